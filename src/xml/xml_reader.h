@@ -1,0 +1,233 @@
+// The push parser every XML part goes through.
+//
+// TKivReadXML reads a whole stream into one buffer and fires virtual events while it scans it.
+// Names, values and text are slices of that buffer, valid only while the event that exposes
+// them runs; strings are made on demand. Element and attribute names are recognised by the
+// integer hashes of xml_hash.h. Only UTF-8 input is accepted; the five predefined entities and
+// numeric character references are decoded; a DTD is skipped, never expanded.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/streams.h"
+#include "base/string_list.h"
+#include "base/ustring.h"
+#include "xml/xml_hash.h"
+
+namespace quarn {
+
+// A slice of the reader's buffer: first byte and byte count.
+struct TKivXMLString {
+  char* pStart = nullptr;
+  size_t Len = 0;
+  bool Empty() const { return Len == 0; }
+  std::string_view View() const { return {pStart, Len}; }
+};
+
+// One attribute of the current start tag. sAttr and sVal are built by the attribute list when
+// first asked for (GetAttributes/GetValues); read them through the list.
+struct TKivXmlAttribute {
+  TKivXMLString Attribute;  // the name as written (after ClearNamespace: without prefix)
+  TKivXMLString Value;      // the value between the quotes, entity-decoded once the list is filled
+  UString sAttr;
+  UString sVal;
+  int32_t Flag = 0;  // 1 once consumed while snatching
+  TKivXMLString RawAttribute;  // the name as written, prefix included
+  bool HasAttrStr = false;
+  bool HasValStr = false;
+};
+using TKivXmlAttributeArray = std::vector<TKivXmlAttribute>;
+
+// Decodes the predefined entities and numeric character references of bytes [p, p+n) in place
+// (the result never grows) and returns the new length. Unknown names are dropped with their '&'
+// and ';'; an '&' that does not start a reference ending in ';' is kept.
+size_t KivDecodeEntities(char* p, size_t n);
+
+// The attributes of the current start tag with typed reads. Indexes are 0-based and checked.
+class TKivXMLAttributeList {
+ public:
+  TKivXMLAttributeList() = default;
+  TKivXMLAttributeList(const TKivXMLAttributeList&) = delete;
+  TKivXMLAttributeList& operator=(const TKivXMLAttributeList&) = delete;
+
+  // Takes a reference to the reader's array and decodes the values of its first count entries.
+  void Add(TKivXmlAttributeArray* attributes, int32_t count);
+  // Appends one name/value pair (no slices).
+  void Add(const UString& name, const UString& value);
+  // Appends the name/value pairs of the first count entries of another list.
+  void Assign(TKivXMLAttributeList& source, int32_t count);
+  void Clear();
+  int32_t Count() const { return FCount; }
+
+  const UString& GetAttributes(int32_t index);
+  const UString& GetValues(int32_t index);
+  // The name and the decoded value bytes without building strings (entries filled by a reader).
+  std::string_view NameView(int32_t index) const;
+  std::string_view ValueView(int32_t index) const;
+  uint32_t GetHashA(int32_t index) const { return KivHashA(NameView(index)); }
+  uint32_t GetHashB(int32_t index) const { return KivHashB(NameView(index)); }
+  uint32_t GetHashC(int32_t index) const { return KivHashC(NameView(index)); }
+  uint32_t GetHashD(int32_t index) const { return KivHashD(NameView(index)); }
+  // The name with its prefix as it was written, even after ClearNamespace.
+  UString AttributeAsRead(int32_t index);
+
+  // Position of a name in the name-sorted index, or -1.
+  int32_t Find(UStringView name);
+  bool Find(UStringView name, UString& value);
+  UString AsString(UStringView name);
+  UString AsStringDef(UStringView name, const UString& def);
+  // "true"/"1" and "false"/"0" in any case; anything else gives def.
+  bool AsBoolDef(UStringView name, bool def);
+  // "unbounded" gives 2147483647.
+  int32_t AsIntegerDef(UStringView name, int32_t def);
+  int32_t AsEnumDef(UStringView name, std::span<const UString> values, int32_t def);
+  UString EnumError();
+
+  UString AsXmlText2(int32_t index);
+  UString AsXmlText();
+  void BeginSnatch() { FSnatching = true; }
+  void EndSnatch(TStringList& badAttributes);
+  void CollectPrefixed(UStringView prefix, TStringList& list);
+  void ClearNamespace();
+
+ private:
+  TKivXmlAttribute& Entry(int32_t index);
+  const TKivXmlAttribute& Entry(int32_t index) const;
+  void BuildSortIndex();
+  int32_t SortedEntry(int32_t sortedPos) const { return FSortList[static_cast<size_t>(sortedPos)]; }
+
+  std::vector<int32_t> FSortList;
+  bool FSorted = false;
+  int32_t FCount = 0;
+  bool FSnatching = false;
+  UString FBadEnumValue;
+  TKivXmlAttributeArray* FAttributes = nullptr;
+  TKivXmlAttributeArray FOwnArray;  // used until a reader hands its array over
+};
+
+// Limits against hostile input; each breach raises EOutOfResources with a clear message.
+struct TKivReadLimits {
+  int64_t MaxStreamSize = 0x7FFFFFFF;  // bytes
+  int32_t MaxDepth = 1000;             // open elements (XML mode)
+  int32_t MaxAttributes = 10000;       // per tag
+  int32_t MaxNameLength = 4096;        // bytes of an element or attribute name
+};
+
+class TKivReadXML {
+ public:
+  TKivReadXML();
+  virtual ~TKivReadXML();
+  TKivReadXML(const TKivReadXML&) = delete;
+  TKivReadXML& operator=(const TKivReadXML&) = delete;
+
+  virtual void Clear();
+  // Scans the stream from its position in XML mode; returns the number of bytes read.
+  virtual int64_t LoadFromStream(TStream& stream);
+  virtual int64_t LoadFromStreamHtml(TStream& stream);
+  int64_t LoadFromFile(const std::string& fileName);
+  // Stops the scan when the running event returns.
+  void Abort() { FAborted = true; }
+  bool Aborted() const { return FAborted; }
+
+  // The current tag (UTF-8 decoded).
+  UString Tag() const;
+  UString Namespace() const;
+  UString QName() const;
+  // The qualified name as written, even after ClearNamespace.
+  UString QNameAsRead() const;
+  bool HasNamespace() const { return FHasNamespace; }
+  bool HasText() const { return FHasText; }
+  // The text after the current start tag (in HTML mode also after an end tag), decoded as the
+  // DecodeEnteties and DecodeUTF8 flags say. May be read any number of times.
+  UString Text();
+  // The text bytes, entity-decoded when DecodeEnteties is set.
+  std::string_view TextView();
+  UString GetAsString(const TKivXMLString& s) const;
+  UString GetAsStringUTF8(TKivXMLString& s);
+  bool CmpTag(UStringView s) const;
+  // The raw value of an attribute of the current tag (not entity-decoded), or empty.
+  UString FindAttribute(UStringView attr) const;
+  // The qualified name's bytes: prefix, ':' and local name, or the local name alone.
+  std::string_view QNameView() const;
+  std::string_view TagView() const { return FTag.View(); }
+  std::string_view NamespaceView() const { return FNamespace.View(); }
+  uint32_t QNameHashA() const { return KivHashA(QNameView()); }
+  uint32_t QNameHashB() const { return KivHashB(QNameView()); }
+  uint32_t QNameHashC() const { return KivHashC(QNameView()); }
+  uint32_t QNameHashD() const { return KivHashD(QNameView()); }
+  // The code-unit sum of ns plus the byte sum of the local name.
+  uint32_t NameHashA(UStringView ns) const;
+  // NUL-terminated qualified name (truncated to 255 bytes) and the local name's first byte.
+  const char* QNameP();
+  const char* QNameT();
+  bool QNameIsC() const { return FTag.Len > 0 && FTag.pStart[0] == 'c'; }
+  bool QNameIsV() const { return FTag.Len > 0 && FTag.pStart[0] == 'v'; }
+  void ClearNamespace() { FNamespace.Len = 0; }
+  static void MakeLowercase(TKivXMLString& s);
+  int32_t Row() const { return FRow; }
+  int32_t Col() const { return 0; }
+  // Open elements of the scan (XML mode).
+  int32_t Depth() const { return FDepth; }
+  TKivXMLAttributeList& Attributes() { return *FAttrList; }
+
+  bool PreserveSpaces() const { return FPreserveSpaces; }
+  void SetPreserveSpaces(bool v) { FPreserveSpaces = v; }
+  bool IncludeNamespace() const { return FIncludeNamespace; }
+  void SetIncludeNamespace(bool v) { FIncludeNamespace = v; }
+  bool HtmlRawMode() const { return FHtmlRawMode; }
+  void SetHtmlRawMode(bool v) { FHtmlRawMode = v; }
+  bool DecodeEnteties() const { return FDecodeEnteties; }
+  void SetDecodeEnteties(bool v) { FDecodeEnteties = v; }
+  bool DecodeUTF8() const { return FDecodeUTF8; }
+  void SetDecodeUTF8(bool v) { FDecodeUTF8 = v; }
+  const TKivReadLimits& Limits() const { return FLimits; }
+  void SetLimits(const TKivReadLimits& limits) { FLimits = limits; }
+
+ protected:
+  virtual void Declaration();
+  virtual void BeginTag() {}
+  virtual void EndTag() {}
+  virtual void Comment() {}
+
+  TStream* FStream = nullptr;
+  bool FAborted = false;
+  TKivXMLString FNamespace;
+  bool FHasNamespace = false;
+  TKivXMLString FTag;
+  TKivXmlAttributeArray FAttributes;
+  int32_t FAttrCount = 0;
+  TKivXMLString FText;
+  bool FHasText = false;
+  TKivXMLString FComment;
+  int32_t FRow = 0;
+  char FBuf[256] = {};
+  bool FPreserveSpaces = false;
+  bool FIncludeNamespace = false;
+  bool FHtmlRawMode = false;
+  bool FDecodeEnteties = true;
+  bool FDecodeUTF8 = true;
+
+ private:
+  int64_t Load(TStream& stream, bool html);
+  void ScanXml(char* b, char* e);
+  void ScanHtml(char* b, char* e);
+  void CountRows(const char* upTo);
+  void StoreAttribute(char* nameStart, char* nameEnd, char* valueStart, char* valueEnd);
+  void SplitName(char* nameStart, char* nameEnd, char* colon);
+  void FireTag(bool isEnd, bool isPI, bool selfClose);
+  char* ExtendTextOverCData(char* textStart, char* lt, char* e);
+
+  std::unique_ptr<TKivXMLAttributeList> FAttrList;
+  TKivReadLimits FLimits;
+  TKivXMLString FRawNamespace;
+  bool FTextDecoded = false;
+  int32_t FDepth = 0;
+  const char* FRowPos = nullptr;
+};
+
+}  // namespace quarn
