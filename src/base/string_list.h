@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <cstddef>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -16,10 +18,49 @@ namespace quarn {
 enum TDuplicates : uint8_t { dupIgnore, dupAccept, dupError };
 
 class TStringList {
+ private:
+  struct Item {
+    UString Str;
+    void* Obj = nullptr;
+  };
+
  public:
+  // Iterates over the lines (as const UString&), so `for (const UString& s : list)` works.
+  class ConstIterator {
+   public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = UString;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const UString*;
+    using reference = const UString&;
+    ConstIterator() = default;
+    explicit ConstIterator(std::vector<Item>::const_iterator it) : FIt(it) {}
+    reference operator*() const { return FIt->Str; }
+    pointer operator->() const { return &FIt->Str; }
+    ConstIterator& operator++() {
+      ++FIt;
+      return *this;
+    }
+    ConstIterator operator++(int) {
+      ConstIterator r = *this;
+      ++FIt;
+      return r;
+    }
+    bool operator==(const ConstIterator& o) const { return FIt == o.FIt; }
+    bool operator!=(const ConstIterator& o) const { return FIt != o.FIt; }
+
+   private:
+    std::vector<Item>::const_iterator FIt;
+  };
+
   TStringList() = default;
-  TStringList(const TStringList&) = default;
-  TStringList& operator=(const TStringList&) = default;
+  // A copy shares the source's objects without owning them: OnFreeObject is not copied, so
+  // the objects are freed once, by the source. Assignment first frees this list's own objects.
+  TStringList(const TStringList& other);
+  TStringList& operator=(const TStringList& other);
+  // Moving hands the lines, the objects and OnFreeObject over; the source is left empty.
+  TStringList(TStringList&& other) noexcept;
+  TStringList& operator=(TStringList&& other) noexcept;
   virtual ~TStringList();
 
   int32_t Count() const { return static_cast<int32_t>(FItems.size()); }
@@ -90,19 +131,18 @@ class TStringList {
   // Called with each object when its line goes (Delete, Clear, destruction) to free it.
   std::function<void(void*)> OnFreeObject;
 
-  auto begin() const { return FItems.begin(); }
-  auto end() const { return FItems.end(); }
+  ConstIterator begin() const { return ConstIterator(FItems.begin()); }
+  ConstIterator end() const { return ConstIterator(FItems.end()); }
 
  protected:
   int CompareStrings(UStringView a, UStringView b) const;
 
  private:
-  struct Item {
-    UString Str;
-    void* Obj = nullptr;
-  };
   void FreeObject(void* obj);
   void CheckIndex(int32_t i) const;
+  void CheckUnsorted() const;
+  // After lines were appended in bulk: sorts a sorted list and applies Duplicates to it.
+  void SortAfterBulkAdd();
   std::vector<Item> FItems;
   bool FSorted = false;
   bool FCaseSensitive = false;
