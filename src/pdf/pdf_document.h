@@ -1,0 +1,283 @@
+// The root of the PDF engine: the document with its cross-reference table and trailer, the
+// catalog, the information dictionary, the page tree and pages, paper sizes, the XObject
+// registry, encryption and saving.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/date_time.h"
+#include "base/enum_set.h"
+#include "base/object_list.h"
+#include "base/streams.h"
+#include "pdf/pdf_canvas.h"
+#include "pdf/pdf_encryption.h"
+#include "pdf/pdf_font.h"
+#include "pdf/pdf_objects.h"
+#include "pdf/pdf_xref.h"
+
+namespace quarn {
+
+enum TPDFPaperSize : uint8_t { psA4, psA5, psA3, psA2, psA1, psA0, psLetter, psLegal, psUserDefined };
+enum TPdfPageLayout : uint8_t { plSinglePage, plOneColumn, plTwoColumnLeft, plTwoColumnRight };
+enum TPdfPageMode : uint8_t { pmUseNone, pmUseOutlines, pmUseThumbs, pmFullScreen };
+enum TPdfViewerPreference : uint8_t {
+  vpHideToolbar,
+  vpHideMenubar,
+  vpHideWindowUI,
+  vpFitWindow,
+  vpCenterWindow,
+  vpEnforcePrintScaling
+};
+using TPdfViewerPreferences = EnumSet<TPdfViewerPreference>;
+
+// The engine's producer text, "Quarn" and the version.
+std::string PdfProducerText();
+
+// Width and height in PDF units of a paper size (0 x 0 for psUserDefined).
+void PdfPaperSizeDimensions(TPDFPaperSize size, uint32_t& width, uint32_t& height);
+// The paper size of a physical page given in device pixels at the given resolution: the sides
+// are rounded to whole millimetres, so 8.5 x 11 inches (215.9 x 279.4 mm) is Letter.
+TPDFPaperSize PdfPaperSizeFromPhysical(int64_t widthPx, int64_t heightPx, int32_t dpiX, int32_t dpiY);
+
+// What the platform reports about the default printer; the platform binding installs the query.
+struct TPdfPrinterInfo {
+  int64_t PhysicalWidth = 0;   // device pixels
+  int64_t PhysicalHeight = 0;  // device pixels
+  int32_t PixelsPerInchX = 0;
+  int32_t PixelsPerInchY = 0;
+};
+using TPdfPrinterQuery = std::function<bool(TPdfPrinterInfo&)>;
+void SetPdfPrinterQuery(TPdfPrinterQuery query);
+// The default printer's paper, psUserDefined without a printer or on any failure.
+TPDFPaperSize CurrentPrinterPaperSize();
+// The default printer's resolution, 300 x 300 without a printer or on any failure.
+void CurrentPrinterRes(int32_t& x, int32_t& y);
+
+class TPdfPage : public TPdfDictionary {
+ public:
+  // With a document: a page whose MediaBox is the document's default size; with null (forms),
+  // a bare dictionary.
+  explicit TPdfPage(TPdfDocument* doc);
+
+  TPdfDocument* Doc() const { return FDoc; }
+  int32_t PageWidth() const;
+  int32_t PageHeight() const;
+  virtual void SetPageWidth(int32_t v);
+  virtual void SetPageHeight(int32_t v);
+  bool PageLandscape() const { return PageHeight() < PageWidth(); }
+  void SetPageLandscape(bool v);
+  TPdfObject* GetResources(std::string_view key) const;
+
+  double WordSpace() const { return FWordSpace; }
+  double CharSpace() const { return FCharSpace; }
+  double FontSize() const { return FFontSize; }
+  double Leading() const { return FLeading; }
+  float HorizontalScaling() const { return FHorizontalScaling; }
+  TPdfFont* Font() const { return FFont; }
+  void SetFont(TPdfFont* f) { FFont = f; }
+  void SetCharSpace(double v);   // -30 .. 300, else EPdfInvalidValue "SetCharSpace"
+  void SetFontSize(double v);    // 0 .. 2000, else "SetFontSize"
+  void SetLeading(double v);     // 0 .. 300, else "SetLeading"
+  void SetWordSpace(double v);   // >= 0, else "SetWordSpace"
+  void SetHorizontalScaling(float v);  // clamped to 10 .. 300
+
+  // Width in PDF units of 8-bit text in the current font and text state.
+  double TextWidth(std::string_view text) const;
+  // The 1-based position after the last character that fits in width (length + 1 when all
+  // fit), 0 when the first does not.
+  int32_t MeasureText(std::string_view text, double width) const;
+
+ private:
+  double CharWidth(std::string_view text, size_t index) const;
+  TPdfArray* MediaBox() const;
+  TPdfDocument* FDoc;
+  double FWordSpace = 0;
+  double FCharSpace = 0;
+  double FFontSize = 0;
+  double FLeading = 0;
+  float FHorizontalScaling = 100;
+  TPdfFont* FFont = nullptr;
+};
+
+class TPdfInfo : public TPdfDictionaryWrapper {
+ public:
+  UString Author() const { return Get("Author"); }
+  void SetAuthor(UStringView v) { Set("Author", v); }
+  UString Creator() const { return Get("Creator"); }
+  void SetCreator(UStringView v) { Set("Creator", v); }
+  UString Title() const { return Get("Title"); }
+  void SetTitle(UStringView v) { Set("Title", v); }
+  UString Subject() const { return Get("Subject"); }
+  void SetSubject(UStringView v) { Set("Subject", v); }
+  UString Keywords() const { return Get("Keywords"); }
+  void SetKeywords(UStringView v) { Set("Keywords", v); }
+  UString Producer() const { return Get("Producer"); }
+  void SetProducer(UStringView v) { Set("Producer", v); }
+  // Stored as PDF dates (in UTC); read back as local time, 0 when missing or unreadable.
+  TDateTime CreationDate() const { return GetDate("CreationDate"); }
+  void SetCreationDate(TDateTime v) { SetDate("CreationDate", v); }
+  TDateTime ModDate() const { return GetDate("ModDate"); }
+  void SetModDate(TDateTime v) { SetDate("ModDate", v); }
+
+ private:
+  UString Get(std::string_view key) const;
+  void Set(std::string_view key, UStringView v);
+  TDateTime GetDate(std::string_view key) const;
+  void SetDate(std::string_view key, TDateTime v);
+};
+
+class TPdfCatalog : public TPdfDictionaryWrapper {
+ public:
+  explicit TPdfCatalog(TPdfDocument* owner) : FOwner(owner) {}
+  TPdfPageLayout PageLayout() const;
+  void SetPageLayout(TPdfPageLayout v);
+  TPdfPageMode PageMode() const;
+  void SetPageMode(TPdfPageMode v);
+  TPdfPageMode NonFullScreenPageMode() const;
+  void SetNonFullScreenPageMode(TPdfPageMode v);
+  TPdfViewerPreferences ViewerPreference() const;
+  void SetViewerPreference(TPdfViewerPreferences v);
+  // The page-tree root; raises EPdfInvalidOperation "GetPages" when missing.
+  TPdfDictionary* Pages() const;
+  // Accepts only a /Pages dictionary.
+  void SetPages(TPdfDictionary* pages);
+  // The destination opened first: a producer of its destination array, asked at save time
+  // because the destination may change until then; empty for none.
+  using TOpenAction = std::function<TPdfArray*()>;
+  const TOpenAction& OpenAction() const { return FOpenAction; }
+  void SetOpenAction(TOpenAction dest) { FOpenAction = std::move(dest); }
+  // Writes "OpenAction" with the destination's array, or removes it when there is none.
+  void SaveOpenAction();
+
+ private:
+  TPdfDictionary* ViewerPreferencesDict(bool create) const;
+  TPdfDocument* FOwner;
+  TOpenAction FOpenAction;
+};
+
+class TPdfDocument {
+ public:
+  // The document owns the encryption object; PDF/A-1 together with encryption raises
+  // EPdfInvalidOperation "PDF/A-1 not allowed when encryption is enabled".
+  explicit TPdfDocument(bool useOutlines = false, int32_t codePage = 0, bool pdfA1 = false,
+                        std::unique_ptr<TPdfEncryption> encryption = nullptr);
+  TPdfDocument(const TPdfDocument&) = delete;
+  TPdfDocument& operator=(const TPdfDocument&) = delete;
+  virtual ~TPdfDocument();
+
+  // Discards everything and starts an empty document with the current options.
+  void NewDoc();
+  // A new page in the current page-tree node; the canvas draws on it from now on.
+  virtual TPdfPage* AddPage();
+  // A new page-tree node under parent (a /Pages node), or the new root when parent is none.
+  TPdfDictionary* CreatePages(TPdfDictionary* parent);
+  // The node that receives new pages.
+  TPdfDictionary* CurrentPages() const { return FCurrentPages; }
+  void SetCurrentPages(TPdfDictionary* pages);
+  void CreateInfo();
+  TPdfInfo* Info();
+  TPdfCatalog* Root() const { return FRoot; }
+  // Raises EPdfInvalidOperation "TPdfDocument.Document is null" when outlines are off.
+  TPdfDictionary* OutlineRoot() const;
+  [[noreturn]] void RaiseInvalidOperation() const;
+
+  // --- saving ---------------------------------------------------------------------------------
+  virtual void SaveToStream(TStream& stream, TDateTime forceModDate = 0);
+  // Writes to a temporary file beside the target and renames it on success; false on failure
+  // (nothing is left behind).
+  bool SaveToFile(const std::string& fileName);
+  void SaveToStreamDirectBegin(TStream& stream, TDateTime forceModDate = 0);
+  virtual void SaveToStreamDirectPageFlush(bool flushCurrentPageNow = false);
+  void SaveToStreamDirectEnd();
+
+  // --- XObjects -------------------------------------------------------------------------------
+  int32_t RegisterXObject(TPdfXObject* obj, std::string_view name);
+  int32_t AddXObject(std::string_view name, TPdfXObject* obj);
+  TPdfXObject* GetXObject(std::string_view name) const;
+  int32_t GetXObjectIndex(std::string_view name) const;
+  std::string GetXObjectImageName(const std::array<uint8_t, 16>& hash, int32_t width, int32_t height) const;
+
+  // --- options --------------------------------------------------------------------------------
+  TPDFPaperSize DefaultPaperSize() const { return FDefaultPaperSize; }
+  void SetDefaultPaperSize(TPDFPaperSize v);
+  uint32_t DefaultPageWidth() const { return FDefaultPageWidth; }
+  void SetDefaultPageWidth(uint32_t v);
+  uint32_t DefaultPageHeight() const { return FDefaultPageHeight; }
+  void SetDefaultPageHeight(uint32_t v);
+  bool DefaultPageLandscape() const { return FDefaultPageHeight < FDefaultPageWidth; }
+  void SetDefaultPageLandscape(bool v);
+  TPdfCompressionMethod CompressionMethod() const { return FCompressionMethod; }
+  void SetCompressionMethod(TPdfCompressionMethod v) { FCompressionMethod = v; }
+  int32_t CodePage() const { return FCodePage; }
+  uint8_t CharSet() const { return FCharSet; }
+  bool UseOutlines() const { return FUseOutlines; }
+  bool UseOptionalContent() const { return FUseOptionalContent; }
+  void SetUseOptionalContent(bool v);
+  bool PDFA1() const { return FPDFA1; }
+  void SetPDFA1(bool v);
+  TPdfFileFormat FileFormat() const { return FFileFormat; }
+  void SetFileFormat(TPdfFileFormat v) { FFileFormat = v; }
+  bool GeneratePDF15File() const { return FFileFormat >= pdf15; }
+  void SetGeneratePDF15File(bool v);
+  int32_t ScreenLogPixels() const { return FScreenLogPixels; }
+  // The class AddPage instantiates.
+  using TPageFactory = std::function<TPdfPage*(TPdfDocument*)>;
+  void SetPageClass(TPageFactory f) { FPageClass = std::move(f); }
+
+  // --- state ----------------------------------------------------------------------------------
+  TPdfCanvas* Canvas() const { return FCanvas.get(); }
+  TPdfXref* Xref() const { return FXref.get(); }
+  TPdfTrailer* Trailer() const { return FTrailer.get(); }
+  const std::vector<TPdfPage*>& RawPages() const { return FRawPages; }
+  TPdfEncryption* Encryption() const { return FEncryption.get(); }
+  const std::array<uint8_t, 16>& FileID() const { return FFileID; }
+  int32_t CurrentObjectNumber() const { return FCurrentObjectNumber; }
+  uint32_t CurrentGenerationNumber() const { return FCurrentGenerationNumber; }
+  void SetCurrentObject(int32_t number, uint32_t generation) {
+    FCurrentObjectNumber = number;
+    FCurrentGenerationNumber = generation;
+  }
+  TPdfWrite* SaveToStreamWriter() const { return FSaveToStreamWriter.get(); }
+
+ private:
+  void FreeDoc();
+  void MakeFileID();
+  void WriteObject(TPdfXrefEntry* entry, TPdfWrite& w);
+
+  std::unique_ptr<TPdfXref> FXref;
+  std::unique_ptr<TPdfTrailer> FTrailer;
+  TPdfCatalog* FRoot = nullptr;      // owned by FObjectList
+  TPdfInfo* FInfo = nullptr;         // owned by FObjectList
+  TPdfDictionary* FCurrentPages = nullptr;
+  TPdfDictionary* FOutlineRoot = nullptr;
+  std::unique_ptr<TPdfCanvas> FCanvas;
+  ObjectList<TPdfDictionaryWrapper> FObjectList;
+  std::vector<TPdfPage*> FRawPages;
+  std::unique_ptr<TPdfArray> FXObjectList;
+  uint32_t FDefaultPageWidth = 595;
+  uint32_t FDefaultPageHeight = 842;
+  TPDFPaperSize FDefaultPaperSize = psA4;
+  TPdfCompressionMethod FCompressionMethod = cmFlateDecode;
+  int32_t FCodePage = 1252;
+  uint8_t FCharSet = 0;
+  int32_t FScreenLogPixels = 96;
+  bool FPDFA1 = false;
+  bool FUseOutlines = false;
+  bool FUseOptionalContent = false;
+  TPdfFileFormat FFileFormat = pdf13;
+  std::unique_ptr<TPdfEncryption> FEncryption;
+  std::array<uint8_t, 16> FFileID{};
+  int32_t FCurrentObjectNumber = 0;
+  uint32_t FCurrentGenerationNumber = 0;
+  std::unique_ptr<TPdfWrite> FSaveToStreamWriter;
+  // Set once a save has begun: a save consumes the streams, so a document is written once.
+  bool FSaveStarted = false;
+  TPageFactory FPageClass;
+};
+
+}  // namespace quarn

@@ -1,0 +1,435 @@
+#include "pdf/pdf_write.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "base/code_page.h"
+#include "base/format_settings.h"
+#include "pdf/pdf_document.h"
+#include "pdf/pdf_encryption.h"
+#include "pdf/pdf_font.h"
+
+namespace quarn {
+
+namespace {
+
+constexpr char HexDigits[] = "0123456789ABCDEF";
+
+// The classic system colours (window text, button face ...) by index, red in the low byte.
+constexpr int32_t SystemColors[] = {
+    0xC8C8C8, 0x000000, 0xD1B499, 0xDBCDBF, 0xF0F0F0, 0xFFFFFF, 0x646464, 0x000000,
+    0x000000, 0x000000, 0xB4B4B4, 0xFCF7F4, 0xABABAB, 0xD77800, 0xFFFFFF, 0xF0F0F0,
+    0xA0A0A0, 0x6D6D6D, 0x000000, 0x000000, 0xFFFFFF, 0x696969, 0xE3E3E3, 0x000000,
+    0xE1FFFF, 0x000000, 0xCC6600, 0xEAD1B9, 0xF2E4D7, 0xD77800, 0xF0F0F0};
+
+// Formats v with exactly `decimals` decimals into buf; non-finite values count as 0.
+size_t FormatFixed(double v, int decimals, char* buf, size_t size) {
+  if (!std::isfinite(v)) v = 0;
+  auto r = std::to_chars(buf, buf + size, v, std::chars_format::fixed, decimals);
+  if (r.ec != std::errc()) {
+    buf[0] = '0';
+    return 1;
+  }
+  return static_cast<size_t>(r.ptr - buf);
+}
+
+// Two decimals with the trailing-zero rule: "12.50" -> "12.5", "12.00" -> "12".
+size_t FormatTrimmed(double v, char* buf, size_t size) {
+  size_t n = FormatFixed(v, 2, buf, size);
+  if (n >= 4 && buf[n - 1] == '0') {
+    if (buf[n - 2] == '0')
+      n -= 3;
+    else
+      n -= 1;
+  }
+  // "-0" (a tiny negative value) reads better as "0".
+  if (n == 2 && buf[0] == '-' && buf[1] == '0') {
+    buf[0] = '0';
+    n = 1;
+  }
+  return n;
+}
+
+bool IsLeadByte(uint8_t b, int32_t codePage) {
+  switch (codePage) {
+    case 932:
+      return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+    case 936:
+    case 949:
+    case 950:
+      return b >= 0x81 && b <= 0xFE;
+    default:
+      return false;
+  }
+}
+
+int TwoDigits(std::string_view t, size_t at) {
+  char a = t[at], b = t[at + 1];
+  if (a < '0' || a > '9' || b < '0' || b > '9') return -1;
+  return (a - '0') * 10 + (b - '0');
+}
+
+[[noreturn]] void DateError() { throw EConvertError("Invalid argument to date encode"); }
+
+}  // namespace
+
+TPdfWrite::TPdfWrite(TPdfDocument* doc, TStream* dest)
+    : FDestStream(dest),
+      FDestStreamPosition(dest ? dest->Position() : 0),
+      FCodePage(doc ? doc->CodePage() : 1252),
+      FDoc(doc) {}
+
+void TPdfWrite::Save() {
+  if (FB == 0) return;
+  FDestStream->WriteBuffer(FTmp.data(), static_cast<int64_t>(FB));
+  FDestStreamPosition += static_cast<int64_t>(FB);
+  FB = 0;
+}
+
+std::string TPdfWrite::ToPDFString() {
+  if (FDestStreamPosition == 0 && FDestStream->Position() == 0)
+    return std::string(reinterpret_cast<const char*>(FTmp.data()), FB);
+  Save();
+  int64_t keep = FDestStream->Position();
+  FDestStream->SetPosition(0);
+  std::string all = FDestStream->ReadAll();
+  FDestStream->SetPosition(keep);
+  return all;
+}
+
+bool TPdfWrite::Encrypting() const { return FDoc && FDoc->Encryption(); }
+
+void TPdfWrite::Encrypt(uint8_t* data, size_t len) const { FDoc->Encryption()->EncodeBuffer(data, data, len); }
+
+TPdfWrite& TPdfWrite::Add(char c) {
+  Room(1);
+  Put(c);
+  return *this;
+}
+
+TPdfWrite& TPdfWrite::Add(const void* p, size_t len) {
+  if (len == 0) return *this;
+  if (len >= BufferSize - FB) {
+    Save();
+    FDestStream->WriteBuffer(p, static_cast<int64_t>(len));
+    FDestStreamPosition += static_cast<int64_t>(len);
+    return *this;
+  }
+  std::memcpy(FTmp.data() + FB, p, len);
+  FB += len;
+  return *this;
+}
+
+TPdfWrite& TPdfWrite::Add(std::string_view text) { return Add(text.data(), text.size()); }
+
+TPdfWrite& TPdfWrite::Add(int64_t value) {
+  Room(24);
+  auto r = std::to_chars(reinterpret_cast<char*>(FTmp.data() + FB), reinterpret_cast<char*>(FTmp.data() + BufferSize), value);
+  FB = static_cast<size_t>(reinterpret_cast<uint8_t*>(r.ptr) - FTmp.data());
+  return *this;
+}
+
+TPdfWrite& TPdfWrite::AddWithSpace(int64_t value) {
+  Add(value);
+  return Add(' ');
+}
+
+TPdfWrite& TPdfWrite::Add(int64_t value, int digitCount) {
+  if (digitCount < 1) digitCount = 1;
+  if (digitCount > 19) digitCount = 19;
+  char digits[24];
+  uint64_t v = value < 0 ? 0 : static_cast<uint64_t>(value);
+  for (int i = digitCount - 1; i >= 0; --i) {
+    digits[i] = static_cast<char>('0' + v % 10);
+    v /= 10;
+  }
+  digits[digitCount] = ' ';
+  return Add(digits, static_cast<size_t>(digitCount) + 1);
+}
+
+TPdfWrite& TPdfWrite::Add(double value) {
+  char buf[400];
+  size_t n = FormatTrimmed(value, buf, sizeof buf);
+  return Add(buf, n);
+}
+
+TPdfWrite& TPdfWrite::AddWithSpace(double value) {
+  if (!std::isfinite(value) || std::fabs(value) < 0.01) return Add("0 ", 2);
+  char buf[400];
+  size_t n = FormatTrimmed(value, buf, sizeof buf - 1);
+  buf[n++] = ' ';
+  return Add(buf, n);
+}
+
+TPdfWrite& TPdfWrite::AddWithSpace(double value, int decimals) {
+  if (decimals < 0) decimals = 0;
+  if (decimals > 20) decimals = 20;
+  char buf[400];
+  size_t n = FormatFixed(value, decimals, buf, sizeof buf - 1);
+  buf[n++] = ' ';
+  return Add(buf, n);
+}
+
+TPdfWrite& TPdfWrite::AddIntegerBin(int64_t value, int byteSize) {
+  if (byteSize < 1) return *this;
+  if (byteSize > 8) byteSize = 8;
+  Room(static_cast<size_t>(byteSize));
+  for (int i = byteSize - 1; i >= 0; --i) Put(static_cast<char>((static_cast<uint64_t>(value) >> (8 * i)) & 0xFF));
+  return *this;
+}
+
+TPdfWrite& TPdfWrite::AddColorStr(int32_t color) {
+  if (color < 0) {
+    size_t index = static_cast<size_t>(color & 0xFF);
+    color = index < std::size(SystemColors) ? SystemColors[index] : 0;
+  }
+  AddWithSpace((color & 0xFF) / 255.0);
+  AddWithSpace(((color >> 8) & 0xFF) / 255.0);
+  return AddWithSpace(((color >> 16) & 0xFF) / 255.0);
+}
+
+TPdfWrite& TPdfWrite::AddEscape(const char* text, size_t len) {
+  for (size_t i = 0; i < len; ++i) {
+    Room(4);
+    char c = text[i];
+    switch (c) {
+      case 0:
+        Put('\\'), Put('0'), Put('0'), Put('0');
+        break;
+      case 8:
+        Put('\\'), Put('b');
+        break;
+      case 9:
+        Put('\\'), Put('t');
+        break;
+      case 10:
+        Put('\\'), Put('n');
+        break;
+      case 12:
+        Put('\\'), Put('f');
+        break;
+      case 13:
+        Put('\\'), Put('r');
+        break;
+      case '(':
+      case ')':
+      case '\\':
+        Put('\\'), Put(c);
+        break;
+      default:
+        Put(c);
+    }
+  }
+  return *this;
+}
+
+TPdfWrite& TPdfWrite::AddEscapeContent(std::string_view text) {
+  if (text.empty()) return *this;
+  if (!Encrypting()) return AddEscape(text);
+  std::string copy(text);
+  Encrypt(reinterpret_cast<uint8_t*>(copy.data()), copy.size());
+  return AddEscape(copy);
+}
+
+TPdfWrite& TPdfWrite::AddEscapeName(std::string_view text) {
+  for (char ch : text) {
+    uint8_t c = static_cast<uint8_t>(ch);
+    if (c == 0) break;
+    Room(3);
+    bool escape = c <= 32 || c >= 127;
+    switch (c) {
+      case '#': case '%': case '(': case ')': case '/': case '<': case '>':
+      case '[': case ']': case '{': case '}':
+        escape = true;
+        break;
+      default:
+        break;
+    }
+    if (escape) {
+      Put('#');
+      Put(HexDigits[c >> 4]);
+      Put(HexDigits[c & 15]);
+    } else {
+      Put(ch);
+    }
+  }
+  return *this;
+}
+
+TPdfWrite& TPdfWrite::AddEscapeText(std::string_view text, TPdfFont* font) {
+  for (char ch : text) {
+    uint8_t c = static_cast<uint8_t>(ch);
+    if (c == 0) break;
+    if (font) font->WinAnsiUsed().set(c);
+    Room(2);
+    if (c == '(' || c == ')' || c == '\\') {
+      Put('\\');
+      Put(ch);
+    } else if (c == 160) {
+      Put(' ');
+    } else {
+      Put(ch);
+    }
+  }
+  return *this;
+}
+
+TPdfWrite& TPdfWrite::AddHex(std::string_view bin) {
+  for (char ch : bin) {
+    uint8_t c = static_cast<uint8_t>(ch);
+    Room(2);
+    Put(HexDigits[c >> 4]);
+    Put(HexDigits[c & 15]);
+  }
+  return *this;
+}
+
+TPdfWrite& TPdfWrite::AddHex4(uint16_t value) {
+  Room(4);
+  Put(HexDigits[(value >> 12) & 15]);
+  Put(HexDigits[(value >> 8) & 15]);
+  Put(HexDigits[(value >> 4) & 15]);
+  Put(HexDigits[value & 15]);
+  return *this;
+}
+
+bool TPdfWrite::WritesUnicodeMark() const { return Encrypting(); }
+
+TPdfWrite& TPdfWrite::AddUnicodeHex(const char16_t* pw, int count) {
+  if (count <= 0 || !pw) return *this;
+  if (!Encrypting()) {
+    for (int i = 0; i < count; ++i) AddHex4(static_cast<uint16_t>(pw[i]));
+    return *this;
+  }
+  // The string is encrypted as the bytes it stands for: the byte-order mark and the units
+  // high byte first.
+  std::string bytes;
+  bytes.reserve(2 + 2 * static_cast<size_t>(count));
+  bytes.push_back(static_cast<char>(0xFE));
+  bytes.push_back(static_cast<char>(0xFF));
+  for (int i = 0; i < count; ++i) {
+    bytes.push_back(static_cast<char>(pw[i] >> 8));
+    bytes.push_back(static_cast<char>(pw[i] & 0xFF));
+  }
+  Encrypt(reinterpret_cast<uint8_t*>(bytes.data()), bytes.size());
+  return AddHex(bytes);
+}
+
+TPdfWrite& TPdfWrite::AddUnicodeString(UStringView s) {
+  Add('<');
+  if (!WritesUnicodeMark()) {
+    Add("FEFF", 4);
+    AddUnicodeHex(s);
+  } else if (s.empty()) {
+    // An empty string still carries its (encrypted) byte-order mark.
+    std::string bytes = {static_cast<char>(0xFE), static_cast<char>(0xFF)};
+    Encrypt(reinterpret_cast<uint8_t*>(bytes.data()), bytes.size());
+    AddHex(bytes);
+  } else {
+    AddUnicodeHex(s);
+  }
+  return Add('>');
+}
+
+UString TPdfWrite::ToWideChar(std::string_view text) const { return CodePageToUtf16(text, FCodePage); }
+
+TPdfWrite& TPdfWrite::AddToUnicodeHex(std::string_view text) {
+  UString w = ToWideChar(text);
+  return AddUnicodeHex(w);
+}
+
+TPdfWrite& TPdfWrite::AddRGB(const uint8_t* p, int pInc, int count) {
+  for (int i = 0; i < count; ++i) {
+    Room(3);
+    Put(static_cast<char>(p[2]));
+    Put(static_cast<char>(p[1]));
+    Put(static_cast<char>(p[0]));
+    p += pInc;
+  }
+  return *this;
+}
+
+TPdfWrite& TPdfWrite::AddIso8601(TDateTime dt) {
+  int y, mo, d, h, mi, s, ms;
+  DecodeDate(dt, y, mo, d);
+  DecodeTime(dt, h, mi, s, ms);
+  char buf[32];
+  int n = std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d", y, mo, d, h, mi, s);
+  return Add(buf, static_cast<size_t>(n));
+}
+
+// --- conversions -------------------------------------------------------------------------------
+
+TDateTime UtcToLocal(TDateTime utc) {
+  // The offset is defined for local times: start from the offset at the UTC instant read as
+  // local, then correct once for a change of offset in between (daylight-saving edges).
+  int32_t off = LocalUtcOffsetMinutes(utc);
+  TDateTime local = utc + off / 1440.0;
+  int32_t off2 = LocalUtcOffsetMinutes(local);
+  if (off2 != off) local = utc + off2 / 1440.0;
+  return local;
+}
+
+std::string _DateTimeToPdfDate(TDateTime dt) {
+  TDateTime utc = LocalToUtc(dt);
+  int y, mo, d, h, mi, s, ms;
+  DecodeDate(utc, y, mo, d);
+  DecodeTime(utc, h, mi, s, ms);
+  if (y < 0) y = 0;
+  if (y > 9999) y = 9999;
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "D:%04d%02d%02d%02d%02d%02dZ", y, mo, d, h, mi, s);
+  return buf;
+}
+
+TDateTime _PdfDateToDateTime(std::string_view text) {
+  if (text.size() < 16) DateError();
+  int year = 0;
+  for (size_t i = 2; i < 6; ++i) {
+    if (text[i] < '0' || text[i] > '9') DateError();
+    year = year * 10 + (text[i] - '0');
+  }
+  int month = TwoDigits(text, 6), day = TwoDigits(text, 8), hour = TwoDigits(text, 10), minute = TwoDigits(text, 12),
+      second = TwoDigits(text, 14);
+  TDateTime date;
+  if (month < 0 || day < 0 || hour < 0 || minute < 0 || second < 0 || !TryEncodeDate(year, month, day, date) ||
+      hour >= 24 || minute >= 60 || second >= 60)
+    DateError();
+  TDateTime dt = date + (hour * 3600 + minute * 60 + second) / 86400.0;
+  if (text.size() > 16) {
+    char zone = text[16];
+    if (zone == 'Z') return UtcToLocal(dt);
+    if ((zone == '+' || zone == '-') && text.size() >= 19) {
+      int oh = TwoDigits(text, 17);
+      int om = 0;
+      if (text.size() >= 22 && text[19] == '\'') om = TwoDigits(text, 20);
+      if (oh < 0 || oh >= 24 || om < 0 || om >= 60) DateError();
+      int offset = (oh * 60 + om) * (zone == '+' ? 1 : -1);
+      return UtcToLocal(dt - offset / 1440.0);
+    }
+  }
+  return dt;
+}
+
+bool _HasMultiByteString(std::string_view text) {
+  int32_t cp = DefaultFormatSettings().AnsiCodePage;
+  for (char c : text)
+    if (IsLeadByte(static_cast<uint8_t>(c), cp)) return true;
+  return false;
+}
+
+std::string RawUTF8ToPDFString(std::string_view value) { return Utf16ToCodePage(Utf8ToUtf16(value), 1252); }
+
+std::string UInt32ToPDFString(uint32_t value) { return std::to_string(value); }
+
+bool IsPdfDocEncodingSafe(UStringView s) {
+  for (char16_t c : s) {
+    bool ok = c == 9 || c == 10 || c == 13 || (c >= 0x20 && c <= 0x7E) || (c >= 0xA1 && c <= 0xFF && c != 0xAD);
+    if (!ok) return false;
+  }
+  return true;
+}
+
+}  // namespace quarn

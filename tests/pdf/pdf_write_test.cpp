@@ -1,0 +1,207 @@
+// The writer's text forms: numbers, escapes, names, hex, binary fields, colours, dates.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <ctime>
+#include <limits>
+
+#include "pdf/pdf_write.h"
+#include "pdf_test_util.h"
+
+namespace quarn {
+namespace {
+
+using pdftest::Written;
+
+TEST(PdfWrite, RealsWithTwoDecimalsAndTrailingZerosTrimmed) {
+  struct {
+    double v;
+    const char* plain;
+    const char* spaced;
+  } cases[] = {
+      {12.5, "12.5", "12.5 "},   {12, "12", "12 "},          {0.25, "0.25", "0.25 "},
+      {100, "100", "100 "},      {1.10, "1.1", "1.1 "},      {1.00, "1", "1 "},
+      {2.345678, "2.35", "2.35 "}, {0.75, "0.75", "0.75 "},  {-0.5, "-0.5", "-0.5 "},
+      {0.009, "0.01", "0 "},     {-0.004, "0", "0 "},        {10.05, "10.05", "10.05 "},
+      {1234567.891, "1234567.89", "1234567.89 "},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Written([&](TPdfWrite& w) { w.Add(c.v); }), c.plain) << c.v;
+    EXPECT_EQ(Written([&](TPdfWrite& w) { w.AddWithSpace(c.v); }), c.spaced) << c.v;
+  }
+}
+
+TEST(PdfWrite, NonFiniteRealsWriteZero) {
+  for (double v : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+                   -std::numeric_limits<double>::infinity()}) {
+    EXPECT_EQ(Written([&](TPdfWrite& w) { w.Add(v); }), "0");
+    EXPECT_EQ(Written([&](TPdfWrite& w) { w.AddWithSpace(v); }), "0 ");
+    EXPECT_EQ(Written([&](TPdfWrite& w) { w.AddWithSpace(v, 3); }), "0.000 ");
+  }
+}
+
+TEST(PdfWrite, IntegersAndFixedDigits) {
+  EXPECT_EQ(Written([](TPdfWrite& w) { w.Add(0).Add(' ').Add(42).Add(' ').Add(-7); }), "0 42 -7");
+  EXPECT_EQ(Written([](TPdfWrite& w) { w.AddWithSpace(999).AddWithSpace(1000); }), "999 1000 ");
+  EXPECT_EQ(Written([](TPdfWrite& w) { w.Add(int64_t{123}, 10); }), "0000000123 ");
+  EXPECT_EQ(Written([](TPdfWrite& w) { w.Add(int64_t{-1}, 10); }), "0000000000 ");
+  EXPECT_EQ(Written([](TPdfWrite& w) { w.Add(int64_t{65535}, 5); }), "65535 ");
+  EXPECT_EQ(Written([](TPdfWrite& w) { w.AddWithSpace(1.23456, 4); }), "1.2346 ");
+  EXPECT_EQ(Written([](TPdfWrite& w) { w.AddWithSpace(2.0, 6); }), "2.000000 ");
+}
+
+TEST(PdfWrite, BinaryFieldsMostSignificantByteFirst) {
+  EXPECT_EQ(Written([](TPdfWrite& w) { w.AddIntegerBin(-1, 2); }), std::string("\xFF\xFF", 2));
+  EXPECT_EQ(Written([](TPdfWrite& w) { w.AddIntegerBin(1000, 3); }), std::string("\x00\x03\xE8", 3));
+  EXPECT_EQ(Written([](TPdfWrite& w) { w.AddIntegerBin(0x12345678, 4); }), std::string("\x12\x34\x56\x78", 4));
+}
+
+TEST(PdfWrite, ColoursHaveRedInTheLowByte) {
+  EXPECT_EQ(Written([](TPdfWrite& w) { w.AddColorStr(0x0000FF); }), "1 0 0 ");
+  EXPECT_EQ(Written([](TPdfWrite& w) { w.AddColorStr(0x808080); }), "0.5 0.5 0.5 ");
+  EXPECT_EQ(Written([](TPdfWrite& w) { w.AddColorStr(0xFF0000); }), "0 0 1 ");
+  // A system colour (negative) is replaced by a real colour: window text is black.
+  EXPECT_EQ(Written([](TPdfWrite& w) { w.AddColorStr(static_cast<int32_t>(0xFF000008)); }), "0 0 0 ");
+}
+
+TEST(PdfWrite, LiteralStringEscapes) {
+  EXPECT_EQ(Written([](TPdfWrite& w) { w.AddEscape(std::string_view("a(b)\\c\t")); }), "a\\(b\\)\\\\c\\t");
+  std::string controls("\x00\x08\x0A\x0C\x0D\x01\xE9", 7);
+  EXPECT_EQ(Written([&](TPdfWrite& w) { w.AddEscape(controls); }), std::string("\\000\\b\\n\\f\\r\x01\xE9"));
+  // Without encryption the content is written as it is.
+  EXPECT_EQ(Written([](TPdfWrite& w) { w.AddEscapeContent("x(y)"); }), "x\\(y\\)");
+}
+
+TEST(PdfWrite, NameEscapes) {
+  struct {
+    const char* in;
+    const char* out;
+  } cases[] = {{"F1", "F1"},          {"Ab/c", "Ab#2Fc"},       {"A B", "A#20B"},
+               {"a#b%c", "a#23b#25c"}, {"()<>[]{}", "#28#29#3C#3E#5B#5D#7B#7D"}, {"\x7F\xE9", "#7F#E9"}};
+  for (const auto& c : cases) EXPECT_EQ(Written([&](TPdfWrite& w) { w.AddEscapeName(c.in); }), c.out) << c.in;
+  // A name ends at the first 0 byte.
+  EXPECT_EQ(Written([](TPdfWrite& w) { w.AddEscapeName(std::string_view("ab\0cd", 5)); }), "ab");
+}
+
+TEST(PdfWrite, ContentTextEscapesAndRecordsUsedCodes) {
+  TPdfFont font(nullptr, "Helvetica");
+  std::string s = Written([&](TPdfWrite& w) { w.AddEscapeText("a(b)\\\xA0z", &font); });
+  EXPECT_EQ(s, "a\\(b\\)\\\\ z");
+  EXPECT_TRUE(font.WinAnsiUsed().test('a'));
+  EXPECT_TRUE(font.WinAnsiUsed().test(0xA0));
+  EXPECT_FALSE(font.WinAnsiUsed().test('c'));
+}
+
+TEST(PdfWrite, HexForms) {
+  EXPECT_EQ(Written([](TPdfWrite& w) { w.AddHex(std::string("\x00\xAB\x7F", 3)); }), "00AB7F");
+  EXPECT_EQ(Written([](TPdfWrite& w) { w.AddHex4(0x20AC); }), "20AC");
+  EXPECT_EQ(Written([](TPdfWrite& w) { w.AddUnicodeHex(u"A\u0416"); }), "00410416");
+  EXPECT_EQ(Written([](TPdfWrite& w) { w.AddUnicodeHex(u""); }), "");
+  EXPECT_EQ(Written([](TPdfWrite& w) { w.AddToUnicodeHex("\x80"); }), "20AC");  // code page 1252
+  const uint8_t pixels[] = {1, 2, 3, 0, 4, 5, 6, 0};
+  EXPECT_EQ(Written([&](TPdfWrite& w) { w.AddRGB(pixels, 4, 2); }), std::string("\x03\x02\x01\x06\x05\x04", 6));
+}
+
+TEST(PdfWrite, LongOutputPassesTheBufferInOrder) {
+  std::string expected;
+  std::string s = Written([&](TPdfWrite& w) {
+    for (int i = 0; i < 300; ++i) {
+      w.AddWithSpace(i);
+      expected += std::to_string(i) + " ";
+    }
+    std::string big(2000, 'x');
+    w.Add(big);
+    expected += big;
+    w.AddHex(std::string(300, '\x11'));
+    expected += std::string(600, '1');
+  });
+  EXPECT_GT(s.size(), 511u);
+  EXPECT_EQ(s, expected);
+}
+
+TEST(PdfWrite, PositionIsAbsoluteInTheStream) {
+  TMemoryStream ms;
+  ms.WriteBuffer("abc", 3);
+  TPdfWrite w(nullptr, &ms);
+  EXPECT_EQ(w.Position(), 3);
+  w.Add(std::string(600, 'y'));
+  w.Add("zz");
+  EXPECT_EQ(w.Position(), 605);
+  w.Save();
+  EXPECT_EQ(ms.Size(), 605);
+}
+
+TEST(PdfWrite, Iso8601) {
+  EXPECT_EQ(Written([](TPdfWrite& w) { w.AddIso8601(EncodeDateTime(2024, 3, 5, 14, 7, 9, 0)); }),
+            "2024-03-05T14:07:09");
+}
+
+// Runs a block with TZ set to a zone, restoring the previous one after.
+class PdfDates : public ::testing::Test {
+ protected:
+  void SetZone(const char* tz) {
+    ::setenv("TZ", tz, 1);
+    ::tzset();
+  }
+  void SetUp() override {
+    const char* old = std::getenv("TZ");
+    FHadTZ = old != nullptr;
+    if (old) FOldTZ = old;
+  }
+  void TearDown() override {
+    if (FHadTZ)
+      ::setenv("TZ", FOldTZ.c_str(), 1);
+    else
+      ::unsetenv("TZ");
+    ::tzset();
+  }
+  bool FHadTZ = false;
+  std::string FOldTZ;
+};
+
+TEST_F(PdfDates, LocalTimeIsWrittenAsUtcWithZ) {
+  SetZone("UTC0");
+  EXPECT_EQ(_DateTimeToPdfDate(EncodeDateTime(2024, 3, 5, 14, 7, 9, 0)), "D:20240305140709Z");
+  SetZone("CET-1");  // one hour east of UTC, no daylight saving
+  EXPECT_EQ(_DateTimeToPdfDate(EncodeDateTime(2024, 3, 5, 14, 7, 9, 0)), "D:20240305130709Z");
+  EXPECT_EQ(_DateTimeToPdfDate(EncodeDateTime(2024, 1, 1, 0, 30, 0, 0)), "D:20231231233000Z");
+}
+
+TEST_F(PdfDates, ReadingBackGivesTheLocalTime) {
+  SetZone("EST5");  // five hours west of UTC
+  TDateTime local = EncodeDateTime(2024, 3, 5, 14, 7, 9, 0);
+  std::string text = _DateTimeToPdfDate(local);
+  EXPECT_EQ(text, "D:20240305190709Z");
+  EXPECT_NEAR(_PdfDateToDateTime(text), local, 1e-8);
+  // Without a zone the text is a local time; with an offset it is converted.
+  EXPECT_NEAR(_PdfDateToDateTime("D:20240305140709"), local, 1e-8);
+  EXPECT_NEAR(_PdfDateToDateTime("D:20240305200709+01'00'"), local, 1e-8);
+}
+
+TEST(PdfDateParse, ShortOrImpossibleDatesRaise) {
+  for (const char* bad : {"D:2024030514", "", "D:20241305140709", "D:20240230140709", "D:20240305240000",
+                          "D:20240305146000", "D:2024xx05140709"})
+    EXPECT_THROW(_PdfDateToDateTime(bad), EConvertError) << bad;
+  try {
+    _PdfDateToDateTime("D:2024030514");
+  } catch (const EConvertError& e) {
+    EXPECT_STREQ(e.what(), "Invalid argument to date encode");
+  }
+}
+
+TEST(PdfConversions, DocEncodingSafety) {
+  EXPECT_TRUE(IsPdfDocEncodingSafe(u"Hello, W\u00F6rld \u00E9\u00A9"));
+  // 0x80-0x9F differ between code page 1252 and PDFDocEncoding (U+2019 is 0x92 in 1252).
+  EXPECT_FALSE(IsPdfDocEncodingSafe(u"Smith\u2019s"));
+  EXPECT_FALSE(IsPdfDocEncodingSafe(u"\u20AC"));
+  EXPECT_FALSE(IsPdfDocEncodingSafe(u"\u00A0"));  // the euro sign in PDFDocEncoding
+  EXPECT_FALSE(IsPdfDocEncodingSafe(u"\u00AD"));
+  EXPECT_FALSE(IsPdfDocEncodingSafe(u"\u0416"));
+  EXPECT_EQ(RawUTF8ToPDFString("\xE2\x82\xAC"), "\x80");
+  EXPECT_EQ(UInt32ToPDFString(4294967295u), "4294967295");
+  EXPECT_FALSE(_HasMultiByteString("abc\xE9"));
+}
+
+}  // namespace
+}  // namespace quarn
