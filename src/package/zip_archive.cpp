@@ -1,0 +1,828 @@
+#include "package/zip_archive.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "base/code_page.h"
+#include "base/exception.h"
+#include "base/format.h"
+
+namespace quarn {
+
+namespace {
+
+constexpr int64_t kMax32 = 0xFFFFFFFF;  // also the ZIP64 marker, so never a valid value here
+constexpr int32_t kMaxWriteEntries = 65535;
+
+// --- little-endian packing ---------------------------------------------------------------------
+
+class TBytesWriter {
+ public:
+  void U16(uint16_t v) {
+    FData.push_back(static_cast<char>(v & 0xFF));
+    FData.push_back(static_cast<char>(v >> 8));
+  }
+  void U32(uint32_t v) {
+    U16(static_cast<uint16_t>(v & 0xFFFF));
+    U16(static_cast<uint16_t>(v >> 16));
+  }
+  void Bytes(const std::string& s) { FData += s; }
+  const std::string& Data() const { return FData; }
+
+ private:
+  std::string FData;
+};
+
+class TBytesReader {
+ public:
+  explicit TBytesReader(const uint8_t* p) : FP(p) {}
+  uint16_t U16() {
+    uint16_t v = static_cast<uint16_t>(FP[0] | (FP[1] << 8));
+    FP += 2;
+    return v;
+  }
+  uint32_t U32() {
+    uint32_t v = static_cast<uint32_t>(FP[0]) | (static_cast<uint32_t>(FP[1]) << 8) |
+                 (static_cast<uint32_t>(FP[2]) << 16) | (static_cast<uint32_t>(FP[3]) << 24);
+    FP += 4;
+    return v;
+  }
+
+ private:
+  const uint8_t* FP;
+};
+
+std::string ReadBytes(TStream& s, int64_t n) {
+  std::string out(static_cast<size_t>(n), '\0');
+  if (n > 0) s.ReadBuffer(out.data(), n);
+  return out;
+}
+
+// Reads the fixed part of a local header (signature included) at the stream's position.
+TLocalFile ReadLocalFixed(TStream& s) {
+  uint8_t buf[TLocalFile::kFixedSize];
+  s.ReadBuffer(buf, sizeof buf);
+  TBytesReader r(buf);
+  TLocalFile l;
+  l.LocalFileHeaderSignature = r.U32();
+  l.VersionNeededToExtract = r.U16();
+  l.GeneralPurposeBitFlag = r.U16();
+  l.CompressionMethod = r.U16();
+  l.LastModFileTimeDate = r.U32();
+  l.Crc32 = r.U32();
+  l.CompressedSize = r.U32();
+  l.UncompressedSize = r.U32();
+  l.FilenameLength = r.U16();
+  l.ExtraFieldLength = r.U16();
+  return l;
+}
+
+std::string PackLocal(const TLocalFile& l, bool withName) {
+  TBytesWriter w;
+  w.U32(l.LocalFileHeaderSignature);
+  w.U16(l.VersionNeededToExtract);
+  w.U16(l.GeneralPurposeBitFlag);
+  w.U16(l.CompressionMethod);
+  w.U32(l.LastModFileTimeDate);
+  w.U32(l.Crc32);
+  w.U32(l.CompressedSize);
+  w.U32(l.UncompressedSize);
+  w.U16(l.FilenameLength);
+  w.U16(l.ExtraFieldLength);
+  if (withName) {
+    w.Bytes(l.FileName);
+    w.Bytes(l.ExtraField);
+  }
+  return w.Data();
+}
+
+std::string PackCentral(const TCentralDirectoryFile& c) {
+  TBytesWriter w;
+  w.U32(c.CentralFileHeaderSignature);
+  w.U16(c.VersionMadeBy);
+  w.U16(c.VersionNeededToExtract);
+  w.U16(c.GeneralPurposeBitFlag);
+  w.U16(c.CompressionMethod);
+  w.U32(c.LastModFileTimeDate);
+  w.U32(c.Crc32);
+  w.U32(c.CompressedSize);
+  w.U32(c.UncompressedSize);
+  w.U16(c.FilenameLength);
+  w.U16(c.ExtraFieldLength);
+  w.U16(c.FileCommentLength);
+  w.U16(c.DiskNumberStart);
+  w.U16(c.InternalFileAttributes);
+  w.U32(c.ExternalFileAttributes);
+  w.U32(c.RelativeOffsetOfLocalHeader);
+  w.Bytes(c.FileName);
+  w.Bytes(c.ExtraField);
+  w.Bytes(c.FileComment);
+  return w.Data();
+}
+
+std::string PackEnd(const TEndOfCentralDir& e) {
+  TBytesWriter w;
+  w.U32(e.EndOfCentralDirSignature);
+  w.U16(e.NumberOfThisDisk);
+  w.U16(e.NumberOfTheDiskWithTheStart);
+  w.U16(e.TotalNumberOfEntriesOnThisDisk);
+  w.U16(e.TotalNumberOfEntries);
+  w.U32(e.SizeOfTheCentralDirectory);
+  w.U32(e.OffsetOfStartOfCentralDirectory);
+  w.U16(e.ZipfileCommentLength);
+  return w.Data();
+}
+
+TEndOfCentralDir UnpackEnd(const uint8_t* p) {
+  TBytesReader r(p);
+  TEndOfCentralDir e;
+  e.EndOfCentralDirSignature = r.U32();
+  e.NumberOfThisDisk = r.U16();
+  e.NumberOfTheDiskWithTheStart = r.U16();
+  e.TotalNumberOfEntriesOnThisDisk = r.U16();
+  e.TotalNumberOfEntries = r.U16();
+  e.SizeOfTheCentralDirectory = r.U32();
+  e.OffsetOfStartOfCentralDirectory = r.U32();
+  e.ZipfileCommentLength = r.U16();
+  return e;
+}
+
+bool IsAscii(UStringView s) {
+  return std::all_of(s.begin(), s.end(), [](UChar c) { return c < 0x80; });
+}
+
+// Names are UTF-8 when flag bit 11 is set, else code page 437 (the format's own default).
+UString DecodeName(const std::string& bytes, uint16_t flags) {
+  if (flags & kZipFlagUtf8) return Utf8ToUtf16(bytes);
+  if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+    return Latin1ToUtf16(bytes);
+  return CodePageToUtf16(bytes, 437);
+}
+
+UString AsciiLower(UStringView s) {
+  UString r(s);
+  for (auto& c : r)
+    if (c >= u'A' && c <= u'Z') c = static_cast<UChar>(c + 32);
+  return r;
+}
+
+TZipCompressionType CompressionTypeOf(uint16_t method, uint16_t flags) {
+  if (method != cmDeflated && method != cmDeflated64) return ctUnknown;
+  switch ((flags >> 1) & 3) {
+    case 0:
+      return ctNormal;
+    case 1:
+      return ctMaximum;
+    case 2:
+      return ctFast;
+    default:
+      return ctSuperFast;
+  }
+}
+
+}  // namespace
+
+// --- DOS date and time -------------------------------------------------------------------------
+
+uint32_t DateTimeToDosDateTime(TDateTime dt) {
+  int y, mo, d, h, mi, s, ms;
+  DecodeDate(dt, y, mo, d);
+  DecodeTime(dt, h, mi, s, ms);
+  if (y < 1980) return (1u << 5 | 1u) << 16;  // 1980-01-01 00:00, the earliest DOS date
+  if (y > 2107) {
+    y = 2107, mo = 12, d = 31, h = 23, mi = 59, s = 58;
+  }
+  uint32_t date = static_cast<uint32_t>(((y - 1980) << 9) | (mo << 5) | d);
+  uint32_t time = static_cast<uint32_t>((h << 11) | (mi << 5) | (s / 2));
+  return (date << 16) | time;
+}
+
+TDateTime DosDateTimeToDateTime(uint32_t dos) {
+  uint32_t time = dos & 0xFFFF, date = dos >> 16;
+  TDateTime d, t;
+  if (!TryEncodeDate(static_cast<int>((date >> 9) + 1980), static_cast<int>((date >> 5) & 15),
+                     static_cast<int>(date & 31), d))
+    return 0;
+  if (!TryEncodeTime(static_cast<int>(time >> 11), static_cast<int>((time >> 5) & 63),
+                     static_cast<int>((time & 31) * 2), 0, t))
+    return d;
+  return d + t;
+}
+
+// --- TXLSZipEntryReader ------------------------------------------------------------------------
+
+TXLSZipEntryReader::TXLSZipEntryReader(TXLSZipFile& entry)
+    : FEntry(entry),
+      FArchive(*entry.Parent()),
+      FStream(*entry.Parent()->Stream()),
+      FDataPos(entry.LocalFile().CompressedDataPos),
+      FCompressedSize(entry.LocalFile().CompressedSize),
+      FSize(entry.LocalFile().UncompressedSize),
+      FStored(entry.CentralDirectoryFile().CompressionMethod == cmStored) {
+  uint16_t method = entry.CentralDirectoryFile().CompressionMethod;
+  if (method != cmStored && method != cmDeflated) throw Exception("Unsupported compression method");
+  if (entry.IsEncrypted()) Fail("ZIP entry \"%s\" is encrypted, which is not supported");
+  const TZipLimits& lim = FArchive.Limits();
+  if (FSize > lim.MaxPartSize)
+    throw EOutOfResources(Format("ZIP entry \"%s\" exceeds the size limit of %d bytes", FEntry.GetName(), lim.MaxPartSize));
+  if (FStored) {
+    if (FCompressedSize != FSize) Fail("Size mismatch in ZIP entry \"%s\"");
+  } else {
+    if (FSize > 0 && FCompressedSize == 0) Fail("ZIP entry \"%s\" is truncated");
+    if (FCompressedSize > 0 && FSize / FCompressedSize > lim.MaxRatio)
+      throw EOutOfResources(Format("ZIP entry \"%s\" exceeds the compression ratio limit", FEntry.GetName()));
+  }
+  if (FDataPos + FCompressedSize > FStream.Size()) Fail("ZIP entry \"%s\" is truncated");
+  FStream.SetPosition(FDataPos);
+  if (!FStored) FDStream = TDecompressionStream::CreateZip(FStream, FCompressedSize);
+}
+
+TXLSZipEntryReader::~TXLSZipEntryReader() = default;
+
+void TXLSZipEntryReader::Fail(const char* format) const { throw Exception(Format(format, FEntry.GetName())); }
+
+int64_t TXLSZipEntryReader::Read(void* buffer, int64_t count) {
+  if (count <= 0) return 0;
+  if (FPos >= FSize) {
+    if (!FVerified) Verify();
+    return 0;
+  }
+  int64_t n = std::min(count, FSize - FPos);
+  auto* p = static_cast<uint8_t*>(buffer);
+  int64_t got = 0;
+  if (FStored) {
+    FStream.SetPosition(FDataPos + FPos);
+    while (got < n) {
+      int64_t r = FStream.Read(p + got, n - got);
+      if (r <= 0) break;
+      got += r;
+    }
+  } else {
+    got = FDStream->Read(p, n);
+  }
+  FArchive.AccountInflated(got);
+  if (FCrcValid) {
+    for (int64_t done = 0; done < got;) {
+      uInt piece = static_cast<uInt>(std::min<int64_t>(got - done, int64_t{1} << 30));
+      FCrc = static_cast<uint32_t>(crc32(FCrc, p + done, piece));
+      done += piece;
+    }
+  }
+  FPos += got;
+  if (got < n) {
+    if (!FStored && FDStream->EndOfStream()) Fail("Size mismatch in ZIP entry \"%s\"");
+    Fail("ZIP entry \"%s\" is truncated");
+  }
+  if (FPos == FSize) Verify();
+  return got;
+}
+
+void TXLSZipEntryReader::Verify() {
+  FVerified = true;
+  if (!FStored && !FDStream->EndOfStream()) {
+    // The declared size is reached: the deflate data must end here too.
+    uint8_t extra;
+    if (FDStream->Read(&extra, 1) > 0) Fail("Size mismatch in ZIP entry \"%s\"");
+    if (!FDStream->EndOfStream()) Fail("ZIP entry \"%s\" is truncated");
+  }
+  if (FCrcValid && FCrc != FEntry.LocalFile().Crc32) Fail("CRC error in ZIP entry \"%s\"");
+}
+
+void TXLSZipEntryReader::Restart() {
+  if (FDStream) FDStream->Seek(0, soBeginning);
+  FPos = 0;
+  FCrc = 0;
+  FCrcValid = true;
+  FVerified = false;
+}
+
+int64_t TXLSZipEntryReader::Write(const void*, int64_t) { throw Exception("Not implemented, write"); }
+
+int64_t TXLSZipEntryReader::Seek(int64_t offset, TSeekOrigin origin) {
+  int64_t target = origin == soBeginning ? offset : origin == soCurrent ? FPos + offset : FSize + offset;
+  if (target < 0) throw EStreamError("Invalid stream operation");
+  target = std::min(target, FSize);
+  if (target == FPos) return FPos;
+  if (target == 0 || target < FPos) Restart();
+  if (FStored) {
+    // A jump leaves bytes unseen: the CRC-32 can then no longer be checked.
+    if (target != FPos) FCrcValid = false;
+    FPos = target;
+    return FPos;
+  }
+  std::vector<uint8_t> skip(8192);
+  while (FPos < target) {
+    int64_t n = std::min<int64_t>(target - FPos, static_cast<int64_t>(skip.size()));
+    Read(skip.data(), n);
+  }
+  return FPos;
+}
+
+// --- TXLSZipFile -------------------------------------------------------------------------------
+
+TXLSZipFile::TXLSZipFile(TXLSZipArchive* parent) : FParent(parent) {}
+
+TXLSZipFile::~TXLSZipFile() = default;
+
+void TXLSZipFile::OpenRead() {
+  FReader.reset();
+  FReader = std::make_unique<TXLSZipEntryReader>(*this);
+}
+
+void TXLSZipFile::Close() { FReader.reset(); }
+
+std::unique_ptr<TStream> TXLSZipFile::CreateReader() { return std::make_unique<TXLSZipEntryReader>(*this); }
+
+int64_t TXLSZipFile::Read(void* buffer, int64_t count) {
+  if (!FReader) throw Exception("ZIP file is not open");
+  return FReader->Read(buffer, count);
+}
+
+int64_t TXLSZipFile::Write(const void*, int64_t) { throw Exception("Not implemented, write"); }
+
+int64_t TXLSZipFile::Seek(int64_t offset, TSeekOrigin origin) {
+  if (!FReader) throw Exception("ZIP file is not open");
+  return FReader->Seek(offset, origin);
+}
+
+int64_t TXLSZipFile::GetCentralEntrySize() const {
+  return TCentralDirectoryFile::kFixedSize + FCentralDirectoryFile.FilenameLength +
+         FCentralDirectoryFile.ExtraFieldLength + FCentralDirectoryFile.FileCommentLength;
+}
+
+void TXLSZipFile::_SaveToStream(TStream& stream) {
+  OpenRead();
+  try {
+    char buf[4095];
+    int64_t left = FLocalFile.UncompressedSize;
+    while (left > 0) {
+      int64_t n = Read(buf, std::min<int64_t>(left, sizeof buf));
+      if (n <= 0) break;  // the entry ended early: stop rather than wait for more
+      stream.WriteBuffer(buf, n);
+      left -= n;
+    }
+  } catch (...) {
+    Close();
+    throw;
+  }
+  Close();
+}
+
+// --- TXLSZipArchive ----------------------------------------------------------------------------
+
+TXLSZipArchive::TXLSZipArchive() = default;
+
+TXLSZipArchive::~TXLSZipArchive() {
+  try {
+    Close();
+  } catch (...) {
+    // A destructor cannot report; callers that need to know close explicitly.
+  }
+}
+
+void TXLSZipArchive::ResetEndOfCentralDir() {
+  FEndOfCentralDir = TEndOfCentralDir();
+  FEndOfCentralDirPos = 0;
+  FWritePos = 0;
+}
+
+void TXLSZipArchive::Close() {
+  if (FOpenMode == xzomWrite) {
+    FOpenMode = xzomClosed;  // a failure while writing must not retry in the destructor
+    try {
+      WriteCentralDirectory();
+    } catch (...) {
+      FItems.Clear();
+      FNameIndex.clear();
+      if (FOwnsStream) delete FStream;
+      FStream = nullptr;
+      FOwnsStream = false;
+      throw;
+    }
+  }
+  FItems.Clear();
+  FNameIndex.clear();
+  if (FOwnsStream) delete FStream;
+  FStream = nullptr;
+  FOwnsStream = false;
+  FOpenMode = xzomClosed;
+}
+
+void TXLSZipArchive::OpenRead(const std::string& fileName) {
+  Close();
+  FStream = new TFileStream(fileName, fmOpenRead | fmShareDenyNone);
+  FOwnsStream = true;
+  FOpenMode = xzomRead;
+  ReadFile();
+}
+
+void TXLSZipArchive::OpenRead(TStream& stream) {
+  Close();
+  FStream = &stream;
+  FOwnsStream = false;
+  FOpenMode = xzomRead;
+  ReadFile();
+}
+
+void TXLSZipArchive::OpenWrite(const std::string& fileName) {
+  Close();
+  FStream = new TFileStream(fileName, fmCreate);
+  FOwnsStream = true;
+  FOpenMode = xzomWrite;
+  ResetEndOfCentralDir();
+  FTotalInflated = 0;
+}
+
+void TXLSZipArchive::OpenWrite(TStream& stream) {
+  Close();
+  FStream = &stream;
+  FOwnsStream = false;
+  FOpenMode = xzomWrite;
+  ResetEndOfCentralDir();
+  FTotalInflated = 0;
+}
+
+void TXLSZipArchive::IndexName(const UString& name, int32_t index) { FNameIndex.emplace(AsciiLower(name), index); }
+
+int32_t TXLSZipArchive::Find(UStringView fileName) const {
+  auto it = FNameIndex.find(AsciiLower(fileName));
+  return it == FNameIndex.end() ? -1 : it->second;
+}
+
+void TXLSZipArchive::CheckEntryCount() const {
+  if (Count() >= FLimits.MaxEntries)
+    throw EOutOfResources(Format("ZIP archive has more than %d entries", FLimits.MaxEntries));
+}
+
+void TXLSZipArchive::AccountInflated(int64_t n) {
+  FTotalInflated += n;
+  if (FTotalInflated > FLimits.MaxTotalInflated)
+    throw EOutOfResources(Format("ZIP archive exceeds the limit of %d inflated bytes", FLimits.MaxTotalInflated));
+}
+
+// --- reading -----------------------------------------------------------------------------------
+
+void TXLSZipArchive::ReadFile() {
+  FItems.Clear();
+  FNameIndex.clear();
+  FHasBadEntries = false;
+  FTotalInflated = 0;
+  ResetEndOfCentralDir();
+  if (FindCentralDirectory()) {
+    if (FEndOfCentralDir.TotalNumberOfEntriesOnThisDisk > FLimits.MaxEntries)
+      throw EOutOfResources(Format("ZIP archive has more than %d entries", FLimits.MaxEntries));
+    if (!ParseCentralHeaders()) throw Exception("File is not a valid ZIP file");
+    LoadLocalHeaders();
+  } else if (ParseLocalHeaders()) {
+    FHasBadEntries = true;
+  }
+}
+
+bool TXLSZipArchive::FindCentralDirectory() {
+  const int64_t size = FStream->Size();
+  if (size < TEndOfCentralDir::kFixedSize) return false;
+  // The passes look at most this far back; the tail is read once and searched in memory.
+  const int64_t reach = 1046 + 65536 + 4;
+  const int64_t base = std::max<int64_t>(0, size - reach);
+  FStream->SetPosition(base);
+  std::string tail = ReadBytes(*FStream, size - base);
+  auto at = [&](int64_t pos) { return static_cast<uint8_t>(tail[static_cast<size_t>(pos - base)]); };
+  auto pass = [&](int64_t pos, int64_t budget) {
+    while (budget >= 0 && pos >= base) {
+      if (at(pos) != 'P') {
+        --pos;
+        --budget;
+        continue;
+      }
+      if (pos + 4 <= size && at(pos + 1) == 'K' && at(pos + 2) == 5 && at(pos + 3) == 6) {
+        FEndOfCentralDirPos = pos;
+        FEndOfCentralDir = UnpackEnd(reinterpret_cast<const uint8_t*>(tail.data()) + (pos - base));
+        return true;
+      }
+      pos -= 4;
+      budget -= 4;
+    }
+    return false;
+  };
+  // The later passes also run over streams shorter than their budget (stopping at position
+  // 0): otherwise a small archive with a long comment would not be found at all.
+  if (pass(size - 22, size < 256 ? size : 256)) return true;
+  if (size - 278 >= 0 && pass(size - 278, 1024)) return true;
+  if (size - 1046 >= 0 && pass(size - 1046, 65536)) return true;
+  return false;
+}
+
+bool TXLSZipArchive::ParseCentralHeaders() {
+  try {
+    FStream->SetPosition(FEndOfCentralDir.OffsetOfStartOfCentralDirectory);
+    for (int32_t i = 0; i < FEndOfCentralDir.TotalNumberOfEntriesOnThisDisk; ++i) {
+      uint8_t buf[TCentralDirectoryFile::kFixedSize];
+      FStream->ReadBuffer(buf, sizeof buf);
+      TBytesReader r(buf);
+      TCentralDirectoryFile c;
+      c.CentralFileHeaderSignature = r.U32();
+      if (c.CentralFileHeaderSignature != kZipCentralSignature) return false;
+      c.VersionMadeBy = r.U16();
+      c.VersionNeededToExtract = r.U16();
+      c.GeneralPurposeBitFlag = r.U16();
+      c.CompressionMethod = r.U16();
+      c.LastModFileTimeDate = r.U32();
+      c.Crc32 = r.U32();
+      c.CompressedSize = r.U32();
+      c.UncompressedSize = r.U32();
+      c.FilenameLength = r.U16();
+      c.ExtraFieldLength = r.U16();
+      c.FileCommentLength = r.U16();
+      c.DiskNumberStart = r.U16();
+      c.InternalFileAttributes = r.U16();
+      c.ExternalFileAttributes = r.U32();
+      c.RelativeOffsetOfLocalHeader = r.U32();
+      c.FileName = ReadBytes(*FStream, c.FilenameLength);
+      c.ExtraField = ReadBytes(*FStream, c.ExtraFieldLength);
+      c.FileComment = ReadBytes(*FStream, c.FileCommentLength);
+      auto* e = new TXLSZipFile(this);
+      FItems.Add(e);
+      e->FDate = DosDateTimeToDateTime(c.LastModFileTimeDate);
+      e->FIsEncrypted = (c.GeneralPurposeBitFlag & kZipFlagEncrypted) != 0;
+      e->FIsFolder = (c.ExternalFileAttributes & 0x10) != 0;
+      e->FCompressionType = CompressionTypeOf(c.CompressionMethod, c.GeneralPurposeBitFlag);
+      e->FCentralDirectoryFile = std::move(c);
+    }
+  } catch (const std::exception&) {
+    return false;
+  }
+  return true;
+}
+
+void TXLSZipArchive::LoadLocalHeaders() {
+  FHasBadEntries = false;
+  for (int32_t i = 0; i < Count(); ++i) {
+    TXLSZipFile* e = FItems[i];
+    const TCentralDirectoryFile& c = e->FCentralDirectoryFile;
+    TLocalFile l;
+    try {
+      FStream->SetPosition(c.RelativeOffsetOfLocalHeader);
+      l = ReadLocalFixed(*FStream);
+      if (l.LocalFileHeaderSignature != kZipLocalSignature) throw Exception("Unknown zip file");
+      l.FileName = ReadBytes(*FStream, l.FilenameLength);
+      l.ExtraField = ReadBytes(*FStream, l.ExtraFieldLength);
+    } catch (const EReadError&) {
+      throw Exception("Unknown zip file");
+    }
+    l.CompressedDataPos = FStream->Position();
+    if (l.GeneralPurposeBitFlag & kZipFlagDescriptor) {
+      l.Crc32 = c.Crc32;
+      l.CompressedSize = c.CompressedSize;
+      l.UncompressedSize = c.UncompressedSize;
+    }
+    e->FName = DecodeName(l.FileName, l.GeneralPurposeBitFlag);
+    e->FLocalFile = std::move(l);
+    IndexName(e->FName, i);
+  }
+}
+
+bool TXLSZipArchive::ParseLocalHeaders() {
+  FItems.Clear();
+  FNameIndex.clear();
+  const int64_t size = FStream->Size();
+  int64_t pos = 0;
+  int64_t centralSize = 0;
+  while (pos + TLocalFile::kFixedSize <= size) {
+    FStream->SetPosition(pos);
+    TLocalFile l = ReadLocalFixed(*FStream);
+    if (l.LocalFileHeaderSignature != kZipLocalSignature) break;
+    if (pos + TLocalFile::kFixedSize + l.FilenameLength + l.ExtraFieldLength > size) break;
+    l.FileName = ReadBytes(*FStream, l.FilenameLength);
+    l.ExtraField = ReadBytes(*FStream, l.ExtraFieldLength);
+    l.CompressedDataPos = FStream->Position();
+    int64_t next = l.CompressedDataPos + l.CompressedSize;
+    if ((l.GeneralPurposeBitFlag & kZipFlagDescriptor) && l.CompressedSize == 0) {
+      // The sizes follow the data: find where the data ends, then read the descriptor there.
+      int64_t dataEnd = -1;
+      if (l.CompressionMethod == cmDeflated) {
+        FStream->SetPosition(l.CompressedDataPos);
+        auto d = TDecompressionStream::CreateZip(*FStream, size - l.CompressedDataPos);
+        std::vector<uint8_t> sink(65536);
+        try {
+          while (!d->EndOfStream() && d->TotalOut() <= FLimits.MaxPartSize)
+            if (d->Read(sink.data(), static_cast<int64_t>(sink.size())) <= 0) break;
+        } catch (const EDecompressionError&) {
+        }
+        if (d->EndOfStream()) dataEnd = l.CompressedDataPos + d->TotalIn();
+      } else if (l.CompressionMethod == cmStored) {
+        // Stored data can only be delimited by a signed descriptor whose size fits.
+        FStream->SetPosition(l.CompressedDataPos);
+        std::string rest = ReadBytes(*FStream, std::min<int64_t>(size - l.CompressedDataPos, FLimits.MaxPartSize + 16));
+        for (size_t at = rest.find("PK\x07\x08"); at != std::string::npos; at = rest.find("PK\x07\x08", at + 1)) {
+          if (at + 16 > rest.size()) break;
+          uint32_t csize = TBytesReader(reinterpret_cast<const uint8_t*>(rest.data()) + at + 8).U32();
+          if (csize == at) {
+            dataEnd = l.CompressedDataPos + static_cast<int64_t>(at);
+            break;
+          }
+        }
+      }
+      if (dataEnd < 0) break;
+      FStream->SetPosition(dataEnd);
+      uint8_t desc[16];
+      int64_t got = FStream->Read(desc, 16);
+      if (got < 12) break;
+      TBytesReader r(desc);
+      uint32_t first = r.U32();
+      int64_t descSize = 12;
+      const uint8_t* fields = desc;
+      if (first == kZipDescriptorSignature && got == 16) {
+        descSize = 16;
+        fields = desc + 4;
+      }
+      TBytesReader f(fields);
+      l.Crc32 = f.U32();
+      f.U32();
+      l.CompressedSize = static_cast<uint32_t>(dataEnd - l.CompressedDataPos);
+      l.UncompressedSize = f.U32();
+      next = dataEnd + descSize;
+    }
+    CheckEntryCount();
+    TCentralDirectoryFile c;
+    c.VersionNeededToExtract = l.VersionNeededToExtract;
+    c.GeneralPurposeBitFlag = l.GeneralPurposeBitFlag;
+    c.CompressionMethod = l.CompressionMethod;
+    c.LastModFileTimeDate = l.LastModFileTimeDate;
+    c.Crc32 = l.Crc32;
+    c.CompressedSize = l.CompressedSize;
+    c.UncompressedSize = l.UncompressedSize;
+    c.FilenameLength = l.FilenameLength;
+    c.ExtraFieldLength = l.ExtraFieldLength;
+    c.ExternalFileAttributes = (!l.FileName.empty() && l.FileName.back() == '/') ? 0x10 : 0x20;
+    c.RelativeOffsetOfLocalHeader = static_cast<uint32_t>(pos);
+    c.FileName = l.FileName;
+    c.ExtraField = l.ExtraField;
+    auto* e = new TXLSZipFile(this);
+    int32_t index = FItems.Add(e);
+    e->FDate = DosDateTimeToDateTime(c.LastModFileTimeDate);
+    e->FIsEncrypted = (c.GeneralPurposeBitFlag & kZipFlagEncrypted) != 0;
+    e->FIsFolder = (c.ExternalFileAttributes & 0x10) != 0;
+    e->FCompressionType = CompressionTypeOf(c.CompressionMethod, c.GeneralPurposeBitFlag);
+    e->FName = DecodeName(l.FileName, l.GeneralPurposeBitFlag);
+    centralSize += TCentralDirectoryFile::kFixedSize + c.FilenameLength + c.ExtraFieldLength;
+    e->FCentralDirectoryFile = std::move(c);
+    e->FLocalFile = std::move(l);
+    IndexName(e->FName, index);
+    pos = next;
+  }
+  FEndOfCentralDir = TEndOfCentralDir();
+  FEndOfCentralDir.TotalNumberOfEntriesOnThisDisk = static_cast<uint16_t>(Count());
+  FEndOfCentralDir.TotalNumberOfEntries = static_cast<uint16_t>(Count());
+  FEndOfCentralDir.SizeOfTheCentralDirectory = static_cast<uint32_t>(centralSize);
+  FEndOfCentralDir.OffsetOfStartOfCentralDirectory = static_cast<uint32_t>(std::min<int64_t>(pos, kMax32));
+  return Count() > 0;
+}
+
+// --- writing -----------------------------------------------------------------------------------
+
+UString TXLSZipArchive::NormalizeName(UStringView fileName) const {
+  UString name(fileName);
+  if (!FStoreRelativePath) {
+    size_t cut = name.find_last_of(u"\\:");
+    if (cut != UString::npos) name.erase(0, cut + 1);
+  }
+  std::replace(name.begin(), name.end(), u'\\', u'/');
+  size_t p = name.find(u":/");
+  if (p != UString::npos) name.erase(0, p + 2);
+  p = name.find(u"//");
+  if (p != UString::npos) {
+    name.erase(0, p + 2);
+    for (int part = 0; part < 2; ++part) {  // the server name, then the share name
+      size_t slash = name.find(u'/');
+      if (slash != UString::npos) name.erase(0, slash + 1);
+    }
+  }
+  return name;
+}
+
+void TXLSZipArchive::AddFolderChain(UStringView fileName) {
+  UString name = NormalizeName(fileName);
+  size_t slash = name.rfind(u'/');
+  UString folder = name;
+  if (slash != UString::npos && name.find(u'.', slash) != UString::npos && slash > 0) folder = name.substr(0, slash + 1);
+  if (!folder.empty() && folder.back() != u'/') folder += u'/';
+  // One empty entry per level from the top; levels already present are kept as they are.
+  for (size_t at = folder.find(u'/'); at != UString::npos; at = folder.find(u'/', at + 1)) {
+    UString level = folder.substr(0, at + 1);
+    if (level == u"/" || Find(level) >= 0) continue;
+    AddEntry(level, nullptr);
+  }
+}
+
+void TXLSZipArchive::AddStream(UStringView fileName, TStream& stream) {
+  if (FStoreFolders && FStoreRelativePath) AddFolderChain(fileName);
+  AddStreamFast(fileName, stream);
+}
+
+TXLSZipFile* TXLSZipArchive::AddStreamFast(UStringView fileName, TStream& stream) {
+  UString name = NormalizeName(fileName);
+  if (Find(name) >= 0) throw Exception(Format("Duplicate file \"%s\" in Zip", name));
+  return AddEntry(name, &stream);
+}
+
+TXLSZipFile* TXLSZipArchive::AddEntry(const UString& name, TStream* stream) {
+  if (FOpenMode != xzomWrite) throw Exception("ZIP archive is not open for writing");
+  if (Count() >= kMaxWriteEntries)
+    throw Exception(Format("Too many entries for a ZIP archive: the limit is %d", kMaxWriteEntries));
+  int64_t size = stream ? stream->Size() : 0;
+  if (size >= kMax32) throw Exception(Format("ZIP entry \"%s\" is too large: 4 GiB or more", name));
+  if (FWritePos >= kMax32) throw Exception("ZIP archive is too large: 4 GiB or more");
+
+  const bool folder = stream == nullptr;
+  const uint16_t flags = IsAscii(name) ? 0 : kZipFlagUtf8;
+  const std::string nameBytes = Utf16ToUtf8(name);  // plain ASCII unless the flag is set
+  if (nameBytes.size() > 0xFFFF) throw Exception(Format("ZIP entry name \"%s\" is too long", name));
+  const uint32_t stamp = DateTimeToDosDateTime(Now());  // one clock reading for both records
+
+  TLocalFile l;
+  l.GeneralPurposeBitFlag = flags;
+  l.CompressionMethod = size > 0 ? cmDeflated : cmStored;
+  l.LastModFileTimeDate = stamp;
+  l.FilenameLength = static_cast<uint16_t>(nameBytes.size());
+  l.FileName = nameBytes;
+
+  const int64_t headerPos = FWritePos;
+  FStream->SetPosition(headerPos);
+  FStream->WriteBuffer(PackLocal(l, true));
+  l.CompressedDataPos = FStream->Position();
+  int64_t end = l.CompressedDataPos;
+  if (size > 0) {
+    TCompressionStream c(clDefault, *FStream, true);
+    c.WriteStream(*stream);
+    c.Finish();
+    end = FStream->Position();
+    int64_t compressed = end - l.CompressedDataPos;
+    if (c.UncompressedSize() >= kMax32 || compressed >= kMax32 || end >= kMax32)
+      throw Exception(Format("ZIP entry \"%s\" is too large: 4 GiB or more", name));
+    l.Crc32 = c.CRC32Val();
+    l.CompressedSize = static_cast<uint32_t>(compressed);
+    l.UncompressedSize = static_cast<uint32_t>(c.UncompressedSize());
+    FStream->SetPosition(headerPos);
+    FStream->WriteBuffer(PackLocal(l, false));
+    FStream->SetPosition(end);
+  }
+
+  TCentralDirectoryFile c;
+  c.GeneralPurposeBitFlag = flags;
+  c.CompressionMethod = l.CompressionMethod;
+  c.LastModFileTimeDate = stamp;
+  c.Crc32 = l.Crc32;
+  c.CompressedSize = l.CompressedSize;
+  c.UncompressedSize = l.UncompressedSize;
+  c.FilenameLength = l.FilenameLength;
+  c.ExternalFileAttributes = folder ? 0x10 : 0x20;
+  c.RelativeOffsetOfLocalHeader = static_cast<uint32_t>(headerPos);
+  c.FileName = nameBytes;
+
+  auto* e = new TXLSZipFile(this);
+  e->FDate = DosDateTimeToDateTime(stamp);
+  e->FIsFolder = folder;
+  e->FCompressionType = size > 0 ? ctNormal : ctUnknown;
+  e->FName = name;
+  e->FLocalFile = std::move(l);
+  e->FCentralDirectoryFile = std::move(c);
+  int32_t index = FItems.Add(e);
+  IndexName(name, index);
+
+  FWritePos = end;
+  FEndOfCentralDir.OffsetOfStartOfCentralDirectory = static_cast<uint32_t>(end);
+  FEndOfCentralDirPos = end;
+  FEndOfCentralDir.SizeOfTheCentralDirectory = 0;
+  FEndOfCentralDir.TotalNumberOfEntriesOnThisDisk = static_cast<uint16_t>(Count());
+  FEndOfCentralDir.TotalNumberOfEntries = static_cast<uint16_t>(Count());
+  return e;
+}
+
+void TXLSZipArchive::WriteCentralDirectory() {
+  // The directory follows the last entry's data (not the stream's end, which may hold the
+  // leftovers of a failed add or of the stream's earlier content).
+  FStream->SetPosition(FWritePos);
+  std::string dir;
+  for (TXLSZipFile* e : FItems) dir += PackCentral(e->FCentralDirectoryFile);
+  FStream->WriteBuffer(dir);
+  FEndOfCentralDirPos = FStream->Position();
+  if (FEndOfCentralDirPos >= kMax32) throw Exception("ZIP archive is too large: 4 GiB or more");
+  FEndOfCentralDir.OffsetOfStartOfCentralDirectory = static_cast<uint32_t>(FWritePos);
+  FEndOfCentralDir.SizeOfTheCentralDirectory = static_cast<uint32_t>(FEndOfCentralDirPos - FWritePos);
+  FEndOfCentralDir.TotalNumberOfEntriesOnThisDisk = static_cast<uint16_t>(Count());
+  FEndOfCentralDir.TotalNumberOfEntries = static_cast<uint16_t>(Count());
+  FEndOfCentralDir.ZipfileCommentLength = 0;
+  FStream->WriteBuffer(PackEnd(FEndOfCentralDir));
+  int64_t end = FStream->Position();
+  if (FStream->Size() > end) {
+    try {
+      FStream->SetSize(end);
+    } catch (const EStreamError&) {
+      // A stream that cannot shrink keeps its tail; the end record is still found from it
+      // only when the tail is short, which is the caller's business.
+    }
+  }
+}
+
+}  // namespace quarn
