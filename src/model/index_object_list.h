@@ -53,6 +53,12 @@ class IndexObjectList : public ObjectList<T> {
   }
 
  protected:
+  // For the destructor of a derived list that must empty itself while its hooks still exist:
+  // frees the items without renumbering them.
+  void DestroyItems() {
+    FUpdating = true;
+    this->Clear();
+  }
   void Notify(T* AItem, TListNotification AAction) override {
     ObjectList<T>::Notify(AItem, AAction);
     if (!FUpdating) Reindex();

@@ -1,0 +1,220 @@
+// Options with their ini round trip and unit conversions, integer lists and parameter lists.
+#include <gtest/gtest.h>
+
+#include "base/ini_file.h"
+#include "model/parameters.h"
+#include "model/sys_options.h"
+#include "support/ustring_printer.h"
+
+namespace quarn {
+namespace {
+
+TEST(Options, Defaults) {
+  TQuarnSysOptions o;
+  EXPECT_TRUE(o.UndoEnabled());
+  EXPECT_FALSE(o.ShowParagraphMarks());
+  EXPECT_TRUE(o.GraphicShowSizeLabels() && o.GraphicShowRotateBox() && o.GraphicCanCrop() && o.GraphicLiveUpdate() &&
+              o.GraphicEmoticons() && o.GraphicShowMargins());
+  EXPECT_EQ(o.Units(), asoduCentimeters);
+  EXPECT_TRUE(o.TextHighlightFootnotes());
+  EXPECT_EQ(o.TextHighlightFootnotesColor(), 0xFF0000u);
+  EXPECT_EQ(o.DefaultFilename(), u"Document1.docx");
+  EXPECT_EQ(o.IniFile(), nullptr);
+  EXPECT_EQ(o.SpellLanguages().Count(), 0);
+}
+
+TEST(Options, IniRoundTrip) {
+  TMemIniFile ini;
+  TQuarnSysOptions o;
+  o.Save(u"QuarnSettings");  // no ini file: nothing happens
+  o.Load(u"QuarnSettings");
+  o.SetIniFile(&ini);
+  o.SetSpellCheckerDLLPath(u"/usr/lib/x86_64-linux-gnu");
+  o.SetSpellCheckerDictPath(u"/usr/share/hunspell");
+  o.SetSpellSelectedLanguage(u"en_GB");
+  o.SetUnits(asoduPicas);
+  o.Save(u"QuarnSettings");
+  EXPECT_EQ(ini.ReadString(u"QuarnSettings", u"Units", u""), u"4");
+  EXPECT_EQ(ini.ReadString(u"QuarnSettings", u"SpellSelectedLanguage", u""), u"en_GB");
+
+  TMemoryStream stream;
+  ini.SaveToStream(stream);
+  stream.SetPosition(0);
+  TMemIniFile reread;
+  reread.LoadFromStream(stream);
+  TQuarnSysOptions p;
+  p.SetIniFile(&reread);
+  p.Load(u"QuarnSettings");
+  EXPECT_EQ(p.SpellCheckerDLLPath(), u"/usr/lib/x86_64-linux-gnu");
+  EXPECT_EQ(p.SpellCheckerDictPath(), u"/usr/share/hunspell");
+  EXPECT_EQ(p.SpellSelectedLanguage(), u"en_GB");
+  EXPECT_EQ(p.Units(), asoduPicas);
+
+  TQuarnSysOptions fresh;  // missing keys give the defaults
+  TMemIniFile empty;
+  fresh.SetIniFile(&empty);
+  fresh.SetSpellSelectedLanguage(u"xx");
+  fresh.SetUnits(asoduInches);
+  fresh.Load(u"QuarnSettings");
+  EXPECT_EQ(fresh.SpellSelectedLanguage(), u"");
+  EXPECT_EQ(fresh.Units(), asoduCentimeters);
+
+  empty.WriteInteger(u"QuarnSettings", u"Units", 77);  // a damaged file
+  fresh.Load(u"QuarnSettings");
+  EXPECT_EQ(fresh.Units(), asoduCentimeters);
+}
+
+TEST(Options, AssignCopiesSwitchesButNotPaths) {
+  TMemIniFile ini;
+  TQuarnSysOptions a, b;
+  a.SetIniFile(&ini);
+  a.SetUndoEnabled(false);
+  a.SetShowParagraphMarks(true);
+  a.SetGraphicShowMargins(false);
+  a.SetUnits(asoduMillimeters);
+  a.SetTextHighlightFootnotesColor(0x00FF00);
+  a.SetDefaultFilename(u"Other.docx");
+  a.SetSpellSelectedLanguage(u"de_DE");
+  a.SpellLanguages().Add(u"de_DE");
+  b.Assign(a);
+  EXPECT_FALSE(b.UndoEnabled());
+  EXPECT_TRUE(b.ShowParagraphMarks());
+  EXPECT_FALSE(b.GraphicShowMargins());
+  EXPECT_EQ(b.Units(), asoduMillimeters);
+  EXPECT_EQ(b.TextHighlightFootnotesColor(), 0x00FF00u);
+  EXPECT_EQ(b.DefaultFilename(), u"Other.docx");
+  EXPECT_EQ(b.IniFile(), nullptr);
+  EXPECT_EQ(b.SpellSelectedLanguage(), u"");
+  EXPECT_EQ(b.SpellLanguages().Count(), 0);
+}
+
+TEST(Options, UnitConversionsAgree) {
+  struct Case {
+    TQuarnSysOptDistUnit unit;
+    const char16_t* shortStr;
+    const char16_t* text72;
+  };
+  for (const Case& c : {Case{asoduPoints, u"pt", u"72.0 pt"}, Case{asoduCentimeters, u"cm", u"2.54 cm"},
+                        Case{asoduMillimeters, u"mm", u"25.4 mm"}, Case{asoduInches, u"ln", u"1.00 ln"},
+                        Case{asoduPicas, u"pc", u"12.0 pc"}}) {
+    TQuarnSysOptions o;
+    o.SetUnits(c.unit);
+    SCOPED_TRACE(S(c.shortStr));
+    EXPECT_EQ(o.UnitsShortStr(), c.shortStr);
+    EXPECT_EQ(o.ValToUnitStr(72, true, EnUsFormatSettings()), c.text72);
+    // The scale factor, ValToUnit and UnitToVal describe the same unit (picas included).
+    EXPECT_NEAR(o.GetUnitScaleValue() * 72, o.ValToUnit(72), 1e-12);
+    EXPECT_NEAR(o.UnitToVal(o.ValToUnit(36)), 36, 1e-12);
+  }
+}
+
+TEST(Options, UnitStrToVal) {
+  TQuarnSysOptions o;
+  FormatSettings de = DeDeFormatSettings();
+  EXPECT_NEAR(o.UnitStrToVal(u" 2,5 cm", de), 2.5 / 2.54 * 72, 1e-12);
+  EXPECT_DOUBLE_EQ(o.UnitStrToVal(u"-2,5 cm", de), 0);
+  EXPECT_DOUBLE_EQ(o.UnitStrToVal(u"cm", de), 0);
+  EXPECT_DOUBLE_EQ(o.UnitStrToVal(u"1,2,3", de), 0);  // not a number
+  o.SetUnits(asoduInches);
+  EXPECT_DOUBLE_EQ(o.UnitStrToVal(u"1.5in", EnUsFormatSettings()), 108);
+  EXPECT_EQ(o.ValToUnitStr(72, true, EnUsFormatSettings()), u"1.00 ln");
+}
+
+TEST(IntegerList, TextForm) {
+  TQuarnIntegerList l;
+  EXPECT_EQ(l.AsString(), u"");
+  l.Add(1);
+  l.Add(2);
+  l.Add(3);
+  EXPECT_EQ(l.AsString(), u"1,2,3");
+  struct Case {
+    UString text;
+    std::vector<int32_t> items;
+  };
+  const int32_t E = QuarnIntegerListEmpty;
+  for (const Case& c : {Case{u"4,,6", {4, E, 6}}, Case{u"4,", {4}}, Case{u",5", {E, 5}}, Case{u"x,-7", {0, -7}},
+                        Case{u"", {}}, Case{u",", {E}}}) {
+    l.SetAsString(c.text);
+    std::vector<int32_t> got;
+    for (int32_t i = 0; i < l.Count(); ++i) got.push_back(l[i]);
+    EXPECT_EQ(got, c.items) << S(c.text);
+  }
+  l.SetAsString(u"1,2");
+  l.SetMinSize(4, 9);
+  EXPECT_EQ(l.AsString(), u"1,2,9,9");
+  l.SetMinSize(2, 0);
+  EXPECT_EQ(l.Count(), 4);
+  TQuarnIntegerList copy;
+  copy.Add(5);
+  copy.Assign(l);
+  EXPECT_EQ(copy.AsString(), u"1,2,9,9");
+  copy.SetItems(0, -1);
+  EXPECT_EQ(copy.Items(0), -1);
+  EXPECT_THROW(copy.Items(4), EListError);
+  EXPECT_THROW(copy.SetItems(-1, 0), EListError);
+}
+
+TEST(ParameterList, AssignReportParameters) {
+  TQuarnParameterList l;
+  l.Assign(u"  \"\\* Unit:cm \\* Width: 10\"  ");
+  ASSERT_EQ(l.Count(), 2);
+  EXPECT_EQ(l[0]->Param(), u"Unit");
+  EXPECT_EQ(l[0]->Value(), u"cm");
+  EXPECT_EQ(l[1]->Param(), u"Width");
+  EXPECT_EQ(l[1]->Value(), u"10");
+
+  TQuarnParameterList m;
+  m.Assign(u"\\* :x \\*  : y \\* Name:'quoted value' \\* novalue");
+  ASSERT_EQ(m.Count(), 1);
+  EXPECT_EQ(m[0]->Value(), u"quoted value");
+
+  TQuarnParameterList n;  // without the second marker the first one splits
+  n.Assign(u"* A:1 * B:2");
+  ASSERT_EQ(n.Count(), 2);
+  EXPECT_EQ(n[1]->Param(), u"B");
+
+  TQuarnParameterList none;
+  none.Assign(u"no markers here: at all");
+  EXPECT_EQ(none.Count(), 0);
+  none.SetParamStart1(u"");
+  none.SetParamStart2(u"");
+  none.Assign(u"A:1");  // empty markers must not loop
+  EXPECT_EQ(none.Count(), 0);
+}
+
+TEST(ParameterList, AssignFieldSwitches) {
+  TQuarnParameterList l;
+  l.AssignField(u" MERGEFIELD \"First Name\" \\* Upper ");
+  ASSERT_EQ(l.Count(), 2);
+  EXPECT_EQ(l[0]->Param(), u"");
+  EXPECT_EQ(l[0]->Value(), u"First Name");
+  EXPECT_EQ(l[1]->Param(), u"*");
+  EXPECT_EQ(l[1]->Value(), u"Upper");
+  UString v;
+  EXPECT_TRUE(l.Find(u"*", v));
+  EXPECT_EQ(v, u"upper");  // values come back lower-cased
+  EXPECT_TRUE(l.FindAsteriks(u"UPPER"));
+  EXPECT_FALSE(l.FindAsteriks(u"Lower"));
+  EXPECT_FALSE(l.Find(u"@", v));
+  EXPECT_EQ(v, u"");
+
+  TQuarnParameterList d;
+  d.AssignField(u"DATE \\@ \"dd MMMM yyyy\" \\h arg \\*");
+  ASSERT_EQ(d.Count(), 3);
+  EXPECT_EQ(d[0]->Param(), u"@");
+  EXPECT_EQ(d[0]->Value(), u"dd MMMM yyyy");
+  EXPECT_EQ(d[1]->Param(), u"");  // the dropped switch's argument reads as positional
+  EXPECT_EQ(d[1]->Value(), u"arg");
+  EXPECT_EQ(d[2]->Param(), u"*");  // a bare switch at the end
+  EXPECT_EQ(d[2]->Value(), u"");
+  EXPECT_TRUE(d.Find(u"@", v));
+  EXPECT_EQ(v, u"dd mmmm yyyy");
+
+  TQuarnParameterList e;
+  e.AssignField(u"");
+  e.AssignField(u"PAGE");
+  EXPECT_EQ(e.Count(), 0);
+}
+
+}  // namespace
+}  // namespace quarn
