@@ -9,6 +9,8 @@
 
 namespace quarn {
 
+// A page that cannot be served (IsCodePageSupported false) falls back to the default record's
+// page, then to Windows-1252, so text is never refused.
 // Bytes that cannot be decoded become U+FFFD.
 UString CodePageToUtf16(std::string_view bytes, int codePage = 0);
 // Characters the page cannot hold become '?'.

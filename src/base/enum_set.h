@@ -1,6 +1,7 @@
 // A set of an enumeration's values over a 64-bit mask.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <initializer_list>
 
@@ -35,7 +36,7 @@ class EnumSet {
   constexpr bool Contains(E v) const { return (FMask & Bit(v)) != 0; }
   constexpr bool Empty() const { return FMask == 0; }
   constexpr uint64_t Mask() const { return FMask; }
-  constexpr int Count() const { return __builtin_popcountll(FMask); }
+  constexpr int Count() const { return std::popcount(FMask); }
   constexpr void Clear() { FMask = 0; }
   constexpr EnumSet operator|(EnumSet o) const { return FromMask(FMask | o.FMask); }
   constexpr EnumSet operator&(EnumSet o) const { return FromMask(FMask & o.FMask); }

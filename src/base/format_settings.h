@@ -61,8 +61,8 @@ double StrToFloatDef(UStringView s, double def);
 // Locale-free forms for file formats ('.' decimal point, no grouping).
 bool TryParseDouble(std::string_view s, double& v);
 bool TryParseDouble(UStringView s, double& v);
-// Shortest text that reads back to v (up to 17 significant digits), "0" for non-finite values
-// only when allowNonFinite is false.
+// Shortest text that reads back to v (up to 17 significant digits); "0" for non-finite values,
+// which file formats cannot hold.
 std::string DoubleToText(double v);
 // General form with the given number of significant digits.
 std::string DoubleToTextG(double v, int significant);

@@ -76,10 +76,23 @@ int64_t TMemoryStream::Read(void* buffer, int64_t count) {
   return n;
 }
 
+namespace {
+// Grows a memory stream's buffer; a size that overflows or cannot be allocated raises EStreamError
+// instead of escaping as a standard-library exception.
+void GrowTo(std::vector<uint8_t>& data, int64_t size) {
+  try {
+    data.resize(static_cast<size_t>(size));
+  } catch (const std::exception&) {
+    throw EStreamError("Out of memory while expanding memory stream");
+  }
+}
+}  // namespace
+
 int64_t TMemoryStream::Write(const void* buffer, int64_t count) {
   if (count <= 0) return 0;
+  if (count > std::numeric_limits<int64_t>::max() - FPosition) throw EStreamError("Out of memory while expanding memory stream");
   int64_t end = FPosition + count;
-  if (end > static_cast<int64_t>(FData.size())) FData.resize(static_cast<size_t>(end));
+  if (end > static_cast<int64_t>(FData.size())) GrowTo(FData, end);
   std::memcpy(FData.data() + FPosition, buffer, static_cast<size_t>(count));
   FPosition = end;
   return count;
@@ -87,6 +100,7 @@ int64_t TMemoryStream::Write(const void* buffer, int64_t count) {
 
 int64_t TMemoryStream::Seek(int64_t offset, TSeekOrigin origin) {
   int64_t base = origin == soBeginning ? 0 : origin == soCurrent ? FPosition : static_cast<int64_t>(FData.size());
+  if (offset > 0 && base > std::numeric_limits<int64_t>::max() - offset) throw EStreamError("Invalid stream position");
   int64_t pos = base + offset;
   if (pos < 0) throw EStreamError("Invalid stream position");
   FPosition = pos;
@@ -95,7 +109,7 @@ int64_t TMemoryStream::Seek(int64_t offset, TSeekOrigin origin) {
 
 void TMemoryStream::SetSize(int64_t size) {
   if (size < 0) size = 0;
-  FData.resize(static_cast<size_t>(size));
+  GrowTo(FData, size);
   if (FPosition > size) FPosition = size;
 }
 
@@ -108,7 +122,7 @@ void TMemoryStream::Clear() {
 void TMemoryStream::LoadFromStream(TStream& s) {
   s.SetPosition(0);
   int64_t size = s.Size();
-  FData.resize(static_cast<size_t>(size));
+  GrowTo(FData, size);
   FPosition = 0;
   if (size > 0) s.ReadBuffer(FData.data(), size);
 }

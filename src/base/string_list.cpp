@@ -333,7 +333,8 @@ UString TStringList::DelimitedText(UChar delimiter, UChar quote) const {
 void TStringList::SetDelimitedText(UStringView text, UChar delimiter, UChar quote, bool strictDelimiter) {
   Clear();
   size_t i = 0, n = text.size();
-  auto isBlank = [&](size_t k) { return k < n && text[k] >= 1 && text[k] <= u' '; };
+  // NUL counts as a blank, so every pass of the loop below consumes something.
+  auto isBlank = [&](size_t k) { return k < n && text[k] <= u' '; };
   if (!strictDelimiter)
     while (isBlank(i)) ++i;
   while (i < n) {

@@ -41,6 +41,20 @@ TEST(Streams, MemoryStreamReadWriteSeek) {
   EXPECT_EQ(m.Position(), 0);
 }
 
+TEST(Streams, MemoryStreamRefusesPositionsThatOverflow) {
+  TMemoryStream m;
+  m.WriteBuffer(std::string_view("ab"));
+  m.Seek(INT64_MAX - 1, soBeginning);
+  try {
+    m.WriteBuffer("xyz", 3);
+    FAIL();
+  } catch (const EStreamError& e) {
+    EXPECT_STREQ(e.what(), "Out of memory while expanding memory stream");
+  }
+  EXPECT_THROW(m.Seek(INT64_MAX, soEnd), EStreamError);
+  EXPECT_EQ(m.DataString(), "ab");  // nothing already there is lost
+}
+
 TEST(Streams, ReadBufferRaisesStreamReadError) {
   TBytesStream b("abc");
   char buf[4];

@@ -206,6 +206,9 @@ TEST(StringList, CommaAndDelimitedText) {
   EXPECT_EQ(l.DelimitedText(u';'), u"\"a b\";c");
   l.SetDelimitedText(u"'x;y';z", u';', u'\'');
   EXPECT_EQ(Lines(l), (V{u"x;y", u"z"}));
+  // A NUL inside the text separates like a blank instead of stalling the parser.
+  l.SetCommaText(UString(u"a\0b", 3));
+  EXPECT_EQ(Lines(l), (V{u"a", u"b"}));
 }
 
 TEST(StringList, ObjectsAreFreedByTheHookOnce) {
