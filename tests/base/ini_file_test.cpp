@@ -6,6 +6,7 @@
 
 #include <cstdio>
 
+#include "support/test_data.h"
 #include "support/ustring_printer.h"
 
 namespace quarn {
@@ -128,6 +129,14 @@ TEST(IniFile, FilesAreReadAndWritten) {
   TMemIniFile again(path);
   EXPECT_EQ(again.ReadString(u"S", u"name", u""), u"\u20AC");
   std::remove(path.c_str());
+}
+
+TEST(IniFile, ReadsAUtf16FileByItsMark) {
+  TMemIniFile ini(TestDataPath("base/options_utf16le.ini"));
+  EXPECT_EQ(ini.ReadString(u"QuarnSettings", u"SpellCheckerDictPath", u""), u"C:\\Dict");
+  EXPECT_EQ(ini.ReadString(u"QuarnSettings", u"SpellSelectedLanguage", u""), u"de_DE");
+  EXPECT_EQ(ini.ReadInteger(u"QuarnSettings", u"Units", 0), 1);
+  EXPECT_EQ(ini.ReadString(u"QuarnSettings", u"Title", u""), u"Gr\u00FC\u00DFe \u20AC");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "base/exception.h"
+#include "support/test_data.h"
 #include "support/ustring_printer.h"
 
 namespace quarn {
@@ -285,6 +286,12 @@ TEST(StringList, StreamsAndFiles) {
   // A missing file raises and keeps what was loaded.
   EXPECT_THROW(fromFile.LoadFromFile(path), EFOpenError);
   EXPECT_EQ(fromFile.Count(), 2);
+}
+
+TEST(StringList, LoadsAnAnsiFileThroughTheDefaultPage) {
+  TStringList l;
+  l.LoadFromFile(TestDataPath("base/lines_cp1252.txt"), teAnsi);
+  EXPECT_EQ(Lines(l), (V{u"Preis: 5 \u20AC", u"na\u00EFve", u"last line without break"}));
 }
 
 }  // namespace
