@@ -51,12 +51,18 @@ UString FormatDateTime(UStringView format, TDateTime dt, const FormatSettings& f
 UString DateToStr(TDateTime dt, const FormatSettings& fs);
 UString TimeToStr(TDateTime dt, const FormatSettings& fs);
 UString DateTimeToStr(TDateTime dt, const FormatSettings& fs);
-// Reads a date in the order of the record's ShortDateFormat (d, M, y), with its separator,
-// optionally followed by a time h:mm[:ss] [AM|PM].
+// TryStrToDate reads a date in the order of the record's ShortDateFormat (d, M, y) with its
+// DateSeparator; two parts are day and month of the current year, a year of one or two digits
+// falls within 50 years before today and 49 after. TryStrToTime reads h[:mm[:ss[.zzz]]] with the
+// TimeSeparator and an optional AM/PM (the record's strings or "AM"/"PM", any case); without AM/PM
+// the minutes are required. TryStrToDateTime reads a date optionally followed by a time, or a
+// time alone (on day 0). Surrounding blanks are allowed, anything else fails.
 bool TryStrToDate(UStringView s, TDateTime& dt, const FormatSettings& fs);
 bool TryStrToTime(UStringView s, TDateTime& dt, const FormatSettings& fs);
 bool TryStrToDateTime(UStringView s, TDateTime& dt, const FormatSettings& fs);
-// ISO 8601 forms "yyyy-mm-ddThh:nn:ss[.zzz][Z|+hh:mm]" (date-only accepted).
+// ISO 8601 forms "yyyy-mm-ddThh:nn[:ss[.zzz]][Z|+hh:mm|+hhmm|+hh]" (date-only accepted). A zone
+// offset is applied, so the result is UTC whenever hadZone is true. DateToISO8601 writes
+// milliseconds only when there are any.
 bool TryISO8601ToDate(std::string_view s, TDateTime& dt, bool& hadZone);
 std::string DateToISO8601(TDateTime dt, bool withZ);
 
