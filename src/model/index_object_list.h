@@ -7,7 +7,7 @@
 
 namespace quarn {
 
-// An item that knows its position in its owning list.
+// An item that knows its position in its owning list; -1 until a list numbers it.
 class TQuarnIndexObject {
  public:
   TQuarnIndexObject() = default;
@@ -16,11 +16,15 @@ class TQuarnIndexObject {
   void SetIndex(int32_t AIndex) { FIndex = AIndex; }
 
  protected:
-  int32_t FIndex = 0;
+  int32_t FIndex = -1;
 };
 
 // T derives from TQuarnIndexObject. A list that does not own its objects never renumbers
 // them (the items belong to, and are numbered by, another list).
+//
+// Every change renumbers through the virtual Reindex. Items in front of the change keep their
+// numbers, so the base renumbering starts where the change happened: appending a long list
+// costs linear time, not quadratic. Moves, exchanges and sorts renumber too.
 template <class T>
 class IndexObjectList : public ObjectList<T> {
  public:
@@ -44,12 +48,27 @@ class IndexObjectList : public ObjectList<T> {
 
   // Writes each item's position into it (owning lists only).
   virtual void Reindex() {
+    int32_t from = FReindexFrom;
+    FReindexFrom = 0;
     if (!this->OwnsObjects()) return;
-    int32_t i = 0;
-    for (T* p : this->Raw()) {
-      if (p) p->SetIndex(i);
-      ++i;
-    }
+    const auto& items = this->Raw();
+    if (from < 0 || from > this->Count()) from = 0;
+    for (int32_t i = from; i < this->Count(); ++i)
+      if (T* p = items[size_t(i)]) p->SetIndex(i);
+  }
+
+  void Move(int32_t ACur, int32_t ANew) {
+    ObjectList<T>::Move(ACur, ANew);
+    Changed();
+  }
+  void Exchange(int32_t A, int32_t B) {
+    ObjectList<T>::Exchange(A, B);
+    Changed();
+  }
+  template <class Less>
+  void Sort(Less ALess) {
+    ObjectList<T>::Sort(ALess);
+    Changed();
   }
 
  protected:
@@ -61,11 +80,30 @@ class IndexObjectList : public ObjectList<T> {
   }
   void Notify(T* AItem, TListNotification AAction) override {
     ObjectList<T>::Notify(AItem, AAction);
-    if (!FUpdating) Reindex();
+    if (FUpdating) return;
+    // Where the change happened: an append touches only the new last item, a removal only the
+    // items behind the removed one (whose own number still tells where it stood).
+    // The hint is trusted only when the neighbour in front of it is numbered right.
+    FReindexFrom = 0;
+    int32_t from = -1;
+    if (AAction == lnAdded) {
+      if (!this->Empty() && this->Raw().back() == AItem) from = this->Count() - 1;
+    } else if (AItem) {
+      from = AItem->Index();
+    }
+    if (from > 0 && from <= this->Count()) {
+      T* before = this->Raw()[size_t(from - 1)];
+      if (before && before->Index() == from - 1) FReindexFrom = from;
+    }
+    Reindex();
   }
 
  private:
+  void Changed() {
+    if (!FUpdating) Reindex();
+  }
   bool FUpdating = false;
+  int32_t FReindexFrom = 0;  // first position the next Reindex must renumber
 };
 
 using TQuarnIndexObjectList = IndexObjectList<TQuarnIndexObject>;

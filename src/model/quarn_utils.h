@@ -23,6 +23,7 @@
 #include "model/class_factory.h"
 #include "model/index_object_list.h"
 #include "model/quarn_area.h"
+#include "model/quarn_debug.h"
 #include "model/quarn_defs.h"
 
 namespace quarn {

@@ -1,6 +1,8 @@
 // Areas, self-indexing lists, the indexed stack, the class factory slot and the debug sink.
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "model/quarn_debug.h"
 #include "model/quarn_utils.h"
 #include "support/ustring_printer.h"
@@ -130,6 +132,36 @@ TEST(UtilsIndexList, RenumbersAfterEveryChange) {
   list.Insert(0, new Item);
   EXPECT_EQ(list.Items(1)->Index(), 0);  // stale while updating
   list.SetUpdating(false);
+  CheckIndexes(list);
+}
+
+TEST(UtilsIndexList, RandomChangesKeepIndexesRight) {
+  IndexObjectList<Item> list;
+  Item loose;
+  EXPECT_EQ(loose.Index(), -1);  // not numbered until added
+  std::mt19937 rng(7);
+  for (int step = 0; step < 2000; ++step) {
+    int32_t n = list.Count();
+    switch (rng() % 6) {
+      case 0: list.Add(new Item); break;
+      case 1: list.Insert(int32_t(rng() % uint32_t(n + 1)), new Item); break;
+      case 2: if (n) list.Delete(int32_t(rng() % uint32_t(n))); break;
+      case 3: if (n) delete list.ExtractAt(int32_t(rng() % uint32_t(n))); break;
+      case 4: if (n) list.Move(int32_t(rng() % uint32_t(n)), int32_t(rng() % uint32_t(n))); break;
+      case 5: if (n) list.Exchange(int32_t(rng() % uint32_t(n)), int32_t(rng() % uint32_t(n))); break;
+    }
+    CheckIndexes(list);
+    if (::testing::Test::HasFailure()) break;
+  }
+  list.Sort([](const Item* a, const Item* b) { return a > b; });
+  CheckIndexes(list);
+}
+
+TEST(UtilsIndexList, LongListsBuildInLinearTime) {
+  // Renumbering everything after each append would take billions of steps here.
+  IndexObjectList<Item> list;
+  for (int i = 0; i < 200000; ++i) list.Add(new Item);
+  while (list.Count() > 199000) list.Delete(list.Count() - 1);
   CheckIndexes(list);
 }
 
