@@ -1,0 +1,310 @@
+// Sparse property lists: the (id, value) items every run, paragraph, table, style and
+// numbering level keeps for the formatting set on it, sorted by id, over a master record.
+//
+// The list is generic: it knows ids as integers and asks its concrete subclass which kind of
+// value an id carries. Items are compact fixed-size records held by value in a vector sorted
+// by id; string items own a private character buffer and owned-object items own their object.
+// Objects of the plain object kind (styles, numbering levels) are only referred to.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "base/string_list.h"
+#include "base/ustring.h"
+
+namespace quarn {
+
+class TQuarnStyles;
+class TQuarnStyle;
+
+// The kind of value a property id carries (ordinal order is part of the contract).
+enum TQuarnPropIdType : uint8_t {
+  oqcitUnknown,
+  oqcitBoolean,
+  oqcitInteger,
+  oqcitFloat,
+  oqcitString,
+  oqcitObject,
+  oqcitOwnedObject
+};
+
+// Character property ids.
+enum TQuarnChpId : uint8_t {
+  oqciNone,
+  oqciBold,
+  oqciItalic,
+  oqciStrikeThrough,
+  oqciHidden,
+  oqciShadow,
+  oqciOutline,
+  oqciEmboss,
+  oqciEngrave,
+  oqciSmallCaps,
+  oqciAllCaps,
+  oqciMisspelled,
+  oqciRTL,
+  oqciColor,
+  oqciFillColor,
+  oqciHighlightColor,
+  oqciUnderline,
+  oqciUnderlineColor,
+  oqciSubSuperscript,
+  oqciColorHLinkHoover,
+  oqciColorHLinkVisited,
+  oqciSize,
+  oqciStyle,
+  oqciBorder,
+  oqciRevision,
+  oqciFontName,
+  oqciEastAsia,
+  oqciAscii,
+  oqcihAnsi
+};
+
+// Paragraph property ids.
+enum TQuarnPapId : uint8_t {
+  oqpiContextualSpacing,
+  oqpiNoWrap,
+  oqpiKeepNext,
+  oqpiAlignment,
+  oqpiColor,
+  oqpiOutlineLevel,
+  oqpiLineSpacingType,
+  oqpiIndentLeft,
+  oqpiIndentRight,
+  oqpiIndentFirstLine,
+  oqpiIndentHanging,
+  oqpiLineSpacing,
+  oqpiSpaceBefore,
+  oqpiSpaceAfter,
+  oqpiStyle,
+  oqpiNumbering,
+  oqpiBorderLeft,
+  oqpiBorderTop,
+  oqpiBorderRight,
+  oqpiBorderBottom,
+  oqpiShade,
+  oqpiTabStops,
+  oqpiRevision
+};
+
+// Table property ids.
+enum TQuarnTapId : uint8_t {
+  oqtiAlignment,
+  oqtiWidthType,
+  oqtiIndent,
+  oqtiWidth,
+  oqtiCellMargLeft,
+  oqtiCellMargTop,
+  oqtiCellMargRight,
+  oqtiCellMargBottom,
+  oqtiStyle,
+  oqtiBorderLeft,
+  oqtiBorderTop,
+  oqtiBorderRight,
+  oqtiBorderBottom,
+  oqtiBorderInsideVert,
+  oqtiBorderInsideHoriz
+};
+
+// An object a property list refers to without owning it (a style, a numbering level). The
+// common base lets a list tell a style reference from other references when copying.
+class TQuarnPropRefObj {
+ public:
+  virtual ~TQuarnPropRefObj() = default;
+};
+
+// An object a property list owns (borders, shading, tab stops, revision records).
+class TQuarnDocPropOwnedObj {
+ public:
+  TQuarnDocPropOwnedObj() = default;
+  TQuarnDocPropOwnedObj(const TQuarnDocPropOwnedObj&) = delete;
+  TQuarnDocPropOwnedObj& operator=(const TQuarnDocPropOwnedObj&) = delete;
+  virtual ~TQuarnDocPropOwnedObj() = default;
+  // A new, empty object of the same class; the caller owns it.
+  virtual TQuarnDocPropOwnedObj* CreateObj() const = 0;
+  // Copies the values of another object of the same class.
+  virtual void Assign(const TQuarnDocPropOwnedObj* AObj) = 0;
+  virtual bool Equal(const TQuarnDocPropOwnedObj* AOwnedObj) const = 0;
+};
+
+// CreateObj followed by Assign: a copy of the same class; nullptr for nullptr.
+TQuarnDocPropOwnedObj* CloneOwnedObj(const TQuarnDocPropOwnedObj* AObj);
+
+// One item of a property list: a tagged value. Kind is the id's kind in the list that holds
+// the item, recorded when the item is stored, and says which member of the value part is live. A string item keeps its length in ValInt and its characters in PData (no
+// terminator, nullptr when empty). Items are plain records: the list that holds one frees its
+// buffer and owned object.
+struct TQuarnPropItem {
+  int32_t Id = 0;
+  TQuarnPropIdType Kind = oqcitUnknown;
+  char16_t* PData = nullptr;
+  union {
+    int32_t ValInt;
+    uint32_t ValDWord;
+    bool ValBool;
+    double ValFloat;
+    TQuarnPropRefObj* ValObj;
+    TQuarnDocPropOwnedObj* ValOwnedObj = nullptr;
+  };
+};
+
+enum TQuarnThemeColorType : uint8_t {
+  atctDark1,
+  atctLight1,
+  atctDark2,
+  atctLight2,
+  atctAccent1,
+  atctAccent2,
+  atctAccent3,
+  atctAccent4,
+  atctAccent5,
+  atctAccent6,
+  atctHyperlink,
+  atctFollowedHyperlink,
+  atctNone,
+  atctBackground1,
+  atctText1,
+  atctBackground2,
+  atctText2,
+  atctNotUsed
+};
+
+// A colour that may refer to the document theme.
+struct TQuarnThemeColor {
+  uint32_t Color = 0;
+  TQuarnThemeColorType ThemeColor = atctNone;
+  int32_t Tint = 0;
+  int32_t Shade = 0;
+};
+
+bool ThemeColorEqual(const TQuarnThemeColor& A, const TQuarnThemeColor& B);
+
+// Kinds of the character and paragraph ids (oqcitUnknown outside the tables).
+TQuarnPropIdType ChpxVarType(int32_t AId);
+TQuarnPropIdType PapxVarType(int32_t AId);
+
+// Copies one paragraph item into another record: the id, and the value by the id's kind; an
+// owned object is cloned, so ADest holds an object of its own that its holder must free.
+void CopyDocPropPapx(const TQuarnPropItem& ASrc, TQuarnPropItem& ADest);
+// True when two character items have the same kind and equal values.
+bool CmpDocPropChpx(const TQuarnPropItem& A, const TQuarnPropItem& B);
+
+class TQuarnPropList {
+ public:
+  TQuarnPropList() = default;
+  TQuarnPropList(const TQuarnPropList&) = delete;
+  TQuarnPropList& operator=(const TQuarnPropList&) = delete;
+  virtual ~TQuarnPropList();
+
+  int32_t Count() const { return static_cast<int32_t>(FItems.size()); }
+
+  // --- kinds --------------------------------------------------------------------------------
+  virtual bool IsBoolean(int32_t AId) const = 0;
+  virtual bool IsString(int32_t AId) const = 0;
+  virtual bool IsInteger(int32_t AId) const = 0;
+  virtual bool IsFloat(int32_t AId) const = 0;
+  // True for the (not owned) object kind.
+  virtual bool IsStyle(int32_t AId) const = 0;
+  virtual bool IsOwnedObject(int32_t AId) const = 0;
+  TQuarnPropIdType KindOf(int32_t AId) const;
+
+  // --- adding (no check for an id already present) -------------------------------------------
+  void AddBoolean(int32_t AId, bool AValue);
+  void AddInteger(int32_t AId, int32_t AValue);
+  void AddFloat(int32_t AId, double AValue);
+  void AddString(int32_t AId, UStringView AValue);
+  // A reference; for an owned-object id the list takes ownership of AValue.
+  void AddObject(int32_t AId, TQuarnPropRefObj* AValue);
+  void AddObject(int32_t AId, TQuarnDocPropOwnedObj* AValue);
+  // A clone of AValue; AValue stays with the caller.
+  void AddOwnedObject(int32_t AId, const TQuarnDocPropOwnedObj* AValue);
+  void AddEmpty(int32_t AId);
+
+  // --- lookup by id ----------------------------------------------------------------------------
+  int32_t Find(int32_t AId) const;
+  bool GetValue(int32_t AId, int32_t& X) const;
+  bool GetValue(int32_t AId, double& X) const;
+  bool GetValue(int32_t AId, bool& X) const;
+  bool GetValue(int32_t AId, UString& X) const;  // clears X first
+  bool GetValue(int32_t AId, uint32_t& X) const;
+  bool GetValue(int32_t AId, TQuarnPropRefObj*& X) const;
+  bool GetAsBoolean(int32_t AId) const;
+  double GetAsFloat(int32_t AId) const;
+  int32_t GetAsInteger(int32_t AId) const;
+  TQuarnPropRefObj* GetAsObject(int32_t AId) const;
+  TQuarnDocPropOwnedObj* GetAsOwnedObject(int32_t AId) const;
+  UString GetAsString(int32_t AId) const;
+  // The item itself, or nullptr; valid until the list changes.
+  const TQuarnPropItem* GetAsProp(int32_t AId) const;
+
+  // --- setting by id (update in place, add when absent) --------------------------------------
+  void SetAsBoolean(int32_t AId, bool AValue);
+  void SetAsInteger(int32_t AId, int32_t AValue);
+  void SetAsFloat(int32_t AId, double AValue);
+  void SetAsString(int32_t AId, UStringView AValue);
+  void SetAsObject(int32_t AId, TQuarnPropRefObj* AValue);
+  // Takes ownership of AValue; a different object held under the id is freed first, the same
+  // object is kept as it is.
+  void SetAsOwnedObject(int32_t AId, TQuarnDocPropOwnedObj* AValue);
+  // Adds a boolean item as true, or removes it when present; raises for a non-boolean id.
+  void Toggle(int32_t AId);
+  // Deletes the item when present, freeing its string buffer or owned object.
+  virtual void Remove(int32_t AId);
+
+  // --- by index (checked) ----------------------------------------------------------------------
+  const TQuarnPropItem* GetItems(int32_t AIndex) const;
+  bool BoolValue(int32_t AIndex) const;
+  double GetFloatVal(int32_t AIndex) const;
+  TQuarnPropRefObj* GetObjectVal(int32_t AIndex) const;
+  TQuarnDocPropOwnedObj* GetOwnedObjectVal(int32_t AIndex) const;
+  UString GetString(int32_t AIndex) const;
+  void SetFloatVal(int32_t AIndex, double AValue);
+  void SetObjectVal(int32_t AIndex, TQuarnPropRefObj* AObj);
+  // Stores AObj (ownership passes to the list); a different owned object held there is freed.
+  void SetOwnedObjectVal(int32_t AIndex, TQuarnDocPropOwnedObj* AObj);
+  void SetString(int32_t AIndex, UStringView AText);
+  TQuarnPropIdType GetValueType(int32_t AIndex) const;
+  void Delete(int32_t AIndex);
+
+  // --- bulk --------------------------------------------------------------------------------------
+  virtual void Clear();
+  virtual void AfterChanged() {}
+  // Copy within one document or into the given store; a nil AList changes nothing.
+  virtual void Assign(const TQuarnPropList* AList, TQuarnStyles* AStyles);
+  // Copy between documents: AStyles is the target store, ASrcStyles the source store.
+  virtual void Assign(const TQuarnPropList* AList, TQuarnStyles* AStyles, TQuarnStyles* ASrcStyles);
+  // Adds copies of the items this list lacks (owned objects are not inherited).
+  void Inherit(const TQuarnPropList* AList);
+  // AList wins: items are added or overwritten (owned objects are left out).
+  void Merge(const TQuarnPropList* AList);
+  // Two empty lists are not equal.
+  bool Equal(const TQuarnPropList* AList) const;
+  virtual void GetDebugList(TStringList& AList, UStringView AIndent) const = 0;
+  UString GetAsText() const;
+  UString AsText() const { return GetAsText(); }
+
+ protected:
+  TQuarnPropItem& ItemAt(int32_t AIndex);
+  // Index where a new item with this id goes (after existing items with the same id).
+  int32_t InsertItem(const TQuarnPropItem& AItem);
+  // Frees what the item owns (string buffer, and owned object when freeObj is set).
+  void FreeItemData(TQuarnPropItem& AItem, bool AFreeObj);
+  static char16_t* CopyChars(UStringView AValue);
+  static UString ItemString(const TQuarnPropItem& AItem);
+  void CheckIndex(int32_t AIndex) const;
+  // Removes every item, freeing strings and owned objects (no AfterChanged).
+  void ClearItems();
+
+ private:
+  void AssignItems(const TQuarnPropList* AList, TQuarnStyles* AStyles, TQuarnStyles* ASrcStyles,
+                   bool ABetweenDocs);
+  std::vector<TQuarnPropItem> FItems;
+};
+
+// The longest based-on chain any walk follows: a chain that loops or runs deeper than this
+// in a damaged file stops here.
+constexpr int32_t QuarnMaxStyleChain = 100;
+
+}  // namespace quarn
