@@ -69,6 +69,10 @@ class TKivXMLAttributeList {
   // The name and the decoded value bytes without building strings (entries filled by a reader).
   std::string_view NameView(int32_t index) const;
   std::string_view ValueView(int32_t index) const;
+  // True for entries filled by a reader (they have name and value slices).
+  bool IsSliced(int32_t index) const { return Entry(index).Attribute.pStart != nullptr; }
+  // The name bytes as written, prefix included (entries filled by a reader).
+  std::string_view RawNameView(int32_t index) const { return Entry(index).RawAttribute.View(); }
   uint32_t GetHashA(int32_t index) const { return KivHashA(NameView(index)); }
   uint32_t GetHashB(int32_t index) const { return KivHashB(NameView(index)); }
   uint32_t GetHashC(int32_t index) const { return KivHashC(NameView(index)); }

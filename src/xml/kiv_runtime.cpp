@@ -1,0 +1,605 @@
+#include "xml/kiv_runtime.h"
+
+#include <cstring>
+
+#include "base/char_pos.h"
+#include "base/exception.h"
+#include "base/format.h"
+
+namespace quarn {
+
+// --- enumeration names -----------------------------------------------------------------------
+
+void TKivEnumTable::Register(UStringView name, int32_t ordinal) { FMap.emplace(LowerCase(name), ordinal); }
+
+void TKivEnumTable::AddEnums(std::span<const TKivEnumName> names) {
+  for (const auto& n : names) Register(n.Name, n.Ordinal);
+}
+
+bool TKivEnumTable::Find(UStringView name, int32_t& ordinal) const {
+  auto it = FMap.find(LowerCase(name));
+  if (it == FMap.end()) return false;
+  ordinal = it->second;
+  return true;
+}
+
+int32_t TKivEnumTable::StrToEnum(UStringView name) const { return StrToEnumDef(name, 0); }
+
+int32_t TKivEnumTable::StrToEnumDef(UStringView name, int32_t def) const {
+  int32_t v = 0;
+  return Find(name, v) ? v : def;
+}
+
+bool TKivEnumTable::TryStrToEnum(UStringView name, UStringView value, TKivEnumValues values, int32_t& result) const {
+  int32_t n = 0;
+  if (!Find(name, n)) return false;
+  if (n < 0 || static_cast<size_t>(n) >= values.size() || value != UStringView(values[static_cast<size_t>(n)]))
+    return false;
+  result = n;
+  return true;
+}
+
+namespace {
+
+constexpr TKivEnumName kSharedEnumNames[] = {
+    {u"stimAuto", 0},        {u"stimCustom", 1},       {u"stetPerspective", 0},     {u"stetParallel", 1},
+    {u"stcmAuto", 0},        {u"stcmCustom", 1},       {u"stctNone", 0},            {u"stctRect", 1},
+    {u"stctSegments", 2},    {u"stctCustom", 3},       {u"steaCanvas", 0},          {u"steaOrgchart", 1},
+    {u"steaRadial", 2},      {u"steaCycle", 3},        {u"steaStacked", 4},         {u"steaVenn", 5},
+    {u"steaBullseye", 6},    {u"sttfT", 0},            {u"sttfF", 1},               {u"sttfTrue", 2},
+    {u"sttfFalse", 3},       {u"steView", 0},          {u"steEdit", 1},             {u"steBackwardCompatible", 2},
+    {u"stftSolid", 0},       {u"stftGradient", 1},     {u"stftGradientRadial", 2},  {u"stftTile", 3},
+    {u"stftPattern", 4},     {u"stftFrame", 5},        {u"stlstab", 0},             {u"stlsspace", 1},
+    {u"stlsnothing", 2},
+};
+static_assert(std::size(kSharedEnumNames) == 33);
+
+}  // namespace
+
+TKivEnumTable& G_KIV_Enums() {
+  static TKivEnumTable* table = [] {
+    auto* t = new TKivEnumTable();  // lives for the process; modules only add to it
+    t->AddEnums(kSharedEnumNames);
+    return t;
+  }();
+  return *table;
+}
+
+int32_t StrToEnum(UStringView name) { return G_KIV_Enums().StrToEnum(name); }
+int32_t StrToEnumDef(UStringView name, int32_t def) { return G_KIV_Enums().StrToEnumDef(name, def); }
+bool TryStrToEnum(UStringView name, UStringView value, TKivEnumValues values, int32_t& result) {
+  return G_KIV_Enums().TryStrToEnum(name, value, values, result);
+}
+
+// --- attributes by table -------------------------------------------------------------------
+
+namespace {
+
+bool IsTrueText(UStringView v) {
+  UString l = LowerCase(v);
+  return l == u"true" || l == u"1" || l == u"t";
+}
+bool IsFalseText(UStringView v) {
+  UString l = LowerCase(v);
+  return l == u"false" || l == u"0" || l == u"f";
+}
+
+uint32_t KeyOf(TKivKeyKind kind, std::string_view name) { return kind == kkkHashB ? KivHashB(name) : KivHashA(name); }
+
+}  // namespace
+
+void TKIVBase::AssignAttributes(TKivXMLAttributeList& attributes) {
+  const TKivAttrTable* table = AttrTable();
+  if (!table) return;
+  const TKivEnumTable& enums = table->Enums ? *table->Enums : G_KIV_Enums();
+  for (int32_t i = 0; i < attributes.Count(); ++i) {
+    std::string own;
+    std::string_view name;
+    if (attributes.IsSliced(i)) {
+      name = attributes.NameView(i);
+    } else {
+      own = Utf16ToUtf8(attributes.GetAttributes(i));
+      name = own;
+    }
+    // Namespace declarations are no attributes of the element (the root keeps them).
+    std::string_view raw = attributes.IsSliced(i) ? attributes.RawNameView(i) : name;
+    if (raw.substr(0, 5) == "xmlns" && (raw.size() == 5 || raw[5] == ':')) continue;
+    int32_t found = -1;
+    if (table->KeyKind == kkkName) {
+      for (size_t d = 0; d < table->Defs.size() && found < 0; ++d)
+        if (table->Defs[d].Name == name) found = static_cast<int32_t>(d);
+    } else {
+      // A key names an attribute only by its sum or hash: another name with the same key is
+      // taken for it, as the generated dispatch does everywhere.
+      uint32_t key = KeyOf(table->KeyKind, name);
+      for (size_t d = 0; d < table->Defs.size() && found < 0; ++d)
+        if (KeyOf(table->KeyKind, table->Defs[d].Name) == key) found = static_cast<int32_t>(d);
+    }
+    if (found < 0) {
+      UnknownAttribute(attributes.GetAttributes(i));
+      continue;
+    }
+    const TKivAttrDef& def = table->Defs[static_cast<size_t>(found)];
+    void* field = AttrField(found);
+    if (!field) continue;
+    const UString& value = attributes.GetValues(i);
+    switch (def.Kind) {
+      case kakInt:
+        *static_cast<int32_t*>(field) = XmlStrToIntDef(value, 0);
+        break;
+      case kakHex:
+        *static_cast<uint32_t*>(field) = static_cast<uint32_t>(XmlStrToIntDef(u"$" + value, 0));
+        break;
+      case kakBool:
+        *static_cast<uint8_t*>(field) = IsTrueText(value) ? 1 : 0;
+        break;
+      case kakBoolDef:
+        *static_cast<bool*>(field) = IsTrueText(value) ? true : IsFalseText(value) ? false : def.Default != 0;
+        break;
+      case kakFloat:
+        *static_cast<double*>(field) = XmlStrToFloatDef(value, 0);
+        break;
+      case kakString:
+        *static_cast<UString*>(field) = value;
+        break;
+      case kakEnum:
+      case kakEnumDef: {
+        int32_t ordinal = 0;
+        if (enums.Find(UString(def.EnumPrefix) + value, ordinal) && ordinal >= 0 &&
+            static_cast<size_t>(ordinal) < def.EnumValues.size() && ordinal != KIV_NOTSET_ENUM) {
+          *static_cast<uint16_t*>(field) = static_cast<uint16_t>(ordinal);
+        } else {
+          // An unregistered name is no value of the type: the field stays as it was.
+          if (FOwner && FOwner->Errors())
+            FOwner->Errors()->Error(xemUnknownAttributeValue, attributes.GetAttributes(i) + u"=" + value, 0);
+        }
+        break;
+      }
+    }
+  }
+}
+
+void TKIVBase::ResetAttributes() {
+  const TKivAttrTable* table = AttrTable();
+  if (!table) return;
+  for (size_t d = 0; d < table->Defs.size(); ++d) {
+    const TKivAttrDef& def = table->Defs[d];
+    void* field = AttrField(static_cast<int32_t>(d));
+    if (!field) continue;
+    switch (def.Kind) {
+      case kakInt: *static_cast<int32_t*>(field) = KIV_NOTSET_INT; break;
+      case kakHex: *static_cast<uint32_t*>(field) = KIV_NOTSET_HEX; break;
+      case kakBool: *static_cast<uint8_t*>(field) = KIV_NOTSET_BOOL; break;
+      case kakBoolDef: *static_cast<bool*>(field) = def.Default != 0; break;
+      case kakFloat: *static_cast<double*>(field) = KIV_NOTSET_FLOAT; break;
+      case kakString: static_cast<UString*>(field)->clear(); break;
+      case kakEnum: *static_cast<uint16_t*>(field) = KIV_NOTSET_ENUM; break;
+      case kakEnumDef: *static_cast<uint16_t*>(field) = static_cast<uint16_t>(def.Default); break;
+    }
+  }
+}
+
+namespace {
+
+// The text to write for one attribute, or false when it is not written.
+bool AttrText(const TKivAttrDef& def, void* field, UString& text) {
+  switch (def.Kind) {
+    case kakInt: {
+      int32_t v = *static_cast<int32_t*>(field);
+      if (v == KIV_NOTSET_INT && !def.Required) return false;
+      text = XmlIntToStr(v);
+      return true;
+    }
+    case kakHex: {
+      uint32_t v = *static_cast<uint32_t*>(field);
+      if (v == KIV_NOTSET_HEX && !def.Required) return false;
+      text = XmlIntToHexStr(v);
+      return true;
+    }
+    case kakBool: {
+      uint8_t v = *static_cast<uint8_t*>(field);
+      if (v == KIV_NOTSET_BOOL && !def.Required) return false;
+      text = XmlBoolToStr(v == 1);
+      return true;
+    }
+    case kakBoolDef: {
+      bool v = *static_cast<bool*>(field);
+      if (v == (def.Default != 0) && !def.Required) return false;
+      text = XmlBoolToStr(v);
+      return true;
+    }
+    case kakFloat: {
+      double v = *static_cast<double*>(field);
+      if (std::isnan(v) && !def.Required) return false;
+      text = std::isnan(v) ? UString(u"0") : XmlFloatToStr(v);
+      return true;
+    }
+    case kakString: {
+      const UString& v = *static_cast<UString*>(field);
+      if (v.empty() && !def.Required) return false;
+      text = v;
+      return true;
+    }
+    case kakEnum:
+    case kakEnumDef: {
+      // Enumerations keep their test even when required: there is no value to write.
+      uint16_t v = *static_cast<uint16_t*>(field);
+      if (v == KIV_NOTSET_ENUM || v >= def.EnumValues.size()) return false;
+      if (def.Kind == kakEnumDef && v == def.Default) return false;
+      text = def.EnumValues[v];
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+void TKIVBase::WriteAttributes(TKivWriteXML& writer) {
+  const TKivAttrTable* table = AttrTable();
+  if (!table) return;
+  UString text;
+  for (size_t d = 0; d < table->Defs.size(); ++d) {
+    void* field = AttrField(static_cast<int32_t>(d));
+    if (field && AttrText(table->Defs[d], field, text)) writer.AddAttribute(U(table->Defs[d].Name), text);
+  }
+}
+
+int32_t TKIVBase::CountAttributes() {
+  const TKivAttrTable* table = AttrTable();
+  if (!table) return 0;
+  int32_t n = 0;
+  UString text;
+  for (size_t d = 0; d < table->Defs.size(); ++d)
+    if (table->Defs[d].Required) return 1;  // written always: the attributes count as one
+  for (size_t d = 0; d < table->Defs.size(); ++d) {
+    void* field = AttrField(static_cast<int32_t>(d));
+    if (field && AttrText(table->Defs[d], field, text)) ++n;
+  }
+  return n;
+}
+
+int32_t TKIVBase::FinishCheckAssigned(int32_t childrenSum) {
+  FAssigneds.Clear();
+  int32_t attrs = CountAttributes();
+  if (attrs > 0) FAssigneds.Include(xaAttributes);
+  int32_t content = 0;
+  if (!ContentText().empty()) {
+    FAssigneds.Include(xaContent);
+    content = 1;
+  }
+  if (childrenSum > 0) FAssigneds.Include(xaElements);
+  return attrs + content + childrenSum;
+}
+
+void TKIVBase::Clear() {
+  FAssigneds.Clear();
+  ResetAttributes();
+}
+
+TKIVBase* TKIVBase::UnknownElement(TKivReadXML& reader) {
+  if (FOwner && FOwner->Errors()) FOwner->Errors()->Error(xemUnknownElement, reader.QName(), 0);
+  return this;
+}
+
+void TKIVBase::UnknownAttribute(const UString& name) {
+  if (FOwner && FOwner->Errors()) FOwner->Errors()->Error(xemUnknownAttribute, name, 0);
+}
+
+// --- child helpers ---------------------------------------------------------------------------
+
+int32_t KivCheckChild(TKIVBase* child) {
+  if (!child) return 0;
+  int32_t n = child->CheckAssigned();
+  return child->IsPresenceMarker() ? 1 : n;
+}
+
+namespace {
+
+void WriteItem(TKivWriteXML& writer, TKIVBase* item, UStringView name) {
+  TKivAssigneds a = item->Assigneds();
+  if (a.Contains(xaAttributes)) item->WriteAttributes(writer);
+  if (a.Contains(xaContent)) writer.SetText(item->ContentText());
+  if (a.Contains(xaElements)) {
+    writer.BeginTag(name);
+    item->Write(writer);
+    writer.EndTag();
+  } else {
+    writer.SimpleTag(name);
+  }
+}
+
+}  // namespace
+
+void KivWriteChild(TKivWriteXML& writer, TKIVBase* child, UStringView name) {
+  if (!child) return;
+  if (child->IsPresenceMarker()) {
+    writer.SimpleTag(name);
+    return;
+  }
+  if (!child->Assigned()) return;
+  WriteItem(writer, child, name);
+}
+
+void KivWriteAlways(TKivWriteXML& writer, TKIVBase* child, UStringView name) {
+  if (child && (child->Assigned() || child->IsPresenceMarker()))
+    KivWriteChild(writer, child, name);
+  else
+    writer.SimpleTag(name);
+}
+
+// --- lists ---------------------------------------------------------------------------------
+
+int32_t TKIVBaseObjectList::CheckAssigned() {
+  int32_t n = 0;
+  for (TKIVBase* item : FItems) n += KivCheckChild(item);
+  FAssigned = n > 0;
+  return n;
+}
+
+void TKIVBaseObjectList::Write(TKivWriteXML& writer, UStringView name) const {
+  for (TKIVBase* item : FItems) WriteItem(writer, item, name);
+}
+
+// --- kept elements -------------------------------------------------------------------------
+
+TKIVAnyElement::TKIVAnyElement(TKIVDocBase* owner, UString name, UString content)
+    : TKIVBase(owner), FElementName(std::move(name)), FContent(std::move(content)) {}
+
+TKIVAnyElement::~TKIVAnyElement() = default;
+
+TKIVBase* TKIVAnyElement::HandleElement(TKivReadXML& reader) {
+  if (!FChildren) FChildren = std::make_unique<TKIVAnyElements>(FOwner);
+  return FChildren->AddFrom(reader);
+}
+
+void TKIVAnyElement::AssignAttributes(TKivXMLAttributeList& attributes) {
+  for (int32_t i = 0; i < attributes.Count(); ++i) FAttributes.Add(attributes.AttributeAsRead(i), attributes.GetValues(i));
+}
+
+void TKIVAnyElement::WriteElement(TKivWriteXML& writer) {
+  for (int32_t i = 0; i < FAttributes.Count(); ++i) writer.AddAttribute(FAttributes.GetAttributes(i), FAttributes.GetValues(i));
+  if (FChildren && FChildren->Count() > 0) {
+    writer.BeginTag(FElementName);
+    FChildren->Write(writer);
+    writer.SetText(FContent);
+    writer.EndTag();
+  } else {
+    writer.SetText(FContent);
+    writer.SimpleTag(FElementName);
+  }
+}
+
+TKIVAnyElement* TKIVAnyElements::Add(const UString& elementName, const UString& content) {
+  auto* e = new TKIVAnyElement(FOwner, elementName, content);
+  FItems.Add(e);
+  return e;
+}
+
+TKIVAnyElement* TKIVAnyElements::AddFrom(TKivReadXML& reader) {
+  TKIVAnyElement* e = Add(reader.QNameAsRead(), reader.Text());
+  e->MarkRead();
+  return e;
+}
+
+void TKIVAnyElements::Write(TKivWriteXML& writer) const {
+  if (FItems.Empty()) return;
+  // The names carry their own prefixes as read.
+  bool useAttrNS = writer.UseAttrNS();
+  writer.PushNS(UString());
+  for (TKIVAnyElement* e : FItems) e->WriteElement(writer);
+  writer.PopNS();
+  writer.SetUseAttrNS(useAttrNS);
+}
+
+// --- documents -----------------------------------------------------------------------------
+
+UString TKIVDocBase::GetRId(void* object) {
+  if (!FRIdEvent) throw Exception("No relationship id handler is set for this part");
+  return FRIdEvent(object);
+}
+
+void TKIVRootBase::Clear() {
+  TKIVBase::Clear();
+  FRootAttributes.Clear();
+}
+
+void TKIVRootBase::KeepRootAttributes(TKivReadXML& reader) {
+  // The document element's attributes replace any kept before, so loading twice does not
+  // write every namespace declaration twice.
+  FRootAttributes.Clear();
+  TKivXMLAttributeList& a = reader.Attributes();
+  for (int32_t i = 0; i < a.Count(); ++i) {
+    // Namespace declarations and qualified attributes (mc:Ignorable) are kept; a plain
+    // attribute belongs to the document element's own class, which writes it itself.
+    UString name = a.AttributeAsRead(i);
+    if (name != u"xmlns" && name.find(u':') == UString::npos) continue;
+    std::string value;
+    KivAppendEscaped(value, a.GetValues(i), true);
+    FRootAttributes.Add(name + u"=\"" + Utf8ToUtf16(value) + u"\"");
+  }
+}
+
+void TKIVRootBase::WriteRootAttributes(TKivWriteXML& writer) const {
+  if (FRootAttributes.Count() > 0) writer.SetAttributes(FRootAttributes.Text());
+}
+
+// --- alternate content ---------------------------------------------------------------------
+
+namespace {
+
+// Hands the elements of the branch being read to the object that was current at the
+// mc:AlternateContent element, as if they were its own children.
+class TKivBranch : public TKIVBase {
+ public:
+  explicit TKivBranch(TXPSAlternateContent* ac) : TKIVBase(nullptr), FAc(ac) {}
+  TKIVBase* HandleElement(TKivReadXML& reader) override { return FAc->Saved()->HandleElement(reader); }
+  void AssignAttributes(TKivXMLAttributeList&) override {}
+  void BeforeTag(TKivReadXML& reader) override { FAc->Saved()->BeforeTag(reader); }
+  void AfterTag() override { FAc->Saved()->AfterTag(); }
+
+ private:
+  TXPSAlternateContent* FAc;
+};
+
+// Takes a skipped branch and everything in it.
+class TKivSink : public TKIVBase {
+ public:
+  TKivSink() : TKIVBase(nullptr) {}
+  void AssignAttributes(TKivXMLAttributeList&) override {}
+};
+
+}  // namespace
+
+TXPSAlternateContent::TXPSAlternateContent(TKIVReader* reader, size_t depth)
+    : TKIVBase(nullptr), FReader(reader), FDepth(depth), FBranch(std::make_unique<TKivBranch>(this)),
+      FSink(std::make_unique<TKivSink>()) {}
+
+TXPSAlternateContent::~TXPSAlternateContent() = default;
+
+void TXPSAlternateContent::BeginHandle(TKIVBase* current) {
+  FCurrent = current;
+  FInFallback = false;
+  FInChoice = false;
+}
+
+TKIVBase* TXPSAlternateContent::HandleElement(TKivReadXML& reader) {
+  if (FInChoice || FInFallback || !FCurrent) return FSink.get();  // one branch only
+  std::string_view local = reader.TagView();
+  if (local == "Choice") {
+    UString requires_;
+    TKivXMLAttributeList& a = reader.Attributes();
+    for (int32_t i = 0; i < a.Count(); ++i)
+      if (NameOfQName(a.GetAttributes(i)) == u"Requires") requires_ = a.GetValues(i);
+    if (!FReader->Understands(requires_)) return FSink.get();
+    FInChoice = true;
+    return FBranch.get();
+  }
+  if (local == "Fallback") {
+    FInFallback = true;
+    return FBranch.get();
+  }
+  return FSink.get();
+}
+
+// --- reader --------------------------------------------------------------------------------
+
+TKIVReader::TKIVReader(TKivPErrors* errors, TKIVBase* root, TKivReaderFlavour flavour)
+    : FCurrent(root), FRoot(root), FErrors(errors), FFlavour(flavour), FUnderstandAll(flavour == krfWordprocessing) {
+  if (FErrors) FErrors->SetNoDuplicates(true);
+}
+
+TKIVReader::~TKIVReader() = default;
+
+void TKIVReader::Reset() {
+  FCurrent = FRoot;
+  FStack.clear();
+  FAlternates.clear();
+  SetIncludeNamespace(false);
+}
+
+int64_t TKIVReader::LoadFromStream(TStream& stream) {
+  Reset();
+  return TKivReadXML::LoadFromStream(stream);
+}
+
+void TKIVReader::SetUnderstoodPrefixes(const std::vector<UString>& prefixes, bool all) {
+  FUnderstood = prefixes;
+  FUnderstandAll = all;
+}
+
+bool TKIVReader::Understands(UStringView requiredPrefixes) const {
+  if (FUnderstandAll) return true;
+  UString rest = Trim(requiredPrefixes);
+  while (!rest.empty()) {
+    UString p = SplitAtChar(u' ', rest);
+    if (p.empty()) continue;
+    bool known = false;
+    for (const UString& u : FUnderstood) known = known || u == p;
+    if (!known) return false;
+  }
+  return true;
+}
+
+bool TKIVReader::IsAlternateContentTag() const {
+  std::string_view t = TagView();
+  return t.size() >= 4 && std::memcmp(t.data(), "Alte", 4) == 0 && t == "AlternateContent";
+}
+
+void TKIVReader::BeginTag() {
+  TKIVBase* cur = FCurrent;
+  if (FFlavour == krfWordprocessing) {
+    if (cur) cur->BeforeTag(*this);
+    if (!IncludeNamespace()) ClearNamespace();
+  }
+  FStack.push_back(cur);
+  if (!cur) return;  // inside content that no object takes
+  if ((FFlavour == krfDrawing || FFlavour == krfWordprocessing) && IsAlternateContentTag() &&
+      !dynamic_cast<TXPSAlternateContent*>(cur)) {
+    auto ac = std::make_unique<TXPSAlternateContent>(this, FStack.size());
+    ac->BeginHandle(cur);
+    FCurrent = ac.get();
+    FAlternates.push_back(std::move(ac));
+    return;
+  }
+  FCurrent = cur->HandleElement(*this);
+  if (FCurrent && (FFlavour == krfPackage || Attributes().Count() > 0)) {
+    if (FFlavour == krfWordprocessing && !IncludeNamespace()) Attributes().ClearNamespace();
+    FCurrent->AssignAttributes(Attributes());
+  }
+}
+
+void TKIVReader::EndTag() {
+  if (FStack.empty()) throw Exception(Format(u"XML error: end tag \"%s\" without an open element", QName()));
+  size_t depth = FStack.size();
+  FCurrent = FStack.back();
+  FStack.pop_back();
+  if (FCurrent) FCurrent->AfterTag();
+  while (!FAlternates.empty() && FAlternates.back()->Depth() >= depth) FAlternates.pop_back();
+}
+
+// --- part documents ------------------------------------------------------------------------
+
+TKIVPartDocument::TKIVPartDocument(TKivReaderFlavour flavour)
+    : FErrorsOwned(std::make_unique<TKivPErrors>()), FFlavour(flavour) {
+  FErrors = FErrorsOwned.get();
+}
+
+TKIVPartDocument::~TKIVPartDocument() {
+  // Root first: its objects may still refer to the reader's state while they go.
+  FRoot.reset();
+  FReader.reset();
+}
+
+void TKIVPartDocument::SetRoot(std::unique_ptr<TKIVBase> root) {
+  FReader.reset();
+  FRoot = std::move(root);
+  FReader = std::make_unique<TKIVReader>(FErrorsOwned.get(), FRoot.get(), FFlavour);
+}
+
+int64_t TKIVPartDocument::LoadFromStream(TStream& stream) {
+  if (!FReader) throw Exception("Part document has no root object");
+  return FReader->LoadFromStream(stream);
+}
+
+int64_t TKIVPartDocument::LoadFromFile(const std::string& fileName) {
+  TFileStream f(fileName, fmOpenRead | fmShareDenyNone);
+  return LoadFromStream(f);
+}
+
+void TKIVPartDocument::SaveToStream(TStream& stream) {
+  if (!FRoot) throw Exception("Part document has no root object");
+  // A fresh writer per save: a document can be saved any number of times.
+  TKivWriteXML writer;
+  PrepareWriter(writer);
+  writer.SaveToStream(stream);
+  FRoot->CheckAssigned();
+  FRoot->Write(writer);
+}
+
+void TKIVPartDocument::SaveToFile(const std::string& fileName) {
+  TFileStream f(fileName, fmCreate);
+  SaveToStream(f);
+}
+
+}  // namespace quarn

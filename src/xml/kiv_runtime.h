@@ -1,0 +1,419 @@
+// The runtime of the generated schema classes.
+//
+// Every complex type of a schema becomes an element class derived from TKIVBase; a part
+// document (TKIVPartDocument) owns the root object, the error sink and a TKIVReader that hands
+// each start tag to the object that is current. The reader has one implementation with a flavour
+// setting for the four ways the parts are read (shared, DrawingML, WordprocessingML with prefix
+// stripping, package parts).
+//
+// Generated code is table-shaped: a class lists its attributes in a constexpr TKivAttrTable and
+// exposes the fields through AttrField(i); reading, counting and writing attributes is then done
+// here. Children are dispatched in the class's HandleElement with a switch over the constexpr
+// name hashes of xml_hash.h and written with the KivWrite... helpers in schema order.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <span>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "base/enum_set.h"
+#include "base/event.h"
+#include "base/object_list.h"
+#include "base/streams.h"
+#include "base/ustring.h"
+#include "xml/kiv_lists.h"
+#include "xml/xml_reader.h"
+#include "xml/xml_utils.h"
+#include "xml/xml_writer.h"
+
+namespace quarn {
+
+enum TKivAssigned : uint8_t { xaElements, xaAttributes, xaContent, xaRead };
+using TKivAssigneds = EnumSet<TKivAssigned>;
+
+// "Not set" values of optional attribute fields; a field at its sentinel is never written.
+constexpr int32_t KIV_NOTSET_INT = 0x7FFFFFF0;
+constexpr uint32_t KIV_NOTSET_HEX = 0xFFFFFFF0u;
+constexpr uint8_t KIV_NOTSET_BOOL = 2;
+constexpr uint16_t KIV_NOTSET_ENUM = 255;
+constexpr double KIV_NOTSET_FLOAT = std::numeric_limits<double>::quiet_NaN();
+
+// --- enumeration names -----------------------------------------------------------------------
+
+// The value strings of one simple type, indexed by ordinal (StrTST_ + type name).
+using TKivEnumValues = std::span<const char16_t* const>;
+
+struct TKivEnumName {
+  const char16_t* Name;
+  int32_t Ordinal;
+};
+
+// Names to ordinals with case-insensitive look-up; the first registration of a name wins.
+class TKivEnumTable {
+ public:
+  void Register(UStringView name, int32_t ordinal);
+  void AddEnums(std::span<const TKivEnumName> names);
+  bool Find(UStringView name, int32_t& ordinal) const;
+  // The ordinal, or 0 when the name is not registered.
+  int32_t StrToEnum(UStringView name) const;
+  int32_t StrToEnumDef(UStringView name, int32_t def) const;
+  // True when the name is registered, its ordinal indexes values and that entry equals value.
+  bool TryStrToEnum(UStringView name, UStringView value, TKivEnumValues values, int32_t& result) const;
+  int32_t Count() const { return static_cast<int32_t>(FMap.size()); }
+
+ private:
+  std::unordered_map<UString, int32_t> FMap;
+};
+
+// The shared table, created on first use with the names of the shared simple types.
+TKivEnumTable& G_KIV_Enums();
+int32_t StrToEnum(UStringView name);
+int32_t StrToEnumDef(UStringView name, int32_t def);
+bool TryStrToEnum(UStringView name, UStringView value, TKivEnumValues values, int32_t& result);
+
+// --- attribute tables ----------------------------------------------------------------------
+
+enum TKivAttrKind : uint8_t {
+  kakInt,       // int32_t, sentinel KIV_NOTSET_INT
+  kakHex,       // uint32_t, sentinel KIV_NOTSET_HEX
+  kakBool,      // uint8_t tri-state 0/1/2
+  kakBoolDef,   // bool holding the schema default
+  kakFloat,     // double, sentinel NaN
+  kakString,    // UString, empty
+  kakEnum,      // uint16_t, sentinel 255
+  kakEnumDef,   // uint16_t holding the default's ordinal
+};
+
+// How a class recognises the attribute names of its tags.
+enum TKivKeyKind : uint8_t { kkkHashA, kkkHashB, kkkName };
+
+struct TKivAttrDef {
+  constexpr TKivAttrDef(std::string_view name, TKivAttrKind kind, bool required = false, int32_t def = 0,
+                        std::u16string_view enumPrefix = {}, TKivEnumValues enumValues = {})
+      : Name(name), Kind(kind), Required(required), Default(def), EnumPrefix(enumPrefix), EnumValues(enumValues) {}
+  std::string_view Name;  // as it arrives (WordprocessingML names without prefix)
+  TKivAttrKind Kind;
+  bool Required;
+  int32_t Default;                 // kakBoolDef: 0/1; kakEnumDef: the ordinal
+  std::u16string_view EnumPrefix;  // "stoo" for ST_OnOff
+  TKivEnumValues EnumValues;
+};
+
+struct TKivAttrTable {
+  std::span<const TKivAttrDef> Defs;
+  TKivKeyKind KeyKind = kkkHashA;
+  const TKivEnumTable* Enums = nullptr;  // nullptr: the shared table
+};
+
+class TKIVDocBase;
+class TKIVReader;
+
+// --- element base --------------------------------------------------------------------------
+
+class TKIVBase {
+ public:
+  explicit TKIVBase(TKIVDocBase* owner, int32_t elementCount = 0, int32_t attributeCount = 0)
+      : FOwner(owner), FElementCount(elementCount), FAttributeCount(attributeCount) {}
+  virtual ~TKIVBase() = default;
+  TKIVBase(const TKIVBase&) = delete;
+  TKIVBase& operator=(const TKIVBase&) = delete;
+
+  // Recomputes the write flags of this subtree; returns the number of assigned items.
+  virtual int32_t CheckAssigned() { return 1; }
+  // The object that takes the start tag now being read.
+  virtual TKIVBase* HandleElement(TKivReadXML& /*reader*/) { return this; }
+  // Reads the attributes through the class's table; a class without a table ignores them.
+  virtual void AssignAttributes(TKivXMLAttributeList& attributes);
+  virtual void BeforeTag(TKivReadXML& /*reader*/) {}
+  virtual void AfterTag() {}
+  // Writes the children (never the element's own tag) in schema order.
+  virtual void Write(TKivWriteXML& /*writer*/) {}
+  // Adds the attributes that are set (or required) to the writer's pending attributes.
+  virtual void WriteAttributes(TKivWriteXML& writer);
+  // Back to the created state.
+  virtual void Clear();
+  // Text content, for classes that have it.
+  virtual UString ContentText() const { return UString(); }
+  // Types without attributes, children or content: present means written.
+  virtual bool IsPresenceMarker() const { return false; }
+  virtual const TKivAttrTable* AttrTable() const { return nullptr; }
+  virtual void* AttrField(int32_t /*index*/) { return nullptr; }
+  virtual void Assign(TKIVBase* /*item*/) {}
+  virtual void CopyTo(TKIVBase* /*item*/) {}
+
+  bool Assigned() const { return !FAssigneds.Empty(); }
+  bool Available() const { return FAssigneds.Contains(xaRead); }
+  TKivAssigneds Assigneds() const { return FAssigneds; }
+  TKIVDocBase* Owner() const { return FOwner; }
+  int32_t ElementCount() const { return FElementCount; }
+  int32_t AttributeCount() const { return FAttributeCount; }
+  // Marks an object a reader created or found.
+  void MarkRead() { FAssigneds = TKivAssigneds{xaRead}; }
+
+ protected:
+  // Puts every table attribute at its created value.
+  void ResetAttributes();
+  // Counts the set attributes (1 for a class with required ones); used by CheckAssigned.
+  int32_t CountAttributes();
+  // Steps 1-3 and 5 of CheckAssigned once the children's sum is known.
+  int32_t FinishCheckAssigned(int32_t childrenSum);
+  // Reports the current tag as an unknown element and stays current for it.
+  TKIVBase* UnknownElement(TKivReadXML& reader);
+  void UnknownAttribute(const UString& name);
+  // Marks a child taken by HandleElement and returns it.
+  static TKIVBase* Took(TKIVBase* child) {
+    child->MarkRead();
+    return child;
+  }
+
+  TKIVDocBase* FOwner;
+  int32_t FElementCount;
+  int32_t FAttributeCount;
+  TKivAssigneds FAssigneds;
+};
+
+// A presence marker (a:noFill, a:round): no attributes, children or content.
+class TKIVMarker : public TKIVBase {
+ public:
+  using TKIVBase::TKIVBase;
+  int32_t CheckAssigned() override {
+    FAssigneds.Clear();
+    return 0;
+  }
+  bool IsPresenceMarker() const override { return true; }
+};
+
+// --- helpers for generated classes ---------------------------------------------------------
+
+// First-use accessor: creates the child when the slot is empty.
+template <class T>
+T* KivFirstUse(std::unique_ptr<T>& slot, TKIVDocBase* owner) {
+  if (!slot) slot = std::make_unique<T>(owner);
+  return slot.get();
+}
+// Always-new accessor: a new child replaces (and frees) the slot's object.
+template <class T>
+T* KivAlwaysNew(std::unique_ptr<T>& slot, TKIVDocBase* owner) {
+  slot = std::make_unique<T>(owner);
+  return slot.get();
+}
+// The children's contribution to CheckAssigned: a marker counts 1 when present.
+int32_t KivCheckChild(TKIVBase* child);
+// A single child: attributes, then its children between a start and an end tag, or an empty
+// element; text content becomes the element's text. Nothing when absent or not assigned.
+void KivWriteChild(TKivWriteXML& writer, TKIVBase* child, UStringView name);
+// A child the schema requires: as KivWriteChild, else an empty element.
+void KivWriteAlways(TKivWriteXML& writer, TKIVBase* child, UStringView name);
+
+// --- lists ---------------------------------------------------------------------------------
+
+class TKIVBaseObjectList {
+ public:
+  explicit TKIVBaseObjectList(TKIVDocBase* owner) : FOwner(owner) {}
+  virtual ~TKIVBaseObjectList() = default;
+  int32_t Count() const { return FItems.Count(); }
+  TKIVBase* GetItems(int32_t index) const { return FItems.Items(index); }
+  void Clear() { FItems.Clear(); }
+  void Delete(int32_t index) { FItems.Delete(index); }
+  int32_t CheckAssigned();
+  bool IsAssigned() const { return FAssigned; }
+  // Every item, whatever its state; an item with nothing assigned is an empty element.
+  void Write(TKivWriteXML& writer, UStringView name) const;
+  void Assign(TKIVBaseObjectList* /*list*/) {}
+  void CopyTo(TKIVBaseObjectList* /*list*/) {}
+
+ protected:
+  TKIVBase* AddItem(TKIVBase* item) {
+    FItems.Add(item);
+    return item;
+  }
+  TKIVDocBase* FOwner;
+  bool FAssigned = false;
+  ObjectList<TKIVBase> FItems;
+};
+
+template <class T>
+class TKIVList : public TKIVBaseObjectList {
+ public:
+  using TKIVBaseObjectList::TKIVBaseObjectList;
+  T* Add() { return static_cast<T*>(AddItem(new T(FOwner))); }
+  T* Items(int32_t index) const { return static_cast<T*>(GetItems(index)); }
+};
+
+// --- kept elements -------------------------------------------------------------------------
+
+class TKIVAnyElements;
+
+// An element kept without a schema type (extension content), with its whole subtree.
+class TKIVAnyElement : public TKIVBase {
+ public:
+  TKIVAnyElement(TKIVDocBase* owner, UString name, UString content);
+  ~TKIVAnyElement() override;
+  // A nested element becomes a kept child of its own.
+  TKIVBase* HandleElement(TKivReadXML& reader) override;
+  void AssignAttributes(TKivXMLAttributeList& attributes) override;
+  int32_t CheckAssigned() override { return 1; }
+  const UString& ElementName() const { return FElementName; }
+  const UString& Content() const { return FContent; }
+  TKivXMLAttributeList& Attributes() { return FAttributes; }
+  TKIVAnyElements* Children() const { return FChildren.get(); }
+  void WriteElement(TKivWriteXML& writer);
+
+ private:
+  UString FElementName;
+  UString FContent;
+  TKivXMLAttributeList FAttributes;
+  std::unique_ptr<TKIVAnyElements> FChildren;
+};
+
+class TKIVAnyElements {
+ public:
+  explicit TKIVAnyElements(TKIVDocBase* owner) : FOwner(owner) {}
+  TKIVAnyElement* Add(const UString& elementName, const UString& content);
+  // The kept element for the current tag (its name as written, its text), marked read.
+  TKIVAnyElement* AddFrom(TKivReadXML& reader);
+  int32_t Count() const { return FItems.Count(); }
+  TKIVAnyElement* Items(int32_t index) const { return FItems.Items(index); }
+  void Clear() { FItems.Clear(); }
+  int32_t CheckAssigned() const { return Count(); }
+  // Every item with its subtree, names as read (outside the writer's prefix).
+  void Write(TKivWriteXML& writer) const;
+
+ private:
+  TKIVDocBase* FOwner;
+  ObjectList<TKIVAnyElement> FItems;
+};
+
+// --- documents -----------------------------------------------------------------------------
+
+class TKIVDocBase {
+ public:
+  TKIVDocBase() = default;
+  virtual ~TKIVDocBase() = default;
+  TKIVDocBase(const TKIVDocBase&) = delete;
+  TKIVDocBase& operator=(const TKIVDocBase&) = delete;
+  TKivPErrors* Errors() const { return FErrors; }
+  // The relationship id of a related object (a blip's picture); raises when no handler is set.
+  UString GetRId(void* object);
+  void SetRIdEvent(Event<UString(void*)> ev) { FRIdEvent = std::move(ev); }
+
+ protected:
+  TKivPErrors* FErrors = nullptr;
+  Event<UString(void*)> FRIdEvent;
+};
+
+// A root object that keeps the attributes of the document element (namespace declarations)
+// as read and writes them back unchanged.
+class TKIVRootBase : public TKIVBase {
+ public:
+  using TKIVBase::TKIVBase;
+  TStringKivList& RootAttributes() { return FRootAttributes; }
+  void Clear() override;
+
+ protected:
+  // Call from HandleElement for the document element.
+  void KeepRootAttributes(TKivReadXML& reader);
+  // Hands the kept attributes to the writer as raw text for the next tag.
+  void WriteRootAttributes(TKivWriteXML& writer) const;
+  TStringKivList FRootAttributes;
+};
+
+// --- reader --------------------------------------------------------------------------------
+
+enum TKivReaderFlavour : uint8_t {
+  krfShared,          // dispatch only
+  krfDrawing,         // plus mc:AlternateContent
+  krfWordprocessing,  // plus BeforeTag, prefix stripping and mc:AlternateContent
+  krfPackage,         // AssignAttributes on every tag; no prefixes, no alternate content
+};
+
+// Markup compatibility: of the branches of one mc:AlternateContent block the reader takes the
+// first mc:Choice whose required namespaces it understands, else the mc:Fallback, and skips
+// the others. Each block, nested ones included, has its own handler.
+class TXPSAlternateContent : public TKIVBase {
+ public:
+  TXPSAlternateContent(TKIVReader* reader, size_t depth);
+  ~TXPSAlternateContent() override;
+  void BeginHandle(TKIVBase* current);
+  TKIVBase* HandleElement(TKivReadXML& reader) override;
+  TKIVBase* Saved() const { return FCurrent; }
+  size_t Depth() const { return FDepth; }
+  bool InChoice() const { return FInChoice; }
+  bool InFallback() const { return FInFallback; }
+
+ private:
+  TKIVReader* FReader;
+  TKIVBase* FCurrent = nullptr;
+  bool FInFallback = false;
+  bool FInChoice = false;
+  size_t FDepth;
+  std::unique_ptr<TKIVBase> FBranch;
+  std::unique_ptr<TKIVBase> FSink;
+};
+
+class TKIVReader : public TKivReadXML {
+ public:
+  TKIVReader(TKivPErrors* errors, TKIVBase* root, TKivReaderFlavour flavour = krfShared);
+  ~TKIVReader() override;
+  // Every load starts with the root current and empty stacks.
+  int64_t LoadFromStream(TStream& stream) override;
+  TKivReaderFlavour Flavour() const { return FFlavour; }
+  TKIVBase* Current() const { return FCurrent; }
+  TKIVBase* Root() const { return FRoot; }
+  TKivPErrors* Errors() const { return FErrors; }
+  // Namespace prefixes whose mc:Choice branches this reader understands. By default the
+  // WordprocessingML flavour takes any choice and the DrawingML flavour none (so its fallback).
+  void SetUnderstoodPrefixes(const std::vector<UString>& prefixes, bool all = false);
+  bool Understands(UStringView requiredPrefixes) const;
+
+ protected:
+  void BeginTag() override;
+  void EndTag() override;
+
+ private:
+  void Reset();
+  bool IsAlternateContentTag() const;
+
+  TKIVBase* FCurrent;
+  TKIVBase* FRoot;
+  std::vector<TKIVBase*> FStack;
+  TKivPErrors* FErrors;
+  TKivReaderFlavour FFlavour;
+  std::vector<std::unique_ptr<TXPSAlternateContent>> FAlternates;
+  std::vector<UString> FUnderstood;
+  bool FUnderstandAll;
+};
+
+// A part document: root object, error sink and reader, loaded from and saved to streams.
+// A subclass creates its root in its constructor and hands it to SetRoot.
+class TKIVPartDocument : public TKIVDocBase {
+ public:
+  explicit TKIVPartDocument(TKivReaderFlavour flavour);
+  ~TKIVPartDocument() override;
+  void SetRoot(std::unique_ptr<TKIVBase> root);
+  TKIVBase* RootObject() const { return FRoot.get(); }
+  TKIVReader& Reader() { return *FReader; }
+  TKivPErrors& ErrorSink() { return *FErrorsOwned; }
+  int64_t LoadFromStream(TStream& stream);
+  int64_t LoadFromFile(const std::string& fileName);
+  // Declaration, CheckAssigned on the root, then the root's Write.
+  void SaveToStream(TStream& stream);
+  void SaveToFile(const std::string& fileName);
+
+ protected:
+  // Sets up the writer of one save (the WordprocessingML parts give it the prefix "w").
+  virtual void PrepareWriter(TKivWriteXML& /*writer*/) {}
+
+ private:
+  std::unique_ptr<TKivPErrors> FErrorsOwned;
+  std::unique_ptr<TKIVReader> FReader;
+  std::unique_ptr<TKIVBase> FRoot;
+  TKivReaderFlavour FFlavour;
+};
+
+}  // namespace quarn
