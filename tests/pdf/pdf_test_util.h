@@ -47,7 +47,7 @@ struct TRun {
 };
 
 // Runs a shell command, stdout and stderr together.
-inline TRun Run(const std::string& command) {
+inline TRun RunTool(const std::string& command) {
   TRun r;
   FILE* p = ::popen((command + " 2>&1").c_str(), "r");
   if (!p) return r;
@@ -59,7 +59,7 @@ inline TRun Run(const std::string& command) {
   return r;
 }
 
-inline bool HaveTool(const std::string& tool) { return Run("command -v " + tool).Status == 0; }
+inline bool HaveTool(const std::string& tool) { return RunTool("command -v " + tool).Status == 0; }
 
 #define QUARN_REQUIRE_TOOL(tool) \
   if (!::quarn::pdftest::HaveTool(tool)) GTEST_SKIP() << tool " is not installed"
@@ -68,7 +68,7 @@ inline bool HaveTool(const std::string& tool) { return Run("command -v " + tool)
 inline void ExpectQpdfCheck(const std::string& path, const std::string& password = "") {
   std::string cmd = "qpdf --check ";
   if (!password.empty()) cmd += "--password=" + password + " ";
-  TRun r = Run(cmd + "'" + path + "'");
+  TRun r = RunTool(cmd + "'" + path + "'");
   EXPECT_EQ(r.Status, 0) << r.Output;
   EXPECT_EQ(r.Output.find("WARNING"), std::string::npos) << r.Output;
   EXPECT_NE(r.Output.find("No syntax or stream encoding errors found"), std::string::npos) << r.Output;
