@@ -67,8 +67,6 @@ namespace {
 int32_t Len(UStringView s) { return static_cast<int32_t>(s.size()); }
 }  // namespace
 
-int32_t CPos(UChar AChar, UStringView S) { return CPos(1, AChar, S); }
-
 int32_t CPos(int32_t AStart, UChar AChar, UStringView S) {
   if (AStart < 1) AStart = 1;
   for (int32_t i = AStart; i <= Len(S); ++i)
@@ -84,12 +82,6 @@ int32_t CPos(UStringView AChars, UStringView S, UChar& AFound) {
       return i;
     }
   }
-  return -1;
-}
-
-int32_t RCPos(UChar AChar, UStringView S) {
-  for (int32_t i = Len(S); i >= 1; --i)
-    if (S[size_t(i - 1)] == AChar) return i;
   return -1;
 }
 
@@ -133,16 +125,16 @@ UString SplitAt(int32_t p, UString& S) {
 }
 }  // namespace
 
-UString SplitAtChar(UChar AChar, UString& S) { return SplitAt(CPos(AChar, S), S); }
-
 UString SplitAtChar(UStringView AChars, UString& S, UChar& AFound) { return SplitAt(CPos(AChars, S, AFound), S); }
 
 UString SplitAtCharExclQuoted(UChar AChar, UString& S) { return SplitAt(CPosExclQuoted(AChar, S), S); }
 
 UString SplitAtChars(UChar AStart, UChar AEnd, UString& S) {
+  // Both are the first occurrences in the whole text: an AEnd in front of AStart means there
+  // is no bracketed part.
   int32_t p1 = CPos(AStart, S);
-  int32_t p2 = p1 > 0 ? CPos(p1 + 1, AEnd, S) : -1;
-  if (p1 < 1 || p2 < 1) {
+  int32_t p2 = CPos(AEnd, S);
+  if (!(p1 > 0 && p1 < p2)) {
     UString all = std::move(S);
     S.clear();
     return all;

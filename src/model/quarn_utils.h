@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/char_pos.h"  // CPos(AChar, S), RCPos and SplitAtChar(AChar, S) live in the run-time layer
 #include "base/event.h"
 #include "base/exception.h"
 #include "base/format_settings.h"
@@ -368,16 +369,13 @@ TQuarnCharType CharacterType(UChar C);
 
 // --- strings -----------------------------------------------------------------------------------
 
-int32_t CPos(UChar AChar, UStringView S);
 int32_t CPos(int32_t AStart, UChar AChar, UStringView S);
 int32_t CPos(UStringView AChars, UStringView S, UChar& AFound);
-int32_t RCPos(UChar AChar, UStringView S);
 int32_t CPosExclQuoted(UChar AChar, UStringView S);
 int32_t CountChars(UChar AChar, UStringView S);
 bool LeftText(UStringView APrefix, UStringView S);
 bool LeftTextIC(UStringView APrefix, UStringView S);
 void ReplaceChar(UString& S, UChar AFrom, UChar ATo);
-UString SplitAtChar(UChar AChar, UString& S);
 UString SplitAtChar(UStringView AChars, UString& S, UChar& AFound);
 UString SplitAtCharExclQuoted(UChar AChar, UString& S);
 UString SplitAtChars(UChar AStart, UChar AEnd, UString& S);
