@@ -245,7 +245,9 @@ TEST(ZipArchive, DataDescriptorsThroughTheDirectoryAndTheRecoveryWalk) {
       EXPECT_EQ(zip.Find(U(names[static_cast<size_t>(i)])), i);
       EXPECT_EQ(ReadEntry(zip, i), contents[static_cast<size_t>(i)]);
     }
-    if (bytes == &walked) EXPECT_EQ(zip.EndOfCentralDir().OffsetOfStartOfCentralDirectory, walked.size());
+    if (bytes == &walked) {
+      EXPECT_EQ(zip.EndOfCentralDir().OffsetOfStartOfCentralDirectory, walked.size());
+    }
   }
 }
 
