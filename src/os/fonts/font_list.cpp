@@ -11,12 +11,15 @@ namespace quarn::os {
 
 std::vector<std::string> ListFontFamilies() {
   std::vector<std::string> names;
-  if (!FcInit()) return names;
+  // A configuration of our own, freed when done: the process-wide one would stay allocated for the
+  // life of the program.
+  std::unique_ptr<FcConfig, decltype(&FcConfigDestroy)> config(FcInitLoadConfigAndFonts(), FcConfigDestroy);
+  if (!config) return names;
   std::unique_ptr<FcPattern, decltype(&FcPatternDestroy)> pattern(FcPatternCreate(), FcPatternDestroy);
   std::unique_ptr<FcObjectSet, decltype(&FcObjectSetDestroy)> objects(FcObjectSetBuild(FC_FAMILY, nullptr),
                                                                        FcObjectSetDestroy);
   if (!pattern || !objects) return names;
-  std::unique_ptr<FcFontSet, decltype(&FcFontSetDestroy)> set(FcFontList(nullptr, pattern.get(), objects.get()),
+  std::unique_ptr<FcFontSet, decltype(&FcFontSetDestroy)> set(FcFontList(config.get(), pattern.get(), objects.get()),
                                                               FcFontSetDestroy);
   if (!set) return names;
   for (int i = 0; i < set->nfont; ++i) {

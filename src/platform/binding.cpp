@@ -1,0 +1,62 @@
+#include "platform/binding.h"
+
+#include "model/platform_classes.h"
+#include "platform/bitmap.h"
+#include "platform/clipboard.h"
+#include "platform/hooks.h"
+#include "platform/metafile.h"
+#include "platform/printer.h"
+#include "platform/timer.h"
+
+namespace quarn {
+
+namespace {
+
+bool GInstalled = false;
+
+std::unique_ptr<TQuarnObject> CreatePlatformObject(const ClassRef& AClass) {
+  // By identity of the requested class, not by inheritance. The drawing surface is not served
+  // until a surface exists on this platform.
+  if (AClass == ClassOf<TQuarnBitmap>()) return std::make_unique<TQuarnBitmapVcl>();
+  if (AClass == ClassOf<TQuarnMetafile>()) return std::make_unique<TQuarnMetafileVcl>();
+  if (AClass == ClassOf<TQuarnTimer>()) return std::make_unique<TQuarnTimerVcl>();
+  ThrowUnknownClass(AClass);
+}
+
+}  // namespace
+
+void QuarnInstallPlatform() {
+  if (GInstalled) return;
+  G_QuarnClipboard = new TQuarnClipboardLinux();
+  QuarnGetAvailableFonts = QuarnLinuxGetAvailableFonts;
+  QuarnOpenURL = QuarnLinuxOpenURL;
+  QuarnPathToUrl = QuarnLinuxPathToUrl;
+  QuarnDecodeURL = QuarnLinuxDecodeURL;
+  QuarnScreenPPIX = QuarnLinuxScreenPPIX;
+  QuarnScreenPPIY = QuarnLinuxScreenPPIY;
+  QuarnPrinterPaperSize = QuarnLinuxPrinterPaperSize;
+  G_QuarnClassFactory.Install(CreatePlatformObject);
+  G_QuarnPrinter = new TQuarnPrinterVcl();
+  GInstalled = true;
+}
+
+void QuarnRemovePlatform() {
+  if (!GInstalled) return;
+  delete G_QuarnPrinter;
+  G_QuarnPrinter = nullptr;
+  G_QuarnClassFactory.Reset();
+  QuarnGetAvailableFonts = nullptr;
+  QuarnOpenURL = nullptr;
+  QuarnPathToUrl = nullptr;
+  QuarnDecodeURL = nullptr;
+  QuarnScreenPPIX = nullptr;
+  QuarnScreenPPIY = nullptr;
+  QuarnPrinterPaperSize = nullptr;
+  delete G_QuarnClipboard;
+  G_QuarnClipboard = nullptr;
+  GInstalled = false;
+}
+
+bool QuarnPlatformInstalled() { return GInstalled; }
+
+}  // namespace quarn

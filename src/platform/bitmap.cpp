@@ -1,0 +1,80 @@
+#include "platform/bitmap.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "base/exception.h"
+#include "os/image/codecs.h"
+
+namespace quarn {
+
+void TQuarnBitmapVcl::SetPixSize(int32_t APixWidth, int32_t APixHeight) {
+  FPixels.Resize(std::max(0, APixWidth), std::max(0, APixHeight));
+}
+
+void TQuarnBitmapVcl::LoadFromStream(TStream& AStream, TQuarnPictureType APictType) {
+  static constexpr std::string_view kPngSignature{"\x89PNG\r\n\x1a\n", 8};
+  os::TImageFormat format;
+  switch (APictType) {
+    case aptBMP:
+    case aptUnknown: format = os::ifBMP; break;
+    case aptJPG: format = os::ifJPEG; break;
+    case aptPNG: format = os::ifPNG; break;
+    case aptTIF: format = os::ifTIFF; break;
+    case aptGIF: format = os::ifGIF; break;
+    default: return;  // metafiles and raw data are not bitmaps
+  }
+  FLastError.clear();
+  try {
+    AStream.SetPosition(0);
+    std::string bytes = AStream.ReadAll();
+    if (format == os::ifPNG && std::string_view(bytes).substr(0, 8) != kPngSignature) {
+      FLastError = "Not a PNG picture";
+      return;
+    }
+    os::DecodeImage(format, bytes, FPixels, FLastError);
+  } catch (const std::exception& e) {
+    FLastError = e.what();  // a failing stream counts as undecodable data
+  }
+}
+
+void TQuarnBitmapVcl::SaveToStream(TStream& AStream, TQuarnPictureType APictType) {
+  os::TImageFormat format;
+  switch (APictType) {
+    case aptBMP:
+    case aptUnknown: format = os::ifBMP; break;
+    case aptJPG: format = os::ifJPEG; break;
+    case aptPNG: format = os::ifPNG; break;
+    case aptTIF: format = os::ifTIFF; break;
+    default: return;
+  }
+  std::string bytes, error;
+  if (!os::EncodeImage(format, FPixels, bytes, error)) throw Exception(error);
+  AStream.WriteBuffer(bytes);
+}
+
+void TQuarnBitmapVcl::Assign(TQuarnBitmap* ABMP) {
+  if (!ABMP || ABMP == this) return;
+  if (auto* same = dynamic_cast<TQuarnBitmapVcl*>(ABMP)) {
+    FPixels = same->FPixels;
+  } else {
+    // Another binding's bitmap: copy row by row through its scan lines when it offers them.
+    os::TPixelBuffer copy(ABMP->PixWidth(), ABMP->PixHeight());
+    if (ABMP->BeginScanlines()) {
+      for (int32_t y = 0; y < copy.Height(); ++y)
+        std::memcpy(copy.Row(y), ABMP->GetScanline(y), size_t(copy.Width()) * 4);
+    }
+    ABMP->EndScanlines();
+    FPixels.Swap(copy);
+  }
+  FWidth = ABMP->Width();
+  FHeight = ABMP->Height();
+}
+
+std::unique_ptr<TQuarnBitmap> TQuarnBitmapVcl::CreateSame() {
+  auto copy = std::make_unique<TQuarnBitmapVcl>();
+  copy->Assign(this);
+  return copy;
+}
+
+}  // namespace quarn
