@@ -131,9 +131,9 @@ UString SplitAtCharExclQuoted(UChar AChar, UString& S) { return SplitAt(CPosExcl
 
 UString SplitAtChars(UChar AStart, UChar AEnd, UString& S) {
   // Both are the first occurrences in the whole text: an AEnd in front of AStart means there
-  // is no bracketed part.
+  // is no bracketed part. The same character on both sides (quotes) pairs with the next one.
   int32_t p1 = CPos(AStart, S);
-  int32_t p2 = CPos(AEnd, S);
+  int32_t p2 = AStart == AEnd ? (p1 > 0 ? CPos(p1 + 1, AEnd, S) : -1) : CPos(AEnd, S);
   if (!(p1 > 0 && p1 < p2)) {
     UString all = std::move(S);
     S.clear();

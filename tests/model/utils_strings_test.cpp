@@ -88,9 +88,14 @@ TEST(UtilsStrings, Splitting) {
   s = u"xx(inner)tail";
   EXPECT_EQ(SplitAtChars(u'(', u')', s), u"inner");
   EXPECT_EQ(s, u"tail");
-  s = u"xx)(no";
-  EXPECT_EQ(SplitAtChars(u'(', u')', s), u"xx)(no");
+  s = u"xx)(no)";
+  EXPECT_EQ(SplitAtChars(u'(', u')', s), u"xx)(no)");
   EXPECT_EQ(s, u"");
+  s = u"say \"hi\" now";
+  EXPECT_EQ(SplitAtChars(u'"', u'"', s), u"hi");
+  EXPECT_EQ(s, u" now");
+  s = u"(open";
+  EXPECT_EQ(SplitAtChars(u'(', u')', s), u"(open");
 }
 
 TEST(UtilsStrings, SmallTransforms) {
