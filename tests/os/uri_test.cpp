@@ -10,9 +10,9 @@ TEST(Uri, SplitsTable) {
   struct Case {
     const char* url;
     bool ok;
-    const char *scheme, *user, *password, *host;
-    int port;
-    const char *path, *extra;
+    const char *scheme = "", *user = "", *password = "", *host = "";
+    int port = -1;
+    const char *path = "", *extra = "";
   } cases[] = {
       {"http://example.com/a/b.html?x=1#top", true, "http", "", "", "example.com", -1, "/a/b.html", "?x=1#top"},
       {"HTTPS://user:secret@host.org:8443/p", true, "https", "user", "secret", "host.org", 8443, "/p", ""},

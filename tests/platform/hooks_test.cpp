@@ -40,7 +40,7 @@ TEST(Hooks, DecodeUrlTableWithCapacities) {
   struct Case {
     std::u16string url;
     bool ok;
-    const char16_t *scheme, *host, *user, *password, *path, *extra;
+    const char16_t *scheme = u"", *host = u"", *user = u"", *password = u"", *path = u"", *extra = u"";
   } cases[] = {
       {u"http://u:p@example.com:8080/a%20b/c.htm?q=1#f", true, u"http", u"example.com", u"u", u"p", u"/a b/c.htm", u"?q=1#f"},
       {u"file:///home/me/x.png", true, u"file", u"", u"", u"", u"/home/me/x.png", u""},

@@ -88,9 +88,9 @@ TEST(Pictures, SniffingTable) {
     const char* name;
     std::string bytes;
     bool recognised;
-    TQuarnPictureType type;
-    bool bitmap;
-    int width;
+    TQuarnPictureType type = aptUnknown;
+    bool bitmap = false;
+    int width = 0;
   } cases[] = {
       {"bmp", bmp, true, aptBMP, true, 2},
       {"jpeg", jpeg, true, aptJPG, true, 3},
