@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "base/exception.h"
-#include "model/numbering_pictures.h"
+#include "model/pictures.h"
 
 namespace quarn {
 
@@ -110,15 +110,20 @@ void TQuarnNumbering::Assign(const TQuarnNumbering* ANumbering) {
   FStartVal = ANumbering->FStartVal;
   FCHPX->Assign(ANumbering->FCHPX.get(), nullptr);
   FPAPX->Assign(ANumbering->FPAPX.get(), nullptr);
-  if (ANumbering->FPicture)
-    AddPicture(ANumbering->FPicture);
+  TQuarnPicture* picture = ANumbering->FPicture;
+  // A bullet picture of another store is copied into this store's bullet pictures, so the
+  // level never points into a document that may go before it.
+  if (picture && FOwner && FOwner->PictBullets() && picture->Owner() != FOwner->PictBullets())
+    picture = FOwner->PictBullets()->AddIfNotHas(picture);
+  if (picture)
+    AddPicture(picture);
   else
     ReleasePicture();
 }
 
 void TQuarnNumbering::AddPicture(TQuarnPicture* APicture) {
   if (APicture == FPicture) return;
-  if (APicture) QuarnNumberingPictureUse(APicture);
+  if (APicture) APicture->Use();
   ReleasePicture();
   FPicture = APicture;
 }
@@ -126,7 +131,7 @@ void TQuarnNumbering::AddPicture(TQuarnPicture* APicture) {
 void TQuarnNumbering::ReleasePicture() {
   TQuarnPicture* p = FPicture;
   FPicture = nullptr;
-  if (p) QuarnNumberingPictureRelease(p);
+  if (p) p->Release();
 }
 
 void TQuarnNumbering::GetDebugList(TStringList& AList, UStringView AIndent) const {
@@ -204,13 +209,13 @@ TQuarnNumbering* TQuarnNumberingsList::MakeMultilevel(TQuarnMultilevelListStyle 
 TQuarnNumberings::TQuarnNumberings()
     : FCHP(std::make_unique<TQuarnCHP>()),
       FPAP(std::make_unique<TQuarnPAP>()),
-      FPictBullets(QuarnNumberingPicturesCreate()) {}
+      FPictBullets(std::make_unique<TQuarnPictures>()) {}
 
 TQuarnNumberings::~TQuarnNumberings() {
   // The levels (and the uses their bullets hold) go before the master records their lists
   // are made over and before the picture store.
   Clear();
-  QuarnNumberingPicturesFree(FPictBullets);
+  FPictBullets.reset();
 }
 
 TQuarnNumberingsList* TQuarnNumberings::NewList(int32_t AId) {

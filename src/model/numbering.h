@@ -214,14 +214,14 @@ class TQuarnNumberings : public ObjectList<TQuarnNumberingsList> {
   double Indent() const { return FIndent; }
   void SetIndent(double v) { FIndent = v; }
   // The store of the picture-bullet pictures; owned.
-  TQuarnPictures* PictBullets() const { return FPictBullets; }
+  TQuarnPictures* PictBullets() const { return FPictBullets.get(); }
 
  private:
   TQuarnNumberingsList* NewList(int32_t AId);
   std::unique_ptr<TQuarnCHP> FCHP;
   std::unique_ptr<TQuarnPAP> FPAP;
   double FIndent = 18.0;
-  TQuarnPictures* FPictBullets = nullptr;
+  std::unique_ptr<TQuarnPictures> FPictBullets;
 };
 
 }  // namespace quarn

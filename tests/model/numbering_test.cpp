@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "base/exception.h"
+#include "base/streams.h"
 #include "model/numbering.h"
+#include "model/pictures.h"
 #include "support/ustring_printer.h"
 
 using namespace quarn;
@@ -136,4 +138,37 @@ TEST(Numbering, DebugList) {
                                u"Align: Left",   u"StartVal: 0",       u"*** CHPX ***",
                                u"*** PAPX *** ", u"  Indent left: 36", u"  Indent hanging: 18"};
   EXPECT_EQ(got, want);
+}
+
+TEST(Numbering, PictureBulletsHoldAUseOfTheirPicture) {
+  auto* nums = new TQuarnNumberings();
+  TQuarnPictures* store = nums->PictBullets();
+  ASSERT_NE(store, nullptr);
+  TMemoryStream data;
+  const char bytes[] = "not really a metafile";
+  data.WriteBuffer(bytes, sizeof bytes);
+  TQuarnPicture* pic = store->AddPicture(data, u"emf");
+  ASSERT_NE(pic, nullptr);
+  TQuarnNumbering* level = nums->AddNewBullet(u"o");
+  level->AddPicture(pic);
+  level->AddPicture(pic);
+  EXPECT_EQ(pic->RefCount(), 1);
+  TStringList lines;
+  level->GetDebugList(lines, u"");
+  EXPECT_EQ(lines[lines.Count() - 1], u"[Picture]");
+
+  // Copied into another store, the bullet's picture is copied into that store's bullets.
+  TQuarnNumberings other;
+  other.Assign(nums);
+  TQuarnNumbering* copy = other.Find(0, 0);
+  ASSERT_NE(copy->Picture(), nullptr);
+  EXPECT_EQ(copy->Picture()->Owner(), other.PictBullets());
+  EXPECT_EQ(copy->Picture()->RefCount(), 1);
+  EXPECT_EQ(pic->RefCount(), 1);
+
+  level->AddPicture(nullptr);
+  EXPECT_EQ(pic->RefCount(), 0);
+  level->AddPicture(pic);
+  delete nums;  // levels release their pictures before the picture store goes
+  EXPECT_EQ(copy->Picture()->RefCount(), 1);
 }
