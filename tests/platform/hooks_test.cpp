@@ -32,7 +32,9 @@ TEST(Hooks, FontListAppendsFamilies) {
   for (int32_t i = 1; i < list.Count(); ++i) {
     EXPECT_FALSE(list[i].empty());
     EXPECT_NE(list[i][0], u'@');
-    if (i > 1) EXPECT_FALSE(SameText(list[i], list[i - 1]));
+    if (i > 1) {
+      EXPECT_FALSE(SameText(list[i], list[i - 1]));
+    }
   }
 }
 
@@ -64,8 +66,11 @@ TEST(Hooks, DecodeUrlTableWithCapacities) {
     EXPECT_EQ(h, c.host);
     EXPECT_EQ(u, c.user);
     EXPECT_EQ(p, c.password);
-    if (c.path) EXPECT_EQ(path, c.path);
-    else EXPECT_EQ(path.size(), 2048u);
+    if (c.path) {
+      EXPECT_EQ(path, c.path);
+    } else {
+      EXPECT_EQ(path.size(), 2048u);
+    }
     EXPECT_EQ(e, c.extra);
   }
 }
