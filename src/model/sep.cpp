@@ -118,6 +118,14 @@ int32_t TQuarnSEP::GetPageCode() const {
   return FMasterSEP->FPageCode;
 }
 
+double TQuarnSEP::GetHeightHeader() const {
+  return Fallback(FMargTop, &TQuarnSEP::FMargTop) - Fallback(FMargHeader, &TQuarnSEP::FMargHeader);
+}
+
+double TQuarnSEP::GetHeightFooter() const {
+  return Fallback(FMargBottom, &TQuarnSEP::FMargBottom) - Fallback(FMargFooter, &TQuarnSEP::FMargFooter);
+}
+
 void TQuarnSEP::SetLandscape(bool AValue) {
   if ((AValue && FPageWidth < FPageHeight) || (!AValue && FPageWidth > FPageHeight)) std::swap(FPageWidth, FPageHeight);
 }
@@ -133,14 +141,23 @@ void TQuarnSEP::AddCols(int32_t ACount, double ASpace) {
   FCols->Clear();
   if (ACount < 2) return;
   ACount = std::min(ACount, QuarnMaxSectionCols);
-  double width = (GetClientWidth() - (ACount - 1) * ASpace) / ACount;
+  // Spacing wider than the page leaves columns of no width rather than negative ones.
+  double width = std::max(0.0, (GetClientWidth() - (ACount - 1) * ASpace) / ACount);
   for (int32_t i = 0; i < ACount; ++i) FCols->Add(width, ASpace);
 }
 
+namespace {
+// A clamp that also takes a value that is not a number (from a damaged file) to the low end.
+double ClampValue(double v, double lo, double hi) {
+  if (!(v >= lo)) return lo;
+  return v > hi ? hi : v;
+}
+}  // namespace
+
 void TQuarnSEP::CheckValues() {
-  FPageWidth = std::clamp(FPageWidth, 100.0, 300000.0);
-  FPageHeight = std::clamp(FPageHeight, 100.0, 300000.0);
-  auto clampTo = [](double& v, double hi) { v = std::clamp(v, 0.0, hi); };
+  FPageWidth = ClampValue(FPageWidth, 100.0, 300000.0);
+  FPageHeight = ClampValue(FPageHeight, 100.0, 300000.0);
+  auto clampTo = [](double& v, double hi) { v = ClampValue(v, 0.0, hi); };
   clampTo(FMargLeft, FPageWidth / 2);
   clampTo(FMargRight, FPageWidth / 2);
   clampTo(FMargTop, FPageHeight / 2);

@@ -74,8 +74,10 @@ class TQuarnSEP {
   int32_t GetPageCode() const;
   double GetClientWidth() const { return GetPageWidth() - GetMargLeft() - GetMargRight(); }
   double GetClientHeight() const { return GetPageHeight() - GetMargTop() - GetMargBottom(); }
-  double GetHeightHeader() const { return FMargTop - FMargHeader; }
-  double GetHeightFooter() const { return FMargBottom - FMargFooter; }
+  // Room between the header distance and the top margin (footer: bottom margin and footer
+  // distance); values the section leaves unset come from the master.
+  double GetHeightHeader() const;
+  double GetHeightFooter() const;
   double _GetPageWidth() const { return FPageWidth; }
   double _GetPageHeight() const { return FPageHeight; }
   void SetPageWidth(double v) { FPageWidth = v; }

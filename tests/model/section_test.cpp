@@ -1,6 +1,8 @@
 // Section properties, document options and document properties.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "base/date_time.h"
 #include "model/sep.h"
 #include "support/ustring_printer.h"
@@ -44,6 +46,9 @@ TEST_F(SectionFixture, UnsetValuesComeFromTheMaster) {
   EXPECT_EQ(sep.GetMargHeader(), 36);
   sep.SetMargLeft(10);
   EXPECT_EQ(sep.GetMargLeft(), 10);
+  // Unset values come from the master (the unset marker -1 used to enter the sum).
+  EXPECT_EQ(sep.GetHeightHeader(), 36);
+  EXPECT_EQ(sep.GetHeightFooter(), 72);  // own footer distance 0
   sep.SetMargTop(50);
   sep.SetMargHeader(20);
   EXPECT_EQ(sep.GetHeightHeader(), 30);
@@ -82,6 +87,8 @@ TEST_F(SectionFixture, ColumnsAndClamping) {
   EXPECT_EQ(sep.Cols()->AverageColSpace(), 0);
   sep.AddCols(1000000, 0);  // a count from a damaged file is bounded
   EXPECT_LE(sep.Cols()->Count(), 100);
+  sep.AddCols(2, 1000);  // spacing wider than the page: columns of no width, not negative
+  EXPECT_EQ(sep.Cols()->GetItems(0)->Width(), 0);
 
   TQuarnSEP cleared(nullptr, &dop);
   cleared.CheckValues();
@@ -93,10 +100,12 @@ TEST_F(SectionFixture, ColumnsAndClamping) {
   wide.SetPageHeight(400000);
   wide.SetMargLeft(400);
   wide.SetMargFooter(200000);
+  wide.SetMargTop(std::numeric_limits<double>::quiet_NaN());
   wide.CheckValues();
   EXPECT_EQ(wide.GetMargLeft(), 300);
   EXPECT_EQ(wide._GetPageHeight(), 300000);
   EXPECT_EQ(wide.GetMargFooter(), 150000);
+  EXPECT_EQ(wide.GetMargTop(), 0);
 }
 
 TEST_F(SectionFixture, LandscapeAssignCloneAndEqual) {
