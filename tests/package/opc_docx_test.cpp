@@ -232,3 +232,22 @@ TEST(OPCXlsx, WorkbookMapRoundTrip) {
 
 }  // namespace
 }  // namespace quarn
+
+namespace quarn {
+namespace {
+
+// A package written by another ZIP writer (Python's zipfile), with a relationship back to the
+// main document itself and an external target.
+TEST(OPCDocx, ForeignPackageOpens) {
+  TOPC_DOCX opc;
+  TFileStream in(DataPath("foreign.docx"), fmOpenRead);
+  opc.OpenRead(in);
+  EXPECT_EQ(ReadAllOf(opc.ReadDocument()), "<doc/>");
+  ASSERT_EQ(opc.Document()->Count(), 3);
+  EXPECT_EQ(ReadAllOf(opc.ItemOpenStream(opc.Document()->Find(u"rId1"))), "<s/>");
+  EXPECT_EQ(opc.Document()->Find(u"rId2")->TargetMode(), otmExternal);
+  EXPECT_EQ(opc.Document()->Find(u"rId3")->Count(), 0);
+}
+
+}  // namespace
+}  // namespace quarn
