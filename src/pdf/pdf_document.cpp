@@ -379,6 +379,7 @@ void TPdfDocument::FreeDoc() {
   FTrailer.reset();
   FXref.reset();
   FSaveStarted = false;
+  FFlushFrom = 1;
   FCurrentObjectNumber = 0;
   FCurrentGenerationNumber = 0;
 }
@@ -657,11 +658,22 @@ void TPdfDocument::SaveToStreamDirectBegin(TStream& stream, TDateTime forceModDa
 
 void TPdfDocument::SaveToStreamDirectPageFlush(bool flushCurrentPageNow) {
   if (!FSaveToStreamWriter || !FCanvas->Page()) throw EPdfInvalidOperation("SaveToStreamDirectPageFlush");
-  if (flushCurrentPageNow) FCanvas->Page()->ForceSaveNow();
-  for (int32_t i = 1; i < FXref->ItemCount(); ++i) {
+  TPdfPage* page = FCanvas->Page();
+  if (flushCurrentPageNow) {
+    page->ForceSaveNow();
+    // The page may lie below the point earlier flushes reached.
+    if (page->ObjectNumber() < FFlushFrom) {
+      TPdfXrefEntry* e = FXref->Items(page->ObjectNumber());
+      if (e->ByteOffset() < 1) WriteObject(e, *FSaveToStreamWriter);
+    }
+  }
+  // Entries below FFlushFrom were written or held back by an earlier flush; held-back ones are
+  // written at the end, so each flush only looks at the objects created since the last one.
+  for (int32_t i = FFlushFrom; i < FXref->ItemCount(); ++i) {
     TPdfXrefEntry* e = FXref->Items(i);
     if (e->ByteOffset() < 1 && !e->Value()->SaveAtTheEnd()) WriteObject(e, *FSaveToStreamWriter);
   }
+  FFlushFrom = FXref->ItemCount();
 }
 
 void TPdfDocument::SaveToStreamDirectEnd() {

@@ -277,6 +277,8 @@ class TPdfDocument {
   std::unique_ptr<TPdfWrite> FSaveToStreamWriter;
   // Set once a save has begun: a save consumes the streams, so a document is written once.
   bool FSaveStarted = false;
+  // The first table entry page flushes have not looked at yet.
+  int32_t FFlushFrom = 1;
   TPageFactory FPageClass;
 };
 

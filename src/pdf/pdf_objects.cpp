@@ -99,14 +99,18 @@ TPdfObject* TPdfArray::Stored(TPdfObject* item) {
 
 int32_t TPdfArray::AddItem(TPdfObject* item) {
   if (!item) throw EPdfInvalidValue("TPdfArray.AddItem");
-  int32_t i = FArray.IndexOf(item);
-  if (i >= 0) return i;
+  // An indirect item is stored as a fresh placeholder, so it can never be found as itself: the
+  // search (linear) is needed for direct items only, which keeps long page lists cheap.
+  if (item->ObjectType() != otIndirectObject) {
+    int32_t i = FArray.IndexOf(item);
+    if (i >= 0) return i;
+  }
   return FArray.Add(Stored(item));
 }
 
 void TPdfArray::InsertItem(int32_t index, TPdfObject* item) {
   if (!item) throw EPdfInvalidValue("TPdfArray.InsertItem");
-  if (FArray.IndexOf(item) >= 0) return;
+  if (item->ObjectType() != otIndirectObject && FArray.IndexOf(item) >= 0) return;
   FArray.Insert(index, Stored(item));
 }
 
