@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "base/exception.h"
+#include "base/format.h"
 #include "model/pap.h"
 #include "model/revision_data.h"
 #include "model/styles.h"
@@ -623,6 +624,19 @@ bool TQuarnPropList::Equal(const TQuarnPropList* AList) const {
     if (!eq) return false;
   }
   return true;
+}
+
+void TQuarnPropList::CheckInvariants() const {
+  for (size_t i = 0; i < FItems.size(); ++i) {
+    const TQuarnPropItem& item = FItems[i];
+    if (i > 0 && FItems[i - 1].Id > item.Id)
+      throw Exception(Format("Property list out of order at item %d", static_cast<int>(i)));
+    if (item.Kind != KindOf(item.Id))
+      throw Exception(Format("Property list item %d has the wrong kind", static_cast<int>(i)));
+    if (item.Kind == oqcitString ? (item.ValInt < 0 || (item.ValInt == 0) != (item.PData == nullptr))
+                                 : item.PData != nullptr)
+      throw Exception(Format("Property list item %d has a bad string", static_cast<int>(i)));
+  }
 }
 
 UString TQuarnPropList::GetAsText() const {

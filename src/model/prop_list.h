@@ -283,6 +283,9 @@ class TQuarnPropList {
   bool Equal(const TQuarnPropList* AList) const;
   virtual void GetDebugList(TStringList& AList, UStringView AIndent) const = 0;
   UString GetAsText() const;
+  // Raises when the list breaks its invariants: items ordered by id, each tagged with its id's
+  // kind, string lengths matching their buffers. For tests and debugging.
+  void CheckInvariants() const;
   UString AsText() const { return GetAsText(); }
 
  protected:

@@ -2,6 +2,9 @@
 // objects, bulk copies and comparisons.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+
 #include "base/exception.h"
 #include "model/chp.h"
 #include "model/pap.h"
@@ -307,4 +310,82 @@ TEST(PropList, AsTextJoinsTheDebugLines) {
   x.SetColor(0xFF0000);
   x.SetSize(10.5);
   EXPECT_EQ(x.AsText(), u"Bold: True, Color: 00FF0000, Size: 10.5");
+}
+
+// Random operations against a plain map of the expected values: every operation keeps the list
+// sorted, tagged and free of leaks (the sanitizer build checks the frees).
+TEST(PropList, RandomOperationsMatchAModelAndKeepTheInvariants) {
+  TQuarnCHP chp;
+  TQuarnCHPX x(&chp), other(&chp);
+  std::map<int32_t, std::string> model;  // id -> value text
+  auto text = [](const TQuarnCHPX& l, int32_t id) -> std::string {
+    switch (ChpxVarType(id)) {
+      case oqcitBoolean: return l.GetAsBoolean(id) ? "T" : "F";
+      case oqcitInteger: return std::to_string(l.GetAsInteger(id));
+      case oqcitFloat: return std::to_string(l.GetAsFloat(id));
+      case oqcitString: return S(l.GetAsString(id));
+      case oqcitOwnedObject: return l.GetAsOwnedObject(id) ? "obj" : "nil";
+      default: return "?";
+    }
+  };
+  uint32_t seed = 12345;
+  auto rnd = [&](uint32_t n) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 8) % n;
+  };
+  const int32_t ids[] = {oqciBold, oqciItalic, oqciColor, oqciUnderline, oqciSize, oqciBorder, oqciFontName, oqciAscii};
+  for (int step = 0; step < 3000; ++step) {
+    int32_t id = ids[rnd(8)];
+    switch (rnd(6)) {
+      case 0:  // set
+        switch (ChpxVarType(id)) {
+          case oqcitBoolean: x.SetAsBoolean(id, rnd(2)); break;
+          case oqcitInteger: x.SetAsInteger(id, static_cast<int32_t>(rnd(100))); break;
+          case oqcitFloat: x.SetAsFloat(id, rnd(50) / 2.0); break;
+          case oqcitString: x.SetAsString(id, UString(rnd(4), u'a')); break;
+          default: x.SetAsOwnedObject(id, new TQuarnDocPropBorder()); break;
+        }
+        model[id] = text(x, id);
+        break;
+      case 1:
+        x.Remove(id);
+        model.erase(id);
+        break;
+      case 2:
+        if (ChpxVarType(id) == oqcitBoolean) {
+          bool had = model.count(id) > 0;
+          x.Toggle(id);
+          if (had)
+            model.erase(id);
+          else
+            model[id] = "T";
+        }
+        break;
+      case 3: {  // copy into the other list and back
+        other.Assign(&x, nullptr);
+        x.Clear();
+        x.Assign(&other, nullptr);
+        break;
+      }
+      case 4: {  // merge a small list in; owned objects are left out
+        TQuarnCHPX m(&chp);
+        m.SetSize(7);
+        m.AddBorder();
+        x.Merge(&m);
+        model[oqciSize] = text(x, oqciSize);
+        break;
+      }
+      default: {
+        TQuarnCHPX inh(&chp);
+        inh.SetFontName(u"zz");
+        x.Inherit(&inh);
+        for (int32_t sid : {int32_t(oqciFontName), int32_t(oqcihAnsi), int32_t(oqciAscii)})
+          if (!model.count(sid)) model[sid] = "zz";
+        break;
+      }
+    }
+    x.CheckInvariants();
+    ASSERT_EQ(x.Count(), static_cast<int32_t>(model.size())) << "step " << step;
+    for (auto& [mid, value] : model) ASSERT_EQ(text(x, mid), value) << "step " << step << " id " << mid;
+  }
 }
