@@ -23,15 +23,11 @@ TSettings& Settings() {
 }  // namespace
 
 void QuarnLinuxGetAvailableFonts(TStringList& AList) {
-  UString last;
-  bool any = false;
   for (const std::string& name : os::ListFontFamilies()) {
     UString family = Utf8ToUtf16(name);
     if (family.empty() || family[0] == u'@') continue;
-    if (any && SameText(family, last)) continue;
+    if (AList.Count() > 0 && SameText(family, AList[AList.Count() - 1])) continue;
     AList.Add(family);
-    last = family;
-    any = true;
   }
 }
 

@@ -14,7 +14,7 @@
 namespace quarn {
 
 // Appends the installed font families (fontconfig), skipping empty names, a name equal (case
-// ignored) to the last one appended and names beginning with "@".
+// ignored) to the list's last entry and names beginning with "@".
 void QuarnLinuxGetAvailableFonts(TStringList& AList);
 // Starts the URL opener (default "xdg-open") with AURL as its one argument, never through a shell.
 // An empty text, or one that begins with "-" (it would be read as an option), is not opened.
