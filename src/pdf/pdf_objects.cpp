@@ -237,7 +237,7 @@ void TPdfDictionary::WriteElements(TPdfWrite& w) {
   }
 }
 
-void TPdfDictionary::DirectWriteTo(TPdfWrite& w, TPdfDictionary* secondary) {
+void TPdfDictionary::DirectWriteto(TPdfWrite& w, TPdfDictionary* secondary) {
   w.Add("<<");
   WriteElements(w);
   if (secondary) secondary->WriteElements(w);
@@ -246,7 +246,7 @@ void TPdfDictionary::DirectWriteTo(TPdfWrite& w, TPdfDictionary* secondary) {
 
 void TPdfDictionary::InternalWriteTo(TPdfWrite& w) {
   TPdfObject::InternalWriteTo(w);
-  DirectWriteTo(w, nullptr);
+  DirectWriteto(w, nullptr);
 }
 
 // --- TPdfStream ----------------------------------------------------------------------------------
@@ -288,7 +288,7 @@ void TPdfStream::InternalWriteTo(TPdfWrite& w) {
   else
     FAttributes->AddItem("Length", static_cast<int32_t>(len));
   if (!FFilter.empty()) FAttributes->AddItem("Filter", FFilter);
-  FAttributes->DirectWriteTo(w, FSecondaryAttributes);
+  FAttributes->DirectWriteto(w, FSecondaryAttributes);
   TPdfDocument* doc = FDoc ? FDoc : w.Doc();
   if (len > 0 && doc && doc->Encryption() && !FDoNotEncrypt) {
     // The writer's memory is consumed by this write, so it may be encrypted in place.

@@ -246,7 +246,7 @@ class TPdfDictionary : public TPdfObject {
   TPdfObjectMgr* ObjectMgr() const { return FObjectMgr; }
 
   // "<<", own elements, those of secondary (when given), ">>".
-  void DirectWriteTo(TPdfWrite& w, TPdfDictionary* secondary);
+  void DirectWriteto(TPdfWrite& w, TPdfDictionary* secondary);
   bool SpaceNotNeeded() const override { return true; }
   void InternalWriteTo(TPdfWrite& w) override;
 

@@ -196,11 +196,34 @@ TEST(PdfFile, PageFlushWritesContentBeforePageDictionaries) {
   if (pdftest::HaveTool("qpdf")) pdftest::ExpectQpdfCheck(WriteTemp("flush.pdf", pdf));
 }
 
+TEST(PdfFile, PageFlushInEveryFormatPassesQpdf) {
+  QUARN_REQUIRE_TOOL("qpdf");
+  for (TPdfFileFormat format : {pdf13, pdf14, pdf15, pdf16}) {
+    auto doc = MakeDoc(format, format == pdf14 ? TPdfEncryption::New(elRC4_128, u"", u"o", {}) : nullptr);
+    TMemoryStream ms;
+    doc->SaveToStreamDirectBegin(ms);
+    for (int i = 0; i < 4; ++i) {
+      doc->AddPage();
+      doc->Canvas()->Contents()->Writer().Add(Content);
+      doc->SaveToStreamDirectPageFlush(i == 2);
+    }
+    doc->SaveToStreamDirectEnd();
+    std::string path = WriteTemp("flush" + std::to_string(format) + ".pdf", ms.DataString());
+    pdftest::ExpectQpdfCheck(path);
+    EXPECT_EQ(Trim(RunTool("qpdf --show-npages '" + path + "'").Output), "4");
+    std::remove(path.c_str());
+  }
+}
+
 TEST(PdfFile, FlushCurrentPageNowWritesThePage) {
   TPdfDocument doc;
   TMemoryStream ms;
   doc.SaveToStreamDirectBegin(ms);
   doc.AddPage();
+  doc.SaveToStreamDirectPageFlush();
+  EXPECT_LT(doc.Xref()->Items(4)->ByteOffset(), 1);  // held back
+  EXPECT_GT(doc.Xref()->Items(5)->ByteOffset(), 0);
+  // Forcing it later still writes it, although the last flush has passed it.
   doc.SaveToStreamDirectPageFlush(true);
   EXPECT_GT(doc.Xref()->Items(4)->ByteOffset(), 0);
   EXPECT_LT(doc.Xref()->Items(3)->ByteOffset(), 1);
