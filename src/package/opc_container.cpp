@@ -83,7 +83,7 @@ TOPCItem::~TOPCItem() { Clear(); }
 
 void TOPCItem::Clear() {
   FData.reset();
-  // Children first, deepest first, so a long chain is not freed by deep recursion.
+  FIdIndex.clear();
   while (!FChilds.empty()) {
     std::unique_ptr<TOPCItem> last = std::move(FChilds.back());
     FChilds.pop_back();
@@ -115,10 +115,15 @@ void TOPCItem::SetTarget(UStringView target) {
 }
 
 TOPCItem* TOPCItem::Find(UStringView id) const {
-  UString key = LowerAscii(id);
-  for (const auto& c : FChilds)
-    if (LowerAscii(c->FId) == key) return c.get();
-  return nullptr;
+  auto it = FIdIndex.find(LowerAscii(id));
+  return it == FIdIndex.end() ? nullptr : it->second;
+}
+
+bool TOPCItem::TargetEquals(UStringView target) const {
+  // GetTarget() == target without building the string: callers look up targets in loops.
+  if (FPath.empty()) return target == FName;
+  return target.size() == FPath.size() + 1 + FName.size() && target.substr(0, FPath.size()) == FPath &&
+         target[FPath.size()] == u'/' && target.substr(FPath.size() + 1) == FName;
 }
 
 UString TOPCItem::FindTarget(UStringView id) const {
@@ -128,7 +133,7 @@ UString TOPCItem::FindTarget(UStringView id) const {
 
 TOPCItem* TOPCItem::FindByTarget(UStringView target) const {
   for (const auto& c : FChilds)
-    if (c->GetTarget() == target) return c.get();
+    if (c->TargetEquals(target)) return c.get();
   return nullptr;
 }
 
@@ -153,6 +158,7 @@ TOPCItem* TOPCItem::AddChild(UString id) {
   if (FOwner) FOwner->CountItem();
   auto item = std::make_unique<TOPCItem>(FOwner, this);
   item->FId = std::move(id);
+  FIdIndex.emplace(LowerAscii(item->FId), item.get());
   FChilds.push_back(std::move(item));
   return FChilds.back().get();
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -98,14 +99,16 @@ class TOPCItem {
 
  private:
   friend class TOPCContainer;
-  // Adds a child under id (the caller has made sure the id is free or accepts a repeat).
+  // Adds a child under id; a repeated id stays listed, but Find gives the first.
   TOPCItem* AddChild(UString id);
+  bool TargetEquals(UStringView target) const;
 
   TOPCContainer* FOwner;
   TOPCItem* FParent;
   int32_t FIndex;
   UString FId;
   std::vector<std::unique_ptr<TOPCItem>> FChilds;
+  std::unordered_map<UString, TOPCItem*> FIdIndex;  // ASCII-lowered id -> first child of that id
   TOPCState FState = opcsClosed;
   UString FPath;
   UString FName;

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <functional>
 
 #include "package/opc_docx.h"
@@ -141,6 +144,14 @@ TEST(OPCContainer, ItemsByIdTypeAndTarget) {
   EXPECT_EQ(doc->Data()->DataString(), "<doc/>");
   EXPECT_EQ(S(doc->Content()), "main");
   EXPECT_EQ(doc->Find(u"rId4")->Data(), nullptr);  // external: nothing to keep
+
+  std::string dump = (std::filesystem::temp_directory_path() / ("quarn_opc_dump_" + std::to_string(getpid()))).string();
+  opc.DebugDump(dump);
+  std::string text = ReadFileBytes(dump);
+  std::filesystem::remove(dump);
+  EXPECT_EQ(text.substr(0, text.find('\n', text.find('\n') + 1) + 1),
+            "word/document.xml (word/document.xml)\n  styles.xml (word/styles.xml)\n");
+  EXPECT_NE(text.find("\n    media/image2.png (word/media/image2.png)\n"), std::string::npos) << text;
 }
 
 TEST(OPCContainer, CyclesRepeatsAndLimits) {

@@ -165,6 +165,20 @@ TEST(ZipArchive, FindIgnoresAsciiCaseOnly) {
   EXPECT_EQ(zip.Find(u"word/document.xm"), -1);
 }
 
+TEST(ZipArchive, NamesWithoutTheUtf8FlagAreCodePage437) {
+  std::string z = MakeZip({{u"x.txt", "a"}, {u"\u00e9.txt", "b"}});
+  ZipLayout lay = Layout(z);
+  z[lay.Locals[0] + 30] = '\x82';  // CP437 e-acute, no flag
+  z[lay.Centrals[0] + 46] = '\x82';
+  EXPECT_EQ(Get16(z, lay.Locals[1] + 6) & 0x0800, 0x0800);
+  TBytesStream in(z);
+  TXLSZipArchive zip;
+  zip.OpenRead(in);
+  EXPECT_EQ(zip.Items(0)->GetName(), u"\u00e9.txt");
+  EXPECT_EQ(zip.Items(1)->GetName(), u"\u00e9.txt");  // the same name, as UTF-8
+  EXPECT_EQ(zip.Find(u"\u00e9.TXT"), 0);
+}
+
 TEST(ZipArchive, DuplicateNamesInAnArchiveAreKeptAndTheFirstIsFound) {
   std::string z = MakeZip({{u"a.xml", "first"}, {u"b.xml", "second"}});
   ZipLayout lay = Layout(z);
