@@ -40,11 +40,16 @@ UString TQuarnIntegerList::AsString() const {
 }
 
 void TQuarnIntegerList::SetAsString(UStringView AText) {
+  // Items between commas, scanned in one pass; a trailing comma adds no empty item.
   FItems.clear();
-  UString t(AText);
-  while (!t.empty()) {
-    UString item = SplitAtChar(u',', t);
+  size_t start = 0;
+  while (start < AText.size()) {
+    size_t comma = AText.find(u',', start);
+    size_t end = comma == UStringView::npos ? AText.size() : comma;
+    UStringView item = AText.substr(start, end - start);
     FItems.push_back(item.empty() ? QuarnIntegerListEmpty : StrToIntDef(item, 0));
+    if (comma == UStringView::npos) break;
+    start = comma + 1;
   }
 }
 
@@ -58,38 +63,59 @@ TQuarnParameter* TQuarnParameterList::Add(const UString& AParam, const UString& 
   return p;
 }
 
+namespace {
+bool IsTrimmed(UChar c) { return c <= u' '; }
+}  // namespace
+
 void TQuarnParameterList::Assign(UStringView AText) {
-  UString t = Trim(Trim(AText));
-  StripQuotes(t);
-  while (!t.empty()) {
-    const UString& marker = (!FParamStart2.empty() && Pos(FParamStart2, t) > 0) ? FParamStart2 : FParamStart1;
-    int32_t p = marker.empty() ? 0 : Pos(marker, t);
-    if (p == 0) break;
-    t = Copy(t, p + static_cast<int32_t>(marker.size()));
-    UString item;
-    int32_t q = Pos(marker, t);
-    if (q > 0) {
-      item = Copy(t, 1, q - 1);
-      t = Trim(Copy(t, q));
+  UString text = Trim(Trim(AText));
+  StripQuotes(text);
+  // The remaining text is the window [b, e) of text; the scan moves b forward only, and the next
+  // occurrence of the second marker is remembered, so long inputs parse in linear time.
+  const UStringView all(text);
+  size_t b = 0, e = all.size();
+  size_t next2 = FParamStart2.empty() ? UStringView::npos : all.find(FParamStart2);
+  while (b < e) {
+    if (next2 != UStringView::npos && next2 < b) next2 = all.find(FParamStart2, b);
+    bool useSecond = next2 != UStringView::npos && next2 + FParamStart2.size() <= e;
+    const UString& marker = useSecond ? FParamStart2 : FParamStart1;
+    size_t p = marker.empty() ? UStringView::npos : (useSecond ? next2 : all.find(marker, b));
+    if (p == UStringView::npos || p + marker.size() > e) break;
+    b = p + marker.size();
+    size_t q = all.find(marker, b);
+    UStringView item;
+    if (q != UStringView::npos && q + marker.size() <= e) {
+      item = all.substr(b, q - b);
+      b = q;
+      while (b < e && IsTrimmed(all[b])) ++b;
+      while (e > b && IsTrimmed(all[e - 1])) --e;
     } else {
-      item = std::move(t);
-      t.clear();
+      item = all.substr(b, e - b);
+      b = e;
     }
-    int32_t sep = FValueSep.empty() ? 0 : Pos(FValueSep, item);
-    if (sep < 2) continue;
-    UString name = Trim(Copy(item, 1, sep - 1));
+    size_t sep = FValueSep.empty() ? UStringView::npos : item.find(FValueSep);
+    if (sep == UStringView::npos || sep < 1) continue;
+    UString name = Trim(item.substr(0, sep));
     if (name.empty()) continue;
-    Add(name, Trim(Copy(item, sep + static_cast<int32_t>(FValueSep.size()))));
+    Add(name, Trim(item.substr(sep + FValueSep.size())));
   }
 }
 
 void TQuarnParameterList::AssignField(UStringView AText) {
   UString t = Trim(AText);
   SplitAtChar(u' ', t);  // the field name
+  // Words at blanks outside quotes, in one pass (either quote character toggles the state).
   std::vector<UString> words;
-  while (!t.empty()) {
-    UString w = SplitAtCharExclQuoted(u' ', t);
-    if (!w.empty()) words.push_back(std::move(w));
+  bool quoted = false;
+  size_t start = 0;
+  for (size_t i = 0; i <= t.size(); ++i) {
+    if (i < t.size()) {
+      UChar c = t[i];
+      if (c == u'"' || c == u'\'') quoted = !quoted;
+      if (quoted || c != u' ') continue;
+    }
+    if (i > start) words.push_back(t.substr(start, i - start));
+    start = i + 1;
   }
   for (size_t i = 0; i < words.size(); ++i) {
     const UString& w = words[i];

@@ -216,5 +216,24 @@ TEST(ParameterList, AssignFieldSwitches) {
   EXPECT_EQ(e.Count(), 0);
 }
 
+TEST(ParameterList, LongInputsParseInLinearTime) {
+  // Hostile documents may carry huge instructions; each parser makes one pass.
+  UString adjust, field = u"FIELD", report;
+  for (int i = 0; i < 100000; ++i) {
+    adjust += u"1,";
+    field += u" w";
+    report += u"* a:1 ";
+  }
+  TQuarnIntegerList ints;
+  ints.SetAsString(adjust);
+  EXPECT_EQ(ints.Count(), 100000);
+  TQuarnParameterList words;
+  words.AssignField(field);
+  EXPECT_EQ(words.Count(), 100000);
+  TQuarnParameterList params;
+  params.Assign(report);  // the second marker never occurs
+  EXPECT_EQ(params.Count(), 100000);
+}
+
 }  // namespace
 }  // namespace quarn
