@@ -255,17 +255,15 @@ TQuarnRevisionDataCHPX* TQuarnCHPX::GetRevision() const {
 }
 
 namespace {
-// Walks the style and its based-on chain for the first list whose value is not the neutral
-// one; a chain that loops stops after QuarnMaxStyleChain steps.
+// The first value along the style and its based-on chain that is not the neutral one.
 template <class T, class Getter>
 T WalkStyledCHPX(T c, const TQuarnStyle* style, Getter get, T neutral) {
-  int32_t depth = 0;
-  for (const TQuarnStyle* s = style; s && depth < QuarnMaxStyleChain; s = s->BasedOn(), ++depth) {
-    if (TQuarnCHPX* chpx = s->StyleCHPX()) {
-      c = get(chpx);
-      if (c != neutral) break;
-    }
-  }
+  WalkBasedOn(style, [&](const TQuarnStyle* s) {
+    TQuarnCHPX* chpx = s->StyleCHPX();
+    if (!chpx) return false;
+    c = get(chpx);
+    return c != neutral;
+  });
   return c;
 }
 }  // namespace

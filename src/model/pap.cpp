@@ -509,11 +509,12 @@ uint32_t TQuarnPAPX::GetStyleColor() const {
 double TQuarnPAPX::StyledChainValue(int32_t AId) const {
   double v;
   if (GetValue(AId, v)) return v;
-  int32_t depth = 0;
-  for (const TQuarnStyle* s = GetStyle(); s && depth < QuarnMaxStyleChain; s = s->BasedOn(), ++depth)
-    if (TQuarnPAPX* papx = s->StylePAPX())
-      if (papx->GetValue(AId, v)) return v;
-  return 0;
+  v = 0;
+  WalkBasedOn(GetStyle(), [&](const TQuarnStyle* s) {
+    TQuarnPAPX* papx = s->StylePAPX();
+    return papx && papx->GetValue(AId, v);
+  });
+  return v;
 }
 
 double TQuarnPAPX::GetStyledIndentLeft() const { return StyledChainValue(oqpiIndentLeft); }
@@ -522,11 +523,12 @@ double TQuarnPAPX::GetStyledIndentHanging() const { return StyledChainValue(oqpi
 int32_t TQuarnPAPX::GetStyledOutlineLevel() const {
   int32_t v;
   if (GetValue(oqpiOutlineLevel, v)) return v;
-  int32_t depth = 0;
-  for (const TQuarnStyle* s = GetStyle(); s && depth < QuarnMaxStyleChain; s = s->BasedOn(), ++depth)
-    if (TQuarnPAPX* papx = s->StylePAPX())
-      if (papx->GetValue(oqpiOutlineLevel, v)) return v;
-  return 0;
+  v = 0;
+  WalkBasedOn(GetStyle(), [&](const TQuarnStyle* s) {
+    TQuarnPAPX* papx = s->StylePAPX();
+    return papx && papx->GetValue(oqpiOutlineLevel, v);
+  });
+  return v;
 }
 
 double TQuarnPAPX::StyledSpacing(int32_t AId) const {
@@ -535,13 +537,12 @@ double TQuarnPAPX::StyledSpacing(int32_t AId) const {
   const TQuarnStyle* style = GetStyle();
   if (!style) return AId == oqpiSpaceBefore ? M().SpaceBefore() : M().SpaceAfter();
   v = 0;
-  int32_t depth = 0;
-  for (const TQuarnStyle* s = style; s && depth < QuarnMaxStyleChain; s = s->BasedOn(), ++depth) {
-    if (TQuarnPAPX* papx = s->StylePAPX()) {
-      v = AId == oqpiSpaceBefore ? papx->GetSpaceBefore() : papx->GetSpaceAfter();
-      if (v != 0) break;
-    }
-  }
+  WalkBasedOn(style, [&](const TQuarnStyle* s) {
+    TQuarnPAPX* papx = s->StylePAPX();
+    if (!papx) return false;
+    v = AId == oqpiSpaceBefore ? papx->GetSpaceBefore() : papx->GetSpaceAfter();
+    return v != 0;
+  });
   return v;
 }
 

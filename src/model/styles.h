@@ -69,6 +69,18 @@ class TQuarnStyle : public TQuarnPropRefObj {
   int32_t FTag = 0;
 };
 
+// Calls AVisit(style) for AStyle and then each style it is based on, nearest first, until AVisit
+// answers true; answers that style, or nullptr when the chain ends first. A chain that loops or
+// runs deeper than QuarnMaxStyleChain ends the walk, so every resolution through based-on
+// styles terminates on damaged files.
+template <class F>
+const TQuarnStyle* WalkBasedOn(const TQuarnStyle* AStyle, F AVisit) {
+  int32_t depth = 0;
+  for (const TQuarnStyle* s = AStyle; s && depth < QuarnMaxStyleChain; s = s->BasedOn(), ++depth)
+    if (AVisit(s)) return s;
+  return nullptr;
+}
+
 class TQuarnParaStyle : public TQuarnStyle {
  public:
   explicit TQuarnParaStyle(TQuarnStyles* AStyles);

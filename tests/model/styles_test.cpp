@@ -200,3 +200,24 @@ TEST(Styles, AppendBringsInMissingStylesOnce) {
   dst.Append(&src);
   EXPECT_EQ(dst.Count(), 3);
 }
+
+TEST(Styles, WalkBasedOnVisitsNearestFirstAndEndsOnLoops) {
+  TQuarnStyles styles;
+  TQuarnParaStyle* a = styles.AddPara(u"A");
+  TQuarnParaStyle* b = styles.AddPara(u"B");
+  TQuarnParaStyle* c = styles.AddPara(u"C");
+  a->SetBasedOn(b);
+  b->SetBasedOn(c);
+  std::vector<UString> seen;
+  const TQuarnStyle* found = WalkBasedOn(a, [&](const TQuarnStyle* s) {
+    seen.push_back(s->Id());
+    return s == b;
+  });
+  EXPECT_EQ(found, b);
+  EXPECT_EQ(seen, (std::vector<UString>{u"A", u"B"}));
+  c->SetBasedOn(a);  // A -> B -> C -> A ...
+  int visits = 0;
+  EXPECT_EQ(WalkBasedOn(a, [&](const TQuarnStyle*) { return ++visits, false; }), nullptr);
+  EXPECT_EQ(visits, QuarnMaxStyleChain);
+  EXPECT_EQ(WalkBasedOn(nullptr, [](const TQuarnStyle*) { return true; }), nullptr);
+}
