@@ -635,6 +635,8 @@ void TPdfDocument::SaveToStreamDirectBegin(TStream& stream, TDateTime forceModDa
   // Writing consumes every stream's content, so a second save would silently produce a file
   // without content and with offsets of the first one.
   if (FSaveStarted) throw EPdfInvalidOperation("SaveToStreamDirectBegin: document already saved, call NewDoc first");
+  // Encryption needs at least PDF 1.4, also when the format was lowered after it was attached.
+  if (FEncryption && FFileFormat == pdf13) FFileFormat = pdf14;
   Info()->SetModDate(forceModDate != 0 ? forceModDate : Now());
   FRoot->SaveOpenAction();
   auto w = std::make_unique<TPdfWrite>(this, &stream);

@@ -196,6 +196,8 @@ class TPdfDocument {
   void SaveToStreamDirectEnd();
 
   // --- XObjects -------------------------------------------------------------------------------
+  // Both number a direct object (the table then owns it); when they raise, a direct object
+  // stays the caller's.
   int32_t RegisterXObject(TPdfXObject* obj, std::string_view name);
   int32_t AddXObject(std::string_view name, TPdfXObject* obj);
   TPdfXObject* GetXObject(std::string_view name) const;

@@ -115,6 +115,28 @@ TEST(PdfFile, Pdf15UsesObjectAndCrossReferenceStreams) {
   EXPECT_EQ(pdf.substr(xrefAt, 7), std::to_string(doc->Xref()->ItemCount() - 2) + " 0 obj");
 }
 
+TEST(PdfFile, LargePdf15WidensTheCrossReferenceFields) {
+  auto doc = MakeDoc(pdf15);
+  doc->SetCompressionMethod(cmNone);
+  AddPages(*doc, 300);  // 300 page dictionaries in the object stream, a file above 60000 bytes
+  std::string pdf = SaveToBytes(*doc);
+  ASSERT_GT(pdf.size(), 60000u);
+  EXPECT_NE(pdf.find("/W[1 3 2]"), std::string::npos);
+  if (pdftest::HaveTool("qpdf")) {
+    std::string path = WriteTemp("large15.pdf", pdf);
+    pdftest::ExpectQpdfCheck(path);
+    EXPECT_EQ(Trim(RunTool("qpdf --show-npages '" + path + "'").Output), "300");
+    std::remove(path.c_str());
+  }
+}
+
+TEST(PdfFile, EncryptionKeepsAtLeastPdf14) {
+  auto doc = MakeDoc(pdf13, TPdfEncryption::New(elRC4_128, u"", u"o", {}));
+  doc->SetFileFormat(pdf13);
+  AddPages(*doc, 1);
+  EXPECT_EQ(SaveToBytes(*doc).rfind("%PDF-1.4\n", 0), 0u);
+}
+
 class PdfFileChecks : public ::testing::TestWithParam<std::tuple<TPdfFileFormat, TPdfEncryptionLevel>> {};
 
 TEST_P(PdfFileChecks, QpdfCheckAndShowXref) {
