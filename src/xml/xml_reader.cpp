@@ -600,6 +600,7 @@ void TKivReadXML::ScanXml(char* b, char* e) {
     }
     char* nameEnd = q;
     if (nameEnd > nameStart && nameEnd[-1] == '/') --nameEnd;
+    if (!isEnd && nameEnd > nameStart && *nameStart == '?') isPI = true;
     while (q < e && IsWs(*q)) ++q;
     char* attrName = q;
     char* eq = nullptr;

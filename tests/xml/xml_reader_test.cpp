@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 #include "base/exception.h"
 #include "xml_test_util.h"
 
@@ -279,4 +281,45 @@ TEST(XmlReader, AttributeListClearNamespace) {
   copy.Assign(l, 2);
   EXPECT_EQ(copy.Count(), 2);
   EXPECT_EQ(S(copy.AsXmlText()), "val=\"1\" plain=\"2\"");
+}
+
+TEST(XmlReader, HtmlModeReadsTheWholeStream) {
+  // Text and tags far beyond any chunk size arrive whole.
+  std::string text(200 * 1024, 'x');
+  std::string html = "<p>" + text + "</p><b title='" + text + "'>" + text + "</b>";
+  struct Sizes : TKivReadXML {
+    std::vector<size_t> Lens;
+    void BeginTag() override {
+      Lens.push_back(Text().size());
+      if (Attributes().Count() > 0) Lens.push_back(Attributes().GetValues(0).size());
+    }
+  } r;
+  quarn::xmltest::TrickleStream s(html, 4096);
+  r.LoadFromStreamHtml(s);
+  EXPECT_EQ(r.Lens, (std::vector<size_t>{text.size(), text.size(), text.size()}));
+}
+
+TEST(XmlReader, GarbageNeverCrashes) {
+  // Deterministic pseudo-random documents made of markup fragments; every outcome is either
+  // events or one of the reader's exceptions.
+  const char* pieces[] = {"<", ">", "/", "a", "w:p", "=", "'", "\"", "&", ";", "amp", "#x", "41", "<!--", "-->",
+                          "<![CDATA[", "]]>", "<!DOCTYPE", "[", "]", "?", " ", "\n", "\xC3", "\xA9", "\0"};
+  uint32_t x = 7;
+  for (int doc = 0; doc < 2000; ++doc) {
+    std::string s;
+    int n = static_cast<int>(x % 60);
+    for (int i = 0; i < n; ++i) {
+      x = x * 1103515245u + 12345u;
+      const char* p = pieces[(x >> 16) % std::size(pieces)];
+      s += *p ? std::string(p) : std::string(1, '\0');
+    }
+    x = x * 1103515245u + 12345u;
+    for (bool html : {false, true}) {
+      try {
+        RecordingReader r;
+        r.Load(s, html);
+      } catch (const Exception&) {
+      }
+    }
+  }
 }
