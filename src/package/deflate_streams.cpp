@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "package/crc32.h"
+
 namespace quarn {
 
 namespace {
@@ -99,7 +101,7 @@ int64_t TCompressionStream::DoWrite(const void* buffer, int64_t count) {
         Progress();
       }
     }
-    FCRC32 = static_cast<uint32_t>(crc32(FCRC32, p, piece));
+    FCRC32 = UpdateCrc32(FCRC32, p, piece);
     p += piece;
     left -= piece;
   }

@@ -7,6 +7,7 @@
 #include "base/code_page.h"
 #include "base/exception.h"
 #include "base/format.h"
+#include "package/crc32.h"
 
 namespace quarn {
 
@@ -262,13 +263,7 @@ int64_t TXLSZipEntryReader::Read(void* buffer, int64_t count) {
     got = FDStream->Read(p, n);
   }
   FArchive.AccountInflated(got);
-  if (FCrcValid) {
-    for (int64_t done = 0; done < got;) {
-      uInt piece = static_cast<uInt>(std::min<int64_t>(got - done, int64_t{1} << 30));
-      FCrc = static_cast<uint32_t>(crc32(FCrc, p + done, piece));
-      done += piece;
-    }
-  }
+  if (FCrcValid) FCrc = UpdateCrc32(FCrc, p, static_cast<size_t>(got));
   FPos += got;
   if (got < n) {
     if (!FStored && FDStream->EndOfStream()) Fail("Size mismatch in ZIP entry \"%s\"");
