@@ -89,10 +89,8 @@ int32_t CPosExclQuoted(UChar AChar, UStringView S) {
   bool quoted = false;
   for (int32_t i = 1; i <= Len(S); ++i) {
     UChar c = S[size_t(i - 1)];
-    if (c == u'"' || c == u'\'')
-      quoted = !quoted;
-    else if (!quoted && c == AChar)
-      return i;
+    if (!quoted && c == AChar) return i;  // a quote searched for is found where it opens
+    if (c == u'"' || c == u'\'') quoted = !quoted;
   }
   return -1;
 }

@@ -58,6 +58,7 @@ TEST(UtilsStrings, Positions) {
   EXPECT_EQ(RCPos(u'b', u""), -1);
   EXPECT_EQ(CPosExclQuoted(u' ', u"\"b c\" d"), 6);
   EXPECT_EQ(CPosExclQuoted(u' ', u"'b \" c' d"), 5);  // the two quote kinds are not told apart
+  EXPECT_EQ(CPosExclQuoted(u'"', u"ab\"c\""), 3);  // a quote searched for is found where it opens
   EXPECT_EQ(CountChars(u'a', u"banana"), 3);
   EXPECT_EQ(WhitespacePos(u"ab\tc"), 3);
   EXPECT_EQ(WhitespacePos(u"abc"), -1);
