@@ -33,7 +33,7 @@ const std::string& PageContent() {
 // A destination that only counts, as cairo's write callback below does, so both sides are
 // measured without the cost of growing a buffer.
 class TCountingStream : public TStream {
- public:
+public:
   int64_t Read(void*, int64_t) override { return 0; }
   int64_t Write(const void*, int64_t count) override {
     FPos += count;
@@ -46,7 +46,7 @@ class TCountingStream : public TStream {
   }
   int64_t Size() override { return FSize; }
 
- private:
+private:
   int64_t FPos = 0, FSize = 0;
 };
 
@@ -71,13 +71,22 @@ void WritePdf(benchmark::State& state, bool compress, TPdfEncryptionLevel level)
   }
   state.SetBytesProcessed(bytes);
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * pages);
-  state.counters["pages/s"] = benchmark::Counter(static_cast<double>(state.iterations()) * pages, benchmark::Counter::kIsRate);
+  state.counters["pages/s"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * pages, benchmark::Counter::kIsRate);
 }
 
-void BM_PdfPlain(benchmark::State& s) { WritePdf(s, false, elNone); }
-void BM_PdfFlate(benchmark::State& s) { WritePdf(s, true, elNone); }
-void BM_PdfFlateRC4_128(benchmark::State& s) { WritePdf(s, true, elRC4_128); }
-void BM_PdfPlainRC4_40(benchmark::State& s) { WritePdf(s, false, elRC4_40); }
+void BM_PdfPlain(benchmark::State& s) {
+  WritePdf(s, false, elNone);
+}
+void BM_PdfFlate(benchmark::State& s) {
+  WritePdf(s, true, elNone);
+}
+void BM_PdfFlateRC4_128(benchmark::State& s) {
+  WritePdf(s, true, elRC4_128);
+}
+void BM_PdfPlainRC4_40(benchmark::State& s) {
+  WritePdf(s, false, elRC4_40);
+}
 
 // The few cairo entry points used, resolved at run time.
 struct TCairo {
@@ -103,18 +112,19 @@ struct TCairo {
       fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(h, name));
       return fn != nullptr;
     };
-    ok = get(pdf_surface_create_for_stream, "cairo_pdf_surface_create_for_stream") && get(create, "cairo_create") &&
-         get(move_to, "cairo_move_to") && get(line_to, "cairo_line_to") && get(stroke, "cairo_stroke") &&
-         get(show_text, "cairo_show_text") && get(set_font_size, "cairo_set_font_size") &&
-         get(show_page, "cairo_show_page") && get(destroy, "cairo_destroy") &&
-         get(surface_finish, "cairo_surface_finish") && get(surface_destroy, "cairo_surface_destroy") &&
+    ok = get(pdf_surface_create_for_stream, "cairo_pdf_surface_create_for_stream") &&
+         get(create, "cairo_create") && get(move_to, "cairo_move_to") && get(line_to, "cairo_line_to") &&
+         get(stroke, "cairo_stroke") && get(show_text, "cairo_show_text") &&
+         get(set_font_size, "cairo_set_font_size") && get(show_page, "cairo_show_page") &&
+         get(destroy, "cairo_destroy") && get(surface_finish, "cairo_surface_finish") &&
+         get(surface_destroy, "cairo_surface_destroy") &&
          get(pdf_surface_set_metadata, "cairo_pdf_surface_set_metadata");
   }
 };
 
 int CountBytes(void* closure, const unsigned char*, unsigned int length) {
   *static_cast<int64_t*>(closure) += length;
-  return 0;  // CAIRO_STATUS_SUCCESS
+  return 0; // CAIRO_STATUS_SUCCESS
 }
 
 // cairo's PDF surface: the same pages with one line of text and one rule per line of our
@@ -129,8 +139,10 @@ void BM_CairoPdf(benchmark::State& state) {
   int64_t bytes = 0;
   for (auto _ : state) {
     void* surface = cairo.pdf_surface_create_for_stream(CountBytes, &bytes, 595, 842);
-    cairo.pdf_surface_set_metadata(surface, 0, "Benchmark report \xE2\x80\x93 quarterly figures");  // title
-    cairo.pdf_surface_set_metadata(surface, 1, "Ren\xC3\xA9" "e Smith");                           // author
+    cairo.pdf_surface_set_metadata(surface, 0, "Benchmark report \xE2\x80\x93 quarterly figures"); // title
+    cairo.pdf_surface_set_metadata(surface, 1,
+                                   "Ren\xC3\xA9"
+                                   "e Smith"); // author
     void* cr = cairo.create(surface);
     cairo.set_font_size(cr, 10);
     for (int p = 0; p < pages; ++p) {
@@ -150,10 +162,11 @@ void BM_CairoPdf(benchmark::State& state) {
   }
   state.SetBytesProcessed(bytes);
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * pages);
-  state.counters["pages/s"] = benchmark::Counter(static_cast<double>(state.iterations()) * pages, benchmark::Counter::kIsRate);
+  state.counters["pages/s"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * pages, benchmark::Counter::kIsRate);
 }
 
-}  // namespace
+} // namespace
 
 BENCHMARK(BM_PdfPlain)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PdfFlate)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);

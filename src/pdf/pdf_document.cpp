@@ -23,31 +23,45 @@ namespace {
 struct TPaperDims {
   uint32_t Width, Height;
 };
-constexpr TPaperDims PaperDims[] = {{595, 842},   {419, 595},   {842, 1190}, {1190, 1683}, {1683, 2382},
-                                    {2382, 3369}, {612, 792},   {612, 1008}, {0, 0}};
+constexpr TPaperDims PaperDims[] = {{595, 842},   {419, 595}, {842, 1190}, {1190, 1683}, {1683, 2382},
+                                    {2382, 3369}, {612, 792}, {612, 1008}, {0, 0}};
 
 constexpr const char* PageLayoutNames[] = {"SinglePage", "OneColumn", "TwoColumnLeft", "TwoColumnRight"};
 constexpr const char* PageModeNames[] = {"UseNone", "UseOutlines", "UseThumbs", "FullScreen"};
-constexpr const char* ViewerPreferenceKeys[] = {"HideToolbar", "HideMenubar", "HideWindowUI",
+constexpr const char* ViewerPreferenceKeys[] = {"HideToolbar", "HideMenubar",  "HideWindowUI",
                                                 "FitWindow",   "CenterWindow", "PrintScaling"};
 
 // The font character set that goes with a code page.
 uint8_t CharSetOfCodePage(int32_t cp) {
   switch (cp) {
-    case 932: return 128;
-    case 949: return 129;
-    case 936: return 134;
-    case 950: return 136;
-    case 1253: return 161;
-    case 1254: return 162;
-    case 1258: return 163;
-    case 1255: return 177;
-    case 1256: return 178;
-    case 1257: return 186;
-    case 1251: return 204;
-    case 874: return 222;
-    case 1250: return 238;
-    default: return 0;
+  case 932:
+    return 128;
+  case 949:
+    return 129;
+  case 936:
+    return 134;
+  case 950:
+    return 136;
+  case 1253:
+    return 161;
+  case 1254:
+    return 162;
+  case 1258:
+    return 163;
+  case 1255:
+    return 177;
+  case 1256:
+    return 178;
+  case 1257:
+    return 186;
+  case 1251:
+    return 204;
+  case 874:
+    return 222;
+  case 1250:
+    return 238;
+  default:
+    return 0;
   }
 }
 
@@ -64,17 +78,18 @@ void SetName(TPdfDictionary* d, std::string_view key, std::string_view value) {
     d->AddItem(key, value);
 }
 
-template <size_t N>
-int IndexOfName(const char* const (&names)[N], TPdfName* n) {
+template <size_t N> int IndexOfName(const char* const (&names)[N], TPdfName* n) {
   if (!n) return -1;
   for (size_t i = 0; i < N; ++i)
     if (n->Value() == names[i]) return static_cast<int>(i);
   return -1;
 }
 
-}  // namespace
+} // namespace
 
-std::string PdfProducerText() { return std::string("Quarn ") + QUARN_VERSION_TEXT; }
+std::string PdfProducerText() {
+  return std::string("Quarn ") + QUARN_VERSION_TEXT;
+}
 
 void PdfPaperSizeDimensions(TPDFPaperSize size, uint32_t& width, uint32_t& height) {
   width = PaperDims[size].Width;
@@ -95,13 +110,16 @@ TPDFPaperSize PdfPaperSizeFromPhysical(int64_t widthPx, int64_t heightPx, int32_
   return psUserDefined;
 }
 
-void SetPdfPrinterQuery(TPdfPrinterQuery query) { PrinterQuery() = std::move(query); }
+void SetPdfPrinterQuery(TPdfPrinterQuery query) {
+  PrinterQuery() = std::move(query);
+}
 
 TPDFPaperSize CurrentPrinterPaperSize() {
   try {
     TPdfPrinterInfo info;
     if (!PrinterQuery() || !PrinterQuery()(info)) return psUserDefined;
-    return PdfPaperSizeFromPhysical(info.PhysicalWidth, info.PhysicalHeight, info.PixelsPerInchX, info.PixelsPerInchY);
+    return PdfPaperSizeFromPhysical(info.PhysicalWidth, info.PhysicalHeight, info.PixelsPerInchX,
+                                    info.PixelsPerInchY);
   } catch (...) {
     return psUserDefined;
   }
@@ -197,7 +215,7 @@ void TPdfPage::SetWordSpace(double v) {
 }
 
 void TPdfPage::SetHorizontalScaling(float v) {
-  if (!(v >= 10)) v = 10;  // also catches NaN
+  if (!(v >= 10)) v = 10; // also catches NaN
   if (v > 300) v = 300;
   FHorizontalScaling = v;
 }
@@ -237,7 +255,9 @@ int32_t TPdfPage::MeasureText(std::string_view text, double width) const {
 
 // --- TPdfInfo ------------------------------------------------------------------------------------
 
-UString TPdfInfo::Get(std::string_view key) const { return FData ? FData->PdfTextStringValueByName(key) : UString(); }
+UString TPdfInfo::Get(std::string_view key) const {
+  return FData ? FData->PdfTextStringValueByName(key) : UString();
+}
 
 void TPdfInfo::Set(std::string_view key, UStringView v) {
   if (FData) FData->AddItemTextString(key, v);
@@ -354,7 +374,8 @@ void TPdfCatalog::SaveOpenAction() {
 
 // --- TPdfDocument --------------------------------------------------------------------------------
 
-TPdfDocument::TPdfDocument(bool useOutlines, int32_t codePage, bool pdfA1, std::unique_ptr<TPdfEncryption> encryption)
+TPdfDocument::TPdfDocument(bool useOutlines, int32_t codePage, bool pdfA1,
+                           std::unique_ptr<TPdfEncryption> encryption)
     : FPDFA1(pdfA1), FUseOutlines(useOutlines), FEncryption(std::move(encryption)) {
   FCodePage = codePage != 0 ? codePage : DefaultFormatSettings().AnsiCodePage;
   FCharSet = CharSetOfCodePage(FCodePage);
@@ -364,7 +385,9 @@ TPdfDocument::TPdfDocument(bool useOutlines, int32_t codePage, bool pdfA1, std::
   NewDoc();
 }
 
-TPdfDocument::~TPdfDocument() { FreeDoc(); }
+TPdfDocument::~TPdfDocument() {
+  FreeDoc();
+}
 
 void TPdfDocument::FreeDoc() {
   if (FCanvas) FCanvas->SetPage(nullptr);
@@ -438,7 +461,8 @@ void TPdfDocument::MakeFileID() {
   std::mt19937 gen(static_cast<uint32_t>(now) ^ rd());
   std::uniform_int_distribution<int32_t> dist(0, 2147483646);
   int32_t r[4];
-  for (int32_t& v : r) v = dist(gen);
+  for (int32_t& v : r)
+    v = dist(gen);
   auto ticks = std::chrono::steady_clock::now().time_since_epoch().count();
   r[0] = static_cast<int32_t>(static_cast<uint32_t>(r[0]) + static_cast<uint32_t>(ticks / 1000000));
   FFileID = PdfMD5({std::string_view(reinterpret_cast<const char*>(r), sizeof r)});
@@ -473,7 +497,9 @@ TPdfDictionary* TPdfDocument::OutlineRoot() const {
   return FOutlineRoot;
 }
 
-void TPdfDocument::RaiseInvalidOperation() const { throw EPdfInvalidOperation("TPdfDocument.Document is null"); }
+void TPdfDocument::RaiseInvalidOperation() const {
+  throw EPdfInvalidOperation("TPdfDocument.Document is null");
+}
 
 TPdfDictionary* TPdfDocument::CreatePages(TPdfDictionary* parent) {
   auto* node = new TPdfDictionary(FXref.get());
@@ -501,6 +527,7 @@ void TPdfDocument::SetCurrentPages(TPdfDictionary* pages) {
 TPdfPage* TPdfDocument::AddPage() {
   if (!FCurrentPages) throw EPdfInvalidOperation("AddPage");
   TPdfPage* page = FPageClass ? FPageClass(this) : new TPdfPage(this);
+  if (!page) throw EPdfInvalidOperation("AddPage");
   FXref->AddObject(page);
   FRawPages.push_back(page);
   TPdfArray* kids = FCurrentPages->PdfArrayByName("Kids");
@@ -511,7 +538,8 @@ TPdfPage* TPdfDocument::AddPage() {
   kids->AddItem(page);
   // Count holds the leaf pages below a node: this node and every ancestor gain one.
   int32_t guard = FXref->ItemCount();
-  for (TPdfDictionary* node = FCurrentPages; node && guard-- > 0; node = node->PdfDictionaryByName("Parent")) {
+  for (TPdfDictionary* node = FCurrentPages; node && guard-- > 0;
+       node = node->PdfDictionaryByName("Parent")) {
     if (TPdfNumber* c = node->PdfNumberByName("Count"))
       c->SetValue(c->Value() + 1);
     else
@@ -634,25 +662,26 @@ void TPdfDocument::SaveToStreamDirectBegin(TStream& stream, TDateTime forceModDa
   if (FSaveToStreamWriter) throw EPdfInvalidOperation("SaveToStreamDirectBegin called twice");
   // Writing consumes every stream's content, so a second save would silently produce a file
   // without content and with offsets of the first one.
-  if (FSaveStarted) throw EPdfInvalidOperation("SaveToStreamDirectBegin: document already saved, call NewDoc first");
+  if (FSaveStarted)
+    throw EPdfInvalidOperation("SaveToStreamDirectBegin: document already saved, call NewDoc first");
   // Encryption needs at least PDF 1.4, also when the format was lowered after it was attached.
   if (FEncryption && FFileFormat == pdf13) FFileFormat = pdf14;
   Info()->SetModDate(forceModDate != 0 ? forceModDate : Now());
   FRoot->SaveOpenAction();
   auto w = std::make_unique<TPdfWrite>(this, &stream);
   switch (FFileFormat) {
-    case pdf13:
-      w->Add("%PDF-1.3\n");
-      break;
-    case pdf14:
-      w->Add("%PDF-1.4\n%\xE4\xE5\xE6\xF0\n");
-      break;
-    case pdf15:
-      w->Add("%PDF-1.5\n%\xF1\xF2\xF3\xF4\n");
-      break;
-    case pdf16:
-      w->Add("%PDF-1.6\n%\xF5\xF6\xF7\xF8\n");
-      break;
+  case pdf13:
+    w->Add("%PDF-1.3\n");
+    break;
+  case pdf14:
+    w->Add("%PDF-1.4\n%\xE4\xE5\xE6\xF0\n");
+    break;
+  case pdf15:
+    w->Add("%PDF-1.5\n%\xF1\xF2\xF3\xF4\n");
+    break;
+  case pdf16:
+    w->Add("%PDF-1.6\n%\xF5\xF6\xF7\xF8\n");
+    break;
   }
   FSaveToStreamWriter = std::move(w);
   FSaveStarted = true;
@@ -726,4 +755,4 @@ bool TPdfDocument::SaveToFile(const std::string& fileName) {
   }
 }
 
-}  // namespace quarn
+} // namespace quarn

@@ -18,11 +18,11 @@ namespace {
 constexpr char HexDigits[] = "0123456789ABCDEF";
 
 // The classic system colours (window text, button face ...) by index, red in the low byte.
-constexpr int32_t SystemColors[] = {
-    0xC8C8C8, 0x000000, 0xD1B499, 0xDBCDBF, 0xF0F0F0, 0xFFFFFF, 0x646464, 0x000000,
-    0x000000, 0x000000, 0xB4B4B4, 0xFCF7F4, 0xABABAB, 0xD77800, 0xFFFFFF, 0xF0F0F0,
-    0xA0A0A0, 0x6D6D6D, 0x000000, 0x000000, 0xFFFFFF, 0x696969, 0xE3E3E3, 0x000000,
-    0xE1FFFF, 0x000000, 0xCC6600, 0xEAD1B9, 0xF2E4D7, 0xD77800, 0xF0F0F0};
+constexpr int32_t SystemColors[] = {0xC8C8C8, 0x000000, 0xD1B499, 0xDBCDBF, 0xF0F0F0, 0xFFFFFF, 0x646464,
+                                    0x000000, 0x000000, 0x000000, 0xB4B4B4, 0xFCF7F4, 0xABABAB, 0xD77800,
+                                    0xFFFFFF, 0xF0F0F0, 0xA0A0A0, 0x6D6D6D, 0x000000, 0x000000, 0xFFFFFF,
+                                    0x696969, 0xE3E3E3, 0x000000, 0xE1FFFF, 0x000000, 0xCC6600, 0xEAD1B9,
+                                    0xF2E4D7, 0xD77800, 0xF0F0F0};
 
 // Formats v with exactly `decimals` decimals into buf; non-finite values count as 0.
 size_t FormatFixed(double v, int decimals, char* buf, size_t size) {
@@ -54,14 +54,14 @@ size_t FormatTrimmed(double v, char* buf, size_t size) {
 
 bool IsLeadByte(uint8_t b, int32_t codePage) {
   switch (codePage) {
-    case 932:
-      return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
-    case 936:
-    case 949:
-    case 950:
-      return b >= 0x81 && b <= 0xFE;
-    default:
-      return false;
+  case 932:
+    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+  case 936:
+  case 949:
+  case 950:
+    return b >= 0x81 && b <= 0xFE;
+  default:
+    return false;
   }
 }
 
@@ -71,15 +71,15 @@ int TwoDigits(std::string_view t, size_t at) {
   return (a - '0') * 10 + (b - '0');
 }
 
-[[noreturn]] void DateError() { throw EConvertError("Invalid argument to date encode"); }
+[[noreturn]] void DateError() {
+  throw EConvertError("Invalid argument to date encode");
+}
 
-}  // namespace
+} // namespace
 
 TPdfWrite::TPdfWrite(TPdfDocument* doc, TStream* dest)
-    : FDestStream(dest),
-      FDestStreamPosition(dest ? dest->Position() : 0),
-      FCodePage(doc ? doc->CodePage() : 1252),
-      FDoc(doc) {}
+    : FDestStream(dest), FDestStreamPosition(dest ? dest->Position() : 0),
+      FCodePage(doc ? doc->CodePage() : 1252), FDoc(doc) {}
 
 void TPdfWrite::Save() {
   if (FB == 0) return;
@@ -99,9 +99,13 @@ std::string TPdfWrite::ToPDFString() {
   return all;
 }
 
-bool TPdfWrite::Encrypting() const { return FDoc && FDoc->Encryption(); }
+bool TPdfWrite::Encrypting() const {
+  return FDoc && FDoc->Encryption();
+}
 
-void TPdfWrite::Encrypt(uint8_t* data, size_t len) const { FDoc->Encryption()->EncodeBuffer(data, data, len); }
+void TPdfWrite::Encrypt(uint8_t* data, size_t len) const {
+  FDoc->Encryption()->EncodeBuffer(data, data, len);
+}
 
 TPdfWrite& TPdfWrite::Add(char c) {
   Room(1);
@@ -122,11 +126,14 @@ TPdfWrite& TPdfWrite::Add(const void* p, size_t len) {
   return *this;
 }
 
-TPdfWrite& TPdfWrite::Add(std::string_view text) { return Add(text.data(), text.size()); }
+TPdfWrite& TPdfWrite::Add(std::string_view text) {
+  return Add(text.data(), text.size());
+}
 
 TPdfWrite& TPdfWrite::Add(int64_t value) {
   Room(24);
-  auto r = std::to_chars(reinterpret_cast<char*>(FTmp.data() + FB), reinterpret_cast<char*>(FTmp.data() + BufferSize), value);
+  auto r = std::to_chars(reinterpret_cast<char*>(FTmp.data() + FB),
+                         reinterpret_cast<char*>(FTmp.data() + BufferSize), value);
   FB = static_cast<size_t>(reinterpret_cast<uint8_t*>(r.ptr) - FTmp.data());
   return *this;
 }
@@ -176,7 +183,8 @@ TPdfWrite& TPdfWrite::AddIntegerBin(int64_t value, int byteSize) {
   if (byteSize < 1) return *this;
   if (byteSize > 8) byteSize = 8;
   Room(static_cast<size_t>(byteSize));
-  for (int i = byteSize - 1; i >= 0; --i) Put(static_cast<char>((static_cast<uint64_t>(value) >> (8 * i)) & 0xFF));
+  for (int i = byteSize - 1; i >= 0; --i)
+    Put(static_cast<char>((static_cast<uint64_t>(value) >> (8 * i)) & 0xFF));
   return *this;
 }
 
@@ -195,31 +203,31 @@ TPdfWrite& TPdfWrite::AddEscape(const char* text, size_t len) {
     Room(4);
     char c = text[i];
     switch (c) {
-      case 0:
-        Put('\\'), Put('0'), Put('0'), Put('0');
-        break;
-      case 8:
-        Put('\\'), Put('b');
-        break;
-      case 9:
-        Put('\\'), Put('t');
-        break;
-      case 10:
-        Put('\\'), Put('n');
-        break;
-      case 12:
-        Put('\\'), Put('f');
-        break;
-      case 13:
-        Put('\\'), Put('r');
-        break;
-      case '(':
-      case ')':
-      case '\\':
-        Put('\\'), Put(c);
-        break;
-      default:
-        Put(c);
+    case 0:
+      Put('\\'), Put('0'), Put('0'), Put('0');
+      break;
+    case 8:
+      Put('\\'), Put('b');
+      break;
+    case 9:
+      Put('\\'), Put('t');
+      break;
+    case 10:
+      Put('\\'), Put('n');
+      break;
+    case 12:
+      Put('\\'), Put('f');
+      break;
+    case 13:
+      Put('\\'), Put('r');
+      break;
+    case '(':
+    case ')':
+    case '\\':
+      Put('\\'), Put(c);
+      break;
+    default:
+      Put(c);
     }
   }
   return *this;
@@ -240,12 +248,21 @@ TPdfWrite& TPdfWrite::AddEscapeName(std::string_view text) {
     Room(3);
     bool escape = c <= 32 || c >= 127;
     switch (c) {
-      case '#': case '%': case '(': case ')': case '/': case '<': case '>':
-      case '[': case ']': case '{': case '}':
-        escape = true;
-        break;
-      default:
-        break;
+    case '#':
+    case '%':
+    case '(':
+    case ')':
+    case '/':
+    case '<':
+    case '>':
+    case '[':
+    case ']':
+    case '{':
+    case '}':
+      escape = true;
+      break;
+    default:
+      break;
     }
     if (escape) {
       Put('#');
@@ -295,12 +312,15 @@ TPdfWrite& TPdfWrite::AddHex4(uint16_t value) {
   return *this;
 }
 
-bool TPdfWrite::WritesUnicodeMark() const { return Encrypting(); }
+bool TPdfWrite::WritesUnicodeMark() const {
+  return Encrypting();
+}
 
 TPdfWrite& TPdfWrite::AddUnicodeHex(const char16_t* pw, int count) {
   if (count <= 0 || !pw) return *this;
   if (!Encrypting()) {
-    for (int i = 0; i < count; ++i) AddHex4(static_cast<uint16_t>(pw[i]));
+    for (int i = 0; i < count; ++i)
+      AddHex4(static_cast<uint16_t>(pw[i]));
     return *this;
   }
   // The string is encrypted as the bytes it stands for: the byte-order mark and the units
@@ -333,7 +353,9 @@ TPdfWrite& TPdfWrite::AddUnicodeString(UStringView s) {
   return Add('>');
 }
 
-UString TPdfWrite::ToWideChar(std::string_view text) const { return CodePageToUtf16(text, FCodePage); }
+UString TPdfWrite::ToWideChar(std::string_view text) const {
+  return CodePageToUtf16(text, FCodePage);
+}
 
 TPdfWrite& TPdfWrite::AddToUnicodeHex(std::string_view text) {
   UString w = ToWideChar(text);
@@ -391,11 +413,11 @@ TDateTime _PdfDateToDateTime(std::string_view text) {
     if (text[i] < '0' || text[i] > '9') DateError();
     year = year * 10 + (text[i] - '0');
   }
-  int month = TwoDigits(text, 6), day = TwoDigits(text, 8), hour = TwoDigits(text, 10), minute = TwoDigits(text, 12),
-      second = TwoDigits(text, 14);
+  int month = TwoDigits(text, 6), day = TwoDigits(text, 8), hour = TwoDigits(text, 10),
+      minute = TwoDigits(text, 12), second = TwoDigits(text, 14);
   TDateTime date;
-  if (month < 0 || day < 0 || hour < 0 || minute < 0 || second < 0 || !TryEncodeDate(year, month, day, date) ||
-      hour >= 24 || minute >= 60 || second >= 60)
+  if (month < 0 || day < 0 || hour < 0 || minute < 0 || second < 0 ||
+      !TryEncodeDate(year, month, day, date) || hour >= 24 || minute >= 60 || second >= 60)
     DateError();
   TDateTime dt = date + (hour * 3600 + minute * 60 + second) / 86400.0;
   if (text.size() > 16) {
@@ -420,16 +442,21 @@ bool _HasMultiByteString(std::string_view text) {
   return false;
 }
 
-std::string RawUTF8ToPDFString(std::string_view value) { return Utf16ToCodePage(Utf8ToUtf16(value), 1252); }
+std::string RawUTF8ToPDFString(std::string_view value) {
+  return Utf16ToCodePage(Utf8ToUtf16(value), 1252);
+}
 
-std::string UInt32ToPDFString(uint32_t value) { return std::to_string(value); }
+std::string UInt32ToPDFString(uint32_t value) {
+  return std::to_string(value);
+}
 
 bool IsPdfDocEncodingSafe(UStringView s) {
   for (char16_t c : s) {
-    bool ok = c == 9 || c == 10 || c == 13 || (c >= 0x20 && c <= 0x7E) || (c >= 0xA1 && c <= 0xFF && c != 0xAD);
+    bool ok =
+        c == 9 || c == 10 || c == 13 || (c >= 0x20 && c <= 0x7E) || (c >= 0xA1 && c <= 0xFF && c != 0xAD);
     if (!ok) return false;
   }
   return true;
 }
 
-}  // namespace quarn
+} // namespace quarn

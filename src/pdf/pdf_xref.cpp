@@ -6,7 +6,9 @@ namespace quarn {
 
 TPdfXrefEntry::TPdfXrefEntry(TPdfObject* value) : FEntryType(value ? 'n' : 'f'), FValue(value) {}
 
-TPdfXrefEntry::~TPdfXrefEntry() { delete FValue; }
+TPdfXrefEntry::~TPdfXrefEntry() {
+  delete FValue;
+}
 
 TPdfXref::TPdfXref() {
   auto* free0 = new TPdfXrefEntry(nullptr);
@@ -72,13 +74,16 @@ void TPdfTrailer::WriteTo(TPdfWrite& w) {
       } else if (e->Value() == FCrossReference) {
         x.AddIntegerBin(1, 1).AddIntegerBin(FXrefAddress, w2).AddIntegerBin(e->GenerationNumber(), w3);
       } else if (e->ObjectStreamIndex() >= 0 && FObjectStream) {
-        x.AddIntegerBin(2, 1).AddIntegerBin(FObjectStream->ObjectNumber(), w2).AddIntegerBin(e->ObjectStreamIndex(), w3);
+        x.AddIntegerBin(2, 1)
+            .AddIntegerBin(FObjectStream->ObjectNumber(), w2)
+            .AddIntegerBin(e->ObjectStreamIndex(), w3);
       } else {
         x.AddIntegerBin(1, 1).AddIntegerBin(e->ByteOffset(), w2).AddIntegerBin(e->GenerationNumber(), w3);
       }
     }
     for (int32_t i = 1; i < FXRef->ItemCount(); ++i)
-      if (FXRef->Items(i)->Value() == FCrossReference) FXRef->Items(i)->SetByteOffset(static_cast<int32_t>(FXrefAddress));
+      if (FXRef->Items(i)->Value() == FCrossReference)
+        FXRef->Items(i)->SetByteOffset(static_cast<int32_t>(FXrefAddress));
     FCrossReference->WriteValueTo(w);
   } else {
     w.Add("trailer\n");
@@ -90,8 +95,7 @@ void TPdfTrailer::WriteTo(TPdfWrite& w) {
 // --- object stream -------------------------------------------------------------------------------
 
 TPdfObjectStream::TPdfObjectStream(TPdfDocument* doc)
-    : TPdfXObject(doc),
-      FAddingMemory(std::make_unique<TMemoryStream>()),
+    : TPdfXObject(doc), FAddingMemory(std::make_unique<TMemoryStream>()),
       FAddingStream(std::make_unique<TPdfWrite>(doc, FAddingMemory.get())) {
   FAttributes->AddItem("Type", "ObjStm");
   FDoNotEncrypt = true;
@@ -106,7 +110,8 @@ int32_t TPdfObjectStream::AddObject(TPdfObject* value) {
 
 void TPdfObjectStream::InternalWriteTo(TPdfWrite& w) {
   FAttributes->AddItem("N", FObjectCount);
-  for (const TObjectRecord& r : FObject) FWriter->AddWithSpace(r.Number).AddWithSpace(r.Offset);
+  for (const TObjectRecord& r : FObject)
+    FWriter->AddWithSpace(r.Number).AddWithSpace(r.Offset);
   FWriter->Save();
   FAttributes->AddItem("First", static_cast<int32_t>(FWriterStream->Position()));
   FAddingStream->Save();
@@ -114,4 +119,4 @@ void TPdfObjectStream::InternalWriteTo(TPdfWrite& w) {
   TPdfStream::InternalWriteTo(w);
 }
 
-}  // namespace quarn
+} // namespace quarn

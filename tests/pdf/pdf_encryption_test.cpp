@@ -45,8 +45,9 @@ TEST(PdfEncryption, EmptyOwnerPasswordRaises) {
 }
 
 TEST(PdfEncryption, DictionaryOfEachLevel) {
-  const TPdfEncryptionPermissions all{epPrinting,     epGeneralEditing,    epContentCopy,      epAuthoringComment,
-                                      epFillingForms, epContentExtraction, epDocumentAssembly, epPrintingHighResolution};
+  const TPdfEncryptionPermissions all{epPrinting,         epGeneralEditing,        epContentCopy,
+                                      epAuthoringComment, epFillingForms,          epContentExtraction,
+                                      epDocumentAssembly, epPrintingHighResolution};
   struct {
     TPdfEncryptionLevel level;
     TPdfEncryptionPermissions perms;
@@ -101,7 +102,7 @@ TEST(PdfEncryption, StringsUseTheObjectKeyFromTheStartOfTheKeystream) {
   std::string expectedString =
       pdftest::Written([&](TPdfWrite& w) { w.Add('(').AddEscape(encrypt(2, "Title")).Add(')'); });
   EXPECT_NE(pdf.find("/Title" + expectedString), std::string::npos);
-  EXPECT_NE(pdf.find("/Author" + expectedString), std::string::npos);  // the same key and keystream start
+  EXPECT_NE(pdf.find("/Author" + expectedString), std::string::npos); // the same key and keystream start
   // The page's content stream (5 0) is encrypted as a whole with its own key.
   EXPECT_NE(pdf.find("stream\n" + encrypt(5, "Title") + "\nendstream"), std::string::npos);
   EXPECT_EQ(pdf.find("(Title)"), std::string::npos);
@@ -124,7 +125,7 @@ TEST(PdfEncryption, Pdf15HasAnUnencryptedCrossReferenceStreamAndNoObjectStream) 
 }
 
 class PdfEncryptedFiles : public ::testing::TestWithParam<TPdfEncryptionLevel> {
- protected:
+protected:
   std::string Make(const std::string& name, TPdfFileFormat format = pdf14) {
     TPdfDocument doc(false, 0, false,
                      TPdfEncryption::New(GetParam(), u"user", u"owner", {epPrinting, epContentCopy}));
@@ -140,7 +141,8 @@ class PdfEncryptedFiles : public ::testing::TestWithParam<TPdfEncryptionLevel> {
     return path;
   }
   void TearDown() override {
-    for (const auto& p : FPaths) std::remove(p.c_str());
+    for (const auto& p : FPaths)
+      std::remove(p.c_str());
   }
   std::string Bits() const { return GetParam() == elRC4_40 ? "40" : "128"; }
   std::vector<std::string> FPaths;
@@ -178,7 +180,8 @@ TEST_P(PdfEncryptedFiles, PdfinfoReadsTheTitleWithTheUserPassword) {
   std::string path = Make("info" + Bits() + ".pdf", pdf15);
   auto r = RunTool("pdfinfo -upw user '" + path + "'");
   EXPECT_EQ(r.Status, 0) << r.Output;
-  EXPECT_NE(r.Output.find("Title:           Secret \u041E\u0442\u0447\u0451\u0442 (1)"), std::string::npos) << r.Output;
+  EXPECT_NE(r.Output.find("Title:           Secret \u041E\u0442\u0447\u0451\u0442 (1)"), std::string::npos)
+      << r.Output;
   EXPECT_NE(r.Output.find("Author:          Smith\u2019s"), std::string::npos) << r.Output;
   r = RunTool("pdfinfo -upw wrong '" + path + "'");
   EXPECT_NE(r.Status, 0);
@@ -193,17 +196,18 @@ TEST_P(PdfEncryptedFiles, OAndUEqualThoseQpdfComputes) {
   FPaths.push_back(plain);
   FPaths.push_back(again);
   ASSERT_EQ(RunTool("qpdf --decrypt --password=owner '" + path + "' '" + plain + "'").Status, 0);
-  std::string perms = GetParam() == elRC4_40
-                          ? " --print=y --modify=n --extract=y --annotate=n"
-                          : " --use-aes=n --print=low --modify=none --extract=y --annotate=n --form=n --assemble=n "
-                            "--accessibility=n";
-  auto r = RunTool("qpdf --allow-weak-crypto --encrypt user owner " + Bits() + perms + " -- '" + plain + "' '" +
-                   again + "'");
+  std::string perms =
+      GetParam() == elRC4_40
+          ? " --print=y --modify=n --extract=y --annotate=n"
+          : " --use-aes=n --print=low --modify=none --extract=y --annotate=n --form=n --assemble=n "
+            "--accessibility=n";
+  auto r = RunTool("qpdf --allow-weak-crypto --encrypt user owner " + Bits() + perms + " -- '" + plain +
+                   "' '" + again + "'");
   ASSERT_EQ(r.Status, 0) << r.Output;
   auto encryptDict = [](const std::string& file) {
     auto t = RunTool("qpdf --show-object=trailer --password=user '" + file + "'").Output;
     size_t e = t.find("/Encrypt ");
-    if (e != std::string::npos && t[e + 9] != '<') {  // an indirect dictionary
+    if (e != std::string::npos && t[e + 9] != '<') { // an indirect dictionary
       int num = std::stoi(t.substr(e + 9));
       t = RunTool("qpdf --show-object=" + std::to_string(num) + " --password=user '" + file + "'").Output;
     }
@@ -217,8 +221,9 @@ TEST_P(PdfEncryptedFiles, OAndUEqualThoseQpdfComputes) {
   };
   std::string ours = encryptDict(path), theirs = encryptDict(again);
   ASSERT_FALSE(field(ours, "O").empty()) << ours;
-  EXPECT_NE(RunTool("qpdf --show-object=trailer '" + again + "' --password=user").Output.find(Hex(FID.data(), 16)),
-            std::string::npos);
+  EXPECT_NE(
+      RunTool("qpdf --show-object=trailer '" + again + "' --password=user").Output.find(Hex(FID.data(), 16)),
+      std::string::npos);
   EXPECT_EQ(field(ours, "O"), field(theirs, "O"));
   // Revision 3 defines only the first 16 bytes of "U".
   size_t significant = GetParam() == elRC4_40 ? 64 : 32;
@@ -228,5 +233,5 @@ TEST_P(PdfEncryptedFiles, OAndUEqualThoseQpdfComputes) {
 
 INSTANTIATE_TEST_SUITE_P(Levels, PdfEncryptedFiles, ::testing::Values(elRC4_40, elRC4_128));
 
-}  // namespace
-}  // namespace quarn
+} // namespace
+} // namespace quarn

@@ -17,8 +17,8 @@ std::string Serialised(TPdfObject& o, TPdfDocument* doc = nullptr) {
 std::string Inflate(const std::string& data) {
   std::string out(data.size() * 20 + 1024, '\0');
   uLongf len = out.size();
-  EXPECT_EQ(uncompress(reinterpret_cast<Bytef*>(out.data()), &len, reinterpret_cast<const Bytef*>(data.data()),
-                       data.size()),
+  EXPECT_EQ(uncompress(reinterpret_cast<Bytef*>(out.data()), &len,
+                       reinterpret_cast<const Bytef*>(data.data()), data.size()),
             Z_OK);
   out.resize(len);
   return out;
@@ -41,7 +41,10 @@ TEST(PdfObjects, SerialisedForms) {
       {std::make_unique<TPdfClearText>("x)y", 3), "(x\\)y)", true},
       {std::make_unique<TPdfName>("Type 1"), "/Type#201", true},
       {std::make_unique<TPdfTextUTF8>("plain"), "(plain)", true},
-      {std::make_unique<TPdfTextString>(u"Gr\u00FC\u00DFe"), "(Gr\xFC\xDF" "e)", true},
+      {std::make_unique<TPdfTextString>(u"Gr\u00FC\u00DFe"),
+       "(Gr\xFC\xDF"
+       "e)",
+       true},
       {std::make_unique<TPdfTextString>(u"\u041C\u0438\u0440"), "<FEFF041C04380440>", true},
       // 1252 would write 0x92, which PDFDocEncoding reads as a trade mark sign.
       {std::make_unique<TPdfTextString>(u"Smith\u2019s"), "<FEFF0053006D00690074006820190073>", true},
@@ -61,10 +64,10 @@ TEST(PdfObjects, ArraysAndPlaceholders) {
   xref.AddObject(new TPdfNull());
   xref.AddObject(new TPdfNull());
   xref.AddObject(new TPdfNull());
-  xref.AddObject(a);  // 4
+  xref.AddObject(a); // 4
   xref.AddObject(new TPdfNull());
   xref.AddObject(new TPdfNull());
-  xref.AddObject(b);  // 7
+  xref.AddObject(b); // 7
   TPdfArray refs(&xref);
   EXPECT_EQ(refs.AddItem(a), 0);
   EXPECT_EQ(refs.AddItem(b), 1);
@@ -82,11 +85,12 @@ TEST(PdfObjects, ArraysAndPlaceholders) {
   TPdfArray mixed(nullptr, {1, 2, 3});
   auto* n = new TPdfNumber(9);
   EXPECT_EQ(mixed.AddItem(n), 3);
-  EXPECT_EQ(mixed.AddItem(n), 3);  // the same object is not added twice
+  EXPECT_EQ(mixed.AddItem(n), 3); // the same object is not added twice
   mixed.InsertItem(0, new TPdfName("X"));
   mixed.AddItem(new TPdfReal(0.5));
   EXPECT_EQ(Serialised(mixed), "[/X 1 2 3 9 0.5]");
-  EXPECT_EQ(Serialised(*std::make_unique<TPdfArray>(nullptr, std::initializer_list<double>{1.5, 2.0})), "[1.5 2]");
+  EXPECT_EQ(Serialised(*std::make_unique<TPdfArray>(nullptr, std::initializer_list<double>{1.5, 2.0})),
+            "[1.5 2]");
   const uint16_t words[] = {65535, 1};
   EXPECT_EQ(Serialised(*std::make_unique<TPdfArray>(nullptr, words, 2)), "[65535 1]");
   // Without a manager a placeholder cannot be resolved.
@@ -99,8 +103,9 @@ TEST(PdfObjects, ArraysAndPlaceholders) {
 TEST(PdfObjects, DictionaryOrderReplacementAndInternals) {
   TPdfXref xref;
   auto* pages = new TPdfDictionary(&xref);
-  for (int i = 0; i < 3; ++i) xref.AddObject(new TPdfNull());
-  xref.AddObject(pages);  // 4
+  for (int i = 0; i < 3; ++i)
+    xref.AddObject(new TPdfNull());
+  xref.AddObject(pages); // 4
   TPdfDictionary d(&xref);
   d.AddItem("Type", "Pages");
   d.AddItem("Kids", new TPdfArray(&xref));
@@ -172,9 +177,11 @@ TEST(PdfObjects, NullValueAndWrongWritesRaise) {
 }
 
 class PdfStreams : public ::testing::Test {
- protected:
+protected:
   TPdfDocument FDoc;
-  std::string WriteStream(TPdfStream* s) { return pdftest::Written([&](TPdfWrite& w) { s->WriteTo(w); }, &FDoc); }
+  std::string WriteStream(TPdfStream* s) {
+    return pdftest::Written([&](TPdfWrite& w) { s->WriteTo(w); }, &FDoc);
+  }
   std::string WriteValue(TPdfStream* s) {
     return pdftest::Written([&](TPdfWrite& w) { s->WriteValueTo(w); }, &FDoc);
   }
@@ -205,7 +212,8 @@ TEST_F(PdfStreams, CompressionThresholdAndFilterAfterLength) {
 
 TEST_F(PdfStreams, EmptyAndUncompressedStreams) {
   auto* s = new TPdfStream(&FDoc);
-  EXPECT_EQ(WriteValue(s), std::to_string(s->ObjectNumber()) + " 0 obj\n<</Length 0>>\nstream\n\nendstream\nendobj\n");
+  EXPECT_EQ(WriteValue(s),
+            std::to_string(s->ObjectNumber()) + " 0 obj\n<</Length 0>>\nstream\n\nendstream\nendobj\n");
   FDoc.SetCompressionMethod(cmNone);
   auto* plain = new TPdfStream(&FDoc);
   plain->Writer().Add(std::string(500, 'c'));
@@ -220,7 +228,8 @@ TEST_F(PdfStreams, EmptyAndUncompressedStreams) {
   TPdfStream loose(nullptr, true);
   EXPECT_EQ(loose.ObjectType(), otDirectObject);
   loose.Writer().Add("xyz");
-  EXPECT_EQ(pdftest::Written([&](TPdfWrite& w) { loose.WriteTo(w); }), "<</Length 3>>\nstream\nxyz\nendstream");
+  EXPECT_EQ(pdftest::Written([&](TPdfWrite& w) { loose.WriteTo(w); }),
+            "<</Length 3>>\nstream\nxyz\nendstream");
 }
 
 TEST(PdfObjects, BinaryAndWrapper) {
@@ -235,5 +244,5 @@ TEST(PdfObjects, BinaryAndWrapper) {
   EXPECT_FALSE(d.SaveAtTheEnd());
 }
 
-}  // namespace
-}  // namespace quarn
+} // namespace
+} // namespace quarn

@@ -20,10 +20,18 @@ TEST(PdfWrite, RealsWithTwoDecimalsAndTrailingZerosTrimmed) {
     const char* plain;
     const char* spaced;
   } cases[] = {
-      {12.5, "12.5", "12.5 "},   {12, "12", "12 "},          {0.25, "0.25", "0.25 "},
-      {100, "100", "100 "},      {1.10, "1.1", "1.1 "},      {1.00, "1", "1 "},
-      {2.345678, "2.35", "2.35 "}, {0.75, "0.75", "0.75 "},  {-0.5, "-0.5", "-0.5 "},
-      {0.009, "0.01", "0 "},     {-0.004, "0", "0 "},        {10.05, "10.05", "10.05 "},
+      {12.5, "12.5", "12.5 "},
+      {12, "12", "12 "},
+      {0.25, "0.25", "0.25 "},
+      {100, "100", "100 "},
+      {1.10, "1.1", "1.1 "},
+      {1.00, "1", "1 "},
+      {2.345678, "2.35", "2.35 "},
+      {0.75, "0.75", "0.75 "},
+      {-0.5, "-0.5", "-0.5 "},
+      {0.009, "0.01", "0 "},
+      {-0.004, "0", "0 "},
+      {10.05, "10.05", "10.05 "},
       {1234567.891, "1234567.89", "1234567.89 "},
   };
   for (const auto& c : cases) {
@@ -54,7 +62,8 @@ TEST(PdfWrite, IntegersAndFixedDigits) {
 TEST(PdfWrite, BinaryFieldsMostSignificantByteFirst) {
   EXPECT_EQ(Written([](TPdfWrite& w) { w.AddIntegerBin(-1, 2); }), std::string("\xFF\xFF", 2));
   EXPECT_EQ(Written([](TPdfWrite& w) { w.AddIntegerBin(1000, 3); }), std::string("\x00\x03\xE8", 3));
-  EXPECT_EQ(Written([](TPdfWrite& w) { w.AddIntegerBin(0x12345678, 4); }), std::string("\x12\x34\x56\x78", 4));
+  EXPECT_EQ(Written([](TPdfWrite& w) { w.AddIntegerBin(0x12345678, 4); }),
+            std::string("\x12\x34\x56\x78", 4));
 }
 
 TEST(PdfWrite, ColoursHaveRedInTheLowByte) {
@@ -77,9 +86,14 @@ TEST(PdfWrite, NameEscapes) {
   struct {
     const char* in;
     const char* out;
-  } cases[] = {{"F1", "F1"},          {"Ab/c", "Ab#2Fc"},       {"A B", "A#20B"},
-               {"a#b%c", "a#23b#25c"}, {"()<>[]{}", "#28#29#3C#3E#5B#5D#7B#7D"}, {"\x7F\xE9", "#7F#E9"}};
-  for (const auto& c : cases) EXPECT_EQ(Written([&](TPdfWrite& w) { w.AddEscapeName(c.in); }), c.out) << c.in;
+  } cases[] = {{"F1", "F1"},
+               {"Ab/c", "Ab#2Fc"},
+               {"A B", "A#20B"},
+               {"a#b%c", "a#23b#25c"},
+               {"()<>[]{}", "#28#29#3C#3E#5B#5D#7B#7D"},
+               {"\x7F\xE9", "#7F#E9"}};
+  for (const auto& c : cases)
+    EXPECT_EQ(Written([&](TPdfWrite& w) { w.AddEscapeName(c.in); }), c.out) << c.in;
   // A name ends at the first 0 byte.
   EXPECT_EQ(Written([](TPdfWrite& w) { w.AddEscapeName(std::string_view("ab\0cd", 5)); }), "ab");
 }
@@ -98,9 +112,10 @@ TEST(PdfWrite, HexForms) {
   EXPECT_EQ(Written([](TPdfWrite& w) { w.AddHex4(0x20AC); }), "20AC");
   EXPECT_EQ(Written([](TPdfWrite& w) { w.AddUnicodeHex(u"A\u0416"); }), "00410416");
   EXPECT_EQ(Written([](TPdfWrite& w) { w.AddUnicodeHex(u""); }), "");
-  EXPECT_EQ(Written([](TPdfWrite& w) { w.AddToUnicodeHex("\x80"); }), "20AC");  // code page 1252
+  EXPECT_EQ(Written([](TPdfWrite& w) { w.AddToUnicodeHex("\x80"); }), "20AC"); // code page 1252
   const uint8_t pixels[] = {1, 2, 3, 0, 4, 5, 6, 0};
-  EXPECT_EQ(Written([&](TPdfWrite& w) { w.AddRGB(pixels, 4, 2); }), std::string("\x03\x02\x01\x06\x05\x04", 6));
+  EXPECT_EQ(Written([&](TPdfWrite& w) { w.AddRGB(pixels, 4, 2); }),
+            std::string("\x03\x02\x01\x06\x05\x04", 6));
 }
 
 TEST(PdfWrite, LongOutputPassesTheBufferInOrder) {
@@ -139,7 +154,7 @@ TEST(PdfWrite, Iso8601) {
 
 // Runs a block with TZ set to a zone, restoring the previous one after.
 class PdfDates : public ::testing::Test {
- protected:
+protected:
   void SetZone(const char* tz) {
     ::setenv("TZ", tz, 1);
     ::tzset();
@@ -163,13 +178,13 @@ class PdfDates : public ::testing::Test {
 TEST_F(PdfDates, LocalTimeIsWrittenAsUtcWithZ) {
   SetZone("UTC0");
   EXPECT_EQ(_DateTimeToPdfDate(EncodeDateTime(2024, 3, 5, 14, 7, 9, 0)), "D:20240305140709Z");
-  SetZone("CET-1");  // one hour east of UTC, no daylight saving
+  SetZone("CET-1"); // one hour east of UTC, no daylight saving
   EXPECT_EQ(_DateTimeToPdfDate(EncodeDateTime(2024, 3, 5, 14, 7, 9, 0)), "D:20240305130709Z");
   EXPECT_EQ(_DateTimeToPdfDate(EncodeDateTime(2024, 1, 1, 0, 30, 0, 0)), "D:20231231233000Z");
 }
 
 TEST_F(PdfDates, ReadingBackGivesTheLocalTime) {
-  SetZone("EST5");  // five hours west of UTC
+  SetZone("EST5"); // five hours west of UTC
   TDateTime local = EncodeDateTime(2024, 3, 5, 14, 7, 9, 0);
   std::string text = _DateTimeToPdfDate(local);
   EXPECT_EQ(text, "D:20240305190709Z");
@@ -195,7 +210,7 @@ TEST(PdfConversions, DocEncodingSafety) {
   // 0x80-0x9F differ between code page 1252 and PDFDocEncoding (U+2019 is 0x92 in 1252).
   EXPECT_FALSE(IsPdfDocEncodingSafe(u"Smith\u2019s"));
   EXPECT_FALSE(IsPdfDocEncodingSafe(u"\u20AC"));
-  EXPECT_FALSE(IsPdfDocEncodingSafe(u"\u00A0"));  // the euro sign in PDFDocEncoding
+  EXPECT_FALSE(IsPdfDocEncodingSafe(u"\u00A0")); // the euro sign in PDFDocEncoding
   EXPECT_FALSE(IsPdfDocEncodingSafe(u"\u00AD"));
   EXPECT_FALSE(IsPdfDocEncodingSafe(u"\u0416"));
   EXPECT_EQ(RawUTF8ToPDFString("\xE2\x82\xAC"), "\x80");
@@ -203,5 +218,5 @@ TEST(PdfConversions, DocEncodingSafety) {
   EXPECT_FALSE(_HasMultiByteString("abc\xE9"));
 }
 
-}  // namespace
-}  // namespace quarn
+} // namespace
+} // namespace quarn
