@@ -86,11 +86,11 @@ void TPdfWrite::Save() {
   FDestStream->WriteBuffer(FTmp.data(), static_cast<int64_t>(FB));
   FDestStreamPosition += static_cast<int64_t>(FB);
   FB = 0;
+  FFlushed = true;
 }
 
 std::string TPdfWrite::ToPDFString() {
-  if (FDestStreamPosition == 0 && FDestStream->Position() == 0)
-    return std::string(reinterpret_cast<const char*>(FTmp.data()), FB);
+  if (!FFlushed) return std::string(reinterpret_cast<const char*>(FTmp.data()), FB);
   Save();
   int64_t keep = FDestStream->Position();
   FDestStream->SetPosition(0);
@@ -119,6 +119,7 @@ TPdfWrite& TPdfWrite::Add(const void* p, size_t len) {
     Save();
     FDestStream->WriteBuffer(p, static_cast<int64_t>(len));
     FDestStreamPosition += static_cast<int64_t>(len);
+    FFlushed = true;
     return *this;
   }
   std::memcpy(FTmp.data() + FB, p, len);

@@ -114,6 +114,7 @@ private:
 
   std::array<uint8_t, BufferSize> FTmp{};
   size_t FB = 0;
+  bool FFlushed = false;  // something reached the destination
   TStream* FDestStream;
   int64_t FDestStreamPosition;
   int32_t FCodePage;

@@ -145,6 +145,14 @@ TEST(PdfWrite, PositionIsAbsoluteInTheStream) {
   EXPECT_EQ(w.Position(), 605);
   w.Save();
   EXPECT_EQ(ms.Size(), 605);
+  // Once flushed, the text is read back from the start of the stream.
+  EXPECT_EQ(w.ToPDFString(), "abc" + std::string(600, 'y') + "zz");
+
+  TMemoryStream other;
+  other.WriteBuffer("head", 4);
+  TPdfWrite fresh(nullptr, &other);
+  fresh.Add("tail");
+  EXPECT_EQ(fresh.ToPDFString(), "tail");  // nothing flushed: only the buffer
 }
 
 TEST(PdfWrite, Iso8601) {
