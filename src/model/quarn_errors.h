@@ -34,8 +34,9 @@ class TQuarnErrorManager {
   void Clear();
 
   // Each call counts under its level, whatever the recorded levels. When the level is recorded,
-  // a non-empty text is added with its number, OnError fires, and QuarnException is raised when
-  // the level is in the raising set.
+  // the text is added with its number (an empty text of the other levels is only counted),
+  // OnError fires, and then QuarnException is raised when the level is in the raising set.
+  // Messages are numbered 1000.
   void Message(const UString& AText);
   void Hint(const UString& AText, int32_t AErrorNo);
   void Warning(const UString& AText, int32_t AErrorNo);
