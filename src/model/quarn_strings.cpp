@@ -240,9 +240,10 @@ int32_t Choose(UStringView S, std::initializer_list<UStringView> AList) {
 }
 
 int32_t ChoiceIC(UStringView S, std::span<const UStringView> AList) {
+  // Case mapping keeps lengths, so rows of another length need no mapping at all.
   UString s = LowerCase(S);
   for (size_t i = 0; i < AList.size(); ++i)
-    if (LowerCase(AList[i]) == s) return static_cast<int32_t>(i);
+    if (AList[i].size() == s.size() && LowerCase(AList[i]) == s) return static_cast<int32_t>(i);
   return -1;
 }
 

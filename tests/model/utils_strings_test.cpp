@@ -138,6 +138,8 @@ TEST(UtilsStrings, ChooseAndChoiceIC) {
   EXPECT_EQ(Choose(u"zzz", {u"a", u"b"}), 0);  // absent counts as the default row
   EXPECT_EQ(ChoiceIC(u"B", {u"a", u"b"}), 1);
   EXPECT_EQ(ChoiceIC(u"zzz", {u"a", u"b"}), -1);
+  EXPECT_EQ(ChoiceIC(u"threeDEmboss", TST_BorderStr), stbThreeDEmboss);  // over a constant table
+  EXPECT_EQ(Choose(u"Picas", TQuarnSysOptDistUnitNames), asoduPicas);
 }
 
 TEST(UtilsStrings, ParaBreakPos) {
