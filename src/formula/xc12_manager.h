@@ -99,16 +99,18 @@ class TXLSCellMMU {
 class TXc12Manager {
  public:
   explicit TXc12Manager(TXLSErrorManager* AErrors);
+  virtual ~TXc12Manager() = default;
   TXc12Manager(const TXc12Manager&) = delete;
   TXc12Manager& operator=(const TXc12Manager&) = delete;
 
   TXLSErrorManager* Errors() const { return FErrors; }
   TXLSCellMMU& Cells() { return *FCells; }
   const TXLSCellMMU& Cells() const { return *FCells; }
-  // The sheet index of a sheet prefix and the index of a defined name: always 0.
-  int32_t FindBookmark(UStringView AName) const;
+  // The sheet index of a sheet prefix and the index of a defined name: always 0 here; a host
+  // with a real workbook behind it overrides this (negative for an unknown name).
+  virtual int32_t FindBookmark(UStringView AName) const;
   // Structured tables: none exist, -1.
-  int32_t FindTable(UStringView AName) const;
+  virtual int32_t FindTable(UStringView AName) const;
 
  private:
   TXLSErrorManager* FErrors;  // not owned

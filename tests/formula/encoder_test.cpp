@@ -130,6 +130,30 @@ TEST(Encoder, FacadeResolvesEverySheetAndNameToZero) {
   EXPECT_EQ(XLSPtgsToText(b), "A2:R0C0,0");
 }
 
+TEST(Encoder, UnknownSheetsAndNamesOfAWorkbookWithNames) {
+  // A facade that knows the sheet "Data" (index 2) and the name "Rate" (index 5) only.
+  class Workbook : public TXc12Manager {
+   public:
+    using TXc12Manager::TXc12Manager;
+    int32_t FindBookmark(UStringView AName) const override {
+      return AName == u"Data" ? 2 : AName == u"Rate" ? 5 : -1;
+    }
+  };
+  TXLSErrorManager errors;
+  Workbook book(&errors);
+  TXLSPtgsBlock b;
+  EXPECT_TRUE(XLSEncodeFormula(&book, u"Data!A1+Data!Rate", b, true));
+  EXPECT_EQ(XLSPtgsToText(b), "A2:R0C0,2 83:5 03");
+  EXPECT_FALSE(XLSEncodeFormula(&book, u"Other!A1+1", b, true));
+  EXPECT_EQ(XLSPtgsToText(b), "89:1 03");
+  EXPECT_EQ(test::ErrorNumbers(errors), std::vector<int>{4016});
+  errors.Clear();
+  EXPECT_TRUE(XLSEncodeFormula(&book, u"Data!Unknown", b, true));
+  EXPECT_EQ(XLSPtgsToText(b), "83:-1");
+  EXPECT_FALSE(XLSEncodeFormula(&book, u"Data:Other!A1", b, true));
+  EXPECT_EQ(test::ErrorNumbers(errors), std::vector<int>{4016});
+}
+
 TEST(Encoder, QualifiedNamesWithWorkbookOrSheetRangeRaise) {
   TXLSErrorManager errors;
   TXc12Manager manager(&errors);
