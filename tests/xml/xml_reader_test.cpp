@@ -47,6 +47,7 @@ TEST(XmlReader, EventsOfTheBasicForms) {
       {"<a><!---x---></a>", "B a|C -x-|E a"},  // "--->" leaves one dash
       {"<e>a&amp;b&#60;c&unknown;d</e>", "B e {a&b<cd}|E e"},
       {"<e v='l1&#xA;l2'/>", "B e v=l1\nl2|E e"},
+      {"<e>l1&#xA;l2&#10;</e>", "B e {l1\nl2\n}|E e"},  // numeric references in text too
       {"<e>AT&T; &amp &#xZZ; &#0; &#x1F600;</e>", "B e {AT &amp   \xF0\x9F\x98\x80}|E e"},
       {"<\xC3\xA9 \xC3\xA0='\xC3\xBC'/>", "B \xC3\xA9 \xC3\xA0=\xC3\xBC|E \xC3\xA9"},
   };
