@@ -1,5 +1,9 @@
 #include "model/graphic_list.h"
 
+#include <unordered_set>
+
+#include "base/exception.h"
+#include "base/format.h"
 #include "model/pictures.h"
 #include "model/shape_types.h"
 
@@ -49,7 +53,8 @@ bool TQuarnGraphicObjList::Assign(const TQuarnGraphicObjList& AList) {
   for (TQuarnGraphicObj* source : AList) {
     if (!source || source->DoNotCopy()) continue;
     std::unique_ptr<TQuarnGraphicObj> copy = CopyOf(source);
-    if (copy->Type_() > agtLine && static_cast<TQuarnGraphicRotate*>(copy.get())->TextBox()) hasTextBox = true;
+    if (const auto* rotate = dynamic_cast<const TQuarnGraphicRotate*>(copy.get()))
+      if (rotate->TextBox()) hasTextBox = true;
     Add(copy.get());
     copy.release();
   }
@@ -95,6 +100,18 @@ TQuarnGraphicObj* TQuarnGraphicObjList::Selected() const {
 bool TQuarnGraphicObjList::Snatch(TQuarnGraphicObj* AGrObject) {
   if (!AGrObject) return false;
   return Extract(AGrObject) != nullptr;
+}
+
+void TQuarnGraphicObjList::CheckInvariants() const {
+  std::unordered_set<const TQuarnGraphicObj*> seen;
+  for (int32_t i = 0; i < Count(); ++i) {
+    const TQuarnGraphicObj* obj = Items(i);
+    if (!obj) throw Exception(Format("Graphic list item %d is nil", i));
+    if (!seen.insert(obj).second) throw Exception(Format("Graphic list item %d is listed twice", i));
+    if (const auto* rotate = dynamic_cast<const TQuarnGraphicRotate*>(obj))
+      if (rotate->TextBox() && rotate->TextBox()->GrObj() != rotate)
+        throw Exception(Format("Graphic list item %d has a foreign text box", i));
+  }
 }
 
 }  // namespace quarn

@@ -34,6 +34,9 @@ class TQuarnGraphicObjList : public ObjectList<TQuarnGraphicObj> {
   TQuarnGraphicObj* Selected() const;
   // Takes the object out of the list without freeing it, owned or not; true when it was there.
   bool Snatch(TQuarnGraphicObj* AGrObject);
+  // Raises when the list breaks its invariants: no nil or repeated object, every text box pointing
+  // back at its object. For tests and debugging.
+  void CheckInvariants() const;
 
  private:
   std::unique_ptr<TQuarnGraphicObj> CopyOf(TQuarnGraphicObj* ASource) const;

@@ -1,7 +1,10 @@
 #include "model/graphics.h"
 
+#include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
+#include <string>
 
 #include "base/exception.h"
 #include "base/format_settings.h"
@@ -42,7 +45,23 @@ T ClampOrZero(T AValue, T ALow, T AHigh) {
   return AValue;
 }
 
-UString GeneralText(double AValue) { return Utf8ToUtf16(DoubleToTextG(AValue, 15)); }
+// Up to 15 significant digits and never an exponent: the readers of these texts (ours among them)
+// take only digits and points as the number, so "7.87e-05pt" would come back as 7.87 EMU.
+UString GeneralText(double AValue) {
+  std::string text = DoubleToTextG(AValue, 15);
+  if (text.find('e') == std::string::npos) return Utf8ToUtf16(text);
+  int exponent = static_cast<int>(std::floor(std::log10(std::fabs(AValue))));
+  int decimals = std::clamp(14 - exponent, 0, 400);
+  char buf[512];
+  auto r = std::to_chars(buf, buf + sizeof buf, AValue, std::chars_format::fixed, decimals);
+  if (r.ec != std::errc()) return Utf8ToUtf16(text);
+  std::string fixed(buf, r.ptr);
+  if (fixed.find('.') != std::string::npos) {
+    while (fixed.back() == '0') fixed.pop_back();
+    if (fixed.back() == '.') fixed.pop_back();
+  }
+  return Utf8ToUtf16(fixed);
+}
 
 }  // namespace
 

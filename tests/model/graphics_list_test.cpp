@@ -1,6 +1,7 @@
 // The graphic list: look-ups, hit tests, snatching and copying between documents' stores.
 #include <gtest/gtest.h>
 
+#include "base/exception.h"
 #include "model/graphic_list.h"
 #include "model/shape_types.h"
 #include "support/ustring_printer.h"
@@ -26,14 +27,6 @@ T* Place(TQuarnGraphicObjList& AList, double AX, double AY, Args&&... AArgs) {
   obj->SetPixRotHeight(10);
   AList.Add(obj);
   return obj;
-}
-
-// Every object of the list is a distinct object whose owner is not another list's.
-void CheckList(const TQuarnGraphicObjList& AList) {
-  for (int32_t i = 0; i < AList.Count(); ++i) {
-    ASSERT_NE(AList[i], nullptr);
-    for (int32_t j = i + 1; j < AList.Count(); ++j) ASSERT_NE(AList[i], AList[j]);
-  }
 }
 
 }  // namespace
@@ -74,7 +67,7 @@ TEST(GraphicList, LookUpsAndHits) {
   EXPECT_EQ(list.Count(), 4);
   std::unique_ptr<TQuarnGraphicLine> kept(line);
   EXPECT_EQ(kept->Type_(), agtLine);
-  CheckList(list);
+  list.CheckInvariants();
 }
 
 TEST(GraphicList, CopyTakesShapeTypesIntoTheTargetStore) {
@@ -103,7 +96,7 @@ TEST(GraphicList, CopyTakesShapeTypesIntoTheTargetStore) {
   target.Add(new TQuarnGraphicLine);  // replaced by the copy
   EXPECT_TRUE(target.Assign(source)) << "a copied object has a text box";
   ASSERT_EQ(target.Count(), 4);
-  CheckList(target);
+  target.CheckInvariants();
 
   auto* c1 = static_cast<TQuarnGraphicShape*>(target[0]);
   ASSERT_EQ(c1->Type_(), agtShape);
@@ -148,4 +141,21 @@ TEST(GraphicList, PageListsWithoutStoresShareShapeTypes) {
   ASSERT_EQ(page.Count(), 1);
   EXPECT_EQ(static_cast<TQuarnGraphicShape*>(page[0])->ShapeType(), t);
   EXPECT_EQ(t->RefCount(), 2);
+}
+
+TEST(GraphicList, InvariantCheckFindsBrokenLists) {
+  TQuarnGraphicRectangle r;
+  TQuarnGraphicObjList list(nullptr, nullptr);  // not owning: the test's objects stay its own
+  list.Add(&r);
+  EXPECT_NO_THROW(list.CheckInvariants());
+  list.Add(&r);
+  try {
+    list.CheckInvariants();
+    ADD_FAILURE() << "a repeated object was not reported";
+  } catch (const Exception& e) {
+    EXPECT_EQ(std::string(e.what()), "Graphic list item 1 is listed twice");
+  }
+  list.Delete(1);
+  list.Add(nullptr);
+  EXPECT_THROW(list.CheckInvariants(), Exception);
 }

@@ -384,6 +384,13 @@ TEST(TextBox, MarginsFromText) {
   TQuarnGrTextBox* box = r.AddTextBox();
   box->SetMargsAsString(u"1.25pt,0pt,100pt,0.5pt");
   EXPECT_EQ(box->MargsAsString(), u"1.25pt,0pt,100pt,0.5pt");
+  // Very small and very large lengths are written without an exponent, which would not read back.
+  box->SetMargsAsString(u"1,12700,1000000000000000000000pt,0.00001pt");
+  EXPECT_EQ(box->MargsAsString(), u"0.000078740157480315pt,1pt,1000000000000000000000pt,0.00001pt");
+  const double left = box->MargLeft(), big = box->MargRight();
+  box->SetMargsAsString(box->MargsAsString());
+  EXPECT_NEAR(box->MargLeft(), left, 1e-18);
+  EXPECT_DOUBLE_EQ(box->MargRight(), big);
 }
 
 TEST(GraphicAssign, EachLevelCopiesFromItsOwnKind) {
