@@ -157,3 +157,33 @@ TEST(Tokenizer, UnscannableCharacterBecomesNoneToken) {
 
 }  // namespace
 }  // namespace quarn
+
+namespace quarn {
+namespace {
+
+TEST(Tokenizer, DumpLinesOfTokensNoRuleProduces) {
+  TXLSTokenList list;
+  list.AddSpace(2, false, 1, 2);
+  list.Add(xttConstErrDiv0, 3);
+  list.Add(xttConstErrGettingData, 4);
+  list.AddUnknown(u'#', 5);
+  list.Add(xttSpaceOp, 6);
+  list.Add(xttOpISect, 7);
+  list.Add(xttLSqBracket, 8);
+  list.Add(xttAphostrophe, 9);
+  list.AddR1C1Row(4, true, 10, 11);
+  list.AddTableSpecial(u"Data", 12, 16);
+  EXPECT_EQ(test::DumpTokens(list),
+            "[space * 2] | #DIV/0! | #GETTING_DATA | _DUMP_ERROR_ | _DUMP_ERROR_ | [op] {Intersect} | [ | ' | "
+            "[row] R4 | [table special] Data");
+  EXPECT_EQ(list.LastTokenType(), xttTableSpecial);
+  EXPECT_EQ(list.NextTokenType(-1), xttConstErrDiv0);  // the leading space is passed over
+  EXPECT_EQ(list.GetAsChar(3), u'#');
+  EXPECT_EQ(list.GetAsInteger(0), 2);
+  EXPECT_EQ(list.GetAsString(9), u"Data");
+  list.Truncate(2);
+  EXPECT_EQ(list.Count(), 2);
+}
+
+}  // namespace
+}  // namespace quarn
