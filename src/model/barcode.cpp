@@ -541,41 +541,40 @@ UString TQuarnBarcode::Code_Codabar() {
 
 // --- EAN and UPC ------------------------------------------------------------------------------
 
+namespace {
+// Guard, the left digits (set A, or sets A/B by a parity row), centre guard, the right digits in
+// set C, guard: the frame of EAN-8, EAN-13 and UPC-A.
+UString EanFrame(UStringView left, const char* parity, UStringView right) {
+  UString r = u"505";
+  for (size_t i = 0; i < left.size(); ++i) {
+    int v = Digit(left[i]);
+    r += (parity && parity[i] == 'B') ? EanSetB(v) : EanSetA(v);
+  }
+  r += u"05050";
+  for (UChar c : right) r += EanSetC(Digit(c));
+  return r + u"505";
+}
+}  // namespace
+
 UString TQuarnBarcode::Code_EAN8() {
   DoChecksum(7);
   if (!FValid) return UString();
   UString d = FText + Modulo10(FText);
-  UString r = u"505";
-  for (int i = 0; i < 4; ++i) r += EanSetA(Digit(d[static_cast<size_t>(i)]));
-  r += u"05050";
-  for (int i = 4; i < 8; ++i) r += EanSetC(Digit(d[static_cast<size_t>(i)]));
-  return r + u"505";
+  return EanFrame(UStringView(d).substr(0, 4), nullptr, UStringView(d).substr(4, 4));
 }
 
 UString TQuarnBarcode::Code_EAN13() {
   DoChecksum(12);
   if (!FValid) return UString();
   UString d = FText + Modulo10(FText);
-  const char* parity = kEan13Parity[Digit(d[0])];
-  UString r = u"505";
-  for (int i = 1; i <= 6; ++i) {
-    int v = Digit(d[static_cast<size_t>(i)]);
-    r += parity[i - 1] == 'A' ? EanSetA(v) : EanSetB(v);
-  }
-  r += u"05050";
-  for (int i = 7; i < 13; ++i) r += EanSetC(Digit(d[static_cast<size_t>(i)]));
-  return r + u"505";
+  return EanFrame(UStringView(d).substr(1, 6), kEan13Parity[Digit(d[0])], UStringView(d).substr(7, 6));
 }
 
 UString TQuarnBarcode::Code_UPC_A() {
   DoChecksum(11);
   if (!FValid) return UString();
   UString d = FText + Modulo10(FText);
-  UString r = u"505";
-  for (int i = 0; i < 6; ++i) r += EanSetA(Digit(d[static_cast<size_t>(i)]));
-  r += u"05050";
-  for (int i = 6; i < 12; ++i) r += EanSetC(Digit(d[static_cast<size_t>(i)]));
-  return r + u"505";
+  return EanFrame(UStringView(d).substr(0, 6), nullptr, UStringView(d).substr(6, 6));
 }
 
 UString TQuarnBarcode::Code_UPC_E(bool AE1) {
