@@ -1,0 +1,294 @@
+// Char runs: creation, protection, the position model, splitting, merging, copying and marker
+// chains.
+#include <gtest/gtest.h>
+
+#include "base/exception.h"
+#include "model/revision_data.h"
+#include "runs_fixture.h"
+
+namespace quarn {
+namespace {
+
+using testing_support::ModelInvariants;
+using testing_support::RunsOf;
+using testing_support::TestDoc;
+
+TQuarnRevisionData* Typed(int32_t AId) {
+  auto* r = new TQuarnRevisionData();
+  r->SetId(AId);
+  r->SetRevType(artInsert);
+  r->SetAuthor(u"me");
+  return r;
+}
+
+TEST(RunsTest, PropertiesAreCopiedOnlyWhenTheyHaveItems) {
+  TestDoc doc;
+  TQuarnCharRuns* runs = doc.Para(u"x")->Runs();
+  TQuarnCHPX empty(doc.Styles->MasterCHP());
+  EXPECT_EQ(runs->Add(&empty)->CHPX(), nullptr);
+  TQuarnCHPX* bold = doc.Bold();
+  TQuarnCharRun* r = runs->Add(bold);
+  ASSERT_NE(r->CHPX(), nullptr);
+  EXPECT_NE(r->CHPX(), bold);
+  bold->SetBold(false);
+  EXPECT_TRUE(r->CHPX()->GetBold());
+  EXPECT_TRUE(r->ReadOnly());
+  EXPECT_EQ(r->GetValidCHPX(), r->CHPX());
+  EXPECT_EQ(runs->First()->GetValidCHPX(), doc.Styles->MasterCHP()->CHPX());
+}
+
+TEST(RunsTest, ProtectionRefusesEditsOfReadOnlyRunsSilently) {
+  TestDoc doc;
+  TQuarnLogPara* p = doc.Para(u"abc");
+  TQuarnCharRun* r = p->CRFirst();
+  r->SetText(u"abcd");
+  EXPECT_EQ(r->RawText(), u"abcd");
+  doc.Protect(true);
+  EXPECT_TRUE(r->ReadOnlyActive());
+  r->SetText(u"zz");
+  EXPECT_EQ(r->DeleteChars(1, 2), 0);
+  p->Runs()->Delete(0);
+  EXPECT_EQ(p->Runs()->Count(), 1);
+  EXPECT_EQ(r->RawText(), u"abcd");
+  r->SetReadOnly(false);
+  EXPECT_EQ(r->DeleteChars(2, 2), 3);
+  EXPECT_EQ(r->RawText(), u"ad");
+}
+
+TEST(RunsTest, ZeroLengthRunsShareTheFollowingStart) {
+  TestDoc doc;
+  TQuarnLogPara* p = doc.Para(u"ab");
+  TQuarnCharRuns* runs = p->Runs();
+  runs->AddLinked(nullptr, nullptr, acrltComplexField);
+  TQuarnCharRun* cd = runs->Add();
+  cd->SetRawText(u"cd");
+  EXPECT_EQ(runs->Items(1)->StartPos(), 3);
+  EXPECT_EQ(cd->StartPos(), 3);
+  EXPECT_EQ(runs->FindAbsolute(3, false), cd);
+  TQuarnCharRun* empty = runs->Insert(2);
+  EXPECT_EQ(runs->FindAbsolute(3, false), empty);
+  EXPECT_EQ(runs->FindAbsolute(3, true), cd);
+  EXPECT_EQ(runs->FindAbsolute(5, true), cd);
+  EXPECT_EQ(runs->FindAbsolute(99, true), cd);
+  EXPECT_EQ(runs->EndOfParaPos(), 5);
+  TQuarnCharRuns none(doc.Root.get());
+  EXPECT_EQ(none.FindAbsolute(1, true), nullptr);
+  EXPECT_TRUE(ModelInvariants(doc.Paras.get()));
+}
+
+TEST(RunsTest, SplitBoundsAndAtoms) {
+  TestDoc doc;
+  TQuarnLogPara* p = doc.Para(u"abc");
+  TQuarnCharRuns* runs = p->Runs();
+  TQuarnCharRun* r = runs->Items(0);
+  try {
+    runs->Split(r, 4);
+    FAIL() << "no error at the end position";
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message(), u"Invalid pos in Split");
+  }
+  TQuarnCharRun* tab = runs->AddTab();
+  try {
+    runs->Split(tab, tab->StartPos());
+    FAIL() << "an atom was split";
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message(), u"Char run is atom");
+  }
+  std::unique_ptr<TQuarnCharRun> all(runs->Split(r, 1));
+  EXPECT_EQ(r->RawText(), u"");
+  EXPECT_EQ(all->RawText(), u"abc");
+  r->SetRawText(u"abc");
+  TQuarnCharRun* tail = runs->SplitAndInsert(r, 4);
+  EXPECT_EQ(tail->RawText(), u"");
+  EXPECT_EQ(tail->Index(), 1);
+  EXPECT_EQ(RunsOf(p), u"abc||<tab>");
+  EXPECT_TRUE(ModelInvariants(doc.Paras.get()));
+}
+
+// Capitals are shown from the stored text; splitting and merging keep the stored case.
+TEST(RunsTest, SplitAndMergeKeepTheStoredTextOfCapitals) {
+  TestDoc doc;
+  TQuarnLogPara* p = doc.Para(u"hello");
+  TQuarnCharRun* r = p->CRFirst();
+  r->AddCHPX()->SetAllCaps(true);
+  EXPECT_EQ(r->GetText(), u"HELLO");
+  TQuarnCharRun* right = p->Runs()->SplitAndInsert(r, 3);
+  EXPECT_EQ(r->RawText(), u"he");
+  EXPECT_EQ(right->RawText(), u"llo");
+  p->Runs()->Combine2();
+  ASSERT_EQ(p->Runs()->Count(), 1);
+  EXPECT_EQ(p->CRFirst()->RawText(), u"hello");
+  p->InsertText(u"x", 3);
+  EXPECT_EQ(p->CRFirst()->RawText(), u"hexllo");
+  EXPECT_EQ(p->GetText(), u"HEXLLO");
+}
+
+TEST(RunsTest, MergingRules) {
+  TestDoc doc;
+  TQuarnLogPara* p = doc.Para(u"a");
+  TQuarnCharRuns* runs = p->Runs();
+  runs->Add();
+  runs->Add()->SetRawText(u"b");
+  runs->Combine2();
+  EXPECT_EQ(RunsOf(p), u"ab");
+
+  runs->Add()->SetRawText(u"c");
+  runs->Items(0)->AddRevision(Typed(-1));
+  runs->Items(1)->AddRevision(Typed(-1));
+  runs->Combine(0, 1);
+  EXPECT_EQ(RunsOf(p), u"ab|c");
+  runs->Combine2(0, 1);
+  EXPECT_EQ(RunsOf(p), u"abc");
+
+  TQuarnHyperlink* h = doc.Hyperlinks.Add(u"http://x", ahtURL);
+  runs->Clear();
+  runs->Add()->SetRawText(u"t");
+  runs->AddHyperlink(nullptr, h)->SetRawText(u"h1");
+  runs->AddHyperlink(nullptr, h)->SetRawText(u"h2");
+  runs->Combine2();
+  EXPECT_EQ(RunsOf(p), u"t|h1h2");
+  EXPECT_EQ(h->RefCount(), 1);
+  auto* f = new TQuarnSimpleField(u"PAGE", asftPage);
+  runs->AddSimpleField(nullptr, f, true)->SetRawText(u"1");
+  runs->AddSimpleField(nullptr, f, false)->SetRawText(u"2");
+  runs->Combine2();
+  EXPECT_EQ(RunsOf(p), u"t|h1h2|1|2");
+  EXPECT_TRUE(ModelInvariants(doc.Paras.get()));
+}
+
+TEST(RunsTest, CompactingDropsAListHoldingOnlyARevision) {
+  TestDoc doc;
+  TQuarnCharRun* r = doc.Para(u"a")->CRFirst();
+  r->AddCHPX()->AddRevision(new TQuarnRevisionDataCHPX());
+  r->DeleteCHPXIfEmpty();
+  EXPECT_EQ(r->CHPX(), nullptr);
+  r->AddCHPX()->SetItalic(true);
+  r->DeleteCHPXIfEmpty();
+  EXPECT_NE(r->CHPX(), nullptr);
+}
+
+TEST(RunsTest, TableOfContentsEntriesAndFlattenedFields) {
+  TestDoc doc;
+  QuarnResetTOCCounter();
+  TQuarnLogPara* p = doc.Para(u"");
+  p->Runs()->Clear();
+  p->Runs()->AddTOCItem(u"Intro");
+  TQuarnCharRunInstrText* in = p->Runs()->FindInstrText(u" PAGEREF");
+  ASSERT_NE(in, nullptr);
+  EXPECT_EQ(in->InstrId(), u"_Toc00000001");
+  EXPECT_EQ(in->InstrText(), u" PAGEREF _Toc00000001 \\h ");
+
+  TQuarnLogPara* q = doc.Para(u"");
+  q->Runs()->Clear();
+  q->AppendComplexField(u"result", u"DATE");
+  TQuarnLogPara* copy = doc.Paras->AppendPara();
+  copy->Runs()->Append(q->Runs());
+  for (TQuarnCharRun* r : *copy->Runs()) EXPECT_EQ(r->Type_(), acrtText);
+  EXPECT_EQ(copy->GetText(), u"result");
+  EXPECT_TRUE(ModelInvariants(doc.Paras.get(), false));
+}
+
+TEST(RunsTest, HyperlinkFirstAndLastTags) {
+  TestDoc doc;
+  TQuarnLogPara* p = doc.Para(u"a");
+  TQuarnHyperlink* h = doc.Hyperlinks.Add(u"x", ahtBookmark);
+  auto* h1 = p->Runs()->AddHyperlink(nullptr, h);
+  auto* h2 = p->Runs()->AddHyperlink(nullptr, h);
+  h2->TagFirstLast();
+  EXPECT_TRUE(h2->HLinkFirst());
+  EXPECT_TRUE(h2->HLinkLast());
+  h1->TagFirstLast();
+  EXPECT_FALSE(h2->HLinkFirst() && h1->HLinkLast());
+  EXPECT_TRUE(h2->HLinkLast());
+}
+
+// A note shows its number but occupies one position, so no position between runs is lost.
+TEST(RunsTest, NoteMarksOccupyOnePosition) {
+  TestDoc doc;
+  TQuarnLogPara* p = doc.Para(u"ab");
+  TQuarnCharRunFootnote* fn = p->Runs()->AddFootnoteRef();
+  TQuarnFootnoteItem item;
+  item.SetIndex(11);
+  fn->SetFootnote(&item);
+  TQuarnCharRun* cd = p->Runs()->Add();
+  cd->SetRawText(u"cd");
+  EXPECT_EQ(fn->GetText(), u"12");
+  EXPECT_EQ(cd->StartPos(), 4);
+  for (int32_t cp = 1; cp < p->EndOfParaPos(); ++cp) EXPECT_NE(p->Runs()->FindAbsolute(cp, true), nullptr) << cp;
+  EXPECT_EQ(p->Runs()->FindAbsolute(4, true), cd);
+  fn->SetFootnote(nullptr);
+  EXPECT_EQ(fn->GetText(), u"?");
+  EXPECT_TRUE(ModelInvariants(doc.Paras.get()));
+}
+
+// The first marker of a chain hands its bookmark to the next one, which then owns it.
+TEST(RunsTest, FirstMarkerHandsItsFieldOn) {
+  TestDoc doc;
+  TQuarnLogPara* p = doc.Para(u"");
+  TQuarnBookmark* bm = p->AppendBookmark(u"Mark", u"text");
+  ASSERT_NE(bm, nullptr);
+  auto* sel = dynamic_cast<TQuarnFieldSelectionImpl*>(bm->Selection());
+  TQuarnCharRunLinked* first = sel->FirstRun();
+  TQuarnCharRunLinked* last = sel->LastRun();
+  EXPECT_EQ(first->LinkSpan(), 2);
+  p->Runs()->Delete(first->Index());
+  EXPECT_EQ(doc.Bookmarks.Find(u"mark"), bm);
+  EXPECT_TRUE(last->OwnsField());
+  EXPECT_EQ(last->AsBookmark(), bm);
+  EXPECT_EQ(sel->FirstRun(), last);
+  p->Runs()->Delete(last->Index());
+  EXPECT_EQ(doc.Bookmarks.Find(u"mark"), nullptr);
+  EXPECT_TRUE(ModelInvariants(doc.Paras.get()));
+}
+
+// A chain that spans paragraphs is deleted only within this run list.
+TEST(RunsTest, DeletingAChainAcrossParagraphsStaysInItsList) {
+  TestDoc doc;
+  TQuarnLogPara* p1 = doc.Para(u"one");
+  TQuarnLogPara* p2 = doc.Para(u"x");
+  p2->Runs()->Add()->SetRawText(u"y");
+  p2->Runs()->Add()->SetRawText(u"z");
+  TQuarnBookmark* bm = p1->AppendBookmark(u"Span");
+  p2->EndBookmark(bm);
+  p2->Runs()->Add()->SetRawText(u"after");
+  auto* sel = dynamic_cast<TQuarnFieldSelectionImpl*>(bm->Selection());
+  int32_t endIndex = sel->LastRun()->Index();
+  EXPECT_EQ(endIndex, 3);
+  p2->Runs()->DeleteLinkedAndContent(endIndex);
+  EXPECT_EQ(RunsOf(p2), u"after");
+  EXPECT_EQ(RunsOf(p1), u"one|<m>");
+  EXPECT_THROW(p2->Runs()->DeleteLinkedAndContent(0), Exception);
+  EXPECT_TRUE(ModelInvariants(doc.Paras.get()));
+}
+
+TEST(RunsTest, IteratorStopsAtAParagraphWithoutRuns) {
+  TestDoc doc;
+  doc.Para(u"a");
+  doc.Paras->AppendPara();
+  doc.Para(u"c");
+  TQuarnCharRunIterator it(doc.Paras.get());
+  ASSERT_NE(it.CharRun(), nullptr);
+  EXPECT_TRUE(it.ParaChanged());
+  EXPECT_FALSE(it.IterateNext());
+  EXPECT_TRUE(it.ParaChanged());
+}
+
+TEST(RunsTest, WordBoundsAndSplitWords) {
+  TestDoc doc;
+  TQuarnLogPara* p = doc.Para(u"one tw");
+  p->Runs()->Add()->SetRawText(u"o.x");
+  TQuarnCharRuns* runs = p->Runs();
+  int32_t b = 6, e = 6;
+  TQuarnCharRun* r = runs->FindAbsolute(6, true);
+  EXPECT_EQ(runs->FindBeginningOfWord(b, r), runs->Items(0));
+  EXPECT_EQ(b, 5);
+  EXPECT_NE(runs->FindEndOfWord(e, r), nullptr);
+  EXPECT_EQ(e, 8);
+  EXPECT_TRUE(runs->IsSplitWordNext(runs->Items(0)));
+  int32_t s = 4;
+  runs->SkipSpaces(s, runs->Items(0));
+  EXPECT_EQ(s, 4);
+}
+
+}  // namespace
+}  // namespace quarn
