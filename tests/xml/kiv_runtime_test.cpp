@@ -385,3 +385,52 @@ TEST(KivRuntime, RelationshipIdsNeedAHandler) {
   d.SetRIdEvent([&](void* o) { return o == &x ? UString(u"rId4") : UString(); });
   EXPECT_EQ(S(d.GetRId(&x)), "rId4");
 }
+
+namespace {
+
+// A WordprocessingML-style part: names without prefix, the writer carrying "w".
+class T__ROOT_Word_ : public TKIVRootBase {
+ public:
+  explicit T__ROOT_Word_(TKIVDocBase* owner) : TKIVRootBase(owner) {}
+  std::unique_ptr<TCT_ExtList> FExt;
+  TKIVBase* HandleElement(TKivReadXML& r) override {
+    switch (r.QNameHashA()) {
+      case KivHashA("extLst"):
+        KeepRootAttributes(r);
+        return Took(KivFirstUse(FExt, FOwner));
+    }
+    return UnknownElement(r);
+  }
+  int32_t CheckAssigned() override { return FinishCheckAssigned(KivCheckChild(FExt.get())); }
+  void Write(TKivWriteXML& w) override {
+    WriteRootAttributes(w);
+    KivWriteChild(w, FExt.get(), u"extLst");
+  }
+};
+
+class WordDoc : public TKIVPartDocument {
+ public:
+  WordDoc() : TKIVPartDocument(krfWordprocessing) { SetRoot(std::make_unique<T__ROOT_Word_>(this)); }
+
+ protected:
+  void PrepareWriter(TKivWriteXML& w) override { w.SetNamespace(u"w"); }
+};
+
+}  // namespace
+
+TEST(KivRuntime, KeptElementsKeepTheirPrefixesUnderTheWordprocessingReader) {
+  WordDoc d;
+  TBytesStream in(
+      "<w:extLst xmlns:w=\"urn:w\" xmlns:w14=\"urn:w14\"><w14:foo w14:a=\"1 &amp; 2\"><w14:bar/>t</w14:foo>"
+      "</w:extLst>");
+  d.LoadFromStream(in);
+  for (int pass = 0; pass < 2; ++pass) {  // a document saves any number of times
+    TMemoryStream out;
+    d.SaveToStream(out);
+    std::string s = out.DataString();
+    EXPECT_NE(s.find("<w:extLst xmlns:w=\"urn:w\"\r\nxmlns:w14=\"urn:w14\"\r\n>\r"
+                     "<w14:foo w14:a=\"1 &amp; 2\" >\r<w14:bar/>\r</w14:foo>\r</w:extLst>\r"),
+              std::string::npos)
+        << s;
+  }
+}
