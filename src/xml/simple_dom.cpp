@@ -377,13 +377,16 @@ int64_t TKivSimpleDOM::LoadFromString(UStringView s) {
 }
 
 int64_t TKivSimpleDOM::LoadFromBuffer(const char* buf, int64_t maxSize) {
+  // The XML text ends at the first NUL or other control byte (binary data may follow it).
+  // TAB is XML whitespace and bytes above 127 are UTF-8, so neither cuts a document short.
   int64_t n = 0;
   while (n < maxSize) {
     unsigned char c = static_cast<unsigned char>(buf[n]);
-    if (!(c == '\n' || c == '\r' || (c >= ' ' && c <= '~'))) break;
+    if (!(c == '\n' || c == '\r' || c == '\t' || (c >= ' ' && c <= '~') || c >= 0x80)) break;
     ++n;
   }
-  LoadFromString(Latin1ToUtf16(std::string_view(buf, static_cast<size_t>(n))));
+  TBytesStream m(std::string_view(buf, static_cast<size_t>(n)));
+  LoadFromStream(m);
   return n;
 }
 

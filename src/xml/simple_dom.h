@@ -176,7 +176,8 @@ class TKivSimpleDOM : public TKivReadXML {
   int64_t LoadFromStreamHtml(TStream& stream) override;
   int64_t LoadFromFile(const std::string& fileName);
   int64_t LoadFromString(UStringView s);
-  // Loads the leading run of LF, CR and printable ASCII bytes; returns its length.
+  // Loads the leading run of text bytes (up to the first NUL or other control byte other than
+  // TAB, CR and LF) as UTF-8; returns its length.
   int64_t LoadFromBuffer(const char* buf, int64_t maxSize);
   void SaveToStream(TStream& stream);
   void SaveToFile(const std::string& fileName);

@@ -202,6 +202,10 @@ TEST(SimpleDom, BufferAndBadInput) {
   const char buf[] = "<a/>\0<b/>";
   EXPECT_EQ(dom.LoadFromBuffer(buf, sizeof(buf)), 4);
   EXPECT_EQ(S(dom.Root()->GetItems(0)->QName()), "a");
+  // Indentation and UTF-8 text do not end the document early.
+  const char tabbed[] = "<r>\n\t<x>\xC3\xA9</x>\n</r>\0\x01junk";
+  EXPECT_EQ(dom.LoadFromBuffer(tabbed, sizeof(tabbed)), 19);
+  EXPECT_EQ(dom.Root()->Find(u"r/x", true)->Content(), u"\u00e9");
   // A stray end tag is refused; the nodes built so far stay.
   try {
     dom.LoadFromString(u"<a/><b/></b></c>");
