@@ -9,41 +9,41 @@
 
 namespace quarn {
 
-TQuarnGraphicObjList::TQuarnGraphicObjList(TQuarnPictures* APictures, TQuarnShapeTypes* AShapeTypes)
-    : ObjectList(false), FPictures(APictures), FShapeTypes(AShapeTypes) {}
-
-std::unique_ptr<TQuarnGraphicObj> TQuarnGraphicObjList::CopyOf(TQuarnGraphicObj* ASource) const {
+std::unique_ptr<TQuarnGraphicObj> QuarnCopyGraphicObj(const TQuarnGraphicObj& ASource, TQuarnPictures* APictures,
+                                                      TQuarnShapeTypes* AShapeTypes) {
   TQuarnShapeType* shapeType = nullptr;
   TQuarnPicture* picture = nullptr;
-  switch (ASource->Type_()) {
+  switch (ASource.Type_()) {
     case agtShape: {
-      TQuarnShapeType* own = static_cast<TQuarnGraphicShape*>(ASource)->ShapeType();
-      if (own && FShapeTypes) shapeType = FShapeTypes->AddIfNotHas(*own);
+      TQuarnShapeType* own = static_cast<const TQuarnGraphicShape&>(ASource).ShapeType();
+      if (own && AShapeTypes) shapeType = AShapeTypes->AddIfNotHas(*own);
       break;
     }
     case agtPicture: {
-      TQuarnPicture* own = static_cast<TQuarnGraphicPicture*>(ASource)->Picture();
-      if (own && FPictures) picture = FPictures->AddIfNotHas(own);
+      TQuarnPicture* own = static_cast<const TQuarnGraphicPicture&>(ASource).Picture();
+      if (own && APictures) picture = APictures->AddIfNotHas(own);
       break;
     }
     case agtBarcode: {
-      // A barcode gets a canvas of its own in this list's store.
-      auto* barcode = static_cast<TQuarnGraphicBarcode*>(ASource);
-      TQuarnGraphicBMPCanvas* own = barcode->Canvas();
-      if (own && FPictures) {
-        TQuarnGraphicBMPCanvas* canvas = FPictures->AddCanvas(u"", own->Width(), own->Height());
+      // A barcode draws into its canvas, so a copy gets a canvas of its own in the target store.
+      TQuarnGraphicBMPCanvas* own = static_cast<const TQuarnGraphicBarcode&>(ASource).Canvas();
+      if (own && APictures) {
+        TQuarnGraphicBMPCanvas* canvas = APictures->AddCanvas(u"", own->Width(), own->Height());
         canvas->Assign(own);
-        canvas->SetOrigType(canvas->OrigType());
+        canvas->SetOrigType(canvas->OrigType());  // a file name of its own
         picture = canvas;
       }
       break;
     }
     default: break;
   }
-  std::unique_ptr<TQuarnGraphicObj> copy = ASource->CreateSame(shapeType, picture);
-  copy->Assign(ASource);
+  std::unique_ptr<TQuarnGraphicObj> copy = ASource.CreateSame(shapeType, picture);
+  copy->Assign(&ASource);
   return copy;
 }
+
+TQuarnGraphicObjList::TQuarnGraphicObjList(TQuarnPictures* APictures, TQuarnShapeTypes* AShapeTypes)
+    : ObjectList(false), FPictures(APictures), FShapeTypes(AShapeTypes) {}
 
 bool TQuarnGraphicObjList::Assign(const TQuarnGraphicObjList& AList) {
   // Emptying the list first would free the objects to be copied.
@@ -52,7 +52,7 @@ bool TQuarnGraphicObjList::Assign(const TQuarnGraphicObjList& AList) {
   bool hasTextBox = false;
   for (TQuarnGraphicObj* source : AList) {
     if (!source || source->DoNotCopy()) continue;
-    std::unique_ptr<TQuarnGraphicObj> copy = CopyOf(source);
+    std::unique_ptr<TQuarnGraphicObj> copy = QuarnCopyGraphicObj(*source, FPictures, FShapeTypes);
     if (const auto* rotate = dynamic_cast<const TQuarnGraphicRotate*>(copy.get()))
       if (rotate->TextBox()) hasTextBox = true;
     Add(copy.get());

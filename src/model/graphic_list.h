@@ -10,6 +10,14 @@ namespace quarn {
 class TQuarnPictures;
 class TQuarnShapeTypes;
 
+// A copy of ASource for a document whose stores are APictures and AShapeTypes: a shape over the
+// store's shape type of the same id, a picture over the store's picture of equal data, a barcode
+// over a copy of its canvas added to the store (each found or added there). Without a store the
+// copy shares the source's picture or shape type; a barcode's canvas copy then goes where the
+// source's canvas is. Graphic lists and graphic runs copy their objects with this.
+std::unique_ptr<TQuarnGraphicObj> QuarnCopyGraphicObj(const TQuarnGraphicObj& ASource, TQuarnPictures* APictures,
+                                                      TQuarnShapeTypes* AShapeTypes);
+
 class TQuarnGraphicObjList : public ObjectList<TQuarnGraphicObj> {
  public:
   // Not owning its objects until an owner switches ownership on. Either store may be nullptr
@@ -39,8 +47,6 @@ class TQuarnGraphicObjList : public ObjectList<TQuarnGraphicObj> {
   void CheckInvariants() const;
 
  private:
-  std::unique_ptr<TQuarnGraphicObj> CopyOf(TQuarnGraphicObj* ASource) const;
-
   TQuarnPictures* FPictures;
   TQuarnShapeTypes* FShapeTypes;
 };

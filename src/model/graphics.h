@@ -50,7 +50,8 @@ TQuarnGrEditPoints QuarnSizeGrips();     // 8: the eight sizes
 // Takes one use of APicture (nothing for nullptr).
 void QuarnUsePicture(TQuarnPicture* APicture);
 // Gives back one use. A picture that is not held by a store is freed with its last use: its users
-// own it together, so a clone and its original can both let go of it safely.
+// own it together, so a clone and its original can both let go of it safely. A store must outlive
+// the objects that use its pictures (a document frees its paragraphs before its stores).
 void QuarnReleasePicture(TQuarnPicture* APicture);
 
 // --- text box ----------------------------------------------------------------------------------
@@ -196,6 +197,8 @@ class TQuarnGraphicObj {
   void SetState(TQuarnGrObjState AValue) { FState = AValue; }
   double RotXOffs() const { return FRotXOffs; }
   double RotYOffs() const { return FRotYOffs; }
+  double GetRotXOffs() const { return FRotXOffs; }
+  double GetRotYOffs() const { return FRotYOffs; }
   double RotWidth() const { return FRotWidth; }
   double RotHeight() const { return FRotHeight; }
   double PosLeft() const { return FPosLeft; }
