@@ -648,12 +648,23 @@ bool TXLSTokenizer::TryPlainPrefix(size_t AStart) {
 
 bool TXLSTokenizer::TryQuotedPrefix() {
   const size_t start = FPos;
-  const size_t close = FText.find(u'\'', start + 1);
-  if (close == UString::npos || close - start > kMaxPrefixLength || At(close + 1) != u'!') {
+  // A doubled apostrophe inside the quotes stands for one ('O''Brien'!A1).
+  UString name;
+  size_t close = UString::npos;
+  for (size_t p = start + 1; p < FText.size() && p - start <= kMaxPrefixLength; ++p) {
+    if (FText[p] == u'\'') {
+      if (At(p + 1) != u'\'') {
+        close = p;
+        break;
+      }
+      ++p;
+    }
+    name.push_back(FText[p]);
+  }
+  if (close == UString::npos || At(close + 1) != u'!') {
     Error(XLS_ERR_QUOTED_PREFIX);
     return false;
   }
-  UString name = FText.substr(start + 1, close - start - 1);
   if (name.empty()) {
     Error(XLS_ERR_SHEET);
     return false;

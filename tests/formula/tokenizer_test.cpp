@@ -55,6 +55,7 @@ INSTANTIATE_TEST_SUITE_P(
         TokenCase{"\"a\"\"b\"", "[const] a\"b"},
         TokenCase{"\xE2\x80\x9C" "x" "\xE2\x80\x9D", "[const] x"},
         TokenCase{"'My Sheet'!A1", "[sheet name] My Sheet | ! | [col] A | [row] 1"},
+        TokenCase{"'O''Brien'!A1", "[sheet name] O'Brien | ! | [col] A | [row] 1"},
         TokenCase{"'[Book1]S1:S3'!A1",
                   "[workbook name] Book1 | [sheet name] S1 | : | [sheet name] S3 | ! | [col] A | [row] 1"},
         TokenCase{"[Book1]Sheet1!A1", "[workbook name] Book1 | [sheet name] Sheet1 | ! | [col] A | [row] 1"},
