@@ -76,7 +76,7 @@ class ObjectList {
     int32_t i = IndexOf(p);
     if (i < 0) return nullptr;
     FItems.erase(FItems.begin() + i);
-    Notify(p, lnExtracted);
+    if (p) Notify(p, lnExtracted);
     return p;
   }
   T* ExtractAt(int32_t i) {

@@ -314,10 +314,11 @@ UString IntToHex(uint64_t v, int digits) {
   static const char* hex = "0123456789ABCDEF";
   UString r;
   do {
-    r.insert(r.begin(), static_cast<UChar>(hex[v & 15]));
+    r.push_back(static_cast<UChar>(hex[v & 15]));
     v >>= 4;
   } while (v);
-  while (static_cast<int>(r.size()) < digits) r.insert(r.begin(), u'0');
+  if (static_cast<int>(r.size()) < digits) r.append(static_cast<size_t>(digits) - r.size(), u'0');
+  std::reverse(r.begin(), r.end());
   return r;
 }
 
