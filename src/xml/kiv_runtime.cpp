@@ -566,7 +566,8 @@ TKIVPartDocument::TKIVPartDocument(TKivReaderFlavour flavour)
 }
 
 TKIVPartDocument::~TKIVPartDocument() {
-  // Root first: its objects may still refer to the reader's state while they go.
+  // Root first (objects may refer to the reader's state while they go), then the reader; the
+  // error sink goes last with the members.
   FRoot.reset();
   FReader.reset();
 }

@@ -196,12 +196,10 @@ T* KivFirstUse(std::unique_ptr<T>& slot, TKIVDocBase* owner) {
   if (!slot) slot = std::make_unique<T>(owner);
   return slot.get();
 }
-// Always-new accessor: a new child replaces (and frees) the slot's object.
+// Always-new accessor: a new child takes the slot. The object it replaces leaves the tree but
+// stays alive until the document goes (callers may still hold it), so nothing leaks or dangles.
 template <class T>
-T* KivAlwaysNew(std::unique_ptr<T>& slot, TKIVDocBase* owner) {
-  slot = std::make_unique<T>(owner);
-  return slot.get();
-}
+T* KivAlwaysNew(std::unique_ptr<T>& slot, TKIVDocBase* owner);
 // The children's contribution to CheckAssigned: a marker counts 1 when present.
 int32_t KivCheckChild(TKIVBase* child);
 // A single child: attributes, then its children between a start and an end tag, or an empty
@@ -301,11 +299,27 @@ class TKIVDocBase {
   // The relationship id of a related object (a blip's picture); raises when no handler is set.
   UString GetRId(void* object);
   void SetRIdEvent(Event<UString(void*)> ev) { FRIdEvent = std::move(ev); }
+  // Keeps an object that left the tree until the document is destroyed.
+  void Retire(std::unique_ptr<TKIVBase> object) {
+    if (object) FRetired.push_back(std::move(object));
+  }
+  int32_t RetiredCount() const { return static_cast<int32_t>(FRetired.size()); }
 
  protected:
   TKivPErrors* FErrors = nullptr;
   Event<UString(void*)> FRIdEvent;
+
+ private:
+  std::vector<std::unique_ptr<TKIVBase>> FRetired;
 };
+
+template <class T>
+T* KivAlwaysNew(std::unique_ptr<T>& slot, TKIVDocBase* owner) {
+  std::unique_ptr<T> fresh = std::make_unique<T>(owner);
+  if (slot && owner) owner->Retire(std::move(slot));
+  slot = std::move(fresh);
+  return slot.get();
+}
 
 // A root object that keeps the attributes of the document element (namespace declarations)
 // as read and writes them back unchanged.

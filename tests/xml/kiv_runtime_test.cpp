@@ -378,6 +378,19 @@ TEST(KivRuntime, EnumerationTable) {
   EXPECT_EQ(StrToEnum(u"stlsnothing"), 2);
 }
 
+TEST(KivRuntime, AccessorKinds) {
+  TestDoc d;
+  T__ROOT__* root = d.Root();
+  TCT_Doc* first = root->Create_Doc();
+  EXPECT_EQ(root->Create_Doc(), first);  // first use: the same object
+  first->FVer = 1;
+  TCT_Doc* fresh = KivAlwaysNew(root->FDoc, &d);
+  EXPECT_NE(fresh, first);
+  EXPECT_EQ(d.RetiredCount(), 1);
+  EXPECT_EQ(first->FVer, 1);  // the replaced object is still alive, outside the tree
+  EXPECT_EQ(d.Saved(), "<doc ver=\"2147483632\" />\r");
+}
+
 TEST(KivRuntime, RelationshipIdsNeedAHandler) {
   TestDoc d;
   EXPECT_THROW(d.GetRId(nullptr), Exception);
