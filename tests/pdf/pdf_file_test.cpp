@@ -217,7 +217,7 @@ TEST(PdfFile, PageFlushWritesContentBeforePageDictionaries) {
   EXPECT_LT(offsets[5], offsets[7]);
   EXPECT_GE(offsets[1], afterFlushes); // catalog, information and page tree wait for the end
   EXPECT_GT(offsets[3], afterFlushes);
-  if (pdftest::HaveTool("qpdf")) pdftest::ExpectQpdfCheck(WriteTemp("flush.pdf", pdf));
+  pdftest::QpdfCheckBytes("flush.pdf", pdf);
 }
 
 TEST(PdfFile, PageFlushInEveryFormatPassesQpdf) {
@@ -252,7 +252,7 @@ TEST(PdfFile, FlushCurrentPageNowWritesThePage) {
   EXPECT_GT(doc.Xref()->Items(4)->ByteOffset(), 0);
   EXPECT_LT(doc.Xref()->Items(3)->ByteOffset(), 1);
   doc.SaveToStreamDirectEnd();
-  if (pdftest::HaveTool("qpdf")) pdftest::ExpectQpdfCheck(WriteTemp("flushnow.pdf", ms.DataString()));
+  pdftest::QpdfCheckBytes("flushnow.pdf", ms.DataString());
 }
 
 TEST(PdfFile, SavingErrors) {
