@@ -76,4 +76,12 @@ inline void ExpectQpdfCheck(const std::string& path, const std::string& password
   EXPECT_NE(r.Output.find("No syntax or stream encoding errors found"), std::string::npos) << r.Output;
 }
 
-} // namespace quarn::pdftest
+// Writes the bytes to a temporary file, checks it with qpdf when installed and removes it.
+inline void QpdfCheckBytes(const std::string& name, const std::string& bytes) {
+  if (!HaveTool("qpdf")) return;
+  std::string path = WriteTemp(name, bytes);
+  ExpectQpdfCheck(path);
+  std::remove(path.c_str());
+}
+
+}  // namespace quarn::pdftest
