@@ -40,9 +40,9 @@ TEST(GraphicList, LookUpsAndHits) {
 
   auto* behind = Place<TQuarnGraphicRectangle>(list, 0, 0);
   behind->SetWrap(agowBehind);
-  behind->SetZIndex(5);
   auto* beside = Place<TQuarnGraphicEllipse>(list, 5, 5);
   beside->SetWrap(agow_ParaRight);
+  beside->SetZIndex(5);  // stacked above the first object
   auto* shape = Place<TQuarnGraphicShape>(list, 100, 100, nullptr);
   shape->SetShapeId(u"_x0000_s1025");
   auto* mark = Place<TQuarnGraphicShape>(list, 200, 200, nullptr);
