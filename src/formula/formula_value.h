@@ -1,5 +1,9 @@
 // One value of the formula engine: a number, boolean, error, text, or a reference to a cell or an
 // area of the cell store.
+//
+// The record is copied by value everywhere. A cell reference carries the value its cell held when
+// it was pushed; an area carries no value of its own (kind xfvtUnknown) and is read cell by cell
+// or reduced to one cell by implicit intersection.
 #pragma once
 
 #include <cstdint>
@@ -32,6 +36,39 @@ struct TXLSFormulaValue {
   TXc12CellError vErr() const { return static_cast<TXc12CellError>(vBoolErr); }
   void SetBool(bool b) { vBoolErr = b ? 1 : 0; }
   void SetErr(TXc12CellError e) { vBoolErr = e; }
+
+  bool IsArea() const { return RefType == xfrtArea; }
+  bool IsRef() const { return RefType == xfrtRef; }
+  // A plain value or a cell whose loaded value is an error.
+  bool IsError() const { return RefType != xfrtArea && ValType == xfvtError; }
+  int32_t Cols() const { return Col2 - Col1 + 1; }
+  int32_t Rows() const { return Row2 - Row1 + 1; }
+
+  // Plain values, for hosts and tests.
+  static TXLSFormulaValue Float(double AValue) {
+    TXLSFormulaValue v;
+    v.ValType = xfvtFloat;
+    v.vFloat = AValue;
+    return v;
+  }
+  static TXLSFormulaValue Boolean(bool AValue) {
+    TXLSFormulaValue v;
+    v.ValType = xfvtBoolean;
+    v.SetBool(AValue);
+    return v;
+  }
+  static TXLSFormulaValue Error(TXc12CellError AValue) {
+    TXLSFormulaValue v;
+    v.ValType = xfvtError;
+    v.SetErr(AValue);
+    return v;
+  }
+  static TXLSFormulaValue String(UStringView AValue) {
+    TXLSFormulaValue v;
+    v.ValType = xfvtString;
+    v.vStr.assign(AValue);
+    return v;
+  }
 };
 
 }  // namespace quarn
