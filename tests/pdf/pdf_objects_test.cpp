@@ -3,6 +3,7 @@
 
 #include <zlib.h>
 
+#include "base/format_settings.h"
 #include "pdf/pdf_document.h"
 #include "pdf/pdf_objects.h"
 #include "pdf_test_util.h"
@@ -55,6 +56,19 @@ TEST(PdfObjects, SerialisedForms) {
     EXPECT_EQ(Serialised(*c.obj), c.text);
     EXPECT_EQ(c.obj->SpaceNotNeeded(), c.spaceNotNeeded) << c.text;
   }
+}
+
+TEST(PdfObjects, TextUnderAMultiByteSystemCodePage) {
+  FormatSettings saved = DefaultFormatSettings();
+  DefaultFormatSettings().AnsiCodePage = 932;
+  {
+    TPdfDocument doc(false, 932);
+    TPdfText sjis("\x93\xfa\x96\x7b");  // "Japan" in Shift-JIS
+    EXPECT_EQ(Serialised(sjis, &doc), "<FEFF65E5672C>");
+    TPdfText ascii("abc");
+    EXPECT_EQ(Serialised(ascii, &doc), "(abc)");
+  }
+  SetDefaultFormatSettings(saved);
 }
 
 TEST(PdfObjects, ArraysAndPlaceholders) {
