@@ -767,7 +767,7 @@ void TQuarnLogPara::GetTabs(double APaperWidth, TDynDoubleArray& ATabs) {
   double w = dop ? dop->TabWidth() : 0.0;
   if (0 <= APaperWidth) ATabs.push_back(0);
   if (!(w > 0) || !std::isfinite(w)) return;
-  for (double v = w; v <= APaperWidth && ATabs.size() < kMaxTabs; v += w) ATabs.push_back(v);
+  for (size_t k = 1; ATabs.size() < kMaxTabs && w * double(k) <= APaperWidth; ++k) ATabs.push_back(w * double(k));
 }
 
 void TQuarnLogPara::SetupParaData(TQuarnParaData* AParaData) const {

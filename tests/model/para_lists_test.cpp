@@ -1,0 +1,255 @@
+// Paragraph lists: plain-text import, splitting, deleting and inserting ranges, tables in the
+// list, reading order, dirty propagation, numbering of new paragraphs and note ranges.
+#include <gtest/gtest.h>
+
+#include "base/exception.h"
+#include "model/revision_data.h"
+#include "runs_fixture.h"
+
+namespace quarn {
+namespace {
+
+using testing_support::ModelInvariants;
+using testing_support::RunsOf;
+using testing_support::TestDoc;
+
+UString Texts(const TQuarnLogParas* AParas) {
+  UString s;
+  for (int32_t i = 0; i < AParas->Count(); ++i) {
+    if (i) s += u'/';
+    s += AParas->Items(i)->Type_() == alptPara ? testing_support::RunsOf(AParas->GetParas(i)) : UString(u"<table>");
+  }
+  return s;
+}
+
+TEST(ParaListsTest, FileTextEndsParagraphsAtLfCrAndCrLf) {
+  struct Case {
+    UString In;
+    UString Out;
+  } cases[] = {
+      {u"", u""},
+      {u"x\r\n", u"x/"},
+      {u"a\tb", u"a|<tab>|b"},
+      {u"a\x01" u"b\x1f", u"ab"},
+      {u"a\tb\r\r", u"a|<tab>|b//"},
+      {u"one\ntwo\rthree\r\nfour", u"one/two/three/four"},
+      {u"\n\n", u"//"},
+  };
+  for (const Case& c : cases) {
+    TestDoc doc;
+    doc.Paras->SetFileText(c.In);
+    EXPECT_EQ(Texts(doc.Paras.get()), c.Out) << S(c.In);
+    EXPECT_TRUE(ModelInvariants(doc.Paras.get()));
+  }
+}
+
+TEST(ParaListsTest, SplittingAtTheEdgesAndInside) {
+  TestDoc doc;
+  TQuarnLogPara* p = doc.Para(u"hello");
+  TQuarnLogPos at1(p, 1);
+  TQuarnLogPara* before = doc.Paras->SplitAtPos(&at1);
+  EXPECT_EQ(before->Index(), 0);
+  EXPECT_EQ(before->GetText(), u"");
+  TQuarnLogPos end(p, p->EndOfParaPos());
+  TQuarnLogPara* after = doc.Paras->SplitAtPos(&end);
+  EXPECT_EQ(after->Index(), 2);
+  TQuarnLogPos mid(p, 3);
+  TQuarnLogPara* tail = doc.Paras->SplitAtPos(&mid);
+  EXPECT_EQ(p->GetText(), u"he");
+  EXPECT_EQ(tail->GetText(), u"llo");
+  EXPECT_EQ(tail->Index(), 2);
+  EXPECT_TRUE(ModelInvariants(doc.Paras.get()));
+}
+
+TEST(ParaListsTest, DeletingAcrossParagraphs) {
+  TestDoc doc;
+  TQuarnLogPara* a = doc.Para(u"first");
+  doc.Para(u"middle");
+  doc.Paras->AddTable(2, 1);
+  TQuarnLogPara* c = doc.Para(u"last");
+  TQuarnLogPos p1(a, 3), p2(c, 3);
+  doc.Paras->DeleteText(&p1, &p2);
+  EXPECT_EQ(Texts(doc.Paras.get()), u"fist");
+  EXPECT_TRUE(ModelInvariants(doc.Paras.get()));
+
+  TestDoc tracked;
+  TQuarnLogPara* x = tracked.Para(u"xx");
+  tracked.Para(u"yy");
+  TQuarnLogPara* z = tracked.Para(u"zz");
+  TQuarnRevisionData del;
+  del.SetRevType(artDelete);
+  TQuarnLogPos q1(x, 2), q2(z, 2);
+  tracked.Paras->DeleteText(&q1, &q2, &del);
+  EXPECT_EQ(tracked.Paras->Count(), 3);
+  EXPECT_NE(tracked.Paras->GetParas(1)->CRFirst()->Revision(), nullptr);
+
+  TestDoc all;
+  TQuarnLogPara* f = all.Para(u"one");
+  TQuarnLogPara* l = all.Para(u"two");
+  TQuarnLogPos b(f, 1), e(l, l->EndOfParaPos());
+  all.Paras->DeleteText(&b, &e);
+  EXPECT_EQ(all.Paras->Count(), 1);
+  EXPECT_TRUE(ModelInvariants(all.Paras.get()));
+}
+
+TEST(ParaListsTest, MergeAndTablesAtTheEdges) {
+  TestDoc doc;
+  doc.Para(u"a");
+  doc.Paras->AddTable(1, 1);
+  doc.Para(u"b");
+  doc.Paras->MergeNext(0);
+  doc.Paras->MergeNext(2);
+  EXPECT_EQ(doc.Paras->Count(), 3);
+  EXPECT_EQ(doc.Paras->AddTable(64, 1), nullptr);
+  EXPECT_EQ(doc.Paras->AddTable(1, 0), nullptr);
+  EXPECT_EQ(doc.Paras->Count(), 3);
+  EXPECT_THROW(doc.Paras->GetParas(1), Exception);
+  EXPECT_THROW(doc.Paras->GetTables(0), Exception);
+  EXPECT_TRUE(ModelInvariants(doc.Paras.get()));
+}
+
+TEST(ParaListsTest, PastingTwoParagraphsIntoTheMiddle) {
+  TestDoc doc;
+  TQuarnLogPara* target = doc.Para(u"HEADTAIL");
+  TestDoc src;
+  TQuarnLogPara* s1 = src.Para(u"one");
+  s1->PAPX()->SetIndentLeft(12);
+  TQuarnLogPara* s2 = src.Para(u"two");
+  s2->SetPilcrow(false);
+  TQuarnLogPos at(target, 5);
+  doc.Paras->Insert(&at, src.Paras.get());
+  EXPECT_EQ(Texts(doc.Paras.get()), u"HEADone/twoTAIL");
+  EXPECT_EQ(doc.Paras->GetParas(0)->PAPX()->GetIndentLeft(), 12);
+  EXPECT_TRUE(ModelInvariants(doc.Paras.get()));
+}
+
+// A table is read cell by cell, each paragraph a line of its own.
+TEST(ParaListsTest, PlainTextReadsIntoTables) {
+  TestDoc doc;
+  doc.Para(u"before");
+  TQuarnTable* t = doc.Paras->AddTable(2, 2);
+  int n = 0;
+  for (TQuarnTableRow* r : *t->Rows())
+    for (TQuarnTableCell* c : *r) c->Paras()->GetParas(0)->SetPlainText(UString(1, UChar(u'a' + n++)));
+  doc.Para(u"after");
+  EXPECT_EQ(doc.Paras->GetPlainText(), u"before\r\na\r\nb\r\nc\r\nd\r\nafter\r\n");
+  EXPECT_TRUE(ModelInvariants(doc.Paras.get()));
+}
+
+TEST(ParaListsTest, ReadingOrderAndDirtyReportsCrossNestedTables) {
+  TestDoc doc;
+  doc.Para(u"top");
+  TQuarnTable* t = doc.Paras->AddTable(2, 1);
+  TQuarnTableCell* cell = t->Rows()->Items(0)->GetCells(1);
+  TQuarnTable* inner = cell->Paras()->AddTable(1, 2);
+  cell->Paras()->AppendPara(u"cell tail");
+  EXPECT_EQ(inner->Level(), 2);
+  EXPECT_EQ(t->NestedCount(), 1);
+  doc.Para(u"bottom");
+  EXPECT_TRUE(ModelInvariants(doc.Paras.get()));
+  TQuarnLogPara* deep = inner->Rows()->Items(1)->GetCells(0)->Paras()->GetParas(0);
+  EXPECT_EQ(deep->RootIndex(), 1);
+  EXPECT_EQ(deep->Paras()->Level(), 2);
+  EXPECT_EQ(deep->Paras()->RootParas(), doc.Paras.get());
+  doc.DirtyCount = 0;
+  deep->InsertText(u"x", 1);
+  EXPECT_GE(doc.DirtyCount, 1);
+  EXPECT_EQ(doc.LastDirty, deep);
+  TQuarnLogPara* last = doc.Paras->Last();
+  int steps = 0;
+  for (TQuarnLogPara* p = doc.Paras->First(); p; p = p->Next()) ++steps;
+  // top, the first cell, the second cell's own paragraph, two inner cells, its tail, bottom
+  EXPECT_EQ(steps, 7);
+  EXPECT_EQ(last->GetText(), u"bottom");
+  TQuarnLogPara* found = nullptr;
+  TQuarnCharRunBreak* mark = nullptr;
+  deep->Runs()->AddMarker(42);
+  EXPECT_TRUE(doc.Paras->FindMarker(0, 42, found, mark));
+  EXPECT_EQ(found, deep);
+  EXPECT_FALSE(doc.Paras->FindMarker(9, 42, found, mark));
+}
+
+TEST(ParaListsTest, AutomaticBulletsOfNewParagraphs) {
+  TestDoc doc;
+  doc.Styles->AddPara(u"ListParagraph");
+  TQuarnLogPara* a = doc.Para(u"a");
+  a->BeginBullet();
+  doc.Paras->SetAutoNumbering(anstBullet);
+  TQuarnLogPara* b = doc.Paras->AppendPara();
+  EXPECT_EQ(b->PAPX()->GetNumbering()->NumList(), a->PAPX()->GetNumbering()->NumList());
+  doc.Paras->SetAutoNumbering(anstNone);
+  b->PAPX()->SetIndentLeft(20);
+  TQuarnLogPara* c = doc.Paras->AppendPara();
+  EXPECT_EQ(c->PAPX()->GetNumbering(), nullptr);
+  EXPECT_EQ(c->PAPX()->GetIndentLeft(), 0);
+  doc.Paras->SetAutoNumbering(anstBullet);
+  TQuarnLogPara* d = doc.Paras->AppendPara();
+  ASSERT_NE(d->PAPX()->GetNumbering(), nullptr);
+  EXPECT_NE(d->PAPX()->GetNumbering()->NumList(), a->PAPX()->GetNumbering()->NumList());
+}
+
+// Endnote ranges follow endnote marks, footnote ranges footnote marks.
+TEST(ParaListsTest, NoteRangesFollowTheMarksOfTheirKind) {
+  for (bool endnotes : {false, true}) {
+    TestDoc doc;
+    doc.Para(u"lead");
+    TQuarnLogPara* m1 = doc.Para(u"first");
+    m1->Runs()->Insert(0, endnotes ? static_cast<TQuarnCharRun*>(new TQuarnCharRunFootnote(m1->Runs(), false, true))
+                                   : new TQuarnCharRunFootnote(m1->Runs(), false, false));
+    doc.Para(u"more");
+    TQuarnLogPara* other = doc.Para(u"other kind");
+    other->Runs()->Insert(0, new TQuarnCharRunFootnote(other->Runs(), false, !endnotes));
+    TQuarnLogPara* m2 = doc.Para(u"second");
+    m2->Runs()->Insert(0, new TQuarnCharRunFootnote(m2->Runs(), false, endnotes));
+    doc.Para(u"tail");
+    TQuarnFootnotesList list(endnotes);
+    TQuarnFootnoteItem* n1 = list.Add();
+    n1->SetFNotePara(m1);
+    n1->CalcLimits();
+    TQuarnFootnoteItem* n2 = list.Add();
+    n2->SetFNotePara(m2);
+    n2->CalcLimits();
+    EXPECT_EQ(n1->StartPara()->GetText(), u"lead");
+    EXPECT_EQ(n1->EndPara(), other) << "endnotes " << endnotes;
+    EXPECT_EQ(n2->StartPara(), m2);
+    EXPECT_EQ(n2->EndPara()->GetText(), u"tail");
+    list.Reindex();
+    EXPECT_EQ(n2->Index(), 1);
+    EXPECT_EQ(list.FirstPara()->GetText(), u"lead");
+    EXPECT_EQ(n2->PlainText(), u"secondtail");
+  }
+}
+
+TEST(ParaListsTest, ValidateFillsEveryListAndParagraph) {
+  TestDoc doc;
+  doc.Paras->AppendPara();
+  TQuarnTable* t = doc.Paras->AddTable();
+  t->AddRow()->AddCell();
+  EXPECT_FALSE(ModelInvariants(doc.Paras.get()));
+  doc.Paras->Validate();
+  EXPECT_TRUE(ModelInvariants(doc.Paras.get()));
+  TestDoc empty;
+  empty.Paras->Validate();
+  EXPECT_EQ(empty.Paras->Count(), 1);
+  EXPECT_TRUE(ModelInvariants(empty.Paras.get()));
+}
+
+TEST(ParaListsTest, ToggleAndRangeFormatting) {
+  TestDoc doc;
+  TQuarnLogPara* a = doc.Para(u"alpha");
+  TQuarnLogPara* b = doc.Para(u"beta");
+  TQuarnLogPos p1(a, 3), p2(b, 3);
+  doc.Paras->ToggleFormat(oqciBold, &p1, &p2);
+  EXPECT_EQ(RunsOf(a), u"al|pha|");
+  EXPECT_TRUE(a->CRLast()->CHPX()->GetBold());
+  EXPECT_TRUE(b->CRFirst()->CHPX()->GetBold());
+  TQuarnLogPos e1(a, a->EndOfParaPos()), e2(a, a->EndOfParaPos());
+  doc.Paras->FormatRange(doc.Bold(), &e1, &e2);
+  EXPECT_EQ(a->CRLast()->RawText(), u"");
+  EXPECT_TRUE(a->CRLast()->CHPX()->GetBold());
+  doc.Paras->CombineCharRuns();
+  EXPECT_TRUE(ModelInvariants(doc.Paras.get()));
+}
+
+}  // namespace
+}  // namespace quarn
