@@ -246,6 +246,13 @@ TEST(EncoderBadInput, OversizedFieldsAreReportedNotWrapped) {
   EXPECT_FALSE(s.Ok);
   EXPECT_EQ(s.Errors, std::vector<int>{4015});
   EXPECT_EQ(XLSPtgsTokenSize(s.Block.data(), static_cast<int32_t>(s.Block.size())), 3 + 2 * 65535);
+  // A megabyte of digits is a number beyond the double range; a megabyte of letters a name too
+  // long for its token.
+  test::Compiled digits = Compile(std::string(1000000, '9'));
+  EXPECT_EQ(digits.Errors, std::vector<int>{4017});
+  test::Compiled name = Compile(std::string(1000000, 'x'));
+  EXPECT_EQ(name.Errors, std::vector<int>{4015});
+  EXPECT_EQ(name.Block.size(), 4u + 2 * 65535);
   // More arguments than the one-byte count holds.
   std::string args = "SUM(1";
   for (int i = 0; i < 300; ++i) args += ",1";
