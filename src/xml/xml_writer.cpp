@@ -11,28 +11,6 @@ UString TKivStrStack::Pop() {
   return v;
 }
 
-namespace {
-
-inline void PutUtf8(std::string& out, uint32_t cp) {
-  if (cp < 0x80) {
-    out.push_back(static_cast<char>(cp));
-  } else if (cp < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else if (cp < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  }
-}
-
-}  // namespace
-
 void KivAppendEscaped(std::string& out, UStringView s, bool attributeValue) {
   out.reserve(out.size() + s.size() + s.size() / 8);
   for (size_t i = 0; i < s.size(); ++i) {
@@ -56,15 +34,15 @@ void KivAppendEscaped(std::string& out, UStringView s, bool attributeValue) {
     }
     if (c >= 0xD800 && c <= 0xDFFF) {
       if (c <= 0xDBFF && i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF) {
-        PutUtf8(out, 0x10000 + ((c - 0xD800) << 10) + (s[i + 1] - 0xDC00u));
+        AppendUtf8(out, 0x10000 + ((c - 0xD800) << 10) + (s[i + 1] - 0xDC00u));
         ++i;
       } else {
-        PutUtf8(out, 0xFFFD);
+        AppendUtf8(out, 0xFFFD);
       }
       continue;
     }
     if (c == 0xFFFE || c == 0xFFFF) continue;
-    PutUtf8(out, c);
+    AppendUtf8(out, c);
   }
 }
 
