@@ -103,17 +103,41 @@ void TValueStack::OpConcat() {
   --FStackPtr;
   TXLSFormulaValue& left = FStack[static_cast<size_t>(FStackPtr)];
   const TXLSFormulaValue& right = FStack[static_cast<size_t>(FStackPtr) + 1];
-  UString sa, sb;
-  const TXc12CellError ea = GetAsString(left, sa);
-  const TXc12CellError eb = GetAsString(right, sb);
+  // Plain texts are used where they lie and the left slot's text grows in place, so a chain of
+  // joins reuses the slot's buffer instead of building new strings.
+  const bool leftText = left.RefType == xfrtNone && left.ValType == xfvtString;
+  const bool rightText = right.RefType == xfrtNone && right.ValType == xfvtString;
+  TXc12CellError ea = errUnknown, eb = errUnknown;
+  if (!leftText) ea = GetAsString(left, FScratch1);
+  if (!rightText) eb = GetAsString(right, FScratch2);
   if (ea != errUnknown) return ::quarn::SetError(left, ea);
   if (eb != errUnknown) return ::quarn::SetError(left, eb);
+  if (!leftText) left.vStr.assign(FScratch1);
+  left.vStr.append(rightText ? right.vStr : FScratch2);
   left.Empty = false;
   left.RefType = xfrtNone;
   left.ValType = xfvtString;
-  left.vStr = std::move(sa);
-  left.vStr += sb;
 }
+
+namespace {
+
+// One comparison operand reduced to its kind and value.
+struct TCmpOperand {
+  TXLSFormulaValueType Kind = xfvtUnknown;
+  double Num = 0;
+  UStringView Str;
+};
+
+TCmpOperand CmpOperand(const TXLSFormulaValue& v) {
+  TCmpOperand o;
+  o.Kind = v.ValType;
+  if (v.ValType == xfvtFloat) o.Num = v.vFloat;
+  if (v.ValType == xfvtBoolean) o.Num = v.vBool() ? 1 : 0;
+  if (v.ValType == xfvtString) o.Str = v.vStr;
+  return o;
+}
+
+}  // namespace
 
 void TValueStack::OpBoolean(uint8_t AOperator) {
   if (FStackPtr - 1 < -1) throw Exception("Missing operand in expression");
@@ -121,38 +145,35 @@ void TValueStack::OpBoolean(uint8_t AOperator) {
   --FStackPtr;
   TXLSFormulaValue& left = FStack[static_cast<size_t>(FStackPtr)];
   const TXLSFormulaValue& right = FStack[static_cast<size_t>(FStackPtr) + 1];
-  TXLSFormulaValue a, b;
-  const TXc12CellError ea = Resolve(left, a);
-  const TXc12CellError eb = Resolve(right, b);
+  // Areas are reduced to the cell implicit intersection finds; other operands are read in place.
+  TXLSFormulaValue cellA, cellB;
+  const TXLSFormulaValue* pa = &left;
+  const TXLSFormulaValue* pb = &right;
+  TXc12CellError ea = errUnknown, eb = errUnknown;
+  if (left.RefType == xfrtArea) {
+    ea = Resolve(left, cellA);
+    pa = &cellA;
+  }
+  if (right.RefType == xfrtArea) {
+    eb = Resolve(right, cellB);
+    pb = &cellB;
+  }
   if (ea != errUnknown) return ::quarn::SetError(left, ea);
   if (eb != errUnknown) return ::quarn::SetError(left, eb);
-  if (a.ValType == xfvtError) return ::quarn::SetError(left, a.vErr());
-  if (b.ValType == xfvtError) return ::quarn::SetError(left, b.vErr());
+  if (pa->ValType == xfvtError) return ::quarn::SetError(left, pa->vErr());
+  if (pb->ValType == xfvtError) return ::quarn::SetError(left, pb->vErr());
 
+  TCmpOperand a = CmpOperand(*pa), b = CmpOperand(*pb);
   // An empty operand takes the blank value of the other's kind: 0, "" or FALSE.
-  TXLSFormulaValueType ka = a.ValType, kb = b.ValType;
-  if (ka == xfvtUnknown && kb != xfvtUnknown) {
-    ka = kb;
-    a.vFloat = 0;
-    a.vStr.clear();
-    a.SetBool(false);
-  } else if (kb == xfvtUnknown && ka != xfvtUnknown) {
-    kb = ka;
-    b.vFloat = 0;
-    b.vStr.clear();
-    b.SetBool(false);
-  }
+  if (a.Kind == xfvtUnknown) a.Kind = b.Kind;
+  if (b.Kind == xfvtUnknown) b.Kind = a.Kind;
   int cmp;
-  bool sameKind = ka == kb;
-  if (!sameKind) {
-    cmp = Cmp(KindRank(ka), KindRank(kb));
+  if (a.Kind != b.Kind) {
+    cmp = Cmp(KindRank(a.Kind), KindRank(b.Kind));
+  } else if (a.Kind == xfvtString) {
+    cmp = CompareTextAscii(a.Str, b.Str);
   } else {
-    switch (ka) {
-      case xfvtFloat: cmp = Cmp(a.vFloat, b.vFloat); break;
-      case xfvtBoolean: cmp = Cmp(a.vBool() ? 1 : 0, b.vBool() ? 1 : 0); break;
-      case xfvtString: cmp = CompareTextAscii(a.vStr, b.vStr); break;
-      default: cmp = 0; break;  // two empty operands are equal
-    }
+    cmp = Cmp(a.Num, b.Num);  // numbers, booleans, and two empty operands (equal)
   }
   bool r;
   switch (AOperator) {

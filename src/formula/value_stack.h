@@ -192,6 +192,9 @@ class TValueStack {
   std::vector<TXLSFormulaValue> FStack;
   std::unique_ptr<TValStackIterator> FIterator;
   const FormatSettings* FSettings = nullptr;  // not owned
+  // Reused text buffers of the operators.
+  UString FScratch1;
+  UString FScratch2;
 };
 
 }  // namespace quarn

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iterator>
+#include <random>
 
 #include "base/exception.h"
 #include "eval_test_util.h"
@@ -98,6 +100,32 @@ TEST_F(EvaluatorTest, MalformedByteCodeRaises) {
     } catch (const Exception&) {
     }
   }
+}
+
+TEST_F(EvaluatorTest, RandomByteCodeEitherEvaluatesOrRaises) {
+  // Blocks of exact size, so that a read past the end shows under the address sanitizer. Many
+  // start with a valid token so that the walk gets past the first byte.
+  static constexpr uint8_t ids[] = {xptgAdd, xptgConcat, xptgLT, xptgUMinus, xptgErr, xptgBool, xptgNum, xptgFunc,
+                                    xptgFuncVar, xptgRef, xptgArea, xptgInt, xptgStr, xptgWS, xptgRef1d,
+                                    xptgArea1d, xptgMissArg, xptgUserFunc, xptgUserName, xptgRef1dError};
+  std::mt19937 rng(12345);
+  Cells().SetFloat(0, 0, 1);
+  Cells().SetString(0, 1, u"t");
+  Eval.SetOnUserFunction([](const UString&, TXLSUserFuncData& AData) {
+    if (AData.ArgCount() > 0) AData.SetResultAsString(AData.GetAreaAsString(0, 0, 0));
+  });
+  int evaluated = 0;
+  for (int i = 0; i < 20000; ++i) {
+    std::vector<uint8_t> code(rng() % 24);
+    for (auto& b : code) b = static_cast<uint8_t>(rng() % 4 ? ids[rng() % std::size(ids)] : rng());
+    try {
+      Eval.Evaluate(0, 1, 1, code.data(), static_cast<int32_t>(code.size()));
+      ++evaluated;
+    } catch (const Exception&) {
+    }
+    ASSERT_EQ(Eval.Depth(), 0);
+  }
+  EXPECT_GT(evaluated, 0);
 }
 
 TEST_F(EvaluatorTest, ArgumentCountErrorsDropTheArgumentsAndGiveValue) {

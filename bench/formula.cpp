@@ -1,0 +1,132 @@
+// Throughput of the formula engine on a mix of 100,000 generated formulas: arithmetic, SUM over
+// areas, IF chains and text concatenation. Encoding (text to byte code) and evaluation (byte
+// code to value) are measured apart; evaluation also reports the heap allocations it makes per
+// formula, which should stay near zero once the value stack has grown.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "formula/encoder.h"
+#include "formula/evaluator.h"
+#include "formula/xc12_manager.h"
+#include "model/quarn_errors.h"
+
+namespace {
+std::atomic<int64_t> g_allocations{0};
+}  // namespace
+
+// Counting every allocation of the process; the benchmark reads the difference around the work.
+void* operator new(std::size_t n) {
+  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+using namespace quarn;
+
+constexpr int kFormulas = 100000;
+
+// A deterministic mix: a quarter of each kind, with varying constants and references.
+std::vector<UString> MakeFormulas() {
+  std::vector<UString> out;
+  out.reserve(kFormulas);
+  for (int i = 0; i < kFormulas; ++i) {
+    const int a = i % 97 + 1, r = i % 50 + 1;
+    std::string f;
+    switch (i % 4) {
+      case 0: f = std::to_string(a) + "+A" + std::to_string(r) + "*2.5-(B" + std::to_string(r) + "/4)^2"; break;
+      case 1: f = "SUM(A1:A" + std::to_string(r + 10) + ",B1:B" + std::to_string(r) + ")+" + std::to_string(a); break;
+      case 2:
+        f = "IF(A" + std::to_string(r) + ">" + std::to_string(a % 40) + ",IF(B" + std::to_string(r) + "<50,1,2),IF(" +
+            std::to_string(a) + "=3,3,4))";
+        break;
+      default: f = "\"Item \"&A" + std::to_string(r) + "&\" of \"&" + std::to_string(a) + "&\"-\"&(B1>5)"; break;
+    }
+    out.push_back(U(f));
+  }
+  return out;
+}
+
+struct Engine {
+  TXLSErrorManager Errors;
+  TXc12Manager Manager{&Errors};
+  TXLSFormulaEvaluator Eval{&Manager};
+  Engine() {
+    for (int r = 0; r < 100; ++r) {
+      Manager.Cells().SetFloat(0, r, r * 1.5);
+      Manager.Cells().SetFloat(1, r, 100 - r);
+    }
+  }
+};
+
+void BM_EncodeMix(benchmark::State& state) {
+  const std::vector<UString> formulas = MakeFormulas();
+  Engine e;
+  TXLSPtgsBlock block;
+  for (auto _ : state) {
+    for (const UString& f : formulas) {
+      XLSEncodeFormula(&e.Manager, f, block, true);
+      benchmark::DoNotOptimize(block.data());
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * kFormulas);
+}
+BENCHMARK(BM_EncodeMix)->Unit(benchmark::kMillisecond);
+
+void BM_EvaluateMix(benchmark::State& state) {
+  const std::vector<UString> formulas = MakeFormulas();
+  Engine e;
+  std::vector<TXLSPtgsBlock> code(formulas.size());
+  for (size_t i = 0; i < formulas.size(); ++i) XLSEncodeFormula(&e.Manager, formulas[i], code[i], true);
+  TXLSFormulaValue v;
+  for (const auto& c : code) v = e.Eval.Evaluate(0, 5, 5, c);  // warm the stack's slots
+  int64_t allocations = 0;
+  for (auto _ : state) {
+    const int64_t before = g_allocations.load(std::memory_order_relaxed);
+    for (const auto& c : code) {
+      v = e.Eval.Evaluate(0, 5, 5, c);
+      benchmark::DoNotOptimize(v.vFloat);
+    }
+    allocations += g_allocations.load(std::memory_order_relaxed) - before;
+  }
+  state.SetItemsProcessed(state.iterations() * kFormulas);
+  state.counters["allocs_per_formula"] =
+      static_cast<double>(allocations) / static_cast<double>(state.iterations() * kFormulas);
+}
+BENCHMARK(BM_EvaluateMix)->Unit(benchmark::kMillisecond);
+
+// One kind at a time, to see where the evaluation time goes.
+void BM_EvaluateKind(benchmark::State& state) {
+  const std::vector<UString> all = MakeFormulas();
+  Engine e;
+  std::vector<TXLSPtgsBlock> code;
+  for (size_t i = static_cast<size_t>(state.range(0)); i < all.size(); i += 4) {
+    code.emplace_back();
+    XLSEncodeFormula(&e.Manager, all[i], code.back(), true);
+  }
+  TXLSFormulaValue v;
+  for (const auto& c : code) v = e.Eval.Evaluate(0, 5, 5, c);
+  int64_t allocations = 0;
+  for (auto _ : state) {
+    const int64_t before = g_allocations.load(std::memory_order_relaxed);
+    for (const auto& c : code) {
+      v = e.Eval.Evaluate(0, 5, 5, c);
+      benchmark::DoNotOptimize(v.vFloat);
+    }
+    allocations += g_allocations.load(std::memory_order_relaxed) - before;
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(code.size()));
+  state.counters["allocs_per_formula"] =
+      static_cast<double>(allocations) / static_cast<double>(state.iterations() * static_cast<int64_t>(code.size()));
+}
+BENCHMARK(BM_EvaluateKind)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+
+}  // namespace
