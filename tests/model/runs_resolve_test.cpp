@@ -1,0 +1,153 @@
+// Resolved font and paragraph data: defaults, the order of the levels, colours, sub- and
+// superscript, borders and damaged style chains.
+#include <gtest/gtest.h>
+
+#include "runs_fixture.h"
+
+namespace quarn {
+namespace {
+
+using testing_support::TestDoc;
+
+TEST(RunsResolveTest, DefaultsAndVisibleColours) {
+  TQuarnFontData f;
+  EXPECT_EQ(f.Name(), u"Times New Roman");
+  EXPECT_EQ(f.Size(), 12.0);
+  EXPECT_EQ(f.Color(), 0u);
+  EXPECT_EQ(f.HighlightColor(), 0xFF000000u);
+  EXPECT_EQ(f.SubSuperscript(), oqcssNone);
+  EXPECT_EQ(f.SubsSuperOffs(), 0.0);
+  f.SetColor(0xFF000000u);
+  EXPECT_EQ(f.VisibleColor(), 0u);
+  TQuarnParaData p;
+  p.SetColor(0xFF000000u);
+  EXPECT_EQ(p.VisibleColor(), 0xFFFFFFu);
+  EXPECT_EQ(G_FontDataLineNum()->Name(), u"Helvetica");
+  EXPECT_EQ(G_FontDataLineNum()->Size(), 8.0);
+  FinalizeFontDataLineNum();
+}
+
+// A colour set by the paragraph style stays when the run's own list sets only bold.
+TEST(RunsResolveTest, ColourCarriesAcrossLevels) {
+  TestDoc doc;
+  TQuarnParaStyle* red = doc.Styles->AddPara(u"Red");
+  red->CHPX()->SetColor(0xFF0000);
+  TQuarnLogPara* p = doc.Para(u"x");
+  p->PAPX()->SetStyle(red);
+  p->CRFirst()->AddCHPX()->SetBold(true);
+  TQuarnFontDataDoc f;
+  p->CRFirst()->SetupFontData(&f, p->PAPX());
+  EXPECT_TRUE(f.Bold());
+  EXPECT_EQ(f.Color(), 0xFF0000u);
+  p->CRFirst()->CHPX()->SetColor(0x00FF00);
+  p->CRFirst()->SetupFontData(&f, p->PAPX());
+  EXPECT_EQ(f.Color(), 0x00FF00u);
+}
+
+TEST(RunsResolveTest, HighlightAndStyleChainOrder) {
+  TestDoc doc;
+  TQuarnCharStyle* base = doc.Styles->AddChar(u"Base");
+  base->CHPX()->SetSize(20);
+  base->CHPX()->SetItalic(true);
+  TQuarnCharStyle* derived = doc.Styles->AddChar(u"Derived");
+  derived->SetBasedOn(base);
+  derived->CHPX()->SetSize(14);
+  TQuarnCHPX own(doc.Styles->MasterCHP());
+  own.SetStyle(derived);
+  own.SetHighlightColor(ahcNone);
+  TQuarnFontDataDoc f;
+  f.Apply(doc.Styles->MasterCHP());
+  f.Apply(&own);
+  EXPECT_EQ(f.Size(), 14.0);
+  EXPECT_TRUE(f.Italic());
+  EXPECT_EQ(f.HighlightColor(), 0xFF000000u);
+  own.SetSize(9);
+  f.Apply(doc.Styles->MasterCHP());
+  f.Apply(&own);
+  EXPECT_EQ(f.Size(), 9.0);
+}
+
+// A superscript set early is reduced once, however many levels follow.
+TEST(RunsResolveTest, SuperscriptShrinksOnce) {
+  TestDoc doc;
+  TQuarnCHPX mark(doc.Styles->MasterCHP());
+  mark.SetSize(10);
+  mark.SetSubSuperscript(oqcssSuperscript);
+  TQuarnCHPX run(doc.Styles->MasterCHP());
+  run.SetBold(true);
+  TQuarnFontDataDoc f;
+  f.Apply(doc.Styles->MasterCHP());
+  f.Apply(&mark);
+  f.Apply(&run);
+  f.Apply(&run);
+  EXPECT_DOUBLE_EQ(f.Size(), 8.0);
+  EXPECT_DOUBLE_EQ(f.SubsSuperOffs(), -3.0);
+  EXPECT_EQ(f.SubSuperscript(), oqcssSuperscript);
+  run.SetSubSuperscript(oqcssSubscript);
+  f.Apply(&run);
+  EXPECT_DOUBLE_EQ(f.SubsSuperOffs(), 2.0);
+  run.SetSubSuperscript(oqcssNone);
+  f.Apply(&run);
+  EXPECT_DOUBLE_EQ(f.Size(), 10.0);
+  EXPECT_DOUBLE_EQ(f.SubsSuperOffs(), 0.0);
+}
+
+TEST(RunsResolveTest, LoopingStyleChainsEnd) {
+  TestDoc doc;
+  TQuarnCharStyle* a = doc.Styles->AddChar(u"A");
+  TQuarnCharStyle* b = doc.Styles->AddChar(u"B");
+  a->SetBasedOn(b);
+  b->SetBasedOn(a);
+  a->CHPX()->SetBold(true);
+  TQuarnFontDataDoc f;
+  f.Apply(doc.Styles->MasterCHP());
+  f.Apply(static_cast<const TQuarnStyle*>(a));
+  EXPECT_TRUE(f.Bold());
+  TQuarnParaStyle* pa = doc.Styles->AddPara(u"PA");
+  pa->SetBasedOn(pa);
+  pa->PAPX()->SetIndentLeft(7);
+  TQuarnParaData d;
+  d.Apply(static_cast<const TQuarnStyle*>(pa));
+  EXPECT_EQ(d.IndentLeft(), 7.0);
+}
+
+TEST(RunsResolveTest, ParagraphDataColourAndBorders) {
+  TestDoc doc;
+  doc.Styles->MasterPAP()->SetColor(0xFF000000u);
+  TQuarnParaData d;
+  d.Reset(doc.Styles->MasterPAP());
+  EXPECT_EQ(d.Color(), 0xFF000000u);
+  TQuarnPAPX x(doc.Styles->MasterPAP());
+  x.SetIndentLeft(5);
+  TQuarnDocPropBorder* left = x.AddBorderLeft();
+  left->SetWidth(2);
+  left->SetSpace(3);
+  d.Apply(&x);
+  EXPECT_EQ(d.Color(), 0xFFFFFFu);
+  EXPECT_EQ(d.IndentLeft(), 5.0);
+  EXPECT_TRUE(d.HasBorders());
+  EXPECT_EQ(d.MargHoriz(), 5.0);
+  d.Reset(doc.Styles->MasterPAP());
+  EXPECT_FALSE(d.HasBorders());
+  EXPECT_EQ(d.MargHoriz(), 0.0);
+}
+
+TEST(RunsResolveTest, ParagraphSetupInACellAndWithNumbering) {
+  TestDoc doc;
+  doc.Styles->MasterPAP()->SetSpaceAfter(8);
+  TQuarnTable* t = doc.Paras->AddTable(1, 1);
+  TQuarnLogPara* p = t->Rows()->Items(0)->GetCells(0)->Paras()->GetParas(0);
+  TQuarnParaData d;
+  p->SetupParaData(&d);
+  EXPECT_EQ(d.SpaceAfter(), 0.0);
+  TQuarnLogPara* q = doc.Para(u"item");
+  q->BeginBullet();
+  q->PAPX()->GetNumbering()->PAPX()->SetIndentLeft(36);
+  q->PAPX()->SetIndentLeft(10);
+  q->SetupParaData(&d);
+  EXPECT_EQ(d.SpaceAfter(), 8.0);
+  EXPECT_EQ(d.IndentLeft(), 36.0);
+}
+
+}  // namespace
+}  // namespace quarn
