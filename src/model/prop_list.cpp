@@ -533,56 +533,38 @@ void TQuarnPropList::AssignItems(const TQuarnPropList* AList, TQuarnStyles* ASty
   AfterChanged();
 }
 
+void TQuarnPropList::CopyValueFrom(const TQuarnPropList* AList, const TQuarnPropItem& src) {
+  switch (AList->KindOf(src.Id)) {
+    case oqcitBoolean:
+      SetAsBoolean(src.Id, src.ValBool);
+      break;
+    case oqcitInteger:
+      SetAsInteger(src.Id, src.ValInt);
+      break;
+    case oqcitFloat:
+      SetAsFloat(src.Id, src.ValFloat);
+      break;
+    case oqcitString:
+      SetAsString(src.Id, UStringView(src.PData ? src.PData : u"", static_cast<size_t>(src.ValInt)));
+      break;
+    case oqcitObject:
+      SetAsObject(src.Id, src.ValObj);
+      break;
+    default:
+      break;
+  }
+}
+
 void TQuarnPropList::Inherit(const TQuarnPropList* AList) {
   if (!AList || AList == this) return;
-  for (const TQuarnPropItem& src : AList->FItems) {
-    if (Find(src.Id) >= 0) continue;
-    switch (AList->KindOf(src.Id)) {
-      case oqcitBoolean:
-        AddBoolean(src.Id, src.ValBool);
-        break;
-      case oqcitInteger:
-        AddInteger(src.Id, src.ValInt);
-        break;
-      case oqcitFloat:
-        AddFloat(src.Id, src.ValFloat);
-        break;
-      case oqcitString:
-        AddString(src.Id, UStringView(src.PData ? src.PData : u"", static_cast<size_t>(src.ValInt)));
-        break;
-      case oqcitObject:
-        AddObject(src.Id, src.ValObj);
-        break;
-      default:
-        break;
-    }
-  }
+  for (const TQuarnPropItem& src : AList->FItems)
+    if (Find(src.Id) < 0) CopyValueFrom(AList, src);
   AfterChanged();
 }
 
 void TQuarnPropList::Merge(const TQuarnPropList* AList) {
   if (!AList || AList == this) return;
-  for (const TQuarnPropItem& src : AList->FItems) {
-    switch (AList->KindOf(src.Id)) {
-      case oqcitBoolean:
-        SetAsBoolean(src.Id, src.ValBool);
-        break;
-      case oqcitInteger:
-        SetAsInteger(src.Id, src.ValInt);
-        break;
-      case oqcitFloat:
-        SetAsFloat(src.Id, src.ValFloat);
-        break;
-      case oqcitString:
-        SetAsString(src.Id, UStringView(src.PData ? src.PData : u"", static_cast<size_t>(src.ValInt)));
-        break;
-      case oqcitObject:
-        SetAsObject(src.Id, src.ValObj);
-        break;
-      default:
-        break;
-    }
-  }
+  for (const TQuarnPropItem& src : AList->FItems) CopyValueFrom(AList, src);
   AfterChanged();
 }
 

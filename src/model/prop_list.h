@@ -290,6 +290,8 @@ class TQuarnPropList {
 
  protected:
   TQuarnPropItem& ItemAt(int32_t AIndex);
+  // Sets this list's item to the value of an item of AList (kinds that are not plain values are skipped).
+  void CopyValueFrom(const TQuarnPropList* AList, const TQuarnPropItem& src);
   // Index where a new item with this id goes (after existing items with the same id).
   int32_t InsertItem(const TQuarnPropItem& AItem);
   // Frees what the item owns (string buffer, and owned object when freeObj is set).
