@@ -186,6 +186,22 @@ TEST(Encoder, StopOnErrorOffRaisesForUnhandledTokens) {
   }
 }
 
+TEST(Encoder, PendingSpaceIsWrittenBeforeTheNextToken) {
+  // A space token that the post-check left as it is travels as an attribute of the token built
+  // next and is written in front of it.
+  TXLSErrorManager errors;
+  TXc12Manager manager(&errors);
+  TXLSTokenList list;
+  list.AddConstNumber(2, 1, 1);
+  list.Add(xttOpPlus, 2);
+  list.AddSpace(3, false, 3, 5);
+  list.AddConstNumber(1, 6, 6);
+  TXLSFormulaEncoder encoder(&manager);
+  TXLSPtgsBlock b;
+  EXPECT_EQ(encoder.Encode(list, b, 0, 0, 0), 13);
+  EXPECT_EQ(XLSPtgsToText(b), "89:2 A0:3 89:1 03");
+}
+
 TEST(Encoder, PrecheckTableItems) {
   TXLSErrorManager errors;
   TXc12Manager manager(&errors);
