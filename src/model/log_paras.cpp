@@ -381,7 +381,8 @@ TQuarnTable* TQuarnLogParas::AddTable(int32_t ACols, int32_t ARows) {
   TQuarnTable* t = AddTable();
   TQuarnStyles* st = FRootManager ? FRootManager->Styles() : nullptr;
   if (st) t->TAPX()->SetStyle(static_cast<TQuarnTableStyle*>(st->FindByName(u"TableGrid", astTable)));
-  t->AddRows(ACols, ARows);
+  // The cells get their empty paragraph here, so the new table is ready for positions.
+  t->SetDimension(ACols, ARows);
   return t;
 }
 
@@ -409,7 +410,10 @@ void TQuarnLogParas::SnatchParas(TQuarnLogParas* AParas) {
   AParas->BeginUpdate();
   while (!AParas->Empty()) {
     TQuarnLogParaItem* it = AParas->ExtractAt(0);
-    it->SetParas(this);
+    if (it->Type_() == alptTable)
+      static_cast<TQuarnTable*>(it)->SetParent(this);
+    else
+      it->SetParas(this);
     if (it->Type_() == alptPara) static_cast<TQuarnLogPara*>(it)->SetIterator(FIterator);
     IndexObjectList::Add(it);
   }

@@ -35,6 +35,16 @@ inline void CheckRuns(const TQuarnLogPara* APara, std::ostringstream& AErr) {
   if (APara->EndOfParaPos() != (runs->Empty() ? 0 : pos)) AErr << "end position disagrees with the runs; ";
 }
 
+// Tables inside the cells of ATable at any depth.
+inline int32_t CountNested(const TQuarnTable* ATable) {
+  int32_t n = 0;
+  for (const TQuarnTableRow* row : *ATable->Rows())
+    for (const TQuarnTableCell* cell : *row)
+      for (const TQuarnLogParaItem* it : *cell->Paras())
+        if (it->Type_() == alptTable) n += 1 + CountNested(static_cast<const TQuarnTable*>(it));
+  return n;
+}
+
 inline void CheckList(const TQuarnLogParas* AParas, bool AValidated, std::vector<const TQuarnLogPara*>& AOrder,
                       std::ostringstream& AErr) {
   if (AValidated && AParas->Empty()) AErr << "an empty list after Validate; ";
@@ -50,6 +60,8 @@ inline void CheckList(const TQuarnLogParas* AParas, bool AValidated, std::vector
       AOrder.push_back(p);
     } else {
       auto* t = static_cast<const TQuarnTable*>(it);
+      if (t->Level() != AParas->Level() + 1) AErr << "table " << i << " has level " << t->Level() << "; ";
+      if (t->NestedCount() != detail::CountNested(t)) AErr << "table " << i << " miscounts its nested tables; ";
       for (int32_t r = 0; r < t->Rows()->Count(); ++r) {
         const TQuarnTableRow* row = t->Rows()->Items(r);
         if (row->Index() != r || row->Table() != t) AErr << "row " << r << " is misnumbered or foreign; ";
@@ -59,7 +71,11 @@ inline void CheckList(const TQuarnLogParas* AParas, bool AValidated, std::vector
           if (cell->Paras()->Cell() != cell || cell->Paras()->Iterator() != cell)
             AErr << "cell " << c << " list does not point back; ";
           if (cell->Paras()->RootManager() != AParas->RootManager()) AErr << "cell list has other root data; ";
-          CheckList(cell->Paras(), AValidated, AOrder, AErr);
+          if (cell->Table() != t || cell->Paras()->Level() != AParas->Level() + 1)
+            AErr << "cell " << c << " has a foreign table or level; ";
+          // Reading order passes over cells covered by a vertical merge.
+          std::vector<const TQuarnLogPara*> hidden;
+          CheckList(cell->Paras(), AValidated, cell->GetMerged() ? hidden : AOrder, AErr);
         }
       }
     }

@@ -1,0 +1,503 @@
+// Tables: building, merging, row and column editing, widths, heights, borders, hit tests,
+// reading order across merged and nested cells, and nesting counts.
+#include <gtest/gtest.h>
+
+#include "base/exception.h"
+#include "model/log_pos.h"
+#include "model/revision_data.h"
+#include "model/tap.h"
+#include "tables_fixture.h"
+
+namespace quarn {
+namespace {
+
+using testing_support::ModelInvariants;
+using testing_support::TableDoc;
+using testing_support::TestDoc;
+
+TEST(TablesTest, AddRowClampsTheCellCountAndSplitsTheWidth) {
+  struct Case {
+    int32_t Asked, Made;
+  } cases[] = {{0, 1}, {-5, 1}, {1, 1}, {63, 63}, {64, 63}, {1000, 63}};
+  for (const Case& c : cases) {
+    TestDoc d;
+    TQuarnTable* t = d.Paras->AddTable();
+    const double width = t->PixWidth();  // no rows yet: the section's client width
+    EXPECT_GT(width, 0);
+    TQuarnTableRow* row = t->AddRow(c.Asked);
+    ASSERT_EQ(row->Count(), c.Made) << c.Asked;
+    for (TQuarnTableCell* cell : *row) {
+      EXPECT_DOUBLE_EQ(cell->GetWidth(), width / c.Made);
+      EXPECT_EQ(cell->Props()->WidthType(), atwtPoints);
+      EXPECT_TRUE(cell->Paras()->Empty());
+    }
+    EXPECT_NEAR(t->PixWidth(), width, 1e-9);
+    EXPECT_TRUE(ModelInvariants(d.Paras.get(), false));
+  }
+}
+
+TEST(TablesTest, AddTableChecksItsSizeAndGivesEveryCellAParagraph) {
+  TestDoc d;
+  EXPECT_EQ(d.Paras->AddTable(64, 1), nullptr);
+  EXPECT_EQ(d.Paras->AddTable(1, 0), nullptr);
+  EXPECT_EQ(d.Paras->Count(), 0);
+  TQuarnTable* t = d.Paras->AddTable(3, 2);
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->Count(), 2);
+  EXPECT_EQ(t->MaxCells(), 3);
+  EXPECT_FALSE(t->Empty());
+  EXPECT_EQ(t->Level(), 1);
+  for (TQuarnTableRow* r : *t->Rows())
+    for (TQuarnTableCell* c : *r) EXPECT_NE(c->FirstPara(), nullptr);
+  t->AddRows(2, -3);  // clamped to no rows
+  EXPECT_EQ(t->Count(), 2);
+  EXPECT_TRUE(ModelInvariants(d.Paras.get()));
+  t->AddRow();
+  EXPECT_TRUE(t->Empty());  // a row without cells
+}
+
+TEST(TablesTest, MergingATwoByTwoBlockKeepsContentInRowOrder) {
+  TableDoc d(2, 2);
+  const double w = d.T->GetRows(0)->GetWidth();
+  d.T->MergeCells(0, 0, 1, 1);
+  ASSERT_EQ(d.T->GetRows(0)->Count(), 1);
+  ASSERT_EQ(d.T->GetRows(1)->Count(), 1);
+  TQuarnTableCell* top = d.Cell(0, 0);
+  TQuarnTableCell* bottom = d.Cell(0, 1);
+  EXPECT_EQ(top->GridSpan(), 2);
+  EXPECT_EQ(bottom->GridSpan(), 2);
+  EXPECT_EQ(TableDoc::CellText(top), u"r0c0/r0c1/r1c0/r1c1");
+  EXPECT_TRUE(top->GetMergedRoot());
+  EXPECT_FALSE(top->GetMerged());
+  EXPECT_TRUE(bottom->GetMerged());
+  EXPECT_TRUE(bottom->GetMergedLast());
+  ASSERT_EQ(bottom->Paras()->Count(), 1);
+  EXPECT_TRUE(bottom->Paras()->GetParas(0)->Empty());
+  EXPECT_DOUBLE_EQ(top->GetWidth(), w);
+  EXPECT_EQ(top->CalcRowSpan(), 2);
+  EXPECT_EQ(bottom->CalcRowSpan(), 1);
+  d.T->GetRows(0)->SetHeight(10);
+  d.T->GetRows(1)->SetAHeight(15);
+  EXPECT_DOUBLE_EQ(top->GetHeight(), 25);
+  EXPECT_TRUE(ModelInvariants(d.Paras.get()));
+}
+
+TEST(TablesTest, MergingThreeCellsOfARowKeepsTheirOrder) {
+  TableDoc d(4, 1);
+  d.Cell(1, 0)->SetWidth(10);
+  d.Cell(2, 0)->SetWidth(20);
+  d.Cell(3, 0)->SetWidth(30);
+  d.T->GetRows(0)->MergeCells(1, 3);
+  ASSERT_EQ(d.T->GetRows(0)->Count(), 2);
+  TQuarnTableCell* m = d.Cell(1, 0);
+  EXPECT_EQ(TableDoc::CellText(m), u"r0c1/r0c2/r0c3");
+  EXPECT_DOUBLE_EQ(m->GetWidth(), 60);
+  EXPECT_EQ(m->GridSpan(), 3);
+  d.T->GetRows(0)->MergeCells(1, 1);  // nothing to merge
+  d.T->GetRows(0)->MergeCells(5, 9);  // clamped to the last cell: nothing either
+  EXPECT_EQ(d.T->GetRows(0)->Count(), 2);
+  EXPECT_TRUE(ModelInvariants(d.Paras.get()));
+}
+
+TEST(TablesTest, MergingCarriesNestedTablesAndTheirCounts) {
+  TableDoc d(2, 1);
+  TQuarnTable* inner = TableDoc::Nest(d.Cell(1, 0), 1, 1);
+  TableDoc::Nest(inner->GetRows(0)->Items(0), 1, 1);
+  EXPECT_EQ(d.T->NestedCount(), 2);
+  EXPECT_EQ(inner->NestedCount(), 1);
+  d.T->MergeCells(0, 0, 1, 0);
+  EXPECT_EQ(TableDoc::CellText(d.Cell(0, 0)), u"r0c0/r0c1/<table>");
+  EXPECT_EQ(inner->ParentCell(), d.Cell(0, 0));
+  EXPECT_EQ(d.T->NestedCount(), 2);
+  EXPECT_TRUE(ModelInvariants(d.Paras.get()));
+}
+
+TEST(TablesTest, InsertedColumnsKeepTheRowWidth) {
+  for (bool left : {true, false}) {
+    TableDoc d(2, 2);
+    d.Cell(0, 0)->SetWidth(100);
+    d.Cell(1, 0)->SetWidth(300);
+    TQuarnTableCell* at = left ? d.Cell(0, 0) : d.Cell(1, 0);
+    d.T->InsertCol(at, left);
+    TQuarnTableRow* row = d.T->GetRows(0);
+    ASSERT_EQ(row->Count(), 3);
+    EXPECT_NEAR(row->GetWidth(), 400, 1e-9) << left;
+    // The new cell is a copy of its neighbour: one empty paragraph, the neighbour's width share.
+    TQuarnTableCell* fresh = left ? row->Items(0) : row->Items(2);
+    EXPECT_EQ(TableDoc::CellText(fresh), u"");
+    EXPECT_EQ(TableDoc::CellText(row->Items(1)), left ? u"r0c0" : u"r0c1");
+    EXPECT_EQ(d.T->GetRows(1)->Count(), 3);
+    EXPECT_TRUE(ModelInvariants(d.Paras.get()));
+  }
+}
+
+TEST(TablesTest, DeletedColumnsKeepTheRowWidthOnRequest) {
+  TableDoc d(3, 1);
+  d.Cell(0, 0)->SetWidth(100);
+  d.Cell(1, 0)->SetWidth(100);
+  d.Cell(2, 0)->SetWidth(200);
+  d.T->DeleteCol(d.Cell(2, 0), true);
+  ASSERT_EQ(d.T->GetRows(0)->Count(), 2);
+  EXPECT_DOUBLE_EQ(d.Cell(0, 0)->GetWidth(), 200);
+  EXPECT_DOUBLE_EQ(d.Cell(1, 0)->GetWidth(), 200);
+  d.T->DeleteCol(7, 0, false);  // beyond the row: its last cell goes, widths stay
+  ASSERT_EQ(d.T->GetRows(0)->Count(), 1);
+  EXPECT_DOUBLE_EQ(d.Cell(0, 0)->GetWidth(), 200);
+  EXPECT_TRUE(ModelInvariants(d.Paras.get()));
+}
+
+TEST(TablesTest, WidthRescalingLeavesZeroWidthRowsAlone) {
+  // Auto-width tables from files have cells of width 0: nothing may become NaN or infinite.
+  TableDoc d(3, 1);
+  for (TQuarnTableCell* c : *d.T->GetRows(0)) c->SetWidth(0);
+  d.T->InsertCol(d.Cell(0, 0), false);
+  d.T->SetWidth(500);
+  d.T->DeleteCol(d.Cell(0, 0), true);
+  for (TQuarnTableCell* c : *d.T->GetRows(0)) EXPECT_EQ(c->GetWidth(), 0);
+  // A single cell deleted with the size kept: the row only has that one cell's width.
+  TableDoc e(2, 1);
+  e.Cell(0, 0)->SetWidth(0);
+  e.Cell(1, 0)->SetWidth(50);
+  e.T->DeleteCol(e.Cell(1, 0), true);
+  EXPECT_EQ(e.Cell(0, 0)->GetWidth(), 0);
+}
+
+TEST(TablesTest, SetWidthScalesEveryRowToTheWidth) {
+  TableDoc d(2, 2);
+  d.Cell(0, 0)->SetWidth(100);
+  d.Cell(1, 0)->SetWidth(300);
+  d.Cell(0, 1)->SetWidth(50);
+  d.Cell(1, 1)->SetWidth(50);
+  d.T->SetWidth(200);
+  EXPECT_DOUBLE_EQ(d.Cell(0, 0)->GetWidth(), 50);
+  EXPECT_DOUBLE_EQ(d.Cell(1, 0)->GetWidth(), 150);
+  EXPECT_DOUBLE_EQ(d.T->GetRows(1)->GetWidth(), 200);
+  EXPECT_EQ(d.T->GetColWidth(0), 0);  // callers keep their own column widths
+  d.T->SetColWidth(1, 70);
+  EXPECT_DOUBLE_EQ(d.Cell(1, 1)->GetWidth(), 70);
+  d.T->SetWidthPercent(0.5);
+  EXPECT_DOUBLE_EQ(d.Cell(1, 1)->GetWidth(), 35);
+  d.T->AutoSizeColumns();
+  EXPECT_EQ(d.Cell(1, 1)->Props()->WidthType(), atwtAuto);
+}
+
+TEST(TablesTest, RowHeightsTakeTheLargerOfFileAndLayout) {
+  TableDoc d(1, 2);
+  TQuarnTableRow* r = d.T->GetRows(0);
+  r->SetAHeight(20);
+  r->SetHeight(35);
+  EXPECT_DOUBLE_EQ(r->GetHeight(), 35);
+  d.T->SetHeightPercent(0.5);
+  EXPECT_DOUBLE_EQ(r->AHeight(), 17.5);
+  d.T->GetRows(1)->SetAHeight(10);
+  EXPECT_DOUBLE_EQ(d.T->PixHeight(), 35 + 10);
+  // InsertRow copies the height and the shape of the row.
+  TQuarnTableRow* n = d.T->InsertRow(d.Cell(0, 0), true);
+  EXPECT_EQ(n->Index(), 0);
+  EXPECT_DOUBLE_EQ(n->Height(), 35);
+  EXPECT_EQ(n->Count(), 1);
+  EXPECT_TRUE(ModelInvariants(d.Paras.get()));
+}
+
+TEST(TablesTest, CalculatedWidthByWidthType) {
+  TableDoc d(2, 1);
+  d.Cell(0, 0)->SetWidth(100);
+  d.Cell(1, 0)->SetWidth(200);
+  TQuarnTAPX* tapx = d.T->TAPX();
+  tapx->SetCellMargLeft(5);
+  tapx->SetCellMargRight(5);
+  EXPECT_DOUBLE_EQ(d.T->CalculatedWidth(), 290);  // auto: widest row less the margins
+  tapx->SetWidthType(atwtPoints);
+  tapx->SetWidth(500);
+  EXPECT_DOUBLE_EQ(d.T->CalculatedWidth(), 490);
+  tapx->SetWidthType(atwtPercent);
+  tapx->SetWidth(0.5);
+  EXPECT_DOUBLE_EQ(d.T->CalculatedWidth(), 400);  // no parent-width event
+  d.T->SetParentWidth([] { return 600.0; });
+  EXPECT_DOUBLE_EQ(d.T->CalculatedWidth(), 300);
+  d.Cell(1, 0)->SetPcWidth(0.5);
+  EXPECT_DOUBLE_EQ(d.Cell(1, 0)->GetWidth(), 150);
+  EXPECT_DOUBLE_EQ(d.Cell(1, 0)->GetPcWidth(), 0.5);
+  EXPECT_DOUBLE_EQ(d.Cell(1, 0)->GetLeft(), 100);
+  d.Cell(1, 0)->SetPcWidth(3);
+  EXPECT_DOUBLE_EQ(d.Cell(1, 0)->GetPcWidth(), 1);
+  // A percent cell of an auto-width table: the table's width does not ask for itself.
+  tapx->SetWidthType(atwtAuto);
+  d.Cell(1, 0)->SetPcWidth(0.5);
+  EXPECT_DOUBLE_EQ(d.T->CalculatedWidth(), 90);
+  d.T->SetMaxWidth(60);
+  EXPECT_DOUBLE_EQ(d.Cell(0, 0)->GetWidth(), 60);
+}
+
+TEST(TablesTest, RowHitTestsUseThePixelEdges) {
+  TableDoc d(2, 2);
+  for (int32_t r = 0; r < 2; ++r) {
+    d.T->GetRows(r)->SetPixY1(100 + 20 * r);
+    d.T->GetRows(r)->SetPixY2(120 + 20 * r);
+    d.Cell(0, r)->SetPixX1(10);
+    d.Cell(0, r)->SetPixX2(60);
+    d.Cell(1, r)->SetPixX1(60);
+    d.Cell(1, r)->SetPixX2(160);
+  }
+  struct Case {
+    int32_t Row;
+    double X, Y;
+    TQuarnMouseCellHit Hit;
+    int32_t Cell;
+  } cases[] = {
+      {0, 8, 110, amchLeftEdge, 0},    {0, 62, 110, amchRightEdge, 0},  {0, 157, 110, amchRightEdge, 1},
+      {0, 100, 96, amchTopEdge, 1},    {1, 100, 121, amchInside, 1},    {1, 100, 138, amchBottomEdge, 1},
+      {0, 30, 110, amchInside, 0},     {0, 200, 110, amchNone, 1},
+  };
+  for (const Case& c : cases) {
+    TQuarnTableCell* cell = nullptr;
+    EXPECT_EQ(d.T->GetRows(c.Row)->Hit(c.X, c.Y, cell), c.Hit) << c.X << "," << c.Y;
+    EXPECT_EQ(cell, d.Cell(c.Cell, c.Row)) << c.X << "," << c.Y;
+  }
+  EXPECT_EQ(d.T->Hit(105, 0, 1), d.T->GetRows(0));
+  EXPECT_EQ(d.T->Hit(122, 0, 1), d.T->GetRows(0));  // within 3 pixels below the edge
+  EXPECT_EQ(d.T->Hit(125, 0, 1), d.T->GetRows(1));
+  EXPECT_EQ(d.T->Hit(150, 0, 1), nullptr);
+  EXPECT_EQ(d.T->Hit(50, 0, 1), nullptr);
+  EXPECT_EQ(d.T->Hit(100, 130, 0, 1), d.Cell(1, 1)->Paras());
+  EXPECT_DOUBLE_EQ(d.T->PixWidth2(), 150);
+  const double w0 = d.Cell(0, 0)->GetWidth(), w1 = d.Cell(1, 0)->GetWidth();
+  d.T->GetRows(1)->Items(0)->SetPixX2(61);  // not on the dragged border
+  d.T->SetColDeltaWidth(0, 60, 10);
+  EXPECT_DOUBLE_EQ(d.Cell(0, 0)->GetWidth(), w0 + 10);
+  EXPECT_DOUBLE_EQ(d.Cell(1, 0)->GetWidth(), w1 - 10);
+  EXPECT_DOUBLE_EQ(d.Cell(0, 1)->GetWidth(), w0);
+}
+
+TEST(TablesTest, BordersFollowCellRowTablePrecedence) {
+  TableDoc d(2, 2);
+  TQuarnTAPX* tapx = d.T->TAPX();
+  tapx->AddBorderTop()->SetVals(1, 0, stbSingle, 0);
+  tapx->AddBorderInsideHoriz()->SetVals(2, 0, stbSingle, 0);
+  tapx->AddBorderLeft()->SetVals(3, 0, stbSingle, 0);
+  tapx->AddBorderInsideVert()->SetVals(4, 0, stbDouble, 0);
+  EXPECT_EQ(d.Cell(0, 0)->BorderTop(), tapx->GetBorderTop());
+  EXPECT_EQ(d.Cell(0, 1)->BorderTop(), tapx->GetBorderInsideHoriz());
+  EXPECT_EQ(d.Cell(0, 0)->BorderLeft(), tapx->GetBorderLeft());
+  EXPECT_EQ(d.Cell(1, 0)->BorderLeft(), tapx->GetBorderInsideVert());
+  EXPECT_EQ(d.Cell(1, 1)->BorderBottom(), nullptr);
+  TQuarnTableRowProps* rp = d.T->GetRows(1)->AddProps();
+  TQuarnDocPropBorder* rowInside = rp->AddBorderInsideH();
+  rowInside->SetVals(5, 0, stbSingle, 0);
+  EXPECT_EQ(d.Cell(0, 1)->BorderTop(), rowInside);
+  TQuarnDocPropBorder* own = d.Cell(0, 1)->Props()->AddBorderTop();
+  EXPECT_EQ(d.Cell(0, 1)->BorderTop(), own);
+  EXPECT_DOUBLE_EQ(d.Cell(0, 0)->TopHalfBorderHeight(), 0.5);
+  EXPECT_DOUBLE_EQ(d.Cell(0, 1)->TopHalfBorderHeight(), 0);  // own border of style nil draws nothing
+  // Row border sizes: the table's top border, its inside border, then 0.5 without any.
+  EXPECT_DOUBLE_EQ(d.T->GetRows(0)->TopBorderMaxSize(false), 1);
+  EXPECT_DOUBLE_EQ(d.T->GetRows(0)->TopBorderMaxSize(true), 2);
+  EXPECT_DOUBLE_EQ(d.T->GetRows(0)->BottomBorderMaxSize(false), 0.5);
+}
+
+TEST(TablesTest, SettingACellBorderUpdatesTheNeighbourEdge) {
+  TableDoc d(2, 2);
+  d.Cell(1, 1)->Props()->AddBorderLeft(1.5, 0xFF, stbSingle, 0);
+  d.Cell(1, 1)->Props()->AddBorderTop(2.5, 0xFF00, stbDouble, 0);
+  ASSERT_NE(d.Cell(0, 1)->Props()->Borders()->Right(), nullptr);
+  EXPECT_DOUBLE_EQ(d.Cell(0, 1)->Props()->Borders()->Right()->Width(), 1.5);
+  ASSERT_NE(d.Cell(1, 0)->Props()->Borders()->Bottom(), nullptr);
+  EXPECT_EQ(d.Cell(1, 0)->Props()->Borders()->Bottom()->Style(), stbDouble);
+  // The first cell of the first row has no neighbour: nothing else changes.
+  d.Cell(0, 0)->Props()->AddBorderLeft(1, 0, stbSingle, 0);
+  d.Cell(0, 0)->Props()->AddBorderTop(1, 0, stbSingle, 0);
+  EXPECT_EQ(d.Cell(1, 0)->Props()->Borders()->Left(), nullptr);
+}
+
+TEST(TablesTest, CellNeighboursSkipMergedCellsAndUseShortRows) {
+  TableDoc d(3, 3, false, false);
+  d.T->MergeCells(1, 0, 1, 1);  // column 1 of rows 0 and 1
+  d.T->GetRows(2)->Delete(2);   // row 2 holds two cells
+  EXPECT_EQ(d.Cell(1, 0)->NextCellDown(), d.Cell(1, 2));
+  EXPECT_EQ(d.Cell(1, 2)->NextCellUp(), d.Cell(1, 0));
+  EXPECT_EQ(d.Cell(2, 1)->NextCellDown(), d.Cell(1, 2));  // the short row's last cell
+  EXPECT_EQ(d.Cell(0, 1)->NextCellRight(), d.Cell(2, 1));
+  EXPECT_EQ(d.Cell(2, 1)->NextCellLeft(), d.Cell(0, 1));
+  EXPECT_EQ(d.Cell(0, 1)->NextCellLeft(), nullptr);
+  EXPECT_EQ(d.Cell(2, 0)->NextCell(), d.Cell(0, 1));
+  EXPECT_EQ(d.Cell(0, 1)->PrevCell(), d.Cell(2, 0));
+  EXPECT_EQ(d.Cell(1, 2)->NextCell(), nullptr);
+  EXPECT_EQ(d.Cell(0, 0)->PrevCell(), nullptr);
+  EXPECT_TRUE(ModelInvariants(d.Paras.get()));
+}
+
+TEST(TablesTest, ReadingOrderEntersAndLeavesTables) {
+  TableDoc d(2, 2);
+  TQuarnLogPara* before = d.Paras->GetParas(0);
+  TQuarnLogPara* after = d.Paras->GetParas(2);
+  TQuarnTableCell* c00 = d.Cell(0, 0);
+  EXPECT_EQ(before->Next(), c00->FirstPara());
+  EXPECT_EQ(c00->PrevPara(c00->FirstPara()), before);
+  EXPECT_EQ(d.Cell(1, 0)->PrevPara(d.Cell(1, 0)->FirstPara()), c00->LastPara());
+  EXPECT_EQ(d.Cell(1, 1)->NextPara(d.Cell(1, 1)->LastPara()), after);
+  EXPECT_EQ(after->Prev(), d.Cell(1, 1)->LastPara());
+  // Up and down: the cell above or below, then out of the table.
+  EXPECT_EQ(d.Cell(1, 0)->NextRow(d.Cell(1, 0)->LastPara()), d.Cell(1, 1)->FirstPara());
+  EXPECT_EQ(d.Cell(1, 1)->NextRow(d.Cell(1, 1)->LastPara()), after);
+  EXPECT_EQ(d.Cell(1, 0)->PrevRow(d.Cell(1, 0)->FirstPara()), before);
+  EXPECT_EQ(after->PrevRow(), d.Cell(1, 1)->LastPara());
+  EXPECT_TRUE(ModelInvariants(d.Paras.get()));
+
+  TableDoc first(1, 1, false, false);  // the table is its list's only item
+  EXPECT_EQ(first.Cell(0, 0)->PrevPara(first.Cell(0, 0)->FirstPara()), nullptr);
+  EXPECT_EQ(first.Cell(0, 0)->NextPara(first.Cell(0, 0)->FirstPara()), nullptr);
+}
+
+TEST(TablesTest, ReadingOrderClimbsOutOfNestedTables) {
+  // The nested table ends its cell: leaving it continues in the next outer cell, both ways.
+  TableDoc d(2, 2);
+  TQuarnTable* inner = TableDoc::Nest(d.Cell(0, 0), 2, 2);
+  TQuarnLogPara* innerLast = inner->GetRows(1)->Items(1)->FirstPara();
+  TQuarnTableCell* innerCell = inner->GetRows(1)->Items(1);
+  EXPECT_EQ(innerCell->NextPara(innerLast), d.Cell(1, 0)->FirstPara());
+  EXPECT_EQ(d.Cell(1, 0)->PrevPara(d.Cell(1, 0)->FirstPara()), innerLast);
+  EXPECT_EQ(innerCell->NextRow(innerLast), d.Cell(0, 1)->FirstPara());
+  TQuarnTableCell* innerTop = inner->GetRows(0)->Items(0);
+  EXPECT_EQ(innerTop->PrevRow(innerTop->FirstPara()), d.Cell(0, 0)->FirstPara());
+  EXPECT_EQ(inner->Level(), 2);
+  EXPECT_EQ(innerCell->ParentCell(), d.Cell(0, 0));
+  EXPECT_EQ(innerCell->ParentCell(1), d.Cell(0, 0));
+  EXPECT_EQ(innerCell->ParentCell(2), innerCell);
+  EXPECT_EQ(innerCell->ParentCell(3), nullptr);
+  EXPECT_EQ(innerCell->RootPara(), d.T);
+  EXPECT_EQ(inner->IsTableInParas(d.Paras.get()), d.T);
+  EXPECT_EQ(inner->IsTableInParas(d.Cell(0, 0)->Paras()), inner);
+  EXPECT_EQ(inner->GetRows(1)->NextRow(), d.T->GetRows(1));
+  EXPECT_EQ(inner->GetRows(0)->PrevRow(), nullptr);
+  EXPECT_TRUE(ModelInvariants(d.Paras.get()));
+}
+
+TEST(TablesTest, NestedCountsFollowCreationAndDestruction) {
+  TableDoc d(1, 1);
+  TQuarnTable* mid = TableDoc::Nest(d.Cell(0, 0), 1, 1);
+  EXPECT_EQ(d.T->NestedCount(), 1);
+  TQuarnTableCell* midCell = mid->GetRows(0)->Items(0);
+  midCell->Paras()->AddTable(1, 1);
+  EXPECT_EQ(d.T->NestedCount(), 2);
+  EXPECT_EQ(mid->NestedCount(), 1);
+  midCell->Paras()->Delete(midCell->Paras()->Count() - 1);
+  EXPECT_EQ(d.T->NestedCount(), 1);
+  EXPECT_EQ(mid->NestedCount(), 0);
+  EXPECT_TRUE(ModelInvariants(d.Paras.get()));
+}
+
+TEST(TablesTest, CellWideOperationsReachNestedTables) {
+  TableDoc d(2, 1);
+  TQuarnTable* inner = TableDoc::Nest(d.Cell(0, 0), 1, 1);
+  TQuarnLogPara* deep = inner->GetRows(0)->Items(0)->FirstPara();
+  EXPECT_NO_THROW(d.T->FormatAll(d.Bold()));
+  ASSERT_NE(deep->CRFirst()->CHPX(), nullptr);
+  EXPECT_TRUE(deep->CRFirst()->CHPX()->GetBold());
+  EXPECT_NO_THROW(d.T->FormatAllUncond(d.Bold()));
+  deep->Runs()->Add()->SetRawText(u"x");
+  EXPECT_NO_THROW(d.T->CombineCharRuns());
+  TQuarnRevisionData rev;
+  rev.SetId(7);
+  EXPECT_NO_THROW(d.T->ApplyRevision(&rev));
+  EXPECT_NE(deep->CRFirst()->Revision(), nullptr);
+  EXPECT_NO_THROW(d.Paras->FormatAll(d.Bold()));
+  EXPECT_TRUE(ModelInvariants(d.Paras.get()));
+}
+
+TEST(TablesTest, FileTextAndMisuseMessages) {
+  TableDoc d(2, 1, false, false);
+  d.Text(0, 0, u"a");
+  d.Text(1, 0, u"b");
+  EXPECT_EQ(d.T->GetFileText(), u"\r\n\ta\r\n\tb\r\n");
+  auto message = [](auto&& f) {
+    try {
+      f();
+    } catch (const Exception& e) {
+      return Utf16ToUtf8(e.Message());
+    }
+    return std::string("no exception");
+  };
+  TQuarnLogPos p1, p2;
+  TestDoc other;
+  TQuarnTable* o = other.Paras->AddTable(1, 1);
+  TQuarnTable* empty = d.Paras->AddTable();
+  EXPECT_EQ(message([&] { d.T->GetPlainText(); }), "Error Message");
+  EXPECT_EQ(message([&] { d.T->EndOfParaPos(); }), "Error Message");
+  EXPECT_EQ(message([&] { d.T->FormatRange(nullptr, 1, 2); }), "Can not do this with a table");
+  EXPECT_EQ(message([&] { d.T->Clone(other.Paras.get(), &p1, &p2); }), "Not implemented");
+  EXPECT_EQ(message([&] { empty->Append(); }), "Empty table");
+  EXPECT_EQ(message([&] { d.Cell(0, 0)->Compare(o->GetRows(0)->Items(0)); }), "Cell is not in the same table");
+  EXPECT_THROW(d.T->GetRows(5), Exception);
+  EXPECT_EQ(d.Cell(0, 0)->Compare(d.Cell(1, 0)), 1);
+}
+
+TEST(TablesTest, CopiesCarryCellsRowsAndText) {
+  TableDoc d(2, 2);
+  d.T->GetRows(1)->AddProps()->AddBorderInsideV()->SetVals(2, 0, stbSingle, 0);
+  d.Cell(1, 1)->SetAlignVert(atcavBottom);
+  d.Cell(1, 1)->SetGridSpan(1);
+  EXPECT_EQ(d.Cell(1, 1)->GridSpan(), 0);
+  TQuarnTableRow* appended = d.T->Append();
+  EXPECT_EQ(appended->Count(), 2);
+  EXPECT_EQ(TableDoc::CellText(appended->Items(1)), u"");
+  TestDoc other;
+  d.T->Clone(other.Paras.get());
+  auto* copy = static_cast<TQuarnTable*>(other.Paras->Items(0));
+  ASSERT_EQ(copy->Count(), 3);
+  EXPECT_EQ(TableDoc::CellText(copy->GetRows(1)->Items(0)), u"r1c0");
+  EXPECT_EQ(copy->GetRows(1)->Items(1)->AlignVert(), atcavBottom);
+  ASSERT_NE(copy->GetRows(1)->Props(), nullptr);
+  EXPECT_NE(copy->GetRows(1)->Props()->BorderInsideVert(), nullptr);
+  TQuarnTable* part = other.Paras->AddTable();
+  part->Assign(d.T, 1, 1, false);
+  ASSERT_EQ(part->Count(), 1);
+  EXPECT_EQ(TableDoc::CellText(part->GetRows(0)->Items(0)), u"");
+  d.T->SetEmpty(d.Cell(1, 1), d.Cell(0, 0));
+  EXPECT_EQ(TableDoc::CellText(d.Cell(1, 0)), u"");
+  EXPECT_TRUE(ModelInvariants(d.Paras.get()));
+  EXPECT_TRUE(ModelInvariants(other.Paras.get()));
+}
+
+TEST(TablesTest, SelectionFlags) {
+  TableDoc d(3, 3);
+  d.T->Select(1, 2, 0, 1);  // columns 0..1 of rows 1..2 once ordered
+  EXPECT_TRUE(d.T->AnySelected());
+  EXPECT_TRUE(d.Cell(0, 1)->GetSelected());
+  EXPECT_TRUE(d.Cell(1, 2)->GetSelected());
+  EXPECT_FALSE(d.Cell(2, 1)->GetSelected());
+  EXPECT_FALSE(d.Cell(0, 0)->GetSelected());
+  d.T->Select(2, 1);
+  EXPECT_TRUE(d.T->GetRows(1)->GetSelected());
+  EXPECT_TRUE(d.T->GetRows(2)->GetSelected());
+  EXPECT_FALSE(d.T->GetRows(0)->GetSelected());
+  TQuarnTable* inner = TableDoc::Nest(d.Cell(0, 0), 1, 1);
+  inner->Select(true);
+  d.T->Select(false);
+  EXPECT_FALSE(inner->GetRows(0)->Items(0)->GetSelected());
+  EXPECT_FALSE(inner->AnySelected());
+  int32_t c = 9, r = -2;
+  d.T->SetWithinTable(c, r);
+  EXPECT_EQ(r, 0);
+  EXPECT_EQ(c, 2);
+}
+
+TEST(TablesTest, GridSpanFromTheNeighbourRowCountsCoveredCells) {
+  TableDoc d(4, 2, false, false);
+  for (TQuarnTableRow* r : *d.T->Rows())
+    for (TQuarnTableCell* c : *r) c->SetWidth(100);
+  d.T->GetRows(1)->MergeCells(2, 3);  // row 1: 100, 100, 200
+  EXPECT_EQ(d.Cell(0, 1)->CalcGridSpan(), 1);
+  EXPECT_EQ(d.Cell(2, 1)->CalcGridSpan(), 2);
+  EXPECT_EQ(d.Cell(0, 0)->CalcGridSpan(), 1);  // the first row asks the next one
+}
+
+TEST(TablesTest, AutoHiddenParagraphAfterANestedTable) {
+  TableDoc d(1, 1);
+  TableDoc::Nest(d.Cell(0, 0), 1, 1);
+  EXPECT_FALSE(d.Cell(0, 0)->LastParaIsAutoHidden());
+  d.Cell(0, 0)->Paras()->AppendPara()->Runs()->Add();
+  EXPECT_TRUE(d.Cell(0, 0)->LastParaIsAutoHidden());
+}
+
+}  // namespace
+}  // namespace quarn
