@@ -21,8 +21,13 @@ void TValStackIterator::BeginIterate(const TXLSFormulaValue& AValue, bool AHaltO
   if (AValue.RefType == xfrtArea) {
     FSource = AValue.Cells;
     FDimension = FSource ? FSource->Dimension() : TXLSCellArea();
-    FCol = std::max(AValue.Col1, FDimension.Col1) - 1;
-    FRow = std::max(AValue.Row1, FDimension.Row1);
+    // The walk covers the area's part of the used range; cells outside it do not exist.
+    FWalk.Row1 = std::max(AValue.Row1, FDimension.Row1);
+    FWalk.Row2 = std::min(AValue.Row2, FDimension.Row2);
+    FWalk.Col1 = std::max(AValue.Col1, FDimension.Col1);
+    FWalk.Col2 = std::min(AValue.Col2, FDimension.Col2);
+    FCol = FWalk.Col1 - 1;
+    FRow = FWalk.Row1;
     if (!FSource) FDone = true;
   }
 }
@@ -30,8 +35,32 @@ void TValStackIterator::BeginIterate(const TXLSFormulaValue& AValue, bool AHaltO
 void TValStackIterator::BeginIterate(const TXLSFormulaValue& AValue1, const TXLSFormulaValue& AValue2,
                                      bool AHaltOnError) {
   BeginIterate(AValue1, AHaltOnError);
-  AddLinked()->BeginIterate(AValue2, AHaltOnError);
-  FLinked->SetIgnoreError(FIgnoreError);
+  TValStackIterator* other = AddLinked();
+  other->BeginIterate(AValue2, AHaltOnError);
+  other->SetIgnoreError(FIgnoreError);
+  // Two areas of one shape walk the same offsets, so that the cells they pair stand at the same
+  // place in both even when the used range cuts them differently: the union of both parts.
+  const TXLSFormulaValue& a = AValue1;
+  const TXLSFormulaValue& b = AValue2;
+  if (a.RefType != xfrtArea || b.RefType != xfrtArea || a.Rows() != b.Rows() || a.Cols() != b.Cols()) return;
+  const bool hasA = FWalk.Row1 <= FWalk.Row2 && FWalk.Col1 <= FWalk.Col2;
+  const bool hasB = other->FWalk.Row1 <= other->FWalk.Row2 && other->FWalk.Col1 <= other->FWalk.Col2;
+  if (!hasA && !hasB) return;
+  int32_t r1 = INT32_MAX, r2 = INT32_MIN, c1 = INT32_MAX, c2 = INT32_MIN;
+  auto unite = [&](const TXLSCellArea& w, const TXLSFormulaValue& v) {
+    r1 = std::min(r1, w.Row1 - v.Row1);
+    r2 = std::max(r2, w.Row2 - v.Row1);
+    c1 = std::min(c1, w.Col1 - v.Col1);
+    c2 = std::max(c2, w.Col2 - v.Col1);
+  };
+  if (hasA) unite(FWalk, a);
+  if (hasB) unite(other->FWalk, b);
+  for (TValStackIterator* it : {this, other}) {
+    const TXLSFormulaValue& v = it->FFV;
+    it->FWalk = {v.Row1 + r1, v.Row1 + r2, v.Col1 + c1, v.Col1 + c2};
+    it->FCol = it->FWalk.Col1 - 1;
+    it->FRow = it->FWalk.Row1;
+  }
 }
 
 TValStackIterator* TValStackIterator::AddLinked() {
@@ -62,14 +91,12 @@ bool TValStackIterator::Step() {
     FDone = true;
     return true;
   }
-  const int32_t lastCol = std::min(FFV.Col2, FDimension.Col2);
-  const int32_t lastRow = std::min(FFV.Row2, FDimension.Row2);
   ++FCol;
-  if (FCol > lastCol) {
-    FCol = std::max(FFV.Col1, FDimension.Col1);
+  if (FCol > FWalk.Col2) {
+    FCol = FWalk.Col1;
     ++FRow;
   }
-  if (FRow > lastRow || FCol > lastCol) {
+  if (FRow > FWalk.Row2 || FCol > FWalk.Col2) {
     FDone = true;
     return false;
   }

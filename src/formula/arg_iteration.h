@@ -55,6 +55,7 @@ class TValStackIterator {
 
   TValueStack* FOwner;  // not owned
   TXLSCellArea FDimension;
+  TXLSCellArea FWalk;  // the cells an area walk visits
   bool FIgnoreHidden = false;
   bool FIgnoreError = false;
   TXLSCellMMU* FSource = nullptr;  // not owned

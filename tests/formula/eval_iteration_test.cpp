@@ -139,3 +139,25 @@ TEST_F(IterationTest, CollectingNumbers) {
 
 }  // namespace
 }  // namespace quarn::test
+
+namespace quarn::test {
+namespace {
+
+TEST(IterationPairs, AreasOfOneShapePairCellsAtTheSameOffset) {
+  // The used range A1:D2 cuts D1:E2 to its first column but keeps A1:B2 whole; the pairs must
+  // still be (A1,D1), (B1,E1), (A2,D2), (B2,E2).
+  EvalFixture f;
+  f.Cells().SetFloat(0, 0, 1);
+  f.Cells().SetFloat(1, 0, 2);
+  f.Cells().SetFloat(0, 1, 3);
+  f.Cells().SetFloat(1, 1, 4);
+  f.Cells().SetFloat(3, 0, 1);
+  f.Cells().SetFloat(3, 1, 1);
+  EXPECT_EQ(f.Calc("SUMXMY2(A1:B2,D1:E2)"), "4");
+  EXPECT_EQ(f.Calc("SUMXMY2(D1:E2,A1:B2)"), "4");
+  // Areas wholly outside the used range pair nothing.
+  EXPECT_EQ(f.Calc("SUMX2PY2(F5:G6,H5:I6)"), "0");
+}
+
+}  // namespace
+}  // namespace quarn::test
