@@ -8,6 +8,7 @@
 #include "base/format.h"
 #include "model/class_factory.h"
 #include "model/fields.h"
+#include "model/graphic_list.h"
 #include "model/graphics.h"
 #include "model/log_paras.h"
 #include "model/pap.h"
@@ -379,6 +380,7 @@ TQuarnGraphicObj* TQuarnCharRunGraphic::ReleaseGraphic() {
   return g;
 }
 
+// The copy's picture and shape type are this document's own, found or added in its stores.
 void TQuarnCharRunGraphic::Assign(const TQuarnCharRun* CR) {
   TQuarnCharRun::Assign(CR);
   if (!CR || CR == this || CR->Type_() != acrtGraphic) return;
@@ -389,25 +391,8 @@ void TQuarnCharRunGraphic::Assign(const TQuarnCharRun* CR) {
     return;
   }
   TQuarnRootData* rd = FParent ? FParent->RootData() : nullptr;
-  TQuarnShapeType* st = nullptr;
-  TQuarnPicture* pic = nullptr;
-  if (src->FGraphic->Type_() == agtShape) {
-    auto* shape = static_cast<const TQuarnGraphicShape*>(src->FGraphic);
-    if (rd && rd->ShapeTypes() && shape->ShapeType()) st = rd->ShapeTypes()->AddIfNotHas(*shape->ShapeType());
-  } else if (src->FGraphic->Type_() == agtPicture) {
-    auto* p = static_cast<const TQuarnGraphicPicture*>(src->FGraphic);
-    if (rd && rd->Pictures() && p->Picture()) pic = rd->Pictures()->AddIfNotHas(p->Picture());
-  }
-  std::unique_ptr<TQuarnGraphicObj> g = src->FGraphic->CreateSame(st, pic);
-  g->Assign(src->FGraphic);
-  if (g->Type_() == agtShape) {
-    auto* srcShape = static_cast<const TQuarnGraphicShape*>(src->FGraphic);
-    if (srcShape->Picture()) {
-      TQuarnPicture* fill = srcShape->Picture();
-      if (rd && rd->Pictures()) fill = rd->Pictures()->AddIfNotHas(fill);
-      static_cast<TQuarnGraphicShape*>(g.get())->SetPicture(fill);
-    }
-  }
+  std::unique_ptr<TQuarnGraphicObj> g =
+      QuarnCopyGraphicObj(*src->FGraphic, rd ? rd->Pictures() : nullptr, rd ? rd->ShapeTypes() : nullptr);
   SetGraphic(g.release());
 }
 

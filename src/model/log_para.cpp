@@ -6,8 +6,11 @@
 #include <cmath>
 
 #include "base/exception.h"
+#include "model/graphic_list.h"
 #include "model/log_paras.h"
 #include "model/numbering.h"
+#include "model/pictures.h"
+#include "model/shape_types.h"
 #include "model/phy_rows.h"
 #include "model/revision_data.h"
 #include "model/root_data.h"
@@ -89,6 +92,7 @@ TQuarnLogPara::~TQuarnLogPara() {
   FCharRuns.reset();
   FPAPX.reset();
   FRows.reset();
+  FGraphics.reset();
 }
 
 void TQuarnLogPara::MakeDirty() {
@@ -99,6 +103,7 @@ void TQuarnLogPara::Clear() {
   FCharRuns->Clear();
   FPAPX->Clear();
   FSEP.reset();
+  FGraphics.reset();
   FFind.reset();
   FNumbText.clear();
   FName.clear();
@@ -143,6 +148,25 @@ void TQuarnLogPara::Assign(const TQuarnLogPara* APara, bool AAssignText) {
     if (!FSEP)
       FSEP = std::make_unique<TQuarnSEP>(APara->FSEP->MasterSEP(), RootData() ? RootData()->DOP() : nullptr);
     FSEP->Assign(APara->FSEP.get());
+  }
+  if (FIterator && APara->FGraphics && !APara->FGraphics->Empty()) {
+    TQuarnRootData* rd = RootData();
+    FGraphics = std::make_unique<TQuarnGraphicObjList>(rd ? rd->Pictures() : nullptr, rd ? rd->ShapeTypes() : nullptr);
+    FGraphics->SetOwnsObjects(true);
+    FGraphics->Assign(*APara->FGraphics);
+    // The copies keep the source's order, less the objects not to be copied.
+    int32_t j = 0;
+    for (int32_t i = 0; i < FGraphics->Count(); ++i) {
+      TQuarnGraphicObj* g = FGraphics->Items(i);
+      g->SetOwner(this);
+      while (j < APara->FGraphics->Count() && APara->FGraphics->Items(j)->DoNotCopy()) ++j;
+      const TQuarnGraphicObj* src = j < APara->FGraphics->Count() ? APara->FGraphics->Items(j++) : nullptr;
+      if (g->Type_() == agtUnknown || g->Type_() == agtLine) continue;
+      auto* rot = dynamic_cast<TQuarnGraphicRotate*>(g);
+      if (!rot || !rot->TextBox()) continue;
+      auto* srcRot = dynamic_cast<const TQuarnGraphicRotate*>(src);
+      FIterator->DoAddTextBox(this, rot->TextBox(), AAssignText && srcRot ? srcRot->TextBox() : nullptr);
+    }
   }
   InvalidateFind();
 }
@@ -917,6 +941,53 @@ TQuarnSEP* TQuarnLogPara::FindPrevSEP() const {
   for (const TQuarnLogPara* p = Prevpara(); p; p = p->Prevpara())
     if (p->FSEP) return p->FSEP.get();
   return nullptr;
+}
+
+TQuarnGraphicObj* TQuarnLogPara::AddGraphic(TQuarnGraphicObj* AGraphic) {
+  if (!AGraphic) return nullptr;
+  if (!FGraphics) {
+    TQuarnRootData* rd = RootData();
+    FGraphics = std::make_unique<TQuarnGraphicObjList>(rd ? rd->Pictures() : nullptr, rd ? rd->ShapeTypes() : nullptr);
+    FGraphics->SetOwnsObjects(true);
+  }
+  FGraphics->Add(AGraphic);
+  AGraphic->SetOwner(this);
+  MakeDirty();
+  return AGraphic;
+}
+
+TQuarnGraphicPicture* TQuarnLogPara::AddPicture(TQuarnPicture* APicture, bool ALeft) {
+  auto* g = new TQuarnGraphicPicture(APicture);
+  g->SetWrap(ALeft ? agow_ParaLeft : agow_ParaRight);
+  AddGraphic(g);
+  return g;
+}
+
+TQuarnGraphicPicture* TQuarnLogPara::AddPicture(const UString& AFilename, bool ALeft) {
+  TQuarnPictures* pics = RootData() ? RootData()->Pictures() : nullptr;
+  if (!pics) throw Exception("The document has no picture store");
+  return AddPicture(pics->AddPicture(AFilename), ALeft);
+}
+
+TQuarnGraphicPicture* TQuarnLogPara::AddPicture(const UString& AFilename) {
+  TQuarnGraphicPicture* g = AddPicture(AFilename, true);
+  g->SetWrap(agowInFront);
+  return g;
+}
+
+TQuarnGraphicShape* TQuarnLogPara::AddTextBox() {
+  TQuarnShapeTypes* st = RootData() ? RootData()->ShapeTypes() : nullptr;
+  auto* shape = new TQuarnGraphicShape(st ? st->AddIfNotHasTextBox() : nullptr);
+  TQuarnGrTextBox* tb = shape->AddTextBox();
+  if (FIterator) FIterator->DoAddTextBox(this, tb, nullptr);
+  AddGraphic(shape);
+  return shape;
+}
+
+void TQuarnLogPara::SnatchGraphic(TQuarnGraphicObj* AGraphic) {
+  if (!FGraphics) return;
+  FGraphics->Snatch(AGraphic);
+  if (FGraphics->Empty()) FGraphics.reset();
 }
 
 TQuarnParaFrame* TQuarnLogPara::AddFrame() {

@@ -242,6 +242,16 @@ class TQuarnLogPara : public TQuarnLogParaItem {
   TQuarnSEP* FindPrevSEP() const;
   TQuarnParaFrame* AddFrame();
 
+  // --- floating graphics anchored to the paragraph ---------------------------------------------
+  TQuarnGraphicObj* AddGraphic(TQuarnGraphicObj* AGraphic);
+  TQuarnGraphicPicture* AddPicture(TQuarnPicture* APicture, bool ALeft);
+  TQuarnGraphicPicture* AddPicture(const UString& AFilename, bool ALeft);
+  TQuarnGraphicPicture* AddPicture(const UString& AFilename);
+  TQuarnGraphicShape* AddTextBox();
+  // Takes the object out without freeing it; the list goes when it becomes empty.
+  void SnatchGraphic(TQuarnGraphicObj* AGraphic);
+  TQuarnGraphicObjList* Graphics() const { return FGraphics.get(); }
+
   // --- find ----------------------------------------------------------------------------------
   void BeginFindText(const UString& AText, int32_t ACharPos, TQuarnFindTextOptions AOptions);
   bool FindTextNext(int32_t& ACharPos);
@@ -370,6 +380,7 @@ class TQuarnLogPara : public TQuarnLogParaItem {
   std::unique_ptr<QuarnLogParaFindData> FFind;
   std::unique_ptr<TQuarnPhyRows> FRows;
   std::unique_ptr<TQuarnParaFrame> FFrame;
+  std::unique_ptr<TQuarnGraphicObjList> FGraphics;
   UString FNumbText;
   UString FName;
   bool FPilcrow = true;

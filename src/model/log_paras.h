@@ -146,6 +146,7 @@ class TQuarnLogParas : public IndexObjectList<TQuarnLogParaItem> {
   UString GetPlainText() const;
   UString GetFileText() const;
   void GetStrings(TStringList& AStrings) const;
+  TQuarnGraphicShape* FindWatermark() const;
 
   // Reports a changed paragraph through the dirty-paragraph event.
   void FireDirtyPara(TQuarnLogPara* APara);

@@ -6,6 +6,7 @@
 
 #include "base/exception.h"
 #include "model/fields.h"
+#include "model/graphic_list.h"
 #include "model/graphics.h"
 #include "model/log_para.h"
 #include "model/log_paras.h"
@@ -391,10 +392,14 @@ TQuarnComment* TQuarnLogPara::AppendComment(const UString& AAuthor, const TStrin
 
 // --- fields ------------------------------------------------------------------------------------
 
-// Kept as callers know it: the field goes after the whole run found at the position.
+// Kept as callers know it: the field goes after the whole run found at the position, and an
+// instruction that names no known field is a merge field. A known kind (a date, a page number,
+// a formula) gets its own class and type, so updating fields can compute it.
 TQuarnCharRunSimpleField* TQuarnLogPara::InsertField(const TQuarnCHPX* ACHPX, int32_t ACP, const UString& AText,
                                                      const UString& AInstr) {
-  auto* f = new TQuarnSimpleField(AInstr, asftMergeField);
+  std::unique_ptr<TQuarnSimpleField> made = CreateSimpleField(AInstr);
+  if (made->Type_() == asftUnknown) made = std::make_unique<TQuarnSimpleField>(AInstr, asftMergeField);
+  TQuarnSimpleField* f = made.release();
   TQuarnCharRun* r = FCharRuns->Empty() ? nullptr : FCharRuns->FindAbsolute(ACP, false);
   TQuarnCharRunSimpleField* s;
   if (r && ACP != EndOfParaPos() && ACP < QuarnEndPos)
@@ -783,6 +788,15 @@ TQuarnLogPara* TQuarnLogParas::AddTOCReference(TQuarnLogPara* ATOCPara, TQuarnPa
     nextStyle = static_cast<TQuarnParaStyle*>(FRootManager->Styles()->FindByName(u"Normal", astPara));
   last->PAPX()->SetStyle(nextStyle);
   return last;
+}
+
+TQuarnGraphicShape* TQuarnLogParas::FindWatermark() const {
+  for (TQuarnLogParaItem* it : *this) {
+    if (it->Type_() != alptPara) continue;
+    TQuarnGraphicObjList* g = static_cast<TQuarnLogPara*>(it)->Graphics();
+    if (TQuarnGraphicShape* w = g ? g->FindWatermark() : nullptr) return w;
+  }
+  return nullptr;
 }
 
 }  // namespace quarn

@@ -3,6 +3,7 @@
 // text boxes.
 #include <gtest/gtest.h>
 
+#include "model/graphic_list.h"
 #include "model/graphics.h"
 #include "runs_fixture.h"
 
@@ -162,7 +163,11 @@ TEST(ParaContentTest, SimpleAndFormFields) {
   TQuarnCharRunSimpleField* f = p->InsertField(nullptr, 2, u"<<Name>>", u"MERGEFIELD Name");
   // After the whole run found at the position, not inside it.
   EXPECT_EQ(RunsOf(p), u"ab|<<Name>>|cd");
+  p->Runs()->Combine2();
   EXPECT_EQ(f->SimpField()->Type_(), asftMergeField);
+  EXPECT_EQ(p->AppendField(u"x", u"Name")->SimpField()->Type_(), asftMergeField);
+  EXPECT_EQ(p->AppendField(u"1", u"PAGE")->SimpField()->Type_(), asftPage);
+  EXPECT_NE(dynamic_cast<TQuarnFormulaField*>(p->AppendField(u"0", u"=1+1")->SimpField()), nullptr);
 
   TQuarnLogPara* q = doc.Paras->AppendPara();
   TQuarnComplexField* box = q->AppendFormFieldComboBox(u"pick", u"a,b,c", 1);
@@ -256,6 +261,39 @@ TEST(ParaContentTest, TableOfContentsReference) {
   EXPECT_NE(doc.Bookmarks.Find(u"_Toc00000001"), nullptr);
   doc.Paras->Validate();
   EXPECT_TRUE(ModelInvariants(doc.Paras.get()));
+}
+
+}  // namespace
+}  // namespace quarn
+
+namespace quarn {
+namespace {
+
+using testing_support::TestDoc;
+
+TEST(ParaContentTest, FloatingGraphicsAndWatermark) {
+  TestDoc doc;
+  TQuarnLogPara* p = doc.Para(u"anchor");
+  TQuarnGraphicShape* box = p->AddTextBox();
+  EXPECT_EQ(doc.TextBoxes, 1);
+  EXPECT_EQ(box->Owner(), p);
+  auto* mark = new TQuarnGraphicShape(nullptr);
+  mark->SetIsWatermark(true);
+  p->AddGraphic(mark);
+  EXPECT_EQ(doc.Paras->FindWatermark(), mark);
+  TQuarnLogPara* copy = doc.Paras->AppendPara();
+  copy->Assign(p, true);
+  ASSERT_NE(copy->Graphics(), nullptr);
+  EXPECT_EQ(copy->Graphics()->Count(), 2);
+  EXPECT_EQ(copy->Graphics()->Items(0)->Owner(), copy);
+  EXPECT_EQ(doc.TextBoxes, 2);
+  p->SnatchGraphic(mark);
+  p->SnatchGraphic(box);
+  EXPECT_EQ(p->Graphics(), nullptr);
+  delete mark;
+  delete box;
+  // A copied shape does not carry the watermark flag.
+  EXPECT_EQ(doc.Paras->FindWatermark(), nullptr);
 }
 
 }  // namespace
