@@ -168,6 +168,7 @@ void DoTrunc(TValueStack& S, int32_t AArgCount, int32_t) {
   double x;
   if (AArgCount >= 2 && !S.PopResInt(digits)) return;
   if (!S.PopResFloat(x)) return;
+  digits = std::clamp(digits, -400, 400);  // past the range of doubles either way
   if (digits >= 16) return S.Push(x);
   if (digits == 0) return PushNumber(S, std::trunc(x));
   if (digits > 0) return PushNumber(S, std::trunc(Approx15(x * Pow10(digits))) / Pow10(digits));
@@ -196,6 +197,7 @@ void DoRoundUp(TValueStack& S, int32_t, int32_t) {
   int32_t digits;
   double x;
   if (!S.PopResInt(digits) || !S.PopResFloat(x)) return;
+  digits = std::clamp(digits, -400, 400);  // past the range of doubles either way
   const double sign = x < 0 ? -1 : 1;
   const double a = std::fabs(x);
   if (digits > 15) return S.Push(x);
