@@ -290,3 +290,78 @@ TEST_F(StackFixture, ReferencePushesLoadCellValues) {
 
 }  // namespace
 }  // namespace quarn::test
+
+namespace quarn::test {
+namespace {
+
+TEST_F(StackFixture, CellReadsAndKindQueries) {
+  TXLSCellMMU& c = Manager.Cells();
+  c.SetBoolean(0, 0, true);
+  c.SetString(0, 1, u"2.5");
+  c.SetString(0, 2, u"abc");
+  c.SetError(0, 3, errRef);
+  c.SetBlank(0, 4);
+  c.SetFloat(0, 5, 7, true);
+  struct Case {
+    int32_t Row;
+    bool Convert;
+    TXc12CellError Error;
+    bool Empty;
+    double Value;
+  };
+  const Case cases[] = {{0, true, errUnknown, false, 1},  {0, false, errUnknown, true, 0},
+                        {1, true, errUnknown, false, 2.5}, {1, false, errUnknown, true, 0},
+                        {2, true, errUnknown, true, 0},    {3, true, errRef, false, 0},
+                        {3, false, errRef, true, 0},       {4, true, errUnknown, true, 0},
+                        {5, false, errUnknown, false, 7},  {9, true, errUnknown, true, 0}};
+  for (const Case& k : cases) {
+    bool empty = !k.Empty;
+    double d = -1;
+    EXPECT_EQ(Stack.GetCellValueFloat(&c, 0, k.Row, empty, d, k.Convert), k.Error) << k.Row << k.Convert;
+    EXPECT_EQ(empty, k.Empty) << k.Row << k.Convert;
+    EXPECT_EQ(d, k.Value) << k.Row << k.Convert;
+  }
+  EXPECT_TRUE(Stack.GetCellBlank(&c, 0, 4));
+  EXPECT_TRUE(Stack.GetCellBlank(&c, 0, 9));
+  EXPECT_FALSE(Stack.GetCellBlank(&c, 0, 0));
+  EXPECT_EQ(Stack.GetCellType(&c, 0, 3), xfvtError);
+  EXPECT_EQ(Stack.GetCellType(&c, 0, 9), xfvtUnknown);
+
+  // Kinds of areas by implicit intersection from D5: A1:A9 meets the blank A5.
+  TXLSFormulaValueType t = xfvtFloat;
+  Stack.Push(0, 0, 0, 8);
+  TXLSFormulaValue area = Top();
+  EXPECT_EQ(Stack.GetAsValueType(area, t), errUnknown);
+  EXPECT_EQ(t, xfvtUnknown);
+  Stack.Push(0, 3, 5, 3);  // A4:F4 meets D4, which does not exist
+  EXPECT_EQ(Stack.GetAsValueType(Top(), t), errUnknown);
+  Stack.Push(0, 0, 2, 2);  // no intersection
+  EXPECT_EQ(Stack.GetAsValueType(Top(), t), errValue);
+  EXPECT_EQ(Stack.GetAsError(Top()), errValue);
+  Stack.Push(0, 3);
+  EXPECT_EQ(Stack.GetAsError(Top()), errRef);
+
+  double d = 0;
+  TXc12CellError e = errUnknown;
+  EXPECT_FALSE(Stack.GetAsFloatNumOnly(TXLSFormulaValue::String(u"1"), d, e));
+  EXPECT_TRUE(Stack.GetAsFloatNumOnly(TXLSFormulaValue::Float(3), d, e));
+  EXPECT_EQ(d, 3);
+  EXPECT_FALSE(Stack.GetAsFloatNumOnly(TXLSFormulaValue::Error(errNum), d, e));
+  EXPECT_EQ(e, errNum);
+
+  // PeekFloat pushes the failure; HandleError turns the top into the error.
+  Stack.Clear(0, 3, 4);
+  Stack.Push(u"x");
+  EXPECT_FALSE(Stack.PeekFloat(0, d));
+  EXPECT_EQ(Describe(Top()), "#VALUE!");
+  Stack.Push(2.0);
+  EXPECT_TRUE(Stack.PeekFloat(0, d));
+  EXPECT_EQ(d, 2);
+  EXPECT_TRUE(Stack.HandleError(errUnknown));
+  EXPECT_EQ(Describe(Top()), "2");
+  EXPECT_FALSE(Stack.HandleError(errNA));
+  EXPECT_EQ(Describe(Top()), "#N/A");
+}
+
+}  // namespace
+}  // namespace quarn::test
