@@ -365,6 +365,13 @@ TEST_F(GridFixture, RandIsBelowOneAndVolatile) {
     ASSERT_LT(v.vFloat, 1);
   }
   EXPECT_TRUE(Eval.Volatile());
+  // The value is the generator's integer r (0 <= r < 2147483647) over 2147483647, so even the
+  // largest r stays below 1.
+  TXLSRandom twin(99);
+  G_XLSRandom().Randomize(99);
+  for (int i = 0; i < 10; ++i)
+    EXPECT_EQ(Value("RAND()").vFloat, twin.RandomInt(2147483647) / 2147483647.0);
+  EXPECT_LT(2147483646 / 2147483647.0, 1.0);
 }
 
 }  // namespace
