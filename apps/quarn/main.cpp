@@ -1,16 +1,112 @@
 // quarn: the command-line host of the library.
 #include <cstdio>
 #include <cstring>
+#include <exception>
+#include <memory>
 #include <string>
 
+#include "base/exception.h"
+#include "base/format.h"
+#include "base/streams.h"
+#include "base/text_reader.h"
+#include "base/ustring.h"
+#include "model/log_document.h"
+#include "model/log_para.h"
+#include "model/log_paras.h"
+#include "model/quarn_errors.h"
+#include "model/seams.h"
+#include "model/tables.h"
+
 namespace {
+
+using namespace quarn;
 
 const char* kUsage =
     "usage: quarn <command> [arguments]\n"
     "\n"
     "commands:\n"
-    "  --help       show this text\n"
-    "  --version    print the library version\n";
+    "  convert IN OUT  load IN and save it as OUT, each by its file extension\n"
+    "                  (reads .txt; writes .txt as UTF-8 with a byte-order mark)\n"
+    "  info FILE       load FILE and print its paragraph, table and run counts\n"
+    "  --help          show this text\n"
+    "  --version       print the library version\n";
+
+UString ExtensionOf(const UString& AName) {
+  size_t dot = AName.find_last_of(u'.');
+  size_t slash = AName.find_last_of(u'/');
+  if (dot == UString::npos || (slash != UString::npos && dot < slash)) return UString();
+  return UpperCase(UStringView(AName).substr(dot));
+}
+
+void Load(TQuarnLogDocument& ADoc, const std::string& AFile) {
+  UString name = Utf8ToUtf16(AFile);
+  std::unique_ptr<TQuarnDocumentReader> reader = QuarnCreateReader(QuarnFileTypeOfName(name), &ADoc);
+  if (!reader) throw Exception(Format(u"Do not know how to read file type \"%s\"", ExtensionOf(name)));
+  reader->LoadFromFile(name);
+}
+
+void Save(TQuarnLogDocument& ADoc, const std::string& AFile) {
+  UString name = Utf8ToUtf16(AFile);
+  TQuarnFileType type = QuarnFileTypeOfName(name);
+  if (type == aftTXT) {
+    // The document's file text: a line per paragraph, CR LF after each.
+    WriteFileBytes(AFile, EncodeText(ADoc.GetFileText(), teUTF8, true));
+    return;
+  }
+  std::unique_ptr<TQuarnDocumentWriter> writer = QuarnCreateWriter(type, &ADoc);
+  if (!writer) throw Exception(Format(u"Do not know how to write file type \"%s\"", ExtensionOf(name)));
+  writer->SaveToFile(name);
+}
+
+struct Counts {
+  int64_t Paras = 0;
+  int64_t Tables = 0;
+  int64_t Runs = 0;
+};
+
+void Count(const TQuarnLogParas* AParas, Counts& AOut) {
+  for (int32_t i = 0; i < AParas->Count(); ++i) {
+    TQuarnLogParaItem* it = AParas->Items(i);
+    if (it->Type_() == alptPara) {
+      ++AOut.Paras;
+      AOut.Runs += static_cast<TQuarnLogPara*>(it)->Count();
+      continue;
+    }
+    ++AOut.Tables;
+    for (TQuarnTableRow* row : *static_cast<TQuarnTable*>(it)->Rows())
+      for (TQuarnTableCell* cell : *row) Count(cell->Paras(), AOut);
+  }
+}
+
+int Run(int argc, char** argv) {
+  TQuarnErrorManager errors;
+  std::string cmd = argv[1];
+  if (cmd == "convert") {
+    if (argc != 4) {
+      std::fprintf(stderr, "quarn: convert needs IN and OUT\n\n%s", kUsage);
+      return 2;
+    }
+    TQuarnLogDocument doc(&errors, nullptr);
+    Load(doc, argv[2]);
+    Save(doc, argv[3]);
+    return 0;
+  }
+  if (cmd == "info") {
+    if (argc != 3) {
+      std::fprintf(stderr, "quarn: info needs FILE\n\n%s", kUsage);
+      return 2;
+    }
+    TQuarnLogDocument doc(&errors, nullptr);
+    Load(doc, argv[2]);
+    Counts c;
+    Count(doc.Paras(), c);
+    std::printf("paragraphs: %lld\ntables: %lld\nruns: %lld\n", static_cast<long long>(c.Paras),
+                static_cast<long long>(c.Tables), static_cast<long long>(c.Runs));
+    return 0;
+  }
+  std::fprintf(stderr, "quarn: unknown command \"%s\"\n\n%s", argv[1], kUsage);
+  return 2;
+}
 
 }  // namespace
 
@@ -23,6 +119,10 @@ int main(int argc, char** argv) {
     std::printf("quarn %s\n", QUARN_VERSION);
     return 0;
   }
-  std::fprintf(stderr, "quarn: unknown command \"%s\"\n\n%s", argv[1], kUsage);
-  return 2;
+  try {
+    return Run(argc, argv);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "quarn: %s\n", e.what());
+    return 1;
+  }
 }

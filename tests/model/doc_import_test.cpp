@@ -1,0 +1,160 @@
+// Plain-text import: byte-order marks, the ANSI default, line ends, formatting codes, appending,
+// importing into a given list, and the round trip through the document's file text.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "base/exception.h"
+#include "base/streams.h"
+#include "base/text_reader.h"
+#include "model/chp.h"
+#include "model/fields.h"
+#include "model/import_text.h"
+#include "model/log_document.h"
+#include "model/quarn_errors.h"
+#include "model/tables.h"
+#include "support/model_invariants.h"
+#include "support/test_data.h"
+#include "support/ustring_printer.h"
+
+namespace quarn {
+namespace {
+
+// A document that records where the importer put the caret.
+class CaretDoc : public TQuarnLogDocument {
+ public:
+  explicit CaretDoc(TQuarnErrorManager* AErrors) : TQuarnLogDocument(AErrors, nullptr) {}
+  void CaretToBeginning() override { ++CaretMoves; }
+  int CaretMoves = 0;
+};
+
+struct ImportTest : ::testing::Test {
+  TQuarnErrorManager Errors;
+  CaretDoc Doc{&Errors};
+  void Load(std::string_view ABytes, bool AAppend = false) {
+    TBytesStream s(ABytes);
+    TQuarnImportText(&Doc).LoadFromStream(s, AAppend);
+  }
+  UString Texts() const {
+    UString s;
+    for (int32_t i = 0; i < Doc.Paras()->Count(); ++i) {
+      if (i) s += u'|';
+      s += Doc.Paras()->GetParas(i)->GetText();
+    }
+    return s;
+  }
+};
+
+TEST_F(ImportTest, ByteOrderMarksSelectTheEncodingAndWithoutOneTheAnsiPageApplies) {
+  struct Case {
+    const char* Name;
+    std::string Bytes;
+    const char16_t* Expected;
+  } cases[] = {
+      {"utf8 bom", std::string("\xEF\xBB\xBF" "ab\r\nc\xC3\xA9"), u"ab|c\u00E9"},
+      {"utf16le bom", std::string("\xFF\xFE" "a\0b\0\r\0\n\0c\0\xE9\0", 14), u"ab|c\u00E9"},
+      {"utf16be bom", std::string("\xFE\xFF" "\0a\0b\0\r\0\n\0c\0\xE9", 14), u"ab|c\u00E9"},
+      {"ansi", std::string("ab\r\nc\xE9"), u"ab|c\u00E9"},
+      // UTF-8 bytes without a mark are read as Windows-1252.
+      {"utf8 without bom", std::string("ab\r\nc\xC3\xA9"), u"ab|c\u00C3\u00A9"},
+  };
+  for (const Case& c : cases) {
+    Load(c.Bytes);
+    EXPECT_EQ(Texts(), c.Expected) << c.Name;
+    ASSERT_EQ(Doc.Paras()->Count(), 2) << c.Name;
+    EXPECT_TRUE(Doc.Paras()->GetParas(0)->Pilcrow()) << c.Name;
+    EXPECT_FALSE(Doc.Paras()->GetParas(1)->Pilcrow()) << c.Name;
+  }
+}
+
+TEST_F(ImportTest, LinesEndAtCrLfLoneCrAndLoneLf) {
+  struct Case {
+    std::string Bytes;
+    const char16_t* Expected;
+    int32_t Paras;
+  } cases[] = {
+      {"a\rb", u"a|b", 2},           {"a\nb", u"a|b", 2},     {"a\r\nb", u"a|b", 2},
+      {"a\n", u"a", 1},              {"a\r\n\r\nb", u"a||b", 3}, {"a\n\rb", u"a||b", 3},
+      {"\r\n", u"", 1},              {"", u"", 1},            {"\xEF\xBB\xBF", u"", 1},
+      {"a\tb\r\n\tc", u"a\tb|\tc", 2},
+  };
+  for (const Case& c : cases) {
+    Load(c.Bytes);
+    EXPECT_EQ(Texts(), c.Expected) << c.Bytes;
+    EXPECT_EQ(Doc.Paras()->Count(), c.Paras) << c.Bytes;
+    EXPECT_TRUE(testing_support::ModelInvariants(Doc.Paras()));
+  }
+  // An empty stream still leaves one paragraph to type into.
+  Load("");
+  ASSERT_EQ(Doc.Paras()->Count(), 1);
+  EXPECT_EQ(Doc.Paras()->GetParas(0)->Count(), 1);
+}
+
+TEST_F(ImportTest, BackslashCodesFormatAndCarryIntoFollowingLines) {
+  Load("\\Bbold\r\nnext\\b plain\r\n\\1x\\");
+  ASSERT_EQ(Doc.Paras()->Count(), 3);
+  TQuarnLogPara* p = Doc.Paras()->GetParas(0);
+  ASSERT_EQ(p->Count(), 1);
+  EXPECT_EQ(p->GetText(), u"bold");
+  ASSERT_NE(p->CRFirst()->CHPX(), nullptr);
+  EXPECT_TRUE(p->CRFirst()->CHPX()->GetBold());
+  TQuarnLogPara* q = Doc.Paras()->GetParas(1);
+  EXPECT_EQ(q->GetText(), u"next plain");
+  ASSERT_NE(q->CRFirst()->CHPX(), nullptr);
+  EXPECT_TRUE(q->CRFirst()->CHPX()->GetBold());
+  // Other characters after a backslash vanish with it; a trailing backslash is dropped.
+  EXPECT_EQ(Doc.Paras()->GetParas(2)->GetText(), u"x");
+}
+
+TEST_F(ImportTest, LoadingReplacesTheDocumentUnlessAppending) {
+  Load("one\r\ntwo");
+  Doc.Paras()->GetParas(0)->AppendBookmark(u"bm", u"!");
+  EXPECT_EQ(Doc.CaretMoves, 1);
+  Load("three", true);
+  EXPECT_EQ(Texts(), u"one!|two|three");
+  EXPECT_NE(Doc.Bookmarks()->Find(u"bm"), nullptr);
+  Load("four");
+  EXPECT_EQ(Texts(), u"four");
+  EXPECT_EQ(Doc.Bookmarks()->Find(u"bm"), nullptr);
+  EXPECT_EQ(Doc.CaretMoves, 3);
+  EXPECT_TRUE(Doc.Dirty());
+}
+
+TEST_F(ImportTest, IntoAGivenListNothingIsClearedValidatedOrMoved) {
+  Load("body");
+  TQuarnTable* t = Doc.Paras()->AddTable(1, 1);
+  TQuarnLogParas* cell = t->GetCells(0, 0)->Paras();
+  TBytesStream s(std::string("x\ny"));
+  TQuarnImportText(&Doc).LoadFromStream(s, cell, false);
+  EXPECT_EQ(cell->Count(), 3);
+  EXPECT_EQ(cell->GetParas(1)->GetText(), u"x");
+  EXPECT_EQ(cell->GetParas(2)->GetText(), u"y");
+  EXPECT_EQ(Doc.Paras()->GetParas(0)->GetText(), u"body");
+  EXPECT_EQ(Doc.CaretMoves, 1);
+  TBytesStream empty{std::string()};
+  TQuarnImportText(&Doc).LoadFromStream(empty, cell, false);
+  EXPECT_EQ(cell->Count(), 3);
+}
+
+TEST_F(ImportTest, AFileThatCannotBeOpenedFailsBeforeAnythingIsCleared) {
+  Load("keep me");
+  EXPECT_THROW(TQuarnImportText(&Doc).LoadFromFile(Utf8ToUtf16(TestDataPath("model/text/missing.txt"))),
+               EFOpenError);
+  EXPECT_EQ(Texts(), u"keep me");
+}
+
+TEST_F(ImportTest, Utf16WithAnOddTrailingByteImportsWithAReplacementCharacter) {
+  Load(std::string("\xFF\xFE" "a\0b", 5));
+  EXPECT_EQ(Texts(), u"a\uFFFD");
+}
+
+TEST_F(ImportTest, FileTextRoundTripsTabsEmptyLinesAndNonLatinText) {
+  std::string bytes = ReadFileBytes(TestDataPath("model/text/roundtrip_utf8.txt"));
+  TQuarnImportText(&Doc).LoadFromFile(Utf8ToUtf16(TestDataPath("model/text/roundtrip_utf8.txt")));
+  EXPECT_EQ(Doc.Paras()->Count(), 9);
+  EXPECT_EQ(Doc.Paras()->GetParas(2)->GetText(), u"");
+  EXPECT_EQ(EncodeText(Doc.GetFileText(), teUTF8, true), bytes);
+}
+
+}  // namespace
+}  // namespace quarn
