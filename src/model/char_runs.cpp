@@ -716,6 +716,21 @@ void TQuarnCharRuns::Reindex() {
   }
 }
 
+void TQuarnCharRuns::Notify(TQuarnCharRun* AItem, TListNotification AAction) {
+  if (Updating() || !OwnsObjects()) return;
+  const auto& items = Raw();
+  if (AAction == lnAdded && !items.empty() && items.back() == AItem) {
+    const size_t n = items.size();
+    TQuarnCharRun* prev = n > 1 ? items[n - 2] : nullptr;
+    if (!prev || prev->Index() == static_cast<int32_t>(n - 2)) {
+      AItem->SetIndex(static_cast<int32_t>(n - 1));
+      AItem->FStartPos = prev ? prev->EndPos() : 1;
+      return;
+    }
+  }
+  Reindex();
+}
+
 void TQuarnCharRuns::Sync(int32_t AIndex) {
   if (AIndex < 0 || AIndex >= Count()) return;
   const auto& items = Raw();

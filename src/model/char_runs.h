@@ -504,6 +504,10 @@ class TQuarnCharRuns : public IndexObjectList<TQuarnCharRun> {
   void FireDirty();
   void FireChange(TQuarnCharRun* ACR, TQuarnCharRunChange AChange);
 
+ protected:
+  // An append numbers only the new last run; every other change renumbers the list.
+  void Notify(TQuarnCharRun* AItem, TListNotification AAction) override;
+
  private:
   template <class T>
   T* Place(T* ARun, int32_t AIndex);

@@ -551,10 +551,9 @@ void TQuarnLogParas::DeleteText(const TQuarnLogPos* AFirstPos, const TQuarnLogPo
     }
     if (ALastPos->CharPos() > 1) {
       p2->DeleteText(1, ALastPos->CharPos(), ARevision);
-      if (p2->Runs()->Empty()) {
-        p2->SetPlainText(UString());
-        merge = false;
-      }
+      // An emptied last paragraph still joins the first one: the range took its text, not its
+      // place, so the two must not stay apart as an extra empty paragraph.
+      if (p2->Runs()->Empty()) p2->SetPlainText(UString());
     }
     if (merge && !firstGone) MergeNext(p1->Index());
   }
