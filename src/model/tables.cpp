@@ -674,9 +674,41 @@ TQuarnTableCell* TQuarnTable::FirstCell() const {
 
 TQuarnTableCell* TQuarnTable::LastCell() const { return FRows->Empty() ? nullptr : FRows->Last()->Last(); }
 
+// The first paragraph reading order shows, passing over cells covered by a vertical merge.
 TQuarnLogPara* TQuarnTable::FirstPara() const {
-  TQuarnTableCell* c = FirstCell();
-  return c ? c->FirstPara() : nullptr;
+  for (TQuarnTableRow* row : *FRows)
+    for (TQuarnTableCell* c : *row)
+      if (!c->GetMerged()) return c->FirstPara();
+  return nullptr;
+}
+
+// After rows or columns go or come, a vertical merge may have lost its top (the covered cells
+// below become visible, the next one starting a merge of its own when more follow) or its
+// bottom (the lowest covered cell becomes the last).
+void TQuarnTable::RepairMerges() {
+  for (int32_t r = 0; r < FRows->Count(); ++r) {
+    TQuarnTableRow* row = FRows->Items(r);
+    TQuarnTableRow* up = r > 0 ? FRows->Items(r - 1) : nullptr;
+    TQuarnTableRow* down = r + 1 < FRows->Count() ? FRows->Items(r + 1) : nullptr;
+    for (TQuarnTableCell* c : *row) {
+      TQuarnTableCell* below = down ? down->GetCells(c->Index()) : nullptr;
+      const bool continues = below && below->GetMerged();
+      if (c->GetMerged()) {
+        TQuarnTableCell* above = up ? up->GetCells(c->Index()) : nullptr;
+        const bool covered = above && (above->GetMergedRoot() || above->GetMerged()) && !above->GetMergedLast();
+        if (!covered) {
+          c->SetMerged(false);
+          c->SetMergedLast(false);
+          c->SetMergedRoot(continues);
+        } else {
+          c->SetMergedRoot(false);
+          c->SetMergedLast(!continues);
+        }
+      } else if (c->GetMergedRoot() && !continues) {
+        c->SetMergedRoot(false);
+      }
+    }
+  }
 }
 
 // The last paragraph reading order shows: a last cell covered by a vertical merge holds
@@ -827,6 +859,7 @@ TQuarnTableRow* TQuarnTable::InsertRow(TQuarnTableCell* ACell, bool AAbove) {
   TQuarnTableRow* row = FRows->Insert(AAbove ? src->Index() : src->Index() + 1);
   row->SetHeight(src->GetHeight());
   for (TQuarnTableCell* c : *src) row->Add(c->Clone(row));
+  RepairMerges();
   return row;
 }
 
@@ -847,12 +880,16 @@ void TQuarnTable::InsertCol(TQuarnTableCell* ACell, bool ALeft) {
     if (w - n == 0 || w == 0) continue;
     ScaleRowWidths(row, 1.0 / (n / (w - n) + 1));
   }
+  RepairMerges();
 }
 
-void TQuarnTable::DeleteRow(int32_t ARow) { FRows->Delete(ARow); }
+void TQuarnTable::DeleteRow(int32_t ARow) {
+  FRows->Delete(ARow);
+  RepairMerges();
+}
 
 void TQuarnTable::DeleteRow(TQuarnTableCell* ACell) {
-  if (ACell && ACell->Table() == this) FRows->Delete(ACell->Row()->Index());
+  if (ACell && ACell->Table() == this) DeleteRow(ACell->Row()->Index());
 }
 
 void TQuarnTable::DeleteCol(TQuarnTableCell* ACell, bool AKeepSize) {
@@ -869,6 +906,7 @@ void TQuarnTable::DeleteCol(int32_t ACol, int32_t, bool AKeepSize) {
     if (!AKeepSize || row->Empty() || w - a == 0) continue;
     ScaleRowWidths(row, a / (w - a) + 1);
   }
+  RepairMerges();
 }
 
 void TQuarnTable::MergeCells(int32_t ACol1, int32_t ARow1, int32_t ACol2, int32_t ARow2) {
@@ -878,20 +916,39 @@ void TQuarnTable::MergeCells(int32_t ACol1, int32_t ARow1, int32_t ACol2, int32_
   int32_t r2 = std::clamp(ARow2, 0, last);
   if (ACol1 < ACol2 && r1 <= r2)
     for (int32_t r = r1; r <= r2; ++r) FRows->Items(r)->MergeCells(std::max(ACol1, 0), std::max(ACol2, 0));
-  if (r1 >= r2) return;
+  if (r1 < r2) MergeVertical(ACol1, r1, r2);
+  // Horizontal merging shifts the cells of a row, which can cut vertical merges in other
+  // columns.
+  RepairMerges();
+}
+
+void TQuarnTable::MergeVertical(int32_t ACol1, int32_t r1, int32_t r2) {
   TQuarnTableCell* root = FRows->Items(r1)->GetCells(ACol1);
   if (!root) return;
+  // A range that starts in a covered cell extends the merge that covers it, so the content
+  // gathered here stays visible in that merge's top cell.
+  for (int32_t r = r1; root->GetMerged() && r > 0; --r) {
+    TQuarnTableCell* up = FRows->Items(r - 1)->GetCells(root->Index());
+    if (!up) break;
+    root = up;
+  }
+  root->SetMerged(false);
   root->SetMergedRoot(true);
-  for (int32_t r = r1 + 1; r <= r2; ++r) {
-    TQuarnTableCell* c = FRows->Items(r)->GetCells(ACol1);
+  for (int32_t r = root->Row()->Index() + 1; r <= r2; ++r) {
+    TQuarnTableCell* c = FRows->Items(r)->GetCells(r < r1 ? root->Index() : ACol1);
     if (!c || c == root) continue;
+    if (c->GetMerged()) {
+      c->SetMergedLast(r == r2);
+      continue;
+    }
+    c->SetMergedRoot(false);
     root->Paras()->SnatchParas(c->Paras());
     // The covered cell keeps one empty paragraph that positions can stand on.
     for (TQuarnLogParaItem* it : *c->Paras())
       if (it->Type_() == alptPara && static_cast<TQuarnLogPara*>(it)->Runs()->Empty())
         static_cast<TQuarnLogPara*>(it)->Runs()->Add();
     c->SetMerged(true);
-    if (r == r2) c->SetMergedLast(true);
+    c->SetMergedLast(r == r2);
   }
 }
 

@@ -366,6 +366,8 @@ class TQuarnTable : public TQuarnLogParaItem {
 
  private:
   void CountNested(int32_t ADelta) const;
+  void RepairMerges();
+  void MergeVertical(int32_t ACol1, int32_t r1, int32_t r2);
 
   std::unique_ptr<TQuarnTAPX> FTAPX;
   std::unique_ptr<TQuarnTableRows> FRows;

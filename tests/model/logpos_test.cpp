@@ -438,5 +438,26 @@ TEST(LogPosTest, EditMovesFindWritableText) {
   EXPECT_EQ(pos.Para(), q);
 }
 
+TEST(LogPosTest, BookmarksAndCharacterTypes) {
+  TestDoc d;
+  TQuarnLogPara* p1 = d.Para(u"abc");
+  TQuarnBookmark* bm = p1->AppendBookmark(u"mark", u"xy");
+  ASSERT_NE(bm, nullptr);
+  TQuarnLogPos pos;
+  pos.Assign(bm);
+  EXPECT_EQ(pos.Para(), p1);
+  EXPECT_EQ(pos.CharPos(), 4);
+  TQuarnLogPara* p2 = d.Para(u"x y");
+  pos = At(p1, 1);
+  EXPECT_TRUE(pos.MoveStartOfCharType(actWhitespace));
+  EXPECT_EQ(pos.Para(), p2);
+  EXPECT_EQ(pos.CharPos(), 2);
+  EXPECT_TRUE(pos.ParaChanged());
+  pos = At(p2, 3);
+  EXPECT_FALSE(pos.MoveStartOfCharType(actWhitespace));  // none after it: runs out of paragraphs
+  EXPECT_EQ(pos.Para(), nullptr);
+  EXPECT_FALSE(pos.MoveStartOfCharType(actWhitespace));  // without paragraph
+}
+
 }  // namespace
 }  // namespace quarn

@@ -112,6 +112,38 @@ TEST(TablesTest, MergingCarriesNestedTablesAndTheirCounts) {
   EXPECT_TRUE(ModelInvariants(d.Paras.get()));
 }
 
+TEST(TablesTest, VerticalMergesStayWholeWhenRowsChange) {
+  // A range starting in a covered cell extends the merge over it; nothing is hidden.
+  TableDoc d(1, 4, false, false);
+  d.T->MergeCells(0, 0, 0, 1);
+  d.T->MergeCells(0, 1, 0, 3);
+  EXPECT_EQ(TableDoc::CellText(d.Cell(0, 0)), u"r0c0/r1c0/r2c0/r3c0");
+  EXPECT_TRUE(d.Cell(0, 0)->GetMergedRoot());
+  EXPECT_FALSE(d.Cell(0, 1)->GetMergedLast());
+  EXPECT_TRUE(d.Cell(0, 3)->GetMerged());
+  EXPECT_TRUE(d.Cell(0, 3)->GetMergedLast());
+  EXPECT_EQ(d.Cell(0, 0)->CalcRowSpan(), 4);
+  EXPECT_TRUE(ModelInvariants(d.Paras.get()));
+  // Deleting the top row: the covered cells below start a merge of their own.
+  d.T->DeleteRow(0);
+  EXPECT_FALSE(d.Cell(0, 0)->GetMerged());
+  EXPECT_TRUE(d.Cell(0, 0)->GetMergedRoot());
+  EXPECT_EQ(d.Cell(0, 0)->CalcRowSpan(), 3);
+  EXPECT_TRUE(ModelInvariants(d.Paras.get()));
+  // Deleting the bottom row: the lowest covered cell becomes the last.
+  d.T->DeleteRow(2);
+  EXPECT_TRUE(d.Cell(0, 1)->GetMergedLast());
+  // A row inserted inside the merge cuts it: the part below becomes a merge of its own.
+  TableDoc e(1, 3, false, false);
+  e.T->MergeCells(0, 0, 0, 2);
+  e.T->InsertRow(e.Cell(0, 1), true);
+  EXPECT_FALSE(e.Cell(0, 0)->GetMergedRoot());  // a top cell with nothing below it merges nothing
+  EXPECT_FALSE(e.Cell(0, 1)->GetMerged());
+  EXPECT_TRUE(e.Cell(0, 2)->GetMergedRoot());
+  EXPECT_TRUE(e.Cell(0, 3)->GetMergedLast());
+  EXPECT_TRUE(ModelInvariants(e.Paras.get()));
+}
+
 TEST(TablesTest, InsertedColumnsKeepTheRowWidth) {
   for (bool left : {true, false}) {
     TableDoc d(2, 2);

@@ -73,6 +73,11 @@ inline void CheckList(const TQuarnLogParas* AParas, bool AValidated, std::vector
           if (cell->Paras()->RootManager() != AParas->RootManager()) AErr << "cell list has other root data; ";
           if (cell->Table() != t || cell->Paras()->Level() != AParas->Level() + 1)
             AErr << "cell " << c << " has a foreign table or level; ";
+          if (cell->GetMerged()) {
+            const TQuarnTableCell* above = r > 0 ? t->Rows()->Items(r - 1)->GetCells(c) : nullptr;
+            if (!above || !(above->GetMergedRoot() || above->GetMerged()) || above->GetMergedLast())
+              AErr << "cell " << c << " of row " << r << " is covered by no merge; ";
+          }
           // Reading order passes over cells covered by a vertical merge.
           std::vector<const TQuarnLogPara*> hidden;
           CheckList(cell->Paras(), AValidated, cell->GetMerged() ? hidden : AOrder, AErr);
