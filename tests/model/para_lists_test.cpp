@@ -253,3 +253,91 @@ TEST(ParaListsTest, ToggleAndRangeFormatting) {
 
 }  // namespace
 }  // namespace quarn
+
+namespace quarn {
+namespace {
+
+using testing_support::ModelInvariants;
+using testing_support::RunsOf;
+using testing_support::TestDoc;
+
+TEST(ParaListsTest, CopyingMovingAndResettingLists) {
+  TestDoc doc;
+  TStringList lines;
+  lines.Add(u"alpha");
+  lines.Add(u"be\x07ta");
+  lines.Add(u"gamma");
+  doc.Paras->SetStrings(lines);
+  TStringList back;
+  doc.Paras->GetStrings(back);
+  ASSERT_EQ(back.Count(), 3);
+  EXPECT_EQ(back[1], u"beta");
+
+  TestDoc other;
+  TQuarnLogPos a(doc.Paras->GetParas(0), 3), b(doc.Paras->GetParas(2), 3);
+  doc.Paras->Clone(other.Paras.get(), &a, &b);
+  EXPECT_EQ(Texts(other.Paras.get()), u"pha/beta/ga");
+  EXPECT_TRUE(ModelInvariants(other.Paras.get()));
+
+  TestDoc moved;
+  moved.Paras->SnatchParas(other.Paras.get());
+  EXPECT_EQ(moved.Paras->Count(), 3);
+  EXPECT_EQ(other.Paras->Count(), 1);
+  EXPECT_EQ(moved.Paras->GetParas(1)->Iterator(), &moved);
+  EXPECT_TRUE(ModelInvariants(moved.Paras.get(), false));
+
+  doc.Paras->GetParas(0)->CRFirst()->AddCHPX()->SetItalic(true);
+  doc.Paras->SetEmptyKeepStyles();
+  ASSERT_EQ(doc.Paras->Count(), 1);
+  EXPECT_EQ(doc.Paras->GetParas(0)->GetText(), u"");
+  EXPECT_TRUE(doc.Paras->GetParas(0)->CRFirst()->CHPX()->GetItalic());
+
+  TestDoc copy;
+  copy.Paras->Assign(moved.Paras.get(), true);
+  EXPECT_EQ(Texts(copy.Paras.get()), u"pha/beta/ga");
+}
+
+TEST(ParaListsTest, PageBreaksAndTablesAtPositions) {
+  TestDoc doc;
+  TQuarnLogPara* p = doc.Para(u"abcd");
+  TQuarnLogPos mid(p, 3);
+  doc.Paras->InsertPageBreak(&mid);
+  EXPECT_EQ(Texts(doc.Paras.get()), u"ab|<br>/cd");
+  EXPECT_TRUE(p->HasPageBreak());
+  TQuarnLogPos inside(doc.Paras->GetParas(1), 2);
+  EXPECT_EQ(doc.Paras->InsertTableAtPos(&inside), nullptr);
+  TQuarnLogPos start(doc.Paras->GetParas(1), 1);
+  ASSERT_NE(doc.Paras->InsertTableAtPos(&start), nullptr);
+  EXPECT_EQ(doc.Paras->Items(1)->Type_(), alptTable);
+  doc.Paras->Validate();
+  EXPECT_TRUE(ModelInvariants(doc.Paras.get()));
+}
+
+TEST(ParaListsTest, FieldResultsAndProtectedTyping) {
+  TestDoc doc;
+  TQuarnLogPara* p = doc.Paras->AppendPara();
+  TQuarnComplexField* f = p->AppendFormFieldText(u"name", 20, u"old");
+  f->SetPlainText(u"new");
+  EXPECT_EQ(p->GetText(), u"new");
+  auto* owner = new TQuarnSimpleField(u"PAGE", asftPage);
+  TQuarnLogPara* q = doc.Paras->AppendPara();
+  TQuarnCharRunSimpleField* s1 = q->Runs()->AddSimpleField(nullptr, owner, true);
+  q->Runs()->AddSimpleField(nullptr, owner, false)->SetRawText(u"more");
+  TQuarnCharRun* after = q->Runs()->Add();
+  after->SetRawText(u"after");
+  EXPECT_EQ(s1->NextNotField(), after);
+  s1->DeleteText();
+  EXPECT_EQ(RunsOf(q), u"|after");
+
+  doc.Protect(true);
+  int dirty = doc.DirtyCount;
+  q->InsertText(u"zz", 2);
+  EXPECT_EQ(q->GetText(), u"after");
+  EXPECT_GT(doc.DirtyCount, dirty);
+  TQuarnLogPos at(q, 2);
+  EXPECT_EQ(doc.Paras->SplitAtPos(&at), q);
+  EXPECT_TRUE(ModelInvariants(doc.Paras.get()));
+}
+
+}  // namespace
+}  // namespace quarn
