@@ -699,19 +699,21 @@ void TQuarnLogParas::FormatRangeUncond(const TQuarnCHPX* ACHPX, const TQuarnLogP
   TQuarnLogPara* p2 = APos2->Para();
   if (!p1 || !p2) return;
   if (p1 == p2) {
+    // The paragraph takes the end as exclusive, like every other range: passing the position
+    // before it would leave the last character of the range unformatted.
     if (APos1->CharPos() <= 1 && APos2->CharPos() >= p1->EndOfParaPos())
       p1->FormatAllUncond(ACHPX);
     else
-      p1->FormatRangeUncond(ACHPX, APos1->CharPos(), APos2->CharPos() - 1);
+      p1->FormatRangeUncond(ACHPX, APos1->CharPos(), APos2->CharPos());
     return;
   }
   int32_t from = p1->Index(), to = p2->Index();
   if (APos1->CharPos() > 1) {
-    p1->FormatRangeUncond(ACHPX, APos1->CharPos(), p1->EndOfParaPos() - 1);
+    p1->FormatRangeUncond(ACHPX, APos1->CharPos(), p1->EndOfParaPos());
     ++from;
   }
   if (APos2->CharPos() < p2->EndOfParaPos()) {
-    p2->FormatRangeUncond(ACHPX, 1, APos2->CharPos() - 1);
+    p2->FormatRangeUncond(ACHPX, 1, APos2->CharPos());
     --to;
   }
   for (int32_t i = from; i <= to && i < Count(); ++i) Items(i)->FormatAllUncond(ACHPX);

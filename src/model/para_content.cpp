@@ -110,9 +110,7 @@ void TQuarnLogPara::InsertFileText(int32_t ACharPos, const UString& AText) {
     } else if (c == 13) {
       flush();
       if (!cur->FParas) continue;
-      TQuarnLogParas* paras = cur->FParas;
-      TQuarnLogPara* np = paras->_Insert(cur->Index() + 1, cur, UString());
-      np->FCharRuns->Clear();
+      TQuarnLogPara* np = cur->FParas->Insert(cur->Index() + 1);
       if (pos < cur->EndOfParaPos()) {
         TQuarnCharRun* r = cur->FCharRuns->FindAbsolute(pos, true);
         if (r) {

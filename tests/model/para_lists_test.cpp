@@ -341,3 +341,24 @@ TEST(ParaListsTest, FieldResultsAndProtectedTyping) {
 
 }  // namespace
 }  // namespace quarn
+
+namespace quarn {
+namespace {
+
+using testing_support::RunsOf;
+using testing_support::TestDoc;
+
+// The end of an unconditional range is exclusive, and its last character is formatted.
+TEST(ParaListsTest, UnconditionalFormattingCoversTheWholeRange) {
+  TestDoc doc;
+  TQuarnLogPara* p = doc.Para(u"abcdef");
+  doc.Protect(true);
+  TQuarnLogPos a(p, 2), b(p, 4);
+  doc.Paras->FormatRangeUncond(doc.Bold(), &a, &b);
+  EXPECT_EQ(RunsOf(p), u"a|bc|def");
+  EXPECT_TRUE(p->Runs()->Items(1)->CHPX()->GetBold());
+  EXPECT_EQ(p->Runs()->Items(2)->CHPX(), nullptr);
+}
+
+}  // namespace
+}  // namespace quarn
