@@ -593,7 +593,8 @@ bool TQuarnLogPos::MoveWordPrev() {
   auto backWhile = [this](bool AWord) {
     while (Valid() && !IsAtBeginningOfDoc() && IsWordChar() == AWord) {
       if (AWord && FCharPos <= 1) break;
-      MoveCharPrev();
+      // No paragraph before (a cell at the very start of the document): nothing to skip.
+      if (!MoveCharPrev()) break;
     }
   };
   if (IsWordChar()) {

@@ -295,6 +295,13 @@ TEST(LogPosTest, WordMoves) {
   EXPECT_FALSE(pos.MoveWordEnd());  // on a space
   pos = At(p2, 8);
   EXPECT_FALSE(pos.MoveWordNext());  // end of the document
+  // A cell at the very start of the document beginning with a space: the move ends.
+  TableDoc t(1, 1, false, false);
+  t.Text(0, 0, u" x");
+  pos = At(t.Cell(0, 0)->FirstPara(), 2);
+  pos.MoveWordPrev();
+  EXPECT_EQ(pos.Para(), t.Cell(0, 0)->FirstPara());
+  EXPECT_EQ(pos.CharPos(), 2);
 }
 
 TEST(LogPosTest, CellMovesAndLeavingTables) {
