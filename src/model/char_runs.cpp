@@ -1292,7 +1292,10 @@ TQuarnCharRun* TQuarnCharRuns::CreateSame(const TQuarnCharRun* ACR) {
     case acrtHyperlink: {
       TQuarnHyperlink* src = static_cast<const TQuarnCharRunHyperlink*>(ACR)->Hyperlink();
       TQuarnHyperlink* h = src;
-      if (src && FRootData && FRootData->Hyperlinks()) {
+      // Within one document the copy keeps the very same target; another document's store
+      // gets the address found or added.
+      bool sameDoc = ACR->Parent() && ACR->Parent()->RootData() == FRootData;
+      if (src && !sameDoc && FRootData && FRootData->Hyperlinks()) {
         h = FRootData->Hyperlinks()->FindByAddress(src->Address());
         if (!h) h = FRootData->Hyperlinks()->Add(src->Address(), src->Type_());
       }

@@ -292,3 +292,33 @@ TEST(RunsTest, WordBoundsAndSplitWords) {
 
 }  // namespace
 }  // namespace quarn
+
+namespace quarn {
+namespace {
+
+using testing_support::TestDoc;
+
+// Every hyperlink run holds one use of its target; a copy in the same document keeps the same
+// target even when another one has the same address.
+TEST(RunsTest, HyperlinkUsesFollowTheRuns) {
+  TestDoc doc;
+  TQuarnHyperlink* first = doc.Hyperlinks.Add(u"http://a", ahtURL);
+  TQuarnHyperlink* second = doc.Hyperlinks.Add(u"http://a", ahtURL);
+  TQuarnLogPara* p = doc.Para(u"x");
+  TQuarnCharRunHyperlink* h = p->Runs()->AddHyperlink(nullptr, second);
+  h->SetRawText(u"link");
+  {
+    std::unique_ptr<TQuarnCharRun> c(h->Clone());
+    EXPECT_EQ(static_cast<TQuarnCharRunHyperlink*>(c.get())->Hyperlink(), second);
+    EXPECT_EQ(second->RefCount(), 2);
+  }
+  EXPECT_EQ(second->RefCount(), 1);
+  EXPECT_EQ(first->RefCount(), 0);
+  p->Runs()->SplitAndInsert(h, 3);
+  EXPECT_EQ(second->RefCount(), 2);
+  p->Runs()->Combine2();
+  EXPECT_EQ(second->RefCount(), 1);
+}
+
+}  // namespace
+}  // namespace quarn

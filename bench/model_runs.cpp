@@ -1,0 +1,99 @@
+// Throughput of the paragraph model on generated content: appending formatted runs, position
+// lookups, typing inside long paragraphs, and importing plain text into a paragraph list.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <random>
+
+#include "model/fields.h"
+#include "model/log_paras.h"
+#include "model/numbering.h"
+#include "model/pictures.h"
+#include "model/quarn_errors.h"
+#include "model/root_data.h"
+#include "model/sep.h"
+#include "model/shape_types.h"
+#include "model/styles.h"
+
+namespace {
+
+using namespace quarn;
+
+struct Doc {
+  TQuarnDOP DOP;
+  TQuarnStyles Styles;
+  TQuarnSEP SEP{nullptr, &DOP};
+  TQuarnErrorManager Errors;
+  TQuarnPictures Pictures;
+  TQuarnShapeTypes ShapeTypes;
+  TQuarnNumberings Numberings;
+  TQuarnHyperlinks Hyperlinks;
+  TQuarnBookmarks Bookmarks;
+  TQuarnRootData Root{Styles.MasterTAP(), Styles.MasterPAP(), Styles.MasterCHP(), &SEP, &Hyperlinks, &Numberings,
+                      &Bookmarks, &Styles, &Pictures, &ShapeTypes, &Errors};
+  std::unique_ptr<TQuarnLogParas> Paras;
+  Doc() {
+    Root.SetDOP(&DOP);
+    Paras = std::make_unique<TQuarnLogParas>(nullptr, &Root);
+  }
+  ~Doc() { Paras.reset(); }
+};
+
+// A paragraph of N runs, alternating plain and bold.
+void BM_AppendRuns(benchmark::State& state) {
+  const int64_t n = state.range(0);
+  for (auto _ : state) {
+    Doc d;
+    TQuarnCHPX bold(d.Styles.MasterCHP());
+    bold.SetBold(true);
+    TQuarnLogPara* p = d.Paras->AppendPara();
+    for (int64_t i = 0; i < n; ++i) p->AppendPlainText(i % 2 ? &bold : nullptr, u"word ");
+    benchmark::DoNotOptimize(p->EndOfParaPos());
+  }
+  state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(BM_AppendRuns)->Arg(100)->Arg(1000)->Arg(10000);
+
+void BM_FindAbsolute(benchmark::State& state) {
+  const int64_t n = state.range(0);
+  Doc d;
+  TQuarnCHPX bold(d.Styles.MasterCHP());
+  bold.SetBold(true);
+  TQuarnLogPara* p = d.Paras->AppendPara();
+  for (int64_t i = 0; i < n; ++i) p->AppendPlainText(i % 2 ? &bold : nullptr, u"word ");
+  std::mt19937 rng(1);
+  std::uniform_int_distribution<int32_t> pos(1, p->EndOfParaPos() - 1);
+  for (auto _ : state) benchmark::DoNotOptimize(p->Runs()->FindAbsolute(pos(rng), true));
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_FindAbsolute)->Arg(1000)->Arg(100000);
+
+// Typing one character at a time in the middle of a paragraph of N formatted runs.
+void BM_TypeInLongParagraph(benchmark::State& state) {
+  const int64_t n = state.range(0);
+  Doc d;
+  TQuarnCHPX bold(d.Styles.MasterCHP());
+  bold.SetBold(true);
+  TQuarnLogPara* p = d.Paras->AppendPara();
+  for (int64_t i = 0; i < n; ++i) p->AppendPlainText(i % 2 ? &bold : nullptr, u"word ");
+  int32_t at = p->EndOfParaPos() / 2;
+  for (auto _ : state) p->InsertText(u"x", at);
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_TypeInLongParagraph)->Arg(100)->Arg(10000);
+
+// Plain-text import: N lines of 60 characters with a tab each.
+void BM_SetFileText(benchmark::State& state) {
+  const int64_t n = state.range(0);
+  UString text;
+  for (int64_t i = 0; i < n; ++i) text += u"The quick brown fox\tjumps over the lazy dog again and again.\r\n";
+  for (auto _ : state) {
+    Doc d;
+    d.Paras->SetFileText(text);
+    benchmark::DoNotOptimize(d.Paras->Count());
+  }
+  state.SetBytesProcessed(state.iterations() * int64_t(text.size() * 2));
+}
+BENCHMARK(BM_SetFileText)->Arg(1000)->Arg(10000);
+
+}  // namespace
