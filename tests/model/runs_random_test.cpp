@@ -55,7 +55,9 @@ TEST(RunsRandomTest, EditsAgreeWithAPlainString) {
     }
     ASSERT_EQ(p->GetText(), ref) << "step " << step;
     ASSERT_TRUE(ModelInvariants(doc.Paras.get(), false)) << "step " << step;
-    if (!p->Runs()->Empty()) ASSERT_EQ(p->EndOfParaPos(), static_cast<int32_t>(ref.size()) + 1) << "step " << step;
+    if (!p->Runs()->Empty()) {
+      ASSERT_EQ(p->EndOfParaPos(), static_cast<int32_t>(ref.size()) + 1) << "step " << step;
+    }
   }
 }
 
