@@ -1104,6 +1104,14 @@ void TQuarnFieldSelectionImpl::SetPlainText(const UString& AText) {
   runs->Add(FFirstRun->CHPX())->SetRawText(AText);
   TQuarnCharRuns* last = FLastPara->Runs();
   for (int32_t i = FLastRun->Index() - 1; i >= 0; --i) last->Delete(i);
+  // The paragraphs of the old result between the markers go too, and the end marker's
+  // paragraph joins the first, so the new result stands in one paragraph.
+  TQuarnLogParas* list = FFirstPara->Paras();
+  if (list && list == FLastPara->Paras() && FLastPara->Index() > FFirstPara->Index()) {
+    for (int32_t i = FLastPara->Index() - 1; i > FFirstPara->Index(); --i) list->Delete(i);
+    list->MergeNext(FFirstPara->Index());
+    FLastPara = FFirstPara;
+  }
   FFirstPara->InvalidateFind();
   FLastPara->InvalidateFind();
 }
