@@ -553,6 +553,18 @@ TQuarnFieldSelectionImpl* SelectionOf(void* AField, TQuarnCharRunLinkedType ATyp
 
 }  // namespace
 
+// A marker that moves to another paragraph's list takes its field selection along.
+void TQuarnCharRuns::Adopt(TQuarnCharRun* ACR) {
+  ACR->FParent = this;
+  if (ACR->Type_() != acrtLinked || !FOwnerPara) return;
+  auto* l = static_cast<TQuarnCharRunLinked*>(ACR);
+  TQuarnCharRunLinked* first = l->GetFirst();
+  if (TQuarnFieldSelectionImpl* sel = SelectionOf(first->Field(), first->LinkedType())) {
+    if (sel->FirstRun() == l) sel->SetFirstPara(FOwnerPara);
+    if (sel->LastRun() == l) sel->SetLastPara(FOwnerPara);
+  }
+}
+
 TQuarnCharRunLinked::~TQuarnCharRunLinked() {
   // The field's selection must not keep pointing at a marker that is gone.
   if (TQuarnFieldSelectionImpl* sel = SelectionOf(FField, FLinkedType)) {
@@ -754,7 +766,7 @@ TQuarnCharRun* TQuarnCharRuns::Add() { return Place(new TQuarnCharRun(this), -1)
 TQuarnCharRun* TQuarnCharRuns::Add(const TQuarnCHPX* List) { return Place(new TQuarnCharRun(this, List), -1); }
 
 void TQuarnCharRuns::Add(TQuarnCharRun* ACR) {
-  ACR->FParent = this;
+  Adopt(ACR);
   IndexObjectList::Add(ACR);
 }
 
@@ -764,7 +776,7 @@ TQuarnCharRun* TQuarnCharRuns::Insert(int32_t AIndex, const TQuarnCHPX* AList) {
 }
 
 void TQuarnCharRuns::Insert(int32_t AIndex, TQuarnCharRun* ACR) {
-  ACR->FParent = this;
+  Adopt(ACR);
   Place(ACR, AIndex);
 }
 
@@ -875,7 +887,7 @@ void TQuarnCharRuns::Add(TQuarnCharRuns* ACRs) {
   SetUpdating(true);
   while (!ACRs->Empty()) {
     TQuarnCharRun* r = ACRs->ExtractAt(0);
-    r->FParent = this;
+    Adopt(r);
     IndexObjectList::Add(r);
   }
   SetUpdating(false);
@@ -921,7 +933,7 @@ void TQuarnCharRuns::Move(int32_t ASourceIndex, TQuarnCharRuns* ADest) {
   ADest->SetUpdating(true);
   while (Count() > ASourceIndex) {
     TQuarnCharRun* r = ExtractAt(ASourceIndex);
-    r->FParent = ADest;
+    ADest->Adopt(r);
     ADest->IndexObjectList::Add(r);
   }
   ADest->SetUpdating(false);

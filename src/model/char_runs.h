@@ -504,6 +504,11 @@ class TQuarnCharRuns : public IndexObjectList<TQuarnCharRun> {
   void FireDirty();
   void FireChange(TQuarnCharRun* ACR, TQuarnCharRunChange AChange);
 
+  // The paragraph whose content this list is (set by the paragraph). Markers that move into the
+  // list take their field selections along to it.
+  TQuarnLogPara* OwnerPara() const { return FOwnerPara; }
+  void SetOwnerPara(TQuarnLogPara* APara) { FOwnerPara = APara; }
+
  protected:
   // An append numbers only the new last run; every other change renumbers the list.
   void Notify(TQuarnCharRun* AItem, TListNotification AAction) override;
@@ -511,7 +516,9 @@ class TQuarnCharRuns : public IndexObjectList<TQuarnCharRun> {
  private:
   template <class T>
   T* Place(T* ARun, int32_t AIndex);
+  void Adopt(TQuarnCharRun* ACR);
   TQuarnRootData* FRootData;
+  TQuarnLogPara* FOwnerPara = nullptr;
   TQuarnNotifyEvent FDeleteCREvent;
   TQuarnNotifyEvent FDirtyCREvent;
   TQuarnCharRunChangeEvent FChangeEvent;

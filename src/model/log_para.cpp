@@ -68,6 +68,7 @@ TQuarnLogPara::TQuarnLogPara(TQuarnLogParas* AOwner, TQuarnLogParaIterator* AIte
   TQuarnRootData* rd = RootData();
   FPAPX = std::make_unique<TQuarnPAPX>(rd ? rd->MasterPAP() : nullptr);
   FCharRuns = std::make_unique<TQuarnCharRuns>(rd);
+  FCharRuns->SetOwnerPara(this);
   if (rd) FCharRuns->SetOnDeleteCR(rd->DeleteCREvent());
   FCharRuns->SetOnDirtyCR([this](void*) { MakeDirty(); });
   FCharRuns->SetOnChange([this](TQuarnCharRun* ACR, TQuarnCharRunChange AChange) {

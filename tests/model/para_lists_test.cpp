@@ -362,3 +362,32 @@ TEST(ParaListsTest, UnconditionalFormattingCoversTheWholeRange) {
 
 }  // namespace
 }  // namespace quarn
+
+namespace quarn {
+namespace {
+
+using testing_support::ModelInvariants;
+using testing_support::TestDoc;
+
+// Markers that move to another paragraph take their bookmark's selection along, so the
+// bookmark never refers to a paragraph that is gone.
+TEST(ParaListsTest, BookmarksFollowTheirMarkersAcrossMergesAndSplits) {
+  TestDoc doc;
+  doc.Para(u"one");
+  TQuarnLogPara* second = doc.Para(u"two ");
+  TQuarnBookmark* bm = second->AppendBookmark(u"B", u"mark");
+  doc.Paras->MergeNext(0);
+  auto* sel = dynamic_cast<TQuarnFieldSelectionImpl*>(bm->Selection());
+  TQuarnLogPara* merged = doc.Paras->GetParas(0);
+  EXPECT_EQ(sel->FirstPara(), merged);
+  EXPECT_EQ(sel->LastPara(), merged);
+  EXPECT_EQ(bm->PlainText(), u"mark");
+  TQuarnLogPos at(merged, 4);
+  TQuarnLogPara* tail = doc.Paras->SplitAtPos(&at);
+  EXPECT_EQ(sel->FirstPara(), tail);
+  EXPECT_EQ(bm->PlainText(), u"mark");
+  EXPECT_TRUE(ModelInvariants(doc.Paras.get()));
+}
+
+}  // namespace
+}  // namespace quarn
