@@ -298,3 +298,38 @@ TEST(ParaContentTest, FloatingGraphicsAndWatermark) {
 
 }  // namespace
 }  // namespace quarn
+
+namespace quarn {
+namespace {
+
+using testing_support::ModelInvariants;
+using testing_support::RunsOf;
+using testing_support::TestDoc;
+
+// A picture of fixed size, without pixels to decode.
+class FixedPicture : public TQuarnPicture {
+ public:
+  using TQuarnPicture::TQuarnPicture;
+  int32_t GetHeight() override { return 10; }
+  int32_t GetWidth() override { return 20; }
+};
+
+TEST(ParaContentTest, InlinePicturesHoldAUseOfTheirPicture) {
+  TestDoc doc;
+  // Released to a count of 0 the picture is freed, so the runs hold its only uses.
+  auto* pic = new FixedPicture(&doc.Pictures);
+  TQuarnLogPara* p = doc.Para(u"ab");
+  TQuarnGraphicPicture* g = p->InsertPicture(pic, 2);
+  EXPECT_EQ(g->Picture(), pic);
+  EXPECT_EQ(pic->RefCount(), 1);
+  EXPECT_EQ(RunsOf(p), u"a|<gr>|b");
+  TQuarnLogPara* q = doc.Paras->AppendPara();
+  q->AppendPicture(pic);
+  EXPECT_EQ(pic->RefCount(), 2);
+  EXPECT_TRUE(ModelInvariants(doc.Paras.get(), false));
+  doc.Paras->Delete(q->Index());
+  EXPECT_EQ(pic->RefCount(), 1);
+}
+
+}  // namespace
+}  // namespace quarn
