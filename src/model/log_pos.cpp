@@ -59,9 +59,10 @@ void TQuarnLogPos::Assign(TQuarnLogParaItem* AItem, int32_t ACP) {
     auto* t = static_cast<TQuarnTable*>(AItem);
     TQuarnTableCell* c = t->FirstCell();
     FPara = c && !c->Paras()->Empty() ? c->Paras()->GetParas(0) : nullptr;
-  } else {
-    FPara = static_cast<TQuarnLogPara*>(AItem);
+    SetCharPos(1);
+    return;
   }
+  FPara = static_cast<TQuarnLogPara*>(AItem);
   SetCharPos(ACP);
 }
 

@@ -66,8 +66,16 @@ TEST(LogPosTest, ValidityAndEndPredicates) {
 TEST(LogPosTest, AssignTablesCellsAndRuns) {
   TableDoc d(2, 1);
   TQuarnLogPos pos;
-  pos.Assign(static_cast<TQuarnLogParaItem*>(d.T), 1);
+  pos.Assign(static_cast<TQuarnLogParaItem*>(d.T), 3);
   EXPECT_EQ(pos.Para(), d.Cell(0, 0)->FirstPara());
+  EXPECT_EQ(pos.CharPos(), 1);
+  d.Cell(0, 0)->Paras()->InsertTable(0)->SetDimension(1, 1);  // the first cell now begins with a table
+  try {
+    pos.Assign(static_cast<TQuarnLogParaItem*>(d.T), 1);
+    ADD_FAILURE() << "no exception";
+  } catch (const Exception& e) {
+    EXPECT_EQ(Utf16ToUtf8(e.Message()), "Para item is not para");
+  }
   pos.Assign(d.Cell(1, 0));
   EXPECT_EQ(pos.Para(), d.Cell(1, 0)->FirstPara());
   TQuarnLogPara* before = d.Paras->GetParas(0);
