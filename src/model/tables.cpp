@@ -971,6 +971,16 @@ void TQuarnTable::Assign(const TQuarnTable* ATable, bool AAssignText) {
 
 void TQuarnTable::Assign(const TQuarnTable* ATable, int32_t ARow1, int32_t ARow2, bool AAssignText) {
   if (!ATable || ATable == this) return;
+  // Copying a table that encloses this one would copy this table while it is being rebuilt;
+  // a detached copy of the source is taken first.
+  int32_t depth = 0;
+  for (TQuarnTableCell* c = ParentCell(); c && depth < kMaxNesting; c = c->Table()->ParentCell(), ++depth)
+    if (c->Table() == ATable) {
+      TQuarnTable snapshot(ATable->FParas);
+      snapshot.Assign(ATable, ARow1, ARow2, AAssignText);
+      Assign(&snapshot, AAssignText);
+      return;
+    }
   TQuarnStyles* dst = FParas && FParas->RootManager() ? FParas->RootManager()->Styles() : nullptr;
   TQuarnStyles* src = ATable->FParas && ATable->FParas->RootManager() ? ATable->FParas->RootManager()->Styles() : nullptr;
   FTAPX->Clear();

@@ -490,6 +490,17 @@ TEST(TablesTest, CopiesCarryCellsRowsAndText) {
   EXPECT_TRUE(ModelInvariants(other.Paras.get()));
 }
 
+TEST(TablesTest, CopyingAnEnclosingTableIntoItsNestedTable) {
+  TableDoc d(2, 1);
+  TQuarnTable* inner = TableDoc::Nest(d.Cell(1, 0), 1, 1);
+  inner->Assign(d.T, true);
+  ASSERT_EQ(inner->Count(), 1);
+  ASSERT_EQ(inner->GetRows(0)->Count(), 2);
+  EXPECT_EQ(TableDoc::CellText(inner->GetRows(0)->Items(1)), u"r0c1/<table>");
+  EXPECT_EQ(d.T->NestedCount(), 2);
+  EXPECT_TRUE(ModelInvariants(d.Paras.get()));
+}
+
 TEST(TablesTest, SelectionFlags) {
   TableDoc d(3, 3);
   d.T->Select(1, 2, 0, 1);  // columns 0..1 of rows 1..2 once ordered
