@@ -213,6 +213,8 @@ class TQuarnLogPara : public TQuarnLogParaItem {
   void DeleteText(int32_t ACharPos1, int32_t ACharPos2, const TQuarnRevisionData* ARevision = nullptr);
   void DeleteTextToEnd(int32_t ACharPos);
   void Insert(int32_t ADestCharPos, TQuarnLogPara* ASrcPara, int32_t ASrcCharPos1, int32_t ASrcCharPos2);
+  // Copies a selection whose two ends lie in one paragraph; does nothing otherwise.
+  void Insert(int32_t ADestCharPos, const TQuarnLogSelection* ASelection);
   void ApplyRevision(const TQuarnRevisionData* ARevision);
   void ApplyRevision(const TQuarnRevisionData* ARevision, int32_t ACharPos1, int32_t ACharPos2);
   void FormatRangeUncond(const TQuarnCHPX* ACHPX, int32_t ACharPos1, int32_t ACharPos2);

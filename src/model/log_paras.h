@@ -111,6 +111,7 @@ class TQuarnLogParas : public IndexObjectList<TQuarnLogParaItem> {
   void MergeNext(int32_t Index);
   void DeleteText(const TQuarnLogPos* AFirstPos, const TQuarnLogPos* ALastPos,
                   const TQuarnRevisionData* ARevision = nullptr);
+  void DeleteText(const TQuarnLogSelection* ASelection, const TQuarnRevisionData* ARevision = nullptr);
   void Insert(const TQuarnLogPos* ALogPos, const TQuarnLogParas* AParas);
   void Insert(const TQuarnLogPos* ALogPos, const TQuarnTable* ATable);
   TQuarnTable* InsertTableAtPos(const TQuarnLogPos* APos);

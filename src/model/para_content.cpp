@@ -10,6 +10,7 @@
 #include "model/graphics.h"
 #include "model/log_para.h"
 #include "model/log_paras.h"
+#include "model/log_selection.h"
 #include "model/pictures.h"
 #include "model/quarn_errors.h"
 #include "model/root_data.h"
@@ -786,6 +787,17 @@ TQuarnLogPara* TQuarnLogParas::AddTOCReference(TQuarnLogPara* ATOCPara, TQuarnPa
     nextStyle = static_cast<TQuarnParaStyle*>(FRootManager->Styles()->FindByName(u"Normal", astPara));
   last->PAPX()->SetStyle(nextStyle);
   return last;
+}
+
+void TQuarnLogParas::DeleteText(const TQuarnLogSelection* ASelection, const TQuarnRevisionData* ARevision) {
+  if (ASelection && ASelection->First() && ASelection->Last()) DeleteText(ASelection->First(), ASelection->Last(), ARevision);
+}
+
+void TQuarnLogPara::Insert(int32_t ADestCharPos, const TQuarnLogSelection* ASelection) {
+  if (!ASelection || !ASelection->First() || !ASelection->Last()) return;
+  TQuarnLogPara* src = ASelection->First()->Para();
+  if (!src || src != ASelection->Last()->Para()) return;
+  Insert(ADestCharPos, src, ASelection->First()->CharPos(), ASelection->Last()->CharPos());
 }
 
 TQuarnGraphicShape* TQuarnLogParas::FindWatermark() const {

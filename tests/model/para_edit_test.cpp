@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "model/revision_data.h"
+#include "model/log_selection.h"
 #include "runs_fixture.h"
 
 namespace quarn {
@@ -277,6 +278,34 @@ TEST(ParaEditTest, CopyingARangeOfAParagraph) {
   EXPECT_TRUE(c->CRLast()->CHPX()->GetBold());
   EXPECT_EQ(c->CRLast()->CHPX()->CHP(), other.Styles->MasterCHP());
   EXPECT_TRUE(ModelInvariants(other.Paras.get()));
+}
+
+}  // namespace
+}  // namespace quarn
+
+namespace quarn {
+namespace {
+
+using testing_support::ModelInvariants;
+using testing_support::RunsOf;
+using testing_support::TestDoc;
+
+TEST(ParaEditTest, CopyingAndDeletingThroughASelection) {
+  TestDoc doc;
+  TQuarnLogPara* src = doc.Para(u"hello");
+  TQuarnLogPara* dst = doc.Para(u"[]");
+  TQuarnLogSelection sel;
+  sel.First()->Assign(src, 2);
+  sel.Last()->Assign(src, 5);
+  dst->Insert(2, &sel);
+  EXPECT_EQ(dst->GetText(), u"[ell]");
+  doc.Paras->DeleteText(&sel);
+  EXPECT_EQ(src->GetText(), u"ho");
+  TQuarnLogPara* other = doc.Para(u"x");
+  sel.Last()->Assign(other, 1);
+  dst->Insert(1, &sel);
+  EXPECT_EQ(dst->GetText(), u"[ell]");
+  EXPECT_TRUE(ModelInvariants(doc.Paras.get()));
 }
 
 }  // namespace
