@@ -418,6 +418,27 @@ TEST(TablesTest, NestedCountsFollowCreationAndDestruction) {
   EXPECT_TRUE(ModelInvariants(d.Paras.get()));
 }
 
+TEST(TablesTest, DeepNestingKeepsCountsLevelsAndOrder) {
+  TableDoc d(1, 1);
+  constexpr int32_t kDepth = 300;
+  TQuarnTableCell* cell = d.Cell(0, 0);
+  for (int32_t i = 1; i < kDepth; ++i) cell = cell->Paras()->AddTable(1, 1)->FirstCell();
+  EXPECT_EQ(d.T->NestedCount(), kDepth - 1);
+  EXPECT_EQ(cell->Table()->Level(), kDepth);
+  EXPECT_EQ(cell->RootPara(), d.T);
+  EXPECT_EQ(cell->ParentCell(1), d.Cell(0, 0));
+  TQuarnLogPos deep(cell->FirstPara(), 1), top(d.Cell(0, 0)->FirstPara(), 1);
+  TQuarnLogPos after(d.Paras->GetParas(2), 1);
+  EXPECT_GT(top.Compare(&deep), 0);
+  EXPECT_LT(deep.Compare(&top), 0);
+  EXPECT_GT(deep.Compare(&after), 0);
+  EXPECT_TRUE(deep.MovePosNext());  // out of every level at once
+  EXPECT_EQ(deep.Para(), after.Para());
+  EXPECT_TRUE(ModelInvariants(d.Paras.get()));
+  d.Cell(0, 0)->Paras()->Delete(1);  // the whole nest goes
+  EXPECT_EQ(d.T->NestedCount(), 0);
+}
+
 TEST(TablesTest, CellWideOperationsReachNestedTables) {
   TableDoc d(2, 1);
   TQuarnTable* inner = TableDoc::Nest(d.Cell(0, 0), 1, 1);
