@@ -977,8 +977,10 @@ TQuarnGraphicObj* TQuarnCharRuns::SnatchGraphic(TQuarnGraphicObj* AGraphic) {
   return nullptr;
 }
 
+// The new run releases a use of the target when it goes, so it counts one here.
 TQuarnCharRunHyperlink* TQuarnCharRuns::MakeHyperlink(TQuarnHyperlink* AHyperlink, int32_t AIndex) {
   TQuarnCharRun* old = Items(AIndex);
+  if (AHyperlink) AHyperlink->Use();
   auto* h = new TQuarnCharRunHyperlink(this, old->CHPX(), AHyperlink);
   h->FText = old->RawText();
   SetItem(AIndex, h);

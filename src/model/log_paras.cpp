@@ -362,7 +362,7 @@ void TQuarnLogParas::SetFileText(const UString& AText) {
 TQuarnLogPara* TQuarnLogParas::AddBullet(TQuarnNumberings* ANumberings, const TQuarnPAPX* APAPX, int32_t ALevel) {
   TQuarnLogPara* p = _Add(APAPX);
   if (!ANumberings) return p;
-  TQuarnNumbering* lvl = ANumberings->AddOrGet(ALevel - 1);
+  TQuarnNumbering* lvl = ANumberings->AddOrGet(std::max(ALevel - 1, 0));
   p->PAPX()->SetNumbering(lvl);
   if (lvl && lvl->PAPX()) p->PAPX()->Merge(lvl->PAPX());
   p->PAPX()->SetIndentHanging(0);

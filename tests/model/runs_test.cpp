@@ -322,3 +322,25 @@ TEST(RunsTest, HyperlinkUsesFollowTheRuns) {
 
 }  // namespace
 }  // namespace quarn
+
+namespace quarn {
+namespace {
+
+using testing_support::RunsOf;
+using testing_support::TestDoc;
+
+TEST(RunsTest, MakingAHyperlinkKeepsTextAndCountsAUse) {
+  TestDoc doc;
+  TQuarnLogPara* p = doc.Para(u"see");
+  p->CRFirst()->AddCHPX()->SetItalic(true);
+  TQuarnHyperlink* h = doc.Hyperlinks.Add(u"http://x", ahtURL);
+  TQuarnCharRunHyperlink* r = p->Runs()->MakeHyperlink(h, 0);
+  EXPECT_EQ(r->RawText(), u"see");
+  EXPECT_TRUE(r->CHPX()->GetItalic());
+  EXPECT_EQ(h->RefCount(), 1);
+  p->Runs()->Clear();
+  EXPECT_EQ(h->RefCount(), 0);
+}
+
+}  // namespace
+}  // namespace quarn
