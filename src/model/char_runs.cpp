@@ -977,10 +977,9 @@ TQuarnGraphicObj* TQuarnCharRuns::SnatchGraphic(TQuarnGraphicObj* AGraphic) {
   return nullptr;
 }
 
-// The new run releases a use of the target when it goes, so it counts one here.
+// The caller counts the use that the new run releases when it goes.
 TQuarnCharRunHyperlink* TQuarnCharRuns::MakeHyperlink(TQuarnHyperlink* AHyperlink, int32_t AIndex) {
   TQuarnCharRun* old = Items(AIndex);
-  if (AHyperlink) AHyperlink->Use();
   auto* h = new TQuarnCharRunHyperlink(this, old->CHPX(), AHyperlink);
   h->FText = old->RawText();
   SetItem(AIndex, h);

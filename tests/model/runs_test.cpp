@@ -329,11 +329,13 @@ namespace {
 using testing_support::RunsOf;
 using testing_support::TestDoc;
 
-TEST(RunsTest, MakingAHyperlinkKeepsTextAndCountsAUse) {
+// The caller counts the use; the run releases it when it goes.
+TEST(RunsTest, MakingAHyperlinkKeepsTextAndProperties) {
   TestDoc doc;
   TQuarnLogPara* p = doc.Para(u"see");
   p->CRFirst()->AddCHPX()->SetItalic(true);
   TQuarnHyperlink* h = doc.Hyperlinks.Add(u"http://x", ahtURL);
+  h->Use();
   TQuarnCharRunHyperlink* r = p->Runs()->MakeHyperlink(h, 0);
   EXPECT_EQ(r->RawText(), u"see");
   EXPECT_TRUE(r->CHPX()->GetItalic());
