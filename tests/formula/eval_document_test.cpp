@@ -1,0 +1,80 @@
+// Formula fields of a document take their values from the engine once it is installed as the
+// model's formula service.
+#include <gtest/gtest.h>
+
+#include "formula/formula_service.h"
+#include "formula_test_util.h"
+#include "model/fields.h"
+#include "model/log_document.h"
+#include "model/quarn_errors.h"
+#include "model/tables.h"
+
+namespace quarn::test {
+namespace {
+
+struct DocumentFields : ::testing::Test {
+  TQuarnErrorManager Errors;
+  void SetUp() override { XLSInstallFormulaService(); }
+  void TearDown() override { XLSUninstallFormulaService(); }
+
+  TQuarnCharRunSimpleField* AddFormula(TQuarnLogPara* APara, const UString& AInstr) {
+    TQuarnCharRunSimpleField* run = APara->AppendField(u"old", AInstr);
+    auto* field = static_cast<TQuarnFormulaField*>(run->SimpField());
+    TXLSPtgsBlock code;
+    XLSCompileFormula(field->Formula(), code, &Errors);
+    field->SetPtgs(std::move(code));
+    return run;
+  }
+};
+
+TEST_F(DocumentFields, FormulaFieldsShowTheirValues) {
+  TQuarnLogDocument doc(&Errors, nullptr);
+  TQuarnLogPara* p = doc.Paras()->AppendPara();
+  TQuarnCharRunSimpleField* sum = AddFormula(p, u"=1+2*3");
+  TQuarnCharRunSimpleField* text = AddFormula(p, u"= \"a\"&\"b\"&TRUE");
+  TQuarnCharRunSimpleField* div = AddFormula(p, u"=1/0");
+  TQuarnCharRunSimpleField* logic = AddFormula(p, u"=AND(2>1,ISNA(NA()))");
+  TQuarnCharRunSimpleField* round = AddFormula(p, u"=ROUND(2.345,2) \\# \"0.00\"");
+  // Inside a table cell too.
+  TQuarnTable* t = doc.Paras()->AddTable(1, 1);
+  TQuarnCharRunSimpleField* inCell = AddFormula(t->GetCells(0, 0)->Paras()->First(), u"=SUM(1,2,3)/4");
+  // Too many arguments: the field shows #VALUE! and the document's manager hears of it.
+  TQuarnCharRunSimpleField* tooMany = AddFormula(p, u"=IF(1,2,3,4)");
+  EXPECT_TRUE(ErrorNumbers(Errors).empty());
+
+  doc.UpdateFields();
+  EXPECT_EQ(S(sum->GetText()), "7");
+  EXPECT_EQ(S(text->GetText()), "abTRUE");
+  EXPECT_EQ(S(div->GetText()), "#DIV/0!");
+  EXPECT_EQ(S(logic->GetText()), "TRUE");
+  EXPECT_EQ(S(round->GetText()), "2.35");
+  EXPECT_EQ(S(inCell->GetText()), "1.5");
+  EXPECT_EQ(S(tooMany->GetText()), "#VALUE!");
+  EXPECT_EQ(ErrorNumbers(Errors), std::vector<int>{4021});
+}
+
+TEST_F(DocumentFields, ContextValuesAndUnrunnableCode) {
+  auto ctx = QuarnFormulaService()->CreateContext(&Errors);
+  TQuarnFormulaResult r;
+  TXLSPtgsBlock code;
+  ASSERT_TRUE(XLSCompileFormula(u"=\"x\"", code, &Errors));
+  ASSERT_TRUE(ctx->Evaluate(code, r));
+  EXPECT_EQ(r.Type, afrtString);
+  EXPECT_EQ(S(r.Text), "x");
+  ASSERT_TRUE(XLSCompileFormula(u"1<2", code, &Errors));
+  ASSERT_TRUE(ctx->Evaluate(code, r));
+  EXPECT_EQ(r.Type, afrtBoolean);
+  EXPECT_TRUE(r.Boolean);
+  ASSERT_TRUE(XLSCompileFormula(u"A1", code, &Errors));  // an empty store: no value
+  ASSERT_TRUE(ctx->Evaluate(code, r));
+  EXPECT_EQ(r.Type, afrtEmpty);
+  // Byte code the engine cannot run leaves the field as it was.
+  EXPECT_FALSE(ctx->Evaluate({0xFF}, r));
+  EXPECT_FALSE(ctx->Evaluate({}, r));
+  // A formula that does not compile reports to the manager.
+  EXPECT_FALSE(XLSCompileFormula(u"=1+(2", code, &Errors));
+  EXPECT_FALSE(ErrorNumbers(Errors).empty());
+}
+
+}  // namespace
+}  // namespace quarn::test
