@@ -25,9 +25,20 @@ void ForwardErrors(TXLSErrorManager& ALocal, TQuarnErrorManager* ATarget) {
   });
 }
 
+bool CompileWith(TXc12Manager& AManager, const UString& AFormula, TXLSPtgsBlock& APtgs) {
+  UStringView f = AFormula;
+  while (!f.empty() && f.front() <= u' ') f.remove_prefix(1);
+  if (!f.empty() && f.front() == u'=') f.remove_prefix(1);
+  return XLSEncodeFormula(&AManager, UString(f), APtgs, true);
+}
+
 class TXLSFormulaContext : public TQuarnFormulaContext {
  public:
   explicit TXLSFormulaContext(TQuarnErrorManager* AErrors) { ForwardErrors(FErrors, AErrors); }
+
+  bool Compile(const UString& AFormula, std::vector<uint8_t>& APtgs) override {
+    return CompileWith(FManager, AFormula, APtgs);
+  }
 
   bool Evaluate(const std::vector<uint8_t>& APtgs, TQuarnFormulaResult& AResult) override {
     TXLSFormulaValue v;
@@ -84,10 +95,7 @@ bool XLSCompileFormula(const UString& AFormula, TXLSPtgsBlock& APtgs, TQuarnErro
   TXLSErrorManager local;
   ForwardErrors(local, AErrors);
   TXc12Manager manager(&local);
-  UStringView f = AFormula;
-  while (!f.empty() && f.front() <= u' ') f.remove_prefix(1);
-  if (!f.empty() && f.front() == u'=') f.remove_prefix(1);
-  return XLSEncodeFormula(&manager, UString(f), APtgs, true);
+  return CompileWith(manager, AFormula, APtgs);
 }
 
 }  // namespace quarn

@@ -211,7 +211,12 @@ void TQuarnLogDocument::DoUpdateField(TQuarnCharRunSimpleField* ARun, TQuarnForm
   ARun->SetRawText(f->AsText());
   if (f->Type_() != asftFormula) return;
   auto* ff = dynamic_cast<TQuarnFormulaField*>(f);
-  if (!ff || !ff->IsCompiled() || !AContext) return;
+  if (!ff || !AContext) return;
+  if (!ff->IsCompiled()) {
+    std::vector<uint8_t> code;
+    if (!AContext->Compile(ff->Formula(), code)) return;
+    ff->SetPtgs(std::move(code));
+  }
   TQuarnFormulaResult value;
   if (AContext->Evaluate(ff->Ptgs(), value)) ARun->SetRawText(AContext->FormatResult(value, ff->Mask()));
 }

@@ -38,6 +38,10 @@ class TQuarnFormulaContext {
   virtual ~TQuarnFormulaContext() = default;
   // Evaluates compiled byte code at sheet 0, column 0, row 0. False when it could not run.
   virtual bool Evaluate(const std::vector<uint8_t>& APtgs, TQuarnFormulaResult& AResult) = 0;
+  // Compiles a field's formula text ("=1+2") into byte code for a field that carries none, so
+  // fields built in code or read without byte code still show their values. The base compiles
+  // nothing.
+  virtual bool Compile(const UString& /*AFormula*/, std::vector<uint8_t>& /*APtgs*/) { return false; }
   // The shown text of a value under a spreadsheet number-format mask. The base answers the
   // plain form (shortest number text, TRUE/FALSE, the string or error text) and ignores the
   // mask; the formula engine applies the mask.

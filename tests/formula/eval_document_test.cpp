@@ -53,6 +53,19 @@ TEST_F(DocumentFields, FormulaFieldsShowTheirValues) {
   EXPECT_EQ(ErrorNumbers(Errors), std::vector<int>{4021});
 }
 
+TEST_F(DocumentFields, FieldsWithoutByteCodeAreCompiledOnUpdate) {
+  TQuarnLogDocument doc(&Errors, nullptr);
+  TQuarnLogPara* p = doc.Paras()->AppendPara();
+  TQuarnCharRunSimpleField* sum = p->AppendField(u"old", u"=2*(3+4)");
+  TQuarnCharRunSimpleField* bad = p->AppendField(u"old", u"=1+(2");
+  doc.UpdateFields();
+  EXPECT_EQ(S(sum->GetText()), "14");
+  EXPECT_TRUE(static_cast<TQuarnFormulaField*>(sum->SimpField())->IsCompiled());
+  // A formula that does not compile keeps the field's own text and is reported.
+  EXPECT_EQ(S(bad->GetText()), "");
+  EXPECT_FALSE(ErrorNumbers(Errors).empty());
+}
+
 TEST_F(DocumentFields, ContextValuesAndUnrunnableCode) {
   auto ctx = QuarnFormulaService()->CreateContext(&Errors);
   TQuarnFormulaResult r;
