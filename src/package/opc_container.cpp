@@ -13,13 +13,6 @@ namespace {
 const char16_t* const kRootType = u"__ROOT__";
 const char16_t* const kContentTypesName = u"[Content_Types].xml";
 
-UString LowerAscii(UStringView s) {
-  UString r(s);
-  for (auto& c : r)
-    if (c >= u'A' && c <= u'Z') c = static_cast<UChar>(c + 32);
-  return r;
-}
-
 // Resolves "." and ".." segments of a path below the package root; false when it climbs above.
 bool NormalizePartName(UStringView in, UString& out) {
   std::vector<UString> segs;
@@ -59,7 +52,7 @@ void SplitPartName(const UString& abs, UString& folder, UString& file) {
 }  // namespace
 
 UString ImageContentType(UStringView extension) {
-  UString e = LowerAscii(extension);
+  UString e = LowerCase(extension);
   struct Pair {
     const char16_t* Ext;
     const char16_t* Type;
@@ -115,7 +108,7 @@ void TOPCItem::SetTarget(UStringView target) {
 }
 
 TOPCItem* TOPCItem::Find(UStringView id) const {
-  auto it = FIdIndex.find(LowerAscii(id));
+  auto it = FIdIndex.find(LowerCase(id));
   return it == FIdIndex.end() ? nullptr : it->second;
 }
 
@@ -158,7 +151,7 @@ TOPCItem* TOPCItem::AddChild(UString id) {
   if (FOwner) FOwner->CountItem();
   auto item = std::make_unique<TOPCItem>(FOwner, this);
   item->FId = std::move(id);
-  FIdIndex.emplace(LowerAscii(item->FId), item.get());
+  FIdIndex.emplace(LowerCase(item->FId), item.get());
   FChilds.push_back(std::move(item));
   return FChilds.back().get();
 }

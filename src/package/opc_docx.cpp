@@ -21,13 +21,6 @@ const char16_t* const kCtFootnotes = u"application/vnd.openxmlformats-officedocu
 const char16_t* const kCtEndnotes = u"application/vnd.openxmlformats-officedocument.wordprocessingml.endnotes+xml";
 const char16_t* const kCtComments = u"application/vnd.openxmlformats-officedocument.wordprocessingml.comments+xml";
 
-UString LowerAscii(UStringView s) {
-  UString r(s);
-  for (auto& c : r)
-    if (c >= u'A' && c <= u'Z') c = static_cast<UChar>(c + 32);
-  return r;
-}
-
 }  // namespace
 
 TOPC_DOCX::TOPC_DOCX() {
@@ -228,7 +221,7 @@ TOPCItem* TOPC_DOCX::AddImage(int32_t index, UStringView ext, TStream* stream) {
   TOPCItem* owner = FCurrItem ? FCurrItem : RequireDocument();
   TOPCItem* item = ItemCreate(owner, opcrel::Image, Format(u"media/image%d.%s", index, UString(ext)), u"");
   // Pictures carry no Override: their extension needs a Default, whatever the extension.
-  UString lower = LowerAscii(ext);
+  UString lower = LowerCase(ext);
   if (!lower.empty() && FContentTypes->FindDefault(lower) < 0) FContentTypes->AddDefault(lower, ImageContentType(lower));
   if (stream) StoreNow(item, *stream);
   return item;

@@ -30,13 +30,6 @@ const char16_t* const kCtTheme = u"application/vnd.openxmlformats-officedocument
 const char16_t* const kCtCore = u"application/vnd.openxmlformats-package.core-properties+xml";
 const char16_t* const kCtApp = u"application/vnd.openxmlformats-officedocument.extended-properties+xml";
 
-UString LowerAscii(UStringView s) {
-  UString r(s);
-  for (auto& c : r)
-    if (c >= u'A' && c <= u'Z') c = static_cast<UChar>(c + 32);
-  return r;
-}
-
 }  // namespace
 
 TOPC_XLSX::TOPC_XLSX() {
@@ -171,7 +164,7 @@ TOPCItem* TOPC_XLSX::CreateVmlDrawing(TOPCItem* owner, int32_t index) {
 TOPCItem* TOPC_XLSX::CreateImage(int32_t index, UStringView imageExt) {
   TOPCItem* item = ItemCreate(Require(FCurrDrawing, "drawing"), opcrel::Image,
                               Format(u"../media/image%d.%s", index, UString(imageExt)), u"");
-  UString lower = LowerAscii(imageExt);
+  UString lower = LowerCase(imageExt);
   if (!lower.empty() && FContentTypes->FindDefault(lower) < 0) FContentTypes->AddDefault(lower, ImageContentType(lower));
   return item;
 }
