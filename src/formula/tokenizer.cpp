@@ -405,7 +405,21 @@ bool TXLSTokenizer::TryExpression() {
 // --- constants ---------------------------------------------------------------------------------
 
 bool TXLSTokenizer::TryConstant() {
-  return TryLogical() || TryRowRange() || TryNumber() || TryString() || TryArray();
+  return TryLogical() || TryErrorConstant() || TryRowRange() || TryNumber() || TryString() || TryArray();
+}
+
+bool TXLSTokenizer::TryErrorConstant() {
+  if (Cur() != u'#') return false;
+  UStringView rest = UStringView(FText).substr(FPos);
+  for (size_t i = 1; i < Xc12CellErrorNames.size(); ++i) {
+    UStringView name = Xc12CellErrorNames[i];
+    if (rest.size() < name.size() || !SameText(rest.substr(0, name.size()), name)) continue;
+    const auto type = static_cast<TXLSTokenType>(xttConstErrNull + (i - 1));
+    FTokenList->Add(type, P(FPos), P(FPos + name.size() - 1));
+    FPos += name.size();
+    return true;
+  }
+  return false;
 }
 
 bool TXLSTokenizer::TryLogical() {
@@ -533,7 +547,7 @@ bool TXLSTokenizer::TryArrayElement() {
     FTokenList->Add(Cur() == u'-' ? xttOpUMinus : xttOpUPlus, P(FPos));
     ++FPos;
   }
-  const bool ok = TryLogical() || TryNumber() || TryString();
+  const bool ok = TryLogical() || TryErrorConstant() || TryNumber() || TryString();
   SkipBlanks();
   return ok;
 }

@@ -213,6 +213,8 @@ class TXLSTokenizer {
   bool TryExpression();
   bool TryConstant();
   bool TryLogical();
+  // Error constants ("#DIV/0!", "#N/A", ...), matched ignoring case.
+  bool TryErrorConstant();
   bool TryRowRange();
   bool TryNumber();
   bool TryString();

@@ -90,7 +90,10 @@ INSTANTIATE_TEST_SUITE_P(
         EncodeCase{"1+", "89:1 03", false, {4006}},
         EncodeCase{"1E", "89:1", false, {4002}},
         EncodeCase{"1e999", "89:0", false, {4017}},
-        EncodeCase{"#N/A", "", false, {4006}}));
+        // error constants: the TXc12CellError code after 0x1C; an unknown one is malformed text
+        EncodeCase{"#N/A", "1C:7", true, {}},
+        EncodeCase{"#div/0!+1", "1C:2 89:1 03", true, {}},
+        EncodeCase{"#N/B", "", false, {4006}}));
 
 TEST(Encoder, ExactBytesOfTextAndAbsoluteReference) {
   test::Compiled s = Compile("\"ab\"");
@@ -285,7 +288,7 @@ TEST(EncoderBadInput, OversizedFieldsAreReportedNotWrapped) {
 
 TEST(EncoderBadInput, UnbalancedTextNeverCrashes) {
   for (const char* f : {")))", "(((", "\"\"\"", "'''", "{{{", "}}}", "[[[", "]]]", "!!!", "::", ",,,", ";;;", "$$",
-                        "Sheet1!", "'S'!", "SUM(,,,", "1+(2", "{1,2", "#REF!", "1:", "$"}) {
+                        "Sheet1!", "'S'!", "SUM(,,,", "1+(2", "{1,2", "#REF", "1:", "$"}) {
     test::Compiled c = Compile(f);
     EXPECT_FALSE(c.Ok) << f;
     EXPECT_FALSE(c.Errors.empty()) << f;

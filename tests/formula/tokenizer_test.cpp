@@ -128,7 +128,7 @@ TEST_P(TokenErrors, Reported) {
 
 INSTANTIATE_TEST_SUITE_P(Numbers, TokenErrors,
                          ::testing::Values(ErrorCase{"1E+", 4002}, ErrorCase{".", 4003}, ErrorCase{"\"abc", 4004},
-                                           ErrorCase{"{1,}", 4005}, ErrorCase{"{}", 4005}, ErrorCase{"#N/A", 4006},
+                                           ErrorCase{"{1,}", 4005}, ErrorCase{"{}", 4005}, ErrorCase{"#N/B", 4006},
                                            ErrorCase{"(1", 4007}, ErrorCase{"-", 4008}, ErrorCase{"A:", 4010},
                                            ErrorCase{"$5", 4010}, ErrorCase{"''!A1", 4011},
                                            ErrorCase{"'S1:'!A1", 4011}, ErrorCase{"'[]S'!A1", 4012},
@@ -148,12 +148,12 @@ TEST(Tokenizer, MissingQuoteKeepsTheRestAsText) {
 TEST(Tokenizer, UnscannableCharacterBecomesNoneToken) {
   TXLSErrorManager errors;
   TXLSTokenizer t(&errors);
-  t.SetFormula(u"#N/A");
+  t.SetFormula(u"#N/B");
   auto list = t.Parse();
   ASSERT_GE(list->Count(), 1);
   EXPECT_EQ(list->Items(0).TokenType, xttNone);
   EXPECT_EQ(list->Items(0).vChar, u'#');
-  EXPECT_EQ(errors.Text()[0], u"Error in formula: #N/A");
+  EXPECT_EQ(errors.Text()[0], u"Error in formula: #N/B");
 }
 
 }  // namespace
