@@ -1,5 +1,7 @@
 #include "base/ini_file.h"
 
+#include <unordered_map>
+
 #include "base/format_settings.h"
 #include "base/text_reader.h"
 
@@ -146,6 +148,8 @@ void TCustomIniFile::GetStrings(TStringList& lines) const {
 
 void TCustomIniFile::SetStrings(const TStringList& lines) {
   std::vector<Section> sections;
+  // Sections by their lower-case name, so that a file of many sections loads in linear time.
+  std::unordered_map<UString, size_t> byName;
   Section* current = nullptr;
   for (const UString& raw : lines) {
     UString line = Trim(raw);
@@ -153,14 +157,10 @@ void TCustomIniFile::SetStrings(const TStringList& lines) {
     if (line.empty() || line[0] == u';' || line[0] == u'#') continue;
     if (line.front() == u'[' && line.back() == u']') {
       UString name = Trim(UStringView(line).substr(1, line.size() - 2));
-      current = nullptr;
       // A section that appears twice is one section.
-      for (Section& s : sections)
-        if (SameText(s.Name, name)) current = &s;
-      if (!current) {
-        sections.push_back(Section{name, {}});
-        current = &sections.back();
-      }
+      auto [it, added] = byName.try_emplace(LowerCase(name), sections.size());
+      if (added) sections.push_back(Section{name, {}});
+      current = &sections[it->second];
       continue;
     }
     if (!current) continue;

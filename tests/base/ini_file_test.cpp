@@ -4,7 +4,9 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
+#include <string>
 
 #include "support/test_data.h"
 #include "support/ustring_printer.h"
@@ -129,6 +131,30 @@ TEST(IniFile, FilesAreReadAndWritten) {
   TMemIniFile again(path);
   EXPECT_EQ(again.ReadString(u"S", u"name", u""), u"\u20AC");
   std::remove(path.c_str());
+}
+
+// Loading once compared every new section with all earlier ones, so a file of many sections took
+// minutes; it must load in about linear time and still merge repeated names in any case.
+TEST(IniFile, ManySectionsLoadQuickly) {
+  constexpr int kSections = 100000;
+  std::string text;
+  for (int i = 0; i < kSections; ++i) text += "[Sect" + std::to_string(i) + "]\nk=" + std::to_string(i) + "\n";
+  text += "[\xC3\x84rger]\na=1\n[sect7]\nmore=x\n[\xC3\xA4RGER]\nb=2\n";
+  TBytesStream s(text);
+  TMemIniFile ini;
+  const auto start = std::chrono::steady_clock::now();
+  ini.LoadFromStream(s);
+  const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_LT(seconds, 10.0);
+  TStringList sections;
+  ini.ReadSections(sections);
+  ASSERT_EQ(sections.Count(), kSections + 1);
+  EXPECT_EQ(sections[kSections], u"\u00C4rger");
+  EXPECT_EQ(ini.ReadString(u"SECT7", u"k", u""), u"7");
+  EXPECT_EQ(ini.ReadString(u"Sect7", u"more", u""), u"x");
+  EXPECT_EQ(ini.ReadString(u"\u00E4rger", u"a", u""), u"1");
+  EXPECT_EQ(ini.ReadString(u"\u00C4RGER", u"b", u""), u"2");
+  EXPECT_EQ(ini.ReadString(u"Sect99999", u"k", u""), u"99999");
 }
 
 TEST(IniFile, ReadsAUtf16FileByItsMark) {
