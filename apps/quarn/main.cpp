@@ -7,6 +7,7 @@
 
 #include "base/exception.h"
 #include "base/format.h"
+#include "base/format_settings.h"
 #include "base/streams.h"
 #include "base/text_reader.h"
 #include "base/ustring.h"
@@ -38,8 +39,17 @@ UString ExtensionOf(const UString& AName) {
   return UpperCase(UStringView(AName).substr(dot));
 }
 
+// Text files on Linux are UTF-8 without a byte-order mark as a rule: a text file whose bytes are
+// well-formed UTF-8 is read as such; anything else falls back to the 8-bit ("ANSI") page.
+void ChooseTextCodePage(const std::string& AFile) {
+  std::string bytes = ReadFileBytes(AFile);
+  int bom = 0;
+  if (DetectBOM(bytes, bom) == teAnsi && IsValidUtf8(bytes)) DefaultFormatSettings().AnsiCodePage = 65001;
+}
+
 void Load(TQuarnLogDocument& ADoc, const std::string& AFile) {
   UString name = Utf8ToUtf16(AFile);
+  if (QuarnFileTypeOfName(name) == aftTXT) ChooseTextCodePage(AFile);
   std::unique_ptr<TQuarnDocumentReader> reader = QuarnCreateReader(QuarnFileTypeOfName(name), &ADoc);
   if (!reader) throw Exception(Format(u"Do not know how to read file type \"%s\"", ExtensionOf(name)));
   reader->LoadFromFile(name);

@@ -19,6 +19,8 @@ using UChar = char16_t;
 // Invalid UTF-8 sequences and lone surrogates become U+FFFD.
 UString Utf8ToUtf16(std::string_view s);
 std::string Utf16ToUtf8(UStringView s);
+// True when s is well-formed UTF-8 (no overlong forms, surrogates or values past U+10FFFF).
+bool IsValidUtf8(std::string_view s);
 // Appends the UTF-8 form of one code point (no validation: callers pass scalar values).
 void AppendUtf8(std::string& out, uint32_t cp);
 // Latin-1 widening: every byte becomes the code unit of the same value.

@@ -64,6 +64,15 @@ TEST_F(HostTest, ConvertWritesUtf8WithAByteOrderMarkFromAnsiInput) {
   EXPECT_EQ(quarn::ReadFileBytes(out), "\xEF\xBB\xBF" "caf\xC3\xA9\r\nzwei\r\n");
 }
 
+TEST_F(HostTest, ConvertReadsUtf8WithoutAByteOrderMark) {
+  std::string in = (Dir / "plain.txt").string();
+  std::string out = (Dir / "out.txt").string();
+  quarn::WriteFileBytes(in, "caf\xC3\xA9\n\xD0\x9F\xD1\x80\xD0\xB8\xE6\x97\xA5\n");
+  Result r = RunHost("convert '" + in + "' '" + out + "'");
+  ASSERT_EQ(r.Status, 0) << r.Out;
+  EXPECT_EQ(quarn::ReadFileBytes(out), "\xEF\xBB\xBF" "caf\xC3\xA9\r\n\xD0\x9F\xD1\x80\xD0\xB8\xE6\x97\xA5\r\n");
+}
+
 TEST_F(HostTest, InfoCountsParagraphsTablesAndRuns) {
   Result r = RunHost("info '" + In("roundtrip_utf8.txt") + "'");
   ASSERT_EQ(r.Status, 0) << r.Out;

@@ -212,3 +212,10 @@ TEST(UStringNumbers, IntToStrAndHex) {
 
 }  // namespace
 }  // namespace quarn
+
+TEST(Utf8Validity, WellFormedOnly) {
+  EXPECT_TRUE(quarn::IsValidUtf8(""));
+  EXPECT_TRUE(quarn::IsValidUtf8("caf\xC3\xA9 \xF0\x9D\x84\x9E"));
+  for (const char* bad : {"caf\xE9", "\xC0\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xE2\x82"})
+    EXPECT_FALSE(quarn::IsValidUtf8(bad)) << bad;
+}
