@@ -13,7 +13,7 @@
 #include "formula/encoder.h"
 #include "formula/evaluator.h"
 #include "formula/xc12_manager.h"
-#include "model/quarn_errors.h"
+#include "model/core/quarn_errors.h"
 
 namespace {
 std::atomic<int64_t> g_allocations{0};

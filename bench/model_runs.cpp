@@ -5,15 +5,15 @@
 #include <memory>
 #include <random>
 
-#include "model/fields.h"
-#include "model/log_paras.h"
-#include "model/numbering.h"
-#include "model/pictures.h"
-#include "model/quarn_errors.h"
-#include "model/root_data.h"
-#include "model/sep.h"
-#include "model/shape_types.h"
-#include "model/styles.h"
+#include "model/fields/fields.h"
+#include "model/text/log_paras.h"
+#include "model/props/numbering.h"
+#include "model/graphics/pictures.h"
+#include "model/core/quarn_errors.h"
+#include "model/text/root_data.h"
+#include "model/props/sep.h"
+#include "model/graphics/shape_types.h"
+#include "model/props/styles.h"
 
 namespace {
 

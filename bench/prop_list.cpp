@@ -5,8 +5,8 @@
 #include <memory>
 #include <vector>
 
-#include "model/chp.h"
-#include "model/styles.h"
+#include "model/props/chp.h"
+#include "model/props/styles.h"
 
 using namespace quarn;
 

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <string>
 
-#include "model/chp.h"
-#include "model/pap.h"
-#include "model/styles.h"
+#include "model/props/chp.h"
+#include "model/props/pap.h"
+#include "model/props/styles.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace quarn;

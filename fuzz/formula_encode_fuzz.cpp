@@ -11,7 +11,7 @@
 #include "base/format_settings.h"
 #include "formula/encoder.h"
 #include "formula/tokenizer.h"
-#include "model/quarn_errors.h"
+#include "model/core/quarn_errors.h"
 
 namespace {
 

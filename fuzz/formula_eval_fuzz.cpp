@@ -8,7 +8,7 @@
 #include "base/exception.h"
 #include "formula/encoder.h"
 #include "formula/evaluator.h"
-#include "model/quarn_errors.h"
+#include "model/core/quarn_errors.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace quarn;

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "model/graphics.h"
+#include "model/graphics/graphics.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace quarn;

@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <string>
 
-#include "model/parameters.h"
-#include "model/quarn_errors.h"
-#include "model/quarn_utils.h"
-#include "model/sys_options.h"
+#include "model/core/parameters.h"
+#include "model/core/quarn_errors.h"
+#include "model/core/quarn_utils.h"
+#include "model/core/sys_options.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace quarn;

@@ -11,12 +11,12 @@
 #include "base/streams.h"
 #include "base/text_reader.h"
 #include "base/ustring.h"
-#include "model/log_document.h"
-#include "model/log_para.h"
-#include "model/log_paras.h"
-#include "model/quarn_errors.h"
-#include "model/seams.h"
-#include "model/tables.h"
+#include "model/document/log_document.h"
+#include "model/text/log_para.h"
+#include "model/text/log_paras.h"
+#include "model/core/quarn_errors.h"
+#include "model/document/seams.h"
+#include "model/text/tables.h"
 
 namespace {
 

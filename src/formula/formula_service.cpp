@@ -4,7 +4,7 @@
 #include "formula/encoder.h"
 #include "formula/evaluator.h"
 #include "formula/xc12_manager.h"
-#include "model/quarn_errors.h"
+#include "model/core/quarn_errors.h"
 
 namespace quarn {
 

@@ -6,7 +6,7 @@
 
 #include "base/ustring.h"
 #include "formula/formula_types.h"
-#include "model/seams.h"
+#include "model/document/seams.h"
 
 namespace quarn {
 

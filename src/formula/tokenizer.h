@@ -13,7 +13,7 @@
 #include "base/format_settings.h"
 #include "base/string_list.h"
 #include "base/ustring.h"
-#include "model/quarn_errors.h"
+#include "model/core/quarn_errors.h"
 
 namespace quarn {
 

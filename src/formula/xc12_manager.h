@@ -13,7 +13,7 @@
 
 #include "base/ustring.h"
 #include "formula/formula_types.h"
-#include "model/quarn_errors.h"
+#include "model/core/quarn_errors.h"
 
 namespace quarn {
 

@@ -1,6 +1,6 @@
 #include "platform/binding.h"
 
-#include "model/platform_classes.h"
+#include "model/platform/platform_classes.h"
 #include "platform/bitmap.h"
 #include "platform/clipboard.h"
 #include "platform/hooks.h"

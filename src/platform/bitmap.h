@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "model/platform_classes.h"
+#include "model/platform/platform_classes.h"
 #include "os/image/pixel_buffer.h"
 
 namespace quarn {

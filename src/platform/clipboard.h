@@ -5,7 +5,7 @@
 // the private "Quarn Writer" tag that marks the program's own copies.
 #pragma once
 
-#include "model/platform_classes.h"
+#include "model/platform/platform_classes.h"
 #include "os/clipboard/clipboard_store.h"
 
 namespace quarn {

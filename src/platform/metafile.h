@@ -2,7 +2,7 @@
 // drawing surfaces).
 #pragma once
 
-#include "model/platform_classes.h"
+#include "model/platform/platform_classes.h"
 #include "os/metafile/metafile.h"
 
 namespace quarn {

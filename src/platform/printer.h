@@ -2,7 +2,7 @@
 // that keeps its job state and measures pages from the configured paper at 300 pixels per inch.
 #pragma once
 
-#include "model/platform_classes.h"
+#include "model/platform/platform_classes.h"
 
 namespace quarn {
 

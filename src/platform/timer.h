@@ -1,7 +1,7 @@
 // The timer of the Linux binding: a message-style timer on the default event loop.
 #pragma once
 
-#include "model/platform_classes.h"
+#include "model/platform/platform_classes.h"
 #include "os/events/event_loop.h"
 
 namespace quarn {

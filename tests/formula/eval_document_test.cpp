@@ -4,10 +4,10 @@
 
 #include "formula/formula_service.h"
 #include "formula_test_util.h"
-#include "model/fields.h"
-#include "model/log_document.h"
-#include "model/quarn_errors.h"
-#include "model/tables.h"
+#include "model/fields/fields.h"
+#include "model/document/log_document.h"
+#include "model/core/quarn_errors.h"
+#include "model/text/tables.h"
 
 namespace quarn::test {
 namespace {

@@ -12,7 +12,7 @@
 #include "formula/evaluator.h"
 #include "formula/xc12_manager.h"
 #include "formula_test_util.h"
-#include "model/quarn_errors.h"
+#include "model/core/quarn_errors.h"
 
 namespace quarn::test {
 

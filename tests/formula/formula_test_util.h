@@ -8,7 +8,7 @@
 #include "formula/encoder.h"
 #include "formula/tokenizer.h"
 #include "formula/xc12_manager.h"
-#include "model/quarn_errors.h"
+#include "model/core/quarn_errors.h"
 
 namespace quarn::test {
 

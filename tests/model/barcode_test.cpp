@@ -1,5 +1,5 @@
 #define ZX_USE_UTF8 1
-#include "model/barcode.h"
+#include "model/graphics/barcode.h"
 
 #include <ZXing/ReadBarcode.h>
 #include <gtest/gtest.h>

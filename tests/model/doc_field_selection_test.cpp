@@ -2,7 +2,7 @@
 // paragraph and across several.
 #include <gtest/gtest.h>
 
-#include "model/fields.h"
+#include "model/fields/fields.h"
 #include "runs_fixture.h"
 
 namespace quarn {

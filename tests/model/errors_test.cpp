@@ -3,7 +3,7 @@
 
 #include <tuple>
 
-#include "model/quarn_errors.h"
+#include "model/core/quarn_errors.h"
 #include "support/ustring_printer.h"
 
 namespace quarn {

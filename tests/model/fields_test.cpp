@@ -1,4 +1,4 @@
-#include "model/fields.h"
+#include "model/fields/fields.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "base/exception.h"
-#include "model/graphic_list.h"
-#include "model/shape_types.h"
+#include "model/graphics/graphic_list.h"
+#include "model/graphics/shape_types.h"
 #include "support/ustring_printer.h"
 
 using namespace quarn;

@@ -5,9 +5,9 @@
 #include <numbers>
 
 #include "base/exception.h"
-#include "model/graphics.h"
-#include "model/pictures.h"
-#include "model/shape_types.h"
+#include "model/graphics/graphics.h"
+#include "model/graphics/pictures.h"
+#include "model/graphics/shape_types.h"
 #include "support/ustring_printer.h"
 
 using namespace quarn;

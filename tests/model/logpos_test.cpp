@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "base/exception.h"
-#include "model/log_pos.h"
-#include "model/revision_data.h"
+#include "model/text/log_pos.h"
+#include "model/props/revision_data.h"
 #include "tables_fixture.h"
 
 namespace quarn {

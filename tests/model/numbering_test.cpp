@@ -3,8 +3,8 @@
 
 #include "base/exception.h"
 #include "base/streams.h"
-#include "model/numbering.h"
-#include "model/pictures.h"
+#include "model/props/numbering.h"
+#include "model/graphics/pictures.h"
 #include "support/ustring_printer.h"
 
 using namespace quarn;

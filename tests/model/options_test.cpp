@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "base/ini_file.h"
-#include "model/parameters.h"
-#include "model/sys_options.h"
+#include "model/core/parameters.h"
+#include "model/core/sys_options.h"
 #include "support/ustring_printer.h"
 
 namespace quarn {

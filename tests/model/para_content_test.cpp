@@ -3,8 +3,8 @@
 // text boxes.
 #include <gtest/gtest.h>
 
-#include "model/graphic_list.h"
-#include "model/graphics.h"
+#include "model/graphics/graphic_list.h"
+#include "model/graphics/graphics.h"
 #include "runs_fixture.h"
 
 namespace quarn {

@@ -2,8 +2,8 @@
 // find, numbering and sections.
 #include <gtest/gtest.h>
 
-#include "model/revision_data.h"
-#include "model/log_selection.h"
+#include "model/props/revision_data.h"
+#include "model/text/log_selection.h"
 #include "runs_fixture.h"
 
 namespace quarn {

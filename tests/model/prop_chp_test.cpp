@@ -2,9 +2,9 @@
 // based-on chain, the inline formatting codes and the saved-list stack.
 #include <gtest/gtest.h>
 
-#include "model/chp.h"
-#include "model/pap.h"
-#include "model/styles.h"
+#include "model/props/chp.h"
+#include "model/props/pap.h"
+#include "model/props/styles.h"
 #include "support/ustring_printer.h"
 
 using namespace quarn;

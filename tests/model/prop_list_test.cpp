@@ -6,11 +6,11 @@
 #include <string>
 
 #include "base/exception.h"
-#include "model/chp.h"
-#include "model/pap.h"
-#include "model/numbering.h"
-#include "model/revision_data.h"
-#include "model/styles.h"
+#include "model/props/chp.h"
+#include "model/props/pap.h"
+#include "model/props/numbering.h"
+#include "model/props/revision_data.h"
+#include "model/props/styles.h"
 #include "support/ustring_printer.h"
 
 using namespace quarn;

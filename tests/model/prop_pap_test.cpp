@@ -2,9 +2,9 @@
 // borders and border sets, tab stops and shading.
 #include <gtest/gtest.h>
 
-#include "model/numbering.h"
-#include "model/pap.h"
-#include "model/styles.h"
+#include "model/props/numbering.h"
+#include "model/props/pap.h"
+#include "model/props/styles.h"
 #include "support/ustring_printer.h"
 
 using namespace quarn;

@@ -1,9 +1,9 @@
 // Revision records: equality, combining, cloning with the former formatting, deletion event.
 #include <gtest/gtest.h>
 
-#include "model/chp.h"
-#include "model/pap.h"
-#include "model/revision_data.h"
+#include "model/props/chp.h"
+#include "model/props/pap.h"
+#include "model/props/revision_data.h"
 #include "support/ustring_printer.h"
 
 using namespace quarn;

@@ -2,8 +2,8 @@
 // table style's own list, border removal, and row and cell border records.
 #include <gtest/gtest.h>
 
-#include "model/styles.h"
-#include "model/tap.h"
+#include "model/props/styles.h"
+#include "model/props/tap.h"
 #include "support/ustring_printer.h"
 
 using namespace quarn;

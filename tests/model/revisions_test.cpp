@@ -2,10 +2,10 @@
 // accepting and rejecting each kind of change, moves with their partners included.
 #include <gtest/gtest.h>
 
-#include "model/chp.h"
-#include "model/log_selection.h"
-#include "model/pap.h"
-#include "model/revisions.h"
+#include "model/props/chp.h"
+#include "model/text/log_selection.h"
+#include "model/props/pap.h"
+#include "model/document/revisions.h"
 #include "runs_fixture.h"
 
 namespace quarn {

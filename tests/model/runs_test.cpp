@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "base/exception.h"
-#include "model/revision_data.h"
+#include "model/props/revision_data.h"
 #include "runs_fixture.h"
 
 namespace quarn {

@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "base/date_time.h"
-#include "model/sep.h"
+#include "model/props/sep.h"
 #include "support/ustring_printer.h"
 
 using namespace quarn;

@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "base/exception.h"
-#include "model/log_selection.h"
-#include "model/numbering.h"
-#include "model/pap.h"
-#include "model/styles.h"
+#include "model/text/log_selection.h"
+#include "model/props/numbering.h"
+#include "model/props/pap.h"
+#include "model/props/styles.h"
 #include "tables_fixture.h"
 
 namespace quarn {

@@ -1,4 +1,4 @@
-#include "model/shape_types.h"
+#include "model/graphics/shape_types.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "base/exception.h"
-#include "model/styles.h"
+#include "model/props/styles.h"
 #include "support/ustring_printer.h"
 
 using namespace quarn;

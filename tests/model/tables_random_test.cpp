@@ -6,7 +6,7 @@
 #include <random>
 #include <vector>
 
-#include "model/log_pos.h"
+#include "model/text/log_pos.h"
 #include "tables_fixture.h"
 
 namespace quarn {

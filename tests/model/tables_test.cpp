@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "base/exception.h"
-#include "model/log_pos.h"
-#include "model/revision_data.h"
-#include "model/tap.h"
+#include "model/text/log_pos.h"
+#include "model/props/revision_data.h"
+#include "model/props/tap.h"
 #include "tables_fixture.h"
 
 namespace quarn {

@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "base/streams.h"
-#include "model/url_utils.h"
+#include "model/platform/url_utils.h"
 
 using namespace quarn;
 

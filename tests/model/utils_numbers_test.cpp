@@ -6,7 +6,7 @@
 #include <limits>
 #include <random>
 
-#include "model/quarn_utils.h"
+#include "model/core/quarn_utils.h"
 #include "support/ustring_printer.h"
 
 namespace quarn {

@@ -3,8 +3,8 @@
 
 #include <random>
 
-#include "model/quarn_debug.h"
-#include "model/quarn_utils.h"
+#include "model/core/quarn_debug.h"
+#include "model/core/quarn_utils.h"
 #include "support/ustring_printer.h"
 
 namespace quarn {

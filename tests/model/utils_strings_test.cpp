@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "model/quarn_utils.h"
+#include "model/core/quarn_utils.h"
 #include "support/ustring_printer.h"
 
 namespace quarn {

@@ -2,7 +2,7 @@
 
 #include "base/exception.h"
 #include "base/streams.h"
-#include "model/platform_classes.h"
+#include "model/platform/platform_classes.h"
 #include "os/image/codecs.h"
 #include "platform/bitmap.h"
 #include "platform/metafile.h"

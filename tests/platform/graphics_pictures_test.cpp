@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "base/streams.h"
-#include "model/graphic_list.h"
-#include "model/pictures.h"
-#include "model/shape_types.h"
+#include "model/graphics/graphic_list.h"
+#include "model/graphics/pictures.h"
+#include "model/graphics/shape_types.h"
 #include "os/image/codecs.h"
 #include "platform/bitmap.h"
 

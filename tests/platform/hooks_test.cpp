@@ -6,8 +6,8 @@
 #include <thread>
 
 #include "base/string_list.h"
-#include "model/platform_classes.h"
-#include "model/url_utils.h"
+#include "model/platform/platform_classes.h"
+#include "model/platform/url_utils.h"
 #include "platform/binding.h"
 #include "platform/hooks.h"
 #include "platform/printer.h"

@@ -3,7 +3,7 @@
 
 #include "base/exception.h"
 #include "base/streams.h"
-#include "model/pictures.h"
+#include "model/graphics/pictures.h"
 #include "os/image/codecs.h"
 #include "temp_dir.h"
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "model/text_marks.h"
+#include "model/fields/text_marks.h"
 
 using namespace quarn;
 

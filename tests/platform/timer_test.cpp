@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "model/platform_classes.h"
+#include "model/platform/platform_classes.h"
 #include "os/events/event_loop.h"
 
 using namespace quarn;

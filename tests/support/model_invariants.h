@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "model/char_runs.h"
-#include "model/log_para.h"
-#include "model/log_paras.h"
-#include "model/tables.h"
+#include "model/text/char_runs.h"
+#include "model/text/log_para.h"
+#include "model/text/log_paras.h"
+#include "model/text/tables.h"
 
 namespace quarn::testing_support {
 

@@ -1,0 +1,151 @@
+#include "model/core/parameters.h"
+
+#include "model/core/quarn_utils.h"
+
+namespace quarn {
+
+// --- integer list ------------------------------------------------------------------------------
+
+void TQuarnIntegerList::Assign(const TQuarnIntegerList& AList) {
+  if (&AList == this) return;
+  FItems = AList.FItems;
+}
+
+void TQuarnIntegerList::Delete(int32_t AIndex) {
+  if (AIndex < 0 || AIndex >= Count()) ThrowListIndexError(AIndex);
+  FItems.erase(FItems.begin() + AIndex);
+}
+
+int32_t TQuarnIntegerList::Items(int32_t AIndex) const {
+  if (AIndex < 0 || AIndex >= Count()) ThrowListIndexError(AIndex);
+  return FItems[size_t(AIndex)];
+}
+
+void TQuarnIntegerList::SetItems(int32_t AIndex, int32_t AValue) {
+  if (AIndex < 0 || AIndex >= Count()) ThrowListIndexError(AIndex);
+  FItems[size_t(AIndex)] = AValue;
+}
+
+void TQuarnIntegerList::SetMinSize(int32_t ASize, int32_t AValue) {
+  while (Count() < ASize) FItems.push_back(AValue);
+}
+
+UString TQuarnIntegerList::AsString() const {
+  UString r;
+  for (size_t i = 0; i < FItems.size(); ++i) {
+    if (i > 0) r += u',';
+    r += IntToStr(FItems[i]);
+  }
+  return r;
+}
+
+void TQuarnIntegerList::SetAsString(UStringView AText) {
+  // Items between commas, scanned in one pass; a trailing comma adds no empty item.
+  FItems.clear();
+  size_t start = 0;
+  while (start < AText.size()) {
+    size_t comma = AText.find(u',', start);
+    size_t end = comma == UStringView::npos ? AText.size() : comma;
+    UStringView item = AText.substr(start, end - start);
+    FItems.push_back(item.empty() ? QuarnIntegerListEmpty : StrToIntDef(item, 0));
+    if (comma == UStringView::npos) break;
+    start = comma + 1;
+  }
+}
+
+// --- parameter list ----------------------------------------------------------------------------
+
+TQuarnParameter* TQuarnParameterList::Add(const UString& AParam, const UString& AValue) {
+  UString value = AValue;
+  StripQuotes(value);
+  auto* p = new TQuarnParameter(AParam, value);
+  ObjectList<TQuarnParameter>::Add(p);
+  return p;
+}
+
+namespace {
+bool IsTrimmed(UChar c) { return c <= u' '; }
+}  // namespace
+
+void TQuarnParameterList::Assign(UStringView AText) {
+  UString text = Trim(Trim(AText));
+  StripQuotes(text);
+  // The remaining text is the window [b, e) of text; the scan moves b forward only, and the next
+  // occurrence of the second marker is remembered, so long inputs parse in linear time.
+  const UStringView all(text);
+  size_t b = 0, e = all.size();
+  size_t next2 = FParamStart2.empty() ? UStringView::npos : all.find(FParamStart2);
+  while (b < e) {
+    if (next2 != UStringView::npos && next2 < b) next2 = all.find(FParamStart2, b);
+    bool useSecond = next2 != UStringView::npos && next2 + FParamStart2.size() <= e;
+    const UString& marker = useSecond ? FParamStart2 : FParamStart1;
+    size_t p = marker.empty() ? UStringView::npos : (useSecond ? next2 : all.find(marker, b));
+    if (p == UStringView::npos || p + marker.size() > e) break;
+    b = p + marker.size();
+    size_t q = all.find(marker, b);
+    UStringView item;
+    if (q != UStringView::npos && q + marker.size() <= e) {
+      item = all.substr(b, q - b);
+      b = q;
+      while (b < e && IsTrimmed(all[b])) ++b;
+      while (e > b && IsTrimmed(all[e - 1])) --e;
+    } else {
+      item = all.substr(b, e - b);
+      b = e;
+    }
+    size_t sep = FValueSep.empty() ? UStringView::npos : item.find(FValueSep);
+    if (sep == UStringView::npos || sep < 1) continue;
+    UString name = Trim(item.substr(0, sep));
+    if (name.empty()) continue;
+    Add(name, Trim(item.substr(sep + FValueSep.size())));
+  }
+}
+
+void TQuarnParameterList::AssignField(UStringView AText) {
+  UString t = Trim(AText);
+  SplitAtChar(u' ', t);  // the field name
+  // Words at blanks outside quotes, in one pass (either quote character toggles the state).
+  std::vector<UString> words;
+  bool quoted = false;
+  size_t start = 0;
+  for (size_t i = 0; i <= t.size(); ++i) {
+    if (i < t.size()) {
+      UChar c = t[i];
+      if (c == u'"' || c == u'\'') quoted = !quoted;
+      if (quoted || c != u' ') continue;
+    }
+    if (i > start) words.push_back(t.substr(start, i - start));
+    start = i + 1;
+  }
+  for (size_t i = 0; i < words.size(); ++i) {
+    const UString& w = words[i];
+    if (w.size() >= 2 && w[0] == u'\\') {
+      if (w[1] == u'@' || w[1] == u'*') {
+        UString value = i + 1 < words.size() ? words[++i] : UString();
+        Add(w.substr(1), value);
+      }
+      // Any other switch is dropped; its argument is read as a positional word next.
+      continue;
+    }
+    Add(UString(), w);
+  }
+}
+
+bool TQuarnParameterList::Find(UStringView AParam, UString& AValue) const {
+  for (TQuarnParameter* p : *this) {
+    if (SameText(p->Param(), AParam)) {
+      AValue = LowerCase(p->Value());
+      return true;
+    }
+  }
+  AValue.clear();
+  return false;
+}
+
+bool TQuarnParameterList::FindAsteriks(UStringView AValue) const {
+  for (TQuarnParameter* p : *this)
+    if (p->Param() == u"*" && SameText(p->Value(), AValue)) return true;
+  return false;
+}
+
+}  // namespace quarn

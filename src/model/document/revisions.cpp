@@ -1,0 +1,586 @@
+#include "model/document/revisions.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "model/text/char_runs.h"
+#include "model/props/chp.h"
+#include "model/text/log_para.h"
+#include "model/text/log_paras.h"
+#include "model/text/log_pos.h"
+#include "model/text/log_selection.h"
+#include "model/props/pap.h"
+#include "model/text/root_data.h"
+#include "model/text/tables.h"
+
+namespace quarn {
+
+namespace {
+
+// Walks stop after this many paragraphs, so a broken reading-order chain cannot hang.
+constexpr int64_t kMaxParas = 50000000;
+
+bool IsMoveMarker(const TQuarnCharRun* ACR) {
+  return ACR->Type_() == acrtLinked &&
+         static_cast<const TQuarnCharRunLinked*>(ACR)->LinkedType() == acrltRevision;
+}
+
+// The paragraph whose runs are ARuns, searched forwards from AFrom in reading order.
+TQuarnLogPara* ParaOfRuns(TQuarnLogPara* AFrom, const TQuarnCharRuns* ARuns) {
+  int64_t guard = 0;
+  for (TQuarnLogPara* p = AFrom; p && guard < kMaxParas; p = p->Next(), ++guard)
+    if (p->Runs() == ARuns) return p;
+  return nullptr;
+}
+
+// The item of AList holding APara (the paragraph, or the table whose cell holds it).
+TQuarnLogParaItem* ItemIn(TQuarnLogPara* APara, const TQuarnLogParas* AList) {
+  TQuarnLogParaItem* item = APara;
+  for (int32_t d = 0; item && d < 100000; ++d) {
+    if (item->Paras() == AList) return item;
+    TQuarnTableCell* cell = item->Paras() ? item->Paras()->Cell() : nullptr;
+    item = cell ? cell->Table() : nullptr;
+  }
+  return nullptr;
+}
+
+template <class F>
+void ForEachPara(TQuarnLogParas* AParas, F AFn) {
+  int64_t guard = 0;
+  for (TQuarnLogPara* p = AParas ? AParas->First() : nullptr; p && guard < kMaxParas; p = p->Next(), ++guard) AFn(p);
+}
+
+// Restores a run's former character formatting from its format record.
+void RestoreCHPX(TQuarnCharRun* ACR) {
+  TQuarnRevisionDataCHPX* rec = ACR->GetRevisionCHPX();
+  if (!rec) return;
+  if (TQuarnCHPX* former = rec->CHPX()) {
+    // The record belongs to the current list, so the former formatting is copied out first.
+    TQuarnCHPX copy(former->CHP());
+    copy.Assign(former, nullptr);
+    ACR->SetCHPX(&copy);
+    if (ACR->CHPX()) ACR->CHPX()->RemoveRevision();
+    ACR->DeleteCHPXIfEmpty();
+  } else {
+    ACR->DeleteCHPX();
+  }
+  ACR->MakeDirty();
+}
+
+void RestorePAPX(TQuarnLogPara* APara) {
+  TQuarnRevisionDataPAPX* rec = APara->PAPX()->GetRevision();
+  if (!rec) return;
+  if (TQuarnPAPX* former = rec->PAPX()) {
+    TQuarnPAPX copy(former->PAP());
+    copy.Assign(former, nullptr);
+    APara->SetPAPX(&copy);
+  } else {
+    APara->SetPAPX(nullptr);
+  }
+  APara->PAPX()->RemoveRevision();
+  APara->MakeDirty();
+}
+
+}  // namespace
+
+// --- authors ------------------------------------------------------------------------------------
+
+int32_t TQuarnRevisionAuthors::AddAuthor(const UString& AAuthor) {
+  int32_t i = IndexOf(AAuthor);
+  if (i >= 0) {
+    ++Items(i)->FUsage;
+    return i;
+  }
+  auto* a = new TQuarnRevisionAuthor(AAuthor);
+  a->FUsage = 1;
+  return Add(a);
+}
+
+void TQuarnRevisionAuthors::DeleteAuthor(const UString& AAuthor) {
+  int32_t i = IndexOf(AAuthor);
+  if (i < 0) return;
+  if (--Items(i)->FUsage < 1) Delete(i);
+}
+
+int32_t TQuarnRevisionAuthors::IndexOf(const UString& AAuthor) const {
+  for (int32_t i = 0; i < Count(); ++i)
+    if (SameText(Items(i)->Name(), AAuthor)) return i;
+  return -1;
+}
+
+// --- ranges ---------------------------------------------------------------------------------------
+
+TQuarnRevisionRange::TQuarnRevisionRange(TQuarnRevisionRanges* AParent, TQuarnRevisionData* ARevision,
+                                         TQuarnLogPara* APara, TQuarnCharRun* ACR)
+    : FParent(AParent), FRevision(ARevision), FCR1(ACR), FPara1(APara), FCR2(ACR), FPara2(APara) {}
+
+void TQuarnRevisionRange::Update(TQuarnLogPara* APara, TQuarnCharRun* ACR) {
+  FPara2 = APara;
+  FCR2 = ACR;
+}
+
+void TQuarnRevisionRange::CopyFirstTo(TQuarnLogPos* ALP) const { ALP->Assign(FPara1, FCR1); }
+void TQuarnRevisionRange::CopyLastTo(TQuarnLogPos* ALP) const { ALP->AssignEnd(FPara2, FCR2); }
+
+void TQuarnRevisionRange::CopyTo(TQuarnLogSelection* ASel) const {
+  CopyFirstTo(ASel->First());
+  CopyLastTo(ASel->Last());
+}
+
+UString TQuarnRevisionRange::PlainText() const {
+  TQuarnLogSelection s;
+  CopyTo(&s);
+  return s.GetPlainText();
+}
+
+bool TQuarnRevisionRange::Hit(const TQuarnLogPos* ALP) const {
+  TQuarnLogSelection s;
+  CopyTo(&s);
+  return s.Hit(ALP);
+}
+
+void TQuarnRevisionRange::Accept(bool& ADeleted) { Walk(true, ADeleted); }
+void TQuarnRevisionRange::Reject(bool& ADeleted) { Walk(false, ADeleted); }
+
+// Returns whether the run was deleted.
+bool TQuarnRevisionRange::TreatRun(TQuarnLogPara* APara, int32_t AIndex, bool AAccept) {
+  TQuarnCharRuns* runs = APara->Runs();
+  TQuarnCharRun* r = runs->Items(AIndex);
+  TQuarnRevisionData* own = r->Revision();
+  TQuarnRevisionDataCHPX* fmt = r->GetRevisionCHPX();
+  const TQuarnRevisionType type = FRevision->RevType();
+  const bool ownMatches = own && own->RevType() == type;
+  auto del = [&]() {
+    runs->Delete(AIndex);
+    APara->InvalidateFind();
+    APara->MakeDirty();
+    return true;
+  };
+  if (AAccept) {
+    switch (type) {
+      case artInsert:
+        if (ownMatches) r->RemoveRevision();
+        break;
+      case artDelete:
+      case artMoveFrom:
+        if (ownMatches) return del();
+        break;
+      case artMoveTo:
+        if (ownMatches && IsMoveMarker(r)) return del();
+        if (ownMatches) r->RemoveRevision();
+        break;
+      case artFormatCHPX:
+        if (fmt && r->CHPX()) {
+          r->CHPX()->RemoveRevision();
+          r->DeleteCHPXIfEmpty();
+        }
+        break;
+      case artFormatPAPX: APara->PAPX()->RemoveRevision(); break;
+      case artUnknown: break;
+    }
+  } else {
+    switch (type) {
+      case artDelete:
+        if (ownMatches) r->RemoveRevision();
+        break;
+      case artMoveFrom:
+        if (ownMatches && IsMoveMarker(r)) return del();
+        if (ownMatches) r->RemoveRevision();
+        break;
+      case artInsert:
+      case artMoveTo:
+        if (ownMatches) return del();
+        break;
+      // A rejected format change brings the former formatting back.
+      case artFormatCHPX: RestoreCHPX(r); break;
+      case artFormatPAPX: RestorePAPX(APara); break;
+      case artUnknown: break;
+    }
+  }
+  r->MakeDirty();
+  return false;
+}
+
+void TQuarnRevisionRange::Walk(bool AAccept, bool& ADeleted) {
+  TQuarnLogPara* p = FPara2;
+  if (!p || !FPara1 || !FCR1 || !FCR2) return;
+  int32_t i = FCR2->Index();
+  for (int64_t guard = 0; p && guard < kMaxParas; ++guard) {
+    const bool atFirst = p == FPara1;
+    // Taken before anything in this paragraph goes.
+    TQuarnLogPara* prev = atFirst ? nullptr : p->Prev();
+    const int32_t stop = atFirst ? FCR1->Index() : 0;
+    for (i = std::min(i, p->Count() - 1); i >= stop && i >= 0; --i)
+      if (TreatRun(p, i, AAccept)) ADeleted = true;
+    if (p->Runs()->Empty()) {
+      TQuarnLogParas* list = p->Paras();
+      // An accepted deletion takes a paragraph it emptied, but never the last paragraph of a
+      // list or a cell; a paragraph that stays gets an empty run to type into.
+      if (AAccept && list && list->Count() > 1) {
+        list->Delete(p->Index());
+        ADeleted = true;
+      } else {
+        p->Runs()->Add();
+      }
+    }
+    if (!prev) break;
+    p = prev;
+    i = p->Count() - 1;
+  }
+}
+
+TQuarnRevisionRange* TQuarnRevisionRanges::Add(TQuarnLogPara* APara, TQuarnCharRun* ACR,
+                                               TQuarnRevisionData* ARevision) {
+  auto* r = new TQuarnRevisionRange(this, ARevision, APara, ACR);
+  r->FIndex = Count();
+  r->FSequence = FNextSequence++;
+  ObjectList::Add(r);
+  return r;
+}
+
+void TQuarnRevisionRanges::Renumber() {
+  for (int32_t i = 0; i < Count(); ++i) Items(i)->FIndex = i;
+}
+
+void TQuarnRevisionRanges::Remove(int32_t AIndex) {
+  Delete(AIndex);
+  Renumber();
+}
+
+void TQuarnRevisionRanges::Clear() {
+  ObjectList::Clear();
+  FNextSequence = 0;
+}
+
+void TQuarnRevisionRanges::Sort(TQuarnRevisionRangeSortOrder AOrder) {
+  FSortOrder = AOrder;
+  std::vector<TQuarnRevisionRange*> items;
+  for (int32_t i = 0; i < Count(); ++i) items.push_back(Items(i));
+  auto key = [AOrder](const TQuarnRevisionRange* a, const TQuarnRevisionRange* b) -> int {
+    switch (AOrder) {
+      case arrsoAuthor: return CompareText(a->Revision()->Author(), b->Revision()->Author());
+      case arrsoDate: {
+        double da = std::round(a->Revision()->Date() * 10000), db = std::round(b->Revision()->Date() * 10000);
+        return da < db ? -1 : da > db ? 1 : 0;
+      }
+      case arrsoType: return int(a->Revision()->RevType()) - int(b->Revision()->RevType());
+      case arrsoDocument: break;
+    }
+    return 0;
+  };
+  // Ties keep collection order, so sorting by document order always restores it.
+  std::sort(items.begin(), items.end(), [&](const TQuarnRevisionRange* a, const TQuarnRevisionRange* b) {
+    int k = key(a, b);
+    return k != 0 ? k < 0 : a->Sequence() < b->Sequence();
+  });
+  SetOwnsObjects(false);
+  ObjectList::Clear();
+  SetOwnsObjects(true);
+  for (TQuarnRevisionRange* r : items) ObjectList::Add(r);
+  Renumber();
+}
+
+TQuarnRevisionRange* TQuarnRevisionRanges::Find(const TQuarnLogPos* ALP) const {
+  for (int32_t i = 0; i < Count(); ++i)
+    if (Items(i)->Hit(ALP)) return Items(i);
+  return nullptr;
+}
+
+TQuarnRevisionRange* TQuarnRevisionRanges::FindNext(const TQuarnLogPos* ALP) const {
+  TQuarnLogPos p;
+  for (int32_t i = 0; i < Count(); ++i) {
+    Items(i)->CopyFirstTo(&p);
+    if (ALP->LessEqual(&p)) return Items(i);
+  }
+  return nullptr;
+}
+
+TQuarnRevisionRange* TQuarnRevisionRanges::FindPrev(const TQuarnLogPos* ALP) const {
+  TQuarnLogPos p;
+  for (int32_t i = Count() - 1; i >= 0; --i) {
+    Items(i)->CopyLastTo(&p);
+    if (p.LessEqual(ALP)) return Items(i);
+  }
+  return nullptr;
+}
+
+TQuarnRevisionRange* TQuarnRevisionRanges::FindMove(const TQuarnRevisionRange* AFirst) const {
+  if (!AFirst) return nullptr;
+  for (int32_t i = 0; i < Count(); ++i) {
+    TQuarnRevisionRange* r = Items(i);
+    if (r == AFirst) continue;
+    TQuarnRevisionType t = r->Revision()->RevType();
+    if ((t == artMoveFrom || t == artMoveTo) && r->Revision()->Name() == AFirst->Revision()->Name()) return r;
+  }
+  return nullptr;
+}
+
+// --- the manager ------------------------------------------------------------------------------------
+
+TQuarnRevision::TQuarnRevision(TQuarnLogParas* AParas)
+    : FRanges(std::make_unique<TQuarnRevisionRanges>()),
+      F_Authors(std::make_unique<TQuarnRevisionAuthors>()),
+      FParas(AParas),
+      FSelf(std::make_shared<TQuarnRevision*>(this)) {}
+
+TQuarnRevision::~TQuarnRevision() { *FSelf = nullptr; }
+
+TQuarnRevisionData* TQuarnRevision::Add(const UString& AAuthor, TQuarnRevisionType AType) {
+  int32_t n = AddAuthor(AAuthor);
+  TQuarnRevisionData* r;
+  if (AType == artFormatCHPX)
+    r = new TQuarnRevisionDataCHPX();
+  else if (AType == artFormatPAPX)
+    r = new TQuarnRevisionDataPAPX();
+  else
+    r = new TQuarnRevisionData();
+  r->SetId(-1);
+  r->SetName(u"name" + IntToStr(++FInternalIdCnt));
+  r->SetDate(Now());
+  r->SetAuthor(AAuthor);
+  r->SetRevType(AType);
+  r->SetColor(QuarnRevisionAuthorColor[static_cast<size_t>((n - 1) % 13)]);
+  std::weak_ptr<TQuarnRevision*> self = FSelf;
+  r->SetOnDeleted([self](TQuarnRevisionData* ASender) {
+    if (auto s = self.lock())
+      if (*s) (*s)->RevisionDeleted(ASender);
+  });
+  FInvalid = true;
+  return r;
+}
+
+TQuarnRevisionData* TQuarnRevision::FileAdd(int32_t AId, TDateTime ADate, const UString& AAuthor,
+                                            TQuarnRevisionType AType) {
+  TQuarnRevisionData* r = Add(AAuthor, AType);
+  r->SetId(AId);
+  r->SetDate(ADate);
+  return r;
+}
+
+int32_t TQuarnRevision::AddAuthor(const UString& AAuthor) { return F_Authors->AddAuthor(AAuthor) + 1; }
+void TQuarnRevision::DeleteAuthor(const UString& AAuthor) { F_Authors->DeleteAuthor(AAuthor); }
+
+void TQuarnRevision::Clear() {
+  FRanges->Clear();
+  F_Authors->Clear();
+  FIterRange = nullptr;
+  FInvalid = true;
+}
+
+void TQuarnRevision::Collect() {
+  if (FIsWorking) return;
+  Clear();
+  TQuarnRevisionRange* R = nullptr;
+  TQuarnRevisionRange* F = nullptr;
+  int64_t guard = 0;
+  for (TQuarnLogPara* p = FParas ? FParas->First() : nullptr; p && guard < kMaxParas; p = p->Next(), ++guard) {
+    TQuarnRevisionDataPAPX* pr = p->PAPX()->GetRevision();
+    if (pr && pr->Enabled() && p->Count() > 0) {
+      TQuarnRevisionRange* r = FRanges->Add(p, p->CRFirst(), pr);
+      r->Update(p, p->CRLast());
+      pr->SetObject_(p->PAPX());
+      F_Authors->AddAuthor(pr->Author());
+    }
+    for (int32_t i = 0; i < p->Count(); ++i) {
+      TQuarnCharRun* cr = p->GetItems(i);
+      TQuarnRevisionData* rec = cr->Revision();
+      if (rec && rec->Enabled() && IsMoveMarker(cr)) {
+        // A move bracket: one range from this marker to its partner; the runs between belong
+        // to it and are skipped.
+        auto* m = static_cast<TQuarnCharRunLinked*>(cr);
+        R = FRanges->Add(p, m, rec);
+        F_Authors->AddAuthor(rec->Author());
+        TQuarnCharRunLinked* partner = m->LinkedNext();
+        TQuarnLogPara* pp = partner ? ParaOfRuns(p, partner->Parent()) : nullptr;
+        if (pp) {
+          R->Update(pp, partner);
+          p = pp;
+          i = partner->Index();
+        }
+        F = nullptr;
+        continue;
+      }
+      if (!rec || !rec->Enabled()) {
+        R = nullptr;
+      } else if (R && rec->Equal(R->Revision())) {
+        R->Update(p, cr);
+      } else {
+        R = FRanges->Add(p, cr, rec);
+        F_Authors->AddAuthor(rec->Author());
+      }
+      TQuarnRevisionDataCHPX* fr = cr->GetRevisionCHPX();
+      if (!fr || !fr->Enabled()) {
+        F = nullptr;
+      } else if (F && fr->Equal(F->Revision())) {
+        F->Update(p, cr);
+      } else {
+        F = FRanges->Add(p, cr, fr);
+        fr->SetObject_(cr->CHPX());
+        F_Authors->AddAuthor(fr->Author());
+      }
+    }
+  }
+  FInvalid = false;
+  if (FChangedEvent) FChangedEvent(this);
+}
+
+void TQuarnRevision::BeginUpdate() {
+  FIsWorking = true;
+  FTempCount = FRanges->Count();
+}
+
+void TQuarnRevision::EndUpdate() {
+  FIsWorking = false;
+  if (FTempCount > 0) Collect();
+  FTempCount = 0;
+}
+
+bool TQuarnRevision::BeginIterate(const TQuarnLogPos* ALP, bool ANext) {
+  if (FInvalid) {
+    Collect();
+    FInvalid = false;
+  }
+  FIterRange = ANext ? FRanges->FindNext(ALP) : FRanges->FindPrev(ALP);
+  return FIterRange != nullptr;
+}
+
+bool TQuarnRevision::IterateNext() {
+  if (FInvalid) Collect();
+  if (!FIterRange) return false;
+  int32_t i = FIterRange->Index() + 1;
+  FIterRange = i < FRanges->Count() ? FRanges->Items(i) : nullptr;
+  return FIterRange != nullptr;
+}
+
+bool TQuarnRevision::IteratePrev() {
+  if (FInvalid) Collect();
+  if (!FIterRange) return false;
+  int32_t i = FIterRange->Index() - 1;
+  FIterRange = i >= 0 ? FRanges->Items(i) : nullptr;
+  return FIterRange != nullptr;
+}
+
+void TQuarnRevision::Accept(TQuarnRevisionRange* ARevRange) { Decide(ARevRange, Decision::Accept); }
+void TQuarnRevision::Reject(TQuarnRevisionRange* ARevRange) { Decide(ARevRange, Decision::Reject); }
+
+// Both halves of a move are decided together: rejecting one half while the other stayed
+// accepted would lose the moved text. The ranges are collected again afterwards, since
+// deleting and recombining runs leaves other ranges pointing at runs that are gone; stepping
+// continues at the range that followed the decided one.
+void TQuarnRevision::Decide(TQuarnRevisionRange* ARevRange, Decision ADecision) {
+  if (!ARevRange) ARevRange = FIterRange;
+  if (!ARevRange || ARevRange->Parent() != FRanges.get() || FRanges->IndexOf(ARevRange) < 0) return;
+  const bool outerBusy = FIsWorking;
+  FIsWorking = true;
+  TQuarnRevisionRange* partner = nullptr;
+  TQuarnRevisionType t = ARevRange->Revision()->RevType();
+  if (t == artMoveFrom || t == artMoveTo) partner = FRanges->FindMove(ARevRange);
+
+  // Where stepping goes on: the first range after the decided ones, whose runs stay.
+  bool stepping = FIterRange != nullptr;
+  TQuarnLogPos resume;
+  bool haveResume = false;
+  if (stepping) {
+    TQuarnRevisionRange* anchor = FIterRange;
+    if (anchor == ARevRange || anchor == partner) {
+      anchor = nullptr;
+      for (int32_t i = ARevRange->Index() + 1; i < FRanges->Count(); ++i)
+        if (FRanges->Items(i) != partner) {
+          anchor = FRanges->Items(i);
+          break;
+        }
+    }
+    if (anchor) {
+      anchor->CopyFirstTo(&resume);
+      haveResume = true;
+    }
+  }
+
+  bool deleted = false;
+  auto decide = [&](TQuarnRevisionRange* R) {
+    TQuarnLogParas* list = R->Para1()->Paras();
+    int32_t i1 = R->Para1()->Index();
+    TQuarnLogParaItem* last = list ? ItemIn(R->Para2(), list) : nullptr;
+    int32_t i2 = last ? last->Index() : i1;
+    if (ADecision == Decision::Accept) {
+      R->Accept(deleted);
+      if (list && !list->Empty()) {
+        int32_t n = list->Count() - 1;
+        list->CombineCharRuns(std::min(i1, n), std::min(std::max(i1, i2), n));
+      }
+    } else {
+      R->Reject(deleted);
+    }
+  };
+  if (ADecision == Decision::Accept && partner) decide(partner);
+  decide(ARevRange);
+  if (ADecision == Decision::Reject) {
+    if (FRevDeleted) FRevDeleted(ARevRange);
+    if (partner) decide(partner);
+  }
+  FIsWorking = outerBusy;
+
+  if (outerBusy) {
+    // Inside an update bracket the ranges are rebuilt when it ends; none may be used before.
+    FRanges->Clear();
+    FIterRange = nullptr;
+    FInvalid = true;
+    return;
+  }
+  Collect();
+  if (stepping && haveResume) {
+    FIterRange = FRanges->FindNext(&resume);
+  }
+}
+
+void TQuarnRevision::DecideAll(Decision ADecision) {
+  if (FInvalid) Collect();
+  for (int32_t guard = 0; FRanges->Count() > 0 && guard < 10000000; ++guard) {
+    int32_t before = FRanges->Count();
+    Decide(FRanges->Items(0), ADecision);
+    if (FRanges->Count() >= before) break;
+  }
+}
+
+void TQuarnRevision::AcceptAll() { DecideAll(Decision::Accept); }
+void TQuarnRevision::RejectAll() { DecideAll(Decision::Reject); }
+
+void TQuarnRevision::EnableAuthor(const UString& AAuthor, bool AEnable) {
+  ForEachPara(FParas, [&](TQuarnLogPara* p) {
+    if (TQuarnRevisionDataPAPX* pr = p->PAPX()->GetRevision())
+      if (pr->Author() == AAuthor) pr->SetEnabled(AEnable);
+    for (int32_t i = 0; i < p->Count(); ++i) {
+      TQuarnCharRun* r = p->GetItems(i);
+      if (TQuarnRevisionData* rec = r->Revision())
+        if (rec->Author() == AAuthor) rec->SetEnabled(AEnable);
+      if (TQuarnRevisionDataCHPX* fr = r->GetRevisionCHPX())
+        if (fr->Author() == AAuthor) fr->SetEnabled(AEnable);
+    }
+  });
+  Collect();
+}
+
+void TQuarnRevision::EnableAuthor(int32_t AIndex, bool AEnable) {
+  if (AIndex < 0 || AIndex >= F_Authors->Count()) return;
+  UString name = F_Authors->Items(AIndex)->Name();
+  EnableAuthor(name, AEnable);
+}
+
+void TQuarnRevision::EnableAuthors(bool AEnable) {
+  ForEachPara(FParas, [&](TQuarnLogPara* p) {
+    for (int32_t i = 0; i < p->Count(); ++i)
+      if (TQuarnRevisionData* rec = p->GetItems(i)->Revision()) rec->SetEnabled(AEnable);
+  });
+  Collect();
+}
+
+void TQuarnRevision::RevisionDeleted(TQuarnRevisionData* ASender) {
+  FInvalid = true;
+  if (FIsWorking || FRanges->Empty()) return;
+  FRanges->Clear();
+  FIterRange = nullptr;
+  if (ASender) F_Authors->DeleteAuthor(ASender->Author());
+  if (FRevDeleted) FRevDeleted(nullptr);
+}
+
+}  // namespace quarn

@@ -1,0 +1,370 @@
+#include "model/fields/fields.h"
+
+#include <algorithm>
+
+#include "base/exception.h"
+#include "base/format_settings.h"
+#include "model/core/quarn_utils.h"
+
+namespace quarn {
+
+namespace {
+
+UString FirstWord(UStringView s) {
+  size_t sp = s.find(u' ');
+  return UString(s.substr(0, sp));
+}
+
+}  // namespace
+
+TQuarnSimpleFieldType QuarnSimpleFieldTypeOf(UStringView AWord) {
+  static const struct {
+    const char16_t* word;
+    TQuarnSimpleFieldType type;
+  } kNames[] = {
+      {u"AUTHOR", asftAuthor},   {u"AUTONUMLGL", asftAutonumLGL}, {u"DATE", asftDate},
+      {u"FILENAME", asftFilename}, {u"MERGEFIELD", asftMergeField}, {u"NUMPAGES", asftNumpages},
+      {u"PAGE", asftPage},       {u"REF", asftRef},               {u"SAVEDATE", asftSaveDate},
+  };
+  UString up = UpperCase(AWord);
+  for (const auto& n : kNames)
+    if (up == n.word) return n.type;
+  return asftUnknown;
+}
+
+UString QuarnMergeFieldName(UStringView AInstr) {
+  size_t sp = AInstr.find(u' ');
+  if (sp == UStringView::npos) return UString();
+  UString rest = Trim(AInstr.substr(sp + 1));
+  StripQuotes(rest);
+  int32_t bs = CPosExclQuoted(u'\\', rest);
+  if (bs > 0) rest = rest.substr(0, static_cast<size_t>(bs - 1));
+  rest = Trim(rest);
+  StripQuotes(rest);
+  return rest;
+}
+
+// --- hyperlinks -------------------------------------------------------------------------------
+
+TQuarnHyperlink* TQuarnHyperlinks::Add(const UString& AAddress, TQuarnHyperlinkType ALinkType) {
+  auto* h = new TQuarnHyperlink(ALinkType, AAddress);
+  ObjectList::Add(h);
+  return h;
+}
+
+void TQuarnHyperlinks::Add(const TStringList& AList) {
+  for (int32_t i = 0; i < AList.Count(); ++i) {
+    const UString& line = AList.Strings(i);
+    size_t semi = line.find(u';');
+    TQuarnHyperlink* h = Add(semi == UString::npos ? line : line.substr(semi + 1), ahtURL);
+    if (semi != UString::npos) h->SetId(line.substr(0, semi));
+  }
+}
+
+TQuarnHyperlink* TQuarnHyperlinks::AddUniqueBookmark(const UString& AAnchor) {
+  if (TQuarnHyperlink* h = FindByAddress(AAnchor)) return h;
+  return Add(AAnchor, ahtBookmark);
+}
+
+TQuarnHyperlink* TQuarnHyperlinks::FindByAddress(UStringView AAddress) const {
+  for (TQuarnHyperlink* h : *this)
+    if (h->Address() == AAddress) return h;
+  return nullptr;
+}
+
+TQuarnHyperlink* TQuarnHyperlinks::FindById(UStringView AId) const {
+  for (TQuarnHyperlink* h : *this)
+    if (h->Id() == AId) return h;
+  return nullptr;
+}
+
+// --- simple fields ----------------------------------------------------------------------------
+
+TQuarnSimpleField::TQuarnSimpleField(const UString& AInstr, TQuarnSimpleFieldType AType) : FType(AType) {
+  FParams.SetParamStart1(u" ");
+  FParams.SetParamStart2(u"\\");
+  SetInstrText(Trim(AInstr));
+  if (FType == asftMergeField) FName = QuarnMergeFieldName(FInstrText);
+}
+
+void TQuarnSimpleField::SetInstrText(const UString& AText) {
+  FInstrText = AText;
+  FParams.Clear();
+  FParams.AssignField(FInstrText);
+}
+
+void TQuarnSimpleField::Assign(const TQuarnSimpleField& AField) {
+  FType = AField.FType;
+  FInstrText = AField.FInstrText;
+  FLocked = AField.FLocked;
+  FName = AField.FName;
+}
+
+UString TQuarnSimpleField::AsText() const {
+  switch (FType) {
+    case asftUnknown: return FInstrText;
+    case asftDate: return DateToStr(Date(), DefaultFormatSettings());
+    case asftRef: return u"<<REF>>";
+    default: return UString();
+  }
+}
+
+TQuarnFormulaField::TQuarnFormulaField(const UString& AInstr) : TQuarnSimpleField(AInstr, asftFormula) {
+  UString t = Trim(AInstr);
+  size_t p = t.find(u"\\#");
+  if (p != UString::npos && p >= 1) {
+    FFormula = Trim(UStringView(t).substr(0, p));
+    FMask = Trim(UStringView(t).substr(p + 2));
+    StripQuotes(FMask);
+  } else {
+    FFormula = t;
+  }
+}
+
+void TQuarnFormulaField::SetFormula(const UString& v) {
+  FPtgs.clear();
+  FFormula = v;
+}
+
+std::unique_ptr<TQuarnSimpleField> CreateSimpleField(const UString& AInstr) {
+  UString t = Trim(AInstr);
+  if (!t.empty() && t[0] == u'=') return std::make_unique<TQuarnFormulaField>(AInstr);
+  return std::make_unique<TQuarnSimpleField>(AInstr, QuarnSimpleFieldTypeOf(FirstWord(t)));
+}
+
+// --- complex fields ---------------------------------------------------------------------------
+
+UString TQuarnComplexFieldList::Text() const {
+  if (FResult >= 0 && FResult < FValues.Count()) return FValues.Strings(FResult);
+  return UString();
+}
+
+TQuarnComplexField::TQuarnComplexField(std::unique_ptr<TQuarnFieldSelection> ASelection)
+    : FSelection(std::move(ASelection)) {}
+
+TQuarnComplexField::~TQuarnComplexField() { SetType(acftUnknown); }
+
+void TQuarnComplexField::SetType(TQuarnComplexFieldType AType) {
+  if (AType == FType) return;
+  FText.reset();
+  FCheckBox.reset();
+  FList.reset();
+  FType = AType;
+  switch (AType) {
+    case acftFormText:
+      FText = std::make_unique<TQuarnComplexFieldText>();
+      FInstrText = u" FORMTEXT ";
+      break;
+    case acftFormCheckBox:
+      FCheckBox = std::make_unique<TQuarnComplexFieldCheckBox>();
+      FInstrText = u" FORMCHECKBOX ";
+      break;
+    case acftFormList:
+      FList = std::make_unique<TQuarnComplexFieldList>();
+      FInstrText = u" FORMDROPDOWN ";
+      break;
+    default:
+      break;
+  }
+}
+
+TQuarnComplexFieldData TQuarnComplexField::Data() const { return {FText.get(), FCheckBox.get(), FList.get()}; }
+
+std::unique_ptr<TQuarnFieldSelection> TQuarnComplexField::SetSelection(std::unique_ptr<TQuarnFieldSelection> ASel) {
+  std::swap(FSelection, ASel);
+  return ASel;
+}
+
+void TQuarnComplexField::SetInstrText(const UString& AText) {
+  FInstrText = AText;
+  UString t = Trim(AText);
+  UString word = UpperCase(FirstWord(t));
+  if (word == u"MERGEFIELD") {
+    SetType(acftMergeField);
+    FName = QuarnMergeFieldName(AText);
+  } else if (word == u"HYPERLINK") {
+    SetType(acftHyperlink);
+    FName = t.size() > word.size() ? t.substr(word.size() + 1) : UString();
+  }
+}
+
+TQuarnComplexFieldText* TQuarnComplexField::AsText() const {
+  if (FType != acftFormText) throw Exception("Field is not text");
+  return FText.get();
+}
+
+TQuarnComplexFieldCheckBox* TQuarnComplexField::AsCheckBox() const {
+  if (FType != acftFormCheckBox) throw Exception("Field is not check box");
+  return FCheckBox.get();
+}
+
+TQuarnComplexFieldList* TQuarnComplexField::AsComboBox() const {
+  if (FType != acftFormList) throw Exception("Field is not combo box");
+  return FList.get();
+}
+
+UString TQuarnComplexField::PlainText() const { return FSelection ? FSelection->GetPlainText() : UString(); }
+
+void TQuarnComplexField::SetPlainText(const UString& AText) {
+  if (FSelection) FSelection->SetPlainText(AText);
+}
+
+bool TQuarnComplexField::CanBeSimpleField() const {
+  return !FText && !FCheckBox && !FList && !FCalcOnExit && FEnabled && FEntryMacro.empty() && FExitMacro.empty() &&
+         FHelpText.empty() && FStatusText.empty() && FSelection && FSelection->SamePara() &&
+         !(!FInstrText.empty() && FInstrText[0] == u' ');
+}
+
+void TQuarnComplexFields::Add(TQuarnComplexField* AField) { FItems.emplace_back(AField->Name(), AField); }
+
+TQuarnComplexField* TQuarnComplexFields::Find(UStringView AName) const {
+  for (const auto& e : FItems)
+    if (SameText(e.first, AName)) return e.second;
+  return nullptr;
+}
+
+TQuarnComplexField* TQuarnComplexFields::Items(int32_t AIndex) const {
+  if (AIndex < 0 || AIndex >= Count()) ThrowListIndexError(AIndex);
+  return FItems[static_cast<size_t>(AIndex)].second;
+}
+
+// --- markup -----------------------------------------------------------------------------------
+
+std::unique_ptr<TQuarnFieldSelection> TQuarnMarkup::_SetSelection(std::unique_ptr<TQuarnFieldSelection> ASel) {
+  std::swap(FSelection, ASel);
+  return ASel;
+}
+
+UString TQuarnMarkup::PlainText() const { return FSelection ? FSelection->GetPlainText() : UString(); }
+
+void TQuarnMarkup::SetPlainText(const UString& AText) {
+  if (FSelection) FSelection->SetPlainText(AText);
+}
+
+bool TQuarnMarkup::IsRange() const { return FSelection && FSelection->IsRange(); }
+
+TQuarnComment::TQuarnComment(std::unique_ptr<TQuarnFieldSelection> ASelection)
+    : TQuarnMarkup(std::move(ASelection)), FDateTime(Now()) {}
+
+TQuarnComment::~TQuarnComment() {
+  // The list does not own its comments: one freed by its marker run must not stay entered.
+  if (FOwner) FOwner->Extract(this);
+}
+
+TQuarnComments::~TQuarnComments() {
+  for (TQuarnComment* c : *this) c->FOwner = nullptr;
+}
+
+int32_t TQuarnComments::Add(TQuarnComment* AComment) { return ObjectList::Add(AComment); }
+
+void TQuarnComments::Notify(TQuarnComment* AItem, TListNotification AAction) {
+  AItem->FOwner = AAction == lnAdded ? this : nullptr;
+}
+
+TQuarnBookmark::TQuarnBookmark(TQuarnBookmarks* AOwner, std::unique_ptr<TQuarnFieldSelection> ASelection)
+    : TQuarnMarkup(std::move(ASelection)), FOwner(AOwner) {}
+
+TQuarnBookmark::~TQuarnBookmark() {
+  if (FOwner) FOwner->RemoveEntry(this);
+}
+
+TQuarnBookmarks::~TQuarnBookmarks() {
+  std::vector<Entry> items;
+  items.swap(FItems);
+  FIndex.clear();
+  for (auto& e : items) {
+    e.Bookmark->FOwner = nullptr;
+    delete e.Bookmark;
+  }
+}
+
+TQuarnBookmark* TQuarnBookmarks::Add(const UString& AName, std::unique_ptr<TQuarnFieldSelection> ASelection) {
+  auto* b = new TQuarnBookmark(this, std::move(ASelection));
+  b->FName = AName;
+  UString key = LowerCase(AName);
+  FItems.push_back({key, b});
+  FIndex.emplace(key, b);
+  return b;
+}
+
+TQuarnBookmark* TQuarnBookmarks::Find(UStringView AName) const {
+  // The first entry under the name, in index order.
+  auto range = FIndex.equal_range(LowerCase(AName));
+  if (range.first == range.second) return nullptr;
+  for (const auto& e : FItems)
+    for (auto it = range.first; it != range.second; ++it)
+      if (it->second == e.Bookmark) return e.Bookmark;
+  return nullptr;
+}
+
+bool TQuarnBookmarks::Delete(UStringView AName) {
+  TQuarnBookmark* b = Find(AName);
+  if (!b) return false;
+  delete b;  // removes its own entry
+  return true;
+}
+
+void TQuarnBookmarks::RemoveEntry(TQuarnBookmark* ABookmark) {
+  // Removal is by identity: a duplicate name entered earlier keeps its own entry.
+  auto it = std::find_if(FItems.begin(), FItems.end(), [&](const Entry& e) { return e.Bookmark == ABookmark; });
+  if (it == FItems.end()) return;
+  auto range = FIndex.equal_range(it->Key);
+  for (auto h = range.first; h != range.second; ++h)
+    if (h->second == ABookmark) {
+      FIndex.erase(h);
+      break;
+    }
+  FItems.erase(it);
+}
+
+void TQuarnBookmarks::CopyToList(TStringList& AList) const {
+  for (const auto& e : FItems) AList.AddObject(e.Bookmark->Name(), e.Bookmark);
+}
+
+void TQuarnBookmarks::Reindex() {
+  for (size_t i = 0; i < FItems.size(); ++i) FItems[i].Bookmark->SetTempId(static_cast<int32_t>(i));
+}
+
+TQuarnBookmark* TQuarnBookmarks::Items(int32_t AIndex) const {
+  if (AIndex < 0 || AIndex >= Count()) ThrowListIndexError(AIndex);
+  return FItems[static_cast<size_t>(AIndex)].Bookmark;
+}
+
+void TQuarnBookmarks::Clear() {
+  // Bookmarks that leave the index are no longer freed by it, nor do they report back to it.
+  for (auto& e : FItems) e.Bookmark->FOwner = nullptr;
+  FItems.clear();
+  FIndex.clear();
+}
+
+TQuarnPermission::TQuarnPermission(TQuarnPermissions* AOwner, const UString& AId,
+                                   std::unique_ptr<TQuarnFieldSelection> ASelection)
+    : TQuarnMarkup(std::move(ASelection)), FOwner(AOwner), FId(AId) {}
+
+TQuarnPermission::~TQuarnPermission() {
+  if (!FOwner) return;
+  auto& items = FOwner->FItems;
+  items.erase(std::remove(items.begin(), items.end(), this), items.end());
+}
+
+TQuarnPermissions::~TQuarnPermissions() {
+  for (TQuarnPermission* p : FItems) p->FOwner = nullptr;
+}
+
+TQuarnPermission* TQuarnPermissions::Add(const UString& AId, std::unique_ptr<TQuarnFieldSelection> ASelection) {
+  auto* p = new TQuarnPermission(this, AId, std::move(ASelection));
+  FItems.push_back(p);
+  return p;
+}
+
+TQuarnPermission* TQuarnPermissions::Items(int32_t AIndex) const {
+  if (AIndex < 0 || AIndex >= Count()) ThrowListIndexError(AIndex);
+  return FItems[static_cast<size_t>(AIndex)];
+}
+
+void TQuarnPermissions::Clear() {
+  for (TQuarnPermission* p : FItems) p->FOwner = nullptr;
+  FItems.clear();
+}
+
+}  // namespace quarn

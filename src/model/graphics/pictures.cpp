@@ -1,0 +1,342 @@
+#include "model/graphics/pictures.h"
+
+#include <cstring>
+
+#include "base/exception.h"
+#include "base/format.h"
+
+namespace quarn {
+
+namespace {
+
+UString NumberedName(int64_t n) { return u"Picture" + IntToStr(n); }
+
+// True when a picture of the store other than AExcept is named AName.
+bool NameTaken(const TQuarnPictures* AStore, const UString& AName, const TQuarnPicture* AExcept) {
+  if (!AStore) return false;
+  for (TQuarnPicture* p : *AStore)
+    if (p != AExcept && p->IdName() == AName) return true;
+  return false;
+}
+
+// The first free "Picture<n>" name, n starting at the store's count + 1.
+UString FreeName(const TQuarnPictures* AStore, const TQuarnPicture* AExcept) {
+  int64_t n = (AStore ? AStore->Count() : 0) + 1;
+  while (NameTaken(AStore, NumberedName(n), AExcept)) ++n;
+  return NumberedName(n);
+}
+
+int32_t ScreenPPIX() { return QuarnScreenPPIX ? QuarnScreenPPIX() : 96; }
+int32_t ScreenPPIY() { return QuarnScreenPPIY ? QuarnScreenPPIY() : 96; }
+
+}  // namespace
+
+// --- TQuarnPicture ---------------------------------------------------------------------------
+
+TQuarnPicture::TQuarnPicture(TQuarnPictures* AOwner) : FOwner(AOwner) {
+  // A name made only from the count could repeat one still in use after a removal.
+  FIdName = FreeName(AOwner, this);
+  SetOrigType(aptBMP);
+}
+
+TQuarnPicture::~TQuarnPicture() = default;
+
+UString TQuarnPicture::Ext() const {
+  switch (FOrigType) {
+    case aptBMP: return u"bmp";
+    case aptJPG: return u"jpeg";
+    case aptPNG: return u"png";
+    case aptGIF: return u"gif";
+    case aptEMF: return u"emf";
+    case aptWMF: return u"wmf";
+    case aptTIF: return u"tiff";
+    default: return u"";
+  }
+}
+
+void TQuarnPicture::SetOrigType(TQuarnPictureType AType) {
+  FOrigType = AType;
+  UString ext = Ext();
+  FUserName = ext.empty() ? FIdName : FIdName + u"." + ext;
+}
+
+void TQuarnPicture::MakeIdName() {
+  if (FIdName.empty() || NameTaken(FOwner, FIdName, this)) FIdName = FreeName(FOwner, this);
+  if (FUserName.empty()) FUserName = FIdName;
+}
+
+void TQuarnPicture::Assign(TQuarnPicture* APicture) {
+  if (!APicture || APicture == this) return;
+  FOrigType = APicture->FOrigType;
+  FOrigData.Clear();
+  FOrigData.WriteBuffer(APicture->FOrigData.Memory(), APicture->FOrigData.Size());
+  FOrigData.SetPosition(0);
+  FTarget = APicture->FTarget;
+  FUserName = APicture->FUserName;
+  MakeIdName();
+}
+
+bool TQuarnPicture::Equal(TQuarnPicture* APicture) const {
+  if (!APicture) return false;
+  int64_t size = FOrigData.Size();
+  if (size != APicture->FOrigData.Size()) return false;
+  return size == 0 || std::memcmp(FOrigData.Memory(), APicture->FOrigData.Memory(), size_t(size)) == 0;
+}
+
+void TQuarnPicture::LoadFromFile(const UString& AFilename) {
+  TFileStream stream(Utf16ToUtf8(AFilename), fmOpenRead | fmShareDenyNone);
+  LoadFromStream(stream);
+}
+
+void TQuarnPicture::LoadFromStream(TStream& AStream) {
+  AStream.SetPosition(0);
+  FOrigData.Clear();
+  FOrigData.CopyFrom(AStream, 0);
+  FOrigData.SetPosition(0);
+  AStream.SetPosition(0);
+}
+
+void TQuarnPicture::SaveToFile(const UString& AFilename, bool AUseOriginalExt) {
+  UString name = AFilename;
+  if (AUseOriginalExt) {
+    // The extension is what follows the last point of the last path component.
+    size_t slash = name.find_last_of(u"/\\");
+    size_t dot = name.rfind(u'.');
+    if (dot != UString::npos && (slash == UString::npos || dot > slash)) name.erase(dot);
+    name += u"." + Ext();
+  }
+  TFileStream stream(Utf16ToUtf8(name), fmCreate);
+  SaveToStream(stream);
+}
+
+void TQuarnPicture::SaveToStream(TStream& AStream) {
+  if (FOrigData.Size() > 0) AStream.WriteBuffer(FOrigData.Memory(), FOrigData.Size());
+  FOrigData.SetPosition(0);
+}
+
+// --- TQuarnPictureBMP ------------------------------------------------------------------------
+
+TQuarnPictureBMP::TQuarnPictureBMP(TQuarnPictures* AOwner)
+    : TQuarnPicture(AOwner), FBitmap(G_QuarnClassFactory.Create<TQuarnBitmap>()) {}
+
+void TQuarnPictureBMP::Assign(TQuarnPicture* APicture) {
+  if (!APicture || APicture == this) return;
+  TQuarnPicture::Assign(APicture);
+  if (auto* source = dynamic_cast<TQuarnPictureBMP*>(APicture)) {
+    FBitmap->Assign(source->Bitmap());
+  } else {
+    // A picture without a bitmap of its own: decode the copied bytes as their type.
+    FBitmap->LoadFromStream(FOrigData, FOrigType);
+    FOrigData.SetPosition(0);
+  }
+}
+
+void TQuarnPictureBMP::LoadFromStream(TStream& AStream) {
+  TQuarnPicture::LoadFromStream(AStream);
+  FBitmap->LoadFromStream(FOrigData, FOrigType);
+  FOrigData.SetPosition(0);
+}
+
+TQuarnGraphicBMPCanvas::TQuarnGraphicBMPCanvas(TQuarnPictures* AOwner, int32_t AWidth, int32_t AHeight)
+    : TQuarnPictureBMP(AOwner) {
+  FBitmap->SetPixSize(AWidth, AHeight);
+}
+
+// --- TQuarnGraphicMetafile -------------------------------------------------------------------
+
+TQuarnGraphicMetafile::TQuarnGraphicMetafile(TQuarnPictures* AOwner) : TQuarnPicture(AOwner) {}
+
+int32_t TQuarnGraphicMetafile::GetHeight() { return FMetafile.PixelHeight(ScreenPPIY()); }
+
+int32_t TQuarnGraphicMetafile::GetWidth() { return FMetafile.PixelWidth(ScreenPPIX()); }
+
+void TQuarnGraphicMetafile::LoadMetafile() {
+  FMetafile.Clear();
+  try {
+    FMetafile.Load(std::string_view(reinterpret_cast<const char*>(FOrigData.Memory()), size_t(FOrigData.Size())));
+  } catch (const Exception&) {
+    // The bytes stay stored; the picture just has no readable metafile.
+  }
+}
+
+void TQuarnGraphicMetafile::Assign(TQuarnPicture* APicture) {
+  if (!APicture || APicture == this) return;
+  TQuarnPicture::Assign(APicture);
+  LoadMetafile();
+}
+
+void TQuarnGraphicMetafile::LoadFromStream(TStream& AStream) {
+  TQuarnPicture::LoadFromStream(AStream);
+  LoadMetafile();
+}
+
+// --- TQuarnPictures --------------------------------------------------------------------------
+
+TQuarnPicture* TQuarnPictures::AddOwned(std::unique_ptr<TQuarnPicture> APicture) {
+  TQuarnPicture* p = APicture.get();
+  Add(p);
+  APicture.release();
+  return p;
+}
+
+TQuarnPicture* TQuarnPictures::AddPicture(const UString& AFilename) {
+  if (TQuarnPicture* found = FindByIdName(AFilename)) return found;
+  if (!FileExists(Utf16ToUtf8(AFilename))) throw Exception(u"Can not find picture: " + AFilename);
+  UString ext;
+  size_t slash = AFilename.find_last_of(u"/\\");
+  size_t dot = AFilename.rfind(u'.');
+  if (dot != UString::npos && (slash == UString::npos || dot > slash)) ext = AFilename.substr(dot);
+  std::unique_ptr<TQuarnPicture> picture = CreateFromExt(LowerCase(ext));
+  if (!picture) throw Exception(Format(u"Unknown picture type \"%s\"", ext));
+  picture->LoadFromFile(AFilename);
+  picture->SetIdName(AFilename);
+  return AddOwned(std::move(picture));
+}
+
+TQuarnPicture* TQuarnPictures::AddPicture(TStream& AStream) {
+  if (std::unique_ptr<TQuarnPicture> picture = CreateFromMagicNumber(AStream)) {
+    picture->LoadFromStream(AStream);
+    return AddOwned(std::move(picture));
+  }
+  // A bitmap file wrapped in 8 bytes: 1 and 0x0100 as 16-bit words, then the length of the rest.
+  AStream.SetPosition(0);
+  uint8_t head[8];
+  if (AStream.Read(head, 8) != 8) {
+    AStream.SetPosition(0);
+    return nullptr;
+  }
+  AStream.Seek(-8, soCurrent);
+  uint16_t w1 = uint16_t(head[0] | (head[1] << 8)), w2 = uint16_t(head[2] | (head[3] << 8));
+  uint32_t len = uint32_t(head[4]) | (uint32_t(head[5]) << 8) | (uint32_t(head[6]) << 16) | (uint32_t(head[7]) << 24);
+  if (w1 != 1 || w2 != 0x0100 || int64_t(len) != AStream.Size() - 8) return nullptr;
+  auto picture = std::make_unique<TQuarnPictureBMP>(this);
+  picture->SetOrigType(aptBMP);
+  TMemoryStream rest;
+  AStream.SetPosition(8);
+  rest.CopyFrom(AStream, len);
+  AStream.SetPosition(0);
+  picture->LoadFromStream(rest);
+  return AddOwned(std::move(picture));
+}
+
+TQuarnPicture* TQuarnPictures::AddPicture(TStream& AStream, const UString& AExt) {
+  std::unique_ptr<TQuarnPicture> picture = CreateFromExt(AExt);
+  if (!picture) return nullptr;
+  picture->LoadFromStream(AStream);
+  return AddOwned(std::move(picture));
+}
+
+TQuarnPicture* TQuarnPictures::AddPicture(TStream& AStream, const UString& AExt, const UString& AId) {
+  if (TQuarnPicture* found = FindByIdName(AId)) return found;
+  TQuarnPicture* p = AddPicture(AStream, AExt);
+  if (p) p->SetIdName(AId);
+  return p;
+}
+
+TQuarnGraphicBMPCanvas* TQuarnPictures::AddCanvas(const UString& AIdName, int32_t AWidth, int32_t AHeight) {
+  auto canvas = std::make_unique<TQuarnGraphicBMPCanvas>(this, AWidth, AHeight);
+  canvas->SetIdName(AIdName);
+  TQuarnGraphicBMPCanvas* p = canvas.get();
+  AddOwned(std::move(canvas));
+  return p;
+}
+
+TQuarnGraphicBMPCanvas* TQuarnPictures::AddIfNotHas(const UString& AIdName, int32_t AWidth, int32_t AHeight) {
+  if (TQuarnPicture* found = FindByIdName(AIdName)) {
+    auto* canvas = dynamic_cast<TQuarnGraphicBMPCanvas*>(found);
+    if (!canvas) throw Exception("Picture is not BMP Canvas");
+    canvas->Use();
+    return canvas;
+  }
+  return AddCanvas(AIdName, AWidth, AHeight);
+}
+
+TQuarnPicture* TQuarnPictures::AddIfNotHas(TQuarnPicture* APicture) {
+  if (!APicture) return nullptr;
+  if (TQuarnPicture* found = FindEqData(APicture)) return found;
+  std::unique_ptr<TQuarnPicture> copy;
+  if (APicture->IsBitmap()) copy = std::make_unique<TQuarnPictureBMP>(this);
+  else copy = std::make_unique<TQuarnGraphicMetafile>(this);  // a metafile stays a metafile
+  copy->Assign(APicture);
+  return AddOwned(std::move(copy));
+}
+
+std::unique_ptr<TQuarnPicture> TQuarnPictures::CreateFromExt(const UString& AExt) {
+  TQuarnPictureType type = PictureTypeFromExt(AExt);
+  std::unique_ptr<TQuarnPicture> p;
+  switch (type) {
+    case aptUnknown: return nullptr;
+    case aptEMF:
+    case aptWMF: p = std::make_unique<TQuarnGraphicMetafile>(this); break;
+    default: p = std::make_unique<TQuarnPictureBMP>(this); break;
+  }
+  p->SetOrigType(type);
+  return p;
+}
+
+std::unique_ptr<TQuarnPicture> TQuarnPictures::CreateFromMagicNumber(TStream& AStream) {
+  static constexpr std::string_view kPlaceableWmf{"\xD7\xCD\xC6\x9A", 4};
+  static constexpr std::string_view kTiffLE{"II*\0", 4}, kTiffBE{"MM\0*", 4};
+  TQuarnPictureType type;
+  bool metafile = false;
+  if (TestMagic(AStream, QUARN_MAGIC_BMP)) type = aptBMP;
+  else if (TestMagic(AStream, QUARN_MAGIC_JPG)) type = aptJPG;
+  else if (TestMagic(AStream, QUARN_MAGIC_WMF)) {
+    // 01 00 00 00 opens an enhanced metafile's header record: an EMF, shown as a metafile.
+    type = aptEMF;
+    metafile = true;
+  } else if (TestMagic(AStream, QUARN_MAGIC_GIF87a) || TestMagic(AStream, QUARN_MAGIC_GIF89a)) type = aptGIF;
+  else if (TestMagic(AStream, QUARN_MAGIC_PNG)) type = aptPNG;
+  else if (TestMagic(AStream, kPlaceableWmf)) {
+    type = aptWMF;
+    metafile = true;
+  } else if (TestMagic(AStream, kTiffLE) || TestMagic(AStream, kTiffBE)) type = aptTIF;
+  else return nullptr;
+  std::unique_ptr<TQuarnPicture> p;
+  if (metafile) p = std::make_unique<TQuarnGraphicMetafile>(this);
+  else p = std::make_unique<TQuarnPictureBMP>(this);
+  p->SetOrigType(type);
+  return p;
+}
+
+TQuarnPicture* TQuarnPictures::Find(const UString& AName) const {
+  for (TQuarnPicture* p : *this)
+    if (p->UserName() == AName) return p;
+  return nullptr;
+}
+
+TQuarnPicture* TQuarnPictures::FindByIdName(const UString& AIdName) const {
+  for (TQuarnPicture* p : *this)
+    if (p->IdName() == AIdName) return p;
+  return nullptr;
+}
+
+TQuarnPicture* TQuarnPictures::FindByRId(const UString& ARId) const {
+  for (TQuarnPicture* p : *this)
+    if (p->RId() == ARId) return p;
+  return nullptr;
+}
+
+TQuarnPicture* TQuarnPictures::FindByTarget(const UString& ATarget) const {
+  for (TQuarnPicture* p : *this)
+    if (p->Target() == ATarget) return p;
+  return nullptr;
+}
+
+TQuarnPicture* TQuarnPictures::FindEqData(TQuarnPicture* APicture) const {
+  for (TQuarnPicture* p : *this)
+    if (p->Equal(APicture)) return p;
+  return nullptr;
+}
+
+void TQuarnPictures::Remove(TQuarnPicture* APicture) {
+  if (!APicture || APicture->RefCount() > 0) return;
+  TQuarnPicturesList::Remove(APicture);
+}
+
+UString QuarnKnownImageFileFormatsFilter() {
+  const UString list = u"*.bmp;*.jpg;*.jpeg;*.wmf;*.emf;*.png;*.tif;*.tiff";
+  return u"Image files(" + list + u")|" + list;
+}
+
+}  // namespace quarn

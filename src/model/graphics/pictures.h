@@ -1,0 +1,180 @@
+// Pictures and the picture store: the bytes of every image a document shows, exactly as read, with
+// their type, the names the file formats refer to them by, and a count of uses.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "base/object_list.h"
+#include "base/streams.h"
+#include "base/ustring.h"
+#include "model/graphics/graphic_types.h"
+#include "model/platform/platform_classes.h"
+#include "model/core/quarn_utils.h"
+#include "os/metafile/metafile.h"
+
+namespace quarn {
+
+class TQuarnPictures;
+
+class TQuarnPicture {
+ public:
+  // IdName "Picture" + a number not used by another picture of AOwner (starting at its count + 1),
+  // type aptBMP, empty data.
+  explicit TQuarnPicture(TQuarnPictures* AOwner);
+  virtual ~TQuarnPicture();
+  TQuarnPicture(const TQuarnPicture&) = delete;
+  TQuarnPicture& operator=(const TQuarnPicture&) = delete;
+
+  int32_t RefCount() const { return FRefCount; }
+  TQuarnPictures* Owner() const { return FOwner; }
+  TQuarnPictureType OrigType() const { return FOrigType; }
+  // Sets the type; UserName := IdName + "." + Ext (IdName alone when Ext is empty).
+  void SetOrigType(TQuarnPictureType AType);
+  TMemoryStream& OrigData() { return FOrigData; }
+  const TMemoryStream& OrigData() const { return FOrigData; }
+  const UString& IdName() const { return FIdName; }
+  void SetIdName(const UString& AValue) { FIdName = AValue; }
+  const UString& RId() const { return FRId; }
+  void SetRId(const UString& AValue) { FRId = AValue; }
+  const UString& Target() const { return FTarget; }
+  void SetTarget(const UString& AValue) { FTarget = AValue; }
+  const UString& UserName() const { return FUserName; }
+  void SetUserName(const UString& AValue) { FUserName = AValue; }
+  const UString& TempName() const { return FTempName; }
+  void SetTempName(const UString& AValue) { FTempName = AValue; }
+  int32_t TempIndex() const { return FTempIndex; }
+  void SetTempIndex(int32_t AValue) { FTempIndex = AValue; }
+  bool Unsupported() const { return FUnsupported; }
+  void SetUnsupported(bool AValue) { FUnsupported = AValue; }
+  // Size in pixels.
+  int32_t Width() { return GetWidth(); }
+  int32_t Height() { return GetHeight(); }
+
+  virtual int32_t GetHeight() = 0;
+  virtual int32_t GetWidth() = 0;
+  // Copies type, data, Target and UserName (not RId, TempName, TempIndex, Unsupported), then makes
+  // the id name unique in the store.
+  virtual void Assign(TQuarnPicture* APicture);
+  virtual bool IsBitmap() { return true; }
+  virtual void LoadFromFile(const UString& AFilename);
+  // Copies the whole of AStream (from position 0) into the data and rewinds both.
+  virtual void LoadFromStream(TStream& AStream);
+  // With AUseOriginalExt the file name's extension becomes "." + Ext.
+  virtual void SaveToFile(const UString& AFilename, bool AUseOriginalExt);
+  // Writes the whole data and rewinds it.
+  virtual void SaveToStream(TStream& AStream);
+
+  void Use() { ++FRefCount; }
+  void Release() { --FRefCount; }
+  // The two stored byte streams are equal.
+  bool Equal(TQuarnPicture* APicture) const;
+  // Extension of OrigType without a point ("jpeg", "tiff", ...); empty for PIC, RAW and unknown.
+  UString Ext() const;
+
+ protected:
+  // IdName unique in the store ("Picture" + n), then UserName := IdName when it is empty.
+  void MakeIdName();
+
+  int32_t FRefCount = 0;
+  TQuarnPictures* FOwner = nullptr;
+  TQuarnPictureType FOrigType = aptBMP;
+  mutable TMemoryStream FOrigData;  // the stream interface has no const size query
+  UString FIdName;
+  UString FRId;
+  UString FTarget;
+  UString FUserName;
+  UString FTempName;
+  int32_t FTempIndex = 0;
+  bool FUnsupported = false;
+};
+
+// A picture shown through a platform bitmap made by the class factory.
+class TQuarnPictureBMP : public TQuarnPicture {
+ public:
+  explicit TQuarnPictureBMP(TQuarnPictures* AOwner);
+  TQuarnBitmap* Bitmap() const { return FBitmap.get(); }
+  int32_t GetHeight() override { return FBitmap->PixHeight(); }
+  int32_t GetWidth() override { return FBitmap->PixWidth(); }
+  void Assign(TQuarnPicture* APicture) override;
+  void LoadFromStream(TStream& AStream) override;
+
+ protected:
+  std::unique_ptr<TQuarnBitmap> FBitmap;
+};
+
+// A bitmap picture the program makes at a given pixel size (barcodes draw into one).
+class TQuarnGraphicBMPCanvas : public TQuarnPictureBMP {
+ public:
+  TQuarnGraphicBMPCanvas(TQuarnPictures* AOwner, int32_t AWidth, int32_t AHeight);
+  TQuarnGraphicBMPCanvasUpdate Update() const { return FUpdate; }
+  void SetUpdate(TQuarnGraphicBMPCanvasUpdate AValue) { FUpdate = AValue; }
+
+ private:
+  TQuarnGraphicBMPCanvasUpdate FUpdate = agbcuOnce;
+};
+
+// An enhanced or Windows metafile picture; its size comes from the metafile header.
+class TQuarnGraphicMetafile : public TQuarnPicture {
+ public:
+  explicit TQuarnGraphicMetafile(TQuarnPictures* AOwner);
+  // The native handle: the metafile data object, for this binding's drawing surfaces.
+  TQuarnHandle Handle() const { return reinterpret_cast<TQuarnHandle>(&FMetafile); }
+  const os::TMetafileData& Metafile() const { return FMetafile; }
+  int32_t GetHeight() override;
+  int32_t GetWidth() override;
+  bool IsBitmap() override { return false; }
+  void Assign(TQuarnPicture* APicture) override;
+  // Stores the bytes; a metafile that can not be read leaves the metafile empty, without raising.
+  void LoadFromStream(TStream& AStream) override;
+
+ private:
+  void LoadMetafile();
+  os::TMetafileData FMetafile;
+};
+
+using TQuarnPicturesList = ObjectList<TQuarnPicture>;
+
+// The pictures of one document (or the picture bullets of a numbering); owns them.
+class TQuarnPictures : public TQuarnPicturesList {
+ public:
+  TQuarnPictures() : TQuarnPicturesList(true) {}
+
+  // The stored picture whose IdName equals AFilename (unchanged, no use counted), or the file's
+  // picture, added. Raises "Can not find picture: " + name and "Unknown picture type \"%s\"".
+  TQuarnPicture* AddPicture(const UString& AFilename);
+  // By the stream's first bytes; nullptr (nothing added) when the content is not recognised.
+  TQuarnPicture* AddPicture(TStream& AStream);
+  // By the extension; nullptr when it is not a picture extension.
+  TQuarnPicture* AddPicture(TStream& AStream, const UString& AExt);
+  // The stored picture named AId, else AddPicture(AStream, AExt) named AId.
+  TQuarnPicture* AddPicture(TStream& AStream, const UString& AExt, const UString& AId);
+  TQuarnGraphicBMPCanvas* AddCanvas(const UString& AIdName, int32_t AWidth, int32_t AHeight);
+  // The stored canvas named AIdName after one Use, else a new canvas; raises "Picture is not BMP
+  // Canvas" when the name belongs to another kind of picture.
+  TQuarnGraphicBMPCanvas* AddIfNotHas(const UString& AIdName, int32_t AWidth, int32_t AHeight);
+  // The first stored picture with equal data, else a copy of APicture added to this store. No use
+  // is counted on either: callers take their own.
+  TQuarnPicture* AddIfNotHas(TQuarnPicture* APicture);
+  // A picture of this store (not added) by extension / by magic number; nullptr when unknown.
+  std::unique_ptr<TQuarnPicture> CreateFromExt(const UString& AExt);
+  std::unique_ptr<TQuarnPicture> CreateFromMagicNumber(TStream& AStream);
+
+  int32_t Find(const TQuarnPicture* APicture) const { return IndexOf(APicture); }
+  // The first picture whose UserName equals AName.
+  TQuarnPicture* Find(const UString& AName) const;
+  TQuarnPicture* FindByIdName(const UString& AIdName) const;
+  TQuarnPicture* FindByRId(const UString& ARId) const;
+  TQuarnPicture* FindByTarget(const UString& ATarget) const;
+  TQuarnPicture* FindEqData(TQuarnPicture* APicture) const;
+  // Removes and frees APicture when it is in the store and has no uses.
+  void Remove(TQuarnPicture* APicture);
+
+ private:
+  TQuarnPicture* AddOwned(std::unique_ptr<TQuarnPicture> APicture);
+};
+
+// The filter text of an open-file dialog for pictures.
+UString QuarnKnownImageFileFormatsFilter();
+
+}  // namespace quarn

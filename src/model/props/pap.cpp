@@ -1,0 +1,747 @@
+#include "model/props/pap.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "base/format.h"
+#include "base/format_settings.h"
+#include "model/props/numbering.h"
+#include "model/props/revision_data.h"
+#include "model/props/styles.h"
+
+namespace quarn {
+
+const std::array<const char16_t*, 4> QuarnPapTextAlignName = {u"Left", u"Center", u"Right", u"Justify"};
+const std::array<const char16_t*, 7> QuarnBulletListStyleName = {u"Default", u"Disc", u"Circle", u"Square",
+                                                                 u"Check",   u"Righ", u"None"};
+
+// --- TQuarnPAP ----------------------------------------------------------------------------------
+
+TQuarnPAP::TQuarnPAP() {
+  FInheritPAPX = true;
+  Clear();
+}
+
+void TQuarnPAP::Clear() {
+  FIndentLeft = 0;
+  FIndentRight = 0;
+  FIndentFirstLine = 0;
+  FIndentHanging = 0;
+  FLineSpacing = 1.08;
+  FSpaceBefore = 0;
+  FSpaceAfter = 8.0;
+  FAlignment = oqptaLeft;
+  FColor = 0xFF000000u;
+  FNoWrap = false;
+  FOutlineLevel = 0;
+  FLineSpacingType = aplstMultiple;
+  FCreatePAPXEvent = nullptr;
+}
+
+void TQuarnPAP::SetDefault(bool ASetToZero) {
+  Clear();
+  if (ASetToZero) {
+    FLineSpacing = 1.0;
+    FLineSpacingType = aplstSingle;
+    FSpaceAfter = 0;
+  } else {
+    FLineSpacing = 1.08;
+    FLineSpacingType = aplstMultiple;
+    FSpaceAfter = 8.0;
+  }
+}
+
+void TQuarnPAP::Assign(const TQuarnPAP* APAP) {
+  if (!APAP || APAP == this) return;
+  FIndentLeft = APAP->FIndentLeft;
+  FIndentRight = APAP->FIndentRight;
+  FIndentFirstLine = APAP->FIndentFirstLine;
+  FIndentHanging = APAP->FIndentHanging;
+  FLineSpacing = APAP->FLineSpacing;
+  FLineSpacingType = APAP->FLineSpacingType;
+  FSpaceBefore = APAP->FSpaceBefore;
+  FSpaceAfter = APAP->FSpaceAfter;
+  FContextualSpacing = APAP->FContextualSpacing;
+  FAlignment = APAP->FAlignment;
+  FColor = APAP->FColor;
+  FNoWrap = APAP->FNoWrap;
+  FOutlineLevel = APAP->FOutlineLevel;
+}
+
+void TQuarnPAP::Merge(const TQuarnPAPX* APAPX) {
+  if (!APAPX) return;
+  for (int32_t i = 0; i < APAPX->Count(); ++i) {
+    const TQuarnPropItem& it = *APAPX->GetItems(i);
+    switch (it.Id) {
+      case oqpiNoWrap: FNoWrap = it.ValBool; break;
+      case oqpiAlignment:
+        FAlignment = static_cast<TQuarnPapTextAlign>(std::clamp<int32_t>(it.ValInt, 0, oqptaJustify));
+        break;
+      case oqpiColor: FColor = it.ValDWord; break;
+      case oqpiOutlineLevel: FOutlineLevel = it.ValInt; break;
+      case oqpiLineSpacingType:
+        FLineSpacingType = static_cast<TQuarnPAPLineSpacingType>(std::clamp<int32_t>(it.ValInt, 0, aplstMultiple));
+        break;
+      case oqpiIndentLeft: FIndentLeft = it.ValFloat; break;
+      case oqpiIndentRight: FIndentRight = it.ValFloat; break;
+      case oqpiIndentFirstLine: FIndentFirstLine = it.ValFloat; break;
+      case oqpiIndentHanging: FIndentHanging = it.ValFloat; break;
+      case oqpiLineSpacing: FLineSpacing = it.ValFloat; break;
+      case oqpiSpaceBefore: FSpaceBefore = it.ValFloat; break;
+      case oqpiSpaceAfter: FSpaceAfter = it.ValFloat; break;
+      default: break;
+    }
+  }
+}
+
+// --- TQuarnDocPropBorder --------------------------------------------------------------------------
+
+void TQuarnDocPropBorder::Assign(const TQuarnDocPropOwnedObj* AObj) {
+  Assign(dynamic_cast<const TQuarnDocPropBorder*>(AObj));
+}
+
+void TQuarnDocPropBorder::Assign(const TQuarnDocPropBorder* ABorder) {
+  if (!ABorder || ABorder == this) return;
+  FWidth = ABorder->FWidth;
+  FColor = ABorder->FColor;
+  FStyle = ABorder->FStyle;
+  _FSpace = ABorder->_FSpace;
+}
+
+bool TQuarnDocPropBorder::Equal(const TQuarnDocPropOwnedObj* AOwnedObj) const {
+  auto* b = dynamic_cast<const TQuarnDocPropBorder*>(AOwnedObj);
+  return b && b->FWidth == FWidth && b->FColor == FColor && b->FStyle == FStyle && b->_FSpace == _FSpace;
+}
+
+void TQuarnDocPropBorder::Clear() {
+  FWidth = 0;
+  FColor = 0xFF000000u;
+  FStyle = stbNone;
+  _FSpace = 0;
+}
+
+void TQuarnDocPropBorder::ColorRGB(uint8_t AR, uint8_t AG, uint8_t AB) {
+  FColor = static_cast<uint32_t>(AR) * 65536u + static_cast<uint32_t>(AG) * 256u + AB;
+}
+
+void TQuarnDocPropBorder::SetVals(double AWidth, uint32_t AColor, TST_Border AStyle, double ASpace) {
+  FWidth = AWidth;
+  FColor = AColor;
+  FStyle = AStyle;
+  _FSpace = ASpace;
+}
+
+void TQuarnDocPropBorder::GetDebugList(UStringView ACaption, TStringList& AList, UStringView AIndent) const {
+  const UString indent(AIndent);
+  AList.Add(indent + u"*** " + UString(ACaption) + u" ***");
+  AList.Add(indent + Format(u"  Width: %.1f", FWidth));
+  AList.Add(indent + Format(u"  Color: %.8X", FColor));
+  UString style = FStyle < TST_BorderCount ? UString(TST_BorderStr[FStyle]) : IntToStr(FStyle);
+  AList.Add(indent + u"  Style: " + style);
+  AList.Add(indent + Format(u"  Space: %.1f", _FSpace));
+}
+
+// --- TQuarnDocPropBorders -------------------------------------------------------------------------
+
+TQuarnDocPropBorders::TQuarnDocPropBorders(bool AOwnsBorders, bool ADestroyBorders)
+    : FOwnsBr(AOwnsBorders), FDestroyBr(ADestroyBorders) {
+  if (FOwnsBr) AddAll();
+}
+
+TQuarnDocPropBorders::~TQuarnDocPropBorders() { Clear(); }
+
+TQuarnDocPropBorder* TQuarnDocPropBorders::AddSide(int32_t AIndex) {
+  if (!FSides[AIndex]) {
+    FSides[AIndex] = new TQuarnDocPropBorder();
+    FOwned[AIndex] = true;
+  }
+  return FSides[AIndex];
+}
+
+void TQuarnDocPropBorders::SetSide(int32_t AIndex, TQuarnDocPropBorder* AValue, bool AOwned) {
+  AIndex &= 3;
+  TQuarnDocPropBorder* old = FSides[AIndex];
+  if (old == AValue) {
+    if (AValue && AOwned) FOwned[AIndex] = true;
+    return;
+  }
+  if (old && FOwned[AIndex]) delete old;
+  FSides[AIndex] = AValue;
+  FOwned[AIndex] = AValue && AOwned;
+}
+
+void TQuarnDocPropBorders::AddAll() {
+  AddLeft();
+  AddTop();
+  AddRight();
+  AddBottom();
+}
+
+bool TQuarnDocPropBorders::AllEqual() const {
+  if (!AllAssigned()) return false;
+  const TQuarnDocPropBorder* l = FSides[0];
+  for (int i = 1; i < 4; ++i) {
+    const TQuarnDocPropBorder* b = FSides[i];
+    if (b->Width() != l->Width() || b->Style() != l->Style() || b->Color() != l->Color() || b->Space() != l->Space())
+      return false;
+  }
+  return true;
+}
+
+void TQuarnDocPropBorders::Clear() {
+  for (int i = 0; i < 4; ++i) {
+    if (FSides[i] && FOwned[i]) delete FSides[i];
+    FSides[i] = nullptr;
+    FOwned[i] = false;
+  }
+}
+
+void TQuarnDocPropBorders::Assign(const TQuarnDocPropBorders* ABorders) {
+  if (!ABorders || ABorders == this) return;
+  Clear();
+  for (int i = 0; i < 4; ++i)
+    if (ABorders->FSides[i]) AddSide(i)->Assign(ABorders->FSides[i]);
+}
+
+void TQuarnDocPropBorders::DeleteNil() {
+  for (int i = 0; i < 4; ++i)
+    if (FSides[i] && FSides[i]->Style() == stbNil) SetSide(i, nullptr);
+}
+
+// --- TQuarnDocPropBordersStack ------------------------------------------------------------------
+
+void TQuarnDocPropBordersStack::Push(const TQuarnDocPropBorders* ABorders) {
+  auto copy = std::make_unique<TQuarnDocPropBorders>(false, true);
+  copy->Assign(ABorders);
+  FItems.push_back(std::move(copy));
+}
+
+bool TQuarnDocPropBordersStack::Pop(TQuarnDocPropBorders* ABorders) {
+  if (FItems.empty()) return false;
+  std::unique_ptr<TQuarnDocPropBorders> top = std::move(FItems.back());
+  FItems.pop_back();
+  if (ABorders) ABorders->Assign(top.get());
+  return true;
+}
+
+TQuarnDocPropBorders* TQuarnDocPropBordersStack::Peek() const {
+  return FItems.empty() ? nullptr : FItems.back().get();
+}
+
+// --- TQuarnDocPropBordersList ---------------------------------------------------------------------
+
+TQuarnDocPropBorders* TQuarnDocPropBordersList::Add() {
+  auto* set = new TQuarnDocPropBorders(false, true);
+  ObjectList::Add(set);
+  return set;
+}
+
+bool TQuarnDocPropBordersList::LastAllAssigned() const { return Count() == 0 || Last()->AllAssigned(); }
+
+TQuarnDocPropBorder* TQuarnDocPropBordersList::AddLeft() {
+  if (LastAllAssigned()) Add();
+  return FLastAdded = Last()->AddLeft();
+}
+
+TQuarnDocPropBorder* TQuarnDocPropBordersList::AddTop() {
+  if (LastAllAssigned()) Add();
+  return FLastAdded = Last()->AddTop();
+}
+
+TQuarnDocPropBorder* TQuarnDocPropBordersList::AddRight() {
+  if (LastAllAssigned()) Add();
+  return FLastAdded = Last()->AddRight();
+}
+
+TQuarnDocPropBorder* TQuarnDocPropBordersList::AddBottom() {
+  if (LastAllAssigned()) Add();
+  return FLastAdded = Last()->AddBottom();
+}
+
+TQuarnDocPropBorder* TQuarnDocPropBordersList::GetLastAdded() {
+  if (!FLastAdded) {
+    Add();
+    FLastAdded = Last()->AddTop();
+  }
+  return FLastAdded;
+}
+
+void TQuarnDocPropBordersList::Assign(const TQuarnDocPropBordersList* AList) {
+  if (!AList || AList == this) return;
+  Clear();
+  FLastAdded = nullptr;
+  for (TQuarnDocPropBorders* src : *AList) Add()->Assign(src);
+}
+
+// --- tab stops ------------------------------------------------------------------------------------
+
+void TQuarnTabStop::Assign(const TQuarnTabStop* ATab) {
+  if (!ATab || ATab == this) return;
+  FPosition = ATab->FPosition;
+  FAlignment = ATab->FAlignment;
+  FLeader = ATab->FLeader;
+}
+
+bool TQuarnTabStop::Equal(const TQuarnTabStop* ATab) const {
+  return ATab && std::fabs(FPosition - ATab->FPosition) <= 0.1 && FAlignment == ATab->FAlignment &&
+         FLeader == ATab->FLeader;
+}
+
+void TQuarnTabStops::Assign(const TQuarnDocPropOwnedObj* AObj) {
+  auto* src = dynamic_cast<const TQuarnTabStops*>(AObj);
+  if (!src || src == this) return;
+  FItems.Clear();
+  for (TQuarnTabStop* t : src->FItems) {
+    TQuarnTabStop* n = Add(t->Position());
+    n->SetAlignment(t->Alignment());
+    n->SetLeader(t->Leader());
+  }
+}
+
+TQuarnTabStop* TQuarnTabStops::Add(double APosition, TQuarnTabStopAlignment AAlignment, TQuarnTabStopLeader ALeader) {
+  auto* t = new TQuarnTabStop(this);
+  t->FPosition = APosition;
+  t->FAlignment = AAlignment;
+  t->FLeader = ALeader;
+  FItems.Add(t);
+  Sort();
+  return t;
+}
+
+TQuarnTabStop* TQuarnTabStops::Add(const TQuarnTabStop* ATab) {
+  auto* t = new TQuarnTabStop(this);
+  t->Assign(ATab);
+  FItems.Add(t);
+  return t;
+}
+
+void TQuarnTabStops::Add(std::initializer_list<double> APositions) {
+  for (double p : APositions) Add(p);
+}
+
+TQuarnTabStop* TQuarnTabStops::Insert(int32_t AIndex) {
+  auto* t = new TQuarnTabStop(this);
+  try {
+    FItems.Insert(AIndex, t);
+  } catch (...) {
+    delete t;
+    throw;
+  }
+  return t;
+}
+
+void TQuarnTabStops::Delete(int32_t AIndex) { FItems.Delete(AIndex); }
+
+int32_t TQuarnTabStops::Find(double APosition) const {
+  for (int32_t i = 0; i < FItems.Count(); ++i)
+    if (std::fabs(FItems[i]->Position() - APosition) <= 0.1) return i;
+  return -1;
+}
+
+void TQuarnTabStops::Sort() {
+  // A plain order by position: positions within 0.1 pt may come in either order, and the
+  // comparison stays a strict weak order, which a tolerance test would not be.
+  FItems.Sort([](const TQuarnTabStop* a, const TQuarnTabStop* b) { return a->Position() < b->Position(); });
+}
+
+// --- shading ----------------------------------------------------------------------------------------
+
+void TQuarnPAPXShade::Assign(const TQuarnDocPropOwnedObj* AObj) {
+  auto* src = dynamic_cast<const TQuarnPAPXShade*>(AObj);
+  if (!src || src == this) return;
+  FPattern = src->FPattern;
+  FColor = src->FColor;
+  FFill = src->FFill;
+}
+
+bool TQuarnPAPXShade::Equal(const TQuarnDocPropOwnedObj* AOwnedObj) const {
+  auto* o = dynamic_cast<const TQuarnPAPXShade*>(AOwnedObj);
+  return o && o->FPattern == FPattern && ThemeColorEqual(o->FColor, FColor) && ThemeColorEqual(o->FFill, FFill);
+}
+
+// --- TQuarnPAPX -------------------------------------------------------------------------------------
+
+namespace {
+const TQuarnPAP& NullPAP() {
+  static const TQuarnPAP* pap = new TQuarnPAP();
+  return *pap;
+}
+}  // namespace
+
+TQuarnPAPX::TQuarnPAPX(TQuarnPAP* APAP) : FPAP(APAP) {
+  if (APAP && APAP->OnCreatePAPX()) APAP->OnCreatePAPX()(this);
+}
+
+TQuarnPAPX::~TQuarnPAPX() {
+  FCHPX.reset();
+  ClearItems();
+}
+
+const TQuarnPAP& TQuarnPAPX::M() const { return FPAP ? *FPAP : NullPAP(); }
+
+bool TQuarnPAPX::IsBoolean(int32_t AId) const { return PapxVarType(AId) == oqcitBoolean; }
+bool TQuarnPAPX::IsInteger(int32_t AId) const { return PapxVarType(AId) == oqcitInteger; }
+bool TQuarnPAPX::IsFloat(int32_t AId) const { return PapxVarType(AId) == oqcitFloat; }
+bool TQuarnPAPX::IsStyle(int32_t AId) const { return PapxVarType(AId) == oqcitObject; }
+bool TQuarnPAPX::IsOwnedObject(int32_t AId) const { return PapxVarType(AId) == oqcitOwnedObject; }
+
+void TQuarnPAPX::Assign(const TQuarnPropList* AList, TQuarnStyles* AStyles) {
+  if (!AList || AList == this) return;
+  TQuarnPropList::Assign(AList, AStyles);
+  AssignMark(AList, AStyles, nullptr, false);
+}
+
+void TQuarnPAPX::Assign(const TQuarnPropList* AList, TQuarnStyles* AStyles, TQuarnStyles* ASrcStyles) {
+  if (!AList || AList == this) return;
+  TQuarnPropList::Assign(AList, AStyles, ASrcStyles);
+  AssignMark(AList, AStyles, ASrcStyles, true);
+}
+
+void TQuarnPAPX::AssignMark(const TQuarnPropList* AList, TQuarnStyles* AStyles, TQuarnStyles* ASrcStyles,
+                            bool ABetweenDocs) {
+  auto* src = dynamic_cast<const TQuarnPAPX*>(AList);
+  if (!src || !src->FCHPX) return;
+  // Into a given store the mark list goes over that store's master, so a copy never points
+  // back into the document it was taken from.
+  AddCHPX(AStyles ? AStyles->MasterCHP() : src->FCHPX->CHP());
+  if (ABetweenDocs)
+    FCHPX->Assign(src->FCHPX.get(), AStyles, ASrcStyles);
+  else
+    FCHPX->Assign(src->FCHPX.get(), AStyles);
+}
+
+void TQuarnPAPX::Assign(const TQuarnDocPropBorders* ABorders) {
+  if (!ABorders) return;
+  if (ABorders->Left()) AddBorderLeft()->Assign(ABorders->Left());
+  if (ABorders->Top()) AddBorderTop()->Assign(ABorders->Top());
+  if (ABorders->Right()) AddBorderRight()->Assign(ABorders->Right());
+  if (ABorders->Bottom()) AddBorderBottom()->Assign(ABorders->Bottom());
+}
+
+#define QUARN_PAPX_GET(Type, Getter, Id, ValType, Field) \
+  Type TQuarnPAPX::Getter() const {                       \
+    ValType v;                                            \
+    if (GetValue(Id, v)) return static_cast<Type>(v);     \
+    return M().Field();                                   \
+  }
+QUARN_PAPX_GET(uint32_t, GetColor, oqpiColor, uint32_t, Color)
+QUARN_PAPX_GET(bool, GetContextualSpacing, oqpiContextualSpacing, bool, ContextualSpacing)
+QUARN_PAPX_GET(bool, GetNoWrap, oqpiNoWrap, bool, NoWrap)
+QUARN_PAPX_GET(int32_t, GetOutlineLevel, oqpiOutlineLevel, int32_t, OutlineLevel)
+QUARN_PAPX_GET(double, GetIndentLeft, oqpiIndentLeft, double, IndentLeft)
+QUARN_PAPX_GET(double, GetIndentRight, oqpiIndentRight, double, IndentRight)
+QUARN_PAPX_GET(double, GetIndentFirstLine, oqpiIndentFirstLine, double, IndentFirstLine)
+QUARN_PAPX_GET(double, GetIndentHanging, oqpiIndentHanging, double, IndentHanging)
+QUARN_PAPX_GET(double, GetSpaceBefore, oqpiSpaceBefore, double, SpaceBefore)
+QUARN_PAPX_GET(double, GetSpaceAfter, oqpiSpaceAfter, double, SpaceAfter)
+#undef QUARN_PAPX_GET
+
+TQuarnPapTextAlign TQuarnPAPX::GetAlignment() const {
+  int32_t v;
+  if (GetValue(oqpiAlignment, v)) return static_cast<TQuarnPapTextAlign>(std::clamp<int32_t>(v, 0, oqptaJustify));
+  return M().Alignment();
+}
+
+TQuarnPAPLineSpacingType TQuarnPAPX::GetLineSpacingType() const {
+  int32_t v;
+  if (GetValue(oqpiLineSpacingType, v))
+    return static_cast<TQuarnPAPLineSpacingType>(std::clamp<int32_t>(v, 0, aplstMultiple));
+  return M().LineSpacingType();
+}
+
+bool TQuarnPAPX::GetKeepNext() const { return GetAsBoolean(oqpiKeepNext); }
+
+double TQuarnPAPX::GetLineSpacing() const {
+  // Own item, else the style's list by the same rule; the walk is bounded for looping styles.
+  const TQuarnPAPX* list = this;
+  for (int32_t depth = 0; depth < QuarnMaxStyleChain; ++depth) {
+    double v;
+    if (list->GetValue(oqpiLineSpacing, v)) return v;
+    TQuarnParaStyle* style = list->GetStyle();
+    if (!style) return list->M().LineSpacing();
+    list = style->PAPX();
+  }
+  return M().LineSpacing();
+}
+
+TQuarnParaStyle* TQuarnPAPX::GetStyle() const {
+  auto* style = dynamic_cast<TQuarnParaStyle*>(GetAsObject(oqpiStyle));
+  return style && style->PAPX() ? style : nullptr;
+}
+
+TQuarnNumbering* TQuarnPAPX::GetNumbering() const { return dynamic_cast<TQuarnNumbering*>(GetAsObject(oqpiNumbering)); }
+
+TQuarnDocPropBorder* TQuarnPAPX::BorderOf(int32_t AId) const {
+  return dynamic_cast<TQuarnDocPropBorder*>(GetAsOwnedObject(AId));
+}
+
+TQuarnDocPropBorder* TQuarnPAPX::GetBorderLeft() const { return BorderOf(oqpiBorderLeft); }
+TQuarnDocPropBorder* TQuarnPAPX::GetBorderTop() const { return BorderOf(oqpiBorderTop); }
+TQuarnDocPropBorder* TQuarnPAPX::GetBorderRight() const { return BorderOf(oqpiBorderRight); }
+TQuarnDocPropBorder* TQuarnPAPX::GetBorderBottom() const { return BorderOf(oqpiBorderBottom); }
+TQuarnPAPXShade* TQuarnPAPX::GetShade() const { return dynamic_cast<TQuarnPAPXShade*>(GetAsOwnedObject(oqpiShade)); }
+TQuarnTabStops* TQuarnPAPX::GetTabStops() const {
+  return dynamic_cast<TQuarnTabStops*>(GetAsOwnedObject(oqpiTabStops));
+}
+TQuarnRevisionDataPAPX* TQuarnPAPX::GetRevision() const {
+  return dynamic_cast<TQuarnRevisionDataPAPX*>(GetAsOwnedObject(oqpiRevision));
+}
+
+TQuarnPapTextAlign TQuarnPAPX::GetStyleAlignment() const {
+  const TQuarnPAPX* list = this;
+  for (int32_t depth = 0; depth < QuarnMaxStyleChain; ++depth) {
+    int32_t v;
+    if (list->GetValue(oqpiAlignment, v)) return static_cast<TQuarnPapTextAlign>(std::clamp<int32_t>(v, 0, oqptaJustify));
+    TQuarnParaStyle* style = list->GetStyle();
+    if (!style) break;
+    list = style->PAPX();
+  }
+  return oqptaLeft;
+}
+
+uint32_t TQuarnPAPX::GetStyleColor() const {
+  uint32_t v;
+  if (GetValue(oqpiColor, v)) return v;
+  if (TQuarnParaStyle* style = GetStyle()) return style->PAPX()->GetColor();
+  return 0xFF000000u;
+}
+
+double TQuarnPAPX::StyledChainValue(int32_t AId) const {
+  double v;
+  if (GetValue(AId, v)) return v;
+  v = 0;
+  WalkBasedOn(GetStyle(), [&](const TQuarnStyle* s) {
+    TQuarnPAPX* papx = s->StylePAPX();
+    return papx && papx->GetValue(AId, v);
+  });
+  return v;
+}
+
+double TQuarnPAPX::GetStyledIndentLeft() const { return StyledChainValue(oqpiIndentLeft); }
+double TQuarnPAPX::GetStyledIndentHanging() const { return StyledChainValue(oqpiIndentHanging); }
+
+int32_t TQuarnPAPX::GetStyledOutlineLevel() const {
+  int32_t v;
+  if (GetValue(oqpiOutlineLevel, v)) return v;
+  v = 0;
+  WalkBasedOn(GetStyle(), [&](const TQuarnStyle* s) {
+    TQuarnPAPX* papx = s->StylePAPX();
+    return papx && papx->GetValue(oqpiOutlineLevel, v);
+  });
+  return v;
+}
+
+double TQuarnPAPX::StyledSpacing(int32_t AId) const {
+  double v;
+  if (GetValue(AId, v)) return v;
+  const TQuarnStyle* style = GetStyle();
+  if (!style) return AId == oqpiSpaceBefore ? M().SpaceBefore() : M().SpaceAfter();
+  v = 0;
+  WalkBasedOn(style, [&](const TQuarnStyle* s) {
+    TQuarnPAPX* papx = s->StylePAPX();
+    if (!papx) return false;
+    v = AId == oqpiSpaceBefore ? papx->GetSpaceBefore() : papx->GetSpaceAfter();
+    return v != 0;
+  });
+  return v;
+}
+
+double TQuarnPAPX::GetStyledSpaceBefore() const { return StyledSpacing(oqpiSpaceBefore); }
+double TQuarnPAPX::GetStyledSpaceAfter() const { return StyledSpacing(oqpiSpaceAfter); }
+
+double TQuarnPAPX::NumberingNumIndent() const {
+  TQuarnNumbering* level = GetNumbering();
+  double v;
+  if (GetValue(oqpiIndentLeft, v)) return level ? v - level->PAPX()->GetIndentHanging() : v;
+  if (level) return level->PAPX()->GetIndentLeft() - level->PAPX()->GetIndentHanging();
+  return 0;
+}
+
+bool TQuarnPAPX::HasBorders() const {
+  return Has(oqpiBorderLeft) || Has(oqpiBorderTop) || Has(oqpiBorderRight) || Has(oqpiBorderBottom);
+}
+
+void TQuarnPAPX::SetAlignment(TQuarnPapTextAlign v) {
+  if (GetAlignment() != v) SetAsInteger(oqpiAlignment, v);
+}
+void TQuarnPAPX::SetColor(uint32_t v) {
+  if (GetColor() != v) SetAsInteger(oqpiColor, static_cast<int32_t>(v));
+}
+void TQuarnPAPX::SetContextualSpacing(bool v) {
+  if (GetContextualSpacing() != v) SetAsBoolean(oqpiContextualSpacing, v);
+}
+void TQuarnPAPX::SetKeepNext(bool v) {
+  if (GetKeepNext() != v) SetAsBoolean(oqpiKeepNext, v);
+}
+void TQuarnPAPX::SetNoWrap(bool v) {
+  if (GetNoWrap() != v) SetAsBoolean(oqpiNoWrap, v);
+}
+void TQuarnPAPX::SetOutlineLevel(int32_t v) {
+  if (GetOutlineLevel() != v) SetAsInteger(oqpiOutlineLevel, v);
+}
+void TQuarnPAPX::SetLineSpacingType(TQuarnPAPLineSpacingType v) {
+  if (GetLineSpacingType() != v) SetAsInteger(oqpiLineSpacingType, v);
+}
+void TQuarnPAPX::SetIndentLeft(double v) {
+  if (GetIndentLeft() != v) SetAsFloat(oqpiIndentLeft, v);
+}
+void TQuarnPAPX::SetIndentRight(double v) {
+  if (GetIndentRight() != v) SetAsFloat(oqpiIndentRight, v);
+}
+void TQuarnPAPX::SetIndentFirstLine(double v) {
+  if (GetIndentFirstLine() != v) SetAsFloat(oqpiIndentFirstLine, v);
+}
+void TQuarnPAPX::SetIndentHanging(double v) {
+  if (GetIndentHanging() != v) SetAsFloat(oqpiIndentHanging, v);
+}
+void TQuarnPAPX::SetLineSpacing(double v) {
+  if (GetLineSpacing() != v) SetAsFloat(oqpiLineSpacing, v);
+}
+void TQuarnPAPX::SetSpaceBefore(double v) { SetAsFloat(oqpiSpaceBefore, v); }
+void TQuarnPAPX::SetSpaceAfter(double v) { SetAsFloat(oqpiSpaceAfter, v); }
+
+void TQuarnPAPX::ColorRGB(uint8_t AR, uint8_t AG, uint8_t AB) {
+  SetColor(static_cast<uint32_t>(AR) * 65536u + static_cast<uint32_t>(AG) * 256u + AB);
+}
+
+void TQuarnPAPX::SetStyle(TQuarnParaStyle* AStyle) {
+  if (!AStyle) {
+    Remove(oqpiStyle);
+    return;
+  }
+  SetAsObject(oqpiStyle, AStyle);
+  AStyle->Use();
+}
+
+void TQuarnPAPX::SetNumbering(TQuarnNumbering* ALevel) {
+  if (!ALevel)
+    Remove(oqpiNumbering);
+  else
+    SetAsObject(oqpiNumbering, ALevel);
+}
+
+TQuarnDocPropBorder* TQuarnPAPX::AddBorder(int32_t AId) {
+  if (TQuarnDocPropBorder* b = BorderOf(AId)) return b;
+  auto* b = new TQuarnDocPropBorder();
+  b->SetStyle(stbSingle);
+  SetAsOwnedObject(AId, b);
+  return b;
+}
+
+TQuarnDocPropBorder* TQuarnPAPX::AddBorderLeft() { return AddBorder(oqpiBorderLeft); }
+TQuarnDocPropBorder* TQuarnPAPX::AddBorderTop() { return AddBorder(oqpiBorderTop); }
+TQuarnDocPropBorder* TQuarnPAPX::AddBorderRight() { return AddBorder(oqpiBorderRight); }
+TQuarnDocPropBorder* TQuarnPAPX::AddBorderBottom() { return AddBorder(oqpiBorderBottom); }
+
+void TQuarnPAPX::AddBorders() {
+  AddBorderLeft()->SetSpace(4.0);
+  AddBorderTop()->SetSpace(1.0);
+  AddBorderRight()->SetSpace(4.0);
+  AddBorderBottom()->SetSpace(1.0);
+}
+
+TQuarnPAPXShade* TQuarnPAPX::AddShade() {
+  if (TQuarnPAPXShade* s = GetShade()) return s;
+  auto* s = new TQuarnPAPXShade();
+  SetAsOwnedObject(oqpiShade, s);
+  return s;
+}
+
+TQuarnTabStops* TQuarnPAPX::AddTabStops(const TQuarnDOP* /*ADOP*/) {
+  if (TQuarnTabStops* t = GetTabStops()) return t;
+  auto* t = new TQuarnTabStops();
+  SetAsOwnedObject(oqpiTabStops, t);
+  return t;
+}
+
+void TQuarnPAPX::AddRevision(TQuarnRevisionDataPAPX* ARevision) {
+  if (!ARevision) {
+    RemoveRevision();
+    return;
+  }
+  SetAsOwnedObject(oqpiRevision, ARevision);
+}
+
+TQuarnCHPX* TQuarnPAPX::AddCHPX(TQuarnCHP* AMasterCHP) {
+  if (!FCHPX) FCHPX = std::make_unique<TQuarnCHPX>(AMasterCHP);
+  return FCHPX.get();
+}
+
+void TQuarnPAPX::CopyTo(TQuarnDocPropBorders* ABorders) const {
+  if (!ABorders) return;
+  if (auto* b = GetBorderLeft()) ABorders->AddLeft()->Assign(b);
+  if (auto* b = GetBorderTop()) ABorders->AddTop()->Assign(b);
+  if (auto* b = GetBorderRight()) ABorders->AddRight()->Assign(b);
+  if (auto* b = GetBorderBottom()) ABorders->AddBottom()->Assign(b);
+}
+
+void TQuarnPAPX::GetBorders(TQuarnDocPropBorders* ABorders) const {
+  if (!ABorders) return;
+  ABorders->SetLeft(GetBorderLeft());
+  ABorders->SetTop(GetBorderTop());
+  ABorders->SetRight(GetBorderRight());
+  ABorders->SetBottom(GetBorderBottom());
+}
+
+void TQuarnPAPX::GetDebugList(TStringList& AList, UStringView AIndent) const {
+  static const char16_t* const floatNames[] = {u"Indent left: ",  u"Indent right: ",  u"Indent first line: ",
+                                               u"Indent hanging: ", u"Line spacing: ", u"Space before: ",
+                                               u"Space after: "};
+  static const char16_t* const borderNames[] = {u"Border left", u"Border top", u"Border right", u"Border bottom"};
+  const UString indent(AIndent);
+  for (int32_t i = 0; i < Count(); ++i) {
+    const TQuarnPropItem& it = *GetItems(i);
+    switch (it.Id) {
+      case oqpiContextualSpacing: AList.Add(indent + u"Contextual spacing: " + (it.ValBool ? u"True" : u"False")); break;
+      case oqpiNoWrap: AList.Add(indent + u"NoWrap: " + (it.ValBool ? u"True" : u"False")); break;
+      case oqpiKeepNext: AList.Add(indent + u"KeepNext: " + (it.ValBool ? u"True" : u"False")); break;
+      case oqpiAlignment:
+        AList.Add(indent + u"Alignment: " +
+                  QuarnPapTextAlignName[static_cast<size_t>(std::clamp<int32_t>(it.ValInt, 0, oqptaJustify))]);
+        break;
+      case oqpiColor: AList.Add(indent + Format(u"Color: %.8X", it.ValDWord)); break;
+      case oqpiOutlineLevel: AList.Add(indent + Format(u"OutlineLevel: %d", it.ValInt)); break;
+      case oqpiLineSpacingType: AList.Add(indent + Format(u"LineSpacingType: %.8X", it.ValDWord)); break;
+      case oqpiIndentLeft: case oqpiIndentRight: case oqpiIndentFirstLine: case oqpiIndentHanging:
+      case oqpiLineSpacing: case oqpiSpaceBefore: case oqpiSpaceAfter:
+        AList.Add(indent + floatNames[it.Id - oqpiIndentLeft] + FloatToStr(it.ValFloat));
+        break;
+      case oqpiStyle: {
+        auto* style = dynamic_cast<TQuarnStyle*>(it.ValObj);
+        AList.Add(indent + u"Style: " + (style ? style->Name() : UString()));
+        break;
+      }
+      case oqpiNumbering: {
+        auto* level = dynamic_cast<TQuarnNumbering*>(it.ValObj);
+        AList.Add(indent + u"Numbering, Id: " + IntToStr(level ? level->GetId() : 0));
+        break;
+      }
+      case oqpiBorderLeft: case oqpiBorderTop: case oqpiBorderRight: case oqpiBorderBottom:
+        if (auto* b = dynamic_cast<const TQuarnDocPropBorder*>(it.ValOwnedObj))
+          b->GetDebugList(borderNames[it.Id - oqpiBorderLeft], AList, AIndent);
+        break;
+      case oqpiShade: AList.Add(indent + u"Shade"); break;
+      default: break;
+    }
+  }
+}
+
+// --- TQuarnPAPXStack ----------------------------------------------------------------------------------
+
+void TQuarnPAPXStack::Push(const TQuarnPAPX* APAPX) {
+  auto copy = std::make_unique<TQuarnPAPX>(APAPX ? APAPX->PAP() : nullptr);
+  copy->Assign(APAPX, nullptr);
+  FItems.push_back(std::move(copy));
+}
+
+bool TQuarnPAPXStack::Pop(TQuarnPAPX* APAPX) {
+  if (FItems.empty()) return false;
+  std::unique_ptr<TQuarnPAPX> top = std::move(FItems.back());
+  FItems.pop_back();
+  if (APAPX) APAPX->Assign(top.get(), nullptr);
+  return true;
+}
+
+TQuarnPAPX* TQuarnPAPXStack::Peek() const { return FItems.empty() ? nullptr : FItems.back().get(); }
+
+}  // namespace quarn

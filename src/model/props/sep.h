@@ -1,0 +1,301 @@
+// Section properties, document options (with editing protection) and document properties.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "base/date_time.h"
+#include "base/event.h"
+#include "base/object_list.h"
+#include "base/ustring.h"
+#include "model/props/pap.h"
+
+namespace quarn {
+
+class TQuarnDOP;
+
+enum TQuarnSEPType : uint8_t { astUndefined, astContinous, astEvenPage, astOddPage, astNextColumn, astNextPage };
+
+class TQuarnSEPCol {
+ public:
+  TQuarnSEPCol() = default;
+  TQuarnSEPCol(double AWidth, double ASpace, double AXOffs) : FWidth(AWidth), FSpace(ASpace), FXOffs(AXOffs) {}
+  // Width and space compared exactly.
+  bool Equal(const TQuarnSEPCol* ACol) const { return ACol && ACol->FWidth == FWidth && ACol->FSpace == FSpace; }
+  double Width() const { return FWidth; }
+  void SetWidth(double v) { FWidth = v; }
+  double Space() const { return FSpace; }
+  void SetSpace(double v) { FSpace = v; }
+  double XOffs() const { return FXOffs; }
+  void SetXOffs(double v) { FXOffs = v; }
+
+ private:
+  double FWidth = 0;
+  double FSpace = 0;
+  double FXOffs = 0;
+};
+
+// The text columns of a section, left to right; fewer than two columns are none.
+class TQuarnSEPCols : public ObjectList<TQuarnSEPCol> {
+ public:
+  // A column one pitch (its width and space) right of the last one.
+  TQuarnSEPCol* Add(double AWidth, double ASpace);
+  void Assign(const TQuarnSEPCols* ACols);
+  bool Equal(const TQuarnSEPCols* ACols) const;
+  // The mean space after the columns; 0 for a section without columns.
+  double AverageColSpace() const;
+  TQuarnSEPCol* GetItems(int32_t AIndex) const { return Items(AIndex); }
+};
+
+// Section properties. A negative page size, margin or paper code takes the master section's;
+// in web layout the page size and margins come from the document options.
+class TQuarnSEP {
+ public:
+  TQuarnSEP(TQuarnSEP* AMasterSEP, TQuarnDOP* ADOP);
+  TQuarnSEP(const TQuarnSEP&) = delete;
+  TQuarnSEP& operator=(const TQuarnSEP&) = delete;
+
+  void Clear();
+  // Copies everything stored but the master and the web margin.
+  void Assign(const TQuarnSEP* ASEP);
+  // A new section over the same master and options, filled by Assign.
+  std::unique_ptr<TQuarnSEP> Clone() const;
+  bool Equal(const TQuarnSEP* ASEP) const;
+
+  double GetPageWidth() const;
+  double GetPageHeight() const;
+  double GetMargLeft() const;
+  double GetMargTop() const;
+  double GetMargRight() const;
+  double GetMargBottom() const;
+  double GetMargHeader() const;
+  double GetMargFooter() const;
+  double GetGutter() const;
+  int32_t GetPageCode() const;
+  double GetClientWidth() const { return GetPageWidth() - GetMargLeft() - GetMargRight(); }
+  double GetClientHeight() const { return GetPageHeight() - GetMargTop() - GetMargBottom(); }
+  // Room between the header distance and the top margin (footer: bottom margin and footer
+  // distance); values the section leaves unset come from the master.
+  double GetHeightHeader() const;
+  double GetHeightFooter() const;
+  double _GetPageWidth() const { return FPageWidth; }
+  double _GetPageHeight() const { return FPageHeight; }
+  void SetPageWidth(double v) { FPageWidth = v; }
+  void SetPageHeight(double v) { FPageHeight = v; }
+  bool GetLandscape() const { return FPageWidth > FPageHeight; }
+  void SetLandscape(bool AValue);
+  void ZeroMargs();
+  void ClearCols() { FCols->Clear(); }
+  // ACount equal columns over the client width with ASpace between them; none below two.
+  void AddCols(int32_t ACount, double ASpace);
+  // Clamps page size to 100..300000 and margins to 0..half the page.
+  void CheckValues();
+
+  TQuarnSEP* MasterSEP() const { return FMasterSEP; }
+  void SetMasterSEP(TQuarnSEP* v) { FMasterSEP = v; }
+  TQuarnDOP* DOP() const { return FDOP; }
+  void SetDOP(TQuarnDOP* v) { FDOP = v; }
+  TQuarnSEPType Type_() const { return FType; }
+  void SetType_(TQuarnSEPType v) { FType = v; }
+  int32_t PageCode() const { return GetPageCode(); }
+  void SetPageCode(int32_t v) { FPageCode = v; }
+  double PageWidth() const { return GetPageWidth(); }
+  double PageHeight() const { return GetPageHeight(); }
+  bool Landscape() const { return GetLandscape(); }
+  TQuarnSEPCols* Cols() const { return FCols.get(); }
+  double MargLeft() const { return GetMargLeft(); }
+  void SetMargLeft(double v) { FMargLeft = v; }
+  double MargTop() const { return GetMargTop(); }
+  void SetMargTop(double v) { FMargTop = v; }
+  double MargRight() const { return GetMargRight(); }
+  void SetMargRight(double v) { FMargRight = v; }
+  double MargBottom() const { return GetMargBottom(); }
+  void SetMargBottom(double v) { FMargBottom = v; }
+  double ClientWidth() const { return GetClientWidth(); }
+  double ClientHeight() const { return GetClientHeight(); }
+  double MargHeader() const { return GetMargHeader(); }
+  void SetMargHeader(double v) { FMargHeader = v; }
+  double HeightHeader() const { return GetHeightHeader(); }
+  double MargFooter() const { return GetMargFooter(); }
+  void SetMargFooter(double v) { FMargFooter = v; }
+  double HeightFooter() const { return GetHeightFooter(); }
+  double MargWeb() const { return FMargWeb; }
+  void SetMargWeb(double v) { FMargWeb = v; }
+  double Gutter() const { return GetGutter(); }
+  void SetGutter(double v) { FGutter = v; }
+  bool TitlePg() const { return FTitlePg; }
+  void SetTitlePg(bool v) { FTitlePg = v; }
+  bool BiDi() const { return FBiDi; }
+  void SetBiDi(bool v) { FBiDi = v; }
+
+ private:
+  bool Web() const;
+  double Fallback(double AOwn, double TQuarnSEP::*AField) const;
+  TQuarnSEP* FMasterSEP;
+  TQuarnDOP* FDOP;
+  TQuarnSEPType FType = astUndefined;
+  int32_t FPageCode = 0;
+  double FPageWidth = 0;
+  double FPageHeight = 0;
+  std::unique_ptr<TQuarnSEPCols> FCols;
+  double FMargLeft = 0;
+  double FMargTop = 0;
+  double FMargRight = 0;
+  double FMargBottom = 0;
+  double FMargHeader = 0;
+  double FMargFooter = 0;
+  double FMargWeb = 0;
+  double FGutter = 0;
+  bool FTitlePg = false;
+  bool FBiDi = false;
+};
+
+enum TQuarnDopHLinkSelMode : uint8_t { adhsmCtrl, adhsmAlways };
+
+enum TQuarnDOPProtectionEditing : uint8_t { adpeNone, adpeReadOnly, adpeComments, adpeForms, adpeTrackChanges };
+
+// The document's editing restriction and the fields of its stored verifier.
+class TQuarnDOPProtection {
+ public:
+  TQuarnDOPProtection() { Clear(); }
+  void Clear();
+  // Clear, then the editing kind (not enforced).
+  void Protect(TQuarnDOPProtectionEditing AEditing);
+  // Read-only, enforced, with the parameters of the standard verifier (hash and salt empty).
+  void PreparePassword();
+  bool GetFormEnabled() const { return FEditing == adpeForms && FEnforcement; }
+  // true: forms editing, enforced. false: the forms restriction is lifted (no restriction,
+  // not enforced); another kind of restriction is left as it is.
+  void SetFormEnabled(bool AValue);
+  bool FormEnabled() const { return GetFormEnabled(); }
+
+  TQuarnDOPProtectionEditing Editing() const { return FEditing; }
+  void SetEditing(TQuarnDOPProtectionEditing v) { FEditing = v; }
+  bool Enforcement() const { return FEnforcement; }
+  void SetEnforcement(bool v) { FEnforcement = v; }
+  const UString& CryptProviderType() const { return FCryptProviderType; }
+  void SetCryptProviderType(const UString& v) { FCryptProviderType = v; }
+  const UString& CryptAlgorithmClass() const { return FCryptAlgorithmClass; }
+  void SetCryptAlgorithmClass(const UString& v) { FCryptAlgorithmClass = v; }
+  const UString& CryptAlgorithmType() const { return FCryptAlgorithmType; }
+  void SetCryptAlgorithmType(const UString& v) { FCryptAlgorithmType = v; }
+  const UString& CryptAlgorithmSid() const { return FCryptAlgorithmSid; }
+  void SetCryptAlgorithmSid(const UString& v) { FCryptAlgorithmSid = v; }
+  int32_t CryptSpinCount() const { return FCryptSpinCount; }
+  void SetCryptSpinCount(int32_t v) { FCryptSpinCount = v; }
+  const UString& Hash() const { return FHash; }
+  void SetHash(const UString& v) { FHash = v; }
+  const UString& Salt() const { return FSalt; }
+  void SetSalt(const UString& v) { FSalt = v; }
+
+ private:
+  TQuarnDOPProtectionEditing FEditing = adpeNone;
+  bool FEnforcement = false;
+  UString FCryptProviderType;
+  UString FCryptAlgorithmClass;
+  UString FCryptAlgorithmType;
+  UString FCryptAlgorithmSid;
+  int32_t FCryptSpinCount = 0;
+  UString FHash;
+  UString FSalt;
+};
+
+// Document options.
+class TQuarnDOP {
+ public:
+  TQuarnDOP();
+  TQuarnDOP(const TQuarnDOP&) = delete;
+  TQuarnDOP& operator=(const TQuarnDOP&) = delete;
+
+  void Clear();
+  double GetInterpageSpace() const { return FWebLayout ? 0.0 : FInterpageSpace; }
+  // Only a width above 0 is taken.
+  void SetTabWidth(double AValue) {
+    if (AValue > 0) FTabWidth = AValue;
+  }
+
+  bool IsPrinting() const { return FIsPrinting; }
+  void SetIsPrinting(bool v) { FIsPrinting = v; }
+  uint32_t Color() const { return FColor; }
+  void SetColor(uint32_t v) { FColor = v; }
+  double TabWidth() const { return FTabWidth; }
+  TQuarnTabStop* DefTab() const { return FDefTab.get(); }
+  TQuarnDOPProtection* Protection() const { return FProtection.get(); }
+  TQuarnDopHLinkSelMode HyperlinkMode() const { return FHyperlinkMode; }
+  void SetHyperlinkMode(TQuarnDopHLinkSelMode v) { FHyperlinkMode = v; }
+  bool ShowTableOutline() const { return FShowTableOutline; }
+  void SetShowTableOutline(bool v) { FShowTableOutline = v; }
+  double InterpageSpace() const { return GetInterpageSpace(); }
+  void SetInterpageSpace(double v) { FInterpageSpace = v; }
+  bool WebLayout() const { return FWebLayout; }
+  void SetWebLayout(bool v) { FWebLayout = v; }
+  double ScreenWidth() const { return FScreenWidth; }
+  void SetScreenWidth(double v) { FScreenWidth = v; }
+  double WebHeight() const { return FWebHeight; }
+  void SetWebHeight(double v) { FWebHeight = v; }
+  bool DefaultHdrsFtrs() const { return FDefaultHdrsFtrs; }
+  void SetDefaultHdrsFtrs(bool v) { FDefaultHdrsFtrs = v; }
+
+ private:
+  bool FIsPrinting = false;
+  uint32_t FColor = 0;
+  double FTabWidth = 0;
+  std::unique_ptr<TQuarnTabStop> FDefTab;
+  std::unique_ptr<TQuarnDOPProtection> FProtection;
+  TQuarnDopHLinkSelMode FHyperlinkMode = adhsmCtrl;
+  bool FShowTableOutline = false;
+  double FInterpageSpace = 0;
+  bool FWebLayout = false;
+  double FScreenWidth = 0;
+  double FWebHeight = 0;
+  bool FDefaultHdrsFtrs = false;
+};
+
+using TQuarnDocPropertiesEvent = Event<void(void* ASender)>;
+
+// The document's summary properties.
+class TQuarnDocumentProperties {
+ public:
+  // Empties the texts, last printed 0, created and last modified now; application version
+  // and file name stay.
+  void Clear();
+
+#define QUARN_DOCPROP_STR(Name)                          \
+  const UString& Name() const { return F##Name; }        \
+  void Set##Name(const UString& v) { F##Name = v; }
+  QUARN_DOCPROP_STR(Title)
+  QUARN_DOCPROP_STR(Author)
+  QUARN_DOCPROP_STR(LastModifiedBy)
+  QUARN_DOCPROP_STR(Revision)
+  QUARN_DOCPROP_STR(Template)
+  QUARN_DOCPROP_STR(Company)
+  QUARN_DOCPROP_STR(Comment)
+  QUARN_DOCPROP_STR(Tags)
+  QUARN_DOCPROP_STR(Subject)
+  QUARN_DOCPROP_STR(Categories)
+  QUARN_DOCPROP_STR(Status)
+  QUARN_DOCPROP_STR(HyperlinkBase)
+  QUARN_DOCPROP_STR(Application)
+  QUARN_DOCPROP_STR(AppVersion)
+  QUARN_DOCPROP_STR(Filename)
+#undef QUARN_DOCPROP_STR
+  TDateTime LastPrinted() const { return FLastPrinted; }
+  void SetLastPrinted(TDateTime v) { FLastPrinted = v; }
+  TDateTime Created() const { return FCreated; }
+  void SetCreated(TDateTime v) { FCreated = v; }
+  TDateTime LastModified() const { return FLastModified; }
+  void SetLastModified(TDateTime v) { FLastModified = v; }
+  const TQuarnDocPropertiesEvent& RevAddEvent() const { return FRevAddEvent; }
+  void SetRevAddEvent(TQuarnDocPropertiesEvent v) { FRevAddEvent = std::move(v); }
+  const TQuarnDocPropertiesEvent& RevDelEvent() const { return FRevDelEvent; }
+  void SetRevDelEvent(TQuarnDocPropertiesEvent v) { FRevDelEvent = std::move(v); }
+
+ private:
+  UString FTitle, FAuthor, FLastModifiedBy, FRevision;
+  TDateTime FLastPrinted = 0, FCreated = 0, FLastModified = 0;
+  UString FTemplate, FCompany, FComment, FTags, FSubject, FCategories, FStatus, FHyperlinkBase, FApplication,
+      FAppVersion, FFilename;
+  TQuarnDocPropertiesEvent FRevAddEvent, FRevDelEvent;
+};
+
+}  // namespace quarn

@@ -1,0 +1,344 @@
+#include "model/props/tap.h"
+
+#include <algorithm>
+
+#include "model/props/styles.h"
+
+namespace quarn {
+
+TQuarnPropIdType TapxVarType(int32_t AId) {
+  if (AId == oqtiAlignment || AId == oqtiWidthType) return oqcitInteger;
+  if (AId >= oqtiIndent && AId <= oqtiCellMargBottom) return oqcitFloat;
+  if (AId == oqtiStyle) return oqcitObject;
+  if (AId >= oqtiBorderLeft && AId <= oqtiBorderInsideHoriz) return oqcitOwnedObject;
+  return oqcitUnknown;
+}
+
+// --- TQuarnTAP ------------------------------------------------------------------------------------
+
+void TQuarnTAP::Clear() {
+  FCellMargLeft = 5.6;
+  FCellMargTop = 0;
+  FCellMargRight = 5.6;
+  FCellMargBottom = 0;
+}
+
+void TQuarnTAP::Assign(const TQuarnTAP* ATAP, TQuarnStyles* AStyles) {
+  if (!ATAP || ATAP == this) return;
+  if (ATAP->FStyle) {
+    // The style of this store that stands for the source's style: the copy made of it while
+    // the store is being copied, else the style with the same id (the id, not the display name,
+    // is the key of a store).
+    FStyle = AStyles ? dynamic_cast<TQuarnTableStyle*>(AStyles->MapStyle(ATAP->FStyle)) : ATAP->FStyle;
+  }
+  FCellMargLeft = ATAP->FCellMargLeft;
+  FCellMargTop = ATAP->FCellMargTop;
+  FCellMargRight = ATAP->FCellMargRight;
+  FCellMargBottom = ATAP->FCellMargBottom;
+  FAlignment = ATAP->FAlignment;
+  FIndent = ATAP->FIndent;
+  FWidth = ATAP->FWidth;
+  FWidthType = ATAP->FWidthType;
+}
+
+// --- TQuarnTAPX -----------------------------------------------------------------------------------
+
+namespace {
+const TQuarnTAP& NullTAP() {
+  static const TQuarnTAP* tap = new TQuarnTAP();
+  return *tap;
+}
+}  // namespace
+
+TQuarnTAPX::~TQuarnTAPX() { ClearItems(); }
+
+const TQuarnTAP& TQuarnTAPX::M() const { return FTAP ? *FTAP : NullTAP(); }
+
+bool TQuarnTAPX::IsInteger(int32_t AId) const { return TapxVarType(AId) == oqcitInteger; }
+bool TQuarnTAPX::IsFloat(int32_t AId) const { return TapxVarType(AId) == oqcitFloat; }
+bool TQuarnTAPX::IsStyle(int32_t AId) const { return TapxVarType(AId) == oqcitObject; }
+bool TQuarnTAPX::IsOwnedObject(int32_t AId) const { return TapxVarType(AId) == oqcitOwnedObject; }
+
+void TQuarnTAPX::Clear() {
+  TQuarnPropList::Clear();
+  FFloating.reset();
+}
+
+void TQuarnTAPX::CopyExtras(const TQuarnPropList* AList) {
+  FFloating.reset();
+  if (auto* src = dynamic_cast<const TQuarnTAPX*>(AList)) {
+    if (src->FFloating) FFloating = std::make_unique<TTAPXFloating>(*src->FFloating);
+    FCaption = src->FCaption;
+  }
+}
+
+void TQuarnTAPX::Assign(const TQuarnPropList* AList, TQuarnStyles* AStyles) {
+  if (!AList || AList == this) return;
+  TQuarnPropList::Assign(AList, AStyles);
+  CopyExtras(AList);
+}
+
+void TQuarnTAPX::Assign(const TQuarnPropList* AList, TQuarnStyles* AStyles, TQuarnStyles* ASrcStyles) {
+  if (!AList || AList == this) return;
+  TQuarnPropList::Assign(AList, AStyles, ASrcStyles);
+  CopyExtras(AList);
+}
+
+void TQuarnTAPX::Assign(const TQuarnDocPropBorders* ABorders) {
+  if (!ABorders) return;
+  if (ABorders->Left()) AddBorderLeft()->Assign(ABorders->Left());
+  if (ABorders->Top()) AddBorderTop()->Assign(ABorders->Top());
+  if (ABorders->Right()) AddBorderRight()->Assign(ABorders->Right());
+  if (ABorders->Bottom()) AddBorderBottom()->Assign(ABorders->Bottom());
+}
+
+TTAPXFloating* TQuarnTAPX::CreateFloating() {
+  if (!FFloating) FFloating = std::make_unique<TTAPXFloating>();
+  return FFloating.get();
+}
+
+TQuarnPapTextAlign TQuarnTAPX::GetAlignment() const {
+  int32_t v;
+  if (GetValue(oqtiAlignment, v)) return static_cast<TQuarnPapTextAlign>(std::clamp<int32_t>(v, 0, oqptaJustify));
+  return oqptaLeft;
+}
+
+TQuarnTAPWidthType TQuarnTAPX::GetWidthType() const {
+  int32_t v;
+  if (GetValue(oqtiWidthType, v)) return static_cast<TQuarnTAPWidthType>(std::clamp<int32_t>(v, 0, atwtPoints));
+  return atwtAuto;
+}
+
+double TQuarnTAPX::GetIndent() const { return GetAsFloat(oqtiIndent); }
+double TQuarnTAPX::GetWidth() const { return GetAsFloat(oqtiWidth); }
+
+TQuarnTableStyle* TQuarnTAPX::GetStyle() const { return dynamic_cast<TQuarnTableStyle*>(GetAsObject(oqtiStyle)); }
+
+TQuarnTAPX* TQuarnTAPX::StyleTAPX() const {
+  TQuarnTableStyle* style = GetStyle();
+  TQuarnTAPX* list = style ? style->TAPX() : nullptr;
+  // A style list never falls back to itself.
+  return list == this ? nullptr : list;
+}
+
+double TQuarnTAPX::CellMarg(int32_t AId, double AMaster) const {
+  double v;
+  if (GetValue(AId, v)) return v;
+  if (TQuarnTAPX* s = StyleTAPX())
+    if (s->GetValue(AId, v)) return v;
+  return AMaster;
+}
+
+double TQuarnTAPX::GetCellMargLeft() const { return CellMarg(oqtiCellMargLeft, M().CellMargLeft()); }
+double TQuarnTAPX::GetCellMargTop() const { return CellMarg(oqtiCellMargTop, M().CellMargTop()); }
+double TQuarnTAPX::GetCellMargRight() const { return CellMarg(oqtiCellMargRight, M().CellMargRight()); }
+double TQuarnTAPX::GetCellMargBottom() const { return CellMarg(oqtiCellMargBottom, M().CellMargBottom()); }
+
+TQuarnDocPropBorder* TQuarnTAPX::OwnBorder(int32_t AId) const {
+  return dynamic_cast<TQuarnDocPropBorder*>(GetAsOwnedObject(AId));
+}
+
+TQuarnDocPropBorder* TQuarnTAPX::BorderOf(int32_t AId) const {
+  if (TQuarnDocPropBorder* b = OwnBorder(AId)) return b;
+  if (TQuarnTAPX* s = StyleTAPX()) return s->OwnBorder(AId);
+  return nullptr;
+}
+
+double TQuarnTAPX::CalcCellMargLeft(const TQuarnTableCellProps* AProps) const {
+  return AProps && AProps->MargLeftSet() ? AProps->MargLeft() : GetCellMargLeft();
+}
+
+double TQuarnTAPX::CalcCellMargRight(const TQuarnTableCellProps* AProps) const {
+  return AProps && AProps->MargRightSet() ? AProps->MargRight() : GetCellMargRight();
+}
+
+bool TQuarnTAPX::HasBorders() const {
+  for (int32_t id = oqtiBorderLeft; id <= oqtiBorderInsideHoriz; ++id)
+    if (Find(id) >= 0) return true;
+  return false;
+}
+
+void TQuarnTAPX::SetAlignment(TQuarnPapTextAlign v) {
+  if (GetAlignment() != v) SetAsInteger(oqtiAlignment, v);
+}
+void TQuarnTAPX::SetWidthType(TQuarnTAPWidthType v) {
+  if (GetWidthType() != v) SetAsInteger(oqtiWidthType, v);
+}
+void TQuarnTAPX::SetIndent(double v) {
+  if (GetIndent() != v) SetAsFloat(oqtiIndent, v);
+}
+void TQuarnTAPX::SetWidth(double v) {
+  if (GetWidth() != v) SetAsFloat(oqtiWidth, v);
+}
+
+void TQuarnTAPX::ZeroMargs() {
+  SetCellMargLeft(0);
+  SetCellMargTop(0);
+  SetCellMargRight(0);
+  SetCellMargBottom(0);
+}
+
+void TQuarnTAPX::SetStyle(TQuarnTableStyle* AStyle) {
+  if (!AStyle) {
+    Remove(oqtiStyle);
+    return;
+  }
+  SetAsObject(oqtiStyle, AStyle);
+  AStyle->Use();
+}
+
+TQuarnDocPropBorder* TQuarnTAPX::AddBorder(int32_t AId) {
+  if (TQuarnDocPropBorder* b = OwnBorder(AId)) return b;
+  auto* b = new TQuarnDocPropBorder();
+  SetAsOwnedObject(AId, b);
+  return b;
+}
+
+void TQuarnTAPX::AddBorders() {
+  AddBorderLeft();
+  AddBorderRight();
+  AddBorderTop();
+  AddBorderBottom();
+}
+
+void TQuarnTAPX::SetDefaultBorders() {
+  AddBorderLeft()->SetVals(0.5, 0, stbSingle, 0);
+  AddBorderTop()->SetVals(0.5, 0, stbSingle, 0);
+  AddBorderRight()->SetVals(0.5, 0, stbSingle, 0);
+  AddBorderBottom()->SetVals(0.5, 0, stbSingle, 0);
+}
+
+void TQuarnTAPX::RemoveBorders(bool ALeft, bool ATop, bool ARight, bool ABottom, bool AInsideHoriz, bool AInsideVert) {
+  AddBorders();
+  auto hide = [this](int32_t id) {
+    TQuarnDocPropBorder* own = OwnBorder(id);
+    if (!own) {
+      // Only the table style has this side: the table gets a copy of its own, so the change
+      // stays with this table and not with every table of the style.
+      TQuarnTAPX* s = StyleTAPX();
+      TQuarnDocPropBorder* shared = s ? s->OwnBorder(id) : nullptr;
+      if (!shared) return;
+      own = AddBorder(id);
+      own->Assign(shared);
+    }
+    own->SetStyle(stbNone);
+  };
+  if (ALeft) hide(oqtiBorderLeft);
+  if (ATop) hide(oqtiBorderTop);
+  if (ARight) hide(oqtiBorderRight);
+  if (ABottom) hide(oqtiBorderBottom);
+  if (AInsideHoriz) hide(oqtiBorderInsideHoriz);
+  if (AInsideVert) hide(oqtiBorderInsideVert);
+}
+
+void TQuarnTAPX::CopyTo(TQuarnDocPropBorders* ABorders) const {
+  if (!ABorders) return;
+  ABorders->SetLeft(GetBorderLeft());
+  ABorders->SetTop(GetBorderTop());
+  ABorders->SetRight(GetBorderRight());
+  ABorders->SetBottom(GetBorderBottom());
+}
+
+// --- TQuarnTableBorderProps -----------------------------------------------------------------------
+
+TQuarnTableBorderProps::TQuarnTableBorderProps() : FBorders(std::make_unique<TQuarnDocPropBorders>(false, false)) {}
+
+TQuarnTableBorderProps::~TQuarnTableBorderProps() { Clear(); }
+
+void TQuarnTableBorderProps::Clear() {
+  FBorders->Clear();
+  FBorderInsideH.reset();
+  FBorderInsideV.reset();
+}
+
+TQuarnDocPropBorder* TQuarnTableBorderProps::AddBorderLeft(double AWidth, uint32_t AColor, TST_Border AStyle,
+                                                           double ASpace) {
+  TQuarnDocPropBorder* b = AddBorderLeft();
+  b->SetVals(AWidth, AColor, AStyle, ASpace);
+  if (FBorderChanged) FBorderChanged(b, true, false, false, false);
+  return b;
+}
+
+TQuarnDocPropBorder* TQuarnTableBorderProps::AddBorderTop(double AWidth, uint32_t AColor, TST_Border AStyle,
+                                                          double ASpace) {
+  TQuarnDocPropBorder* b = AddBorderTop();
+  b->SetVals(AWidth, AColor, AStyle, ASpace);
+  if (FBorderChanged) FBorderChanged(b, false, true, false, false);
+  return b;
+}
+
+TQuarnDocPropBorder* TQuarnTableBorderProps::AddBorderRight(double AWidth, uint32_t AColor, TST_Border AStyle,
+                                                            double ASpace) {
+  TQuarnDocPropBorder* b = AddBorderRight();
+  b->SetVals(AWidth, AColor, AStyle, ASpace);
+  if (FBorderChanged) FBorderChanged(b, false, false, true, false);
+  return b;
+}
+
+TQuarnDocPropBorder* TQuarnTableBorderProps::AddBorderBottom(double AWidth, uint32_t AColor, TST_Border AStyle,
+                                                             double ASpace) {
+  TQuarnDocPropBorder* b = AddBorderBottom();
+  b->SetVals(AWidth, AColor, AStyle, ASpace);
+  if (FBorderChanged) FBorderChanged(b, false, false, false, true);
+  return b;
+}
+
+void TQuarnTableBorderProps::AddBorders(double AWidth, uint32_t AColor, TST_Border AStyle, double ASpace) {
+  AddBorderLeft(AWidth, AColor, AStyle, ASpace);
+  AddBorderTop(AWidth, AColor, AStyle, ASpace);
+  AddBorderRight(AWidth, AColor, AStyle, ASpace);
+  AddBorderBottom(AWidth, AColor, AStyle, ASpace);
+}
+
+TQuarnDocPropBorder* TQuarnTableBorderProps::AddBorderInsideH() {
+  if (!FBorderInsideH) FBorderInsideH = std::make_unique<TQuarnDocPropBorder>();
+  return FBorderInsideH.get();
+}
+
+TQuarnDocPropBorder* TQuarnTableBorderProps::AddBorderInsideV() {
+  if (!FBorderInsideV) FBorderInsideV = std::make_unique<TQuarnDocPropBorder>();
+  return FBorderInsideV.get();
+}
+
+void TQuarnTableBorderProps::Assign(const TQuarnTableBorderProps* AProps) {
+  if (!AProps || AProps == this) return;
+  const TQuarnDocPropBorders* b = AProps->FBorders.get();
+  if (b->Top()) AddBorderTop()->Assign(b->Top());
+  if (b->Left()) AddBorderLeft()->Assign(b->Left());
+  if (b->Bottom()) AddBorderBottom()->Assign(b->Bottom());
+  if (b->Right()) AddBorderRight()->Assign(b->Right());
+  if (AProps->FBorderInsideH) AddBorderInsideH()->Assign(AProps->FBorderInsideH.get());
+  if (AProps->FBorderInsideV) AddBorderInsideV()->Assign(AProps->FBorderInsideV.get());
+}
+
+// --- TQuarnTableCellProps -------------------------------------------------------------------------
+
+TQuarnDocPropBorder* TQuarnTableCellProps::AddBorderTl2br() {
+  if (!FBorderTl2br) FBorderTl2br = std::make_unique<TQuarnDocPropBorder>();
+  return FBorderTl2br.get();
+}
+
+TQuarnDocPropBorder* TQuarnTableCellProps::AddBorderTr2bl() {
+  if (!FBorderTr2bl) FBorderTr2bl = std::make_unique<TQuarnDocPropBorder>();
+  return FBorderTr2bl.get();
+}
+
+void TQuarnTableCellProps::Assign(const TQuarnTableCellProps* AProps) {
+  if (!AProps || AProps == this) return;
+  TQuarnTableBorderProps::Assign(AProps);
+  if (AProps->FBorderTl2br) AddBorderTl2br()->Assign(AProps->FBorderTl2br.get());
+  if (AProps->FBorderTr2bl) AddBorderTr2bl()->Assign(AProps->FBorderTr2bl.get());
+  FWidth = AProps->FWidth;
+  FWidthType = AProps->FWidthType;
+  FFillColor = AProps->FFillColor;
+  FMargLeft = AProps->FMargLeft;
+  FMargTop = AProps->FMargTop;
+  FMargRight = AProps->FMargRight;
+  FMargBottom = AProps->FMargBottom;
+  FMargLeftSet = AProps->FMargLeftSet;
+  FMargTopSet = AProps->FMargTopSet;
+  FMargRightSet = AProps->FMargRightSet;
+  FMargBottomSet = AProps->FMargBottomSet;
+}
+
+}  // namespace quarn

@@ -1,0 +1,288 @@
+// Table properties: the master record TQuarnTAP, the sparse list TQuarnTAPX of a table or a
+// table style, the floating-table position, and the border and cell records of rows and cells.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "base/event.h"
+#include "base/ustring.h"
+#include "model/props/pap.h"
+#include "model/props/prop_list.h"
+
+namespace quarn {
+
+class TQuarnTableStyle;
+class TQuarnTableCellProps;
+
+enum TQuarnTAPWidthType : uint8_t { atwtNone, atwtAuto, atwtPercent, atwtPoints };
+
+TQuarnPropIdType TapxVarType(int32_t AId);
+
+class TQuarnTAP {
+ public:
+  TQuarnTAP() { Clear(); }
+  TQuarnTAP(const TQuarnTAP&) = delete;
+  TQuarnTAP& operator=(const TQuarnTAP&) = delete;
+
+  void Clear();
+  // Copies the values; the style is looked up by id in AStyles (kept when ATAP has none).
+  void Assign(const TQuarnTAP* ATAP, TQuarnStyles* AStyles);
+
+  TQuarnTableStyle* Style() const { return FStyle; }
+  void SetStyle(TQuarnTableStyle* v) { FStyle = v; }
+  double CellMargLeft() const { return FCellMargLeft; }
+  void SetCellMargLeft(double v) { FCellMargLeft = v; }
+  double CellMargTop() const { return FCellMargTop; }
+  void SetCellMargTop(double v) { FCellMargTop = v; }
+  double CellMargRight() const { return FCellMargRight; }
+  void SetCellMargRight(double v) { FCellMargRight = v; }
+  double CellMargBottom() const { return FCellMargBottom; }
+  void SetCellMargBottom(double v) { FCellMargBottom = v; }
+  TQuarnPapTextAlign Alignment() const { return FAlignment; }
+  void SetAlignment(TQuarnPapTextAlign v) { FAlignment = v; }
+  double Indent() const { return FIndent; }
+  void SetIndent(double v) { FIndent = v; }
+  double Width() const { return FWidth; }
+  void SetWidth(double v) { FWidth = v; }
+  TQuarnTAPWidthType WidthType() const { return FWidthType; }
+  void SetWidthType(TQuarnTAPWidthType v) { FWidthType = v; }
+  const UString& Caption() const { return FCaption; }
+  void SetCaption(const UString& v) { FCaption = v; }
+
+ private:
+  TQuarnTableStyle* FStyle = nullptr;
+  double FCellMargLeft = 0;
+  double FCellMargTop = 0;
+  double FCellMargRight = 0;
+  double FCellMargBottom = 0;
+  TQuarnPapTextAlign FAlignment = oqptaLeft;
+  double FIndent = 0;
+  double FWidth = 0;
+  TQuarnTAPWidthType FWidthType = atwtNone;
+  UString FCaption;
+};
+
+// The position of a floating table, kept exactly as read from the file.
+struct TTAPXFloating {
+  int32_t FLeftFromText = 0;
+  int32_t FRightFromText = 0;
+  int32_t FTopFromText = 0;
+  int32_t FBottomFromText = 0;
+  int32_t FVertAnchor = 0;
+  int32_t FHorzAnchor = 0;
+  int32_t FTblpXSpec = 0;
+  int32_t FTblpX = 0;
+  int32_t FTblpYSpec = 0;
+  int32_t FTblpY = 0;
+};
+
+class TQuarnTAPX : public TQuarnPropList {
+ public:
+  explicit TQuarnTAPX(TQuarnTAP* ATAP) : FTAP(ATAP) {}
+  ~TQuarnTAPX() override;
+
+  bool IsBoolean(int32_t) const override { return false; }
+  bool IsString(int32_t) const override { return false; }
+  bool IsInteger(int32_t AId) const override;
+  bool IsFloat(int32_t AId) const override;
+  bool IsStyle(int32_t AId) const override;
+  bool IsOwnedObject(int32_t AId) const override;
+  void Clear() override;
+  void GetDebugList(TStringList&, UStringView) const override {}
+  using TQuarnPropList::Assign;
+  // Makes sure the own border of each side ABorders has exists and copies the side into it.
+  void Assign(const TQuarnDocPropBorders* ABorders);
+  // Copies the floating position and caption along with the items.
+  void Assign(const TQuarnPropList* AList, TQuarnStyles* AStyles) override;
+  void Assign(const TQuarnPropList* AList, TQuarnStyles* AStyles, TQuarnStyles* ASrcStyles) override;
+
+  TQuarnTAP* TAP() const { return FTAP; }
+  TTAPXFloating* Floating() const { return FFloating.get(); }
+  TTAPXFloating* CreateFloating();
+  const UString& Caption() const { return FCaption; }
+  void SetCaption(const UString& v) { FCaption = v; }
+
+  TQuarnPapTextAlign GetAlignment() const;
+  TQuarnTAPWidthType GetWidthType() const;
+  double GetIndent() const;
+  double GetWidth() const;
+  double GetCellMargLeft() const;
+  double GetCellMargTop() const;
+  double GetCellMargRight() const;
+  double GetCellMargBottom() const;
+  TQuarnTableStyle* GetStyle() const;
+  // Own border, else the table style's own border (the style's object itself), else nullptr.
+  TQuarnDocPropBorder* GetBorderLeft() const { return BorderOf(oqtiBorderLeft); }
+  TQuarnDocPropBorder* GetBorderTop() const { return BorderOf(oqtiBorderTop); }
+  TQuarnDocPropBorder* GetBorderRight() const { return BorderOf(oqtiBorderRight); }
+  TQuarnDocPropBorder* GetBorderBottom() const { return BorderOf(oqtiBorderBottom); }
+  TQuarnDocPropBorder* GetBorderInsideVert() const { return BorderOf(oqtiBorderInsideVert); }
+  TQuarnDocPropBorder* GetBorderInsideHoriz() const { return BorderOf(oqtiBorderInsideHoriz); }
+  double CalcCellMargLeft(const TQuarnTableCellProps* AProps) const;
+  double CalcCellMargRight(const TQuarnTableCellProps* AProps) const;
+  bool HasBorders() const;
+
+  // property-style accessors
+  double CellMargLeft() const { return GetCellMargLeft(); }
+  double CellMargTop() const { return GetCellMargTop(); }
+  double CellMargRight() const { return GetCellMargRight(); }
+  double CellMargBottom() const { return GetCellMargBottom(); }
+  TQuarnDocPropBorder* BorderLeft() const { return GetBorderLeft(); }
+  TQuarnDocPropBorder* BorderTop() const { return GetBorderTop(); }
+  TQuarnDocPropBorder* BorderRight() const { return GetBorderRight(); }
+  TQuarnDocPropBorder* BorderBottom() const { return GetBorderBottom(); }
+  TQuarnDocPropBorder* BorderInsideVert() const { return GetBorderInsideVert(); }
+  TQuarnDocPropBorder* BorderInsideHoriz() const { return GetBorderInsideHoriz(); }
+  TQuarnTableStyle* Style() const { return GetStyle(); }
+  TQuarnPapTextAlign Alignment() const { return GetAlignment(); }
+  double Indent() const { return GetIndent(); }
+  double Width() const { return GetWidth(); }
+  TQuarnTAPWidthType WidthType() const { return GetWidthType(); }
+
+  // Compare-then-store.
+  void SetAlignment(TQuarnPapTextAlign v);
+  void SetWidthType(TQuarnTAPWidthType v);
+  void SetIndent(double v);
+  void SetWidth(double v);
+  // Always store.
+  void SetCellMargLeft(double v) { SetAsFloat(oqtiCellMargLeft, v); }
+  void SetCellMargTop(double v) { SetAsFloat(oqtiCellMargTop, v); }
+  void SetCellMargRight(double v) { SetAsFloat(oqtiCellMargRight, v); }
+  void SetCellMargBottom(double v) { SetAsFloat(oqtiCellMargBottom, v); }
+  void ZeroMargs();
+  void SetStyle(TQuarnTableStyle* AStyle);
+
+  TQuarnDocPropBorder* AddBorderLeft() { return AddBorder(oqtiBorderLeft); }
+  TQuarnDocPropBorder* AddBorderTop() { return AddBorder(oqtiBorderTop); }
+  TQuarnDocPropBorder* AddBorderRight() { return AddBorder(oqtiBorderRight); }
+  TQuarnDocPropBorder* AddBorderBottom() { return AddBorder(oqtiBorderBottom); }
+  TQuarnDocPropBorder* AddBorderInsideVert() { return AddBorder(oqtiBorderInsideVert); }
+  TQuarnDocPropBorder* AddBorderInsideHoriz() { return AddBorder(oqtiBorderInsideHoriz); }
+  void AddBorders();
+  void SetDefaultBorders();
+  // Hides the flagged sides (style stbNone) on the table's own borders; a side found only in
+  // the table style is first copied into the table, so the style stays as it was.
+  void RemoveBorders(bool ALeft, bool ATop, bool ARight, bool ABottom, bool AInsideHoriz, bool AInsideVert);
+  // Points ABorders' four sides at the outer borders the getters find (borrowed references).
+  void CopyTo(TQuarnDocPropBorders* ABorders) const;
+
+ private:
+  const TQuarnTAP& M() const;
+  TQuarnTAPX* StyleTAPX() const;
+  TQuarnDocPropBorder* OwnBorder(int32_t AId) const;
+  TQuarnDocPropBorder* BorderOf(int32_t AId) const;
+  TQuarnDocPropBorder* AddBorder(int32_t AId);
+  double CellMarg(int32_t AId, double AMaster) const;
+  void CopyExtras(const TQuarnPropList* AList);
+  TQuarnTAP* FTAP;
+  std::unique_ptr<TTAPXFloating> FFloating;
+  UString FCaption;
+};
+
+using TQuarnBorderSideEvent =
+    Event<void(TQuarnDocPropBorder* ABorder, bool ALeft, bool ATop, bool ARight, bool ABottom)>;
+
+// The borders of a table row or cell.
+class TQuarnTableBorderProps {
+ public:
+  TQuarnTableBorderProps();
+  TQuarnTableBorderProps(const TQuarnTableBorderProps&) = delete;
+  TQuarnTableBorderProps& operator=(const TQuarnTableBorderProps&) = delete;
+  virtual ~TQuarnTableBorderProps();
+
+  void Clear();
+  TQuarnDocPropBorder* AddBorderLeft() { return FBorders->AddLeft(); }
+  TQuarnDocPropBorder* AddBorderTop() { return FBorders->AddTop(); }
+  TQuarnDocPropBorder* AddBorderRight() { return FBorders->AddRight(); }
+  TQuarnDocPropBorder* AddBorderBottom() { return FBorders->AddBottom(); }
+  TQuarnDocPropBorder* AddBorderLeft(double AWidth, uint32_t AColor, TST_Border AStyle, double ASpace);
+  TQuarnDocPropBorder* AddBorderTop(double AWidth, uint32_t AColor, TST_Border AStyle, double ASpace);
+  TQuarnDocPropBorder* AddBorderRight(double AWidth, uint32_t AColor, TST_Border AStyle, double ASpace);
+  TQuarnDocPropBorder* AddBorderBottom(double AWidth, uint32_t AColor, TST_Border AStyle, double ASpace);
+  void AddBorders(double AWidth, uint32_t AColor, TST_Border AStyle, double ASpace);
+  TQuarnDocPropBorder* AddBorderInsideH();
+  TQuarnDocPropBorder* AddBorderInsideV();
+  void Assign(const TQuarnTableBorderProps* AProps);
+
+  TQuarnDocPropBorders* Borders() const { return FBorders.get(); }
+  TQuarnDocPropBorder* BorderInsideHoriz() const { return FBorderInsideH.get(); }
+  TQuarnDocPropBorder* BorderInsideVert() const { return FBorderInsideV.get(); }
+  const TQuarnBorderSideEvent& _OnBorderChanged() const { return FBorderChanged; }
+  void Set_OnBorderChanged(TQuarnBorderSideEvent v) { FBorderChanged = std::move(v); }
+
+ private:
+  std::unique_ptr<TQuarnDocPropBorders> FBorders;
+  std::unique_ptr<TQuarnDocPropBorder> FBorderInsideH;
+  std::unique_ptr<TQuarnDocPropBorder> FBorderInsideV;
+  TQuarnBorderSideEvent FBorderChanged;
+};
+
+class TQuarnTableRowProps : public TQuarnTableBorderProps {};
+
+class TQuarnTableCellProps : public TQuarnTableBorderProps {
+ public:
+  TQuarnDocPropBorder* AddBorderTl2br();
+  TQuarnDocPropBorder* AddBorderTr2bl();
+  void Assign(const TQuarnTableCellProps* AProps);
+
+  void SetMargLeft(double v) {
+    FMargLeft = v;
+    FMargLeftSet = true;
+  }
+  void SetMargTop(double v) {
+    FMargTop = v;
+    FMargTopSet = true;
+  }
+  void SetMargRight(double v) {
+    FMargRight = v;
+    FMargRightSet = true;
+  }
+  void SetMargBottom(double v) {
+    FMargBottom = v;
+    FMargBottomSet = true;
+  }
+  bool HasMargs() const { return FMargLeftSet || FMargTopSet || FMargRightSet || FMargBottomSet; }
+  bool HasBorders() const { return Borders()->Assigned(); }
+
+  TQuarnDocPropBorder* BorderTl2br() const { return FBorderTl2br.get(); }
+  TQuarnDocPropBorder* BorderTr2bl() const { return FBorderTr2bl.get(); }
+  uint32_t FillColor() const { return FFillColor; }
+  void SetFillColor(uint32_t v) { FFillColor = v; }
+  uint32_t GetFillTColor() const { return QuarnSwapRB(FFillColor); }
+  void SetFillTColor(uint32_t v) { FFillColor = QuarnSwapRB(v); }
+  uint32_t FillTColor() const { return GetFillTColor(); }
+  double MargLeft() const { return FMargLeft; }
+  double MargTop() const { return FMargTop; }
+  double MargRight() const { return FMargRight; }
+  double MargBottom() const { return FMargBottom; }
+  bool MargLeftSet() const { return FMargLeftSet; }
+  bool MargTopSet() const { return FMargTopSet; }
+  bool MargRightSet() const { return FMargRightSet; }
+  bool MargBottomSet() const { return FMargBottomSet; }
+  void SetMargLeftSet(bool v) { FMargLeftSet = v; }
+  void SetMargTopSet(bool v) { FMargTopSet = v; }
+  void SetMargRightSet(bool v) { FMargRightSet = v; }
+  void SetMargBottomSet(bool v) { FMargBottomSet = v; }
+  double Width() const { return FWidth; }
+  void SetWidth(double v) { FWidth = v; }
+  TQuarnTAPWidthType WidthType() const { return FWidthType; }
+  void SetWidthType(TQuarnTAPWidthType v) { FWidthType = v; }
+
+ private:
+  std::unique_ptr<TQuarnDocPropBorder> FBorderTl2br;
+  std::unique_ptr<TQuarnDocPropBorder> FBorderTr2bl;
+  uint32_t FFillColor = 0xFF000000u;
+  double FMargLeft = 0;
+  double FMargTop = 0;
+  double FMargRight = 0;
+  double FMargBottom = 0;
+  bool FMargLeftSet = false;
+  bool FMargTopSet = false;
+  bool FMargRightSet = false;
+  bool FMargBottomSet = false;
+  double FWidth = 100.0;
+  TQuarnTAPWidthType FWidthType = atwtNone;
+};
+
+}  // namespace quarn

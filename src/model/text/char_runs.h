@@ -1,0 +1,530 @@
+// The content of a paragraph as an ordered list of character runs: stretches of uniformly
+// formatted text and single special elements (tabs, breaks, inline graphics and pictures,
+// note marks, field characters and the markers of bookmarks, comments, permission ranges,
+// complex fields and tracked changes), with the 1-based position model of a paragraph.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include "base/enum_set.h"
+#include "base/streams.h"
+#include "base/ustring.h"
+#include "model/props/chp.h"
+#include "model/core/index_object_list.h"
+#include "model/core/model_fwd.h"
+#include "model/core/quarn_utils.h"
+#include "model/props/revision_data.h"
+
+namespace quarn {
+
+class TQuarnPAPX;
+class TQuarnHyperlink;
+class TQuarnSimpleField;
+class TQuarnBookmark;
+class TQuarnPermission;
+class TQuarnComment;
+class TQuarnComplexField;
+class TQuarnPicture;
+class TQuarnBitmap;
+class TQuarnRevisionData;
+class TQuarnRevisionDataCHPX;
+
+enum TQuarnCharRunType : uint8_t {
+  acrtText,
+  acrtTab,
+  acrtBreak,
+  acrtGraphic,
+  acrtPicture,
+  acrtHyperlink,
+  acrtSimpleField,
+  acrtLinked,
+  acrtFootnote,
+  acrtFootnoteRef,
+  acrtFldChar,
+  acrtInstrText
+};
+
+enum TQuarnCharRunFlag : uint8_t { acrfReadOnly, acrfDoNotCopy };
+using TQuarnCharRunFlags = EnumSet<TQuarnCharRunFlag>;
+
+enum TQuarnCharRunLinkedType : uint8_t {
+  acrltBookmark,
+  acrltPermission,
+  acrltComment,
+  acrltComplexField,
+  acrltRevision
+};
+enum TQuarnCharRunLinkedPos : uint8_t { acrlpSingle, acrlpFirst, acrlpMiddle, acrlpLast };
+enum TQuarnCharRunFldCharType : uint8_t { acrfctBegin, acrfctSeparate, acrfctEnd };
+
+// The word separators of word navigation (comma, semicolon and hyphen are not among them).
+bool QuarnIsWordSeparator(UChar C);
+
+class TQuarnCharRun : public TQuarnIndexObject {
+ public:
+  // A copy of AList is kept only when it has items. The new run is read-only by flag.
+  TQuarnCharRun(TQuarnCharRuns* AParent, const TQuarnCHPX* AList = nullptr);
+  ~TQuarnCharRun() override;
+  TQuarnCharRun(const TQuarnCharRun&) = delete;
+  TQuarnCharRun& operator=(const TQuarnCharRun&) = delete;
+
+  // --- virtual operations -----------------------------------------------------------------
+  virtual UString GetText() const;
+  virtual void Assign(const TQuarnCharRun* CR);
+  // A run of the same kind from the parent's CreateSame, not added to any list.
+  virtual TQuarnCharRun* Clone() const;
+  virtual TQuarnCharRun* Clone(int32_t ACP1, int32_t ACP2) const;
+  virtual TQuarnCharRunType Type_() const { return acrtText; }
+  virtual int32_t Len() const { return static_cast<int32_t>(FText.size()); }
+
+  // --- text --------------------------------------------------------------------------------
+  UString Text() const { return GetText(); }
+  void SetText(const UString& S);
+  const UString& RawText() const { return FText; }
+  void SetRawText(const UString& S);
+  UString GetPlainText() const;
+  UString PlainText() const { return GetPlainText(); }
+  void Append(const UString& S);
+  int32_t DeleteChars(int32_t AIndex, int32_t ACount);
+  UString CopyText(int32_t ACP1, int32_t ACP2) const;
+
+  // --- positions ----------------------------------------------------------------------------
+  int32_t StartPos() const { return FStartPos; }
+  void SetStartPos(int32_t v) { FStartPos = v; }
+  int32_t EndPos() const { return FStartPos + Len(); }
+  int32_t LastPos() const { return EndPos() - 1; }
+  TQuarnCharRuns* Parent() const { return FParent; }
+
+  // --- flags -----------------------------------------------------------------------------------
+  TQuarnCharRunFlags Flags() const { return FFlags; }
+  void SetFlags(TQuarnCharRunFlags v) { FFlags = v; }
+  bool GetReadOnly() const { return FFlags.Contains(acrfReadOnly); }
+  void SetReadOnly(bool v);
+  bool ReadOnly() const { return GetReadOnly(); }
+  bool GetDoNotCopy() const { return FFlags.Contains(acrfDoNotCopy); }
+  void SetDoNotCopy(bool v);
+  bool DoNotCopy() const { return GetDoNotCopy(); }
+  bool GetReadOnlyActive() const;
+  bool ReadOnlyActive() const { return GetReadOnlyActive(); }
+
+  // --- properties ------------------------------------------------------------------------------
+  TQuarnCHPX* CHPX() const { return FCHPX.get(); }
+  void SetCHPX(const TQuarnCHPX* Value);
+  TQuarnCHPX* GetValidCHPX() const;
+  TQuarnCHPX* _CHPX() const { return GetValidCHPX(); }
+  TQuarnCHPX* AddCHPX();
+  void DeleteCHPX();
+  void DeleteCHPXIfEmpty();
+  void InheritNextCHPXIfNil();
+  void InheritPrevCHPXIfNil();
+
+  // --- revisions -------------------------------------------------------------------------------
+  TQuarnRevisionData* Revision() const { return FRevision.get(); }
+  void AddRevision(TQuarnRevisionData* ARevision);
+  void RemoveRevision();
+  bool HasEnabledRevision() const;
+  bool HasAnyRevision(TQuarnRevisionType AType) const;
+  TQuarnRevisionDataCHPX* GetRevisionCHPX() const;
+  TQuarnRevisionDataCHPX* RevisionCHPX() const { return GetRevisionCHPX(); }
+
+  // --- kind queries ----------------------------------------------------------------------------
+  bool IsAtom() const;
+  bool IsNotAtom() const { return !IsAtom(); }
+  bool IsLineBreak() const;
+  bool IsPageBreak() const;
+  bool IsFootnote() const;
+  bool IsEndnote() const;
+  bool IsFootnoteRef() const;
+  bool IsEndnoteRef() const;
+  bool IsComplexField() const;
+  bool IsNoteMark() const { return Type_() == acrtFootnote || Type_() == acrtFootnoteRef; }
+  // Text, hyperlink or simple field: the kinds whose text is edited.
+  bool IsTextKind() const;
+  bool CanCombine(const TQuarnCharRun* ACR) const;
+  bool CanCombine2(const TQuarnCharRun* ACR) const { return CanCombine(ACR); }
+  bool CanCombineLeft() const;
+  bool CanCombineRight() const;
+  bool CanCombineLeft(const TQuarnCharRun* ACR) const;
+  bool CanCombineRight(const TQuarnCharRun* ACR) const;
+  bool CanDelete() const { return Type_() == acrtText && FText.empty(); }
+
+  TQuarnCharRunLinked* InsertLinkedBefore(void* AField, TQuarnCharRunLinkedType AType);
+  TQuarnCharRunLinked* InsertLinkedAfter(void* AField, TQuarnCharRunLinkedType AType);
+
+  bool ScanCharNext(int32_t& P) const;
+  UChar FirstChar() const { return FText.empty() ? UChar(0) : FText.front(); }
+  UChar LastChar() const { return FText.empty() ? UChar(0) : FText.back(); }
+  UChar CPGetChar(int32_t P) const;
+
+  TQuarnCharRun* Next() const;
+  TQuarnCharRun* Prev() const;
+  TQuarnCharRun* First() const;
+  TQuarnCharRun* Last() const;
+
+  // Resolves the run's font: the master CHP, the paragraph style, the paragraph mark's
+  // properties and the run's own properties, in that order.
+  void SetupFontData(TQuarnFontDataDoc* AFontData, const TQuarnPAPX* APAPX) const;
+  void MakeDirty();
+
+ protected:
+  friend class TQuarnCharRuns;
+  // The master character record of the run's document.
+  TQuarnCHP* MasterCHP() const;
+  void CopyBaseTo(TQuarnCharRun* ADest) const;
+
+  UString FText;
+  TQuarnCharRuns* FParent;
+  int32_t FStartPos = 1;
+  TQuarnCharRunFlags FFlags;
+  std::unique_ptr<TQuarnCHPX> FCHPX;
+  std::unique_ptr<TQuarnRevisionData> FRevision;
+};
+
+class TQuarnCharRunTab : public TQuarnCharRun {
+ public:
+  explicit TQuarnCharRunTab(TQuarnCharRuns* AParent, const TQuarnCHPX* AList = nullptr);
+  TQuarnCharRunType Type_() const override { return acrtTab; }
+  double PixelWidth() const { return FPixelWidth; }
+  void SetPixelWidth(double v) { FPixelWidth = v; }
+
+ private:
+  double FPixelWidth = 0;
+};
+
+class TQuarnCharRunBreak : public TQuarnCharRun {
+ public:
+  TQuarnCharRunBreak(TQuarnCharRuns* AParent, TQuarnCharRunBreakType ABreakType, const TQuarnCHPX* AList = nullptr);
+  TQuarnCharRunType Type_() const override { return acrtBreak; }
+  void Assign(const TQuarnCharRun* CR) override;
+  TQuarnCharRunBreakType BreakType() const { return FBreakType; }
+  void SetBreakType(TQuarnCharRunBreakType v) { FBreakType = v; }
+  int32_t Id() const { return FId; }
+  void SetId(int32_t v) { FId = v; }
+
+ private:
+  TQuarnCharRunBreakType FBreakType;
+  int32_t FId = 0;
+};
+
+class TQuarnCharRunGraphic : public TQuarnCharRun {
+ public:
+  // Takes ownership of AGraphic (may be nil) and becomes its owner.
+  TQuarnCharRunGraphic(TQuarnCharRuns* AParent, TQuarnGraphicObj* AGraphic, const TQuarnCHPX* AList = nullptr);
+  ~TQuarnCharRunGraphic() override;
+  TQuarnCharRunType Type_() const override { return acrtGraphic; }
+  void Assign(const TQuarnCharRun* CR) override;
+  TQuarnCharRun* Clone() const override;
+  TQuarnGraphicObj* Graphic() const { return FGraphic; }
+  // Gives the object up: the run no longer frees it.
+  TQuarnGraphicObj* ReleaseGraphic();
+  bool FullWidth() const { return FFullWidth; }
+  void SetFullWidth(bool v) { FFullWidth = v; }
+
+ private:
+  void SetGraphic(TQuarnGraphicObj* AGraphic);
+  TQuarnGraphicObj* FGraphic = nullptr;
+  bool FFullWidth = false;
+};
+
+class TQuarnCharRunPicture : public TQuarnCharRun {
+ public:
+  // With a stream the bitmap loads from it and the stream's bytes are kept; without one the
+  // picture is empty and its type unknown.
+  TQuarnCharRunPicture(TQuarnCharRuns* AParent, TStream* AStream, TQuarnPictureType APictType);
+  ~TQuarnCharRunPicture() override;
+  TQuarnCharRunType Type_() const override { return acrtPicture; }
+  void Assign(const TQuarnCharRun* CR) override;
+  TQuarnCharRun* Clone() const override;
+  void SavePictToFile(const UString& AFilename) const;
+  TMemoryStream* Origdata() const { return FOrigdata.get(); }
+  TQuarnPictureType OrigType() const { return FOrigType; }
+  TQuarnBitmap* Bitmap() const { return FBitmap.get(); }
+
+ private:
+  std::unique_ptr<TMemoryStream> FOrigdata;
+  TQuarnPictureType FOrigType = aptUnknown;
+  std::unique_ptr<TQuarnBitmap> FBitmap;
+};
+
+class TQuarnCharRunHyperlink : public TQuarnCharRun {
+ public:
+  // The caller counts the use of AHyperlink; the run releases one use when it is destroyed.
+  TQuarnCharRunHyperlink(TQuarnCharRuns* AParent, const TQuarnCHPX* AList, TQuarnHyperlink* AHyperlink);
+  ~TQuarnCharRunHyperlink() override;
+  TQuarnCharRunType Type_() const override { return acrtHyperlink; }
+  TQuarnCharRun* Clone() const override;
+  void TagFirstLast();
+  TQuarnHyperlink* Hyperlink() const { return FHyperlink; }
+  bool HLinkFirst() const { return FHLinkFirst; }
+  void SetHLinkFirst(bool v) { FHLinkFirst = v; }
+  bool HLinkLast() const { return FHLinkLast; }
+  void SetHLinkLast(bool v) { FHLinkLast = v; }
+
+ private:
+  TQuarnHyperlink* FHyperlink;
+  bool FHLinkFirst = false;
+  bool FHLinkLast = false;
+};
+
+class TQuarnCharRunSimpleField : public TQuarnCharRun {
+ public:
+  TQuarnCharRunSimpleField(TQuarnCharRuns* AParent, const TQuarnCHPX* AList, TQuarnSimpleField* ASimpField,
+                           bool AOwnsField);
+  ~TQuarnCharRunSimpleField() override;
+  TQuarnCharRunType Type_() const override { return acrtSimpleField; }
+  TQuarnCharRun* NextNotField() const;
+  void DeleteText();
+  TQuarnSimpleField* SimpField() const { return FSimpField; }
+  bool OwnsField() const { return FOwnsField; }
+
+ private:
+  TQuarnSimpleField* FSimpField;
+  bool FOwnsField;
+};
+
+class TQuarnCharRunLinked : public TQuarnCharRun {
+ public:
+  // Owns AField exactly when one is given (but for revision markers, whose field is a
+  // paragraph that is never owned).
+  TQuarnCharRunLinked(TQuarnCharRuns* AParent, const TQuarnCHPX* ACHPX, void* AField, TQuarnCharRunLinkedType AType);
+  ~TQuarnCharRunLinked() override;
+  TQuarnCharRunType Type_() const override { return acrtLinked; }
+
+  TQuarnCharRunLinkedPos Position() const;
+  TQuarnCharRunLinked* GetFirst() const;
+  TQuarnCharRunLinked* GetLast() const;
+  TQuarnCharRunLinked* GetTextCR() const { return GetLast(); }
+  int32_t LinkSpan() const;
+  TQuarnCharRunLinked* AddNext(const TQuarnCHPX* ACHPX, TQuarnCharRuns* ARuns);
+  TQuarnCharRunLinked* AddNext(const TQuarnCHPX* ACHPX, TQuarnCharRuns* ARuns, TQuarnLogPara* APara);
+  TQuarnCharRunLinked* InsertNext(TQuarnCharRuns* ARuns, int32_t AIndex);
+  TQuarnCharRunLinked* InsertNext(TQuarnCharRuns* ARuns, int32_t AIndex, TQuarnLogPara* APara);
+  TQuarnCHPX* TextCHPX() const;
+
+  void* Field() const { return FField; }
+  void SetField(void* AField, bool AOwns);
+  TQuarnCharRunLinkedType LinkedType() const { return FLinkedType; }
+  TQuarnCharRunLinked* LinkedPrev() const { return FLinkedPrev; }
+  TQuarnCharRunLinked* LinkedNext() const { return FLinkedNext; }
+  bool OwnsField() const { return FOwnsField; }
+  // Links ANext directly after this marker.
+  void LinkNext(TQuarnCharRunLinked* ANext);
+
+  TQuarnBookmark* AsBookmark() const;
+  TQuarnPermission* AsPermission() const;
+  TQuarnComment* AsComment() const;
+  TQuarnComplexField* AsComplex() const;
+  TQuarnLogPara* AsPara() const;
+
+ private:
+  TQuarnCharRunLinked* LinkNewAfterLast(TQuarnCharRunLinked* ANew);
+  void FreeField();
+  void* FField;
+  TQuarnCharRunLinkedType FLinkedType;
+  TQuarnCharRunLinked* FLinkedPrev = nullptr;
+  TQuarnCharRunLinked* FLinkedNext = nullptr;
+  bool FOwnsField;
+};
+
+// The note item a note mark refers to (implemented by TQuarnFootnoteItem).
+class TQuarnFootnoteBaseItem {
+ public:
+  virtual ~TQuarnFootnoteBaseItem() = default;
+  virtual UString GetPlainText() const = 0;
+  virtual void SetPlainText(const UString& AText) = 0;
+  UString PlainText() const { return GetPlainText(); }
+  TQuarnCharRunFootnote* CharRun() const { return FCharRun; }
+  void SetCharRun(TQuarnCharRunFootnote* v) { FCharRun = v; }
+  int32_t FileId() const { return FFileId; }
+  void SetFileId(int32_t v) { FFileId = v; }
+  int32_t Index() const { return FIndex; }
+  void SetIndex(int32_t v) { FIndex = v; }
+
+ protected:
+  TQuarnCharRunFootnote* FCharRun = nullptr;
+  int32_t FFileId = 0;
+  int32_t FIndex = 0;
+};
+
+class TQuarnCharRunFootnote : public TQuarnCharRun {
+ public:
+  TQuarnCharRunFootnote(TQuarnCharRuns* AParent, bool AIsRef, bool AIsEndnote, const TQuarnCHPX* AList = nullptr);
+  ~TQuarnCharRunFootnote() override;
+  TQuarnCharRunType Type_() const override { return FIsRef ? acrtFootnoteRef : acrtFootnote; }
+  UString GetText() const override;
+  void MakeEndnote(bool AEndnote) { FIsEndnote = AEndnote; }
+  TQuarnFootnoteBaseItem* Footnote() const { return FFootnote; }
+  void SetFootnote(TQuarnFootnoteBaseItem* v) { FFootnote = v; }
+  bool IsRef() const { return FIsRef; }
+  bool IsEndnoteMark() const { return FIsEndnote; }
+
+ private:
+  TQuarnFootnoteBaseItem* FFootnote = nullptr;
+  bool FIsRef;
+  bool FIsEndnote;
+};
+
+class TQuarnCharRunFldChar : public TQuarnCharRun {
+ public:
+  TQuarnCharRunFldChar(TQuarnCharRuns* AParent, TQuarnCharRunFldCharType AType, const TQuarnCHPX* AList = nullptr);
+  TQuarnCharRunType Type_() const override { return acrtFldChar; }
+  TQuarnCharRunFldCharType FldCharType() const { return FFldCharType; }
+  void SetFldCharType(TQuarnCharRunFldCharType v) { FFldCharType = v; }
+
+ private:
+  TQuarnCharRunFldCharType FFldCharType;
+};
+
+class TQuarnCharRunInstrText : public TQuarnCharRun {
+ public:
+  explicit TQuarnCharRunInstrText(TQuarnCharRuns* AParent, const TQuarnCHPX* AList = nullptr);
+  TQuarnCharRunType Type_() const override { return acrtInstrText; }
+  const UString& InstrText() const { return FInstrText; }
+  void SetInstrText(const UString& v) { FInstrText = v; }
+  const UString& InstrId() const { return FInstrId; }
+  void SetInstrId(const UString& v) { FInstrId = v; }
+
+ private:
+  UString FInstrText;
+  UString FInstrId;
+};
+
+class TQuarnCharRuns : public IndexObjectList<TQuarnCharRun> {
+ public:
+  explicit TQuarnCharRuns(TQuarnRootData* ARootData);
+  ~TQuarnCharRuns() override;
+
+  TQuarnRootData* RootData() const { return FRootData; }
+  TQuarnCharRun* GetItems(int32_t AIndex) const { return Items(AIndex); }
+
+  const TQuarnNotifyEvent& OnDeleteCR() const { return FDeleteCREvent; }
+  void SetOnDeleteCR(TQuarnNotifyEvent v) { FDeleteCREvent = std::move(v); }
+  const TQuarnNotifyEvent& OnDirtyCR() const { return FDirtyCREvent; }
+  void SetOnDirtyCR(TQuarnNotifyEvent v) { FDirtyCREvent = std::move(v); }
+  const TQuarnCharRunChangeEvent& OnChange() const { return FChangeEvent; }
+  void SetOnChange(TQuarnCharRunChangeEvent v) { FChangeEvent = std::move(v); }
+  // Drops all three events (a list about to be freed with its paragraph).
+  void ClearEvents();
+
+  void Reindex() override;
+  void Sync(int32_t AIndex);
+  bool ProtectionEnforced() const;
+
+  // --- creation family (append, and insert at an index) ---------------------------------
+  TQuarnCharRun* Add();
+  TQuarnCharRun* Add(const TQuarnCHPX* List);
+  void Add(TQuarnCharRun* ACR);
+  TQuarnCharRun* Insert(int32_t AIndex);
+  TQuarnCharRun* Insert(int32_t AIndex, const TQuarnCHPX* AList);
+  void Insert(int32_t AIndex, TQuarnCharRun* ACR);
+  TQuarnCharRunTab* AddTab();
+  TQuarnCharRunTab* InsertTab(int32_t AIndex);
+  TQuarnCharRunBreak* AddBreak(TQuarnCharRunBreakType ABreakType);
+  TQuarnCharRunBreak* InsertBreak(TQuarnCharRunBreakType ABreakType, int32_t AIndex);
+  TQuarnCharRunBreak* AddMarker(int32_t AId);
+  TQuarnCharRunBreak* InsertMarker(int32_t AId, int32_t AIndex);
+  TQuarnCharRunPicture* AddPicture(const UString& AFilename);
+  TQuarnCharRunPicture* InsertPicture(const UString& AFilename, int32_t AIndex);
+  TQuarnCharRunPicture* AddPicture(TStream* AStream, TQuarnPictureType APictType);
+  TQuarnCharRunPicture* InsertPicture(TStream* AStream, TQuarnPictureType APictType, int32_t AIndex);
+  TQuarnCharRunGraphic* AddGraphic(TQuarnPicture* APicture);
+  TQuarnCharRunGraphic* InsertGraphic(TQuarnPicture* APicture, int32_t AIndex);
+  TQuarnCharRunGraphic* AddGraphic(TQuarnGraphicObj* AGraphic);
+  TQuarnCharRunGraphic* InsertGraphic(TQuarnGraphicObj* AGraphic, int32_t AIndex);
+  TQuarnCharRunFootnote* AddFootnote();
+  TQuarnCharRunFootnote* InsertFootnote(int32_t AIndex);
+  TQuarnCharRunFootnote* AddFootnoteRef();
+  TQuarnCharRunFootnote* InsertFootnoteRef(int32_t AIndex);
+  TQuarnCharRunFootnote* AddEndnote();
+  TQuarnCharRunFootnote* InsertEndnote(int32_t AIndex);
+  TQuarnCharRunFootnote* AddEndnoteRef();
+  TQuarnCharRunFootnote* InsertEndnoteRef(int32_t AIndex);
+  TQuarnCharRunLinked* AddLinked(const TQuarnCHPX* ACHPX, void* AField, TQuarnCharRunLinkedType AType);
+  TQuarnCharRunLinked* InsertLinked(void* AField, int32_t AIndex, TQuarnCharRunLinkedType AType);
+  TQuarnCharRunLinked* AddLinked(const TQuarnCHPX* ACHPX, TQuarnLogPara* APara);
+  TQuarnCharRunLinked* InsertLinked(TQuarnLogPara* APara, int32_t AIndex);
+  TQuarnCharRunSimpleField* AddSimpleField(const TQuarnCHPX* ACHPX, TQuarnSimpleField* ASimpField, bool AOwnsField);
+  TQuarnCharRunSimpleField* InsertSimpleField(const TQuarnCHPX* ACHPX, TQuarnSimpleField* ASimpField, bool AOwnsField,
+                                              int32_t AIndex);
+  TQuarnCharRunHyperlink* AddHyperlink(const TQuarnCHPX* ACHPX, TQuarnHyperlink* AHyperlink);
+  TQuarnCharRunHyperlink* InsertHyperlink(const TQuarnCHPX* ACHPX, TQuarnHyperlink* AHyperlink, int32_t AIndex);
+  TQuarnCharRunFldChar* AddFldChar(TQuarnCharRunFldCharType AType);
+  TQuarnCharRunInstrText* AddInstrText(const UString& AInstr, const UString& AId = UString());
+
+  // --- other operations -------------------------------------------------------------------
+  // Takes every run of ACRs; ACRs gives them up without freeing them.
+  void Add(TQuarnCharRuns* ACRs);
+  void Append(const TQuarnCharRuns* CRS);
+  void Assign(const TQuarnCharRuns* ARuns);
+  void AddRevision(const TQuarnRevisionData* ARevision);
+  void Delete(int32_t AIndex);
+  TQuarnCharRun* Detach(int32_t AIndex);
+  void Move(int32_t ASourceIndex, TQuarnCharRuns* ADest);
+  void DeleteLinkedAndContent(int32_t AIndex);
+  void _DeleteLinked(int32_t AIndex);
+  TQuarnGraphicObj* SnatchGraphic(TQuarnGraphicObj* AGraphic);
+  TQuarnCharRunHyperlink* MakeHyperlink(TQuarnHyperlink* AHyperlink, int32_t AIndex);
+  void ClearMisspelled();
+
+  TQuarnCharRun* Split(TQuarnCharRun* ACR, int32_t ACP);
+  TQuarnCharRun* SplitAndInsert(TQuarnCharRun* ACR, int32_t ACP);
+  void Combine();
+  void Combine(int32_t AI1, int32_t AI2);
+  void Combine(TQuarnCharRun* CR1, TQuarnCharRun* CR2);
+  void Combine2();
+  void Combine2(int32_t AI1, int32_t AI2);
+  static bool IsEqualCHPX(const TQuarnCharRun* CR1, const TQuarnCharRun* CR2);
+
+  TQuarnCharRun* FindAbsolute(int32_t CP, bool AReturnExact) const;
+  TQuarnCharRun* FindBeginningOfWord(int32_t& P, TQuarnCharRun* CR) const;
+  TQuarnCharRun* FindEndOfWord(int32_t& P, TQuarnCharRun* CR) const;
+  TQuarnCharRun* SkipSpaces(int32_t& P, TQuarnCharRun* CR) const;
+  bool PrevChar(TQuarnCharRun*& CR, int32_t& P, UChar& C) const;
+  bool NextChar(TQuarnCharRun*& CR, int32_t& P, UChar& C) const;
+  bool IsSplitWordPrev(const TQuarnCharRun* CR) const;
+  bool IsSplitWordNext(const TQuarnCharRun* CR) const;
+  TQuarnCharRunBreak* FindMarker(int32_t AId) const;
+  TQuarnCharRunInstrText* FindInstrText(UStringView AInstr) const;
+  TQuarnCharRunFootnote* FindFootnoteEndnote(bool AEndnote) const;
+
+  TQuarnCharRun* BeginTOC(const UString& AText, const UString& ACode);
+  TQuarnCharRun* AddTOCItem(const UString& AText);
+  TQuarnCharRun* EndTOC();
+  TQuarnCharRun* AddComplexField(const UString& AText, const UString& ACode);
+
+  TQuarnCharRun* Next(const TQuarnCharRun* CR) const;
+  TQuarnCharRun* Prev(const TQuarnCharRun* CR) const;
+  TQuarnCharRun* First() const { return Empty() ? nullptr : Items(0); }
+  TQuarnCharRun* Last() const { return Empty() ? nullptr : Items(Count() - 1); }
+  int32_t EndOfParaPos() const { return Empty() ? 0 : Last()->EndPos(); }
+  int32_t TextLength() const;
+
+  // A new run (not added) standing for ACR in this list; see the copy rules of the runs.
+  TQuarnCharRun* CreateSame(const TQuarnCharRun* ACR);
+
+  void FireDirty();
+  void FireChange(TQuarnCharRun* ACR, TQuarnCharRunChange AChange);
+
+  // The paragraph whose content this list is (set by the paragraph). Markers that move into the
+  // list take their field selections along to it.
+  TQuarnLogPara* OwnerPara() const { return FOwnerPara; }
+  void SetOwnerPara(TQuarnLogPara* APara) { FOwnerPara = APara; }
+
+ protected:
+  // An append numbers only the new last run; every other change renumbers the list.
+  void Notify(TQuarnCharRun* AItem, TListNotification AAction) override;
+
+ private:
+  template <class T>
+  T* Place(T* ARun, int32_t AIndex);
+  void Adopt(TQuarnCharRun* ACR);
+  TQuarnRootData* FRootData;
+  TQuarnLogPara* FOwnerPara = nullptr;
+  TQuarnNotifyEvent FDeleteCREvent;
+  TQuarnNotifyEvent FDirtyCREvent;
+  TQuarnCharRunChangeEvent FChangeEvent;
+};
+
+// The process-wide counter behind the ids of table-of-contents entries; tests reset it.
+void QuarnResetTOCCounter();
+
+}  // namespace quarn

@@ -1,0 +1,1068 @@
+// The logical paragraph: construction, navigation, queries, the editing core, formatting,
+// tabs, paragraph data, numbering, sections and find.
+#include "model/text/log_para.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "base/exception.h"
+#include "model/graphics/graphic_list.h"
+#include "model/text/log_paras.h"
+#include "model/props/numbering.h"
+#include "model/graphics/pictures.h"
+#include "model/graphics/shape_types.h"
+#include "model/text/phy_rows.h"
+#include "model/props/revision_data.h"
+#include "model/text/root_data.h"
+#include "model/props/styles.h"
+#include "model/text/tables.h"
+#include "model/props/tap.h"
+
+namespace quarn {
+
+namespace {
+
+bool CharMatches(TQuarnCharType AType, UChar C) {
+  switch (AType) {
+    case actWhitespace: return CharIsWhitespace(C);
+    case actNotWhitespace: return !CharIsWhitespace(C);
+    case actBreak: return CharIsBreakingChar(C);
+    case actPunctuation: return QuarnIsWordSeparator(C);
+    case actNotPunctuation: return !QuarnIsWordSeparator(C);
+    default: return true;
+  }
+}
+
+bool CutsText(TQuarnCharRunType AType) {
+  switch (AType) {
+    case acrtText: case acrtGraphic: case acrtPicture: case acrtHyperlink: case acrtSimpleField:
+    case acrtFootnote: case acrtFootnoteRef:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// A copy of ASrc in ADest (possibly another document), cut to [ACP1, ACP2) when its kind holds
+// cuttable text.
+TQuarnCharRun* CopyRunInto(TQuarnCharRuns* ADest, const TQuarnCharRun* ASrc, int32_t ACP1, int32_t ACP2) {
+  TQuarnCharRun* n = ADest->CreateSame(ASrc);
+  ADest->Add(n);
+  n->Assign(ASrc);
+  if (CutsText(ASrc->Type_())) n->SetRawText(ASrc->CopyText(ACP1, ACP2));
+  return n;
+}
+
+}  // namespace
+
+// --- TQuarnLogParaItem ---------------------------------------------------------------------------
+
+TQuarnRootData* TQuarnLogParaItem::RootData() const { return FParas ? FParas->RootManager() : nullptr; }
+TQuarnCHPX* TQuarnLogParaItem::GetTempCHPX() const { return RootData() ? RootData()->TempCHPX() : nullptr; }
+TQuarnPAPX* TQuarnLogParaItem::GetTempPAPX() const { return RootData() ? RootData()->TempPAPX() : nullptr; }
+
+// --- construction ----------------------------------------------------------------------------------
+
+TQuarnLogPara::TQuarnLogPara(TQuarnLogParas* AOwner, TQuarnLogParaIterator* AIterator)
+    : TQuarnLogParaItem(AOwner), FIterator(AIterator) {
+  TQuarnRootData* rd = RootData();
+  FPAPX = std::make_unique<TQuarnPAPX>(rd ? rd->MasterPAP() : nullptr);
+  FCharRuns = std::make_unique<TQuarnCharRuns>(rd);
+  FCharRuns->SetOwnerPara(this);
+  if (rd) FCharRuns->SetOnDeleteCR(rd->DeleteCREvent());
+  FCharRuns->SetOnDirtyCR([this](void*) { MakeDirty(); });
+  FCharRuns->SetOnChange([this](TQuarnCharRun* ACR, TQuarnCharRunChange AChange) {
+    if (FParas) FParas->FireParaChange(this, ACR, AChange);
+  });
+  FRows = std::make_unique<TQuarnPhyRows>();
+  MakeDirty();
+}
+
+TQuarnLogPara::~TQuarnLogPara() {
+  // A section ending here moves to the paragraph that now stands at this one's place, when
+  // that one can take it; otherwise it goes with this paragraph.
+  if (FSEP && FParas && FIndex >= 0 && FIndex < FParas->Count() - 1) {
+    TQuarnLogParaItem* next = FParas->Items(FIndex);
+    if (next != this && next->Type_() == alptPara) {
+      auto* p = static_cast<TQuarnLogPara*>(next);
+      if (!p->FSEP) p->AddSEP(nullptr, FSEP.release(), astUndefined);
+    }
+  }
+  // The list this paragraph belonged to must not hear about runs of a paragraph that is gone.
+  FCharRuns->ClearEvents();
+  FCharRuns.reset();
+  FPAPX.reset();
+  FRows.reset();
+  FGraphics.reset();
+}
+
+void TQuarnLogPara::MakeDirty() {
+  if (FParas) FParas->FireDirtyPara(this);
+}
+
+void TQuarnLogPara::Clear() {
+  FCharRuns->Clear();
+  FPAPX->Clear();
+  FSEP.reset();
+  FGraphics.reset();
+  FFind.reset();
+  FNumbText.clear();
+  FName.clear();
+  ClearRows();
+}
+
+void TQuarnLogPara::ClearText() {
+  FCharRuns->Clear();
+  FPAPX->RemoveTabStops();
+}
+
+void TQuarnLogPara::SetPlainText(const UString& S) {
+  ClearText();
+  FCharRuns->Add()->SetRawText(S);
+  InvalidateFind();
+}
+
+void TQuarnLogPara::SetPAPX(const TQuarnPAPX* APAPX) {
+  FPAPX->Clear();
+  if (APAPX) FPAPX->Assign(APAPX, RootData() ? RootData()->Styles() : nullptr);
+}
+
+void TQuarnLogPara::ClearRows() { FRows->Clear(); }
+
+void TQuarnLogPara::Assign(const TQuarnLogPara* APara, bool AAssignText) {
+  if (!APara || APara == this) return;
+  if (AAssignText) {
+    FCharRuns->Assign(APara->FCharRuns.get());
+    FPilcrow = APara->FPilcrow;
+  }
+  TQuarnStyles* dst = RootData() ? RootData()->Styles() : nullptr;
+  TQuarnStyles* src = APara->RootData() ? APara->RootData()->Styles() : nullptr;
+  if (APara->FPAPX) {
+    FPAPX->Clear();
+    if (dst && src && dst != src)
+      FPAPX->Assign(APara->FPAPX.get(), dst, src);
+    else
+      FPAPX->Assign(APara->FPAPX.get(), dst);
+    if (TQuarnTabStops* t = APara->FPAPX->GetTabStops(); t && !FPAPX->GetTabStops()) AddTabStops()->Assign(t);
+  }
+  if (APara->FSEP) {
+    if (!FSEP)
+      FSEP = std::make_unique<TQuarnSEP>(APara->FSEP->MasterSEP(), RootData() ? RootData()->DOP() : nullptr);
+    FSEP->Assign(APara->FSEP.get());
+  }
+  if (FIterator && APara->FGraphics && !APara->FGraphics->Empty()) {
+    TQuarnRootData* rd = RootData();
+    FGraphics = std::make_unique<TQuarnGraphicObjList>(rd ? rd->Pictures() : nullptr, rd ? rd->ShapeTypes() : nullptr);
+    FGraphics->SetOwnsObjects(true);
+    FGraphics->Assign(*APara->FGraphics);
+    // The copies keep the source's order, less the objects not to be copied.
+    int32_t j = 0;
+    for (int32_t i = 0; i < FGraphics->Count(); ++i) {
+      TQuarnGraphicObj* g = FGraphics->Items(i);
+      g->SetOwner(this);
+      while (j < APara->FGraphics->Count() && APara->FGraphics->Items(j)->DoNotCopy()) ++j;
+      const TQuarnGraphicObj* src = j < APara->FGraphics->Count() ? APara->FGraphics->Items(j++) : nullptr;
+      if (g->Type_() == agtUnknown || g->Type_() == agtLine) continue;
+      auto* rot = dynamic_cast<TQuarnGraphicRotate*>(g);
+      if (!rot || !rot->TextBox()) continue;
+      auto* srcRot = dynamic_cast<const TQuarnGraphicRotate*>(src);
+      FIterator->DoAddTextBox(this, rot->TextBox(), AAssignText && srcRot ? srcRot->TextBox() : nullptr);
+    }
+  }
+  InvalidateFind();
+}
+
+void TQuarnLogPara::Clone(TQuarnLogParas* AParas) const { AParas->_Add()->Assign(this, true); }
+
+void TQuarnLogPara::Clone(TQuarnLogParas* AParas, const TQuarnLogPos* ALogPos1, const TQuarnLogPos* ALogPos2) const {
+  TQuarnLogPara* p = AParas->_Add();
+  p->Assign(this, false);
+  p->FPilcrow = FPilcrow;
+  int32_t cp1 = ALogPos1->CharPos(), cp2 = ALogPos2->CharPos();
+  if (cp2 <= cp1 || FCharRuns->Empty()) {
+    if (p->FCharRuns->Empty()) p->FCharRuns->Add();
+    return;
+  }
+  TQuarnCharRun* r1 = FCharRuns->FindAbsolute(cp1, true);
+  TQuarnCharRun* r2 = FCharRuns->FindAbsolute(cp2 - 1, true);
+  if (!r1 || !r2) return;
+  if (r1 == r2) {
+    CopyRunInto(p->FCharRuns.get(), r1, cp1, cp2);
+    return;
+  }
+  CopyRunInto(p->FCharRuns.get(), r1, cp1, r1->EndPos());
+  for (int32_t i = r1->Index() + 1; i < r2->Index(); ++i) {
+    TQuarnCharRun* r = FCharRuns->Items(i);
+    CopyRunInto(p->FCharRuns.get(), r, r->StartPos(), r->EndPos());
+  }
+  CopyRunInto(p->FCharRuns.get(), r2, r2->StartPos(), cp2);
+}
+
+// --- navigation ----------------------------------------------------------------------------------
+
+TQuarnLogPara* TQuarnLogPara::Next() const {
+  auto* self = const_cast<TQuarnLogPara*>(this);
+  if (FIterator) return FIterator->NextPara(self);
+  return FParas ? FParas->Next(this) : nullptr;
+}
+
+TQuarnLogPara* TQuarnLogPara::Prev() const {
+  auto* self = const_cast<TQuarnLogPara*>(this);
+  if (FIterator) return FIterator->PrevPara(self);
+  return FParas ? FParas->Prev(this) : nullptr;
+}
+
+TQuarnLogPara* TQuarnLogPara::First() const {
+  if (FIterator) return FIterator->FirstPara();
+  return FParas ? FParas->First() : nullptr;
+}
+
+TQuarnLogPara* TQuarnLogPara::Last() const {
+  if (FIterator) return FIterator->LastPara();
+  return FParas ? FParas->Last() : nullptr;
+}
+
+TQuarnLogPara* TQuarnLogPara::NextRow() const {
+  return FIterator ? FIterator->NextRow(const_cast<TQuarnLogPara*>(this)) : Next();
+}
+
+TQuarnLogPara* TQuarnLogPara::PrevRow() const {
+  return FIterator ? FIterator->PrevRow(const_cast<TQuarnLogPara*>(this)) : Prev();
+}
+
+TQuarnLogPara* TQuarnLogPara::NextInParas() const {
+  TQuarnLogPara* p = Next();
+  return p && p->FParas == FParas ? p : nullptr;
+}
+
+TQuarnLogPara* TQuarnLogPara::PrevInParas() const {
+  TQuarnLogPara* p = Prev();
+  return p && p->FParas == FParas ? p : nullptr;
+}
+
+TQuarnLogPara* TQuarnLogPara::Prevpara() const {
+  if (!FParas) return nullptr;
+  for (int32_t i = std::min(FIndex, FParas->Count()) - 1; i >= 0; --i) {
+    TQuarnLogParaItem* it = FParas->Items(i);
+    if (it->Type_() == alptPara) return static_cast<TQuarnLogPara*>(it);
+  }
+  return nullptr;
+}
+
+bool TQuarnLogPara::NextIsTable() const {
+  return FParas && FIndex + 1 < FParas->Count() && FParas->Items(FIndex + 1)->Type_() == alptTable;
+}
+
+TQuarnTableCell* TQuarnLogPara::Cell() const { return FParas ? FParas->Cell() : nullptr; }
+
+int32_t TQuarnLogPara::RootIndex() const {
+  const TQuarnLogParaItem* item = this;
+  int32_t depth = 0;
+  while (item->Paras() && item->Paras()->Cell() && depth++ < 100000) item = item->Paras()->Cell()->Table();
+  return item->Index();
+}
+
+int32_t TQuarnLogPara::Count() const { return FCharRuns->Count(); }
+TQuarnCharRun* TQuarnLogPara::GetItems(int32_t AIndex) const { return FCharRuns->Items(AIndex); }
+TQuarnCharRun* TQuarnLogPara::CRFirst() const { return FCharRuns->First(); }
+TQuarnCharRun* TQuarnLogPara::CRLast() const { return FCharRuns->Last(); }
+
+// --- text and position queries ----------------------------------------------------------------
+
+int32_t TQuarnLogPara::EndOfParaPos() const { return FCharRuns->EndOfParaPos(); }
+int32_t TQuarnLogPara::Len() const { return FCharRuns->Empty() ? 0 : FCharRuns->Last()->LastPos(); }
+int32_t TQuarnLogPara::TextLength() const { return FCharRuns->TextLength(); }
+
+UString TQuarnLogPara::GetText() const {
+  UString s;
+  for (TQuarnCharRun* r : *FCharRuns) s += r->GetText();
+  return s;
+}
+
+UString TQuarnLogPara::GetPlainText() const {
+  UString s;
+  for (TQuarnCharRun* r : *FCharRuns) s += r->GetPlainText();
+  return s;
+}
+
+UString TQuarnLogPara::GetFileText() const {
+  UString s;
+  for (TQuarnCharRun* r : *FCharRuns) {
+    if (r->Type_() == acrtText || r->Type_() == acrtHyperlink)
+      s += r->GetText();
+    else if (r->Type_() == acrtTab)
+      s += u'\t';
+  }
+  return s;
+}
+
+UString TQuarnLogPara::AsPlainText(int32_t ACharPos1, int32_t ACharPos2) const {
+  TQuarnCharRun* r1 = FCharRuns->FindAbsolute(ACharPos1, true);
+  TQuarnCharRun* r2 = FCharRuns->FindAbsolute(ACharPos2, true);
+  if (!r1 || !r2) return UString();
+  if (r1 == r2) return Copy(r1->GetText(), ACharPos1 - r1->StartPos() + 1, ACharPos2 - ACharPos1 + 1);
+  UString s = Copy(r1->GetText(), ACharPos1 - r1->StartPos() + 1);
+  for (int32_t i = r1->Index() + 1; i < r2->Index(); ++i) s += FCharRuns->Items(i)->GetText();
+  s += Copy(r2->GetText(), 1, ACharPos2 - r2->StartPos() + 1);
+  return s;
+}
+
+UString TQuarnLogPara::AsPlainTextLeft(int32_t ACharPos) const {
+  TQuarnCharRun* r = FCharRuns->FindAbsolute(ACharPos, true);
+  if (!r) return UString();
+  UString s;
+  for (int32_t i = 0; i < r->Index(); ++i) s += FCharRuns->Items(i)->GetPlainText();
+  return s + Copy(r->GetPlainText(), 1, ACharPos - r->StartPos());
+}
+
+UString TQuarnLogPara::AsPlainTextRight(int32_t ACharPos) const {
+  TQuarnCharRun* r = FCharRuns->FindAbsolute(ACharPos, true);
+  if (!r) return UString();
+  UString s = Copy(r->GetText(), ACharPos - r->StartPos() + 1);
+  for (int32_t i = r->Index() + 1; i < FCharRuns->Count(); ++i) s += FCharRuns->Items(i)->GetPlainText();
+  return s;
+}
+
+UChar TQuarnLogPara::CharAtPos(int32_t CP) const {
+  if (CP >= EndOfParaPos()) return 13;
+  TQuarnCharRun* r = FCharRuns->FindAbsolute(CP, true);
+  if (!r) return 13;
+  return r->CPGetChar(CP);
+}
+
+UChar TQuarnLogPara::GetChar(int32_t P) const {
+  TQuarnCharRun* r = FCharRuns->FindAbsolute(P, true);
+  return r ? r->CPGetChar(P) : UChar(0);
+}
+
+TQuarnCHPX* TQuarnLogPara::CHPXAtPos(int32_t CP) const {
+  TQuarnCharRun* r = FCharRuns->FindAbsolute(CP, true);
+  return r ? r->CHPX() : nullptr;
+}
+
+TQuarnCHPX* TQuarnLogPara::LastCHPX() const { return FCharRuns->Empty() ? nullptr : FCharRuns->Last()->CHPX(); }
+
+bool TQuarnLogPara::Empty() const {
+  return FCharRuns->Empty() || (FCharRuns->Count() == 1 && FCharRuns->Items(0)->GetText().empty());
+}
+
+bool TQuarnLogPara::IsZeroLength() const {
+  if (FCharRuns->Count() != 1) return false;
+  TQuarnCharRun* r = FCharRuns->Items(0);
+  TQuarnCharRunType t = r->Type_();
+  return t == acrtBreak || t == acrtLinked || t == acrtFldChar || t == acrtInstrText || r->GetText().empty();
+}
+
+bool TQuarnLogPara::HasText() const {
+  for (TQuarnCharRun* r : *FCharRuns) {
+    switch (r->Type_()) {
+      case acrtText: case acrtGraphic: case acrtPicture: case acrtHyperlink: case acrtSimpleField:
+      case acrtFootnote: case acrtFootnoteRef:
+        if (!r->GetText().empty()) return true;
+        break;
+      default:
+        break;
+    }
+  }
+  return false;
+}
+
+bool TQuarnLogPara::HasPageBreak() const { return !FCharRuns->Empty() && FCharRuns->Last()->IsPageBreak(); }
+
+double TQuarnLogPara::PixHeight() const { return FRows->PixHeight(); }
+double TQuarnLogPara::PixWidth() const { return FRows->PixWidth(); }
+
+TQuarnCharType TQuarnLogPara::CharTypeAtPos(int32_t CP) const {
+  if (CP >= EndOfParaPos()) return actInvalid;
+  TQuarnCharRun* r = FCharRuns->FindAbsolute(CP, true);
+  if (!r) return actInvalid;
+  UChar c = r->CPGetChar(CP);
+  if (CharIsWhitespace(c)) return actWhitespace;
+  if (QuarnIsWordSeparator(c)) return actPunctuation;
+  if (CharIsBreakingChar(c)) return actBreak;
+  return actNotPunctuation;
+}
+
+bool TQuarnLogPara::FindFirstCharOfCharType(TQuarnCharType ACharType, int32_t& ACharPos) const {
+  TQuarnCharRun* r = FCharRuns->FindAbsolute(ACharPos, true);
+  if (!r) return false;
+  UChar c = r->CPGetChar(ACharPos);
+  int32_t end = EndOfParaPos();
+  if (CharMatches(ACharType, c)) {
+    int32_t p = ACharPos;
+    TQuarnCharRun* cr = r;
+    while (FCharRuns->PrevChar(cr, p, c) && CharMatches(ACharType, c)) ACharPos = p;
+    if (ACharPos >= end) return CharMatches(ACharType, c);
+  } else {
+    int32_t p = ACharPos;
+    TQuarnCharRun* cr = r;
+    bool found = false;
+    while (FCharRuns->NextChar(cr, p, c)) {
+      if (CharMatches(ACharType, c)) {
+        found = true;
+        break;
+      }
+    }
+    if (!found) {
+      ACharPos = end;
+      return false;
+    }
+    ACharPos = p;
+  }
+  return CharTypeAtPos(ACharPos) == ACharType;
+}
+
+bool TQuarnLogPara::FindLastCharOfCharType(TQuarnCharType ACharType, int32_t& ACharPos) const {
+  TQuarnCharRun* r = FCharRuns->FindAbsolute(ACharPos, true);
+  if (!r) return ACharPos > 0;
+  UChar c = r->CPGetChar(ACharPos);
+  if (CharMatches(ACharType, c)) {
+    int32_t p = ACharPos;
+    TQuarnCharRun* cr = r;
+    while (FCharRuns->NextChar(cr, p, c) && CharMatches(ACharType, c)) ACharPos = p;
+  } else {
+    int32_t p = ACharPos;
+    TQuarnCharRun* cr = r;
+    bool found = false;
+    while (FCharRuns->PrevChar(cr, p, c)) {
+      if (CharMatches(ACharType, c)) {
+        found = true;
+        break;
+      }
+    }
+    ACharPos = found ? p : 0;
+  }
+  return ACharPos > 0;
+}
+
+bool TQuarnLogPara::FindNextWord(int32_t& CP) const {
+  int32_t end = EndOfParaPos();
+  if (CP >= end) return false;
+  TQuarnCharRun* r = FCharRuns->FindAbsolute(CP, true);
+  if (!r) return false;
+  if (r->IsAtom()) {
+    if (!FCharRuns->Next(r)) return false;
+    ++CP;
+    return true;
+  }
+  UChar c = r->CPGetChar(CP);
+  TQuarnCharRun* cr = r;
+  int32_t p = CP;
+  bool ok = true;
+  while (ok && !CharIsWhitespace(c)) ok = FCharRuns->NextChar(cr, p, c);
+  while (ok && CharIsWhitespace(c)) ok = FCharRuns->NextChar(cr, p, c);
+  CP = ok ? p : end;
+  return true;
+}
+
+bool TQuarnLogPara::FindPrevWord(int32_t& CP) const {
+  if (CP <= 1) return false;
+  TQuarnCharRun* r = FCharRuns->FindAbsolute(CP, true);
+  if (!r) return false;
+  if (r->IsAtom()) {
+    if (!FCharRuns->Prev(r)) return false;
+    --CP;
+    return true;
+  }
+  TQuarnCharRun* cr = r;
+  int32_t p = CP;
+  UChar c = 0;
+  bool ok = FCharRuns->PrevChar(cr, p, c);
+  while (ok && CharIsWhitespace(c)) ok = FCharRuns->PrevChar(cr, p, c);
+  if (!ok) {
+    CP = 1;
+    return true;
+  }
+  while (ok && !CharIsWhitespace(c)) ok = FCharRuns->PrevChar(cr, p, c);
+  CP = ok ? p + 1 : 1;
+  return true;
+}
+
+bool TQuarnLogPara::WordAtPos(int32_t CP, int32_t& CP1, int32_t& CP2) const {
+  TQuarnCharRun* cr1 = nullptr;
+  TQuarnCharRun* cr2 = nullptr;
+  return WordAtPos(CP, CP1, CP2, cr1, cr2);
+}
+
+bool TQuarnLogPara::WordAtPos(int32_t CP, int32_t& CP1, int32_t& CP2, TQuarnCharRun*& CR1,
+                              TQuarnCharRun*& CR2) const {
+  TQuarnCharRun* r = FCharRuns->FindAbsolute(CP, false);
+  if (!r) return false;
+  r = FCharRuns->FindAbsolute(CP, true);
+  CP1 = CP;
+  CP2 = CP;
+  CR1 = FCharRuns->FindBeginningOfWord(CP1, r);
+  CR2 = FCharRuns->FindEndOfWord(CP2, r);
+  return CR1 && CR2;
+}
+
+TQuarnCharRunFootnote* TQuarnLogPara::FindNextFootnoteRef(int32_t ACP, bool AEndnote) const {
+  TQuarnCharRun* r = FCharRuns->FindAbsolute(ACP, false);
+  if (!r) return nullptr;
+  for (; r; r = FCharRuns->Next(r))
+    if (r->Type_() == acrtFootnoteRef && static_cast<TQuarnCharRunFootnote*>(r)->IsEndnoteMark() == AEndnote)
+      return static_cast<TQuarnCharRunFootnote*>(r);
+  for (TQuarnLogPara* p = Next(); p; p = p->Next())
+    for (TQuarnCharRun* q : *p->FCharRuns)
+      if (q->Type_() == acrtFootnoteRef && static_cast<TQuarnCharRunFootnote*>(q)->IsEndnoteMark() == AEndnote)
+        return static_cast<TQuarnCharRunFootnote*>(q);
+  return nullptr;
+}
+
+// --- editing core ----------------------------------------------------------------------------------
+
+TQuarnCharRun* TQuarnLogPara::MakeInsertionPoint(int32_t ACP, bool AReturnLeftPart) {
+  if (ACP <= 1) return FCharRuns->Insert(0);
+  if (ACP == EndOfParaPos() || FCharRuns->Empty()) {
+    TQuarnCharRun* r = FCharRuns->Add();
+    DoInheritCHPX(r);
+    return r;
+  }
+  TQuarnCharRun* r = FCharRuns->FindAbsolute(ACP, true);
+  if (!r || ACP <= r->StartPos() || ACP > r->LastPos()) {
+    if (r && AReturnLeftPart && ACP <= r->StartPos()) {
+      if (TQuarnCharRun* p = FCharRuns->Prev(r)) return p;
+    }
+    return r;
+  }
+  TQuarnCharRun* right = FCharRuns->SplitAndInsert(r, ACP);
+  return AReturnLeftPart ? r : right;
+}
+
+TQuarnCharRun* TQuarnLogPara::SplitAndInsertCR(TQuarnCharRun* CR, int32_t CP1, int32_t CP2) {
+  if (CP1 > CR->StartPos() && CP2 < CR->LastPos()) {
+    TQuarnCharRun* mid = FCharRuns->SplitAndInsert(CR, CP1);
+    FCharRuns->SplitAndInsert(mid, CP2 + 1);
+    return mid;
+  }
+  if (CP1 > CR->StartPos()) return FCharRuns->SplitAndInsert(CR, CP1);
+  if (CP2 >= CR->LastPos()) return CR;
+  FCharRuns->SplitAndInsert(CR, CP2 + 1);
+  return CR;
+}
+
+// The text goes into the run's stored text, so runs shown in capitals keep their stored case.
+void TQuarnLogPara::InsertText(const UString& S, int32_t ACP, bool /*InCRLeft*/) {
+  TQuarnCharRun* r = nullptr;
+  if (FCharRuns->Empty()) {
+    r = FCharRuns->Add();
+  } else {
+    r = FCharRuns->FindAbsolute(ACP, true);
+    if (r && r->Len() > 0 && ACP == r->StartPos() && r->Index() > 0) {
+      TQuarnCharRun* p = FCharRuns->Prev(r);
+      if (p->IsTextKind()) r = p;
+    }
+    if (!r || r->IsAtom()) {
+      r = MakeInsertionPoint(ACP, true);
+      if (r && r->IsAtom()) {
+        TQuarnCharRun* n = FCharRuns->Insert(r->Index() + 1);
+        DoInheritCHPX(n);
+        r = n;
+      }
+    }
+  }
+  if (r) {
+    int32_t at = std::clamp(ACP - r->StartPos() + 1, 1, r->Len() + 1);
+    UString t = r->RawText();
+    quarn::Insert(S, t, at);
+    r->SetText(t);
+  }
+  InvalidateFind();
+  MakeDirty();
+}
+
+void TQuarnLogPara::DeleteText(int32_t ACharPos1, int32_t ACharPos2, const TQuarnRevisionData* ARevision) {
+  if (FCharRuns->Empty() || ACharPos2 <= ACharPos1) return;
+  if (FCharRuns->ProtectionEnforced()) {
+    TQuarnCharRun* a = FCharRuns->FindAbsolute(ACharPos1, true);
+    TQuarnCharRun* b = FCharRuns->FindAbsolute(ACharPos2, true);
+    if (!a || !b) return;
+    for (int32_t i = a->Index(); i <= b->Index(); ++i)
+      if (FCharRuns->Items(i)->GetReadOnly()) return;
+  }
+  TQuarnCharRun* r1 = MakeInsertionPoint(ACharPos1, false);
+  TQuarnCharRun* r2 = MakeInsertionPoint(ACharPos2, true);
+  if (r1 && r2) {
+    int32_t i1 = r1->Index(), i2 = r2->Index();
+    for (int32_t i = i2; i >= i1; --i) {
+      TQuarnCharRun* r = FCharRuns->Items(i);
+      if (!ARevision || (r->Revision() && r->Revision()->Id() == -1))
+        FCharRuns->Delete(i);
+      else
+        r->AddRevision(ARevision->Clone());
+    }
+  }
+  FCharRuns->Combine2();
+  InvalidateFind();
+}
+
+void TQuarnLogPara::DeleteTextToEnd(int32_t ACharPos) { DeleteText(ACharPos, Len() + 1, nullptr); }
+
+void TQuarnLogPara::Insert(int32_t ADestCharPos, TQuarnLogPara* ASrcPara, int32_t ASrcCharPos1,
+                           int32_t ASrcCharPos2) {
+  if (!ASrcPara || ASrcPara == this) return;
+  if (!FCharRuns->FindAbsolute(ADestCharPos, false)) return;
+  TQuarnCharRun* d = MakeInsertionPoint(ADestCharPos, true);
+  TQuarnCharRun* s1 = ASrcPara->MakeInsertionPoint(ASrcCharPos1, false);
+  TQuarnCharRun* s2 = ASrcPara->MakeInsertionPoint(ASrcCharPos2, true);
+  if (!d || !s1 || !s2) return;
+  int32_t at = d->Index() + 1;
+  for (int32_t i = s1->Index(); i <= s2->Index(); ++i) {
+    TQuarnCharRun* n = FCharRuns->Insert(at++);
+    n->Assign(ASrcPara->FCharRuns->Items(i));
+  }
+  CombineCharRuns();
+  InvalidateFind();
+}
+
+void TQuarnLogPara::CombineCharRuns() { FCharRuns->Combine2(); }
+
+void TQuarnLogPara::ApplyRevision(const TQuarnRevisionData* ARevision) { FCharRuns->AddRevision(ARevision); }
+
+void TQuarnLogPara::ApplyRevision(const TQuarnRevisionData* ARevision, int32_t ACharPos1, int32_t ACharPos2) {
+  TQuarnCharRun* r1 = MakeInsertionPoint(ACharPos1, false);
+  TQuarnCharRun* r2 = MakeInsertionPoint(ACharPos2, true);
+  if (!r1 || !r2) return;
+  for (int32_t i = r1->Index(); i <= r2->Index(); ++i)
+    FCharRuns->Items(i)->AddRevision(ARevision ? ARevision->Clone() : nullptr);
+  FCharRuns->Combine(r1, r2);
+}
+
+void TQuarnLogPara::ApplyFormat(const TQuarnCHPX* ACHPX, int32_t P1, int32_t P2) {
+  if (P1 == P2) {
+    TQuarnCharRun* at = MakeInsertionPoint(P1, true);
+    TQuarnCharRun* n = FCharRuns->Insert(at ? at->Index() + 1 : FCharRuns->Count());
+    if (at && at->CHPX()) n->SetCHPX(at->CHPX());
+    if (ACHPX) n->AddCHPX()->Merge(ACHPX);
+    n->DeleteCHPXIfEmpty();
+  } else {
+    TQuarnCharRun* r1 = MakeInsertionPoint(P1, false);
+    TQuarnCharRun* r2 = MakeInsertionPoint(P2, true);
+    if (r1 && r2)
+      for (int32_t i = r1->Index(); i <= r2->Index(); ++i) {
+        TQuarnCharRun* r = FCharRuns->Items(i);
+        if (ACHPX) r->AddCHPX()->Merge(ACHPX);
+        r->DeleteCHPXIfEmpty();
+      }
+  }
+  MakeDirty();
+}
+
+void TQuarnLogPara::ApplyFormat(const TQuarnCHPX* ACHPX, TQuarnCharRun* CR1, TQuarnCharRun* CR2) {
+  if (!ACHPX || ACHPX->Count() == 0 || !CR1 || !CR2) return;
+  for (int32_t i = CR1->Index(); i <= CR2->Index(); ++i) {
+    TQuarnCharRun* r = FCharRuns->Items(i);
+    r->AddCHPX()->Merge(ACHPX);
+    r->DeleteCHPXIfEmpty();
+    MakeDirty();
+  }
+  FCharRuns->Combine(FCharRuns->First(), FCharRuns->Last());
+}
+
+void TQuarnLogPara::FormatRange(const TQuarnCHPX* ACHPX, int32_t ACharPos1, int32_t ACharPos2) {
+  ApplyFormat(ACHPX, ACharPos1, ACharPos2);
+}
+
+void TQuarnLogPara::FormatAll(const TQuarnCHPX* ACHPX) {
+  if (FCharRuns->Empty()) return;
+  ApplyFormat(ACHPX, FCharRuns->First(), FCharRuns->Last());
+}
+
+void TQuarnLogPara::SetFormat(const TQuarnCHPX* ACHPX, TQuarnCharRun* CR1, TQuarnCharRun* CR2) {
+  if (!ACHPX || ACHPX->Count() == 0 || !CR1 || !CR2) return;
+  for (int32_t i = CR1->Index(); i <= CR2->Index(); ++i) {
+    TQuarnCHPX* c = FCharRuns->Items(i)->AddCHPX();
+    c->Clear();
+    c->Assign(ACHPX, RootData() ? RootData()->Styles() : nullptr);
+  }
+  FCharRuns->Combine(CR1, CR2);
+}
+
+void TQuarnLogPara::SetFormat(const TQuarnCHPX* ACHPX, int32_t P1, int32_t P2) {
+  if (!ACHPX || ACHPX->Count() == 0) return;
+  if (!FCharRuns->FindAbsolute(P1, false) || !FCharRuns->FindAbsolute(P2, false)) return;
+  TQuarnCharRun* r1 = MakeInsertionPoint(P1, false);
+  TQuarnCharRun* r2 = MakeInsertionPoint(P2, true);
+  SetFormat(ACHPX, r1, r2);
+}
+
+void TQuarnLogPara::FormatAllUncond(const TQuarnCHPX* ACHPX) {
+  if (FCharRuns->Empty()) return;
+  SetFormat(ACHPX, FCharRuns->First(), FCharRuns->Last());
+}
+
+void TQuarnLogPara::FormatRangeUncond(const TQuarnCHPX* ACHPX, int32_t ACharPos1, int32_t ACharPos2) {
+  SetFormat(ACHPX, ACharPos1, ACharPos2);
+}
+
+bool TQuarnLogPara::FormatWord(const TQuarnCHPX* ACHPX, int32_t ACharPos) {
+  int32_t cp1 = 0, cp2 = 0;
+  TQuarnCharRun* cr1 = nullptr;
+  TQuarnCharRun* cr2 = nullptr;
+  if (!WordAtPos(ACharPos, cp1, cp2, cr1, cr2)) return false;
+  if (ACharPos >= cr1->StartPos() && ACharPos <= cr1->LastPos()) {
+    UChar c = cr1->CPGetChar(ACharPos - 1);
+    if (c == 0 || CharIsWhitespace(c)) return false;
+  }
+  if (cp2 < cr2->LastPos() && CharIsWhitespace(cr2->CPGetChar(cp2 + 1))) ++cp2;
+  ApplyFormat(ACHPX, cp1, cp2);
+  return true;
+}
+
+// Finds the nearest earlier run with properties of its own, skipping note marks, across into
+// earlier paragraphs of the list; the walk ends without a source at the list's start, also when
+// the paragraphs before hold nothing but note marks.
+void TQuarnLogPara::DoInheritCHPX(TQuarnCharRun* ACR) {
+  TQuarnRootData* rd = RootData();
+  if (!ACR || !rd || !rd->InheritCHPX()) return;
+  const TQuarnLogPara* para = this;
+  TQuarnCharRun* r = FCharRuns->Prev(ACR);
+  for (;;) {
+    while (r && r->IsNoteMark()) r = para->FCharRuns->Prev(r);
+    if (r) break;
+    para = para->Prevpara();
+    if (!para) return;
+    r = para->FCharRuns->Last();
+  }
+  if (r == ACR || !r->CHPX()) return;
+  ACR->AddCHPX()->Inherit(r->CHPX());
+}
+
+// --- tabs ------------------------------------------------------------------------------------------
+
+TQuarnTabStops* TQuarnLogPara::GetTabStops() const { return FPAPX->GetTabStops(); }
+
+TQuarnTabStops* TQuarnLogPara::AddTabStops() {
+  if (TQuarnTabStops* t = FPAPX->GetTabStops()) return t;
+  return FPAPX->AddTabStops(RootData() ? RootData()->DOP() : nullptr);
+}
+
+void TQuarnLogPara::RemoveTabStops() { FPAPX->RemoveTabStops(); }
+
+// Every step of the walk comes from the document (tab stops, default tab width, resolution):
+// a default width that does not advance ends the walk instead of looping for ever.
+TQuarnTabStop* TQuarnLogPara::MapTab(double AWidth, double& APixelPos, bool AIsFirstTabAndFirstRow) {
+  TQuarnRootData* rd = RootData();
+  TQuarnDOP* dop = rd ? rd->DOP() : nullptr;
+  double scale = (rd ? rd->PPIX() : 0) / 72.0;
+  TQuarnTabStop* stop = dop ? dop->DefTab() : (FParas ? FParas->TempTab() : nullptr);
+  double left = FPAPX->GetStyledIndentLeft();
+  if (AIsFirstTabAndFirstRow && !FPAPX->GetTabStops() && FPAPX->GetStyledIndentHanging() != 0 && left != 0 &&
+      FParas) {
+    FParas->TempTab()->SetPosition(left);
+    APixelPos += left * scale;
+    return FParas->TempTab();
+  }
+  APixelPos = 0;
+  TQuarnTabStops* stops = AddTabStops();
+  if (stops->Count() == 0) {
+    TQuarnParaStyle* st = FPAPX->GetStyle();
+    if (st && st->PAPX() && st->PAPX()->GetTabStops()) stops = st->PAPX()->GetTabStops();
+  }
+  const double tol = 0.0001;
+  const double step = dop ? dop->TabWidth() * scale : 0.0;
+  int32_t next = 0;
+  while (APixelPos <= AWidth + tol) {
+    if (next < stops->Count()) {
+      stop = stops->GetItems(next++);
+      APixelPos = (stop->Position() - left) * scale;
+    } else {
+      if (!(step > 0) || !std::isfinite(step)) break;
+      APixelPos += step;
+      if (dop) stop = dop->DefTab();
+    }
+  }
+  return stop;
+}
+
+void TQuarnLogPara::GetTabs(double APaperWidth, TDynDoubleArray& ATabs) {
+  // A list this long already covers any page; a tiny default width on a huge page stops here.
+  constexpr size_t kMaxTabs = 4096;
+  ATabs.clear();
+  ATabs.reserve(64);
+  if (TQuarnTabStops* t = FPAPX->GetTabStops()) {
+    for (int32_t i = 0; i < t->Count() && ATabs.size() < kMaxTabs; ++i) {
+      double p = t->GetItems(i)->Position();
+      if (p > APaperWidth) break;
+      ATabs.push_back(p);
+    }
+    return;
+  }
+  TQuarnDOP* dop = RootData() ? RootData()->DOP() : nullptr;
+  double w = dop ? dop->TabWidth() : 0.0;
+  if (0 <= APaperWidth) ATabs.push_back(0);
+  if (!(w > 0) || !std::isfinite(w)) return;
+  for (size_t k = 1; ATabs.size() < kMaxTabs && w * double(k) <= APaperWidth; ++k) ATabs.push_back(w * double(k));
+}
+
+void TQuarnLogPara::SetupParaData(TQuarnParaData* AParaData) const {
+  TQuarnRootData* rd = RootData();
+  AParaData->Reset(rd ? rd->MasterPAP() : nullptr);
+  if (TQuarnTableCell* cell = Cell()) {
+    TQuarnTableStyle* ts = cell->Table()->TAPX() ? cell->Table()->TAPX()->GetStyle() : nullptr;
+    if (ts && ts->PAPX()) {
+      AParaData->Apply(ts->PAPX());
+    } else {
+      AParaData->SetSpaceBefore(0);
+      AParaData->SetSpaceAfter(0);
+    }
+  }
+  AParaData->Apply(FPAPX.get());
+  if (TQuarnNumbering* n = FPAPX->GetNumbering(); n && n->PAPX()) AParaData->Apply(n->PAPX());
+}
+
+TQuarnPAPX* TQuarnLogPara::AddPAPX() {
+  if (!FPAPX) FPAPX = std::make_unique<TQuarnPAPX>(RootData() ? RootData()->MasterPAP() : nullptr);
+  return FPAPX.get();
+}
+
+// --- numbering ---------------------------------------------------------------------------------------
+
+TQuarnParaStyle* TQuarnLogPara::ListParagraphStyle() const {
+  TQuarnStyles* st = RootData() ? RootData()->Styles() : nullptr;
+  if (!st) return nullptr;
+  if (TQuarnStyle* s = st->FindByName(u"ListParagraph", astPara)) return static_cast<TQuarnParaStyle*>(s);
+  return st->GetParas(u"ListParagraph");
+}
+
+void TQuarnLogPara::BeginBullet() {
+  TQuarnNumberings* nums = RootData() ? RootData()->Numberings() : nullptr;
+  if (!nums) return;
+  if (!FPAPX->GetNumbering()) FPAPX->SetNumbering(nums->AddNewBullet(UString(1, UChar(0xF06C))));
+  if (FParas && FParas->AutoNumbering() == anstNone) FParas->SetAutoNumbering(anstBullet);
+  TQuarnNumbering* n = FPAPX->GetNumbering();
+  if (!n) return;
+  switch (FParas ? FParas->BulletStyle() : ablsDefault) {
+    case ablsDefault: case ablsDisc: n->SetText(UString(1, UChar(0xF06C))); break;
+    case ablsCircle: n->SetText(UString(1, UChar(0xF0A1))); break;
+    case ablsSquare: n->SetText(UString(1, UChar(0xF070))); break;
+    case ablsCheck: n->SetText(UString(1, UChar(0xF0FC))); break;
+    case ablsRight: n->SetText(UString(1, UChar(0xF0D8))); break;
+    case ablsNone: n->SetText(UString()); break;
+  }
+  MakeDirty();
+}
+
+void TQuarnLogPara::BeginNumbering(TQuarnNumberingStyleType AListStyle) {
+  TQuarnNumberings* nums = RootData() ? RootData()->Numberings() : nullptr;
+  if (!nums) return;
+  if (!FPAPX->GetNumbering()) {
+    FPAPX->SetNumbering(nums->AddNewNumbering(AListStyle));
+    FPAPX->SetStyle(ListParagraphStyle());
+  }
+  if (FParas && FParas->AutoNumbering() == anstNone) FParas->SetAutoNumbering(anstDecimal);
+  MakeDirty();
+}
+
+void TQuarnLogPara::BeginMultilevel(TQuarnMultilevelListStyle AListStyle) {
+  TQuarnNumberings* nums = RootData() ? RootData()->Numberings() : nullptr;
+  if (!nums || FPAPX->GetNumbering()) return;
+  FPAPX->SetNumbering(nums->AddNewMultilevel(AListStyle));
+  FPAPX->SetStyle(ListParagraphStyle());
+  MakeDirty();
+}
+
+void TQuarnLogPara::MakeNumbering(TQuarnNumbering* ANumbering) {
+  FPAPX->SetNumbering(ANumbering);
+  FPAPX->SetStyle(ListParagraphStyle());
+  MakeDirty();
+}
+
+void TQuarnLogPara::ChangeMultilevelLevel(int32_t ALevel) {
+  TQuarnNumbering* n = FPAPX->GetNumbering();
+  if (!n || !n->NumList() || ALevel < 0) return;
+  TQuarnNumberingsList* l = n->NumList();
+  for (int32_t i = 0; i < l->Count(); ++i)
+    if (l->GetItems(i)->Level() == ALevel) {
+      FPAPX->SetNumbering(l->GetItems(i));
+      MakeDirty();
+      return;
+    }
+  if (ALevel < l->Count()) {
+    FPAPX->SetNumbering(l->GetItems(ALevel));
+    MakeDirty();
+  }
+}
+
+void TQuarnLogPara::RemoveBulletNumbering() {
+  FPAPX->SetNumbering(nullptr);
+  TQuarnParaStyle* lp = ListParagraphStyle();
+  if (lp && FPAPX->GetStyle() == lp) FPAPX->SetStyle(nullptr);
+  MakeDirty();
+}
+
+void TQuarnLogPara::EndBulletNumbering() {
+  FPAPX->SetNumbering(nullptr);
+  if (FParas) FParas->SetAutoNumbering(anstNone);
+  TQuarnParaStyle* lp = ListParagraphStyle();
+  if (lp && FPAPX->GetStyle() == lp) FPAPX->SetStyle(nullptr);
+  MakeDirty();
+}
+
+void TQuarnLogPara::CheckNumbering() {
+  TQuarnLogPara* prev = Prev();
+  if (!prev || FPAPX->GetNumbering()) return;
+  TQuarnLogPara* src = nullptr;
+  if (prev->FPAPX->GetNumbering())
+    src = prev;
+  else if (TQuarnLogPara* next = Next(); next && next->FPAPX->GetNumbering())
+    src = next;
+  if (!src) return;
+  FPAPX->Inherit(src->FPAPX.get());
+  FPAPX->SetNumbering(src->FPAPX->GetNumbering());
+}
+
+// --- sections and frame -----------------------------------------------------------------------------
+
+TQuarnSEP* TQuarnLogPara::AddSEP(TQuarnSEP* AMasterSEP, TQuarnSEP* ASEP, TQuarnSEPType AType) {
+  if (ASEP) {
+    FSEP.reset(ASEP);
+  } else {
+    FSEP = std::make_unique<TQuarnSEP>(AMasterSEP, RootData() ? RootData()->DOP() : nullptr);
+    FSEP->SetType_(AType);
+  }
+  return FSEP.get();
+}
+
+void TQuarnLogPara::ClearSEP() { FSEP.reset(); }
+
+TQuarnSEP* TQuarnLogPara::FindNextSEP() const {
+  if (FSEP) return FSEP.get();
+  if (!FParas) return nullptr;
+  for (int32_t i = FIndex + 1; i < FParas->Count(); ++i) {
+    TQuarnLogParaItem* it = FParas->Items(i);
+    if (it->Type_() == alptPara && static_cast<TQuarnLogPara*>(it)->FSEP)
+      return static_cast<TQuarnLogPara*>(it)->FSEP.get();
+  }
+  return nullptr;
+}
+
+TQuarnSEP* TQuarnLogPara::FindPrevSEP() const {
+  if (FSEP) return FSEP.get();
+  for (const TQuarnLogPara* p = Prevpara(); p; p = p->Prevpara())
+    if (p->FSEP) return p->FSEP.get();
+  return nullptr;
+}
+
+TQuarnGraphicObj* TQuarnLogPara::AddGraphic(TQuarnGraphicObj* AGraphic) {
+  if (!AGraphic) return nullptr;
+  if (!FGraphics) {
+    TQuarnRootData* rd = RootData();
+    FGraphics = std::make_unique<TQuarnGraphicObjList>(rd ? rd->Pictures() : nullptr, rd ? rd->ShapeTypes() : nullptr);
+    FGraphics->SetOwnsObjects(true);
+  }
+  FGraphics->Add(AGraphic);
+  AGraphic->SetOwner(this);
+  MakeDirty();
+  return AGraphic;
+}
+
+TQuarnGraphicPicture* TQuarnLogPara::AddPicture(TQuarnPicture* APicture, bool ALeft) {
+  auto* g = new TQuarnGraphicPicture(APicture);
+  g->SetWrap(ALeft ? agow_ParaLeft : agow_ParaRight);
+  AddGraphic(g);
+  return g;
+}
+
+TQuarnGraphicPicture* TQuarnLogPara::AddPicture(const UString& AFilename, bool ALeft) {
+  TQuarnPictures* pics = RootData() ? RootData()->Pictures() : nullptr;
+  if (!pics) throw Exception("The document has no picture store");
+  return AddPicture(pics->AddPicture(AFilename), ALeft);
+}
+
+TQuarnGraphicPicture* TQuarnLogPara::AddPicture(const UString& AFilename) {
+  TQuarnGraphicPicture* g = AddPicture(AFilename, true);
+  g->SetWrap(agowInFront);
+  return g;
+}
+
+TQuarnGraphicShape* TQuarnLogPara::AddTextBox() {
+  TQuarnShapeTypes* st = RootData() ? RootData()->ShapeTypes() : nullptr;
+  auto* shape = new TQuarnGraphicShape(st ? st->AddIfNotHasTextBox() : nullptr);
+  TQuarnGrTextBox* tb = shape->AddTextBox();
+  if (FIterator) FIterator->DoAddTextBox(this, tb, nullptr);
+  AddGraphic(shape);
+  return shape;
+}
+
+void TQuarnLogPara::SnatchGraphic(TQuarnGraphicObj* AGraphic) {
+  if (!FGraphics) return;
+  FGraphics->Snatch(AGraphic);
+  if (FGraphics->Empty()) FGraphics.reset();
+}
+
+TQuarnParaFrame* TQuarnLogPara::AddFrame() {
+  if (!FFrame) FFrame = std::make_unique<TQuarnParaFrame>();
+  return FFrame.get();
+}
+
+// --- find ------------------------------------------------------------------------------------------
+
+void TQuarnLogPara::BeginFindText(const UString& AText, int32_t ACharPos, TQuarnFindTextOptions AOptions) {
+  FFind = std::make_unique<QuarnLogParaFindData>(this);
+  FFind->SetFindCharPos(ACharPos);
+  FFind->SetFindOptions(AOptions);
+  bool mc = AOptions.Contains(aftoMatchCase);
+  FFind->SetFindText(mc ? AText : UpperCase(AText));
+  FFind->SetFindSrcText(mc ? GetText() : UpperCase(GetText()));
+}
+
+bool TQuarnLogPara::FindTextNext(int32_t& ACharPos) {
+  if (!FFind) return false;
+  const UString& src = FFind->FindSrcText();
+  const UString& what = FFind->FindText();
+  int32_t start = FFind->FindCharPos();
+  int32_t p = 0;
+  if (!what.empty() && start >= 1 && start <= static_cast<int32_t>(src.size())) p = PosEx(what, src, start);
+  if (p <= 0) {
+    ACharPos = 0;
+    FFind->SetFindCharPos(static_cast<int32_t>(src.size()));
+    return false;
+  }
+  ACharPos = p;
+  FFind->SetFindCharPos(p + static_cast<int32_t>(what.size()));
+  return true;
+}
+
+void TQuarnLogPara::EndFindText() { FFind.reset(); }
+
+void TQuarnLogPara::InvalidateFind() {
+  if (!FFind) return;
+  bool mc = FFind->FindOptions().Contains(aftoMatchCase);
+  FFind->SetFindSrcText(mc ? GetText() : UpperCase(GetText()));
+}
+
+// --- plain appends -----------------------------------------------------------------------------------
+
+void TQuarnLogPara::AppendPlainText(const TQuarnCHPX* ACHPX, const UString& AText) {
+  TQuarnCharRun* last = FCharRuns->Last();
+  bool given = ACHPX && ACHPX->Count() > 0;
+  bool extend = last && last->IsTextKind() &&
+                (given ? (last->CHPX() && last->CHPX()->Equal(ACHPX))
+                       : (!last->CHPX() || last->CHPX()->Count() == 0));
+  if (extend) {
+    last->Append(AText);
+  } else {
+    TQuarnCharRun* r = FCharRuns->Add(ACHPX);
+    r->SetRawText(AText);
+    DoInheritCHPX(r);
+    if (ACHPX && ACHPX->Count() > 0) r->AddCHPX()->Merge(ACHPX);
+  }
+  if (TQuarnCharRun* l = FCharRuns->Last()) {
+    TQuarnCharRun* p = FCharRuns->Prev(l);
+    l->SetStartPos(p ? p->EndPos() : 1);
+  }
+  InvalidateFind();
+}
+
+void TQuarnLogPara::AppendPlainText(const UString& AText) {
+  TQuarnCHPX* t = GetTempCHPX();
+  AppendPlainText(t && t->Count() > 0 ? t : nullptr, AText);
+}
+
+void TQuarnLogPara::AppendTextUncond(const TQuarnCHPX* ACHPX, const UString& S) {
+  FCharRuns->Add(ACHPX)->SetRawText(S);
+  InvalidateFind();
+}
+
+}  // namespace quarn

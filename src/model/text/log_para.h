@@ -1,0 +1,391 @@
+// A paragraph of a paragraph list: its content as runs, its properties, the section that may
+// end at it, its floating graphics and laid-out rows, and its editing and query operations.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include "base/enum_set.h"
+#include "base/streams.h"
+#include "base/string_list.h"
+#include "base/ustring.h"
+#include "model/text/char_runs.h"
+#include "model/core/index_object_list.h"
+#include "model/core/model_fwd.h"
+#include "model/core/quarn_defs.h"
+#include "model/core/quarn_utils.h"
+#include "model/props/sep.h"
+
+namespace quarn {
+
+class TQuarnPAPX;
+class TQuarnCHPX;
+class TQuarnSEP;
+class TQuarnTabStop;
+class TQuarnTabStops;
+class TQuarnNumbering;
+class TQuarnHyperlink;
+class TQuarnBookmark;
+class TQuarnComment;
+class TQuarnComplexField;
+class TQuarnPicture;
+class TQuarnGraphicPicture;
+class TQuarnGraphicShape;
+class TQuarnGrTextBox;
+class TQuarnLogDocument;
+enum TQuarnNumberingStyleType : uint8_t;
+enum TQuarnMultilevelListStyle : uint8_t;
+enum TQuarnGrObjHorizAlignmentType : uint8_t;
+
+enum TQuarnLogParaType : uint8_t { alptPara, alptTable };
+
+enum TQuarnFindTextOption : uint8_t { aftoMatchCase, aftoWholeWordsOnly, aftoWildcards };
+using TQuarnFindTextOptions = EnumSet<TQuarnFindTextOption>;
+
+// A paragraph or a table in a paragraph list.
+class TQuarnLogParaItem : public TQuarnIndexObject {
+ public:
+  explicit TQuarnLogParaItem(TQuarnLogParas* AParent) : FParas(AParent) {}
+  TQuarnLogParaItem(const TQuarnLogParaItem&) = delete;
+  TQuarnLogParaItem& operator=(const TQuarnLogParaItem&) = delete;
+
+  virtual UString GetPlainText() const = 0;
+  virtual UString GetFileText() const = 0;
+  virtual TQuarnLogParaType Type_() const = 0;
+  virtual void Clone(TQuarnLogParas* AParas) const = 0;
+  virtual void Clone(TQuarnLogParas* AParas, const TQuarnLogPos* APos1, const TQuarnLogPos* APos2) const = 0;
+  virtual void ClearRows() = 0;
+  virtual void FormatAll(const TQuarnCHPX* ACHPX) = 0;
+  virtual void FormatRange(const TQuarnCHPX* ACHPX, int32_t CP1, int32_t CP2) = 0;
+  virtual void FormatAllUncond(const TQuarnCHPX* ACHPX) = 0;
+  virtual int32_t EndOfParaPos() const = 0;
+  virtual void CombineCharRuns() = 0;
+  virtual double PixHeight() const = 0;
+  virtual double PixWidth() const = 0;
+
+  TQuarnLogParas* Paras() const { return FParas; }
+  void SetParas(TQuarnLogParas* AParas) { FParas = AParas; }
+  TQuarnRootData* RootData() const;
+  TQuarnCHPX* GetTempCHPX() const;
+  TQuarnPAPX* GetTempPAPX() const;
+
+ protected:
+  TQuarnLogParas* FParas;
+};
+
+// The owner of a paragraph list (a document or a table cell), which answers the reading-order
+// questions that cross list boundaries.
+class TQuarnLogParaIterator : public TQuarnIndexObject {
+ public:
+  virtual TQuarnTableCell* GetTableCell() { return nullptr; }
+  virtual TQuarnLogDocument* DoAddTextBox(TQuarnLogPara* APara, TQuarnGrTextBox* ATextBox,
+                                          TQuarnGrTextBox* ASource) = 0;
+  virtual TQuarnLogPara* FirstPara() = 0;
+  virtual TQuarnLogPara* LastPara() = 0;
+  virtual TQuarnLogPara* NextPara(TQuarnLogParaItem* AItem) = 0;
+  virtual TQuarnLogPara* PrevPara(TQuarnLogParaItem* AItem) = 0;
+  virtual TQuarnLogPara* NextRow(TQuarnLogParaItem* AItem) = 0;
+  virtual TQuarnLogPara* PrevRow(TQuarnLogParaItem* AItem) = 0;
+  virtual TQuarnTableCell* NextCell() = 0;
+  virtual TQuarnTableCell* PrevCell() = 0;
+  virtual TQuarnTableCell* NextCellDown() = 0;
+  virtual TQuarnTableCell* NextCellUp() = 0;
+  virtual TQuarnTableCell* NextCellLeft() = 0;
+  virtual TQuarnTableCell* NextCellRight() = 0;
+};
+
+// Frame and drop-cap properties; 2147483647 marks a value that is not set.
+class TQuarnParaFrame {
+ public:
+  static constexpr int32_t NotSet = 2147483647;
+  void Assign(const TQuarnParaFrame* AFrame) { *this = *AFrame; }
+  int32_t DropCap = 0;
+  int32_t Lines = NotSet;
+  int32_t W = NotSet;
+  int32_t H = NotSet;
+  int32_t VSpace = NotSet;
+  int32_t HSpace = NotSet;
+  int32_t Wrap = 0;
+  int32_t HAnchor = 0;
+  int32_t VAnchor = 0;
+  int32_t X = NotSet;
+  int32_t XAlign = 0;
+  int32_t Y = NotSet;
+  int32_t YAlign = 0;
+  int32_t HRule = 0;
+  int32_t AnchorLock = 0;
+};
+
+// The text-search state of one paragraph.
+class QuarnLogParaFindData {
+ public:
+  explicit QuarnLogParaFindData(TQuarnLogPara* APara) : FPara(APara) {}
+  TQuarnLogPara* Para() const { return FPara; }
+  const UString& FindText() const { return FFindText; }
+  void SetFindText(const UString& v) { FFindText = v; }
+  const UString& FindSrcText() const { return FFindSrcText; }
+  void SetFindSrcText(const UString& v) { FFindSrcText = v; }
+  int32_t FindCharPos() const { return FFindCharPos; }
+  void SetFindCharPos(int32_t v) { FFindCharPos = v; }
+  TQuarnFindTextOptions FindOptions() const { return FFindOptions; }
+  void SetFindOptions(TQuarnFindTextOptions v) { FFindOptions = v; }
+
+ private:
+  TQuarnLogPara* FPara;
+  UString FFindText;
+  UString FFindSrcText;
+  int32_t FFindCharPos = 1;
+  TQuarnFindTextOptions FFindOptions;
+};
+
+class TQuarnLogPara : public TQuarnLogParaItem {
+ public:
+  TQuarnLogPara(TQuarnLogParas* AOwner, TQuarnLogParaIterator* AIterator);
+  ~TQuarnLogPara() override;
+
+  // --- item slots --------------------------------------------------------------------------
+  UString GetPlainText() const override;
+  UString GetFileText() const override;
+  TQuarnLogParaType Type_() const override { return alptPara; }
+  void Clone(TQuarnLogParas* AParas) const override;
+  void Clone(TQuarnLogParas* AParas, const TQuarnLogPos* ALogPos1, const TQuarnLogPos* ALogPos2) const override;
+  void ClearRows() override;
+  void FormatAll(const TQuarnCHPX* ACHPX) override;
+  void FormatRange(const TQuarnCHPX* ACHPX, int32_t ACharPos1, int32_t ACharPos2) override;
+  void FormatAllUncond(const TQuarnCHPX* ACHPX) override;
+  int32_t EndOfParaPos() const override;
+  void CombineCharRuns() override;
+  double PixHeight() const override;
+  double PixWidth() const override;
+
+  // --- lifetime ------------------------------------------------------------------------------
+  void Clear();
+  void ClearText();
+  void SetPlainText(const UString& S);
+  void Assign(const TQuarnLogPara* APara, bool AAssignText);
+
+  // --- navigation ----------------------------------------------------------------------------
+  TQuarnLogPara* Next() const;
+  TQuarnLogPara* Prev() const;
+  TQuarnLogPara* First() const;
+  TQuarnLogPara* Last() const;
+  TQuarnLogPara* NextRow() const;
+  TQuarnLogPara* PrevRow() const;
+  TQuarnLogPara* NextInParas() const;
+  TQuarnLogPara* PrevInParas() const;
+  TQuarnLogPara* Prevpara() const;
+  bool NextIsTable() const;
+  TQuarnTableCell* Cell() const;
+  int32_t RootIndex() const;
+  int32_t Count() const;
+  TQuarnCharRun* GetItems(int32_t AIndex) const;
+  TQuarnCharRun* CRFirst() const;
+  TQuarnCharRun* CRLast() const;
+
+  // --- text and position queries ---------------------------------------------------------------
+  int32_t Len() const;
+  int32_t TextLength() const;
+  UString GetText() const;
+  UString Text() const { return GetText(); }
+  UString PlainText() const { return GetPlainText(); }
+  UString AsPlainText(int32_t ACharPos1, int32_t ACharPos2) const;
+  UString AsPlainTextLeft(int32_t ACharPos) const;
+  UString AsPlainTextRight(int32_t ACharPos) const;
+  UChar CharAtPos(int32_t CP) const;
+  UChar GetChar(int32_t P) const;
+  TQuarnCHPX* CHPXAtPos(int32_t CP) const;
+  TQuarnCHPX* LastCHPX() const;
+  bool Empty() const;
+  bool IsZeroLength() const;
+  bool HasText() const;
+  bool HasPageBreak() const;
+  TQuarnCharType CharTypeAtPos(int32_t CP) const;
+  bool FindFirstCharOfCharType(TQuarnCharType ACharType, int32_t& ACharPos) const;
+  bool FindLastCharOfCharType(TQuarnCharType ACharType, int32_t& ACharPos) const;
+  bool FindNextWord(int32_t& CP) const;
+  bool FindPrevWord(int32_t& CP) const;
+  bool WordAtPos(int32_t CP, int32_t& CP1, int32_t& CP2) const;
+  bool WordAtPos(int32_t CP, int32_t& CP1, int32_t& CP2, TQuarnCharRun*& CR1, TQuarnCharRun*& CR2) const;
+  TQuarnCharRunFootnote* FindNextFootnoteRef(int32_t ACP, bool AEndnote) const;
+
+  // --- editing core ------------------------------------------------------------------------------
+  TQuarnCharRun* MakeInsertionPoint(int32_t ACP, bool AReturnLeftPart);
+  TQuarnCharRun* SplitAndInsertCR(TQuarnCharRun* CR, int32_t CP1, int32_t CP2);
+  void InsertText(const UString& S, int32_t ACP, bool InCRLeft = false);
+  void DeleteText(int32_t ACharPos1, int32_t ACharPos2, const TQuarnRevisionData* ARevision = nullptr);
+  void DeleteTextToEnd(int32_t ACharPos);
+  void Insert(int32_t ADestCharPos, TQuarnLogPara* ASrcPara, int32_t ASrcCharPos1, int32_t ASrcCharPos2);
+  // Copies a selection whose two ends lie in one paragraph; does nothing otherwise.
+  void Insert(int32_t ADestCharPos, const TQuarnLogSelection* ASelection);
+  void ApplyRevision(const TQuarnRevisionData* ARevision);
+  void ApplyRevision(const TQuarnRevisionData* ARevision, int32_t ACharPos1, int32_t ACharPos2);
+  void FormatRangeUncond(const TQuarnCHPX* ACHPX, int32_t ACharPos1, int32_t ACharPos2);
+  bool FormatWord(const TQuarnCHPX* ACHPX, int32_t ACharPos);
+  void DoInheritCHPX(TQuarnCharRun* ACR);
+
+  // --- tabs, paragraph data, numbering, sections ------------------------------------------------
+  TQuarnTabStops* GetTabStops() const;
+  TQuarnTabStops* TabStops() const { return GetTabStops(); }
+  TQuarnTabStops* AddTabStops();
+  void RemoveTabStops();
+  TQuarnTabStop* MapTab(double AWidth, double& APixelPos, bool AIsFirstTabAndFirstRow);
+  void GetTabs(double APaperWidth, TDynDoubleArray& ATabs);
+  void SetupParaData(TQuarnParaData* AParaData) const;
+  TQuarnPAPX* AddPAPX();
+  void BeginBullet();
+  void BeginNumbering(TQuarnNumberingStyleType AListStyle);
+  void BeginMultilevel(TQuarnMultilevelListStyle AListStyle);
+  void MakeNumbering(TQuarnNumbering* ANumbering);
+  void ChangeMultilevelLevel(int32_t ALevel);
+  void EndBulletNumbering();
+  void RemoveBulletNumbering();
+  void CheckNumbering();
+  TQuarnSEP* AddSEP(TQuarnSEP* AMasterSEP, TQuarnSEP* ASEP, TQuarnSEPType AType);
+  void ClearSEP();
+  TQuarnSEP* FindNextSEP() const;
+  TQuarnSEP* FindPrevSEP() const;
+  TQuarnParaFrame* AddFrame();
+
+  // --- floating graphics anchored to the paragraph ---------------------------------------------
+  TQuarnGraphicObj* AddGraphic(TQuarnGraphicObj* AGraphic);
+  TQuarnGraphicPicture* AddPicture(TQuarnPicture* APicture, bool ALeft);
+  TQuarnGraphicPicture* AddPicture(const UString& AFilename, bool ALeft);
+  TQuarnGraphicPicture* AddPicture(const UString& AFilename);
+  TQuarnGraphicShape* AddTextBox();
+  // Takes the object out without freeing it; the list goes when it becomes empty.
+  void SnatchGraphic(TQuarnGraphicObj* AGraphic);
+  TQuarnGraphicObjList* Graphics() const { return FGraphics.get(); }
+
+  // --- find ----------------------------------------------------------------------------------
+  void BeginFindText(const UString& AText, int32_t ACharPos, TQuarnFindTextOptions AOptions);
+  bool FindTextNext(int32_t& ACharPos);
+  void EndFindText();
+  void InvalidateFind();
+
+  // --- plain appends ---------------------------------------------------------------------------
+  void AppendPlainText(const TQuarnCHPX* ACHPX, const UString& AText);
+  void AppendPlainText(const UString& AText);
+  void AppendTextUncond(const TQuarnCHPX* ACHPX, const UString& S);
+
+  // --- content building (para_content.cpp) -----------------------------------------------------
+  void AppendFormattedText(const TQuarnCHPX* ACHPX, const UString& AText);
+  void AppendFormattedText(const UString& AText);
+  void InsertFormattedText(const TQuarnCHPX* ACHPX, int32_t ACharPos, const UString& AText);
+  void InsertFormattedText(int32_t ACharPos, const UString& AText);
+  void InsertPlainText(int32_t ACharPos, const UString& AText);
+  void InsertFileText(int32_t ACharPos, const UString& AText);
+  void AppendTab(int32_t ACount = 1);
+  void AppendBreak(TQuarnCharRunBreakType ABreakType);
+  void AppendCharRun(TQuarnCharRun* ACR);
+  void Append(TQuarnCharRuns* ARuns);
+  void Append(const TQuarnLogPara* Para);
+  TQuarnCharRunTab* InsertTab(int32_t ACharPos);
+  TQuarnCharRunBreak* InsertBreak(TQuarnCharRunBreakType ABreakType, int32_t ACharPos);
+  TQuarnCharRun* InsertCharRun(int32_t ACP);
+  void InsertCharRun(int32_t ACP, TQuarnCharRun* ACR);
+  void InsertCharRuns(int32_t ACP, TQuarnCharRuns* ARuns);
+  TQuarnCharRunFootnote* InsertFootnote(int32_t ACharPos);
+  TQuarnCharRunFootnote* InsertFootnoteRef(int32_t ACharPos);
+  TQuarnBookmark* AppendBookmark(const UString& AName);
+  TQuarnBookmark* AppendBookmark(const UString& AName, const UString& AText);
+  TQuarnBookmark* InsertBookmark(int32_t ACharPos, const UString& AName);
+  TQuarnBookmark* InsertBookmark(int32_t ACharPos, const UString& AName, const UString& AText);
+  TQuarnBookmark* InsertBookmark(int32_t ACharPos1, int32_t ACharPos2, const UString& AName);
+  void EndBookmark(TQuarnBookmark* ABookmark);
+  TQuarnComment* AppendComment(const TQuarnCHPX* ACHPX, const UString& AAuthor, const UString& AText);
+  TQuarnComment* AppendComment(const UString& AAuthor, const UString& AText);
+  TQuarnComment* AppendComment(const TQuarnCHPX* ACHPX, const UString& AAuthor, const TStringList& AStrings);
+  TQuarnComment* AppendComment(const UString& AAuthor, const TStringList& AStrings);
+  void EndComment(TQuarnComment* AComment);
+  TQuarnCharRunSimpleField* AppendField(const TQuarnCHPX* ACHPX, const UString& AText, const UString& AInstr);
+  TQuarnCharRunSimpleField* AppendField(const UString& AText, const UString& AInstr);
+  TQuarnCharRunSimpleField* InsertField(const TQuarnCHPX* ACHPX, int32_t ACP, const UString& AText,
+                                        const UString& AInstr);
+  TQuarnCharRun* AppendComplexField(const UString& AText, const UString& ACode);
+  TQuarnCharRun* BeginTOC(const UString& AText, const UString& ACode);
+  TQuarnCharRun* EndTOC();
+  TQuarnComplexField* AppendFormFieldText(const TQuarnCHPX* ACHPX, const UString& AName, int32_t AMaxLength,
+                                          const UString& ADefault);
+  TQuarnComplexField* AppendFormFieldText(const UString& AName, int32_t AMaxLength, const UString& ADefault);
+  TQuarnComplexField* AppendFormFieldComboBox(const TQuarnCHPX* ACHPX, const UString& AName,
+                                              const TStringList& AValues, int32_t ADefault);
+  TQuarnComplexField* AppendFormFieldComboBox(const TQuarnCHPX* ACHPX, const UString& AName, const UString& AValues,
+                                              int32_t ADefault);
+  TQuarnComplexField* AppendFormFieldComboBox(const UString& AName, const TStringList& AValues, int32_t ADefault);
+  TQuarnComplexField* AppendFormFieldComboBox(const UString& AName, const UString& AValues, int32_t ADefault);
+  TQuarnComplexField* AppendFormFieldCheckBox(const TQuarnCHPX* ACHPX, const UString& AName, bool ADefault);
+  TQuarnComplexField* AppendFormFieldCheckBox(const UString& AName, bool ADefault);
+  TQuarnComplexField* InsertFormFieldText(int32_t ACharPos, const UString& AName, int32_t AMaxLength,
+                                          const UString& ADefault);
+  TQuarnComplexField* InsertFormFieldComboBox(int32_t ACharPos, const UString& AName, const TStringList& AValues,
+                                              int32_t ADefault);
+  TQuarnComplexField* InsertFormFieldComboBox(int32_t ACharPos, const UString& AName, const UString& AValues,
+                                              int32_t ADefault);
+  TQuarnComplexField* InsertFormFieldCheckBox(int32_t ACharPos, const UString& AName, bool ADefault);
+  TQuarnHyperlink* AppendHyperlink(const TQuarnCHPX* ACHPX, const UString& AAddress, const UString& AText);
+  TQuarnHyperlink* AppendHyperlink(const UString& AAddress, const UString& AText);
+  void AppendHyperlink(const TQuarnCHPX* ACHPX, TQuarnHyperlink* AHyperlink, const UString& AText);
+  void AppendHyperlink(TQuarnHyperlink* AHyperlink, const UString& AText);
+  TQuarnHyperlink* InsertHyperlink(const TQuarnCHPX* ACHPX, const UString& AAddress, const UString& AText,
+                                   int32_t ACharPos);
+  TQuarnHyperlink* InsertHyperlink(const UString& AAddress, const UString& AText, int32_t ACharPos);
+  void InsertHyperlink(const TQuarnCHPX* ACHPX, TQuarnHyperlink* AHyperlink, const UString& AText, int32_t ACharPos);
+  void InsertHyperlink(TQuarnHyperlink* AHyperlink, const UString& AText, int32_t ACharPos);
+  void UseStyle(TQuarnCharRun* ACR, const UString& AStyleName);
+  TQuarnGraphicPicture* AppendPicture(const UString& AFilename);
+  TQuarnGraphicPicture* AppendPicture(TStream& AStream, TQuarnPictureType APictType);
+  TQuarnGraphicPicture* AppendPicture(TQuarnPicture* APicture);
+  TQuarnGraphicPicture* InsertPicture(const UString& AFilename, int32_t ACharPos);
+  TQuarnGraphicPicture* InsertPicture(TStream& AStream, TQuarnPictureType APictType, int32_t ACP);
+  TQuarnGraphicPicture* InsertPicture(TQuarnPicture* APicture, int32_t ACharPos);
+  TQuarnGraphicObj* AppendGraphic(TQuarnGraphicObj* AGraphic);
+  TQuarnGraphicObj* InsertGraphic(TQuarnGraphicObj* AGraphic, int32_t ACharPos, bool AFullWidth);
+  TQuarnCharRunGraphic* AppendHorizontalLine(TQuarnGrObjHorizAlignmentType AAlign, double AHeight);
+  TQuarnGraphicObj* InsertHorizontalLine(int32_t ACharPos, TQuarnGrObjHorizAlignmentType AAlign, double AHeight);
+  TQuarnGraphicShape* AppendTextBox();
+  TQuarnGraphicShape* InsertTextBox(int32_t ACharPos);
+
+  // --- fields --------------------------------------------------------------------------------
+  TQuarnLogParaIterator* Iterator() const { return FIterator; }
+  void SetIterator(TQuarnLogParaIterator* v) { FIterator = v; }
+  TQuarnCharRuns* Runs() const { return FCharRuns.get(); }
+  TQuarnPAPX* PAPX() const { return FPAPX.get(); }
+  void SetPAPX(const TQuarnPAPX* APAPX);
+  TQuarnSEP* SEP() const { return FSEP.get(); }
+  TQuarnPhyRows* Rows() const { return FRows.get(); }
+  TQuarnParaFrame* Frame() const { return FFrame.get(); }
+  QuarnLogParaFindData* Find() const { return FFind.get(); }
+  const UString& NumbText() const { return FNumbText; }
+  void SetNumbText(const UString& v) { FNumbText = v; }
+  const UString& Name() const { return FName; }
+  void SetName(const UString& v) { FName = v; }
+  bool Pilcrow() const { return FPilcrow; }
+  void SetPilcrow(bool v) { FPilcrow = v; }
+
+  // Fires the list's dirty-paragraph event with this paragraph.
+  void MakeDirty();
+
+ private:
+  friend class TQuarnLogParas;
+  void ApplyFormat(const TQuarnCHPX* ACHPX, int32_t P1, int32_t P2);
+  void ApplyFormat(const TQuarnCHPX* ACHPX, TQuarnCharRun* CR1, TQuarnCharRun* CR2);
+  void SetFormat(const TQuarnCHPX* ACHPX, TQuarnCharRun* CR1, TQuarnCharRun* CR2);
+  void SetFormat(const TQuarnCHPX* ACHPX, int32_t P1, int32_t P2);
+  TQuarnCharRun* PlaceNewRun(int32_t ACharPos, TQuarnCharRun* ANew, bool ACopyAtomCHPX, bool ABeforeTab);
+  bool DoInsertFormField(int32_t ACP, TQuarnComplexField* AField, const UString& AText);
+  TQuarnComplexField* DoAppendFormField(const TQuarnCHPX* ACHPX, TQuarnComplexField* AField, const UString& AText);
+  bool BookmarkNameTaken(const UString& AName) const;
+  TQuarnParaStyle* ListParagraphStyle() const;
+
+  TQuarnLogParaIterator* FIterator;
+  std::unique_ptr<TQuarnCharRuns> FCharRuns;
+  std::unique_ptr<TQuarnPAPX> FPAPX;
+  std::unique_ptr<TQuarnSEP> FSEP;
+  std::unique_ptr<QuarnLogParaFindData> FFind;
+  std::unique_ptr<TQuarnPhyRows> FRows;
+  std::unique_ptr<TQuarnParaFrame> FFrame;
+  std::unique_ptr<TQuarnGraphicObjList> FGraphics;
+  UString FNumbText;
+  UString FName;
+  bool FPilcrow = true;
+};
+
+}  // namespace quarn

@@ -1,0 +1,282 @@
+// Paragraph lists (the text of a document, a sub-document or a table cell), the walkers over
+// them, the note ranges of a notes document and the field selection that ties a bookmark,
+// comment or complex field to its marker runs.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include "base/object_list.h"
+#include "base/string_list.h"
+#include "base/ustring.h"
+#include "model/fields/fields.h"
+#include "model/core/index_object_list.h"
+#include "model/text/log_para.h"
+#include "model/text/log_pos.h"
+#include "model/core/model_fwd.h"
+#include "model/core/quarn_utils.h"
+
+namespace quarn {
+
+class TQuarnTabStop;
+class TQuarnNumberings;
+class TQuarnParaStyle;
+class TQuarnGraphicShape;
+enum TQuarnNumberingStyleType : uint8_t;
+enum TQuarnBulletListStyle : uint8_t;
+
+class TQuarnLogParas : public IndexObjectList<TQuarnLogParaItem> {
+ public:
+  TQuarnLogParas(TQuarnLogParaIterator* AIterator, TQuarnRootData* AParaManager);
+  TQuarnLogParas(TQuarnLogParaIterator* AIterator, TQuarnRootData* AParaManager, TQuarnTableCell* ACell);
+  ~TQuarnLogParas() override;
+
+  // --- access ----------------------------------------------------------------------------
+  TQuarnLogParaItem* GetItems(int32_t AIndex) const { return Items(AIndex); }
+  TQuarnLogPara* GetParas(int32_t AIndex) const;
+  TQuarnTable* GetTables(int32_t AIndex) const;
+  void BeginUpdate() { SetUpdating(true); }
+  void EndUpdate() { SetUpdating(false); }
+  TQuarnLogPara* First() const;
+  TQuarnLogPara* Last() const;
+  TQuarnLogParaItem* _First() const { return Items(0); }
+  TQuarnLogParaItem* _Last() const { return Items(Count() - 1); }
+  TQuarnLogPara* _FirstPara() const;
+  TQuarnLogPara* _LastPara() const;
+  TQuarnLogPara* Next(const TQuarnLogParaItem* APara) const;
+  TQuarnLogPara* Prev(const TQuarnLogParaItem* APara) const;
+  TQuarnLogPara* Prev(int32_t AIndex) const;
+  TQuarnLogPara* ParaAtIndex(int32_t AIndex) const;
+  TQuarnLogParas* RootParas();
+  int32_t Level() const;
+  TQuarnLogPos* GetFirstPos();
+  TQuarnLogPos* GetLastPos();
+  TQuarnPAP* GetMasterPAP() const;
+  TQuarnDOP* GetFDOP() const;
+  bool GetInheritCHPX() const;
+  void SetInheritCHPX(bool v);
+  int32_t GetPPIX() const;
+  void SetPPIX(int32_t v);
+  int32_t GetPPIY() const;
+  void SetPPIY(int32_t v);
+  TQuarnNotifyEvent GetDeleteCREvent() const;
+  void SetDeleteCREvent(TQuarnNotifyEvent v);
+
+  TQuarnLogParaIterator* Iterator() const { return FIterator; }
+  TQuarnTableCell* Cell() const { return FCell; }
+  TQuarnRootData* RootManager() const { return FRootManager; }
+  TQuarnNumberingStyleType AutoNumbering() const { return FAutoNumbering; }
+  void SetAutoNumbering(TQuarnNumberingStyleType v) { FAutoNumbering = v; }
+  int32_t NumberingLevel() const { return FNumberingLevel; }
+  void SetNumberingLevel(int32_t v) { FNumberingLevel = v; }
+  TQuarnBulletListStyle BulletStyle() const { return FBulletStyle; }
+  void SetBulletStyle(TQuarnBulletListStyle v) { FBulletStyle = v; }
+  const TQuarnLogParaEvent& OnDirtyPara() const { return FDirtyParaEvent; }
+  void SetOnDirtyPara(TQuarnLogParaEvent v) { FDirtyParaEvent = std::move(v); }
+  const TQuarnFloatResEvent& OnWidth() const { return FWidthEvent; }
+  void SetOnWidth(TQuarnFloatResEvent v) { FWidthEvent = std::move(v); }
+  const TQuarnLogParaChangeEvent& OnParaChange() const { return FParaChangeEvent; }
+  void SetOnParaChange(TQuarnLogParaChangeEvent v) { FParaChangeEvent = std::move(v); }
+  TQuarnTabStop* TempTab() const { return FTempTab.get(); }
+
+  // --- building ----------------------------------------------------------------------------
+  TQuarnLogPara* CreatePara(int32_t AIndex);
+  TQuarnLogPara* Insert(int32_t AIndex);
+  TQuarnLogPara* AppendPara();
+  TQuarnLogPara* AppendPara(const UString& AText);
+  TQuarnLogPara* AppendPara(const TQuarnPAPX* APAPX);
+  TQuarnLogPara* _Add();
+  TQuarnLogPara* _Add(const TQuarnPAPX* APAPX);
+  void _Add(TQuarnLogPara* Para);
+  TQuarnLogPara* _Insert(int32_t AIndex, TQuarnLogPara* AInheritFrom, const UString& AText);
+  TQuarnLogPara* _Insert(int32_t AIndex, TQuarnCharRuns* ARuns);
+  void AppendStrings(const TStringList& AStrings);
+  void SetStrings(const TStringList& AStrings);
+  void SetPlainText(const UString& AText);
+  void SetEmpty();
+  void SetEmptyKeepStyles();
+  void SetFileText(const UString& AText);
+  TQuarnLogPara* AddBullet(TQuarnNumberings* ANumberings, const TQuarnPAPX* APAPX, int32_t ALevel);
+  TQuarnTable* AddTable();
+  TQuarnTable* AddTable(int32_t ACols, int32_t ARows);
+  TQuarnTable* InsertTable(int32_t Index);
+  TQuarnLogPara* AddTOCItem(TQuarnParaStyle* AStyle, const UString& AText);
+  TQuarnLogPara* AddTOCReference(TQuarnLogPara* ATOCPara, TQuarnParaStyle* AStyle, const UString& AText);
+  void SnatchParas(TQuarnLogParas* AParas);
+  void Assign(const TQuarnLogParas* AParas, bool AAssignText);
+  void Append(const TQuarnLogParas* AParas);
+  void Insert(int32_t AIndex, const TQuarnLogParas* AParas);
+  void Validate();
+
+  // --- structural editing at positions --------------------------------------------------------
+  TQuarnLogPara* SplitAtPos(const TQuarnLogPos* APos);
+  void MergeNext(int32_t Index);
+  void DeleteText(const TQuarnLogPos* AFirstPos, const TQuarnLogPos* ALastPos,
+                  const TQuarnRevisionData* ARevision = nullptr);
+  void DeleteText(const TQuarnLogSelection* ASelection, const TQuarnRevisionData* ARevision = nullptr);
+  void Insert(const TQuarnLogPos* ALogPos, const TQuarnLogParas* AParas);
+  void Insert(const TQuarnLogPos* ALogPos, const TQuarnTable* ATable);
+  TQuarnTable* InsertTableAtPos(const TQuarnLogPos* APos);
+  void InsertPageBreak(const TQuarnLogPos* APos);
+  void Clone(TQuarnLogParas* AParas, const TQuarnLogPos* ALogPos1, const TQuarnLogPos* ALogPos2) const;
+
+  // --- formatting ---------------------------------------------------------------------------
+  void FormatRange(const TQuarnCHPX* ACHPX, const TQuarnLogPos* APos1, const TQuarnLogPos* APos2);
+  void FormatRangeUncond(const TQuarnCHPX* ACHPX, const TQuarnLogPos* APos1, const TQuarnLogPos* APos2);
+  void FormatAll(const TQuarnCHPX* ACHPX);
+  void ToggleFormat(int32_t Id, const TQuarnLogPos* APos1, const TQuarnLogPos* APos2);
+  void ApplyParaFormat(const TQuarnPAPX* APAPX, int32_t APara1, int32_t APara2);
+  static void ApplyPreviousStyle(TQuarnPAPX* ANew, const TQuarnPAPX* AFrom);
+  void ApplyRevision(const TQuarnRevisionData* ARevision);
+  void MakeDirty(int32_t APara1, int32_t APara2);
+
+  // --- queries and maintenance -----------------------------------------------------------------
+  int32_t TextLength() const;
+  bool HasText() const;
+  double PixHeight() const;
+  double PixWidth() const;
+  double PaginatedPixWidth() const;
+  double SpaceBefore() const;
+  double SpaceAfter() const;
+  void ClearRows();
+  void CombineCharRuns();
+  void CombineCharRuns(int32_t AIndex1, int32_t AIndex2);
+  void ClearMisspelled();
+  void CompactCHPXPAPX();
+  void ClearSelectedTables();
+  bool FindGraphic(const TQuarnGraphicObj* AGraphic, TQuarnLogPos* ALP) const;
+  bool FindMarker(int32_t AStartIndex, int32_t AId, TQuarnLogPara*& APara, TQuarnCharRunBreak*& ACharRun) const;
+  UString GetPlainText() const;
+  UString GetFileText() const;
+  void GetStrings(TStringList& AStrings) const;
+  TQuarnGraphicShape* FindWatermark() const;
+
+  // Reports a changed paragraph through the dirty-paragraph event.
+  void FireDirtyPara(TQuarnLogPara* APara);
+  void FireParaChange(TQuarnLogPara* APara, TQuarnCharRun* ACharRun, TQuarnCharRunChange AChange);
+
+ private:
+  void DoNumbering(TQuarnLogPara* ANew, TQuarnLogPara* APrev);
+  TQuarnLogPara* NewPara();
+  void PlainTextOf(const TQuarnLogParaItem* AItem, UString& AOut, bool& AFirst) const;
+
+  TQuarnLogParaIterator* FIterator;
+  TQuarnTableCell* FCell = nullptr;
+  TQuarnRootData* FRootManager;
+  TQuarnNumberingStyleType FAutoNumbering;
+  int32_t FNumberingLevel = 0;
+  TQuarnBulletListStyle FBulletStyle;
+  TQuarnLogParaEvent FDirtyParaEvent;
+  TQuarnFloatResEvent FWidthEvent;
+  std::unique_ptr<TQuarnLogPos> FFirstPos;
+  std::unique_ptr<TQuarnLogPos> FLastPos;
+  std::unique_ptr<TQuarnTabStop> FTempTab;
+  TQuarnLogParaChangeEvent FParaChangeEvent;
+};
+
+// A plain list of items that other code fills and walks; it owns none of them.
+class TQuarnLogParaList : public ObjectList<TQuarnLogParaItem> {
+ public:
+  TQuarnLogParaList() : ObjectList(false) {}
+  TQuarnLogParaItem* GetItems(int32_t AIndex) const { return Items(AIndex); }
+};
+
+// Calls back for every paragraph, table, cell and run of a list tree, in reading order.
+class TQuarnLogParasIterator {
+ public:
+  void Iterate(TQuarnLogParas* AParas);
+  Event<void(TQuarnLogPara*)> FParaEvent;
+  Event<void(TQuarnTable*)> FTableEvent;
+  Event<void(TQuarnTableCell*)> FCellEvent;
+  Event<void(TQuarnCharRun*)> FCharRunEvent;
+
+ private:
+  void Walk(TQuarnLogParas* AParas, int32_t ADepth);
+};
+
+// Walks runs across paragraphs in reading order.
+class TQuarnCharRunIterator {
+ public:
+  explicit TQuarnCharRunIterator(TQuarnLogParas* AParas);
+  void BeginIterate();
+  void BeginIterate(TQuarnLogPara* APara, TQuarnCharRun* ACharRun);
+  bool IterateNext();
+  bool IteratePrev();
+  TQuarnLogPara* Para() const { return FCurrPara; }
+  TQuarnCharRun* CharRun() const { return FCurrCharRun; }
+  bool ParaChanged() const { return FParaChanged; }
+
+ private:
+  TQuarnLogParas* FParas;
+  TQuarnLogPara* FCurrPara = nullptr;
+  TQuarnCharRun* FCurrCharRun = nullptr;
+  bool FParaChanged = true;
+};
+
+// The paragraphs of one footnote or endnote in a notes document.
+class TQuarnFootnoteItem : public TQuarnFootnoteBaseItem {
+ public:
+  UString GetPlainText() const override;
+  void SetPlainText(const UString& /*AText*/) override {}
+  void SetFNotePara(TQuarnLogPara* APara);
+  // Recomputes the range from the marks of this note's kind (footnote or endnote).
+  void CalcLimits();
+  double Height() const;
+  TQuarnLogPara* FNotePara() const { return FFNotePara; }
+  TQuarnLogPara* StartPara() const { return FStartPara; }
+  TQuarnLogPara* EndPara() const { return FEndPara; }
+  bool IsEndnote() const { return FIsEndnote; }
+  void SetIsEndnote(bool v) { FIsEndnote = v; }
+
+ private:
+  TQuarnLogPara* FFNotePara = nullptr;
+  TQuarnLogPara* FStartPara = nullptr;
+  TQuarnLogPara* FEndPara = nullptr;
+  bool FIsEndnote = false;
+};
+
+class TQuarnFootnotesList : public ObjectList<TQuarnFootnoteItem> {
+ public:
+  // An endnote list gives its items the endnote kind, so their ranges follow endnote marks.
+  explicit TQuarnFootnotesList(bool AEndnotes = false) : ObjectList(true), FEndnotes(AEndnotes) {}
+  TQuarnFootnoteItem* Add();
+  void Add(TQuarnFootnoteItem* AFootnote);
+  TQuarnFootnoteItem* Insert(int32_t AIndex);
+  TQuarnFootnoteItem* GetItems(int32_t AIndex) const { return Items(AIndex); }
+  TQuarnFootnoteItem* FindByFileId(int32_t AFileId) const;
+  TQuarnLogPara* FirstPara() const;
+  TQuarnLogPara* LastPara() const;
+  void Reindex();
+  TQuarnFootnoteItem* LastAdded() const { return FLastAdded; }
+  bool Endnotes() const { return FEndnotes; }
+
+ protected:
+  void Notify(TQuarnFootnoteItem* AItem, TListNotification AAction) override;
+
+ private:
+  TQuarnFootnoteItem* FLastAdded = nullptr;
+  bool FEndnotes;
+};
+
+// Ties a bookmark, comment, permission range or complex field to its two marker runs.
+class TQuarnFieldSelectionImpl : public TQuarnFieldSelection {
+ public:
+  UString GetPlainText() const override;
+  void SetPlainText(const UString& AText) override;
+  bool IsRange() const override { return FFirstRun && FLastRun && FFirstPara && FLastPara && FFirstRun != FLastRun; }
+  bool SamePara() const override { return FFirstPara == FLastPara; }
+  TQuarnCharRunLinked* FirstRun() const { return FFirstRun; }
+  void SetFirstRun(TQuarnCharRunLinked* v) { FFirstRun = v; }
+  TQuarnLogPara* FirstPara() const { return FFirstPara; }
+  void SetFirstPara(TQuarnLogPara* v) { FFirstPara = v; }
+  TQuarnCharRunLinked* LastRun() const { return FLastRun; }
+  void SetLastRun(TQuarnCharRunLinked* v) { FLastRun = v; }
+  TQuarnLogPara* LastPara() const { return FLastPara; }
+  void SetLastPara(TQuarnLogPara* v) { FLastPara = v; }
+
+ private:
+  TQuarnCharRunLinked* FFirstRun = nullptr;
+  TQuarnLogPara* FFirstPara = nullptr;
+  TQuarnCharRunLinked* FLastRun = nullptr;
+  TQuarnLogPara* FLastPara = nullptr;
+};
+
+}  // namespace quarn

@@ -1,0 +1,255 @@
+// Resolved font and paragraph records, and the root data of a document.
+#include "model/text/root_data.h"
+
+#include <vector>
+
+#include "model/props/sep.h"
+#include "model/props/revision_data.h"
+#include "model/props/styles.h"
+
+namespace quarn {
+
+namespace {
+
+// The based-on chain of a style from its root down to the style itself. A chain that loops
+// or runs deeper than any real document stops at the first repeat or at the depth limit.
+std::vector<const TQuarnStyle*> ChainRootFirst(const TQuarnStyle* AStyle) {
+  std::vector<const TQuarnStyle*> chain;
+  for (const TQuarnStyle* s = AStyle; s && static_cast<int32_t>(chain.size()) < QuarnMaxStyleChain; s = s->BasedOn()) {
+    bool seen = false;
+    for (const TQuarnStyle* c : chain)
+      if (c == s) seen = true;
+    if (seen) break;
+    chain.push_back(s);
+  }
+  return {chain.rbegin(), chain.rend()};
+}
+
+TQuarnFontData* GLineNumFont = nullptr;
+
+}  // namespace
+
+// --- TQuarnFontData ---------------------------------------------------------------------------
+
+void TQuarnFontData::Clear() {
+  FName = u"Times New Roman";
+  FSize = 12.0;
+  FBaseSize = 12.0;
+  FRotation = 0;
+  FBold = FItalic = FStrikeOut = false;
+  FUnderline = oqcuNone;
+  FULColor = 0;
+  FULPos = FULSize = 0.0;
+  FCharSet = 0;
+  FColor = 0;
+  FHighlightColor = 0xFF000000u;
+  FSubSuperscript = oqcssNone;
+  FSubSuperOffs = 0.0;
+  FBorder = nullptr;
+  FRevision = nullptr;
+}
+
+void TQuarnFontData::Assign(const TQuarnFontData* AFontData) {
+  if (!AFontData || AFontData == this) return;
+  FName = AFontData->FName;
+  FSize = AFontData->FSize;
+  FBaseSize = AFontData->FBaseSize;
+  FRotation = AFontData->FRotation;
+  FBold = AFontData->FBold;
+  FItalic = AFontData->FItalic;
+  FUnderline = AFontData->FUnderline;
+  FULColor = AFontData->FULColor;
+  FULPos = AFontData->FULPos;
+  FULSize = AFontData->FULSize;
+  FStrikeOut = AFontData->FStrikeOut;
+  FCharSet = AFontData->FCharSet;
+  FColor = AFontData->FColor;
+  FFillColor = AFontData->FFillColor;
+  FHighlightColor = AFontData->FHighlightColor;
+  FSubSuperOffs = AFontData->FSubSuperOffs;
+  FSubSuperscript = AFontData->FSubSuperscript;
+  FBorder = AFontData->FBorder;
+}
+
+// --- TQuarnFontDataDoc ------------------------------------------------------------------------
+
+void TQuarnFontDataDoc::Apply(const TQuarnCHP* ACHP) {
+  if (!ACHP) return;
+  FName = ACHP->FontName();
+  FSize = ACHP->Size();
+  FBaseSize = FSize;
+  FRotation = 0;
+  FBold = ACHP->Bold();
+  FItalic = ACHP->Italic();
+  FUnderline = ACHP->Underline();
+  FULColor = ACHP->UnderlineColor();
+  FStrikeOut = ACHP->StrikeTrough();
+  FColor = ACHP->Color();
+  FFillColor = ACHP->FillColor();
+  FHighlightColor = QuarnHighlighColorVals[size_t(ACHP->HighlightColor()) % QuarnHighlighColorVals.size()];
+  FSubSuperOffs = 0.0;
+  FSubSuperscript = ACHP->SubSuperscript();
+  FBorder = nullptr;
+  FRevision = nullptr;
+}
+
+void TQuarnFontDataDoc::Apply(const TQuarnStyle* AStyle) {
+  for (const TQuarnStyle* s : ChainRootFirst(AStyle)) {
+    if (s->Type_() == astCharRun || s->Type_() == astPara) {
+      if (const TQuarnCHPX* c = s->StyleCHPX()) ApplyItems(c);
+    }
+  }
+}
+
+// The colour carries over from the levels before: a level that does not set one leaves it as
+// the master record, the styles or the paragraph mark made it.
+void TQuarnFontDataDoc::Apply(const TQuarnCHPX* ACHPX) {
+  if (!ACHPX) return;
+  if (TQuarnCharStyle* s = ACHPX->GetStyle()) Apply(static_cast<const TQuarnStyle*>(s));
+  ApplyItems(ACHPX);
+}
+
+void TQuarnFontDataDoc::ApplyItems(const TQuarnCHPX* ACHPX) {
+  for (int32_t i = 0; i < ACHPX->Count(); ++i) {
+    const TQuarnPropItem* it = ACHPX->GetItems(i);
+    switch (it->Id) {
+      case oqciBold: FBold = it->ValBool; break;
+      case oqciItalic: FItalic = it->ValBool; break;
+      case oqciStrikeThrough: FStrikeOut = it->ValBool; break;
+      case oqciColor: FColor = it->ValDWord; break;
+      case oqciFillColor: FFillColor = it->ValDWord; break;
+      case oqciHighlightColor:
+        FHighlightColor = QuarnHighlighColorVals[size_t(it->ValInt) % QuarnHighlighColorVals.size()];
+        break;
+      case oqciUnderline: FUnderline = static_cast<TQuarnChpUnderline>(it->ValInt); break;
+      case oqciUnderlineColor: FULColor = it->ValDWord; break;
+      case oqciSubSuperscript: FSubSuperscript = static_cast<TQuarnChpSubSuperscript>(it->ValInt); break;
+      case oqciSize: FBaseSize = it->ValFloat; break;
+      case oqciBorder: FBorder = dynamic_cast<TQuarnDocPropBorder*>(it->ValOwnedObj); break;
+      case oqciRevision: FRevision = dynamic_cast<TQuarnRevisionData*>(it->ValOwnedObj); break;
+      case oqciFontName: FName = ACHPX->GetFontName(); break;
+      default: break;
+    }
+  }
+  ScaleSubSuper();
+}
+
+// Sub- and superscript shrink the size and shift the baseline, always worked out from the
+// unreduced size, so several levels never compound the reduction.
+void TQuarnFontDataDoc::ScaleSubSuper() {
+  switch (FSubSuperscript) {
+    case oqcssSubscript:
+      FSubSuperOffs = 0.2 * FBaseSize;
+      FSize = 0.8 * FBaseSize;
+      break;
+    case oqcssSuperscript:
+      FSubSuperOffs = -0.2 * FBaseSize * 1.5;
+      FSize = 0.8 * FBaseSize;
+      break;
+    default:
+      FSubSuperOffs = 0.0;
+      FSize = FBaseSize;
+      break;
+  }
+}
+
+// --- TQuarnParaData ---------------------------------------------------------------------------
+
+TQuarnParaData::TQuarnParaData() : FBorders(std::make_unique<TQuarnDocPropBorders>(false, false)) {}
+TQuarnParaData::~TQuarnParaData() = default;
+
+void TQuarnParaData::Reset(const TQuarnPAP* APAP) {
+  if (APAP) {
+    FAlignment = APAP->Alignment();
+    FIndentLeft = APAP->IndentLeft();
+    FIndentRight = APAP->IndentRight();
+    FIndentFirstLine = APAP->IndentFirstLine();
+    FIndentHanging = APAP->IndentHanging();
+    FLineSpacing = APAP->LineSpacing();
+    FLineSpacingType = APAP->LineSpacingType();
+    FSpaceBefore = APAP->SpaceBefore();
+    FSpaceAfter = APAP->SpaceAfter();
+    FColor = APAP->Color();
+  }
+  for (int32_t s = 0; s < 4; ++s) FBorders->SetSide(s, nullptr);
+}
+
+void TQuarnParaData::Apply(const TQuarnStyle* AStyle) {
+  for (const TQuarnStyle* s : ChainRootFirst(AStyle))
+    if (s->Type_() == astPara && s->StylePAPX()) ApplyItems(s->StylePAPX());
+}
+
+void TQuarnParaData::Apply(const TQuarnPAPX* APAPX) {
+  if (!APAPX) return;
+  if (TQuarnParaStyle* s = APAPX->GetStyle()) Apply(static_cast<const TQuarnStyle*>(s));
+  ApplyItems(APAPX);
+  if (FColor == 0xFF000000u) FColor = 0xFFFFFFu;
+}
+
+void TQuarnParaData::ApplyItems(const TQuarnPAPX* APAPX) {
+  for (int32_t i = 0; i < APAPX->Count(); ++i) {
+    const TQuarnPropItem* it = APAPX->GetItems(i);
+    switch (it->Id) {
+      case oqpiAlignment: FAlignment = static_cast<TQuarnPapTextAlign>(it->ValInt); break;
+      case oqpiColor: FColor = it->ValDWord; break;
+      case oqpiLineSpacingType: FLineSpacingType = static_cast<TQuarnPAPLineSpacingType>(it->ValInt); break;
+      case oqpiIndentLeft: FIndentLeft = it->ValFloat; break;
+      case oqpiIndentRight: FIndentRight = it->ValFloat; break;
+      case oqpiIndentFirstLine: FIndentFirstLine = it->ValFloat; break;
+      case oqpiIndentHanging: FIndentHanging = it->ValFloat; break;
+      case oqpiLineSpacing: FLineSpacing = it->ValFloat; break;
+      case oqpiSpaceBefore: FSpaceBefore = it->ValFloat; break;
+      case oqpiSpaceAfter: FSpaceAfter = it->ValFloat; break;
+      case oqpiBorderLeft: FBorders->SetLeft(dynamic_cast<TQuarnDocPropBorder*>(it->ValOwnedObj)); break;
+      case oqpiBorderTop: FBorders->SetTop(dynamic_cast<TQuarnDocPropBorder*>(it->ValOwnedObj)); break;
+      case oqpiBorderRight: FBorders->SetRight(dynamic_cast<TQuarnDocPropBorder*>(it->ValOwnedObj)); break;
+      case oqpiBorderBottom: FBorders->SetBottom(dynamic_cast<TQuarnDocPropBorder*>(it->ValOwnedObj)); break;
+      default: break;
+    }
+  }
+}
+
+double TQuarnParaData::MargLeft() const { return FBorders->Left() ? FBorders->Left()->Margin() : 0.0; }
+double TQuarnParaData::MargRight() const { return FBorders->Right() ? FBorders->Right()->Margin() : 0.0; }
+
+// --- TQuarnRootData ---------------------------------------------------------------------------
+
+TQuarnRootData::TQuarnRootData(TQuarnTAP* AMasterTAP, TQuarnPAP* AMasterPAP, TQuarnCHP* AMasterCHP,
+                               TQuarnSEP* AMasterSEP, TQuarnHyperlinks* AHyperlinks, TQuarnNumberings* ANumberings,
+                               TQuarnBookmarks* ABookmarks, TQuarnStyles* AStyles, TQuarnPictures* APictures,
+                               TQuarnShapeTypes* AShapeTypes, TQuarnErrorManager* AErrors)
+    : FMasterTAP(AMasterTAP),
+      FMasterPAP(AMasterPAP),
+      FMasterCHP(AMasterCHP),
+      FMasterSEP(AMasterSEP),
+      FTempCHPX(std::make_unique<TQuarnCHPX>(AMasterCHP)),
+      FTempPAPX(std::make_unique<TQuarnPAPX>(AMasterPAP)),
+      FErrors(AErrors),
+      FHyperlinks(AHyperlinks),
+      FNumberings(ANumberings),
+      FBookmarks(ABookmarks),
+      FStyles(AStyles),
+      FPictures(APictures),
+      FShapeTypes(AShapeTypes) {}
+
+TQuarnRootData::~TQuarnRootData() = default;
+
+bool TQuarnRootData::ProtectionEnforced() const {
+  return FDOP && FDOP->Protection() && FDOP->Protection()->Enforcement();
+}
+
+TQuarnFontData* G_FontDataLineNum() {
+  if (!GLineNumFont) {
+    GLineNumFont = new TQuarnFontData();
+    GLineNumFont->SetName(u"Helvetica");
+    GLineNumFont->SetSize(8.0);
+  }
+  return GLineNumFont;
+}
+
+void FinalizeFontDataLineNum() {
+  delete GLineNumFont;
+  GLineNumFont = nullptr;
+}
+
+}  // namespace quarn

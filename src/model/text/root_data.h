@@ -1,0 +1,230 @@
+// Resolved formatting records (a run's font, a paragraph's metrics) filled level by level
+// from master records, style chains and exception lists, and the root data every paragraph
+// and run list of one document shares.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include "base/ustring.h"
+#include "model/props/chp.h"
+#include "model/core/model_fwd.h"
+#include "model/props/pap.h"
+
+namespace quarn {
+
+class TQuarnTAP;
+class TQuarnSEP;
+class TQuarnDOP;
+class TQuarnStyle;
+class TQuarnStyles;
+class TQuarnErrorManager;
+class TQuarnHyperlinks;
+class TQuarnNumberings;
+class TQuarnBookmarks;
+class TQuarnPictures;
+class TQuarnShapeTypes;
+class TQuarnRevisionData;
+
+class TQuarnFontData {
+ public:
+  TQuarnFontData() { Clear(); }
+  virtual ~TQuarnFontData() = default;
+
+  void Clear();
+  void Assign(const TQuarnFontData* AFontData);
+  uint32_t GetVisibleColor() const { return FColor == 0xFF000000u ? 0u : FColor; }
+
+  const UString& Name() const { return FName; }
+  void SetName(const UString& v) { FName = v; }
+  double Size() const { return FSize; }
+  void SetSize(double v) { FSize = v; }
+  int32_t Rotation() const { return FRotation; }
+  void SetRotation(int32_t v) { FRotation = v; }
+  bool Bold() const { return FBold; }
+  void SetBold(bool v) { FBold = v; }
+  bool Italic() const { return FItalic; }
+  void SetItalic(bool v) { FItalic = v; }
+  TQuarnChpUnderline Underline() const { return FUnderline; }
+  void SetUnderline(TQuarnChpUnderline v) { FUnderline = v; }
+  uint32_t ULColor() const { return FULColor; }
+  void SetULColor(uint32_t v) { FULColor = v; }
+  double UnderlinePos() const { return FULPos; }
+  void SetUnderlinePos(double v) { FULPos = v; }
+  double UnderlineSize() const { return FULSize; }
+  void SetUnderlineSize(double v) { FULSize = v; }
+  bool StrikeOut() const { return FStrikeOut; }
+  void SetStrikeOut(bool v) { FStrikeOut = v; }
+  TQuarnChpSubSuperscript SubSuperscript() const { return FSubSuperscript; }
+  void SetSubSuperscript(TQuarnChpSubSuperscript v) { FSubSuperscript = v; }
+  double SubsSuperOffs() const { return FSubSuperOffs; }
+  void SetSubsSuperOffs(double v) { FSubSuperOffs = v; }
+  uint8_t CharSet() const { return FCharSet; }
+  void SetCharSet(uint8_t v) { FCharSet = v; }
+  uint32_t Color() const { return FColor; }
+  void SetColor(uint32_t v) { FColor = v; }
+  uint32_t VisibleColor() const { return GetVisibleColor(); }
+  uint32_t FillColor() const { return FFillColor; }
+  void SetFillColor(uint32_t v) { FFillColor = v; }
+  uint32_t HighlightColor() const { return FHighlightColor; }
+  void SetHighlightColor(uint32_t v) { FHighlightColor = v; }
+  TQuarnDocPropBorder* Border() const { return FBorder; }
+  void SetBorder(TQuarnDocPropBorder* v) { FBorder = v; }
+  TQuarnRevisionData* Revision() const { return FRevision; }
+  void SetRevision(TQuarnRevisionData* v) { FRevision = v; }
+
+ protected:
+  UString FName;
+  double FSize = 0;
+  int32_t FRotation = 0;
+  bool FBold = false;
+  bool FItalic = false;
+  TQuarnChpUnderline FUnderline = oqcuNone;
+  uint32_t FULColor = 0;
+  double FULPos = 0;
+  double FULSize = 0;
+  uint8_t FCharSet = 0;
+  bool FStrikeOut = false;
+  double FSubSuperOffs = 0;
+  bool FSuperscript = false;
+  TQuarnChpSubSuperscript FSubSuperscript = oqcssNone;
+  uint32_t FColor = 0;
+  uint32_t FFillColor = 0;
+  uint32_t FHighlightColor = 0xFF000000u;
+  TQuarnDocPropBorder* FBorder = nullptr;
+  TQuarnRevisionData* FRevision = nullptr;
+  // The resolved size before any sub/superscript reduction: the reduction and the baseline
+  // shift are worked out from it once per level, so they never compound across levels.
+  double FBaseSize = 0;
+};
+
+// The font record with the operations that resolve it level by level. A resolution always
+// starts with Apply(ACHP).
+class TQuarnFontDataDoc : public TQuarnFontData {
+ public:
+  void Apply(const TQuarnCHP* ACHP);
+  // The style's based-on chain from its root down to the style itself.
+  void Apply(const TQuarnStyle* AStyle);
+  void Apply(const TQuarnCHPX* ACHPX);
+
+ private:
+  void ApplyItems(const TQuarnCHPX* ACHPX);
+  void ScaleSubSuper();
+};
+
+class TQuarnParaData {
+ public:
+  TQuarnParaData();
+  virtual ~TQuarnParaData();
+  TQuarnParaData(const TQuarnParaData&) = delete;
+  TQuarnParaData& operator=(const TQuarnParaData&) = delete;
+
+  void Reset(const TQuarnPAP* APAP);
+  void Apply(const TQuarnStyle* AStyle);
+  void Apply(const TQuarnPAPX* APAPX);
+  double MargLeft() const;
+  double MargRight() const;
+  double MargHoriz() const { return MargLeft() + MargRight(); }
+  bool HasBorders() const { return FBorders->Assigned(); }
+  uint32_t GetVisibleColor() const { return FColor == 0xFF000000u ? 0xFFFFFFu : FColor; }
+
+  TQuarnPapTextAlign Alignment() const { return FAlignment; }
+  void SetAlignment(TQuarnPapTextAlign v) { FAlignment = v; }
+  double IndentLeft() const { return FIndentLeft; }
+  void SetIndentLeft(double v) { FIndentLeft = v; }
+  double IndentRight() const { return FIndentRight; }
+  void SetIndentRight(double v) { FIndentRight = v; }
+  double IndentFirstLine() const { return FIndentFirstLine; }
+  void SetIndentFirstLine(double v) { FIndentFirstLine = v; }
+  double IndentHanging() const { return FIndentHanging; }
+  void SetIndentHanging(double v) { FIndentHanging = v; }
+  double LineSpacing() const { return FLineSpacing; }
+  void SetLineSpacing(double v) { FLineSpacing = v; }
+  TQuarnPAPLineSpacingType LineSpacingType() const { return FLineSpacingType; }
+  void SetLineSpacingType(TQuarnPAPLineSpacingType v) { FLineSpacingType = v; }
+  double SpaceBefore() const { return FSpaceBefore; }
+  void SetSpaceBefore(double v) { FSpaceBefore = v; }
+  double SpaceAfter() const { return FSpaceAfter; }
+  void SetSpaceAfter(double v) { FSpaceAfter = v; }
+  TQuarnDocPropBorders* Borders() const { return FBorders.get(); }
+  uint32_t Color() const { return FColor; }
+  void SetColor(uint32_t v) { FColor = v; }
+  uint32_t VisibleColor() const { return GetVisibleColor(); }
+
+ private:
+  void ApplyItems(const TQuarnPAPX* APAPX);
+  TQuarnPapTextAlign FAlignment = oqptaLeft;
+  double FIndentLeft = 0;
+  double FIndentRight = 0;
+  double FIndentFirstLine = 0;
+  double FIndentHanging = 0;
+  double FLineSpacing = 0;
+  TQuarnPAPLineSpacingType FLineSpacingType = aplstSingle;
+  double FSpaceBefore = 0;
+  double FSpaceAfter = 0;
+  std::unique_ptr<TQuarnDocPropBorders> FBorders;
+  uint32_t FColor = 0;
+};
+
+class TQuarnRootData {
+ public:
+  TQuarnRootData(TQuarnTAP* AMasterTAP, TQuarnPAP* AMasterPAP, TQuarnCHP* AMasterCHP, TQuarnSEP* AMasterSEP,
+                 TQuarnHyperlinks* AHyperlinks, TQuarnNumberings* ANumberings, TQuarnBookmarks* ABookmarks,
+                 TQuarnStyles* AStyles, TQuarnPictures* APictures, TQuarnShapeTypes* AShapeTypes,
+                 TQuarnErrorManager* AErrors);
+  ~TQuarnRootData();
+  TQuarnRootData(const TQuarnRootData&) = delete;
+  TQuarnRootData& operator=(const TQuarnRootData&) = delete;
+
+  int32_t PPIX() const { return FPPIX; }
+  void SetPPIX(int32_t v) { FPPIX = v; }
+  int32_t PPIY() const { return FPPIY; }
+  void SetPPIY(int32_t v) { FPPIY = v; }
+  TQuarnDOP* DOP() const { return FDOP; }
+  void SetDOP(TQuarnDOP* v) { FDOP = v; }
+  TQuarnTAP* MasterTAP() const { return FMasterTAP; }
+  TQuarnPAP* MasterPAP() const { return FMasterPAP; }
+  TQuarnCHP* MasterCHP() const { return FMasterCHP; }
+  TQuarnSEP* MasterSEP() const { return FMasterSEP; }
+  TQuarnCHPX* TempCHPX() const { return FTempCHPX.get(); }
+  TQuarnPAPX* TempPAPX() const { return FTempPAPX.get(); }
+  TQuarnErrorManager* Errors() const { return FErrors; }
+  TQuarnHyperlinks* Hyperlinks() const { return FHyperlinks; }
+  TQuarnNumberings* Numberings() const { return FNumberings; }
+  TQuarnBookmarks* Bookmarks() const { return FBookmarks; }
+  TQuarnStyles* Styles() const { return FStyles; }
+  TQuarnPictures* Pictures() const { return FPictures; }
+  TQuarnShapeTypes* ShapeTypes() const { return FShapeTypes; }
+  bool InheritCHPX() const { return FInheritCHPX; }
+  void SetInheritCHPX(bool v) { FInheritCHPX = v; }
+  const TQuarnNotifyEvent& DeleteCREvent() const { return FDeleteCREvent; }
+  void SetDeleteCREvent(TQuarnNotifyEvent v) { FDeleteCREvent = std::move(v); }
+
+  // True while the document's editing protection is enforced.
+  bool ProtectionEnforced() const;
+
+ private:
+  int32_t FPPIX = 0;
+  int32_t FPPIY = 0;
+  TQuarnDOP* FDOP = nullptr;
+  TQuarnTAP* FMasterTAP;
+  TQuarnPAP* FMasterPAP;
+  TQuarnCHP* FMasterCHP;
+  TQuarnSEP* FMasterSEP;
+  std::unique_ptr<TQuarnCHPX> FTempCHPX;
+  std::unique_ptr<TQuarnPAPX> FTempPAPX;
+  TQuarnErrorManager* FErrors;
+  TQuarnHyperlinks* FHyperlinks;
+  TQuarnNumberings* FNumberings;
+  TQuarnBookmarks* FBookmarks;
+  TQuarnStyles* FStyles;
+  TQuarnPictures* FPictures;
+  TQuarnShapeTypes* FShapeTypes;
+  bool FInheritCHPX = true;
+  TQuarnNotifyEvent FDeleteCREvent;
+};
+
+// The font of line numbers: Helvetica 8 pt over the cleared defaults. Created on first use;
+// FinalizeFontDataLineNum frees it (tests and shut-down).
+TQuarnFontData* G_FontDataLineNum();
+void FinalizeFontDataLineNum();
+
+}  // namespace quarn

@@ -1,0 +1,1158 @@
+// The table tree, its editing, widths, borders, hit tests and reading-order walk.
+#include "model/text/tables.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "base/exception.h"
+#include "model/text/log_paras.h"
+#include "model/text/root_data.h"
+#include "model/props/sep.h"
+#include "model/props/styles.h"
+#include "model/props/tap.h"
+
+namespace quarn {
+
+namespace {
+
+// Nesting deeper than this is not a document a reader would build; climbs stop there.
+constexpr int32_t kMaxNesting = 10000;
+constexpr int32_t kMaxCellsPerRow = 63;
+constexpr int32_t kMaxRowsPerCall = 32767;
+constexpr double kWidthEps = 0.00001;
+
+// Multiplies the stored width of every cell of a row, keeping each width's type.
+void ScaleRowWidths(TQuarnTableRow* ARow, double AFactor) {
+  for (TQuarnTableCell* c : *ARow) c->Props()->SetWidth(c->Props()->Width() * AFactor);
+}
+
+
+TQuarnLogParaItem* ItemBefore(const TQuarnLogParaItem* AItem) {
+  TQuarnLogParas* l = AItem ? AItem->Paras() : nullptr;
+  if (!l || AItem->Index() <= 0 || AItem->Index() > l->Count()) return nullptr;
+  return l->Items(AItem->Index() - 1);
+}
+
+}  // namespace
+
+// --- TQuarnTableCell ---------------------------------------------------------------------------
+
+TQuarnTableCell::TQuarnTableCell(TQuarnTableRow* ARow) : FRow(ARow) {
+  TQuarnLogParas* outer = ARow && ARow->Table() ? ARow->Table()->Paras() : nullptr;
+  FParas = std::make_unique<TQuarnLogParas>(this, outer ? outer->RootManager() : nullptr, this);
+  FParas->SetOnDirtyPara([this](TQuarnLogPara* APara) { DirtyPara(APara); });
+  FProps = std::make_unique<TQuarnTableCellProps>();
+  FProps->Set_OnBorderChanged([this](TQuarnDocPropBorder* ABorder, bool ALeft, bool ATop, bool ARight,
+                                     bool ABottom) { BorderChanged(ABorder, ALeft, ATop, ARight, ABottom); });
+}
+
+TQuarnTableCell::~TQuarnTableCell() {
+  FParas->SetOnDirtyPara(nullptr);
+  FParas.reset();
+  FProps.reset();
+}
+
+TQuarnTable* TQuarnTableCell::Table() const { return FRow ? FRow->Table() : nullptr; }
+
+void TQuarnTableCell::DirtyPara(TQuarnLogPara* APara) {
+  if (FRow) FRow->MakeDirty(APara);
+}
+
+void TQuarnTableCell::BorderChanged(TQuarnDocPropBorder* ABorder, bool ALeft, bool ATop, bool, bool) {
+  if (!ABorder || !FRow) return;
+  if (ALeft && FIndex > 0 && FIndex <= FRow->Count() - 1)
+    FRow->Items(FIndex - 1)->FProps->AddBorderRight()->Assign(ABorder);
+  if (ATop && Table()) {
+    TQuarnTableRows* rows = Table()->Rows();
+    int32_t r = FRow->Index() - 1;
+    if (r >= 0 && r < rows->Count() && FIndex < rows->Items(r)->Count())
+      rows->Items(r)->Items(FIndex)->FProps->AddBorderBottom()->Assign(ABorder);
+  }
+}
+
+TQuarnLogPara* TQuarnTableCell::FirstPara() { return FParas->First(); }
+TQuarnLogPara* TQuarnTableCell::LastPara() { return FParas->Last(); }
+
+TQuarnTableCell* TQuarnTableCell::NextCell() {
+  if (FIndex + 1 < FRow->Count()) return FRow->Items(FIndex + 1);
+  TQuarnTableRows* rows = Table()->Rows();
+  for (int32_t r = FRow->Index() + 1; r < rows->Count(); ++r)
+    if (!rows->Items(r)->Empty()) return rows->Items(r)->Items(0);
+  return nullptr;
+}
+
+TQuarnTableCell* TQuarnTableCell::PrevCell() {
+  if (FIndex > 0 && FIndex <= FRow->Count()) return FRow->Items(FIndex - 1);
+  TQuarnTableRows* rows = Table()->Rows();
+  for (int32_t r = std::min(FRow->Index(), rows->Count()) - 1; r >= 0; --r)
+    if (!rows->Items(r)->Empty()) return rows->Items(r)->Last();
+  return nullptr;
+}
+
+TQuarnTableCell* TQuarnTableCell::NextCellDown() {
+  TQuarnTableRows* rows = Table()->Rows();
+  for (int32_t r = FRow->Index() + 1; r < rows->Count(); ++r) {
+    TQuarnTableCell* c = rows->Items(r)->GetCells(FIndex);
+    if (c && !c->GetMerged()) return c;
+  }
+  return nullptr;
+}
+
+TQuarnTableCell* TQuarnTableCell::NextCellUp() {
+  TQuarnTableRows* rows = Table()->Rows();
+  for (int32_t r = std::min(FRow->Index(), rows->Count()) - 1; r >= 0; --r) {
+    TQuarnTableCell* c = rows->Items(r)->GetCells(FIndex);
+    if (c && !c->GetMerged()) return c;
+  }
+  return nullptr;
+}
+
+TQuarnTableCell* TQuarnTableCell::NextCellLeft() {
+  for (int32_t i = std::min(FIndex, FRow->Count()) - 1; i >= 0; --i)
+    if (!FRow->Items(i)->GetMerged()) return FRow->Items(i);
+  return nullptr;
+}
+
+TQuarnTableCell* TQuarnTableCell::NextCellRight() {
+  for (int32_t i = FIndex + 1; i < FRow->Count(); ++i)
+    if (!FRow->Items(i)->GetMerged()) return FRow->Items(i);
+  return nullptr;
+}
+
+// Reading order goes through the cells that show content: a cell covered by a vertical merge
+// holds nothing and is passed over. After the table's last cell the walk continues after the
+// table in the list that holds it, climbing out of as many nested tables as end their cells.
+TQuarnLogPara* TQuarnTableCell::NextPara(TQuarnLogParaItem* AItem) {
+  if (AItem && AItem->Paras() == FParas.get())
+    if (TQuarnLogPara* p = FParas->Next(AItem)) return p;
+  for (TQuarnTableCell* c = NextCellRight(); c; c = c->NextCellRight())
+    if (TQuarnLogPara* p = c->FirstPara()) return p;
+  TQuarnTable* t = Table();
+  TQuarnTableRows* rows = t->Rows();
+  for (int32_t r = FRow->Index() + 1; r < rows->Count(); ++r)
+    for (TQuarnTableCell* c : *rows->Items(r))
+      if (!c->GetMerged())
+        if (TQuarnLogPara* p = c->FirstPara()) return p;
+  TQuarnLogParas* outer = t->Paras();
+  if (!outer) return nullptr;
+  if (outer->Iterator()) return outer->Iterator()->NextPara(t);
+  return outer->Next(t);
+}
+
+// The mirror of NextPara: a table met going back is entered at its last paragraph, so a walk
+// backwards visits exactly the paragraphs a walk forwards does.
+TQuarnLogPara* TQuarnTableCell::PrevPara(TQuarnLogParaItem* AItem) {
+  if (AItem && AItem->Paras() == FParas.get())
+    if (TQuarnLogPara* p = FParas->Prev(AItem)) return p;
+  for (TQuarnTableCell* c = NextCellLeft(); c; c = c->NextCellLeft())
+    if (TQuarnLogPara* p = c->LastPara()) return p;
+  TQuarnTable* t = Table();
+  TQuarnTableRows* rows = t->Rows();
+  for (int32_t r = std::min(FRow->Index(), rows->Count()) - 1; r >= 0; --r) {
+    TQuarnTableRow* row = rows->Items(r);
+    for (int32_t i = row->Count() - 1; i >= 0; --i)
+      if (!row->Items(i)->GetMerged())
+        if (TQuarnLogPara* p = row->Items(i)->LastPara()) return p;
+  }
+  TQuarnLogParas* outer = t->Paras();
+  if (!outer) return nullptr;
+  if (outer->Iterator()) return outer->Iterator()->PrevPara(t);
+  return outer->Prev(t);
+}
+
+TQuarnLogPara* TQuarnTableCell::NextRow(TQuarnLogParaItem* AItem) {
+  if (AItem && AItem->Paras() == FParas.get())
+    if (TQuarnLogPara* p = FParas->Next(AItem)) return p;
+  if (TQuarnTableCell* c = NextCellDown())
+    if (TQuarnLogPara* p = c->FirstPara()) return p;
+  TQuarnTable* t = Table();
+  TQuarnLogParas* outer = t->Paras();
+  if (!outer) return nullptr;
+  if (outer->Iterator()) return outer->Iterator()->NextRow(t);
+  return outer->Next(t);
+}
+
+// Going up: the item above in the cell, else the cell above, else what lies above the table,
+// where a table met going up is entered at the first cell of its last row.
+TQuarnLogPara* TQuarnTableCell::PrevRow(TQuarnLogParaItem* AItem) {
+  if (AItem && AItem->Paras() == FParas.get()) {
+    if (TQuarnLogParaItem* before = ItemBefore(AItem)) {
+      if (before->Type_() == alptPara) return static_cast<TQuarnLogPara*>(before);
+      if (TQuarnLogPara* p = static_cast<TQuarnTable*>(before)->LastRowCell0LastPara()) return p;
+    }
+  }
+  if (TQuarnTableCell* c = NextCellUp())
+    if (TQuarnLogPara* p = c->LastPara()) return p;
+  TQuarnTable* t = Table();
+  TQuarnLogParas* outer = t->Paras();
+  if (!outer) return nullptr;
+  if (outer->Cell()) return outer->Cell()->PrevRow(t);
+  if (TQuarnLogParaItem* before = ItemBefore(t)) {
+    if (before->Type_() == alptPara) return static_cast<TQuarnLogPara*>(before);
+    return static_cast<TQuarnTable*>(before)->LastRowCell0LastPara();
+  }
+  return nullptr;
+}
+
+void TQuarnTableCell::Assign(const TQuarnTableCell* ACell, bool AAssignText) {
+  if (!ACell || ACell == this) return;
+  FFlags = ACell->FFlags;
+  FAlignVert = ACell->FAlignVert;
+  FGridSpan = ACell->FGridSpan;
+  FCnfStyle = ACell->FCnfStyle;
+  FProps->Assign(ACell->FProps.get());
+  FReadOnly = ACell->FReadOnly;
+  if (AAssignText) {
+    FParas->Assign(ACell->FParas.get(), true);
+  } else {
+    FParas->Clear();
+    FParas->_Add()->Runs()->Add();
+  }
+}
+
+TQuarnTableCell* TQuarnTableCell::Clone(TQuarnTableRow* ARow) const {
+  auto cell = std::make_unique<TQuarnTableCell>(ARow);
+  TQuarnLogPara* last = FParas->Last();
+  TQuarnLogPara* p = cell->FParas->_Add();
+  p->AppendTextUncond(last && last->CRLast() ? last->CRLast()->CHPX() : nullptr, UString());
+  if (last && last->PAPX()) p->SetPAPX(last->PAPX());
+  cell->FProps->Assign(FProps.get());
+  return cell.release();
+}
+
+void TQuarnTableCell::ClearContent() { FParas->Clear(); }
+
+int32_t TQuarnTableCell::Compare(const TQuarnTableCell* ACell) const {
+  if (!ACell || ACell->Table() != Table()) throw Exception("Cell is not in the same table");
+  if (ACell->FRow == FRow) return ACell->FIndex - FIndex;
+  return ACell->FRow->Index() - FRow->Index();
+}
+
+TQuarnTableCell* TQuarnTableCell::ParentCell() const {
+  TQuarnTable* t = Table();
+  return t ? t->ParentCell() : nullptr;
+}
+
+TQuarnTableCell* TQuarnTableCell::ParentCell(int32_t ALevel) const {
+  TQuarnTable* t = nullptr;
+  return ParentCell(ALevel, t);
+}
+
+TQuarnTableCell* TQuarnTableCell::ParentCell(int32_t ALevel, TQuarnTable*& ATable) const {
+  if (ALevel < 1) return nullptr;
+  const TQuarnTableCell* c = this;
+  int32_t level = Table() ? Table()->Level() : 1;
+  if (ALevel > level) return nullptr;
+  for (int32_t guard = 0; c && level > ALevel && guard < kMaxNesting; ++guard, --level) {
+    ATable = c->Table();
+    c = c->ParentCell();
+  }
+  return const_cast<TQuarnTableCell*>(c);
+}
+
+TQuarnTable* TQuarnTableCell::RootPara() const {
+  TQuarnTable* t = Table();
+  for (int32_t guard = 0; t && t->ParentCell() && guard < kMaxNesting; ++guard) t = t->ParentCell()->Table();
+  return t;
+}
+
+bool TQuarnTableCell::IsLeft() const { return FIndex == 0; }
+bool TQuarnTableCell::IsRight() const { return FRow && FIndex == FRow->Count() - 1; }
+
+bool TQuarnTableCell::LastParaIsAutoHidden() const {
+  int32_t n = FParas->Count();
+  if (n < 2) return false;
+  TQuarnLogParaItem* last = FParas->Items(n - 1);
+  return last->Type_() == alptPara && static_cast<TQuarnLogPara*>(last)->IsZeroLength() &&
+         FParas->Items(n - 2)->Type_() == alptTable;
+}
+
+int32_t TQuarnTableCell::CalcGridSpan() const {
+  TQuarnTable* t = Table();
+  if (!t || !FRow) return 1;
+  TQuarnTableRows* rows = t->Rows();
+  int32_t r = FRow->Index();
+  TQuarnTableRow* other = nullptr;
+  if (r > 0 && r - 1 < rows->Count())
+    other = rows->Items(r - 1);
+  else if (r == 0 && rows->Count() > 1)
+    other = rows->Items(1);
+  if (!other || other->Empty()) return 1;
+  double left = GetLeft();
+  double right = left + GetWidth();
+  TQuarnTableCell* hitRight = other->HitWidth(right);
+  int32_t iRight = hitRight ? hitRight->Index() : other->Count() - 1;
+  // The span covers the neighbour's cells between this cell's two edges; for the first cell
+  // that is every neighbour cell up to the right edge.
+  int32_t iLeft = -1;
+  if (left > kWidthEps)
+    if (TQuarnTableCell* hitLeft = other->HitWidth(left)) iLeft = hitLeft->Index();
+  return std::max(1, iRight - iLeft);
+}
+
+int32_t TQuarnTableCell::CalcRowSpan() const {
+  if (!GetMergedRoot() || !Table()) return 1;
+  TQuarnTableRows* rows = Table()->Rows();
+  int32_t n = 1;
+  for (int32_t r = FRow->Index() + 1; r < rows->Count(); ++r) {
+    TQuarnTableRow* row = rows->Items(r);
+    if (FIndex >= row->Count() || !row->Items(FIndex)->GetMerged()) break;
+    ++n;
+  }
+  return n;
+}
+
+uint32_t TQuarnTableCell::GetFillColor() const { return FProps ? FProps->FillColor() : 0xFF000000u; }
+void TQuarnTableCell::SetFillColor(uint32_t AColor) { FProps->SetFillColor(AColor); }
+
+double TQuarnTableCell::CalculatedWidth() const {
+  TQuarnTable* t = Table();
+  if (FProps->WidthType() == atwtPercent) return t ? t->CalculatedWidth() * FProps->Width() : 0.0;
+  double w = FProps->Width();
+  if (t && t->MaxWidth() > 1 && w > t->MaxWidth()) w = t->MaxWidth();
+  return w;
+}
+
+double TQuarnTableCell::GetPcWidth() const { return FProps->WidthType() == atwtPercent ? FProps->Width() : 0.0; }
+
+void TQuarnTableCell::SetPcWidth(double AValue) {
+  FProps->SetWidthType(atwtPercent);
+  FProps->SetWidth(std::clamp(AValue, 0.0, 1.0));
+}
+
+void TQuarnTableCell::SetWidth(double AValue) {
+  FProps->SetWidthType(atwtPoints);
+  FProps->SetWidth(AValue);
+}
+
+double TQuarnTableCell::TextWidth() const {
+  TQuarnTAPX* tapx = Table() ? Table()->TAPX() : nullptr;
+  double l = FProps->MargLeftSet() ? FProps->MargLeft() : (tapx ? tapx->GetCellMargLeft() : 0.0);
+  double r = FProps->MargRightSet() ? FProps->MargRight() : (tapx ? tapx->GetCellMargRight() : 0.0);
+  return GetWidth() - l - r;
+}
+
+double TQuarnTableCell::GetClientWidth() const {
+  TQuarnTAPX* tapx = Table() ? Table()->TAPX() : nullptr;
+  if (!tapx) return CalculatedWidth();
+  return CalculatedWidth() - tapx->CalcCellMargLeft(FProps.get()) - tapx->CalcCellMargRight(FProps.get());
+}
+
+double TQuarnTableCell::GetLeft() const {
+  double x = 0;
+  for (int32_t i = 0; FRow && i < FIndex && i < FRow->Count(); ++i) x += FRow->Items(i)->GetWidth();
+  return x;
+}
+
+double TQuarnTableCell::GetHeight() const {
+  if (!FRow) return 0;
+  double h = FRow->GetHeight();
+  if (!GetMergedRoot() || !Table()) return h;
+  TQuarnTableRows* rows = Table()->Rows();
+  for (int32_t r = FRow->Index() + 1; r < rows->Count(); ++r) {
+    TQuarnTableCell* c = rows->Items(r)->GetCells(FIndex);
+    if (!c || !c->GetMerged()) break;
+    h += rows->Items(r)->GetHeight();
+  }
+  return h;
+}
+
+// Side: 0 left, 1 top, 2 right, 3 bottom. The cell's own border wins, then the row's (outer
+// or inside), then the table's (outer or inside).
+TQuarnDocPropBorder* TQuarnTableCell::EffectiveBorder(int32_t ASide) const {
+  if (TQuarnDocPropBorder* b = FProps->Borders()->Side(ASide)) return b;
+  TQuarnTable* t = Table();
+  if (!FRow || !t) return nullptr;
+  bool outer = false;
+  switch (ASide) {
+    case 0: outer = IsLeft(); break;
+    case 1: outer = FRow->IsTop(); break;
+    case 2: outer = IsRight(); break;
+    default: outer = FRow->IsBottom(); break;
+  }
+  bool vertical = ASide == 0 || ASide == 2;
+  if (TQuarnTableRowProps* rp = FRow->Props()) {
+    TQuarnDocPropBorder* b = outer ? rp->Borders()->Side(ASide) : (vertical ? rp->BorderInsideVert() : rp->BorderInsideHoriz());
+    if (b) return b;
+  }
+  TQuarnTAPX* tapx = t->TAPX();
+  if (outer) {
+    switch (ASide) {
+      case 0: return tapx->GetBorderLeft();
+      case 1: return tapx->GetBorderTop();
+      case 2: return tapx->GetBorderRight();
+      default: return tapx->GetBorderBottom();
+    }
+  }
+  return vertical ? tapx->GetBorderInsideVert() : tapx->GetBorderInsideHoriz();
+}
+
+TQuarnDocPropBorder* TQuarnTableCell::BorderLeft() const { return EffectiveBorder(0); }
+TQuarnDocPropBorder* TQuarnTableCell::BorderTop() const { return EffectiveBorder(1); }
+TQuarnDocPropBorder* TQuarnTableCell::BorderRight() const { return EffectiveBorder(2); }
+TQuarnDocPropBorder* TQuarnTableCell::BorderBottom() const { return EffectiveBorder(3); }
+
+double TQuarnTableCell::TopHalfBorderHeight() const {
+  TQuarnDocPropBorder* b = BorderTop();
+  return b && b->Style() > stbNone ? b->Width() / 2 : 0.0;
+}
+
+double TQuarnTableCell::BottomHalfBorderHeight() const {
+  TQuarnDocPropBorder* b = BorderBottom();
+  return b && b->Style() > stbNone ? b->Width() / 2 : 0.0;
+}
+
+// --- TQuarnTableRow ------------------------------------------------------------------------------
+
+TQuarnTableRow::TQuarnTableRow(TQuarnTable* ATable) : ObjectList(true), FTable(ATable) {}
+
+TQuarnTableRow::~TQuarnTableRow() {
+  Clear();
+  FProps.reset();
+}
+
+void TQuarnTableRow::Notify(TQuarnTableCell*, TListNotification) {
+  for (int32_t i = 0; i < Count(); ++i) Items(i)->SetIndex(i);
+}
+
+TQuarnTableCell* TQuarnTableRow::Add() {
+  auto* c = new TQuarnTableCell(this);
+  ObjectList::Add(c);
+  return c;
+}
+
+void TQuarnTableRow::Add(TQuarnTableCell* ACell) {
+  if (!ACell || Contains(ACell)) return;
+  // A row owns its cells: one held by another row moves here rather than being owned twice.
+  if (ACell->FRow && ACell->FRow != this && ACell->FRow->Contains(ACell)) ACell->FRow->Extract(ACell);
+  ACell->FRow = this;
+  ObjectList::Add(ACell);
+}
+
+TQuarnTableCell* TQuarnTableRow::Insert(int32_t ACol) {
+  auto* c = new TQuarnTableCell(this);
+  ObjectList::Insert(std::clamp(ACol, 0, Count()), c);
+  return c;
+}
+
+TQuarnTableRowProps* TQuarnTableRow::AddProps() {
+  if (!FProps) FProps = std::make_unique<TQuarnTableRowProps>();
+  return FProps.get();
+}
+
+TQuarnTableCell* TQuarnTableRow::GetCells(int32_t ACol) const { return Empty() ? nullptr : Items(CellN(ACol)); }
+
+int32_t TQuarnTableRow::CellN(int32_t ACol) const { return std::clamp(ACol, 0, std::max(Count() - 1, 0)); }
+
+TQuarnLogPara* TQuarnTableRow::FirstPara() const { return Empty() ? nullptr : Items(0)->FirstPara(); }
+TQuarnLogPara* TQuarnTableRow::LastPara() const { return Empty() ? nullptr : Last()->Paras()->Last(); }
+
+bool TQuarnTableRow::IsBottom() const { return FTable && FIndex == FTable->Rows()->Count() - 1; }
+
+double TQuarnTableRow::GetWidth() const {
+  double w = 0;
+  for (TQuarnTableCell* c : *this) w += c->GetWidth();
+  return w;
+}
+
+bool TQuarnTableRow::GetSelected() const {
+  for (TQuarnTableCell* c : *this)
+    if (!c->GetSelected()) return false;
+  return true;
+}
+
+bool TQuarnTableRow::HasText() const {
+  for (TQuarnTableCell* c : *this)
+    if (c->Paras()->HasText()) return true;
+  return false;
+}
+
+void TQuarnTableRow::Assign(const TQuarnTableRow* ARow, bool AAssignText) {
+  if (!ARow || ARow == this) return;
+  FHeight = ARow->GetHeight();
+  FAHeight = ARow->FAHeight;
+  FCnfStyle = ARow->FCnfStyle;
+  // Row borders are document state; a copied row keeps them.
+  if (ARow->FProps)
+    AddProps()->Assign(ARow->FProps.get());
+  else
+    FProps.reset();
+  Clear();
+  for (TQuarnTableCell* c : *ARow) Add()->Assign(c, AAssignText);
+}
+
+void TQuarnTableRow::AssignWidthHeight(const TQuarnTableRow* ARow) {
+  if (!ARow) return;
+  FHeight = ARow->FHeight;
+  FAHeight = ARow->FAHeight;
+}
+
+TQuarnTableRow* TQuarnTableRow::Clone() const {
+  auto row = std::make_unique<TQuarnTableRow>(FTable);
+  row->FHeight = FHeight;
+  row->FAHeight = FAHeight;
+  for (TQuarnTableCell* c : *this) row->Add(c->Clone(row.get()));
+  return row.release();
+}
+
+void TQuarnTableRow::ClearContent() {
+  for (TQuarnTableCell* c : *this) c->ClearContent();
+}
+
+void TQuarnTableRow::MakeDirty(TQuarnLogPara* APara) {
+  if (FTable) FTable->MakeDirty(APara);
+}
+
+// The merged cell keeps the contents in the row's order: its own, then each cell to its right.
+void TQuarnTableRow::MergeCells(int32_t ACol1, int32_t ACol2) {
+  if (Empty()) return;
+  int32_t c1 = CellN(ACol1);
+  int32_t n = CellN(ACol2) - c1;
+  if (n <= 0) return;
+  TQuarnTableCell* target = Items(c1);
+  target->SetGridSpan(n + 1);
+  double sum = 0;
+  for (int32_t k = 1; k <= n; ++k) {
+    TQuarnTableCell* c = Items(c1 + 1);
+    target->Paras()->SnatchParas(c->Paras());
+    sum += c->GetWidth();
+    Delete(c1 + 1);
+  }
+  target->SetWidth(target->GetWidth() + sum);
+}
+
+bool TQuarnTableRow::IsMergedChild(int32_t AIndex) const {
+  if (!FTable || FIndex <= 0 || Empty()) return false;
+  TQuarnTableRow* prev = FTable->Rows()->Items(FIndex - 1);
+  return !prev->Empty() && GetCells(AIndex) == prev->GetCells(AIndex);
+}
+
+TQuarnTableRow* TQuarnTableRow::NextRow() const {
+  const TQuarnTableRow* row = this;
+  for (int32_t guard = 0; row && guard < kMaxNesting; ++guard) {
+    TQuarnTableRows* rows = row->FTable->Rows();
+    if (row->FIndex + 1 < rows->Count()) return rows->Items(row->FIndex + 1);
+    TQuarnTableCell* pc = row->FTable->ParentCell();
+    row = pc ? pc->Row() : nullptr;
+  }
+  return nullptr;
+}
+
+TQuarnTableRow* TQuarnTableRow::PrevRow() const {
+  const TQuarnTableRow* row = this;
+  for (int32_t guard = 0; row && guard < kMaxNesting; ++guard) {
+    if (row->FIndex > 0) return row->FTable->Rows()->Items(row->FIndex - 1);
+    TQuarnTableCell* pc = row->FTable->ParentCell();
+    row = pc ? pc->Row() : nullptr;
+  }
+  return nullptr;
+}
+
+TQuarnMouseCellHit TQuarnTableRow::Hit(double AX, double AY, TQuarnTableCell*& ACell) const {
+  for (TQuarnTableCell* c : *this) {
+    ACell = c;
+    double x1 = c->PixX1(), x2 = c->PixX2();
+    if (c->IsLeft() && std::fabs(AX - x1) <= 3) return amchLeftEdge;
+    if (std::fabs(AX - x2) <= 3) return amchRightEdge;
+    bool inside = AX >= x1 && AX <= x2;
+    if (inside && IsTop() && std::fabs(AY - FPixY1) <= 6) return amchTopEdge;
+    if (inside && std::fabs(AY - FPixY2) <= 3) return amchBottomEdge;
+    if (inside) return amchInside;
+  }
+  return amchNone;
+}
+
+TQuarnTableCell* TQuarnTableRow::HitWidth(double AWidth) const {
+  if (Empty()) return nullptr;
+  double sum = 0;
+  for (TQuarnTableCell* c : *this) {
+    sum += c->GetWidth();
+    if (std::fabs(sum - AWidth) <= kWidthEps || sum > AWidth) return c;
+  }
+  return Last();
+}
+
+double TQuarnTableRow::BorderMaxSize(bool AIsInside, bool ATop) const {
+  double best = 0;
+  TQuarnTAPX* tapx = FTable ? FTable->TAPX() : nullptr;
+  auto count = [](const TQuarnDocPropBorder* b) { return b->Style() > stbNone ? b->Width() : 0.0; };
+  for (TQuarnTableCell* c : *this) {
+    double v;
+    TQuarnDocPropBorder* own = ATop ? c->Props()->Borders()->Top() : c->Props()->Borders()->Bottom();
+    TQuarnDocPropBorder* inside = tapx ? tapx->GetBorderInsideHoriz() : nullptr;
+    TQuarnDocPropBorder* outer = tapx ? (ATop ? tapx->GetBorderTop() : tapx->GetBorderBottom()) : nullptr;
+    if (own)
+      v = count(own);
+    else if (AIsInside && inside)
+      v = count(inside);
+    else
+      v = outer ? count(outer) : 0.5;
+    best = std::max(best, v);
+  }
+  return best;
+}
+
+double TQuarnTableRow::TopBorderMaxSize(bool AIsInside) const { return BorderMaxSize(AIsInside, true); }
+double TQuarnTableRow::BottomBorderMaxSize(bool AIsInside) const { return BorderMaxSize(AIsInside, false); }
+
+// --- TQuarnTableRows -----------------------------------------------------------------------------
+
+void TQuarnTableRows::Notify(TQuarnTableRow*, TListNotification) {
+  for (int32_t i = 0; i < Count(); ++i) Items(i)->SetIndex(i);
+}
+
+TQuarnTableRow* TQuarnTableRows::Add() {
+  auto* r = new TQuarnTableRow(FTable);
+  ObjectList::Add(r);
+  return r;
+}
+
+TQuarnTableRow* TQuarnTableRows::Insert(int32_t AIndex) {
+  if (AIndex < 0 || AIndex > Count()) ThrowListIndexError(AIndex);
+  auto* r = new TQuarnTableRow(FTable);
+  ObjectList::Insert(AIndex, r);
+  return r;
+}
+
+void TQuarnTableRows::ClearContent() {
+  for (TQuarnTableRow* r : *this) r->ClearContent();
+}
+
+void TQuarnTableRows::Assign(const TQuarnTableRows* ARows, bool AAssignText) {
+  if (!ARows) return;
+  Assign(ARows, 0, ARows->Count() - 1, AAssignText);
+}
+
+void TQuarnTableRows::Assign(const TQuarnTableRows* ARows, int32_t ARow1, int32_t ARow2, bool AAssignText) {
+  if (!ARows || ARows == this) return;
+  Clear();
+  ARow1 = std::max(ARow1, 0);
+  ARow2 = std::min(ARow2, ARows->Count() - 1);
+  for (int32_t r = ARow1; r <= ARow2; ++r) Add()->Assign(ARows->Items(r), AAssignText);
+}
+
+// --- TQuarnTable -----------------------------------------------------------------------------------
+
+TQuarnTable::TQuarnTable(TQuarnLogParas* AParent)
+    : TQuarnLogParaItem(AParent), FRows(std::make_unique<TQuarnTableRows>(this)) {
+  TQuarnRootData* rd = AParent ? AParent->RootManager() : nullptr;
+  FTAPX = std::make_unique<TQuarnTAPX>(rd ? rd->MasterTAP() : nullptr);
+  CountNested(1);
+}
+
+TQuarnTable::~TQuarnTable() {
+  FRows.reset();
+  CountNested(-1);
+}
+
+TQuarnTableCell* TQuarnTable::ParentCell() const { return FParas ? FParas->Cell() : nullptr; }
+
+void TQuarnTable::CountNested(int32_t ADelta) const {
+  int32_t depth = 0;
+  for (TQuarnTableCell* c = ParentCell(); c && c->Table() && depth < kMaxNesting; c = c->Table()->ParentCell(), ++depth)
+    c->Table()->FNestedCount += ADelta;
+}
+
+void TQuarnTable::SetParent(TQuarnLogParas* AParas) {
+  if (AParas == FParas) return;
+  // This table and every table inside it leave the old chain and join the new one.
+  CountNested(-(1 + FNestedCount));
+  FParas = AParas;
+  CountNested(1 + FNestedCount);
+}
+
+int32_t TQuarnTable::Level() const { return FParas ? FParas->Level() + 1 : 1; }
+int32_t TQuarnTable::Count() const { return FRows->Count(); }
+TQuarnTableRow* TQuarnTable::GetRows(int32_t AIndex) const { return FRows->Items(AIndex); }
+
+TQuarnTableCell* TQuarnTable::GetCells(int32_t ACol, int32_t ARow) const { return GetRows(ARow)->GetCells(ACol); }
+
+TQuarnTableCell* TQuarnTable::FirstCell() const {
+  if (FRows->Empty() || FRows->Items(0)->Empty()) return nullptr;
+  return FRows->Items(0)->Items(0);
+}
+
+TQuarnTableCell* TQuarnTable::LastCell() const { return FRows->Empty() ? nullptr : FRows->Last()->Last(); }
+
+// The first paragraph reading order shows, passing over cells covered by a vertical merge.
+TQuarnLogPara* TQuarnTable::FirstPara() const {
+  for (TQuarnTableRow* row : *FRows)
+    for (TQuarnTableCell* c : *row)
+      if (!c->GetMerged()) return c->FirstPara();
+  return nullptr;
+}
+
+// After rows or columns go or come, a vertical merge may have lost its top (the covered cells
+// below become visible, the next one starting a merge of its own when more follow) or its
+// bottom (the lowest covered cell becomes the last).
+void TQuarnTable::RepairMerges() {
+  for (int32_t r = 0; r < FRows->Count(); ++r) {
+    TQuarnTableRow* row = FRows->Items(r);
+    TQuarnTableRow* up = r > 0 ? FRows->Items(r - 1) : nullptr;
+    TQuarnTableRow* down = r + 1 < FRows->Count() ? FRows->Items(r + 1) : nullptr;
+    for (TQuarnTableCell* c : *row) {
+      TQuarnTableCell* below = down ? down->GetCells(c->Index()) : nullptr;
+      const bool continues = below && below->GetMerged();
+      if (c->GetMerged()) {
+        TQuarnTableCell* above = up ? up->GetCells(c->Index()) : nullptr;
+        const bool covered = above && (above->GetMergedRoot() || above->GetMerged()) && !above->GetMergedLast();
+        if (!covered) {
+          c->SetMerged(false);
+          c->SetMergedLast(false);
+          c->SetMergedRoot(continues);
+        } else {
+          c->SetMergedRoot(false);
+          c->SetMergedLast(!continues);
+        }
+      } else if (c->GetMergedRoot() && !continues) {
+        c->SetMergedRoot(false);
+      }
+    }
+  }
+}
+
+// The last paragraph reading order shows: a last cell covered by a vertical merge holds
+// nothing, so the walk back starts in the last cell that is not covered.
+TQuarnLogPara* TQuarnTable::LastPara() const {
+  for (int32_t r = FRows->Count() - 1; r >= 0; --r) {
+    TQuarnTableRow* row = FRows->Items(r);
+    for (int32_t i = row->Count() - 1; i >= 0; --i)
+      if (!row->Items(i)->GetMerged()) return row->Items(i)->LastPara();
+  }
+  return nullptr;
+}
+
+TQuarnLogPara* TQuarnTable::LastRowCell0LastPara() const {
+  if (FRows->Empty() || FRows->Last()->Empty()) return nullptr;
+  return FRows->Last()->Items(0)->LastPara();
+}
+
+TQuarnTableRow* TQuarnTable::LastRow() const { return FRows->Last(); }
+
+bool TQuarnTable::Empty() const {
+  if (FRows->Empty()) return true;
+  for (TQuarnTableRow* r : *FRows)
+    if (r->Empty()) return true;
+  return false;
+}
+
+int32_t TQuarnTable::MaxCells() const {
+  int32_t n = 0;
+  for (TQuarnTableRow* r : *FRows) n = std::max(n, r->Count());
+  return n;
+}
+
+TQuarnTable* TQuarnTable::IsTableInParas(const TQuarnLogParas* AParas) {
+  TQuarnTable* t = this;
+  for (int32_t guard = 0; t && guard < kMaxNesting; ++guard) {
+    if (t->FParas == AParas) return t;
+    TQuarnTableCell* c = t->ParentCell();
+    t = c ? c->Table() : nullptr;
+  }
+  return nullptr;
+}
+
+UString TQuarnTable::GetPlainText() const { throw Exception("Error Message"); }
+
+UString TQuarnTable::GetFileText() const {
+  UString s;
+  for (TQuarnTableRow* r : *FRows) {
+    s += u"\r\n";
+    for (TQuarnTableCell* c : *r) s += u'\t' + c->Paras()->GetFileText();
+  }
+  return s;
+}
+
+void TQuarnTable::Clone(TQuarnLogParas* AParas) const {
+  if (AParas) AParas->AddTable()->Assign(this, true);
+}
+
+void TQuarnTable::Clone(TQuarnLogParas*, const TQuarnLogPos*, const TQuarnLogPos*) const {
+  throw Exception("Not implemented");
+}
+
+// Cell-wide operations go through each item's own operation, so a cell holding a nested table
+// is handled like any other cell.
+void TQuarnTable::FormatAll(const TQuarnCHPX* ACHPX) {
+  for (TQuarnTableRow* r : *FRows)
+    for (TQuarnTableCell* c : *r) c->Paras()->FormatAll(ACHPX);
+}
+
+void TQuarnTable::FormatRange(const TQuarnCHPX*, int32_t, int32_t) { throw Exception("Can not do this with a table"); }
+
+void TQuarnTable::FormatAllUncond(const TQuarnCHPX* ACHPX) {
+  for (TQuarnTableRow* r : *FRows)
+    for (TQuarnTableCell* c : *r)
+      for (TQuarnLogParaItem* it : *c->Paras()) it->FormatAllUncond(ACHPX);
+}
+
+int32_t TQuarnTable::EndOfParaPos() const { throw Exception("Error Message"); }
+
+void TQuarnTable::CombineCharRuns() {
+  for (TQuarnTableRow* r : *FRows)
+    for (TQuarnTableCell* c : *r) c->Paras()->CombineCharRuns();
+}
+
+void TQuarnTable::ApplyRevision(const TQuarnRevisionData* ARevision) {
+  for (TQuarnTableRow* r : *FRows)
+    for (TQuarnTableCell* c : *r) c->Paras()->ApplyRevision(ARevision);
+}
+
+double TQuarnTable::PixHeight() const {
+  double h = 0;
+  for (TQuarnTableRow* r : *FRows) h += r->GetHeight();
+  return h;
+}
+
+double TQuarnTable::PixWidth() const {
+  if (FRows->Empty()) {
+    TQuarnRootData* rd = FParas ? FParas->RootManager() : nullptr;
+    return rd && rd->MasterSEP() ? rd->MasterSEP()->GetClientWidth() : 0.0;
+  }
+  double w = 0;
+  for (TQuarnTableRow* r : *FRows) w = std::max(w, r->GetWidth());
+  return w;
+}
+
+void TQuarnTable::MakeDirty(TQuarnLogPara* APara) {
+  if (FParas) FParas->FireDirtyPara(APara);
+}
+
+// --- building ----------------------------------------------------------------------------------------
+
+TQuarnTableRow* TQuarnTable::Add() { return FRows->Add(); }
+TQuarnTableRow* TQuarnTable::Insert(int32_t AIndex) { return FRows->Insert(AIndex); }
+TQuarnTableRow* TQuarnTable::AddRow() { return FRows->Add(); }
+
+TQuarnTableRow* TQuarnTable::AddRow(int32_t ACols) {
+  ACols = std::clamp(ACols, 1, kMaxCellsPerRow);
+  double width = PixWidth();
+  TQuarnTableRow* row = FRows->Add();
+  for (int32_t i = 0; i < ACols; ++i) row->Add()->SetWidth(width / ACols);
+  return row;
+}
+
+void TQuarnTable::AddRows(int32_t ACols, int32_t ARows) {
+  ARows = std::clamp(ARows, 0, kMaxRowsPerCall);
+  for (int32_t r = 0; r < ARows; ++r) AddRow(ACols);
+}
+
+void TQuarnTable::SetDimension(int32_t ACols, int32_t ARows) {
+  ARows = std::clamp(ARows, 0, kMaxRowsPerCall);
+  for (int32_t r = 0; r < ARows; ++r)
+    for (TQuarnTableCell* c : *AddRow(ACols)) {
+      TQuarnLogPara* p = c->Paras()->AppendPara(UString());
+      if (p->Runs()->Empty()) p->Runs()->Add();
+    }
+}
+
+TQuarnTableRow* TQuarnTable::Append() {
+  if (FRows->Empty()) throw Exception("Empty table");
+  TQuarnTableRow* row = FRows->Last()->Clone();
+  FRows->Add(row);
+  return row;
+}
+
+TQuarnTableRow* TQuarnTable::InsertRow(TQuarnTableCell* ACell, bool AAbove) {
+  if (!ACell || ACell->Table() != this) return nullptr;
+  TQuarnTableRow* src = ACell->Row();
+  TQuarnTableRow* row = FRows->Insert(AAbove ? src->Index() : src->Index() + 1);
+  row->SetHeight(src->GetHeight());
+  for (TQuarnTableCell* c : *src) row->Add(c->Clone(row));
+  RepairMerges();
+  return row;
+}
+
+void TQuarnTable::InsertCol(TQuarnTableCell* ACell, bool ALeft) {
+  if (!ACell || ACell->Table() != this) return;
+  int32_t col = ALeft ? ACell->Index() : ACell->Index() + 1;
+  for (TQuarnTableRow* row : *FRows) {
+    if (row->Empty()) continue;
+    TQuarnTableCell* src = col < row->Count() ? row->Items(col) : row->Last();
+    TQuarnTableCell* c = src->Clone(row);
+    if (col >= row->Count())
+      row->Add(c);
+    else
+      row->ObjectList::Insert(col, c);
+    double w = row->GetWidth();
+    double n = c->GetWidth();
+    // Auto-width rows from files can have no width at all; their widths stay as they are.
+    if (w - n == 0 || w == 0) continue;
+    ScaleRowWidths(row, 1.0 / (n / (w - n) + 1));
+  }
+  RepairMerges();
+}
+
+void TQuarnTable::DeleteRow(int32_t ARow) {
+  FRows->Delete(ARow);
+  RepairMerges();
+}
+
+void TQuarnTable::DeleteRow(TQuarnTableCell* ACell) {
+  if (ACell && ACell->Table() == this) DeleteRow(ACell->Row()->Index());
+}
+
+void TQuarnTable::DeleteCol(TQuarnTableCell* ACell, bool AKeepSize) {
+  if (ACell && ACell->Table() == this) DeleteCol(ACell->Index(), ACell->Row()->Index(), AKeepSize);
+}
+
+void TQuarnTable::DeleteCol(int32_t ACol, int32_t, bool AKeepSize) {
+  for (TQuarnTableRow* row : *FRows) {
+    if (row->Empty()) continue;
+    int32_t i = row->CellN(ACol);
+    double w = row->GetWidth();
+    double a = row->Items(i)->GetWidth();
+    row->Delete(i);
+    if (!AKeepSize || row->Empty() || w - a == 0) continue;
+    ScaleRowWidths(row, a / (w - a) + 1);
+  }
+  RepairMerges();
+}
+
+void TQuarnTable::MergeCells(int32_t ACol1, int32_t ARow1, int32_t ACol2, int32_t ARow2) {
+  if (FRows->Empty()) return;
+  int32_t last = FRows->Count() - 1;
+  int32_t r1 = std::clamp(ARow1, 0, last);
+  int32_t r2 = std::clamp(ARow2, 0, last);
+  if (ACol1 < ACol2 && r1 <= r2)
+    for (int32_t r = r1; r <= r2; ++r) FRows->Items(r)->MergeCells(std::max(ACol1, 0), std::max(ACol2, 0));
+  if (r1 < r2) MergeVertical(ACol1, r1, r2);
+  // Horizontal merging shifts the cells of a row, which can cut vertical merges in other
+  // columns.
+  RepairMerges();
+}
+
+void TQuarnTable::MergeVertical(int32_t ACol1, int32_t r1, int32_t r2) {
+  TQuarnTableCell* root = FRows->Items(r1)->GetCells(ACol1);
+  if (!root) return;
+  // A range that starts in a covered cell extends the merge that covers it, so the content
+  // gathered here stays visible in that merge's top cell.
+  for (int32_t r = r1; root->GetMerged() && r > 0; --r) {
+    TQuarnTableCell* up = FRows->Items(r - 1)->GetCells(root->Index());
+    if (!up) break;
+    root = up;
+  }
+  root->SetMerged(false);
+  root->SetMergedRoot(true);
+  for (int32_t r = root->Row()->Index() + 1; r <= r2; ++r) {
+    TQuarnTableCell* c = FRows->Items(r)->GetCells(r < r1 ? root->Index() : ACol1);
+    if (!c || c == root) continue;
+    if (c->GetMerged()) {
+      c->SetMergedLast(r == r2);
+      continue;
+    }
+    c->SetMergedRoot(false);
+    root->Paras()->SnatchParas(c->Paras());
+    // The covered cell keeps one empty paragraph that positions can stand on.
+    for (TQuarnLogParaItem* it : *c->Paras())
+      if (it->Type_() == alptPara && static_cast<TQuarnLogPara*>(it)->Runs()->Empty())
+        static_cast<TQuarnLogPara*>(it)->Runs()->Add();
+    c->SetMerged(true);
+    c->SetMergedLast(r == r2);
+  }
+}
+
+void TQuarnTable::SetEmpty(TQuarnTableCell* ACell1, TQuarnTableCell* ACell2) {
+  if (!ACell1 || !ACell2 || ACell1->Table() != this || ACell2->Table() != this) return;
+  int32_t c1 = ACell1->Index(), c2 = ACell2->Index();
+  int32_t r1 = ACell1->Row()->Index(), r2 = ACell2->Row()->Index();
+  Normalize(c1, c2);
+  Normalize(r1, r2);
+  for (int32_t r = r1; r <= r2 && r < FRows->Count(); ++r) {
+    TQuarnTableRow* row = FRows->Items(r);
+    for (int32_t c = c1; c <= c2 && c < row->Count(); ++c) row->Items(c)->Paras()->SetEmptyKeepStyles();
+  }
+}
+
+void TQuarnTable::Assign(const TQuarnTable* ATable, bool AAssignText) {
+  if (!ATable) return;
+  Assign(ATable, 0, ATable->FRows->Count() - 1, AAssignText);
+}
+
+void TQuarnTable::Assign(const TQuarnTable* ATable, int32_t ARow1, int32_t ARow2, bool AAssignText) {
+  if (!ATable || ATable == this) return;
+  // Copying a table that encloses this one would copy this table while it is being rebuilt;
+  // a detached copy of the source is taken first.
+  int32_t depth = 0;
+  for (TQuarnTableCell* c = ParentCell(); c && depth < kMaxNesting; c = c->Table()->ParentCell(), ++depth)
+    if (c->Table() == ATable) {
+      TQuarnTable snapshot(ATable->FParas);
+      snapshot.Assign(ATable, ARow1, ARow2, AAssignText);
+      Assign(&snapshot, AAssignText);
+      return;
+    }
+  TQuarnStyles* dst = FParas && FParas->RootManager() ? FParas->RootManager()->Styles() : nullptr;
+  TQuarnStyles* src = ATable->FParas && ATable->FParas->RootManager() ? ATable->FParas->RootManager()->Styles() : nullptr;
+  FTAPX->Clear();
+  if (dst && src && dst != src)
+    FTAPX->Assign(ATable->FTAPX.get(), dst, src);
+  else
+    FTAPX->Assign(ATable->FTAPX.get(), dst);
+  FName = ATable->FName;
+  FMaxWidth = ATable->FMaxWidth;
+  FRows->Assign(ATable->FRows.get(), ARow1, ARow2, AAssignText);
+}
+
+// --- widths ------------------------------------------------------------------------------------------
+
+double TQuarnTable::CalculatedWidth() const {
+  TQuarnTAPX* tapx = FTAPX.get();
+  switch (tapx->GetWidthType()) {
+    case atwtAuto: {
+      if (FInCalcWidth) return 0;
+      FInCalcWidth = true;
+      double w = PixWidth();
+      FInCalcWidth = false;
+      return w - tapx->GetCellMargLeft() - tapx->GetCellMargRight();
+    }
+    case atwtPercent: {
+      if (TQuarnTableCell* pc = ParentCell()) return pc->CalculatedWidth() * tapx->GetWidth();
+      if (FParentWidth) return FParentWidth() * tapx->GetWidth();
+      return 400;
+    }
+    case atwtPoints:
+      return tapx->GetWidth() - tapx->GetCellMargLeft() - tapx->GetCellMargRight();
+    default:
+      return 400;
+  }
+}
+
+void TQuarnTable::SetWidth(double AWidth) {
+  for (TQuarnTableRow* row : *FRows) {
+    double rw = row->GetWidth();
+    if (rw == 0) continue;
+    std::vector<double> widths;
+    for (TQuarnTableCell* c : *row) widths.push_back(c->GetWidth());
+    for (int32_t i = 0; i < row->Count(); ++i)
+      if (widths[size_t(i)] > 0) row->Items(i)->SetWidth(AWidth * widths[size_t(i)] / rw);
+  }
+}
+
+void TQuarnTable::SetWidthPercent(double APercent) {
+  for (TQuarnTableRow* row : *FRows) ScaleRowWidths(row, APercent);
+}
+
+void TQuarnTable::SetHeightPercent(double APercent) {
+  for (TQuarnTableRow* row : *FRows) row->SetAHeight(APercent * row->GetHeight());
+}
+
+void TQuarnTable::SetColWidth(int32_t ACol, double AWidth) {
+  if (ACol < 0) return;
+  for (TQuarnTableRow* row : *FRows)
+    if (ACol < row->Count()) row->Items(ACol)->SetWidth(AWidth);
+}
+
+void TQuarnTable::SetColDeltaWidth(int32_t Index, double AX, double Value) {
+  for (TQuarnTableRow* row : *FRows) {
+    TQuarnTableCell* c = row->GetCells(Index);
+    if (!c || std::fabs(c->PixX2() - AX) > kWidthEps) continue;
+    c->SetWidth(c->GetWidth() + Value);
+    if (!c->IsRight()) {
+      TQuarnTableCell* n = row->Items(c->Index() + 1);
+      n->SetWidth(n->GetWidth() - Value);
+    }
+  }
+}
+
+void TQuarnTable::AutoSizeColumns() {
+  for (TQuarnTableRow* row : *FRows)
+    for (TQuarnTableCell* c : *row) {
+      c->Props()->SetWidth(0);
+      c->Props()->SetWidthType(atwtAuto);
+    }
+}
+
+double TQuarnTable::ColPaginatedPixWidth(int32_t ACol) const {
+  double w = 0;
+  for (TQuarnTableRow* row : *FRows)
+    if (TQuarnTableCell* c = row->GetCells(ACol)) w = std::max(w, c->Paras()->PaginatedPixWidth());
+  return w;
+}
+
+double TQuarnTable::PixWidth2() const {
+  if (FRows->Empty() || FRows->Items(0)->Empty()) return 0;
+  TQuarnTableRow* r = FRows->Items(0);
+  return r->Last()->PixX2() - r->Items(0)->PixX1();
+}
+
+// --- selection and hit tests -------------------------------------------------------------------------
+
+void TQuarnTable::Select(bool ASelect) {
+  for (TQuarnTableRow* r : *FRows)
+    for (TQuarnTableCell* c : *r) {
+      c->SetSelected(ASelect);
+      if (!ASelect && FNestedCount > 0) c->Paras()->ClearSelectedTables();
+    }
+  FAnySelected = ASelect;
+}
+
+void TQuarnTable::Select(int32_t ARow1, int32_t ARow2) {
+  Select(false);
+  if (FRows->Empty()) return;
+  ARow2 = std::min(ARow2, FRows->Count() - 1);
+  Normalize(ARow1, ARow2);
+  for (int32_t r = std::max(ARow1, 0); r <= ARow2; ++r)
+    for (TQuarnTableCell* c : *FRows->Items(r)) c->SetSelected(true);
+  FAnySelected = true;
+}
+
+void TQuarnTable::Select(int32_t ACol1, int32_t ARow1, int32_t ACol2, int32_t ARow2) {
+  Select(false);
+  if (FRows->Empty()) return;
+  ARow2 = std::min(ARow2, FRows->Count() - 1);
+  Normalize(ARow1, ARow2);
+  Normalize(ACol1, ACol2);
+  for (int32_t r = std::max(ARow1, 0); r <= ARow2; ++r) {
+    TQuarnTableRow* row = FRows->Items(r);
+    for (int32_t c = std::max(ACol1, 0); c <= ACol2 && c < row->Count(); ++c) row->Items(c)->SetSelected(true);
+  }
+  FAnySelected = true;
+}
+
+void TQuarnTable::Select(int32_t ACol) {
+  for (TQuarnTableRow* row : *FRows)
+    if (TQuarnTableCell* c = row->GetCells(ACol)) c->SetSelected(true);
+  FAnySelected = true;
+}
+
+void TQuarnTable::SetWithinTable(int32_t& ACol, int32_t& ARow) const {
+  if (FRows->Empty()) {
+    ACol = ARow = 0;
+    return;
+  }
+  ARow = std::clamp(ARow, 0, FRows->Count() - 1);
+  ACol = FRows->Items(ARow)->CellN(ACol);
+}
+
+TQuarnTableRow* TQuarnTable::Hit(double AY, int32_t AFirst, int32_t ALast) const {
+  int32_t lo = std::max(AFirst, 0), hi = std::min(ALast, FRows->Count() - 1);
+  while (lo <= hi) {
+    int32_t mid = lo + (hi - lo) / 2;
+    TQuarnTableRow* r = FRows->Items(mid);
+    if (r->PixY1() + 3 <= AY && AY < r->PixY2() + 3) return r;
+    if (AY < r->PixY2())
+      hi = mid - 1;
+    else
+      lo = mid + 1;
+  }
+  return nullptr;
+}
+
+TQuarnLogParas* TQuarnTable::Hit(double AX, double AY, int32_t AFirst, int32_t ALast) const {
+  TQuarnTableRow* r = Hit(AY, AFirst, ALast);
+  if (!r) return nullptr;
+  for (TQuarnTableCell* c : *r)
+    if (c->PixX1() <= AX && AX <= c->PixX2()) return c->Paras();
+  return nullptr;
+}
+
+// --- TQuarnTableStack ----------------------------------------------------------------------------------
+
+TQuarnTable* TQuarnTableStack::Pop() {
+  if (FItems.empty()) return nullptr;
+  TQuarnTable* t = FItems.back();
+  FItems.pop_back();
+  return t;
+}
+
+}  // namespace quarn

@@ -1,0 +1,405 @@
+// Tables as items of a paragraph list: a table owns its rows, a row its cells, and each cell
+// owns a paragraph list of its own, so tables nest to any depth. The cell is the owner of its
+// list and answers reading-order navigation across cells, rows and out of nested tables.
+// Besides the tree this holds row and column editing, horizontal and vertical merging, widths
+// and heights, the effective borders of a cell, selection flags and pixel hit tests.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <vector>
+#include "base/enum_set.h"
+#include "base/object_list.h"
+#include "base/ustring.h"
+#include "model/text/log_para.h"
+#include "model/core/model_fwd.h"
+#include "model/core/quarn_utils.h"
+
+namespace quarn {
+
+class TQuarnTAPX;
+class TQuarnTableCellProps;
+class TQuarnTableRowProps;
+class TQuarnDocPropBorder;
+
+enum TQuarnTableCellFlag : uint8_t { atcfSelected, atcfMerged, atcfMergedRoot, atcfMergedLast };
+using TQuarnTableCellFlags = EnumSet<TQuarnTableCellFlag>;
+enum TQuarnTableCellAlignVert : uint8_t { atcavTop, atcavCenter, atcavBottom, atcavBoth };
+inline constexpr UStringView QuarnTableCellAlignVertNames[] = {u"Top", u"Center", u"Bottom", u"Both"};
+
+// What a point hits in a table row.
+enum TQuarnMouseCellHit : uint8_t {
+  amchNone,
+  amchInside,
+  amchLeftEdge,
+  amchTopEdge,
+  amchRightEdge,
+  amchBottomEdge
+};
+
+class TQuarnTableCell : public TQuarnLogParaIterator {
+ public:
+  // A cell of ARow with an empty paragraph list sharing the table's root data; it is not
+  // added to the row.
+  explicit TQuarnTableCell(TQuarnTableRow* ARow);
+  ~TQuarnTableCell() override;
+  TQuarnTableCell(const TQuarnTableCell&) = delete;
+  TQuarnTableCell& operator=(const TQuarnTableCell&) = delete;
+
+  // --- reading order ---------------------------------------------------------------------
+  TQuarnTableCell* GetTableCell() override { return this; }
+  TQuarnLogDocument* DoAddTextBox(TQuarnLogPara*, TQuarnGrTextBox*, TQuarnGrTextBox*) override { return nullptr; }
+  TQuarnLogPara* FirstPara() override;
+  TQuarnLogPara* LastPara() override;
+  TQuarnLogPara* NextPara(TQuarnLogParaItem* AItem) override;
+  TQuarnLogPara* PrevPara(TQuarnLogParaItem* AItem) override;
+  TQuarnLogPara* NextRow(TQuarnLogParaItem* AItem) override;
+  TQuarnLogPara* PrevRow(TQuarnLogParaItem* AItem) override;
+  TQuarnTableCell* NextCell() override;
+  TQuarnTableCell* PrevCell() override;
+  TQuarnTableCell* NextCellDown() override;
+  TQuarnTableCell* NextCellUp() override;
+  TQuarnTableCell* NextCellLeft() override;
+  TQuarnTableCell* NextCellRight() override;
+
+  // --- structure ---------------------------------------------------------------------------
+  TQuarnTable* Table() const;
+  TQuarnTableRow* Row() const { return FRow; }
+  TQuarnLogParas* Paras() const { return FParas.get(); }
+  void Assign(const TQuarnTableCell* ACell, bool AAssignText);
+  // A new cell of ARow (not added to it) with one empty paragraph formatted like the end of
+  // this cell, and a copy of this cell's properties.
+  TQuarnTableCell* Clone(TQuarnTableRow* ARow) const;
+  void ClearContent();
+  void AddProps() {}
+  // The other cell's place relative to this one: rows first, then cells within a row.
+  int32_t Compare(const TQuarnTableCell* ACell) const;
+  TQuarnTableCell* ParentCell() const;
+  TQuarnTableCell* ParentCell(int32_t ALevel) const;
+  TQuarnTableCell* ParentCell(int32_t ALevel, TQuarnTable*& ATable) const;
+  TQuarnTable* RootPara() const;
+  bool IsLeft() const;
+  bool IsRight() const;
+  bool LastParaIsAutoHidden() const;
+
+  // --- flags -------------------------------------------------------------------------------
+  TQuarnTableCellFlags Flags() const { return FFlags; }
+  void SetFlags(TQuarnTableCellFlags v) { FFlags = v; }
+  bool GetSelected() const { return FFlags.Contains(atcfSelected); }
+  void SetSelected(bool v) { SetFlag(atcfSelected, v); }
+  bool GetMerged() const { return FFlags.Contains(atcfMerged); }
+  void SetMerged(bool v) { SetFlag(atcfMerged, v); }
+  bool GetMergedRoot() const { return FFlags.Contains(atcfMergedRoot); }
+  void SetMergedRoot(bool v) { SetFlag(atcfMergedRoot, v); }
+  bool GetMergedLast() const { return FFlags.Contains(atcfMergedLast); }
+  void SetMergedLast(bool v) { SetFlag(atcfMergedLast, v); }
+  TQuarnTableCellAlignVert AlignVert() const { return FAlignVert; }
+  void SetAlignVert(TQuarnTableCellAlignVert v) { FAlignVert = v; }
+  int32_t GridSpan() const { return FGridSpan; }
+  // Values of 1 or less are stored as 0 (a span of one).
+  void SetGridSpan(int32_t v) { FGridSpan = v <= 1 ? 0 : v; }
+  int32_t CalcGridSpan() const;
+  int32_t CalcRowSpan() const;
+  uint16_t CnfStyle() const { return FCnfStyle; }
+  void SetCnfStyle(uint16_t v) { FCnfStyle = v; }
+  bool ReadOnly() const { return FReadOnly; }
+  void SetReadOnly(bool v) { FReadOnly = v; }
+  int32_t PermId() const { return FPermId; }
+  void SetPermId(int32_t v) { FPermId = v; }
+
+  // --- properties, widths and heights ---------------------------------------------------------
+  TQuarnTableCellProps* Props() const { return FProps.get(); }
+  uint32_t GetFillColor() const;
+  void SetFillColor(uint32_t AColor);
+  double CalculatedWidth() const;
+  double GetWidth() const { return CalculatedWidth(); }
+  double GetPcWidth() const;
+  void SetPcWidth(double AValue);
+  void SetWidth(double AValue);
+  double TextWidth() const;
+  double GetClientWidth() const;
+  double GetLeft() const;
+  double GetHeight() const;
+  double PixX1() const { return FPixX1; }
+  void SetPixX1(double v) { FPixX1 = v; }
+  double PixX2() const { return FPixX2; }
+  void SetPixX2(double v) { FPixX2 = v; }
+
+  // --- borders -------------------------------------------------------------------------------
+  TQuarnDocPropBorder* BorderLeft() const;
+  TQuarnDocPropBorder* BorderTop() const;
+  TQuarnDocPropBorder* BorderRight() const;
+  TQuarnDocPropBorder* BorderBottom() const;
+  double TopHalfBorderHeight() const;
+  double BottomHalfBorderHeight() const;
+
+  // Forwards a changed paragraph of the cell's list through the row to the table's list.
+  void DirtyPara(TQuarnLogPara* APara);
+  // Keeps the shared edge of a neighbour in step when a left or top border is set.
+  void BorderChanged(TQuarnDocPropBorder* ABorder, bool ALeft, bool ATop, bool ARight, bool ABottom);
+
+ private:
+  friend class TQuarnTableRow;
+  void SetFlag(TQuarnTableCellFlag AFlag, bool AOn) {
+    if (AOn)
+      FFlags.Include(AFlag);
+    else
+      FFlags.Exclude(AFlag);
+  }
+  TQuarnDocPropBorder* EffectiveBorder(int32_t ASide) const;
+
+  std::unique_ptr<TQuarnLogParas> FParas;
+  TQuarnTableRow* FRow;
+  TQuarnTableCellFlags FFlags;
+  TQuarnTableCellAlignVert FAlignVert = atcavTop;
+  std::unique_ptr<TQuarnTableCellProps> FProps;
+  uint16_t FCnfStyle = 0;
+  int32_t FGridSpan = 0;
+  double FPixX1 = 0;
+  double FPixX2 = 0;
+  bool FReadOnly = true;
+  int32_t FPermId = 0;
+};
+
+class TQuarnTableRow : public ObjectList<TQuarnTableCell> {
+ public:
+  explicit TQuarnTableRow(TQuarnTable* ATable);
+  ~TQuarnTableRow() override;
+
+  using ObjectList::Insert;
+  // Appends a new cell of this row.
+  TQuarnTableCell* Add();
+  TQuarnTableCell* AddCell() { return Add(); }
+  // Appends an existing cell; a cell still held by another row is taken from it.
+  void Add(TQuarnTableCell* ACell);
+  TQuarnTableCell* Insert(int32_t ACol);
+  TQuarnTableRowProps* AddProps();
+  // The cell at a column clamped to the row (nil for an empty row), and the clamped column.
+  TQuarnTableCell* GetCells(int32_t ACol) const;
+  int32_t CellN(int32_t ACol) const;
+  TQuarnTableCell* Last() const { return Empty() ? nullptr : ObjectList::Last(); }
+  TQuarnLogPara* FirstPara() const;
+  TQuarnLogPara* LastPara() const;
+  bool IsTop() const { return FIndex == 0; }
+  bool IsBottom() const;
+  double GetHeight() const { return FAHeight > FHeight ? FAHeight : FHeight; }
+  double PixHeight() const { return double(FPixY2) - double(FPixY1); }
+  double GetWidth() const;
+  bool GetSelected() const;
+  bool HasText() const;
+  void Assign(const TQuarnTableRow* ARow, bool AAssignText);
+  void AssignWidthHeight(const TQuarnTableRow* ARow);
+  // A new row of the same table (not added to it) shaped like this one.
+  TQuarnTableRow* Clone() const;
+  void ClearContent();
+  void MakeDirty(TQuarnLogPara* APara);
+  void MergeCells(int32_t ACol1, int32_t ACol2);
+  bool IsMergedChild(int32_t AIndex) const;
+  TQuarnTableRow* NextRow() const;
+  TQuarnTableRow* PrevRow() const;
+  TQuarnMouseCellHit Hit(double AX, double AY, TQuarnTableCell*& ACell) const;
+  TQuarnTableCell* HitWidth(double AWidth) const;
+  double TopBorderMaxSize(bool AIsInside) const;
+  double BottomBorderMaxSize(bool AIsInside) const;
+
+  int32_t Index() const { return FIndex; }
+  void SetIndex(int32_t v) { FIndex = v; }
+  TQuarnTable* Table() const { return FTable; }
+  double Height() const { return FHeight; }
+  void SetHeight(double v) { FHeight = v; }
+  double AHeight() const { return FAHeight; }
+  void SetAHeight(double v) { FAHeight = v; }
+  double MHeight() const { return FMHeight; }
+  void SetMHeight(double v) { FMHeight = v; }
+  float PixY1() const { return FPixY1; }
+  void SetPixY1(float v) { FPixY1 = v; }
+  float PixY2() const { return FPixY2; }
+  void SetPixY2(float v) { FPixY2 = v; }
+  bool RptData() const { return FRptData; }
+  void SetRptData(bool v) { FRptData = v; }
+  TQuarnTableRowProps* Props() const { return FProps.get(); }
+  uint16_t CnfStyle() const { return FCnfStyle; }
+  void SetCnfStyle(uint16_t v) { FCnfStyle = v; }
+  bool Permission() const { return FPermission; }
+  void SetPermission(bool v) { FPermission = v; }
+
+ protected:
+  void Notify(TQuarnTableCell* AItem, TListNotification AAction) override;
+
+ private:
+  double BorderMaxSize(bool AIsInside, bool ATop) const;
+
+  int32_t FIndex = -1;
+  TQuarnTable* FTable;
+  double FHeight = 0;
+  double FAHeight = 0;
+  double FMHeight = 0;
+  float FPixY1 = 0;
+  float FPixY2 = 0;
+  bool FRptData = false;
+  std::unique_ptr<TQuarnTableRowProps> FProps;
+  uint16_t FCnfStyle = 0;
+  bool FPermission = false;
+};
+
+class TQuarnTableRows : public ObjectList<TQuarnTableRow> {
+ public:
+  explicit TQuarnTableRows(TQuarnTable* ATable) : ObjectList(true), FTable(ATable) {}
+  ~TQuarnTableRows() override { Clear(); }
+
+  using ObjectList::Add;
+  using ObjectList::Insert;
+  TQuarnTableRow* Add();
+  TQuarnTableRow* Insert(int32_t AIndex);
+  TQuarnTableRow* Last() const { return Empty() ? nullptr : ObjectList::Last(); }
+  TQuarnTableRow* GetItems(int32_t AIndex) const { return Items(AIndex); }
+  void ClearContent();
+  void Assign(const TQuarnTableRows* ARows, bool AAssignText);
+  void Assign(const TQuarnTableRows* ARows, int32_t ARow1, int32_t ARow2, bool AAssignText);
+  TQuarnTable* Table() const { return FTable; }
+
+ protected:
+  void Notify(TQuarnTableRow* AItem, TListNotification AAction) override;
+
+ private:
+  TQuarnTable* FTable;
+};
+
+class TQuarnTable : public TQuarnLogParaItem {
+ public:
+  // A table of the list AParent (not added to it), counted in the enclosing tables.
+  explicit TQuarnTable(TQuarnLogParas* AParent);
+  ~TQuarnTable() override;
+
+  // --- item slots ----------------------------------------------------------------------------
+  UString GetPlainText() const override;
+  UString GetFileText() const override;
+  TQuarnLogParaType Type_() const override { return alptTable; }
+  void Clone(TQuarnLogParas* AParas) const override;
+  void Clone(TQuarnLogParas* AParas, const TQuarnLogPos* ALogPos1, const TQuarnLogPos* ALogPos2) const override;
+  void ClearRows() override {}
+  void FormatAll(const TQuarnCHPX* ACHPX) override;
+  void FormatRange(const TQuarnCHPX* ACHPX, int32_t CP1, int32_t CP2) override;
+  void FormatAllUncond(const TQuarnCHPX* ACHPX) override;
+  int32_t EndOfParaPos() const override;
+  void CombineCharRuns() override;
+  double PixHeight() const override;
+  double PixWidth() const override;
+
+  // --- structure -----------------------------------------------------------------------------
+  int32_t Count() const;
+  TQuarnTableRow* GetRows(int32_t AIndex) const;
+  TQuarnTableCell* GetCells(int32_t ACol, int32_t ARow) const;
+  TQuarnTableCell* FirstCell() const;
+  TQuarnTableCell* LastCell() const;
+  TQuarnLogPara* FirstPara() const;
+  TQuarnLogPara* LastPara() const;
+  TQuarnLogPara* LastRowCell0LastPara() const;
+  TQuarnTableRow* LastRow() const;
+  int32_t Level() const;
+  bool Empty() const;
+  int32_t MaxCells() const;
+  TQuarnTable* IsTableInParas(const TQuarnLogParas* AParas);
+  // The cell whose list holds this table, or nil for a table outside tables.
+  TQuarnTableCell* ParentCell() const;
+  // Moves the table to another list (cell merging and list snatching), keeping the nested
+  // counts of the enclosing tables right on both sides.
+  void SetParent(TQuarnLogParas* AParas);
+
+  // --- building and editing ------------------------------------------------------------------
+  TQuarnTableRow* Add();
+  TQuarnTableRow* Insert(int32_t AIndex);
+  TQuarnTableRow* AddRow();
+  TQuarnTableRow* AddRow(int32_t ACols);
+  void AddRows(int32_t ACols, int32_t ARows);
+  void SetDimension(int32_t ACols, int32_t ARows);
+  TQuarnTableRow* Append();
+  TQuarnTableRow* InsertRow(TQuarnTableCell* ACell, bool AAbove);
+  void InsertCol(TQuarnTableCell* ACell, bool ALeft);
+  void DeleteRow(int32_t ARow);
+  void DeleteRow(TQuarnTableCell* ACell);
+  void DeleteCol(TQuarnTableCell* ACell, bool AKeepSize);
+  void DeleteCol(int32_t ACol, int32_t ARow, bool AKeepSize);
+  void MergeCells(int32_t ACol1, int32_t ARow1, int32_t ACol2, int32_t ARow2);
+  void SetEmpty(TQuarnTableCell* ACell1, TQuarnTableCell* ACell2);
+  void Assign(const TQuarnTable* ATable, bool AAssignText);
+  void Assign(const TQuarnTable* ATable, int32_t ARow1, int32_t ARow2, bool AAssignText);
+  void ApplyRevision(const TQuarnRevisionData* ARevision);
+  void MakeDirty(TQuarnLogPara* APara);
+
+  // --- widths and heights --------------------------------------------------------------------
+  double CalculatedWidth() const;
+  void SetWidth(double AWidth);
+  void SetWidthPercent(double APercent);
+  void SetHeightPercent(double APercent);
+  void SetColWidth(int32_t ACol, double AWidth);
+  // Always 0: callers size columns from their own widths.
+  double GetColWidth(int32_t /*ACol*/) const { return 0; }
+  void SetColDeltaWidth(int32_t Index, double AX, double Value);
+  void AutoSizeColumns();
+  double ColPaginatedPixWidth(int32_t ACol) const;
+  double PixWidth2() const;
+
+  // --- selection and hit tests ----------------------------------------------------------------
+  void Select(bool ASelect);
+  void Select(int32_t ARow1, int32_t ARow2);
+  void Select(int32_t ACol1, int32_t ARow1, int32_t ACol2, int32_t ARow2);
+  void Select(int32_t ACol);
+  void SetWithinTable(int32_t& ACol, int32_t& ARow) const;
+  TQuarnTableRow* Hit(double AY, int32_t AFirst, int32_t ALast) const;
+  TQuarnLogParas* Hit(double AX, double AY, int32_t AFirst, int32_t ALast) const;
+
+  // --- fields ----------------------------------------------------------------------------------
+  TQuarnTAPX* TAPX() const { return FTAPX.get(); }
+  TQuarnTableRows* Rows() const { return FRows.get(); }
+  double YPos() const { return FYPos; }
+  void SetYPos(double v) { FYPos = v; }
+  bool AnySelected() const { return FAnySelected; }
+  int32_t NestedCount() const { return FNestedCount; }
+  const UString& Name() const { return FName; }
+  void SetName(const UString& v) { FName = v; }
+  void* ReportData() const { return FReportData; }
+  void SetReportData(void* v) { FReportData = v; }
+  const TQuarnFloatResEvent& ParentWidth() const { return FParentWidth; }
+  void SetParentWidth(TQuarnFloatResEvent v) { FParentWidth = std::move(v); }
+  double MaxWidth() const { return FMaxWidth; }
+  void SetMaxWidth(double v) { FMaxWidth = v; }
+
+ private:
+  void CountNested(int32_t ADelta) const;
+  void RepairMerges();
+  void MergeVertical(int32_t ACol1, int32_t r1, int32_t r2);
+
+  std::unique_ptr<TQuarnTAPX> FTAPX;
+  std::unique_ptr<TQuarnTableRows> FRows;
+  double FYPos = 0;
+  bool FAnySelected = false;
+  int32_t FNestedCount = 0;
+  UString FName;
+  void* FReportData = nullptr;
+  TQuarnFloatResEvent FParentWidth;
+  double FMaxWidth = 0;
+  // Set while the width of an auto-width table is being summed, so a percent-width cell of
+  // that table does not ask for the width it is part of.
+  mutable bool FInCalcWidth = false;
+};
+
+// The open tables of a reader, innermost on top; it owns none of them.
+class TQuarnTableStack {
+ public:
+  void Push(TQuarnTable* ATable) { FItems.push_back(ATable); }
+  TQuarnTable* Pop();
+  TQuarnTable* Peek() const { return FItems.empty() ? nullptr : FItems.back(); }
+  int32_t Count() const { return static_cast<int32_t>(FItems.size()); }
+
+ private:
+  std::vector<TQuarnTable*> FItems;
+};
+
+// A plain list of cells (selected cells, report cell lists); it owns none of them.
+class TQuarnTableCellList : public ObjectList<TQuarnTableCell> {
+ public:
+  TQuarnTableCellList() : ObjectList(false) {}
+  TQuarnTableCell* GetItems(int32_t AIndex) const { return Items(AIndex); }
+};
+
+}  // namespace quarn
