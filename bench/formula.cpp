@@ -42,13 +42,19 @@ std::vector<UString> MakeFormulas() {
     const int a = i % 97 + 1, r = i % 50 + 1;
     std::string f;
     switch (i % 4) {
-      case 0: f = std::to_string(a) + "+A" + std::to_string(r) + "*2.5-(B" + std::to_string(r) + "/4)^2"; break;
-      case 1: f = "SUM(A1:A" + std::to_string(r + 10) + ",B1:B" + std::to_string(r) + ")+" + std::to_string(a); break;
-      case 2:
-        f = "IF(A" + std::to_string(r) + ">" + std::to_string(a % 40) + ",IF(B" + std::to_string(r) + "<50,1,2),IF(" +
-            std::to_string(a) + "=3,3,4))";
+      case 0:
+        f = std::to_string(a) + "+A" + std::to_string(r) + "*2.5-(B" + std::to_string(r) + "/4)^2";
         break;
-      default: f = "\"Item \"&A" + std::to_string(r) + "&\" of \"&" + std::to_string(a) + "&\"-\"&(B1>5)"; break;
+      case 1:
+        f = "SUM(A1:A" + std::to_string(r + 10) + ",B1:B" + std::to_string(r) + ")+" + std::to_string(a);
+        break;
+      case 2:
+        f = "IF(A" + std::to_string(r) + ">" + std::to_string(a % 40) + ",IF(B" + std::to_string(r) +
+            "<50,1,2),IF(" + std::to_string(a) + "=3,3,4))";
+        break;
+      default:
+        f = "\"Item \"&A" + std::to_string(r) + "&\" of \"&" + std::to_string(a) + "&\"-\"&(B1>5)";
+        break;
     }
     out.push_back(U(f));
   }
@@ -125,7 +131,8 @@ void BM_EvaluateKind(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(code.size()));
   state.counters["allocs_per_formula"] =
-      static_cast<double>(allocations) / static_cast<double>(state.iterations() * static_cast<int64_t>(code.size()));
+      static_cast<double>(allocations) /
+      static_cast<double>(state.iterations() * static_cast<int64_t>(code.size()));
 }
 BENCHMARK(BM_EvaluateKind)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 

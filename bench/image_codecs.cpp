@@ -13,7 +13,8 @@ TPixelBuffer Photo(int side) {
   TPixelBuffer p(side, side);
   for (int y = 0; y < side; ++y)
     for (int x = 0; x < side; ++x)
-      p.SetPixel(x, y, MakeArgb(0xFF, uint8_t(x * 255 / side), uint8_t(y * 255 / side), uint8_t((x ^ y) & 0x3F)));
+      p.SetPixel(x, y,
+                 MakeArgb(0xFF, uint8_t(x * 255 / side), uint8_t(y * 255 / side), uint8_t((x ^ y) & 0x3F)));
   return p;
 }
 

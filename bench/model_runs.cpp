@@ -29,8 +29,17 @@ struct Doc {
   TQuarnNumberings Numberings;
   TQuarnHyperlinks Hyperlinks;
   TQuarnBookmarks Bookmarks;
-  TQuarnRootData Root{Styles.MasterTAP(), Styles.MasterPAP(), Styles.MasterCHP(), &SEP, &Hyperlinks, &Numberings,
-                      &Bookmarks, &Styles, &Pictures, &ShapeTypes, &Errors};
+  TQuarnRootData Root{Styles.MasterTAP(),
+                      Styles.MasterPAP(),
+                      Styles.MasterCHP(),
+                      &SEP,
+                      &Hyperlinks,
+                      &Numberings,
+                      &Bookmarks,
+                      &Styles,
+                      &Pictures,
+                      &ShapeTypes,
+                      &Errors};
   std::unique_ptr<TQuarnLogParas> Paras;
   Doc() {
     Root.SetDOP(&DOP);
@@ -86,7 +95,8 @@ BENCHMARK(BM_TypeInLongParagraph)->Arg(100)->Arg(10000);
 void BM_SetFileText(benchmark::State& state) {
   const int64_t n = state.range(0);
   UString text;
-  for (int64_t i = 0; i < n; ++i) text += u"The quick brown fox\tjumps over the lazy dog again and again.\r\n";
+  for (int64_t i = 0; i < n; ++i)
+    text += u"The quick brown fox\tjumps over the lazy dog again and again.\r\n";
   for (auto _ : state) {
     Doc d;
     d.Paras->SetFileText(text);

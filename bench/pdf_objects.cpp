@@ -33,7 +33,7 @@ const std::string& PageContent() {
 // A destination that only counts, as cairo's write callback below does, so both sides are
 // measured without the cost of growing a buffer.
 class TCountingStream : public TStream {
-public:
+ public:
   int64_t Read(void*, int64_t) override { return 0; }
   int64_t Write(const void*, int64_t count) override {
     FPos += count;
@@ -46,7 +46,7 @@ public:
   }
   int64_t Size() override { return FSize; }
 
-private:
+ private:
   int64_t FPos = 0, FSize = 0;
 };
 
@@ -75,18 +75,10 @@ void WritePdf(benchmark::State& state, bool compress, TPdfEncryptionLevel level)
       benchmark::Counter(static_cast<double>(state.iterations()) * pages, benchmark::Counter::kIsRate);
 }
 
-void BM_PdfPlain(benchmark::State& s) {
-  WritePdf(s, false, elNone);
-}
-void BM_PdfFlate(benchmark::State& s) {
-  WritePdf(s, true, elNone);
-}
-void BM_PdfFlateRC4_128(benchmark::State& s) {
-  WritePdf(s, true, elRC4_128);
-}
-void BM_PdfPlainRC4_40(benchmark::State& s) {
-  WritePdf(s, false, elRC4_40);
-}
+void BM_PdfPlain(benchmark::State& s) { WritePdf(s, false, elNone); }
+void BM_PdfFlate(benchmark::State& s) { WritePdf(s, true, elNone); }
+void BM_PdfFlateRC4_128(benchmark::State& s) { WritePdf(s, true, elRC4_128); }
+void BM_PdfPlainRC4_40(benchmark::State& s) { WritePdf(s, false, elRC4_40); }
 
 // The few cairo entry points used, resolved at run time.
 struct TCairo {
@@ -124,7 +116,7 @@ struct TCairo {
 
 int CountBytes(void* closure, const unsigned char*, unsigned int length) {
   *static_cast<int64_t*>(closure) += length;
-  return 0; // CAIRO_STATUS_SUCCESS
+  return 0;  // CAIRO_STATUS_SUCCESS
 }
 
 // cairo's PDF surface: the same pages with one line of text and one rule per line of our
@@ -139,10 +131,10 @@ void BM_CairoPdf(benchmark::State& state) {
   int64_t bytes = 0;
   for (auto _ : state) {
     void* surface = cairo.pdf_surface_create_for_stream(CountBytes, &bytes, 595, 842);
-    cairo.pdf_surface_set_metadata(surface, 0, "Benchmark report \xE2\x80\x93 quarterly figures"); // title
+    cairo.pdf_surface_set_metadata(surface, 0, "Benchmark report \xE2\x80\x93 quarterly figures");  // title
     cairo.pdf_surface_set_metadata(surface, 1,
                                    "Ren\xC3\xA9"
-                                   "e Smith"); // author
+                                   "e Smith");  // author
     void* cr = cairo.create(surface);
     cairo.set_font_size(cr, 10);
     for (int p = 0; p < pages; ++p) {
@@ -166,7 +158,7 @@ void BM_CairoPdf(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(state.iterations()) * pages, benchmark::Counter::kIsRate);
 }
 
-} // namespace
+}  // namespace
 
 BENCHMARK(BM_PdfPlain)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PdfFlate)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);

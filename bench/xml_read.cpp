@@ -25,7 +25,8 @@ std::string Document(int64_t size) {
     s += "<w:p w:rsidR=\"00A1B2C3\" w:rsidRDefault=\"00D4E5F6\"><w:pPr><w:pStyle w:val=\"Heading";
     s += std::to_string(x % 9);
     s += "\"/><w:spacing w:after=\"120\" w:line=\"240\" w:lineRule=\"auto\"/><w:jc w:val=\"both\"/></w:pPr>";
-    s += "<w:r><w:rPr><w:b/><w:sz w:val=\"" + std::to_string(16 + x % 20) + "\"/><w:color w:val=\"1F3864\"/></w:rPr>";
+    s += "<w:r><w:rPr><w:b/><w:sz w:val=\"" + std::to_string(16 + x % 20) +
+         "\"/><w:color w:val=\"1F3864\"/></w:rPr>";
     s += "<w:t xml:space=\"preserve\">Lorem ipsum &amp; dolor " + std::to_string(x % 100000) +
          " sit amet, consectetur adipiscing elit</w:t></w:r>";
     s += "<w:r><w:t>sed do eiusmod tempor</w:t></w:r></w:p>\r\n";

@@ -102,7 +102,8 @@ void BM_ZlibRawInflate(benchmark::State& state) {
         z.avail_out = static_cast<uInt>(buf.size());
         rc = inflate(&z, Z_NO_FLUSH);
         if (withCrc)
-          crc = static_cast<uint32_t>(crc32(crc, reinterpret_cast<Bytef*>(buf.data()), static_cast<uInt>(buf.size() - z.avail_out)));
+          crc = static_cast<uint32_t>(
+              crc32(crc, reinterpret_cast<Bytef*>(buf.data()), static_cast<uInt>(buf.size() - z.avail_out)));
         total += static_cast<int64_t>(buf.size() - z.avail_out);
       } while (rc == Z_OK);
       inflateEnd(&z);

@@ -21,7 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       UString text = DecodeText(bytes, e);
       EncodeText(text, e, true);
     }
-    for (int page : {932, 936, 949, 950, 50220, 54936, 1258}) Utf16ToCodePage(CodePageToUtf16(bytes, page), page);
+    for (int page : {932, 936, 949, 950, 50220, 54936, 1258})
+      Utf16ToCodePage(CodePageToUtf16(bytes, page), page);
 
     UString text = DecodeText(bytes, teUTF8);
     TBytesStream in{std::string(bytes)};

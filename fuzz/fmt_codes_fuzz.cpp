@@ -32,14 +32,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (size_t i = 0; i + 1 < size; i += 2) {
     int32_t id = data[i] % 30;
     switch (data[i + 1] % 8) {
-      case 0: if (chpx.IsBoolean(id)) chpx.Toggle(id); break;
-      case 1: chpx.Remove(id); break;
-      case 2: if (chpx.IsInteger(id)) chpx.SetAsInteger(id, data[i]); break;
-      case 3: if (chpx.IsString(id)) chpx.SetAsString(id, text.substr(0, data[i] % 8)); break;
-      case 4: other.Assign(&chpx, &styles); break;
-      case 5: chpx.Merge(&other); break;
-      case 6: chpx.AddBorder(); break;
-      default: chpx.SetStyle(style); break;
+      case 0:
+        if (chpx.IsBoolean(id)) chpx.Toggle(id);
+        break;
+      case 1:
+        chpx.Remove(id);
+        break;
+      case 2:
+        if (chpx.IsInteger(id)) chpx.SetAsInteger(id, data[i]);
+        break;
+      case 3:
+        if (chpx.IsString(id)) chpx.SetAsString(id, text.substr(0, data[i] % 8));
+        break;
+      case 4:
+        other.Assign(&chpx, &styles);
+        break;
+      case 5:
+        chpx.Merge(&other);
+        break;
+      case 6:
+        chpx.AddBorder();
+        break;
+      default:
+        chpx.SetStyle(style);
+        break;
     }
     chpx.CheckInvariants();
   }

@@ -23,13 +23,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::vector<uint8_t> code(data, data + size);  // an exact-size block, so overreads show
   try {
     eval.Evaluate(0, 1, 1, code.data(), static_cast<int32_t>(code.size()));
-  } catch (const Exception&) {
-  }
+  } catch (const Exception&) {}
   TXLSPtgsBlock block;
   const UString text = Utf8ToUtf16(std::string(reinterpret_cast<const char*>(data), size));
   try {
     if (XLSEncodeFormula(&manager, text, block, true)) eval.EvaluateStr(0, 1, 1, block);
-  } catch (const Exception&) {
-  }
+  } catch (const Exception&) {}
   return 0;
 }

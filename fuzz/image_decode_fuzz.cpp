@@ -13,7 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view bytes(reinterpret_cast<const char*>(data + 1), size - 1);
   TPixelBuffer pixels(1, 1, 0xFF000000u);
   std::string error;
-  if (!DecodeImage(format, bytes, pixels, error) && !(pixels.Width() == 1 && pixels.Height() == 1)) __builtin_trap();
+  if (!DecodeImage(format, bytes, pixels, error) && !(pixels.Width() == 1 && pixels.Height() == 1))
+    __builtin_trap();
   DecodeDib(bytes, pixels, error);
   DibFilePixelOffset(bytes);
   return 0;

@@ -33,8 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   UString t = text, tag, attrs, content, before;
   int32_t pos = 0;
-  while (ExtractTaggedText(t, u"<", u">", tag, attrs, content, pos, false)) {
-  }
+  while (ExtractTaggedText(t, u"<", u">", tag, attrs, content, pos, false)) {}
   t = text;
   while (!t.empty()) ExtractTaggedText(t, before, u"<", u">", tag, attrs, content);
   t = text;

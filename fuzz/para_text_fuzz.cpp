@@ -45,8 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TQuarnNumberings numberings;
   TQuarnHyperlinks hyperlinks;
   TQuarnBookmarks bookmarks;
-  TQuarnRootData root(styles.MasterTAP(), styles.MasterPAP(), styles.MasterCHP(), &sep, &hyperlinks, &numberings,
-                      &bookmarks, &styles, &pictures, &shapeTypes, &errors);
+  TQuarnRootData root(styles.MasterTAP(), styles.MasterPAP(), styles.MasterCHP(), &sep, &hyperlinks,
+                      &numberings, &bookmarks, &styles, &pictures, &shapeTypes, &errors);
   root.SetDOP(&dop);
   {
     TQuarnLogParas paras(nullptr, &root);

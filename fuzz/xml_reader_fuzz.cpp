@@ -46,8 +46,7 @@ template <class F>
 void Guard(F f) {
   try {
     f();
-  } catch (const Exception&) {
-  }
+  } catch (const Exception&) {}
 }
 
 }  // namespace

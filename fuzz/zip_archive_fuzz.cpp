@@ -25,15 +25,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       zip.Find(zip.Items(i)->GetName());
       try {
         auto r = zip.Items(i)->CreateReader();
-        while (r->Read(buf, sizeof buf) > 0) {
-        }
+        while (r->Read(buf, sizeof buf) > 0) {}
         r->Seek(0, soBeginning);
         r->Read(buf, sizeof buf);
-      } catch (const Exception&) {
-      }
+      } catch (const Exception&) {}
     }
-  } catch (const Exception&) {
-  }
+  } catch (const Exception&) {}
   TOPCContainer opc;
   opc.SetZipLimits(limits);
   TOPCLimits opcLimits;
@@ -47,10 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (TOPCItem* item : items) {
       try {
         if (item->TargetMode() == otmInternal) opc.ItemOpenStream(item)->ReadAll();
-      } catch (const Exception&) {
-      }
+      } catch (const Exception&) {}
     }
-  } catch (const Exception&) {
-  }
+  } catch (const Exception&) {}
   return 0;
 }

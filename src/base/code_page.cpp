@@ -21,25 +21,41 @@ constexpr int kLatin1 = 28591;
 // The ICU converter name for a Windows-style code page number; empty when there is no rule.
 std::string ConverterName(int codePage) {
   switch (codePage) {
-    case 10000: return "macintosh";
-    case 10006: return "x-mac-greek";
-    case 10007: return "x-mac-cyrillic";
-    case 10029: return "x-mac-ce";
-    case 10081: return "x-mac-turkish";
-    case 20127: return "US-ASCII";
-    case 20866: return "KOI8-R";
-    case 21866: return "KOI8-U";
+    case 10000:
+      return "macintosh";
+    case 10006:
+      return "x-mac-greek";
+    case 10007:
+      return "x-mac-cyrillic";
+    case 10029:
+      return "x-mac-ce";
+    case 10081:
+      return "x-mac-turkish";
+    case 20127:
+      return "US-ASCII";
+    case 20866:
+      return "KOI8-R";
+    case 21866:
+      return "KOI8-U";
     case 20932:
-    case 51932: return "EUC-JP";
-    case 51949: return "EUC-KR";
+    case 51932:
+      return "EUC-JP";
+    case 51949:
+      return "EUC-KR";
     case 50220:
     case 50221:
-    case 50222: return "ISO-2022-JP";
-    case 52936: return "HZ-GB-2312";
-    case 54936: return "GB18030";
-    case 28603: return "ISO-8859-13";
-    case 28605: return "ISO-8859-15";
-    default: break;
+    case 50222:
+      return "ISO-2022-JP";
+    case 52936:
+      return "HZ-GB-2312";
+    case 54936:
+      return "GB18030";
+    case 28603:
+      return "ISO-8859-13";
+    case 28605:
+      return "ISO-8859-15";
+    default:
+      break;
   }
   if (codePage >= 28591 && codePage <= 28599) return "ISO-8859-" + std::to_string(codePage - 28590);
   if (codePage == 874 || codePage == 932 || codePage == 936 || codePage == 949 || codePage == 950 ||
@@ -51,8 +67,8 @@ std::string ConverterName(int codePage) {
 
 // Bytes that are illegal or unassigned in the page all become U+FFFD, whatever the converter's
 // own substitution character is.
-void ToUnicodeReplacement(const void*, UConverterToUnicodeArgs* args, const char*, int32_t, UConverterCallbackReason reason,
-                          UErrorCode* err) {
+void ToUnicodeReplacement(const void*, UConverterToUnicodeArgs* args, const char*, int32_t,
+                          UConverterCallbackReason reason, UErrorCode* err) {
   if (reason > UCNV_IRREGULAR) return;  // reset, close, clone: nothing to write
   static const UChar kReplacement = 0xFFFD;
   *err = U_ZERO_ERROR;
@@ -148,11 +164,16 @@ bool IsCodePageSupported(int codePage) {
 UString CodePageToUtf16(std::string_view bytes, int codePage) {
   codePage = ResolveCodePage(codePage);
   switch (codePage) {
-    case kUtf8: return Utf8ToUtf16(bytes);
-    case kUtf16LE: return DecodeUtf16(bytes, false);
-    case kUtf16BE: return DecodeUtf16(bytes, true);
-    case kLatin1: return Latin1ToUtf16(bytes);
-    default: break;
+    case kUtf8:
+      return Utf8ToUtf16(bytes);
+    case kUtf16LE:
+      return DecodeUtf16(bytes, false);
+    case kUtf16BE:
+      return DecodeUtf16(bytes, true);
+    case kLatin1:
+      return Latin1ToUtf16(bytes);
+    default:
+      break;
   }
   UConverter* conv = CachedConverter(codePage);
   ucnv_resetToUnicode(conv);
@@ -176,10 +197,14 @@ UString CodePageToUtf16(std::string_view bytes, int codePage) {
 std::string Utf16ToCodePage(UStringView s, int codePage) {
   codePage = ResolveCodePage(codePage);
   switch (codePage) {
-    case kUtf8: return Utf16ToUtf8(s);
-    case kUtf16LE: return EncodeUtf16(s, false);
-    case kUtf16BE: return EncodeUtf16(s, true);
-    default: break;
+    case kUtf8:
+      return Utf16ToUtf8(s);
+    case kUtf16LE:
+      return EncodeUtf16(s, false);
+    case kUtf16BE:
+      return EncodeUtf16(s, true);
+    default:
+      break;
   }
   if (codePage == kLatin1) {
     std::string out;

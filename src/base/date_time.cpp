@@ -46,7 +46,8 @@ void CivilFromDays(int64_t z, int& year, int& month, int& day) {
 // integral part (towards zero) and the time of day is the fraction's magnitude, so -1.25 is
 // 1899-12-29 06:00. False for values outside 0001-01-01 .. 9999-12-31 and for NaN.
 bool Split(TDateTime dt, int64_t& day, int64_t& msecs) {
-  if (!std::isfinite(dt) || dt < static_cast<double>(kMinDay - 1) || dt > static_cast<double>(kMaxDay + 1)) return false;
+  if (!std::isfinite(dt) || dt < static_cast<double>(kMinDay - 1) || dt > static_cast<double>(kMaxDay + 1))
+    return false;
   int64_t total = std::llround(dt * static_cast<double>(kMSecsPerDay));
   day = total / kMSecsPerDay;
   msecs = total % kMSecsPerDay;
@@ -98,7 +99,8 @@ int DaysInMonth(int year, int month) {
 }
 
 bool TryEncodeDate(int year, int month, int day, TDateTime& result) {
-  if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month)) return false;
+  if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month))
+    return false;
   result = static_cast<double>(DaysFromCivil(year, month, day) + kUnixEpochDays);
   return true;
 }
@@ -110,8 +112,10 @@ TDateTime EncodeDate(int year, int month, int day) {
 }
 
 bool TryEncodeTime(int hour, int min, int sec, int msec, TDateTime& result) {
-  if (hour < 0 || hour > 23 || min < 0 || min > 59 || sec < 0 || sec > 59 || msec < 0 || msec > 999) return false;
-  result = static_cast<double>(((hour * 60 + min) * 60 + sec) * int64_t(1000) + msec) / static_cast<double>(kMSecsPerDay);
+  if (hour < 0 || hour > 23 || min < 0 || min > 59 || sec < 0 || sec > 59 || msec < 0 || msec > 999)
+    return false;
+  result = static_cast<double>(((hour * 60 + min) * 60 + sec) * int64_t(1000) + msec) /
+           static_cast<double>(kMSecsPerDay);
   return true;
 }
 
@@ -253,8 +257,8 @@ bool HasAmPm(UStringView f) {
       i = e;
       continue;
     }
-    if ((c == u'a' || c == u'A') &&
-        (StartsWithNoCase(f, i, u"am/pm") || StartsWithNoCase(f, i, u"a/p") || StartsWithNoCase(f, i, u"ampm")))
+    if ((c == u'a' || c == u'A') && (StartsWithNoCase(f, i, u"am/pm") || StartsWithNoCase(f, i, u"a/p") ||
+                                     StartsWithNoCase(f, i, u"ampm")))
       return true;
   }
   return false;
@@ -295,8 +299,10 @@ void FormatInto(UString& out, UStringView f, const Parts& p, const FormatSetting
       case u'y':
       case u'Y': {
         int k = count(u'y');
-        if (k <= 2) AppendNumber(out, p.Year % 100, 2);
-        else AppendNumber(out, p.Year, 4);
+        if (k <= 2)
+          AppendNumber(out, p.Year % 100, 2);
+        else
+          AppendNumber(out, p.Year, 4);
         break;
       }
       case u'm':
@@ -317,12 +323,24 @@ void FormatInto(UString& out, UStringView f, const Parts& p, const FormatSetting
         int k = count(u'd');
         size_t wd = static_cast<size_t>(p.WeekDay - 1);
         switch (k) {
-          case 1: AppendNumber(out, p.Day, 1); break;
-          case 2: AppendNumber(out, p.Day, 2); break;
-          case 3: out += fs.ShortDayNames[wd]; break;
-          case 4: out += fs.LongDayNames[wd]; break;
-          case 5: FormatInto(out, fs.ShortDateFormat, p, fs, level + 1); break;
-          default: FormatInto(out, fs.LongDateFormat, p, fs, level + 1); break;
+          case 1:
+            AppendNumber(out, p.Day, 1);
+            break;
+          case 2:
+            AppendNumber(out, p.Day, 2);
+            break;
+          case 3:
+            out += fs.ShortDayNames[wd];
+            break;
+          case 4:
+            out += fs.LongDayNames[wd];
+            break;
+          case 5:
+            FormatInto(out, fs.ShortDateFormat, p, fs, level + 1);
+            break;
+          default:
+            FormatInto(out, fs.LongDateFormat, p, fs, level + 1);
+            break;
         }
         break;
       }
@@ -429,7 +447,9 @@ Parts MakeParts(TDateTime dt) {
 
 }  // namespace
 
-UString FormatDateTime(UStringView format, TDateTime dt) { return FormatDateTime(format, dt, DefaultFormatSettings()); }
+UString FormatDateTime(UStringView format, TDateTime dt) {
+  return FormatDateTime(format, dt, DefaultFormatSettings());
+}
 
 UString FormatDateTime(UStringView format, TDateTime dt, const FormatSettings& fs) {
   UString out;
@@ -533,8 +553,12 @@ bool ScanDate(Scanner& sc, TDateTime& dt, const FormatSettings& fs) {
   } else {
     for (int k = 0; k < 3; ++k) {
       switch (order[static_cast<size_t>(k)]) {
-        case u'D': day = values[k]; break;
-        case u'M': month = values[k]; break;
+        case u'D':
+          day = values[k];
+          break;
+        case u'M':
+          month = values[k];
+          break;
         default:
           year = values[k];
           yearDigits = digits[k];
@@ -576,8 +600,10 @@ bool ScanTime(Scanner& sc, TDateTime& dt, const FormatSettings& fs) {
     sc.SetPos(save);
   }
   int ampm = 0;  // 1 am, 2 pm
-  if ((!fs.TimeAMString.empty() && sc.Text(fs.TimeAMString)) || sc.Text(u"AM")) ampm = 1;
-  else if ((!fs.TimePMString.empty() && sc.Text(fs.TimePMString)) || sc.Text(u"PM")) ampm = 2;
+  if ((!fs.TimeAMString.empty() && sc.Text(fs.TimeAMString)) || sc.Text(u"AM"))
+    ampm = 1;
+  else if ((!fs.TimePMString.empty() && sc.Text(fs.TimePMString)) || sc.Text(u"PM"))
+    ampm = 2;
   if (!hasMinutes && ampm == 0) return false;
   if (ampm) {
     if (hour < 1 || hour > 12) return false;

@@ -4,8 +4,6 @@
 
 namespace quarn {
 
-void ThrowListIndexError(int64_t index) {
-  throw EListError(Format("List index out of bounds (%d)", index));
-}
+void ThrowListIndexError(int64_t index) { throw EListError(Format("List index out of bounds (%d)", index)); }
 
 }  // namespace quarn

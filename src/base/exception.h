@@ -21,10 +21,10 @@ class Exception : public std::exception {
   std::string FWhat;
 };
 
-#define QUARN_EXCEPTION_KIND(Name, Base)  \
-  class Name : public Base {              \
-   public:                                \
-    using Base::Base;                     \
+#define QUARN_EXCEPTION_KIND(Name, Base) \
+  class Name : public Base {             \
+   public:                               \
+    using Base::Base;                    \
   };
 
 QUARN_EXCEPTION_KIND(EListError, Exception)        // list index out of bounds

@@ -16,7 +16,8 @@ namespace quarn {
 namespace detail {
 template <class T>
 decltype(auto) FormatArg(const T& v) {
-  if constexpr (std::is_convertible_v<const T&, UStringView> && !std::is_convertible_v<const T&, std::string_view>)
+  if constexpr (std::is_convertible_v<const T&, UStringView> &&
+                !std::is_convertible_v<const T&, std::string_view>)
     return Utf16ToUtf8(UStringView(v));
   else
     return (v);

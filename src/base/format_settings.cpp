@@ -86,15 +86,19 @@ bool ParseNumberText(std::string_view text, double& v) {
   size_t intDigits = 0, fracDigits = 0, leadingZeros = 0, fracLeadingZeros = 0;
   bool significant = false;
   while (i < n && text[i] >= '0' && text[i] <= '9') {
-    if (!significant && text[i] == '0') ++leadingZeros;
-    else significant = true;
+    if (!significant && text[i] == '0')
+      ++leadingZeros;
+    else
+      significant = true;
     ++intDigits, ++i;
   }
   if (i < n && text[i] == '.') {
     ++i;
     while (i < n && text[i] >= '0' && text[i] <= '9') {
-      if (!significant && text[i] == '0') ++fracLeadingZeros;
-      else significant = true;
+      if (!significant && text[i] == '0')
+        ++fracLeadingZeros;
+      else
+        significant = true;
       ++fracDigits, ++i;
     }
   }
@@ -142,9 +146,12 @@ bool NarrowNumber(UStringView s, UChar decimalSeparator, std::string& out) {
   out.reserve(e - b);
   for (size_t i = b; i < e; ++i) {
     UChar c = s[i];
-    if (c == decimalSeparator) out.push_back('.');
-    else if ((c >= u'0' && c <= u'9') || c == u'+' || c == u'-' || c == u'e' || c == u'E') out.push_back(static_cast<char>(c));
-    else return false;
+    if (c == decimalSeparator)
+      out.push_back('.');
+    else if ((c >= u'0' && c <= u'9') || c == u'+' || c == u'-' || c == u'e' || c == u'E')
+      out.push_back(static_cast<char>(c));
+    else
+      return false;
   }
   return true;
 }
@@ -176,7 +183,7 @@ FormatSettings DeDeFormatSettings() {
   fs.TimePMString = u"";
   fs.ShortMonthNames = {u"Jan", u"Feb", u"M\u00E4r", u"Apr", u"Mai", u"Jun",
                         u"Jul", u"Aug", u"Sep",      u"Okt", u"Nov", u"Dez"};
-  fs.LongMonthNames = {u"Januar", u"Februar", u"M\u00E4rz",  u"April",   u"Mai",      u"Juni",
+  fs.LongMonthNames = {u"Januar", u"Februar", u"M\u00E4rz", u"April",   u"Mai",      u"Juni",
                        u"Juli",   u"August",  u"September", u"Oktober", u"November", u"Dezember"};
   fs.ShortDayNames = {u"So", u"Mo", u"Di", u"Mi", u"Do", u"Fr", u"Sa"};
   fs.LongDayNames = {u"Sonntag", u"Montag", u"Dienstag", u"Mittwoch", u"Donnerstag", u"Freitag", u"Samstag"};
@@ -213,7 +220,8 @@ bool TryStrToFloat(UStringView s, double& v, const FormatSettings& fs) {
 
 double StrToFloat(UStringView s) {
   double v;
-  if (!TryStrToFloat(s, v)) throw EConvertError(Format("'%s' is not a valid floating point value", Utf16ToUtf8(s)));
+  if (!TryStrToFloat(s, v))
+    throw EConvertError(Format("'%s' is not a valid floating point value", Utf16ToUtf8(s)));
   return v;
 }
 

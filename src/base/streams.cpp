@@ -90,7 +90,8 @@ void GrowTo(std::vector<uint8_t>& data, int64_t size) {
 
 int64_t TMemoryStream::Write(const void* buffer, int64_t count) {
   if (count <= 0) return 0;
-  if (count > std::numeric_limits<int64_t>::max() - FPosition) throw EStreamError("Out of memory while expanding memory stream");
+  if (count > std::numeric_limits<int64_t>::max() - FPosition)
+    throw EStreamError("Out of memory while expanding memory stream");
   int64_t end = FPosition + count;
   if (end > static_cast<int64_t>(FData.size())) GrowTo(FData, end);
   std::memcpy(FData.data() + FPosition, buffer, static_cast<size_t>(count));
@@ -99,8 +100,11 @@ int64_t TMemoryStream::Write(const void* buffer, int64_t count) {
 }
 
 int64_t TMemoryStream::Seek(int64_t offset, TSeekOrigin origin) {
-  int64_t base = origin == soBeginning ? 0 : origin == soCurrent ? FPosition : static_cast<int64_t>(FData.size());
-  if (offset > 0 && base > std::numeric_limits<int64_t>::max() - offset) throw EStreamError("Invalid stream position");
+  int64_t base = origin == soBeginning ? 0
+                 : origin == soCurrent ? FPosition
+                                       : static_cast<int64_t>(FData.size());
+  if (offset > 0 && base > std::numeric_limits<int64_t>::max() - offset)
+    throw EStreamError("Invalid stream position");
   int64_t pos = base + offset;
   if (pos < 0) throw EStreamError("Invalid stream position");
   FPosition = pos;
@@ -149,14 +153,21 @@ TBytesStream::TBytesStream(const std::vector<uint8_t>& bytes) { FData = bytes; }
 TFileStream::TFileStream(const std::string& fileName, uint16_t mode) : FFileName(fileName) {
   if (mode == fmCreate || (mode & 0xFF00) == fmCreate) {
     FHandle = ::open(fileName.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (FHandle < 0) throw EFCreateError(Format("Cannot create file \"%s\". %s", fileName, std::strerror(errno)));
+    if (FHandle < 0)
+      throw EFCreateError(Format("Cannot create file \"%s\". %s", fileName, std::strerror(errno)));
     return;
   }
   int flags = O_CLOEXEC;
   switch (mode & 3) {
-    case fmOpenWrite: flags |= O_WRONLY; break;
-    case fmOpenReadWrite: flags |= O_RDWR; break;
-    default: flags |= O_RDONLY; break;
+    case fmOpenWrite:
+      flags |= O_WRONLY;
+      break;
+    case fmOpenReadWrite:
+      flags |= O_RDWR;
+      break;
+    default:
+      flags |= O_RDONLY;
+      break;
   }
   FHandle = ::open(fileName.c_str(), flags);
   if (FHandle >= 0) {

@@ -56,7 +56,9 @@ class TMemoryStream : public TStream {
   void SaveToStream(TStream& s);
   void SaveToFile(const std::string& fileName);
   // The bytes as a string (a copy).
-  std::string DataString() const { return std::string(reinterpret_cast<const char*>(FData.data()), FData.size()); }
+  std::string DataString() const {
+    return std::string(reinterpret_cast<const char*>(FData.data()), FData.size());
+  }
 
  protected:
   std::vector<uint8_t> FData;

@@ -21,7 +21,8 @@ void MergeSort(std::vector<T>& items, Less less) {
     for (size_t lo = 0; lo < n; lo += 2 * width) {
       size_t mid = std::min(lo + width, n), hi = std::min(lo + 2 * width, n);
       size_t a = lo, b = mid, k = lo;
-      while (a < mid && b < hi) (*to)[k++] = less((*from)[b], (*from)[a]) ? std::move((*from)[b++]) : std::move((*from)[a++]);
+      while (a < mid && b < hi)
+        (*to)[k++] = less((*from)[b], (*from)[a]) ? std::move((*from)[b++]) : std::move((*from)[a++]);
       while (a < mid) (*to)[k++] = std::move((*from)[a++]);
       while (b < hi) (*to)[k++] = std::move((*from)[b++]);
     }
@@ -218,8 +219,10 @@ bool TStringList::Find(UStringView s, int32_t& index) const {
   int32_t lo = 0, hi = Count();
   while (lo < hi) {
     int32_t mid = lo + (hi - lo) / 2;
-    if (CompareStrings(FItems[static_cast<size_t>(mid)].Str, s) < 0) lo = mid + 1;
-    else hi = mid;
+    if (CompareStrings(FItems[static_cast<size_t>(mid)].Str, s) < 0)
+      lo = mid + 1;
+    else
+      hi = mid;
   }
   index = lo;
   return lo < Count() && CompareStrings(FItems[static_cast<size_t>(lo)].Str, s) == 0;

@@ -27,11 +27,15 @@ namespace {
 // Decodes without looking for a byte-order mark.
 UString DecodeAs(std::string_view bytes, TTextEncoding encoding, int codePage) {
   switch (encoding) {
-    case teUTF8: return Utf8ToUtf16(bytes);
-    case teUTF16LE: return CodePageToUtf16(bytes, 1200);
-    case teUTF16BE: return CodePageToUtf16(bytes, 1201);
+    case teUTF8:
+      return Utf8ToUtf16(bytes);
+    case teUTF16LE:
+      return CodePageToUtf16(bytes, 1200);
+    case teUTF16BE:
+      return CodePageToUtf16(bytes, 1201);
     case teAnsi:
-    default: return CodePageToUtf16(bytes, codePage);
+    default:
+      return CodePageToUtf16(bytes, codePage);
   }
 }
 
@@ -46,11 +50,15 @@ UString DecodeText(std::string_view bytes, TTextEncoding defaultEncoding, int co
 
 std::string EncodeText(UStringView s, TTextEncoding encoding, bool withBOM, int codePage) {
   switch (encoding) {
-    case teUTF8: return (withBOM ? std::string("\xEF\xBB\xBF") : std::string()) + Utf16ToUtf8(s);
-    case teUTF16LE: return (withBOM ? std::string("\xFF\xFE") : std::string()) + Utf16ToCodePage(s, 1200);
-    case teUTF16BE: return (withBOM ? std::string("\xFE\xFF") : std::string()) + Utf16ToCodePage(s, 1201);
+    case teUTF8:
+      return (withBOM ? std::string("\xEF\xBB\xBF") : std::string()) + Utf16ToUtf8(s);
+    case teUTF16LE:
+      return (withBOM ? std::string("\xFF\xFE") : std::string()) + Utf16ToCodePage(s, 1200);
+    case teUTF16BE:
+      return (withBOM ? std::string("\xFE\xFF") : std::string()) + Utf16ToCodePage(s, 1201);
     case teAnsi:
-    default: return Utf16ToCodePage(s, codePage);  // 8-bit pages have no mark
+    default:
+      return Utf16ToCodePage(s, codePage);  // 8-bit pages have no mark
   }
 }
 
@@ -71,7 +79,8 @@ std::vector<UString> SplitLines(UStringView text) {
   return lines;
 }
 
-TStreamReader::TStreamReader(TStream& stream, TTextEncoding defaultEncoding, int codePage) : FEncoding(defaultEncoding) {
+TStreamReader::TStreamReader(TStream& stream, TTextEncoding defaultEncoding, int codePage)
+    : FEncoding(defaultEncoding) {
   std::string bytes = stream.ReadAll();
   int bomLength = 0;
   TTextEncoding enc = DetectBOM(bytes, bomLength);

@@ -76,10 +76,14 @@ bool IsValidUtf8(std::string_view s) {
     }
     int len;
     uint32_t cp, min;
-    if ((c & 0xE0) == 0xC0) len = 2, cp = c & 0x1F, min = 0x80;
-    else if ((c & 0xF0) == 0xE0) len = 3, cp = c & 0x0F, min = 0x800;
-    else if ((c & 0xF8) == 0xF0) len = 4, cp = c & 0x07, min = 0x10000;
-    else return false;
+    if ((c & 0xE0) == 0xC0)
+      len = 2, cp = c & 0x1F, min = 0x80;
+    else if ((c & 0xF0) == 0xE0)
+      len = 3, cp = c & 0x0F, min = 0x800;
+    else if ((c & 0xF8) == 0xF0)
+      len = 4, cp = c & 0x07, min = 0x10000;
+    else
+      return false;
     if (i + static_cast<size_t>(len) > n) return false;
     for (int k = 1; k < len; ++k) {
       if ((p[i + static_cast<size_t>(k)] & 0xC0) != 0x80) return false;
@@ -170,15 +174,21 @@ template <class Str, class View>
 Str TrimImpl(View s, bool left, bool right) {
   size_t b = 0, e = s.size();
   if (left)
-    while (b < e && static_cast<uint32_t>(static_cast<std::make_unsigned_t<typename View::value_type>>(s[b])) <= 32) ++b;
+    while (b < e &&
+           static_cast<uint32_t>(static_cast<std::make_unsigned_t<typename View::value_type>>(s[b])) <= 32)
+      ++b;
   if (right)
-    while (e > b && static_cast<uint32_t>(static_cast<std::make_unsigned_t<typename View::value_type>>(s[e - 1])) <= 32) --e;
+    while (e > b && static_cast<uint32_t>(
+                        static_cast<std::make_unsigned_t<typename View::value_type>>(s[e - 1])) <= 32)
+      --e;
   return Str(s.substr(b, e - b));
 }
 }  // namespace
 
 UString Copy(UStringView s, int32_t index, int32_t count) { return CopyImpl<UString>(s, index, count); }
-std::string Copy(std::string_view s, int32_t index, int32_t count) { return CopyImpl<std::string>(s, index, count); }
+std::string Copy(std::string_view s, int32_t index, int32_t count) {
+  return CopyImpl<std::string>(s, index, count);
+}
 int32_t Pos(UStringView sub, UStringView s) { return PosExImpl(sub, s, 1); }
 int32_t Pos(std::string_view sub, std::string_view s) { return PosExImpl(sub, s, 1); }
 int32_t PosEx(UStringView sub, UStringView s, int32_t offset) { return PosExImpl(sub, s, offset); }
@@ -274,7 +284,9 @@ UString StringReplace(UStringView s, UStringView from, UStringView to, bool all,
   return out;
 }
 
-UString StringOfChar(UChar c, int32_t count) { return count > 0 ? UString(static_cast<size_t>(count), c) : UString(); }
+UString StringOfChar(UChar c, int32_t count) {
+  return count > 0 ? UString(static_cast<size_t>(count), c) : UString();
+}
 
 // --- numbers ----------------------------------------------------------------------------------
 
@@ -293,15 +305,19 @@ bool TryStrToInt64(UStringView s, int64_t& value) {
   }
   if (i >= n) return false;
   uint64_t acc = 0;
-  const uint64_t limit = neg ? uint64_t(std::numeric_limits<int64_t>::max()) + 1
-                             : uint64_t(std::numeric_limits<int64_t>::max());
+  const uint64_t limit =
+      neg ? uint64_t(std::numeric_limits<int64_t>::max()) + 1 : uint64_t(std::numeric_limits<int64_t>::max());
   for (; i < n; ++i) {
     UChar c = s[i];
     int d;
-    if (c >= u'0' && c <= u'9') d = c - u'0';
-    else if (base == 16 && c >= u'a' && c <= u'f') d = c - u'a' + 10;
-    else if (base == 16 && c >= u'A' && c <= u'F') d = c - u'A' + 10;
-    else return false;
+    if (c >= u'0' && c <= u'9')
+      d = c - u'0';
+    else if (base == 16 && c >= u'a' && c <= u'f')
+      d = c - u'a' + 10;
+    else if (base == 16 && c >= u'A' && c <= u'F')
+      d = c - u'A' + 10;
+    else
+      return false;
     if (acc > (limit - static_cast<uint64_t>(d)) / static_cast<uint64_t>(base)) return false;
     acc = acc * static_cast<uint64_t>(base) + static_cast<uint64_t>(d);
   }

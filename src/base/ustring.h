@@ -61,13 +61,14 @@ UChar LoCase(UChar c);
 // ASCII-only case mapping for 8-bit strings.
 std::string UpperCase(std::string_view s);
 std::string LowerCase(std::string_view s);
-bool SameText(UStringView a, UStringView b);      // equal ignoring case
-int CompareText(UStringView a, UStringView b);    // <0, 0, >0 ignoring case
-int CompareStr(UStringView a, UStringView b);     // <0, 0, >0 by code unit
+bool SameText(UStringView a, UStringView b);    // equal ignoring case
+int CompareText(UStringView a, UStringView b);  // <0, 0, >0 ignoring case
+int CompareStr(UStringView a, UStringView b);   // <0, 0, >0 by code unit
 bool StartsText(UStringView prefix, UStringView s);
 bool EndsText(UStringView suffix, UStringView s);
 // Replace every (or the first) occurrence of from by to.
-UString StringReplace(UStringView s, UStringView from, UStringView to, bool all = true, bool ignoreCase = false);
+UString StringReplace(UStringView s, UStringView from, UStringView to, bool all = true,
+                      bool ignoreCase = false);
 UString StringOfChar(UChar c, int32_t count);
 
 // --- numbers -------------------------------------------------------------------------------

@@ -141,7 +141,8 @@ bool TValStackIterator::ResIsFloat() const {
 }
 
 bool TValStackIterator::ResIsFloatA() const {
-  const bool ok = FResult.ValType == xfvtFloat || FResult.ValType == xfvtBoolean || FResult.ValType == xfvtString;
+  const bool ok =
+      FResult.ValType == xfvtFloat || FResult.ValType == xfvtBoolean || FResult.ValType == xfvtString;
   return ok && (!FLinked || FLinked->ResIsFloatA());
 }
 
@@ -212,10 +213,14 @@ TXc12CellError TXLSUserFuncData::ReadError(const TXLSFormulaValue& v, int32_t AC
 UString TXLSUserFuncData::ReadString(const TXLSFormulaValue& v, int32_t ACol, int32_t ARow) const {
   if (v.RefType == xfrtNone) {
     switch (v.ValType) {
-      case xfvtFloat: return FloatToStr(v.vFloat);
-      case xfvtBoolean: return v.vBool() ? u"True" : u"False";
-      case xfvtString: return v.vStr;
-      default: return UString();
+      case xfvtFloat:
+        return FloatToStr(v.vFloat);
+      case xfvtBoolean:
+        return v.vBool() ? u"True" : u"False";
+      case xfvtString:
+        return v.vStr;
+      default:
+        return UString();
     }
   }
   UString s;

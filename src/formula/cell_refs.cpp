@@ -160,7 +160,9 @@ UString RowToRefStr(int32_t ARow, bool AAbsolute) {
   return AAbsolute ? u"$" + digits : digits;
 }
 
-UString ColRowToRefStr(int32_t ACol, int32_t ARow) { return ColToRefStr(ACol, false) + RowToRefStr(ARow, false); }
+UString ColRowToRefStr(int32_t ACol, int32_t ARow) {
+  return ColToRefStr(ACol, false) + RowToRefStr(ARow, false);
+}
 
 UString ColRowToRefStr(int32_t ACol, int32_t ARow, bool AAbsCol, bool AAbsRow) {
   return ColToRefStr(ACol, AAbsCol) + RowToRefStr(ARow, AAbsRow);
@@ -180,7 +182,8 @@ UString AreaToRefStr(int32_t ACol1, int32_t ARow1, int32_t ACol2, int32_t ARow2)
 
 UString AreaToRefStr(int32_t ACol1, int32_t ARow1, int32_t ACol2, int32_t ARow2, bool AAbsCol1, bool AAbsRow1,
                      bool AAbsCol2, bool AAbsRow2) {
-  return ColRowToRefStr(ACol1, ARow1, AAbsCol1, AAbsRow1) + u":" + ColRowToRefStr(ACol2, ARow2, AAbsCol2, AAbsRow2);
+  return ColRowToRefStr(ACol1, ARow1, AAbsCol1, AAbsRow1) + u":" +
+         ColRowToRefStr(ACol2, ARow2, AAbsCol2, AAbsRow2);
 }
 
 UString ShortAreaToRefStr(int32_t ACol1, int32_t ARow1, int32_t ACol2, int32_t ARow2) {

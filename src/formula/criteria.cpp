@@ -39,13 +39,20 @@ void ConvertValue(UStringView s, TXLSVarValue& v, const FormatSettings& fs) {
 template <class T>
 bool CompareOrdered(const T& a, const T& b, TXLSDbCondOperator op) {
   switch (op) {
-    case xdcoLT: return a < b;
-    case xdcoLE: return a <= b;
-    case xdcoEQ: return a == b;
-    case xdcoGE: return a >= b;
-    case xdcoGT: return a > b;
-    case xdcoNE: return a != b;
-    default: return true;  // xdcoNone, xdcoError: any two values of one kind
+    case xdcoLT:
+      return a < b;
+    case xdcoLE:
+      return a <= b;
+    case xdcoEQ:
+      return a == b;
+    case xdcoGE:
+      return a >= b;
+    case xdcoGT:
+      return a > b;
+    case xdcoNE:
+      return a != b;
+    default:
+      return true;  // xdcoNone, xdcoError: any two values of one kind
   }
 }
 
@@ -86,13 +93,16 @@ bool ConditionStrToVarValue(UStringView AText, TXLSDbCondOperator& AOperator, TX
 bool CompareVarValue(const TXLSVarValue& A, const TXLSVarValue& B, TXLSDbCondOperator AOperator) {
   if (A.ValType != B.ValType) return false;
   switch (A.ValType) {
-    case xfvtFloat: return CompareOrdered(A.vFloat, B.vFloat, AOperator);
+    case xfvtFloat:
+      return CompareOrdered(A.vFloat, B.vFloat, AOperator);
     case xfvtBoolean:
-    case xfvtError: return CompareOrdered(A.vBoolErr, B.vBoolErr, AOperator);
+    case xfvtError:
+      return CompareOrdered(A.vBoolErr, B.vBoolErr, AOperator);
     case xfvtString:
       if (AOperator == xdcoEQ) return MatchesMask(A.vStr, B.vStr);
       return CompareOrdered(CompareText(A.vStr, B.vStr), 0, AOperator);
-    default: return true;  // two values of the unknown kind
+    default:
+      return true;  // two values of the unknown kind
   }
 }
 

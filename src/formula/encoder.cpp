@@ -15,7 +15,14 @@ bool IsOpenId(uint8_t id) {
 
 bool IsRefKind(uint8_t id) {
   switch (id) {
-    case 0x0F: case 0x10: case 0x11: case 0x15: case 0x84: case 0x86: case 0x87: case 0x88:
+    case 0x0F:
+    case 0x10:
+    case 0x11:
+    case 0x15:
+    case 0x84:
+    case 0x86:
+    case 0x87:
+    case 0x88:
       return true;
     default:
       return (id >= 0xA2 && id <= 0xA9) || (id >= 0xB0 && id <= 0xB3);
@@ -28,10 +35,13 @@ bool IsRow(TXLSTokenType t) { return t == xttRelRow || t == xttAbsRow; }
 // Size of a finished token in the working buffer, from its id (texts from their length field).
 int32_t BufferTokenSize(const uint8_t* p) {
   switch (p[0]) {
-    case xptgStr: return 3 + 2 * PtgsGetU16(p + 1);
+    case xptgStr:
+      return 3 + 2 * PtgsGetU16(p + 1);
     case xptgUserFunc:
-    case xptgUserName: return 4 + 2 * PtgsGetU16(p + 2);
-    default: return XLSPtgsTokenSize(p, INT32_MAX);
+    case xptgUserName:
+      return 4 + 2 * PtgsGetU16(p + 2);
+    default:
+      return XLSPtgsTokenSize(p, INT32_MAX);
   }
 }
 
@@ -71,22 +81,48 @@ TXLSFormulaEncoder::TokenRef TXLSFormulaEncoder::AllocPtgs(int32_t ASize, uint8_
 int32_t TXLSFormulaEncoder::Precedence(TokenRef AToken) const {
   const uint8_t id = Id(AToken);
   switch (id) {
-    case 0x0F: case 0x10: case 0x11: return 38;
-    case 0x12: case 0x13: return 37;
-    case 0x14: return 36;
-    case 0x07: return 35;
-    case 0x05: case 0x06: return 34;
-    case 0x03: case 0x04: return 33;
-    case 0x08: return 32;
-    case 0x09: case 0x0A: case 0x0C: case 0x0D: return 31;
-    case 0x0B: case 0x0E: return 30;
-    case 0xF0: return 6;
-    case 0xBC: return 5;
-    case 0x82: return 4;
-    case 0x81: case 0xF2: return 3;
-    case 0x15: return 2;
-    case 0x80: return 1;
-    default: throw Exception(Format("Unknown operator %.2X", id));
+    case 0x0F:
+    case 0x10:
+    case 0x11:
+      return 38;
+    case 0x12:
+    case 0x13:
+      return 37;
+    case 0x14:
+      return 36;
+    case 0x07:
+      return 35;
+    case 0x05:
+    case 0x06:
+      return 34;
+    case 0x03:
+    case 0x04:
+      return 33;
+    case 0x08:
+      return 32;
+    case 0x09:
+    case 0x0A:
+    case 0x0C:
+    case 0x0D:
+      return 31;
+    case 0x0B:
+    case 0x0E:
+      return 30;
+    case 0xF0:
+      return 6;
+    case 0xBC:
+      return 5;
+    case 0x82:
+      return 4;
+    case 0x81:
+    case 0xF2:
+      return 3;
+    case 0x15:
+      return 2;
+    case 0x80:
+      return 1;
+    default:
+      throw Exception(Format("Unknown operator %.2X", id));
   }
 }
 
@@ -141,13 +177,21 @@ void TXLSFormulaEncoder::SetString(TokenRef AToken, const UString& AText) {
   uint8_t* p = Ptr(AToken);
   int32_t offs;
   switch (p[0]) {
-    case xptgName: case xptgStr: offs = 1; break;
-    case xptgUserFunc: case xptgUserName: offs = 2; break;
-    default: throw Exception(Format("Unknown ptgs %d", p[0]));
+    case xptgName:
+    case xptgStr:
+      offs = 1;
+      break;
+    case xptgUserFunc:
+    case xptgUserName:
+      offs = 2;
+      break;
+    default:
+      throw Exception(Format("Unknown ptgs %d", p[0]));
   }
   const int32_t len = static_cast<int32_t>(std::min<size_t>(AText.size(), kMaxTextLength));
   PtgsSetU16(p + offs, static_cast<uint16_t>(len));
-  for (int32_t i = 0; i < len; ++i) PtgsSetU16(p + offs + 2 + 2 * i, static_cast<uint16_t>(AText[static_cast<size_t>(i)]));
+  for (int32_t i = 0; i < len; ++i)
+    PtgsSetU16(p + offs + 2 + 2 * i, static_cast<uint16_t>(AText[static_cast<size_t>(i)]));
 }
 
 void TXLSFormulaEncoder::AddOperator(TokenRef AToken) {
@@ -394,9 +438,17 @@ bool TXLSFormulaEncoder::ParseToken(int32_t& AIndex) {
     case xttSemicolon:
       ListSeparator(type);
       break;
-    case xttColon: AddOperator(AllocPtgs(1, xptgRange)); break;
-    case xttExclamation: case xttLSqBracket: case xttRSqBracket: case xttAphostrophe: break;
-    case xttLPar: AddOperator(AllocPtgs(1, xptgParen)); break;
+    case xttColon:
+      AddOperator(AllocPtgs(1, xptgRange));
+      break;
+    case xttExclamation:
+    case xttLSqBracket:
+    case xttRSqBracket:
+    case xttAphostrophe:
+      break;
+    case xttLPar:
+      AddOperator(AllocPtgs(1, xptgParen));
+      break;
     case xttRPar:
       if (FPrevToken == xttComma) Emit(AllocPtgs(1, xptgMissArg));
       AddOperator(kRPar);
@@ -405,8 +457,14 @@ bool TXLSFormulaEncoder::ParseToken(int32_t& AIndex) {
       FAttrData.Attribute = xptgWS;
       FAttrData.Count = static_cast<uint16_t>(std::clamp(t.vInteger, 0, 0xFFFF));
       break;
-    case xttConstErrNull: case xttConstErrDiv0: case xttConstErrValue: case xttConstErrRef:
-    case xttConstErrName: case xttConstErrNum: case xttConstErrNA: case xttConstErrGettingData: {
+    case xttConstErrNull:
+    case xttConstErrDiv0:
+    case xttConstErrValue:
+    case xttConstErrRef:
+    case xttConstErrName:
+    case xttConstErrNum:
+    case xttConstErrNA:
+    case xttConstErrGettingData: {
       const TokenRef tok = AllocPtgs(xptgsize::Err, xptgErr);
       Ptr(tok)[1] = static_cast<uint8_t>(type - xttConstErrNull + 1);
       Emit(tok);
@@ -449,31 +507,73 @@ bool TXLSFormulaEncoder::ParseToken(int32_t& AIndex) {
       AddOperator(tok);
       break;
     }
-    case xttConstArrayEnd: AddOperator(kRPar); break;
-    case xttOpHat: AddOperator(AllocPtgs(1, xptgPower)); break;
-    case xttOpMult: AddOperator(AllocPtgs(1, xptgMul)); break;
-    case xttOpDiv: AddOperator(AllocPtgs(1, xptgDiv)); break;
-    case xttOpPlus: AddOperator(AllocPtgs(1, xptgAdd)); break;
-    case xttOpMinus: AddOperator(AllocPtgs(1, xptgSub)); break;
-    case xttOpUMinus: AddOperator(AllocPtgs(1, xptgUMinus)); break;
-    case xttOpUPlus: AddOperator(AllocPtgs(1, xptgUPlus)); break;
-    case xttOpAmp: AddOperator(AllocPtgs(1, xptgConcat)); break;
-    case xttOpEqual: AddOperator(AllocPtgs(1, xptgEQ)); break;
-    case xttOpNotEqual: AddOperator(AllocPtgs(1, xptgNE)); break;
-    case xttOpLess: AddOperator(AllocPtgs(1, xptgLT)); break;
-    case xttOpLessEqual: AddOperator(AllocPtgs(1, xptgLE)); break;
-    case xttOpGreater: AddOperator(AllocPtgs(1, xptgGT)); break;
-    case xttOpGreaterEqual: AddOperator(AllocPtgs(1, xptgGE)); break;
-    case xttOpPercent: AddOperator(AllocPtgs(1, xptgPercent)); break;
-    case xttOpRange: AddOperator(AllocPtgs(1, xptgRange)); break;
+    case xttConstArrayEnd:
+      AddOperator(kRPar);
+      break;
+    case xttOpHat:
+      AddOperator(AllocPtgs(1, xptgPower));
+      break;
+    case xttOpMult:
+      AddOperator(AllocPtgs(1, xptgMul));
+      break;
+    case xttOpDiv:
+      AddOperator(AllocPtgs(1, xptgDiv));
+      break;
+    case xttOpPlus:
+      AddOperator(AllocPtgs(1, xptgAdd));
+      break;
+    case xttOpMinus:
+      AddOperator(AllocPtgs(1, xptgSub));
+      break;
+    case xttOpUMinus:
+      AddOperator(AllocPtgs(1, xptgUMinus));
+      break;
+    case xttOpUPlus:
+      AddOperator(AllocPtgs(1, xptgUPlus));
+      break;
+    case xttOpAmp:
+      AddOperator(AllocPtgs(1, xptgConcat));
+      break;
+    case xttOpEqual:
+      AddOperator(AllocPtgs(1, xptgEQ));
+      break;
+    case xttOpNotEqual:
+      AddOperator(AllocPtgs(1, xptgNE));
+      break;
+    case xttOpLess:
+      AddOperator(AllocPtgs(1, xptgLT));
+      break;
+    case xttOpLessEqual:
+      AddOperator(AllocPtgs(1, xptgLE));
+      break;
+    case xttOpGreater:
+      AddOperator(AllocPtgs(1, xptgGT));
+      break;
+    case xttOpGreaterEqual:
+      AddOperator(AllocPtgs(1, xptgGE));
+      break;
+    case xttOpPercent:
+      AddOperator(AllocPtgs(1, xptgPercent));
+      break;
+    case xttOpRange:
+      AddOperator(AllocPtgs(1, xptgRange));
+      break;
     case xttOpISect: {
       const TokenRef tok = AllocPtgs(xptgsize::ISect, xptgISect);
       Ptr(tok)[1] = static_cast<uint8_t>(std::clamp(t.vInteger, 0, 255));
       AddOperator(tok);
       break;
     }
-    case xttRelCol: case xttAbsCol: case xttRelRow: case xttAbsRow: case xttR1C1RelCol: case xttR1C1AbsCol:
-    case xttR1C1RelRow: case xttR1C1AbsRow: case xttSheetName: case xttWorkbookName: {
+    case xttRelCol:
+    case xttAbsCol:
+    case xttRelRow:
+    case xttAbsRow:
+    case xttR1C1RelCol:
+    case xttR1C1AbsCol:
+    case xttR1C1RelRow:
+    case xttR1C1AbsRow:
+    case xttSheetName:
+    case xttWorkbookName: {
       const TokenRef tok = AddCellRef(AIndex);
       if (tok >= 0) AddPostfix(tok);
       FPrevToken = FTokens->Items(AIndex).TokenType;
@@ -488,7 +588,9 @@ bool TXLSFormulaEncoder::ParseToken(int32_t& AIndex) {
       Emit(tok);
       break;
     }
-    case xttFuncName: FunctionCall(AIndex); break;
+    case xttFuncName:
+      FunctionCall(AIndex);
+      break;
     default:
       if (FStopOnError) {
         FDone = true;
@@ -531,8 +633,8 @@ void TXLSFormulaEncoder::CopyBuffer(TXLSPtgsBlock& AResult) {
   AResult.shrink_to_fit();
 }
 
-int32_t TXLSFormulaEncoder::Encode(const TXLSTokenList& ATokens, TXLSPtgsBlock& APtgs, int32_t ARow, int32_t ACol,
-                                   int32_t ASheetId) {
+int32_t TXLSFormulaEncoder::Encode(const TXLSTokenList& ATokens, TXLSPtgsBlock& APtgs, int32_t ARow,
+                                   int32_t ACol, int32_t ASheetId) {
   FTokens = &ATokens;
   FRow = ARow;
   FCol = ACol;
@@ -589,7 +691,8 @@ bool TXLSFormulaEncoder::PrecheckTable(const TXLSTokenList& ATokens, int32_t& AI
     i += 2;
   }
   if (items.size() < 2) return true;
-  std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.Number < b.Number; });
+  std::stable_sort(items.begin(), items.end(),
+                   [](const Item& a, const Item& b) { return a.Number < b.Number; });
   if (ATokens.Items(AIndex).TokenType != items[0].Type) {
     Error(UString(), XLS_ERR_TABLE_FIRST);
     return false;
@@ -600,9 +703,12 @@ bool TXLSFormulaEncoder::PrecheckTable(const TXLSTokenList& ATokens, int32_t& AI
     bool fits = true;
     if (second.Type == xttTableSpecial) {
       const int32_t b = second.Number;
-      if (a == xtssAll || a == xtssThisRow || b == xtssAll || b == xtssThisRow) fits = false;
-      else if (a == xtssData && b == xtssData) fits = false;
-      else if ((a == xtssHeaders || a == xtssTotals) && (b == xtssHeaders || b == xtssTotals)) fits = false;
+      if (a == xtssAll || a == xtssThisRow || b == xtssAll || b == xtssThisRow)
+        fits = false;
+      else if (a == xtssData && b == xtssData)
+        fits = false;
+      else if ((a == xtssHeaders || a == xtssTotals) && (b == xtssHeaders || b == xtssTotals))
+        fits = false;
       if (items.size() > 2 && items[2].Type == xttTableSpecial) fits = false;
     }
     if (!fits) {

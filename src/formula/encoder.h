@@ -26,7 +26,8 @@ class TXLSFormulaEncoder {
   TXLSFormulaEncoder& operator=(const TXLSFormulaEncoder&) = delete;
 
   // Encodes the tokens into APtgs (replaced) and returns its size; 0 when nothing was produced.
-  int32_t Encode(const TXLSTokenList& ATokens, TXLSPtgsBlock& APtgs, int32_t ARow, int32_t ACol, int32_t ASheetId);
+  int32_t Encode(const TXLSTokenList& ATokens, TXLSPtgsBlock& APtgs, int32_t ARow, int32_t ACol,
+                 int32_t ASheetId);
 
   // An unhandled token type (structured references, unscannable characters) ends encoding
   // quietly when true (the default), else raises "Invalid xtt token %d".

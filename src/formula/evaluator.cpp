@@ -15,7 +15,17 @@ constexpr int32_t kFuncIndirect = 148;
 // Functions that depend on the clock or on chance make their formula volatile.
 bool IsVolatileFunction(int32_t AFuncId) {
   switch (AFuncId) {
-    case 63: case 65: case 66: case 67: case 68: case 69: case 71: case 72: case 73: case 74: case 221:
+    case 63:
+    case 65:
+    case 66:
+    case 67:
+    case 68:
+    case 69:
+    case 71:
+    case 72:
+    case 73:
+    case 74:
+    case 221:
       return true;
     default:
       return false;
@@ -48,8 +58,8 @@ void TXLSFormulaEvaluator::SetSettings(const FormatSettings* AValue) {
   for (auto& s : FStacks) s->SetSettings(AValue);
 }
 
-TXLSFormulaValue TXLSFormulaEvaluator::Evaluate(int32_t ASheetIndex, int32_t ACol, int32_t ARow, PXLSPtgs APtgs,
-                                                int32_t APtgsSize) {
+TXLSFormulaValue TXLSFormulaEvaluator::Evaluate(int32_t ASheetIndex, int32_t ACol, int32_t ARow,
+                                                PXLSPtgs APtgs, int32_t APtgsSize) {
   if (FDepth >= MaxNesting) throw Exception("Formula evaluation nested too deeply");
   if (static_cast<size_t>(FDepth) == FStacks.size()) {
     FStacks.push_back(std::make_unique<TValueStack>(FManager));
@@ -103,7 +113,11 @@ void TXLSFormulaEvaluator::DoEvaluate(TValueStack& AStack, PXLSPtgs APtgs, int32
     const uint8_t* p = APtgs + pos;
     const uint8_t id = p[0];
     switch (id) {
-      case xptgAdd: case xptgSub: case xptgMul: case xptgDiv: case xptgPower:
+      case xptgAdd:
+      case xptgSub:
+      case xptgMul:
+      case xptgDiv:
+      case xptgPower:
         AStack.OpFloat(id);
         pos += 1;
         break;
@@ -111,7 +125,12 @@ void TXLSFormulaEvaluator::DoEvaluate(TValueStack& AStack, PXLSPtgs APtgs, int32
         AStack.OpConcat();
         pos += 1;
         break;
-      case xptgLT: case xptgLE: case xptgEQ: case xptgGE: case xptgGT: case xptgNE:
+      case xptgLT:
+      case xptgLE:
+      case xptgEQ:
+      case xptgGE:
+      case xptgGT:
+      case xptgNE:
         AStack.OpBoolean(id);
         pos += 1;
         break;
@@ -119,7 +138,8 @@ void TXLSFormulaEvaluator::DoEvaluate(TValueStack& AStack, PXLSPtgs APtgs, int32
       case xptgParen:
         pos += 1;
         break;
-      case xptgUMinus: case xptgPercent:
+      case xptgUMinus:
+      case xptgPercent:
         AStack.OpUnary(id);
         pos += 1;
         break;
@@ -190,7 +210,8 @@ void TXLSFormulaEvaluator::DoEvaluate(TValueStack& AStack, PXLSPtgs APtgs, int32
         AStack.Push(UStringView());
         UString& s = AStack.Top().vStr;
         s.resize(static_cast<size_t>(len));
-        for (int32_t i = 0; i < len; ++i) s[static_cast<size_t>(i)] = static_cast<UChar>(PtgsGetU16(p + 3 + 2 * i));
+        for (int32_t i = 0; i < len; ++i)
+          s[static_cast<size_t>(i)] = static_cast<UChar>(PtgsGetU16(p + 3 + 2 * i));
         pos += 3 + 2 * len;
         break;
       }
@@ -258,7 +279,8 @@ void TXLSFormulaEvaluator::DoFunction(TValueStack& AStack, int32_t AFuncId, int3
     AStack.SetResult(AArgCount);
     AStack.Push(errValue);
     if (FManager && FManager->Errors())
-      FManager->Errors()->Error(Format(u"%s(%d)", UString(rec.Name), tooFew ? rec.Min : rec.Max), tooFew ? 4020 : 4021);
+      FManager->Errors()->Error(Format(u"%s(%d)", UString(rec.Name), tooFew ? rec.Min : rec.Max),
+                                tooFew ? 4020 : 4021);
     return;
   }
   AStack.SetResult(AArgCount);
@@ -282,7 +304,8 @@ void TXLSFormulaEvaluator::RunFunction(TValueStack& AStack, int32_t AFuncId, int
   }
 }
 
-void TXLSFormulaEvaluator::DoFunction(TValueStack& AStack, const UString& AName, int32_t AArgCount, bool AIsName) {
+void TXLSFormulaEvaluator::DoFunction(TValueStack& AStack, const UString& AName, int32_t AArgCount,
+                                      bool AIsName) {
   if (!FUserFuncEvent) {
     // Nothing can compute the call: its arguments go and #N/A takes their place.
     AStack.SetResult(AArgCount);

@@ -32,7 +32,8 @@ class TXLSFormulaEvaluator {
   TXLSFormulaEvaluator(const TXLSFormulaEvaluator&) = delete;
   TXLSFormulaEvaluator& operator=(const TXLSFormulaEvaluator&) = delete;
 
-  TXLSFormulaValue Evaluate(int32_t ASheetIndex, int32_t ACol, int32_t ARow, PXLSPtgs APtgs, int32_t APtgsSize);
+  TXLSFormulaValue Evaluate(int32_t ASheetIndex, int32_t ACol, int32_t ARow, PXLSPtgs APtgs,
+                            int32_t APtgsSize);
   TXLSFormulaValue Evaluate(int32_t ASheetIndex, int32_t ACol, int32_t ARow, const TXLSPtgsBlock& APtgs) {
     return Evaluate(ASheetIndex, ACol, ARow, APtgs.data(), static_cast<int32_t>(APtgs.size()));
   }

@@ -55,9 +55,12 @@ int Cmp(T a, T b) {
 // text and every text before every boolean.
 int KindRank(TXLSFormulaValueType t) {
   switch (t) {
-    case xfvtFloat: return 0;
-    case xfvtString: return 1;
-    default: return 2;
+    case xfvtFloat:
+      return 0;
+    case xfvtString:
+      return 1;
+    default:
+      return 2;
   }
 }
 
@@ -77,9 +80,15 @@ void TValueStack::OpFloat(uint8_t AOperator) {
   if (eb != errUnknown) return ::quarn::SetError(left, eb);
   double r;
   switch (AOperator) {
-    case xptgAdd: r = a + b; break;
-    case xptgSub: r = a - b; break;
-    case xptgMul: r = a * b; break;
+    case xptgAdd:
+      r = a + b;
+      break;
+    case xptgSub:
+      r = a - b;
+      break;
+    case xptgMul:
+      r = a * b;
+      break;
     case xptgDiv:
       if (b == 0) return ::quarn::SetError(left, errDiv0);
       r = a / b;
@@ -90,7 +99,8 @@ void TValueStack::OpFloat(uint8_t AOperator) {
       if (a == 0 && b < 0) return ::quarn::SetError(left, errDiv0);
       r = std::pow(a, b);
       break;
-    default: throw Exception("Illegal ptgs");
+    default:
+      throw Exception("Illegal ptgs");
   }
   // Overflow has no number to show: the spreadsheet answer is #NUM!.
   if (!std::isfinite(r)) return ::quarn::SetError(left, errNum);
@@ -177,13 +187,26 @@ void TValueStack::OpBoolean(uint8_t AOperator) {
   }
   bool r;
   switch (AOperator) {
-    case xptgLT: r = cmp < 0; break;
-    case xptgLE: r = cmp <= 0; break;
-    case xptgEQ: r = cmp == 0; break;
-    case xptgGE: r = cmp >= 0; break;
-    case xptgGT: r = cmp > 0; break;
-    case xptgNE: r = cmp != 0; break;
-    default: throw Exception("Illegal ptgs");
+    case xptgLT:
+      r = cmp < 0;
+      break;
+    case xptgLE:
+      r = cmp <= 0;
+      break;
+    case xptgEQ:
+      r = cmp == 0;
+      break;
+    case xptgGE:
+      r = cmp >= 0;
+      break;
+    case xptgGT:
+      r = cmp > 0;
+      break;
+    case xptgNE:
+      r = cmp != 0;
+      break;
+    default:
+      throw Exception("Illegal ptgs");
   }
   SetBool(left, r);
 }

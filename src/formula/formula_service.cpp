@@ -16,11 +16,20 @@ void ForwardErrors(TXLSErrorManager& ALocal, TQuarnErrorManager* ATarget) {
   if (!ATarget) return;
   ALocal.SetOnError([ATarget](void*, TQuarnErrorLevel ALevel, int32_t ANumber, const UString& AText) {
     switch (ALevel) {
-      case aelError: ATarget->Error(AText, ANumber); break;
-      case aelWarning: ATarget->Warning(AText, ANumber); break;
-      case aelHint: ATarget->Hint(AText, ANumber); break;
-      case aelFatal: ATarget->Fatal(AText, ANumber); break;
-      default: break;
+      case aelError:
+        ATarget->Error(AText, ANumber);
+        break;
+      case aelWarning:
+        ATarget->Warning(AText, ANumber);
+        break;
+      case aelHint:
+        ATarget->Hint(AText, ANumber);
+        break;
+      case aelFatal:
+        ATarget->Fatal(AText, ANumber);
+        break;
+      default:
+        break;
     }
   });
 }
@@ -58,10 +67,21 @@ class TXLSFormulaContext : public TQuarnFormulaContext {
     TXLSFormulaValue cell;
     FEval.Stack().Resolve(v, cell);
     switch (cell.ValType) {
-      case xfvtFloat: AResult.Type = afrtFloat; AResult.Number = cell.vFloat; break;
-      case xfvtBoolean: AResult.Type = afrtBoolean; AResult.Boolean = cell.vBool(); break;
-      case xfvtString: AResult.Type = afrtString; AResult.Text = cell.vStr; break;
-      default: AResult.Type = afrtEmpty; break;
+      case xfvtFloat:
+        AResult.Type = afrtFloat;
+        AResult.Number = cell.vFloat;
+        break;
+      case xfvtBoolean:
+        AResult.Type = afrtBoolean;
+        AResult.Boolean = cell.vBool();
+        break;
+      case xfvtString:
+        AResult.Type = afrtString;
+        AResult.Text = cell.vStr;
+        break;
+      default:
+        AResult.Type = afrtEmpty;
+        break;
     }
     return true;
   }

@@ -29,29 +29,49 @@ UString CurrencyText(double v, int decimals, const FormatSettings& fs) {
   const UString& c = fs.CurrencyString;
   if (!(v < 0)) {
     switch (fs.CurrencyFormat) {
-      case 1: return amount + c;
-      case 2: return c + u" " + amount;
-      case 3: return amount + u" " + c;
-      default: return c + amount;
+      case 1:
+        return amount + c;
+      case 2:
+        return c + u" " + amount;
+      case 3:
+        return amount + u" " + c;
+      default:
+        return c + amount;
     }
   }
   switch (fs.NegCurrFormat) {
-    case 1: return u"-" + c + amount;
-    case 2: return c + u"-" + amount;
-    case 3: return c + amount + u"-";
-    case 4: return u"(" + amount + c + u")";
-    case 5: return u"-" + amount + c;
-    case 6: return amount + u"-" + c;
-    case 7: return amount + c + u"-";
-    case 8: return u"-" + amount + u" " + c;
-    case 9: return u"-" + c + u" " + amount;
-    case 10: return amount + u" " + c + u"-";
-    case 11: return c + u" " + amount + u"-";
-    case 12: return c + u" -" + amount;
-    case 13: return amount + u"- " + c;
-    case 14: return u"(" + c + u" " + amount + u")";
-    case 15: return u"(" + amount + u" " + c + u")";
-    default: return u"(" + c + amount + u")";
+    case 1:
+      return u"-" + c + amount;
+    case 2:
+      return c + u"-" + amount;
+    case 3:
+      return c + amount + u"-";
+    case 4:
+      return u"(" + amount + c + u")";
+    case 5:
+      return u"-" + amount + c;
+    case 6:
+      return amount + u"-" + c;
+    case 7:
+      return amount + c + u"-";
+    case 8:
+      return u"-" + amount + u" " + c;
+    case 9:
+      return u"-" + c + u" " + amount;
+    case 10:
+      return amount + u" " + c + u"-";
+    case 11:
+      return c + u" " + amount + u"-";
+    case 12:
+      return c + u" -" + amount;
+    case 13:
+      return amount + u"- " + c;
+    case 14:
+      return u"(" + c + u" " + amount + u")";
+    case 15:
+      return u"(" + amount + u" " + c + u")";
+    default:
+      return u"(" + c + amount + u")";
   }
 }
 
@@ -92,7 +112,8 @@ void CheckMask(UStringView mask) {
     if (j < mask.size()) ++j;  // a "]" right after "[" belongs to the set
     while (j < mask.size() && mask[j] != u']') ++j;
     if (j >= mask.size())
-      throw EMaskException(Format(u"'%s' is an invalid mask at (%d)", UString(mask), static_cast<int>(i + 1)));
+      throw EMaskException(
+          Format(u"'%s' is an invalid mask at (%d)", UString(mask), static_cast<int>(i + 1)));
     i = j;
   }
 }
@@ -103,13 +124,16 @@ UString XLSFloatToStrF(double AValue, TXLSFloatFormat AFormat, int ADecimals, co
   if (ADecimals < 0) ADecimals = 0;
   if (ADecimals > 18) ADecimals = 18;
   switch (AFormat) {
-    case xffFixed: return FloatToStrF(AValue, ADecimals, AFS);
+    case xffFixed:
+      return FloatToStrF(AValue, ADecimals, AFS);
     case xffNumber:
       return std::isfinite(AValue) ? GroupThousands(FloatToStrF(AValue, ADecimals, AFS), AFS)
                                    : FloatToStrF(AValue, ADecimals, AFS);
     case xffCurrency:
-      return std::isfinite(AValue) ? CurrencyText(AValue, ADecimals, AFS) : FloatToStrF(AValue, ADecimals, AFS);
-    default: return FloatToStr(AValue, AFS);
+      return std::isfinite(AValue) ? CurrencyText(AValue, ADecimals, AFS)
+                                   : FloatToStrF(AValue, ADecimals, AFS);
+    default:
+      return FloatToStr(AValue, AFS);
   }
 }
 

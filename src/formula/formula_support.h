@@ -14,10 +14,10 @@ namespace quarn {
 
 // --- numbers and dates as text ---
 enum TXLSFloatFormat : uint8_t {
-  xffGeneral,   // up to 15 significant digits, exponent form where needed
-  xffFixed,     // fixed decimals
-  xffNumber,    // fixed decimals with thousands separators
-  xffCurrency   // the record's currency symbol, placement and negative form
+  xffGeneral,  // up to 15 significant digits, exponent form where needed
+  xffFixed,    // fixed decimals
+  xffNumber,   // fixed decimals with thousands separators
+  xffCurrency  // the record's currency symbol, placement and negative form
 };
 
 // AFormat xffGeneral ignores ADecimals; xffCurrency takes them as given (pass the record's

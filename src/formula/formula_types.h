@@ -30,9 +30,9 @@ enum TXc12CellError : uint8_t {
   errGettingData
 };
 
-inline constexpr std::array<UStringView, 9> Xc12CellErrorNames{
-    u"_ERROR_ERROR_", u"#NULL!", u"#DIV/0!", u"#VALUE!", u"#REF!",
-    u"#NAME?",        u"#NUM!",  u"#N/A",    u"#GETTING_DATA"};
+inline constexpr std::array<UStringView, 9> Xc12CellErrorNames{u"_ERROR_ERROR_", u"#NULL!", u"#DIV/0!",
+                                                               u"#VALUE!",       u"#REF!",  u"#NAME?",
+                                                               u"#NUM!",         u"#N/A",   u"#GETTING_DATA"};
 
 // --- token ids -----------------------------------------------------------------------------------
 // 0x03..0x1F keep the numbering of the classic binary formula format; 0x80 and up are our own.
@@ -95,7 +95,14 @@ enum TXLSPtgId : uint8_t {
   xptgUserName = 0xF3
 };
 
-enum TXLSTableSpecialSpecifier : uint8_t { xtssNone, xtssAll, xtssData, xtssHeaders, xtssTotals, xtssThisRow };
+enum TXLSTableSpecialSpecifier : uint8_t {
+  xtssNone,
+  xtssAll,
+  xtssData,
+  xtssHeaders,
+  xtssTotals,
+  xtssThisRow
+};
 
 // Bits of the coordinate fields inside tokens.
 inline constexpr uint32_t XLS_ROW_ABS = 0x80000000u;
@@ -116,14 +123,14 @@ inline constexpr int32_t ISect = 2;
 inline constexpr int32_t Err = 2;
 inline constexpr int32_t Bool = 2;
 inline constexpr int32_t Num = 9;
-inline constexpr int32_t Array = 7;     // Cols (16), Rows (32)
-inline constexpr int32_t Func = 3;      // FuncId (16)
-inline constexpr int32_t FuncVar = 4;   // ArgCount (8), FuncId (16)
-inline constexpr int32_t Name = 3;      // NameId (16)
-inline constexpr int32_t Ref = 7;       // Row (32), Col (16)
-inline constexpr int32_t Area = 13;     // Row1, Row2 (32), Col1, Col2 (16)
+inline constexpr int32_t Array = 7;    // Cols (16), Rows (32)
+inline constexpr int32_t Func = 3;     // FuncId (16)
+inline constexpr int32_t FuncVar = 4;  // ArgCount (8), FuncId (16)
+inline constexpr int32_t Name = 3;     // NameId (16)
+inline constexpr int32_t Ref = 7;      // Row (32), Col (16)
+inline constexpr int32_t Area = 13;    // Row1, Row2 (32), Col1, Col2 (16)
 inline constexpr int32_t Int = 5;
-inline constexpr int32_t StrHeader = 3;       // + 2 * Len
+inline constexpr int32_t StrHeader = 3;  // + 2 * Len
 inline constexpr int32_t WS = 2;
 inline constexpr int32_t Ref1d = 8;
 inline constexpr int32_t Ref3d = 9;
@@ -136,8 +143,8 @@ inline constexpr int32_t UserFuncHeader = 4;  // ArgCount (8), Len (16) + 2 * Le
 // Little-endian access to token operands. Offsets count from the token's id byte.
 inline uint16_t PtgsGetU16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 inline uint32_t PtgsGetU32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
-         (static_cast<uint32_t>(p[3]) << 24);
+  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+         (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
 }
 inline double PtgsGetDouble(const uint8_t* p) {
   uint64_t bits = 0;

@@ -492,7 +492,10 @@ constexpr TXLSExcelFuncArgs kFuncArgs[] = {
     {219, 5, xefatValue, {xefatValue, xefatValue, xefatValue, xefatValue, xefatValue}},
     {220, 255, xefatValue, {xefatValue}},
     {221, 0, xefatValue, {}},
-    {222, 7, xefatValue, {xefatValue, xefatValue, xefatValue, xefatValue, xefatValue, xefatValue, xefatValue}},
+    {222,
+     7,
+     xefatValue,
+     {xefatValue, xefatValue, xefatValue, xefatValue, xefatValue, xefatValue, xefatValue}},
     {227, 255, xefatValue, {xefatArea}},
     {228, 255, xefatValue, {xefatArea}},
     {229, 1, xefatValue, {xefatValue}},
@@ -609,7 +612,10 @@ constexpr TXLSExcelFuncArgs kFuncArgs[] = {
     {844, 255, xefatValue, {xefatArea}},
     {866, 3, xefatValue, {xefatValue, xefatValue, xefatValue}},
     {867, 3, xefatValue, {xefatValue, xefatValue, xefatValue}},
-    {868, 7, xefatValue, {xefatValue, xefatValue, xefatValue, xefatValue, xefatValue, xefatValue, xefatValue}},
+    {868,
+     7,
+     xefatValue,
+     {xefatValue, xefatValue, xefatValue, xefatValue, xefatValue, xefatValue, xefatValue}},
 };
 
 }  // namespace

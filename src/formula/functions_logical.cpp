@@ -65,19 +65,33 @@ void DoIs(TValueStack& S, int32_t, int32_t AFuncId) {
   const bool area = v.RefType == xfrtArea;
   bool r = false;
   switch (AFuncId) {
-    case 2: r = S.GetAsError(v) == errNA; break;
-    case 3: r = S.GetAsError(v) != errUnknown; break;
+    case 2:
+      r = S.GetAsError(v) == errNA;
+      break;
+    case 3:
+      r = S.GetAsError(v) != errUnknown;
+      break;
     // Every error but #N/A: ISERR is the test that lets a missing lookup value through.
-    case 126: r = !area && v.ValType == xfvtError && v.vErr() != errNA; break;
-    case 127: r = !area && v.ValType == xfvtString; break;
-    case 128: r = !area && v.ValType == xfvtFloat; break;
-    case 198: r = !area && v.ValType == xfvtBoolean; break;
+    case 126:
+      r = !area && v.ValType == xfvtError && v.vErr() != errNA;
+      break;
+    case 127:
+      r = !area && v.ValType == xfvtString;
+      break;
+    case 128:
+      r = !area && v.ValType == xfvtFloat;
+      break;
+    case 198:
+      r = !area && v.ValType == xfvtBoolean;
+      break;
     case 190: {
       TXLSFormulaValueType t = xfvtUnknown;
       r = S.GetAsValueType(v, t) != errUnknown || t != xfvtString;
       break;
     }
-    case 105: r = v.RefType != xfrtNone; break;
+    case 105:
+      r = v.RefType != xfrtNone;
+      break;
     case 129: {
       if (v.RefType == xfrtNone || !v.Cells) {
         r = v.RefType == xfrtRef && v.Empty;
@@ -94,7 +108,8 @@ void DoIs(TValueStack& S, int32_t, int32_t AFuncId) {
       r = S.GetCellBlank(v.Cells, col, row);
       break;
     }
-    default: break;
+    default:
+      break;
   }
   S.Push(r);
 }
@@ -105,10 +120,14 @@ void DoN(TValueStack& S, int32_t, int32_t) {
   S.PopRes(v);
   if (v.RefType == xfrtArea) return S.Push(0.0);
   switch (v.ValType) {
-    case xfvtFloat: return S.Push(v.vFloat);
-    case xfvtBoolean: return S.Push(v.vBool() ? 1.0 : 0.0);
-    case xfvtError: return S.Push(v.vErr());
-    default: return S.Push(0.0);
+    case xfvtFloat:
+      return S.Push(v.vFloat);
+    case xfvtBoolean:
+      return S.Push(v.vBool() ? 1.0 : 0.0);
+    case xfvtError:
+      return S.Push(v.vErr());
+    default:
+      return S.Push(0.0);
   }
 }
 
@@ -126,10 +145,14 @@ void DoType(TValueStack& S, int32_t, int32_t) {
   S.PopRes(v);
   if (S.Resolve(v, cell) != errUnknown) return S.Push(16);
   switch (cell.ValType) {
-    case xfvtString: return S.Push(2);
-    case xfvtBoolean: return S.Push(4);
-    case xfvtError: return S.Push(16);
-    default: return S.Push(1);  // numbers, and empty cells, which count as 0
+    case xfvtString:
+      return S.Push(2);
+    case xfvtBoolean:
+      return S.Push(4);
+    case xfvtError:
+      return S.Push(16);
+    default:
+      return S.Push(1);  // numbers, and empty cells, which count as 0
   }
 }
 

@@ -54,15 +54,25 @@ void DoMath1(TValueStack& S, int32_t, int32_t AFuncId) {
   if (!S.PopResFloat(x)) return;
   double r = 0;
   switch (AFuncId) {
-    case 15: r = std::sin(x); break;
-    case 16: r = std::cos(x); break;
-    case 17: r = std::tan(x); break;
-    case 18: r = std::atan(x); break;
+    case 15:
+      r = std::sin(x);
+      break;
+    case 16:
+      r = std::cos(x);
+      break;
+    case 17:
+      r = std::tan(x);
+      break;
+    case 18:
+      r = std::atan(x);
+      break;
     case 20:
       if (x < 0) return S.Push(errNum);
       r = std::sqrt(x);
       break;
-    case 21: r = std::exp(x); break;
+    case 21:
+      r = std::exp(x);
+      break;
     case 22:
       if (x <= 0) return S.Push(errNum);
       r = std::log(x);
@@ -71,9 +81,15 @@ void DoMath1(TValueStack& S, int32_t, int32_t AFuncId) {
       if (x <= 0) return S.Push(errNum);
       r = std::log10(x);
       break;
-    case 24: r = std::fabs(x); break;
-    case 25: r = std::floor(x); break;  // INT rounds down: INT(-2.5) is -3
-    case 26: r = x > 0 ? 1 : (x < 0 ? -1 : 0); break;
+    case 24:
+      r = std::fabs(x);
+      break;
+    case 25:
+      r = std::floor(x);
+      break;  // INT rounds down: INT(-2.5) is -3
+    case 26:
+      r = x > 0 ? 1 : (x < 0 ? -1 : 0);
+      break;
     case 98:
       if (x < -1 || x > 1) return S.Push(errNum);
       r = std::asin(x);
@@ -82,10 +98,18 @@ void DoMath1(TValueStack& S, int32_t, int32_t AFuncId) {
       if (x < -1 || x > 1) return S.Push(errNum);
       r = std::acos(x);
       break;
-    case 229: r = std::sinh(x); break;
-    case 230: r = std::cosh(x); break;
-    case 231: r = std::tanh(x); break;
-    case 232: r = std::asinh(x); break;
+    case 229:
+      r = std::sinh(x);
+      break;
+    case 230:
+      r = std::cosh(x);
+      break;
+    case 231:
+      r = std::tanh(x);
+      break;
+    case 232:
+      r = std::asinh(x);
+      break;
     case 233:
       if (x < 1) return S.Push(errNum);
       r = std::acosh(x);
@@ -94,7 +118,9 @@ void DoMath1(TValueStack& S, int32_t, int32_t AFuncId) {
       if (x <= -1 || x >= 1) return S.Push(errNum);
       r = std::atanh(x);
       break;
-    case 279: r = x >= 0 ? 2 * std::ceil(Approx15(x / 2)) : 2 * std::floor(Approx15(x / 2)); break;
+    case 279:
+      r = x >= 0 ? 2 * std::ceil(Approx15(x / 2)) : 2 * std::floor(Approx15(x / 2));
+      break;
     case 298: {
       // The nearest odd integer away from zero: ODD(2.5) is 3, ODD(2) is 3, ODD(0) is 1.
       const double a = std::ceil(Approx15(std::fabs(x)));
@@ -102,9 +128,14 @@ void DoMath1(TValueStack& S, int32_t, int32_t AFuncId) {
       r = x < 0 ? -odd : odd;
       break;
     }
-    case 342: r = x * kPi / 180; break;
-    case 343: r = x * 180 / kPi; break;
-    default: return S.Push(errNA);
+    case 342:
+      r = x * kPi / 180;
+      break;
+    case 343:
+      r = x * 180 / kPi;
+      break;
+    default:
+      return S.Push(errNA);
   }
   PushNumber(S, r);
 }
@@ -360,7 +391,8 @@ void DoSumXY(TValueStack& S, int32_t, int32_t AFuncId) {
   TXLSFormulaValue x, y;
   S.PopRes(y);
   S.PopRes(x);
-  if (x.RefType == xfrtNone || y.RefType == xfrtNone || TValueStack::AreaCellCount(x) != TValueStack::AreaCellCount(y))
+  if (x.RefType == xfrtNone || y.RefType == xfrtNone ||
+      TValueStack::AreaCellCount(x) != TValueStack::AreaCellCount(y))
     return S.Push(errNA);
   if (TValueStack::AreaCellCount(x) <= 1) return S.Push(errDiv0);
   TValStackIterator& it = S.Iterator();
@@ -369,9 +401,15 @@ void DoSumXY(TValueStack& S, int32_t, int32_t AFuncId) {
   while (it.NextFloat()) {
     const double a = it.Result().vFloat, b = it.Linked()->Result().vFloat;
     switch (AFuncId) {
-      case 304: sum += a * a - b * b; break;
-      case 305: sum += a * a + b * b; break;
-      default: sum += (a - b) * (a - b); break;
+      case 304:
+        sum += a * a - b * b;
+        break;
+      case 305:
+        sum += a * a + b * b;
+        break;
+      default:
+        sum += (a - b) * (a - b);
+        break;
     }
   }
   it.Clear();
@@ -414,7 +452,9 @@ void DoSumif(TValueStack& S, int32_t AArgCount, int32_t) {
     case xfvtUnknown:
       cond.ValType = xfvtFloat;  // an empty criterion matches zeros
       break;
-    default: cond = ToVar(crit); break;
+    default:
+      cond = ToVar(crit);
+      break;
   }
 
   if (hasSum && sumRange.RefType == xfrtNone) return S.Push(errValue);
@@ -484,7 +524,8 @@ bool LeadingNumber(TValueStack& S, int32_t AArgCount, int32_t AIndex, int32_t& A
     S.Push(e != errUnknown ? e : errValue);
     return false;
   }
-  AValue = d >= 2147483647.0 ? INT32_MAX : (d <= -2147483648.0 ? INT32_MIN : static_cast<int32_t>(std::trunc(d)));
+  AValue =
+      d >= 2147483647.0 ? INT32_MAX : (d <= -2147483648.0 ? INT32_MIN : static_cast<int32_t>(std::trunc(d)));
   return true;
 }
 
@@ -512,7 +553,8 @@ void DoSubtotal(TValueStack& S, int32_t AArgCount, int32_t) {
 }
 
 void DoAggregate(TValueStack& S, int32_t AArgCount, int32_t) {
-  static constexpr int32_t ids[] = {5, 0, 169, 7, 6, 183, 819, 820, 4, 821, 822, 227, -1, -1, 326, 824, 825, 826, 827};
+  static constexpr int32_t ids[] = {5,   0,   169, 7,  6,   183, 819, 820, 4,  821,
+                                    822, 227, -1,  -1, 326, 824, 825, 826, 827};
   int32_t fn, options;
   if (!LeadingNumber(S, AArgCount, 0, fn)) return;
   if (!LeadingNumber(S, AArgCount, 1, options)) return;
@@ -539,8 +581,8 @@ void DoAggregate(TValueStack& S, int32_t AArgCount, int32_t) {
 }  // namespace
 
 void RegisterMathFunctions(TXLSFunctionLibrary& L) {
-  for (int32_t id : {15, 16, 17, 18, 20, 21, 22, 23, 24, 25, 26, 98, 99, 229, 230, 231, 232, 233, 234, 279, 298, 342,
-                     343})
+  for (int32_t id :
+       {15, 16, 17, 18, 20, 21, 22, 23, 24, 25, 26, 98, 99, 229, 230, 231, 232, 233, 234, 279, 298, 342, 343})
     L.Set(id, DoMath1);
   L.Set(19, DoPi);
   L.Set(63, DoRand);

@@ -20,8 +20,24 @@ bool IsBlank(UChar c) { return c == u' ' || c == u'\r' || c == u'\n'; }
 // Characters that end a plain sheet prefix without a "!".
 bool IsPrefixStop(UChar c) {
   switch (c) {
-    case u' ': case u'&': case u'*': case u'+': case u',': case u'-': case u'/': case u'<': case u'=':
-    case u'>': case u'^': case u'\'': case u'(': case u')': case u'?': case u'[': case u'\\': case u']':
+    case u' ':
+    case u'&':
+    case u'*':
+    case u'+':
+    case u',':
+    case u'-':
+    case u'/':
+    case u'<':
+    case u'=':
+    case u'>':
+    case u'^':
+    case u'\'':
+    case u'(':
+    case u')':
+    case u'?':
+    case u'[':
+    case u'\\':
+    case u']':
       return true;
     default:
       return false;
@@ -30,8 +46,21 @@ bool IsPrefixStop(UChar c) {
 // Characters of a workbook name between "[" and "]".
 bool IsWorkbookChar(UChar c) {
   switch (c) {
-    case u' ': case u'&': case u'*': case u'+': case u',': case u'-': case u'/': case u'<': case u'=':
-    case u'>': case u'^': case u'\'': case u'?': case u'[': case u']':
+    case u' ':
+    case u'&':
+    case u'*':
+    case u'+':
+    case u',':
+    case u'-':
+    case u'/':
+    case u'<':
+    case u'=':
+    case u'>':
+    case u'^':
+    case u'\'':
+    case u'?':
+    case u'[':
+    case u']':
       return false;
     default:
       return true;
@@ -167,47 +196,120 @@ TXLSTokenType TXLSTokenList::NextTokenType(int32_t AIndex) const {
 }
 
 void TXLSTokenList::Dump(TStringList& AList) const {
-  static const char* const ops[] = {"^", "*", "/", "+", "-", "u-", "u+", "&", "=", "<>", "<", "<=", ">", ">=", "%", ":"};
+  static const char* const ops[] = {"^", "*",  "/", "+",  "-", "u-", "u+", "&",
+                                    "=", "<>", "<", "<=", ">", ">=", "%",  ":"};
   for (const TXLSToken& t : FItems) {
     UString line;
     switch (t.TokenType) {
-      case xttWhitespace: line = Format(u"[WS] \"%d\"", t.vInteger); break;
-      case xttComma: line = u"[arg sep]"; break;
-      case xttColon: line = u":"; break;
-      case xttSemicolon: line = u";"; break;
-      case xttExclamation: line = u"!"; break;
-      case xttLPar: line = u"("; break;
-      case xttRPar: line = u")"; break;
-      case xttLSqBracket: line = u"["; break;
-      case xttRSqBracket: line = u"]"; break;
-      case xttAphostrophe: line = u"'"; break;
-      case xttSpace: line = Format(u"[space * %d]", t.vInteger); break;
-      case xttConstErrNull: case xttConstErrDiv0: case xttConstErrValue: case xttConstErrRef:
-      case xttConstErrName: case xttConstErrNum: case xttConstErrNA: case xttConstErrGettingData:
+      case xttWhitespace:
+        line = Format(u"[WS] \"%d\"", t.vInteger);
+        break;
+      case xttComma:
+        line = u"[arg sep]";
+        break;
+      case xttColon:
+        line = u":";
+        break;
+      case xttSemicolon:
+        line = u";";
+        break;
+      case xttExclamation:
+        line = u"!";
+        break;
+      case xttLPar:
+        line = u"(";
+        break;
+      case xttRPar:
+        line = u")";
+        break;
+      case xttLSqBracket:
+        line = u"[";
+        break;
+      case xttRSqBracket:
+        line = u"]";
+        break;
+      case xttAphostrophe:
+        line = u"'";
+        break;
+      case xttSpace:
+        line = Format(u"[space * %d]", t.vInteger);
+        break;
+      case xttConstErrNull:
+      case xttConstErrDiv0:
+      case xttConstErrValue:
+      case xttConstErrRef:
+      case xttConstErrName:
+      case xttConstErrNum:
+      case xttConstErrNA:
+      case xttConstErrGettingData:
         line = UString(Xc12CellErrorNames[t.TokenType - xttConstErrNull + 1]);
         break;
-      case xttConstLogicalTrue: line = u"[bool] TRUE"; break;
-      case xttConstLogicalFalse: line = u"[bool] FALSE"; break;
-      case xttConstString: line = u"[const] " + t.vPStr; break;
-      case xttConstArrayBegin: line = u"[array] {"; break;
-      case xttConstArrayEnd: line = u"[array] }"; break;
-      case xttConstNumber: line = u"[const num] " + FloatToStr(t.vFloat, EnUsFormatSettings()); break;
-      case xttOpISect: line = u"[op] {Intersect}"; break;
-      case xttRelCol: line = u"[col] " + ColToRefStr(t.vInteger, false); break;
-      case xttAbsCol: line = u"[col] " + ColToRefStr(t.vInteger, true); break;
-      case xttRelRow: line = Format(u"[row] %d", t.vInteger + 1); break;
-      case xttAbsRow: line = Format(u"[row] $%d", t.vInteger + 1); break;
-      case xttR1C1RelCol: line = Format(u"[col] C[%d]", t.vInteger); break;
-      case xttR1C1AbsCol: line = Format(u"[col] C%d", t.vInteger); break;
-      case xttR1C1RelRow: line = Format(u"[row] R[%d]", t.vInteger); break;
-      case xttR1C1AbsRow: line = Format(u"[row] R%d", t.vInteger); break;
-      case xttName: line = u"[name] " + t.vPStr; break;
-      case xttSheetName: line = u"[sheet name] " + t.vPStr; break;
-      case xttWorkbookName: line = u"[workbook name] " + t.vPStr; break;
-      case xttTable: line = u"[table] " + t.vPStr; break;
-      case xttTableCol: line = u"[table col] " + t.vPStr; break;
-      case xttTableSpecial: line = u"[table special] " + t.vPStr; break;
-      case xttFuncName: line = u"[function] " + t.vPStr + u"("; break;
+      case xttConstLogicalTrue:
+        line = u"[bool] TRUE";
+        break;
+      case xttConstLogicalFalse:
+        line = u"[bool] FALSE";
+        break;
+      case xttConstString:
+        line = u"[const] " + t.vPStr;
+        break;
+      case xttConstArrayBegin:
+        line = u"[array] {";
+        break;
+      case xttConstArrayEnd:
+        line = u"[array] }";
+        break;
+      case xttConstNumber:
+        line = u"[const num] " + FloatToStr(t.vFloat, EnUsFormatSettings());
+        break;
+      case xttOpISect:
+        line = u"[op] {Intersect}";
+        break;
+      case xttRelCol:
+        line = u"[col] " + ColToRefStr(t.vInteger, false);
+        break;
+      case xttAbsCol:
+        line = u"[col] " + ColToRefStr(t.vInteger, true);
+        break;
+      case xttRelRow:
+        line = Format(u"[row] %d", t.vInteger + 1);
+        break;
+      case xttAbsRow:
+        line = Format(u"[row] $%d", t.vInteger + 1);
+        break;
+      case xttR1C1RelCol:
+        line = Format(u"[col] C[%d]", t.vInteger);
+        break;
+      case xttR1C1AbsCol:
+        line = Format(u"[col] C%d", t.vInteger);
+        break;
+      case xttR1C1RelRow:
+        line = Format(u"[row] R[%d]", t.vInteger);
+        break;
+      case xttR1C1AbsRow:
+        line = Format(u"[row] R%d", t.vInteger);
+        break;
+      case xttName:
+        line = u"[name] " + t.vPStr;
+        break;
+      case xttSheetName:
+        line = u"[sheet name] " + t.vPStr;
+        break;
+      case xttWorkbookName:
+        line = u"[workbook name] " + t.vPStr;
+        break;
+      case xttTable:
+        line = u"[table] " + t.vPStr;
+        break;
+      case xttTableCol:
+        line = u"[table col] " + t.vPStr;
+        break;
+      case xttTableSpecial:
+        line = u"[table special] " + t.vPStr;
+        break;
+      case xttFuncName:
+        line = u"[function] " + t.vPStr + u"(";
+        break;
       default:
         if (t.TokenType >= xttOpHat && t.TokenType <= xttOpRange)
           line = u"[op] " + U(ops[t.TokenType - xttOpHat]);
@@ -326,8 +428,7 @@ bool TXLSTokenizer::TryExpression() {
     } else {
       FTokenList->Add(xttLPar, P(open));
     }
-    while (TryExpression()) {
-    }
+    while (TryExpression()) {}
     if (FAborted) return true;
     if (Cur() == u')')
       FTokenList->Add(xttRPar, P(FPos));
@@ -362,11 +463,11 @@ bool TXLSTokenizer::TryExpression() {
       UStringView Text;
       TXLSTokenType Type;
     };
-    static constexpr OpText ops[] = {{u"^", xttOpHat},        {u"*", xttOpMult},       {u"/", xttOpDiv},
-                                     {u"+", xttOpPlus},       {u"-", xttOpMinus},      {u"&", xttOpAmp},
-                                     {u"=", xttOpEqual},      {u"<>", xttOpNotEqual},  {u"<=", xttOpLessEqual},
-                                     {u">=", xttOpGreaterEqual}, {u"<", xttOpLess},    {u">", xttOpGreater},
-                                     {u":", xttOpRange}};
+    static constexpr OpText ops[] = {
+        {u"^", xttOpHat},        {u"*", xttOpMult},          {u"/", xttOpDiv},   {u"+", xttOpPlus},
+        {u"-", xttOpMinus},      {u"&", xttOpAmp},           {u"=", xttOpEqual}, {u"<>", xttOpNotEqual},
+        {u"<=", xttOpLessEqual}, {u">=", xttOpGreaterEqual}, {u"<", xttOpLess},  {u">", xttOpGreater},
+        {u":", xttOpRange}};
     bool matched = false;
     for (const OpText& o : ops) {
       if (UStringView(FText).substr(FPos, o.Text.size()) == o.Text) {

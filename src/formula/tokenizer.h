@@ -91,25 +91,25 @@ enum TXLSTokenValType : uint8_t {
 
 // Error numbers of the tokenizer and the encoder.
 enum : int32_t {
-  XLS_ERR_EXPONENT = 4002,         // exponent without digits
-  XLS_ERR_DECIMAL = 4003,          // number starting with the separator, no digits after it
-  XLS_ERR_QUOTE = 4004,            // text constant without closing quote
-  XLS_ERR_ARRAY = 4005,            // malformed array constant
-  XLS_ERR_FORMULA = 4006,          // a character where no expression can start
-  XLS_ERR_RPAR = 4007,             // missing ")"
-  XLS_ERR_OPERAND = 4008,          // prefix operator without operand
-  XLS_ERR_NESTING = 4009,          // nested deeper than the scanner allows
-  XLS_ERR_RANGE = 4010,            // malformed second part of a range, a row alone, a row out of range
-  XLS_ERR_SHEET = 4011,            // empty quoted sheet name or empty sheet part
-  XLS_ERR_WORKBOOK = 4012,         // malformed workbook part
-  XLS_ERR_QUOTED_PREFIX = 4013,    // quoted prefix without closing quote or "!"
-  XLS_ERR_R1C1 = 4014,             // malformed R1C1 bracket
-  XLS_ERR_TOO_LONG = 4015,         // text, name or array too long for its token
-  XLS_ERR_UNKNOWN_NAME = 4016,     // unknown sheet or name
-  XLS_ERR_NUMBER = 4017,           // number constant out of the double range
-  XLS_ERR_UNION = 4018,            // union operand that is not a reference
-  XLS_ERR_ARG_COUNT = 4019,        // more arguments than a call token can hold (255)
-  XLS_ERR_ARRAY_ROWS = 4022,       // array rows of different lengths
+  XLS_ERR_EXPONENT = 4002,       // exponent without digits
+  XLS_ERR_DECIMAL = 4003,        // number starting with the separator, no digits after it
+  XLS_ERR_QUOTE = 4004,          // text constant without closing quote
+  XLS_ERR_ARRAY = 4005,          // malformed array constant
+  XLS_ERR_FORMULA = 4006,        // a character where no expression can start
+  XLS_ERR_RPAR = 4007,           // missing ")"
+  XLS_ERR_OPERAND = 4008,        // prefix operator without operand
+  XLS_ERR_NESTING = 4009,        // nested deeper than the scanner allows
+  XLS_ERR_RANGE = 4010,          // malformed second part of a range, a row alone, a row out of range
+  XLS_ERR_SHEET = 4011,          // empty quoted sheet name or empty sheet part
+  XLS_ERR_WORKBOOK = 4012,       // malformed workbook part
+  XLS_ERR_QUOTED_PREFIX = 4013,  // quoted prefix without closing quote or "!"
+  XLS_ERR_R1C1 = 4014,           // malformed R1C1 bracket
+  XLS_ERR_TOO_LONG = 4015,       // text, name or array too long for its token
+  XLS_ERR_UNKNOWN_NAME = 4016,   // unknown sheet or name
+  XLS_ERR_NUMBER = 4017,         // number constant out of the double range
+  XLS_ERR_UNION = 4018,          // union operand that is not a reference
+  XLS_ERR_ARG_COUNT = 4019,      // more arguments than a call token can hold (255)
+  XLS_ERR_ARRAY_ROWS = 4022,     // array rows of different lengths
   XLS_ERR_TABLE_ITEM = 4026,
   XLS_ERR_TABLE_SEP = 4028,
   XLS_ERR_TABLE_FIRST = 4030
@@ -243,9 +243,9 @@ class TXLSTokenizer {
   UChar FListSep = u',';
   FormatSettings FFormatSettings;
   UString FFormula;
-  UString FText;        // the formula without leading and trailing blanks being scanned
-  size_t FPos = 0;      // 0-based position in FText
-  size_t FOffset = 0;   // characters cut from the front of the formula
+  UString FText;       // the formula without leading and trailing blanks being scanned
+  size_t FPos = 0;     // 0-based position in FText
+  size_t FOffset = 0;  // characters cut from the front of the formula
   int32_t FDepth = 0;
   bool FAborted = false;
   int32_t FErrorReports = 0;

@@ -46,7 +46,9 @@ void LoadCell(const TXLSCellItem* c, TXLSFormulaValue& v) {
       v.ValType = xfvtFloat;
       v.vFloat = c->vFloat;
       break;
-    default: v.ValType = xfvtUnknown; break;
+    default:
+      v.ValType = xfvtUnknown;
+      break;
   }
 }
 
@@ -55,7 +57,8 @@ void LoadCell(const TXLSCellItem* c, TXLSFormulaValue& v) {
 // --- function library ----------------------------------------------------------------------------
 
 void TXLSFunctionLibrary::Set(int32_t AFuncId, TXLSFunctionImpl AImpl) {
-  if (AFuncId < 0 || AFuncId > TXLSExcelFuncNames::MaxId) throw Exception("Unknown function id \"" + std::to_string(AFuncId) + "\"");
+  if (AFuncId < 0 || AFuncId > TXLSExcelFuncNames::MaxId)
+    throw Exception("Unknown function id \"" + std::to_string(AFuncId) + "\"");
   FImpls[static_cast<size_t>(AFuncId)] = AImpl;
 }
 
@@ -387,8 +390,12 @@ bool TValueStack::GetAsFloat(const TXLSFormulaValue& AValue, double& AResult, TX
     v = &cell;
   }
   switch (v->ValType) {
-    case xfvtFloat: AResult = v->vFloat; return true;
-    case xfvtBoolean: AResult = v->vBool() ? 1 : 0; return true;
+    case xfvtFloat:
+      AResult = v->vFloat;
+      return true;
+    case xfvtBoolean:
+      AResult = v->vBool() ? 1 : 0;
+      return true;
     case xfvtError:
       AError = v->vErr();
       AResult = 0;
@@ -398,33 +405,53 @@ bool TValueStack::GetAsFloat(const TXLSFormulaValue& AValue, double& AResult, TX
       AError = errValue;
       AResult = 0;
       return true;
-    default: AResult = 0; return false;
+    default:
+      AResult = 0;
+      return false;
   }
 }
 
-bool TValueStack::GetAsFloatNum(const TXLSFormulaValue& AValue, double& AResult, TXc12CellError& AError) const {
+bool TValueStack::GetAsFloatNum(const TXLSFormulaValue& AValue, double& AResult,
+                                TXc12CellError& AError) const {
   if (AValue.RefType == xfrtArea) throw Exception("Invalid ref type in calc formula");
   if (AValue.RefType == xfrtRef) {
     switch (AValue.ValType) {
-      case xfvtError: AError = AValue.vErr(); AResult = 0; return true;
-      case xfvtFloat: AResult = AValue.vFloat; return true;
-      default: AResult = 0; return false;
+      case xfvtError:
+        AError = AValue.vErr();
+        AResult = 0;
+        return true;
+      case xfvtFloat:
+        AResult = AValue.vFloat;
+        return true;
+      default:
+        AResult = 0;
+        return false;
     }
   }
   switch (AValue.ValType) {
-    case xfvtFloat: AResult = AValue.vFloat; return true;
-    case xfvtBoolean: AResult = AValue.vBool() ? 1 : 0; return true;
-    case xfvtError: AError = AValue.vErr(); AResult = 0; return true;
+    case xfvtFloat:
+      AResult = AValue.vFloat;
+      return true;
+    case xfvtBoolean:
+      AResult = AValue.vBool() ? 1 : 0;
+      return true;
+    case xfvtError:
+      AError = AValue.vErr();
+      AResult = 0;
+      return true;
     case xfvtString:
       if (TryStrToFloat(AValue.vStr, AResult, Settings())) return true;
       AError = errValue;
       AResult = 0;
       return true;
-    default: AResult = 0; return false;
+    default:
+      AResult = 0;
+      return false;
   }
 }
 
-bool TValueStack::GetAsFloatNumOnly(const TXLSFormulaValue& AValue, double& AResult, TXc12CellError& AError) const {
+bool TValueStack::GetAsFloatNumOnly(const TXLSFormulaValue& AValue, double& AResult,
+                                    TXc12CellError& AError) const {
   if (AValue.RefType == xfrtArea) return false;
   if (AValue.ValType == xfvtError) {
     AError = AValue.vErr();
@@ -444,9 +471,14 @@ TXc12CellError TValueStack::GetAsBoolean(const TXLSFormulaValue& AValue, bool& A
     v = &cell;
   }
   switch (v->ValType) {
-    case xfvtFloat: AResult = v->vFloat != 0; return errUnknown;
-    case xfvtBoolean: AResult = v->vBool(); return errUnknown;
-    case xfvtError: return v->vErr();
+    case xfvtFloat:
+      AResult = v->vFloat != 0;
+      return errUnknown;
+    case xfvtBoolean:
+      AResult = v->vBool();
+      return errUnknown;
+    case xfvtError:
+      return v->vErr();
     case xfvtString: {
       double d;
       if (TryStrToFloat(v->vStr, d, Settings())) {
@@ -463,7 +495,9 @@ TXc12CellError TValueStack::GetAsBoolean(const TXLSFormulaValue& AValue, bool& A
       }
       return errValue;
     }
-    default: AResult = false; return errUnknown;
+    default:
+      AResult = false;
+      return errUnknown;
   }
 }
 
@@ -479,15 +513,23 @@ TXc12CellError TValueStack::GetAsString(const TXLSFormulaValue& AValue, UString&
     v = &cell;
   }
   switch (v->ValType) {
-    case xfvtFloat: AResult = FloatToStr(v->vFloat, Settings()); return errUnknown;
-    case xfvtBoolean: AResult.assign(v->vBool() ? u"TRUE" : u"FALSE"); return errUnknown;
-    case xfvtString: AResult = v->vStr; return errUnknown;
+    case xfvtFloat:
+      AResult = FloatToStr(v->vFloat, Settings());
+      return errUnknown;
+    case xfvtBoolean:
+      AResult.assign(v->vBool() ? u"TRUE" : u"FALSE");
+      return errUnknown;
+    case xfvtString:
+      AResult = v->vStr;
+      return errUnknown;
     case xfvtError: {
       const TXc12CellError e = v->vErr();
       AResult.assign(e < Xc12CellErrorNames.size() ? Xc12CellErrorNames[e] : Xc12CellErrorNames[0]);
       return e == errUnknown ? errValue : e;
     }
-    default: AResult.clear(); return errUnknown;
+    default:
+      AResult.clear();
+      return errUnknown;
   }
 }
 
@@ -507,7 +549,8 @@ TXc12CellError TValueStack::GetAsError(const TXLSFormulaValue& AValue) const {
   return cell.ValType == xfvtError ? cell.vErr() : errUnknown;
 }
 
-TXc12CellError TValueStack::GetAsValueType(const TXLSFormulaValue& AValue, TXLSFormulaValueType& AType) const {
+TXc12CellError TValueStack::GetAsValueType(const TXLSFormulaValue& AValue,
+                                           TXLSFormulaValueType& AType) const {
   if (AValue.RefType != xfrtArea) {
     AType = AValue.ValType;
     return errUnknown;
@@ -522,7 +565,8 @@ TXc12CellError TValueStack::GetAsValueType(const TXLSFormulaValue& AValue, TXLSF
 
 // --- cell reads ----------------------------------------------------------------------------------
 
-void TValueStack::GetCellValue(TXLSCellMMU* ACells, int32_t ACol, int32_t ARow, TXLSFormulaValue& AValue) const {
+void TValueStack::GetCellValue(TXLSCellMMU* ACells, int32_t ACol, int32_t ARow,
+                               TXLSFormulaValue& AValue) const {
   const TXLSCellItem* c = nullptr;
   AValue.Empty = !(ACells && ACells->FindCell(ACol, ARow, c));
   if (AValue.Empty) {
@@ -554,9 +598,15 @@ TXc12CellError TValueStack::GetCellValueFloat(TXLSCellMMU* ACells, int32_t ACol,
   if (!ACells->FindCell(ACol, ARow, c)) return errUnknown;
   switch (c->Type) {
     case xctBoolean:
-    case xctBooleanFormula: AIsEmpty = false; AResult = c->vBool ? 1 : 0; break;
+    case xctBooleanFormula:
+      AIsEmpty = false;
+      AResult = c->vBool ? 1 : 0;
+      break;
     case xctFloat:
-    case xctFloatFormula: AIsEmpty = false; AResult = c->vFloat; break;
+    case xctFloatFormula:
+      AIsEmpty = false;
+      AResult = c->vFloat;
+      break;
     case xctString:
     case xctStringFormula:
       if (TryStrToFloat(c->vStr, AResult, Settings())) {
@@ -566,8 +616,11 @@ TXc12CellError TValueStack::GetCellValueFloat(TXLSCellMMU* ACells, int32_t ACol,
       }
       break;
     case xctError:
-    case xctErrorFormula: AIsEmpty = false; return c->vErr;
-    default: break;
+    case xctErrorFormula:
+      AIsEmpty = false;
+      return c->vErr;
+    default:
+      break;
   }
   return errUnknown;
 }
@@ -653,7 +706,9 @@ bool Collect(TValueStack& AStack, std::vector<double>& AResult, bool AAll) {
     // Only values typed into the formula convert; cell contents count by their kind.
     const bool plain = arg.RefType == xfrtNone;
     switch (v.ValType) {
-      case xfvtFloat: AResult.push_back(v.vFloat); break;
+      case xfvtFloat:
+        AResult.push_back(v.vFloat);
+        break;
       case xfvtBoolean:
         if (AAll || plain) AResult.push_back(v.vBool() ? 1 : 0);
         break;
@@ -670,7 +725,8 @@ bool Collect(TValueStack& AStack, std::vector<double>& AResult, bool AAll) {
         if (it.IgnoreError()) break;
         AStack.Push(v.vErr());
         return false;
-      default: break;
+      default:
+        break;
     }
   }
   return true;

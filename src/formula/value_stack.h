@@ -37,7 +37,8 @@ class TXLSFunctionLibrary {
   TXLSFunctionLibrary() { FImpls.fill(nullptr); }
   void Set(int32_t AFuncId, TXLSFunctionImpl AImpl);
   TXLSFunctionImpl Get(int32_t AFuncId) const {
-    return AFuncId >= 0 && AFuncId <= TXLSExcelFuncNames::MaxId ? FImpls[static_cast<size_t>(AFuncId)] : nullptr;
+    return AFuncId >= 0 && AFuncId <= TXLSExcelFuncNames::MaxId ? FImpls[static_cast<size_t>(AFuncId)]
+                                                                : nullptr;
   }
 
  private:
@@ -171,7 +172,8 @@ class TValueStack {
   bool DoCollectValuesA(std::vector<double>& AResult);
   bool DoCollectAllValues(int32_t AArgCount, std::vector<double>& AResult);
   bool DoCollectAllValuesA(int32_t AArgCount, std::vector<double>& AResult);
-  int32_t Sum2Arrays(const TXLSFormulaValue& AFV1, const TXLSFormulaValue& AFV2, double& ASum1, double& ASum2);
+  int32_t Sum2Arrays(const TXLSFormulaValue& AFV1, const TXLSFormulaValue& AFV2, double& ASum1,
+                     double& ASum2);
 
   // --- calling another function's computation on the arguments above ASkip leading ones ---
   // Used by SUBTOTAL and AGGREGATE: the chosen function reads the remaining arguments and its

@@ -12,7 +12,9 @@ bool TXLSCellMMU::FindCell(int32_t ACol, int32_t ARow, const TXLSCellItem*& ACel
   return ACell != nullptr;
 }
 
-bool TXLSCellMMU::GetBoolean(const TXLSCellItem* ACell) const { return ACell && ACell->Type == xctBoolean && ACell->vBool; }
+bool TXLSCellMMU::GetBoolean(const TXLSCellItem* ACell) const {
+  return ACell && ACell->Type == xctBoolean && ACell->vBool;
+}
 bool TXLSCellMMU::GetFormulaValBoolean(const TXLSCellItem* ACell) const {
   return ACell && ACell->Type == xctBooleanFormula && ACell->vBool;
 }
@@ -22,7 +24,9 @@ TXc12CellError TXLSCellMMU::GetError(const TXLSCellItem* ACell) const {
 TXc12CellError TXLSCellMMU::GetFormulaValError(const TXLSCellItem* ACell) const {
   return ACell && ACell->Type == xctErrorFormula ? ACell->vErr : errUnknown;
 }
-double TXLSCellMMU::GetFloat(const TXLSCellItem* ACell) const { return ACell && ACell->Type == xctFloat ? ACell->vFloat : 0; }
+double TXLSCellMMU::GetFloat(const TXLSCellItem* ACell) const {
+  return ACell && ACell->Type == xctFloat ? ACell->vFloat : 0;
+}
 double TXLSCellMMU::GetFormulaValFloat(const TXLSCellItem* ACell) const {
   return ACell && ACell->Type == xctFloatFormula ? ACell->vFloat : 0;
 }
@@ -134,7 +138,8 @@ void TXLSCellMMU::UpdateDimension() {
   }
 }
 
-TXc12Manager::TXc12Manager(TXLSErrorManager* AErrors) : FErrors(AErrors), FCells(std::make_unique<TXLSCellMMU>()) {}
+TXc12Manager::TXc12Manager(TXLSErrorManager* AErrors)
+    : FErrors(AErrors), FCells(std::make_unique<TXLSCellMMU>()) {}
 
 int32_t TXc12Manager::FindBookmark(UStringView) const { return 0; }
 

@@ -177,7 +177,8 @@ int64_t TCompressionStream::Seek(int64_t offset, TSeekOrigin origin) {
 
 float TCompressionStream::GetCompressionRate() const {
   if (FZRec.total_in == 0) return 0.0f;
-  return static_cast<float>((1.0 - static_cast<double>(FZRec.total_out) / static_cast<double>(FZRec.total_in)) * 100.0);
+  return static_cast<float>(
+      (1.0 - static_cast<double>(FZRec.total_out) / static_cast<double>(FZRec.total_in)) * 100.0);
 }
 
 // --- TDecompressionStream ----------------------------------------------------------------------
@@ -192,7 +193,8 @@ TDecompressionStream::TDecompressionStream(TStream& source, bool zipMode, int64_
   if (rc != Z_OK) throw EDecompressionError(kDecompressError);
 }
 
-std::unique_ptr<TDecompressionStream> TDecompressionStream::CreateZip(TStream& source, int64_t compressedSize) {
+std::unique_ptr<TDecompressionStream> TDecompressionStream::CreateZip(TStream& source,
+                                                                      int64_t compressedSize) {
   return std::unique_ptr<TDecompressionStream>(
       new TDecompressionStream(source, true, std::max<int64_t>(compressedSize, 0)));
 }
@@ -295,7 +297,8 @@ std::vector<uint8_t> CompressBuf(const void* in, int64_t inSize) {
   z_stream z;
   InitZRec(z);
   std::vector<uint8_t> out(static_cast<size_t>(((inSize + inSize / 10 + 12) + 255) / 256 * 256));
-  if (deflateInit(&z, 9) != Z_OK) throw ECompressionError(ZlibMessage("ZLib compress error", Z_STREAM_ERROR, z));
+  if (deflateInit(&z, 9) != Z_OK)
+    throw ECompressionError(ZlibMessage("ZLib compress error", Z_STREAM_ERROR, z));
   z.next_in = const_cast<Bytef*>(static_cast<const Bytef*>(in));
   z.avail_in = static_cast<uInt>(inSize);
   try {
@@ -331,14 +334,16 @@ std::vector<uint8_t> DecompressBuf(const void* in, int64_t inSize, int64_t outEs
   try {
     while (true) {
       z.next_out = out.data() + z.total_out;
-      z.avail_out = static_cast<uInt>(std::min<int64_t>(static_cast<int64_t>(out.size() - z.total_out), kMaxZlibChunk));
+      z.avail_out =
+          static_cast<uInt>(std::min<int64_t>(static_cast<int64_t>(out.size() - z.total_out), kMaxZlibChunk));
       int rc = inflate(&z, Z_NO_FLUSH);
       if (rc == Z_STREAM_END) break;
       if (rc == Z_NEED_DICT || (rc < 0 && rc != Z_BUF_ERROR)) throw EDecompressionError(kDecompressError);
       if (z.avail_out != 0) throw EDecompressionError(kDecompressError);  // the data ended early
       if (static_cast<int64_t>(out.size()) >= maxOutSize)
         throw EOutOfResources("Decompressed data exceeds the size limit");
-      out.resize(static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(out.size()) + delta, maxOutSize)));
+      out.resize(
+          static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(out.size()) + delta, maxOutSize)));
     }
   } catch (...) {
     inflateEnd(&z);

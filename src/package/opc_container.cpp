@@ -58,10 +58,11 @@ UString ImageContentType(UStringView extension) {
     const char16_t* Type;
   };
   static constexpr Pair kTypes[] = {
-      {u"jpeg", u"image/jpeg"}, {u"jpg", u"image/jpeg"},    {u"jpe", u"image/jpeg"},     {u"png", u"image/png"},
-      {u"bmp", u"image/bmp"},   {u"dib", u"image/bmp"},     {u"gif", u"image/gif"},      {u"tif", u"image/tiff"},
-      {u"tiff", u"image/tiff"}, {u"wmf", u"image/x-wmf"},   {u"emf", u"image/x-emf"},    {u"svg", u"image/svg+xml"},
-      {u"ico", u"image/x-icon"}, {u"webp", u"image/webp"},  {u"wdp", u"image/vnd.ms-photo"}};
+      {u"jpeg", u"image/jpeg"},  {u"jpg", u"image/jpeg"},  {u"jpe", u"image/jpeg"},
+      {u"png", u"image/png"},    {u"bmp", u"image/bmp"},   {u"dib", u"image/bmp"},
+      {u"gif", u"image/gif"},    {u"tif", u"image/tiff"},  {u"tiff", u"image/tiff"},
+      {u"wmf", u"image/x-wmf"},  {u"emf", u"image/x-emf"}, {u"svg", u"image/svg+xml"},
+      {u"ico", u"image/x-icon"}, {u"webp", u"image/webp"}, {u"wdp", u"image/vnd.ms-photo"}};
   for (const Pair& p : kTypes)
     if (e == p.Ext) return p.Type;
   return u"application/octet-stream";
@@ -220,7 +221,8 @@ void TOPCItem::CheckoutAll() {
 // --- TOPC_ContentTypes -------------------------------------------------------------------------
 
 void TOPC_ContentTypes::AddDefault(UStringView extension, UStringView contentType) {
-  if (FindDefault(extension) < 0) FItems.Add(new TOPC_ContentTypeDefault(UString(extension), UString(contentType)));
+  if (FindDefault(extension) < 0)
+    FItems.Add(new TOPC_ContentTypeDefault(UString(extension), UString(contentType)));
 }
 
 void TOPC_ContentTypes::AddOverride(UStringView partName, UStringView contentType) {
@@ -231,13 +233,15 @@ void TOPC_ContentTypes::AddOverride(UStringView partName, UStringView contentTyp
 
 int32_t TOPC_ContentTypes::FindDefault(UStringView extension) const {
   for (int32_t i = 0; i < Count(); ++i)
-    if (auto* d = dynamic_cast<TOPC_ContentTypeDefault*>(FItems[i]); d && d->Extension() == extension) return i;
+    if (auto* d = dynamic_cast<TOPC_ContentTypeDefault*>(FItems[i]); d && d->Extension() == extension)
+      return i;
   return -1;
 }
 
 int32_t TOPC_ContentTypes::FindOverride(UStringView partName) const {
   for (int32_t i = 0; i < Count(); ++i)
-    if (auto* o = dynamic_cast<TOPC_ContentTypeOverride*>(FItems[i]); o && o->PartName() == partName) return i;
+    if (auto* o = dynamic_cast<TOPC_ContentTypeOverride*>(FItems[i]); o && o->PartName() == partName)
+      return i;
   return -1;
 }
 
@@ -266,7 +270,8 @@ void TOPC_ContentTypes::SetDefaultXLSX() {
 
 // --- TOPCContainer -----------------------------------------------------------------------------
 
-TOPCContainer::TOPCContainer() : FRoot(std::make_unique<TOPCItem>(this, nullptr)), FContentTypes(std::make_unique<TOPC_ContentTypes>()) {
+TOPCContainer::TOPCContainer()
+    : FRoot(std::make_unique<TOPCItem>(this, nullptr)), FContentTypes(std::make_unique<TOPC_ContentTypes>()) {
   FRoot->FType = kRootType;
 }
 
@@ -274,8 +279,7 @@ TOPCContainer::~TOPCContainer() {
   // The interface completes an archive being written; a failure there cannot be reported.
   try {
     FZIP.reset();
-  } catch (...) {
-  }
+  } catch (...) {}
 }
 
 void TOPCContainer::CreateZip() {
@@ -324,8 +328,8 @@ void TOPCContainer::Close() {
   FState = opcsClosed;
 }
 
-void TOPCContainer::ReadChilds(TOPCItem* item, std::vector<UString>& path, std::unordered_set<UString>& expanded,
-                               int32_t depth) {
+void TOPCContainer::ReadChilds(TOPCItem* item, std::vector<UString>& path,
+                               std::unordered_set<UString>& expanded, int32_t depth) {
   if (item->FTargetMode == otmExternal) return;
   UString part = item->IsRoot() ? UString() : item->AbsoluteTarget();
   if (!item->IsRoot() && part.empty()) return;  // outside the package: nothing to read
@@ -394,7 +398,8 @@ std::unique_ptr<TStream> TOPCContainer::ReadContentType() {
   return FZIP->OpenStream(kContentTypesName);
 }
 
-TOPCItem* TOPCContainer::ItemCreate(TOPCItem* owner, UStringView type, UStringView target, UStringView contentType) {
+TOPCItem* TOPCContainer::ItemCreate(TOPCItem* owner, UStringView type, UStringView target,
+                                    UStringView contentType) {
   TOPCItem* item = owner->AddNew(type, target);
   item->FState = opcsWrite;
   if (!contentType.empty()) FContentTypes->AddOverride(item->AbsoluteTarget(), contentType);
@@ -442,7 +447,8 @@ std::unique_ptr<TStream> TOPCContainer::ItemCreateStream(TOPCItem* item) {
   if (item->FState != opcsWrite || !FZIP) throw Exception("OPC Item is not opened for writing.");
   UString folder, file;
   UString abs = item->AbsoluteTarget();
-  if (abs.empty()) throw Exception(Format("OPC Item target \"%s\" is outside the package", item->GetTarget()));
+  if (abs.empty())
+    throw Exception(Format("OPC Item target \"%s\" is outside the package", item->GetTarget()));
   SplitPartName(abs, folder, file);
   return FZIP->CreateStream(folder, file);
 }
@@ -455,7 +461,8 @@ void TOPCContainer::ItemWrite(TOPCItem* item, TStream& stream) {
   if (item->FState != opcsWrite || !FZIP) throw Exception("OPC Item is not opened for writing.");
   UString folder, file;
   UString abs = item->AbsoluteTarget();
-  if (abs.empty()) throw Exception(Format("OPC Item target \"%s\" is outside the package", item->GetTarget()));
+  if (abs.empty())
+    throw Exception(Format("OPC Item target \"%s\" is outside the package", item->GetTarget()));
   SplitPartName(abs, folder, file);
   FZIP->Write(folder, file, stream);
 }
@@ -506,7 +513,8 @@ void TOPCContainer::DebugDump(const std::string& fileName) {
   while (!stack.empty()) {
     auto [item, level] = stack.back();
     stack.pop_back();
-    text += std::string(static_cast<size_t>(level) * 2, ' ') + S(item->GetTarget()) + " (" + S(item->AbsoluteTarget()) + ")\n";
+    text += std::string(static_cast<size_t>(level) * 2, ' ') + S(item->GetTarget()) + " (" +
+            S(item->AbsoluteTarget()) + ")\n";
     for (int32_t i = item->Count() - 1; i >= 0; --i) stack.emplace_back(item->Items(i), level + 1);
   }
   WriteFileBytes(fileName, text);

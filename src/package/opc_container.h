@@ -230,7 +230,8 @@ class TOPCContainer {
   void CreateZip();
   // Reads the relationships of item (depth-first). path holds the parts from the root to item;
   // expanded holds every part whose relationships were read already.
-  void ReadChilds(TOPCItem* item, std::vector<UString>& path, std::unordered_set<UString>& expanded, int32_t depth);
+  void ReadChilds(TOPCItem* item, std::vector<UString>& path, std::unordered_set<UString>& expanded,
+                  int32_t depth);
   void WriteChilds(TOPCItem* item);
   void CountItem();
 

@@ -8,18 +8,27 @@ namespace quarn {
 
 namespace {
 
-const char16_t* const kCtDocument = u"application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml";
+const char16_t* const kCtDocument =
+    u"application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml";
 const char16_t* const kCtCore = u"application/vnd.openxmlformats-package.core-properties+xml";
 const char16_t* const kCtApp = u"application/vnd.openxmlformats-officedocument.extended-properties+xml";
-const char16_t* const kCtStyles = u"application/vnd.openxmlformats-officedocument.wordprocessingml.styles+xml";
-const char16_t* const kCtNumbering = u"application/vnd.openxmlformats-officedocument.wordprocessingml.numbering+xml";
-const char16_t* const kCtSettings = u"application/vnd.openxmlformats-officedocument.wordprocessingml.settings+xml";
+const char16_t* const kCtStyles =
+    u"application/vnd.openxmlformats-officedocument.wordprocessingml.styles+xml";
+const char16_t* const kCtNumbering =
+    u"application/vnd.openxmlformats-officedocument.wordprocessingml.numbering+xml";
+const char16_t* const kCtSettings =
+    u"application/vnd.openxmlformats-officedocument.wordprocessingml.settings+xml";
 const char16_t* const kCtTheme = u"application/vnd.openxmlformats-officedocument.theme+xml";
-const char16_t* const kCtHeader = u"application/vnd.openxmlformats-officedocument.wordprocessingml.header+xml";
-const char16_t* const kCtFooter = u"application/vnd.openxmlformats-officedocument.wordprocessingml.footer+xml";
-const char16_t* const kCtFootnotes = u"application/vnd.openxmlformats-officedocument.wordprocessingml.footnotes+xml";
-const char16_t* const kCtEndnotes = u"application/vnd.openxmlformats-officedocument.wordprocessingml.endnotes+xml";
-const char16_t* const kCtComments = u"application/vnd.openxmlformats-officedocument.wordprocessingml.comments+xml";
+const char16_t* const kCtHeader =
+    u"application/vnd.openxmlformats-officedocument.wordprocessingml.header+xml";
+const char16_t* const kCtFooter =
+    u"application/vnd.openxmlformats-officedocument.wordprocessingml.footer+xml";
+const char16_t* const kCtFootnotes =
+    u"application/vnd.openxmlformats-officedocument.wordprocessingml.footnotes+xml";
+const char16_t* const kCtEndnotes =
+    u"application/vnd.openxmlformats-officedocument.wordprocessingml.endnotes+xml";
+const char16_t* const kCtComments =
+    u"application/vnd.openxmlformats-officedocument.wordprocessingml.comments+xml";
 
 }  // namespace
 
@@ -82,16 +91,24 @@ std::unique_ptr<TStream> TOPC_DOCX::ReadSingle(TOPCItem* owner, UStringView type
   return s;
 }
 
-std::unique_ptr<TStream> TOPC_DOCX::ReadDocument() { return ReadSingle(FRoot.get(), opcrel::OfficeDocument, &FDocument); }
+std::unique_ptr<TStream> TOPC_DOCX::ReadDocument() {
+  return ReadSingle(FRoot.get(), opcrel::OfficeDocument, &FDocument);
+}
 std::unique_ptr<TStream> TOPC_DOCX::ReadStyles() { return ReadSingle(FDocument, opcrel::Styles, &FStyles); }
-std::unique_ptr<TStream> TOPC_DOCX::ReadNumbering() { return ReadSingle(FDocument, opcrel::Numbering, &FNumbering); }
+std::unique_ptr<TStream> TOPC_DOCX::ReadNumbering() {
+  return ReadSingle(FDocument, opcrel::Numbering, &FNumbering);
+}
 std::unique_ptr<TStream> TOPC_DOCX::ReadSettings() { return ReadSingle(FDocument, opcrel::Settings); }
 std::unique_ptr<TStream> TOPC_DOCX::ReadTheme() { return ReadSingle(FDocument, opcrel::Theme); }
 std::unique_ptr<TStream> TOPC_DOCX::ReadFootnotes() { return ReadSingle(FDocument, opcrel::Footnotes); }
 std::unique_ptr<TStream> TOPC_DOCX::ReadEndnotes() { return ReadSingle(FDocument, opcrel::Endnotes); }
 std::unique_ptr<TStream> TOPC_DOCX::ReadComments() { return ReadSingle(FDocument, opcrel::Comments); }
-std::unique_ptr<TStream> TOPC_DOCX::ReadDocPropsCore() { return ReadSingle(FRoot.get(), opcrel::CoreProperties); }
-std::unique_ptr<TStream> TOPC_DOCX::ReadDocPropsApp() { return ReadSingle(FRoot.get(), opcrel::ExtendedProperties); }
+std::unique_ptr<TStream> TOPC_DOCX::ReadDocPropsCore() {
+  return ReadSingle(FRoot.get(), opcrel::CoreProperties);
+}
+std::unique_ptr<TStream> TOPC_DOCX::ReadDocPropsApp() {
+  return ReadSingle(FRoot.get(), opcrel::ExtendedProperties);
+}
 
 std::unique_ptr<TStream> TOPC_DOCX::ReadHeader(UStringView rId) {
   FCurrItem = FDocument ? ItemOpenRead(FDocument, opcrel::Header, rId) : nullptr;
@@ -170,7 +187,9 @@ TOPCItem* TOPC_DOCX::CreateDocument() {
   return FDocument;
 }
 
-TOPCItem* TOPC_DOCX::CreateStyles() { return ItemCreate(RequireDocument(), opcrel::Styles, u"styles.xml", kCtStyles); }
+TOPCItem* TOPC_DOCX::CreateStyles() {
+  return ItemCreate(RequireDocument(), opcrel::Styles, u"styles.xml", kCtStyles);
+}
 
 TOPCItem* TOPC_DOCX::CreateComments() {
   return ItemCreate(RequireDocument(), opcrel::Comments, u"comments.xml", kCtComments);
@@ -206,7 +225,8 @@ TOPCItem* TOPC_DOCX::AddSettings(TStream& stream) {
 }
 
 TOPCItem* TOPC_DOCX::AddTheme(TStream& stream) {
-  return StoreNow(ItemCreate(RequireDocument(), opcrel::Theme, Format(u"theme/theme%d.xml", 1), kCtTheme), stream);
+  return StoreNow(ItemCreate(RequireDocument(), opcrel::Theme, Format(u"theme/theme%d.xml", 1), kCtTheme),
+                  stream);
 }
 
 TOPCItem* TOPC_DOCX::AddDocPropsCore(TStream& stream) {
@@ -222,7 +242,8 @@ TOPCItem* TOPC_DOCX::AddImage(int32_t index, UStringView ext, TStream* stream) {
   TOPCItem* item = ItemCreate(owner, opcrel::Image, Format(u"media/image%d.%s", index, UString(ext)), u"");
   // Pictures carry no Override: their extension needs a Default, whatever the extension.
   UString lower = LowerCase(ext);
-  if (!lower.empty() && FContentTypes->FindDefault(lower) < 0) FContentTypes->AddDefault(lower, ImageContentType(lower));
+  if (!lower.empty() && FContentTypes->FindDefault(lower) < 0)
+    FContentTypes->AddDefault(lower, ImageContentType(lower));
   if (stream) StoreNow(item, *stream);
   return item;
 }

@@ -12,9 +12,12 @@ namespace quarn {
 // Relationship types (ECMA-376 Part 1 for the document relationships, Part 2 for the package's).
 namespace opcrel {
 #define QUARN_OPC_REL(name, uri) inline constexpr const char16_t* name = uri;
-QUARN_OPC_REL(OfficeDocument, u"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument")
-QUARN_OPC_REL(CoreProperties, u"http://schemas.openxmlformats.org/package/2006/relationships/metadata/core-properties")
-QUARN_OPC_REL(ExtendedProperties, u"http://schemas.openxmlformats.org/officeDocument/2006/relationships/extended-properties")
+QUARN_OPC_REL(OfficeDocument,
+              u"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument")
+QUARN_OPC_REL(CoreProperties,
+              u"http://schemas.openxmlformats.org/package/2006/relationships/metadata/core-properties")
+QUARN_OPC_REL(ExtendedProperties,
+              u"http://schemas.openxmlformats.org/officeDocument/2006/relationships/extended-properties")
 QUARN_OPC_REL(Styles, u"http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles")
 QUARN_OPC_REL(Numbering, u"http://schemas.openxmlformats.org/officeDocument/2006/relationships/numbering")
 QUARN_OPC_REL(Settings, u"http://schemas.openxmlformats.org/officeDocument/2006/relationships/settings")
@@ -28,10 +31,13 @@ QUARN_OPC_REL(Image, u"http://schemas.openxmlformats.org/officeDocument/2006/rel
 QUARN_OPC_REL(Hyperlink, u"http://schemas.openxmlformats.org/officeDocument/2006/relationships/hyperlink")
 QUARN_OPC_REL(Worksheet, u"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet")
 QUARN_OPC_REL(Chartsheet, u"http://schemas.openxmlformats.org/officeDocument/2006/relationships/chartsheet")
-QUARN_OPC_REL(SharedStrings, u"http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings")
+QUARN_OPC_REL(SharedStrings,
+              u"http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings")
 QUARN_OPC_REL(Connections, u"http://schemas.openxmlformats.org/officeDocument/2006/relationships/connections")
-QUARN_OPC_REL(ExternalLink, u"http://schemas.openxmlformats.org/officeDocument/2006/relationships/externalLink")
-QUARN_OPC_REL(ExternalLinkPath, u"http://schemas.openxmlformats.org/officeDocument/2006/relationships/externalLinkPath")
+QUARN_OPC_REL(ExternalLink,
+              u"http://schemas.openxmlformats.org/officeDocument/2006/relationships/externalLink")
+QUARN_OPC_REL(ExternalLinkPath,
+              u"http://schemas.openxmlformats.org/officeDocument/2006/relationships/externalLinkPath")
 QUARN_OPC_REL(Table, u"http://schemas.openxmlformats.org/officeDocument/2006/relationships/table")
 QUARN_OPC_REL(QueryTable, u"http://schemas.openxmlformats.org/officeDocument/2006/relationships/queryTable")
 QUARN_OPC_REL(Drawing, u"http://schemas.openxmlformats.org/officeDocument/2006/relationships/drawing")
@@ -39,10 +45,13 @@ QUARN_OPC_REL(VmlDrawing, u"http://schemas.openxmlformats.org/officeDocument/200
 QUARN_OPC_REL(Chart, u"http://schemas.openxmlformats.org/officeDocument/2006/relationships/chart")
 QUARN_OPC_REL(ChartStyle, u"http://schemas.microsoft.com/office/2011/relationships/chartStyle")
 QUARN_OPC_REL(ChartColorStyle, u"http://schemas.microsoft.com/office/2011/relationships/chartColorStyle")
-QUARN_OPC_REL(PivotCacheDefinition, u"http://schemas.openxmlformats.org/officeDocument/2006/relationships/pivotCacheDefinition")
-QUARN_OPC_REL(PivotCacheRecords, u"http://schemas.openxmlformats.org/officeDocument/2006/relationships/pivotCacheRecords")
+QUARN_OPC_REL(PivotCacheDefinition,
+              u"http://schemas.openxmlformats.org/officeDocument/2006/relationships/pivotCacheDefinition")
+QUARN_OPC_REL(PivotCacheRecords,
+              u"http://schemas.openxmlformats.org/officeDocument/2006/relationships/pivotCacheRecords")
 QUARN_OPC_REL(PivotTable, u"http://schemas.openxmlformats.org/officeDocument/2006/relationships/pivotTable")
-QUARN_OPC_REL(PrinterSettings, u"http://schemas.openxmlformats.org/officeDocument/2006/relationships/printerSettings")
+QUARN_OPC_REL(PrinterSettings,
+              u"http://schemas.openxmlformats.org/officeDocument/2006/relationships/printerSettings")
 QUARN_OPC_REL(CalcChain, u"http://schemas.openxmlformats.org/officeDocument/2006/relationships/calcChain")
 #undef QUARN_OPC_REL
 }  // namespace opcrel

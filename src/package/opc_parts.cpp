@@ -86,7 +86,8 @@ void TCT_Relationship::WriteAttributes(TKivWriteXML& writer) {
 
 // --- TCT_Relationships -------------------------------------------------------------------------
 
-TCT_Relationships::TCT_Relationships(TKIVDocBase* owner) : TKIVBase(owner, 1, 0), FRelationshipKivList(owner) {}
+TCT_Relationships::TCT_Relationships(TKIVDocBase* owner)
+    : TKIVBase(owner, 1, 0), FRelationshipKivList(owner) {}
 
 void TCT_Relationships::Clear() {
   FAssigneds.Clear();
@@ -154,7 +155,9 @@ void T__ROOT_Relationships_::Write(TKivWriteXML& writer) {
   }
 }
 
-TKIVDocOPC::TKIVDocOPC() : TKIVPartDocument(krfPackage) { SetRoot(std::make_unique<T__ROOT_Relationships_>(this)); }
+TKIVDocOPC::TKIVDocOPC() : TKIVPartDocument(krfPackage) {
+  SetRoot(std::make_unique<T__ROOT_Relationships_>(this));
+}
 
 // --- content types -----------------------------------------------------------------------------
 
@@ -226,7 +229,8 @@ void TCT_Override::Clear() {
   FPartName.clear();
 }
 
-TCT_Types::TCT_Types(TKIVDocBase* owner) : TKIVBase(owner, 2, 0), FDefaultKivList(owner), FOverrideKivList(owner) {}
+TCT_Types::TCT_Types(TKIVDocBase* owner)
+    : TKIVBase(owner, 2, 0), FDefaultKivList(owner), FOverrideKivList(owner) {}
 
 int32_t TCT_Types::CheckAssigned() {
   FAssigneds.Clear();
@@ -343,9 +347,11 @@ std::vector<TOPCContentTypeEntry> ReadContentTypesPart(TStream& stream) {
   std::vector<TOPCContentTypeEntry> list;
   TCT_Types* types = doc.GetTypes();
   for (int32_t i = 0; i < types->Defaults().Count(); ++i)
-    list.push_back({true, types->Defaults().Items(i)->Extension(), types->Defaults().Items(i)->ContentType()});
+    list.push_back(
+        {true, types->Defaults().Items(i)->Extension(), types->Defaults().Items(i)->ContentType()});
   for (int32_t i = 0; i < types->Overrides().Count(); ++i)
-    list.push_back({false, types->Overrides().Items(i)->PartName(), types->Overrides().Items(i)->ContentType()});
+    list.push_back(
+        {false, types->Overrides().Items(i)->PartName(), types->Overrides().Items(i)->ContentType()});
   return list;
 }
 

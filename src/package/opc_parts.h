@@ -179,8 +179,10 @@ class TKIVDocContentType : public TKIVPartDocument {
 
 // --- what the package container uses ---------------------------------------------------------
 
-inline constexpr const char16_t* kOPCContentTypesNamespace = u"http://schemas.openxmlformats.org/package/2006/content-types";
-inline constexpr const char16_t* kOPCRelationshipsNamespace = u"http://schemas.openxmlformats.org/package/2006/relationships";
+inline constexpr const char16_t* kOPCContentTypesNamespace =
+    u"http://schemas.openxmlformats.org/package/2006/content-types";
+inline constexpr const char16_t* kOPCRelationshipsNamespace =
+    u"http://schemas.openxmlformats.org/package/2006/relationships";
 
 struct TOPCRelationship {
   UString Id;

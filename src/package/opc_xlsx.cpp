@@ -8,24 +8,34 @@ namespace quarn {
 
 namespace {
 
-const char16_t* const kCtWorkbook = u"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml";
-const char16_t* const kCtWorksheet = u"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml";
-const char16_t* const kCtChartsheet = u"application/vnd.openxmlformats-officedocument.spreadsheetml.Chartsheet+xml";
-const char16_t* const kCtSST = u"application/vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml";
+const char16_t* const kCtWorkbook =
+    u"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml";
+const char16_t* const kCtWorksheet =
+    u"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml";
+const char16_t* const kCtChartsheet =
+    u"application/vnd.openxmlformats-officedocument.spreadsheetml.Chartsheet+xml";
+const char16_t* const kCtSST =
+    u"application/vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml";
 const char16_t* const kCtStyles = u"application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml";
-const char16_t* const kCtConnections = u"application/vnd.openxmlformats-officedocument.spreadsheetml.connections+xml";
-const char16_t* const kCtXLink = u"application/vnd.openxmlformats-officedocument.spreadsheetml.externalLink+xml";
-const char16_t* const kCtComments = u"application/vnd.openxmlformats-officedocument.spreadsheetml.comments+xml";
+const char16_t* const kCtConnections =
+    u"application/vnd.openxmlformats-officedocument.spreadsheetml.connections+xml";
+const char16_t* const kCtXLink =
+    u"application/vnd.openxmlformats-officedocument.spreadsheetml.externalLink+xml";
+const char16_t* const kCtComments =
+    u"application/vnd.openxmlformats-officedocument.spreadsheetml.comments+xml";
 const char16_t* const kCtTable = u"application/vnd.openxmlformats-officedocument.spreadsheetml.table+xml";
-const char16_t* const kCtQueryTable = u"application/vnd.openxmlformats-officedocument.spreadsheetml.queryTable+xml";
+const char16_t* const kCtQueryTable =
+    u"application/vnd.openxmlformats-officedocument.spreadsheetml.queryTable+xml";
 const char16_t* const kCtDrawing = u"application/vnd.openxmlformats-officedocument.drawing+xml";
 const char16_t* const kCtChart = u"application/vnd.openxmlformats-officedocument.drawingml.chart+xml";
 const char16_t* const kCtChartStyle = u"application/vnd.ms-office.chartstyle+xml";
 const char16_t* const kCtChartColors = u"application/vnd.ms-office.chartcolorstyle+xml";
 const char16_t* const kCtPivotCacheDefinition =
     u"application/vnd.openxmlformats-officedocument.spreadsheetml.pivotCacheDefinition+xml";
-const char16_t* const kCtPivotCacheRecords = u"application/vnd.openxmlformats-officedocument.spreadsheetml.pivotCacheRecords+xml";
-const char16_t* const kCtPivotTable = u"application/vnd.openxmlformats-officedocument.spreadsheetml.pivotTable+xml";
+const char16_t* const kCtPivotCacheRecords =
+    u"application/vnd.openxmlformats-officedocument.spreadsheetml.pivotCacheRecords+xml";
+const char16_t* const kCtPivotTable =
+    u"application/vnd.openxmlformats-officedocument.spreadsheetml.pivotTable+xml";
 const char16_t* const kCtTheme = u"application/vnd.openxmlformats-officedocument.theme+xml";
 const char16_t* const kCtCore = u"application/vnd.openxmlformats-package.core-properties+xml";
 const char16_t* const kCtApp = u"application/vnd.openxmlformats-officedocument.extended-properties+xml";
@@ -100,13 +110,15 @@ TOPCItem* TOPC_XLSX::CreateWorkbook() {
 
 TOPCItem* TOPC_XLSX::CreateSheet(int32_t index) {
   CheckWorkbookOpen();
-  FCurrSheet = ItemCreate(FWorkbook, opcrel::Worksheet, Format(u"worksheets/sheet%d.xml", index), kCtWorksheet);
+  FCurrSheet =
+      ItemCreate(FWorkbook, opcrel::Worksheet, Format(u"worksheets/sheet%d.xml", index), kCtWorksheet);
   return FCurrSheet;
 }
 
 TOPCItem* TOPC_XLSX::CreateChartSheet(int32_t index) {
   CheckWorkbookOpen();
-  FCurrSheet = ItemCreate(FWorkbook, opcrel::Chartsheet, Format(u"chartsheets/sheet%d.xml", index), kCtChartsheet);
+  FCurrSheet =
+      ItemCreate(FWorkbook, opcrel::Chartsheet, Format(u"chartsheets/sheet%d.xml", index), kCtChartsheet);
   return FCurrSheet;
 }
 
@@ -127,7 +139,8 @@ TOPCItem* TOPC_XLSX::CreateConnections() {
 
 TOPCItem* TOPC_XLSX::CreateXLink(int32_t index) {
   CheckWorkbookOpen();
-  return ItemCreate(FWorkbook, opcrel::ExternalLink, Format(u"externalLinks/externalLink%d.xml", index), kCtXLink);
+  return ItemCreate(FWorkbook, opcrel::ExternalLink, Format(u"externalLinks/externalLink%d.xml", index),
+                    kCtXLink);
 }
 
 TOPCItem* TOPC_XLSX::CreateXLinkPath(TOPCItem* owner, UStringView fileName) {
@@ -149,7 +162,8 @@ TOPCItem* TOPC_XLSX::CreateTable(TOPCItem* owner) {
 
 TOPCItem* TOPC_XLSX::CreateQueryTable(TOPCItem* owner) {
   ++FQueryTableCount;
-  return ItemCreate(owner, opcrel::QueryTable, Format(u"../queryTables/queryTable%d.xml", FQueryTableCount), kCtQueryTable);
+  return ItemCreate(owner, opcrel::QueryTable, Format(u"../queryTables/queryTable%d.xml", FQueryTableCount),
+                    kCtQueryTable);
 }
 
 TOPCItem* TOPC_XLSX::CreateDrawing(TOPCItem* owner, int32_t index) {
@@ -165,13 +179,15 @@ TOPCItem* TOPC_XLSX::CreateImage(int32_t index, UStringView imageExt) {
   TOPCItem* item = ItemCreate(Require(FCurrDrawing, "drawing"), opcrel::Image,
                               Format(u"../media/image%d.%s", index, UString(imageExt)), u"");
   UString lower = LowerCase(imageExt);
-  if (!lower.empty() && FContentTypes->FindDefault(lower) < 0) FContentTypes->AddDefault(lower, ImageContentType(lower));
+  if (!lower.empty() && FContentTypes->FindDefault(lower) < 0)
+    FContentTypes->AddDefault(lower, ImageContentType(lower));
   return item;
 }
 
 TOPCItem* TOPC_XLSX::CreateChart() {
   ++FChartCount;
-  return ItemCreate(Require(FCurrDrawing, "drawing"), opcrel::Chart, Format(u"../charts/chart%d.xml", FChartCount), kCtChart);
+  return ItemCreate(Require(FCurrDrawing, "drawing"), opcrel::Chart,
+                    Format(u"../charts/chart%d.xml", FChartCount), kCtChart);
 }
 
 TOPCItem* TOPC_XLSX::CreateChartStyle(TOPCItem* owner) {
@@ -187,12 +203,13 @@ TOPCItem* TOPC_XLSX::CreatePivotCacheDefinition(TOPCItem* owner, int32_t index) 
     CheckWorkbookOpen();
     owner = FWorkbook;
   }
-  return ItemCreate(owner, opcrel::PivotCacheDefinition, Format(u"pivotCache/pivotCacheDefinition%d.xml", index),
-                    kCtPivotCacheDefinition);
+  return ItemCreate(owner, opcrel::PivotCacheDefinition,
+                    Format(u"pivotCache/pivotCacheDefinition%d.xml", index), kCtPivotCacheDefinition);
 }
 
 TOPCItem* TOPC_XLSX::CreatePivotCacheRecords(TOPCItem* owner, int32_t index) {
-  return ItemCreate(owner, opcrel::PivotCacheRecords, Format(u"pivotCacheRecords%d.xml", index), kCtPivotCacheRecords);
+  return ItemCreate(owner, opcrel::PivotCacheRecords, Format(u"pivotCacheRecords%d.xml", index),
+                    kCtPivotCacheRecords);
 }
 
 TOPCItem* TOPC_XLSX::CreatePivotTable() {
@@ -203,8 +220,9 @@ TOPCItem* TOPC_XLSX::CreatePivotTable() {
 
 UString TOPC_XLSX::WritePrinterSettings(TOPCItem* owner, TStream& stream) {
   ++FPrinterSettingsCount;
-  TOPCItem* item = ItemCreate(owner, opcrel::PrinterSettings,
-                              Format(u"../printerSettings/printerSettings%d.bin", FPrinterSettingsCount), u"");
+  TOPCItem* item =
+      ItemCreate(owner, opcrel::PrinterSettings,
+                 Format(u"../printerSettings/printerSettings%d.bin", FPrinterSettingsCount), u"");
   ItemWrite(item, stream);
   ItemClose(item);
   return item->GetId();
@@ -270,8 +288,12 @@ std::unique_ptr<TStream> TOPC_XLSX::ReadWorkbook() {
 std::unique_ptr<TStream> TOPC_XLSX::ReadStyles() { return ReadSingle(FWorkbook, opcrel::Styles); }
 std::unique_ptr<TStream> TOPC_XLSX::ReadSST() { return ReadSingle(FWorkbook, opcrel::SharedStrings); }
 std::unique_ptr<TStream> TOPC_XLSX::ReadConnections() { return ReadSingle(FWorkbook, opcrel::Connections); }
-std::unique_ptr<TStream> TOPC_XLSX::ReadDocPropsCore() { return ReadSingle(FRoot.get(), opcrel::CoreProperties); }
-std::unique_ptr<TStream> TOPC_XLSX::ReadDocPropsApp() { return ReadSingle(FRoot.get(), opcrel::ExtendedProperties); }
+std::unique_ptr<TStream> TOPC_XLSX::ReadDocPropsCore() {
+  return ReadSingle(FRoot.get(), opcrel::CoreProperties);
+}
+std::unique_ptr<TStream> TOPC_XLSX::ReadDocPropsApp() {
+  return ReadSingle(FRoot.get(), opcrel::ExtendedProperties);
+}
 
 std::unique_ptr<TStream> TOPC_XLSX::ReadComments(UStringView sheetId) {
   TOPCItem* sheet = FWorkbook ? ItemOpenRead(FWorkbook, opcrel::Worksheet, sheetId) : nullptr;
@@ -307,7 +329,8 @@ std::unique_ptr<TStream> TOPC_XLSX::ReadDrawingMedia(UStringView id, UString& ta
 }
 
 std::unique_ptr<TStream> TOPC_XLSX::ReadVmlDrawing(UStringView id) {
-  return StreamAndClose(OpenById(FCurrSheet, opcrel::VmlDrawing, id, Format(u"Can not find VmlDrawing %s in OPC", UString(id))));
+  return StreamAndClose(OpenById(FCurrSheet, opcrel::VmlDrawing, id,
+                                 Format(u"Can not find VmlDrawing %s in OPC", UString(id))));
 }
 
 std::unique_ptr<TStream> TOPC_XLSX::ReadPrinterSettings(UStringView id) {
@@ -328,12 +351,13 @@ TOPCItem* TOPC_XLSX::FindAndOpenChart(UStringView id) {
 }
 
 std::unique_ptr<TStream> TOPC_XLSX::ReadChartStyle(TOPCItem* chart, UStringView id) {
-  return StreamAndClose(OpenById(chart, opcrel::ChartStyle, id, Format(u"Can not find chartStyle %s in OPC", UString(id))));
+  return StreamAndClose(
+      OpenById(chart, opcrel::ChartStyle, id, Format(u"Can not find chartStyle %s in OPC", UString(id))));
 }
 
 std::unique_ptr<TStream> TOPC_XLSX::ReadChartColors(TOPCItem* chart, UStringView id) {
-  return StreamAndClose(
-      OpenById(chart, opcrel::ChartColorStyle, id, Format(u"Can not find chartColorStyle %s in OPC", UString(id))));
+  return StreamAndClose(OpenById(chart, opcrel::ChartColorStyle, id,
+                                 Format(u"Can not find chartColorStyle %s in OPC", UString(id))));
 }
 
 std::unique_ptr<TStream> TOPC_XLSX::ReadPivotCacheDefinition(UStringView id) {
@@ -345,12 +369,13 @@ std::unique_ptr<TStream> TOPC_XLSX::ReadPivotCacheRecords(UStringView ownerId, U
   TOPCItem* def = OpenById(FWorkbook, opcrel::PivotCacheDefinition, ownerId,
                            Format(u"Can not find pivotCacheDefintion %s in OPC", UString(ownerId)));
   ItemClose(def);
-  return StreamAndClose(
-      OpenById(def, opcrel::PivotCacheRecords, id, Format(u"Can not find pivotCacheRecords %s in OPC", UString(id))));
+  return StreamAndClose(OpenById(def, opcrel::PivotCacheRecords, id,
+                                 Format(u"Can not find pivotCacheRecords %s in OPC", UString(id))));
 }
 
 std::unique_ptr<TStream> TOPC_XLSX::ReadPivotTable(UStringView id) {
-  TOPCItem* item = OpenById(FCurrSheet, opcrel::PivotTable, id, Format(u"Can not find pivotTable %s in OPC", UString(id)));
+  TOPCItem* item =
+      OpenById(FCurrSheet, opcrel::PivotTable, id, Format(u"Can not find pivotTable %s in OPC", UString(id)));
   item->CheckoutAll();
   return StreamAndClose(item);
 }

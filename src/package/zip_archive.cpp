@@ -226,7 +226,8 @@ TXLSZipEntryReader::TXLSZipEntryReader(TXLSZipFile& entry)
   if (entry.IsEncrypted()) Fail("ZIP entry \"%s\" is encrypted, which is not supported");
   const TZipLimits& lim = FArchive.Limits();
   if (FSize > lim.MaxPartSize)
-    throw EOutOfResources(Format("ZIP entry \"%s\" exceeds the size limit of %d bytes", FEntry.GetName(), lim.MaxPartSize));
+    throw EOutOfResources(
+        Format("ZIP entry \"%s\" exceeds the size limit of %d bytes", FEntry.GetName(), lim.MaxPartSize));
   if (FStored) {
     if (FCompressedSize != FSize) Fail("Size mismatch in ZIP entry \"%s\"");
   } else {
@@ -438,7 +439,9 @@ void TXLSZipArchive::OpenWrite(TStream& stream) {
   FTotalInflated = 0;
 }
 
-void TXLSZipArchive::IndexName(const UString& name, int32_t index) { FNameIndex.emplace(AsciiLower(name), index); }
+void TXLSZipArchive::IndexName(const UString& name, int32_t index) {
+  FNameIndex.emplace(AsciiLower(name), index);
+}
 
 int32_t TXLSZipArchive::Find(UStringView fileName) const {
   auto it = FNameIndex.find(AsciiLower(fileName));
@@ -453,7 +456,8 @@ void TXLSZipArchive::CheckEntryCount() const {
 void TXLSZipArchive::AccountInflated(int64_t n) {
   FTotalInflated += n;
   if (FTotalInflated > FLimits.MaxTotalInflated)
-    throw EOutOfResources(Format("ZIP archive exceeds the limit of %d inflated bytes", FLimits.MaxTotalInflated));
+    throw EOutOfResources(
+        Format("ZIP archive exceeds the limit of %d inflated bytes", FLimits.MaxTotalInflated));
 }
 
 // --- reading -----------------------------------------------------------------------------------
@@ -602,14 +606,15 @@ bool TXLSZipArchive::ParseLocalHeaders() {
         try {
           while (!d->EndOfStream() && d->TotalOut() <= FLimits.MaxPartSize)
             if (d->Read(sink.data(), static_cast<int64_t>(sink.size())) <= 0) break;
-        } catch (const EDecompressionError&) {
-        }
+        } catch (const EDecompressionError&) {}
         if (d->EndOfStream()) dataEnd = l.CompressedDataPos + d->TotalIn();
       } else if (l.CompressionMethod == cmStored) {
         // Stored data can only be delimited by a signed descriptor whose size fits.
         FStream->SetPosition(l.CompressedDataPos);
-        std::string rest = ReadBytes(*FStream, std::min<int64_t>(size - l.CompressedDataPos, FLimits.MaxPartSize + 16));
-        for (size_t at = rest.find("PK\x07\x08"); at != std::string::npos; at = rest.find("PK\x07\x08", at + 1)) {
+        std::string rest =
+            ReadBytes(*FStream, std::min<int64_t>(size - l.CompressedDataPos, FLimits.MaxPartSize + 16));
+        for (size_t at = rest.find("PK\x07\x08"); at != std::string::npos;
+             at = rest.find("PK\x07\x08", at + 1)) {
           if (at + 16 > rest.size()) break;
           uint32_t csize = TBytesReader(reinterpret_cast<const uint8_t*>(rest.data()) + at + 8).U32();
           if (csize == at) {
@@ -700,7 +705,8 @@ void TXLSZipArchive::AddFolderChain(UStringView fileName) {
   UString name = NormalizeName(fileName);
   size_t slash = name.rfind(u'/');
   UString folder = name;
-  if (slash != UString::npos && name.find(u'.', slash) != UString::npos && slash > 0) folder = name.substr(0, slash + 1);
+  if (slash != UString::npos && name.find(u'.', slash) != UString::npos && slash > 0)
+    folder = name.substr(0, slash + 1);
   if (!folder.empty() && folder.back() != u'/') folder += u'/';
   // One empty entry per level from the top; levels already present are kept as they are.
   for (size_t at = folder.find(u'/'); at != UString::npos; at = folder.find(u'/', at + 1)) {

@@ -112,10 +112,10 @@ struct TDataDescriptor {
 
 // Bounds for reading archives from outside. Sizes are uncompressed bytes.
 struct TZipLimits {
-  int64_t MaxPartSize = int64_t{512} << 20;        // the largest entry a reader may open
-  int64_t MaxTotalInflated = int64_t{4} << 30;     // bytes delivered by all readers of one open
-  int64_t MaxRatio = 1100;                         // declared size / compressed size of a deflated entry
-  int32_t MaxEntries = 65535;                      // entries of one archive
+  int64_t MaxPartSize = int64_t{512} << 20;     // the largest entry a reader may open
+  int64_t MaxTotalInflated = int64_t{4} << 30;  // bytes delivered by all readers of one open
+  int64_t MaxRatio = 1100;                      // declared size / compressed size of a deflated entry
+  int32_t MaxEntries = 65535;                   // entries of one archive
 };
 
 // MS-DOS time (low word) and date (high word) and back. A value that forms no calendar date

@@ -30,7 +30,9 @@ std::unique_ptr<TStream> TXLSZipArchiveIntfXLS::OpenStream(UStringView fileName)
   return std::make_unique<TXLSOwnerStream>(FZip->Items(i), UString(fileName));
 }
 
-std::unique_ptr<TStream> TXLSZipArchiveIntfXLS::ReadStream(UStringView fileName) { return OpenStream(fileName); }
+std::unique_ptr<TStream> TXLSZipArchiveIntfXLS::ReadStream(UStringView fileName) {
+  return OpenStream(fileName);
+}
 
 std::unique_ptr<TStream> TXLSZipArchiveIntfXLS::CreateStream(UStringView fileName) {
   FCurrFilename = UString(fileName);

@@ -21,4 +21,4 @@ TPdfDocument* TPdfCanvas::GetDoc() const {
   return FDoc;
 }
 
-} // namespace quarn
+}  // namespace quarn

@@ -9,7 +9,7 @@ namespace quarn {
 class TPdfPage;
 
 class TPdfCanvas {
-public:
+ public:
   explicit TPdfCanvas(TPdfDocument* doc) : FDoc(doc) {}
   TPdfCanvas(const TPdfCanvas&) = delete;
   TPdfCanvas& operator=(const TPdfCanvas&) = delete;
@@ -25,11 +25,11 @@ public:
   TPdfStream* Contents() const { return FContents; }
   TPdfDictionary* PageFontList() const { return FPageFontList; }
 
-protected:
+ protected:
   TPdfDocument* FDoc;
   TPdfPage* FPage = nullptr;
   TPdfStream* FContents = nullptr;
   TPdfDictionary* FPageFontList = nullptr;
 };
 
-} // namespace quarn
+}  // namespace quarn

@@ -34,34 +34,34 @@ constexpr const char* ViewerPreferenceKeys[] = {"HideToolbar", "HideMenubar",  "
 // The font character set that goes with a code page.
 uint8_t CharSetOfCodePage(int32_t cp) {
   switch (cp) {
-  case 932:
-    return 128;
-  case 949:
-    return 129;
-  case 936:
-    return 134;
-  case 950:
-    return 136;
-  case 1253:
-    return 161;
-  case 1254:
-    return 162;
-  case 1258:
-    return 163;
-  case 1255:
-    return 177;
-  case 1256:
-    return 178;
-  case 1257:
-    return 186;
-  case 1251:
-    return 204;
-  case 874:
-    return 222;
-  case 1250:
-    return 238;
-  default:
-    return 0;
+    case 932:
+      return 128;
+    case 949:
+      return 129;
+    case 936:
+      return 134;
+    case 950:
+      return 136;
+    case 1253:
+      return 161;
+    case 1254:
+      return 162;
+    case 1258:
+      return 163;
+    case 1255:
+      return 177;
+    case 1256:
+      return 178;
+    case 1257:
+      return 186;
+    case 1251:
+      return 204;
+    case 874:
+      return 222;
+    case 1250:
+      return 238;
+    default:
+      return 0;
   }
 }
 
@@ -78,18 +78,17 @@ void SetName(TPdfDictionary* d, std::string_view key, std::string_view value) {
     d->AddItem(key, value);
 }
 
-template <size_t N> int IndexOfName(const char* const (&names)[N], TPdfName* n) {
+template <size_t N>
+int IndexOfName(const char* const (&names)[N], TPdfName* n) {
   if (!n) return -1;
   for (size_t i = 0; i < N; ++i)
     if (n->Value() == names[i]) return static_cast<int>(i);
   return -1;
 }
 
-} // namespace
+}  // namespace
 
-std::string PdfProducerText() {
-  return std::string("Quarn ") + QUARN_VERSION_TEXT;
-}
+std::string PdfProducerText() { return std::string("Quarn ") + QUARN_VERSION_TEXT; }
 
 void PdfPaperSizeDimensions(TPDFPaperSize size, uint32_t& width, uint32_t& height) {
   width = PaperDims[size].Width;
@@ -110,9 +109,7 @@ TPDFPaperSize PdfPaperSizeFromPhysical(int64_t widthPx, int64_t heightPx, int32_
   return psUserDefined;
 }
 
-void SetPdfPrinterQuery(TPdfPrinterQuery query) {
-  PrinterQuery() = std::move(query);
-}
+void SetPdfPrinterQuery(TPdfPrinterQuery query) { PrinterQuery() = std::move(query); }
 
 TPDFPaperSize CurrentPrinterPaperSize() {
   try {
@@ -215,7 +212,7 @@ void TPdfPage::SetWordSpace(double v) {
 }
 
 void TPdfPage::SetHorizontalScaling(float v) {
-  if (!(v >= 10)) v = 10; // also catches NaN
+  if (!(v >= 10)) v = 10;  // also catches NaN
   if (v > 300) v = 300;
   FHorizontalScaling = v;
 }
@@ -385,9 +382,7 @@ TPdfDocument::TPdfDocument(bool useOutlines, int32_t codePage, bool pdfA1,
   NewDoc();
 }
 
-TPdfDocument::~TPdfDocument() {
-  FreeDoc();
-}
+TPdfDocument::~TPdfDocument() { FreeDoc(); }
 
 void TPdfDocument::FreeDoc() {
   if (FCanvas) FCanvas->SetPage(nullptr);
@@ -461,8 +456,7 @@ void TPdfDocument::MakeFileID() {
   std::mt19937 gen(static_cast<uint32_t>(now) ^ rd());
   std::uniform_int_distribution<int32_t> dist(0, 2147483646);
   int32_t r[4];
-  for (int32_t& v : r)
-    v = dist(gen);
+  for (int32_t& v : r) v = dist(gen);
   auto ticks = std::chrono::steady_clock::now().time_since_epoch().count();
   r[0] = static_cast<int32_t>(static_cast<uint32_t>(r[0]) + static_cast<uint32_t>(ticks / 1000000));
   FFileID = PdfMD5({std::string_view(reinterpret_cast<const char*>(r), sizeof r)});
@@ -670,18 +664,18 @@ void TPdfDocument::SaveToStreamDirectBegin(TStream& stream, TDateTime forceModDa
   FRoot->SaveOpenAction();
   auto w = std::make_unique<TPdfWrite>(this, &stream);
   switch (FFileFormat) {
-  case pdf13:
-    w->Add("%PDF-1.3\n");
-    break;
-  case pdf14:
-    w->Add("%PDF-1.4\n%\xE4\xE5\xE6\xF0\n");
-    break;
-  case pdf15:
-    w->Add("%PDF-1.5\n%\xF1\xF2\xF3\xF4\n");
-    break;
-  case pdf16:
-    w->Add("%PDF-1.6\n%\xF5\xF6\xF7\xF8\n");
-    break;
+    case pdf13:
+      w->Add("%PDF-1.3\n");
+      break;
+    case pdf14:
+      w->Add("%PDF-1.4\n%\xE4\xE5\xE6\xF0\n");
+      break;
+    case pdf15:
+      w->Add("%PDF-1.5\n%\xF1\xF2\xF3\xF4\n");
+      break;
+    case pdf16:
+      w->Add("%PDF-1.6\n%\xF5\xF6\xF7\xF8\n");
+      break;
   }
   FSaveToStreamWriter = std::move(w);
   FSaveStarted = true;
@@ -755,4 +749,4 @@ bool TPdfDocument::SaveToFile(const std::string& fileName) {
   }
 }
 
-} // namespace quarn
+}  // namespace quarn

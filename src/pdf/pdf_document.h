@@ -46,8 +46,8 @@ TPDFPaperSize PdfPaperSizeFromPhysical(int64_t widthPx, int64_t heightPx, int32_
 
 // What the platform reports about the default printer; the platform binding installs the query.
 struct TPdfPrinterInfo {
-  int64_t PhysicalWidth = 0;  // device pixels
-  int64_t PhysicalHeight = 0; // device pixels
+  int64_t PhysicalWidth = 0;   // device pixels
+  int64_t PhysicalHeight = 0;  // device pixels
   int32_t PixelsPerInchX = 0;
   int32_t PixelsPerInchY = 0;
 };
@@ -59,7 +59,7 @@ TPDFPaperSize CurrentPrinterPaperSize();
 void CurrentPrinterRes(int32_t& x, int32_t& y);
 
 class TPdfPage : public TPdfDictionary {
-public:
+ public:
   // With a document: a page whose MediaBox is the document's default size; with null (forms),
   // a bare dictionary.
   explicit TPdfPage(TPdfDocument* doc);
@@ -80,11 +80,11 @@ public:
   float HorizontalScaling() const { return FHorizontalScaling; }
   TPdfFont* Font() const { return FFont; }
   void SetFont(TPdfFont* f) { FFont = f; }
-  void SetCharSpace(double v);        // -30 .. 300, else EPdfInvalidValue "SetCharSpace"
-  void SetFontSize(double v);         // 0 .. 2000, else "SetFontSize"
-  void SetLeading(double v);          // 0 .. 300, else "SetLeading"
-  void SetWordSpace(double v);        // >= 0, else "SetWordSpace"
-  void SetHorizontalScaling(float v); // clamped to 10 .. 300
+  void SetCharSpace(double v);         // -30 .. 300, else EPdfInvalidValue "SetCharSpace"
+  void SetFontSize(double v);          // 0 .. 2000, else "SetFontSize"
+  void SetLeading(double v);           // 0 .. 300, else "SetLeading"
+  void SetWordSpace(double v);         // >= 0, else "SetWordSpace"
+  void SetHorizontalScaling(float v);  // clamped to 10 .. 300
 
   // Width in PDF units of 8-bit text in the current font and text state.
   double TextWidth(std::string_view text) const;
@@ -92,7 +92,7 @@ public:
   // fit), 0 when the first does not.
   int32_t MeasureText(std::string_view text, double width) const;
 
-private:
+ private:
   double CharWidth(std::string_view text, size_t index) const;
   TPdfArray* MediaBox() const;
   TPdfDocument* FDoc;
@@ -105,7 +105,7 @@ private:
 };
 
 class TPdfInfo : public TPdfDictionaryWrapper {
-public:
+ public:
   UString Author() const { return Get("Author"); }
   void SetAuthor(UStringView v) { Set("Author", v); }
   UString Creator() const { return Get("Creator"); }
@@ -124,7 +124,7 @@ public:
   TDateTime ModDate() const { return GetDate("ModDate"); }
   void SetModDate(TDateTime v) { SetDate("ModDate", v); }
 
-private:
+ private:
   UString Get(std::string_view key) const;
   void Set(std::string_view key, UStringView v);
   TDateTime GetDate(std::string_view key) const;
@@ -132,7 +132,7 @@ private:
 };
 
 class TPdfCatalog : public TPdfDictionaryWrapper {
-public:
+ public:
   explicit TPdfCatalog(TPdfDocument* owner) : FOwner(owner) {}
   TPdfPageLayout PageLayout() const;
   void SetPageLayout(TPdfPageLayout v);
@@ -154,14 +154,14 @@ public:
   // Writes "OpenAction" with the destination's array, or removes it when there is none.
   void SaveOpenAction();
 
-private:
+ private:
   TPdfDictionary* ViewerPreferencesDict(bool create) const;
   TPdfDocument* FOwner;
   TOpenAction FOpenAction;
 };
 
 class TPdfDocument {
-public:
+ public:
   // The document owns the encryption object; PDF/A-1 together with encryption raises
   // EPdfInvalidOperation "PDF/A-1 not allowed when encryption is enabled".
   explicit TPdfDocument(bool useOutlines = false, int32_t codePage = 0, bool pdfA1 = false,
@@ -246,15 +246,15 @@ public:
   }
   TPdfWrite* SaveToStreamWriter() const { return FSaveToStreamWriter.get(); }
 
-private:
+ private:
   void FreeDoc();
   void MakeFileID();
   void WriteObject(TPdfXrefEntry* entry, TPdfWrite& w);
 
   std::unique_ptr<TPdfXref> FXref;
   std::unique_ptr<TPdfTrailer> FTrailer;
-  TPdfCatalog* FRoot = nullptr; // owned by FObjectList
-  TPdfInfo* FInfo = nullptr;    // owned by FObjectList
+  TPdfCatalog* FRoot = nullptr;  // owned by FObjectList
+  TPdfInfo* FInfo = nullptr;     // owned by FObjectList
   TPdfDictionary* FCurrentPages = nullptr;
   TPdfDictionary* FOutlineRoot = nullptr;
   std::unique_ptr<TPdfCanvas> FCanvas;
@@ -284,4 +284,4 @@ private:
   TPageFactory FPageClass;
 };
 
-} // namespace quarn
+}  // namespace quarn

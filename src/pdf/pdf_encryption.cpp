@@ -31,7 +31,7 @@ std::array<uint8_t, 32> PadPassword(UStringView password) {
   return out;
 }
 
-} // namespace
+}  // namespace
 
 uint32_t PdfPermissionBit(TPdfEncryptionPermission p) {
   static constexpr uint32_t Bits[] = {4, 8, 16, 32, 256, 512, 1024, 2048};
@@ -39,8 +39,7 @@ uint32_t PdfPermissionBit(TPdfEncryptionPermission p) {
 }
 
 void TRC4::Init(const uint8_t* key, size_t keyLen) {
-  for (int i = 0; i < 256; ++i)
-    FS[static_cast<size_t>(i)] = static_cast<uint8_t>(i);
+  for (int i = 0; i < 256; ++i) FS[static_cast<size_t>(i)] = static_cast<uint8_t>(i);
   uint8_t j = 0;
   for (size_t i = 0; i < 256; ++i) {
     j = static_cast<uint8_t>(j + FS[i] + key[i % keyLen]);
@@ -66,8 +65,7 @@ TMD5Digest PdfMD5(std::initializer_list<std::string_view> parts) {
   EVP_MD_CTX* ctx = EVP_MD_CTX_new();
   if (!ctx) throw Exception("MD5 digest is not available");
   bool ok = EVP_DigestInit_ex(ctx, EVP_md5(), nullptr) == 1;
-  for (std::string_view p : parts)
-    ok = ok && EVP_DigestUpdate(ctx, p.data(), p.size()) == 1;
+  for (std::string_view p : parts) ok = ok && EVP_DigestUpdate(ctx, p.data(), p.size()) == 1;
   unsigned int len = 0;
   ok = ok && EVP_DigestFinal_ex(ctx, out.data(), &len) == 1 && len == 16;
   EVP_MD_CTX_free(ctx);
@@ -91,9 +89,7 @@ std::unique_ptr<TPdfEncryption> TPdfEncryption::New(TPdfEncryptionLevel level, U
   return std::make_unique<TPdfEncryptionRC4MD5>(level, permissions, userPassword, ownerPassword);
 }
 
-void TPdfEncryption::AttachDocument(TPdfDocument* doc) {
-  FDoc = doc;
-}
+void TPdfEncryption::AttachDocument(TPdfDocument* doc) { FDoc = doc; }
 
 // --- TPdfEncryptionRC4MD5 -----------------------------------------------------------------------
 
@@ -120,8 +116,7 @@ void TPdfEncryptionRC4MD5::AttachDocument(TPdfDocument* doc) {
   // "O": the user password encrypted with a key from the owner password.
   TMD5Digest d = PdfMD5({View(opad.data(), 32)});
   if (strong)
-    for (int i = 0; i < 50; ++i)
-      d = PdfMD5({View(d.data(), 16)});
+    for (int i = 0; i < 50; ++i) d = PdfMD5({View(d.data(), 16)});
   uint8_t o[32];
   TRC4 rc4;
   rc4.Init(d.data(), n);
@@ -129,8 +124,7 @@ void TPdfEncryptionRC4MD5::AttachDocument(TPdfDocument* doc) {
   if (strong)
     for (uint8_t i = 1; i <= 19; ++i) {
       uint8_t k[16];
-      for (size_t b = 0; b < 16; ++b)
-        k[b] = d[b] ^ i;
+      for (size_t b = 0; b < 16; ++b) k[b] = d[b] ^ i;
       rc4.Init(k, 16);
       rc4.Encrypt(o, o, 32);
     }
@@ -141,8 +135,7 @@ void TPdfEncryptionRC4MD5::AttachDocument(TPdfDocument* doc) {
   const auto& id = doc->FileID();
   d = PdfMD5({View(upad.data(), 32), View(o, 32), View(p, 4), View(id.data(), 16)});
   if (strong)
-    for (int i = 0; i < 50; ++i)
-      d = PdfMD5({View(d.data(), n)});
+    for (int i = 0; i < 50; ++i) d = PdfMD5({View(d.data(), n)});
   FInternalKey.assign(d.begin(), d.begin() + static_cast<std::ptrdiff_t>(n));
 
   // "U".
@@ -154,8 +147,7 @@ void TPdfEncryptionRC4MD5::AttachDocument(TPdfDocument* doc) {
     d = PdfMD5({View(Padding, 32), View(id.data(), 16)});
     for (uint8_t i = 0; i <= 19; ++i) {
       uint8_t k[16];
-      for (size_t b = 0; b < 16; ++b)
-        k[b] = FInternalKey[b] ^ i;
+      for (size_t b = 0; b < 16; ++b) k[b] = FInternalKey[b] ^ i;
       rc4.Init(k, 16);
       rc4.Encrypt(d.data(), d.data(), 16);
     }
@@ -196,4 +188,4 @@ void TPdfEncryptionRC4MD5::EncodeBuffer(const uint8_t* in, uint8_t* out, size_t 
   rc4.Encrypt(in, out, count);
 }
 
-} // namespace quarn
+}  // namespace quarn

@@ -35,12 +35,12 @@ uint32_t PdfPermissionBit(TPdfEncryptionPermission p);
 
 // The RC4 stream cipher (key schedule and keystream).
 class TRC4 {
-public:
+ public:
   void Init(const uint8_t* key, size_t keyLen);
   // Encrypts (or decrypts) count bytes; in and out may be the same buffer.
   void Encrypt(const uint8_t* in, uint8_t* out, size_t count);
 
-private:
+ private:
   std::array<uint8_t, 256> FS{};
   uint8_t FI = 0, FJ = 0;
 };
@@ -50,7 +50,7 @@ using TMD5Digest = std::array<uint8_t, 16>;
 TMD5Digest PdfMD5(std::initializer_list<std::string_view> parts);
 
 class TPdfEncryption {
-public:
+ public:
   // An empty owner password raises EPdfInvalidOperation "%s expect a non void owner password".
   TPdfEncryption(TPdfEncryptionLevel level, TPdfEncryptionPermissions permissions, UStringView userPassword,
                  UStringView ownerPassword, const char* className);
@@ -76,7 +76,7 @@ public:
   const std::vector<uint8_t>& InternalKey() const { return FInternalKey; }
   TPdfDocument* Doc() const { return FDoc; }
 
-protected:
+ protected:
   TPdfEncryptionLevel FLevel;
   uint32_t FFlags = 0;
   std::vector<uint8_t> FInternalKey;
@@ -87,7 +87,7 @@ protected:
 };
 
 class TPdfEncryptionRC4MD5 : public TPdfEncryption {
-public:
+ public:
   TPdfEncryptionRC4MD5(TPdfEncryptionLevel level, TPdfEncryptionPermissions permissions,
                        UStringView userPassword, UStringView ownerPassword);
   void EncodeBuffer(const uint8_t* in, uint8_t* out, size_t count) override;
@@ -97,11 +97,11 @@ public:
   std::string OValue() const { return std::string(reinterpret_cast<const char*>(FUserPass.data()) + 32, 32); }
   std::string UValue() const { return std::string(reinterpret_cast<const char*>(FUserPass.data()), 32); }
 
-private:
+ private:
   int32_t FLastObjectNumber = -1;
   int32_t FLastGenerationNumber = -1;
   std::array<uint8_t, 64> FUserPass{};
   TRC4 FLastRC4Key;
 };
 
-} // namespace quarn
+}  // namespace quarn

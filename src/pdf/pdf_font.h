@@ -13,7 +13,7 @@
 namespace quarn {
 
 class TPdfFont : public TPdfDictionaryWrapper {
-public:
+ public:
   TPdfFont(TPdfDocument* doc, std::string name) : FDoc(doc), FName(std::move(name)) {}
 
   // Width in 1/1000 em of the byte at the 1-based position pos of text; the base knows none.
@@ -30,7 +30,7 @@ public:
   // The 8-bit codes written with this font.
   std::bitset<256>& WinAnsiUsed() { return FWinAnsiUsed; }
 
-protected:
+ protected:
   TPdfDocument* FDoc;
   std::string FName;
   std::string FShortCut;
@@ -44,4 +44,4 @@ protected:
   std::bitset<256> FWinAnsiUsed;
 };
 
-} // namespace quarn
+}  // namespace quarn

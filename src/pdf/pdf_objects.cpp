@@ -40,21 +40,13 @@ TPdfVirtualObject::TPdfVirtualObject(int32_t objectId) {
   FObjectType = otVirtualObject;
 }
 
-void TPdfNull::InternalWriteTo(TPdfWrite& w) {
-  w.Add("null");
-}
+void TPdfNull::InternalWriteTo(TPdfWrite& w) { w.Add("null"); }
 
-void TPdfBoolean::InternalWriteTo(TPdfWrite& w) {
-  w.Add(FValue ? "true" : "false");
-}
+void TPdfBoolean::InternalWriteTo(TPdfWrite& w) { w.Add(FValue ? "true" : "false"); }
 
-void TPdfNumber::InternalWriteTo(TPdfWrite& w) {
-  w.Add(FValue);
-}
+void TPdfNumber::InternalWriteTo(TPdfWrite& w) { w.Add(FValue); }
 
-void TPdfReal::InternalWriteTo(TPdfWrite& w) {
-  w.Add(FValue);
-}
+void TPdfReal::InternalWriteTo(TPdfWrite& w) { w.Add(FValue); }
 
 void TPdfText::InternalWriteTo(TPdfWrite& w) {
   if (_HasMultiByteString(FValue)) {
@@ -64,17 +56,11 @@ void TPdfText::InternalWriteTo(TPdfWrite& w) {
   w.Add('(').AddEscapeContent(FValue).Add(')');
 }
 
-void TPdfRawText::InternalWriteTo(TPdfWrite& w) {
-  w.Add(FValue);
-}
+void TPdfRawText::InternalWriteTo(TPdfWrite& w) { w.Add(FValue); }
 
-void TPdfClearText::InternalWriteTo(TPdfWrite& w) {
-  w.Add('(').AddEscape(FValue).Add(')');
-}
+void TPdfClearText::InternalWriteTo(TPdfWrite& w) { w.Add('(').AddEscape(FValue).Add(')'); }
 
-void TPdfName::InternalWriteTo(TPdfWrite& w) {
-  w.Add('/').AddEscapeName(FValue);
-}
+void TPdfName::InternalWriteTo(TPdfWrite& w) { w.Add('/').AddEscapeName(FValue); }
 
 void TPdfTextUTF8::InternalWriteTo(TPdfWrite& w) {
   UString u = Utf8ToUtf16(FValue);
@@ -84,36 +70,31 @@ void TPdfTextUTF8::InternalWriteTo(TPdfWrite& w) {
   }
   // Every safe character is below U+0100 and has the same byte in both encodings.
   std::string bytes(u.size(), '\0');
-  for (size_t i = 0; i < u.size(); ++i)
-    bytes[i] = static_cast<char>(u[i]);
+  for (size_t i = 0; i < u.size(); ++i) bytes[i] = static_cast<char>(u[i]);
   w.Add('(').AddEscapeContent(bytes).Add(')');
 }
 
 // --- TPdfArray -----------------------------------------------------------------------------------
 
 TPdfArray::TPdfArray(TPdfObjectMgr* mgr, std::initializer_list<int32_t> values) : FObjectMgr(mgr) {
-  for (int32_t v : values)
-    FArray.Add(new TPdfNumber(v));
+  for (int32_t v : values) FArray.Add(new TPdfNumber(v));
 }
 
 TPdfArray::TPdfArray(TPdfObjectMgr* mgr, const uint16_t* values, int count) : FObjectMgr(mgr) {
-  for (int i = 0; i < count; ++i)
-    FArray.Add(new TPdfNumber(values[i]));
+  for (int i = 0; i < count; ++i) FArray.Add(new TPdfNumber(values[i]));
 }
 
 TPdfArray::TPdfArray(TPdfObjectMgr* mgr, std::initializer_list<const char*> names) : FObjectMgr(mgr) {
-  for (const char* n : names)
-    FArray.Add(new TPdfName(n));
+  for (const char* n : names) FArray.Add(new TPdfName(n));
 }
 
 TPdfArray::TPdfArray(TPdfObjectMgr* mgr, std::initializer_list<double> values) : FObjectMgr(mgr) {
-  for (double v : values)
-    FArray.Add(new TPdfReal(v));
+  for (double v : values) FArray.Add(new TPdfReal(v));
 }
 
 TPdfObject* TPdfArray::Stored(TPdfObject* item) {
   if (item->ObjectType() == otIndirectObject) return new TPdfVirtualObject(item->ObjectNumber());
-  return item; // a direct item, or a placeholder the array takes over
+  return item;  // a direct item, or a placeholder the array takes over
 }
 
 int32_t TPdfArray::AddItem(TPdfObject* item) {
@@ -184,9 +165,7 @@ void TPdfDictionary::AddItem(std::string_view key, std::string_view nameValue) {
   AddItem(key, new TPdfName(std::string(nameValue)));
 }
 
-void TPdfDictionary::AddItem(std::string_view key, int32_t value) {
-  AddItem(key, new TPdfNumber(value));
-}
+void TPdfDictionary::AddItem(std::string_view key, int32_t value) { AddItem(key, new TPdfNumber(value)); }
 
 void TPdfDictionary::AddItemText(std::string_view key, std::string_view value) {
   AddItem(key, new TPdfText(std::string(value)));
@@ -345,4 +324,4 @@ void TPdfDictionaryWrapper::SetData(TPdfDictionary* d) {
   if (d) d->SetSaveAtTheEnd(true);
 }
 
-} // namespace quarn
+}  // namespace quarn

@@ -25,7 +25,7 @@ class TPdfObjectMgr;
 enum TPdfObjectType : uint8_t { otDirectObject, otIndirectObject, otVirtualObject };
 
 class TPdfObject {
-public:
+ public:
   TPdfObject() = default;
   TPdfObject(const TPdfObject&) = delete;
   TPdfObject& operator=(const TPdfObject&) = delete;
@@ -51,7 +51,7 @@ public:
   // keys on it) when it has a number, and writes nothing.
   virtual void InternalWriteTo(TPdfWrite& w);
 
-protected:
+ protected:
   TPdfObjectType FObjectType = otDirectObject;
   int32_t FObjectNumber = -1;
   uint32_t FGenerationNumber = 0;
@@ -59,64 +59,64 @@ protected:
 };
 
 class TPdfVirtualObject : public TPdfObject {
-public:
+ public:
   explicit TPdfVirtualObject(int32_t objectId);
 };
 
 class TPdfNull : public TPdfObject {
-public:
+ public:
   void InternalWriteTo(TPdfWrite& w) override;
 };
 
 class TPdfBoolean : public TPdfObject {
-public:
+ public:
   explicit TPdfBoolean(bool v = false) : FValue(v) {}
   bool Value() const { return FValue; }
   void SetValue(bool v) { FValue = v; }
   void InternalWriteTo(TPdfWrite& w) override;
 
-private:
+ private:
   bool FValue;
 };
 
 class TPdfNumber : public TPdfObject {
-public:
+ public:
   explicit TPdfNumber(int32_t v = 0) : FValue(v) {}
   int32_t Value() const { return FValue; }
   void SetValue(int32_t v) { FValue = v; }
   void InternalWriteTo(TPdfWrite& w) override;
 
-private:
+ private:
   int32_t FValue;
 };
 
 class TPdfReal : public TPdfObject {
-public:
+ public:
   explicit TPdfReal(double v = 0) : FValue(v) {}
   double Value() const { return FValue; }
   void SetValue(double v) { FValue = v; }
   void InternalWriteTo(TPdfWrite& w) override;
 
-private:
+ private:
   double FValue;
 };
 
 // An 8-bit string in the document's code page.
 class TPdfText : public TPdfObject {
-public:
+ public:
   explicit TPdfText(std::string v = {}) : FValue(std::move(v)) {}
   const std::string& Value() const { return FValue; }
   void SetValue(std::string v) { FValue = std::move(v); }
   bool SpaceNotNeeded() const override { return true; }
   void InternalWriteTo(TPdfWrite& w) override;
 
-protected:
+ protected:
   std::string FValue;
 };
 
 // Bytes copied into the file as they are.
 class TPdfRawText : public TPdfText {
-public:
+ public:
   using TPdfText::TPdfText;
   bool SpaceNotNeeded() const override { return false; }
   void InternalWriteTo(TPdfWrite& w) override;
@@ -124,7 +124,7 @@ public:
 
 // A literal string that is never encrypted.
 class TPdfClearText : public TPdfText {
-public:
+ public:
   using TPdfText::TPdfText;
   TPdfClearText(const void* buffer, size_t len)
       : TPdfText(std::string(static_cast<const char*>(buffer), len)) {}
@@ -132,7 +132,7 @@ public:
 };
 
 class TPdfName : public TPdfText {
-public:
+ public:
   using TPdfText::TPdfText;
   void InternalWriteTo(TPdfWrite& w) override;
 };
@@ -140,27 +140,27 @@ public:
 // A text string given as UTF-8. It is written as a literal where PDFDocEncoding and code page
 // 1252 agree on every character, else as UTF-16BE with a byte-order mark.
 class TPdfTextUTF8 : public TPdfObject {
-public:
+ public:
   explicit TPdfTextUTF8(std::string v = {}) : FValue(std::move(v)) {}
   const std::string& Value() const { return FValue; }
   void SetValue(std::string v) { FValue = std::move(v); }
   bool SpaceNotNeeded() const override { return true; }
   void InternalWriteTo(TPdfWrite& w) override;
 
-protected:
+ protected:
   std::string FValue;
 };
 
 // A text string given and read as UTF-16, kept as UTF-8.
 class TPdfTextString : public TPdfTextUTF8 {
-public:
+ public:
   explicit TPdfTextString(UStringView v = {}) : TPdfTextUTF8(Utf16ToUtf8(v)) {}
   UString GetValue() const { return Utf8ToUtf16(FValue); }
   void SetValue(UStringView v) { FValue = Utf16ToUtf8(v); }
 };
 
 class TPdfObjectMgr {
-public:
+ public:
   virtual ~TPdfObjectMgr() = default;
   virtual void AddObject(TPdfObject* obj) = 0;
   // The indirect object with that number, or null.
@@ -168,7 +168,7 @@ public:
 };
 
 class TPdfArray : public TPdfObject {
-public:
+ public:
   explicit TPdfArray(TPdfObjectMgr* mgr) : FObjectMgr(mgr) {}
   TPdfArray(TPdfObjectMgr* mgr, std::initializer_list<int32_t> values);
   TPdfArray(TPdfObjectMgr* mgr, const uint16_t* values, int count);
@@ -188,14 +188,14 @@ public:
   bool SpaceNotNeeded() const override { return true; }
   void InternalWriteTo(TPdfWrite& w) override;
 
-private:
+ private:
   TPdfObject* Stored(TPdfObject* item);
   ObjectList<TPdfObject> FArray;
   TPdfObjectMgr* FObjectMgr;
 };
 
 class TPdfDictionaryElement {
-public:
+ public:
   // Takes ownership of value.
   TPdfDictionaryElement(std::string_view key, TPdfObject* value, bool isInternal = false);
   const std::string& Key() const { return FKey->Value(); }
@@ -203,7 +203,7 @@ public:
   TPdfObject* Value() const { return FValue.get(); }
   bool IsInternal() const { return FIsInternal; }
 
-private:
+ private:
   std::unique_ptr<TPdfName> FKey;
   std::unique_ptr<TPdfObject> FValue;
   bool FIsInternal;
@@ -213,7 +213,7 @@ class TPdfBoolean;
 class TPdfStream;
 
 class TPdfDictionary : public TPdfObject {
-public:
+ public:
   explicit TPdfDictionary(TPdfObjectMgr* mgr) : FObjectMgr(mgr) {}
 
   // Replaces an element with the same key (the new one goes to the end). Takes ownership of a
@@ -251,7 +251,7 @@ public:
   bool SpaceNotNeeded() const override { return true; }
   void InternalWriteTo(TPdfWrite& w) override;
 
-private:
+ private:
   void WriteElements(TPdfWrite& w);
   ObjectList<TPdfDictionaryElement> FArray;
   TPdfObjectMgr* FObjectMgr;
@@ -263,7 +263,7 @@ enum TPdfCompressionMethod : uint8_t { cmNone, cmFlateDecode };
 constexpr int64_t PdfMinCompressSize = 100;
 
 class TPdfStream : public TPdfObject {
-public:
+ public:
   // Added to the document's table (numbered now) unless dontAddToXref; doc may be null for a
   // free-standing stream.
   explicit TPdfStream(TPdfDocument* doc, bool dontAddToXref = false);
@@ -281,7 +281,7 @@ public:
   TPdfDocument* Doc() const { return FDoc; }
   void InternalWriteTo(TPdfWrite& w) override;
 
-protected:
+ protected:
   TPdfDocument* FDoc;
   std::unique_ptr<TPdfDictionary> FAttributes;
   TPdfDictionary* FSecondaryAttributes = nullptr;
@@ -294,30 +294,30 @@ protected:
 // An external object (image or form). Images keep the 128-bit hash of their pixels so an
 // identical picture is written once.
 class TPdfXObject : public TPdfStream {
-public:
+ public:
   using TPdfStream::TPdfStream;
   const std::array<uint8_t, 16>& Hash() const { return FHash; }
   void SetHash(const std::array<uint8_t, 16>& h) { FHash = h; }
 
-private:
+ private:
   std::array<uint8_t, 16> FHash{};
 };
 
 // Bytes copied into the file as they are.
 class TPdfBinary : public TPdfObject {
-public:
+ public:
   TPdfBinary() : FStream(std::make_unique<TMemoryStream>()) {}
   TMemoryStream& Stream() { return *FStream; }
   void InternalWriteTo(TPdfWrite& w) override;
 
-private:
+ private:
   std::unique_ptr<TMemoryStream> FStream;
 };
 
 // A document-level object over an indirect dictionary that may still change until saving: the
 // dictionary is owned by the cross-reference table and marked to be written at the end.
 class TPdfDictionaryWrapper {
-public:
+ public:
   TPdfDictionaryWrapper() = default;
   TPdfDictionaryWrapper(const TPdfDictionaryWrapper&) = delete;
   TPdfDictionaryWrapper& operator=(const TPdfDictionaryWrapper&) = delete;
@@ -326,8 +326,8 @@ public:
   void SetData(TPdfDictionary* d);
   bool HasData() const { return FData != nullptr; }
 
-protected:
+ protected:
   TPdfDictionary* FData = nullptr;
 };
 
-} // namespace quarn
+}  // namespace quarn

@@ -54,14 +54,14 @@ size_t FormatTrimmed(double v, char* buf, size_t size) {
 
 bool IsLeadByte(uint8_t b, int32_t codePage) {
   switch (codePage) {
-  case 932:
-    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
-  case 936:
-  case 949:
-  case 950:
-    return b >= 0x81 && b <= 0xFE;
-  default:
-    return false;
+    case 932:
+      return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+    case 936:
+    case 949:
+    case 950:
+      return b >= 0x81 && b <= 0xFE;
+    default:
+      return false;
   }
 }
 
@@ -71,15 +71,15 @@ int TwoDigits(std::string_view t, size_t at) {
   return (a - '0') * 10 + (b - '0');
 }
 
-[[noreturn]] void DateError() {
-  throw EConvertError("Invalid argument to date encode");
-}
+[[noreturn]] void DateError() { throw EConvertError("Invalid argument to date encode"); }
 
-} // namespace
+}  // namespace
 
 TPdfWrite::TPdfWrite(TPdfDocument* doc, TStream* dest)
-    : FDestStream(dest), FDestStreamPosition(dest ? dest->Position() : 0),
-      FCodePage(doc ? doc->CodePage() : 1252), FDoc(doc) {}
+    : FDestStream(dest),
+      FDestStreamPosition(dest ? dest->Position() : 0),
+      FCodePage(doc ? doc->CodePage() : 1252),
+      FDoc(doc) {}
 
 void TPdfWrite::Save() {
   if (FB == 0) return;
@@ -99,9 +99,7 @@ std::string TPdfWrite::ToPDFString() {
   return all;
 }
 
-bool TPdfWrite::Encrypting() const {
-  return FDoc && FDoc->Encryption();
-}
+bool TPdfWrite::Encrypting() const { return FDoc && FDoc->Encryption(); }
 
 void TPdfWrite::Encrypt(uint8_t* data, size_t len) const {
   FDoc->Encryption()->EncodeBuffer(data, data, len);
@@ -127,9 +125,7 @@ TPdfWrite& TPdfWrite::Add(const void* p, size_t len) {
   return *this;
 }
 
-TPdfWrite& TPdfWrite::Add(std::string_view text) {
-  return Add(text.data(), text.size());
-}
+TPdfWrite& TPdfWrite::Add(std::string_view text) { return Add(text.data(), text.size()); }
 
 TPdfWrite& TPdfWrite::Add(int64_t value) {
   Room(24);
@@ -204,31 +200,31 @@ TPdfWrite& TPdfWrite::AddEscape(const char* text, size_t len) {
     Room(4);
     char c = text[i];
     switch (c) {
-    case 0:
-      Put('\\'), Put('0'), Put('0'), Put('0');
-      break;
-    case 8:
-      Put('\\'), Put('b');
-      break;
-    case 9:
-      Put('\\'), Put('t');
-      break;
-    case 10:
-      Put('\\'), Put('n');
-      break;
-    case 12:
-      Put('\\'), Put('f');
-      break;
-    case 13:
-      Put('\\'), Put('r');
-      break;
-    case '(':
-    case ')':
-    case '\\':
-      Put('\\'), Put(c);
-      break;
-    default:
-      Put(c);
+      case 0:
+        Put('\\'), Put('0'), Put('0'), Put('0');
+        break;
+      case 8:
+        Put('\\'), Put('b');
+        break;
+      case 9:
+        Put('\\'), Put('t');
+        break;
+      case 10:
+        Put('\\'), Put('n');
+        break;
+      case 12:
+        Put('\\'), Put('f');
+        break;
+      case 13:
+        Put('\\'), Put('r');
+        break;
+      case '(':
+      case ')':
+      case '\\':
+        Put('\\'), Put(c);
+        break;
+      default:
+        Put(c);
     }
   }
   return *this;
@@ -249,21 +245,21 @@ TPdfWrite& TPdfWrite::AddEscapeName(std::string_view text) {
     Room(3);
     bool escape = c <= 32 || c >= 127;
     switch (c) {
-    case '#':
-    case '%':
-    case '(':
-    case ')':
-    case '/':
-    case '<':
-    case '>':
-    case '[':
-    case ']':
-    case '{':
-    case '}':
-      escape = true;
-      break;
-    default:
-      break;
+      case '#':
+      case '%':
+      case '(':
+      case ')':
+      case '/':
+      case '<':
+      case '>':
+      case '[':
+      case ']':
+      case '{':
+      case '}':
+        escape = true;
+        break;
+      default:
+        break;
     }
     if (escape) {
       Put('#');
@@ -313,15 +309,12 @@ TPdfWrite& TPdfWrite::AddHex4(uint16_t value) {
   return *this;
 }
 
-bool TPdfWrite::WritesUnicodeMark() const {
-  return Encrypting();
-}
+bool TPdfWrite::WritesUnicodeMark() const { return Encrypting(); }
 
 TPdfWrite& TPdfWrite::AddUnicodeHex(const char16_t* pw, int count) {
   if (count <= 0 || !pw) return *this;
   if (!Encrypting()) {
-    for (int i = 0; i < count; ++i)
-      AddHex4(static_cast<uint16_t>(pw[i]));
+    for (int i = 0; i < count; ++i) AddHex4(static_cast<uint16_t>(pw[i]));
     return *this;
   }
   // The string is encrypted as the bytes it stands for: the byte-order mark and the units
@@ -354,9 +347,7 @@ TPdfWrite& TPdfWrite::AddUnicodeString(UStringView s) {
   return Add('>');
 }
 
-UString TPdfWrite::ToWideChar(std::string_view text) const {
-  return CodePageToUtf16(text, FCodePage);
-}
+UString TPdfWrite::ToWideChar(std::string_view text) const { return CodePageToUtf16(text, FCodePage); }
 
 TPdfWrite& TPdfWrite::AddToUnicodeHex(std::string_view text) {
   UString w = ToWideChar(text);
@@ -443,13 +434,9 @@ bool _HasMultiByteString(std::string_view text) {
   return false;
 }
 
-std::string RawUTF8ToPDFString(std::string_view value) {
-  return Utf16ToCodePage(Utf8ToUtf16(value), 1252);
-}
+std::string RawUTF8ToPDFString(std::string_view value) { return Utf16ToCodePage(Utf8ToUtf16(value), 1252); }
 
-std::string UInt32ToPDFString(uint32_t value) {
-  return std::to_string(value);
-}
+std::string UInt32ToPDFString(uint32_t value) { return std::to_string(value); }
 
 bool IsPdfDocEncodingSafe(UStringView s) {
   for (char16_t c : s) {
@@ -460,4 +447,4 @@ bool IsPdfDocEncodingSafe(UStringView s) {
   return true;
 }
 
-} // namespace quarn
+}  // namespace quarn

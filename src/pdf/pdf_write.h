@@ -26,7 +26,7 @@ class TPdfFont;
 enum TPdfAddGlyphFont : uint8_t { fNone, fMain, fFallBack };
 
 class TPdfWrite {
-public:
+ public:
   static constexpr size_t BufferSize = 512;
 
   // doc may be null (a writer that never encrypts and uses code page 1252); dest is not owned.
@@ -104,7 +104,7 @@ public:
   TPdfAddGlyphFont AddGlyphFont() const { return FAddGlyphFont; }
   void SetAddGlyphFont(TPdfAddGlyphFont v) { FAddGlyphFont = v; }
 
-private:
+ private:
   void Room(size_t n) {
     if (FB + n > BufferSize) Save();
   }
@@ -140,4 +140,4 @@ bool IsPdfDocEncodingSafe(UStringView s);
 // The local date and time of a UTC one.
 TDateTime UtcToLocal(TDateTime utc);
 
-} // namespace quarn
+}  // namespace quarn

@@ -6,9 +6,7 @@ namespace quarn {
 
 TPdfXrefEntry::TPdfXrefEntry(TPdfObject* value) : FEntryType(value ? 'n' : 'f'), FValue(value) {}
 
-TPdfXrefEntry::~TPdfXrefEntry() {
-  delete FValue;
-}
+TPdfXrefEntry::~TPdfXrefEntry() { delete FValue; }
 
 TPdfXref::TPdfXref() {
   auto* free0 = new TPdfXrefEntry(nullptr);
@@ -95,7 +93,8 @@ void TPdfTrailer::WriteTo(TPdfWrite& w) {
 // --- object stream -------------------------------------------------------------------------------
 
 TPdfObjectStream::TPdfObjectStream(TPdfDocument* doc)
-    : TPdfXObject(doc), FAddingMemory(std::make_unique<TMemoryStream>()),
+    : TPdfXObject(doc),
+      FAddingMemory(std::make_unique<TMemoryStream>()),
       FAddingStream(std::make_unique<TPdfWrite>(doc, FAddingMemory.get())) {
   FAttributes->AddItem("Type", "ObjStm");
   FDoNotEncrypt = true;
@@ -110,8 +109,7 @@ int32_t TPdfObjectStream::AddObject(TPdfObject* value) {
 
 void TPdfObjectStream::InternalWriteTo(TPdfWrite& w) {
   FAttributes->AddItem("N", FObjectCount);
-  for (const TObjectRecord& r : FObject)
-    FWriter->AddWithSpace(r.Number).AddWithSpace(r.Offset);
+  for (const TObjectRecord& r : FObject) FWriter->AddWithSpace(r.Number).AddWithSpace(r.Offset);
   FWriter->Save();
   FAttributes->AddItem("First", static_cast<int32_t>(FWriterStream->Position()));
   FAddingStream->Save();
@@ -119,4 +117,4 @@ void TPdfObjectStream::InternalWriteTo(TPdfWrite& w) {
   TPdfStream::InternalWriteTo(w);
 }
 
-} // namespace quarn
+}  // namespace quarn

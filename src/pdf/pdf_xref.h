@@ -18,7 +18,7 @@ enum TPdfFileFormat : uint8_t { pdf13, pdf14, pdf15, pdf16 };
 constexpr int32_t PdfOffsetInObjectStream = 2147483647;
 
 class TPdfXrefEntry {
-public:
+ public:
   // Takes ownership of value (null for the free entry 0).
   explicit TPdfXrefEntry(TPdfObject* value);
   ~TPdfXrefEntry();
@@ -33,7 +33,7 @@ public:
   void SetObjectStreamIndex(int32_t v) { FObjectStreamIndex = v; }
   TPdfObject* Value() const { return FValue; }
 
-private:
+ private:
   friend class TPdfXref;
   char FEntryType;
   int32_t FByteOffset = -1;
@@ -43,7 +43,7 @@ private:
 };
 
 class TPdfXref : public TPdfObjectMgr {
-public:
+ public:
   TPdfXref();
   // Numbers the object (1, 2, 3 ... in order of adding) and takes ownership of it. A null
   // object or one already numbered raises EPdfInvalidOperation "AddObject".
@@ -54,14 +54,14 @@ public:
   // The classic table: "xref\n0 n\n" and 20 bytes per entry.
   void WriteTo(TPdfWrite& w);
 
-private:
+ private:
   ObjectList<TPdfXrefEntry> FXrefEntries;
 };
 
 class TPdfObjectStream;
 
 class TPdfTrailer {
-public:
+ public:
   explicit TPdfTrailer(TPdfObjectMgr* mgr);
   TPdfTrailer(const TPdfTrailer&) = delete;
   TPdfTrailer& operator=(const TPdfTrailer&) = delete;
@@ -75,23 +75,23 @@ public:
   void ToCrossReference(TPdfDocument* doc);
   void WriteTo(TPdfWrite& w);
 
-private:
+ private:
   std::unique_ptr<TPdfDictionary> FAttributes;
   int64_t FXrefAddress = 0;
-  TPdfStream* FCrossReference = nullptr;     // owned by the table
-  TPdfObjectStream* FObjectStream = nullptr; // owned by the table
+  TPdfStream* FCrossReference = nullptr;      // owned by the table
+  TPdfObjectStream* FObjectStream = nullptr;  // owned by the table
   TPdfXref* FXRef = nullptr;
 };
 
 class TPdfObjectStream : public TPdfXObject {
-public:
+ public:
   explicit TPdfObjectStream(TPdfDocument* doc);
   // Writes the value into the stream at once and returns its index there.
   int32_t AddObject(TPdfObject* value);
   int32_t ObjectCount() const { return FObjectCount; }
   void InternalWriteTo(TPdfWrite& w) override;
 
-private:
+ private:
   struct TObjectRecord {
     int32_t Number;
     int64_t Offset;
@@ -102,4 +102,4 @@ private:
   std::vector<TObjectRecord> FObject;
 };
 
-} // namespace quarn
+}  // namespace quarn

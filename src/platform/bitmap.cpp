@@ -17,12 +17,23 @@ void TQuarnBitmapVcl::LoadFromStream(TStream& AStream, TQuarnPictureType APictTy
   os::TImageFormat format;
   switch (APictType) {
     case aptBMP:
-    case aptUnknown: format = os::ifBMP; break;
-    case aptJPG: format = os::ifJPEG; break;
-    case aptPNG: format = os::ifPNG; break;
-    case aptTIF: format = os::ifTIFF; break;
-    case aptGIF: format = os::ifGIF; break;
-    default: return;  // metafiles and raw data are not bitmaps
+    case aptUnknown:
+      format = os::ifBMP;
+      break;
+    case aptJPG:
+      format = os::ifJPEG;
+      break;
+    case aptPNG:
+      format = os::ifPNG;
+      break;
+    case aptTIF:
+      format = os::ifTIFF;
+      break;
+    case aptGIF:
+      format = os::ifGIF;
+      break;
+    default:
+      return;  // metafiles and raw data are not bitmaps
   }
   FLastError.clear();
   try {
@@ -42,11 +53,20 @@ void TQuarnBitmapVcl::SaveToStream(TStream& AStream, TQuarnPictureType APictType
   os::TImageFormat format;
   switch (APictType) {
     case aptBMP:
-    case aptUnknown: format = os::ifBMP; break;
-    case aptJPG: format = os::ifJPEG; break;
-    case aptPNG: format = os::ifPNG; break;
-    case aptTIF: format = os::ifTIFF; break;
-    default: return;
+    case aptUnknown:
+      format = os::ifBMP;
+      break;
+    case aptJPG:
+      format = os::ifJPEG;
+      break;
+    case aptPNG:
+      format = os::ifPNG;
+      break;
+    case aptTIF:
+      format = os::ifTIFF;
+      break;
+    default:
+      return;
   }
   std::string bytes, error;
   if (!os::EncodeImage(format, FPixels, bytes, error)) throw Exception(error);

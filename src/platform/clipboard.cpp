@@ -127,8 +127,10 @@ UString TQuarnClipboardLinux::GetAsHTML() {
   int32_t start = -1, end = -1;
   for (const UString& line : SplitLines(Latin1ToUtf16(head))) {
     UStringView l(line);
-    if (l.starts_with(u"starthtml:")) start = StrToIntDef(Trim(l.substr(10)), -1) + 1;
-    else if (l.starts_with(u"endhtml:")) end = StrToIntDef(Trim(l.substr(8)), -1) + 1;
+    if (l.starts_with(u"starthtml:"))
+      start = StrToIntDef(Trim(l.substr(10)), -1) + 1;
+    else if (l.starts_with(u"endhtml:"))
+      end = StrToIntDef(Trim(l.substr(8)), -1) + 1;
   }
   if (start >= 1 && end >= 1) return Utf8ToUtf16(Copy(std::string_view(data), start, end - start));
   int32_t html = Pos(std::string_view("<html"), std::string_view(LowerCase(std::string_view(data))));
@@ -153,10 +155,13 @@ void TQuarnClipboardLinux::SetAsHTML(const UString& AText) {
     fragEnd = html.size();
   }
   // The header has a fixed length, so its offsets can be written in one pass.
-  const std::string probe = Format("Version:0.9\r\nStartHTML:%010d\r\nEndHTML:%010d\r\nStartFragment:%010d\r\nEndFragment:%010d\r\n", 0, 0, 0, 0);
+  const std::string probe = Format(
+      "Version:0.9\r\nStartHTML:%010d\r\nEndHTML:%010d\r\nStartFragment:%010d\r\nEndFragment:%010d\r\n", 0, 0,
+      0, 0);
   size_t base = probe.size();
-  std::string header = Format("Version:0.9\r\nStartHTML:%010d\r\nEndHTML:%010d\r\nStartFragment:%010d\r\nEndFragment:%010d\r\n",
-                              int(base), int(base + document.size()), int(base + fragStart), int(base + fragEnd));
+  std::string header = Format(
+      "Version:0.9\r\nStartHTML:%010d\r\nEndHTML:%010d\r\nStartFragment:%010d\r\nEndFragment:%010d\r\n",
+      int(base), int(base + document.size()), int(base + fragStart), int(base + fragEnd));
   FStore.SetData(FHtmlFormat, header + document);
 }
 
@@ -165,14 +170,19 @@ std::unique_ptr<TStream> TQuarnClipboardLinux::GetAsStreamHTML() {
   return StreamOf(Utf16ToUtf8(GetAsHTML()));
 }
 
-void TQuarnClipboardLinux::SetAsStreamHTML(TStream& AStream) { SetAsHTML(DecodeText(AllOf(AStream), teUTF8)); }
+void TQuarnClipboardLinux::SetAsStreamHTML(TStream& AStream) {
+  SetAsHTML(DecodeText(AllOf(AStream), teUTF8));
+}
 
 std::unique_ptr<TStream> TQuarnClipboardLinux::GetAsStreamText() {
-  if (!MayPaste(acfText) || !(FStore.HasFormat(os::cfUnicodeText) || FStore.HasFormat(os::cfText))) return nullptr;
+  if (!MayPaste(acfText) || !(FStore.HasFormat(os::cfUnicodeText) || FStore.HasFormat(os::cfText)))
+    return nullptr;
   return StreamOf(Utf16ToUtf8(GetAsText()));
 }
 
-void TQuarnClipboardLinux::SetAsStreamText(TStream& AStream) { SetAsText(DecodeText(AllOf(AStream), teUTF8)); }
+void TQuarnClipboardLinux::SetAsStreamText(TStream& AStream) {
+  SetAsText(DecodeText(AllOf(AStream), teUTF8));
+}
 
 bool TQuarnClipboardLinux::HasFormat(int32_t AFormat) {
   return AFormat > 0 && FStore.HasFormat(os::TClipFormat(AFormat));

@@ -57,8 +57,9 @@ bool QuarnLinuxDecodeURL(const UString& AURL, UString& AScheme, UString& AHostna
     const std::string& Value;
     UString& Out;
     size_t Capacity;
-  } table[] = {{parts.Scheme, AScheme, 32},      {parts.HostName, AHostname, 256}, {parts.UserName, AUsername, 128},
-               {parts.Password, APassword, 128}, {parts.UrlPath, AUrlPath, 2048},  {parts.ExtraInfo, AExtraInfo, 1024}};
+  } table[] = {{parts.Scheme, AScheme, 32},      {parts.HostName, AHostname, 256},
+               {parts.UserName, AUsername, 128}, {parts.Password, APassword, 128},
+               {parts.UrlPath, AUrlPath, 2048},  {parts.ExtraInfo, AExtraInfo, 1024}};
   for (const Part& p : table) {
     UString value = Utf8ToUtf16(p.Value);
     // A part cut to its capacity would name another resource: refuse the URL instead.

@@ -14,7 +14,6 @@ int32_t KivListIntFromText(const UString& text) {
   return v;
 }
 
-
 template <class T>
 void TItemKivList<T>::SetDelimitedText(const UString& value) {
   Clear();
@@ -123,7 +122,8 @@ UString TEnumKivList::GetDelimitedText() const {
   UString r;
   for (size_t i = 0; i < FItems.size(); ++i) {
     if (i) r.push_back(u' ');
-    r += (*FEnums)[FItems[i].NameIndex].substr(std::min(FPrefix.size(), (*FEnums)[FItems[i].NameIndex].size()));
+    r += (*FEnums)[FItems[i].NameIndex].substr(
+        std::min(FPrefix.size(), (*FEnums)[FItems[i].NameIndex].size()));
   }
   return r;
 }

@@ -87,7 +87,6 @@ struct TKivListTraits<bool> {
   static bool TryToken(const UString& t, bool& v) { return XmlTryStrToBool(t, v); }
 };
 
-
 // A list of typed cells with the shared parse and print rules.
 template <class T>
 class TItemKivList : public TBaseKivList {
@@ -104,7 +103,9 @@ class TItemKivList : public TBaseKivList {
   int32_t Add(const char16_t* text) { return Add(UString(text)); }
   T Items(int32_t index) const { return FItems[Check(index)]; }
   UString GetAsString(int32_t index) const override { return Traits::ToText(FItems[Check(index)]); }
-  void SetAsString(int32_t index, const UString& value) override { FItems[Check(index)] = Traits::FromText(value); }
+  void SetAsString(int32_t index, const UString& value) override {
+    FItems[Check(index)] = Traits::FromText(value);
+  }
   UString GetDelimitedText() const override {
     UString r;
     for (size_t i = 0; i < FItems.size(); ++i) {
@@ -185,7 +186,9 @@ class TStringKivList : public TBaseKivList {
   void Clear() override { FItems.Clear(); }
   int32_t Add(const UString& value) { return FItems.Add(value); }
   // Appends name="value" with a trailing blank, ready to be written as raw attribute text.
-  int32_t AddNameValue(const UString& name, const UString& value) { return Add(name + u"=\"" + value + u"\" "); }
+  int32_t AddNameValue(const UString& name, const UString& value) {
+    return Add(name + u"=\"" + value + u"\" ");
+  }
   int32_t IndexOf(UStringView value) const { return FItems.IndexOf(value); }
   const UString& Items(int32_t index) const { return FItems[index]; }
   // Every item followed by CR LF.

@@ -30,10 +30,12 @@ int32_t TKivEnumTable::StrToEnumDef(UStringView name, int32_t def) const {
   return Find(name, v) ? v : def;
 }
 
-bool TKivEnumTable::TryStrToEnum(UStringView name, UStringView value, TKivEnumValues values, int32_t& result) const {
+bool TKivEnumTable::TryStrToEnum(UStringView name, UStringView value, TKivEnumValues values,
+                                 int32_t& result) const {
   int32_t n = 0;
   if (!Find(name, n)) return false;
-  if (n < 0 || static_cast<size_t>(n) >= values.size() || value != UStringView(values[static_cast<size_t>(n)]))
+  if (n < 0 || static_cast<size_t>(n) >= values.size() ||
+      value != UStringView(values[static_cast<size_t>(n)]))
     return false;
   result = n;
   return true;
@@ -42,15 +44,17 @@ bool TKivEnumTable::TryStrToEnum(UStringView name, UStringView value, TKivEnumVa
 namespace {
 
 constexpr TKivEnumName kSharedEnumNames[] = {
-    {u"stimAuto", 0},        {u"stimCustom", 1},       {u"stetPerspective", 0},     {u"stetParallel", 1},
-    {u"stcmAuto", 0},        {u"stcmCustom", 1},       {u"stctNone", 0},            {u"stctRect", 1},
-    {u"stctSegments", 2},    {u"stctCustom", 3},       {u"steaCanvas", 0},          {u"steaOrgchart", 1},
-    {u"steaRadial", 2},      {u"steaCycle", 3},        {u"steaStacked", 4},         {u"steaVenn", 5},
-    {u"steaBullseye", 6},    {u"sttfT", 0},            {u"sttfF", 1},               {u"sttfTrue", 2},
-    {u"sttfFalse", 3},       {u"steView", 0},          {u"steEdit", 1},             {u"steBackwardCompatible", 2},
-    {u"stftSolid", 0},       {u"stftGradient", 1},     {u"stftGradientRadial", 2},  {u"stftTile", 3},
-    {u"stftPattern", 4},     {u"stftFrame", 5},        {u"stlstab", 0},             {u"stlsspace", 1},
-    {u"stlsnothing", 2},
+    {u"stimAuto", 0},     {u"stimCustom", 1},   {u"stetPerspective", 0},
+    {u"stetParallel", 1}, {u"stcmAuto", 0},     {u"stcmCustom", 1},
+    {u"stctNone", 0},     {u"stctRect", 1},     {u"stctSegments", 2},
+    {u"stctCustom", 3},   {u"steaCanvas", 0},   {u"steaOrgchart", 1},
+    {u"steaRadial", 2},   {u"steaCycle", 3},    {u"steaStacked", 4},
+    {u"steaVenn", 5},     {u"steaBullseye", 6}, {u"sttfT", 0},
+    {u"sttfF", 1},        {u"sttfTrue", 2},     {u"sttfFalse", 3},
+    {u"steView", 0},      {u"steEdit", 1},      {u"steBackwardCompatible", 2},
+    {u"stftSolid", 0},    {u"stftGradient", 1}, {u"stftGradientRadial", 2},
+    {u"stftTile", 3},     {u"stftPattern", 4},  {u"stftFrame", 5},
+    {u"stlstab", 0},      {u"stlsspace", 1},    {u"stlsnothing", 2},
 };
 static_assert(std::size(kSharedEnumNames) == 33);
 
@@ -84,7 +88,9 @@ bool IsFalseText(UStringView v) {
   return l == u"false" || l == u"0" || l == u"f";
 }
 
-uint32_t KeyOf(TKivKeyKind kind, std::string_view name) { return kind == kkkHashB ? KivHashB(name) : KivHashA(name); }
+uint32_t KeyOf(TKivKeyKind kind, std::string_view name) {
+  return kind == kkkHashB ? KivHashB(name) : KivHashA(name);
+}
 
 }  // namespace
 
@@ -167,14 +173,30 @@ void TKIVBase::ResetAttributes() {
     void* field = AttrField(static_cast<int32_t>(d));
     if (!field) continue;
     switch (def.Kind) {
-      case kakInt: *static_cast<int32_t*>(field) = KIV_NOTSET_INT; break;
-      case kakHex: *static_cast<uint32_t*>(field) = KIV_NOTSET_HEX; break;
-      case kakBool: *static_cast<uint8_t*>(field) = KIV_NOTSET_BOOL; break;
-      case kakBoolDef: *static_cast<bool*>(field) = def.Default != 0; break;
-      case kakFloat: *static_cast<double*>(field) = KIV_NOTSET_FLOAT; break;
-      case kakString: static_cast<UString*>(field)->clear(); break;
-      case kakEnum: *static_cast<uint16_t*>(field) = KIV_NOTSET_ENUM; break;
-      case kakEnumDef: *static_cast<uint16_t*>(field) = static_cast<uint16_t>(def.Default); break;
+      case kakInt:
+        *static_cast<int32_t*>(field) = KIV_NOTSET_INT;
+        break;
+      case kakHex:
+        *static_cast<uint32_t*>(field) = KIV_NOTSET_HEX;
+        break;
+      case kakBool:
+        *static_cast<uint8_t*>(field) = KIV_NOTSET_BOOL;
+        break;
+      case kakBoolDef:
+        *static_cast<bool*>(field) = def.Default != 0;
+        break;
+      case kakFloat:
+        *static_cast<double*>(field) = KIV_NOTSET_FLOAT;
+        break;
+      case kakString:
+        static_cast<UString*>(field)->clear();
+        break;
+      case kakEnum:
+        *static_cast<uint16_t*>(field) = KIV_NOTSET_ENUM;
+        break;
+      case kakEnumDef:
+        *static_cast<uint16_t*>(field) = static_cast<uint16_t>(def.Default);
+        break;
     }
   }
 }
@@ -354,11 +376,13 @@ TKIVBase* TKIVAnyElement::HandleElement(TKivReadXML& reader) {
 }
 
 void TKIVAnyElement::AssignAttributes(TKivXMLAttributeList& attributes) {
-  for (int32_t i = 0; i < attributes.Count(); ++i) FAttributes.Add(attributes.AttributeAsRead(i), attributes.GetValues(i));
+  for (int32_t i = 0; i < attributes.Count(); ++i)
+    FAttributes.Add(attributes.AttributeAsRead(i), attributes.GetValues(i));
 }
 
 void TKIVAnyElement::WriteElement(TKivWriteXML& writer) {
-  for (int32_t i = 0; i < FAttributes.Count(); ++i) writer.AddAttribute(FAttributes.GetAttributes(i), FAttributes.GetValues(i));
+  for (int32_t i = 0; i < FAttributes.Count(); ++i)
+    writer.AddAttribute(FAttributes.GetAttributes(i), FAttributes.GetValues(i));
   if (FChildren && FChildren->Count() > 0) {
     writer.BeginTag(FElementName);
     FChildren->Write(writer);
@@ -452,7 +476,10 @@ class TKivSink : public TKIVBase {
 }  // namespace
 
 TXPSAlternateContent::TXPSAlternateContent(TKIVReader* reader, size_t depth)
-    : TKIVBase(nullptr), FReader(reader), FDepth(depth), FBranch(std::make_unique<TKivBranch>(this)),
+    : TKIVBase(nullptr),
+      FReader(reader),
+      FDepth(depth),
+      FBranch(std::make_unique<TKivBranch>(this)),
       FSink(std::make_unique<TKivSink>()) {}
 
 TXPSAlternateContent::~TXPSAlternateContent() = default;
@@ -485,7 +512,11 @@ TKIVBase* TXPSAlternateContent::HandleElement(TKivReadXML& reader) {
 // --- reader --------------------------------------------------------------------------------
 
 TKIVReader::TKIVReader(TKivPErrors* errors, TKIVBase* root, TKivReaderFlavour flavour)
-    : FCurrent(root), FRoot(root), FErrors(errors), FFlavour(flavour), FUnderstandAll(flavour == krfWordprocessing) {
+    : FCurrent(root),
+      FRoot(root),
+      FErrors(errors),
+      FFlavour(flavour),
+      FUnderstandAll(flavour == krfWordprocessing) {
   if (FErrors) FErrors->SetNoDuplicates(true);
 }
 

@@ -79,14 +79,14 @@ bool TryStrToEnum(UStringView name, UStringView value, TKivEnumValues values, in
 // --- attribute tables ----------------------------------------------------------------------
 
 enum TKivAttrKind : uint8_t {
-  kakInt,       // int32_t, sentinel KIV_NOTSET_INT
-  kakHex,       // uint32_t, sentinel KIV_NOTSET_HEX
-  kakBool,      // uint8_t tri-state 0/1/2
-  kakBoolDef,   // bool holding the schema default
-  kakFloat,     // double, sentinel NaN
-  kakString,    // UString, empty
-  kakEnum,      // uint16_t, sentinel 255
-  kakEnumDef,   // uint16_t holding the default's ordinal
+  kakInt,      // int32_t, sentinel KIV_NOTSET_INT
+  kakHex,      // uint32_t, sentinel KIV_NOTSET_HEX
+  kakBool,     // uint8_t tri-state 0/1/2
+  kakBoolDef,  // bool holding the schema default
+  kakFloat,    // double, sentinel NaN
+  kakString,   // UString, empty
+  kakEnum,     // uint16_t, sentinel 255
+  kakEnumDef,  // uint16_t holding the default's ordinal
 };
 
 // How a class recognises the attribute names of its tags.
@@ -95,7 +95,12 @@ enum TKivKeyKind : uint8_t { kkkHashA, kkkHashB, kkkName };
 struct TKivAttrDef {
   constexpr TKivAttrDef(std::string_view name, TKivAttrKind kind, bool required = false, int32_t def = 0,
                         std::u16string_view enumPrefix = {}, TKivEnumValues enumValues = {})
-      : Name(name), Kind(kind), Required(required), Default(def), EnumPrefix(enumPrefix), EnumValues(enumValues) {}
+      : Name(name),
+        Kind(kind),
+        Required(required),
+        Default(def),
+        EnumPrefix(enumPrefix),
+        EnumValues(enumValues) {}
   std::string_view Name;  // as it arrives (WordprocessingML names without prefix)
   TKivAttrKind Kind;
   bool Required;

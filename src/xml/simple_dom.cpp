@@ -26,9 +26,15 @@ TKivDOMAttribute* TKivDOMAttributes::Add(const UString& name, const UString& val
   FItems.Add(a);
   return a;
 }
-TKivDOMAttribute* TKivDOMAttributes::Add(const UString& name, int32_t value) { return Add(name, XmlIntToStr(value)); }
-TKivDOMAttribute* TKivDOMAttributes::Add(const UString& name, bool value) { return Add(name, XmlBoolToStr(value)); }
-TKivDOMAttribute* TKivDOMAttributes::Add(const UString& name, double value) { return Add(name, XmlFloatToStr(value)); }
+TKivDOMAttribute* TKivDOMAttributes::Add(const UString& name, int32_t value) {
+  return Add(name, XmlIntToStr(value));
+}
+TKivDOMAttribute* TKivDOMAttributes::Add(const UString& name, bool value) {
+  return Add(name, XmlBoolToStr(value));
+}
+TKivDOMAttribute* TKivDOMAttributes::Add(const UString& name, double value) {
+  return Add(name, XmlFloatToStr(value));
+}
 TKivDOMAttribute* TKivDOMAttributes::Add(const UString& name, const UString& value, int32_t id) {
   TKivDOMAttribute* a = Add(name, value);
   a->SetId(id);
@@ -41,8 +47,12 @@ TKivDOMAttribute* TKivDOMAttributes::Update(const UString& name, const UString& 
   a->SetValue(value);
   return a;
 }
-TKivDOMAttribute* TKivDOMAttributes::Update(const UString& name, int32_t value) { return Update(name, XmlIntToStr(value)); }
-TKivDOMAttribute* TKivDOMAttributes::Update(const UString& name, bool value) { return Update(name, XmlBoolToStr(value)); }
+TKivDOMAttribute* TKivDOMAttributes::Update(const UString& name, int32_t value) {
+  return Update(name, XmlIntToStr(value));
+}
+TKivDOMAttribute* TKivDOMAttributes::Update(const UString& name, bool value) {
+  return Update(name, XmlBoolToStr(value));
+}
 TKivDOMAttribute* TKivDOMAttributes::Update(const UString& name, double value) {
   double r = std::nearbyint(value);  // the default rounding mode takes halves to even
   if (!(r >= INT32_MIN && r <= INT32_MAX)) r = 0;
@@ -113,7 +123,8 @@ void TKivDOMAttributes::Assign(UStringView text) {
     UString token = Trim(SplitAtChar(u' ', rest));
     UString value = token;
     UString name = Trim(SplitAtChar(u'=', value));
-    if (value.size() >= 2 && (value.front() == u'"' || value.front() == u'\'') && value.back() == value.front())
+    if (value.size() >= 2 && (value.front() == u'"' || value.front() == u'\'') &&
+        value.back() == value.front())
       value = value.substr(1, value.size() - 2);
     if (!name.empty() && !value.empty()) Add(name, value);
   }
@@ -133,7 +144,8 @@ UString TKivDOMAttributes::AsText() const {
 
 // --- nodes ---------------------------------------------------------------------------------
 
-TKivDOMNode::TKivDOMNode(TKivDOMNode* parent) : FParent(parent), FAttributes(std::make_unique<TKivDOMAttributes>()) {}
+TKivDOMNode::TKivDOMNode(TKivDOMNode* parent)
+    : FParent(parent), FAttributes(std::make_unique<TKivDOMAttributes>()) {}
 
 TKivDOMNode::~TKivDOMNode() = default;
 
@@ -152,7 +164,9 @@ TKivDOMNode* TKivDOMNode::AddChild(const UString& qname, const UString& content)
   return n;
 }
 
-TKivDOMNode* TKivDOMNode::AddChild(const UString& qname, double content) { return AddChild(qname, XmlFloatToStr(content)); }
+TKivDOMNode* TKivDOMNode::AddChild(const UString& qname, double content) {
+  return AddChild(qname, XmlFloatToStr(content));
+}
 
 TKivDOMNode* TKivDOMNode::AddChild(const UString& qname, bool content) {
   return AddChild(qname, UString(content ? u"true" : u"false"));

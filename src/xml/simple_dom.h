@@ -21,7 +21,8 @@ namespace quarn {
 class TKivDOMAttribute {
  public:
   TKivDOMAttribute() = default;
-  TKivDOMAttribute(UString name, UString value, int32_t id = 0) : FName(std::move(name)), FId(id), FValue(std::move(value)) {}
+  TKivDOMAttribute(UString name, UString value, int32_t id = 0)
+      : FName(std::move(name)), FId(id), FValue(std::move(value)) {}
   const UString& Name() const { return FName; }
   void SetName(const UString& v) { FName = v; }
   int32_t Id() const { return FId; }
@@ -48,7 +49,9 @@ class TKivDOMAttributes {
   TKivDOMAttribute* Add(const UString& name, double value);
   TKivDOMAttribute* Add(const UString& name, const UString& value, int32_t id);
   TKivDOMAttribute* Update(const UString& name, const UString& value);
-  TKivDOMAttribute* Update(const UString& name, const char16_t* value) { return Update(name, UString(value)); }
+  TKivDOMAttribute* Update(const UString& name, const char16_t* value) {
+    return Update(name, UString(value));
+  }
   TKivDOMAttribute* Update(const UString& name, int32_t value);
   TKivDOMAttribute* Update(const UString& name, bool value);
   // The nearest integer (halves to even), stored as an integer.
@@ -108,14 +111,24 @@ class TKivDOMNode {
 
   TKivDOMNode* AddChild(const UString& qname);
   TKivDOMNode* AddChild(const UString& qname, const UString& content);
-  TKivDOMNode* AddChild(const UString& qname, const char16_t* content) { return AddChild(qname, UString(content)); }
+  TKivDOMNode* AddChild(const UString& qname, const char16_t* content) {
+    return AddChild(qname, UString(content));
+  }
   TKivDOMNode* AddChild(const UString& qname, double content);
   TKivDOMNode* AddChild(const UString& qname, bool content);  // "true" / "false"
-  TKivDOMAttribute* AddAttribute(const UString& qname, const UString& value) { return FAttributes->Add(qname, value); }
-  TKivDOMAttribute* AddAttribute(const UString& qname, const char16_t* value) { return FAttributes->Add(qname, value); }
-  TKivDOMAttribute* AddAttribute(const UString& qname, int32_t value) { return FAttributes->Add(qname, value); }
+  TKivDOMAttribute* AddAttribute(const UString& qname, const UString& value) {
+    return FAttributes->Add(qname, value);
+  }
+  TKivDOMAttribute* AddAttribute(const UString& qname, const char16_t* value) {
+    return FAttributes->Add(qname, value);
+  }
+  TKivDOMAttribute* AddAttribute(const UString& qname, int32_t value) {
+    return FAttributes->Add(qname, value);
+  }
   TKivDOMAttribute* AddAttribute(const UString& qname, bool value) { return FAttributes->Add(qname, value); }
-  TKivDOMAttribute* AddAttribute(const UString& qname, double value) { return FAttributes->Add(qname, value); }
+  TKivDOMAttribute* AddAttribute(const UString& qname, double value) {
+    return FAttributes->Add(qname, value);
+  }
   TKivDOMAttribute* CheckAttribute(const UString& qname, const UString& defaultValue);
   TKivDOMNode* AddOrGetChild(const UString& qname);
   TKivDOMNode* CheckChild(const UString& qname) { return AddOrGetChild(qname); }

@@ -24,8 +24,8 @@ inline bool IsRefNameChar(char c) {
 
 // Characters XML allows in a document.
 inline bool IsXmlChar(uint32_t cp) {
-  return cp == 0x9 || cp == 0xA || cp == 0xD || (cp >= 0x20 && cp <= 0xD7FF) || (cp >= 0xE000 && cp <= 0xFFFD) ||
-         (cp >= 0x10000 && cp <= 0x10FFFF);
+  return cp == 0x9 || cp == 0xA || cp == 0xD || (cp >= 0x20 && cp <= 0xD7FF) ||
+         (cp >= 0xE000 && cp <= 0xFFFD) || (cp >= 0x10000 && cp <= 0x10FFFF);
 }
 
 size_t PutUtf8(char* out, uint32_t cp) {
@@ -398,7 +398,8 @@ int64_t TKivReadXML::Load(TStream& stream, bool html) {
   int64_t size = stream.Size() - stream.Position();
   if (size < 0) size = 0;
   if (size > FLimits.MaxStreamSize)
-    throw EOutOfResources(Format("XML stream too large: %lld bytes (limit %lld)", static_cast<long long>(size),
+    throw EOutOfResources(Format("XML stream too large: %lld bytes (limit %lld)",
+                                 static_cast<long long>(size),
                                  static_cast<long long>(FLimits.MaxStreamSize)));
   std::unique_ptr<char[]> buf(new char[static_cast<size_t>(size) + kPadding]);
   int64_t total = 0;
@@ -783,7 +784,8 @@ void TKivReadXML::Declaration() {
     const TKivXmlAttribute& a = FAttributes[static_cast<size_t>(i)];
     if (a.Attribute.View() == "encoding") {
       UString v = Utf8ToUtf16(a.Value.View());
-      if (LowerCase(v) != u"utf-8") throw Exception(u"Unsupported encoding of xml: \"" + v + u"\". Must be utf-8");
+      if (LowerCase(v) != u"utf-8")
+        throw Exception(u"Unsupported encoding of xml: \"" + v + u"\". Must be utf-8");
       return;
     }
   }
@@ -799,7 +801,8 @@ std::string_view TKivReadXML::QNameView() const {
 }
 
 UString TKivReadXML::QNameAsRead() const {
-  if (FRawNamespace.Len > 0) return Utf8ToUtf16(std::string_view(FRawNamespace.pStart, FRawNamespace.Len + 1 + FTag.Len));
+  if (FRawNamespace.Len > 0)
+    return Utf8ToUtf16(std::string_view(FRawNamespace.pStart, FRawNamespace.Len + 1 + FTag.Len));
   return Tag();
 }
 

@@ -36,7 +36,7 @@ struct TKivXmlAttribute {
   TKivXMLString Value;      // the value between the quotes, entity-decoded once the list is filled
   UString sAttr;
   UString sVal;
-  int32_t Flag = 0;  // 1 once consumed while snatching
+  int32_t Flag = 0;            // 1 once consumed while snatching
   TKivXMLString RawAttribute;  // the name as written, prefix included
   bool HasAttrStr = false;
   bool HasValStr = false;

@@ -17,8 +17,8 @@
 namespace quarn {
 
 // --- from text (none of them trims) ---------------------------------------------------------
-double XmlStrToFloat(UStringView s);                         // 0 on failure
-bool XmlTryStrToFloat(UStringView s, double& v);             // v unchanged on failure
+double XmlStrToFloat(UStringView s);              // 0 on failure
+bool XmlTryStrToFloat(UStringView s, double& v);  // v unchanged on failure
 double XmlStrToFloatDef(UStringView s, double def);
 // "true", "1", "t" / "false", "0", "f" in any case; raises "Invalid boolean value \"%s\"".
 bool XmlStrToBool(UStringView s);
@@ -53,7 +53,7 @@ UString XmlFloatToStr(double v);
 UString XmlFloatToStr(double v, int digits);
 // "%d-%.2d-%.2dT%.2d:%.2d:%.2dZ" of the value as it is (no zone conversion).
 UString XmlDateTimeToStr(TDateTime v);
-UString XmlBoolToStr(bool v);  // "1" / "0"
+UString XmlBoolToStr(bool v);              // "1" / "0"
 UString XmlStrToBoolToStr(UStringView s);  // "True" for "1"/"true" in any case, else "False"
 
 // --- other -------------------------------------------------------------------------------------

@@ -16,12 +16,23 @@ void KivAppendEscaped(std::string& out, UStringView s, bool attributeValue) {
   for (size_t i = 0; i < s.size(); ++i) {
     uint32_t c = s[i];
     switch (c) {
-      case '"': out += "&quot;"; continue;
-      case '\'': out += "&apos;"; continue;
-      case '&': out += "&amp;"; continue;
-      case '<': out += "&lt;"; continue;
-      case '>': out += "&gt;"; continue;
-      default: break;
+      case '"':
+        out += "&quot;";
+        continue;
+      case '\'':
+        out += "&apos;";
+        continue;
+      case '&':
+        out += "&amp;";
+        continue;
+      case '<':
+        out += "&lt;";
+        continue;
+      case '>':
+        out += "&gt;";
+        continue;
+      default:
+        break;
     }
     if (c < 0x20) {
       if (c == '\t' || c == '\n' || c == '\r') {

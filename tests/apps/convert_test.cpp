@@ -61,7 +61,9 @@ TEST_F(HostTest, ConvertWritesUtf8WithAByteOrderMarkFromAnsiInput) {
   quarn::WriteFileBytes(in, "caf\xE9\nzwei");
   Result r = RunHost("convert '" + in + "' '" + out + "'");
   ASSERT_EQ(r.Status, 0) << r.Out;
-  EXPECT_EQ(quarn::ReadFileBytes(out), "\xEF\xBB\xBF" "caf\xC3\xA9\r\nzwei\r\n");
+  EXPECT_EQ(quarn::ReadFileBytes(out),
+            "\xEF\xBB\xBF"
+            "caf\xC3\xA9\r\nzwei\r\n");
 }
 
 TEST_F(HostTest, ConvertReadsUtf8WithoutAByteOrderMark) {
@@ -70,7 +72,9 @@ TEST_F(HostTest, ConvertReadsUtf8WithoutAByteOrderMark) {
   quarn::WriteFileBytes(in, "caf\xC3\xA9\n\xD0\x9F\xD1\x80\xD0\xB8\xE6\x97\xA5\n");
   Result r = RunHost("convert '" + in + "' '" + out + "'");
   ASSERT_EQ(r.Status, 0) << r.Out;
-  EXPECT_EQ(quarn::ReadFileBytes(out), "\xEF\xBB\xBF" "caf\xC3\xA9\r\n\xD0\x9F\xD1\x80\xD0\xB8\xE6\x97\xA5\r\n");
+  EXPECT_EQ(quarn::ReadFileBytes(out),
+            "\xEF\xBB\xBF"
+            "caf\xC3\xA9\r\n\xD0\x9F\xD1\x80\xD0\xB8\xE6\x97\xA5\r\n");
 }
 
 TEST_F(HostTest, InfoCountsParagraphsTablesAndRuns) {

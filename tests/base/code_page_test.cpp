@@ -30,7 +30,9 @@ TEST(CodePage, PagesRoundTrip) {
     const char16_t* text;
     std::string_view bytes;
   } cases[] = {
-      {1250, u"\u0141\u00F3d\u017A", "\xA3\xF3" "d\x9F"},
+      {1250, u"\u0141\u00F3d\u017A",
+       "\xA3\xF3"
+       "d\x9F"},
       {1251, u"\u041F\u0440\u0438", "\xCF\xF0\xE8"},
       {1253, u"\u03A9", "\xD9"},
       {932, u"\u65E5\u672C", "\x93\xFA\x96\x7B"},

@@ -16,7 +16,9 @@ namespace {
 // Sets a fixed clock for one test and restores the system clock afterwards.
 class FixedClock {
  public:
-  explicit FixedClock(TDateTime t) { SetClock([t] { return t; }); }
+  explicit FixedClock(TDateTime t) {
+    SetClock([t] { return t; });
+  }
   ~FixedClock() { SetClock(nullptr); }
 };
 
@@ -31,8 +33,10 @@ class ScopedTimeZone {
     tzset();
   }
   ~ScopedTimeZone() {
-    if (FHad) setenv("TZ", FOld.c_str(), 1);
-    else unsetenv("TZ");
+    if (FHad)
+      setenv("TZ", FOld.c_str(), 1);
+    else
+      unsetenv("TZ");
     tzset();
   }
 
@@ -47,10 +51,9 @@ TEST(DateTime, CivilDatesBothWays) {
     double serial;
     int dayOfWeek;  // 1 = Sunday
   } cases[] = {
-      {1899, 12, 30, 0, 7},      {1899, 12, 31, 1, 1},      {1900, 1, 1, 2, 2},
-      {1900, 3, 1, 61, 5},       {1970, 1, 1, 25569, 5},    {2000, 2, 29, 36585, 3},
-      {2024, 12, 31, 45657, 3},  {1, 1, 1, -693593, 2},     {9999, 12, 31, 2958465, 6},
-      {1899, 12, 29, -1, 6},     {1600, 2, 29, -109512, 3},
+      {1899, 12, 30, 0, 7},       {1899, 12, 31, 1, 1},    {1900, 1, 1, 2, 2},        {1900, 3, 1, 61, 5},
+      {1970, 1, 1, 25569, 5},     {2000, 2, 29, 36585, 3}, {2024, 12, 31, 45657, 3},  {1, 1, 1, -693593, 2},
+      {9999, 12, 31, 2958465, 6}, {1899, 12, 29, -1, 6},   {1600, 2, 29, -109512, 3},
   };
   for (const Case& c : cases) {
     TDateTime dt;
@@ -70,7 +73,8 @@ TEST(DateTime, CivilDatesBothWays) {
 TEST(DateTime, ImpossibleDatesAndTimes) {
   struct Case {
     int y, m, d;
-  } bad[] = {{2023, 2, 29}, {1900, 2, 29}, {2024, 13, 1}, {2024, 0, 1}, {2024, 4, 31}, {0, 1, 1}, {10000, 1, 1}, {2024, 1, 0}};
+  } bad[] = {{2023, 2, 29}, {1900, 2, 29}, {2024, 13, 1}, {2024, 0, 1},
+             {2024, 4, 31}, {0, 1, 1},     {10000, 1, 1}, {2024, 1, 0}};
   for (const Case& c : bad) {
     TDateTime dt = 123;
     EXPECT_FALSE(TryEncodeDate(c.y, c.m, c.d, dt));
@@ -180,7 +184,7 @@ TEST(FormatDateTime, PictureLetters) {
       {u"m mm mmm mmmm", u"3 03 Mar March"},
       {u"M MM MMM MMMM", u"3 03 Mar March"},
       {u"yy yyyy", u"24 2024"},
-      {u"h:m", u"14:7"},           // m after h is the minute
+      {u"h:m", u"14:7"},  // m after h is the minute
       {u"hh:mm:ss", u"14:07:09"},
       {u"H:nn HH", u"14:07 14"},
       {u"h:nn AM/PM", u"2:07 PM"},
@@ -234,7 +238,7 @@ TEST(StrToDateTime, ParsesInTheRecordsOrder) {
       {u"3/14/2024", &us, true, EncodeDate(2024, 3, 14)},
       {u" 3/14/2024 ", &us, true, EncodeDate(2024, 3, 14)},
       {u"14.3.2024", &de, true, EncodeDate(2024, 3, 14)},
-      {u"3/14", &us, true, EncodeDate(2024, 3, 14)},     // the current year
+      {u"3/14", &us, true, EncodeDate(2024, 3, 14)},  // the current year
       {u"3/14/24", &us, true, EncodeDate(2024, 3, 14)},
       {u"3/14/80", &us, true, EncodeDate(1980, 3, 14)},  // two-digit years: 50 years back at most
       {u"3/14/73", &us, true, EncodeDate(2073, 3, 14)},

@@ -79,8 +79,8 @@ TEST(StrToFloat, ParsesByTheRecordsSeparator) {
       {u".5", true, 0.5, false, 0},
       {u"5.", true, 5, false, 0},
       {u"1E-3", true, 0.001, true, 0.001},
-      {u"1e400", false, 0, false, 0},   // overflow
-      {u"1e-400", true, 0, true, 0},    // underflow reads as zero
+      {u"1e400", false, 0, false, 0},  // overflow
+      {u"1e-400", true, 0, true, 0},   // underflow reads as zero
       {u"", false, 0, false, 0},
       {u"-", false, 0, false, 0},
       {u"e5", false, 0, false, 0},

@@ -29,7 +29,8 @@ TEST(IniFile, TypedValuesRoundTripThroughAStream) {
   ini.SaveToStream(m);
   EXPECT_EQ(m.DataString(),
             "[QuarnSettings]\nSpellCheckerDictPath=/usr/share/hunspell\nUnits=2\nFlag=1\n\n"
-            "[Numbers]\nRatio=0.1\nText=Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC\n");
+            "[Numbers]\nRatio=0.1\nText=Gr\xC3\xBC\xC3\x9F"
+            "e \xE2\x82\xAC\n");
   m.SetPosition(0);
   TMemIniFile back;
   back.LoadFromStream(m);
@@ -138,7 +139,8 @@ TEST(IniFile, FilesAreReadAndWritten) {
 TEST(IniFile, ManySectionsLoadQuickly) {
   constexpr int kSections = 100000;
   std::string text;
-  for (int i = 0; i < kSections; ++i) text += "[Sect" + std::to_string(i) + "]\nk=" + std::to_string(i) + "\n";
+  for (int i = 0; i < kSections; ++i)
+    text += "[Sect" + std::to_string(i) + "]\nk=" + std::to_string(i) + "\n";
   text += "[\xC3\x84rger]\na=1\n[sect7]\nmore=x\n[\xC3\xA4RGER]\nb=2\n";
   TBytesStream s(text);
   TMemIniFile ini;

@@ -17,7 +17,9 @@ namespace {
 TEST(Exception, MessageInBothEncodings) {
   Exception e(u"Gr\u00FC\u00DFe \u20AC");
   EXPECT_EQ(e.Message(), u"Gr\u00FC\u00DFe \u20AC");
-  EXPECT_STREQ(e.what(), "Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC");
+  EXPECT_STREQ(e.what(),
+               "Gr\xC3\xBC\xC3\x9F"
+               "e \xE2\x82\xAC");
   EConvertError c("\xE2\x82\xAC bad");
   EXPECT_EQ(c.Message(), u"\u20AC bad");
   // The kinds are caught through their bases.
@@ -112,8 +114,8 @@ TEST(ObjectList, OwnershipAndNotifications) {
     EXPECT_EQ(list.Extract(kept), nullptr);  // not in the list any more
     list.SetItem(0, new Tracked(3, &freed));
     EXPECT_EQ(freed, (std::vector<int>{1, 2}));
-    EXPECT_EQ(list.Log, (std::vector<std::string>{"added 1", "added 2", "added 0", "deleted 1", "extracted 0", "added 3",
-                                                  "deleted 2"}));
+    EXPECT_EQ(list.Log, (std::vector<std::string>{"added 1", "added 2", "added 0", "deleted 1", "extracted 0",
+                                                  "added 3", "deleted 2"}));
     delete kept;
     EXPECT_THROW(list.Items(1), EListError);
     EXPECT_THROW(list.Insert(5, nullptr), EListError);

@@ -94,7 +94,8 @@ TEST(StringList, SortedListsAndDuplicates) {
   EXPECT_EQ(idx, 2);  // the first of the equal lines
 
   // Operations that would break the order are refused.
-  for (auto op : {std::function<void()>([&] { l.Insert(0, u"z"); }), std::function<void()>([&] { l.SetStrings(0, u"z"); }),
+  for (auto op : {std::function<void()>([&] { l.Insert(0, u"z"); }),
+                  std::function<void()>([&] { l.SetStrings(0, u"z"); }),
                   std::function<void()>([&] { l.Move(0, 2); })}) {
     try {
       op();
@@ -123,7 +124,9 @@ TEST(StringList, CaseSensitiveSorting) {
 TEST(StringList, SortIsStableAndCustomSortIsSafe) {
   TStringList l;
   l.SetText(u"b1\nA\nB2\na\n");
-  l.CustomSort([](const TStringList& list, int32_t a, int32_t b) { return CompareText(list[a].substr(0, 1), list[b].substr(0, 1)); });
+  l.CustomSort([](const TStringList& list, int32_t a, int32_t b) {
+    return CompareText(list[a].substr(0, 1), list[b].substr(0, 1));
+  });
   EXPECT_EQ(Lines(l), (V{u"A", u"a", u"b1", u"B2"}));
   // An inconsistent comparison must not crash or lose lines.
   for (int i = 0; i < 200; ++i) l.Add(IntToStr(i));

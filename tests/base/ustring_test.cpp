@@ -13,13 +13,23 @@ TEST(UStringHelpers, CopyClampsSilently) {
     int32_t index, count;
     const char16_t* expected;
   } cases[] = {
-      {1, 3, u"abc"}, {2, 2, u"bc"},   {0, 2, u"ab"},  {-5, 2, u"ab"},    {4, 10, u"def"},
-      {6, 1, u"f"},   {7, 1, u""},     {3, 0, u""},    {3, -1, u""},      {1, INT32_MAX, u"abcdef"},
-      {2, INT32_MAX, u"bcdef"}, {INT32_MAX, 5, u""},
+      {1, 3, u"abc"},
+      {2, 2, u"bc"},
+      {0, 2, u"ab"},
+      {-5, 2, u"ab"},
+      {4, 10, u"def"},
+      {6, 1, u"f"},
+      {7, 1, u""},
+      {3, 0, u""},
+      {3, -1, u""},
+      {1, INT32_MAX, u"abcdef"},
+      {2, INT32_MAX, u"bcdef"},
+      {INT32_MAX, 5, u""},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Copy(u"abcdef", c.index, c.count), c.expected) << c.index << "," << c.count;
-    EXPECT_EQ(Copy(std::string_view("abcdef"), c.index, c.count), Utf16ToUtf8(c.expected)) << c.index << "," << c.count;
+    EXPECT_EQ(Copy(std::string_view("abcdef"), c.index, c.count), Utf16ToUtf8(c.expected))
+        << c.index << "," << c.count;
   }
   EXPECT_EQ(Copy(u"", 1, 1), u"");
 }
@@ -44,9 +54,9 @@ TEST(UStringHelpers, DeleteIgnoresOutOfRange) {
   struct Case {
     int32_t index, count;
     const char16_t* expected;
-  } cases[] = {{2, 2, u"adef"}, {1, 1, u"bcdef"}, {5, 100, u"abcd"}, {6, 1, u"abcde"},
-               {7, 1, u"abcdef"}, {0, 2, u"abcdef"}, {-1, 3, u"abcdef"}, {2, 0, u"abcdef"}, {2, -3, u"abcdef"},
-               {1, INT32_MAX, u""}};
+  } cases[] = {{2, 2, u"adef"},    {1, 1, u"bcdef"},   {5, 100, u"abcd"},  {6, 1, u"abcde"},
+               {7, 1, u"abcdef"},  {0, 2, u"abcdef"},  {-1, 3, u"abcdef"}, {2, 0, u"abcdef"},
+               {2, -3, u"abcdef"}, {1, INT32_MAX, u""}};
   for (const Case& c : cases) {
     UString s = u"abcdef";
     Delete(s, c.index, c.count);
@@ -131,7 +141,8 @@ TEST(UStringHelpers, ComparisonsAndReplace) {
 }
 
 TEST(UStringEncoding, Utf8RoundTrip) {
-  const char16_t* samples[] = {u"", u"plain", u"Gr\u00FC\u00DFe", u"\u20AC\u4E2D\u6587", u"\U0001F600 \U00010348"};
+  const char16_t* samples[] = {u"", u"plain", u"Gr\u00FC\u00DFe", u"\u20AC\u4E2D\u6587",
+                               u"\U0001F600 \U00010348"};
   for (const char16_t* s : samples) EXPECT_EQ(Utf8ToUtf16(Utf16ToUtf8(s)), s);
   EXPECT_EQ(Utf16ToUtf8(u"\u20AC"), "\xE2\x82\xAC");
   EXPECT_EQ(Utf16ToUtf8(u"\U0001F600"), "\xF0\x9F\x98\x80");
@@ -142,20 +153,24 @@ TEST(UStringEncoding, InvalidInputBecomesReplacementCharacter) {
     std::string_view in;
     const char16_t* expected;
   } cases[] = {
-      {"a\x80" "b", u"a\uFFFDb"},                 // stray continuation byte
-      {"a\xC3", u"a\uFFFD"},                      // truncated at the end
-      {"\xE2\x82", u"\uFFFD"},                    // truncated three-byte sequence
-      {"\xE2\x82x", u"\uFFFDx"},                  // broken sequence keeps the next character
-      {"\xC0\xAF", u"\uFFFD"},                    // overlong '/'
-      {"\xED\xA0\x80", u"\uFFFD"},                // encoded surrogate
-      {"\xF4\x90\x80\x80", u"\uFFFD"},            // above U+10FFFF
-      {"\xFF\xFE", u"\uFFFD\uFFFD"},              // bytes that never occur
+      {"a\x80"
+       "b",
+       u"a\uFFFDb"},                    // stray continuation byte
+      {"a\xC3", u"a\uFFFD"},            // truncated at the end
+      {"\xE2\x82", u"\uFFFD"},          // truncated three-byte sequence
+      {"\xE2\x82x", u"\uFFFDx"},        // broken sequence keeps the next character
+      {"\xC0\xAF", u"\uFFFD"},          // overlong '/'
+      {"\xED\xA0\x80", u"\uFFFD"},      // encoded surrogate
+      {"\xF4\x90\x80\x80", u"\uFFFD"},  // above U+10FFFF
+      {"\xFF\xFE", u"\uFFFD\uFFFD"},    // bytes that never occur
   };
   for (const Case& c : cases) EXPECT_EQ(Utf8ToUtf16(c.in), c.expected) << testing::PrintToString(c.in);
   // NUL is a character like any other.
   EXPECT_EQ(Utf8ToUtf16(std::string_view("a\0b", 3)), UString(u"a\0b", 3));
   // Lone surrogates cannot be written as UTF-8.
-  EXPECT_EQ(Utf16ToUtf8(UString{u'a', 0xD800, u'b'}), "a\xEF\xBF\xBD" "b");
+  EXPECT_EQ(Utf16ToUtf8(UString{u'a', 0xD800, u'b'}),
+            "a\xEF\xBF\xBD"
+            "b");
   EXPECT_EQ(Utf16ToUtf8(UString{0xDC00}), "\xEF\xBF\xBD");
   EXPECT_EQ(Utf16ToUtf8(UString{0xD83D}), "\xEF\xBF\xBD");
   EXPECT_EQ(Latin1ToUtf16("\xE9\xFF"), u"\u00E9\u00FF");
@@ -167,12 +182,24 @@ TEST(UStringNumbers, StrToIntForms) {
     bool ok;
     int32_t value;
   } cases[] = {
-      {u"0", true, 0},          {u"42", true, 42},           {u"-17", true, -17},
-      {u"+5", true, 5},         {u"  12", true, 12},         {u"$FF", true, 255},
-      {u"0x1a", true, 26},      {u"-$10", true, -16},        {u"2147483647", true, INT32_MAX},
-      {u"-2147483648", true, INT32_MIN}, {u"2147483648", false, 0}, {u"", false, 0},
-      {u"-", false, 0},         {u"12a", false, 0},          {u"1 2", false, 0},
-      {u"0x", false, 0},        {u"1.5", false, 0},          {u"99999999999999999999", false, 0},
+      {u"0", true, 0},
+      {u"42", true, 42},
+      {u"-17", true, -17},
+      {u"+5", true, 5},
+      {u"  12", true, 12},
+      {u"$FF", true, 255},
+      {u"0x1a", true, 26},
+      {u"-$10", true, -16},
+      {u"2147483647", true, INT32_MAX},
+      {u"-2147483648", true, INT32_MIN},
+      {u"2147483648", false, 0},
+      {u"", false, 0},
+      {u"-", false, 0},
+      {u"12a", false, 0},
+      {u"1 2", false, 0},
+      {u"0x", false, 0},
+      {u"1.5", false, 0},
+      {u"99999999999999999999", false, 0},
   };
   for (const Case& c : cases) {
     int32_t v = -999;

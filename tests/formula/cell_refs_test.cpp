@@ -38,7 +38,8 @@ TEST(CellRefs, TextToNumbers) {
   EXPECT_EQ(v, 16383);
   EXPECT_TRUE(ColStrToCol(u"$A", v));
   EXPECT_EQ(v, 0);
-  for (const char16_t* bad : {u"", u"$", u"XFE", u"a", u"AAAA", u"A1"}) EXPECT_FALSE(ColStrToCol(bad, v)) << S(bad);
+  for (const char16_t* bad : {u"", u"$", u"XFE", u"a", u"AAAA", u"A1"})
+    EXPECT_FALSE(ColStrToCol(bad, v)) << S(bad);
   EXPECT_TRUE(RowStrToRow(u"$5", v));
   EXPECT_EQ(v, 4);
   EXPECT_TRUE(RowStrToRow(u"1048576", v));

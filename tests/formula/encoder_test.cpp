@@ -38,11 +38,9 @@ INSTANTIATE_TEST_SUITE_P(
         EncodeCase{"-2^2", "89:2 13 89:2 07", true, {}},
         EncodeCase{"1<>2=TRUE", "89:1 89:2 0E 1D:1 0B", true, {}},
         EncodeCase{"1>=2&\"ab\"", "89:1 89:2 8A:\"ab\" 08 0C", true, {}},
-        EncodeCase{"-A1", "84:R0C0 13", true, {}},
-        EncodeCase{"A1%", "84:R0C0 14", true, {}},
+        EncodeCase{"-A1", "84:R0C0 13", true, {}}, EncodeCase{"A1%", "84:R0C0 14", true, {}},
         // functions
-        EncodeCase{"SUM(1,2,3)", "89:1 89:2 89:3 82:3,4", true, {}},
-        EncodeCase{"SUM()", "82:0,4", true, {}},
+        EncodeCase{"SUM(1,2,3)", "89:1 89:2 89:3 82:3,4", true, {}}, EncodeCase{"SUM()", "82:0,4", true, {}},
         EncodeCase{"sum(A1:B2)", "86:R0C0:R1C1 82:1,4", true, {}},
         EncodeCase{"SIN(1)", "89:1 81:15", true, {}},
         EncodeCase{"IF(A1,,2)", "84:R0C0 F1 89:2 82:3,1", true, {}},
@@ -55,27 +53,22 @@ INSTANTIATE_TEST_SUITE_P(
         EncodeCase{"EDATE(1,2)", "89:1 89:2 81:873", true, {}},
         EncodeCase{"SUM(1,SIN(2))*2", "89:1 89:2 81:15 82:2,4 89:2 05", true, {}},
         // constants
-        EncodeCase{"1.5", "1F:1.5", true, {}},
-        EncodeCase{"3000000000", "1F:3000000000", true, {}},
-        EncodeCase{"2147483647", "89:2147483647", true, {}},
-        EncodeCase{"7", "89:7", true, {}},
-        EncodeCase{"1E3", "89:1000", true, {}},
-        EncodeCase{"TRUE", "1D:1", true, {}},
+        EncodeCase{"1.5", "1F:1.5", true, {}}, EncodeCase{"3000000000", "1F:3000000000", true, {}},
+        EncodeCase{"2147483647", "89:2147483647", true, {}}, EncodeCase{"7", "89:7", true, {}},
+        EncodeCase{"1E3", "89:1000", true, {}}, EncodeCase{"TRUE", "1D:1", true, {}},
         EncodeCase{"\"a\"\"b\"", "8A:\"a\"b\"", true, {}},
         EncodeCase{"{1,2;3,4}", "89:1 89:2 89:3 89:4 80:2x2", true, {}},
         EncodeCase{"{1,2;3}", "89:1 89:2 89:3 80:3x2", false, {4022}},
         EncodeCase{"{}", "80:0x0", false, {4005}},
         // references
-        EncodeCase{"$B$3", "84:$R2$C1", true, {}},
-        EncodeCase{"A:C", "86:R0C0:R1048575C2", true, {}},
+        EncodeCase{"$B$3", "84:$R2$C1", true, {}}, EncodeCase{"A:C", "86:R0C0:R1048575C2", true, {}},
         EncodeCase{"$2:5", "86:$R1C0:R4C16383", true, {}},
         EncodeCase{"XFD1048576", "84:R1048575C16383", true, {}},
         EncodeCase{"Sheet1!B2", "A2:R1C1,0", true, {}},
         EncodeCase{"'My Sheet'!A1:B2", "A6:R0C0:R1C1,0", true, {}},
         EncodeCase{"Sheet1:Sheet3!A1", "A3:R0C0,0,0", true, {}},
         EncodeCase{"Sheet1:Sheet3!A1:B2", "A7:R0C0:R1C1,0,0", true, {}},
-        EncodeCase{"[Book1]Sheet1!A1", "84:R0C0", true, {}},
-        EncodeCase{"Sheet1!TaxRate", "83:0", true, {}},
+        EncodeCase{"[Book1]Sheet1!A1", "84:R0C0", true, {}}, EncodeCase{"Sheet1!TaxRate", "83:0", true, {}},
         EncodeCase{"A1:B2 C1:D2", "86:R0C0:R1C1 86:R0C2:R1C3 0F:1", true, {}},
         EncodeCase{"A1,B1", "84:R0C0 84:R0C1 10", true, {}},
         EncodeCase{"(A1, B1)", "84:R0C0 A0:1 84:R0C1 10 15", true, {}},
@@ -85,14 +78,11 @@ INSTANTIATE_TEST_SUITE_P(
         // structured references end encoding quietly
         EncodeCase{"1+Table1[Col]", "89:1", true, {}},
         // malformed text
-        EncodeCase{"SUM(1", "89:1 82:1,4", false, {4007}},
-        EncodeCase{"\"abc", "8A:\"abc\"", false, {4004}},
-        EncodeCase{"1+", "89:1 03", false, {4006}},
-        EncodeCase{"1E", "89:1", false, {4002}},
+        EncodeCase{"SUM(1", "89:1 82:1,4", false, {4007}}, EncodeCase{"\"abc", "8A:\"abc\"", false, {4004}},
+        EncodeCase{"1+", "89:1 03", false, {4006}}, EncodeCase{"1E", "89:1", false, {4002}},
         EncodeCase{"1e999", "89:0", false, {4017}},
         // error constants: the TXc12CellError code after 0x1C; an unknown one is malformed text
-        EncodeCase{"#N/A", "1C:7", true, {}},
-        EncodeCase{"#div/0!+1", "1C:2 89:1 03", true, {}},
+        EncodeCase{"#N/A", "1C:7", true, {}}, EncodeCase{"#div/0!+1", "1C:2 89:1 03", true, {}},
         EncodeCase{"#N/B", "", false, {4006}}));
 
 TEST(Encoder, ExactBytesOfTextAndAbsoluteReference) {
@@ -287,8 +277,9 @@ TEST(EncoderBadInput, OversizedFieldsAreReportedNotWrapped) {
 }
 
 TEST(EncoderBadInput, UnbalancedTextNeverCrashes) {
-  for (const char* f : {")))", "(((", "\"\"\"", "'''", "{{{", "}}}", "[[[", "]]]", "!!!", "::", ",,,", ";;;", "$$",
-                        "Sheet1!", "'S'!", "SUM(,,,", "1+(2", "{1,2", "#REF", "1:", "$"}) {
+  for (const char* f :
+       {")))", "(((", "\"\"\"",  "'''",  "{{{",     "}}}",  "[[[",  "]]]",  "!!!", "::", ",,,",
+        ";;;", "$$",  "Sheet1!", "'S'!", "SUM(,,,", "1+(2", "{1,2", "#REF", "1:",  "$"}) {
     test::Compiled c = Compile(f);
     EXPECT_FALSE(c.Ok) << f;
     EXPECT_FALSE(c.Errors.empty()) << f;

@@ -72,13 +72,13 @@ TEST_F(DocumentFields, ErrorConstantsInFormulaText) {
   struct Case {
     const char16_t* instr;
     const char* shown;
-  } cases[] = {{u"=IF(1>2,1,#N/A)", "#N/A"},      {u"=ISNA(#n/a)", "TRUE"},
-               {u"=#DIV/0!", "#DIV/0!"},          {u"=ERROR.TYPE(#REF!)", "4"},
-               {u"=IFERROR(#VALUE!,\"x\")", "x"}, {u"=ISERR(#NAME?)", "TRUE"}};
+  } cases[] = {{u"=IF(1>2,1,#N/A)", "#N/A"}, {u"=ISNA(#n/a)", "TRUE"},          {u"=#DIV/0!", "#DIV/0!"},
+               {u"=ERROR.TYPE(#REF!)", "4"}, {u"=IFERROR(#VALUE!,\"x\")", "x"}, {u"=ISERR(#NAME?)", "TRUE"}};
   std::vector<TQuarnCharRunSimpleField*> runs;
   for (const auto& c : cases) runs.push_back(p->AppendField(u"old", c.instr));
   doc.UpdateFields();
-  for (size_t i = 0; i < runs.size(); ++i) EXPECT_EQ(S(runs[i]->GetText()), cases[i].shown) << S(cases[i].instr);
+  for (size_t i = 0; i < runs.size(); ++i)
+    EXPECT_EQ(S(runs[i]->GetText()), cases[i].shown) << S(cases[i].instr);
   EXPECT_TRUE(ErrorNumbers(Errors).empty());
 }
 

@@ -21,14 +21,18 @@ std::string ExceptionText(const std::function<void()>& AFn) {
   return "no exception";
 }
 
-TXLSPtgsBlock Int(int32_t v) { return {xptgInt, static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v >> 16), static_cast<uint8_t>(v >> 24)}; }
+TXLSPtgsBlock Int(int32_t v) {
+  return {xptgInt, static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v >> 16),
+          static_cast<uint8_t>(v >> 24)};
+}
 TXLSPtgsBlock Str(const std::u16string& s) {
   TXLSPtgsBlock b{xptgStr, static_cast<uint8_t>(s.size()), 0};
   for (char16_t c : s) b.insert(b.end(), {static_cast<uint8_t>(c), static_cast<uint8_t>(c >> 8)});
   return b;
 }
 TXLSPtgsBlock FuncVar(int32_t AId, int32_t AArgs) {
-  return {xptgFuncVar, static_cast<uint8_t>(AArgs), static_cast<uint8_t>(AId), static_cast<uint8_t>(AId >> 8)};
+  return {xptgFuncVar, static_cast<uint8_t>(AArgs), static_cast<uint8_t>(AId),
+          static_cast<uint8_t>(AId >> 8)};
 }
 TXLSPtgsBlock UserFunc(const std::u16string& AName, int32_t AArgs, uint8_t AId = xptgUserFunc) {
   TXLSPtgsBlock b{AId, static_cast<uint8_t>(AArgs), static_cast<uint8_t>(AName.size()), 0};
@@ -43,7 +47,9 @@ TXLSPtgsBlock Cat(std::initializer_list<TXLSPtgsBlock> AParts) {
 
 struct EvaluatorTest : ::testing::Test, EvalFixture {
   std::string RunCode(const TXLSPtgsBlock& ACode) { return Describe(Eval.Evaluate(0, Col, Row, ACode)); }
-  std::string Fails(const TXLSPtgsBlock& ACode) { return ExceptionText([&] { Eval.Evaluate(0, 0, 0, ACode); }); }
+  std::string Fails(const TXLSPtgsBlock& ACode) {
+    return ExceptionText([&] { Eval.Evaluate(0, 0, 0, ACode); });
+  }
 };
 
 TEST_F(EvaluatorTest, ByteCodeExamples) {
@@ -97,16 +103,16 @@ TEST_F(EvaluatorTest, MalformedByteCodeRaises) {
     code[0] = static_cast<uint8_t>(id);
     try {
       Eval.Evaluate(0, 0, 0, code);
-    } catch (const Exception&) {
-    }
+    } catch (const Exception&) {}
   }
 }
 
 TEST_F(EvaluatorTest, RandomByteCodeEitherEvaluatesOrRaises) {
   // Blocks of exact size, so that a read past the end shows under the address sanitizer. Many
   // start with a valid token so that the walk gets past the first byte.
-  static constexpr uint8_t ids[] = {xptgAdd, xptgConcat, xptgLT, xptgUMinus, xptgErr, xptgBool, xptgNum, xptgFunc,
-                                    xptgFuncVar, xptgRef, xptgArea, xptgInt, xptgStr, xptgWS, xptgRef1d,
+  static constexpr uint8_t ids[] = {xptgAdd,    xptgConcat,  xptgLT,       xptgUMinus,   xptgErr,
+                                    xptgBool,   xptgNum,     xptgFunc,     xptgFuncVar,  xptgRef,
+                                    xptgArea,   xptgInt,     xptgStr,      xptgWS,       xptgRef1d,
                                     xptgArea1d, xptgMissArg, xptgUserFunc, xptgUserName, xptgRef1dError};
   std::mt19937 rng(12345);
   Cells().SetFloat(0, 0, 1);
@@ -121,8 +127,7 @@ TEST_F(EvaluatorTest, RandomByteCodeEitherEvaluatesOrRaises) {
     try {
       Eval.Evaluate(0, 1, 1, code.data(), static_cast<int32_t>(code.size()));
       ++evaluated;
-    } catch (const Exception&) {
-    }
+    } catch (const Exception&) {}
     ASSERT_EQ(Eval.Depth(), 0);
   }
   EXPECT_GT(evaluated, 0);
@@ -143,7 +148,8 @@ TEST_F(EvaluatorTest, ArgumentCountErrorsDropTheArgumentsAndGiveValue) {
   EXPECT_EQ(RunCode(Cat({Int(10), Int(1), Int(2), Int(3), Int(4), FuncVar(1, 4), {xptgConcat}})), "#VALUE!");
   // The texts name the function and its bound; a manager that raises stops the evaluation.
   std::vector<std::string> texts;
-  Errors.SetOnError([&](void*, TQuarnErrorLevel, int32_t, const UString& AText) { texts.push_back(S(AText)); });
+  Errors.SetOnError(
+      [&](void*, TQuarnErrorLevel, int32_t, const UString& AText) { texts.push_back(S(AText)); });
   Errors.SetExceptionLevels(TQuarnErrorLevels() | aelError);
   EXPECT_EQ(Fails(Cat({FuncVar(4, 0)})), "Error 4020");
   EXPECT_EQ(texts, std::vector<std::string>{"Error 4020"});
@@ -331,8 +337,8 @@ TEST_F(EvaluatorTest, OperatorTable) {
                                {"1/3&\"\"", "\"0.333333333333333\""},
                                {"\"a\"&Z1&\"b\"", "\"ab\""},
                                {"\"a\"&NA()", "#N/A"},
-                               {"B1:B10+0", "7"},     // B5 by implicit intersection
-                               {"A1:D1*1", "1"},      // D1 (TRUE)
+                               {"B1:B10+0", "7"},  // B5 by implicit intersection
+                               {"A1:D1*1", "1"},   // D1 (TRUE)
                                {"A1:C1+0", "#VALUE!"},
                                {"A1:C3+0", "#VALUE!"},
                                {"A1:C1=1", "#VALUE!"},

@@ -161,7 +161,7 @@ TEST_F(GridFixture, SumsAndProducts) {
          {"PRODUCT(2,TRUE)", "2"},
          {"PRODUCT(2,\"x\")", "#VALUE!"},
          {"PRODUCT(A1:C3)", "36000"},  // the labels in column C are passed over
-         {"PRODUCT(D2,2)", "2"},      // a referenced text counts only when it is a number
+         {"PRODUCT(D2,2)", "2"},       // a referenced text counts only when it is a number
          {"SUMSQ(3,4)", "25"},
          {"SUMSQ(Z1:Z3)", "#N/A"},
          {"SUMSQ(A1:A3)", "14"},
@@ -258,13 +258,13 @@ TEST_F(GridFixture, CountsAveragesAndExtremes) {
 
 TEST_F(GridFixture, FunctionIdsWithoutComputationGiveNA) {
   static constexpr int32_t stubs[] = {
-      29,  40,  41,  42,  43,  44,  45,  47,  48,  49,  50,  51,  52,  83,  125, 163, 164, 165, 184, 189,
-      195, 196, 199, 235, 252, 270, 271, 272, 273, 274, 275, 276, 277, 278, 280, 281, 282, 286, 287, 289,
-      290, 291, 292, 293, 294, 295, 296, 299, 300, 301, 302, 306, 308, 310, 316, 320, 324, 325, 332, 346,
-      368, 369, 370, 371, 372, 373, 374, 375, 376, 377, 378, 379, 380, 800, 801, 802, 803, 804, 805, 806,
-      807, 808, 809, 810, 811, 812, 813, 814, 815, 816, 817, 823, 828, 829, 831, 832, 833, 834, 835, 836,
-      838, 841, 844, 846, 847, 848, 849, 850, 851, 852, 853, 854, 855, 856, 857, 858, 859, 861, 863, 864,
-      865, 819, 820, 821, 822, 825, 826, 827};
+      29,  40,  41,  42,  43,  44,  45,  47,  48,  49,  50,  51,  52,  83,  125, 163, 164, 165, 184,
+      189, 195, 196, 199, 235, 252, 270, 271, 272, 273, 274, 275, 276, 277, 278, 280, 281, 282, 286,
+      287, 289, 290, 291, 292, 293, 294, 295, 296, 299, 300, 301, 302, 306, 308, 310, 316, 320, 324,
+      325, 332, 346, 368, 369, 370, 371, 372, 373, 374, 375, 376, 377, 378, 379, 380, 800, 801, 802,
+      803, 804, 805, 806, 807, 808, 809, 810, 811, 812, 813, 814, 815, 816, 817, 823, 828, 829, 831,
+      832, 833, 834, 835, 836, 838, 841, 844, 846, 847, 848, 849, 850, 851, 852, 853, 854, 855, 856,
+      857, 858, 859, 861, 863, 864, 865, 819, 820, 821, 822, 825, 826, 827};
   for (int32_t id : stubs) {
     const TXc12FuncData* rec = G_XLSExcelFuncNames().GetItems(id);
     ASSERT_NE(rec, nullptr) << id;
@@ -274,8 +274,8 @@ TEST_F(GridFixture, FunctionIdsWithoutComputationGiveNA) {
     if (rec->Min == rec->Max)
       code.insert(code.end(), {xptgFunc, static_cast<uint8_t>(id), static_cast<uint8_t>(id >> 8)});
     else
-      code.insert(code.end(),
-                  {xptgFuncVar, static_cast<uint8_t>(rec->Min), static_cast<uint8_t>(id), static_cast<uint8_t>(id >> 8)});
+      code.insert(code.end(), {xptgFuncVar, static_cast<uint8_t>(rec->Min), static_cast<uint8_t>(id),
+                               static_cast<uint8_t>(id >> 8)});
     EXPECT_EQ(Describe(Eval.Evaluate(0, 0, 0, code)), "#N/A") << S(rec->Name);
     EXPECT_EQ(Eval.Stack().StackSize(), -1) << S(rec->Name);
   }
@@ -288,7 +288,7 @@ TEST_F(GridFixture, LogicalFunctions) {
          {"IF(NA(),1,2)", "#N/A"},
          {"IF(A1>0,A1,0)", "ref:R0C0=1"},  // a reference stays a reference
          {"IF(\"true\",1,2)", "1"},
-         {"IF(A1:A9,1,2)", "2"},           // A1:A9 meets the empty A5: FALSE
+         {"IF(A1:A9,1,2)", "2"},  // A1:A9 meets the empty A5: FALSE
          {"IFERROR(1/0,5)", "5"},
          {"IFERROR(2,5)", "2"},
          {"IFERROR(E1,\"e\")", "\"e\""},
@@ -332,8 +332,8 @@ TEST_F(GridFixture, InformationFunctions) {
          {"ISBLANK(5)", "FALSE"},
          {"ISBLANK(Z1)", "TRUE"},
          {"ISBLANK(A1)", "FALSE"},
-         {"ISBLANK(A1:A9)", "TRUE"},  // meets the empty A5
-         {"ISBLANK(A1:B2)", "FALSE"}, // no intersection: the top-left cell A1
+         {"ISBLANK(A1:A9)", "TRUE"},   // meets the empty A5
+         {"ISBLANK(A1:B2)", "FALSE"},  // no intersection: the top-left cell A1
          {"N(TRUE)", "1"},
          {"N(5)", "5"},
          {"N(\"a\")", "0"},
@@ -369,8 +369,7 @@ TEST_F(GridFixture, RandIsBelowOneAndVolatile) {
   // largest r stays below 1.
   TXLSRandom twin(99);
   G_XLSRandom().Randomize(99);
-  for (int i = 0; i < 10; ++i)
-    EXPECT_EQ(Value("RAND()").vFloat, twin.RandomInt(2147483647) / 2147483647.0);
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(Value("RAND()").vFloat, twin.RandomInt(2147483647) / 2147483647.0);
   EXPECT_LT(2147483646 / 2147483647.0, 1.0);
 }
 

@@ -43,11 +43,16 @@ std::vector<std::string> SplitCsv(const std::string& ALine) {
 // "n:3", "s:text", "e:#N/A", "b:TRUE" for the engine's value.
 std::string Tagged(const TXLSFormulaValue& v) {
   switch (v.ValType) {
-    case xfvtFloat: return "n:" + Format("%.15g", v.vFloat);
-    case xfvtBoolean: return v.vBool() ? "b:TRUE" : "b:FALSE";
-    case xfvtError: return "e:" + S(Xc12CellErrorNames[v.vErr()]);
-    case xfvtString: return "s:" + S(v.vStr);
-    default: return "n:0";
+    case xfvtFloat:
+      return "n:" + Format("%.15g", v.vFloat);
+    case xfvtBoolean:
+      return v.vBool() ? "b:TRUE" : "b:FALSE";
+    case xfvtError:
+      return "e:" + S(Xc12CellErrorNames[v.vErr()]);
+    case xfvtString:
+      return "s:" + S(v.vStr);
+    default:
+      return "n:0";
   }
 }
 

@@ -48,7 +48,8 @@ TEST_F(IterationTest, AreasAreWalkedOverTheUsedRangeOnly) {
   Cells().SetFloat(1, 1, 2);
   EXPECT_EQ(Walk(Area(1, 1, 2, 2)), std::vector<std::string>{"R1C1:2"});
   // Reading order; cells of the used range that do not exist come back empty.
-  EXPECT_EQ(Walk(Area(0, 0, 5, 5)), (std::vector<std::string>{"R0C0:1", "R0C1:<empty>", "R1C0:<empty>", "R1C1:2"}));
+  EXPECT_EQ(Walk(Area(0, 0, 5, 5)),
+            (std::vector<std::string>{"R0C0:1", "R0C1:<empty>", "R1C0:<empty>", "R1C1:2"}));
   // An area outside the used range gives nothing; so does any area of an empty store but A1.
   EXPECT_TRUE(Walk(Area(4, 4, 9, 9)).empty());
   Cells().Clear();

@@ -55,7 +55,11 @@ TEST_F(StackFixture, ReadsBelowTheBottomRaise) {
   TXLSFormulaValue v;
   EXPECT_EQ(ExceptionText([&] { Stack.Pop(v); }), "Empty stack");
   EXPECT_EQ(ExceptionText([&] { Stack.PopResult(v); }), "Empty stack");
-  EXPECT_EQ(ExceptionText([&] { Stack.DecStackPtr(); Stack.DecStackPtr(); }), "Missing operand in expression");
+  EXPECT_EQ(ExceptionText([&] {
+              Stack.DecStackPtr();
+              Stack.DecStackPtr();
+            }),
+            "Missing operand in expression");
   Stack.Clear(0, 0, 0);
   Stack.Push(1.0);
   EXPECT_EQ(ExceptionText([&] { Stack.SetResult(2); }), "Empty stack");
@@ -91,7 +95,7 @@ TEST_F(StackFixture, OmittedArgumentPerTypedRead) {
     bool Ok;
     std::string Value;
   };
-  const Case cases[] = {{"float", true, "0"}, {"int", true, "0"},       {"bool", true, "FALSE"},
+  const Case cases[] = {{"float", true, "0"},      {"int", true, "0"},       {"bool", true, "FALSE"},
                         {"str", false, "#VALUE!"}, {"strEmptyOk", true, ""}, {"datetime", false, "#VALUE!"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Read);
@@ -137,7 +141,8 @@ TEST_F(StackFixture, CountAndDateReadsCheckTheirBounds) {
     bool Ok;
     int32_t Result;
   };
-  for (const Case& c : {Case{0.9, 1, false, 0}, Case{1.7, 1, true, 1}, Case{-2.9, -5, true, -2}, Case{1e12, 0, true, INT32_MAX}}) {
+  for (const Case& c : {Case{0.9, 1, false, 0}, Case{1.7, 1, true, 1}, Case{-2.9, -5, true, -2},
+                        Case{1e12, 0, true, INT32_MAX}}) {
     Stack.Clear(0, 0, 0);
     Stack.Push(c.Value);
     Stack.SetResult(1);
@@ -197,12 +202,16 @@ TEST_F(StackFixture, BooleanAndTextConversions) {
     TXc12CellError Error;
     bool Result;
   };
-  const Case booleans[] = {
-      {TXLSFormulaValue::String(u"true"), errUnknown, true},  {TXLSFormulaValue::String(u"True"), errUnknown, true},
-      {TXLSFormulaValue::String(u"TRUE"), errUnknown, true},  {TXLSFormulaValue::String(u"false"), errUnknown, false},
-      {TXLSFormulaValue::String(u"yes"), errValue, false},    {TXLSFormulaValue::String(u"0"), errUnknown, false},
-      {TXLSFormulaValue::String(u"2"), errUnknown, true},     {TXLSFormulaValue::Float(-0.5), errUnknown, true},
-      {TXLSFormulaValue::Error(errNA), errNA, false},         {TXLSFormulaValue(), errUnknown, false}};
+  const Case booleans[] = {{TXLSFormulaValue::String(u"true"), errUnknown, true},
+                           {TXLSFormulaValue::String(u"True"), errUnknown, true},
+                           {TXLSFormulaValue::String(u"TRUE"), errUnknown, true},
+                           {TXLSFormulaValue::String(u"false"), errUnknown, false},
+                           {TXLSFormulaValue::String(u"yes"), errValue, false},
+                           {TXLSFormulaValue::String(u"0"), errUnknown, false},
+                           {TXLSFormulaValue::String(u"2"), errUnknown, true},
+                           {TXLSFormulaValue::Float(-0.5), errUnknown, true},
+                           {TXLSFormulaValue::Error(errNA), errNA, false},
+                           {TXLSFormulaValue(), errUnknown, false}};
   for (const Case& c : booleans) {
     bool b = !c.Result;
     EXPECT_EQ(Stack.GetAsBoolean(c.Value, b), c.Error) << Describe(c.Value);
@@ -228,11 +237,11 @@ TEST_F(StackFixture, ImplicitIntersectionWithTheEvaluationCell) {
     int32_t Col, Row;
   };
   // Evaluated in D5 (column 3, row 4).
-  const Case cases[] = {{1, 0, 1, 9, true, 1, 4},    // B1:B10 meets B5
-                        {0, 0, 3, 0, true, 3, 0},    // A1:D1 meets D1
-                        {0, 0, 2, 0, false, 0, 0},   // A1:C1 ends before column D
-                        {0, 0, 2, 2, false, 0, 0},   // A1:C3 is neither one column nor one row
-                        {5, 9, 5, 20, false, 0, 0}}; // F10:F21 starts below row 5
+  const Case cases[] = {{1, 0, 1, 9, true, 1, 4},     // B1:B10 meets B5
+                        {0, 0, 3, 0, true, 3, 0},     // A1:D1 meets D1
+                        {0, 0, 2, 0, false, 0, 0},    // A1:C1 ends before column D
+                        {0, 0, 2, 2, false, 0, 0},    // A1:C3 is neither one column nor one row
+                        {5, 9, 5, 20, false, 0, 0}};  // F10:F21 starts below row 5
   for (const Case& c : cases) {
     Stack.Clear(0, 3, 4);
     Stack.Push(c.Col1, c.Row1, c.Col2, c.Row2);
@@ -309,7 +318,7 @@ TEST_F(StackFixture, CellReadsAndKindQueries) {
     bool Empty;
     double Value;
   };
-  const Case cases[] = {{0, true, errUnknown, false, 1},  {0, false, errUnknown, true, 0},
+  const Case cases[] = {{0, true, errUnknown, false, 1},   {0, false, errUnknown, true, 0},
                         {1, true, errUnknown, false, 2.5}, {1, false, errUnknown, true, 0},
                         {2, true, errUnknown, true, 0},    {3, true, errRef, false, 0},
                         {3, false, errRef, true, 0},       {4, true, errUnknown, true, 0},

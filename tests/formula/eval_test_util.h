@@ -21,11 +21,16 @@ inline std::string Describe(const TXLSFormulaValue& v) {
   if (v.RefType == xfrtArea) return Format("area:R%dC%d:R%dC%d", v.Row1, v.Col1, v.Row2, v.Col2);
   std::string prefix = v.RefType == xfrtRef ? Format("ref:R%dC%d=", v.Row1, v.Col1) : std::string();
   switch (v.ValType) {
-    case xfvtFloat: return prefix + Format("%.15g", v.vFloat);
-    case xfvtBoolean: return prefix + (v.vBool() ? "TRUE" : "FALSE");
-    case xfvtError: return prefix + S(Xc12CellErrorNames[v.vErr() <= errGettingData ? v.vErr() : 0]);
-    case xfvtString: return prefix + "\"" + S(v.vStr) + "\"";
-    default: return prefix + "<empty>";
+    case xfvtFloat:
+      return prefix + Format("%.15g", v.vFloat);
+    case xfvtBoolean:
+      return prefix + (v.vBool() ? "TRUE" : "FALSE");
+    case xfvtError:
+      return prefix + S(Xc12CellErrorNames[v.vErr() <= errGettingData ? v.vErr() : 0]);
+    case xfvtString:
+      return prefix + "\"" + S(v.vStr) + "\"";
+    default:
+      return prefix + "<empty>";
   }
 }
 
@@ -44,9 +49,13 @@ struct EvalFixture {
     EXPECT_TRUE(XLSEncodeFormula(&Manager, U(AFormula), block, true)) << AFormula;
     return block;
   }
-  TXLSFormulaValue Value(const std::string& AFormula) { return Eval.Evaluate(0, Col, Row, Compile(AFormula)); }
+  TXLSFormulaValue Value(const std::string& AFormula) {
+    return Eval.Evaluate(0, Col, Row, Compile(AFormula));
+  }
   std::string Calc(const std::string& AFormula) { return Describe(Value(AFormula)); }
-  std::string Text(const std::string& AFormula) { return S(Eval.EvaluateStr(0, Col, Row, Compile(AFormula))); }
+  std::string Text(const std::string& AFormula) {
+    return S(Eval.EvaluateStr(0, Col, Row, Compile(AFormula)));
+  }
 };
 
 struct FormulaCase {

@@ -38,7 +38,8 @@ struct Compiled {
   std::vector<int> Errors;
 };
 
-inline Compiled Compile(const std::string& AFormula, bool AStrict = true, const FormatSettings* AFS = nullptr) {
+inline Compiled Compile(const std::string& AFormula, bool AStrict = true,
+                        const FormatSettings* AFS = nullptr) {
   TXLSErrorManager errors;
   TXc12Manager manager(&errors);
   Compiled c;

@@ -106,7 +106,8 @@ TEST(FunctionTable, ArgumentClassRows) {
   EXPECT_EQ(T().GetItems(8)->Args->Args[0], xefatRef);
   EXPECT_EQ(T().GetItems(28)->Args->Result, xefatArea);
   EXPECT_EQ(T().GetItems(29)->Args->Args[1], xefatValue);
-  for (const char16_t* none : {u"HYPERLINK", u"QUOTIENT", u"EOMONTH", u"YEARFRAC", u"XIRR", u"XNPV", u"T.DIST"})
+  for (const char16_t* none :
+       {u"HYPERLINK", u"QUOTIENT", u"EOMONTH", u"YEARFRAC", u"XIRR", u"XNPV", u"T.DIST"})
     EXPECT_EQ(T().GetItems(T().FindId(none))->Args, nullptr) << S(none);
   for (const char16_t* with : {u"ERFC", u"AVERAGEIF", u"AVERAGEIFS", u"COUNTIFS", u"IFERROR", u"SUMIFS"})
     EXPECT_NE(T().GetItems(T().FindId(with))->Args, nullptr) << S(with);
@@ -116,8 +117,8 @@ TEST(FunctionTable, ArgumentClassRows) {
 
 TEST(ByteCode, FixedTokenSizes) {
   const auto& t = G_XLSPtgsSize();
-  const std::pair<int, int> cases[] = {{0x00, -1}, {0x03, 1}, {0x0F, 2}, {0x16, 1}, {0x17, -1}, {0x18, 2},
-                                       {0x1E, 3},  {0x1F, 9}, {0x20, 8}, {0x41, 3}, {0x7D, 11}, {0x80, 7},
+  const std::pair<int, int> cases[] = {{0x00, -1}, {0x03, 1},  {0x0F, 2},  {0x16, 1}, {0x17, -1}, {0x18, 2},
+                                       {0x1E, 3},  {0x1F, 9},  {0x20, 8},  {0x41, 3}, {0x7D, 11}, {0x80, 7},
                                        {0x86, 13}, {0x87, -1}, {0x8A, -1}, {0xA0, 2}, {0xA9, 17}, {0xBC, 19},
                                        {0xF0, 1},  {0xF2, -1}, {0xF3, -1}, {0xFE, 1}, {0xFF, 1}};
   for (auto [id, size] : cases) EXPECT_EQ(t[id], size) << std::hex << id;

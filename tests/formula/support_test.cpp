@@ -12,13 +12,13 @@ TEST(Masks, Matching) {
     const char16_t* Mask;
     bool Match;
   };
-  for (const Case& c : {Case{u"Apple", u"a*", true}, Case{u"Apple", u"*E", true}, Case{u"Apple", u"a?ple", true},
-                        Case{u"Aple", u"a?ple", false}, Case{u"", u"*", true}, Case{u"", u"?", false},
-                        Case{u"abc", u"abc", true}, Case{u"abcd", u"abc", false}, Case{u"abc", u"a*b*c*", true},
-                        Case{u"axbyc", u"a*b*d", false}, Case{u"b7", u"[a-c][0-9]", true},
-                        Case{u"B7", u"[a-c]?", true}, Case{u"d7", u"[!a-c]7", true}, Case{u"a7", u"[!a-c]7", false},
-                        Case{u"x]", u"x[]]", true}, Case{u"\u00E4x", u"\u00C4*", true},
-                        Case{u"mississippi", u"*sip*", true}}) {
+  for (const Case& c :
+       {Case{u"Apple", u"a*", true}, Case{u"Apple", u"*E", true}, Case{u"Apple", u"a?ple", true},
+        Case{u"Aple", u"a?ple", false}, Case{u"", u"*", true}, Case{u"", u"?", false},
+        Case{u"abc", u"abc", true}, Case{u"abcd", u"abc", false}, Case{u"abc", u"a*b*c*", true},
+        Case{u"axbyc", u"a*b*d", false}, Case{u"b7", u"[a-c][0-9]", true}, Case{u"B7", u"[a-c]?", true},
+        Case{u"d7", u"[!a-c]7", true}, Case{u"a7", u"[!a-c]7", false}, Case{u"x]", u"x[]]", true},
+        Case{u"\u00E4x", u"\u00C4*", true}, Case{u"mississippi", u"*sip*", true}}) {
     EXPECT_EQ(MatchesMask(c.Text, c.Mask), c.Match) << S(c.Text) << " ~ " << S(c.Mask);
   }
   try {
@@ -48,14 +48,14 @@ TEST(NumberText, FormatsFollowTheRecord) {
     const char16_t* Us;
     const char16_t* De;
   };
-  for (const Case& c : {Case{1234567.891, xffGeneral, 0, u"1234567.891", u"1234567,891"},
-                        Case{1.0 / 3, xffGeneral, 0, u"0.333333333333333", u"0,333333333333333"},
-                        Case{1e20, xffGeneral, 0, u"1E20", u"1E20"},
-                        Case{1234.5, xffFixed, 2, u"1234.50", u"1234,50"},
-                        Case{-1234567.5, xffNumber, 1, u"-1,234,567.5", u"-1.234.567,5"},
-                        Case{999, xffNumber, 0, u"999", u"999"},
-                        Case{1234.5, xffCurrency, 2, u"$1,234.50", u"1.234,50 \u20AC"},
-                        Case{-5, xffCurrency, 2, u"($5.00)", u"-5,00 \u20AC"}}) {
+  for (const Case& c :
+       {Case{1234567.891, xffGeneral, 0, u"1234567.891", u"1234567,891"},
+        Case{1.0 / 3, xffGeneral, 0, u"0.333333333333333", u"0,333333333333333"},
+        Case{1e20, xffGeneral, 0, u"1E20", u"1E20"}, Case{1234.5, xffFixed, 2, u"1234.50", u"1234,50"},
+        Case{-1234567.5, xffNumber, 1, u"-1,234,567.5", u"-1.234.567,5"},
+        Case{999, xffNumber, 0, u"999", u"999"},
+        Case{1234.5, xffCurrency, 2, u"$1,234.50", u"1.234,50 \u20AC"},
+        Case{-5, xffCurrency, 2, u"($5.00)", u"-5,00 \u20AC"}}) {
     EXPECT_EQ(XLSFloatToStrF(c.V, c.F, c.D, us), c.Us) << c.V;
     EXPECT_EQ(XLSFloatToStrF(c.V, c.F, c.D, de), c.De) << c.V;
   }
@@ -115,7 +115,8 @@ TEST(CellStore, EmptyInProduction) {
   EXPECT_FALSE(cells.AsFloat(0, 0, d, empty));
   EXPECT_EQ(d, 7);
   const TXLSCellArea& dim = cells.Dimension();
-  EXPECT_EQ((std::vector<int32_t>{dim.Row1, dim.Row2, dim.Col1, dim.Col2}), (std::vector<int32_t>{0, 0, 0, 0}));
+  EXPECT_EQ((std::vector<int32_t>{dim.Row1, dim.Row2, dim.Col1, dim.Col2}),
+            (std::vector<int32_t>{0, 0, 0, 0}));
 }
 
 TEST(CellStore, FilledByTests) {
@@ -151,7 +152,8 @@ TEST(CellStore, FilledByTests) {
   EXPECT_FALSE(empty);
   EXPECT_FALSE(cells.AsFloat(0, 1, d, empty));
   const TXLSCellArea& dim = cells.Dimension();
-  EXPECT_EQ((std::vector<int32_t>{dim.Row1, dim.Row2, dim.Col1, dim.Col2}), (std::vector<int32_t>{0, 9, 0, 4}));
+  EXPECT_EQ((std::vector<int32_t>{dim.Row1, dim.Row2, dim.Col1, dim.Col2}),
+            (std::vector<int32_t>{0, 9, 0, 4}));
   cells.Delete(1, 9);
   EXPECT_EQ(cells.Dimension().Row2, 5);
   EXPECT_THROW(cells.SetFloat(16384, 0, 1), Exception);

@@ -41,49 +41,50 @@ INSTANTIATE_TEST_SUITE_P(
     Formulas, TokenTable,
     ::testing::Values(
         TokenCase{"SUM(A1:B2)", "[function] SUM( | [col] A | [row] 1 | : | [col] B | [row] 2 | )"},
-        TokenCase{"$B$3", "[col] $B | [row] $3"},
-        TokenCase{"B1048576", "[col] B | [row] 1048576"},
-        TokenCase{"B1048577", "[name] B1048577"},
-        TokenCase{"xfd1", "[col] XFD | [row] 1"},
+        TokenCase{"$B$3", "[col] $B | [row] $3"}, TokenCase{"B1048576", "[col] B | [row] 1048576"},
+        TokenCase{"B1048577", "[name] B1048577"}, TokenCase{"xfd1", "[col] XFD | [row] 1"},
         TokenCase{"XFE1", "[name] XFE1"},
         TokenCase{"A1 + B1", "[col] A | [row] 1 | [WS] \"1\" | [op] + | [WS] \"1\" | [col] B | [row] 1"},
         TokenCase{"A1:B2 C1:D2",
-                  "[col] A | [row] 1 | : | [col] B | [row] 2 | [op] {Intersect} | [col] C | [row] 1 | : | [col] D | "
+                  "[col] A | [row] 1 | : | [col] B | [row] 2 | [op] {Intersect} | [col] C | [row] 1 | : | "
+                  "[col] D | "
                   "[row] 2"},
-        TokenCase{"$10:$12", "[row] $10 | : | [row] $12"},
-        TokenCase{"A:$C", "[col] A | : | [col] $C"},
+        TokenCase{"$10:$12", "[row] $10 | : | [row] $12"}, TokenCase{"A:$C", "[col] A | : | [col] $C"},
         TokenCase{"\"a\"\"b\"", "[const] a\"b"},
-        TokenCase{"\xE2\x80\x9C" "x" "\xE2\x80\x9D", "[const] x"},
+        TokenCase{"\xE2\x80\x9C"
+                  "x"
+                  "\xE2\x80\x9D",
+                  "[const] x"},
         TokenCase{"'My Sheet'!A1", "[sheet name] My Sheet | ! | [col] A | [row] 1"},
         TokenCase{"'O''Brien'!A1", "[sheet name] O'Brien | ! | [col] A | [row] 1"},
         TokenCase{"'[Book1]S1:S3'!A1",
                   "[workbook name] Book1 | [sheet name] S1 | : | [sheet name] S3 | ! | [col] A | [row] 1"},
         TokenCase{"[Book1]Sheet1!A1", "[workbook name] Book1 | [sheet name] Sheet1 | ! | [col] A | [row] 1"},
-        TokenCase{"Sheet1:Sheet3!B2", "[sheet name] Sheet1 | : | [sheet name] Sheet3 | ! | [col] B | [row] 2"},
+        TokenCase{"Sheet1:Sheet3!B2",
+                  "[sheet name] Sheet1 | : | [sheet name] Sheet3 | ! | [col] B | [row] 2"},
         TokenCase{"Table1[Col]", "[table] Table1 | [table col] Col | ]"},
         TokenCase{"T[[#Headers],[A]]", "[table] T | [table special] Headers | [arg sep] | [table col] A | ]"},
-        TokenCase{"true", "[name] true"},
-        TokenCase{"TRUEX", "[bool] TRUE | [name] X"},
-        TokenCase{"=1", "[op] = | [const num] 1"},
-        TokenCase{"-1%", "[op] u- | [const num] 1 | [op] %"},
+        TokenCase{"true", "[name] true"}, TokenCase{"TRUEX", "[bool] TRUE | [name] X"},
+        TokenCase{"=1", "[op] = | [const num] 1"}, TokenCase{"-1%", "[op] u- | [const num] 1 | [op] %"},
         TokenCase{"1--2", "[const num] 1 | [op] - | [op] u- | [const num] 2"},
-        TokenCase{"1<=2<>3>=4", "[const num] 1 | [op] <= | [const num] 2 | [op] <> | [const num] 3 | [op] >= | [const num] 4"},
-        TokenCase{"{1,-2;\"a\",TRUE}",
-                  "[array] { | [const num] 1 | [arg sep] | [op] u- | [const num] 2 | ; | [const] a | [arg sep] | "
-                  "[bool] TRUE | [array] }"},
-        TokenCase{"  1", "[WS] \"2\" | [const num] 1"},
-        TokenCase{"1.5E-3", "[const num] 0.0015"},
-        TokenCase{".5", "[const num] 0.5"},
-        TokenCase{"12.", "[const num] 12"},
+        TokenCase{
+            "1<=2<>3>=4",
+            "[const num] 1 | [op] <= | [const num] 2 | [op] <> | [const num] 3 | [op] >= | [const num] 4"},
+        TokenCase{
+            "{1,-2;\"a\",TRUE}",
+            "[array] { | [const num] 1 | [arg sep] | [op] u- | [const num] 2 | ; | [const] a | [arg sep] | "
+            "[bool] TRUE | [array] }"},
+        TokenCase{"  1", "[WS] \"2\" | [const num] 1"}, TokenCase{"1.5E-3", "[const num] 0.0015"},
+        TokenCase{".5", "[const num] 0.5"}, TokenCase{"12.", "[const num] 12"},
         TokenCase{"LOG10(1)", "[function] LOG10( | [const num] 1 | )"},
-        TokenCase{"f.x_1()", "[function] f.x_1( | )"},
-        TokenCase{"\xC3\x84pfel", "[name] \xC3\x84pfel"}));
+        TokenCase{"f.x_1()", "[function] f.x_1( | )"}, TokenCase{"\xC3\x84pfel", "[name] \xC3\x84pfel"}));
 
 TEST(Tokenizer, LocaleAndStrictSeparators) {
   const FormatSettings de = DeDeFormatSettings();
   EXPECT_EQ(Scan("1,5", false, &de).Dump, "[const num] 1.5");
   EXPECT_EQ(Scan("1,5", true, &de).Dump, "[const num] 1 | [arg sep] | [const num] 5");
-  EXPECT_EQ(Scan("MAX(1,5;2)", false, &de).Dump, "[function] MAX( | [const num] 1.5 | [arg sep] | [const num] 2 | )");
+  EXPECT_EQ(Scan("MAX(1,5;2)", false, &de).Dump,
+            "[function] MAX( | [const num] 1.5 | [arg sep] | [const num] 2 | )");
 }
 
 TEST(Tokenizer, BlankFormulaGivesNoList) {
@@ -127,8 +128,9 @@ TEST_P(TokenErrors, Reported) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Numbers, TokenErrors,
-                         ::testing::Values(ErrorCase{"1E+", 4002}, ErrorCase{".", 4003}, ErrorCase{"\"abc", 4004},
-                                           ErrorCase{"{1,}", 4005}, ErrorCase{"{}", 4005}, ErrorCase{"#N/B", 4006},
+                         ::testing::Values(ErrorCase{"1E+", 4002}, ErrorCase{".", 4003},
+                                           ErrorCase{"\"abc", 4004}, ErrorCase{"{1,}", 4005},
+                                           ErrorCase{"{}", 4005}, ErrorCase{"#N/B", 4006},
                                            ErrorCase{"(1", 4007}, ErrorCase{"-", 4008}, ErrorCase{"A:", 4010},
                                            ErrorCase{"$5", 4010}, ErrorCase{"''!A1", 4011},
                                            ErrorCase{"'S1:'!A1", 4011}, ErrorCase{"'[]S'!A1", 4012},
@@ -174,9 +176,10 @@ TEST(Tokenizer, DumpLinesOfTokensNoRuleProduces) {
   list.Add(xttAphostrophe, 9);
   list.AddR1C1Row(4, true, 10, 11);
   list.AddTableSpecial(u"Data", 12, 16);
-  EXPECT_EQ(test::DumpTokens(list),
-            "[space * 2] | #DIV/0! | #GETTING_DATA | _DUMP_ERROR_ | _DUMP_ERROR_ | [op] {Intersect} | [ | ' | "
-            "[row] R4 | [table special] Data");
+  EXPECT_EQ(
+      test::DumpTokens(list),
+      "[space * 2] | #DIV/0! | #GETTING_DATA | _DUMP_ERROR_ | _DUMP_ERROR_ | [op] {Intersect} | [ | ' | "
+      "[row] R4 | [table special] Data");
   EXPECT_EQ(list.LastTokenType(), xttTableSpecial);
   EXPECT_EQ(list.NextTokenType(-1), xttConstErrDiv0);  // the leading space is passed over
   EXPECT_EQ(list.GetAsChar(3), u'#');

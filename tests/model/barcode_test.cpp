@@ -21,7 +21,8 @@ std::string Decode(TQuarnBarcode& bc, const UString& data, ZXing::BarcodeFormat 
   for (int y = 0; y < height; ++y)
     for (size_t i = 0; i < lines.size(); ++i)
       if (lines[i] != 0)
-        for (int k = 0; k < scale; ++k) img[static_cast<size_t>(y * width + quiet + static_cast<int>(i) * scale + k)] = 0;
+        for (int k = 0; k < scale; ++k)
+          img[static_cast<size_t>(y * width + quiet + static_cast<int>(i) * scale + k)] = 0;
   ZXing::DecodeHints hints;
   hints.setFormats(fmt);
   hints.setTryCode39ExtendedMode(extended);
@@ -195,7 +196,10 @@ TEST(Barcode, PublishedPatternsWithoutReader) {
   TQuarnBarcode ind;
   ind.SetType_(abct2_5_industrial);
   ind.SetText(u"1");
-  EXPECT_EQ(ind.MakeData(), u"55055050" u"6050505060" u"55050550");
+  EXPECT_EQ(ind.MakeData(),
+            u"55055050"
+            u"6050505060"
+            u"55050550");
 
   // Five-digit add-on: 3 x (5 + 4 + 5) + 9 x (2 + 9) = 141, check digit 1.
   TQuarnBarcode s5;

@@ -51,9 +51,20 @@ TEST_F(ImportTest, ByteOrderMarksSelectTheEncodingAndWithoutOneTheAnsiPageApplie
     std::string Bytes;
     const char16_t* Expected;
   } cases[] = {
-      {"utf8 bom", std::string("\xEF\xBB\xBF" "ab\r\nc\xC3\xA9"), u"ab|c\u00E9"},
-      {"utf16le bom", std::string("\xFF\xFE" "a\0b\0\r\0\n\0c\0\xE9\0", 14), u"ab|c\u00E9"},
-      {"utf16be bom", std::string("\xFE\xFF" "\0a\0b\0\r\0\n\0c\0\xE9", 14), u"ab|c\u00E9"},
+      {"utf8 bom",
+       std::string("\xEF\xBB\xBF"
+                   "ab\r\nc\xC3\xA9"),
+       u"ab|c\u00E9"},
+      {"utf16le bom",
+       std::string("\xFF\xFE"
+                   "a\0b\0\r\0\n\0c\0\xE9\0",
+                   14),
+       u"ab|c\u00E9"},
+      {"utf16be bom",
+       std::string("\xFE\xFF"
+                   "\0a\0b\0\r\0\n\0c\0\xE9",
+                   14),
+       u"ab|c\u00E9"},
       {"ansi", std::string("ab\r\nc\xE9"), u"ab|c\u00E9"},
       // UTF-8 bytes without a mark are read as Windows-1252.
       {"utf8 without bom", std::string("ab\r\nc\xC3\xA9"), u"ab|c\u00C3\u00A9"},
@@ -73,10 +84,11 @@ TEST_F(ImportTest, LinesEndAtCrLfLoneCrAndLoneLf) {
     const char16_t* Expected;
     int32_t Paras;
   } cases[] = {
-      {"a\rb", u"a|b", 2},           {"a\nb", u"a|b", 2},     {"a\r\nb", u"a|b", 2},
-      {"a\n", u"a", 1},              {"a\r\n\r\nb", u"a||b", 3}, {"a\n\rb", u"a||b", 3},
-      {"\r\n", u"", 1},              {"", u"", 1},            {"\xEF\xBB\xBF", u"", 1},
-      {"a\tb\r\n\tc", u"a\tb|\tc", 2},
+      {"a\rb", u"a|b", 2},        {"a\nb", u"a|b", 2},
+      {"a\r\nb", u"a|b", 2},      {"a\n", u"a", 1},
+      {"a\r\n\r\nb", u"a||b", 3}, {"a\n\rb", u"a||b", 3},
+      {"\r\n", u"", 1},           {"", u"", 1},
+      {"\xEF\xBB\xBF", u"", 1},   {"a\tb\r\n\tc", u"a\tb|\tc", 2},
   };
   for (const Case& c : cases) {
     Load(c.Bytes);
@@ -144,7 +156,10 @@ TEST_F(ImportTest, AFileThatCannotBeOpenedFailsBeforeAnythingIsCleared) {
 }
 
 TEST_F(ImportTest, Utf16WithAnOddTrailingByteImportsWithAReplacementCharacter) {
-  Load(std::string("\xFF\xFE" "a\0b", 5));
+  Load(
+      std::string("\xFF\xFE"
+                  "a\0b",
+                  5));
   EXPECT_EQ(Texts(), u"a\uFFFD");
 }
 

@@ -252,7 +252,8 @@ TEST_F(DocRootTest, UpdateFieldsShowsDatesReferencesInstructionsAndFormulaValues
   TQuarnCharRunSimpleField* ref = p->AppendField(u"old", u"REF bm");
   // Appending names an unknown instruction a merge field; a run made over CreateSimpleField
   // keeps the unknown kind.
-  TQuarnCharRunSimpleField* toc = p->Runs()->AddSimpleField(nullptr, CreateSimpleField(u" TOC \\o ").release(), true);
+  TQuarnCharRunSimpleField* toc =
+      p->Runs()->AddSimpleField(nullptr, CreateSimpleField(u" TOC \\o ").release(), true);
   TQuarnCharRunSimpleField* merge = p->AppendField(u"\u00ABName\u00BB", u"MERGEFIELD Name");
   TQuarnCharRunSimpleField* page = p->AppendField(u"7", u"PAGE");
   TQuarnCharRunSimpleField* locked = p->AppendField(u"kept", u"DATE");
@@ -311,9 +312,18 @@ TEST_F(DocRootTest, FileTypesByExtension) {
   struct Case {
     const char16_t* Name;
     TQuarnFileType Type;
-  } cases[] = {{u"a.docx", aftDOCX}, {u"a.DOCM", aftDOCX}, {u"a.doc", aftDOC},   {u"b.Rtf", aftRTF},
-               {u"c.htm", aftHTML},  {u"c.html", aftHTML}, {u"d.pdf", aftPDF},   {u"e.odt", aftODT},
-               {u"f.txt", aftTXT},   {u"noext", aftUnknown}, {u"dir.txt/file", aftUnknown}, {u"x.xls", aftUnknown}};
+  } cases[] = {{u"a.docx", aftDOCX},
+               {u"a.DOCM", aftDOCX},
+               {u"a.doc", aftDOC},
+               {u"b.Rtf", aftRTF},
+               {u"c.htm", aftHTML},
+               {u"c.html", aftHTML},
+               {u"d.pdf", aftPDF},
+               {u"e.odt", aftODT},
+               {u"f.txt", aftTXT},
+               {u"noext", aftUnknown},
+               {u"dir.txt/file", aftUnknown},
+               {u"x.xls", aftUnknown}};
   for (const Case& c : cases) EXPECT_EQ(QuarnFileTypeOfName(c.Name), c.Type) << Utf16ToUtf8(c.Name);
   TQuarnLogDocument doc(&Errors, nullptr);
   EXPECT_NE(QuarnCreateReader(aftTXT, &doc), nullptr);

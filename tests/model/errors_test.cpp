@@ -9,7 +9,9 @@
 namespace quarn {
 namespace {
 
-UString Last(const TQuarnErrorManager& m) { return m.Text().Count() ? m.Text()[m.Text().Count() - 1] : UString(); }
+UString Last(const TQuarnErrorManager& m) {
+  return m.Text().Count() ? m.Text()[m.Text().Count() - 1] : UString();
+}
 
 TEST(ErrorManager, WarningTexts) {
   struct Case {

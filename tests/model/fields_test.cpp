@@ -11,7 +11,8 @@ namespace {
 // A field range that holds its text in memory, standing in for the marker runs of a paragraph.
 class TextSelection : public TQuarnFieldSelection {
  public:
-  explicit TextSelection(UString text = u"", bool samePara = true) : FText(std::move(text)), FSame(samePara) {}
+  explicit TextSelection(UString text = u"", bool samePara = true)
+      : FText(std::move(text)), FSame(samePara) {}
   UString GetPlainText() const override { return FText; }
   void SetPlainText(const UString& AText) override { FText = AText; }
   bool IsRange() const override { return true; }
@@ -44,8 +45,12 @@ TEST(SimpleField, CreateFromInstruction) {
   struct Case {
     const char16_t* instr;
     TQuarnSimpleFieldType type;
-  } cases[] = {{u"page", asftPage},         {u" NUMPAGES ", asftNumpages}, {u"DATE \\@ \"d.M.yyyy\"", asftDate},
-               {u"TOC \\o \"1-3\"", asftUnknown}, {u"MERGEFIELD x", asftMergeField}, {u"savedate", asftSaveDate}};
+  } cases[] = {{u"page", asftPage},
+               {u" NUMPAGES ", asftNumpages},
+               {u"DATE \\@ \"d.M.yyyy\"", asftDate},
+               {u"TOC \\o \"1-3\"", asftUnknown},
+               {u"MERGEFIELD x", asftMergeField},
+               {u"savedate", asftSaveDate}};
   for (const auto& c : cases) EXPECT_EQ(CreateSimpleField(c.instr)->Type_(), c.type) << S(c.instr);
 
   auto toc = CreateSimpleField(u"  TOC \\o  ");

@@ -88,16 +88,18 @@ TEST(GraphicObjects, Defaults) {
   EXPECT_EQ(line.RotWidth(), 0) << "a line has no rotated box";
   EXPECT_THROW(line.GetEditPoint(0), EListError);
 
-  EXPECT_EQ(Points(r), (std::vector<TQuarnGrEditPoint>{agepRotate, agepNW, agepN, agepNE, agepE, agepSE, agepS, agepSW,
-                                                       agepW, agepCropN, agepCropS, agepCropW, agepCropE}));
+  EXPECT_EQ(Points(r),
+            (std::vector<TQuarnGrEditPoint>{agepRotate, agepNW, agepN, agepNE, agepE, agepSE, agepS, agepSW,
+                                            agepW, agepCropN, agepCropS, agepCropW, agepCropE}));
   EXPECT_EQ(r.GetEditPoint(12), agepCropE);
   EXPECT_THROW(r.GetEditPoint(13), EListError);
   EXPECT_THROW(r.GetEditPoint(-1), EListError);
   TQuarnGraphicShape shape(nullptr);
-  EXPECT_EQ(Points(shape), (std::vector<TQuarnGrEditPoint>{agepRotate, agepNW, agepN, agepNE, agepE, agepSE, agepS,
-                                                           agepSW, agepW}));
+  EXPECT_EQ(Points(shape), (std::vector<TQuarnGrEditPoint>{agepRotate, agepNW, agepN, agepNE, agepE, agepSE,
+                                                           agepS, agepSW, agepW}));
   r.AddTextBox();
-  EXPECT_EQ(Points(r), (std::vector<TQuarnGrEditPoint>{agepNW, agepN, agepNE, agepE, agepSE, agepS, agepSW, agepW}));
+  EXPECT_EQ(Points(r),
+            (std::vector<TQuarnGrEditPoint>{agepNW, agepN, agepNE, agepE, agepSE, agepS, agepSW, agepW}));
   // The sets are shared, not copied per object.
   EXPECT_EQ(r.EditPoints().data(), QuarnSizeGrips().data());
 
@@ -136,8 +138,10 @@ TEST(GraphicObjects, RotatedBounds) {
       {pi / 2, 150, 100, 100, 150, -25, 25},
       {pi, 150, 100, 150, 100, 0, 0},
       {-pi / 2, 150, 100, 100, 150, -25, 25},
-      {pi / 4, 100, 100, 100 * std::sqrt(2.0), 100 * std::sqrt(2.0), 50 * std::sqrt(2.0) - 50, 50 * std::sqrt(2.0) - 50},
-      {pi / 6, 40, 0, 40 * std::cos(pi / 6), 40 * std::sin(pi / 6), 20 * std::cos(pi / 6) - 20, 20 * std::sin(pi / 6)},
+      {pi / 4, 100, 100, 100 * std::sqrt(2.0), 100 * std::sqrt(2.0), 50 * std::sqrt(2.0) - 50,
+       50 * std::sqrt(2.0) - 50},
+      {pi / 6, 40, 0, 40 * std::cos(pi / 6), 40 * std::sin(pi / 6), 20 * std::cos(pi / 6) - 20,
+       20 * std::sin(pi / 6)},
   };
   for (const Case& c : cases) {
     TQuarnGraphicRectangle r;
@@ -174,12 +178,10 @@ TEST(GraphicObjects, Colours) {
     double alpha;
     uint32_t argb;
   } cases[] = {
-      {0x00FF00, 0.5, 0x8000FF00u},    // 127.5 rounds to even
-      {0x123456, 1.0, 0xFF123456u},
-      {0x123456, 0.0, 0x00123456u},
-      {0x123456, 2.0, 0xFF123456u},    // an opacity above 1 stays in the top byte
-      {0x123456, -1.0, 0x00123456u},
-      {0x123456, NAN, 0x00123456u},
+      {0x00FF00, 0.5, 0x8000FF00u},  // 127.5 rounds to even
+      {0x123456, 1.0, 0xFF123456u},   {0x123456, 0.0, 0x00123456u},
+      {0x123456, 2.0, 0xFF123456u},  // an opacity above 1 stays in the top byte
+      {0x123456, -1.0, 0x00123456u},  {0x123456, NAN, 0x00123456u},
       {0xFF123456, 1.0, 0xFF123456u},  // the "automatic" flag does not add to the alpha
   };
   for (const Case& c : cases) {
@@ -230,8 +232,15 @@ TEST(GraphicObjects, ArcSizeText) {
     const char16_t* text;
     double expected;
   } cases[] = {
-      {u"10923f", 10923.0 / 65536}, {u"50%", 0.5}, {u"150%", 1}, {u"0.3", 0.2}, {u"", 0.2},
-      {u"%", 0},                    {u"abc%", 0},  {u"-5%", 0},  {u"f", 0},
+      {u"10923f", 10923.0 / 65536},
+      {u"50%", 0.5},
+      {u"150%", 1},
+      {u"0.3", 0.2},
+      {u"", 0.2},
+      {u"%", 0},
+      {u"abc%", 0},
+      {u"-5%", 0},
+      {u"f", 0},
   };
   for (const Case& c : cases) {
     TQuarnGraphicRoundRect rr;

@@ -13,8 +13,8 @@ TEST(Options, Defaults) {
   TQuarnSysOptions o;
   EXPECT_TRUE(o.UndoEnabled());
   EXPECT_FALSE(o.ShowParagraphMarks());
-  EXPECT_TRUE(o.GraphicShowSizeLabels() && o.GraphicShowRotateBox() && o.GraphicCanCrop() && o.GraphicLiveUpdate() &&
-              o.GraphicEmoticons() && o.GraphicShowMargins());
+  EXPECT_TRUE(o.GraphicShowSizeLabels() && o.GraphicShowRotateBox() && o.GraphicCanCrop() &&
+              o.GraphicLiveUpdate() && o.GraphicEmoticons() && o.GraphicShowMargins());
   EXPECT_EQ(o.Units(), asoduCentimeters);
   EXPECT_TRUE(o.TextHighlightFootnotes());
   EXPECT_EQ(o.TextHighlightFootnotesColor(), 0xFF0000u);
@@ -132,8 +132,8 @@ TEST(IntegerList, TextForm) {
     std::vector<int32_t> items;
   };
   const int32_t E = QuarnIntegerListEmpty;
-  for (const Case& c : {Case{u"4,,6", {4, E, 6}}, Case{u"4,", {4}}, Case{u",5", {E, 5}}, Case{u"x,-7", {0, -7}},
-                        Case{u"", {}}, Case{u",", {E}}}) {
+  for (const Case& c : {Case{u"4,,6", {4, E, 6}}, Case{u"4,", {4}}, Case{u",5", {E, 5}},
+                        Case{u"x,-7", {0, -7}}, Case{u"", {}}, Case{u",", {E}}}) {
     l.SetAsString(c.text);
     std::vector<int32_t> got;
     for (int32_t i = 0; i < l.Count(); ++i) got.push_back(l[i]);

@@ -79,7 +79,8 @@ TEST(ParaContentTest, TabsAndBreaksAroundAtoms) {
   p->InsertTab(3);
   EXPECT_EQ(RunsOf(p), u"ab|<tab>|cd");
   TQuarnLogPara* g = doc.Paras->AppendPara();
-  TQuarnCharRunGraphic* gr = g->Runs()->AddGraphic(static_cast<TQuarnGraphicObj*>(new TQuarnGraphicRectangle()));
+  TQuarnCharRunGraphic* gr =
+      g->Runs()->AddGraphic(static_cast<TQuarnGraphicObj*>(new TQuarnGraphicRectangle()));
   gr->AddCHPX()->SetItalic(true);
   g->InsertTab(1);
   EXPECT_EQ(RunsOf(g), u"<gr>|<tab>");

@@ -17,7 +17,8 @@ UString Texts(const TQuarnLogParas* AParas) {
   UString s;
   for (int32_t i = 0; i < AParas->Count(); ++i) {
     if (i) s += u'/';
-    s += AParas->Items(i)->Type_() == alptPara ? testing_support::RunsOf(AParas->GetParas(i)) : UString(u"<table>");
+    s += AParas->Items(i)->Type_() == alptPara ? testing_support::RunsOf(AParas->GetParas(i))
+                                               : UString(u"<table>");
   }
   return s;
 }
@@ -30,7 +31,9 @@ TEST(ParaListsTest, FileTextEndsParagraphsAtLfCrAndCrLf) {
       {u"", u""},
       {u"x\r\n", u"x/"},
       {u"a\tb", u"a|<tab>|b"},
-      {u"a\x01" u"b\x1f", u"ab"},
+      {u"a\x01"
+       u"b\x1f",
+       u"ab"},
       {u"a\tb\r\r", u"a|<tab>|b//"},
       {u"one\ntwo\rthree\r\nfour", u"one/two/three/four"},
       {u"\n\n", u"//"},
@@ -194,8 +197,9 @@ TEST(ParaListsTest, NoteRangesFollowTheMarksOfTheirKind) {
     TestDoc doc;
     doc.Para(u"lead");
     TQuarnLogPara* m1 = doc.Para(u"first");
-    m1->Runs()->Insert(0, endnotes ? static_cast<TQuarnCharRun*>(new TQuarnCharRunFootnote(m1->Runs(), false, true))
-                                   : new TQuarnCharRunFootnote(m1->Runs(), false, false));
+    m1->Runs()->Insert(
+        0, endnotes ? static_cast<TQuarnCharRun*>(new TQuarnCharRunFootnote(m1->Runs(), false, true))
+                    : new TQuarnCharRunFootnote(m1->Runs(), false, false));
     doc.Para(u"more");
     TQuarnLogPara* other = doc.Para(u"other kind");
     other->Runs()->Insert(0, new TQuarnCharRunFootnote(other->Runs(), false, !endnotes));

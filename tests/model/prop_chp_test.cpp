@@ -52,7 +52,7 @@ TEST(PropChp, FontNamesFallBackThroughTheCharacterStyleOnly) {
   derived->SetBasedOn(base);
   derived->SetHidden(true);
   y.SetStyle(derived);
-  EXPECT_FALSE(derived->Hidden());  // a style in use is shown
+  EXPECT_FALSE(derived->Hidden());       // a style in use is shown
   EXPECT_EQ(y.GetFontName(), u"Arial");  // the style's own item only, not its based-on chain
   derived->CHPX()->SetAsString(oqciFontName, u"Verdana");
   derived->CHPX()->SetEastAsia(u"SimSun");
@@ -223,9 +223,10 @@ TEST(PropChp, DebugListLines) {
   TStringList list;
   x.GetDebugList(list, u"> ");
   std::vector<UString> got(list.begin(), list.end());
-  std::vector<UString> want = {u"> Italic: False",  u"> Underline: Dot Dash", u"> Hyperlink hoover color: 255",
-                               u"> Style: Quote",   u"*** Border ***",       u"  Width: 1.5",
-                               u"  Color: 000000FF", u"  Style: Double",      u"  Space: 2.0"};
+  std::vector<UString> want = {
+      u"> Italic: False",   u"> Underline: Dot Dash", u"> Hyperlink hoover color: 255",
+      u"> Style: Quote",    u"*** Border ***",        u"  Width: 1.5",
+      u"  Color: 000000FF", u"  Style: Double",       u"  Space: 2.0"};
   EXPECT_EQ(got, want);
 }
 

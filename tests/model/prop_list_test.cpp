@@ -104,7 +104,8 @@ TEST(PropList, OwnedObjectsAreFreedWhenReplacedRemovedOrCleared) {
     // Replacing by index frees the former object too (it used to leak).
     x.SetOwnedObjectVal(x.Find(oqciBorder), new CountedBorder());
     EXPECT_EQ(CountedBorder::Alive, 1);
-    x.SetOwnedObjectVal(x.Find(oqciBorder), static_cast<TQuarnDocPropOwnedObj*>(x.GetAsOwnedObject(oqciBorder)));
+    x.SetOwnedObjectVal(x.Find(oqciBorder),
+                        static_cast<TQuarnDocPropOwnedObj*>(x.GetAsOwnedObject(oqciBorder)));
     EXPECT_EQ(CountedBorder::Alive, 1);
 
     CountedBorder own;
@@ -146,10 +147,12 @@ TEST(PropList, EqualityRules) {
       {"float within 1e-5", [](TQuarnCHPX& a, TQuarnCHPX& b) { a.SetSize(10), b.SetSize(10.000001); }, true},
       {"float beyond 1e-5", [](TQuarnCHPX& a, TQuarnCHPX& b) { a.SetSize(10), b.SetSize(10.001); }, false},
       {"different ids", [](TQuarnCHPX& a, TQuarnCHPX& b) { a.SetBold(true), b.SetItalic(true); }, false},
-      {"count differs", [](TQuarnCHPX& a, TQuarnCHPX& b) { a.SetBold(true), b.SetBold(true), b.SetItalic(true); },
+      {"count differs",
+       [](TQuarnCHPX& a, TQuarnCHPX& b) { a.SetBold(true), b.SetBold(true), b.SetItalic(true); }, false},
+      {"same font", [](TQuarnCHPX& a, TQuarnCHPX& b) { a.SetFontName(u"Arial"), b.SetFontName(u"Arial"); },
+       true},
+      {"font differs", [](TQuarnCHPX& a, TQuarnCHPX& b) { a.SetFontName(u"Arial"), b.SetFontName(u"Arian"); },
        false},
-      {"same font", [](TQuarnCHPX& a, TQuarnCHPX& b) { a.SetFontName(u"Arial"), b.SetFontName(u"Arial"); }, true},
-      {"font differs", [](TQuarnCHPX& a, TQuarnCHPX& b) { a.SetFontName(u"Arial"), b.SetFontName(u"Arian"); }, false},
       {"equal borders", [](TQuarnCHPX& a, TQuarnCHPX& b) { a.AddBorder(), b.AddBorder(); }, true},
       {"borders differ",
        [](TQuarnCHPX& a, TQuarnCHPX& b) {
@@ -320,12 +323,18 @@ TEST(PropList, RandomOperationsMatchAModelAndKeepTheInvariants) {
   std::map<int32_t, std::string> model;  // id -> value text
   auto text = [](const TQuarnCHPX& l, int32_t id) -> std::string {
     switch (ChpxVarType(id)) {
-      case oqcitBoolean: return l.GetAsBoolean(id) ? "T" : "F";
-      case oqcitInteger: return std::to_string(l.GetAsInteger(id));
-      case oqcitFloat: return std::to_string(l.GetAsFloat(id));
-      case oqcitString: return S(l.GetAsString(id));
-      case oqcitOwnedObject: return l.GetAsOwnedObject(id) ? "obj" : "nil";
-      default: return "?";
+      case oqcitBoolean:
+        return l.GetAsBoolean(id) ? "T" : "F";
+      case oqcitInteger:
+        return std::to_string(l.GetAsInteger(id));
+      case oqcitFloat:
+        return std::to_string(l.GetAsFloat(id));
+      case oqcitString:
+        return S(l.GetAsString(id));
+      case oqcitOwnedObject:
+        return l.GetAsOwnedObject(id) ? "obj" : "nil";
+      default:
+        return "?";
     }
   };
   uint32_t seed = 12345;
@@ -333,17 +342,28 @@ TEST(PropList, RandomOperationsMatchAModelAndKeepTheInvariants) {
     seed = seed * 1103515245u + 12345u;
     return (seed >> 8) % n;
   };
-  const int32_t ids[] = {oqciBold, oqciItalic, oqciColor, oqciUnderline, oqciSize, oqciBorder, oqciFontName, oqciAscii};
+  const int32_t ids[] = {oqciBold, oqciItalic, oqciColor,    oqciUnderline,
+                         oqciSize, oqciBorder, oqciFontName, oqciAscii};
   for (int step = 0; step < 3000; ++step) {
     int32_t id = ids[rnd(8)];
     switch (rnd(6)) {
       case 0:  // set
         switch (ChpxVarType(id)) {
-          case oqcitBoolean: x.SetAsBoolean(id, rnd(2)); break;
-          case oqcitInteger: x.SetAsInteger(id, static_cast<int32_t>(rnd(100))); break;
-          case oqcitFloat: x.SetAsFloat(id, rnd(50) / 2.0); break;
-          case oqcitString: x.SetAsString(id, UString(rnd(4), u'a')); break;
-          default: x.SetAsOwnedObject(id, new TQuarnDocPropBorder()); break;
+          case oqcitBoolean:
+            x.SetAsBoolean(id, rnd(2));
+            break;
+          case oqcitInteger:
+            x.SetAsInteger(id, static_cast<int32_t>(rnd(100)));
+            break;
+          case oqcitFloat:
+            x.SetAsFloat(id, rnd(50) / 2.0);
+            break;
+          case oqcitString:
+            x.SetAsString(id, UString(rnd(4), u'a'));
+            break;
+          default:
+            x.SetAsOwnedObject(id, new TQuarnDocPropBorder());
+            break;
         }
         model[id] = text(x, id);
         break;

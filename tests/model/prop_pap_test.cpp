@@ -82,7 +82,7 @@ TEST(PropPap, StyleFallBacks) {
   EXPECT_EQ(y.GetStyledSpaceBefore(), 4);
   styles.MasterPAP()->SetSpaceAfter(0);
   EXPECT_EQ(y.GetStyledSpaceAfter(), 12);  // the chain's space after, not the own space before
-  EXPECT_EQ(y.GetLineSpacing(), 1.08);  // the style's own list only, not its based-on chain
+  EXPECT_EQ(y.GetLineSpacing(), 1.08);     // the style's own list only, not its based-on chain
 }
 
 TEST(PropPap, StyleLoopsTerminate) {
@@ -288,17 +288,9 @@ TEST(PropPap, MasterMergeAndDebugList) {
   TStringList list;
   x.GetDebugList(list, u"");
   std::vector<UString> got(list.begin(), list.end());
-  std::vector<UString> want = {u"KeepNext: True",
-                               u"Alignment: Justify",
-                               u"OutlineLevel: 3",
-                               u"LineSpacingType: 00000004",
-                               u"Indent hanging: 9.5",
-                               u"Style: Body",
-                               u"*** Border right ***",
-                               u"  Width: 0.0",
-                               u"  Color: 00000000",
-                               u"  Style: Single",
-                               u"  Space: 0.0",
-                               u"Shade"};
+  std::vector<UString> want = {
+      u"KeepNext: True",      u"Alignment: Justify", u"OutlineLevel: 3",      u"LineSpacingType: 00000004",
+      u"Indent hanging: 9.5", u"Style: Body",        u"*** Border right ***", u"  Width: 0.0",
+      u"  Color: 00000000",   u"  Style: Single",    u"  Space: 0.0",         u"Shade"};
   EXPECT_EQ(got, want);
 }

@@ -74,8 +74,13 @@ TEST_F(RevisionsTest, RecordsGetNamesColoursAndAnEditingId) {
 }
 
 TEST_F(RevisionsTest, CollectJoinsEqualNeighboursAndCountsAuthors) {
-  Para({{u"plain "}, {u"one", u"A", artInsert}, {u"two", u"A", artInsert}, {u" mid "}, {u"x", u"A", artInsert},
-        {u"y", u"bob", artInsert}, {u"z", u"A", artInsert}});
+  Para({{u"plain "},
+        {u"one", u"A", artInsert},
+        {u"two", u"A", artInsert},
+        {u" mid "},
+        {u"x", u"A", artInsert},
+        {u"y", u"bob", artInsert},
+        {u"z", u"A", artInsert}});
   Rev.Collect();
   EXPECT_EQ(Ranges(), u"onetwo|x|y|z");
   ASSERT_EQ(Rev.Authors()->Count(), 2);
@@ -92,7 +97,8 @@ TEST_F(RevisionsTest, CollectJoinsEqualNeighboursAndCountsAuthors) {
 }
 
 TEST_F(RevisionsTest, SteppingWalksTheRangesAndEndsAtTheLast) {
-  TQuarnLogPara* p = Para({{u"a", u"A", artInsert}, {u" "}, {u"b", u"A", artDelete}, {u" "}, {u"c", u"A", artInsert}});
+  TQuarnLogPara* p =
+      Para({{u"a", u"A", artInsert}, {u" "}, {u"b", u"A", artDelete}, {u" "}, {u"c", u"A", artInsert}});
   TQuarnLogPos start(p, 1);
   ASSERT_TRUE(Rev.BeginIterate(&start, true));
   EXPECT_EQ(Rev.IterRange()->PlainText(), u"a");
@@ -271,8 +277,13 @@ TEST_F(RevisionsTest, FormatChangesAcceptKeepsAndRejectRestoresTheFormerFormatti
 }
 
 TEST_F(RevisionsTest, SortingByAuthorAndBackToDocumentOrder) {
-  Para({{u"1", u"Carol", artInsert}, {u" "}, {u"2", u"bob", artInsert}, {u" "}, {u"3", u"Carol", artDelete},
-        {u" "}, {u"4", u"alice", artInsert}});
+  Para({{u"1", u"Carol", artInsert},
+        {u" "},
+        {u"2", u"bob", artInsert},
+        {u" "},
+        {u"3", u"Carol", artDelete},
+        {u" "},
+        {u"4", u"alice", artInsert}});
   Rev.Collect();
   Rev.Ranges()->Sort(arrsoAuthor);
   EXPECT_EQ(Ranges(), u"4|2|1|3");

@@ -28,8 +28,8 @@ class TestDoc : public TQuarnLogParaIterator {
     Styles = std::make_unique<TQuarnStyles>();
     MasterSEP = std::make_unique<TQuarnSEP>(nullptr, &DOP);
     Root = std::make_unique<TQuarnRootData>(Styles->MasterTAP(), Styles->MasterPAP(), Styles->MasterCHP(),
-                                            MasterSEP.get(), &Hyperlinks, &Numberings, &Bookmarks, Styles.get(),
-                                            &Pictures, &ShapeTypes, &Errors);
+                                            MasterSEP.get(), &Hyperlinks, &Numberings, &Bookmarks,
+                                            Styles.get(), &Pictures, &ShapeTypes, &Errors);
     Root->SetDOP(&DOP);
     Root->SetPPIX(96);
     Root->SetPPIY(96);
@@ -97,14 +97,31 @@ inline UString RunsOf(const TQuarnLogPara* APara) {
     if (i) s += u'|';
     TQuarnCharRun* r = APara->Runs()->Items(i);
     switch (r->Type_()) {
-      case acrtTab: s += u"<tab>"; break;
-      case acrtBreak: s += u"<br>"; break;
-      case acrtGraphic: s += u"<gr>"; break;
-      case acrtLinked: s += u"<m>"; break;
-      case acrtFootnote: case acrtFootnoteRef: s += u"<fn>"; break;
-      case acrtFldChar: s += u"<fc>"; break;
-      case acrtInstrText: s += u"<in>"; break;
-      default: s += r->RawText(); break;
+      case acrtTab:
+        s += u"<tab>";
+        break;
+      case acrtBreak:
+        s += u"<br>";
+        break;
+      case acrtGraphic:
+        s += u"<gr>";
+        break;
+      case acrtLinked:
+        s += u"<m>";
+        break;
+      case acrtFootnote:
+      case acrtFootnoteRef:
+        s += u"<fn>";
+        break;
+      case acrtFldChar:
+        s += u"<fc>";
+        break;
+      case acrtInstrText:
+        s += u"<in>";
+        break;
+      default:
+        s += r->RawText();
+        break;
     }
   }
   return s;

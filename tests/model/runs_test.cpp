@@ -214,7 +214,8 @@ TEST(RunsTest, NoteMarksOccupyOnePosition) {
   cd->SetRawText(u"cd");
   EXPECT_EQ(fn->GetText(), u"12");
   EXPECT_EQ(cd->StartPos(), 4);
-  for (int32_t cp = 1; cp < p->EndOfParaPos(); ++cp) EXPECT_NE(p->Runs()->FindAbsolute(cp, true), nullptr) << cp;
+  for (int32_t cp = 1; cp < p->EndOfParaPos(); ++cp)
+    EXPECT_NE(p->Runs()->FindAbsolute(cp, true), nullptr) << cp;
   EXPECT_EQ(p->Runs()->FindAbsolute(4, true), cd);
   fn->SetFootnote(nullptr);
   EXPECT_EQ(fn->GetText(), u"?");

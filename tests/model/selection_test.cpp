@@ -343,8 +343,8 @@ TEST(SelectionTest, TheSixHitOutcomes) {
   struct Case {
     int32_t CP1, CP2;
     TQuarnLogSelectionHit Hit;
-  } cases[] = {{1, 3, alshBothLess},  {8, 10, alshBothGreater},       {5, 6, alshFirstAndLast},
-               {5, 9, alshFirst},     {2, 5, alshLast},              {2, 9, alshFirstLessLastGreater}};
+  } cases[] = {{1, 3, alshBothLess}, {8, 10, alshBothGreater}, {5, 6, alshFirstAndLast},
+               {5, 9, alshFirst},    {2, 5, alshLast},         {2, 9, alshFirstLessLastGreater}};
   for (const Case& c : cases) {
     TQuarnLogSelection* o = sels.Add(p, c.CP1, p, c.CP2);
     EXPECT_EQ(s->Hit(o), c.Hit) << c.CP1 << "-" << c.CP2;

@@ -60,13 +60,13 @@ TEST(ShapeFormula, HostileInputsYieldNumbers) {
     const char16_t* formula;
     int32_t expected;
   } cases[] = {
-      {u"prod 10 3 0", 0},                       // zero divisor
-      {u"sqrt -4", 0},                           // negative root
-      {u"ellipse 5 0 50", 0},                    // zero radius
-      {u"ellipse 20 10 50", 0},                  // |V| > P1
+      {u"prod 10 3 0", 0},                           // zero divisor
+      {u"sqrt -4", 0},                               // negative root
+      {u"ellipse 5 0 50", 0},                        // zero radius
+      {u"ellipse 20 10 50", 0},                      // |V| > P1
       {u"mod 2000000000 2000000000 0", 2147483646},  // 64-bit, clamped below the sentinel
       {u"sumangle 2000000000 100000 0", 2147483646},
-      {u"val @5", 0},                            // reference outside the list
+      {u"val @5", 0},  // reference outside the list
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(S(c.formula));
@@ -101,7 +101,8 @@ TEST(ShapePath, Parsing) {
   TQuarnGrShapePath path;
   path.SetAsString(u"m,l,21600r21600,l21600,xe");
   ASSERT_EQ(path.Count(), 6);
-  const TQuarnGrShapePathCommand cmds[] = {agspcMoveTo, agspcLineTo, agspcRelMoveTo, agspcLineTo, agspcClose, agspcEnd};
+  const TQuarnGrShapePathCommand cmds[] = {agspcMoveTo, agspcLineTo, agspcRelMoveTo,
+                                           agspcLineTo, agspcClose,  agspcEnd};
   const int32_t xy[][2] = {{0, 0}, {0, 21600}, {21600, 0}, {21600, 0}};
   for (int i = 0; i < 6; ++i) EXPECT_EQ(path.GetItems(i)->Command(), cmds[i]);
   for (int i = 0; i < 4; ++i) {

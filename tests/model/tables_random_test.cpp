@@ -50,18 +50,30 @@ TEST(TablesRandomTest, EditsKeepTheTreeAndTheOrderConsistent) {
       TQuarnTable* t = c->Table();
       const int op = pick(7);
       switch (op) {
-        case 0: t->InsertRow(c, pick(2) == 0); break;
-        case 1: if (t->MaxCells() < 8) t->InsertCol(c, pick(2) == 0); break;
-        case 2: if (t->Count() > 1) t->DeleteRow(c); break;
+        case 0:
+          t->InsertRow(c, pick(2) == 0);
+          break;
+        case 1:
+          if (t->MaxCells() < 8) t->InsertCol(c, pick(2) == 0);
+          break;
+        case 2:
+          if (t->Count() > 1) t->DeleteRow(c);
+          break;
         case 3: {
           bool wide = true;
           for (TQuarnTableRow* r : *t->Rows()) wide = wide && r->Count() > 1;
           if (wide) t->DeleteCol(c, pick(2) == 0);
           break;
         }
-        case 4: t->MergeCells(pick(4), pick(4), pick(4), pick(4)); break;
-        case 5: if (t->Level() < 4 && d.T->NestedCount() < 6) TableDoc::Nest(c, 1 + pick(2), 1 + pick(2)); break;
-        default: t->Append(); break;
+        case 4:
+          t->MergeCells(pick(4), pick(4), pick(4), pick(4));
+          break;
+        case 5:
+          if (t->Level() < 4 && d.T->NestedCount() < 6) TableDoc::Nest(c, 1 + pick(2), 1 + pick(2));
+          break;
+        default:
+          t->Append();
+          break;
       }
       ASSERT_TRUE(ModelInvariants(d.Paras.get())) << "seed " << seed << " step " << step << " op " << op;
       if (step % 5 == 4) {

@@ -277,9 +277,9 @@ TEST(TablesTest, RowHitTestsUseThePixelEdges) {
     TQuarnMouseCellHit Hit;
     int32_t Cell;
   } cases[] = {
-      {0, 8, 110, amchLeftEdge, 0},    {0, 62, 110, amchRightEdge, 0},  {0, 157, 110, amchRightEdge, 1},
-      {0, 100, 96, amchTopEdge, 1},    {1, 100, 121, amchInside, 1},    {1, 100, 138, amchBottomEdge, 1},
-      {0, 30, 110, amchInside, 0},     {0, 200, 110, amchNone, 1},
+      {0, 8, 110, amchLeftEdge, 0}, {0, 62, 110, amchRightEdge, 0}, {0, 157, 110, amchRightEdge, 1},
+      {0, 100, 96, amchTopEdge, 1}, {1, 100, 121, amchInside, 1},   {1, 100, 138, amchBottomEdge, 1},
+      {0, 30, 110, amchInside, 0},  {0, 200, 110, amchNone, 1},
   };
   for (const Case& c : cases) {
     TQuarnTableCell* cell = nullptr;
@@ -479,7 +479,8 @@ TEST(TablesTest, FileTextAndMisuseMessages) {
   EXPECT_EQ(message([&] { d.T->FormatRange(nullptr, 1, 2); }), "Can not do this with a table");
   EXPECT_EQ(message([&] { d.T->Clone(other.Paras.get(), &p1, &p2); }), "Not implemented");
   EXPECT_EQ(message([&] { empty->Append(); }), "Empty table");
-  EXPECT_EQ(message([&] { d.Cell(0, 0)->Compare(o->GetRows(0)->Items(0)); }), "Cell is not in the same table");
+  EXPECT_EQ(message([&] { d.Cell(0, 0)->Compare(o->GetRows(0)->Items(0)); }),
+            "Cell is not in the same table");
   EXPECT_THROW(d.T->GetRows(5), Exception);
   EXPECT_EQ(d.Cell(0, 0)->Compare(d.Cell(1, 0)), 1);
 }

@@ -12,8 +12,9 @@ TEST(UrlUtils, IsURL) {
   struct Case {
     const char16_t* text;
     bool url;
-  } cases[] = {{u"http://x", true},   {u"HTTPS://x", true}, {u"File:///tmp/a", true}, {u"file://host/a", false},
-               {u"ftp://x", false},   {u"www.x.org", false}, {u"http:/x", false},      {u"", false}};
+  } cases[] = {{u"http://x", true},       {u"HTTPS://x", true}, {u"File:///tmp/a", true},
+               {u"file://host/a", false}, {u"ftp://x", false},  {u"www.x.org", false},
+               {u"http:/x", false},       {u"", false}};
   for (const Case& c : cases) EXPECT_EQ(IsURL(c.text), c.url) << Utf16ToUtf8(c.text);
 }
 
@@ -32,11 +33,21 @@ TEST(UrlUtils, CssColours) {
     const char16_t* text;
     int32_t colour;
   } cases[] = {
-      {u"#fff", 0xFFFFFF},         {u"#0a0b0c", 0x0A0B0C},           {u"#0A0B0C", 0x0A0B0C},
-      {u"rgb(255,0,0)", 0xFF0000}, {u"rgba(0,0,255,0.5)", 0x0000FF}, {u"rgb(0%,50%,100%)", 0x0080FF},
-      {u"rgb(255,x,0)", 0xFF},     {u"red", 0},                      {u"", 0},
-      {u"#zzz", 0},                {u"rgb(1, 2, 3)", 0x010203},      {u"rgb(300,0,0)", 300 * 65536},
-      {u"rgb(10,-1,3)", 10},       {u"rgb(101%,0,0)", 0},            {u"rgb(7)", 7},
+      {u"#fff", 0xFFFFFF},
+      {u"#0a0b0c", 0x0A0B0C},
+      {u"#0A0B0C", 0x0A0B0C},
+      {u"rgb(255,0,0)", 0xFF0000},
+      {u"rgba(0,0,255,0.5)", 0x0000FF},
+      {u"rgb(0%,50%,100%)", 0x0080FF},
+      {u"rgb(255,x,0)", 0xFF},
+      {u"red", 0},
+      {u"", 0},
+      {u"#zzz", 0},
+      {u"rgb(1, 2, 3)", 0x010203},
+      {u"rgb(300,0,0)", 300 * 65536},
+      {u"rgb(10,-1,3)", 10},
+      {u"rgb(101%,0,0)", 0},
+      {u"rgb(7)", 7},
   };
   for (const Case& c : cases) EXPECT_EQ(HtmlCssColorToColor(c.text), c.colour) << Utf16ToUtf8(c.text);
 }

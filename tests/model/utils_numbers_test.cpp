@@ -44,8 +44,8 @@ TEST(UtilsNumbers, RoundToDecimalHalvesAwayFromZero) {
     int32_t d;
     double r;
   };
-  for (const Case& c : {Case{2.5, 0, 3}, Case{-2.5, 0, -3}, Case{1.25, 1, 1.3}, Case{1.24, 1, 1.2}, Case{-1.25, 1, -1.3},
-                        Case{123.456, 2, 123.46}, Case{0.5, 0, 1}}) {
+  for (const Case& c : {Case{2.5, 0, 3}, Case{-2.5, 0, -3}, Case{1.25, 1, 1.3}, Case{1.24, 1, 1.2},
+                        Case{-1.25, 1, -1.3}, Case{123.456, 2, 123.46}, Case{0.5, 0, 1}}) {
     EXPECT_DOUBLE_EQ(RoundToDecimal(c.v, c.d), c.r) << c.v << " " << c.d;
   }
 }
@@ -77,7 +77,8 @@ TEST(UtilsNumbers, TextConversions) {
     UString s;
     int32_t v;
   };
-  for (const Hex& h : {Hex{u"FF", 255}, Hex{u"0a", 10}, Hex{u"A", 0}, Hex{u"G1", 0}, Hex{u"100", 0}, Hex{u"7f", 127}})
+  for (const Hex& h :
+       {Hex{u"FF", 255}, Hex{u"0a", 10}, Hex{u"A", 0}, Hex{u"G1", 0}, Hex{u"100", 0}, Hex{u"7f", 127}})
     EXPECT_EQ(HexStrToInt(h.s), h.v) << S(h.s);
   EXPECT_EQ(BinStrToInt(u"101"), 5);
   EXPECT_EQ(BinStrToInt(u"1x1"), 5);  // anything but '1' counts as zero
@@ -136,10 +137,8 @@ TEST(UtilsUnits, ConversionTable) {
     const char16_t* text;  // with unit, '.' decimal
   };
   const Case cases[] = {
-      {asoduPoints, 12.34, 12.34, u"12.3 pt"},
-      {asoduCentimeters, 72, 2.54, u"2.54 cm"},
-      {asoduMillimeters, 72, 25.4, u"25.4 mm"},
-      {asoduInches, 72, 1, u"1.00 ln"},
+      {asoduPoints, 12.34, 12.34, u"12.3 pt"},  {asoduCentimeters, 72, 2.54, u"2.54 cm"},
+      {asoduMillimeters, 72, 25.4, u"25.4 mm"}, {asoduInches, 72, 1, u"1.00 ln"},
       {asoduPicas, 12, 2, u"2.0 pc"},
   };
   for (const Case& c : cases) {
@@ -155,14 +154,14 @@ TEST(UtilsUnits, ConversionTable) {
   EXPECT_DOUBLE_EQ(CmToPt(PtToCm(100)), 100);
   EXPECT_EQ(PtsToEmu(1), 12700);
   EXPECT_DOUBLE_EQ(EmuToPts(12700), 1);
-  EXPECT_EQ(PtsToEmu(std::nan("")), 0);     // damaged input does not overflow
+  EXPECT_EQ(PtsToEmu(std::nan("")), 0);  // damaged input does not overflow
   EXPECT_GT(PtsToEmu(1e300), 0);
 }
 
 TEST(UtilsUnits, MatchPaperSize) {
   EXPECT_EQ(MatchPaperSize(595.3, 842.0), apsA4);
   EXPECT_EQ(MatchPaperSize(842.0, 595.35), apsCustom);  // portrait only
-  EXPECT_EQ(MatchPaperSize(612, 792), apsLetter);        // Letter comes before ANSI A
+  EXPECT_EQ(MatchPaperSize(612, 792), apsLetter);       // Letter comes before ANSI A
   EXPECT_EQ(MatchPaperSize(612.15, 792.15), apsAnsiA);
   EXPECT_EQ(MatchPaperSize(498.95, 708.75), apsEnvelopeB5);
   EXPECT_EQ(MatchPaperSize(100, 100), apsCustom);
@@ -257,9 +256,10 @@ TEST(UtilsPictures, PictureTypeFromExt) {
     UString ext;
     TQuarnPictureType type;
   };
-  for (const Case& c : {Case{u"JPEG", aptJPG}, Case{u".jpg", aptJPG}, Case{u"tiff", aptTIF}, Case{u".TIF", aptTIF},
-                        Case{u"png", aptPNG}, Case{u"gif", aptGIF}, Case{u"emf", aptEMF}, Case{u"wmf", aptWMF},
-                        Case{u"bmp", aptBMP}, Case{u"", aptUnknown}, Case{u"pic", aptUnknown}, Case{u"..png", aptUnknown}})
+  for (const Case& c :
+       {Case{u"JPEG", aptJPG}, Case{u".jpg", aptJPG}, Case{u"tiff", aptTIF}, Case{u".TIF", aptTIF},
+        Case{u"png", aptPNG}, Case{u"gif", aptGIF}, Case{u"emf", aptEMF}, Case{u"wmf", aptWMF},
+        Case{u"bmp", aptBMP}, Case{u"", aptUnknown}, Case{u"pic", aptUnknown}, Case{u"..png", aptUnknown}})
     EXPECT_EQ(PictureTypeFromExt(c.ext), c.type) << S(c.ext);
 }
 

@@ -143,12 +143,24 @@ TEST(UtilsIndexList, RandomChangesKeepIndexesRight) {
   for (int step = 0; step < 2000; ++step) {
     int32_t n = list.Count();
     switch (rng() % 6) {
-      case 0: list.Add(new Item); break;
-      case 1: list.Insert(int32_t(rng() % uint32_t(n + 1)), new Item); break;
-      case 2: if (n) list.Delete(int32_t(rng() % uint32_t(n))); break;
-      case 3: if (n) delete list.ExtractAt(int32_t(rng() % uint32_t(n))); break;
-      case 4: if (n) list.Move(int32_t(rng() % uint32_t(n)), int32_t(rng() % uint32_t(n))); break;
-      case 5: if (n) list.Exchange(int32_t(rng() % uint32_t(n)), int32_t(rng() % uint32_t(n))); break;
+      case 0:
+        list.Add(new Item);
+        break;
+      case 1:
+        list.Insert(int32_t(rng() % uint32_t(n + 1)), new Item);
+        break;
+      case 2:
+        if (n) list.Delete(int32_t(rng() % uint32_t(n)));
+        break;
+      case 3:
+        if (n) delete list.ExtractAt(int32_t(rng() % uint32_t(n)));
+        break;
+      case 4:
+        if (n) list.Move(int32_t(rng() % uint32_t(n)), int32_t(rng() % uint32_t(n)));
+        break;
+      case 5:
+        if (n) list.Exchange(int32_t(rng() % uint32_t(n)), int32_t(rng() % uint32_t(n)));
+        break;
     }
     CheckIndexes(list);
     if (::testing::Test::HasFailure()) break;

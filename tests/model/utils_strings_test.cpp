@@ -17,9 +17,9 @@ TEST(UtilsChars, ClassesAndCharacterType) {
     TQuarnCharType type;
   };
   const Case cases[] = {
-      {u' ', true, true, true, false, actWhitespace},   // whitespace wins over punctuation
+      {u' ', true, true, true, false, actWhitespace},  // whitespace wins over punctuation
       {9, true, true, true, false, actWhitespace},
-      {11, false, true, false, false, actAny},          // hard line break
+      {11, false, true, false, false, actAny},  // hard line break
       {13, false, false, false, false, actEndOfPara},
       {u'-', false, false, false, false, actBreak},
       {u'?', false, false, true, false, actPunctuation},
@@ -58,7 +58,7 @@ TEST(UtilsStrings, Positions) {
   EXPECT_EQ(RCPos(u'b', u""), -1);
   EXPECT_EQ(CPosExclQuoted(u' ', u"\"b c\" d"), 6);
   EXPECT_EQ(CPosExclQuoted(u' ', u"'b \" c' d"), 5);  // the two quote kinds are not told apart
-  EXPECT_EQ(CPosExclQuoted(u'"', u"ab\"c\""), 3);  // a quote searched for is found where it opens
+  EXPECT_EQ(CPosExclQuoted(u'"', u"ab\"c\""), 3);     // a quote searched for is found where it opens
   EXPECT_EQ(CountChars(u'a', u"banana"), 3);
   EXPECT_EQ(WhitespacePos(u"ab\tc"), 3);
   EXPECT_EQ(WhitespacePos(u"abc"), -1);
@@ -103,14 +103,17 @@ TEST(UtilsStrings, SmallTransforms) {
   struct Case {
     UString in, quotesStripped;
   };
-  for (const Case& c : {Case{u"\"ab\"", u"ab"}, Case{u"'ab'", u"ab"}, Case{u"\"ab'", u"\"ab'"}, Case{u"\"", u"\""},
-                        Case{u"\"\"", u""}}) {
+  for (const Case& c : {Case{u"\"ab\"", u"ab"}, Case{u"'ab'", u"ab"}, Case{u"\"ab'", u"\"ab'"},
+                        Case{u"\"", u"\""}, Case{u"\"\"", u""}}) {
     UString s = c.in;
     StripQuotes(s);
     EXPECT_EQ(s, c.quotesStripped) << S(c.in);
   }
   EXPECT_EQ(AsciiUppercase("ab\xC3\xA9z1"), "AB\xC3\xA9Z1");
-  EXPECT_EQ(ValidateText(u"a\x07" u"b\x0D\x0C\x13\x14\x15\x0E" u"c\x09"), u"abc\x09");
+  EXPECT_EQ(ValidateText(u"a\x07"
+                         u"b\x0D\x0C\x13\x14\x15\x0E"
+                         u"c\x09"),
+            u"abc\x09");
   EXPECT_EQ(MakeIndent(3), u"      ");
   EXPECT_EQ(MakeIndent(0), u"");
   EXPECT_EQ(TitleCase(u"hELLO wORLD  x"), u"Hello World  X");
@@ -149,8 +152,8 @@ TEST(UtilsStrings, ParaBreakPos) {
     int32_t pos, len;
   };
   const Case cases[] = {
-      {1, u"ab\r\ncd", 3, 2},  {1, u"ab\rcd", 3, 1},   {1, u"ab\ncd", 3, 1},  {1, u"abcd", -1, 1},
-      {4, u"ab\n\rcd", 3, 2},  // CR found after the start, its LF partner before it
+      {1, u"ab\r\ncd", 3, 2},  {1, u"ab\rcd", 3, 1},   {1, u"ab\ncd", 3, 1},
+      {1, u"abcd", -1, 1},     {4, u"ab\n\rcd", 3, 2},  // CR found after the start, its LF partner before it
       {1, u"ab\n\rx\r", 3, 2}, {1, u"\n", 1, 1},
   };
   for (const Case& c : cases) {
@@ -185,7 +188,6 @@ TEST(UtilsStrings, ExtractTaggedTextKeepsOrDeletesContent) {
   text = u"a>b<c";  // close before open
   EXPECT_FALSE(ExtractTaggedText(text, u"<", u">", tag, attrs, content, pos, true));
   EXPECT_EQ(text, u"a>b<c");
-
 }
 
 TEST(UtilsStrings, ExtractTaggedTextWithBefore) {
@@ -211,7 +213,8 @@ TEST(UtilsStrings, ExtractTaggedTextWithBefore) {
 
 TEST(UtilsStrings, FixupFixedWidthText) {
   TStringList src, dest;
-  for (const char16_t* l : {u"The quick", u"brown  fox", u"", u"second ", u" ", u"para", u"", u"", u"last"}) src.Add(l);
+  for (const char16_t* l : {u"The quick", u"brown  fox", u"", u"second ", u" ", u"para", u"", u"", u"last"})
+    src.Add(l);
   FixupFixedWidthText(src, dest);
   ASSERT_EQ(dest.Count(), 4);
   EXPECT_EQ(dest[0], u"The quick brown fox");

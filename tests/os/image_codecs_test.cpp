@@ -18,8 +18,9 @@ TPixelBuffer Pattern(int w, int h, bool alpha) {
   TPixelBuffer p(w, h);
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x)
-      p.SetPixel(x, y, MakeArgb(alpha ? uint8_t((x * 37 + y * 11) & 0xFF) : 0xFF, uint8_t(x * 255 / (w - 1)),
-                                uint8_t(y * 255 / (h - 1)), uint8_t((x + y) * 7)));
+      p.SetPixel(x, y,
+                 MakeArgb(alpha ? uint8_t((x * 37 + y * 11) & 0xFF) : 0xFF, uint8_t(x * 255 / (w - 1)),
+                          uint8_t(y * 255 / (h - 1)), uint8_t((x + y) * 7)));
   return p;
 }
 
@@ -130,7 +131,8 @@ TEST(ImageCodecs, JpegRoundTripStaysWithinTolerance) {
   // Smooth gradients: JPEG is lossy by design, but not on these.
   TPixelBuffer src(64, 48), back;
   for (int y = 0; y < 48; ++y)
-    for (int x = 0; x < 64; ++x) src.SetPixel(x, y, MakeArgb(0xFF, uint8_t(x * 4), uint8_t(y * 5), uint8_t(200 - x - y)));
+    for (int x = 0; x < 64; ++x)
+      src.SetPixel(x, y, MakeArgb(0xFF, uint8_t(x * 4), uint8_t(y * 5), uint8_t(200 - x - y)));
   std::string bytes, error;
   ASSERT_TRUE(EncodeImage(ifJPEG, src, bytes, error, {95})) << error;
   ASSERT_TRUE(DecodeImage(ifJPEG, bytes, back, error)) << error;
@@ -156,9 +158,16 @@ TEST(ImageCodecs, SniffsSignatures) {
     std::string bytes;
     TImageFormat format;
   } cases[] = {
-      {std::string("\x89PNG\r\n\x1a\n", 8), ifPNG}, {"\xFF\xD8\xFF\xE0", ifJPEG}, {"GIF87a..", ifGIF},
-      {"GIF89a..", ifGIF}, {std::string("II*\0", 4), ifTIFF}, {std::string("MM\0*", 4), ifTIFF},
-      {"BM....", ifBMP}, {"\xFF\xD8", ifUnknown}, {"", ifUnknown}, {"hello", ifUnknown},
+      {std::string("\x89PNG\r\n\x1a\n", 8), ifPNG},
+      {"\xFF\xD8\xFF\xE0", ifJPEG},
+      {"GIF87a..", ifGIF},
+      {"GIF89a..", ifGIF},
+      {std::string("II*\0", 4), ifTIFF},
+      {std::string("MM\0*", 4), ifTIFF},
+      {"BM....", ifBMP},
+      {"\xFF\xD8", ifUnknown},
+      {"", ifUnknown},
+      {"hello", ifUnknown},
   };
   for (const Case& c : cases) EXPECT_EQ(SniffImageFormat(c.bytes), c.format) << c.bytes;
 }
@@ -193,24 +202,25 @@ TEST(ImageCodecs, BitmapVariants) {
     std::string file;
     uint32_t topLeft, topRight, bottomLeft, bottomRight;
   } cases[] = {
-      {"8-bit", BmpFile(2, 2, 8, 0, pal, std::string("\x00\x01\x00\x00\x02\x00\x00\x00", 8)), 0xFFFF0000, 0xFF000000,
-       0xFF000000, 0xFFFFFFFF},
-      {"8-bit top-down", BmpFile(2, -2, 8, 0, pal, std::string("\x00\x01\x00\x00\x02\x00\x00\x00", 8)), 0xFF000000,
-       0xFFFFFFFF, 0xFFFF0000, 0xFF000000},
-      {"1-bit", BmpFile(2, 2, 1, 0, pal.substr(0, 8), std::string("\x40\0\0\0\x80\0\0\0", 8)), 0xFFFFFFFF, 0xFF000000,
-       0xFF000000, 0xFFFFFFFF},
-      {"4-bit", BmpFile(2, 2, 4, 0, pal, std::string("\x12\0\0\0\x21\0\0\0", 8)), 0xFFFF0000, 0xFFFFFFFF, 0xFFFFFFFF,
-       0xFFFF0000},
-      {"RLE8", BmpFile(2, 2, 8, 1, pal, std::string("\x02\x01\x00\x00\x01\x02\x01\x00\x00\x01", 10)), 0xFFFF0000,
-       0xFF000000, 0xFFFFFFFF, 0xFFFFFFFF},
-      {"24-bit", BmpFile(2, 2, 24, 0, "", std::string("\x00\x00\xFF\x00\xFF\x00\0\0\xFF\x00\x00\xFF\xFF\xFF\0\0", 16)),
+      {"8-bit", BmpFile(2, 2, 8, 0, pal, std::string("\x00\x01\x00\x00\x02\x00\x00\x00", 8)), 0xFFFF0000,
+       0xFF000000, 0xFF000000, 0xFFFFFFFF},
+      {"8-bit top-down", BmpFile(2, -2, 8, 0, pal, std::string("\x00\x01\x00\x00\x02\x00\x00\x00", 8)),
+       0xFF000000, 0xFFFFFFFF, 0xFFFF0000, 0xFF000000},
+      {"1-bit", BmpFile(2, 2, 1, 0, pal.substr(0, 8), std::string("\x40\0\0\0\x80\0\0\0", 8)), 0xFFFFFFFF,
+       0xFF000000, 0xFF000000, 0xFFFFFFFF},
+      {"4-bit", BmpFile(2, 2, 4, 0, pal, std::string("\x12\0\0\0\x21\0\0\0", 8)), 0xFFFF0000, 0xFFFFFFFF,
+       0xFFFFFFFF, 0xFFFF0000},
+      {"RLE8", BmpFile(2, 2, 8, 1, pal, std::string("\x02\x01\x00\x00\x01\x02\x01\x00\x00\x01", 10)),
+       0xFFFF0000, 0xFF000000, 0xFFFFFFFF, 0xFFFFFFFF},
+      {"24-bit",
+       BmpFile(2, 2, 24, 0, "", std::string("\x00\x00\xFF\x00\xFF\x00\0\0\xFF\x00\x00\xFF\xFF\xFF\0\0", 16)),
        0xFF0000FF, 0xFFFFFFFF, 0xFFFF0000, 0xFF00FF00},
       {"16-bit 565 masks",
        BmpFile(2, 2, 16, 3, "", std::string("\x00\xF8\xE0\x07\x1F\x00\xFF\xFF", 8), 40,
                std::string("\x00\xF8\0\0\xE0\x07\0\0\x1F\0\0\0", 12)),
        0xFF0000FF, 0xFFFFFFFF, 0xFFFF0000, 0xFF00FF00},
-      {"32-bit without alpha", BmpFile(1, 1, 32, 0, "", std::string("\x01\x02\x03\x00", 4)), 0xFF030201, 0xFF030201,
-       0xFF030201, 0xFF030201},
+      {"32-bit without alpha", BmpFile(1, 1, 32, 0, "", std::string("\x01\x02\x03\x00", 4)), 0xFF030201,
+       0xFF030201, 0xFF030201, 0xFF030201},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -231,7 +241,8 @@ TEST(ImageCodecs, DibPixelOffsetCountsMasksAndPalette) {
   EXPECT_EQ(DibFilePixelOffset(dib(BmpFile(1, 1, 24, 0, "", std::string(4, '\0')))), 54);
   EXPECT_EQ(DibFilePixelOffset(dib(BmpFile(1, 1, 8, 0, pal256, std::string(4, '\0')))), 54 + 1024);
   EXPECT_EQ(DibFilePixelOffset(dib(BmpFile(1, 1, 4, 0, pal16, std::string(4, '\0')))), 54 + 64);
-  EXPECT_EQ(DibFilePixelOffset(dib(BmpFile(1, 1, 16, 3, "", std::string(4, '\0'), 40, std::string(12, '\0')))), 66);
+  EXPECT_EQ(
+      DibFilePixelOffset(dib(BmpFile(1, 1, 16, 3, "", std::string(4, '\0'), 40, std::string(12, '\0')))), 66);
   EXPECT_EQ(DibFilePixelOffset(dib(BmpFile(1, 1, 32, 0, "", std::string(4, '\0'), 124))), 138);
   EXPECT_EQ(DibFilePixelOffset("\x28\0\0"), -1);
   EXPECT_EQ(DibFilePixelOffset(std::string("\x28\0\0\0", 4) + std::string(10, '\0')), -1);
@@ -303,7 +314,8 @@ TEST(ImageCodecs, HostileInputsAreRefusedAndKeepThePixels) {
       {"bmp oversized", ifBMP, bigBmp},
       {"bmp garbage", ifBMP, "BM" + std::string(100, '\x7F')},
       {"bmp negative width", ifBMP, BmpFile(-4, 4, 24, 0, "", std::string(64, '\0'))},
-      {"bmp rle runs past data", ifBMP, BmpFile(4, 4, 8, 1, std::string(1024, '\0'), std::string("\x00\x05\x01", 3))},
+      {"bmp rle runs past data", ifBMP,
+       BmpFile(4, 4, 8, 1, std::string(1024, '\0'), std::string("\x00\x05\x01", 3))},
       {"bmp bad bit count", ifBMP, BmpFile(1, 1, 7, 0, "", std::string(4, '\0'))},
       {"gif truncated", ifGIF, gif.substr(0, gif.size() - 8)},
       {"gif oversized", ifGIF, bigGif},

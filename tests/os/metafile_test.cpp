@@ -22,7 +22,7 @@ std::string Emf(int32_t frameRight, int32_t frameBottom, int32_t announcedBytes 
   std::string s;
   Le32(s, 1);
   Le32(s, 88);
-  for (int32_t v : {0, 0, 99, 49}) Le32(s, uint32_t(v));               // bounds
+  for (int32_t v : {0, 0, 99, 49}) Le32(s, uint32_t(v));                   // bounds
   for (int32_t v : {0, 0, frameRight, frameBottom}) Le32(s, uint32_t(v));  // frame
   Le32(s, 0x464D4520);
   Le32(s, 0x10000);

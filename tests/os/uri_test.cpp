@@ -14,7 +14,8 @@ TEST(Uri, SplitsTable) {
     int port = -1;
     const char *path = "", *extra = "";
   } cases[] = {
-      {"http://example.com/a/b.html?x=1#top", true, "http", "", "", "example.com", -1, "/a/b.html", "?x=1#top"},
+      {"http://example.com/a/b.html?x=1#top", true, "http", "", "", "example.com", -1, "/a/b.html",
+       "?x=1#top"},
       {"HTTPS://user:secret@host.org:8443/p", true, "https", "user", "secret", "host.org", 8443, "/p", ""},
       {"http://host", true, "http", "", "", "host", -1, "", ""},
       {"http://host/a%20b%C3%A9", true, "http", "", "", "host", -1, "/a b\xC3\xA9", ""},

@@ -16,8 +16,8 @@ TEST(Crc32, AgreesWithZlib) {
   for (auto& c : buf) c = static_cast<unsigned char>(rng());
   EXPECT_EQ(UpdateCrc32(0, buf.data(), 0), 0u);
   EXPECT_EQ(UpdateCrc32(0, "123456789", 9), 0xCBF43926u);
-  for (size_t len : {size_t{1}, size_t{15}, size_t{63}, size_t{64}, size_t{255}, size_t{256}, size_t{257}, size_t{271},
-                     size_t{1000}, size_t{4096}, size_t{65535}, size_t{69983}}) {
+  for (size_t len : {size_t{1}, size_t{15}, size_t{63}, size_t{64}, size_t{255}, size_t{256}, size_t{257},
+                     size_t{271}, size_t{1000}, size_t{4096}, size_t{65535}, size_t{69983}}) {
     for (size_t off : {size_t{0}, size_t{1}, size_t{7}, size_t{16}}) {
       for (uint32_t start : {0u, 0xFFFFFFFFu, 0x12345678u}) {
         uint32_t want = static_cast<uint32_t>(crc32(start, buf.data() + off, static_cast<uInt>(len)));

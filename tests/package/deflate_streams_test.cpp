@@ -52,7 +52,8 @@ std::string Compress(const std::string& data, bool asZip, TCompressionLevel leve
 }
 
 uint32_t Crc(const std::string& s) {
-  return static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(s.data()), static_cast<uInt>(s.size())));
+  return static_cast<uint32_t>(
+      crc32(0, reinterpret_cast<const Bytef*>(s.data()), static_cast<uInt>(s.size())));
 }
 
 TEST(CompressionStream, EmptyInputGivesValidEmptyStreams) {
@@ -97,7 +98,8 @@ TEST(CompressionStream, RawAndZlibFormatsRoundTripWithCrc) {
     out.erase(0, 6);
     EXPECT_EQ(InflateWith(out, asZip ? -15 : 15), data) << asZip;
     if (!asZip) {
-      uint32_t adler = static_cast<uint32_t>(adler32(1, reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size())));
+      uint32_t adler = static_cast<uint32_t>(
+          adler32(1, reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size())));
       std::string tail = out.substr(out.size() - 4);
       uint32_t stored = (uint32_t(uint8_t(tail[0])) << 24) | (uint32_t(uint8_t(tail[1])) << 16) |
                         (uint32_t(uint8_t(tail[2])) << 8) | uint32_t(uint8_t(tail[3]));
@@ -257,7 +259,8 @@ TEST(DecompressionStream, SeekingRewindsSkipsAndRefusesTheEnd) {
   d->ReadBuffer(buf.data(), 100);
   EXPECT_EQ(buf, data.substr(500, 100));
   EXPECT_EQ(d->Seek(400, soCurrent), 1000);
-  for (auto [off, org] : {std::pair<int64_t, TSeekOrigin>{0, soEnd}, {-5, soBeginning}, {-100000, soCurrent}}) {
+  for (auto [off, org] :
+       {std::pair<int64_t, TSeekOrigin>{0, soEnd}, {-5, soBeginning}, {-100000, soCurrent}}) {
     try {
       d->Seek(off, org);
       ADD_FAILURE() << "seek " << off << " from " << int(org) << " succeeded";

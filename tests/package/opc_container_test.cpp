@@ -31,7 +31,8 @@ std::string Rels(const std::vector<std::string>& rels) {
   return x + "</Relationships>";
 }
 
-std::string Rel(const std::string& id, const std::string& type, const std::string& target, bool external = false) {
+std::string Rel(const std::string& id, const std::string& type, const std::string& target,
+                bool external = false) {
   return "<Relationship Id=\"" + id + "\" Type=\"" + type + "\" Target=\"" + target + "\"" +
          (external ? " TargetMode=\"External\"" : "") + "/>";
 }
@@ -58,7 +59,8 @@ std::string SamplePackage() {
       {u"word/document.xml", "<doc/>"},
       {u"word/_rels/document.xml.rels",
        Rels({Rel("rId1", "styles", "styles.xml"), Rel("rId2", "image", "media/image1.png"),
-             Rel("rId3", "customXml", "../customXml/item1.xml"), Rel("rId4", "hyperlink", "http://example.com/a?b=1", true),
+             Rel("rId3", "customXml", "../customXml/item1.xml"),
+             Rel("rId4", "hyperlink", "http://example.com/a?b=1", true),
              Rel("rId5", "header", "/word/header1.xml"), Rel("rId6", "bad", "../../outside.xml"),
              Rel("rId7", "dot", "./sub/../settings.xml")})},
       {u"word/styles.xml", "<styles/>"},
@@ -106,7 +108,8 @@ TEST(OPCContainer, TargetsResolveAgainstTheirSourcePart) {
   EXPECT_EQ(doc->Find(u"rId4")->TargetMode(), otmExternal);
   EXPECT_EQ(doc->Find(u"rId4")->Name(), u"http://example.com/a?b=1");
   // A target above the package root is a missing part.
-  EXPECT_EQ(MessageOf([&] { opc.ItemOpenStream(doc->Find(u"rId6")); }), "Can not find file ../../outside.xml in ZIP");
+  EXPECT_EQ(MessageOf([&] { opc.ItemOpenStream(doc->Find(u"rId6")); }),
+            "Can not find file ../../outside.xml in ZIP");
   EXPECT_EQ(ReadAllOf(opc.ItemOpenStream(doc->Find(u"rId3"))), "<item/>");
   EXPECT_EQ(opc.ContentTypes().Count(), 3);
   EXPECT_EQ(opc.ContentTypes().FindOverride(u"/word/document.xml"), 2);
@@ -119,7 +122,8 @@ TEST(OPCContainer, ItemsByIdTypeAndTarget) {
   opc.OpenRead(in);
   TOPCItem* doc = opc.Root()->Find(u"rId1");
   EXPECT_EQ(opc.ItemOpenRead(doc, u"styles", u"rId9"), nullptr);
-  EXPECT_EQ(MessageOf([&] { opc.ItemOpenRead(doc, u"styles", u"rId2"); }), "OPC Item is not of excpected type \"styles\"");
+  EXPECT_EQ(MessageOf([&] { opc.ItemOpenRead(doc, u"styles", u"rId2"); }),
+            "OPC Item is not of excpected type \"styles\"");
   TOPCItem* styles = opc.ItemOpenRead(doc, u"styles", u"rid1");
   ASSERT_NE(styles, nullptr);
   EXPECT_EQ(styles->State(), opcsRead);
@@ -145,7 +149,8 @@ TEST(OPCContainer, ItemsByIdTypeAndTarget) {
   EXPECT_EQ(S(doc->Content()), "main");
   EXPECT_EQ(doc->Find(u"rId4")->Data(), nullptr);  // external: nothing to keep
 
-  std::string dump = (std::filesystem::temp_directory_path() / ("quarn_opc_dump_" + std::to_string(getpid()))).string();
+  std::string dump =
+      (std::filesystem::temp_directory_path() / ("quarn_opc_dump_" + std::to_string(getpid()))).string();
   opc.DebugDump(dump);
   std::string text = ReadFileBytes(dump);
   std::filesystem::remove(dump);
@@ -157,12 +162,14 @@ TEST(OPCContainer, ItemsByIdTypeAndTarget) {
 TEST(OPCContainer, CyclesRepeatsAndLimits) {
   std::string cyclic = MakeZip({
       {u"[Content_Types].xml", kTypes},
-      {u"_rels/.rels", Rels({Rel("rId1", kDocType, "word/document.xml"), Rel("rId2", "again", "/word/document.xml")})},
+      {u"_rels/.rels",
+       Rels({Rel("rId1", kDocType, "word/document.xml"), Rel("rId2", "again", "/word/document.xml")})},
       {u"word/document.xml", "<doc/>"},
       {u"word/_rels/document.xml.rels",
        Rels({Rel("rId1", "self", "document.xml"), Rel("rId2", "a", "a.xml"), Rel("rId3", "a2", "a.xml")})},
       {u"word/a.xml", "<a/>"},
-      {u"word/_rels/a.xml.rels", Rels({Rel("rId1", "back", "document.xml"), Rel("rId2", "leaf", "leaf.xml")})},
+      {u"word/_rels/a.xml.rels",
+       Rels({Rel("rId1", "back", "document.xml"), Rel("rId2", "leaf", "leaf.xml")})},
   });
   TBytesStream in(cyclic);
   TOPCContainer opc;
@@ -172,8 +179,8 @@ TEST(OPCContainer, CyclesRepeatsAndLimits) {
   EXPECT_EQ(doc->Items(0)->Count(), 0);  // the part itself: on the path, not read again
   EXPECT_EQ(doc->Items(1)->Count(), 2);  // a.xml: read once
   EXPECT_EQ(doc->Items(1)->Items(0)->Count(), 0);
-  EXPECT_EQ(doc->Items(2)->Count(), 0);                      // a.xml again: a repeat
-  EXPECT_EQ(opc.Root()->Find(u"rId2")->Count(), 0);          // the document again, from the root
+  EXPECT_EQ(doc->Items(2)->Count(), 0);              // a.xml again: a repeat
+  EXPECT_EQ(opc.Root()->Find(u"rId2")->Count(), 0);  // the document again, from the root
   opc.Close();
 
   TOPCLimits lim;
@@ -183,10 +190,11 @@ TEST(OPCContainer, CyclesRepeatsAndLimits) {
   EXPECT_THROW(small.OpenRead(in), EOutOfResources);
 
   // A long chain is cut at the depth limit without error.
-  std::vector<std::pair<UString, std::string>> chain = {{u"[Content_Types].xml", kTypes},
-                                                        {u"_rels/.rels", Rels({Rel("rId1", kDocType, "p0.xml")})}};
+  std::vector<std::pair<UString, std::string>> chain = {
+      {u"[Content_Types].xml", kTypes}, {u"_rels/.rels", Rels({Rel("rId1", kDocType, "p0.xml")})}};
   for (int i = 0; i < 200; ++i)
-    chain.emplace_back(U("_rels/p" + std::to_string(i) + ".xml.rels"), Rels({Rel("rId1", "next", "p" + std::to_string(i + 1) + ".xml")}));
+    chain.emplace_back(U("_rels/p" + std::to_string(i) + ".xml.rels"),
+                       Rels({Rel("rId1", "next", "p" + std::to_string(i + 1) + ".xml")}));
   TBytesStream deep(MakeZip(chain));
   TOPCContainer opc2;
   opc2.OpenRead(deep);
@@ -201,7 +209,8 @@ TEST(OPCContainer, MissingAndBrokenPackageParts) {
   EXPECT_EQ(MessageOf([&] { opc.OpenRead(noTypes); }), "Can not find file [Content_Types].xml in ZIP");
   EXPECT_EQ(opc.State(), opcsRead);
   opc.Close();
-  TBytesStream badXml(MakeZip({{u"[Content_Types].xml", kTypes}, {u"_rels/.rels", "<Relationships><Relation"}}));
+  TBytesStream badXml(
+      MakeZip({{u"[Content_Types].xml", kTypes}, {u"_rels/.rels", "<Relationships><Relation"}}));
   EXPECT_THROW(opc.OpenRead(badXml), Exception);
   opc.Close();
   TBytesStream noRels(MakeZip({{u"[Content_Types].xml", kTypes}}));
@@ -241,13 +250,16 @@ TEST(OPCContainer, WritingAPackage) {
   zip.OpenRead(in);
   std::vector<std::string> names;
   for (int32_t i = 0; i < zip.Count(); ++i) names.push_back(S(zip.Items(i)->GetName()));
-  EXPECT_EQ(names, (std::vector<std::string>{"word/document.xml", "word/a.xml", "b.xml", "[Content_Types].xml", "_rels/.rels",
-                                             "word/_rels/document.xml.rels"}));
+  EXPECT_EQ(names,
+            (std::vector<std::string>{"word/document.xml", "word/a.xml", "b.xml", "[Content_Types].xml",
+                                      "_rels/.rels", "word/_rels/document.xml.rels"}));
   std::string rels = ReadEntry(zip, 5);
   size_t p1 = rels.find("Id=\"rId1\""), p2 = rels.find("Id=\"rId2\""), p3 = rels.find("Id=\"rId3\"");
   EXPECT_LT(p1, p2);
   EXPECT_LT(p2, p3);
-  EXPECT_NE(rels.find("<Relationship TargetMode=\"External\" Target=\"https://example.org/x y\""), std::string::npos) << rels;
+  EXPECT_NE(rels.find("<Relationship TargetMode=\"External\" Target=\"https://example.org/x y\""),
+            std::string::npos)
+      << rels;
   std::string types = ReadEntry(zip, 3);
   EXPECT_NE(types.find("<Override ContentType=\"bt\" PartName=\"/b.xml\""), std::string::npos) << types;
 

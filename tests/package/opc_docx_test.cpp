@@ -46,7 +46,7 @@ std::string WriteSkeleton() {
   opc.AddImage(1, u"png", &png);  // below the main document
   TOPCItem* header = opc.CreateHeader(1);
   Put(opc, header, "<w:hdr/>");
-  opc.AddImage(2, u"jpg", &jpg);  // the current part is the header
+  opc.AddImage(2, u"jpg", &jpg);     // the current part is the header
   opc.AddImage(1, u"png", nullptr);  // a later use of the picture stored before: only a relation
   opc.ItemClose(header);
   EXPECT_EQ(opc.CurrItem(), nullptr);
@@ -70,13 +70,16 @@ TEST(OPCDocx, SkeletonContentTypesAndRelationships) {
   zip.OpenRead(in);
   std::string types = ReadEntry(zip, zip.Find(u"[Content_Types].xml"));
   std::vector<std::string> order;
-  for (size_t p = types.find("<Default Extension=\""); p != std::string::npos; p = types.find("<Default Extension=\"", p + 1))
+  for (size_t p = types.find("<Default Extension=\""); p != std::string::npos;
+       p = types.find("<Default Extension=\"", p + 1))
     order.push_back(types.substr(p + 20, types.find('"', p + 20) - p - 20));
-  EXPECT_EQ(order, (std::vector<std::string>{"rels", "xml", "jpeg", "png", "bmp", "wmf", "emf", "gif", "tiff", "jpg", "tif"}));
+  EXPECT_EQ(order, (std::vector<std::string>{"rels", "xml", "jpeg", "png", "bmp", "wmf", "emf", "gif", "tiff",
+                                             "jpg", "tif"}));
   EXPECT_NE(types.find("<Default Extension=\"jpg\" ContentType=\"image/jpeg\""), std::string::npos);
   EXPECT_NE(types.find("<Default Extension=\"tif\" ContentType=\"image/tiff\""), std::string::npos);
   size_t overrides = 0;
-  for (size_t p = types.find("<Override"); p != std::string::npos; p = types.find("<Override", p + 1)) ++overrides;
+  for (size_t p = types.find("<Override"); p != std::string::npos; p = types.find("<Override", p + 1))
+    ++overrides;
   EXPECT_EQ(overrides, 8u);  // document, styles, header, footer, settings, theme, core, app; no images
   EXPECT_EQ(types.find("media/"), std::string::npos);
   EXPECT_NE(types.find("PartName=\"/word/theme/theme1.xml\""), std::string::npos);
@@ -119,7 +122,8 @@ TEST(OPCDocx, SkeletonReadsBack) {
   links.Add(u"kept");
   EXPECT_TRUE(opc.ReadHyperlinks(links));
   ASSERT_EQ(links.Count(), 2);
-  EXPECT_EQ(S(links[1]), S(opc.Document()->Items(opc.Document()->Count() - 1)->GetId()) + ";https://example.org/");
+  EXPECT_EQ(S(links[1]),
+            S(opc.Document()->Items(opc.Document()->Count() - 1)->GetId()) + ";https://example.org/");
 }
 
 TEST(OPCDocx, MainDocumentMustBeUnique) {
@@ -127,11 +131,12 @@ TEST(OPCDocx, MainDocumentMustBeUnique) {
   auto rels = [](int n) {
     std::string x = "<Relationships>";
     for (int i = 1; i <= n; ++i)
-      x += "<Relationship Id=\"rId" + std::to_string(i) + "\" Type=\"" + S(opcrel::OfficeDocument) + "\" Target=\"d" +
-           std::to_string(i) + ".xml\"/>";
+      x += "<Relationship Id=\"rId" + std::to_string(i) + "\" Type=\"" + S(opcrel::OfficeDocument) +
+           "\" Target=\"d" + std::to_string(i) + ".xml\"/>";
     return x + "</Relationships>";
   };
-  for (auto [n, message] : {std::pair{0, "Can not find document in OPC"}, {2, "More than one document in OPC"}}) {
+  for (auto [n, message] :
+       {std::pair{0, "Can not find document in OPC"}, {2, "More than one document in OPC"}}) {
     TBytesStream in(MakeZip({{u"[Content_Types].xml", types}, {u"_rels/.rels", rels(n)}}));
     TOPC_DOCX opc;
     EXPECT_EQ(MessageOf([&] { opc.OpenRead(in); }), message);
@@ -162,8 +167,10 @@ TEST(OPCDocx, SkeletonOpensInPythonZipfile) {
   if (std::system("command -v python3 >/dev/null 2>&1") != 0) GTEST_SKIP() << "python3 is not installed";
   auto path = std::filesystem::temp_directory_path() / ("quarn_docx_" + std::to_string(getpid()) + ".docx");
   WriteFileBytes(path.string(), WriteSkeleton());
-  std::string cmd = "python3 -c 'import zipfile,sys; z=zipfile.ZipFile(sys.argv[1]); assert z.testzip() is None; "
-                    "print(len(z.namelist()), z.read(\"word/document.xml\").decode())' '" + path.string() + "' 2>&1";
+  std::string cmd =
+      "python3 -c 'import zipfile,sys; z=zipfile.ZipFile(sys.argv[1]); assert z.testzip() is None; "
+      "print(len(z.namelist()), z.read(\"word/document.xml\").decode())' '" +
+      path.string() + "' 2>&1";
   FILE* p = popen(cmd.c_str(), "r");
   ASSERT_NE(p, nullptr);
   char buf[512] = {};
@@ -226,7 +233,8 @@ TEST(OPCXlsx, WorkbookMapRoundTrip) {
   EXPECT_EQ(opc.FindTableId(sheet, u"../tables/table1.xml"), u"rId3");
   EXPECT_EQ(MessageOf([&] { opc.OpenAndReadSheet(u"rId99"); }), "Can not find worksheet in OPC");
   EXPECT_EQ(MessageOf([&] { opc.ReadVmlDrawing(u"rId9"); }), "Can not find VmlDrawing rId9 in OPC");
-  EXPECT_EQ(MessageOf([&] { opc.ReadPivotCacheRecords(u"rId5", u"rId1"); }), "Can not find pivotCacheDefintion rId5 in OPC");
+  EXPECT_EQ(MessageOf([&] { opc.ReadPivotCacheRecords(u"rId5", u"rId1"); }),
+            "Can not find pivotCacheDefintion rId5 in OPC");
   EXPECT_FALSE(opc.SheetIsChartSheet(sheet->GetId()));
 }
 

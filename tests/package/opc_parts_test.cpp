@@ -48,13 +48,15 @@ TEST(RelationshipsPart, WritingFollowsTheSetFields) {
   a->SetTarget(u"a.xml");
   TCT_Relationship* b = list.Add();
   b->SetId(u"rId2");  // Target and Type are written although empty
-  list.Add();           // nothing set: an empty element
+  list.Add();         // nothing set: an empty element
   TCT_Relationship* d = list.Add();
   d->SetId(u"rId4");
   d->SetContent(u"text & more");
   std::string xml = Save(doc);
   EXPECT_EQ(xml.find(kDecl), 0u);
-  EXPECT_NE(xml.find("xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\""), std::string::npos) << xml;
+  EXPECT_NE(xml.find("xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\""),
+            std::string::npos)
+      << xml;
   EXPECT_NE(xml.find("<Relationship Target=\"a.xml\" Type=\"t1\" Id=\"rId1\" />"), std::string::npos) << xml;
   EXPECT_NE(xml.find("<Relationship Target=\"\" Type=\"\" Id=\"rId2\" />"), std::string::npos) << xml;
   EXPECT_NE(xml.find("<Relationship/>"), std::string::npos) << xml;
@@ -69,7 +71,9 @@ TEST(RelationshipsPart, WritingFollowsTheSetFields) {
   EXPECT_EQ(items.Items(3)->Content(), u"text & more");
   // Namespace declarations come back as read, and a second round trip changes nothing.
   std::string again = Save(back);
-  EXPECT_NE(again.find("<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\""), std::string::npos);
+  EXPECT_NE(
+      again.find("<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\""),
+      std::string::npos);
   TKIVDocOPC third;
   Load(third, again);
   EXPECT_EQ(Save(third), again);
@@ -80,7 +84,8 @@ TEST(RelationshipsPart, SingleRelationshipRootAndEmptyLists) {
   Load(doc, std::string(kDecl) + "<Relationship Id=\"rId9\" Type=\"t\" Target=\"only.xml\"/>");
   EXPECT_EQ(doc.GetRelationships()->Relationships().Count(), 0);
   EXPECT_EQ(doc.GetRelationship()->Target(), u"only.xml");
-  EXPECT_TRUE(ReadRelationshipsPart(*std::make_unique<TBytesStream>(std::string(kDecl) + "<Relationships/>")).empty());
+  EXPECT_TRUE(ReadRelationshipsPart(*std::make_unique<TBytesStream>(std::string(kDecl) + "<Relationships/>"))
+                  .empty());
 
   TKIVDocOPC empty;
   std::string xml = Save(empty);
@@ -90,7 +95,8 @@ TEST(RelationshipsPart, SingleRelationshipRootAndEmptyLists) {
 TEST(RelationshipsPart, UnknownContentIsReportedAndSkipped) {
   TKIVDocOPC doc;
   Load(doc, std::string(kDecl) +
-                "<Relationships><Other/><Relationship Id=\"rId1\" Bogus=\"1\" Target=\"a\" Type=\"t\"><Child Id=\"rId7\"/>"
+                "<Relationships><Other/><Relationship Id=\"rId1\" Bogus=\"1\" Target=\"a\" Type=\"t\"><Child "
+                "Id=\"rId7\"/>"
                 "</Relationship></Relationships>");
   auto& items = doc.GetRelationships()->Relationships();
   ASSERT_EQ(items.Count(), 1);
@@ -131,7 +137,8 @@ TEST(ContentTypesPart, FreshPartCarriesTheNamespace) {
                          {false, u"/word/document.xml", u"main"}},
                         out);
   std::string xml = out.DataString();
-  EXPECT_NE(xml.find("<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\""), std::string::npos)
+  EXPECT_NE(xml.find("<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\""),
+            std::string::npos)
       << xml;
   TBytesStream in(xml);
   auto back = ReadContentTypesPart(in);

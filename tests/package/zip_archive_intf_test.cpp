@@ -48,8 +48,9 @@ TEST(ZipArchiveIntf, WriteSplitsAndJoinsNames) {
     EXPECT_EQ(zip.Count(), 6);
     // Destroying the interface completes the archive.
   }
-  EXPECT_EQ(Names(out.DataString()), (std::vector<UString>{u"x.xml", u"word/_rels/document.xml.rels", u"word/document.xml",
-                                                          u"root.xml", u"a.xml", u"docProps/second.xml"}));
+  EXPECT_EQ(Names(out.DataString()),
+            (std::vector<UString>{u"x.xml", u"word/_rels/document.xml.rels", u"word/document.xml",
+                                  u"root.xml", u"a.xml", u"docProps/second.xml"}));
 }
 
 TEST(ZipArchiveIntf, OpenStreamReadsEntriesIndependently) {
@@ -98,7 +99,8 @@ int RunCommand(const std::string& cmd, std::string& output) {
 
 TEST(ZipArchiveIntf, WrittenArchivesPassIndependentReaders) {
   std::string big;
-  for (int i = 0; i < 20000; ++i) big += "<w:p><w:r><w:t>" + std::to_string(i * 7919 % 10007) + "</w:t></w:r></w:p>";
+  for (int i = 0; i < 20000; ++i)
+    big += "<w:p><w:r><w:t>" + std::to_string(i * 7919 % 10007) + "</w:t></w:r></w:p>";
   std::string z = MakeZip({{u"[Content_Types].xml", "<Types/>"},
                            {u"word/document.xml", big},
                            {u"empty.xml", ""},
@@ -122,7 +124,8 @@ TEST(ZipArchiveIntf, WrittenArchivesPassIndependentReaders) {
     WriteFileBytes(script, py);
     EXPECT_EQ(RunCommand("PYTHONIOENCODING=utf-8 python3 '" + script + "' '" + path + "'", out), 0) << out;
     EXPECT_EQ(out, "[Content_Types].xml 8 8 8\nword/document.xml " + std::to_string(big.size()) + " 8 " +
-                       std::to_string(big.size()) + "\nempty.xml 0 0 0\nword/m\u00e9dia/\u540d.txt 12 8 12\n");
+                       std::to_string(big.size()) +
+                       "\nempty.xml 0 0 0\nword/m\u00e9dia/\u540d.txt 12 8 12\n");
   }
   if (!HaveTool("unzip") && !HaveTool("python3")) GTEST_SKIP() << "neither unzip nor python3 is installed";
   std::filesystem::remove_all(dir);

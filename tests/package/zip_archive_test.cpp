@@ -22,7 +22,8 @@ std::string Noise(size_t n, unsigned seed) {
 }
 
 uint32_t Crc(const std::string& s) {
-  return static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(s.data()), static_cast<uInt>(s.size())));
+  return static_cast<uint32_t>(
+      crc32(0, reinterpret_cast<const Bytef*>(s.data()), static_cast<uInt>(s.size())));
 }
 
 std::string MessageOf(const std::function<void()>& f) {
@@ -53,7 +54,8 @@ TEST(ZipArchive, WrittenArchiveReadsBackWithItsLayout) {
   for (size_t i = 0; i < entries.size(); ++i) dirSize += 46 + Get16(z, lay.Centrals[i] + 28);
   EXPECT_EQ(Get32(z, lay.End + 12), dirSize);
   EXPECT_EQ(lay.Central + dirSize, lay.End);
-  size_t lastData = lay.Locals.back() + 30 + Get16(z, lay.Locals.back() + 26) + Get32(z, lay.Locals.back() + 18);
+  size_t lastData =
+      lay.Locals.back() + 30 + Get16(z, lay.Locals.back() + 26) + Get32(z, lay.Locals.back() + 18);
   EXPECT_EQ(lastData, lay.Central);
 
   for (size_t i = 0; i < entries.size(); ++i) {
@@ -66,7 +68,8 @@ TEST(ZipArchive, WrittenArchiveReadsBackWithItsLayout) {
     for (size_t f = 0; f < 12; f += 4) EXPECT_EQ(Get32(z, lo + 10 + f), Get32(z, ce + 12 + f));
     EXPECT_EQ(Get16(z, lo + 8), content.empty() ? 0 : 8);
     EXPECT_EQ(Get32(z, ce + 38), 0x20u);
-    bool ascii = std::all_of(entries[i].first.begin(), entries[i].first.end(), [](char16_t c) { return c < 0x80; });
+    bool ascii =
+        std::all_of(entries[i].first.begin(), entries[i].first.end(), [](char16_t c) { return c < 0x80; });
     EXPECT_EQ((Get16(z, lo + 6) & 0x0800) != 0, !ascii);
     EXPECT_EQ(Get16(z, lo + 6), Get16(z, ce + 8));
   }
@@ -197,9 +200,14 @@ TEST(ZipArchive, EndRecordIsFoundBehindCommentsOfEachPass) {
   // Small archives too: a long comment in a short stream is still found.
   std::string small = MakeZip({{u"a.xml", Noise(3000, 2)}});
   std::string large = MakeZip({{u"a.xml", Noise(100000, 2)}});
-  for (auto [base, comment] : {std::pair{small, size_t{0}}, {small, size_t{200}}, {small, size_t{1000}},
-                               {small, size_t{60000}}, {small, size_t{65535}}, {large, size_t{1000}},
-                               {large, size_t{60000}}, {large, size_t{65535}}}) {
+  for (auto [base, comment] : {std::pair{small, size_t{0}},
+                               {small, size_t{200}},
+                               {small, size_t{1000}},
+                               {small, size_t{60000}},
+                               {small, size_t{65535}},
+                               {large, size_t{1000}},
+                               {large, size_t{60000}},
+                               {large, size_t{65535}}}) {
     std::string z = base;
     Put16(z, z.size() - 2, static_cast<uint16_t>(comment));
     z += std::string(comment, 'c');
@@ -283,14 +291,26 @@ TEST(ZipArchive, IntegrityErrorsOfEntries) {
     std::function<void(std::string&)> patch;
     const char* message;
   } cases[] = {
-      {"crc", [&](std::string& z) { Put32(z, lay.Locals[0] + 14, Get32(z, lay.Locals[0] + 14) ^ 1); }, "CRC error in ZIP entry \"doc.xml\""},
-      {"declared smaller", [&](std::string& z) { Put32(z, lay.Locals[0] + 22, 40000); }, "Size mismatch in ZIP entry \"doc.xml\""},
-      {"declared larger", [&](std::string& z) { Put32(z, lay.Locals[0] + 22, 60000); }, "Size mismatch in ZIP entry \"doc.xml\""},
-      {"compressed cut", [&](std::string& z) { Put32(z, lay.Locals[0] + 18, Get32(z, lay.Locals[0] + 18) / 2); }, "ZIP entry \"doc.xml\" is truncated"},
-      {"past the end", [&](std::string& z) { Put32(z, lay.Locals[0] + 18, 0x7FFFFFF); }, "ZIP entry \"doc.xml\" is truncated"},
-      {"method 9", [&](std::string& z) { Put16(z, lay.Centrals[0] + 10, 9); }, "Unsupported compression method"},
-      {"encrypted", [&](std::string& z) { Put16(z, lay.Centrals[0] + 8, 1); }, "ZIP entry \"doc.xml\" is encrypted, which is not supported"},
-      {"corrupt data", [&](std::string& z) { for (int i = 0; i < 40; ++i) z[lay.Locals[0] + 30 + 7 + 100 + i] ^= 0x55; }, nullptr},
+      {"crc", [&](std::string& z) { Put32(z, lay.Locals[0] + 14, Get32(z, lay.Locals[0] + 14) ^ 1); },
+       "CRC error in ZIP entry \"doc.xml\""},
+      {"declared smaller", [&](std::string& z) { Put32(z, lay.Locals[0] + 22, 40000); },
+       "Size mismatch in ZIP entry \"doc.xml\""},
+      {"declared larger", [&](std::string& z) { Put32(z, lay.Locals[0] + 22, 60000); },
+       "Size mismatch in ZIP entry \"doc.xml\""},
+      {"compressed cut",
+       [&](std::string& z) { Put32(z, lay.Locals[0] + 18, Get32(z, lay.Locals[0] + 18) / 2); },
+       "ZIP entry \"doc.xml\" is truncated"},
+      {"past the end", [&](std::string& z) { Put32(z, lay.Locals[0] + 18, 0x7FFFFFF); },
+       "ZIP entry \"doc.xml\" is truncated"},
+      {"method 9", [&](std::string& z) { Put16(z, lay.Centrals[0] + 10, 9); },
+       "Unsupported compression method"},
+      {"encrypted", [&](std::string& z) { Put16(z, lay.Centrals[0] + 8, 1); },
+       "ZIP entry \"doc.xml\" is encrypted, which is not supported"},
+      {"corrupt data",
+       [&](std::string& z) {
+         for (int i = 0; i < 40; ++i) z[lay.Locals[0] + 30 + 7 + 100 + i] ^= 0x55;
+       },
+       nullptr},
   };
   for (const Case& c : cases) {
     std::string z = good;
@@ -368,12 +388,17 @@ TEST(ZipArchive, StructuralDamage) {
     std::function<void(std::string&)> patch;
     const char* message;
   } cases[] = {
-      {"local offset elsewhere", [&](std::string& z) { Put32(z, lay.Centrals[1] + 42, 5); }, "Unknown zip file"},
-      {"local offset past end", [&](std::string& z) { Put32(z, lay.Centrals[1] + 42, 0x10000000); }, "Unknown zip file"},
-      {"directory offset past end", [&](std::string& z) { Put32(z, lay.End + 16, 0x10000000); }, "File is not a valid ZIP file"},
-      {"directory offset wrong", [&](std::string& z) { Put32(z, lay.End + 16, 0); }, "File is not a valid ZIP file"},
+      {"local offset elsewhere", [&](std::string& z) { Put32(z, lay.Centrals[1] + 42, 5); },
+       "Unknown zip file"},
+      {"local offset past end", [&](std::string& z) { Put32(z, lay.Centrals[1] + 42, 0x10000000); },
+       "Unknown zip file"},
+      {"directory offset past end", [&](std::string& z) { Put32(z, lay.End + 16, 0x10000000); },
+       "File is not a valid ZIP file"},
+      {"directory offset wrong", [&](std::string& z) { Put32(z, lay.End + 16, 0); },
+       "File is not a valid ZIP file"},
       {"too many entries", [&](std::string& z) { Put16(z, lay.End + 8, 3); }, "File is not a valid ZIP file"},
-      {"long name", [&](std::string& z) { Put16(z, lay.Centrals[1] + 28, 0xFFFF); }, "File is not a valid ZIP file"},
+      {"long name", [&](std::string& z) { Put16(z, lay.Centrals[1] + 28, 0xFFFF); },
+       "File is not a valid ZIP file"},
   };
   for (const Case& c : cases) {
     std::string z = good;
@@ -401,11 +426,9 @@ TEST(ZipArchive, HostileVariantsNeverCrash) {
       for (int32_t i = 0; i < zip.Count(); ++i) {
         try {
           ReadEntry(zip, i);
-        } catch (const Exception&) {
-        }
+        } catch (const Exception&) {}
       }
-    } catch (const Exception&) {
-    }
+    } catch (const Exception&) {}
   };
   for (size_t len = 0; len < good.size(); ++len) tryAll(good.substr(0, len));
   for (size_t at = 0; at < good.size(); ++at) {
@@ -429,10 +452,12 @@ TEST(ZipArchive, WritingBeyondThe32BitFormatIsRefused) {
   TXLSZipArchive zip;
   zip.OpenWrite(out);
   HugeSource huge;
-  EXPECT_EQ(MessageOf([&] { zip.AddStream(u"big.bin", huge); }), "ZIP entry \"big.bin\" is too large: 4 GiB or more");
+  EXPECT_EQ(MessageOf([&] { zip.AddStream(u"big.bin", huge); }),
+            "ZIP entry \"big.bin\" is too large: 4 GiB or more");
   TBytesStream none("");
   for (int i = 0; i < 65535; ++i) zip.AddStreamFast(U(std::to_string(i)), none);
-  EXPECT_EQ(MessageOf([&] { zip.AddStreamFast(u"one more", none); }), "Too many entries for a ZIP archive: the limit is 65535");
+  EXPECT_EQ(MessageOf([&] { zip.AddStreamFast(u"one more", none); }),
+            "Too many entries for a ZIP archive: the limit is 65535");
   zip.Close();
   std::string z = out.DataString();
   EXPECT_EQ(Get16(z, z.size() - 22 + 8), 65535);

@@ -12,7 +12,8 @@ std::string Serialised(TPdfObject* o) {
   return pdftest::Written([&](TPdfWrite& w) { o->InternalWriteTo(w); });
 }
 
-template <class E, class F> void ExpectMessage(F f, const std::string& message) {
+template <class E, class F>
+void ExpectMessage(F f, const std::string& message) {
   try {
     f();
     ADD_FAILURE() << "no exception, expected " << message;
@@ -57,7 +58,7 @@ TEST(PdfDocument, NewDocDiscardsEverything) {
   EXPECT_EQ(doc.Xref()->ItemCount(), 4);
   EXPECT_EQ(doc.Canvas()->Page(), nullptr);
   ExpectMessage<EPdfInvalidOperation>([&] { doc.Canvas()->GetPage(); }, "GetPage");
-  EXPECT_EQ(doc.AddPage()->PageWidth(), 612); // options survive
+  EXPECT_EQ(doc.AddPage()->PageWidth(), 612);  // options survive
 }
 
 TEST(PdfDocument, PageSizesFollowTheDefaults) {
@@ -101,7 +102,7 @@ TEST(PdfDocument, NestedPageTreeCountsLeafPages) {
   TPdfDictionary* root = doc.CurrentPages();
   TPdfDictionary* a = doc.CreatePages(root);
   TPdfDictionary* b = doc.CreatePages(a);
-  doc.AddPage(); // in the root
+  doc.AddPage();  // in the root
   doc.SetCurrentPages(b);
   doc.AddPage();
   doc.AddPage();
@@ -111,7 +112,7 @@ TEST(PdfDocument, NestedPageTreeCountsLeafPages) {
   EXPECT_EQ(a->PdfNumberByName("Count")->Value(), 3);
   EXPECT_EQ(b->PdfNumberByName("Count")->Value(), 2);
   EXPECT_EQ(a->PdfDictionaryByName("Parent"), root);
-  EXPECT_EQ(root->PdfArrayByName("Kids")->ItemCount(), 2); // node a and one page
+  EXPECT_EQ(root->PdfArrayByName("Kids")->ItemCount(), 2);  // node a and one page
   EXPECT_EQ(doc.Root()->Pages(), root);
   ExpectMessage<EPdfInvalidValue>([&] { doc.SetCurrentPages(doc.Root()->Data()); }, "SetCurrentPages");
 
@@ -139,16 +140,15 @@ TEST(PdfDocument, PaperSizeFromPhysicalRoundsToMillimetres) {
     int32_t dpi;
     TPDFPaperSize expected;
   } cases[] = {
-      {2550, 3300, 300, psLetter}, // 8.5 x 11 in: 215.9 x 279.4 mm
-      {3300, 2550, 300, psLetter}, // landscape
-      {2480, 3508, 300, psA4},     // 210 x 297 mm
-      {2550, 4200, 300, psLegal},  // 8.5 x 14 in
-      {1748, 2480, 300, psA5},     // 148 x 210 mm
-      {3508, 4961, 300, psA3},     // 297 x 420 mm
+      {2550, 3300, 300, psLetter},  // 8.5 x 11 in: 215.9 x 279.4 mm
+      {3300, 2550, 300, psLetter},  // landscape
+      {2480, 3508, 300, psA4},      // 210 x 297 mm
+      {2550, 4200, 300, psLegal},   // 8.5 x 14 in
+      {1748, 2480, 300, psA5},      // 148 x 210 mm
+      {3508, 4961, 300, psA3},      // 297 x 420 mm
       {600, 600, 300, psUserDefined}, {2550, 3300, 0, psUserDefined},
   };
-  for (const auto& c : cases)
-    EXPECT_EQ(PdfPaperSizeFromPhysical(c.w, c.h, c.dpi, c.dpi), c.expected) << c.w;
+  for (const auto& c : cases) EXPECT_EQ(PdfPaperSizeFromPhysical(c.w, c.h, c.dpi, c.dpi), c.expected) << c.w;
 
   int32_t x, y;
   SetPdfPrinterQuery(nullptr);
@@ -216,7 +216,7 @@ TEST(PdfDocument, ViewerPreferences) {
   TPdfDocument doc;
   TPdfCatalog* cat = doc.Root();
   cat->SetViewerPreference({});
-  EXPECT_EQ(cat->Data()->ValueByName("ViewerPreferences"), nullptr); // nothing created for an empty set
+  EXPECT_EQ(cat->Data()->ValueByName("ViewerPreferences"), nullptr);  // nothing created for an empty set
   cat->SetViewerPreference({vpEnforcePrintScaling});
   EXPECT_EQ(Serialised(cat->Data()->PdfDictionaryByName("ViewerPreferences")),
             "<</PrintScaling/None/Enforce[/PrintScaling]>>");
@@ -268,7 +268,7 @@ TEST(PdfDocument, PageTextStateRanges) {
 
 // Every character 500 units wide, a blank 250.
 class TFixedFont : public TPdfFont {
-public:
+ public:
   TFixedFont() : TPdfFont(nullptr, "Fixed") {}
   int32_t GetAnsiCharWidth(std::string_view text, int32_t pos) const override {
     return text[static_cast<size_t>(pos - 1)] == ' ' ? 250 : 500;
@@ -280,7 +280,7 @@ TEST(PdfDocument, TextWidthAndMeasure) {
   TPdfPage* p = doc.AddPage();
   TFixedFont font;
   p->SetFont(&font);
-  p->SetFontSize(10); // 5 units a character, 2.5 a blank
+  p->SetFontSize(10);  // 5 units a character, 2.5 a blank
   EXPECT_DOUBLE_EQ(p->TextWidth("abc"), 15);
   p->SetCharSpace(1);
   p->SetWordSpace(2);
@@ -316,7 +316,7 @@ TEST(PdfDocument, XObjectRegistry) {
   EXPECT_EQ(doc.GetXObjectIndex("Im0"), 0);
   EXPECT_EQ(doc.GetXObject("Im1"), nullptr);
   EXPECT_EQ(doc.GetXObjectIndex("Im1"), -1);
-  EXPECT_EQ(doc.RegisterXObject(a, "Other"), -1); // already named
+  EXPECT_EQ(doc.RegisterXObject(a, "Other"), -1);  // already named
 
   ExpectMessage<EPdfInvalidValue>([&] { doc.RegisterXObject(nullptr, "X"); }, "RegisterXObject: no AObject");
   TPdfXObject* notX = new TPdfXObject(&doc);
@@ -344,7 +344,7 @@ TEST(PdfDocument, XObjectRegistry) {
   b->SetHash(hash);
   EXPECT_EQ(doc.GetXObjectImageName(hash, 2, 3), "Im1");
   EXPECT_EQ(doc.GetXObjectImageName(hash, 3, 2), "");
-  EXPECT_EQ(doc.GetXObjectImageName({}, 2, 3), ""); // a zero hash never matches
+  EXPECT_EQ(doc.GetXObjectImageName({}, 2, 3), "");  // a zero hash never matches
 }
 
 TEST(PdfDocument, PdfA1RefusesEncryption) {
@@ -356,5 +356,5 @@ TEST(PdfDocument, PdfA1RefusesEncryption) {
   EXPECT_NE(a.Trailer()->Attributes()->ValueByName("ID"), nullptr);
 }
 
-} // namespace
-} // namespace quarn
+}  // namespace
+}  // namespace quarn

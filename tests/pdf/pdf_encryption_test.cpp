@@ -102,7 +102,7 @@ TEST(PdfEncryption, StringsUseTheObjectKeyFromTheStartOfTheKeystream) {
   std::string expectedString =
       pdftest::Written([&](TPdfWrite& w) { w.Add('(').AddEscape(encrypt(2, "Title")).Add(')'); });
   EXPECT_NE(pdf.find("/Title" + expectedString), std::string::npos);
-  EXPECT_NE(pdf.find("/Author" + expectedString), std::string::npos); // the same key and keystream start
+  EXPECT_NE(pdf.find("/Author" + expectedString), std::string::npos);  // the same key and keystream start
   // The page's content stream (5 0) is encrypted as a whole with its own key.
   EXPECT_NE(pdf.find("stream\n" + encrypt(5, "Title") + "\nendstream"), std::string::npos);
   EXPECT_EQ(pdf.find("(Title)"), std::string::npos);
@@ -125,7 +125,7 @@ TEST(PdfEncryption, Pdf15HasAnUnencryptedCrossReferenceStreamAndNoObjectStream) 
 }
 
 class PdfEncryptedFiles : public ::testing::TestWithParam<TPdfEncryptionLevel> {
-protected:
+ protected:
   std::string Make(const std::string& name, TPdfFileFormat format = pdf14) {
     TPdfDocument doc(false, 0, false,
                      TPdfEncryption::New(GetParam(), u"user", u"owner", {epPrinting, epContentCopy}));
@@ -141,8 +141,7 @@ protected:
     return path;
   }
   void TearDown() override {
-    for (const auto& p : FPaths)
-      std::remove(p.c_str());
+    for (const auto& p : FPaths) std::remove(p.c_str());
   }
   std::string Bits() const { return GetParam() == elRC4_40 ? "40" : "128"; }
   std::vector<std::string> FPaths;
@@ -207,7 +206,7 @@ TEST_P(PdfEncryptedFiles, OAndUEqualThoseQpdfComputes) {
   auto encryptDict = [](const std::string& file) {
     auto t = RunTool("qpdf --show-object=trailer --password=user '" + file + "'").Output;
     size_t e = t.find("/Encrypt ");
-    if (e != std::string::npos && t[e + 9] != '<') { // an indirect dictionary
+    if (e != std::string::npos && t[e + 9] != '<') {  // an indirect dictionary
       int num = std::stoi(t.substr(e + 9));
       t = RunTool("qpdf --show-object=" + std::to_string(num) + " --password=user '" + file + "'").Output;
     }
@@ -233,5 +232,5 @@ TEST_P(PdfEncryptedFiles, OAndUEqualThoseQpdfComputes) {
 
 INSTANTIATE_TEST_SUITE_P(Levels, PdfEncryptedFiles, ::testing::Values(elRC4_40, elRC4_128));
 
-} // namespace
-} // namespace quarn
+}  // namespace
+}  // namespace quarn

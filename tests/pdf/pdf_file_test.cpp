@@ -38,8 +38,7 @@ std::map<int, size_t> ObjectOffsets(const std::string& pdf) {
   std::map<int, size_t> result;
   for (size_t at = pdf.find(" 0 obj\n"); at != std::string::npos; at = pdf.find(" 0 obj\n", at + 1)) {
     size_t begin = at;
-    while (begin > 0 && std::isdigit(static_cast<unsigned char>(pdf[begin - 1])))
-      --begin;
+    while (begin > 0 && std::isdigit(static_cast<unsigned char>(pdf[begin - 1]))) --begin;
     if (begin == at || (begin > 0 && pdf[begin - 1] != '\n')) continue;
     result[std::stoi(pdf.substr(begin, at - begin))] = begin;
   }
@@ -98,7 +97,7 @@ TEST(PdfFile, GeneratePdf15Switch) {
 
 TEST(PdfFile, Pdf15UsesObjectAndCrossReferenceStreams) {
   auto doc = MakeDoc(pdf15);
-  doc->SetCompressionMethod(cmNone); // readable streams
+  doc->SetCompressionMethod(cmNone);  // readable streams
   AddPages(*doc, 2);
   std::string pdf = SaveToBytes(*doc);
   EXPECT_EQ(pdf.find("trailer"), std::string::npos);
@@ -109,7 +108,7 @@ TEST(PdfFile, Pdf15UsesObjectAndCrossReferenceStreams) {
   auto offsets = ObjectOffsets(pdf);
   EXPECT_EQ(offsets.count(1), 0u);
   EXPECT_EQ(offsets.count(4), 0u);
-  EXPECT_EQ(offsets.count(5), 1u); // the first page's content stream
+  EXPECT_EQ(offsets.count(5), 1u);  // the first page's content stream
   size_t startxref = pdf.rfind("startxref\n");
   size_t xrefAt = std::stoul(pdf.substr(startxref + 10));
   EXPECT_NE(pdf.substr(xrefAt).find("/Type/XRef"), std::string::npos);
@@ -119,7 +118,7 @@ TEST(PdfFile, Pdf15UsesObjectAndCrossReferenceStreams) {
 TEST(PdfFile, LargePdf15WidensTheCrossReferenceFields) {
   auto doc = MakeDoc(pdf15);
   doc->SetCompressionMethod(cmNone);
-  AddPages(*doc, 300); // 300 page dictionaries in the object stream, a file above 60000 bytes
+  AddPages(*doc, 300);  // 300 page dictionaries in the object stream, a file above 60000 bytes
   std::string pdf = SaveToBytes(*doc);
   ASSERT_GT(pdf.size(), 60000u);
   EXPECT_NE(pdf.find("/W[1 3 2]"), std::string::npos);
@@ -215,7 +214,7 @@ TEST(PdfFile, PageFlushWritesContentBeforePageDictionaries) {
     EXPECT_GE(offsets[page], afterFlushes);
   }
   EXPECT_LT(offsets[5], offsets[7]);
-  EXPECT_GE(offsets[1], afterFlushes); // catalog, information and page tree wait for the end
+  EXPECT_GE(offsets[1], afterFlushes);  // catalog, information and page tree wait for the end
   EXPECT_GT(offsets[3], afterFlushes);
   pdftest::QpdfCheckBytes("flush.pdf", pdf);
 }
@@ -245,7 +244,7 @@ TEST(PdfFile, FlushCurrentPageNowWritesThePage) {
   doc.SaveToStreamDirectBegin(ms);
   doc.AddPage();
   doc.SaveToStreamDirectPageFlush();
-  EXPECT_LT(doc.Xref()->Items(4)->ByteOffset(), 1); // held back
+  EXPECT_LT(doc.Xref()->Items(4)->ByteOffset(), 1);  // held back
   EXPECT_GT(doc.Xref()->Items(5)->ByteOffset(), 0);
   // Forcing it later still writes it, although the last flush has passed it.
   doc.SaveToStreamDirectPageFlush(true);
@@ -271,7 +270,7 @@ TEST(PdfFile, SavingErrors) {
   expectOp([&] { doc.SaveToStreamDirectEnd(); }, "SaveToStreamDirectEnd");
   doc.SaveToStreamDirectBegin(ms);
   expectOp([&] { doc.SaveToStreamDirectBegin(ms); }, "SaveToStreamDirectBegin called twice");
-  expectOp([&] { doc.SaveToStreamDirectPageFlush(); }, "SaveToStreamDirectPageFlush"); // no page yet
+  expectOp([&] { doc.SaveToStreamDirectPageFlush(); }, "SaveToStreamDirectPageFlush");  // no page yet
   doc.AddPage();
   doc.SaveToStreamDirectEnd();
   // The streams were consumed: a second save would write a broken file, so it is refused.
@@ -289,7 +288,7 @@ TEST(PdfFile, SaveToFileLeavesNoPartialFile) {
   std::remove(path.c_str());
   {
     TPdfDocument doc;
-    EXPECT_FALSE(doc.SaveToFile(path)); // no page: the save fails
+    EXPECT_FALSE(doc.SaveToFile(path));  // no page: the save fails
     EXPECT_FALSE(FileExists(path));
   }
   {
@@ -316,5 +315,5 @@ TEST(PdfFile, SaveToFileLeavesNoPartialFile) {
   std::remove(path.c_str());
 }
 
-} // namespace
-} // namespace quarn
+}  // namespace
+}  // namespace quarn

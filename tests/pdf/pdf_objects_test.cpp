@@ -78,10 +78,10 @@ TEST(PdfObjects, ArraysAndPlaceholders) {
   xref.AddObject(new TPdfNull());
   xref.AddObject(new TPdfNull());
   xref.AddObject(new TPdfNull());
-  xref.AddObject(a); // 4
+  xref.AddObject(a);  // 4
   xref.AddObject(new TPdfNull());
   xref.AddObject(new TPdfNull());
-  xref.AddObject(b); // 7
+  xref.AddObject(b);  // 7
   TPdfArray refs(&xref);
   EXPECT_EQ(refs.AddItem(a), 0);
   EXPECT_EQ(refs.AddItem(b), 1);
@@ -99,7 +99,7 @@ TEST(PdfObjects, ArraysAndPlaceholders) {
   TPdfArray mixed(nullptr, {1, 2, 3});
   auto* n = new TPdfNumber(9);
   EXPECT_EQ(mixed.AddItem(n), 3);
-  EXPECT_EQ(mixed.AddItem(n), 3); // the same object is not added twice
+  EXPECT_EQ(mixed.AddItem(n), 3);  // the same object is not added twice
   mixed.InsertItem(0, new TPdfName("X"));
   mixed.AddItem(new TPdfReal(0.5));
   EXPECT_EQ(Serialised(mixed), "[/X 1 2 3 9 0.5]");
@@ -117,9 +117,8 @@ TEST(PdfObjects, ArraysAndPlaceholders) {
 TEST(PdfObjects, DictionaryOrderReplacementAndInternals) {
   TPdfXref xref;
   auto* pages = new TPdfDictionary(&xref);
-  for (int i = 0; i < 3; ++i)
-    xref.AddObject(new TPdfNull());
-  xref.AddObject(pages); // 4
+  for (int i = 0; i < 3; ++i) xref.AddObject(new TPdfNull());
+  xref.AddObject(pages);  // 4
   TPdfDictionary d(&xref);
   d.AddItem("Type", "Pages");
   d.AddItem("Kids", new TPdfArray(&xref));
@@ -191,7 +190,7 @@ TEST(PdfObjects, NullValueAndWrongWritesRaise) {
 }
 
 class PdfStreams : public ::testing::Test {
-protected:
+ protected:
   TPdfDocument FDoc;
   std::string WriteStream(TPdfStream* s) {
     return pdftest::Written([&](TPdfWrite& w) { s->WriteTo(w); }, &FDoc);
@@ -258,5 +257,5 @@ TEST(PdfObjects, BinaryAndWrapper) {
   EXPECT_FALSE(d.SaveAtTheEnd());
 }
 
-} // namespace
-} // namespace quarn
+}  // namespace
+}  // namespace quarn

@@ -20,7 +20,8 @@ inline std::string SaveToBytes(TPdfDocument& doc, TDateTime modDate = 0) {
 }
 
 // The bytes a writer produced, through a callback that writes with it.
-template <class F> std::string Written(F f, TPdfDocument* doc = nullptr) {
+template <class F>
+std::string Written(F f, TPdfDocument* doc = nullptr) {
   TMemoryStream ms;
   TPdfWrite w(doc, &ms);
   f(w);
@@ -52,18 +53,15 @@ inline TRun RunTool(const std::string& command) {
   if (!p) return r;
   char buf[4096];
   size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0)
-    r.Output.append(buf, n);
+  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.Output.append(buf, n);
   int st = ::pclose(p);
   r.Status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
   return r;
 }
 
-inline bool HaveTool(const std::string& tool) {
-  return RunTool("command -v " + tool).Status == 0;
-}
+inline bool HaveTool(const std::string& tool) { return RunTool("command -v " + tool).Status == 0; }
 
-#define QUARN_REQUIRE_TOOL(tool)                                                                             \
+#define QUARN_REQUIRE_TOOL(tool) \
   if (!::quarn::pdftest::HaveTool(tool)) GTEST_SKIP() << tool " is not installed"
 
 // qpdf --check must pass (exit 0, no warnings).

@@ -92,8 +92,7 @@ TEST(PdfWrite, NameEscapes) {
                {"a#b%c", "a#23b#25c"},
                {"()<>[]{}", "#28#29#3C#3E#5B#5D#7B#7D"},
                {"\x7F\xE9", "#7F#E9"}};
-  for (const auto& c : cases)
-    EXPECT_EQ(Written([&](TPdfWrite& w) { w.AddEscapeName(c.in); }), c.out) << c.in;
+  for (const auto& c : cases) EXPECT_EQ(Written([&](TPdfWrite& w) { w.AddEscapeName(c.in); }), c.out) << c.in;
   // A name ends at the first 0 byte.
   EXPECT_EQ(Written([](TPdfWrite& w) { w.AddEscapeName(std::string_view("ab\0cd", 5)); }), "ab");
 }
@@ -112,7 +111,7 @@ TEST(PdfWrite, HexForms) {
   EXPECT_EQ(Written([](TPdfWrite& w) { w.AddHex4(0x20AC); }), "20AC");
   EXPECT_EQ(Written([](TPdfWrite& w) { w.AddUnicodeHex(u"A\u0416"); }), "00410416");
   EXPECT_EQ(Written([](TPdfWrite& w) { w.AddUnicodeHex(u""); }), "");
-  EXPECT_EQ(Written([](TPdfWrite& w) { w.AddToUnicodeHex("\x80"); }), "20AC"); // code page 1252
+  EXPECT_EQ(Written([](TPdfWrite& w) { w.AddToUnicodeHex("\x80"); }), "20AC");  // code page 1252
   const uint8_t pixels[] = {1, 2, 3, 0, 4, 5, 6, 0};
   EXPECT_EQ(Written([&](TPdfWrite& w) { w.AddRGB(pixels, 4, 2); }),
             std::string("\x03\x02\x01\x06\x05\x04", 6));
@@ -162,7 +161,7 @@ TEST(PdfWrite, Iso8601) {
 
 // Runs a block with TZ set to a zone, restoring the previous one after.
 class PdfDates : public ::testing::Test {
-protected:
+ protected:
   void SetZone(const char* tz) {
     ::setenv("TZ", tz, 1);
     ::tzset();
@@ -186,13 +185,13 @@ protected:
 TEST_F(PdfDates, LocalTimeIsWrittenAsUtcWithZ) {
   SetZone("UTC0");
   EXPECT_EQ(_DateTimeToPdfDate(EncodeDateTime(2024, 3, 5, 14, 7, 9, 0)), "D:20240305140709Z");
-  SetZone("CET-1"); // one hour east of UTC, no daylight saving
+  SetZone("CET-1");  // one hour east of UTC, no daylight saving
   EXPECT_EQ(_DateTimeToPdfDate(EncodeDateTime(2024, 3, 5, 14, 7, 9, 0)), "D:20240305130709Z");
   EXPECT_EQ(_DateTimeToPdfDate(EncodeDateTime(2024, 1, 1, 0, 30, 0, 0)), "D:20231231233000Z");
 }
 
 TEST_F(PdfDates, ReadingBackGivesTheLocalTime) {
-  SetZone("EST5"); // five hours west of UTC
+  SetZone("EST5");  // five hours west of UTC
   TDateTime local = EncodeDateTime(2024, 3, 5, 14, 7, 9, 0);
   std::string text = _DateTimeToPdfDate(local);
   EXPECT_EQ(text, "D:20240305190709Z");
@@ -218,7 +217,7 @@ TEST(PdfConversions, DocEncodingSafety) {
   // 0x80-0x9F differ between code page 1252 and PDFDocEncoding (U+2019 is 0x92 in 1252).
   EXPECT_FALSE(IsPdfDocEncodingSafe(u"Smith\u2019s"));
   EXPECT_FALSE(IsPdfDocEncodingSafe(u"\u20AC"));
-  EXPECT_FALSE(IsPdfDocEncodingSafe(u"\u00A0")); // the euro sign in PDFDocEncoding
+  EXPECT_FALSE(IsPdfDocEncodingSafe(u"\u00A0"));  // the euro sign in PDFDocEncoding
   EXPECT_FALSE(IsPdfDocEncodingSafe(u"\u00AD"));
   EXPECT_FALSE(IsPdfDocEncodingSafe(u"\u0416"));
   EXPECT_EQ(RawUTF8ToPDFString("\xE2\x82\xAC"), "\x80");
@@ -226,5 +225,5 @@ TEST(PdfConversions, DocEncodingSafety) {
   EXPECT_FALSE(_HasMultiByteString("abc\xE9"));
 }
 
-} // namespace
-} // namespace quarn
+}  // namespace
+}  // namespace quarn

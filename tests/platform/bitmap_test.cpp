@@ -50,8 +50,11 @@ TEST(Bitmap, LoadsEachTypeAndSavesItBack) {
     TQuarnPictureType type;
     os::TImageFormat format;
     bool exact;
-  } cases[] = {{aptBMP, os::ifBMP, true}, {aptUnknown, os::ifBMP, true}, {aptPNG, os::ifPNG, true},
-               {aptTIF, os::ifTIFF, true}, {aptJPG, os::ifJPEG, false}};
+  } cases[] = {{aptBMP, os::ifBMP, true},
+               {aptUnknown, os::ifBMP, true},
+               {aptPNG, os::ifPNG, true},
+               {aptTIF, os::ifTIFF, true},
+               {aptJPG, os::ifJPEG, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(int(c.type));
     auto bmp = NewBitmap();

@@ -94,8 +94,14 @@ TEST_F(ClipboardTest, PrivateTagCountsCopies) {
   EXPECT_EQ(Clip.WriteId(), 2);
   EXPECT_TRUE(Clip.IsInternal());
   EXPECT_EQ(Clip.ReadId(), 1);
-  EXPECT_EQ(*Store.GetData(Clip.HasFormat(u"quarn writer")),
-            std::string("P\0e\0l\0m\0i\0r\0a\0:\0" "2\0.\0" "0\0" "0\0.\0" "5\0" "3\0:\0" "1\0\0\0", 36));
+  EXPECT_EQ(*Store.GetData(Clip.HasFormat(u"quarn writer")), std::string("P\0e\0l\0m\0i\0r\0a\0:\0"
+                                                                         "2\0.\0"
+                                                                         "0\0"
+                                                                         "0\0.\0"
+                                                                         "5\0"
+                                                                         "3\0:\0"
+                                                                         "1\0\0\0",
+                                                                         36));
 
   Store.SetData(os::TClipFormat(Clip.HasFormat(u"Quarn Writer")), std::string("P\0:\0v\0:\0x\0\0\0", 12));
   EXPECT_TRUE(Clip.IsInternal());
@@ -148,7 +154,8 @@ TEST_F(ClipboardTest, HtmlFormatWithAndWithoutOffsets) {
   os::TClipFormat html = Store.RegisterFormat("HTML Format");
   std::string body = "<html><body>caf\xC3\xA9</body></html>";
   std::string header =
-      "Version:0.9\r\nStartHTML:00000097\r\nEndHTML:00000128\r\nStartFragment:00000109\r\nEndFragment:00000115\r\n";
+      "Version:0.9\r\nStartHTML:00000097\r\nEndHTML:00000128\r\nStartFragment:00000109\r\nEndFragment:"
+      "00000115\r\n";
   ASSERT_EQ(header.size(), 97u);
   Store.SetData(html, header + body + std::string("\0", 1));
   EXPECT_EQ(Clip.GetAsHTML(), u"<html><body>café</body></html>") << "byte offsets over UTF-8";
@@ -163,7 +170,8 @@ TEST_F(ClipboardTest, HtmlFormatWithAndWithoutOffsets) {
   Clip.SetAsHTML(u"<b>fett</b> \u00e9");
   std::string stored = *Store.GetData(html);
   EXPECT_NE(stored.find("<!--StartFragment--><b>fett</b>"), std::string::npos);
-  EXPECT_EQ(Clip.GetAsHTML(), u"<html><body>\r\n<!--StartFragment--><b>fett</b> \u00e9<!--EndFragment-->\r\n</body></html>");
+  EXPECT_EQ(Clip.GetAsHTML(),
+            u"<html><body>\r\n<!--StartFragment--><b>fett</b> \u00e9<!--EndFragment-->\r\n</body></html>");
   EXPECT_EQ(Read(Clip.GetAsStreamHTML()), Utf16ToUtf8(Clip.GetAsHTML()));
   TBytesStream fromStream("\xEF\xBB\xBF<html>x</html>");
   Clip.SetAsStreamHTML(fromStream);

@@ -44,7 +44,8 @@ TEST(Hooks, DecodeUrlTableWithCapacities) {
     bool ok;
     const char16_t *scheme = u"", *host = u"", *user = u"", *password = u"", *path = u"", *extra = u"";
   } cases[] = {
-      {u"http://u:p@example.com:8080/a%20b/c.htm?q=1#f", true, u"http", u"example.com", u"u", u"p", u"/a b/c.htm", u"?q=1#f"},
+      {u"http://u:p@example.com:8080/a%20b/c.htm?q=1#f", true, u"http", u"example.com", u"u", u"p",
+       u"/a b/c.htm", u"?q=1#f"},
       {u"file:///home/me/x.png", true, u"file", u"", u"", u"", u"/home/me/x.png", u""},
       {u"https://h/" + std::u16string(2047, u'p'), true, u"https", u"h", u"", u"", nullptr, u""},
       {u"https://h/" + std::u16string(2048, u'p'), false},

@@ -34,8 +34,8 @@ void Le32(std::string& s, uint32_t v) {
 // An enhanced metafile of 2540 x 1270 hundredths of a millimetre: 96 x 48 pixels at 96 per inch.
 std::string Emf() {
   std::string s;
-  for (uint32_t v : {1u, 88u, 0u, 0u, 99u, 49u, 0u, 0u, 2540u, 1270u, 0x464D4520u, 0x10000u, 108u, 2u, 1u, 0u, 0u, 0u,
-                     1920u, 1080u, 508u, 286u})
+  for (uint32_t v : {1u,       88u,  0u, 0u, 99u, 49u, 0u, 0u,    2540u, 1270u, 0x464D4520u,
+                     0x10000u, 108u, 2u, 1u, 0u,  0u,  0u, 1920u, 1080u, 508u,  286u})
     Le32(s, v);
   for (uint32_t v : {14u, 20u, 0u, 16u, 20u}) Le32(s, v);
   return s;
@@ -281,5 +281,7 @@ TEST(Pictures, SaveAndUndecodableData) {
 
 TEST(Pictures, FilterListsTheEightPatterns) {
   EXPECT_EQ(QuarnKnownImageFileFormatsFilter(),
-            u"Image files(*.bmp;*.jpg;*.jpeg;*.wmf;*.emf;*.png;*.tif;*.tiff)|*.bmp;*.jpg;*.jpeg;*.wmf;*.emf;*.png;*.tif;*.tiff");
+            u"Image "
+            u"files(*.bmp;*.jpg;*.jpeg;*.wmf;*.emf;*.png;*.tif;*.tiff)|*.bmp;*.jpg;*.jpeg;*.wmf;*.emf;*.png;*"
+            u".tif;*.tiff");
 }

@@ -16,6 +16,7 @@ class PlatformEnvironment : public ::testing::Environment {
   }
 };
 
-::testing::Environment* const GPlatformEnvironment = ::testing::AddGlobalTestEnvironment(new PlatformEnvironment);
+::testing::Environment* const GPlatformEnvironment =
+    ::testing::AddGlobalTestEnvironment(new PlatformEnvironment);
 
 }  // namespace

@@ -24,12 +24,15 @@ inline void CheckRuns(const TQuarnLogPara* APara, std::ostringstream& AErr) {
     const TQuarnCharRun* r = runs->Items(i);
     if (r->Index() != i) AErr << "run " << i << " has index " << r->Index() << "; ";
     if (r->Parent() != runs) AErr << "run " << i << " has a foreign parent; ";
-    if (r->StartPos() != pos) AErr << "run " << i << " starts at " << r->StartPos() << ", expected " << pos << "; ";
+    if (r->StartPos() != pos)
+      AErr << "run " << i << " starts at " << r->StartPos() << ", expected " << pos << "; ";
     pos = r->StartPos() + r->Len();
     if (r->Type_() == acrtLinked) {
       auto* l = static_cast<const TQuarnCharRunLinked*>(r);
-      if (l->LinkedNext() && l->LinkedNext()->LinkedPrev() != l) AErr << "marker " << i << " has a broken next link; ";
-      if (l->LinkedPrev() && l->LinkedPrev()->LinkedNext() != l) AErr << "marker " << i << " has a broken prev link; ";
+      if (l->LinkedNext() && l->LinkedNext()->LinkedPrev() != l)
+        AErr << "marker " << i << " has a broken next link; ";
+      if (l->LinkedPrev() && l->LinkedPrev()->LinkedNext() != l)
+        AErr << "marker " << i << " has a broken prev link; ";
     }
   }
   if (APara->EndOfParaPos() != (runs->Empty() ? 0 : pos)) AErr << "end position disagrees with the runs; ";
@@ -45,8 +48,8 @@ inline int32_t CountNested(const TQuarnTable* ATable) {
   return n;
 }
 
-inline void CheckList(const TQuarnLogParas* AParas, bool AValidated, std::vector<const TQuarnLogPara*>& AOrder,
-                      std::ostringstream& AErr) {
+inline void CheckList(const TQuarnLogParas* AParas, bool AValidated,
+                      std::vector<const TQuarnLogPara*>& AOrder, std::ostringstream& AErr) {
   if (AValidated && AParas->Empty()) AErr << "an empty list after Validate; ";
   for (int32_t i = 0; i < AParas->Count(); ++i) {
     const TQuarnLogParaItem* it = AParas->Items(i);
@@ -61,16 +64,19 @@ inline void CheckList(const TQuarnLogParas* AParas, bool AValidated, std::vector
     } else {
       auto* t = static_cast<const TQuarnTable*>(it);
       if (t->Level() != AParas->Level() + 1) AErr << "table " << i << " has level " << t->Level() << "; ";
-      if (t->NestedCount() != detail::CountNested(t)) AErr << "table " << i << " miscounts its nested tables; ";
+      if (t->NestedCount() != detail::CountNested(t))
+        AErr << "table " << i << " miscounts its nested tables; ";
       for (int32_t r = 0; r < t->Rows()->Count(); ++r) {
         const TQuarnTableRow* row = t->Rows()->Items(r);
         if (row->Index() != r || row->Table() != t) AErr << "row " << r << " is misnumbered or foreign; ";
         for (int32_t c = 0; c < row->Count(); ++c) {
           TQuarnTableCell* cell = row->GetCells(c);
-          if (cell->Index() != c || cell->Row() != row) AErr << "cell " << c << " is misnumbered or foreign; ";
+          if (cell->Index() != c || cell->Row() != row)
+            AErr << "cell " << c << " is misnumbered or foreign; ";
           if (cell->Paras()->Cell() != cell || cell->Paras()->Iterator() != cell)
             AErr << "cell " << c << " list does not point back; ";
-          if (cell->Paras()->RootManager() != AParas->RootManager()) AErr << "cell list has other root data; ";
+          if (cell->Paras()->RootManager() != AParas->RootManager())
+            AErr << "cell list has other root data; ";
           if (cell->Table() != t || cell->Paras()->Level() != AParas->Level() + 1)
             AErr << "cell " << c << " has a foreign table or level; ";
           if (cell->GetMerged()) {

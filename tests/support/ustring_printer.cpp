@@ -40,8 +40,10 @@ void PrintUtf16(std::u16string_view s, std::ostream* os) {
 void PrintUtf16Char(char16_t c, std::ostream* os) {
   char buf[16];
   std::snprintf(buf, sizeof buf, " (U+%04X)", static_cast<unsigned>(c));
-  if (c >= 0x20 && c != 0x7F && (c < 0xD800 || c > 0xDFFF)) *os << "u'" << Utf16ToUtf8(std::u16string_view(&c, 1)) << "'";
-  else *os << "u'?'";
+  if (c >= 0x20 && c != 0x7F && (c < 0xD800 || c > 0xDFFF))
+    *os << "u'" << Utf16ToUtf8(std::u16string_view(&c, 1)) << "'";
+  else
+    *os << "u'?'";
   *os << buf;
 }
 

@@ -25,13 +25,17 @@ namespace testing::internal {
 template <>
 class UniversalPrinter<std::u16string> {
  public:
-  static void Print(const std::u16string& value, ::std::ostream* os) { quarn::testing_support::PrintUtf16(value, os); }
+  static void Print(const std::u16string& value, ::std::ostream* os) {
+    quarn::testing_support::PrintUtf16(value, os);
+  }
 };
 
 template <>
 class UniversalPrinter<std::u16string_view> {
  public:
-  static void Print(std::u16string_view value, ::std::ostream* os) { quarn::testing_support::PrintUtf16(value, os); }
+  static void Print(std::u16string_view value, ::std::ostream* os) {
+    quarn::testing_support::PrintUtf16(value, os);
+  }
 };
 
 template <>

@@ -55,16 +55,21 @@ class TCT_Item : public TKIVBase {
   }
   void* AttrField(int32_t i) override {
     switch (i) {
-      case 0: return &FKind;
-      case 1: return &FOn;
-      case 2: return &FVal;
-      case 3: return &FColor;
+      case 0:
+        return &FKind;
+      case 1:
+        return &FOn;
+      case 2:
+        return &FVal;
+      case 3:
+        return &FColor;
     }
     return nullptr;
   }
   TKIVBase* HandleElement(TKivReadXML& r) override {
     switch (r.NameHashA(u"a:")) {
-      case KivHashA("a:flag"): return Took(KivFirstUse(FFlag, FOwner));
+      case KivHashA("a:flag"):
+        return Took(KivFirstUse(FFlag, FOwner));
     }
     return UnknownElement(r);
   }
@@ -103,7 +108,9 @@ class TCT_Doc : public TKIVBase {
     static constexpr TKivAttrTable table{defs};
     return &table;
   }
-  void* AttrField(int32_t i) override { return i == 0 ? static_cast<void*>(&FVer) : i == 1 ? &FName : nullptr; }
+  void* AttrField(int32_t i) override {
+    return i == 0 ? static_cast<void*>(&FVer) : i == 1 ? &FName : nullptr;
+  }
   // Fixed-prefix byte sums: the children are found whatever prefix the file uses.
   TKIVBase* HandleElement(TKivReadXML& r) override {
     switch (r.NameHashA(u"a:")) {
@@ -112,10 +119,14 @@ class TCT_Doc : public TKIVBase {
         if (r.HasText()) t->FContent = r.Text();
         return Took(t);
       }
-      case KivHashA("a:item"): return Took(FItems.Add());
-      case KivHashA("a:flag"): return Took(KivFirstUse(FFlag, FOwner));
-      case KivHashA("a:sz"): return Took(KivFirstUse(FSz, FOwner));
-      case KivHashA("a:extLst"): return Took(KivFirstUse(FExtLst, FOwner));
+      case KivHashA("a:item"):
+        return Took(FItems.Add());
+      case KivHashA("a:flag"):
+        return Took(KivFirstUse(FFlag, FOwner));
+      case KivHashA("a:sz"):
+        return Took(KivFirstUse(FSz, FOwner));
+      case KivHashA("a:extLst"):
+        return Took(KivFirstUse(FExtLst, FOwner));
     }
     return UnknownElement(r);
   }
@@ -229,15 +240,16 @@ TEST(KivRuntime, DispatchAttributesAndUnknownContent) {
 TEST(KivRuntime, WritesBackInSchemaOrder) {
   TestDoc d;
   d.Load(kSample);
-  EXPECT_EQ(d.Saved(),
-            "<doc xmlns=\"urn:x\"\r\nxmlns:a=\"urn:a\"\r\nver=\"3\" name=\"fromUnknown\" >\r"
-            "<a:title lang=\"en\" >Hello &amp; bye</a:title>\r"
-            "<a:item kind=\"second\" on=\"0\" val=\"1.5\" color=\"FF0000\" >\r<a:flag/>\r</a:item>\r"
-            "<a:item/>\r<a:item/>\r"
-            "<a:flag/>\r"
-            "<a:sz/>\r"
-            "<a:extLst>\r<a:ext uri=\"{1}\" >\r<x:deep a=\"1\" >t</x:deep>\r<x:other/>\r</a:ext>\r</a:extLst>\r"
-            "</doc>\r");
+  EXPECT_EQ(
+      d.Saved(),
+      "<doc xmlns=\"urn:x\"\r\nxmlns:a=\"urn:a\"\r\nver=\"3\" name=\"fromUnknown\" >\r"
+      "<a:title lang=\"en\" >Hello &amp; bye</a:title>\r"
+      "<a:item kind=\"second\" on=\"0\" val=\"1.5\" color=\"FF0000\" >\r<a:flag/>\r</a:item>\r"
+      "<a:item/>\r<a:item/>\r"
+      "<a:flag/>\r"
+      "<a:sz/>\r"
+      "<a:extLst>\r<a:ext uri=\"{1}\" >\r<x:deep a=\"1\" >t</x:deep>\r<x:other/>\r</a:ext>\r</a:extLst>\r"
+      "</doc>\r");
   // Loading again into the same tree does not double the namespace declarations.
   std::string first = d.Saved();
   d.Load("<doc xmlns=\"urn:x\" xmlns:a=\"urn:a\"/>");
@@ -255,7 +267,8 @@ TEST(KivRuntime, SentinelsRequiredAndDefaults) {
   item->FKind = 0;
   doc->FName = u"a\"b";
   EXPECT_EQ(d.Saved(),
-            "<doc ver=\"2147483632\" name=\"a&quot;b\" >\r<a:item kind=\"first\" val=\"0.25\" />\r<a:sz/>\r</doc>\r");
+            "<doc ver=\"2147483632\" name=\"a&quot;b\" >\r<a:item kind=\"first\" val=\"0.25\" "
+            "/>\r<a:sz/>\r</doc>\r");
   item->Clear();
   EXPECT_TRUE(std::isnan(item->FVal));
   EXPECT_EQ(item->FKind, KIV_NOTSET_ENUM);

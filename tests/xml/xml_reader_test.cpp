@@ -37,10 +37,10 @@ TEST(XmlReader, EventsOfTheBasicForms) {
   } cases[] = {
       {"<a x='1' y=\"2\"/>", "B a x=1 y=2|E a"},
       {"<?xml version=\"1.0\"?>\r\n<r><b>t</b></r>", "D xml|B r|B b {t}|E b|E r"},
-      {"<a x = '1'/>", "B a =1|E a"},                      // blanks around '=' give an empty name
-      {"<a a='1'b='2'/>", "B a a=1 a='1'b=2|E a"},          // no blank: the name runs from the previous one
-      {"<a x=1 y='2'>", "B a y=2"},                        // an unquoted value stores nothing
-      {"<a v='x>y/z?<'/>", "B a v=x>y/z?<|E a"},           // markup bytes inside a value
+      {"<a x = '1'/>", "B a =1|E a"},               // blanks around '=' give an empty name
+      {"<a a='1'b='2'/>", "B a a=1 a='1'b=2|E a"},  // no blank: the name runs from the previous one
+      {"<a x=1 y='2'>", "B a y=2"},                 // an unquoted value stores nothing
+      {"<a v='x>y/z?<'/>", "B a v=x>y/z?<|E a"},    // markup bytes inside a value
       {"<w:p w:val='1'></w:p>", "B w:p w:val=1|E w:p"},
       {"<a> </a>", "B a { }|E a"},
       {"<a>x<!--c-->y</a>", "B a {x}|C c|E a"},
@@ -303,8 +303,9 @@ TEST(XmlReader, HtmlModeReadsTheWholeStream) {
 TEST(XmlReader, GarbageNeverCrashes) {
   // Deterministic pseudo-random documents made of markup fragments; every outcome is either
   // events or one of the reader's exceptions.
-  const char* pieces[] = {"<", ">", "/", "a", "w:p", "=", "'", "\"", "&", ";", "amp", "#x", "41", "<!--", "-->",
-                          "<![CDATA[", "]]>", "<!DOCTYPE", "[", "]", "?", " ", "\n", "\xC3", "\xA9", "\0"};
+  const char* pieces[] = {"<", ">",   "/",  "a",  "w:p",  "=",    "'",         "\"",  "&",
+                          ";", "amp", "#x", "41", "<!--", "-->",  "<![CDATA[", "]]>", "<!DOCTYPE",
+                          "[", "]",   "?",  " ",  "\n",   "\xC3", "\xA9",      "\0"};
   uint32_t x = 7;
   for (int doc = 0; doc < 2000; ++doc) {
     std::string s;
@@ -319,8 +320,7 @@ TEST(XmlReader, GarbageNeverCrashes) {
       try {
         RecordingReader r;
         r.Load(s, html);
-      } catch (const Exception&) {
-      }
+      } catch (const Exception&) {}
     }
   }
 }

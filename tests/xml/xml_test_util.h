@@ -58,7 +58,9 @@ class RecordingReader : public TKivReadXML {
 class TrickleStream : public TBytesStream {
  public:
   TrickleStream(std::string_view bytes, int64_t step) : TBytesStream(bytes), Step(step) {}
-  int64_t Read(void* buffer, int64_t count) override { return TBytesStream::Read(buffer, std::min(count, Step)); }
+  int64_t Read(void* buffer, int64_t count) override {
+    return TBytesStream::Read(buffer, std::min(count, Step));
+  }
   int64_t Step;
 };
 

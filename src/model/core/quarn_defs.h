@@ -25,7 +25,15 @@ enum TQuarnCharType : uint8_t {
   actGraphic
 };
 
-enum TQuarnClipboardFormat : uint8_t { acfNone, acfRTF, acfHTML, acfText, acfAnsiText, acfBitmap, acfMetafile };
+enum TQuarnClipboardFormat : uint8_t {
+  acfNone,
+  acfRTF,
+  acfHTML,
+  acfText,
+  acfAnsiText,
+  acfBitmap,
+  acfMetafile
+};
 using TQuarnClipboardFormats = EnumSet<TQuarnClipboardFormat>;
 
 inline constexpr int QuarnClipboardFormatCount = 7;
@@ -36,9 +44,10 @@ struct TQuarnHasClipboardFormat {
 };
 
 inline constexpr std::array<std::u16string_view, QuarnClipboardFormatCount> TQuarnClipboardFormatNames{
-    u"None", u"Rich Text Format", u"HTML Format", u"Unformatted Unicode Text", u"Unformatted Text", u"Bitmap",
-    u"Picture (Windows Metafile)"};
+    u"None",   u"Rich Text Format",          u"HTML Format", u"Unformatted Unicode Text", u"Unformatted Text",
+    u"Bitmap", u"Picture (Windows Metafile)"};
 
-inline constexpr std::array<int32_t, 16> QuarnStdFontSizes{8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72};
+inline constexpr std::array<int32_t, 16> QuarnStdFontSizes{8,  9,  10, 11, 12, 14, 16, 18,
+                                                           20, 22, 24, 26, 28, 36, 48, 72};
 
 }  // namespace quarn

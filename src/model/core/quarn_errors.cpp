@@ -8,8 +8,7 @@ namespace {
 UString Quoted(const char16_t* APrefix, const UString& AText) { return APrefix + AText + u"\""; }
 }  // namespace
 
-TQuarnErrorManager::TQuarnErrorManager()
-    : FLevels(TQuarnErrorLevels::Range(aelMessage, aelDebug)) {}
+TQuarnErrorManager::TQuarnErrorManager() : FLevels(TQuarnErrorLevels::Range(aelMessage, aelDebug)) {}
 
 void TQuarnErrorManager::Clear() {
   FMsgCount = FHintCount = FWarnCount = FErrorCount = FFatalCount = FDebugCount = 0;
@@ -48,24 +47,62 @@ void TQuarnErrorManager::Warning(const UString& AText, int32_t AErrorNo) {
   if (!FLevels.Contains(aelWarning)) return;
   UString text;
   switch (AErrorNo) {
-    case 3500: text = Quoted(u"Can not find Data Set \"", AText); break;
-    case 3502: text = Quoted(u"Can not find Data Field \"", AText); break;
-    case 3504: text = Quoted(u"Invalid value for boolean parameter \"", AText); break;
-    case 3505: text = Quoted(u"Invalid value for integer parameter \"", AText); break;
-    case 3506: text = Quoted(u"Invalid value for float parameter \"", AText); break;
-    case 3507: text = Quoted(u"Invalid unit for parameter \"", AText); break;
-    case 3509: text = Quoted(u"Can not find parent band \"", AText); break;
-    case 3510: text = Quoted(u"Invalid field name \"", AText); break;
-    case 3512: text = Quoted(u"Invalid color value \"", AText); break;
-    case 3513: text = Quoted(u"Unknown field parameter \"", AText); break;
-    case 3514: text = Quoted(u"Unknown field parameter value \"", AText); break;
-    case 3515: text = Quoted(u"Missing condition in band \"", AText); break;
-    case 3517: text = Quoted(u"Missing graphic source in \"", AText); break;
-    case 3520: text = Quoted(u"Missing argument in formula \"", AText); break;
-    case 3501: case 3503: case 3508: case 3511: case 3516: case 3518: case 3519: case 3521: case 3522:
+    case 3500:
+      text = Quoted(u"Can not find Data Set \"", AText);
+      break;
+    case 3502:
+      text = Quoted(u"Can not find Data Field \"", AText);
+      break;
+    case 3504:
+      text = Quoted(u"Invalid value for boolean parameter \"", AText);
+      break;
+    case 3505:
+      text = Quoted(u"Invalid value for integer parameter \"", AText);
+      break;
+    case 3506:
+      text = Quoted(u"Invalid value for float parameter \"", AText);
+      break;
+    case 3507:
+      text = Quoted(u"Invalid unit for parameter \"", AText);
+      break;
+    case 3509:
+      text = Quoted(u"Can not find parent band \"", AText);
+      break;
+    case 3510:
+      text = Quoted(u"Invalid field name \"", AText);
+      break;
+    case 3512:
+      text = Quoted(u"Invalid color value \"", AText);
+      break;
+    case 3513:
+      text = Quoted(u"Unknown field parameter \"", AText);
+      break;
+    case 3514:
+      text = Quoted(u"Unknown field parameter value \"", AText);
+      break;
+    case 3515:
+      text = Quoted(u"Missing condition in band \"", AText);
+      break;
+    case 3517:
+      text = Quoted(u"Missing graphic source in \"", AText);
+      break;
+    case 3520:
+      text = Quoted(u"Missing argument in formula \"", AText);
+      break;
+    case 3501:
+    case 3503:
+    case 3508:
+    case 3511:
+    case 3516:
+    case 3518:
+    case 3519:
+    case 3521:
+    case 3522:
       text = AText;
       break;
-    default: text = u"Warning " + IntToStr(AErrorNo); break;
+    default:
+      text = u"Warning " + IntToStr(AErrorNo);
+      break;
   }
   if (!text.empty()) Record(aelWarning, text, AErrorNo);
 }
@@ -73,16 +110,35 @@ void TQuarnErrorManager::Warning(const UString& AText, int32_t AErrorNo) {
 void TQuarnErrorManager::Warning(const UString& AArg1, const UString& AArg2, int32_t AErrorNo) {
   const char* fmt = nullptr;
   switch (AErrorNo) {
-    case 3501: fmt = "Unknown Data Set \"%s\" in Field \"%s\""; break;
-    case 3503: fmt = "Can not find Field \"%s\" in Data Set \"%s\""; break;
-    case 3508: fmt = "Unknown parameter \"%s\" in band \"%s\""; break;
-    case 3511: fmt = "Unknown band type \"%s\" in Band \"%s\""; break;
-    case 3516: fmt = "Unknown name \"%s\" in Formula \"%s\""; break;
-    case 3518: fmt = "Invalid parameter \"%s\" in band \"%s\""; break;
-    case 3519: fmt = "Unknown band \"%s\" in formula \"%s\""; break;
-    case 3521: fmt = "Invalid parameter field \"%s\" in band \"%s\""; break;
-    case 3522: fmt = "Unknown barcode type \"%s\" in band \"%s\""; break;
-    default: return;
+    case 3501:
+      fmt = "Unknown Data Set \"%s\" in Field \"%s\"";
+      break;
+    case 3503:
+      fmt = "Can not find Field \"%s\" in Data Set \"%s\"";
+      break;
+    case 3508:
+      fmt = "Unknown parameter \"%s\" in band \"%s\"";
+      break;
+    case 3511:
+      fmt = "Unknown band type \"%s\" in Band \"%s\"";
+      break;
+    case 3516:
+      fmt = "Unknown name \"%s\" in Formula \"%s\"";
+      break;
+    case 3518:
+      fmt = "Invalid parameter \"%s\" in band \"%s\"";
+      break;
+    case 3519:
+      fmt = "Unknown band \"%s\" in formula \"%s\"";
+      break;
+    case 3521:
+      fmt = "Invalid parameter field \"%s\" in band \"%s\"";
+      break;
+    case 3522:
+      fmt = "Unknown barcode type \"%s\" in band \"%s\"";
+      break;
+    default:
+      return;
   }
   Warning(Utf8ToUtf16(Format(fmt, AArg1, AArg2)), AErrorNo);
 }
@@ -92,14 +148,30 @@ void TQuarnErrorManager::Error(const UString& AText, int32_t AErrorNo) {
   if (!FLevels.Contains(aelError)) return;
   UString text;
   switch (AErrorNo) {
-    case 4004: text = u"Missing quote in formula: " + AText; break;
-    case 4006: text = u"Error in formula: " + AText; break;
-    case 4100: text = Quoted(u"Duplicate bookmark name \"", AText); break;
-    case 4500: text = AText; break;
-    case 4501: text = u"Invalid report band comment. Start and end must be on the same table row."; break;
-    case 4502: text = u"Band \"" + AText + u"\" is allready defined"; break;
-    case 4503: text = u"All bands must be in the same table"; break;
-    default: text = u"Error " + IntToStr(AErrorNo); break;
+    case 4004:
+      text = u"Missing quote in formula: " + AText;
+      break;
+    case 4006:
+      text = u"Error in formula: " + AText;
+      break;
+    case 4100:
+      text = Quoted(u"Duplicate bookmark name \"", AText);
+      break;
+    case 4500:
+      text = AText;
+      break;
+    case 4501:
+      text = u"Invalid report band comment. Start and end must be on the same table row.";
+      break;
+    case 4502:
+      text = u"Band \"" + AText + u"\" is allready defined";
+      break;
+    case 4503:
+      text = u"All bands must be in the same table";
+      break;
+    default:
+      text = u"Error " + IntToStr(AErrorNo);
+      break;
   }
   if (!text.empty()) Record(aelError, text, AErrorNo);
 }

@@ -18,7 +18,8 @@ namespace quarn {
 enum TQuarnErrorLevel : uint8_t { aelMessage, aelHint, aelWarning, aelError, aelFatal, aelDebug };
 using TQuarnErrorLevels = EnumSet<TQuarnErrorLevel>;
 
-using TQuarnErrorEvent = Event<void(void* ASender, TQuarnErrorLevel ALevel, int32_t ANumber, const UString& AText)>;
+using TQuarnErrorEvent =
+    Event<void(void* ASender, TQuarnErrorLevel ALevel, int32_t ANumber, const UString& AText)>;
 
 // Raised for a recorded text whose level is in the manager's raising set.
 QUARN_EXCEPTION_KIND(QuarnException, Exception)

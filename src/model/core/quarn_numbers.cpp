@@ -90,7 +90,9 @@ bool StrIsNumeric(UStringView S) {
 }
 
 namespace {
-bool IsHexDigit(UChar c) { return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F') || (c >= u'a' && c <= u'f'); }
+bool IsHexDigit(UChar c) {
+  return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F') || (c >= u'a' && c <= u'f');
+}
 }  // namespace
 
 int32_t HexStrToInt(UStringView S) {
@@ -194,7 +196,8 @@ UString PtToUnitStr(double AValue, TQuarnSysOptDistUnit AUnit, bool AIncludeUnit
   return PtToUnitStr(AValue, AUnit, AIncludeUnit, DefaultFormatSettings());
 }
 
-UString PtToUnitStr(double AValue, TQuarnSysOptDistUnit AUnit, bool AIncludeUnit, const FormatSettings& AFormat) {
+UString PtToUnitStr(double AValue, TQuarnSysOptDistUnit AUnit, bool AIncludeUnit,
+                    const FormatSettings& AFormat) {
   int decimals = 1;
   const char16_t* suffix = u"";
   switch (AUnit) {

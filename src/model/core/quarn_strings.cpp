@@ -95,7 +95,9 @@ int32_t CPosExclQuoted(UChar AChar, UStringView S) {
   return -1;
 }
 
-int32_t CountChars(UChar AChar, UStringView S) { return static_cast<int32_t>(std::count(S.begin(), S.end(), AChar)); }
+int32_t CountChars(UChar AChar, UStringView S) {
+  return static_cast<int32_t>(std::count(S.begin(), S.end(), AChar));
+}
 
 bool LeftText(UStringView APrefix, UStringView S) { return S.substr(0, APrefix.size()) == APrefix; }
 
@@ -123,7 +125,9 @@ UString SplitAt(int32_t p, UString& S) {
 }
 }  // namespace
 
-UString SplitAtChar(UStringView AChars, UString& S, UChar& AFound) { return SplitAt(CPos(AChars, S, AFound), S); }
+UString SplitAtChar(UStringView AChars, UString& S, UChar& AFound) {
+  return SplitAt(CPos(AChars, S, AFound), S);
+}
 
 UString SplitAtCharExclQuoted(UChar AChar, UString& S) { return SplitAt(CPosExclQuoted(AChar, S), S); }
 
@@ -149,7 +153,8 @@ int32_t WhitespacePos(UStringView S) {
 }
 
 void StripQuotes(UString& S) {
-  if (S.size() >= 2 && (S.front() == u'"' || S.front() == u'\'') && S.back() == S.front()) S = S.substr(1, S.size() - 2);
+  if (S.size() >= 2 && (S.front() == u'"' || S.front() == u'\'') && S.back() == S.front())
+    S = S.substr(1, S.size() - 2);
 }
 
 std::string AsciiUppercase(std::string_view S) {
@@ -256,8 +261,8 @@ int32_t ChoiceIC(UStringView S, std::initializer_list<UStringView> AList) {
 namespace {
 // Finds and removes the first opening tag; returns its position (0 when none) and tells whether
 // the closing tag was found (and removed).
-int32_t ExtractTag(UString& AText, UStringView AOpen, UStringView AClose, UString& ATagName, UString& AAttributes,
-                   UString& AContent, bool ADeleteContent, bool& AClosed) {
+int32_t ExtractTag(UString& AText, UStringView AOpen, UStringView AClose, UString& ATagName,
+                   UString& AAttributes, UString& AContent, bool ADeleteContent, bool& AClosed) {
   ATagName.clear();
   AAttributes.clear();
   AContent.clear();
@@ -281,8 +286,8 @@ int32_t ExtractTag(UString& AText, UStringView AOpen, UStringView AClose, UStrin
 }
 }  // namespace
 
-bool ExtractTaggedText(UString& AText, UStringView AOpen, UStringView AClose, UString& ATagName, UString& AAttributes,
-                       UString& AContent, int32_t& APos, bool ADeleteContent) {
+bool ExtractTaggedText(UString& AText, UStringView AOpen, UStringView AClose, UString& ATagName,
+                       UString& AAttributes, UString& AContent, int32_t& APos, bool ADeleteContent) {
   bool closed = false;
   int32_t p = ExtractTag(AText, AOpen, AClose, ATagName, AAttributes, AContent, ADeleteContent, closed);
   if (p == 0) return false;
@@ -290,8 +295,8 @@ bool ExtractTaggedText(UString& AText, UStringView AOpen, UStringView AClose, US
   return true;
 }
 
-bool ExtractTaggedText(UString& AText, UString& ABefore, UStringView AOpen, UStringView AClose, UString& ATagName,
-                       UString& AAttributes, UString& AContent) {
+bool ExtractTaggedText(UString& AText, UString& ABefore, UStringView AOpen, UStringView AClose,
+                       UString& ATagName, UString& AAttributes, UString& AContent) {
   bool closed = false;
   int32_t p = ExtractTag(AText, AOpen, AClose, ATagName, AAttributes, AContent, true, closed);
   if (p == 0) {

@@ -25,7 +25,8 @@ void TQuarnSysOptions::Load(UStringView ASectionName) {
   int32_t units = FIniFile->ReadInteger(ASectionName, u"Units", asoduCentimeters);
   // An ordinal outside the enumeration (a hand-edited or foreign file) falls back to the default
   // rather than leaving an invalid unit behind.
-  FUnits = (units >= asoduPoints && units <= asoduPicas) ? static_cast<TQuarnSysOptDistUnit>(units) : asoduCentimeters;
+  FUnits = (units >= asoduPoints && units <= asoduPicas) ? static_cast<TQuarnSysOptDistUnit>(units)
+                                                         : asoduCentimeters;
 }
 
 void TQuarnSysOptions::Save(UStringView ASectionName) {
@@ -44,11 +45,14 @@ UString TQuarnSysOptions::ValToUnitStr(double APtValue, bool AIncludeUnit) const
   return PtToUnitStr(APtValue, FUnits, AIncludeUnit);
 }
 
-UString TQuarnSysOptions::ValToUnitStr(double APtValue, bool AIncludeUnit, const FormatSettings& AFormat) const {
+UString TQuarnSysOptions::ValToUnitStr(double APtValue, bool AIncludeUnit,
+                                       const FormatSettings& AFormat) const {
   return PtToUnitStr(APtValue, FUnits, AIncludeUnit, AFormat);
 }
 
-double TQuarnSysOptions::UnitStrToVal(UStringView AVal) const { return UnitStrToVal(AVal, DefaultFormatSettings()); }
+double TQuarnSysOptions::UnitStrToVal(UStringView AVal) const {
+  return UnitStrToVal(AVal, DefaultFormatSettings());
+}
 
 double TQuarnSysOptions::UnitStrToVal(UStringView AVal, const FormatSettings& AFormat) const {
   UString t = Trim(AVal);

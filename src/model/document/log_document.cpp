@@ -83,9 +83,9 @@ TQuarnLogDocument::TQuarnLogDocument(TQuarnErrorManager* AErrors, TQuarnLogDocum
     o.Comments = std::make_unique<TQuarnComments>();
     o.Pictures = std::make_unique<TQuarnPictures>();
     o.ShapeTypes = std::make_unique<TQuarnShapeTypes>();
-    o.Root = std::make_unique<TQuarnRootData>(o.Styles->MasterTAP(), o.Styles->MasterPAP(), o.Styles->MasterCHP(),
-                                              sep, o.Hyperlinks.get(), o.Numberings.get(), o.Bookmarks.get(),
-                                              o.Styles.get(), o.Pictures.get(), o.ShapeTypes.get(), AErrors);
+    o.Root = std::make_unique<TQuarnRootData>(
+        o.Styles->MasterTAP(), o.Styles->MasterPAP(), o.Styles->MasterCHP(), sep, o.Hyperlinks.get(),
+        o.Numberings.get(), o.Bookmarks.get(), o.Styles.get(), o.Pictures.get(), o.ShapeTypes.get(), AErrors);
     FDOP = o.DOP.get();
     FSEP = sep;
     FHyperlinks = o.Hyperlinks.get();
@@ -179,7 +179,8 @@ void TQuarnLogDocument::UpdateFields() {
   DoUpdateFields(FLogParas.get(), ctx.get(), 0);
 }
 
-void TQuarnLogDocument::DoUpdateFields(TQuarnLogParas* AParas, TQuarnFormulaContext* AContext, int32_t ADepth) {
+void TQuarnLogDocument::DoUpdateFields(TQuarnLogParas* AParas, TQuarnFormulaContext* AContext,
+                                       int32_t ADepth) {
   if (!AParas || ADepth > kMaxFieldDepth) return;
   for (int32_t i = 0; i < AParas->Count(); ++i) {
     TQuarnLogParaItem* it = AParas->Items(i);

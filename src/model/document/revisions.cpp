@@ -47,7 +47,8 @@ TQuarnLogParaItem* ItemIn(TQuarnLogPara* APara, const TQuarnLogParas* AList) {
 template <class F>
 void ForEachPara(TQuarnLogParas* AParas, F AFn) {
   int64_t guard = 0;
-  for (TQuarnLogPara* p = AParas ? AParas->First() : nullptr; p && guard < kMaxParas; p = p->Next(), ++guard) AFn(p);
+  for (TQuarnLogPara* p = AParas ? AParas->First() : nullptr; p && guard < kMaxParas; p = p->Next(), ++guard)
+    AFn(p);
 }
 
 // Restores a run's former character formatting from its format record.
@@ -175,8 +176,11 @@ bool TQuarnRevisionRange::TreatRun(TQuarnLogPara* APara, int32_t AIndex, bool AA
           r->DeleteCHPXIfEmpty();
         }
         break;
-      case artFormatPAPX: APara->PAPX()->RemoveRevision(); break;
-      case artUnknown: break;
+      case artFormatPAPX:
+        APara->PAPX()->RemoveRevision();
+        break;
+      case artUnknown:
+        break;
     }
   } else {
     switch (type) {
@@ -192,9 +196,14 @@ bool TQuarnRevisionRange::TreatRun(TQuarnLogPara* APara, int32_t AIndex, bool AA
         if (ownMatches) return del();
         break;
       // A rejected format change brings the former formatting back.
-      case artFormatCHPX: RestoreCHPX(r); break;
-      case artFormatPAPX: RestorePAPX(APara); break;
-      case artUnknown: break;
+      case artFormatCHPX:
+        RestoreCHPX(r);
+        break;
+      case artFormatPAPX:
+        RestorePAPX(APara);
+        break;
+      case artUnknown:
+        break;
     }
   }
   r->MakeDirty();
@@ -258,13 +267,16 @@ void TQuarnRevisionRanges::Sort(TQuarnRevisionRangeSortOrder AOrder) {
   for (int32_t i = 0; i < Count(); ++i) items.push_back(Items(i));
   auto key = [AOrder](const TQuarnRevisionRange* a, const TQuarnRevisionRange* b) -> int {
     switch (AOrder) {
-      case arrsoAuthor: return CompareText(a->Revision()->Author(), b->Revision()->Author());
+      case arrsoAuthor:
+        return CompareText(a->Revision()->Author(), b->Revision()->Author());
       case arrsoDate: {
         double da = std::round(a->Revision()->Date() * 10000), db = std::round(b->Revision()->Date() * 10000);
         return da < db ? -1 : da > db ? 1 : 0;
       }
-      case arrsoType: return int(a->Revision()->RevType()) - int(b->Revision()->RevType());
-      case arrsoDocument: break;
+      case arrsoType:
+        return int(a->Revision()->RevType()) - int(b->Revision()->RevType());
+      case arrsoDocument:
+        break;
     }
     return 0;
   };
@@ -373,7 +385,8 @@ void TQuarnRevision::Collect() {
   TQuarnRevisionRange* R = nullptr;
   TQuarnRevisionRange* F = nullptr;
   int64_t guard = 0;
-  for (TQuarnLogPara* p = FParas ? FParas->First() : nullptr; p && guard < kMaxParas; p = p->Next(), ++guard) {
+  for (TQuarnLogPara* p = FParas ? FParas->First() : nullptr; p && guard < kMaxParas;
+       p = p->Next(), ++guard) {
     TQuarnRevisionDataPAPX* pr = p->PAPX()->GetRevision();
     if (pr && pr->Enabled() && p->Count() > 0) {
       TQuarnRevisionRange* r = FRanges->Add(p, p->CRFirst(), pr);

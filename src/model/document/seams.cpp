@@ -33,16 +33,21 @@ bool ValidType(TQuarnFileType AType) { return AType <= aftTXT; }
 
 UString QuarnFormulaResultText(const TQuarnFormulaResult& AValue) {
   switch (AValue.Type) {
-    case afrtFloat: return FloatToStr(AValue.Number);
-    case afrtBoolean: return AValue.Boolean ? u"TRUE" : u"FALSE";
+    case afrtFloat:
+      return FloatToStr(AValue.Number);
+    case afrtBoolean:
+      return AValue.Boolean ? u"TRUE" : u"FALSE";
     case afrtError:
-    case afrtString: return AValue.Text;
-    case afrtEmpty: break;
+    case afrtString:
+      return AValue.Text;
+    case afrtEmpty:
+      break;
   }
   return UString();
 }
 
-UString TQuarnFormulaContext::FormatResult(const TQuarnFormulaResult& AValue, const UString& /*AMask*/) const {
+UString TQuarnFormulaContext::FormatResult(const TQuarnFormulaResult& AValue,
+                                           const UString& /*AMask*/) const {
   return QuarnFormulaResultText(AValue);
 }
 
@@ -123,7 +128,9 @@ TQuarnFileType QuarnFileTypeOfName(const UString& AFilename) {
 
 // --- default styles, encryption, PDF ---------------------------------------------------------------
 
-void QuarnSetDefaultStylesReader(TQuarnDefaultStylesReader AReader) { Registry().StylesReader = std::move(AReader); }
+void QuarnSetDefaultStylesReader(TQuarnDefaultStylesReader AReader) {
+  Registry().StylesReader = std::move(AReader);
+}
 
 bool QuarnReadXmlDefaultStyles(TQuarnLogDocument* ADoc, const UString& AXml) {
   const auto& f = Registry().StylesReader;

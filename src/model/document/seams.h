@@ -111,11 +111,11 @@ bool QuarnReadXmlDefaultStyles(TQuarnLogDocument* ADoc, const UString& AXml);
 
 // Outcomes of opening a password-protected package.
 enum TQuarnDecryptResult : uint8_t {
-  adrFailed,       // any other failure, such as a missing package stream
-  adrDecrypted,    // the plain package is in the output stream
-  adrNoPassword,   // none was set and none was given when asked
+  adrFailed,      // any other failure, such as a missing package stream
+  adrDecrypted,   // the plain package is in the output stream
+  adrNoPassword,  // none was set and none was given when asked
   adrWrongPassword,
-  adrUnsupported   // an encryption no decryptor handles
+  adrUnsupported  // an encryption no decryptor handles
 };
 
 class TQuarnPackageCrypto {
@@ -137,8 +137,8 @@ struct TQuarnPdfExportOptions {
   UString PermissionsPassword;
   uint32_t Permissions = 0;
 };
-using TQuarnPdfWriterFactory =
-    std::function<std::unique_ptr<TQuarnDocumentWriter>(TQuarnLogDocument* ADoc, const TQuarnPdfExportOptions&)>;
+using TQuarnPdfWriterFactory = std::function<std::unique_ptr<TQuarnDocumentWriter>(
+    TQuarnLogDocument* ADoc, const TQuarnPdfExportOptions&)>;
 // The PDF writer also serves QuarnCreateWriter(aftPDF) with default options.
 void QuarnSetPdfWriterFactory(TQuarnPdfWriterFactory AFactory);
 std::unique_ptr<TQuarnDocumentWriter> QuarnCreatePdfWriter(TQuarnLogDocument* ADoc,

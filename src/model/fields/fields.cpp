@@ -22,9 +22,15 @@ TQuarnSimpleFieldType QuarnSimpleFieldTypeOf(UStringView AWord) {
     const char16_t* word;
     TQuarnSimpleFieldType type;
   } kNames[] = {
-      {u"AUTHOR", asftAuthor},   {u"AUTONUMLGL", asftAutonumLGL}, {u"DATE", asftDate},
-      {u"FILENAME", asftFilename}, {u"MERGEFIELD", asftMergeField}, {u"NUMPAGES", asftNumpages},
-      {u"PAGE", asftPage},       {u"REF", asftRef},               {u"SAVEDATE", asftSaveDate},
+      {u"AUTHOR", asftAuthor},
+      {u"AUTONUMLGL", asftAutonumLGL},
+      {u"DATE", asftDate},
+      {u"FILENAME", asftFilename},
+      {u"MERGEFIELD", asftMergeField},
+      {u"NUMPAGES", asftNumpages},
+      {u"PAGE", asftPage},
+      {u"REF", asftRef},
+      {u"SAVEDATE", asftSaveDate},
   };
   UString up = UpperCase(AWord);
   for (const auto& n : kNames)
@@ -102,10 +108,14 @@ void TQuarnSimpleField::Assign(const TQuarnSimpleField& AField) {
 
 UString TQuarnSimpleField::AsText() const {
   switch (FType) {
-    case asftUnknown: return FInstrText;
-    case asftDate: return DateToStr(Date(), DefaultFormatSettings());
-    case asftRef: return u"<<REF>>";
-    default: return UString();
+    case asftUnknown:
+      return FInstrText;
+    case asftDate:
+      return DateToStr(Date(), DefaultFormatSettings());
+    case asftRef:
+      return u"<<REF>>";
+    default:
+      return UString();
   }
 }
 
@@ -168,9 +178,12 @@ void TQuarnComplexField::SetType(TQuarnComplexFieldType AType) {
   }
 }
 
-TQuarnComplexFieldData TQuarnComplexField::Data() const { return {FText.get(), FCheckBox.get(), FList.get()}; }
+TQuarnComplexFieldData TQuarnComplexField::Data() const {
+  return {FText.get(), FCheckBox.get(), FList.get()};
+}
 
-std::unique_ptr<TQuarnFieldSelection> TQuarnComplexField::SetSelection(std::unique_ptr<TQuarnFieldSelection> ASel) {
+std::unique_ptr<TQuarnFieldSelection> TQuarnComplexField::SetSelection(
+    std::unique_ptr<TQuarnFieldSelection> ASel) {
   std::swap(FSelection, ASel);
   return ASel;
 }
@@ -210,9 +223,9 @@ void TQuarnComplexField::SetPlainText(const UString& AText) {
 }
 
 bool TQuarnComplexField::CanBeSimpleField() const {
-  return !FText && !FCheckBox && !FList && !FCalcOnExit && FEnabled && FEntryMacro.empty() && FExitMacro.empty() &&
-         FHelpText.empty() && FStatusText.empty() && FSelection && FSelection->SamePara() &&
-         !(!FInstrText.empty() && FInstrText[0] == u' ');
+  return !FText && !FCheckBox && !FList && !FCalcOnExit && FEnabled && FEntryMacro.empty() &&
+         FExitMacro.empty() && FHelpText.empty() && FStatusText.empty() && FSelection &&
+         FSelection->SamePara() && !(!FInstrText.empty() && FInstrText[0] == u' ');
 }
 
 void TQuarnComplexFields::Add(TQuarnComplexField* AField) { FItems.emplace_back(AField->Name(), AField); }
@@ -230,7 +243,8 @@ TQuarnComplexField* TQuarnComplexFields::Items(int32_t AIndex) const {
 
 // --- markup -----------------------------------------------------------------------------------
 
-std::unique_ptr<TQuarnFieldSelection> TQuarnMarkup::_SetSelection(std::unique_ptr<TQuarnFieldSelection> ASel) {
+std::unique_ptr<TQuarnFieldSelection> TQuarnMarkup::_SetSelection(
+    std::unique_ptr<TQuarnFieldSelection> ASel) {
   std::swap(FSelection, ASel);
   return ASel;
 }
@@ -306,7 +320,8 @@ bool TQuarnBookmarks::Delete(UStringView AName) {
 
 void TQuarnBookmarks::RemoveEntry(TQuarnBookmark* ABookmark) {
   // Removal is by identity: a duplicate name entered earlier keeps its own entry.
-  auto it = std::find_if(FItems.begin(), FItems.end(), [&](const Entry& e) { return e.Bookmark == ABookmark; });
+  auto it =
+      std::find_if(FItems.begin(), FItems.end(), [&](const Entry& e) { return e.Bookmark == ABookmark; });
   if (it == FItems.end()) return;
   auto range = FIndex.equal_range(it->Key);
   for (auto h = range.first; h != range.second; ++h)
@@ -351,7 +366,8 @@ TQuarnPermissions::~TQuarnPermissions() {
   for (TQuarnPermission* p : FItems) p->FOwner = nullptr;
 }
 
-TQuarnPermission* TQuarnPermissions::Add(const UString& AId, std::unique_ptr<TQuarnFieldSelection> ASelection) {
+TQuarnPermission* TQuarnPermissions::Add(const UString& AId,
+                                         std::unique_ptr<TQuarnFieldSelection> ASelection) {
   auto* p = new TQuarnPermission(this, AId, std::move(ASelection));
   FItems.push_back(p);
   return p;

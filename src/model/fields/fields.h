@@ -18,17 +18,43 @@ namespace quarn {
 
 enum TQuarnHyperlinkType : uint8_t { ahtURL, ahtBookmark };
 enum TQuarnSimpleFieldType : uint8_t {
-  asftUnknown, asftAuthor, asftAutonumLGL, asftDate, asftFormula, asftMergeField, asftNumpages, asftPage,
-  asftRef, asftSaveDate, asftFilename
+  asftUnknown,
+  asftAuthor,
+  asftAutonumLGL,
+  asftDate,
+  asftFormula,
+  asftMergeField,
+  asftNumpages,
+  asftPage,
+  asftRef,
+  asftSaveDate,
+  asftFilename
 };
 enum TQuarnComplexFieldType : uint8_t {
-  acftUnknown, acftField, acftMergeField, acftHyperlink, acftFormText, acftFormCheckBox, acftFormList
+  acftUnknown,
+  acftField,
+  acftMergeField,
+  acftHyperlink,
+  acftFormText,
+  acftFormCheckBox,
+  acftFormList
 };
 enum TQuarnComplexFieldTextType : uint8_t {
-  acfttRegular, acfttNumber, acfttDate, acfttCurrentTime, acfttCurrentDate, acfttCalculated
+  acfttRegular,
+  acfttNumber,
+  acfttDate,
+  acfttCurrentTime,
+  acfttCurrentDate,
+  acfttCalculated
 };
 enum TQuarnPermEditGrp : uint8_t {
-  apegNone, apegEveryone, apegAdministrators, apegContributors, apegEditors, apegOwners, apegCurrent
+  apegNone,
+  apegEveryone,
+  apegAdministrators,
+  apegContributors,
+  apegEditors,
+  apegOwners,
+  apegCurrent
 };
 
 class TQuarnHyperlink;
@@ -50,7 +76,8 @@ class TQuarnMonoField {
 class TQuarnHyperlink : public TQuarnMonoField {
  public:
   TQuarnHyperlink() = default;
-  TQuarnHyperlink(TQuarnHyperlinkType AType, UString AAddress) : FType(AType), FAddress(std::move(AAddress)) {}
+  TQuarnHyperlink(TQuarnHyperlinkType AType, UString AAddress)
+      : FType(AType), FAddress(std::move(AAddress)) {}
   TQuarnHyperlinkType Type_() const { return FType; }
   void SetType_(TQuarnHyperlinkType v) { FType = v; }
   const UString& Address() const { return FAddress; }
@@ -270,7 +297,8 @@ class TQuarnComplexFields {
 
 class TQuarnMarkup {
  public:
-  explicit TQuarnMarkup(std::unique_ptr<TQuarnFieldSelection> ASelection) : FSelection(std::move(ASelection)) {}
+  explicit TQuarnMarkup(std::unique_ptr<TQuarnFieldSelection> ASelection)
+      : FSelection(std::move(ASelection)) {}
   virtual ~TQuarnMarkup() = default;
   TQuarnMarkup(const TQuarnMarkup&) = delete;
   TQuarnMarkup& operator=(const TQuarnMarkup&) = delete;
@@ -380,7 +408,8 @@ class TQuarnPermissions;
 
 class TQuarnPermission : public TQuarnMarkup {
  public:
-  TQuarnPermission(TQuarnPermissions* AOwner, const UString& AId, std::unique_ptr<TQuarnFieldSelection> ASelection);
+  TQuarnPermission(TQuarnPermissions* AOwner, const UString& AId,
+                   std::unique_ptr<TQuarnFieldSelection> ASelection);
   ~TQuarnPermission() override;
   const UString& Id() const { return FId; }
   void SetId(const UString& v) { FId = v; }

@@ -6,7 +6,8 @@ TQuarnTextMark::TQuarnTextMark(int32_t APara, int32_t AStartLogPos, int32_t AEnd
     : FStart{APara, AStartLogPos}, FEnd{APara, AEndLogPos} {}
 
 bool TQuarnTextMark::Hit(const TQuarnTextMark* AMark) const {
-  return AMark->Para() == Para() && AMark->StartLogPos() >= StartLogPos() && AMark->EndLogPos() <= EndLogPos();
+  return AMark->Para() == Para() && AMark->StartLogPos() >= StartLogPos() &&
+         AMark->EndLogPos() <= EndLogPos();
 }
 
 bool TQuarnTextMark::Greater(const TQuarnTextMark* AMark) const {
@@ -30,7 +31,8 @@ TQuarnTextMarks::TQuarnTextMarks(TPlain) : ObjectList<TQuarnTextMark>(false) {}
 
 TQuarnTextMarks::~TQuarnTextMarks() { delete FResult; }
 
-std::unique_ptr<TQuarnTextMark> TQuarnTextMarks::Add(int32_t APara, int32_t AStartLogPos, int32_t AEndLogPos) {
+std::unique_ptr<TQuarnTextMark> TQuarnTextMarks::Add(int32_t APara, int32_t AStartLogPos,
+                                                     int32_t AEndLogPos) {
   return std::make_unique<TQuarnTextMark>(APara, AStartLogPos, AEndLogPos);
 }
 
@@ -47,8 +49,10 @@ bool TQuarnTextMarks::Find(int32_t APara, int32_t AStartLogPos, int32_t AEndLogP
       for (int32_t i = mid + 1; i < Count() && probe.Hit(Items(i)); ++i) FResult->Add(Items(i));
       return true;
     }
-    if (m->Greater(&probe)) hi = mid - 1;
-    else lo = mid + 1;
+    if (m->Greater(&probe))
+      hi = mid - 1;
+    else
+      lo = mid + 1;
   }
   return false;
 }

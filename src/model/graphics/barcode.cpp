@@ -9,14 +9,30 @@
 namespace quarn {
 
 const std::array<TBCdata, 25> QuarnBarcodeNames = {{
-    {u" Unknown ", true},       {u"2_5_interleaved", true}, {u"2_5_industrial", true},
-    {u"2_5_matrix", true},      {u"Code39", false},         {u"Code39_Extended", false},
-    {u"Code128A", false},       {u"Code128B", false},       {u"Code128C", false},
-    {u"Code93", false},         {u"Code93_Extended", false}, {u"MSI", true},
-    {u"PostNet", true},         {u"Codebar", false},        {u"EAN8", true},
-    {u"EAN13", true},           {u"UPC_A", true},           {u"UPC_E0", true},
-    {u"UPC_E1", true},          {u"UPC_Supp2", true},       {u"UPC_Supp5", true},
-    {u"EAN128A", false},        {u"EAN128B", false},        {u"EAN128C", true},
+    {u" Unknown ", true},
+    {u"2_5_interleaved", true},
+    {u"2_5_industrial", true},
+    {u"2_5_matrix", true},
+    {u"Code39", false},
+    {u"Code39_Extended", false},
+    {u"Code128A", false},
+    {u"Code128B", false},
+    {u"Code128C", false},
+    {u"Code93", false},
+    {u"Code93_Extended", false},
+    {u"MSI", true},
+    {u"PostNet", true},
+    {u"Codebar", false},
+    {u"EAN8", true},
+    {u"EAN13", true},
+    {u"UPC_A", true},
+    {u"UPC_E0", true},
+    {u"UPC_E1", true},
+    {u"UPC_Supp2", true},
+    {u"UPC_Supp5", true},
+    {u"EAN128A", false},
+    {u"EAN128B", false},
+    {u"EAN128C", true},
     {u"QR", false},
 }};
 
@@ -108,10 +124,9 @@ const char* const kCode93[47] = {
 
 // Codabar: seven elements (bar first), '1' wide.
 const char kCodabarChars[] = "0123456789-$:/.+ABCD";
-const char* const kCodabar[20] = {"0000011", "0000110", "0001001", "1100000", "0010010",
-                                  "1000010", "0100001", "0100100", "0110000", "1001000",
-                                  "0001100", "0011000", "1000101", "1010001", "1010100",
-                                  "0010101", "0011010", "0101001", "0001011", "0001110"};
+const char* const kCodabar[20] = {"0000011", "0000110", "0001001", "1100000", "0010010", "1000010", "0100001",
+                                  "0100100", "0110000", "1001000", "0001100", "0011000", "1000101", "1010001",
+                                  "1010100", "0010101", "0011010", "0101001", "0001011", "0001110"};
 
 // PostNet: five bars per digit, '1' a full bar.
 const char* const kPostNet[10] = {"11000", "00011", "00101", "00110", "01001",
@@ -241,30 +256,49 @@ UString TQuarnBarcode::MakeData() {
   }
   FValid = true;
   switch (FType) {
-    case abct2_5_interleaved: return Code_2_5_interleaved();
-    case abct2_5_industrial: return Code_2_5_industrial();
-    case abct2_5_matrix: return Code_2_5_matrix();
-    case abct39: return Code_39();
-    case abct39Extended: return Code_39Extended();
+    case abct2_5_interleaved:
+      return Code_2_5_interleaved();
+    case abct2_5_industrial:
+      return Code_2_5_industrial();
+    case abct2_5_matrix:
+      return Code_2_5_matrix();
+    case abct39:
+      return Code_39();
+    case abct39Extended:
+      return Code_39Extended();
     case abct128A:
     case abct128B:
     case abct128C:
     case abctEAN128A:
     case abctEAN128B:
-    case abctEAN128C: return Code_128();
-    case abct93: return Code_93();
-    case abct93Extended: return Code_93Extended();
-    case abctMSI: return Code_MSI();
-    case abctPostNet: return Code_PostNet();
-    case abctCodabar: return Code_Codabar();
-    case abctEAN8: return Code_EAN8();
-    case abctEAN13: return Code_EAN13();
-    case abctUPC_A: return Code_UPC_A();
-    case abctUPC_E0: return Code_UPC_E(false);
-    case abctUPC_E1: return Code_UPC_E(true);
-    case abctUPC_Supp2: return Code_Supp2();
-    case abctUPC_Supp5: return Code_Supp5();
-    default: throw Exception(Format("%s: wrong BarcodeType", kClassName));
+    case abctEAN128C:
+      return Code_128();
+    case abct93:
+      return Code_93();
+    case abct93Extended:
+      return Code_93Extended();
+    case abctMSI:
+      return Code_MSI();
+    case abctPostNet:
+      return Code_PostNet();
+    case abctCodabar:
+      return Code_Codabar();
+    case abctEAN8:
+      return Code_EAN8();
+    case abctEAN13:
+      return Code_EAN13();
+    case abctUPC_A:
+      return Code_UPC_A();
+    case abctUPC_E0:
+      return Code_UPC_E(false);
+    case abctUPC_E1:
+      return Code_UPC_E(true);
+    case abctUPC_Supp2:
+      return Code_Supp2();
+    case abctUPC_Supp5:
+      return Code_Supp5();
+    default:
+      throw Exception(Format("%s: wrong BarcodeType", kClassName));
   }
 }
 
@@ -383,7 +417,9 @@ UString TQuarnBarcode::Code_39Extended() {
 
 UString TQuarnBarcode::Code_128() {
   bool ean = FType == abctEAN128A || FType == abctEAN128B || FType == abctEAN128C;
-  int set = (FType == abct128A || FType == abctEAN128A) ? 0 : (FType == abct128B || FType == abctEAN128B) ? 1 : 2;
+  int set = (FType == abct128A || FType == abctEAN128A)   ? 0
+            : (FType == abct128B || FType == abctEAN128B) ? 1
+                                                          : 2;
   static const char* const kStarts[3] = {"211412", "211214", "211232"};
   std::string widths = kStarts[set];
   int sum = 103 + set, weight = 1;
@@ -500,8 +536,10 @@ UString TQuarnBarcode::Code_MSI() {
   int other = 0;
   int n = static_cast<int>(FText.size());
   for (int i = 0; i < n; ++i) {
-    if ((n - 1 - i) % 2 == 0) doubled.push_back(static_cast<char>(FText[static_cast<size_t>(i)]));
-    else other += Digit(FText[static_cast<size_t>(i)]);
+    if ((n - 1 - i) % 2 == 0)
+      doubled.push_back(static_cast<char>(FText[static_cast<size_t>(i)]));
+    else
+      other += Digit(FText[static_cast<size_t>(i)]);
   }
   // Double the decimal number digit by digit to stay exact for long texts.
   std::string twice;
@@ -590,10 +628,18 @@ UString TQuarnBarcode::Code_UPC_E(bool AE1) {
   switch (Digit(t[5])) {
     case 0:
     case 1:
-    case 2: upca = ns + t.substr(0, 2) + t[5] + u"0000" + t.substr(2, 3); break;
-    case 3: upca = ns + t.substr(0, 3) + u"00000" + t.substr(3, 2); break;
-    case 4: upca = ns + t.substr(0, 4) + u"00000" + t[4]; break;
-    default: upca = ns + t.substr(0, 5) + u"0000" + t[5]; break;
+    case 2:
+      upca = ns + t.substr(0, 2) + t[5] + u"0000" + t.substr(2, 3);
+      break;
+    case 3:
+      upca = ns + t.substr(0, 3) + u"00000" + t.substr(3, 2);
+      break;
+    case 4:
+      upca = ns + t.substr(0, 4) + u"00000" + t[4];
+      break;
+    default:
+      upca = ns + t.substr(0, 5) + u"0000" + t[5];
+      break;
   }
   UChar check = Modulo10(upca);
   FTextCS = FCheckSum ? FText + check : FText;

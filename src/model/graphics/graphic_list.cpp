@@ -9,7 +9,8 @@
 
 namespace quarn {
 
-std::unique_ptr<TQuarnGraphicObj> QuarnCopyGraphicObj(const TQuarnGraphicObj& ASource, TQuarnPictures* APictures,
+std::unique_ptr<TQuarnGraphicObj> QuarnCopyGraphicObj(const TQuarnGraphicObj& ASource,
+                                                      TQuarnPictures* APictures,
                                                       TQuarnShapeTypes* AShapeTypes) {
   TQuarnShapeType* shapeType = nullptr;
   TQuarnPicture* picture = nullptr;
@@ -35,7 +36,8 @@ std::unique_ptr<TQuarnGraphicObj> QuarnCopyGraphicObj(const TQuarnGraphicObj& AS
       }
       break;
     }
-    default: break;
+    default:
+      break;
   }
   std::unique_ptr<TQuarnGraphicObj> copy = ASource.CreateSame(shapeType, picture);
   copy->Assign(&ASource);
@@ -87,7 +89,8 @@ TQuarnGraphicObj* TQuarnGraphicObjList::Hit(double AX, double AY) const {
 
 TQuarnGraphicObj* TQuarnGraphicObjList::HitPara(double AX, double AY) const {
   for (TQuarnGraphicObj* obj : *this)
-    if (obj && (obj->Wrap() == agow_ParaLeft || obj->Wrap() == agow_ParaRight) && obj->Hit(AX, AY)) return obj;
+    if (obj && (obj->Wrap() == agow_ParaLeft || obj->Wrap() == agow_ParaRight) && obj->Hit(AX, AY))
+      return obj;
   return nullptr;
 }
 

@@ -15,7 +15,8 @@ class TQuarnShapeTypes;
 // over a copy of its canvas added to the store (each found or added there). Without a store the
 // copy shares the source's picture or shape type; a barcode's canvas copy then goes where the
 // source's canvas is. Graphic lists and graphic runs copy their objects with this.
-std::unique_ptr<TQuarnGraphicObj> QuarnCopyGraphicObj(const TQuarnGraphicObj& ASource, TQuarnPictures* APictures,
+std::unique_ptr<TQuarnGraphicObj> QuarnCopyGraphicObj(const TQuarnGraphicObj& ASource,
+                                                      TQuarnPictures* APictures,
                                                       TQuarnShapeTypes* AShapeTypes);
 
 class TQuarnGraphicObjList : public ObjectList<TQuarnGraphicObj> {

@@ -6,12 +6,12 @@
 namespace quarn {
 
 const std::array<const char16_t*, 5> TQuarnGrCompoundLineStyleNames = {u"Single", u"Double", u"ThickThin",
-                                                                        u"ThinThick", u"Tri"};
+                                                                       u"ThinThick", u"Tri"};
 const std::array<const char16_t*, 8> TQuarnGrLineDashStyleNames = {
     u"Solid", u"RoundDot", u"SquareDot", u"Dash", u"DashDot", u"LongDash", u"LongDashDot", u"LongDashDotDot"};
 const std::array<const char16_t*, 3> TQuarnGrObjHorizAlignmentTypeNames = {u"Left", u"Centered", u"Right"};
-const std::array<const char16_t*, 5> TQuarnGrObjWrapNames = {u"InLine", u"_ParaLeft", u"_ParaRight", u"Behind",
-                                                             u"InFront"};
+const std::array<const char16_t*, 5> TQuarnGrObjWrapNames = {u"InLine", u"_ParaLeft", u"_ParaRight",
+                                                             u"Behind", u"InFront"};
 
 TQuarnShapeFmlaVal DecodeShapeFmlaVal(UStringView AText, int32_t ADefault, int32_t& AVal) {
   UString t = Trim(AText);
@@ -36,14 +36,22 @@ TQuarnShapeFmlaVal DecodeShapeFmlaVal(UStringView AText, int32_t ADefault, int32
 
 UString EncodeShapeFmlaVal(const TQuarnShapeTypeVal& AVal) {
   switch (AVal.Type_) {
-    case asfvSeparator: return u";";
-    case asfvConstant: return IntToStr(AVal.Val);
-    case asfvFormula: return u"@" + IntToStr(AVal.Val);
-    case asfvAdjustment: return u"#" + IntToStr(AVal.Val);
-    case asfvCenter: return u"center";
-    case asfvTopLeft: return u"topLeft";
-    case asfvBottomRight: return u"bottomRight";
-    default: return UString();
+    case asfvSeparator:
+      return u";";
+    case asfvConstant:
+      return IntToStr(AVal.Val);
+    case asfvFormula:
+      return u"@" + IntToStr(AVal.Val);
+    case asfvAdjustment:
+      return u"#" + IntToStr(AVal.Val);
+    case asfvCenter:
+      return u"center";
+    case asfvTopLeft:
+      return u"topLeft";
+    case asfvBottomRight:
+      return u"bottomRight";
+    default:
+      return UString();
   }
 }
 
@@ -129,15 +137,24 @@ namespace {
 
 TQuarnGrShapePathCommand OneLetterCommand(UChar c) {
   switch (c) {
-    case u'm': return agspcMoveTo;
-    case u'l': return agspcLineTo;
-    case u'c': return agspcCurveTo;
-    case u'x': return agspcClose;
-    case u'e': return agspcEnd;
-    case u'r': return agspcRelMoveTo;
-    case u't': return agspcRelLineTo;
-    case u'v': return agspcRelCurveTo;
-    default: return agspcUnknown;
+    case u'm':
+      return agspcMoveTo;
+    case u'l':
+      return agspcLineTo;
+    case u'c':
+      return agspcCurveTo;
+    case u'x':
+      return agspcClose;
+    case u'e':
+      return agspcEnd;
+    case u'r':
+      return agspcRelMoveTo;
+    case u't':
+      return agspcRelLineTo;
+    case u'v':
+      return agspcRelCurveTo;
+    default:
+      return agspcUnknown;
   }
 }
 
@@ -145,16 +162,26 @@ TQuarnGrShapePathCommand OneLetterCommand(UChar c) {
 // pairs of equal sums are told apart by comparing with one of the words.
 TQuarnGrShapePathCommand TwoLetterCommand(UStringView w) {
   switch (w[0] + w[1]) {
-    case u'n' + u'f': return agspcNoFill;
-    case u'n' + u's': return agspcNoStroke;
-    case u'a' + u'e': return agspcAngleEllipseTo;
-    case u'a' + u'l': return agspcAngleEllipse;
-    case u'a' + u't': return agspcArcTo;
-    case u'a' + u'r': return w == u"ar" ? agspcArc : agspcQuadraticBezier;
-    case u'w' + u'a': return agspcClockWiseArcTo;
-    case u'w' + u'r': return w == u"wr" ? agspcClockWiseArc : agspcEllipticalQudrantX;
-    case u'q' + u'y': return agspcEllipticalQudrantY;
-    default: return agspcUnknown;
+    case u'n' + u'f':
+      return agspcNoFill;
+    case u'n' + u's':
+      return agspcNoStroke;
+    case u'a' + u'e':
+      return agspcAngleEllipseTo;
+    case u'a' + u'l':
+      return agspcAngleEllipse;
+    case u'a' + u't':
+      return agspcArcTo;
+    case u'a' + u'r':
+      return w == u"ar" ? agspcArc : agspcQuadraticBezier;
+    case u'w' + u'a':
+      return agspcClockWiseArcTo;
+    case u'w' + u'r':
+      return w == u"wr" ? agspcClockWiseArc : agspcEllipticalQudrantX;
+    case u'q' + u'y':
+      return agspcEllipticalQudrantY;
+    default:
+      return agspcUnknown;
   }
 }
 

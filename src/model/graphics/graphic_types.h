@@ -12,31 +12,88 @@
 namespace quarn {
 
 enum TQuarnGraphicType : uint8_t {
-  agtUnknown, agtLine, agtRotate, agtShape, agtPicture, agtBarcode, agtRectangle, agtHorizLine, agtRoundRect, agtEllipse
+  agtUnknown,
+  agtLine,
+  agtRotate,
+  agtShape,
+  agtPicture,
+  agtBarcode,
+  agtRectangle,
+  agtHorizLine,
+  agtRoundRect,
+  agtEllipse
 };
 enum TQuarnGrObjState : uint8_t { agosNormal, agosSelected, agosGripHit, agosDrag };
 enum TQuarnGrObjWrap : uint8_t { agowInLine, agow_ParaLeft, agow_ParaRight, agowBehind, agowInFront };
 enum TQuarnGrObjPositionType : uint8_t { agoptAlignment, agoptAbsolute, agoptPercent };
-enum TQuarnGrObjHorizPos : uint8_t { agohpAbsolute, agohpLeft, agohpCenter, agohpRight, agohpInside, agohpOutside };
-enum TQuarnGrObjHorizPosRelative : uint8_t {
-  agohprMargin, agohprPage, agohprColumn, agohprCharacter, agohprLeftMargin, agohprRightMargin,
-  agohprInsideMargin, agohprOutsideMargin
+enum TQuarnGrObjHorizPos : uint8_t {
+  agohpAbsolute,
+  agohpLeft,
+  agohpCenter,
+  agohpRight,
+  agohpInside,
+  agohpOutside
 };
-enum TQuarnGrObjVertPos : uint8_t { agovpAbsolute, agovpTop, agovpCenter, agovpBottom, agovpInside, agovpOutside };
+enum TQuarnGrObjHorizPosRelative : uint8_t {
+  agohprMargin,
+  agohprPage,
+  agohprColumn,
+  agohprCharacter,
+  agohprLeftMargin,
+  agohprRightMargin,
+  agohprInsideMargin,
+  agohprOutsideMargin
+};
+enum TQuarnGrObjVertPos : uint8_t {
+  agovpAbsolute,
+  agovpTop,
+  agovpCenter,
+  agovpBottom,
+  agovpInside,
+  agovpOutside
+};
 enum TQuarnGrObjVertPosRelative : uint8_t {
-  agovprMargin, agovprPage, agovprParagraph, agovprLine, agovprTopMargin, agovprBottomMargin,
-  agovprInsideMargin, agovprOutsideMargin
+  agovprMargin,
+  agovprPage,
+  agovprParagraph,
+  agovprLine,
+  agovprTopMargin,
+  agovprBottomMargin,
+  agovprInsideMargin,
+  agovprOutsideMargin
 };
 enum TQuarnGrObjWidthRelative : uint8_t {
-  agowrMargin, agowrPage, agowrLeftMargin, agowrRightMargin, agowrInsideMargin, agowrOutsideMargin
+  agowrMargin,
+  agowrPage,
+  agowrLeftMargin,
+  agowrRightMargin,
+  agowrInsideMargin,
+  agowrOutsideMargin
 };
 enum TQuarnGrObjHeightRelative : uint8_t {
-  agohrMargin, agohrPage, agohrTopMargin, agohrBottomMargin, agohrInsideMargin, agohrOutsideMargin
+  agohrMargin,
+  agohrPage,
+  agohrTopMargin,
+  agohrBottomMargin,
+  agohrInsideMargin,
+  agohrOutsideMargin
 };
 enum TQuarnGrObjectAlign : uint8_t { agoaLeft, agoaRight };
-enum TQuarnGrCompoundLineStyle : uint8_t { agclsSingle, agclsDouble, agclsThickThin, agclsThinThick, agclsTri };
+enum TQuarnGrCompoundLineStyle : uint8_t {
+  agclsSingle,
+  agclsDouble,
+  agclsThickThin,
+  agclsThinThick,
+  agclsTri
+};
 enum TQuarnGrLineDashStyle : uint8_t {
-  agldsSolid, agldsRoundDot, agldsSquareDot, agldsDash, agldsDashDot, agldsLongDash, agldsLongDashDot,
+  agldsSolid,
+  agldsRoundDot,
+  agldsSquareDot,
+  agldsDash,
+  agldsDashDot,
+  agldsLongDash,
+  agldsLongDashDot,
   agldsLongDashDotDot
 };
 enum TQuarnGrObjHorizAlignmentType : uint8_t { agohatLeft, agohatCentered, agohatRight };
@@ -59,15 +116,51 @@ extern const std::array<const char16_t*, 5> TQuarnGrObjWrapNames;
 // --- formula values ---------------------------------------------------------------------------
 
 enum TQuarnShapeFmlaVal : uint8_t {
-  asfvUnknown, asfvSeparator, asfvConstant, asfvFormula, asfvAdjustment, asfvWidth, asfvHeight,
-  asfvXCenter, asfvYCenter, asfvXLimo, asfvYLimo, asfvHasStroke, asfvHasFill, asfvPixelLineWidth,
-  asfvPixelWidth, asfvPixelHeight, asfvEmuWidth, asfvEmuHeight, asfvEmuWidth2, asfvEmuHeight2,
-  asfvCenter, asfvTopLeft, asfvBottomRight
+  asfvUnknown,
+  asfvSeparator,
+  asfvConstant,
+  asfvFormula,
+  asfvAdjustment,
+  asfvWidth,
+  asfvHeight,
+  asfvXCenter,
+  asfvYCenter,
+  asfvXLimo,
+  asfvYLimo,
+  asfvHasStroke,
+  asfvHasFill,
+  asfvPixelLineWidth,
+  asfvPixelWidth,
+  asfvPixelHeight,
+  asfvEmuWidth,
+  asfvEmuHeight,
+  asfvEmuWidth2,
+  asfvEmuHeight2,
+  asfvCenter,
+  asfvTopLeft,
+  asfvBottomRight
 };
 
 enum TQuarnShapeFmlaOp : uint8_t {
-  asfoUnknown, asfoVal, asfoSum, asfoProd, asfoMid, asfoAbs, asfoMin, asfoMax, asfoIf, asfoMod,
-  asfoAtan2, asfoSin, asfoCos, asfoCosAtan2, asfoSinAtan2, asfoSqrt, asfoSumAngle, asfoEllipse, asfoTan
+  asfoUnknown,
+  asfoVal,
+  asfoSum,
+  asfoProd,
+  asfoMid,
+  asfoAbs,
+  asfoMin,
+  asfoMax,
+  asfoIf,
+  asfoMod,
+  asfoAtan2,
+  asfoSin,
+  asfoCos,
+  asfoCosAtan2,
+  asfoSinAtan2,
+  asfoSqrt,
+  asfoSumAngle,
+  asfoEllipse,
+  asfoTan
 };
 
 struct TQuarnShapeTypeVal {
@@ -106,9 +199,26 @@ class TQuarnShapeTypeValList {
 // --- paths ------------------------------------------------------------------------------------
 
 enum TQuarnGrShapePathCommand : uint8_t {
-  agspcUnknown, agspcMoveTo, agspcLineTo, agspcCurveTo, agspcClose, agspcEnd, agspcRelMoveTo, agspcRelLineTo,
-  agspcRelCurveTo, agspcNoFill, agspcNoStroke, agspcAngleEllipseTo, agspcAngleEllipse, agspcArcTo, agspcArc,
-  agspcClockWiseArcTo, agspcClockWiseArc, agspcEllipticalQudrantX, agspcEllipticalQudrantY, agspcQuadraticBezier
+  agspcUnknown,
+  agspcMoveTo,
+  agspcLineTo,
+  agspcCurveTo,
+  agspcClose,
+  agspcEnd,
+  agspcRelMoveTo,
+  agspcRelLineTo,
+  agspcRelCurveTo,
+  agspcNoFill,
+  agspcNoStroke,
+  agspcAngleEllipseTo,
+  agspcAngleEllipse,
+  agspcArcTo,
+  agspcArc,
+  agspcClockWiseArcTo,
+  agspcClockWiseArc,
+  agspcEllipticalQudrantX,
+  agspcEllipticalQudrantY,
+  agspcQuadraticBezier
 };
 
 struct TQuarnGrShapePathCoordItem {
@@ -151,9 +261,33 @@ class TQuarnGrShapePath : public ObjectList<TQuarnGrShapePathItem> {
 // --- edit rectangle and grips -----------------------------------------------------------------
 
 enum TQuarnGrGripStyle : uint8_t { aggsSquare, aggsSmallSquare, aggsRound, aggsCrop, aggsAdjust };
-enum TQuarnGrGripHit : uint8_t { aghNone, aghN, aghS, aghE, aghW, aghNW, aghSW, aghNE, aghSE, aghRotate, aghAdjust };
+enum TQuarnGrGripHit : uint8_t {
+  aghNone,
+  aghN,
+  aghS,
+  aghE,
+  aghW,
+  aghNW,
+  aghSW,
+  aghNE,
+  aghSE,
+  aghRotate,
+  aghAdjust
+};
 enum TQuarnGrEditPoint : uint8_t {
-  agepN, agepS, agepE, agepW, agepNW, agepSW, agepNE, agepSE, agepCropN, agepCropS, agepCropW, agepCropE, agepRotate
+  agepN,
+  agepS,
+  agepE,
+  agepW,
+  agepNW,
+  agepSW,
+  agepNE,
+  agepSE,
+  agepCropN,
+  agepCropS,
+  agepCropW,
+  agepCropE,
+  agepRotate
 };
 enum TQuarnGrEdityStyle : uint8_t { agesNormal, agesSmallGrips };
 

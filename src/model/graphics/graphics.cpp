@@ -25,12 +25,13 @@ int32_t NextGraphicId() {
   return id;
 }
 
-constexpr std::array<TQuarnGrEditPoint, 13> kPictureGrips{agepRotate, agepNW,    agepN,     agepNE,   agepE,
-                                                          agepSE,     agepS,     agepSW,    agepW,    agepCropN,
+constexpr std::array<TQuarnGrEditPoint, 13> kPictureGrips{agepRotate, agepNW,    agepN,    agepNE, agepE,
+                                                          agepSE,     agepS,     agepSW,   agepW,  agepCropN,
                                                           agepCropS,  agepCropW, agepCropE};
 constexpr std::array<TQuarnGrEditPoint, 9> kShapeGrips{agepRotate, agepNW, agepN,  agepNE, agepE,
                                                        agepSE,     agepS,  agepSW, agepW};
-constexpr std::array<TQuarnGrEditPoint, 8> kSizeGrips{agepNW, agepN, agepNE, agepE, agepSE, agepS, agepSW, agepW};
+constexpr std::array<TQuarnGrEditPoint, 8> kSizeGrips{agepNW, agepN, agepNE, agepE,
+                                                      agepSE, agepS, agepSW, agepW};
 
 // Exchanges bytes 0 and 2 (red and blue), keeping the others.
 uint32_t SwapRedBlue(uint32_t AColor) {
@@ -67,7 +68,9 @@ UString GeneralText(double AValue) {
 
 int32_t QuarnGraphicObjCounter() { return static_cast<int32_t>(GGraphicObjCounter); }
 
-void QuarnResetGraphicObjCounter(int32_t AValue) { GGraphicObjCounter = static_cast<uint32_t>(AValue) & 0x7FFFFFFFu; }
+void QuarnResetGraphicObjCounter(int32_t AValue) {
+  GGraphicObjCounter = static_cast<uint32_t>(AValue) & 0x7FFFFFFFu;
+}
 
 TQuarnGrEditPoints QuarnPictureGrips() { return kPictureGrips; }
 TQuarnGrEditPoints QuarnShapeGrips() { return kShapeGrips; }
@@ -116,7 +119,8 @@ void TQuarnGrTextBox::SetAdjDimension(double AX1, double AY1, double AX2, double
 }
 
 bool TQuarnGrTextBox::Hit(double AX, double AY) const {
-  return AX >= FPixX1 + FHitMarg && AX <= FPixX2 - FHitMarg && AY >= FPixY1 + FHitMarg && AY <= FPixY2 - FHitMarg;
+  return AX >= FPixX1 + FHitMarg && AX <= FPixX2 - FHitMarg && AY >= FPixY1 + FHitMarg &&
+         AY <= FPixY2 - FHitMarg;
 }
 
 double TQuarnGrTextBox::HalfStroke() const {
@@ -158,11 +162,16 @@ void TQuarnGrTextBox::SetMargsAsString(UStringView AValue) {
       continue;
     }
     UString unit = LowerCase(Trim(UStringView(item).substr(n)));
-    if (unit == u"cm") value = value * 72 / 2.54;
-    else if (unit == u"mm") value = value * 72 / 25.4;
-    else if (unit == u"in") value = value * 72;
-    else if (unit == u"pc") value = value * 12;
-    else if (unit != u"pt") value = value / 12700;  // EMU
+    if (unit == u"cm")
+      value = value * 72 / 2.54;
+    else if (unit == u"mm")
+      value = value * 72 / 25.4;
+    else if (unit == u"in")
+      value = value * 72;
+    else if (unit == u"pc")
+      value = value * 12;
+    else if (unit != u"pt")
+      value = value / 12700;  // EMU
     *sides[side] = value;
   }
 }
@@ -252,8 +261,10 @@ void TQuarnGraphicObj::UpdateAdjust(UStringView AAdj) {
   parsed.SetAsString(AAdj);
   if (!FAdjust) FAdjust = std::make_unique<TQuarnIntegerList>();
   for (int32_t i = 0; i < parsed.Count(); ++i) {
-    if (i < FAdjust->Count()) FAdjust->SetItems(i, parsed[i]);
-    else FAdjust->Add(parsed[i]);
+    if (i < FAdjust->Count())
+      FAdjust->SetItems(i, parsed[i]);
+    else
+      FAdjust->Add(parsed[i]);
   }
 }
 
@@ -304,8 +315,10 @@ void TQuarnGraphicRotate::Assign(const TQuarnGraphicObj* AGraphicObj) {
   FFilled = s->FFilled;
   if (s->FTextBox) {
     // An existing box is kept and refilled: the document holding its content refers to it.
-    if (FTextBox) FEditPoints = QuarnSizeGrips();
-    else AddTextBox();
+    if (FTextBox)
+      FEditPoints = QuarnSizeGrips();
+    else
+      AddTextBox();
     FTextBox->Assign(s->FTextBox.get());
   }
 }
@@ -390,8 +403,10 @@ UString TQuarnGraphicRoundRect::StrArcSize() const { return GeneralText(FArcSize
 void TQuarnGraphicRoundRect::SetStrArcSize(UStringView AValue) {
   if (AValue.empty()) return;
   UStringView number = AValue.substr(0, AValue.size() - 1);
-  if (AValue.back() == u'%') SetArcSize(XmlStrToFloatDef(number, 0) / 100);
-  else if (AValue.back() == u'f') SetArcSize(XmlStrToFloatDef(number, 0) / 65536);
+  if (AValue.back() == u'%')
+    SetArcSize(XmlStrToFloatDef(number, 0) / 100);
+  else if (AValue.back() == u'f')
+    SetArcSize(XmlStrToFloatDef(number, 0) / 65536);
 }
 
 std::unique_ptr<TQuarnGraphicObj> TQuarnGraphicEllipse::CreateSame(TQuarnShapeType*, TQuarnPicture*) const {
@@ -427,7 +442,7 @@ void TQuarnGraphicShape::Assign(const TQuarnGraphicObj* AGraphicObj) {
 }
 
 std::unique_ptr<TQuarnGraphicObj> TQuarnGraphicShape::CreateSame(TQuarnShapeType* AShapeType,
-                                                                  TQuarnPicture*) const {
+                                                                 TQuarnPicture*) const {
   return std::make_unique<TQuarnGraphicShape>(AShapeType ? AShapeType : FShapeType);
 }
 
@@ -492,7 +507,8 @@ void TQuarnGraphicPicture::Assign(const TQuarnGraphicObj* AGraphicObj) {
   FCropBottom = s->FCropBottom;
 }
 
-std::unique_ptr<TQuarnGraphicObj> TQuarnGraphicPicture::CreateSame(TQuarnShapeType*, TQuarnPicture* APicture) const {
+std::unique_ptr<TQuarnGraphicObj> TQuarnGraphicPicture::CreateSame(TQuarnShapeType*,
+                                                                   TQuarnPicture* APicture) const {
   return std::make_unique<TQuarnGraphicPicture>(APicture ? APicture : FPicture);
 }
 
@@ -557,7 +573,9 @@ void TQuarnGraphicBarcode::Assign(const TQuarnGraphicObj* AGraphicObj) {
   }
 }
 
-TQuarnGraphicBMPCanvas* TQuarnGraphicBarcode::Canvas() const { return dynamic_cast<TQuarnGraphicBMPCanvas*>(FPicture); }
+TQuarnGraphicBMPCanvas* TQuarnGraphicBarcode::Canvas() const {
+  return dynamic_cast<TQuarnGraphicBMPCanvas*>(FPicture);
+}
 
 TQuarnGraphicBMPCanvas* TQuarnGraphicBarcode::CopyCanvas() const {
   TQuarnGraphicBMPCanvas* source = Canvas();
@@ -577,7 +595,8 @@ TQuarnGraphicBMPCanvas* TQuarnGraphicBarcode::CopyCanvas() const {
   return copy.release();
 }
 
-std::unique_ptr<TQuarnGraphicObj> TQuarnGraphicBarcode::CreateSame(TQuarnShapeType*, TQuarnPicture* APicture) const {
+std::unique_ptr<TQuarnGraphicObj> TQuarnGraphicBarcode::CreateSame(TQuarnShapeType*,
+                                                                   TQuarnPicture* APicture) const {
   // Two barcodes drawing into one canvas would overwrite each other's bars: a copy gets its own.
   TQuarnGraphicBMPCanvas* canvas = dynamic_cast<TQuarnGraphicBMPCanvas*>(APicture);
   if (!canvas) canvas = CopyCanvas();

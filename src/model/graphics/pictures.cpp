@@ -43,14 +43,22 @@ TQuarnPicture::~TQuarnPicture() = default;
 
 UString TQuarnPicture::Ext() const {
   switch (FOrigType) {
-    case aptBMP: return u"bmp";
-    case aptJPG: return u"jpeg";
-    case aptPNG: return u"png";
-    case aptGIF: return u"gif";
-    case aptEMF: return u"emf";
-    case aptWMF: return u"wmf";
-    case aptTIF: return u"tiff";
-    default: return u"";
+    case aptBMP:
+      return u"bmp";
+    case aptJPG:
+      return u"jpeg";
+    case aptPNG:
+      return u"png";
+    case aptGIF:
+      return u"gif";
+    case aptEMF:
+      return u"emf";
+    case aptWMF:
+      return u"wmf";
+    case aptTIF:
+      return u"tiff";
+    default:
+      return u"";
   }
 }
 
@@ -153,7 +161,8 @@ int32_t TQuarnGraphicMetafile::GetWidth() { return FMetafile.PixelWidth(ScreenPP
 void TQuarnGraphicMetafile::LoadMetafile() {
   FMetafile.Clear();
   try {
-    FMetafile.Load(std::string_view(reinterpret_cast<const char*>(FOrigData.Memory()), size_t(FOrigData.Size())));
+    FMetafile.Load(
+        std::string_view(reinterpret_cast<const char*>(FOrigData.Memory()), size_t(FOrigData.Size())));
   } catch (const Exception&) {
     // The bytes stay stored; the picture just has no readable metafile.
   }
@@ -207,7 +216,8 @@ TQuarnPicture* TQuarnPictures::AddPicture(TStream& AStream) {
   }
   AStream.Seek(-8, soCurrent);
   uint16_t w1 = uint16_t(head[0] | (head[1] << 8)), w2 = uint16_t(head[2] | (head[3] << 8));
-  uint32_t len = uint32_t(head[4]) | (uint32_t(head[5]) << 8) | (uint32_t(head[6]) << 16) | (uint32_t(head[7]) << 24);
+  uint32_t len =
+      uint32_t(head[4]) | (uint32_t(head[5]) << 8) | (uint32_t(head[6]) << 16) | (uint32_t(head[7]) << 24);
   if (w1 != 1 || w2 != 0x0100 || int64_t(len) != AStream.Size() - 8) return nullptr;
   auto picture = std::make_unique<TQuarnPictureBMP>(this);
   picture->SetOrigType(aptBMP);
@@ -255,8 +265,10 @@ TQuarnPicture* TQuarnPictures::AddIfNotHas(TQuarnPicture* APicture) {
   if (!APicture) return nullptr;
   if (TQuarnPicture* found = FindEqData(APicture)) return found;
   std::unique_ptr<TQuarnPicture> copy;
-  if (APicture->IsBitmap()) copy = std::make_unique<TQuarnPictureBMP>(this);
-  else copy = std::make_unique<TQuarnGraphicMetafile>(this);  // a metafile stays a metafile
+  if (APicture->IsBitmap())
+    copy = std::make_unique<TQuarnPictureBMP>(this);
+  else
+    copy = std::make_unique<TQuarnGraphicMetafile>(this);  // a metafile stays a metafile
   copy->Assign(APicture);
   return AddOwned(std::move(copy));
 }
@@ -265,10 +277,15 @@ std::unique_ptr<TQuarnPicture> TQuarnPictures::CreateFromExt(const UString& AExt
   TQuarnPictureType type = PictureTypeFromExt(AExt);
   std::unique_ptr<TQuarnPicture> p;
   switch (type) {
-    case aptUnknown: return nullptr;
+    case aptUnknown:
+      return nullptr;
     case aptEMF:
-    case aptWMF: p = std::make_unique<TQuarnGraphicMetafile>(this); break;
-    default: p = std::make_unique<TQuarnPictureBMP>(this); break;
+    case aptWMF:
+      p = std::make_unique<TQuarnGraphicMetafile>(this);
+      break;
+    default:
+      p = std::make_unique<TQuarnPictureBMP>(this);
+      break;
   }
   p->SetOrigType(type);
   return p;
@@ -279,22 +296,30 @@ std::unique_ptr<TQuarnPicture> TQuarnPictures::CreateFromMagicNumber(TStream& AS
   static constexpr std::string_view kTiffLE{"II*\0", 4}, kTiffBE{"MM\0*", 4};
   TQuarnPictureType type;
   bool metafile = false;
-  if (TestMagic(AStream, QUARN_MAGIC_BMP)) type = aptBMP;
-  else if (TestMagic(AStream, QUARN_MAGIC_JPG)) type = aptJPG;
+  if (TestMagic(AStream, QUARN_MAGIC_BMP))
+    type = aptBMP;
+  else if (TestMagic(AStream, QUARN_MAGIC_JPG))
+    type = aptJPG;
   else if (TestMagic(AStream, QUARN_MAGIC_WMF)) {
     // 01 00 00 00 opens an enhanced metafile's header record: an EMF, shown as a metafile.
     type = aptEMF;
     metafile = true;
-  } else if (TestMagic(AStream, QUARN_MAGIC_GIF87a) || TestMagic(AStream, QUARN_MAGIC_GIF89a)) type = aptGIF;
-  else if (TestMagic(AStream, QUARN_MAGIC_PNG)) type = aptPNG;
+  } else if (TestMagic(AStream, QUARN_MAGIC_GIF87a) || TestMagic(AStream, QUARN_MAGIC_GIF89a))
+    type = aptGIF;
+  else if (TestMagic(AStream, QUARN_MAGIC_PNG))
+    type = aptPNG;
   else if (TestMagic(AStream, kPlaceableWmf)) {
     type = aptWMF;
     metafile = true;
-  } else if (TestMagic(AStream, kTiffLE) || TestMagic(AStream, kTiffBE)) type = aptTIF;
-  else return nullptr;
+  } else if (TestMagic(AStream, kTiffLE) || TestMagic(AStream, kTiffBE))
+    type = aptTIF;
+  else
+    return nullptr;
   std::unique_ptr<TQuarnPicture> p;
-  if (metafile) p = std::make_unique<TQuarnGraphicMetafile>(this);
-  else p = std::make_unique<TQuarnPictureBMP>(this);
+  if (metafile)
+    p = std::make_unique<TQuarnGraphicMetafile>(this);
+  else
+    p = std::make_unique<TQuarnPictureBMP>(this);
   p->SetOrigType(type);
   return p;
 }

@@ -19,7 +19,8 @@ constexpr double kDegToRad = std::numbers::pi / 180.0;
 int32_t ToResult(double v) {
   if (std::isnan(v)) return 0;
   if (v >= static_cast<double>(QuarnShapeSentinel - 1)) return QuarnShapeSentinel - 1;
-  if (v <= static_cast<double>(std::numeric_limits<int32_t>::min())) return std::numeric_limits<int32_t>::min();
+  if (v <= static_cast<double>(std::numeric_limits<int32_t>::min()))
+    return std::numeric_limits<int32_t>::min();
   return static_cast<int32_t>(v);
 }
 
@@ -54,13 +55,20 @@ int32_t TQuarnShapeType::FormulaResult(int32_t AIndex) const {
 
 int32_t TQuarnShapeType::GetFormulaParam(const TQuarnShapeTypeVal& AVal) const {
   switch (AVal.Type_) {
-    case asfvSeparator: return 0;
-    case asfvConstant: return AVal.Val;
-    case asfvFormula: return FormulaResult(AVal.Val);
-    case asfvAdjustment: return AdjustValue(AVal.Val);
-    case asfvWidth: return FCoordsWidth;
-    case asfvHeight: return FCoordsHeight;
-    default: return QuarnShapeSentinel;
+    case asfvSeparator:
+      return 0;
+    case asfvConstant:
+      return AVal.Val;
+    case asfvFormula:
+      return FormulaResult(AVal.Val);
+    case asfvAdjustment:
+      return AdjustValue(AVal.Val);
+    case asfvWidth:
+      return FCoordsWidth;
+    case asfvHeight:
+      return FCoordsHeight;
+    default:
+      return QuarnShapeSentinel;
   }
 }
 
@@ -72,17 +80,31 @@ int32_t TQuarnShapeType::Evaluate(const TQuarnShapeTypeFormula& F) const {
         throw Exception(Format("Shape type \"%s\" uses a value the formula evaluator does not support", FId));
   };
   switch (F.Op) {
-    case asfoVal: need({v}); return ToResult64(v);
-    case asfoSum: need({v, p1, p2}); return ToResult64(v + p1 - p2);
+    case asfoVal:
+      need({v});
+      return ToResult64(v);
+    case asfoSum:
+      need({v, p1, p2});
+      return ToResult64(v + p1 - p2);
     case asfoProd:
       need({v, p1, p2});
       if (p2 == 0) return 0;
       return ToResult64(v * p1 / p2);
-    case asfoMid: need({v, p1}); return ToResult64((v + p1) / 2);
-    case asfoAbs: need({v}); return ToResult64(v < 0 ? -v : v);
-    case asfoMin: need({v, p1}); return ToResult64(std::min(v, p1));
-    case asfoMax: need({v, p1}); return ToResult64(std::max(v, p1));
-    case asfoIf: need({v, p1, p2}); return ToResult64(v > 0 ? p1 : p2);
+    case asfoMid:
+      need({v, p1});
+      return ToResult64((v + p1) / 2);
+    case asfoAbs:
+      need({v});
+      return ToResult64(v < 0 ? -v : v);
+    case asfoMin:
+      need({v, p1});
+      return ToResult64(std::min(v, p1));
+    case asfoMax:
+      need({v, p1});
+      return ToResult64(std::max(v, p1));
+    case asfoIf:
+      need({v, p1, p2});
+      return ToResult64(v > 0 ? p1 : p2);
     case asfoMod: {
       need({v, p1, p2});
       double s = static_cast<double>(v) * v + static_cast<double>(p1) * p1 + static_cast<double>(p2) * p2;
@@ -91,17 +113,27 @@ int32_t TQuarnShapeType::Evaluate(const TQuarnShapeTypeFormula& F) const {
     case asfoAtan2:
       need({v, p1});
       return RoundResult(std::atan2(static_cast<double>(p1), static_cast<double>(v)) / kDegToRad * 65536.0);
-    case asfoSin: need({v, p1}); return RoundResult(v * std::sin(p1 / 65536.0 * kDegToRad));
-    case asfoCos: need({v, p1}); return RoundResult(v * std::cos(p1 / 65536.0 * kDegToRad));
-    case asfoTan: need({v, p1}); return RoundResult(v * std::tan(p1 / 65536.0 * kDegToRad));
+    case asfoSin:
+      need({v, p1});
+      return RoundResult(v * std::sin(p1 / 65536.0 * kDegToRad));
+    case asfoCos:
+      need({v, p1});
+      return RoundResult(v * std::cos(p1 / 65536.0 * kDegToRad));
+    case asfoTan:
+      need({v, p1});
+      return RoundResult(v * std::tan(p1 / 65536.0 * kDegToRad));
     case asfoCosAtan2:
       need({v, p1, p2});
       return RoundResult(v * std::cos(std::atan2(static_cast<double>(p2), static_cast<double>(p1))));
     case asfoSinAtan2:
       need({v, p1, p2});
       return RoundResult(v * std::sin(std::atan2(static_cast<double>(p2), static_cast<double>(p1))));
-    case asfoSqrt: need({v}); return v <= 0 ? 0 : ToResult(std::trunc(std::sqrt(static_cast<double>(v))));
-    case asfoSumAngle: need({v, p1, p2}); return ToResult64(v + p1 * 65536 - p2 * 65536);
+    case asfoSqrt:
+      need({v});
+      return v <= 0 ? 0 : ToResult(std::trunc(std::sqrt(static_cast<double>(v))));
+    case asfoSumAngle:
+      need({v, p1, p2});
+      return ToResult64(v + p1 * 65536 - p2 * 65536);
     case asfoEllipse: {
       need({v, p1, p2});
       if (p1 == 0 || std::llabs(v) > std::llabs(p1)) return 0;
@@ -109,7 +141,8 @@ int32_t TQuarnShapeType::Evaluate(const TQuarnShapeTypeFormula& F) const {
       return RoundResult(p2 * std::sqrt(1 - q * q));
     }
     default:
-      throw Exception(Format("Shape type \"%s\" uses an operator the formula evaluator does not support", FId));
+      throw Exception(
+          Format("Shape type \"%s\" uses an operator the formula evaluator does not support", FId));
   }
 }
 
@@ -129,10 +162,14 @@ bool TQuarnShapeType::CalcTextBox(const TQuarnIntegerList* AAdjust, double& AX1,
   auto value = [&](int32_t i) -> double {
     const TQuarnShapeTypeVal& v = FTextBoxRect.GetItems(i);
     switch (v.Type_) {
-      case asfvConstant: return v.Val;
-      case asfvFormula: return FormulaResult(v.Val);
-      case asfvAdjustment: return AdjustValue(v.Val);
-      default: return 0;
+      case asfvConstant:
+        return v.Val;
+      case asfvFormula:
+        return FormulaResult(v.Val);
+      case asfvAdjustment:
+        return AdjustValue(v.Val);
+      default:
+        return 0;
     }
   };
   auto frac = [](double x, int32_t size) { return size != 0 ? x / size : 0.0; };
@@ -148,7 +185,9 @@ TQuarnShapeTypeFormula TQuarnShapeType::GetFormula(int32_t AIndex) const {
   return FFormulas[static_cast<size_t>(AIndex)];
 }
 
-UString TQuarnShapeType::GetCoordSize() const { return IntToStr(FCoordsWidth) + u"," + IntToStr(FCoordsHeight); }
+UString TQuarnShapeType::GetCoordSize() const {
+  return IntToStr(FCoordsWidth) + u"," + IntToStr(FCoordsHeight);
+}
 
 void TQuarnShapeType::SetCoordSize(UStringView AText) {
   size_t comma = AText.find(u',');
@@ -216,24 +255,42 @@ TQuarnShapeType* TQuarnShapeTypes::AddIfNotHasTextBox() {
 TQuarnShapeFmlaOp TQuarnShapeTypes::GetOperator(UStringView AName) const {
   // Operators are keyed on the sum of their code units; "val" and "tan" share one.
   switch (QuarnHash(AName)) {
-    case 323: return AName == u"val" ? asfoVal : asfoTan;
-    case 341: return asfoSum;
-    case 437: return asfoProd;
-    case 314: return asfoMid;
-    case 310: return asfoAbs;
-    case 324: return asfoMin;
-    case 326: return asfoMax;
-    case 207: return asfoIf;
-    case 320: return asfoMod;
-    case 470: return asfoAtan2;
-    case 330: return asfoSin;
-    case 325: return asfoCos;
-    case 795: return asfoCosAtan2;
-    case 800: return asfoSinAtan2;
-    case 458: return asfoSqrt;
-    case 860: return asfoSumAngle;
-    case 750: return asfoEllipse;
-    default: return asfoUnknown;
+    case 323:
+      return AName == u"val" ? asfoVal : asfoTan;
+    case 341:
+      return asfoSum;
+    case 437:
+      return asfoProd;
+    case 314:
+      return asfoMid;
+    case 310:
+      return asfoAbs;
+    case 324:
+      return asfoMin;
+    case 326:
+      return asfoMax;
+    case 207:
+      return asfoIf;
+    case 320:
+      return asfoMod;
+    case 470:
+      return asfoAtan2;
+    case 330:
+      return asfoSin;
+    case 325:
+      return asfoCos;
+    case 795:
+      return asfoCosAtan2;
+    case 800:
+      return asfoSinAtan2;
+    case 458:
+      return asfoSqrt;
+    case 860:
+      return asfoSumAngle;
+    case 750:
+      return asfoEllipse;
+    default:
+      return asfoUnknown;
   }
 }
 
@@ -245,22 +302,38 @@ TQuarnShapeTypeVal TQuarnShapeTypes::GetValue(UStringView AText) const {
   if (AText[0] == u'@') return {asfvFormula, StrToIntDef(AText.substr(1), 0)};
   if (AText[0] == u'#') return {asfvAdjustment, StrToIntDef(AText.substr(1), 0)};
   switch (QuarnHash(AText)) {
-    case 544: return {asfvWidth, FCurrShape ? FCurrShape->CoordsWidth() : 0};
-    case 633: return {asfvHeight, FCurrShape ? FCurrShape->CoordsHeight() : 0};
-    case 761: return {asfvXCenter, 0};
-    case 762: return {asfvYCenter, 0};
-    case 553: return {asfvXLimo, 0};
-    case 554: return {asfvYLimo, 0};
-    case 980: return {asfvHasStroke, 0};
-    case 739: return {asfvHasFill, 0};
-    case 1514: return {asfvPixelLineWidth, 0};
-    case 1090: return {asfvPixelWidth, 0};
-    case 1179: return {asfvPixelHeight, 0};
-    case 871: return {asfvEmuWidth, 0};
-    case 960: return {asfvEmuHeight, 0};
-    case 921: return {asfvEmuWidth2, 0};
-    case 1010: return {asfvEmuHeight2, 0};
-    default: return r;  // unknown: evaluating it stops with the "not supported" error
+    case 544:
+      return {asfvWidth, FCurrShape ? FCurrShape->CoordsWidth() : 0};
+    case 633:
+      return {asfvHeight, FCurrShape ? FCurrShape->CoordsHeight() : 0};
+    case 761:
+      return {asfvXCenter, 0};
+    case 762:
+      return {asfvYCenter, 0};
+    case 553:
+      return {asfvXLimo, 0};
+    case 554:
+      return {asfvYLimo, 0};
+    case 980:
+      return {asfvHasStroke, 0};
+    case 739:
+      return {asfvHasFill, 0};
+    case 1514:
+      return {asfvPixelLineWidth, 0};
+    case 1090:
+      return {asfvPixelWidth, 0};
+    case 1179:
+      return {asfvPixelHeight, 0};
+    case 871:
+      return {asfvEmuWidth, 0};
+    case 960:
+      return {asfvEmuHeight, 0};
+    case 921:
+      return {asfvEmuWidth2, 0};
+    case 1010:
+      return {asfvEmuHeight2, 0};
+    default:
+      return r;  // unknown: evaluating it stops with the "not supported" error
   }
 }
 
@@ -300,9 +373,12 @@ void TQuarnGraphicHandle::CalcPixCoords(bool AIsDragging, int32_t AWidth, int32_
   if (FPolar) return;
   auto place = [&](const TQuarnShapeTypeVal& pos, int32_t size, int32_t coordSize) -> int32_t {
     switch (pos.Type_) {
-      case asfvCenter: return size / 2;
-      case asfvTopLeft: return -16;
-      case asfvBottomRight: return size + 16;
+      case asfvCenter:
+        return size / 2;
+      case asfvTopLeft:
+        return -16;
+      case asfvBottomRight:
+        return size + 16;
       default: {
         int32_t v = FOwner->GetFormulaParam(pos);
         if (v == QuarnShapeSentinel || coordSize == 0) return 0;
@@ -361,18 +437,25 @@ void DecodeNumbers(UStringView AText, double& A, double& B) {
   B = comma == UStringView::npos ? 0 : StrToIntDef(Trim(AText.substr(comma + 1)), 0);
 }
 UString EncodeNumbers(double A, double B) {
-  return IntToStr(static_cast<int64_t>(std::nearbyint(A))) + u"," + IntToStr(static_cast<int64_t>(std::nearbyint(B)));
+  return IntToStr(static_cast<int64_t>(std::nearbyint(A))) + u"," +
+         IntToStr(static_cast<int64_t>(std::nearbyint(B)));
 }
 }  // namespace
 
 UString TQuarnGraphicHandle::StrPosition() const { return EncodePair(FPosX, FPosY); }
 void TQuarnGraphicHandle::SetStrPosition(UStringView AText) { DecodePair(AText, 0, FPosX, FPosY); }
 UString TQuarnGraphicHandle::StrRadRange() const { return EncodePair(FRadRangeMin, FRadRangeMax); }
-void TQuarnGraphicHandle::SetStrRadRange(UStringView AText) { DecodePair(AText, 0, FRadRangeMin, FRadRangeMax); }
+void TQuarnGraphicHandle::SetStrRadRange(UStringView AText) {
+  DecodePair(AText, 0, FRadRangeMin, FRadRangeMax);
+}
 UString TQuarnGraphicHandle::StrXRange() const { return EncodePair(FXRangeMin, FXRangeMax); }
-void TQuarnGraphicHandle::SetStrXRange(UStringView AText) { DecodePair(AText, 2147483647, FXRangeMin, FXRangeMax); }
+void TQuarnGraphicHandle::SetStrXRange(UStringView AText) {
+  DecodePair(AText, 2147483647, FXRangeMin, FXRangeMax);
+}
 UString TQuarnGraphicHandle::StrYRange() const { return EncodePair(FYRangeMin, FYRangeMax); }
-void TQuarnGraphicHandle::SetStrYRange(UStringView AText) { DecodePair(AText, 2147483647, FYRangeMin, FYRangeMax); }
+void TQuarnGraphicHandle::SetStrYRange(UStringView AText) {
+  DecodePair(AText, 2147483647, FYRangeMin, FYRangeMax);
+}
 UString TQuarnGraphicHandle::StrMap() const { return EncodeNumbers(FMapX, FMapY); }
 void TQuarnGraphicHandle::SetStrMap(UStringView AText) { DecodeNumbers(AText, FMapX, FMapY); }
 UString TQuarnGraphicHandle::StrPolar() const { return FPolar ? EncodeNumbers(FPolarX, FPolarY) : UString(); }

@@ -122,7 +122,8 @@ class TQuarnTimer : public TQuarnObject {
 
 // --- clipboard -----------------------------------------------------------------------------------
 
-inline constexpr TQuarnClipboardFormats QuarnDefaultClipboardFormats{acfRTF, acfHTML, acfText, acfBitmap, acfMetafile};
+inline constexpr TQuarnClipboardFormats QuarnDefaultClipboardFormats{acfRTF, acfHTML, acfText, acfBitmap,
+                                                                     acfMetafile};
 
 // Getters return a new stream positioned at 0 (the caller owns it), or nullptr when the format is
 // absent or not allowed by OkPasteFormats; setters of a format not in OkCopyFormats do nothing.
@@ -222,8 +223,9 @@ class TQuarnPrinter {
 using TQuarnGetAvailableFonts = void (*)(TStringList& AList);
 using TQuarnOpenURL = void (*)(const UString& AURL);
 using TQuarnPathToUrl = UString (*)(const UString& APath);
-using TQuarnDecodeURL = bool (*)(const UString& AURL, UString& AScheme, UString& AHostname, UString& AUsername,
-                                 UString& APassword, UString& AUrlPath, UString& AExtraInfo);
+using TQuarnDecodeURL = bool (*)(const UString& AURL, UString& AScheme, UString& AHostname,
+                                 UString& AUsername, UString& APassword, UString& AUrlPath,
+                                 UString& AExtraInfo);
 using TQuarnScreenPPIX = int32_t (*)();
 using TQuarnScreenPPIY = int32_t (*)();
 using TQuarnPrinterPaperSize = bool (*)(double& AWidthMM, double& AHeightMM);

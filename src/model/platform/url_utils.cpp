@@ -75,7 +75,8 @@ bool HtmlFindFileOnDisk(const UString& ADocFileName, const UString& ARef, UStrin
     size_t slash = doc.rfind('/');
     std::string folder = slash == std::string::npos ? std::string() : doc.substr(0, slash + 1);
     std::string ref = Utf16ToUtf8(ARef);
-    if (IsFile(folder + ref)) found = folder + ref;
+    if (IsFile(folder + ref))
+      found = folder + ref;
     else if (ref.find('%') != std::string::npos && IsFile(folder + DecodeEscapes(ref)))
       found = folder + DecodeEscapes(ref);  // written escaped by an HTML writer
   }
@@ -94,9 +95,12 @@ int32_t HtmlCssColorToColor(UStringView AText) {
   }
   UStringView v(s);
   size_t open;
-  if (v.starts_with(u"rgb(")) open = 4;
-  else if (v.starts_with(u"rgba(")) open = 5;
-  else return 0;
+  if (v.starts_with(u"rgb("))
+    open = 4;
+  else if (v.starts_with(u"rgba("))
+    open = 5;
+  else
+    return 0;
   UStringView inner = v.substr(open, v.size() - open - 1);  // the closing bracket is dropped
   uint32_t result = 0;
   for (int item = 0; item < 3 && !inner.empty(); ++item) {
@@ -129,7 +133,8 @@ void TQuarnURLParts::SetAsString(const UString& AText) {
   FPassword.clear();
   FUrlPath.clear();
   FExtraInfo.clear();
-  FValid = QuarnDecodeURL && QuarnDecodeURL(AText, FScheme, FHostName, FUserName, FPassword, FUrlPath, FExtraInfo);
+  FValid =
+      QuarnDecodeURL && QuarnDecodeURL(AText, FScheme, FHostName, FUserName, FPassword, FUrlPath, FExtraInfo);
   FScheme = LowerCase(FScheme);
   if (FValid) FValid = FScheme == u"http" || FScheme == u"https" || FScheme == u"file";
 }

@@ -11,21 +11,34 @@
 namespace quarn {
 
 const std::array<const char16_t*, 18> QuarnChpUnderlineName = {
-    u"None",         u"Single",        u"Words",    u"Double",       u"Thick",          u"Dotted",
-    u"DottedHeavy",  u"Dash",          u"DashedHeavy", u"DashLong",  u"DashLongHeavy",  u"DotDash",
-    u"DashDotHeavy", u"DotDotDash",    u"DashDotDotHeavy", u"Wave",  u"WavyHeavy",      u"WavyDouble"};
+    u"None",         u"Single",     u"Words",           u"Double",   u"Thick",         u"Dotted",
+    u"DottedHeavy",  u"Dash",       u"DashedHeavy",     u"DashLong", u"DashLongHeavy", u"DotDash",
+    u"DashDotHeavy", u"DotDotDash", u"DashDotDotHeavy", u"Wave",     u"WavyHeavy",     u"WavyDouble"};
 
-const std::array<const char16_t*, 18> QuarnChpUnderlineNiceName = {
-    u"None",           u"Single",          u"Words",           u"Double",        u"Thick",
-    u"Dotted",         u"Dotted Heavy",    u"Dash",            u"Dashed Heavy",  u"Dash Long",
-    u"Dash Long Heavy", u"Dot Dash",       u"Dash Dot Heavy",  u"Dot Dot Dash",  u"Dash Dot Dot Heavy",
-    u"Wave",           u"Wavy Heavy",      u"Wavy Double"};
+const std::array<const char16_t*, 18> QuarnChpUnderlineNiceName = {u"None",
+                                                                   u"Single",
+                                                                   u"Words",
+                                                                   u"Double",
+                                                                   u"Thick",
+                                                                   u"Dotted",
+                                                                   u"Dotted Heavy",
+                                                                   u"Dash",
+                                                                   u"Dashed Heavy",
+                                                                   u"Dash Long",
+                                                                   u"Dash Long Heavy",
+                                                                   u"Dot Dash",
+                                                                   u"Dash Dot Heavy",
+                                                                   u"Dot Dot Dash",
+                                                                   u"Dash Dot Dot Heavy",
+                                                                   u"Wave",
+                                                                   u"Wavy Heavy",
+                                                                   u"Wavy Double"};
 
 const std::array<const char16_t*, 6> QuarnCharRunBreakTypeName = {
     u"LineBreak", u"PageBreak", u"Column", u"Marker", u"Separator", u"ContinuationSeparator"};
 
 const std::array<uint32_t, 17> QuarnHighlighColorVals = {
-    0x000000, 0x0000FF, 0x00FFFF, 0x00FF00, 0xFF00FF, 0xFF0000, 0xFFFF00, 0xFFFFFF, 0x000080,
+    0x000000, 0x0000FF, 0x00FFFF, 0x00FF00, 0xFF00FF, 0xFF0000, 0xFFFF00, 0xFFFFFF,  0x000080,
     0x008080, 0x008000, 0x800080, 0x800000, 0x808000, 0x767676, 0xC0C0C0, 0xFF000000};
 
 // --- TQuarnCHP ---------------------------------------------------------------------------------
@@ -95,35 +108,75 @@ void TQuarnCHP::Merge(const TQuarnCHPX* AList) {
   for (int32_t i = 0; i < AList->Count(); ++i) {
     const TQuarnPropItem& it = *AList->GetItems(i);
     switch (it.Id) {
-      case oqciBold: FBold = it.ValBool; break;
-      case oqciItalic: FItalic = it.ValBool; break;
-      case oqciStrikeThrough: FStrikeTrough = it.ValBool; break;
-      case oqciHidden: FHidden = it.ValBool; break;
-      case oqciShadow: FShadow = it.ValBool; break;
-      case oqciOutline: FOutline = it.ValBool; break;
-      case oqciEmboss: FEmboss = it.ValBool; break;
-      case oqciEngrave: FEngrave = it.ValBool; break;
-      case oqciSmallCaps: FSmallCaps = it.ValBool; break;
-      case oqciAllCaps: FAllCaps = it.ValBool; break;
-      case oqciRTL: FRTL = it.ValBool; break;
-      case oqciColor: FColor = it.ValDWord; break;
-      case oqciFillColor: FFillColor = it.ValDWord; break;
+      case oqciBold:
+        FBold = it.ValBool;
+        break;
+      case oqciItalic:
+        FItalic = it.ValBool;
+        break;
+      case oqciStrikeThrough:
+        FStrikeTrough = it.ValBool;
+        break;
+      case oqciHidden:
+        FHidden = it.ValBool;
+        break;
+      case oqciShadow:
+        FShadow = it.ValBool;
+        break;
+      case oqciOutline:
+        FOutline = it.ValBool;
+        break;
+      case oqciEmboss:
+        FEmboss = it.ValBool;
+        break;
+      case oqciEngrave:
+        FEngrave = it.ValBool;
+        break;
+      case oqciSmallCaps:
+        FSmallCaps = it.ValBool;
+        break;
+      case oqciAllCaps:
+        FAllCaps = it.ValBool;
+        break;
+      case oqciRTL:
+        FRTL = it.ValBool;
+        break;
+      case oqciColor:
+        FColor = it.ValDWord;
+        break;
+      case oqciFillColor:
+        FFillColor = it.ValDWord;
+        break;
       case oqciHighlightColor:
         FHighlightColor = static_cast<TQuarnHighlighColor>(std::clamp<int32_t>(it.ValInt, 0, ahcNone));
         break;
       case oqciUnderline:
         FUnderline = static_cast<TQuarnChpUnderline>(std::clamp<int32_t>(it.ValInt, 0, oqcuWavyDouble));
         break;
-      case oqciUnderlineColor: FUnderlineColor = it.ValDWord; break;
-      case oqciSubSuperscript:
-        FSubSuperscript = static_cast<TQuarnChpSubSuperscript>(std::clamp<int32_t>(it.ValInt, 0, oqcssSuperscript));
+      case oqciUnderlineColor:
+        FUnderlineColor = it.ValDWord;
         break;
-      case oqciColorHLinkHoover: FColorHLinkHoover = it.ValDWord; break;
-      case oqciColorHLinkVisited: FColorHLinkVisited = it.ValDWord; break;
-      case oqciSize: FSize = it.ValFloat; break;
-      case oqciFontName: FFontName = AList->GetString(i); break;
-      case oqciEastAsia: FEastAsia = AList->GetString(i); break;
-      default: break;
+      case oqciSubSuperscript:
+        FSubSuperscript =
+            static_cast<TQuarnChpSubSuperscript>(std::clamp<int32_t>(it.ValInt, 0, oqcssSuperscript));
+        break;
+      case oqciColorHLinkHoover:
+        FColorHLinkHoover = it.ValDWord;
+        break;
+      case oqciColorHLinkVisited:
+        FColorHLinkVisited = it.ValDWord;
+        break;
+      case oqciSize:
+        FSize = it.ValFloat;
+        break;
+      case oqciFontName:
+        FFontName = AList->GetString(i);
+        break;
+      case oqciEastAsia:
+        FEastAsia = AList->GetString(i);
+        break;
+      default:
+        break;
     }
   }
 }
@@ -193,13 +246,15 @@ bool TQuarnCHPX::GetMisspelled() const { return GetAsBoolean(oqciMisspelled); }
 
 TQuarnHighlighColor TQuarnCHPX::GetHighlightColor() const {
   int32_t v;
-  if (GetValue(oqciHighlightColor, v)) return static_cast<TQuarnHighlighColor>(std::clamp<int32_t>(v, 0, ahcNone));
+  if (GetValue(oqciHighlightColor, v))
+    return static_cast<TQuarnHighlighColor>(std::clamp<int32_t>(v, 0, ahcNone));
   return M().HighlightColor();
 }
 
 TQuarnChpUnderline TQuarnCHPX::GetUnderline() const {
   int32_t v;
-  if (GetValue(oqciUnderline, v)) return static_cast<TQuarnChpUnderline>(std::clamp<int32_t>(v, 0, oqcuWavyDouble));
+  if (GetValue(oqciUnderline, v))
+    return static_cast<TQuarnChpUnderline>(std::clamp<int32_t>(v, 0, oqcuWavyDouble));
   return M().Underline();
 }
 
@@ -248,7 +303,9 @@ TQuarnDocPropBorder* TQuarnCHPX::GetBorder() const {
   return dynamic_cast<TQuarnDocPropBorder*>(GetAsOwnedObject(oqciBorder));
 }
 
-TQuarnCharStyle* TQuarnCHPX::GetStyle() const { return dynamic_cast<TQuarnCharStyle*>(GetAsObject(oqciStyle)); }
+TQuarnCharStyle* TQuarnCHPX::GetStyle() const {
+  return dynamic_cast<TQuarnCharStyle*>(GetAsObject(oqciStyle));
+}
 
 TQuarnRevisionDataCHPX* TQuarnCHPX::GetRevision() const {
   return dynamic_cast<TQuarnRevisionDataCHPX*>(GetAsOwnedObject(oqciRevision));
@@ -272,58 +329,85 @@ uint32_t TQuarnCHPX::GetStyledColor() const {
   uint32_t c = GetColor();
   TQuarnCharStyle* style = GetStyle();
   if (c != 0 || !style) return c;
-  return WalkStyledCHPX<uint32_t>(c, style, [](TQuarnCHPX* x) { return x->GetColor(); }, 0u);
+  return WalkStyledCHPX<uint32_t>(
+      c, style, [](TQuarnCHPX* x) { return x->GetColor(); }, 0u);
 }
 
 TQuarnChpUnderline TQuarnCHPX::GetStyledUnderline() const {
   TQuarnChpUnderline c = GetUnderline();
   TQuarnCharStyle* style = GetStyle();
   if (c != oqcuNone || !style) return c;
-  return WalkStyledCHPX<TQuarnChpUnderline>(c, style, [](TQuarnCHPX* x) { return x->GetUnderline(); }, oqcuNone);
+  return WalkStyledCHPX<TQuarnChpUnderline>(
+      c, style, [](TQuarnCHPX* x) { return x->GetUnderline(); }, oqcuNone);
 }
 
 uint32_t TQuarnCHPX::GetStyledUnderlineColor() const {
   uint32_t c = GetUnderlineColor();
   TQuarnCharStyle* style = GetStyle();
   if (c != 0 || !style) return c;
-  return WalkStyledCHPX<uint32_t>(c, style, [](TQuarnCHPX* x) { return x->GetUnderlineColor(); }, 0u);
+  return WalkStyledCHPX<uint32_t>(
+      c, style, [](TQuarnCHPX* x) { return x->GetUnderlineColor(); }, 0u);
 }
 
 bool TQuarnCHPX::GetChpxAsBoolean(int32_t AId) const {
   switch (AId) {
-    case oqciBold: return GetBold();
-    case oqciItalic: return GetItalic();
-    case oqciStrikeThrough: return GetStrikeThrough();
-    case oqciHidden: return GetHidden();
-    case oqciShadow: return GetShadow();
-    case oqciOutline: return GetOutline();
-    case oqciEmboss: return GetEmboss();
-    case oqciEngrave: return GetEngrave();
-    case oqciSmallCaps: return GetSmallCaps();
-    case oqciAllCaps: return GetAllCaps();
-    case oqciMisspelled: return GetMisspelled();
-    case oqciRTL: return GetRTL();
-    default: return false;
+    case oqciBold:
+      return GetBold();
+    case oqciItalic:
+      return GetItalic();
+    case oqciStrikeThrough:
+      return GetStrikeThrough();
+    case oqciHidden:
+      return GetHidden();
+    case oqciShadow:
+      return GetShadow();
+    case oqciOutline:
+      return GetOutline();
+    case oqciEmboss:
+      return GetEmboss();
+    case oqciEngrave:
+      return GetEngrave();
+    case oqciSmallCaps:
+      return GetSmallCaps();
+    case oqciAllCaps:
+      return GetAllCaps();
+    case oqciMisspelled:
+      return GetMisspelled();
+    case oqciRTL:
+      return GetRTL();
+    default:
+      return false;
   }
 }
 
 int32_t TQuarnCHPX::GetChpxAsInteger(int32_t AId) const {
   switch (AId) {
-    case oqciColor: return static_cast<int32_t>(GetColor());
-    case oqciFillColor: return static_cast<int32_t>(GetFillColor());
-    case oqciHighlightColor: return GetHighlightColor();
-    case oqciUnderline: return GetUnderline();
-    case oqciUnderlineColor: return static_cast<int32_t>(GetUnderlineColor());
-    case oqciSubSuperscript: return GetSubSuperscript();
-    case oqciColorHLinkHoover: return static_cast<int32_t>(GetColorHLinkHoover());
-    case oqciColorHLinkVisited: return static_cast<int32_t>(GetColorHLinkVisited());
-    default: return 0;
+    case oqciColor:
+      return static_cast<int32_t>(GetColor());
+    case oqciFillColor:
+      return static_cast<int32_t>(GetFillColor());
+    case oqciHighlightColor:
+      return GetHighlightColor();
+    case oqciUnderline:
+      return GetUnderline();
+    case oqciUnderlineColor:
+      return static_cast<int32_t>(GetUnderlineColor());
+    case oqciSubSuperscript:
+      return GetSubSuperscript();
+    case oqciColorHLinkHoover:
+      return static_cast<int32_t>(GetColorHLinkHoover());
+    case oqciColorHLinkVisited:
+      return static_cast<int32_t>(GetColorHLinkVisited());
+    default:
+      return 0;
   }
 }
 
 double TQuarnCHPX::GetChpxAsFloat(int32_t AId) const { return AId == oqciSize ? GetSize() : 0.0; }
 
-UString TQuarnCHPX::GetChpxAsString(int32_t AId) const { return AId == oqciFontName ? GetFontName() : UString(); }
+UString TQuarnCHPX::GetChpxAsString(int32_t AId) const {
+  return AId == oqciFontName ? GetFontName() : UString();
+}
 
 void TQuarnCHPX::SetBold(bool v) { SetAsBoolean(oqciBold, v); }
 void TQuarnCHPX::SetItalic(bool v) { SetAsBoolean(oqciItalic, v); }
@@ -346,8 +430,12 @@ void TQuarnCHPX::SetAllCaps(bool v) {
 void TQuarnCHPX::SetColor(uint32_t v) { SetAsInteger(oqciColor, static_cast<int32_t>(v)); }
 void TQuarnCHPX::SetFillColor(uint32_t v) { SetAsInteger(oqciFillColor, static_cast<int32_t>(v)); }
 void TQuarnCHPX::SetUnderlineColor(uint32_t v) { SetAsInteger(oqciUnderlineColor, static_cast<int32_t>(v)); }
-void TQuarnCHPX::SetColorHLinkHoover(uint32_t v) { SetAsInteger(oqciColorHLinkHoover, static_cast<int32_t>(v)); }
-void TQuarnCHPX::SetColorHLinkVisited(uint32_t v) { SetAsInteger(oqciColorHLinkVisited, static_cast<int32_t>(v)); }
+void TQuarnCHPX::SetColorHLinkHoover(uint32_t v) {
+  SetAsInteger(oqciColorHLinkHoover, static_cast<int32_t>(v));
+}
+void TQuarnCHPX::SetColorHLinkVisited(uint32_t v) {
+  SetAsInteger(oqciColorHLinkVisited, static_cast<int32_t>(v));
+}
 void TQuarnCHPX::SetHighlightColor(TQuarnHighlighColor v) { SetAsInteger(oqciHighlightColor, v); }
 void TQuarnCHPX::SetUnderline(TQuarnChpUnderline v) { SetAsInteger(oqciUnderline, v); }
 void TQuarnCHPX::SetSubSuperscript(TQuarnChpSubSuperscript v) { SetAsInteger(oqciSubSuperscript, v); }
@@ -427,12 +515,24 @@ UString TQuarnCHPX::AssignFmtText(UStringView AText) {
     char16_t code = AText[p + 1];
     size_t step = 2;
     switch (code) {
-      case u'B': SetBold(true); break;
-      case u'b': SetBold(false); break;
-      case u'I': SetItalic(true); break;
-      case u'i': SetItalic(false); break;
-      case u'U': SetUnderline(oqcuSingle); break;
-      case u'u': SetUnderline(oqcuNone); break;
+      case u'B':
+        SetBold(true);
+        break;
+      case u'b':
+        SetBold(false);
+        break;
+      case u'I':
+        SetItalic(true);
+        break;
+      case u'i':
+        SetItalic(false);
+        break;
+      case u'U':
+        SetUnderline(oqcuSingle);
+        break;
+      case u'u':
+        SetUnderline(oqcuNone);
+        break;
       case u'C': {
         UStringView hex = AText.substr(std::min(p + 2, len), 6);
         uint32_t color = 0;
@@ -474,39 +574,68 @@ UString TQuarnCHPX::AssignFmtText(UStringView AText) {
 }
 
 void TQuarnCHPX::GetDebugList(TStringList& AList, UStringView AIndent) const {
-  static const char16_t* const boolNames[] = {u"Bold: ",    u"Italic: ",  u"StrikeTrough: ", u"Hidden: ",
-                                              u"Shadow: ",  u"Outline: ", u"Emboss: ",       u"Engrave: ",
+  static const char16_t* const boolNames[] = {u"Bold: ",      u"Italic: ",  u"StrikeTrough: ", u"Hidden: ",
+                                              u"Shadow: ",    u"Outline: ", u"Emboss: ",       u"Engrave: ",
                                               u"SmallCaps: ", u"AllCaps: "};
   const UString indent(AIndent);
   for (int32_t i = 0; i < Count(); ++i) {
     const TQuarnPropItem& it = *GetItems(i);
     switch (it.Id) {
-      case oqciBold: case oqciItalic: case oqciStrikeThrough: case oqciHidden: case oqciShadow:
-      case oqciOutline: case oqciEmboss: case oqciEngrave: case oqciSmallCaps: case oqciAllCaps:
+      case oqciBold:
+      case oqciItalic:
+      case oqciStrikeThrough:
+      case oqciHidden:
+      case oqciShadow:
+      case oqciOutline:
+      case oqciEmboss:
+      case oqciEngrave:
+      case oqciSmallCaps:
+      case oqciAllCaps:
         AList.Add(indent + boolNames[it.Id - oqciBold] + (it.ValBool ? u"True" : u"False"));
         break;
-      case oqciColor: AList.Add(indent + Format(u"Color: %.8X", it.ValDWord)); break;
-      case oqciFillColor: AList.Add(indent + Format(u"Fill Color: %.8X", it.ValDWord)); break;
-      case oqciHighlightColor: AList.Add(indent + Format(u"Highlight color: %.8X", it.ValDWord)); break;
-      case oqciUnderlineColor: AList.Add(indent + Format(u"Underline color: %.8X", it.ValDWord)); break;
+      case oqciColor:
+        AList.Add(indent + Format(u"Color: %.8X", it.ValDWord));
+        break;
+      case oqciFillColor:
+        AList.Add(indent + Format(u"Fill Color: %.8X", it.ValDWord));
+        break;
+      case oqciHighlightColor:
+        AList.Add(indent + Format(u"Highlight color: %.8X", it.ValDWord));
+        break;
+      case oqciUnderlineColor:
+        AList.Add(indent + Format(u"Underline color: %.8X", it.ValDWord));
+        break;
       case oqciUnderline:
         AList.Add(indent + u"Underline: " +
-                  QuarnChpUnderlineNiceName[static_cast<size_t>(std::clamp<int32_t>(it.ValInt, 0, oqcuWavyDouble))]);
+                  QuarnChpUnderlineNiceName[static_cast<size_t>(
+                      std::clamp<int32_t>(it.ValInt, 0, oqcuWavyDouble))]);
         break;
-      case oqciColorHLinkHoover: AList.Add(indent + u"Hyperlink hoover color: " + IntToStr(it.ValDWord)); break;
-      case oqciColorHLinkVisited: AList.Add(indent + u"Hyperlink visited color: " + IntToStr(it.ValDWord)); break;
-      case oqciSize: AList.Add(indent + u"Size: " + FloatToStr(it.ValFloat)); break;
+      case oqciColorHLinkHoover:
+        AList.Add(indent + u"Hyperlink hoover color: " + IntToStr(it.ValDWord));
+        break;
+      case oqciColorHLinkVisited:
+        AList.Add(indent + u"Hyperlink visited color: " + IntToStr(it.ValDWord));
+        break;
+      case oqciSize:
+        AList.Add(indent + u"Size: " + FloatToStr(it.ValFloat));
+        break;
       case oqciStyle: {
         auto* style = dynamic_cast<TQuarnStyle*>(it.ValObj);
         AList.Add(indent + u"Style: " + (style ? style->Name() : UString()));
         break;
       }
       case oqciBorder:
-        if (auto* b = dynamic_cast<const TQuarnDocPropBorder*>(it.ValOwnedObj)) b->GetDebugList(u"Border", AList, u"");
+        if (auto* b = dynamic_cast<const TQuarnDocPropBorder*>(it.ValOwnedObj))
+          b->GetDebugList(u"Border", AList, u"");
         break;
-      case oqciFontName: AList.Add(indent + u"FontName: " + GetString(i)); break;
-      case oqciEastAsia: AList.Add(indent + u"EastAsia: " + GetString(i)); break;
-      default: break;
+      case oqciFontName:
+        AList.Add(indent + u"FontName: " + GetString(i));
+        break;
+      case oqciEastAsia:
+        AList.Add(indent + u"EastAsia: " + GetString(i));
+        break;
+      default:
+        break;
     }
   }
 }

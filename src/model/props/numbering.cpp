@@ -8,8 +8,9 @@
 namespace quarn {
 
 const std::array<const char16_t*, 9> QuarnNumberingStyleTypeName = {
-    u"None",         u"Bullet",       u"Decimal",                  u"Decimal Parenthesis", u"Lower Roman",
-    u"Upper Roman", u"Lower Letter", u"Lower Letter Parenthesis", u"Upper Letter"};
+    u"None",        u"Bullet",      u"Decimal",      u"Decimal Parenthesis",
+    u"Lower Roman", u"Upper Roman", u"Lower Letter", u"Lower Letter Parenthesis",
+    u"Upper Letter"};
 
 const std::array<const char16_t*, 2> QuarnMultilevelListStyleName = {u"Digit-Letter", u"Digit-Digit"};
 

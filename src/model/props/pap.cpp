@@ -73,23 +73,45 @@ void TQuarnPAP::Merge(const TQuarnPAPX* APAPX) {
   for (int32_t i = 0; i < APAPX->Count(); ++i) {
     const TQuarnPropItem& it = *APAPX->GetItems(i);
     switch (it.Id) {
-      case oqpiNoWrap: FNoWrap = it.ValBool; break;
+      case oqpiNoWrap:
+        FNoWrap = it.ValBool;
+        break;
       case oqpiAlignment:
         FAlignment = static_cast<TQuarnPapTextAlign>(std::clamp<int32_t>(it.ValInt, 0, oqptaJustify));
         break;
-      case oqpiColor: FColor = it.ValDWord; break;
-      case oqpiOutlineLevel: FOutlineLevel = it.ValInt; break;
-      case oqpiLineSpacingType:
-        FLineSpacingType = static_cast<TQuarnPAPLineSpacingType>(std::clamp<int32_t>(it.ValInt, 0, aplstMultiple));
+      case oqpiColor:
+        FColor = it.ValDWord;
         break;
-      case oqpiIndentLeft: FIndentLeft = it.ValFloat; break;
-      case oqpiIndentRight: FIndentRight = it.ValFloat; break;
-      case oqpiIndentFirstLine: FIndentFirstLine = it.ValFloat; break;
-      case oqpiIndentHanging: FIndentHanging = it.ValFloat; break;
-      case oqpiLineSpacing: FLineSpacing = it.ValFloat; break;
-      case oqpiSpaceBefore: FSpaceBefore = it.ValFloat; break;
-      case oqpiSpaceAfter: FSpaceAfter = it.ValFloat; break;
-      default: break;
+      case oqpiOutlineLevel:
+        FOutlineLevel = it.ValInt;
+        break;
+      case oqpiLineSpacingType:
+        FLineSpacingType =
+            static_cast<TQuarnPAPLineSpacingType>(std::clamp<int32_t>(it.ValInt, 0, aplstMultiple));
+        break;
+      case oqpiIndentLeft:
+        FIndentLeft = it.ValFloat;
+        break;
+      case oqpiIndentRight:
+        FIndentRight = it.ValFloat;
+        break;
+      case oqpiIndentFirstLine:
+        FIndentFirstLine = it.ValFloat;
+        break;
+      case oqpiIndentHanging:
+        FIndentHanging = it.ValFloat;
+        break;
+      case oqpiLineSpacing:
+        FLineSpacing = it.ValFloat;
+        break;
+      case oqpiSpaceBefore:
+        FSpaceBefore = it.ValFloat;
+        break;
+      case oqpiSpaceAfter:
+        FSpaceAfter = it.ValFloat;
+        break;
+      default:
+        break;
     }
   }
 }
@@ -182,7 +204,8 @@ bool TQuarnDocPropBorders::AllEqual() const {
   const TQuarnDocPropBorder* l = FSides[0];
   for (int i = 1; i < 4; ++i) {
     const TQuarnDocPropBorder* b = FSides[i];
-    if (b->Width() != l->Width() || b->Style() != l->Style() || b->Color() != l->Color() || b->Space() != l->Space())
+    if (b->Width() != l->Width() || b->Style() != l->Style() || b->Color() != l->Color() ||
+        b->Space() != l->Space())
       return false;
   }
   return true;
@@ -298,7 +321,8 @@ void TQuarnTabStops::Assign(const TQuarnDocPropOwnedObj* AObj) {
   }
 }
 
-TQuarnTabStop* TQuarnTabStops::Add(double APosition, TQuarnTabStopAlignment AAlignment, TQuarnTabStopLeader ALeader) {
+TQuarnTabStop* TQuarnTabStops::Add(double APosition, TQuarnTabStopAlignment AAlignment,
+                                   TQuarnTabStopLeader ALeader) {
   auto* t = new TQuarnTabStop(this);
   t->FPosition = APosition;
   t->FAlignment = AAlignment;
@@ -356,7 +380,8 @@ void TQuarnPAPXShade::Assign(const TQuarnDocPropOwnedObj* AObj) {
 
 bool TQuarnPAPXShade::Equal(const TQuarnDocPropOwnedObj* AOwnedObj) const {
   auto* o = dynamic_cast<const TQuarnPAPXShade*>(AOwnedObj);
-  return o && o->FPattern == FPattern && ThemeColorEqual(o->FColor, FColor) && ThemeColorEqual(o->FFill, FFill);
+  return o && o->FPattern == FPattern && ThemeColorEqual(o->FColor, FColor) &&
+         ThemeColorEqual(o->FFill, FFill);
 }
 
 // --- TQuarnPAPX -------------------------------------------------------------------------------------
@@ -419,10 +444,10 @@ void TQuarnPAPX::Assign(const TQuarnDocPropBorders* ABorders) {
 }
 
 #define QUARN_PAPX_GET(Type, Getter, Id, ValType, Field) \
-  Type TQuarnPAPX::Getter() const {                       \
-    ValType v;                                            \
-    if (GetValue(Id, v)) return static_cast<Type>(v);     \
-    return M().Field();                                   \
+  Type TQuarnPAPX::Getter() const {                      \
+    ValType v;                                           \
+    if (GetValue(Id, v)) return static_cast<Type>(v);    \
+    return M().Field();                                  \
   }
 QUARN_PAPX_GET(uint32_t, GetColor, oqpiColor, uint32_t, Color)
 QUARN_PAPX_GET(bool, GetContextualSpacing, oqpiContextualSpacing, bool, ContextualSpacing)
@@ -438,7 +463,8 @@ QUARN_PAPX_GET(double, GetSpaceAfter, oqpiSpaceAfter, double, SpaceAfter)
 
 TQuarnPapTextAlign TQuarnPAPX::GetAlignment() const {
   int32_t v;
-  if (GetValue(oqpiAlignment, v)) return static_cast<TQuarnPapTextAlign>(std::clamp<int32_t>(v, 0, oqptaJustify));
+  if (GetValue(oqpiAlignment, v))
+    return static_cast<TQuarnPapTextAlign>(std::clamp<int32_t>(v, 0, oqptaJustify));
   return M().Alignment();
 }
 
@@ -469,7 +495,9 @@ TQuarnParaStyle* TQuarnPAPX::GetStyle() const {
   return style && style->PAPX() ? style : nullptr;
 }
 
-TQuarnNumbering* TQuarnPAPX::GetNumbering() const { return dynamic_cast<TQuarnNumbering*>(GetAsObject(oqpiNumbering)); }
+TQuarnNumbering* TQuarnPAPX::GetNumbering() const {
+  return dynamic_cast<TQuarnNumbering*>(GetAsObject(oqpiNumbering));
+}
 
 TQuarnDocPropBorder* TQuarnPAPX::BorderOf(int32_t AId) const {
   return dynamic_cast<TQuarnDocPropBorder*>(GetAsOwnedObject(AId));
@@ -479,7 +507,9 @@ TQuarnDocPropBorder* TQuarnPAPX::GetBorderLeft() const { return BorderOf(oqpiBor
 TQuarnDocPropBorder* TQuarnPAPX::GetBorderTop() const { return BorderOf(oqpiBorderTop); }
 TQuarnDocPropBorder* TQuarnPAPX::GetBorderRight() const { return BorderOf(oqpiBorderRight); }
 TQuarnDocPropBorder* TQuarnPAPX::GetBorderBottom() const { return BorderOf(oqpiBorderBottom); }
-TQuarnPAPXShade* TQuarnPAPX::GetShade() const { return dynamic_cast<TQuarnPAPXShade*>(GetAsOwnedObject(oqpiShade)); }
+TQuarnPAPXShade* TQuarnPAPX::GetShade() const {
+  return dynamic_cast<TQuarnPAPXShade*>(GetAsOwnedObject(oqpiShade));
+}
 TQuarnTabStops* TQuarnPAPX::GetTabStops() const {
   return dynamic_cast<TQuarnTabStops*>(GetAsOwnedObject(oqpiTabStops));
 }
@@ -491,7 +521,8 @@ TQuarnPapTextAlign TQuarnPAPX::GetStyleAlignment() const {
   const TQuarnPAPX* list = this;
   for (int32_t depth = 0; depth < QuarnMaxStyleChain; ++depth) {
     int32_t v;
-    if (list->GetValue(oqpiAlignment, v)) return static_cast<TQuarnPapTextAlign>(std::clamp<int32_t>(v, 0, oqptaJustify));
+    if (list->GetValue(oqpiAlignment, v))
+      return static_cast<TQuarnPapTextAlign>(std::clamp<int32_t>(v, 0, oqptaJustify));
     TQuarnParaStyle* style = list->GetStyle();
     if (!style) break;
     list = style->PAPX();
@@ -684,26 +715,45 @@ void TQuarnPAPX::GetBorders(TQuarnDocPropBorders* ABorders) const {
 }
 
 void TQuarnPAPX::GetDebugList(TStringList& AList, UStringView AIndent) const {
-  static const char16_t* const floatNames[] = {u"Indent left: ",  u"Indent right: ",  u"Indent first line: ",
+  static const char16_t* const floatNames[] = {u"Indent left: ",    u"Indent right: ", u"Indent first line: ",
                                                u"Indent hanging: ", u"Line spacing: ", u"Space before: ",
                                                u"Space after: "};
-  static const char16_t* const borderNames[] = {u"Border left", u"Border top", u"Border right", u"Border bottom"};
+  static const char16_t* const borderNames[] = {u"Border left", u"Border top", u"Border right",
+                                                u"Border bottom"};
   const UString indent(AIndent);
   for (int32_t i = 0; i < Count(); ++i) {
     const TQuarnPropItem& it = *GetItems(i);
     switch (it.Id) {
-      case oqpiContextualSpacing: AList.Add(indent + u"Contextual spacing: " + (it.ValBool ? u"True" : u"False")); break;
-      case oqpiNoWrap: AList.Add(indent + u"NoWrap: " + (it.ValBool ? u"True" : u"False")); break;
-      case oqpiKeepNext: AList.Add(indent + u"KeepNext: " + (it.ValBool ? u"True" : u"False")); break;
-      case oqpiAlignment:
-        AList.Add(indent + u"Alignment: " +
-                  QuarnPapTextAlignName[static_cast<size_t>(std::clamp<int32_t>(it.ValInt, 0, oqptaJustify))]);
+      case oqpiContextualSpacing:
+        AList.Add(indent + u"Contextual spacing: " + (it.ValBool ? u"True" : u"False"));
         break;
-      case oqpiColor: AList.Add(indent + Format(u"Color: %.8X", it.ValDWord)); break;
-      case oqpiOutlineLevel: AList.Add(indent + Format(u"OutlineLevel: %d", it.ValInt)); break;
-      case oqpiLineSpacingType: AList.Add(indent + Format(u"LineSpacingType: %.8X", it.ValDWord)); break;
-      case oqpiIndentLeft: case oqpiIndentRight: case oqpiIndentFirstLine: case oqpiIndentHanging:
-      case oqpiLineSpacing: case oqpiSpaceBefore: case oqpiSpaceAfter:
+      case oqpiNoWrap:
+        AList.Add(indent + u"NoWrap: " + (it.ValBool ? u"True" : u"False"));
+        break;
+      case oqpiKeepNext:
+        AList.Add(indent + u"KeepNext: " + (it.ValBool ? u"True" : u"False"));
+        break;
+      case oqpiAlignment:
+        AList.Add(
+            indent + u"Alignment: " +
+            QuarnPapTextAlignName[static_cast<size_t>(std::clamp<int32_t>(it.ValInt, 0, oqptaJustify))]);
+        break;
+      case oqpiColor:
+        AList.Add(indent + Format(u"Color: %.8X", it.ValDWord));
+        break;
+      case oqpiOutlineLevel:
+        AList.Add(indent + Format(u"OutlineLevel: %d", it.ValInt));
+        break;
+      case oqpiLineSpacingType:
+        AList.Add(indent + Format(u"LineSpacingType: %.8X", it.ValDWord));
+        break;
+      case oqpiIndentLeft:
+      case oqpiIndentRight:
+      case oqpiIndentFirstLine:
+      case oqpiIndentHanging:
+      case oqpiLineSpacing:
+      case oqpiSpaceBefore:
+      case oqpiSpaceAfter:
         AList.Add(indent + floatNames[it.Id - oqpiIndentLeft] + FloatToStr(it.ValFloat));
         break;
       case oqpiStyle: {
@@ -716,12 +766,18 @@ void TQuarnPAPX::GetDebugList(TStringList& AList, UStringView AIndent) const {
         AList.Add(indent + u"Numbering, Id: " + IntToStr(level ? level->GetId() : 0));
         break;
       }
-      case oqpiBorderLeft: case oqpiBorderTop: case oqpiBorderRight: case oqpiBorderBottom:
+      case oqpiBorderLeft:
+      case oqpiBorderTop:
+      case oqpiBorderRight:
+      case oqpiBorderBottom:
         if (auto* b = dynamic_cast<const TQuarnDocPropBorder*>(it.ValOwnedObj))
           b->GetDebugList(borderNames[it.Id - oqpiBorderLeft], AList, AIndent);
         break;
-      case oqpiShade: AList.Add(indent + u"Shade"); break;
-      default: break;
+      case oqpiShade:
+        AList.Add(indent + u"Shade");
+        break;
+      default:
+        break;
     }
   }
 }

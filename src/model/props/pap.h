@@ -36,9 +36,24 @@ enum TQuarnPAPLineSpacingType : uint8_t {
 };
 
 enum TQuarnTabStopAlignment : uint8_t { atsaClear, atsaLeft, atsaCenter, atsaRight, atsaDecimal, atsaNum };
-enum TQuarnTabStopLeader : uint8_t { atslNone, atslDot, atslHyphen, atslUnderscore, atslHeavy, atslMiddleDot };
+enum TQuarnTabStopLeader : uint8_t {
+  atslNone,
+  atslDot,
+  atslHyphen,
+  atslUnderscore,
+  atslHeavy,
+  atslMiddleDot
+};
 
-enum TQuarnBulletListStyle : uint8_t { ablsDefault, ablsDisc, ablsCircle, ablsSquare, ablsCheck, ablsRight, ablsNone };
+enum TQuarnBulletListStyle : uint8_t {
+  ablsDefault,
+  ablsDisc,
+  ablsCircle,
+  ablsSquare,
+  ablsCheck,
+  ablsRight,
+  ablsNone
+};
 extern const std::array<const char16_t*, 7> QuarnBulletListStyleName;
 
 using TQuarnPAPXEvent = Event<void(TQuarnPAPX* ASender)>;
@@ -432,7 +447,8 @@ class TQuarnPAPX : public TQuarnPropList {
 
  private:
   const TQuarnPAP& M() const;
-  void AssignMark(const TQuarnPropList* AList, TQuarnStyles* AStyles, TQuarnStyles* ASrcStyles, bool ABetweenDocs);
+  void AssignMark(const TQuarnPropList* AList, TQuarnStyles* AStyles, TQuarnStyles* ASrcStyles,
+                  bool ABetweenDocs);
   TQuarnDocPropBorder* AddBorder(int32_t AId);
   TQuarnDocPropBorder* BorderOf(int32_t AId) const;
   double StyledChainValue(int32_t AId) const;

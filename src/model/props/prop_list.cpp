@@ -88,7 +88,8 @@ bool CmpDocPropChpx(const TQuarnPropItem& A, const TQuarnPropItem& B) {
       return A.ValObj == B.ValObj;
     case oqcitString:
       return A.ValInt == B.ValInt &&
-             (A.ValInt == 0 || std::memcmp(A.PData, B.PData, sizeof(char16_t) * static_cast<size_t>(A.ValInt)) == 0);
+             (A.ValInt == 0 ||
+              std::memcmp(A.PData, B.PData, sizeof(char16_t) * static_cast<size_t>(A.ValInt)) == 0);
     case oqcitOwnedObject:
       if (!A.ValOwnedObj || !B.ValOwnedObj) return A.ValOwnedObj == B.ValOwnedObj;
       return A.ValOwnedObj->Equal(B.ValOwnedObj);

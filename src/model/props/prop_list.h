@@ -133,9 +133,9 @@ class TQuarnDocPropOwnedObj {
 TQuarnDocPropOwnedObj* CloneOwnedObj(const TQuarnDocPropOwnedObj* AObj);
 
 // One item of a property list: a tagged value. Kind is the id's kind in the list that holds
-// the item, recorded when the item is stored, and says which member of the value part is live. A string item keeps its length in ValInt and its characters in PData (no
-// terminator, nullptr when empty). Items are plain records: the list that holds one frees its
-// buffer and owned object.
+// the item, recorded when the item is stored, and says which member of the value part is live. A string item
+// keeps its length in ValInt and its characters in PData (no terminator, nullptr when empty). Items are plain
+// records: the list that holds one frees its buffer and owned object.
 struct TQuarnPropItem {
   int32_t Id = 0;
   TQuarnPropIdType Kind = oqcitUnknown;

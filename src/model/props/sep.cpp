@@ -103,9 +103,13 @@ double TQuarnSEP::GetPageWidth() const {
 double TQuarnSEP::GetPageHeight() const {
   return Web() ? FDOP->WebHeight() : Fallback(FPageHeight, &TQuarnSEP::FPageHeight);
 }
-double TQuarnSEP::GetMargLeft() const { return Web() ? FMargWeb : Fallback(FMargLeft, &TQuarnSEP::FMargLeft); }
+double TQuarnSEP::GetMargLeft() const {
+  return Web() ? FMargWeb : Fallback(FMargLeft, &TQuarnSEP::FMargLeft);
+}
 double TQuarnSEP::GetMargTop() const { return Web() ? FMargWeb : Fallback(FMargTop, &TQuarnSEP::FMargTop); }
-double TQuarnSEP::GetMargRight() const { return Web() ? FMargWeb : Fallback(FMargRight, &TQuarnSEP::FMargRight); }
+double TQuarnSEP::GetMargRight() const {
+  return Web() ? FMargWeb : Fallback(FMargRight, &TQuarnSEP::FMargRight);
+}
 double TQuarnSEP::GetMargBottom() const {
   return Web() ? FMargWeb : Fallback(FMargBottom, &TQuarnSEP::FMargBottom);
 }
@@ -127,7 +131,8 @@ double TQuarnSEP::GetHeightFooter() const {
 }
 
 void TQuarnSEP::SetLandscape(bool AValue) {
-  if ((AValue && FPageWidth < FPageHeight) || (!AValue && FPageWidth > FPageHeight)) std::swap(FPageWidth, FPageHeight);
+  if ((AValue && FPageWidth < FPageHeight) || (!AValue && FPageWidth > FPageHeight))
+    std::swap(FPageWidth, FPageHeight);
 }
 
 void TQuarnSEP::ZeroMargs() {
@@ -207,7 +212,8 @@ void TQuarnDOPProtection::SetFormEnabled(bool AValue) {
   }
 }
 
-TQuarnDOP::TQuarnDOP() : FDefTab(std::make_unique<TQuarnTabStop>()), FProtection(std::make_unique<TQuarnDOPProtection>()) {
+TQuarnDOP::TQuarnDOP()
+    : FDefTab(std::make_unique<TQuarnTabStop>()), FProtection(std::make_unique<TQuarnDOPProtection>()) {
   Clear();
 }
 

@@ -14,14 +14,24 @@ namespace quarn {
 
 class TQuarnDOP;
 
-enum TQuarnSEPType : uint8_t { astUndefined, astContinous, astEvenPage, astOddPage, astNextColumn, astNextPage };
+enum TQuarnSEPType : uint8_t {
+  astUndefined,
+  astContinous,
+  astEvenPage,
+  astOddPage,
+  astNextColumn,
+  astNextPage
+};
 
 class TQuarnSEPCol {
  public:
   TQuarnSEPCol() = default;
-  TQuarnSEPCol(double AWidth, double ASpace, double AXOffs) : FWidth(AWidth), FSpace(ASpace), FXOffs(AXOffs) {}
+  TQuarnSEPCol(double AWidth, double ASpace, double AXOffs)
+      : FWidth(AWidth), FSpace(ASpace), FXOffs(AXOffs) {}
   // Width and space compared exactly.
-  bool Equal(const TQuarnSEPCol* ACol) const { return ACol && ACol->FWidth == FWidth && ACol->FSpace == FSpace; }
+  bool Equal(const TQuarnSEPCol* ACol) const {
+    return ACol && ACol->FWidth == FWidth && ACol->FSpace == FSpace;
+  }
   double Width() const { return FWidth; }
   void SetWidth(double v) { FWidth = v; }
   double Space() const { return FSpace; }
@@ -152,7 +162,13 @@ class TQuarnSEP {
 
 enum TQuarnDopHLinkSelMode : uint8_t { adhsmCtrl, adhsmAlways };
 
-enum TQuarnDOPProtectionEditing : uint8_t { adpeNone, adpeReadOnly, adpeComments, adpeForms, adpeTrackChanges };
+enum TQuarnDOPProtectionEditing : uint8_t {
+  adpeNone,
+  adpeReadOnly,
+  adpeComments,
+  adpeForms,
+  adpeTrackChanges
+};
 
 // The document's editing restriction and the fields of its stored verifier.
 class TQuarnDOPProtection {
@@ -260,8 +276,8 @@ class TQuarnDocumentProperties {
   // and file name stay.
   void Clear();
 
-#define QUARN_DOCPROP_STR(Name)                          \
-  const UString& Name() const { return F##Name; }        \
+#define QUARN_DOCPROP_STR(Name)                   \
+  const UString& Name() const { return F##Name; } \
   void Set##Name(const UString& v) { F##Name = v; }
   QUARN_DOCPROP_STR(Title)
   QUARN_DOCPROP_STR(Author)

@@ -61,7 +61,8 @@ void TQuarnParaStyle::DoAssign(const TQuarnStyle* AStyle, TQuarnStyles* AStyles)
   auto* src = dynamic_cast<const TQuarnParaStyle*>(AStyle);
   if (!src) return;
   if (src->FNext && Styles()) FNext = Styles()->AddIfNotHas(src->FNext, AStyles);
-  if (src->FLink && Styles()) FLink = dynamic_cast<TQuarnParaStyle*>(Styles()->AddIfNotHas(src->FLink, AStyles));
+  if (src->FLink && Styles())
+    FLink = dynamic_cast<TQuarnParaStyle*>(Styles()->AddIfNotHas(src->FLink, AStyles));
   FPAPX->Assign(src->FPAPX.get(), AStyles);
   FCHPX->Assign(src->FCHPX.get(), AStyles);
 }
@@ -171,10 +172,14 @@ void TQuarnStyles::Clear() {
 
 TQuarnStyle* TQuarnStyles::NewStyle(TQuarnStyleType AType) {
   switch (AType) {
-    case astPara: return new TQuarnParaStyle(this);
-    case astCharRun: return new TQuarnCharStyle(this);
-    case astTable: return new TQuarnTableStyle(this);
-    case astNumbering: return new TQuarnNumberingStyle(this);
+    case astPara:
+      return new TQuarnParaStyle(this);
+    case astCharRun:
+      return new TQuarnCharStyle(this);
+    case astTable:
+      return new TQuarnTableStyle(this);
+    case astNumbering:
+      return new TQuarnNumberingStyle(this);
   }
   throw Exception("Style is not of the excpected type");
 }
@@ -267,9 +272,15 @@ TQuarnStyle* TQuarnStyles::FindDefault(TQuarnStyleType AType) const {
   return first;
 }
 
-TQuarnParaStyle* TQuarnStyles::DefaultPara() const { return static_cast<TQuarnParaStyle*>(FindDefault(astPara)); }
-TQuarnCharStyle* TQuarnStyles::DefaultChar() const { return static_cast<TQuarnCharStyle*>(FindDefault(astCharRun)); }
-TQuarnTableStyle* TQuarnStyles::DefaultTable() const { return static_cast<TQuarnTableStyle*>(FindDefault(astTable)); }
+TQuarnParaStyle* TQuarnStyles::DefaultPara() const {
+  return static_cast<TQuarnParaStyle*>(FindDefault(astPara));
+}
+TQuarnCharStyle* TQuarnStyles::DefaultChar() const {
+  return static_cast<TQuarnCharStyle*>(FindDefault(astCharRun));
+}
+TQuarnTableStyle* TQuarnStyles::DefaultTable() const {
+  return static_cast<TQuarnTableStyle*>(FindDefault(astTable));
+}
 
 void TQuarnStyles::SetDefault(TQuarnStyle* AStyle) {
   if (!AStyle) return;
@@ -289,9 +300,15 @@ T* GetTyped(const TQuarnStyles* AStyles, UStringView AId) {
 }
 }  // namespace
 
-TQuarnParaStyle* TQuarnStyles::GetParas(UStringView AId) const { return GetTyped<TQuarnParaStyle>(this, AId); }
-TQuarnCharStyle* TQuarnStyles::GetCharRuns(UStringView AId) const { return GetTyped<TQuarnCharStyle>(this, AId); }
-TQuarnTableStyle* TQuarnStyles::GetTables(UStringView AId) const { return GetTyped<TQuarnTableStyle>(this, AId); }
+TQuarnParaStyle* TQuarnStyles::GetParas(UStringView AId) const {
+  return GetTyped<TQuarnParaStyle>(this, AId);
+}
+TQuarnCharStyle* TQuarnStyles::GetCharRuns(UStringView AId) const {
+  return GetTyped<TQuarnCharStyle>(this, AId);
+}
+TQuarnTableStyle* TQuarnStyles::GetTables(UStringView AId) const {
+  return GetTyped<TQuarnTableStyle>(this, AId);
+}
 TQuarnNumberingStyle* TQuarnStyles::GetNumbering(UStringView AId) const {
   return GetTyped<TQuarnNumberingStyle>(this, AId);
 }

@@ -99,20 +99,24 @@ TTAPXFloating* TQuarnTAPX::CreateFloating() {
 
 TQuarnPapTextAlign TQuarnTAPX::GetAlignment() const {
   int32_t v;
-  if (GetValue(oqtiAlignment, v)) return static_cast<TQuarnPapTextAlign>(std::clamp<int32_t>(v, 0, oqptaJustify));
+  if (GetValue(oqtiAlignment, v))
+    return static_cast<TQuarnPapTextAlign>(std::clamp<int32_t>(v, 0, oqptaJustify));
   return oqptaLeft;
 }
 
 TQuarnTAPWidthType TQuarnTAPX::GetWidthType() const {
   int32_t v;
-  if (GetValue(oqtiWidthType, v)) return static_cast<TQuarnTAPWidthType>(std::clamp<int32_t>(v, 0, atwtPoints));
+  if (GetValue(oqtiWidthType, v))
+    return static_cast<TQuarnTAPWidthType>(std::clamp<int32_t>(v, 0, atwtPoints));
   return atwtAuto;
 }
 
 double TQuarnTAPX::GetIndent() const { return GetAsFloat(oqtiIndent); }
 double TQuarnTAPX::GetWidth() const { return GetAsFloat(oqtiWidth); }
 
-TQuarnTableStyle* TQuarnTAPX::GetStyle() const { return dynamic_cast<TQuarnTableStyle*>(GetAsObject(oqtiStyle)); }
+TQuarnTableStyle* TQuarnTAPX::GetStyle() const {
+  return dynamic_cast<TQuarnTableStyle*>(GetAsObject(oqtiStyle));
+}
 
 TQuarnTAPX* TQuarnTAPX::StyleTAPX() const {
   TQuarnTableStyle* style = GetStyle();
@@ -208,7 +212,8 @@ void TQuarnTAPX::SetDefaultBorders() {
   AddBorderBottom()->SetVals(0.5, 0, stbSingle, 0);
 }
 
-void TQuarnTAPX::RemoveBorders(bool ALeft, bool ATop, bool ARight, bool ABottom, bool AInsideHoriz, bool AInsideVert) {
+void TQuarnTAPX::RemoveBorders(bool ALeft, bool ATop, bool ARight, bool ABottom, bool AInsideHoriz,
+                               bool AInsideVert) {
   AddBorders();
   auto hide = [this](int32_t id) {
     TQuarnDocPropBorder* own = OwnBorder(id);
@@ -241,7 +246,8 @@ void TQuarnTAPX::CopyTo(TQuarnDocPropBorders* ABorders) const {
 
 // --- TQuarnTableBorderProps -----------------------------------------------------------------------
 
-TQuarnTableBorderProps::TQuarnTableBorderProps() : FBorders(std::make_unique<TQuarnDocPropBorders>(false, false)) {}
+TQuarnTableBorderProps::TQuarnTableBorderProps()
+    : FBorders(std::make_unique<TQuarnDocPropBorders>(false, false)) {}
 
 TQuarnTableBorderProps::~TQuarnTableBorderProps() { Clear(); }
 
@@ -275,8 +281,8 @@ TQuarnDocPropBorder* TQuarnTableBorderProps::AddBorderRight(double AWidth, uint3
   return b;
 }
 
-TQuarnDocPropBorder* TQuarnTableBorderProps::AddBorderBottom(double AWidth, uint32_t AColor, TST_Border AStyle,
-                                                             double ASpace) {
+TQuarnDocPropBorder* TQuarnTableBorderProps::AddBorderBottom(double AWidth, uint32_t AColor,
+                                                             TST_Border AStyle, double ASpace) {
   TQuarnDocPropBorder* b = AddBorderBottom();
   b->SetVals(AWidth, AColor, AStyle, ASpace);
   if (FBorderChanged) FBorderChanged(b, false, false, false, true);

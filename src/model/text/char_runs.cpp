@@ -41,9 +41,28 @@ std::unique_ptr<TQuarnCHPX> CopyCHPX(const TQuarnCHPX* AList, TQuarnCHP* AMaster
 
 bool QuarnIsWordSeparator(UChar C) {
   switch (C) {
-    case 8: case 9: case 10: case u' ': case u'!': case u'"': case u'#': case u'%': case u'&': case u'\'':
-    case u'(': case u')': case u'.': case u'/': case u':': case u'=': case u'?': case u'[': case u'\\':
-    case u']': case u'{': case u'}':
+    case 8:
+    case 9:
+    case 10:
+    case u' ':
+    case u'!':
+    case u'"':
+    case u'#':
+    case u'%':
+    case u'&':
+    case u'\'':
+    case u'(':
+    case u')':
+    case u'.':
+    case u'/':
+    case u':':
+    case u'=':
+    case u'?':
+    case u'[':
+    case u'\\':
+    case u']':
+    case u'{':
+    case u'}':
       return true;
     default:
       return false;
@@ -159,8 +178,13 @@ TQuarnCharRun* TQuarnCharRun::Clone() const {
 TQuarnCharRun* TQuarnCharRun::Clone(int32_t ACP1, int32_t ACP2) const {
   TQuarnCharRun* r = Clone();
   switch (Type_()) {
-    case acrtText: case acrtGraphic: case acrtPicture: case acrtHyperlink: case acrtSimpleField:
-    case acrtFootnote: case acrtFootnoteRef:
+    case acrtText:
+    case acrtGraphic:
+    case acrtPicture:
+    case acrtHyperlink:
+    case acrtSimpleField:
+    case acrtFootnote:
+    case acrtFootnoteRef:
       r->FText = CopyText(ACP1, ACP2);
       break;
     default:
@@ -170,11 +194,17 @@ TQuarnCharRun* TQuarnCharRun::Clone(int32_t ACP1, int32_t ACP2) const {
 }
 
 void TQuarnCharRun::SetReadOnly(bool v) {
-  if (v) FFlags.Include(acrfReadOnly); else FFlags.Exclude(acrfReadOnly);
+  if (v)
+    FFlags.Include(acrfReadOnly);
+  else
+    FFlags.Exclude(acrfReadOnly);
 }
 
 void TQuarnCharRun::SetDoNotCopy(bool v) {
-  if (v) FFlags.Include(acrfDoNotCopy); else FFlags.Exclude(acrfDoNotCopy);
+  if (v)
+    FFlags.Include(acrfDoNotCopy);
+  else
+    FFlags.Exclude(acrfDoNotCopy);
 }
 
 bool TQuarnCharRun::GetReadOnlyActive() const {
@@ -231,7 +261,9 @@ bool TQuarnCharRun::HasAnyRevision(TQuarnRevisionType AType) const {
   return r && (AType == artUnknown || r->RevType() == AType);
 }
 
-TQuarnRevisionDataCHPX* TQuarnCharRun::GetRevisionCHPX() const { return FCHPX ? FCHPX->GetRevision() : nullptr; }
+TQuarnRevisionDataCHPX* TQuarnCharRun::GetRevisionCHPX() const {
+  return FCHPX ? FCHPX->GetRevision() : nullptr;
+}
 
 bool TQuarnCharRun::IsTextKind() const {
   TQuarnCharRunType t = Type_();
@@ -341,7 +373,8 @@ void TQuarnCharRun::MakeDirty() {
 // =============================================================================================
 // Kinds
 
-TQuarnCharRunTab::TQuarnCharRunTab(TQuarnCharRuns* AParent, const TQuarnCHPX* AList) : TQuarnCharRun(AParent, AList) {
+TQuarnCharRunTab::TQuarnCharRunTab(TQuarnCharRuns* AParent, const TQuarnCHPX* AList)
+    : TQuarnCharRun(AParent, AList) {
   FText = u"\t";
 }
 
@@ -406,7 +439,8 @@ TQuarnCharRun* TQuarnCharRunGraphic::Clone() const {
   return r;
 }
 
-TQuarnCharRunPicture::TQuarnCharRunPicture(TQuarnCharRuns* AParent, TStream* AStream, TQuarnPictureType APictType)
+TQuarnCharRunPicture::TQuarnCharRunPicture(TQuarnCharRuns* AParent, TStream* AStream,
+                                           TQuarnPictureType APictType)
     : TQuarnCharRun(AParent, nullptr) {
   FText = UString(1, UChar(8));
   // Pictures of this kind come from old files only; without a platform binding the bytes are
@@ -542,11 +576,20 @@ TQuarnFieldSelectionImpl* SelectionOf(void* AField, TQuarnCharRunLinkedType ATyp
   if (!AField) return nullptr;
   TQuarnFieldSelection* s = nullptr;
   switch (AType) {
-    case acrltBookmark: s = static_cast<TQuarnBookmark*>(AField)->Selection(); break;
-    case acrltPermission: s = static_cast<TQuarnPermission*>(AField)->Selection(); break;
-    case acrltComment: s = static_cast<TQuarnComment*>(AField)->Selection(); break;
-    case acrltComplexField: s = static_cast<TQuarnComplexField*>(AField)->Selction(); break;
-    case acrltRevision: break;
+    case acrltBookmark:
+      s = static_cast<TQuarnBookmark*>(AField)->Selection();
+      break;
+    case acrltPermission:
+      s = static_cast<TQuarnPermission*>(AField)->Selection();
+      break;
+    case acrltComment:
+      s = static_cast<TQuarnComment*>(AField)->Selection();
+      break;
+    case acrltComplexField:
+      s = static_cast<TQuarnComplexField*>(AField)->Selction();
+      break;
+    case acrltRevision:
+      break;
   }
   return dynamic_cast<TQuarnFieldSelectionImpl*>(s);
 }
@@ -594,11 +637,20 @@ void TQuarnCharRunLinked::FreeField() {
   FField = nullptr;
   FOwnsField = false;
   switch (FLinkedType) {
-    case acrltBookmark: delete static_cast<TQuarnBookmark*>(f); break;
-    case acrltPermission: delete static_cast<TQuarnPermission*>(f); break;
-    case acrltComment: delete static_cast<TQuarnComment*>(f); break;
-    case acrltComplexField: delete static_cast<TQuarnComplexField*>(f); break;
-    case acrltRevision: break;
+    case acrltBookmark:
+      delete static_cast<TQuarnBookmark*>(f);
+      break;
+    case acrltPermission:
+      delete static_cast<TQuarnPermission*>(f);
+      break;
+    case acrltComment:
+      delete static_cast<TQuarnComment*>(f);
+      break;
+    case acrltComplexField:
+      delete static_cast<TQuarnComplexField*>(f);
+      break;
+    case acrltRevision:
+      break;
   }
 }
 
@@ -665,7 +717,8 @@ TQuarnCharRunLinked* TQuarnCharRunLinked::InsertNext(TQuarnCharRuns* ARuns, int3
   return LinkNewAfterLast(r);
 }
 
-TQuarnCharRunLinked* TQuarnCharRunLinked::InsertNext(TQuarnCharRuns* ARuns, int32_t AIndex, TQuarnLogPara* APara) {
+TQuarnCharRunLinked* TQuarnCharRunLinked::InsertNext(TQuarnCharRuns* ARuns, int32_t AIndex,
+                                                     TQuarnLogPara* APara) {
   TQuarnCharRunLinked* r = InsertNext(ARuns, AIndex);
   r->FField = APara;
   r->FOwnsField = false;
@@ -689,7 +742,9 @@ TQuarnCHPX* TQuarnCharRunLinked::TextCHPX() const {
 TQuarnBookmark* TQuarnCharRunLinked::AsBookmark() const { return static_cast<TQuarnBookmark*>(FField); }
 TQuarnPermission* TQuarnCharRunLinked::AsPermission() const { return static_cast<TQuarnPermission*>(FField); }
 TQuarnComment* TQuarnCharRunLinked::AsComment() const { return static_cast<TQuarnComment*>(FField); }
-TQuarnComplexField* TQuarnCharRunLinked::AsComplex() const { return static_cast<TQuarnComplexField*>(FField); }
+TQuarnComplexField* TQuarnCharRunLinked::AsComplex() const {
+  return static_cast<TQuarnComplexField*>(FField);
+}
 TQuarnLogPara* TQuarnCharRunLinked::AsPara() const { return static_cast<TQuarnLogPara*>(FField); }
 
 // =============================================================================================
@@ -712,7 +767,9 @@ bool TQuarnCharRuns::ProtectionEnforced() const { return FRootData && FRootData-
 
 void TQuarnCharRuns::FireDirty() { Fire(FDirtyCREvent, static_cast<void*>(this)); }
 
-void TQuarnCharRuns::FireChange(TQuarnCharRun* ACR, TQuarnCharRunChange AChange) { Fire(FChangeEvent, ACR, AChange); }
+void TQuarnCharRuns::FireChange(TQuarnCharRun* ACR, TQuarnCharRunChange AChange) {
+  Fire(FChangeEvent, ACR, AChange);
+}
 
 // Positions advance by the stored length of every run, so a note mark occupies one position
 // whatever number it shows, and the lookup and the renumbering agree.
@@ -763,7 +820,9 @@ T* TQuarnCharRuns::Place(T* ARun, int32_t AIndex) {
 }
 
 TQuarnCharRun* TQuarnCharRuns::Add() { return Place(new TQuarnCharRun(this), -1); }
-TQuarnCharRun* TQuarnCharRuns::Add(const TQuarnCHPX* List) { return Place(new TQuarnCharRun(this, List), -1); }
+TQuarnCharRun* TQuarnCharRuns::Add(const TQuarnCHPX* List) {
+  return Place(new TQuarnCharRun(this, List), -1);
+}
 
 void TQuarnCharRuns::Add(TQuarnCharRun* ACR) {
   Adopt(ACR);
@@ -781,7 +840,9 @@ void TQuarnCharRuns::Insert(int32_t AIndex, TQuarnCharRun* ACR) {
 }
 
 TQuarnCharRunTab* TQuarnCharRuns::AddTab() { return Place(new TQuarnCharRunTab(this), -1); }
-TQuarnCharRunTab* TQuarnCharRuns::InsertTab(int32_t AIndex) { return Place(new TQuarnCharRunTab(this), AIndex); }
+TQuarnCharRunTab* TQuarnCharRuns::InsertTab(int32_t AIndex) {
+  return Place(new TQuarnCharRunTab(this), AIndex);
+}
 
 TQuarnCharRunBreak* TQuarnCharRuns::AddBreak(TQuarnCharRunBreakType ABreakType) {
   return Place(new TQuarnCharRunBreak(this, ABreakType), -1);
@@ -797,11 +858,14 @@ TQuarnCharRunBreak* TQuarnCharRuns::InsertMarker(int32_t AId, int32_t AIndex) {
   return Place(r, AIndex);
 }
 
-TQuarnCharRunPicture* TQuarnCharRuns::AddPicture(const UString& AFilename) { return InsertPicture(AFilename, -1); }
+TQuarnCharRunPicture* TQuarnCharRuns::AddPicture(const UString& AFilename) {
+  return InsertPicture(AFilename, -1);
+}
 
 TQuarnCharRunPicture* TQuarnCharRuns::InsertPicture(const UString& AFilename, int32_t AIndex) {
   int32_t dot = static_cast<int32_t>(AFilename.rfind(u'.'));
-  TQuarnPictureType t = dot >= 0 ? PictureTypeFromExt(UStringView(AFilename).substr(size_t(dot))) : aptUnknown;
+  TQuarnPictureType t =
+      dot >= 0 ? PictureTypeFromExt(UStringView(AFilename).substr(size_t(dot))) : aptUnknown;
   if (t == aptUnknown) return Place(new TQuarnCharRunPicture(this, nullptr, aptUnknown), AIndex);
   TFileStream f(S(AFilename), fmOpenRead | fmShareDenyNone);
   return Place(new TQuarnCharRunPicture(this, &f, t), AIndex);
@@ -810,15 +874,20 @@ TQuarnCharRunPicture* TQuarnCharRuns::InsertPicture(const UString& AFilename, in
 TQuarnCharRunPicture* TQuarnCharRuns::AddPicture(TStream* AStream, TQuarnPictureType APictType) {
   return InsertPicture(AStream, APictType, -1);
 }
-TQuarnCharRunPicture* TQuarnCharRuns::InsertPicture(TStream* AStream, TQuarnPictureType APictType, int32_t AIndex) {
+TQuarnCharRunPicture* TQuarnCharRuns::InsertPicture(TStream* AStream, TQuarnPictureType APictType,
+                                                    int32_t AIndex) {
   return Place(new TQuarnCharRunPicture(this, AStream, APictType), AIndex);
 }
 
-TQuarnCharRunGraphic* TQuarnCharRuns::AddGraphic(TQuarnPicture* APicture) { return InsertGraphic(APicture, -1); }
+TQuarnCharRunGraphic* TQuarnCharRuns::AddGraphic(TQuarnPicture* APicture) {
+  return InsertGraphic(APicture, -1);
+}
 TQuarnCharRunGraphic* TQuarnCharRuns::InsertGraphic(TQuarnPicture* APicture, int32_t AIndex) {
   return Place(new TQuarnCharRunGraphic(this, new TQuarnGraphicPicture(APicture)), AIndex);
 }
-TQuarnCharRunGraphic* TQuarnCharRuns::AddGraphic(TQuarnGraphicObj* AGraphic) { return InsertGraphic(AGraphic, -1); }
+TQuarnCharRunGraphic* TQuarnCharRuns::AddGraphic(TQuarnGraphicObj* AGraphic) {
+  return InsertGraphic(AGraphic, -1);
+}
 TQuarnCharRunGraphic* TQuarnCharRuns::InsertGraphic(TQuarnGraphicObj* AGraphic, int32_t AIndex) {
   return Place(new TQuarnCharRunGraphic(this, AGraphic), AIndex);
 }
@@ -840,10 +909,12 @@ TQuarnCharRunFootnote* TQuarnCharRuns::InsertEndnoteRef(int32_t AIndex) {
   return Place(new TQuarnCharRunFootnote(this, true, true), AIndex);
 }
 
-TQuarnCharRunLinked* TQuarnCharRuns::AddLinked(const TQuarnCHPX* ACHPX, void* AField, TQuarnCharRunLinkedType AType) {
+TQuarnCharRunLinked* TQuarnCharRuns::AddLinked(const TQuarnCHPX* ACHPX, void* AField,
+                                               TQuarnCharRunLinkedType AType) {
   return Place(new TQuarnCharRunLinked(this, ACHPX, AField, AType), -1);
 }
-TQuarnCharRunLinked* TQuarnCharRuns::InsertLinked(void* AField, int32_t AIndex, TQuarnCharRunLinkedType AType) {
+TQuarnCharRunLinked* TQuarnCharRuns::InsertLinked(void* AField, int32_t AIndex,
+                                                  TQuarnCharRunLinkedType AType) {
   return Place(new TQuarnCharRunLinked(this, nullptr, AField, AType), AIndex);
 }
 TQuarnCharRunLinked* TQuarnCharRuns::AddLinked(const TQuarnCHPX* ACHPX, TQuarnLogPara* APara) {
@@ -853,12 +924,13 @@ TQuarnCharRunLinked* TQuarnCharRuns::InsertLinked(TQuarnLogPara* APara, int32_t 
   return Place(new TQuarnCharRunLinked(this, nullptr, APara, acrltRevision), AIndex);
 }
 
-TQuarnCharRunSimpleField* TQuarnCharRuns::AddSimpleField(const TQuarnCHPX* ACHPX, TQuarnSimpleField* ASimpField,
-                                                         bool AOwnsField) {
+TQuarnCharRunSimpleField* TQuarnCharRuns::AddSimpleField(const TQuarnCHPX* ACHPX,
+                                                         TQuarnSimpleField* ASimpField, bool AOwnsField) {
   return InsertSimpleField(ACHPX, ASimpField, AOwnsField, -1);
 }
-TQuarnCharRunSimpleField* TQuarnCharRuns::InsertSimpleField(const TQuarnCHPX* ACHPX, TQuarnSimpleField* ASimpField,
-                                                            bool AOwnsField, int32_t AIndex) {
+TQuarnCharRunSimpleField* TQuarnCharRuns::InsertSimpleField(const TQuarnCHPX* ACHPX,
+                                                            TQuarnSimpleField* ASimpField, bool AOwnsField,
+                                                            int32_t AIndex) {
   return Place(new TQuarnCharRunSimpleField(this, ACHPX, ASimpField, AOwnsField), AIndex);
 }
 
@@ -1037,8 +1109,8 @@ void TQuarnCharRuns::Combine(int32_t AI1, int32_t AI2) {
     TQuarnCharRun* c = Items(a);
     TQuarnCharRun* d = Items(a + 1);
     bool merge = c->IsNotAtom() && d->IsNotAtom() && c->Type_() == d->Type_() &&
-                 (c->Type_() == acrtText || c->Type_() == acrtHyperlink) && !c->Revision() && !d->Revision() &&
-                 IsEqualCHPX(c, d);
+                 (c->Type_() == acrtText || c->Type_() == acrtHyperlink) && !c->Revision() &&
+                 !d->Revision() && IsEqualCHPX(c, d);
     if (merge) {
       c->FText += d->FText;
       ObjectList::Delete(a + 1);
@@ -1330,7 +1402,8 @@ TQuarnCharRun* TQuarnCharRuns::CreateSame(const TQuarnCharRun* ACR) {
       TQuarnCharRun* prev = Last();
       if (!prev || prev->Type_() != acrtSimpleField) prev = ACR->Parent() == this ? Prev(ACR) : nullptr;
       if (!prev || prev->Type_() != acrtSimpleField) throw Exception("Unhandled char run");
-      r = new TQuarnCharRunSimpleField(this, nullptr, static_cast<TQuarnCharRunSimpleField*>(prev)->SimpField(), false);
+      r = new TQuarnCharRunSimpleField(this, nullptr,
+                                       static_cast<TQuarnCharRunSimpleField*>(prev)->SimpField(), false);
       break;
     }
     case acrtLinked:

@@ -192,7 +192,8 @@ class TQuarnCharRunTab : public TQuarnCharRun {
 
 class TQuarnCharRunBreak : public TQuarnCharRun {
  public:
-  TQuarnCharRunBreak(TQuarnCharRuns* AParent, TQuarnCharRunBreakType ABreakType, const TQuarnCHPX* AList = nullptr);
+  TQuarnCharRunBreak(TQuarnCharRuns* AParent, TQuarnCharRunBreakType ABreakType,
+                     const TQuarnCHPX* AList = nullptr);
   TQuarnCharRunType Type_() const override { return acrtBreak; }
   void Assign(const TQuarnCharRun* CR) override;
   TQuarnCharRunBreakType BreakType() const { return FBreakType; }
@@ -208,7 +209,8 @@ class TQuarnCharRunBreak : public TQuarnCharRun {
 class TQuarnCharRunGraphic : public TQuarnCharRun {
  public:
   // Takes ownership of AGraphic (may be nil) and becomes its owner.
-  TQuarnCharRunGraphic(TQuarnCharRuns* AParent, TQuarnGraphicObj* AGraphic, const TQuarnCHPX* AList = nullptr);
+  TQuarnCharRunGraphic(TQuarnCharRuns* AParent, TQuarnGraphicObj* AGraphic,
+                       const TQuarnCHPX* AList = nullptr);
   ~TQuarnCharRunGraphic() override;
   TQuarnCharRunType Type_() const override { return acrtGraphic; }
   void Assign(const TQuarnCharRun* CR) override;
@@ -285,7 +287,8 @@ class TQuarnCharRunLinked : public TQuarnCharRun {
  public:
   // Owns AField exactly when one is given (but for revision markers, whose field is a
   // paragraph that is never owned).
-  TQuarnCharRunLinked(TQuarnCharRuns* AParent, const TQuarnCHPX* ACHPX, void* AField, TQuarnCharRunLinkedType AType);
+  TQuarnCharRunLinked(TQuarnCharRuns* AParent, const TQuarnCHPX* ACHPX, void* AField,
+                      TQuarnCharRunLinkedType AType);
   ~TQuarnCharRunLinked() override;
   TQuarnCharRunType Type_() const override { return acrtLinked; }
 
@@ -347,7 +350,8 @@ class TQuarnFootnoteBaseItem {
 
 class TQuarnCharRunFootnote : public TQuarnCharRun {
  public:
-  TQuarnCharRunFootnote(TQuarnCharRuns* AParent, bool AIsRef, bool AIsEndnote, const TQuarnCHPX* AList = nullptr);
+  TQuarnCharRunFootnote(TQuarnCharRuns* AParent, bool AIsRef, bool AIsEndnote,
+                        const TQuarnCHPX* AList = nullptr);
   ~TQuarnCharRunFootnote() override;
   TQuarnCharRunType Type_() const override { return FIsRef ? acrtFootnoteRef : acrtFootnote; }
   UString GetText() const override;
@@ -365,7 +369,8 @@ class TQuarnCharRunFootnote : public TQuarnCharRun {
 
 class TQuarnCharRunFldChar : public TQuarnCharRun {
  public:
-  TQuarnCharRunFldChar(TQuarnCharRuns* AParent, TQuarnCharRunFldCharType AType, const TQuarnCHPX* AList = nullptr);
+  TQuarnCharRunFldChar(TQuarnCharRuns* AParent, TQuarnCharRunFldCharType AType,
+                       const TQuarnCHPX* AList = nullptr);
   TQuarnCharRunType Type_() const override { return acrtFldChar; }
   TQuarnCharRunFldCharType FldCharType() const { return FFldCharType; }
   void SetFldCharType(TQuarnCharRunFldCharType v) { FFldCharType = v; }
@@ -442,11 +447,13 @@ class TQuarnCharRuns : public IndexObjectList<TQuarnCharRun> {
   TQuarnCharRunLinked* InsertLinked(void* AField, int32_t AIndex, TQuarnCharRunLinkedType AType);
   TQuarnCharRunLinked* AddLinked(const TQuarnCHPX* ACHPX, TQuarnLogPara* APara);
   TQuarnCharRunLinked* InsertLinked(TQuarnLogPara* APara, int32_t AIndex);
-  TQuarnCharRunSimpleField* AddSimpleField(const TQuarnCHPX* ACHPX, TQuarnSimpleField* ASimpField, bool AOwnsField);
-  TQuarnCharRunSimpleField* InsertSimpleField(const TQuarnCHPX* ACHPX, TQuarnSimpleField* ASimpField, bool AOwnsField,
-                                              int32_t AIndex);
+  TQuarnCharRunSimpleField* AddSimpleField(const TQuarnCHPX* ACHPX, TQuarnSimpleField* ASimpField,
+                                           bool AOwnsField);
+  TQuarnCharRunSimpleField* InsertSimpleField(const TQuarnCHPX* ACHPX, TQuarnSimpleField* ASimpField,
+                                              bool AOwnsField, int32_t AIndex);
   TQuarnCharRunHyperlink* AddHyperlink(const TQuarnCHPX* ACHPX, TQuarnHyperlink* AHyperlink);
-  TQuarnCharRunHyperlink* InsertHyperlink(const TQuarnCHPX* ACHPX, TQuarnHyperlink* AHyperlink, int32_t AIndex);
+  TQuarnCharRunHyperlink* InsertHyperlink(const TQuarnCHPX* ACHPX, TQuarnHyperlink* AHyperlink,
+                                          int32_t AIndex);
   TQuarnCharRunFldChar* AddFldChar(TQuarnCharRunFldCharType AType);
   TQuarnCharRunInstrText* AddInstrText(const UString& AInstr, const UString& AId = UString());
 

@@ -24,19 +24,30 @@ namespace {
 
 bool CharMatches(TQuarnCharType AType, UChar C) {
   switch (AType) {
-    case actWhitespace: return CharIsWhitespace(C);
-    case actNotWhitespace: return !CharIsWhitespace(C);
-    case actBreak: return CharIsBreakingChar(C);
-    case actPunctuation: return QuarnIsWordSeparator(C);
-    case actNotPunctuation: return !QuarnIsWordSeparator(C);
-    default: return true;
+    case actWhitespace:
+      return CharIsWhitespace(C);
+    case actNotWhitespace:
+      return !CharIsWhitespace(C);
+    case actBreak:
+      return CharIsBreakingChar(C);
+    case actPunctuation:
+      return QuarnIsWordSeparator(C);
+    case actNotPunctuation:
+      return !QuarnIsWordSeparator(C);
+    default:
+      return true;
   }
 }
 
 bool CutsText(TQuarnCharRunType AType) {
   switch (AType) {
-    case acrtText: case acrtGraphic: case acrtPicture: case acrtHyperlink: case acrtSimpleField:
-    case acrtFootnote: case acrtFootnoteRef:
+    case acrtText:
+    case acrtGraphic:
+    case acrtPicture:
+    case acrtHyperlink:
+    case acrtSimpleField:
+    case acrtFootnote:
+    case acrtFootnoteRef:
       return true;
     default:
       return false;
@@ -152,7 +163,8 @@ void TQuarnLogPara::Assign(const TQuarnLogPara* APara, bool AAssignText) {
   }
   if (FIterator && APara->FGraphics && !APara->FGraphics->Empty()) {
     TQuarnRootData* rd = RootData();
-    FGraphics = std::make_unique<TQuarnGraphicObjList>(rd ? rd->Pictures() : nullptr, rd ? rd->ShapeTypes() : nullptr);
+    FGraphics = std::make_unique<TQuarnGraphicObjList>(rd ? rd->Pictures() : nullptr,
+                                                       rd ? rd->ShapeTypes() : nullptr);
     FGraphics->SetOwnsObjects(true);
     FGraphics->Assign(*APara->FGraphics);
     // The copies keep the source's order, less the objects not to be copied.
@@ -174,7 +186,8 @@ void TQuarnLogPara::Assign(const TQuarnLogPara* APara, bool AAssignText) {
 
 void TQuarnLogPara::Clone(TQuarnLogParas* AParas) const { AParas->_Add()->Assign(this, true); }
 
-void TQuarnLogPara::Clone(TQuarnLogParas* AParas, const TQuarnLogPos* ALogPos1, const TQuarnLogPos* ALogPos2) const {
+void TQuarnLogPara::Clone(TQuarnLogParas* AParas, const TQuarnLogPos* ALogPos1,
+                          const TQuarnLogPos* ALogPos2) const {
   TQuarnLogPara* p = AParas->_Add();
   p->Assign(this, false);
   p->FPilcrow = FPilcrow;
@@ -340,7 +353,9 @@ TQuarnCHPX* TQuarnLogPara::CHPXAtPos(int32_t CP) const {
   return r ? r->CHPX() : nullptr;
 }
 
-TQuarnCHPX* TQuarnLogPara::LastCHPX() const { return FCharRuns->Empty() ? nullptr : FCharRuns->Last()->CHPX(); }
+TQuarnCHPX* TQuarnLogPara::LastCHPX() const {
+  return FCharRuns->Empty() ? nullptr : FCharRuns->Last()->CHPX();
+}
 
 bool TQuarnLogPara::Empty() const {
   return FCharRuns->Empty() || (FCharRuns->Count() == 1 && FCharRuns->Items(0)->GetText().empty());
@@ -356,8 +371,13 @@ bool TQuarnLogPara::IsZeroLength() const {
 bool TQuarnLogPara::HasText() const {
   for (TQuarnCharRun* r : *FCharRuns) {
     switch (r->Type_()) {
-      case acrtText: case acrtGraphic: case acrtPicture: case acrtHyperlink: case acrtSimpleField:
-      case acrtFootnote: case acrtFootnoteRef:
+      case acrtText:
+      case acrtGraphic:
+      case acrtPicture:
+      case acrtHyperlink:
+      case acrtSimpleField:
+      case acrtFootnote:
+      case acrtFootnoteRef:
         if (!r->GetText().empty()) return true;
         break;
       default:
@@ -504,7 +524,8 @@ TQuarnCharRunFootnote* TQuarnLogPara::FindNextFootnoteRef(int32_t ACP, bool AEnd
       return static_cast<TQuarnCharRunFootnote*>(r);
   for (TQuarnLogPara* p = Next(); p; p = p->Next())
     for (TQuarnCharRun* q : *p->FCharRuns)
-      if (q->Type_() == acrtFootnoteRef && static_cast<TQuarnCharRunFootnote*>(q)->IsEndnoteMark() == AEndnote)
+      if (q->Type_() == acrtFootnoteRef &&
+          static_cast<TQuarnCharRunFootnote*>(q)->IsEndnoteMark() == AEndnote)
         return static_cast<TQuarnCharRunFootnote*>(q);
   return nullptr;
 }
@@ -792,7 +813,8 @@ void TQuarnLogPara::GetTabs(double APaperWidth, TDynDoubleArray& ATabs) {
   double w = dop ? dop->TabWidth() : 0.0;
   if (0 <= APaperWidth) ATabs.push_back(0);
   if (!(w > 0) || !std::isfinite(w)) return;
-  for (size_t k = 1; ATabs.size() < kMaxTabs && w * double(k) <= APaperWidth; ++k) ATabs.push_back(w * double(k));
+  for (size_t k = 1; ATabs.size() < kMaxTabs && w * double(k) <= APaperWidth; ++k)
+    ATabs.push_back(w * double(k));
 }
 
 void TQuarnLogPara::SetupParaData(TQuarnParaData* AParaData) const {
@@ -833,12 +855,25 @@ void TQuarnLogPara::BeginBullet() {
   TQuarnNumbering* n = FPAPX->GetNumbering();
   if (!n) return;
   switch (FParas ? FParas->BulletStyle() : ablsDefault) {
-    case ablsDefault: case ablsDisc: n->SetText(UString(1, UChar(0xF06C))); break;
-    case ablsCircle: n->SetText(UString(1, UChar(0xF0A1))); break;
-    case ablsSquare: n->SetText(UString(1, UChar(0xF070))); break;
-    case ablsCheck: n->SetText(UString(1, UChar(0xF0FC))); break;
-    case ablsRight: n->SetText(UString(1, UChar(0xF0D8))); break;
-    case ablsNone: n->SetText(UString()); break;
+    case ablsDefault:
+    case ablsDisc:
+      n->SetText(UString(1, UChar(0xF06C)));
+      break;
+    case ablsCircle:
+      n->SetText(UString(1, UChar(0xF0A1)));
+      break;
+    case ablsSquare:
+      n->SetText(UString(1, UChar(0xF070)));
+      break;
+    case ablsCheck:
+      n->SetText(UString(1, UChar(0xF0FC)));
+      break;
+    case ablsRight:
+      n->SetText(UString(1, UChar(0xF0D8)));
+      break;
+    case ablsNone:
+      n->SetText(UString());
+      break;
   }
   MakeDirty();
 }
@@ -948,7 +983,8 @@ TQuarnGraphicObj* TQuarnLogPara::AddGraphic(TQuarnGraphicObj* AGraphic) {
   if (!AGraphic) return nullptr;
   if (!FGraphics) {
     TQuarnRootData* rd = RootData();
-    FGraphics = std::make_unique<TQuarnGraphicObjList>(rd ? rd->Pictures() : nullptr, rd ? rd->ShapeTypes() : nullptr);
+    FGraphics = std::make_unique<TQuarnGraphicObjList>(rd ? rd->Pictures() : nullptr,
+                                                       rd ? rd->ShapeTypes() : nullptr);
     FGraphics->SetOwnsObjects(true);
   }
   FGraphics->Add(AGraphic);
@@ -1037,9 +1073,9 @@ void TQuarnLogPara::InvalidateFind() {
 void TQuarnLogPara::AppendPlainText(const TQuarnCHPX* ACHPX, const UString& AText) {
   TQuarnCharRun* last = FCharRuns->Last();
   bool given = ACHPX && ACHPX->Count() > 0;
-  bool extend = last && last->IsTextKind() &&
-                (given ? (last->CHPX() && last->CHPX()->Equal(ACHPX))
-                       : (!last->CHPX() || last->CHPX()->Count() == 0));
+  bool extend =
+      last && last->IsTextKind() &&
+      (given ? (last->CHPX() && last->CHPX()->Equal(ACHPX)) : (!last->CHPX() || last->CHPX()->Count() == 0));
   if (extend) {
     last->Append(AText);
   } else {

@@ -146,7 +146,8 @@ class TQuarnLogPara : public TQuarnLogParaItem {
   UString GetFileText() const override;
   TQuarnLogParaType Type_() const override { return alptPara; }
   void Clone(TQuarnLogParas* AParas) const override;
-  void Clone(TQuarnLogParas* AParas, const TQuarnLogPos* ALogPos1, const TQuarnLogPos* ALogPos2) const override;
+  void Clone(TQuarnLogParas* AParas, const TQuarnLogPos* ALogPos1,
+             const TQuarnLogPos* ALogPos2) const override;
   void ClearRows() override;
   void FormatAll(const TQuarnCHPX* ACHPX) override;
   void FormatRange(const TQuarnCHPX* ACHPX, int32_t ACharPos1, int32_t ACharPos2) override;
@@ -307,16 +308,17 @@ class TQuarnLogPara : public TQuarnLogParaItem {
   TQuarnComplexField* AppendFormFieldText(const UString& AName, int32_t AMaxLength, const UString& ADefault);
   TQuarnComplexField* AppendFormFieldComboBox(const TQuarnCHPX* ACHPX, const UString& AName,
                                               const TStringList& AValues, int32_t ADefault);
-  TQuarnComplexField* AppendFormFieldComboBox(const TQuarnCHPX* ACHPX, const UString& AName, const UString& AValues,
+  TQuarnComplexField* AppendFormFieldComboBox(const TQuarnCHPX* ACHPX, const UString& AName,
+                                              const UString& AValues, int32_t ADefault);
+  TQuarnComplexField* AppendFormFieldComboBox(const UString& AName, const TStringList& AValues,
                                               int32_t ADefault);
-  TQuarnComplexField* AppendFormFieldComboBox(const UString& AName, const TStringList& AValues, int32_t ADefault);
   TQuarnComplexField* AppendFormFieldComboBox(const UString& AName, const UString& AValues, int32_t ADefault);
   TQuarnComplexField* AppendFormFieldCheckBox(const TQuarnCHPX* ACHPX, const UString& AName, bool ADefault);
   TQuarnComplexField* AppendFormFieldCheckBox(const UString& AName, bool ADefault);
   TQuarnComplexField* InsertFormFieldText(int32_t ACharPos, const UString& AName, int32_t AMaxLength,
                                           const UString& ADefault);
-  TQuarnComplexField* InsertFormFieldComboBox(int32_t ACharPos, const UString& AName, const TStringList& AValues,
-                                              int32_t ADefault);
+  TQuarnComplexField* InsertFormFieldComboBox(int32_t ACharPos, const UString& AName,
+                                              const TStringList& AValues, int32_t ADefault);
   TQuarnComplexField* InsertFormFieldComboBox(int32_t ACharPos, const UString& AName, const UString& AValues,
                                               int32_t ADefault);
   TQuarnComplexField* InsertFormFieldCheckBox(int32_t ACharPos, const UString& AName, bool ADefault);
@@ -327,7 +329,8 @@ class TQuarnLogPara : public TQuarnLogParaItem {
   TQuarnHyperlink* InsertHyperlink(const TQuarnCHPX* ACHPX, const UString& AAddress, const UString& AText,
                                    int32_t ACharPos);
   TQuarnHyperlink* InsertHyperlink(const UString& AAddress, const UString& AText, int32_t ACharPos);
-  void InsertHyperlink(const TQuarnCHPX* ACHPX, TQuarnHyperlink* AHyperlink, const UString& AText, int32_t ACharPos);
+  void InsertHyperlink(const TQuarnCHPX* ACHPX, TQuarnHyperlink* AHyperlink, const UString& AText,
+                       int32_t ACharPos);
   void InsertHyperlink(TQuarnHyperlink* AHyperlink, const UString& AText, int32_t ACharPos);
   void UseStyle(TQuarnCharRun* ACR, const UString& AStyleName);
   TQuarnGraphicPicture* AppendPicture(const UString& AFilename);
@@ -339,7 +342,8 @@ class TQuarnLogPara : public TQuarnLogParaItem {
   TQuarnGraphicObj* AppendGraphic(TQuarnGraphicObj* AGraphic);
   TQuarnGraphicObj* InsertGraphic(TQuarnGraphicObj* AGraphic, int32_t ACharPos, bool AFullWidth);
   TQuarnCharRunGraphic* AppendHorizontalLine(TQuarnGrObjHorizAlignmentType AAlign, double AHeight);
-  TQuarnGraphicObj* InsertHorizontalLine(int32_t ACharPos, TQuarnGrObjHorizAlignmentType AAlign, double AHeight);
+  TQuarnGraphicObj* InsertHorizontalLine(int32_t ACharPos, TQuarnGrObjHorizAlignmentType AAlign,
+                                         double AHeight);
   TQuarnGraphicShape* AppendTextBox();
   TQuarnGraphicShape* InsertTextBox(int32_t ACharPos);
 
@@ -371,7 +375,8 @@ class TQuarnLogPara : public TQuarnLogParaItem {
   void SetFormat(const TQuarnCHPX* ACHPX, int32_t P1, int32_t P2);
   TQuarnCharRun* PlaceNewRun(int32_t ACharPos, TQuarnCharRun* ANew, bool ACopyAtomCHPX, bool ABeforeTab);
   bool DoInsertFormField(int32_t ACP, TQuarnComplexField* AField, const UString& AText);
-  TQuarnComplexField* DoAppendFormField(const TQuarnCHPX* ACHPX, TQuarnComplexField* AField, const UString& AText);
+  TQuarnComplexField* DoAppendFormField(const TQuarnCHPX* ACHPX, TQuarnComplexField* AField,
+                                        const UString& AText);
   bool BookmarkNameTaken(const UString& AName) const;
   TQuarnParaStyle* ListParagraphStyle() const;
 

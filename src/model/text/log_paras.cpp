@@ -31,7 +31,8 @@ TQuarnLogParas::TQuarnLogParas(TQuarnLogParaIterator* AIterator, TQuarnRootData*
       FLastPos(std::make_unique<TQuarnLogPos>()),
       FTempTab(std::make_unique<TQuarnTabStop>()) {}
 
-TQuarnLogParas::TQuarnLogParas(TQuarnLogParaIterator* AIterator, TQuarnRootData* AParaManager, TQuarnTableCell* ACell)
+TQuarnLogParas::TQuarnLogParas(TQuarnLogParaIterator* AIterator, TQuarnRootData* AParaManager,
+                               TQuarnTableCell* ACell)
     : TQuarnLogParas(AIterator, AParaManager) {
   FCell = ACell;
 }
@@ -46,7 +47,8 @@ TQuarnLogParas::~TQuarnLogParas() {
 
 void TQuarnLogParas::FireDirtyPara(TQuarnLogPara* APara) { Fire(FDirtyParaEvent, APara); }
 
-void TQuarnLogParas::FireParaChange(TQuarnLogPara* APara, TQuarnCharRun* ACharRun, TQuarnCharRunChange AChange) {
+void TQuarnLogParas::FireParaChange(TQuarnLogPara* APara, TQuarnCharRun* ACharRun,
+                                    TQuarnCharRunChange AChange) {
   Fire(FParaChangeEvent, APara, ACharRun, AChange);
 }
 
@@ -121,7 +123,8 @@ TQuarnLogParas* TQuarnLogParas::RootParas() {
 
 int32_t TQuarnLogParas::Level() const {
   int32_t level = 0;
-  for (const TQuarnLogParas* l = this; l && l->FCell && level < kMaxNesting; l = l->FCell->Table()->Paras()) ++level;
+  for (const TQuarnLogParas* l = this; l && l->FCell && level < kMaxNesting; l = l->FCell->Table()->Paras())
+    ++level;
   return level;
 }
 
@@ -166,11 +169,13 @@ TQuarnLogPara* TQuarnLogParas::CreatePara(int32_t AIndex) {
   TQuarnLogPara* p = NewPara();
   int32_t pi = AIndex < 0 ? Count() - 1 : (AIndex > 0 ? AIndex - 1 : 0);
   TQuarnLogPara* prev = nullptr;
-  if (!Empty() && pi >= 0 && pi < Count() && Items(pi)->Type_() == alptPara) prev = static_cast<TQuarnLogPara*>(Items(pi));
+  if (!Empty() && pi >= 0 && pi < Count() && Items(pi)->Type_() == alptPara)
+    prev = static_cast<TQuarnLogPara*>(Items(pi));
   TQuarnPAP* pap = GetMasterPAP();
   if (pap && pap->InheritPAPX() && prev) {
     p->SetPAPX(prev->PAPX());
-    if (TQuarnTabStops* t = prev->PAPX()->GetTabStops(); t && !p->PAPX()->GetTabStops()) p->AddTabStops()->Assign(t);
+    if (TQuarnTabStops* t = prev->PAPX()->GetTabStops(); t && !p->PAPX()->GetTabStops())
+      p->AddTabStops()->Assign(t);
   }
   DoNumbering(p, prev);
   if (FRootManager && FRootManager->TempPAPX()->Count() > 0) p->SetPAPX(FRootManager->TempPAPX());
@@ -359,7 +364,8 @@ void TQuarnLogParas::SetFileText(const UString& AText) {
       static_cast<TQuarnLogPara*>(it)->SetPlainText(UString());
 }
 
-TQuarnLogPara* TQuarnLogParas::AddBullet(TQuarnNumberings* ANumberings, const TQuarnPAPX* APAPX, int32_t ALevel) {
+TQuarnLogPara* TQuarnLogParas::AddBullet(TQuarnNumberings* ANumberings, const TQuarnPAPX* APAPX,
+                                         int32_t ALevel) {
   TQuarnLogPara* p = _Add(APAPX);
   if (!ANumberings) return p;
   TQuarnNumbering* lvl = ANumberings->AddOrGet(std::max(ALevel - 1, 0));
@@ -565,7 +571,8 @@ void TQuarnLogParas::Insert(const TQuarnLogPos* ALogPos, const TQuarnLogParas* A
   TQuarnLogPos pos;
   pos.Assign(ALogPos);
   const TQuarnLogParaItem* lastItem = AParas->Items(AParas->Count() - 1);
-  bool lastIsPilcrowPara = lastItem->Type_() == alptPara && static_cast<const TQuarnLogPara*>(lastItem)->Pilcrow();
+  bool lastIsPilcrowPara =
+      lastItem->Type_() == alptPara && static_cast<const TQuarnLogPara*>(lastItem)->Pilcrow();
   int32_t lead = lastIsPilcrowPara ? AParas->Count() : AParas->Count() - 1;
   for (int32_t i = 0; i < lead; ++i) {
     TQuarnLogParaItem* it = AParas->Items(i);
@@ -643,7 +650,8 @@ void TQuarnLogParas::InsertPageBreak(const TQuarnLogPos* APos) {
   p->InvalidateFind();
 }
 
-void TQuarnLogParas::Clone(TQuarnLogParas* AParas, const TQuarnLogPos* ALogPos1, const TQuarnLogPos* ALogPos2) const {
+void TQuarnLogParas::Clone(TQuarnLogParas* AParas, const TQuarnLogPos* ALogPos1,
+                           const TQuarnLogPos* ALogPos2) const {
   TQuarnLogPara* p1 = ALogPos1->Para();
   TQuarnLogPara* p2 = ALogPos2->Para();
   if (!p1 || !p2) return;
@@ -661,7 +669,8 @@ void TQuarnLogParas::Clone(TQuarnLogParas* AParas, const TQuarnLogPos* ALogPos1,
 
 // --- formatting ----------------------------------------------------------------------------------
 
-void TQuarnLogParas::FormatRange(const TQuarnCHPX* ACHPX, const TQuarnLogPos* APos1, const TQuarnLogPos* APos2) {
+void TQuarnLogParas::FormatRange(const TQuarnCHPX* ACHPX, const TQuarnLogPos* APos1,
+                                 const TQuarnLogPos* APos2) {
   TQuarnLogPara* p1 = APos1->Para();
   TQuarnLogPara* p2 = APos2->Para();
   if (!p1 || !p2) return;
@@ -746,7 +755,8 @@ void TQuarnLogParas::ApplyParaFormat(const TQuarnPAPX* APAPX, int32_t APara1, in
 void TQuarnLogParas::ApplyPreviousStyle(TQuarnPAPX* ANew, const TQuarnPAPX* AFrom) {
   if (!ANew || !AFrom) return;
   TQuarnParaStyle* s = AFrom->GetStyle();
-  if (s && s->Next() && s->Next()->Type_() == astPara) ANew->SetStyle(static_cast<TQuarnParaStyle*>(s->Next()));
+  if (s && s->Next() && s->Next()->Type_() == astPara)
+    ANew->SetStyle(static_cast<TQuarnParaStyle*>(s->Next()));
 }
 
 void TQuarnLogParas::ApplyRevision(const TQuarnRevisionData* ARevision) {
@@ -895,7 +905,8 @@ UString TQuarnLogParas::GetPlainText() const {
   UString s;
   bool first = true;
   for (TQuarnLogParaItem* it : *this) PlainTextOf(it, s, first);
-  if (!Empty() && Items(Count() - 1)->Type_() == alptPara && static_cast<TQuarnLogPara*>(Items(Count() - 1))->Pilcrow())
+  if (!Empty() && Items(Count() - 1)->Type_() == alptPara &&
+      static_cast<TQuarnLogPara*>(Items(Count() - 1))->Pilcrow())
     s += u"\r\n";
   return s;
 }
@@ -987,7 +998,8 @@ void TQuarnFootnoteItem::CalcLimits() {
   if (!FFNotePara || !FFNotePara->Paras()) return;
   TQuarnLogParas* l = FFNotePara->Paras();
   auto isMark = [this](TQuarnLogParaItem* it) {
-    return it->Type_() == alptPara && static_cast<TQuarnLogPara*>(it)->Runs()->FindFootnoteEndnote(FIsEndnote);
+    return it->Type_() == alptPara &&
+           static_cast<TQuarnLogPara*>(it)->Runs()->FindFootnoteEndnote(FIsEndnote);
   };
   int32_t idx = FFNotePara->Index();
   FStartPara = FFNotePara;
@@ -1024,7 +1036,8 @@ double TQuarnFootnoteItem::Height() const {
   if (!FStartPara || !FEndPara || !FStartPara->Paras()) return 0;
   TQuarnLogParas* l = FStartPara->Paras();
   double h = 0;
-  for (int32_t i = FStartPara->Index(); i <= FEndPara->Index() && i < l->Count(); ++i) h += l->Items(i)->PixHeight();
+  for (int32_t i = FStartPara->Index(); i <= FEndPara->Index() && i < l->Count(); ++i)
+    h += l->Items(i)->PixHeight();
   return h;
 }
 
@@ -1075,12 +1088,14 @@ UString TQuarnFieldSelectionImpl::GetPlainText() const {
     return s;
   }
   UString s;
-  for (int32_t i = FFirstRun->Index(); i < FFirstPara->Count(); ++i) s += FFirstPara->GetItems(i)->GetPlainText();
+  for (int32_t i = FFirstRun->Index(); i < FFirstPara->Count(); ++i)
+    s += FFirstPara->GetItems(i)->GetPlainText();
   int32_t guard = 0;
   for (TQuarnLogPara* p = FFirstPara->Next(); p && p != FLastPara && guard < 1000000; p = p->Next(), ++guard)
     s += u"\r\n" + p->GetPlainText();
   s += u"\r\n";
-  for (int32_t i = 0; i <= FLastRun->Index() && i < FLastPara->Count(); ++i) s += FLastPara->GetItems(i)->GetPlainText();
+  for (int32_t i = 0; i <= FLastRun->Index() && i < FLastPara->Count(); ++i)
+    s += FLastPara->GetItems(i)->GetPlainText();
   return s;
 }
 
@@ -1092,7 +1107,8 @@ void TQuarnFieldSelectionImpl::SetPlainText(const UString& AText) {
     return;
   }
   if (FFirstPara == FLastPara) {
-    if (TQuarnCharRun* after = runs->Next(FFirstRun); after && after != FLastRun) FFirstRun->SetCHPX(after->CHPX());
+    if (TQuarnCharRun* after = runs->Next(FFirstRun); after && after != FLastRun)
+      FFirstRun->SetCHPX(after->CHPX());
     for (int32_t i = FLastRun->Index() - 1; i > FFirstRun->Index(); --i) runs->Delete(i);
     runs->Insert(FFirstRun->Index() + 1, FFirstRun->CHPX())->SetRawText(AText);
     FFirstPara->InvalidateFind();

@@ -143,7 +143,8 @@ class TQuarnLogParas : public IndexObjectList<TQuarnLogParaItem> {
   void CompactCHPXPAPX();
   void ClearSelectedTables();
   bool FindGraphic(const TQuarnGraphicObj* AGraphic, TQuarnLogPos* ALP) const;
-  bool FindMarker(int32_t AStartIndex, int32_t AId, TQuarnLogPara*& APara, TQuarnCharRunBreak*& ACharRun) const;
+  bool FindMarker(int32_t AStartIndex, int32_t AId, TQuarnLogPara*& APara,
+                  TQuarnCharRunBreak*& ACharRun) const;
   UString GetPlainText() const;
   UString GetFileText() const;
   void GetStrings(TStringList& AStrings) const;
@@ -261,7 +262,9 @@ class TQuarnFieldSelectionImpl : public TQuarnFieldSelection {
  public:
   UString GetPlainText() const override;
   void SetPlainText(const UString& AText) override;
-  bool IsRange() const override { return FFirstRun && FLastRun && FFirstPara && FLastPara && FFirstRun != FLastRun; }
+  bool IsRange() const override {
+    return FFirstRun && FLastRun && FFirstPara && FLastPara && FFirstRun != FLastRun;
+  }
   bool SamePara() const override { return FFirstPara == FLastPara; }
   TQuarnCharRunLinked* FirstRun() const { return FFirstRun; }
   void SetFirstRun(TQuarnCharRunLinked* v) { FFirstRun = v; }

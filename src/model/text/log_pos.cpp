@@ -203,13 +203,19 @@ int32_t TQuarnLogPos::Compare(const TQuarnLogPos* ALP, TQuarnPosCompareData& ADa
   return item1->Index() - item2->Index();
 }
 
-bool TQuarnLogPos::Equal(const TQuarnLogPos* ALP) const { return Valid() && ALP->Valid() && Compare(ALP) == 0; }
-bool TQuarnLogPos::Greater(const TQuarnLogPos* ALP) const { return Valid() && ALP->Valid() && Compare(ALP) < 0; }
+bool TQuarnLogPos::Equal(const TQuarnLogPos* ALP) const {
+  return Valid() && ALP->Valid() && Compare(ALP) == 0;
+}
+bool TQuarnLogPos::Greater(const TQuarnLogPos* ALP) const {
+  return Valid() && ALP->Valid() && Compare(ALP) < 0;
+}
 bool TQuarnLogPos::GreaterEqual(const TQuarnLogPos* ALP) const {
   return Valid() && ALP->Valid() && Compare(ALP) <= 0;
 }
 bool TQuarnLogPos::Less(const TQuarnLogPos* ALP) const { return Valid() && ALP->Valid() && Compare(ALP) > 0; }
-bool TQuarnLogPos::LessEqual(const TQuarnLogPos* ALP) const { return Valid() && ALP->Valid() && Compare(ALP) >= 0; }
+bool TQuarnLogPos::LessEqual(const TQuarnLogPos* ALP) const {
+  return Valid() && ALP->Valid() && Compare(ALP) >= 0;
+}
 
 bool TQuarnLogPos::SameCell(const TQuarnLogPos* ALP) const {
   TQuarnTableCell* c = FPara ? FPara->Cell() : nullptr;
@@ -261,7 +267,9 @@ TQuarnCharType TQuarnLogPos::CharType() const {
 
 UChar TQuarnLogPos::GetCharAtPos() const { return FPara ? FPara->GetChar(FCharPos) : UChar(0); }
 
-TQuarnCharRun* TQuarnLogPos::GetCharRun() const { return FPara ? FPara->Runs()->FindAbsolute(FCharPos, true) : nullptr; }
+TQuarnCharRun* TQuarnLogPos::GetCharRun() const {
+  return FPara ? FPara->Runs()->FindAbsolute(FCharPos, true) : nullptr;
+}
 
 TQuarnCHPX* TQuarnLogPos::GetCHPX() const {
   if (!FPara) return nullptr;

@@ -45,12 +45,18 @@ TQuarnNumberings* NumberingsOf(const TQuarnLogPara* APara) {
 const char16_t* BulletText(TQuarnBulletListStyle AStyle) {
   switch (AStyle) {
     case ablsDefault:
-    case ablsDisc: return u"\uF06C";
-    case ablsCircle: return u"\uF0A1";
-    case ablsSquare: return u"\uF070";
-    case ablsCheck: return u"\uF0FC";
-    case ablsRight: return u"\uF0D8";
-    case ablsNone: break;
+    case ablsDisc:
+      return u"\uF06C";
+    case ablsCircle:
+      return u"\uF0A1";
+    case ablsSquare:
+      return u"\uF070";
+    case ablsCheck:
+      return u"\uF0FC";
+    case ablsRight:
+      return u"\uF0D8";
+    case ablsNone:
+      break;
   }
   return nullptr;
 }
@@ -83,7 +89,9 @@ void TQuarnLogSelection::Clear() {
   FLast->Clear();
 }
 
-bool TQuarnLogSelection::Valid() const { return FFirst->Valid() && FLast->Valid() && FFirst->LessEqual(FLast.get()); }
+bool TQuarnLogSelection::Valid() const {
+  return FFirst->Valid() && FLast->Valid() && FFirst->LessEqual(FLast.get());
+}
 bool TQuarnLogSelection::Assigned() const { return FFirst->Assigned() && FLast->Assigned(); }
 bool TQuarnLogSelection::IsEmpty() const { return !Assigned() || FFirst->Equal(FLast.get()); }
 
@@ -255,7 +263,8 @@ UString TQuarnLogSelection::GetPlainText() const {
   if (p1 == p2) return p1->AsPlainText(FFirst->CharPos(), FLast->CharPos() - 1);
   UString s = p1->AsPlainTextRight(FFirst->CharPos()) + u"\r\n";
   TQuarnLogPara* p = p1->Next();
-  for (int32_t guard = 0; p && p != p2 && guard < kMaxWalk; ++guard, p = p->Next()) s += p->GetPlainText() + u"\r\n";
+  for (int32_t guard = 0; p && p != p2 && guard < kMaxWalk; ++guard, p = p->Next())
+    s += p->GetPlainText() + u"\r\n";
   s += p2->AsPlainTextLeft(FLast->CharPos());
   return s;
 }
@@ -375,7 +384,8 @@ void TQuarnLogSelection::SplitParas() {
 void TQuarnLogSelection::TagPilcrow() {
   if (!Valid()) return;
   TQuarnLogPara* p = FFirst->Para();
-  for (int32_t guard = 0; p && p != FLast->Para() && guard < kMaxWalk; ++guard, p = p->Next()) p->SetPilcrow(true);
+  for (int32_t guard = 0; p && p != FLast->Para() && guard < kMaxWalk; ++guard, p = p->Next())
+    p->SetPilcrow(true);
   FLast->Para()->SetPilcrow(LastPosIsPilcrow());
 }
 
@@ -614,7 +624,8 @@ void TQuarnLogSelection::MergeCells() {
   TQuarnTableCell* b = CellOf(FLast.get());
   if (!a || !b || a->Table() != b->Table() || !IsRectCells()) return;
   int32_t c1 = std::min(a->Index(), b->Index()), c2 = std::max(a->Index(), b->Index());
-  int32_t r1 = std::min(a->Row()->Index(), b->Row()->Index()), r2 = std::max(a->Row()->Index(), b->Row()->Index());
+  int32_t r1 = std::min(a->Row()->Index(), b->Row()->Index()),
+          r2 = std::max(a->Row()->Index(), b->Row()->Index());
   a->Table()->MergeCells(c1, r1, c2, r2);
 }
 

@@ -78,7 +78,9 @@ void TQuarnLogPara::AppendFormattedText(const TQuarnCHPX* ACHPX, const UString& 
   InsertFormattedText(ACHPX, QuarnEndPos, AText);
 }
 
-void TQuarnLogPara::AppendFormattedText(const UString& AText) { InsertFormattedText(nullptr, QuarnEndPos, AText); }
+void TQuarnLogPara::AppendFormattedText(const UString& AText) {
+  InsertFormattedText(nullptr, QuarnEndPos, AText);
+}
 
 void TQuarnLogPara::InsertPlainText(int32_t ACharPos, const UString& AText) {
   TQuarnCharRun* r = InsertCharRun(ACharPos);
@@ -164,7 +166,8 @@ TQuarnCharRun* TQuarnLogPara::PlaceNewRun(int32_t ACharPos, TQuarnCharRun* ANew,
 }
 
 TQuarnCharRunTab* TQuarnLogPara::InsertTab(int32_t ACharPos) {
-  return static_cast<TQuarnCharRunTab*>(PlaceNewRun(ACharPos, new TQuarnCharRunTab(FCharRuns.get()), true, false));
+  return static_cast<TQuarnCharRunTab*>(
+      PlaceNewRun(ACharPos, new TQuarnCharRunTab(FCharRuns.get()), true, false));
 }
 
 TQuarnCharRunBreak* TQuarnLogPara::InsertBreak(TQuarnCharRunBreakType ABreakType, int32_t ACharPos) {
@@ -196,7 +199,8 @@ void TQuarnLogPara::InsertCharRun(int32_t ACP, TQuarnCharRun* ACR) {
 void TQuarnLogPara::InsertCharRuns(int32_t ACP, TQuarnCharRuns* ARuns) {
   if (!ARuns || ARuns->Empty()) return;
   int32_t at;
-  if (FCharRuns->Count() == 1 && FCharRuns->Items(0)->IsNotAtom() && FCharRuns->Items(0)->GetText().size() == 1) {
+  if (FCharRuns->Count() == 1 && FCharRuns->Items(0)->IsNotAtom() &&
+      FCharRuns->Items(0)->GetText().size() == 1) {
     at = 0;
   } else {
     TQuarnCharRun* r = FCharRuns->Empty() ? nullptr : FCharRuns->FindAbsolute(ACP, false);
@@ -322,7 +326,8 @@ TQuarnBookmark* TQuarnLogPara::InsertBookmark(int32_t ACharPos1, int32_t ACharPo
   s->SetFirstPara(this);
   s->SetLastPara(this);
   TQuarnBookmark* bm = rd->Bookmarks()->Add(AName, std::move(sel));
-  TQuarnCharRunLinked* start = FCharRuns->InsertLinked(bm, MakeInsertionPoint(ACharPos1, false)->Index(), acrltBookmark);
+  TQuarnCharRunLinked* start =
+      FCharRuns->InsertLinked(bm, MakeInsertionPoint(ACharPos1, false)->Index(), acrltBookmark);
   DoInheritCHPX(start);
   TQuarnCharRun* last = MakeInsertionPoint(std::max(ACharPos2, ACharPos1), true);
   int32_t after = last && last->Index() >= start->Index() ? last->Index() + 1 : start->Index() + 1;
@@ -334,7 +339,9 @@ TQuarnBookmark* TQuarnLogPara::InsertBookmark(int32_t ACharPos1, int32_t ACharPo
   return bm;
 }
 
-TQuarnBookmark* TQuarnLogPara::AppendBookmark(const UString& AName) { return InsertBookmark(QuarnEndPos, AName); }
+TQuarnBookmark* TQuarnLogPara::AppendBookmark(const UString& AName) {
+  return InsertBookmark(QuarnEndPos, AName);
+}
 
 TQuarnBookmark* TQuarnLogPara::AppendBookmark(const UString& AName, const UString& AText) {
   return InsertBookmark(QuarnEndPos, AName, AText);
@@ -360,7 +367,8 @@ void TQuarnLogPara::EndComment(TQuarnComment* AComment) {
   MakeDirty();
 }
 
-TQuarnComment* TQuarnLogPara::AppendComment(const TQuarnCHPX* ACHPX, const UString& AAuthor, const UString& AText) {
+TQuarnComment* TQuarnLogPara::AppendComment(const TQuarnCHPX* ACHPX, const UString& AAuthor,
+                                            const UString& AText) {
   auto sel = std::make_unique<TQuarnFieldSelectionImpl>();
   TQuarnFieldSelectionImpl* s = sel.get();
   auto* c = new TQuarnComment(std::move(sel));
@@ -394,8 +402,8 @@ TQuarnComment* TQuarnLogPara::AppendComment(const UString& AAuthor, const TStrin
 // Kept as callers know it: the field goes after the whole run found at the position, and an
 // instruction that names no known field is a merge field. A known kind (a date, a page number,
 // a formula) gets its own class and type, so updating fields can compute it.
-TQuarnCharRunSimpleField* TQuarnLogPara::InsertField(const TQuarnCHPX* ACHPX, int32_t ACP, const UString& AText,
-                                                     const UString& AInstr) {
+TQuarnCharRunSimpleField* TQuarnLogPara::InsertField(const TQuarnCHPX* ACHPX, int32_t ACP,
+                                                     const UString& AText, const UString& AInstr) {
   std::unique_ptr<TQuarnSimpleField> made = CreateSimpleField(AInstr);
   if (made->Type_() == asftUnknown) made = std::make_unique<TQuarnSimpleField>(AInstr, asftMergeField);
   TQuarnSimpleField* f = made.release();
@@ -437,8 +445,8 @@ TQuarnCharRun* TQuarnLogPara::EndTOC() { return FCharRuns->EndTOC(); }
 
 namespace {
 
-std::unique_ptr<TQuarnComplexField> NewFormText(const UString& AName, int32_t AMaxLength, const UString& ADefault,
-                                                UString& AResult) {
+std::unique_ptr<TQuarnComplexField> NewFormText(const UString& AName, int32_t AMaxLength,
+                                                const UString& ADefault, UString& AResult) {
   auto f = std::make_unique<TQuarnComplexField>(nullptr);
   f->SetType(acftFormText);
   f->SetName(AName);
@@ -448,8 +456,8 @@ std::unique_ptr<TQuarnComplexField> NewFormText(const UString& AName, int32_t AM
   return f;
 }
 
-std::unique_ptr<TQuarnComplexField> NewFormList(const UString& AName, const TStringList& AValues, int32_t ADefault,
-                                                UString& AResult) {
+std::unique_ptr<TQuarnComplexField> NewFormList(const UString& AName, const TStringList& AValues,
+                                                int32_t ADefault, UString& AResult) {
   auto f = std::make_unique<TQuarnComplexField>(nullptr);
   f->SetType(acftFormList);
   f->SetName(AName);
@@ -580,8 +588,8 @@ TQuarnComplexField* TQuarnLogPara::AppendFormFieldCheckBox(const UString& AName,
   return AppendFormFieldCheckBox(nullptr, AName, ADefault);
 }
 
-TQuarnComplexField* TQuarnLogPara::InsertFormFieldText(int32_t ACharPos, const UString& AName, int32_t AMaxLength,
-                                                       const UString& ADefault) {
+TQuarnComplexField* TQuarnLogPara::InsertFormFieldText(int32_t ACharPos, const UString& AName,
+                                                       int32_t AMaxLength, const UString& ADefault) {
   UString result;
   auto f = NewFormText(AName, AMaxLength, ADefault, result);
   if (!DoInsertFormField(ACharPos, f.get(), result)) return nullptr;
@@ -601,7 +609,8 @@ TQuarnComplexField* TQuarnLogPara::InsertFormFieldComboBox(int32_t ACharPos, con
   return InsertFormFieldComboBox(ACharPos, AName, CommaList(AValues), ADefault);
 }
 
-TQuarnComplexField* TQuarnLogPara::InsertFormFieldCheckBox(int32_t ACharPos, const UString& AName, bool ADefault) {
+TQuarnComplexField* TQuarnLogPara::InsertFormFieldCheckBox(int32_t ACharPos, const UString& AName,
+                                                           bool ADefault) {
   auto f = NewFormCheckBox(AName, ADefault);
   if (!DoInsertFormField(ACharPos, f.get(), UString())) return nullptr;
   return f.release();
@@ -640,7 +649,8 @@ TQuarnHyperlink* TQuarnLogPara::AppendHyperlink(const UString& AAddress, const U
   return AppendHyperlink(nullptr, AAddress, AText);
 }
 
-void TQuarnLogPara::AppendHyperlink(const TQuarnCHPX* ACHPX, TQuarnHyperlink* AHyperlink, const UString& AText) {
+void TQuarnLogPara::AppendHyperlink(const TQuarnCHPX* ACHPX, TQuarnHyperlink* AHyperlink,
+                                    const UString& AText) {
   TQuarnCharRunHyperlink* r = FCharRuns->AddHyperlink(ACHPX, AHyperlink);
   r->SetText(AText);
   DoInheritCHPX(r);
@@ -663,12 +673,13 @@ TQuarnHyperlink* TQuarnLogPara::InsertHyperlink(const TQuarnCHPX* ACHPX, const U
   return h;
 }
 
-TQuarnHyperlink* TQuarnLogPara::InsertHyperlink(const UString& AAddress, const UString& AText, int32_t ACharPos) {
+TQuarnHyperlink* TQuarnLogPara::InsertHyperlink(const UString& AAddress, const UString& AText,
+                                                int32_t ACharPos) {
   return InsertHyperlink(nullptr, AAddress, AText, ACharPos);
 }
 
-void TQuarnLogPara::InsertHyperlink(const TQuarnCHPX* ACHPX, TQuarnHyperlink* AHyperlink, const UString& AText,
-                                    int32_t ACharPos) {
+void TQuarnLogPara::InsertHyperlink(const TQuarnCHPX* ACHPX, TQuarnHyperlink* AHyperlink,
+                                    const UString& AText, int32_t ACharPos) {
   if (AHyperlink) AHyperlink->Use();
   auto* r = new TQuarnCharRunHyperlink(FCharRuns.get(), ACHPX, AHyperlink);
   PlaceNewRun(ACharPos, r, true, false);
@@ -685,7 +696,8 @@ void TQuarnLogPara::InsertHyperlink(TQuarnHyperlink* AHyperlink, const UString& 
 
 // --- pictures and graphics ----------------------------------------------------------------------------
 
-TQuarnGraphicObj* TQuarnLogPara::InsertGraphic(TQuarnGraphicObj* AGraphic, int32_t ACharPos, bool AFullWidth) {
+TQuarnGraphicObj* TQuarnLogPara::InsertGraphic(TQuarnGraphicObj* AGraphic, int32_t ACharPos,
+                                               bool AFullWidth) {
   auto* r = new TQuarnCharRunGraphic(FCharRuns.get(), AGraphic);
   r->SetFullWidth(AFullWidth);
   PlaceNewRun(ACharPos, r, true, false);
@@ -709,7 +721,8 @@ TQuarnGraphicPicture* TQuarnLogPara::InsertPicture(const UString& AFilename, int
   return InsertPicture(pics->AddPicture(AFilename), ACharPos);
 }
 
-TQuarnGraphicPicture* TQuarnLogPara::InsertPicture(TStream& AStream, TQuarnPictureType APictType, int32_t ACP) {
+TQuarnGraphicPicture* TQuarnLogPara::InsertPicture(TStream& AStream, TQuarnPictureType APictType,
+                                                   int32_t ACP) {
   TQuarnPictures* pics = RootData() ? RootData()->Pictures() : nullptr;
   if (!pics) throw Exception("The document has no picture store");
   TQuarnPicture* p = APictType == aptUnknown
@@ -745,8 +758,10 @@ TQuarnGraphicHorizLine* NewHorizLine(TQuarnGrObjHorizAlignmentType AAlign, doubl
 
 }  // namespace
 
-TQuarnCharRunGraphic* TQuarnLogPara::AppendHorizontalLine(TQuarnGrObjHorizAlignmentType AAlign, double AHeight) {
-  TQuarnCharRunGraphic* r = FCharRuns->AddGraphic(static_cast<TQuarnGraphicObj*>(NewHorizLine(AAlign, AHeight)));
+TQuarnCharRunGraphic* TQuarnLogPara::AppendHorizontalLine(TQuarnGrObjHorizAlignmentType AAlign,
+                                                          double AHeight) {
+  TQuarnCharRunGraphic* r =
+      FCharRuns->AddGraphic(static_cast<TQuarnGraphicObj*>(NewHorizLine(AAlign, AHeight)));
   DoInheritCHPX(r);
   r->SetFullWidth(true);
   InvalidateFind();
@@ -790,7 +805,8 @@ TQuarnLogPara* TQuarnLogParas::AddTOCReference(TQuarnLogPara* ATOCPara, TQuarnPa
 }
 
 void TQuarnLogParas::DeleteText(const TQuarnLogSelection* ASelection, const TQuarnRevisionData* ARevision) {
-  if (ASelection && ASelection->First() && ASelection->Last()) DeleteText(ASelection->First(), ASelection->Last(), ARevision);
+  if (ASelection && ASelection->First() && ASelection->Last())
+    DeleteText(ASelection->First(), ASelection->Last(), ARevision);
 }
 
 void TQuarnLogPara::Insert(int32_t ADestCharPos, const TQuarnLogSelection* ASelection) {

@@ -15,7 +15,8 @@ namespace {
 // or runs deeper than any real document stops at the first repeat or at the depth limit.
 std::vector<const TQuarnStyle*> ChainRootFirst(const TQuarnStyle* AStyle) {
   std::vector<const TQuarnStyle*> chain;
-  for (const TQuarnStyle* s = AStyle; s && static_cast<int32_t>(chain.size()) < QuarnMaxStyleChain; s = s->BasedOn()) {
+  for (const TQuarnStyle* s = AStyle; s && static_cast<int32_t>(chain.size()) < QuarnMaxStyleChain;
+       s = s->BasedOn()) {
     bool seen = false;
     for (const TQuarnStyle* c : chain)
       if (c == s) seen = true;
@@ -113,22 +114,47 @@ void TQuarnFontDataDoc::ApplyItems(const TQuarnCHPX* ACHPX) {
   for (int32_t i = 0; i < ACHPX->Count(); ++i) {
     const TQuarnPropItem* it = ACHPX->GetItems(i);
     switch (it->Id) {
-      case oqciBold: FBold = it->ValBool; break;
-      case oqciItalic: FItalic = it->ValBool; break;
-      case oqciStrikeThrough: FStrikeOut = it->ValBool; break;
-      case oqciColor: FColor = it->ValDWord; break;
-      case oqciFillColor: FFillColor = it->ValDWord; break;
+      case oqciBold:
+        FBold = it->ValBool;
+        break;
+      case oqciItalic:
+        FItalic = it->ValBool;
+        break;
+      case oqciStrikeThrough:
+        FStrikeOut = it->ValBool;
+        break;
+      case oqciColor:
+        FColor = it->ValDWord;
+        break;
+      case oqciFillColor:
+        FFillColor = it->ValDWord;
+        break;
       case oqciHighlightColor:
         FHighlightColor = QuarnHighlighColorVals[size_t(it->ValInt) % QuarnHighlighColorVals.size()];
         break;
-      case oqciUnderline: FUnderline = static_cast<TQuarnChpUnderline>(it->ValInt); break;
-      case oqciUnderlineColor: FULColor = it->ValDWord; break;
-      case oqciSubSuperscript: FSubSuperscript = static_cast<TQuarnChpSubSuperscript>(it->ValInt); break;
-      case oqciSize: FBaseSize = it->ValFloat; break;
-      case oqciBorder: FBorder = dynamic_cast<TQuarnDocPropBorder*>(it->ValOwnedObj); break;
-      case oqciRevision: FRevision = dynamic_cast<TQuarnRevisionData*>(it->ValOwnedObj); break;
-      case oqciFontName: FName = ACHPX->GetFontName(); break;
-      default: break;
+      case oqciUnderline:
+        FUnderline = static_cast<TQuarnChpUnderline>(it->ValInt);
+        break;
+      case oqciUnderlineColor:
+        FULColor = it->ValDWord;
+        break;
+      case oqciSubSuperscript:
+        FSubSuperscript = static_cast<TQuarnChpSubSuperscript>(it->ValInt);
+        break;
+      case oqciSize:
+        FBaseSize = it->ValFloat;
+        break;
+      case oqciBorder:
+        FBorder = dynamic_cast<TQuarnDocPropBorder*>(it->ValOwnedObj);
+        break;
+      case oqciRevision:
+        FRevision = dynamic_cast<TQuarnRevisionData*>(it->ValOwnedObj);
+        break;
+      case oqciFontName:
+        FName = ACHPX->GetFontName();
+        break;
+      default:
+        break;
     }
   }
   ScaleSubSuper();
@@ -190,21 +216,50 @@ void TQuarnParaData::ApplyItems(const TQuarnPAPX* APAPX) {
   for (int32_t i = 0; i < APAPX->Count(); ++i) {
     const TQuarnPropItem* it = APAPX->GetItems(i);
     switch (it->Id) {
-      case oqpiAlignment: FAlignment = static_cast<TQuarnPapTextAlign>(it->ValInt); break;
-      case oqpiColor: FColor = it->ValDWord; break;
-      case oqpiLineSpacingType: FLineSpacingType = static_cast<TQuarnPAPLineSpacingType>(it->ValInt); break;
-      case oqpiIndentLeft: FIndentLeft = it->ValFloat; break;
-      case oqpiIndentRight: FIndentRight = it->ValFloat; break;
-      case oqpiIndentFirstLine: FIndentFirstLine = it->ValFloat; break;
-      case oqpiIndentHanging: FIndentHanging = it->ValFloat; break;
-      case oqpiLineSpacing: FLineSpacing = it->ValFloat; break;
-      case oqpiSpaceBefore: FSpaceBefore = it->ValFloat; break;
-      case oqpiSpaceAfter: FSpaceAfter = it->ValFloat; break;
-      case oqpiBorderLeft: FBorders->SetLeft(dynamic_cast<TQuarnDocPropBorder*>(it->ValOwnedObj)); break;
-      case oqpiBorderTop: FBorders->SetTop(dynamic_cast<TQuarnDocPropBorder*>(it->ValOwnedObj)); break;
-      case oqpiBorderRight: FBorders->SetRight(dynamic_cast<TQuarnDocPropBorder*>(it->ValOwnedObj)); break;
-      case oqpiBorderBottom: FBorders->SetBottom(dynamic_cast<TQuarnDocPropBorder*>(it->ValOwnedObj)); break;
-      default: break;
+      case oqpiAlignment:
+        FAlignment = static_cast<TQuarnPapTextAlign>(it->ValInt);
+        break;
+      case oqpiColor:
+        FColor = it->ValDWord;
+        break;
+      case oqpiLineSpacingType:
+        FLineSpacingType = static_cast<TQuarnPAPLineSpacingType>(it->ValInt);
+        break;
+      case oqpiIndentLeft:
+        FIndentLeft = it->ValFloat;
+        break;
+      case oqpiIndentRight:
+        FIndentRight = it->ValFloat;
+        break;
+      case oqpiIndentFirstLine:
+        FIndentFirstLine = it->ValFloat;
+        break;
+      case oqpiIndentHanging:
+        FIndentHanging = it->ValFloat;
+        break;
+      case oqpiLineSpacing:
+        FLineSpacing = it->ValFloat;
+        break;
+      case oqpiSpaceBefore:
+        FSpaceBefore = it->ValFloat;
+        break;
+      case oqpiSpaceAfter:
+        FSpaceAfter = it->ValFloat;
+        break;
+      case oqpiBorderLeft:
+        FBorders->SetLeft(dynamic_cast<TQuarnDocPropBorder*>(it->ValOwnedObj));
+        break;
+      case oqpiBorderTop:
+        FBorders->SetTop(dynamic_cast<TQuarnDocPropBorder*>(it->ValOwnedObj));
+        break;
+      case oqpiBorderRight:
+        FBorders->SetRight(dynamic_cast<TQuarnDocPropBorder*>(it->ValOwnedObj));
+        break;
+      case oqpiBorderBottom:
+        FBorders->SetBottom(dynamic_cast<TQuarnDocPropBorder*>(it->ValOwnedObj));
+        break;
+      default:
+        break;
     }
   }
 }
@@ -215,8 +270,9 @@ double TQuarnParaData::MargRight() const { return FBorders->Right() ? FBorders->
 // --- TQuarnRootData ---------------------------------------------------------------------------
 
 TQuarnRootData::TQuarnRootData(TQuarnTAP* AMasterTAP, TQuarnPAP* AMasterPAP, TQuarnCHP* AMasterCHP,
-                               TQuarnSEP* AMasterSEP, TQuarnHyperlinks* AHyperlinks, TQuarnNumberings* ANumberings,
-                               TQuarnBookmarks* ABookmarks, TQuarnStyles* AStyles, TQuarnPictures* APictures,
+                               TQuarnSEP* AMasterSEP, TQuarnHyperlinks* AHyperlinks,
+                               TQuarnNumberings* ANumberings, TQuarnBookmarks* ABookmarks,
+                               TQuarnStyles* AStyles, TQuarnPictures* APictures,
                                TQuarnShapeTypes* AShapeTypes, TQuarnErrorManager* AErrors)
     : FMasterTAP(AMasterTAP),
       FMasterPAP(AMasterPAP),

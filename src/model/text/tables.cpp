@@ -26,7 +26,6 @@ void ScaleRowWidths(TQuarnTableRow* ARow, double AFactor) {
   for (TQuarnTableCell* c : *ARow) c->Props()->SetWidth(c->Props()->Width() * AFactor);
 }
 
-
 TQuarnLogParaItem* ItemBefore(const TQuarnLogParaItem* AItem) {
   TQuarnLogParas* l = AItem ? AItem->Paras() : nullptr;
   if (!l || AItem->Index() <= 0 || AItem->Index() > l->Count()) return nullptr;
@@ -313,7 +312,9 @@ double TQuarnTableCell::CalculatedWidth() const {
   return w;
 }
 
-double TQuarnTableCell::GetPcWidth() const { return FProps->WidthType() == atwtPercent ? FProps->Width() : 0.0; }
+double TQuarnTableCell::GetPcWidth() const {
+  return FProps->WidthType() == atwtPercent ? FProps->Width() : 0.0;
+}
 
 void TQuarnTableCell::SetPcWidth(double AValue) {
   FProps->SetWidthType(atwtPercent);
@@ -365,23 +366,36 @@ TQuarnDocPropBorder* TQuarnTableCell::EffectiveBorder(int32_t ASide) const {
   if (!FRow || !t) return nullptr;
   bool outer = false;
   switch (ASide) {
-    case 0: outer = IsLeft(); break;
-    case 1: outer = FRow->IsTop(); break;
-    case 2: outer = IsRight(); break;
-    default: outer = FRow->IsBottom(); break;
+    case 0:
+      outer = IsLeft();
+      break;
+    case 1:
+      outer = FRow->IsTop();
+      break;
+    case 2:
+      outer = IsRight();
+      break;
+    default:
+      outer = FRow->IsBottom();
+      break;
   }
   bool vertical = ASide == 0 || ASide == 2;
   if (TQuarnTableRowProps* rp = FRow->Props()) {
-    TQuarnDocPropBorder* b = outer ? rp->Borders()->Side(ASide) : (vertical ? rp->BorderInsideVert() : rp->BorderInsideHoriz());
+    TQuarnDocPropBorder* b =
+        outer ? rp->Borders()->Side(ASide) : (vertical ? rp->BorderInsideVert() : rp->BorderInsideHoriz());
     if (b) return b;
   }
   TQuarnTAPX* tapx = t->TAPX();
   if (outer) {
     switch (ASide) {
-      case 0: return tapx->GetBorderLeft();
-      case 1: return tapx->GetBorderTop();
-      case 2: return tapx->GetBorderRight();
-      default: return tapx->GetBorderBottom();
+      case 0:
+        return tapx->GetBorderLeft();
+      case 1:
+        return tapx->GetBorderTop();
+      case 2:
+        return tapx->GetBorderRight();
+      default:
+        return tapx->GetBorderBottom();
     }
   }
   return vertical ? tapx->GetBorderInsideVert() : tapx->GetBorderInsideHoriz();
@@ -440,7 +454,9 @@ TQuarnTableRowProps* TQuarnTableRow::AddProps() {
   return FProps.get();
 }
 
-TQuarnTableCell* TQuarnTableRow::GetCells(int32_t ACol) const { return Empty() ? nullptr : Items(CellN(ACol)); }
+TQuarnTableCell* TQuarnTableRow::GetCells(int32_t ACol) const {
+  return Empty() ? nullptr : Items(CellN(ACol));
+}
 
 int32_t TQuarnTableRow::CellN(int32_t ACol) const { return std::clamp(ACol, 0, std::max(Count() - 1, 0)); }
 
@@ -649,7 +665,8 @@ TQuarnTableCell* TQuarnTable::ParentCell() const { return FParas ? FParas->Cell(
 
 void TQuarnTable::CountNested(int32_t ADelta) const {
   int32_t depth = 0;
-  for (TQuarnTableCell* c = ParentCell(); c && c->Table() && depth < kMaxNesting; c = c->Table()->ParentCell(), ++depth)
+  for (TQuarnTableCell* c = ParentCell(); c && c->Table() && depth < kMaxNesting;
+       c = c->Table()->ParentCell(), ++depth)
     c->Table()->FNestedCount += ADelta;
 }
 
@@ -665,7 +682,9 @@ int32_t TQuarnTable::Level() const { return FParas ? FParas->Level() + 1 : 1; }
 int32_t TQuarnTable::Count() const { return FRows->Count(); }
 TQuarnTableRow* TQuarnTable::GetRows(int32_t AIndex) const { return FRows->Items(AIndex); }
 
-TQuarnTableCell* TQuarnTable::GetCells(int32_t ACol, int32_t ARow) const { return GetRows(ARow)->GetCells(ACol); }
+TQuarnTableCell* TQuarnTable::GetCells(int32_t ACol, int32_t ARow) const {
+  return GetRows(ARow)->GetCells(ACol);
+}
 
 TQuarnTableCell* TQuarnTable::FirstCell() const {
   if (FRows->Empty() || FRows->Items(0)->Empty()) return nullptr;
@@ -695,7 +714,8 @@ void TQuarnTable::RepairMerges() {
       const bool continues = below && below->GetMerged();
       if (c->GetMerged()) {
         TQuarnTableCell* above = up ? up->GetCells(c->Index()) : nullptr;
-        const bool covered = above && (above->GetMergedRoot() || above->GetMerged()) && !above->GetMergedLast();
+        const bool covered =
+            above && (above->GetMergedRoot() || above->GetMerged()) && !above->GetMergedLast();
         if (!covered) {
           c->SetMerged(false);
           c->SetMergedLast(false);
@@ -778,7 +798,9 @@ void TQuarnTable::FormatAll(const TQuarnCHPX* ACHPX) {
     for (TQuarnTableCell* c : *r) c->Paras()->FormatAll(ACHPX);
 }
 
-void TQuarnTable::FormatRange(const TQuarnCHPX*, int32_t, int32_t) { throw Exception("Can not do this with a table"); }
+void TQuarnTable::FormatRange(const TQuarnCHPX*, int32_t, int32_t) {
+  throw Exception("Can not do this with a table");
+}
 
 void TQuarnTable::FormatAllUncond(const TQuarnCHPX* ACHPX) {
   for (TQuarnTableRow* r : *FRows)
@@ -982,7 +1004,8 @@ void TQuarnTable::Assign(const TQuarnTable* ATable, int32_t ARow1, int32_t ARow2
       return;
     }
   TQuarnStyles* dst = FParas && FParas->RootManager() ? FParas->RootManager()->Styles() : nullptr;
-  TQuarnStyles* src = ATable->FParas && ATable->FParas->RootManager() ? ATable->FParas->RootManager()->Styles() : nullptr;
+  TQuarnStyles* src =
+      ATable->FParas && ATable->FParas->RootManager() ? ATable->FParas->RootManager()->Styles() : nullptr;
   FTAPX->Clear();
   if (dst && src && dst != src)
     FTAPX->Assign(ATable->FTAPX.get(), dst, src);
@@ -1104,7 +1127,8 @@ void TQuarnTable::Select(int32_t ACol1, int32_t ARow1, int32_t ACol2, int32_t AR
   Normalize(ACol1, ACol2);
   for (int32_t r = std::max(ARow1, 0); r <= ARow2; ++r) {
     TQuarnTableRow* row = FRows->Items(r);
-    for (int32_t c = std::max(ACol1, 0); c <= ACol2 && c < row->Count(); ++c) row->Items(c)->SetSelected(true);
+    for (int32_t c = std::max(ACol1, 0); c <= ACol2 && c < row->Count(); ++c)
+      row->Items(c)->SetSelected(true);
   }
   FAnySelected = true;
 }

@@ -47,7 +47,9 @@ class TQuarnTableCell : public TQuarnLogParaIterator {
 
   // --- reading order ---------------------------------------------------------------------
   TQuarnTableCell* GetTableCell() override { return this; }
-  TQuarnLogDocument* DoAddTextBox(TQuarnLogPara*, TQuarnGrTextBox*, TQuarnGrTextBox*) override { return nullptr; }
+  TQuarnLogDocument* DoAddTextBox(TQuarnLogPara*, TQuarnGrTextBox*, TQuarnGrTextBox*) override {
+    return nullptr;
+  }
   TQuarnLogPara* FirstPara() override;
   TQuarnLogPara* LastPara() override;
   TQuarnLogPara* NextPara(TQuarnLogParaItem* AItem) override;
@@ -275,7 +277,8 @@ class TQuarnTable : public TQuarnLogParaItem {
   UString GetFileText() const override;
   TQuarnLogParaType Type_() const override { return alptTable; }
   void Clone(TQuarnLogParas* AParas) const override;
-  void Clone(TQuarnLogParas* AParas, const TQuarnLogPos* ALogPos1, const TQuarnLogPos* ALogPos2) const override;
+  void Clone(TQuarnLogParas* AParas, const TQuarnLogPos* ALogPos1,
+             const TQuarnLogPos* ALogPos2) const override;
   void ClearRows() override {}
   void FormatAll(const TQuarnCHPX* ACHPX) override;
   void FormatRange(const TQuarnCHPX* ACHPX, int32_t CP1, int32_t CP2) override;

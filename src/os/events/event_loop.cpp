@@ -68,7 +68,8 @@ int TEventLoop::FireDue(int64_t now) {
   std::vector<std::shared_ptr<TTimer>> due;
   for (const auto& [id, t] : FTimers)
     if (t->Due <= now) due.push_back(t);
-  std::sort(due.begin(), due.end(), [](const auto& a, const auto& b) { return a->Due != b->Due ? a->Due < b->Due : a->Id < b->Id; });
+  std::sort(due.begin(), due.end(),
+            [](const auto& a, const auto& b) { return a->Due != b->Due ? a->Due < b->Due : a->Id < b->Id; });
   int ran = 0;
   for (auto& t : due) {
     if (!t->Alive) continue;

@@ -17,10 +17,10 @@ std::vector<std::string> ListFontFamilies() {
   if (!config) return names;
   std::unique_ptr<FcPattern, decltype(&FcPatternDestroy)> pattern(FcPatternCreate(), FcPatternDestroy);
   std::unique_ptr<FcObjectSet, decltype(&FcObjectSetDestroy)> objects(FcObjectSetBuild(FC_FAMILY, nullptr),
-                                                                       FcObjectSetDestroy);
+                                                                      FcObjectSetDestroy);
   if (!pattern || !objects) return names;
-  std::unique_ptr<FcFontSet, decltype(&FcFontSetDestroy)> set(FcFontList(config.get(), pattern.get(), objects.get()),
-                                                              FcFontSetDestroy);
+  std::unique_ptr<FcFontSet, decltype(&FcFontSetDestroy)> set(
+      FcFontList(config.get(), pattern.get(), objects.get()), FcFontSetDestroy);
   if (!set) return names;
   for (int i = 0; i < set->nfont; ++i) {
     FcChar8* family = nullptr;
@@ -32,7 +32,8 @@ std::vector<std::string> ListFontFamilies() {
     std::string ka = key(a), kb = key(b);
     return ka != kb ? ka < kb : a < b;
   });
-  names.erase(std::unique(names.begin(), names.end(), [&](const std::string& a, const std::string& b) { return key(a) == key(b); }),
+  names.erase(std::unique(names.begin(), names.end(),
+                          [&](const std::string& a, const std::string& b) { return key(a) == key(b); }),
               names.end());
   return names;
 }

@@ -22,7 +22,9 @@ constexpr uint32_t BI_RGB = 0, BI_RLE8 = 1, BI_RLE4 = 2, BI_BITFIELDS = 3, BI_JP
                    BI_ALPHABITFIELDS = 6, kUnsupportedCompression = 0xFFFF;
 
 uint16_t Le16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
-uint32_t Le32(const uint8_t* p) { return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24); }
+uint32_t Le32(const uint8_t* p) {
+  return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
+}
 void Put16(std::string& s, uint16_t v) {
   s.push_back(char(v & 0xFF));
   s.push_back(char(v >> 8));
@@ -42,8 +44,8 @@ struct TDibHeader {
   uint32_t Compression = BI_RGB;
   uint32_t ImageSize = 0;
   uint32_t ClrUsed = 0;
-  bool Core = false;          // 12-byte header: palette entries of 3 bytes
-  uint32_t ExtraMasks = 0;    // bytes of masks stored after a 40-byte header
+  bool Core = false;                // 12-byte header: palette entries of 3 bytes
+  uint32_t ExtraMasks = 0;          // bytes of masks stored after a 40-byte header
   std::array<uint32_t, 4> Masks{};  // R, G, B, A
   bool HasMasks = false;
   uint32_t PaletteCount = 0;
@@ -173,8 +175,10 @@ void DecodeDibBytes(std::string_view dib, int64_t pixelOffset, TPixelBuffer& out
     if (off >= int64_t(size)) Fail("the embedded picture is missing");
     std::string_view inner = dib.substr(size_t(off));
     if (h.ImageSize != 0 && h.ImageSize < inner.size()) inner = inner.substr(0, h.ImageSize);
-    if (h.Compression == BI_JPEG) DecodeJpeg(inner, out);
-    else DecodePng(inner, out);
+    if (h.Compression == BI_JPEG)
+      DecodeJpeg(inner, out);
+    else
+      DecodePng(inner, out);
     return;
   }
   if (h.Compression > BI_ALPHABITFIELDS) Fail("unsupported compression");
@@ -182,8 +186,15 @@ void DecodeDibBytes(std::string_view dib, int64_t pixelOffset, TPixelBuffer& out
   if ((h.Compression == BI_RLE8 && h.BitCount != 8) || (h.Compression == BI_RLE4 && h.BitCount != 4))
     Fail("compression does not match the bit count");
   switch (h.BitCount) {
-    case 1: case 4: case 8: case 16: case 24: case 32: break;
-    default: Fail("unsupported bit count");
+    case 1:
+    case 4:
+    case 8:
+    case 16:
+    case 24:
+    case 32:
+      break;
+    default:
+      Fail("unsupported bit count");
   }
   if (h.HasMasks && h.BitCount != 16 && h.BitCount != 32) Fail("colour masks need 16 or 32 bits");
   bool topDown = h.Height < 0;
@@ -239,10 +250,18 @@ void DecodeDibBytes(std::string_view dib, int64_t pixelOffset, TPixelBuffer& out
     for (int64_t x = 0; x < width; ++x) {
       uint32_t v = 0;
       switch (h.BitCount) {
-        case 1: row[x] = colour((src[x >> 3] >> (7 - (x & 7))) & 1); break;
-        case 4: row[x] = colour((x & 1) ? (src[x >> 1] & 0x0F) : (src[x >> 1] >> 4)); break;
-        case 8: row[x] = colour(src[x]); break;
-        case 24: row[x] = MakeArgb(0xFF, src[3 * x + 2], src[3 * x + 1], src[3 * x]); break;
+        case 1:
+          row[x] = colour((src[x >> 3] >> (7 - (x & 7))) & 1);
+          break;
+        case 4:
+          row[x] = colour((x & 1) ? (src[x >> 1] & 0x0F) : (src[x >> 1] >> 4));
+          break;
+        case 8:
+          row[x] = colour(src[x]);
+          break;
+        case 24:
+          row[x] = MakeArgb(0xFF, src[3 * x + 2], src[3 * x + 1], src[3 * x]);
+          break;
         case 16:
         case 32:
           v = h.BitCount == 16 ? Le16(src + 2 * x) : Le32(src + 4 * x);
@@ -300,7 +319,7 @@ std::string EncodeBmp(const TPixelBuffer& pixels) {
     Put32(s, 0x0000FF00);
     Put32(s, 0x000000FF);
     Put32(s, 0xFF000000);
-    Put32(s, 0x73524742);  // colour space "sRGB"
+    Put32(s, 0x73524742);     // colour space "sRGB"
     s.append(36 + 12, '\0');  // end points and gammas
     Put32(s, 4);              // rendering intent: pictures
     s.append(12, '\0');       // no profile, reserved

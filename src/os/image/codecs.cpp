@@ -13,16 +13,18 @@ namespace quarn::os {
 namespace detail {
 void CheckImageSize(const char* format, int64_t width, int64_t height) {
   if (width <= 0 || height <= 0)
-    throw Exception(Format("%s picture has an invalid size %lld x %lld", format, static_cast<long long>(width),
-                           static_cast<long long>(height)));
+    throw Exception(Format("%s picture has an invalid size %lld x %lld", format,
+                           static_cast<long long>(width), static_cast<long long>(height)));
   if (!ImageSizeAcceptable(width, height))
-    throw Exception(Format("%s picture of %lld x %lld pixels is too large", format, static_cast<long long>(width),
-                           static_cast<long long>(height)));
+    throw Exception(Format("%s picture of %lld x %lld pixels is too large", format,
+                           static_cast<long long>(width), static_cast<long long>(height)));
 }
 }  // namespace detail
 
 TImageFormat SniffImageFormat(std::string_view b) {
-  auto starts = [&](std::string_view magic) { return b.size() >= magic.size() && b.substr(0, magic.size()) == magic; };
+  auto starts = [&](std::string_view magic) {
+    return b.size() >= magic.size() && b.substr(0, magic.size()) == magic;
+  };
   if (starts(std::string_view("\x89PNG\r\n\x1a\n", 8))) return ifPNG;
   if (starts("\xFF\xD8\xFF")) return ifJPEG;
   if (starts("GIF87a") || starts("GIF89a")) return ifGIF;
@@ -33,12 +35,18 @@ TImageFormat SniffImageFormat(std::string_view b) {
 
 const char* ImageFormatName(TImageFormat format) {
   switch (format) {
-    case ifBMP: return "BMP";
-    case ifPNG: return "PNG";
-    case ifJPEG: return "JPEG";
-    case ifTIFF: return "TIFF";
-    case ifGIF: return "GIF";
-    default: return "unknown";
+    case ifBMP:
+      return "BMP";
+    case ifPNG:
+      return "PNG";
+    case ifJPEG:
+      return "JPEG";
+    case ifTIFF:
+      return "TIFF";
+    case ifGIF:
+      return "GIF";
+    default:
+      return "unknown";
   }
 }
 
@@ -61,12 +69,23 @@ bool DecodeImage(TImageFormat format, std::string_view bytes, TPixelBuffer& out,
   bool ok = Guard(
       [&] {
         switch (format) {
-          case ifBMP: detail::DecodeBmp(bytes, temp); break;
-          case ifPNG: detail::DecodePng(bytes, temp); break;
-          case ifJPEG: detail::DecodeJpeg(bytes, temp); break;
-          case ifTIFF: detail::DecodeTiff(bytes, temp); break;
-          case ifGIF: detail::DecodeGif(bytes, temp); break;
-          default: throw Exception("Unknown picture format");
+          case ifBMP:
+            detail::DecodeBmp(bytes, temp);
+            break;
+          case ifPNG:
+            detail::DecodePng(bytes, temp);
+            break;
+          case ifJPEG:
+            detail::DecodeJpeg(bytes, temp);
+            break;
+          case ifTIFF:
+            detail::DecodeTiff(bytes, temp);
+            break;
+          case ifGIF:
+            detail::DecodeGif(bytes, temp);
+            break;
+          default:
+            throw Exception("Unknown picture format");
         }
       },
       error);
@@ -80,11 +99,20 @@ bool EncodeImage(TImageFormat format, const TPixelBuffer& pixels, std::string& o
   bool ok = Guard(
       [&] {
         switch (format) {
-          case ifBMP: result = detail::EncodeBmp(pixels); break;
-          case ifPNG: result = detail::EncodePng(pixels); break;
-          case ifJPEG: result = detail::EncodeJpeg(pixels, options.JpegQuality); break;
-          case ifTIFF: result = detail::EncodeTiff(pixels); break;
-          default: throw Exception(Format("Can not encode %s pictures", ImageFormatName(format)));
+          case ifBMP:
+            result = detail::EncodeBmp(pixels);
+            break;
+          case ifPNG:
+            result = detail::EncodePng(pixels);
+            break;
+          case ifJPEG:
+            result = detail::EncodeJpeg(pixels, options.JpegQuality);
+            break;
+          case ifTIFF:
+            result = detail::EncodeTiff(pixels);
+            break;
+          default:
+            throw Exception(Format("Can not encode %s pictures", ImageFormatName(format)));
         }
       },
       error);

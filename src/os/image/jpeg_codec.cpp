@@ -107,7 +107,8 @@ bool PhaseReadRows(TJpegDecode* d, unsigned char* rowBuffer, uint32_t* dest, int
     if (cmyk) {
       uint32_t* out = dest + size_t(y) * width;
       for (unsigned x = 0; x < width; ++x) {
-        unsigned c = rowBuffer[4 * x], m = rowBuffer[4 * x + 1], ye = rowBuffer[4 * x + 2], k = rowBuffer[4 * x + 3];
+        unsigned c = rowBuffer[4 * x], m = rowBuffer[4 * x + 1], ye = rowBuffer[4 * x + 2],
+                 k = rowBuffer[4 * x + 3];
         if (!inverted) {
           c = 255 - c;
           m = 255 - m;
@@ -147,7 +148,8 @@ bool PhaseEncode(TJpegEncode* e, const uint32_t* pixels, int width, int height, 
   jpeg_set_quality(&e->Info, quality, TRUE);
   jpeg_start_compress(&e->Info, TRUE);
   while (e->Info.next_scanline < e->Info.image_height) {
-    JSAMPROW row = reinterpret_cast<JSAMPROW>(const_cast<uint32_t*>(pixels + size_t(e->Info.next_scanline) * size_t(width)));
+    JSAMPROW row = reinterpret_cast<JSAMPROW>(
+        const_cast<uint32_t*>(pixels + size_t(e->Info.next_scanline) * size_t(width)));
     jpeg_write_scanlines(&e->Info, &row, 1);
   }
   jpeg_finish_compress(&e->Info);
@@ -161,7 +163,8 @@ void DecodeJpeg(std::string_view bytes, TPixelBuffer& out) {
   InitError(d->Err);
   auto fail = [&] { throw Exception(Format("Invalid JPEG picture: %s", d->Err.Message)); };
   if (bytes.empty()) throw Exception("Invalid JPEG picture: the data is empty");
-  if (!PhaseReadHeader(d.get(), reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<unsigned long>(bytes.size())))
+  if (!PhaseReadHeader(d.get(), reinterpret_cast<const unsigned char*>(bytes.data()),
+                       static_cast<unsigned long>(bytes.size())))
     fail();
   CheckImageSize("JPEG", d->Info.image_width, d->Info.image_height);
   bool cmyk = d->Info.jpeg_color_space == JCS_CMYK || d->Info.jpeg_color_space == JCS_YCCK;

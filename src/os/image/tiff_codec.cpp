@@ -30,7 +30,8 @@ tmsize_t TiffRead(thandle_t h, void* buf, tmsize_t n) {
   uint64_t size = m->Out ? m->Out->size() : m->Size;
   if (n <= 0 || m->Pos >= size) return 0;
   uint64_t count = std::min<uint64_t>(uint64_t(n), size - m->Pos);
-  std::memcpy(buf, (m->Out ? reinterpret_cast<const uint8_t*>(m->Out->data()) : m->Data) + m->Pos, size_t(count));
+  std::memcpy(buf, (m->Out ? reinterpret_cast<const uint8_t*>(m->Out->data()) : m->Data) + m->Pos,
+              size_t(count));
   m->Pos += count;
   return tmsize_t(count);
 }
@@ -88,8 +89,8 @@ TTiffPtr OpenTiff(TTiffMemory& mem, const char* mode) {
   TIFFOpenOptionsSetMaxSingleMemAlloc(opts.get(), tmsize_t(kMaxImagePixels) * 4 + 1024 * 1024);
   TIFFOpenOptionsSetErrorHandlerExtR(opts.get(), TiffOnError, &mem);
   TIFFOpenOptionsSetWarningHandlerExtR(opts.get(), TiffOnWarning, &mem);
-  return TTiffPtr(TIFFClientOpenExt("memory", mode, &mem, TiffRead, TiffWrite, TiffSeek, TiffClose, TiffSize, TiffMap,
-                                    TiffUnmap, opts.get()));
+  return TTiffPtr(TIFFClientOpenExt("memory", mode, &mem, TiffRead, TiffWrite, TiffSeek, TiffClose, TiffSize,
+                                    TiffMap, TiffUnmap, opts.get()));
 }
 
 [[noreturn]] void Fail(const TTiffMemory& mem, const char* what) {
@@ -105,7 +106,8 @@ void DecodeTiff(std::string_view bytes, TPixelBuffer& out) {
   TTiffPtr tif = OpenTiff(mem, "rm");
   if (!tif) Fail(mem, "not a TIFF file");
   uint32_t width = 0, height = 0;
-  if (!TIFFGetField(tif.get(), TIFFTAG_IMAGEWIDTH, &width) || !TIFFGetField(tif.get(), TIFFTAG_IMAGELENGTH, &height))
+  if (!TIFFGetField(tif.get(), TIFFTAG_IMAGEWIDTH, &width) ||
+      !TIFFGetField(tif.get(), TIFFTAG_IMAGELENGTH, &height))
     Fail(mem, "the picture size is missing");
   CheckImageSize("TIFF", width, height);
 
@@ -123,8 +125,9 @@ void DecodeTiff(std::string_view bytes, TPixelBuffer& out) {
   TPixelBuffer result{int32_t(width), int32_t(height)};
   // Plain 8-bit RGB(A) strips are read directly, which keeps unassociated alpha exact; everything
   // else goes through libtiff's general RGBA reader.
-  if (photometric == PHOTOMETRIC_RGB && bits == 8 && (samples == 3 || samples == 4) && planar == PLANARCONFIG_CONTIG &&
-      orientation == ORIENTATION_TOPLEFT && !TIFFIsTiled(tif.get()) && !associated) {
+  if (photometric == PHOTOMETRIC_RGB && bits == 8 && (samples == 3 || samples == 4) &&
+      planar == PLANARCONFIG_CONTIG && orientation == ORIENTATION_TOPLEFT && !TIFFIsTiled(tif.get()) &&
+      !associated) {
     tmsize_t lineSize = TIFFScanlineSize(tif.get());
     if (lineSize < tmsize_t(width) * samples) Fail(mem, "bad scan line size");
     std::vector<uint8_t> line(static_cast<size_t>(lineSize));

@@ -50,7 +50,8 @@ bool ReadEmf(const uint8_t* d, size_t size, TMetafileHeader& h, std::string& err
     uint32_t type = Le32(d + pos), recSize = Le32(d + pos + 4);
     if (recSize < 8 || recSize % 4 != 0 || recSize > end - pos)
       return Fail(error, "An enhanced metafile record has an invalid size");
-    if (records == 0 && type != kEmrHeader) return Fail(error, "The enhanced metafile header record is missing");
+    if (records == 0 && type != kEmrHeader)
+      return Fail(error, "The enhanced metafile header record is missing");
     if (++records > kMaxRecords) return Fail(error, "The enhanced metafile has too many records");
     eof = type == kEmrEof;
     pos += recSize;
@@ -103,9 +104,12 @@ bool ReadMetafileHeader(std::string_view bytes, TMetafileHeader& header, std::st
   TMetafileHeader h;
   const auto* d = reinterpret_cast<const uint8_t*>(bytes.data());
   bool ok = false;
-  if (bytes.size() >= 4 && Le32(d) == kEmrHeader) ok = ReadEmf(d, bytes.size(), h, error);
-  else if (bytes.size() >= 4) ok = ReadWmf(d, bytes.size(), h, error);
-  else error = "The metafile is empty";
+  if (bytes.size() >= 4 && Le32(d) == kEmrHeader)
+    ok = ReadEmf(d, bytes.size(), h, error);
+  else if (bytes.size() >= 4)
+    ok = ReadWmf(d, bytes.size(), h, error);
+  else
+    error = "The metafile is empty";
   if (ok) header = h;
   return ok;
 }
@@ -129,17 +133,23 @@ static int32_t Scale(int64_t extent, int ppi, int64_t perInch) {
 
 int32_t TMetafileData::PixelWidth(int ppi) const {
   switch (FHeader.Kind) {
-    case mkEMF: return Scale(int64_t(FHeader.Frame.Right) - FHeader.Frame.Left, ppi, 2540);
-    case mkPlaceableWMF: return Scale(int64_t(FHeader.Bounds.Right) - FHeader.Bounds.Left, ppi, FHeader.UnitsPerInch);
-    default: return 0;
+    case mkEMF:
+      return Scale(int64_t(FHeader.Frame.Right) - FHeader.Frame.Left, ppi, 2540);
+    case mkPlaceableWMF:
+      return Scale(int64_t(FHeader.Bounds.Right) - FHeader.Bounds.Left, ppi, FHeader.UnitsPerInch);
+    default:
+      return 0;
   }
 }
 
 int32_t TMetafileData::PixelHeight(int ppi) const {
   switch (FHeader.Kind) {
-    case mkEMF: return Scale(int64_t(FHeader.Frame.Bottom) - FHeader.Frame.Top, ppi, 2540);
-    case mkPlaceableWMF: return Scale(int64_t(FHeader.Bounds.Bottom) - FHeader.Bounds.Top, ppi, FHeader.UnitsPerInch);
-    default: return 0;
+    case mkEMF:
+      return Scale(int64_t(FHeader.Frame.Bottom) - FHeader.Frame.Top, ppi, 2540);
+    case mkPlaceableWMF:
+      return Scale(int64_t(FHeader.Bounds.Bottom) - FHeader.Bounds.Top, ppi, FHeader.UnitsPerInch);
+    default:
+      return 0;
   }
 }
 

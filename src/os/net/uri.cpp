@@ -67,7 +67,8 @@ bool SplitUri(std::string_view url, TUriParts& parts) {
     char c = url[i];
     if (!IsAlpha(c) && !IsDigit(c) && c != '+' && c != '-' && c != '.') return false;
   }
-  for (size_t i = 0; i < colon; ++i) p.Scheme.push_back(char(std::tolower(static_cast<unsigned char>(url[i]))));
+  for (size_t i = 0; i < colon; ++i)
+    p.Scheme.push_back(char(std::tolower(static_cast<unsigned char>(url[i]))));
   std::string_view rest = url.substr(colon + 1);
 
   // query and fragment
