@@ -172,6 +172,28 @@ TEST(PropList, EqualityRules) {
   p2.AddTabStops()->Add(72);
   EXPECT_FALSE(p1.Equal(&p2));  // tab stops never compare equal
 
+  // Of the owned objects only borders and character revision records are compared: equal
+  // character revisions make equal lists, while shading and paragraph revisions never do.
+  auto revision = [](auto* ARev) {
+    ARev->SetRevType(artInsert);
+    ARev->SetAuthor(u"Ann");
+    return ARev;
+  };
+  TQuarnCHPX r1(&chp), r2(&chp);
+  r1.AddRevision(revision(new TQuarnRevisionDataCHPX()));
+  r2.AddRevision(revision(new TQuarnRevisionDataCHPX()));
+  EXPECT_TRUE(r1.Equal(&r2));
+  r2.GetRevision()->SetAuthor(u"Bob");
+  EXPECT_FALSE(r1.Equal(&r2));
+  TQuarnPAPX s1(&pap), s2(&pap);
+  s1.AddShade();
+  s2.AddShade();
+  EXPECT_FALSE(s1.Equal(&s2));
+  TQuarnPAPX v1(&pap), v2(&pap);
+  v1.AddRevision(revision(new TQuarnRevisionDataPAPX()));
+  v2.AddRevision(revision(new TQuarnRevisionDataPAPX()));
+  EXPECT_FALSE(v1.Equal(&v2));
+
   TQuarnCHPX u1(&chp), u2(&chp);
   u1.AddInteger(99, 1);
   u2.AddInteger(99, 1);

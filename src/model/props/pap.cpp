@@ -413,26 +413,28 @@ bool TQuarnPAPX::IsOwnedObject(int32_t AId) const { return PapxVarType(AId) == o
 void TQuarnPAPX::Assign(const TQuarnPropList* AList, TQuarnStyles* AStyles) {
   if (!AList || AList == this) return;
   TQuarnPropList::Assign(AList, AStyles);
-  AssignMark(AList, AStyles, nullptr, false);
+  AList->HandExtrasTo(*this, TQuarnPropCopy{AStyles, nullptr, false});
 }
 
 void TQuarnPAPX::Assign(const TQuarnPropList* AList, TQuarnStyles* AStyles, TQuarnStyles* ASrcStyles) {
   if (!AList || AList == this) return;
   TQuarnPropList::Assign(AList, AStyles, ASrcStyles);
-  AssignMark(AList, AStyles, ASrcStyles, true);
+  AList->HandExtrasTo(*this, TQuarnPropCopy{AStyles, ASrcStyles, true});
 }
 
-void TQuarnPAPX::AssignMark(const TQuarnPropList* AList, TQuarnStyles* AStyles, TQuarnStyles* ASrcStyles,
-                            bool ABetweenDocs) {
-  auto* src = dynamic_cast<const TQuarnPAPX*>(AList);
-  if (!src || !src->FCHPX) return;
+void TQuarnPAPX::HandExtrasTo(TQuarnPropList& ADest, const TQuarnPropCopy& ACopy) const {
+  ADest.TakeParaExtras(*this, ACopy);
+}
+
+void TQuarnPAPX::TakeParaExtras(const TQuarnPAPX& ASrc, const TQuarnPropCopy& ACopy) {
+  if (!ASrc.FCHPX) return;
   // Into a given store the mark list goes over that store's master, so a copy never points
   // back into the document it was taken from.
-  AddCHPX(AStyles ? AStyles->MasterCHP() : src->FCHPX->CHP());
-  if (ABetweenDocs)
-    FCHPX->Assign(src->FCHPX.get(), AStyles, ASrcStyles);
+  AddCHPX(ACopy.Styles ? ACopy.Styles->MasterCHP() : ASrc.FCHPX->CHP());
+  if (ACopy.BetweenDocs)
+    FCHPX->Assign(ASrc.FCHPX.get(), ACopy.Styles, ACopy.SrcStyles);
   else
-    FCHPX->Assign(src->FCHPX.get(), AStyles);
+    FCHPX->Assign(ASrc.FCHPX.get(), ACopy.Styles);
 }
 
 void TQuarnPAPX::Assign(const TQuarnDocPropBorders* ABorders) {

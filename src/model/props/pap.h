@@ -128,6 +128,7 @@ class TQuarnDocPropBorder : public TQuarnDocPropOwnedObj {
   void Assign(const TQuarnDocPropOwnedObj* AObj) override;
   void Assign(const TQuarnDocPropBorder* ABorder);
   bool Equal(const TQuarnDocPropOwnedObj* AOwnedObj) const override;
+  bool EqualInList(const TQuarnDocPropOwnedObj* AOther) const override { return Equal(AOther); }
   // The style is an actual line (above stbNone).
   bool Assigned() const { return FStyle > stbNone; }
   void Clear();
@@ -325,6 +326,8 @@ class TQuarnPAPX : public TQuarnPropList {
   // Makes sure the own border of each side ABorders has exists and copies the side into it.
   void Assign(const TQuarnDocPropBorders* ABorders);
   void GetDebugList(TStringList& AList, UStringView AIndent) const override;
+  void HandExtrasTo(TQuarnPropList& ADest, const TQuarnPropCopy& ACopy) const override;
+  void TakeParaExtras(const TQuarnPAPX& ASrc, const TQuarnPropCopy& ACopy) override;
 
   TQuarnPAP* PAP() const { return FPAP; }
   TQuarnCHPX* CHPX() const { return FCHPX.get(); }
@@ -447,8 +450,6 @@ class TQuarnPAPX : public TQuarnPropList {
 
  private:
   const TQuarnPAP& M() const;
-  void AssignMark(const TQuarnPropList* AList, TQuarnStyles* AStyles, TQuarnStyles* ASrcStyles,
-                  bool ABetweenDocs);
   TQuarnDocPropBorder* AddBorder(int32_t AId);
   TQuarnDocPropBorder* BorderOf(int32_t AId) const;
   double StyledChainValue(int32_t AId) const;

@@ -6,9 +6,6 @@
 
 #include "base/exception.h"
 #include "base/format.h"
-#include "model/props/pap.h"
-#include "model/props/revision_data.h"
-#include "model/props/styles.h"
 
 namespace quarn {
 
@@ -487,16 +484,15 @@ void TQuarnPropList::Clear() {
 
 void TQuarnPropList::Assign(const TQuarnPropList* AList, TQuarnStyles* AStyles) {
   if (!AList || AList == this) return;
-  AssignItems(AList, AStyles, nullptr, false);
+  AssignItems(AList, TQuarnPropCopy{AStyles, nullptr, false});
 }
 
 void TQuarnPropList::Assign(const TQuarnPropList* AList, TQuarnStyles* AStyles, TQuarnStyles* ASrcStyles) {
   if (!AList || AList == this) return;
-  AssignItems(AList, AStyles, ASrcStyles, true);
+  AssignItems(AList, TQuarnPropCopy{AStyles, ASrcStyles, true});
 }
 
-void TQuarnPropList::AssignItems(const TQuarnPropList* AList, TQuarnStyles* AStyles, TQuarnStyles* ASrcStyles,
-                                 bool ABetweenDocs) {
+void TQuarnPropList::AssignItems(const TQuarnPropList* AList, const TQuarnPropCopy& ACopy) {
   ClearItems();
   for (int32_t i = 0; i < AList->Count(); ++i) {
     const TQuarnPropItem& src = AList->FItems[static_cast<size_t>(i)];
@@ -516,14 +512,10 @@ void TQuarnPropList::AssignItems(const TQuarnPropList* AList, TQuarnStyles* ASty
         AddString(src.Id, UStringView(src.PData ? src.PData : u"", static_cast<size_t>(src.ValInt)));
         break;
       case oqcitObject: {
-        auto* style = dynamic_cast<TQuarnStyle*>(src.ValObj);
-        if (ABetweenDocs) {
-          if (AStyles && style) AddObject(src.Id, AStyles->AddIfNotHas(style, ASrcStyles));
-        } else if (AStyles && style && style->Styles() != AStyles) {
-          AddObject(src.Id, AStyles->AddIfNotHas(style, AStyles));
-        } else {
-          AddObject(src.Id, src.ValObj);
-        }
+        // An empty reference is kept within a document and left out between documents, as
+        // any reference that cannot be carried over.
+        TQuarnPropRefObj* ref = src.ValObj ? src.ValObj->RefForCopy(ACopy) : nullptr;
+        if (ref || !ACopy.BetweenDocs) AddObject(src.Id, ref);
         break;
       }
       case oqcitOwnedObject:
@@ -594,12 +586,7 @@ bool TQuarnPropList::Equal(const TQuarnPropList* AList) const {
         eq = ItemString(a) == ItemString(b);
         break;
       case oqcitOwnedObject:
-        if (auto* br = dynamic_cast<const TQuarnDocPropBorder*>(a.ValOwnedObj))
-          eq = br->Equal(b.ValOwnedObj);
-        else if (auto* rev = dynamic_cast<const TQuarnRevisionDataCHPX*>(a.ValOwnedObj))
-          eq = rev->Equal(b.ValOwnedObj);
-        else
-          eq = false;
+        eq = a.ValOwnedObj && a.ValOwnedObj->EqualInList(b.ValOwnedObj);
         break;
       default:
         throw Exception("Unhandled prop value");

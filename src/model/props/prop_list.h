@@ -16,7 +16,8 @@
 namespace quarn {
 
 class TQuarnStyles;
-class TQuarnStyle;
+class TQuarnPAPX;
+class TQuarnTAPX;
 
 // The kind of value a property id carries (ordinal order is part of the contract).
 enum TQuarnPropIdType : uint8_t {
@@ -108,11 +109,24 @@ enum TQuarnTapId : uint8_t {
   oqtiBorderInsideHoriz
 };
 
-// An object a property list refers to without owning it (a style, a numbering level). The
-// common base lets a list tell a style reference from other references when copying.
+// Where a copy of a property list goes: Styles is the target store (nullptr: none given); when
+// BetweenDocs is set the copy goes into another document and SrcStyles is the source's store.
+struct TQuarnPropCopy {
+  TQuarnStyles* Styles = nullptr;
+  TQuarnStyles* SrcStyles = nullptr;
+  bool BetweenDocs = false;
+};
+
+// An object a property list refers to without owning it (a style, a numbering level).
 class TQuarnPropRefObj {
  public:
   virtual ~TQuarnPropRefObj() = default;
+  // What a copy of a list refers to in place of this object; nullptr leaves the item out of the
+  // copy. Within a document a reference is kept as it is; between documents only a style can be
+  // carried over (by its subclass), so other references are left out.
+  virtual TQuarnPropRefObj* RefForCopy(const TQuarnPropCopy& ACopy) {
+    return ACopy.BetweenDocs ? nullptr : this;
+  }
 };
 
 // An object a property list owns (borders, shading, tab stops, revision records).
@@ -127,6 +141,11 @@ class TQuarnDocPropOwnedObj {
   // Copies the values of another object of the same class.
   virtual void Assign(const TQuarnDocPropOwnedObj* AObj) = 0;
   virtual bool Equal(const TQuarnDocPropOwnedObj* AOwnedObj) const = 0;
+  // Whether two property lists holding this object and AOther under the same id may count as
+  // equal. Only borders and character revision records are compared (their classes answer
+  // Equal); any other owned object (shading, tab stops, paragraph revision) makes the lists
+  // differ.
+  virtual bool EqualInList(const TQuarnDocPropOwnedObj* /*AOther*/) const { return false; }
 };
 
 // CreateObj followed by Assign: a copy of the same class; nullptr for nullptr.
@@ -281,6 +300,16 @@ class TQuarnPropList {
   void Merge(const TQuarnPropList* AList);
   // Two empty lists are not equal.
   bool Equal(const TQuarnPropList* AList) const;
+
+  // --- state kept beside the items ---------------------------------------------------------------
+  // A subclass that keeps state beside its items (a paragraph's mark list, a table's floating
+  // position and caption) copies it in its Assign through these: the source hands itself, typed,
+  // to the target (HandExtrasTo), and a target of the same class takes what it keeps. So no list
+  // is ever cast to a subclass, and the base knows the subclasses by name only.
+  virtual void HandExtrasTo(TQuarnPropList& /*ADest*/, const TQuarnPropCopy& /*ACopy*/) const {}
+  virtual void TakeParaExtras(const TQuarnPAPX& /*ASrc*/, const TQuarnPropCopy& /*ACopy*/) {}
+  virtual void TakeTableExtras(const TQuarnTAPX& /*ASrc*/) {}
+
   virtual void GetDebugList(TStringList& AList, UStringView AIndent) const = 0;
   UString GetAsText() const;
   // Raises when the list breaks its invariants: items ordered by id, each tagged with its id's
@@ -303,8 +332,7 @@ class TQuarnPropList {
   void ClearItems();
 
  private:
-  void AssignItems(const TQuarnPropList* AList, TQuarnStyles* AStyles, TQuarnStyles* ASrcStyles,
-                   bool ABetweenDocs);
+  void AssignItems(const TQuarnPropList* AList, const TQuarnPropCopy& ACopy);
   std::vector<TQuarnPropItem> FItems;
 };
 

@@ -97,6 +97,7 @@ class TQuarnRevisionDataCHPX : public TQuarnRevisionData {
   void Assign(const TQuarnDocPropOwnedObj* AObj) override;
   // The base test, then both without former formatting or both lists equal.
   bool Equal(const TQuarnDocPropOwnedObj* AOwnedObj) const override;
+  bool EqualInList(const TQuarnDocPropOwnedObj* AOther) const override { return Equal(AOther); }
   TQuarnCHPX* AddCHPX(TQuarnCHP* AMasterCHP);
   TQuarnCHPX* CHPX() const { return FCHPX.get(); }
   TQuarnCHPX* TempCHPX() const { return FTempCHPX; }

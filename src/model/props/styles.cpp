@@ -241,6 +241,12 @@ TQuarnStyle* TQuarnStyles::MapStyle(const TQuarnStyle* ASrc) const {
   return Find(ASrc->FId);
 }
 
+TQuarnPropRefObj* TQuarnStyle::RefForCopy(const TQuarnPropCopy& ACopy) {
+  if (ACopy.BetweenDocs) return ACopy.Styles ? ACopy.Styles->AddIfNotHas(this, ACopy.SrcStyles) : nullptr;
+  if (ACopy.Styles && Styles() != ACopy.Styles) return ACopy.Styles->AddIfNotHas(this, ACopy.Styles);
+  return this;
+}
+
 TQuarnStyle* TQuarnStyles::AddIfNotHas(const TQuarnStyle* AStyle, TQuarnStyles* AStyles) {
   if (!AStyle) return nullptr;
   if (TQuarnStyle* found = MapStyle(AStyle)) return found;

@@ -32,6 +32,9 @@ class TQuarnStyle : public TQuarnPropRefObj {
   void Assign(const TQuarnStyle* AStyle, TQuarnStyles* AStyles);
   // Called when a property list starts referring to the style.
   void Use() { FHidden = false; }
+  // A list copied into another store refers to that store's counterpart of the style (copied
+  // there when missing); within the style's own store, or with no store given, to the style.
+  TQuarnPropRefObj* RefForCopy(const TQuarnPropCopy& ACopy) override;
 
   virtual void DoAssign(const TQuarnStyle* AStyle, TQuarnStyles* AStyles) = 0;
   // No kind can make a copy of itself outside the store.

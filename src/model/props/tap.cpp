@@ -64,24 +64,28 @@ void TQuarnTAPX::Clear() {
   FFloating.reset();
 }
 
-void TQuarnTAPX::CopyExtras(const TQuarnPropList* AList) {
-  FFloating.reset();
-  if (auto* src = dynamic_cast<const TQuarnTAPX*>(AList)) {
-    if (src->FFloating) FFloating = std::make_unique<TTAPXFloating>(*src->FFloating);
-    FCaption = src->FCaption;
-  }
+void TQuarnTAPX::HandExtrasTo(TQuarnPropList& ADest, const TQuarnPropCopy&) const {
+  ADest.TakeTableExtras(*this);
+}
+
+void TQuarnTAPX::TakeTableExtras(const TQuarnTAPX& ASrc) {
+  if (ASrc.FFloating) FFloating = std::make_unique<TTAPXFloating>(*ASrc.FFloating);
+  FCaption = ASrc.FCaption;
 }
 
 void TQuarnTAPX::Assign(const TQuarnPropList* AList, TQuarnStyles* AStyles) {
   if (!AList || AList == this) return;
   TQuarnPropList::Assign(AList, AStyles);
-  CopyExtras(AList);
+  // A source of another class leaves no floating position (and the caption as it was).
+  FFloating.reset();
+  AList->HandExtrasTo(*this, TQuarnPropCopy{AStyles, nullptr, false});
 }
 
 void TQuarnTAPX::Assign(const TQuarnPropList* AList, TQuarnStyles* AStyles, TQuarnStyles* ASrcStyles) {
   if (!AList || AList == this) return;
   TQuarnPropList::Assign(AList, AStyles, ASrcStyles);
-  CopyExtras(AList);
+  FFloating.reset();
+  AList->HandExtrasTo(*this, TQuarnPropCopy{AStyles, ASrcStyles, true});
 }
 
 void TQuarnTAPX::Assign(const TQuarnDocPropBorders* ABorders) {

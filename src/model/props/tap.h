@@ -96,6 +96,8 @@ class TQuarnTAPX : public TQuarnPropList {
   // Copies the floating position and caption along with the items.
   void Assign(const TQuarnPropList* AList, TQuarnStyles* AStyles) override;
   void Assign(const TQuarnPropList* AList, TQuarnStyles* AStyles, TQuarnStyles* ASrcStyles) override;
+  void HandExtrasTo(TQuarnPropList& ADest, const TQuarnPropCopy& ACopy) const override;
+  void TakeTableExtras(const TQuarnTAPX& ASrc) override;
 
   TQuarnTAP* TAP() const { return FTAP; }
   TTAPXFloating* Floating() const { return FFloating.get(); }
@@ -174,7 +176,6 @@ class TQuarnTAPX : public TQuarnPropList {
   TQuarnDocPropBorder* BorderOf(int32_t AId) const;
   TQuarnDocPropBorder* AddBorder(int32_t AId);
   double CellMarg(int32_t AId, double AMaster) const;
-  void CopyExtras(const TQuarnPropList* AList);
   TQuarnTAP* FTAP;
   std::unique_ptr<TTAPXFloating> FFloating;
   UString FCaption;
