@@ -79,11 +79,11 @@ void Count(const TQuarnLogParas* AParas, Counts& AOut) {
     TQuarnLogParaItem* it = AParas->Items(i);
     if (it->Type_() == alptPara) {
       ++AOut.Paras;
-      AOut.Runs += static_cast<TQuarnLogPara*>(it)->Count();
+      AOut.Runs += it->AsPara()->Count();
       continue;
     }
     ++AOut.Tables;
-    for (TQuarnTableRow* row : *static_cast<TQuarnTable*>(it)->Rows())
+    for (TQuarnTableRow* row : *it->AsTable()->Rows())
       for (TQuarnTableCell* cell : *row) Count(cell->Paras(), AOut);
   }
 }

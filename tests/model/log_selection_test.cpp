@@ -20,7 +20,7 @@ UString Texts(const TQuarnLogParas* AParas) {
   for (int32_t i = 0; i < AParas->Count(); ++i) {
     if (i) s += u'|';
     TQuarnLogParaItem* it = AParas->Items(i);
-    s += it->Type_() == alptPara ? static_cast<TQuarnLogPara*>(it)->GetText() : UString(u"<table>");
+    s += it->Type_() == alptPara ? it->AsPara()->GetText() : UString(u"<table>");
   }
   return s;
 }

@@ -29,7 +29,7 @@ struct TableDoc : TestDoc {
     for (int32_t i = 0; i < ACell->Paras()->Count(); ++i) {
       if (i) s += u'/';
       TQuarnLogParaItem* it = ACell->Paras()->Items(i);
-      s += it->Type_() == alptPara ? static_cast<TQuarnLogPara*>(it)->GetText() : UString(u"<table>");
+      s += it->Type_() == alptPara ? it->AsPara()->GetText() : UString(u"<table>");
     }
     return s;
   }

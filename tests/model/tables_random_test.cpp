@@ -21,7 +21,7 @@ void CollectCells(TQuarnTable* ATable, std::vector<TQuarnTableCell*>& ACells) {
     for (TQuarnTableCell* c : *r) {
       ACells.push_back(c);
       for (TQuarnLogParaItem* it : *c->Paras())
-        if (it->Type_() == alptTable) CollectCells(static_cast<TQuarnTable*>(it), ACells);
+        if (it->Type_() == alptTable) CollectCells(it->AsTable(), ACells);
     }
 }
 

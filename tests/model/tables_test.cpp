@@ -36,6 +36,30 @@ TEST(TablesTest, AddRowClampsTheCellCountAndSplitsTheWidth) {
   }
 }
 
+// A list item read as the wrong kind stops with a message instead of being misread.
+TEST(TablesTest, ItemsReadAsTheWrongKindRaise) {
+  TableDoc d(2, 1);
+  TQuarnLogParaItem* para = d.Paras->Items(0);
+  TQuarnLogParaItem* table = d.Paras->Items(1);
+  const TQuarnLogParaItem* ctable = table;
+  EXPECT_EQ(para->AsPara(), d.Paras->GetParas(0));
+  EXPECT_EQ(table->AsTable(), d.T);
+  EXPECT_EQ(ctable->AsTable(), d.T);
+  auto message = [](auto AFn) {
+    try {
+      AFn();
+    } catch (const Exception& e) {
+      return e.Message();
+    }
+    return UString(u"no exception");
+  };
+  EXPECT_EQ(message([&] { table->AsPara(); }), u"Paragraph list item is a table, not a paragraph");
+  EXPECT_EQ(message([&] { ctable->AsPara(); }), u"Paragraph list item is a table, not a paragraph");
+  EXPECT_EQ(message([&] { para->AsTable(); }), u"Paragraph list item is a paragraph, not a table");
+  const TQuarnLogParaItem* cpara = para;
+  EXPECT_EQ(message([&] { cpara->AsTable(); }), u"Paragraph list item is a paragraph, not a table");
+}
+
 TEST(TablesTest, AddTableChecksItsSizeAndGivesEveryCellAParagraph) {
   TestDoc d;
   EXPECT_EQ(d.Paras->AddTable(64, 1), nullptr);
@@ -496,7 +520,7 @@ TEST(TablesTest, CopiesCarryCellsRowsAndText) {
   EXPECT_EQ(TableDoc::CellText(appended->Items(1)), u"");
   TestDoc other;
   d.T->Clone(other.Paras.get());
-  auto* copy = static_cast<TQuarnTable*>(other.Paras->Items(0));
+  auto* copy = other.Paras->Items(0)->AsTable();
   ASSERT_EQ(copy->Count(), 3);
   EXPECT_EQ(TableDoc::CellText(copy->GetRows(1)->Items(0)), u"r1c0");
   EXPECT_EQ(copy->GetRows(1)->Items(1)->AlignVert(), atcavBottom);

@@ -44,7 +44,7 @@ inline int32_t CountNested(const TQuarnTable* ATable) {
   for (const TQuarnTableRow* row : *ATable->Rows())
     for (const TQuarnTableCell* cell : *row)
       for (const TQuarnLogParaItem* it : *cell->Paras())
-        if (it->Type_() == alptTable) n += 1 + CountNested(static_cast<const TQuarnTable*>(it));
+        if (it->Type_() == alptTable) n += 1 + CountNested(it->AsTable());
   return n;
 }
 
@@ -56,13 +56,13 @@ inline void CheckList(const TQuarnLogParas* AParas, bool AValidated,
     if (it->Index() != i) AErr << "item " << i << " has index " << it->Index() << "; ";
     if (it->Paras() != AParas) AErr << "item " << i << " has a foreign list; ";
     if (it->Type_() == alptPara) {
-      auto* p = static_cast<const TQuarnLogPara*>(it);
+      auto* p = it->AsPara();
       if (p->Iterator() != AParas->Iterator()) AErr << "paragraph " << i << " has a foreign iterator; ";
       if (AValidated && p->Runs()->Empty()) AErr << "paragraph " << i << " has no run after Validate; ";
       CheckRuns(p, AErr);
       AOrder.push_back(p);
     } else {
-      auto* t = static_cast<const TQuarnTable*>(it);
+      auto* t = it->AsTable();
       if (t->Level() != AParas->Level() + 1) AErr << "table " << i << " has level " << t->Level() << "; ";
       if (t->NestedCount() != detail::CountNested(t))
         AErr << "table " << i << " miscounts its nested tables; ";

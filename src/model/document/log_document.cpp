@@ -185,10 +185,10 @@ void TQuarnLogDocument::DoUpdateFields(TQuarnLogParas* AParas, TQuarnFormulaCont
   for (int32_t i = 0; i < AParas->Count(); ++i) {
     TQuarnLogParaItem* it = AParas->Items(i);
     if (it->Type_() == alptTable) {
-      DoUpdateFields(static_cast<TQuarnTable*>(it), AContext, ADepth + 1);
+      DoUpdateFields(it->AsTable(), AContext, ADepth + 1);
       continue;
     }
-    auto* p = static_cast<TQuarnLogPara*>(it);
+    auto* p = it->AsPara();
     bool changed = false;
     for (int32_t r = 0; r < p->Count(); ++r) {
       TQuarnCharRun* cr = p->GetItems(r);

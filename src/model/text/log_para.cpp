@@ -68,6 +68,33 @@ TQuarnCharRun* CopyRunInto(TQuarnCharRuns* ADest, const TQuarnCharRun* ASrc, int
 
 // --- TQuarnLogParaItem ---------------------------------------------------------------------------
 
+namespace {
+[[noreturn]] void WrongParaItemKind(bool AWantPara) {
+  throw Exception(AWantPara ? "Paragraph list item is a table, not a paragraph"
+                            : "Paragraph list item is a paragraph, not a table");
+}
+}  // namespace
+
+TQuarnLogPara* TQuarnLogParaItem::AsPara() {
+  if (Type_() != alptPara) WrongParaItemKind(true);
+  return static_cast<TQuarnLogPara*>(this);
+}
+
+const TQuarnLogPara* TQuarnLogParaItem::AsPara() const {
+  if (Type_() != alptPara) WrongParaItemKind(true);
+  return static_cast<const TQuarnLogPara*>(this);
+}
+
+TQuarnTable* TQuarnLogParaItem::AsTable() {
+  if (Type_() != alptTable) WrongParaItemKind(false);
+  return static_cast<TQuarnTable*>(this);
+}
+
+const TQuarnTable* TQuarnLogParaItem::AsTable() const {
+  if (Type_() != alptTable) WrongParaItemKind(false);
+  return static_cast<const TQuarnTable*>(this);
+}
+
 TQuarnRootData* TQuarnLogParaItem::RootData() const { return FParas ? FParas->RootManager() : nullptr; }
 TQuarnCHPX* TQuarnLogParaItem::GetTempCHPX() const { return RootData() ? RootData()->TempCHPX() : nullptr; }
 TQuarnPAPX* TQuarnLogParaItem::GetTempPAPX() const { return RootData() ? RootData()->TempPAPX() : nullptr; }
@@ -95,7 +122,7 @@ TQuarnLogPara::~TQuarnLogPara() {
   if (FSEP && FParas && FIndex >= 0 && FIndex < FParas->Count() - 1) {
     TQuarnLogParaItem* next = FParas->Items(FIndex);
     if (next != this && next->Type_() == alptPara) {
-      auto* p = static_cast<TQuarnLogPara*>(next);
+      auto* p = next->AsPara();
       if (!p->FSEP) p->AddSEP(nullptr, FSEP.release(), astUndefined);
     }
   }
@@ -257,7 +284,7 @@ TQuarnLogPara* TQuarnLogPara::Prevpara() const {
   if (!FParas) return nullptr;
   for (int32_t i = std::min(FIndex, FParas->Count()) - 1; i >= 0; --i) {
     TQuarnLogParaItem* it = FParas->Items(i);
-    if (it->Type_() == alptPara) return static_cast<TQuarnLogPara*>(it);
+    if (it->Type_() == alptPara) return it->AsPara();
   }
   return nullptr;
 }
@@ -966,8 +993,7 @@ TQuarnSEP* TQuarnLogPara::FindNextSEP() const {
   if (!FParas) return nullptr;
   for (int32_t i = FIndex + 1; i < FParas->Count(); ++i) {
     TQuarnLogParaItem* it = FParas->Items(i);
-    if (it->Type_() == alptPara && static_cast<TQuarnLogPara*>(it)->FSEP)
-      return static_cast<TQuarnLogPara*>(it)->FSEP.get();
+    if (it->Type_() == alptPara && it->AsPara()->FSEP) return it->AsPara()->FSEP.get();
   }
   return nullptr;
 }

@@ -63,6 +63,12 @@ class TQuarnLogParaItem : public TQuarnIndexObject {
 
   TQuarnLogParas* Paras() const { return FParas; }
   void SetParas(TQuarnLogParas* AParas) { FParas = AParas; }
+  // The item as its kind; raise an Exception when it is of the other kind, so a wrong guess
+  // about a list's layout stops with a message instead of reading a table as a paragraph.
+  TQuarnLogPara* AsPara();
+  const TQuarnLogPara* AsPara() const;
+  TQuarnTable* AsTable();
+  const TQuarnTable* AsTable() const;
   TQuarnRootData* RootData() const;
   TQuarnCHPX* GetTempCHPX() const;
   TQuarnPAPX* GetTempPAPX() const;

@@ -55,13 +55,13 @@ void TQuarnLogParas::FireParaChange(TQuarnLogPara* APara, TQuarnCharRun* ACharRu
 TQuarnLogPara* TQuarnLogParas::GetParas(int32_t AIndex) const {
   TQuarnLogParaItem* it = Items(AIndex);
   if (it->Type_() != alptPara) throw Exception("Para item is not para");
-  return static_cast<TQuarnLogPara*>(it);
+  return it->AsPara();
 }
 
 TQuarnTable* TQuarnLogParas::GetTables(int32_t AIndex) const {
   TQuarnLogParaItem* it = Items(AIndex);
   if (it->Type_() != alptTable) throw Exception("Para item is not table");
-  return static_cast<TQuarnTable*>(it);
+  return it->AsTable();
 }
 
 TQuarnLogPara* TQuarnLogParas::First() const { return Empty() ? nullptr : _FirstPara(); }
@@ -69,22 +69,22 @@ TQuarnLogPara* TQuarnLogParas::Last() const { return Empty() ? nullptr : _LastPa
 
 TQuarnLogPara* TQuarnLogParas::_FirstPara() const {
   TQuarnLogParaItem* it = Items(0);
-  if (it->Type_() == alptPara) return static_cast<TQuarnLogPara*>(it);
-  return static_cast<TQuarnTable*>(it)->FirstPara();
+  if (it->Type_() == alptPara) return it->AsPara();
+  return it->AsTable()->FirstPara();
 }
 
 TQuarnLogPara* TQuarnLogParas::_LastPara() const {
   TQuarnLogParaItem* it = Items(Count() - 1);
-  if (it->Type_() == alptPara) return static_cast<TQuarnLogPara*>(it);
-  return static_cast<TQuarnTable*>(it)->LastPara();
+  if (it->Type_() == alptPara) return it->AsPara();
+  return it->AsTable()->LastPara();
 }
 
 TQuarnLogPara* TQuarnLogParas::Next(const TQuarnLogParaItem* APara) const {
   if (!APara || APara->Paras() != this) return nullptr;
   for (int32_t i = APara->Index() + 1; i < Count(); ++i) {
     TQuarnLogParaItem* it = Items(i);
-    if (it->Type_() == alptPara) return static_cast<TQuarnLogPara*>(it);
-    if (TQuarnLogPara* p = static_cast<TQuarnTable*>(it)->FirstPara()) return p;
+    if (it->Type_() == alptPara) return it->AsPara();
+    if (TQuarnLogPara* p = it->AsTable()->FirstPara()) return p;
   }
   return nullptr;
 }
@@ -97,16 +97,16 @@ TQuarnLogPara* TQuarnLogParas::Prev(const TQuarnLogParaItem* APara) const {
 TQuarnLogPara* TQuarnLogParas::Prev(int32_t AIndex) const {
   for (int32_t i = std::min(AIndex, Count()) - 1; i >= 0; --i) {
     TQuarnLogParaItem* it = Items(i);
-    if (it->Type_() == alptPara) return static_cast<TQuarnLogPara*>(it);
-    if (TQuarnLogPara* p = static_cast<TQuarnTable*>(it)->LastPara()) return p;
+    if (it->Type_() == alptPara) return it->AsPara();
+    if (TQuarnLogPara* p = it->AsTable()->LastPara()) return p;
   }
   return nullptr;
 }
 
 TQuarnLogPara* TQuarnLogParas::ParaAtIndex(int32_t AIndex) const {
   TQuarnLogParaItem* it = Items(AIndex);
-  if (it->Type_() == alptPara) return static_cast<TQuarnLogPara*>(it);
-  auto* t = static_cast<TQuarnTable*>(it);
+  if (it->Type_() == alptPara) return it->AsPara();
+  auto* t = it->AsTable();
   if (t->Rows()->Empty() || t->Rows()->Items(0)->Empty()) return nullptr;
   return t->Rows()->Items(0)->GetCells(0)->Paras()->GetParas(0);
 }
@@ -169,8 +169,7 @@ TQuarnLogPara* TQuarnLogParas::CreatePara(int32_t AIndex) {
   TQuarnLogPara* p = NewPara();
   int32_t pi = AIndex < 0 ? Count() - 1 : (AIndex > 0 ? AIndex - 1 : 0);
   TQuarnLogPara* prev = nullptr;
-  if (!Empty() && pi >= 0 && pi < Count() && Items(pi)->Type_() == alptPara)
-    prev = static_cast<TQuarnLogPara*>(Items(pi));
+  if (!Empty() && pi >= 0 && pi < Count() && Items(pi)->Type_() == alptPara) prev = Items(pi)->AsPara();
   TQuarnPAP* pap = GetMasterPAP();
   if (pap && pap->InheritPAPX() && prev) {
     p->SetPAPX(prev->PAPX());
@@ -314,7 +313,7 @@ void TQuarnLogParas::SetEmptyKeepStyles() {
     return;
   }
   while (Count() > 1) ObjectList::Delete(Count() - 1);
-  auto* p = static_cast<TQuarnLogPara*>(Items(0));
+  auto* p = Items(0)->AsPara();
   std::unique_ptr<TQuarnCHPX> keep;
   if (TQuarnCHPX* c = p->CRFirst() ? p->CRFirst()->CHPX() : nullptr) {
     keep = std::make_unique<TQuarnCHPX>(c->CHP());
@@ -331,7 +330,7 @@ void TQuarnLogParas::SetFileText(const UString& AText) {
   UString pending;
   auto lastPara = [this]() -> TQuarnLogPara* {
     if (Empty() || Items(Count() - 1)->Type_() != alptPara) return AppendPara();
-    return static_cast<TQuarnLogPara*>(Items(Count() - 1));
+    return Items(Count() - 1)->AsPara();
   };
   auto flush = [&](TQuarnLogPara* p) {
     if (!pending.empty()) p->AppendPlainText(pending);
@@ -356,12 +355,11 @@ void TQuarnLogParas::SetFileText(const UString& AText) {
   if (Empty()) {
     AppendPara()->Runs()->Add();
   } else if (Items(Count() - 1)->Type_() == alptPara) {
-    auto* p = static_cast<TQuarnLogPara*>(Items(Count() - 1));
+    auto* p = Items(Count() - 1)->AsPara();
     if (p->Runs()->Empty()) p->SetPlainText(UString());
   }
   for (TQuarnLogParaItem* it : *this)
-    if (it->Type_() == alptPara && static_cast<TQuarnLogPara*>(it)->Runs()->Empty())
-      static_cast<TQuarnLogPara*>(it)->SetPlainText(UString());
+    if (it->Type_() == alptPara && it->AsPara()->Runs()->Empty()) it->AsPara()->SetPlainText(UString());
 }
 
 TQuarnLogPara* TQuarnLogParas::AddBullet(TQuarnNumberings* ANumberings, const TQuarnPAPX* APAPX,
@@ -417,10 +415,10 @@ void TQuarnLogParas::SnatchParas(TQuarnLogParas* AParas) {
   while (!AParas->Empty()) {
     TQuarnLogParaItem* it = AParas->ExtractAt(0);
     if (it->Type_() == alptTable)
-      static_cast<TQuarnTable*>(it)->SetParent(this);
+      it->AsTable()->SetParent(this);
     else
       it->SetParas(this);
-    if (it->Type_() == alptPara) static_cast<TQuarnLogPara*>(it)->SetIterator(FIterator);
+    if (it->Type_() == alptPara) it->AsPara()->SetIterator(FIterator);
     IndexObjectList::Add(it);
   }
   AParas->EndUpdate();
@@ -434,9 +432,9 @@ void TQuarnLogParas::Assign(const TQuarnLogParas* AParas, bool AAssignText) {
   if (!AParas) return;
   for (TQuarnLogParaItem* it : *AParas) {
     if (it->Type_() == alptPara)
-      _Add()->Assign(static_cast<TQuarnLogPara*>(it), AAssignText);
+      _Add()->Assign(it->AsPara(), AAssignText);
     else
-      AddTable()->Assign(static_cast<TQuarnTable*>(it), AAssignText);
+      AddTable()->Assign(it->AsTable(), AAssignText);
   }
 }
 
@@ -444,9 +442,9 @@ void TQuarnLogParas::Append(const TQuarnLogParas* AParas) {
   if (!AParas || AParas == this) return;
   for (TQuarnLogParaItem* it : *AParas) {
     if (it->Type_() == alptPara)
-      _Add()->Assign(static_cast<TQuarnLogPara*>(it), true);
+      _Add()->Assign(it->AsPara(), true);
     else
-      AddTable()->Assign(static_cast<TQuarnTable*>(it), true);
+      AddTable()->Assign(it->AsTable(), true);
   }
 }
 
@@ -462,10 +460,10 @@ void TQuarnLogParas::Validate() {
   if (Empty()) _Add()->Runs()->Add();
   for (TQuarnLogParaItem* it : *this) {
     if (it->Type_() == alptPara) {
-      auto* p = static_cast<TQuarnLogPara*>(it);
+      auto* p = it->AsPara();
       if (p->Runs()->Empty()) p->Runs()->Add();
     } else {
-      for (TQuarnTableRow* r : *static_cast<TQuarnTable*>(it)->Rows())
+      for (TQuarnTableRow* r : *it->AsTable()->Rows())
         for (TQuarnTableCell* c : *r) c->Paras()->Validate();
     }
   }
@@ -514,8 +512,8 @@ TQuarnLogPara* TQuarnLogParas::SplitAtPos(const TQuarnLogPos* APos) {
 void TQuarnLogParas::MergeNext(int32_t Index) {
   if (Count() < 2 || Index < 0 || Index >= Count() - 1) return;
   if (Items(Index)->Type_() != alptPara || Items(Index + 1)->Type_() != alptPara) return;
-  auto* p = static_cast<TQuarnLogPara*>(Items(Index));
-  auto* n = static_cast<TQuarnLogPara*>(Items(Index + 1));
+  auto* p = Items(Index)->AsPara();
+  auto* n = Items(Index + 1)->AsPara();
   TQuarnCharRun* seam = p->CRLast();
   p->Runs()->Add(n->Runs());
   ObjectList::Delete(Index + 1);
@@ -541,7 +539,7 @@ void TQuarnLogParas::DeleteText(const TQuarnLogPos* AFirstPos, const TQuarnLogPo
       if (!ARevision)
         ObjectList::Delete(i);
       else if (Items(i)->Type_() == alptPara)
-        static_cast<TQuarnLogPara*>(Items(i))->Runs()->AddRevision(ARevision);
+        Items(i)->AsPara()->Runs()->AddRevision(ARevision);
     }
     bool merge = !ARevision;
     bool firstGone = false;
@@ -571,16 +569,15 @@ void TQuarnLogParas::Insert(const TQuarnLogPos* ALogPos, const TQuarnLogParas* A
   TQuarnLogPos pos;
   pos.Assign(ALogPos);
   const TQuarnLogParaItem* lastItem = AParas->Items(AParas->Count() - 1);
-  bool lastIsPilcrowPara =
-      lastItem->Type_() == alptPara && static_cast<const TQuarnLogPara*>(lastItem)->Pilcrow();
+  bool lastIsPilcrowPara = lastItem->Type_() == alptPara && lastItem->AsPara()->Pilcrow();
   int32_t lead = lastIsPilcrowPara ? AParas->Count() : AParas->Count() - 1;
   for (int32_t i = 0; i < lead; ++i) {
     TQuarnLogParaItem* it = AParas->Items(i);
     if (it->Type_() == alptTable) {
-      Insert(&pos, static_cast<TQuarnTable*>(it));
+      Insert(&pos, it->AsTable());
       continue;
     }
-    auto* src = static_cast<TQuarnLogPara*>(it);
+    auto* src = it->AsPara();
     if (!src->Pilcrow()) continue;
     TQuarnLogPara* target = pos.Para();
     bool atStart = pos.CharPos() == 1 && !target->Empty();
@@ -600,9 +597,9 @@ void TQuarnLogParas::Insert(const TQuarnLogPos* ALogPos, const TQuarnLogParas* A
     fill->InvalidateFind();
   }
   if (lastItem->Type_() == alptTable && lead < AParas->Count()) {
-    Insert(&pos, static_cast<const TQuarnTable*>(lastItem));
+    Insert(&pos, lastItem->AsTable());
   } else if (!lastIsPilcrowPara) {
-    auto* src = static_cast<const TQuarnLogPara*>(lastItem);
+    auto* src = lastItem->AsPara();
     if (!src->Runs()->Empty()) {
       TQuarnLogPara* target = pos.Para();
       TQuarnCharRun* ip = target->MakeInsertionPoint(pos.CharPos(), false);
@@ -747,8 +744,8 @@ void TQuarnLogParas::ToggleFormat(int32_t Id, const TQuarnLogPos* APos1, const T
 void TQuarnLogParas::ApplyParaFormat(const TQuarnPAPX* APAPX, int32_t APara1, int32_t APara2) {
   for (int32_t i = std::max(APara1, 0); i <= APara2 && i < Count(); ++i)
     if (Items(i)->Type_() == alptPara) {
-      static_cast<TQuarnLogPara*>(Items(i))->PAPX()->Merge(APAPX);
-      FireDirtyPara(static_cast<TQuarnLogPara*>(Items(i)));
+      Items(i)->AsPara()->PAPX()->Merge(APAPX);
+      FireDirtyPara(Items(i)->AsPara());
     }
 }
 
@@ -762,15 +759,15 @@ void TQuarnLogParas::ApplyPreviousStyle(TQuarnPAPX* ANew, const TQuarnPAPX* AFro
 void TQuarnLogParas::ApplyRevision(const TQuarnRevisionData* ARevision) {
   for (TQuarnLogParaItem* it : *this) {
     if (it->Type_() == alptPara)
-      static_cast<TQuarnLogPara*>(it)->ApplyRevision(ARevision);
+      it->AsPara()->ApplyRevision(ARevision);
     else
-      static_cast<TQuarnTable*>(it)->ApplyRevision(ARevision);
+      it->AsTable()->ApplyRevision(ARevision);
   }
 }
 
 void TQuarnLogParas::MakeDirty(int32_t APara1, int32_t APara2) {
   for (int32_t i = std::max(APara1, 0); i <= APara2 && i < Count(); ++i)
-    if (Items(i)->Type_() == alptPara) FireDirtyPara(static_cast<TQuarnLogPara*>(Items(i)));
+    if (Items(i)->Type_() == alptPara) FireDirtyPara(Items(i)->AsPara());
 }
 
 // --- queries -------------------------------------------------------------------------------------
@@ -778,13 +775,13 @@ void TQuarnLogParas::MakeDirty(int32_t APara1, int32_t APara2) {
 int32_t TQuarnLogParas::TextLength() const {
   int32_t n = 0;
   for (TQuarnLogParaItem* it : *this)
-    if (it->Type_() == alptPara) n += static_cast<TQuarnLogPara*>(it)->TextLength();
+    if (it->Type_() == alptPara) n += it->AsPara()->TextLength();
   return n;
 }
 
 bool TQuarnLogParas::HasText() const {
   for (TQuarnLogParaItem* it : *this)
-    if (it->Type_() == alptTable || static_cast<TQuarnLogPara*>(it)->HasText()) return true;
+    if (it->Type_() == alptTable || it->AsPara()->HasText()) return true;
   return false;
 }
 
@@ -804,7 +801,7 @@ double TQuarnLogParas::PaginatedPixWidth() const {
   double w = 0;
   for (TQuarnLogParaItem* it : *this) {
     if (it->Type_() == alptPara)
-      w = std::max(w, static_cast<TQuarnLogPara*>(it)->Rows()->PixWidth());
+      w = std::max(w, it->AsPara()->Rows()->PixWidth());
     else
       w = std::max(w, it->PixWidth());
   }
@@ -848,7 +845,7 @@ void TQuarnLogParas::CompactCHPXPAPX() {
 
 void TQuarnLogParas::ClearSelectedTables() {
   for (TQuarnLogParaItem* it : *this)
-    if (it->Type_() == alptTable) static_cast<TQuarnTable*>(it)->Select(false);
+    if (it->Type_() == alptTable) it->AsTable()->Select(false);
 }
 
 bool TQuarnLogParas::FindGraphic(const TQuarnGraphicObj* AGraphic, TQuarnLogPos* ALP) const {
@@ -873,14 +870,14 @@ bool TQuarnLogParas::FindMarker(int32_t AStartIndex, int32_t AId, TQuarnLogPara*
   for (int32_t i = AStartIndex; i < Count(); ++i) {
     TQuarnLogParaItem* it = Items(i);
     if (it->Type_() == alptPara) {
-      auto* p = static_cast<TQuarnLogPara*>(it);
+      auto* p = it->AsPara();
       if (TQuarnCharRunBreak* r = p->Runs()->FindMarker(AId)) {
         APara = p;
         ACharRun = r;
         return true;
       }
     } else {
-      for (TQuarnTableRow* row : *static_cast<TQuarnTable*>(it)->Rows())
+      for (TQuarnTableRow* row : *it->AsTable()->Rows())
         for (TQuarnTableCell* c : *row)
           if (c->Paras()->FindMarker(0, AId, APara, ACharRun)) return true;
     }
@@ -896,7 +893,7 @@ void TQuarnLogParas::PlainTextOf(const TQuarnLogParaItem* AItem, UString& AOut, 
     AOut += AItem->GetPlainText();
     return;
   }
-  for (TQuarnTableRow* row : *static_cast<const TQuarnTable*>(AItem)->Rows())
+  for (TQuarnTableRow* row : *AItem->AsTable()->Rows())
     for (TQuarnTableCell* c : *row)
       for (TQuarnLogParaItem* it : *c->Paras()) PlainTextOf(it, AOut, AFirst);
 }
@@ -905,8 +902,7 @@ UString TQuarnLogParas::GetPlainText() const {
   UString s;
   bool first = true;
   for (TQuarnLogParaItem* it : *this) PlainTextOf(it, s, first);
-  if (!Empty() && Items(Count() - 1)->Type_() == alptPara &&
-      static_cast<TQuarnLogPara*>(Items(Count() - 1))->Pilcrow())
+  if (!Empty() && Items(Count() - 1)->Type_() == alptPara && Items(Count() - 1)->AsPara()->Pilcrow())
     s += u"\r\n";
   return s;
 }
@@ -931,12 +927,12 @@ void TQuarnLogParasIterator::Walk(TQuarnLogParas* AParas, int32_t ADepth) {
   for (int32_t i = 0; i < AParas->Count(); ++i) {
     TQuarnLogParaItem* it = AParas->Items(i);
     if (it->Type_() == alptPara) {
-      auto* p = static_cast<TQuarnLogPara*>(it);
+      auto* p = it->AsPara();
       Fire(FParaEvent, p);
       if (FCharRunEvent)
         for (int32_t r = 0; r < p->Runs()->Count(); ++r) FCharRunEvent(p->Runs()->Items(r));
     } else {
-      auto* t = static_cast<TQuarnTable*>(it);
+      auto* t = it->AsTable();
       Fire(FTableEvent, t);
       for (TQuarnTableRow* row : *t->Rows())
         for (TQuarnTableCell* c : *row) {
@@ -998,8 +994,7 @@ void TQuarnFootnoteItem::CalcLimits() {
   if (!FFNotePara || !FFNotePara->Paras()) return;
   TQuarnLogParas* l = FFNotePara->Paras();
   auto isMark = [this](TQuarnLogParaItem* it) {
-    return it->Type_() == alptPara &&
-           static_cast<TQuarnLogPara*>(it)->Runs()->FindFootnoteEndnote(FIsEndnote);
+    return it->Type_() == alptPara && it->AsPara()->Runs()->FindFootnoteEndnote(FIsEndnote);
   };
   int32_t idx = FFNotePara->Index();
   FStartPara = FFNotePara;
@@ -1008,14 +1003,14 @@ void TQuarnFootnoteItem::CalcLimits() {
   if (!markBefore && idx > 0) {
     for (int32_t i = 0; i < idx; ++i)
       if (l->Items(i)->Type_() == alptPara) {
-        FStartPara = static_cast<TQuarnLogPara*>(l->Items(i));
+        FStartPara = l->Items(i)->AsPara();
         break;
       }
   }
   FEndPara = FFNotePara;
   for (int32_t i = idx + 1; i < l->Count(); ++i) {
     if (isMark(l->Items(i))) break;
-    if (l->Items(i)->Type_() == alptPara) FEndPara = static_cast<TQuarnLogPara*>(l->Items(i));
+    if (l->Items(i)->Type_() == alptPara) FEndPara = l->Items(i)->AsPara();
   }
 }
 

@@ -56,13 +56,13 @@ void TQuarnLogPos::Assign(TQuarnLogPara* APara, int32_t ACP) {
 
 void TQuarnLogPos::Assign(TQuarnLogParaItem* AItem, int32_t ACP) {
   if (AItem && AItem->Type_() == alptTable) {
-    auto* t = static_cast<TQuarnTable*>(AItem);
+    auto* t = AItem->AsTable();
     TQuarnTableCell* c = t->FirstCell();
     FPara = c && !c->Paras()->Empty() ? c->Paras()->GetParas(0) : nullptr;
     SetCharPos(1);
     return;
   }
-  FPara = static_cast<TQuarnLogPara*>(AItem);
+  FPara = AItem ? AItem->AsPara() : nullptr;
   SetCharPos(ACP);
 }
 

@@ -490,7 +490,7 @@ TQuarnLogPara* TQuarnLogSelection::PrevParaOfRange() const {
   TQuarnLogParas* list = p->Paras();
   if (!list || p->Index() == 0) return nullptr;
   TQuarnLogParaItem* it = list->Items(p->Index() - 1);
-  return it->Type_() == alptPara ? static_cast<TQuarnLogPara*>(it) : nullptr;
+  return it->Type_() == alptPara ? it->AsPara() : nullptr;
 }
 
 void TQuarnLogSelection::MakeBullet(TQuarnBulletListStyle ABulletStyle) {

@@ -819,7 +819,7 @@ void TQuarnLogPara::Insert(int32_t ADestCharPos, const TQuarnLogSelection* ASele
 TQuarnGraphicShape* TQuarnLogParas::FindWatermark() const {
   for (TQuarnLogParaItem* it : *this) {
     if (it->Type_() != alptPara) continue;
-    TQuarnGraphicObjList* g = static_cast<TQuarnLogPara*>(it)->Graphics();
+    TQuarnGraphicObjList* g = it->AsPara()->Graphics();
     if (TQuarnGraphicShape* w = g ? g->FindWatermark() : nullptr) return w;
   }
   return nullptr;

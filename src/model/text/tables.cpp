@@ -176,8 +176,8 @@ TQuarnLogPara* TQuarnTableCell::NextRow(TQuarnLogParaItem* AItem) {
 TQuarnLogPara* TQuarnTableCell::PrevRow(TQuarnLogParaItem* AItem) {
   if (AItem && AItem->Paras() == FParas.get()) {
     if (TQuarnLogParaItem* before = ItemBefore(AItem)) {
-      if (before->Type_() == alptPara) return static_cast<TQuarnLogPara*>(before);
-      if (TQuarnLogPara* p = static_cast<TQuarnTable*>(before)->LastRowCell0LastPara()) return p;
+      if (before->Type_() == alptPara) return before->AsPara();
+      if (TQuarnLogPara* p = before->AsTable()->LastRowCell0LastPara()) return p;
     }
   }
   if (TQuarnTableCell* c = NextCellUp())
@@ -187,8 +187,8 @@ TQuarnLogPara* TQuarnTableCell::PrevRow(TQuarnLogParaItem* AItem) {
   if (!outer) return nullptr;
   if (outer->Cell()) return outer->Cell()->PrevRow(t);
   if (TQuarnLogParaItem* before = ItemBefore(t)) {
-    if (before->Type_() == alptPara) return static_cast<TQuarnLogPara*>(before);
-    return static_cast<TQuarnTable*>(before)->LastRowCell0LastPara();
+    if (before->Type_() == alptPara) return before->AsPara();
+    return before->AsTable()->LastRowCell0LastPara();
   }
   return nullptr;
 }
@@ -262,7 +262,7 @@ bool TQuarnTableCell::LastParaIsAutoHidden() const {
   int32_t n = FParas->Count();
   if (n < 2) return false;
   TQuarnLogParaItem* last = FParas->Items(n - 1);
-  return last->Type_() == alptPara && static_cast<TQuarnLogPara*>(last)->IsZeroLength() &&
+  return last->Type_() == alptPara && last->AsPara()->IsZeroLength() &&
          FParas->Items(n - 2)->Type_() == alptTable;
 }
 
@@ -967,8 +967,7 @@ void TQuarnTable::MergeVertical(int32_t ACol1, int32_t r1, int32_t r2) {
     root->Paras()->SnatchParas(c->Paras());
     // The covered cell keeps one empty paragraph that positions can stand on.
     for (TQuarnLogParaItem* it : *c->Paras())
-      if (it->Type_() == alptPara && static_cast<TQuarnLogPara*>(it)->Runs()->Empty())
-        static_cast<TQuarnLogPara*>(it)->Runs()->Add();
+      if (it->Type_() == alptPara && it->AsPara()->Runs()->Empty()) it->AsPara()->Runs()->Add();
     c->SetMerged(true);
     c->SetMergedLast(r == r2);
   }
