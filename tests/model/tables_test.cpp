@@ -15,6 +15,17 @@ using testing_support::ModelInvariants;
 using testing_support::TableDoc;
 using testing_support::TestDoc;
 
+// The message of the Exception AFn raises, or "no exception".
+template <class F>
+std::string Message(F&& AFn) {
+  try {
+    AFn();
+  } catch (const Exception& e) {
+    return Utf16ToUtf8(e.Message());
+  }
+  return "no exception";
+}
+
 TEST(TablesTest, AddRowClampsTheCellCountAndSplitsTheWidth) {
   struct Case {
     int32_t Asked, Made;
@@ -45,19 +56,11 @@ TEST(TablesTest, ItemsReadAsTheWrongKindRaise) {
   EXPECT_EQ(para->AsPara(), d.Paras->GetParas(0));
   EXPECT_EQ(table->AsTable(), d.T);
   EXPECT_EQ(ctable->AsTable(), d.T);
-  auto message = [](auto AFn) {
-    try {
-      AFn();
-    } catch (const Exception& e) {
-      return e.Message();
-    }
-    return UString(u"no exception");
-  };
-  EXPECT_EQ(message([&] { table->AsPara(); }), u"Paragraph list item is a table, not a paragraph");
-  EXPECT_EQ(message([&] { ctable->AsPara(); }), u"Paragraph list item is a table, not a paragraph");
-  EXPECT_EQ(message([&] { para->AsTable(); }), u"Paragraph list item is a paragraph, not a table");
+  EXPECT_EQ(Message([&] { table->AsPara(); }), "Paragraph list item is a table, not a paragraph");
+  EXPECT_EQ(Message([&] { ctable->AsPara(); }), "Paragraph list item is a table, not a paragraph");
+  EXPECT_EQ(Message([&] { para->AsTable(); }), "Paragraph list item is a paragraph, not a table");
   const TQuarnLogParaItem* cpara = para;
-  EXPECT_EQ(message([&] { cpara->AsTable(); }), u"Paragraph list item is a paragraph, not a table");
+  EXPECT_EQ(Message([&] { cpara->AsTable(); }), "Paragraph list item is a paragraph, not a table");
 }
 
 TEST(TablesTest, AddTableChecksItsSizeAndGivesEveryCellAParagraph) {
@@ -486,24 +489,16 @@ TEST(TablesTest, FileTextAndMisuseMessages) {
   d.Text(0, 0, u"a");
   d.Text(1, 0, u"b");
   EXPECT_EQ(d.T->GetFileText(), u"\r\n\ta\r\n\tb\r\n");
-  auto message = [](auto&& f) {
-    try {
-      f();
-    } catch (const Exception& e) {
-      return Utf16ToUtf8(e.Message());
-    }
-    return std::string("no exception");
-  };
   TQuarnLogPos p1, p2;
   TestDoc other;
   TQuarnTable* o = other.Paras->AddTable(1, 1);
   TQuarnTable* empty = d.Paras->AddTable();
-  EXPECT_EQ(message([&] { d.T->GetPlainText(); }), "Error Message");
-  EXPECT_EQ(message([&] { d.T->EndOfParaPos(); }), "Error Message");
-  EXPECT_EQ(message([&] { d.T->FormatRange(nullptr, 1, 2); }), "Can not do this with a table");
-  EXPECT_EQ(message([&] { d.T->Clone(other.Paras.get(), &p1, &p2); }), "Not implemented");
-  EXPECT_EQ(message([&] { empty->Append(); }), "Empty table");
-  EXPECT_EQ(message([&] { d.Cell(0, 0)->Compare(o->GetRows(0)->Items(0)); }),
+  EXPECT_EQ(Message([&] { d.T->GetPlainText(); }), "Error Message");
+  EXPECT_EQ(Message([&] { d.T->EndOfParaPos(); }), "Error Message");
+  EXPECT_EQ(Message([&] { d.T->FormatRange(nullptr, 1, 2); }), "Can not do this with a table");
+  EXPECT_EQ(Message([&] { d.T->Clone(other.Paras.get(), &p1, &p2); }), "Not implemented");
+  EXPECT_EQ(Message([&] { empty->Append(); }), "Empty table");
+  EXPECT_EQ(Message([&] { d.Cell(0, 0)->Compare(o->GetRows(0)->Items(0)); }),
             "Cell is not in the same table");
   EXPECT_THROW(d.T->GetRows(5), Exception);
   EXPECT_EQ(d.Cell(0, 0)->Compare(d.Cell(1, 0)), 1);
