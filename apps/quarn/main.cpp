@@ -17,6 +17,7 @@
 #include "model/core/quarn_errors.h"
 #include "model/document/seams.h"
 #include "model/text/tables.h"
+#include "startup/startup.h"
 
 namespace {
 
@@ -129,7 +130,13 @@ int main(int argc, char** argv) {
     std::printf("quarn %s\n", QUARN_VERSION);
     return 0;
   }
+  // The library's services are removed again however the command ends.
+  struct Started {
+    Started() { quarn::QuarnInitialize(); }
+    ~Started() { quarn::QuarnFinalize(); }
+  };
   try {
+    Started started;
     return Run(argc, argv);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "quarn: %s\n", e.what());
