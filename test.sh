@@ -10,6 +10,7 @@ jobs="$(nproc)"
 
 # The tree's own rules, checked in seconds before anything is built: includes follow
 # cmake/layering.txt, and every tracked source is formatted as .clang-format says.
+python3 tools/check_layering_test.py -q
 python3 tools/check_layering.py
 sources() {
   if git rev-parse --is-inside-work-tree > /dev/null 2>&1; then
