@@ -71,9 +71,9 @@ void Save(TQuarnLogDocument& ADoc, const std::string& AFile) {
   TOutputFile out(AFile);
   try {
     if (writer)
-      writer->SaveToStream(out);
+      writer->SaveToStream(out.Stream());
     else  // the document's file text: a line per paragraph, CR LF after each
-      out.WriteBuffer(EncodeText(ADoc.GetFileText(), teUTF8, true));
+      out.Stream().WriteBuffer(EncodeText(ADoc.GetFileText(), teUTF8, true));
   } catch (const std::bad_alloc&) {
     throw;
   } catch (const std::exception& e) {

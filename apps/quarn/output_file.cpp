@@ -4,9 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
-#include <climits>
 #include <cstdlib>
 #include <cstring>
 
@@ -51,73 +49,37 @@ TOutputFile::TOutputFile(const std::string& AFileName)
   std::string dir = slash == std::string::npos ? std::string() : FTarget.substr(0, slash + 1);
   std::string stem = slash == std::string::npos ? FTarget : FTarget.substr(slash + 1);
   if (stem.empty()) Fail(EISDIR);
-  FTempName = dir + "." + stem.substr(0, kMaxTempStem) + ".XXXXXX";
-  FHandle = ::mkostemp(FTempName.data(), O_CLOEXEC);
-  if (FHandle < 0) Fail(errno);
+  std::string temp = dir + "." + stem.substr(0, kMaxTempStem) + ".XXXXXX";
+  int handle = ::mkostemp(temp.data(), O_CLOEXEC);
+  if (handle < 0) Fail(errno);
+  ::close(handle);
+  FTempName = temp;
+  try {
+    FStream = std::make_unique<TFileStream>(FTempName, fmOpenReadWrite);
+  } catch (...) {
+    ::unlink(FTempName.c_str());
+    throw;
+  }
 }
 
 TOutputFile::~TOutputFile() {
-  if (FHandle >= 0) ::close(FHandle);
+  FStream.reset();
   if (!FTempName.empty()) ::unlink(FTempName.c_str());
 }
 
-int64_t TOutputFile::Read(void* ABuffer, int64_t ACount) {
-  int64_t done = 0;
-  auto* p = static_cast<char*>(ABuffer);
-  while (done < ACount) {
-    ssize_t n = ::read(FHandle, p + done, static_cast<size_t>(std::min<int64_t>(ACount - done, 1 << 30)));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    done += n;
-  }
-  return done;
-}
-
-int64_t TOutputFile::Write(const void* ABuffer, int64_t ACount) {
-  int64_t done = 0;
-  auto* p = static_cast<const char*>(ABuffer);
-  while (done < ACount) {
-    ssize_t n = ::write(FHandle, p + done, static_cast<size_t>(std::min<int64_t>(ACount - done, 1 << 30)));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      FWriteErrno = n < 0 ? errno : ENOSPC;
-      break;
-    }
-    done += n;
-  }
-  return done;
-}
-
-int64_t TOutputFile::Seek(int64_t AOffset, TSeekOrigin AOrigin) {
-  int whence = AOrigin == soBeginning ? SEEK_SET : AOrigin == soCurrent ? SEEK_CUR : SEEK_END;
-  off_t r = ::lseek(FHandle, static_cast<off_t>(AOffset), whence);
-  if (r < 0) throw EStreamError(Format("Invalid stream position in \"%s\"", FFileName));
-  return static_cast<int64_t>(r);
-}
-
-void TOutputFile::SetSize(int64_t ASize) {
-  if (::ftruncate(FHandle, static_cast<off_t>(ASize)) != 0) {
-    FWriteErrno = errno;
-    throw EWriteError("Stream write error");
-  }
-  if (Position() > ASize) Seek(ASize, soBeginning);
-}
-
 void TOutputFile::Commit() {
-  if (FHandle < 0) Fail(EBADF);
   // On disk before the rename, so a crash leaves the old file or the new one, never an empty one.
-  if (::fsync(FHandle) != 0) Fail(errno);
-  if (::fchmod(FHandle, TargetMode(FTarget)) != 0) Fail(errno);
-  int handle = FHandle;
-  FHandle = -1;
-  if (::close(handle) != 0) Fail(errno);
+  if (::fsync(FStream->Handle()) != 0) Fail(errno);
+  if (::fchmod(FStream->Handle(), TargetMode(FTarget)) != 0) Fail(errno);
+  FStream.reset();
   if (::rename(FTempName.c_str(), FTarget.c_str()) != 0) Fail(errno);
   FTempName.clear();
 }
 
 std::string TOutputFile::FailureMessage(const std::exception& AOther) const {
+  int error = FStream ? FStream->LastError() : 0;
   return Format("Cannot write file \"%s\": %s", FFileName,
-                FWriteErrno ? std::string(std::strerror(FWriteErrno)) : std::string(AOther.what()));
+                error ? std::string(std::strerror(error)) : std::string(AOther.what()));
 }
 
 void TOutputFile::Fail(int AErrno) const {

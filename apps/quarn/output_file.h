@@ -7,34 +7,31 @@
 // destroy it. The system's reason for a failed write is kept for the message.
 #pragma once
 
-#include <cstdint>
+#include <exception>
+#include <memory>
 #include <string>
 
 #include "base/streams.h"
 
 namespace quarn {
 
-class TOutputFile : public TStream {
+class TOutputFile {
  public:
   // Creates the temporary; raises "Cannot write file \"%s\": %s" naming the target and the reason.
   explicit TOutputFile(const std::string& AFileName);
   // Removes the temporary unless it was committed.
-  ~TOutputFile() override;
+  ~TOutputFile();
   TOutputFile(const TOutputFile&) = delete;
   TOutputFile& operator=(const TOutputFile&) = delete;
 
-  int64_t Read(void* ABuffer, int64_t ACount) override;
-  int64_t Write(const void* ABuffer, int64_t ACount) override;
-  int64_t Seek(int64_t AOffset, TSeekOrigin AOrigin) override;
-  void SetSize(int64_t ASize) override;
-
+  // Where the content goes.
+  TStream& Stream() { return *FStream; }
   // Replaces the target with what was written; raises as the constructor does when that fails
   // (the target is then untouched and the temporary gone).
   void Commit();
-  // The message for a failure while writing: the target and the system's reason for the last
-  // failed write, or AOther's text when no write failed.
+  // The message for a failure while writing: the target and the system's reason for the failed
+  // write, or AOther's text when no write failed.
   std::string FailureMessage(const std::exception& AOther) const;
-  const std::string& FileName() const { return FFileName; }
 
  private:
   [[noreturn]] void Fail(int AErrno) const;
@@ -42,8 +39,7 @@ class TOutputFile : public TStream {
   std::string FFileName;  // as the caller named it, for messages
   std::string FTarget;    // the file replaced (a symbolic link's target is replaced, not the link)
   std::string FTempName;
-  int FHandle = -1;
-  int FWriteErrno = 0;
+  std::unique_ptr<TFileStream> FStream;
 };
 
 }  // namespace quarn
