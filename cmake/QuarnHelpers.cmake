@@ -9,10 +9,13 @@ function(quarn_library target)
   set_property(GLOBAL APPEND PROPERTY QUARN_LIBRARIES ${target})
 endfunction()
 
-# quarn_test(<folder> [DEPS <libs...>])
-# One GoogleTest executable from every .cpp in tests/<folder>, registered with ctest.
+# quarn_test(<folder> [STARTUP] [DEPS <libs...>])
+# One GoogleTest executable from every .cpp in tests/<folder>, registered with ctest. With STARTUP
+# the suite's main starts the library as a host does (QuarnInitialize before the first test,
+# QuarnFinalize after the last), which links every subsystem; without it the suite sees its own
+# folder's library and nothing is installed for it.
 function(quarn_test folder)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "STARTUP" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp")
   if(NOT sources)
     return()
@@ -26,7 +29,13 @@ function(quarn_test folder)
   if(NOT TARGET ${lib})
     set(lib "")
   endif()
-  target_link_libraries(${name} PRIVATE ${lib} quarn_test_support ${ARG_DEPS} GTest::gtest GTest::gmock)
+  if(ARG_STARTUP)
+    target_sources(${name} PRIVATE "${PROJECT_SOURCE_DIR}/tests/startup_main.cpp")
+    set(main quarn_startup)
+  else()
+    set(main GTest::gtest_main)
+  endif()
+  target_link_libraries(${name} PRIVATE ${lib} quarn_test_support ${ARG_DEPS} ${main} GTest::gtest GTest::gmock)
   add_test(NAME ${name} COMMAND ${name} --gtest_brief=1 WORKING_DIRECTORY "${PROJECT_SOURCE_DIR}/tests")
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "QUARN_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data")
 endfunction()

@@ -4,11 +4,11 @@
 #include <string>
 #include <string_view>
 
-#include "os/metafile/metafile.h"
+#include "base/metafile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  quarn::os::TMetafileHeader header;
+  quarn::TMetafileHeader header;
   std::string error;
-  quarn::os::ReadMetafileHeader(std::string_view(reinterpret_cast<const char*>(data), size), header, error);
+  quarn::ReadMetafileHeader(std::string_view(reinterpret_cast<const char*>(data), size), header, error);
   return 0;
 }

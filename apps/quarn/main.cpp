@@ -1,4 +1,5 @@
 // quarn: the command-line host of the library.
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -17,6 +18,8 @@
 #include "model/core/quarn_errors.h"
 #include "model/document/seams.h"
 #include "model/text/tables.h"
+#include "output_file.h"
+#include "startup/startup.h"
 
 namespace {
 
@@ -55,17 +58,28 @@ void Load(TQuarnLogDocument& ADoc, const std::string& AFile) {
   reader->LoadFromFile(name);
 }
 
+// Writes through a temporary beside the output that replaces it only when complete: a failed write
+// leaves the output (which may be the input itself) as it was.
 void Save(TQuarnLogDocument& ADoc, const std::string& AFile) {
   UString name = Utf8ToUtf16(AFile);
   TQuarnFileType type = QuarnFileTypeOfName(name);
-  if (type == aftTXT) {
-    // The document's file text: a line per paragraph, CR LF after each.
-    WriteFileBytes(AFile, EncodeText(ADoc.GetFileText(), teUTF8, true));
-    return;
+  std::unique_ptr<TQuarnDocumentWriter> writer;
+  if (type != aftTXT) {
+    writer = QuarnCreateWriter(type, &ADoc);
+    if (!writer) throw Exception(Format(u"Do not know how to write file type \"%s\"", ExtensionOf(name)));
   }
-  std::unique_ptr<TQuarnDocumentWriter> writer = QuarnCreateWriter(type, &ADoc);
-  if (!writer) throw Exception(Format(u"Do not know how to write file type \"%s\"", ExtensionOf(name)));
-  writer->SaveToFile(name);
+  TOutputFile out(AFile);
+  try {
+    if (writer)
+      writer->SaveToStream(out.Stream());
+    else  // the document's file text: a line per paragraph, CR LF after each
+      out.Stream().WriteBuffer(EncodeText(ADoc.GetFileText(), teUTF8, true));
+  } catch (const std::bad_alloc&) {
+    throw;
+  } catch (const std::exception& e) {
+    throw Exception(out.FailureMessage(e));
+  }
+  out.Commit();
 }
 
 struct Counts {
@@ -129,7 +143,16 @@ int main(int argc, char** argv) {
     std::printf("quarn %s\n", QUARN_VERSION);
     return 0;
   }
+  // The library's services are removed again however the command ends.
+  struct Started {
+    Started() { quarn::QuarnInitialize(); }
+    ~Started() { quarn::QuarnFinalize(); }
+  };
+  // A limit on file sizes makes writes fail (reported, the output left alone) instead of killing
+  // the process halfway through a file.
+  std::signal(SIGXFSZ, SIG_IGN);
   try {
+    Started started;
     return Run(argc, argv);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "quarn: %s\n", e.what());

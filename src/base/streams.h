@@ -96,10 +96,15 @@ class TFileStream : public TStream {
   int64_t Seek(int64_t offset, TSeekOrigin origin) override;
   void SetSize(int64_t size) override;
   const std::string& FileName() const { return FFileName; }
+  int Handle() const { return FHandle; }
+  // The system's error number for the last read or write that moved fewer bytes than asked
+  // (the reason behind "Stream write error"); 0 while none has.
+  int LastError() const { return FLastError; }
 
  private:
   std::string FFileName;
   int FHandle = -1;
+  int FLastError = 0;
 };
 
 // Reads a whole file into a byte string; raises EFOpenError when it cannot be opened.

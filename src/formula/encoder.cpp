@@ -725,7 +725,7 @@ bool TXLSFormulaEncoder::PrecheckTable(const TXLSTokenList& ATokens, int32_t& AI
 bool XLSEncodeFormula(TXc12Manager* AManager, const UString& AFormula, TXLSPtgsBlock& APtgs, bool AStrict,
                       const FormatSettings* AFS) {
   APtgs.clear();
-  TXLSErrorManager* errors = AManager ? AManager->Errors() : nullptr;
+  TQuarnErrorSink* errors = AManager ? AManager->Errors() : nullptr;
   const int32_t before = errors ? errors->ErrorCount() : 0;
   TXLSTokenizer tokenizer(errors);
   if (AFS) tokenizer.SetFormatSettings(*AFS);

@@ -323,7 +323,7 @@ void TXLSTokenList::Dump(TStringList& AList) const {
 
 // --- TXLSTokenizer ------------------------------------------------------------------------------
 
-TXLSTokenizer::TXLSTokenizer(TXLSErrorManager* AErrors)
+TXLSTokenizer::TXLSTokenizer(TQuarnErrorSink* AErrors)
     : FErrors(AErrors), FFormatSettings(DefaultFormatSettings()) {
   SetStrictMode(true);
 }

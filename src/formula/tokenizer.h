@@ -13,7 +13,7 @@
 #include "base/format_settings.h"
 #include "base/string_list.h"
 #include "base/ustring.h"
-#include "model/core/quarn_errors.h"
+#include "base/error_sink.h"
 
 namespace quarn {
 
@@ -183,7 +183,7 @@ class TXLSTokenizer {
   static constexpr int32_t MaxErrorReports = 100;
   static constexpr size_t MaxErrorTextLength = 1000;
 
-  explicit TXLSTokenizer(TXLSErrorManager* AErrors);
+  explicit TXLSTokenizer(TQuarnErrorSink* AErrors);
 
   const UString& Formula() const { return FFormula; }
   // Typographic double quotes become plain ones.
@@ -236,7 +236,7 @@ class TXLSTokenizer {
   void SkipBlanks();
   void PostCheck();
 
-  TXLSErrorManager* FErrors;
+  TQuarnErrorSink* FErrors;
   bool FR1C1Mode = false;
   bool FStrictMode = true;
   UChar FDecimalSep = u'.';

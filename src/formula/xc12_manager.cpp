@@ -138,7 +138,7 @@ void TXLSCellMMU::UpdateDimension() {
   }
 }
 
-TXc12Manager::TXc12Manager(TXLSErrorManager* AErrors)
+TXc12Manager::TXc12Manager(TQuarnErrorSink* AErrors)
     : FErrors(AErrors), FCells(std::make_unique<TXLSCellMMU>()) {}
 
 int32_t TXc12Manager::FindBookmark(UStringView) const { return 0; }

@@ -13,7 +13,7 @@
 
 #include "base/ustring.h"
 #include "formula/formula_types.h"
-#include "model/core/quarn_errors.h"
+#include "base/error_sink.h"
 
 namespace quarn {
 
@@ -98,12 +98,12 @@ class TXLSCellMMU {
 
 class TXc12Manager {
  public:
-  explicit TXc12Manager(TXLSErrorManager* AErrors);
+  explicit TXc12Manager(TQuarnErrorSink* AErrors);
   virtual ~TXc12Manager() = default;
   TXc12Manager(const TXc12Manager&) = delete;
   TXc12Manager& operator=(const TXc12Manager&) = delete;
 
-  TXLSErrorManager* Errors() const { return FErrors; }
+  TQuarnErrorSink* Errors() const { return FErrors; }
   TXLSCellMMU& Cells() { return *FCells; }
   const TXLSCellMMU& Cells() const { return *FCells; }
   // The sheet index of a sheet prefix and the index of a defined name: always 0 here; a host
@@ -113,7 +113,7 @@ class TXc12Manager {
   virtual int32_t FindTable(UStringView AName) const;
 
  private:
-  TXLSErrorManager* FErrors;  // not owned
+  TQuarnErrorSink* FErrors;  // not owned
   std::unique_ptr<TXLSCellMMU> FCells;
 };
 

@@ -5,7 +5,7 @@
 #include "base/format.h"
 #include "base/text_reader.h"
 #include "os/image/codecs.h"
-#include "os/metafile/metafile.h"
+#include "base/metafile.h"
 
 namespace quarn {
 
@@ -111,10 +111,10 @@ std::unique_ptr<TStream> TQuarnClipboardLinux::GetAsStreamWMF() {
 void TQuarnClipboardLinux::SetAsStreamWMF(TStream& AStream) {
   if (!MayCopy(acfMetafile)) return;
   std::string bytes = AllOf(AStream);
-  os::TMetafileHeader header;
+  TMetafileHeader header;
   std::string error;
-  if (!os::ReadMetafileHeader(bytes, header, error)) throw Exception(error);
-  FStore.SetData(header.Kind == os::mkEMF ? os::cfEnhMetafile : os::cfMetafilePict, std::move(bytes));
+  if (!ReadMetafileHeader(bytes, header, error)) throw Exception(error);
+  FStore.SetData(header.Kind == mkEMF ? os::cfEnhMetafile : os::cfMetafilePict, std::move(bytes));
 }
 
 UString TQuarnClipboardLinux::GetAsHTML() {

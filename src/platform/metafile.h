@@ -3,7 +3,7 @@
 #pragma once
 
 #include "model/platform/platform_classes.h"
-#include "os/metafile/metafile.h"
+#include "base/metafile.h"
 
 namespace quarn {
 
@@ -14,10 +14,10 @@ class TQuarnMetafileVcl : public TQuarnMetafile {
   // Reads from the stream's position to its end; raises for bytes that are not a readable metafile
   // and then keeps the metafile it had.
   void LoadFromStream(TStream& AStream) override;
-  const os::TMetafileData& Metafile() const { return FMetafile; }
+  const TMetafileData& Metafile() const { return FMetafile; }
 
  private:
-  os::TMetafileData FMetafile;
+  TMetafileData FMetafile;
 };
 
 }  // namespace quarn

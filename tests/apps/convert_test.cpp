@@ -3,10 +3,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "base/streams.h"
 #include "support/test_data.h"
@@ -24,9 +26,10 @@ struct Result {
   std::string Out;
 };
 
-Result RunHost(const std::string& AArgs) {
+// Runs the host through the shell; APrefix runs first in the same shell (a ulimit, say).
+Result RunHost(const std::string& AArgs, const std::string& APrefix = "") {
   Result r;
-  std::string cmd = "'" + HostPath() + "' " + AArgs + " 2>&1";
+  std::string cmd = APrefix + "'" + HostPath() + "' " + AArgs + " 2>&1";
   FILE* f = popen(cmd.c_str(), "r");
   if (!f) return r;
   std::array<char, 4096> buf;
@@ -87,12 +90,14 @@ TEST_F(HostTest, ErrorsAreReportedWithAFailingStatus) {
   struct Case {
     std::string Args;
     int Status;
-    const char* Message;
+    std::string Message;
   } cases[] = {
       {"convert '" + (Dir / "missing.txt").string() + "' x.txt", 1, "Cannot open file"},
       {"convert a.docx b.txt", 1, "Do not know how to read file type \".DOCX\""},
       {"convert '" + In("roundtrip_utf8.txt") + "' '" + (Dir / "out.xyz").string() + "'", 1,
        "Do not know how to write file type \".XYZ\""},
+      {"convert '" + In("roundtrip_utf8.txt") + "' '" + (Dir / "no" / "out.txt").string() + "'", 1,
+       "Cannot write file \"" + (Dir / "no" / "out.txt").string() + "\": No such file or directory"},
       {"convert only-one.txt", 2, "convert needs IN and OUT"},
       {"info", 2, "info needs FILE"},
       {"frobnicate", 2, "unknown command \"frobnicate\""},
@@ -103,6 +108,75 @@ TEST_F(HostTest, ErrorsAreReportedWithAFailingStatus) {
     EXPECT_NE(r.Out.find(c.Message), std::string::npos) << c.Args << ": " << r.Out;
   }
   EXPECT_FALSE(std::filesystem::exists(Dir / "out.xyz"));
+}
+
+// Names in the test folder, so a test can tell that no temporary was left behind.
+std::vector<std::string> Listing(const std::filesystem::path& ADir) {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(ADir))
+    names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// About 390 KB of text; written back with a file-size limit of 64 KiB the write fails partway.
+std::string LargeText() {
+  std::string text;
+  for (int i = 0; i < 30000; ++i) text += "line " + std::to_string(i) + "\n";
+  return text;
+}
+
+TEST_F(HostTest, AFailedWriteLeavesNoPartialFileAndSaysWhichFileAndWhy) {
+  std::string in = (Dir / "big.txt").string();
+  std::string out = (Dir / "out.txt").string();
+  quarn::WriteFileBytes(in, LargeText());
+  Result r = RunHost("convert '" + in + "' '" + out + "'", "ulimit -f 64; ");
+  EXPECT_EQ(r.Status, 1) << r.Out;
+  EXPECT_EQ(r.Out, "quarn: Cannot write file \"" + out + "\": File too large\n");
+  EXPECT_EQ(Listing(Dir), std::vector<std::string>{"big.txt"});
+
+  // An existing output stays as it was.
+  quarn::WriteFileBytes(out, "old contents");
+  r = RunHost("convert '" + in + "' '" + out + "'", "ulimit -f 64; ");
+  EXPECT_EQ(r.Status, 1) << r.Out;
+  EXPECT_EQ(quarn::ReadFileBytes(out), "old contents");
+  EXPECT_EQ(Listing(Dir), (std::vector<std::string>{"big.txt", "out.txt"}));
+}
+
+TEST_F(HostTest, ConvertingOntoItselfWithAFailingWriteKeepsTheInput) {
+  std::string self = (Dir / "self.txt").string();
+  const std::string text = LargeText();
+  quarn::WriteFileBytes(self, text);
+  Result r = RunHost("convert '" + self + "' '" + self + "'", "ulimit -f 64; ");
+  EXPECT_EQ(r.Status, 1) << r.Out;
+  EXPECT_NE(r.Out.find("File too large"), std::string::npos) << r.Out;
+  EXPECT_EQ(quarn::ReadFileBytes(self), text);
+  EXPECT_EQ(Listing(Dir), std::vector<std::string>{"self.txt"});
+
+  // Without the limit it converts in place.
+  r = RunHost("convert '" + self + "' '" + self + "'");
+  ASSERT_EQ(r.Status, 0) << r.Out;
+  EXPECT_EQ(quarn::ReadFileBytes(self).substr(0, 15), "\xEF\xBB\xBFline 0\r\nline");
+  EXPECT_EQ(Listing(Dir), std::vector<std::string>{"self.txt"});
+}
+
+TEST_F(HostTest, AReplacedOutputKeepsItsPermissionsAndALinkStaysALink) {
+  std::string out = (Dir / "out.txt").string();
+  quarn::WriteFileBytes(out, "old");
+  std::filesystem::permissions(out, std::filesystem::perms(0640));
+  Result r = RunHost("convert '" + In("roundtrip_utf8.txt") + "' '" + out + "'");
+  ASSERT_EQ(r.Status, 0) << r.Out;
+  EXPECT_EQ(quarn::ReadFileBytes(out), quarn::ReadFileBytes(In("roundtrip_utf8.txt")));
+  EXPECT_EQ(std::filesystem::status(out).permissions(), std::filesystem::perms(0640));
+
+  // Writing to a symbolic link replaces the file it points to.
+  std::filesystem::create_symlink("out.txt", Dir / "link.txt");
+  quarn::WriteFileBytes((Dir / "in.txt").string(), "via link\n");
+  r = RunHost("convert '" + (Dir / "in.txt").string() + "' '" + (Dir / "link.txt").string() + "'");
+  ASSERT_EQ(r.Status, 0) << r.Out;
+  EXPECT_TRUE(std::filesystem::is_symlink(Dir / "link.txt"));
+  EXPECT_EQ(quarn::ReadFileBytes(out), "\xEF\xBB\xBFvia link\r\n");
+  EXPECT_EQ(Listing(Dir), (std::vector<std::string>{"in.txt", "link.txt", "out.txt"}));
 }
 
 TEST_F(HostTest, HelpListsTheCommandsAndVersionPrintsIt) {

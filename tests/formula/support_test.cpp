@@ -2,6 +2,7 @@
 
 #include "formula/formula_support.h"
 #include "formula/xc12_manager.h"
+#include "model/core/quarn_errors.h"
 
 namespace quarn {
 namespace {

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "base/enum_set.h"
+#include "base/error_sink.h"
 #include "base/event.h"
 #include "base/exception.h"
 #include "base/string_list.h"
@@ -24,10 +25,11 @@ using TQuarnErrorEvent =
 // Raised for a recorded text whose level is in the manager's raising set.
 QUARN_EXCEPTION_KIND(QuarnException, Exception)
 
-class TQuarnErrorManager {
+// The engines beside the model report to it through TQuarnErrorSink.
+class TQuarnErrorManager : public TQuarnErrorSink {
  public:
   TQuarnErrorManager();
-  virtual ~TQuarnErrorManager() = default;
+  ~TQuarnErrorManager() override = default;
   TQuarnErrorManager(const TQuarnErrorManager&) = delete;
   TQuarnErrorManager& operator=(const TQuarnErrorManager&) = delete;
 
@@ -39,15 +41,15 @@ class TQuarnErrorManager {
   // OnError fires, and then QuarnException is raised when the level is in the raising set.
   // Messages are numbered 1000.
   void Message(const UString& AText);
-  void Hint(const UString& AText, int32_t AErrorNo);
-  void Warning(const UString& AText, int32_t AErrorNo);
+  void Hint(const UString& AText, int32_t AErrorNo) override;
+  void Warning(const UString& AText, int32_t AErrorNo) override;
   // Formats a two-argument warning (3501, 3503, 3508, 3511, 3516, 3518, 3519, 3521, 3522);
   // other numbers are ignored.
   void Warning(const UString& AArg1, const UString& AArg2, int32_t AErrorNo);
-  void Error(const UString& AText, int32_t AErrorNo);
+  void Error(const UString& AText, int32_t AErrorNo) override;
   // Only for 4500; other numbers are ignored.
   void Error(const UString& AArg1, const UString& AArg2, int32_t AErrorNo);
-  void Fatal(const UString& AText, int32_t AErrorNo);
+  void Fatal(const UString& AText, int32_t AErrorNo) override;
   void Debug(const UString& AText);
 
   // Add the recorded texts of a number range to AList, in recording order.
@@ -68,7 +70,7 @@ class TQuarnErrorManager {
   int32_t MessageCount() const { return FMsgCount; }
   int32_t HintCount() const { return FHintCount; }
   int32_t WarningCount() const { return FWarnCount; }
-  int32_t ErrorCount() const { return FErrorCount; }
+  int32_t ErrorCount() const override { return FErrorCount; }
   int32_t FatalCount() const { return FFatalCount; }
   int32_t DebugCount() const { return FDebugCount; }
   // Hints, warnings, errors and fatal errors (messages and debug texts do not count).

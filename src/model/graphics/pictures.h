@@ -11,7 +11,7 @@
 #include "model/graphics/graphic_types.h"
 #include "model/platform/platform_classes.h"
 #include "model/core/quarn_utils.h"
-#include "os/metafile/metafile.h"
+#include "base/metafile.h"
 
 namespace quarn {
 
@@ -120,7 +120,7 @@ class TQuarnGraphicMetafile : public TQuarnPicture {
   explicit TQuarnGraphicMetafile(TQuarnPictures* AOwner);
   // The native handle: the metafile data object, for this binding's drawing surfaces.
   TQuarnHandle Handle() const { return reinterpret_cast<TQuarnHandle>(&FMetafile); }
-  const os::TMetafileData& Metafile() const { return FMetafile; }
+  const TMetafileData& Metafile() const { return FMetafile; }
   int32_t GetHeight() override;
   int32_t GetWidth() override;
   bool IsBitmap() override { return false; }
@@ -130,7 +130,7 @@ class TQuarnGraphicMetafile : public TQuarnPicture {
 
  private:
   void LoadMetafile();
-  os::TMetafileData FMetafile;
+  TMetafileData FMetafile;
 };
 
 using TQuarnPicturesList = ObjectList<TQuarnPicture>;

@@ -1,11 +1,11 @@
-#include "os/metafile/metafile.h"
+#include "base/metafile.h"
 
 #include <cmath>
 #include <cstdlib>
 
 #include "base/exception.h"
 
-namespace quarn::os {
+namespace quarn {
 
 namespace {
 
@@ -153,4 +153,4 @@ int32_t TMetafileData::PixelHeight(int ppi) const {
   }
 }
 
-}  // namespace quarn::os
+}  // namespace quarn

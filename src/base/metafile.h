@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-namespace quarn::os {
+namespace quarn {
 
 enum TMetafileKind : uint8_t { mkNone, mkEMF, mkWMF, mkPlaceableWMF };
 
@@ -56,4 +56,4 @@ class TMetafileData {
   TMetafileHeader FHeader;
 };
 
-}  // namespace quarn::os
+}  // namespace quarn

@@ -3,9 +3,9 @@
 #include <string>
 
 #include "base/exception.h"
-#include "os/metafile/metafile.h"
+#include "base/metafile.h"
 
-using namespace quarn::os;
+using namespace quarn;
 
 namespace {
 

@@ -1,0 +1,97 @@
+#include "startup/startup.h"
+
+#include <cmath>
+#include <exception>
+
+#include "formula/formula_service.h"
+#include "model/platform/platform_classes.h"
+#include "os/events/event_loop.h"
+#include "pdf/pdf_document.h"
+#include "platform/binding.h"
+#include "platform/printer.h"
+
+namespace quarn {
+
+namespace {
+
+// Timers of the binding run on the default event loop; removing the binding also drops what is
+// left on it, so nothing of the platform outlives the start-up.
+void RemovePlatform() {
+  QuarnRemovePlatform();
+  os::ResetDefaultEventLoop();
+}
+
+// The PDF writer asks for the default printer's paper and resolution (a PDF page is sized as the
+// printer's when no paper is given). The PDF writer may not see the platform, so the start-up,
+// which sees both, answers for it from the binding's printer: the configured paper at the device
+// resolution, and no printer when none is configured.
+bool QueryPlatformPrinter(TPdfPrinterInfo& AInfo) {
+  double widthMM = 0, heightMM = 0;
+  if (!QuarnPrinterPaperSize || !QuarnPrinterPaperSize(widthMM, heightMM)) return false;
+  constexpr int32_t ppi = TQuarnPrinterVcl::kDevicePPI;
+  AInfo.PhysicalWidth = std::llround(widthMM / 25.4 * ppi);
+  AInfo.PhysicalHeight = std::llround(heightMM / 25.4 * ppi);
+  AInfo.PixelsPerInchX = ppi;
+  AInfo.PixelsPerInchY = ppi;
+  return true;
+}
+
+void InstallPdfPrinterQuery() { SetPdfPrinterQuery(QueryPlatformPrinter); }
+void RemovePdfPrinterQuery() { SetPdfPrinterQuery(nullptr); }
+
+// Every service of the library, in the order of the rows of cmake/layering.txt; a step that
+// uses another comes after it. A new subsystem adds its row here.
+constexpr TQuarnStartupStep kSteps[] = {
+    {"formula service", XLSInstallFormulaService, XLSUninstallFormulaService},
+    {"platform binding", QuarnInstallPlatform, RemovePlatform},
+    {"PDF printer query", InstallPdfPrinterQuery, RemovePdfPrinterQuery},
+};
+
+TQuarnStartup& LibraryStartup() {
+  static TQuarnStartup startup(kSteps);
+  return startup;
+}
+
+}  // namespace
+
+void TQuarnStartup::Initialize() {
+  if (FInitialized) return;
+  try {
+    for (; FInstalled < FSteps.size(); ++FInstalled) FSteps[FInstalled].Install();
+  } catch (...) {
+    try {
+      RemoveInstalled();
+    } catch (...) {
+      // The failure to install is the one to report.
+    }
+    throw;
+  }
+  FInitialized = true;
+}
+
+void TQuarnStartup::Finalize() {
+  if (!FInitialized) return;
+  FInitialized = false;
+  RemoveInstalled();
+}
+
+void TQuarnStartup::RemoveInstalled() {
+  std::exception_ptr first;
+  while (FInstalled > 0) {
+    --FInstalled;
+    try {
+      FSteps[FInstalled].Remove();
+    } catch (...) {
+      if (!first) first = std::current_exception();
+    }
+  }
+  if (first) std::rethrow_exception(first);
+}
+
+std::span<const TQuarnStartupStep> QuarnStartupSteps() { return kSteps; }
+
+void QuarnInitialize() { LibraryStartup().Initialize(); }
+void QuarnFinalize() { LibraryStartup().Finalize(); }
+bool QuarnInitialized() { return LibraryStartup().Initialized(); }
+
+}  // namespace quarn

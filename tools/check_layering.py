@@ -1,0 +1,168 @@
+#!/usr/bin/env python3
+"""Checks the dependency rule of the tree: every #include "..." under src/ points only to the
+folders its own folder's row of cmake/layering.txt names, and every quoted include anywhere
+(src/, apps/, tests/, bench/, fuzz/) names a file that exists.
+
+Prints one line per breach, "file:line: message", and exits 1 when there is any.
+Usage: tools/check_layering.py [repository root]
+"""
+
+import os
+import re
+import sys
+
+INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
+SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".cc", ".inc")
+# Folders whose includes are checked for existence only (they may include anything).
+HOST_FOLDERS = ("apps", "tests", "bench", "fuzz")
+
+
+class Table:
+    """The rows of cmake/layering.txt in their order: folder -> names it may include."""
+
+    def __init__(self, root):
+        path = os.path.join(root, "cmake", "layering.txt")
+        self.path = "cmake/layering.txt"
+        self.rows = []  # (folder, [names], line)
+        self.errors = []
+        with open(path, encoding="utf-8") as f:
+            for number, text in enumerate(f, 1):
+                text = text.split("#", 1)[0].strip()
+                if not text:
+                    continue
+                folder, colon, names = text.partition(":")
+                folder = folder.strip().strip("/")
+                if not colon or not folder:
+                    self.errors.append(f"{path}:{number}: expected 'folder: names', got '{text}'")
+                    continue
+                self.rows.append((folder, names.split(), number))
+        self._check_order()
+
+    def folders(self):
+        return [row[0] for row in self.rows]
+
+    def _check_order(self):
+        seen = []
+        for folder, names, number in self.rows:
+            if folder in seen:
+                self.errors.append(f"{self.path}:{number}: folder '{folder}' has a second row")
+            for name in names:
+                if name.endswith(".h"):
+                    known = any(under(name, earlier) for earlier in seen)
+                else:
+                    known = any(under(earlier, name) for earlier in seen)
+                if not known:
+                    self.errors.append(
+                        f"{self.path}:{number}: '{folder}' names '{name}', which is no folder of a row "
+                        f"above it (rows name only rows above them)")
+            seen.append(folder)
+
+    def folder_of(self, path):
+        """The longest folder of the table holding a path relative to src/, or None."""
+        best = None
+        for folder in self.folders():
+            if under(path, folder) and (best is None or len(folder) > len(best)):
+                best = folder
+        return best
+
+    def names_of(self, folder):
+        for row_folder, names, _ in self.rows:
+            if row_folder == folder:
+                return names
+        return []
+
+
+def under(path, folder):
+    """True when a path (relative to src/) is the folder or lies in it."""
+    return path == folder or path.startswith(folder + "/")
+
+
+def allowed(table, source_folder, target, target_folder):
+    if target_folder == source_folder:
+        return True
+    for name in table.names_of(source_folder):
+        if name.endswith(".h"):
+            if target == name:
+                return True
+        elif under(target_folder, name):
+            return True
+    return False
+
+
+def source_files(root, folder):
+    for directory, subdirs, files in os.walk(os.path.join(root, folder)):
+        subdirs.sort()
+        for name in sorted(files):
+            if name.endswith(SOURCE_SUFFIXES):
+                yield os.path.join(directory, name)
+
+
+def includes(path):
+    with open(path, encoding="utf-8", errors="replace") as f:
+        for number, text in enumerate(f, 1):
+            match = INCLUDE.match(text)
+            if match:
+                yield number, match.group(1)
+
+
+def check(root):
+    table = Table(root)
+    problems = list(table.errors)
+    src = os.path.join(root, "src")
+    tests = os.path.join(root, "tests")
+
+    for folder, names, number in table.rows:
+        for name in names:
+            if name.endswith(".h") and not os.path.isfile(os.path.join(src, name)):
+                problems.append(f"cmake/layering.txt:{number}: '{folder}' names the header '{name}', "
+                                f"which is no file under src/")
+
+    # Every folder under src/ that holds sources belongs to a row.
+    for path in source_files(root, "src"):
+        rel = os.path.relpath(path, src)
+        if "/" in rel and table.folder_of(os.path.dirname(rel)) is None:
+            problems.append(f"{os.path.relpath(path, root)}:1: folder '{os.path.dirname(rel)}' "
+                            f"has no row in cmake/layering.txt")
+
+    for path in source_files(root, "src"):
+        rel = os.path.relpath(path, src)
+        source_folder = table.folder_of(os.path.dirname(rel))
+        for number, target in includes(path):
+            where = f"{os.path.relpath(path, root)}:{number}"
+            if not os.path.isfile(os.path.join(src, target)):
+                problems.append(f'{where}: includes "{target}", which is no file under src/ '
+                                f"(includes name their folder from src/)")
+                continue
+            if source_folder is None:
+                continue  # reported above
+            target_folder = table.folder_of(os.path.dirname(target))
+            if target_folder is None:
+                problems.append(f'{where}: includes "{target}" from a folder with no row in cmake/layering.txt')
+            elif not allowed(table, source_folder, target, target_folder):
+                names = " ".join(table.names_of(source_folder)) or "nothing of the engine"
+                problems.append(f'{where}: includes "{target}" ({target_folder}), but {source_folder} '
+                                f"may include only: {names}")
+
+    for folder in HOST_FOLDERS:
+        for path in source_files(root, folder):
+            here = os.path.dirname(path)
+            for number, target in includes(path):
+                if not any(os.path.isfile(os.path.join(base, target)) for base in (here, src, tests)):
+                    problems.append(f'{os.path.relpath(path, root)}:{number}: includes "{target}", '
+                                    f"which exists neither beside it nor under src/ or tests/")
+    return problems
+
+
+def main():
+    root = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), ".."))
+    problems = check(root)
+    for problem in problems:
+        print(problem)
+    if problems:
+        print(f"check_layering: {len(problems)} breach(es) of cmake/layering.txt", file=sys.stderr)
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,88 @@
+#!/usr/bin/env python3
+"""Tests of tools/check_layering.py on small trees of its own: each rule of cmake/layering.txt is
+broken once and the breach must be reported with its file and line; a tree that keeps the rules
+passes. Run by ./test.sh before the checker itself."""
+
+import os
+import sys
+import tempfile
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import check_layering  # noqa: E402
+
+TABLE = """\
+base:
+model/core:     base
+model/text:     model/core base
+formula:        model/text/seams.h base
+pdf:            base
+startup:        pdf formula model base
+"""
+
+
+class CheckLayering(unittest.TestCase):
+    def tree(self, files, table=TABLE):
+        root = tempfile.mkdtemp(prefix="layering_")
+        self.addCleanup(lambda: __import__("shutil").rmtree(root))
+        files = dict(files)
+        files["cmake/layering.txt"] = table
+        for path, text in files.items():
+            os.makedirs(os.path.join(root, os.path.dirname(path)), exist_ok=True)
+            with open(os.path.join(root, path), "w", encoding="utf-8") as f:
+                f.write(text)
+        return check_layering.check(root)
+
+    def test_a_tree_that_keeps_the_rules_passes(self):
+        problems = self.tree({
+            "src/base/a.h": "#pragma once\n",
+            "src/model/core/b.h": '#include "base/a.h"\n',
+            "src/model/text/seams.h": '#include "model/core/b.h"\n#include "model/text/seams.h"\n',
+            "src/formula/f.cpp": '#include "model/text/seams.h"\n#include <vector>\n#include "base/a.h"\n',
+            "src/startup/s.cpp": '#include "formula/f.cpp"\n#include "model/core/b.h"\n',
+            "tests/formula/t.cpp": '#include "startup/s.cpp"\n#include "util.h"\n',
+            "tests/formula/util.h": "",
+        })
+        self.assertEqual(problems, [])
+
+    def test_each_breach_names_file_line_and_rule(self):
+        problems = self.tree({
+            "src/base/a.h": '\n#include "model/core/b.h"\n',                    # upward
+            "src/model/core/b.h": '#include "model/text/c.h"\n',              # later sub-folder
+            "src/model/text/c.h": "",
+            "src/model/text/seams.h": "",
+            "src/formula/f.cpp": '#include "model/text/c.h"\n',               # header not named
+            "src/pdf/p.cpp": '#  include "startup/s.h"\n',                    # start-up from below
+            "src/startup/s.h": "",
+            "src/lost/x.cpp": '#include "base/a.h"\n',                        # folder without a row
+            "src/model/text/d.cpp": '#include "model/text/gone.h"\n',         # missing target
+            "bench/b.cpp": '#include "nowhere.h"\n',                          # missing in a host
+        })
+        expected = [
+            ("src/base/a.h:2:", "but base may include only: nothing of the engine"),
+            ("src/model/core/b.h:1:", "(model/text), but model/core may include only: base"),
+            ("src/formula/f.cpp:1:", "but formula may include only: model/text/seams.h base"),
+            ("src/pdf/p.cpp:1:", '"startup/s.h" (startup), but pdf may include only: base'),
+            ("src/lost/x.cpp:1:", "folder 'lost' has no row"),
+            ("src/model/text/d.cpp:1:", "which is no file under src/"),
+            ("bench/b.cpp:1:", "which exists neither beside it"),
+        ]
+        for where, what in expected:
+            self.assertTrue(any(p.startswith(where) and what in p for p in problems),
+                            f"{where} {what} not in {problems}")
+        self.assertEqual(len(problems), len(expected), problems)
+
+    def test_the_table_itself_is_checked(self):
+        problems = self.tree({"src/base/a.h": ""}, table="""\
+base:           model
+model/core:     base
+formula:        model/core/none.h base
+formula:        base
+""")
+        self.assertTrue(any("'base' names 'model', which is no folder of a row above it" in p for p in problems))
+        self.assertTrue(any("names the header 'model/core/none.h', which is no file" in p for p in problems))
+        self.assertTrue(any("folder 'formula' has a second row" in p for p in problems))
+
+
+if __name__ == "__main__":
+    unittest.main()
