@@ -11,11 +11,12 @@
 #include "base/streams.h"
 #include "base/text_reader.h"
 #include "base/ustring.h"
+#include "model/core/file_types.h"
+#include "model/core/quarn_errors.h"
 #include "model/document/log_document.h"
+#include "model/document/seams.h"
 #include "model/text/log_para.h"
 #include "model/text/log_paras.h"
-#include "model/core/quarn_errors.h"
-#include "model/document/seams.h"
 #include "model/text/tables.h"
 
 namespace {

@@ -1,9 +1,11 @@
 #include "platform/clipboard.h"
 
+#include "base/bytes.h"
 #include "base/code_page.h"
 #include "base/exception.h"
 #include "base/format.h"
 #include "base/text_reader.h"
+#include "model/core/clipboard_formats.h"
 #include "os/image/codecs.h"
 #include "os/metafile/metafile.h"
 
@@ -17,8 +19,7 @@ std::string ToUtf16LE(UStringView s, bool withNul) {
   std::string r;
   r.reserve((s.size() + 1) * 2);
   for (UChar c : s) {
-    r.push_back(char(c & 0xFF));
-    r.push_back(char(c >> 8));
+    AppendLE16(r, c);
   }
   if (withNul) r.append(2, '\0');
   return r;
@@ -28,7 +29,7 @@ std::string ToUtf16LE(UStringView s, bool withNul) {
 UString FromUtf16LE(std::string_view b) {
   UString r;
   for (size_t i = 0; i + 1 < b.size(); i += 2) {
-    UChar c = UChar(uint8_t(b[i]) | (uint8_t(b[i + 1]) << 8));
+    UChar c = GetLE16(b.data() + i);
     if (c == 0) break;
     r.push_back(c);
   }
