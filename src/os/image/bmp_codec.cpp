@@ -12,6 +12,7 @@
 
 #include "base/bytes.h"
 #include "base/exception.h"
+#include "base/file_signatures.h"
 #include "base/format.h"
 #include "os/image/codec_internal.h"
 
@@ -272,7 +273,7 @@ void DecodeDibBytes(std::string_view dib, int64_t pixelOffset, TPixelBuffer& out
 }
 
 void DecodeBmp(std::string_view bytes, TPixelBuffer& out) {
-  if (bytes.size() < 14 || bytes[0] != 'B' || bytes[1] != 'M') Fail("the file header is missing");
+  if (bytes.size() < 14 || !HasMagic(bytes, QUARN_MAGIC_BMP)) Fail("the file header is missing");
   int64_t offBits = GetLE32(reinterpret_cast<const uint8_t*>(bytes.data()) + 10);
   DecodeDibBytes(bytes.substr(14), offBits - 14, out);
 }
@@ -288,7 +289,7 @@ std::string EncodeBmp(const TPixelBuffer& pixels) {
   if (offBits + imageSize > 0xFFFFFFFFu) throw Exception("Bitmap is too large to write");
   std::string s;
   s.reserve(size_t(offBits + imageSize));
-  s += "BM";
+  s += QUARN_MAGIC_BMP;
   AppendLE32(s, uint32_t(offBits + imageSize));
   AppendLE32(s, 0);
   AppendLE32(s, uint32_t(offBits));
