@@ -400,7 +400,8 @@ UString TQuarnGraphicRoundRect::StrArcSize() const { return GeneralText(FArcSize
 
 void TQuarnGraphicRoundRect::SetStrArcSize(UStringView AValue) {
   if (AValue.empty()) return;
-  UStringView number = AValue.substr(0, AValue.size() - 1);
+  // Blanks around the number are allowed here: the strict XML parse below would refuse them.
+  UString number = Trim(AValue.substr(0, AValue.size() - 1));
   if (AValue.back() == u'%')
     SetArcSize(XmlStrToFloatDef(number, 0) / 100);
   else if (AValue.back() == u'f')
