@@ -2,8 +2,8 @@
 // and editing self-indexing lists, parsing field instructions and adjust lists.
 #include <benchmark/benchmark.h>
 
+#include "model/core/index_object_list.h"
 #include "model/core/parameters.h"
-#include "model/core/quarn_utils.h"
 
 namespace {
 

@@ -5,10 +5,14 @@
 #include <cstdint>
 #include <string>
 
+#include "base/colors.h"
+#include "base/number_utils.h"
+#include "base/text_utils.h"
 #include "model/core/parameters.h"
+#include "model/core/picture_types.h"
 #include "model/core/quarn_errors.h"
-#include "model/core/quarn_utils.h"
 #include "model/core/sys_options.h"
+#include "model/core/text_chars.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace quarn;

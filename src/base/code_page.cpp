@@ -7,6 +7,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "base/bytes.h"
 #include "base/format_settings.h"
 
 namespace quarn {
@@ -123,12 +124,9 @@ int ResolveCodePage(int codePage) {
 UString DecodeUtf16(std::string_view bytes, bool bigEndian) {
   UString out;
   out.reserve(bytes.size() / 2 + 1);
-  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-  size_t n = bytes.size() / 2;
-  for (size_t i = 0; i < n; ++i) {
-    unsigned a = p[2 * i], b = p[2 * i + 1];
-    out.push_back(static_cast<UChar>(bigEndian ? (a << 8 | b) : (b << 8 | a)));
-  }
+  const auto* p = reinterpret_cast<const uint8_t*>(bytes.data());
+  for (size_t i = 0; i + 1 < bytes.size(); i += 2)
+    out.push_back(static_cast<UChar>(bigEndian ? GetBE16(p + i) : GetLE16(p + i)));
   if (bytes.size() % 2) out.push_back(0xFFFD);
   // Lone surrogates are not text.
   for (size_t i = 0; i < out.size(); ++i) {

@@ -3,23 +3,17 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "base/bytes.h"
 #include "base/exception.h"
+#include "base/file_signatures.h"
 
 namespace quarn {
 
 namespace {
 
-constexpr uint32_t kEmrHeader = 1, kEmrEof = 14, kEmfSignature = 0x464D4520;  // " EMF"
-constexpr uint32_t kPlaceableKey = 0x9AC6CDD7;
+constexpr uint32_t kEmrHeader = 1, kEmrEof = 14;
 // More records than this is not a picture anybody drew.
 constexpr uint32_t kMaxRecords = 50'000'000;
-
-uint16_t Le16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
-uint32_t Le32(const uint8_t* p) {
-  return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
-}
-int32_t LeI32(const uint8_t* p) { return static_cast<int32_t>(Le32(p)); }
-int16_t LeI16(const uint8_t* p) { return static_cast<int16_t>(Le16(p)); }
 
 bool Fail(std::string& error, const char* why) {
   error = why;
@@ -28,18 +22,19 @@ bool Fail(std::string& error, const char* why) {
 
 bool ReadEmf(const uint8_t* d, size_t size, TMetafileHeader& h, std::string& error) {
   if (size < 88) return Fail(error, "The enhanced metafile header is truncated");
-  uint32_t headerSize = Le32(d + 4);
+  uint32_t headerSize = GetLE32(d + 4);
   if (headerSize < 88 || headerSize > size || headerSize % 4 != 0)
     return Fail(error, "The enhanced metafile header has an invalid size");
-  if (Le32(d + 40) != kEmfSignature) return Fail(error, "The enhanced metafile signature is missing");
+  if (!HasMagic(d, size, QUARN_MAGIC_EMF_SIGNATURE, QUARN_EMF_SIGNATURE_OFFSET))
+    return Fail(error, "The enhanced metafile signature is missing");
   h.Kind = mkEMF;
-  h.Bounds = {LeI32(d + 8), LeI32(d + 12), LeI32(d + 16), LeI32(d + 20)};
-  h.Frame = {LeI32(d + 24), LeI32(d + 28), LeI32(d + 32), LeI32(d + 36)};
-  h.Bytes = Le32(d + 48);
-  h.DevicePixelsX = LeI32(d + 72);
-  h.DevicePixelsY = LeI32(d + 76);
-  h.DeviceMillimetersX = LeI32(d + 80);
-  h.DeviceMillimetersY = LeI32(d + 84);
+  h.Bounds = {GetLEI32(d + 8), GetLEI32(d + 12), GetLEI32(d + 16), GetLEI32(d + 20)};
+  h.Frame = {GetLEI32(d + 24), GetLEI32(d + 28), GetLEI32(d + 32), GetLEI32(d + 36)};
+  h.Bytes = GetLE32(d + 48);
+  h.DevicePixelsX = GetLEI32(d + 72);
+  h.DevicePixelsY = GetLEI32(d + 76);
+  h.DeviceMillimetersX = GetLEI32(d + 80);
+  h.DeviceMillimetersY = GetLEI32(d + 84);
   if (h.Bytes > size) return Fail(error, "The enhanced metafile is truncated");
   size_t end = h.Bytes >= headerSize ? h.Bytes : size;
   size_t pos = 0;
@@ -47,7 +42,7 @@ bool ReadEmf(const uint8_t* d, size_t size, TMetafileHeader& h, std::string& err
   bool eof = false;
   while (pos < end && !eof) {
     if (end - pos < 8) return Fail(error, "An enhanced metafile record is truncated");
-    uint32_t type = Le32(d + pos), recSize = Le32(d + pos + 4);
+    uint32_t type = GetLE32(d + pos), recSize = GetLE32(d + pos + 4);
     if (recSize < 8 || recSize % 4 != 0 || recSize > end - pos)
       return Fail(error, "An enhanced metafile record has an invalid size");
     if (records == 0 && type != kEmrHeader)
@@ -63,14 +58,14 @@ bool ReadEmf(const uint8_t* d, size_t size, TMetafileHeader& h, std::string& err
 
 bool ReadWmf(const uint8_t* d, size_t size, TMetafileHeader& h, std::string& error) {
   size_t start = 0;
-  if (size >= 4 && Le32(d) == kPlaceableKey) {
+  if (HasMagic(d, size, QUARN_MAGIC_PLACEABLE_WMF)) {
     if (size < 22) return Fail(error, "The placeable metafile header is truncated");
     uint16_t sum = 0;
-    for (int i = 0; i < 10; ++i) sum ^= Le16(d + 2 * i);
-    if (sum != Le16(d + 20)) return Fail(error, "The placeable metafile header checksum is wrong");
+    for (int i = 0; i < 10; ++i) sum ^= GetLE16(d + 2 * i);
+    if (sum != GetLE16(d + 20)) return Fail(error, "The placeable metafile header checksum is wrong");
     h.Kind = mkPlaceableWMF;
-    h.Bounds = {LeI16(d + 6), LeI16(d + 8), LeI16(d + 10), LeI16(d + 12)};
-    h.UnitsPerInch = Le16(d + 14);
+    h.Bounds = {GetLEI16(d + 6), GetLEI16(d + 8), GetLEI16(d + 10), GetLEI16(d + 12)};
+    h.UnitsPerInch = GetLE16(d + 14);
     if (h.UnitsPerInch == 0) return Fail(error, "The placeable metafile has no units per inch");
     start = 22;
   } else {
@@ -79,15 +74,15 @@ bool ReadWmf(const uint8_t* d, size_t size, TMetafileHeader& h, std::string& err
   const uint8_t* w = d + start;
   size_t n = size - start;
   if (n < 18) return Fail(error, "The metafile header is truncated");
-  uint16_t type = Le16(w), headerWords = Le16(w + 2), version = Le16(w + 4);
+  uint16_t type = GetLE16(w), headerWords = GetLE16(w + 2), version = GetLE16(w + 4);
   if ((type != 1 && type != 2) || headerWords != 9 || (version != 0x0100 && version != 0x0300))
     return Fail(error, "Not a metafile");
   size_t pos = 18;
   uint32_t records = 0;
   while (true) {
     if (n - pos < 6) return Fail(error, "A metafile record is truncated");
-    uint64_t recBytes = uint64_t(Le32(w + pos)) * 2;
-    uint16_t function = Le16(w + pos + 4);
+    uint64_t recBytes = uint64_t(GetLE32(w + pos)) * 2;
+    uint16_t function = GetLE16(w + pos + 4);
     if (recBytes < 6 || recBytes > n - pos) return Fail(error, "A metafile record has an invalid size");
     if (++records > kMaxRecords) return Fail(error, "The metafile has too many records");
     pos += size_t(recBytes);
@@ -104,7 +99,7 @@ bool ReadMetafileHeader(std::string_view bytes, TMetafileHeader& header, std::st
   TMetafileHeader h;
   const auto* d = reinterpret_cast<const uint8_t*>(bytes.data());
   bool ok = false;
-  if (bytes.size() >= 4 && Le32(d) == kEmrHeader)
+  if (HasMagic(bytes, QUARN_MAGIC_WMF))  // an enhanced metafile opens with its header record
     ok = ReadEmf(d, bytes.size(), h, error);
   else if (bytes.size() >= 4)
     ok = ReadWmf(d, bytes.size(), h, error);

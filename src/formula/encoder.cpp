@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/bytes.h"
 #include "base/exception.h"
 #include "base/format.h"
 
@@ -36,10 +37,10 @@ bool IsRow(TXLSTokenType t) { return t == xttRelRow || t == xttAbsRow; }
 int32_t BufferTokenSize(const uint8_t* p) {
   switch (p[0]) {
     case xptgStr:
-      return 3 + 2 * PtgsGetU16(p + 1);
+      return 3 + 2 * GetLE16(p + 1);
     case xptgUserFunc:
     case xptgUserName:
-      return 4 + 2 * PtgsGetU16(p + 2);
+      return 4 + 2 * GetLE16(p + 2);
     default:
       return XLSPtgsTokenSize(p, INT32_MAX);
   }
@@ -67,8 +68,8 @@ TXLSFormulaEncoder::TokenRef TXLSFormulaEncoder::AllocPtgs(int32_t ASize, uint8_
   uint8_t* slot = FBuffer.data() + FBufPtr;
   std::fill(slot, slot + 4 + ASize, 0);
   if (ATakeAttribute && FAttrData.Attribute != 0) {
-    PtgsSetU16(slot, FAttrData.Attribute);
-    PtgsSetU16(slot + 2, FAttrData.Count);
+    SetLE16(slot, FAttrData.Attribute);
+    SetLE16(slot + 2, FAttrData.Count);
     FAttrData = TAttributeData();
     ++FAttrCount;
   }
@@ -160,16 +161,16 @@ UString TXLSFormulaEncoder::GetString(TokenRef AToken) const {
   const uint8_t* p = FBuffer.data() + AToken;
   int32_t len, offs;
   if (p[0] == xptgStr) {
-    len = PtgsGetU16(p + 1);
+    len = GetLE16(p + 1);
     offs = 3;
   } else if (p[0] == xptgUserFunc) {
-    len = PtgsGetU16(p + 2);
+    len = GetLE16(p + 2);
     offs = 4;
   } else {
     throw Exception(Format("Unknown ptg: %d", p[0]));
   }
   UString s;
-  for (int32_t i = 0; i < len; ++i) s.push_back(static_cast<UChar>(PtgsGetU16(p + offs + 2 * i)));
+  for (int32_t i = 0; i < len; ++i) s.push_back(static_cast<UChar>(GetLE16(p + offs + 2 * i)));
   return s;
 }
 
@@ -189,9 +190,9 @@ void TXLSFormulaEncoder::SetString(TokenRef AToken, const UString& AText) {
       throw Exception(Format("Unknown ptgs %d", p[0]));
   }
   const int32_t len = static_cast<int32_t>(std::min<size_t>(AText.size(), kMaxTextLength));
-  PtgsSetU16(p + offs, static_cast<uint16_t>(len));
+  SetLE16(p + offs, static_cast<uint16_t>(len));
   for (int32_t i = 0; i < len; ++i)
-    PtgsSetU16(p + offs + 2 + 2 * i, static_cast<uint16_t>(AText[static_cast<size_t>(i)]));
+    SetLE16(p + offs + 2 + 2 * i, static_cast<uint16_t>(AText[static_cast<size_t>(i)]));
 }
 
 void TXLSFormulaEncoder::AddOperator(TokenRef AToken) {
@@ -278,8 +279,8 @@ void TXLSFormulaEncoder::ArrayEnd() {
     Error(UString(), XLS_ERR_TOO_LONG);
     cols = std::min<int64_t>(cols, 0xFFFF);
   }
-  PtgsSetU16(Ptr(arr) + 1, static_cast<uint16_t>(cols));
-  PtgsSetU32(Ptr(arr) + 3, static_cast<uint32_t>(rows));
+  SetLE16(Ptr(arr) + 1, static_cast<uint16_t>(cols));
+  SetLE32(Ptr(arr) + 3, static_cast<uint32_t>(rows));
 }
 
 void TXLSFormulaEncoder::FunctionCall(int32_t AIndex) {
@@ -295,10 +296,10 @@ void TXLSFormulaEncoder::FunctionCall(int32_t AIndex) {
     FArgCounts[tok] = NextToken(AIndex, 1) == xttRPar ? 0 : 1;
   } else if (table.FixedArgs(id)) {
     tok = AllocPtgs(xptgsize::Func, xptgFunc);
-    PtgsSetU16(Ptr(tok) + 1, static_cast<uint16_t>(id));
+    SetLE16(Ptr(tok) + 1, static_cast<uint16_t>(id));
   } else {
     tok = AllocPtgs(xptgsize::FuncVar, xptgFuncVar);
-    PtgsSetU16(Ptr(tok) + 2, static_cast<uint16_t>(id));
+    SetLE16(Ptr(tok) + 2, static_cast<uint16_t>(id));
     FArgCounts[tok] = FTokens->NextTokenType(AIndex) == xttRPar ? 0 : 1;
   }
   if (Id(tok) != xptgFunc) Ptr(tok)[1] = static_cast<uint8_t>(FArgCounts[tok]);
@@ -375,7 +376,7 @@ TXLSFormulaEncoder::TokenRef TXLSFormulaEncoder::AddCellRef(int32_t& AIndex) {
     if (kind == pkWorkbook && wb != u"0") throw Exception(Format(u"Unknown workbook \"%s\" name", wb));
     const TokenRef tok = AllocPtgs(xptgsize::Name, xptgName);
     const int32_t n = FManager ? FManager->FindBookmark(FTokens->Items(i).vPStr) : 0;
-    PtgsSetU16(Ptr(tok) + 1, static_cast<uint16_t>(n < 0 ? -1 : n));
+    SetLE16(Ptr(tok) + 1, static_cast<uint16_t>(n < 0 ? -1 : n));
     return tok;
   }
   if (shape == shError) {
@@ -398,8 +399,8 @@ TXLSFormulaEncoder::TokenRef TXLSFormulaEncoder::AddCellRef(int32_t& AIndex) {
   if (shape == shCell) {
     const uint8_t id = kind == pkSheet ? xptgRef1d : kind == pkRange ? xptgRef3d : xptgRef;
     const TokenRef tok = AllocPtgs(kind == pkSheet ? 8 : kind == pkRange ? 9 : 7, id);
-    PtgsSetU32(Ptr(tok) + 1, rowVal(i + 1));
-    PtgsSetU16(Ptr(tok) + 5, colVal(i));
+    SetLE32(Ptr(tok) + 1, rowVal(i + 1));
+    SetLE16(Ptr(tok) + 5, colVal(i));
     if (sheeted) Ptr(tok)[7] = s1;
     if (kind == pkRange) Ptr(tok)[8] = s2;
     return tok;
@@ -415,10 +416,10 @@ TXLSFormulaEncoder::TokenRef TXLSFormulaEncoder::AddCellRef(int32_t& AIndex) {
   }
   const uint8_t id = kind == pkSheet ? xptgArea1d : kind == pkRange ? xptgArea3d : xptgArea;
   const TokenRef tok = AllocPtgs(kind == pkSheet ? 14 : kind == pkRange ? 15 : 13, id);
-  PtgsSetU32(Ptr(tok) + 1, r1);
-  PtgsSetU32(Ptr(tok) + 5, r2);
-  PtgsSetU16(Ptr(tok) + 9, c1);
-  PtgsSetU16(Ptr(tok) + 11, c2);
+  SetLE32(Ptr(tok) + 1, r1);
+  SetLE32(Ptr(tok) + 5, r2);
+  SetLE16(Ptr(tok) + 9, c1);
+  SetLE16(Ptr(tok) + 11, c2);
   if (sheeted) Ptr(tok)[13] = s1;
   if (kind == pkRange) Ptr(tok)[14] = s2;
   return tok;
@@ -489,11 +490,11 @@ bool TXLSFormulaEncoder::ParseToken(int32_t& AIndex) {
       const double v = t.vFloat;
       if (v == std::trunc(v) && v >= -2147483646.0 && v <= 2147483647.0) {
         const TokenRef tok = AllocPtgs(xptgsize::Int, xptgInt);
-        PtgsSetU32(Ptr(tok) + 1, static_cast<uint32_t>(static_cast<int32_t>(v)));
+        SetLE32(Ptr(tok) + 1, static_cast<uint32_t>(static_cast<int32_t>(v)));
         Emit(tok);
       } else {
         const TokenRef tok = AllocPtgs(xptgsize::Num, xptgNum);
-        PtgsSetDouble(Ptr(tok) + 1, v);
+        SetLEDouble(Ptr(tok) + 1, v);
         Emit(tok);
       }
       break;
@@ -502,8 +503,8 @@ bool TXLSFormulaEncoder::ParseToken(int32_t& AIndex) {
       const TokenRef tok = AllocPtgs(xptgsize::Array, xptgArray);
       const bool empty = FTokens->NextTokenType(AIndex) == xttConstArrayEnd;
       FArrayCounts[tok] = empty ? std::pair<int64_t, int64_t>{0, 0} : std::pair<int64_t, int64_t>{1, 1};
-      PtgsSetU16(Ptr(tok) + 1, empty ? 0 : 1);
-      PtgsSetU32(Ptr(tok) + 3, empty ? 0 : 1);
+      SetLE16(Ptr(tok) + 1, empty ? 0 : 1);
+      SetLE32(Ptr(tok) + 3, empty ? 0 : 1);
       AddOperator(tok);
       break;
     }
@@ -623,10 +624,10 @@ void TXLSFormulaEncoder::CopyBuffer(TXLSPtgsBlock& AResult) {
     }
     const int32_t size = id == xptgComma ? 1 : BufferTokenSize(p);
     if (size < 0) throw Exception(Format("Unknown ptgs \"%.2X\"", id));
-    const uint16_t attr = PtgsGetU16(p - 4);
+    const uint16_t attr = GetLE16(p - 4);
     if (attr != 0) {
       AResult.push_back(static_cast<uint8_t>(attr));
-      AResult.push_back(static_cast<uint8_t>(PtgsGetU16(p - 2)));
+      AResult.push_back(static_cast<uint8_t>(GetLE16(p - 2)));
     }
     AResult.insert(AResult.end(), p, p + size);
   }

@@ -1,5 +1,6 @@
 #include "formula/evaluator.h"
 
+#include "base/bytes.h"
 #include "base/exception.h"
 #include "base/format.h"
 #include "formula/cell_refs.h"
@@ -41,7 +42,7 @@ const TXc12FuncData& FindFunction(int32_t AFuncId) {
 UString ReadText(const uint8_t* p, int32_t ALen) {
   UString s;
   s.resize(static_cast<size_t>(ALen));
-  for (int32_t i = 0; i < ALen; ++i) s[static_cast<size_t>(i)] = static_cast<UChar>(PtgsGetU16(p + 2 * i));
+  for (int32_t i = 0; i < ALen; ++i) s[static_cast<size_t>(i)] = static_cast<UChar>(GetLE16(p + 2 * i));
   return s;
 }
 
@@ -156,17 +157,17 @@ void TXLSFormulaEvaluator::DoEvaluate(TValueStack& AStack, PXLSPtgs APtgs, int32
         break;
       case xptgNum:
         need(9);
-        AStack.Push(PtgsGetDouble(p + 1));
+        AStack.Push(GetLEDouble(p + 1));
         pos += 9;
         break;
       case xptgFunc:
         need(3);
-        DoFunction(AStack, PtgsGetU16(p + 1));
+        DoFunction(AStack, GetLE16(p + 1));
         pos += 3;
         break;
       case xptgFuncVar:
         need(4);
-        DoFunction(AStack, PtgsGetU16(p + 2), p[1]);
+        DoFunction(AStack, GetLE16(p + 2), p[1]);
         pos += 4;
         break;
       case xptgName:
@@ -175,16 +176,16 @@ void TXLSFormulaEvaluator::DoEvaluate(TValueStack& AStack, PXLSPtgs APtgs, int32
         break;
       case xptgRef:
         need(7);
-        AStack.Push(static_cast<int32_t>(PtgsGetU16(p + 5) & XLS_COL_MASK),
-                    static_cast<int32_t>(PtgsGetU32(p + 1) & XLS_ROW_MASK));
+        AStack.Push(static_cast<int32_t>(GetLE16(p + 5) & XLS_COL_MASK),
+                    static_cast<int32_t>(GetLE32(p + 1) & XLS_ROW_MASK));
         pos += 7;
         break;
       case xptgArea:
         need(13);
-        AStack.Push(static_cast<int32_t>(PtgsGetU16(p + 9) & XLS_COL_MASK),
-                    static_cast<int32_t>(PtgsGetU32(p + 1) & XLS_ROW_MASK),
-                    static_cast<int32_t>(PtgsGetU16(p + 11) & XLS_COL_MASK),
-                    static_cast<int32_t>(PtgsGetU32(p + 5) & XLS_ROW_MASK));
+        AStack.Push(static_cast<int32_t>(GetLE16(p + 9) & XLS_COL_MASK),
+                    static_cast<int32_t>(GetLE32(p + 1) & XLS_ROW_MASK),
+                    static_cast<int32_t>(GetLE16(p + 11) & XLS_COL_MASK),
+                    static_cast<int32_t>(GetLE32(p + 5) & XLS_ROW_MASK));
         pos += 13;
         break;
       case xptgRefErr:
@@ -199,19 +200,19 @@ void TXLSFormulaEvaluator::DoEvaluate(TValueStack& AStack, PXLSPtgs APtgs, int32
         break;
       case xptgInt:
         need(5);
-        AStack.Push(static_cast<int32_t>(PtgsGetU32(p + 1)));
+        AStack.Push(static_cast<int32_t>(GetLE32(p + 1)));
         pos += 5;
         break;
       case xptgStr: {
         need(3);
-        const int32_t len = PtgsGetU16(p + 1);
+        const int32_t len = GetLE16(p + 1);
         need(3 + 2 * len);
         // Built in the slot itself: the slot's text keeps its capacity between evaluations.
         AStack.Push(UStringView());
         UString& s = AStack.Top().vStr;
         s.resize(static_cast<size_t>(len));
         for (int32_t i = 0; i < len; ++i)
-          s[static_cast<size_t>(i)] = static_cast<UChar>(PtgsGetU16(p + 3 + 2 * i));
+          s[static_cast<size_t>(i)] = static_cast<UChar>(GetLE16(p + 3 + 2 * i));
         pos += 3 + 2 * len;
         break;
       }
@@ -221,16 +222,16 @@ void TXLSFormulaEvaluator::DoEvaluate(TValueStack& AStack, PXLSPtgs APtgs, int32
         break;
       case xptgRef1d:
         need(8);
-        AStack.Push(static_cast<int32_t>(p[7]), static_cast<int32_t>(PtgsGetU16(p + 5) & XLS_COL_MASK),
-                    static_cast<int32_t>(PtgsGetU32(p + 1) & XLS_ROW_MASK));
+        AStack.Push(static_cast<int32_t>(p[7]), static_cast<int32_t>(GetLE16(p + 5) & XLS_COL_MASK),
+                    static_cast<int32_t>(GetLE32(p + 1) & XLS_ROW_MASK));
         pos += 8;
         break;
       case xptgArea1d:
         need(14);
-        AStack.Push(static_cast<int32_t>(p[13]), static_cast<int32_t>(PtgsGetU16(p + 9) & XLS_COL_MASK),
-                    static_cast<int32_t>(PtgsGetU32(p + 1) & XLS_ROW_MASK),
-                    static_cast<int32_t>(PtgsGetU16(p + 11) & XLS_COL_MASK),
-                    static_cast<int32_t>(PtgsGetU32(p + 5) & XLS_ROW_MASK));
+        AStack.Push(static_cast<int32_t>(p[13]), static_cast<int32_t>(GetLE16(p + 9) & XLS_COL_MASK),
+                    static_cast<int32_t>(GetLE32(p + 1) & XLS_ROW_MASK),
+                    static_cast<int32_t>(GetLE16(p + 11) & XLS_COL_MASK),
+                    static_cast<int32_t>(GetLE32(p + 5) & XLS_ROW_MASK));
         pos += 14;
         break;
       case xptgRef1dError:
@@ -251,7 +252,7 @@ void TXLSFormulaEvaluator::DoEvaluate(TValueStack& AStack, PXLSPtgs APtgs, int32
       case xptgUserFunc:
       case xptgUserName: {
         need(4);
-        const int32_t len = PtgsGetU16(p + 2);
+        const int32_t len = GetLE16(p + 2);
         need(4 + 2 * len);
         DoFunction(AStack, ReadText(p + 4, len), p[1], id == xptgUserName);
         pos += 4 + 2 * len;

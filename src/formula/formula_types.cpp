@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "base/bytes.h"
 #include "base/format.h"
 #include "base/format_settings.h"
 
@@ -119,12 +120,12 @@ std::string ColText(uint16_t col) {
 }
 std::string Utf16At(const uint8_t* p, int32_t len) {
   UString s;
-  for (int32_t i = 0; i < len; ++i) s.push_back(static_cast<UChar>(PtgsGetU16(p + 2 * i)));
+  for (int32_t i = 0; i < len; ++i) s.push_back(static_cast<UChar>(GetLE16(p + 2 * i)));
   return Utf16ToUtf8(s);
 }
 std::string AreaText(const uint8_t* p) {
-  return RowText(PtgsGetU32(p)) + ColText(PtgsGetU16(p + 8)) + ":" + RowText(PtgsGetU32(p + 4)) +
-         ColText(PtgsGetU16(p + 10));
+  return RowText(GetLE32(p)) + ColText(GetLE16(p + 8)) + ":" + RowText(GetLE32(p + 4)) +
+         ColText(GetLE16(p + 10));
 }
 
 }  // namespace
@@ -139,10 +140,10 @@ int32_t XLSPtgsTokenSize(const uint8_t* p, int32_t avail) {
   int32_t size = FixedSize(p[0]);
   if (p[0] == xptgStr) {
     if (avail < 3) return -1;
-    size = 3 + 2 * PtgsGetU16(p + 1);
+    size = 3 + 2 * GetLE16(p + 1);
   } else if (p[0] == xptgUserFunc || p[0] == xptgUserName) {
     if (avail < 4) return -1;
-    size = 4 + 2 * PtgsGetU16(p + 2);
+    size = 4 + 2 * GetLE16(p + 2);
   }
   return size < 0 || size > avail ? -1 : size;
 }
@@ -167,40 +168,40 @@ std::string XLSPtgsToText(const uint8_t* ptgs, int32_t size) {
         out += Format(":%u", p[1]);
         break;
       case xptgNum:
-        out += Format(":%.15g", PtgsGetDouble(p + 1));
+        out += Format(":%.15g", GetLEDouble(p + 1));
         break;
       case xptgInt:
-        out += Format(":%d", static_cast<int32_t>(PtgsGetU32(p + 1)));
+        out += Format(":%d", static_cast<int32_t>(GetLE32(p + 1)));
         break;
       case xptgStr:
-        out += ":\"" + Utf16At(p + 3, PtgsGetU16(p + 1)) + "\"";
+        out += ":\"" + Utf16At(p + 3, GetLE16(p + 1)) + "\"";
         break;
       case xptgUserFunc:
       case xptgUserName:
-        out += Format(":%u,\"%s\"", p[1], Utf16At(p + 4, PtgsGetU16(p + 2)));
+        out += Format(":%u,\"%s\"", p[1], Utf16At(p + 4, GetLE16(p + 2)));
         break;
       case xptgArray:
-        out += Format(":%ux%u", PtgsGetU16(p + 1), PtgsGetU32(p + 3));
+        out += Format(":%ux%u", GetLE16(p + 1), GetLE32(p + 3));
         break;
       case xptgFunc:
-        out += Format(":%u", PtgsGetU16(p + 1));
+        out += Format(":%u", GetLE16(p + 1));
         break;
       case xptgFuncVar:
-        out += Format(":%u,%u", p[1], PtgsGetU16(p + 2));
+        out += Format(":%u,%u", p[1], GetLE16(p + 2));
         break;
       case xptgName:
-        out += Format(":%d", static_cast<int16_t>(PtgsGetU16(p + 1)));
+        out += Format(":%d", static_cast<int16_t>(GetLE16(p + 1)));
         break;
       case xptgRef:
       case xptgRefErr:
-        out += ":" + RowText(PtgsGetU32(p + 1)) + ColText(PtgsGetU16(p + 5));
+        out += ":" + RowText(GetLE32(p + 1)) + ColText(GetLE16(p + 5));
         break;
       case xptgRef1d:
       case xptgRef1dError:
-        out += ":" + RowText(PtgsGetU32(p + 1)) + ColText(PtgsGetU16(p + 5)) + Format(",%u", p[7]);
+        out += ":" + RowText(GetLE32(p + 1)) + ColText(GetLE16(p + 5)) + Format(",%u", p[7]);
         break;
       case xptgRef3d:
-        out += ":" + RowText(PtgsGetU32(p + 1)) + ColText(PtgsGetU16(p + 5)) + Format(",%u,%u", p[7], p[8]);
+        out += ":" + RowText(GetLE32(p + 1)) + ColText(GetLE16(p + 5)) + Format(",%u,%u", p[7], p[8]);
         break;
       case xptgArea:
       case xptgAreaErr:

@@ -13,6 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "base/bytes.h"
 #include "base/ustring.h"
 
 namespace quarn {
@@ -140,31 +141,8 @@ inline constexpr int32_t Ref1dError = 8;
 inline constexpr int32_t UserFuncHeader = 4;  // ArgCount (8), Len (16) + 2 * Len
 }  // namespace xptgsize
 
-// Little-endian access to token operands. Offsets count from the token's id byte.
-inline uint16_t PtgsGetU16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-inline uint32_t PtgsGetU32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-         (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
-inline double PtgsGetDouble(const uint8_t* p) {
-  uint64_t bits = 0;
-  for (int i = 7; i >= 0; --i) bits = (bits << 8) | p[i];
-  double d;
-  std::memcpy(&d, &bits, sizeof d);
-  return d;
-}
-inline void PtgsSetU16(uint8_t* p, uint16_t v) {
-  p[0] = static_cast<uint8_t>(v);
-  p[1] = static_cast<uint8_t>(v >> 8);
-}
-inline void PtgsSetU32(uint8_t* p, uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
-inline void PtgsSetDouble(uint8_t* p, double d) {
-  uint64_t bits;
-  std::memcpy(&bits, &d, sizeof bits);
-  for (int i = 0; i < 8; ++i) p[i] = static_cast<uint8_t>(bits >> (8 * i));
-}
+// Token operands are little-endian: read and written with base/bytes.h. Offsets count from
+// the token's id byte.
 
 // The size of the token at p (id byte included) when at most avail bytes remain: the fixed size
 // of every id the engine knows, the text length for 0x8A, 0xF2 and 0xF3; -1 for an unknown id or

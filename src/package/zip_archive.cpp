@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "base/bytes.h"
 #include "base/code_page.h"
 #include "base/exception.h"
 #include "base/format.h"
@@ -20,38 +21,13 @@ constexpr int32_t kMaxWriteEntries = 65535;
 
 class TBytesWriter {
  public:
-  void U16(uint16_t v) {
-    FData.push_back(static_cast<char>(v & 0xFF));
-    FData.push_back(static_cast<char>(v >> 8));
-  }
-  void U32(uint32_t v) {
-    U16(static_cast<uint16_t>(v & 0xFFFF));
-    U16(static_cast<uint16_t>(v >> 16));
-  }
+  void U16(uint16_t v) { AppendLE16(FData, v); }
+  void U32(uint32_t v) { AppendLE32(FData, v); }
   void Bytes(const std::string& s) { FData += s; }
   const std::string& Data() const { return FData; }
 
  private:
   std::string FData;
-};
-
-class TBytesReader {
- public:
-  explicit TBytesReader(const uint8_t* p) : FP(p) {}
-  uint16_t U16() {
-    uint16_t v = static_cast<uint16_t>(FP[0] | (FP[1] << 8));
-    FP += 2;
-    return v;
-  }
-  uint32_t U32() {
-    uint32_t v = static_cast<uint32_t>(FP[0]) | (static_cast<uint32_t>(FP[1]) << 8) |
-                 (static_cast<uint32_t>(FP[2]) << 16) | (static_cast<uint32_t>(FP[3]) << 24);
-    FP += 4;
-    return v;
-  }
-
- private:
-  const uint8_t* FP;
 };
 
 std::string ReadBytes(TStream& s, int64_t n) {
@@ -64,7 +40,7 @@ std::string ReadBytes(TStream& s, int64_t n) {
 TLocalFile ReadLocalFixed(TStream& s) {
   uint8_t buf[TLocalFile::kFixedSize];
   s.ReadBuffer(buf, sizeof buf);
-  TBytesReader r(buf);
+  TLEReader r(buf);
   TLocalFile l;
   l.LocalFileHeaderSignature = r.U32();
   l.VersionNeededToExtract = r.U16();
@@ -135,8 +111,7 @@ std::string PackEnd(const TEndOfCentralDir& e) {
   return w.Data();
 }
 
-TEndOfCentralDir UnpackEnd(const uint8_t* p) {
-  TBytesReader r(p);
+TEndOfCentralDir UnpackEnd(TLEReader r) {
   TEndOfCentralDir e;
   e.EndOfCentralDirSignature = r.U32();
   e.NumberOfThisDisk = r.U16();
@@ -496,7 +471,8 @@ bool TXLSZipArchive::FindCentralDirectory() {
       }
       if (pos + 4 <= size && at(pos + 1) == 'K' && at(pos + 2) == 5 && at(pos + 3) == 6) {
         FEndOfCentralDirPos = pos;
-        FEndOfCentralDir = UnpackEnd(reinterpret_cast<const uint8_t*>(tail.data()) + (pos - base));
+        FEndOfCentralDir =
+            UnpackEnd(TLEReader(std::string_view(tail).substr(static_cast<size_t>(pos - base))));
         return true;
       }
       pos -= 4;
@@ -518,7 +494,7 @@ bool TXLSZipArchive::ParseCentralHeaders() {
     for (int32_t i = 0; i < FEndOfCentralDir.TotalNumberOfEntriesOnThisDisk; ++i) {
       uint8_t buf[TCentralDirectoryFile::kFixedSize];
       FStream->ReadBuffer(buf, sizeof buf);
-      TBytesReader r(buf);
+      TLEReader r(buf);
       TCentralDirectoryFile c;
       c.CentralFileHeaderSignature = r.U32();
       if (c.CentralFileHeaderSignature != kZipCentralSignature) return false;
@@ -616,7 +592,7 @@ bool TXLSZipArchive::ParseLocalHeaders() {
         for (size_t at = rest.find("PK\x07\x08"); at != std::string::npos;
              at = rest.find("PK\x07\x08", at + 1)) {
           if (at + 16 > rest.size()) break;
-          uint32_t csize = TBytesReader(reinterpret_cast<const uint8_t*>(rest.data()) + at + 8).U32();
+          uint32_t csize = GetLE32(rest.data() + at + 8);
           if (csize == at) {
             dataEnd = l.CompressedDataPos + static_cast<int64_t>(at);
             break;
@@ -628,15 +604,14 @@ bool TXLSZipArchive::ParseLocalHeaders() {
       uint8_t desc[16];
       int64_t got = FStream->Read(desc, 16);
       if (got < 12) break;
-      TBytesReader r(desc);
-      uint32_t first = r.U32();
+      uint32_t first = GetLE32(desc);
       int64_t descSize = 12;
       const uint8_t* fields = desc;
       if (first == kZipDescriptorSignature && got == 16) {
         descSize = 16;
         fields = desc + 4;
       }
-      TBytesReader f(fields);
+      TLEReader f(fields, 12);
       l.Crc32 = f.U32();
       f.U32();
       l.CompressedSize = static_cast<uint32_t>(dataEnd - l.CompressedDataPos);

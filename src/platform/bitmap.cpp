@@ -4,42 +4,51 @@
 #include <cstring>
 
 #include "base/exception.h"
+#include "base/file_signatures.h"
+#include "model/core/picture_types.h"
 #include "os/image/codecs.h"
 
 namespace quarn {
+
+namespace {
+// The codec of a bitmap picture type; unknown data is taken for a bitmap file. False for metafiles
+// and raw data, and for GIF when writing (GIF is read only).
+bool CodecFormat(TQuarnPictureType AType, bool AForWriting, os::TImageFormat& AFormat) {
+  switch (AType) {
+    case aptBMP:
+    case aptUnknown:
+      AFormat = os::ifBMP;
+      return true;
+    case aptJPG:
+      AFormat = os::ifJPEG;
+      return true;
+    case aptPNG:
+      AFormat = os::ifPNG;
+      return true;
+    case aptTIF:
+      AFormat = os::ifTIFF;
+      return true;
+    case aptGIF:
+      AFormat = os::ifGIF;
+      return !AForWriting;
+    default:
+      return false;
+  }
+}
+}  // namespace
 
 void TQuarnBitmapVcl::SetPixSize(int32_t APixWidth, int32_t APixHeight) {
   FPixels.Resize(std::max(0, APixWidth), std::max(0, APixHeight));
 }
 
 void TQuarnBitmapVcl::LoadFromStream(TStream& AStream, TQuarnPictureType APictType) {
-  static constexpr std::string_view kPngSignature{"\x89PNG\r\n\x1a\n", 8};
   os::TImageFormat format;
-  switch (APictType) {
-    case aptBMP:
-    case aptUnknown:
-      format = os::ifBMP;
-      break;
-    case aptJPG:
-      format = os::ifJPEG;
-      break;
-    case aptPNG:
-      format = os::ifPNG;
-      break;
-    case aptTIF:
-      format = os::ifTIFF;
-      break;
-    case aptGIF:
-      format = os::ifGIF;
-      break;
-    default:
-      return;  // metafiles and raw data are not bitmaps
-  }
+  if (!CodecFormat(APictType, false, format)) return;  // metafiles and raw data are not bitmaps
   FLastError.clear();
   try {
     AStream.SetPosition(0);
     std::string bytes = AStream.ReadAll();
-    if (format == os::ifPNG && std::string_view(bytes).substr(0, 8) != kPngSignature) {
+    if (format == os::ifPNG && !HasMagic(bytes, QUARN_MAGIC_PNG)) {
       FLastError = "Not a PNG picture";
       return;
     }
@@ -51,23 +60,7 @@ void TQuarnBitmapVcl::LoadFromStream(TStream& AStream, TQuarnPictureType APictTy
 
 void TQuarnBitmapVcl::SaveToStream(TStream& AStream, TQuarnPictureType APictType) {
   os::TImageFormat format;
-  switch (APictType) {
-    case aptBMP:
-    case aptUnknown:
-      format = os::ifBMP;
-      break;
-    case aptJPG:
-      format = os::ifJPEG;
-      break;
-    case aptPNG:
-      format = os::ifPNG;
-      break;
-    case aptTIF:
-      format = os::ifTIFF;
-      break;
-    default:
-      return;
-  }
+  if (!CodecFormat(APictType, true, format)) return;
   std::string bytes, error;
   if (!os::EncodeImage(format, FPixels, bytes, error)) throw Exception(error);
   AStream.WriteBuffer(bytes);

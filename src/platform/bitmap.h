@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "model/core/picture_types.h"
 #include "model/platform/platform_classes.h"
 #include "os/image/pixel_buffer.h"
 

@@ -1,9 +1,12 @@
 #include "platform/clipboard.h"
 
+#include "base/bytes.h"
 #include "base/code_page.h"
 #include "base/exception.h"
+#include "base/file_signatures.h"
 #include "base/format.h"
 #include "base/text_reader.h"
+#include "model/core/clipboard_formats.h"
 #include "os/image/codecs.h"
 #include "base/metafile.h"
 
@@ -17,8 +20,7 @@ std::string ToUtf16LE(UStringView s, bool withNul) {
   std::string r;
   r.reserve((s.size() + 1) * 2);
   for (UChar c : s) {
-    r.push_back(char(c & 0xFF));
-    r.push_back(char(c >> 8));
+    AppendLE16(r, c);
   }
   if (withNul) r.append(2, '\0');
   return r;
@@ -28,7 +30,7 @@ std::string ToUtf16LE(UStringView s, bool withNul) {
 UString FromUtf16LE(std::string_view b) {
   UString r;
   for (size_t i = 0; i + 1 < b.size(); i += 2) {
-    UChar c = UChar(uint8_t(b[i]) | (uint8_t(b[i + 1]) << 8));
+    UChar c = GetLE16(b.data() + i);
     if (c == 0) break;
     r.push_back(c);
   }
@@ -71,13 +73,10 @@ std::unique_ptr<TStream> TQuarnClipboardLinux::GetAsStreamBMP() {
   // The pixel offset follows from the information header, its masks and its palette.
   int64_t offset = os::DibFilePixelOffset(*dib);
   if (offset < 0 || dib->size() > 0xFFFFFFFFu - 14) return nullptr;
-  std::string file = "BM";
-  auto put32 = [&](uint32_t v) {
-    for (int i = 0; i < 4; ++i) file.push_back(char((v >> (8 * i)) & 0xFF));
-  };
-  put32(uint32_t(dib->size() + 14));
-  put32(0);
-  put32(uint32_t(offset));
+  std::string file(QUARN_MAGIC_BMP);
+  AppendLE32(file, uint32_t(dib->size() + 14));
+  AppendLE32(file, 0);
+  AppendLE32(file, uint32_t(offset));
   file += *dib;
   return StreamOf(file);
 }
@@ -85,7 +84,7 @@ std::unique_ptr<TStream> TQuarnClipboardLinux::GetAsStreamBMP() {
 void TQuarnClipboardLinux::SetAsStreamBMP(TStream& AStream) {
   if (!MayCopy(acfBitmap)) return;
   std::string file = AllOf(AStream);
-  if (file.size() <= 14 || file.compare(0, 2, "BM") != 0) return;  // not a bitmap file
+  if (file.size() <= 14 || !HasMagic(file, QUARN_MAGIC_BMP)) return;  // not a bitmap file
   FStore.SetData(os::cfDib, file.substr(14));
 }
 

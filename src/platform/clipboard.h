@@ -5,6 +5,7 @@
 // the private "Quarn Writer" tag that marks the program's own copies.
 #pragma once
 
+#include "model/core/clipboard_formats.h"
 #include "model/platform/platform_classes.h"
 #include "os/clipboard/clipboard_store.h"
 

@@ -9,6 +9,7 @@
 #include "base/date_time.h"
 #include "base/event.h"
 #include "base/exception.h"
+#include "base/number_utils.h"
 #include "base/string_list.h"
 #include "base/ustring.h"
 #include "xml/xml_utils.h"

@@ -5,6 +5,7 @@
 #include "base/char_pos.h"
 #include "base/exception.h"
 #include "base/format.h"
+#include "base/number_utils.h"
 
 namespace quarn {
 

@@ -8,44 +8,11 @@
 #include "base/exception.h"
 #include "base/format.h"
 #include "base/format_settings.h"
+#include "base/number_utils.h"
 
 namespace quarn {
 
 namespace {
-
-// Floating-point text: optional sign, digits with an optional '.' part, optional exponent.
-// The parse goes through std::from_chars, so no locale and no process-wide separator is involved.
-bool ParseXmlFloat(UStringView s, double& v) {
-  std::string a;
-  a.reserve(s.size());
-  size_t i = 0, n = s.size();
-  if (i < n && (s[i] == u'+' || s[i] == u'-')) {
-    if (s[i] == u'-') a.push_back('-');
-    ++i;
-  }
-  size_t digits = 0;
-  while (i < n && s[i] >= u'0' && s[i] <= u'9') a.push_back(static_cast<char>(s[i++])), ++digits;
-  if (i < n && s[i] == u'.') {
-    a.push_back('.');
-    ++i;
-    while (i < n && s[i] >= u'0' && s[i] <= u'9') a.push_back(static_cast<char>(s[i++])), ++digits;
-  }
-  if (digits == 0) return false;
-  if (i < n && (s[i] == u'e' || s[i] == u'E')) {
-    a.push_back('e');
-    ++i;
-    if (i < n && (s[i] == u'+' || s[i] == u'-')) a.push_back(static_cast<char>(s[i++]));
-    size_t ed = 0;
-    while (i < n && s[i] >= u'0' && s[i] <= u'9') a.push_back(static_cast<char>(s[i++])), ++ed;
-    if (ed == 0) return false;
-  }
-  if (i != n) return false;
-  double r = 0;
-  auto res = std::from_chars(a.data(), a.data() + a.size(), r);
-  if (res.ec != std::errc() || res.ptr != a.data() + a.size() || !std::isfinite(r)) return false;
-  v = r;
-  return true;
-}
 
 // Optional sign, then decimal digits or '$' and hexadecimal digits; the value must fit 32 bits
 // signed (hexadecimal text may use all 32 bits, as the classic conversion does).
@@ -103,14 +70,7 @@ int FixedInt(UStringView s, int32_t pos, int32_t len) {
 
 double XmlStrToFloat(UStringView s) {
   double v = 0;
-  return ParseXmlFloat(s, v) ? v : 0.0;
-}
-
-bool XmlTryStrToFloat(UStringView s, double& v) { return ParseXmlFloat(s, v); }
-
-double XmlStrToFloatDef(UStringView s, double def) {
-  double v = 0;
-  return ParseXmlFloat(s, v) ? v : def;
+  return XmlTryStrToFloat(s, v) ? v : 0.0;
 }
 
 bool XmlStrToBool(UStringView s) {

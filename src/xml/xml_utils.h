@@ -17,9 +17,8 @@
 namespace quarn {
 
 // --- from text (none of them trims) ---------------------------------------------------------
-double XmlStrToFloat(UStringView s);              // 0 on failure
-bool XmlTryStrToFloat(UStringView s, double& v);  // v unchanged on failure
-double XmlStrToFloatDef(UStringView s, double def);
+double XmlStrToFloat(UStringView s);  // 0 on failure
+// XmlTryStrToFloat and XmlStrToFloatDef live in base/number_utils.h.
 // "true", "1", "t" / "false", "0", "f" in any case; raises "Invalid boolean value \"%s\"".
 bool XmlStrToBool(UStringView s);
 bool XmlStrToBoolDef(UStringView s, bool def);

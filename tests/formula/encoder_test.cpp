@@ -3,6 +3,7 @@
 
 #include <chrono>
 
+#include "base/bytes.h"
 #include "formula/encoder.h"
 #include "formula_test_util.h"
 
@@ -93,7 +94,7 @@ TEST(Encoder, ExactBytesOfTextAndAbsoluteReference) {
   test::Compiled f = Compile("1.5");
   ASSERT_EQ(f.Block.size(), 9u);
   EXPECT_EQ(f.Block[0], 0x1F);
-  EXPECT_EQ(PtgsGetDouble(f.Block.data() + 1), 1.5);
+  EXPECT_EQ(GetLEDouble(f.Block.data() + 1), 1.5);
 }
 
 TEST(Encoder, EmptyAndBlankFormulasProduceNothing) {

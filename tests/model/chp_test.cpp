@@ -2,6 +2,7 @@
 // based-on chain, the inline formatting codes and the saved-list stack.
 #include <gtest/gtest.h>
 
+#include "model/core/border_styles.h"
 #include "model/props/chp.h"
 #include "model/props/pap.h"
 #include "model/props/styles.h"

@@ -234,6 +234,8 @@ TEST(GraphicObjects, ArcSizeText) {
   } cases[] = {
       {u"10923f", 10923.0 / 65536},
       {u"50%", 0.5},
+      {u" 25 %", 0.25},  // blanks around the number
+      {u"1,5%", 0},      // '.' is the only decimal separator
       {u"150%", 1},
       {u"0.3", 0.2},
       {u"", 0.2},

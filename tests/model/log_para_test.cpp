@@ -2,6 +2,8 @@
 // find, numbering and sections.
 #include <gtest/gtest.h>
 
+#include "base/number_utils.h"
+#include "model/core/text_chars.h"
 #include "model/props/revision_data.h"
 #include "model/text/log_selection.h"
 #include "runs_fixture.h"

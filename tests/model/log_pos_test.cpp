@@ -5,8 +5,9 @@
 #include <vector>
 
 #include "base/exception.h"
-#include "model/text/log_pos.h"
+#include "model/core/text_chars.h"
 #include "model/props/revision_data.h"
+#include "model/text/log_pos.h"
 #include "tables_fixture.h"
 
 namespace quarn {

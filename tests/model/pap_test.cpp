@@ -2,6 +2,7 @@
 // borders and border sets, tab stops and shading.
 #include <gtest/gtest.h>
 
+#include "model/core/border_styles.h"
 #include "model/props/numbering.h"
 #include "model/props/pap.h"
 #include "model/props/styles.h"

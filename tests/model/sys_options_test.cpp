@@ -4,6 +4,7 @@
 #include "base/ini_file.h"
 #include "model/core/parameters.h"
 #include "model/core/sys_options.h"
+#include "model/core/units.h"
 #include "support/ustring_printer.h"
 
 namespace quarn {

@@ -3,9 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "base/exception.h"
-#include "model/text/log_pos.h"
+#include "model/core/border_styles.h"
 #include "model/props/revision_data.h"
 #include "model/props/tap.h"
+#include "model/text/log_pos.h"
 #include "tables_fixture.h"
 
 namespace quarn {

@@ -2,6 +2,7 @@
 // table style's own list, border removal, and row and cell border records.
 #include <gtest/gtest.h>
 
+#include "model/core/border_styles.h"
 #include "model/props/styles.h"
 #include "model/props/tap.h"
 #include "support/ustring_printer.h"

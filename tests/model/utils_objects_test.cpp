@@ -3,8 +3,11 @@
 
 #include <random>
 
+#include "base/list_stack.h"
+#include "model/core/class_factory.h"
+#include "model/core/index_object_list.h"
+#include "model/core/quarn_area.h"
 #include "model/core/quarn_debug.h"
-#include "model/core/quarn_utils.h"
 #include "support/ustring_printer.h"
 
 namespace quarn {

@@ -2,6 +2,7 @@
 
 #include "base/exception.h"
 #include "base/streams.h"
+#include "model/core/picture_types.h"
 #include "model/platform/platform_classes.h"
 #include "os/image/codecs.h"
 #include "platform/bitmap.h"

@@ -2,6 +2,7 @@
 
 #include "base/exception.h"
 #include "base/streams.h"
+#include "model/core/clipboard_formats.h"
 #include "os/image/codecs.h"
 #include "platform/clipboard.h"
 

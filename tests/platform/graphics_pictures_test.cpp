@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "base/streams.h"
+#include "model/core/picture_types.h"
 #include "model/graphics/graphic_list.h"
 #include "model/graphics/pictures.h"
 #include "model/graphics/shape_types.h"

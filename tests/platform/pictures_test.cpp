@@ -3,6 +3,7 @@
 
 #include "base/exception.h"
 #include "base/streams.h"
+#include "model/core/picture_types.h"
 #include "model/graphics/pictures.h"
 #include "os/image/codecs.h"
 #include "temp_dir.h"

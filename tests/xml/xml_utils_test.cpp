@@ -6,6 +6,7 @@
 
 #include "base/exception.h"
 #include "base/format_settings.h"
+#include "base/number_utils.h"
 
 using namespace quarn;
 

@@ -1,6 +1,6 @@
+#include "base/char_pos.h"
+#include "base/text_utils.h"
 #include "model/core/parameters.h"
-
-#include "model/core/quarn_utils.h"
 
 namespace quarn {
 

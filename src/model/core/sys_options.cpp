@@ -1,4 +1,5 @@
 #include "model/core/sys_options.h"
+#include "model/core/units.h"
 
 namespace quarn {
 

@@ -9,7 +9,7 @@
 #include "base/ini_file.h"
 #include "base/string_list.h"
 #include "base/ustring.h"
-#include "model/core/quarn_utils.h"
+#include "model/core/units.h"
 
 namespace quarn {
 

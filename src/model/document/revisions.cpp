@@ -33,17 +33,6 @@ TQuarnLogPara* ParaOfRuns(TQuarnLogPara* AFrom, const TQuarnCharRuns* ARuns) {
   return nullptr;
 }
 
-// The item of AList holding APara (the paragraph, or the table whose cell holds it).
-TQuarnLogParaItem* ItemIn(TQuarnLogPara* APara, const TQuarnLogParas* AList) {
-  TQuarnLogParaItem* item = APara;
-  for (int32_t d = 0; item && d < 100000; ++d) {
-    if (item->Paras() == AList) return item;
-    TQuarnTableCell* cell = item->Paras() ? item->Paras()->Cell() : nullptr;
-    item = cell ? cell->Table() : nullptr;
-  }
-  return nullptr;
-}
-
 template <class F>
 void ForEachPara(TQuarnLogParas* AParas, F AFn) {
   int64_t guard = 0;

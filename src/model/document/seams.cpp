@@ -3,6 +3,7 @@
 #include <array>
 
 #include "base/format_settings.h"
+#include "model/core/file_types.h"
 #include "model/document/import_text.h"
 
 namespace quarn {

@@ -11,7 +11,7 @@
 
 #include "base/streams.h"
 #include "base/ustring.h"
-#include "model/core/quarn_defs.h"
+#include "model/core/file_types.h"
 
 namespace quarn {
 

@@ -4,7 +4,7 @@
 
 #include "base/exception.h"
 #include "base/format_settings.h"
-#include "model/core/quarn_utils.h"
+#include "base/text_utils.h"
 
 namespace quarn {
 

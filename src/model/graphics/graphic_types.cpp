@@ -1,7 +1,6 @@
 #include "model/graphics/graphic_types.h"
 
 #include "base/exception.h"
-#include "model/core/quarn_utils.h"
 
 namespace quarn {
 

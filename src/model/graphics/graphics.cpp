@@ -6,10 +6,13 @@
 #include <cmath>
 #include <string>
 
+#include "base/colors.h"
 #include "base/exception.h"
 #include "base/format_settings.h"
+#include "base/number_utils.h"
+#include "base/text_utils.h"
+#include "model/core/picture_types.h"
 #include "model/graphics/pictures.h"
-#include "model/core/quarn_utils.h"
 #include "model/graphics/shape_types.h"
 
 namespace quarn {
@@ -32,11 +35,6 @@ constexpr std::array<TQuarnGrEditPoint, 9> kShapeGrips{agepRotate, agepNW, agepN
                                                        agepSE,     agepS,  agepSW, agepW};
 constexpr std::array<TQuarnGrEditPoint, 8> kSizeGrips{agepNW, agepN, agepNE, agepE,
                                                       agepSE, agepS, agepSW, agepW};
-
-// Exchanges bytes 0 and 2 (red and blue), keeping the others.
-uint32_t SwapRedBlue(uint32_t AColor) {
-  return (AColor & 0xFF00FF00u) | ((AColor & 0xFFu) << 16) | ((AColor >> 16) & 0xFFu);
-}
 
 template <class T>
 T ClampOrZero(T AValue, T ALow, T AHigh) {
@@ -292,8 +290,8 @@ std::unique_ptr<TQuarnGraphicObj> TQuarnGraphicLine::CreateSame(TQuarnShapeType*
   return std::make_unique<TQuarnGraphicLine>();
 }
 
-uint32_t TQuarnGraphicLine::StrokeTColor() const { return SwapRedBlue(FStrokeColor); }
-void TQuarnGraphicLine::SetStrokeTColor(uint32_t AValue) { FStrokeColor = SwapRedBlue(AValue); }
+uint32_t TQuarnGraphicLine::StrokeTColor() const { return RevRGB(FStrokeColor); }
+void TQuarnGraphicLine::SetStrokeTColor(uint32_t AValue) { FStrokeColor = RevRGB(AValue); }
 
 // --- TQuarnGraphicRotate -----------------------------------------------------------------------
 
@@ -355,8 +353,8 @@ void TQuarnGraphicRotate::SetAngle(double AValue) {
   Precalc();
 }
 
-uint32_t TQuarnGraphicRotate::FillTColor() const { return SwapRedBlue(FFillColor); }
-void TQuarnGraphicRotate::SetFillTColor(uint32_t AValue) { FFillColor = SwapRedBlue(AValue); }
+uint32_t TQuarnGraphicRotate::FillTColor() const { return RevRGB(FFillColor); }
+void TQuarnGraphicRotate::SetFillTColor(uint32_t AValue) { FFillColor = RevRGB(AValue); }
 
 uint32_t TQuarnGraphicRotate::FillARGB() const {
   // An opacity outside 0..1 (files may carry one) must not spill over into other bytes.
@@ -402,7 +400,8 @@ UString TQuarnGraphicRoundRect::StrArcSize() const { return GeneralText(FArcSize
 
 void TQuarnGraphicRoundRect::SetStrArcSize(UStringView AValue) {
   if (AValue.empty()) return;
-  UStringView number = AValue.substr(0, AValue.size() - 1);
+  // Blanks around the number are allowed here: the strict XML parse below would refuse them.
+  UString number = Trim(AValue.substr(0, AValue.size() - 1));
   if (AValue.back() == u'%')
     SetArcSize(XmlStrToFloatDef(number, 0) / 100);
   else if (AValue.back() == u'f')

@@ -2,8 +2,11 @@
 
 #include <cstring>
 
+#include "base/bytes.h"
 #include "base/exception.h"
+#include "base/file_signatures.h"
 #include "base/format.h"
+#include "model/core/picture_types.h"
 
 namespace quarn {
 
@@ -215,9 +218,8 @@ TQuarnPicture* TQuarnPictures::AddPicture(TStream& AStream) {
     return nullptr;
   }
   AStream.Seek(-8, soCurrent);
-  uint16_t w1 = uint16_t(head[0] | (head[1] << 8)), w2 = uint16_t(head[2] | (head[3] << 8));
-  uint32_t len =
-      uint32_t(head[4]) | (uint32_t(head[5]) << 8) | (uint32_t(head[6]) << 16) | (uint32_t(head[7]) << 24);
+  uint16_t w1 = GetLE16(head), w2 = GetLE16(head + 2);
+  uint32_t len = GetLE32(head + 4);
   if (w1 != 1 || w2 != 0x0100 || int64_t(len) != AStream.Size() - 8) return nullptr;
   auto picture = std::make_unique<TQuarnPictureBMP>(this);
   picture->SetOrigType(aptBMP);
@@ -292,8 +294,6 @@ std::unique_ptr<TQuarnPicture> TQuarnPictures::CreateFromExt(const UString& AExt
 }
 
 std::unique_ptr<TQuarnPicture> TQuarnPictures::CreateFromMagicNumber(TStream& AStream) {
-  static constexpr std::string_view kPlaceableWmf{"\xD7\xCD\xC6\x9A", 4};
-  static constexpr std::string_view kTiffLE{"II*\0", 4}, kTiffBE{"MM\0*", 4};
   TQuarnPictureType type;
   bool metafile = false;
   if (TestMagic(AStream, QUARN_MAGIC_BMP))
@@ -308,10 +308,10 @@ std::unique_ptr<TQuarnPicture> TQuarnPictures::CreateFromMagicNumber(TStream& AS
     type = aptGIF;
   else if (TestMagic(AStream, QUARN_MAGIC_PNG))
     type = aptPNG;
-  else if (TestMagic(AStream, kPlaceableWmf)) {
+  else if (TestMagic(AStream, QUARN_MAGIC_PLACEABLE_WMF)) {
     type = aptWMF;
     metafile = true;
-  } else if (TestMagic(AStream, kTiffLE) || TestMagic(AStream, kTiffBE))
+  } else if (TestMagic(AStream, QUARN_MAGIC_TIFF_LE) || TestMagic(AStream, QUARN_MAGIC_TIFF_BE))
     type = aptTIF;
   else
     return nullptr;

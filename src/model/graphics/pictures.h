@@ -8,9 +8,9 @@
 #include "base/object_list.h"
 #include "base/streams.h"
 #include "base/ustring.h"
+#include "model/core/picture_types.h"
 #include "model/graphics/graphic_types.h"
 #include "model/platform/platform_classes.h"
-#include "model/core/quarn_utils.h"
 #include "base/metafile.h"
 
 namespace quarn {

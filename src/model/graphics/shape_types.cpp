@@ -6,7 +6,7 @@
 
 #include "base/exception.h"
 #include "base/format.h"
-#include "model/core/quarn_utils.h"
+#include "base/number_utils.h"
 
 namespace quarn {
 

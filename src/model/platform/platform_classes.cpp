@@ -1,3 +1,4 @@
+#include "model/core/picture_types.h"
 #include "model/platform/platform_classes.h"
 
 namespace quarn {

@@ -16,8 +16,8 @@
 #include "base/string_list.h"
 #include "base/ustring.h"
 #include "model/core/class_factory.h"
-#include "model/core/quarn_defs.h"
-#include "model/core/quarn_utils.h"
+#include "model/core/clipboard_formats.h"
+#include "model/core/picture_types.h"
 
 namespace quarn {
 

@@ -6,7 +6,6 @@
 #include <system_error>
 
 #include "model/platform/platform_classes.h"
-#include "model/core/quarn_utils.h"
 
 namespace quarn {
 
@@ -66,7 +65,7 @@ bool IsFile(const std::string& path) {
 bool HtmlFindFileOnDisk(const UString& ADocFileName, const UString& ARef, UString& AFileName) {
   AFileName.clear();
   std::string found;
-  if (LeftTextIC(u"file:///", ARef)) {
+  if (StartsText(u"file:///", ARef)) {
     // A POSIX path keeps its root: "file:///tmp/a%20b.png" is "/tmp/a b.png".
     std::string path = "/" + DecodeEscapes(Utf16ToUtf8(UStringView(ARef).substr(8)));
     if (IsFile(path)) found = path;

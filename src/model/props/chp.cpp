@@ -4,6 +4,7 @@
 
 #include "base/format.h"
 #include "base/format_settings.h"
+#include "model/core/border_styles.h"
 #include "model/props/pap.h"
 #include "model/props/revision_data.h"
 #include "model/props/styles.h"

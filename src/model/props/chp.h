@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "base/colors.h"
 #include "base/event.h"
 #include "base/ustring.h"
 #include "model/props/prop_list.h"
@@ -75,11 +76,6 @@ extern const std::array<const char16_t*, 18> QuarnChpUnderlineNiceName;
 extern const std::array<const char16_t*, 6> QuarnCharRunBreakTypeName;
 extern const std::array<uint32_t, 17> QuarnHighlighColorVals;
 
-// Swaps the red and blue bytes (0x00RRGGBB <-> the platform's 0x00BBGGRR).
-constexpr uint32_t QuarnSwapRB(uint32_t c) {
-  return (c & 0xFF00FF00u) | ((c & 0xFFu) << 16) | ((c >> 16) & 0xFFu);
-}
-
 using TQuarnCHPXEvent = Event<void(TQuarnCHPX* ASender)>;
 
 // The fully resolved character record: the defaults under every list made over it.
@@ -102,8 +98,8 @@ class TQuarnCHP {
   uint32_t Color() const { return FColor; }
   void SetColor(uint32_t v) { FColor = v; }
   uint32_t TColor() const { return GetTColor(); }
-  uint32_t GetTColor() const { return QuarnSwapRB(FColor); }
-  void SetTColor(uint32_t v) { FColor = QuarnSwapRB(v); }
+  uint32_t GetTColor() const { return RevRGB(FColor); }
+  void SetTColor(uint32_t v) { FColor = RevRGB(v); }
   uint32_t FillColor() const { return FFillColor; }
   void SetFillColor(uint32_t v) { FFillColor = v; }
   TQuarnHighlighColor HighlightColor() const { return FHighlightColor; }
@@ -231,8 +227,8 @@ class TQuarnCHPX : public TQuarnPropList {
   TQuarnDocPropBorder* GetBorder() const;
   TQuarnCharStyle* GetStyle() const;
   TQuarnRevisionDataCHPX* GetRevision() const;
-  uint32_t GetTColor() const { return QuarnSwapRB(GetColor()); }
-  uint32_t GetFillTColor() const { return QuarnSwapRB(GetFillColor()); }
+  uint32_t GetTColor() const { return RevRGB(GetColor()); }
+  uint32_t GetFillTColor() const { return RevRGB(GetFillColor()); }
   // Styled getters: the own or master value unless it is the neutral one, then the style chain.
   uint32_t GetStyledColor() const;
   TQuarnChpUnderline GetStyledUnderline() const;
@@ -306,8 +302,8 @@ class TQuarnCHPX : public TQuarnPropList {
   void SetAscii(UStringView v);
   void SethAnsi(UStringView v);
   void SetEastAsia(UStringView v);
-  void SetTColor(uint32_t v) { SetColor(QuarnSwapRB(v)); }
-  void SetFillTColor(uint32_t v) { SetFillColor(QuarnSwapRB(v)); }
+  void SetTColor(uint32_t v) { SetColor(RevRGB(v)); }
+  void SetFillTColor(uint32_t v) { SetFillColor(RevRGB(v)); }
   void ColorRGB(uint8_t AR, uint8_t AG, uint8_t AB);
   // Stores the name as the font name, the high-ANSI and the ASCII font.
   void SetFontName(UStringView AName);

@@ -5,6 +5,7 @@
 
 #include "base/format.h"
 #include "base/format_settings.h"
+#include "model/core/border_styles.h"
 #include "model/props/numbering.h"
 #include "model/props/revision_data.h"
 #include "model/props/styles.h"

@@ -8,12 +8,13 @@
 #include <memory>
 #include <vector>
 
+#include "base/colors.h"
 #include "base/event.h"
 #include "base/object_list.h"
 #include "base/ustring.h"
+#include "model/core/border_styles.h"
 #include "model/props/chp.h"
 #include "model/props/prop_list.h"
-#include "model/core/quarn_utils.h"
 
 namespace quarn {
 
@@ -141,8 +142,8 @@ class TQuarnDocPropBorder : public TQuarnDocPropOwnedObj {
   void SetWidth(double v) { FWidth = v; }
   uint32_t Color() const { return FColor; }
   void SetColor(uint32_t v) { FColor = v; }
-  uint32_t GetTColor() const { return QuarnSwapRB(FColor); }
-  void SetTColor(uint32_t v) { FColor = QuarnSwapRB(v); }
+  uint32_t GetTColor() const { return RevRGB(FColor); }
+  void SetTColor(uint32_t v) { FColor = RevRGB(v); }
   uint32_t TColor() const { return GetTColor(); }
   TST_Border Style() const { return FStyle; }
   void SetStyle(TST_Border v) { FStyle = v; }
@@ -361,7 +362,7 @@ class TQuarnPAPX : public TQuarnPropList {
   TQuarnRevisionDataPAPX* GetRevision() const;
   TQuarnPapTextAlign GetStyleAlignment() const;
   uint32_t GetStyleColor() const;
-  uint32_t GetTColor() const { return QuarnSwapRB(GetColor()); }
+  uint32_t GetTColor() const { return RevRGB(GetColor()); }
   // Along the style's based-on chain.
   double GetStyledIndentLeft() const;
   double GetStyledIndentHanging() const;
@@ -422,7 +423,7 @@ class TQuarnPAPX : public TQuarnPropList {
   void SetLineSpacing(double v);
   void SetSpaceBefore(double v);  // always stores
   void SetSpaceAfter(double v);   // always stores
-  void SetTColor(uint32_t v) { SetColor(QuarnSwapRB(v)); }
+  void SetTColor(uint32_t v) { SetColor(RevRGB(v)); }
   void ColorRGB(uint8_t AR, uint8_t AG, uint8_t AB);
   void SetStyle(TQuarnParaStyle* AStyle);
   void SetNumbering(TQuarnNumbering* ALevel);

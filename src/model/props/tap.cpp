@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "model/core/border_styles.h"
 #include "model/props/styles.h"
 
 namespace quarn {

@@ -5,8 +5,10 @@
 #include <cstdint>
 #include <memory>
 
+#include "base/colors.h"
 #include "base/event.h"
 #include "base/ustring.h"
+#include "model/core/border_styles.h"
 #include "model/props/pap.h"
 #include "model/props/prop_list.h"
 
@@ -250,8 +252,8 @@ class TQuarnTableCellProps : public TQuarnTableBorderProps {
   TQuarnDocPropBorder* BorderTr2bl() const { return FBorderTr2bl.get(); }
   uint32_t FillColor() const { return FFillColor; }
   void SetFillColor(uint32_t v) { FFillColor = v; }
-  uint32_t GetFillTColor() const { return QuarnSwapRB(FFillColor); }
-  void SetFillTColor(uint32_t v) { FFillColor = QuarnSwapRB(v); }
+  uint32_t GetFillTColor() const { return RevRGB(FFillColor); }
+  void SetFillTColor(uint32_t v) { FFillColor = RevRGB(v); }
   uint32_t FillTColor() const { return GetFillTColor(); }
   double MargLeft() const { return FMargLeft; }
   double MargTop() const { return FMargTop; }

@@ -7,17 +7,19 @@
 #include "base/exception.h"
 #include "base/format.h"
 #include "model/core/class_factory.h"
+#include "model/core/picture_types.h"
+#include "model/core/text_chars.h"
 #include "model/fields/fields.h"
 #include "model/graphics/graphic_list.h"
 #include "model/graphics/graphics.h"
-#include "model/text/log_paras.h"
-#include "model/props/pap.h"
 #include "model/graphics/pictures.h"
-#include "model/platform/platform_classes.h"
-#include "model/text/root_data.h"
-#include "model/props/sep.h"
 #include "model/graphics/shape_types.h"
+#include "model/platform/platform_classes.h"
+#include "model/props/pap.h"
+#include "model/props/sep.h"
 #include "model/props/styles.h"
+#include "model/text/log_paras.h"
+#include "model/text/root_data.h"
 
 namespace quarn {
 
@@ -39,35 +41,8 @@ std::unique_ptr<TQuarnCHPX> CopyCHPX(const TQuarnCHPX* AList, TQuarnCHP* AMaster
 
 }  // namespace
 
-bool QuarnIsWordSeparator(UChar C) {
-  switch (C) {
-    case 8:
-    case 9:
-    case 10:
-    case u' ':
-    case u'!':
-    case u'"':
-    case u'#':
-    case u'%':
-    case u'&':
-    case u'\'':
-    case u'(':
-    case u')':
-    case u'.':
-    case u'/':
-    case u':':
-    case u'=':
-    case u'?':
-    case u'[':
-    case u'\\':
-    case u']':
-    case u'{':
-    case u'}':
-      return true;
-    default:
-      return false;
-  }
-}
+// Word separators are exactly the punctuation of document text, white space included.
+bool QuarnIsWordSeparator(UChar C) { return CharIsPunctuation(C); }
 
 void QuarnResetTOCCounter() { GTOCCounter = 0; }
 

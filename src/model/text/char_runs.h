@@ -8,10 +8,10 @@
 #include "base/enum_set.h"
 #include "base/streams.h"
 #include "base/ustring.h"
-#include "model/props/chp.h"
 #include "model/core/index_object_list.h"
 #include "model/core/model_fwd.h"
-#include "model/core/quarn_utils.h"
+#include "model/core/picture_types.h"
+#include "model/props/chp.h"
 #include "model/props/revision_data.h"
 
 namespace quarn {

@@ -6,17 +6,19 @@
 #include <cmath>
 
 #include "base/exception.h"
+#include "base/number_utils.h"
+#include "model/core/text_chars.h"
 #include "model/graphics/graphic_list.h"
-#include "model/text/log_paras.h"
-#include "model/props/numbering.h"
 #include "model/graphics/pictures.h"
 #include "model/graphics/shape_types.h"
-#include "model/text/phy_rows.h"
+#include "model/props/numbering.h"
 #include "model/props/revision_data.h"
-#include "model/text/root_data.h"
 #include "model/props/styles.h"
-#include "model/text/tables.h"
 #include "model/props/tap.h"
+#include "model/text/log_paras.h"
+#include "model/text/phy_rows.h"
+#include "model/text/root_data.h"
+#include "model/text/tables.h"
 
 namespace quarn {
 

@@ -4,15 +4,16 @@
 #include <cstdint>
 #include <memory>
 #include "base/enum_set.h"
+#include "base/number_utils.h"
 #include "base/streams.h"
 #include "base/string_list.h"
 #include "base/ustring.h"
-#include "model/text/char_runs.h"
 #include "model/core/index_object_list.h"
 #include "model/core/model_fwd.h"
-#include "model/core/quarn_defs.h"
-#include "model/core/quarn_utils.h"
+#include "model/core/picture_types.h"
+#include "model/core/text_chars.h"
 #include "model/props/sep.h"
+#include "model/text/char_runs.h"
 
 namespace quarn {
 

@@ -4,13 +4,14 @@
 #include <algorithm>
 
 #include "base/exception.h"
+#include "model/core/text_chars.h"
 #include "model/props/numbering.h"
-#include "model/text/phy_rows.h"
 #include "model/props/revision_data.h"
-#include "model/text/root_data.h"
 #include "model/props/styles.h"
-#include "model/text/tables.h"
 #include "model/props/tap.h"
+#include "model/text/phy_rows.h"
+#include "model/text/root_data.h"
+#include "model/text/tables.h"
 
 namespace quarn {
 

@@ -7,12 +7,12 @@
 #include "base/object_list.h"
 #include "base/string_list.h"
 #include "base/ustring.h"
-#include "model/fields/fields.h"
 #include "model/core/index_object_list.h"
+#include "model/core/model_events.h"
+#include "model/core/model_fwd.h"
+#include "model/fields/fields.h"
 #include "model/text/log_para.h"
 #include "model/text/log_pos.h"
-#include "model/core/model_fwd.h"
-#include "model/core/quarn_utils.h"
 
 namespace quarn {
 

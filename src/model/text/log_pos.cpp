@@ -4,11 +4,12 @@
 #include <algorithm>
 
 #include "base/exception.h"
-#include "model/props/chp.h"
+#include "model/core/text_chars.h"
 #include "model/fields/fields.h"
+#include "model/props/chp.h"
+#include "model/props/revision_data.h"
 #include "model/text/log_para.h"
 #include "model/text/log_paras.h"
-#include "model/props/revision_data.h"
 #include "model/text/root_data.h"
 #include "model/text/tables.h"
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include "base/ustring.h"
 #include "model/core/model_fwd.h"
-#include "model/core/quarn_defs.h"
+#include "model/core/text_chars.h"
 
 namespace quarn {
 

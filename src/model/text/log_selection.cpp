@@ -4,17 +4,18 @@
 #include <cmath>
 
 #include "base/exception.h"
-#include "model/text/char_runs.h"
-#include "model/props/chp.h"
+#include "model/core/text_chars.h"
 #include "model/fields/fields.h"
 #include "model/graphics/graphics.h"
-#include "model/text/log_para.h"
-#include "model/text/log_paras.h"
+#include "model/platform/url_utils.h"
+#include "model/props/chp.h"
 #include "model/props/numbering.h"
 #include "model/props/pap.h"
+#include "model/text/char_runs.h"
+#include "model/text/log_para.h"
+#include "model/text/log_paras.h"
 #include "model/text/root_data.h"
 #include "model/text/tables.h"
-#include "model/platform/url_utils.h"
 
 namespace quarn {
 
@@ -22,18 +23,6 @@ namespace {
 
 // Walks in reading order stop after this many paragraphs, so a broken chain cannot hang.
 constexpr int32_t kMaxWalk = 50000000;
-
-// The item of AList that holds APara: the paragraph itself, or the table (at any depth) whose
-// cell holds it; nil when APara lies outside AList.
-TQuarnLogParaItem* ItemIn(TQuarnLogPara* APara, const TQuarnLogParas* AList) {
-  TQuarnLogParaItem* item = APara;
-  for (int32_t d = 0; item && d < 100000; ++d) {
-    if (item->Paras() == AList) return item;
-    TQuarnTableCell* cell = item->Paras() ? item->Paras()->Cell() : nullptr;
-    item = cell ? cell->Table() : nullptr;
-  }
-  return nullptr;
-}
 
 TQuarnTableCell* CellOf(const TQuarnLogPos* APos) { return APos->Para() ? APos->Para()->Cell() : nullptr; }
 

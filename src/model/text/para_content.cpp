@@ -5,18 +5,19 @@
 #include <memory>
 
 #include "base/exception.h"
+#include "model/core/picture_types.h"
+#include "model/core/quarn_errors.h"
 #include "model/fields/fields.h"
 #include "model/graphics/graphic_list.h"
 #include "model/graphics/graphics.h"
+#include "model/graphics/pictures.h"
+#include "model/graphics/shape_types.h"
+#include "model/platform/url_utils.h"
+#include "model/props/styles.h"
 #include "model/text/log_para.h"
 #include "model/text/log_paras.h"
 #include "model/text/log_selection.h"
-#include "model/graphics/pictures.h"
-#include "model/core/quarn_errors.h"
 #include "model/text/root_data.h"
-#include "model/graphics/shape_types.h"
-#include "model/props/styles.h"
-#include "model/platform/url_utils.h"
 
 namespace quarn {
 

@@ -5,11 +5,13 @@
 #include <cmath>
 
 #include "base/exception.h"
-#include "model/text/log_paras.h"
-#include "model/text/root_data.h"
+#include "base/number_utils.h"
+#include "model/core/border_styles.h"
 #include "model/props/sep.h"
 #include "model/props/styles.h"
 #include "model/props/tap.h"
+#include "model/text/log_paras.h"
+#include "model/text/root_data.h"
 
 namespace quarn {
 
@@ -1176,6 +1178,16 @@ TQuarnTable* TQuarnTableStack::Pop() {
   TQuarnTable* t = FItems.back();
   FItems.pop_back();
   return t;
+}
+
+TQuarnLogParaItem* ItemIn(TQuarnLogPara* APara, const TQuarnLogParas* AList) {
+  TQuarnLogParaItem* item = APara;
+  for (int32_t d = 0; item && d < 100000; ++d) {
+    if (item->Paras() == AList) return item;
+    TQuarnTableCell* cell = item->Paras() ? item->Paras()->Cell() : nullptr;
+    item = cell ? cell->Table() : nullptr;
+  }
+  return nullptr;
 }
 
 }  // namespace quarn

@@ -10,9 +10,9 @@
 #include "base/enum_set.h"
 #include "base/object_list.h"
 #include "base/ustring.h"
-#include "model/text/log_para.h"
+#include "model/core/model_events.h"
 #include "model/core/model_fwd.h"
-#include "model/core/quarn_utils.h"
+#include "model/text/log_para.h"
 
 namespace quarn {
 
@@ -404,5 +404,9 @@ class TQuarnTableCellList : public ObjectList<TQuarnTableCell> {
   TQuarnTableCellList() : ObjectList(false) {}
   TQuarnTableCell* GetItems(int32_t AIndex) const { return Items(AIndex); }
 };
+
+// The item of AList that holds APara: the paragraph itself, or the table (at any depth) whose
+// cell holds it; nullptr when APara lies outside AList.
+TQuarnLogParaItem* ItemIn(TQuarnLogPara* APara, const TQuarnLogParas* AList);
 
 }  // namespace quarn

@@ -10,7 +10,9 @@
 #include <cstring>
 #include <vector>
 
+#include "base/bytes.h"
 #include "base/exception.h"
+#include "base/file_signatures.h"
 #include "base/format.h"
 #include "os/image/codec_internal.h"
 
@@ -20,18 +22,6 @@ namespace {
 
 constexpr uint32_t BI_RGB = 0, BI_RLE8 = 1, BI_RLE4 = 2, BI_BITFIELDS = 3, BI_JPEG = 4, BI_PNG = 5,
                    BI_ALPHABITFIELDS = 6, kUnsupportedCompression = 0xFFFF;
-
-uint16_t Le16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
-uint32_t Le32(const uint8_t* p) {
-  return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
-}
-void Put16(std::string& s, uint16_t v) {
-  s.push_back(char(v & 0xFF));
-  s.push_back(char(v >> 8));
-}
-void Put32(std::string& s, uint32_t v) {
-  for (int i = 0; i < 4; ++i) s.push_back(char((v >> (8 * i)) & 0xFF));
-}
 
 [[noreturn]] void Fail(const char* why) { throw Exception(Format("Invalid bitmap: %s", why)); }
 
@@ -54,21 +44,21 @@ struct TDibHeader {
 TDibHeader ReadDibHeader(const uint8_t* d, size_t size) {
   TDibHeader h;
   if (size < 4) Fail("the information header is missing");
-  h.HeaderSize = Le32(d);
+  h.HeaderSize = GetLE32(d);
   if (h.HeaderSize > size) Fail("the information header is truncated");
   if (h.HeaderSize == 12) {
     h.Core = true;
-    h.Width = Le16(d + 4);
-    h.Height = static_cast<int16_t>(Le16(d + 6));
-    h.BitCount = Le16(d + 10);
+    h.Width = GetLE16(d + 4);
+    h.Height = static_cast<int16_t>(GetLE16(d + 6));
+    h.BitCount = GetLE16(d + 10);
   } else if (h.HeaderSize >= 16 && h.HeaderSize <= 124 && (h.HeaderSize == 16 || h.HeaderSize >= 40)) {
-    h.Width = static_cast<int32_t>(Le32(d + 4));
-    h.Height = static_cast<int32_t>(Le32(d + 8));
-    h.BitCount = Le16(d + 14);
+    h.Width = static_cast<int32_t>(GetLE32(d + 4));
+    h.Height = static_cast<int32_t>(GetLE32(d + 8));
+    h.BitCount = GetLE16(d + 14);
     if (h.HeaderSize >= 40) {
-      h.Compression = Le32(d + 16);
-      h.ImageSize = Le32(d + 20);
-      h.ClrUsed = Le32(d + 32);
+      h.Compression = GetLE32(d + 16);
+      h.ImageSize = GetLE32(d + 20);
+      h.ClrUsed = GetLE32(d + 32);
     }
     // OS/2 headers number their compressions differently beyond RLE4 (Huffman, RLE24): refuse those.
     if (h.HeaderSize == 64 && h.Compression > BI_RLE4) h.Compression = kUnsupportedCompression;
@@ -80,10 +70,10 @@ TDibHeader ReadDibHeader(const uint8_t* d, size_t size) {
     if (h.HeaderSize == 40) {
       h.ExtraMasks = 4 * count;
       if (size < 40 + h.ExtraMasks) Fail("the colour masks are truncated");
-      for (uint32_t i = 0; i < count; ++i) h.Masks[i] = Le32(d + 40 + 4 * i);
+      for (uint32_t i = 0; i < count; ++i) h.Masks[i] = GetLE32(d + 40 + 4 * i);
     } else if (h.HeaderSize >= 52) {
-      for (uint32_t i = 0; i < 3; ++i) h.Masks[i] = Le32(d + 40 + 4 * i);
-      if (h.HeaderSize >= 56) h.Masks[3] = Le32(d + 52);
+      for (uint32_t i = 0; i < 3; ++i) h.Masks[i] = GetLE32(d + 40 + 4 * i);
+      if (h.HeaderSize >= 56) h.Masks[3] = GetLE32(d + 52);
     } else {
       Fail("colour masks without room for them");
     }
@@ -264,7 +254,7 @@ void DecodeDibBytes(std::string_view dib, int64_t pixelOffset, TPixelBuffer& out
           break;
         case 16:
         case 32:
-          v = h.BitCount == 16 ? Le16(src + 2 * x) : Le32(src + 4 * x);
+          v = h.BitCount == 16 ? GetLE16(src + 2 * x) : GetLE32(src + 4 * x);
           row[x] = MakeArgb(a.Mask ? a.Get(v) : 0xFF, r.Get(v), g.Get(v), b.Get(v));
           if (a.Mask && a.Get(v) != 0) anyAlpha = true;
           break;
@@ -283,8 +273,8 @@ void DecodeDibBytes(std::string_view dib, int64_t pixelOffset, TPixelBuffer& out
 }
 
 void DecodeBmp(std::string_view bytes, TPixelBuffer& out) {
-  if (bytes.size() < 14 || bytes[0] != 'B' || bytes[1] != 'M') Fail("the file header is missing");
-  int64_t offBits = Le32(reinterpret_cast<const uint8_t*>(bytes.data()) + 10);
+  if (bytes.size() < 14 || !HasMagic(bytes, QUARN_MAGIC_BMP)) Fail("the file header is missing");
+  int64_t offBits = GetLE32(reinterpret_cast<const uint8_t*>(bytes.data()) + 10);
   DecodeDibBytes(bytes.substr(14), offBits - 14, out);
 }
 
@@ -299,30 +289,30 @@ std::string EncodeBmp(const TPixelBuffer& pixels) {
   if (offBits + imageSize > 0xFFFFFFFFu) throw Exception("Bitmap is too large to write");
   std::string s;
   s.reserve(size_t(offBits + imageSize));
-  s += "BM";
-  Put32(s, uint32_t(offBits + imageSize));
-  Put32(s, 0);
-  Put32(s, uint32_t(offBits));
-  Put32(s, headerSize);
-  Put32(s, uint32_t(w));
-  Put32(s, uint32_t(h));  // bottom-up
-  Put16(s, 1);
-  Put16(s, uint16_t(bpp));
-  Put32(s, opaque ? BI_RGB : BI_BITFIELDS);
-  Put32(s, uint32_t(imageSize));
-  Put32(s, 3780);  // 96 pixels per inch
-  Put32(s, 3780);
-  Put32(s, 0);
-  Put32(s, 0);
+  s += QUARN_MAGIC_BMP;
+  AppendLE32(s, uint32_t(offBits + imageSize));
+  AppendLE32(s, 0);
+  AppendLE32(s, uint32_t(offBits));
+  AppendLE32(s, headerSize);
+  AppendLE32(s, uint32_t(w));
+  AppendLE32(s, uint32_t(h));  // bottom-up
+  AppendLE16(s, 1);
+  AppendLE16(s, uint16_t(bpp));
+  AppendLE32(s, opaque ? BI_RGB : BI_BITFIELDS);
+  AppendLE32(s, uint32_t(imageSize));
+  AppendLE32(s, 3780);  // 96 pixels per inch
+  AppendLE32(s, 3780);
+  AppendLE32(s, 0);
+  AppendLE32(s, 0);
   if (!opaque) {
-    Put32(s, 0x00FF0000);
-    Put32(s, 0x0000FF00);
-    Put32(s, 0x000000FF);
-    Put32(s, 0xFF000000);
-    Put32(s, 0x73524742);     // colour space "sRGB"
-    s.append(36 + 12, '\0');  // end points and gammas
-    Put32(s, 4);              // rendering intent: pictures
-    s.append(12, '\0');       // no profile, reserved
+    AppendLE32(s, 0x00FF0000);
+    AppendLE32(s, 0x0000FF00);
+    AppendLE32(s, 0x000000FF);
+    AppendLE32(s, 0xFF000000);
+    AppendLE32(s, 0x73524742);  // colour space "sRGB"
+    s.append(36 + 12, '\0');    // end points and gammas
+    AppendLE32(s, 4);           // rendering intent: pictures
+    s.append(12, '\0');         // no profile, reserved
   }
   for (int64_t y = h - 1; y >= 0; --y) {
     const uint32_t* row = pixels.Row(int32_t(y));

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "base/exception.h"
+#include "base/file_signatures.h"
 #include "base/format.h"
 #include "os/image/codec_internal.h"
 
@@ -22,14 +23,11 @@ void CheckImageSize(const char* format, int64_t width, int64_t height) {
 }  // namespace detail
 
 TImageFormat SniffImageFormat(std::string_view b) {
-  auto starts = [&](std::string_view magic) {
-    return b.size() >= magic.size() && b.substr(0, magic.size()) == magic;
-  };
-  if (starts(std::string_view("\x89PNG\r\n\x1a\n", 8))) return ifPNG;
-  if (starts("\xFF\xD8\xFF")) return ifJPEG;
-  if (starts("GIF87a") || starts("GIF89a")) return ifGIF;
-  if (starts(std::string_view("II*\0", 4)) || starts(std::string_view("MM\0*", 4))) return ifTIFF;
-  if (starts("BM")) return ifBMP;
+  if (HasMagic(b, QUARN_MAGIC_PNG)) return ifPNG;
+  if (HasMagic(b, QUARN_MAGIC_JPG_DECODABLE)) return ifJPEG;
+  if (HasMagic(b, QUARN_MAGIC_GIF87a) || HasMagic(b, QUARN_MAGIC_GIF89a)) return ifGIF;
+  if (HasMagic(b, QUARN_MAGIC_TIFF_LE) || HasMagic(b, QUARN_MAGIC_TIFF_BE)) return ifTIFF;
+  if (HasMagic(b, QUARN_MAGIC_BMP)) return ifBMP;
   return ifUnknown;
 }
 

@@ -1,8 +1,12 @@
-// Colour functions of the shared utilities. Colours are 0x00RRGGBB.
+// Colour arithmetic. Colours are 0x00RRGGBB.
+#include "base/colors.h"
+
 #include <algorithm>
 #include <cmath>
 
-#include "model/core/quarn_utils.h"
+#include "base/char_pos.h"
+#include "base/number_utils.h"
+#include "base/text_utils.h"
 
 namespace quarn {
 
@@ -21,10 +25,6 @@ void SplitRGB(uint32_t AColor, uint8_t& R, uint8_t& G, uint8_t& B) {
   R = uint8_t(AColor >> 16);
   G = uint8_t(AColor >> 8);
   B = uint8_t(AColor);
-}
-
-uint32_t RevRGB(uint32_t AColor) {
-  return (AColor & 0xFF00FF00u) | ((AColor & 0xFF) << 16) | ((AColor >> 16) & 0xFF);
 }
 
 uint32_t DarkerColor(uint32_t AColor, double AFactor) {

@@ -1,5 +1,4 @@
-// Document file types, character classes of word navigation, the editor's clipboard formats
-// with their display names, and the standard font sizes.
+// The clipboard formats of the editor with their display names.
 #pragma once
 
 #include <array>
@@ -9,21 +8,6 @@
 #include "base/enum_set.h"
 
 namespace quarn {
-
-enum TQuarnFileType : uint8_t { aftUnknown, aftDOCX, aftDOC, aftRTF, aftHTML, aftPDF, aftODT, aftTXT };
-using TQuarnFileTypes = EnumSet<TQuarnFileType>;
-
-enum TQuarnCharType : uint8_t {
-  actInvalid,
-  actAny,
-  actWhitespace,
-  actNotWhitespace,
-  actBreak,
-  actPunctuation,
-  actNotPunctuation,
-  actEndOfPara,
-  actGraphic
-};
 
 enum TQuarnClipboardFormat : uint8_t {
   acfNone,
@@ -46,8 +30,5 @@ struct TQuarnHasClipboardFormat {
 inline constexpr std::array<std::u16string_view, QuarnClipboardFormatCount> TQuarnClipboardFormatNames{
     u"None",   u"Rich Text Format",          u"HTML Format", u"Unformatted Unicode Text", u"Unformatted Text",
     u"Bitmap", u"Picture (Windows Metafile)"};
-
-inline constexpr std::array<int32_t, 16> QuarnStdFontSizes{8,  9,  10, 11, 12, 14, 16, 18,
-                                                           20, 22, 24, 26, 28, 36, 48, 72};
 
 }  // namespace quarn

@@ -1,20 +1,7 @@
-// Picture types and stream sniffing of the shared utilities.
-#include "model/core/quarn_utils.h"
+// Stream tests of the file signatures.
+#include "base/file_signatures.h"
 
 namespace quarn {
-
-TQuarnPictureType PictureTypeFromExt(UStringView AExt) {
-  UString ext = LowerCase(AExt);
-  if (ext.empty() || ext.front() != u'.') ext.insert(ext.begin(), u'.');
-  if (ext == u".bmp") return aptBMP;
-  if (ext == u".jpg" || ext == u".jpeg") return aptJPG;
-  if (ext == u".wmf") return aptWMF;
-  if (ext == u".emf") return aptEMF;
-  if (ext == u".gif") return aptGIF;
-  if (ext == u".png") return aptPNG;
-  if (ext == u".tif" || ext == u".tiff") return aptTIF;
-  return aptUnknown;
-}
 
 bool TestMagic(TStream& AStream, std::string_view AMagic) {
   AStream.Seek(0, soBeginning);

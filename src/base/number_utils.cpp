@@ -1,9 +1,11 @@
-// Numbers, ranges and units of the shared utilities.
+// Number helpers: ranges, rounding, sorting, number texts.
+#include "base/number_utils.h"
+
+#include <charconv>
+#include <cstddef>
 #include <cmath>
 #include <limits>
 #include <utility>
-
-#include "model/core/quarn_utils.h"
 
 namespace quarn {
 
@@ -127,9 +129,43 @@ UString IntToRoman(int32_t AValue) {
   return r;
 }
 
+// Floating-point text: optional sign, digits with an optional '.' part, optional exponent.
+// The parse goes through std::from_chars, so no locale and no process-wide separator is involved.
+bool XmlTryStrToFloat(UStringView s, double& v) {
+  std::string a;
+  a.reserve(s.size());
+  size_t i = 0, n = s.size();
+  if (i < n && (s[i] == u'+' || s[i] == u'-')) {
+    if (s[i] == u'-') a.push_back('-');
+    ++i;
+  }
+  size_t digits = 0;
+  while (i < n && s[i] >= u'0' && s[i] <= u'9') a.push_back(static_cast<char>(s[i++])), ++digits;
+  if (i < n && s[i] == u'.') {
+    a.push_back('.');
+    ++i;
+    while (i < n && s[i] >= u'0' && s[i] <= u'9') a.push_back(static_cast<char>(s[i++])), ++digits;
+  }
+  if (digits == 0) return false;
+  if (i < n && (s[i] == u'e' || s[i] == u'E')) {
+    a.push_back('e');
+    ++i;
+    if (i < n && (s[i] == u'+' || s[i] == u'-')) a.push_back(static_cast<char>(s[i++]));
+    size_t ed = 0;
+    while (i < n && s[i] >= u'0' && s[i] <= u'9') a.push_back(static_cast<char>(s[i++])), ++ed;
+    if (ed == 0) return false;
+  }
+  if (i != n) return false;
+  double r = 0;
+  auto res = std::from_chars(a.data(), a.data() + a.size(), r);
+  if (res.ec != std::errc() || res.ptr != a.data() + a.size() || !std::isfinite(r)) return false;
+  v = r;
+  return true;
+}
+
 double XmlStrToFloatDef(UStringView S, double ADefault) {
-  double v;
-  return TryParseDouble(S, v) ? v : ADefault;
+  double v = 0;
+  return XmlTryStrToFloat(S, v) ? v : ADefault;
 }
 
 bool TryCurrencyStrToFloat(UStringView S, double& AValue) {
@@ -156,94 +192,6 @@ int32_t QuarnHash(UStringView S) {
   uint32_t sum = 0;
   for (UChar c : S) sum += c;
   return static_cast<int32_t>(sum);
-}
-
-// --- units -------------------------------------------------------------------------------------
-
-double PtToUnit(double AValue, TQuarnSysOptDistUnit AUnit) {
-  switch (AUnit) {
-    case asoduPoints:
-      return AValue;
-    case asoduCentimeters:
-      return AValue / 72 * 2.54;
-    case asoduMillimeters:
-      return AValue / 72 * 25.4;
-    case asoduInches:
-      return AValue / 72;
-    case asoduPicas:
-      return AValue / 6;
-  }
-  return AValue;
-}
-
-double UnitToPt(double AValue, TQuarnSysOptDistUnit AUnit) {
-  switch (AUnit) {
-    case asoduPoints:
-      return AValue;
-    case asoduCentimeters:
-      return AValue / 2.54 * 72;
-    case asoduMillimeters:
-      return AValue / 25.4 * 72;
-    case asoduInches:
-      return AValue * 72;
-    case asoduPicas:
-      return AValue * 6;
-  }
-  return AValue;
-}
-
-UString PtToUnitStr(double AValue, TQuarnSysOptDistUnit AUnit, bool AIncludeUnit) {
-  return PtToUnitStr(AValue, AUnit, AIncludeUnit, DefaultFormatSettings());
-}
-
-UString PtToUnitStr(double AValue, TQuarnSysOptDistUnit AUnit, bool AIncludeUnit,
-                    const FormatSettings& AFormat) {
-  int decimals = 1;
-  const char16_t* suffix = u"";
-  switch (AUnit) {
-    case asoduPoints:
-      suffix = u" pt";
-      break;
-    case asoduCentimeters:
-      decimals = 2;
-      suffix = u" cm";
-      break;
-    case asoduMillimeters:
-      suffix = u" mm";
-      break;
-    case asoduInches:
-      decimals = 2;
-      suffix = u" ln";
-      break;
-    case asoduPicas:
-      suffix = u" pc";
-      break;
-  }
-  UString r = FloatToStrF(PtToUnit(AValue, AUnit), decimals, AFormat);
-  if (AIncludeUnit) r += suffix;
-  return r;
-}
-
-double PtToCm(double AValue) { return AValue / 72 * 2.54; }
-
-double CmToPt(double AValue) { return AValue / 2.54 * 72; }
-
-double EmuToPts(int64_t AEmu) { return double(AEmu) / 360000 * 28.346456692913385827; }
-
-int64_t PtsToEmu(double APoints) {
-  double emu = std::nearbyint(APoints * 12700);
-  // Out-of-range sizes from damaged files must not overflow the conversion.
-  constexpr double lim = 9.0e18;
-  if (std::isnan(emu)) return 0;
-  if (emu > lim) return static_cast<int64_t>(lim);
-  if (emu < -lim) return static_cast<int64_t>(-lim);
-  return static_cast<int64_t>(emu);
-}
-
-TQuarnPaperSize MatchPaperSize(double AWidth, double AHeight) {
-  for (const TQuarnPaperSizeData& row : QuarnDefPaperSizes)
-    if (std::fabs(row.Width - AWidth) <= 0.1 && std::fabs(row.Height - AHeight) <= 0.1) return row.Size;
-  return apsCustom;
 }
 
 }  // namespace quarn

@@ -1,67 +1,9 @@
-// Character classes and string helpers of the shared utilities.
+// Generic string helpers: positions, splitting, choosing, tagged and fixed-width text, UTF-8.
+#include "base/text_utils.h"
+
 #include <algorithm>
-#include <filesystem>
-#include <system_error>
-
-#include <fnmatch.h>
-
-#include "model/core/quarn_utils.h"
 
 namespace quarn {
-
-// --- characters --------------------------------------------------------------------------------
-
-bool CharIsPrintable(UChar C) { return C >= 32; }
-
-bool CharIsSpace(UChar C) { return C == u' '; }
-
-bool CharIsWhitespace(UChar C) { return C == 8 || C == 9 || C == 10 || C == 32; }
-
-bool CharIsWhitespaceOrHardLB(UChar C) { return C == 8 || C == 9 || C == 10 || C == 11 || C == 32; }
-
-bool CharIsPunctuation(UChar C) {
-  if (C >= 8 && C <= 10) return true;
-  switch (C) {
-    case u' ':
-    case u'!':
-    case u'"':
-    case u'#':
-    case u'%':
-    case u'&':
-    case u'\'':
-    case u'(':
-    case u')':
-    case u'.':
-    case u'/':
-    case u':':
-    case u'=':
-    case u'?':
-    case u'[':
-    case u'\\':
-    case u']':
-    case u'{':
-    case u'}':
-      return true;
-    default:
-      return false;
-  }
-}
-
-bool CharIsBreakingChar(UChar C) { return C == u'-'; }
-
-bool CharIsAlphaNum(UChar C) {
-  return (C >= u'a' && C <= u'z') || (C >= u'A' && C <= u'Z') || (C >= u'0' && C <= u'9');
-}
-
-TQuarnCharType CharacterType(UChar C) {
-  if (CharIsWhitespace(C)) return actWhitespace;
-  if (CharIsPunctuation(C)) return actPunctuation;
-  if (CharIsBreakingChar(C)) return actBreak;
-  if (C == 13) return actEndOfPara;
-  return actAny;
-}
-
-// --- positions ---------------------------------------------------------------------------------
 
 namespace {
 int32_t Len(UStringView s) { return static_cast<int32_t>(s.size()); }
@@ -100,11 +42,6 @@ int32_t CountChars(UChar AChar, UStringView S) {
 }
 
 bool LeftText(UStringView APrefix, UStringView S) { return S.substr(0, APrefix.size()) == APrefix; }
-
-bool LeftTextIC(UStringView APrefix, UStringView S) {
-  if (APrefix.size() > S.size()) return false;
-  return LowerCase(S.substr(0, APrefix.size())) == LowerCase(APrefix);
-}
 
 void ReplaceChar(UString& S, UChar AFrom, UChar ATo) { std::replace(S.begin(), S.end(), AFrom, ATo); }
 
@@ -146,12 +83,6 @@ UString SplitAtChars(UChar AStart, UChar AEnd, UString& S) {
   return between;
 }
 
-int32_t WhitespacePos(UStringView S) {
-  for (int32_t i = 1; i <= Len(S); ++i)
-    if (CharIsWhitespace(S[size_t(i - 1)])) return i;
-  return -1;
-}
-
 void StripQuotes(UString& S) {
   if (S.size() >= 2 && (S.front() == u'"' || S.front() == u'\'') && S.back() == S.front())
     S = S.substr(1, S.size() - 2);
@@ -164,73 +95,12 @@ std::string AsciiUppercase(std::string_view S) {
   return r;
 }
 
-UString ValidateText(UStringView S) {
-  UString r;
-  r.reserve(S.size());
-  for (UChar c : S) {
-    switch (c) {
-      case 7:
-      case 12:
-      case 13:
-      case 14:
-      case 19:
-      case 20:
-      case 21:
-        break;
-      default:
-        r.push_back(c);
-    }
-  }
-  return r;
-}
-
-int32_t ParaBreakPos(int32_t AStart, UStringView S, int32_t& ALen) {
-  ALen = 1;
-  auto at = [&](int32_t i) -> UChar { return (i >= 1 && i <= Len(S)) ? S[size_t(i - 1)] : UChar(0); };
-  auto locate = [&](UChar brk, UChar partner) -> int32_t {
-    int32_t p = CPos(AStart, brk, S);
-    if (p < 1) return -1;
-    if (at(p + 1) == partner) {
-      ALen = 2;
-    } else if (p > 1 && at(p - 1) == partner) {
-      --p;
-      ALen = 2;
-    }
-    return p;
-  };
-  int32_t p = locate(13, 10);
-  if (p < 1) p = locate(10, 13);
-  return p;
-}
-
 UString MakeIndent(int32_t N) { return N > 0 ? UString(size_t(N) * 2, u' ') : UString(); }
 
 UString TitleCase(UStringView S) {
   UString r = LowerCase(S);
   for (size_t i = 0; i < r.size(); ++i)
     if (i == 0 || S[i - 1] == u' ') r[i] = UpCase(S[i]);
-  return r;
-}
-
-void FixupSmartQuotes(UString& S) { ReplaceChar(S, u'\u201D', u'"'); }
-
-UString FixupPath(UStringView S) {
-  UString r(S);
-  ReplaceChar(r, u'\\', u'/');
-  return r;
-}
-
-UString VerifyPath(UStringView S) {
-  UString r(S);
-  if (!r.empty() && r.back() != u'/') r.push_back(u'/');
-  return r;
-}
-
-UString UnixExtractFilename(UStringView S) {
-  int32_t slash = RCPos(u'/', S);
-  UString r(slash > 0 ? S.substr(size_t(slash)) : S);
-  int32_t q = CPos(u'?', r);
-  if (q > 1) r.resize(size_t(q - 1));
   return r;
 }
 
@@ -331,41 +201,6 @@ void FixupFixedWidthText(const TStringList& ASource, TStringList& ADest) {
     para += line;
   }
   if (!para.empty()) flush();
-}
-
-// --- file search -------------------------------------------------------------------------------
-
-namespace {
-void SearchFolder(const std::string& AMask, const std::string& APath, TStringList& AList, bool ARecursive,
-                  int ADepth) {
-  // Deeply nested trees (or a loop through a bind mount) must not exhaust the stack.
-  constexpr int MaxDepth = 64;
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  fs::directory_iterator it(APath.empty() ? fs::path(".") : fs::path(APath), ec);
-  if (ec) return;
-  std::vector<std::string> files, folders;
-  for (; it != fs::directory_iterator(); it.increment(ec)) {
-    if (ec) break;
-    std::string name = it->path().filename().string();
-    std::error_code ec2;
-    bool isDir = it->is_directory(ec2) && !it->is_symlink(ec2);
-    if (isDir)
-      folders.push_back(name);
-    else if (!it->is_directory(ec2) && fnmatch(AMask.c_str(), name.c_str(), 0) == 0)
-      files.push_back(name);
-  }
-  std::sort(files.begin(), files.end());
-  std::sort(folders.begin(), folders.end());
-  for (const std::string& f : files) AList.Add(Utf8ToUtf16(APath + f));
-  if (ARecursive && ADepth < MaxDepth)
-    for (const std::string& d : folders) SearchFolder(AMask, APath + d + "/", AList, true, ADepth + 1);
-}
-}  // namespace
-
-bool SearchFiles(UStringView AMask, UStringView APath, TStringList& AList, bool ARecursive) {
-  SearchFolder(Utf16ToUtf8(AMask), Utf16ToUtf8(VerifyPath(APath)), AList, ARecursive, 0);
-  return AList.Count() > 0;
 }
 
 // --- UTF-8 in wide strings -----------------------------------------------------------------------
