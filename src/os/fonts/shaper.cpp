@@ -1,0 +1,184 @@
+#include "os/fonts/shaper.h"
+
+#include <fribidi.h>
+#include <hb-ot.h>
+#include <hb.h>
+
+#include <algorithm>
+
+#include "os/fonts/font_face.h"
+
+namespace quarn::os {
+
+namespace {
+
+// Scripts whose text comes out one glyph per character, left to right, without reordering or
+// contextual forms; every other script is complex.
+bool IsSimpleScript(hb_script_t script) {
+  switch (script) {
+    case HB_SCRIPT_COMMON:
+    case HB_SCRIPT_INHERITED:
+    case HB_SCRIPT_UNKNOWN:
+    case HB_SCRIPT_LATIN:
+    case HB_SCRIPT_GREEK:
+    case HB_SCRIPT_CYRILLIC:
+    case HB_SCRIPT_ARMENIAN:
+    case HB_SCRIPT_GEORGIAN:
+    case HB_SCRIPT_HAN:
+    case HB_SCRIPT_HIRAGANA:
+    case HB_SCRIPT_KATAKANA:
+    case HB_SCRIPT_BOPOMOFO:
+    case HB_SCRIPT_HANGUL:
+    case HB_SCRIPT_YI:
+    case HB_SCRIPT_CHEROKEE:
+    case HB_SCRIPT_ETHIOPIC:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool IsNeutralScript(hb_script_t script) {
+  return script == HB_SCRIPT_COMMON || script == HB_SCRIPT_INHERITED || script == HB_SCRIPT_UNKNOWN;
+}
+
+}  // namespace
+
+Shaper::Shaper() : FBuffer(hb_buffer_create()) {}
+
+Shaper::~Shaper() { hb_buffer_destroy(FBuffer); }
+
+std::vector<TScriptItem> Shaper::Itemize(std::u16string_view text, TBaseDirection base) {
+  std::vector<TScriptItem> items;
+  if (text.empty()) return items;
+  // Code points with the code-unit offset each starts at; a lone surrogate stands for U+FFFD.
+  std::vector<FriBidiChar> cps;
+  std::vector<int32_t> offsets;
+  cps.reserve(text.size());
+  offsets.reserve(text.size());
+  bool needsBidi = base != bdLeftToRight;
+  for (size_t i = 0; i < text.size(); ++i) {
+    char32_t c = text[i];
+    offsets.push_back(int32_t(i));
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+      ++i;
+    } else if (c >= 0xD800 && c <= 0xDFFF) {
+      c = 0xFFFD;
+    }
+    // Right-to-left scripts and the explicit direction controls start at U+0590.
+    if (c >= 0x590) needsBidi = true;
+    cps.push_back(c);
+  }
+  const auto n = FriBidiStrIndex(cps.size());
+  std::vector<FriBidiLevel> levels(cps.size(), 0);
+  if (needsBidi) {
+    std::vector<FriBidiCharType> types(cps.size());
+    std::vector<FriBidiBracketType> brackets(cps.size());
+    fribidi_get_bidi_types(cps.data(), n, types.data());
+    fribidi_get_bracket_types(cps.data(), n, types.data(), brackets.data());
+    FriBidiParType dir = base == bdRightToLeft ? FRIBIDI_PAR_RTL
+                         : base == bdAuto      ? FRIBIDI_PAR_ON
+                                               : FRIBIDI_PAR_LTR;
+    if (fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), n, &dir, levels.data()) == 0)
+      std::fill(levels.begin(), levels.end(), FriBidiLevel(base == bdRightToLeft ? 1 : 0));
+  }
+  // Scripts: a neutral character takes the script before it, or the first one after it at the start.
+  hb_unicode_funcs_t* ufuncs = hb_unicode_funcs_get_default();
+  std::vector<hb_script_t> scripts(cps.size());
+  hb_script_t last = HB_SCRIPT_COMMON;
+  for (size_t i = 0; i < cps.size(); ++i) {
+    hb_script_t s = hb_unicode_script(ufuncs, cps[i]);
+    if (IsNeutralScript(s)) s = last;
+    scripts[i] = s;
+    if (!IsNeutralScript(s)) last = s;
+  }
+  hb_script_t next = HB_SCRIPT_COMMON;
+  for (size_t i = cps.size(); i-- > 0;) {
+    if (IsNeutralScript(scripts[i]))
+      scripts[i] = next;
+    else
+      next = scripts[i];
+  }
+  for (size_t i = 0; i < cps.size(); ++i) {
+    if (i == 0 || scripts[i] != scripts[i - 1] || levels[i] != levels[i - 1]) {
+      if (!items.empty()) items.back().Length = offsets[i] - items.back().Start;
+      TScriptItem item;
+      item.Start = offsets[i];
+      item.Script = uint32_t(scripts[i]);
+      item.Level = uint8_t(levels[i]);
+      item.Complex = !IsSimpleScript(scripts[i]);
+      items.push_back(item);
+    }
+  }
+  items.back().Length = int32_t(text.size()) - items.back().Start;
+  return items;
+}
+
+std::vector<int32_t> Shaper::VisualOrder(const std::vector<uint8_t>& levels) {
+  std::vector<int32_t> order(levels.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = int32_t(i);
+  if (levels.empty()) return order;
+  uint8_t highest = *std::max_element(levels.begin(), levels.end());
+  uint8_t lowestOdd = 255;
+  for (uint8_t l : levels)
+    if (l & 1) lowestOdd = std::min(lowestOdd, l);
+  // From the highest level down to the lowest odd one, reverse every run at that level or above.
+  for (int level = highest; level >= lowestOdd && level > 0; --level) {
+    size_t i = 0;
+    while (i < order.size()) {
+      if (levels[order[i]] < level) {
+        ++i;
+        continue;
+      }
+      size_t j = i;
+      while (j < order.size() && levels[order[j]] >= level) ++j;
+      std::reverse(order.begin() + i, order.begin() + j);
+      i = j;
+    }
+  }
+  return order;
+}
+
+TShapedGlyphs Shaper::Shape(const FontFace& face, std::u16string_view text, const TScriptItem& item) {
+  TShapedGlyphs out;
+  if (item.Length <= 0 || item.Start < 0 || size_t(item.Start) + size_t(item.Length) > text.size())
+    return out;
+  hb_buffer_clear_contents(FBuffer);
+  hb_buffer_add_utf16(FBuffer, reinterpret_cast<const uint16_t*>(text.data()), int(text.size()),
+                      unsigned(item.Start), item.Length);
+  hb_buffer_set_direction(FBuffer, (item.Level & 1) ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
+  hb_buffer_set_script(FBuffer, hb_script_t(item.Script));
+  hb_buffer_guess_segment_properties(FBuffer);
+  hb_shape(face.HbFont(), FBuffer, nullptr, 0);
+  unsigned count = 0;
+  hb_glyph_info_t* info = hb_buffer_get_glyph_infos(FBuffer, &count);
+  hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(FBuffer, &count);
+  out.Glyphs.resize(count);
+  out.Clusters.resize(count);
+  out.Advances.resize(count);
+  out.XOffsets.resize(count);
+  out.YOffsets.resize(count);
+  out.Marks.resize(count);
+  hb_face_t* hbFace = hb_font_get_face(face.HbFont());
+  bool classes = hb_ot_layout_has_glyph_classes(hbFace);
+  hb_unicode_funcs_t* ufuncs = hb_unicode_funcs_get_default();
+  out.Status = count ? ssOk : ssEmpty;
+  for (unsigned i = 0; i < count; ++i) {
+    out.Glyphs[i] = info[i].codepoint;
+    out.Clusters[i] = int32_t(info[i].cluster);
+    out.Advances[i] = pos[i].x_advance;
+    out.XOffsets[i] = pos[i].x_offset;
+    out.YOffsets[i] = pos[i].y_offset;
+    if (classes) {
+      out.Marks[i] = hb_ot_layout_get_glyph_class(hbFace, info[i].codepoint) == HB_OT_LAYOUT_GLYPH_CLASS_MARK;
+    } else {
+      char32_t c = text[info[i].cluster];
+      out.Marks[i] = hb_unicode_general_category(ufuncs, c) == HB_UNICODE_GENERAL_CATEGORY_NON_SPACING_MARK;
+    }
+    if (info[i].codepoint == 0) out.Status = ssMissingGlyphs;
+  }
+  return out;
+}
+
+}  // namespace quarn::os
