@@ -100,6 +100,10 @@ double TQuarnFontCacheData::TextWidth(UStringView text, double pixelsize) const 
 
 bool TQuarnFontCacheData::TextOut(os::Dc& dc, int32_t x, int32_t y, UStringView text, double pixelsize,
                                   double& extra) {
+  return dc.ExtTextOut(x, y, 0, nullptr, text, Advances(text, pixelsize, extra));
+}
+
+std::span<const int32_t> TQuarnFontCacheData::Advances(UStringView text, double pixelsize, double& extra) {
   extra = 0;
   pixelsize = ClampPixelSize(pixelsize);
   // One advance per code unit, however long the text: the array grows with it.
@@ -127,7 +131,7 @@ bool TQuarnFontCacheData::TextOut(os::Dc& dc, int32_t x, int32_t y, UStringView 
     FAdvances[i] = int32_t(std::clamp(rounded - previous, -1e9, 1e9));
     previous = rounded;
   }
-  return dc.ExtTextOut(x, y, 0, nullptr, text, std::span<const int32_t>(FAdvances.data(), text.size()));
+  return std::span<const int32_t>(FAdvances.data(), text.size());
 }
 
 TQuarnFontCacheData* TQuarnFontCache::UpdateFont(int32_t ppi, const UString& key,

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -52,6 +53,8 @@ class TQuarnFontCacheData {
   // Draws text at (x, y) on dc, which has the font selected, with the advances of the running
   // position rounded to whole pixels; extra returns the justification pixels added after spaces.
   bool TextOut(os::Dc& dc, int32_t x, int32_t y, UStringView text, double pixelsize, double& extra);
+  // The per-code-unit advances TextOut draws with (valid until the next call).
+  std::span<const int32_t> Advances(UStringView text, double pixelsize, double& extra);
 
   // Sizes nobody can mean (0, negative, NaN, beyond 100,000 pixels) measure as 0 or that limit.
   static double ClampPixelSize(double pixelsize);
