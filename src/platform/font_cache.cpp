@@ -68,15 +68,29 @@ void TQuarnFontCacheData::AddFont(int32_t /*ppi*/, const TQuarnFontHandle& font)
 }
 
 double TQuarnFontCacheData::WideWidth(char32_t ch) {
-  auto it = FWideWidths.find(ch);
-  if (it != FWideWidths.end()) return it->second;
-  double units = FFace ? FFace->CharAdvance(ch) : 0;
+  float* slot = nullptr;
+  if (ch <= 0xFFFF) {
+    auto& page = FWidePages[ch >> 8];
+    if (!page) {
+      page = std::make_unique<std::array<float, 256>>();
+      page->fill(-1);
+    }
+    slot = &(*page)[ch & 0xFF];
+    if (*slot >= 0) return *slot;
+  } else {
+    auto it = FWideWidths.find(ch);
+    if (it != FWideWidths.end()) return it->second;
+  }
   double width = 0;
-  if (FFace && FFace->HasOutlineMetrics())
-    width = units / FEmSquare;
-  else if (FFace)
-    width = std::nearbyint(units * FEmSquare / FFace->UnitsPerEm()) / FEmSquare;
-  FWideWidths.emplace(ch, float(width));
+  if (FFace) {
+    double units = FFace->CharAdvance(ch);
+    width = FFace->HasOutlineMetrics() ? units / FEmSquare
+                                       : std::nearbyint(units * FEmSquare / FFace->UnitsPerEm()) / FEmSquare;
+  }
+  if (slot)
+    *slot = float(width);
+  else
+    FWideWidths.emplace(ch, float(width));
   return float(width);
 }
 

@@ -69,6 +69,9 @@ class TQuarnFontCacheData {
   // The face stands in for the device context the widths were read on: it outlives any context, so
   // characters above 255 are measured in the same units as the table at any time.
   std::shared_ptr<os::FontFace> FFace;
+  // Widths of characters above the table, looked up once: pages of 256 characters of the basic
+  // plane made on first use (a width of -1 not yet looked up), a map for the planes above.
+  std::array<std::unique_ptr<std::array<float, 256>>, 256> FWidePages;
   std::unordered_map<char32_t, float> FWideWidths;
   std::vector<int32_t> FAdvances;  // grows to the longest text drawn
 };
