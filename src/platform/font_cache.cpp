@@ -94,6 +94,34 @@ double TQuarnFontCacheData::WideWidth(char32_t ch) {
   return float(width);
 }
 
+double TQuarnFontCacheData::MeasureText(UStringView text, double pixelsize) {
+  double sum = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    char16_t c = text[i];
+    if (c <= 255) {
+      sum += FCharWidths[c];
+      continue;
+    }
+    if (c <= 0xFFFF && !IsHighSurrogate(c) && !IsLowSurrogate(c)) {
+      // The looked-up page straight away when there is one.
+      if (const auto& page = FWidePages[c >> 8]) {
+        float w = (*page)[c & 0xFF];
+        if (w >= 0) {
+          sum += w;
+          continue;
+        }
+      }
+      sum += WideWidth(c);
+    } else if (IsHighSurrogate(c) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
+      sum += WideWidth(0x10000 + ((char32_t(c) - 0xD800) << 10) + (text[i + 1] - 0xDC00));
+      ++i;
+    } else {
+      sum += WideWidth(0xFFFD);
+    }
+  }
+  return sum * ClampPixelSize(pixelsize);
+}
+
 double TQuarnFontCacheData::UCCharWidth(char32_t ch, double pixelsize) {
   return WideWidth(ch) * ClampPixelSize(pixelsize);
 }

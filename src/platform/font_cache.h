@@ -47,6 +47,9 @@ class TQuarnFontCacheData {
   // Width in pixels of text from the table, or -1 as soon as a character lies above 255 (the caller
   // then measures otherwise).
   double TextWidth(UStringView text, double pixelsize) const;
+  // Width in pixels of any text: the table up to 255, the face's widths above (a surrogate pair
+  // measures its character once). The placing TextOut does ends within half a pixel of it.
+  double MeasureText(UStringView text, double pixelsize);
   // Width in pixels of a character above the table, from the face in the table's em units; widths
   // are looked up once and kept.
   double UCCharWidth(char32_t ch, double pixelsize);

@@ -114,3 +114,37 @@ TEST(Shaper, VisualOrderReversesRunsByLevel) {
   };
   for (const Case& c : cases) EXPECT_EQ(Shaper::VisualOrder(c.Levels), c.Order);
 }
+
+TEST(Shaper, LongItemsShapeLikeOneBuffer) {
+  // A long item is shaped in pieces; the result must be what shaping it whole gives.
+  auto face = FontFace::Open("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+  for (std::u16string word :
+       {std::u16string(u"\u0645\u0631\u062D\u0628\u0627 "), std::u16string(u"AVATAR fi Wo. "),
+        std::u16string(u"\u0627\u0644\u0644\u0647")}) {
+    std::u16string text;
+    while (text.size() < 20000) text += word;
+    std::vector<TScriptItem> items = Shaper::Itemize(text, bdAuto);
+    TScriptItem whole = items.front();
+    whole.Start = 0;
+    whole.Length = int32_t(text.size());
+    Shaper shaper;
+    TShapedGlyphs ours = shaper.Shape(*face, text, whole);
+    hb_buffer_t* buffer = hb_buffer_create();
+    hb_buffer_add_utf16(buffer, reinterpret_cast<const uint16_t*>(text.data()), int(text.size()), 0,
+                        int(text.size()));
+    hb_buffer_set_direction(buffer, (whole.Level & 1) ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
+    hb_buffer_guess_segment_properties(buffer);
+    hb_shape(face->HbFont(), buffer, nullptr, 0);
+    unsigned count = 0;
+    hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer, &count);
+    hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buffer, &count);
+    ASSERT_EQ(ours.Glyphs.size(), count);
+    size_t differences = 0;
+    for (unsigned i = 0; i < count; ++i)
+      if (ours.Glyphs[i] != info[i].codepoint || ours.Clusters[i] != int32_t(info[i].cluster) ||
+          ours.Advances[i] != pos[i].x_advance)
+        ++differences;
+    EXPECT_EQ(differences, 0u);
+    hb_buffer_destroy(buffer);
+  }
+}

@@ -150,6 +150,14 @@ TEST(FontCache, RunningRoundingKeepsEveryPositionWithinHalfAPixel) {
   }
   EXPECT_LE(worst, 0.5 + 1e-6);
   EXPECT_GT(placed, 5000);
+  EXPECT_NEAR(data.MeasureText(text, size), exact, 1e-6 * exact);
+  EXPECT_LE(std::abs(placed - data.MeasureText(text, size)), 0.5 + 1e-6);
+  // Text beyond the table measures too, surrogate pairs once.
+  const std::u16string wide = u"A\u0100\u4E2D\U0001F600\xD800";
+  EXPECT_NEAR(data.MeasureText(wide, size),
+              data.CharWidth(U'A', size) + data.UCCharWidth(0x100, size) + data.UCCharWidth(0x4E2D, size) +
+                  data.UCCharWidth(0x1F600, size) + data.UCCharWidth(0xFFFD, size),
+              1e-9);
 }
 
 TEST(FontCache, CharactersAboveTheTableComeFromTheFaceAtAnyTime) {

@@ -140,43 +140,88 @@ std::vector<int32_t> Shaper::VisualOrder(const std::vector<uint8_t>& levels) {
   return order;
 }
 
+namespace {
+
+// Long items are shaped in pieces: HarfBuzz slows down more than linearly on very long buffers. A
+// piece ends after a blank where there is one (no ligature, joining or kerning the shaper does
+// crosses a blank), else before a character that starts a new grapheme; each piece still sees
+// the text around it as context.
+constexpr int32_t kPieceLength = 4096;
+
+int32_t PieceEnd(std::u16string_view text, int32_t start, int32_t end) {
+  if (end - start <= kPieceLength) return end;
+  int32_t limit = start + kPieceLength;
+  for (int32_t i = limit; i > start + kPieceLength / 2; --i)
+    if (text[size_t(i) - 1] == u' ') return i;
+  hb_unicode_funcs_t* ufuncs = hb_unicode_funcs_get_default();
+  for (int32_t i = limit; i > start + 1; --i) {
+    char16_t c = text[size_t(i)];
+    if (c >= 0xDC00 && c <= 0xDFFF) continue;
+    hb_unicode_general_category_t cat = hb_unicode_general_category(ufuncs, c);
+    if (cat == HB_UNICODE_GENERAL_CATEGORY_NON_SPACING_MARK ||
+        cat == HB_UNICODE_GENERAL_CATEGORY_SPACING_MARK ||
+        cat == HB_UNICODE_GENERAL_CATEGORY_ENCLOSING_MARK || c == 0x200D || c == 0x200C)
+      continue;
+    return i;
+  }
+  return limit;
+}
+
+}  // namespace
+
 TShapedGlyphs Shaper::Shape(const FontFace& face, std::u16string_view text, const TScriptItem& item) {
   TShapedGlyphs out;
   if (item.Length <= 0 || item.Start < 0 || size_t(item.Start) + size_t(item.Length) > text.size())
     return out;
-  hb_buffer_clear_contents(FBuffer);
-  hb_buffer_add_utf16(FBuffer, reinterpret_cast<const uint16_t*>(text.data()), int(text.size()),
-                      unsigned(item.Start), item.Length);
-  hb_buffer_set_direction(FBuffer, (item.Level & 1) ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
-  hb_buffer_set_script(FBuffer, hb_script_t(item.Script));
-  hb_buffer_guess_segment_properties(FBuffer);
-  hb_shape(face.HbFont(), FBuffer, nullptr, 0);
-  unsigned count = 0;
-  hb_glyph_info_t* info = hb_buffer_get_glyph_infos(FBuffer, &count);
-  hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(FBuffer, &count);
-  out.Glyphs.resize(count);
-  out.Clusters.resize(count);
-  out.Advances.resize(count);
-  out.XOffsets.resize(count);
-  out.YOffsets.resize(count);
-  out.Marks.resize(count);
+  const bool rtl = item.Level & 1;
+  const int32_t end = item.Start + item.Length;
+  std::vector<std::pair<int32_t, int32_t>> pieces;
+  for (int32_t at = item.Start; at < end;) {
+    int32_t stop = PieceEnd(text, at, end);
+    pieces.emplace_back(at, stop - at);
+    at = stop;
+  }
+  // Glyphs come in visual order: right-to-left pieces go out last piece first.
+  if (rtl) std::reverse(pieces.begin(), pieces.end());
   hb_face_t* hbFace = hb_font_get_face(face.HbFont());
-  bool classes = hb_ot_layout_has_glyph_classes(hbFace);
+  const bool classes = hb_ot_layout_has_glyph_classes(hbFace);
   hb_unicode_funcs_t* ufuncs = hb_unicode_funcs_get_default();
-  out.Status = count ? ssOk : ssEmpty;
-  for (unsigned i = 0; i < count; ++i) {
-    out.Glyphs[i] = info[i].codepoint;
-    out.Clusters[i] = int32_t(info[i].cluster);
-    out.Advances[i] = pos[i].x_advance;
-    out.XOffsets[i] = pos[i].x_offset;
-    out.YOffsets[i] = pos[i].y_offset;
-    if (classes) {
-      out.Marks[i] = hb_ot_layout_get_glyph_class(hbFace, info[i].codepoint) == HB_OT_LAYOUT_GLYPH_CLASS_MARK;
-    } else {
-      char32_t c = text[info[i].cluster];
-      out.Marks[i] = hb_unicode_general_category(ufuncs, c) == HB_UNICODE_GENERAL_CATEGORY_NON_SPACING_MARK;
+  out.Status = ssEmpty;
+  for (auto [pieceStart, pieceLength] : pieces) {
+    hb_buffer_clear_contents(FBuffer);
+    hb_buffer_add_utf16(FBuffer, reinterpret_cast<const uint16_t*>(text.data()), int(text.size()),
+                        unsigned(pieceStart), pieceLength);
+    hb_buffer_set_direction(FBuffer, rtl ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
+    hb_buffer_set_script(FBuffer, hb_script_t(item.Script));
+    hb_buffer_guess_segment_properties(FBuffer);
+    hb_shape(face.HbFont(), FBuffer, nullptr, 0);
+    unsigned count = 0;
+    hb_glyph_info_t* info = hb_buffer_get_glyph_infos(FBuffer, &count);
+    hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(FBuffer, &count);
+    if (count && out.Status == ssEmpty) out.Status = ssOk;
+    size_t base = out.Glyphs.size();
+    out.Glyphs.resize(base + count);
+    out.Clusters.resize(base + count);
+    out.Advances.resize(base + count);
+    out.XOffsets.resize(base + count);
+    out.YOffsets.resize(base + count);
+    out.Marks.resize(base + count);
+    for (unsigned i = 0; i < count; ++i) {
+      size_t k = base + i;
+      out.Glyphs[k] = info[i].codepoint;
+      out.Clusters[k] = int32_t(info[i].cluster);
+      out.Advances[k] = pos[i].x_advance;
+      out.XOffsets[k] = pos[i].x_offset;
+      out.YOffsets[k] = pos[i].y_offset;
+      if (classes) {
+        out.Marks[k] =
+            hb_ot_layout_get_glyph_class(hbFace, info[i].codepoint) == HB_OT_LAYOUT_GLYPH_CLASS_MARK;
+      } else {
+        char32_t c = text[info[i].cluster];
+        out.Marks[k] = hb_unicode_general_category(ufuncs, c) == HB_UNICODE_GENERAL_CATEGORY_NON_SPACING_MARK;
+      }
+      if (info[i].codepoint == 0) out.Status = ssMissingGlyphs;
     }
-    if (info[i].codepoint == 0) out.Status = ssMissingGlyphs;
   }
   return out;
 }
