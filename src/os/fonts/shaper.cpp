@@ -51,28 +51,28 @@ Shaper::~Shaper() { hb_buffer_destroy(FBuffer); }
 std::vector<TScriptItem> Shaper::Itemize(std::u16string_view text, TBaseDirection base) {
   std::vector<TScriptItem> items;
   if (text.empty()) return items;
-  // Code points with the code-unit offset each starts at; a lone surrogate stands for U+FFFD.
-  std::vector<FriBidiChar> cps;
-  std::vector<int32_t> offsets;
-  cps.reserve(text.size());
-  offsets.reserve(text.size());
-  bool needsBidi = base != bdLeftToRight;
-  for (size_t i = 0; i < text.size(); ++i) {
+  auto decode = [&](size_t& i) {
     char32_t c = text[i];
-    offsets.push_back(int32_t(i));
     if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
       c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
       ++i;
     } else if (c >= 0xD800 && c <= 0xDFFF) {
-      c = 0xFFFD;
+      c = 0xFFFD;  // a lone surrogate
     }
-    // Right-to-left scripts and the explicit direction controls start at U+0590.
-    if (c >= 0x590) needsBidi = true;
-    cps.push_back(c);
-  }
-  const auto n = FriBidiStrIndex(cps.size());
-  std::vector<FriBidiLevel> levels(cps.size(), 0);
+    ++i;
+    return c;
+  };
+  // Right-to-left scripts and the explicit direction controls start at U+0590; text without them
+  // in a left-to-right paragraph is all level 0 and needs no bidirectional analysis.
+  bool needsBidi =
+      base != bdLeftToRight || std::any_of(text.begin(), text.end(), [](char16_t c) { return c >= 0x590; });
+  std::vector<FriBidiLevel> levels;
   if (needsBidi) {
+    std::vector<FriBidiChar> cps;
+    cps.reserve(text.size());
+    for (size_t i = 0; i < text.size();) cps.push_back(decode(i));
+    const auto n = FriBidiStrIndex(cps.size());
+    levels.assign(cps.size(), 0);
     std::vector<FriBidiCharType> types(cps.size());
     std::vector<FriBidiBracketType> brackets(cps.size());
     fribidi_get_bidi_types(cps.data(), n, types.data());
@@ -83,35 +83,42 @@ std::vector<TScriptItem> Shaper::Itemize(std::u16string_view text, TBaseDirectio
     if (fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), n, &dir, levels.data()) == 0)
       std::fill(levels.begin(), levels.end(), FriBidiLevel(base == bdRightToLeft ? 1 : 0));
   }
-  // Scripts: a neutral character takes the script before it, or the first one after it at the start.
+  // One pass: a character of no script of its own joins the item before it (taking the last real
+  // script when it starts an item of a new level); items still without a script at the end take
+  // the script of the item after them.
   hb_unicode_funcs_t* ufuncs = hb_unicode_funcs_get_default();
-  std::vector<hb_script_t> scripts(cps.size());
-  hb_script_t last = HB_SCRIPT_COMMON;
-  for (size_t i = 0; i < cps.size(); ++i) {
-    hb_script_t s = hb_unicode_script(ufuncs, cps[i]);
-    if (IsNeutralScript(s)) s = last;
-    scripts[i] = s;
-    if (!IsNeutralScript(s)) last = s;
-  }
-  hb_script_t next = HB_SCRIPT_COMMON;
-  for (size_t i = cps.size(); i-- > 0;) {
-    if (IsNeutralScript(scripts[i]))
-      scripts[i] = next;
-    else
-      next = scripts[i];
-  }
-  for (size_t i = 0; i < cps.size(); ++i) {
-    if (i == 0 || scripts[i] != scripts[i - 1] || levels[i] != levels[i - 1]) {
-      if (!items.empty()) items.back().Length = offsets[i] - items.back().Start;
-      TScriptItem item;
-      item.Start = offsets[i];
-      item.Script = uint32_t(scripts[i]);
-      item.Level = uint8_t(levels[i]);
-      item.Complex = !IsSimpleScript(scripts[i]);
-      items.push_back(item);
+  hb_script_t lastReal = HB_SCRIPT_COMMON;
+  size_t index = 0;
+  for (size_t i = 0; i < text.size(); ++index) {
+    int32_t offset = int32_t(i);
+    hb_script_t script = hb_unicode_script(ufuncs, decode(i));
+    uint8_t level = needsBidi ? uint8_t(levels[index]) : 0;
+    bool neutral = IsNeutralScript(script);
+    if (!items.empty() && items.back().Level == level) {
+      TScriptItem& item = items.back();
+      if (neutral || hb_script_t(item.Script) == script) continue;
+      if (IsNeutralScript(hb_script_t(item.Script))) {
+        item.Script = uint32_t(script);
+        lastReal = script;
+        continue;
+      }
     }
+    if (neutral)
+      script = lastReal;
+    else
+      lastReal = script;
+    if (!items.empty()) items.back().Length = offset - items.back().Start;
+    items.push_back({offset, 0, uint32_t(script), level, false});
   }
   items.back().Length = int32_t(text.size()) - items.back().Start;
+  hb_script_t next = HB_SCRIPT_COMMON;
+  for (size_t k = items.size(); k-- > 0;) {
+    if (IsNeutralScript(hb_script_t(items[k].Script)))
+      items[k].Script = uint32_t(next);
+    else
+      next = hb_script_t(items[k].Script);
+    items[k].Complex = !IsSimpleScript(hb_script_t(items[k].Script));
+  }
   return items;
 }
 
@@ -187,6 +194,11 @@ TShapedGlyphs Shaper::Shape(const FontFace& face, std::u16string_view text, cons
   const bool classes = hb_ot_layout_has_glyph_classes(hbFace);
   hb_unicode_funcs_t* ufuncs = hb_unicode_funcs_get_default();
   out.Status = ssEmpty;
+  // Mostly one glyph per character: room for that up front saves regrowing long results.
+  for (auto* v : {&out.Clusters, &out.Advances, &out.XOffsets, &out.YOffsets})
+    v->reserve(size_t(item.Length));
+  out.Glyphs.reserve(size_t(item.Length));
+  out.Marks.reserve(size_t(item.Length));
   for (auto [pieceStart, pieceLength] : pieces) {
     hb_buffer_clear_contents(FBuffer);
     hb_buffer_add_utf16(FBuffer, reinterpret_cast<const uint16_t*>(text.data()), int(text.size()),
@@ -199,27 +211,22 @@ TShapedGlyphs Shaper::Shape(const FontFace& face, std::u16string_view text, cons
     hb_glyph_info_t* info = hb_buffer_get_glyph_infos(FBuffer, &count);
     hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(FBuffer, &count);
     if (count && out.Status == ssEmpty) out.Status = ssOk;
-    size_t base = out.Glyphs.size();
-    out.Glyphs.resize(base + count);
-    out.Clusters.resize(base + count);
-    out.Advances.resize(base + count);
-    out.XOffsets.resize(base + count);
-    out.YOffsets.resize(base + count);
-    out.Marks.resize(base + count);
     for (unsigned i = 0; i < count; ++i) {
-      size_t k = base + i;
-      out.Glyphs[k] = info[i].codepoint;
-      out.Clusters[k] = int32_t(info[i].cluster);
-      out.Advances[k] = pos[i].x_advance;
-      out.XOffsets[k] = pos[i].x_offset;
-      out.YOffsets[k] = pos[i].y_offset;
-      if (classes) {
-        out.Marks[k] =
-            hb_ot_layout_get_glyph_class(hbFace, info[i].codepoint) == HB_OT_LAYOUT_GLYPH_CLASS_MARK;
+      out.Glyphs.push_back(info[i].codepoint);
+      out.Clusters.push_back(int32_t(info[i].cluster));
+      out.Advances.push_back(pos[i].x_advance);
+      out.XOffsets.push_back(pos[i].x_offset);
+      out.YOffsets.push_back(pos[i].y_offset);
+      // Only glyphs that take no room can be combining marks; the class lookup is skipped for the rest.
+      bool mark = false;
+      if (pos[i].x_advance != 0) {
+      } else if (classes) {
+        mark = hb_ot_layout_get_glyph_class(hbFace, info[i].codepoint) == HB_OT_LAYOUT_GLYPH_CLASS_MARK;
       } else {
         char32_t c = text[info[i].cluster];
-        out.Marks[k] = hb_unicode_general_category(ufuncs, c) == HB_UNICODE_GENERAL_CATEGORY_NON_SPACING_MARK;
+        mark = hb_unicode_general_category(ufuncs, c) == HB_UNICODE_GENERAL_CATEGORY_NON_SPACING_MARK;
       }
+      out.Marks.push_back(mark);
       if (info[i].codepoint == 0) out.Status = ssMissingGlyphs;
     }
   }

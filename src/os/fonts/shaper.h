@@ -36,7 +36,7 @@ struct TShapedGlyphs {
   std::vector<int32_t> Advances;  // design units
   std::vector<int32_t> XOffsets;
   std::vector<int32_t> YOffsets;
-  std::vector<uint8_t> Marks;  // 1 where the glyph is a combining mark
+  std::vector<uint8_t> Marks;  // 1 where the glyph is a combining mark of no advance
   TShapeStatus Status = ssEmpty;
 };
 
