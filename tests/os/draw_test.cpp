@@ -130,6 +130,32 @@ TEST(Dc, FiguresCoverPixelsEndExclusive) {
   EXPECT_EQ(map.find('?'), std::string::npos);  // aliased: no grey
 }
 
+TEST(Dc, LinesLeaveOutTheirEndPointInEveryDirection) {
+  struct Case {
+    TDcPoint From, To;
+    std::vector<TDcPoint> Set, Unset;
+  } cases[] = {
+      {{1, 1}, {5, 1}, {{1, 1}, {4, 1}}, {{5, 1}, {0, 1}}},
+      {{5, 1}, {1, 1}, {{5, 1}, {2, 1}}, {{1, 1}, {6, 1}}},
+      {{3, 6}, {3, 2}, {{3, 6}, {3, 3}}, {{3, 2}, {3, 7}}},
+      {{1, 1}, {5, 5}, {{1, 1}, {2, 2}, {4, 4}}, {{5, 5}, {2, 1}}},
+      {{6, 6}, {2, 2}, {{6, 6}, {3, 3}}, {{2, 2}}},
+      {{1, 6}, {5, 2}, {{1, 6}, {4, 3}}, {{5, 2}}},
+      {{-100, 3}, {100, 3}, {{0, 3}, {7, 3}}, {{0, 2}}},
+  };
+  for (const Case& c : cases) {
+    Image32 img(8, 8);
+    Dc dc(img);
+    dc.SetPen({dpsSolid, 1, kBlack});
+    dc.MoveTo(c.From.X, c.From.Y);
+    dc.LineTo(c.To.X, c.To.Y);
+    for (TDcPoint p : c.Set)
+      EXPECT_EQ(img.Rgb(p.X, p.Y), kBlack) << c.From.X << "," << c.From.Y << " set " << p.X << "," << p.Y;
+    for (TDcPoint p : c.Unset)
+      EXPECT_EQ(img.Rgb(p.X, p.Y), kWhite) << c.From.X << "," << c.From.Y << " unset " << p.X << "," << p.Y;
+  }
+}
+
 TEST(Dc, NotXorInvertsThroughTheFigureAndUndoesItself) {
   Image32 img(10, 10);
   Dc dc(img);
@@ -312,4 +338,59 @@ TEST(Dc, MulDivRoundsHalvesAwayFromZero) {
       {96, 72, 96, 72},         {100, 96, 72, 133},
   };
   for (const Case& c : cases) EXPECT_EQ(MulDiv(c.A, c.B, c.C), c.Result) << c.A << "*" << c.B << "/" << c.C;
+}
+
+TEST(Dc, ArcsCurvesPolygonsAndRoundedCorners) {
+  // A counter-clockwise arc from three o'clock to twelve o'clock stays in the upper-right quarter.
+  Image32 arc(24, 24);
+  Dc ac(arc);
+  ac.SetPen({dpsSolid, 1, kBlack});
+  ac.Arc(0, 0, 21, 21, 20, 10, 10, 0);
+  EXPECT_EQ(arc.Rgb(20, 9), kBlack);  // the start, at three o'clock
+  EXPECT_EQ(arc.Rgb(10, 0), kBlack);  // the end, at twelve o'clock
+  EXPECT_EQ(arc.Rgb(17, 3), kBlack);  // near 45 degrees (radius 10 around 10.5, 10.5)
+  for (int y = 0; y < 24; ++y)
+    for (int x = 0; x < 24; ++x)
+      if (x < 10 || y > 10) EXPECT_EQ(arc.Rgb(x, y), kWhite) << x << "," << y;
+  // ArcTo joins the current point to the arc's start and ends where the arc ends.
+  Image32 to(24, 24);
+  Dc tc(to);
+  tc.SetPen({dpsSolid, 1, kBlack});
+  tc.MoveTo(20, 23);
+  tc.ArcTo(0, 0, 21, 21, 20, 10, 10, 0);
+  EXPECT_EQ(tc.CurrentPoint().X, 10);
+  EXPECT_EQ(tc.CurrentPoint().Y, 0);
+  for (int y = 11; y < 24; ++y) EXPECT_EQ(to.Rgb(20, y), kBlack) << y;  // the start point is drawn
+  EXPECT_EQ(to.Rgb(10, 0), kBlack);
+
+  // A Bezier with control points on its chord is that straight line.
+  Image32 bez(12, 4);
+  Dc bc(bez);
+  bc.SetPen({dpsSolid, 1, kBlue});
+  bc.PolyBezier({{1, 1}, {4, 1}, {7, 1}, {10, 1}});
+  EXPECT_EQ(Map(bez, kBlue, 12, 4), "............\n.#########..\n............\n............\n");
+
+  // A polygon fills its inside with the brush and outlines it with the pen.
+  Image32 poly(12, 12);
+  Dc pc(poly);
+  pc.SetPen({dpsSolid, 1, kBlack});
+  pc.SetBrush(kRed);
+  pc.Polygon({{1, 1}, {10, 1}, {10, 10}});
+  EXPECT_EQ(poly.Rgb(8, 3), kRed);    // inside, above the diagonal
+  EXPECT_EQ(poly.Rgb(3, 8), kWhite);  // below the diagonal
+  EXPECT_EQ(poly.Rgb(5, 1), kBlack);
+  EXPECT_EQ(poly.Rgb(10, 5), kBlack);
+
+  // Rounded corners leave the corner pixel out but keep the edges' middles.
+  Image32 rr(20, 20);
+  Dc rc(rr);
+  rc.SetPen({dpsSolid, 1, kBlack});
+  rc.SetNullBrush();
+  rc.RoundRect(0, 0, 20, 20, 8, 8);
+  EXPECT_EQ(rr.Rgb(0, 0), kWhite);
+  EXPECT_EQ(rr.Rgb(10, 0), kBlack);
+  EXPECT_EQ(rr.Rgb(0, 10), kBlack);
+  EXPECT_EQ(rr.Rgb(19, 10), kBlack);
+  EXPECT_EQ(rr.Rgb(10, 19), kBlack);
+  EXPECT_EQ(rr.Rgb(10, 10), kWhite);
 }

@@ -182,7 +182,53 @@ void Dc::Figure(bool fill, bool stroke, bool evenOdd) {
   cairo_path_destroy(path);
 }
 
+// One-pixel solid lines are stepped pixel by pixel from the start point, the end point left out,
+// whichever way they run (cairo's rasteriser would leave out the bottom or right end instead).
+void Dc::PlotLine(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+  int64_t l = 0, t = 0, r = FTarget.Width(), b = FTarget.Height();
+  if (FClip) {
+    l = std::max<int64_t>(l, FClip->Left);
+    t = std::max<int64_t>(t, FClip->Top);
+    r = std::min<int64_t>(r, FClip->Right);
+    b = std::min<int64_t>(b, FClip->Bottom);
+  }
+  int64_t X0 = std::clamp(x0, -kCoordLimit, kCoordLimit), Y0 = std::clamp(y0, -kCoordLimit, kCoordLimit);
+  int64_t X1 = std::clamp(x1, -kCoordLimit, kCoordLimit), Y1 = std::clamp(y1, -kCoordLimit, kCoordLimit);
+  int64_t dx = std::abs(X1 - X0), dy = -std::abs(Y1 - Y0);
+  int64_t sx = X0 < X1 ? 1 : -1, sy = Y0 < Y1 ? 1 : -1;
+  // A line far outside the picture costs nothing: stop once it has left the visible box for good.
+  if (std::max(X0, X1) < l || std::min(X0, X1) >= r || std::max(Y0, Y1) < t || std::min(Y0, Y1) >= b) return;
+  cairo_surface_flush(FTarget.Surface());
+  uint8_t* bytes = FTarget.Bytes();
+  const uint32_t colour = FPen.Color & 0xFFFFFF;
+  int64_t err = dx + dy;
+  int64_t x = X0, y = Y0;
+  while (x != X1 || y != Y1) {
+    if (x >= l && x < r && y >= t && y < b) {
+      auto* px = reinterpret_cast<uint32_t*>(bytes + size_t(y) * size_t(FTarget.Stride())) + x;
+      *px = 0xFF000000u | (FRop2 == dr2NotXorPen ? ~(colour ^ *px) & 0xFFFFFF : colour);
+    } else if ((sx > 0 ? x >= r : x < l) || (sy > 0 ? y >= b : y < t)) {
+      break;
+    }
+    int64_t e2 = 2 * err;
+    if (e2 >= dy) {
+      err += dy;
+      x += sx;
+    }
+    if (e2 <= dx) {
+      err += dx;
+      y += sy;
+    }
+  }
+  cairo_surface_mark_dirty(FTarget.Surface());
+}
+
 void Dc::LineTo(int32_t x, int32_t y) {
+  if (ThinSolidPen()) {
+    PlotLine(FCurrent.X, FCurrent.Y, x, y);
+    FCurrent = {x, y};
+    return;
+  }
   cairo_move_to(FCr, P(FCurrent.X), P(FCurrent.Y));
   cairo_line_to(FCr, P(x), P(y));
   Figure(false, true);
@@ -191,6 +237,11 @@ void Dc::LineTo(int32_t x, int32_t y) {
 
 void Dc::Polyline(const std::vector<TDcPoint>& points) {
   if (points.size() < 2) return;
+  if (ThinSolidPen()) {
+    for (size_t i = 1; i < points.size(); ++i)
+      PlotLine(points[i - 1].X, points[i - 1].Y, points[i].X, points[i].Y);
+    return;
+  }
   cairo_move_to(FCr, P(points[0].X), P(points[0].Y));
   for (size_t i = 1; i < points.size(); ++i) cairo_line_to(FCr, P(points[i].X), P(points[i].Y));
   Figure(false, true);
@@ -273,11 +324,10 @@ void Dc::Arc(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t x
   double a1 = std::atan2((P(ys) - cy) / ry, (P(xs) - cx) / rx);
   double a2 = std::atan2((P(ye) - cy) / ry, (P(xe) - cx) / rx);
   if (a2 >= a1) a2 -= 2 * M_PI;
-  bool append = cairo_has_current_point(FCr);
   cairo_save(FCr);
   cairo_translate(FCr, cx, cy);
   cairo_scale(FCr, rx, ry);
-  if (!append) cairo_new_sub_path(FCr);
+  cairo_new_sub_path(FCr);
   cairo_arc_negative(FCr, 0, 0, 1, a1, a2);
   cairo_restore(FCr);
   Figure(false, true);
@@ -290,8 +340,16 @@ void Dc::ArcTo(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t
   double cx = (l + r) / 2, cy = (t + b) / 2, rx = (r - l) / 2, ry = (b - t) / 2;
   if (rx <= 0 || ry <= 0) return;
   double a2 = std::atan2((P(ye) - cy) / ry, (P(xe) - cx) / rx);
-  // The line to the arc's start and the arc are one figure.
-  cairo_move_to(FCr, P(FCurrent.X), P(FCurrent.Y));
+  double a1 = std::atan2((P(ys) - cy) / ry, (P(xs) - cx) / rx);
+  int32_t sx = int32_t(std::lround(cx + rx * std::cos(a1) - 0.5)),
+          sy = int32_t(std::lround(cy + ry * std::sin(a1) - 0.5));
+  if (ThinSolidPen()) {
+    PlotLine(FCurrent.X, FCurrent.Y, sx, sy);
+  } else {
+    cairo_move_to(FCr, P(FCurrent.X), P(FCurrent.Y));
+    cairo_line_to(FCr, P(sx), P(sy));
+    Figure(false, true);
+  }
   Arc(left, top, right, bottom, xs, ys, xe, ye);
   FCurrent = {int32_t(std::lround(cx + rx * std::cos(a2) - 0.5)),
               int32_t(std::lround(cy + ry * std::sin(a2) - 0.5))};

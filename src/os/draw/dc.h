@@ -144,6 +144,8 @@ class Dc {
   struct TGlyphRun;
   void Figure(bool fill, bool stroke, bool evenOdd = true);
   void ApplyNotXor(_cairo* maskContext, uint32_t color);
+  bool ThinSolidPen() const { return FPen.Style == dpsSolid && FPen.Width <= 1; }
+  void PlotLine(int32_t x0, int32_t y0, int32_t x1, int32_t y1);
   void Begin();
   void End();
   const TDcFont& CurrentFont();
