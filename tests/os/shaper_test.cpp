@@ -49,6 +49,15 @@ TEST(Shaper, MarksAdvancesAndContext) {
   // Advances are design units: the Latin "A" shaped alone is its unhinted advance.
   std::u16string a = u"A";
   EXPECT_EQ(shaper.Shape(*face, a, Shaper::Itemize(a).front()).Advances.at(0), face->CharAdvance(U'A'));
+  // Shaping into a result that held a longer item leaves nothing of it behind.
+  TShapedGlyphs reused = shaper.Shape(*face, hebrew, Shaper::Itemize(hebrew).front());
+  shaper.Shape(*face, a, Shaper::Itemize(a).front(), reused);
+  TShapedGlyphs fresh = shaper.Shape(*face, a, Shaper::Itemize(a).front());
+  EXPECT_EQ(reused.Glyphs, fresh.Glyphs);
+  EXPECT_EQ(reused.Marks, fresh.Marks);
+  EXPECT_EQ(reused.Clusters, fresh.Clusters);
+  shaper.Shape(*face, a, TScriptItem{0, 5}, reused);
+  EXPECT_TRUE(reused.Glyphs.empty());
   // Out-of-range items give nothing.
   EXPECT_EQ(shaper.Shape(*face, a, TScriptItem{0, 5}).Status, ssEmpty);
   EXPECT_EQ(shaper.Shape(*face, a, TScriptItem{-1, 1}).Status, ssEmpty);

@@ -42,6 +42,14 @@ bool IsNeutralScript(hb_script_t script) {
   return script == HB_SCRIPT_COMMON || script == HB_SCRIPT_INHERITED || script == HB_SCRIPT_UNKNOWN;
 }
 
+// Code units of right-to-left characters and of the explicit direction controls: text without any
+// of them in a left-to-right paragraph is all level 0.
+bool MayNeedBidi(char16_t c) {
+  return (c >= 0x0590 && c <= 0x08FF) || c == 0x200F || (c >= 0x202A && c <= 0x202E) ||
+         (c >= 0x2066 && c <= 0x2069) || (c >= 0xFB1D && c <= 0xFDFF) || (c >= 0xFE70 && c <= 0xFEFF) ||
+         c == 0xD802 || c == 0xD803 || c == 0xD83A || c == 0xD83B;  // planes 1's right-to-left blocks
+}
+
 }  // namespace
 
 Shaper::Shaper() : FBuffer(hb_buffer_create()) {}
@@ -62,10 +70,9 @@ std::vector<TScriptItem> Shaper::Itemize(std::u16string_view text, TBaseDirectio
     ++i;
     return c;
   };
-  // Right-to-left scripts and the explicit direction controls start at U+0590; text without them
-  // in a left-to-right paragraph is all level 0 and needs no bidirectional analysis.
-  bool needsBidi =
-      base != bdLeftToRight || std::any_of(text.begin(), text.end(), [](char16_t c) { return c >= 0x590; });
+  // Text without right-to-left characters or direction controls in a left-to-right paragraph is all
+  // level 0 and needs no bidirectional analysis.
+  bool needsBidi = base != bdLeftToRight || std::any_of(text.begin(), text.end(), MayNeedBidi);
   std::vector<FriBidiLevel> levels;
   if (needsBidi) {
     std::vector<FriBidiChar> cps;
@@ -178,8 +185,17 @@ int32_t PieceEnd(std::u16string_view text, int32_t start, int32_t end) {
 
 TShapedGlyphs Shaper::Shape(const FontFace& face, std::u16string_view text, const TScriptItem& item) {
   TShapedGlyphs out;
-  if (item.Length <= 0 || item.Start < 0 || size_t(item.Start) + size_t(item.Length) > text.size())
-    return out;
+  Shape(face, text, item, out);
+  return out;
+}
+
+void Shaper::Shape(const FontFace& face, std::u16string_view text, const TScriptItem& item,
+                   TShapedGlyphs& out) {
+  for (auto* v : {&out.Clusters, &out.Advances, &out.XOffsets, &out.YOffsets}) v->clear();
+  out.Glyphs.clear();
+  out.Marks.clear();
+  out.Status = ssEmpty;
+  if (item.Length <= 0 || item.Start < 0 || size_t(item.Start) + size_t(item.Length) > text.size()) return;
   const bool rtl = item.Level & 1;
   const int32_t end = item.Start + item.Length;
   std::vector<std::pair<int32_t, int32_t>> pieces;
@@ -230,7 +246,6 @@ TShapedGlyphs Shaper::Shape(const FontFace& face, std::u16string_view text, cons
       if (info[i].codepoint == 0) out.Status = ssMissingGlyphs;
     }
   }
-  return out;
 }
 
 }  // namespace quarn::os

@@ -58,6 +58,8 @@ class Shaper {
   static std::vector<int32_t> VisualOrder(const std::vector<uint8_t>& levels);
   // Shapes one item of text with the face (its context around the item taken into account).
   TShapedGlyphs Shape(const FontFace& face, std::u16string_view text, const TScriptItem& item);
+  // The same into out, whose storage is reused: callers shaping item after item allocate once.
+  void Shape(const FontFace& face, std::u16string_view text, const TScriptItem& item, TShapedGlyphs& out);
 
  private:
   hb_buffer_t* FBuffer;
