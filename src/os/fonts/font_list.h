@@ -1,4 +1,4 @@
-// The installed font families, through fontconfig.
+// The font family names offered to users.
 #pragma once
 
 #include <string>
@@ -6,8 +6,8 @@
 
 namespace quarn::os {
 
-// Family names of the fonts fontconfig knows (the first, primary name of each font), sorted
-// case-insensitively, without duplicates (case ignored) and without empty names.
+// The families of the font catalog plus the alias names it resolves (Arial, Calibri, SimSun, ...),
+// sorted case-insensitively without duplicates: the same list on every machine.
 std::vector<std::string> ListFontFamilies();
 
 }  // namespace quarn::os

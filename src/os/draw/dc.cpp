@@ -1,0 +1,596 @@
+#include "os/draw/dc.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "os/fonts/font_catalog.h"
+#include "os/fonts/font_face.h"
+
+namespace quarn::os {
+
+namespace {
+
+constexpr int32_t kCoordLimit = 4000000;
+constexpr double kMaxFontPixels = 100000;
+
+double C(int32_t v) { return double(std::clamp(v, -kCoordLimit, kCoordLimit)); }
+// The pixel centre of a coordinate.
+double P(int32_t v) { return C(v) + 0.5; }
+
+void SetRgb(cairo_t* cr, uint32_t rgb) {
+  cairo_set_source_rgb(cr, ((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0, (rgb & 0xFF) / 255.0);
+}
+
+// GDI-style ellipse path through the pixel centres of the bounding rectangle's inner edge.
+void EllipsePath(cairo_t* cr, double l, double t, double r, double b) {
+  double cx = (l + r) / 2, cy = (t + b) / 2, rx = (r - l) / 2, ry = (b - t) / 2;
+  if (rx <= 0 || ry <= 0) {
+    cairo_move_to(cr, l, t);
+    cairo_line_to(cr, r, b);
+    return;
+  }
+  cairo_save(cr);
+  cairo_translate(cr, cx, cy);
+  cairo_scale(cr, rx, ry);
+  cairo_new_sub_path(cr);
+  cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+  cairo_close_path(cr);
+  cairo_restore(cr);
+}
+
+// A surrogate pair's code point, or U+FFFD for a lone surrogate; sets the units it took.
+char32_t CodePointAt(std::u16string_view text, size_t i, size_t& units) {
+  char32_t c = text[i];
+  units = 1;
+  if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+    units = 2;
+    return 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+  }
+  return c >= 0xD800 && c <= 0xDFFF ? 0xFFFD : c;
+}
+
+double FontPixels(const TDcFont& font) {
+  double size = font.PixelSize;
+  if (!(size > 0)) return 0;  // zero, negative and NaN sizes draw nothing
+  return std::min(size, kMaxFontPixels);
+}
+
+}  // namespace
+
+int32_t MulDiv(int32_t a, int32_t b, int32_t c) {
+  if (c == 0) return -1;
+  int64_t p = int64_t(a) * int64_t(b);
+  bool negative = (p < 0) != (c < 0);
+  uint64_t ap = p < 0 ? uint64_t(-(p + 1)) + 1 : uint64_t(p);
+  uint64_t ac = c < 0 ? uint64_t(-(int64_t(c))) : uint64_t(c);
+  uint64_t q = (ap + ac / 2) / ac;
+  if (q > (negative ? uint64_t(1) << 31 : uint64_t(std::numeric_limits<int32_t>::max()))) return -1;
+  return negative ? int32_t(-int64_t(q)) : int32_t(q);
+}
+
+struct Dc::TGlyphRun {
+  std::vector<uint32_t> Glyphs;
+  std::vector<int32_t> Positions;  // x of each glyph relative to the reference point
+  int32_t Width = 0;
+};
+
+Dc::Dc(Image32& target) : FTarget(target), FCr(cairo_create(target.Surface())) {
+  // Figures are aliased; text sets its own antialiasing through its font options.
+  cairo_set_antialias(FCr, CAIRO_ANTIALIAS_NONE);
+}
+
+Dc::~Dc() { cairo_destroy(FCr); }
+
+void Dc::SetClipRect(const std::optional<TDcRect>& rect) {
+  FClip = rect;
+  cairo_reset_clip(FCr);
+  if (rect) {
+    cairo_rectangle(FCr, C(rect->Left), C(rect->Top), C(rect->Right) - C(rect->Left),
+                    C(rect->Bottom) - C(rect->Top));
+    cairo_clip(FCr);
+  }
+}
+
+void Dc::ApplyNotXor(cairo_t* maskContext, uint32_t color) {
+  cairo_surface_t* mask = cairo_get_target(maskContext);
+  cairo_surface_flush(mask);
+  cairo_surface_flush(FTarget.Surface());
+  const uint8_t* m = cairo_image_surface_get_data(mask);
+  int stride = cairo_image_surface_get_stride(mask);
+  uint8_t* bytes = FTarget.Bytes();
+  for (int32_t y = 0; y < FTarget.Height(); ++y) {
+    const uint8_t* row = m + size_t(y) * size_t(stride);
+    auto* px = reinterpret_cast<uint32_t*>(bytes + size_t(y) * size_t(FTarget.Stride()));
+    for (int32_t x = 0; x < FTarget.Width(); ++x)
+      if (row[x]) px[x] = 0xFF000000u | (~(color ^ px[x]) & 0xFFFFFF);
+  }
+  cairo_surface_mark_dirty(FTarget.Surface());
+}
+
+void Dc::Figure(bool fill, bool stroke, bool evenOdd) {
+  bool doFill = fill && !FNullBrush;
+  bool doStroke = stroke && FPen.Style != dpsNull;
+  cairo_set_fill_rule(FCr, evenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
+  double width = std::clamp(FPen.Width, 1, 10000);
+  cairo_set_line_width(FCr, width);
+  cairo_set_line_cap(FCr, CAIRO_LINE_CAP_BUTT);
+  cairo_set_line_join(FCr, CAIRO_LINE_JOIN_MITER);
+  static const double kDash[] = {18, 6};
+  static const double kDot[] = {3, 3};
+  if (FPen.Style == dpsDash)
+    cairo_set_dash(FCr, kDash, 2, 0);
+  else if (FPen.Style == dpsDot)
+    cairo_set_dash(FCr, kDot, 2, 0);
+  else
+    cairo_set_dash(FCr, nullptr, 0, 0);
+  if (FRop2 == dr2CopyPen) {
+    if (doFill) {
+      SetRgb(FCr, FBrushColor);
+      cairo_fill_preserve(FCr);
+    }
+    if (doStroke) {
+      SetRgb(FCr, FPen.Color);
+      cairo_stroke_preserve(FCr);
+    }
+    cairo_new_path(FCr);
+    return;
+  }
+  // Not-xor: the figure becomes a mask of the pixels it covers, which are then combined with the
+  // pen or brush colour one by one; cairo has no such operator.
+  cairo_path_t* path = cairo_copy_path(FCr);
+  cairo_new_path(FCr);
+  cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, FTarget.Width(), FTarget.Height());
+  cairo_t* mc = cairo_create(mask);
+  cairo_set_antialias(mc, CAIRO_ANTIALIAS_NONE);
+  if (FClip) {
+    cairo_rectangle(mc, C(FClip->Left), C(FClip->Top), C(FClip->Right) - C(FClip->Left),
+                    C(FClip->Bottom) - C(FClip->Top));
+    cairo_clip(mc);
+  }
+  cairo_set_fill_rule(mc, cairo_get_fill_rule(FCr));
+  cairo_set_line_width(mc, width);
+  cairo_set_line_cap(mc, CAIRO_LINE_CAP_BUTT);
+  cairo_set_line_join(mc, CAIRO_LINE_JOIN_MITER);
+  {
+    int dashes = cairo_get_dash_count(FCr);
+    std::vector<double> d(size_t(std::max(dashes, 0)));
+    double offset = 0;
+    if (dashes > 0) cairo_get_dash(FCr, d.data(), &offset);
+    cairo_set_dash(mc, d.data(), dashes, offset);
+  }
+  auto pass = [&](bool strokePass, uint32_t color) {
+    cairo_save(mc);
+    cairo_set_operator(mc, CAIRO_OPERATOR_CLEAR);
+    cairo_paint(mc);
+    cairo_restore(mc);
+    cairo_new_path(mc);
+    cairo_append_path(mc, path);
+    cairo_set_source_rgba(mc, 0, 0, 0, 1);
+    if (strokePass)
+      cairo_stroke(mc);
+    else
+      cairo_fill(mc);
+    ApplyNotXor(mc, color);
+  };
+  if (doFill) pass(false, FBrushColor);
+  if (doStroke) pass(true, FPen.Color);
+  cairo_destroy(mc);
+  cairo_surface_destroy(mask);
+  cairo_path_destroy(path);
+}
+
+// One-pixel solid lines are stepped pixel by pixel from the start point, the end point left out,
+// whichever way they run (cairo's rasteriser would leave out the bottom or right end instead).
+void Dc::PlotLine(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+  int64_t l = 0, t = 0, r = FTarget.Width(), b = FTarget.Height();
+  if (FClip) {
+    l = std::max<int64_t>(l, FClip->Left);
+    t = std::max<int64_t>(t, FClip->Top);
+    r = std::min<int64_t>(r, FClip->Right);
+    b = std::min<int64_t>(b, FClip->Bottom);
+  }
+  int64_t X0 = std::clamp(x0, -kCoordLimit, kCoordLimit), Y0 = std::clamp(y0, -kCoordLimit, kCoordLimit);
+  int64_t X1 = std::clamp(x1, -kCoordLimit, kCoordLimit), Y1 = std::clamp(y1, -kCoordLimit, kCoordLimit);
+  int64_t dx = std::abs(X1 - X0), dy = -std::abs(Y1 - Y0);
+  int64_t sx = X0 < X1 ? 1 : -1, sy = Y0 < Y1 ? 1 : -1;
+  // A line far outside the picture costs nothing: stop once it has left the visible box for good.
+  if (std::max(X0, X1) < l || std::min(X0, X1) >= r || std::max(Y0, Y1) < t || std::min(Y0, Y1) >= b) return;
+  cairo_surface_flush(FTarget.Surface());
+  uint8_t* bytes = FTarget.Bytes();
+  const uint32_t colour = FPen.Color & 0xFFFFFF;
+  int64_t err = dx + dy;
+  int64_t x = X0, y = Y0;
+  while (x != X1 || y != Y1) {
+    if (x >= l && x < r && y >= t && y < b) {
+      auto* px = reinterpret_cast<uint32_t*>(bytes + size_t(y) * size_t(FTarget.Stride())) + x;
+      *px = 0xFF000000u | (FRop2 == dr2NotXorPen ? ~(colour ^ *px) & 0xFFFFFF : colour);
+    } else if ((sx > 0 ? x >= r : x < l) || (sy > 0 ? y >= b : y < t)) {
+      break;
+    }
+    int64_t e2 = 2 * err;
+    if (e2 >= dy) {
+      err += dy;
+      x += sx;
+    }
+    if (e2 <= dx) {
+      err += dx;
+      y += sy;
+    }
+  }
+  cairo_surface_mark_dirty(FTarget.Surface());
+}
+
+void Dc::LineTo(int32_t x, int32_t y) {
+  if (ThinSolidPen()) {
+    PlotLine(FCurrent.X, FCurrent.Y, x, y);
+    FCurrent = {x, y};
+    return;
+  }
+  cairo_move_to(FCr, P(FCurrent.X), P(FCurrent.Y));
+  cairo_line_to(FCr, P(x), P(y));
+  Figure(false, true);
+  FCurrent = {x, y};
+}
+
+void Dc::Polyline(const std::vector<TDcPoint>& points) {
+  if (points.size() < 2) return;
+  if (ThinSolidPen()) {
+    for (size_t i = 1; i < points.size(); ++i)
+      PlotLine(points[i - 1].X, points[i - 1].Y, points[i].X, points[i].Y);
+    return;
+  }
+  cairo_move_to(FCr, P(points[0].X), P(points[0].Y));
+  for (size_t i = 1; i < points.size(); ++i) cairo_line_to(FCr, P(points[i].X), P(points[i].Y));
+  Figure(false, true);
+}
+
+void Dc::Polygon(const std::vector<TDcPoint>& points) {
+  if (points.size() < 2) return;
+  cairo_move_to(FCr, P(points[0].X), P(points[0].Y));
+  for (size_t i = 1; i < points.size(); ++i) cairo_line_to(FCr, P(points[i].X), P(points[i].Y));
+  cairo_close_path(FCr);
+  Figure(true, true);
+}
+
+void Dc::PolyBezier(const std::vector<TDcPoint>& points) {
+  if (points.size() < 4 || (points.size() - 1) % 3 != 0) return;
+  cairo_move_to(FCr, P(points[0].X), P(points[0].Y));
+  for (size_t i = 1; i + 2 < points.size(); i += 3)
+    cairo_curve_to(FCr, P(points[i].X), P(points[i].Y), P(points[i + 1].X), P(points[i + 1].Y),
+                   P(points[i + 2].X), P(points[i + 2].Y));
+  Figure(false, true);
+}
+
+void Dc::Rectangle(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+  if (left > right) std::swap(left, right);
+  if (top > bottom) std::swap(top, bottom);
+  if (int64_t(right) - left < 1 || int64_t(bottom) - top < 1) return;
+  // The brush covers the whole rectangle; the pen's outline runs through the pixel centres of its
+  // outer row and column of pixels.
+  if (!FNullBrush) {
+    cairo_rectangle(FCr, C(left), C(top), C(right) - C(left), C(bottom) - C(top));
+    Figure(true, false);
+  }
+  cairo_rectangle(FCr, P(left), P(top), C(right) - C(left) - 1, C(bottom) - C(top) - 1);
+  Figure(false, true);
+}
+
+void Dc::RoundRect(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t width, int32_t height) {
+  if (left > right) std::swap(left, right);
+  if (top > bottom) std::swap(top, bottom);
+  double l = P(left), t = P(top), r = P(right) - 1, b = P(bottom) - 1;
+  if (r <= l || b <= t) return;
+  double rx = std::min(std::abs(double(width)) / 2, (r - l) / 2),
+         ry = std::min(std::abs(double(height)) / 2, (b - t) / 2);
+  if (rx <= 0 || ry <= 0) {
+    cairo_rectangle(FCr, l, t, r - l, b - t);
+  } else {
+    auto corner = [&](double cx, double cy, double a1, double a2) {
+      cairo_save(FCr);
+      cairo_translate(FCr, cx, cy);
+      cairo_scale(FCr, rx, ry);
+      cairo_arc(FCr, 0, 0, 1, a1, a2);
+      cairo_restore(FCr);
+    };
+    cairo_new_sub_path(FCr);
+    corner(r - rx, t + ry, -M_PI / 2, 0);
+    corner(r - rx, b - ry, 0, M_PI / 2);
+    corner(l + rx, b - ry, M_PI / 2, M_PI);
+    corner(l + rx, t + ry, M_PI, 3 * M_PI / 2);
+    cairo_close_path(FCr);
+  }
+  Figure(true, true);
+}
+
+void Dc::Ellipse(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+  if (left > right) std::swap(left, right);
+  if (top > bottom) std::swap(top, bottom);
+  if (int64_t(right) - left < 1 || int64_t(bottom) - top < 1) return;
+  EllipsePath(FCr, P(left), P(top), P(right) - 1, P(bottom) - 1);
+  Figure(true, true);
+}
+
+void Dc::Arc(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t xs, int32_t ys, int32_t xe,
+             int32_t ye) {
+  double l = P(std::min(left, right)), r = P(std::max(left, right)) - 1;
+  double t = P(std::min(top, bottom)), b = P(std::max(top, bottom)) - 1;
+  double cx = (l + r) / 2, cy = (t + b) / 2, rx = (r - l) / 2, ry = (b - t) / 2;
+  if (rx <= 0 || ry <= 0) return;
+  // Angles on the unit circle the ellipse is scaled from; counter-clockwise on the screen is
+  // decreasing angle with y pointing down.
+  double a1 = std::atan2((P(ys) - cy) / ry, (P(xs) - cx) / rx);
+  double a2 = std::atan2((P(ye) - cy) / ry, (P(xe) - cx) / rx);
+  if (a2 >= a1) a2 -= 2 * M_PI;
+  cairo_save(FCr);
+  cairo_translate(FCr, cx, cy);
+  cairo_scale(FCr, rx, ry);
+  cairo_new_sub_path(FCr);
+  cairo_arc_negative(FCr, 0, 0, 1, a1, a2);
+  cairo_restore(FCr);
+  Figure(false, true);
+}
+
+void Dc::ArcTo(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t xs, int32_t ys, int32_t xe,
+               int32_t ye) {
+  double l = P(std::min(left, right)), r = P(std::max(left, right)) - 1;
+  double t = P(std::min(top, bottom)), b = P(std::max(top, bottom)) - 1;
+  double cx = (l + r) / 2, cy = (t + b) / 2, rx = (r - l) / 2, ry = (b - t) / 2;
+  if (rx <= 0 || ry <= 0) return;
+  double a2 = std::atan2((P(ye) - cy) / ry, (P(xe) - cx) / rx);
+  double a1 = std::atan2((P(ys) - cy) / ry, (P(xs) - cx) / rx);
+  int32_t sx = int32_t(std::lround(cx + rx * std::cos(a1) - 0.5)),
+          sy = int32_t(std::lround(cy + ry * std::sin(a1) - 0.5));
+  if (ThinSolidPen()) {
+    PlotLine(FCurrent.X, FCurrent.Y, sx, sy);
+  } else {
+    cairo_move_to(FCr, P(FCurrent.X), P(FCurrent.Y));
+    cairo_line_to(FCr, P(sx), P(sy));
+    Figure(false, true);
+  }
+  Arc(left, top, right, bottom, xs, ys, xe, ye);
+  FCurrent = {int32_t(std::lround(cx + rx * std::cos(a2) - 0.5)),
+              int32_t(std::lround(cy + ry * std::sin(a2) - 0.5))};
+}
+
+void Dc::FillRect(const TDcRect& rect, uint32_t color) {
+  double l = C(std::min(rect.Left, rect.Right)), r = C(std::max(rect.Left, rect.Right));
+  double t = C(std::min(rect.Top, rect.Bottom)), b = C(std::max(rect.Top, rect.Bottom));
+  if (r <= l || b <= t) return;
+  cairo_rectangle(FCr, l, t, r - l, b - t);
+  SetRgb(FCr, color);
+  cairo_fill(FCr);
+}
+
+const TDcFont& Dc::CurrentFont() {
+  if (FFont.Face) return FFont;
+  if (!FDefaultFont.Face) {
+    FDefaultFont.Face = FontFace::Open(ResolveFont(TFontRequest{}));
+    FDefaultFont.PixelSize = 13;
+  }
+  return FDefaultFont;
+}
+
+bool Dc::ExtTextOut(int32_t x, int32_t y, uint32_t options, const TDcRect* rect, std::u16string_view text,
+                    std::span<const int32_t> advances) {
+  if (options & dtoGlyphIndex) {
+    std::vector<uint32_t> glyphs(text.begin(), text.end());
+    return ExtTextOutGlyphs(x, y, options, rect, glyphs, advances);
+  }
+  if (!advances.empty() && advances.size() < text.size()) return false;
+  const TDcFont& font = CurrentFont();
+  const FontFace& face = *font.Face;
+  double scale = FontPixels(font) / face.UnitsPerEm();
+  TGlyphRun run;
+  run.Glyphs.reserve(text.size());
+  run.Positions.reserve(text.size());
+  int64_t pos = 0;
+  double running = 0;
+  for (size_t i = 0; i < text.size();) {
+    size_t units = 1;
+    char32_t cp = CodePointAt(text, i, units);
+    uint32_t glyph = face.GlyphIndex(cp);
+    run.Glyphs.push_back(glyph);
+    run.Positions.push_back(int32_t(std::clamp<int64_t>(pos, -kCoordLimit * 4LL, kCoordLimit * 4LL)));
+    if (!advances.empty()) {
+      for (size_t k = 0; k < units; ++k) pos += advances[i + k];
+    } else {
+      running += face.GlyphAdvance(glyph) * scale;
+      pos = std::llround(running);
+    }
+    i += units;
+  }
+  run.Width = int32_t(std::clamp<int64_t>(pos, -kCoordLimit * 4LL, kCoordLimit * 4LL));
+  DrawGlyphs(x, y, options, rect, run);
+  return true;
+}
+
+bool Dc::ExtTextOutGlyphs(int32_t x, int32_t y, uint32_t options, const TDcRect* rect,
+                          std::span<const uint32_t> glyphs, std::span<const int32_t> advances) {
+  if (!advances.empty() && advances.size() < glyphs.size()) return false;
+  const TDcFont& font = CurrentFont();
+  double scale = FontPixels(font) / font.Face->UnitsPerEm();
+  TGlyphRun run;
+  run.Glyphs.assign(glyphs.begin(), glyphs.end());
+  run.Positions.reserve(glyphs.size());
+  int64_t pos = 0;
+  double running = 0;
+  for (size_t i = 0; i < glyphs.size(); ++i) {
+    run.Positions.push_back(int32_t(std::clamp<int64_t>(pos, -kCoordLimit * 4LL, kCoordLimit * 4LL)));
+    if (!advances.empty()) {
+      pos += advances[i];
+    } else {
+      running += font.Face->GlyphAdvance(glyphs[i]) * scale;
+      pos = std::llround(running);
+    }
+  }
+  run.Width = int32_t(std::clamp<int64_t>(pos, -kCoordLimit * 4LL, kCoordLimit * 4LL));
+  DrawGlyphs(x, y, options, rect, run);
+  return true;
+}
+
+int32_t Dc::TextWidth(std::u16string_view text) {
+  const TDcFont& font = CurrentFont();
+  double scale = FontPixels(font) / font.Face->UnitsPerEm();
+  double running = 0;
+  for (size_t i = 0; i < text.size();) {
+    size_t units = 1;
+    running += font.Face->CharAdvance(CodePointAt(text, i, units)) * scale;
+    i += units;
+  }
+  return int32_t(std::min<double>(std::llround(running), kCoordLimit * 4.0));
+}
+
+void Dc::DrawGlyphs(int32_t x, int32_t y, uint32_t options, const TDcRect* rect, TGlyphRun& run) {
+  const TDcFont& font = CurrentFont();
+  const FontFace& face = *font.Face;
+  double size = FontPixels(font);
+  double scale = size / face.UnitsPerEm();
+  const TFaceMetrics& m = face.Metrics();
+  int32_t ascent = int32_t(std::lround(m.WinAscent * scale));
+  int32_t descent = int32_t(std::lround(m.WinDescent * scale));
+  if (FTextAlign & dtaUpdateCP) {
+    x = FCurrent.X;
+    y = FCurrent.Y;
+  }
+  int64_t left = x;
+  if ((FTextAlign & dtaCenter) == dtaCenter)
+    left -= run.Width / 2;
+  else if (FTextAlign & dtaRight)
+    left -= run.Width;
+  int64_t baseline = y;
+  if ((FTextAlign & dtaBaseline) == dtaBaseline)
+    baseline = y;
+  else if (FTextAlign & dtaBottom)
+    baseline = int64_t(y) - descent;
+  else
+    baseline = int64_t(y) + ascent;
+  if (FTextAlign & dtaUpdateCP)
+    FCurrent.X = int32_t(std::clamp<int64_t>(int64_t(x) + run.Width, -kCoordLimit, kCoordLimit));
+
+  cairo_save(FCr);
+  if (options & dtoOpaque && rect) {
+    FillRect(*rect, FBkColor);
+  } else if (FBkMode == dbkOpaque && run.Width > 0) {
+    FillRect({int32_t(std::clamp<int64_t>(left, -kCoordLimit, kCoordLimit)),
+              int32_t(std::clamp<int64_t>(baseline - ascent, -kCoordLimit, kCoordLimit)),
+              int32_t(std::clamp<int64_t>(left + run.Width, -kCoordLimit, kCoordLimit)),
+              int32_t(std::clamp<int64_t>(baseline + descent, -kCoordLimit, kCoordLimit))},
+             FBkColor);
+  }
+  if (options & dtoClipped && rect) {
+    cairo_rectangle(FCr, C(rect->Left), C(rect->Top), C(rect->Right) - C(rect->Left),
+                    C(rect->Bottom) - C(rect->Top));
+    cairo_clip(FCr);
+  }
+  if (size > 0) {
+    cairo_set_font_face(FCr, face.CairoFace());
+    cairo_set_font_size(FCr, size);
+    cairo_font_options_t* fo = cairo_font_options_create();
+    cairo_font_options_set_antialias(fo, CAIRO_ANTIALIAS_GRAY);
+    cairo_font_options_set_hint_style(fo, CAIRO_HINT_STYLE_NONE);
+    cairo_font_options_set_hint_metrics(fo, CAIRO_HINT_METRICS_OFF);
+    cairo_set_font_options(FCr, fo);
+    cairo_font_options_destroy(fo);
+    SetRgb(FCr, FTextColor);
+    // Only the glyphs that can reach the visible area go to cairo: a megabyte of text on one line
+    // is mostly outside it.
+    double x1, y1, x2, y2;
+    cairo_clip_extents(FCr, &x1, &y1, &x2, &y2);
+    double margin = 4 * size + 2;
+    double by = C(int32_t(std::clamp<int64_t>(baseline, -kCoordLimit, kCoordLimit)));
+    if (by + margin >= y1 && by - margin <= y2) {
+      std::vector<cairo_glyph_t> glyphs;
+      for (size_t i = 0; i < run.Glyphs.size(); ++i) {
+        double gx = double(left + run.Positions[i]);
+        if (gx + margin < x1 || gx - margin > x2) continue;
+        glyphs.push_back({run.Glyphs[i], gx, by});
+      }
+      if (!glyphs.empty()) cairo_show_glyphs(FCr, glyphs.data(), int(glyphs.size()));
+    }
+    auto line = [&](int32_t position, int32_t thickness) {
+      int32_t top =
+          int32_t(std::clamp<int64_t>(baseline - std::lround(position * scale), -kCoordLimit, kCoordLimit));
+      int32_t h = std::max<int32_t>(1, int32_t(std::lround(thickness * scale)));
+      FillRect({int32_t(std::clamp<int64_t>(left, -kCoordLimit, kCoordLimit)), top,
+                int32_t(std::clamp<int64_t>(left + run.Width, -kCoordLimit, kCoordLimit)), top + h},
+               FTextColor);
+    };
+    if (font.Underline) line(m.UnderlinePosition, m.UnderlineThickness);
+    if (font.StrikeOut)
+      line(m.StrikeoutPosition ? m.StrikeoutPosition : m.WinAscent / 3,
+           m.StrikeoutSize ? m.StrikeoutSize : m.UnderlineThickness);
+  }
+  cairo_restore(FCr);
+}
+
+void Dc::StretchBlt(const TDcRect& dest, const Image32& source, const TDcRect& sourceRect, bool halftone) {
+  double dw = C(dest.Right) - C(dest.Left), dh = C(dest.Bottom) - C(dest.Top);
+  double sw = C(sourceRect.Right) - C(sourceRect.Left), sh = C(sourceRect.Bottom) - C(sourceRect.Top);
+  if (dw == 0 || dh == 0 || sw == 0 || sh == 0) return;
+  cairo_surface_t* src = source.Surface();
+  cairo_surface_t* copy = nullptr;
+  if (&source == &FTarget) {
+    // Copying within one picture: read from a snapshot so overlapping areas are not read back.
+    copy = cairo_surface_create_similar_image(src, CAIRO_FORMAT_ARGB32, source.Width(), source.Height());
+    cairo_t* c = cairo_create(copy);
+    cairo_set_source_surface(c, src, 0, 0);
+    cairo_paint(c);
+    cairo_destroy(c);
+    src = copy;
+  }
+  cairo_surface_flush(src);
+  cairo_save(FCr);
+  cairo_translate(FCr, C(dest.Left), C(dest.Top));
+  cairo_scale(FCr, dw / sw, dh / sh);
+  cairo_translate(FCr, -C(sourceRect.Left), -C(sourceRect.Top));
+  cairo_set_source_surface(FCr, src, 0, 0);
+  cairo_pattern_set_filter(cairo_get_source(FCr), halftone ? CAIRO_FILTER_GOOD : CAIRO_FILTER_NEAREST);
+  cairo_pattern_set_extend(cairo_get_source(FCr), CAIRO_EXTEND_PAD);
+  cairo_rectangle(FCr, C(sourceRect.Left), C(sourceRect.Top), sw, sh);
+  cairo_fill(FCr);
+  cairo_restore(FCr);
+  if (copy) cairo_surface_destroy(copy);
+}
+
+void Dc::AlphaBlend(const TDcRect& dest, const TPixelBuffer& source, const TDcRect& sourceRect,
+                    uint8_t alpha) {
+  int32_t sl = std::clamp(sourceRect.Left, 0, source.Width()),
+          sr = std::clamp(sourceRect.Right, 0, source.Width());
+  int32_t st = std::clamp(sourceRect.Top, 0, source.Height()),
+          sb = std::clamp(sourceRect.Bottom, 0, source.Height());
+  double dw = C(dest.Right) - C(dest.Left), dh = C(dest.Bottom) - C(dest.Top);
+  if (sr <= sl || sb <= st || dw == 0 || dh == 0 || alpha == 0) return;
+  cairo_surface_t* src = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, sr - sl, sb - st);
+  if (cairo_surface_status(src) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(src);
+    return;
+  }
+  uint8_t* data = cairo_image_surface_get_data(src);
+  int stride = cairo_image_surface_get_stride(src);
+  for (int32_t y = st; y < sb; ++y) {
+    const uint32_t* row = source.Row(y);
+    auto* out = reinterpret_cast<uint32_t*>(data + size_t(y - st) * size_t(stride));
+    for (int32_t x = sl; x < sr; ++x) {
+      uint32_t p = row[x], a = AlphaOf(p);
+      auto pm = [a](uint32_t c) { return uint8_t((c * a + 127) / 255); };
+      out[x - sl] = MakeArgb(uint8_t(a), pm(RedOf(p)), pm(GreenOf(p)), pm(BlueOf(p)));
+    }
+  }
+  cairo_surface_mark_dirty(src);
+  cairo_save(FCr);
+  cairo_rectangle(FCr, C(dest.Left), C(dest.Top), dw, dh);
+  cairo_clip(FCr);
+  cairo_translate(FCr, C(dest.Left), C(dest.Top));
+  cairo_scale(FCr, dw / (sr - sl), dh / (sb - st));
+  cairo_set_source_surface(FCr, src, 0, 0);
+  cairo_pattern_set_filter(cairo_get_source(FCr), CAIRO_FILTER_GOOD);
+  cairo_pattern_set_extend(cairo_get_source(FCr), CAIRO_EXTEND_PAD);
+  cairo_paint_with_alpha(FCr, alpha / 255.0);
+  cairo_restore(FCr);
+  cairo_surface_destroy(src);
+}
+
+}  // namespace quarn::os

@@ -1,0 +1,89 @@
+// The fonts the engine lays out with, and the one family resolver every output (screen, raster,
+// PDF) uses.
+//
+// The catalog comes from a private fontconfig configuration: the file FONTCONFIG_FILE names, else
+// the committed fonts/fonts.conf, which accepts only the files of a few Debian font packages. A
+// document's family name resolves to a face of that catalog: the family itself, else an alias for a
+// usual document font, else the fixed-pitch and name-prefix rules, else DejaVu Sans. So a name never
+// fails to resolve, and every machine resolves it the same.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "base/ustring.h"
+
+namespace quarn::os {
+
+// One face (file and index in it) of the catalog.
+struct TCatalogFace {
+  std::string Family;              // the first family name fontconfig gives
+  std::vector<std::string> Names;  // every family name of the face (localised ones too), Family first
+  std::string File;
+  int32_t Index = 0;  // face index inside a collection file
+  bool Bold = false;
+  bool Italic = false;
+  bool FixedPitch = false;
+};
+
+// The configuration file the catalog loads: FONTCONFIG_FILE when set and not empty, else the
+// committed fonts/fonts.conf of the source tree.
+std::string FontConfigFile();
+
+class FontCatalog {
+ public:
+  // Loads the faces the configuration accepts. Raises EFOpenError naming the file when it is missing
+  // or fontconfig refuses it.
+  explicit FontCatalog(const std::string& configFile);
+
+  // The process-wide catalog of FontConfigFile(), loaded on first use.
+  static const FontCatalog& Default();
+
+  const std::vector<TCatalogFace>& Faces() const { return FFaces; }
+  // The primary family names, sorted case-insensitively, without duplicates.
+  std::vector<std::string> Families() const;
+  // The catalog's spelling of a family name (any of a face's names, case ignored); empty when absent.
+  std::string FindFamily(UStringView name) const;
+  // The face of the family that best fits the style: the exact style, else the same weight, else the
+  // upright of the same weight, else the family's first face. Null for an unknown family.
+  const TCatalogFace* FindFace(const std::string& family, bool bold, bool italic) const;
+
+ private:
+  std::vector<TCatalogFace> FFaces;
+  std::unordered_map<UString, std::string> FFamilyByName;  // lower-cased name -> primary family
+};
+
+// How a family name found its face; tests and diagnostics tell the routes apart.
+enum TFontRoute : uint8_t { frExact, frAlias, frFixedPitch, frNamePrefix, frDefault };
+
+struct TFontRequest {
+  UString Family;
+  bool Bold = false;
+  bool Italic = false;
+  bool FixedPitch = false;
+};
+
+struct TResolvedFont {
+  std::string Family;  // the catalog family used
+  std::string File;
+  int32_t Index = 0;
+  bool SyntheticBold = false;    // bold asked for, the family has no bold face
+  bool SyntheticItalic = false;  // italic asked for, the family has no italic face
+  TFontRoute Route = frDefault;
+};
+
+// The family every unknown name falls to.
+inline constexpr const char* kDefaultFontFamily = "DejaVu Sans";
+
+// The catalog family an alias stands for (case ignored), or empty when the name is no alias.
+std::string FontAliasTarget(UStringView name);
+// The alias names (Arial, Times New Roman, SimSun, ...), as spelt in the alias table.
+std::vector<std::string> FontAliasNames();
+
+// Resolves through the default catalog; never fails for any name (empty, huge, control characters).
+TResolvedFont ResolveFont(const TFontRequest& request);
+TResolvedFont ResolveFont(const FontCatalog& catalog, const TFontRequest& request);
+
+}  // namespace quarn::os

@@ -1,0 +1,261 @@
+#include "os/fonts/font_face.h"
+
+#include <cairo-ft.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_ADVANCES_H
+#include FT_SFNT_NAMES_H
+#include FT_TRUETYPE_IDS_H
+#include FT_TRUETYPE_TABLES_H
+#include <hb.h>
+
+#include <algorithm>
+#include <map>
+#include <mutex>
+#include <tuple>
+
+#include "base/exception.h"
+#include "base/format.h"
+#include "os/fonts/font_catalog.h"
+
+namespace quarn::os {
+
+namespace {
+
+std::mutex& LibraryMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
+// One FreeType library for the process; faces hold on to it until the process ends, so it is never
+// freed.
+FT_Library Library() {
+  static FT_Library library = [] {
+    FT_Library lib = nullptr;
+    if (FT_Init_FreeType(&lib) != 0) throw Exception("FreeType cannot be initialised");
+    return lib;
+  }();
+  return library;
+}
+
+// What cairo keeps alive of a face after the face itself has gone: the FreeType face and the file
+// bytes it reads from.
+struct TCairoHold {
+  FT_Face Face;
+  hb_blob_t* Blob;
+};
+const cairo_user_data_key_t kHoldKey{};
+
+void ReleaseHold(void* data) {
+  auto* hold = static_cast<TCairoHold*>(data);
+  {
+    std::lock_guard<std::mutex> lock(LibraryMutex());
+    FT_Done_Face(hold->Face);
+  }
+  hb_blob_destroy(hold->Blob);
+  delete hold;
+}
+
+}  // namespace
+
+std::shared_ptr<FontFace> FontFace::Open(const std::string& file, int32_t index, uint8_t flags) {
+  static std::mutex mutex;
+  // Faces live for the process: a document asks for the same few faces again and again.
+  static std::map<std::tuple<std::string, int32_t, uint8_t>, std::shared_ptr<FontFace>> faces;
+  std::lock_guard<std::mutex> lock(mutex);
+  auto key = std::make_tuple(file, index, flags);
+  auto it = faces.find(key);
+  if (it != faces.end()) return it->second;
+  std::shared_ptr<FontFace> face(new FontFace(file, index, flags));
+  faces.emplace(std::move(key), face);
+  return face;
+}
+
+std::shared_ptr<FontFace> FontFace::Open(const TResolvedFont& font, uint8_t flags) {
+  if (font.SyntheticBold) flags |= ffSyntheticBold;
+  if (font.SyntheticItalic) flags |= ffSyntheticItalic;
+  return Open(font.File, font.Index, flags);
+}
+
+FontFace::FontFace(std::string file, int32_t index, uint8_t flags)
+    : FFile(std::move(file)), FIndex(index), FFlags(flags) {
+  FBlob = hb_blob_create_from_file_or_fail(FFile.c_str());
+  if (!FBlob) throw EFOpenError(Format(u"Cannot open font file \"%s\"", FFile));
+  unsigned length = 0;
+  const char* data = hb_blob_get_data(FBlob, &length);
+  FT_Error error;
+  {
+    std::lock_guard<std::mutex> lock(LibraryMutex());
+    error = index < 0 ? FT_Err_Invalid_Argument
+                      : FT_New_Memory_Face(Library(), reinterpret_cast<const FT_Byte*>(data), FT_Long(length),
+                                           FT_Long(index), &FFtFace);
+  }
+  if (error != 0 || !FFtFace || !FT_IS_SCALABLE(FFtFace) || FFtFace->units_per_EM == 0) {
+    if (FFtFace) FT_Done_Face(FFtFace);
+    hb_blob_destroy(FBlob);
+    throw EFOpenError(Format(u"Font file \"%s\" holds no scalable face %d", FFile, index));
+  }
+  FHbFace = hb_face_create(FBlob, unsigned(index));
+  FHbFont = hb_font_create(FHbFace);
+  // Positions come back in design units: the callers scale them.
+  hb_font_set_scale(FHbFont, FFtFace->units_per_EM, FFtFace->units_per_EM);
+  FAdvances.assign(size_t(std::max<FT_Long>(FFtFace->num_glyphs, 0)), 0);
+  std::vector<FT_Fixed> advances(FAdvances.size());
+  if (!advances.empty() &&
+      FT_Get_Advances(FFtFace, 0, FT_UInt(advances.size()), FT_LOAD_NO_SCALE, advances.data()) == 0)
+    for (size_t i = 0; i < advances.size(); ++i) FAdvances[i] = int32_t(advances[i]);
+  ReadMetrics();
+}
+
+FontFace::~FontFace() {
+  if (FCairoFace) cairo_font_face_destroy(FCairoFace);
+  hb_font_destroy(FHbFont);
+  hb_face_destroy(FHbFace);
+  {
+    std::lock_guard<std::mutex> lock(LibraryMutex());
+    FT_Done_Face(FFtFace);
+  }
+  hb_blob_destroy(FBlob);
+}
+
+void FontFace::ReadMetrics() {
+  TFaceMetrics& m = FMetrics;
+  FT_Face f = FFtFace;
+  m.UnitsPerEm = f->units_per_EM;
+  m.XMin = f->bbox.xMin;
+  m.YMin = f->bbox.yMin;
+  m.XMax = f->bbox.xMax;
+  m.YMax = f->bbox.yMax;
+  if (auto* hhea = static_cast<TT_HoriHeader*>(FT_Get_Sfnt_Table(f, FT_SFNT_HHEA))) {
+    m.HheaAscender = hhea->Ascender;
+    m.HheaDescender = hhea->Descender;
+    m.HheaLineGap = hhea->Line_Gap;
+    m.CaretSlopeRise = hhea->caret_Slope_Rise;
+    m.CaretSlopeRun = hhea->caret_Slope_Run;
+  }
+  m.WinAscent = m.HheaAscender;
+  m.WinDescent = -m.HheaDescender;
+  m.TypoAscender = m.HheaAscender;
+  m.TypoDescender = m.HheaDescender;
+  m.TypoLineGap = m.HheaLineGap;
+  auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(f, FT_SFNT_OS2));
+  if (os2 && os2->version != 0xFFFF) {
+    m.WinAscent = os2->usWinAscent;
+    m.WinDescent = os2->usWinDescent;
+    m.TypoAscender = os2->sTypoAscender;
+    m.TypoDescender = os2->sTypoDescender;
+    m.TypoLineGap = os2->sTypoLineGap;
+    m.SubscriptXSize = os2->ySubscriptXSize;
+    m.SubscriptYSize = os2->ySubscriptYSize;
+    m.SubscriptXOffset = os2->ySubscriptXOffset;
+    m.SubscriptYOffset = os2->ySubscriptYOffset;
+    m.SuperscriptXSize = os2->ySuperscriptXSize;
+    m.SuperscriptYSize = os2->ySuperscriptYSize;
+    m.SuperscriptXOffset = os2->ySuperscriptXOffset;
+    m.SuperscriptYOffset = os2->ySuperscriptYOffset;
+    m.StrikeoutSize = os2->yStrikeoutSize;
+    m.StrikeoutPosition = os2->yStrikeoutPosition;
+    m.WeightClass = os2->usWeightClass;
+    if (os2->version >= 2) {
+      m.CapHeight = os2->sCapHeight;
+      m.XHeight = os2->sxHeight;
+      m.BreakChar = os2->usBreakChar;
+      m.DefaultChar = os2->usDefaultChar;
+    }
+  }
+  m.Height = m.WinAscent + m.WinDescent;
+  // Leading beyond the win metrics: what hhea's line spacing asks for over what the win ascent and
+  // descent already cover.
+  int32_t hheaSpan = m.HheaAscender - m.HheaDescender;
+  m.ExternalLeading = std::max(0, m.HheaLineGap - (m.Height - hheaSpan));
+  if (auto* post = static_cast<TT_Postscript*>(FT_Get_Sfnt_Table(f, FT_SFNT_POST))) {
+    m.UnderlinePosition = post->underlinePosition;
+    m.UnderlineThickness = post->underlineThickness;
+    m.ItalicAngle = double(post->italicAngle) / 65536.0;
+    m.FixedPitch = post->isFixedPitch != 0;
+  }
+  for (int i = 0; i < f->num_charmaps; ++i)
+    if (f->charmaps[i]->platform_id == TT_PLATFORM_MICROSOFT &&
+        f->charmaps[i]->encoding_id == TT_MS_ID_SYMBOL_CS)
+      m.SymbolCmap = true;
+}
+
+uint32_t FontFace::GlyphIndex(char32_t cp) const {
+  if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+  hb_codepoint_t glyph = 0;
+  if (hb_font_get_nominal_glyph(FHbFont, cp, &glyph)) return glyph;
+  // Symbol fonts map their characters into the private-use page U+F000.
+  if (FMetrics.SymbolCmap && cp < 0x100 && hb_font_get_nominal_glyph(FHbFont, 0xF000 + cp, &glyph))
+    return glyph;
+  return 0;
+}
+
+std::string FontFace::Table(uint32_t tag) const {
+  hb_blob_t* blob = hb_face_reference_table(FHbFace, tag);
+  unsigned length = 0;
+  const char* data = hb_blob_get_data(blob, &length);
+  std::string bytes(data ? data : "", data ? length : 0);
+  hb_blob_destroy(blob);
+  return bytes;
+}
+
+std::string_view FontFace::FileBytes() const {
+  unsigned length = 0;
+  const char* data = hb_blob_get_data(FBlob, &length);
+  return std::string_view(data, length);
+}
+
+std::string FontFace::NameString(uint16_t nameId) const {
+  FT_UInt count = FT_Get_Sfnt_Name_Count(FFtFace);
+  int bestRank = 0;
+  std::string best;
+  for (FT_UInt i = 0; i < count; ++i) {
+    FT_SfntName name;
+    if (FT_Get_Sfnt_Name(FFtFace, i, &name) != 0 || name.name_id != nameId) continue;
+    int rank = 0;
+    bool utf16 = false;
+    if (name.platform_id == TT_PLATFORM_MICROSOFT &&
+        (name.encoding_id == TT_MS_ID_UNICODE_CS || name.encoding_id == TT_MS_ID_UCS_4)) {
+      rank = name.language_id == TT_MS_LANGID_ENGLISH_UNITED_STATES ? 4 : 3;
+      utf16 = true;
+    } else if (name.platform_id == TT_PLATFORM_APPLE_UNICODE) {
+      rank = 2;
+      utf16 = true;
+    } else if (name.platform_id == TT_PLATFORM_MACINTOSH && name.encoding_id == TT_MAC_ID_ROMAN) {
+      rank = 1;
+    }
+    if (rank <= bestRank) continue;
+    UString text;
+    if (utf16) {
+      for (FT_UInt k = 0; k + 1 < name.string_len; k += 2)
+        text.push_back(char16_t((name.string[k] << 8) | name.string[k + 1]));
+    } else {
+      for (FT_UInt k = 0; k < name.string_len; ++k) text.push_back(char16_t(name.string[k]));
+    }
+    best = Utf16ToUtf8(text);
+    bestRank = rank;
+  }
+  return best;
+}
+
+cairo_font_face_t* FontFace::CairoFace() const {
+  if (FCairoFace) return FCairoFace;
+  // Unhinted outlines: glyphs keep the shapes and advances layout measured with.
+  cairo_font_face_t* face = cairo_ft_font_face_create_for_ft_face(FFtFace, FT_LOAD_NO_HINTING);
+  unsigned synth = 0;
+  if (FFlags & ffSyntheticBold) synth |= CAIRO_FT_SYNTHESIZE_BOLD;
+  if (FFlags & ffSyntheticItalic) synth |= CAIRO_FT_SYNTHESIZE_OBLIQUE;
+  if (synth) cairo_ft_font_face_set_synthesize(face, synth);
+  // cairo may keep the face in its caches after this object is gone.
+  {
+    std::lock_guard<std::mutex> lock(LibraryMutex());
+    FT_Reference_Face(FFtFace);
+  }
+  auto* hold = new TCairoHold{FFtFace, hb_blob_reference(FBlob)};
+  if (cairo_font_face_set_user_data(face, &kHoldKey, hold, ReleaseHold) != CAIRO_STATUS_SUCCESS)
+    ReleaseHold(hold);
+  FCairoFace = face;
+  return face;
+}
+
+}  // namespace quarn::os

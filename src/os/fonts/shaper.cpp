@@ -1,0 +1,251 @@
+#include "os/fonts/shaper.h"
+
+#include <fribidi.h>
+#include <hb-ot.h>
+#include <hb.h>
+
+#include <algorithm>
+
+#include "os/fonts/font_face.h"
+
+namespace quarn::os {
+
+namespace {
+
+// Scripts whose text comes out one glyph per character, left to right, without reordering or
+// contextual forms; every other script is complex.
+bool IsSimpleScript(hb_script_t script) {
+  switch (script) {
+    case HB_SCRIPT_COMMON:
+    case HB_SCRIPT_INHERITED:
+    case HB_SCRIPT_UNKNOWN:
+    case HB_SCRIPT_LATIN:
+    case HB_SCRIPT_GREEK:
+    case HB_SCRIPT_CYRILLIC:
+    case HB_SCRIPT_ARMENIAN:
+    case HB_SCRIPT_GEORGIAN:
+    case HB_SCRIPT_HAN:
+    case HB_SCRIPT_HIRAGANA:
+    case HB_SCRIPT_KATAKANA:
+    case HB_SCRIPT_BOPOMOFO:
+    case HB_SCRIPT_HANGUL:
+    case HB_SCRIPT_YI:
+    case HB_SCRIPT_CHEROKEE:
+    case HB_SCRIPT_ETHIOPIC:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool IsNeutralScript(hb_script_t script) {
+  return script == HB_SCRIPT_COMMON || script == HB_SCRIPT_INHERITED || script == HB_SCRIPT_UNKNOWN;
+}
+
+// Code units of right-to-left characters and of the explicit direction controls: text without any
+// of them in a left-to-right paragraph is all level 0.
+bool MayNeedBidi(char16_t c) {
+  return (c >= 0x0590 && c <= 0x08FF) || c == 0x200F || (c >= 0x202A && c <= 0x202E) ||
+         (c >= 0x2066 && c <= 0x2069) || (c >= 0xFB1D && c <= 0xFDFF) || (c >= 0xFE70 && c <= 0xFEFF) ||
+         c == 0xD802 || c == 0xD803 || c == 0xD83A || c == 0xD83B;  // planes 1's right-to-left blocks
+}
+
+}  // namespace
+
+Shaper::Shaper() : FBuffer(hb_buffer_create()) {}
+
+Shaper::~Shaper() { hb_buffer_destroy(FBuffer); }
+
+std::vector<TScriptItem> Shaper::Itemize(std::u16string_view text, TBaseDirection base) {
+  std::vector<TScriptItem> items;
+  if (text.empty()) return items;
+  auto decode = [&](size_t& i) {
+    char32_t c = text[i];
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+      ++i;
+    } else if (c >= 0xD800 && c <= 0xDFFF) {
+      c = 0xFFFD;  // a lone surrogate
+    }
+    ++i;
+    return c;
+  };
+  // Text without right-to-left characters or direction controls in a left-to-right paragraph is all
+  // level 0 and needs no bidirectional analysis.
+  bool needsBidi = base != bdLeftToRight || std::any_of(text.begin(), text.end(), MayNeedBidi);
+  std::vector<FriBidiLevel> levels;
+  if (needsBidi) {
+    std::vector<FriBidiChar> cps;
+    cps.reserve(text.size());
+    for (size_t i = 0; i < text.size();) cps.push_back(decode(i));
+    const auto n = FriBidiStrIndex(cps.size());
+    levels.assign(cps.size(), 0);
+    std::vector<FriBidiCharType> types(cps.size());
+    std::vector<FriBidiBracketType> brackets(cps.size());
+    fribidi_get_bidi_types(cps.data(), n, types.data());
+    fribidi_get_bracket_types(cps.data(), n, types.data(), brackets.data());
+    FriBidiParType dir = base == bdRightToLeft ? FRIBIDI_PAR_RTL
+                         : base == bdAuto      ? FRIBIDI_PAR_ON
+                                               : FRIBIDI_PAR_LTR;
+    if (fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), n, &dir, levels.data()) == 0)
+      std::fill(levels.begin(), levels.end(), FriBidiLevel(base == bdRightToLeft ? 1 : 0));
+  }
+  // One pass: a character of no script of its own joins the item before it (taking the last real
+  // script when it starts an item of a new level); items still without a script at the end take
+  // the script of the item after them.
+  hb_unicode_funcs_t* ufuncs = hb_unicode_funcs_get_default();
+  hb_script_t lastReal = HB_SCRIPT_COMMON;
+  size_t index = 0;
+  for (size_t i = 0; i < text.size(); ++index) {
+    int32_t offset = int32_t(i);
+    hb_script_t script = hb_unicode_script(ufuncs, decode(i));
+    uint8_t level = needsBidi ? uint8_t(levels[index]) : 0;
+    bool neutral = IsNeutralScript(script);
+    if (!items.empty() && items.back().Level == level) {
+      TScriptItem& item = items.back();
+      if (neutral || hb_script_t(item.Script) == script) continue;
+      if (IsNeutralScript(hb_script_t(item.Script))) {
+        item.Script = uint32_t(script);
+        lastReal = script;
+        continue;
+      }
+    }
+    if (neutral)
+      script = lastReal;
+    else
+      lastReal = script;
+    if (!items.empty()) items.back().Length = offset - items.back().Start;
+    items.push_back({offset, 0, uint32_t(script), level, false});
+  }
+  items.back().Length = int32_t(text.size()) - items.back().Start;
+  hb_script_t next = HB_SCRIPT_COMMON;
+  for (size_t k = items.size(); k-- > 0;) {
+    if (IsNeutralScript(hb_script_t(items[k].Script)))
+      items[k].Script = uint32_t(next);
+    else
+      next = hb_script_t(items[k].Script);
+    items[k].Complex = !IsSimpleScript(hb_script_t(items[k].Script));
+  }
+  return items;
+}
+
+std::vector<int32_t> Shaper::VisualOrder(const std::vector<uint8_t>& levels) {
+  std::vector<int32_t> order(levels.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = int32_t(i);
+  if (levels.empty()) return order;
+  uint8_t highest = *std::max_element(levels.begin(), levels.end());
+  uint8_t lowestOdd = 255;
+  for (uint8_t l : levels)
+    if (l & 1) lowestOdd = std::min(lowestOdd, l);
+  // From the highest level down to the lowest odd one, reverse every run at that level or above.
+  for (int level = highest; level >= lowestOdd && level > 0; --level) {
+    size_t i = 0;
+    while (i < order.size()) {
+      if (levels[order[i]] < level) {
+        ++i;
+        continue;
+      }
+      size_t j = i;
+      while (j < order.size() && levels[order[j]] >= level) ++j;
+      std::reverse(order.begin() + i, order.begin() + j);
+      i = j;
+    }
+  }
+  return order;
+}
+
+namespace {
+
+// Long items are shaped in pieces: HarfBuzz slows down more than linearly on very long buffers. A
+// piece ends after a blank where there is one (no ligature, joining or kerning the shaper does
+// crosses a blank), else before a character that starts a new grapheme; each piece still sees
+// the text around it as context.
+constexpr int32_t kPieceLength = 4096;
+
+int32_t PieceEnd(std::u16string_view text, int32_t start, int32_t end) {
+  if (end - start <= kPieceLength) return end;
+  int32_t limit = start + kPieceLength;
+  for (int32_t i = limit; i > start + kPieceLength / 2; --i)
+    if (text[size_t(i) - 1] == u' ') return i;
+  hb_unicode_funcs_t* ufuncs = hb_unicode_funcs_get_default();
+  for (int32_t i = limit; i > start + 1; --i) {
+    char16_t c = text[size_t(i)];
+    if (c >= 0xDC00 && c <= 0xDFFF) continue;
+    hb_unicode_general_category_t cat = hb_unicode_general_category(ufuncs, c);
+    if (cat == HB_UNICODE_GENERAL_CATEGORY_NON_SPACING_MARK ||
+        cat == HB_UNICODE_GENERAL_CATEGORY_SPACING_MARK ||
+        cat == HB_UNICODE_GENERAL_CATEGORY_ENCLOSING_MARK || c == 0x200D || c == 0x200C)
+      continue;
+    return i;
+  }
+  return limit;
+}
+
+}  // namespace
+
+TShapedGlyphs Shaper::Shape(const FontFace& face, std::u16string_view text, const TScriptItem& item) {
+  TShapedGlyphs out;
+  Shape(face, text, item, out);
+  return out;
+}
+
+void Shaper::Shape(const FontFace& face, std::u16string_view text, const TScriptItem& item,
+                   TShapedGlyphs& out) {
+  for (auto* v : {&out.Clusters, &out.Advances, &out.XOffsets, &out.YOffsets}) v->clear();
+  out.Glyphs.clear();
+  out.Marks.clear();
+  out.Status = ssEmpty;
+  if (item.Length <= 0 || item.Start < 0 || size_t(item.Start) + size_t(item.Length) > text.size()) return;
+  const bool rtl = item.Level & 1;
+  const int32_t end = item.Start + item.Length;
+  std::vector<std::pair<int32_t, int32_t>> pieces;
+  for (int32_t at = item.Start; at < end;) {
+    int32_t stop = PieceEnd(text, at, end);
+    pieces.emplace_back(at, stop - at);
+    at = stop;
+  }
+  // Glyphs come in visual order: right-to-left pieces go out last piece first.
+  if (rtl) std::reverse(pieces.begin(), pieces.end());
+  hb_face_t* hbFace = hb_font_get_face(face.HbFont());
+  const bool classes = hb_ot_layout_has_glyph_classes(hbFace);
+  hb_unicode_funcs_t* ufuncs = hb_unicode_funcs_get_default();
+  out.Status = ssEmpty;
+  // Mostly one glyph per character: room for that up front saves regrowing long results.
+  for (auto* v : {&out.Clusters, &out.Advances, &out.XOffsets, &out.YOffsets})
+    v->reserve(size_t(item.Length));
+  out.Glyphs.reserve(size_t(item.Length));
+  out.Marks.reserve(size_t(item.Length));
+  for (auto [pieceStart, pieceLength] : pieces) {
+    hb_buffer_clear_contents(FBuffer);
+    hb_buffer_add_utf16(FBuffer, reinterpret_cast<const uint16_t*>(text.data()), int(text.size()),
+                        unsigned(pieceStart), pieceLength);
+    hb_buffer_set_direction(FBuffer, rtl ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
+    hb_buffer_set_script(FBuffer, hb_script_t(item.Script));
+    hb_buffer_guess_segment_properties(FBuffer);
+    hb_shape(face.HbFont(), FBuffer, nullptr, 0);
+    unsigned count = 0;
+    hb_glyph_info_t* info = hb_buffer_get_glyph_infos(FBuffer, &count);
+    hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(FBuffer, &count);
+    if (count && out.Status == ssEmpty) out.Status = ssOk;
+    for (unsigned i = 0; i < count; ++i) {
+      out.Glyphs.push_back(info[i].codepoint);
+      out.Clusters.push_back(int32_t(info[i].cluster));
+      out.Advances.push_back(pos[i].x_advance);
+      out.XOffsets.push_back(pos[i].x_offset);
+      out.YOffsets.push_back(pos[i].y_offset);
+      // Only glyphs that take no room can be combining marks; the class lookup is skipped for the rest.
+      bool mark = false;
+      if (pos[i].x_advance != 0) {
+      } else if (classes) {
+        mark = hb_ot_layout_get_glyph_class(hbFace, info[i].codepoint) == HB_OT_LAYOUT_GLYPH_CLASS_MARK;
+      } else {
+        char32_t c = text[info[i].cluster];
+        mark = hb_unicode_general_category(ufuncs, c) == HB_UNICODE_GENERAL_CATEGORY_NON_SPACING_MARK;
+      }
+      out.Marks.push_back(mark);
+      if (info[i].codepoint == 0) out.Status = ssMissingGlyphs;
+    }
+  }
+}
+
+}  // namespace quarn::os

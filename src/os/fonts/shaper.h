@@ -1,0 +1,68 @@
+// Text shaping: splitting UTF-16 text into items of one script and one bidirectional level,
+// ordering items for display, and shaping an item into positioned glyphs of a face.
+//
+// The bidirectional levels come from FriBidi, scripts and shaping from HarfBuzz. Offsets are UTF-16
+// code-unit offsets into the text given to Itemize, so items and clusters index the caller's text.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+struct hb_buffer_t;
+
+namespace quarn::os {
+
+class FontFace;
+
+struct TScriptItem {
+  int32_t Start = 0;     // first code unit
+  int32_t Length = 0;    // code units
+  uint32_t Script = 0;   // ISO 15924 tag as a 32-bit value ('Latn', 'Arab', ...)
+  uint8_t Level = 0;     // bidirectional embedding level; odd runs right to left
+  bool Complex = false;  // the script needs shaping beyond one glyph per character
+};
+
+enum TShapeStatus : uint8_t {
+  ssOk,
+  ssEmpty,          // nothing to shape
+  ssMissingGlyphs,  // the face lacks glyphs for some of the item's characters (they show glyph 0)
+};
+
+// An item's glyphs in visual order (left to right, as HarfBuzz gives them for either direction).
+struct TShapedGlyphs {
+  std::vector<uint32_t> Glyphs;
+  std::vector<int32_t> Clusters;  // code-unit offset in the text of each glyph's first character
+  std::vector<int32_t> Advances;  // design units
+  std::vector<int32_t> XOffsets;
+  std::vector<int32_t> YOffsets;
+  std::vector<uint8_t> Marks;  // 1 where the glyph is a combining mark of no advance
+  TShapeStatus Status = ssEmpty;
+};
+
+// The bidirectional base level: left to right, right to left, or taken from the first strong
+// character.
+enum TBaseDirection : uint8_t { bdLeftToRight, bdRightToLeft, bdAuto };
+
+class Shaper {
+ public:
+  Shaper();
+  ~Shaper();
+  Shaper(const Shaper&) = delete;
+  Shaper& operator=(const Shaper&) = delete;
+
+  // Items covering the whole text in logical order. Characters of no script of their own (spaces,
+  // digits, punctuation, combining marks) join the item around them.
+  static std::vector<TScriptItem> Itemize(std::u16string_view text, TBaseDirection base = bdLeftToRight);
+  // The logical index shown at each visual position, for items (or characters) of these levels.
+  static std::vector<int32_t> VisualOrder(const std::vector<uint8_t>& levels);
+  // Shapes one item of text with the face (its context around the item taken into account).
+  TShapedGlyphs Shape(const FontFace& face, std::u16string_view text, const TScriptItem& item);
+  // The same into out, whose storage is reused: callers shaping item after item allocate once.
+  void Shape(const FontFace& face, std::u16string_view text, const TScriptItem& item, TShapedGlyphs& out);
+
+ private:
+  hb_buffer_t* FBuffer;
+};
+
+}  // namespace quarn::os

@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+
+#include "base/exception.h"
+#include "os/fonts/font_catalog.h"
+#include "os/fonts/font_face.h"
+#include "os/font_golden.h"
+
+using namespace quarn;
+using namespace quarn::os;
+
+TEST(FontFace, MetricsAndAdvancesMatchTheFontToolsTable) {
+  TGolden golden = LoadGolden();
+  ASSERT_GE(golden.Faces.size(), 9u);
+  for (const TGoldenFace& g : golden.Faces) {
+    auto face = FontFace::Open(g.File, g.Index);
+    const TFaceMetrics& m = face->Metrics();
+    const std::map<std::string, double> ours = {
+        {"UnitsPerEm", m.UnitsPerEm},
+        {"WinAscent", m.WinAscent},
+        {"WinDescent", m.WinDescent},
+        {"Height", m.Height},
+        {"ExternalLeading", m.ExternalLeading},
+        {"HheaAscender", m.HheaAscender},
+        {"HheaDescender", m.HheaDescender},
+        {"HheaLineGap", m.HheaLineGap},
+        {"TypoAscender", m.TypoAscender},
+        {"TypoDescender", m.TypoDescender},
+        {"TypoLineGap", m.TypoLineGap},
+        {"CapHeight", m.CapHeight},
+        {"XHeight", m.XHeight},
+        {"SubscriptYSize", m.SubscriptYSize},
+        {"SubscriptYOffset", m.SubscriptYOffset},
+        {"SuperscriptYSize", m.SuperscriptYSize},
+        {"SuperscriptYOffset", m.SuperscriptYOffset},
+        {"StrikeoutSize", m.StrikeoutSize},
+        {"StrikeoutPosition", m.StrikeoutPosition},
+        {"UnderlinePosition", m.UnderlinePosition},
+        {"UnderlineThickness", m.UnderlineThickness},
+        {"ItalicAngle", m.ItalicAngle},
+        {"CaretSlopeRise", m.CaretSlopeRise},
+        {"CaretSlopeRun", m.CaretSlopeRun},
+        {"XMin", m.XMin},
+        {"YMin", m.YMin},
+        {"XMax", m.XMax},
+        {"YMax", m.YMax},
+        {"WeightClass", m.WeightClass},
+        {"FixedPitch", m.FixedPitch ? 1 : 0},
+        {"BreakChar", m.BreakChar},
+        {"GlyphCount", face->GlyphCount()},
+    };
+    for (const auto& [name, value] : g.Metrics) {
+      auto it = ours.find(name);
+      ASSERT_NE(it, ours.end()) << name;
+      EXPECT_EQ(it->second, value) << g.File << " " << g.Index << " " << name;
+    }
+    for (const auto& [cp, units] : g.Advances)
+      EXPECT_EQ(face->CharAdvance(cp), units) << g.File << " U+" << std::hex << uint32_t(cp);
+  }
+}
+
+TEST(FontFace, AliasesMeasureLikeTheirTargets) {
+  const std::u16string text = u"The quick brown fox, 0123456789 \u00E9\u00DF\u20AC";
+  for (auto [alias, target] : {std::pair{u"Arial", u"Liberation Sans"}, std::pair{u"Calibri", u"Carlito"},
+                               std::pair{u"Times New Roman", u"Liberation Serif"}}) {
+    auto a = FontFace::Open(ResolveFont({alias}));
+    auto b = FontFace::Open(ResolveFont({target}));
+    EXPECT_EQ(a, b);  // one shared face
+    for (char16_t c : text) EXPECT_EQ(a->CharAdvance(c), b->CharAdvance(c));
+  }
+  // Carlito is metric-compatible in advances with the font it stands for, not with Arial's stand-in.
+  EXPECT_NE(FontFace::Open(ResolveFont({u"Calibri"}))->CharAdvance(U'W'),
+            FontFace::Open(ResolveFont({u"Arial"}))->CharAdvance(U'W'));
+}
+
+TEST(FontFace, GlyphLookupTablesNamesAndBytes) {
+  auto face = FontFace::Open(ResolveFont({u"Liberation Sans"}));
+  EXPECT_NE(face->GlyphIndex(U'A'), 0u);
+  EXPECT_EQ(face->GlyphIndex(U'\u4E2D'), 0u);  // no CJK in Liberation
+  EXPECT_EQ(face->GlyphIndex(0xD800), 0u);
+  EXPECT_EQ(face->GlyphIndex(0x110000), 0u);
+  EXPECT_EQ(face->GlyphAdvance(0xFFFFFF), 0);
+  EXPECT_EQ(face->NameString(1), "Liberation Sans");
+  EXPECT_EQ(face->NameString(2), "Regular");
+  EXPECT_TRUE(face->NameString(999).empty());
+  std::string head = face->Table(FontTableTag("head"));
+  ASSERT_EQ(head.size(), 54u);
+  EXPECT_EQ(uint8_t(head[18]) << 8 | uint8_t(head[19]), face->UnitsPerEm());  // unitsPerEm at offset 18
+  EXPECT_TRUE(face->Table(FontTableTag("zzzz")).empty());
+  EXPECT_EQ(face->FileBytes().substr(0, 4), std::string_view("\0\1\0\0", 4));
+  EXPECT_FALSE(face->Metrics().SymbolCmap);
+
+  auto cjk = FontFace::Open("/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc", 1);
+  EXPECT_EQ(cjk->Index(), 1);
+  EXPECT_EQ(cjk->FileBytes().substr(0, 4), "ttcf");
+  EXPECT_NE(cjk->GlyphIndex(U'\u4E2D'), 0u);
+  EXPECT_EQ(cjk->NameString(1), "WenQuanYi Zen Hei Mono");
+}
+
+TEST(FontFace, FacesAreSharedByFileIndexAndStyle) {
+  TResolvedFont r = ResolveFont({u"DejaVu Sans"});
+  EXPECT_EQ(FontFace::Open(r), FontFace::Open(r.File, r.Index));
+  auto synthetic = FontFace::Open(r, ffSyntheticItalic);
+  EXPECT_NE(synthetic, FontFace::Open(r));
+  EXPECT_EQ(synthetic->Flags(), ffSyntheticItalic);
+  EXPECT_TRUE(FontFace::Open(r)->HasOutlineMetrics());
+  EXPECT_FALSE(FontFace::Open(r, ffNoOutlineMetrics)->HasOutlineMetrics());
+}
+
+TEST(FontFace, BadFilesAreRefusedNamingTheFile) {
+  struct Case {
+    std::string File;
+    int Index;
+    const char* Message;
+  } cases[] = {
+      {"/nonexistent/quarn.ttf", 0, "Cannot open font file \"/nonexistent/quarn.ttf\""},
+      {TestDataPath("fonts/font_golden.txt"), 0, "holds no scalable face 0"},
+      {"/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc", 7, "holds no scalable face 7"},
+      {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", -1, "holds no scalable face -1"},
+  };
+  for (const Case& c : cases) {
+    try {
+      FontFace::Open(c.File, c.Index);
+      ADD_FAILURE() << c.File << " opened";
+    } catch (const EFOpenError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.Message), std::string::npos) << e.what();
+      EXPECT_NE(std::string(e.what()).find(c.File), std::string::npos) << e.what();
+    }
+  }
+}

@@ -1,0 +1,159 @@
+#include <gtest/gtest.h>
+#include <hb.h>
+
+#include "base/ustring.h"
+#include "os/fonts/font_face.h"
+#include "os/fonts/shaper.h"
+#include "os/font_golden.h"
+
+using namespace quarn::os;
+
+TEST(Shaper, MatchesHbShapeGlyphsAndClusters) {
+  TGolden golden = LoadGolden();
+  ASSERT_GE(golden.Shapes.size(), 5u);
+  Shaper shaper;
+  for (const TGoldenShape& g : golden.Shapes) {
+    auto face = FontFace::Open(g.File, g.Index);
+    // hb-shape shapes the whole string as one run in the direction of its first strong character.
+    std::vector<TScriptItem> items = Shaper::Itemize(g.Text, bdAuto);
+    ASSERT_FALSE(items.empty());
+    TScriptItem whole = items.front();
+    whole.Start = 0;
+    whole.Length = int32_t(g.Text.size());
+    TShapedGlyphs out = shaper.Shape(*face, g.Text, whole);
+    ASSERT_EQ(out.Glyphs.size(), g.GlyphClusters.size()) << g.File;
+    for (size_t i = 0; i < out.Glyphs.size(); ++i) {
+      EXPECT_EQ(out.Glyphs[i], g.GlyphClusters[i].first) << i;
+      EXPECT_EQ(out.Clusters[i], g.GlyphClusters[i].second) << i;
+    }
+    bool missing =
+        std::any_of(g.GlyphClusters.begin(), g.GlyphClusters.end(), [](auto p) { return p.first == 0; });
+    EXPECT_EQ(out.Status, missing ? ssMissingGlyphs : ssOk);
+  }
+}
+
+TEST(Shaper, MarksAdvancesAndContext) {
+  auto face = FontFace::Open("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+  Shaper shaper;
+  std::u16string hebrew = u"\u05E9\u05B8\u05DC";  // shin, qamats, lamed
+  TShapedGlyphs out = shaper.Shape(*face, hebrew, Shaper::Itemize(hebrew).front());
+  ASSERT_EQ(out.Glyphs.size(), 3u);
+  int marks = 0;
+  for (size_t i = 0; i < 3; ++i)
+    if (out.Marks[i]) {
+      ++marks;
+      EXPECT_EQ(out.Clusters[i], 0);
+      EXPECT_EQ(out.Advances[i], 0);
+    }
+  EXPECT_EQ(marks, 1);
+  // Advances are design units: the Latin "A" shaped alone is its unhinted advance.
+  std::u16string a = u"A";
+  EXPECT_EQ(shaper.Shape(*face, a, Shaper::Itemize(a).front()).Advances.at(0), face->CharAdvance(U'A'));
+  // Shaping into a result that held a longer item leaves nothing of it behind.
+  TShapedGlyphs reused = shaper.Shape(*face, hebrew, Shaper::Itemize(hebrew).front());
+  shaper.Shape(*face, a, Shaper::Itemize(a).front(), reused);
+  TShapedGlyphs fresh = shaper.Shape(*face, a, Shaper::Itemize(a).front());
+  EXPECT_EQ(reused.Glyphs, fresh.Glyphs);
+  EXPECT_EQ(reused.Marks, fresh.Marks);
+  EXPECT_EQ(reused.Clusters, fresh.Clusters);
+  shaper.Shape(*face, a, TScriptItem{0, 5}, reused);
+  EXPECT_TRUE(reused.Glyphs.empty());
+  // Out-of-range items give nothing.
+  EXPECT_EQ(shaper.Shape(*face, a, TScriptItem{0, 5}).Status, ssEmpty);
+  EXPECT_EQ(shaper.Shape(*face, a, TScriptItem{-1, 1}).Status, ssEmpty);
+}
+
+TEST(Shaper, ItemizesByScriptAndLevel) {
+  struct Item {
+    int32_t Start, Length;
+    hb_script_t Script;
+    uint8_t Level;
+    bool Complex;
+  };
+  struct Case {
+    std::u16string Text;
+    TBaseDirection Base;
+    std::vector<Item> Items;
+  } cases[] = {
+      {u"Hello, world", bdLeftToRight, {{0, 12, HB_SCRIPT_LATIN, 0, false}}},
+      {u"abc \u05D0\u05D1\u05D2 def",
+       bdLeftToRight,
+       {{0, 4, HB_SCRIPT_LATIN, 0, false},
+        {4, 3, HB_SCRIPT_HEBREW, 1, true},
+        {7, 1, HB_SCRIPT_HEBREW, 0, true},
+        {8, 3, HB_SCRIPT_LATIN, 0, false}}},
+      {u"\u0627\u0628 12", bdAuto, {{0, 3, HB_SCRIPT_ARABIC, 1, true}, {3, 2, HB_SCRIPT_ARABIC, 2, true}}},
+      {u"\u4E2D\u6587abc",
+       bdLeftToRight,
+       {{0, 2, HB_SCRIPT_HAN, 0, false}, {2, 3, HB_SCRIPT_LATIN, 0, false}}},
+      {u"\u0928\u092E\u0938\u094D", bdLeftToRight, {{0, 4, HB_SCRIPT_DEVANAGARI, 0, true}}},
+      {u"123", bdRightToLeft, {{0, 3, HB_SCRIPT_COMMON, 2, false}}},
+      {u"a\U0001D400b", bdLeftToRight, {{0, 4, HB_SCRIPT_LATIN, 0, false}}},
+      {u"\xD800x", bdLeftToRight, {{0, 2, HB_SCRIPT_LATIN, 0, false}}},
+      {u"", bdLeftToRight, {}},
+  };
+  for (const Case& c : cases) {
+    std::vector<TScriptItem> items = Shaper::Itemize(c.Text, c.Base);
+    // The items' spans must tile the text; compare only the fields of the expected items.
+    std::vector<Item> got;
+    for (const TScriptItem& i : items)
+      got.push_back({i.Start, i.Length, hb_script_t(i.Script), i.Level, i.Complex});
+    ASSERT_EQ(got.size(), c.Items.size()) << quarn::S(c.Text);
+    for (size_t k = 0; k < got.size(); ++k) {
+      EXPECT_EQ(got[k].Start, c.Items[k].Start) << quarn::S(c.Text) << " item " << k;
+      EXPECT_EQ(got[k].Length, c.Items[k].Length) << quarn::S(c.Text) << " item " << k;
+      EXPECT_EQ(got[k].Script, c.Items[k].Script) << quarn::S(c.Text) << " item " << k;
+      EXPECT_EQ(got[k].Level, c.Items[k].Level) << quarn::S(c.Text) << " item " << k;
+      EXPECT_EQ(got[k].Complex, c.Items[k].Complex) << quarn::S(c.Text) << " item " << k;
+    }
+  }
+}
+
+TEST(Shaper, VisualOrderReversesRunsByLevel) {
+  struct Case {
+    std::vector<uint8_t> Levels;
+    std::vector<int32_t> Order;
+  } cases[] = {
+      {{0, 0, 0}, {0, 1, 2}},
+      {{1, 1, 1}, {2, 1, 0}},
+      {{0, 1, 1, 0}, {0, 2, 1, 3}},
+      {{1, 2, 2, 1}, {3, 1, 2, 0}},
+      {{0, 1, 2, 2, 1, 0}, {0, 4, 2, 3, 1, 5}},
+      {{}, {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Shaper::VisualOrder(c.Levels), c.Order);
+}
+
+TEST(Shaper, LongItemsShapeLikeOneBuffer) {
+  // A long item is shaped in pieces; the result must be what shaping it whole gives.
+  auto face = FontFace::Open("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+  for (std::u16string word :
+       {std::u16string(u"\u0645\u0631\u062D\u0628\u0627 "), std::u16string(u"AVATAR fi Wo. "),
+        std::u16string(u"\u0627\u0644\u0644\u0647")}) {
+    std::u16string text;
+    while (text.size() < 20000) text += word;
+    std::vector<TScriptItem> items = Shaper::Itemize(text, bdAuto);
+    TScriptItem whole = items.front();
+    whole.Start = 0;
+    whole.Length = int32_t(text.size());
+    Shaper shaper;
+    TShapedGlyphs ours = shaper.Shape(*face, text, whole);
+    hb_buffer_t* buffer = hb_buffer_create();
+    hb_buffer_add_utf16(buffer, reinterpret_cast<const uint16_t*>(text.data()), int(text.size()), 0,
+                        int(text.size()));
+    hb_buffer_set_direction(buffer, (whole.Level & 1) ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
+    hb_buffer_guess_segment_properties(buffer);
+    hb_shape(face->HbFont(), buffer, nullptr, 0);
+    unsigned count = 0;
+    hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer, &count);
+    hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buffer, &count);
+    ASSERT_EQ(ours.Glyphs.size(), count);
+    size_t differences = 0;
+    for (unsigned i = 0; i < count; ++i)
+      if (ours.Glyphs[i] != info[i].codepoint || ours.Clusters[i] != int32_t(info[i].cluster) ||
+          ours.Advances[i] != pos[i].x_advance)
+        ++differences;
+    EXPECT_EQ(differences, 0u);
+    hb_buffer_destroy(buffer);
+  }
+}
