@@ -389,8 +389,8 @@ bool TQuarnLogPara::HasText() const {
 
 bool TQuarnLogPara::HasPageBreak() const { return !FCharRuns->Empty() && FCharRuns->Last()->IsPageBreak(); }
 
-double TQuarnLogPara::PixHeight() const { return FRows->PixHeight(); }
-double TQuarnLogPara::PixWidth() const { return FRows->PixWidth(); }
+double TQuarnLogPara::PixHeight() const { return FRows->Height(); }
+double TQuarnLogPara::PixWidth() const { return FRows->Width(); }
 
 TQuarnCharType TQuarnLogPara::CharTypeAtPos(int32_t CP) const {
   if (CP >= EndOfParaPos()) return actInvalid;

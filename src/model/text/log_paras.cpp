@@ -804,7 +804,7 @@ double TQuarnLogParas::PaginatedPixWidth() const {
   double w = 0;
   for (TQuarnLogParaItem* it : *this) {
     if (it->Type_() == alptPara)
-      w = std::max(w, static_cast<TQuarnLogPara*>(it)->Rows()->PixWidth());
+      w = std::max(w, static_cast<TQuarnLogPara*>(it)->Rows()->Width());
     else
       w = std::max(w, it->PixWidth());
   }
