@@ -184,79 +184,66 @@ void TQuarnGDI::CheckLineStyle(TQuarnLineStyle AStyle) const {
   if (bad) throw Exception("Invalid line style");
 }
 
-void TQuarnGDI::LineHorizStyled(int32_t AX1, int32_t AX2, int32_t AY, int32_t AWidth,
-                                TQuarnLineStyle AStyle) {
+// Walks the dash pattern from AFrom to ATo, calling ADash(p, entry, end) for every drawn entry.
+template <class Dash>
+void TQuarnGDI::WalkDashes(int64_t AFrom, int64_t ATo, TQuarnLineStyle AStyle, Dash ADash) {
   CheckLineStyle(AStyle);
   const int32_t n = static_cast<int32_t>(AStyle.size());
   if (FLSCounter < 0 || FLSCounter >= n) FLSCounter = 0;
   int64_t period = 0;
   for (int32_t e : AStyle) period += e;
   const int64_t visibleEnd = std::max(FWidth, FHeight);
-  int64_t p = SkipPeriods(AX1, -1, period);
-  while (p < AX2) {
-    if (p > visibleEnd) p = SkipPeriods(p, AX2, period);
+  int64_t p = SkipPeriods(AFrom, -1, period);
+  while (p < ATo) {
+    if (p > visibleEnd) p = SkipPeriods(p, ATo, period);
     const int32_t e = AStyle[static_cast<size_t>(FLSCounter)];
-    if (FLSCounter % 2 == 0) {
-      if (e == 1)
-        LineF(double(p), AY, double(p), double(AY) + AWidth);
-      else
-        RectangleF(double(p), AY, double(std::min<int64_t>(p + e, AX2)), double(AY) + AWidth);
-    }
+    if (FLSCounter % 2 == 0) ADash(double(p), e, double(std::min<int64_t>(p + e, ATo)));
     p += e;
     if (++FLSCounter >= n) FLSCounter = 0;
   }
 }
 
+void TQuarnGDI::LineHorizStyled(int32_t AX1, int32_t AX2, int32_t AY, int32_t AWidth,
+                                TQuarnLineStyle AStyle) {
+  const double y2 = double(AY) + AWidth;
+  WalkDashes(AX1, AX2, AStyle, [&](double p, int32_t e, double end) {
+    if (e == 1)
+      LineF(p, AY, p, y2);
+    else
+      RectangleF(p, AY, end, y2);
+  });
+}
+
 void TQuarnGDI::LineVertStyled(int32_t AY1, int32_t AY2, int32_t AX, int32_t AWidth, TQuarnLineStyle AStyle) {
-  CheckLineStyle(AStyle);
-  const int32_t n = static_cast<int32_t>(AStyle.size());
-  if (FLSCounter < 0 || FLSCounter >= n) FLSCounter = 0;
-  int64_t period = 0;
-  for (int32_t e : AStyle) period += e;
-  const int64_t visibleEnd = std::max(FWidth, FHeight);
-  int64_t p = SkipPeriods(AY1, -1, period);
-  while (p < AY2) {
-    if (p > visibleEnd) p = SkipPeriods(p, AY2, period);
-    const int32_t e = AStyle[static_cast<size_t>(FLSCounter)];
-    if (FLSCounter % 2 == 0) {
-      if (e == 1)
-        LineF(AX, double(p), double(AX) + AWidth, double(p));
-      else
-        RectangleF(AX, double(p), double(AX) + AWidth, double(std::min<int64_t>(p + e, AY2)));
-    }
-    p += e;
-    if (++FLSCounter >= n) FLSCounter = 0;
-  }
+  const double x2 = double(AX) + AWidth;
+  WalkDashes(AY1, AY2, AStyle, [&](double p, int32_t e, double end) {
+    if (e == 1)
+      LineF(AX, p, x2, p);
+    else
+      RectangleF(AX, p, x2, end);
+  });
 }
 
 // A zig-zag whose step would be 0 (a width under 2) or negative would never end; the step is at
 // least one pixel.
-void TQuarnGDI::LineHorizWave(int32_t AX1, int32_t AX2, int32_t AY, int32_t AWidth) {
-  const int64_t half = std::max<int64_t>(1, AWidth / 2);
-  const int64_t step = 2 * half;
+void TQuarnGDI::Zigzag(int32_t AX1, int32_t AX2, int32_t AY, int64_t ARise, int64_t ADrop) {
+  const int64_t rise = std::max<int64_t>(1, ARise), step = 2 * rise;
   const int64_t visibleEnd = std::max(FWidth, FHeight);
   MoveToF(AX1, AY);
   int64_t x = SkipPeriods(AX1, -1, step);
   if (x != AX1) MoveToF(double(x), AY);
-  for (; x <= AX2; x += step) {
-    if (x > visibleEnd + step) break;
+  for (; x <= AX2 && x <= visibleEnd + step; x += step) {
     LineToF(double(x), AY);
-    LineToF(double(x + half), double(AY) + AWidth);
+    LineToF(double(x + rise), double(AY) + double(ADrop));
   }
 }
 
+void TQuarnGDI::LineHorizWave(int32_t AX1, int32_t AX2, int32_t AY, int32_t AWidth) {
+  Zigzag(AX1, AX2, AY, AWidth / 2, AWidth);
+}
+
 void TQuarnGDI::LineHorizWaveSmall(int32_t AX1, int32_t AX2, int32_t AY, int32_t AWidth) {
-  const int64_t w = std::max<int64_t>(1, AWidth);
-  const int64_t step = 2 * w;
-  const int64_t visibleEnd = std::max(FWidth, FHeight);
-  MoveToF(AX1, AY);
-  int64_t x = SkipPeriods(AX1, -1, step);
-  if (x != AX1) MoveToF(double(x), AY);
-  for (; x <= AX2; x += step) {
-    if (x > visibleEnd + step) break;
-    LineToF(double(x), AY);
-    LineToF(double(x + w), double(AY) + w);
-  }
+  Zigzag(AX1, AX2, AY, AWidth, std::max(1, AWidth));
 }
 
 // --- graphics --------------------------------------------------------------------------------------

@@ -203,6 +203,9 @@ class TQuarnGDI {
 
  private:
   void CheckLineStyle(TQuarnLineStyle AStyle) const;
+  template <class Dash>
+  void WalkDashes(int64_t AFrom, int64_t ATo, TQuarnLineStyle AStyle, Dash ADash);
+  void Zigzag(int32_t AX1, int32_t AX2, int32_t AY, int64_t ARise, int64_t ADrop);
   void DrawQRCode(int32_t AX, int32_t AY, int32_t AWidth, int32_t AHeight, TQuarnGraphicBarcode* AGrBarcode);
   void DrawLinearBarcode(int32_t AX, int32_t AY, int32_t AWidth, int32_t AHeight,
                          TQuarnGraphicBarcode* AGrBarcode);
