@@ -576,8 +576,10 @@ void TQuarnPaginator::Paginate(TQuarnGDI* AGDI, TQuarnLogPara* APara, double APa
   TQuarnCharRun* last = runs->Last();
   rs.EndRow(last, last->Len());
   if (FCRTab) FCRTab->SetPixelWidth(rs.FWidthAfterTab);
-  rows->SetFirstLast();
+  // Rows left over from a longer layout go before the last row is flagged, so the flag never lands
+  // on a row about to be deleted.
   rs.Cleanup();
+  rows->SetFirstLast();
   Cleanup();
 }
 

@@ -6,6 +6,7 @@
 
 #include "layout/layout_fixture.h"
 #include "model/fields/fields.h"
+#include "model/graphics/graphics.h"
 #include "model/props/pap.h"
 
 namespace quarn {
@@ -289,6 +290,112 @@ TEST(LineBreakingBadInput, HugeWordsRunsAndTabsBreakInLinearTime) {
     ExpectSaneRows(p);
   }
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
+}
+
+}  // namespace
+}  // namespace quarn
+
+namespace quarn {
+namespace {
+
+using testing_support::ExpectSaneRows;
+using testing_support::LayoutDoc;
+
+TEST(LineBreakingContent, InlineGraphicsTakeTheirSizeAndNeverMoreThanTheLine) {
+  LayoutDoc d;
+  TQuarnLogPara* p = d.Runs({u"ab"});
+  auto* box = new TQuarnGraphicRectangle();
+  box->SetWidth(30);   // points = pixels at 72 ppi
+  box->SetHeight(40);  // taller than the text: the row's ascent grows
+  box->Precalc();
+  p->Runs()->AddGraphic(box);
+  auto* wide = new TQuarnGraphicRectangle();
+  wide->SetWidth(1000);
+  wide->SetHeight(5);
+  wide->Precalc();
+  p->Runs()->AddGraphic(wide);
+  d.Break(p, 200);
+  ASSERT_EQ(p->Rows()->Count(), 2);
+  EXPECT_FLOAT_EQ(p->Rows()->Items(0)->Width(), 12 + 30);
+  EXPECT_FLOAT_EQ(p->Rows()->Items(0)->Ascent(), 40);
+  EXPECT_FLOAT_EQ(p->Rows()->Items(1)->Width(), 200);  // capped at the line
+  ExpectSaneRows(p);
+
+  TQuarnLogPara* q = d.Paras->AppendPara();
+  TQuarnCharRunGraphic* rule = q->AppendHorizontalLine(agohatLeft, 2);
+  d.Break(q, 150);
+  EXPECT_EQ(static_cast<TQuarnGraphicHorizLine*>(rule->Graphic())->FullWidth(), 150);
+}
+
+TEST(LineBreakingContent, SimpleFieldsAreComputedBeforeTheyAreMeasured) {
+  struct FieldPaginator : TQuarnPaginator {
+    using TQuarnPaginator::TQuarnPaginator;
+    void CalcField(TQuarnLogPara*, TQuarnCharRunSimpleField* ACharRun) override {
+      ++Calls;
+      ACharRun->SetRawText(u"12345");
+    }
+    int Calls = 0;
+  };
+  LayoutDoc d;
+  FieldPaginator paginator(d.Styles->MasterCHP(), d.Styles->MasterPAP());
+  TQuarnLogPara* p = d.Runs({u"page "});
+  p->AppendField(u"1", u"PAGE");
+  paginator.Paginate(&d.G, p, 300);
+  EXPECT_EQ(paginator.Calls, 1);
+  EXPECT_FLOAT_EQ(p->Rows()->First()->Width(), 27 + 30);  // "page " and the computed "12345"
+}
+
+TEST(LineBreakingContent, FootnoteFlagGoesToTheRowHoldingTheReference) {
+  LayoutDoc d;
+  TQuarnLogPara* p = d.Runs({u"aaaa bbbb "});
+  p->Runs()->AddFootnoteRef();
+  d.Text(p, u" cc");
+  // "aaaa bbbb " fills 54 of 57 pixels: the reference ("?", 6 pixels) wraps to the next row.
+  const double width = 57;
+  d.Break(p, width);
+  ASSERT_EQ(p->Rows()->Count(), 2);
+  EXPECT_EQ(p->Rows()->Items(1)->LogPos1(), 11);
+  for (TQuarnPhyRow* r : *p->Rows()) {
+    const bool holds = r->FirstPos() <= 11 && 11 < r->FirstPos() + r->Len();
+    EXPECT_EQ(r->Flags().Contains(aprfHasFootnote), holds) << r->LogPos1();
+  }
+}
+
+TEST(LineBreakingContent, RightToLeftSwapsIndentsAndHangingMovesTheFirstRowBack) {
+  LayoutDoc d;
+  TQuarnLogPara* p = d.Runs({u"aaa bbb ccc ddd eee fff"});
+  p->PAPX()->SetRTL(true);
+  p->PAPX()->SetIndentLeft(10);   // taken at the right
+  p->PAPX()->SetIndentRight(30);  // taken at the left
+  d.Break(p, 100);
+  for (TQuarnPhyRow* r : *p->Rows()) {
+    EXPECT_FLOAT_EQ(r->XOffset(), 30);
+    EXPECT_FLOAT_EQ(r->PagWidth(), 60);
+  }
+  TQuarnLogPara* q = d.Runs({u"aaa bbb ccc ddd eee fff"});
+  q->PAPX()->SetIndentLeft(20);
+  q->PAPX()->SetIndentHanging(20);
+  d.Break(q, 100);
+  EXPECT_FLOAT_EQ(q->Rows()->Items(0)->XOffset(), 0);
+  EXPECT_FLOAT_EQ(q->Rows()->Items(1)->XOffset(), 20);
+}
+
+TEST(LineBreakingContent, BreakingAgainGivesTheSameRowsAndKeepsUnchangedRowsClean) {
+  LayoutDoc d;
+  TQuarnLogPara* p = d.Runs({u"aaa bbb ccc ddd eee fff ggg"});
+  d.Break(p, 50);
+  const auto first = d.View(p);
+  for (TQuarnPhyRow* r : *p->Rows()) {
+    TQuarnPhyRowFlags f = r->Flags();
+    f.Exclude(aprfDirty);
+    r->SetFlags(f);
+  }
+  d.Break(p, 50);
+  EXPECT_EQ(d.View(p), first);
+  for (TQuarnPhyRow* r : *p->Rows()) EXPECT_FALSE(r->Flags().Contains(aprfDirty));
+  d.Break(p, 200);  // fewer rows: the rest is deleted
+  EXPECT_EQ(p->Rows()->Count(), 1);
+  EXPECT_TRUE(p->Rows()->First()->Flags().Contains(aprfLast));
 }
 
 }  // namespace
