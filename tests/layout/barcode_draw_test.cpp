@@ -147,6 +147,22 @@ TEST(DrawBarcode, QRModulesStayAtLeastOnePixelInATinyBox) {
   }
 }
 
+TEST(DrawBarcode, DrawingTheGraphicPlacesItAndRecordsWhereItWent) {
+  Drawn d;
+  auto b = Barcode(abctEAN13, u"400638133393");
+  b->SetWidth(144);  // 192 x 80 pixels at 96 ppi
+  b->SetHeight(60);
+  b->SetCalcPosLeft(15);
+  b->SetCalcPosTop(7.5);
+  b->Precalc();
+  d.G.DrawF(0, 0, b.get());
+  EXPECT_DOUBLE_EQ(b->PixAbsX(), 20);
+  EXPECT_DOUBLE_EQ(b->PixAbsY(), 10);
+  EXPECT_DOUBLE_EQ(b->PixRotWidth(), 192);
+  EXPECT_DOUBLE_EQ(b->PixRotHeight(), 80);
+  EXPECT_EQ(d.G.Render(kBlack, 20, 20, 25, 20), "##..##\n");
+}
+
 TEST(DrawBarcode, IndependentDecoderReadsTheDrawnSymbols) {
   if (!HaveZbar()) GTEST_SKIP() << "zbarimg (zbar-tools) is not installed";
   struct Case {

@@ -400,3 +400,22 @@ TEST(LineBreakingContent, BreakingAgainGivesTheSameRowsAndKeepsUnchangedRowsClea
 
 }  // namespace
 }  // namespace quarn
+
+namespace quarn {
+namespace {
+
+TEST(LineBreakingContent, AFormListShowsItsEntryWithoutShiftingPositions) {
+  testing_support::LayoutDoc d;
+  TQuarnLogPara* p = d.Runs({u"a"});
+  p->AppendFormFieldComboBox(u"list", u"first,second", 1);
+  p->Runs()->AddBreak(acrbtLineBreak);
+  TQuarnCharRun* z = d.Text(p, u"z");
+  d.Break(p, 300);
+  ASSERT_EQ(p->Rows()->Count(), 2);
+  EXPECT_EQ(p->Rows()->Items(1)->LogPos1(), z->StartPos());
+  EXPECT_GE(p->Rows()->Items(0)->Width(), 6 + 36);  // "a" and "second"
+  testing_support::ExpectSaneRows(p);
+}
+
+}  // namespace
+}  // namespace quarn
