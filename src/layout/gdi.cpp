@@ -440,8 +440,11 @@ void TQuarnGDI::DrawLinearBarcode(int32_t AX, int32_t AY, int32_t AWidth, int32_
     default:
       break;
   }
-  if (!(AGrBarcode->Fontsize() > 0) || FPrinting)
+  if (!(AGrBarcode->Fontsize() > 0) || FPrinting) {
+    // Fitted in the barcode's own face, not in whatever the surface happened to hold.
+    SetFont(&font);
     AGrBarcode->SetFontsize(FitFontSize(fitted, QuarnRound((te - ts) * QuarnBarcodeTextWidthAdjust(type))));
+  }
   font.SetSize(AGrBarcode->Fontsize());
   SetFont(&font);
   GetTextMetric();
@@ -451,8 +454,11 @@ void TQuarnGDI::DrawLinearBarcode(int32_t AX, int32_t AY, int32_t AWidth, int32_
   // Module k covers AX + k m up to, not including, AX + (k + 1) m: on a surface whose rectangles
   // include both corners a band from x - m to x would widen every bar by one pixel and close the
   // one-module gaps of a symbol drawn with one-pixel modules.
+  // Bars past the surface (a symbol of a huge text in a small box) cannot show: the walk stops there.
+  const double visibleEnd = std::max(double(FWidth), double(AX) + AWidth);
   double x = X;
   for (int32_t v : lines) {
+    if (x - m > visibleEnd) break;
     if (v == 255)
       RectangleF(x - m, AY, x - 1, AY + H);
     else if (v == 127)

@@ -87,6 +87,45 @@ TEST(DrawBarcode, Ean13ModulesFollowTheWidthAndTheFirstDigitStandsLeftOfTheBars)
   }
 }
 
+TEST(DrawBarcode, HumanReadableTextFollowsTheSymbology) {
+  struct Case {
+    TQuarnBarcodeType type;
+    UString text;
+    std::vector<UString> pieces;
+    TXGDIHorizTextAlign align;
+  } cases[] = {
+      {abctEAN8, u"9638507", {u"9638", u"5074"}, xhtaDefault},
+      {abctUPC_A, u"03600029145", {u"0", u"36000", u"29145", u"2"}, xhtaDefault},
+      {abct39, u"CODE 39", {u"CODE 39"}, xhtaCenter},
+  };
+  for (const Case& c : cases) {
+    Drawn d;
+    auto b = Barcode(c.type, c.text);
+    d.G.DrawBarcode(20, 10, 200, 80, b.get());
+    std::vector<UString> pieces;
+    for (auto* op : d.G.OpsNamed("TextOutF")) {
+      pieces.push_back(op->Text);
+      EXPECT_EQ(op->State.HAlign, c.align);
+      EXPECT_EQ(op->State.VAlign, xvtaTop);
+    }
+    EXPECT_EQ(pieces, c.pieces) << c.type;
+    // White boxes interrupt the bars for the digits of EAN and UPC only.
+    const bool boxes = c.type != abct39;
+    EXPECT_EQ(d.G.OpsNamed("RectangleF").back()->State.BrushColor == 0xFFFFFFu, boxes) << c.type;
+  }
+}
+
+TEST(DrawBarcode, AHugeTextInASmallBoxDrawsOnlyWhatCanShow) {
+  Drawn d;
+  auto b = Barcode(abct128B, UString(200000, u'A'));
+  d.G.DrawBarcode(10, 10, 200, 60, b.get());
+  EXPECT_LT(d.G.CountOps("RectangleF"), 400);
+  EXPECT_EQ(d.G.Pixel(10, 20), kBlack);  // the start character's first bar
+  auto q = Barcode(abctQR, UString(200000, u'7'));
+  d.G.DrawBarcode(10, 10, 200, 60, q.get());
+  EXPECT_EQ(d.G.OpsNamed("TextOutF").back()->Text, u"Barcode");
+}
+
 TEST(DrawBarcode, RejectedTextDrawsTheInvalidBox) {
   for (TQuarnBarcodeType type : {abctEAN13, abctQR}) {
     Drawn d;
