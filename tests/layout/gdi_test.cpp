@@ -214,6 +214,18 @@ TEST(SurfaceShapes, RectanglesIncludeBothCornersAndRespectTheClip) {
   EXPECT_TRUE(c.G.OpsNamed("RectangleF")[0]->State.Clipped);
 }
 
+TEST(SurfaceShapes, DottedPenAndInvertingDrawing) {
+  Canvas c;
+  c.G.SetPenDotted(true);
+  c.G.LineF(0, 0, 8, 0);
+  EXPECT_EQ(c.Row(0, 0, 8), "#.#.#.#..");
+  c.G.SetPenDotted(false);
+  c.G.SetXorMode(true);
+  c.G.LineF(0, 0, 4, 0);  // black turns white, white turns black
+  EXPECT_EQ(c.Row(0, 0, 8), ".#.##.#..");
+  c.G.SetXorMode(false);
+}
+
 TEST(SurfaceGraphics, HorizontalRuleTakesItsWidthAlignmentAndThickness) {
   struct Case {
     bool full;
@@ -305,6 +317,25 @@ TEST(SurfaceGraphics, SelectedPictureFeedbackDrawsBoxPictureLabelsAndGripsInOrde
   g.DrawSelected(&picture, coords, {});
   EXPECT_EQ(g.CountOps("LineF"), 0);
   EXPECT_EQ(g.CountOps("TextLabel"), 0);
+}
+
+TEST(SurfaceGraphics, AShapeBeingResizedIsOutlinedThroughTheEditScales) {
+  TQuarnGDITest g(96);
+  TQuarnGraphicShape shape(nullptr);
+  shape.SetState(agosGripHit);
+  TQuarnGrEditCoords linked;
+  linked.FX2 = 200, linked.FY2 = 100;
+  TQuarnGrEditCoords coords(&linked);
+  coords.FX1 = 5, coords.FY1 = 6, coords.FX2 = 105, coords.FY2 = 56;
+  g.DrawSelected(&shape, coords, {});
+  auto shapes = g.OpsNamed("DrawShape");
+  ASSERT_EQ(shapes.size(), 1u);
+  EXPECT_EQ(shapes[0]->Args, (std::vector<double>{5, 6, coords.XScale(), coords.YScale(), 1}));
+  EXPECT_EQ(g.CountOps("RotateMatrix"), 0);  // no angle
+  shape.SetState(agosNormal);
+  g.ClearOps();
+  g.DrawSelected(&shape, coords, {});
+  EXPECT_EQ(g.CountOps("DrawShape"), 0);
 }
 
 TEST(SurfaceText, JustificationShiftsLaterTextOfTheRowUntilTheNextRow) {

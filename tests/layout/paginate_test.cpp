@@ -7,7 +7,9 @@
 #include "layout/layout_fixture.h"
 #include "model/fields/fields.h"
 #include "model/graphics/graphics.h"
+#include "model/props/numbering.h"
 #include "model/props/pap.h"
+#include "layout/gdi_round.h"
 
 namespace quarn {
 namespace {
@@ -415,6 +417,26 @@ TEST(LineBreakingContent, AFormListShowsItsEntryWithoutShiftingPositions) {
   EXPECT_EQ(p->Rows()->Items(1)->LogPos1(), z->StartPos());
   EXPECT_GE(p->Rows()->Items(0)->Width(), 6 + 36);  // "a" and "second"
   testing_support::ExpectSaneRows(p);
+}
+
+}  // namespace
+}  // namespace quarn
+
+namespace quarn {
+namespace {
+
+TEST(LineBreakingContent, ANumberedParagraphTakesItsLevelsIndentsAndNoHangingShift) {
+  testing_support::LayoutDoc d;
+  TQuarnLogPara* p = d.Runs({u"aaa bbb ccc ddd eee fff ggg hhh"});
+  p->BeginBullet();
+  TQuarnNumbering* level = p->PAPX()->GetNumbering();
+  ASSERT_NE(level, nullptr);
+  ASSERT_NE(level->PAPX(), nullptr);
+  const double left = level->PAPX()->GetIndentLeft();
+  ASSERT_GT(left, 0);
+  ASSERT_NE(level->PAPX()->GetIndentHanging(), 0);
+  d.Break(p, 200);
+  for (TQuarnPhyRow* r : *p->Rows()) EXPECT_FLOAT_EQ(r->XOffset(), QuarnRound(left)) << r->LogPos1();
 }
 
 }  // namespace
