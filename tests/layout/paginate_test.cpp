@@ -441,3 +441,21 @@ TEST(LineBreakingContent, ANumberedParagraphTakesItsLevelsIndentsAndNoHangingShi
 
 }  // namespace
 }  // namespace quarn
+
+namespace quarn {
+namespace {
+
+TEST(LineBreakingBadInput, ATinyDefaultTabWidthStillFindsItsStop) {
+  testing_support::LayoutDoc d;
+  d.DOP.SetTabWidth(1e-300);
+  TQuarnLogPara* p = d.Runs({u"ab"});
+  p->Runs()->AddTab();
+  d.Text(p, u"cd");
+  d.Break(p, 300);
+  ASSERT_EQ(p->Rows()->Count(), 1);
+  EXPECT_NEAR(p->Rows()->First()->Width(), 24, 1e-3);  // the stop lies just past "ab"
+  testing_support::ExpectSaneRows(p);
+}
+
+}  // namespace
+}  // namespace quarn
