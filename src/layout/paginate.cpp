@@ -80,11 +80,13 @@ void TQuarnFloatSizes::ApplyLevel(const TQuarnPAPX* APAPX, bool AIsCell, int32_t
   if (!AIsCell && ADepth < kMaxStyleDepth)
     if (TQuarnParaStyle* style = APAPX->GetStyle(); style && style->PAPX() && style->PAPX() != APAPX)
       ApplyLevel(style->PAPX(), AIsCell, ADepth + 1);
-  const double left = QuarnFinite(APAPX->GetIndentLeft()), right = QuarnFinite(APAPX->GetIndentRight());
+  // Indents from a file are points; anything beyond 10 million points (some 3.5 km) is damage.
+  auto indent = [](double AValue) { return std::isfinite(AValue) ? std::clamp(AValue, -1e7, 1e7) : 0.0; };
+  const double left = indent(APAPX->GetIndentLeft()), right = indent(APAPX->GetIndentRight());
   if (left != 0) (FRTL ? FIndentRight : FIndentLeft) = left;
   if (right != 0) (FRTL ? FIndentLeft : FIndentRight) = right;
-  if (double v = QuarnFinite(APAPX->GetIndentFirstLine()); v != 0) FIndentFirstLine = v;
-  if (double v = QuarnFinite(APAPX->GetIndentHanging()); v != 0) FIndentHanging = v;
+  if (double v = indent(APAPX->GetIndentFirstLine()); v != 0) FIndentFirstLine = v;
+  if (double v = indent(APAPX->GetIndentHanging()); v != 0) FIndentHanging = v;
 }
 
 void TQuarnFloatSizes::AddApply() {

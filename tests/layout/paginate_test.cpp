@@ -242,6 +242,8 @@ TEST(LineBreakingBadInput, SizesThatAreZeroNegativeOrNotANumber) {
       d.Text(p, u"  x y");
       p->PAPX()->SetIndentLeft(nan);
       p->PAPX()->SetIndentFirstLine(1e300);
+      p->PAPX()->SetIndentHanging(-1e300);
+      p->PAPX()->SetIndentRight(inf);
       p->PAPX()->SetAlignment(oqptaJustify);
       d.Break(p, width);
       SCOPED_TRACE(testing::Message() << "size " << size << ", width " << width);
