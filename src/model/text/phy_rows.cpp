@@ -98,24 +98,27 @@ void TQuarnPhyRows::ClearColX(int32_t AStartRow) {
   for (int32_t i = std::max(AStartRow, 0); i < Count(); ++i) Items(i)->SetColX(0);
 }
 
+namespace {
+void SetFlag(TQuarnPhyRow* ARow, TQuarnPhyRowFlag AFlag, bool AOn) {
+  TQuarnPhyRowFlags f = ARow->Flags();
+  if (AOn)
+    f.Include(AFlag);
+  else
+    f.Exclude(AFlag);
+  ARow->SetFlags(f);
+}
+}  // namespace
+
 void TQuarnPhyRows::ClearFirstLast() {
   if (Empty()) return;
-  TQuarnPhyRowFlags f = First()->Flags();
-  f.Exclude(aprfFirst);
-  First()->SetFlags(f);
-  f = Last()->Flags();
-  f.Exclude(aprfLast);
-  Last()->SetFlags(f);
+  SetFlag(First(), aprfFirst, false);
+  SetFlag(Last(), aprfLast, false);
 }
 
 void TQuarnPhyRows::SetFirstLast() {
   if (Empty()) return;
-  TQuarnPhyRowFlags f = First()->Flags();
-  f.Include(aprfFirst);
-  First()->SetFlags(f);
-  f = Last()->Flags();
-  f.Include(aprfLast);
-  Last()->SetFlags(f);
+  SetFlag(First(), aprfFirst, true);
+  SetFlag(Last(), aprfLast, true);
 }
 
 void TQuarnPhyRows::UpdateArea() {
