@@ -461,3 +461,21 @@ TEST(LineBreakingBadInput, ATinyDefaultTabWidthStillFindsItsStop) {
 
 }  // namespace
 }  // namespace quarn
+
+namespace quarn {
+namespace {
+
+TEST(LineBreaking, SpacesAfterAWrappedTabStayOnTheTabsRow) {
+  testing_support::LayoutDoc d;
+  TQuarnLogPara* p = d.Runs({u"abcdef"});  // 36 px; the default stop at 72 lies past the 50 px line
+  p->Runs()->AddTab();
+  d.Text(p, u"  xy");
+  d.Break(p, 50);
+  ASSERT_EQ(p->Rows()->Count(), 2);
+  EXPECT_EQ(p->Rows()->Items(0)->PlainText(), u"abcdef");
+  EXPECT_EQ(p->Rows()->Items(1)->PlainText(), u"\t  xy");
+  testing_support::ExpectSaneRows(p);
+}
+
+}  // namespace
+}  // namespace quarn
