@@ -174,7 +174,8 @@ UString EanSetB(int d) {
 
 // The modulo-10 check digit with weights 3, 1, ... from the rightmost digit.
 UChar Modulo10(UStringView digits) {
-  int sum = 0, weight = 3;
+  int64_t sum = 0;
+  int weight = 3;
   for (size_t i = digits.size(); i-- > 0;) {
     if (IsDigit(digits[i])) sum += Digit(digits[i]) * weight;
     weight = weight == 3 ? 1 : 3;
@@ -389,7 +390,7 @@ UString TQuarnBarcode::Encode39(UStringView AText) const {
   };
   const Code39Entry* star = find(u'*');
   UString r = ElementsToPattern(star->elems) + u"0";
-  int sum = 0;
+  int64_t sum = 0;
   for (UChar c : AText) {
     const Code39Entry* e = find(c);
     if (!e || e->value < 0) continue;  // characters outside the table are skipped
@@ -397,7 +398,7 @@ UString TQuarnBarcode::Encode39(UStringView AText) const {
     sum += e->value;
   }
   if (FCheckSum) {
-    int check = sum % 43;
+    const int64_t check = sum % 43;
     for (const auto& e : kCode39)
       if (e.value == check) r += ElementsToPattern(e.elems) + u"0";
   }
@@ -422,7 +423,9 @@ UString TQuarnBarcode::Code_128() {
                                                           : 2;
   static const char* const kStarts[3] = {"211412", "211214", "211232"};
   std::string widths = kStarts[set];
-  int sum = 103 + set, weight = 1;
+  // The weighted sum is kept modulo 103 as it goes: the weights grow with the text, and a long text
+  // would overflow the sum itself.
+  int64_t sum = 103 + set, weight = 1;
   if (ean) {
     widths += kCode128[kFNC1Value];
     sum += kFNC1Value * weight;
@@ -431,7 +434,7 @@ UString TQuarnBarcode::Code_128() {
   }
   auto emit = [&](int value) {
     widths += kCode128[value];
-    sum += value * weight;
+    sum = (sum + value * (weight % 103)) % 103;
     ++weight;
   };
   if (set == 2) {
@@ -490,10 +493,10 @@ UString TQuarnBarcode::Encode93(UStringView AText) {
     values.push_back(static_cast<int>(p - kCode93Chars));
   }
   int n = static_cast<int>(values.size());
-  int c = 0;
+  int64_t c = 0;
   for (int i = 0; i < n; ++i) c += values[static_cast<size_t>(i)] * (((n - 1 - i) % 20) + 1);
   c %= 47;
-  int k = c;  // C stands at weight 1
+  int64_t k = c;  // C stands at weight 1
   for (int i = 0; i < n; ++i) k += values[static_cast<size_t>(i)] * (((n - i) % 15) + 1);
   k %= 47;
   std::string widths = "111141";

@@ -418,8 +418,8 @@ bool TQuarnLogPara::HasText() const {
 
 bool TQuarnLogPara::HasPageBreak() const { return !FCharRuns->Empty() && FCharRuns->Last()->IsPageBreak(); }
 
-double TQuarnLogPara::PixHeight() const { return FRows->PixHeight(); }
-double TQuarnLogPara::PixWidth() const { return FRows->PixWidth(); }
+double TQuarnLogPara::PixHeight() const { return FRows->Height(); }
+double TQuarnLogPara::PixWidth() const { return FRows->Width(); }
 
 TQuarnCharType TQuarnLogPara::CharTypeAtPos(int32_t CP) const {
   if (CP >= EndOfParaPos()) return actInvalid;
@@ -818,7 +818,10 @@ TQuarnTabStop* TQuarnLogPara::MapTab(double AWidth, double& APixelPos, bool AIsF
       APixelPos = (stop->Position() - left) * scale;
     } else {
       if (!(step > 0) || !std::isfinite(step)) break;
-      APixelPos += step;
+      // The default stops are evenly spaced: go to the first one past AWidth at once, so a tiny
+      // default width from a file cannot keep this loop stepping for ever.
+      const double past = APixelPos + std::max(1.0, std::floor((AWidth + tol - APixelPos) / step) + 1) * step;
+      APixelPos = past > AWidth + tol ? past : std::nextafter(AWidth + tol, HUGE_VAL);
       if (dop) stop = dop->DefTab();
     }
   }

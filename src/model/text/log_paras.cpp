@@ -802,7 +802,7 @@ double TQuarnLogParas::PaginatedPixWidth() const {
   double w = 0;
   for (TQuarnLogParaItem* it : *this) {
     if (it->Type_() == alptPara)
-      w = std::max(w, it->AsPara()->Rows()->PixWidth());
+      w = std::max(w, it->AsPara()->Rows()->Width());
     else
       w = std::max(w, it->PixWidth());
   }

@@ -1,39 +1,161 @@
-// The laid-out lines of a paragraph, owned by the paragraph and rebuilt by layout. The model
-// only keeps them, clears them and sums their sizes; layout fills in the rest.
+// Physical rows: the laid-out lines of a paragraph. A paragraph owns its rows (TQuarnPhyRows, with
+// its resolved paragraph metrics); line breaking fills them, pagination places them, painting,
+// hit testing and caret movement read them. A page gathers the rows it shows in a
+// TQuarnPhyRowsList that owns none of them.
+//
+// Coordinates and sizes are device pixels of the surface that paginated, stored as floats.
 #pragma once
 #include <cstdint>
+#include <memory>
+
+#include "base/enum_set.h"
 #include "base/object_list.h"
+#include "base/ustring.h"
+#include "model/core/model_fwd.h"
 
 namespace quarn {
 
+class TQuarnCharRun;
+class TQuarnLogPara;
+class TQuarnParaData;
+
+enum TQuarnPhyRowFlag : uint8_t { aprfDirty, aprfFirst, aprfLast, aprfPageBreak, aprfHasFootnote };
+using TQuarnPhyRowFlags = EnumSet<TQuarnPhyRowFlag>;
+
 class TQuarnPhyRow {
  public:
-  virtual ~TQuarnPhyRow() = default;
-  double PixHeight() const { return FPixHeight; }
-  void SetPixHeight(double v) { FPixHeight = v; }
-  double PixWidth() const { return FPixWidth; }
-  void SetPixWidth(double v) { FPixWidth = v; }
+  TQuarnPhyRow() { FFlags.Include(aprfDirty); }
+  TQuarnPhyRow(const TQuarnPhyRow&) = delete;
+  TQuarnPhyRow& operator=(const TQuarnPhyRow&) = delete;
+
+  // Copies the content and metrics of ARow, not its position, column or justification extra.
+  void Assign(const TQuarnPhyRow* ARow);
+  bool Empty() const { return !FCR1 || !FCR2; }
+  // Characters of the row; 0 for a row without its two runs.
+  int32_t Len() const;
+  bool SameCR() const { return FCR1 == FCR2; }
+  // Paragraph position of the first character, and of the position after the last one (0 while
+  // the row has no end).
+  int32_t FirstPos() const;
+  int32_t LastPos() const;
+  // The extra per space of a justified row in a line AWidth wide: none without spaces, none when
+  // the row fills less than 85 % of the line (or overflows it).
+  void CollectBreakChars(float AWidth);
+  UString PlainText() const;
+  bool GetIsFirst() const { return FFlags.Contains(aprfFirst); }
+  bool GetIsPageBreak() const { return FFlags.Contains(aprfPageBreak); }
+  void SetIsPageBreak(bool Value);
+
+  float Height() const { return FAscent + FDescent; }
+  float Ascent() const { return FAscent; }
+  void SetAscent(float v) { FAscent = v; }
+  float Descent() const { return FDescent; }
+  void SetDescent(float v) { FDescent = v; }
+  float LineHeight() const { return FLineHeight; }
+  void SetLineHeight(float v) { FLineHeight = v; }
+  float BreakCharExtra() const { return FBreakCharExtra; }
+  int32_t Col() const { return FCol; }
+  void SetCol(int32_t v) { FCol = v; }
+  float ColX() const { return FColX; }
+  void SetColX(float v) { FColX = v; }
+  float Width() const { return FWidth; }
+  void SetWidth(float v) { FWidth = v; }
+  float PagWidth() const { return FPagWidth; }
+  void SetPagWidth(float v) { FPagWidth = v; }
+  float XOffset() const { return FXOffset; }
+  void SetXOffset(float v) { FXOffset = v; }
+  float X() const { return FColX + FXOffset; }
+  float Y() const { return FY; }
+  void SetY(float v) { FY = v; }
+  float Y1() const { return FY - FAscent; }
+  float Y2() const { return FY + FDescent + 1; }
+  TQuarnCharRun* CR1() const { return FCR1; }
+  void SetCR1(TQuarnCharRun* v) { FCR1 = v; }
+  TQuarnCharRun* CR2() const { return FCR2; }
+  void SetCR2(TQuarnCharRun* v) { FCR2 = v; }
+  int32_t CRPos1() const { return FCRPos1; }
+  void SetCRPos1(int32_t v) { FCRPos1 = v; }
+  int32_t CRPos2() const { return FCRPos2; }
+  void SetCRPos2(int32_t v) { FCRPos2 = v; }
+  int32_t LogPos1() const { return FLogPos1; }
+  void SetLogPos1(int32_t v) { FLogPos1 = v; }
+  bool IsPageBreak() const { return GetIsPageBreak(); }
+  bool IsFirst() const { return GetIsFirst(); }
+  TQuarnPhyRowFlags Flags() const { return FFlags; }
+  void SetFlags(TQuarnPhyRowFlags v) { FFlags = v; }
+  TQuarnLogPara* Para() const { return FPara; }
+  void SetPara(TQuarnLogPara* v) { FPara = v; }
 
  private:
-  double FPixHeight = 0;
-  double FPixWidth = 0;
+  float FWidth = 0;
+  float FPagWidth = 0;
+  float FXOffset = 0;
+  int32_t FCol = -1;
+  float FColX = 0;
+  float FY = 0;
+  float FAscent = 0;
+  float FDescent = 0;
+  float FLineHeight = 0;
+  TQuarnCharRun* FCR1 = nullptr;
+  TQuarnCharRun* FCR2 = nullptr;
+  int32_t FCRPos1 = 0;
+  int32_t FCRPos2 = 0;
+  int32_t FLogPos1 = 0;
+  TQuarnPhyRowFlags FFlags;
+  float FBreakCharExtra = 0;
+  TQuarnLogPara* FPara = nullptr;
 };
 
+// The rows of one paragraph, owned, with the paragraph's resolved layout data.
 class TQuarnPhyRows : public ObjectList<TQuarnPhyRow> {
  public:
-  TQuarnPhyRows() : ObjectList(true) {}
-  // Total height and widest row, in pixels.
-  double PixHeight() const {
-    double h = 0;
-    for (TQuarnPhyRow* r : *this) h += r->PixHeight();
-    return h;
-  }
-  double PixWidth() const {
-    double w = 0;
-    for (TQuarnPhyRow* r : *this)
-      if (r->PixWidth() > w) w = r->PixWidth();
-    return w;
-  }
+  TQuarnPhyRows();
+  ~TQuarnPhyRows() override;
+
+  // Frees every row; width and height become 0.
+  void Clear();
+  TQuarnPhyRow* Add();
+  // Puts ARow at AIndex and frees the row that was there.
+  void Replace(int32_t AIndex, TQuarnPhyRow* ARow);
+  TQuarnPhyRow* GetItems(int32_t AIndex) const { return Items(AIndex); }
+  void OffsetRows(float ADelta);
+  void ClearColX(int32_t AStartRow);
+  void ClearFirstLast();
+  void SetFirstLast();
+  // Keeps the widest row's width, the last row included.
+  void UpdateArea();
+  // The row holding paragraph position Pos (the position after the last character finds the last
+  // row); -1 when none does or there are no rows.
+  int32_t FindRow(int32_t Pos) const;
+  // The row under a pixel point, -1 when none; ABest and ABestH follow the nearest probed row.
+  int32_t Find(double AX, double AY, double& ABestH, int32_t& ABest) const;
+  int32_t Find(int32_t AFirst, int32_t ALast, double AX, double AY, double& ABestH, int32_t& ABest) const;
+
+  // Top of the first row, 0 without rows.
+  double Y1() const;
+  double Width() const { return FWidth; }
+  double Height() const { return FHeight; }
+  void SetHeight(double v) { FHeight = v; }
+  TQuarnParaData* ParaData() const { return FParaData.get(); }
+
+ private:
+  double FWidth = 0;
+  double FHeight = 0;
+  std::unique_ptr<TQuarnParaData> FParaData;
+};
+
+// The rows one page shows, in page order; the paragraphs own them.
+class TQuarnPhyRowsList : public ObjectList<TQuarnPhyRow> {
+ public:
+  TQuarnPhyRowsList() : ObjectList(false) {}
+  void Add(TQuarnPhyRow* ARow) { ObjectList::Add(ARow); }
+  void Add(const TQuarnPhyRows* ARows);
+  TQuarnPhyRow* GetItems(int32_t AIndex) const { return Items(AIndex); }
+  // Every y maps to a row: above the first gives 0, below the last gives the last, a gap between
+  // two rows the upper one; -1 only for an empty list.
+  int32_t Find(double AY) const;
+  int32_t Find(int32_t AFirst, int32_t ALast, double AY) const;
+  float Height() const;
 };
 
 }  // namespace quarn

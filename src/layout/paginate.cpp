@@ -1,0 +1,588 @@
+#include "layout/paginate.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "base/format_settings.h"
+#include "layout/gdi.h"
+#include "layout/gdi_round.h"
+#include "model/fields/fields.h"
+#include "model/graphics/graphics.h"
+#include "model/platform/platform_classes.h"
+#include "model/props/numbering.h"
+#include "model/props/pap.h"
+#include "model/props/styles.h"
+#include "model/text/char_runs.h"
+#include "model/text/log_para.h"
+#include "model/text/phy_rows.h"
+#include "model/text/root_data.h"
+
+namespace quarn {
+
+namespace {
+
+// Widths and metrics a surface answers are used as lengths: nothing that is not a number, no
+// negative length and nothing so large that sums of it stop being finite.
+constexpr double kMaxLength = 1e9;
+double SaneLength(double AValue) { return std::isfinite(AValue) ? std::clamp(AValue, 0.0, kMaxLength) : 0.0; }
+
+// A style chain deeper than this is a loop in a damaged file.
+constexpr int32_t kMaxStyleDepth = 64;
+
+bool IsTextLike(TQuarnCharRunType AType) {
+  switch (AType) {
+    case acrtText:
+    case acrtBreak:
+    case acrtHyperlink:
+    case acrtSimpleField:
+    case acrtFootnote:
+    case acrtFootnoteRef:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The complex field of the first marker of a form field of AType, or nil.
+TQuarnComplexField* FormField(const TQuarnCharRun* CR, TQuarnComplexFieldType AType) {
+  if (CR->Type_() != acrtLinked) return nullptr;
+  auto* linked = static_cast<const TQuarnCharRunLinked*>(CR);
+  if (linked->LinkedType() != acrltComplexField || linked->Position() != acrlpFirst) return nullptr;
+  TQuarnComplexField* f = linked->AsComplex();
+  return f && f->Type_() == AType ? f : nullptr;
+}
+
+bool IsHighSurrogate(char16_t C) { return C >= 0xD800 && C < 0xDC00; }
+bool IsLowSurrogate(char16_t C) { return C >= 0xDC00 && C < 0xE000; }
+
+}  // namespace
+
+// --- TQuarnFloatSizes ------------------------------------------------------------------------------
+
+void TQuarnFloatSizes::Clear() {
+  ObjectList::Clear();
+  FIndentLeft = FIndentRight = FIndentFirstLine = FIndentHanging = 0;
+}
+
+void TQuarnFloatSizes::Add(int32_t AWidth, int32_t AHeight, bool AAlignRight) {
+  auto* f = new TQuarnFloatSize();
+  f->FWidth = AWidth;
+  f->FHeight = AHeight;
+  f->FCurrHeight = AHeight;
+  f->FAlignRight = AAlignRight;
+  ObjectList::Add(f);
+}
+
+void TQuarnFloatSizes::Apply(const TQuarnPAPX* APAPX, bool AIsCell) { ApplyLevel(APAPX, AIsCell, 0); }
+
+void TQuarnFloatSizes::ApplyLevel(const TQuarnPAPX* APAPX, bool AIsCell, int32_t ADepth) {
+  if (!APAPX) return;
+  if (!AIsCell && ADepth < kMaxStyleDepth)
+    if (TQuarnParaStyle* style = APAPX->GetStyle(); style && style->PAPX() && style->PAPX() != APAPX)
+      ApplyLevel(style->PAPX(), AIsCell, ADepth + 1);
+  // Indents from a file are points; anything beyond 10 million points (some 3.5 km) is damage.
+  auto indent = [](double AValue) { return std::isfinite(AValue) ? std::clamp(AValue, -1e7, 1e7) : 0.0; };
+  const double left = indent(APAPX->GetIndentLeft()), right = indent(APAPX->GetIndentRight());
+  if (left != 0) (FRTL ? FIndentRight : FIndentLeft) = left;
+  if (right != 0) (FRTL ? FIndentLeft : FIndentRight) = right;
+  if (double v = indent(APAPX->GetIndentFirstLine()); v != 0) FIndentFirstLine = v;
+  if (double v = indent(APAPX->GetIndentHanging()); v != 0) FIndentHanging = v;
+}
+
+void TQuarnFloatSizes::AddApply() {
+  const double k = FGDI ? FGDI->PixelsPerInchX() / 72.0 : 0.0;
+  constexpr int32_t kWholeParagraph = 2147483647;
+  if (FIndentLeft != 0) Add(QuarnRound(k * FIndentLeft), kWholeParagraph, false);
+  if (FIndentRight != 0) Add(QuarnRound(k * FIndentRight), kWholeParagraph, true);
+  if (FIndentFirstLine != 0) Add(QuarnRound(k * (FIndentLeft + FIndentFirstLine)), 1, false);
+}
+
+void TQuarnFloatSizes::Dec(double AHeight) {
+  if (!std::isfinite(AHeight)) return;
+  for (int32_t i = Count() - 1; i >= 0; --i) {
+    TQuarnFloatSize* f = Items(i);
+    f->FCurrHeight -= AHeight;
+    if (f->FCurrHeight <= 0) Delete(i);
+  }
+}
+
+double TQuarnFloatSizes::GetWidth() const {
+  bool hasLeft = false, hasRight = false;
+  double left = 0, right = 0;
+  for (const TQuarnFloatSize* f : *this) {
+    double& side = f->FAlignRight ? right : left;
+    bool& has = f->FAlignRight ? hasRight : hasLeft;
+    side = has ? std::max(side, f->FWidth) : f->FWidth;
+    has = true;
+  }
+  return left + right;
+}
+
+double TQuarnFloatSizes::GetXOffset() const {
+  bool has = false;
+  double left = 0;
+  for (const TQuarnFloatSize* f : *this)
+    if (!f->FAlignRight) {
+      left = has ? std::max(left, f->FWidth) : f->FWidth;
+      has = true;
+    }
+  return left;
+}
+
+double TQuarnFloatSizes::PaginateWidth() const {
+  const double w = FPaperWidth - FGraphicWidth;
+  return w > 20 ? w : 20.0;
+}
+
+// --- TQuarnWordData --------------------------------------------------------------------------------
+
+TQuarnWordData::TQuarnWordData() : FFloatSize(std::make_unique<TQuarnFloatSizes>()) {}
+
+TQuarnWordData::~TQuarnWordData() = default;
+
+void TQuarnWordData::Clear(int32_t ACRPos) {
+  FCR1 = FCR2 = nullptr;
+  FCRPos1 = FCRPos2 = ACRPos;
+  FLeadingSpaceCount = FCharCount = FTrailingSpaceCount = 0;
+  FLeadingSpaceWidth = FWidth = FTrailingSpaceWidth = 0;
+  FCutRun = nullptr;
+  FCutEnd = -1;
+}
+
+double TQuarnWordData::TextWidth(const char16_t* AText, int32_t ALength) {
+  while (ALength > 0 && AText[ALength - 1] == u'\x0B') --ALength;
+  if (ALength <= 0 || !FGDI) return 0;
+  FBuf.assign(AText, static_cast<size_t>(ALength));
+  return SaneLength(FGDI->TextWidthF(FBuf));
+}
+
+int32_t TQuarnWordData::FitWord(const char16_t* AWord, int32_t ALength, double ALimit, double& AWidth) {
+  AWidth = 0;
+  if (ALength <= 0) return 0;
+  int32_t len = std::min(ALength, 64);
+  double w = 0;
+  for (;;) {
+    if (len < ALength && IsHighSurrogate(AWord[len - 1])) ++len;
+    w = TextWidth(AWord, len);
+    if (w > ALimit) break;
+    if (len == ALength) {
+      AWidth = w;
+      return len;
+    }
+    len = len > ALength / 2 ? ALength : len * 2;
+  }
+  // Drop characters from the end of the first prefix that is too wide; one character (a surrogate
+  // pair counts as one) always stays, so every row takes something and breaking ends.
+  auto lastCharLen = [&](int32_t n) {
+    return n >= 2 && IsLowSurrogate(AWord[n - 1]) && IsHighSurrogate(AWord[n - 2]) ? 2 : 1;
+  };
+  while (w > ALimit && len > lastCharLen(len)) {
+    const int32_t c = lastCharLen(len);
+    len -= c;
+    w = std::max(0.0, w - TextWidth(AWord + len, c));
+  }
+  AWidth = w;
+  return len;
+}
+
+bool TQuarnWordData::NextWord(TQuarnCharRun* CR, const UString& AText, int32_t& ASource) {
+  const int32_t len = static_cast<int32_t>(AText.size());
+  const bool hadText = ASource < len;
+  if (!hadText && len > 0) return false;
+  const char16_t* s = AText.data();
+  FCR1 = CR;
+  FCRPos1 = FCRPos2;
+  // Leading spaces (only at the start of a run: every word takes its trailing spaces along).
+  int32_t i = ASource;
+  while (i < len && CharIsSpaceLeading(s[i])) ++i;
+  FLeadingSpaceCount = i - ASource;
+  FLeadingSpaceWidth = FLeadingSpaceCount ? TextWidth(s + ASource, FLeadingSpaceCount) : 0;
+  // The word: up to the next space, or up to and including a hyphen that follows a character.
+  const int32_t wordStart = i;
+  int32_t wordEnd;
+  if (CR == FCutRun && wordStart < FCutEnd) {
+    wordEnd = FCutEnd;
+  } else {
+    wordEnd = wordStart;
+    while (wordEnd < len && !CharIsSpace(s[wordEnd])) {
+      ++wordEnd;
+      if (wordEnd < len && CharIsBreakingChar(s[wordEnd])) {
+        ++wordEnd;
+        break;
+      }
+    }
+  }
+  int32_t kept = wordEnd - wordStart;
+  double w = 0;
+  const TQuarnCharRunType type = CR->Type_();
+  const double limit = FFloatSize->PaginateWidth();
+  if (IsTextLike(type)) {
+    kept = FitWord(s + wordStart, kept, limit, w);
+    if (wordStart + kept < wordEnd) {
+      // Too wide for a whole line: the piece that fits is this word, the rest starts the next.
+      FTabStop = nullptr;
+      FWidthAfterTab = 0;
+      FCutRun = CR;
+      FCutEnd = wordEnd;
+    } else if (FTabStop && FTabStop->Alignment() == atsaDecimal) {
+      const char16_t sep = DefaultFormatSettings().DecimalSeparator;
+      const char16_t* word = s + wordStart;
+      const char16_t* at = std::find(word, word + kept, sep);
+      FWidthAfterTab += at != word + kept ? TextWidth(word, static_cast<int32_t>(at - word) + 1) : w;
+    } else {
+      FWidthAfterTab += w;
+    }
+    if (FCutRun == CR && wordStart + kept >= FCutEnd) FCutRun = nullptr;
+  } else {
+    switch (type) {
+      case acrtTab: {
+        ++FTabCount;
+        double pos = 0;
+        const bool first = FTabCount == 1 && CurrentRowIndex() == 0;
+        // A row can never be wider than this; a wider one (an overflowing character) would only
+        // send the tab-stop search on a walk to nowhere.
+        const double width = std::min(FRowWidth, std::max(FFloatSize->FPaperWidth, limit));
+        FTabStop = FPara ? FPara->MapTab(width, pos, first) : nullptr;
+        if (!FTabStop || FTabStop->Alignment() != atsaRight) FRowWidth = SaneLength(pos);
+        break;
+      }
+      case acrtGraphic: {
+        TQuarnGraphicObj* g = static_cast<TQuarnCharRunGraphic*>(CR)->Graphic();
+        if (g && g->Type_() == agtHorizLine)
+          static_cast<TQuarnGraphicHorizLine*>(g)->SetFullWidth(QuarnRound(FFloatSize->FPaperWidth));
+        if (static_cast<TQuarnCharRunGraphic*>(CR)->FullWidth())
+          w = limit;
+        else
+          w = g && FGDI ? SaneLength(g->RotWidth() * FGDI->PixelsPerInchX() / 72.0) : 0;
+        w = std::min(w, limit);
+        FWidthAfterTab += w;
+        break;
+      }
+      case acrtPicture: {
+        TQuarnBitmap* bmp = static_cast<TQuarnCharRunPicture*>(CR)->Bitmap();
+        w = bmp ? SaneLength(bmp->Width()) : 0;
+        FWidthAfterTab += w;
+        break;
+      }
+      case acrtLinked:
+        // A form list shows its selected entry in place of the marker, which itself holds no
+        // character: the entry's width, no position.
+        if (FormField(CR, acftFormCheckBox))
+          w = TextWidth(u"    ");
+        else if (TQuarnComplexField* f = FormField(CR, acftFormList))
+          w = f->AsComboBox() ? TextWidth(f->AsComboBox()->Text()) : 0;
+        break;
+      default:
+        break;
+    }
+  }
+  FWidth = w;
+  FCharCount = kept;
+  if (FTabStop && type != acrtTab) {
+    if (FTabStop->Alignment() == atsaCenter) FWidth /= 2;
+    if (FTabStop->Alignment() == atsaRight) FWidth = 0;
+  }
+  // Trailing spaces.
+  int32_t j = wordStart + kept;
+  while (j < len && CharIsSpaceTrailing(s[j])) ++j;
+  FTrailingSpaceCount = j - (wordStart + kept);
+  FTrailingSpaceWidth = FTrailingSpaceCount ? TextWidth(s + wordStart + kept, FTrailingSpaceCount) : 0;
+  FWidthAfterTab += FLeadingSpaceWidth + FTrailingSpaceWidth;
+  FCRPos2 += TotCharCount();
+  FCR2 = CR;
+  ASource = j;
+  return hadText;
+}
+
+// --- TQuarnRowPaginateStack ------------------------------------------------------------------------
+
+void TQuarnRowPaginateStack::Clear(TQuarnLogPara* APara) {
+  FPara = APara;
+  TQuarnPAPX* papx = APara->PAPX();
+  FRowIndex = -1;
+  FMaxAscent = FMaxDescent = FMaxLineSpacing = 0;
+  FRowWidth = 0;
+  FNextIsLineBreak = false;
+  FFloatSize->Clear();
+  FFloatSize->FRTL = papx && papx->RTL();
+  if (FPixGrHeightL > 0) FFloatSize->Add(FPixGrWidthL, FPixGrHeightL, false);
+  if (FPixGrHeightR > 0) FFloatSize->Add(FPixGrWidthR, FPixGrHeightR, true);
+  const bool inCell = APara->Cell() != nullptr;
+  FFloatSize->Apply(papx, inCell);
+  if (TQuarnNumbering* n = papx ? papx->GetNumbering() : nullptr; n && n->PAPX()) {
+    if (papx->GetIndentLeft() != 0)
+      FFloatSize->Apply(papx, inCell);
+    else
+      FFloatSize->Apply(n->PAPX(), inCell);
+  }
+  FFloatSize->AddApply();
+  FFloatSize->SetGraphicWidth();
+  FLastTrailingWidth = 0;
+  FRow = nullptr;
+  FLogPos = 1;
+  TQuarnWordData::Clear(1);
+  FTabStop = nullptr;
+  FHasFootnote = false;
+  FCollectBreakChars = papx && papx->GetAlignment() == oqptaJustify;
+}
+
+void TQuarnRowPaginateStack::BeginRow(TQuarnCharRun* CR, int32_t CRPos, bool ANewPara) {
+  FRowWidth = 0;
+  FWidthAfterTab = 0;
+  FTabStop = nullptr;
+  FHasFootnote = false;
+  if (ANewPara) {
+    FMaxAscent = FMaxDescent = FMaxLineSpacing = 0;
+  } else {
+    const TQuarnTextmetrics& tm = FGDI->TM();
+    FMaxAscent = SaneLength(tm.Ascent);
+    if (CR && CR->Type_() == acrtGraphic) {
+      if (TQuarnGraphicObj* g = static_cast<TQuarnCharRunGraphic*>(CR)->Graphic())
+        FMaxAscent = SaneLength(FGDI->PtToPixYF(g->RotHeight()));
+    } else if (CR && CR->Type_() == acrtPicture) {
+      if (TQuarnBitmap* bmp = static_cast<TQuarnCharRunPicture*>(CR)->Bitmap())
+        FMaxAscent = SaneLength(FGDI->PtToPixYF(bmp->Height()));
+    }
+    FMaxDescent = SaneLength(tm.Descent);
+    FMaxLineSpacing = SaneLength(tm.LineHeight);
+  }
+  ++FRowIndex;
+  TQuarnPhyRows* rows = FPara->Rows();
+  if (FRowIndex < rows->Count()) {
+    FRow = rows->Items(FRowIndex);
+  } else {
+    FRow = rows->Add();
+    FRow->SetPara(FPara);
+  }
+  if (FRow->LogPos1() != FLogPos) FRow->SetFlags(TQuarnPhyRowFlags{aprfDirty});
+  FRow->SetCR1(CR);
+  FRow->SetCRPos1(CRPos);
+  FRow->SetCR2(nullptr);
+  FRow->SetLogPos1(FLogPos);
+  FRowEmpty = true;
+}
+
+void TQuarnRowPaginateStack::AddFootnoteFlag() {
+  if (!FHasFootnote || !FRow) return;
+  TQuarnPhyRowFlags f = FRow->Flags();
+  f.Include(aprfHasFootnote);
+  FRow->SetFlags(f);
+}
+
+void TQuarnRowPaginateStack::UpdateRow(TQuarnCharRun* CR, int32_t CRPos) {
+  FRow->SetCR2(CR);
+  FRow->SetCRPos2(CRPos);
+  FRow->SetAscent(static_cast<float>(FMaxAscent));
+  FRow->SetDescent(static_cast<float>(FMaxDescent));
+  FRow->SetLineHeight(static_cast<float>(FMaxLineSpacing));
+  FRow->SetWidth(static_cast<float>(FRowWidth));
+  FRow->SetPagWidth(static_cast<float>(FFloatSize->PaginateWidth()));
+  AddFootnoteFlag();
+}
+
+void TQuarnRowPaginateStack::EndRow() {
+  if (!FKeepTrailingSpaces)
+    FRow->SetWidth(static_cast<float>(std::max(0.0, double(FRow->Width()) - FLastTrailingWidth)));
+  TQuarnPhyRows* rows = FPara->Rows();
+  rows->UpdateArea();
+  double x = FFloatSize->GetXOffset();
+  TQuarnPAPX* papx = FPara->PAPX();
+  if (FRowIndex == 0 && !(papx && papx->GetNumbering()))
+    x -= FGDI->PixelsPerInchX() / 72.0 * FFloatSize->FIndentHanging;
+  FRow->SetXOffset(static_cast<float>(x));
+  AddFootnoteFlag();
+  if (FCollectBreakChars) FRow->CollectBreakChars(static_cast<float>(FFloatSize->PaginateWidth()));
+  const double spacing = rows->ParaData() ? rows->ParaData()->LineSpacing() : 1.0;
+  FFloatSize->Dec((double(FRow->Ascent()) + FRow->Descent()) * spacing);
+  FFloatSize->SetGraphicWidth();
+}
+
+void TQuarnRowPaginateStack::EndRow(TQuarnCharRun* CR, int32_t CRPos) {
+  FRow->SetAscent(static_cast<float>(FMaxAscent));
+  FRow->SetDescent(static_cast<float>(FMaxDescent));
+  FRow->SetLineHeight(static_cast<float>(FMaxLineSpacing));
+  FRow->SetCR2(CR);
+  FRow->SetCRPos2(CRPos);
+  EndRow();
+}
+
+void TQuarnRowPaginateStack::EndLineBreak() {
+  EndRow();
+  BeginRow(FCR1, FCRPos1, false);
+  UpdateRow(FCR2, FCRPos2 - 1);
+  FNextIsLineBreak = false;
+}
+
+void TQuarnRowPaginateStack::Push() {
+  bool forced = false, wrapped = false;
+  if (FCR1 && FCR1->IsLineBreak()) {
+    if (FNextIsLineBreak) EndLineBreak();
+    FNextIsLineBreak = true;
+  } else if (FNextIsLineBreak) {
+    EndLineBreak();
+    forced = true;
+  } else {
+    const double limit = FFloatSize->PaginateWidth();
+    const double need = FRowWidth + FLeadingSpaceWidth + FWidth;
+    const bool tabAligned =
+        FTabStop && (FTabStop->Alignment() == atsaCenter || FTabStop->Alignment() == atsaRight);
+    if ((need > limit && FCharCount > 0) || tabAligned) {
+      if (need > limit && !FRowEmpty) {
+        if (!FRow->CR2()) UpdateRow(FCR2, FCRPos2 - 1);
+        EndRow();
+        BeginRow(FCR1, FCRPos1, false);
+        UpdateRow(FCR2, FCRPos2 - 1);
+        wrapped = true;
+      } else if (!(need > limit)) {
+        // A word after a centre or right tab is placed through the tab's width when painted, so it
+        // adds nothing to the row's width; it still belongs to the row and to the running position,
+        // which the next row's start and the caret rely on.
+        if (FCR1 && FCR1->IsFootnoteRef()) FHasFootnote = true;
+        FLastTrailingWidth = 0;
+        UpdateRow(FCR2, FCRPos2 - 1);
+        FRowEmpty = false;
+        FLogPos += TotCharCount();
+        return;
+      }
+      // A word that does not fit even on its own row stays on it, overflowing.
+    }
+  }
+  if (FCR1 && FCR1->IsFootnoteRef()) FHasFootnote = true;
+  // Only a row this very word opened by wrapping gives its leading spaces back: a row that already
+  // holds something of no width (a tab that wrapped, a marker) keeps them.
+  if (FLeadingSpaceCount == 0 || FRowIndex == 0 || FRowWidth != 0 || forced || !wrapped) {
+    FRowWidth += FLeadingSpaceWidth + FWidth + FTrailingSpaceWidth;
+  } else {
+    // The leading spaces of a word that opened a wrapped row stay at the end of the row before.
+    TQuarnPhyRow* prev = FPara->Rows()->Items(FRowIndex - 1);
+    prev->SetCR2(FCR1);
+    prev->SetCRPos2(FCRPos1 - 1 + FLeadingSpaceCount);
+    FRow->SetCRPos1(FRow->CRPos1() + FLeadingSpaceCount);
+    FRow->SetLogPos1(FRow->LogPos1() + FLeadingSpaceCount);
+    FRowWidth += FWidth + FTrailingSpaceWidth;
+  }
+  FLastTrailingWidth = FTrailingSpaceWidth;
+  UpdateRow(FCR2, FCRPos2 - 1);
+  FRowEmpty = false;
+  FLogPos += TotCharCount();
+}
+
+void TQuarnRowPaginateStack::Cleanup() {
+  TQuarnPhyRows* rows = FPara->Rows();
+  while (rows->Count() > FRowIndex + 1) rows->Delete(rows->Count() - 1);
+}
+
+// --- TQuarnPaginator -------------------------------------------------------------------------------
+
+TQuarnPaginator::TQuarnPaginator(const TQuarnCHP* AMasterCHP, const TQuarnPAP* AMasterPAP)
+    : FFontData(std::make_unique<TQuarnFontDataDoc>()),
+      FMasterCHP(AMasterCHP),
+      FMasterPAP(AMasterPAP),
+      FRowStack(std::make_unique<TQuarnRowPaginateStack>()) {}
+
+TQuarnPaginator::~TQuarnPaginator() = default;
+
+void TQuarnPaginator::Clear() {
+  FCRTab = nullptr;
+  FRowStack->FTabCount = 0;
+}
+
+void TQuarnPaginator::CalcField(TQuarnLogPara*, TQuarnCharRunSimpleField*) {}
+
+void TQuarnPaginator::BeginCharRun(int32_t AIndex) {
+  TQuarnCharRun* CR = FPara->Runs()->Items(AIndex);
+  TQuarnRowPaginateStack& rs = *FRowStack;
+  CR->SetupFontData(FFontData.get(), FPara->PAPX());
+  FGDI->SetFont(FFontData.get());
+  FGDI->GetTextMetric();
+  const TQuarnTextmetrics& tm = FGDI->TM();
+  const double ascent = SaneLength(tm.Ascent), descent = SaneLength(tm.Descent);
+  auto textMaxima = [&](bool ALineHeight) {
+    rs.FMaxAscent = std::max(rs.FMaxAscent, ascent);
+    rs.FMaxDescent = std::max(rs.FMaxDescent, descent);
+    if (ALineHeight) rs.FMaxLineSpacing = std::max(rs.FMaxLineSpacing, SaneLength(tm.LineHeight));
+  };
+  const TQuarnCharRunType type = CR->Type_();
+  if (IsTextLike(type)) {
+    FText = CR->GetText();
+    textMaxima(true);
+    return;
+  }
+  FText.clear();
+  switch (type) {
+    case acrtTab:
+      FText = u"\t";
+      if (FCRTab) FCRTab->SetPixelWidth(rs.FWidthAfterTab);
+      textMaxima(false);
+      rs.FWidthAfterTab = 0;
+      FCRTab = static_cast<TQuarnCharRunTab*>(CR);
+      break;
+    case acrtGraphic:
+      FText = u"\b";
+      if (TQuarnGraphicObj* g = static_cast<TQuarnCharRunGraphic*>(CR)->Graphic()) {
+        g->Precalc();
+        rs.FMaxAscent = std::max(rs.FMaxAscent, SaneLength(FGDI->PtToPixYF(g->RotHeight())));
+      }
+      break;
+    case acrtPicture:
+      FText = u"\b";
+      if (TQuarnBitmap* bmp = static_cast<TQuarnCharRunPicture*>(CR)->Bitmap())
+        rs.FMaxAscent = std::max(rs.FMaxAscent, SaneLength(FGDI->PtToPixYF(bmp->Height())));
+      break;
+    case acrtLinked:
+      textMaxima(true);
+      break;
+    default:
+      break;
+  }
+}
+
+void TQuarnPaginator::Paginate(TQuarnGDI* AGDI, TQuarnLogPara* APara, double APaperWidth) {
+  if (!AGDI || !APara) return;
+  TQuarnRowPaginateStack& rs = *FRowStack;
+  FGDI = AGDI;
+  rs.FGDI = AGDI;
+  rs.FFontData = FFontData.get();
+  rs.FloatSize()->FGDI = AGDI;
+  FPara = APara;
+  Clear();
+  FFontData->Apply(FMasterCHP);
+  FGDI->SetFont(FFontData.get());
+  FGDI->GetTextMetric();
+  TQuarnPhyRows* rows = APara->Rows();
+  APara->SetupParaData(rows->ParaData());
+  rows->ClearFirstLast();
+  rs.Clear(APara);
+  rs.FloatSize()->FPaperWidth = std::isfinite(APaperWidth) ? std::clamp(APaperWidth, 0.0, kMaxLength) : 0.0;
+  TQuarnCharRuns* runs = APara->Runs();
+  if (runs->Empty()) {
+    rows->Clear();
+    return;
+  }
+  rs.BeginRow(runs->Items(0), 1, true);
+  for (int32_t i = 0; i < runs->Count(); ++i) {
+    TQuarnCharRun* CR = runs->Items(i);
+    if (CR->Type_() == acrtSimpleField) CalcField(APara, static_cast<TQuarnCharRunSimpleField*>(CR));
+    BeginCharRun(i);
+    rs.TQuarnWordData::Clear(1);
+    int32_t source = 0;
+    while (rs.NextWord(CR, FText, source)) rs.Push();
+    if (FText.empty() && CR->GetText().empty()) rs.Push();
+  }
+  if (rs.FNextIsLineBreak) {
+    // The last row starts after the break and holds nothing.
+    rs.FCR1 = rs.FCR2;
+    rs.FCRPos1 = rs.FCRPos2;
+    rs.EndLineBreak();
+  }
+  TQuarnCharRun* last = runs->Last();
+  rs.EndRow(last, last->Len());
+  if (FCRTab) FCRTab->SetPixelWidth(rs.FWidthAfterTab);
+  // Rows left over from a longer layout go before the last row is flagged, so the flag never lands
+  // on a row about to be deleted.
+  rs.Cleanup();
+  rows->SetFirstLast();
+  Cleanup();
+}
+
+}  // namespace quarn

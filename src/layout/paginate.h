@@ -1,0 +1,224 @@
+// Paragraph line breaking: one paragraph becomes physical rows for a drawing surface and a line
+// width in pixels. The runs are cut into words (a word takes its trailing spaces along, a hyphen
+// ends a word), every word is measured once with the surface, and rows fill word by word; line
+// breaks end rows, tabs jump to their stops, inline graphics take their size, and the paragraph's
+// indents and the floating graphics beside it narrow the line.
+//
+// Widths are pixels held as doubles; rows store them as floats.
+#pragma once
+#include <cstdint>
+#include <memory>
+
+#include "base/object_list.h"
+#include "base/ustring.h"
+
+namespace quarn {
+
+class TQuarnGDI;
+class TQuarnLogPara;
+class TQuarnCharRun;
+class TQuarnCharRunTab;
+class TQuarnCharRunSimpleField;
+class TQuarnFontDataDoc;
+class TQuarnCHP;
+class TQuarnPAP;
+class TQuarnPAPX;
+class TQuarnTabStop;
+class TQuarnPhyRow;
+
+// A width taken from the line at the left or right edge, for a remaining height.
+class TQuarnFloatSize {
+ public:
+  double FWidth = 0;
+  double FHeight = 0;
+  double FCurrHeight = 0;
+  bool FAlignRight = false;
+};
+
+// Paragraph indents and floating graphics as widths taken from the line.
+class TQuarnFloatSizes : public ObjectList<TQuarnFloatSize> {
+ public:
+  TQuarnFloatSizes() : ObjectList(true) {}
+  // Frees the floats and forgets the indents.
+  void Clear();
+  void Add(int32_t AWidth, int32_t AHeight, bool AAlignRight);
+  // Collects the indents of APAPX (its paragraph style's first, outside table cells); a zero value
+  // never overrides one already collected.
+  void Apply(const TQuarnPAPX* APAPX, bool AIsCell);
+  // The collected indents as floats: left and right for the whole paragraph, the first line's.
+  void AddApply();
+  // Runs the floats down by AHeight and drops those that have ended.
+  void Dec(double AHeight);
+  double GetWidth() const;
+  double GetXOffset() const;
+  // The width a row may fill: the line less the floats, never under 20 pixels.
+  double PaginateWidth() const;
+  void SetGraphicWidth() { FGraphicWidth = GetWidth(); }
+
+  TQuarnGDI* FGDI = nullptr;
+  double FPaperWidth = 0;
+  double FGraphicWidth = 0;
+  bool FRTL = false;
+  double FIndentLeft = 0;
+  double FIndentRight = 0;
+  double FIndentFirstLine = 0;
+  double FIndentHanging = 0;
+
+ private:
+  void ApplyLevel(const TQuarnPAPX* APAPX, bool AIsCell, int32_t ADepth);
+};
+
+// The measured current word: where it starts and ends in its run, its leading spaces, its own
+// characters and its trailing spaces, with their widths.
+class TQuarnWordData {
+ public:
+  TQuarnWordData();
+  virtual ~TQuarnWordData();
+  TQuarnWordData(const TQuarnWordData&) = delete;
+  TQuarnWordData& operator=(const TQuarnWordData&) = delete;
+
+  // The word starts and ends at ACRPos; no runs, counts and widths 0 (the tab stop, tab count, row
+  // width and width after the tab stay).
+  void Clear(int32_t ACRPos);
+  // Takes the next word of CR's text from offset ASource (0-based) on and moves ASource past it.
+  // Answers whether text remained on entry; a run without text still yields its empty word.
+  bool NextWord(TQuarnCharRun* CR, const UString& AText, int32_t& ASource);
+  // The surface's width of a stretch of text, without its trailing U+000B characters.
+  double TextWidth(const char16_t* AText, int32_t ALength);
+  double TextWidth(const UString& AText) {
+    return TextWidth(AText.data(), static_cast<int32_t>(AText.size()));
+  }
+
+  int32_t TotCharCount() const { return FLeadingSpaceCount + FCharCount + FTrailingSpaceCount; }
+  double TotWidth() const { return FLeadingSpaceWidth + FWidth + FTrailingSpaceWidth; }
+  double WidthBeginning() const { return FLeadingSpaceWidth + FWidth; }
+  double WidthEnd() const { return FWidth + FTrailingSpaceWidth; }
+  static bool CharIsSpace(char16_t C) { return C == u' '; }
+  static bool CharIsSpaceLeading(char16_t C) { return CharIsSpace(C); }
+  static bool CharIsSpaceTrailing(char16_t C) { return CharIsSpace(C); }
+  static bool CharIsBreakingChar(char16_t C) { return C == u'-'; }
+
+  TQuarnFloatSizes* FloatSize() const { return FFloatSize.get(); }
+
+ protected:
+  TQuarnLogPara* FPara = nullptr;
+  TQuarnGDI* FGDI = nullptr;
+  TQuarnFontDataDoc* FFontData = nullptr;
+  bool FHasFootnote = false;
+  std::unique_ptr<TQuarnFloatSizes> FFloatSize;
+  double FRowWidth = 0;
+  TQuarnCharRun* FCR1 = nullptr;
+  TQuarnCharRun* FCR2 = nullptr;
+  int32_t FCRPos1 = 1;
+  int32_t FCRPos2 = 1;
+  int32_t FLeadingSpaceCount = 0;
+  double FLeadingSpaceWidth = 0;
+  int32_t FCharCount = 0;
+  double FWidth = 0;
+  double FWidthAfterTab = 0;
+  int32_t FTrailingSpaceCount = 0;
+  double FTrailingSpaceWidth = 0;
+  bool FCollectBreakChars = false;
+  TQuarnTabStop* FTabStop = nullptr;
+  int32_t FTabCount = 0;
+  // The row index of the paragraph, for the first-tab rule of MapTab.
+  virtual int32_t CurrentRowIndex() const { return 0; }
+
+ private:
+  // The kept length of a word of ALength characters whose width may exceed the line: the longest
+  // prefix that fits (at least one character), found by growing prefixes and dropping characters
+  // from the first one that is too wide, so an endless word costs time in proportion to what is
+  // kept, not to what is left. AWidth receives the kept prefix's width.
+  int32_t FitWord(const char16_t* AWord, int32_t ALength, double ALimit, double& AWidth);
+  UString FBuf;
+  // A word cut for being too wide: its run and where it ends, so the pieces that follow need not
+  // look for its end again.
+  const TQuarnCharRun* FCutRun = nullptr;
+  int32_t FCutEnd = -1;
+};
+
+// The row under construction and the bookkeeping across rows of one paragraph.
+class TQuarnRowPaginateStack : public TQuarnWordData {
+ public:
+  // Prepares for APara: floats from the graphics handed in, indents, justification.
+  void Clear(TQuarnLogPara* APara);
+  void BeginRow(TQuarnCharRun* CR, int32_t CRPos, bool ANewPara);
+  void UpdateRow(TQuarnCharRun* CR, int32_t CRPos);
+  void EndRow();
+  void EndRow(TQuarnCharRun* CR, int32_t CRPos);
+  void EndLineBreak();
+  void Push();
+  // Deletes the paragraph's rows after the current one.
+  void Cleanup();
+
+  bool KeepTrailingSpaces() const { return FKeepTrailingSpaces; }
+  void SetKeepTrailingSpaces(bool v) { FKeepTrailingSpaces = v; }
+  bool NextIsLineBreak() const { return FNextIsLineBreak; }
+  double WidthAfterTab() const { return FWidthAfterTab; }
+  void SetPixGrWidthL(int32_t v) { FPixGrWidthL = v; }
+  void SetPixGrHeightL(int32_t v) { FPixGrHeightL = v; }
+  void SetPixGrWidthR(int32_t v) { FPixGrWidthR = v; }
+  void SetPixGrHeightR(int32_t v) { FPixGrHeightR = v; }
+
+ protected:
+  int32_t CurrentRowIndex() const override { return FRowIndex; }
+  friend class TQuarnPaginator;
+
+  TQuarnPhyRow* FRow = nullptr;
+  int32_t FRowIndex = -1;
+  int32_t FLogPos = 1;
+  double FMaxAscent = 0;
+  double FMaxDescent = 0;
+  double FMaxLineSpacing = 0;
+  double FLastTrailingWidth = 0;
+  bool FKeepTrailingSpaces = false;
+  bool FNextIsLineBreak = false;
+  int32_t FPixGrWidthL = 0;
+  int32_t FPixGrHeightL = 0;
+  int32_t FPixGrWidthR = 0;
+  int32_t FPixGrHeightR = 0;
+
+ private:
+  void AddFootnoteFlag();
+  // No word has been placed on the current row yet.
+  bool FRowEmpty = true;
+};
+
+// The line breaker: one paragraph at a time, reused across paragraphs and paginations.
+class TQuarnPaginator {
+ public:
+  TQuarnPaginator(const TQuarnCHP* AMasterCHP, const TQuarnPAP* AMasterPAP);
+  virtual ~TQuarnPaginator();
+  TQuarnPaginator(const TQuarnPaginator&) = delete;
+  TQuarnPaginator& operator=(const TQuarnPaginator&) = delete;
+
+  // Rebuilds APara's rows for a line APaperWidth pixels wide.
+  void Paginate(TQuarnGDI* AGDI, TQuarnLogPara* APara, double APaperWidth);
+  // Forgets the last tab run and counts no tabs.
+  void Clear();
+  // Called for every simple-field run before it is measured; a subclass sets the field's text.
+  virtual void CalcField(TQuarnLogPara* APara, TQuarnCharRunSimpleField* ACharRun);
+  void Cleanup() {}
+
+  TQuarnFloatSizes* FloatSize() const { return FRowStack->FloatSize(); }
+  bool KeepTrailingSpaces() const { return FRowStack->KeepTrailingSpaces(); }
+  void SetKeepTrailingSpaces(bool v) { FRowStack->SetKeepTrailingSpaces(v); }
+  void SetPixGrWidthL(int32_t v) { FRowStack->SetPixGrWidthL(v); }
+  void SetPixGrHeightL(int32_t v) { FRowStack->SetPixGrHeightL(v); }
+  void SetPixGrWidthR(int32_t v) { FRowStack->SetPixGrWidthR(v); }
+  void SetPixGrHeightR(int32_t v) { FRowStack->SetPixGrHeightR(v); }
+
+ protected:
+  void BeginCharRun(int32_t AIndex);
+
+  TQuarnLogPara* FPara = nullptr;
+  TQuarnGDI* FGDI = nullptr;
+  std::unique_ptr<TQuarnFontDataDoc> FFontData;
+  const TQuarnCHP* FMasterCHP;
+  const TQuarnPAP* FMasterPAP;
+  TQuarnCharRunTab* FCRTab = nullptr;
+  UString FText;
+  std::unique_ptr<TQuarnRowPaginateStack> FRowStack;
+};
+
+}  // namespace quarn

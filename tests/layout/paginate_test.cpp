@@ -1,0 +1,481 @@
+// Paragraph line breaking on the test surface (12 pt at 72 ppi: characters 6 px, spaces 3 px).
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <limits>
+
+#include "layout/layout_fixture.h"
+#include "model/fields/fields.h"
+#include "model/graphics/graphics.h"
+#include "model/props/numbering.h"
+#include "model/props/pap.h"
+#include "layout/gdi_round.h"
+
+namespace quarn {
+namespace {
+
+using testing_support::ExpectSaneRows;
+using testing_support::LayoutDoc;
+using testing_support::RowView;
+using Rows = std::vector<RowView>;
+
+TEST(LineBreaking, WordsWrapWithTheirTrailingSpaceOutOfTheRowWidth) {
+  struct Case {
+    double width;
+    Rows rows;
+  } cases[] = {
+      {40, {{1, 7, 39, u"abc def"}}},
+      {30, {{1, 4, 18, u"abc "}, {5, 3, 18, u"def"}}},
+  };
+  for (const Case& c : cases) {
+    LayoutDoc d;
+    TQuarnLogPara* p = d.Runs({u"abc def"});
+    d.Break(p, c.width);
+    EXPECT_EQ(d.View(p), c.rows) << c.width;
+    ExpectSaneRows(p);
+    EXPECT_TRUE(p->Rows()->First()->IsFirst());
+    EXPECT_TRUE(p->Rows()->Last()->Flags().Contains(aprfLast));
+    EXPECT_DOUBLE_EQ(p->Rows()->First()->Ascent(), 9);
+    EXPECT_DOUBLE_EQ(p->Rows()->First()->Descent(), 3);
+    EXPECT_DOUBLE_EQ(p->Rows()->First()->LineHeight(), 15);
+    EXPECT_DOUBLE_EQ(p->Rows()->First()->PagWidth(), c.width);
+  }
+}
+
+TEST(LineBreaking, OverLongWordsHyphensAndLeadingSpaces) {
+  struct Case {
+    const char* name;
+    std::initializer_list<UString> runs;
+    double width;
+    Rows rows;
+  } cases[] = {
+      {"a word wider than the line is cut into pieces that fit",
+       {u"abcdefghij"},
+       20,
+       {{1, 3, 18, u"abc"}, {4, 3, 18, u"def"}, {7, 3, 18, u"ghi"}, {10, 1, 6, u"j"}}},
+      {"a hyphenated compound breaks after its hyphen",
+       {u"well-known x"},
+       40,
+       {{1, 5, 30, u"well-"}, {6, 7, 39, u"known x"}}},
+      {"a leading hyphen does not end the word",
+       {u"-12345 a"},
+       40,
+       {{1, 7, 36, u"-12345 "}, {8, 1, 6, u"a"}}},
+      {"the spaces opening a wrapped run stay at the end of the row before",
+       {u"abc", u"   def"},
+       30,
+       {{1, 6, 18, u"abc   "}, {7, 3, 18, u"def"}}},
+  };
+  for (const Case& c : cases) {
+    LayoutDoc d;
+    TQuarnLogPara* p = d.Runs(c.runs);
+    d.Break(p, c.width);
+    EXPECT_EQ(d.View(p), c.rows) << c.name;
+    ExpectSaneRows(p);
+  }
+}
+
+TEST(LineBreaking, LineBreaksEndRows) {
+  struct Case {
+    const char* name;
+    std::vector<int> pieces;  // 0 "ab", 1 a line break, 2 "cd"
+    std::vector<int32_t> starts;
+    std::vector<int32_t> lens;
+  } cases[] = {
+      {"one break, two rows", {0, 1, 2}, {1, 4}, {3, 2}},
+      {"two breaks give an empty row between", {0, 1, 1, 2}, {1, 4, 5}, {3, 1, 2}},
+      {"a break at the end gives an empty last row", {0, 1}, {1, 4}, {3, 0}},
+  };
+  for (const Case& c : cases) {
+    LayoutDoc d;
+    TQuarnLogPara* p = d.Paras->AppendPara();
+    for (int k : c.pieces)
+      if (k == 1)
+        p->Runs()->AddBreak(acrbtLineBreak);
+      else
+        d.Text(p, k == 0 ? u"ab" : u"cd");
+    d.Break(p, 200);
+    std::vector<int32_t> starts, lens;
+    for (TQuarnPhyRow* r : *p->Rows()) starts.push_back(r->LogPos1()), lens.push_back(r->Len());
+    EXPECT_EQ(starts, c.starts) << c.name;
+    EXPECT_EQ(lens, c.lens) << c.name;
+    ExpectSaneRows(p);
+    // The row found for the paragraph's end position is the last one.
+    EXPECT_EQ(p->Rows()->FindRow(p->EndOfParaPos()), p->Rows()->Count() - 1) << c.name;
+  }
+}
+
+TEST(LineBreaking, TabStopsMoveTheRowByTheirAlignment) {
+  struct Case {
+    TQuarnTabStopAlignment align;
+    UString after;
+    double rowWidth, tabPixelWidth;
+  } cases[] = {
+      {atsaLeft, u"cd", 72, 12},        // to the stop, then the text
+      {atsaCenter, u"cd", 60, 12},      // to the stop; the text is placed when painted
+      {atsaRight, u"cd", 12, 12},       // the row keeps its width; the text carries none
+      {atsaDecimal, u"12.34", 90, 18},  // the width after the tab runs up to the separator
+  };
+  for (const Case& c : cases) {
+    LayoutDoc d;
+    TQuarnLogPara* p = d.Runs({u"ab"});
+    p->PAPX()->AddTabStops()->Add(60, c.align);
+    p->Runs()->AddTab();
+    d.Text(p, c.after);
+    d.Break(p, 300);
+    ASSERT_EQ(p->Rows()->Count(), 1);
+    TQuarnPhyRow* r = p->Rows()->First();
+    EXPECT_DOUBLE_EQ(r->Width(), c.rowWidth) << c.align;
+    EXPECT_DOUBLE_EQ(static_cast<TQuarnCharRunTab*>(p->Runs()->Items(1))->PixelWidth(), c.tabPixelWidth)
+        << c.align;
+    EXPECT_EQ(r->LastPos(), p->EndOfParaPos()) << c.align;
+  }
+}
+
+TEST(LineBreaking, TextAfterARightTabStillAdvancesThePositionOfTheNextRow) {
+  LayoutDoc d;
+  TQuarnLogPara* p = d.Runs({u"ab"});
+  p->PAPX()->AddTabStops()->Add(60, atsaRight);
+  p->Runs()->AddTab();
+  d.Text(p, u"cd ef");
+  p->Runs()->AddBreak(acrbtLineBreak);
+  d.Text(p, u"xy");
+  d.Break(p, 300);
+  ASSERT_EQ(p->Rows()->Count(), 2);
+  EXPECT_EQ(p->Rows()->Items(0)->Len(), 9);
+  EXPECT_EQ(p->Rows()->Items(1)->LogPos1(), 10);  // a b tab c d space e f break: x is the 10th
+  EXPECT_EQ(p->Rows()->Items(1)->PlainText(), u"xy");
+  ExpectSaneRows(p);
+}
+
+TEST(LineBreaking, IndentsNarrowTheLineAndShiftTheRows) {
+  LayoutDoc d(96);  // 12 pt: 8 px characters, 4 px spaces
+  TQuarnLogPara* p = d.Runs({u"aaaa bbbb cccc dddd"});
+  p->PAPX()->SetIndentLeft(36);       // 48 px
+  p->PAPX()->SetIndentFirstLine(18);  // 24 px more on the first row
+  d.Break(p, 148);
+  ASSERT_GE(p->Rows()->Count(), 2);
+  EXPECT_FLOAT_EQ(p->Rows()->Items(0)->XOffset(), 72);
+  EXPECT_FLOAT_EQ(p->Rows()->Items(0)->PagWidth(), 148 - 72);
+  for (int32_t i = 1; i < p->Rows()->Count(); ++i) {
+    EXPECT_FLOAT_EQ(p->Rows()->Items(i)->XOffset(), 48);
+    EXPECT_FLOAT_EQ(p->Rows()->Items(i)->PagWidth(), 100);
+  }
+  // 76 px take two words on the first row (36 + 4 + 32), 100 px two more after it.
+  EXPECT_EQ(d.View(p)[0].Text, u"aaaa bbbb ");
+  EXPECT_EQ(d.View(p)[1].Text, u"cccc dddd");
+  ExpectSaneRows(p);
+}
+
+TEST(LineBreaking, FloatsWiderThanTheLineLeaveTwentyPixels) {
+  LayoutDoc d;
+  TQuarnLogPara* p = d.Runs({u"abc de"});
+  d.Paginator->SetPixGrWidthL(100);
+  d.Paginator->SetPixGrHeightL(1000);
+  d.Paginator->SetPixGrWidthR(50);
+  d.Paginator->SetPixGrHeightR(1000);
+  d.Break(p, 160);
+  for (TQuarnPhyRow* r : *p->Rows()) {
+    EXPECT_FLOAT_EQ(r->PagWidth(), 20);
+    EXPECT_FLOAT_EQ(r->XOffset(), 100);
+  }
+  EXPECT_EQ(d.View(p), (Rows{{1, 4, 18, u"abc "}, {5, 2, 12, u"de"}}));
+}
+
+TEST(LineBreaking, JustifiedRowsGetExtraPerSpaceButNotTheLastShortRow) {
+  LayoutDoc d;
+  TQuarnLogPara* p = d.Runs({u"aaa bbb ccc ddd eee"});
+  p->PAPX()->SetAlignment(oqptaJustify);
+  d.Break(p, 70);
+  ASSERT_EQ(p->Rows()->Count(), 2);
+  EXPECT_FLOAT_EQ(p->Rows()->Items(0)->Width(), 60);
+  EXPECT_FLOAT_EQ(p->Rows()->Items(0)->BreakCharExtra(), 5);  // 10 px over two inner spaces
+  EXPECT_FLOAT_EQ(p->Rows()->Items(1)->BreakCharExtra(), 0);
+}
+
+TEST(LineBreaking, CheckBoxMarkerMeasuresFourSpacesAndBookmarksNothing) {
+  LayoutDoc d;
+  TQuarnLogPara* p = d.Runs({u"a"});
+  p->AppendFormFieldCheckBox(u"box", true);
+  // Only the markers: the field's own text run is taken out.
+  for (int32_t i = p->Runs()->Count() - 1; i >= 0; --i)
+    if (p->Runs()->Items(i)->Type_() == acrtText && p->Runs()->Items(i)->RawText() == u"    ")
+      p->Runs()->Delete(i);
+  d.Text(p, u"b");
+  d.Break(p, 300);
+  EXPECT_FLOAT_EQ(p->Rows()->First()->Width(), 6 + 12 + 6);
+
+  TQuarnLogPara* q = d.Runs({u"a"});
+  q->AppendBookmark(u"mark", u"bc");
+  d.Break(q, 300);
+  EXPECT_FLOAT_EQ(q->Rows()->First()->Width(), 18);
+  ExpectSaneRows(q);
+}
+
+TEST(LineBreaking, ACharacterWiderThanTheLineTakesARowOfItsOwn) {
+  LayoutDoc d;
+  TQuarnLogPara* p = d.Paras->AppendPara();
+  d.Text(p, u"abc", d.Sized(100));  // 50 px characters on a 30 px line
+  d.Text(p, u" de");
+  d.Break(p, 30);
+  EXPECT_EQ(d.View(p), (Rows{{1, 1, 50, u"a"}, {2, 1, 50, u"b"}, {3, 2, 50, u"c "}, {5, 2, 12, u"de"}}));
+  ExpectSaneRows(p);
+}
+
+TEST(LineBreaking, ARunOfManySpacesStaysOneStretch) {
+  LayoutDoc d;
+  TQuarnLogPara* p = d.Runs({u"ab" + UString(50, u' ') + u"cd"});
+  d.Break(p, 100);
+  ASSERT_EQ(p->Rows()->Count(), 2);
+  EXPECT_FLOAT_EQ(p->Rows()->First()->Width(), 12);
+  ExpectSaneRows(p);
+}
+
+TEST(LineBreakingBadInput, SizesThatAreZeroNegativeOrNotANumber) {
+  const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+  for (double size : {0.0, -12.0, nan, inf, 1e300}) {
+    for (double width : {0.0, -100.0, nan, inf, 50.0}) {
+      LayoutDoc d;
+      TQuarnLogPara* p = d.Paras->AppendPara();
+      d.Text(p, u"abc de-fg hi", d.Sized(size));
+      p->Runs()->AddTab();
+      d.Text(p, u"  x y");
+      p->PAPX()->SetIndentLeft(nan);
+      p->PAPX()->SetIndentFirstLine(1e300);
+      p->PAPX()->SetIndentHanging(-1e300);
+      p->PAPX()->SetIndentRight(inf);
+      p->PAPX()->SetAlignment(oqptaJustify);
+      d.Break(p, width);
+      SCOPED_TRACE(testing::Message() << "size " << size << ", width " << width);
+      ExpectSaneRows(p);
+      EXPECT_LE(p->Rows()->Count(), 20);
+    }
+  }
+}
+
+TEST(LineBreakingBadInput, ASurfaceWithoutResolutionPutsEverythingOnOneRow) {
+  LayoutDoc d;
+  d.G.SetPixelsPerInch(0);
+  d.Root->SetPPIX(0);
+  TQuarnLogPara* p = d.Runs({u"abc def ghi"});
+  p->PAPX()->SetIndentLeft(36);
+  p->Runs()->AddTab();
+  d.Break(p, 10);
+  EXPECT_EQ(p->Rows()->Count(), 1);
+  ExpectSaneRows(p);
+}
+
+TEST(LineBreakingBadInput, HugeWordsRunsAndTabsBreakInLinearTime) {
+  const auto start = std::chrono::steady_clock::now();
+  {
+    LayoutDoc d;
+    TQuarnLogPara* p = d.Runs({UString(1000000, u'x')});
+    d.Break(p, 600);  // 100 characters a row
+    EXPECT_EQ(p->Rows()->Count(), 10000);
+    EXPECT_EQ(p->Rows()->Last()->Len(), 100);
+    ExpectSaneRows(p);
+  }
+  {
+    LayoutDoc d;
+    TQuarnLogPara* p = d.Paras->AppendPara();
+    for (int i = 0; i < 100000; ++i) d.Text(p, u"ab ");
+    d.G.SetRecording(false);
+    d.Break(p, 600);  // 40 runs of 15 px a row
+    EXPECT_EQ(p->Rows()->Count(), 2500);
+    ExpectSaneRows(p);
+  }
+  {
+    LayoutDoc d;
+    TQuarnLogPara* p = d.Paras->AppendPara();
+    for (int i = 0; i < 100000; ++i) p->Runs()->AddTab();
+    d.G.SetRecording(false);
+    d.Break(p, 600);
+    EXPECT_GT(p->Rows()->Count(), 1000);
+    ExpectSaneRows(p);
+  }
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
+}
+
+}  // namespace
+}  // namespace quarn
+
+namespace quarn {
+namespace {
+
+using testing_support::ExpectSaneRows;
+using testing_support::LayoutDoc;
+
+TEST(LineBreakingContent, InlineGraphicsTakeTheirSizeAndNeverMoreThanTheLine) {
+  LayoutDoc d;
+  TQuarnLogPara* p = d.Runs({u"ab"});
+  auto* box = new TQuarnGraphicRectangle();
+  box->SetWidth(30);   // points = pixels at 72 ppi
+  box->SetHeight(40);  // taller than the text: the row's ascent grows
+  box->Precalc();
+  p->Runs()->AddGraphic(box);
+  auto* wide = new TQuarnGraphicRectangle();
+  wide->SetWidth(1000);
+  wide->SetHeight(5);
+  wide->Precalc();
+  p->Runs()->AddGraphic(wide);
+  d.Break(p, 200);
+  ASSERT_EQ(p->Rows()->Count(), 2);
+  EXPECT_FLOAT_EQ(p->Rows()->Items(0)->Width(), 12 + 30);
+  EXPECT_FLOAT_EQ(p->Rows()->Items(0)->Ascent(), 40);
+  EXPECT_FLOAT_EQ(p->Rows()->Items(1)->Width(), 200);  // capped at the line
+  ExpectSaneRows(p);
+
+  TQuarnLogPara* q = d.Paras->AppendPara();
+  TQuarnCharRunGraphic* rule = q->AppendHorizontalLine(agohatLeft, 2);
+  d.Break(q, 150);
+  EXPECT_EQ(static_cast<TQuarnGraphicHorizLine*>(rule->Graphic())->FullWidth(), 150);
+}
+
+TEST(LineBreakingContent, SimpleFieldsAreComputedBeforeTheyAreMeasured) {
+  struct FieldPaginator : TQuarnPaginator {
+    using TQuarnPaginator::TQuarnPaginator;
+    void CalcField(TQuarnLogPara*, TQuarnCharRunSimpleField* ACharRun) override {
+      ++Calls;
+      ACharRun->SetRawText(u"12345");
+    }
+    int Calls = 0;
+  };
+  LayoutDoc d;
+  FieldPaginator paginator(d.Styles->MasterCHP(), d.Styles->MasterPAP());
+  TQuarnLogPara* p = d.Runs({u"page "});
+  p->AppendField(u"1", u"PAGE");
+  paginator.Paginate(&d.G, p, 300);
+  EXPECT_EQ(paginator.Calls, 1);
+  EXPECT_FLOAT_EQ(p->Rows()->First()->Width(), 27 + 30);  // "page " and the computed "12345"
+}
+
+TEST(LineBreakingContent, FootnoteFlagGoesToTheRowHoldingTheReference) {
+  LayoutDoc d;
+  TQuarnLogPara* p = d.Runs({u"aaaa bbbb "});
+  p->Runs()->AddFootnoteRef();
+  d.Text(p, u" cc");
+  // "aaaa bbbb " fills 54 of 57 pixels: the reference ("?", 6 pixels) wraps to the next row.
+  const double width = 57;
+  d.Break(p, width);
+  ASSERT_EQ(p->Rows()->Count(), 2);
+  EXPECT_EQ(p->Rows()->Items(1)->LogPos1(), 11);
+  for (TQuarnPhyRow* r : *p->Rows()) {
+    const bool holds = r->FirstPos() <= 11 && 11 < r->FirstPos() + r->Len();
+    EXPECT_EQ(r->Flags().Contains(aprfHasFootnote), holds) << r->LogPos1();
+  }
+}
+
+TEST(LineBreakingContent, RightToLeftSwapsIndentsAndHangingMovesTheFirstRowBack) {
+  LayoutDoc d;
+  TQuarnLogPara* p = d.Runs({u"aaa bbb ccc ddd eee fff"});
+  p->PAPX()->SetRTL(true);
+  p->PAPX()->SetIndentLeft(10);   // taken at the right
+  p->PAPX()->SetIndentRight(30);  // taken at the left
+  d.Break(p, 100);
+  for (TQuarnPhyRow* r : *p->Rows()) {
+    EXPECT_FLOAT_EQ(r->XOffset(), 30);
+    EXPECT_FLOAT_EQ(r->PagWidth(), 60);
+  }
+  TQuarnLogPara* q = d.Runs({u"aaa bbb ccc ddd eee fff"});
+  q->PAPX()->SetIndentLeft(20);
+  q->PAPX()->SetIndentHanging(20);
+  d.Break(q, 100);
+  EXPECT_FLOAT_EQ(q->Rows()->Items(0)->XOffset(), 0);
+  EXPECT_FLOAT_EQ(q->Rows()->Items(1)->XOffset(), 20);
+}
+
+TEST(LineBreakingContent, BreakingAgainGivesTheSameRowsAndKeepsUnchangedRowsClean) {
+  LayoutDoc d;
+  TQuarnLogPara* p = d.Runs({u"aaa bbb ccc ddd eee fff ggg"});
+  d.Break(p, 50);
+  const auto first = d.View(p);
+  for (TQuarnPhyRow* r : *p->Rows()) {
+    TQuarnPhyRowFlags f = r->Flags();
+    f.Exclude(aprfDirty);
+    r->SetFlags(f);
+  }
+  d.Break(p, 50);
+  EXPECT_EQ(d.View(p), first);
+  for (TQuarnPhyRow* r : *p->Rows()) EXPECT_FALSE(r->Flags().Contains(aprfDirty));
+  d.Break(p, 200);  // fewer rows: the rest is deleted
+  EXPECT_EQ(p->Rows()->Count(), 1);
+  EXPECT_TRUE(p->Rows()->First()->Flags().Contains(aprfLast));
+}
+
+}  // namespace
+}  // namespace quarn
+
+namespace quarn {
+namespace {
+
+TEST(LineBreakingContent, AFormListShowsItsEntryWithoutShiftingPositions) {
+  testing_support::LayoutDoc d;
+  TQuarnLogPara* p = d.Runs({u"a"});
+  p->AppendFormFieldComboBox(u"list", u"first,second", 1);
+  p->Runs()->AddBreak(acrbtLineBreak);
+  TQuarnCharRun* z = d.Text(p, u"z");
+  d.Break(p, 300);
+  ASSERT_EQ(p->Rows()->Count(), 2);
+  EXPECT_EQ(p->Rows()->Items(1)->LogPos1(), z->StartPos());
+  EXPECT_GE(p->Rows()->Items(0)->Width(), 6 + 36);  // "a" and "second"
+  testing_support::ExpectSaneRows(p);
+}
+
+}  // namespace
+}  // namespace quarn
+
+namespace quarn {
+namespace {
+
+TEST(LineBreakingContent, ANumberedParagraphTakesItsLevelsIndentsAndNoHangingShift) {
+  testing_support::LayoutDoc d;
+  TQuarnLogPara* p = d.Runs({u"aaa bbb ccc ddd eee fff ggg hhh"});
+  p->BeginBullet();
+  TQuarnNumbering* level = p->PAPX()->GetNumbering();
+  ASSERT_NE(level, nullptr);
+  ASSERT_NE(level->PAPX(), nullptr);
+  const double left = level->PAPX()->GetIndentLeft();
+  ASSERT_GT(left, 0);
+  ASSERT_NE(level->PAPX()->GetIndentHanging(), 0);
+  d.Break(p, 200);
+  for (TQuarnPhyRow* r : *p->Rows()) EXPECT_FLOAT_EQ(r->XOffset(), QuarnRound(left)) << r->LogPos1();
+}
+
+}  // namespace
+}  // namespace quarn
+
+namespace quarn {
+namespace {
+
+TEST(LineBreakingBadInput, ATinyDefaultTabWidthStillFindsItsStop) {
+  testing_support::LayoutDoc d;
+  d.DOP.SetTabWidth(1e-300);
+  TQuarnLogPara* p = d.Runs({u"ab"});
+  p->Runs()->AddTab();
+  d.Text(p, u"cd");
+  d.Break(p, 300);
+  ASSERT_EQ(p->Rows()->Count(), 1);
+  EXPECT_NEAR(p->Rows()->First()->Width(), 24, 1e-3);  // the stop lies just past "ab"
+  testing_support::ExpectSaneRows(p);
+}
+
+}  // namespace
+}  // namespace quarn
+
+namespace quarn {
+namespace {
+
+TEST(LineBreaking, SpacesAfterAWrappedTabStayOnTheTabsRow) {
+  testing_support::LayoutDoc d;
+  TQuarnLogPara* p = d.Runs({u"abcdef"});  // 36 px; the default stop at 72 lies past the 50 px line
+  p->Runs()->AddTab();
+  d.Text(p, u"  xy");
+  d.Break(p, 50);
+  ASSERT_EQ(p->Rows()->Count(), 2);
+  EXPECT_EQ(p->Rows()->Items(0)->PlainText(), u"abcdef");
+  EXPECT_EQ(p->Rows()->Items(1)->PlainText(), u"\t  xy");
+  testing_support::ExpectSaneRows(p);
+}
+
+}  // namespace
+}  // namespace quarn
