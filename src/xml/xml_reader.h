@@ -217,9 +217,24 @@ class TKivReadXML {
   bool FDecodeUTF8 = true;
 
  private:
+  // What the scanner knows of the tag it is in.
+  struct TKivTagScan {
+    char* NameStart = nullptr;
+    char* NameEnd = nullptr;
+    char* Colon = nullptr;
+    char* Pos = nullptr;  // the tag's '>' once its attributes are scanned
+    bool IsEnd = false;
+    bool IsPI = false;
+    bool SelfClose = false;
+  };
+
   int64_t Load(TStream& stream, bool html);
-  void ScanXml(char* b, char* e);
-  void ScanHtml(char* b, char* e);
+  void Scan(char* b, char* e);
+  char* SkipXmlBang(char* p, char* e);
+  char* SkipHtmlBang(char* p, char* e);
+  void ScanXmlAttributes(TKivTagScan& t, char* e);
+  bool ScanHtmlAttributes(TKivTagScan& t, char* e);
+  char* TakeText(const TKivTagScan& t, char* e);
   void CountRows(const char* upTo);
   void StoreAttribute(char* nameStart, char* nameEnd, char* valueStart, char* valueEnd);
   void SplitName(char* nameStart, char* nameEnd, char* colon);
@@ -230,6 +245,7 @@ class TKivReadXML {
   TKivReadLimits FLimits;
   TKivXMLString FRawNamespace;
   bool FTextDecoded = false;
+  bool FHtml = false;  // the mode of the load in progress
   int32_t FDepth = 0;
   const char* FRowPos = nullptr;
 };
