@@ -97,6 +97,33 @@ char* Find3(char* p, char* e, const char* pat) {
   return nullptr;
 }
 
+// UTF-16 input, told by its byte-order mark or, without one, by the "<?" of an XML declaration
+// in 16-bit units. Returns the UTF-8 form of the text after the mark, or false for other input.
+bool TranscodeUtf16(const char* p, size_t n, std::string& out) {
+  auto byte = [p](size_t i) { return static_cast<uint8_t>(p[i]); };
+  if (n < 4) return false;
+  bool big;
+  size_t start = 0;
+  if (byte(0) == 0xFF && byte(1) == 0xFE) {
+    big = false, start = 2;
+  } else if (byte(0) == 0xFE && byte(1) == 0xFF) {
+    big = true, start = 2;
+  } else if (byte(0) == '<' && byte(1) == 0 && byte(2) == '?' && byte(3) == 0) {
+    big = false;
+  } else if (byte(0) == 0 && byte(1) == '<' && byte(2) == 0 && byte(3) == '?') {
+    big = true;
+  } else {
+    return false;
+  }
+  UString units((n - start) / 2, u'\0');  // an odd last byte is no unit and is dropped
+  for (size_t i = 0; i < units.size(); ++i) {
+    uint8_t a = byte(start + 2 * i), b = byte(start + 2 * i + 1);
+    units[i] = static_cast<UChar>(big ? (a << 8 | b) : (b << 8 | a));
+  }
+  out = Utf16ToUtf8(units);  // unpaired surrogates become U+FFFD
+  return true;
+}
+
 bool StartsWith(const char* p, const char* e, std::string_view s) {
   return static_cast<size_t>(e - p) >= s.size() && std::memcmp(p, s.data(), s.size()) == 0;
 }
@@ -410,8 +437,16 @@ int64_t TKivReadXML::Load(TStream& stream, bool html) {
   }
   std::memset(buf.get() + total, 0, kPadding);
   if (total < 3) return 0;
+  // UTF-16 documents (packages may hold them) are read as their UTF-8 form.
+  std::string utf8;
+  FFromUtf16 = TranscodeUtf16(buf.get(), static_cast<size_t>(total), utf8);
+  if (FFromUtf16) {
+    buf.reset(new char[utf8.size() + kPadding]);
+    std::memcpy(buf.get(), utf8.data(), utf8.size());
+    std::memset(buf.get() + utf8.size(), 0, kPadding);
+  }
   char* b = buf.get();
-  char* e = b + total;
+  char* e = b + (FFromUtf16 ? static_cast<int64_t>(utf8.size()) : total);
   FRowPos = b;
   struct Detach {
     TKivReadXML* r;
@@ -621,12 +656,23 @@ void TKivReadXML::ScanXmlAttributes(TKivTagScan& t, char* e) {
   while (q < e && IsWs(*q)) ++q;
   char* attrName = q;
   char* eq = nullptr;
+  // The name an '=' belongs to; blanks may stand on either side of the '=' (XML's Eq rule).
+  char* nameStart = nullptr;
+  char* nameEnd = nullptr;
+  char* lastWordStart = nullptr;  // the word before the blanks that precede the '='
+  char* lastWordEnd = nullptr;
   while (q < e && *q != '>') {
     char c = *q;
     if (IsWs(c)) {
+      if (q > attrName) lastWordStart = attrName, lastWordEnd = q;
       attrName = q + 1;
     } else if (c == '=') {
       eq = q;
+      if (q > attrName || !lastWordStart) {
+        nameStart = attrName, nameEnd = q;
+      } else {
+        nameStart = lastWordStart, nameEnd = lastWordEnd;
+      }
     } else if (c == '/') {
       t.SelfClose = true;
     } else if (c == '?') {
@@ -635,8 +681,9 @@ void TKivReadXML::ScanXmlAttributes(TKivTagScan& t, char* e) {
       char* close = static_cast<char*>(std::memchr(q + 1, c, static_cast<size_t>(e - q - 1)));
       if (!close) ThrowEof();
       if (eq) {
-        StoreAttribute(attrName, eq, q + 1, close);
+        StoreAttribute(nameStart, nameEnd, q + 1, close);
         eq = nullptr;
+        lastWordStart = nullptr;
       }
       q = close;
     }
@@ -772,9 +819,13 @@ void TKivReadXML::Declaration() {
   for (int32_t i = 0; i < FAttrCount; ++i) {
     const TKivXmlAttribute& a = FAttributes[static_cast<size_t>(i)];
     if (a.Attribute.View() == "encoding") {
+      // Read as UTF-8: UTF-8 itself, its ASCII subset, and UTF-16 that was transcoded before
+      // the scan. Any other encoding would be misread.
       UString v = Utf8ToUtf16(a.Value.View());
-      if (LowerCase(v) != u"utf-8")
-        throw Exception(u"Unsupported encoding of xml: \"" + v + u"\". Must be utf-8");
+      UString l = LowerCase(v);
+      bool readable = l == u"utf-8" || l == u"us-ascii" ||
+                      (FFromUtf16 && (l == u"utf-16" || l == u"utf-16le" || l == u"utf-16be"));
+      if (!readable) throw Exception(u"Unsupported encoding of xml: \"" + v + u"\". Must be utf-8");
       return;
     }
   }

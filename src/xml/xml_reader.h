@@ -3,8 +3,10 @@
 // TKivReadXML reads a whole stream into one buffer and fires virtual events while it scans it.
 // Names, values and text are slices of that buffer, valid only while the event that exposes
 // them runs; strings are made on demand. Element and attribute names are recognised by the
-// integer hashes of xml_hash.h. Only UTF-8 input is accepted; the five predefined entities and
-// numeric character references are decoded; a DTD is skipped, never expanded.
+// integer hashes of xml_hash.h. UTF-8 input is read as it is and UTF-16 input (by its byte-order
+// mark or its declaration) as its UTF-8 form; a declaration of any other encoding is refused.
+// The five predefined entities and numeric character references are decoded; a DTD is skipped,
+// never expanded.
 #pragma once
 
 #include <cstdint>
@@ -245,7 +247,8 @@ class TKivReadXML {
   TKivReadLimits FLimits;
   TKivXMLString FRawNamespace;
   bool FTextDecoded = false;
-  bool FHtml = false;  // the mode of the load in progress
+  bool FHtml = false;       // the mode of the load in progress
+  bool FFromUtf16 = false;  // the data of the load in progress was transcoded from UTF-16
   int32_t FDepth = 0;
   const char* FRowPos = nullptr;
 };
