@@ -651,8 +651,10 @@ char* TKivReadXML::SkipHtmlBang(char* p, char* e) {
 // XML attributes: name='value' or name="value"; the loop ends at the tag's '>'. A tag cut off
 // by the end of the data is an error.
 void TKivReadXML::ScanXmlAttributes(TKivTagScan& t, char* e) {
-  char*& q = t.Pos;
   if (!t.IsEnd && t.NameEnd > t.NameStart && *t.NameStart == '?') t.IsPI = true;
+  // Locals, not the record's fields, in the loop: the compiler keeps them in registers.
+  char* q = t.Pos;
+  bool selfClose = t.SelfClose, isPI = t.IsPI;
   while (q < e && IsWs(*q)) ++q;
   char* attrName = q;
   char* eq = nullptr;
@@ -674,9 +676,9 @@ void TKivReadXML::ScanXmlAttributes(TKivTagScan& t, char* e) {
         nameStart = lastWordStart, nameEnd = lastWordEnd;
       }
     } else if (c == '/') {
-      t.SelfClose = true;
+      selfClose = true;
     } else if (c == '?') {
-      t.IsPI = true;
+      isPI = true;
     } else if (c == '"' || c == '\'') {
       char* close = static_cast<char*>(std::memchr(q + 1, c, static_cast<size_t>(e - q - 1)));
       if (!close) ThrowEof();
@@ -690,22 +692,31 @@ void TKivReadXML::ScanXmlAttributes(TKivTagScan& t, char* e) {
     ++q;
   }
   if (q >= e) ThrowEof();
+  t.Pos = q;
+  t.SelfClose = selfClose;
+  t.IsPI = isPI;
 }
 
 // HTML attributes: values may be unquoted, a name without a value is dropped. Returns false for
 // a tag cut off by the end of the data.
 bool TKivReadXML::ScanHtmlAttributes(TKivTagScan& t, char* e) {
-  char*& q = t.Pos;
+  char* q = t.Pos;
+  bool selfClose = t.SelfClose, isPI = t.IsPI;
   while (q < e) {
     char c = *q;
-    if (c == '>') return true;
+    if (c == '>') {
+      t.Pos = q;
+      t.SelfClose = selfClose;
+      t.IsPI = isPI;
+      return true;
+    }
     if (c == '/') {
-      t.SelfClose = true;
+      selfClose = true;
       ++q;
       continue;
     }
     if (c == '?') {
-      t.IsPI = true;
+      isPI = true;
       ++q;
       continue;
     }
