@@ -273,6 +273,8 @@ TXLSZipEntryReader::TXLSZipEntryReader(TXLSZipFile& entry)
       throw EOutOfResources(Format("ZIP entry \"%s\" exceeds the compression ratio limit", FEntry.GetName()));
   }
   if (FDataPos + FCompressedSize > FStream.Size()) Fail("ZIP entry \"%s\" is truncated");
+  if (entry.DataLimit() >= 0 && FDataPos + FCompressedSize > entry.DataLimit())
+    Fail("ZIP entry \"%s\" runs into the data of another entry (possible zip bomb)");
   FStream.SetPosition(FDataPos);
   if (!FStored) FDStream = TDecompressionStream::CreateZip(FStream, FCompressedSize);
 }
@@ -587,7 +589,7 @@ void TXLSZipArchive::ReadZip64End() {
 // Entries whose local headers and data share bytes are the overlapping-entries bomb: a few KB of
 // deflate data inflated once per entry that names it. Every entry's span, from its local header
 // to the end of its data as the directory declares it, must end before the next one begins.
-void TXLSZipArchive::CheckOverlaps() const {
+void TXLSZipArchive::CheckOverlaps() {
   struct Span {
     uint64_t Begin, End;
     int32_t Index;
@@ -614,6 +616,13 @@ void TXLSZipArchive::CheckOverlaps() const {
       throw Exception(Format("ZIP entries \"%s\" and \"%s\" overlap (possible zip bomb)",
                              name(spans[k - 1].Index), name(spans[k].Index)));
     }
+  // An entry's data may not reach the next entry either when a local header declares more than
+  // the directory: each reader is held to the start of what follows its entry.
+  const uint64_t directory = FEndOfCentralDir.OffsetOfStartOfCentralDirectory;
+  for (size_t k = 0; k < spans.size(); ++k) {
+    uint64_t limit = k + 1 < spans.size() ? spans[k + 1].Begin : directory >= spans[k].End ? directory : size;
+    FItems[spans[k].Index]->FDataLimit = static_cast<int64_t>(std::min(limit, size));
+  }
 }
 
 bool TXLSZipArchive::ParseCentralHeaders() {

@@ -172,6 +172,9 @@ class TXLSZipFile : public TStream {
   TZipCompressionType CompressionType() const { return FCompressionType; }
   const TCentralDirectoryFile& CentralDirectoryFile() const { return FCentralDirectoryFile; }
   const TLocalFile& LocalFile() const { return FLocalFile; }
+  // Where the entry's data must end at the latest (the next entry or the directory); -1 when
+  // the archive was read without its directory.
+  int64_t DataLimit() const { return FDataLimit; }
 
  private:
   friend class TXLSZipArchive;
@@ -183,6 +186,7 @@ class TXLSZipFile : public TStream {
   TCentralDirectoryFile FCentralDirectoryFile;
   TLocalFile FLocalFile;
   UString FName;  // the local header's name, decoded
+  int64_t FDataLimit = -1;
   std::unique_ptr<TXLSZipEntryReader> FReader;
 };
 
@@ -231,7 +235,7 @@ class TXLSZipArchive {
   void ReadFile();
   bool FindCentralDirectory();
   void ReadZip64End();
-  void CheckOverlaps() const;
+  void CheckOverlaps();
   bool ParseCentralHeaders();
   void LoadLocalHeaders();
   bool ParseLocalHeaders();

@@ -401,6 +401,11 @@ TEST(ZipArchive, IntegrityErrorsOfEntries) {
        "ZIP entry \"doc.xml\" is truncated"},
       {"past the end", [&](std::string& z) { Put32(z, lay.Locals[0] + 18, 0x7FFFFFF); },
        "ZIP entry \"doc.xml\" is truncated"},
+      {"local size into the next entry",
+       [&](std::string& z) {
+         Put32(z, lay.Locals[0] + 18, static_cast<uint32_t>(lay.Locals[1] - (lay.Locals[0] + 30 + 7) + 10));
+       },
+       "ZIP entry \"doc.xml\" runs into the data of another entry (possible zip bomb)"},
       {"method 9", [&](std::string& z) { Put16(z, lay.Centrals[0] + 10, 9); },
        "Unsupported compression method"},
       {"encrypted", [&](std::string& z) { Put16(z, lay.Centrals[0] + 8, 1); },
