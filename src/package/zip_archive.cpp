@@ -686,9 +686,8 @@ void TXLSZipArchive::LoadLocalHeaders() {
       throw Exception("Unknown zip file");
     }
     l.CompressedDataPos = FStream->Position();
-    ApplyZip64Extra(l.ExtraField, {&l.UncompressedSize, &l.CompressedSize});
-    // Sizes that follow the data (a data descriptor), or that a ZIP64 local header left at the
-    // marker without an extra field, are the directory's.
+    // Sizes that follow the data (a data descriptor) and sizes a ZIP64 local header leaves at the
+    // marker are the directory's: streaming writers put placeholders into the local extra field.
     if ((l.GeneralPurposeBitFlag & kZipFlagDescriptor) || l.CompressedSize == static_cast<uint64_t>(kMax32) ||
         l.UncompressedSize == static_cast<uint64_t>(kMax32)) {
       l.Crc32 = c.Crc32;

@@ -294,10 +294,12 @@ TEST(ZipArchive, Zip64ArchivesOfOtherWritersRead) {
       {"zip64_stdin.zip", false, u"-", 6000, "f4dbdf21", true},
       {"zip64_streamed.zip", false, u"-", 6000, "f4dbdf21", false},
       {"zip64_streamed.zip", true, u"-", 6000, "f4dbdf21", false},
+      {"zip64_all_fields.zip", false, u"all/fields.txt", 288, "every field", true},
+      {"zip64_all_fields.zip", true, u"all/fields.txt", 288, "every field", false},
   };
   for (const Case& c : cases) {
     std::string z = ReadFileBytes(DataPath(c.file));
-    if (c.cutDirectory) z = z.substr(0, Get32(z, z.rfind(std::string("PK\x05\x06", 4)) + 16));
+    if (c.cutDirectory) z = z.substr(0, z.find(std::string("PK\x01\x02", 4)));
     TBytesStream in(z);
     TXLSZipArchive zip;
     zip.OpenRead(in);
@@ -311,15 +313,16 @@ TEST(ZipArchive, Zip64ArchivesOfOtherWritersRead) {
     EXPECT_EQ(data.substr(0, strlen(c.head)), c.head) << c.file;
   }
   // A ZIP64 size is held to the same limits as any other.
-  std::string z = ReadFileBytes(DataPath("zip64_forced.zip"));
-  size_t extra = 30 + Get16(z, 26);
+  std::string z = ReadFileBytes(DataPath("zip64_all_fields.zip"));
+  size_t central = z.find(std::string("PK\x01\x02", 4));
+  size_t extra = central + 46 + Get16(z, central + 28);
   ASSERT_EQ(Get16(z, extra), 1);
   Put32(z, extra + 4 + 4, 0x100);  // the uncompressed size's high word: 1 TiB more
   TBytesStream in(z);
   TXLSZipArchive zip;
   zip.OpenRead(in);
   EXPECT_EQ(MessageOf([&] { ReadEntry(zip, 0); }),
-            "ZIP entry \"word/document.xml\" exceeds the size limit of 536870912 bytes");
+            "ZIP entry \"all/fields.txt\" exceeds the size limit of 536870912 bytes");
 }
 
 TEST(ZipArchive, Zip64EndRecordCountsMoreThan65535Entries) {

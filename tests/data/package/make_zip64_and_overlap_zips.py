@@ -9,6 +9,9 @@ zip64_forced.zip       Python zipfile, force_zip64: ZIP64 extra fields in the lo
 zip64_stdin.zip        Info-ZIP `zip - -` reading a pipe: entry "-", ZIP64 local extra, ZIP64 end
                        record and locator
 zip64_streamed.zip     the same written to a pipe: data descriptor with 64-bit sizes
+zip64_all_fields.zip   raw bytes: every size and offset at the marker in the local and central
+                       headers with its value in the ZIP64 extra field, and a ZIP64 end record
+                       and locator
 overlap_same_header.zip  two central entries naming one local header
 overlap_nested.zip     a second entry whose local header lies inside the first entry's data
 """
@@ -87,6 +90,24 @@ def overlap_nested():
         f.write(body + central + end_record(2, len(central), len(body)))
 
 
+def all_fields():
+    data = b"every field through the ZIP64 extra " * 8
+    crc = zlib.crc32(data)
+    name = b"all/fields.txt"
+    m = 0xFFFFFFFF
+    local_extra = struct.pack("<HHQQ", 1, 16, len(data), len(data))
+    local = struct.pack("<IHHHIIIIHH", 0x04034B50, 45, 0, 0, 0, crc, m, m, len(name), len(local_extra))
+    body = local + name + local_extra + data
+    central_extra = struct.pack("<HHQQQ", 1, 24, len(data), len(data), 0)
+    central = struct.pack("<IHHHHIIIIHHHHHII", 0x02014B50, 45, 45, 0, 0, 0, crc, m, m, len(name),
+                          len(central_extra), 0, 0, 0, 0x20, m) + name + central_extra
+    zip64_end = struct.pack("<IQHHIIQQQQ", 0x06064B50, 44, 45, 45, 0, 0, 1, 1, len(central), len(body))
+    locator = struct.pack("<IIQI", 0x07064B50, 0, len(body) + len(central), 1)
+    end = struct.pack("<IHHHHIIH", 0x06054B50, 0, 0, 0xFFFF, 0xFFFF, m, m, 0)
+    with open(os.path.join(HERE, "zip64_all_fields.zip"), "wb") as f:
+        f.write(body + central + zip64_end + locator + end)
+
+
 def many(count, out):
     with zipfile.ZipFile(out, "w", zipfile.ZIP_STORED) as z:
         for i in range(count):
@@ -100,5 +121,6 @@ if __name__ == "__main__":
         forced()
         through_zip("zip64_stdin.zip", False)
         through_zip("zip64_streamed.zip", True)
+        all_fields()
         overlap_same_header()
         overlap_nested()
