@@ -78,6 +78,7 @@ TOPCItem::~TOPCItem() { Clear(); }
 void TOPCItem::Clear() {
   FData.reset();
   FIdIndex.clear();
+  FTargetIndex.clear();
   while (!FChilds.empty()) {
     std::unique_ptr<TOPCItem> last = std::move(FChilds.back());
     FChilds.pop_back();
@@ -93,12 +94,8 @@ TOPCItem* TOPCItem::GetItems(int32_t index) const {
 UString TOPCItem::GetTarget() const { return FPath.empty() ? FName : FPath + u"/" + FName; }
 
 void TOPCItem::SetTarget(UStringView target) {
-  if (FTargetMode == otmExternal) {
-    FPath.clear();
-    FName = UString(target);
-    return;
-  }
-  size_t slash = target.rfind(u'/');
+  UString before = GetTarget();
+  size_t slash = FTargetMode == otmExternal ? UStringView::npos : target.rfind(u'/');
   if (slash == UStringView::npos) {
     FPath.clear();
     FName = UString(target);
@@ -106,18 +103,38 @@ void TOPCItem::SetTarget(UStringView target) {
     FPath = UString(target.substr(0, slash));
     FName = UString(target.substr(slash + 1));
   }
+  TargetChanged(before);
+}
+
+void TOPCItem::SetPath(UStringView v) {
+  UString before = GetTarget();
+  FPath = UString(v);
+  TargetChanged(before);
+}
+
+void TOPCItem::SetName(UStringView v) {
+  UString before = GetTarget();
+  FName = UString(v);
+  TargetChanged(before);
+}
+
+void TOPCItem::TargetChanged(const UString& before) {
+  if (!FParent) return;
+  UString after = GetTarget();
+  if (after == before) return;
+  auto& index = FParent->FTargetIndex;
+  auto [first, last] = index.equal_range(before);
+  for (auto it = first; it != last; ++it)
+    if (it->second == this) {
+      index.erase(it);
+      break;
+    }
+  index.emplace(std::move(after), this);
 }
 
 TOPCItem* TOPCItem::Find(UStringView id) const {
   auto it = FIdIndex.find(LowerCase(id));
   return it == FIdIndex.end() ? nullptr : it->second;
-}
-
-bool TOPCItem::TargetEquals(UStringView target) const {
-  // GetTarget() == target without building the string: callers look up targets in loops.
-  if (FPath.empty()) return target == FName;
-  return target.size() == FPath.size() + 1 + FName.size() && target.substr(0, FPath.size()) == FPath &&
-         target[FPath.size()] == u'/' && target.substr(FPath.size() + 1) == FName;
 }
 
 UString TOPCItem::FindTarget(UStringView id) const {
@@ -126,9 +143,13 @@ UString TOPCItem::FindTarget(UStringView id) const {
 }
 
 TOPCItem* TOPCItem::FindByTarget(UStringView target) const {
-  for (const auto& c : FChilds)
-    if (c->TargetEquals(target)) return c.get();
-  return nullptr;
+  // Hashed: registering n parts below one item stays linear in n. Several children may share
+  // a target; the first of them is the one found, as a walk over the children would find it.
+  TOPCItem* found = nullptr;
+  auto [first, last] = FTargetIndex.equal_range(UString(target));
+  for (auto it = first; it != last; ++it)
+    if (!found || it->second->FIndex < found->FIndex) found = it->second;
+  return found;
 }
 
 bool TOPCItem::FindByType(UStringView typeName, TOPCItemList& list, bool clearList) const {
@@ -153,6 +174,7 @@ TOPCItem* TOPCItem::AddChild(UString id) {
   auto item = std::make_unique<TOPCItem>(FOwner, this);
   item->FId = std::move(id);
   FIdIndex.emplace(LowerCase(item->FId), item.get());
+  FTargetIndex.emplace(UString(), item.get());  // a new item's target is empty
   FChilds.push_back(std::move(item));
   return FChilds.back().get();
 }

@@ -83,9 +83,9 @@ class TOPCItem {
   void SetState(TOPCState s) { FState = s; }
   bool CheckedOut() const { return FCheckedOut; }
   const UString& Path() const { return FPath; }
-  void SetPath(UStringView v) { FPath = UString(v); }
+  void SetPath(UStringView v);
   const UString& Name() const { return FName; }
-  void SetName(UStringView v) { FName = UString(v); }
+  void SetName(UStringView v);
   const UString& Type_() const { return FType; }
   void SetType_(UStringView v) { FType = UString(v); }
   TOPCTargetMode TargetMode() const { return FTargetMode; }
@@ -101,7 +101,8 @@ class TOPCItem {
   friend class TOPCContainer;
   // Adds a child under id; a repeated id stays listed, but Find gives the first.
   TOPCItem* AddChild(UString id);
-  bool TargetEquals(UStringView target) const;
+  // Keeps the parent's target index in step after this item's path or name changed.
+  void TargetChanged(const UString& before);
 
   TOPCContainer* FOwner;
   TOPCItem* FParent;
@@ -109,6 +110,8 @@ class TOPCItem {
   UString FId;
   std::vector<std::unique_ptr<TOPCItem>> FChilds;
   std::unordered_map<UString, TOPCItem*> FIdIndex;  // ASCII-lowered id -> first child of that id
+  // Target -> the children with that target (FindByTarget gives the first of them).
+  std::unordered_multimap<UString, TOPCItem*> FTargetIndex;
   TOPCState FState = opcsClosed;
   UString FPath;
   UString FName;

@@ -1,20 +1,10 @@
 #include "package/opc_parts.h"
 
+#include <initializer_list>
+
 #include "xml/xml_hash.h"
 
 namespace quarn {
-
-namespace {
-
-// Attribute and element names are told apart by the sum of their code units, as in every
-// generated class of these parts.
-UString AttributeName(TKivXMLAttributeList& attributes, int32_t i) { return attributes.GetAttributes(i); }
-
-void ReportUnknownAttribute(TKIVDocBase* owner, const UString& name) {
-  if (owner && owner->Errors()) owner->Errors()->Error(xemUnknownAttribute, name, 0);
-}
-
-}  // namespace
 
 const TKivEnumTable& G_KIV_RelsEnums() {
   static const TKivEnumTable table = [] {
@@ -26,79 +16,47 @@ const TKivEnumTable& G_KIV_RelsEnums() {
   return table;
 }
 
-// --- TCT_Relationship --------------------------------------------------------------------------
+namespace {
 
-TCT_Relationship::TCT_Relationship(TKIVDocBase* owner) : TKIVBase(owner, 0, 4) {}
+// The package parts' table rules: every set attribute counts on its own, so an item with nothing
+// set is written as an empty element, and an unknown TargetMode reads as the first value.
+constexpr TKivAttrTable PackageTable(std::span<const TKivAttrDef> defs,
+                                     const TKivEnumTable* enums = nullptr) {
+  return TKivAttrTable{defs, kkkHashA, enums, kcrSetOnly, kueFirst};
+}
+
+void* FieldOf(int32_t index, std::initializer_list<void*> fields) {
+  return index >= 0 && static_cast<size_t>(index) < fields.size() ? fields.begin()[index] : nullptr;
+}
+
+}  // namespace
+
+// --- relationships -----------------------------------------------------------------------------
+
+const TKivAttrTable* TCT_Relationship::AttrTable() const {
+  // Written in this order: TargetMode only when set, then Target, Type and Id always.
+  static constexpr TKivAttrDef defs[] = {
+      {"TargetMode", kakEnum, false, 0, u"sttm", StrTST_TargetMode},
+      {"Target", kakString, true},
+      {"Type", kakString, true},
+      {"Id", kakString, true},
+  };
+  static const TKivAttrTable table = PackageTable(defs, &G_KIV_RelsEnums());
+  return &table;
+}
+
+void* TCT_Relationship::AttrField(int32_t index) {
+  return FieldOf(index, {&FTargetMode, &FTarget, &FType, &FId});
+}
 
 void TCT_Relationship::Clear() {
-  FAssigneds.Clear();
-  FTargetMode = KIV_NOTSET_ENUM;
-  FTarget.clear();
-  FType.clear();
-  FId.clear();
+  TKIVBase::Clear();
   FContent.clear();
 }
 
-int32_t TCT_Relationship::CheckAssigned() {
-  FAssigneds.Clear();
-  int32_t n = 0;
-  if (!FType.empty()) ++n;
-  if (!FTarget.empty()) ++n;
-  if (!FId.empty()) ++n;
-  if (FTargetMode != KIV_NOTSET_ENUM) ++n;
-  if (n > 0) FAssigneds.Include(xaAttributes);
-  if (!FContent.empty()) {
-    FAssigneds.Include(xaContent);
-    ++n;
-  }
-  return n;
-}
-
-void TCT_Relationship::AssignAttributes(TKivXMLAttributeList& attributes) {
-  for (int32_t i = 0; i < attributes.Count(); ++i) {
-    UString name = AttributeName(attributes, i);
-    switch (CalcHash_A(name)) {
-      case CalcHash_A(u"Id"):
-        FId = attributes.GetValues(i);
-        break;
-      case CalcHash_A(u"Type"):
-        FType = attributes.GetValues(i);
-        break;
-      case CalcHash_A(u"Target"):
-        FTarget = attributes.GetValues(i);
-        break;
-      case CalcHash_A(u"TargetMode"):
-        FTargetMode = static_cast<uint16_t>(G_KIV_RelsEnums().StrToEnum(u"sttm" + attributes.GetValues(i)));
-        break;
-      default:
-        ReportUnknownAttribute(FOwner, name);
-    }
-  }
-}
-
-void TCT_Relationship::WriteAttributes(TKivWriteXML& writer) {
-  if (FTargetMode != KIV_NOTSET_ENUM && FTargetMode < std::size(StrTST_TargetMode))
-    writer.AddAttribute(u"TargetMode", StrTST_TargetMode[FTargetMode]);
-  writer.AddAttribute(u"Target", FTarget);
-  writer.AddAttribute(u"Type", FType);
-  writer.AddAttribute(u"Id", FId);
-}
-
-// --- TCT_Relationships -------------------------------------------------------------------------
-
-TCT_Relationships::TCT_Relationships(TKIVDocBase* owner)
-    : TKIVBase(owner, 1, 0), FRelationshipKivList(owner) {}
-
 void TCT_Relationships::Clear() {
-  FAssigneds.Clear();
+  TKIVBase::Clear();
   FRelationshipKivList.Clear();
-}
-
-int32_t TCT_Relationships::CheckAssigned() {
-  FAssigneds.Clear();
-  int32_t n = FRelationshipKivList.CheckAssigned();
-  if (n > 0) FAssigneds.Include(xaElements);
-  return n;
 }
 
 TKIVBase* TCT_Relationships::HandleElement(TKivReadXML& reader) {
@@ -108,13 +66,6 @@ TKIVBase* TCT_Relationships::HandleElement(TKivReadXML& reader) {
   return Took(r);
 }
 
-void TCT_Relationships::Write(TKivWriteXML& writer) { FRelationshipKivList.Write(writer, u"Relationship"); }
-
-// --- relationships root ------------------------------------------------------------------------
-
-T__ROOT_Relationships_::T__ROOT_Relationships_(TKIVDocBase* owner)
-    : TKIVRootBase(owner, 2, 0), FRelationships(owner), FRelationship(owner) {}
-
 void T__ROOT_Relationships_::Clear() {
   TKIVRootBase::Clear();
   FRelationships.Clear();
@@ -122,10 +73,7 @@ void T__ROOT_Relationships_::Clear() {
 }
 
 int32_t T__ROOT_Relationships_::CheckAssigned() {
-  FAssigneds.Clear();
-  int32_t n = FRelationships.CheckAssigned() + FRelationship.CheckAssigned();
-  if (n > 0) FAssigneds.Include(xaElements);
-  return n;
+  return FinishCheckAssigned(FRelationships.CheckAssigned() + FRelationship.CheckAssigned());
 }
 
 TKIVBase* T__ROOT_Relationships_::HandleElement(TKivReadXML& reader) {
@@ -143,16 +91,8 @@ TKIVBase* T__ROOT_Relationships_::HandleElement(TKivReadXML& reader) {
 
 void T__ROOT_Relationships_::Write(TKivWriteXML& writer) {
   WriteRootAttributes(writer);
-  if (FRelationships.Assigned()) {
-    writer.BeginTag(u"Relationships");
-    FRelationships.Write(writer);
-    writer.EndTag();
-  }
-  if (FRelationship.Assigned()) {
-    if (FRelationship.Assigneds().Contains(xaContent)) writer.SetText(FRelationship.Content());
-    if (FRelationship.Assigneds().Contains(xaAttributes)) FRelationship.WriteAttributes(writer);
-    writer.SimpleTag(u"Relationship");
-  }
+  KivWriteChild(writer, &FRelationships, u"Relationships");
+  KivWriteChild(writer, &FRelationship, u"Relationship");
 }
 
 TKIVDocOPC::TKIVDocOPC() : TKIVPartDocument(krfPackage) {
@@ -161,82 +101,24 @@ TKIVDocOPC::TKIVDocOPC() : TKIVPartDocument(krfPackage) {
 
 // --- content types -----------------------------------------------------------------------------
 
-int32_t TCT_Default::CheckAssigned() {
-  FAssigneds.Clear();
-  int32_t n = (FExtension.empty() ? 0 : 1) + (FContentType.empty() ? 0 : 1);
-  if (n > 0) FAssigneds.Include(xaAttributes);
-  return n;
+const TKivAttrTable* TCT_Default::AttrTable() const {
+  static constexpr TKivAttrDef defs[] = {{"Extension", kakString, true}, {"ContentType", kakString, true}};
+  static constexpr TKivAttrTable table = PackageTable(defs);
+  return &table;
 }
 
-void TCT_Default::AssignAttributes(TKivXMLAttributeList& attributes) {
-  for (int32_t i = 0; i < attributes.Count(); ++i) {
-    UString name = AttributeName(attributes, i);
-    switch (CalcHash_A(name)) {
-      case CalcHash_A(u"Extension"):
-        FExtension = attributes.GetValues(i);
-        break;
-      case CalcHash_A(u"ContentType"):
-        FContentType = attributes.GetValues(i);
-        break;
-      default:
-        ReportUnknownAttribute(FOwner, name);
-    }
-  }
+void* TCT_Default::AttrField(int32_t index) { return FieldOf(index, {&FExtension, &FContentType}); }
+
+const TKivAttrTable* TCT_Override::AttrTable() const {
+  static constexpr TKivAttrDef defs[] = {{"ContentType", kakString, true}, {"PartName", kakString, true}};
+  static constexpr TKivAttrTable table = PackageTable(defs);
+  return &table;
 }
 
-void TCT_Default::WriteAttributes(TKivWriteXML& writer) {
-  writer.AddAttribute(u"Extension", FExtension);
-  writer.AddAttribute(u"ContentType", FContentType);
-}
-
-void TCT_Default::Clear() {
-  FAssigneds.Clear();
-  FExtension.clear();
-  FContentType.clear();
-}
-
-int32_t TCT_Override::CheckAssigned() {
-  FAssigneds.Clear();
-  int32_t n = (FPartName.empty() ? 0 : 1) + (FContentType.empty() ? 0 : 1);
-  if (n > 0) FAssigneds.Include(xaAttributes);
-  return n;
-}
-
-void TCT_Override::AssignAttributes(TKivXMLAttributeList& attributes) {
-  for (int32_t i = 0; i < attributes.Count(); ++i) {
-    UString name = AttributeName(attributes, i);
-    switch (CalcHash_A(name)) {
-      case CalcHash_A(u"PartName"):
-        FPartName = attributes.GetValues(i);
-        break;
-      case CalcHash_A(u"ContentType"):
-        FContentType = attributes.GetValues(i);
-        break;
-      default:
-        ReportUnknownAttribute(FOwner, name);
-    }
-  }
-}
-
-void TCT_Override::WriteAttributes(TKivWriteXML& writer) {
-  writer.AddAttribute(u"ContentType", FContentType);
-  writer.AddAttribute(u"PartName", FPartName);
-}
-
-void TCT_Override::Clear() {
-  FAssigneds.Clear();
-  FContentType.clear();
-  FPartName.clear();
-}
-
-TCT_Types::TCT_Types(TKIVDocBase* owner)
-    : TKIVBase(owner, 2, 0), FDefaultKivList(owner), FOverrideKivList(owner) {}
+void* TCT_Override::AttrField(int32_t index) { return FieldOf(index, {&FContentType, &FPartName}); }
 
 int32_t TCT_Types::CheckAssigned() {
-  FAssigneds.Clear();
-  int32_t n = FDefaultKivList.CheckAssigned() + FOverrideKivList.CheckAssigned();
-  if (n > 0) FAssigneds.Include(xaElements);
-  return n;
+  return FinishCheckAssigned(FDefaultKivList.CheckAssigned() + FOverrideKivList.CheckAssigned());
 }
 
 TKIVBase* TCT_Types::HandleElement(TKivReadXML& reader) {
@@ -256,19 +138,13 @@ void TCT_Types::Write(TKivWriteXML& writer) {
 }
 
 void TCT_Types::Clear() {
-  FAssigneds.Clear();
+  TKIVBase::Clear();
   FDefaultKivList.Clear();
   FOverrideKivList.Clear();
 }
 
-T__ROOT_ContentTypes_::T__ROOT_ContentTypes_(TKIVDocBase* owner)
-    : TKIVRootBase(owner, 3, 0), FDefault(owner), FOverride(owner), FTypes(owner) {}
-
 int32_t T__ROOT_ContentTypes_::CheckAssigned() {
-  FAssigneds.Clear();
-  int32_t n = FDefault.CheckAssigned() + FOverride.CheckAssigned() + FTypes.CheckAssigned();
-  if (n > 0) FAssigneds.Include(xaElements);
-  return n;
+  return FinishCheckAssigned(FDefault.CheckAssigned() + FOverride.CheckAssigned() + FTypes.CheckAssigned());
 }
 
 TKIVBase* T__ROOT_ContentTypes_::HandleElement(TKivReadXML& reader) {
@@ -287,19 +163,9 @@ TKIVBase* T__ROOT_ContentTypes_::HandleElement(TKivReadXML& reader) {
 
 void T__ROOT_ContentTypes_::Write(TKivWriteXML& writer) {
   WriteRootAttributes(writer);
-  if (FDefault.Assigned()) {
-    FDefault.WriteAttributes(writer);
-    writer.SimpleTag(u"Default");
-  }
-  if (FOverride.Assigned()) {
-    FOverride.WriteAttributes(writer);
-    writer.SimpleTag(u"Override");
-  }
-  if (FTypes.Assigned()) {
-    writer.BeginTag(u"Types");
-    FTypes.Write(writer);
-    writer.EndTag();
-  }
+  KivWriteChild(writer, &FDefault, u"Default");
+  KivWriteChild(writer, &FOverride, u"Override");
+  KivWriteChild(writer, &FTypes, u"Types");
 }
 
 void T__ROOT_ContentTypes_::Clear() {

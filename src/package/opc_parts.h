@@ -25,16 +25,20 @@ inline constexpr const char16_t* StrTST_TargetMode[] = {u"External", u"Internal"
 // without regard to case.
 const TKivEnumTable& G_KIV_RelsEnums();
 
+// The classes follow the schema runtime's table contract: attributes are described by a table
+// (string keys summed as the package parts always have, set attributes counted one by one, an
+// unregistered TargetMode read as the first value) and the runtime reads, counts and writes them.
+
 class TCT_Relationship : public TKIVBase {
  public:
-  explicit TCT_Relationship(TKIVDocBase* owner);
-  int32_t CheckAssigned() override;
+  explicit TCT_Relationship(TKIVDocBase* owner) : TKIVBase(owner, 0, 4) {}
+  int32_t CheckAssigned() override { return FinishCheckAssigned(0); }
   // Any child element is absorbed: its attributes are read as the relationship's own.
   TKIVBase* HandleElement(TKivReadXML& /*reader*/) override { return this; }
-  void AssignAttributes(TKivXMLAttributeList& attributes) override;
-  void WriteAttributes(TKivWriteXML& writer) override;
   void Clear() override;
   UString ContentText() const override { return FContent; }
+  const TKivAttrTable* AttrTable() const override;
+  void* AttrField(int32_t index) override;
 
   uint16_t TargetMode() const { return FTargetMode; }
   void SetTargetMode(uint16_t v) { FTargetMode = v; }
@@ -59,10 +63,10 @@ using TCT_RelationshipKivList = TKIVList<TCT_Relationship>;
 
 class TCT_Relationships : public TKIVBase {
  public:
-  explicit TCT_Relationships(TKIVDocBase* owner);
-  int32_t CheckAssigned() override;
+  explicit TCT_Relationships(TKIVDocBase* owner) : TKIVBase(owner, 1, 0), FRelationshipKivList(owner) {}
+  int32_t CheckAssigned() override { return FinishCheckAssigned(FRelationshipKivList.CheckAssigned()); }
   TKIVBase* HandleElement(TKivReadXML& reader) override;
-  void Write(TKivWriteXML& writer) override;
+  void Write(TKivWriteXML& writer) override { FRelationshipKivList.Write(writer, u"Relationship"); }
   void Clear() override;
   TCT_RelationshipKivList& Relationships() { return FRelationshipKivList; }
 
@@ -74,7 +78,8 @@ class TCT_Relationships : public TKIVBase {
 // Relationship.
 class T__ROOT_Relationships_ : public TKIVRootBase {
  public:
-  explicit T__ROOT_Relationships_(TKIVDocBase* owner);
+  explicit T__ROOT_Relationships_(TKIVDocBase* owner)
+      : TKIVRootBase(owner, 2, 0), FRelationships(owner), FRelationship(owner) {}
   int32_t CheckAssigned() override;
   TKIVBase* HandleElement(TKivReadXML& reader) override;
   void Write(TKivWriteXML& writer) override;
@@ -100,10 +105,9 @@ class TKIVDocOPC : public TKIVPartDocument {
 class TCT_Default : public TKIVBase {
  public:
   explicit TCT_Default(TKIVDocBase* owner) : TKIVBase(owner, 0, 2) {}
-  int32_t CheckAssigned() override;
-  void AssignAttributes(TKivXMLAttributeList& attributes) override;
-  void WriteAttributes(TKivWriteXML& writer) override;
-  void Clear() override;
+  int32_t CheckAssigned() override { return FinishCheckAssigned(0); }
+  const TKivAttrTable* AttrTable() const override;
+  void* AttrField(int32_t index) override;
   const UString& Extension() const { return FExtension; }
   void SetExtension(const UString& v) { FExtension = v; }
   const UString& ContentType() const { return FContentType; }
@@ -117,10 +121,9 @@ class TCT_Default : public TKIVBase {
 class TCT_Override : public TKIVBase {
  public:
   explicit TCT_Override(TKIVDocBase* owner) : TKIVBase(owner, 0, 2) {}
-  int32_t CheckAssigned() override;
-  void AssignAttributes(TKivXMLAttributeList& attributes) override;
-  void WriteAttributes(TKivWriteXML& writer) override;
-  void Clear() override;
+  int32_t CheckAssigned() override { return FinishCheckAssigned(0); }
+  const TKivAttrTable* AttrTable() const override;
+  void* AttrField(int32_t index) override;
   const UString& ContentType() const { return FContentType; }
   void SetContentType(const UString& v) { FContentType = v; }
   const UString& PartName() const { return FPartName; }
@@ -136,7 +139,8 @@ using TCT_OverrideKivList = TKIVList<TCT_Override>;
 
 class TCT_Types : public TKIVBase {
  public:
-  explicit TCT_Types(TKIVDocBase* owner);
+  explicit TCT_Types(TKIVDocBase* owner)
+      : TKIVBase(owner, 2, 0), FDefaultKivList(owner), FOverrideKivList(owner) {}
   int32_t CheckAssigned() override;
   TKIVBase* HandleElement(TKivReadXML& reader) override;
   // All Default items, then all Override items.
@@ -153,7 +157,8 @@ class TCT_Types : public TKIVBase {
 // The root of the content-types part: the document element may be Types, Default or Override.
 class T__ROOT_ContentTypes_ : public TKIVRootBase {
  public:
-  explicit T__ROOT_ContentTypes_(TKIVDocBase* owner);
+  explicit T__ROOT_ContentTypes_(TKIVDocBase* owner)
+      : TKIVRootBase(owner, 3, 0), FDefault(owner), FOverride(owner), FTypes(owner) {}
   int32_t CheckAssigned() override;
   TKIVBase* HandleElement(TKivReadXML& reader) override;
   void Write(TKivWriteXML& writer) override;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <initializer_list>
 #include <vector>
 
 #include "base/bytes.h"
@@ -63,8 +64,9 @@ std::string PackLocal(const TLocalFile& l, bool withName) {
   w.U16(l.CompressionMethod);
   w.U32(l.LastModFileTimeDate);
   w.U32(l.Crc32);
-  w.U32(l.CompressedSize);
-  w.U32(l.UncompressedSize);
+  // Written archives stay within the 32-bit form (AddEntry refuses what does not fit).
+  w.U32(static_cast<uint32_t>(l.CompressedSize));
+  w.U32(static_cast<uint32_t>(l.UncompressedSize));
   w.U16(l.FilenameLength);
   w.U16(l.ExtraFieldLength);
   if (withName) {
@@ -83,15 +85,15 @@ std::string PackCentral(const TCentralDirectoryFile& c) {
   w.U16(c.CompressionMethod);
   w.U32(c.LastModFileTimeDate);
   w.U32(c.Crc32);
-  w.U32(c.CompressedSize);
-  w.U32(c.UncompressedSize);
+  w.U32(static_cast<uint32_t>(c.CompressedSize));
+  w.U32(static_cast<uint32_t>(c.UncompressedSize));
   w.U16(c.FilenameLength);
   w.U16(c.ExtraFieldLength);
   w.U16(c.FileCommentLength);
   w.U16(c.DiskNumberStart);
   w.U16(c.InternalFileAttributes);
   w.U32(c.ExternalFileAttributes);
-  w.U32(c.RelativeOffsetOfLocalHeader);
+  w.U32(static_cast<uint32_t>(c.RelativeOffsetOfLocalHeader));
   w.Bytes(c.FileName);
   w.Bytes(c.ExtraField);
   w.Bytes(c.FileComment);
@@ -103,10 +105,10 @@ std::string PackEnd(const TEndOfCentralDir& e) {
   w.U32(e.EndOfCentralDirSignature);
   w.U16(e.NumberOfThisDisk);
   w.U16(e.NumberOfTheDiskWithTheStart);
-  w.U16(e.TotalNumberOfEntriesOnThisDisk);
-  w.U16(e.TotalNumberOfEntries);
-  w.U32(e.SizeOfTheCentralDirectory);
-  w.U32(e.OffsetOfStartOfCentralDirectory);
+  w.U16(static_cast<uint16_t>(e.TotalNumberOfEntriesOnThisDisk));
+  w.U16(static_cast<uint16_t>(e.TotalNumberOfEntries));
+  w.U32(static_cast<uint32_t>(e.SizeOfTheCentralDirectory));
+  w.U32(static_cast<uint32_t>(e.OffsetOfStartOfCentralDirectory));
   w.U16(e.ZipfileCommentLength);
   return w.Data();
 }
@@ -122,6 +124,32 @@ TEndOfCentralDir UnpackEnd(TLEReader r) {
   e.OffsetOfStartOfCentralDirectory = r.U32();
   e.ZipfileCommentLength = r.U16();
   return e;
+}
+
+// The ZIP64 extra field (id 1) holds, in this order, the uncompressed size, the compressed size
+// and the local header offset, each only when its 32-bit field carries the marker. Fills those
+// of the given fields that carry it; returns true when the archive has the extra field at all.
+bool ApplyZip64Extra(const std::string& extra, std::initializer_list<uint64_t*> fields) {
+  const auto* p = reinterpret_cast<const uint8_t*>(extra.data());
+  size_t at = 0;
+  while (at + 4 <= extra.size()) {
+    TLEReader h(p + at, extra.size() - at);
+    uint16_t id = h.U16(), size = h.U16();
+    if (at + 4 + size > extra.size()) return false;
+    if (id == kZip64ExtraId) {
+      TLEReader r(p + at + 4, size);
+      size_t left = size;
+      for (uint64_t* f : fields) {
+        if (*f != static_cast<uint64_t>(kMax32)) continue;
+        if (left < 8) break;
+        *f = r.U64();
+        left -= 8;
+      }
+      return true;
+    }
+    at += 4 + static_cast<size_t>(size);
+  }
+  return false;
 }
 
 bool IsAscii(UStringView s) {
@@ -193,13 +221,18 @@ TXLSZipEntryReader::TXLSZipEntryReader(TXLSZipFile& entry)
       FArchive(*entry.Parent()),
       FStream(*entry.Parent()->Stream()),
       FDataPos(entry.LocalFile().CompressedDataPos),
-      FCompressedSize(entry.LocalFile().CompressedSize),
-      FSize(entry.LocalFile().UncompressedSize),
+      FCompressedSize(0),
+      FSize(0),
       FStored(entry.CentralDirectoryFile().CompressionMethod == cmStored) {
   uint16_t method = entry.CentralDirectoryFile().CompressionMethod;
   if (method != cmStored && method != cmDeflated) throw Exception("Unsupported compression method");
   if (entry.IsEncrypted()) Fail("ZIP entry \"%s\" is encrypted, which is not supported");
   const TZipLimits& lim = FArchive.Limits();
+  // The declared sizes are 64-bit: clamped so that positions computed from them cannot wrap
+  // (a clamped size still fails the limits and the truncation test below).
+  constexpr uint64_t kClamp = uint64_t{1} << 62;
+  FSize = static_cast<int64_t>(std::min<uint64_t>(entry.LocalFile().UncompressedSize, kClamp));
+  FCompressedSize = static_cast<int64_t>(std::min<uint64_t>(entry.LocalFile().CompressedSize, kClamp));
   if (FSize > lim.MaxPartSize)
     throw EOutOfResources(
         Format("ZIP entry \"%s\" exceeds the size limit of %d bytes", FEntry.GetName(), lim.MaxPartSize));
@@ -211,6 +244,8 @@ TXLSZipEntryReader::TXLSZipEntryReader(TXLSZipFile& entry)
       throw EOutOfResources(Format("ZIP entry \"%s\" exceeds the compression ratio limit", FEntry.GetName()));
   }
   if (FDataPos + FCompressedSize > FStream.Size()) Fail("ZIP entry \"%s\" is truncated");
+  if (entry.DataLimit() >= 0 && FDataPos + FCompressedSize > entry.DataLimit())
+    Fail("ZIP entry \"%s\" runs into the data of another entry (possible zip bomb)");
   FStream.SetPosition(FDataPos);
   if (!FStored) FDStream = TDecompressionStream::CreateZip(FStream, FCompressedSize);
 }
@@ -444,10 +479,12 @@ void TXLSZipArchive::ReadFile() {
   FTotalInflated = 0;
   ResetEndOfCentralDir();
   if (FindCentralDirectory()) {
-    if (FEndOfCentralDir.TotalNumberOfEntriesOnThisDisk > FLimits.MaxEntries)
+    ReadZip64End();
+    if (FEndOfCentralDir.TotalNumberOfEntriesOnThisDisk > static_cast<uint64_t>(FLimits.MaxEntries))
       throw EOutOfResources(Format("ZIP archive has more than %d entries", FLimits.MaxEntries));
     if (!ParseCentralHeaders()) throw Exception("File is not a valid ZIP file");
     LoadLocalHeaders();
+    CheckOverlaps();
   } else if (ParseLocalHeaders()) {
     FHasBadEntries = true;
   }
@@ -488,10 +525,83 @@ bool TXLSZipArchive::FindCentralDirectory() {
   return false;
 }
 
+// The ZIP64 end record, found through the locator just before the classic end record, carries
+// the entry counts, size and offset of the central directory that the classic record cannot
+// hold (its fields then carry the markers 0xFFFF and 0xFFFFFFFF). A missing or damaged record
+// leaves the classic values, which then fail to parse if they were markers.
+void TXLSZipArchive::ReadZip64End() {
+  constexpr int64_t kLocatorSize = 20, kRecordSize = 56;
+  const int64_t locatorPos = FEndOfCentralDirPos - kLocatorSize;
+  if (locatorPos < kRecordSize) return;
+  uint8_t loc[kLocatorSize];
+  FStream->SetPosition(locatorPos);
+  if (FStream->Read(loc, kLocatorSize) != kLocatorSize) return;
+  TLEReader l(loc);
+  if (l.U32() != kZip64LocatorSignature) return;
+  l.U32();  // the disk holding the record: single-disk archives only
+  const uint64_t recordPos = l.U64();
+  if (recordPos > static_cast<uint64_t>(locatorPos - kRecordSize)) return;
+  uint8_t rec[kRecordSize];
+  FStream->SetPosition(static_cast<int64_t>(recordPos));
+  if (FStream->Read(rec, kRecordSize) != kRecordSize) return;
+  TLEReader r(rec);
+  if (r.U32() != kZip64EndSignature) return;
+  r.U64();  // size of the rest of the record
+  r.U16();  // version made by
+  r.U16();  // version needed
+  r.U32();  // this disk
+  r.U32();  // disk of the directory's start
+  FEndOfCentralDir.TotalNumberOfEntriesOnThisDisk = r.U64();
+  FEndOfCentralDir.TotalNumberOfEntries = r.U64();
+  FEndOfCentralDir.SizeOfTheCentralDirectory = r.U64();
+  FEndOfCentralDir.OffsetOfStartOfCentralDirectory = r.U64();
+  FEndOfCentralDir.Zip64 = true;
+}
+
+// Entries whose local headers and data share bytes are the overlapping-entries bomb: a few KB of
+// deflate data inflated once per entry that names it. Every entry's span, from its local header
+// to the end of its data as the directory declares it, must end before the next one begins.
+void TXLSZipArchive::CheckOverlaps() {
+  struct Span {
+    uint64_t Begin, End;
+    int32_t Index;
+  };
+  const uint64_t size = static_cast<uint64_t>(FStream->Size());
+  std::vector<Span> spans;
+  spans.reserve(static_cast<size_t>(Count()));
+  for (int32_t i = 0; i < Count(); ++i) {
+    const TXLSZipFile* e = FItems[i];
+    uint64_t data = static_cast<uint64_t>(e->FLocalFile.CompressedDataPos);
+    spans.push_back({e->FCentralDirectoryFile.RelativeOffsetOfLocalHeader,
+                     data + std::min(e->FCentralDirectoryFile.CompressedSize, size), i});
+  }
+  std::sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) {
+    return a.Begin != b.Begin ? a.Begin < b.Begin : a.Index < b.Index;
+  });
+  for (size_t k = 1; k < spans.size(); ++k)
+    if (spans[k].Begin < spans[k - 1].End) {
+      // Named as the directory lists them: overlapping entries may share one local header.
+      auto name = [&](int32_t i) {
+        const TCentralDirectoryFile& c = FItems[i]->FCentralDirectoryFile;
+        return DecodeName(c.FileName, c.GeneralPurposeBitFlag);
+      };
+      throw Exception(Format("ZIP entries \"%s\" and \"%s\" overlap (possible zip bomb)",
+                             name(spans[k - 1].Index), name(spans[k].Index)));
+    }
+  // An entry's data may not reach the next entry either when a local header declares more than
+  // the directory: each reader is held to the start of what follows its entry.
+  const uint64_t directory = FEndOfCentralDir.OffsetOfStartOfCentralDirectory;
+  for (size_t k = 0; k < spans.size(); ++k) {
+    uint64_t limit = k + 1 < spans.size() ? spans[k + 1].Begin : directory >= spans[k].End ? directory : size;
+    FItems[spans[k].Index]->FDataLimit = static_cast<int64_t>(std::min(limit, size));
+  }
+}
+
 bool TXLSZipArchive::ParseCentralHeaders() {
   try {
-    FStream->SetPosition(FEndOfCentralDir.OffsetOfStartOfCentralDirectory);
-    for (int32_t i = 0; i < FEndOfCentralDir.TotalNumberOfEntriesOnThisDisk; ++i) {
+    FStream->SetPosition(static_cast<int64_t>(std::min<uint64_t>(
+        FEndOfCentralDir.OffsetOfStartOfCentralDirectory, static_cast<uint64_t>(FStream->Size()))));
+    for (uint64_t i = 0; i < FEndOfCentralDir.TotalNumberOfEntriesOnThisDisk; ++i) {
       uint8_t buf[TCentralDirectoryFile::kFixedSize];
       FStream->ReadBuffer(buf, sizeof buf);
       TLEReader r(buf);
@@ -516,6 +626,7 @@ bool TXLSZipArchive::ParseCentralHeaders() {
       c.FileName = ReadBytes(*FStream, c.FilenameLength);
       c.ExtraField = ReadBytes(*FStream, c.ExtraFieldLength);
       c.FileComment = ReadBytes(*FStream, c.FileCommentLength);
+      ApplyZip64Extra(c.ExtraField, {&c.UncompressedSize, &c.CompressedSize, &c.RelativeOffsetOfLocalHeader});
       auto* e = new TXLSZipFile(this);
       FItems.Add(e);
       e->FDate = DosDateTimeToDateTime(c.LastModFileTimeDate);
@@ -537,7 +648,8 @@ void TXLSZipArchive::LoadLocalHeaders() {
     const TCentralDirectoryFile& c = e->FCentralDirectoryFile;
     TLocalFile l;
     try {
-      FStream->SetPosition(c.RelativeOffsetOfLocalHeader);
+      if (c.RelativeOffsetOfLocalHeader > static_cast<uint64_t>(FStream->Size())) throw EReadError("");
+      FStream->SetPosition(static_cast<int64_t>(c.RelativeOffsetOfLocalHeader));
       l = ReadLocalFixed(*FStream);
       if (l.LocalFileHeaderSignature != kZipLocalSignature) throw Exception("Unknown zip file");
       l.FileName = ReadBytes(*FStream, l.FilenameLength);
@@ -546,7 +658,10 @@ void TXLSZipArchive::LoadLocalHeaders() {
       throw Exception("Unknown zip file");
     }
     l.CompressedDataPos = FStream->Position();
-    if (l.GeneralPurposeBitFlag & kZipFlagDescriptor) {
+    // Sizes that follow the data (a data descriptor) and sizes a ZIP64 local header leaves at the
+    // marker are the directory's: streaming writers put placeholders into the local extra field.
+    if ((l.GeneralPurposeBitFlag & kZipFlagDescriptor) || l.CompressedSize == static_cast<uint64_t>(kMax32) ||
+        l.UncompressedSize == static_cast<uint64_t>(kMax32)) {
       l.Crc32 = c.Crc32;
       l.CompressedSize = c.CompressedSize;
       l.UncompressedSize = c.UncompressedSize;
@@ -571,7 +686,10 @@ bool TXLSZipArchive::ParseLocalHeaders() {
     l.FileName = ReadBytes(*FStream, l.FilenameLength);
     l.ExtraField = ReadBytes(*FStream, l.ExtraFieldLength);
     l.CompressedDataPos = FStream->Position();
-    int64_t next = l.CompressedDataPos + l.CompressedSize;
+    // A ZIP64 entry's data descriptor has 64-bit sizes.
+    const bool zip64 = ApplyZip64Extra(l.ExtraField, {&l.UncompressedSize, &l.CompressedSize});
+    int64_t next =
+        l.CompressedDataPos + static_cast<int64_t>(std::min(l.CompressedSize, static_cast<uint64_t>(size)));
     if ((l.GeneralPurposeBitFlag & kZipFlagDescriptor) && l.CompressedSize == 0) {
       // The sizes follow the data: find where the data ends, then read the descriptor there.
       int64_t dataEnd = -1;
@@ -591,8 +709,9 @@ bool TXLSZipArchive::ParseLocalHeaders() {
             ReadBytes(*FStream, std::min<int64_t>(size - l.CompressedDataPos, FLimits.MaxPartSize + 16));
         for (size_t at = rest.find("PK\x07\x08"); at != std::string::npos;
              at = rest.find("PK\x07\x08", at + 1)) {
-          if (at + 16 > rest.size()) break;
-          uint32_t csize = GetLE32(rest.data() + at + 8);
+          if (at + (zip64 ? 24 : 16) > rest.size()) break;
+          TLEReader d(rest.data() + at + 8, rest.size() - at - 8);
+          uint64_t csize = zip64 ? d.U64() : d.U32();
           if (csize == at) {
             dataEnd = l.CompressedDataPos + static_cast<int64_t>(at);
             break;
@@ -601,21 +720,29 @@ bool TXLSZipArchive::ParseLocalHeaders() {
       }
       if (dataEnd < 0) break;
       FStream->SetPosition(dataEnd);
-      uint8_t desc[16];
-      int64_t got = FStream->Read(desc, 16);
-      if (got < 12) break;
-      uint32_t first = GetLE32(desc);
-      int64_t descSize = 12;
+      // CRC-32 and the two sizes (4 or 8 bytes each), with or without a signature before them.
+      const int64_t fieldsSize = zip64 ? 20 : 12;
+      uint8_t desc[24];
+      int64_t got = FStream->Read(desc, fieldsSize + 4);
+      if (got < fieldsSize) break;
+      TLEReader r(desc);
+      uint32_t first = r.U32();
+      int64_t descSize = fieldsSize;
       const uint8_t* fields = desc;
-      if (first == kZipDescriptorSignature && got == 16) {
-        descSize = 16;
+      if (first == kZipDescriptorSignature && got == fieldsSize + 4) {
+        descSize = fieldsSize + 4;
         fields = desc + 4;
       }
-      TLEReader f(fields, 12);
+      TLEReader f(fields, static_cast<size_t>(fieldsSize));
       l.Crc32 = f.U32();
-      f.U32();
-      l.CompressedSize = static_cast<uint32_t>(dataEnd - l.CompressedDataPos);
-      l.UncompressedSize = f.U32();
+      if (zip64) {
+        f.U64();
+        l.UncompressedSize = f.U64();
+      } else {
+        f.U32();
+        l.UncompressedSize = f.U32();
+      }
+      l.CompressedSize = static_cast<uint64_t>(dataEnd - l.CompressedDataPos);
       next = dataEnd + descSize;
     }
     CheckEntryCount();
@@ -630,7 +757,7 @@ bool TXLSZipArchive::ParseLocalHeaders() {
     c.FilenameLength = l.FilenameLength;
     c.ExtraFieldLength = l.ExtraFieldLength;
     c.ExternalFileAttributes = (!l.FileName.empty() && l.FileName.back() == '/') ? 0x10 : 0x20;
-    c.RelativeOffsetOfLocalHeader = static_cast<uint32_t>(pos);
+    c.RelativeOffsetOfLocalHeader = static_cast<uint64_t>(pos);
     c.FileName = l.FileName;
     c.ExtraField = l.ExtraField;
     auto* e = new TXLSZipFile(this);
@@ -647,10 +774,10 @@ bool TXLSZipArchive::ParseLocalHeaders() {
     pos = next;
   }
   FEndOfCentralDir = TEndOfCentralDir();
-  FEndOfCentralDir.TotalNumberOfEntriesOnThisDisk = static_cast<uint16_t>(Count());
-  FEndOfCentralDir.TotalNumberOfEntries = static_cast<uint16_t>(Count());
-  FEndOfCentralDir.SizeOfTheCentralDirectory = static_cast<uint32_t>(centralSize);
-  FEndOfCentralDir.OffsetOfStartOfCentralDirectory = static_cast<uint32_t>(std::min<int64_t>(pos, kMax32));
+  FEndOfCentralDir.TotalNumberOfEntriesOnThisDisk = static_cast<uint64_t>(Count());
+  FEndOfCentralDir.TotalNumberOfEntries = static_cast<uint64_t>(Count());
+  FEndOfCentralDir.SizeOfTheCentralDirectory = static_cast<uint64_t>(centralSize);
+  FEndOfCentralDir.OffsetOfStartOfCentralDirectory = static_cast<uint64_t>(pos);
   return Count() > 0;
 }
 
@@ -770,8 +897,8 @@ TXLSZipFile* TXLSZipArchive::AddEntry(const UString& name, TStream* stream) {
   FEndOfCentralDir.OffsetOfStartOfCentralDirectory = static_cast<uint32_t>(end);
   FEndOfCentralDirPos = end;
   FEndOfCentralDir.SizeOfTheCentralDirectory = 0;
-  FEndOfCentralDir.TotalNumberOfEntriesOnThisDisk = static_cast<uint16_t>(Count());
-  FEndOfCentralDir.TotalNumberOfEntries = static_cast<uint16_t>(Count());
+  FEndOfCentralDir.TotalNumberOfEntriesOnThisDisk = static_cast<uint64_t>(Count());
+  FEndOfCentralDir.TotalNumberOfEntries = static_cast<uint64_t>(Count());
   return e;
 }
 
@@ -786,8 +913,8 @@ void TXLSZipArchive::WriteCentralDirectory() {
   if (FEndOfCentralDirPos >= kMax32) throw Exception("ZIP archive is too large: 4 GiB or more");
   FEndOfCentralDir.OffsetOfStartOfCentralDirectory = static_cast<uint32_t>(FWritePos);
   FEndOfCentralDir.SizeOfTheCentralDirectory = static_cast<uint32_t>(FEndOfCentralDirPos - FWritePos);
-  FEndOfCentralDir.TotalNumberOfEntriesOnThisDisk = static_cast<uint16_t>(Count());
-  FEndOfCentralDir.TotalNumberOfEntries = static_cast<uint16_t>(Count());
+  FEndOfCentralDir.TotalNumberOfEntriesOnThisDisk = static_cast<uint64_t>(Count());
+  FEndOfCentralDir.TotalNumberOfEntries = static_cast<uint64_t>(Count());
   FEndOfCentralDir.ZipfileCommentLength = 0;
   FStream->WriteBuffer(PackEnd(FEndOfCentralDir));
   int64_t end = FStream->Position();

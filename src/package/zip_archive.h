@@ -1,13 +1,17 @@
-// ZIP archives in the single-disk, 32-bit form: local file headers, central directory and the
-// end of central directory record. Entries are read stored or deflated and written deflated
+// ZIP archives in the single-disk form: local file headers, central directory and the end of
+// central directory record. Reading also takes the ZIP64 extensions (end record and locator,
+// sizes and offsets in extra fields, 64-bit data descriptors); writing stays within the 32-bit
+// form and refuses what does not fit. Entries are read stored or deflated and written deflated
 // (stored when empty).
 //
 // Reading is guarded against hostile archives: the declared sizes of an entry are checked
 // against configurable limits before a reader may size a buffer by them, inflation stops at the
-// declared size, and at the end of an entry its size and CRC-32 are checked. Nothing here ever
+// declared size, entries whose data overlap are refused, and at the end of an entry its size and
+// CRC-32 are checked. Nothing here ever
 // extracts entries to the file system.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -42,9 +46,15 @@ constexpr uint32_t kZipLocalSignature = 0x04034B50;
 constexpr uint32_t kZipCentralSignature = 0x02014B50;
 constexpr uint32_t kZipEndSignature = 0x06054B50;
 constexpr uint32_t kZipDescriptorSignature = 0x08074B50;
+constexpr uint32_t kZip64EndSignature = 0x06064B50;
+constexpr uint32_t kZip64LocatorSignature = 0x07064B50;
+constexpr uint16_t kZip64ExtraId = 0x0001;
 constexpr uint16_t kZipFlagEncrypted = 0x0001;
 constexpr uint16_t kZipFlagDescriptor = 0x0008;
 constexpr uint16_t kZipFlagUtf8 = 0x0800;
+
+// The records below hold the values an archive stands for: where a 32-bit field carries the
+// ZIP64 marker, the field holds the value of the ZIP64 extra field or end record instead.
 
 // The local file header: 30 fixed bytes, then the name and the extra field.
 struct TLocalFile {
@@ -55,8 +65,8 @@ struct TLocalFile {
   uint16_t CompressionMethod = 0;
   uint32_t LastModFileTimeDate = 0;
   uint32_t Crc32 = 0;
-  uint32_t CompressedSize = 0;
-  uint32_t UncompressedSize = 0;
+  uint64_t CompressedSize = 0;
+  uint64_t UncompressedSize = 0;
   uint16_t FilenameLength = 0;
   uint16_t ExtraFieldLength = 0;
   std::string FileName;  // the stored bytes
@@ -75,31 +85,33 @@ struct TCentralDirectoryFile {
   uint16_t CompressionMethod = 0;
   uint32_t LastModFileTimeDate = 0;
   uint32_t Crc32 = 0;
-  uint32_t CompressedSize = 0;
-  uint32_t UncompressedSize = 0;
+  uint64_t CompressedSize = 0;
+  uint64_t UncompressedSize = 0;
   uint16_t FilenameLength = 0;
   uint16_t ExtraFieldLength = 0;
   uint16_t FileCommentLength = 0;
   uint16_t DiskNumberStart = 0;
   uint16_t InternalFileAttributes = 0;
   uint32_t ExternalFileAttributes = 0x20;
-  uint32_t RelativeOffsetOfLocalHeader = 0;
+  uint64_t RelativeOffsetOfLocalHeader = 0;
   std::string FileName;
   std::string ExtraField;
   std::string FileComment;
 };
 
-// The end of central directory record (22 bytes).
+// The end of central directory record (22 bytes); after reading, with the counts, size and
+// offset of the ZIP64 end record when the archive has one.
 struct TEndOfCentralDir {
   static constexpr int64_t kFixedSize = 22;
   uint32_t EndOfCentralDirSignature = kZipEndSignature;
   uint16_t NumberOfThisDisk = 0;
   uint16_t NumberOfTheDiskWithTheStart = 0;
-  uint16_t TotalNumberOfEntriesOnThisDisk = 0;
-  uint16_t TotalNumberOfEntries = 0;
-  uint32_t SizeOfTheCentralDirectory = 0;
-  uint32_t OffsetOfStartOfCentralDirectory = 0;
+  uint64_t TotalNumberOfEntriesOnThisDisk = 0;
+  uint64_t TotalNumberOfEntries = 0;
+  uint64_t SizeOfTheCentralDirectory = 0;
+  uint64_t OffsetOfStartOfCentralDirectory = 0;
   uint16_t ZipfileCommentLength = 0;
+  bool Zip64 = false;  // the values came from a ZIP64 end record
 };
 
 // The descriptor that follows an entry's data when flag bit 3 is set (never written).
@@ -115,7 +127,7 @@ struct TZipLimits {
   int64_t MaxPartSize = int64_t{512} << 20;     // the largest entry a reader may open
   int64_t MaxTotalInflated = int64_t{4} << 30;  // bytes delivered by all readers of one open
   int64_t MaxRatio = 1100;                      // declared size / compressed size of a deflated entry
-  int32_t MaxEntries = 65535;                   // entries of one archive
+  int32_t MaxEntries = 1 << 18;                 // entries of one archive (262,144)
 };
 
 // MS-DOS time (low word) and date (high word) and back. A value that forms no calendar date
@@ -144,7 +156,9 @@ class TXLSZipFile : public TStream {
   int64_t Write(const void* buffer, int64_t count) override;  // "Not implemented, write"
   int64_t Seek(int64_t offset, TSeekOrigin origin) override;
   // The declared uncompressed size.
-  int64_t Size() override { return FLocalFile.UncompressedSize; }
+  int64_t Size() override {
+    return static_cast<int64_t>(std::min<uint64_t>(FLocalFile.UncompressedSize, uint64_t{1} << 62));
+  }
 
   UString GetName() const { return FName; }
   int64_t GetCentralEntrySize() const;
@@ -158,6 +172,9 @@ class TXLSZipFile : public TStream {
   TZipCompressionType CompressionType() const { return FCompressionType; }
   const TCentralDirectoryFile& CentralDirectoryFile() const { return FCentralDirectoryFile; }
   const TLocalFile& LocalFile() const { return FLocalFile; }
+  // Where the entry's data must end at the latest (the next entry or the directory); -1 when
+  // the archive was read without its directory.
+  int64_t DataLimit() const { return FDataLimit; }
 
  private:
   friend class TXLSZipArchive;
@@ -169,6 +186,7 @@ class TXLSZipFile : public TStream {
   TCentralDirectoryFile FCentralDirectoryFile;
   TLocalFile FLocalFile;
   UString FName;  // the local header's name, decoded
+  int64_t FDataLimit = -1;
   std::unique_ptr<TXLSZipEntryReader> FReader;
 };
 
@@ -216,6 +234,8 @@ class TXLSZipArchive {
   friend class TXLSZipEntryReader;
   void ReadFile();
   bool FindCentralDirectory();
+  void ReadZip64End();
+  void CheckOverlaps();
   bool ParseCentralHeaders();
   void LoadLocalHeaders();
   bool ParseLocalHeaders();

@@ -40,7 +40,7 @@ class TXLSOwnerStream : public TStream {
   int64_t Seek(int64_t offset, TSeekOrigin origin) override { return FReader->Seek(offset, origin); }
   // The entry's declared uncompressed size (checked against the archive's limits on opening).
   int64_t Size() override { return GetSize(); }
-  int64_t GetSize() const { return FZipStream->LocalFile().UncompressedSize; }
+  int64_t GetSize() const { return FZipStream->Size(); }
   const UString& Id() const { return FId; }
   TXLSZipFile* ZipStream() const { return FZipStream; }
 

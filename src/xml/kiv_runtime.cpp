@@ -155,6 +155,8 @@ void TKIVBase::AssignAttributes(TKivXMLAttributeList& attributes) {
         if (enums.Find(UString(def.EnumPrefix) + value, ordinal) && ordinal >= 0 &&
             static_cast<size_t>(ordinal) < def.EnumValues.size() && ordinal != KIV_NOTSET_ENUM) {
           *static_cast<uint16_t*>(field) = static_cast<uint16_t>(ordinal);
+        } else if (table->UnknownEnum == kueFirst && !def.EnumValues.empty()) {
+          *static_cast<uint16_t*>(field) = 0;
         } else {
           // An unregistered name is no value of the type: the field stays as it was.
           if (FOwner && FOwner->Errors())
@@ -273,11 +275,16 @@ int32_t TKIVBase::CountAttributes() {
   if (!table) return 0;
   int32_t n = 0;
   UString text;
-  for (size_t d = 0; d < table->Defs.size(); ++d)
-    if (table->Defs[d].Required) return 1;  // written always: the attributes count as one
+  if (table->CountRule == kcrRequiredAsOne)
+    for (size_t d = 0; d < table->Defs.size(); ++d)
+      if (table->Defs[d].Required) return 1;  // written always: the attributes count as one
   for (size_t d = 0; d < table->Defs.size(); ++d) {
     void* field = AttrField(static_cast<int32_t>(d));
-    if (field && AttrText(table->Defs[d], field, text)) ++n;
+    if (!field) continue;
+    // Counted as set: a required attribute at its "not set" value does not count here.
+    TKivAttrDef def = table->Defs[d];
+    def.Required = false;
+    if (AttrText(def, field, text)) ++n;
   }
   return n;
 }

@@ -109,10 +109,25 @@ struct TKivAttrDef {
   TKivEnumValues EnumValues;
 };
 
+// How CheckAssigned counts the attributes of a class that has required ones.
+enum TKivCountRule : uint8_t {
+  kcrRequiredAsOne,  // the attributes count 1 as a whole and are always written (schema models)
+  kcrSetOnly,        // each set attribute counts; required ones are still written whenever any is
+                     // (package parts: an item with nothing set is an empty element)
+};
+
+// What an enumeration text that is not registered does to its field.
+enum TKivUnknownEnum : uint8_t {
+  kueReport,  // the field stays as it was and "Unknown Attribute Value" is reported
+  kueFirst,   // the field takes ordinal 0 without a report (package parts)
+};
+
 struct TKivAttrTable {
   std::span<const TKivAttrDef> Defs;
   TKivKeyKind KeyKind = kkkHashA;
   const TKivEnumTable* Enums = nullptr;  // nullptr: the shared table
+  TKivCountRule CountRule = kcrRequiredAsOne;
+  TKivUnknownEnum UnknownEnum = kueReport;
 };
 
 class TKIVDocBase;

@@ -97,6 +97,33 @@ char* Find3(char* p, char* e, const char* pat) {
   return nullptr;
 }
 
+// UTF-16 input, told by its byte-order mark or, without one, by the "<?" of an XML declaration
+// in 16-bit units. Returns the UTF-8 form of the text after the mark, or false for other input.
+bool TranscodeUtf16(const char* p, size_t n, std::string& out) {
+  auto byte = [p](size_t i) { return static_cast<uint8_t>(p[i]); };
+  if (n < 4) return false;
+  bool big;
+  size_t start = 0;
+  if (byte(0) == 0xFF && byte(1) == 0xFE) {
+    big = false, start = 2;
+  } else if (byte(0) == 0xFE && byte(1) == 0xFF) {
+    big = true, start = 2;
+  } else if (byte(0) == '<' && byte(1) == 0 && byte(2) == '?' && byte(3) == 0) {
+    big = false;
+  } else if (byte(0) == 0 && byte(1) == '<' && byte(2) == 0 && byte(3) == '?') {
+    big = true;
+  } else {
+    return false;
+  }
+  UString units((n - start) / 2, u'\0');  // an odd last byte is no unit and is dropped
+  for (size_t i = 0; i < units.size(); ++i) {
+    uint8_t a = byte(start + 2 * i), b = byte(start + 2 * i + 1);
+    units[i] = static_cast<UChar>(big ? (a << 8 | b) : (b << 8 | a));
+  }
+  out = Utf16ToUtf8(units);  // unpaired surrogates become U+FFFD
+  return true;
+}
+
 bool StartsWith(const char* p, const char* e, std::string_view s) {
   return static_cast<size_t>(e - p) >= s.size() && std::memcmp(p, s.data(), s.size()) == 0;
 }
@@ -410,8 +437,16 @@ int64_t TKivReadXML::Load(TStream& stream, bool html) {
   }
   std::memset(buf.get() + total, 0, kPadding);
   if (total < 3) return 0;
+  // UTF-16 documents (packages may hold them) are read as their UTF-8 form.
+  std::string utf8;
+  FFromUtf16 = TranscodeUtf16(buf.get(), static_cast<size_t>(total), utf8);
+  if (FFromUtf16) {
+    buf.reset(new char[utf8.size() + kPadding]);
+    std::memcpy(buf.get(), utf8.data(), utf8.size());
+    std::memset(buf.get() + utf8.size(), 0, kPadding);
+  }
   char* b = buf.get();
-  char* e = b + total;
+  char* e = b + (FFromUtf16 ? static_cast<int64_t>(utf8.size()) : total);
   FRowPos = b;
   struct Detach {
     TKivReadXML* r;
@@ -429,10 +464,8 @@ int64_t TKivReadXML::Load(TStream& stream, bool html) {
       r->FRowPos = nullptr;
     }
   } detach{this};
-  if (html)
-    ScanHtml(b, e);
-  else
-    ScanXml(b, e);
+  FHtml = html;
+  Scan(b, e);
   return total;
 }
 
@@ -485,21 +518,27 @@ void TKivReadXML::FireTag(bool isEnd, bool isPI, bool selfClose) {
     FAttrCount = 0;
     return;
   }
+  // Only XML mode keeps count of open elements: HTML leaves many elements unclosed.
   if (isEnd) {
     FAttrCount = 0;
-    if (FDepth > 0) --FDepth;
+    if (!FHtml && FDepth > 0) --FDepth;
     EndTag();
     return;
   }
-  if (FDepth >= FLimits.MaxDepth)
-    throw EOutOfResources(Format("XML elements nested too deeply (limit %d)", FLimits.MaxDepth));
-  ++FDepth;
+  if (!FHtml) {
+    if (FDepth >= FLimits.MaxDepth)
+      throw EOutOfResources(Format("XML elements nested too deeply (limit %d)", FLimits.MaxDepth));
+    ++FDepth;
+  }
   FAttrList->Add(&FAttributes, FAttrCount);
   FAttrCount = 0;
   BeginTag();
   if (selfClose && !FAborted) {
-    FHasText = false;
-    --FDepth;
+    // In XML mode an empty element has no text; in HTML mode the text after it stays visible.
+    if (!FHtml) {
+      FHasText = false;
+      --FDepth;
+    }
     EndTag();
   }
 }
@@ -538,243 +577,251 @@ char* TKivReadXML::ExtendTextOverCData(char* textStart, char* lt, char* e) {
   }
 }
 
-void TKivReadXML::ScanXml(char* b, char* e) {
-  char* p = b;
-  while (!FAborted && p + 2 < e) {
-    char* lt = static_cast<char*>(std::memchr(p, '<', static_cast<size_t>(e - p)));
-    if (!lt) throw Exception("Syntax error in XML: can not find \"<\"");
-    p = lt;
-    if (p[1] == '!') {
-      char* after;
-      if (p[2] == '-' && p[3] == '-') {
-        char* f = Find3(p + 3, e, "-->");
-        if (!f) ThrowEof();
-        FComment = {p + 4, f > p + 4 ? static_cast<size_t>(f - (p + 4)) : 0};
-        CountRows(f);
-        Comment();
-        after = f + 3;
-      } else if (StartsWith(p, e, "<![CDATA[")) {
-        // Character data outside the text that follows a start tag has no place in the events.
-        char* f = Find3(p + 9, e, "]]>");
-        if (!f) ThrowEof();
-        after = f + 3;
-      } else {
-        // A declaration such as DOCTYPE ends at its '>', brackets and quotes respected; its
-        // entities are never expanded.
-        char* q = p + 2;
-        int bracket = 0;
-        for (;;) {
-          if (q >= e) ThrowEof();
-          char c = *q;
-          if (c == '"' || c == '\'') {
-            char* close = static_cast<char*>(std::memchr(q + 1, c, static_cast<size_t>(e - q - 1)));
-            if (!close) ThrowEof();
-            q = close;
-          } else if (c == '[') {
-            ++bracket;
-          } else if (c == ']') {
-            if (bracket > 0) --bracket;
-          } else if (c == '>' && bracket == 0) {
-            break;
-          }
-          ++q;
-        }
-        after = q + 1;
-      }
-      char* next = static_cast<char*>(std::memchr(after, '<', static_cast<size_t>(e - after)));
-      p = next ? next : e;
-      CountRows(p);
-      continue;
+// "<!" constructs of XML mode: a comment (an event), a CDATA section outside the text of a
+// start tag, or a declaration such as DOCTYPE, which ends at its '>' with brackets and quotes
+// respected and whose entities are never expanded. Returns the byte after the construct.
+char* TKivReadXML::SkipXmlBang(char* p, char* e) {
+  if (p[2] == '-' && p[3] == '-') {
+    char* f = Find3(p + 3, e, "-->");
+    if (!f) ThrowEof();
+    FComment = {p + 4, f > p + 4 ? static_cast<size_t>(f - (p + 4)) : 0};
+    CountRows(f);
+    Comment();
+    return f + 3;
+  }
+  if (StartsWith(p, e, "<![CDATA[")) {
+    // Character data outside the text that follows a start tag has no place in the events.
+    char* f = Find3(p + 9, e, "]]>");
+    if (!f) ThrowEof();
+    return f + 3;
+  }
+  char* q = p + 2;
+  int bracket = 0;
+  for (;;) {
+    if (q >= e) ThrowEof();
+    char c = *q;
+    if (c == '"' || c == '\'') {
+      char* close = static_cast<char*>(std::memchr(q + 1, c, static_cast<size_t>(e - q - 1)));
+      if (!close) ThrowEof();
+      q = close;
+    } else if (c == '[') {
+      ++bracket;
+    } else if (c == ']') {
+      if (bracket > 0) --bracket;
+    } else if (c == '>' && bracket == 0) {
+      return q + 1;
     }
-    bool isEnd = p[1] == '/';
-    char* q = p + (isEnd ? 2 : 1);
-    while (q < e && IsWs(*q)) ++q;
-    char* nameStart = q;
-    char* colon = nullptr;
-    bool selfClose = false, isPI = false;
-    while (q < e && !IsWs(*q) && *q != '>') {
-      if (*q == '/')
-        selfClose = true;
-      else if (*q == ':')
-        colon = q;
-      ++q;
-    }
-    char* nameEnd = q;
-    if (nameEnd > nameStart && nameEnd[-1] == '/') --nameEnd;
-    if (!isEnd && nameEnd > nameStart && *nameStart == '?') isPI = true;
-    while (q < e && IsWs(*q)) ++q;
-    char* attrName = q;
-    char* eq = nullptr;
-    while (q < e && *q != '>') {
-      char c = *q;
-      if (IsWs(c)) {
-        attrName = q + 1;
-      } else if (c == '=') {
-        eq = q;
-      } else if (c == '/') {
-        selfClose = true;
-      } else if (c == '?') {
-        isPI = true;
-      } else if (c == '"' || c == '\'') {
-        char* close = static_cast<char*>(std::memchr(q + 1, c, static_cast<size_t>(e - q - 1)));
-        if (!close) ThrowEof();
-        if (eq) {
-          StoreAttribute(attrName, eq, q + 1, close);
-          eq = nullptr;
-        }
-        q = close;
-      }
-      ++q;
-    }
-    if (q >= e) ThrowEof();  // a tag cut off by the end of the data
-    SplitName(nameStart, nameEnd, colon);
-    char* textStart = q + 1;
-    char* next = static_cast<char*>(std::memchr(textStart, '<', static_cast<size_t>(e - textStart)));
-    // A self-closing tag has no content: the text after it belongs to its parent.
-    bool startTag = !isEnd && !isPI && !selfClose;
-    if (startTag && next && StartsWith(next, e, "<![CDATA[")) {
-      next = ExtendTextOverCData(textStart, next, e);
-      if (next == e) next = nullptr;
-    } else {
-      FText = {textStart, static_cast<size_t>((next ? next : e) - textStart)};
-      FTextDecoded = false;
-    }
-    FHasText = startTag && FText.Len > 0;
-    CountRows(next ? next : e);
-    FireTag(isEnd, isPI, selfClose);
-    p = next ? next : e;
+    ++q;
   }
 }
 
-void TKivReadXML::ScanHtml(char* b, char* e) {
-  char* p = b;
-  while (!FAborted && p + 2 < e) {
-    char* lt = static_cast<char*>(std::memchr(p, '<', static_cast<size_t>(e - p)));
-    if (!lt) throw Exception("Syntax error in XML: can not find \"<\"");
-    p = lt;
-    if (p[1] == '!') {
-      char* start = p[3] == '-' ? p + 4 : p + 2;
-      char* q = start;
-      char* end = e;
-      while (q < e) {
-        if (*q == '>') {
-          end = q;
-          break;
-        }
-        if (*q == '-') {
-          if (q[1] == '-' && q[2] == '>') {
-            end = q + 2;
-            break;
-          }
-          if (q[1] == '-' && q[2] == '-' && q[3] == '>') {
-            end = q + 3;
-            break;
-          }
-          q += 2;
-          continue;
-        }
-        ++q;
-      }
-      if (end > e) end = e;
-      char* te = end;
-      while (te > start && te[-1] == '-') --te;
-      FComment = {start, te > start ? static_cast<size_t>(te - start) : 0};
-      CountRows(end);
-      Comment();
-      char* after = end < e ? end + 1 : e;
-      char* next = static_cast<char*>(std::memchr(after, '<', static_cast<size_t>(e - after)));
-      p = next ? next : e;
-      CountRows(p);
-      continue;
-    }
-    bool isEnd = p[1] == '/';
-    char* q = p + (isEnd ? 2 : 1);
-    while (q < e && IsWs(*q)) ++q;
-    char* nameStart = q;
-    char* colon = nullptr;
-    bool selfClose = false, isPI = false;
-    while (q < e && !IsWs(*q) && *q != '>') {
-      if (*q == '/')
-        selfClose = true;
-      else if (*q == ':')
-        colon = q;
-      ++q;
-    }
-    char* nameEnd = q;
-    if (nameEnd > nameStart && nameEnd[-1] == '/') --nameEnd;
-    bool complete = false;
-    while (q < e) {
-      char c = *q;
-      if (c == '>') {
-        complete = true;
-        break;
-      }
-      if (c == '/') {
-        selfClose = true;
-        ++q;
-        continue;
-      }
-      if (c == '?') {
-        isPI = true;
-        ++q;
-        continue;
-      }
-      if (!IsHtmlBreak(c)) {
-        ++q;
-        continue;
-      }
-      while (q < e && IsHtmlBreak(*q)) ++q;
-      char* an = q;
-      while (q < e && *q != ' ' && *q != '=' && *q != '>') ++q;
-      char* anEnd = q;
-      while (q < e && *q != '=' && *q != '>') ++q;
-      if (q >= e || *q == '>') continue;  // a name without a value is dropped
-      ++q;
-      while (q < e && IsHtmlBreak(*q)) ++q;
-      if (q >= e) break;
-      if (*q == '"' || *q == '\'') {
-        char quote = *q;
-        char* close = static_cast<char*>(std::memchr(q + 1, quote, static_cast<size_t>(e - q - 1)));
-        if (!close) {
-          q = e;
-          break;
-        }
-        StoreAttribute(an, anEnd, q + 1, close);
-        q = close + 1;
-      } else {
-        char* vs = q;
-        while (q < e && !IsHtmlBreak(*q) && *q != '>') ++q;
-        if (q >= e) break;
-        StoreAttribute(an, anEnd, vs, q);
-      }
-    }
-    if (!complete) {
-      // A tag cut off by the end of the data fires nothing in HTML mode.
-      FAttrCount = 0;
+// HTML mode reports every "<!" construct as a comment, up to its '>' or "-->".
+char* TKivReadXML::SkipHtmlBang(char* p, char* e) {
+  char* start = p[3] == '-' ? p + 4 : p + 2;
+  char* q = start;
+  char* end = e;
+  while (q < e) {
+    if (*q == '>') {
+      end = q;
       break;
     }
-    SplitName(nameStart, nameEnd, colon);
-    char* textStart = q + 1;
-    char* next = static_cast<char*>(std::memchr(textStart, '<', static_cast<size_t>(e - textStart)));
-    char* textEnd = next ? next : e;
+    if (*q == '-') {
+      if (q[1] == '-' && q[2] == '>') {
+        end = q + 2;
+        break;
+      }
+      if (q[1] == '-' && q[2] == '-' && q[3] == '>') {
+        end = q + 3;
+        break;
+      }
+      q += 2;
+      continue;
+    }
+    ++q;
+  }
+  if (end > e) end = e;
+  char* te = end;
+  while (te > start && te[-1] == '-') --te;
+  FComment = {start, te > start ? static_cast<size_t>(te - start) : 0};
+  CountRows(end);
+  Comment();
+  return end < e ? end + 1 : e;
+}
+
+// XML attributes: name='value' or name="value"; the loop ends at the tag's '>'. A tag cut off
+// by the end of the data is an error.
+void TKivReadXML::ScanXmlAttributes(TKivTagScan& t, char* e) {
+  if (!t.IsEnd && t.NameEnd > t.NameStart && *t.NameStart == '?') t.IsPI = true;
+  // Locals, not the record's fields, in the loop: the compiler keeps them in registers.
+  char* q = t.Pos;
+  bool selfClose = t.SelfClose, isPI = t.IsPI;
+  while (q < e && IsWs(*q)) ++q;
+  char* attrName = q;
+  char* eq = nullptr;
+  // The name an '=' belongs to; blanks may stand on either side of the '=' (XML's Eq rule).
+  char* nameStart = nullptr;
+  char* nameEnd = nullptr;
+  char* lastWordStart = nullptr;  // the word before the blanks that precede the '='
+  char* lastWordEnd = nullptr;
+  while (q < e && *q != '>') {
+    char c = *q;
+    if (IsWs(c)) {
+      if (q > attrName) lastWordStart = attrName, lastWordEnd = q;
+      attrName = q + 1;
+    } else if (c == '=') {
+      eq = q;
+      if (q > attrName || !lastWordStart) {
+        nameStart = attrName, nameEnd = q;
+      } else {
+        nameStart = lastWordStart, nameEnd = lastWordEnd;
+      }
+    } else if (c == '/') {
+      selfClose = true;
+    } else if (c == '?') {
+      isPI = true;
+    } else if (c == '"' || c == '\'') {
+      char* close = static_cast<char*>(std::memchr(q + 1, c, static_cast<size_t>(e - q - 1)));
+      if (!close) ThrowEof();
+      if (eq) {
+        StoreAttribute(nameStart, nameEnd, q + 1, close);
+        eq = nullptr;
+        lastWordStart = nullptr;
+      }
+      q = close;
+    }
+    ++q;
+  }
+  if (q >= e) ThrowEof();
+  t.Pos = q;
+  t.SelfClose = selfClose;
+  t.IsPI = isPI;
+}
+
+// HTML attributes: values may be unquoted, a name without a value is dropped. Returns false for
+// a tag cut off by the end of the data.
+bool TKivReadXML::ScanHtmlAttributes(TKivTagScan& t, char* e) {
+  char* q = t.Pos;
+  bool selfClose = t.SelfClose, isPI = t.IsPI;
+  while (q < e) {
+    char c = *q;
+    if (c == '>') {
+      t.Pos = q;
+      t.SelfClose = selfClose;
+      t.IsPI = isPI;
+      return true;
+    }
+    if (c == '/') {
+      selfClose = true;
+      ++q;
+      continue;
+    }
+    if (c == '?') {
+      isPI = true;
+      ++q;
+      continue;
+    }
+    if (!IsHtmlBreak(c)) {
+      ++q;
+      continue;
+    }
+    while (q < e && IsHtmlBreak(*q)) ++q;
+    char* an = q;
+    while (q < e && *q != ' ' && *q != '=' && *q != '>') ++q;
+    char* anEnd = q;
+    while (q < e && *q != '=' && *q != '>') ++q;
+    if (q >= e || *q == '>') continue;  // a name without a value is dropped
+    ++q;
+    while (q < e && IsHtmlBreak(*q)) ++q;
+    if (q >= e) return false;
+    if (*q == '"' || *q == '\'') {
+      char quote = *q;
+      char* close = static_cast<char*>(std::memchr(q + 1, quote, static_cast<size_t>(e - q - 1)));
+      if (!close) return false;
+      StoreAttribute(an, anEnd, q + 1, close);
+      q = close + 1;
+    } else {
+      char* vs = q;
+      while (q < e && !IsHtmlBreak(*q) && *q != '>') ++q;
+      if (q >= e) return false;
+      StoreAttribute(an, anEnd, vs, q);
+    }
+  }
+  return false;
+}
+
+// The text after a tag, up to the next '<' (or the end); returns that '<' or e. XML mode gives
+// text only to a start tag and joins CDATA sections to it; HTML mode gives it after end tags
+// too and drops leading line breaks unless raw.
+char* TKivReadXML::TakeText(const TKivTagScan& t, char* e) {
+  char* textStart = t.Pos + 1;
+  char* next = static_cast<char*>(std::memchr(textStart, '<', static_cast<size_t>(e - textStart)));
+  char* textEnd = next ? next : e;
+  if (FHtml) {
     CountRows(textEnd);
     if (!FHtmlRawMode)
       while (textStart < textEnd && (*textStart == '\r' || *textStart == '\n')) ++textStart;
     FText = {textStart, static_cast<size_t>(textEnd - textStart)};
-    FHasText = !isPI && FText.Len > 0;
+    FHasText = !t.IsPI && FText.Len > 0;
     FTextDecoded = false;
-    if (isPI) {
-      FireTag(false, true, false);
-    } else if (isEnd) {
-      FAttrCount = 0;
-      EndTag();
-    } else {
-      FAttrList->Add(&FAttributes, FAttrCount);
-      FAttrCount = 0;
-      BeginTag();
-      if (selfClose && !FAborted) EndTag();
+    return textEnd;
+  }
+  // A self-closing tag has no content: the text after it belongs to its parent.
+  bool startTag = !t.IsEnd && !t.IsPI && !t.SelfClose;
+  if (startTag && next && StartsWith(next, e, "<![CDATA[")) {
+    textEnd = ExtendTextOverCData(textStart, next, e);
+  } else {
+    FText = {textStart, static_cast<size_t>(textEnd - textStart)};
+    FTextDecoded = false;
+  }
+  FHasText = startTag && FText.Len > 0;
+  CountRows(textEnd);
+  return textEnd;
+}
+
+// One scanner for both modes: markup is found by '<'; the modes differ in the "<!" constructs,
+// the attribute syntax, a cut-off tag (an error in XML, silently dropped in HTML), the text
+// given to a tag and whether open elements are counted.
+void TKivReadXML::Scan(char* b, char* e) {
+  char* p = b;
+  while (!FAborted && p + 2 < e) {
+    char* lt = static_cast<char*>(std::memchr(p, '<', static_cast<size_t>(e - p)));
+    if (!lt) throw Exception("Syntax error in XML: can not find \"<\"");
+    p = lt;
+    if (p[1] == '!') {
+      char* after = FHtml ? SkipHtmlBang(p, e) : SkipXmlBang(p, e);
+      char* next = static_cast<char*>(std::memchr(after, '<', static_cast<size_t>(e - after)));
+      p = next ? next : e;
+      CountRows(p);
+      continue;
     }
-    p = textEnd;
+    TKivTagScan t;
+    t.IsEnd = p[1] == '/';
+    char* q = p + (t.IsEnd ? 2 : 1);
+    while (q < e && IsWs(*q)) ++q;
+    t.NameStart = q;
+    while (q < e && !IsWs(*q) && *q != '>') {
+      if (*q == '/')
+        t.SelfClose = true;
+      else if (*q == ':')
+        t.Colon = q;
+      ++q;
+    }
+    t.NameEnd = q;
+    if (t.NameEnd > t.NameStart && t.NameEnd[-1] == '/') --t.NameEnd;
+    t.Pos = q;
+    if (FHtml) {
+      if (!ScanHtmlAttributes(t, e)) {
+        // A tag cut off by the end of the data fires nothing in HTML mode.
+        FAttrCount = 0;
+        break;
+      }
+    } else {
+      ScanXmlAttributes(t, e);
+    }
+    SplitName(t.NameStart, t.NameEnd, t.Colon);
+    char* next = TakeText(t, e);
+    FireTag(t.IsEnd, t.IsPI, t.SelfClose);
+    p = next;
   }
 }
 
@@ -783,9 +830,13 @@ void TKivReadXML::Declaration() {
   for (int32_t i = 0; i < FAttrCount; ++i) {
     const TKivXmlAttribute& a = FAttributes[static_cast<size_t>(i)];
     if (a.Attribute.View() == "encoding") {
+      // Read as UTF-8: UTF-8 itself, its ASCII subset, and UTF-16 that was transcoded before
+      // the scan. Any other encoding would be misread.
       UString v = Utf8ToUtf16(a.Value.View());
-      if (LowerCase(v) != u"utf-8")
-        throw Exception(u"Unsupported encoding of xml: \"" + v + u"\". Must be utf-8");
+      UString l = LowerCase(v);
+      bool readable = l == u"utf-8" || l == u"us-ascii" ||
+                      (FFromUtf16 && (l == u"utf-16" || l == u"utf-16le" || l == u"utf-16be"));
+      if (!readable) throw Exception(u"Unsupported encoding of xml: \"" + v + u"\". Must be utf-8");
       return;
     }
   }

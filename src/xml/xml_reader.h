@@ -3,8 +3,10 @@
 // TKivReadXML reads a whole stream into one buffer and fires virtual events while it scans it.
 // Names, values and text are slices of that buffer, valid only while the event that exposes
 // them runs; strings are made on demand. Element and attribute names are recognised by the
-// integer hashes of xml_hash.h. Only UTF-8 input is accepted; the five predefined entities and
-// numeric character references are decoded; a DTD is skipped, never expanded.
+// integer hashes of xml_hash.h. UTF-8 input is read as it is and UTF-16 input (by its byte-order
+// mark or its declaration) as its UTF-8 form; a declaration of any other encoding is refused.
+// The five predefined entities and numeric character references are decoded; a DTD is skipped,
+// never expanded.
 #pragma once
 
 #include <cstdint>
@@ -217,9 +219,24 @@ class TKivReadXML {
   bool FDecodeUTF8 = true;
 
  private:
+  // What the scanner knows of the tag it is in.
+  struct TKivTagScan {
+    char* NameStart = nullptr;
+    char* NameEnd = nullptr;
+    char* Colon = nullptr;
+    char* Pos = nullptr;  // the tag's '>' once its attributes are scanned
+    bool IsEnd = false;
+    bool IsPI = false;
+    bool SelfClose = false;
+  };
+
   int64_t Load(TStream& stream, bool html);
-  void ScanXml(char* b, char* e);
-  void ScanHtml(char* b, char* e);
+  void Scan(char* b, char* e);
+  char* SkipXmlBang(char* p, char* e);
+  char* SkipHtmlBang(char* p, char* e);
+  void ScanXmlAttributes(TKivTagScan& t, char* e);
+  bool ScanHtmlAttributes(TKivTagScan& t, char* e);
+  char* TakeText(const TKivTagScan& t, char* e);
   void CountRows(const char* upTo);
   void StoreAttribute(char* nameStart, char* nameEnd, char* valueStart, char* valueEnd);
   void SplitName(char* nameStart, char* nameEnd, char* colon);
@@ -230,6 +247,8 @@ class TKivReadXML {
   TKivReadLimits FLimits;
   TKivXMLString FRawNamespace;
   bool FTextDecoded = false;
+  bool FHtml = false;       // the mode of the load in progress
+  bool FFromUtf16 = false;  // the data of the load in progress was transcoded from UTF-16
   int32_t FDepth = 0;
   const char* FRowPos = nullptr;
 };

@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 
@@ -114,6 +115,41 @@ TEST(OPCContainer, TargetsResolveAgainstTheirSourcePart) {
   EXPECT_EQ(opc.ContentTypes().Count(), 3);
   EXPECT_EQ(opc.ContentTypes().FindOverride(u"/word/document.xml"), 2);
   EXPECT_EQ(MessageOf([&] { opc.OpenRead(in); }), "OPC is allready open");
+}
+
+TEST(OPCItem, TargetLookUpFollowsEveryChangeOfATarget) {
+  TOPCItem root(nullptr, nullptr);
+  TOPCItem* a = root.AddNew(u"t", u"media/a.png");
+  TOPCItem* b = root.AddNew(u"t", u"media/b.png");
+  EXPECT_EQ(root.AddNew(u"t", u"media/a.png"), a);  // found, not added again
+  EXPECT_EQ(root.Count(), 2);
+  b->SetName(u"a.png");  // two children with one target: the first is found
+  EXPECT_EQ(root.FindByTarget(u"media/a.png"), a);
+  EXPECT_EQ(root.FindByTarget(u"media/b.png"), nullptr);
+  a->SetPath(u"img");
+  EXPECT_EQ(root.FindByTarget(u"media/a.png"), b);
+  EXPECT_EQ(root.FindByTarget(u"img/a.png"), a);
+  a->SetTarget(u"c.png");
+  EXPECT_EQ(root.FindByTarget(u"c.png"), a);
+  EXPECT_EQ(root.FindByTarget(u"img/a.png"), nullptr);
+  TOPCItem* x = root.AddNewExternal(u"h", u"http://example.org/a/b");
+  EXPECT_EQ(root.FindByTarget(u"http://example.org/a/b"), x);
+  root.Clear();
+  EXPECT_EQ(root.FindByTarget(u"c.png"), nullptr);
+}
+
+TEST(OPCItem, ManyPartsBelowOneItemRegisterInLinearTime) {
+  // Registering the images of a large document: each AddNew looks its target up first. A walk
+  // over the children made this quadratic (minutes for this count under the sanitizers).
+  TOPCItem root(nullptr, nullptr);
+  const int n = 100000;
+  auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < n; ++i) root.AddNew(u"t", u"media/image" + IntToStr(i) + u".png");
+  for (int i = 0; i < n; i += 997)
+    ASSERT_EQ(root.AddNew(u"t", u"media/image" + IntToStr(i) + u".png"), root.Items(i));
+  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_EQ(root.Count(), n);
+  EXPECT_LT(seconds, 20.0);
 }
 
 TEST(OPCContainer, ItemsByIdTypeAndTarget) {

@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstring>
+#include <filesystem>
 #include <functional>
 #include <random>
 
@@ -273,6 +277,104 @@ TEST(ZipArchive, DataDescriptorsThroughTheDirectoryAndTheRecoveryWalk) {
   }
 }
 
+// Archives of other writers that use the ZIP64 extensions for small entries (fixtures of
+// make_zip64_and_overlap_zips.py). The CRC-32 of every entry is checked as it is read.
+TEST(ZipArchive, Zip64ArchivesOfOtherWritersRead) {
+  struct Case {
+    const char* file;
+    bool cutDirectory;  // read by the recovery walk over the local headers
+    const char16_t* name;
+    size_t size;
+    const char* head;
+    bool zip64End;
+  } cases[] = {
+      {"zip64_forced.zip", false, u"word/document.xml", 6958, "<?xml version='1.0'?><r>", false},
+      {"zip64_forced.zip", false, u"stored.txt", 17, "plain stored text", false},
+      {"zip64_forced.zip", true, u"word/document.xml", 6958, "<?xml version='1.0'?><r>", false},
+      {"zip64_stdin.zip", false, u"-", 6000, "f4dbdf21", true},
+      {"zip64_streamed.zip", false, u"-", 6000, "f4dbdf21", false},
+      {"zip64_streamed.zip", true, u"-", 6000, "f4dbdf21", false},
+      {"zip64_all_fields.zip", false, u"all/fields.txt", 288, "every field", true},
+      {"zip64_all_fields.zip", true, u"all/fields.txt", 288, "every field", false},
+  };
+  for (const Case& c : cases) {
+    std::string z = ReadFileBytes(DataPath(c.file));
+    if (c.cutDirectory) z = z.substr(0, z.find(std::string("PK\x01\x02", 4)));
+    TBytesStream in(z);
+    TXLSZipArchive zip;
+    zip.OpenRead(in);
+    EXPECT_EQ(zip.HasBadEntries(), c.cutDirectory) << c.file;
+    EXPECT_EQ(zip.EndOfCentralDir().Zip64, c.zip64End) << c.file;
+    int32_t i = zip.Find(c.name);
+    ASSERT_GE(i, 0) << c.file;
+    EXPECT_EQ(zip.Items(i)->Size(), static_cast<int64_t>(c.size)) << c.file;
+    std::string data = ReadEntry(zip, i);
+    EXPECT_EQ(data.size(), c.size) << c.file;
+    EXPECT_EQ(data.substr(0, strlen(c.head)), c.head) << c.file;
+  }
+  // A ZIP64 size is held to the same limits as any other.
+  std::string z = ReadFileBytes(DataPath("zip64_all_fields.zip"));
+  size_t central = z.find(std::string("PK\x01\x02", 4));
+  size_t extra = central + 46 + Get16(z, central + 28);
+  ASSERT_EQ(Get16(z, extra), 1);
+  Put32(z, extra + 4 + 4, 0x100);  // the uncompressed size's high word: 1 TiB more
+  TBytesStream in(z);
+  TXLSZipArchive zip;
+  zip.OpenRead(in);
+  EXPECT_EQ(MessageOf([&] { ReadEntry(zip, 0); }),
+            "ZIP entry \"all/fields.txt\" exceeds the size limit of 536870912 bytes");
+}
+
+TEST(ZipArchive, Zip64EndRecordCountsMoreThan65535Entries) {
+  if (std::system("command -v python3 >/dev/null 2>&1") != 0) GTEST_SKIP() << "python3 is not installed";
+  std::string path =
+      (std::filesystem::temp_directory_path() / ("quarn_zip64_many_" + std::to_string(getpid()) + ".zip"))
+          .string();
+  std::string cmd = "python3 '" + DataPath("make_zip64_and_overlap_zips.py") + "' many 70000 '" + path + "'";
+  ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+  std::string z = ReadFileBytes(path);
+  std::filesystem::remove(path);
+  {
+    TBytesStream in(z);
+    TXLSZipArchive zip;
+    zip.OpenRead(in);
+    EXPECT_TRUE(zip.EndOfCentralDir().Zip64);
+    ASSERT_EQ(zip.Count(), 70000);
+    EXPECT_EQ(zip.Find(u"69999"), 69999);
+    EXPECT_EQ(ReadEntry(zip, 69999), "");
+  }
+  // A lower entry limit is an error, never a silently shortened archive.
+  TBytesStream in(z);
+  TXLSZipArchive zip;
+  TZipLimits lim;
+  lim.MaxEntries = 65535;
+  zip.SetLimits(lim);
+  EXPECT_EQ(MessageOf([&] { zip.OpenRead(in); }), "ZIP archive has more than 65535 entries");
+  EXPECT_EQ(zip.Count(), 0);
+}
+
+// The overlapping-entries bomb: entries that share their data would each inflate it again.
+TEST(ZipArchive, OverlappingEntriesAreRefused) {
+  std::string own = MakeZip({{u"a.xml", Noise(2000, 9)}, {u"b.xml", "beta"}});
+  ZipLayout lay = Layout(own);
+  Put32(own, lay.Centrals[1] + 42, static_cast<uint32_t>(lay.Locals[0]));
+  struct Case {
+    std::string bytes;
+    const char* message;
+  } cases[] = {
+      {ReadFileBytes(DataPath("overlap_same_header.zip")),
+       "ZIP entries \"a.txt\" and \"b.txt\" overlap (possible zip bomb)"},
+      {ReadFileBytes(DataPath("overlap_nested.zip")),
+       "ZIP entries \"outer.bin\" and \"inner.txt\" overlap (possible zip bomb)"},
+      {own, "ZIP entries \"a.xml\" and \"b.xml\" overlap (possible zip bomb)"},
+  };
+  for (const Case& c : cases) {
+    TBytesStream in(c.bytes);
+    TXLSZipArchive zip;
+    EXPECT_EQ(MessageOf([&] { zip.OpenRead(in); }), c.message);
+  }
+}
+
 TEST(ZipArchive, ShortAndEmptyStreams) {
   for (const std::string& bytes : {std::string(), std::string(21, 'x'), std::string("PK\x03\x04", 4)}) {
     TBytesStream in(bytes);
@@ -302,6 +404,11 @@ TEST(ZipArchive, IntegrityErrorsOfEntries) {
        "ZIP entry \"doc.xml\" is truncated"},
       {"past the end", [&](std::string& z) { Put32(z, lay.Locals[0] + 18, 0x7FFFFFF); },
        "ZIP entry \"doc.xml\" is truncated"},
+      {"local size into the next entry",
+       [&](std::string& z) {
+         Put32(z, lay.Locals[0] + 18, static_cast<uint32_t>(lay.Locals[1] - (lay.Locals[0] + 30 + 7) + 10));
+       },
+       "ZIP entry \"doc.xml\" runs into the data of another entry (possible zip bomb)"},
       {"method 9", [&](std::string& z) { Put16(z, lay.Centrals[0] + 10, 9); },
        "Unsupported compression method"},
       {"encrypted", [&](std::string& z) { Put16(z, lay.Centrals[0] + 8, 1); },

@@ -275,6 +275,51 @@ TEST(KivRuntime, SentinelsRequiredAndDefaults) {
   EXPECT_TRUE(item->FOn);
 }
 
+// The table rules of the package parts: set attributes counted one by one (required ones too)
+// and an unregistered enumeration value read as the first one, without a report.
+class TCT_Entry : public TKIVBase {
+ public:
+  explicit TCT_Entry(TKIVDocBase* owner) : TKIVBase(owner, 0, 3) { ResetAttributes(); }
+  uint16_t FKind;
+  UString FRef;
+  int32_t FNum;
+  const TKivAttrTable* AttrTable() const override {
+    static constexpr TKivAttrDef defs[] = {
+        {"kind", kakEnum, false, 0, u"stk", StrTST_Kind}, {"ref", kakString, true}, {"num", kakInt, true}};
+    static constexpr TKivAttrTable table{defs, kkkHashA, nullptr, kcrSetOnly, kueFirst};
+    return &table;
+  }
+  void* AttrField(int32_t i) override {
+    return i == 0   ? static_cast<void*>(&FKind)
+           : i == 1 ? static_cast<void*>(&FRef)
+           : i == 2 ? &FNum
+                    : nullptr;
+  }
+  int32_t CheckAssigned() override { return FinishCheckAssigned(0); }
+};
+
+TEST(KivRuntime, SetOnlyCountingAndFirstValueForUnknownEnumerations) {
+  TestDoc d;
+  TCT_Entry e(&d);
+  EXPECT_EQ(e.CheckAssigned(), 0);  // required but not set: nothing counts
+  EXPECT_FALSE(e.Assigned());
+  e.FRef = u"r";
+  e.FNum = 4;
+  EXPECT_EQ(e.CheckAssigned(), 2);
+  TKivXMLAttributeList a;
+  a.Add(u"kind", u"nope");
+  e.AssignAttributes(a);
+  EXPECT_EQ(e.FKind, 0);
+  EXPECT_EQ(e.CheckAssigned(), 3);
+  EXPECT_TRUE(d.Reported.empty());
+  // The schema models' rule for comparison: the same unknown value is reported and leaves the
+  // field as it was.
+  TCT_Item item(&d);
+  item.AssignAttributes(a);
+  EXPECT_EQ(item.FKind, KIV_NOTSET_ENUM);
+  EXPECT_EQ(d.Reported.size(), 1u);
+}
+
 TEST(KivRuntime, KeysMatchBySumAndSlotsAreReused) {
   TestDoc d;
   // "rev" has the byte sum of "ver"; a second title fills the same object.

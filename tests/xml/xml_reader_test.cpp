@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <iterator>
 
 #include "base/exception.h"
+#include "xml/simple_dom.h"
 #include "xml_test_util.h"
 
 using namespace quarn;
@@ -28,6 +30,11 @@ std::string ErrorOf(std::string_view xml, bool html = false) {
   return "no error";
 }
 
+std::string XmlDataPath(const std::string& name) {
+  const char* root = std::getenv("QUARN_TEST_DATA");
+  return std::string(root ? root : "data") + "/xml/" + name;
+}
+
 }  // namespace
 
 TEST(XmlReader, EventsOfTheBasicForms) {
@@ -37,7 +44,9 @@ TEST(XmlReader, EventsOfTheBasicForms) {
   } cases[] = {
       {"<a x='1' y=\"2\"/>", "B a x=1 y=2|E a"},
       {"<?xml version=\"1.0\"?>\r\n<r><b>t</b></r>", "D xml|B r|B b {t}|E b|E r"},
-      {"<a x = '1'/>", "B a =1|E a"},               // blanks around '=' give an empty name
+      {"<a x = '1'/>", "B a x=1|E a"},  // blanks around '=' are allowed
+      {"<e x\t=\n\"1\"  y  =  '2' z='3'/>", "B e x=1 y=2 z=3|E e"},
+      {"<a x=1 y = '2'>", "B a y=2"},               // after an unquoted value the next name is still found
       {"<a a='1'b='2'/>", "B a a=1 a='1'b=2|E a"},  // no blank: the name runs from the previous one
       {"<a x=1 y='2'>", "B a y=2"},                 // an unquoted value stores nothing
       {"<a v='x>y/z?<'/>", "B a v=x>y/z?<|E a"},    // markup bytes inside a value
@@ -112,8 +121,40 @@ TEST(XmlReader, DeclarationEncoding) {
   EXPECT_EQ(ErrorOf("<?xml version=\"1.0\" encoding=\"UTF8\"?><a/>"),
             "Unsupported encoding of xml: \"UTF8\". Must be utf-8");
   EXPECT_EQ(ErrorOf("<?xml version=\"1.0\" encoding=\"UTF-8\"?><a/>"), "no error");
+  EXPECT_EQ(ErrorOf("<?xml version=\"1.0\" encoding=\"us-ascii\"?><a/>"), "no error");
+  // A UTF-16 declaration is only true of data that was UTF-16.
+  EXPECT_EQ(ErrorOf("<?xml version=\"1.0\" encoding=\"UTF-16\"?><a/>"),
+            "Unsupported encoding of xml: \"UTF-16\". Must be utf-8");
+  EXPECT_EQ(ErrorOf("<?xml version=\"1.0\" encoding=\"windows-1252\"?><a/>"),
+            "Unsupported encoding of xml: \"windows-1252\". Must be utf-8");
   EXPECT_EQ(ErrorOf("<?xml version=\"1.0\"?><a/>"), "no error");
   EXPECT_EQ(Events("<?pi encoding='latin1'?><a/>"), "D pi|B a|E a");
+}
+
+// UTF-16 documents of make_utf16_documents.py, in either byte order, told by a byte-order mark
+// or by the declaration alone, read as their UTF-8 form by the reader and by the DOM.
+TEST(XmlReader, Utf16DocumentsAreReadAsUtf8) {
+  const std::string expected =
+      "D xml|B w\xC3\xB6rter \xC3\xA9t\xC3\xA9=caf\xC3\xA9 \xF0\x9F\x98\x80 {Gr\xC3\xBC\xC3\x9F"
+      "e & \xF0\x9F\x98\x80}|B leer|E leer|E w\xC3\xB6rter";
+  for (const char* file :
+       {"utf16le_bom.xml", "utf16be_bom.xml", "utf16le_declared.xml", "utf16be_declared.xml"}) {
+    std::string bytes = ReadFileBytes(XmlDataPath(file));
+    ASSERT_FALSE(bytes.empty()) << file;
+    EXPECT_EQ(Events(bytes), expected) << file;
+    TKivSimpleDOM dom;
+    dom.LoadFromFile(XmlDataPath(file));
+    ASSERT_EQ(dom.Root()->Count(), 1) << file;
+    TKivDOMNode* root = dom.Root()->GetItems(0);
+    EXPECT_EQ(S(root->QName()), "w\xC3\xB6rter") << file;
+    EXPECT_EQ(S(root->Attributes().FindValue(u"\u00e9t\u00e9")), "caf\xC3\xA9 \xF0\x9F\x98\x80") << file;
+    EXPECT_EQ(S(root->Content()),
+              "Gr\xC3\xBC\xC3\x9F"
+              "e & \xF0\x9F\x98\x80")
+        << file;
+  }
+  // An unpaired surrogate becomes U+FFFD; an odd last byte is dropped.
+  EXPECT_EQ(Events(std::string("\xFF\xFE<\0a\0>\0\x00\xD8<\0/\0a\0>\0\x41", 19)), "B a {\xEF\xBF\xBD}|E a");
 }
 
 TEST(XmlReader, DoctypeAndCDataSkipOnlyTheirOwnConstruct) {
