@@ -4,6 +4,7 @@
 #include <exception>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "base/exception.h"
 #include "base/format.h"
@@ -11,6 +12,8 @@
 #include "base/streams.h"
 #include "base/text_reader.h"
 #include "base/ustring.h"
+#include "docx/docx_crypto.h"
+#include "docx/xls_encryption.h"
 #include "model/document/log_document.h"
 #include "model/text/log_para.h"
 #include "model/text/log_paras.h"
@@ -29,6 +32,11 @@ const char* kUsage =
     "  convert IN OUT  load IN and save it as OUT, each by its file extension\n"
     "                  (reads .txt; writes .txt as UTF-8 with a byte-order mark)\n"
     "  info FILE       load FILE and print its paragraph, table and run counts\n"
+    "  encrypt IN OUT --password P\n"
+    "                  write the package IN password-protected (standard AES-128) as OUT\n"
+    "  decrypt IN OUT --password P\n"
+    "                  write the plain package of the password-protected IN as OUT\n"
+    "  convert and info take --password P for a password-protected input\n"
     "  --help          show this text\n"
     "  --version       print the library version\n";
 
@@ -47,11 +55,33 @@ void ChooseTextCodePage(const std::string& AFile) {
   if (DetectBOM(bytes, bom) == teAnsi && IsValidUtf8(bytes)) DefaultFormatSettings().AnsiCodePage = 65001;
 }
 
-void Load(TQuarnLogDocument& ADoc, const std::string& AFile) {
+// A failure of a command, reported as "quarn: COMMAND: MESSAGE".
+struct CommandError {
+  std::string Message;
+};
+
+// The plain package of a password-protected file; raises CommandError with the result's message.
+std::string Decrypt(const std::string& ABytes, const UString& APassword) {
+  TBytesStream in(ABytes);
+  TMemoryStream out;
+  TQuarnDecryptResult r = QuarnPackageCrypto()->Decrypt(in, APassword, out);
+  if (r != adrDecrypted)
+    throw CommandError{Utf16ToUtf8(XLSCryptoResultMessage(static_cast<TXLSCryptoResult>(r)))};
+  return out.DataString();
+}
+
+void Load(TQuarnLogDocument& ADoc, const std::string& AFile, const UString& APassword) {
   UString name = Utf8ToUtf16(AFile);
-  if (QuarnFileTypeOfName(name) == aftTXT) ChooseTextCodePage(AFile);
   std::unique_ptr<TQuarnDocumentReader> reader = QuarnCreateReader(QuarnFileTypeOfName(name), &ADoc);
   if (!reader) throw Exception(Format(u"Do not know how to read file type \"%s\"", ExtensionOf(name)));
+  // A password-protected package is decrypted before the reader of its extension sees it.
+  std::string bytes = ReadFileBytes(AFile);
+  if (QuarnIsEncryptedPackage(bytes)) {
+    TBytesStream s(Decrypt(bytes, APassword));
+    reader->LoadFromStream(s, false);
+    return;
+  }
+  if (QuarnFileTypeOfName(name) == aftTXT) ChooseTextCodePage(AFile);
   reader->LoadFromFile(name);
 }
 
@@ -67,6 +97,8 @@ void Save(TQuarnLogDocument& ADoc, const std::string& AFile) {
   if (!writer) throw Exception(Format(u"Do not know how to write file type \"%s\"", ExtensionOf(name)));
   writer->SaveToFile(name);
 }
+
+int RunDocument(int argc, char** argv, const UString& APassword, TQuarnErrorManager& errors);
 
 struct Counts {
   int64_t Paras = 0;
@@ -90,6 +122,53 @@ void Count(const TQuarnLogParas* AParas, Counts& AOut) {
 
 int Run(int argc, char** argv) {
   TQuarnErrorManager errors;
+  // "--password P" may stand anywhere after the command.
+  UString password;
+  std::vector<char*> args(argv, argv + argc);
+  for (size_t i = 2; i < args.size();) {
+    if (std::strcmp(args[i], "--password") != 0) {
+      ++i;
+      continue;
+    }
+    if (i + 1 >= args.size()) {
+      std::fprintf(stderr, "quarn: --password needs a value\n\n%s", kUsage);
+      return 2;
+    }
+    password = Utf8ToUtf16(args[i + 1]);
+    args.erase(args.begin() + static_cast<std::ptrdiff_t>(i),
+               args.begin() + static_cast<std::ptrdiff_t>(i) + 2);
+  }
+  argc = static_cast<int>(args.size());
+  argv = args.data();
+  std::string cmd = argv[1];
+  try {
+    if (cmd == "encrypt" || cmd == "decrypt") {
+      if (argc != 4) {
+        std::fprintf(stderr, "quarn: %s needs IN and OUT\n\n%s", cmd.c_str(), kUsage);
+        return 2;
+      }
+      // Both work in memory and write OUT only once the result is complete: a failure leaves none.
+      if (password.empty()) throw CommandError{"Missing password"};
+      std::string bytes = ReadFileBytes(argv[2]);
+      if (cmd == "decrypt") {
+        if (!QuarnIsEncryptedPackage(bytes)) throw CommandError{"Not a password-protected package"};
+        WriteFileBytes(argv[3], Decrypt(bytes, password));
+        return 0;
+      }
+      TBytesStream in(bytes);
+      TMemoryStream out;
+      QuarnPackageCrypto()->Encrypt(in, password, out);
+      WriteFileBytes(argv[3], out.DataString());
+      return 0;
+    }
+    return RunDocument(argc, argv, password, errors);
+  } catch (const CommandError& e) {
+    std::fprintf(stderr, "quarn: %s: %s\n", cmd.c_str(), e.Message.c_str());
+    return 1;
+  }
+}
+
+int RunDocument(int argc, char** argv, const UString& APassword, TQuarnErrorManager& errors) {
   std::string cmd = argv[1];
   if (cmd == "convert") {
     if (argc != 4) {
@@ -97,7 +176,7 @@ int Run(int argc, char** argv) {
       return 2;
     }
     TQuarnLogDocument doc(&errors, nullptr);
-    Load(doc, argv[2]);
+    Load(doc, argv[2], APassword);
     Save(doc, argv[3]);
     return 0;
   }
@@ -107,7 +186,7 @@ int Run(int argc, char** argv) {
       return 2;
     }
     TQuarnLogDocument doc(&errors, nullptr);
-    Load(doc, argv[2]);
+    Load(doc, argv[2], APassword);
     Counts c;
     Count(doc.Paras(), c);
     std::printf("paragraphs: %lld\ntables: %lld\nruns: %lld\n", static_cast<long long>(c.Paras),
@@ -129,6 +208,7 @@ int main(int argc, char** argv) {
     std::printf("quarn %s\n", QUARN_VERSION);
     return 0;
   }
+  QuarnInstallDocxCrypto();
   try {
     return Run(argc, argv);
   } catch (const std::exception& e) {
