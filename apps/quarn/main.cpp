@@ -2,6 +2,8 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -60,14 +62,33 @@ struct CommandError {
   std::string Message;
 };
 
-// The plain package of a password-protected file; raises CommandError with the result's message.
-std::string Decrypt(const std::string& ABytes, const UString& APassword) {
-  TBytesStream in(ABytes);
-  TMemoryStream out;
-  TQuarnDecryptResult r = QuarnPackageCrypto()->Decrypt(in, APassword, out);
+// Decrypts a password-protected package held in memory (read in place) into AOutput; raises
+// CommandError with the result's message.
+void Decrypt(TMemoryStream& AInput, const UString& APassword, TStream& AOutput) {
+  TQuarnDecryptResult r = QuarnPackageCrypto()->Decrypt(AInput, APassword, AOutput);
   if (r != adrDecrypted)
     throw CommandError{Utf16ToUtf8(XLSCryptoResultMessage(static_cast<TXLSCryptoResult>(r)))};
-  return out.DataString();
+}
+
+bool IsEncrypted(TMemoryStream& AStream) {
+  return QuarnIsEncryptedPackage(
+      std::string_view(reinterpret_cast<const char*>(AStream.Memory()), static_cast<size_t>(AStream.Size())));
+}
+
+// Writes AFile through a temporary file beside it that is renamed into place once complete, so
+// a failure leaves no output and nothing large waits in memory.
+void WriteThroughTemp(const std::string& AFile, const std::function<void(TStream&)>& AWrite) {
+  std::string tmp = AFile + ".quarn-part";
+  try {
+    {
+      TFileStream f(tmp, fmCreate);
+      AWrite(f);
+    }
+    std::filesystem::rename(tmp, AFile);
+  } catch (...) {
+    std::remove(tmp.c_str());
+    throw;
+  }
 }
 
 void Load(TQuarnLogDocument& ADoc, const std::string& AFile, const UString& APassword) {
@@ -75,10 +96,13 @@ void Load(TQuarnLogDocument& ADoc, const std::string& AFile, const UString& APas
   std::unique_ptr<TQuarnDocumentReader> reader = QuarnCreateReader(QuarnFileTypeOfName(name), &ADoc);
   if (!reader) throw Exception(Format(u"Do not know how to read file type \"%s\"", ExtensionOf(name)));
   // A password-protected package is decrypted before the reader of its extension sees it.
-  std::string bytes = ReadFileBytes(AFile);
-  if (QuarnIsEncryptedPackage(bytes)) {
-    TBytesStream s(Decrypt(bytes, APassword));
-    reader->LoadFromStream(s, false);
+  TMemoryStream bytes;
+  bytes.LoadFromFile(AFile);
+  if (IsEncrypted(bytes)) {
+    TMemoryStream plain;
+    Decrypt(bytes, APassword, plain);
+    plain.SetPosition(0);
+    reader->LoadFromStream(plain, false);
     return;
   }
   if (QuarnFileTypeOfName(name) == aftTXT) ChooseTextCodePage(AFile);
@@ -147,18 +171,17 @@ int Run(int argc, char** argv) {
         std::fprintf(stderr, "quarn: %s needs IN and OUT\n\n%s", cmd.c_str(), kUsage);
         return 2;
       }
-      // Both work in memory and write OUT only once the result is complete: a failure leaves none.
+      // OUT appears only once complete: a failure leaves none.
       if (password.empty()) throw CommandError{"Missing password"};
-      std::string bytes = ReadFileBytes(argv[2]);
+      TMemoryStream in;
+      in.LoadFromFile(argv[2]);
+      in.SetPosition(0);
       if (cmd == "decrypt") {
-        if (!QuarnIsEncryptedPackage(bytes)) throw CommandError{"Not a password-protected package"};
-        WriteFileBytes(argv[3], Decrypt(bytes, password));
+        if (!IsEncrypted(in)) throw CommandError{"Not a password-protected package"};
+        WriteThroughTemp(argv[3], [&](TStream& out) { Decrypt(in, password, out); });
         return 0;
       }
-      TBytesStream in(bytes);
-      TMemoryStream out;
-      QuarnPackageCrypto()->Encrypt(in, password, out);
-      WriteFileBytes(argv[3], out.DataString());
+      WriteThroughTemp(argv[3], [&](TStream& out) { QuarnPackageCrypto()->Encrypt(in, password, out); });
       return 0;
     }
     return RunDocument(argc, argv, password, errors);

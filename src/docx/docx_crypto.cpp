@@ -13,12 +13,9 @@ static_assert(static_cast<int>(adrFailed) == xcrUnknown && static_cast<int>(adrD
 
 TQuarnDecryptResult TQuarnDocxPackageCrypto::Decrypt(TStream& AInput, const UString& APassword,
                                                      TStream& AOutput) {
-  // Decrypted into memory first, so a failure half-way leaves the caller's output untouched.
   TXLSEncryption enc;
   enc.SetPassword(APassword);
-  enc.LoadFromStream(AInput);
-  if (enc.CryptoResult() == xcrOk) enc.OutStream().SaveToStream(AOutput);
-  return static_cast<TQuarnDecryptResult>(enc.CryptoResult());
+  return static_cast<TQuarnDecryptResult>(enc.DecryptTo(AInput, AOutput));
 }
 
 void TQuarnDocxPackageCrypto::Encrypt(TStream& APlain, const UString& APassword, TStream& AOutput) {
@@ -44,7 +41,7 @@ void QuarnRemoveDocxCrypto() {
 bool QuarnIsEncryptedPackage(std::string_view ABytes) {
   if (!os::IsCompoundFile(ABytes)) return false;
   try {
-    os::TCompoundFile f{std::string(ABytes)};
+    os::TCompoundFile f(ABytes.data(), ABytes.size());
     return f.StreamSize("EncryptedPackage") >= 0;
   } catch (const os::ECompoundError&) {
     return false;

@@ -10,7 +10,8 @@ class TQuarnDocxPackageCrypto : public TQuarnPackageCrypto {
  public:
   // Results map one to one onto TXLSCryptoResult. A source that is no sound compound file raises
   // ECompoundError; inputs beyond XLSCryptoLimits raise EOutOfResources. AOutput receives
-  // nothing unless the result is adrDecrypted.
+  // nothing unless the result is adrDecrypted (the plain package is written as it is
+  // decrypted, so a read error half-way may leave part of it).
   TQuarnDecryptResult Decrypt(TStream& AInput, const UString& APassword, TStream& AOutput) override;
   void Encrypt(TStream& APlain, const UString& APassword, TStream& AOutput) override;
 };

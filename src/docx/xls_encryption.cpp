@@ -339,10 +339,18 @@ TXLSCryptoResult TXLSEncryption::DecryptTo(TStream& AStream, TStream& AOutput) {
 
   const TXLSCryptoLimits& limits = XLSCryptoLimits();
   if (AStream.Size() > limits.MaxInputSize) throw EOutOfResources("Encrypted file too large");
-  AStream.SetPosition(0);
-  std::string bytes = AStream.ReadAll();
-  AStream.SetPosition(0);
-  os::TCompoundFile file(std::move(bytes));
+  // A memory source is read where it is; any other is copied into memory once.
+  std::unique_ptr<os::TCompoundFile> opened;
+  if (auto* mem = dynamic_cast<TMemoryStream*>(&AStream)) {
+    opened = std::make_unique<os::TCompoundFile>(reinterpret_cast<const char*>(mem->Memory()),
+                                                 static_cast<size_t>(mem->Size()));
+  } else {
+    AStream.SetPosition(0);
+    std::string bytes = AStream.ReadAll();
+    AStream.SetPosition(0);
+    opened = std::make_unique<os::TCompoundFile>(std::move(bytes));
+  }
+  os::TCompoundFile& file = *opened;
 
   int64_t infoSize = file.StreamSize("EncryptionInfo");
   if (infoSize < 0) return FResult = xcrUnknown;

@@ -151,7 +151,7 @@ class TXLSEncryption {
   // that is no sound compound file and EOutOfResources beyond the limits.
   bool LoadFromStream(TStream& AStream);
   // As LoadFromStream, but writes the plain package into AOutput (which receives nothing unless
-  // the result is xcrOk).
+  // the result is xcrOk). A memory source is read in place, without a copy.
   TXLSCryptoResult DecryptTo(TStream& AStream, TStream& AOutput);
   // Encrypts InStream, from its position to its end, into a new compound file written to AStream.
   bool SaveToStream(TStream& AStream);

@@ -183,6 +183,9 @@ TEST(CompoundFile, DamagedFilesAreRefusedWithAClearError) {
          Put32(f, DirEntryOffset(f, child) + 68, child);
        },
        "directory links loop"},
+      {"root sibling links to the root's child",
+       [&](std::string& f) { Put32(f, DirEntryOffset(f, 0) + 68, Get32(f, DirEntryOffset(f, 0) + 76)); },
+       "directory links loop"},
       {"directory link beyond the directory",
        [&](std::string& f) { Put32(f, DirEntryOffset(f, 0) + 76, 5000); }, "beyond the directory"},
       {"cut in the middle", [&](std::string& f) { f.resize(f.size() / 2); }, "Damaged compound file"},

@@ -36,7 +36,9 @@ void EnsureGsf() {
   std::call_once(once, [] {
     gsf_init();
     auto levels = static_cast<GLogLevelFlags>(G_LOG_LEVEL_MASK | G_LOG_FLAG_FATAL | G_LOG_FLAG_RECURSION);
-    for (const char* domain : {"libgsf", "libgsf:msole", "libgsf:utils"})
+    // Some of libgsf's files log without a domain of their own, so the default domain is taken
+    // too; nothing else in the engine logs through GLib.
+    for (const char* domain : {"libgsf", "libgsf:msole", "libgsf:utils", static_cast<const char*>(nullptr)})
       g_log_set_handler(domain, levels, GsfLogHandler, nullptr);
   });
 }
@@ -244,10 +246,9 @@ class TStructureCheck {
       uint8_t type = e[66];
       if (type != 1 && type != 2 && type != 5) Damaged("directory links to an unused entry");
       if (Le16(e + 64) > 64) Damaged("directory name too long");
-      if (id != 0) {
-        push(Le32(e + 68), depth + 1);
-        push(Le32(e + 72), depth + 1);
-      }
+      // The root's sibling links should be empty, but libgsf follows them too.
+      push(Le32(e + 68), depth + 1);
+      push(Le32(e + 72), depth + 1);
       if (type != 2) push(Le32(e + 76), depth + 1);
     }
   }
@@ -287,6 +288,7 @@ class TGsfInputStream : public TStream {
     int64_t left = gsf_input_remaining(FInput);
     int64_t n = std::min(count, left);
     if (n <= 0) return 0;
+    t_GsfMessage.clear();
     if (!gsf_input_read(FInput, static_cast<size_t>(n), static_cast<guint8*>(buffer)))
       RaiseGsf("Cannot read compound-file stream", nullptr);
     return n;
@@ -315,7 +317,8 @@ bool IsCompoundFile(std::string_view ABytes) {
 // --- reading -------------------------------------------------------------------------------------
 
 struct TCompoundFile::Impl {
-  std::string Bytes;
+  std::string Owned;
+  std::string_view Bytes;
   GsfInfile* Root = nullptr;
 
   GsfInput* Find(std::string_view APath) const {
@@ -359,7 +362,17 @@ struct TCompoundFile::Impl {
 };
 
 TCompoundFile::TCompoundFile(std::string ABytes) : FImpl(std::make_unique<Impl>()) {
-  FImpl->Bytes = std::move(ABytes);
+  FImpl->Owned = std::move(ABytes);
+  FImpl->Bytes = FImpl->Owned;
+  Open();
+}
+
+TCompoundFile::TCompoundFile(const char* AData, size_t ASize) : FImpl(std::make_unique<Impl>()) {
+  FImpl->Bytes = std::string_view(AData, ASize);
+  Open();
+}
+
+void TCompoundFile::Open() {
   TStructureCheck(FImpl->Bytes).Run();
   EnsureGsf();
   t_GsfMessage.clear();

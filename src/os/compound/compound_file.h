@@ -37,6 +37,9 @@ class TCompoundFile {
   // Raises ECompoundError "Not a compound file" or "Damaged compound file: ..." when the bytes
   // are no sound compound file.
   explicit TCompoundFile(std::string ABytes);
+  // Reads bytes it does not own; they must stay unchanged while this object lives. Saves a copy
+  // of a large file that is already in memory.
+  TCompoundFile(const char* AData, size_t ASize);
   ~TCompoundFile();
   TCompoundFile(const TCompoundFile&) = delete;
   TCompoundFile& operator=(const TCompoundFile&) = delete;
@@ -52,6 +55,7 @@ class TCompoundFile {
   std::vector<TCompoundEntry> Entries() const;
 
  private:
+  void Open();
   struct Impl;
   std::unique_ptr<Impl> FImpl;
 };
