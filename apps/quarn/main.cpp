@@ -16,6 +16,7 @@
 #include "base/ustring.h"
 #include "docx/docx_crypto.h"
 #include "docx/xls_encryption.h"
+#include "os/compound/compound_file.h"
 #include "model/document/log_document.h"
 #include "model/text/log_para.h"
 #include "model/text/log_paras.h"
@@ -62,9 +63,9 @@ struct CommandError {
   std::string Message;
 };
 
-// Decrypts a password-protected package held in memory (read in place) into AOutput; raises
-// CommandError with the result's message.
-void Decrypt(TMemoryStream& AInput, const UString& APassword, TStream& AOutput) {
+// Decrypts a password-protected package into AOutput; raises CommandError with the result's
+// message.
+void Decrypt(TStream& AInput, const UString& APassword, TStream& AOutput) {
   TQuarnDecryptResult r = QuarnPackageCrypto()->Decrypt(AInput, APassword, AOutput);
   if (r != adrDecrypted)
     throw CommandError{Utf16ToUtf8(XLSCryptoResultMessage(static_cast<TXLSCryptoResult>(r)))};
@@ -173,12 +174,17 @@ int Run(int argc, char** argv) {
       }
       // OUT appears only once complete: a failure leaves none.
       if (password.empty()) throw CommandError{"Missing password"};
-      TMemoryStream in;
-      in.LoadFromFile(argv[2]);
-      in.SetPosition(0);
+      // Both stream from and to files: the decryption holds the input in memory once (a
+      // compound file is read out of order), the encryption holds neither side.
+      TFileStream in(argv[2], fmOpenRead | fmShareDenyNone);
       if (cmd == "decrypt") {
-        if (!IsEncrypted(in)) throw CommandError{"Not a password-protected package"};
-        WriteThroughTemp(argv[3], [&](TStream& out) { Decrypt(in, password, out); });
+        WriteThroughTemp(argv[3], [&](TStream& out) {
+          try {
+            Decrypt(in, password, out);
+          } catch (const os::ECompoundError&) {
+            throw CommandError{"Not a password-protected package"};
+          }
+        });
         return 0;
       }
       WriteThroughTemp(argv[3], [&](TStream& out) { QuarnPackageCrypto()->Encrypt(in, password, out); });

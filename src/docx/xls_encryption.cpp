@@ -339,9 +339,11 @@ TXLSCryptoResult TXLSEncryption::DecryptTo(TStream& AStream, TStream& AOutput) {
 
   const TXLSCryptoLimits& limits = XLSCryptoLimits();
   if (AStream.Size() > limits.MaxInputSize) throw EOutOfResources("Encrypted file too large");
-  // A memory source is read where it is; any other is copied into memory once.
+  // A file is mapped and a memory source read where it is; any other is copied into memory.
   std::unique_ptr<os::TCompoundFile> opened;
-  if (auto* mem = dynamic_cast<TMemoryStream*>(&AStream)) {
+  if (auto* f = dynamic_cast<TFileStream*>(&AStream)) {
+    opened = os::TCompoundFile::FromFile(f->FileName(), limits.MaxInputSize);
+  } else if (auto* mem = dynamic_cast<TMemoryStream*>(&AStream)) {
     opened = std::make_unique<os::TCompoundFile>(reinterpret_cast<const char*>(mem->Memory()),
                                                  static_cast<size_t>(mem->Size()));
   } else {

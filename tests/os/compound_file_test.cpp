@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -206,4 +207,16 @@ TEST(CompoundFile, ADirectoryEntryWithAHugeSizeInAVersion3FileKeepsOnlyTheLowHal
   Put32(f, DirEntryOffset(f, big) + 124, 0xDEADBEEF);
   TCompoundFile c(f);
   EXPECT_EQ(c.ReadStream("Big"), Pattern(10000, 2));
+}
+
+TEST(CompoundFile, FilesAreMappedAndTheirSizeIsBounded) {
+  std::string path = ::testing::TempDir() + "compound_map_test.bin";
+  WriteFileBytes(path, Sample());
+  std::unique_ptr<TCompoundFile> f = TCompoundFile::FromFile(path, 1 << 20);
+  EXPECT_EQ(f->ReadStream("Big"), Pattern(10000, 2));
+  EXPECT_THROW(TCompoundFile::FromFile(path, 1000), EOutOfResources);
+  EXPECT_THROW(TCompoundFile::FromFile(path + ".missing", 1 << 20), EFOpenError);
+  WriteFileBytes(path, "");
+  EXPECT_THROW(TCompoundFile::FromFile(path, 1 << 20), ECompoundError);
+  std::remove(path.c_str());
 }

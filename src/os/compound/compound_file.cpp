@@ -1,8 +1,13 @@
 #include "os/compound/compound_file.h"
 
+#include <fcntl.h>
 #include <gsf/gsf.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -318,6 +323,8 @@ bool IsCompoundFile(std::string_view ABytes) {
 
 struct TCompoundFile::Impl {
   std::string Owned;
+  void* Mapped = nullptr;
+  size_t MappedSize = 0;
   std::string_view Bytes;
   GsfInfile* Root = nullptr;
 
@@ -372,6 +379,38 @@ TCompoundFile::TCompoundFile(const char* AData, size_t ASize) : FImpl(std::make_
   Open();
 }
 
+TCompoundFile::TCompoundFile() : FImpl(std::make_unique<Impl>()) {}
+
+std::unique_ptr<TCompoundFile> TCompoundFile::FromFile(const std::string& AFilename, int64_t AMaxSize) {
+  int fd = ::open(AFilename.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) throw EFOpenError("Cannot open file \"" + AFilename + "\". " + std::strerror(errno));
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    throw EFOpenError("Cannot open file \"" + AFilename + "\". Not a regular file");
+  }
+  if (st.st_size > AMaxSize) {
+    ::close(fd);
+    throw EOutOfResources("Compound file too large");
+  }
+  std::unique_ptr<TCompoundFile> file(new TCompoundFile());
+  if (st.st_size > 0) {
+    // Populated up front: the reader touches every page anyway, and one call is cheaper than a
+    // fault per page.
+    void* p = ::mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+    if (p == MAP_FAILED) {
+      ::close(fd);
+      throw EFOpenError("Cannot open file \"" + AFilename + "\". " + std::strerror(errno));
+    }
+    file->FImpl->Mapped = p;
+    file->FImpl->MappedSize = static_cast<size_t>(st.st_size);
+    file->FImpl->Bytes = std::string_view(static_cast<const char*>(p), file->FImpl->MappedSize);
+  }
+  ::close(fd);
+  file->Open();
+  return file;
+}
+
 void TCompoundFile::Open() {
   TStructureCheck(FImpl->Bytes).Run();
   EnsureGsf();
@@ -388,6 +427,7 @@ void TCompoundFile::Open() {
 
 TCompoundFile::~TCompoundFile() {
   if (FImpl->Root) g_object_unref(FImpl->Root);
+  if (FImpl->Mapped) ::munmap(FImpl->Mapped, FImpl->MappedSize);
 }
 
 bool TCompoundFile::Exists(std::string_view APath) const {

@@ -40,6 +40,10 @@ class TCompoundFile {
   // Reads bytes it does not own; they must stay unchanged while this object lives. Saves a copy
   // of a large file that is already in memory.
   TCompoundFile(const char* AData, size_t ASize);
+  // Maps the file read-only instead of copying it into memory; raises EFOpenError when it cannot
+  // be opened and ECompoundError as the constructors do. AMaxSize bounds what is accepted
+  // (EOutOfResources beyond).
+  static std::unique_ptr<TCompoundFile> FromFile(const std::string& AFilename, int64_t AMaxSize);
   ~TCompoundFile();
   TCompoundFile(const TCompoundFile&) = delete;
   TCompoundFile& operator=(const TCompoundFile&) = delete;
@@ -55,6 +59,7 @@ class TCompoundFile {
   std::vector<TCompoundEntry> Entries() const;
 
  private:
+  TCompoundFile();
   void Open();
   struct Impl;
   std::unique_ptr<Impl> FImpl;
