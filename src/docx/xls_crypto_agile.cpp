@@ -190,19 +190,7 @@ void TXLSCryptoAgile::HashCalc(TXLSVector& AOut, const TXLSVector& AInput, TXLSC
 }
 
 void TXLSCryptoAgile::CalculateHashFinal(TXLSVector& AHash) const {
-  os::THasher h(OsHash(FHashAlgorithm));
-  int size = h.Size();
-  AHash.Resize(size);
-  h.Update(FSaltValue.View());
-  h.Update(PasswordBytes());
-  h.Final(AHash.Data());
-  for (uint32_t i = 0; i < FSpinCount; ++i) {
-    uint8_t it[4] = {static_cast<uint8_t>(i), static_cast<uint8_t>(i >> 8), static_cast<uint8_t>(i >> 16),
-                     static_cast<uint8_t>(i >> 24)};
-    h.Update(it, 4);
-    h.Update(AHash.Data(), static_cast<size_t>(size));
-    h.Final(AHash.Data());
-  }
+  AHash.Assign(IteratedPasswordHash(OsHash(FHashAlgorithm), FSaltValue.View(), FSpinCount));
 }
 
 void TXLSCryptoAgile::CalculateBlock(const uint8_t* ABlockKey, int ABlockKeyLength, TXLSVector& AOut,

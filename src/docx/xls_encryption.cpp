@@ -131,6 +131,24 @@ std::string TXLSCrypto::PasswordBytes() const {
   return out;
 }
 
+std::string TXLSCrypto::IteratedPasswordHash(os::TCryptoHash AHash, std::string_view ASalt,
+                                             uint32_t ARounds) const {
+  os::THasher h(AHash);
+  std::string out(static_cast<size_t>(h.Size()), '\0');
+  auto* p = reinterpret_cast<uint8_t*>(out.data());
+  h.Update(ASalt);
+  h.Update(PasswordBytes());
+  h.Final(p);
+  for (uint32_t i = 0; i < ARounds; ++i) {
+    const uint8_t round[4] = {static_cast<uint8_t>(i), static_cast<uint8_t>(i >> 8),
+                              static_cast<uint8_t>(i >> 16), static_cast<uint8_t>(i >> 24)};
+    h.Update(round, 4);
+    h.Update(p, out.size());
+    h.Final(p);
+  }
+  return out;
+}
+
 bool TXLSCrypto::ReadPackageSize(TStream& AEncrypted, int64_t& ASize) {
   uint8_t raw[8];
   int64_t total = AEncrypted.Size();
@@ -191,20 +209,14 @@ TXLSCryptoResult TXLSCryptoStandard::InitiateRead(const uint8_t* AData, int64_t 
 }
 
 void TXLSCryptoStandard::CalcKey() {
+  std::string iterated = IteratedPasswordHash(
+      os::chSHA1, std::string_view(reinterpret_cast<const char*>(FVerifier.Salt), FVerifier.SaltSize),
+      FSpinCount);
+  // The key of block 0.
   os::THasher sha(os::chSHA1);
   uint8_t h[20];
-  sha.Update(FVerifier.Salt, FVerifier.SaltSize);
-  sha.Update(PasswordBytes());
-  sha.Final(h);
-  for (uint32_t i = 0; i < FSpinCount; ++i) {
-    uint8_t it[4] = {static_cast<uint8_t>(i), static_cast<uint8_t>(i >> 8), static_cast<uint8_t>(i >> 16),
-                     static_cast<uint8_t>(i >> 24)};
-    sha.Update(it, 4);
-    sha.Update(h, 20);
-    sha.Final(h);
-  }
   const uint8_t block0[4] = {0, 0, 0, 0};
-  sha.Update(h, 20);
+  sha.Update(iterated);
   sha.Update(block0, 4);
   sha.Final(h);
   // X1 from the 0x36 pad and X2 from the 0x5C pad; the key is the first KeySize/8 bytes of X1 X2.

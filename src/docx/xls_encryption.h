@@ -12,6 +12,7 @@
 #include "base/streams.h"
 #include "base/ustring.h"
 #include "docx/xls_vector.h"
+#include "os/crypto/crypto.h"
 
 namespace quarn {
 
@@ -64,6 +65,9 @@ class TXLSCrypto {
  protected:
   // The password as UTF-16LE without terminator.
   std::string PasswordBytes() const;
+  // H := hash(salt, password), then ARounds times H := hash(round number as 32-bit
+  // little-endian, H): the password hash of both methods.
+  std::string IteratedPasswordHash(os::TCryptoHash AHash, std::string_view ASalt, uint32_t ARounds) const;
   // Reads the 8-byte package size and checks it against the data after it: not above the data,
   // the data a whole number of AES blocks, the size within the limit. False when it does not fit.
   static bool ReadPackageSize(TStream& AEncrypted, int64_t& ASize);

@@ -420,6 +420,17 @@ TEST(XLSEncryption, InputsBeyondTheLimitsOrNoCompoundFileRaise) {
   XLSCryptoLimits().MaxEncryptionInfoSize = 100;
   EXPECT_EQ(Load(file).Result, xcrUnsupportedEncryption);
   XLSCryptoLimits() = guard.Saved;
+  // Over the package limit on save: nothing half-written escapes as success.
+  XLSCryptoLimits().MaxPackageSize = 100;
+  {
+    TXLSEncryption enc;
+    enc.SetPassword(kPassword);
+    TBytesStream plain(std::string(101, 'x'));
+    enc.SetInStream(&plain);
+    TMemoryStream out;
+    EXPECT_THROW(enc.SaveToStream(out), EOutOfResources);
+  }
+  XLSCryptoLimits() = guard.Saved;
   try {
     Load(Fixture("plain.docx"));
     ADD_FAILURE() << "a ZIP package was taken for a compound file";
