@@ -3,8 +3,11 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "base/exception.h"
 #include "base/format.h"
@@ -14,6 +17,9 @@
 #include "base/ustring.h"
 #include "model/core/file_types.h"
 #include "model/core/quarn_errors.h"
+#include "docx/docx_crypto.h"
+#include "docx/xls_encryption.h"
+#include "os/compound/compound_file.h"
 #include "model/document/log_document.h"
 #include "model/document/seams.h"
 #include "model/text/log_para.h"
@@ -33,6 +39,11 @@ const char* kUsage =
     "  convert IN OUT  load IN and save it as OUT, each by its file extension\n"
     "                  (reads .txt; writes .txt as UTF-8 with a byte-order mark)\n"
     "  info FILE       load FILE and print its paragraph, table and run counts\n"
+    "  encrypt IN OUT --password P\n"
+    "                  write the package IN password-protected (standard AES-128) as OUT\n"
+    "  decrypt IN OUT --password P\n"
+    "                  write the plain package of the password-protected IN as OUT\n"
+    "  convert and info take --password P for a password-protected input\n"
     "  --help          show this text\n"
     "  --version       print the library version\n";
 
@@ -51,11 +62,55 @@ void ChooseTextCodePage(const std::string& AFile) {
   if (DetectBOM(bytes, bom) == teAnsi && IsValidUtf8(bytes)) DefaultFormatSettings().AnsiCodePage = 65001;
 }
 
-void Load(TQuarnLogDocument& ADoc, const std::string& AFile) {
+// A failure of a command, reported as "quarn: COMMAND: MESSAGE".
+struct CommandError {
+  std::string Message;
+};
+
+// Decrypts a password-protected package into AOutput; raises CommandError with the result's
+// message.
+void Decrypt(TStream& AInput, const UString& APassword, TStream& AOutput) {
+  TQuarnDecryptResult r = QuarnPackageCrypto()->Decrypt(AInput, APassword, AOutput);
+  if (r != adrDecrypted)
+    throw CommandError{Utf16ToUtf8(XLSCryptoResultMessage(static_cast<TXLSCryptoResult>(r)))};
+}
+
+bool IsEncrypted(TMemoryStream& AStream) {
+  return QuarnIsEncryptedPackage(
+      std::string_view(reinterpret_cast<const char*>(AStream.Memory()), static_cast<size_t>(AStream.Size())));
+}
+
+// Writes AFile through a temporary file beside it that is renamed into place once complete, so
+// a failure leaves no output and nothing large waits in memory.
+void WriteThroughTemp(const std::string& AFile, const std::function<void(TStream&)>& AWrite) {
+  std::string tmp = AFile + ".quarn-part";
+  try {
+    {
+      TFileStream f(tmp, fmCreate);
+      AWrite(f);
+    }
+    std::filesystem::rename(tmp, AFile);
+  } catch (...) {
+    std::remove(tmp.c_str());
+    throw;
+  }
+}
+
+void Load(TQuarnLogDocument& ADoc, const std::string& AFile, const UString& APassword) {
   UString name = Utf8ToUtf16(AFile);
-  if (QuarnFileTypeOfName(name) == aftTXT) ChooseTextCodePage(AFile);
   std::unique_ptr<TQuarnDocumentReader> reader = QuarnCreateReader(QuarnFileTypeOfName(name), &ADoc);
   if (!reader) throw Exception(Format(u"Do not know how to read file type \"%s\"", ExtensionOf(name)));
+  // A password-protected package is decrypted before the reader of its extension sees it.
+  TMemoryStream bytes;
+  bytes.LoadFromFile(AFile);
+  if (IsEncrypted(bytes)) {
+    TMemoryStream plain;
+    Decrypt(bytes, APassword, plain);
+    plain.SetPosition(0);
+    reader->LoadFromStream(plain, false);
+    return;
+  }
+  if (QuarnFileTypeOfName(name) == aftTXT) ChooseTextCodePage(AFile);
   reader->LoadFromFile(name);
 }
 
@@ -83,6 +138,8 @@ void Save(TQuarnLogDocument& ADoc, const std::string& AFile) {
   out.Commit();
 }
 
+int RunDocument(int argc, char** argv, const UString& APassword, TQuarnErrorManager& errors);
+
 struct Counts {
   int64_t Paras = 0;
   int64_t Tables = 0;
@@ -105,6 +162,57 @@ void Count(const TQuarnLogParas* AParas, Counts& AOut) {
 
 int Run(int argc, char** argv) {
   TQuarnErrorManager errors;
+  // "--password P" may stand anywhere after the command.
+  UString password;
+  std::vector<char*> args(argv, argv + argc);
+  for (size_t i = 2; i < args.size();) {
+    if (std::strcmp(args[i], "--password") != 0) {
+      ++i;
+      continue;
+    }
+    if (i + 1 >= args.size()) {
+      std::fprintf(stderr, "quarn: --password needs a value\n\n%s", kUsage);
+      return 2;
+    }
+    password = Utf8ToUtf16(args[i + 1]);
+    args.erase(args.begin() + static_cast<std::ptrdiff_t>(i),
+               args.begin() + static_cast<std::ptrdiff_t>(i) + 2);
+  }
+  argc = static_cast<int>(args.size());
+  argv = args.data();
+  std::string cmd = argv[1];
+  try {
+    if (cmd == "encrypt" || cmd == "decrypt") {
+      if (argc != 4) {
+        std::fprintf(stderr, "quarn: %s needs IN and OUT\n\n%s", cmd.c_str(), kUsage);
+        return 2;
+      }
+      // OUT appears only once complete: a failure leaves none.
+      if (password.empty()) throw CommandError{"Missing password"};
+      // Both stream from and to files: the decryption holds the input in memory once (a
+      // compound file is read out of order), the encryption holds neither side.
+      TFileStream in(argv[2], fmOpenRead | fmShareDenyNone);
+      if (cmd == "decrypt") {
+        WriteThroughTemp(argv[3], [&](TStream& out) {
+          try {
+            Decrypt(in, password, out);
+          } catch (const os::ECompoundError&) {
+            throw CommandError{"Not a password-protected package"};
+          }
+        });
+        return 0;
+      }
+      WriteThroughTemp(argv[3], [&](TStream& out) { QuarnPackageCrypto()->Encrypt(in, password, out); });
+      return 0;
+    }
+    return RunDocument(argc, argv, password, errors);
+  } catch (const CommandError& e) {
+    std::fprintf(stderr, "quarn: %s: %s\n", cmd.c_str(), e.Message.c_str());
+    return 1;
+  }
+}
+
+int RunDocument(int argc, char** argv, const UString& APassword, TQuarnErrorManager& errors) {
   std::string cmd = argv[1];
   if (cmd == "convert") {
     if (argc != 4) {
@@ -112,7 +220,7 @@ int Run(int argc, char** argv) {
       return 2;
     }
     TQuarnLogDocument doc(&errors, nullptr);
-    Load(doc, argv[2]);
+    Load(doc, argv[2], APassword);
     Save(doc, argv[3]);
     return 0;
   }
@@ -122,7 +230,7 @@ int Run(int argc, char** argv) {
       return 2;
     }
     TQuarnLogDocument doc(&errors, nullptr);
-    Load(doc, argv[2]);
+    Load(doc, argv[2], APassword);
     Counts c;
     Count(doc.Paras(), c);
     std::printf("paragraphs: %lld\ntables: %lld\nruns: %lld\n", static_cast<long long>(c.Paras),

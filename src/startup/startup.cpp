@@ -3,6 +3,7 @@
 #include <cmath>
 #include <exception>
 
+#include "docx/docx_crypto.h"
 #include "formula/formula_service.h"
 #include "model/platform/platform_classes.h"
 #include "os/events/event_loop.h"
@@ -43,6 +44,7 @@ void RemovePdfPrinterQuery() { SetPdfPrinterQuery(nullptr); }
 // uses another comes after it. A new subsystem adds its row here.
 constexpr TQuarnStartupStep kSteps[] = {
     {"formula service", XLSInstallFormulaService, XLSUninstallFormulaService},
+    {"package encryption", QuarnInstallDocxCrypto, QuarnRemoveDocxCrypto},
     {"platform binding", QuarnInstallPlatform, RemovePlatform},
     {"PDF printer query", InstallPdfPrinterQuery, RemovePdfPrinterQuery},
 };

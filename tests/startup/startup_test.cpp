@@ -94,7 +94,8 @@ struct LibraryStartup : ::testing::Test {
 TEST_F(LibraryStartup, StepsComeInDependencyOrder) {
   std::vector<std::string> names;
   for (const TQuarnStartupStep& step : QuarnStartupSteps()) names.push_back(step.Name);
-  EXPECT_EQ(names, (std::vector<std::string>{"formula service", "platform binding", "PDF printer query"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"formula service", "package encryption", "platform binding",
+                                             "PDF printer query"}));
 }
 
 TEST_F(LibraryStartup, InstallsAndRemovesEveryService) {
@@ -108,6 +109,7 @@ TEST_F(LibraryStartup, InstallsAndRemovesEveryService) {
   QuarnInitialize();
   EXPECT_TRUE(QuarnInitialized());
   EXPECT_NE(QuarnFormulaService(), nullptr);
+  EXPECT_NE(QuarnPackageCrypto(), nullptr);
   EXPECT_TRUE(QuarnPlatformInstalled());
   EXPECT_TRUE(G_QuarnClassFactory.Installed());
   // The PDF writer sees the platform's printer: its paper at the device's resolution.
@@ -120,6 +122,7 @@ TEST_F(LibraryStartup, InstallsAndRemovesEveryService) {
   QuarnFinalize();
   EXPECT_FALSE(QuarnInitialized());
   EXPECT_EQ(QuarnFormulaService(), nullptr);
+  EXPECT_EQ(QuarnPackageCrypto(), nullptr);
   EXPECT_FALSE(QuarnPlatformInstalled());
   EXPECT_FALSE(G_QuarnClassFactory.Installed());
   EXPECT_EQ(CurrentPrinterPaperSize(), psUserDefined);
