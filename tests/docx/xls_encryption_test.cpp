@@ -142,7 +142,8 @@ TEST(XLSEncryption, AgileDescriptorValuesAreRead) {
   TXLSEncryption enc;
   enc.SetPassword(kPassword);
   // From a file: the source is copied into memory rather than read in place.
-  EXPECT_TRUE(enc.LoadFromFile(Utf8ToUtf16(TestDataPath("docx/crypto/officecrypto_agile_sha512_aes256.docx"))));
+  EXPECT_TRUE(
+      enc.LoadFromFile(Utf8ToUtf16(TestDataPath("docx/crypto/officecrypto_agile_sha512_aes256.docx"))));
   EXPECT_EQ(enc.OutStream().DataString(), Fixture("plain.docx"));
   auto* agile = dynamic_cast<TXLSCryptoAgile*>(enc.Crypto());
   ASSERT_NE(agile, nullptr);
