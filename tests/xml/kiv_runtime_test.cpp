@@ -211,9 +211,10 @@ TEST(KivRuntime, DispatchAttributesAndUnknownContent) {
   // becomes the parent's own child.
   EXPECT_EQ(S(doc->FName), "fromUnknown");
   EXPECT_NE(doc->FFlag, nullptr);
-  EXPECT_EQ(d.Reported, (std::vector<std::string>{"Row 0: Unknown Attribute \"bogus\"",
-                                                  "Row 0: Unknown Attribute Value \"kind=nope\"",
-                                                  "Row 0: Unknown Element \"a:unknown\""}));
+  // Rows are the reader's: line feeds up to the end of the text that follows the tag.
+  EXPECT_EQ(d.Reported, (std::vector<std::string>{"Row 1: Unknown Attribute \"bogus\"",
+                                                  "Row 4: Unknown Attribute Value \"kind=nope\"",
+                                                  "Row 5: Unknown Element \"a:unknown\""}));
   ASSERT_NE(doc->FTitle, nullptr);
   EXPECT_EQ(S(doc->FTitle->FContent), "Hello & bye");
   EXPECT_EQ(S(doc->FTitle->FLang), "en");
