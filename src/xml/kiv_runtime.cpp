@@ -472,9 +472,13 @@ void TKIVAnyElement::WriteElement(TKivWriteXML& writer) {
   for (int32_t i = 0; i < FAttributes.Count(); ++i)
     writer.AddAttribute(FAttributes.GetAttributes(i), FAttributes.GetValues(i));
   if (FChildren && FChildren->Count() > 0) {
-    writer.BeginTag(FElementName);
+    // The text read is the text after the start tag, so it is written there: written after
+    // the children it would not be read back.
+    if (FContent.empty())
+      writer.BeginTag(FElementName);
+    else
+      writer.BeginTextTag(FElementName, FContent);
     FChildren->Write(writer);
-    writer.SetText(FContent);
     writer.EndTag();
   } else {
     writer.SetText(FContent);

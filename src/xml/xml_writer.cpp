@@ -112,6 +112,20 @@ void TKivWriteXML::BeginTag(UStringView name) {
   FStack.Push(UString(name));
 }
 
+void TKivWriteXML::BeginTextTag(UStringView name, UStringView text) {
+  FOut.assign("<");
+  AppendName(FOut, name);
+  if (!FAttributes.empty()) {
+    FOut.push_back(' ');
+    FOut += FAttributes;
+    FAttributes.clear();
+  }
+  FOut.push_back('>');
+  KivAppendEscaped(FOut, text, false);
+  Put(FOut);
+  FStack.Push(UString(name));
+}
+
 void TKivWriteXML::EndTag() {
   UString name = FStack.Pop();
   FOut.clear();

@@ -51,6 +51,9 @@ class TKivWriteXML {
   void SetText(const UString& text) { FText = text; }
 
   void BeginTag(UStringView name);
+  // A start tag directly followed by text (no line end between them), for elements whose text
+  // comes before their children.
+  void BeginTextTag(UStringView name, UStringView text);
   void EndTag();
   void SimpleTag(UStringView name);
   void SimpleTextTag(UStringView name, UStringView text);

@@ -102,7 +102,7 @@ const std::vector<RoundTrip>& RoundTrips() {
        "<a:srcRect l=\"1000\" r=\"-500\"/>",
        {}},
       {"extension list keeps every extension",
-       "<a:extLst><a:ext uri=\"{A}\"><x:one xmlns:x=\"urn:x\" k=\"v\"><x:two>t</x:two></x:one></a:ext>"
+       "<a:extLst><a:ext uri=\"{A}\"><x:one xmlns:x=\"urn:x\" k=\"v\">t<x:two>u</x:two></x:one></a:ext>"
        "<a:ext uri=\"{B}\"><b:three xmlns:b=\"urn:b\"/></a:ext></a:extLst>",
        "=",
        {}},
