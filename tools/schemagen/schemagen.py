@@ -53,7 +53,7 @@ def registered_name(prefix, value, capitalise=True):
 
 ATTR_KINDS = {"int", "hex", "bool", "float", "string", "enum", "union", "date"}
 CLASS_KINDS = {"element", "group", "marker", "root", "hand"}
-CHILD_FORMS = {"single", "list", "group", "text", "any", "mixed"}
+CHILD_FORMS = {"single", "marker", "list", "group", "text", "any", "mixed"}
 WRITE_FORMS = {"optional", "always"}
 ACCESS_KINDS = {"first", "new", "choice", "none"}
 # Members the generator writes unless a custom declaration takes them over.
@@ -252,6 +252,10 @@ class Model:
                 ch.setdefault("prop", ch["field"][1:])
                 continue
             self.check_child_name(cw, c, ch, locals_seen)
+            if form == "marker" and self.classes[ch["class"]][1]["kind"] not in ("marker", "hand"):
+                fail(cw, f"{ch['class']} is no marker")
+            if form == "text" and "content" not in self.classes[ch["class"]][1]["flags"]:
+                fail(cw, f"{ch['class']} has no text content (flags = [\"content\"])")
             ch.setdefault("write", "optional")
             if ch["write"] not in WRITE_FORMS:
                 fail(cw, f"unknown write form {ch['write']!r}")
@@ -704,7 +708,7 @@ class Emitter:
             cpp.append("}\n")
         # Accessors.
         for ch in c["children"]:
-            if ch["form"] not in ("single", "text"):
+            if ch["form"] not in ("single", "text", "marker"):
                 continue
             if ch["access"] != "none":
                 cpp.append(f"{ch['class']}* {name}::{ch['accessor']}() {{")

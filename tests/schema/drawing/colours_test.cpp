@@ -97,6 +97,11 @@ const std::vector<RoundTrip>& RoundTrips() {
        "<a:fgClr><a:foo/><a:prstClr val=\"red\"/></a:fgClr>",
        "<a:fgClr><a:prstClr val=\"red\"/></a:fgClr>",
        {"Unknown Element \"a:foo\""}},
+      {"mixed list keeps order and names",
+       "<a:clrTo><a:prstClr val=\"red\"/></a:clrTo><a:clrFrom><a:srgbClr val=\"000001\"/></a:clrFrom>"
+       "<a:clrTo/><a:clrFrom><a:sysClr val=\"window\"/></a:clrFrom>",
+       "=",
+       {}},
       {"relative rectangle",
        "<a:srcRect l=\"1000\" t=\"0\" r=\"-500\" b=\"x\"/>",
        "<a:srcRect l=\"1000\" r=\"-500\"/>",
@@ -350,4 +355,21 @@ TEST(DrawingColours, BadInputIsBounded) {
     t->GetNameValue(19999, nullptr, &v);
     EXPECT_EQ(S(v), "19999");
   }
+}
+
+TEST(DrawingColours, MixedListsKeepEachItemsName) {
+  TDrawingFragmentDocument doc;
+  TCT_DrawingFragment* f = doc.Fragment();
+  f->Add_ClrTo()->A_EG_ColorChoice()->Create_PrstClr()->SetVal(stpcvRed);
+  f->Add_ClrFrom();
+  ASSERT_EQ(f->A_ClrFromTo()->Count(), 2);
+  EXPECT_EQ(f->A_ClrFromTo()->KindOf(0), 1);
+  EXPECT_EQ(f->A_ClrFromTo()->KindOf(1), 0);
+  TMemoryStream m;
+  doc.SaveToStream(m);
+  // An item with nothing in it is still written, as list items are.
+  EXPECT_TRUE(XmlEqual("<a:fragment><a:clrTo><a:prstClr val=\"red\"/></a:clrTo><a:clrFrom/></a:fragment>",
+                       m.DataString()));
+  f->A_ClrFromTo()->Delete(0);
+  EXPECT_EQ(f->A_ClrFromTo()->KindOf(0), 0);
 }
