@@ -75,6 +75,8 @@ class TKivWriteXML {
 
  private:
   void AppendName(std::string& out, UStringView name) const;
+  // FOut := "<" + name and the pending attributes (which are consumed).
+  void OpenTag(UStringView name);
   void Put(const std::string& bytes);
 
   TStream* FStream = nullptr;

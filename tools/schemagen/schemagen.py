@@ -75,6 +75,11 @@ class Family:
             fail(path, f"dispatch must be local or qualified, not {self.dispatch!r}")
         self.key_prefix = fam.get("key_prefix", "")
         self.name_table = fam.get("name_table", "")
+        # "own": the family has a table of its own (DrawingML); "shared": its names go into the
+        # shared G_KIV_Enums (WordprocessingML) when the function is first called.
+        self.name_table_mode = fam.get("name_table_mode", "own")
+        if self.name_table_mode not in ("own", "shared"):
+            fail(path, f"name_table_mode must be own or shared, not {self.name_table_mode!r}")
         self.names_total = fam.get("names_total")
         self.headers = fam.get("headers", [])
 
@@ -524,24 +529,25 @@ class Emitter:
                 h.append(f"// Every registered name with its ordinal, in registration order.")
                 h.append(f"std::span<const TKivEnumName> {self.fam.name_table}Names();\n")
 
+    @staticmethod
+    def child_type(ch):
+        """The C++ type of a child's field; single children are held by unique_ptr."""
+        f = ch["form"]
+        if f == "group":
+            return ch["group"]
+        if f == "any":
+            return "TKIVAnyElements"
+        if f == "list":
+            return f"TKIVList<{ch['class']}>"
+        if f == "mixed":
+            return "TKivMixedList"
+        return f"std::unique_ptr<{ch['class']}>"
+
     def field_decls(self, c):
-        out = []
-        for a in c["attrs"]:
-            out.append(f"  {attr_type(self.m, a)} {a['field']};")
+        out = [f"  {attr_type(self.m, a)} {a['field']};" for a in c["attrs"]]
         if "content" in c["flags"]:
             out.append("  UString FContent;")
-        for ch in c["children"]:
-            f = ch["form"]
-            if f == "group":
-                out.append(f"  {ch['group']} {ch['field']};")
-            elif f == "any":
-                out.append(f"  TKIVAnyElements {ch['field']};")
-            elif f == "list":
-                out.append(f"  TKIVList<{ch['class']}> {ch['field']};")
-            elif f == "mixed":
-                out.append(f"  TKivMixedList {ch['field']};")
-            else:
-                out.append(f"  std::unique_ptr<{ch['class']}> {ch['field']};")
+        out += [f"  {self.child_type(ch)} {ch['field']};" for ch in c["children"]]
         return out
 
     def custom_names(self, c):
@@ -581,20 +587,15 @@ class Emitter:
             h.append("  UString ContentText() const override { return FContent; }")
         for ch in c["children"]:
             f = ch["form"]
-            if f == "group":
-                h.append(f"  {ch['group']}* {ch['prop']}() {{ return &{ch['field']}; }}")
-            elif f == "any":
-                h.append(f"  TKIVAnyElements* {ch['prop']}() {{ return &{ch['field']}; }}")
-            elif f == "list":
-                h.append(f"  TKIVList<{ch['class']}>* {ch['prop']}() {{ return &{ch['field']}; }}")
-                if ch["access"] != "none":
-                    h.append(f"  {ch['class']}* {ch['accessor']}() {{ return {ch['field']}.Add(); }}")
+            if f in ("group", "any", "list", "mixed"):
+                h.append(f"  {self.child_type(ch)}* {ch['prop']}() {{ return &{ch['field']}; }}")
+            if f == "list" and ch["access"] != "none":
+                h.append(f"  {ch['class']}* {ch['accessor']}() {{ return {ch['field']}.Add(); }}")
             elif f == "mixed":
-                h.append(f"  TKivMixedList* {ch['prop']}() {{ return &{ch['field']}; }}")
                 for i, x in enumerate(ch["choices"]):
                     acc = x.get("accessor", "Add_" + cap(local_of(x["name"])))
                     h.append(f"  {x['class']}* {acc}() {{ return {ch['field']}.Add<{x['class']}>({i}); }}")
-            else:
+            elif f not in ("group", "any", "list"):
                 h.append(f"  {ch['class']}* {ch['prop']}() const {{ return {ch['field']}.get(); }}")
                 if ch["access"] != "none":
                     h.append(f"  {ch['class']}* {ch['accessor']}();")
@@ -653,7 +654,10 @@ class Emitter:
             cpp.append(f"std::span<const TKivEnumName> {nt}Names() {{ return kNames; }}\n")
             cpp.append(f"TKivEnumTable& {nt}() {{")
             cpp.append("  static TKivEnumTable* table = [] {")
-            cpp.append("    auto* t = new TKivEnumTable();  // lives for the process, read-only once filled")
+            if self.fam.name_table_mode == "shared":
+                cpp.append("    TKivEnumTable* t = &G_KIV_Enums();  // the family's names join the shared table once")
+            else:
+                cpp.append("    auto* t = new TKivEnumTable();  // lives for the process, read-only once filled")
             cpp.append("    t->AddEnums(kNames);")
             cpp.append("    return t;")
             cpp.append("  }();")

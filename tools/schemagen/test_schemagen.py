@@ -62,6 +62,7 @@ dispatch = "{dispatch}"
 key_prefix = "a:"
 name_table = "G_T"
 {total}
+{extra}
 """
 
 ENUMS = """
@@ -104,11 +105,11 @@ children = [
 
 
 class Checks(unittest.TestCase):
-    def run_tables(self, classes, enums=ENUMS, dispatch="local", total="names_total = 2"):
+    def run_tables(self, classes, enums=ENUMS, dispatch="local", total="names_total = 2", extra=""):
         with tempfile.TemporaryDirectory() as d:
             fam = os.path.join(d, "family.toml")
             with open(fam, "w") as f:
-                f.write(FAMILY.format(dispatch=dispatch, total=total))
+                f.write(FAMILY.format(dispatch=dispatch, total=total, extra=extra))
             paths = []
             for name, text in (("enums", enums), ("things", classes)):
                 p = os.path.join(d, name + ".toml")
@@ -138,6 +139,15 @@ class Checks(unittest.TestCase):
         cpp = next(v for k, v in out.items() if k.endswith("things.cpp"))
         self.assertIn("reader.QNameView()", cpp)
         self.assertIn('if (name != "a:leaf") break;', cpp)
+
+    def test_name_table_own_or_shared(self):
+        out = self.run_tables(GOOD)
+        cpp = next(v for k, v in out.items() if k.endswith("enums.cpp"))
+        self.assertIn("new TKivEnumTable()", cpp)
+        self.assertIn('{u"stpTop", 0},', cpp)
+        out = self.run_tables(GOOD, extra='name_table_mode = "shared"')
+        cpp = next(v for k, v in out.items() if k.endswith("enums.cpp"))
+        self.assertIn("&G_KIV_Enums()", cpp)
 
     def test_quoted_key_recomputed(self):
         self.assertFails(r"TCT_Box, child a:leaf: quoted key 564", GOOD.replace("key = 563", "key = 564"))
