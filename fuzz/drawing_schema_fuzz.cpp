@@ -4,6 +4,7 @@
 // colour elements of tests/data/schema/drawing/colours_expected.tsv (its fifth column).
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -33,7 +34,11 @@ void RoundTrip(const std::string& xml, TKivReaderFlavour flavour) {
   TDrawingFragmentDocument second(flavour);
   TBytesStream s2(written);
   second.LoadFromStream(s2);  // our own output must read
-  if (Save(second) != written) std::abort();
+  std::string again = Save(second);
+  if (again != written) {
+    std::fprintf(stderr, "first write:\n%s\nsecond write:\n%s\n", written.c_str(), again.c_str());
+    std::abort();
+  }
 }
 
 }  // namespace

@@ -105,6 +105,34 @@ bool TryStrToEnum(UStringView name, UStringView value, TKivEnumValues values, in
   return G_KIV_Enums().TryStrToEnum(name, value, values, result);
 }
 
+// --- names as read ---------------------------------------------------------------------------
+
+namespace {
+
+// Takes a skipped element and everything in it; it holds no state.
+class TKivSkipSink : public TKIVBase {
+ public:
+  TKivSkipSink() : TKIVBase(nullptr) {}
+  void AssignAttributes(TKivXMLAttributeList& /*attributes*/) override {}
+};
+
+}  // namespace
+
+TKIVBase* KivSkipSink() {
+  static TKivSkipSink sink;
+  return &sink;
+}
+
+bool KivIsXmlName(UStringView name) {
+  if (name.empty()) return false;
+  char16_t first = name[0];
+  if ((first >= u'0' && first <= u'9') || first == u'-' || first == u'.') return false;
+  for (char16_t c : name)
+    if (c <= u' ' || c == u'"' || c == u'\'' || c == u'<' || c == u'>' || c == u'=' || c == u'/' || c == u'&')
+      return false;
+  return true;
+}
+
 // --- attributes by table -------------------------------------------------------------------
 
 namespace {
@@ -375,21 +403,9 @@ TKIVBase* TKIVBase::UnknownElement(TKivReadXML& reader) {
   return this;
 }
 
-namespace {
-
-// Takes a skipped element and everything in it; it holds no state.
-class TKivSkipSink : public TKIVBase {
- public:
-  TKivSkipSink() : TKIVBase(nullptr) {}
-  void AssignAttributes(TKivXMLAttributeList& /*attributes*/) override {}
-};
-
-}  // namespace
-
 TKIVBase* TKIVBase::SkipUnknownElement(TKivReadXML& reader) {
   UnknownElement(reader);
-  static TKivSkipSink sink;
-  return &sink;
+  return KivSkipSink();
 }
 
 void TKIVBase::UnknownAttribute(const UString& name) {
@@ -460,12 +476,18 @@ TKIVAnyElement::~TKIVAnyElement() = default;
 
 TKIVBase* TKIVAnyElement::HandleElement(TKivReadXML& reader) {
   if (!FChildren) FChildren = std::make_unique<TKIVAnyElements>(FOwner);
-  return FChildren->AddFrom(reader);
+  return FChildren->Keep(reader);
 }
 
 void TKIVAnyElement::AssignAttributes(TKivXMLAttributeList& attributes) {
-  for (int32_t i = 0; i < attributes.Count(); ++i)
-    FAttributes.Add(attributes.AttributeAsRead(i), attributes.GetValues(i));
+  for (int32_t i = 0; i < attributes.Count(); ++i) {
+    UString name = attributes.AttributeAsRead(i);
+    // Kept names are written back as they are: one that is no XML name would break the file.
+    if (KivIsXmlName(name))
+      FAttributes.Add(name, attributes.GetValues(i));
+    else
+      UnknownAttribute(name);
+  }
 }
 
 void TKIVAnyElement::WriteElement(TKivWriteXML& writer) {
@@ -496,6 +518,13 @@ TKIVAnyElement* TKIVAnyElements::AddFrom(TKivReadXML& reader) {
   TKIVAnyElement* e = Add(reader.QNameAsRead(), reader.Text());
   e->MarkRead();
   return e;
+}
+
+TKIVBase* TKIVAnyElements::Keep(TKivReadXML& reader) {
+  if (KivIsXmlName(reader.QNameAsRead())) return AddFrom(reader);
+  if (FOwner && FOwner->Errors())
+    FOwner->Errors()->Error(xemUnknownElement, reader.QNameAsRead(), reader.Row());
+  return KivSkipSink();
 }
 
 void TKIVAnyElements::Write(TKivWriteXML& writer) const {
@@ -530,6 +559,7 @@ void TKIVRootBase::KeepRootAttributes(TKivReadXML& reader) {
     // attribute belongs to the document element's own class, which writes it itself.
     UString name = a.AttributeAsRead(i);
     if (name != u"xmlns" && name.find(u':') == UString::npos) continue;
+    if (!KivIsXmlName(name)) continue;  // written back verbatim, so it must be a name
     std::string value;
     KivAppendEscaped(value, a.GetValues(i), true);
     FRootAttributes.Add(name + u"=\"" + Utf8ToUtf16(value) + u"\"");

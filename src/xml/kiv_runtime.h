@@ -234,6 +234,12 @@ class TKIVMarker : public TKIVBase {
 
 // --- helpers for generated classes ---------------------------------------------------------
 
+// True for text that can be written back as an element or attribute name (no blanks, quotes or
+// markup characters; not starting with a digit, '-' or '.').
+bool KivIsXmlName(UStringView name);
+// The object that takes a skipped element and everything inside it.
+TKIVBase* KivSkipSink();
+
 // First-use accessor: creates the child when the slot is empty.
 template <class T>
 T* KivFirstUse(std::unique_ptr<T>& slot, TKIVDocBase* owner) {
@@ -319,6 +325,8 @@ class TKIVAnyElements {
   TKIVAnyElement* Add(const UString& elementName, const UString& content);
   // The kept element for the current tag (its name as written, its text), marked read.
   TKIVAnyElement* AddFrom(TKivReadXML& reader);
+  // AddFrom for a tag whose name is an XML name; any other is reported and skipped whole.
+  TKIVBase* Keep(TKivReadXML& reader);
   int32_t Count() const { return FItems.Count(); }
   TKIVAnyElement* Items(int32_t index) const { return FItems.Items(index); }
   void Clear() { FItems.Clear(); }

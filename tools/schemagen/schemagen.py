@@ -722,7 +722,9 @@ class Emitter:
                     cpp.append(f"  return KivAlwaysNew({ch['field']}, FOwner);")
                 else:  # choice: the other alternatives of the group go first
                     cpp.append(f"  if ({ch['field']}) return {ch['field']}.get();")
-                    cpp.append("  Clear();")
+                    for other in c["children"]:
+                        if other is not ch and other.get("access") == "choice":
+                            cpp.append(f"  {other['field']}.reset();")
                     cpp.append(f"  return KivFirstUse({ch['field']}, FOwner);")
                 cpp.append("}\n")
             if ch.get("free"):
@@ -780,7 +782,7 @@ class Emitter:
             if ch["form"] == "group":
                 cpp.append(f"  if (TKIVBase* taken = {ch['field']}.HandleElement(reader)) return taken;")
             elif ch["form"] == "any":
-                cpp.append(f"  return {ch['field']}.AddFrom(reader);")
+                cpp.append(f"  return {ch['field']}.Keep(reader);")
                 cpp.append("}\n")
                 return
         if c["kind"] == "group":

@@ -373,3 +373,36 @@ TEST(DrawingColours, MixedListsKeepEachItemsName) {
   f->A_ClrFromTo()->Delete(0);
   EXPECT_EQ(f->A_ClrFromTo()->KindOf(0), 0);
 }
+
+TEST(DrawingColours, MalformedInputWritesXmlThatReadsBackTheSame) {
+  // Inputs the XML reader takes although they are not well-formed: names it hands over that
+  // are no XML names are reported and dropped, so what is written reads back unchanged.
+  const std::vector<std::string> inputs = {
+      std::string(";a:extLst><a:ext uri=\"{A}\"><x:one xmlns:xXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX\xd5"
+                  "=\"urn:x\" k=\"v\"\xbc"
+                  "<ltxr\"><a:tint v\"\x00"
+                  "=\"50000\" /><a:satMod val=\"300\">tl=\"1\"/>",
+                  149),
+      "<a:ext uri=\"u\"><x:a b\"c=\"1\" d=\"2\"/><x\"y/></a:ext>",
+      "<a:ext><k:one><k:two a=\"1\">x<k:three/></k:two></k:one></a:ext>",
+  };
+  int loaded = 0;
+  for (TKivReaderFlavour flavour : {krfDrawing, krfWordprocessing}) {
+    for (const std::string& in : inputs) {
+      SCOPED_TRACE(in);
+      FragmentDoc d(flavour);
+      try {
+        d.Load(Fragment(in));
+      } catch (const Exception&) {
+        continue;  // refused as a whole is fine too
+      }
+      ++loaded;
+      std::string written = d.Save();
+      EXPECT_NO_THROW(testing_support::ParseXml(written));
+      FragmentDoc again(flavour);
+      again.Load(written);
+      EXPECT_EQ(again.Save(), written);
+    }
+  }
+  EXPECT_EQ(loaded, 6);
+}
