@@ -614,7 +614,10 @@ class Emitter:
             h.append(f"  {decl.rstrip(';')};")
         h.append("\n private:")
         h.extend(self.field_decls(c))
-        h.append("};\n")
+        h.append("};")
+        if kind == "element":
+            h.append(f"using {name}KivList = TKIVList<{name}>;")
+        h.append("")
 
     # --- source ---
 
