@@ -2,6 +2,8 @@
 rule, and every table check failing on a table that breaks it."""
 
 import os
+import shutil
+import subprocess
 import sys
 import tempfile
 import textwrap
@@ -187,6 +189,83 @@ class Checks(unittest.TestCase):
         self.assertFails(r"enumeration TST_Pos: 2 values transcribed, 3 stated", enums=ENUMS.replace("count = 2", "count = 3"))
         self.assertFails(r"2 enumeration names registered, 3 stated", total="names_total = 3")
         self.assertFails(r"prefix 'stx' does not follow the name rule", enums=ENUMS.replace('prefix = "stp"', 'prefix = "stx"'))
+
+    def test_every_form_compiles(self):
+        """Markers, text content, hash B, mixed lists, kept elements, unions and both dispatch
+        kinds, compiled against the real runtime headers."""
+        cxx = shutil.which(os.environ.get("CXX", "c++")) or shutil.which("g++") or shutil.which("clang++")
+        if not cxx:
+            self.skipTest("no C++ compiler")
+        classes = GOOD + """
+        [[class]]
+        name = "TCT_Flag"
+        kind = "marker"
+        counts = [0, 0]
+
+        [[class]]
+        name = "TCT_Text"
+        xml = ["a:text"]
+        counts = [0, 1]
+        flags = ["content"]
+        attrs = [{ name = "lang", kind = "string" }]
+
+        [[class]]
+        name = "TCT_Every"
+        xml = ["a:every"]
+        child_hash = "B"
+        counts = [6, 4]
+        flags = ["always_assigned"]
+        attrs = [
+          { name = "x", kind = "union", type = "TST_AdjCoordinate", always = true },
+          { name = "on", kind = "bool", default = true },
+          { name = "f", kind = "float" },
+          { name = "t", kind = "bool" },
+        ]
+        children = [
+          { name = "a:flag", class = "TCT_Flag", form = "marker", free = true },
+          { name = "a:text", class = "TCT_Text", form = "text", write = "always", access = "new" },
+          { form = "mixed", field = "FA_Items", choices = [
+            { name = "a:box", class = "TCT_Box" }, { name = "a:leaf", class = "TCT_Leaf" } ] },
+          { form = "any" },
+          { name = "a:root", class = "TCT_Leaf", access = "none" },
+          { group = "TEG_Pick" },
+        ]
+
+        [[class]]
+        name = "T__ROOT_Every_"
+        kind = "root"
+        counts = [1, 0]
+        children = [{ name = "a:every", class = "TCT_Every", write = "always" }]
+        """
+        codec = """
+        [[codec]]
+        name = "TST_AdjCoordinate"
+        kind = "union"
+        codec = "KivCodec_AdjCoordinate"
+        header = "schema/drawing/frame.h"
+        """
+        for dispatch in ("local", "qualified"):
+            with self.subTest(dispatch=dispatch), tempfile.TemporaryDirectory() as d:
+                fam = os.path.join(d, "family.toml")
+                with open(fam, "w") as f:
+                    f.write(FAMILY.format(dispatch=dispatch, total="names_total = 2",
+                                          extra='headers = ["schema/drawing/frame.h"]'))
+                paths = []
+                for name, text in (("enums", ENUMS + codec), ("things", classes)):
+                    p = os.path.join(d, name + ".toml")
+                    with open(p, "w") as f:
+                        f.write(textwrap.dedent(text))
+                    paths.append(p)
+                _, outputs = g.generate(fam, paths, os.path.join(d, "out"))
+                for path, text in outputs.items():
+                    os.makedirs(os.path.dirname(path), exist_ok=True)
+                    with open(path, "w") as f:
+                        f.write(text)
+                for src in (p for p in outputs if p.endswith(".cpp")):
+                    r = subprocess.run([cxx, "-std=c++20", "-fsyntax-only", "-Wall", "-Wextra", "-Werror",
+                                        "-I", os.path.join(ROOT, "src"), "-I", os.path.join(d, "out"), src],
+                                       capture_output=True, text=True)
+                    self.assertEqual(r.returncode, 0, r.stderr[-3000:])
 
     def test_choice_accessors_belong_to_groups(self):
         self.assertFails(r"choice accessors belong to groups",
