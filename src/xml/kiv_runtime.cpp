@@ -58,6 +58,10 @@ int CompareFolded(UStringView value, std::u16string_view lower) {
 }  // namespace
 
 int32_t TKivEnumType::Find(UStringView value) const {
+  // Enumerations are tokens: blanks around the value do not count.
+  auto blank = [](char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; };
+  while (!value.empty() && blank(value.front())) value.remove_prefix(1);
+  while (!value.empty() && blank(value.back())) value.remove_suffix(1);
   size_t lo = 0, hi = Sorted.size();
   while (lo < hi) {
     size_t mid = lo + (hi - lo) / 2;

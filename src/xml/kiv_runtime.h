@@ -108,7 +108,7 @@ struct TKivEnumLookup {
 struct TKivEnumType {
   TKivEnumValues Values;
   std::span<const TKivEnumLookup> Sorted;
-  // The ordinal of value ignoring (ASCII) case, or -1.
+  // The ordinal of value ignoring (ASCII) case and surrounding blanks, or -1.
   int32_t Find(UStringView value) const;
 };
 

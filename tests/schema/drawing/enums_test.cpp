@@ -123,7 +123,9 @@ TEST(DrawingEnums, ReadersLookValuesUpInTheirOwnTypeIgnoringCase) {
       {&KivEnumType_PresetColorVal, u"GREY", 50},
       {&KivEnumType_PresetColorVal, u"dkBlue", 21},
       {&KivEnumType_PresetColorVal, u"", -1},
-      {&KivEnumType_PresetColorVal, u"dkBlue ", -1},
+      {&KivEnumType_PresetColorVal, u" dkBlue\n", 21},  // a token: surrounding blanks do not count
+      {&KivEnumType_PresetColorVal, u"dk Blue", -1},
+      {&KivEnumType_PresetColorVal, u"  ", -1},
   };
   for (const Case& c : cases) EXPECT_EQ(c.type->Find(c.value), c.ordinal) << S(c.value);
   EXPECT_EQ(S(StrTST_PresetColorVal[21]), "dkBlue");
