@@ -128,12 +128,13 @@ TKIVBase* KivSkipSink() {
 }
 
 bool KivIsXmlName(UStringView name) {
-  if (name.empty()) return false;
-  char16_t first = name[0];
-  if ((first >= u'0' && first <= u'9') || first == u'-' || first == u'.') return false;
+  // ASCII as XML's name production has it; everything beyond ASCII is let through.
+  auto startChar = [](char16_t c) {
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'_' || c == u':' || c >= 0x80;
+  };
+  if (name.empty() || !startChar(name[0])) return false;
   for (char16_t c : name)
-    if (c <= u' ' || c == u'"' || c == u'\'' || c == u'<' || c == u'>' || c == u'=' || c == u'/' || c == u'&')
-      return false;
+    if (!startChar(c) && !(c >= u'0' && c <= u'9') && c != u'-' && c != u'.') return false;
   return true;
 }
 

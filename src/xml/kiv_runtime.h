@@ -234,8 +234,9 @@ class TKIVMarker : public TKIVBase {
 
 // --- helpers for generated classes ---------------------------------------------------------
 
-// True for text that can be written back as an element or attribute name (no blanks, quotes or
-// markup characters; not starting with a digit, '-' or '.').
+// True for text that can be written back as an element or attribute name: XML's name
+// characters in ASCII (letters, digits, '_', ':', '-', '.'; no digit, '-' or '.' first) and any
+// character beyond ASCII.
 bool KivIsXmlName(UStringView name);
 // The object that takes a skipped element and everything inside it.
 TKIVBase* KivSkipSink();

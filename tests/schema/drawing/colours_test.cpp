@@ -385,6 +385,7 @@ TEST(DrawingColours, MalformedInputWritesXmlThatReadsBackTheSame) {
                   149),
       "<a:ext uri=\"u\"><x:a b\"c=\"1\" d=\"2\"/><x\"y/></a:ext>",
       "<a:ext><k:one><k:two a=\"1\">x<k:three/></k:two></k:one></a:ext>",
+      "<a:ext uri=\"{A}\"><x:one>t<x:two>u</x:two><?clrTo\xff\xfflrTo/></x:one></a:ext>",
   };
   int loaded = 0;
   for (TKivReaderFlavour flavour : {krfDrawing, krfWordprocessing}) {
@@ -404,5 +405,5 @@ TEST(DrawingColours, MalformedInputWritesXmlThatReadsBackTheSame) {
       EXPECT_EQ(again.Save(), written);
     }
   }
-  EXPECT_EQ(loaded, 6);
+  EXPECT_EQ(loaded, 8);
 }
