@@ -105,6 +105,17 @@ def includes(path):
                 yield number, match.group(1)
 
 
+def file_below(base, target):
+    """True when target names a file below base, or a header the schema generator makes at build
+    time from the table of the same name in the folder's tables/ (schema/drawing/colours.h from
+    schema/drawing/tables/colours.toml)."""
+    if os.path.isfile(os.path.join(base, target)):
+        return True
+    folder, name = os.path.split(target)
+    stem, ext = os.path.splitext(name)
+    return ext in (".h", ".cpp") and os.path.isfile(os.path.join(base, folder, "tables", stem + ".toml"))
+
+
 def check(root):
     table = Table(root)
     problems = list(table.errors)
@@ -129,7 +140,7 @@ def check(root):
         source_folder = table.folder_of(os.path.dirname(rel))
         for number, target in includes(path):
             where = f"{os.path.relpath(path, root)}:{number}"
-            if not os.path.isfile(os.path.join(src, target)):
+            if not file_below(src, target):
                 problems.append(f'{where}: includes "{target}", which is no file under src/ '
                                 f"(includes name their folder from src/)")
                 continue
@@ -147,7 +158,7 @@ def check(root):
         for path in source_files(root, folder):
             here = os.path.dirname(path)
             for number, target in includes(path):
-                if not any(os.path.isfile(os.path.join(base, target)) for base in (here, src, tests)):
+                if not any(file_below(base, target) for base in (here, src, tests)):
                     problems.append(f'{os.path.relpath(path, root)}:{number}: includes "{target}", '
                                     f"which exists neither beside it nor under src/ or tests/")
     return problems

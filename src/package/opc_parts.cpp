@@ -22,7 +22,7 @@ namespace {
 // set is written as an empty element, and an unknown TargetMode reads as the first value.
 constexpr TKivAttrTable PackageTable(std::span<const TKivAttrDef> defs,
                                      const TKivEnumTable* enums = nullptr) {
-  return TKivAttrTable{defs, kkkHashA, enums, kcrSetOnly, kueFirst};
+  return TKivAttrTable{defs, kkkHashA, enums, false, kcrSetOnly, kueFirst};
 }
 
 void* FieldOf(int32_t index, std::initializer_list<void*> fields) {

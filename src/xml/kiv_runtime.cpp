@@ -44,6 +44,40 @@ bool TKivEnumTable::TryStrToEnum(UStringView name, UStringView value, TKivEnumVa
 
 namespace {
 
+char16_t AsciiLower(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; }
+
+// Compares value folded to lower case with a lower-case entry.
+int CompareFolded(UStringView value, std::u16string_view lower) {
+  size_t n = std::min(value.size(), lower.size());
+  for (size_t i = 0; i < n; ++i) {
+    char16_t a = AsciiLower(value[i]), b = lower[i];
+    if (a != b) return a < b ? -1 : 1;
+  }
+  return value.size() == lower.size() ? 0 : value.size() < lower.size() ? -1 : 1;
+}
+
+}  // namespace
+
+int32_t TKivEnumType::Find(UStringView value) const {
+  // Enumerations are tokens: blanks around the value do not count.
+  auto blank = [](char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; };
+  while (!value.empty() && blank(value.front())) value.remove_prefix(1);
+  while (!value.empty() && blank(value.back())) value.remove_suffix(1);
+  size_t lo = 0, hi = Sorted.size();
+  while (lo < hi) {
+    size_t mid = lo + (hi - lo) / 2;
+    int c = CompareFolded(value, Sorted[mid].Lower);
+    if (c == 0) return Sorted[mid].Ordinal;
+    if (c < 0)
+      hi = mid;
+    else
+      lo = mid + 1;
+  }
+  return -1;
+}
+
+namespace {
+
 constexpr TKivEnumName kSharedEnumNames[] = {
     {u"stimAuto", 0},     {u"stimCustom", 1},   {u"stetPerspective", 0},
     {u"stetParallel", 1}, {u"stcmAuto", 0},     {u"stcmCustom", 1},
@@ -76,6 +110,35 @@ bool TryStrToEnum(UStringView name, UStringView value, TKivEnumValues values, in
   return G_KIV_Enums().TryStrToEnum(name, value, values, result);
 }
 
+// --- names as read ---------------------------------------------------------------------------
+
+namespace {
+
+// Takes a skipped element and everything in it; it holds no state.
+class TKivSkipSink : public TKIVBase {
+ public:
+  TKivSkipSink() : TKIVBase(nullptr) {}
+  void AssignAttributes(TKivXMLAttributeList& /*attributes*/) override {}
+};
+
+}  // namespace
+
+TKIVBase* KivSkipSink() {
+  static TKivSkipSink sink;
+  return &sink;
+}
+
+bool KivIsXmlName(UStringView name) {
+  // ASCII as XML's name production has it; everything beyond ASCII is let through.
+  auto startChar = [](char16_t c) {
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'_' || c == u':' || c >= 0x80;
+  };
+  if (name.empty() || !startChar(name[0])) return false;
+  for (char16_t c : name)
+    if (!startChar(c) && !(c >= u'0' && c <= u'9') && c != u'-' && c != u'.') return false;
+  return true;
+}
+
 // --- attributes by table -------------------------------------------------------------------
 
 namespace {
@@ -93,6 +156,11 @@ uint32_t KeyOf(TKivKeyKind kind, std::string_view name) {
   return kind == kkkHashB ? KivHashB(name) : KivHashA(name);
 }
 
+std::string_view LocalOf(std::string_view name) {
+  size_t colon = name.find(':');
+  return colon == std::string_view::npos ? name : name.substr(colon + 1);
+}
+
 }  // namespace
 
 void TKIVBase::AssignAttributes(TKivXMLAttributeList& attributes) {
@@ -100,6 +168,7 @@ void TKIVBase::AssignAttributes(TKivXMLAttributeList& attributes) {
   if (!table) return;
   const TKivEnumTable& enums = table->Enums ? *table->Enums : G_KIV_Enums();
   for (int32_t i = 0; i < attributes.Count(); ++i) {
+    if (table->FirstOnly && i > 0) break;
     std::string own;
     std::string_view name;
     if (attributes.IsSliced(i)) {
@@ -115,6 +184,10 @@ void TKIVBase::AssignAttributes(TKivXMLAttributeList& attributes) {
     if (table->KeyKind == kkkName) {
       for (size_t d = 0; d < table->Defs.size() && found < 0; ++d)
         if (table->Defs[d].Name == name) found = static_cast<int32_t>(d);
+    } else if (table->KeyKind == kkkLocalName) {
+      std::string_view local = LocalOf(name);
+      for (size_t d = 0; d < table->Defs.size() && found < 0; ++d)
+        if (LocalOf(table->Defs[d].Name) == local) found = static_cast<int32_t>(d);
     } else {
       // A key names an attribute only by its sum or hash: another name with the same key is
       // taken for it, as the generated dispatch does everywhere.
@@ -132,7 +205,11 @@ void TKIVBase::AssignAttributes(TKivXMLAttributeList& attributes) {
     const UString& value = attributes.GetValues(i);
     switch (def.Kind) {
       case kakInt:
+      case kakIntDef:
         *static_cast<int32_t*>(field) = XmlStrToIntDef(value, 0);
+        break;
+      case kakCodec:
+        if (def.Codec) def.Codec->Read(field, value);
         break;
       case kakHex:
         *static_cast<uint32_t*>(field) = static_cast<uint32_t>(XmlStrToIntDef(u"$" + value, 0));
@@ -152,15 +229,23 @@ void TKIVBase::AssignAttributes(TKivXMLAttributeList& attributes) {
       case kakEnum:
       case kakEnumDef: {
         int32_t ordinal = 0;
-        if (enums.Find(UString(def.EnumPrefix) + value, ordinal) && ordinal >= 0 &&
-            static_cast<size_t>(ordinal) < def.EnumValues.size() && ordinal != KIV_NOTSET_ENUM) {
+        if (def.EnumType) {
+          ordinal = def.EnumType->Find(value);
+          if (ordinal >= 0 && ordinal != KIV_NOTSET_ENUM)
+            *static_cast<uint16_t*>(field) = static_cast<uint16_t>(ordinal);
+          else if (FOwner && FOwner->Errors())
+            FOwner->Errors()->Error(xemUnknownAttributeValue, attributes.GetAttributes(i) + u"=" + value,
+                                    FOwner->CurrentRow());
+        } else if (enums.Find(UString(def.EnumPrefix) + value, ordinal) && ordinal >= 0 &&
+                   static_cast<size_t>(ordinal) < def.EnumValues.size() && ordinal != KIV_NOTSET_ENUM) {
           *static_cast<uint16_t*>(field) = static_cast<uint16_t>(ordinal);
         } else if (table->UnknownEnum == kueFirst && !def.EnumValues.empty()) {
           *static_cast<uint16_t*>(field) = 0;
         } else {
           // An unregistered name is no value of the type: the field stays as it was.
           if (FOwner && FOwner->Errors())
-            FOwner->Errors()->Error(xemUnknownAttributeValue, attributes.GetAttributes(i) + u"=" + value, 0);
+            FOwner->Errors()->Error(xemUnknownAttributeValue, attributes.GetAttributes(i) + u"=" + value,
+                                    FOwner->CurrentRow());
         }
         break;
       }
@@ -178,6 +263,12 @@ void TKIVBase::ResetAttributes() {
     switch (def.Kind) {
       case kakInt:
         *static_cast<int32_t*>(field) = KIV_NOTSET_INT;
+        break;
+      case kakIntDef:
+        *static_cast<int32_t*>(field) = def.Default;
+        break;
+      case kakCodec:
+        if (def.Codec) def.Codec->Reset(field);
         break;
       case kakHex:
         *static_cast<uint32_t*>(field) = KIV_NOTSET_HEX;
@@ -213,6 +304,19 @@ bool AttrText(const TKivAttrDef& def, void* field, UString& text) {
       int32_t v = *static_cast<int32_t*>(field);
       if (v == KIV_NOTSET_INT && !def.Required) return false;
       text = XmlIntToStr(v);
+      return true;
+    }
+    case kakIntDef: {
+      int32_t v = *static_cast<int32_t*>(field);
+      if (v == def.Default && !def.Required) return false;
+      text = XmlIntToStr(v);
+      return true;
+    }
+    case kakCodec: {
+      if (!def.Codec) return false;
+      if (def.Codec->Text(field, text)) return true;
+      if (!def.Required) return false;
+      text.clear();  // required and not set: an empty value
       return true;
     }
     case kakHex: {
@@ -308,12 +412,17 @@ void TKIVBase::Clear() {
 }
 
 TKIVBase* TKIVBase::UnknownElement(TKivReadXML& reader) {
-  if (FOwner && FOwner->Errors()) FOwner->Errors()->Error(xemUnknownElement, reader.QName(), 0);
+  if (FOwner && FOwner->Errors()) FOwner->Errors()->Error(xemUnknownElement, reader.QName(), reader.Row());
   return this;
 }
 
+TKIVBase* TKIVBase::SkipUnknownElement(TKivReadXML& reader) {
+  UnknownElement(reader);
+  return KivSkipSink();
+}
+
 void TKIVBase::UnknownAttribute(const UString& name) {
-  if (FOwner && FOwner->Errors()) FOwner->Errors()->Error(xemUnknownAttribute, name, 0);
+  if (FOwner && FOwner->Errors()) FOwner->Errors()->Error(xemUnknownAttribute, name, FOwner->CurrentRow());
 }
 
 // --- child helpers ---------------------------------------------------------------------------
@@ -380,21 +489,31 @@ TKIVAnyElement::~TKIVAnyElement() = default;
 
 TKIVBase* TKIVAnyElement::HandleElement(TKivReadXML& reader) {
   if (!FChildren) FChildren = std::make_unique<TKIVAnyElements>(FOwner);
-  return FChildren->AddFrom(reader);
+  return FChildren->Keep(reader);
 }
 
 void TKIVAnyElement::AssignAttributes(TKivXMLAttributeList& attributes) {
-  for (int32_t i = 0; i < attributes.Count(); ++i)
-    FAttributes.Add(attributes.AttributeAsRead(i), attributes.GetValues(i));
+  for (int32_t i = 0; i < attributes.Count(); ++i) {
+    UString name = attributes.AttributeAsRead(i);
+    // Kept names are written back as they are: one that is no XML name would break the file.
+    if (KivIsXmlName(name))
+      FAttributes.Add(name, attributes.GetValues(i));
+    else
+      UnknownAttribute(name);
+  }
 }
 
 void TKIVAnyElement::WriteElement(TKivWriteXML& writer) {
   for (int32_t i = 0; i < FAttributes.Count(); ++i)
     writer.AddAttribute(FAttributes.GetAttributes(i), FAttributes.GetValues(i));
   if (FChildren && FChildren->Count() > 0) {
-    writer.BeginTag(FElementName);
+    // The text read is the text after the start tag, so it is written there: written after
+    // the children it would not be read back.
+    if (FContent.empty())
+      writer.BeginTag(FElementName);
+    else
+      writer.BeginTextTag(FElementName, FContent);
     FChildren->Write(writer);
-    writer.SetText(FContent);
     writer.EndTag();
   } else {
     writer.SetText(FContent);
@@ -412,6 +531,13 @@ TKIVAnyElement* TKIVAnyElements::AddFrom(TKivReadXML& reader) {
   TKIVAnyElement* e = Add(reader.QNameAsRead(), reader.Text());
   e->MarkRead();
   return e;
+}
+
+TKIVBase* TKIVAnyElements::Keep(TKivReadXML& reader) {
+  if (KivIsXmlName(reader.QNameAsRead())) return AddFrom(reader);
+  if (FOwner && FOwner->Errors())
+    FOwner->Errors()->Error(xemUnknownElement, reader.QNameAsRead(), reader.Row());
+  return KivSkipSink();
 }
 
 void TKIVAnyElements::Write(TKivWriteXML& writer) const {
@@ -446,6 +572,7 @@ void TKIVRootBase::KeepRootAttributes(TKivReadXML& reader) {
     // attribute belongs to the document element's own class, which writes it itself.
     UString name = a.AttributeAsRead(i);
     if (name != u"xmlns" && name.find(u':') == UString::npos) continue;
+    if (!KivIsXmlName(name)) continue;  // written back verbatim, so it must be a name
     std::string value;
     KivAppendEscaped(value, a.GetValues(i), true);
     FRootAttributes.Add(name + u"=\"" + Utf8ToUtf16(value) + u"\"");

@@ -87,26 +87,61 @@ enum TKivAttrKind : uint8_t {
   kakString,   // UString, empty
   kakEnum,     // uint16_t, sentinel 255
   kakEnumDef,  // uint16_t holding the default's ordinal
+  kakIntDef,   // int32_t holding the schema default; written when it differs
+  kakCodec,    // a field the attribute's TKivAttrCodec reads, resets and writes (unions, dates)
 };
 
-// How a class recognises the attribute names of its tags.
-enum TKivKeyKind : uint8_t { kkkHashA, kkkHashB, kkkName };
+// How a class recognises the attribute names of its tags. kkkLocalName compares the local
+// names (after any prefix) of the attribute and the definition, so a prefix a file chose or a
+// reader cleared makes no difference.
+enum TKivKeyKind : uint8_t { kkkHashA, kkkHashB, kkkName, kkkLocalName };
+
+// One value string of an enumeration (or an alias of one) in lower case, with its ordinal.
+struct TKivEnumLookup {
+  std::u16string_view Lower;
+  uint16_t Ordinal;
+};
+
+// An enumeration as its attributes read it: the value strings by ordinal, and the same values
+// (plus aliases of later editions) lower-cased and sorted for a look-up that ignores case and
+// allocates nothing. A value is looked up in its own type's values only.
+struct TKivEnumType {
+  TKivEnumValues Values;
+  std::span<const TKivEnumLookup> Sorted;
+  // The ordinal of value ignoring (ASCII) case and surrounding blanks, or -1.
+  int32_t Find(UStringView value) const;
+};
+
+// Reads, resets and writes an attribute field of a kind the runtime does not know itself.
+struct TKivAttrCodec {
+  void (*Reset)(void* field);
+  void (*Read)(void* field, UStringView text);
+  // The text to write; false when the field is not set (then it is written only when required).
+  bool (*Text)(const void* field, UString& text);
+};
 
 struct TKivAttrDef {
   constexpr TKivAttrDef(std::string_view name, TKivAttrKind kind, bool required = false, int32_t def = 0,
-                        std::u16string_view enumPrefix = {}, TKivEnumValues enumValues = {})
+                        std::u16string_view enumPrefix = {}, TKivEnumValues enumValues = {},
+                        const TKivEnumType* enumType = nullptr, const TKivAttrCodec* codec = nullptr)
       : Name(name),
         Kind(kind),
         Required(required),
         Default(def),
         EnumPrefix(enumPrefix),
-        EnumValues(enumValues) {}
+        EnumValues(enumValues),
+        EnumType(enumType),
+        Codec(codec) {}
   std::string_view Name;  // as it arrives (WordprocessingML names without prefix)
   TKivAttrKind Kind;
   bool Required;
   int32_t Default;                 // kakBoolDef: 0/1; kakEnumDef: the ordinal
   std::u16string_view EnumPrefix;  // "stoo" for ST_OnOff
   TKivEnumValues EnumValues;
+  // When set, the value is looked up in this type's own values (ignoring case) instead of the
+  // name table, so a value of another type under a shared prefix is not taken.
+  const TKivEnumType* EnumType;
+  const TKivAttrCodec* Codec;  // kakCodec
 };
 
 // How CheckAssigned counts the attributes of a class that has required ones.
@@ -126,6 +161,7 @@ struct TKivAttrTable {
   std::span<const TKivAttrDef> Defs;
   TKivKeyKind KeyKind = kkkHashA;
   const TKivEnumTable* Enums = nullptr;  // nullptr: the shared table
+  bool FirstOnly = false;                // classes that look at the first attribute of a tag only
   TKivCountRule CountRule = kcrRequiredAsOne;
   TKivUnknownEnum UnknownEnum = kueReport;
 };
@@ -184,6 +220,9 @@ class TKIVBase {
   int32_t FinishCheckAssigned(int32_t childrenSum);
   // Reports the current tag as an unknown element and stays current for it.
   TKIVBase* UnknownElement(TKivReadXML& reader);
+  // Reports the current tag as an unknown element and skips it with everything inside it, so
+  // neither its attributes nor its children reach this object.
+  TKIVBase* SkipUnknownElement(TKivReadXML& reader);
   void UnknownAttribute(const UString& name);
   // Marks a child taken by HandleElement and returns it.
   static TKIVBase* Took(TKIVBase* child) {
@@ -209,6 +248,13 @@ class TKIVMarker : public TKIVBase {
 };
 
 // --- helpers for generated classes ---------------------------------------------------------
+
+// True for text that can be written back as an element or attribute name: XML's name
+// characters in ASCII (letters, digits, '_', ':', '-', '.'; no digit, '-' or '.' first) and any
+// character beyond ASCII.
+bool KivIsXmlName(UStringView name);
+// The object that takes a skipped element and everything inside it.
+TKIVBase* KivSkipSink();
 
 // First-use accessor: creates the child when the slot is empty.
 template <class T>
@@ -295,6 +341,8 @@ class TKIVAnyElements {
   TKIVAnyElement* Add(const UString& elementName, const UString& content);
   // The kept element for the current tag (its name as written, its text), marked read.
   TKIVAnyElement* AddFrom(TKivReadXML& reader);
+  // AddFrom for a tag whose name is an XML name; any other is reported and skipped whole.
+  TKIVBase* Keep(TKivReadXML& reader);
   int32_t Count() const { return FItems.Count(); }
   TKIVAnyElement* Items(int32_t index) const { return FItems.Items(index); }
   void Clear() { FItems.Clear(); }
@@ -319,6 +367,8 @@ class TKIVDocBase {
   // The relationship id of a related object (a blip's picture); raises when no handler is set.
   UString GetRId(void* object);
   void SetRIdEvent(Event<UString(void*)> ev) { FRIdEvent = std::move(ev); }
+  // The row of the part being read, for error reports (0 when no read is running).
+  virtual int32_t CurrentRow() const { return 0; }
   // Keeps an object that left the tree until the document is destroyed.
   void Retire(std::unique_ptr<TKIVBase> object) {
     if (object) FRetired.push_back(std::move(object));
@@ -432,6 +482,7 @@ class TKIVPartDocument : public TKIVDocBase {
   void SetRoot(std::unique_ptr<TKIVBase> root);
   TKIVBase* RootObject() const { return FRoot.get(); }
   TKIVReader& Reader() { return *FReader; }
+  int32_t CurrentRow() const override { return FReader ? FReader->Row() : 0; }
   TKivPErrors& ErrorSink() { return *FErrorsOwned; }
   int64_t LoadFromStream(TStream& stream);
   int64_t LoadFromFile(const std::string& fileName);

@@ -99,7 +99,7 @@ void TKivWriteXML::AddAttribute(UStringView name, UStringView value) {
 
 void TKivWriteXML::SetAttributes(UStringView text) { FAttributes += Utf16ToUtf8(text); }
 
-void TKivWriteXML::BeginTag(UStringView name) {
+void TKivWriteXML::OpenTag(UStringView name) {
   FOut.assign("<");
   AppendName(FOut, name);
   if (!FAttributes.empty()) {
@@ -107,7 +107,19 @@ void TKivWriteXML::BeginTag(UStringView name) {
     FOut += FAttributes;
     FAttributes.clear();
   }
+}
+
+void TKivWriteXML::BeginTag(UStringView name) {
+  OpenTag(name);
   FOut += ">\r";
+  Put(FOut);
+  FStack.Push(UString(name));
+}
+
+void TKivWriteXML::BeginTextTag(UStringView name, UStringView text) {
+  OpenTag(name);
+  FOut.push_back('>');
+  KivAppendEscaped(FOut, text, false);
   Put(FOut);
   FStack.Push(UString(name));
 }
@@ -132,25 +144,13 @@ void TKivWriteXML::SimpleTag(UStringView name) {
     SimpleTextTag(name, t);
     return;
   }
-  FOut.assign("<");
-  AppendName(FOut, name);
-  if (!FAttributes.empty()) {
-    FOut.push_back(' ');
-    FOut += FAttributes;
-    FAttributes.clear();
-  }
+  OpenTag(name);
   FOut += "/>\r";
   Put(FOut);
 }
 
 void TKivWriteXML::SimpleTextTag(UStringView name, UStringView text) {
-  FOut.assign("<");
-  AppendName(FOut, name);
-  if (!FAttributes.empty()) {
-    FOut.push_back(' ');
-    FOut += FAttributes;
-    FAttributes.clear();
-  }
+  OpenTag(name);
   FOut.push_back('>');
   KivAppendEscaped(FOut, text, false);
   FOut += "</";

@@ -51,6 +51,9 @@ class TKivWriteXML {
   void SetText(const UString& text) { FText = text; }
 
   void BeginTag(UStringView name);
+  // A start tag directly followed by text (no line end between them), for elements whose text
+  // comes before their children.
+  void BeginTextTag(UStringView name, UStringView text);
   void EndTag();
   void SimpleTag(UStringView name);
   void SimpleTextTag(UStringView name, UStringView text);
@@ -72,6 +75,8 @@ class TKivWriteXML {
 
  private:
   void AppendName(std::string& out, UStringView name) const;
+  // FOut := "<" + name and the pending attributes (which are consumed).
+  void OpenTag(UStringView name);
   void Put(const std::string& bytes);
 
   TStream* FStream = nullptr;

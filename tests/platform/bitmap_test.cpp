@@ -64,7 +64,9 @@ TEST(Bitmap, LoadsEachTypeAndSavesItBack) {
     bmp->LoadFromStream(in, c.type);
     ASSERT_EQ(bmp->PixWidth(), 6);
     ASSERT_EQ(bmp->PixHeight(), 4);
-    if (c.exact) EXPECT_TRUE(static_cast<TQuarnBitmapVcl*>(bmp.get())->Pixels() == src);
+    if (c.exact) {
+      EXPECT_TRUE(static_cast<TQuarnBitmapVcl*>(bmp.get())->Pixels() == src);
+    }
     TMemoryStream out;
     bmp->SaveToStream(out, c.type);
     EXPECT_EQ(os::SniffImageFormat(out.DataString()), c.format);

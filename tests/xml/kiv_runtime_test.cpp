@@ -211,9 +211,10 @@ TEST(KivRuntime, DispatchAttributesAndUnknownContent) {
   // becomes the parent's own child.
   EXPECT_EQ(S(doc->FName), "fromUnknown");
   EXPECT_NE(doc->FFlag, nullptr);
-  EXPECT_EQ(d.Reported, (std::vector<std::string>{"Row 0: Unknown Attribute \"bogus\"",
-                                                  "Row 0: Unknown Attribute Value \"kind=nope\"",
-                                                  "Row 0: Unknown Element \"a:unknown\""}));
+  // Rows are the reader's: line feeds up to the end of the text that follows the tag.
+  EXPECT_EQ(d.Reported, (std::vector<std::string>{"Row 1: Unknown Attribute \"bogus\"",
+                                                  "Row 4: Unknown Attribute Value \"kind=nope\"",
+                                                  "Row 5: Unknown Element \"a:unknown\""}));
   ASSERT_NE(doc->FTitle, nullptr);
   EXPECT_EQ(S(doc->FTitle->FContent), "Hello & bye");
   EXPECT_EQ(S(doc->FTitle->FLang), "en");
@@ -286,7 +287,7 @@ class TCT_Entry : public TKIVBase {
   const TKivAttrTable* AttrTable() const override {
     static constexpr TKivAttrDef defs[] = {
         {"kind", kakEnum, false, 0, u"stk", StrTST_Kind}, {"ref", kakString, true}, {"num", kakInt, true}};
-    static constexpr TKivAttrTable table{defs, kkkHashA, nullptr, kcrSetOnly, kueFirst};
+    static constexpr TKivAttrTable table{defs, kkkHashA, nullptr, false, kcrSetOnly, kueFirst};
     return &table;
   }
   void* AttrField(int32_t i) override {

@@ -1,0 +1,277 @@
+"""Unit tests of the schema generator: the hashes against the C++ golden values, the name
+rule, and every table check failing on a table that breaks it."""
+
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import textwrap
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import schemagen as g  # noqa: E402
+
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+DRAWING = os.path.join(ROOT, "src", "schema", "drawing", "tables")
+
+
+class Hashes(unittest.TestCase):
+    # The same values as tests/xml/xml_utils_test.cpp: the keys are shared with C++ code.
+    GOLDEN = [
+        ("w:p", 289, 0x2CDD90CB),
+        ("extent", 664, 0x2B8C7090),
+        ("Id", 173, 0xC7F0274B),
+        ("a:extLst", 799, 0x98BEC47B),
+        ("isLgl", 507, 0xDC796B05),
+        ("lvlJc", 507, 0xF64A32E7),
+    ]
+
+    def test_golden_values(self):
+        for name, a, b in self.GOLDEN:
+            self.assertEqual(g.hash_a(name), a, name)
+            self.assertEqual(g.hash_b(name), b, name)
+
+    def test_keys_quoted_by_the_parts(self):
+        for name, key in [("a:hlinkClick", 1175), ("a:spLocks", 890), ("a:schemeClr", 1073), ("a:scrgbClr", 973),
+                          ("xdr:cNvPr", 881), ("noChangeArrowheads", 1843), ("lastClr", 725)]:
+            self.assertEqual(g.hash_a(name), key, name)
+
+
+class NameRule(unittest.TestCase):
+    def test_initials_and_capitalised_value(self):
+        self.assertEqual(g.enum_initials("ST_SchemeColorVal"), "scv")
+        self.assertEqual(g.enum_initials("ST_DLblPos"), "dlp")
+        self.assertEqual(g.registered_name("stscv", "3dDkShadow"), "stscv3dDkShadow")
+        self.assertEqual(g.registered_name("stea", "twoCell", capitalise=False), "steatwoCell")
+
+    def test_drawing_tables_register_the_stated_names(self):
+        fam = g.Family(os.path.join(DRAWING, "family.toml"))
+        tables = [os.path.join(DRAWING, t) for t in ("enums.toml", "colours.toml", "fragment.toml")]
+        model = g.Model(fam, tables)
+        self.assertEqual(len(model.names), 930)
+        names = dict(model.names)
+        self.assertEqual(names["sttatCtr1"], 1)
+        self.assertEqual(names["sttatDist"], 5)
+        self.assertEqual(len(model.enums), 41)
+
+
+FAMILY = """
+[family]
+name = "t"
+include = "schema/t"
+dispatch = "{dispatch}"
+key_prefix = "a:"
+name_table = "G_T"
+{total}
+{extra}
+"""
+
+ENUMS = """
+[[enum]]
+name = "TST_Pos"
+type = "ST_Pos"
+prefix = "stp"
+count = 2
+values = ["top", "bottom"]
+"""
+
+GOOD = """
+[[class]]
+name = "TCT_Leaf"
+xml = ["a:leaf"]
+counts = [0, 2]
+attrs = [{ name = "val", kind = "int", key = 323 }, { name = "pos", kind = "enum", enum = "TST_Pos", default = "top" }]
+
+[[class]]
+name = "TEG_Pick"
+kind = "group"
+counts = [2, 0]
+children = [
+  { name = "a:one", class = "TCT_Leaf", access = "choice" },
+  { name = "a:two", class = "TCT_Leaf", access = "choice" },
+]
+
+[[class]]
+name = "TCT_Box"
+xml = ["a:box"]
+counts = [4, 1]
+unmodelled = { elements = ["a:later"] }
+attrs = [{ name = "id", kind = "string" }]
+children = [
+  { group = "TEG_Pick" },
+  { name = "a:leaf", class = "TCT_Leaf", key = 563 },
+  { name = "a:leaves", class = "TCT_Leaf", form = "list" },
+]
+"""
+
+
+class Checks(unittest.TestCase):
+    def run_tables(self, classes, enums=ENUMS, dispatch="local", total="names_total = 2", extra=""):
+        with tempfile.TemporaryDirectory() as d:
+            fam = os.path.join(d, "family.toml")
+            with open(fam, "w") as f:
+                f.write(FAMILY.format(dispatch=dispatch, total=total, extra=extra))
+            paths = []
+            for name, text in (("enums", enums), ("things", classes)):
+                p = os.path.join(d, name + ".toml")
+                with open(p, "w") as f:
+                    f.write(textwrap.dedent(text))
+                paths.append(p)
+            _, outputs = g.generate(fam, paths, os.path.join(d, "out"))
+            return outputs
+
+    def assertFails(self, pattern, classes=GOOD, **kw):
+        with self.assertRaises(g.TableError) as cm:
+            self.run_tables(classes, **kw)
+        self.assertRegex(str(cm.exception), pattern)
+
+    def test_good_tables_generate(self):
+        out = self.run_tables(GOOD)
+        cpp = next(v for k, v in out.items() if k.endswith("things.cpp"))
+        # Switch on the key, then the name: a key alone never accepts a name.
+        self.assertIn('case 563u:  // a:leaf', cpp)
+        self.assertIn('if (name != "leaf") break;', cpp)
+        self.assertIn("reader.NameHashA(u\"a:\")", cpp)
+        h = next(v for k, v in out.items() if k.endswith("things.h"))
+        self.assertIn("TCT_Leaf* Create_A_One();", h)
+
+    def test_qualified_family_compares_qualified_names(self):
+        out = self.run_tables(GOOD, dispatch="qualified")
+        cpp = next(v for k, v in out.items() if k.endswith("things.cpp"))
+        self.assertIn("reader.QNameView()", cpp)
+        self.assertIn('if (name != "a:leaf") break;', cpp)
+
+    def test_name_table_own_or_shared(self):
+        out = self.run_tables(GOOD)
+        cpp = next(v for k, v in out.items() if k.endswith("enums.cpp"))
+        self.assertIn("new TKivEnumTable()", cpp)
+        self.assertIn('{u"stpTop", 0},', cpp)
+        out = self.run_tables(GOOD, extra='name_table_mode = "shared"')
+        cpp = next(v for k, v in out.items() if k.endswith("enums.cpp"))
+        self.assertIn("&G_KIV_Enums()", cpp)
+
+    def test_quoted_key_recomputed(self):
+        self.assertFails(r"TCT_Box, child a:leaf: quoted key 564", GOOD.replace("key = 563", "key = 564"))
+        self.assertFails(r"attribute val: quoted key 322", GOOD.replace("key = 323", "key = 322"))
+
+    def test_two_names_with_one_key_need_hash_b(self):
+        # "a:owt" has the byte sum of "a:two".
+        bad = GOOD.replace('{ name = "a:two", class = "TCT_Leaf", access = "choice" },',
+                           '{ name = "a:two", class = "TCT_Leaf", access = "choice" },\n'
+                           '  { name = "a:owt", class = "TCT_Leaf", access = "choice" },').replace(
+            "counts = [2, 0]", "counts = [3, 0]")
+        self.assertFails(r"same key .* \(set child_hash = \"B\"\)", bad)
+        ok = bad.replace('kind = "group"\n', 'kind = "group"\nchild_hash = "B"\n')
+        self.run_tables(ok)
+
+    def test_two_members_with_one_local_name(self):
+        self.assertFails(r"two children with the local name 'leaf'",
+                         GOOD.replace('name = "a:leaves"', 'name = "b:leaf"'))
+        self.assertFails(r"two attributes with the local name 'id'",
+                         GOOD.replace('attrs = [{ name = "id", kind = "string" }]',
+                                      'attrs = [{ name = "id", kind = "string" }, { name = "r:id", kind = "string" }]')
+                         .replace("counts = [4, 1]", "counts = [4, 2]"))
+
+    def test_stated_counts(self):
+        self.assertFails(r"TCT_Box: 4 element members .*, 5 stated", GOOD.replace("counts = [4, 1]", "counts = [5, 1]"))
+        self.assertFails(r"TCT_Box: 1 attribute members .*, 2 stated", GOOD.replace("counts = [4, 1]", "counts = [4, 2]"))
+        self.assertFails(r"3 element members", GOOD.replace('unmodelled = { elements = ["a:later"] }', ""))
+
+    def test_unknown_names(self):
+        self.assertFails(r"unknown class 'TCT_Nope'", GOOD.replace('class = "TCT_Leaf", form = "list"',
+                                                                   'class = "TCT_Nope", form = "list"'))
+        self.assertFails(r"unknown group 'TEG_Nope'", GOOD.replace('{ group = "TEG_Pick" }', '{ group = "TEG_Nope" }'))
+        self.assertFails(r"unknown enumeration 'TST_Nope'", GOOD.replace('enum = "TST_Pos"', 'enum = "TST_Nope"'))
+        self.assertFails(r"default 'middle' is no value", GOOD.replace('default = "top"', 'default = "middle"'))
+
+    def test_value_counts_and_name_totals(self):
+        self.assertFails(r"enumeration TST_Pos: 2 values transcribed, 3 stated", enums=ENUMS.replace("count = 2", "count = 3"))
+        self.assertFails(r"2 enumeration names registered, 3 stated", total="names_total = 3")
+        self.assertFails(r"prefix 'stx' does not follow the name rule", enums=ENUMS.replace('prefix = "stp"', 'prefix = "stx"'))
+
+    def test_every_form_compiles(self):
+        """Markers, text content, hash B, mixed lists, kept elements, unions and both dispatch
+        kinds, compiled against the real runtime headers."""
+        cxx = shutil.which(os.environ.get("CXX", "c++")) or shutil.which("g++") or shutil.which("clang++")
+        if not cxx:
+            self.skipTest("no C++ compiler")
+        classes = GOOD + """
+        [[class]]
+        name = "TCT_Flag"
+        kind = "marker"
+        counts = [0, 0]
+
+        [[class]]
+        name = "TCT_Text"
+        xml = ["a:text"]
+        counts = [0, 1]
+        flags = ["content"]
+        attrs = [{ name = "lang", kind = "string" }]
+
+        [[class]]
+        name = "TCT_Every"
+        xml = ["a:every"]
+        child_hash = "B"
+        counts = [6, 4]
+        flags = ["always_assigned"]
+        attrs = [
+          { name = "x", kind = "union", type = "TST_AdjCoordinate", always = true },
+          { name = "on", kind = "bool", default = true },
+          { name = "f", kind = "float" },
+          { name = "t", kind = "bool" },
+        ]
+        children = [
+          { name = "a:flag", class = "TCT_Flag", form = "marker", free = true },
+          { name = "a:text", class = "TCT_Text", form = "text", write = "always", access = "new" },
+          { form = "mixed", field = "FA_Items", choices = [
+            { name = "a:box", class = "TCT_Box" }, { name = "a:leaf", class = "TCT_Leaf" } ] },
+          { form = "any" },
+          { name = "a:root", class = "TCT_Leaf", access = "none" },
+          { group = "TEG_Pick" },
+        ]
+
+        [[class]]
+        name = "T__ROOT_Every_"
+        kind = "root"
+        counts = [1, 0]
+        children = [{ name = "a:every", class = "TCT_Every", write = "always" }]
+        """
+        codec = """
+        [[codec]]
+        name = "TST_AdjCoordinate"
+        kind = "union"
+        codec = "KivCodec_AdjCoordinate"
+        header = "schema/drawing/frame.h"
+        """
+        for dispatch in ("local", "qualified"):
+            with self.subTest(dispatch=dispatch), tempfile.TemporaryDirectory() as d:
+                fam = os.path.join(d, "family.toml")
+                with open(fam, "w") as f:
+                    f.write(FAMILY.format(dispatch=dispatch, total="names_total = 2",
+                                          extra='headers = ["schema/drawing/frame.h"]'))
+                paths = []
+                for name, text in (("enums", ENUMS + codec), ("things", classes)):
+                    p = os.path.join(d, name + ".toml")
+                    with open(p, "w") as f:
+                        f.write(textwrap.dedent(text))
+                    paths.append(p)
+                _, outputs = g.generate(fam, paths, os.path.join(d, "out"))
+                for path, text in outputs.items():
+                    os.makedirs(os.path.dirname(path), exist_ok=True)
+                    with open(path, "w") as f:
+                        f.write(text)
+                for src in (p for p in outputs if p.endswith(".cpp")):
+                    r = subprocess.run([cxx, "-std=c++20", "-fsyntax-only", "-Wall", "-Wextra", "-Werror",
+                                        "-I", os.path.join(ROOT, "src"), "-I", os.path.join(d, "out"), src],
+                                       capture_output=True, text=True)
+                    self.assertEqual(r.returncode, 0, r.stderr[-3000:])
+
+    def test_choice_accessors_belong_to_groups(self):
+        self.assertFails(r"choice accessors belong to groups",
+                         GOOD.replace('{ name = "a:leaf", class = "TCT_Leaf", key = 563 }',
+                                      '{ name = "a:leaf", class = "TCT_Leaf", key = 563, access = "choice" }'))
+
+
+if __name__ == "__main__":
+    unittest.main()
