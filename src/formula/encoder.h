@@ -34,6 +34,10 @@ class TXLSFormulaEncoder {
   bool StopOnError() const { return FStopOnError; }
   void SetStopOnError(bool AValue) { FStopOnError = AValue; }
 
+  // True when the last Encode produced a sequence that does not leave exactly one value (two
+  // operands without an operator, an operator without its operands) and reported nothing else.
+  bool Malformed() const { return FMalformed; }
+
   // Checks the item list of a structured table reference starting at AIndex (errors 4026, 4028,
   // 4030). Encode does not call it.
   bool PrecheckTable(const TXLSTokenList& ATokens, int32_t& AIndex);
@@ -74,6 +78,10 @@ class TXLSFormulaEncoder {
   void ArrayEnd();
   void FunctionCall(int32_t AIndex);
   void Error(const UString& AText, int32_t ANumber);
+  // True when the postfix sequence leaves exactly one value and no operator or call lacks an
+  // operand: two operands without an operator between them ("1..2", "(1)(2)") or an operator
+  // without its left operand fail here.
+  bool WellFormed();
   bool SheetIndex(const UString& AName, uint8_t& AIndex);
 
   TXc12Manager* FManager;
@@ -95,6 +103,8 @@ class TXLSFormulaEncoder {
   int32_t FRow = 0;
   bool FStopOnError = true;
   bool FDone = false;
+  int32_t FErrorCount = 0;  // errors reported by this encoding
+  bool FMalformed = false;
 };
 
 // Compiles AFormula (without its leading "=") into APtgs. AStrict selects "." as decimal and ","

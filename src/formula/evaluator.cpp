@@ -170,7 +170,9 @@ void TXLSFormulaEvaluator::DoEvaluate(TValueStack& AStack, PXLSPtgs APtgs, int32
         pos += 4;
         break;
       case xptgName:
+        // The facade holds no defined names, so a qualified name (Sheet1!Rate) has no value.
         need(3);
+        AStack.Push(errName);
         pos += 3;
         break;
       case xptgRef:
