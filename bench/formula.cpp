@@ -136,4 +136,50 @@ void BM_EvaluateKind(benchmark::State& state) {
 }
 BENCHMARK(BM_EvaluateKind)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
+// One formula mix per function family over test-store areas of n cells (column A numbers,
+// column B texts, column C dates): the order statistics sort (n log n), the rest walk once, so
+// ten times the cells should cost at most about twelve times the time for the linear ones.
+const char* const kFamilyMixes[] = {
+    // statistics: order statistics and dispersion
+    "MEDIAN(A1:A{n})+QUARTILE(A1:A{n},1)+RANK(A5,A1:A{n})+STDEVA(A1:A{n})+KURT(A1:A{n})+SLOPE(A1:A{n},C1:C{n}"
+    ")",
+    // lookup: a sorted approximate scan and an exact one
+    "VLOOKUP({n}/2,A1:B{n},2)&MATCH({n}/3,A1:A{n},1)&COUNTBLANK(A1:B{n})",
+    // text over every cell
+    "LEN(CONCATENATE(B1:B{n}))",
+    // dates: working days with every date a holiday candidate
+    "NETWORKDAYS(C1,C{n},C1:C{n})+WORKDAY(C1,{n},C1:C{n})",
+    // financial: cash flows
+    "NPV(0.05,A1:A{n})+IRR(A1:A{n})+MIRR(A1:A{n},0.1,0.12)",
+};
+
+void BM_FamilyOverArea(benchmark::State& state) {
+  const int family = static_cast<int>(state.range(0));
+  const int n = static_cast<int>(state.range(1));
+  Engine e;
+  for (int r = 0; r < n; ++r) {
+    e.Manager.Cells().SetFloat(0, r, r == 0 ? -1e6 : (r * 7919) % 1000 + r * 0.5);
+    e.Manager.Cells().SetString(1, r, r % 2 ? u"banana" : u"apple");
+    e.Manager.Cells().SetFloat(2, r, 44000 + r);
+  }
+  std::string f = kFamilyMixes[family];
+  for (size_t p; (p = f.find("{n}")) != std::string::npos;) f.replace(p, 3, std::to_string(n));
+  TXLSPtgsBlock code;
+  XLSEncodeFormula(&e.Manager, U(f), code, true);
+  TXLSFormulaValue v;
+  for (auto _ : state) {
+    v = e.Eval.Evaluate(0, 5, 5, code);
+    benchmark::DoNotOptimize(v.vFloat);
+  }
+  state.SetItemsProcessed(state.iterations() * n);
+  state.SetLabel(family == 0   ? "statistics"
+                 : family == 1 ? "lookup"
+                 : family == 2 ? "text"
+                 : family == 3 ? "dates"
+                               : "financial");
+}
+BENCHMARK(BM_FamilyOverArea)
+    ->ArgsProduct({{0, 1, 2, 3, 4}, {1000, 10000, 100000}})
+    ->Unit(benchmark::kMillisecond);
+
 }  // namespace

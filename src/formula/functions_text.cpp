@@ -193,10 +193,10 @@ void DoValue(TValueStack& S, int32_t, int32_t) {
 }
 
 // DOLLAR (13) and FIXED (14): always the record's currency decimals; FIXED groups thousands
-// unless no_commas is FALSE.
+// unless no_commas is TRUE.
 void DoDollarFixed(TValueStack& S, int32_t AArgCount, int32_t AFuncId) {
-  bool commas = true;
-  if (AFuncId == 14 && AArgCount >= 3 && !S.PopResBoolean(commas)) return;
+  bool noCommas = false;
+  if (AFuncId == 14 && AArgCount >= 3 && !S.PopResBoolean(noCommas)) return;
   double decimals;
   if (AArgCount >= 2 && !S.PopResFloat(decimals)) return;
   TXLSFormulaValue v, cell;
@@ -208,7 +208,7 @@ void DoDollarFixed(TValueStack& S, int32_t AArgCount, int32_t AFuncId) {
   if (e != errUnknown) return S.Push(e);
   if (!std::isfinite(d)) return S.Push(errNum);
   const FormatSettings& fs = S.Settings();
-  const TXLSFloatFormat f = AFuncId == 13 ? xffCurrency : commas ? xffNumber : xffFixed;
+  const TXLSFloatFormat f = AFuncId == 13 ? xffCurrency : noCommas ? xffFixed : xffNumber;
   S.Push(XLSFloatToStrF(d, f, fs.CurrencyDecimals, fs));
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 #include "base/date_time.h"
 #include "base/exception.h"
@@ -46,34 +47,35 @@ void DecimalDigits(double AValue, int32_t ADecimals, std::string& AInt, std::str
   const size_t epos = s.find('e');
   int exp10 = 0;
   std::from_chars(s.data() + epos + (s[epos + 1] == '+' ? 2 : 1), s.data() + s.size(), exp10);
-  std::string digits;  // 15 significant digits d0 d1 ... : the value is 0.d0d1... x 10^(exp10+1)
-  digits.reserve(16);
+  // 15 significant digits d0 d1 ... (one more after a carry): the value is 0.d0d1... x 10^point.
+  char digits[20];
+  int count = 0;
   for (size_t i = 0; i < epos; ++i)
-    if (s[i] != '.') digits.push_back(s[i]);
+    if (s[i] != '.') digits[count++] = s[i];
   int point = exp10 + 1;  // digits before the decimal point
   const int keep = point + ADecimals;
   if (keep < 0) return;
-  if (keep < static_cast<int>(digits.size())) {
-    const bool up = digits[static_cast<size_t>(keep)] >= '5';
-    digits.resize(static_cast<size_t>(keep));
+  if (keep < count) {
+    const bool up = digits[keep] >= '5';
+    count = keep;
     if (up) {
       int i = keep - 1;
-      while (i >= 0 && digits[static_cast<size_t>(i)] == '9') digits[static_cast<size_t>(i--)] = '0';
+      while (i >= 0 && digits[i] == '9') digits[i--] = '0';
       if (i >= 0) {
-        ++digits[static_cast<size_t>(i)];
+        ++digits[i];
       } else {
-        digits.insert(digits.begin(), '1');
+        std::memmove(digits + 1, digits, static_cast<size_t>(count));
+        digits[0] = '1';
+        ++count;
         ++point;
       }
     }
   }
   // Lay the digits out around the point.
-  for (int i = 0; i < point; ++i)
-    AInt.push_back(i < static_cast<int>(digits.size()) ? digits[static_cast<size_t>(i)] : '0');
+  for (int i = 0; i < point; ++i) AInt.push_back(i < count ? digits[i] : '0');
   for (int i = 0; i < ADecimals; ++i) {
     const int k = point + i;
-    if (k >= 0 && k < static_cast<int>(digits.size()))
-      AFrac[static_cast<size_t>(i)] = digits[static_cast<size_t>(k)];
+    if (k >= 0 && k < count) AFrac[static_cast<size_t>(i)] = digits[k];
   }
   const size_t nz = AInt.find_first_not_of('0');
   AInt.erase(0, nz == std::string::npos ? AInt.size() : nz);

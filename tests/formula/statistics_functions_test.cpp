@@ -5,6 +5,7 @@
 //   J1..J4 = 0.1, 0.2, 0.3, 1.4  L1 = 7
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 
 #include "eval_test_util.h"
@@ -135,6 +136,18 @@ TEST_F(StatisticsFunctions, DevsqIsNTimesVarp) {
   for (int r = 0; r < 50; ++r) Cells().SetFloat(12, r, std::sin(r * 1.7) * 100 + r);
   const double devsq = Value("DEVSQ(M1:M50)").vFloat, varp = Value("VARP(M1:M50)").vFloat;
   EXPECT_NEAR(devsq, 50 * varp, 1e-9 * devsq);
+}
+
+// Whole columns and the whole sheet cost what the store holds; order statistics sort once.
+TEST_F(StatisticsFunctions, WholeSheetAreasCostTheUsedRange) {
+  for (int r = 0; r < 20000; ++r) Cells().SetFloat(13, r, (r * 7919) % 20000);
+  const auto start = std::chrono::steady_clock::now();
+  Check({{"MEDIAN(N:N)", "9999.5"},
+         {"QUARTILE(N:XFD,0)", "0"},
+         {"RANK(19999,N:N)", "1"},
+         {"PERCENTRANK(N:N,10000)", "0.500025001250063"},
+         {"COUNTBLANK(N:N)", "1028576"}});
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
 }
 
 TEST(RegressionOperations, LinEstLogEstAndForecast) {

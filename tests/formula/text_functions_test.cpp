@@ -69,8 +69,9 @@ TEST_F(TextFunctions, Table) {
          {"DOLLAR(1234.5,0)", "\"$1,234.50\""},  // the record's currency decimals
          {"DOLLAR(-2)", "\"($2.00)\""},
          {"FIXED(1234.567)", "\"1,234.57\""},
-         {"FIXED(1234.567,0,FALSE)", "\"1234.57\""},
-         {"DOLLAR(Z9)", "#VALUE!"},  // an empty number has no text
+         {"FIXED(1234.567,0,FALSE)", "\"1,234.57\""},
+         {"FIXED(1234.567,0,TRUE)", "\"1234.57\""},  // no_commas TRUE: no separators
+         {"DOLLAR(Z9)", "#VALUE!"},                  // an empty number has no text
          {"FIXED(,2)", "#VALUE!"},
          {"PHONETIC(A1)", "#N/A"}});
 }
