@@ -40,7 +40,7 @@ void DecimalDigits(double AValue, int32_t ADecimals, std::string& AInt, std::str
   AInt.clear();
   AFrac.assign(static_cast<size_t>(ADecimals), '0');
   AValue = std::fabs(AValue);
-  if (AValue == 0) return;
+  if (AValue == 0 || !std::isfinite(AValue)) return;
   char buf[32];
   auto r = std::to_chars(buf, buf + sizeof buf, AValue, std::chars_format::scientific, 14);
   std::string_view s(buf, static_cast<size_t>(r.ptr - buf));
@@ -426,6 +426,10 @@ void TExcelMask::FormatNumberNumber(const TFormatData& AFormat, UString& AResult
   double x = AValue;
   for (int32_t i = 0; i < AFormat.Div1000Cnt; ++i) x /= 1000;
   if (AFormat.Flags & mfPercent) x *= 100;
+  if (!std::isfinite(x)) {  // a percentage of the largest doubles
+    AResult.assign(kNumError);
+    return;
+  }
   std::string& frac = FFrac;
   DecimalDigits(x, AFormat.DecimalCount, FDigits, frac);
   const bool negative = x < 0 && (!FDigits.empty() || frac.find_first_not_of('0') != std::string::npos);

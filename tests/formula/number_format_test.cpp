@@ -60,6 +60,7 @@ TEST(NumberFormat, NumbersInTheUsRecord) {
       {"0;;", -4, u""},
       {"0.00", std::numeric_limits<double>::quiet_NaN(), u"#NUM!"},
       {"0", std::numeric_limits<double>::infinity(), u"#NUM!"},
+      {"0%", 1.7e308, u"#NUM!"},  // a percentage beyond the doubles
       {"x0", -3, u"-x3"},
       {"\"$\"#,##0", -1234, u"-$1,234"},
   };
