@@ -4,29 +4,14 @@
 // formula, which should stay near zero once the value stack has grown.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <string>
 #include <vector>
 
+#include "allocation_count.h"
 #include "formula/encoder.h"
 #include "formula/evaluator.h"
 #include "formula/xc12_manager.h"
 #include "model/core/quarn_errors.h"
-
-namespace {
-std::atomic<int64_t> g_allocations{0};
-}  // namespace
-
-// Counting every allocation of the process; the benchmark reads the difference around the work.
-void* operator new(std::size_t n) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -96,12 +81,12 @@ void BM_EvaluateMix(benchmark::State& state) {
   for (const auto& c : code) v = e.Eval.Evaluate(0, 5, 5, c);  // warm the stack's slots
   int64_t allocations = 0;
   for (auto _ : state) {
-    const int64_t before = g_allocations.load(std::memory_order_relaxed);
+    const int64_t before = quarn_bench::AllocationCount();
     for (const auto& c : code) {
       v = e.Eval.Evaluate(0, 5, 5, c);
       benchmark::DoNotOptimize(v.vFloat);
     }
-    allocations += g_allocations.load(std::memory_order_relaxed) - before;
+    allocations += quarn_bench::AllocationCount() - before;
   }
   state.SetItemsProcessed(state.iterations() * kFormulas);
   state.counters["allocs_per_formula"] =
@@ -122,12 +107,12 @@ void BM_EvaluateKind(benchmark::State& state) {
   for (const auto& c : code) v = e.Eval.Evaluate(0, 5, 5, c);
   int64_t allocations = 0;
   for (auto _ : state) {
-    const int64_t before = g_allocations.load(std::memory_order_relaxed);
+    const int64_t before = quarn_bench::AllocationCount();
     for (const auto& c : code) {
       v = e.Eval.Evaluate(0, 5, 5, c);
       benchmark::DoNotOptimize(v.vFloat);
     }
-    allocations += g_allocations.load(std::memory_order_relaxed) - before;
+    allocations += quarn_bench::AllocationCount() - before;
   }
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(code.size()));
   state.counters["allocs_per_formula"] =

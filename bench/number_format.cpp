@@ -3,23 +3,8 @@
 // result text has grown).
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
+#include "allocation_count.h"
 #include "formula/number_format.h"
-
-namespace {
-std::atomic<int64_t> g_allocations{0};
-}  // namespace
-
-void* operator new(std::size_t n) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -32,13 +17,13 @@ void Run(benchmark::State& state, const char16_t* ACode, double ABase, double AS
   for (int i = 0; i < 1000; ++i) mask.FormatNumber(ABase + i * AStep, out);  // grow the buffers
   int64_t allocations = 0, values = 0;
   for (auto _ : state) {
-    const int64_t before = g_allocations.load(std::memory_order_relaxed);
+    const int64_t before = quarn_bench::AllocationCount();
     for (int i = 0; i < 1000; ++i) {
       mask.FormatNumber(v, out);
       benchmark::DoNotOptimize(out.data());
       v = v > ABase + 1e6 * AStep ? ABase : v + AStep;
     }
-    allocations += g_allocations.load(std::memory_order_relaxed) - before;
+    allocations += quarn_bench::AllocationCount() - before;
     values += 1000;
   }
   state.SetItemsProcessed(values);

@@ -103,29 +103,36 @@ void FillExtendedGrid(TXLSCellMMU& c) {
   }
 }
 
+// The rows of a golden file below its header, each with at least AColumns fields.
+std::vector<std::vector<std::string>> GoldenRows(const std::string& AFile, size_t AColumns) {
+  std::vector<std::vector<std::string>> rows;
+  std::ifstream in(TestDataPath("formula/" + AFile));
+  EXPECT_TRUE(in) << "missing " << AFile;
+  std::string line;
+  std::getline(in, line);  // header
+  while (std::getline(in, line)) {
+    if (line.empty()) continue;
+    rows.push_back(SplitCsv(line));
+    EXPECT_GE(rows.back().size(), AColumns) << line;
+    rows.back().resize(std::max(rows.back().size(), AColumns + 2));
+  }
+  EXPECT_FALSE(rows.empty()) << AFile;
+  return rows;
+}
+
 void CompareFormulas(const char* AFile, void (*AFill)(TXLSCellMMU&)) {
-  std::ifstream in(TestDataPath(std::string("formula/") + AFile));
-  ASSERT_TRUE(in) << "missing " << AFile;
   EvalFixture f;
   AFill(f.Cells());
   f.Col = 10;  // K11, where the other program had the formulas
   f.Row = 10;
-  std::string line;
-  std::getline(in, line);  // header
-  int rows = 0;
-  while (std::getline(in, line)) {
-    if (line.empty()) continue;
-    const std::vector<std::string> cols = SplitCsv(line);
-    ASSERT_GE(cols.size(), 2u) << line;
+  for (const std::vector<std::string>& cols : GoldenRows(AFile, 2)) {
     const std::string& formula = cols[0];
-    const bool differs = cols.size() >= 3 && !cols[2].empty();
+    const bool differs = !cols[2].empty();
     const std::string& want = differs ? cols[2] : cols[1];
-    ++rows;
     const std::string got = Tagged(f.Value(formula));
     EXPECT_TRUE(Matches(got, want)) << formula << ": engine " << got << ", expected " << want
                                     << (differs ? " (deliberate: " + cols[3] + ")" : std::string());
   }
-  EXPECT_GT(rows, 0);
 }
 
 TEST(EvalGolden, AgreesWithAnIndependentSpreadsheet) { CompareFormulas("golden_values.csv", FillGrid); }
@@ -137,24 +144,14 @@ TEST(EvalGolden, FunctionFamiliesAgreeWithAnIndependentSpreadsheet) {
 
 // Number-format codes against the other program's TEXT(value, code), applied with TExcelMask.
 TEST(EvalGolden, MasksAgreeWithAnIndependentSpreadsheet) {
-  std::ifstream in(TestDataPath("formula/golden_masks.csv"));
-  ASSERT_TRUE(in) << "missing golden_masks.csv";
   const FormatSettings us = EnUsFormatSettings();
-  std::string line;
-  std::getline(in, line);  // header
-  int rows = 0;
-  while (std::getline(in, line)) {
-    if (line.empty()) continue;
-    const std::vector<std::string> cols = SplitCsv(line);
-    ASSERT_GE(cols.size(), 3u) << line;
-    const bool differs = cols.size() >= 5 && !cols[4].empty();
+  for (const std::vector<std::string>& cols : GoldenRows("golden_masks.csv", 3)) {
+    const bool differs = !cols[4].empty();
     const std::string& want = differs ? cols[3] : cols[2];
     TExcelMask mask(U(cols[1]), &us);
     EXPECT_EQ(S(mask.FormatNumber(std::stod(cols[0]))), want)
         << cols[1] << " of " << cols[0] << (differs ? " (deliberate: " + cols[4] + ")" : std::string());
-    ++rows;
   }
-  EXPECT_GT(rows, 0);
 }
 
 }  // namespace
