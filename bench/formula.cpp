@@ -122,16 +122,17 @@ void BM_EvaluateKind(benchmark::State& state) {
 BENCHMARK(BM_EvaluateKind)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
 // One formula mix per function family over test-store areas of n cells (column A numbers,
-// column B texts, column C dates): the order statistics sort (n log n), the rest walk once, so
-// ten times the cells should cost at most about twelve times the time for the linear ones.
+// column B texts, column C dates, column D sparse letters): the order statistics sort (n log n), the rest
+// walk once, so ten times the cells should cost at most about twelve times the time for the linear ones.
 const char* const kFamilyMixes[] = {
     // statistics: order statistics and dispersion
     "MEDIAN(A1:A{n})+QUARTILE(A1:A{n},1)+RANK(A5,A1:A{n})+STDEVA(A1:A{n})+KURT(A1:A{n})+SLOPE(A1:A{n},C1:C{n}"
     ")",
     // lookup: a sorted approximate scan and an exact one
     "VLOOKUP({n}/2,A1:B{n},2)&MATCH({n}/3,A1:A{n},1)&COUNTBLANK(A1:B{n})",
-    // text over every cell
-    "LEN(CONCATENATE(B1:B{n}))",
+    // text over every cell (column D: one letter on every eighth row, so the result stays below
+    // the 32,767 code units of a text)
+    "LEN(CONCATENATE(D1:D{n}))",
     // dates: working days with every date a holiday candidate
     "NETWORKDAYS(C1,C{n},C1:C{n})+WORKDAY(C1,{n},C1:C{n})",
     // financial: cash flows
@@ -146,6 +147,7 @@ void BM_FamilyOverArea(benchmark::State& state) {
     e.Manager.Cells().SetFloat(0, r, r == 0 ? -1e6 : (r * 7919) % 1000 + r * 0.5);
     e.Manager.Cells().SetString(1, r, r % 2 ? u"banana" : u"apple");
     e.Manager.Cells().SetFloat(2, r, 44000 + r);
+    if (r % 8 == 0) e.Manager.Cells().SetString(3, r, u"x");
   }
   std::string f = kFamilyMixes[family];
   for (size_t p; (p = f.find("{n}")) != std::string::npos;) f.replace(p, 3, std::to_string(n));
