@@ -1,5 +1,7 @@
 #include "formula/evaluator.h"
 
+#include <cmath>
+
 #include "base/exception.h"
 #include "base/format.h"
 #include "formula/cell_refs.h"
@@ -303,6 +305,12 @@ void TXLSFormulaEvaluator::RunFunction(TValueStack& AStack, int32_t AFuncId, int
   if (AStack.StackSize() != base + 1) {
     while (AStack.StackSize() > base + 1) AStack.DecStackPtr();
     if (AStack.StackSize() < base + 1) AStack.Push(errNA);
+  }
+  // A number that is not finite is no value a cell can show: #NUM!, whatever computed it.
+  TXLSFormulaValue& top = AStack.Top();
+  if (top.RefType == xfrtNone && top.ValType == xfvtFloat && !std::isfinite(top.vFloat)) {
+    top.ValType = xfvtError;
+    top.SetErr(errNum);
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <iterator>
+#include <limits>
 #include <random>
 
 #include "base/exception.h"
@@ -181,6 +182,15 @@ TEST_F(EvaluatorTest, FixedCountCallsWithOtherArgumentCountsGiveValue) {
   // A qualified name compiles (hosts may know it) but has no value in the facade.
   EXPECT_EQ(Calc("Sheet1!foo"), "#NAME?");
   EXPECT_EQ(Calc("ISERROR(Sheet1!foo)"), "TRUE");
+}
+
+// Whatever a function computes, a number that is not finite comes out as #NUM!.
+TEST_F(EvaluatorTest, NonFiniteFunctionResultsAreNum) {
+  Cells().SetFloat(0, 0, std::numeric_limits<double>::infinity());
+  Cells().SetFloat(0, 1, std::numeric_limits<double>::quiet_NaN());
+  for (const char* f :
+       {"MAX(A1)", "MEDIAN(A1:A2)", "MIN(A2)", "SMALL(A1,1)", "QUARTILE(A1:A2,4)", "CHOOSE(1,1E308*10)"})
+    EXPECT_EQ(Calc(f), "#NUM!") << f;
 }
 
 TEST_F(EvaluatorTest, UserFunctionsAndNames) {
