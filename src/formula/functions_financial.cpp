@@ -52,30 +52,46 @@ double AnnuityIPMT(double r, double per, double n, double pv, double fv, int t) 
 }
 
 // Newton's method from AGuess on f, at most 100 steps, until the relative step is below 1e-10;
-// once two iterates bracket a sign change, steps leaving the bracket bisect it instead. Rates
-// stay above -1. False when no root is found.
+// once two iterates bracket a sign change, steps leaving the bracket, or steps not shorter than
+// half the step before the last (Newton crawls along an exponential), bisect it instead. Rates
+// stay above -1, and a step into rates where f overflows (many flows at a low rate) is halved
+// back unless it brackets the root. False when no root is found.
 bool SolveRate(const std::function<double(double)>& f, double AGuess, double& AResult) {
   double x = AGuess, fx = f(x);
   if (!std::isfinite(fx)) return false;
   if (fx == 0) return AResult = x, true;
+  auto differ = [](double a, double b) { return (a < 0) != (b < 0); };
   bool bracketed = false;
-  double lo = 0, hi = 0;
+  double lo = 0, flo = 0, hi = 0;  // f(lo) = flo and f(hi) differ in sign
+  double step = INFINITY, stepBefore = INFINITY;
   for (int i = 0; i < 100; ++i) {
-    const double h = 1e-7 * std::max(1.0, std::fabs(x));
-    const double d = (f(x + h) - f(x - h)) / (2 * h);
-    double xn = std::isfinite(d) && d != 0 ? x - fx / d : NAN;
-    if (bracketed && !(xn > std::min(lo, hi) && xn < std::max(lo, hi))) xn = (lo + hi) / 2;
+    double xn = NAN;
+    if (std::isfinite(fx)) {
+      const double h = 1e-7 * std::max(1.0, std::fabs(x));
+      const double d = (f(x + h) - f(x - h)) / (2 * h);
+      if (std::isfinite(d) && d != 0) xn = x - fx / d;
+    }
+    if (bracketed &&
+        (!(xn > std::min(lo, hi) && xn < std::max(lo, hi)) || std::fabs(xn - x) > std::fabs(stepBefore) / 2))
+      xn = (lo + hi) / 2;
     if (!std::isfinite(xn)) return false;
     if (xn <= -1) xn = (x - 1) / 2;  // halfway to -1
-    const double fn = f(xn);
-    if (!std::isfinite(fn)) return false;
+    double fn = f(xn);
+    for (int k = 0; k < 60 && (std::isnan(fn) || (std::isinf(fn) && !bracketed && !differ(fn, fx))); ++k)
+      fn = f(xn = (x + xn) / 2);
+    if (std::isnan(fn) || (std::isinf(fn) && !bracketed && !differ(fn, fx))) return false;
     if (fn == 0) return AResult = xn, true;
-    if ((fn < 0) != (fx < 0)) {
-      bracketed = true, lo = x, hi = xn;
-    } else if (bracketed) {
-      ((fn < 0) == (f(lo) < 0) ? lo : hi) = xn;
+    if (!bracketed) {
+      if (differ(fn, fx)) bracketed = true, lo = x, flo = fx, hi = xn;
+    } else if (differ(fn, flo)) {
+      hi = xn;
+    } else {
+      lo = xn, flo = fn;
     }
-    if (std::fabs(xn - x) <= 1e-10 * std::max(1.0, std::fabs(xn))) return AResult = xn, true;
+    stepBefore = step;
+    step = xn - x;
+    if (std::isfinite(fn) && std::fabs(xn - x) <= 1e-10 * std::max(1.0, std::fabs(xn)))
+      return AResult = xn, true;
     x = xn, fx = fn;
   }
   return false;
@@ -212,6 +228,16 @@ void DoXIRR(TValueStack& S, int32_t AArgCount, int32_t) {
   std::vector<double> values, dates;
   if (!FlowsAndDates(S, values, dates)) return;
   auto f = [&](double x) { return XNPVAt(x, values, dates); };
+  double scale = 0;
+  for (double v : values) scale += std::fabs(v);
+  // The secant iteration can come to rest where f is far from 0 (its steps shrink while f stays
+  // large); such a rate is no root, and the bracketed Newton iteration takes over.
+  auto settle = [&](double x) {
+    if (std::fabs(f(x)) <= 1e-7 * scale) return PushNumber(S, x);
+    double r;
+    if (SolveRate(f, guess, r)) return PushNumber(S, r);
+    S.Push(errNum);
+  };
   double x0 = guess, x1 = guess + 1, f0 = f(x0), f1 = f(x1), damping = 1;
   for (int count = 0;;) {
     // No progress: a root only when the guess already is one.
@@ -220,7 +246,7 @@ void DoXIRR(TValueStack& S, int32_t AArgCount, int32_t) {
     double fx = 0;
     if (x > -100) fx = f(x);
     ++count;
-    if (std::fabs(x - x0) / std::fabs(x0) < 5E-7) return PushNumber(S, x);
+    if (std::fabs(x - x0) / std::fabs(x0) < 5E-7) return settle(x);
     if (count >= 100) return S.Push(errValue);
     if (x > -100) {
       damping = 1;

@@ -139,11 +139,18 @@ TEST_F(FinancialFunctions, AccruedInterestAndDayCounts) {
   EXPECT_EQ(TValueStack::NPV(0.1, {}), 0);
 }
 
+// 100,000 flows: each iteration is one pass over them, and the root is a root.
 TEST_F(FinancialFunctions, ManyFlowsStayFast) {
-  for (int r = 0; r < 100000; ++r) Cells().SetFloat(10, r, r == 0 ? -1e6 : 15.0);
+  for (int r = 0; r < 100000; ++r) {
+    Cells().SetFloat(10, r, r == 0 ? -1e6 : 15.0);
+    Cells().SetFloat(11, r, 45000 + r / 10);  // ten flows a day
+  }
   const auto start = std::chrono::steady_clock::now();
-  EXPECT_EQ(Calc("IRR(K1:K100000)") == "#NUM!" || Value("IRR(K1:K100000)").ValType == xfvtFloat, true);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+  const double irr = Num("IRR(K1:K100000)");
+  EXPECT_NEAR(Num("NPV(" + Format("%.17g", irr) + ",K2:K100000)+K1"), 0, 1e-3);
+  const double xirr = Num("XIRR(K1:K100000,L1:L100000)");
+  EXPECT_NEAR(Num("XNPV(" + Format("%.17g", xirr) + ",K1:K100000,L1:L100000)"), 0, 1);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
 }
 
 }  // namespace
