@@ -128,6 +128,7 @@ TEST_F(StatisticsFunctions, SingleValuesAndPairs) {
          {"CORREL(A1:A4,B1:B3)", "#N/A"},
          {"SLOPE(B1:B3,E1:E3)", "#DIV/0!"},
          {"STEYX(B1:B2,A1:A2)", "#DIV/0!"},
+         {"STEYX(B1:B3,A1:A3)", "1.4142135623731"},  // three points have one degree of freedom
          {"CORREL(C1:C2,C1:C2)", "#DIV/0!"}});
 }
 
