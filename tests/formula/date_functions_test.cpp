@@ -111,6 +111,15 @@ TEST_F(DateFunctions, WorkingDays) {
          {"NETWORKDAYS(44998,45009,G1)", "#N/A"}});
 }
 
+TEST_F(DateFunctions, GermanRecord) {
+  const FormatSettings de = DeDeFormatSettings();
+  Eval.SetSettings(&de);
+  Check({{"DATEVALUE(\"15.3.2023\")", "45000"},
+         {"YEAR(\"15.3.2023\")", "2023"},
+         {"DATEVALUE(\"3/15/2023\")", "#VALUE!"},
+         {"TEXT(45000,\"dd/mm/yyyy\")", "\"15.03.2023\""}});
+}
+
 TEST_F(DateFunctions, ClockFunctions) {
   SetClock([] { return 45000.25; });
   Check({{"TODAY()", "45000"},
