@@ -52,7 +52,6 @@ constexpr int32_t kMaxTextLength = 0xFFFF;
 TXLSFormulaEncoder::TXLSFormulaEncoder(TXc12Manager* AManager) : FManager(AManager) { FBuffer.reserve(8191); }
 
 void TXLSFormulaEncoder::Error(const UString& AText, int32_t ANumber) {
-  ++FErrorCount;
   if (FManager && FManager->Errors()) FManager->Errors()->Error(AText, ANumber);
 }
 
@@ -727,12 +726,11 @@ int32_t TXLSFormulaEncoder::Encode(const TXLSTokenList& ATokens, TXLSPtgsBlock& 
   FPrevToken = xttNone;
   FBuffer.assign(4, 0);
   FBufPtr = 4;
-  FErrorCount = 0;
   FMalformed = false;
   APtgs.clear();
   if (!InfixToPostfix()) return 0;
-  // An encoding that stopped early, or reported an error already, is known to be incomplete.
-  FMalformed = !FDone && FErrorCount == 0 && !WellFormed();
+  // An encoding that stopped early (a structured reference) is incomplete by design.
+  FMalformed = !FDone && !WellFormed();
   CopyBuffer(APtgs);
   return static_cast<int32_t>(APtgs.size());
 }

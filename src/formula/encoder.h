@@ -35,7 +35,8 @@ class TXLSFormulaEncoder {
   void SetStopOnError(bool AValue) { FStopOnError = AValue; }
 
   // True when the last Encode produced a sequence that does not leave exactly one value (two
-  // operands without an operator, an operator without its operands) and reported nothing else.
+  // operands without an operator, an operator without its operands). XLSEncodeFormula reports
+  // it (4006) unless another error already explains it.
   bool Malformed() const { return FMalformed; }
 
   // Checks the item list of a structured table reference starting at AIndex (errors 4026, 4028,
@@ -103,7 +104,6 @@ class TXLSFormulaEncoder {
   int32_t FRow = 0;
   bool FStopOnError = true;
   bool FDone = false;
-  int32_t FErrorCount = 0;  // errors reported by this encoding
   bool FMalformed = false;
 };
 
