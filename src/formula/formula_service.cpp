@@ -104,11 +104,12 @@ class TXLSFormulaContext : public TQuarnFormulaContext {
   }
 
  private:
-  mutable TExcelMask FMask;
-  mutable bool FMaskParsed = false;
   TXLSErrorManager FErrors;
   TXc12Manager FManager{&FErrors};
   TXLSFormulaEvaluator FEval{&FManager};
+  // The last field mask, parsed.
+  mutable TExcelMask FMask;
+  mutable bool FMaskParsed = false;
 };
 
 TXLSFormulaService* g_Service = nullptr;
