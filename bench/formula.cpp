@@ -4,29 +4,14 @@
 // formula, which should stay near zero once the value stack has grown.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <string>
 #include <vector>
 
+#include "allocation_count.h"
 #include "formula/encoder.h"
 #include "formula/evaluator.h"
 #include "formula/xc12_manager.h"
 #include "model/core/quarn_errors.h"
-
-namespace {
-std::atomic<int64_t> g_allocations{0};
-}  // namespace
-
-// Counting every allocation of the process; the benchmark reads the difference around the work.
-void* operator new(std::size_t n) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -96,12 +81,12 @@ void BM_EvaluateMix(benchmark::State& state) {
   for (const auto& c : code) v = e.Eval.Evaluate(0, 5, 5, c);  // warm the stack's slots
   int64_t allocations = 0;
   for (auto _ : state) {
-    const int64_t before = g_allocations.load(std::memory_order_relaxed);
+    const int64_t before = quarn_bench::AllocationCount();
     for (const auto& c : code) {
       v = e.Eval.Evaluate(0, 5, 5, c);
       benchmark::DoNotOptimize(v.vFloat);
     }
-    allocations += g_allocations.load(std::memory_order_relaxed) - before;
+    allocations += quarn_bench::AllocationCount() - before;
   }
   state.SetItemsProcessed(state.iterations() * kFormulas);
   state.counters["allocs_per_formula"] =
@@ -122,12 +107,12 @@ void BM_EvaluateKind(benchmark::State& state) {
   for (const auto& c : code) v = e.Eval.Evaluate(0, 5, 5, c);
   int64_t allocations = 0;
   for (auto _ : state) {
-    const int64_t before = g_allocations.load(std::memory_order_relaxed);
+    const int64_t before = quarn_bench::AllocationCount();
     for (const auto& c : code) {
       v = e.Eval.Evaluate(0, 5, 5, c);
       benchmark::DoNotOptimize(v.vFloat);
     }
-    allocations += g_allocations.load(std::memory_order_relaxed) - before;
+    allocations += quarn_bench::AllocationCount() - before;
   }
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(code.size()));
   state.counters["allocs_per_formula"] =
@@ -135,5 +120,53 @@ void BM_EvaluateKind(benchmark::State& state) {
       static_cast<double>(state.iterations() * static_cast<int64_t>(code.size()));
 }
 BENCHMARK(BM_EvaluateKind)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+
+// One formula mix per function family over test-store areas of n cells (column A numbers,
+// column B texts, column C dates, column D sparse letters): the order statistics sort (n log n), the rest
+// walk once, so ten times the cells should cost at most about twelve times the time for the linear ones.
+const char* const kFamilyMixes[] = {
+    // statistics: order statistics and dispersion
+    "MEDIAN(A1:A{n})+QUARTILE(A1:A{n},1)+RANK(A5,A1:A{n})+STDEVA(A1:A{n})+KURT(A1:A{n})+SLOPE(A1:A{n},C1:C{n}"
+    ")",
+    // lookup: a sorted approximate scan and an exact one
+    "VLOOKUP({n}/2,A1:B{n},2)&MATCH({n}/3,A1:A{n},1)&COUNTBLANK(A1:B{n})",
+    // text over every cell (column D: one letter on every eighth row, so the result stays below
+    // the 32,767 code units of a text)
+    "LEN(CONCATENATE(D1:D{n}))",
+    // dates: working days with every date a holiday candidate
+    "NETWORKDAYS(C1,C{n},C1:C{n})+WORKDAY(C1,{n},C1:C{n})",
+    // financial: cash flows
+    "NPV(0.05,A1:A{n})+IRR(A1:A{n})+MIRR(A1:A{n},0.1,0.12)",
+};
+
+void BM_FamilyOverArea(benchmark::State& state) {
+  const int family = static_cast<int>(state.range(0));
+  const int n = static_cast<int>(state.range(1));
+  Engine e;
+  for (int r = 0; r < n; ++r) {
+    e.Manager.Cells().SetFloat(0, r, r == 0 ? -1e6 : (r * 7919) % 1000 + r * 0.5);
+    e.Manager.Cells().SetString(1, r, r % 2 ? u"banana" : u"apple");
+    e.Manager.Cells().SetFloat(2, r, 44000 + r);
+    if (r % 8 == 0) e.Manager.Cells().SetString(3, r, u"x");
+  }
+  std::string f = kFamilyMixes[family];
+  for (size_t p; (p = f.find("{n}")) != std::string::npos;) f.replace(p, 3, std::to_string(n));
+  TXLSPtgsBlock code;
+  XLSEncodeFormula(&e.Manager, U(f), code, true);
+  TXLSFormulaValue v;
+  for (auto _ : state) {
+    v = e.Eval.Evaluate(0, 5, 5, code);
+    benchmark::DoNotOptimize(v.vFloat);
+  }
+  state.SetItemsProcessed(state.iterations() * n);
+  state.SetLabel(family == 0   ? "statistics"
+                 : family == 1 ? "lookup"
+                 : family == 2 ? "text"
+                 : family == 3 ? "dates"
+                               : "financial");
+}
+BENCHMARK(BM_FamilyOverArea)
+    ->ArgsProduct({{0, 1, 2, 3, 4}, {1000, 10000, 100000}})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -75,6 +75,27 @@ void WritePdf(benchmark::State& state, bool compress, TPdfEncryptionLevel level)
       benchmark::Counter(static_cast<double>(state.iterations()) * pages, benchmark::Counter::kIsRate);
 }
 
+// Registering n image XObjects under distinct names (each registration looks the name up) and
+// adding each to one resource dictionary: linear when both look-ups are hashed.
+void BM_PdfRegisterXObjects(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    TPdfDocument doc;
+    TPdfDictionary resources(doc.Xref());
+    for (int i = 0; i < count; ++i) {
+      auto* x = new TPdfXObject(&doc);
+      x->Attributes()->AddItem("Type", "XObject");
+      x->Attributes()->AddItem("Subtype", "Image");
+      const std::string name = "Im" + std::to_string(i);
+      doc.AddXObject(name, x);
+      resources.AddItem(name, x);
+    }
+    benchmark::DoNotOptimize(resources.ItemCount());
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * count);
+}
+BENCHMARK(BM_PdfRegisterXObjects)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
 void BM_PdfPlain(benchmark::State& s) { WritePdf(s, false, elNone); }
 void BM_PdfFlate(benchmark::State& s) { WritePdf(s, true, elNone); }
 void BM_PdfFlateRC4_128(benchmark::State& s) { WritePdf(s, true, elRC4_128); }

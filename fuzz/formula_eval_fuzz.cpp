@@ -19,6 +19,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     manager.Cells().SetString(1, r, u"t");
   }
   manager.Cells().SetError(2, 0, errNA);
+  // Dates and a text table for the date, lookup and text families.
+  for (int r = 0; r < 4; ++r) {
+    manager.Cells().SetFloat(3, r, 45000 + 3 * r);
+    manager.Cells().SetString(4, r, r % 2 ? u"banana" : u"berry");
+  }
   TXLSFormulaEvaluator eval(&manager);
   const std::vector<uint8_t> code(data, data + size);  // an exact-size block, so overreads show
   try {

@@ -225,6 +225,18 @@ void TXLSFormulaEncoder::AddPostfix(TokenRef AToken) {
   }
   if (AToken < 0) return;  // a closing marker never reaches the byte code
   uint8_t* p = Ptr(AToken);
+  // A fixed-count call written with another number of arguments is emitted as a counted call,
+  // so the evaluator reports it (4020/4021) and gives #VALUE! instead of silently taking the
+  // top values. Its slot was allocated with room for the counted form.
+  if (p[0] == xptgFunc) {
+    auto it = FArgCounts.find(AToken);
+    const uint16_t id = GetLE16(p + 1);
+    if (it != FArgCounts.end() && it->second != G_XLSExcelFuncNames().ArgCount(id)) {
+      p[0] = xptgFuncVar;
+      SetLE16(p + 2, id);
+      p[1] = static_cast<uint8_t>(std::min<int64_t>(it->second, 255));
+    }
+  }
   // Finish the counts of variable calls as they are emitted.
   if (p[0] == xptgFuncVar || p[0] == xptgUserFunc) {
     auto it = FArgCounts.find(AToken);
@@ -252,6 +264,8 @@ void TXLSFormulaEncoder::ListSeparator(TXLSTokenType AType) {
       if (AType == xttSemicolon) ++counts.second;
     } else if (AType == xttComma && pp != xptgFunc) {
       CountArg(open);
+    } else if (AType == xttComma) {
+      ++FArgCounts[open];  // the fixed call's count lives only here until it is emitted
     }
     if (AType == xttSemicolon && pp != xptgArray) {
       // A semicolon inside a call separates arguments but counts nothing.
@@ -295,8 +309,10 @@ void TXLSFormulaEncoder::FunctionCall(int32_t AIndex) {
     SetString(tok, t.vPStr);
     FArgCounts[tok] = NextToken(AIndex, 1) == xttRPar ? 0 : 1;
   } else if (table.FixedArgs(id)) {
-    tok = AllocPtgs(xptgsize::Func, xptgFunc);
+    // Room for the counted form, should the call turn out to have another number of arguments.
+    tok = AllocPtgs(xptgsize::FuncVar, xptgFunc);
     SetLE16(Ptr(tok) + 1, static_cast<uint16_t>(id));
+    FArgCounts[tok] = FTokens->NextTokenType(AIndex) == xttRPar ? 0 : 1;
   } else {
     tok = AllocPtgs(xptgsize::FuncVar, xptgFuncVar);
     SetLE16(Ptr(tok) + 2, static_cast<uint16_t>(id));
@@ -614,6 +630,64 @@ bool TXLSFormulaEncoder::InfixToPostfix() {
   return true;
 }
 
+bool TXLSFormulaEncoder::WellFormed() {
+  const TXLSExcelFuncNames& table = G_XLSExcelFuncNames();
+  int64_t depth = 0;
+  auto take = [&](int64_t ANeed) {
+    if (depth < ANeed) return false;
+    depth -= ANeed - 1;
+    return true;
+  };
+  for (TokenRef t : FPostfix) {
+    const uint8_t* p = FBuffer.data() + t;
+    bool ok = true;
+    switch (p[0]) {
+      case xptgAdd:
+      case xptgSub:
+      case xptgMul:
+      case xptgDiv:
+      case xptgPower:
+      case xptgConcat:
+      case xptgLT:
+      case xptgLE:
+      case xptgEQ:
+      case xptgGE:
+      case xptgGT:
+      case xptgNE:
+      case xptgISect:
+      case xptgUnion:
+      case xptgRange:
+        ok = take(2);
+        break;
+      case xptgUPlus:
+      case xptgUMinus:
+      case xptgPercent:
+      case xptgParen:
+        ok = take(1);
+        break;
+      case xptgWS:
+        break;
+      case xptgFunc:
+        ok = take(table.ArgCount(GetLE16(p + 1)));
+        break;
+      case xptgFuncVar:
+      case xptgUserFunc:
+      case xptgUserName:
+        ok = take(p[1]);
+        break;
+      case xptgArray: {
+        const int64_t cols = GetLE16(p + 1), rows = GetLE32(p + 3);
+        ok = take(rows > 0 ? cols * rows : cols);
+        break;
+      }
+      default:
+        ++depth;  // constants, references and names
+    }
+    if (!ok) return false;
+  }
+  return depth == 1;
+}
+
 void TXLSFormulaEncoder::CopyBuffer(TXLSPtgsBlock& AResult) {
   AResult.clear();
   for (TokenRef t : FPostfix) {
@@ -653,8 +727,12 @@ int32_t TXLSFormulaEncoder::Encode(const TXLSTokenList& ATokens, TXLSPtgsBlock& 
   FPrevToken = xttNone;
   FBuffer.assign(4, 0);
   FBufPtr = 4;
+  FMalformed = false;
   APtgs.clear();
-  if (InfixToPostfix()) CopyBuffer(APtgs);
+  if (!InfixToPostfix()) return 0;
+  // An encoding that stopped early (a structured reference) is incomplete by design.
+  FMalformed = !FDone && !WellFormed();
+  CopyBuffer(APtgs);
   return static_cast<int32_t>(APtgs.size());
 }
 
@@ -737,7 +815,11 @@ bool XLSEncodeFormula(TXc12Manager* AManager, const UString& AFormula, TXLSPtgsB
   if (!tokens) return false;
   TXLSFormulaEncoder encoder(AManager);
   const int32_t size = encoder.Encode(*tokens, APtgs, 0, 0, 0);
-  return size > 0 && (errors ? errors->ErrorCount() : 0) == before;
+  // A malformed shape is reported only when nothing else was: the scanner's own errors (a
+  // dangling operator, a missing parenthesis) already explain it.
+  if (encoder.Malformed() && errors && errors->ErrorCount() == before)
+    errors->Error(AFormula, XLS_ERR_FORMULA);
+  return size > 0 && !encoder.Malformed() && (errors ? errors->ErrorCount() : 0) == before;
 }
 
 }  // namespace quarn

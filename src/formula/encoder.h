@@ -34,6 +34,11 @@ class TXLSFormulaEncoder {
   bool StopOnError() const { return FStopOnError; }
   void SetStopOnError(bool AValue) { FStopOnError = AValue; }
 
+  // True when the last Encode produced a sequence that does not leave exactly one value (two
+  // operands without an operator, an operator without its operands). XLSEncodeFormula reports
+  // it (4006) unless another error already explains it.
+  bool Malformed() const { return FMalformed; }
+
   // Checks the item list of a structured table reference starting at AIndex (errors 4026, 4028,
   // 4030). Encode does not call it.
   bool PrecheckTable(const TXLSTokenList& ATokens, int32_t& AIndex);
@@ -74,6 +79,10 @@ class TXLSFormulaEncoder {
   void ArrayEnd();
   void FunctionCall(int32_t AIndex);
   void Error(const UString& AText, int32_t ANumber);
+  // True when the postfix sequence leaves exactly one value and no operator or call lacks an
+  // operand: two operands without an operator between them ("1..2", "(1)(2)") or an operator
+  // without its left operand fail here.
+  bool WellFormed();
   bool SheetIndex(const UString& AName, uint8_t& AIndex);
 
   TXc12Manager* FManager;
@@ -95,6 +104,7 @@ class TXLSFormulaEncoder {
   int32_t FRow = 0;
   bool FStopOnError = true;
   bool FDone = false;
+  bool FMalformed = false;
 };
 
 // Compiles AFormula (without its leading "=") into APtgs. AStrict selects "." as decimal and ","

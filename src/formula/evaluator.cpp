@@ -1,5 +1,7 @@
 #include "formula/evaluator.h"
 
+#include <cmath>
+
 #include "base/bytes.h"
 #include "base/exception.h"
 #include "base/format.h"
@@ -171,7 +173,9 @@ void TXLSFormulaEvaluator::DoEvaluate(TValueStack& AStack, PXLSPtgs APtgs, int32
         pos += 4;
         break;
       case xptgName:
+        // The facade holds no defined names, so a qualified name (Sheet1!Rate) has no value.
         need(3);
+        AStack.Push(errName);
         pos += 3;
         break;
       case xptgRef:
@@ -302,6 +306,12 @@ void TXLSFormulaEvaluator::RunFunction(TValueStack& AStack, int32_t AFuncId, int
   if (AStack.StackSize() != base + 1) {
     while (AStack.StackSize() > base + 1) AStack.DecStackPtr();
     if (AStack.StackSize() < base + 1) AStack.Push(errNA);
+  }
+  // A number that is not finite is no value a cell can show: #NUM!, whatever computed it.
+  TXLSFormulaValue& top = AStack.Top();
+  if (top.RefType == xfrtNone && top.ValType == xfvtFloat && !std::isfinite(top.vFloat)) {
+    top.ValType = xfvtError;
+    top.SetErr(errNum);
   }
 }
 

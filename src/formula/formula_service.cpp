@@ -3,6 +3,7 @@
 #include "base/exception.h"
 #include "formula/encoder.h"
 #include "formula/evaluator.h"
+#include "formula/number_format.h"
 #include "formula/xc12_manager.h"
 #include "model/core/quarn_errors.h"
 
@@ -86,10 +87,29 @@ class TXLSFormulaContext : public TQuarnFormulaContext {
     return true;
   }
 
+  // Numbers show through the field's number-format mask; a mask is parsed once per context and
+  // reused while the fields that follow carry the same one.
+  UString FormatResult(const TQuarnFormulaResult& AValue, const UString& AMask) const override {
+    if (AValue.Type != afrtFloat || AMask.empty()) return TQuarnFormulaContext::FormatResult(AValue, AMask);
+    try {
+      if (!FMaskParsed || FMask.Mask() != AMask) {
+        FMaskParsed = false;
+        FMask.SetMask(AMask);
+        FMaskParsed = true;
+      }
+    } catch (const Exception&) {
+      return TQuarnFormulaContext::FormatResult(AValue, AMask);  // an over-long mask
+    }
+    return FMask.FormatNumber(AValue.Number);
+  }
+
  private:
   TXLSErrorManager FErrors;
   TXc12Manager FManager{&FErrors};
   TXLSFormulaEvaluator FEval{&FManager};
+  // The last field mask, parsed.
+  mutable TExcelMask FMask;
+  mutable bool FMaskParsed = false;
 };
 
 TXLSFormulaService* g_Service = nullptr;

@@ -151,6 +151,39 @@ bool XLSTryStrToNumberOrDate(UStringView AText, double& AValue, const FormatSett
   return false;
 }
 
+bool XLSTryCurrencyStrToFloat(UStringView AText, double& AValue, const FormatSettings& AFS) {
+  UString t(AText);
+  auto trim = [&] {
+    size_t a = 0, b = t.size();
+    while (a < b && t[a] <= u' ') ++a;
+    while (b > a && t[b - 1] <= u' ') --b;
+    t = t.substr(a, b - a);
+  };
+  trim();
+  bool negative = false;
+  if (t.size() >= 2 && t.front() == u'(' && t.back() == u')') {
+    negative = true;
+    t = t.substr(1, t.size() - 2);
+  }
+  const UString& c = AFS.CurrencyString;
+  if (c.empty()) return false;
+  const size_t at = t.find(c);
+  if (at == UString::npos) return false;
+  t.erase(at, c.size());
+  trim();
+  if (!t.empty() && (t.front() == u'-' || t.back() == u'-')) {
+    negative = !negative;
+    t.erase(t.front() == u'-' ? 0 : t.size() - 1, 1);
+    trim();
+  }
+  if (t.empty() || t.front() == u'-' || t.front() == u'+') return false;
+  std::erase(t, AFS.ThousandSeparator);
+  double v;
+  if (!TryStrToFloat(t, v, AFS)) return false;
+  AValue = negative ? -v : v;
+  return true;
+}
+
 bool MatchesMask(UStringView AText, UStringView AMask) {
   CheckMask(AMask);
   // Iterative matching with one back-track point for the last "*": linear in practice and never

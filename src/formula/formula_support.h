@@ -27,6 +27,10 @@ UString XLSFloatToStrF(double AValue, TXLSFloatFormat AFormat, int ADecimals, co
 // time format; false when the text is neither.
 bool XLSTryStrToNumberOrDate(UStringView AText, double& AValue, const FormatSettings& AFS);
 
+// A money amount: the record's currency symbol (before or after), thousands separators, a
+// leading or trailing minus or parentheses for a negative amount ("$1,234.50", "(12 $)").
+bool XLSTryCurrencyStrToFloat(UStringView AText, double& AValue, const FormatSettings& AFS);
+
 // --- wildcard masks ---
 QUARN_EXCEPTION_KIND(EMaskException, Exception)
 

@@ -1,5 +1,7 @@
 // The counting, averaging and order functions that SUBTOTAL and AGGREGATE choose from: COUNT,
-// COUNTA, AVERAGE, MAX, MIN, VAR, VARP, STDEV, STDEVP, MEDIAN, SMALL and PERCENTILE.
+// COUNTA, AVERAGE, MAX, MIN, VAR, VARP, STDEV, STDEVP, MEDIAN, SMALL and PERCENTILE, with their
+// variants over texts and booleans (AVERAGEA, MAXA, MINA, VARA, VARPA, STDEVA, STDEVPA) and their
+// newer names (VAR.S, VAR.P, STDEV.S, STDEV.P, PERCENTILE.INC).
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -81,24 +83,63 @@ void DoAverage(TValueStack& S, int32_t AArgCount, int32_t) {
   PushNumber(S, sum / n);
 }
 
-// MAX (7) and MIN (6); no numbers give 0.
+// Walks every argument from the first, halting on errors, and hands each number, boolean and
+// text (a text 0 unless it reads as a number, TRUE 1) to AFn, as the functions ending in A do.
+template <class Fn>
+bool WalkNumbersA(TValueStack& S, int32_t AArgCount, Fn AFn) {
+  TValStackIterator& it = S.Iterator();
+  for (int32_t i = 0; i < AArgCount; ++i) {
+    it.BeginIterate(ArgAt(S, AArgCount, i), true);
+    while (it.Next()) {
+      TXc12CellError e;
+      if (it.ResIsError(e)) {
+        FinishArgs(S, AArgCount);
+        S.Push(e);
+        return false;
+      }
+      if (it.ResIsFloatA()) AFn(it.AsFloatA());
+    }
+  }
+  FinishArgs(S, AArgCount);
+  return true;
+}
+
+void DoAveragea(TValueStack& S, int32_t AArgCount, int32_t) {
+  double sum = 0;
+  int32_t n = 0;
+  if (!WalkNumbersA(S, AArgCount, [&](double d) { sum += d, ++n; })) return;
+  if (n == 0) return S.Push(errDiv0);
+  PushNumber(S, sum / n);
+}
+
+// MAX (7), MIN (6), MAXA (362), MINA (363); no values give 0. Both start from the infinities,
+// so no finite value is ever out of reach.
 void DoMaxMin(TValueStack& S, int32_t AArgCount, int32_t AFuncId) {
-  const bool isMax = AFuncId == 7;
+  const bool isMax = AFuncId == 7 || AFuncId == 362;
   double r = isMax ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
   bool any = false;
-  if (!WalkNumbers(S, AArgCount, [&](double d) {
-        r = isMax ? std::max(r, d) : std::min(r, d);
-        any = true;
-      }))
+  auto take = [&](double d) {
+    r = isMax ? std::max(r, d) : std::min(r, d);
+    any = true;
+  };
+  if (!(AFuncId == 362 || AFuncId == 363 ? WalkNumbersA(S, AArgCount, take)
+                                         : WalkNumbers(S, AArgCount, take)))
     return;
   S.Push(any ? r : 0.0);
 }
 
-// VAR (46), VARP (194), STDEV (12), STDEVP (193): two passes over the numbers.
+// VAR (46), VARP (194), STDEV (12), STDEVP (193), their newer names VAR.S (821), VAR.P (822),
+// STDEV.S (819), STDEV.P (820), and VARA (367), VARPA (365), STDEVA (366), STDEVPA (364) over
+// texts and booleans too: two passes over the values. No value is #DIV/0!; a sample needs two.
 void DoDispersion(TValueStack& S, int32_t AArgCount, int32_t AFuncId) {
   std::vector<double> values;
-  if (!WalkNumbers(S, AArgCount, [&](double d) { values.push_back(d); })) return;
-  const bool sample = AFuncId == 46 || AFuncId == 12;
+  auto take = [&](double d) { values.push_back(d); };
+  const bool overAll = AFuncId >= 364 && AFuncId <= 367;
+  if (!(overAll ? WalkNumbersA(S, AArgCount, take) : WalkNumbers(S, AArgCount, take))) return;
+  const bool sample =
+      AFuncId == 46 || AFuncId == 12 || AFuncId == 821 || AFuncId == 819 || AFuncId == 366 || AFuncId == 367;
+  const bool variance =
+      AFuncId == 46 || AFuncId == 194 || AFuncId == 821 || AFuncId == 822 || AFuncId == 365 || AFuncId == 367;
   const size_t n = values.size();
   if (n == 0 || (sample && n < 2)) return S.Push(errDiv0);
   double mean = 0;
@@ -107,7 +148,7 @@ void DoDispersion(TValueStack& S, int32_t AArgCount, int32_t AFuncId) {
   double ss = 0;
   for (double v : values) ss += (v - mean) * (v - mean);
   const double var = ss / static_cast<double>(sample ? n - 1 : n);
-  PushNumber(S, AFuncId == 46 || AFuncId == 194 ? var : std::sqrt(var));
+  PushNumber(S, variance ? var : std::sqrt(var));
 }
 
 void DoMedian(TValueStack& S, int32_t AArgCount, int32_t) {
@@ -149,12 +190,9 @@ void RegisterAggregateFunctions(TXLSFunctionLibrary& L) {
   L.Set(0, DoCount);
   L.Set(169, DoCounta);
   L.Set(5, DoAverage);
-  L.Set(6, DoMaxMin);
-  L.Set(7, DoMaxMin);
-  L.Set(46, DoDispersion);
-  L.Set(194, DoDispersion);
-  L.Set(12, DoDispersion);
-  L.Set(193, DoDispersion);
+  L.Set(361, DoAveragea);
+  for (int32_t id : {6, 7, 362, 363}) L.Set(id, DoMaxMin);
+  for (int32_t id : {46, 194, 12, 193, 819, 820, 821, 822, 364, 365, 366, 367}) L.Set(id, DoDispersion);
   L.Set(227, DoMedian);
   L.Set(326, DoSmall);
   L.Set(328, DoPercentile);

@@ -68,6 +68,11 @@ const TXLSFunctionLibrary& G_XLSFunctionLibrary() {
     RegisterMathFunctions(l);
     RegisterAggregateFunctions(l);
     RegisterLogicalFunctions(l);
+    RegisterTextFunctions(l);
+    RegisterDateTimeFunctions(l);
+    RegisterStatisticsFunctions(l);
+    RegisterLookupFunctions(l);
+    RegisterFinancialFunctions(l);
     return l;
   }();
   return lib;

@@ -27,6 +27,23 @@ namespace quarn {
 class TValStackIterator;
 class TValueStack;
 
+// The results of a simple linear regression (TValueStack::LinEst).
+struct TLinEstData {
+  double B0 = 0;     // intercept
+  double B1 = 0;     // slope
+  double seB0 = 0;   // standard error of the intercept
+  double seB1 = 0;   // standard error of the slope
+  double R2 = 0;     // coefficient of determination
+  double sigma = 0;  // standard error of the estimate
+  double SSr = 0;    // regression sum of squares
+  double SSe = 0;    // residual sum of squares
+  double F0 = 0;     // the F statistic
+  int32_t df = 0;    // degrees of freedom
+};
+
+// The day-count bases of the financial functions.
+enum TXLSDateDiffMethod : uint8_t { xddmUS30_360, xddmActaul, xddm360, xddm365, xddmEU30_360 };
+
 // One worksheet function: reads its AArgCount arguments from AStack (SetResult has been called)
 // and pushes exactly one value. AFuncId is the id it was called by.
 using TXLSFunctionImpl = void (*)(TValueStack& AStack, int32_t AArgCount, int32_t AFuncId);
@@ -50,6 +67,11 @@ class TXLSFunctionLibrary {
 void RegisterMathFunctions(TXLSFunctionLibrary& ALib);
 void RegisterAggregateFunctions(TXLSFunctionLibrary& ALib);
 void RegisterLogicalFunctions(TXLSFunctionLibrary& ALib);
+void RegisterTextFunctions(TXLSFunctionLibrary& ALib);
+void RegisterDateTimeFunctions(TXLSFunctionLibrary& ALib);
+void RegisterStatisticsFunctions(TXLSFunctionLibrary& ALib);
+void RegisterLookupFunctions(TXLSFunctionLibrary& ALib);
+void RegisterFinancialFunctions(TXLSFunctionLibrary& ALib);
 
 // The one library, built on first use.
 const TXLSFunctionLibrary& G_XLSFunctionLibrary();
@@ -174,6 +196,30 @@ class TValueStack {
   bool DoCollectAllValuesA(int32_t AArgCount, std::vector<double>& AResult);
   int32_t Sum2Arrays(const TXLSFormulaValue& AFV1, const TXLSFormulaValue& AFV2, double& ASum1,
                      double& ASum2);
+
+  // --- regression (no worksheet function calls these) ---
+  // Pairs AKnownY[i] with AKnownX[i]; false unless both spreads are above 0.
+  static bool LinEst(const std::vector<double>& AKnownY, const std::vector<double>& AKnownX, TLinEstData& LF,
+                     bool AErrorStats);
+  // LinEst on ln(y); then B0 := e^B0, B1 := e^B1 (the model y = B0 * B1^x).
+  static bool LogEst(const std::vector<double>& AKnownY, const std::vector<double>& AKnownX, TLinEstData& LF,
+                     bool AErrorStats);
+  // B0 * B1^AX of LogEst; NaN when LogEst fails.
+  static double ForecastExponential(double AX, const std::vector<double>& AKnownY,
+                                    const std::vector<double>& AKnownX);
+
+  // --- financial operations ---
+  // With a = 1 / (1 + ARate): the sum of AValues[k] * a^(n - k), so the first value is discounted
+  // most; 0 for no values.
+  static double NPV(double ARate, const std::vector<double>& AValues);
+  // Fixed-declining-balance depreciation of APeriod (closed form: no loop over periods).
+  static double DB(double ACost, double ASalvage, double ALife, double APeriod, double AMonth);
+  static double DDB(double ACost, double ASalvage, double ALife, double APeriod, double AFactor);
+  // Never more than the book value at AStartPeriod less the salvage.
+  static double VDB(double ACost, double ASalvage, double ALife, double AStartPeriod, double AEndPeriod,
+                    double AFactor, bool ANoSwitch);
+  static int32_t CoupDaysBetween(double ADate1, double ADate2, TXLSDateDiffMethod ABasis);
+  static int32_t CoupDaysYear(double ADate, TXLSDateDiffMethod ABasis);
 
   // --- calling another function's computation on the arguments above ASkip leading ones ---
   // Used by SUBTOTAL and AGGREGATE: the chosen function reads the remaining arguments and its

@@ -7,7 +7,7 @@
 namespace quarn {
 
 bool TXLSCellMMU::FindCell(int32_t ACol, int32_t ARow, const TXLSCellItem*& ACell) const {
-  auto it = FCells.find({ARow, ACol});
+  auto it = FCells.find(Key(ACol, ARow));
   ACell = it == FCells.end() ? nullptr : &it->second;
   return ACell != nullptr;
 }
@@ -88,7 +88,7 @@ bool TXLSCellMMU::AsFloat(int32_t ACol, int32_t ARow, double& AResult, bool& AIs
 TXLSCellItem& TXLSCellMMU::Put(int32_t ACol, int32_t ARow, TXLSCellType AType) {
   if (ACol < 0 || ACol > XLS_MAXCOL || ARow < 0 || ARow > XLS_MAXROW) throw Exception("Cell out of range");
   const bool wasEmpty = FCells.empty();
-  TXLSCellItem& c = FCells[{ARow, ACol}];
+  TXLSCellItem& c = FCells[Key(ACol, ARow)];
   c = TXLSCellItem();
   c.Type = AType;
   if (wasEmpty) {
@@ -117,7 +117,7 @@ void TXLSCellMMU::SetString(int32_t ACol, int32_t ARow, const UString& AValue, b
 }
 
 void TXLSCellMMU::Delete(int32_t ACol, int32_t ARow) {
-  if (FCells.erase({ARow, ACol})) UpdateDimension();
+  if (FCells.erase(Key(ACol, ARow))) UpdateDimension();
 }
 
 void TXLSCellMMU::Clear() {
@@ -128,13 +128,13 @@ void TXLSCellMMU::Clear() {
 void TXLSCellMMU::UpdateDimension() {
   FDimension = TXLSCellArea();
   if (FCells.empty()) return;
-  FDimension.Row1 = FCells.begin()->first.first;
-  FDimension.Row2 = FCells.rbegin()->first.first;
-  FDimension.Col1 = XLS_MAXCOL;
-  FDimension.Col2 = 0;
+  FDimension = {XLS_MAXROW, 0, XLS_MAXCOL, 0};
   for (const auto& [key, cell] : FCells) {
-    FDimension.Col1 = std::min(FDimension.Col1, key.second);
-    FDimension.Col2 = std::max(FDimension.Col2, key.second);
+    const int32_t row = static_cast<int32_t>(key >> 16), col = static_cast<int32_t>(key & 0xFFFF);
+    FDimension.Row1 = std::min(FDimension.Row1, row);
+    FDimension.Row2 = std::max(FDimension.Row2, row);
+    FDimension.Col1 = std::min(FDimension.Col1, col);
+    FDimension.Col2 = std::max(FDimension.Col2, col);
   }
 }
 

@@ -7,7 +7,7 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
+#include <unordered_map>
 #include <memory>
 #include <utility>
 
@@ -91,8 +91,12 @@ class TXLSCellMMU {
  private:
   TXLSCellItem& Put(int32_t ACol, int32_t ARow, TXLSCellType AType);
   void UpdateDimension();
-  // Keyed by (row, col) so cells iterate in reading order.
-  std::map<std::pair<int32_t, int32_t>, TXLSCellItem> FCells;
+  // Hashed by row and column: walks over large areas look every cell up, so a look-up must not
+  // grow with the store.
+  static uint64_t Key(int32_t ACol, int32_t ARow) {
+    return (static_cast<uint64_t>(static_cast<uint32_t>(ARow)) << 16) | static_cast<uint32_t>(ACol);
+  }
+  std::unordered_map<uint64_t, TXLSCellItem> FCells;
   TXLSCellArea FDimension;
 };
 

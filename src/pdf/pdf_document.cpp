@@ -389,6 +389,7 @@ void TPdfDocument::FreeDoc() {
   FSaveToStreamWriter.reset();
   FRawPages.clear();
   FXObjectList.reset();
+  FXObjectIndex.clear();
   FObjectList.Clear();
   FRoot = nullptr;
   FInfo = nullptr;
@@ -597,6 +598,7 @@ int32_t TPdfDocument::RegisterXObject(TPdfXObject* obj, std::string_view name) {
   if (GetXObject(name)) throw EPdfInvalidValue(Format("RegisterXObject: dup name %s", std::string(name)));
   int32_t index = FXObjectList->AddItem(obj);
   obj->Attributes()->AddItem("Name", name);
+  FXObjectIndex.emplace(std::string(name), index);
   return index;
 }
 
@@ -614,12 +616,9 @@ TPdfXObject* TPdfDocument::GetXObject(std::string_view name) const {
 }
 
 int32_t TPdfDocument::GetXObjectIndex(std::string_view name) const {
-  for (int32_t i = 0; i < FXObjectList->ItemCount(); ++i) {
-    auto* x = dynamic_cast<TPdfXObject*>(FXObjectList->Items(i));
-    TPdfName* n = x ? x->Attributes()->PdfNameByName("Name") : nullptr;
-    if (n && n->Value() == name) return i;
-  }
-  return -1;
+  // Names enter the registry only through RegisterXObject, which indexes them.
+  auto it = FXObjectIndex.find(std::string(name));
+  return it == FXObjectIndex.end() ? -1 : it->second;
 }
 
 std::string TPdfDocument::GetXObjectImageName(const std::array<uint8_t, 16>& hash, int32_t width,

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "base/date_time.h"
@@ -261,6 +262,8 @@ class TPdfDocument {
   ObjectList<TPdfDictionaryWrapper> FObjectList;
   std::vector<TPdfPage*> FRawPages;
   std::unique_ptr<TPdfArray> FXObjectList;
+  // Name -> index in FXObjectList, so registering n XObjects is linear.
+  std::unordered_map<std::string, int32_t> FXObjectIndex;
   uint32_t FDefaultPageWidth = 595;
   uint32_t FDefaultPageHeight = 842;
   TPDFPaperSize FDefaultPaperSize = psA4;

@@ -1,5 +1,7 @@
 #include "pdf/pdf_objects.h"
 
+#include <algorithm>
+
 #include "package/deflate_streams.h"
 #include "pdf/pdf_document.h"
 #include "pdf/pdf_encryption.h"
@@ -153,12 +155,34 @@ void TPdfArray::InternalWriteTo(TPdfWrite& w) {
 TPdfDictionaryElement::TPdfDictionaryElement(std::string_view key, TPdfObject* value, bool isInternal)
     : FKey(std::make_unique<TPdfName>(std::string(key))), FValue(value), FIsInternal(isInternal) {}
 
+namespace {
+// Above this many elements a dictionary keeps a hashed index of its keys.
+constexpr int32_t kDictionaryIndexFrom = 16;
+}  // namespace
+
+TPdfDictionaryElement* TPdfDictionary::Find(std::string_view key) const {
+  if (!FIndex.empty()) {
+    auto it = FIndex.find(key);
+    return it == FIndex.end() ? nullptr : it->second;
+  }
+  for (TPdfDictionaryElement* e : FArray)
+    if (e->Key() == key) return e;
+  return nullptr;
+}
+
 void TPdfDictionary::AddItem(std::string_view key, TPdfObject* value, bool isInternal) {
   if (!value) throw EPdfInvalidValue("TPdfDictionaryElement");
   if (value->ObjectType() == otIndirectObject) value = new TPdfVirtualObject(value->ObjectNumber());
   std::unique_ptr<TPdfObject> guard(value);
   RemoveItem(key);
-  FArray.Add(new TPdfDictionaryElement(key, guard.release(), isInternal));
+  auto* e = new TPdfDictionaryElement(key, guard.release(), isInternal);
+  FArray.Add(e);
+  if (!FIndex.empty()) {
+    FIndex.emplace(e->Key(), e);
+  } else if (FArray.Count() > kDictionaryIndexFrom) {
+    FIndex.reserve(static_cast<size_t>(FArray.Count()) * 2);
+    for (TPdfDictionaryElement* x : FArray) FIndex.emplace(x->Key(), x);
+  }
 }
 
 void TPdfDictionary::AddItem(std::string_view key, std::string_view nameValue) {
@@ -180,22 +204,19 @@ void TPdfDictionary::AddItemTextString(std::string_view key, UStringView value) 
 }
 
 void TPdfDictionary::RemoveItem(std::string_view key) {
-  for (int32_t i = 0; i < FArray.Count(); ++i)
-    if (FArray[i]->Key() == key) {
-      FArray.Delete(i);
-      return;
-    }
+  TPdfDictionaryElement* e = Find(key);
+  if (!e) return;
+  FIndex.erase(e->Key());
+  FArray.Remove(e);
 }
 
 TPdfObject* TPdfDictionary::ValueByName(std::string_view key) const {
-  for (TPdfDictionaryElement* e : FArray)
-    if (e->Key() == key) {
-      TPdfObject* v = e->Value();
-      if (v->ObjectType() == otVirtualObject)
-        return FObjectMgr ? FObjectMgr->GetObject(v->ObjectNumber()) : nullptr;
-      return v;
-    }
-  return nullptr;
+  TPdfDictionaryElement* e = Find(key);
+  if (!e) return nullptr;
+  TPdfObject* v = e->Value();
+  if (v->ObjectType() == otVirtualObject)
+    return FObjectMgr ? FObjectMgr->GetObject(v->ObjectNumber()) : nullptr;
+  return v;
 }
 
 TPdfNumber* TPdfDictionary::PdfNumberByName(std::string_view key) const {
@@ -263,6 +284,64 @@ void TPdfDictionary::InternalWriteTo(TPdfWrite& w) {
 
 // --- TPdfStream ----------------------------------------------------------------------------------
 
+namespace {
+
+thread_local int64_t GDeflateStatesCreated = 0;
+
+// One level-9 deflate state per thread, reset for each stream. Setting up a fresh state costs
+// about 268 KB of allocation and zero-filling, more than compressing a typical page's content.
+class TPdfDeflater {
+ public:
+  TPdfDeflater() {
+    if (deflateInit(&FZ, Z_BEST_COMPRESSION) != Z_OK) throw ECompressionError("ZLib compress error");
+    ++GDeflateStatesCreated;
+  }
+  ~TPdfDeflater() { deflateEnd(&FZ); }
+  TPdfDeflater(const TPdfDeflater&) = delete;
+  TPdfDeflater& operator=(const TPdfDeflater&) = delete;
+
+  // The zlib-format compression of data into out (replaced).
+  void Compress(const uint8_t* data, int64_t len, TMemoryStream& out) {
+    if (deflateReset(&FZ) != Z_OK) throw ECompressionError("ZLib compress error");
+    const uLong bound = deflateBound(&FZ, static_cast<uLong>(len));
+    out.SetSize(static_cast<int64_t>(bound));
+    auto* dst = static_cast<uint8_t*>(out.Memory());
+    FZ.next_in = const_cast<Bytef*>(data);
+    FZ.next_out = dst;
+    int64_t inLeft = len, outLeft = static_cast<int64_t>(bound);
+    constexpr int64_t kChunk = int64_t{1} << 30;  // avail_in and avail_out are 32-bit
+    int rc = Z_OK;
+    while (rc != Z_STREAM_END) {
+      if (FZ.avail_in == 0 && inLeft > 0) {
+        FZ.avail_in = static_cast<uInt>(std::min(inLeft, kChunk));
+        inLeft -= FZ.avail_in;
+      }
+      if (FZ.avail_out == 0 && outLeft > 0) {
+        FZ.avail_out = static_cast<uInt>(std::min(outLeft, kChunk));
+        outLeft -= FZ.avail_out;
+      }
+      rc = deflate(&FZ, inLeft == 0 ? Z_FINISH : Z_NO_FLUSH);
+      if (rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR)
+        throw ECompressionError("ZLib compress error");
+      if (rc == Z_BUF_ERROR && FZ.avail_out == 0 && outLeft == 0)
+        throw ECompressionError("ZLib compress error");  // cannot happen within deflateBound
+    }
+    out.SetSize(static_cast<int64_t>(FZ.next_out - dst));
+  }
+
+ private:
+  z_stream FZ{};
+};
+
+TPdfDeflater& ThreadDeflater() {
+  thread_local TPdfDeflater d;
+  return d;
+}
+
+}  // namespace
+
+int64_t PdfDeflateStatesCreated() { return GDeflateStatesCreated; }
+
 TPdfStream::TPdfStream(TPdfDocument* doc, bool dontAddToXref) : FDoc(doc) {
   TPdfObjectMgr* mgr = nullptr;
   if (doc && !dontAddToXref) {
@@ -286,10 +365,8 @@ void TPdfStream::InternalWriteTo(TPdfWrite& w) {
   TMemoryStream packed;
   if (FFilter == "FlateDecode") {
     if (len >= PdfMinCompressSize) {
-      TCompressionStream z(clMax, packed, false);
-      z.Write(data, len);
-      z.Finish();
-      data = packed.Memory();
+      ThreadDeflater().Compress(data, len, packed);
+      data = static_cast<uint8_t*>(packed.Memory());
       len = packed.Size();
     } else {
       FFilter.clear();

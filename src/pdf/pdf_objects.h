@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "base/object_list.h"
@@ -253,7 +255,11 @@ class TPdfDictionary : public TPdfObject {
 
  private:
   void WriteElements(TPdfWrite& w);
+  TPdfDictionaryElement* Find(std::string_view key) const;
   ObjectList<TPdfDictionaryElement> FArray;
+  // Key look-up for large dictionaries (resource dictionaries of documents with many images or
+  // fonts); small ones are searched directly. Keys point into the elements' own names.
+  std::unordered_map<std::string_view, TPdfDictionaryElement*> FIndex;
   TPdfObjectMgr* FObjectMgr;
 };
 
@@ -261,6 +267,10 @@ enum TPdfCompressionMethod : uint8_t { cmNone, cmFlateDecode };
 
 // Below this many bytes a FlateDecode stream is stored as it is.
 constexpr int64_t PdfMinCompressSize = 100;
+
+// The number of level-9 deflate states this thread has set up for FlateDecode streams. Streams
+// reuse one state per thread (reset per stream), so this stays at one however many are written.
+int64_t PdfDeflateStatesCreated();
 
 class TPdfStream : public TPdfObject {
  public:

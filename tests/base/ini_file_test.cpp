@@ -1,3 +1,4 @@
+#include "support/cpu_clock.h"
 #include "base/ini_file.h"
 
 #include <gtest/gtest.h>
@@ -144,9 +145,9 @@ TEST(IniFile, ManySectionsLoadQuickly) {
   text += "[\xC3\x84rger]\na=1\n[sect7]\nmore=x\n[\xC3\xA4RGER]\nb=2\n";
   TBytesStream s(text);
   TMemIniFile ini;
-  const auto start = std::chrono::steady_clock::now();
+  const auto start = quarn::test::CpuClock::now();
   ini.LoadFromStream(s);
-  const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const auto seconds = std::chrono::duration<double>(quarn::test::CpuClock::now() - start).count();
   EXPECT_LT(seconds, 10.0);
   TStringList sections;
   ini.ReadSections(sections);

@@ -3,6 +3,7 @@
 
 #include <chrono>
 
+#include "support/cpu_clock.h"
 #include "base/bytes.h"
 #include "formula/encoder.h"
 #include "formula_test_util.h"
@@ -82,6 +83,14 @@ INSTANTIATE_TEST_SUITE_P(
         EncodeCase{"SUM(1", "89:1 82:1,4", false, {4007}}, EncodeCase{"\"abc", "8A:\"abc\"", false, {4004}},
         EncodeCase{"1+", "89:1 03", false, {4006}}, EncodeCase{"1E", "89:1", false, {4002}},
         EncodeCase{"1e999", "89:0", false, {4017}},
+        // two operands without an operator, or an operator without its operands
+        EncodeCase{"1..2", "89:1 1F:0.2", false, {4006}},
+        EncodeCase{"(1)(2)", "89:1 15 89:2 15", false, {4006}},
+        EncodeCase{"1\"a\"", "89:1 8A:\"a\"", false, {4006}},
+        EncodeCase{"SUM(1)SUM(2)", "89:1 82:1,4 89:2 82:1,4", false, {4006}},
+        EncodeCase{"*3", "89:3 05", false, {4006}}, EncodeCase{"A1:", "84:R0C0 11", false, {4006}},
+        // a fixed-count call with another count is emitted counted, for the evaluator to report
+        EncodeCase{"ABS(-1,-2)", "89:1 13 89:2 13 82:2,24", true, {}},
         // error constants: the TXc12CellError code after 0x1C; an unknown one is malformed text
         EncodeCase{"#N/A", "1C:7", true, {}}, EncodeCase{"#div/0!+1", "1C:2 89:1 03", true, {}},
         EncodeCase{"#N/B", "", false, {4006}}));
@@ -234,7 +243,7 @@ TEST(EncoderBadInput, DeepNestingIsBoundedAndReported) {
 }
 
 TEST(EncoderBadInput, MegabyteFormulasEncodeInLinearTime) {
-  const auto start = std::chrono::steady_clock::now();
+  const auto start = quarn::test::CpuClock::now();
   std::string sum;
   for (int i = 0; i < 250000; ++i) sum += "1+";
   sum += "1";
@@ -246,7 +255,7 @@ TEST(EncoderBadInput, MegabyteFormulasEncodeInLinearTime) {
   for (int i = 0; i < 200000; ++i) names += "ab@";
   test::Compiled n = Compile(names);
   EXPECT_FALSE(n.Ok);
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double seconds = std::chrono::duration<double>(quarn::test::CpuClock::now() - start).count();
   EXPECT_LT(seconds, 30.0);
 }
 

@@ -53,6 +53,23 @@ TEST_F(DocumentFields, FormulaFieldsShowTheirValues) {
   EXPECT_EQ(ErrorNumbers(Errors), std::vector<int>{4021});
 }
 
+// A field's number-format mask shapes the number it shows; texts and errors show as they are.
+TEST_F(DocumentFields, FormulaFieldsShowMaskedValues) {
+  TQuarnLogDocument doc(&Errors, nullptr);
+  TQuarnLogPara* p = doc.Paras()->AppendPara();
+  TQuarnCharRunSimpleField* money = AddFormula(p, u"=1234.5*-1 \\# \"#,##0.00;(#,##0.00)\"");
+  TQuarnCharRunSimpleField* pct = AddFormula(p, u"=1/8 \\# \"0.0%\"");
+  TQuarnCharRunSimpleField* date = AddFormula(p, u"=45000 \\# \"dd/mm/yyyy\"");
+  TQuarnCharRunSimpleField* text = AddFormula(p, u"=\"ab\" \\# \"0.00\"");
+  TQuarnCharRunSimpleField* again = AddFormula(p, u"=2 \\# \"0.0%\"");
+  doc.UpdateFields();
+  EXPECT_EQ(S(money->GetText()), "(1,234.50)");
+  EXPECT_EQ(S(pct->GetText()), "12.5%");
+  EXPECT_EQ(S(date->GetText()), "15/03/2023");
+  EXPECT_EQ(S(text->GetText()), "ab");
+  EXPECT_EQ(S(again->GetText()), "200.0%");
+}
+
 TEST_F(DocumentFields, FieldsWithoutByteCodeAreCompiledOnUpdate) {
   TQuarnLogDocument doc(&Errors, nullptr);
   TQuarnLogPara* p = doc.Paras()->AppendPara();

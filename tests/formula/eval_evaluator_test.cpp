@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <iterator>
+#include <limits>
 #include <random>
 
 #include "base/exception.h"
@@ -57,8 +58,10 @@ TEST_F(EvaluatorTest, ByteCodeExamples) {
   EXPECT_EQ(RunCode(Cat({Str(u"ab"), Int(1), {xptgConcat}})), "\"ab1\"");
   EXPECT_EQ(RunCode(Cat({Int(1), Int(0), {xptgDiv}})), "#DIV/0!");
   EXPECT_EQ(S(Eval.EvaluateStr(0, 0, 0, Cat({Int(1), Int(0), {xptgDiv}}))), "#DIV/0!");
-  // Blanks, parentheses and unary plus push nothing; a qualified name pushes nothing either.
-  EXPECT_EQ(RunCode(Cat({{xptgWS, 1}, Int(4), {xptgParen, xptgUPlus}, {xptgName, 0, 0}})), "4");
+  // Blanks, parentheses and unary plus push nothing; a qualified name has no value in a facade
+  // without defined names, so it is #NAME? rather than a hole in the stack.
+  EXPECT_EQ(RunCode(Cat({{xptgWS, 1}, Int(4), {xptgParen, xptgUPlus}})), "4");
+  EXPECT_EQ(RunCode(Cat({Int(4), {xptgName, 0, 0}, {xptgAdd}})), "#NAME?");
   EXPECT_EQ(RunCode({xptgBool, 1}), "TRUE");
   EXPECT_EQ(RunCode({xptgErr, errNA}), "#N/A");
   EXPECT_EQ(RunCode({xptgRefErr, 0, 0, 0, 0, 0, 0}), "#REF!");
@@ -153,6 +156,41 @@ TEST_F(EvaluatorTest, ArgumentCountErrorsDropTheArgumentsAndGiveValue) {
   Errors.SetExceptionLevels(TQuarnErrorLevels() | aelError);
   EXPECT_EQ(Fails(Cat({FuncVar(4, 0)})), "Error 4020");
   EXPECT_EQ(texts, std::vector<std::string>{"Error 4020"});
+}
+
+// Calls of fixed-count functions compiled from text with another number of arguments are
+// reported and give #VALUE!, as counted calls do, instead of using the top values.
+TEST_F(EvaluatorTest, FixedCountCallsWithOtherArgumentCountsGiveValue) {
+  struct Case {
+    const char* Formula;
+    int Error;
+    const char* Text;
+  };
+  for (const Case& c :
+       {Case{"ABS(-1,-2)", 4021, "ABS(1)"}, Case{"ROUND(1.5,0,9)", 4021, "ROUND(2)"},
+        Case{"PI(1)", 4021, "PI(0)"}, Case{"10+SIN(1,2)", 4021, "SIN(1)"}, Case{"ABS()", 4020, "ABS(1)"}}) {
+    Errors.Clear();
+    std::vector<std::string> texts;
+    Errors.SetOnError(
+        [&](void*, TQuarnErrorLevel, int32_t, const UString& AText) { texts.push_back(S(AText)); });
+    EXPECT_EQ(Calc(c.Formula), "#VALUE!") << c.Formula;
+    EXPECT_EQ(ErrorNumbers(Errors), std::vector<int>{c.Error}) << c.Formula;
+  }
+  // The right count still compiles to the short fixed form.
+  EXPECT_EQ(Calc("ABS(-1)+ROUND(1.25,1)+PI()*0"), "2.3");
+  EXPECT_EQ(Compile("PI()").size(), 3u);
+  // A qualified name compiles (hosts may know it) but has no value in the facade.
+  EXPECT_EQ(Calc("Sheet1!foo"), "#NAME?");
+  EXPECT_EQ(Calc("ISERROR(Sheet1!foo)"), "TRUE");
+}
+
+// Whatever a function computes, a number that is not finite comes out as #NUM!.
+TEST_F(EvaluatorTest, NonFiniteFunctionResultsAreNum) {
+  Cells().SetFloat(0, 0, std::numeric_limits<double>::infinity());
+  Cells().SetFloat(0, 1, std::numeric_limits<double>::quiet_NaN());
+  for (const char* f :
+       {"MAX(A1)", "MEDIAN(A1:A2)", "MIN(A2)", "SMALL(A1,1)", "QUARTILE(A1:A2,4)", "CHOOSE(1,1E308*10)"})
+    EXPECT_EQ(Calc(f), "#NUM!") << f;
 }
 
 TEST_F(EvaluatorTest, UserFunctionsAndNames) {

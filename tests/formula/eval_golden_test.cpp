@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "eval_test_util.h"
+#include "formula/number_format.h"
 #include "support/test_data.h"
 
 namespace quarn::test {
@@ -64,15 +65,17 @@ bool Matches(const std::string& AGot, const std::string& AWant) {
   if (AGot == "b:FALSE") return want == 0;
   if (AGot.rfind("n:", 0) != 0) return false;
   const double got = std::stod(AGot.substr(2));
-  // The other program prints 15 significant digits.
-  return std::fabs(got - want) <= 1e-14 * std::max(1.0, std::fabs(want));
+  if (std::fabs(got - want) <= 1e-14 * std::max(1.0, std::fabs(want))) return true;
+  // A program that prints fewer digits: within half a unit of its last printed decimal, and never
+  // looser than a relative 1e-9.
+  const std::string digits = AWant.substr(2);
+  const size_t point = digits.find('.');
+  if (point == std::string::npos || digits.find_first_of("eE") != std::string::npos) return false;
+  const double half = 0.5 * std::pow(10.0, -static_cast<double>(digits.size() - point - 1));
+  return std::fabs(got - want) <= std::min(half, 1e-9 * std::fabs(want)) + 1e-15;
 }
 
-TEST(EvalGolden, AgreesWithAnIndependentSpreadsheet) {
-  std::ifstream in(TestDataPath("formula/golden_values.csv"));
-  ASSERT_TRUE(in) << "missing golden_values.csv";
-  EvalFixture f;
-  TXLSCellMMU& c = f.Cells();
+void FillGrid(TXLSCellMMU& c) {
   for (int r = 0; r < 3; ++r) {
     c.SetFloat(0, r, r + 1);
     c.SetFloat(1, r, 10.0 * (r + 1));
@@ -83,24 +86,72 @@ TEST(EvalGolden, AgreesWithAnIndependentSpreadsheet) {
   c.SetBoolean(3, 0, true);
   c.SetString(3, 1, u"3");
   c.SetError(4, 0, errDiv0, true);
-  f.Col = 10;  // K11, where the other program had the formulas
-  f.Row = 10;
+}
+
+// The grid extended by a lookup block, dates and cash flows (tools/formula_golden.py).
+void FillExtendedGrid(TXLSCellMMU& c) {
+  FillGrid(c);
+  const double f[] = {1, 4, 9, 16}, h[] = {45000, 45001, 45002, 45005}, i[] = {-100, 30, 40, 50},
+               j[] = {45000, 45366, 45731, 46096};
+  const char16_t* g[] = {u"one", u"four", u"nine", u"sixteen"};
+  for (int r = 0; r < 4; ++r) {
+    c.SetFloat(5, r, f[r]);
+    c.SetString(6, r, g[r]);
+    c.SetFloat(7, r, h[r]);
+    c.SetFloat(8, r, i[r]);
+    c.SetFloat(9, r, j[r]);
+  }
+}
+
+// The rows of a golden file below its header, each with at least AColumns fields.
+std::vector<std::vector<std::string>> GoldenRows(const std::string& AFile, size_t AColumns) {
+  std::vector<std::vector<std::string>> rows;
+  std::ifstream in(TestDataPath("formula/" + AFile));
+  EXPECT_TRUE(in) << "missing " << AFile;
   std::string line;
   std::getline(in, line);  // header
-  int rows = 0;
   while (std::getline(in, line)) {
     if (line.empty()) continue;
-    const std::vector<std::string> cols = SplitCsv(line);
-    ASSERT_GE(cols.size(), 2u) << line;
+    rows.push_back(SplitCsv(line));
+    EXPECT_GE(rows.back().size(), AColumns) << line;
+    rows.back().resize(std::max(rows.back().size(), AColumns + 2));
+  }
+  EXPECT_FALSE(rows.empty()) << AFile;
+  return rows;
+}
+
+void CompareFormulas(const char* AFile, void (*AFill)(TXLSCellMMU&)) {
+  EvalFixture f;
+  AFill(f.Cells());
+  f.Col = 10;  // K11, where the other program had the formulas
+  f.Row = 10;
+  for (const std::vector<std::string>& cols : GoldenRows(AFile, 2)) {
     const std::string& formula = cols[0];
-    const bool differs = cols.size() >= 3 && !cols[2].empty();
+    const bool differs = !cols[2].empty();
     const std::string& want = differs ? cols[2] : cols[1];
-    ++rows;
     const std::string got = Tagged(f.Value(formula));
     EXPECT_TRUE(Matches(got, want)) << formula << ": engine " << got << ", expected " << want
                                     << (differs ? " (deliberate: " + cols[3] + ")" : std::string());
   }
-  EXPECT_GT(rows, 0);
+}
+
+TEST(EvalGolden, AgreesWithAnIndependentSpreadsheet) { CompareFormulas("golden_values.csv", FillGrid); }
+
+// The statistics, lookup, text, date and financial functions against Gnumeric.
+TEST(EvalGolden, FunctionFamiliesAgreeWithAnIndependentSpreadsheet) {
+  CompareFormulas("golden_families.csv", FillExtendedGrid);
+}
+
+// Number-format codes against the other program's TEXT(value, code), applied with TExcelMask.
+TEST(EvalGolden, MasksAgreeWithAnIndependentSpreadsheet) {
+  const FormatSettings us = EnUsFormatSettings();
+  for (const std::vector<std::string>& cols : GoldenRows("golden_masks.csv", 3)) {
+    const bool differs = !cols[4].empty();
+    const std::string& want = differs ? cols[3] : cols[2];
+    TExcelMask mask(U(cols[1]), &us);
+    EXPECT_EQ(S(mask.FormatNumber(std::stod(cols[0]))), want)
+        << cols[1] << " of " << cols[0] << (differs ? " (deliberate: " + cols[4] + ")" : std::string());
+  }
 }
 
 }  // namespace

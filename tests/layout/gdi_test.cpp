@@ -8,6 +8,7 @@
 #include <numbers>
 #include <vector>
 
+#include "support/cpu_clock.h"
 #include "base/exception.h"
 #include "layout/test_gdi.h"
 #include "model/core/sys_options.h"
@@ -157,7 +158,7 @@ TEST(SurfaceLines, APatternThatCannotAdvanceIsRefusedBeforeDrawing) {
 TEST(SurfaceLines, EndlessOrDegenerateLinesFinishQuickly) {
   Canvas c;
   const int32_t dots[] = {1, 1};
-  const auto start = std::chrono::steady_clock::now();
+  const auto start = quarn::test::CpuClock::now();
   c.G.LineHorizStyled(-2000000000, 2000000000, 1, 1, dots);
   c.G.LineVertStyled(-2000000000, 2000000000, 1, 1, dots);
   c.G.LineHorizWave(-2000000000, 2000000000, 10, 4);
@@ -165,7 +166,7 @@ TEST(SurfaceLines, EndlessOrDegenerateLinesFinishQuickly) {
   c.G.LineHorizWaveSmall(0, 20, 10, 0);
   c.G.LineHorizWaveSmall(0, 20, 10, -3);
   c.G.LineF(-2e9, 30, 2e9, 30);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+  EXPECT_LT(quarn::test::CpuClock::now() - start, std::chrono::seconds(2));
   EXPECT_LT(c.G.Ops().size(), 1000u);
   // A pattern whose phase was skipped over the invisible stretch still lines up on the surface.
   EXPECT_EQ(c.Row(1, 0, 5), "#.#.#.");

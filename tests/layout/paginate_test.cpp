@@ -4,6 +4,7 @@
 #include <chrono>
 #include <limits>
 
+#include "support/cpu_clock.h"
 #include "layout/layout_fixture.h"
 #include "model/fields/fields.h"
 #include "model/graphics/graphics.h"
@@ -266,7 +267,7 @@ TEST(LineBreakingBadInput, ASurfaceWithoutResolutionPutsEverythingOnOneRow) {
 }
 
 TEST(LineBreakingBadInput, HugeWordsRunsAndTabsBreakInLinearTime) {
-  const auto start = std::chrono::steady_clock::now();
+  const auto start = quarn::test::CpuClock::now();
   {
     LayoutDoc d;
     TQuarnLogPara* p = d.Runs({UString(1000000, u'x')});
@@ -293,7 +294,7 @@ TEST(LineBreakingBadInput, HugeWordsRunsAndTabsBreakInLinearTime) {
     EXPECT_GT(p->Rows()->Count(), 1000);
     ExpectSaneRows(p);
   }
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
+  EXPECT_LT(quarn::test::CpuClock::now() - start, std::chrono::seconds(60));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 
+#include "support/cpu_clock.h"
 #include "base/exception.h"
 #include "os/draw/dc.h"
 #include "os/fonts/font_catalog.h"
@@ -267,11 +268,11 @@ TEST(Dc, HostileTextDrawsWithoutHarm) {
   const std::u16string odd = {u'a', 0xD800, u'b', 0xDC00, 0, 0xD83D, 0xDE00, 0xDBFF};
   EXPECT_TRUE(dc.ExtTextOut(0, 0, 0, nullptr, odd));
   std::u16string huge(1 << 20, u'W');
-  auto start = std::chrono::steady_clock::now();
+  auto start = quarn::test::CpuClock::now();
   EXPECT_TRUE(dc.ExtTextOut(0, 0, 0, nullptr, huge));
   std::vector<int32_t> adv(huge.size(), 3);
   EXPECT_TRUE(dc.ExtTextOut(-1000000, 0, 0, nullptr, huge, adv));
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+  EXPECT_LT(quarn::test::CpuClock::now() - start, std::chrono::seconds(20));
   for (double size : {0.0, -5.0, std::nan(""), 1e9}) {
     dc.SelectFont({FontFace::Open(ResolveFont({u"Arial"})), size});
     EXPECT_TRUE(dc.ExtTextOut(0, 0, 0, nullptr, u"Size"));
@@ -351,7 +352,9 @@ TEST(Dc, ArcsCurvesPolygonsAndRoundedCorners) {
   EXPECT_EQ(arc.Rgb(17, 3), kBlack);  // near 45 degrees (radius 10 around 10.5, 10.5)
   for (int y = 0; y < 24; ++y)
     for (int x = 0; x < 24; ++x)
-      if (x < 10 || y > 10) EXPECT_EQ(arc.Rgb(x, y), kWhite) << x << "," << y;
+      if (x < 10 || y > 10) {
+        EXPECT_EQ(arc.Rgb(x, y), kWhite) << x << "," << y;
+      }
   // ArcTo joins the current point to the arc's start and ends where the arc ends.
   Image32 to(24, 24);
   Dc tc(to);

@@ -1,3 +1,4 @@
+#include "support/cpu_clock.h"
 #include "package/opc_container.h"
 
 #include <gtest/gtest.h>
@@ -143,11 +144,11 @@ TEST(OPCItem, ManyPartsBelowOneItemRegisterInLinearTime) {
   // over the children made this quadratic (minutes for this count under the sanitizers).
   TOPCItem root(nullptr, nullptr);
   const int n = 100000;
-  auto start = std::chrono::steady_clock::now();
+  auto start = quarn::test::CpuClock::now();
   for (int i = 0; i < n; ++i) root.AddNew(u"t", u"media/image" + IntToStr(i) + u".png");
   for (int i = 0; i < n; i += 997)
     ASSERT_EQ(root.AddNew(u"t", u"media/image" + IntToStr(i) + u".png"), root.Items(i));
-  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  double seconds = std::chrono::duration<double>(quarn::test::CpuClock::now() - start).count();
   EXPECT_EQ(root.Count(), n);
   EXPECT_LT(seconds, 20.0);
 }

@@ -2,6 +2,9 @@
 // the catalog's layout, mode and viewer preferences, and the XObject registry.
 #include <gtest/gtest.h>
 
+#include <chrono>
+
+#include "support/cpu_clock.h"
 #include "pdf/pdf_document.h"
 #include "pdf_test_util.h"
 
@@ -345,6 +348,19 @@ TEST(PdfDocument, XObjectRegistry) {
   EXPECT_EQ(doc.GetXObjectImageName(hash, 2, 3), "Im1");
   EXPECT_EQ(doc.GetXObjectImageName(hash, 3, 2), "");
   EXPECT_EQ(doc.GetXObjectImageName({}, 2, 3), "");  // a zero hash never matches
+}
+
+// Registering many images stays linear: each registration looks its name up in the registry.
+TEST(PdfDocument, ManyXObjectsRegisterInLinearTime) {
+  const auto start = quarn::test::CpuClock::now();
+  TPdfDocument doc;
+  constexpr int kCount = 20000;
+  for (int i = 0; i < kCount; ++i) ASSERT_EQ(doc.AddXObject("Im" + std::to_string(i), NewXObject(doc)), i);
+  EXPECT_EQ(doc.GetXObjectIndex("Im12345"), 12345);
+  EXPECT_EQ(doc.GetXObject("Im" + std::to_string(kCount)), nullptr);
+  EXPECT_LT(quarn::test::CpuClock::now() - start, std::chrono::seconds(5));
+  doc.NewDoc();
+  EXPECT_EQ(doc.GetXObjectIndex("Im0"), -1);
 }
 
 TEST(PdfDocument, PdfA1RefusesEncryption) {

@@ -3,6 +3,9 @@
 
 #include <zlib.h>
 
+#include <chrono>
+
+#include "support/cpu_clock.h"
 #include "base/format_settings.h"
 #include "pdf/pdf_document.h"
 #include "pdf/pdf_objects.h"
@@ -154,6 +157,35 @@ TEST(PdfObjects, DictionaryOrderReplacementAndInternals) {
   EXPECT_EQ(d.Items(0)->Key(), "Kids");
 }
 
+// Dictionaries past the size where they index their keys behave as small ones do: a replaced
+// key moves to the end, removed keys are gone, look-ups see the latest value.
+TEST(PdfObjects, LargeDictionariesKeepOrderAndReplacement) {
+  for (int count : {5, 17, 40}) {
+    TPdfDictionary d(nullptr);
+    for (int i = 0; i < count; ++i) d.AddItem("K" + std::to_string(i), i);
+    d.AddItem("K1", 100);  // replaced: moves to the end
+    d.RemoveItem("K2");
+    d.RemoveItem("absent");
+    ASSERT_EQ(d.ItemCount(), count - 1) << count;
+    EXPECT_EQ(d.Items(d.ItemCount() - 1)->Key(), "K1");
+    EXPECT_EQ(d.PdfNumberByName("K1")->Value(), 100);
+    EXPECT_EQ(d.ValueByName("K2"), nullptr);
+    EXPECT_EQ(d.PdfNumberByName("K" + std::to_string(count - 1))->Value(), count - 1);
+    d.AddItem("K2", 2);
+    EXPECT_EQ(d.PdfNumberByName("K2")->Value(), 2);
+  }
+}
+
+// A resource dictionary with very many entries (one per image) is built in linear time; a linear
+// key search made this quadratic (minutes for 100,000 entries).
+TEST(PdfObjects, ManyDictionaryKeysAddInLinearTime) {
+  const auto start = quarn::test::CpuClock::now();
+  TPdfDictionary d(nullptr);
+  for (int i = 0; i < 100000; ++i) d.AddItem("Im" + std::to_string(i), i);
+  EXPECT_EQ(d.PdfNumberByName("Im99999")->Value(), 99999);
+  EXPECT_LT(quarn::test::CpuClock::now() - start, std::chrono::seconds(5));
+}
+
 TEST(PdfObjects, NullValueAndWrongWritesRaise) {
   TPdfDictionary d(nullptr);
   try {
@@ -221,6 +253,24 @@ TEST_F(PdfStreams, CompressionThresholdAndFilterAfterLength) {
   // A stream's content is consumed by writing it.
   std::string again = WriteStream(big);
   EXPECT_EQ(again, std::to_string(big->ObjectNumber()) + " 0 R");
+}
+
+// Many streams share one deflate state per thread: each stream's data still inflates on its own
+// to exactly what was written, whatever came before it.
+TEST_F(PdfStreams, EveryStreamReusesOneDeflateState) {
+  const int64_t before = PdfDeflateStatesCreated();
+  for (int i = 0; i < 300; ++i) {
+    auto* st = new TPdfStream(&FDoc);
+    std::string text;
+    for (int k = 0; k <= i % 37; ++k) text += "BT /F1 " + std::to_string(i * 7 + k) + " Tf (page) Tj ET\n";
+    st->Writer().Add(text);
+    const std::string s = WriteValue(st);
+    if (text.size() < PdfMinCompressSize) continue;
+    const size_t data = s.find("\nstream\n"), end = s.rfind("\nendstream");
+    ASSERT_NE(data, std::string::npos);
+    ASSERT_EQ(Inflate(s.substr(data + 8, end - data - 8)), text) << i;
+  }
+  EXPECT_LE(PdfDeflateStatesCreated() - before, 1);
 }
 
 TEST_F(PdfStreams, EmptyAndUncompressedStreams) {
