@@ -17,6 +17,7 @@
 #include "model/graphics/shape_types.h"
 #include "model/platform/platform_classes.h"
 #include "model/text/root_data.h"
+#include "os/draw/aa_canvas.h"
 #include "os/draw/page_file.h"
 #include "os/image/codecs.h"
 #include "platform/gdi_win.h"
