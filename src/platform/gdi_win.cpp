@@ -21,6 +21,11 @@ constexpr double kMaxPenWidth = 1000;
 
 int32_t R(double AValue) { return QuarnRound(AValue); }
 
+// Device positions and sizes of graphic objects are kept within +-100,000,000 pixels, so sums of
+// two never overflow (the raster context clamps to +-4,000,000 anyway).
+constexpr int32_t kBoxLimit = 100000000;
+int32_t Box(double AValue) { return std::clamp(R(AValue), -kBoxLimit, kBoxLimit); }
+
 // The pixels of a platform bitmap: its own buffer when it is ours, else read from its rows.
 const os::TPixelBuffer* BitmapPixels(TQuarnBitmap* ABitmap, os::TPixelBuffer& ACopy) {
   if (!ABitmap) return nullptr;
@@ -232,7 +237,7 @@ void TQuarnGDIWin::SetFont(const TQuarnFontData* AData) {
   FSymbolCharset = name == u"Wingdings";
   FFontStrikeOut = AData->StrikeOut();
   FFontColor = AData->GetVisibleColor() & 0xFFFFFF;
-  FCurrPixSize = ppiY * size / 72;
+  FCurrPixSize = TQuarnFontCacheData::ClampPixelSize(ppiY * size / 72);
   TQuarnFontHandle handle;
   handle.FaceName = name.substr(0, 31);
   handle.Bold = AData->Bold();
@@ -435,8 +440,9 @@ void TQuarnGDIWin::DrawPict(double AX, double AY, double AW, double AH, TQuarnPi
 
 void TQuarnGDIWin::DrawPictAlt(int32_t AX, int32_t AY, TQuarnGraphicPicture* AGraphic) {
   if (!AGraphic || !FDC) return;
-  const int32_t L = R(PtToPixXF(AGraphic->CalcPosLeft())) + AX, T = R(PtToPixYF(AGraphic->CalcPosTop())) + AY;
-  const int32_t W = R(PtToPixXF(AGraphic->Width())), H = R(PtToPixYF(AGraphic->Height()));
+  const int32_t L = Box(PtToPixXF(AGraphic->CalcPosLeft())) + Box(AX);
+  const int32_t T = Box(PtToPixYF(AGraphic->CalcPosTop())) + Box(AY);
+  const int32_t W = Box(PtToPixXF(AGraphic->Width())), H = Box(PtToPixYF(AGraphic->Height()));
   os::TPixelBuffer copy;
   const os::TPixelBuffer* pixels = BitmapPixels(PictureBitmap(AGraphic->Picture()), copy);
   if (!pixels || pixels->Empty()) return;
@@ -489,8 +495,9 @@ void TQuarnGDIWin::DrawPicture(TQuarnGraphicPicture* AGraphic, int32_t L, int32_
 void TQuarnGDIWin::Draw(int32_t AX, int32_t AY, TQuarnGraphicObj* AGraphic) {
   if (!AGraphic) return;
   AGraphic->Precalc();
-  const int32_t L = R(PtToPixXF(AGraphic->CalcPosLeft())) + AX, T = R(PtToPixYF(AGraphic->CalcPosTop())) + AY;
-  const int32_t W = R(PtToPixXF(AGraphic->Width())), H = R(PtToPixYF(AGraphic->Height()));
+  const int32_t L = Box(PtToPixXF(AGraphic->CalcPosLeft())) + Box(AX);
+  const int32_t T = Box(PtToPixYF(AGraphic->CalcPosTop())) + Box(AY);
+  const int32_t W = Box(PtToPixXF(AGraphic->Width())), H = Box(PtToPixYF(AGraphic->Height()));
   const int32_t Rt = L + W, B = T + H;
   AGraphic->SetPixRotWidth(PixelsPerInchX() / 72.0 * AGraphic->RotWidth());
   AGraphic->SetPixRotHeight(PtToPixYF(AGraphic->RotHeight()));

@@ -254,6 +254,50 @@ TEST(GDIWin, CircleAlphaAndGrips) {
   EXPECT_EQ(g->Image()->Rgb(70, 30), 0xA6CAF0u);
 }
 
+// Small square grips sit inside the object's edge on their handle's side; a rotate grip is green
+// with a line up to the object; labels are black boxes below, beside or above their point.
+TEST(GDIWin, GripPlacementAndLabels) {
+  const struct {
+    TQuarnGrGripHit Hit;
+    int InX, InY;    // a pixel inside the 6 x 6 square, relative to the grip point
+    int OutX, OutY;  // a pixel the square must leave alone
+  } cases[] = {{aghNW, 4, 4, -2, -2}, {aghSE, -4, -4, 2, 2}, {aghN, 0, 4, 0, -2}, {aghE, -4, 0, 2, 0}};
+  for (const auto& c : cases) {
+    auto g = Surface(60, 60);
+    TQuarnGraphicGrip grip;
+    grip.OrigX = 30, grip.OrigY = 30, grip.Style = aggsSmallSquare, grip.Hit = c.Hit;
+    g->DrawGrip(0, 0, grip);
+    EXPECT_EQ(g->Image()->Rgb(30 + c.InX, 30 + c.InY), 0x668AB0u) << int(c.Hit);
+    EXPECT_EQ(g->Image()->Rgb(30 + c.OutX, 30 + c.OutY), kWhite) << int(c.Hit);
+  }
+  auto g = Surface(100, 100);
+  TQuarnGraphicGrip rotate;
+  rotate.OrigX = 50, rotate.OrigY = 80, rotate.Style = aggsRound, rotate.Hit = aghRotate;
+  g->DrawGrip(0, 10, rotate);
+  EXPECT_EQ(g->Image()->Rgb(50, 90), 0x00FF00u);
+  EXPECT_TRUE(InkNear(*g->Image(), 50, 40));  // the line up to the object's top
+  auto l = Surface(200, 100);
+  l->TextLabel(u"12.5 cm", 100, 50, atlsHorizBottom);
+  EXPECT_EQ(l->Image()->Rgb(100, 49), kWhite);
+  int black = 0;
+  for (int x = 70; x < 130; ++x) black += l->Image()->Rgb(x, 56) == 0;
+  EXPECT_GT(black, 5);
+}
+
+TEST(GDIWin, HostileFontSizes) {
+  auto g = Surface();
+  TQuarnFontData f;
+  f.SetName(u"Arial");
+  for (double size : {double(NAN), -12.0, 0.0, 1e308, double(INFINITY)}) {
+    f.SetSize(size);
+    g->SetFont(&f);
+    g->GetTextMetric();
+    g->TextOutF(10, 50, u"text");
+    EXPECT_TRUE(std::isfinite(g->TextWidthF(u"text"))) << size;
+    EXPECT_TRUE(std::isfinite(g->TM().Height)) << size;
+  }
+}
+
 // --- shapes --------------------------------------------------------------------------------------
 
 TEST(GDIWin, ShapeDiagonal) {
