@@ -10,6 +10,7 @@
 #include <numbers>
 #include <memory>
 
+#include "base/exception.h"
 #include "base/streams.h"
 #include "layout/test_gdi.h"
 #include "model/graphics/graphics.h"
@@ -588,6 +589,33 @@ TEST(PrinterFile, PdfAndPngPagesAndAbort) {
     EXPECT_TRUE(printer.Aborted());
   }
   EXPECT_TRUE(std::filesystem::is_empty(clean.Path()));
+}
+
+TEST(PrinterFile, PageNamesAndUnwritableTargets) {
+  const struct {
+    const char* Target;
+    int Page;
+    const char* Name;
+  } names[] = {{"out/job.png", 1, "out/job-0001.png"},
+               {"out/job.PNG", 12, "out/job-0012.png"},
+               {"out.d/job", 3, "out.d/job-0003.png"}};
+  for (const auto& n : names) EXPECT_EQ(os::PngPageName(n.Target, n.Page), n.Name);
+  EXPECT_EQ(os::PageFileKindOf("a/b.PDF"), os::pfkPdf);
+  EXPECT_EQ(os::PageFileKindOf("a/b.pdf.png"), os::pfkPng);
+  // A folder that does not exist: the job fails with the target's name and leaves nothing.
+  for (const char* target : {"/nonexistent-quarn-dir/job.pdf", "/nonexistent-quarn-dir/job.png"}) {
+    TQuarnPrinterVcl printer;
+    printer.SetFileName(target);
+    printer.BeginDoc();
+    try {
+      printer.EndDoc();
+      ADD_FAILURE() << target;
+    } catch (const EFCreateError& e) {
+      EXPECT_NE(std::string(e.what()).find("nonexistent-quarn-dir"), std::string::npos) << e.what();
+    }
+    EXPECT_FALSE(printer.Printing());
+    EXPECT_EQ(printer.Handle(), nullptr);
+  }
 }
 
 TEST(PrinterFile, NewPageHandlerReplacesThePageBreak) {
