@@ -2,6 +2,7 @@
 
 #include <cairo-pdf.h>
 #include <cairo.h>
+#include <png.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -35,6 +36,53 @@ std::string TempBeside(const std::string& path) {
   throw EFCreateError("Cannot write file \"" + path + "\": " + why);
 }
 
+// Encodes the opaque picture as 8-bit RGB with fast compression (a page is mostly white, and the
+// default level costs several times the time for a few per cent of size). libpng reports errors by
+// jumping back here, so this frame holds plain data only. Returns null on success, else why.
+const char* EncodePngRows(FILE* f, const Image32& image, uint8_t* row) {
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  if (!png) return "out of memory";
+  png_infop info = png_create_info_struct(png);
+  if (!info) {
+    png_destroy_write_struct(&png, nullptr);
+    return "out of memory";
+  }
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    return "the PNG could not be written";
+  }
+  png_init_io(png, f);
+  png_set_compression_level(png, 1);
+  png_set_filter(png, 0, PNG_FILTER_SUB);
+  png_set_IHDR(png, info, png_uint_32(image.Width()), png_uint_32(image.Height()), 8, PNG_COLOR_TYPE_RGB,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  for (int32_t y = 0; y < image.Height(); ++y) {
+    const uint8_t* px = image.Bytes() + size_t(y) * size_t(image.Stride());
+    for (int32_t x = 0; x < image.Width(); ++x) {
+      row[3 * x] = px[4 * x + 2];
+      row[3 * x + 1] = px[4 * x + 1];
+      row[3 * x + 2] = px[4 * x];
+    }
+    png_write_row(png, row);
+  }
+  png_write_end(png, info);
+  png_destroy_write_struct(&png, &info);
+  return nullptr;
+}
+
+// Writes the picture to file; null on success, else why.
+const char* WritePng(const Image32& image, const std::string& file) {
+  cairo_surface_flush(image.Surface());
+  FILE* f = std::fopen(file.c_str(), "wb");
+  if (!f) return std::strerror(errno);
+  std::vector<uint8_t> row(size_t(image.Width()) * 3);
+  const char* why = EncodePngRows(f, image, row.data());
+  if (std::fflush(f) != 0 && !why) why = std::strerror(errno);
+  if (std::fclose(f) != 0 && !why) why = std::strerror(errno);
+  return why;
+}
+
 }  // namespace
 
 TPageFileKind PageFileKindOf(const std::string& target) {
@@ -57,11 +105,9 @@ std::string PngPageName(const std::string& target, int32_t page) {
 
 void WritePngFile(const Image32& image, const std::string& path) {
   std::string temp = TempBeside(path);
-  cairo_surface_flush(image.Surface());
-  cairo_status_t st = cairo_surface_write_to_png(image.Surface(), temp.c_str());
-  if (st != CAIRO_STATUS_SUCCESS) {
+  if (const char* why = WritePng(image, temp)) {
     std::remove(temp.c_str());
-    WriteFailed(path, cairo_status_to_string(st));
+    WriteFailed(path, why);
   }
   if (std::rename(temp.c_str(), path.c_str()) != 0) {
     int e = errno;
@@ -101,9 +147,7 @@ void PageFileWriter::AddPage(const Image32& page) {
     } else {
       std::string name = PngPageName(FTarget, FPages + 1);
       FTemps.push_back(TempBeside(name));
-      cairo_surface_flush(page.Surface());
-      cairo_status_t st = cairo_surface_write_to_png(page.Surface(), FTemps.back().c_str());
-      if (st != CAIRO_STATUS_SUCCESS) WriteFailed(name, cairo_status_to_string(st));
+      if (const char* why = WritePng(page, FTemps.back())) WriteFailed(name, why);
     }
   } catch (...) {
     Abort();
