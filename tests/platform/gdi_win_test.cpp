@@ -496,22 +496,46 @@ TEST(GDIWin, BadPictureValuesAreSafe) {
 }
 
 TEST(GDIWin, MetafilePicturesShowACrossedBox) {
-  TQuarnPictures store;
-  auto* meta = new TQuarnGraphicMetafile(&store);
-  store.Add(meta);
-  meta->SetOrigType(aptEMF);
-  TQuarnGraphicPicture pic(meta);
-  pic.SetWidth(60);
-  pic.SetHeight(60);  // 80 x 80 pixels
-  pic.SetStroked(false);
-  pic.SetFilled(false);
-  auto g = Surface(120, 120);
-  g->DrawF(10, 10, &pic);
-  const os::Image32& img = *g->Image();
-  EXPECT_EQ(img.Rgb(10, 50), kBlue);   // outline
-  EXPECT_EQ(img.Rgb(30, 30), kBlue);   // diagonal
-  EXPECT_EQ(img.Rgb(70, 30), kBlue);   // the other diagonal
-  EXPECT_EQ(img.Rgb(60, 30), kWhite);  // white box between
+  // Metafiles (and pictures marked unsupported) show the crossed box; other stored types draw nothing.
+  const struct {
+    TQuarnPictureType Type;
+    bool Unsupported;
+    bool Crossed;
+  } cases[] = {{aptEMF, false, true}, {aptWMF, false, true}, {aptEMF, true, true}, {aptPIC, false, false}};
+  for (const auto& c : cases) {
+    TQuarnPictures store;
+    auto* meta = new TQuarnGraphicMetafile(&store);
+    store.Add(meta);
+    meta->SetOrigType(c.Type);
+    meta->SetUnsupported(c.Unsupported);
+    TQuarnGraphicPicture pic(meta);
+    pic.SetWidth(60);
+    pic.SetHeight(60);  // 80 x 80 pixels
+    pic.SetStroked(false);
+    pic.SetFilled(false);
+    auto g = Surface(120, 120);
+    g->DrawF(10, 10, &pic);
+    const os::Image32& img = *g->Image();
+    const uint32_t ink = c.Crossed ? kBlue : kWhite;
+    EXPECT_EQ(img.Rgb(10, 50), ink) << int(c.Type);  // outline
+    EXPECT_EQ(img.Rgb(30, 30), ink) << int(c.Type);  // diagonal
+    EXPECT_EQ(img.Rgb(70, 30), ink) << int(c.Type);  // the other diagonal
+    EXPECT_EQ(img.Rgb(60, 30), kWhite);              // white box between
+  }
+}
+
+// The alternative picture path draws upright and leaves no rotation behind for what follows.
+TEST(GDIWin, AlternativePictureDrawingResetsTheTransform) {
+  PictureFixture f;
+  f.Graphic->SetAngle(0.7);
+  auto g = Surface(120, 80);
+  g->SetAltPictDraw(true);
+  g->DrawF(10, 10, f.Graphic.get());
+  EXPECT_EQ(g->GDIP().Transform(), os::TAaMatrix());
+  EXPECT_EQ(g->Image()->Rgb(50, 30), kBlue);  // upright, with the blue middle at the centre
+  EXPECT_EQ(g->Image()->Rgb(11, 12), 0x00FF00u);
+  g->CircleAlpha(100, 60, 10, 1, kRed);  // drawn where asked, not turned about the picture
+  EXPECT_EQ(g->Image()->Rgb(105, 65), kRed);
 }
 
 TEST(GDIWin, BitmapFillsDrawTheWholeImageOnScreenAndPaper) {
