@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <random>
 #include <string>
@@ -103,6 +104,20 @@ void PaintPage(TQuarnGDIWin& g, PageContent& c, bool AGraphics) {
   }
 }
 
+// The process's peak resident memory in megabytes (VmHWM): equal after 1 and after 10 pages per
+// iteration when painting keeps one page at a time.
+double PeakMegabytes() {
+  std::ifstream in("/proc/self/status");
+  std::string key;
+  double kb = 0;
+  while (in >> key)
+    if (key == "VmHWM:") {
+      in >> kb;
+      break;
+    }
+  return kb / 1024;
+}
+
 std::unique_ptr<TQuarnGDIWin> PageSurface(int ADpi) {
   auto g = std::make_unique<TQuarnGDIWin>();
   g->SetZoom(ADpi / 96.0);
@@ -134,6 +149,7 @@ void BM_Render(benchmark::State& state) {
   state.counters["pages/s"] =
       benchmark::Counter(double(state.iterations()) * pages, benchmark::Counter::kIsRate);
   if (png) state.counters["PNG MB/s"] = benchmark::Counter(bytes / 1e6, benchmark::Counter::kIsRate);
+  state.counters["peak MB"] = PeakMegabytes();
 }
 BENCHMARK(BM_Render)
     ->ArgNames({"dpi", "pages", "graphics", "png"})
