@@ -8,6 +8,7 @@
 #include "layout/gdi_round.h"
 #include "model/graphics/graphics.h"
 #include "model/graphics/shape_types.h"
+#include "model/text/root_data.h"
 #include "os/draw/dc.h"
 #include "os/fonts/font_catalog.h"
 #include "os/fonts/font_face.h"
@@ -247,6 +248,76 @@ void TQuarnGDIPlusWin::TextLabel(const UString& AText, int32_t AX, int32_t AY, T
   pen.Argb = kGrey;
   FCanvas->StrokeRect(x, y, w, h, pen);
   FCanvas->DrawText(face, LabelPixels(), AText, x + (w - tw) / 2, y, 0xFFFFFFFF);
+}
+
+void TQuarnGDIPlusWin::DrawHandle(int32_t AX, int32_t AY, const TQuarnGraphicHandle* AHandle) {
+  if (!FCanvas || !AHandle) return;
+  const double x = double(AX) + AHandle->FOrigX - 4, y = double(AY) + AHandle->FOrigY - 4;
+  FCanvas->FillRect(x, y, 8, 8, 0xFFFF00FF);
+  os::TAaPen pen;
+  pen.Argb = kGrey;
+  pen.Width = 2;
+  FCanvas->StrokeRect(x, y, 8, 8, pen);
+}
+
+void TQuarnGDIPlusWin::RectAlpha(double AX, double AY, double AW, double AH, double AAlpha, uint32_t AColor) {
+  if (!FCanvas) return;
+  const double a = std::isnan(AAlpha) ? 0 : std::clamp(AAlpha, 0.0, 1.0);
+  FCanvas->FillRect(AX, AY, AW, AH, (uint32_t(QuarnRound(a * 255)) << 24) | (AColor & 0xFFFFFF));
+}
+
+// The lightening alpha grows from 0 at level 0.5 to 255 at level 1, as the darkening one grows from
+// 0 at 0.5 to 255 at 0 (taken literally, the lightening formula gave alphas of 255 to 510).
+void TQuarnGDIPlusWin::BrightenRect(double AX, double AY, double AW, double AH, double ALevel) {
+  if (!FCanvas) return;
+  const double level = std::isnan(ALevel) ? 0.5 : std::clamp(ALevel, 0.0, 1.0);
+  if (level > 0.5)
+    FCanvas->FillRect(AX, AY, AW, AH, (uint32_t(QuarnRound((level - 0.5) * 510)) << 24) | 0xFFFFFF);
+  else
+    FCanvas->FillRect(AX, AY, AW, AH, uint32_t(QuarnRound(255 - level * 510)) << 24);
+}
+
+const os::FontFace& TQuarnGDIPlusWin::TextFace() {
+  if (!FTextFace)
+    FTextFace = os::FontFace::Open(os::ResolveFont(os::TFontRequest{u"Arial", false, false, false}));
+  return *FTextFace;
+}
+
+double TQuarnGDIPlusWin::TextPixels() const { return FTextPoints * FGDI->DevicePPIY() / 72.0; }
+
+void TQuarnGDIPlusWin::SetFont(const TQuarnFontData* AData) {
+  if (!AData) return;
+  FTextFace = os::FontFace::Open(
+      os::ResolveFont(os::TFontRequest{AData->Name(), AData->Bold(), AData->Italic(), false}));
+  FTextPoints = std::isfinite(AData->Size()) ? std::clamp(AData->Size(), 0.0, 10000.0) : 0.0;
+  FTextStrikeOut = AData->StrikeOut();
+  FFontBrush = 0xFF000000 | (AData->GetVisibleColor() & 0xFFFFFF);
+}
+
+double TQuarnGDIPlusWin::TextWidth(const UString& AText) {
+  double w = 0, h = 0;
+  if (FCanvas) FCanvas->MeasureText(TextFace(), TextPixels(), AText, w, h);
+  return w;
+}
+
+void TQuarnGDIPlusWin::TextOut(const UString& AText, double AX, double AY) {
+  if (!FCanvas) return;
+  FCanvas->DrawText(TextFace(), TextPixels(), AText, AX, AY, FFontBrush);
+  if (FTextStrikeOut) {
+    double w = 0, h = 0;
+    FCanvas->MeasureText(TextFace(), TextPixels(), AText, w, h);
+    FCanvas->FillRect(AX, AY + h * 0.55, w, std::max(1.0, TextPixels() / 16), FFontBrush);
+  }
+}
+
+void TQuarnGDIPlusWin::TextRect(const UString& AText, double AX, double AY, double AW, double AH) {
+  if (!FCanvas) return;
+  FCanvas->FillRect(AX, AY, AW, AH, 0xFFFFFFFF);
+  os::TAaPen pen;
+  FCanvas->StrokeRect(AX, AY, AW, AH, pen);
+  double w = 0, h = 0;
+  FCanvas->MeasureText(LabelFace(), LabelPixels(), AText, w, h);
+  FCanvas->DrawText(LabelFace(), LabelPixels(), AText, AX + (AW - w) / 2, AY + (AH - h) / 2, 0xFF000000);
 }
 
 void TQuarnGDIPlusWin::Arc(double AX1, double AY1, double AX2, double AY2, double AX3, double AY3, double AX4,

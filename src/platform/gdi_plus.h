@@ -21,6 +21,8 @@ class TPixelBuffer;
 
 class TQuarnGDIWin;
 class TQuarnGraphicShape;
+class TQuarnGraphicHandle;
+class TQuarnFontData;
 
 class TQuarnGDIPlusWin {
  public:
@@ -52,6 +54,17 @@ class TQuarnGDIPlusWin {
   void DrawShape(int32_t AX, int32_t AY, TQuarnGraphicShape* AShape, double XScale, double YScale,
                  bool AOutline);
 
+  // Offered to hosts; the engine does not call them.
+  void DrawHandle(int32_t AX, int32_t AY, const TQuarnGraphicHandle* AHandle);
+  void RectAlpha(double AX, double AY, double AW, double AH, double AAlpha, uint32_t AColor);
+  // Lightens (level above 0.5, white) or darkens (below, black) a rectangle; 0.5 leaves it.
+  void BrightenRect(double AX, double AY, double AW, double AH, double ALevel);
+  // The plain-text font (face, size in points, bold, italic, strike-out) and its colour.
+  void SetFont(const TQuarnFontData* AData);
+  void TextRect(const UString& AText, double AX, double AY, double AW, double AH);
+  double TextWidth(const UString& AText);
+  void TextOut(const UString& AText, double AX, double AY);
+
   // Path pieces of DrawShape, on the drawer's current path.
   void Arc(double AX1, double AY1, double AX2, double AY2, double AX3, double AY3, double AX4, double AY4,
            bool AClockWise);
@@ -76,6 +89,13 @@ class TQuarnGDIPlusWin {
   os::TAaMatrix FMatrix;
   std::optional<os::TDcRect> FClip;
   std::shared_ptr<os::FontFace> FLabelFace;
+  // The plain-text font: "Arial" 10 points until SetFont.
+  std::shared_ptr<os::FontFace> FTextFace;
+  double FTextPoints = 10;
+  bool FTextStrikeOut = false;
+  uint32_t FFontBrush = 0xFF000000;
+  const os::FontFace& TextFace();
+  double TextPixels() const;
 };
 
 }  // namespace quarn

@@ -599,6 +599,41 @@ void TQuarnGDIWin::Draw(int32_t AX, int32_t AY, TQuarnGraphicObj* AGraphic) {
   SetPenWidthF(1);
 }
 
+void TQuarnGDIWin::Point(int32_t AX, int32_t AY) {
+  if (FDC) FDC->Ellipse(AX - 3, AY - 3, AX + 3, AY + 3);
+}
+
+int32_t TQuarnGDIWin::GetQuadrant(int32_t ACX, int32_t ACY, int32_t AX, int32_t AY) {
+  if (AX >= ACX) return AY < ACY ? 0 : 1;
+  return AY < ACY ? 3 : 2;
+}
+
+std::unique_ptr<TQuarnBitmap> TQuarnGDIWin::MakeBitmap(TQuarnPicture* APicture) {
+  TQuarnBitmap* source = PictureBitmap(APicture);
+  if (!source) return nullptr;
+  os::TPixelBuffer copy;
+  const os::TPixelBuffer* pixels = BitmapPixels(source, copy);
+  if (!pixels) return nullptr;
+  auto bitmap = std::make_unique<TQuarnBitmapVcl>();
+  bitmap->Pixels() = *pixels;
+  return bitmap;
+}
+
+void TQuarnGDIWin::DrawAlpha(double AX, double AY, double AW, double AH, TQuarnGraphicPicture* AGraphic,
+                             double AAlpha) {
+  if (!FDC || !AGraphic) return;
+  os::TPixelBuffer copy;
+  const os::TPixelBuffer* pixels = BitmapPixels(PictureBitmap(AGraphic->Picture()), copy);
+  if (!pixels || pixels->Empty()) return;
+  double sx, sy, sw, sh;
+  CropRect(pixels->Width(), pixels->Height(), AGraphic->CropLeft(), AGraphic->CropTop(),
+           AGraphic->CropRight(), AGraphic->CropBottom(), sx, sy, sw, sh);
+  if (sw <= 0 || sh <= 0) return;
+  const double a = std::isnan(AAlpha) ? 0 : std::clamp(AAlpha, 0.0, 1.0);
+  FDC->AlphaBlend({Box(AX), Box(AY), Box(AX + AW), Box(AY + AH)}, *pixels,
+                  {R(sx), R(sy), R(sx + sw), R(sy + sh)}, uint8_t(R(a * 255)));
+}
+
 void TQuarnGDIWin::DrawSelectedBitmap(TQuarnGraphicPicture* AGraphic, const TQuarnGrEditCoords& AGrCoords) {
   if (!AGraphic) return;
   SetPenColor(0x7F7F7F);

@@ -95,6 +95,17 @@ class TQuarnGDIWin : public TQuarnGDI, public TQuarnObject {
   // The picture step of Draw by stretching the bitmap's pixels with a smoothing filter, upright.
   void DrawPictAlt(int32_t AX, int32_t AY, TQuarnGraphicPicture* AGraphic);
 
+  // Offered to hosts; the engine does not call them.
+  // A circle of radius 3 around the point.
+  void Point(int32_t AX, int32_t AY);
+  // 0 right and above, 1 right and below, 3 left and above, 2 left and below the centre.
+  static int32_t GetQuadrant(int32_t ACX, int32_t ACY, int32_t AX, int32_t AY);
+  // A new platform bitmap with the pixels of a bitmap picture; null for other pictures.
+  std::unique_ptr<TQuarnBitmap> MakeBitmap(TQuarnPicture* APicture);
+  // A bitmap picture object blended into the box with alpha 0..1 (its crop applied).
+  void DrawAlpha(double AX, double AY, double AW, double AH, TQuarnGraphicPicture* AGraphic, double AAlpha);
+  void SetPictAdjust(TQuarnPicture*) {}
+
   // The device's resolution without the zoom (the screen's, or the printer's while printing).
   int32_t DevicePPIX() const { return FDevicePPIX; }
   int32_t DevicePPIY() const { return FDevicePPIY; }

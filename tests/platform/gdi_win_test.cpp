@@ -669,3 +669,48 @@ TEST(Logo, PaintsWordBarAndCaption) {
   EXPECT_NE(LeftmostInk(img, 0, 400), -1);
   EXPECT_TRUE(InkNear(img, 20, 55) || LeftmostInk(img, 0, 20) != -1);
 }
+
+// The operations offered to hosts beside the engine's own.
+TEST(GDIWin, HostUtilities) {
+  const struct {
+    int X, Y, Quadrant;
+  } quadrants[] = {{10, -1, 0}, {10, 0, 1}, {0, 5, 1}, {-1, -1, 3}, {-1, 0, 2}};
+  for (const auto& q : quadrants)
+    EXPECT_EQ(TQuarnGDIWin::GetQuadrant(0, 0, q.X, q.Y), q.Quadrant) << q.X << "," << q.Y;
+
+  auto g = Surface(100, 40);
+  g->SetPaintColor(0x808080);
+  g->RectangleF(0, 0, 99, 39);
+  // Brightening: 0.5 leaves the grey, 1 makes white, 0 black, 0.75 halfway to white.
+  const struct {
+    double Level;
+    uint32_t Expect;
+  } levels[] = {{0.5, 0x808080}, {1.0, 0xFFFFFF}, {0.0, 0x000000}, {0.75, 0xC0C0C0}, {7.0, 0xFFFFFF}};
+  for (size_t i = 0; i < std::size(levels); ++i) {
+    g->GDIP().BrightenRect(double(i) * 20, 0, 20, 20, levels[i].Level);
+    EXPECT_NEAR(double(g->Image()->Rgb(int(i) * 20 + 10, 10) & 0xFF), double(levels[i].Expect & 0xFF), 1.5)
+        << levels[i].Level;
+  }
+
+  PictureFixture f;
+  std::unique_ptr<TQuarnBitmap> copy = g->MakeBitmap(f.Graphic->Picture());
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->PixWidth(), 20);
+  EXPECT_EQ(g->MakeBitmap(nullptr), nullptr);
+  g->DrawAlpha(0, 20, 40, 20, f.Graphic.get(), 1.0);
+  EXPECT_EQ(g->Image()->Rgb(20, 30), kBlue);
+  g->DrawAlpha(60, 20, 40, 20, f.Graphic.get(), 0.5);
+  const uint32_t half = g->Image()->Rgb(80, 30);
+  EXPECT_NEAR(double(half & 0xFF), (0xFF + 0x80) / 2.0, 2);
+  EXPECT_NEAR(double(half >> 16), 0x80 / 2.0, 2);
+
+  auto h = Surface(40, 40);
+  TQuarnGraphicHandle handle(nullptr);
+  handle.FOrigX = 20, handle.FOrigY = 20;
+  h->GDIP().DrawHandle(0, 0, &handle);
+  EXPECT_EQ(h->Image()->Rgb(20, 20), 0xFF00FFu);
+  h->GDIP().TextRect(u"Aa", 2, 2, 36, 14);
+  EXPECT_EQ(h->Image()->Rgb(3, 8), kWhite);
+  EXPECT_NE(h->Image()->Rgb(2, 8), kWhite);  // the outline
+  EXPECT_GT(h->GDIP().TextWidth(u"Hello"), 10);
+}
