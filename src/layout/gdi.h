@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string_view>
 
 #include "base/ustring.h"
 #include "layout/text_metrics.h"
@@ -42,6 +43,8 @@ double QuarnBarcodeTextWidthAdjust(TQuarnBarcodeType AType);
 
 class TQuarnGDI {
  public:
+  // The name the class factory serves a platform's surface under.
+  static constexpr std::string_view ClassName = "TQuarnGDI";
   TQuarnGDI();
   virtual ~TQuarnGDI();
   TQuarnGDI(const TQuarnGDI&) = delete;

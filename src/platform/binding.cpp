@@ -3,6 +3,7 @@
 #include "model/platform/platform_classes.h"
 #include "platform/bitmap.h"
 #include "platform/clipboard.h"
+#include "platform/gdi_win.h"
 #include "platform/hooks.h"
 #include "platform/metafile.h"
 #include "platform/printer.h"
@@ -15,11 +16,11 @@ namespace {
 bool GInstalled = false;
 
 std::unique_ptr<TQuarnObject> CreatePlatformObject(const ClassRef& AClass) {
-  // By identity of the requested class, not by inheritance. The drawing surface is not served
-  // until a surface exists on this platform.
+  // By identity of the requested class, not by inheritance.
   if (AClass == ClassOf<TQuarnBitmap>()) return std::make_unique<TQuarnBitmapVcl>();
   if (AClass == ClassOf<TQuarnMetafile>()) return std::make_unique<TQuarnMetafileVcl>();
   if (AClass == ClassOf<TQuarnTimer>()) return std::make_unique<TQuarnTimerVcl>();
+  if (AClass == ClassOf<TQuarnGDI>()) return std::make_unique<TQuarnGDIWin>();
   ThrowUnknownClass(AClass);
 }
 

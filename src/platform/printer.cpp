@@ -3,6 +3,9 @@
 #include <cmath>
 #include <utility>
 
+#include "os/draw/dc.h"
+#include "os/draw/image32.h"
+#include "os/draw/page_file.h"
 #include "platform/hooks.h"
 
 namespace quarn {
@@ -23,18 +26,71 @@ int32_t TQuarnPrinterVcl::GetPageHeight() {
   return int32_t(std::lround((FPortrait ? h : w) / 25.4 * kDevicePPI));
 }
 
+TQuarnPrinterVcl::TQuarnPrinterVcl() = default;
+
+TQuarnPrinterVcl::~TQuarnPrinterVcl() { DropJob(); }
+
+void* TQuarnPrinterVcl::Handle() { return FPageDC.get(); }
+
+void TQuarnPrinterVcl::DropJob() {
+  FPageDC.reset();
+  FPage.reset();
+  if (FWriter) FWriter->Abort();
+  FWriter.reset();
+}
+
+void TQuarnPrinterVcl::StartPage() {
+  if (!FWriter) return;
+  if (!FPage || FPage->Width() != GetPageWidth() || FPage->Height() != GetPageHeight()) {
+    FPageDC.reset();
+    FPage = std::make_unique<os::Image32>(GetPageWidth(), GetPageHeight());
+    FPageDC = std::make_unique<os::Dc>(*FPage);
+  } else {
+    FPage->Clear(0xFFFFFF);
+  }
+}
+
+void TQuarnPrinterVcl::FlushPage() {
+  if (FWriter && FPage) FWriter->AddPage(*FPage);
+}
+
 void TQuarnPrinterVcl::BeginDoc() {
+  DropJob();
   FPrinting = true;
   FAborted = false;
   FPageNumber = 1;
   FDevicePages = 1;
+  if (!FFileName.empty()) {
+    FWriter = std::make_unique<os::PageFileWriter>(FFileName, kDevicePPI);
+    try {
+      StartPage();
+    } catch (...) {
+      DropJob();
+      FPrinting = false;
+      throw;
+    }
+  }
 }
 
-void TQuarnPrinterVcl::EndDoc() { FPrinting = false; }
+void TQuarnPrinterVcl::EndDoc() {
+  FPrinting = false;
+  if (!FWriter) return;
+  try {
+    FlushPage();
+    FWriter->Finish();
+  } catch (...) {
+    DropJob();
+    throw;
+  }
+  FWriter.reset();
+  FPageDC.reset();
+  FPage.reset();
+}
 
 void TQuarnPrinterVcl::Abort() {
   FAborted = true;
   FPrinting = false;
+  DropJob();
 }
 
 void TQuarnPrinterVcl::NewPage(TQuarnSEP* ASEP) {
@@ -42,6 +98,16 @@ void TQuarnPrinterVcl::NewPage(TQuarnSEP* ASEP) {
   if (FNewPage) {
     FNewPage(this);
     return;
+  }
+  if (FWriter) {
+    try {
+      FlushPage();
+      StartPage();
+    } catch (...) {
+      DropJob();
+      FPrinting = false;
+      throw;
+    }
   }
   ++FPageNumber;
   ++FDevicePages;

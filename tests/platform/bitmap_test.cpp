@@ -35,7 +35,7 @@ TEST(ClassFactory, ServesThePlatformClassesAndRefusesOthers) {
   EXPECT_NE(dynamic_cast<TQuarnBitmapVcl*>(NewBitmap().get()), nullptr);
   EXPECT_NE(dynamic_cast<TQuarnMetafileVcl*>(G_QuarnClassFactory.Create<TQuarnMetafile>().get()), nullptr);
   EXPECT_NE(dynamic_cast<TQuarnTimerVcl*>(G_QuarnClassFactory.Create<TQuarnTimer>().get()), nullptr);
-  for (const char* name : {"TQuarnClipboard", "TQuarnGDI", "TQuarnPrinter"}) {
+  for (const char* name : {"TQuarnClipboard", "TQuarnGDIWin", "TQuarnPrinter"}) {
     try {
       G_QuarnClassFactory(ClassRef(name));
       ADD_FAILURE() << name;

@@ -1,0 +1,199 @@
+#include "os/draw/page_file.h"
+
+#include <cairo-pdf.h>
+#include <cairo.h>
+#include <png.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+
+#include "base/exception.h"
+
+namespace quarn::os {
+
+namespace {
+
+std::string Lower(std::string s) {
+  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+  return s;
+}
+
+// A fresh temporary name beside path.
+std::string TempBeside(const std::string& path) {
+  std::string tmpl = path + ".XXXXXX";
+  std::vector<char> buf(tmpl.begin(), tmpl.end());
+  buf.push_back(0);
+  int fd = mkstemp(buf.data());
+  if (fd < 0) throw EFCreateError("Cannot create file \"" + path + "\": " + std::strerror(errno));
+  close(fd);
+  return std::string(buf.data());
+}
+
+[[noreturn]] void WriteFailed(const std::string& path, const char* why) {
+  throw EFCreateError("Cannot write file \"" + path + "\": " + why);
+}
+
+// Encodes the opaque picture as 8-bit RGB with fast compression (a page is mostly white, and the
+// default level costs several times the time for a few per cent of size). libpng reports errors by
+// jumping back here, so this frame holds plain data only. Returns null on success, else why.
+const char* EncodePngRows(FILE* f, const Image32& image, uint8_t* row) {
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  if (!png) return "out of memory";
+  png_infop info = png_create_info_struct(png);
+  if (!info) {
+    png_destroy_write_struct(&png, nullptr);
+    return "out of memory";
+  }
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    return "the PNG could not be written";
+  }
+  png_init_io(png, f);
+  png_set_compression_level(png, 1);
+  png_set_filter(png, 0, PNG_FILTER_SUB);
+  png_set_IHDR(png, info, png_uint_32(image.Width()), png_uint_32(image.Height()), 8, PNG_COLOR_TYPE_RGB,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  for (int32_t y = 0; y < image.Height(); ++y) {
+    const uint8_t* px = image.Bytes() + size_t(y) * size_t(image.Stride());
+    for (int32_t x = 0; x < image.Width(); ++x) {
+      row[3 * x] = px[4 * x + 2];
+      row[3 * x + 1] = px[4 * x + 1];
+      row[3 * x + 2] = px[4 * x];
+    }
+    png_write_row(png, row);
+  }
+  png_write_end(png, info);
+  png_destroy_write_struct(&png, &info);
+  return nullptr;
+}
+
+// Writes the picture to file; null on success, else why.
+const char* WritePng(const Image32& image, const std::string& file) {
+  cairo_surface_flush(image.Surface());
+  FILE* f = std::fopen(file.c_str(), "wb");
+  if (!f) return std::strerror(errno);
+  std::vector<uint8_t> row(size_t(image.Width()) * 3);
+  const char* why = EncodePngRows(f, image, row.data());
+  if (std::fflush(f) != 0 && !why) why = std::strerror(errno);
+  if (std::fclose(f) != 0 && !why) why = std::strerror(errno);
+  return why;
+}
+
+}  // namespace
+
+TPageFileKind PageFileKindOf(const std::string& target) {
+  std::string l = Lower(target);
+  return l.size() >= 4 && l.compare(l.size() - 4, 4, ".pdf") == 0 ? pfkPdf : pfkPng;
+}
+
+std::string PngPageName(const std::string& target, int32_t page) {
+  std::string stem = target;
+  std::string l = Lower(target);
+  size_t slash = target.find_last_of('/');
+  size_t dot = target.find_last_of('.');
+  if (dot != std::string::npos && (slash == std::string::npos || dot > slash) &&
+      l.compare(dot, 4, ".png") == 0 && dot + 4 == l.size())
+    stem = target.substr(0, dot);
+  char num[16];
+  std::snprintf(num, sizeof num, "-%04d.png", int(page));
+  return stem + num;
+}
+
+void WritePngFile(const Image32& image, const std::string& path) {
+  std::string temp = TempBeside(path);
+  if (const char* why = WritePng(image, temp)) {
+    std::remove(temp.c_str());
+    WriteFailed(path, why);
+  }
+  if (std::rename(temp.c_str(), path.c_str()) != 0) {
+    int e = errno;
+    std::remove(temp.c_str());
+    WriteFailed(path, std::strerror(e));
+  }
+}
+
+PageFileWriter::PageFileWriter(std::string target, int32_t ppi)
+    : FTarget(std::move(target)), FPPI(ppi > 0 ? ppi : 72), FKind(PageFileKindOf(FTarget)) {}
+
+PageFileWriter::~PageFileWriter() {
+  if (!FDone) Abort();
+}
+
+void PageFileWriter::AddPage(const Image32& page) {
+  if (FDone) return;
+  const double k = 72.0 / FPPI;
+  try {
+    if (FKind == pfkPdf) {
+      if (!FPdf) {
+        FTemps.push_back(TempBeside(FTarget));
+        FPdf = cairo_pdf_surface_create(FTemps.back().c_str(), page.Width() * k, page.Height() * k);
+      } else {
+        cairo_pdf_surface_set_size(FPdf, page.Width() * k, page.Height() * k);
+      }
+      cairo_t* cr = cairo_create(FPdf);
+      cairo_scale(cr, k, k);
+      cairo_surface_flush(page.Surface());
+      cairo_set_source_surface(cr, page.Surface(), 0, 0);
+      cairo_paint(cr);
+      cairo_show_page(cr);
+      cairo_status_t st = cairo_status(cr);
+      cairo_destroy(cr);
+      if (st == CAIRO_STATUS_SUCCESS) st = cairo_surface_status(FPdf);
+      if (st != CAIRO_STATUS_SUCCESS) WriteFailed(FTarget, cairo_status_to_string(st));
+    } else {
+      std::string name = PngPageName(FTarget, FPages + 1);
+      FTemps.push_back(TempBeside(name));
+      if (const char* why = WritePng(page, FTemps.back())) WriteFailed(name, why);
+    }
+  } catch (...) {
+    Abort();
+    throw;
+  }
+  ++FPages;
+}
+
+void PageFileWriter::Finish() {
+  if (FDone) return;
+  if (FPdf) {
+    cairo_surface_finish(FPdf);
+    cairo_status_t st = cairo_surface_status(FPdf);
+    cairo_surface_destroy(FPdf);
+    FPdf = nullptr;
+    if (st != CAIRO_STATUS_SUCCESS) {
+      Abort();
+      WriteFailed(FTarget, cairo_status_to_string(st));
+    }
+  }
+  for (size_t i = 0; i < FTemps.size(); ++i) {
+    std::string final = FKind == pfkPdf ? FTarget : PngPageName(FTarget, int32_t(i) + 1);
+    if (std::rename(FTemps[i].c_str(), final.c_str()) != 0) {
+      int e = errno;
+      // Pages already renamed belong to this failed job too.
+      for (const std::string& f : FFinal) std::remove(f.c_str());
+      FFinal.clear();
+      FTemps.erase(FTemps.begin(), FTemps.begin() + ptrdiff_t(i));
+      Abort();
+      WriteFailed(final, std::strerror(e));
+    }
+    FFinal.push_back(final);
+  }
+  FTemps.clear();
+  FDone = true;
+}
+
+void PageFileWriter::Abort() {
+  if (FPdf) {
+    cairo_surface_finish(FPdf);
+    cairo_surface_destroy(FPdf);
+    FPdf = nullptr;
+  }
+  for (const std::string& t : FTemps) std::remove(t.c_str());
+  FTemps.clear();
+  FDone = true;
+}
+
+}  // namespace quarn::os

@@ -1,0 +1,546 @@
+#include "platform/gdi_plus.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+#include "layout/gdi_round.h"
+#include "model/graphics/graphics.h"
+#include "model/graphics/shape_types.h"
+#include "model/text/root_data.h"
+#include "os/draw/dc.h"
+#include "os/fonts/font_catalog.h"
+#include "os/fonts/font_face.h"
+#include "platform/gdi_win.h"
+
+namespace quarn {
+
+namespace {
+
+constexpr uint32_t kGrey = 0xFF7F7F7F;
+// Pen widths beyond this are taken for damaged values, not for drawing intent.
+constexpr double kMaxPenWidth = 1000;
+
+// Dash patterns in pen widths.
+std::vector<double> DashPattern(TQuarnGrLineDashStyle ADash) {
+  switch (ADash) {
+    case agldsRoundDot:
+      return {1, 1};
+    case agldsSquareDot:
+      return {3, 1};
+    case agldsDash:
+      return {4, 3};
+    case agldsDashDot:
+      return {4, 3, 1, 3};
+    case agldsLongDash:
+      return {8, 3};
+    case agldsLongDashDot:
+      return {8, 3, 1, 3};
+    case agldsLongDashDotDot:
+      return {8, 3, 1, 3, 1, 3};
+    default:
+      return {};
+  }
+}
+
+std::vector<double> CompoundArray(TQuarnGrCompoundLineStyle ACompound) {
+  switch (ACompound) {
+    case agclsDouble:
+      return {0, 0.333, 0.666, 1};
+    case agclsThickThin:
+      return {0, 0.5, 0.75, 1};
+    case agclsThinThick:
+      return {0, 0.25, 0.5, 1};
+    case agclsTri:
+      return {0, 0.18, 0.3, 0.7, 0.82, 1};
+    default:
+      return {};
+  }
+}
+
+double PenWidth(double AWidth) {
+  if (!std::isfinite(AWidth) || AWidth < 0) return 1;
+  return std::min(AWidth, kMaxPenWidth);
+}
+
+}  // namespace
+
+TQuarnGDIPlusWin::TQuarnGDIPlusWin(TQuarnGDIWin* AGDI) : FGDI(AGDI) {
+  FPen.Argb = kGrey;
+  FPen.Width = 1;
+}
+
+TQuarnGDIPlusWin::~TQuarnGDIPlusWin() = default;
+
+void TQuarnGDIPlusWin::SetDC(os::Image32* ATarget) {
+  FCanvas.reset();
+  if (ATarget) FCanvas = std::make_unique<os::AaCanvas>(*ATarget);
+  FMatrix = os::TAaMatrix();
+  FClip.reset();
+}
+
+void TQuarnGDIPlusWin::SetTransform(const os::TAaMatrix& AMatrix) {
+  FMatrix = AMatrix;
+  if (FCanvas) FCanvas->SetTransform(AMatrix);
+}
+
+void TQuarnGDIPlusWin::SetClipRect(const std::optional<os::TDcRect>& ARect) {
+  FClip = ARect;
+  if (FCanvas) FCanvas->SetClipRect(ARect);
+}
+
+void TQuarnGDIPlusWin::SetPen(uint32_t AColor, double AWidth) {
+  FPen = os::TAaPen();
+  FPen.Argb = AColor;
+  FPen.Width = PenWidth(AWidth);
+}
+
+void TQuarnGDIPlusWin::SetPen(uint32_t AColor, TQuarnGrLineDashStyle ADash,
+                              TQuarnGrCompoundLineStyle ACompound, double AWidth) {
+  SetPen(AColor, AWidth);
+  FPen.RoundJoin = true;
+  FPen.Dashes = DashPattern(ADash);
+  FPen.Compound = CompoundArray(ACompound);
+}
+
+void TQuarnGDIPlusWin::ClearPen() {
+  FPen = os::TAaPen();
+  FPen.Argb = 0xFF000000;
+  FPen.Width = 1;
+}
+
+void TQuarnGDIPlusWin::Line(int32_t AX1, int32_t AY1, int32_t AX2, int32_t AY2) {
+  if (FCanvas) FCanvas->Line(AX1, AY1, AX2, AY2, FPen);
+}
+
+void TQuarnGDIPlusWin::LineF(float AX1, float AY1, float AX2, float AY2) {
+  if (FCanvas) FCanvas->Line(AX1, AY1, AX2, AY2, FPen);
+}
+
+void TQuarnGDIPlusWin::Rect(double AX, double AY, double AW, double AH) {
+  if (FCanvas) FCanvas->FillRect(AX, AY, AW, AH, FBrush);
+}
+
+void TQuarnGDIPlusWin::OutlineRect(double AX, double AY, double AW, double AH) {
+  if (FCanvas) FCanvas->StrokeRect(AX, AY, AW, AH, FPen);
+}
+
+void TQuarnGDIPlusWin::Ellipse(double AX, double AY, double AW, double AH) {
+  if (!FCanvas) return;
+  FCanvas->FillEllipse(AX, AY, AW, AH, FBrush);
+  FCanvas->StrokeEllipse(AX, AY, AW, AH, FPen);
+}
+
+void TQuarnGDIPlusWin::CircleAlpha(double AX, double AY, double ASize, double AAlpha, uint32_t AColor) {
+  if (!FCanvas) return;
+  double a = std::isnan(AAlpha) ? 0 : std::clamp(AAlpha, 0.0, 1.0);
+  uint32_t alpha = uint32_t(QuarnRound(a * 255));
+  FCanvas->FillEllipse(AX, AY, ASize, ASize, (alpha << 24) | (AColor & 0xFFFFFF));
+}
+
+void TQuarnGDIPlusWin::DrawImage(const os::TPixelBuffer& AImage, double AX, double AY, double AW, double AH,
+                                 double ASX, double ASY, double ASW, double ASH, bool AFlipX) {
+  if (FCanvas) FCanvas->DrawImage(AImage, AX, AY, AW, AH, ASX, ASY, ASW, ASH, AFlipX);
+}
+
+void TQuarnGDIPlusWin::DrawGrip(int32_t AX, int32_t AY, const TQuarnGraphicGrip& AGrip) {
+  if (!FCanvas || AGrip.Style == aggsAdjust) return;
+  const double gx = double(AX) + AGrip.OrigX, gy = double(AY) + AGrip.OrigY;
+  double bx = gx - 4, by = gy - 4, size = 8;
+  if (AGrip.Style == aggsSmallSquare) {
+    // The small square sits inside the object's edge, on the side its handle belongs to.
+    size = 6;
+    bx = gx - 3, by = gy - 3;
+    switch (AGrip.Hit) {
+      case aghN:
+        by += 3;
+        break;
+      case aghS:
+        by -= 3;
+        break;
+      case aghE:
+        bx -= 3;
+        break;
+      case aghW:
+        bx += 3;
+        break;
+      case aghNW:
+        bx += 3, by = gy;
+        break;
+      case aghSW:
+        bx += 3, by = gy - 6;
+        break;
+      case aghNE:
+        bx -= 3, by = gy;
+        break;
+      case aghSE:
+        bx -= 3, by = gy - 6;
+        break;
+      default:
+        break;
+    }
+  }
+  SetPen(kGrey, 2);
+  switch (AGrip.Style) {
+    case aggsSquare:
+      FBrush = 0xFFA6CAF0;
+      Rect(bx, by, size, size);
+      OutlineRect(bx, by, size, size);
+      break;
+    case aggsSmallSquare:
+      FBrush = 0xFF668AB0;
+      Rect(bx, by, size, size);
+      break;
+    case aggsRound:
+      if (AGrip.Hit == aghRotate) {
+        FBrush = 0xFF00FF00;
+        FCanvas->Line(gx, gy, gx, AY, FPen);
+      } else {
+        FBrush = 0xFFA6CAF0;
+      }
+      Ellipse(bx, by, size, size);
+      break;
+    case aggsCrop:
+      SetPen(0xFF000000, 1);
+      if (AGrip.Hit == aghN || AGrip.Hit == aghS)
+        FCanvas->Line(gx - 16, gy, gx + 16, gy, FPen);
+      else
+        FCanvas->Line(gx, gy - 16, gx, gy + 16, FPen);
+      FBrush = 0xFFAF0000;
+      Rect(bx, by, size, size);
+      OutlineRect(bx, by, size, size);
+      break;
+    default:
+      break;
+  }
+  FPen.Width = 1;
+}
+
+const os::FontFace& TQuarnGDIPlusWin::LabelFace() {
+  if (!FLabelFace)
+    FLabelFace = os::FontFace::Open(os::ResolveFont(os::TFontRequest{u"Calibri", true, false, false}));
+  return *FLabelFace;
+}
+
+double TQuarnGDIPlusWin::LabelPixels() const { return 8.0 * FGDI->DevicePPIY() / 72.0; }
+
+void TQuarnGDIPlusWin::TextLabel(const UString& AText, int32_t AX, int32_t AY, TQuarnTextLableStyle AStyle) {
+  if (!FCanvas) return;
+  const os::FontFace& face = LabelFace();
+  double tw = 0, th = 0;
+  FCanvas->MeasureText(face, LabelPixels(), AText, tw, th);
+  const double w = tw * 1.1, h = th;
+  double x = AX, y = AY;
+  switch (AStyle) {
+    case atlsHorizBottom:
+      x = AX - w / 2, y = AY + 0.4 * h;
+      break;
+    case atlsVertLeft:
+      x = AX + 0.4 * h, y = AY - h / 2;
+      break;
+    case atlsRotate:
+      x = AX + 0.4 * h, y = AY - 1.4 * h;
+      break;
+  }
+  FCanvas->FillRect(x, y, w, h, 0xFF000000);
+  os::TAaPen pen;
+  pen.Argb = kGrey;
+  FCanvas->StrokeRect(x, y, w, h, pen);
+  FCanvas->DrawText(face, LabelPixels(), AText, x + (w - tw) / 2, y, 0xFFFFFFFF);
+}
+
+void TQuarnGDIPlusWin::DrawHandle(int32_t AX, int32_t AY, const TQuarnGraphicHandle* AHandle) {
+  if (!FCanvas || !AHandle) return;
+  const double x = double(AX) + AHandle->FOrigX - 4, y = double(AY) + AHandle->FOrigY - 4;
+  FCanvas->FillRect(x, y, 8, 8, 0xFFFF00FF);
+  os::TAaPen pen;
+  pen.Argb = kGrey;
+  pen.Width = 2;
+  FCanvas->StrokeRect(x, y, 8, 8, pen);
+}
+
+void TQuarnGDIPlusWin::RectAlpha(double AX, double AY, double AW, double AH, double AAlpha, uint32_t AColor) {
+  if (!FCanvas) return;
+  const double a = std::isnan(AAlpha) ? 0 : std::clamp(AAlpha, 0.0, 1.0);
+  FCanvas->FillRect(AX, AY, AW, AH, (uint32_t(QuarnRound(a * 255)) << 24) | (AColor & 0xFFFFFF));
+}
+
+// The lightening alpha grows from 0 at level 0.5 to 255 at level 1, as the darkening one grows from
+// 0 at 0.5 to 255 at 0 (taken literally, the lightening formula gave alphas of 255 to 510).
+void TQuarnGDIPlusWin::BrightenRect(double AX, double AY, double AW, double AH, double ALevel) {
+  if (!FCanvas) return;
+  const double level = std::isnan(ALevel) ? 0.5 : std::clamp(ALevel, 0.0, 1.0);
+  if (level > 0.5)
+    FCanvas->FillRect(AX, AY, AW, AH, (uint32_t(QuarnRound((level - 0.5) * 510)) << 24) | 0xFFFFFF);
+  else
+    FCanvas->FillRect(AX, AY, AW, AH, uint32_t(QuarnRound(255 - level * 510)) << 24);
+}
+
+const os::FontFace& TQuarnGDIPlusWin::TextFace() {
+  if (!FTextFace)
+    FTextFace = os::FontFace::Open(os::ResolveFont(os::TFontRequest{u"Arial", false, false, false}));
+  return *FTextFace;
+}
+
+double TQuarnGDIPlusWin::TextPixels() const { return FTextPoints * FGDI->DevicePPIY() / 72.0; }
+
+void TQuarnGDIPlusWin::SetFont(const TQuarnFontData* AData) {
+  if (!AData) return;
+  FTextFace = os::FontFace::Open(
+      os::ResolveFont(os::TFontRequest{AData->Name(), AData->Bold(), AData->Italic(), false}));
+  FTextPoints = std::isfinite(AData->Size()) ? std::clamp(AData->Size(), 0.0, 10000.0) : 0.0;
+  FTextStrikeOut = AData->StrikeOut();
+  FFontBrush = 0xFF000000 | (AData->GetVisibleColor() & 0xFFFFFF);
+}
+
+double TQuarnGDIPlusWin::TextWidth(const UString& AText) {
+  double w = 0, h = 0;
+  if (FCanvas) FCanvas->MeasureText(TextFace(), TextPixels(), AText, w, h);
+  return w;
+}
+
+void TQuarnGDIPlusWin::TextOut(const UString& AText, double AX, double AY) {
+  if (!FCanvas) return;
+  FCanvas->DrawText(TextFace(), TextPixels(), AText, AX, AY, FFontBrush);
+  if (FTextStrikeOut) {
+    double w = 0, h = 0;
+    FCanvas->MeasureText(TextFace(), TextPixels(), AText, w, h);
+    FCanvas->FillRect(AX, AY + h * 0.55, w, std::max(1.0, TextPixels() / 16), FFontBrush);
+  }
+}
+
+void TQuarnGDIPlusWin::TextRect(const UString& AText, double AX, double AY, double AW, double AH) {
+  if (!FCanvas) return;
+  FCanvas->FillRect(AX, AY, AW, AH, 0xFFFFFFFF);
+  os::TAaPen pen;
+  FCanvas->StrokeRect(AX, AY, AW, AH, pen);
+  double w = 0, h = 0;
+  FCanvas->MeasureText(LabelFace(), LabelPixels(), AText, w, h);
+  FCanvas->DrawText(LabelFace(), LabelPixels(), AText, AX + (AW - w) / 2, AY + (AH - h) / 2, 0xFF000000);
+}
+
+void TQuarnGDIPlusWin::Arc(double AX1, double AY1, double AX2, double AY2, double AX3, double AY3, double AX4,
+                           double AY4, bool AClockWise) {
+  const double cx = (AX1 + AX2) / 2, cy = (AY1 + AY2) / 2;
+  const double w = std::fabs(AX2 - AX1), h = std::fabs(AY2 - AY1);
+  // Angles counter-clockwise from the x axis with y up, as the path's start and end points see them.
+  auto angle = [&](double px, double py) { return std::atan2(cy - py, px - cx) * 180 / std::numbers::pi; };
+  const double s = angle(AX3, AY3), e = angle(AX4, AY4), t = e - s;
+  double sweep;
+  if (!AClockWise)
+    sweep = t >= 0 ? -t : -(t + 360);
+  else
+    sweep = t >= 0 ? 360 - t : -t;
+  FCanvas->ArcTo(std::min(AX1, AX2), std::min(AY1, AY2), w, h, 360 - s, sweep);
+}
+
+void TQuarnGDIPlusWin::EllipticalQudrantX(double AX1, double AY1, double AX2, double AY2) {
+  const double a = std::fabs(AX2 - AX1), b = std::fabs(AY2 - AY1);
+  const bool up = AY2 < AY1, left = AX2 < AX1;
+  const double start = up ? 90 : -90;
+  const double sweep = up == left ? 90 : -90;
+  FCanvas->ArcTo(AX1 - a, AY2 - b, 2 * a, 2 * b, start, sweep);
+}
+
+void TQuarnGDIPlusWin::EllipticalQudrantY(double AX1, double AY1, double AX2, double AY2) {
+  const double a = std::fabs(AX2 - AX1), b = std::fabs(AY2 - AY1);
+  const bool up = AY2 < AY1, left = AX2 < AX1;
+  const double start = left ? 0 : 180;
+  const double sweep = left == up ? -90 : 90;
+  FCanvas->ArcTo(AX2 - a, AY1 - b, 2 * a, 2 * b, start, sweep);
+}
+
+void TQuarnGDIPlusWin::DrawShape(int32_t AX, int32_t AY, TQuarnGraphicShape* AShape, double XScale,
+                                 double YScale, bool AOutline) {
+  if (!FCanvas || !AShape || !AShape->ShapeType()) return;
+  TQuarnShapeType* type = AShape->ShapeType();
+  if (AOutline) {
+    SetPen(kGrey, agldsDash, agclsSingle, 1);
+  } else {
+    SetPen(0xFF000000 | (AShape->StrokeColor() & 0xFFFFFF), AShape->LineDashStyle(), AShape->LineStyle(),
+           QuarnRound(FGDI->PtToPixXF(AShape->StrokeWeight())));
+    const double alpha = std::isnan(AShape->FillAlpha()) ? 1 : std::clamp(AShape->FillAlpha(), 0.0, 1.0);
+    FBrush = (uint32_t(QuarnRound(alpha * 255)) << 24) | (AShape->FillColor() & 0xFFFFFF);
+  }
+  try {
+    type->Calc(AShape->Adjust());
+  } catch (const std::exception&) {
+    // A formula the shape type cannot evaluate: its coordinates mean nothing.
+    ClearPen();
+    return;
+  }
+  const int32_t formulas = type->FormulaCount();
+  std::vector<int32_t> results(size_t(std::max(formulas, 0)));
+  for (int32_t i = 0; i < formulas; ++i) results[size_t(i)] = type->GetFormula(i).Res;
+  auto value = [&](const TQuarnGrShapePathCoordItem& AItem) -> int32_t {
+    if (!AItem.IsFmla) return AItem.Val;
+    // A reference to a formula that does not exist counts 0.
+    return AItem.Val >= 0 && AItem.Val < formulas ? results[size_t(AItem.Val)] : 0;
+  };
+  const int32_t pw = QuarnRound(FGDI->PtToPixXF(AShape->Width()));
+  const int32_t ph = QuarnRound(FGDI->PtToPixYF(AShape->Height()));
+  const int32_t cw = QuarnRound(type->CoordsWidth() * XScale), ch = QuarnRound(type->CoordsHeight() * YScale);
+  // MulDiv answers -1 for a coordinate size of 0 rather than dividing by it.
+  auto offX = [&](const TQuarnGrShapePathCoordItem& AItem) {
+    return double(os::MulDiv(value(AItem), pw, cw));
+  };
+  auto offY = [&](const TQuarnGrShapePathCoordItem& AItem) {
+    return double(os::MulDiv(value(AItem), ph, ch));
+  };
+  // Angles of "ae" and "al" are fixed-point degrees (16.16), not coordinates.
+  auto degrees = [&](const TQuarnGrShapePathCoordItem& AItem) { return value(AItem) / 65536.0; };
+
+  const bool shapeFilled = AShape->Filled() && type->Filled();
+  const bool shapeStroked = AShape->Stroked();
+  bool noFill = false, noStroke = false;
+  double cx = AX, cy = AY;
+  os::AaCanvas& c = *FCanvas;
+  c.NewPath();
+  auto syncCurrent = [&]() {
+    if (c.HasCurrentPoint()) c.CurrentPoint(cx, cy);
+  };
+  TQuarnGrShapePath& path = type->Path();
+  bool stop = false;
+  for (int32_t i = 0; i < path.Count() && !stop; ++i) {
+    const TQuarnGrShapePathItem* item = path.GetItems(i);
+    const TQuarnGrShapePathCoords& pts = item->Coords();
+    const int32_t n = pts.Count();
+    auto absX = [&](int32_t k) { return AX + offX(pts.Items(k)->FX); };
+    auto absY = [&](int32_t k) { return AY + offY(pts.Items(k)->FY); };
+    switch (item->Command()) {
+      case agspcMoveTo:
+        for (int32_t k = 0; k < n; ++k) {
+          cx = absX(k), cy = absY(k);
+          c.StartFigure();
+          c.MoveTo(cx, cy);
+        }
+        break;
+      case agspcLineTo:
+        for (int32_t k = 0; k < n; ++k) {
+          if (!c.HasCurrentPoint()) c.MoveTo(cx, cy);
+          cx = absX(k), cy = absY(k);
+          c.LineTo(cx, cy);
+        }
+        break;
+      case agspcCurveTo:
+        for (int32_t k = 0; k + 2 < n; k += 3) {
+          if (!c.HasCurrentPoint()) c.MoveTo(cx, cy);
+          c.CurveTo(absX(k), absY(k), absX(k + 1), absY(k + 1), absX(k + 2), absY(k + 2));
+          cx = absX(k + 2), cy = absY(k + 2);
+        }
+        break;
+      case agspcClose:
+        c.CloseFigure();
+        syncCurrent();
+        break;
+      case agspcEnd:
+        if (!AOutline && !noFill && shapeFilled) c.FillPath(FBrush);
+        if (!noStroke && (AOutline || shapeStroked)) c.StrokePath(FPen);
+        c.NewPath();
+        break;
+      case agspcRelMoveTo:  // "r": relative lines
+        for (int32_t k = 0; k < n; ++k) {
+          if (!c.HasCurrentPoint()) c.MoveTo(cx, cy);
+          cx += offX(pts.Items(k)->FX), cy += offY(pts.Items(k)->FY);
+          c.LineTo(cx, cy);
+        }
+        break;
+      case agspcRelLineTo:  // "t": a relative move, starting a new figure
+        for (int32_t k = 0; k < n; ++k) {
+          cx += offX(pts.Items(k)->FX), cy += offY(pts.Items(k)->FY);
+          c.StartFigure();
+          c.MoveTo(cx, cy);
+        }
+        break;
+      case agspcRelCurveTo:
+        for (int32_t k = 0; k + 2 < n; k += 3) {
+          if (!c.HasCurrentPoint()) c.MoveTo(cx, cy);
+          auto rx = [&](int32_t j) { return cx + offX(pts.Items(j)->FX); };
+          auto ry = [&](int32_t j) { return cy + offY(pts.Items(j)->FY); };
+          const double x3 = rx(k + 2), y3 = ry(k + 2);
+          c.CurveTo(rx(k), ry(k), rx(k + 1), ry(k + 1), x3, y3);
+          cx = x3, cy = y3;
+        }
+        break;
+      case agspcNoFill:
+        noFill = true;
+        break;
+      case agspcNoStroke:
+        noStroke = true;
+        break;
+      case agspcAngleEllipse:
+      case agspcAngleEllipseTo:
+        if (item->Command() == agspcAngleEllipse) c.StartFigure();
+        for (int32_t k = 0; k + 2 < n; k += 3) {
+          const double ex = absX(k), ey = absY(k);
+          const double rw = std::fabs(offX(pts.Items(k + 1)->FX)), rh = std::fabs(offY(pts.Items(k + 1)->FY));
+          c.ArcTo(ex - rw, ey - rh, 2 * rw, 2 * rh, degrees(pts.Items(k + 2)->FX),
+                  degrees(pts.Items(k + 2)->FY));
+        }
+        syncCurrent();
+        break;
+      case agspcArcTo:
+      case agspcArc:
+      case agspcClockWiseArcTo:
+      case agspcClockWiseArc: {
+        const TQuarnGrShapePathCommand cmd = item->Command();
+        const bool clockwise = cmd == agspcClockWiseArcTo || cmd == agspcClockWiseArc;
+        for (int32_t k = 0; k + 3 < n; k += 4) {
+          if (cmd == agspcArc || cmd == agspcClockWiseArc) c.StartFigure();
+          Arc(absX(k), absY(k), absX(k + 1), absY(k + 1), absX(k + 2), absY(k + 2), absX(k + 3), absY(k + 3),
+              clockwise);
+        }
+        syncCurrent();
+        break;
+      }
+      case agspcEllipticalQudrantX:
+      case agspcEllipticalQudrantY: {
+        bool xFirst = item->Command() == agspcEllipticalQudrantX;
+        for (int32_t k = 0; k < n; ++k) {
+          if (!c.HasCurrentPoint()) c.MoveTo(cx, cy);
+          const double x2 = absX(k), y2 = absY(k);
+          if (xFirst)
+            EllipticalQudrantX(cx, cy, x2, y2);
+          else
+            EllipticalQudrantY(cx, cy, x2, y2);
+          cx = x2, cy = y2;
+          xFirst = !xFirst;
+        }
+        break;
+      }
+      case agspcQuadraticBezier: {
+        // Control points followed by an end point; between two control points lies an implied point
+        // on the curve, halfway.
+        if (n == 0) break;
+        if (!c.HasCurrentPoint()) c.MoveTo(cx, cy);
+        if (n == 1) {
+          cx = absX(0), cy = absY(0);
+          c.LineTo(cx, cy);
+          break;
+        }
+        double sx = cx, sy = cy;
+        for (int32_t k = 0; k + 1 < n; ++k) {
+          const double qx = absX(k), qy = absY(k);
+          double ex, ey;
+          if (k + 2 < n)
+            ex = (qx + absX(k + 1)) / 2, ey = (qy + absY(k + 1)) / 2;
+          else
+            ex = absX(k + 1), ey = absY(k + 1);
+          c.CurveTo(sx + 2.0 / 3 * (qx - sx), sy + 2.0 / 3 * (qy - sy), ex + 2.0 / 3 * (qx - ex),
+                    ey + 2.0 / 3 * (qy - ey), ex, ey);
+          sx = ex, sy = ey;
+        }
+        cx = sx, cy = sy;
+        break;
+      }
+      default:
+        stop = true;  // a command this drawer does not know ends the walk
+        break;
+    }
+  }
+  c.NewPath();
+  ClearPen();
+}
+
+}  // namespace quarn
