@@ -10,7 +10,7 @@ namespace quarn::testing_support {
 
 class PagesDoc : public LayoutDoc {
  public:
-  PagesDoc() {
+  explicit PagesDoc(int32_t APPI = 72) : LayoutDoc(APPI) {
     MasterSEP->SetPageWidth(595);
     MasterSEP->SetPageHeight(842);
     MasterSEP->SetMargLeft(70);
@@ -72,6 +72,20 @@ class PagesDoc : public LayoutDoc {
       Y = bottom;
     }
     return t;
+  }
+
+  // One page per [first, last] paragraph pair, each holding the rows in between; the pages are
+  // stacked 1000 px apart, 600 px wide and 900 px high.
+  void PageOver(TQuarnLogPara* AFirst, TQuarnLogPara* ALast) {
+    TQuarnPhyPage* page = Pages->BeginPage(MasterSEP.get(), AFirst);
+    for (TQuarnLogPara* p = AFirst; p; p = p->Next()) {
+      page->Rows()->Add(p->Rows());
+      if (p == ALast) break;
+    }
+    Pages->EndPage(ALast, ALast->Rows()->Last());
+    const double top = page->Index() * 1000.0;
+    page->SetAbs(0, top, 600, top + 900);
+    page->SetAbsClient(50, top + 50, 550, top + 850);
   }
 
   double Y = 0;
