@@ -14,13 +14,13 @@
 #include "base/object_list.h"
 #include "layout/log_phy_position.h"
 #include "model/core/model_fwd.h"
+#include "model/platform/platform_classes.h"
 #include "model/text/phy_rows.h"
 
 namespace quarn {
 
 class TQuarnGDI;
 class TQuarnSEP;
-class TQuarnTimer;
 class TQuarnPhyPages;
 
 // The kind of document a page list belongs to.

@@ -441,3 +441,72 @@ TEST(HitAreas, InnermostAreaWinsAndPaintedAreasComeFirst) {
 
 }  // namespace
 }  // namespace quarn
+
+namespace quarn {
+namespace {
+
+// Column bookkeeping, with the paginated width equal to the client width in points (450), so
+// column values read the same in pixels.
+TEST(PageColumns, ColumnStepsWidthsAndTheBalancedBottom) {
+  PagesDoc d;
+  TQuarnLogPara* p = d.Para(u"section end");
+  TQuarnSEP* sep = p->AddSEP(d.MasterSEP.get(), nullptr, astContinous);
+  sep->AddCols(2, 50);
+  TQuarnPhyPages& pages = *d.Pages;
+
+  pages.BeginPages(false, 450);
+  pages.UpdateSEP(p, 100);
+  EXPECT_EQ(pages.GetCurrSEP(), d.MasterSEP.get()) << "columns not honoured: one column";
+  EXPECT_FALSE(pages.DoColHeight(300));
+  EXPECT_EQ(pages.GetPaginateWidth(), 450);
+  EXPECT_EQ(pages.GetColXOffs(), 0);
+
+  pages.BeginPages(true, 450);
+  pages.UpdateSEP(p, 100);
+  EXPECT_EQ(pages.GetCurrSEP(), sep);
+  EXPECT_TRUE(pages.DoSectionBreak()) << "a continuous section of two columns balances them";
+  EXPECT_TRUE(pages.GetColCountChanged());
+  EXPECT_FALSE(pages.GetColCountChanged()) << "read once";
+  EXPECT_DOUBLE_EQ(pages.GetPaginateWidth(), 200);
+  EXPECT_TRUE(pages.DoColHeight(300)) << "a second column follows";
+  EXPECT_DOUBLE_EQ(pages.GetColXOffs(), 250);
+  pages.BeginCell(80);
+  EXPECT_EQ(pages.GetPaginateWidth(), 80) << "a cell's width wins while it is laid out";
+  pages.EndCell();
+  EXPECT_FALSE(pages.DoColHeight(250)) << "no third column: back to the first";
+  EXPECT_EQ(pages.CurrCol(), 0);
+  EXPECT_DOUBLE_EQ(pages.GetSectBreakY(), (200 + 150) / 2.0 + 100);
+  pages.BeforeDoingSectBreak(7);
+  EXPECT_FALSE(pages.DoSectionBreak());
+  EXPECT_EQ(pages.GetAndResetColsStartRow(), 0) << "only while a break is being done";
+  pages.SetDoingSectBreak(true);
+  EXPECT_EQ(pages.GetAndResetColsStartRow(), 7);
+  EXPECT_EQ(pages.GetAndResetColsStartRow(), 0);
+  pages.Clear();
+  EXPECT_EQ(pages.GetCurrSEP(), d.MasterSEP.get());
+  EXPECT_FALSE(pages.DoingSectBreak());
+}
+
+TEST(PageGraphics, FrontGraphicsAreHitBeforeThoseBehind) {
+  PagesDoc d;
+  TQuarnPhyPage page(d.Pages.get(), d.MasterSEP.get());
+  TQuarnGraphicObj behind, front, beside;
+  // Placed on screen by the painter: all three over the same 100-pixel square.
+  for (TQuarnGraphicObj* g : {&behind, &front, &beside})
+    g->SetPixAbsX(10), g->SetPixAbsY(10), g->SetPixRotWidth(100), g->SetPixRotHeight(100);
+  behind.SetWrap(agowBehind);
+  front.SetWrap(agowInFront);
+  beside.SetWrap(agow_ParaRight);
+  for (TQuarnGraphicObj* g : {&behind, &front, &beside}) page.AddGraphic(g);
+  EXPECT_EQ(page.GrBehind()->Count(), 1);
+  EXPECT_EQ(page.GrInFront()->Count(), 1);
+  const double x = 50, y = 50;
+  EXPECT_EQ(page.HitGraphic(x, y), &front);
+  page.GrInFront()->Clear();
+  EXPECT_EQ(page.HitGraphic(x, y), &behind);
+  EXPECT_EQ(page.HitGraphic(NaN, y), nullptr);
+  EXPECT_EQ(page.HitGraphic(500, y), nullptr);
+}
+
+}  // namespace
+}  // namespace quarn
