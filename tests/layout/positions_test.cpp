@@ -331,3 +331,33 @@ TEST(Caret, CellDownAndUpKeepAValidCharacterPosition) {
 
 }  // namespace
 }  // namespace quarn
+
+namespace quarn {
+namespace {
+
+TEST(Caret, EnteringSimpleFieldsIsNoticedOncePerField) {
+  testing_support::PagesDoc d;
+  TQuarnLogPara* p = d.Paras->AppendPara();
+  auto* f1 = new TQuarnSimpleField(u"PAGE", asftPage);
+  auto* f2 = new TQuarnSimpleField(u"PAGE", asftPage);
+  p->Runs()->Add()->SetRawText(u"ab");                              // 1-2
+  p->Runs()->AddSimpleField(nullptr, f1, true)->SetRawText(u"12");  // 3-4
+  p->Runs()->Add()->SetRawText(u"cd");                              // 5-6
+  p->Runs()->AddSimpleField(nullptr, f2, true)->SetRawText(u"34");  // 7-8
+  TQuarnCaretLogPhyPosition caret;
+  caret.Assign(p, 1);
+  struct Step {
+    int32_t delta;
+    TQuarnSimpleField* field;
+    bool entered;
+  } steps[] = {{3, f1, true}, {0, f1, false}, {2, nullptr, false}, {2, f2, true}, {-4, f1, true}};
+  for (const Step& s : steps) {
+    caret.MoveRelative(s.delta);
+    EXPECT_EQ(caret.Field(), s.field) << caret.CharPos();
+    EXPECT_EQ(caret.EnterField(), s.entered) << caret.CharPos();
+    EXPECT_NE(caret.CharRun(), nullptr);
+  }
+}
+
+}  // namespace
+}  // namespace quarn
