@@ -368,7 +368,10 @@ bool TQuarnLogPhyPosition::MoveCell(TQuarnTable* ATable, int32_t ACol, int32_t A
     if (!list) return false;
     const int32_t index = ATable->Index();
     list->Delete(index);
-    if (list->Empty()) list->AppendPara();
+    if (list->Empty()) {
+      TQuarnLogPara* fresh = list->AppendPara(UString());
+      if (fresh->Runs()->Empty()) fresh->Runs()->Add();
+    }
     TQuarnLogPara* p = list->ParaAtIndex(std::min(index, list->Count() - 1));
     if (!p) p = list->Last();
     if (!p) return false;
@@ -630,31 +633,44 @@ bool TQuarnCaretLogPhyPosition::RowChanged() {
 }
 
 void TQuarnCaretLogPhyPosition::SavePos(const TQuarnLogPos* ALogPos) {
+  FCellList->Clear();
+  FCellPath.clear();
   if (!ALogPos || !ALogPos->Para()) return;
   FSavedParaIndex = ALogPos->Para()->Index();
   FSavedCharPos = ALogPos->CharPos();
 }
 
 void TQuarnCaretLogPhyPosition::SavePos() {
-  FCellList->Clear();
   SavePos(this);
-  for (TQuarnTableCell* c = FPara ? FPara->Cell() : nullptr; c; c = c->ParentCell()) FCellList->Add(c);
+  for (TQuarnTableCell* c = FPara ? FPara->Cell() : nullptr; c; c = c->ParentCell()) {
+    FCellList->Add(c);
+    TQuarnTable* t = c->Table();
+    FCellPath.push_back({t, t->Index(), c->Row()->Index(), c->Row()->IndexOf(c)});
+  }
 }
 
 // A recorded cell chain is followed from the outermost cell inwards while each cell's table still
 // stands at its index of the list being searched; the saved index then applies to the innermost
-// list reached.
+// list reached. The list may have been rebuilt, so the recorded cells are never dereferenced: the
+// tables are compared by identity and the cells reached again by their row and column.
 void TQuarnCaretLogPhyPosition::RestorePos(TQuarnLogParas* AParas) {
   if (!AParas || AParas->Empty()) return;
   TQuarnLogParas* list = AParas;
-  for (int32_t i = FCellList->Count() - 1; i >= 0; --i) {
-    TQuarnTableCell* c = FCellList->Items(i);
-    TQuarnTable* t = c->Table();
-    const int32_t index = t->Index();
-    if (index < 0 || index >= list->Count() || list->Items(index) != t) break;
-    list = c->Paras();
+  for (auto it = FCellPath.rbegin(); it != FCellPath.rend(); ++it) {
+    if (it->TableIndex < 0 || it->TableIndex >= list->Count()) break;
+    TQuarnLogParaItem* item = list->Items(it->TableIndex);
+    if (static_cast<const void*>(item) != static_cast<const void*>(it->Table) || item->Type_() != alptTable)
+      break;
+    TQuarnTable* t = item->AsTable();
+    if (it->Row < 0 || it->Row >= t->Rows()->Count()) break;
+    TQuarnTableRow* row = t->Rows()->Items(it->Row);
+    if (it->Col < 0 || it->Col >= row->Count()) break;
+    TQuarnLogParas* inner = row->Items(it->Col)->Paras();
+    if (!inner || inner->Empty()) break;
+    list = inner;
   }
   FCellList->Clear();
+  FCellPath.clear();
   TQuarnLogPara* p =
       FSavedParaIndex >= 0 && FSavedParaIndex < list->Count() ? list->ParaAtIndex(FSavedParaIndex) : nullptr;
   int32_t pos = FSavedCharPos;

@@ -8,6 +8,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "base/event.h"
 #include "model/core/model_fwd.h"
@@ -189,8 +190,16 @@ class TQuarnCaretLogPhyPosition : public TQuarnLogPhyPosition {
   // Goes to APara keeping the character position where the paragraph has room for it.
   void GoToKeepingCharPos(TQuarnLogPara* APara);
 
+  // One level of the saved cell chain, by place: restoring follows the places, not the pointers,
+  // because the list may have been rebuilt since.
+  struct CellPlace {
+    const TQuarnTable* Table;
+    int32_t TableIndex, Row, Col;
+  };
+
   TQuarnTableCell* FCell = nullptr;
   std::unique_ptr<TQuarnTableCellList> FCellList;
+  std::vector<CellPlace> FCellPath;
   TQuarnCharRun* FCharRun = nullptr;
   TQuarnLogPara* FOldPara = nullptr;
   int32_t FOldRowIndex = -1;

@@ -361,3 +361,47 @@ TEST(Caret, EnteringSimpleFieldsIsNoticedOncePerField) {
 
 }  // namespace
 }  // namespace quarn
+
+namespace quarn {
+namespace {
+
+TEST(Caret, RestoringIntoTheCellChainWhileItsTablesStand) {
+  testing_support::PagesDoc d;
+  d.Para(u"before");
+  TQuarnTable* t = d.Paras->AddTable(2, 1);
+  TQuarnLogParas* cell = t->GetCells(1, 0)->Paras();
+  cell->GetParas(0)->Runs()->Add()->SetRawText(u"first");
+  cell->AppendPara(u"second");
+  TQuarnCaretLogPhyPosition caret;
+  caret.Assign(cell->GetParas(1), 4);
+  caret.SavePos();
+  ASSERT_EQ(caret.CellList()->Count(), 1);
+  caret.Assign(d.Paras->First(), 1);
+  caret.RestorePos(d.Paras.get());
+  EXPECT_EQ(caret.Para(), cell->GetParas(1)) << "back into the cell, at the saved index";
+  EXPECT_EQ(caret.CharPos(), 4);
+  // The table is gone: the saved index applies to the outer list.
+  caret.SavePos();
+  d.Paras->Delete(1);
+  caret.RestorePos(d.Paras.get());
+  EXPECT_EQ(caret.Para(), d.Paras->Last());
+  EXPECT_EQ(caret.CharPos(), 7) << "beyond the list: the end of its last paragraph";
+}
+
+TEST(Positions, MovingIntoATableWithoutCellsRemovesIt) {
+  testing_support::PagesDoc d;
+  TQuarnTable* empty = d.Paras->AddTable();
+  TQuarnLogPhyPosition pos;
+  ASSERT_TRUE(pos.MoveCell(empty, 0, 0));
+  ASSERT_EQ(d.Paras->Count(), 1) << "the empty list got a paragraph";
+  EXPECT_EQ(pos.Para(), d.Paras->First());
+  TQuarnLogPara* after = d.Para(u"after");
+  TQuarnTable* again = d.Paras->InsertTable(0);
+  ASSERT_TRUE(pos.MoveCell(again, 3, 3));
+  EXPECT_EQ(pos.Para(), d.Paras->GetParas(0)) << "the paragraph now at the table's index";
+  EXPECT_NE(after, nullptr);
+  EXPECT_TRUE(testing_support::ModelInvariants(d.Paras.get()));
+}
+
+}  // namespace
+}  // namespace quarn
