@@ -548,6 +548,18 @@ void TQuarnPhyPage::AssignCoords(const TQuarnPhyPage* APage) {
   if (!APage) return;
   FAbsX1 = APage->FAbsX1, FAbsY1 = APage->FAbsY1, FAbsX2 = APage->FAbsX2, FAbsY2 = APage->FAbsY2;
   FAbsCX1 = APage->FAbsCX1, FAbsCY1 = APage->FAbsCY1, FAbsCX2 = APage->FAbsCX2, FAbsCY2 = APage->FAbsCY2;
+  if (FPages) FPages->NoteBounds(this);
+}
+
+void TQuarnPhyPage::AssignClientY() {
+  FAbsY1 = FAbsCY1;
+  FAbsY2 = FAbsCY2;
+  if (FPages) FPages->NoteBounds(this);
+}
+
+void TQuarnPhyPage::SetAbs(double AX1, double AY1, double AX2, double AY2) {
+  FAbsX1 = AX1, FAbsY1 = AY1, FAbsX2 = AX2, FAbsY2 = AY2;
+  if (FPages) FPages->NoteBounds(this);
 }
 
 // --- page list -----------------------------------------------------------------------------------------
@@ -557,8 +569,15 @@ TQuarnPhyPages::TQuarnPhyPages(TQuarnSEP* AMasterSEP, TQuarnLogDocType ADocType)
 
 TQuarnPhyPages::~TQuarnPhyPages() { Clear(); }
 
+void TQuarnPhyPages::NoteBounds(const TQuarnPhyPage* APage) {
+  const int32_t i = APage->Index();
+  if (i < 0 || i >= Count() || Items(i) != APage || FYBounds.size() != size_t(Count())) return;
+  FYBounds[size_t(i)] = {APage->AbsY1(), APage->AbsY2()};
+}
+
 void TQuarnPhyPages::Clear() {
   ObjectList::Clear();
+  FYBounds.clear();
   FCurrSEP = FMasterSEP;
   FCurrCol = 0;
   FColFirstPara = nullptr;
@@ -569,6 +588,7 @@ void TQuarnPhyPages::Clear() {
 
 void TQuarnPhyPages::ClearFrom(int32_t AIndex) {
   for (int32_t i = Count() - 1; i >= std::max(AIndex, 0); --i) Delete(i);
+  if (FYBounds.size() > size_t(Count())) FYBounds.resize(size_t(Count()));
 }
 
 void TQuarnPhyPages::BeginPages(bool ACanHaveCols, double APaginateWidth) {
@@ -588,6 +608,7 @@ TQuarnPhyPage* TQuarnPhyPages::BeginPage(TQuarnSEP* ASEP, TQuarnLogPara* APara, 
   }
   FColY = FColMaxY = FColsHeight = 0;
   page->SetIndex(Count());
+  if (FYBounds.size() == size_t(Count())) FYBounds.push_back({page->AbsY1(), page->AbsY2()});
   Add(page);
   return page;
 }
@@ -685,12 +706,14 @@ TQuarnPhyPage* TQuarnPhyPages::FindPage(double AX, double AY) const {
   if (Empty()) return nullptr;
   const TQuarnPhyPage* first = Items(0);
   if (!(first->AbsX1() <= AX && AX <= first->AbsX2())) return nullptr;
+  const bool compact = FYBounds.size() == size_t(Count());
   int32_t lo = 0, hi = Count() - 1;
   while (lo <= hi) {
     const int32_t mid = lo + (hi - lo) / 2;
-    TQuarnPhyPage* p = Items(mid);
-    if (p->AbsY1() <= AY && AY <= p->AbsY2()) return p;
-    if (AY < p->AbsY1())
+    const double y1 = compact ? FYBounds[size_t(mid)].Y1 : Items(mid)->AbsY1();
+    const double y2 = compact ? FYBounds[size_t(mid)].Y2 : Items(mid)->AbsY2();
+    if (y1 <= AY && AY <= y2) return Items(mid);
+    if (AY < y1)
       hi = mid - 1;
     else
       lo = mid + 1;

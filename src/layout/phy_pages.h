@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 #include "base/object_list.h"
 #include "layout/log_phy_position.h"
@@ -190,10 +191,7 @@ class TQuarnPhyPage {
   // The start of the row holding APos (baseline y); false when APos is not on this page.
   bool LogPosToXY(const TQuarnLogPos* APos, double& AX, double& AY) const;
   void UpdatePage(TQuarnLogPara* APara, int32_t ARowIndex) { FLastPos.AssignRow(APara, ARowIndex); }
-  void AssignClientY() {
-    FAbsY1 = FAbsCY1;
-    FAbsY2 = FAbsCY2;
-  }
+  void AssignClientY();
   void AssignCoords(const TQuarnPhyPage* APage);
 
   int32_t Index() const { return FIndex; }
@@ -225,9 +223,7 @@ class TQuarnPhyPage {
   double AbsCY1() const { return FAbsCY1; }
   double AbsCX2() const { return FAbsCX2; }
   double AbsCY2() const { return FAbsCY2; }
-  void SetAbs(double AX1, double AY1, double AX2, double AY2) {
-    FAbsX1 = AX1, FAbsY1 = AY1, FAbsX2 = AX2, FAbsY2 = AY2;
-  }
+  void SetAbs(double AX1, double AY1, double AX2, double AY2);
   void SetAbsClient(double AX1, double AY1, double AX2, double AY2) {
     FAbsCX1 = AX1, FAbsCY1 = AY1, FAbsCX2 = AX2, FAbsCY2 = AY2;
   }
@@ -333,6 +329,9 @@ class TQuarnPhyPages : public ObjectList<TQuarnPhyPage> {
   // Pixels per point of the line width: the paginated width over the section's client width.
   double PixPerPt() const;
   TQuarnPhyPage* DoFindPage(const TQuarnLogPara* APara, int32_t AFirst, int32_t ALast) const;
+  // Keeps the copy of a listed page's vertical extent up to date.
+  void NoteBounds(const TQuarnPhyPage* APage);
+  friend class TQuarnPhyPage;
 
   TQuarnPhyPage* FOwnerPage = nullptr;
   TQuarnLogDocType FDocType;
@@ -350,6 +349,13 @@ class TQuarnPhyPages : public ObjectList<TQuarnPhyPage> {
   bool FDoSectionBreak = false;
   bool FDoingSectBreak = false;
   TQuarnSEP* FCurrSEP;
+  // The pages' top and bottom in one array, in page order: a look-up by point reads these and not
+  // page objects spread over the heap, so it stays fast when the list no longer fits in the cache.
+  // Used only while it has one entry per page.
+  struct YBounds {
+    double Y1, Y2;
+  };
+  std::vector<YBounds> FYBounds;
 };
 
 }  // namespace quarn

@@ -510,3 +510,36 @@ TEST(PageGraphics, FrontGraphicsAreHitBeforeThoseBehind) {
 
 }  // namespace
 }  // namespace quarn
+
+namespace quarn {
+namespace {
+
+// The painter moves pages on the canvas after pagination; look-ups by point follow every move.
+TEST(PagePoints, LookUpsByPointFollowPagesMovedOnTheCanvas) {
+  PagesDoc d;
+  std::vector<TQuarnLogPara*> p;
+  for (int i = 0; i < 4; ++i) p.push_back(d.LaidPara(u"text"));
+  for (int i = 0; i < 4; ++i) d.PageOver(p[i], p[i]);
+  TQuarnPhyPages& pages = *d.Pages;
+  EXPECT_EQ(pages.FindPage(10.0, 2500.0), pages.GetItems(2));
+  pages.GetItems(2)->SetAbs(0, 5000, 600, 5900);  // scrolled apart
+  pages.GetItems(3)->SetAbs(0, 6000, 600, 6900);
+  EXPECT_EQ(pages.FindPage(10.0, 2500.0), nullptr);
+  EXPECT_EQ(pages.FindPage(10.0, 5100.0), pages.GetItems(2));
+  pages.GetItems(1)->SetAbsClient(0, 3000, 600, 3900);
+  pages.GetItems(1)->AssignClientY();
+  EXPECT_EQ(pages.FindPage(10.0, 3500.0), pages.GetItems(1));
+  pages.GetItems(0)->AssignCoords(pages.GetItems(1));
+  pages.GetItems(0)->SetAbs(0, 0, 600, 900);
+  TQuarnPhyPage loose(&pages, d.MasterSEP.get());  // not in the list: changes nothing there
+  loose.SetAbs(0, 0, 600, 100000);
+  EXPECT_EQ(pages.FindPage(10.0, 6500.0), pages.GetItems(3));
+  pages.ClearFrom(3);
+  EXPECT_EQ(pages.FindPage(10.0, 6500.0), nullptr);
+  d.PageOver(p[3], p[3]);  // the new page 3 at 3000..3900 again
+  EXPECT_EQ(pages.FindPage(10.0, 3100.0), pages.GetItems(1)) << "the earlier page that holds the y";
+  PageInvariants(pages);
+}
+
+}  // namespace
+}  // namespace quarn
