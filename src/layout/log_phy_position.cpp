@@ -418,7 +418,9 @@ TQuarnCaretLogPhyPosition::~TQuarnCaretLogPhyPosition() = default;
 void TQuarnCaretLogPhyPosition::BeforeMove() {
   Fire(FBeforeMoveEvent, static_cast<void*>(this));
   FOldPara = FPara;
-  FOldRowIndex = FRowIndex >= 0 ? FRowIndex : FindRow(FCharPos);
+  // A row found here stays valid for the move that follows, which then need not search again.
+  if (FRowIndex < 0) FRowIndex = FindRow(FCharPos);
+  FOldRowIndex = FRowIndex;
   FOldCharPos = FCharPos;
 }
 
