@@ -76,8 +76,8 @@ std::unique_ptr<TQuarnHitArea> TQuarnHitAreas::Start(TQuarnHitAreaType AType, vo
 TQuarnHitArea* TQuarnHitAreas::AddByPaginate(std::unique_ptr<TQuarnHitArea> AHitArea, double AX, double AY,
                                              int32_t AIndex) {
   if (!AHitArea) return nullptr;
-  AHitArea->SetX2(float(AX));
-  AHitArea->SetY2(float(AY));
+  AHitArea->SetX2(QuarnPixelToFloat(AX));
+  AHitArea->SetY2(QuarnPixelToFloat(AY));
   AHitArea->SetIndex2(AIndex);
   TQuarnHitArea* a = AHitArea.release();
   FByPaginate.Add(a);

@@ -36,6 +36,13 @@ enum TQuarnLogDocType : uint8_t {
 
 // --- hit areas --------------------------------------------------------------------------------------
 
+// A pixel coordinate stored as a float: values beyond the float range saturate (a double out of range
+// has no float value); not-a-number stays, and then hits nothing.
+inline float QuarnPixelToFloat(double AValue) {
+  constexpr double limit = 3.4028234663852886e38;  // the largest float
+  return AValue > limit ? float(limit) : AValue < -limit ? float(-limit) : float(AValue);
+}
+
 enum TQuarnHitAreaType : uint8_t {
   ahatTable,        // a table on the page; Obj the table, Index1/Index2 its first and last row there
   ahatTableSize,    // the size handle of a table
@@ -49,7 +56,12 @@ class TQuarnHitArea {
  public:
   TQuarnHitArea() = default;
   TQuarnHitArea(TQuarnHitAreaType AType, double AX1, double AY1, double AX2, double AY2, void* AObject)
-      : FType(AType), FX1(float(AX1)), FX2(float(AX2)), FY1(float(AY1)), FY2(float(AY2)), FObject(AObject) {}
+      : FType(AType),
+        FX1(QuarnPixelToFloat(AX1)),
+        FX2(QuarnPixelToFloat(AX2)),
+        FY1(QuarnPixelToFloat(AY1)),
+        FY2(QuarnPixelToFloat(AY2)),
+        FObject(AObject) {}
   ~TQuarnHitArea();
   TQuarnHitArea(const TQuarnHitArea&) = delete;
   TQuarnHitArea& operator=(const TQuarnHitArea&) = delete;

@@ -434,6 +434,10 @@ TEST(HitAreas, InnermostAreaWinsAndPaintedAreasComeFirst) {
   EXPECT_EQ(closed->Y2(), 40);
   EXPECT_EQ(closed->Index1(), 3);
   EXPECT_EQ(closed->Index2(), 7);
+  // Coordinates beyond the float range saturate instead of having no value.
+  TQuarnHitArea* huge = areas.AddByPaint(ahatFieldCheckBox, -1e300, -1e300, 1e300, 1e300, nullptr);
+  EXPECT_TRUE(std::isfinite(huge->X1()) && std::isfinite(huge->Y2()));
+  EXPECT_TRUE(huge->Hit(1e30, -1e30));
   areas.RemoveByPaginate(ahatTable);
   EXPECT_EQ(areas.ByPaginate().Count(), 1);
   EXPECT_EQ(areas.ByPaginate().GetItems(0), inner);
