@@ -543,13 +543,13 @@ TQuarnLogParas* RootOf(const TQuarnLogPos* APos) {
 }  // namespace
 
 void TQuarnCaretLogPhyPosition::MoveToPos(const TQuarnLogPhyPosition* APos) {
-  if (!APos) return;
+  if (!APos || !APos->Para()) return;  // the caret always keeps a paragraph
   if (RootOf(APos) != RootOf(this) && FPara) throw Exception("Target position is in another document.");
   Wrapped([&] { TQuarnLogPhyPosition::MoveToPos(APos); });
 }
 
 void TQuarnCaretLogPhyPosition::MoveToPos(const TQuarnLogPos* APos) {
-  if (!APos) return;
+  if (!APos || !APos->Para()) return;  // the caret always keeps a paragraph
   if (RootOf(APos) != RootOf(this) && FPara) throw Exception("Target position is in another document.");
   Wrapped([&] { TQuarnLogPhyPosition::MoveToPos(APos); });
 }

@@ -274,6 +274,9 @@ TEST(Caret, TargetInAnotherDocumentIsRefusedWithoutEvents) {
     EXPECT_STREQ(e.what(), "Target position is in another document.");
   }
   EXPECT_EQ(caret.Para(), a);
+  TQuarnLogPhyPosition nowhere;
+  caret.MoveToPos(&nowhere);
+  EXPECT_EQ(caret.Para(), a) << "an unset position is no target";
   EXPECT_TRUE(ev.log.empty());
   TQuarnLogPhyPosition here(a, 3);
   caret.MoveToPos(&here);
