@@ -1,0 +1,830 @@
+#include "layout/phy_pages.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "base/exception.h"
+#include "layout/gdi.h"
+#include "model/graphics/graphic_list.h"
+#include "model/platform/platform_classes.h"
+#include "model/props/pap.h"
+#include "model/props/sep.h"
+#include "model/text/log_para.h"
+#include "model/text/log_paras.h"
+#include "model/text/tables.h"
+
+namespace quarn {
+
+// --- hit areas --------------------------------------------------------------------------------------
+
+TQuarnHitArea::~TQuarnHitArea() = default;
+
+void TQuarnHitArea::SetTimer(std::unique_ptr<TQuarnTimer> ATimer) { FTimer = std::move(ATimer); }
+
+TQuarnHitArea* TQuarnHitAreaList::Hit(double AX, double AY) const {
+  TQuarnHitArea* candidate = nullptr;
+  for (TQuarnHitArea* a : *this)
+    if (a->Hit(AX, AY) && (!candidate || candidate->Hit(a))) candidate = a;
+  return candidate;
+}
+
+TQuarnHitArea* TQuarnHitAreaList::Find(TQuarnHitAreaType AType) const {
+  for (TQuarnHitArea* a : *this)
+    if (a->Type_() == AType) return a;
+  return nullptr;
+}
+
+TQuarnHitArea* TQuarnHitAreaList::Find(const void* AObject) const {
+  for (TQuarnHitArea* a : *this)
+    if (a->Obj() == AObject) return a;
+  return nullptr;
+}
+
+void TQuarnHitAreaList::Remove(TQuarnHitAreaType AType) {
+  for (int32_t i = Count() - 1; i >= 0; --i)
+    if (i < Count() && Items(i)->Type_() == AType) Delete(i);
+}
+
+// The areas are gathered first and each is looked up again before its turn: an earlier handler may
+// have deleted it. The timeout is fired through a copy of the event, because the handler may free
+// the timer that holds the original.
+void TQuarnHitAreaList::KillTimers() {
+  std::vector<TQuarnHitArea*> timed;
+  for (TQuarnHitArea* a : *this)
+    if (a->Timer()) timed.push_back(a);
+  for (TQuarnHitArea* a : timed) {
+    if (IndexOf(a) < 0) continue;
+    TQuarnTimer* t = a->Timer();
+    if (!t) continue;
+    t->SetKillTimer(true);
+    TQuarnTimerEvent ev = t->OnTimer();
+    Fire(ev, t);
+  }
+}
+
+TQuarnHitAreas::~TQuarnHitAreas() { KillTimers(); }
+
+std::unique_ptr<TQuarnHitArea> TQuarnHitAreas::Start(TQuarnHitAreaType AType, void* AObject, double AX,
+                                                     double AY, int32_t AIndex) {
+  auto a = std::make_unique<TQuarnHitArea>(AType, AX, AY, AX, AY, AObject);
+  a->SetIndex1(AIndex);
+  return a;
+}
+
+TQuarnHitArea* TQuarnHitAreas::AddByPaginate(std::unique_ptr<TQuarnHitArea> AHitArea, double AX, double AY,
+                                             int32_t AIndex) {
+  if (!AHitArea) return nullptr;
+  AHitArea->SetX2(QuarnPixelToFloat(AX));
+  AHitArea->SetY2(QuarnPixelToFloat(AY));
+  AHitArea->SetIndex2(AIndex);
+  TQuarnHitArea* a = AHitArea.release();
+  FByPaginate.Add(a);
+  return a;
+}
+
+TQuarnHitArea* TQuarnHitAreas::AddByPaginate(TQuarnHitAreaType AType, double AX1, double AY1, double AX2,
+                                             double AY2, void* AObject) {
+  auto* a = new TQuarnHitArea(AType, AX1, AY1, AX2, AY2, AObject);
+  FByPaginate.Add(a);
+  return a;
+}
+
+TQuarnHitArea* TQuarnHitAreas::AddByPaint(TQuarnHitAreaType AType, double AX1, double AY1, double AX2,
+                                          double AY2, void* AObject) {
+  auto* a = new TQuarnHitArea(AType, AX1, AY1, AX2, AY2, AObject);
+  FByPaint.Add(a);
+  return a;
+}
+
+TQuarnHitArea* TQuarnHitAreas::Find(TQuarnHitAreaType AType) const {
+  if (TQuarnHitArea* a = FByPaginate.Find(AType)) return a;
+  return FByPaint.Find(AType);
+}
+
+TQuarnHitArea* TQuarnHitAreas::Find(const void* AObject) const {
+  if (TQuarnHitArea* a = FByPaginate.Find(AObject)) return a;
+  return FByPaint.Find(AObject);
+}
+
+TQuarnHitArea* TQuarnHitAreas::Hit(double AX, double AY) const {
+  if (TQuarnHitArea* a = FByPaint.Hit(AX, AY)) return a;
+  return FByPaginate.Hit(AX, AY);
+}
+
+void TQuarnHitAreas::KillTimers() {
+  FByPaginate.KillTimers();
+  FByPaint.KillTimers();
+}
+
+// --- page ---------------------------------------------------------------------------------------------
+
+TQuarnPhyPage::TQuarnPhyPage(TQuarnPhyPages* APages, TQuarnSEP* ASEP)
+    : FPages(APages),
+      FSEP(ASEP),
+      FHitAreas(std::make_unique<TQuarnHitAreas>()),
+      FGrInFront(std::make_unique<TQuarnGraphicObjList>(nullptr, nullptr)),
+      FGrBehind(std::make_unique<TQuarnGraphicObjList>(nullptr, nullptr)),
+      FTxtBoxInline(std::make_unique<TQuarnGraphicObjList>(nullptr, nullptr)),
+      FFootnotes(std::make_unique<TQuarnFootnotesList>()) {
+  FFootnotes->SetOwnsObjects(false);
+}
+
+TQuarnPhyPage::~TQuarnPhyPage() = default;
+
+void TQuarnPhyPage::AddGraphic(TQuarnGraphicObj* AGr, TQuarnLogPara* AAnchor) {
+  if (!AGr) return;
+  switch (AGr->Wrap()) {
+    case agowBehind:
+      FGrBehind->Add(AGr);
+      break;
+    case agowInLine:
+    case agowInFront:
+      FGrInFront->Add(AGr);
+      break;
+    default:
+      return;
+  }
+  if (AAnchor) FAnchors[AGr] = AAnchor;
+}
+
+TQuarnLogPara* TQuarnPhyPage::AnchorOf(const TQuarnGraphicObj* AGr) const {
+  auto it = FAnchors.find(AGr);
+  // Only the paragraph that still holds the graphic counts as its anchor.
+  return it != FAnchors.end() && it->second == AGr->Owner() ? it->second : nullptr;
+}
+
+namespace {
+// Pixels per inch of a surface; one that answers none is taken as one pixel per point.
+double PPI(int32_t AValue) { return AValue > 0 ? double(AValue) : 72.0; }
+}  // namespace
+
+double TQuarnPhyPage::HeaderExHeightPt(TQuarnGDI* AGDI) const {
+  const double ppi = AGDI ? PPI(AGDI->PixelsPerInchY()) : 72.0;
+  return HeaderExHeight() * 72.0 / ppi;
+}
+
+void TQuarnPhyPage::PrepareGraphics(TQuarnGDI* AGDI) {
+  const double header = HeaderExHeightPt(AGDI);
+  for (TQuarnGraphicObj* g : *FGrInFront) ApplyGraphicPosition(g, AGDI, header);
+  for (TQuarnGraphicObj* g : *FGrBehind) ApplyGraphicPosition(g, AGDI, header);
+}
+
+// Values a file can make overflow (huge percentages, positions) are kept out of the graphic: a
+// computed value that is not finite leaves the one it would replace.
+void TQuarnPhyPage::ApplyGraphicPosition(TQuarnGraphicObj* AGr, TQuarnGDI* AGDI, double AExHeight) {
+  if (!AGr || !FSEP) return;
+  const double ML = FSEP->GetMargLeft(), MT = FSEP->GetMargTop(), MR = FSEP->GetMargRight(),
+               MB = FSEP->GetMargBottom(), PW = FSEP->GetPageWidth(), PH = FSEP->GetPageHeight(),
+               CW = FSEP->GetClientWidth(), CH = FSEP->GetClientHeight();
+  const double W = AGr->Width(), H = AGr->Height();
+  const double kx = 72.0 / (AGDI ? PPI(AGDI->PixelsPerInchX()) : 72.0);
+  const double ky = 72.0 / (AGDI ? PPI(AGDI->PixelsPerInchY()) : 72.0);
+
+  double xOffs = 0, colX = 0, rowTop = 0, paraTop = 0;
+  TQuarnLogPara* para = AnchorOf(AGr);
+  if (para && para->Rows() && !para->Rows()->Empty()) {
+    const TQuarnPhyRow* r = para->Rows()->First();
+    xOffs = r->XOffset() * kx;
+    colX = r->ColX() * kx;
+    rowTop = (double(r->Y()) - r->Ascent()) * ky;
+    if (para->PAPX()) rowTop -= para->PAPX()->GetStyledSpaceBefore();
+    paraTop = para->Rows()->Y1() * ky;
+  }
+  const TQuarnLogDocType kind = FPages ? FPages->DocType() : aldtMain;
+  const double o = kind == aldtHeader || kind == aldtFooter ? 0.0 : MT + AExHeight;
+
+  auto set = [](double v, auto setter) {
+    if (std::isfinite(v)) setter(v);
+  };
+
+  // Horizontal.
+  double left = AGr->CalcPosLeft();
+  const TQuarnGrObjHorizPosRelative hr = AGr->HorizPosRel();
+  switch (AGr->HorizPosType()) {
+    case agoptAlignment: {
+      const double start = ML + AGr->PosLeft();
+      const TQuarnGrObjHorizPos hp = AGr->HorizPos();
+      left = start;
+      auto pick = [&](double l, double c, double r, double abs) {
+        switch (hp) {
+          case agohpLeft:
+            return l;
+          case agohpCenter:
+            return c;
+          case agohpRight:
+            return r;
+          case agohpAbsolute:
+            return abs;
+          default:
+            return start;
+        }
+      };
+      switch (hr) {
+        case agohprMargin:
+        case agohprColumn:
+          left = pick(ML, PW / 2 - W / 2, PW - MR - W, start + colX);
+          break;
+        case agohprPage:
+          left = pick(0, ML + CW / 2 - W / 2, PW - MR, start);
+          break;
+        case agohprCharacter:
+          left = pick(ML, ML - W / 2, ML - W, start);
+          break;
+        case agohprLeftMargin:
+        case agohprOutsideMargin:
+          left = pick(0, ML / 2 - W / 2, ML - W, start);
+          break;
+        case agohprRightMargin:
+        case agohprInsideMargin:
+          left = pick(PW - MR, PW - MR / 2 - W / 2, PW - W, start);
+          break;
+      }
+      break;
+    }
+    case agoptAbsolute:
+      switch (hr) {
+        case agohprMargin:
+        case agohprCharacter:
+          left = ML + AGr->PosLeft();
+          break;
+        case agohprColumn:
+          left = ML + AGr->PosLeft() + xOffs;
+          break;
+        case agohprPage:
+        case agohprLeftMargin:
+        case agohprOutsideMargin:
+          left = AGr->PosLeft();
+          break;
+        case agohprRightMargin:
+        case agohprInsideMargin:
+          left = PW - MR + AGr->PosLeft();
+          break;
+      }
+      break;
+    case agoptPercent: {
+      const double p = AGr->PercentLeft();
+      switch (hr) {
+        case agohprMargin:
+          left = CW * p + ML;
+          break;
+        case agohprPage:
+          left = PW * p;
+          break;
+        case agohprLeftMargin:
+        case agohprOutsideMargin:
+          left = ML * p;
+          break;
+        case agohprRightMargin:
+        case agohprInsideMargin:
+          left = PW - MR + MR * p;
+          break;
+        case agohprColumn:
+        case agohprCharacter:
+          break;
+      }
+      break;
+    }
+  }
+  set(left, [&](double v) { AGr->SetCalcPosLeft(v); });
+
+  // Vertical.
+  double top = AGr->CalcPosTop();
+  const TQuarnGrObjVertPosRelative vr = AGr->VertPosRel();
+  switch (AGr->VertPosType()) {
+    case agoptAlignment: {
+      const double start = MT + AGr->PosTop();
+      const TQuarnGrObjVertPos vp = AGr->VertPos();
+      auto pick = [&](double t, double c, double b, double abs) {
+        switch (vp) {
+          case agovpTop:
+            return t;
+          case agovpCenter:
+            return c;
+          case agovpBottom:
+            return b;
+          case agovpAbsolute:
+            return abs;
+          default:
+            return start;
+        }
+      };
+      switch (vr) {
+        case agovprMargin:
+        case agovprParagraph:
+          top = pick(MT, PH / 2 - H / 2, PH - MB - H, para ? o + AGr->PosTop() + paraTop : start);
+          break;
+        case agovprPage:
+          top = pick(MT - H, MT + CH / 2 - H / 2, PH - MB, start + rowTop);
+          break;
+        case agovprLine:
+          top = pick(MT, MT - H / 2, MT - H, start);
+          break;
+        case agovprTopMargin:
+        case agovprOutsideMargin:
+          top = pick(0, MT / 2 - H / 2, MT - H, start);
+          break;
+        case agovprBottomMargin:
+        case agovprInsideMargin:
+          top = pick(PH - MB, PH - MB / 2 - H / 2, PH - H, start);
+          break;
+      }
+      break;
+    }
+    case agoptAbsolute:
+      switch (vr) {
+        case agovprMargin:
+        case agovprLine:
+          top = MT + AGr->PosTop();
+          break;
+        case agovprPage:
+        case agovprTopMargin:
+        case agovprOutsideMargin:
+          top = AGr->PosTop();
+          break;
+        case agovprParagraph:
+          top = AGr->PosTop() + o + paraTop;
+          break;
+        case agovprBottomMargin:
+        case agovprInsideMargin:
+          top = PH - MB + AGr->PosTop();
+          break;
+      }
+      break;
+    case agoptPercent: {
+      const double p = AGr->PercentTop();
+      switch (vr) {
+        case agovprMargin:
+          top = CH * p + MT;
+          break;
+        case agovprPage:
+          top = PH * p;
+          break;
+        case agovprTopMargin:
+        case agovprOutsideMargin:
+          top = MT * p;
+          break;
+        case agovprBottomMargin:
+        case agovprInsideMargin:
+          top = PH - MB + MB * p;
+          break;
+        case agovprParagraph:
+        case agovprLine:
+          break;
+      }
+      break;
+    }
+  }
+  set(top, [&](double v) { AGr->SetCalcPosTop(v); });
+
+  // Size last: the position steps above measure with the size as it was.
+  if (AGr->PercentWidth() > 0) {
+    double base = CW;
+    switch (AGr->WidthRel()) {
+      case agowrMargin:
+        base = CW;
+        break;
+      case agowrPage:
+        base = PW;
+        break;
+      case agowrLeftMargin:
+      case agowrInsideMargin:
+        base = ML;
+        break;
+      case agowrRightMargin:
+      case agowrOutsideMargin:
+        base = MR;
+        break;
+    }
+    set(base * AGr->PercentWidth(), [&](double v) { AGr->SetWidth(v); });
+  }
+  if (AGr->PercentHeight() > 0) {
+    double base = CH;
+    switch (AGr->HeightRel()) {
+      case agohrMargin:
+        base = CH;
+        break;
+      case agohrPage:
+        base = PH;
+        break;
+      case agohrTopMargin:
+      case agohrInsideMargin:
+        base = MT;
+        break;
+      case agohrBottomMargin:
+      case agohrOutsideMargin:
+        base = MB;
+        break;
+    }
+    set(base * AGr->PercentHeight(), [&](double v) { AGr->SetHeight(v); });
+  }
+}
+
+double TQuarnPhyPage::RoomFor(double AFirst, double AEven, double ADefault) const {
+  if (FIndex == 0 && AFirst >= 0) return AFirst;
+  if (FIndex % 2 == 1 && AEven >= 0) return AEven;
+  return std::max(0.0, ADefault);
+}
+
+double TQuarnPhyPage::HeaderExHeight() const {
+  return RoomFor(FFirstHdrExHeight, FEvenHdrExHeight, FDefHdrExHeight);
+}
+
+double TQuarnPhyPage::FooterExHeight() const {
+  return RoomFor(FFirstFtrExHeight, FEvenFtrExHeight, FDefFtrExHeight);
+}
+
+double TQuarnPhyPage::GetFNotesHeight() const { return FFootnotes->Empty() ? 0.0 : FFNotesHeight; }
+
+TQuarnGraphicObj* TQuarnPhyPage::HitGraphic(double AX, double AY) const {
+  if (TQuarnGraphicObj* g = FGrInFront->Hit(AX, AY)) return g;
+  return FGrBehind->Hit(AX, AY);
+}
+
+namespace {
+TQuarnTableRow* CellRowOf(const TQuarnLogPara* APara) {
+  TQuarnTableCell* c = APara ? APara->Cell() : nullptr;
+  return c ? c->Row() : nullptr;
+}
+}  // namespace
+
+TQuarnPhyPageSplittedCell TQuarnPhyPage::HasSplittedCell() const {
+  TQuarnTableRow *top = nullptr, *prevBottom = nullptr, *bottom = nullptr, *nextTop = nullptr;
+  if (FPages && FIndex > 0 && FIndex - 1 < FPages->Count()) {
+    TQuarnTableRow* mine = CellRowOf(FFirstPos.Para());
+    TQuarnTableRow* prev = CellRowOf(FPages->Items(FIndex - 1)->LastPos()->Para());
+    if (mine && prev) top = mine, prevBottom = prev;
+  }
+  if (FPages && FIndex + 1 < FPages->Count()) {
+    TQuarnTableRow* mine = CellRowOf(FLastPos.Para());
+    TQuarnTableRow* next = CellRowOf(FPages->Items(FIndex + 1)->FirstPos()->Para());
+    if (mine && next) bottom = mine, nextTop = next;
+  }
+  if (top && prevBottom == nextTop) return appscBoth;
+  if (top && bottom && top == prevBottom && nextTop == bottom) return appscTopAndBottom;
+  if (top && top == prevBottom) return appscTop;
+  if (bottom && nextTop == bottom) return appscBottom;
+  return appscNone;
+}
+
+void TQuarnPhyPage::GetSplittedRows(TQuarnTableRow*& ATopRow, TQuarnTableRow*& ABottomRow) const {
+  TQuarnTableRow* top = CellRowOf(FFirstPos.Para());
+  TQuarnTableRow* bottom = CellRowOf(FLastPos.Para());
+  ATopRow = ABottomRow = nullptr;
+  switch (HasSplittedCell()) {
+    case appscNone:
+      break;
+    case appscTop:
+      ATopRow = top;
+      break;
+    case appscBottom:
+      ABottomRow = bottom;
+      break;
+    case appscTopAndBottom:
+      ATopRow = top, ABottomRow = bottom;
+      break;
+    case appscBoth:
+      ATopRow = ABottomRow = top;
+      break;
+  }
+}
+
+// In a table cell every paragraph is searched: a hit row wins; otherwise the row nearest to the
+// point over all the cell's paragraphs, so a click beside paragraph 2 of three lands in paragraph 2.
+bool TQuarnPhyPage::XYToLogPos(double AX, double AY, TQuarnLogPhyPosition& APos) const {
+  if (!std::isfinite(AX) || !std::isfinite(AY)) return false;
+  TQuarnHitArea* area = FHitAreas->Hit(AX, AY);
+  if (area && area->Type_() == ahatTable && area->Obj()) {
+    auto* table = static_cast<TQuarnTable*>(area->Obj());
+    TQuarnLogParas* cell = table->Hit(AX, AY, area->Index1(), area->Index2());
+    if (!cell) return false;
+    double bestH = 2147483647.0;
+    TQuarnLogPara* bestPara = nullptr;
+    int32_t bestRow = -1;
+    for (TQuarnLogParaItem* item : *cell) {
+      if (item->Type_() != alptPara) continue;
+      TQuarnLogPara* p = item->AsPara();
+      if (!p->Rows() || p->Rows()->Empty()) continue;
+      const double before = bestH;
+      int32_t best = -1;
+      const int32_t hit = p->Rows()->Find(AX, AY, bestH, best);
+      if (hit >= 0) {
+        APos.Assign(p, std::max(p->Rows()->Items(hit)->LogPos1(), 1));
+        return true;
+      }
+      if (best >= 0 && bestH < before) bestPara = p, bestRow = best;
+    }
+    if (!bestPara) {
+      TQuarnLogPara* last = cell->Last();
+      if (!last) return false;
+      const int32_t r = last->Rows() ? last->Rows()->Count() - 1 : -1;
+      APos.Assign(last, r >= 0 ? std::max(last->Rows()->Items(r)->LogPos1(), 1) : 1);
+      return true;
+    }
+    APos.Assign(bestPara, std::max(bestPara->Rows()->Items(bestRow)->LogPos1(), 1));
+    return true;
+  }
+  const int32_t r = FRows.Find(AY);
+  if (r < 0) return false;
+  const TQuarnPhyRow* row = FRows.Items(r);
+  if (!row->Para()) return false;
+  APos.Assign(row->Para(), std::max(row->LogPos1(), 1));
+  return true;
+}
+
+bool TQuarnPhyPage::LogPosToXY(const TQuarnLogPos* APos, double& AX, double& AY) const {
+  if (!APos || !APos->Para() || !FFirstPos.Para() || !FLastPos.Para()) return false;
+  if (!FFirstPos.LessEqual(APos) || !APos->LessEqual(&FLastPos)) return false;
+  const TQuarnPhyRows* rows = APos->Para()->Rows();
+  const int32_t r = rows ? rows->FindRow(APos->CharPos()) : -1;
+  if (r < 0) return false;
+  AX = rows->Items(r)->X();
+  AY = rows->Items(r)->Y();
+  return true;
+}
+
+void TQuarnPhyPage::AssignCoords(const TQuarnPhyPage* APage) {
+  if (!APage) return;
+  FAbsX1 = APage->FAbsX1, FAbsY1 = APage->FAbsY1, FAbsX2 = APage->FAbsX2, FAbsY2 = APage->FAbsY2;
+  FAbsCX1 = APage->FAbsCX1, FAbsCY1 = APage->FAbsCY1, FAbsCX2 = APage->FAbsCX2, FAbsCY2 = APage->FAbsCY2;
+  if (FPages) FPages->NoteBounds(this);
+}
+
+void TQuarnPhyPage::AssignClientY() {
+  FAbsY1 = FAbsCY1;
+  FAbsY2 = FAbsCY2;
+  if (FPages) FPages->NoteBounds(this);
+}
+
+void TQuarnPhyPage::SetAbs(double AX1, double AY1, double AX2, double AY2) {
+  FAbsX1 = AX1, FAbsY1 = AY1, FAbsX2 = AX2, FAbsY2 = AY2;
+  if (FPages) FPages->NoteBounds(this);
+}
+
+// --- page list -----------------------------------------------------------------------------------------
+
+TQuarnPhyPages::TQuarnPhyPages(TQuarnSEP* AMasterSEP, TQuarnLogDocType ADocType)
+    : ObjectList(true), FDocType(ADocType), FMasterSEP(AMasterSEP), FCurrSEP(AMasterSEP) {}
+
+TQuarnPhyPages::~TQuarnPhyPages() { Clear(); }
+
+void TQuarnPhyPages::NoteBounds(const TQuarnPhyPage* APage) {
+  const int32_t i = APage->Index();
+  if (i < 0 || i >= Count() || Items(i) != APage || FYBounds.size() != size_t(Count())) return;
+  FYBounds[size_t(i)] = {APage->AbsY1(), APage->AbsY2()};
+}
+
+void TQuarnPhyPages::Clear() {
+  ObjectList::Clear();
+  FYBounds.clear();
+  FCurrSEP = FMasterSEP;
+  FCurrCol = 0;
+  FColFirstPara = nullptr;
+  FColY = FColMaxY = FColsHeight = 0;
+  FRowsInCols = 0;
+  FDoSectionBreak = FDoingSectBreak = false;
+}
+
+void TQuarnPhyPages::ClearFrom(int32_t AIndex) {
+  for (int32_t i = Count() - 1; i >= std::max(AIndex, 0); --i) Delete(i);
+  if (FYBounds.size() > size_t(Count())) FYBounds.resize(size_t(Count()));
+}
+
+void TQuarnPhyPages::BeginPages(bool ACanHaveCols, double APaginateWidth) {
+  FCanHaveCols = ACanHaveCols;
+  FPaginateWidth = std::isfinite(APaginateWidth) ? APaginateWidth : 0.0;
+}
+
+TQuarnPhyPage* TQuarnPhyPages::BeginPage(TQuarnSEP* ASEP, TQuarnLogPara* APara, int32_t ARowIndex) {
+  auto* page = new TQuarnPhyPage(this, ASEP);
+  if (APara) {
+    const TQuarnPhyRows* rows = APara->Rows();
+    const bool known = rows && ARowIndex >= 0 && ARowIndex < rows->Count();
+    if (known)
+      page->FirstPos()->AssignRow(APara, ARowIndex, std::max(rows->Items(ARowIndex)->LogPos1(), 1));
+    else
+      page->FirstPos()->Assign(APara, 1);
+  }
+  FColY = FColMaxY = FColsHeight = 0;
+  page->SetIndex(Count());
+  if (FYBounds.size() == size_t(Count())) FYBounds.push_back({page->AbsY1(), page->AbsY2()});
+  Add(page);
+  return page;
+}
+
+// A paragraph that goes on from the page before had its floats offered there: the page that holds
+// a paragraph's first row carries them, so none is drawn twice.
+void TQuarnPhyPages::EndPage(TQuarnLogPara* APara, TQuarnPhyRow* ARow) {
+  if (Empty()) return;
+  TQuarnPhyPage* page = Last();
+  if (APara) {
+    const TQuarnPhyRows* rows = APara->Rows();
+    const int32_t index = rows && ARow ? rows->IndexOf(ARow) : -1;
+    if (index >= 0)
+      page->LastPos()->AssignRow(APara, index, std::max(ARow->LastPos(), 1));
+    else {
+      page->LastPos()->Assign(APara, std::max(APara->EndOfParaPos(), 1));
+      if (rows && !rows->Empty()) page->LastPos()->AssignRow(APara, rows->Count() - 1);
+    }
+  }
+  page->SetIndex(Count() - 1);
+
+  TQuarnLogPara* first = page->FirstPos()->Para();
+  TQuarnLogPara* last = page->LastPos()->Para();
+  if (!first || !last) return;
+  const TQuarnPhyPage* prev = Count() > 1 ? Items(Count() - 2) : nullptr;
+  const bool continued =
+      (page->FirstPos()->RowIndexIfKnown() > 0) || (prev && prev->LastPos()->Para() == first);
+  for (TQuarnLogPara* p = first; p; p = p->Next()) {
+    if (!(p == first && continued) && p->Graphics())
+      for (TQuarnGraphicObj* g : *p->Graphics()) page->AddGraphic(g, p);
+    if (p == last) break;
+  }
+}
+
+TQuarnPhyPage* TQuarnPhyPages::FindPage(const TQuarnLogPos* APos) const {
+  if (!APos || !APos->Para()) return nullptr;
+  int32_t lo = 0, hi = Count() - 1;
+  while (lo <= hi) {
+    const int32_t mid = lo + (hi - lo) / 2;
+    TQuarnPhyPage* p = Items(mid);
+    if (APos->Less(p->FirstPos()))
+      hi = mid - 1;
+    else if (APos->LessEqual(p->LastPos()))
+      return p;
+    else
+      lo = mid + 1;
+  }
+  return nullptr;
+}
+
+TQuarnPhyPage* TQuarnPhyPages::FindPage(TQuarnLogPhyPosition* APos) const {
+  if (!APos || !APos->Para() || APos->FindRow(APos->CharPos()) < 0) return nullptr;
+  int32_t lo = 0, hi = Count() - 1;
+  while (lo <= hi) {
+    const int32_t mid = lo + (hi - lo) / 2;
+    TQuarnPhyPage* p = Items(mid);
+    if (APos->GreaterEqualRow(p->FirstPos()) && APos->LessEqualRow(p->LastPos())) return p;
+    if (p->FirstPos()->GreaterRow(APos))
+      hi = mid - 1;
+    else
+      lo = mid + 1;
+  }
+  return nullptr;
+}
+
+TQuarnPhyPage* TQuarnPhyPages::FindPage(const TQuarnLogPara* APara) const {
+  if (Empty()) return nullptr;
+  return DoFindPage(APara, 0, Count() - 1);
+}
+
+namespace {
+int32_t RootIndexOf(const TQuarnLogPara* APara) { return APara ? APara->RootIndex() : -1; }
+}  // namespace
+
+TQuarnPhyPage* TQuarnPhyPages::DoFindPage(const TQuarnLogPara* APara, int32_t AFirst, int32_t ALast) const {
+  const int32_t index = RootIndexOf(APara);
+  TQuarnPhyPage* probed = Items(AFirst);
+  int32_t lo = AFirst, hi = ALast;
+  while (lo <= hi) {
+    const int32_t mid = lo + (hi - lo) / 2;
+    probed = Items(mid);
+    const int32_t first = RootIndexOf(probed->FirstPos()->Para());
+    const int32_t last = RootIndexOf(probed->LastPos()->Para());
+    if (index < first)
+      hi = mid - 1;
+    else if (index > last)
+      lo = mid + 1;
+    else
+      return probed;
+  }
+  return probed;
+}
+
+TQuarnPhyPage* TQuarnPhyPages::FindPage(double AX, double AY) const {
+  if (Empty()) return nullptr;
+  const TQuarnPhyPage* first = Items(0);
+  if (!(first->AbsX1() <= AX && AX <= first->AbsX2())) return nullptr;
+  const bool compact = FYBounds.size() == size_t(Count());
+  int32_t lo = 0, hi = Count() - 1;
+  while (lo <= hi) {
+    const int32_t mid = lo + (hi - lo) / 2;
+    const double y1 = compact ? FYBounds[size_t(mid)].Y1 : Items(mid)->AbsY1();
+    const double y2 = compact ? FYBounds[size_t(mid)].Y2 : Items(mid)->AbsY2();
+    if (y1 <= AY && AY <= y2) return Items(mid);
+    if (AY < y1)
+      hi = mid - 1;
+    else
+      lo = mid + 1;
+  }
+  return nullptr;
+}
+
+namespace {
+// The row of a page's first or last position without raising; nil when it has none.
+const TQuarnPhyRow* PositionRow(const TQuarnLogPhyPosition* APos) {
+  const TQuarnLogPara* para = APos->Para();
+  if (!para || !para->Rows() || para->Rows()->Empty()) return nullptr;
+  int32_t r = APos->RowIndexIfKnown();
+  if (r < 0 || r >= para->Rows()->Count()) r = APos->FindRow(APos->CharPos());
+  return r >= 0 ? para->Rows()->Items(r) : nullptr;
+}
+}  // namespace
+
+TQuarnPhyPage* TQuarnPhyPages::FindPage(double AY) const {
+  int32_t lo = 0, hi = Count() - 1;
+  while (lo <= hi) {
+    const int32_t mid = lo + (hi - lo) / 2;
+    TQuarnPhyPage* p = Items(mid);
+    const TQuarnPhyRow* top = PositionRow(p->FirstPos());
+    const TQuarnPhyRow* bottom = PositionRow(p->LastPos());
+    if (!top || !bottom) break;
+    if (top->Y1() <= AY && AY <= bottom->Y2()) return p;
+    if (AY < top->Y1())
+      hi = mid - 1;
+    else
+      lo = mid + 1;
+  }
+  throw Exception("Can not find caret page");
+}
+
+// --- columns ----------------------------------------------------------------------------------------------
+
+int32_t TQuarnPhyPages::ColCount() const {
+  const TQuarnSEP* sep = GetCurrSEP();
+  return sep && sep->Cols() ? sep->Cols()->Count() : 0;
+}
+
+double TQuarnPhyPages::PixPerPt() const {
+  const TQuarnSEP* sep = GetCurrSEP();
+  const double cw = sep ? sep->GetClientWidth() : 0.0;
+  return cw > 0 && std::isfinite(cw) ? FPaginateWidth / cw : 1.0;
+}
+
+double TQuarnPhyPages::GetPaginateWidth() const {
+  if (FUseCellWidth) return FCellWidth;
+  if (FCanHaveCols && ColCount() > 1) {
+    const int32_t col = std::clamp(FCurrCol, 0, ColCount() - 1);
+    return GetCurrSEP()->Cols()->Items(col)->Width() * PixPerPt();
+  }
+  return FPaginateWidth;
+}
+
+double TQuarnPhyPages::GetColXOffs() const {
+  if (!FCanHaveCols || ColCount() <= 1) return 0.0;
+  const int32_t col = std::clamp(FCurrCol, 0, ColCount() - 1);
+  return GetCurrSEP()->Cols()->Items(col)->XOffs() * PixPerPt();
+}
+
+bool TQuarnPhyPages::DoColHeight(double AColY) {
+  if (!FCanHaveCols || ColCount() < 2) return false;
+  if (!FDoingSectBreak) FColsHeight += AColY - FColY;
+  FColMaxY = std::max(FColMaxY, AColY);
+  ++FCurrCol;
+  if (FCurrCol < ColCount()) return true;
+  FCurrCol = 0;
+  return false;
+}
+
+void TQuarnPhyPages::UpdateSEP(TQuarnLogPara* APara, double AColY) {
+  if (!FCanHaveCols || !APara || !APara->SEP()) return;
+  TQuarnSEP* sep = APara->SEP();
+  FColY = AColY;
+  FColMaxY = std::max(FColMaxY, AColY);
+  FColsHeight = 0;
+  FRowsInCols = 0;
+  const int32_t before = ColCount();
+  FCurrSEP = sep;
+  FColCountChanged = ColCount() != before;
+  FCurrCol = 0;
+  FColFirstPara = APara;
+  FDoSectionBreak = ColCount() > 1 && sep->Type_() == astContinous;
+}
+
+void TQuarnPhyPages::BeforeDoingSectBreak(int32_t ARow) {
+  FColsStartRow = ARow;
+  FCurrCol = 0;
+  FDoSectionBreak = false;
+  FColMaxY = 0;
+}
+
+double TQuarnPhyPages::GetSectBreakY() const {
+  const int32_t n = ColCount();
+  return (n > 0 ? FColsHeight / n : FColsHeight) + FColY;
+}
+
+int32_t TQuarnPhyPages::GetAndResetColsStartRow() {
+  if (!FDoingSectBreak) return 0;
+  const int32_t r = FColsStartRow;
+  FColsStartRow = 0;
+  return r;
+}
+
+bool TQuarnPhyPages::GetColCountChanged() {
+  const bool changed = FColCountChanged;
+  FColCountChanged = false;
+  return changed;
+}
+
+}  // namespace quarn
