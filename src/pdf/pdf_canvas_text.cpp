@@ -9,15 +9,8 @@ namespace quarn {
 
 namespace {
 
-bool SameNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(uint8_t(a[i])) != std::tolower(uint8_t(b[i]))) return false;
-  return true;
-}
-
 bool StartsNoCase(std::string_view s, std::string_view prefix) {
-  return s.size() >= prefix.size() && SameNoCase(s.substr(0, prefix.size()), prefix);
+  return s.size() >= prefix.size() && PdfSameNoCase(s.substr(0, prefix.size()), prefix);
 }
 
 TPdfFontTrueType* AsTrueType(TPdfFont* f) {
@@ -48,7 +41,7 @@ TPdfFont* TPdfCanvas::SetFont(std::string_view name, double size, TPdfFontStyles
       static constexpr const char* shortNames[3] = {"Times", "Helvetica", "Courier"};
       static constexpr const char* longNames[3] = {"Times New Roman", "Arial", "Courier New"};
       for (int family = 0; family < 3; ++family) {
-        if (!SameNoCase(name, shortNames[family]) && !SameNoCase(name, longNames[family])) continue;
+        if (!PdfSameNoCase(name, shortNames[family]) && !PdfSameNoCase(name, longNames[family])) continue;
         int std = family * 4 + (style.Contains(pfsBold) ? 1 : 0) + (style.Contains(pfsItalic) ? 2 : 0);
         const char* stdName = TPdfFontType1::StandardName(std);
         TPdfFont* font = doc->GetRegisteredNotTrueTypeFont(stdName);
@@ -155,13 +148,7 @@ double TPdfCanvas::UnicodeTextWidth(std::u16string_view text) {
   if (TPdfFontTrueType* t = AsTrueType(font)) {
     TPdfFontTrueType* w = t->WinAnsiFont();
     TPdfFontTrueType* fallback = nullptr;
-    for (size_t i = 0; i < text.size(); ++i) {
-      char32_t c = text[i];
-      if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-          text[i + 1] <= 0xDFFF) {
-        c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-        ++i;
-      }
+    for (char32_t c : PdfCodePoints(text)) {
       int32_t width = w->GetWideCharWidth(c);
       if (width == 0 && FDoc->UseFontFallBack() && FDoc->FontFallBackIndex() >= 0) {
         if (!fallback) {

@@ -41,6 +41,10 @@ struct TPdfLogFont {
 inline constexpr uint8_t kFixedPitch = 1;
 inline constexpr uint8_t kSymbolCharSet = 2;
 
+// Family names (UTF-8) compared with ASCII letters' case ignored, as the registry looks them up.
+int PdfCompareNoCase(std::string_view a, std::string_view b);
+inline bool PdfSameNoCase(std::string_view a, std::string_view b) { return PdfCompareNoCase(a, b) == 0; }
+
 // The code of a character in code page 1252, -1 when it has none (0 for U+0000).
 int32_t Cp1252Code(char32_t c);
 // The character of a code of code page 1252 (undefined codes give U+FFFD).

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cmath>
 #include <map>
 #include <cstdio>
@@ -34,22 +35,6 @@ bool AsciiOnly(std::string_view s) {
   return std::all_of(s.begin(), s.end(), [](char c) { return uint8_t(c) < 0x80; });
 }
 
-bool SameTextNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(uint8_t(a[i])) != std::tolower(uint8_t(b[i]))) return false;
-  return true;
-}
-
-int CompareNoCase(std::string_view a, std::string_view b) {
-  size_t n = std::min(a.size(), b.size());
-  for (size_t i = 0; i < n; ++i) {
-    int x = std::tolower(uint8_t(a[i])), y = std::tolower(uint8_t(b[i]));
-    if (x != y) return x < y ? -1 : 1;
-  }
-  return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
-}
-
 int32_t Scale1000(int32_t v, int32_t upem) {
   return upem > 0 ? int32_t(std::nearbyint(double(v) * 1000.0 / upem)) : 0;
 }
@@ -74,6 +59,15 @@ void AppendUtf16Hex(std::string& out, std::u32string_view chars) {
 }
 
 }  // namespace
+
+int PdfCompareNoCase(std::string_view a, std::string_view b) {
+  size_t n = std::min(a.size(), b.size());
+  for (size_t i = 0; i < n; ++i) {
+    int x = std::tolower(uint8_t(a[i])), y = std::tolower(uint8_t(b[i]));
+    if (x != y) return x < y ? -1 : 1;
+  }
+  return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
 
 int32_t Cp1252Code(char32_t c) {
   if (c < 0x80) return int32_t(c);
@@ -446,7 +440,7 @@ void TPdfFontTrueType::PrepareUnicode() {
 void TPdfDocument::InitTrueTypeFamilies() {
   FTrueTypeFamilies = os::ListFontFamilies();
   std::stable_sort(FTrueTypeFamilies.begin(), FTrueTypeFamilies.end(),
-                   [](const std::string& a, const std::string& b) { return CompareNoCase(a, b) < 0; });
+                   [](const std::string& a, const std::string& b) { return PdfCompareNoCase(a, b) < 0; });
   FTrueTypeFontLastName.clear();
   FTrueTypeFontLastIndex = -1;
   FFontFallBackIndex = GetTrueTypeFontIndex("Arial Unicode MS");
@@ -459,12 +453,12 @@ void TPdfDocument::InitTrueTypeFamilies() {
 }
 
 int32_t TPdfDocument::GetTrueTypeFontIndex(std::string_view name) {
-  if (!FTrueTypeFontLastName.empty() && SameTextNoCase(name, FTrueTypeFontLastName))
+  if (!FTrueTypeFontLastName.empty() && PdfSameNoCase(name, FTrueTypeFontLastName))
     return FTrueTypeFontLastIndex;
   auto it =
       std::lower_bound(FTrueTypeFamilies.begin(), FTrueTypeFamilies.end(), name,
-                       [](const std::string& a, std::string_view b) { return CompareNoCase(a, b) < 0; });
-  if (it == FTrueTypeFamilies.end() || CompareNoCase(*it, name) != 0) return -1;
+                       [](const std::string& a, std::string_view b) { return PdfCompareNoCase(a, b) < 0; });
+  if (it == FTrueTypeFamilies.end() || PdfCompareNoCase(*it, name) != 0) return -1;
   FTrueTypeFontLastName = *it;
   FTrueTypeFontLastIndex = int32_t(it - FTrueTypeFamilies.begin());
   return FTrueTypeFontLastIndex;
@@ -506,7 +500,7 @@ TPdfFontTrueType* TPdfDocument::GetRegisteredTrueTypeFont(const TPdfLogFont& log
   for (const auto& f : FFontList) {
     auto* t = dynamic_cast<TPdfFontTrueType*>(f.get());
     if (t && !t->Unicode() && t->LogFont().Weight == logFont.Weight &&
-        t->LogFont().Italic == logFont.Italic && SameTextNoCase(Utf16ToUtf8(t->LogFont().FaceName), face))
+        t->LogFont().Italic == logFont.Italic && PdfSameNoCase(Utf16ToUtf8(t->LogFont().FaceName), face))
       return t;
   }
   return nullptr;

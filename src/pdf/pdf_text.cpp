@@ -13,9 +13,9 @@ namespace {
 constexpr const char* kPdfA1FallbackMessage =
     "PDFA/1 expects font fallback to be enabled, and the required font is not available on this system";
 
-// The code points of UTF-16 text up to its first 0 unit; a lone surrogate stays a code point of
-// its own (no font maps it, so it is written as glyph 0).
-std::u32string CodePoints(std::u16string_view text) {
+}  // namespace
+
+std::u32string PdfCodePoints(std::u16string_view text) {
   std::u32string out;
   out.reserve(text.size());
   for (size_t i = 0; i < text.size(); ++i) {
@@ -29,6 +29,8 @@ std::u32string CodePoints(std::u16string_view text) {
   }
   return out;
 }
+
+namespace {
 
 void ShowOperator(TPdfWrite& w, bool& nextLine) {
   w.Add(nextLine ? " '\n" : " Tj\n");
@@ -86,7 +88,7 @@ void AddGlyphs(TPdfWrite& w, const os::TShapedGlyphs& shaped, std::u16string_vie
     int32_t start = shaped.Clusters[k], end = itemEnd;
     for (int32_t c : shaped.Clusters)
       if (c > start && c < end) end = c;
-    std::u32string chars = CodePoints(
+    std::u32string chars = PdfCodePoints(
         text.substr(size_t(std::clamp(start, 0, int32_t(text.size()))), size_t(std::max(end - start, 0))));
     uint32_t glyph = shaped.Glyphs[k];
     uint16_t g = glyph <= 0xFFFF ? ttf->GetAndMarkGlyphAsUsed(uint16_t(glyph), chars) : 0;
@@ -101,7 +103,7 @@ void AddGlyphs(TPdfWrite& w, const os::TShapedGlyphs& shaped, std::u16string_vie
 
 void PdfAddUnicodeHexTextNoUniScribe(TPdfWrite& w, std::u16string_view text, TPdfFontTrueType* ttf,
                                      bool& nextLine, TPdfCanvas& canvas) {
-  std::u32string cps = CodePoints(text);
+  std::u32string cps = PdfCodePoints(text);
   TPdfFontTrueType* winAnsi = ttf ? ttf->WinAnsiFont() : nullptr;
   bool symbolic = false;
   if (winAnsi) {

@@ -4,6 +4,7 @@
 // scripts shaped and ordered by the font layer's shaper before their glyphs are written.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "pdf/pdf_write.h"
@@ -12,6 +13,10 @@ namespace quarn {
 
 class TPdfCanvas;
 class TPdfFontTrueType;
+
+// The code points of UTF-16 text up to its first 0 unit; a lone surrogate stays a code point of
+// its own (no font maps it, so it is written as glyph 0 and measured as missing).
+std::u32string PdfCodePoints(std::u16string_view text);
 
 // UTF-16 text (up to a 0 unit) with the canvas page's font; nextLine closes the first string
 // with " '" in place of " Tj".

@@ -148,6 +148,12 @@ TEST(PdfFontRegistry, ShortCutsNamesAndLookups) {
   TPdfFont* t = c.SetFont("Times Modern Roman", 10);
   EXPECT_EQ(t->Name(), "TimesNewRoman");
   EXPECT_EQ(c.SetFont("Times Modern Roman", 11), t);
+  // The same font at the same size is selected once.
+  std::string before = Content(d.Doc);
+  c.SetPDFFont(t, 11);
+  EXPECT_EQ(Content(d.Doc), before);
+  c.SetPDFFont(t, 12);
+  EXPECT_EQ(Content(d.Doc), before + "/" + t->ShortCut() + " 12 Tf\n");
   EXPECT_EQ(d.Doc.FontFallBackName(), "Arial Unicode MS");
   d.Doc.SetFontFallBackName("no such family");
   EXPECT_EQ(d.Doc.FontFallBackIndex(), -1);
@@ -546,6 +552,22 @@ TEST(PdfA1, RuleByRule) {
        s.Bytes.find("/SMask") == std::string::npos && s.Bytes.find("/CA ") == std::string::npos},
   };
   for (auto& r : rules) EXPECT_TRUE(r.ok) << r.rule;
+  // lcms2 itself reads the embedded profile as a version 2 RGB display profile.
+  if (RunTool("/usr/bin/python3 -c 'import ctypes; ctypes.CDLL(\"liblcms2.so.2\")'").Status == 0) {
+    std::string icc = WriteTemp("intent.icc", profile);
+    TRun r = RunTool(
+        "/usr/bin/python3 -c 'import ctypes,sys; l=ctypes.CDLL(\"liblcms2.so.2\"); "
+        "l.cmsOpenProfileFromFile.restype=ctypes.c_void_p; "
+        "h=l.cmsOpenProfileFromFile(sys.argv[1].encode(),b\"r\"); "
+        "l.cmsGetEncodedICCversion.argtypes=[ctypes.c_void_p]; "
+        "l.cmsGetDeviceClass.argtypes=[ctypes.c_void_p]; "
+        "l.cmsGetColorSpace.argtypes=[ctypes.c_void_p]; "
+        "print(hex(l.cmsGetEncodedICCversion(h)>>24), hex(l.cmsGetDeviceClass(h)), "
+        "hex(l.cmsGetColorSpace(h)))' '" +
+        icc + "'");
+    EXPECT_EQ(r.Output, "0x2 0x6d6e7472 0x52474220\n");  // version 2, 'mntr', 'RGB '
+    std::remove(icc.c_str());
+  }
   // XMP dates are the UTC instants of the info dates.
   std::smatch m;
   ASSERT_TRUE(std::regex_search(meta, m, std::regex("<xmp:ModifyDate>([^<]+)</xmp:ModifyDate>"))) << meta;
