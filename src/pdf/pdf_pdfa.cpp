@@ -1,7 +1,5 @@
 // PDF/A-1: the output intent with its sRGB profile, the XMP metadata packet, the marked-content
 // declaration and the structure-tree root.
-#include <cstdio>
-
 #include "pdf/pdf_document.h"
 
 namespace quarn {
@@ -23,15 +21,12 @@ std::string XmlEscaped(UStringView s) {
   return out;
 }
 
-// The UTC instant of a local time, as XMP writes it.
+// The UTC instant of a local time, as XMP writes it: the info dictionary's own form
+// ("D:yyyymmddhhnnssZ") respelt, so the two always agree.
 std::string XmpDate(TDateTime local) {
-  TDateTime utc = LocalToUtc(local);
-  int y, mo, d, h, mi, s, ms;
-  DecodeDate(utc, y, mo, d);
-  DecodeTime(utc, h, mi, s, ms);
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02dZ", y, mo, d, h, mi, s);
-  return buf;
+  std::string d = _DateTimeToPdfDate(local);
+  return d.substr(2, 4) + "-" + d.substr(6, 2) + "-" + d.substr(8, 2) + "T" + d.substr(10, 2) + ":" +
+         d.substr(12, 2) + ":" + d.substr(14, 2) + "Z";
 }
 
 }  // namespace
