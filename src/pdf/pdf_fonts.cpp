@@ -13,6 +13,7 @@
 
 #include "base/text_utils.h"
 #include "os/fonts/font_catalog.h"
+#include "package/deflate_streams.h"
 #include "os/fonts/font_face.h"
 #include "os/fonts/font_list.h"
 #include "pdf/pdf_document.h"
@@ -350,29 +351,37 @@ void TPdfFontTrueType::EmbedFontFile() {
   // Every TrueType font used is embedded: viewers that substitute a font of their own show other
   // glyphs for the glyph ids the content names.
   std::string data;
-  if (PdfSubsetterEnabled() && !FDoc->EmbeddedWholeTTF()) {
+  // The first try keeps the layout tables (HarfBuzz is quickest so); with ids retained it fails on
+  // the layout tables of some large CJK fonts for some character sets, so the second try drops
+  // them: a PDF viewer draws the glyph ids it is given and never shapes. Embedded bitmaps are of
+  // no use to it either.
+  for (int attempt = 0; attempt < 2 && data.empty() && PdfSubsetterEnabled() && !FDoc->EmbeddedWholeTTF();
+       ++attempt) {
     hb_subset_input_t* input = hb_subset_input_create_or_fail();
-    if (input) {
-      hb_set_t* unicodes = hb_subset_input_unicode_set(input);
-      hb_set_t* glyphs = hb_subset_input_glyph_set(input);
-      for (int c = 32; c < 256; ++c)
-        if (FWinAnsiUsed.test(size_t(c))) hb_set_add(unicodes, Cp1252Char(uint8_t(c)));
-      for (char32_t c : FUsedWideChar) hb_set_add(unicodes, c);
-      for (const TUsedWide& e : FUsedWide) hb_set_add(glyphs, e.Glyph);
-      for (const auto& [g, chars] : FShapedGlyphs) hb_set_add(glyphs, g);
-      // The content streams name the original glyph ids (Identity mapping), so they are kept.
-      hb_subset_input_set_flags(input, HB_SUBSET_FLAGS_RETAIN_GIDS);
-      hb_face_t* sub = hb_subset_or_fail(hb_font_get_face(FFace->HbFont()), input);
-      if (sub) {
-        hb_blob_t* blob = hb_face_reference_blob(sub);
-        unsigned len = 0;
-        const char* bytes = hb_blob_get_data(blob, &len);
-        if (bytes && len) data.assign(bytes, len);
-        hb_blob_destroy(blob);
-        hb_face_destroy(sub);
-      }
-      hb_subset_input_destroy(input);
+    if (!input) break;
+    hb_set_t* unicodes = hb_subset_input_unicode_set(input);
+    hb_set_t* glyphs = hb_subset_input_glyph_set(input);
+    for (int c = 32; c < 256; ++c)
+      if (FWinAnsiUsed.test(size_t(c))) hb_set_add(unicodes, Cp1252Char(uint8_t(c)));
+    for (char32_t c : FUsedWideChar) hb_set_add(unicodes, c);
+    for (const TUsedWide& e : FUsedWide) hb_set_add(glyphs, e.Glyph);
+    for (const auto& [g, chars] : FShapedGlyphs) hb_set_add(glyphs, g);
+    // The content streams name the original glyph ids (Identity mapping), so they are kept.
+    hb_subset_input_set_flags(input, HB_SUBSET_FLAGS_RETAIN_GIDS);
+    hb_set_t* drop = hb_subset_input_set(input, HB_SUBSET_SETS_DROP_TABLE_TAG);
+    for (const char* tag : {"EBDT", "EBLC", "EBSC", "DSIG"}) hb_set_add(drop, hb_tag_from_string(tag, 4));
+    if (attempt == 1)
+      for (const char* tag : {"GSUB", "GPOS", "GDEF", "BASE", "JSTF"})
+        hb_set_add(drop, hb_tag_from_string(tag, 4));
+    if (hb_face_t* sub = hb_subset_or_fail(hb_font_get_face(FFace->HbFont()), input)) {
+      hb_blob_t* blob = hb_face_reference_blob(sub);
+      unsigned len = 0;
+      const char* bytes = hb_blob_get_data(blob, &len);
+      if (bytes && len) data.assign(bytes, len);
+      hb_blob_destroy(blob);
+      hb_face_destroy(sub);
     }
+    hb_subset_input_destroy(input);
   }
   if (data.empty()) {
     std::string_view file = FFace->FileBytes();
@@ -380,8 +389,19 @@ void TPdfFontTrueType::EmbedFontFile() {
   }
   if (data.empty()) return;
   FFontFile2 = new TPdfStream(FDoc);
-  FFontFile2->Writer().Add(data.data(), data.size());
   FFontFile2->Attributes()->AddItem("Length1", int32_t(data.size()));
+  if (FFontFile2->Filter() == "FlateDecode") {
+    // Font programs are the bulk of a file with large scripts; zlib's default level packs them
+    // within a few percent of its best at a fraction of the time.
+    TMemoryStream packed;
+    TCompressionStream z(clDefault, packed, false);
+    z.Write(data.data(), int64_t(data.size()));
+    z.Finish();
+    data.assign(reinterpret_cast<const char*>(packed.Memory()), size_t(packed.Size()));
+    FFontFile2->SetFilter("");
+    FFontFile2->Attributes()->AddItem("Filter", "FlateDecode");
+  }
+  FFontFile2->Writer().Add(data.data(), data.size());
   FFontDescriptor->AddItem("FontFile2", FFontFile2);
 }
 

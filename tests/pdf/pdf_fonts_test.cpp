@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <random>
 #include <regex>
 #include <sstream>
 #include <set>
@@ -97,8 +98,16 @@ TEST(PdfFontTables, MalformedTablesGiveAnEmptyTable) {
       {"em square 0", read(cmap, noEm, hhea, hmtx)},
   };
   for (auto& k : cases) EXPECT_EQ(k.n, 0u) << k.what;
-  // Every truncation of the cmap table reads without a fault.
+  // Every truncation of the cmap table, and random damage to every table, reads without a fault
+  // (the sanitizers watch the reads).
   for (size_t n = 0; n < cmap.size(); ++n) read(cmap.substr(0, n), head, hhea, hmtx);
+  std::mt19937 random(1);
+  for (int round = 0; round < 3000; ++round) {
+    std::string t[4] = {cmap, head, hhea, hmtx};
+    std::string& victim = t[random() % 4];
+    for (int k = 0; k < 4 && !victim.empty(); ++k) victim[random() % victim.size()] = char(random());
+    ReadTrueTypeCharTable(t[0], t[1], t[2], t[3], round & 1);
+  }
 }
 
 TEST(PdfFontTables, CollectionFaceExtracted) {
@@ -488,6 +497,27 @@ TEST(PdfFontFiles, SimpleFontWidthsAndToUnicodeBlocks) {
   EXPECT_NE(pdf.find("99 beginbfchar"), std::string::npos);
   EXPECT_NE(pdf.find("51 beginbfchar"), std::string::npos);
   EXPECT_NE(pdf.find("<0000> <FFFF>\nendcodespacerange"), std::string::npos);
+}
+
+// HarfBuzz keeping original glyph ids fails on the layout tables of the CJK face for some sets
+// of characters (this one among them); the program must still be a subset, not the whole face.
+TEST(PdfFontFiles, LargeCjkSetStaysASubset) {
+  TPdfDocument doc;
+  doc.SetFontFallBackName("WenQuanYi Zen Hei");
+  doc.AddPage();
+  doc.Canvas()->SetFont("WenQuanYi Zen Hei", 10);
+  std::mt19937 random(7);
+  std::u16string text;
+  for (int i = 0; i < 4000; ++i) text += char16_t(0x4E00 + random() % 0x3000);
+  doc.Canvas()->TextOutW(10, 10, text);
+  std::string pdf = SaveToBytes(doc);
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(pdf, m, std::regex("/Length1 (\\d+)")));
+  size_t whole = ExtractCollectionFace(
+                     os::FontFace::Open("/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc", 0)->FileBytes(), 0)
+                     .size();
+  EXPECT_LT(std::stoul(m[1]), whole / 2);
+  QpdfCheckBytes("cjk.pdf", pdf);
 }
 
 TEST(PdfFontFiles, HundredThousandDistinctCharacters) {
