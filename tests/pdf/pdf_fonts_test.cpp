@@ -327,6 +327,32 @@ void CheckEmbeddedPrograms(const std::string& path, const std::string& pdf) {
     EXPECT_GT(face->GlyphCount(), 1);
     std::remove(fontPath.c_str());
   }
+  // The program of a font descriptor, loaded through the font layer.
+  auto programOf = [&](int descriptor) {
+    std::string descText =
+        RunTool("qpdf --show-object=" + std::to_string(descriptor) + " '" + path + "'").Output;
+    std::vector<int> ff = References(descText, "FontFile2");
+    EXPECT_EQ(ff.size(), 1u) << descText;
+    std::string fontPath =
+        WriteTemp("p" + std::to_string(descriptor) + "_" + std::to_string(pdf.size()) + ".ttf",
+                  ff.empty() ? std::string() : StreamData(path, ff[0]));
+    auto face = os::FontFace::Open(fontPath);
+    std::remove(fontPath.c_str());
+    return face;
+  };
+  // Widths of the simple fonts: each used code's width is its character's advance in the program.
+  std::regex simple("/FontDescriptor (\\d+) 0 R[^>]*?/FirstChar (\\d+)[^>]*?/Widths \\[([^\\]]*)\\]");
+  int simpleFonts = 0;
+  for (std::sregex_iterator it(pdf.begin(), pdf.end(), simple), end; it != end; ++it, ++simpleFonts) {
+    auto face = programOf(std::stoi((*it)[1]));
+    int code = std::stoi((*it)[2]);
+    std::istringstream widths((*it)[3]);
+    for (int wdt; widths >> wdt; ++code)
+      if (wdt != 0)
+        EXPECT_EQ(wdt, PdfTrueTypeWidth(face->CharAdvance(Cp1252Char(uint8_t(code))), face->UnitsPerEm()))
+            << "code " << code;
+  }
+  EXPECT_GT(simpleFonts, 0);
   // W arrays: glyph[width] pairs against the (single) program of their descriptor.
   std::regex w("/W \\[((?:\\d+\\[\\d+\\])*)\\]");
   std::regex pair("(\\d+)\\[(\\d+)\\]");
@@ -485,6 +511,16 @@ TEST(PdfFontFiles, SimpleFontWidthsAndToUnicodeBlocks) {
   EXPECT_NE(only.find("/LastChar 99"), std::string::npos);
   EXPECT_EQ(only.find("/Type0"), std::string::npos);
   EXPECT_NE(only.find("/FontFile2"), std::string::npos);
+
+  TPdfDocument one;
+  one.SetCompressionMethod(cmNone);
+  one.AddPage();
+  one.Canvas()->SetFont("Arial", 12);
+  one.Canvas()->ShowText(u"\u03B1");
+  std::string greek = SaveToBytes(one);
+  EXPECT_TRUE(std::regex_search(greek, std::regex("/W ?\\[\\d+\\[\\d+\\]\\]"))) << greek;
+  EXPECT_NE(greek.find("1 beginbfchar\n<"), std::string::npos);
+  EXPECT_NE(greek.find("> <03B1>\nendbfchar"), std::string::npos);
 
   TPdfDocument many;
   many.SetCompressionMethod(cmNone);
