@@ -379,6 +379,7 @@ TPdfDocument::TPdfDocument(bool useOutlines, int32_t codePage, bool pdfA1,
   SetDefaultPaperSize(psA4);
   FCanvas = std::make_unique<TPdfCanvas>(this);
   FCompressionMethod = cmFlateDecode;
+  InitTrueTypeFamilies();
   NewDoc();
 }
 
@@ -391,6 +392,8 @@ void TPdfDocument::FreeDoc() {
   FXObjectList.reset();
   FXObjectIndex.clear();
   FObjectList.Clear();
+  FFontList.clear();
+  FMetaData = nullptr;
   FRoot = nullptr;
   FInfo = nullptr;
   FCurrentPages = nullptr;
@@ -443,10 +446,7 @@ void TPdfDocument::NewDoc() {
     catalog->AddItem("OCProperties", oc);
   }
 
-  if (FPDFA1) {
-    if (FFileFormat == pdf13) FFileFormat = pdf14;
-    if (FEncryption) throw EPdfInvalidOperation("PDF/A-1 not allowed when encryption is enabled");
-  }
+  if (FPDFA1) StartPdfA1();
   if (FEncryption || FPDFA1) MakeFileID();
   if (FEncryption) FEncryption->AttachDocument(this);
 }
@@ -661,6 +661,7 @@ void TPdfDocument::SaveToStreamDirectBegin(TStream& stream, TDateTime forceModDa
   if (FEncryption && FFileFormat == pdf13) FFileFormat = pdf14;
   Info()->SetModDate(forceModDate != 0 ? forceModDate : Now());
   FRoot->SaveOpenAction();
+  if (FPDFA1) WritePdfA1Metadata();
   auto w = std::make_unique<TPdfWrite>(this, &stream);
   switch (FFileFormat) {
     case pdf13:
@@ -703,6 +704,9 @@ void TPdfDocument::SaveToStreamDirectPageFlush(bool flushCurrentPageNow) {
 void TPdfDocument::SaveToStreamDirectEnd() {
   if (!FSaveToStreamWriter) throw EPdfInvalidOperation("SaveToStreamDirectEnd");
   std::unique_ptr<TPdfWrite> w = std::move(FSaveToStreamWriter);
+  // Fonts are completed at the end so that text of pages flushed early and of later pages
+  // alike reaches their widths, character maps and embedded programs.
+  for (const auto& font : FFontList) font->PrepareForSaving();
   if (FFileFormat >= pdf15) FTrailer->ToCrossReference(this);
   for (int32_t i = 1; i < FXref->ItemCount(); ++i) {
     TPdfXrefEntry* e = FXref->Items(i);

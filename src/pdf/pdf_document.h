@@ -36,6 +36,9 @@ enum TPdfViewerPreference : uint8_t {
 };
 using TPdfViewerPreferences = EnumSet<TPdfViewerPreference>;
 
+// The ICC v2 sRGB display profile of the PDF/A-1 output intent.
+std::string_view PdfSrgbProfile();
+
 // The engine's producer text, "Quarn" and the version.
 std::string PdfProducerText();
 
@@ -228,6 +231,39 @@ class TPdfDocument {
   bool GeneratePDF15File() const { return FFileFormat >= pdf15; }
   void SetGeneratePDF15File(bool v);
   int32_t ScreenLogPixels() const { return FScreenLogPixels; }
+
+  // --- fonts ----------------------------------------------------------------------------------
+  // The installed TrueType families: the font layer's families and aliases, sorted without
+  // regard to case.
+  const std::vector<std::string>& TrueTypeFamilies() const { return FTrueTypeFamilies; }
+  // The index of a family (UTF-8, case ignored) among them, -1 when absent.
+  int32_t GetTrueTypeFontIndex(std::string_view name);
+  // Takes ownership; the short cut becomes "F" and the number of fonts registered before.
+  void RegisterFont(TPdfFont* font);
+  const std::vector<std::unique_ptr<TPdfFont>>& FontList() const { return FFontList; }
+  TPdfFont* GetRegisteredNotTrueTypeFont(std::string_view name) const;
+  // fontIndex is the family index plus 1 (the fonts' TrueTypeFontsIndex); null when negative.
+  TPdfFontTrueType* GetRegisteredTrueTypeFont(int32_t fontIndex, TPdfFontStyles style, uint8_t charSet) const;
+  TPdfFontTrueType* GetRegisteredTrueTypeFont(const TPdfLogFont& logFont) const;
+  // The base font name: the family without blanks (a non-ASCII family: the face's PostScript name,
+  // else "Font" and the hex of its UTF-8), with ",Bold", ",Italic" or ",BoldItalic".
+  std::string TTFFontPostcriptName(int32_t fontIndex, TPdfFontStyles style, const os::FontFace* face) const;
+  bool StandardFontsReplace() const { return FStandardFontsReplace; }
+  void SetStandardFontsReplace(bool v) { FStandardFontsReplace = v && FCharSet == 0; }
+  bool UseFontFallBack() const { return FUseFontFallBack; }
+  void SetUseFontFallBack(bool v) { FUseFontFallBack = v; }
+  int32_t FontFallBackIndex() const { return FFontFallBackIndex; }
+  std::string FontFallBackName() const;
+  void SetFontFallBackName(std::string_view name) { FFontFallBackIndex = GetTrueTypeFontIndex(name); }
+  bool EmbeddedTTF() const { return FEmbeddedTTF; }
+  void SetEmbeddedTTF(bool v) { FEmbeddedTTF = v; }
+  bool EmbeddedWholeTTF() const { return FEmbeddedWholeTTF; }
+  void SetEmbeddedWholeTTF(bool v) { FEmbeddedWholeTTF = v; }
+  // Kept for callers; every TrueType font used is embedded, since viewers otherwise substitute
+  // other glyphs for the ones the content stream names.
+  std::vector<std::string>& EmbeddedTTFIgnore() { return FEmbeddedTTFIgnore; }
+  bool UseUniscribe() const { return FUseUniscribe; }
+  void SetUseUniscribe(bool v) { FUseUniscribe = v; }
   // The class AddPage instantiates.
   using TPageFactory = std::function<TPdfPage*(TPdfDocument*)>;
   void SetPageClass(TPageFactory f) { FPageClass = std::move(f); }
@@ -250,6 +286,10 @@ class TPdfDocument {
  private:
   void FreeDoc();
   void MakeFileID();
+  void StartPdfA1();
+  void InitTrueTypeFamilies();
+  void WritePdfA1Metadata();
+
   void WriteObject(TPdfXrefEntry* entry, TPdfWrite& w);
 
   std::unique_ptr<TPdfXref> FXref;
@@ -285,6 +325,18 @@ class TPdfDocument {
   // The first table entry page flushes have not looked at yet.
   int32_t FFlushFrom = 1;
   TPageFactory FPageClass;
+  std::vector<std::unique_ptr<TPdfFont>> FFontList;
+  std::vector<std::string> FTrueTypeFamilies;
+  std::string FTrueTypeFontLastName;
+  int32_t FTrueTypeFontLastIndex = -1;
+  bool FStandardFontsReplace = false;
+  bool FUseFontFallBack = true;
+  int32_t FFontFallBackIndex = -1;
+  bool FEmbeddedTTF = false;
+  bool FEmbeddedWholeTTF = false;
+  std::vector<std::string> FEmbeddedTTFIgnore;
+  bool FUseUniscribe = false;
+  TPdfStream* FMetaData = nullptr;
 };
 
 }  // namespace quarn

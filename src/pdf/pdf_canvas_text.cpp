@@ -1,0 +1,170 @@
+// The canvas's font selection and text operators.
+#include <cctype>
+
+#include "base/code_page.h"
+#include "pdf/pdf_document.h"
+#include "pdf/pdf_text.h"
+
+namespace quarn {
+
+namespace {
+
+bool StartsNoCase(std::string_view s, std::string_view prefix) {
+  return s.size() >= prefix.size() && PdfSameNoCase(s.substr(0, prefix.size()), prefix);
+}
+
+TPdfFontTrueType* AsTrueType(TPdfFont* f) {
+  return f && f->TrueTypeFontsIndex() != 0 ? dynamic_cast<TPdfFontTrueType*>(f) : nullptr;
+}
+
+}  // namespace
+
+void TPdfCanvas::SetPDFFont(TPdfFont* font, double size) {
+  if (!font || !FPage) return;
+  if (FPage->Font() == font && FPage->FontSize() == size) return;
+  if (!(size >= 0 && size <= 2000)) throw EPdfInvalidValue("SetFontSize");
+  if (FPageFontList && font->Data() && !FPageFontList->ValueByName(font->ShortCut()))
+    FPageFontList->AddItem(font->ShortCut(), font->Data());
+  if (FContents) FContents->Writer().Add('/').Add(font->ShortCut()).Add(' ').AddWithSpace(size).Add("Tf\n");
+  FPage->SetFont(font);
+  FPage->SetFontSize(size);
+}
+
+TPdfFont* TPdfCanvas::SetFont(std::string_view name, double size, TPdfFontStyles style, int32_t charSet,
+                              int32_t forceTTF, bool isFixedWidth) {
+  if (!FDoc) return nullptr;
+  TPdfDocument* doc = FDoc;
+  int32_t index = forceTTF;
+  if (forceTTF < 0) {
+    // PDF/A-1 needs every font embedded, so the standard fonts are not used there.
+    if (doc->CharSet() == 0 && doc->StandardFontsReplace() && !doc->PDFA1()) {
+      static constexpr const char* shortNames[3] = {"Times", "Helvetica", "Courier"};
+      static constexpr const char* longNames[3] = {"Times New Roman", "Arial", "Courier New"};
+      for (int family = 0; family < 3; ++family) {
+        if (!PdfSameNoCase(name, shortNames[family]) && !PdfSameNoCase(name, longNames[family])) continue;
+        int std = family * 4 + (style.Contains(pfsBold) ? 1 : 0) + (style.Contains(pfsItalic) ? 2 : 0);
+        const char* stdName = TPdfFontType1::StandardName(std);
+        TPdfFont* font = doc->GetRegisteredNotTrueTypeFont(stdName);
+        if (!font) {
+          font = new TPdfFontType1(doc, stdName, TPdfFontType1::StandardWidths(std));
+          doc->RegisterFont(font);
+        }
+        SetPDFFont(font, size);
+        return font;
+      }
+    }
+    if (!FPreviousRasterFontName.empty() && name == FPreviousRasterFontName) {
+      index = FPreviousRasterFontIndex;
+    } else {
+      index = doc->GetTrueTypeFontIndex(name);
+      if (index < 0) {
+        if (isFixedWidth) index = doc->GetTrueTypeFontIndex("Courier New");
+        if (index < 0 && StartsNoCase(name, "TIMES")) index = doc->GetTrueTypeFontIndex("Times New Roman");
+        if (index < 0 && StartsNoCase(name, "HELVETICA")) index = doc->GetTrueTypeFontIndex("Arial");
+        if (index < 0 && StartsNoCase(name, "COURIER")) index = doc->GetTrueTypeFontIndex("Courier New");
+        if (index < 0) index = doc->FontFallBackIndex();
+        if (index < 0) index = doc->GetTrueTypeFontIndex("Arial");
+        if (index < 0) return nullptr;
+        FPreviousRasterFontName = std::string(name);
+        FPreviousRasterFontIndex = index;
+      }
+    }
+  }
+  if (index < 0 || size_t(index) >= doc->TrueTypeFamilies().size()) return nullptr;
+  uint8_t cs = charSet < 0 ? doc->CharSet() : uint8_t(charSet);
+  TPdfFontTrueType* font = doc->GetRegisteredTrueTypeFont(index + 1, style, cs);
+  if (!font) {
+    TPdfLogFont lf;
+    lf.Height = -1000;
+    lf.Weight = style.Contains(pfsBold) ? 700 : 400;
+    lf.Italic = style.Contains(pfsItalic);
+    lf.Underline = style.Contains(pfsUnderline);
+    lf.StrikeOut = style.Contains(pfsStrikeOut);
+    lf.CharSet = cs;
+    lf.PitchAndFamily = isFixedWidth ? kFixedPitch : 0;
+    lf.FaceName = Utf8ToUtf16(doc->TrueTypeFamilies()[size_t(index)]);
+    font = TPdfFontTrueType::Create(doc, index, style, lf);
+  }
+  if (forceTTF < 0) SetPDFFont(font, size);
+  return font;
+}
+
+TPdfFont* TPdfCanvas::SetFont(const TPdfLogFont& logFont, double size) {
+  if (!FDoc) return nullptr;
+  if (TPdfFontTrueType* f = FDoc->GetRegisteredTrueTypeFont(logFont)) {
+    SetPDFFont(f, size);
+    return f;
+  }
+  TPdfFontStyles style;
+  if (logFont.Italic) style.Include(pfsItalic);
+  if (logFont.Underline) style.Include(pfsUnderline);
+  if (logFont.StrikeOut) style.Include(pfsStrikeOut);
+  if (logFont.Weight > 599) style.Include(pfsBold);
+  return SetFont(Utf16ToUtf8(logFont.FaceName), size, style, logFont.CharSet, -1,
+                 (logFont.PitchAndFamily & 3) == kFixedPitch);
+}
+
+void TPdfCanvas::ShowText(std::string_view text, bool nextLine) {
+  if (!FContents || text.empty() || !FPage) return;
+  TPdfWrite& w = FContents->Writer();
+  bool high = false;
+  for (char c : text) high = high || uint8_t(c) >= 128;
+  if (FDoc->CharSet() != 0 && high) {
+    if (AsTrueType(FPage->Font())) {
+      PdfAddToUnicodeHexText(w, text, nextLine, *this);
+    } else {
+      w.Add('<').AddHex(text).Add('>').Add(nextLine ? " '\n" : " Tj\n");
+    }
+    return;
+  }
+  if (TPdfFontTrueType* t = AsTrueType(FPage->Font()); t && t->Unicode())
+    SetPDFFont(t->WinAnsiFont(), FPage->FontSize());
+  w.Add('(').AddEscapeText(text, FPage->Font()).Add(')').Add(nextLine ? " '\n" : " Tj\n");
+}
+
+void TPdfCanvas::ShowText(std::u16string_view text, bool nextLine) {
+  if (!FContents || text.empty() || !FPage) return;
+  PdfAddUnicodeHexText(FContents->Writer(), text, nextLine, *this);
+}
+
+void TPdfCanvas::TextOut(double x, double y, std::string_view text) {
+  if (!FContents) return;
+  FContents->Writer().Add("BT\n").AddWithSpace(x).AddWithSpace(y).Add("Td\n");
+  ShowText(text);
+  FContents->Writer().Add("ET\n");
+}
+
+void TPdfCanvas::TextOutW(double x, double y, std::u16string_view text) {
+  if (!FContents) return;
+  FContents->Writer().Add("BT\n").AddWithSpace(x).AddWithSpace(y).Add("Td\n");
+  ShowText(text);
+  FContents->Writer().Add("ET\n");
+}
+
+double TPdfCanvas::UnicodeTextWidth(std::u16string_view text) {
+  if (text.empty() || !FPage) return 0;
+  TPdfFont* font = FPage->Font();
+  double sum = 0;
+  if (TPdfFontTrueType* t = AsTrueType(font)) {
+    TPdfFontTrueType* w = t->WinAnsiFont();
+    TPdfFontTrueType* fallback = nullptr;
+    for (char32_t c : PdfCodePoints(text)) {
+      int32_t width = w->GetWideCharWidth(c);
+      if (width == 0 && FDoc->UseFontFallBack() && FDoc->FontFallBackIndex() >= 0) {
+        if (!fallback) {
+          int32_t fb = FDoc->FontFallBackIndex();
+          fallback = AsTrueType(
+              SetFont(FDoc->TrueTypeFamilies()[size_t(fb)], FPage->FontSize(), t->Style(), -1, fb));
+        }
+        if (fallback) width = fallback->GetWideCharWidth(c);
+      }
+      sum += width == 0 ? 600 : width;
+    }
+  } else if (font) {
+    std::string bytes = Utf16ToCodePage(text, FDoc->CodePage());
+    for (size_t i = 0; i < bytes.size(); ++i) sum += font->GetAnsiCharWidth(bytes, int32_t(i) + 1);
+  }
+  return sum * FPage->FontSize() / 1000.0;
+}
+
+}  // namespace quarn

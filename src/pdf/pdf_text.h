@@ -1,0 +1,33 @@
+// Text into content-stream operators: characters of code page 1252 as literal strings with the
+// font's WinAnsi variant, all others as glyph ids with its Type0 variant, characters the font
+// lacks from the document's fallback family, and (with UseUniscribe) complex and right-to-left
+// scripts shaped and ordered by the font layer's shaper before their glyphs are written.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "pdf/pdf_write.h"
+
+namespace quarn {
+
+class TPdfCanvas;
+class TPdfFontTrueType;
+
+// The code points of UTF-16 text up to its first 0 unit; a lone surrogate stays a code point of
+// its own (no font maps it, so it is written as glyph 0 and measured as missing).
+std::u32string PdfCodePoints(std::u16string_view text);
+
+// UTF-16 text (up to a 0 unit) with the canvas page's font; nextLine closes the first string
+// with " '" in place of " Tj".
+void PdfAddUnicodeHexText(TPdfWrite& w, std::u16string_view text, bool nextLine, TPdfCanvas& canvas);
+// 8-bit text of the writer's code page, converted to UTF-16 first.
+void PdfAddToUnicodeHexText(TPdfWrite& w, std::string_view text, bool nextLine, TPdfCanvas& canvas);
+// The plain path (ttf: the WinAnsi variant, or null when the page font is no TrueType font).
+void PdfAddUnicodeHexTextNoUniScribe(TPdfWrite& w, std::u16string_view text, TPdfFontTrueType* ttf,
+                                     bool& nextLine, TPdfCanvas& canvas);
+// The shaping path; false when it wrote nothing (no complex or right-to-left item).
+bool PdfAddUnicodeHexTextUniScribe(TPdfWrite& w, std::u16string_view text, TPdfFontTrueType* ttf,
+                                   bool& nextLine, TPdfCanvas& canvas);
+
+}  // namespace quarn
