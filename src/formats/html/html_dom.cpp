@@ -209,6 +209,11 @@ void TQuarnHtmlDOM::Decide(std::string_view head, TStream& stream, int64_t pos, 
   FCharsetSource = hcsDetected;
 }
 
+void TQuarnHtmlDOM::Clear() {
+  TKivSimpleDOM::Clear();
+  HtmlRoot()->FElementCount = 0;  // a new load numbers the top-level elements from 0 again
+}
+
 int64_t TQuarnHtmlDOM::LoadFromStreamHtml(TStream& stream) {
   FDoctype.clear();
   FCodePage = 65001;

@@ -63,6 +63,7 @@ class TQuarnHtmlDOM : public TKivSimpleDOM {
   // The sheet receives the rules of <style> comments; it is not owned and may be null.
   explicit TQuarnHtmlDOM(TOqCSS* css);
 
+  void Clear() override;
   int64_t LoadFromStreamHtml(TStream& stream) override;
   TKivHtmlDOMNode* HtmlRoot() { return static_cast<TKivHtmlDOMNode*>(Root()); }
   // The first document-type declaration ("DOCTYPE html"), empty when none was seen.
