@@ -250,6 +250,11 @@ void TQuarnHtmlDOM::AttachText(TKivHtmlDOMNode* node) {
   FHasText = false;
 }
 
+TKivHtmlDOMNode* TQuarnHtmlDOM::Target() const {
+  size_t at = std::min<size_t>(FStack.size() - 1, static_cast<size_t>(QuarnHtmlMaxDepth));
+  return static_cast<TKivHtmlDOMNode*>(FStack[at]);
+}
+
 void TQuarnHtmlDOM::Close() {
   if (FStack.size() > 1) FStack.pop_back();
 }
@@ -258,7 +263,7 @@ void TQuarnHtmlDOM::BeforeAddNode(UStringView qname) {
   // Without a document type, a block opening inside a paragraph or heading closes it first.
   if (!FDoctype.empty() || FStack.size() <= 1) return;
   if (!IsBlockCloser(QuarnHTagIdOf(qname)) || !IsParaOrHeading(Open()->FHtmlTag)) return;
-  AttachText(Open());
+  AttachText(Target());
   Close();
 }
 
@@ -268,8 +273,7 @@ void TQuarnHtmlDOM::BeginTag() {
   BeforeAddNode(name);
   // Beyond the depth bound an element attaches to the element at that depth; the stack still
   // grows so that end tags close what they opened.
-  size_t parentAt = std::min<size_t>(FStack.size() - 1, static_cast<size_t>(QuarnHtmlMaxDepth));
-  auto* node = static_cast<TKivHtmlDOMNode*>(FStack[parentAt]->AddChild(name));
+  auto* node = static_cast<TKivHtmlDOMNode*>(Target()->AddChild(name));
   int32_t tag = QuarnHTagIdOf(name);
   node->FHtmlTag = tag < 0 ? QuarnHTagNotFound : static_cast<uint8_t>(tag);
   if (FHasText) node->SetContent(Decode(TextView()));
@@ -303,11 +307,11 @@ void TQuarnHtmlDOM::EndTag() {
     return;
   }
   if (IsBlockCloser(QuarnHTagIdOf(LowerCase(QName()))) && IsParaOrHeading(Open()->FHtmlTag)) {
-    AttachText(Open());
+    AttachText(Target());
     Close();
   }
   Close();
-  AttachText(Open());
+  AttachText(Target());
 }
 
 void TQuarnHtmlDOM::Comment() {
@@ -315,6 +319,10 @@ void TQuarnHtmlDOM::Comment() {
   UString text = Trim(Decode(raw));
   if (FDoctype.empty() && StartsText(u"DOCTYPE", text)) FDoctype = text;
   if (FCSS && FStack.size() > 1 && Open()->FHtmlTag == oqtSTYLE) {
+    // Producers of XHTML wrap the sheet in a CDATA section around the comment: its markers are
+    // no part of the rules.
+    if (StartsText(u"[CDATA[", text)) text = Trim(UStringView(text).substr(7));
+    if (StartsText(u"<!--", text)) text = Trim(UStringView(text).substr(4));
     TOqCSSParser parser(FCSS);
     parser.Parse(text);
   }

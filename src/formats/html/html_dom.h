@@ -93,6 +93,9 @@ class TQuarnHtmlDOM : public TKivSimpleDOM {
   // The pending text (after the current tag) as a text node of node.
   void AttachText(TKivHtmlDOMNode* node);
   TKivHtmlDOMNode* Open() const { return static_cast<TKivHtmlDOMNode*>(FStack.back()); }
+  // Where elements and text go: the open element, or beyond the depth bound the element at the
+  // bound (whose children then follow document order).
+  TKivHtmlDOMNode* Target() const;
   void Close();
   void Decide(std::string_view head, TStream& stream, int64_t pos, int64_t size);
 
