@@ -53,10 +53,11 @@ double PeakMegabytes() {
 
 void Measure(benchmark::State& state, const std::string& bytes) {
   int32_t top = 0;
+  TBytesStream s{bytes};
   for (auto _ : state) {
     TOqCSS css;
     TQuarnHtmlDOM dom(&css);
-    TBytesStream s{bytes};
+    s.SetPosition(0);
     dom.LoadFromStreamHtml(s);
     top = dom.HtmlRoot()->Count();
     benchmark::DoNotOptimize(top);

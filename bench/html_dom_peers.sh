@@ -33,7 +33,7 @@ PY
 fi
 mb=$(awk -v b="$(stat -c %s "$file")" 'BEGIN { printf "%.1f", b / 1048576 }')
 echo "file: $file ($mb MB)"
-QUARN_HTML_BENCH_FILE="$file" "$build/bench/html_dom" --benchmark_filter=BM_HtmlDomFile --benchmark_min_time=1s \
+QUARN_HTML_BENCH_FILE="$file" "$build/bench/html_dom" --benchmark_filter=BM_HtmlDomFile --benchmark_min_time=1 \
   --benchmark_format=console 2>/dev/null | grep BM_HtmlDomFile
 if command -v xmllint >/dev/null; then
   best=""

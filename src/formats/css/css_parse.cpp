@@ -481,7 +481,10 @@ void TOqCSSParser::Parse(UStringView text) {
   InitCSS(true);
   FCurrSel = nullptr;
   FError = false;
-  UString t = Trim(text);
+  // The text is trimmed as a view: a sheet is copied once, by the comment pass.
+  UStringView t = text;
+  while (!t.empty() && t.front() <= u' ') t.remove_prefix(1);
+  while (!t.empty() && t.back() <= u' ') t.remove_suffix(1);
   // Comments out, in one pass: each "/*" up to the first "*/" after it. An unterminated comment
   // stays in the text (and then ends up after the last rule or inside one).
   UString s;
@@ -489,13 +492,13 @@ void TOqCSSParser::Parse(UStringView text) {
   size_t p = 0;
   while (p < t.size()) {
     size_t open = t.find(u"/*", p);
-    if (open == UString::npos) break;
+    if (open == UStringView::npos) break;
     size_t close = t.find(u"*/", open + 2);
-    if (close == UString::npos) break;
-    s.append(t, p, open - p);
+    if (close == UStringView::npos) break;
+    s.append(t.substr(p, open - p));
     p = close + 2;
   }
-  s.append(t, p, UString::npos);
+  s.append(t.substr(p));
   // Rules, in one pass: each runs up to and including the next "}"; text after the last one is
   // ignored. No at-rules, strings or escapes: a "}" inside a string ends the rule.
   UStringView all(s);

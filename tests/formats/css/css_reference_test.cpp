@@ -15,17 +15,10 @@
 namespace quarn {
 namespace {
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  std::stringstream ss;
-  ss << f.rdbuf();
-  return ss.str();
-}
-
 // Rows of a simple CSV (fields without embedded commas or quotes, as the lists are).
 std::vector<std::vector<std::string>> ReadCsv(const std::string& path) {
   std::vector<std::vector<std::string>> rows;
-  std::istringstream in(ReadFile(path));
+  std::istringstream in(ReadTestFile(path));
   std::string line;
   while (std::getline(in, line)) {
     if (line.empty()) continue;
@@ -74,7 +67,7 @@ TEST(CssReference, DeclarationsOfEachSheet) {
     csv.replace_extension(".csv");
     TOqCSS css;
     TOqCSSParser parser(&css);
-    parser.Parse(Utf8ToUtf16(ReadFile(entry.path().string())));
+    parser.Parse(Utf8ToUtf16(ReadTestFile(entry.path().string())));
     const TOqCSSPropNames& names = G_CSSPropNames();
     for (const auto& row : ReadCsv(csv.string())) {
       ASSERT_EQ(row.size(), 3u);

@@ -14,13 +14,6 @@
 namespace quarn {
 namespace {
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  std::stringstream ss;
-  ss << f.rdbuf();
-  return ss.str();
-}
-
 // Element content, then the children, in document order; style and script hold no text.
 void CollectText(const TKivHtmlDOMNode* n, UString& out) {
   for (int32_t i = 0; i < n->Count(); ++i) {
@@ -56,11 +49,11 @@ TEST(HtmlReference, TextAsAnIndependentParserSeesIt) {
     if (!std::filesystem::exists(txt)) continue;
     TOqCSS css;
     TQuarnHtmlDOM dom(&css);
-    TBytesStream s{ReadFile(entry.path().string())};
+    TBytesStream s{ReadTestFile(entry.path().string())};
     dom.LoadFromStreamHtml(s);
     UString ours;
     CollectText(dom.HtmlRoot(), ours);
-    std::string expected = ReadFile(txt.string());
+    std::string expected = ReadTestFile(txt.string());
     EXPECT_EQ(Collapse(ours), Collapse(Utf8ToUtf16(expected))) << entry.path().filename();
     ++compared;
   }
@@ -70,7 +63,7 @@ TEST(HtmlReference, TextAsAnIndependentParserSeesIt) {
 TEST(HtmlReference, FixturesOfOtherProducers) {
   TOqCSS css;
   TQuarnHtmlDOM dom(&css);
-  TBytesStream s{ReadFile(TestDataPath("html/export_tidy_xhtml.html"))};
+  TBytesStream s{ReadTestFile(TestDataPath("html/export_tidy_xhtml.html"))};
   dom.LoadFromStreamHtml(s);
   EXPECT_EQ(dom.Doctype(), u"DOCTYPE html");
   EXPECT_EQ(dom.CharsetSource(), hcsDetected);
@@ -82,7 +75,7 @@ TEST(HtmlReference, FixturesOfOtherProducers) {
 
   TOqCSS css2;
   TQuarnHtmlDOM nested(&css2);
-  TBytesStream n{ReadFile(TestDataPath("html/unclosed_nesting.html"))};
+  TBytesStream n{ReadTestFile(TestDataPath("html/unclosed_nesting.html"))};
   nested.LoadFromStreamHtml(n);  // 1,400 open elements: no error, the depth is bounded
   const TKivHtmlDOMNode* node = nested.HtmlRoot();
   int depth = 0;
