@@ -263,11 +263,10 @@ TOqCSSClassified OqCSSClassifyValue(UStringView v) {
 // --- properties -------------------------------------------------------------------------------
 
 TOqCSSPropValue* TOqCSSProperties::Add(TOqCSSProp multiId, TOqCSSProp id) {
-  auto v = std::make_unique<TOqCSSPropValue>();
-  v->MultiId = multiId;
-  v->PropId = id;
-  FItems.push_back(std::move(v));
-  return FItems.back().get();
+  TOqCSSPropValue& v = FItems.emplace_back();
+  v.MultiId = multiId;
+  v.PropId = id;
+  return &v;
 }
 
 TOqCSSPropValue* TOqCSSProperties::AddInteger(TOqCSSProp multiId, TOqCSSProp id, int32_t value,
@@ -314,13 +313,13 @@ TOqCSSPropValue* TOqCSSProperties::AddStrings(TOqCSSProp multiId, TOqCSSProp id,
 }
 
 TOqCSSPropValue* TOqCSSProperties::Find(TOqCSSProp id) const {
-  for (const auto& v : FItems)
-    if (v->PropId == id) return v.get();
+  for (const TOqCSSPropValue& v : FItems)
+    if (v.PropId == id) return const_cast<TOqCSSPropValue*>(&v);
   return nullptr;
 }
 
 TOqCSSPropValue* TOqCSSProperties::Items(int32_t i) const {
-  return i >= 0 && i < Count() ? FItems[static_cast<size_t>(i)].get() : nullptr;
+  return i >= 0 && i < Count() ? const_cast<TOqCSSPropValue*>(&FItems[static_cast<size_t>(i)]) : nullptr;
 }
 
 TOqCSSValue TOqCSSProperties::GetValue(TOqCSSProp id) const {

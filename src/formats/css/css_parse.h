@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -107,7 +108,8 @@ class TOqCSSProperties {
   // The first entry's number rounded to an integer (halves to even); 0 for keywords and strings.
   bool Rounded(TOqCSSProp id, double& value) const;
   double Percent(TOqCSSProp id) const;
-  std::vector<std::unique_ptr<TOqCSSPropValue>> FItems;
+  // A deque keeps entries in place as it grows, without an allocation per entry.
+  std::deque<TOqCSSPropValue> FItems;
 };
 
 // One step of a selector's context, from the subject outward.
