@@ -73,6 +73,15 @@ TEST(HtmlReference, FixturesOfOtherProducers) {
   EXPECT_EQ(css.GetSelector(u"h1")->FCombinator, nullptr);
   ASSERT_NE(css.GetSelector(u".note"), nullptr);
 
+  // pandoc declares its charset in a <meta> and writes its sheet without a comment.
+  TOqCSS css3;
+  TQuarnHtmlDOM pandoc(&css3);
+  TBytesStream p{ReadTestFile(TestDataPath("html/export_pandoc.html"))};
+  pandoc.LoadFromStreamHtml(p);
+  EXPECT_EQ(pandoc.CharsetSource(), hcsMeta);
+  EXPECT_EQ(pandoc.CodePage(), 65001);
+  EXPECT_EQ(css3.FSelectors.Count(), 0);
+
   TOqCSS css2;
   TQuarnHtmlDOM nested(&css2);
   TBytesStream n{ReadTestFile(TestDataPath("html/unclosed_nesting.html"))};
