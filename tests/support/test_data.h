@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <string_view>
 
@@ -13,4 +15,12 @@ inline std::string TestDataPath(std::string_view relative) {
   if (!path.empty() && path.back() != '/') path += '/';
   path.append(relative);
   return path;
+}
+
+// The whole content of a file, empty when it cannot be read.
+inline std::string ReadTestFile(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  std::stringstream ss;
+  ss << f.rdbuf();
+  return ss.str();
 }

@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Exports of one small source (export_source.html) by independent HTML producers, committed
+# beside the hand-written fixtures. tidy (HTML Tidy) is required; pandoc and AbiWord are used
+# when installed, each writing its own file. Re-run after changing the source, then run
+# make_reference_lists.py.
+set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+src="$here/export_source.html"
+tidy -q -utf8 -asxhtml --tidy-mark no "$src" > "$here/export_tidy_xhtml.html" 2>/dev/null || [ $? -eq 1 ]
+tidy -q -utf8 --tidy-mark no -upper "$src" > "$here/export_tidy_upper.html" 2>/dev/null || [ $? -eq 1 ]
+if command -v pandoc >/dev/null; then
+  pandoc -s -f html -t html "$src" -o "$here/export_pandoc.html"
+fi
+if command -v abiword >/dev/null; then
+  abiword --to=html --to-name="$here/export_abiword.html" "$src"
+fi
