@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -132,6 +133,25 @@ TEST(DrawingPropertyFixtures, ReadAsPythonSeesThemAndRoundTrip) {
       ASSERT_NE(d.Frag(), nullptr);
       EXPECT_EQ(ValuesOf(d.Frag(), e.kind), e.values);
       EXPECT_TRUE(XmlEqual(Fragment(WithExpectedDifferences(e.xml)), d.Save()));
+    }
+  }
+}
+
+// Drawing elements an office suite exported (made by the opt-in make_office_fixtures.py):
+// read without reports under both readers and written back to the same structure.
+TEST(DrawingPropertyFixtures, OfficeExportReadsAndRoundTrips) {
+  for (const char* name :
+       {"office_picture_fill_transparent_brightened.xml", "office_outline_dashed_arrow.xml"}) {
+    std::ifstream in(TestDataPath(std::string("schema/drawing/") + name));
+    if (!in)
+      GTEST_SKIP() << name << " not made (tests/data/schema/drawing/make_office_fixtures.py is opt-in)";
+    std::string xml((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (TKivReaderFlavour flavour : {krfDrawing, krfWordprocessing}) {
+      SCOPED_TRACE(std::string(name) + (flavour == krfDrawing ? " (drawing reader)" : " (wordml reader)"));
+      FragmentDoc d(flavour);
+      d.Load(Fragment(xml));
+      EXPECT_TRUE(d.Reported.empty()) << d.Reported.front();
+      EXPECT_TRUE(XmlEqual(Fragment(WithExpectedDifferences(xml)), d.Save()));
     }
   }
 }
