@@ -107,7 +107,34 @@ children = [
 """
 
 
+def generate_into(d, family_text, tables):
+    """Writes the family and the (name, text) tables into d, generates and writes the output
+    below d/out; returns the outputs."""
+    fam = os.path.join(d, "family.toml")
+    with open(fam, "w") as f:
+        f.write(family_text)
+    paths = []
+    for name, text in tables:
+        p = os.path.join(d, name + ".toml")
+        with open(p, "w") as f:
+            f.write(textwrap.dedent(text))
+        paths.append(p)
+    _, outputs = g.generate(fam, paths, os.path.join(d, "out"))
+    for path, text in outputs.items():
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "w") as f:
+            f.write(text)
+    return outputs
+
+
 class Checks(unittest.TestCase):
+    def assertCompiles(self, cxx, d, sources):
+        for src in sources:
+            r = subprocess.run([cxx, "-std=c++20", "-fsyntax-only", "-Wall", "-Wextra", "-Werror",
+                                "-I", os.path.join(ROOT, "src"), "-I", os.path.join(d, "out"), src],
+                               capture_output=True, text=True)
+            self.assertEqual(r.returncode, 0, r.stderr[-3000:])
+
     def run_tables(self, classes, enums=ENUMS, dispatch="local", total="names_total = 2", extra=""):
         with tempfile.TemporaryDirectory() as d:
             fam = os.path.join(d, "family.toml")
@@ -247,26 +274,10 @@ class Checks(unittest.TestCase):
         """
         for dispatch in ("local", "qualified"):
             with self.subTest(dispatch=dispatch), tempfile.TemporaryDirectory() as d:
-                fam = os.path.join(d, "family.toml")
-                with open(fam, "w") as f:
-                    f.write(FAMILY.format(dispatch=dispatch, total="names_total = 2",
-                                          extra='headers = ["schema/drawing/frame.h"]'))
-                paths = []
-                for name, text in (("enums", ENUMS + codec), ("things", classes)):
-                    p = os.path.join(d, name + ".toml")
-                    with open(p, "w") as f:
-                        f.write(textwrap.dedent(text))
-                    paths.append(p)
-                _, outputs = g.generate(fam, paths, os.path.join(d, "out"))
-                for path, text in outputs.items():
-                    os.makedirs(os.path.dirname(path), exist_ok=True)
-                    with open(path, "w") as f:
-                        f.write(text)
-                for src in (p for p in outputs if p.endswith(".cpp")):
-                    r = subprocess.run([cxx, "-std=c++20", "-fsyntax-only", "-Wall", "-Wextra", "-Werror",
-                                        "-I", os.path.join(ROOT, "src"), "-I", os.path.join(d, "out"), src],
-                                       capture_output=True, text=True)
-                    self.assertEqual(r.returncode, 0, r.stderr[-3000:])
+                family = FAMILY.format(dispatch=dispatch, total="names_total = 2",
+                                       extra='headers = ["schema/drawing/frame.h"]')
+                outputs = generate_into(d, family, (("enums", ENUMS + codec), ("things", classes)))
+                self.assertCompiles(cxx, d, [p for p in outputs if p.endswith(".cpp")])
 
     def test_tables_holding_each_other_through_pointers_compile(self):
         """Two tables whose classes hold each other (single children, lists): each header
@@ -294,20 +305,8 @@ class Checks(unittest.TestCase):
         children = [{ name = "a:ping", class = "TCT_Ping", form = "list" }]
         """
         with tempfile.TemporaryDirectory() as d:
-            fam = os.path.join(d, "family.toml")
-            with open(fam, "w") as f:
-                f.write(FAMILY.format(dispatch="local", total="names_total = 2", extra=""))
-            paths = []
-            for name, text in (("enums", ENUMS), ("ping", ping), ("pong", pong)):
-                p = os.path.join(d, name + ".toml")
-                with open(p, "w") as f:
-                    f.write(textwrap.dedent(text))
-                paths.append(p)
-            _, outputs = g.generate(fam, paths, os.path.join(d, "out"))
-            for path, text in outputs.items():
-                os.makedirs(os.path.dirname(path), exist_ok=True)
-                with open(path, "w") as f:
-                    f.write(text)
+            family = FAMILY.format(dispatch="local", total="names_total = 2", extra="")
+            outputs = generate_into(d, family, (("enums", ENUMS), ("ping", ping), ("pong", pong)))
             ping_h = next(v for k, v in outputs.items() if k.endswith("ping.h"))
             self.assertIn("void Free_Pong();", ping_h)
             self.assertIn("void* FTag = nullptr;", ping_h)
@@ -316,11 +315,7 @@ class Checks(unittest.TestCase):
             with open(user, "w") as f:
                 f.write(f'#include "{inc}"\nint main() {{ quarn::TCT_Pong p(nullptr); '
                         'p.Create_A_Ping()->Create_A_Pongs()->Create_A_Ping(); return 0; }\n')
-            for src in [user] + [p for p in outputs if p.endswith(".cpp")]:
-                r = subprocess.run([cxx, "-std=c++20", "-fsyntax-only", "-Wall", "-Wextra", "-Werror",
-                                    "-I", os.path.join(ROOT, "src"), "-I", os.path.join(d, "out"), src],
-                                   capture_output=True, text=True)
-                self.assertEqual(r.returncode, 0, r.stderr[-3000:])
+            self.assertCompiles(cxx, d, [user] + [p for p in outputs if p.endswith(".cpp")])
 
     def test_choice_accessors_belong_to_groups(self):
         self.assertFails(r"choice accessors belong to groups",

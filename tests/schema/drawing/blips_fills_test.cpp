@@ -2,7 +2,6 @@
 // the accessors the DOCX writer builds a picture fill with (exact bytes), and bad input.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
 #include <vector>
 
@@ -162,20 +161,6 @@ const std::vector<RoundTripCase>& FillCases() {
   return cases;
 }
 
-std::string Written(FragmentDoc& d) { return d.Save(); }
-
-// The body of the fragment as written, CRs removed.
-std::string Body(const std::string& written) {
-  size_t b = written.find("<a:fragment");
-  b = written.find('>', b) + 1;
-  size_t e = written.rfind("</a:fragment>");
-  std::string s = written.substr(b, e - b);
-  std::string out;
-  for (char c : s)
-    if (c != '\r') out += c;
-  return out;
-}
-
 }  // namespace
 
 TEST(DrawingBlips, FragmentsRoundTripUnderBothReaders) { RunRoundTrips(BlipCases()); }
@@ -302,11 +287,9 @@ TEST(DrawingFills, HugeGradientsStayLinear) {
   for (int i = 0; i < 100000; ++i)
     body += "<a:gs pos=\"" + std::to_string(i) + "\"><a:srgbClr val=\"FF0000\"/></a:gs>";
   body += "</a:gsLst></a:gradFill>";
-  auto start = std::chrono::steady_clock::now();
   FragmentDoc d;
-  d.Load(Fragment(body));
-  std::string written = d.Save();
-  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  std::string written;
+  double seconds = LoadAndSaveSeconds(d, body, written);
   TCT_GradientFillProperties* g = d.Frag()->A_EG_FillProperties()->A_GradFill();
   ASSERT_NE(g, nullptr);
   ASSERT_EQ(g->A_GsLst()->A_Gs()->Count(), 100000);

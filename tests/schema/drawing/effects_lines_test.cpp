@@ -2,7 +2,6 @@
 // the accessors of the line groups, written bytes of a writer-built outline, and bad input.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
 #include <vector>
 
@@ -129,14 +128,6 @@ const std::vector<RoundTripCase>& LineCases() {
   return cases;
 }
 
-std::string Body(const std::string& written) {
-  size_t b = written.find('>', written.find("<a:fragment")) + 1;
-  std::string out;
-  for (char c : written.substr(b, written.rfind("</a:fragment>") - b))
-    if (c != '\r') out += c;
-  return out;
-}
-
 }  // namespace
 
 TEST(DrawingEffects, FragmentsRoundTripUnderBothReaders) { RunRoundTrips(EffectCases()); }
@@ -234,11 +225,9 @@ TEST(DrawingLines, HugeDashListsStayLinear) {
   std::string body = "<a:ln><a:custDash>";
   for (int i = 0; i < 100000; ++i) body += "<a:ds d=\"" + std::to_string(i) + "\" sp=\"1\"/>";
   body += "</a:custDash></a:ln>";
-  auto start = std::chrono::steady_clock::now();
   FragmentDoc d;
-  d.Load(Fragment(body));
-  std::string written = d.Save();
-  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  std::string written;
+  double seconds = LoadAndSaveSeconds(d, body, written);
   TCT_DashStopList* dash = d.Frag()->A_Ln()->Items(0)->A_EG_LineDashProperties()->A_CustDash();
   ASSERT_NE(dash, nullptr);
   ASSERT_EQ(dash->A_Ds()->Count(), 100000);

@@ -28,18 +28,9 @@ struct Expected {
 };
 
 std::vector<Expected> ReadExpected() {
-  std::ifstream in(TestDataPath("schema/drawing/properties_expected.tsv"));
   std::vector<Expected> rows;
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.empty() || line[0] == '#') continue;
-    std::vector<std::string> cols;
-    std::stringstream ss(line);
-    std::string col;
-    while (std::getline(ss, col, '\t')) cols.push_back(col);
-    cols.resize(4);
-    rows.push_back({cols[0], cols[1], cols[2], cols[3]});
-  }
+  for (auto& c : ReadTsv(TestDataPath("schema/drawing/properties_expected.tsv"), 4))
+    rows.push_back({c[0], c[1], c[2], c[3]});
   return rows;
 }
 

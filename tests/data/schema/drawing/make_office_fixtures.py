@@ -14,24 +14,14 @@ import base64
 import os
 import re
 import shutil
-import struct
 import subprocess
 import sys
 import tempfile
 import zipfile
-import zlib
+
+from make_fixtures import tiny_png
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-
-
-def tiny_png():
-    raw = b"".join(b"\x00" + b"\xff\x00\x00" * 2 for _ in range(2))
-
-    def chunk(kind, data):
-        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
-
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", 2, 2, 8, 2, 0, 0, 0))
-            + chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b""))
 
 
 FODT = """<?xml version="1.0" encoding="UTF-8"?>
