@@ -1,7 +1,8 @@
 // DrawingML schema classes: the input as the content of a fragment whose root takes every
-// DrawingML class built so far, read under the drawing and the word-processing reader. What is
-// read is written, read again and written again; the two writes must be equal. Seeds: the
-// colour elements of tests/data/schema/drawing/colours_expected.tsv (its fifth column).
+// DrawingML class built so far (colours, blips, the fill group, outlines, effect lists and
+// containers), read under the drawing and the word-processing reader. What is read is written,
+// read again and written again; the two writes must be equal. Seeds: `drawing_schema_seeds.py
+// DIR` writes the elements of the DrawingML fixtures (tests/data/schema/drawing/*_expected.tsv).
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>

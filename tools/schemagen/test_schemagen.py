@@ -47,7 +47,8 @@ class NameRule(unittest.TestCase):
 
     def test_drawing_tables_register_the_stated_names(self):
         fam = g.Family(os.path.join(DRAWING, "family.toml"))
-        tables = [os.path.join(DRAWING, t) for t in ("enums.toml", "colours.toml", "fragment.toml")]
+        tables = sorted(os.path.join(DRAWING, t) for t in os.listdir(DRAWING)
+                        if t.endswith(".toml") and t != "family.toml")
         model = g.Model(fam, tables)
         self.assertEqual(len(model.names), 930)
         names = dict(model.names)
@@ -106,7 +107,34 @@ children = [
 """
 
 
+def generate_into(d, family_text, tables):
+    """Writes the family and the (name, text) tables into d, generates and writes the output
+    below d/out; returns the outputs."""
+    fam = os.path.join(d, "family.toml")
+    with open(fam, "w") as f:
+        f.write(family_text)
+    paths = []
+    for name, text in tables:
+        p = os.path.join(d, name + ".toml")
+        with open(p, "w") as f:
+            f.write(textwrap.dedent(text))
+        paths.append(p)
+    _, outputs = g.generate(fam, paths, os.path.join(d, "out"))
+    for path, text in outputs.items():
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "w") as f:
+            f.write(text)
+    return outputs
+
+
 class Checks(unittest.TestCase):
+    def assertCompiles(self, cxx, d, sources):
+        for src in sources:
+            r = subprocess.run([cxx, "-std=c++20", "-fsyntax-only", "-Wall", "-Wextra", "-Werror",
+                                "-I", os.path.join(ROOT, "src"), "-I", os.path.join(d, "out"), src],
+                               capture_output=True, text=True)
+            self.assertEqual(r.returncode, 0, r.stderr[-3000:])
+
     def run_tables(self, classes, enums=ENUMS, dispatch="local", total="names_total = 2", extra=""):
         with tempfile.TemporaryDirectory() as d:
             fam = os.path.join(d, "family.toml")
@@ -246,26 +274,48 @@ class Checks(unittest.TestCase):
         """
         for dispatch in ("local", "qualified"):
             with self.subTest(dispatch=dispatch), tempfile.TemporaryDirectory() as d:
-                fam = os.path.join(d, "family.toml")
-                with open(fam, "w") as f:
-                    f.write(FAMILY.format(dispatch=dispatch, total="names_total = 2",
-                                          extra='headers = ["schema/drawing/frame.h"]'))
-                paths = []
-                for name, text in (("enums", ENUMS + codec), ("things", classes)):
-                    p = os.path.join(d, name + ".toml")
-                    with open(p, "w") as f:
-                        f.write(textwrap.dedent(text))
-                    paths.append(p)
-                _, outputs = g.generate(fam, paths, os.path.join(d, "out"))
-                for path, text in outputs.items():
-                    os.makedirs(os.path.dirname(path), exist_ok=True)
-                    with open(path, "w") as f:
-                        f.write(text)
-                for src in (p for p in outputs if p.endswith(".cpp")):
-                    r = subprocess.run([cxx, "-std=c++20", "-fsyntax-only", "-Wall", "-Wextra", "-Werror",
-                                        "-I", os.path.join(ROOT, "src"), "-I", os.path.join(d, "out"), src],
-                                       capture_output=True, text=True)
-                    self.assertEqual(r.returncode, 0, r.stderr[-3000:])
+                family = FAMILY.format(dispatch=dispatch, total="names_total = 2",
+                                       extra='headers = ["schema/drawing/frame.h"]')
+                outputs = generate_into(d, family, (("enums", ENUMS + codec), ("things", classes)))
+                self.assertCompiles(cxx, d, [p for p in outputs if p.endswith(".cpp")])
+
+    def test_tables_holding_each_other_through_pointers_compile(self):
+        """Two tables whose classes hold each other (single children, lists): each header
+        declares the other's classes ahead and includes it after its own, so either header may
+        come first; a hand-written field and a named Free_ accessor are declared."""
+        cxx = shutil.which(os.environ.get("CXX", "c++")) or shutil.which("g++") or shutil.which("clang++")
+        if not cxx:
+            self.skipTest("no C++ compiler")
+        ping = """
+        [[class]]
+        name = "TCT_Ping"
+        xml = ["a:ping"]
+        counts = [2, 0]
+        children = [
+          { name = "a:pong", class = "TCT_Pong", free = "Free_Pong" },
+          { name = "a:pongs", class = "TCT_Pong", form = "list" },
+        ]
+        fields = ["void* FTag = nullptr"]
+        """
+        pong = """
+        [[class]]
+        name = "TCT_Pong"
+        xml = ["a:pong"]
+        counts = [1, 0]
+        children = [{ name = "a:ping", class = "TCT_Ping", form = "list" }]
+        """
+        with tempfile.TemporaryDirectory() as d:
+            family = FAMILY.format(dispatch="local", total="names_total = 2", extra="")
+            outputs = generate_into(d, family, (("enums", ENUMS), ("ping", ping), ("pong", pong)))
+            ping_h = next(v for k, v in outputs.items() if k.endswith("ping.h"))
+            self.assertIn("void Free_Pong();", ping_h)
+            self.assertIn("void* FTag = nullptr;", ping_h)
+            user = os.path.join(d, "user.cpp")
+            inc = next(k for k in outputs if k.endswith("pong.h")).split("/out/")[1]
+            with open(user, "w") as f:
+                f.write(f'#include "{inc}"\nint main() {{ quarn::TCT_Pong p(nullptr); '
+                        'p.Create_A_Ping()->Create_A_Pongs()->Create_A_Ping(); return 0; }\n')
+            self.assertCompiles(cxx, d, [user] + [p for p in outputs if p.endswith(".cpp")])
 
     def test_choice_accessors_belong_to_groups(self):
         self.assertFails(r"choice accessors belong to groups",
