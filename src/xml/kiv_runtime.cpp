@@ -253,13 +253,18 @@ void TKIVBase::AssignAttributes(TKivXMLAttributeList& attributes) {
   }
 }
 
-void TKIVBase::ResetAttributes() {
+void TKIVBase::ResetAttributes() { ResetAttributes(false); }
+
+void TKIVBase::ResetAttributes(bool keepEnumerations) {
   const TKivAttrTable* table = AttrTable();
   if (!table) return;
   for (size_t d = 0; d < table->Defs.size(); ++d) {
     const TKivAttrDef& def = table->Defs[d];
     void* field = AttrField(static_cast<int32_t>(d));
     if (!field) continue;
+    if (keepEnumerations && (def.Kind == kakEnum || def.Kind == kakEnumDef ||
+                             (def.Kind == kakCodec && def.Codec && def.Codec->KeptByClear)))
+      continue;
     switch (def.Kind) {
       case kakInt:
         *static_cast<int32_t*>(field) = KIV_NOTSET_INT;
@@ -370,7 +375,16 @@ void TKIVBase::WriteAttributes(TKivWriteXML& writer) {
   UString text;
   for (size_t d = 0; d < table->Defs.size(); ++d) {
     void* field = AttrField(static_cast<int32_t>(d));
-    if (field && AttrText(table->Defs[d], field, text)) writer.AddAttribute(U(table->Defs[d].Name), text);
+    if (!field || !AttrText(table->Defs[d], field, text)) continue;
+    std::string_view name = table->Defs[d].Name;
+    if (name.find(':') != std::string_view::npos && writer.UseAttrNS() && !writer.Namespace().empty()) {
+      // An attribute of another namespace (r:id) carries its own prefix, not the writer's.
+      writer.SetUseAttrNS(false);
+      writer.AddAttribute(U(name), text);
+      writer.SetUseAttrNS(true);
+    } else {
+      writer.AddAttribute(U(name), text);
+    }
   }
 }
 
@@ -474,6 +488,16 @@ int32_t TKIVBaseObjectList::CheckAssigned() {
   for (TKIVBase* item : FItems) n += KivCheckChild(item);
   FAssigned = n > 0;
   return n;
+}
+
+void TKIVBaseObjectList::RetireItems() {
+  while (FItems.Count() > 0) {
+    std::unique_ptr<TKIVBase> item(FItems.ExtractAt(FItems.Count() - 1));
+    if (FOwner)
+      FOwner->Retire(std::move(item));
+    else
+      item.reset();
+  }
 }
 
 void TKIVBaseObjectList::Write(TKivWriteXML& writer, UStringView name) const {

@@ -118,6 +118,8 @@ struct TKivAttrCodec {
   void (*Read)(void* field, UStringView text);
   // The text to write; false when the field is not set (then it is written only when required).
   bool (*Text)(const void* field, UString& text);
+  // True for unions: a Clear that keeps enumerations keeps these fields too.
+  bool KeptByClear = false;
 };
 
 struct TKivAttrDef {
@@ -214,6 +216,9 @@ class TKIVBase {
  protected:
   // Puts every table attribute at its created value.
   void ResetAttributes();
+  // The same, leaving enumerations and the codec fields marked KeptByClear (unions) as they are
+  // when keepEnumerations is set (the WordprocessingML classes clear that way).
+  void ResetAttributes(bool keepEnumerations);
   // Counts the set attributes (1 for a class with required ones); used by CheckAssigned.
   int32_t CountAttributes();
   // Steps 1-3 and 5 of CheckAssigned once the children's sum is known.
@@ -283,6 +288,9 @@ class TKIVBaseObjectList {
   int32_t Count() const { return FItems.Count(); }
   TKIVBase* GetItems(int32_t index) const { return FItems.Items(index); }
   void Clear() { FItems.Clear(); }
+  // Empties the list; the items leave the tree but stay alive until the owner document goes,
+  // so a caller that still holds one does not dangle.
+  void RetireItems();
   void Delete(int32_t index) { FItems.Delete(index); }
   int32_t CheckAssigned();
   bool IsAssigned() const { return FAssigned; }
