@@ -97,6 +97,8 @@ class Family:
         # namespace: an identifier of this family that one of them already uses gets a trailing 1.
         base = os.path.dirname(os.path.abspath(path))
         self.see_also = [os.path.normpath(os.path.join(base, d)) for d in fam.get("see_also", [])]
+        # Roots write a single child only when the save's class filter admits it.
+        self.root_filter = bool(fam.get("root_filter", False))
 
 
 class Model:
@@ -271,6 +273,10 @@ class Model:
                     fail(aw, f"unknown enumeration {a.get('enum')!r}")
                 if "default" in a and a["default"] not in self.enums[a["enum"]]["values"]:
                     fail(aw, f"default {a['default']!r} is no value of {a['enum']}")
+                if "start" in a and a["start"] not in self.enums[a["enum"]]["values"]:
+                    fail(aw, f"start {a['start']!r} is no value of {a['enum']}")
+            if "start" in a and ("default" in a or a["kind"] not in ("enum", "int")):
+                fail(aw, "start is for enumerations and integers without a default")
             if a["kind"] in ("union", "date"):
                 codec = self.codecs.get(a.get("type"))
                 if not codec or codec["kind"] != a["kind"]:
@@ -469,6 +475,13 @@ def attr_def(model, a):
 
 def attr_init(model, a):
     k = a["kind"]
+    # start: the value a new object holds, while the absent value stays the field's sentinel
+    # (what Clear restores and what is not written).
+    if "start" in a and k == "enum":
+        e = model.enums[a["enum"]]
+        return f"{e['values'].index(a['start'])}  /* {a['start']} */"
+    if "start" in a and k == "int":
+        return str(int(a["start"]))
     if k == "int":
         return str(int(a["default"])) if "default" in a else "KIV_NOTSET_INT"
     if k == "hex":
@@ -482,6 +495,8 @@ def attr_init(model, a):
         if "default" in a:
             return f"{e['values'].index(a['default'])}  /* {a['default']} */"
         return "KIV_NOTSET_ENUM"
+    if k == "date":
+        return "0"  # a plain number: not set until read or given
     return None
 
 
@@ -898,6 +913,8 @@ class Emitter:
             f = ch["form"]
             if f in ("group", "list", "any", "mixed"):
                 parts.append(f"{ch['field']}.CheckAssigned()")
+            elif c["kind"] == "root" and self.fam.root_filter:
+                parts.append(f"KivCheckChild(AdmitsWrite({ch['field']}.get()) ? {ch['field']}.get() : nullptr)")
             else:
                 parts.append(f"KivCheckChild({ch['field']}.get())")
         cpp.append(f"int32_t {name}::CheckAssigned() {{")
@@ -938,6 +955,10 @@ class Emitter:
                 cpp.append(f"    static constexpr UStringView kNames[] = {{{names}}};")
                 cpp.append(f"    {ch['field']}.Write(writer, kNames);")
                 cpp.append(f"  }}")
+            elif c["kind"] == "root" and self.fam.root_filter:
+                how = "KivWriteAlways" if ch["write"] == "always" else "KivWriteChild"
+                cpp.append(f"  if (AdmitsWrite({ch['field']}.get()))")
+                cpp.append(f"    {how}(writer, {ch['field']}.get(), {self.write_name(ch)});")
             elif ch["write"] == "always":
                 cpp.append(f"  KivWriteAlways(writer, {ch['field']}.get(), {self.write_name(ch)});")
             else:
