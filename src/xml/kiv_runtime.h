@@ -18,6 +18,7 @@
 #include <memory>
 #include <span>
 #include <string_view>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -406,6 +407,13 @@ class TKIVRootBase : public TKIVBase {
   using TKIVBase::TKIVBase;
   TStringKivList& RootAttributes() { return FRootAttributes; }
   void Clear() override;
+  // The class filter of a save: when set, a root writes only a child of exactly that class
+  // (the WordprocessingML part documents). It stays as the last save left it.
+  void SetWriteFilter(const std::type_info* classToWrite) { FWriteFilter = classToWrite; }
+  const std::type_info* WriteFilter() const { return FWriteFilter; }
+  bool AdmitsWrite(const TKIVBase* child) const {
+    return !FWriteFilter || (child && typeid(*child) == *FWriteFilter);
+  }
 
  protected:
   // Call from HandleElement for the document element.
@@ -413,6 +421,7 @@ class TKIVRootBase : public TKIVBase {
   // Hands the kept attributes to the writer as raw text for the next tag.
   void WriteRootAttributes(TKivWriteXML& writer) const;
   TStringKivList FRootAttributes;
+  const std::type_info* FWriteFilter = nullptr;
 };
 
 // --- reader --------------------------------------------------------------------------------
