@@ -8,17 +8,22 @@
 #include <typeinfo>
 
 #include "base/streams.h"
+#include "schema/wordml/enumerations.h"
 #include "xml/kiv_runtime.h"
 
 namespace quarn {
 
-// TRoot derives from TKIVRootBase and is created with the document as its owner. The reader
+// TRoot derives from TKIVRootBase and is created with the document as its owner. The first
+// document registers the WordprocessingML names in the shared table. The reader
 // strips prefixes (local names) and takes any mc:Choice; the writer of each save carries the
 // prefix "w" for element and attribute names.
 template <class TRoot>
 class TDocxPartDocument : public TKIVPartDocument {
  public:
-  TDocxPartDocument() : TKIVPartDocument(krfWordprocessing) { SetRoot(std::make_unique<TRoot>(this)); }
+  TDocxPartDocument() : TKIVPartDocument(krfWordprocessing) {
+    G_KIV_WordEnums();  // callers of StrToEnum find the WordprocessingML names from the first document on
+    SetRoot(std::make_unique<TRoot>(this));
+  }
   TRoot* Root() const { return static_cast<TRoot*>(RootObject()); }
 
   // A save with a class filter writes the root's child only when it is of exactly that class
