@@ -111,6 +111,8 @@ struct TKivEnumType {
   std::span<const TKivEnumLookup> Sorted;
   // The ordinal of value ignoring (ASCII) case and surrounding blanks, or -1.
   int32_t Find(UStringView value) const;
+  // The same over the UTF-8 bytes of a value, building no string.
+  int32_t Find(std::string_view utf8) const;
 };
 
 // Reads, resets and writes an attribute field of a kind the runtime does not know itself.

@@ -9,6 +9,7 @@
 #include "model/core/border_styles.h"
 #include "schema/wordml/enumerations.h"
 #include "schema/wordml/frame.h"
+#include "xml/xml_utils.h"
 
 using namespace quarn;
 
@@ -150,7 +151,9 @@ TEST(WordUnions, HexColor) {
     TST_HexColor color;
     ReadUnionTST_HexColor(c.text, color);
     EXPECT_EQ(color.nVal, c.nVal);
-    if (c.nVal == 1) EXPECT_EQ(color.Val2, c.rgb);
+    if (c.nVal == 1) {
+      EXPECT_EQ(color.Val2, c.rgb);
+    }
     EXPECT_EQ(WriteUnionTST_HexColor(color), UString(c.written));
   }
   // A value that fits neither member leaves the colour as it was.
@@ -183,7 +186,9 @@ TEST(WordUnions, Lang) {
     TST_Lang lang;
     ReadUnionTST_Lang(c.text, lang);
     EXPECT_EQ(lang.nVal, c.nVal);
-    if (c.nVal == 0) EXPECT_EQ(lang.Val1, c.code);
+    if (c.nVal == 0) {
+      EXPECT_EQ(lang.Val1, c.code);
+    }
     UString written = WriteUnionTST_Lang(lang);
     EXPECT_EQ(written, UString(c.written));
     // What is written reads back as the same member.
@@ -224,6 +229,37 @@ TEST(WordDates, ReadIso8601AndWriteTheStatedForm) {
     SCOPED_TRACE(S(c.text));
     TDateTime dt = 0;
     EXPECT_EQ(ReadWordDateTime(c.text, dt), c.ok);
-    if (c.ok) EXPECT_EQ(WriteWordDateTime(dt), UString(c.written));
+    if (c.ok) {
+      EXPECT_EQ(WriteWordDateTime(dt), UString(c.written));
+    }
+  }
+}
+
+TEST(WordEnums, ReadingFromTheValuesBytesAgreesWithReadingFromStrings) {
+  // The read path parses numbers and looks enumerations up over the bytes the reader sliced;
+  // it must answer as the string forms do, non-ASCII and overflowing text included.
+  const char* texts[] = {"0",     "-12",       "+7",          "2147483647", "2147483648", "-2147483648",
+                         "$1F",   "-$10",      "1e3",         "",           " 1",         "FFFFFFF0",
+                         "0A1B2", "FFFFFFFFF", "\xC3\xA9",    "CLEAR",      " clear ",    "start",
+                         "pct5",  "bogus",     "\xEF\xBF\xBD"};
+  for (const char* t : texts) {
+    SCOPED_TRACE(t);
+    std::string_view bytes(t);
+    UString s = Utf8ToUtf16(bytes);
+    int32_t a = 0, b = 0;
+    bool okA = XmlTryStrToInt(bytes, a), okB = XmlTryStrToInt(UStringView(s), b);
+    EXPECT_EQ(okA, okB);
+    if (okA && okB) {
+      EXPECT_EQ(a, b);
+    }
+    uint32_t h = 0;
+    int32_t viaDollar = 0;
+    bool okH = XmlTryHexToInt(bytes, h), okD = XmlTryStrToInt(UStringView(u"$" + s), viaDollar);
+    EXPECT_EQ(okH, okD);
+    if (okH && okD) {
+      EXPECT_EQ(h, static_cast<uint32_t>(viaDollar));
+    }
+    EXPECT_EQ(KivEnumType_Shd.Find(bytes), KivEnumType_Shd.Find(UStringView(s)));
+    EXPECT_EQ(KivEnumType_Jc.Find(bytes), KivEnumType_Jc.Find(UStringView(s)));
   }
 }
