@@ -4,58 +4,23 @@
 // input is wrapped in <w:fragment>).
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
+#include <memory>
 #include <string>
 
-#include "base/exception.h"
-#include "base/streams.h"
 #include "schema/wordml/fragment_document.h"
+#include "schema_round_trip.h"
 
 using namespace quarn;
+using namespace quarn::fuzzing;
 
 namespace {
 
-template <class TDoc>
-std::string Save(TDoc& doc) {
-  TMemoryStream m;
-  doc.SaveToStream(m);
-  return m.DataString();
-}
-
-template <class TDoc>
-void RoundTrip(const std::string& xml) {
-  TDoc first;
-  try {
-    TBytesStream s(xml);
-    first.LoadFromStream(s);
-  } catch (const Exception&) {
-    return;  // malformed XML or a limit: refused cleanly
-  }
-  std::string written = Save(first);
-  TDoc second;
-  TBytesStream s2(written);
-  second.LoadFromStream(s2);  // our own output must read
-  std::string again = Save(second);
-  if (again != written) {
-    std::fprintf(stderr, "first write:\n%s\nsecond write:\n%s\n", written.c_str(), again.c_str());
-    std::abort();
-  }
-}
-
-// Characters XML forbids (C0 controls but TAB, LF, CR): the writer drops them, so a value made of
-// them alone cannot survive a save. Such input is no XML.
-bool HasForbiddenCharacters(const uint8_t* data, size_t size) {
-  for (size_t i = 0; i < size; ++i)
-    if (data[i] < 0x20 && data[i] != '\t' && data[i] != '\n' && data[i] != '\r') return true;
-  return false;
-}
-
 void Fragment(const std::string& body) {
-  RoundTrip<TWordFragmentDocument>(
+  SchemaRoundTrip(
       "<w:fragment xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\" "
       "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">" +
-      body + "</w:fragment>");
+          body + "</w:fragment>",
+      [] { return std::make_unique<TWordFragmentDocument>(); });
 }
 
 using TPartRun = void (*)(const std::string&);

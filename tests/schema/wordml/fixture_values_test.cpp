@@ -3,7 +3,6 @@
 // parser): each is read through its type and written back, and none may be unknown or change.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <map>
 #include <set>
 #include <string>
@@ -22,20 +21,9 @@ struct Row {
 };
 
 std::vector<Row> ReadRows() {
-  std::ifstream in(TestDataPath("schema/wordml/enumerated_values.tsv"));
   std::vector<Row> rows;
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.empty() || line[0] == '#') continue;
-    std::vector<std::string> cols;
-    size_t b = 0, t;
-    while ((t = line.find('\t', b)) != std::string::npos) {
-      cols.push_back(line.substr(b, t - b));
-      b = t + 1;
-    }
-    cols.push_back(line.substr(b));
-    if (cols.size() == 5) rows.push_back({cols[0], cols[1], cols[2], cols[3], cols[4]});
-  }
+  for (const auto& c : ReadTsvRows("schema/wordml/enumerated_values.tsv"))
+    if (c.size() == 5) rows.push_back({c[0], c[1], c[2], c[3], c[4]});
   return rows;
 }
 
