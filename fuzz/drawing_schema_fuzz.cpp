@@ -5,49 +5,19 @@
 // DIR` writes the elements of the DrawingML fixtures (tests/data/schema/drawing/*_expected.tsv).
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
+#include <memory>
 #include <string>
 
-#include "base/exception.h"
-#include "base/streams.h"
 #include "schema/drawing/fragment_document.h"
+#include "schema_round_trip.h"
 
 using namespace quarn;
+using namespace quarn::fuzzing;
 
 namespace {
 
-std::string Save(TDrawingFragmentDocument& doc) {
-  TMemoryStream m;
-  doc.SaveToStream(m);
-  return m.DataString();
-}
-
 void RoundTrip(const std::string& xml, TKivReaderFlavour flavour) {
-  TDrawingFragmentDocument first(flavour);
-  try {
-    TBytesStream s(xml);
-    first.LoadFromStream(s);
-  } catch (const Exception&) {
-    return;  // malformed XML or a limit: refused cleanly
-  }
-  std::string written = Save(first);
-  TDrawingFragmentDocument second(flavour);
-  TBytesStream s2(written);
-  second.LoadFromStream(s2);  // our own output must read
-  std::string again = Save(second);
-  if (again != written) {
-    std::fprintf(stderr, "first write:\n%s\nsecond write:\n%s\n", written.c_str(), again.c_str());
-    std::abort();
-  }
-}
-
-// Characters XML forbids (C0 controls but TAB, LF, CR): the reader passes them through, the
-// writer drops them, so a value made of them alone cannot survive a save. Such input is no XML.
-bool HasForbiddenCharacters(const uint8_t* data, size_t size) {
-  for (size_t i = 0; i < size; ++i)
-    if (data[i] < 0x20 && data[i] != '\t' && data[i] != '\n' && data[i] != '\r') return true;
-  return false;
+  SchemaRoundTrip(xml, [flavour] { return std::make_unique<TDrawingFragmentDocument>(flavour); });
 }
 
 }  // namespace

@@ -82,6 +82,23 @@ class Family:
             fail(path, f"name_table_mode must be own or shared, not {self.name_table_mode!r}")
         self.names_total = fam.get("names_total")
         self.headers = fam.get("headers", [])
+        # Member names: "prefixed" (FA_x fields, A_x() properties, Create_A_x(); DrawingML) or
+        # "plain" (Fx, x(), Create_x(); lists FxKivList with Create_xKivList(), which starts a new
+        # list; groups FEG_x; WordprocessingML).
+        self.member_names = fam.get("member_names", "prefixed")
+        if self.member_names not in ("prefixed", "plain"):
+            fail(path, f"member_names must be prefixed or plain, not {self.member_names!r}")
+        # What Clear resets: "all" attributes, or every kind but enumerations and unions
+        # ("keep_enums"; a class with the flag "clear_enums" resets those too).
+        self.clear = fam.get("clear", "all")
+        if self.clear not in ("all", "keep_enums"):
+            fail(path, f"clear must be all or keep_enums, not {self.clear!r}")
+        # Folders (relative to the family file) of other families whose enumerators share the C++
+        # namespace: an identifier of this family that one of them already uses gets a trailing 1.
+        base = os.path.dirname(os.path.abspath(path))
+        self.see_also = [os.path.normpath(os.path.join(base, d)) for d in fam.get("see_also", [])]
+        # Roots write a single child only when the save's class filter admits it.
+        self.root_filter = bool(fam.get("root_filter", False))
 
 
 class Model:
@@ -151,6 +168,7 @@ class Model:
         fam = self.family
         # Enumerations: value counts, then the registered names in table order.
         registered = {}  # lower-case name -> name
+        taken = self.other_family_idents()
         for t in self.tables:
             for e in t["enums"]:
                 where = f"{t['path']}: enumeration {e['name']}"
@@ -161,16 +179,24 @@ class Model:
                 if e["prefix"] != "st" + enum_initials(e["type"]) and not e.get("prefix_as_stated"):
                     fail(where, f"prefix {e['prefix']!r} does not follow the name rule "
                          f"(st{enum_initials(e['type'])}); set prefix_as_stated = true if the Part says so")
+                # declared_in: the C++ enumeration is another module's (its identifiers follow the
+                # name rule and are checked); defined_in: the value array and look-up too.
+                if "declared_in" in e and "defined_in" in e:
+                    fail(where, "declared_in and defined_in exclude each other")
                 idents = []
                 for ordinal, v in enumerate(e["values"]):
-                    n = registered_name(e["prefix"], v)
+                    n = registered_name(e["prefix"], v, e.get("capitalise", True))
                     if n.lower() in registered:
                         n += "1"  # the later enumeration's identifier carries a trailing 1
                     if n.lower() in registered:
                         fail(where, f"name {n} is registered twice")
                     registered[n.lower()] = n
-                    self.names.append((n, ordinal))
-                    idents.append(n)
+                    if e.get("register", True):
+                        self.names.append((n, ordinal))
+                    ident = n
+                    if "defined_in" not in e and "declared_in" not in e and ident.lower() in taken:
+                        ident += "1"  # another family's enumerator of the same namespace has it
+                    idents.append(ident)
                 e["idents"] = idents
                 lowers = [v.lower() for v in e["values"]]
                 if len(set(lowers)) != len(lowers):
@@ -199,6 +225,27 @@ class Model:
             for c in t["classes"]:
                 self.check_class(t, c)
 
+    def other_family_idents(self):
+        """Lower-case enumerator identifiers of the families named by see_also."""
+        taken = set()
+        for folder in self.family.see_also:
+            if not os.path.isdir(folder):
+                fail(self.family.path, f"see_also folder {folder} does not exist")
+            for fn in sorted(os.listdir(folder)):
+                if not fn.endswith(".toml") or fn == "family.toml":
+                    continue
+                with open(os.path.join(folder, fn), "rb") as f:
+                    data = tomllib.load(f)
+                seen = set()
+                for e in data.get("enum", []):
+                    for v in e.get("values", []):
+                        n = registered_name(e["prefix"], v, e.get("capitalise", True))
+                        if n.lower() in seen:
+                            n += "1"
+                        seen.add(n.lower())
+                        taken.add(n.lower())
+        return taken
+
     def check_class(self, t, c):
         where = f"{t['path']}: class {c['name']}"
         if c["kind"] == "hand":
@@ -226,6 +273,10 @@ class Model:
                     fail(aw, f"unknown enumeration {a.get('enum')!r}")
                 if "default" in a and a["default"] not in self.enums[a["enum"]]["values"]:
                     fail(aw, f"default {a['default']!r} is no value of {a['enum']}")
+                if "start" in a and a["start"] not in self.enums[a["enum"]]["values"]:
+                    fail(aw, f"start {a['start']!r} is no value of {a['enum']}")
+            if "start" in a and ("default" in a or a["kind"] not in ("enum", "int")):
+                fail(aw, "start is for enumerations and integers without a default")
             if a["kind"] in ("union", "date"):
                 codec = self.codecs.get(a.get("type"))
                 if not codec or codec["kind"] != a["kind"]:
@@ -242,7 +293,8 @@ class Model:
                     fail(cw, f"unknown group {ch.get('group')!r}")
                 if g[1]["kind"] not in ("group", "hand"):
                     fail(cw, f"{ch['group']} is no group")
-                ch.setdefault("field", "FA_EG_" + ch["group"][4:] if ch["group"].startswith("TEG_") else "F" + ch["group"])
+                eg = "FEG_" if fam.member_names == "plain" else "FA_EG_"
+                ch.setdefault("field", eg + ch["group"][4:] if ch["group"].startswith("TEG_") else "F" + ch["group"])
                 ch.setdefault("prop", ch["field"][1:])
                 continue
             if form == "any":
@@ -269,9 +321,24 @@ class Model:
                 fail(cw, f"unknown accessor kind {ch['access']!r}")
             if ch["access"] == "choice" and c["kind"] != "group":
                 fail(cw, "choice accessors belong to groups")
-            ch.setdefault("field", "FA_" + cap(local_of(ch["name"])))
+            if fam.member_names == "plain":
+                ch.setdefault("field", "F" + cap(local_of(ch["name"])) + ("KivList" if form == "list" else ""))
+            else:
+                ch.setdefault("field", "FA_" + cap(local_of(ch["name"])))
             ch.setdefault("prop", ch["field"][1:])
             ch.setdefault("accessor", "Create_" + ch["prop"])
+        # Two members with one field or property name would not compile (or would shadow).
+        members = {}
+        for m in c["attrs"] + c["children"]:
+            for k in ("field", "prop"):
+                v = m.get(k)
+                if v is None:
+                    continue
+                if v in members and members[v] is not m:
+                    fail(where, f"two members named {v}")
+                members[v] = m
+        if c.get("order_list") and c["kind"] not in ("element", "group", "root"):
+            fail(where, "an order list belongs to an element, group or root class")
         # Keys: each quoted key recomputed; two names of one class with one key need hash B.
         hk = c.get("child_hash", "A")
         if hk not in ("A", "B"):
@@ -413,6 +480,13 @@ def attr_def(model, a):
 
 def attr_init(model, a):
     k = a["kind"]
+    # start: the value a new object holds, while the absent value stays the field's sentinel
+    # (what Clear restores and what is not written).
+    if "start" in a and k == "enum":
+        e = model.enums[a["enum"]]
+        return f"{e['values'].index(a['start'])}  /* {a['start']} */"
+    if "start" in a and k == "int":
+        return str(int(a["start"]))
     if k == "int":
         return str(int(a["default"])) if "default" in a else "KIV_NOTSET_INT"
     if k == "hex":
@@ -426,6 +500,8 @@ def attr_init(model, a):
         if "default" in a:
             return f"{e['values'].index(a['default'])}  /* {a['default']} */"
         return "KIV_NOTSET_ENUM"
+    if k == "date":
+        return "0"  # a plain number: not set until read or given
     return None
 
 
@@ -515,9 +591,15 @@ class Emitter:
         h.append(f"// Generated by tools/schemagen from {os.path.basename(self.t['path'])}; do not edit.")
         h.append("#pragma once\n")
         h.append("#include <cstdint>\n#include <memory>\n")
+        if any(c.get("order_list") for c in self.t["classes"]):
+            h.append("#include <vector>\n")
         h.append('#include "xml/kiv_runtime.h"')
         for hd in self.fam.headers:
             h.append(f'#include "{hd}"')
+        for e in self.t["enums"]:
+            hd = e.get("declared_in") or e.get("defined_in")
+            if hd and hd not in self.fam.headers:
+                h.append(f'#include "{hd}"')
         for tt in tables:
             h.append(f'#include "{self.fam.include}/{tt}.h"')
         for hd in headers:
@@ -545,6 +627,15 @@ class Emitter:
         h = self.h
         for e in self.t["enums"]:
             short = e["name"][4:]
+            if "defined_in" in e:
+                h.append(f"// {e['type']}: {e['name']} with its values and look-up from {e['defined_in']}.\n")
+                continue
+            if "declared_in" in e:
+                h.append(f"// {e['type']}: {e['name']} is declared in {e['declared_in']}; its {e['count']} values,")
+                h.append(f"// names under the prefix \"{e['prefix']}\".")
+                h.append(f"extern const char16_t* const StrTST_{short}[{e['count']}];")
+                h.append(f"extern const TKivEnumType KivEnumType_{short};\n")
+                continue
             h.append(f"// {e['type']}: {e['count']} values, names under the prefix \"{e['prefix']}\".")
             h.append(f"enum {e['name']} : uint16_t {{")
             for i, ident in enumerate(e["idents"]):
@@ -621,7 +712,12 @@ class Emitter:
             f = ch["form"]
             if f in ("group", "any", "list", "mixed"):
                 h.append(f"  {self.child_type(ch)}* {ch['prop']}() {{ return &{ch['field']}; }}")
-            if f == "list" and ch["access"] != "none":
+            if f == "list" and ch["access"] != "none" and self.fam.member_names == "plain":
+                # The list creator: always-new starts a new list (the items read or added before
+                # leave the tree, kept alive by the document); first-use returns the list.
+                retire = f"{ch['field']}.RetireItems(); " if ch["access"] == "new" else ""
+                h.append(f"  {self.child_type(ch)}* {ch['accessor']}() {{ {retire}return &{ch['field']}; }}")
+            elif f == "list" and ch["access"] != "none":
                 if self.is_complete(ch["class"]):
                     h.append(f"  {ch['class']}* {ch['accessor']}() {{ return {ch['field']}.Add(); }}")
                 else:  # the item class is only declared here: the accessor is defined with the source
@@ -648,8 +744,18 @@ class Emitter:
             h.append("  void* AttrField(int32_t index) override;")
         for decl in c["custom"]:
             h.append(f"  {decl.rstrip(';')};")
+        if c.get("order_list"):
+            h.append("  // The children read, in document order (not owned; emptied by Clear).")
+            h.append("  const std::vector<TKIVBase*>& OrderList() const { return FOrderList; }")
         h.append("\n private:")
+        if c.get("order_list"):
+            h.append("  TKIVBase* Ordered(TKIVBase* child) {")
+            h.append("    FOrderList.push_back(child);")
+            h.append("    return child;")
+            h.append("  }")
         h.extend(self.field_decls(c))
+        if c.get("order_list"):
+            h.append("  std::vector<TKIVBase*> FOrderList;")
         h.append("};")
         if kind == "element":
             h.append(f"using {name}KivList = TKIVList<{name}>;")
@@ -674,6 +780,15 @@ class Emitter:
         cpp = self.cpp
         for e in self.t["enums"]:
             short = e["name"][4:]
+            if "defined_in" in e:
+                continue
+            if "declared_in" in e:
+                # The other module's enumeration must be this list, ordinal for ordinal.
+                if "count_constant" in e:
+                    cpp.append(f"static_assert({e['count_constant']} == {e['count']}, "
+                               f"\"{e['name']} has {e['count']} values\");")
+                for i, ident in enumerate(e["idents"]):
+                    cpp.append(f"static_assert(static_cast<int>({ident}) == {i});")
             vals = ", ".join(cstr16(v) for v in e["values"])
             cpp.append(f"const char16_t* const StrTST_{short}[{e['count']}] = {{{vals}}};")
             entries = [(v.lower(), i) for i, v in enumerate(e["values"])]
@@ -792,6 +907,8 @@ class Emitter:
         name = c["name"]
         cpp.append(f"TKIVBase* {name}::HandleElement(TKivReadXML& reader) {{")
         singles = list(self.m.element_children(c))
+        # A class with an order list records every child it takes, its groups' included.
+        o, oc = ("Ordered(", ")") if c.get("order_list") else ("", "")
         if singles:
             hk = c.get("child_hash", "A")
             if self.fam.dispatch == "qualified":
@@ -814,9 +931,9 @@ class Emitter:
                     cpp.append(f"    case {key}u:  // {self.m.key_text(c, x)}")
                     cpp.append(f"      if (name != {cstr8(literal)}) break;")
                     if ch["form"] == "mixed":
-                        cpp.append(f"      return Took({ch['field']}.Add<{x['class']}>({i}));")
+                        cpp.append(f"      return {o}Took({ch['field']}.Add<{x['class']}>({i})){oc};")
                     elif ch["form"] == "list":
-                        cpp.append(f"      return Took({ch['field']}.Add());")
+                        cpp.append(f"      return {o}Took({ch['field']}.Add()){oc};")
                     else:
                         cpp.append("      {")
                         cpp.append(f"        {x['class']}* child = KivFirstUse({ch['field']}, FOwner);")
@@ -824,12 +941,12 @@ class Emitter:
                             cpp.append("        if (reader.HasText()) child->SetContent(reader.Text());")
                         if c["kind"] == "root":
                             cpp.append("        KeepRootAttributes(reader);")
-                        cpp.append("        return Took(child);")
+                        cpp.append(f"        return {o}Took(child){oc};")
                         cpp.append("      }")
             cpp.append("  }")
         for ch in c["children"]:
             if ch["form"] == "group":
-                cpp.append(f"  if (TKIVBase* taken = {ch['field']}.HandleElement(reader)) return taken;")
+                cpp.append(f"  if (TKIVBase* taken = {ch['field']}.HandleElement(reader)) return {o}taken{oc};")
             elif ch["form"] == "any":
                 cpp.append(f"  return {ch['field']}.Keep(reader);")
                 cpp.append("}\n")
@@ -848,6 +965,8 @@ class Emitter:
             f = ch["form"]
             if f in ("group", "list", "any", "mixed"):
                 parts.append(f"{ch['field']}.CheckAssigned()")
+            elif c["kind"] == "root" and self.fam.root_filter:
+                parts.append(f"KivCheckChild(AdmitsWrite({ch['field']}.get()) ? {ch['field']}.get() : nullptr)")
             else:
                 parts.append(f"KivCheckChild({ch['field']}.get())")
         cpp.append(f"int32_t {name}::CheckAssigned() {{")
@@ -888,6 +1007,10 @@ class Emitter:
                 cpp.append(f"    static constexpr UStringView kNames[] = {{{names}}};")
                 cpp.append(f"    {ch['field']}.Write(writer, kNames);")
                 cpp.append(f"  }}")
+            elif c["kind"] == "root" and self.fam.root_filter:
+                how = "KivWriteAlways" if ch["write"] == "always" else "KivWriteChild"
+                cpp.append(f"  if (AdmitsWrite({ch['field']}.get()))")
+                cpp.append(f"    {how}(writer, {ch['field']}.get(), {self.write_name(ch)});")
             elif ch["write"] == "always":
                 cpp.append(f"  KivWriteAlways(writer, {ch['field']}.get(), {self.write_name(ch)});")
             else:
@@ -901,7 +1024,15 @@ class Emitter:
         name = c["name"]
         cpp.append(f"void {name}::Clear() {{")
         base = "TKIVRootBase" if c["kind"] == "root" else "TKIVBase"
-        cpp.append(f"  {base}::Clear();")
+        if (self.fam.clear == "keep_enums" and c["kind"] != "root" and c["attrs"]
+                and "clear_enums" not in c["flags"]):
+            cpp.append("  // Enumerations and unions keep their values.")
+            cpp.append("  FAssigneds.Clear();")
+            cpp.append("  ResetAttributes(true);")
+        else:
+            cpp.append(f"  {base}::Clear();")
+        if c.get("order_list"):
+            cpp.append("  FOrderList.clear();")
         if "content" in c["flags"]:
             cpp.append("  FContent.clear();")
         for ch in c["children"]:
