@@ -24,6 +24,17 @@ namespace quarn {
 
 namespace {
 
+// Text this session inserted (its record has no id from a file): a tracked deletion takes it
+// out outright, since there is nothing to restore.
+bool IsPendingInsertion(const TQuarnRevisionData* ARec) {
+  return ARec && ARec->Id() == -1 && (ARec->RevType() == artInsert || ARec->RevType() == artMoveTo);
+}
+
+// Text already marked deleted, in this session or in the file.
+bool IsPendingDeletion(const TQuarnRevisionData* ARec) {
+  return ARec && (ARec->RevType() == artDelete || ARec->RevType() == artMoveFrom);
+}
+
 bool CharMatches(TQuarnCharType AType, UChar C) {
   switch (AType) {
     case actWhitespace:
@@ -636,10 +647,13 @@ void TQuarnLogPara::DeleteText(int32_t ACharPos1, int32_t ACharPos2, const TQuar
     int32_t i1 = r1->Index(), i2 = r2->Index();
     for (int32_t i = i2; i >= i1; --i) {
       TQuarnCharRun* r = FCharRuns->Items(i);
-      if (!ARevision || (r->Revision() && r->Revision()->Id() == -1))
+      const TQuarnRevisionData* own = r->Revision();
+      if (!ARevision || IsPendingInsertion(own))
         FCharRuns->Delete(i);
-      else
+      else if (!IsPendingDeletion(own))
         r->AddRevision(ARevision->Clone());
+      // A pending deletion stays as it is: deleting it again must not lose the text, which a
+      // rejection still brings back.
     }
   }
   FCharRuns->Combine2();
