@@ -122,7 +122,12 @@ void BM_AppendFormattedLongLine(benchmark::State& state) {
   }
   state.SetBytesProcessed(state.iterations() * int64_t(line.size() * 2));
 }
-BENCHMARK(BM_AppendFormattedLongLine)->Arg(1000)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AppendFormattedLongLine)
+    ->Arg(1000)
+    ->Arg(4000)
+    ->Arg(16000)
+    ->Arg(64000)
+    ->Unit(benchmark::kMillisecond);
 
 // N formatting codes in a row, then the text.
 void BM_AssignFmtText(benchmark::State& state) {
@@ -153,6 +158,22 @@ void BM_ExtractTaggedText(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * n);
 }
 BENCHMARK(BM_ExtractTaggedText)->Arg(5000)->Arg(20000)->Arg(80000)->Unit(benchmark::kMillisecond);
+
+// The same walk through the cursor form, which leaves the text as it is.
+void BM_ExtractTaggedTextAt(benchmark::State& state) {
+  const int64_t n = state.range(0);
+  UString text;
+  for (int64_t i = 0; i < n; ++i) text += u"plain <b class=x>bold</b> ";
+  for (auto _ : state) {
+    UString before, tag, attrs, content;
+    size_t from = 0;
+    int64_t tags = 0;
+    while (ExtractTaggedTextAt(text, from, before, u"<", u">", tag, attrs, content)) ++tags;
+    benchmark::DoNotOptimize(tags);
+  }
+  state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(BM_ExtractTaggedTextAt)->Arg(5000)->Arg(20000)->Arg(80000)->Unit(benchmark::kMillisecond);
 
 // A colour text with N comma parts.
 void BM_RGBStrToColor(benchmark::State& state) {
