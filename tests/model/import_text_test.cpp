@@ -8,6 +8,7 @@
 #include "base/streams.h"
 #include "base/text_reader.h"
 #include "model/props/chp.h"
+#include "model/props/pap.h"
 #include "model/fields/fields.h"
 #include "model/document/import_text.h"
 #include "model/document/log_document.h"
@@ -100,6 +101,30 @@ TEST_F(ImportTest, LinesEndAtCrLfLoneCrAndLoneLf) {
   Load("");
   ASSERT_EQ(Doc.Paras()->Count(), 1);
   EXPECT_EQ(Doc.Paras()->GetParas(0)->Count(), 1);
+}
+
+// Paragraphs nobody gave properties hold none of their own (they read the master's); the first
+// one written gets its own, and a paragraph appended after it still takes them over.
+TEST_F(ImportTest, EmptyLinesHoldNoPropertiesUntilWritten) {
+  Load(std::string(1000, '\n'));
+  ASSERT_EQ(Doc.Paras()->Count(), 1000);
+  for (int32_t i = 0; i < Doc.Paras()->Count(); ++i) {
+    TQuarnLogPara* p = Doc.Paras()->GetParas(i);
+    EXPECT_EQ(p->OwnPAPX(), nullptr) << i;
+    EXPECT_EQ(p->Count(), 1) << i;
+    EXPECT_EQ(p->PixHeight(), 0) << i;
+  }
+  TQuarnLogPara* last = Doc.Paras()->GetParas(999);
+  EXPECT_DOUBLE_EQ(last->PAPX()->GetSpaceAfter(), Doc.MasterPAP()->SpaceAfter());
+  ASSERT_NE(last->OwnPAPX(), nullptr);
+  last->PAPX()->SetSpaceAfter(17);
+  TQuarnLogPara* next = Doc.Paras()->AppendPara();
+  ASSERT_NE(next->OwnPAPX(), nullptr);
+  EXPECT_DOUBLE_EQ(next->PAPX()->GetSpaceAfter(), 17);
+  next->AppendPlainText(u"after");
+  EXPECT_EQ(Doc.Paras()->GetParas(998)->OwnPAPX(), nullptr);
+  EXPECT_NE(Doc.Paras()->GetParas(0)->Rows(), nullptr);
+  EXPECT_TRUE(testing_support::ModelInvariants(Doc.Paras()));
 }
 
 // A text file is read literally: backslashes stay, whatever letter follows them, and no line
