@@ -96,7 +96,24 @@ void WriteThroughTemp(const std::string& AFile, const std::function<void(TStream
   }
 }
 
-void Load(TQuarnLogDocument& ADoc, const std::string& AFile, const UString& APassword) {
+// Running out of memory while loading: names the file, and is reported only once the document
+// is gone, when printing the message no longer competes for memory. AFile is a program argument,
+// so the exception holds no allocation of its own.
+struct OutOfMemoryLoading {
+  const char* File;
+};
+
+void LoadFile(TQuarnLogDocument& ADoc, const std::string& AFile, const UString& APassword);
+
+void Load(TQuarnLogDocument& ADoc, const char* AFile, const UString& APassword) {
+  try {
+    LoadFile(ADoc, AFile, APassword);
+  } catch (const std::bad_alloc&) {
+    throw OutOfMemoryLoading{AFile};
+  }
+}
+
+void LoadFile(TQuarnLogDocument& ADoc, const std::string& AFile, const UString& APassword) {
   UString name = Utf8ToUtf16(AFile);
   std::unique_ptr<TQuarnDocumentReader> reader = QuarnCreateReader(QuarnFileTypeOfName(name), &ADoc);
   if (!reader) throw Exception(Format(u"Do not know how to read file type \"%s\"", ExtensionOf(name)));
@@ -208,6 +225,9 @@ int Run(int argc, char** argv) {
     return RunDocument(argc, argv, password, errors);
   } catch (const CommandError& e) {
     std::fprintf(stderr, "quarn: %s: %s\n", cmd.c_str(), e.Message.c_str());
+    return 1;
+  } catch (const OutOfMemoryLoading& e) {
+    std::fprintf(stderr, "quarn: out of memory loading %s\n", e.File);
     return 1;
   }
 }

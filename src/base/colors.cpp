@@ -151,13 +151,15 @@ TRGBRec HLSToRGB(THLSRec AHLS) {
 }
 
 uint32_t RGBStrToColor(UStringView S) {
-  UString t = Copy(S, 5);
-  if (!t.empty() && t.back() == u')') t.pop_back();
+  // Walks the parts in place: a text of many parts costs time in proportion to its length.
+  UStringView t = S.size() > 4 ? S.substr(4) : UStringView();
+  if (!t.empty() && t.back() == u')') t.remove_suffix(1);
   uint32_t result = 0;
   while (!t.empty()) {
-    UString part = SplitAtChar(u',', t);
-    int32_t v = Fork(0, 255, StrToIntDef(part, 0));
-    result = result * 256 + uint32_t(v);
+    size_t comma = t.find(u',');
+    UStringView part = t.substr(0, comma);
+    t = comma == UStringView::npos ? UStringView() : t.substr(comma + 1);
+    result = result * 256 + uint32_t(Fork(0, 255, StrToIntDef(part, 0)));
   }
   return result;
 }

@@ -129,53 +129,87 @@ int32_t ChoiceIC(UStringView S, std::initializer_list<UStringView> AList) {
 // --- tagged text -------------------------------------------------------------------------------
 
 namespace {
-// Finds and removes the first opening tag; returns its position (0 when none) and tells whether
-// the closing tag was found (and removed).
-int32_t ExtractTag(UString& AText, UStringView AOpen, UStringView AClose, UString& ATagName,
-                   UString& AAttributes, UString& AContent, bool ADeleteContent, bool& AClosed) {
-  ATagName.clear();
-  AAttributes.clear();
-  AContent.clear();
-  AClosed = false;
-  int32_t p1 = Pos(AOpen, AText);
-  int32_t p2 = Pos(AClose, AText);
-  if (!(p1 > 0 && p1 < p2)) return 0;
-  int32_t openLen = Len(AOpen);
-  AAttributes = Copy(AText, p1 + openLen, p2 - p1 - openLen);
-  Delete(AText, p1, p2 - p1 + Len(AClose));
+// Where the first tag of a text lies, found without changing the text: the opening delimiter at
+// Open, the text after the opening tag's closing delimiter at After, and the closing tag
+// "</name>" at CloseAt (npos when the text has none after the opening tag).
+struct TagSpan {
+  size_t Open = UStringView::npos;
+  size_t After = 0;
+  size_t CloseAt = UStringView::npos;
+  size_t CloseLen = 0;
+};
+
+// Both delimiters are the first occurrences in the text: a closing delimiter in front of the
+// opening one means there is no tag. Each search runs once, so taking a text apart tag by tag
+// reads every character a bounded number of times.
+bool FindTag(UStringView AText, UStringView AOpen, UStringView AClose, UString& ATagName,
+             UString& AAttributes, TagSpan& ASpan) {
+  if (AOpen.empty() || AClose.empty()) return false;
+  size_t p1 = AText.find(AOpen);
+  size_t p2 = AText.find(AClose);
+  if (p1 == UStringView::npos || p2 == UStringView::npos || p1 >= p2) return false;
+  AAttributes = UString(AText.substr(p1 + AOpen.size(), p2 - p1 - AOpen.size()));
   ATagName = SplitAtChar(u' ', AAttributes);
   UString closeTag = u"</" + ATagName + u">";
-  int32_t p3 = PosEx(closeTag, AText, p1);
-  if (p3 > 0) {
-    AClosed = true;
-    Delete(AText, p3, Len(closeTag));
-    AContent = Copy(AText, p1, p3 - p1);
-    if (ADeleteContent) Delete(AText, p1, p3 - p1);
-  }
-  return p1;
+  ASpan.Open = p1;
+  ASpan.After = p2 + AClose.size();
+  ASpan.CloseAt = AText.find(closeTag, ASpan.After);
+  ASpan.CloseLen = closeTag.size();
+  return true;
 }
 }  // namespace
 
 bool ExtractTaggedText(UString& AText, UStringView AOpen, UStringView AClose, UString& ATagName,
                        UString& AAttributes, UString& AContent, int32_t& APos, bool ADeleteContent) {
-  bool closed = false;
-  int32_t p = ExtractTag(AText, AOpen, AClose, ATagName, AAttributes, AContent, ADeleteContent, closed);
-  if (p == 0) return false;
-  APos = p;
+  ATagName.clear();
+  AAttributes.clear();
+  AContent.clear();
+  TagSpan t;
+  if (!FindTag(AText, AOpen, AClose, ATagName, AAttributes, t)) return false;
+  if (t.CloseAt == UString::npos) {
+    AText.erase(t.Open, t.After - t.Open);
+  } else {
+    AContent.assign(AText, t.After, t.CloseAt - t.After);
+    if (ADeleteContent) {
+      AText.erase(t.Open, t.CloseAt + t.CloseLen - t.Open);
+    } else {
+      AText.erase(t.CloseAt, t.CloseLen);
+      AText.erase(t.Open, t.After - t.Open);
+    }
+  }
+  APos = static_cast<int32_t>(t.Open + 1);
   return true;
 }
 
 bool ExtractTaggedText(UString& AText, UString& ABefore, UStringView AOpen, UStringView AClose,
                        UString& ATagName, UString& AAttributes, UString& AContent) {
-  bool closed = false;
-  int32_t p = ExtractTag(AText, AOpen, AClose, ATagName, AAttributes, AContent, true, closed);
-  if (p == 0) {
-    ABefore = std::move(AText);
-    AText.clear();
+  size_t from = 0;
+  bool found = ExtractTaggedTextAt(AText, from, ABefore, AOpen, AClose, ATagName, AAttributes, AContent);
+  // One move of what follows to the front; nothing else is copied.
+  AText.erase(0, from);
+  return found;
+}
+
+bool ExtractTaggedTextAt(UStringView AText, size_t& AFrom, UString& ABefore, UStringView AOpen,
+                         UStringView AClose, UString& ATagName, UString& AAttributes, UString& AContent) {
+  ATagName.clear();
+  AAttributes.clear();
+  AContent.clear();
+  if (AFrom > AText.size()) AFrom = AText.size();
+  UStringView rest = AText.substr(AFrom);
+  TagSpan t;
+  if (!FindTag(rest, AOpen, AClose, ATagName, AAttributes, t)) {
+    ABefore = UString(rest);
+    AFrom = AText.size();
     return !ABefore.empty();
   }
-  ABefore = Copy(AText, 1, p - 1);
-  AText = closed ? Copy(AText, p) : UString();
+  ABefore = UString(rest.substr(0, t.Open));
+  if (t.CloseAt == UStringView::npos) {
+    AFrom = AText.size();  // an unclosed tag leaves nothing after it
+  } else {
+    AContent = UString(rest.substr(t.After, t.CloseAt - t.After));
+    AFrom += t.CloseAt + t.CloseLen;
+  }
   return true;
 }
 

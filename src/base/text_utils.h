@@ -35,6 +35,11 @@ bool ExtractTaggedText(UString& AText, UStringView AOpen, UStringView AClose, US
                        UString& AAttributes, UString& AContent, int32_t& APos, bool ADeleteContent);
 bool ExtractTaggedText(UString& AText, UString& ABefore, UStringView AOpen, UStringView AClose,
                        UString& ATagName, UString& AAttributes, UString& AContent);
+// The same as the overload above on the text from AFrom (0-based) on, without changing the text:
+// AFrom moves past what that overload would remove from AText. A text taken apart tag by tag
+// this way costs time in proportion to its length.
+bool ExtractTaggedTextAt(UStringView AText, size_t& AFrom, UString& ABefore, UStringView AOpen,
+                         UStringView AClose, UString& ATagName, UString& AAttributes, UString& AContent);
 void FixupFixedWidthText(const TStringList& ASource, TStringList& ADest);
 // UTF-8 bytes of S, one per code unit (values 0-255).
 UString QuarnUTF8Encode(UStringView S);

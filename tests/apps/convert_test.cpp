@@ -110,6 +110,35 @@ TEST_F(HostTest, ErrorsAreReportedWithAFailingStatus) {
   EXPECT_FALSE(std::filesystem::exists(Dir / "out.xyz"));
 }
 
+// Backslashes in a text file are characters like any other: the file converts unchanged.
+TEST_F(HostTest, ConvertKeepsBackslashesOfATextFile) {
+  std::string in = (Dir / "paths.txt").string();
+  std::string out = (Dir / "out.txt").string();
+  const std::string text = "C:\\Users\\bob\\new\\table.txt\r\n\\Bnot bold\\b \\x\\\r\n";
+  quarn::WriteFileBytes(in, text);
+  Result r = RunHost("convert '" + in + "' '" + out + "'");
+  ASSERT_EQ(r.Status, 0) << r.Out;
+  EXPECT_EQ(quarn::ReadFileBytes(out), "\xEF\xBB\xBF" + text);
+}
+
+// Running out of memory while loading fails with a message that names the file. Address
+// sanitizer builds end the process on an allocation failure instead of raising it, and their
+// shadow memory does not fit under an address-space limit, so those builds skip this test.
+TEST_F(HostTest, OutOfMemoryWhileLoadingNamesTheFile) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "an address-sanitized host aborts on allocation failure";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  GTEST_SKIP() << "an address-sanitized host aborts on allocation failure";
+#endif
+#endif
+  std::string in = (Dir / "empty_lines.txt").string();
+  quarn::WriteFileBytes(in, std::string(4000000, '\n'));  // four million empty paragraphs
+  Result r = RunHost("info '" + in + "'", "ulimit -v 262144; ");
+  EXPECT_EQ(r.Status, 1) << r.Out;
+  EXPECT_EQ(r.Out, "quarn: out of memory loading " + in + "\n");
+}
+
 // Names in the test folder, so a test can tell that no temporary was left behind.
 std::vector<std::string> Listing(const std::filesystem::path& ADir) {
   std::vector<std::string> names;

@@ -1,6 +1,7 @@
 // Colour packing, scaling and hue conversions.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 
 #include "base/colors.h"
@@ -68,6 +69,14 @@ TEST(UtilsColors, RGBStrToColor) {
   EXPECT_EQ(RGBStrToColor(u"rgb(300, -5, x)"), MakeRGB(255, 0, 0));
   EXPECT_EQ(RGBStrToColor(u"rgb()"), 0u);
   EXPECT_EQ(RGBStrToColor(u""), 0u);
+  // Every part shifts the result by a byte, so only the last four stay; a text of a million
+  // parts is read in one walk.
+  UString many = u"rgb(";
+  for (int i = 0; i < 1000000; ++i) many += u"9,";
+  many += u"1,2,3,4)";
+  auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(RGBStrToColor(many), 0x01020304u);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
 }
 
 TEST(Colors, RGBRecordHoldsRedInTheLowByte) {

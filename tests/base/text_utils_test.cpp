@@ -1,6 +1,8 @@
 // Positions, splitting, choosing, tagged and fixed-width text, UTF-8 in wide strings.
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "base/char_pos.h"
 #include "base/string_list.h"
 #include "base/text_utils.h"
@@ -135,6 +137,36 @@ TEST(UtilsStrings, ExtractTaggedTextWithBefore) {
   EXPECT_EQ(text, u"");
   text.clear();
   EXPECT_FALSE(ExtractTaggedText(text, before, u"<", u">", tag, attrs, content));
+}
+
+// The cursor form agrees with the in-out form tag by tag, and walks a long text once.
+TEST(UtilsStrings, ExtractTaggedTextAtAgreesAndWalksALongTextOnce) {
+  const UString sample = u"a<b x=1>bold</b> c <i>it</i><u>open";
+  UString inout = sample, before, tag, attrs, content;
+  size_t from = 0;
+  UString before2, tag2, attrs2, content2;
+  for (int step = 0; step < 6; ++step) {
+    bool a = ExtractTaggedText(inout, before, u"<", u">", tag, attrs, content);
+    bool b = ExtractTaggedTextAt(sample, from, before2, u"<", u">", tag2, attrs2, content2);
+    ASSERT_EQ(a, b) << step;
+    EXPECT_EQ(before, before2) << step;
+    EXPECT_EQ(tag, tag2) << step;
+    EXPECT_EQ(attrs, attrs2) << step;
+    EXPECT_EQ(content, content2) << step;
+    EXPECT_EQ(inout, UStringView(sample).substr(from)) << step;
+  }
+  EXPECT_EQ(from, sample.size());
+
+  UString text;
+  const int tags = 200000;
+  for (int i = 0; i < tags; ++i) text += u"plain <b class=x>bold</b> ";
+  auto start = std::chrono::steady_clock::now();
+  from = 0;
+  int found = 0;
+  while (ExtractTaggedTextAt(text, from, before, u"<", u">", tag, attrs, content))
+    if (!tag.empty()) ++found;
+  EXPECT_EQ(found, tags);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
 }
 
 TEST(UtilsStrings, FixupFixedWidthText) {

@@ -124,6 +124,30 @@ TEST(ComplexField, TypesDataAndInstructions) {
   EXPECT_EQ(byName.Find(u"other"), nullptr);
 }
 
+// Instructions read from files usually begin and end with a blank; the name is the same as
+// without them, for the complex field, the simple field and the name rule itself.
+TEST(ComplexField, MergeFieldNameIgnoresBlanksAroundTheInstruction) {
+  struct Case {
+    const char16_t* Instr;
+    const char16_t* Name;
+  } cases[] = {
+      {u" MERGEFIELD City \\* MERGEFORMAT ", u"City"},
+      {u"  MERGEFIELD  \"First Name\" ", u"First Name"},
+      {u" mergefield Zip", u"Zip"},
+      {u" MERGEFIELD ", u""},
+      {u"MERGEFIELD City", u"City"},
+  };
+  for (const Case& c : cases) {
+    TQuarnComplexField f(Sel());
+    f.SetInstrText(c.Instr);
+    EXPECT_EQ(f.Type_(), acftMergeField) << Utf16ToUtf8(c.Instr);
+    EXPECT_EQ(f.Name(), c.Name) << Utf16ToUtf8(c.Instr);
+    EXPECT_EQ(f.InstrText(), c.Instr);  // stored as given
+    EXPECT_EQ(CreateSimpleField(c.Instr)->Name(), c.Name) << Utf16ToUtf8(c.Instr);
+    EXPECT_EQ(QuarnMergeFieldName(c.Instr), c.Name) << Utf16ToUtf8(c.Instr);
+  }
+}
+
 TEST(Hyperlinks, Store) {
   TQuarnHyperlinks links;
   TStringList lines;

@@ -8,6 +8,7 @@
 #include "base/streams.h"
 #include "base/text_reader.h"
 #include "model/props/chp.h"
+#include "model/props/pap.h"
 #include "model/fields/fields.h"
 #include "model/document/import_text.h"
 #include "model/document/log_document.h"
@@ -102,20 +103,50 @@ TEST_F(ImportTest, LinesEndAtCrLfLoneCrAndLoneLf) {
   EXPECT_EQ(Doc.Paras()->GetParas(0)->Count(), 1);
 }
 
-TEST_F(ImportTest, BackslashCodesFormatAndCarryIntoFollowingLines) {
-  Load("\\Bbold\r\nnext\\b plain\r\n\\1x\\");
-  ASSERT_EQ(Doc.Paras()->Count(), 3);
-  TQuarnLogPara* p = Doc.Paras()->GetParas(0);
-  ASSERT_EQ(p->Count(), 1);
-  EXPECT_EQ(p->GetText(), u"bold");
-  ASSERT_NE(p->CRFirst()->CHPX(), nullptr);
-  EXPECT_TRUE(p->CRFirst()->CHPX()->GetBold());
-  TQuarnLogPara* q = Doc.Paras()->GetParas(1);
-  EXPECT_EQ(q->GetText(), u"next plain");
-  ASSERT_NE(q->CRFirst()->CHPX(), nullptr);
-  EXPECT_TRUE(q->CRFirst()->CHPX()->GetBold());
-  // Other characters after a backslash vanish with it; a trailing backslash is dropped.
-  EXPECT_EQ(Doc.Paras()->GetParas(2)->GetText(), u"x");
+// Paragraphs nobody gave properties hold none of their own (they read the master's); the first
+// one written gets its own, and a paragraph appended after it still takes them over.
+TEST_F(ImportTest, EmptyLinesHoldNoPropertiesUntilWritten) {
+  Load(std::string(1000, '\n'));
+  ASSERT_EQ(Doc.Paras()->Count(), 1000);
+  for (int32_t i = 0; i < Doc.Paras()->Count(); ++i) {
+    TQuarnLogPara* p = Doc.Paras()->GetParas(i);
+    EXPECT_EQ(p->OwnPAPX(), nullptr) << i;
+    EXPECT_EQ(p->Count(), 1) << i;
+    EXPECT_EQ(p->PixHeight(), 0) << i;
+  }
+  TQuarnLogPara* last = Doc.Paras()->GetParas(999);
+  EXPECT_DOUBLE_EQ(last->PAPX()->GetSpaceAfter(), Doc.MasterPAP()->SpaceAfter());
+  ASSERT_NE(last->OwnPAPX(), nullptr);
+  last->PAPX()->SetSpaceAfter(17);
+  TQuarnLogPara* next = Doc.Paras()->AppendPara();
+  ASSERT_NE(next->OwnPAPX(), nullptr);
+  EXPECT_DOUBLE_EQ(next->PAPX()->GetSpaceAfter(), 17);
+  next->AppendPlainText(u"after");
+  EXPECT_EQ(Doc.Paras()->GetParas(998)->OwnPAPX(), nullptr);
+  EXPECT_NE(Doc.Paras()->GetParas(0)->Rows(), nullptr);
+  EXPECT_TRUE(testing_support::ModelInvariants(Doc.Paras()));
+}
+
+// A text file is read literally: backslashes stay, whatever letter follows them, and no line
+// gets formatting. The codes remain available through the formatted-text operations.
+TEST_F(ImportTest, BackslashesLoadLiterally) {
+  const char* lines[] = {"C:\\Users\\bob\\new\\table.txt", "\\Bbold", "next\\b plain", "\\1x\\"};
+  std::string bytes;
+  for (const char* l : lines) bytes += std::string(l) + "\r\n";
+  Load(bytes);
+  ASSERT_EQ(Doc.Paras()->Count(), 4);
+  for (int32_t i = 0; i < 4; ++i) {
+    TQuarnLogPara* p = Doc.Paras()->GetParas(i);
+    EXPECT_EQ(p->GetText(), Utf8ToUtf16(lines[i]));
+    for (int32_t r = 0; r < p->Count(); ++r) EXPECT_EQ(p->GetItems(r)->CHPX(), nullptr) << lines[i];
+  }
+  EXPECT_EQ(Doc.GetFileText(), Utf8ToUtf16(bytes));
+
+  TQuarnLogPara* explicitly = Doc.Paras()->AppendPara();
+  explicitly->AppendFormattedText(u"\\Bbold");
+  EXPECT_EQ(explicitly->GetText(), u"bold");
+  ASSERT_NE(explicitly->CRLast()->CHPX(), nullptr);
+  EXPECT_TRUE(explicitly->CRLast()->CHPX()->GetBold());
 }
 
 TEST_F(ImportTest, LoadingReplacesTheDocumentUnlessAppending) {

@@ -3,6 +3,8 @@
 // text boxes.
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "model/graphics/graphic_list.h"
 #include "model/graphics/graphics.h"
 #include "runs_fixture.h"
@@ -47,6 +49,25 @@ TEST(ParaContentTest, FormattingCodesHoldAcrossSegmentsAndParagraphs) {
   r->InsertFormattedText(4, u"\\I!");
   EXPECT_EQ(r->GetText(), u"no !codes");
   EXPECT_TRUE(ModelInvariants(fresh.Paras.get()));
+}
+
+// A long line full of backslashes (Windows paths) is read in one pass: every backslash starts
+// a segment, the codes it does not know vanish with it, and the time grows with the length.
+TEST(ParaContentTest, FormattedTextOfALongLineIsReadInOnePass) {
+  TestDoc doc;
+  TQuarnLogPara* p = doc.Paras->AppendPara();
+  p->AppendFormattedText(u"C:\\Users\\bob\\new\\table.txt");
+  EXPECT_EQ(p->GetText(), u"C:sersobewable.txt");  // \U underlines, \b and \n and \t vanish
+
+  UString line;
+  const int paths = 25000;
+  for (int i = 0; i < paths; ++i) line += u"C:\\Users\\bob\\new\\table.txt ";
+  TQuarnLogPara* q = doc.Paras->AppendPara();
+  auto start = std::chrono::steady_clock::now();
+  q->AppendFormattedText(line);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+  EXPECT_EQ(q->TextLength(), paths * int32_t(UString(u"C:sersobewable.txt ").size()));
+  EXPECT_TRUE(ModelInvariants(doc.Paras.get()));
 }
 
 // The paragraph is split at the insertion point first: the text that followed the point comes

@@ -196,6 +196,92 @@ TEST_F(RevisionsTest, AcceptAllAndRejectAll) {
   EXPECT_EQ(rev.Ranges()->Count(), 0);
 }
 
+// Deciding the range being stepped through goes on with the change that followed it, whether
+// or not the decision took text out in front of that change.
+TEST_F(RevisionsTest, SteppingContinuesWithTheNextChangeAfterADecision) {
+  struct Case {
+    TQuarnRevisionType Type;
+    bool Accept;
+  } cases[] = {{artInsert, false}, {artDelete, true}, {artInsert, true}, {artDelete, false}};
+  for (const Case& c : cases) {
+    TestDoc doc;
+    TQuarnRevision rev(doc.Paras.get());
+    TQuarnLogPara* p = doc.Paras->AppendPara();
+    auto add = [&](const char16_t* AText, const char16_t* AAuthor, TQuarnRevisionType AType) {
+      TQuarnCharRun* r = p->Runs()->Add();
+      r->SetRawText(AText);
+      if (AAuthor) r->AddRevision(rev.Add(AAuthor, AType));
+    };
+    add(u"one ", nullptr, artUnknown);
+    add(u"aaaa", u"A", c.Type);
+    add(u" two ", nullptr, artUnknown);
+    add(u"bb", u"B", artInsert);
+    add(u" three ", nullptr, artUnknown);
+    add(u"c", u"C", artDelete);
+    TQuarnLogPos start(p, 1);
+    ASSERT_TRUE(rev.BeginIterate(&start, true));
+    ASSERT_EQ(rev.IterRange()->PlainText(), u"aaaa");
+    if (c.Accept)
+      rev.Accept(nullptr);
+    else
+      rev.Reject(nullptr);
+    const auto label = ::testing::Message() << "type " << int(c.Type) << " accept " << c.Accept;
+    ASSERT_NE(rev.IterRange(), nullptr) << label;
+    EXPECT_EQ(rev.IterRange()->PlainText(), u"bb") << label;
+    ASSERT_TRUE(rev.IterateNext()) << label;
+    EXPECT_EQ(rev.IterRange()->PlainText(), u"c") << label;
+    EXPECT_FALSE(rev.IterateNext()) << label;
+  }
+}
+
+// Stepping stays on a change that was not decided, even when text in front of it went.
+TEST_F(RevisionsTest, SteppingStaysOnItsChangeWhenAnEarlierOneIsDecided) {
+  TQuarnLogPara* p = Para({{u"x "}, {u"gone", u"A", artInsert}, {u" y "}, {u"here", u"B", artInsert}});
+  TQuarnLogPos at(p, 8);
+  ASSERT_TRUE(Rev.BeginIterate(&at, true));
+  ASSERT_EQ(Rev.IterRange()->PlainText(), u"here");
+  Rev.Reject(Rev.Ranges()->Items(0));
+  EXPECT_EQ(p->GetText(), u"x  y here");
+  ASSERT_NE(Rev.IterRange(), nullptr);
+  EXPECT_EQ(Rev.IterRange()->PlainText(), u"here");
+}
+
+// Deleting text again that is already marked deleted keeps it a deletion: rejecting brings
+// all of it back, accepting removes it, however the two deletions overlap.
+TEST_F(RevisionsTest, ADeletionOverPendingDeletedTextStaysADeletion) {
+  struct Case {
+    int32_t From1, To1, From2, To2;  // the two deletions, [from, to)
+    const char16_t* Accepted;
+  } cases[] = {
+      {5, 8, 5, 8, u"one  three"},  // the same word twice
+      {5, 8, 3, 10, u"onhree"},     // the second covers more
+      {3, 10, 5, 8, u"onhree"},     // the second lies inside
+      {5, 8, 7, 11, u"one ree"},    // overlapping
+  };
+  for (const Case& c : cases) {
+    for (bool accept : {false, true}) {
+      TestDoc doc;
+      TQuarnRevision rev(doc.Paras.get());
+      TQuarnLogPara* p = doc.Paras->AppendPara();
+      p->Runs()->Add()->SetRawText(u"one two three");
+      std::unique_ptr<TQuarnRevisionData> del1(rev.Add(u"A", artDelete));
+      p->DeleteText(c.From1, c.To1, del1.get());
+      std::unique_ptr<TQuarnRevisionData> del2(rev.Add(u"A", artDelete));
+      p->DeleteText(c.From2, c.To2, del2.get());
+      const auto label = ::testing::Message() << c.From1 << "-" << c.To1 << " then " << c.From2 << "-"
+                                              << c.To2 << (accept ? " accepted" : " rejected");
+      EXPECT_EQ(p->GetText(), u"one two three") << label;  // all of it still shown, marked
+      if (accept)
+        rev.AcceptAll();
+      else
+        rev.RejectAll();
+      EXPECT_EQ(p->GetText(), accept ? c.Accepted : u"one two three") << label;
+      EXPECT_EQ(rev.Ranges()->Count(), 0) << label;
+      EXPECT_TRUE(testing_support::ModelInvariants(doc.Paras.get())) << label;
+    }
+  }
+}
+
 // A moved word: the source run carries "move from", the destination run "move to", and the
 // two records share their name.
 struct MoveDoc : RevisionsTest {

@@ -1,7 +1,6 @@
 #include "model/document/import_text.h"
 
 #include <string>
-#include <vector>
 
 #include "base/exception.h"
 #include "base/text_reader.h"
@@ -39,18 +38,28 @@ void TQuarnImportText::LoadFromStream(TStream& AStream, TQuarnLogParas* AParas, 
   AppendLines(AStream, AParas);
 }
 
+// The text is taken literally: a backslash is a character like any other (file paths keep
+// theirs). Callers that want the formatting codes use the paragraph's formatted-text operations.
+// Lines are taken from the decoded text one by one, so nothing per line is held besides the
+// paragraphs themselves.
 void TQuarnImportText::AppendLines(TStream& AStream, TQuarnLogParas* AParas) {
-  std::string bytes = AStream.ReadAll();
-  std::vector<UString> lines = SplitLines(DecodeText(bytes, teAnsi, 0));
-  bytes.clear();
-  bytes.shrink_to_fit();
-  const size_t n = lines.size();
-  for (size_t i = 0; i < n; ++i) {
+  UString text;
+  {
+    std::string bytes = AStream.ReadAll();
+    text = DecodeText(bytes, teAnsi, 0);
+  }
+  const UStringView all = text;
+  const size_t n = all.size();
+  size_t i = 0;
+  while (i < n) {
+    size_t end = all.find_first_of(u"\r\n", i);
+    if (end == UStringView::npos) end = n;
+    size_t next = end;
+    if (next < n) next += (all[next] == u'\r' && next + 1 < n && all[next + 1] == u'\n') ? 2 : 1;
     TQuarnLogPara* p = AParas->AppendPara();
-    p->AppendFormattedText(lines[i]);
-    p->SetPilcrow(i + 1 < n);
-    lines[i].clear();
-    lines[i].shrink_to_fit();
+    p->AppendTextUncond(nullptr, UString(all.substr(i, end - i)));
+    p->SetPilcrow(next < n);  // a line end at the very end makes no empty last line
+    i = next;
   }
 }
 

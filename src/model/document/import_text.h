@@ -1,6 +1,6 @@
 // Importers: the base every document reader derives from, and the plain-text importer, which
 // reads a text stream (UTF-8 or UTF-16 by byte-order mark, else the ANSI code page) as one
-// paragraph per line, taking backslash codes as formatting.
+// paragraph per line, taking every character literally.
 #pragma once
 #include <cstdint>
 

@@ -478,10 +478,13 @@ void TQuarnRevision::Decide(TQuarnRevisionRange* ARevRange, Decision ADecision) 
   TQuarnRevisionType t = ARevRange->Revision()->RevType();
   if (t == artMoveFrom || t == artMoveTo) partner = FRanges->FindMove(ARevRange);
 
-  // Where stepping goes on: the first range after the decided ones, whose runs stay.
-  bool stepping = FIterRange != nullptr;
-  TQuarnLogPos resume;
-  bool haveResume = false;
+  // Where stepping goes on: the first range after the decided ones, whose runs stay. It is
+  // kept by identity, its record, since deciding may take text out in front of it and so move
+  // every position after it. Should its record merge into a neighbour's range, stepping goes
+  // on at the range now at its place among the survivors.
+  const bool stepping = FIterRange != nullptr;
+  const TQuarnRevisionData* resumeRecord = nullptr;
+  int32_t resumeIndex = -1;
   if (stepping) {
     TQuarnRevisionRange* anchor = FIterRange;
     if (anchor == ARevRange || anchor == partner) {
@@ -493,8 +496,9 @@ void TQuarnRevision::Decide(TQuarnRevisionRange* ARevRange, Decision ADecision) 
         }
     }
     if (anchor) {
-      anchor->CopyFirstTo(&resume);
-      haveResume = true;
+      resumeRecord = anchor->Revision();
+      resumeIndex = anchor->Index() - (ARevRange->Index() < anchor->Index() ? 1 : 0) -
+                    (partner && partner->Index() < anchor->Index() ? 1 : 0);
     }
   }
 
@@ -530,9 +534,14 @@ void TQuarnRevision::Decide(TQuarnRevisionRange* ARevRange, Decision ADecision) 
     return;
   }
   Collect();
-  if (stepping && haveResume) {
-    FIterRange = FRanges->FindNext(&resume);
-  }
+  if (!stepping || !resumeRecord) return;
+  // The records compared are those of live ranges; the saved one is only compared, never used.
+  for (int32_t i = 0; i < FRanges->Count(); ++i)
+    if (FRanges->Items(i)->Revision() == resumeRecord) {
+      FIterRange = FRanges->Items(i);
+      return;
+    }
+  if (resumeIndex >= 0 && resumeIndex < FRanges->Count()) FIterRange = FRanges->Items(resumeIndex);
 }
 
 void TQuarnRevision::DecideAll(Decision ADecision) {

@@ -39,9 +39,11 @@ TQuarnSimpleFieldType QuarnSimpleFieldTypeOf(UStringView AWord) {
 }
 
 UString QuarnMergeFieldName(UStringView AInstr) {
-  size_t sp = AInstr.find(u' ');
-  if (sp == UStringView::npos) return UString();
-  UString rest = Trim(AInstr.substr(sp + 1));
+  // Instructions read from files usually begin with a blank; the first word is the field type.
+  UString t = Trim(AInstr);
+  size_t sp = t.find(u' ');
+  if (sp == UString::npos) return UString();
+  UString rest = Trim(UStringView(t).substr(sp + 1));
   StripQuotes(rest);
   int32_t bs = CPosExclQuoted(u'\\', rest);
   if (bs > 0) rest = rest.substr(0, static_cast<size_t>(bs - 1));
@@ -194,7 +196,7 @@ void TQuarnComplexField::SetInstrText(const UString& AText) {
   UString word = UpperCase(FirstWord(t));
   if (word == u"MERGEFIELD") {
     SetType(acftMergeField);
-    FName = QuarnMergeFieldName(AText);
+    FName = QuarnMergeFieldName(t);
   } else if (word == u"HYPERLINK") {
     SetType(acftHyperlink);
     FName = t.size() > word.size() ? t.substr(word.size() + 1) : UString();

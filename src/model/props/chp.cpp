@@ -507,12 +507,14 @@ int HexDigit(char16_t c) {
 }
 }  // namespace
 
-UString TQuarnCHPX::AssignFmtText(UStringView AText) {
+UString TQuarnCHPX::AssignFmtText(UStringView AText) { return UString(ApplyFmtCodes(AText)); }
+
+UStringView TQuarnCHPX::ApplyFmtCodes(UStringView AText) {
   const size_t len = AText.size();
   size_t p = 0;
   while (p < len) {
-    if (AText[p] != u'\\') return UString(AText.substr(p));
-    if (p + 1 >= len) return UString();  // a trailing backslash has no code letter
+    if (AText[p] != u'\\') return AText.substr(p);
+    if (p + 1 >= len) return UStringView();  // a trailing backslash has no code letter
     char16_t code = AText[p + 1];
     size_t step = 2;
     switch (code) {
@@ -561,7 +563,7 @@ UString TQuarnCHPX::AssignFmtText(UStringView AText) {
         // The character after the letter is the opening quote, taken without a check.
         size_t start = p + 3;
         size_t close = start <= len ? AText.find(u'"', start) : UStringView::npos;
-        if (close == UStringView::npos) return UString();
+        if (close == UStringView::npos) return UStringView();
         SetFontName(AText.substr(start, close - start));
         step = close + 1 - p;
         break;
@@ -571,7 +573,7 @@ UString TQuarnCHPX::AssignFmtText(UStringView AText) {
     }
     p += step;
   }
-  return UString();
+  return UStringView();
 }
 
 void TQuarnCHPX::GetDebugList(TStringList& AList, UStringView AIndent) const {

@@ -319,6 +319,9 @@ class TQuarnCHPX : public TQuarnPropList {
   bool CheckTextTransform();
   // Applies the leading formatting codes of AText (backslash + letter) and returns the rest.
   UString AssignFmtText(UStringView AText);
+  // The same, returning the rest as a view into AText, so a caller walking a long text
+  // segment by segment copies nothing but the segments.
+  UStringView ApplyFmtCodes(UStringView AText);
 
  private:
   const TQuarnCHP& M() const;

@@ -18,6 +18,7 @@
 #include "model/props/pap.h"
 #include "model/props/sep.h"
 #include "model/props/styles.h"
+#include "model/text/log_para.h"
 #include "model/text/log_paras.h"
 #include "model/text/root_data.h"
 
@@ -732,18 +733,46 @@ TQuarnCharRuns::~TQuarnCharRuns() {
   DestroyItems();
 }
 
+namespace {
+const TQuarnNotifyEvent kNoNotify;
+const TQuarnCharRunChangeEvent kNoChange;
+}  // namespace
+
+TQuarnCharRuns::Events& TQuarnCharRuns::OwnEvents() {
+  if (!FEvents) FEvents = std::make_unique<Events>();
+  return *FEvents;
+}
+
+const TQuarnNotifyEvent& TQuarnCharRuns::OnDeleteCR() const {
+  return FEvents ? FEvents->DeleteCR : kNoNotify;
+}
+void TQuarnCharRuns::SetOnDeleteCR(TQuarnNotifyEvent v) { OwnEvents().DeleteCR = std::move(v); }
+const TQuarnNotifyEvent& TQuarnCharRuns::OnDirtyCR() const { return FEvents ? FEvents->DirtyCR : kNoNotify; }
+void TQuarnCharRuns::SetOnDirtyCR(TQuarnNotifyEvent v) { OwnEvents().DirtyCR = std::move(v); }
+const TQuarnCharRunChangeEvent& TQuarnCharRuns::OnChange() const {
+  return FEvents ? FEvents->Change : kNoChange;
+}
+void TQuarnCharRuns::SetOnChange(TQuarnCharRunChangeEvent v) { OwnEvents().Change = std::move(v); }
+
 void TQuarnCharRuns::ClearEvents() {
-  FDeleteCREvent = nullptr;
-  FDirtyCREvent = nullptr;
-  FChangeEvent = nullptr;
+  FEvents.reset();
+  FReportToOwner = false;
 }
 
 bool TQuarnCharRuns::ProtectionEnforced() const { return FRootData && FRootData->ProtectionEnforced(); }
 
-void TQuarnCharRuns::FireDirty() { Fire(FDirtyCREvent, static_cast<void*>(this)); }
+void TQuarnCharRuns::FireDirty() {
+  if (FEvents && FEvents->DirtyCR)
+    FEvents->DirtyCR(static_cast<void*>(this));
+  else if (FReportToOwner)
+    FOwnerPara->MakeDirty();
+}
 
 void TQuarnCharRuns::FireChange(TQuarnCharRun* ACR, TQuarnCharRunChange AChange) {
-  Fire(FChangeEvent, ACR, AChange);
+  if (FEvents && FEvents->Change)
+    FEvents->Change(ACR, AChange);
+  else if (FReportToOwner && FOwnerPara->Paras())
+    FOwnerPara->Paras()->FireParaChange(FOwnerPara, ACR, AChange);
 }
 
 // Positions advance by the stored length of every run, so a note mark occupies one position
@@ -964,7 +993,12 @@ void TQuarnCharRuns::AddRevision(const TQuarnRevisionData* ARevision) {
 void TQuarnCharRuns::Delete(int32_t AIndex) {
   TQuarnCharRun* r = Items(AIndex);
   if (r->GetReadOnlyActive()) return;
-  if (r->Type_() == acrtLinked) Fire(FDeleteCREvent, static_cast<void*>(r));
+  if (r->Type_() == acrtLinked) {
+    if (FEvents && FEvents->DeleteCR)
+      FEvents->DeleteCR(static_cast<void*>(r));
+    else if (FReportToOwner && FRootData)
+      Fire(FRootData->DeleteCREvent(), static_cast<void*>(r));
+  }
   ObjectList::Delete(AIndex);
 }
 

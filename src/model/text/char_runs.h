@@ -401,13 +401,16 @@ class TQuarnCharRuns : public IndexObjectList<TQuarnCharRun> {
   TQuarnRootData* RootData() const { return FRootData; }
   TQuarnCharRun* GetItems(int32_t AIndex) const { return Items(AIndex); }
 
-  const TQuarnNotifyEvent& OnDeleteCR() const { return FDeleteCREvent; }
-  void SetOnDeleteCR(TQuarnNotifyEvent v) { FDeleteCREvent = std::move(v); }
-  const TQuarnNotifyEvent& OnDirtyCR() const { return FDirtyCREvent; }
-  void SetOnDirtyCR(TQuarnNotifyEvent v) { FDirtyCREvent = std::move(v); }
-  const TQuarnCharRunChangeEvent& OnChange() const { return FChangeEvent; }
-  void SetOnChange(TQuarnCharRunChangeEvent v) { FChangeEvent = std::move(v); }
-  // Drops all three events (a list about to be freed with its paragraph).
+  // Events set on the list itself; the storage for them is made when the first is set. A
+  // list that reports to its paragraph (SetOwnerPara) needs none of them.
+  const TQuarnNotifyEvent& OnDeleteCR() const;
+  void SetOnDeleteCR(TQuarnNotifyEvent v);
+  const TQuarnNotifyEvent& OnDirtyCR() const;
+  void SetOnDirtyCR(TQuarnNotifyEvent v);
+  const TQuarnCharRunChangeEvent& OnChange() const;
+  void SetOnChange(TQuarnCharRunChangeEvent v);
+  // Drops all three events and stops reporting to the paragraph (a list about to be freed
+  // with its paragraph).
   void ClearEvents();
 
   void Reindex() override;
@@ -514,7 +517,13 @@ class TQuarnCharRuns : public IndexObjectList<TQuarnCharRun> {
   // The paragraph whose content this list is (set by the paragraph). Markers that move into the
   // list take their field selections along to it.
   TQuarnLogPara* OwnerPara() const { return FOwnerPara; }
-  void SetOwnerPara(TQuarnLogPara* APara) { FOwnerPara = APara; }
+  // With AReport the list reports to the paragraph where no event of its own is set: a change
+  // makes the paragraph dirty, a run change goes to the paragraph list's change event, and a
+  // deleted marker to the root data's run-deletion event as it stands at that moment.
+  void SetOwnerPara(TQuarnLogPara* APara, bool AReport = false) {
+    FOwnerPara = APara;
+    FReportToOwner = APara && AReport;
+  }
 
  protected:
   // An append numbers only the new last run; every other change renumbers the list.
@@ -526,9 +535,14 @@ class TQuarnCharRuns : public IndexObjectList<TQuarnCharRun> {
   void Adopt(TQuarnCharRun* ACR);
   TQuarnRootData* FRootData;
   TQuarnLogPara* FOwnerPara = nullptr;
-  TQuarnNotifyEvent FDeleteCREvent;
-  TQuarnNotifyEvent FDirtyCREvent;
-  TQuarnCharRunChangeEvent FChangeEvent;
+  struct Events {
+    TQuarnNotifyEvent DeleteCR;
+    TQuarnNotifyEvent DirtyCR;
+    TQuarnCharRunChangeEvent Change;
+  };
+  Events& OwnEvents();
+  std::unique_ptr<Events> FEvents;
+  bool FReportToOwner = false;
 };
 
 // The process-wide counter behind the ids of table-of-contents entries; tests reset it.

@@ -24,6 +24,17 @@ namespace quarn {
 
 namespace {
 
+// Text this session inserted (its record has no id from a file): a tracked deletion takes it
+// out outright, since there is nothing to restore.
+bool IsPendingInsertion(const TQuarnRevisionData* ARec) {
+  return ARec && ARec->Id() == -1 && (ARec->RevType() == artInsert || ARec->RevType() == artMoveTo);
+}
+
+// Text already marked deleted, in this session or in the file.
+bool IsPendingDeletion(const TQuarnRevisionData* ARec) {
+  return ARec && (ARec->RevType() == artDelete || ARec->RevType() == artMoveFrom);
+}
+
 bool CharMatches(TQuarnCharType AType, UChar C) {
   switch (AType) {
     case actWhitespace:
@@ -106,15 +117,11 @@ TQuarnPAPX* TQuarnLogParaItem::GetTempPAPX() const { return RootData() ? RootDat
 TQuarnLogPara::TQuarnLogPara(TQuarnLogParas* AOwner, TQuarnLogParaIterator* AIterator)
     : TQuarnLogParaItem(AOwner), FIterator(AIterator) {
   TQuarnRootData* rd = RootData();
-  FPAPX = std::make_unique<TQuarnPAPX>(rd ? rd->MasterPAP() : nullptr);
   FCharRuns = std::make_unique<TQuarnCharRuns>(rd);
-  FCharRuns->SetOwnerPara(this);
-  if (rd) FCharRuns->SetOnDeleteCR(rd->DeleteCREvent());
-  FCharRuns->SetOnDirtyCR([this](void*) { MakeDirty(); });
-  FCharRuns->SetOnChange([this](TQuarnCharRun* ACR, TQuarnCharRunChange AChange) {
-    if (FParas) FParas->FireParaChange(this, ACR, AChange);
-  });
-  FRows = std::make_unique<TQuarnPhyRows>();
+  FCharRuns->SetOwnerPara(this, true);
+  // The run list reports to this paragraph directly (see TQuarnCharRuns::SetOwnerPara); the
+  // paragraph properties and the laid-out rows are made when first asked for. An empty
+  // paragraph, as a text file of empty lines makes millions of, holds little more than itself.
   MakeDirty();
 }
 
@@ -142,18 +149,17 @@ void TQuarnLogPara::MakeDirty() {
 
 void TQuarnLogPara::Clear() {
   FCharRuns->Clear();
-  FPAPX->Clear();
+  if (FPAPX) FPAPX->Clear();
   FSEP.reset();
   FGraphics.reset();
   FFind.reset();
-  FNumbText.clear();
-  FName.clear();
+  FTexts.reset();
   ClearRows();
 }
 
 void TQuarnLogPara::ClearText() {
   FCharRuns->Clear();
-  FPAPX->RemoveTabStops();
+  if (FPAPX) FPAPX->RemoveTabStops();
 }
 
 void TQuarnLogPara::SetPlainText(const UString& S) {
@@ -163,11 +169,15 @@ void TQuarnLogPara::SetPlainText(const UString& S) {
 }
 
 void TQuarnLogPara::SetPAPX(const TQuarnPAPX* APAPX) {
-  FPAPX->Clear();
-  if (APAPX) FPAPX->Assign(APAPX, RootData() ? RootData()->Styles() : nullptr);
+  // Nothing copied onto nothing: the paragraph goes on holding no properties of its own.
+  if (!FPAPX && (!APAPX || (APAPX->Count() == 0 && !APAPX->CHPX()))) return;
+  PAPX()->Clear();
+  if (APAPX) PAPX()->Assign(APAPX, RootData() ? RootData()->Styles() : nullptr);
 }
 
-void TQuarnLogPara::ClearRows() { FRows->Clear(); }
+void TQuarnLogPara::ClearRows() {
+  if (FRows) FRows->Clear();
+}
 
 void TQuarnLogPara::Assign(const TQuarnLogPara* APara, bool AAssignText) {
   if (!APara || APara == this) return;
@@ -178,7 +188,7 @@ void TQuarnLogPara::Assign(const TQuarnLogPara* APara, bool AAssignText) {
   TQuarnStyles* dst = RootData() ? RootData()->Styles() : nullptr;
   TQuarnStyles* src = APara->RootData() ? APara->RootData()->Styles() : nullptr;
   if (APara->FPAPX) {
-    FPAPX->Clear();
+    PAPX()->Clear();
     if (dst && src && dst != src)
       FPAPX->Assign(APara->FPAPX.get(), dst, src);
     else
@@ -418,8 +428,8 @@ bool TQuarnLogPara::HasText() const {
 
 bool TQuarnLogPara::HasPageBreak() const { return !FCharRuns->Empty() && FCharRuns->Last()->IsPageBreak(); }
 
-double TQuarnLogPara::PixHeight() const { return FRows->Height(); }
-double TQuarnLogPara::PixWidth() const { return FRows->Width(); }
+double TQuarnLogPara::PixHeight() const { return FRows ? FRows->Height() : 0; }
+double TQuarnLogPara::PixWidth() const { return FRows ? FRows->Width() : 0; }
 
 TQuarnCharType TQuarnLogPara::CharTypeAtPos(int32_t CP) const {
   if (CP >= EndOfParaPos()) return actInvalid;
@@ -636,10 +646,13 @@ void TQuarnLogPara::DeleteText(int32_t ACharPos1, int32_t ACharPos2, const TQuar
     int32_t i1 = r1->Index(), i2 = r2->Index();
     for (int32_t i = i2; i >= i1; --i) {
       TQuarnCharRun* r = FCharRuns->Items(i);
-      if (!ARevision || (r->Revision() && r->Revision()->Id() == -1))
+      const TQuarnRevisionData* own = r->Revision();
+      if (!ARevision || IsPendingInsertion(own))
         FCharRuns->Delete(i);
-      else
+      else if (!IsPendingDeletion(own))
         r->AddRevision(ARevision->Clone());
+      // A pending deletion stays as it is: deleting it again must not lose the text, which a
+      // rejection still brings back.
     }
   }
   FCharRuns->Combine2();
@@ -780,14 +793,16 @@ void TQuarnLogPara::DoInheritCHPX(TQuarnCharRun* ACR) {
 
 // --- tabs ------------------------------------------------------------------------------------------
 
-TQuarnTabStops* TQuarnLogPara::GetTabStops() const { return FPAPX->GetTabStops(); }
+TQuarnTabStops* TQuarnLogPara::GetTabStops() const { return FPAPX ? FPAPX->GetTabStops() : nullptr; }
 
 TQuarnTabStops* TQuarnLogPara::AddTabStops() {
-  if (TQuarnTabStops* t = FPAPX->GetTabStops()) return t;
-  return FPAPX->AddTabStops(RootData() ? RootData()->DOP() : nullptr);
+  if (TQuarnTabStops* t = PAPX()->GetTabStops()) return t;
+  return PAPX()->AddTabStops(RootData() ? RootData()->DOP() : nullptr);
 }
 
-void TQuarnLogPara::RemoveTabStops() { FPAPX->RemoveTabStops(); }
+void TQuarnLogPara::RemoveTabStops() {
+  if (FPAPX) FPAPX->RemoveTabStops();
+}
 
 // Every step of the walk comes from the document (tab stops, default tab width, resolution):
 // a default width that does not advance ends the walk instead of looping for ever.
@@ -796,9 +811,9 @@ TQuarnTabStop* TQuarnLogPara::MapTab(double AWidth, double& APixelPos, bool AIsF
   TQuarnDOP* dop = rd ? rd->DOP() : nullptr;
   double scale = (rd ? rd->PPIX() : 0) / 72.0;
   TQuarnTabStop* stop = dop ? dop->DefTab() : (FParas ? FParas->TempTab() : nullptr);
-  double left = FPAPX->GetStyledIndentLeft();
-  if (AIsFirstTabAndFirstRow && !FPAPX->GetTabStops() && FPAPX->GetStyledIndentHanging() != 0 && left != 0 &&
-      FParas) {
+  double left = PAPX()->GetStyledIndentLeft();
+  if (AIsFirstTabAndFirstRow && !PAPX()->GetTabStops() && PAPX()->GetStyledIndentHanging() != 0 &&
+      left != 0 && FParas) {
     FParas->TempTab()->SetPosition(left);
     APixelPos += left * scale;
     return FParas->TempTab();
@@ -806,7 +821,7 @@ TQuarnTabStop* TQuarnLogPara::MapTab(double AWidth, double& APixelPos, bool AIsF
   APixelPos = 0;
   TQuarnTabStops* stops = AddTabStops();
   if (stops->Count() == 0) {
-    TQuarnParaStyle* st = FPAPX->GetStyle();
+    TQuarnParaStyle* st = PAPX()->GetStyle();
     if (st && st->PAPX() && st->PAPX()->GetTabStops()) stops = st->PAPX()->GetTabStops();
   }
   const double tol = 0.0001;
@@ -833,7 +848,7 @@ void TQuarnLogPara::GetTabs(double APaperWidth, TDynDoubleArray& ATabs) {
   constexpr size_t kMaxTabs = 4096;
   ATabs.clear();
   ATabs.reserve(64);
-  if (TQuarnTabStops* t = FPAPX->GetTabStops()) {
+  if (TQuarnTabStops* t = PAPX()->GetTabStops()) {
     for (int32_t i = 0; i < t->Count() && ATabs.size() < kMaxTabs; ++i) {
       double p = t->GetItems(i)->Position();
       if (p > APaperWidth) break;
@@ -861,13 +876,40 @@ void TQuarnLogPara::SetupParaData(TQuarnParaData* AParaData) const {
       AParaData->SetSpaceAfter(0);
     }
   }
+  if (!FPAPX) return;  // nothing of its own: the master's values stand
   AParaData->Apply(FPAPX.get());
   if (TQuarnNumbering* n = FPAPX->GetNumbering(); n && n->PAPX()) AParaData->Apply(n->PAPX());
 }
 
-TQuarnPAPX* TQuarnLogPara::AddPAPX() {
+TQuarnPAPX* TQuarnLogPara::PAPX() const {
   if (!FPAPX) FPAPX = std::make_unique<TQuarnPAPX>(RootData() ? RootData()->MasterPAP() : nullptr);
   return FPAPX.get();
+}
+
+TQuarnPAPX* TQuarnLogPara::AddPAPX() { return PAPX(); }
+
+namespace {
+const UString kNoText;
+}  // namespace
+
+const UString& TQuarnLogPara::NumbText() const { return FTexts ? FTexts->NumbText : kNoText; }
+const UString& TQuarnLogPara::Name() const { return FTexts ? FTexts->Name : kNoText; }
+
+void TQuarnLogPara::SetNumbText(const UString& v) {
+  if (!FTexts && v.empty()) return;
+  if (!FTexts) FTexts = std::make_unique<Texts>();
+  FTexts->NumbText = v;
+}
+
+void TQuarnLogPara::SetName(const UString& v) {
+  if (!FTexts && v.empty()) return;
+  if (!FTexts) FTexts = std::make_unique<Texts>();
+  FTexts->Name = v;
+}
+
+TQuarnPhyRows* TQuarnLogPara::Rows() const {
+  if (!FRows) FRows = std::make_unique<TQuarnPhyRows>();
+  return FRows.get();
 }
 
 // --- numbering ---------------------------------------------------------------------------------------
@@ -882,9 +924,9 @@ TQuarnParaStyle* TQuarnLogPara::ListParagraphStyle() const {
 void TQuarnLogPara::BeginBullet() {
   TQuarnNumberings* nums = RootData() ? RootData()->Numberings() : nullptr;
   if (!nums) return;
-  if (!FPAPX->GetNumbering()) FPAPX->SetNumbering(nums->AddNewBullet(UString(1, UChar(0xF06C))));
+  if (!PAPX()->GetNumbering()) PAPX()->SetNumbering(nums->AddNewBullet(UString(1, UChar(0xF06C))));
   if (FParas && FParas->AutoNumbering() == anstNone) FParas->SetAutoNumbering(anstBullet);
-  TQuarnNumbering* n = FPAPX->GetNumbering();
+  TQuarnNumbering* n = PAPX()->GetNumbering();
   if (!n) return;
   switch (FParas ? FParas->BulletStyle() : ablsDefault) {
     case ablsDefault:
@@ -913,9 +955,9 @@ void TQuarnLogPara::BeginBullet() {
 void TQuarnLogPara::BeginNumbering(TQuarnNumberingStyleType AListStyle) {
   TQuarnNumberings* nums = RootData() ? RootData()->Numberings() : nullptr;
   if (!nums) return;
-  if (!FPAPX->GetNumbering()) {
-    FPAPX->SetNumbering(nums->AddNewNumbering(AListStyle));
-    FPAPX->SetStyle(ListParagraphStyle());
+  if (!PAPX()->GetNumbering()) {
+    PAPX()->SetNumbering(nums->AddNewNumbering(AListStyle));
+    PAPX()->SetStyle(ListParagraphStyle());
   }
   if (FParas && FParas->AutoNumbering() == anstNone) FParas->SetAutoNumbering(anstDecimal);
   MakeDirty();
@@ -923,60 +965,60 @@ void TQuarnLogPara::BeginNumbering(TQuarnNumberingStyleType AListStyle) {
 
 void TQuarnLogPara::BeginMultilevel(TQuarnMultilevelListStyle AListStyle) {
   TQuarnNumberings* nums = RootData() ? RootData()->Numberings() : nullptr;
-  if (!nums || FPAPX->GetNumbering()) return;
-  FPAPX->SetNumbering(nums->AddNewMultilevel(AListStyle));
-  FPAPX->SetStyle(ListParagraphStyle());
+  if (!nums || PAPX()->GetNumbering()) return;
+  PAPX()->SetNumbering(nums->AddNewMultilevel(AListStyle));
+  PAPX()->SetStyle(ListParagraphStyle());
   MakeDirty();
 }
 
 void TQuarnLogPara::MakeNumbering(TQuarnNumbering* ANumbering) {
-  FPAPX->SetNumbering(ANumbering);
-  FPAPX->SetStyle(ListParagraphStyle());
+  PAPX()->SetNumbering(ANumbering);
+  PAPX()->SetStyle(ListParagraphStyle());
   MakeDirty();
 }
 
 void TQuarnLogPara::ChangeMultilevelLevel(int32_t ALevel) {
-  TQuarnNumbering* n = FPAPX->GetNumbering();
+  TQuarnNumbering* n = PAPX()->GetNumbering();
   if (!n || !n->NumList() || ALevel < 0) return;
   TQuarnNumberingsList* l = n->NumList();
   for (int32_t i = 0; i < l->Count(); ++i)
     if (l->GetItems(i)->Level() == ALevel) {
-      FPAPX->SetNumbering(l->GetItems(i));
+      PAPX()->SetNumbering(l->GetItems(i));
       MakeDirty();
       return;
     }
   if (ALevel < l->Count()) {
-    FPAPX->SetNumbering(l->GetItems(ALevel));
+    PAPX()->SetNumbering(l->GetItems(ALevel));
     MakeDirty();
   }
 }
 
 void TQuarnLogPara::RemoveBulletNumbering() {
-  FPAPX->SetNumbering(nullptr);
+  PAPX()->SetNumbering(nullptr);
   TQuarnParaStyle* lp = ListParagraphStyle();
-  if (lp && FPAPX->GetStyle() == lp) FPAPX->SetStyle(nullptr);
+  if (lp && PAPX()->GetStyle() == lp) PAPX()->SetStyle(nullptr);
   MakeDirty();
 }
 
 void TQuarnLogPara::EndBulletNumbering() {
-  FPAPX->SetNumbering(nullptr);
+  PAPX()->SetNumbering(nullptr);
   if (FParas) FParas->SetAutoNumbering(anstNone);
   TQuarnParaStyle* lp = ListParagraphStyle();
-  if (lp && FPAPX->GetStyle() == lp) FPAPX->SetStyle(nullptr);
+  if (lp && PAPX()->GetStyle() == lp) PAPX()->SetStyle(nullptr);
   MakeDirty();
 }
 
 void TQuarnLogPara::CheckNumbering() {
   TQuarnLogPara* prev = Prev();
-  if (!prev || FPAPX->GetNumbering()) return;
+  if (!prev || PAPX()->GetNumbering()) return;
   TQuarnLogPara* src = nullptr;
-  if (prev->FPAPX->GetNumbering())
+  if (prev->PAPX()->GetNumbering())
     src = prev;
-  else if (TQuarnLogPara* next = Next(); next && next->FPAPX->GetNumbering())
+  else if (TQuarnLogPara* next = Next(); next && next->PAPX()->GetNumbering())
     src = next;
   if (!src) return;
-  FPAPX->Inherit(src->FPAPX.get());
-  FPAPX->SetNumbering(src->FPAPX->GetNumbering());
+  PAPX()->Inherit(src->PAPX());
+  PAPX()->SetNumbering(src->PAPX()->GetNumbering());
 }
 
 // --- sections and frame -----------------------------------------------------------------------------

@@ -358,16 +358,21 @@ class TQuarnLogPara : public TQuarnLogParaItem {
   TQuarnLogParaIterator* Iterator() const { return FIterator; }
   void SetIterator(TQuarnLogParaIterator* v) { FIterator = v; }
   TQuarnCharRuns* Runs() const { return FCharRuns.get(); }
-  TQuarnPAPX* PAPX() const { return FPAPX.get(); }
+  // Never nil: made over the master PAP when first asked for, so a paragraph nobody gave
+  // properties holds none.
+  TQuarnPAPX* PAPX() const;
+  // The paragraph's own properties without making them: nil while it has none.
+  TQuarnPAPX* OwnPAPX() const { return FPAPX.get(); }
   void SetPAPX(const TQuarnPAPX* APAPX);
   TQuarnSEP* SEP() const { return FSEP.get(); }
-  TQuarnPhyRows* Rows() const { return FRows.get(); }
+  // Made when first asked for.
+  TQuarnPhyRows* Rows() const;
   TQuarnParaFrame* Frame() const { return FFrame.get(); }
   QuarnLogParaFindData* Find() const { return FFind.get(); }
-  const UString& NumbText() const { return FNumbText; }
-  void SetNumbText(const UString& v) { FNumbText = v; }
-  const UString& Name() const { return FName; }
-  void SetName(const UString& v) { FName = v; }
+  const UString& NumbText() const;
+  void SetNumbText(const UString& v);
+  const UString& Name() const;
+  void SetName(const UString& v);
   bool Pilcrow() const { return FPilcrow; }
   void SetPilcrow(bool v) { FPilcrow = v; }
 
@@ -389,14 +394,19 @@ class TQuarnLogPara : public TQuarnLogParaItem {
 
   TQuarnLogParaIterator* FIterator;
   std::unique_ptr<TQuarnCharRuns> FCharRuns;
-  std::unique_ptr<TQuarnPAPX> FPAPX;
+  mutable std::unique_ptr<TQuarnPAPX> FPAPX;
   std::unique_ptr<TQuarnSEP> FSEP;
   std::unique_ptr<QuarnLogParaFindData> FFind;
-  std::unique_ptr<TQuarnPhyRows> FRows;
+  mutable std::unique_ptr<TQuarnPhyRows> FRows;
   std::unique_ptr<TQuarnParaFrame> FFrame;
   std::unique_ptr<TQuarnGraphicObjList> FGraphics;
-  UString FNumbText;
-  UString FName;
+  // Texts few paragraphs have, held apart so that a paragraph without them carries a pointer
+  // instead of two strings.
+  struct Texts {
+    UString NumbText;
+    UString Name;
+  };
+  std::unique_ptr<Texts> FTexts;
   bool FPilcrow = true;
 };
 

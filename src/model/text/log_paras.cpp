@@ -172,9 +172,9 @@ TQuarnLogPara* TQuarnLogParas::CreatePara(int32_t AIndex) {
   TQuarnLogPara* prev = nullptr;
   if (!Empty() && pi >= 0 && pi < Count() && Items(pi)->Type_() == alptPara) prev = Items(pi)->AsPara();
   TQuarnPAP* pap = GetMasterPAP();
-  if (pap && pap->InheritPAPX() && prev) {
-    p->SetPAPX(prev->PAPX());
-    if (TQuarnTabStops* t = prev->PAPX()->GetTabStops(); t && !p->PAPX()->GetTabStops())
+  if (pap && pap->InheritPAPX() && prev && prev->OwnPAPX()) {
+    p->SetPAPX(prev->OwnPAPX());
+    if (TQuarnTabStops* t = prev->OwnPAPX()->GetTabStops(); t && !p->PAPX()->GetTabStops())
       p->AddTabStops()->Assign(t);
   }
   DoNumbering(p, prev);
@@ -183,7 +183,7 @@ TQuarnLogPara* TQuarnLogParas::CreatePara(int32_t AIndex) {
 }
 
 void TQuarnLogParas::DoNumbering(TQuarnLogPara* ANew, TQuarnLogPara* APrev) {
-  TQuarnNumbering* prevLevel = APrev ? APrev->PAPX()->GetNumbering() : nullptr;
+  TQuarnNumbering* prevLevel = APrev && APrev->OwnPAPX() ? APrev->OwnPAPX()->GetNumbering() : nullptr;
   TQuarnStyles* st = FRootManager ? FRootManager->Styles() : nullptr;
   if (FAutoNumbering != anstNone) {
     if (prevLevel && prevLevel->NumList()) {

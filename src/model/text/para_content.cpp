@@ -46,25 +46,22 @@ TQuarnCharRun* TQuarnLogPara::InsertCharRun(int32_t ACP) {
   return n;
 }
 
+// One pass over the text: each segment (its leading codes and the characters up to the next
+// backslash) is read from a view of the text, so only the segment's own characters are copied.
 void TQuarnLogPara::InsertFormattedText(const TQuarnCHPX* ACHPX, int32_t ACharPos, const UString& AText) {
   const bool atEnd = ACharPos >= EndOfParaPos();
   int32_t pos = ACharPos;
-  UString text = AText;
+  UStringView text = AText;
   do {
     TQuarnCharRun* r = InsertCharRun(pos);
     TQuarnCHPX* c = r->AddCHPX();
     if (ACHPX) c->Merge(ACHPX);
     DoInheritCHPX(r);
-    UString rest = r->CHPX()->AssignFmtText(text);
+    UStringView rest = r->CHPX()->ApplyFmtCodes(text);
     r->DeleteCHPXIfEmpty();
     size_t bs = rest.find(u'\\');
-    if (bs == UString::npos) {
-      r->SetText(rest);
-      text.clear();
-    } else {
-      r->SetText(rest.substr(0, bs));
-      text = rest.substr(bs);
-    }
+    r->SetText(UString(rest.substr(0, bs)));
+    text = bs == UStringView::npos ? UStringView() : rest.substr(bs);
     pos = atEnd ? QuarnEndPos : r->EndPos();
   } while (!text.empty());
   InvalidateFind();
