@@ -190,13 +190,13 @@ const TKivXmlAttribute& TKivXMLAttributeList::Entry(int32_t index) const {
   return (*FAttributes)[static_cast<size_t>(index)];
 }
 
-void TKivXMLAttributeList::Add(TKivXmlAttributeArray* attributes, int32_t count) {
+void TKivXMLAttributeList::Add(TKivXmlAttributeArray* attributes, int32_t count, bool decodeEntities) {
   FAttributes = attributes;
   FCount = count;
   FSorted = false;
   for (int32_t i = 0; i < count; ++i) {
     TKivXmlAttribute& a = (*attributes)[static_cast<size_t>(i)];
-    a.Value.Len = KivDecodeEntities(a.Value.pStart, a.Value.Len);
+    if (decodeEntities) a.Value.Len = KivDecodeEntities(a.Value.pStart, a.Value.Len);
     a.HasAttrStr = false;
     a.HasValStr = false;
     a.Flag = 0;
@@ -459,6 +459,7 @@ int64_t TKivReadXML::Load(TStream& stream, bool html) {
       }
       for (auto& a : r->FAttributes) a.Attribute = a.Value = a.RawAttribute = TKivXMLString();
       r->FTag = r->FNamespace = r->FRawNamespace = r->FText = r->FComment = TKivXMLString();
+      r->FJoinedText.clear();
       r->FHasText = false;
       r->FAttrCount = 0;
       r->FRowPos = nullptr;
@@ -530,7 +531,9 @@ void TKivReadXML::FireTag(bool isEnd, bool isPI, bool selfClose) {
       throw EOutOfResources(Format("XML elements nested too deeply (limit %d)", FLimits.MaxDepth));
     ++FDepth;
   }
-  FAttrList->Add(&FAttributes, FAttrCount);
+  // HTML values keep their references, as HTML text does: the page's bytes are decoded by its
+  // code page after the scan, and only then may a reference become a character.
+  FAttrList->Add(&FAttributes, FAttrCount, !FHtml);
   FAttrCount = 0;
   BeginTag();
   if (selfClose && !FAborted) {
@@ -615,9 +618,12 @@ char* TKivReadXML::SkipXmlBang(char* p, char* e) {
   }
 }
 
-// HTML mode reports every "<!" construct as a comment, up to its '>' or "-->".
-char* TKivReadXML::SkipHtmlBang(char* p, char* e) {
-  char* start = p[3] == '-' ? p + 4 : p + 2;
+namespace {
+
+// The end of an HTML "<!" construct at p: its '>' (or e when cut off); start is where its text
+// begins.
+char* HtmlBangEnd(char* p, char* e, char*& start) {
+  start = p[3] == '-' ? p + 4 : p + 2;
   char* q = start;
   char* end = e;
   while (q < e) {
@@ -639,7 +645,15 @@ char* TKivReadXML::SkipHtmlBang(char* p, char* e) {
     }
     ++q;
   }
-  if (end > e) end = e;
+  return end > e ? e : end;
+}
+
+}  // namespace
+
+// HTML mode reports every "<!" construct as a comment, up to its '>' or "-->".
+char* TKivReadXML::SkipHtmlBang(char* p, char* e) {
+  char* start;
+  char* end = HtmlBangEnd(p, e, start);
   char* te = end;
   while (te > start && te[-1] == '-') --te;
   FComment = {start, te > start ? static_cast<size_t>(te - start) : 0};
@@ -749,6 +763,22 @@ bool TKivReadXML::ScanHtmlAttributes(TKivTagScan& t, char* e) {
   return false;
 }
 
+// HTML text that meets a comment (or another "<!" construct) runs on after it up to the next
+// tag: a comment is invisible on the page, so the words around it are one text. The pieces are
+// copied aside, not moved in place, because the comments' own bytes are still to be reported:
+// their events fire after the tag's, when the scan reaches them.
+void TKivReadXML::JoinHtmlTextOverBangs(char* textStart, char* lt, char* e) {
+  FJoinedText.assign(textStart, lt);
+  while (lt && lt[1] == '!') {  // the zero padding keeps lt[1] inside the buffer
+    char* start;
+    char* end = HtmlBangEnd(lt, e, start);
+    char* r = end < e ? end + 1 : e;
+    lt = static_cast<char*>(std::memchr(r, '<', static_cast<size_t>(e - r)));
+    FJoinedText.append(r, lt ? lt : e);
+  }
+  FText = {FJoinedText.data(), FJoinedText.size()};
+}
+
 // The text after a tag, up to the next '<' (or the end); returns that '<' or e. XML mode gives
 // text only to a start tag and joins CDATA sections to it; HTML mode gives it after end tags
 // too and drops leading line breaks unless raw.
@@ -758,9 +788,12 @@ char* TKivReadXML::TakeText(const TKivTagScan& t, char* e) {
   char* textEnd = next ? next : e;
   if (FHtml) {
     CountRows(textEnd);
+    if (next && next[1] == '!')
+      JoinHtmlTextOverBangs(textStart, next, e);
+    else
+      FText = {textStart, static_cast<size_t>(textEnd - textStart)};
     if (!FHtmlRawMode)
-      while (textStart < textEnd && (*textStart == '\r' || *textStart == '\n')) ++textStart;
-    FText = {textStart, static_cast<size_t>(textEnd - textStart)};
+      while (FText.Len > 0 && (*FText.pStart == '\r' || *FText.pStart == '\n')) ++FText.pStart, --FText.Len;
     FHasText = !t.IsPI && FText.Len > 0;
     FTextDecoded = false;
     return textEnd;

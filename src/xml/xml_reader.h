@@ -5,8 +5,8 @@
 // them runs; strings are made on demand. Element and attribute names are recognised by the
 // integer hashes of xml_hash.h. UTF-8 input is read as it is and UTF-16 input (by its byte-order
 // mark or its declaration) as its UTF-8 form; a declaration of any other encoding is refused.
-// The five predefined entities and numeric character references are decoded; a DTD is skipped,
-// never expanded.
+// The five predefined entities and numeric character references are decoded (in HTML mode
+// attribute values keep them as written, like text); a DTD is skipped, never expanded.
 #pragma once
 
 #include <cstdint>
@@ -36,6 +36,7 @@ struct TKivXMLString {
 struct TKivXmlAttribute {
   TKivXMLString Attribute;  // the name as written (after ClearNamespace: without prefix)
   TKivXMLString Value;      // the value between the quotes, entity-decoded once the list is filled
+                            // (XML mode; HTML mode leaves references as written)
   UString sAttr;
   UString sVal;
   int32_t Flag = 0;            // 1 once consumed while snatching
@@ -58,7 +59,9 @@ class TKivXMLAttributeList {
   TKivXMLAttributeList& operator=(const TKivXMLAttributeList&) = delete;
 
   // Takes a reference to the reader's array and decodes the values of its first count entries.
-  void Add(TKivXmlAttributeArray* attributes, int32_t count);
+  // Without decodeEntities the values stay as written: an HTML page's bytes are decoded by its
+  // code page only after the scan, so a reference turned into UTF-8 here would be misread.
+  void Add(TKivXmlAttributeArray* attributes, int32_t count, bool decodeEntities = true);
   // Appends one name/value pair (no slices).
   void Add(const UString& name, const UString& value);
   // Appends the name/value pairs of the first count entries of another list.
@@ -148,8 +151,9 @@ class TKivReadXML {
   UString QNameAsRead() const;
   bool HasNamespace() const { return FHasNamespace; }
   bool HasText() const { return FHasText; }
-  // The text after the current start tag (in HTML mode also after an end tag), decoded as the
-  // DecodeEnteties and DecodeUTF8 flags say. May be read any number of times.
+  // The text after the current start tag (in HTML mode also after an end tag, and running on
+  // over comments up to the next tag), decoded as the DecodeEnteties and DecodeUTF8 flags say.
+  // May be read any number of times.
   UString Text();
   // The text bytes, entity-decoded when DecodeEnteties is set.
   std::string_view TextView();
@@ -234,6 +238,7 @@ class TKivReadXML {
   void Scan(char* b, char* e);
   char* SkipXmlBang(char* p, char* e);
   char* SkipHtmlBang(char* p, char* e);
+  void JoinHtmlTextOverBangs(char* textStart, char* lt, char* e);
   void ScanXmlAttributes(TKivTagScan& t, char* e);
   bool ScanHtmlAttributes(TKivTagScan& t, char* e);
   char* TakeText(const TKivTagScan& t, char* e);
@@ -247,6 +252,7 @@ class TKivReadXML {
   TKivReadLimits FLimits;
   TKivXMLString FRawNamespace;
   bool FTextDecoded = false;
+  std::string FJoinedText;  // HTML text joined over comments (their bytes stay for their events)
   bool FHtml = false;       // the mode of the load in progress
   bool FFromUtf16 = false;  // the data of the load in progress was transcoded from UTF-16
   int32_t FDepth = 0;

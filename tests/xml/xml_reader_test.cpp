@@ -267,6 +267,14 @@ TEST(XmlReader, HtmlModeAttributesAndText) {
       {"<!-- note --><b>", "C  note |B b"},
       {"<p>x", "B p {x}"},
       {"<p a=\"1", ""},  // cut off: nothing
+      // Values keep their references: the page's code page is applied after the scan.
+      {"<a title='&#233;&amp;&lt;' b=&#x41;>", "B a title=&#233;&amp;&lt; b=&#x41;"},
+      // Text runs on over comments and "<!" constructs up to the next tag; the comments are
+      // still reported, after the tag that owns the text.
+      {"<p>a<!-- c -->b<!x>c</p>d<!--e-->f", "B p {abc}|C  c |C x|E p {df}|C e"},
+      {"<p>a&amp;<!--c-->&lt;b</p>", "B p {a&<b}|C c|E p"},  // references across the join
+      {"<p><!--c-->\r\nHi", "B p {Hi}|C c"},                 // leading breaks of the whole text
+      {"<p>a<!-- open", "B p {a}|C  open"},                  // a comment cut off by the end
   };
   for (const auto& c : cases) EXPECT_EQ(Events(c.html, true), c.events) << c.html;
   RecordingReader raw;

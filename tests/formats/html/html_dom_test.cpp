@@ -63,6 +63,42 @@ TEST(HtmlDom, TreeShapes) {
   }
 }
 
+TEST(HtmlDom, TextAfterCommentsIsKept) {
+  struct Case {
+    std::string_view Html, Shape;
+  } cases[] = {
+      {"<p>a<!-- c -->b</p>", "p[ab]"},
+      {"<ul><li>a</li>x<!-- c -->y<li>b</li></ul>", "ul{li[a] 'xy' li[b]}"},
+      {"<!DOCTYPE html><div>one<!-- c --><p>two<!--d-->three</div>", "div[one]{p[twothree]}"},
+  };
+  for (const Case& c : cases) {
+    Dom d(c.Html);
+    EXPECT_EQ(Shape(d.Root()), c.Shape) << c.Html;
+  }
+}
+
+TEST(HtmlDom, AttributeReferencesStayForThePageDecoding) {
+  // A value decodes by the page's code page like text, its references left as written; before,
+  // the scanner turned "&#233;" into UTF-8 bytes that a Windows-1252 page misread as "Ã©".
+  struct Case {
+    std::string Html;
+    int Default;
+    std::u16string Title;
+  } cases[] = {
+      {"<meta charset=windows-1252><p title=\"&#233;\xE9&amp;\">x</p>", 0, u"&#233;\u00e9&amp;"},
+      {"<p title='&#x20AC;\x80'>x</p>", 1252, u"&#x20AC;\u20ac"},
+      {"<p title=\"&#233;\xC3\xA9\">x</p>", 0, u"&#233;\u00e9"},
+  };
+  for (const Case& c : cases) {
+    Dom d(c.Html, c.Default);
+    TKivHtmlDOMNode* p = d.Root()->Items(d.Root()->Count() - 1);
+    ASSERT_EQ(p->HtmlTag(), oqtP) << c.Html;
+    TKivDOMAttribute* title = p->Attributes().Find(u"title");
+    ASSERT_NE(title, nullptr) << c.Html;
+    EXPECT_EQ(title->Value(), c.Title) << c.Html;
+  }
+}
+
 TEST(HtmlDom, TagIdsIndexesAndLookups) {
   Dom d(
       "<div id=top class='Box  wide'><ul><li>a</li>text<li>b<span>s</span></li></ul><blink>x</blink></div>");
