@@ -516,3 +516,110 @@ TEST(EmfPlayer, ClipRectangleLimitsDrawingAndResets) {
   auto img = Play(e.Bytes());
   EXPECT_EQ(CountColor(*img, kRed), 400 + 100);
 }
+
+// Fixtures written by an independent EMF writer (tools/emf_fixtures), one per behaviour.
+TEST(EmfPlayer, IndependentFixtures) {
+  auto load = [](const char* name) {
+    std::ifstream in(std::string("data/emf/") + name, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  };
+  const struct {
+    const char* Name;
+    int32_t X, Y;
+    uint32_t Color;
+    int Count;  // pixels of the colour, or -1
+  } cases[] = {
+      {"mapping_anisotropic.emf", 49, 99, kRed, 50 * 100},
+      {"mapping_isotropic.emf", 49, 49, kRed, 50 * 50},
+      {"restore_two_levels.emf", 15, 15, kRed, 400},
+      {"bitmap_24bit.emf", 5, 5, kRed, 800},
+      {"bitmap_24bit.emf", 35, 35, kBlue, 800},
+      {"polygon16.emf", 20, 20, kBlue, -1},
+      {"polygon16.emf", 10, 50, kBlack, -1},
+  };
+  for (const auto& c : cases) {
+    const std::string bytes = load(c.Name);
+    ASSERT_FALSE(bytes.empty()) << c.Name;
+    TEmfPlayResult r;
+    auto img = Play(bytes, 100, 100, &r);
+    EXPECT_TRUE(r.Ok) << c.Name << " " << r.Error;
+    EXPECT_EQ(r.Skipped, 0u) << c.Name;
+    EXPECT_EQ(img->Rgb(c.X, c.Y), c.Color) << c.Name;
+    if (c.Count >= 0) {
+      EXPECT_EQ(CountColor(*img, c.Color), c.Count) << c.Name;
+    }
+  }
+  // The 8-bit text draws what its Unicode form draws with the same advances.
+  TEmfPlayResult r;
+  auto narrow = Play(load("text_8bit_1252.emf"), 100, 100, &r);
+  EXPECT_EQ(r.Skipped, 0u);
+  Image32 wide(100, 100);
+  {
+    Dc dc(wide);
+    dc.SelectFont({FontFace::Open(ResolveFont({u"DejaVu Sans"})), 30, false, false});
+    dc.SetBkMode(dbkTransparent);
+    const int32_t adv[] = {18, 18};
+    dc.ExtTextOut(10, 20, 0, nullptr, u"\u00E9\u2020", adv);
+  }
+  EXPECT_GT(CountColor(wide, kBlack), 20);
+  EXPECT_EQ(Differences(wide, *narrow), 0);
+}
+
+#ifdef QUARN_HAVE_UEMF
+#include <uemf_endian.h>
+#include <uemf_safe.h>
+#endif
+
+// Every record our recorder writes passes an independent library's size and safety checks.
+TEST(EmfRecorder, RecordsPassAnIndependentChecker) {
+#ifndef QUARN_HAVE_UEMF
+  GTEST_SKIP() << "libUEMF is not installed";
+#else
+  Image32 pic(3, 2, kRed);
+  TEmfRecorder rec(120, 80);
+  rec.SetPen({dpsDash, 2, kBlue});
+  rec.SetBrush(0x00FF00);
+  rec.SelectFont({u"DejaVu Serif", 14, true, true, true, false});
+  rec.SetTextColor(kRed);
+  rec.SetBkColor(kBlue);
+  rec.SetBkMode(dbkTransparent);
+  rec.SetTextAlign(dtaBaseline);
+  rec.SetRop2(dr2NotXorPen);
+  rec.SetClipRect(TDcRect{1, 1, 100, 70});
+  rec.MoveTo(1, 1);
+  rec.LineTo(50, 50);
+  rec.Polyline({{1, 1}, {2, 2}});
+  rec.Polygon({{1, 1}, {20, 2}, {3, 30}});
+  rec.PolyBezier({{1, 1}, {20, 2}, {3, 30}, {40, 40}});
+  rec.Rectangle(1, 2, 3, 4);
+  rec.RoundRect(1, 2, 30, 40, 5, 5);
+  rec.Ellipse(1, 2, 30, 40);
+  rec.Arc(1, 2, 30, 40, 0, 0, 30, 30);
+  rec.ArcTo(1, 2, 30, 40, 0, 0, 30, 30);
+  rec.FillRect({5, 5, 10, 10}, kRed);
+  const int32_t adv[] = {7, 7, 7};
+  rec.ExtTextOut(5, 50, dtoOpaque, nullptr, u"odd", adv);
+  rec.ExtTextOut(5, 60, 0, nullptr, u"even");
+  rec.StretchBlt({10, 10, 40, 30}, pic, {0, 0, 3, 2}, false);
+  rec.CommentBookmark("Here");
+  rec.CommentLink("Here", {1, 2, 3, 4}, false);
+  rec.SetClipRect(std::nullopt);
+  std::string bytes = rec.Finish();
+  const char* p = bytes.data();
+  const char* end = p + bytes.size();
+  int records = 0;
+  while (p < end) {
+    uint32_t size = 0, type = 0;
+    // 1: the record is in file order (little-endian), as on this machine.
+    ASSERT_TRUE(U_emf_record_sizeok(p, end, &size, &type, 1)) << "record " << records;
+    ASSERT_TRUE(U_emf_record_safe(p)) << "record " << records << " of type " << type;
+    ++records;
+    p += size;
+    if (type == emrEof) break;
+  }
+  EXPECT_EQ(p, end);
+  EXPECT_GT(records, 30);
+#endif
+}

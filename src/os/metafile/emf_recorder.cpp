@@ -386,7 +386,7 @@ std::string TEmfRecorder::Finish() const {
   PutI(h, int32_t(std::lround(FHeight * 2540.0 / 96)));
   Put32(h, 0x464D4520);  // " EMF"
   Put32(h, 0x10000);
-  const uint64_t total = 8 + 80 + FRecords.size() + 20;
+  const uint64_t total = 108 + FRecords.size() + 20;
   Put32(h, uint32_t(std::min<uint64_t>(total, UINT32_MAX)));
   Put32(h, FCount + 2);
   Put16(h, uint16_t(kHandles));
@@ -398,6 +398,12 @@ std::string TEmfRecorder::Finish() const {
   PutI(h, kDevicePixelsY);
   PutI(h, kDeviceMmX);
   PutI(h, kDeviceMmY);
+  // The extended header: no pixel format, no OpenGL, the device size in micrometres.
+  Put32(h, 0);
+  Put32(h, 0);
+  Put32(h, 0);
+  PutI(h, kDeviceMmX * 1000);
+  PutI(h, kDeviceMmY * 1000);
   std::string out;
   Put32(out, emrHeader);
   Put32(out, uint32_t(8 + h.size()));
