@@ -623,3 +623,39 @@ TEST(EmfRecorder, RecordsPassAnIndependentChecker) {
   EXPECT_GT(records, 30);
 #endif
 }
+
+// Damaged copies of sound metafiles play without reading out of range (the sanitizers watch) and
+// without hanging.
+TEST(EmfPlayer, DamagedMetafilesAreSafe) {
+  std::vector<std::string> seeds;
+  for (const char* name :
+       {"bitmap_24bit.emf", "text_8bit_1252.emf", "polygon16.emf", "restore_two_levels.emf"}) {
+    std::ifstream in(std::string("data/emf/") + name, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    seeds.push_back(s.str());
+  }
+  uint32_t state = 12345;
+  auto next = [&] {
+    state = state * 1664525u + 1013904223u;
+    return state >> 8;
+  };
+  Image32 img(32, 32);
+  Dc dc(img);
+  for (const std::string& seed : seeds) {
+    ASSERT_FALSE(seed.empty());
+    for (int round = 0; round < 400; ++round) {
+      std::string bytes = seed;
+      const int flips = 1 + int(next() % 4);
+      for (int i = 0; i < flips; ++i) {
+        const size_t at = 108 + next() % (bytes.size() - 108);  // past the header, mostly
+        const uint32_t kind = next() % 3;
+        if (kind == 0) bytes[at] = char(next());
+        if (kind == 1) bytes[at] = char(0xFF);
+        if (kind == 2) bytes[at & ~size_t(3)] = char(0x80);
+      }
+      if (next() % 8 == 0) bytes.resize(next() % bytes.size());
+      PlayEnhMetafile(dc, bytes, {0, 0, 32, 32});
+    }
+  }
+}
