@@ -401,11 +401,6 @@ bool Player::Play(const TEmfRecord& r, bool& skipped) {
     if (!r.I32(at, v)) skipped = true;
     return v;
   };
-  auto u32 = [&](uint64_t at) {
-    uint32_t v = 0;
-    if (!r.U32(at, v)) skipped = true;
-    return v;
-  };
   std::vector<TDcPoint> pts;
   std::vector<std::pair<double, double>> logical;
   const bool small = r.Type() >= emrPolyBezier16 && r.Type() <= emrPolyPolygon16;
