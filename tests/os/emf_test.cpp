@@ -659,3 +659,46 @@ TEST(EmfPlayer, DamagedMetafilesAreSafe) {
     }
   }
 }
+
+// The whole-record check agrees with the player: sound records pass, the broken ones fail.
+TEST(EmfReader, WholeRecordChecks) {
+  auto record = [](std::vector<uint32_t> words) {
+    std::string s;
+    for (uint32_t w : words) Emf::Put(s, w);
+    return s;
+  };
+  const struct {
+    const char* Name;
+    std::string Bytes;
+    bool Sound;
+  } cases[] = {
+      {"rectangle", record({emrRectangle, 24, 0, 0, 1, 1}), true},
+      {"rectangle too short", record({emrRectangle, 16, 0, 0}), false},
+      {"polyline", record({emrPolyline, 44, 0, 0, 0, 0, 2, 1, 1, 2, 2}), true},
+      {"polyline count past the record", record({emrPolyline, 36, 0, 0, 0, 0, 2, 1, 1}), false},
+      {"poly-polygon counts that do not sum",
+       record({emrPolyPolygon, 56, 0, 0, 0, 0, 2, 3, 1, 1, 0, 0, 5, 5}), false},
+      {"comment longer than its record", record({emrGdiComment, 16, 9, 0}), false},
+      {"text string past the record",
+       record({emrExtTextOutW, 80, 0, 0, 0, 0, 1, 0, 0, 0, 0, 3, 76, 0, 0, 0, 0, 0, 0, 0}), false},
+      {"unknown kind", record({9999, 8}), true},
+  };
+  for (const auto& c : cases) {
+    uint32_t type = 0;
+    std::memcpy(&type, c.Bytes.data(), 4);
+    EXPECT_EQ(EmfRecordSound(TEmfRecord(type, c.Bytes)), c.Sound) << c.Name;
+  }
+  TEmfRecorder rec(50, 50);
+  Image32 pic(2, 2);
+  rec.StretchBlt({0, 0, 10, 10}, pic, {0, 0, 2, 2}, true);
+  const int32_t adv[] = {5, 5};
+  rec.ExtTextOut(1, 1, 0, nullptr, u"ab", adv);
+  rec.Polygon({{1, 1}, {2, 2}, {3, 1}});
+  rec.CommentBookmark("x");
+  const std::string bytes = rec.Finish();
+  TEmfReader reader(bytes);
+  TEmfRecord r;
+  while (reader.Next(r)) {
+    EXPECT_TRUE(EmfRecordSound(r)) << r.Type();
+  }
+}

@@ -51,6 +51,166 @@ bool TEmfRecord::F32(uint64_t offset, float& value) const {
   return true;
 }
 
+namespace {
+
+// The fixed size of each known kind (0: not known here).
+uint32_t MinimumSize(uint32_t type) {
+  switch (type) {
+    case emrPolyBezier:
+    case emrPolygon:
+    case emrPolyline:
+    case emrPolyBezierTo:
+    case emrPolylineTo:
+    case emrPolyBezier16:
+    case emrPolygon16:
+    case emrPolyline16:
+    case emrPolyBezierTo16:
+    case emrPolylineTo16:
+      return 28;
+    case emrPolyPolyline:
+    case emrPolyPolygon:
+    case emrPolyPolyline16:
+    case emrPolyPolygon16:
+      return 32;
+    case emrSetWindowExtEx:
+    case emrSetWindowOrgEx:
+    case emrSetViewportExtEx:
+    case emrSetViewportOrgEx:
+    case emrMoveToEx:
+    case emrLineTo:
+      return 16;
+    case emrSetMapMode:
+    case emrSetBkMode:
+    case emrSetPolyFillMode:
+    case emrSetRop2:
+    case emrSetStretchBltMode:
+    case emrSetTextAlign:
+    case emrSetTextColor:
+    case emrSetBkColor:
+    case emrRestoreDc:
+    case emrSelectObject:
+    case emrDeleteObject:
+      return 12;
+    case emrSaveDc:
+    case emrBeginPath:
+    case emrEndPath:
+    case emrCloseFigure:
+    case emrAbortPath:
+      return 8;
+    case emrIntersectClipRect:
+    case emrRectangle:
+    case emrEllipse:
+    case emrFillPath:
+    case emrStrokeAndFillPath:
+    case emrStrokePath:
+      return 24;
+    case emrRoundRect:
+      return 32;
+    case emrArc:
+    case emrArcTo:
+    case emrChord:
+    case emrPie:
+      return 40;
+    case emrSetWorldTransform:
+      return 32;
+    case emrModifyWorldTransform:
+      return 36;
+    case emrCreatePen:
+      return 28;
+    case emrExtCreatePen:
+      return 52;
+    case emrCreateBrushIndirect:
+      return 24;
+    case emrExtCreateFontIndirectW:
+      return 104;
+    case emrExtTextOutA:
+    case emrExtTextOutW:
+      return 76;
+    case emrGdiComment:
+      return 12;
+    case emrExtSelectClipRgn:
+      return 16;
+    case emrBitBlt:
+      return 100;
+    case emrStretchBlt:
+      return 108;
+    case emrStretchDIBits:
+      return 80;
+    case emrSelectClipPath:
+      return 12;
+    default:
+      return 0;
+  }
+}
+
+}  // namespace
+
+bool EmfRecordSound(const TEmfRecord& r) {
+  const uint32_t minimum = MinimumSize(r.Type());
+  if (minimum == 0) return true;
+  if (r.Size() < minimum) return false;
+  uint32_t a = 0, b = 0, c = 0, d = 0;
+  switch (r.Type()) {
+    case emrPolyBezier:
+    case emrPolygon:
+    case emrPolyline:
+    case emrPolyBezierTo:
+    case emrPolylineTo:
+      r.U32(24, a);
+      return r.Has(28, 8ull * a);
+    case emrPolyBezier16:
+    case emrPolygon16:
+    case emrPolyline16:
+    case emrPolyBezierTo16:
+    case emrPolylineTo16:
+      r.U32(24, a);
+      return r.Has(28, 4ull * a);
+    case emrPolyPolyline:
+    case emrPolyPolygon:
+    case emrPolyPolyline16:
+    case emrPolyPolygon16: {
+      r.U32(24, a);
+      r.U32(28, b);
+      const uint64_t each = r.Type() >= emrPolyPolyline16 ? 4 : 8;
+      if (!r.Has(32, 4ull * a) || !r.Has(32 + 4ull * a, each * b)) return false;
+      uint64_t sum = 0;
+      for (uint32_t i = 0; i < a; ++i) {
+        r.U32(32 + 4ull * i, c);
+        sum += c;
+      }
+      return sum == b;
+    }
+    case emrExtTextOutA:
+    case emrExtTextOutW: {
+      r.U32(44, a);  // characters
+      r.U32(48, b);  // string offset
+      r.U32(52, c);  // options
+      r.U32(72, d);  // advances offset
+      const uint64_t units = r.Type() == emrExtTextOutW ? 2 : 1;
+      if (!r.Has(b, units * a)) return false;
+      return d == 0 || r.Has(d, ((c & 0x2000) ? 8ull : 4ull) * a);
+    }
+    case emrGdiComment:
+      r.U32(8, a);
+      return r.Has(12, a);
+    case emrExtCreatePen:
+      r.U32(48, a);
+      return r.Has(52, 4ull * a);
+    case emrBitBlt:
+    case emrStretchBlt:
+    case emrStretchDIBits: {
+      const uint64_t at = r.Type() == emrStretchDIBits ? 48 : 84;
+      r.U32(at, a);
+      r.U32(at + 4, b);
+      r.U32(at + 8, c);
+      r.U32(at + 12, d);
+      return (b == 0 || r.Has(a, b)) && (d == 0 || r.Has(c, d));
+    }
+    default:
+      return true;
+  }
+}
+
 TEmfReader::TEmfReader(std::string_view bytes) : FBytes(bytes) {
   TEmfRecord first;
   uint32_t type = 0, size = 0, signature = 0;

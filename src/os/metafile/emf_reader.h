@@ -111,6 +111,12 @@ class TEmfRecord {
   std::string_view FBytes;
 };
 
+// Whether a record of a known kind holds everything its fields announce: its fixed part, its
+// points for the counts given, its strings and advances at their offsets, its bitmap header and
+// pixels. Unknown kinds answer true (they are skipped, not read). The player checks each field again
+// as it reads it; this answers the question for a whole record at once.
+bool EmfRecordSound(const TEmfRecord& record);
+
 struct TEmfHeaderInfo {
   int32_t BoundsLeft = 0, BoundsTop = 0, BoundsRight = 0, BoundsBottom = 0;  // device pixels
   int32_t FrameLeft = 0, FrameTop = 0, FrameRight = 0, FrameBottom = 0;      // 0.01 mm
