@@ -440,10 +440,15 @@ void TQuarnGDIWin::DrawPict(double AX, double AY, double AW, double AH, TQuarnPi
   const auto* meta = dynamic_cast<const TQuarnGraphicMetafile*>(APicture);
   if (FDC && meta && !APicture->Unsupported() && meta->Metafile().Kind() == mkEMF) {
     const int32_t x1 = R(AX), y1 = R(AY), x2 = R(AX + AW), y2 = R(AY + AH);
-    // Once the header is read the picture stands as far as it was drawn, even if a record broke it.
-    if (x2 > x1 && y2 > y1 &&
-        os::PlayEnhMetafile(*FDC, meta->Metafile().Bytes(), {x1, y1, x2, y2}).Records > 0)
-      return;
+    if (x2 > x1 && y2 > y1) {
+      const bool played = os::PlayEnhMetafile(*FDC, meta->Metafile().Bytes(), {x1, y1, x2, y2}).Records > 0;
+      // The metafile's colours and modes do not outlive it: the surface's own come back (the
+      // background colour is the context's white, which the surface never changes).
+      ApplyState();
+      FDC->SetBkColor(0xFFFFFF);
+      // Once the header is read the picture stands as far as it was drawn, even if a record broke it.
+      if (played) return;
+    }
   }
   CrossedBox(AX, AY, AW, AH);
 }

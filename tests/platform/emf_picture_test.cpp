@@ -17,7 +17,8 @@ constexpr uint32_t kWhite = 0xFFFFFF, kRed = 0xFF0000, kBlue = 0x0000FF;
 
 // A 40 x 40 pixel metafile: a red square over its left half, in a picture of 60 x 60 points
 // (80 x 80 pixels).
-std::unique_ptr<os::Image32> Draw(const std::string& bytes, bool unsupported = false) {
+std::unique_ptr<os::Image32> Draw(const std::string& bytes, bool unsupported = false,
+                                  os::TDcPen* penAfter = nullptr, os::TDcPen* penBefore = nullptr) {
   TQuarnPictures store;
   auto* meta = new TQuarnGraphicMetafile(&store);
   store.Add(meta);
@@ -34,7 +35,9 @@ std::unique_ptr<os::Image32> Draw(const std::string& bytes, bool unsupported = f
   pic.SetFilled(false);
   TQuarnGDIWin g;
   g.SetSize(120, 120);
+  if (penBefore) *penBefore = g.DC()->Pen();
   g.DrawF(10, 10, &pic);
+  if (penAfter) *penAfter = g.DC()->Pen();
   auto copy = std::make_unique<os::Image32>(120, 120);
   std::copy(g.Image()->Bytes(), g.Image()->Bytes() + 4 * 120 * 120, copy->Bytes());
   return copy;
@@ -48,7 +51,11 @@ TEST(EmfPicture, EnhancedMetafilesArePlayedIntoTheirBox) {
   rec.SetBrush(kRed);
   rec.Rectangle(0, 0, 20, 40);
   const std::string bytes = rec.Finish();
-  auto img = Draw(bytes);
+  os::TDcPen before, after;
+  auto img = Draw(bytes, false, &after, &before);
+  // The metafile's null pen does not outlive it.
+  EXPECT_EQ(after.Style, before.Style);
+  EXPECT_EQ(after.Color, before.Color);
   // Scaled twice over the box at (10, 10): red over x 10 .. 49, white beyond, no crossed box.
   EXPECT_EQ(img->Rgb(12, 30), kRed);
   EXPECT_EQ(img->Rgb(48, 88), kRed);
