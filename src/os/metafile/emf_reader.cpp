@@ -1,6 +1,8 @@
 #include "os/metafile/emf_reader.h"
 
-#include <cstring>
+#include <bit>
+
+#include "base/bytes.h"
 
 namespace quarn::os {
 
@@ -12,8 +14,7 @@ bool TEmfRecord::Span(uint64_t offset, uint64_t count, std::string_view& bytes) 
 
 bool TEmfRecord::U32(uint64_t offset, uint32_t& value) const {
   if (!Has(offset, 4)) return false;
-  const auto* p = reinterpret_cast<const uint8_t*>(FBytes.data() + offset);
-  value = uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+  value = GetLE32(FBytes.data() + offset);
   return true;
 }
 
@@ -26,8 +27,7 @@ bool TEmfRecord::I32(uint64_t offset, int32_t& value) const {
 
 bool TEmfRecord::U16(uint64_t offset, uint16_t& value) const {
   if (!Has(offset, 2)) return false;
-  const auto* p = reinterpret_cast<const uint8_t*>(FBytes.data() + offset);
-  value = uint16_t(p[0] | p[1] << 8);
+  value = GetLE16(FBytes.data() + offset);
   return true;
 }
 
@@ -47,7 +47,7 @@ bool TEmfRecord::U8(uint64_t offset, uint8_t& value) const {
 bool TEmfRecord::F32(uint64_t offset, float& value) const {
   uint32_t v;
   if (!U32(offset, v)) return false;
-  std::memcpy(&value, &v, 4);
+  value = std::bit_cast<float>(v);
   return true;
 }
 
@@ -212,7 +212,6 @@ bool EmfRecordSound(const TEmfRecord& r) {
 }
 
 TEmfReader::TEmfReader(std::string_view bytes) : FBytes(bytes) {
-  TEmfRecord first;
   uint32_t type = 0, size = 0, signature = 0;
   TEmfRecord probe(0, bytes);
   if (!probe.U32(0, type) || !probe.U32(4, size) || type != emrHeader) {

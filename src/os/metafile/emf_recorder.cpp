@@ -1,9 +1,10 @@
 #include "os/metafile/emf_recorder.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
-#include <cstring>
 
+#include "base/bytes.h"
 #include "base/exception.h"
 #include "os/draw/image32.h"
 #include "os/metafile/emf_reader.h"
@@ -11,20 +12,10 @@
 namespace quarn::os {
 namespace {
 
-void Put32(std::string& s, uint32_t v) {
-  const char b[4] = {char(v), char(v >> 8), char(v >> 16), char(v >> 24)};
-  s.append(b, 4);
-}
-void PutI(std::string& s, int32_t v) { Put32(s, uint32_t(v)); }
-void Put16(std::string& s, uint16_t v) {
-  s.push_back(char(v));
-  s.push_back(char(v >> 8));
-}
-void PutF(std::string& s, float f) {
-  uint32_t v;
-  std::memcpy(&v, &f, 4);
-  Put32(s, v);
-}
+void Put32(std::string& s, uint32_t v) { AppendLE32(s, v); }
+void PutI(std::string& s, int32_t v) { AppendLE32(s, uint32_t(v)); }
+void Put16(std::string& s, uint16_t v) { AppendLE16(s, v); }
+void PutF(std::string& s, float f) { AppendLE32(s, std::bit_cast<uint32_t>(f)); }
 // 0x00RRGGBB to the metafile's 0x00BBGGRR.
 uint32_t ColorRef(uint32_t c) { return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF); }
 
