@@ -538,6 +538,8 @@ TEST(EmfPlayer, IndependentFixtures) {
       {"bitmap_24bit.emf", 35, 35, kBlue, 800},
       {"polygon16.emf", 20, 20, kBlue, -1},
       {"polygon16.emf", 10, 50, kBlack, -1},
+      {"path_with_hole.emf", 15, 15, kRed, 50 * 50 - 20 * 20},
+      {"path_with_hole.emf", 30, 30, kWhite, -1},
   };
   for (const auto& c : cases) {
     const std::string bytes = load(c.Name);

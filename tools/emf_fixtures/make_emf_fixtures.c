@@ -122,5 +122,24 @@ int main(void) {
     add(U_EMRPOLYGON16_set(rect(10, 10, 90, 90), 3, pts));
   }
   end();
+
+  /* A path of two figures filled: a square from moves and lines with a square hole inside it. */
+  begin("path_with_hole.emf");
+  nullpen();
+  brush(255, 0, 0);
+  add(U_EMRBEGINPATH_set());
+  {
+    U_POINTL outer[3] = {{60, 10}, {60, 60}, {10, 60}};
+    U_POINTL inner[3] = {{40, 20}, {40, 40}, {20, 40}};
+    add(U_EMRMOVETOEX_set(point32_set(10, 10)));
+    add(U_EMRPOLYLINETO_set(rect(10, 10, 60, 60), 3, outer));
+    add(U_EMRCLOSEFIGURE_set());
+    add(U_EMRMOVETOEX_set(point32_set(20, 20)));
+    add(U_EMRPOLYLINETO_set(rect(20, 20, 40, 40), 3, inner));
+    add(U_EMRCLOSEFIGURE_set());
+  }
+  add(U_EMRENDPATH_set());
+  add(U_EMRFILLPATH_set(rect(10, 10, 60, 60)));
+  end();
   return 0;
 }
