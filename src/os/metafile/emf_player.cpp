@@ -1,0 +1,580 @@
+#include "os/metafile/emf_player.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "base/code_page.h"
+#include "base/ustring.h"
+#include "os/draw/image32.h"
+#include "os/fonts/font_catalog.h"
+#include "os/fonts/font_face.h"
+#include "os/image/pixel_buffer.h"
+#include "os/metafile/emf_reader.h"
+#include "os/metafile/emf_state.h"
+
+namespace quarn::os {
+namespace {
+
+int32_t ToPix(double v) {
+  if (std::isnan(v)) return 0;
+  return int32_t(std::lround(std::clamp(v, -4.0e6, 4.0e6)));
+}
+
+struct TPathFigure {
+  std::vector<TDcPoint> Points;
+  bool Closed = false;
+};
+
+class Player {
+ public:
+  Player(Dc& dc, const TEmfHeaderInfo& header, const TDcRect& target)
+      : FDc(dc), FTarget(target), FCore(header, target.Left, target.Top, target.Right, target.Bottom) {}
+
+  // False when the state error ends playing.
+  bool Play(const TEmfRecord& r, bool& skipped);
+  std::string Error;
+
+ private:
+  TDcPoint P(double x, double y) const {
+    double ox, oy;
+    FCore.Map(x, y, ox, oy);
+    return {ToPix(ox), ToPix(oy)};
+  }
+  double ScaleX() const { return FCore.ScaleX(); }
+  double ScaleY() const { return FCore.ScaleY(); }
+  bool AxisAligned() const { return FCore.AxisAligned(); }
+  void ApplyObjects();
+  bool ReadPoints(const TEmfRecord& r, uint64_t countOffset, uint64_t dataOffset, bool small,
+                  std::vector<TDcPoint>& out, std::vector<std::pair<double, double>>* logical = nullptr);
+  bool PolyPoly(const TEmfRecord& r, bool small, bool closed);
+  void DrawFigure(std::vector<TDcPoint> pts, bool closed, bool fill);
+  void Rect(double l, double t, double rr, double b, int kind, double rw = 0, double rh = 0);
+  void Text(const TEmfRecord& r, bool wide, bool& skipped);
+  void Bitmap(const TEmfRecord& r, bool& skipped);
+  void PathFill(bool fill, bool stroke);
+  std::vector<TDcPoint> Bezier(const std::vector<TDcPoint>& pts) const;
+
+  Dc& FDc;
+  TDcRect FTarget;
+  TEmfStateCore FCore;
+  TEmfState& FState = FCore.State();
+  bool FInPath = false;
+  std::vector<TPathFigure> FPath;
+  std::map<std::pair<std::string, int>, std::shared_ptr<FontFace>> FFaces;
+};
+
+void Player::ApplyObjects() {
+  TDcPen pen = FState.Pen.Pen;
+  if (pen.Style != dpsNull) pen.Width = std::max(1, ToPix(pen.Width * ScaleX()));
+  FDc.SetPen(pen);
+  if (FState.Brush.NullBrush) {
+    FDc.SetNullBrush();
+  } else {
+    FDc.SetBrush(FState.Brush.BrushColor);
+  }
+  FDc.SetTextColor(FState.TextColor);
+  FDc.SetBkColor(FState.BkColor);
+  FDc.SetBkMode(FState.BkMode);
+  FDc.SetRop2(FState.Rop2);
+  // Text alignment: the EMF flags TA_UPDATECP 1, TA_RIGHT 2, TA_CENTER 6, TA_BOTTOM 8, TA_BASELINE 24
+  // are the context's own values.
+  FDc.SetTextAlign(FState.TextAlign & 31);
+  std::optional<TDcRect> clip = FTarget;
+  if (FState.Clip) {
+    const TDcRect& c = *FState.Clip;
+    clip = TDcRect{std::max(c.Left, FTarget.Left), std::max(c.Top, FTarget.Top),
+                   std::min(c.Right, FTarget.Right), std::min(c.Bottom, FTarget.Bottom)};
+  }
+  FDc.SetClipRect(clip);
+}
+
+bool Player::ReadPoints(const TEmfRecord& r, uint64_t countOffset, uint64_t dataOffset, bool small,
+                        std::vector<TDcPoint>& out, std::vector<std::pair<double, double>>* logical) {
+  uint32_t count = 0;
+  if (!r.U32(countOffset, count)) return false;
+  const uint64_t each = small ? 4 : 8;
+  if (!r.Has(dataOffset, uint64_t(count) * each)) return false;
+  out.resize(count);
+  if (logical) logical->resize(count);
+  for (uint32_t i = 0; i < count; ++i) {
+    double x, y;
+    if (small) {
+      int16_t a, b;
+      r.I16(dataOffset + 4ull * i, a);
+      r.I16(dataOffset + 4ull * i + 2, b);
+      x = a, y = b;
+    } else {
+      int32_t a, b;
+      r.I32(dataOffset + 8ull * i, a);
+      r.I32(dataOffset + 8ull * i + 4, b);
+      x = a, y = b;
+    }
+    out[i] = P(x, y);
+    if (logical) (*logical)[i] = {x, y};
+  }
+  return true;
+}
+
+std::vector<TDcPoint> Player::Bezier(const std::vector<TDcPoint>& pts) const {
+  std::vector<TDcPoint> out;
+  if (pts.empty()) return out;
+  out.push_back(pts[0]);
+  for (size_t i = 1; i + 2 < pts.size(); i += 3) {
+    const TDcPoint p0 = out.back(), p1 = pts[i], p2 = pts[i + 1], p3 = pts[i + 2];
+    for (int k = 1; k <= 16; ++k) {
+      const double t = k / 16.0, u = 1 - t;
+      const double x = u * u * u * p0.X + 3 * u * u * t * p1.X + 3 * u * t * t * p2.X + t * t * t * p3.X;
+      const double y = u * u * u * p0.Y + 3 * u * u * t * p1.Y + 3 * u * t * t * p2.Y + t * t * t * p3.Y;
+      out.push_back({ToPix(x), ToPix(y)});
+    }
+  }
+  return out;
+}
+
+void Player::DrawFigure(std::vector<TDcPoint> pts, bool closed, bool fill) {
+  if (pts.empty()) return;
+  if (FInPath) {
+    FPath.push_back({std::move(pts), closed});
+    return;
+  }
+  if (closed && fill) {
+    FDc.Polygon(pts);
+  } else {
+    if (closed) pts.push_back(pts.front());
+    FDc.Polyline(pts);
+  }
+}
+
+// kind: 0 rectangle, 1 ellipse, 2 round rectangle.
+void Player::Rect(double l, double t, double rr, double b, int kind, double rw, double rh) {
+  if (AxisAligned() && !FInPath) {
+    TDcPoint a = P(l, t), c = P(rr, b);
+    const int32_t x1 = std::min(a.X, c.X), x2 = std::max(a.X, c.X), y1 = std::min(a.Y, c.Y),
+                  y2 = std::max(a.Y, c.Y);
+    if (kind == 0) FDc.Rectangle(x1, y1, x2, y2);
+    if (kind == 1) FDc.Ellipse(x1, y1, x2, y2);
+    if (kind == 2)
+      FDc.RoundRect(x1, y1, x2, y2, ToPix(std::fabs(rw * ScaleX())), ToPix(std::fabs(rh * ScaleY())));
+    return;
+  }
+  // Turned or in a path: the figure as a polygon.
+  std::vector<TDcPoint> pts;
+  if (kind == 0) {
+    pts = {P(l, t), P(rr, t), P(rr, b), P(l, b)};
+  } else {
+    const double cx = (l + rr) / 2, cy = (t + b) / 2, ax = (rr - l) / 2, ay = (b - t) / 2;
+    for (int i = 0; i < 64; ++i) {
+      const double a = i * 2 * M_PI / 64;
+      pts.push_back(P(cx + ax * std::cos(a), cy + ay * std::sin(a)));
+    }
+  }
+  DrawFigure(std::move(pts), true, true);
+}
+
+void Player::PathFill(bool fill, bool stroke) {
+  if (FPath.empty()) return;
+  const TDcPen pen = FDc.Pen();
+  if (fill && !FState.Brush.NullBrush) {
+    // All figures as one polygon joined through the first point, so that holes stay holes under
+    // the even-odd rule; the joins cancel out and the pen is off while filling.
+    std::vector<TDcPoint> all;
+    const TDcPoint* anchor = nullptr;
+    for (const auto& f : FPath) {
+      if (f.Points.empty()) continue;
+      if (!anchor) anchor = &f.Points.front();
+      all.insert(all.end(), f.Points.begin(), f.Points.end());
+      all.push_back(f.Points.front());
+      all.push_back(*anchor);
+    }
+    FDc.SetPen({dpsNull, 1, 0});
+    FDc.Polygon(all);
+    FDc.SetPen(pen);
+  }
+  if (stroke && pen.Style != dpsNull) {
+    for (auto f : FPath) {
+      if (f.Points.empty()) continue;
+      if (f.Closed || fill) f.Points.push_back(f.Points.front());
+      FDc.Polyline(f.Points);
+    }
+  }
+  FPath.clear();
+}
+
+bool Player::PolyPoly(const TEmfRecord& r, bool small, bool closed) {
+  // bounds 16, number of figures, total points, the counts, the points.
+  uint32_t figures = 0, total = 0;
+  if (!r.U32(24, figures) || !r.U32(28, total)) return false;
+  const uint64_t countsAt = 32, pointsAt = countsAt + 4ull * figures;
+  const uint64_t each = small ? 4 : 8;
+  if (!r.Has(countsAt, 4ull * figures) || !r.Has(pointsAt, uint64_t(total) * each)) return false;
+  uint64_t sum = 0;
+  for (uint32_t i = 0; i < figures; ++i) {
+    uint32_t c;
+    r.U32(countsAt + 4ull * i, c);
+    sum += c;
+  }
+  if (sum != total) return false;  // counts that do not sum: the record is refused
+  uint64_t at = pointsAt;
+  std::vector<TPathFigure> figs;
+  for (uint32_t i = 0; i < figures; ++i) {
+    uint32_t c;
+    r.U32(countsAt + 4ull * i, c);
+    TPathFigure f;
+    f.Closed = closed;
+    for (uint32_t k = 0; k < c; ++k, at += each) {
+      if (small) {
+        int16_t x, y;
+        r.I16(at, x);
+        r.I16(at + 2, y);
+        f.Points.push_back(P(x, y));
+      } else {
+        int32_t x, y;
+        r.I32(at, x);
+        r.I32(at + 4, y);
+        f.Points.push_back(P(x, y));
+      }
+    }
+    figs.push_back(std::move(f));
+  }
+  if (FInPath) {
+    for (auto& f : figs) FPath.push_back(std::move(f));
+  } else if (closed) {
+    std::swap(FPath, figs);
+    PathFill(true, true);
+  } else {
+    for (auto& f : figs) FDc.Polyline(f.Points);
+  }
+  return true;
+}
+
+void Player::Bitmap(const TEmfRecord& r, bool& skipped) {
+  int32_t xDest = 0, yDest = 0, xSrc = 0, ySrc = 0, cxSrc = 0, cySrc = 0, cxDest = 0, cyDest = 0;
+  uint32_t offBmi = 0, cbBmi = 0, offBits = 0, cbBits = 0, rop = 0;
+  bool ok = true;
+  if (r.Type() == emrStretchDIBits) {
+    ok = r.I32(24, xDest) && r.I32(28, yDest) && r.I32(32, xSrc) && r.I32(36, ySrc) && r.I32(40, cxSrc) &&
+         r.I32(44, cySrc) && r.U32(48, offBmi) && r.U32(52, cbBmi) && r.U32(56, offBits) &&
+         r.U32(60, cbBits) && r.U32(68, rop) && r.I32(72, cxDest) && r.I32(76, cyDest);
+  } else {
+    ok = r.I32(24, xDest) && r.I32(28, yDest) && r.I32(32, cxDest) && r.I32(36, cyDest) && r.U32(40, rop) &&
+         r.I32(44, xSrc) && r.I32(48, ySrc) && r.U32(84, offBmi) && r.U32(88, cbBmi) && r.U32(92, offBits) &&
+         r.U32(96, cbBits);
+    cxSrc = cxDest, cySrc = cyDest;
+    if (ok && r.Type() == emrStretchBlt) ok = r.I32(100, cxSrc) && r.I32(104, cySrc);
+  }
+  if (!ok) {
+    skipped = true;
+    return;
+  }
+  TDcPoint a = P(xDest, yDest), b = P(double(xDest) + cxDest, double(yDest) + cyDest);
+  const TDcRect dest{std::min(a.X, b.X), std::min(a.Y, b.Y), std::max(a.X, b.X), std::max(a.Y, b.Y)};
+  if (cbBmi == 0) {
+    // No bitmap: a pattern fill with the brush, or black or white.
+    if (rop == 0x00F00021 && !FState.Brush.NullBrush)
+      FDc.FillRect(dest, FState.Brush.BrushColor);
+    else if (rop == 0x00000042)
+      FDc.FillRect(dest, 0);
+    else if (rop == 0x00FF0062)
+      FDc.FillRect(dest, 0xFFFFFF);
+    return;
+  }
+  std::unique_ptr<Image32> img = DecodeEmfDib(r, offBmi, cbBmi, offBits, cbBits);
+  if (!img) {
+    skipped = true;
+    return;
+  }
+  // The source rectangle counts from the top left of the picture as it is shown.
+  const TDcRect src{xSrc, ySrc, int32_t(std::clamp<int64_t>(int64_t(xSrc) + cxSrc, INT32_MIN, INT32_MAX)),
+                    int32_t(std::clamp<int64_t>(int64_t(ySrc) + cySrc, INT32_MIN, INT32_MAX))};
+  if (src.Right <= src.Left || src.Bottom <= src.Top || dest.Right <= dest.Left || dest.Bottom <= dest.Top)
+    return;
+  FDc.StretchBlt(dest, *img, src, FState.Halftone);
+}
+
+void Player::Text(const TEmfRecord& r, bool wide, bool& skipped) {
+  int32_t refX = 0, refY = 0;
+  uint32_t chars = 0, offString = 0, options = 0, offDx = 0;
+  float exScale = 0, eyScale = 0;
+  if (!r.F32(28, exScale) || !r.F32(32, eyScale) || !r.I32(36, refX) || !r.I32(40, refY) ||
+      !r.U32(44, chars) || !r.U32(48, offString) || !r.U32(52, options) || !r.U32(72, offDx)) {
+    skipped = true;
+    return;
+  }
+  std::string_view raw;
+  if (!r.Span(offString, uint64_t(chars) * (wide ? 2 : 1), raw)) {
+    skipped = true;
+    return;
+  }
+  UString text;
+  if (wide) {
+    text.resize(chars);
+    for (uint32_t i = 0; i < chars; ++i) {
+      text[i] = char16_t(uint8_t(raw[2 * i]) | uint8_t(raw[2 * i + 1]) << 8);
+    }
+  } else {
+    // 8-bit text is in the code page of the font's character set.
+    const int page = FCore.FontCodePage();
+    text = CodePageToUtf16(raw, page);
+  }
+  // Advances: one per byte or code unit in the record; an 8-bit string decoded to fewer units
+  // keeps the font's own advances.
+  std::vector<int32_t> dx;
+  const uint64_t dxCount = (options & 0x2000) ? 2ull * chars : chars;
+  if (offDx != 0 && r.Has(offDx, 4 * dxCount) && text.size() == chars) {
+    const double k = ScaleX();
+    double run = 0, prev = 0;
+    for (uint32_t i = 0; i < chars; ++i) {
+      int32_t d;
+      r.I32(offDx + 4ull * ((options & 0x2000) ? 2 * i : i), d);
+      run += d * k;
+      dx.push_back(ToPix(run) - ToPix(prev));
+      prev = run;
+    }
+  }
+  // The font, resolved through the catalog and opened once per family and style.
+  const TEmfObject& f = FState.Font;
+  TFontRequest req;
+  req.Family = f.FaceName;
+  req.Bold = f.Bold;
+  req.Italic = f.Italic;
+  const TResolvedFont resolved = ResolveFont(req);
+  auto& face = FFaces[{resolved.File, resolved.Index}];
+  if (!face) face = FontFace::Open(resolved);
+  TDcFont font;
+  font.Face = face;
+  font.PixelSize = std::clamp(f.FontHeight * ScaleY(), 0.0, 4000.0);
+  font.Underline = f.Underline;
+  font.StrikeOut = f.StrikeOut;
+  FDc.SelectFont(font);
+  double x = refX, y = refY;
+  if (FState.TextAlign & 1) x = FState.CurX, y = FState.CurY;  // update-current-point
+  TDcPoint p = P(x, y);
+  TDcRect rect;
+  const TDcRect* rp = nullptr;
+  if (options & (dtoOpaque | dtoClipped)) {
+    int32_t l, t, rr, b;
+    if (r.I32(56, l) && r.I32(60, t) && r.I32(64, rr) && r.I32(68, b)) {
+      TDcPoint a = P(l, t), c = P(rr, b);
+      rect = {std::min(a.X, c.X), std::min(a.Y, c.Y), std::max(a.X, c.X), std::max(a.Y, c.Y)};
+      rp = &rect;
+    }
+  }
+  FDc.ExtTextOut(p.X, p.Y, options & (dtoOpaque | dtoClipped | dtoGlyphIndex), rp, text, dx);
+  if (FState.TextAlign & 1) {
+    double w = 0;
+    if (!dx.empty()) {
+      for (int32_t d : dx) w += d;
+    } else {
+      w = FDc.TextWidth(text);
+    }
+    const double k = ScaleX();
+    if (k > 0) FState.CurX += w / k;
+  }
+}
+
+bool Player::Play(const TEmfRecord& r, bool& skipped) {
+  switch (FCore.Play(r)) {
+    case TEmfStateCore::esFailed:
+      Error = FCore.Error();
+      return false;
+    case TEmfStateCore::esSkipped:
+      skipped = true;
+      [[fallthrough]];
+    case TEmfStateCore::esDone:
+      // A move inside a path starts a new figure there.
+      if (r.Type() == emrMoveToEx && FInPath && !skipped)
+        FPath.push_back({{P(FState.CurX, FState.CurY)}, false});
+      ApplyObjects();
+      return true;
+    case TEmfStateCore::esOther:
+      break;
+  }
+  TEmfState& s = FState;
+  auto i32 = [&](uint64_t at) {
+    int32_t v = 0;
+    if (!r.I32(at, v)) skipped = true;
+    return v;
+  };
+  std::vector<TDcPoint> pts;
+  std::vector<std::pair<double, double>> logical;
+  const bool small = r.Type() >= emrPolyBezier16 && r.Type() <= emrPolyPolygon16;
+  switch (r.Type()) {
+    case emrLineTo: {
+      const int32_t x = i32(8), y = i32(12);
+      if (skipped) break;
+      if (FInPath) {
+        if (FPath.empty()) FPath.push_back({{P(s.CurX, s.CurY)}, false});
+        FPath.back().Points.push_back(P(x, y));
+      } else {
+        TDcPoint a = P(s.CurX, s.CurY), b = P(x, y);
+        FDc.MoveTo(a.X, a.Y);
+        FDc.LineTo(b.X, b.Y);
+      }
+      s.CurX = x, s.CurY = y;
+      break;
+    }
+    case emrRectangle:
+    case emrEllipse: {
+      const int32_t l = i32(8), t = i32(12), rr = i32(16), b = i32(20);
+      if (!skipped) Rect(l, t, rr, b, r.Type() == emrRectangle ? 0 : 1);
+      break;
+    }
+    case emrRoundRect: {
+      const int32_t l = i32(8), t = i32(12), rr = i32(16), b = i32(20), w = i32(24), h = i32(28);
+      if (!skipped) Rect(l, t, rr, b, 2, w, h);
+      break;
+    }
+    case emrArc:
+    case emrArcTo:
+    case emrChord:
+    case emrPie: {
+      int32_t v[8];
+      for (int i = 0; i < 8; ++i) v[i] = i32(8 + 4 * i);
+      if (skipped) break;
+      TDcPoint a = P(v[0], v[1]), b = P(v[2], v[3]), ps = P(v[4], v[5]), pe = P(v[6], v[7]);
+      const int32_t l = std::min(a.X, b.X), t = std::min(a.Y, b.Y), rr = std::max(a.X, b.X),
+                    bb = std::max(a.Y, b.Y);
+      if (r.Type() == emrArcTo) {
+        TDcPoint cur = P(s.CurX, s.CurY);
+        FDc.MoveTo(cur.X, cur.Y);
+        FDc.ArcTo(l, t, rr, bb, ps.X, ps.Y, pe.X, pe.Y);
+      } else {
+        // Chords and pies are drawn as their arc (their fill is not rendered).
+        FDc.Arc(l, t, rr, bb, ps.X, ps.Y, pe.X, pe.Y);
+      }
+      break;
+    }
+    case emrPolyline:
+    case emrPolyline16:
+    case emrPolygon:
+    case emrPolygon16:
+    case emrPolyBezier:
+    case emrPolyBezier16: {
+      if (!ReadPoints(r, 24, 28, small, pts)) {
+        skipped = true;
+        break;
+      }
+      const bool bezier = r.Type() == emrPolyBezier || r.Type() == emrPolyBezier16;
+      if (bezier) pts = Bezier(pts);
+      DrawFigure(std::move(pts), r.Type() == emrPolygon || r.Type() == emrPolygon16, true);
+      break;
+    }
+    case emrPolylineTo:
+    case emrPolylineTo16:
+    case emrPolyBezierTo:
+    case emrPolyBezierTo16: {
+      if (!ReadPoints(r, 24, 28, small, pts, &logical)) {
+        skipped = true;
+        break;
+      }
+      if (pts.empty()) break;
+      pts.insert(pts.begin(), P(s.CurX, s.CurY));
+      if (r.Type() == emrPolyBezierTo || r.Type() == emrPolyBezierTo16) pts = Bezier(pts);
+      if (FInPath && !FPath.empty() && !FPath.back().Closed) {
+        FPath.back().Points.insert(FPath.back().Points.end(), pts.begin() + 1, pts.end());
+      } else {
+        DrawFigure(std::move(pts), false, false);
+      }
+      s.CurX = logical.back().first, s.CurY = logical.back().second;
+      break;
+    }
+    case emrPolyPolyline:
+    case emrPolyPolyline16:
+    case emrPolyPolygon:
+    case emrPolyPolygon16:
+      if (!PolyPoly(r, small, r.Type() == emrPolyPolygon || r.Type() == emrPolyPolygon16)) skipped = true;
+      break;
+    case emrBeginPath:
+      FInPath = true;
+      FPath.clear();
+      break;
+    case emrEndPath:
+      FInPath = false;
+      break;
+    case emrAbortPath:
+      FInPath = false;
+      FPath.clear();
+      break;
+    case emrCloseFigure:
+      if (!FPath.empty()) FPath.back().Closed = true;
+      break;
+    case emrFillPath:
+    case emrStrokeAndFillPath:
+    case emrStrokePath:
+      if (FInPath) break;
+      PathFill(r.Type() != emrStrokePath, r.Type() != emrFillPath);
+      break;
+    case emrSelectClipPath:
+      FPath.clear();
+      break;  // clip paths are not rendered
+    case emrExtTextOutW:
+    case emrExtTextOutA:
+      Text(r, r.Type() == emrExtTextOutW, skipped);
+      break;
+    case emrStretchDIBits:
+    case emrBitBlt:
+    case emrStretchBlt:
+      Bitmap(r, skipped);
+      break;
+    case emrGdiComment:
+    case emrHeader:
+      break;
+    default:
+      skipped = true;
+      break;
+  }
+  ApplyObjects();
+  return true;
+}
+
+}  // namespace
+
+TEmfPlayResult PlayEnhMetafile(Dc& dc, std::string_view bytes, const TDcRect& target) {
+  TEmfPlayResult result;
+  TEmfReader reader(bytes);
+  if (!reader.Valid()) {
+    result.Ok = false;
+    result.Error = reader.Error();
+    return result;
+  }
+  // The caller's state comes back whatever the metafile did.
+  const TDcPen pen = dc.Pen();
+  const bool nullBrush = dc.NullBrush();
+  const TDcFont font = dc.Font();
+  const auto clip = dc.ClipRect();
+  const TDcPoint cur = dc.CurrentPoint();
+  Player player(dc, reader.Header(), target);
+  dc.SetBrush(0xFFFFFF);
+  TEmfRecord record;
+  result.Records = 1;
+  bool broken = false;
+  while (reader.Next(record)) {
+    bool skipped = false;
+    ++result.Records;
+    if (!player.Play(record, skipped)) {
+      result.Ok = false;
+      result.Error = player.Error;
+      broken = true;
+      break;
+    }
+    if (skipped) ++result.Skipped;
+  }
+  if (!broken && !reader.Error().empty()) {
+    result.Ok = false;
+    result.Error = reader.Error();
+  }
+  dc.SetPen(pen);
+  if (nullBrush) dc.SetNullBrush();
+  dc.SelectFont(font);
+  dc.SetClipRect(clip);
+  dc.MoveTo(cur.X, cur.Y);
+  return result;
+}
+
+}  // namespace quarn::os

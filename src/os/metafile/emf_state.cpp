@@ -1,0 +1,449 @@
+#include "os/metafile/emf_state.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "base/code_page.h"
+#include "os/draw/image32.h"
+#include "os/image/pixel_buffer.h"
+
+namespace quarn::os {
+namespace {
+
+constexpr uint32_t kStockBit = 0x80000000u;
+
+int32_t ToPix(double v) {
+  if (std::isnan(v)) return 0;
+  return int32_t(std::lround(std::clamp(v, -4.0e6, 4.0e6)));
+}
+
+// The isotropic mode keeps one scale on both axes: the viewport extent is shrunk on the axis whose
+// scale is larger, keeping its sign.
+void IsotropicAdjust(TEmfState& s) {
+  if (s.MapMode != 7 || s.WinExtX == 0 || s.WinExtY == 0) return;
+  const double kx = std::fabs(s.VpExtX / s.WinExtX), ky = std::fabs(s.VpExtY / s.WinExtY);
+  const double k = std::min(kx, ky);
+  s.VpExtX = std::copysign(std::fabs(s.WinExtX) * k, s.VpExtX);
+  s.VpExtY = std::copysign(std::fabs(s.WinExtY) * k, s.VpExtY);
+}
+
+}  // namespace
+
+TEmfXForm TEmfXForm::Then(const TEmfXForm& b) const {
+  return {M11 * b.M11 + M12 * b.M21, M11 * b.M12 + M12 * b.M22,      M21 * b.M11 + M22 * b.M21,
+          M21 * b.M12 + M22 * b.M22, Dx * b.M11 + Dy * b.M21 + b.Dx, Dx * b.M12 + Dy * b.M22 + b.Dy};
+}
+
+bool TEmfXForm::Finite() const {
+  for (double v : {M11, M12, M21, M22, Dx, Dy}) {
+    if (!std::isfinite(v) || std::fabs(v) > 1e12) return false;
+  }
+  return true;
+}
+
+TEmfStateCore::TEmfStateCore(const TEmfHeaderInfo& header, double left, double top, double right,
+                             double bottom) {
+  // The frame in reference-device pixels, fitted to the output.
+  double l = header.BoundsLeft, t = header.BoundsTop, r = header.BoundsRight + 1.0,
+         b = header.BoundsBottom + 1.0;
+  if (header.DevicePixelsX > 0 && header.DeviceMillimetersX > 0 && header.DevicePixelsY > 0 &&
+      header.DeviceMillimetersY > 0 && header.FrameRight > header.FrameLeft &&
+      header.FrameBottom > header.FrameTop) {
+    const double sx = double(header.DevicePixelsX) / (header.DeviceMillimetersX * 100.0);
+    const double sy = double(header.DevicePixelsY) / (header.DeviceMillimetersY * 100.0);
+    l = header.FrameLeft * sx, t = header.FrameTop * sy, r = header.FrameRight * sx,
+    b = header.FrameBottom * sy;
+    FPxPerMmX = header.DevicePixelsX / double(header.DeviceMillimetersX);
+    FPxPerMmY = header.DevicePixelsY / double(header.DeviceMillimetersY);
+  }
+  if (!(r - l > 0)) r = l + 1;
+  if (!(b - t > 0)) b = t + 1;
+  const double kx = (right - left) / (r - l), ky = (bottom - top) / (b - t);
+  FDevice = {kx, 0, 0, ky, left - l * kx, top - t * ky};
+  FHandles.resize(std::min<uint32_t>(std::max<uint32_t>(header.Handles, 1), kEmfMaxHandles));
+  FState.Pen.Kind = TEmfObject::okPen;
+  FState.Brush.Kind = TEmfObject::okBrush;
+  FState.Brush.BrushColor = 0xFFFFFF;
+  FState.Font.Kind = TEmfObject::okFont;
+  FState.Font.FontHeight = 12;
+  Recompute();
+}
+
+double TEmfStateCore::ScaleX() const { return std::hypot(FAll.M11, FAll.M12); }
+double TEmfStateCore::ScaleY() const { return std::hypot(FAll.M21, FAll.M22); }
+bool TEmfStateCore::AxisAligned() const { return std::fabs(FAll.M12) < 1e-9 && std::fabs(FAll.M21) < 1e-9; }
+
+int TEmfStateCore::FontCodePage() const {
+  static const std::pair<uint8_t, int> kPages[] = {{128, 932},  {129, 949},  {134, 936},  {136, 950},
+                                                   {161, 1253}, {162, 1254}, {177, 1255}, {178, 1256},
+                                                   {186, 1257}, {204, 1251}, {222, 874},  {238, 1250}};
+  for (auto [cs, cp] : kPages) {
+    if (cs == FState.Font.Charset) return IsCodePageSupported(cp) ? cp : 1252;
+  }
+  return 1252;
+}
+
+void TEmfStateCore::Recompute() {
+  TEmfState& s = FState;
+  double sx = 1, sy = 1;
+  const double mm = 1;  // page unit sizes in millimetres per mode
+  switch (s.MapMode) {
+    case 2:
+      sx = FPxPerMmX * 0.1 * mm, sy = -FPxPerMmY * 0.1;
+      break;
+    case 3:
+      sx = FPxPerMmX * 0.01, sy = -FPxPerMmY * 0.01;
+      break;
+    case 4:
+      sx = FPxPerMmX * 0.254, sy = -FPxPerMmY * 0.254;
+      break;
+    case 5:
+      sx = FPxPerMmX * 0.0254, sy = -FPxPerMmY * 0.0254;
+      break;
+    case 6:
+      sx = FPxPerMmX * 25.4 / 1440, sy = -FPxPerMmY * 25.4 / 1440;
+      break;
+    case 7:
+    case 8:
+      sx = s.WinExtX != 0 ? s.VpExtX / s.WinExtX : 1;
+      sy = s.WinExtY != 0 ? s.VpExtY / s.WinExtY : 1;
+      break;
+    default:
+      break;
+  }
+  const TEmfXForm page{sx, 0, 0, sy, s.VpOrgX - s.WinOrgX * sx, s.VpOrgY - s.WinOrgY * sy};
+  FAll = s.World.Then(page).Then(FDevice);
+}
+
+void TEmfStateCore::Store(uint32_t index, TEmfObject obj) {
+  if (index == 0 || index >= FHandles.size()) return;  // index 0 is the metafile itself
+  FHandles[index] = std::move(obj);
+}
+
+void TEmfStateCore::Select(uint32_t index) {
+  if (index & kStockBit) {
+    const uint32_t stock = index & ~kStockBit;
+    static const uint32_t kBrushes[] = {0xFFFFFF, 0xC0C0C0, 0x808080, 0x404040, 0x000000};
+    if (stock <= 4) {
+      FState.Brush.NullBrush = false;
+      FState.Brush.BrushColor = kBrushes[stock];
+    } else if (stock == 5) {
+      FState.Brush.NullBrush = true;
+    } else if (stock == 6 || stock == 7) {
+      FState.Pen.Pen = {dpsSolid, 1, stock == 6 ? 0xFFFFFFu : 0u};
+    } else if (stock == 8) {
+      FState.Pen.Pen.Style = dpsNull;
+    } else if (stock >= 10 && stock <= 17) {
+      FState.Font = TEmfObject{};
+      FState.Font.Kind = TEmfObject::okFont;
+      FState.Font.FontHeight = 12;
+    }
+    return;
+  }
+  if (index >= FHandles.size()) return;
+  const TEmfObject& o = FHandles[index];
+  if (o.Kind == TEmfObject::okPen) FState.Pen = o;
+  if (o.Kind == TEmfObject::okBrush) FState.Brush = o;
+  if (o.Kind == TEmfObject::okFont) FState.Font = o;
+}
+
+TEmfStateCore::TStep TEmfStateCore::Play(const TEmfRecord& r) {
+  TEmfState& s = FState;
+  bool skipped = false;
+  auto i32 = [&](uint64_t at) {
+    int32_t v = 0;
+    if (!r.I32(at, v)) skipped = true;
+    return v;
+  };
+  auto u32 = [&](uint64_t at) {
+    uint32_t v = 0;
+    if (!r.U32(at, v)) skipped = true;
+    return v;
+  };
+  auto P = [&](double x, double y) {
+    double ox, oy;
+    Map(x, y, ox, oy);
+    return TDcPoint{ToPix(ox), ToPix(oy)};
+  };
+  switch (r.Type()) {
+    case emrSetMapMode: {
+      const uint32_t m = u32(8);
+      if (!skipped && m >= 1 && m <= 8) s.MapMode = m;
+      IsotropicAdjust(s);
+      break;
+    }
+    case emrSetWindowExtEx:
+    case emrSetViewportExtEx: {
+      const int32_t x = i32(8), y = i32(12);
+      if (skipped || x == 0 || y == 0) break;  // a zero extent is refused as the device refuses it
+      if (s.MapMode < 7) break;                // extents count only in the scalable modes
+      if (r.Type() == emrSetWindowExtEx)
+        s.WinExtX = x, s.WinExtY = y;
+      else
+        s.VpExtX = x, s.VpExtY = y;
+      IsotropicAdjust(s);
+      break;
+    }
+    case emrSetWindowOrgEx: {
+      const int32_t x = i32(8), y = i32(12);
+      if (!skipped) s.WinOrgX = x, s.WinOrgY = y;
+      break;
+    }
+    case emrSetViewportOrgEx: {
+      const int32_t x = i32(8), y = i32(12);
+      if (!skipped) s.VpOrgX = x, s.VpOrgY = y;
+      break;
+    }
+    case emrSetWorldTransform:
+    case emrModifyWorldTransform: {
+      float v[6];
+      for (int i = 0; i < 6; ++i) {
+        if (!r.F32(8 + 4 * i, v[i])) skipped = true;
+      }
+      uint32_t mode = 4;
+      if (r.Type() == emrModifyWorldTransform) mode = u32(32);
+      if (skipped) break;
+      const TEmfXForm x{v[0], v[1], v[2], v[3], v[4], v[5]};
+      if (mode != 1 && !x.Finite()) {
+        skipped = true;
+        break;
+      }
+      TEmfXForm w = s.World;
+      if (mode == 1)
+        w = TEmfXForm{};
+      else if (mode == 2)
+        w = x.Then(s.World);
+      else if (mode == 3)
+        w = s.World.Then(x);
+      else if (mode == 4)
+        w = x;
+      else {
+        skipped = true;
+        break;
+      }
+      if (!w.Finite()) {
+        skipped = true;
+        break;
+      }
+      s.World = w;
+      break;
+    }
+    case emrSaveDc:
+      if (FSaved.size() >= kEmfMaxSavedStates) {
+        FError = "Assertion failure";
+        return esFailed;
+      }
+      FSaved.push_back(s);
+      break;
+    case emrRestoreDc: {
+      const int32_t n = i32(8);
+      if (skipped || n >= 0) break;  // only relative counts are honoured
+      if (int64_t(-int64_t(n)) > int64_t(FSaved.size())) {
+        FError = "Assertion failure";
+        return esFailed;
+      }
+      FSaved.resize(FSaved.size() - size_t(-int64_t(n)) + 1);
+      s = FSaved.back();
+      FSaved.pop_back();
+      break;
+    }
+    case emrSetBkMode:
+      s.BkMode = u32(8) == 2 ? dbkOpaque : dbkTransparent;
+      break;
+    case emrSetPolyFillMode:
+      s.EvenOdd = u32(8) != 2;
+      break;
+    case emrSetRop2:
+      s.Rop2 = u32(8) == 10 ? dr2NotXorPen : dr2CopyPen;
+      break;
+    case emrSetTextAlign:
+      s.TextAlign = u32(8);
+      break;
+    case emrSetTextColor:
+      s.TextColor = EmfColor(u32(8));
+      break;
+    case emrSetBkColor:
+      s.BkColor = EmfColor(u32(8));
+      break;
+    case emrIntersectClipRect: {
+      const int32_t l = i32(8), t = i32(12), rr = i32(16), b = i32(20);
+      if (skipped) break;
+      TDcPoint a = P(l, t), c = P(rr, b);
+      TDcRect box{std::min(a.X, c.X), std::min(a.Y, c.Y), std::max(a.X, c.X), std::max(a.Y, c.Y)};
+      if (s.Clip) {
+        box = {std::max(box.Left, s.Clip->Left), std::max(box.Top, s.Clip->Top),
+               std::min(box.Right, s.Clip->Right), std::min(box.Bottom, s.Clip->Bottom)};
+      }
+      if (box.Right < box.Left) box.Right = box.Left;
+      if (box.Bottom < box.Top) box.Bottom = box.Top;
+      s.Clip = box;
+      break;
+    }
+    case emrExtSelectClipRgn: {
+      // Regions are not rendered; the copy mode without region data resets the clip.
+      const uint32_t cb = u32(8), mode = u32(12);
+      if (!skipped && cb == 0 && mode == 5) s.Clip.reset();
+      break;
+    }
+    case emrCreatePen: {
+      const uint32_t index = u32(8), style = u32(12);
+      const int32_t width = i32(16);
+      const uint32_t color = u32(24);
+      if (skipped) break;
+      TEmfObject o;
+      o.Kind = TEmfObject::okPen;
+      const uint32_t st = style & 15;
+      o.Pen = {st == 5                           ? dpsNull
+               : st == 1                         ? dpsDash
+               : (st == 2 || st == 3 || st == 4) ? dpsDot
+                                                 : dpsSolid,
+               std::clamp(width, 1, 100000), EmfColor(color)};
+      Store(index, o);
+      break;
+    }
+    case emrExtCreatePen: {
+      const uint32_t index = u32(8), style = u32(28), width = u32(32), color = u32(40);
+      if (skipped) break;
+      TEmfObject o;
+      o.Kind = TEmfObject::okPen;
+      const uint32_t st = style & 15;
+      o.Pen = {st == 5                           ? dpsNull
+               : st == 1                         ? dpsDash
+               : (st == 2 || st == 3 || st == 4) ? dpsDot
+                                                 : dpsSolid,
+               int32_t(std::clamp<uint32_t>(width, 1, 100000)), EmfColor(color)};
+      Store(index, o);
+      break;
+    }
+    case emrCreateBrushIndirect: {
+      const uint32_t index = u32(8), style = u32(12), color = u32(16);
+      if (skipped) break;
+      TEmfObject o;
+      o.Kind = TEmfObject::okBrush;
+      o.NullBrush = style == 1;
+      o.BrushColor = EmfColor(color);  // hatches are filled with their colour
+      Store(index, o);
+      break;
+    }
+    case emrExtCreateFontIndirectW: {
+      const uint32_t index = u32(8);
+      const int32_t height = i32(12), weight = i32(28);
+      uint8_t italic = 0, underline = 0, strike = 0, charset = 0;
+      if (skipped || !r.U8(32, italic) || !r.U8(33, underline) || !r.U8(34, strike) || !r.U8(35, charset) ||
+          !r.Has(40, 64)) {
+        skipped = true;
+        break;
+      }
+      TEmfObject o;
+      o.Kind = TEmfObject::okFont;
+      // A negative height is the em height; a positive one the cell height, taken as the em.
+      o.FontHeight = height == 0 ? 12 : std::fabs(double(height));
+      o.Bold = weight >= 600;
+      o.Italic = italic, o.Underline = underline, o.StrikeOut = strike, o.Charset = charset;
+      for (int i = 0; i < 32; ++i) {
+        uint16_t c;
+        r.U16(40 + 2 * i, c);
+        if (!c) break;
+        o.FaceName.push_back(char16_t(c));
+      }
+      Store(index, o);
+      break;
+    }
+    case emrSelectObject: {
+      const uint32_t index = u32(8);
+      if (!skipped) Select(index);
+      break;
+    }
+    case emrDeleteObject: {
+      const uint32_t index = u32(8);
+      if (!skipped && index > 0 && index < FHandles.size()) FHandles[index] = TEmfObject{};
+      break;
+    }
+    case emrMoveToEx: {
+      const int32_t x = i32(8), y = i32(12);
+      if (!skipped) s.CurX = x, s.CurY = y;
+      break;
+    }
+    case emrSetStretchBltMode:
+      s.Halftone = u32(8) == 4;
+      break;
+    default:
+      return esOther;
+  }
+  Recompute();
+  return skipped ? esSkipped : esDone;
+}
+
+// A device-independent bitmap inside a record, decoded to a picture; null when anything is out
+// of range or not understood.
+std::unique_ptr<Image32> DecodeEmfDib(const TEmfRecord& r, uint32_t offBmi, uint32_t cbBmi, uint32_t offBits,
+                                      uint32_t cbBits) {
+  uint32_t hdrSize = 0, compression = 0, clrUsed = 0;
+  int32_t width = 0, height = 0;
+  uint16_t bits = 0;
+  if (cbBmi < 40 || !r.Has(offBmi, cbBmi) || !r.Has(offBits, cbBits)) return nullptr;
+  r.U32(offBmi, hdrSize);
+  r.I32(offBmi + 4, width);
+  r.I32(offBmi + 8, height);
+  r.U16(offBmi + 14, bits);
+  r.U32(offBmi + 16, compression);
+  r.U32(offBmi + 32, clrUsed);
+  if (hdrSize < 40 || hdrSize > cbBmi || width <= 0 || height == 0 || height == INT32_MIN) return nullptr;
+  const bool topDown = height < 0;
+  const int64_t h = std::abs(int64_t(height));
+  if (!ImageSizeAcceptable(width, h) || width > 65536 || h > 65536) return nullptr;
+  if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) return nullptr;
+  if (compression != 0 && !(compression == 3 && (bits == 16 || bits == 32))) return nullptr;
+  const uint64_t stride = ((uint64_t(width) * bits + 31) / 32) * 4;
+  if (stride * uint64_t(h) > cbBits) return nullptr;
+  std::vector<uint32_t> palette;
+  if (bits <= 8) {
+    uint64_t n = clrUsed ? clrUsed : (1u << bits);
+    if (n > 256) return nullptr;
+    const uint64_t at = uint64_t(offBmi) + hdrSize;
+    if (!r.Has(at, 4 * n) || hdrSize + 4 * n > cbBmi) return nullptr;
+    for (uint64_t i = 0; i < n; ++i) {
+      uint32_t q;
+      r.U32(at + 4 * i, q);
+      palette.push_back(q & 0xFFFFFF);  // BGRA bytes: 0x00RRGGBB as a little-endian word
+    }
+  }
+  auto img = std::make_unique<Image32>(width, int32_t(h));
+  uint32_t* px = reinterpret_cast<uint32_t*>(img->Bytes());
+  const auto* src = reinterpret_cast<const uint8_t*>(r.Bytes().data()) + offBits;
+  for (int64_t y = 0; y < h; ++y) {
+    const uint8_t* row = src + stride * uint64_t(topDown ? y : h - 1 - y);
+    uint32_t* out = px + y * width;
+    for (int32_t x = 0; x < width; ++x) {
+      uint32_t c = 0;
+      switch (bits) {
+        case 1:
+          c = (row[x >> 3] >> (7 - (x & 7))) & 1;
+          break;
+        case 4:
+          c = (row[x >> 1] >> ((x & 1) ? 0 : 4)) & 15;
+          break;
+        case 8:
+          c = row[x];
+          break;
+        case 16: {
+          const uint32_t v = row[2 * x] | row[2 * x + 1] << 8;
+          const uint32_t r5 = (v >> 10) & 31, g5 = (v >> 5) & 31, b5 = v & 31;
+          c = (r5 * 255 / 31) << 16 | (g5 * 255 / 31) << 8 | (b5 * 255 / 31);
+          break;
+        }
+        case 24:
+          c = row[3 * x] | row[3 * x + 1] << 8 | row[3 * x + 2] << 16;
+          break;
+        case 32:
+          c = row[4 * x] | row[4 * x + 1] << 8 | row[4 * x + 2] << 16;
+          break;
+      }
+      if (bits <= 8) c = c < palette.size() ? palette[c] : 0;
+      out[x] = 0xFF000000u | c;
+    }
+  }
+  return img;
+}
+
+}  // namespace quarn::os
