@@ -89,6 +89,9 @@ TQuarnLogDocEditor::TQuarnLogDocEditor(TQuarnLogDocType AType, TQuarnErrorManage
     FEndnotes = std::make_unique<TQuarnLogDocEditor>(aldtEndnotes, AErrors, this);
   }
   FCaretPos = std::make_unique<TQuarnCaretLogPhyPosition>(MasterCHP(), MasterPAP());
+  FObservers = std::make_unique<TQuarnObservers>();
+  Paras()->SetOnParaChange([this](TQuarnLogPara* APara, TQuarnCharRun* ACharRun,
+                                  TQuarnCharRunChange AChange) { ParaChange(APara, ACharRun, AChange); });
   // The master properties are shared by the whole family: only the main document answers their
   // creation notifications, so a header or text box freed later leaves no handler behind and
   // tracked formatting always uses the main document's revision manager.
@@ -106,6 +109,7 @@ TQuarnLogDocEditor::~TQuarnLogDocEditor() {
   // The body goes before the sub-documents and note lists: its note references point at the
   // note items, and its text-box graphics at the text-box documents.
   Paras()->Clear();
+  Paras()->SetOnParaChange(nullptr);
   FHeaders.reset();
   FFooters.reset();
   FTextBoxes.reset();
@@ -120,6 +124,11 @@ TQuarnLogDocEditor::~TQuarnLogDocEditor() {
 void TQuarnLogDocEditor::InstallMasterHandlers() {
   MasterCHP()->SetOnCreateCHPX([this](TQuarnCHPX* ACHPX) { DoOnCreateCHPX(ACHPX); });
   MasterPAP()->SetOnCreatePAPX([this](TQuarnPAPX* APAPX) { DoOnCreatePAPX(APAPX); });
+}
+
+void TQuarnLogDocEditor::ParaChange(TQuarnLogPara* APara, TQuarnCharRun* ACharRun,
+                                    TQuarnCharRunChange AChange) {
+  if (TQuarnObserver* o = FObservers->Change(APara, ACharRun, AChange)) FObservers->Delete(o);
 }
 
 void TQuarnLogDocEditor::DoOnCreateCHPX(TQuarnCHPX* ACHPX) {
@@ -412,6 +421,7 @@ void TQuarnLogDocEditor::Clear() {
   if (FCaretPos) FCaretPos->Clear();
   // The root clears a sub-document's own body only; the shared stores stay the main document's.
   TQuarnLogDocument::Clear();
+  FObservers->Clear();
   if (!ParentDoc()) {
     FHeaders->Clear();
     FFooters->Clear();

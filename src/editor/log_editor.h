@@ -9,6 +9,7 @@
 
 #include "base/streams.h"
 #include "base/ustring.h"
+#include "editor/observers.h"
 #include "layout/phy_pages.h"
 #include "model/core/file_types.h"
 #include "model/document/log_document.h"
@@ -190,6 +191,10 @@ class TQuarnLogDocEditor : public TQuarnLogDocument {
   // changes are tracked.
   void DoOnCreateCHPX(TQuarnCHPX* ACHPX);
   void DoOnCreatePAPX(TQuarnPAPX* APAPX);
+  // The paragraph list's change notification: a change of an observer's bounding run ends the
+  // observation.
+  void ParaChange(TQuarnLogPara* APara, TQuarnCharRun* ACharRun, TQuarnCharRunChange AChange);
+  TQuarnObservers* Observers() const { return FObservers.get(); }
 
  private:
   void InstallMasterHandlers();
@@ -202,6 +207,9 @@ class TQuarnLogDocEditor : public TQuarnLogDocument {
   bool FRepaint = true;
   std::unique_ptr<TQuarnFindReplaceText> FFindReplace;
   TQuarnGrTextBox* FTextBox = nullptr;
+  // The observers and the revision manager are declared before the sub-documents and outlive the
+  // body, which the destructor clears first; freeing paragraphs notifies the observers.
+  std::unique_ptr<TQuarnObservers> FObservers;
   // The revision manager is declared before the sub-documents so that it outlives them.
   std::unique_ptr<TQuarnRevision> FRevision;
   std::unique_ptr<TQuarnHeadersFooters> FHeaders;
