@@ -89,6 +89,7 @@ TQuarnLogDocEditor::TQuarnLogDocEditor(TQuarnLogDocType AType, TQuarnErrorManage
     FEndnotes = std::make_unique<TQuarnLogDocEditor>(aldtEndnotes, AErrors, this);
   }
   FCaretPos = std::make_unique<TQuarnCaretLogPhyPosition>(MasterCHP(), MasterPAP());
+  FSelections = std::make_unique<TQuarnSelections>(this, FCaretPos.get());
   FObservers = std::make_unique<TQuarnObservers>();
   Paras()->SetOnParaChange([this](TQuarnLogPara* APara, TQuarnCharRun* ACharRun,
                                   TQuarnCharRunChange AChange) { ParaChange(APara, ACharRun, AChange); });
@@ -104,6 +105,7 @@ TQuarnLogDocEditor::~TQuarnLogDocEditor() {
     MasterPAP()->SetOnCreatePAPX(nullptr);
     FRevision->Clear();
   }
+  FSelections.reset();
   FCaretPos.reset();
   FFindReplace.reset();
   // The body goes before the sub-documents and note lists: its note references point at the
@@ -413,11 +415,13 @@ void TQuarnLogDocEditor::BeginUpdate() { Paras()->BeginUpdate(); }
 void TQuarnLogDocEditor::EndUpdate() {
   if (FCaretPos && !FCaretPos->Para() && Paras()->Count() > 0) FCaretPos->Assign(Paras()->First(), 1);
   Paras()->EndUpdate();
+  FSelections->Clear();
   SetDirty(true);
 }
 
 void TQuarnLogDocEditor::Clear() {
   FRevision->Clear();
+  FSelections->Clear();
   if (FCaretPos) FCaretPos->Clear();
   // The root clears a sub-document's own body only; the shared stores stay the main document's.
   TQuarnLogDocument::Clear();

@@ -10,6 +10,7 @@
 #include "base/streams.h"
 #include "base/ustring.h"
 #include "editor/observers.h"
+#include "editor/selections.h"
 #include "layout/phy_pages.h"
 #include "model/core/file_types.h"
 #include "model/document/log_document.h"
@@ -162,6 +163,7 @@ class TQuarnLogDocEditor : public TQuarnLogDocument {
   void SetSubDocType(int32_t v) { FSubDocType = v; }
   TQuarnPhyPages* Pages() const { return FPages.get(); }
   TQuarnCaretLogPhyPosition* CaretPos() const { return FCaretPos.get(); }
+  TQuarnSelections* Selections() const { return FSelections.get(); }
   bool Repaint() const { return FRepaint; }
   TQuarnFindReplaceText* FindReplace() const { return FFindReplace.get(); }
   TQuarnGrTextBox* TextBox() const { return FTextBox; }
@@ -204,6 +206,7 @@ class TQuarnLogDocEditor : public TQuarnLogDocument {
   int32_t FSubDocType = 0;
   std::unique_ptr<TQuarnPhyPages> FPages;
   std::unique_ptr<TQuarnCaretLogPhyPosition> FCaretPos;
+  std::unique_ptr<TQuarnSelections> FSelections;
   bool FRepaint = true;
   std::unique_ptr<TQuarnFindReplaceText> FFindReplace;
   TQuarnGrTextBox* FTextBox = nullptr;
