@@ -1,11 +1,14 @@
 #include "editor/selections.h"
 
+#include <algorithm>
+
 #include "base/exception.h"
 #include "editor/log_editor.h"
 #include "layout/log_phy_position.h"
 #include "model/fields/fields.h"
 #include "model/text/log_para.h"
 #include "model/text/log_paras.h"
+#include "model/text/tables.h"
 
 namespace quarn {
 
@@ -157,6 +160,48 @@ void TQuarnSelections::MakeBookmarksFromTags(const UString& AStartTag, const USt
     s->First()->Para()->InsertBookmark(s->First()->CharPos(), s->Last()->CharPos(), name);
   }
   Clear();
+}
+
+TQuarnTableCell* TQuarnSelections::CaretCell() const {
+  if (!FCaretPos || !FCaretPos->Para()) return nullptr;
+  return FCaretPos->Cell() ? FCaretPos->Cell() : FCaretPos->Para()->Cell();
+}
+
+void TQuarnSelections::TableDeleteRow() {
+  TQuarnTableCell* cell = CaretCell();
+  if (!cell) return;
+  TQuarnTable* table = cell->Table();
+  int32_t col = cell->Index();
+  int32_t row = cell->Row()->Index();
+  TQuarnTableCell* anchorCell = FAnchor->Para() ? FAnchor->Para()->Cell() : nullptr;
+  // The anchor's row index means something only in the caret's own table: a cell of a nested
+  // or an outer table would name rows of another table.
+  if (anchorCell && anchorCell->Table() == table) {
+    int32_t r1 = std::min(anchorCell->Row()->Index(), row);
+    int32_t r2 = std::max(anchorCell->Row()->Index(), row);
+    for (int32_t r = r2; r >= r1; --r) table->DeleteRow(r);
+  } else {
+    table->DeleteRow(row);
+  }
+  Clear();
+  // The caret's paragraph may have gone with its row: it is placed afresh, never moved from
+  // where it was.
+  FCaretPos->Clear();
+  if (table->Count() > 0) {
+    TQuarnTableCell* target = table->GetCells(col, std::min(row, table->Count() - 1));
+    if (target && target->Paras()->First()) FCaretPos->Assign(target->Paras()->First(), 1);
+  }
+}
+
+void TQuarnSelections::TableInsertRow(bool AAbove) {
+  if (TQuarnTableCell* cell = CaretCell()) cell->Table()->InsertRow(cell, AAbove);
+}
+
+void TQuarnSelections::TableRowHeight(int32_t ARow, double AHeight) {
+  TQuarnTableCell* cell = CaretCell();
+  if (!cell) return;
+  TQuarnTable* table = cell->Table();
+  if (ARow >= 0 && ARow < table->Count()) table->GetRows(ARow)->SetAHeight(AHeight);
 }
 
 }  // namespace quarn

@@ -53,6 +53,15 @@ class TQuarnSelections : public TQuarnLogSelections {
   // A bookmark over each tagged text, named by the prefix and the text inside the tags.
   void MakeBookmarksFromTags(const UString& AStartTag, const UString& AEndTag, const UString& APrefix);
 
+  // --- table editing at the caret; nothing when the caret is not in a table cell ------------------
+  TQuarnTableCell* CaretCell() const;
+  // Deletes the caret cell's row, or the rows from the anchor's to the caret's when the anchor
+  // lies in a cell of the same table; clears the selections; the caret goes back to the
+  // remembered column and row.
+  void TableDeleteRow();
+  void TableInsertRow(bool AAbove);
+  void TableRowHeight(int32_t ARow, double AHeight);
+
   TQuarnLogDocEditor* Doc() const { return FDoc; }
   TQuarnSelectionStatus Status() const { return FStatus; }
   TQuarnCaretLogPhyPosition* CaretPos() const { return FCaretPos; }

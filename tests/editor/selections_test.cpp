@@ -6,6 +6,7 @@
 #include "layout/log_phy_position.h"
 #include "model/core/quarn_errors.h"
 #include "model/fields/fields.h"
+#include "model/text/tables.h"
 #include "support/subdoc_invariants.h"
 
 namespace quarn {
@@ -97,6 +98,70 @@ TEST_F(Selecting, BookmarksFromTagsGetFreeNames) {
   EXPECT_NE(doc.Bookmarks()->Find(u"Py"), nullptr);
   EXPECT_NE(doc.Bookmarks()->Find(u"Px3"), nullptr);
   EXPECT_EQ(doc.Bookmarks()->Find(u"Py")->PlainText(), u"[y]");
+  EXPECT_TRUE(testing_support::SubDocInvariants(&doc));
+}
+
+}  // namespace
+}  // namespace quarn
+
+namespace quarn {
+namespace {
+
+struct TableRows : Selecting {
+  TQuarnTable* outer = nullptr;
+  TQuarnTable* inner = nullptr;
+  // A 1x4 outer table whose row 3 holds a 1x4 nested table; every cell names its table and row.
+  void SetUp() override {
+    doc.AppendPara(u"before");
+    outer = doc.AppendTableUI(1, 4);
+    for (int32_t r = 0; r < 4; ++r)
+      outer->GetCells(0, r)->Paras()->First()->AppendPlainText(u"o" + IntToStr(r));
+    inner = outer->GetCells(0, 3)->Paras()->AddTable(1, 4);
+    for (int32_t r = 0; r < 4; ++r)
+      inner->GetCells(0, r)->Paras()->First()->AppendPlainText(u"i" + IntToStr(r));
+  }
+  UString Rows(TQuarnTable* ATable) {
+    UString s;
+    for (int32_t r = 0; r < ATable->Count(); ++r) s += ATable->GetCells(0, r)->Paras()->First()->GetText();
+    return s;
+  }
+};
+
+TEST_F(TableRows, DeleteRowUsesTheAnchorOnlyInTheCaretsTable) {
+  // Anchor in row 0 of the outer table, caret in row 3 of the nested one: only the caret's row.
+  doc.CaretPos()->Assign(outer->GetCells(0, 0)->Paras()->First(), 1);
+  sel()->DropAnchor();
+  doc.CaretPos()->Assign(inner->GetCells(0, 3)->Paras()->First(), 1);
+  sel()->TableDeleteRow();
+  EXPECT_EQ(Rows(inner), u"i0i1i2");
+  EXPECT_EQ(Rows(outer), u"o0o1o2o3");
+
+  // Anchor and caret in the same table: the rows between them.
+  doc.CaretPos()->Assign(outer->GetCells(0, 2)->Paras()->First(), 1);
+  sel()->DropAnchor();
+  doc.CaretPos()->Assign(outer->GetCells(0, 1)->Paras()->First(), 1);
+  sel()->TableDeleteRow();
+  EXPECT_EQ(Rows(outer), u"o0o3");
+  EXPECT_EQ(sel()->Count(), 0);
+  EXPECT_EQ(doc.CaretPos()->Para(), outer->GetCells(0, 1)->Paras()->First());
+
+  // Without a caret in a cell nothing happens.
+  doc.CaretPos()->Assign(doc.Paras()->First(), 1);
+  sel()->TableDeleteRow();
+  sel()->TableInsertRow(true);
+  EXPECT_EQ(Rows(outer), u"o0o3");
+  EXPECT_TRUE(testing_support::SubDocInvariants(&doc));
+}
+
+TEST_F(TableRows, InsertRowAndHeight) {
+  doc.CaretPos()->Assign(outer->GetCells(0, 1)->Paras()->First(), 1);
+  sel()->TableInsertRow(true);
+  EXPECT_EQ(outer->Count(), 5);
+  EXPECT_EQ(Rows(outer).substr(0, 4), u"o0o1");
+  sel()->TableRowHeight(0, 20);
+  sel()->TableRowHeight(5, 30);
+  sel()->TableRowHeight(-1, 30);
+  EXPECT_EQ(outer->GetRows(0)->AHeight(), 20);
   EXPECT_TRUE(testing_support::SubDocInvariants(&doc));
 }
 
