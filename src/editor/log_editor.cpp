@@ -227,13 +227,16 @@ TQuarnLogPara* TQuarnLogDocEditor::DoInsertFootnoteEndnote(TQuarnLogPara* APara,
   TQuarnLogDocEditor* notes = AEndnote ? main->FEndnotes.get() : main->FFootnotes.get();
   TQuarnFootnoteItem* item;
   TQuarnFootnoteItem* following = nullptr;
+  int32_t from;
   TQuarnCharRunFootnote* next = APara->FindNextFootnoteRef(ACharPos, AEndnote);
   if (next && next->Footnote()) {
     int32_t at = next->Footnote()->Index();
     item = list->Insert(at);
+    from = at;
     following = at + 1 < list->Count() ? list->GetItems(at + 1) : nullptr;
   } else {
     item = list->Add();
+    from = list->Count() - 1;
   }
   TQuarnCharRunFootnote* ref = APara->InsertFootnoteRef(ACharPos);
   TQuarnStyles* styles = Styles();
@@ -242,7 +245,8 @@ TQuarnLogPara* TQuarnLogDocEditor::DoInsertFootnoteEndnote(TQuarnLogPara* APara,
   ref->SetFootnote(item);
   ref->MakeEndnote(AEndnote);
   item->SetCharRun(ref);
-  list->Reindex();
+  // Only the items from the insert point on moved, so appending N notes stays linear.
+  for (int32_t i = from; i < list->Count(); ++i) list->GetItems(i)->SetIndex(i);
   TQuarnLogPara* notePara;
   if (following && following->FNotePara())
     notePara = notes->Paras()->Insert(following->FNotePara()->Index());
