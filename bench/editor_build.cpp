@@ -63,3 +63,38 @@ void BM_AppendAndAssign(benchmark::State& state) {
 BENCHMARK(BM_AppendAndAssign)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+namespace {
+
+using namespace quarn;
+
+// The two halves of the copy above, apart.
+void BM_AppendOnly(benchmark::State& state) {
+  const int64_t n = state.range(0);
+  TQuarnErrorManager errors;
+  TQuarnLogDocEditor src(aldtMain, &errors, nullptr);
+  Build(src, n);
+  for (auto _ : state) {
+    TQuarnLogDocEditor target(aldtMain, &errors, nullptr);
+    target.Append(&src);
+    benchmark::DoNotOptimize(target.Paras()->Count());
+  }
+  state.counters["paras/s"] = benchmark::Counter(double(n), benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_AppendOnly)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void BM_AssignOnly(benchmark::State& state) {
+  const int64_t n = state.range(0);
+  TQuarnErrorManager errors;
+  TQuarnLogDocEditor src(aldtMain, &errors, nullptr);
+  Build(src, n);
+  for (auto _ : state) {
+    TQuarnLogDocEditor copy(aldtMain, &errors, nullptr);
+    copy.Assign(&src, true);
+    benchmark::DoNotOptimize(copy.Paras()->Count());
+  }
+  state.counters["paras/s"] = benchmark::Counter(double(n), benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_AssignOnly)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
