@@ -73,6 +73,19 @@ class TQuarnDocumentReader {
   virtual void LoadFromFile(const UString& AFilename);
   // Replaces the document's content, or with AAppend adds to it where the format allows.
   virtual void LoadFromStream(TStream& AStream, bool AAppend) = 0;
+
+  // The paragraph list a load fills: the document's own by default; the editor points it at
+  // a list of its own to paste into. A reader honours it where its format allows.
+  TQuarnLogParas* TargetParas() const { return FTargetParas; }
+  void SetTargetParas(TQuarnLogParas* AParas) { FTargetParas = AParas; }
+  // Whether the load may change the document's page layout (section properties); a paste or
+  // an append into an existing document leaves it alone.
+  bool ModifyLayout() const { return FModifyLayout; }
+  void SetModifyLayout(bool AValue) { FModifyLayout = AValue; }
+
+ private:
+  TQuarnLogParas* FTargetParas = nullptr;
+  bool FModifyLayout = true;
 };
 
 // A writer for one save of the document it was made for.

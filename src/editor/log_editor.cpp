@@ -1,0 +1,476 @@
+#include "editor/log_editor.h"
+
+#include <cstdlib>
+
+#include "base/exception.h"
+#include "layout/log_phy_position.h"
+#include "model/document/seams.h"
+#include "model/fields/fields.h"
+#include "model/graphics/graphics.h"
+#include "model/props/chp.h"
+#include "model/props/numbering.h"
+#include "model/props/pap.h"
+#include "model/props/styles.h"
+#include "model/props/tap.h"
+#include "model/text/char_runs.h"
+#include "model/text/log_pos.h"
+#include "model/text/tables.h"
+
+namespace quarn {
+
+UString QuarnAuthorFromEnvironment() {
+  for (const char* name : {"USERNAME", "USER", "LOGNAME"})
+    if (const char* v = std::getenv(name); v && *v) return Utf8ToUtf16(v);
+  return UString();
+}
+
+// --- headers and footers --------------------------------------------------------------------------
+
+TQuarnHeadersFooters::TQuarnHeadersFooters(TQuarnLogDocEditor* AParent, TQuarnLogDocType AType)
+    : FParent(AParent), FType(AType) {}
+
+TQuarnHeadersFooters::~TQuarnHeadersFooters() { Clear(); }
+
+TQuarnLogDocEditor* TQuarnHeadersFooters::Add(std::unique_ptr<TQuarnLogDocEditor>& ASlot,
+                                              int32_t ASubDocType) {
+  if (!ASlot) {
+    auto doc = std::make_unique<TQuarnLogDocEditor>(FType, FParent->Errors(), FParent);
+    doc->SetSubDocType(ASubDocType);
+    doc->AppendPara();
+    ASlot = std::move(doc);
+  }
+  return ASlot.get();
+}
+
+void TQuarnHeadersFooters::Clear() {
+  FDefault.reset();
+  FFirst.reset();
+  FEven.reset();
+  FPixHeightDef = FPixHeightFirst = FPixHeightEven = 0;
+}
+
+void TQuarnHeadersFooters::Assign(const TQuarnHeadersFooters* AHdrsFtrs) {
+  if (!AHdrsFtrs || AHdrsFtrs == this) return;
+  if (AHdrsFtrs->FDefault) AddDefault()->Assign(AHdrsFtrs->FDefault.get(), true);
+  if (AHdrsFtrs->FFirst) AddFirst()->Assign(AHdrsFtrs->FFirst.get(), true);
+  if (AHdrsFtrs->FEven) AddEven()->Assign(AHdrsFtrs->FEven.get(), true);
+}
+
+// --- text-box list ----------------------------------------------------------------------------------
+
+void TQuarnLogDocEditors::Add(std::unique_ptr<TQuarnLogDocEditor> ADoc) { FItems.push_back(std::move(ADoc)); }
+
+void TQuarnLogDocEditors::Delete(TQuarnLogDocEditor* ADoc) {
+  for (auto it = FItems.begin(); it != FItems.end(); ++it)
+    if (it->get() == ADoc) {
+      // Out of the list first, so the document's own clean-up never finds itself listed.
+      std::unique_ptr<TQuarnLogDocEditor> doc = std::move(*it);
+      FItems.erase(it);
+      return;
+    }
+}
+
+// --- the editable document ----------------------------------------------------------------------------
+
+TQuarnLogDocEditor::TQuarnLogDocEditor(TQuarnLogDocType AType, TQuarnErrorManager* AErrors,
+                                       TQuarnLogDocEditor* AParentDoc)
+    : TQuarnLogDocument(AErrors, AParentDoc), FType(AType) {
+  FAuthor = QuarnAuthorFromEnvironment();
+  FPages = std::make_unique<TQuarnPhyPages>(SEP(), AType);
+  FFindReplace = std::make_unique<TQuarnFindReplaceText>(this);
+  FRevision = std::make_unique<TQuarnRevision>(Paras());
+  if (!AParentDoc) {
+    FHeaders = std::make_unique<TQuarnHeadersFooters>(this, aldtHeader);
+    FFooters = std::make_unique<TQuarnHeadersFooters>(this, aldtFooter);
+    FTextBoxes = std::make_unique<TQuarnLogDocEditors>();
+    FFootnotesList = std::make_unique<TQuarnFootnotesList>(false);
+    FEndnotesList = std::make_unique<TQuarnFootnotesList>(true);
+    FFootnotes = std::make_unique<TQuarnLogDocEditor>(aldtFootnotes, AErrors, this);
+    FEndnotes = std::make_unique<TQuarnLogDocEditor>(aldtEndnotes, AErrors, this);
+  }
+  FCaretPos = std::make_unique<TQuarnCaretLogPhyPosition>(MasterCHP(), MasterPAP());
+  FSelections = std::make_unique<TQuarnSelections>(this, FCaretPos.get());
+  FObservers = std::make_unique<TQuarnObservers>();
+  Paras()->SetOnParaChange([this](TQuarnLogPara* APara, TQuarnCharRun* ACharRun,
+                                  TQuarnCharRunChange AChange) { ParaChange(APara, ACharRun, AChange); });
+  // The master properties are shared by the whole family: only the main document answers their
+  // creation notifications, so a header or text box freed later leaves no handler behind and
+  // tracked formatting always uses the main document's revision manager.
+  if (!AParentDoc) InstallMasterHandlers();
+}
+
+TQuarnLogDocEditor::~TQuarnLogDocEditor() {
+  if (!ParentDoc()) {
+    MasterCHP()->SetOnCreateCHPX(nullptr);
+    MasterPAP()->SetOnCreatePAPX(nullptr);
+    FRevision->Clear();
+  }
+  FSelections.reset();
+  FCaretPos.reset();
+  FFindReplace.reset();
+  // The body goes before the sub-documents and note lists: its note references point at the
+  // note items, and its text-box graphics at the text-box documents.
+  Paras()->Clear();
+  Paras()->SetOnParaChange(nullptr);
+  FHeaders.reset();
+  FFooters.reset();
+  FTextBoxes.reset();
+  FFootnotes.reset();
+  FEndnotes.reset();
+  FFootnotesList.reset();
+  FEndnotesList.reset();
+  FPages.reset();
+  // The revision manager goes with the members, after the body.
+}
+
+void TQuarnLogDocEditor::InstallMasterHandlers() {
+  MasterCHP()->SetOnCreateCHPX([this](TQuarnCHPX* ACHPX) { DoOnCreateCHPX(ACHPX); });
+  MasterPAP()->SetOnCreatePAPX([this](TQuarnPAPX* APAPX) { DoOnCreatePAPX(APAPX); });
+}
+
+void TQuarnLogDocEditor::ParaChange(TQuarnLogPara* APara, TQuarnCharRun* ACharRun,
+                                    TQuarnCharRunChange AChange) {
+  if (TQuarnObserver* o = FObservers->Change(APara, ACharRun, AChange)) FObservers->Delete(o);
+}
+
+void TQuarnLogDocEditor::DoOnCreateCHPX(TQuarnCHPX* ACHPX) {
+  if (!FRevision || !FRevision->TrackChanges() || !ACHPX) return;
+  ACHPX->AddRevision(static_cast<TQuarnRevisionDataCHPX*>(MakeRevision(artFormatCHPX)));
+}
+
+void TQuarnLogDocEditor::DoOnCreatePAPX(TQuarnPAPX* APAPX) {
+  if (!FRevision || !FRevision->TrackChanges() || !APAPX) return;
+  APAPX->AddRevision(static_cast<TQuarnRevisionDataPAPX*>(MakeRevision(artFormatPAPX)));
+}
+
+TQuarnLogDocument* TQuarnLogDocEditor::DoAddTextBox(TQuarnLogPara* APara, TQuarnGrTextBox* ATextBox,
+                                                    TQuarnGrTextBox* ASource) {
+  if (!FTextBoxes) throw Exception("Document can not have sub docs");
+  auto doc = std::make_unique<TQuarnLogDocEditor>(aldtTextBox, Errors(), this);
+  doc->FOwnerPara = APara;
+  doc->FTextBox = ATextBox;
+  if (ATextBox) ATextBox->SetOwner(doc.get());
+  if (ASource && ASource->Owner()) doc->Paras()->Assign(ASource->Owner()->Paras(), true);
+  TQuarnLogDocEditor* result = doc.get();
+  FTextBoxes->Add(std::move(doc));
+  return result;
+}
+
+// --- building interface ------------------------------------------------------------------------------
+
+TQuarnLogPara* TQuarnLogDocEditor::AppendPara() { return Paras()->AppendPara(); }
+
+TQuarnLogPara* TQuarnLogDocEditor::AppendPara(const UString& AText) {
+  TQuarnLogPara* p = Paras()->AppendPara();
+  p->AppendPlainText(AText);
+  return p;
+}
+
+namespace {
+// The last paragraph of a list, appending one when there is none.
+TQuarnLogPara* LastOrNew(TQuarnLogParas* AParas) {
+  TQuarnLogPara* p = AParas->Last();
+  return p ? p : AParas->AppendPara();
+}
+}  // namespace
+
+void TQuarnLogDocEditor::AppendPlainText(const UString& AText) { LastOrNew(Paras())->AppendPlainText(AText); }
+
+void TQuarnLogDocEditor::AppendFormattedText(const UString& AText) {
+  LastOrNew(Paras())->AppendFormattedText(AText);
+}
+
+TQuarnBookmark* TQuarnLogDocEditor::AppendBookmark(const UString& AName) {
+  return LastOrNew(Paras())->AppendBookmark(AName);
+}
+
+TQuarnBookmark* TQuarnLogDocEditor::AppendBookmark(const UString& AName, const UString& AText) {
+  return LastOrNew(Paras())->AppendBookmark(AName, AText);
+}
+
+TQuarnBookmark* TQuarnLogDocEditor::InsertBookmark(const TQuarnLogPos* ALogPos, const UString& AName) {
+  if (!ALogPos || !ALogPos->Para()) return nullptr;
+  return ALogPos->Para()->InsertBookmark(ALogPos->CharPos(), AName);
+}
+
+TQuarnBookmark* TQuarnLogDocEditor::InsertBookmark(const TQuarnLogPos* ALogPos, const UString& AName,
+                                                   const UString& AText) {
+  if (!ALogPos || !ALogPos->Para()) return nullptr;
+  return ALogPos->Para()->InsertBookmark(ALogPos->CharPos(), AName, AText);
+}
+
+TQuarnLogPara* TQuarnLogDocEditor::AppendFootnote() { return InsertFootnote(nullptr, 0); }
+TQuarnLogPara* TQuarnLogDocEditor::AppendEndnote() { return InsertEndnote(nullptr, 0); }
+
+namespace {
+int32_t NotePos(TQuarnLogPara*& APara, TQuarnLogParas* AParas, int32_t ACharPos) {
+  if (!APara) APara = LastOrNew(AParas);
+  return ACharPos > 0 ? ACharPos + 1 : APara->EndOfParaPos();
+}
+}  // namespace
+
+TQuarnLogPara* TQuarnLogDocEditor::InsertFootnote(TQuarnLogPara* ALogPara, int32_t ACharPos) {
+  int32_t cp = NotePos(ALogPara, Paras(), ACharPos);
+  return DoInsertFootnoteEndnote(ALogPara, cp, false);
+}
+
+TQuarnLogPara* TQuarnLogDocEditor::InsertEndnote(TQuarnLogPara* ALogPara, int32_t ACharPos) {
+  int32_t cp = NotePos(ALogPara, Paras(), ACharPos);
+  return DoInsertFootnoteEndnote(ALogPara, cp, true);
+}
+
+TQuarnLogPara* TQuarnLogDocEditor::DoInsertFootnoteEndnote(TQuarnLogPara* APara, int32_t ACharPos,
+                                                           bool AEndnote) {
+  // Notes live in the main document's lists and note sub-documents.
+  auto* main = static_cast<TQuarnLogDocEditor*>(MainDoc());
+  TQuarnFootnotesList* list = AEndnote ? main->FEndnotesList.get() : main->FFootnotesList.get();
+  TQuarnLogDocEditor* notes = AEndnote ? main->FEndnotes.get() : main->FFootnotes.get();
+  TQuarnFootnoteItem* item;
+  TQuarnFootnoteItem* following = nullptr;
+  int32_t from;
+  TQuarnCharRunFootnote* next = APara->FindNextFootnoteRef(ACharPos, AEndnote);
+  if (next && next->Footnote()) {
+    int32_t at = next->Footnote()->Index();
+    item = list->Insert(at);
+    from = at;
+    following = at + 1 < list->Count() ? list->GetItems(at + 1) : nullptr;
+  } else {
+    item = list->Add();
+    from = list->Count() - 1;
+  }
+  TQuarnCharRunFootnote* ref = APara->InsertFootnoteRef(ACharPos);
+  TQuarnStyles* styles = Styles();
+  auto* refStyle = styles ? dynamic_cast<TQuarnCharStyle*>(styles->Find(u"FootnoteReference")) : nullptr;
+  ref->AddCHPX()->SetStyle(refStyle);
+  ref->SetFootnote(item);
+  ref->MakeEndnote(AEndnote);
+  item->SetCharRun(ref);
+  // Only the items from the insert point on moved, so appending N notes stays linear.
+  for (int32_t i = from; i < list->Count(); ++i) list->GetItems(i)->SetIndex(i);
+  TQuarnLogPara* notePara;
+  if (following && following->FNotePara())
+    notePara = notes->Paras()->Insert(following->FNotePara()->Index());
+  else
+    notePara = notes->Paras()->AppendPara();
+  item->SetFNotePara(notePara);
+  TQuarnCharRunFootnote* mark = notePara->InsertFootnote(1);
+  mark->AddCHPX()->SetStyle(refStyle);
+  mark->SetFootnote(item);
+  mark->MakeEndnote(AEndnote);
+  auto* textStyle = styles ? dynamic_cast<TQuarnParaStyle*>(styles->Find(u"FootnoteText")) : nullptr;
+  notePara->AddPAPX()->SetStyle(textStyle);
+  return notePara;
+}
+
+TQuarnTable* TQuarnLogDocEditor::AppendTableUI(int32_t ACols, int32_t ARows) {
+  TQuarnTable* t = Paras()->AddTable(ACols, ARows);
+  if (t && FCaretPos) FCaretPos->Assign(t->GetCells(0, 0)->Paras()->First(), 1);
+  return t;
+}
+
+void TQuarnLogDocEditor::ReadInto(TQuarnFileType AType, const char* AExt, TStream& AStream) {
+  std::unique_ptr<TQuarnDocumentReader> reader = QuarnCreateReader(AType, this);
+  if (!reader) throw Exception(u"Do not know how to read file type \"" + Utf8ToUtf16(AExt) + u"\"");
+  reader->SetTargetParas(Paras());
+  reader->SetModifyLayout(false);
+  reader->LoadFromStream(AStream, true);
+  reader.reset();
+  SetRepaint(true);
+}
+
+void TQuarnLogDocEditor::AppendRichText(TStream& AStream) { ReadInto(aftRTF, ".RTF", AStream); }
+void TQuarnLogDocEditor::AppendHTMLText(TStream& AStream) { ReadInto(aftHTML, ".HTML", AStream); }
+
+void TQuarnLogDocEditor::AppendRichText(const UString& AFilename) {
+  TFileStream s(Utf16ToUtf8(AFilename), fmOpenRead | fmShareDenyNone);
+  AppendRichText(s);
+}
+
+void TQuarnLogDocEditor::AppendHTMLText(const UString& AFilename) {
+  TFileStream s(Utf16ToUtf8(AFilename), fmOpenRead | fmShareDenyNone);
+  AppendHTMLText(s);
+}
+
+void TQuarnLogDocEditor::BeginBullet() { Paras()->SetAutoNumbering(anstBullet); }
+void TQuarnLogDocEditor::BeginNumbering() { Paras()->SetAutoNumbering(anstDecimal); }
+void TQuarnLogDocEditor::EndBulletNumbering() { Paras()->SetAutoNumbering(anstNone); }
+void TQuarnLogDocEditor::ChangeNumberingLevel(int32_t ALevel) { Paras()->SetNumberingLevel(ALevel); }
+
+namespace {
+// Depth first through the cells of tables that do not match; an explicit stack, so nesting depth
+// costs heap, not call stack.
+TQuarnTable* FindTableIn(const TQuarnLogParas* AParas, const UString& ACaption) {
+  struct Frame {
+    const TQuarnLogParas* Paras;
+    int32_t Next;
+  };
+  std::vector<Frame> stack{{AParas, 0}};
+  while (!stack.empty()) {
+    Frame& f = stack.back();
+    if (f.Next >= f.Paras->Count()) {
+      stack.pop_back();
+      continue;
+    }
+    const TQuarnLogParaItem* it = f.Paras->GetItems(f.Next++);
+    if (it->Type_() != alptTable) continue;
+    auto* table = const_cast<TQuarnTable*>(it->AsTable());
+    if (table->TAPX() && table->TAPX()->Caption() == ACaption) return table;
+    // Push the cells in reverse so the first cell is walked first.
+    std::vector<const TQuarnLogParas*> cells;
+    for (int32_t r = 0; r < table->Count(); ++r) {
+      TQuarnTableRow* row = table->GetRows(r);
+      for (int32_t c = 0; c < row->Count(); ++c)
+        if (TQuarnTableCell* cell = row->GetCells(c)) cells.push_back(cell->Paras());
+    }
+    for (auto c = cells.rbegin(); c != cells.rend(); ++c) stack.push_back({*c, 0});
+  }
+  return nullptr;
+}
+}  // namespace
+
+TQuarnTable* TQuarnLogDocEditor::FindTable(const UString& ACaption) const {
+  return FindTableIn(Paras(), ACaption);
+}
+
+TQuarnRevisionData* TQuarnLogDocEditor::MakeRevision(TQuarnRevisionType AType) {
+  return FRevision->Add(FAuthor, AType);
+}
+
+// --- copying ------------------------------------------------------------------------------------------
+
+void TQuarnLogDocEditor::AssignProps(TQuarnLogDocEditor* ADoc) {
+  if (!ADoc || ADoc == this) return;
+  if (!ParentDoc() && ADoc->Styles() != Styles()) Styles()->Assign(ADoc->Styles());
+  if (ADoc->SEP() != SEP()) SEP()->Assign(ADoc->SEP());
+}
+
+void TQuarnLogDocEditor::Assign(TQuarnLogDocEditor* ADoc, bool AAssignText) {
+  if (!ADoc || ADoc == this) return;
+  AssignProps(ADoc);
+  Paras()->Assign(ADoc->Paras(), AAssignText);
+  AssignBookmarks(ADoc, 0);
+}
+
+void TQuarnLogDocEditor::AppendProps(TQuarnLogDocEditor* ADoc) {
+  if (!ParentDoc() && ADoc && ADoc->Styles() != Styles()) Styles()->Append(ADoc->Styles());
+}
+
+void TQuarnLogDocEditor::Append(TQuarnLogDocEditor* ADoc) {
+  if (!ADoc || ADoc == this) return;
+  AppendProps(ADoc);
+  int32_t n = Paras()->Count();
+  Paras()->Append(ADoc->Paras());
+  AssignBookmarks(ADoc, n);
+}
+
+void TQuarnLogDocEditor::AssignBookmarks(TQuarnLogDocEditor* ADoc, int32_t AIndex) {
+  if (!ADoc || ADoc->Bookmarks() == Bookmarks()) return;
+  TQuarnBookmarks* src = ADoc->Bookmarks();
+  struct Binding {
+    const TQuarnBookmark* Source;
+    TQuarnLogPara* First;
+    TQuarnLogPara* Last;
+    TQuarnCharRunLinked* FirstRun;
+    TQuarnCharRunLinked* LastRun;
+  };
+  // Every index is resolved before any bookmark is bound, so an index beyond this document's
+  // list raises with nothing half done.
+  std::vector<Binding> bindings;
+  for (int32_t i = 0; i < src->Count(); ++i) {
+    const TQuarnBookmark* b = src->Items(i);
+    auto* sel = dynamic_cast<TQuarnFieldSelectionImpl*>(b->Selection());
+    if (!sel || !sel->FirstPara() || !sel->LastPara()) continue;
+    Binding bd{b, nullptr, nullptr, nullptr, nullptr};
+    auto paraAt = [&](int32_t AIdx) {
+      TQuarnLogPara* p = Paras()->GetParas(AIdx);
+      if (!p) throw Exception(u"List index out of bounds (" + IntToStr(AIdx) + u")");
+      return p;
+    };
+    bd.First = paraAt(AIndex + sel->FirstPara()->Index());
+    bd.Last = paraAt(AIndex + sel->LastPara()->Index());
+    auto runAt = [](TQuarnLogPara* APara, TQuarnCharRunLinked* ASrc) -> TQuarnCharRunLinked* {
+      if (!ASrc || ASrc->Index() < 0 || ASrc->Index() >= APara->Runs()->Count()) return nullptr;
+      return dynamic_cast<TQuarnCharRunLinked*>(APara->Runs()->Items(ASrc->Index()));
+    };
+    bd.FirstRun = runAt(bd.First, sel->FirstRun());
+    bd.LastRun = runAt(bd.Last, sel->LastRun());
+    bindings.push_back(bd);
+  }
+  for (const Binding& bd : bindings) {
+    auto sel = std::make_unique<TQuarnFieldSelectionImpl>();
+    sel->SetFirstPara(bd.First);
+    sel->SetLastPara(bd.Last);
+    sel->SetFirstRun(bd.FirstRun);
+    sel->SetLastRun(bd.LastRun);
+    TQuarnBookmark* nb = Bookmarks()->Add(bd.Source->Name(), std::move(sel));
+    if (!nb) continue;
+    nb->SetFirstCol(bd.Source->FirstCol());
+    nb->SetLastCol(bd.Source->LastCol());
+    if (bd.FirstRun) bd.FirstRun->SetField(nb, false);
+    if (bd.LastRun) bd.LastRun->SetField(nb, false);
+    if (bd.FirstRun && bd.LastRun && bd.FirstRun != bd.LastRun) bd.FirstRun->LinkNext(bd.LastRun);
+  }
+}
+
+// --- update, clearing, state ----------------------------------------------------------------------------
+
+void TQuarnLogDocEditor::BeginUpdate() { Paras()->BeginUpdate(); }
+
+void TQuarnLogDocEditor::EndUpdate() {
+  if (FCaretPos && !FCaretPos->Para() && Paras()->Count() > 0) FCaretPos->Assign(Paras()->First(), 1);
+  Paras()->EndUpdate();
+  FSelections->Clear();
+  SetDirty(true);
+}
+
+void TQuarnLogDocEditor::Clear() {
+  FRevision->Clear();
+  FSelections->Clear();
+  if (FCaretPos) FCaretPos->Clear();
+  // The root clears a sub-document's own body only; the shared stores stay the main document's.
+  TQuarnLogDocument::Clear();
+  FObservers->Clear();
+  if (!ParentDoc()) {
+    FHeaders->Clear();
+    FFooters->Clear();
+    FTextBoxes->Clear();
+    FFootnotes->Clear();
+    FEndnotes->Clear();
+    FFootnotesList->Clear();
+    FEndnotesList->Clear();
+    // Clearing the style store dropped the master properties' handlers: the main document
+    // installs its own again, after its note sub-documents were cleared.
+    InstallMasterHandlers();
+  }
+}
+
+void TQuarnLogDocEditor::NewDoc() {
+  Clear();
+  TQuarnLogPara* p = AppendPara();
+  if (FCaretPos) FCaretPos->Assign(p, 1);
+}
+
+void TQuarnLogDocEditor::SetEmpty() {
+  Clear();
+  BeginUpdate();
+  AppendPara();
+  EndUpdate();
+  if (FCaretPos) FCaretPos->SetPara(nullptr);
+}
+
+void TQuarnLogDocEditor::SetDirty(bool Value) {
+  TQuarnLogDocument::SetDirty(Value);
+  if (!Value && FTextBoxes)
+    for (int32_t i = 0; i < FTextBoxes->Count(); ++i) FTextBoxes->GetItems(i)->SetDirty(false);
+}
+
+void TQuarnLogDocEditor::SetRepaint(bool Value) {
+  FRepaint = Value;
+  if (Value) {
+    if (TQuarnLogDocEditor* p = Parent()) p->SetRepaint(true);
+  } else if (FTextBoxes) {
+    for (int32_t i = 0; i < FTextBoxes->Count(); ++i) FTextBoxes->GetItems(i)->FRepaint = false;
+  }
+}
+
+}  // namespace quarn

@@ -1,0 +1,236 @@
+// The editable document: the document root extended with pages, a caret, a revision manager and
+// the sub-documents of a main document (headers, footers, text boxes, footnotes and endnotes).
+// Readers, the report engine and hosts fill it through the building interface below; none of
+// those operations records undo data or revisions.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "base/streams.h"
+#include "base/ustring.h"
+#include "editor/observers.h"
+#include "editor/selections.h"
+#include "layout/phy_pages.h"
+#include "model/core/file_types.h"
+#include "model/document/log_document.h"
+#include "model/document/revisions.h"
+#include "model/text/log_paras.h"
+
+namespace quarn {
+
+class TQuarnLogDocEditor;
+class TQuarnCaretLogPhyPosition;
+class TQuarnLogPos;
+class TQuarnBookmark;
+
+// Find and replace state of one document; the search itself lives with the editing commands.
+class TQuarnFindReplaceText {
+ public:
+  explicit TQuarnFindReplaceText(TQuarnLogDocEditor* ADoc) : FDoc(ADoc) {}
+  TQuarnLogDocEditor* Doc() const { return FDoc; }
+  const UString& FindText() const { return FFindText; }
+  void SetFindText(const UString& v) { FFindText = v; }
+  const UString& ReplaceText() const { return FReplaceText; }
+  void SetReplaceText(const UString& v) { FReplaceText = v; }
+
+ private:
+  TQuarnLogDocEditor* FDoc;
+  UString FFindText;
+  UString FReplaceText;
+};
+
+// The default, first-page and even-page headers (or footers) of a main document, each created
+// on demand with one empty paragraph.
+class TQuarnHeadersFooters {
+ public:
+  TQuarnHeadersFooters(TQuarnLogDocEditor* AParent, TQuarnLogDocType AType);
+  ~TQuarnHeadersFooters();
+  TQuarnHeadersFooters(const TQuarnHeadersFooters&) = delete;
+  TQuarnHeadersFooters& operator=(const TQuarnHeadersFooters&) = delete;
+
+  TQuarnLogDocEditor* AddDefault() { return Add(FDefault, 1); }
+  TQuarnLogDocEditor* AddFirst() { return Add(FFirst, 2); }
+  TQuarnLogDocEditor* AddEven() { return Add(FEven, 3); }
+  void DeleteDefault() { FDefault.reset(); }
+  void DeleteFirst() { FFirst.reset(); }
+  void DeleteEven() { FEven.reset(); }
+  void Clear();
+  // Creates here each kind the other set has and copies its content with text.
+  void Assign(const TQuarnHeadersFooters* AHdrsFtrs);
+
+  TQuarnLogDocEditor* Default_() const { return FDefault.get(); }
+  TQuarnLogDocEditor* First() const { return FFirst.get(); }
+  TQuarnLogDocEditor* Even() const { return FEven.get(); }
+  TQuarnLogDocType Type_() const { return FType; }
+  double PixHeightDef() const { return FPixHeightDef; }
+  void SetPixHeightDef(double v) { FPixHeightDef = v; }
+  double PixHeightFirst() const { return FPixHeightFirst; }
+  void SetPixHeightFirst(double v) { FPixHeightFirst = v; }
+  double PixHeightEven() const { return FPixHeightEven; }
+  void SetPixHeightEven(double v) { FPixHeightEven = v; }
+
+ private:
+  TQuarnLogDocEditor* Add(std::unique_ptr<TQuarnLogDocEditor>& ASlot, int32_t ASubDocType);
+
+  TQuarnLogDocEditor* FParent;
+  TQuarnLogDocType FType;
+  std::unique_ptr<TQuarnLogDocEditor> FDefault;
+  std::unique_ptr<TQuarnLogDocEditor> FFirst;
+  std::unique_ptr<TQuarnLogDocEditor> FEven;
+  double FPixHeightDef = 0;
+  double FPixHeightFirst = 0;
+  double FPixHeightEven = 0;
+};
+
+// The owning list of a main document's text-box sub-documents.
+class TQuarnLogDocEditors {
+ public:
+  void Add(std::unique_ptr<TQuarnLogDocEditor> ADoc);
+  // Frees the document when it is in the list; nothing happens otherwise.
+  void Delete(TQuarnLogDocEditor* ADoc);
+  void Clear() { FItems.clear(); }
+  int32_t Count() const { return static_cast<int32_t>(FItems.size()); }
+  TQuarnLogDocEditor* GetItems(int32_t AIndex) const { return FItems.at(static_cast<size_t>(AIndex)).get(); }
+
+ private:
+  std::vector<std::unique_ptr<TQuarnLogDocEditor>> FItems;
+};
+
+class TQuarnLogDocEditor : public TQuarnLogDocument {
+ public:
+  // A main document without AParentDoc; otherwise a sub-document of AParentDoc's family.
+  TQuarnLogDocEditor(TQuarnLogDocType AType, TQuarnErrorManager* AErrors, TQuarnLogDocEditor* AParentDoc);
+  ~TQuarnLogDocEditor() override;
+
+  // --- sub-documents --------------------------------------------------------------------------
+  TQuarnLogDocEditor* AddTextBox(TQuarnLogPara* AOwnerPara, TQuarnGrTextBox* AGrTextBox) {
+    return static_cast<TQuarnLogDocEditor*>(DoAddTextBox(AOwnerPara, AGrTextBox, nullptr));
+  }
+  TQuarnLogDocument* DoAddTextBox(TQuarnLogPara* APara, TQuarnGrTextBox* ATextBox,
+                                  TQuarnGrTextBox* ASource) override;
+
+  // --- building interface ----------------------------------------------------------------------
+  TQuarnLogPara* AppendPara();
+  TQuarnLogPara* AppendPara(const UString& AText);
+  void AppendPlainText(const UString& AText);
+  void AppendFormattedText(const UString& AText);
+  TQuarnBookmark* AppendBookmark(const UString& AName);
+  TQuarnBookmark* AppendBookmark(const UString& AName, const UString& AText);
+  TQuarnBookmark* InsertBookmark(const TQuarnLogPos* ALogPos, const UString& AName);
+  TQuarnBookmark* InsertBookmark(const TQuarnLogPos* ALogPos, const UString& AName, const UString& AText);
+  TQuarnLogPara* AppendFootnote();
+  TQuarnLogPara* AppendEndnote();
+  TQuarnLogPara* InsertFootnote(TQuarnLogPara* ALogPara, int32_t ACharPos);
+  TQuarnLogPara* InsertEndnote(TQuarnLogPara* ALogPara, int32_t ACharPos);
+  // Inserts a note reference at the position and its note paragraph, in document order, into
+  // the main document's note list and note sub-document.
+  TQuarnLogPara* DoInsertFootnoteEndnote(TQuarnLogPara* APara, int32_t ACharPos, bool AEndnote);
+  TQuarnTable* AppendTableUI(int32_t ACols, int32_t ARows);
+  void AppendRichText(TStream& AStream);
+  void AppendRichText(const UString& AFilename);
+  void AppendHTMLText(TStream& AStream);
+  void AppendHTMLText(const UString& AFilename);
+  void BeginBullet();
+  void BeginNumbering();
+  void EndBulletNumbering();
+  void ChangeNumberingLevel(int32_t ALevel);
+  TQuarnTable* FindTable(const UString& ACaption) const;
+  TQuarnRevisionData* MakeRevision(TQuarnRevisionType AType);
+
+  // --- copying ------------------------------------------------------------------------------------
+  void AssignProps(TQuarnLogDocEditor* ADoc);
+  void Assign(TQuarnLogDocEditor* ADoc, bool AAssignText);
+  void AppendProps(TQuarnLogDocEditor* ADoc);
+  void Append(TQuarnLogDocEditor* ADoc);
+  // Binds a copy of each of ADoc's bookmarks to this document's paragraphs, AIndex further on.
+  void AssignBookmarks(TQuarnLogDocEditor* ADoc, int32_t AIndex);
+
+  // --- update, clearing, state -------------------------------------------------------------------
+  void BeginUpdate();
+  virtual void EndUpdate();
+  void Clear() override;
+  void NewDoc();
+  void SetEmpty();
+  bool IsEmpty() const { return Paras()->Count() < 1; }
+  void SetDirty(bool Value) override;
+  virtual void SetRepaint(bool Value);
+  virtual void RepaintNow() { SetRepaint(true); }
+
+  // --- properties ---------------------------------------------------------------------------------
+  TQuarnLogDocType Type_() const { return FType; }
+  int32_t SubDocType() const { return FSubDocType; }
+  void SetSubDocType(int32_t v) { FSubDocType = v; }
+  TQuarnPhyPages* Pages() const { return FPages.get(); }
+  TQuarnCaretLogPhyPosition* CaretPos() const { return FCaretPos.get(); }
+  TQuarnSelections* Selections() const { return FSelections.get(); }
+  bool Repaint() const { return FRepaint; }
+  TQuarnFindReplaceText* FindReplace() const { return FFindReplace.get(); }
+  TQuarnGrTextBox* TextBox() const { return FTextBox; }
+  void SetTextBox(TQuarnGrTextBox* v) { FTextBox = v; }
+  TQuarnHeadersFooters* Headers() const { return FHeaders.get(); }
+  TQuarnHeadersFooters* Footers() const { return FFooters.get(); }
+  TQuarnLogDocEditors* TextBoxes() const { return FTextBoxes.get(); }
+  TQuarnLogDocEditor* Footnotes() const { return FFootnotes.get(); }
+  TQuarnLogDocEditor* Endnotes() const { return FEndnotes.get(); }
+  TQuarnFootnotesList* FootnotesList() const { return FFootnotesList.get(); }
+  TQuarnFootnotesList* EndnotesList() const { return FEndnotesList.get(); }
+  TQuarnRevision* Revision() const { return FRevision.get(); }
+  TQuarnLogPara* OwnerPara() const { return FOwnerPara; }
+  bool Restricted() const { return FRestricted; }
+  void SetRestricted(bool v) { FRestricted = v; }
+  const UString& Author() const { return FAuthor; }
+  void SetAuthor(const UString& v) { FAuthor = v; }
+  const UString& Initials() const { return FInitials; }
+  void SetInitials(const UString& v) { FInitials = v; }
+  bool Focused() const { return FFocused; }
+  void SetFocused(bool v) { FFocused = v; }
+  const UString& _RId() const { return FRId; }
+  void Set_RId(const UString& v) { FRId = v; }
+  TQuarnLogDocEditor* Parent() const { return static_cast<TQuarnLogDocEditor*>(ParentDoc()); }
+
+  // The master property creation handlers: a new property list gets a formatting revision while
+  // changes are tracked.
+  void DoOnCreateCHPX(TQuarnCHPX* ACHPX);
+  void DoOnCreatePAPX(TQuarnPAPX* APAPX);
+  // The paragraph list's change notification: a change of an observer's bounding run ends the
+  // observation.
+  void ParaChange(TQuarnLogPara* APara, TQuarnCharRun* ACharRun, TQuarnCharRunChange AChange);
+  TQuarnObservers* Observers() const { return FObservers.get(); }
+
+ private:
+  void InstallMasterHandlers();
+  void ReadInto(TQuarnFileType AType, const char* AExt, TStream& AStream);
+
+  TQuarnLogDocType FType;
+  int32_t FSubDocType = 0;
+  std::unique_ptr<TQuarnPhyPages> FPages;
+  std::unique_ptr<TQuarnCaretLogPhyPosition> FCaretPos;
+  std::unique_ptr<TQuarnSelections> FSelections;
+  bool FRepaint = true;
+  std::unique_ptr<TQuarnFindReplaceText> FFindReplace;
+  TQuarnGrTextBox* FTextBox = nullptr;
+  // The observers and the revision manager are declared before the sub-documents and outlive the
+  // body, which the destructor clears first; freeing paragraphs notifies the observers.
+  std::unique_ptr<TQuarnObservers> FObservers;
+  // The revision manager is declared before the sub-documents so that it outlives them.
+  std::unique_ptr<TQuarnRevision> FRevision;
+  std::unique_ptr<TQuarnHeadersFooters> FHeaders;
+  std::unique_ptr<TQuarnHeadersFooters> FFooters;
+  std::unique_ptr<TQuarnLogDocEditors> FTextBoxes;
+  std::unique_ptr<TQuarnFootnotesList> FFootnotesList;
+  std::unique_ptr<TQuarnFootnotesList> FEndnotesList;
+  std::unique_ptr<TQuarnLogDocEditor> FFootnotes;
+  std::unique_ptr<TQuarnLogDocEditor> FEndnotes;
+  TQuarnLogPara* FOwnerPara = nullptr;
+  bool FRestricted = false;
+  bool FFocused = false;
+  UString FRId;
+  UString FAuthor;
+  UString FInitials;
+};
+
+// The author name of new revisions: "USERNAME", else USER, else LOGNAME, else empty.
+UString QuarnAuthorFromEnvironment();
+
+}  // namespace quarn
