@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "pdf/pdf_document.h"
+#include "pdf/pdf_image.h"
 
 namespace quarn {
 
@@ -370,6 +371,17 @@ void TPdfCanvas::DrawXObjectPrepare(std::string_view name) {
   TPdfDictionary* list = dynamic_cast<TPdfDictionary*>(GetPage()->GetResources("XObject"));
   if (!list) throw EPdfInvalidValue("DrawXObject: no XObject");
   if (!list->ValueByName(name)) list->AddItem(name, obj);
+  if (auto* form = dynamic_cast<TPdfFormWithCanvas*>(obj); form && FPageFontList && form->FontList()) {
+    // The fonts the form's text uses must also be reachable from the page.
+    TPdfDictionary* fonts = form->FontList();
+    for (int32_t i = 0; i < fonts->ItemCount(); ++i) {
+      TPdfDictionaryElement* e = fonts->Items(i);
+      // The form's entries are references to the document's font objects; the page gets its own.
+      TPdfObject* v = e->Value();
+      if (v->ObjectType() == otVirtualObject && !FPageFontList->ValueByName(e->Key()))
+        FPageFontList->AddItem(e->Key(), new TPdfVirtualObject(v->ObjectNumber()));
+    }
+  }
 }
 
 void TPdfCanvas::DrawXObject(double x, double y, double width, double height, std::string_view name) {

@@ -45,6 +45,12 @@ class TPdfCanvas {
 
   // Binds the canvas to a page (null unbinds it): its content stream and "Font" resources.
   virtual void SetPage(TPdfPage* page);
+  // Draws into a form's own content; page only carries the text state.
+  void BindTo(TPdfPage* page, TPdfStream* contents, TPdfDictionary* fontList) {
+    FPage = page;
+    FContents = contents;
+    FPageFontList = fontList;
+  }
   // The current page; raises EPdfInvalidOperation "GetPage" when there is none.
   TPdfPage* GetPage() const;
   // Raises EPdfInvalidOperation "GetDoc" when there is no document.

@@ -23,6 +23,8 @@
 
 namespace quarn {
 
+struct TPdfBitmap;
+
 enum TPDFPaperSize : uint8_t { psA4, psA5, psA3, psA2, psA1, psA0, psLetter, psLegal, psUserDefined };
 enum TPdfPageLayout : uint8_t { plSinglePage, plOneColumn, plTwoColumnLeft, plTwoColumnRight };
 enum TPdfPageMode : uint8_t { pmUseNone, pmUseOutlines, pmUseThumbs, pmFullScreen };
@@ -207,6 +209,17 @@ class TPdfDocument {
   TPdfXObject* GetXObject(std::string_view name) const;
   int32_t GetXObjectIndex(std::string_view name) const;
   std::string GetXObjectImageName(const std::array<uint8_t, 16>& hash, int32_t width, int32_t height) const;
+  int32_t XObjectCount() const;
+  // The name of the image of a bitmap ("ZanImg" and a number), reusing an identical one already
+  // stored unless ForceNoBitmapReuse; draws it into drawAt (clipped to clipRc) when given. Empty
+  // when nothing could be stored.
+  std::string CreateOrGetImage(const TPdfBitmap& bitmap, const TPdfBox* drawAt = nullptr,
+                               const TPdfRect* clipRc = nullptr);
+  // 0: bitmaps are deflated; otherwise they are stored as JPEG of this quality.
+  int32_t ForceJPEGCompression() const { return FForceJPEGCompression; }
+  void SetForceJPEGCompression(int32_t quality) { FForceJPEGCompression = quality; }
+  bool ForceNoBitmapReuse() const { return FForceNoBitmapReuse; }
+  void SetForceNoBitmapReuse(bool v) { FForceNoBitmapReuse = v; }
 
   // --- options --------------------------------------------------------------------------------
   TPDFPaperSize DefaultPaperSize() const { return FDefaultPaperSize; }
@@ -314,6 +327,8 @@ class TPdfDocument {
   bool FPDFA1 = false;
   bool FUseOutlines = false;
   bool FUseOptionalContent = false;
+  int32_t FForceJPEGCompression = 0;
+  bool FForceNoBitmapReuse = false;
   TPdfFileFormat FFileFormat = pdf13;
   std::unique_ptr<TPdfEncryption> FEncryption;
   std::array<uint8_t, 16> FFileID{};
