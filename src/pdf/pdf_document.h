@@ -15,6 +15,7 @@
 #include "base/enum_set.h"
 #include "base/object_list.h"
 #include "base/streams.h"
+#include "pdf/pdf_annotation.h"
 #include "pdf/pdf_canvas.h"
 #include "pdf/pdf_encryption.h"
 #include "pdf/pdf_font.h"
@@ -215,6 +216,26 @@ class TPdfDocument {
   // when nothing could be stored.
   std::string CreateOrGetImage(const TPdfBitmap& bitmap, const TPdfBox* drawAt = nullptr,
                                const TPdfRect* clipRc = nullptr);
+  // --- annotations, bookmarks, outlines, optional content ---------------------------------------
+  // An annotation on the current page (EPdfInvalidOperation "TPdfDocument.Document is null"
+  // without one).
+  TPdfDictionary* CreateAnnotation(TPdfAnnotationSubType type, const TPdfRect& rect,
+                                   TPdfAnnotationBorder border = abSolid, float borderWidth = 1);
+  // A link to a named bookmark; it gets its destination when the bookmark appears.
+  TPdfDictionary* CreateLink(const TPdfRect& rect, std::string_view bookmarkName,
+                             TPdfAnnotationBorder border = abSolid, float borderWidth = 1);
+  TPdfDictionary* CreateHyperLink(const TPdfRect& rect, std::string_view url,
+                                  TPdfAnnotationBorder border = abSolid, float borderWidth = 1);
+  TPdfDestination* CreateDestination();
+  // EPdfInvalidValue "Duplicated or void bookmark name "<name>"" for an empty or used name.
+  void CreateBookMark(double topPosition, std::string_view bookmarkName);
+  TPdfOutlineEntry* CreateOutline(UStringView title, int32_t level, double topPosition);
+  TPdfOutlineEntry* OutlineRootEntry();
+  TPdfNavigation* Navigation();
+  // Null unless the document uses optional content.
+  TPdfDictionary* CreateOptionalContentGroup(TPdfDictionary* parent, UStringView title, bool visible = true);
+  void CreateOptionalContentRadioGroup(const std::vector<TPdfDictionary*>& groups);
+
   // 0: bitmaps are deflated; otherwise they are stored as JPEG of this quality.
   int32_t ForceJPEGCompression() const { return FForceJPEGCompression; }
   void SetForceJPEGCompression(int32_t quality) { FForceJPEGCompression = quality; }
@@ -327,6 +348,7 @@ class TPdfDocument {
   bool FPDFA1 = false;
   bool FUseOutlines = false;
   bool FUseOptionalContent = false;
+  std::unique_ptr<TPdfNavigation> FNavigation;
   int32_t FForceJPEGCompression = 0;
   bool FForceNoBitmapReuse = false;
   TPdfFileFormat FFileFormat = pdf13;
