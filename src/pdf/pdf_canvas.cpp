@@ -1,14 +1,31 @@
 #include "pdf/pdf_canvas.h"
 
+#include <cmath>
+
 #include "pdf/pdf_document.h"
+#include "pdf/pdf_image.h"
 
 namespace quarn {
+
+namespace {
+
+// 0.5522847498 in single precision: the control-point distance of a quarter ellipse.
+constexpr double EllipseK = 0.55228477716445923;
+
+}  // namespace
+
+TPdfCanvas::TPdfCanvas(TPdfDocument* doc) : FDoc(doc) {
+  if (doc && doc->ScreenLogPixels() > 0)
+    FFactor = FFactorX = FFactorY = 72.0f / float(doc->ScreenLogPixels());
+}
 
 void TPdfCanvas::SetPage(TPdfPage* page) {
   FPage = page;
   FContents = page ? dynamic_cast<TPdfStream*>(page->ValueByName("Contents")) : nullptr;
   TPdfDictionary* resources = page ? page->PdfDictionaryByName("Resources") : nullptr;
   FPageFontList = resources ? resources->PdfDictionaryByName("Font") : nullptr;
+  if (FDoc && FDoc->ScreenLogPixels() > 0)
+    FFactor = FFactorX = FFactorY = 72.0f / float(FDoc->ScreenLogPixels());
 }
 
 TPdfPage* TPdfCanvas::GetPage() const {
@@ -19,6 +36,478 @@ TPdfPage* TPdfCanvas::GetPage() const {
 TPdfDocument* TPdfCanvas::GetDoc() const {
   if (!FDoc) throw EPdfInvalidOperation("GetDoc");
   return FDoc;
+}
+
+// --- operators ----------------------------------------------------------------------------------
+
+#define QUARN_PDF_OPERATOR(Name, Text)            \
+  void TPdfCanvas::Name() {                       \
+    if (FContents) FContents->Writer().Add(Text); \
+  }
+QUARN_PDF_OPERATOR(GSave, "q\n")
+QUARN_PDF_OPERATOR(GRestore, "Q\n")
+QUARN_PDF_OPERATOR(Closepath, "h\n")
+QUARN_PDF_OPERATOR(Stroke, "S\n")
+QUARN_PDF_OPERATOR(ClosePathStroke, "s\n")
+QUARN_PDF_OPERATOR(Fill, "f\n")
+QUARN_PDF_OPERATOR(EoFill, "f*\n")
+QUARN_PDF_OPERATOR(FillStroke, "B\n")
+QUARN_PDF_OPERATOR(ClosepathFillStroke, "b\n")
+QUARN_PDF_OPERATOR(EofillStroke, "B*\n")
+QUARN_PDF_OPERATOR(ClosepathEofillStroke, "b*\n")
+QUARN_PDF_OPERATOR(Clip, "W\n")
+QUARN_PDF_OPERATOR(EoClip, "W*\n")
+QUARN_PDF_OPERATOR(BeginText, "BT\n")
+QUARN_PDF_OPERATOR(EndText, "ET\n")
+QUARN_PDF_OPERATOR(MoveToNextLine, "T*\n")
+#undef QUARN_PDF_OPERATOR
+
+void TPdfCanvas::NewPath() {
+  if (FContents) FContents->Writer().Add("n\n");
+  FNewPath = true;
+}
+
+void TPdfCanvas::ConcatToCTM(double a, double b, double c, double d, double e, double f, int decimals) {
+  if (!FContents) return;
+  TPdfWrite& w = FContents->Writer();
+  for (double v : {a, b, c, d, e, f}) w.AddWithSpace(v, decimals);
+  w.Add("cm\n");
+}
+
+void TPdfCanvas::SetFlat(uint8_t flatness) {
+  if (FContents) FContents->Writer().Add(int32_t(flatness)).Add(" i\n");
+}
+
+void TPdfCanvas::SetLineCap(TLineCapStyle cap) {
+  if (FContents) FContents->Writer().Add(int32_t(cap)).Add(" J\n");
+}
+
+void TPdfCanvas::SetLineJoin(TLineJoinStyle join) {
+  if (FContents) FContents->Writer().Add(int32_t(join)).Add(" j\n");
+}
+
+void TPdfCanvas::SetDash(const std::vector<int32_t>& dash, int32_t phase) {
+  if (!FContents) return;
+  TPdfWrite& w = FContents->Writer();
+  w.Add('[');
+  if (!dash.empty() && dash[0] != 0) {
+    for (int32_t v : dash) w.AddWithSpace(v);
+  }
+  w.Add("] ").Add(phase).Add(" d\n");
+}
+
+void TPdfCanvas::SetLineWidth(double width) {
+  if (FContents) FContents->Writer().AddWithSpace(width).Add("w\n");
+}
+
+void TPdfCanvas::SetMiterLimit(double limit) {
+  if (FContents) FContents->Writer().AddWithSpace(limit).Add("M\n");
+}
+
+void TPdfCanvas::MoveTo(double x, double y) {
+  if (FContents) FContents->Writer().AddWithSpace(x).AddWithSpace(y).Add("m\n");
+}
+
+void TPdfCanvas::LineTo(double x, double y) {
+  if (FContents) FContents->Writer().AddWithSpace(x).AddWithSpace(y).Add("l\n");
+}
+
+void TPdfCanvas::CurveToC(double x1, double y1, double x2, double y2, double x3, double y3) {
+  if (!FContents) return;
+  FContents->Writer()
+      .AddWithSpace(x1)
+      .AddWithSpace(y1)
+      .AddWithSpace(x2)
+      .AddWithSpace(y2)
+      .AddWithSpace(x3)
+      .AddWithSpace(y3)
+      .Add("c\n");
+}
+
+void TPdfCanvas::CurveToV(double x2, double y2, double x3, double y3) {
+  if (FContents)
+    FContents->Writer().AddWithSpace(x2).AddWithSpace(y2).AddWithSpace(x3).AddWithSpace(y3).Add("v\n");
+}
+
+void TPdfCanvas::CurveToY(double x1, double y1, double x3, double y3) {
+  if (FContents)
+    FContents->Writer().AddWithSpace(x1).AddWithSpace(y1).AddWithSpace(x3).AddWithSpace(y3).Add("y\n");
+}
+
+void TPdfCanvas::Rectangle(double x, double y, double width, double height) {
+  if (FContents)
+    FContents->Writer().AddWithSpace(x).AddWithSpace(y).AddWithSpace(width).AddWithSpace(height).Add("re\n");
+}
+
+void TPdfCanvas::MoveTextPoint(double tx, double ty) {
+  if (FContents) FContents->Writer().AddWithSpace(tx).AddWithSpace(ty).Add("Td\n");
+}
+
+void TPdfCanvas::SetTextMatrix(double a, double b, double c, double d, double x, double y) {
+  if (!FContents) return;
+  TPdfWrite& w = FContents->Writer();
+  for (double v : {a, b, c, d, x, y}) w.AddWithSpace(v);
+  w.Add("Tm\n");
+}
+
+void TPdfCanvas::SetFontAndSize(std::string_view shortName, double size) {
+  if (FContents) FContents->Writer().Add('/').Add(shortName).Add(' ').AddWithSpace(size).Add("Tf\n");
+}
+
+void TPdfCanvas::SetTextRenderingMode(TTextRenderingMode mode) {
+  if (FContents) FContents->Writer().Add(int32_t(mode)).Add(" Tr\n");
+}
+
+void TPdfCanvas::SetTextRise(uint16_t rise) {
+  if (FContents) FContents->Writer().Add(int32_t(rise)).Add(" Ts\n");
+}
+
+void TPdfCanvas::ExecuteXObject(std::string_view name) {
+  if (FContents) FContents->Writer().Add('/').Add(name).Add(" Do\n");
+}
+
+void TPdfCanvas::SetRGBFillColor(int32_t color) {
+  if (FContents) FContents->Writer().AddColorStr(color).Add("rg\n");
+}
+
+void TPdfCanvas::SetRGBStrokeColor(int32_t color) {
+  if (FContents) FContents->Writer().AddColorStr(color).Add("RG\n");
+}
+
+void TPdfCanvas::SetCMYKFillColor(int32_t c, int32_t m, int32_t y, int32_t k) {
+  if (FContents)
+    FContents->Writer()
+        .AddWithSpace(c / 100.0)
+        .AddWithSpace(m / 100.0)
+        .AddWithSpace(y / 100.0)
+        .AddWithSpace(k / 100.0)
+        .Add("k\n");
+}
+
+void TPdfCanvas::SetCMYKStrokeColor(int32_t c, int32_t m, int32_t y, int32_t k) {
+  if (FContents)
+    FContents->Writer()
+        .AddWithSpace(c / 100.0)
+        .AddWithSpace(m / 100.0)
+        .AddWithSpace(y / 100.0)
+        .AddWithSpace(k / 100.0)
+        .Add("K\n");
+}
+
+// --- text state ---------------------------------------------------------------------------------
+
+void TPdfCanvas::SetCharSpace(double v) {
+  TPdfPage* page = GetPage();
+  if (page->CharSpace() == v) return;
+  page->SetCharSpace(v);
+  if (FContents) FContents->Writer().AddWithSpace(v).Add("Tc\n");
+}
+
+void TPdfCanvas::SetWordSpace(double v) {
+  TPdfPage* page = GetPage();
+  if (page->WordSpace() == v) return;
+  page->SetWordSpace(v);
+  if (FContents) FContents->Writer().AddWithSpace(v).Add("Tw\n");
+}
+
+void TPdfCanvas::SetHorizontalScaling(float v) {
+  TPdfPage* page = GetPage();
+  if (page->HorizontalScaling() == v) return;
+  page->SetHorizontalScaling(v);
+  if (FContents) FContents->Writer().Add(double(page->HorizontalScaling())).Add(" Tz\n");
+}
+
+void TPdfCanvas::SetLeading(double v) {
+  TPdfPage* page = GetPage();
+  if (page->Leading() == v) return;
+  page->SetLeading(v);
+  if (FContents) FContents->Writer().AddWithSpace(v).Add("TL\n");
+}
+
+// --- shapes -------------------------------------------------------------------------------------
+
+void TPdfCanvas::Ellipse(double x, double y, double w, double h) {
+  double rx = w / 2, ry = h / 2;
+  double cx = x + rx, cy = y + ry;
+  double kx = rx * EllipseK, ky = ry * EllipseK;
+  MoveTo(x, cy);
+  CurveToC(x, cy - ky, cx - kx, y, cx, y);
+  CurveToC(cx + kx, y, x + w, cy - ky, x + w, cy);
+  CurveToC(x + w, cy + ky, cx + kx, y + h, cx, y + h);
+  CurveToC(cx - kx, y + h, x, cy + ky, x, cy);
+}
+
+void TPdfCanvas::RoundRect(double x1, double y1, double x2, double y2, double cx, double cy) {
+  double rx = cx / 2, ry = cy / 2;
+  double kx = rx * EllipseK, ky = ry * EllipseK;
+  MoveTo(x1 + rx, y1);
+  LineTo(x2 - rx, y1);
+  CurveToC(x2 - rx + kx, y1, x2, y1 + ry - ky, x2, y1 + ry);
+  LineTo(x2, y2 - ry);
+  CurveToC(x2, y2 - ry + ky, x2 - rx + kx, y2, x2 - rx, y2);
+  LineTo(x1 + rx, y2);
+  CurveToC(x1 + rx - kx, y2, x1, y2 - ry + ky, x1, y2 - ry);
+  LineTo(x1, y1 + ry);
+  CurveToC(x1, y1 + ry - ky, x1 + rx - kx, y1, x1 + rx, y1);
+  Closepath();
+}
+
+// --- simple text layout --------------------------------------------------------------------------
+
+double TPdfCanvas::TextWidth(std::string_view text) const { return GetPage()->TextWidth(text); }
+
+int32_t TPdfCanvas::MeasureText(std::string_view text, double width) const {
+  return GetPage()->MeasureText(text, width);
+}
+
+void TPdfCanvas::TextRect(const TPdfRect& rect, std::string_view text, TPdfAlignment alignment,
+                          bool clipping) {
+  double w = TextWidth(text);
+  double offset = 0;
+  if (alignment == paRightJustify)
+    offset = std::round(double(rect.Right) - rect.Left - w);
+  else if (alignment == paCenter)
+    offset = std::round((double(rect.Right) - rect.Left - w) / 2);
+  if (clipping) {
+    GSave();
+    MoveTo(rect.Left, rect.Top);
+    LineTo(rect.Left, rect.Bottom);
+    LineTo(rect.Right, rect.Bottom);
+    LineTo(rect.Right, rect.Top);
+    Closepath();
+    Clip();
+    NewPath();
+  }
+  BeginText();
+  MoveTextPoint(rect.Left + offset, rect.Top - 0.85 * GetPage()->FontSize());
+  ShowText(text);
+  EndText();
+  if (clipping) GRestore();
+}
+
+std::string TPdfCanvas::GetNextWord(std::string_view s, size_t& index) const {
+  if (index >= s.size()) return {};
+  // Japanese system code page: words also end around double-byte characters.
+  bool japanese = FDoc && FDoc->CodePage() == 932;
+  auto isLead = [](uint8_t c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); };
+  size_t i = index;
+  for (;;) {
+    uint8_t c = uint8_t(s[i]);
+    if (c == ' ' || i + 1 >= s.size() || (c == '\n' && i > 0 && s[i - 1] == '\r')) break;
+    if (japanese) {
+      if (isLead(c)) {
+        // A double-byte character is a word by itself unless an ideographic comma or full stop
+        // follows it; a word in progress ends before it.
+        if (i > index) {
+          --i;
+          break;
+        }
+        if (i + 1 >= s.size()) break;
+        ++i;  // the trail byte
+        if (i + 2 < s.size() && uint8_t(s[i + 1]) == 0x81 &&
+            (uint8_t(s[i + 2]) == 0x41 || uint8_t(s[i + 2]) == 0x42)) {
+          i += 2;
+        }
+        break;
+      }
+      if (i + 1 < s.size() && isLead(uint8_t(s[i + 1]))) break;
+    }
+    ++i;
+  }
+  std::string word(s.substr(index, i - index + 1));
+  index = i + 1;
+  return word;
+}
+
+void TPdfCanvas::MultilineTextRect(TPdfRect rect, std::string_view text, bool wordWrap) {
+  TPdfPage* page = GetPage();
+  double fontSize = page->FontSize();
+  double top = rect.Top - 0.85 * fontSize;
+  BeginText();
+  MoveTextPoint(rect.Left, top);
+  auto wordExtra = [&](const std::string& w) {
+    return !w.empty() && w.back() == ' ' ? page->WordSpace() : 0.0;
+  };
+  // MeasureText gives the 1-based position after the last character that fits.
+  auto writeLine = [&](const std::string& line) {
+    int32_t fits = MeasureText(line, double(rect.Right) - rect.Left) - 1;
+    ShowText(std::string_view(line).substr(0, fits > 0 ? std::min(size_t(fits), line.size()) : 0));
+  };
+  size_t index = 0;
+  std::string line = GetNextWord(text, index);
+  double x = rect.Left + TextWidth(line) + wordExtra(line);
+  for (;;) {
+    std::string word = GetNextWord(text, index);
+    if (word.empty()) break;
+    bool forced = false;
+    if (line.size() >= 2 && line.compare(line.size() - 2, 2, "\r\n") == 0) {
+      line.resize(line.size() - 2);
+      forced = true;
+    }
+    double w = TextWidth(word);
+    if ((wordWrap && x + w > rect.Right) || forced) {
+      writeLine(line);
+      line.clear();
+      MoveToNextLine();
+      top -= page->Leading();
+      if (rect.Bottom + fontSize > top) {
+        EndText();
+        return;
+      }
+      x = rect.Left;
+    }
+    x += w + wordExtra(word);
+    line += word;
+  }
+  writeLine(line);
+  EndText();
+}
+
+// --- XObjects -----------------------------------------------------------------------------------
+
+void TPdfCanvas::DrawXObjectPrepare(std::string_view name) {
+  TPdfXObject* obj = GetDoc()->GetXObject(name);
+  if (!obj) throw EPdfInvalidValue("DrawXObject: unknown " + std::string(name));
+  TPdfDictionary* list = dynamic_cast<TPdfDictionary*>(GetPage()->GetResources("XObject"));
+  if (!list) throw EPdfInvalidValue("DrawXObject: no XObject");
+  if (!list->ValueByName(name)) list->AddItem(name, obj);
+  if (auto* form = dynamic_cast<TPdfFormWithCanvas*>(obj); form && FPageFontList && form->FontList()) {
+    // The fonts the form's text uses must also be reachable from the page.
+    TPdfDictionary* fonts = form->FontList();
+    for (int32_t i = 0; i < fonts->ItemCount(); ++i) {
+      TPdfDictionaryElement* e = fonts->Items(i);
+      // The form's entries are references to the document's font objects; the page gets its own.
+      TPdfObject* v = e->Value();
+      if (v->ObjectType() == otVirtualObject && !FPageFontList->ValueByName(e->Key()))
+        FPageFontList->AddItem(e->Key(), new TPdfVirtualObject(v->ObjectNumber()));
+    }
+  }
+}
+
+void TPdfCanvas::DrawXObject(double x, double y, double width, double height, std::string_view name) {
+  DrawXObjectPrepare(name);
+  if (!FContents) return;
+  GSave();
+  ConcatToCTM(width, 0, 0, height, x, y, 6);
+  ExecuteXObject(name);
+  GRestore();
+}
+
+void TPdfCanvas::DrawXObjectEx(double x, double y, double width, double height, double clipX, double clipY,
+                               double clipWidth, double clipHeight, std::string_view name) {
+  DrawXObjectPrepare(name);
+  if (!FContents) return;
+  GSave();
+  Rectangle(clipX, clipY, clipWidth, clipHeight);
+  Clip();
+  NewPath();
+  FNewPath = false;
+  ConcatToCTM(width, 0, 0, height, x, y, 6);
+  ExecuteXObject(name);
+  GRestore();
+}
+
+// --- optional content ---------------------------------------------------------------------------
+
+void TPdfCanvas::BeginMarkedContent(TPdfObject* group) {
+  if (!FContents || !FDoc || !FDoc->UseOptionalContent()) return;
+  TPdfWrite& w = FContents->Writer();
+  if (!group) {
+    w.Add("/OC BMC\n");
+    return;
+  }
+  std::string name = "oc" + std::to_string(group->ObjectNumber());
+  if (TPdfDictionary* resources = FPage ? FPage->PdfDictionaryByName("Resources") : nullptr) {
+    TPdfDictionary* properties = resources->PdfDictionaryByName("Properties");
+    if (!properties) {
+      properties = new TPdfDictionary(resources->ObjectMgr());
+      resources->AddItem("Properties", properties);
+    }
+    if (!properties->ValueByName(name)) properties->AddItem(name, group);
+  }
+  w.Add("/OC /").Add(name).Add(" BDC\n");
+}
+
+void TPdfCanvas::EndMarkedContent() {
+  if (FContents && FDoc && FDoc->UseOptionalContent()) FContents->Writer().Add("EMC\n");
+}
+
+// --- logical coordinates ------------------------------------------------------------------------
+
+double TPdfCanvas::ViewOffsetX(double x) const {
+  double win = FWinSize.X != 0 ? FWinSize.X : 1;
+  return (x - FWinOrg.X) * FViewSize.X / win + FViewOrg.X;
+}
+
+double TPdfCanvas::ViewOffsetY(double y) const {
+  double win = FWinSize.Y != 0 ? FWinSize.Y : 1;
+  return (y - FWinOrg.Y) * FViewSize.Y / win + FViewOrg.Y;
+}
+
+double TPdfCanvas::I2X(double x) const {
+  return (FWorldFactorX * ViewOffsetX(x) + FWorldOffsetX) * FDevScaleX + FOffsetXDef;
+}
+
+double TPdfCanvas::I2Y(double y) const {
+  double height = FPage ? FPage->PageHeight() : 0;
+  return height - FOffsetYDef - (FWorldFactorY * ViewOffsetY(y) + FWorldOffsetY) * FDevScaleY;
+}
+
+void TPdfCanvas::MoveToI(double x, double y) { MoveTo(I2X(x), I2Y(y)); }
+
+void TPdfCanvas::LineToI(double x, double y) { LineTo(I2X(x), I2Y(y)); }
+
+void TPdfCanvas::CurveToCI(double x1, double y1, double x2, double y2, double x3, double y3) {
+  CurveToC(I2X(x1), I2Y(y1), I2X(x2), I2Y(y2), I2X(x3), I2Y(y3));
+}
+
+void TPdfCanvas::RoundRectI(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t cx, int32_t cy) {
+  RoundRect(I2X(x1), I2Y(y1), I2X(x2), I2Y(y2), cx * FDevScaleX * FWorldFactorX,
+            -cy * FDevScaleY * FWorldFactorY);
+}
+
+void TPdfCanvas::PointI(double x, double y) { Rectangle(I2X(x), I2Y(y), 0.01, 0.01); }
+
+TPdfRect TPdfCanvas::RectI(const TPdfRectI& r, bool normalize) const {
+  TPdfRect result;
+  result.Left = float(I2X(r.Left));
+  result.Right = float(I2X(double(r.Right) - 1));
+  result.Top = float(I2Y(r.Top));
+  result.Bottom = float(I2Y(double(r.Bottom) - 1));
+  if (normalize) {
+    if (result.Left > result.Right) std::swap(result.Left, result.Right);
+    if (result.Top > result.Bottom) std::swap(result.Top, result.Bottom);
+  }
+  return result;
+}
+
+TPdfBox TPdfCanvas::BoxI(const TPdfRectI& r, bool normalize) const {
+  TPdfRect rect = RectI(r, normalize);
+  return {rect.Left, rect.Top, rect.Right - rect.Left, rect.Bottom - rect.Top};
+}
+
+void TPdfCanvas::ARCI(int32_t centerX, int32_t centerY, int32_t w, int32_t h, int32_t sx, int32_t sy,
+                      int32_t ex, int32_t ey, bool clockwise, TPdfCanvasArcType arcType,
+                      TPdfPointI& position) {
+  teaDrawArray steps;
+  if (!ArcToDrawArray(centerX, centerY, w, h, sx, sy, ex, ey, clockwise, arcType, steps)) return;
+  for (const teaDrawtype& s : steps) {
+    switch (s.res) {
+      case caMoveto:
+        MoveToI(s.pts[0].X, s.pts[0].Y);
+        break;
+      case caLine:
+        LineToI(s.pts[0].X, s.pts[0].Y);
+        break;
+      case caCurve:
+        CurveToCI(s.pts[0].X, s.pts[0].Y, s.pts[1].X, s.pts[1].Y, s.pts[2].X, s.pts[2].Y);
+        break;
+      case caPosition:
+        position.X = int32_t(std::lround(s.pts[0].X));
+        position.Y = int32_t(std::lround(s.pts[0].Y));
+        break;
+    }
+  }
 }
 
 }  // namespace quarn

@@ -5,22 +5,52 @@
 #include <string>
 #include <string_view>
 
+#include <vector>
+
 #include "pdf/pdf_font.h"
+#include "pdf/pdf_geometry.h"
 #include "pdf/pdf_objects.h"
 
 namespace quarn {
 
 class TPdfPage;
 
+enum TLineCapStyle : uint8_t { lcButt_End, lcRound_End, lcProjectingSquareEnd };
+enum TLineJoinStyle : uint8_t { ljMiterJoin, ljRoundJoin, ljBevelJoin };
+enum TTextRenderingMode : uint8_t {
+  trFill,
+  trStroke,
+  trFillThenStroke,
+  trInvisible,
+  trFillClipping,
+  trStrokeClipping,
+  trFillStrokeClipping,
+  trClipping
+};
+enum TPdfAlignment : uint8_t { paLeftJustify, paRightJustify, paCenter };
+
+struct TPdfPointI {
+  int32_t X = 0, Y = 0;
+};
+struct TPdfRectI {
+  int32_t Left = 0, Top = 0, Right = 0, Bottom = 0;
+};
+
 class TPdfCanvas {
  public:
-  explicit TPdfCanvas(TPdfDocument* doc) : FDoc(doc) {}
+  explicit TPdfCanvas(TPdfDocument* doc);
   TPdfCanvas(const TPdfCanvas&) = delete;
   TPdfCanvas& operator=(const TPdfCanvas&) = delete;
   virtual ~TPdfCanvas() = default;
 
   // Binds the canvas to a page (null unbinds it): its content stream and "Font" resources.
   virtual void SetPage(TPdfPage* page);
+  // Draws into a form's own content; page only carries the text state.
+  void BindTo(TPdfPage* page, TPdfStream* contents, TPdfDictionary* fontList) {
+    FPage = page;
+    FContents = contents;
+    FPageFontList = fontList;
+  }
   // The current page; raises EPdfInvalidOperation "GetPage" when there is none.
   TPdfPage* GetPage() const;
   // Raises EPdfInvalidOperation "GetDoc" when there is no document.
@@ -28,6 +58,117 @@ class TPdfCanvas {
   TPdfPage* Page() const { return FPage; }
   TPdfStream* Contents() const { return FContents; }
   TPdfDictionary* PageFontList() const { return FPageFontList; }
+
+  // --- operators: each writes only when the page has a content stream ------------------------
+  void GSave();
+  void GRestore();
+  // Each value with exactly `decimals` decimals.
+  void ConcatToCTM(double a, double b, double c, double d, double e, double f, int decimals = 2);
+  void SetFlat(uint8_t flatness);
+  void SetLineCap(TLineCapStyle cap);
+  void SetLineJoin(TLineJoinStyle join);
+  // An array whose first entry is 0 is written empty (a solid line).
+  void SetDash(const std::vector<int32_t>& dash, int32_t phase);
+  void SetLineWidth(double width);
+  void SetMiterLimit(double limit);
+  void MoveTo(double x, double y);
+  void LineTo(double x, double y);
+  void CurveToC(double x1, double y1, double x2, double y2, double x3, double y3);
+  void CurveToV(double x2, double y2, double x3, double y3);
+  void CurveToY(double x1, double y1, double x3, double y3);
+  void Rectangle(double x, double y, double width, double height);
+  void Closepath();
+  void NewPath();
+  void Stroke();
+  void ClosePathStroke();
+  void Fill();
+  void EoFill();
+  void FillStroke();
+  void ClosepathFillStroke();
+  void EofillStroke();
+  void ClosepathEofillStroke();
+  void Clip();
+  void EoClip();
+  void BeginText();
+  void EndText();
+  void MoveTextPoint(double tx, double ty);
+  void SetTextMatrix(double a, double b, double c, double d, double x, double y);
+  void MoveToNextLine();
+  void SetFontAndSize(std::string_view shortName, double size);
+  void SetTextRenderingMode(TTextRenderingMode mode);
+  void SetTextRise(uint16_t rise);
+  void ExecuteXObject(std::string_view name);
+  // Colours in platform order 0x00BBGGRR; a negative value is a system colour index.
+  void SetRGBFillColor(int32_t color);
+  void SetRGBStrokeColor(int32_t color);
+  // Components in 0..100.
+  void SetCMYKFillColor(int32_t c, int32_t m, int32_t y, int32_t k);
+  void SetCMYKStrokeColor(int32_t c, int32_t m, int32_t y, int32_t k);
+
+  // --- text state: nothing is written when the value is the page's already ----------------------
+  void SetCharSpace(double v);
+  void SetWordSpace(double v);
+  // The page clamps to 10..300 and the clamped value is written, so drawing and measuring agree.
+  void SetHorizontalScaling(float v);
+  void SetLeading(double v);
+
+  // --- shapes (paths only, nothing painted) ---------------------------------------------------
+  void Ellipse(double x, double y, double width, double height);
+  void RoundRect(double x1, double y1, double x2, double y2, double cx, double cy);
+
+  // --- simple text layout ----------------------------------------------------------------------
+  double TextWidth(std::string_view text) const;
+  int32_t MeasureText(std::string_view text, double width) const;
+  void TextRect(const TPdfRect& rect, std::string_view text, TPdfAlignment alignment, bool clipping);
+  void MultilineTextRect(TPdfRect rect, std::string_view text, bool wordWrap);
+  // The word starting at index (0-based) up to and including a blank, the last character or the
+  // LF of a CR LF pair; index moves past it. Empty when index is past the end.
+  std::string GetNextWord(std::string_view s, size_t& index) const;
+
+  // --- XObjects -------------------------------------------------------------------------------
+  // Adds the XObject to the page's resources; EPdfInvalidValue "DrawXObject: unknown <name>" or
+  // "DrawXObject: no XObject".
+  void DrawXObjectPrepare(std::string_view name);
+  void DrawXObject(double x, double y, double width, double height, std::string_view name);
+  void DrawXObjectEx(double x, double y, double width, double height, double clipX, double clipY,
+                     double clipWidth, double clipHeight, std::string_view name);
+
+  // --- optional content -------------------------------------------------------------------------
+  // group may be null ("/OC BMC").
+  void BeginMarkedContent(TPdfObject* group = nullptr);
+  void EndMarkedContent();
+
+  // --- logical coordinates (the metafile renderer) ----------------------------------------------
+  double ViewOffsetX(double x) const;
+  double ViewOffsetY(double y) const;
+  double GetWorldFactorX() const { return FWorldFactorX; }
+  double GetWorldFactorY() const { return FWorldFactorY; }
+  double I2X(double x) const;
+  double I2Y(double y) const;
+  void MoveToI(double x, double y);
+  void LineToI(double x, double y);
+  void CurveToCI(double x1, double y1, double x2, double y2, double x3, double y3);
+  void RoundRectI(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t cx, int32_t cy);
+  void PointI(double x, double y);
+  TPdfRect RectI(const TPdfRectI& r, bool normalize) const;
+  TPdfBox BoxI(const TPdfRectI& r, bool normalize) const;
+  // Draws an elliptical arc, chord or pie in logical units; an arc-to step stores its end point
+  // in position.
+  void ARCI(int32_t centerX, int32_t centerY, int32_t w, int32_t h, int32_t sx, int32_t sy, int32_t ex,
+            int32_t ey, bool clockwise, TPdfCanvasArcType arcType, TPdfPointI& position);
+
+  // The mapping state the metafile renderer sets.
+  float FFactor = 1, FFactorX = 1, FFactorY = 1;
+  float FOffsetXDef = 0, FOffsetYDef = 0;
+  float FWorldFactorX = 1, FWorldFactorY = 1, FWorldOffsetX = 0, FWorldOffsetY = 0;
+  float FAngle = 0, FWorldCos = 1, FWorldSin = 0;
+  float FDevScaleX = 1, FDevScaleY = 1;
+  TPdfPointI FWinSize{1, 1}, FViewSize{1, 1};
+  TPdfPointI FWinOrg, FViewOrg;
+  int32_t FMappingMode = 1;
+  TPdfRectI FEmfBounds;
+  TPdfPointI FPrinterPxPerInch;
+  bool NewPathPending() const { return FNewPath; }
 
   // --- fonts ----------------------------------------------------------------------------------
   // Selects a font object at a size (0..2000, else EPdfInvalidValue "SetFontSize" before anything
@@ -58,6 +199,7 @@ class TPdfCanvas {
   TPdfStream* FContents = nullptr;
   TPdfDictionary* FPageFontList = nullptr;
   bool FRightToLeftText = false;
+  bool FNewPath = false;
   std::string FPreviousRasterFontName;
   int32_t FPreviousRasterFontIndex = -1;
 };

@@ -387,6 +387,7 @@ TPdfDocument::~TPdfDocument() { FreeDoc(); }
 
 void TPdfDocument::FreeDoc() {
   if (FCanvas) FCanvas->SetPage(nullptr);
+  FNavigation.reset();
   FSaveToStreamWriter.reset();
   FRawPages.clear();
   FXObjectList.reset();
@@ -411,6 +412,7 @@ void TPdfDocument::NewDoc() {
   FXref = std::make_unique<TPdfXref>();
   FTrailer = std::make_unique<TPdfTrailer>(FXref.get());
   FXObjectList = std::make_unique<TPdfArray>(FXref.get());
+  FNavigation = std::make_unique<TPdfNavigation>(this);
 
   auto* catalog = new TPdfDictionary(FXref.get());
   FXref->AddObject(catalog);
@@ -704,6 +706,7 @@ void TPdfDocument::SaveToStreamDirectPageFlush(bool flushCurrentPageNow) {
 void TPdfDocument::SaveToStreamDirectEnd() {
   if (!FSaveToStreamWriter) throw EPdfInvalidOperation("SaveToStreamDirectEnd");
   std::unique_ptr<TPdfWrite> w = std::move(FSaveToStreamWriter);
+  if (FUseOutlines && FNavigation) FNavigation->SaveOutlines();
   // Fonts are completed at the end so that text of pages flushed early and of later pages
   // alike reaches their widths, character maps and embedded programs.
   for (const auto& font : FFontList) font->PrepareForSaving();

@@ -15,6 +15,7 @@
 #include "base/enum_set.h"
 #include "base/object_list.h"
 #include "base/streams.h"
+#include "pdf/pdf_annotation.h"
 #include "pdf/pdf_canvas.h"
 #include "pdf/pdf_encryption.h"
 #include "pdf/pdf_font.h"
@@ -22,6 +23,8 @@
 #include "pdf/pdf_xref.h"
 
 namespace quarn {
+
+struct TPdfBitmap;
 
 enum TPDFPaperSize : uint8_t { psA4, psA5, psA3, psA2, psA1, psA0, psLetter, psLegal, psUserDefined };
 enum TPdfPageLayout : uint8_t { plSinglePage, plOneColumn, plTwoColumnLeft, plTwoColumnRight };
@@ -207,6 +210,37 @@ class TPdfDocument {
   TPdfXObject* GetXObject(std::string_view name) const;
   int32_t GetXObjectIndex(std::string_view name) const;
   std::string GetXObjectImageName(const std::array<uint8_t, 16>& hash, int32_t width, int32_t height) const;
+  int32_t XObjectCount() const;
+  // The name of the image of a bitmap ("ZanImg" and a number), reusing an identical one already
+  // stored unless ForceNoBitmapReuse; draws it into drawAt (clipped to clipRc) when given. Empty
+  // when nothing could be stored.
+  std::string CreateOrGetImage(const TPdfBitmap& bitmap, const TPdfBox* drawAt = nullptr,
+                               const TPdfRect* clipRc = nullptr);
+  // --- annotations, bookmarks, outlines, optional content ---------------------------------------
+  // An annotation on the current page (EPdfInvalidOperation "TPdfDocument.Document is null"
+  // without one).
+  TPdfDictionary* CreateAnnotation(TPdfAnnotationSubType type, const TPdfRect& rect,
+                                   TPdfAnnotationBorder border = abSolid, float borderWidth = 1);
+  // A link to a named bookmark; it gets its destination when the bookmark appears.
+  TPdfDictionary* CreateLink(const TPdfRect& rect, std::string_view bookmarkName,
+                             TPdfAnnotationBorder border = abSolid, float borderWidth = 1);
+  TPdfDictionary* CreateHyperLink(const TPdfRect& rect, std::string_view url,
+                                  TPdfAnnotationBorder border = abSolid, float borderWidth = 1);
+  TPdfDestination* CreateDestination();
+  // EPdfInvalidValue "Duplicated or void bookmark name "<name>"" for an empty or used name.
+  void CreateBookMark(double topPosition, std::string_view bookmarkName);
+  TPdfOutlineEntry* CreateOutline(UStringView title, int32_t level, double topPosition);
+  TPdfOutlineEntry* OutlineRootEntry();
+  TPdfNavigation* Navigation();
+  // Null unless the document uses optional content.
+  TPdfDictionary* CreateOptionalContentGroup(TPdfDictionary* parent, UStringView title, bool visible = true);
+  void CreateOptionalContentRadioGroup(const std::vector<TPdfDictionary*>& groups);
+
+  // 0: bitmaps are deflated; otherwise they are stored as JPEG of this quality.
+  int32_t ForceJPEGCompression() const { return FForceJPEGCompression; }
+  void SetForceJPEGCompression(int32_t quality) { FForceJPEGCompression = quality; }
+  bool ForceNoBitmapReuse() const { return FForceNoBitmapReuse; }
+  void SetForceNoBitmapReuse(bool v) { FForceNoBitmapReuse = v; }
 
   // --- options --------------------------------------------------------------------------------
   TPDFPaperSize DefaultPaperSize() const { return FDefaultPaperSize; }
@@ -314,6 +348,9 @@ class TPdfDocument {
   bool FPDFA1 = false;
   bool FUseOutlines = false;
   bool FUseOptionalContent = false;
+  std::unique_ptr<TPdfNavigation> FNavigation;
+  int32_t FForceJPEGCompression = 0;
+  bool FForceNoBitmapReuse = false;
   TPdfFileFormat FFileFormat = pdf13;
   std::unique_ptr<TPdfEncryption> FEncryption;
   std::array<uint8_t, 16> FFileID{};
