@@ -82,6 +82,24 @@ class Family:
             fail(path, f"name_table_mode must be own or shared, not {self.name_table_mode!r}")
         self.names_total = fam.get("names_total")
         self.headers = fam.get("headers", [])
+        # "local" (default): fields are F + the local name (FA_ for children); "prefixed": a
+        # prefixed name keeps its prefix in the field (o:href -> FO_Href, v:path -> FV_Path),
+        # as the qualified VML family needs where two prefixes share a local name.
+        self.member_names = fam.get("member_names", "local")
+        if self.member_names not in ("local", "prefixed"):
+            fail(path, f"member_names must be local or prefixed, not {self.member_names!r}")
+
+    def attr_field(self, name):
+        if self.member_names == "prefixed" and ":" in name:
+            prefix, local = name.split(":", 1)
+            return "F" + cap(prefix) + "_" + cap(local)
+        return "F" + cap(name.split(":")[-1])
+
+    def child_field(self, name):
+        if self.member_names == "prefixed" and ":" in name:
+            prefix, local = name.split(":", 1)
+            return "F" + cap(prefix) + "_" + cap(local)
+        return "FA_" + cap(local_of(name))
 
 
 class Model:
@@ -219,7 +237,7 @@ class Model:
             if ("attr", local) in locals_seen:
                 fail(aw, f"two attributes with the local name {local!r}")
             locals_seen[("attr", local)] = a
-            a.setdefault("field", "F" + cap(a["name"].split(":")[-1]))
+            a.setdefault("field", fam.attr_field(a["name"]))
             a.setdefault("prop", a["field"][1:])
             if a["kind"] == "enum":
                 if a.get("enum") not in self.enums:
@@ -269,7 +287,7 @@ class Model:
                 fail(cw, f"unknown accessor kind {ch['access']!r}")
             if ch["access"] == "choice" and c["kind"] != "group":
                 fail(cw, "choice accessors belong to groups")
-            ch.setdefault("field", "FA_" + cap(local_of(ch["name"])))
+            ch.setdefault("field", fam.child_field(ch["name"]))
             ch.setdefault("prop", ch["field"][1:])
             ch.setdefault("accessor", "Create_" + ch["prop"])
         # Keys: each quoted key recomputed; two names of one class with one key need hash B.
@@ -416,6 +434,10 @@ def attr_init(model, a):
         return ("true" if a["default"] else "false") if "default" in a else "KIV_NOTSET_BOOL"
     if k == "float":
         return "KIV_NOTSET_FLOAT"
+    if k == "string" and "default" in a:
+        # A string that starts with a value (and returns to it on Clear): written whenever it
+        # is not empty, so always unless a caller empties it.
+        return cstr16(a["default"])
     if k == "enum":
         e = model.enums[a["enum"]]
         if "default" in a:
@@ -850,6 +872,9 @@ class Emitter:
         cpp.append(f"void {name}::Clear() {{")
         base = "TKIVRootBase" if c["kind"] == "root" else "TKIVBase"
         cpp.append(f"  {base}::Clear();")
+        for a in c["attrs"]:
+            if a["kind"] == "string" and "default" in a:
+                cpp.append(f"  {a['field']} = {cstr16(a['default'])};")
         if "content" in c["flags"]:
             cpp.append("  FContent.clear();")
         for ch in c["children"]:
