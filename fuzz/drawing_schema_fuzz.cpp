@@ -1,7 +1,9 @@
 // DrawingML schema classes: the input as the content of a fragment whose root takes every
 // DrawingML class built so far, read under the drawing and the word-processing reader. What is
 // read is written, read again and written again; the two writes must be equal. Seeds: the
-// colour elements of tests/data/schema/drawing/colours_expected.tsv (its fifth column).
+// colour elements of tests/data/schema/drawing/colours_expected.tsv (its fifth column). The same
+// bytes are also read as VML inside a w:pict stand-in, with prefixes kept as the word-processing
+// reader keeps them there (seeds: tests/data/schema/drawing/vml_*.xml).
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -11,19 +13,22 @@
 #include "base/exception.h"
 #include "base/streams.h"
 #include "schema/drawing/fragment_document.h"
+#include "schema/drawing/vml_fragment_document.h"
 
 using namespace quarn;
 
 namespace {
 
-std::string Save(TDrawingFragmentDocument& doc) {
+std::string Save(TKIVPartDocument& doc) {
   TMemoryStream m;
   doc.SaveToStream(m);
   return m.DataString();
 }
 
-void RoundTrip(const std::string& xml, TKivReaderFlavour flavour) {
-  TDrawingFragmentDocument first(flavour);
+// Reads xml into a Doc made with args, writes it, reads and writes it again: equal bytes.
+template <class Doc, class... Args>
+void RoundTrip(const std::string& xml, Args... args) {
+  Doc first(args...);
   try {
     TBytesStream s(xml);
     first.LoadFromStream(s);
@@ -31,7 +36,7 @@ void RoundTrip(const std::string& xml, TKivReaderFlavour flavour) {
     return;  // malformed XML or a limit: refused cleanly
   }
   std::string written = Save(first);
-  TDrawingFragmentDocument second(flavour);
+  Doc second(args...);
   TBytesStream s2(written);
   second.LoadFromStream(s2);  // our own output must read
   std::string again = Save(second);
@@ -56,7 +61,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string xml = "<a:fragment xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\">";
   xml.append(reinterpret_cast<const char*>(data), size);
   xml += "</a:fragment>";
-  RoundTrip(xml, krfDrawing);
-  RoundTrip(xml, krfWordprocessing);
+  RoundTrip<TDrawingFragmentDocument>(xml, krfDrawing);
+  RoundTrip<TDrawingFragmentDocument>(xml, krfWordprocessing);
+  std::string vml =
+      "<w:pict xmlns:w=\"urn:w\" xmlns:v=\"urn:schemas-microsoft-com:vml\" "
+      "xmlns:o=\"urn:schemas-microsoft-com:office:office\" xmlns:w10=\"urn:w10\">";
+  vml.append(reinterpret_cast<const char*>(data), size);
+  vml += "</w:pict>";
+  RoundTrip<TVmlFragmentDocument>(vml);
   return 0;
 }
