@@ -3,7 +3,7 @@
 // read is written, read again and written again; the two writes must be equal. Seeds: the
 // colour elements of tests/data/schema/drawing/colours_expected.tsv (its fifth column). The same
 // bytes are also read as VML inside a w:pict stand-in, with prefixes kept as the word-processing
-// reader keeps them there (seeds: tests/data/schema/drawing/vml_*.xml).
+// reader keeps them there (seeds: the round-trip cases of tests/schema/drawing/vml_*_test.cpp).
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>

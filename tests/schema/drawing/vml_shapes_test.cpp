@@ -250,3 +250,52 @@ TEST(VmlShapes, LargeAndDeepInputStaysLinearAndBounded) {
     }
   }
 }
+
+namespace {
+
+// Stands in for the w:pict object: takes v:textbox for the shapes that have a text-box reader.
+class TextBoxTaker : public TKIVBase {
+ public:
+  using TKIVBase::TKIVBase;
+  TKIVBase* HandleElement(TKivReadXML& reader) override {
+    if (reader.QNameView() != "v:textbox") return nullptr;
+    ++Taken;
+    return Took(&Box);
+  }
+  TKIVBase Box{nullptr};
+  int Taken = 0;
+};
+
+class PictRoot : public TKIVRootBase {
+ public:
+  explicit PictRoot(TKIVDocBase* owner) : TKIVRootBase(owner), Taker(owner) {}
+  TKIVBase* HandleElement(TKivReadXML& reader) override {
+    if (reader.QNameView() != "v:group") return this;  // w:pict
+    Group = std::make_unique<TCT_Group>(FOwner, &Taker);
+    return Took(Group.get());
+  }
+  TextBoxTaker Taker;
+  std::unique_ptr<TCT_Group> Group;
+};
+
+}  // namespace
+
+TEST(VmlShapes, TextBoxGoesToTheTextBoxReader) {
+  TKIVPartDocument doc(krfDrawing);
+  auto root = std::make_unique<PictRoot>(&doc);
+  PictRoot* r = root.get();
+  doc.SetRoot(std::move(root));
+  std::vector<std::string> reported;
+  doc.ErrorSink().SetErrorEvent([&](TKivPErrors* e) { reported.push_back(S(e->LastErrorText())); });
+  TBytesStream s(
+      Pict("<v:group><v:rect><v:textbox><w:txbxContent/></v:textbox></v:rect>"
+           "<v:shape><v:textbox/></v:shape><v:group><v:line><v:textbox/></v:line></v:group>"
+           "<v:arc><v:textbox/></v:arc></v:group>"));
+  doc.LoadFromStream(s);
+  // The rectangle, the shape and the line of the nested group hand it on; the arc has no reader.
+  EXPECT_EQ(r->Taker.Taken, 3);
+  ASSERT_EQ(reported.size(), 1u);
+  EXPECT_NE(reported[0].find("Unknown Element \"v:textbox\""), std::string::npos);
+  ASSERT_NE(r->Group, nullptr);
+  EXPECT_EQ(r->Group->ChildCount(), 4);
+}
