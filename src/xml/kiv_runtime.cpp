@@ -1,6 +1,7 @@
 #include "xml/kiv_runtime.h"
 
 #include <cstring>
+#include <type_traits>
 
 #include "base/char_pos.h"
 #include "base/exception.h"
@@ -46,28 +47,32 @@ namespace {
 
 char16_t AsciiLower(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; }
 
-// Compares value folded to lower case with a lower-case entry.
-int CompareFolded(UStringView value, std::u16string_view lower) {
+// Compares value folded to lower case with a lower-case entry. Over UTF-8 bytes a byte of a
+// character beyond ASCII compares above every ASCII unit, as that character's UTF-16 unit
+// does, so both forms find the same entries (the values are ASCII).
+template <class View>
+int CompareFolded(View value, std::u16string_view lower) {
   size_t n = std::min(value.size(), lower.size());
   for (size_t i = 0; i < n; ++i) {
-    char16_t a = AsciiLower(value[i]), b = lower[i];
+    char16_t a = AsciiLower(
+        static_cast<char16_t>(static_cast<std::make_unsigned_t<typename View::value_type>>(value[i])));
+    char16_t b = lower[i];
     if (a != b) return a < b ? -1 : 1;
   }
   return value.size() == lower.size() ? 0 : value.size() < lower.size() ? -1 : 1;
 }
 
-}  // namespace
-
-int32_t TKivEnumType::Find(UStringView value) const {
+template <class View>
+int32_t FindFolded(std::span<const TKivEnumLookup> sorted, View value) {
   // Enumerations are tokens: blanks around the value do not count.
-  auto blank = [](char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; };
+  auto blank = [](auto c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
   while (!value.empty() && blank(value.front())) value.remove_prefix(1);
   while (!value.empty() && blank(value.back())) value.remove_suffix(1);
-  size_t lo = 0, hi = Sorted.size();
+  size_t lo = 0, hi = sorted.size();
   while (lo < hi) {
     size_t mid = lo + (hi - lo) / 2;
-    int c = CompareFolded(value, Sorted[mid].Lower);
-    if (c == 0) return Sorted[mid].Ordinal;
+    int c = CompareFolded(value, sorted[mid].Lower);
+    if (c == 0) return sorted[mid].Ordinal;
     if (c < 0)
       hi = mid;
     else
@@ -75,6 +80,12 @@ int32_t TKivEnumType::Find(UStringView value) const {
   }
   return -1;
 }
+
+}  // namespace
+
+int32_t TKivEnumType::Find(UStringView value) const { return FindFolded(Sorted, value); }
+
+int32_t TKivEnumType::Find(std::string_view utf8) const { return FindFolded(Sorted, utf8); }
 
 namespace {
 
@@ -202,6 +213,30 @@ void TKIVBase::AssignAttributes(TKivXMLAttributeList& attributes) {
     const TKivAttrDef& def = table->Defs[static_cast<size_t>(found)];
     void* field = AttrField(found);
     if (!field) continue;
+    // Numbers and enumerations are read from the value's bytes as the reader sliced them; a
+    // string is built only for the kinds that store or report one.
+    const bool sliced = attributes.IsSliced(i);
+    const std::string_view bytes = sliced ? attributes.ValueView(i) : std::string_view();
+    if (sliced) {
+      if (def.Kind == kakInt || def.Kind == kakIntDef) {
+        int32_t v = 0;
+        *static_cast<int32_t*>(field) = XmlTryStrToInt(bytes, v) ? v : 0;
+        continue;
+      }
+      if (def.Kind == kakHex) {
+        uint32_t v = 0;
+        *static_cast<uint32_t*>(field) = XmlTryHexToInt(bytes, v) ? v : 0;
+        continue;
+      }
+      if ((def.Kind == kakEnum || def.Kind == kakEnumDef) && def.EnumType) {
+        int32_t ordinal = def.EnumType->Find(bytes);
+        if (ordinal >= 0 && ordinal != KIV_NOTSET_ENUM) {
+          *static_cast<uint16_t*>(field) = static_cast<uint16_t>(ordinal);
+          continue;
+        }
+        // Unknown: reported below with the strings.
+      }
+    }
     const UString& value = attributes.GetValues(i);
     switch (def.Kind) {
       case kakInt:
@@ -257,13 +292,18 @@ void TKIVBase::AssignAttributes(TKivXMLAttributeList& attributes) {
   }
 }
 
-void TKIVBase::ResetAttributes() {
+void TKIVBase::ResetAttributes() { ResetAttributes(false); }
+
+void TKIVBase::ResetAttributes(bool keepEnumerations) {
   const TKivAttrTable* table = AttrTable();
   if (!table) return;
   for (size_t d = 0; d < table->Defs.size(); ++d) {
     const TKivAttrDef& def = table->Defs[d];
     void* field = AttrField(static_cast<int32_t>(d));
     if (!field) continue;
+    if (keepEnumerations && (def.Kind == kakEnum || def.Kind == kakEnumDef ||
+                             (def.Kind == kakCodec && def.Codec && def.Codec->KeptByClear)))
+      continue;
     switch (def.Kind) {
       case kakInt:
         *static_cast<int32_t*>(field) = KIV_NOTSET_INT;
@@ -374,7 +414,16 @@ void TKIVBase::WriteAttributes(TKivWriteXML& writer) {
   UString text;
   for (size_t d = 0; d < table->Defs.size(); ++d) {
     void* field = AttrField(static_cast<int32_t>(d));
-    if (field && AttrText(table->Defs[d], field, text)) writer.AddAttribute(U(table->Defs[d].Name), text);
+    if (!field || !AttrText(table->Defs[d], field, text)) continue;
+    std::string_view name = table->Defs[d].Name;
+    if (name.find(':') != std::string_view::npos && writer.UseAttrNS() && !writer.Namespace().empty()) {
+      // An attribute of another namespace (r:id) carries its own prefix, not the writer's.
+      writer.SetUseAttrNS(false);
+      writer.AddAttribute(U(name), text);
+      writer.SetUseAttrNS(true);
+    } else {
+      writer.AddAttribute(U(name), text);
+    }
   }
 }
 
@@ -478,6 +527,16 @@ int32_t TKIVBaseObjectList::CheckAssigned() {
   for (TKIVBase* item : FItems) n += KivCheckChild(item);
   FAssigned = n > 0;
   return n;
+}
+
+void TKIVBaseObjectList::RetireItems() {
+  while (FItems.Count() > 0) {
+    std::unique_ptr<TKIVBase> item(FItems.ExtractAt(FItems.Count() - 1));
+    if (FOwner)
+      FOwner->Retire(std::move(item));
+    else
+      item.reset();
+  }
 }
 
 void TKIVBaseObjectList::Write(TKivWriteXML& writer, UStringView name) const {

@@ -18,6 +18,7 @@
 #include <memory>
 #include <span>
 #include <string_view>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -110,6 +111,8 @@ struct TKivEnumType {
   std::span<const TKivEnumLookup> Sorted;
   // The ordinal of value ignoring (ASCII) case and surrounding blanks, or -1.
   int32_t Find(UStringView value) const;
+  // The same over the UTF-8 bytes of a value, building no string.
+  int32_t Find(std::string_view utf8) const;
 };
 
 // Reads, resets and writes an attribute field of a kind the runtime does not know itself.
@@ -118,6 +121,8 @@ struct TKivAttrCodec {
   void (*Read)(void* field, UStringView text);
   // The text to write; false when the field is not set (then it is written only when required).
   bool (*Text)(const void* field, UString& text);
+  // True for unions: a Clear that keeps enumerations keeps these fields too.
+  bool KeptByClear = false;
 };
 
 struct TKivAttrDef {
@@ -214,6 +219,9 @@ class TKIVBase {
  protected:
   // Puts every table attribute at its created value.
   void ResetAttributes();
+  // The same, leaving enumerations and the codec fields marked KeptByClear (unions) as they are
+  // when keepEnumerations is set (the WordprocessingML classes clear that way).
+  void ResetAttributes(bool keepEnumerations);
   // Counts the set attributes (1 for a class with required ones); used by CheckAssigned.
   int32_t CountAttributes();
   // Steps 1-3 and 5 of CheckAssigned once the children's sum is known.
@@ -283,6 +291,9 @@ class TKIVBaseObjectList {
   int32_t Count() const { return FItems.Count(); }
   TKIVBase* GetItems(int32_t index) const { return FItems.Items(index); }
   void Clear() { FItems.Clear(); }
+  // Empties the list; the items leave the tree but stay alive until the owner document goes,
+  // so a caller that still holds one does not dangle.
+  void RetireItems();
   void Delete(int32_t index) { FItems.Delete(index); }
   int32_t CheckAssigned();
   bool IsAssigned() const { return FAssigned; }
@@ -398,6 +409,13 @@ class TKIVRootBase : public TKIVBase {
   using TKIVBase::TKIVBase;
   TStringKivList& RootAttributes() { return FRootAttributes; }
   void Clear() override;
+  // The class filter of a save: when set, a root writes only a child of exactly that class
+  // (the WordprocessingML part documents). It stays as the last save left it.
+  void SetWriteFilter(const std::type_info* classToWrite) { FWriteFilter = classToWrite; }
+  const std::type_info* WriteFilter() const { return FWriteFilter; }
+  bool AdmitsWrite(const TKIVBase* child) const {
+    return !FWriteFilter || (child && typeid(*child) == *FWriteFilter);
+  }
 
  protected:
   // Call from HandleElement for the document element.
@@ -405,6 +423,7 @@ class TKIVRootBase : public TKIVBase {
   // Hands the kept attributes to the writer as raw text for the next tag.
   void WriteRootAttributes(TKivWriteXML& writer) const;
   TStringKivList FRootAttributes;
+  const std::type_info* FWriteFilter = nullptr;
 };
 
 // --- reader --------------------------------------------------------------------------------

@@ -15,27 +15,32 @@ namespace quarn {
 namespace {
 
 // Optional sign, then decimal digits or '$' and hexadecimal digits; the value must fit 32 bits
-// signed (hexadecimal text may use all 32 bits, as the classic conversion does).
-bool ParseXmlInt(UStringView s, int32_t& v) {
+// signed (hexadecimal text may use all 32 bits, as the classic conversion does). With onlyHex
+// the text is hexadecimal digits alone (what "$" + text reads). Over UTF-16 units or UTF-8
+// bytes alike: only ASCII characters count.
+template <class View>
+bool ParseXmlIntOf(View s, int32_t& v, bool onlyHex) {
   size_t i = 0, n = s.size();
   bool neg = false;
-  if (i < n && (s[i] == u'+' || s[i] == u'-')) neg = s[i++] == u'-';
-  bool hex = false;
-  if (i < n && s[i] == u'$') {
-    hex = true;
-    ++i;
+  bool hex = onlyHex;
+  if (!onlyHex) {
+    if (i < n && (s[i] == '+' || s[i] == '-')) neg = s[i++] == '-';
+    if (i < n && s[i] == '$') {
+      hex = true;
+      ++i;
+    }
   }
   if (i >= n) return false;
   uint64_t acc = 0;
   for (; i < n; ++i) {
-    UChar c = s[i];
+    auto c = s[i];
     unsigned d;
-    if (c >= u'0' && c <= u'9')
-      d = c - u'0';
-    else if (hex && c >= u'a' && c <= u'f')
-      d = c - u'a' + 10;
-    else if (hex && c >= u'A' && c <= u'F')
-      d = c - u'A' + 10;
+    if (c >= '0' && c <= '9')
+      d = static_cast<unsigned>(c - '0');
+    else if (hex && c >= 'a' && c <= 'f')
+      d = static_cast<unsigned>(c - 'a' + 10);
+    else if (hex && c >= 'A' && c <= 'F')
+      d = static_cast<unsigned>(c - 'A' + 10);
     else
       return false;
     acc = acc * (hex ? 16 : 10) + d;
@@ -50,6 +55,8 @@ bool ParseXmlInt(UStringView s, int32_t& v) {
   v = static_cast<int32_t>(neg ? -static_cast<int64_t>(acc) : static_cast<int64_t>(acc));
   return true;
 }
+
+bool ParseXmlInt(UStringView s, int32_t& v) { return ParseXmlIntOf(s, v, false); }
 
 FormatSettings DotSettings() {
   FormatSettings fs = DefaultFormatSettings();
@@ -106,6 +113,15 @@ int32_t XmlStrToIntDef(UStringView s, int32_t def) {
 }
 
 bool XmlTryStrToInt(UStringView s, int32_t& v) { return ParseXmlInt(s, v); }
+
+bool XmlTryStrToInt(std::string_view utf8, int32_t& v) { return ParseXmlIntOf(utf8, v, false); }
+
+bool XmlTryHexToInt(std::string_view utf8, uint32_t& v) {
+  int32_t r = 0;
+  if (!ParseXmlIntOf(utf8, r, true)) return false;
+  v = static_cast<uint32_t>(r);
+  return true;
+}
 
 bool XmlTryStrToInt(UStringView s, uint32_t& v) {
   int32_t r = 0;

@@ -27,6 +27,10 @@ bool XmlTryStrToBool(UStringView s, bool& v);
 // Optional sign and decimal digits; a '$' prefix marks hexadecimal digits.
 int32_t XmlStrToIntDef(UStringView s, int32_t def);
 bool XmlTryStrToInt(UStringView s, int32_t& v);
+// The same over UTF-8 bytes (attribute values as the reader sliced them), building no string.
+bool XmlTryStrToInt(std::string_view utf8, int32_t& v);
+// Hexadecimal digits alone, as XmlTryStrToInt reads "$" + text.
+bool XmlTryHexToInt(std::string_view utf8, uint32_t& v);
 // The signed 32-bit conversion stored unchanged (a leading '-' wraps).
 bool XmlTryStrToInt(UStringView s, uint32_t& v);
 // "#" + hexadecimal digits, or the integer syntax above.

@@ -6,6 +6,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The fixture at `relative` below the directory named by QUARN_TEST_DATA; without that variable
 // the tests are assumed to run in tests/ and "data" is used.
@@ -23,4 +24,24 @@ inline std::string ReadTestFile(const std::string& path) {
   std::stringstream ss;
   ss << f.rdbuf();
   return ss.str();
+}
+
+// The rows of a tab-separated fixture below tests/data, each split at its tabs; empty lines and
+// lines starting with '#' are skipped. A missing file gives no rows.
+inline std::vector<std::vector<std::string>> ReadTsvRows(std::string_view relative) {
+  std::ifstream in(TestDataPath(relative));
+  std::vector<std::vector<std::string>> rows;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    std::vector<std::string> cols;
+    size_t b = 0, t;
+    while ((t = line.find('\t', b)) != std::string::npos) {
+      cols.push_back(line.substr(b, t - b));
+      b = t + 1;
+    }
+    cols.push_back(line.substr(b));
+    rows.push_back(std::move(cols));
+  }
+  return rows;
 }

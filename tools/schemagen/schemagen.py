@@ -82,23 +82,37 @@ class Family:
             fail(path, f"name_table_mode must be own or shared, not {self.name_table_mode!r}")
         self.names_total = fam.get("names_total")
         self.headers = fam.get("headers", [])
-        # "local" (default): fields are F + the local name (FA_ for children); "prefixed": a
-        # prefixed name keeps its prefix in the field (o:href -> FO_Href, v:path -> FV_Path),
-        # as the qualified VML family needs where two prefixes share a local name.
-        self.member_names = fam.get("member_names", "local")
-        if self.member_names not in ("local", "prefixed"):
-            fail(path, f"member_names must be local or prefixed, not {self.member_names!r}")
+        # Member names: "prefixed" (FA_x fields, A_x() properties, Create_A_x(); DrawingML),
+        # "plain" (Fx, x(), Create_x(); lists FxKivList with Create_xKivList(), which starts a new
+        # list; groups FEG_x; WordprocessingML) or "qualified" (a prefixed name keeps its XML
+        # prefix: o:href -> FO_Href, v:path -> FV_Path; VML, where v: and o: share local names).
+        self.member_names = fam.get("member_names", "prefixed")
+        if self.member_names not in ("prefixed", "plain", "qualified"):
+            fail(path, f"member_names must be prefixed, plain or qualified, not {self.member_names!r}")
+        # What Clear resets: "all" attributes, or every kind but enumerations and unions
+        # ("keep_enums"; a class with the flag "clear_enums" resets those too).
+        self.clear = fam.get("clear", "all")
+        if self.clear not in ("all", "keep_enums"):
+            fail(path, f"clear must be all or keep_enums, not {self.clear!r}")
+        # Folders (relative to the family file) of other families whose enumerators share the C++
+        # namespace: an identifier of this family that one of them already uses gets a trailing 1.
+        base = os.path.dirname(os.path.abspath(path))
+        self.see_also = [os.path.normpath(os.path.join(base, d)) for d in fam.get("see_also", [])]
+        # Roots write a single child only when the save's class filter admits it.
+        self.root_filter = bool(fam.get("root_filter", False))
 
     def attr_field(self, name):
-        if self.member_names == "prefixed" and ":" in name:
+        if self.member_names == "qualified" and ":" in name:
             prefix, local = name.split(":", 1)
             return "F" + cap(prefix) + "_" + cap(local)
         return "F" + cap(name.split(":")[-1])
 
-    def child_field(self, name):
-        if self.member_names == "prefixed" and ":" in name:
+    def child_field(self, name, form):
+        if self.member_names == "qualified" and ":" in name:
             prefix, local = name.split(":", 1)
             return "F" + cap(prefix) + "_" + cap(local)
+        if self.member_names == "plain":
+            return "F" + cap(local_of(name)) + ("KivList" if form == "list" else "")
         return "FA_" + cap(local_of(name))
 
 
@@ -169,6 +183,7 @@ class Model:
         fam = self.family
         # Enumerations: value counts, then the registered names in table order.
         registered = {}  # lower-case name -> name
+        taken = self.other_family_idents()
         for t in self.tables:
             for e in t["enums"]:
                 where = f"{t['path']}: enumeration {e['name']}"
@@ -179,16 +194,24 @@ class Model:
                 if e["prefix"] != "st" + enum_initials(e["type"]) and not e.get("prefix_as_stated"):
                     fail(where, f"prefix {e['prefix']!r} does not follow the name rule "
                          f"(st{enum_initials(e['type'])}); set prefix_as_stated = true if the Part says so")
+                # declared_in: the C++ enumeration is another module's (its identifiers follow the
+                # name rule and are checked); defined_in: the value array and look-up too.
+                if "declared_in" in e and "defined_in" in e:
+                    fail(where, "declared_in and defined_in exclude each other")
                 idents = []
                 for ordinal, v in enumerate(e["values"]):
-                    n = registered_name(e["prefix"], v)
+                    n = registered_name(e["prefix"], v, e.get("capitalise", True))
                     if n.lower() in registered:
                         n += "1"  # the later enumeration's identifier carries a trailing 1
                     if n.lower() in registered:
                         fail(where, f"name {n} is registered twice")
                     registered[n.lower()] = n
-                    self.names.append((n, ordinal))
-                    idents.append(n)
+                    if e.get("register", True):
+                        self.names.append((n, ordinal))
+                    ident = n
+                    if "defined_in" not in e and "declared_in" not in e and ident.lower() in taken:
+                        ident += "1"  # another family's enumerator of the same namespace has it
+                    idents.append(ident)
                 e["idents"] = idents
                 lowers = [v.lower() for v in e["values"]]
                 if len(set(lowers)) != len(lowers):
@@ -217,6 +240,27 @@ class Model:
             for c in t["classes"]:
                 self.check_class(t, c)
 
+    def other_family_idents(self):
+        """Lower-case enumerator identifiers of the families named by see_also."""
+        taken = set()
+        for folder in self.family.see_also:
+            if not os.path.isdir(folder):
+                fail(self.family.path, f"see_also folder {folder} does not exist")
+            for fn in sorted(os.listdir(folder)):
+                if not fn.endswith(".toml") or fn == "family.toml":
+                    continue
+                with open(os.path.join(folder, fn), "rb") as f:
+                    data = tomllib.load(f)
+                seen = set()
+                for e in data.get("enum", []):
+                    for v in e.get("values", []):
+                        n = registered_name(e["prefix"], v, e.get("capitalise", True))
+                        if n.lower() in seen:
+                            n += "1"
+                        seen.add(n.lower())
+                        taken.add(n.lower())
+        return taken
+
     def check_class(self, t, c):
         where = f"{t['path']}: class {c['name']}"
         if c["kind"] == "hand":
@@ -244,6 +288,10 @@ class Model:
                     fail(aw, f"unknown enumeration {a.get('enum')!r}")
                 if "default" in a and a["default"] not in self.enums[a["enum"]]["values"]:
                     fail(aw, f"default {a['default']!r} is no value of {a['enum']}")
+                if "start" in a and a["start"] not in self.enums[a["enum"]]["values"]:
+                    fail(aw, f"start {a['start']!r} is no value of {a['enum']}")
+            if "start" in a and ("default" in a or a["kind"] not in ("enum", "int")):
+                fail(aw, "start is for enumerations and integers without a default")
             if a["kind"] in ("union", "date"):
                 codec = self.codecs.get(a.get("type"))
                 if not codec or codec["kind"] != a["kind"]:
@@ -260,7 +308,8 @@ class Model:
                     fail(cw, f"unknown group {ch.get('group')!r}")
                 if g[1]["kind"] not in ("group", "hand"):
                     fail(cw, f"{ch['group']} is no group")
-                ch.setdefault("field", "FA_EG_" + ch["group"][4:] if ch["group"].startswith("TEG_") else "F" + ch["group"])
+                eg = "FEG_" if fam.member_names == "plain" else "FA_EG_"
+                ch.setdefault("field", eg + ch["group"][4:] if ch["group"].startswith("TEG_") else "F" + ch["group"])
                 ch.setdefault("prop", ch["field"][1:])
                 continue
             if form == "any":
@@ -287,9 +336,21 @@ class Model:
                 fail(cw, f"unknown accessor kind {ch['access']!r}")
             if ch["access"] == "choice" and c["kind"] != "group":
                 fail(cw, "choice accessors belong to groups")
-            ch.setdefault("field", fam.child_field(ch["name"]))
+            ch.setdefault("field", fam.child_field(ch["name"], form))
             ch.setdefault("prop", ch["field"][1:])
             ch.setdefault("accessor", "Create_" + ch["prop"])
+        # Two members with one field or property name would not compile (or would shadow).
+        members = {}
+        for m in c["attrs"] + c["children"]:
+            for k in ("field", "prop"):
+                v = m.get(k)
+                if v is None:
+                    continue
+                if v in members and members[v] is not m:
+                    fail(where, f"two members named {v}")
+                members[v] = m
+        if c.get("order_list") and c["kind"] not in ("element", "group", "root"):
+            fail(where, "an order list belongs to an element, group or root class")
         # Keys: each quoted key recomputed; two names of one class with one key need hash B.
         hk = c.get("child_hash", "A")
         if hk not in ("A", "B"):
@@ -361,6 +422,11 @@ class Model:
         return hash_a(text) if c.get("child_hash", "A") == "A" else hash_b(text)
 
 
+def free_name(ch):
+    """Free_ + the property, or the name a table gives (free = "Free_TileRect")."""
+    return ch["free"] if isinstance(ch["free"], str) else "Free_" + ch["prop"]
+
+
 def cap(s):
     return s[:1].upper() + s[1:]
 
@@ -426,6 +492,13 @@ def attr_def(model, a):
 
 def attr_init(model, a):
     k = a["kind"]
+    # start: the value a new object holds, while the absent value stays the field's sentinel
+    # (what Clear restores and what is not written).
+    if "start" in a and k == "enum":
+        e = model.enums[a["enum"]]
+        return f"{e['values'].index(a['start'])}  /* {a['start']} */"
+    if "start" in a and k == "int":
+        return str(int(a["start"]))
     if k == "int":
         return str(int(a["default"])) if "default" in a else "KIV_NOTSET_INT"
     if k == "hex":
@@ -443,6 +516,8 @@ def attr_init(model, a):
         if "default" in a:
             return f"{e['values'].index(a['default'])}  /* {a['default']} */"
         return "KIV_NOTSET_ENUM"
+    if k == "date":
+        return "0"  # a plain number: not set until read or given
     return None
 
 
@@ -458,8 +533,14 @@ class Emitter:
         return self.m.classes[name][0]
 
     def references(self):
-        """Tables and hand-written headers this table's classes need."""
-        tables, headers = set(), set()
+        """Tables and hand-written headers this table's classes need.
+
+        Returns (tables, headers, later): the tables whose classes are held by value (groups,
+        mixed lists) or whose enumerations are used are included first; tables whose classes
+        are only held through pointers (single children, lists) go to `later`: their classes
+        are declared ahead and their header is included after this one's classes, so tables
+        may refer to one another (a blip holds a fill overlay whose fill holds a blip)."""
+        tables, headers, later = set(), set(), set()
         for c in self.t["classes"]:
             if c["kind"] == "hand":
                 headers.add(c["header"])
@@ -470,6 +551,7 @@ class Emitter:
                 if a["kind"] in ("union", "date"):
                     headers.add(self.m.codecs[a["type"]]["header"])
             for ch in c["children"]:
+                by_value = ch["form"] in ("group", "mixed")
                 names = [x["class"] for x in ch.get("choices", [])] + [ch.get("class"), ch.get("group")]
                 for n in names:
                     if not n:
@@ -478,9 +560,23 @@ class Emitter:
                     if cc["kind"] == "hand":
                         headers.add(cc["header"])
                     elif tt is not self.t:
-                        tables.add(tt["stem"])
+                        (tables if by_value else later).add(tt["stem"])
         tables.discard(self.t["stem"])
-        return sorted(tables), sorted(headers)
+        later -= tables
+        later.discard(self.t["stem"])
+        return sorted(tables), sorted(headers), sorted(later)
+
+    def foreign_pointer_classes(self):
+        """Classes of other tables this table holds through pointers only, in first-use order."""
+        _, _, later = self.references()
+        out = []
+        for c in self.t["classes"]:
+            for ch in c["children"]:
+                n = ch.get("class")
+                if ch["form"] not in ("group", "mixed") and n and self.m.classes[n][0]["stem"] in later:
+                    if n not in out:
+                        out.append(n)
+        return out
 
     def ordered_classes(self):
         """Groups and hand classes first in the order their users need them."""
@@ -506,14 +602,20 @@ class Emitter:
     # --- header ---
 
     def emit_header(self):
-        tables, headers = self.references()
+        tables, headers, later = self.references()
         h = self.h
         h.append(f"// Generated by tools/schemagen from {os.path.basename(self.t['path'])}; do not edit.")
         h.append("#pragma once\n")
         h.append("#include <cstdint>\n#include <memory>\n")
+        if any(c.get("order_list") for c in self.t["classes"]):
+            h.append("#include <vector>\n")
         h.append('#include "xml/kiv_runtime.h"')
         for hd in self.fam.headers:
             h.append(f'#include "{hd}"')
+        for e in self.t["enums"]:
+            hd = e.get("declared_in") or e.get("defined_in")
+            if hd and hd not in self.fam.headers:
+                h.append(f'#include "{hd}"')
         for tt in tables:
             h.append(f'#include "{self.fam.include}/{tt}.h"')
         for hd in headers:
@@ -523,16 +625,33 @@ class Emitter:
         own = self.ordered_classes()
         for c in own:
             h.append(f"class {c['name']};")
+        for n in self.foreign_pointer_classes():
+            h.append(f"class {n};")
         if own:
             h.append("")
+        self.defined = set()
         for c in own:
             self.emit_class_decl(c)
+            self.defined.add(c["name"])
         h.append("}  // namespace quarn")
+        if later:
+            h.append("\n// Tables whose classes the classes above hold through pointers.")
+            for tt in later:
+                h.append(f'#include "{self.fam.include}/{tt}.h"')
 
     def emit_enum_decls(self):
         h = self.h
         for e in self.t["enums"]:
             short = e["name"][4:]
+            if "defined_in" in e:
+                h.append(f"// {e['type']}: {e['name']} with its values and look-up from {e['defined_in']}.\n")
+                continue
+            if "declared_in" in e:
+                h.append(f"// {e['type']}: {e['name']} is declared in {e['declared_in']}; its {e['count']} values,")
+                h.append(f"// names under the prefix \"{e['prefix']}\".")
+                h.append(f"extern const char16_t* const StrTST_{short}[{e['count']}];")
+                h.append(f"extern const TKivEnumType KivEnumType_{short};\n")
+                continue
             h.append(f"// {e['type']}: {e['count']} values, names under the prefix \"{e['prefix']}\".")
             h.append(f"enum {e['name']} : uint16_t {{")
             for i, ident in enumerate(e["idents"]):
@@ -566,6 +685,8 @@ class Emitter:
         if "content" in c["flags"]:
             out.append("  UString FContent;")
         out += [f"  {self.child_type(ch)} {ch['field']};" for ch in c["children"]]
+        # Fields of hand-written members (declarations with their initialiser).
+        out += [f"  {decl.rstrip(';')};" for decl in c.get("fields", [])]
         return out
 
     def custom_names(self, c):
@@ -607,8 +728,17 @@ class Emitter:
             f = ch["form"]
             if f in ("group", "any", "list", "mixed"):
                 h.append(f"  {self.child_type(ch)}* {ch['prop']}() {{ return &{ch['field']}; }}")
-            if f == "list" and ch["access"] != "none":
-                h.append(f"  {ch['class']}* {ch['accessor']}() {{ return {ch['field']}.Add(); }}")
+            if f == "list" and ch["access"] != "none" and self.fam.member_names == "plain":
+                # The list creator: always-new starts a new list (the items read or added before
+                # leave the tree, kept alive by the document); first-use returns the list.
+                retire = f"{ch['field']}.RetireItems(); " if ch["access"] == "new" else ""
+                h.append(f"  {self.child_type(ch)}* {ch['accessor']}() {{ {retire}return &{ch['field']}; }}")
+            elif f == "list" and ch["access"] != "none":
+                if self.is_complete(ch["class"]):
+                    h.append(f"  {ch['class']}* {ch['accessor']}() {{ return {ch['field']}.Add(); }}")
+                else:  # the item class is only declared here: the accessor is defined with the source
+                    ch["out_of_line"] = True
+                    h.append(f"  {ch['class']}* {ch['accessor']}();")
             elif f == "mixed":
                 for i, x in enumerate(ch["choices"]):
                     acc = x.get("accessor", "Add_" + cap(local_of(x["name"])))
@@ -618,7 +748,7 @@ class Emitter:
                 if ch["access"] != "none":
                     h.append(f"  {ch['class']}* {ch['accessor']}();")
                 if ch.get("free"):
-                    h.append(f"  void Free_{ch['prop']}();")
+                    h.append(f"  void {free_name(ch)}();")
         for m, sig in (("CheckAssigned", "int32_t CheckAssigned() override;"),
                        ("HandleElement", "TKIVBase* HandleElement(TKivReadXML& reader) override;"),
                        ("Write", "void Write(TKivWriteXML& writer) override;"),
@@ -630,8 +760,18 @@ class Emitter:
             h.append("  void* AttrField(int32_t index) override;")
         for decl in c["custom"]:
             h.append(f"  {decl.rstrip(';')};")
+        if c.get("order_list"):
+            h.append("  // The children read, in document order (not owned; emptied by Clear).")
+            h.append("  const std::vector<TKIVBase*>& OrderList() const { return FOrderList; }")
         h.append("\n private:")
+        if c.get("order_list"):
+            h.append("  TKIVBase* Ordered(TKIVBase* child) {")
+            h.append("    FOrderList.push_back(child);")
+            h.append("    return child;")
+            h.append("  }")
         h.extend(self.field_decls(c))
+        if c.get("order_list"):
+            h.append("  std::vector<TKIVBase*> FOrderList;")
         h.append("};")
         if kind == "element":
             h.append(f"using {name}KivList = TKIVList<{name}>;")
@@ -656,6 +796,15 @@ class Emitter:
         cpp = self.cpp
         for e in self.t["enums"]:
             short = e["name"][4:]
+            if "defined_in" in e:
+                continue
+            if "declared_in" in e:
+                # The other module's enumeration must be this list, ordinal for ordinal.
+                if "count_constant" in e:
+                    cpp.append(f"static_assert({e['count_constant']} == {e['count']}, "
+                               f"\"{e['name']} has {e['count']} values\");")
+                for i, ident in enumerate(e["idents"]):
+                    cpp.append(f"static_assert(static_cast<int>({ident}) == {i});")
             vals = ", ".join(cstr16(v) for v in e["values"])
             cpp.append(f"const char16_t* const StrTST_{short}[{e['count']}] = {{{vals}}};")
             entries = [(v.lower(), i) for i, v in enumerate(e["values"])]
@@ -687,6 +836,16 @@ class Emitter:
 
     def write_name(self, ch):
         return cstr16(ch["name"])
+
+    def is_complete(self, class_name):
+        """True when the class is defined before the class now being declared in the header."""
+        tt, cc = self.m.classes[class_name]
+        if cc["kind"] == "hand":
+            return True
+        if tt is self.t:
+            return class_name in getattr(self, "defined", set())
+        _, _, later = self.references()
+        return tt["stem"] not in later
 
     def emit_class_def(self, c):
         cpp = self.cpp
@@ -731,6 +890,8 @@ class Emitter:
             cpp.append("}\n")
         # Accessors.
         for ch in c["children"]:
+            if ch["form"] == "list" and ch["access"] != "none" and ch.get("out_of_line"):
+                cpp.append(f"{ch['class']}* {name}::{ch['accessor']}() {{ return {ch['field']}.Add(); }}\n")
             if ch["form"] not in ("single", "text", "marker"):
                 continue
             if ch["access"] != "none":
@@ -747,7 +908,7 @@ class Emitter:
                     cpp.append(f"  return KivFirstUse({ch['field']}, FOwner);")
                 cpp.append("}\n")
             if ch.get("free"):
-                cpp.append(f"void {name}::Free_{ch['prop']}() {{ {ch['field']}.reset(); }}\n")
+                cpp.append(f"void {name}::{free_name(ch)}() {{ {ch['field']}.reset(); }}\n")
         if "HandleElement" not in custom:
             self.emit_handle(c)
         if "CheckAssigned" not in custom:
@@ -762,6 +923,8 @@ class Emitter:
         name = c["name"]
         cpp.append(f"TKIVBase* {name}::HandleElement(TKivReadXML& reader) {{")
         singles = list(self.m.element_children(c))
+        # A class with an order list records every child it takes, its groups' included.
+        o, oc = ("Ordered(", ")") if c.get("order_list") else ("", "")
         if singles:
             hk = c.get("child_hash", "A")
             if self.fam.dispatch == "qualified":
@@ -784,9 +947,9 @@ class Emitter:
                     cpp.append(f"    case {key}u:  // {self.m.key_text(c, x)}")
                     cpp.append(f"      if (name != {cstr8(literal)}) break;")
                     if ch["form"] == "mixed":
-                        cpp.append(f"      return Took({ch['field']}.Add<{x['class']}>({i}));")
+                        cpp.append(f"      return {o}Took({ch['field']}.Add<{x['class']}>({i})){oc};")
                     elif ch["form"] == "list":
-                        cpp.append(f"      return Took({ch['field']}.Add());")
+                        cpp.append(f"      return {o}Took({ch['field']}.Add()){oc};")
                     else:
                         cpp.append("      {")
                         cpp.append(f"        {x['class']}* child = KivFirstUse({ch['field']}, FOwner);")
@@ -794,12 +957,12 @@ class Emitter:
                             cpp.append("        if (reader.HasText()) child->SetContent(reader.Text());")
                         if c["kind"] == "root":
                             cpp.append("        KeepRootAttributes(reader);")
-                        cpp.append("        return Took(child);")
+                        cpp.append(f"        return {o}Took(child){oc};")
                         cpp.append("      }")
             cpp.append("  }")
         for ch in c["children"]:
             if ch["form"] == "group":
-                cpp.append(f"  if (TKIVBase* taken = {ch['field']}.HandleElement(reader)) return taken;")
+                cpp.append(f"  if (TKIVBase* taken = {ch['field']}.HandleElement(reader)) return {o}taken{oc};")
             elif ch["form"] == "any":
                 cpp.append(f"  return {ch['field']}.Keep(reader);")
                 cpp.append("}\n")
@@ -818,6 +981,8 @@ class Emitter:
             f = ch["form"]
             if f in ("group", "list", "any", "mixed"):
                 parts.append(f"{ch['field']}.CheckAssigned()")
+            elif c["kind"] == "root" and self.fam.root_filter:
+                parts.append(f"KivCheckChild(AdmitsWrite({ch['field']}.get()) ? {ch['field']}.get() : nullptr)")
             else:
                 parts.append(f"KivCheckChild({ch['field']}.get())")
         cpp.append(f"int32_t {name}::CheckAssigned() {{")
@@ -858,6 +1023,10 @@ class Emitter:
                 cpp.append(f"    static constexpr UStringView kNames[] = {{{names}}};")
                 cpp.append(f"    {ch['field']}.Write(writer, kNames);")
                 cpp.append(f"  }}")
+            elif c["kind"] == "root" and self.fam.root_filter:
+                how = "KivWriteAlways" if ch["write"] == "always" else "KivWriteChild"
+                cpp.append(f"  if (AdmitsWrite({ch['field']}.get()))")
+                cpp.append(f"    {how}(writer, {ch['field']}.get(), {self.write_name(ch)});")
             elif ch["write"] == "always":
                 cpp.append(f"  KivWriteAlways(writer, {ch['field']}.get(), {self.write_name(ch)});")
             else:
@@ -871,7 +1040,15 @@ class Emitter:
         name = c["name"]
         cpp.append(f"void {name}::Clear() {{")
         base = "TKIVRootBase" if c["kind"] == "root" else "TKIVBase"
-        cpp.append(f"  {base}::Clear();")
+        if (self.fam.clear == "keep_enums" and c["kind"] != "root" and c["attrs"]
+                and "clear_enums" not in c["flags"]):
+            cpp.append("  // Enumerations and unions keep their values.")
+            cpp.append("  FAssigneds.Clear();")
+            cpp.append("  ResetAttributes(true);")
+        else:
+            cpp.append(f"  {base}::Clear();")
+        if c.get("order_list"):
+            cpp.append("  FOrderList.clear();")
         for a in c["attrs"]:
             if a["kind"] == "string" and "default" in a:
                 cpp.append(f"  {a['field']} = {cstr16(a['default'])};")

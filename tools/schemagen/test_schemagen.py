@@ -14,6 +14,7 @@ import schemagen as g  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 DRAWING = os.path.join(ROOT, "src", "schema", "drawing", "tables")
+WORDML = os.path.join(ROOT, "src", "schema", "wordml", "tables")
 
 
 class Hashes(unittest.TestCase):
@@ -47,7 +48,8 @@ class NameRule(unittest.TestCase):
 
     def test_drawing_tables_register_the_stated_names(self):
         fam = g.Family(os.path.join(DRAWING, "family.toml"))
-        tables = [os.path.join(DRAWING, t) for t in ("enums.toml", "colours.toml", "fragment.toml")]
+        tables = sorted(os.path.join(DRAWING, t) for t in os.listdir(DRAWING)
+                        if t.endswith(".toml") and t != "family.toml")
         model = g.Model(fam, tables)
         self.assertEqual(len(model.names), 930)
         names = dict(model.names)
@@ -106,7 +108,34 @@ children = [
 """
 
 
+def generate_into(d, family_text, tables):
+    """Writes the family and the (name, text) tables into d, generates and writes the output
+    below d/out; returns the outputs."""
+    fam = os.path.join(d, "family.toml")
+    with open(fam, "w") as f:
+        f.write(family_text)
+    paths = []
+    for name, text in tables:
+        p = os.path.join(d, name + ".toml")
+        with open(p, "w") as f:
+            f.write(textwrap.dedent(text))
+        paths.append(p)
+    _, outputs = g.generate(fam, paths, os.path.join(d, "out"))
+    for path, text in outputs.items():
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "w") as f:
+            f.write(text)
+    return outputs
+
+
 class Checks(unittest.TestCase):
+    def assertCompiles(self, cxx, d, sources):
+        for src in sources:
+            r = subprocess.run([cxx, "-std=c++20", "-fsyntax-only", "-Wall", "-Wextra", "-Werror",
+                                "-I", os.path.join(ROOT, "src"), "-I", os.path.join(d, "out"), src],
+                               capture_output=True, text=True)
+            self.assertEqual(r.returncode, 0, r.stderr[-3000:])
+
     def run_tables(self, classes, enums=ENUMS, dispatch="local", total="names_total = 2", extra=""):
         with tempfile.TemporaryDirectory() as d:
             fam = os.path.join(d, "family.toml")
@@ -246,31 +275,181 @@ class Checks(unittest.TestCase):
         """
         for dispatch in ("local", "qualified"):
             with self.subTest(dispatch=dispatch), tempfile.TemporaryDirectory() as d:
-                fam = os.path.join(d, "family.toml")
-                with open(fam, "w") as f:
-                    f.write(FAMILY.format(dispatch=dispatch, total="names_total = 2",
-                                          extra='headers = ["schema/drawing/frame.h"]'))
-                paths = []
-                for name, text in (("enums", ENUMS + codec), ("things", classes)):
-                    p = os.path.join(d, name + ".toml")
-                    with open(p, "w") as f:
-                        f.write(textwrap.dedent(text))
-                    paths.append(p)
-                _, outputs = g.generate(fam, paths, os.path.join(d, "out"))
-                for path, text in outputs.items():
-                    os.makedirs(os.path.dirname(path), exist_ok=True)
-                    with open(path, "w") as f:
-                        f.write(text)
-                for src in (p for p in outputs if p.endswith(".cpp")):
-                    r = subprocess.run([cxx, "-std=c++20", "-fsyntax-only", "-Wall", "-Wextra", "-Werror",
-                                        "-I", os.path.join(ROOT, "src"), "-I", os.path.join(d, "out"), src],
-                                       capture_output=True, text=True)
-                    self.assertEqual(r.returncode, 0, r.stderr[-3000:])
+                family = FAMILY.format(dispatch=dispatch, total="names_total = 2",
+                                       extra='headers = ["schema/drawing/frame.h"]')
+                outputs = generate_into(d, family, (("enums", ENUMS + codec), ("things", classes)))
+                self.assertCompiles(cxx, d, [p for p in outputs if p.endswith(".cpp")])
+
+    def test_tables_holding_each_other_through_pointers_compile(self):
+        """Two tables whose classes hold each other (single children, lists): each header
+        declares the other's classes ahead and includes it after its own, so either header may
+        come first; a hand-written field and a named Free_ accessor are declared."""
+        cxx = shutil.which(os.environ.get("CXX", "c++")) or shutil.which("g++") or shutil.which("clang++")
+        if not cxx:
+            self.skipTest("no C++ compiler")
+        ping = """
+        [[class]]
+        name = "TCT_Ping"
+        xml = ["a:ping"]
+        counts = [2, 0]
+        children = [
+          { name = "a:pong", class = "TCT_Pong", free = "Free_Pong" },
+          { name = "a:pongs", class = "TCT_Pong", form = "list" },
+        ]
+        fields = ["void* FTag = nullptr"]
+        """
+        pong = """
+        [[class]]
+        name = "TCT_Pong"
+        xml = ["a:pong"]
+        counts = [1, 0]
+        children = [{ name = "a:ping", class = "TCT_Ping", form = "list" }]
+        """
+        with tempfile.TemporaryDirectory() as d:
+            family = FAMILY.format(dispatch="local", total="names_total = 2", extra="")
+            outputs = generate_into(d, family, (("enums", ENUMS), ("ping", ping), ("pong", pong)))
+            ping_h = next(v for k, v in outputs.items() if k.endswith("ping.h"))
+            self.assertIn("void Free_Pong();", ping_h)
+            self.assertIn("void* FTag = nullptr;", ping_h)
+            user = os.path.join(d, "user.cpp")
+            inc = next(k for k in outputs if k.endswith("pong.h")).split("/out/")[1]
+            with open(user, "w") as f:
+                f.write(f'#include "{inc}"\nint main() {{ quarn::TCT_Pong p(nullptr); '
+                        'p.Create_A_Ping()->Create_A_Pongs()->Create_A_Ping(); return 0; }\n')
+            self.assertCompiles(cxx, d, [user] + [p for p in outputs if p.endswith(".cpp")])
 
     def test_choice_accessors_belong_to_groups(self):
         self.assertFails(r"choice accessors belong to groups",
                          GOOD.replace('{ name = "a:leaf", class = "TCT_Leaf", key = 563 }',
                                       '{ name = "a:leaf", class = "TCT_Leaf", key = 563, access = "choice" }'))
+
+
+class WordprocessingMode(unittest.TestCase):
+    """The options the WordprocessingML family uses: plain member names, list creators, order
+    lists, Clear that keeps enumerations, start values, enumerations of other modules, root
+    class filters."""
+
+    PLAIN = 'member_names = "plain"\nclear = "keep_enums"\nroot_filter = true'
+
+    def run_tables(self, classes=GOOD, enums=ENUMS, extra=PLAIN, total="names_total = 2", files=()):
+        with tempfile.TemporaryDirectory() as d:
+            fam = os.path.join(d, "family.toml")
+            with open(fam, "w") as f:
+                f.write(FAMILY.format(dispatch="local", total=total, extra=extra))
+            for name, text in files:
+                os.makedirs(os.path.dirname(os.path.join(d, name)), exist_ok=True)
+                with open(os.path.join(d, name), "w") as f:
+                    f.write(textwrap.dedent(text))
+            paths = []
+            for name, text in (("enums", enums), ("things", classes)):
+                p = os.path.join(d, name + ".toml")
+                with open(p, "w") as f:
+                    f.write(textwrap.dedent(text))
+                paths.append(p)
+            _, outputs = g.generate(fam, paths, os.path.join(d, "out"))
+            return {os.path.basename(k): v for k, v in outputs.items()}
+
+    def test_plain_names_and_list_creators(self):
+        out = self.run_tables()
+        h = out["things.h"]
+        self.assertIn("TCT_Leaf* Create_Leaf();", h)
+        self.assertIn("TCT_Leaf* Leaf() const { return FLeaf.get(); }", h)
+        self.assertIn("TKIVList<TCT_Leaf> FLeavesKivList;", h)
+        # Always-new list creators start a new list; the items before are retired, not freed.
+        self.assertIn("Create_LeavesKivList() { FLeavesKivList.RetireItems(); return &FLeavesKivList; }", h)
+        self.assertIn("TEG_Pick FEG_Pick;", h)
+        first = self.run_tables(GOOD.replace('form = "list" }', 'form = "list", access = "first" }'))["things.h"]
+        self.assertIn("Create_LeavesKivList() { return &FLeavesKivList; }", first)
+
+    def test_clear_keeps_enumerations_unless_the_class_says_otherwise(self):
+        cpp = self.run_tables()["things.cpp"]
+        leaf_clear = cpp[cpp.index("void TCT_Leaf::Clear()"):]
+        self.assertIn("ResetAttributes(true);", leaf_clear[:200])
+        cpp = self.run_tables(GOOD.replace('name = "TCT_Leaf"', 'name = "TCT_Leaf"\nflags = ["clear_enums"]'))["things.cpp"]
+        leaf_clear = cpp[cpp.index("void TCT_Leaf::Clear()"):]
+        self.assertIn("TKIVBase::Clear();", leaf_clear[:200])
+
+    def test_order_list_records_every_child_taken(self):
+        cpp = self.run_tables(GOOD.replace('name = "TCT_Box"', 'name = "TCT_Box"\norder_list = true'))["things.cpp"]
+        self.assertIn("return Ordered(Took(FLeavesKivList.Add()));", cpp)
+        self.assertIn("if (TKIVBase* taken = FEG_Pick.HandleElement(reader)) return Ordered(taken);", cpp)
+        self.assertIn("FOrderList.clear();", cpp)
+
+    def test_start_values(self):
+        cpp = self.run_tables(GOOD.replace('default = "top"', 'start = "bottom"'))["things.cpp"]
+        self.assertIn("FPos(1  /* bottom */)", cpp)
+        with self.assertRaisesRegex(g.TableError, "start 'middle' is no value"):
+            self.run_tables(GOOD.replace('default = "top"', 'start = "middle"'))
+        with self.assertRaisesRegex(g.TableError, "start is for enumerations and integers"):
+            self.run_tables(GOOD.replace('{ name = "id", kind = "string" }', '{ name = "id", kind = "string", start = "x" }'))
+
+    def test_root_writes_only_what_the_filter_admits(self):
+        classes = GOOD + """
+        [[class]]
+        name = "T__ROOT_T_"
+        kind = "root"
+        counts = [1, 0]
+        children = [{ name = "a:box", class = "TCT_Box", write = "always" }]
+        """
+        cpp = self.run_tables(classes)["things.cpp"]
+        self.assertIn("KivCheckChild(AdmitsWrite(FBox.get()) ? FBox.get() : nullptr)", cpp)
+        self.assertIn("if (AdmitsWrite(FBox.get()))", cpp)
+
+    def test_enumerations_of_other_modules(self):
+        declared = ENUMS.replace('values = ["top", "bottom"]',
+                                 'values = ["top", "bottom"]\ndeclared_in = "x/pos.h"\ncount_constant = "PosCount"')
+        out = self.run_tables(enums=declared)
+        self.assertNotIn("enum TST_Pos", out["enums.h"])
+        self.assertIn('#include "x/pos.h"', out["enums.h"])
+        self.assertIn("static_assert(PosCount == 2", out["enums.cpp"])
+        self.assertIn("static_assert(static_cast<int>(stpBottom) == 1);", out["enums.cpp"])
+        self.assertIn("StrTST_Pos[2] = {", out["enums.cpp"])
+        defined = ENUMS.replace('values = ["top", "bottom"]', 'values = ["top", "bottom"]\ndefined_in = "x/pos.h"')
+        out = self.run_tables(enums=defined)
+        self.assertNotIn("StrTST_Pos[2] = {", out["enums.cpp"])
+        self.assertIn('{u"stpTop", 0},', out["enums.cpp"])  # still registered
+        # Names another module registers are not registered again.
+        unregistered = ENUMS.replace('values = ["top", "bottom"]',
+                                     'values = ["top", "bottom"]\nregister = false') + ENUMS.replace(
+            "TST_Pos", "TST_Side").replace("ST_Pos", "ST_Side").replace('"stp"', '"sts"')
+        cpp = self.run_tables(enums=unregistered)["enums.cpp"]
+        self.assertNotIn('{u"stpTop", 0},', cpp)
+        self.assertIn('{u"stsTop", 0},', cpp)
+        lower = ENUMS.replace('values = ["top", "bottom"]', 'values = ["top", "bottom"]\ncapitalise = false')
+        self.assertIn('{u"stptop", 0},', self.run_tables(enums=lower)["enums.cpp"])
+
+    def test_identifiers_another_family_uses_get_a_trailing_1(self):
+        other = ("other/tables/e.toml", """
+        [[enum]]
+        name = "TST_Place"
+        type = "ST_Place"
+        prefix = "stp"
+        count = 1
+        values = ["top"]
+        """)
+        out = self.run_tables(extra=self.PLAIN + '\nsee_also = ["other/tables"]', files=[other])
+        self.assertIn("stpTop1 = 0,", out["enums.h"])
+        self.assertIn('{u"stpTop", 0},', out["enums.cpp"])  # the registered name is unchanged
+
+    def test_two_members_with_one_name(self):
+        bad = GOOD.replace('attrs = [{ name = "id", kind = "string" }]',
+                           'attrs = [{ name = "id", kind = "string", field = "FLeaf" }]')
+        with self.assertRaisesRegex(g.TableError, "two members named FLeaf"):
+            self.run_tables(bad)
+
+    def test_wordml_tables_register_the_stated_names(self):
+        fam = g.Family(os.path.join(WORDML, "family.toml"))
+        tables = [os.path.join(WORDML, t) for t in ("enumerations.toml", "values.toml", "fragment.toml")]
+        model = g.Model(fam, tables)
+        self.assertEqual(len(model.enums), 69)
+        # 589 names, the four types that were left out (23 names) included; level suffixes are
+        # the runtime's.
+        self.assertEqual(len(model.names), 612)
+        names = dict(model.names)
+        self.assertEqual(names["stffSwiss"], 4)
+        self.assertEqual(names["ststparagraph"], 0)
+        self.assertNotIn("stlsTab", names)
+        self.assertEqual(model.enums["TST_BrClear"]["idents"][0], "stbcNone1")
 
 
 if __name__ == "__main__":

@@ -19,21 +19,7 @@ namespace {
 // The values of a reference list (comment lines start with '#'); tab-separated pairs for
 // the alias list.
 std::vector<std::vector<std::string>> ReadRef(const std::string& name) {
-  std::ifstream in(TestDataPath("schema/drawing/ecma/" + name));
-  std::vector<std::vector<std::string>> rows;
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.empty() || line[0] == '#') continue;
-    std::vector<std::string> cols;
-    size_t b = 0, t;
-    while ((t = line.find('\t', b)) != std::string::npos) {
-      cols.push_back(line.substr(b, t - b));
-      b = t + 1;
-    }
-    cols.push_back(line.substr(b));
-    rows.push_back(cols);
-  }
-  return rows;
+  return ReadTsvRows("schema/drawing/ecma/" + name);
 }
 
 std::vector<std::string> Values(TKivEnumValues values) {

@@ -25,18 +25,9 @@ struct ExpectedColour {
 };
 
 std::vector<ExpectedColour> ReadExpected() {
-  std::ifstream in(TestDataPath("schema/drawing/colours_expected.tsv"));
   std::vector<ExpectedColour> rows;
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.empty() || line[0] == '#') continue;
-    std::vector<std::string> cols;
-    std::stringstream ss(line);
-    std::string col;
-    while (std::getline(ss, col, '\t')) cols.push_back(col);
-    cols.resize(5);
-    rows.push_back({cols[0], cols[1], cols[2], cols[3], cols[4]});
-  }
+  for (auto& c : ReadTsv(TestDataPath("schema/drawing/colours_expected.tsv"), 5))
+    rows.push_back({c[0], c[1], c[2], c[3], c[4]});
   return rows;
 }
 

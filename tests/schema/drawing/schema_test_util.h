@@ -1,6 +1,9 @@
 // Reading and writing DrawingML fragments in the schema tests.
 #pragma once
 
+#include <chrono>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -39,5 +42,40 @@ class FragmentDoc {
   TDrawingFragmentDocument Doc;
   std::vector<std::string> Reported;
 };
+
+// The body of a written fragment (between its tags) without the writer's CRs.
+inline std::string Body(const std::string& written) {
+  size_t b = written.find('>', written.find("<a:fragment")) + 1;
+  std::string out;
+  for (char c : written.substr(b, written.rfind("</a:fragment>") - b))
+    if (c != '\r') out += c;
+  return out;
+}
+
+// Loads the fragment of body into d and saves it; returns the seconds both took.
+inline double LoadAndSaveSeconds(FragmentDoc& d, const std::string& body, std::string& written) {
+  auto start = std::chrono::steady_clock::now();
+  d.Load(Fragment(body));
+  written = d.Save();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The rows of a tab-separated fixture list (lines starting with '#' are comments), each padded
+// to the given number of columns.
+inline std::vector<std::vector<std::string>> ReadTsv(const std::string& path, size_t columns) {
+  std::ifstream in(path);
+  std::vector<std::vector<std::string>> rows;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    std::vector<std::string> cols;
+    std::stringstream ss(line);
+    std::string col;
+    while (std::getline(ss, col, '\t')) cols.push_back(col);
+    cols.resize(columns);
+    rows.push_back(std::move(cols));
+  }
+  return rows;
+}
 
 }  // namespace quarn::schematest

@@ -4,7 +4,9 @@
 python3-docx (Debian's python3-docx) writes a document with an inline picture; its theme part
 and document.xml are kept, and Python's own XML parser lists every colour in them (kind, its
 attributes, its transforms in order, the colour element as XML) in colours_expected.tsv.
-Run it from anywhere; it writes next to itself.
+It also lists the picture fill of the picture and the theme's fill, line and effect styles
+(kind, the values Python reads from them in a short form, the element as XML) in
+properties_expected.tsv. Run it from anywhere; it writes next to itself.
 """
 
 import copy
@@ -73,22 +75,103 @@ def colours(name, data):
     return rows
 
 
+PIC = "http://schemas.openxmlformats.org/drawingml/2006/picture"
+R = "http://schemas.openxmlformats.org/officeDocument/2006/relationships"
+
+
+def q(local, ns=A):
+    return "{" + ns + "}" + local
+
+
+def bool01(text, default):
+    if text is None:
+        return default
+    t = text.lower()
+    return "1" if t in ("1", "true", "t") else "0" if t in ("0", "false", "f") else default
+
+
+def colour_of(el):
+    """kind:value of the first colour element below el."""
+    for c in el:
+        kind = c.tag.split("}")[1]
+        if kind in KINDS:
+            return f"{kind}:{c.attrib.get('val', '')}"
+    return "-"
+
+
+def summary(kind, el):
+    """The values of a fill, line, effect list or picture fill in the form the tests rebuild."""
+    if kind == "solidFill":
+        return f"colour={colour_of(el)}"
+    if kind == "gradFill":
+        stops = el.find(q("gsLst"))
+        parts = [f"rotWithShape={bool01(el.get('rotWithShape'), '-')}",
+                 "stops=" + ",".join(f"{g.get('pos')}/{colour_of(g)}" for g in stops)]
+        lin, path = el.find(q("lin")), el.find(q("path"))
+        if lin is not None:
+            parts.append(f"lin={lin.get('ang')}/{bool01(lin.get('scaled'), '-')}")
+        if path is not None:
+            r = path.find(q("fillToRect"))
+            parts.append(f"path={path.get('path')}/" + ",".join(r.get(k, "0") for k in "ltrb"))
+        return ";".join(parts)
+    if kind == "ln":
+        fill = next((c.tag.split("}")[1] for c in el if c.tag.split("}")[1].endswith("Fill")), "-")
+        dash = el.find(q("prstDash"))
+        return ";".join([f"w={el.get('w', '0')}", f"cap={el.get('cap', '-')}", f"cmpd={el.get('cmpd', '-')}",
+                         f"algn={el.get('algn', '-')}", f"fill={fill}",
+                         f"dash={dash.get('val') if dash is not None else '-'}"])
+    if kind == "effectLst":
+        s = el.find(q("outerShdw"))
+        return (f"outerShdw={s.get('blurRad', '0')},{s.get('dist', '0')},{s.get('dir', '0')},"
+                f"{bool01(s.get('rotWithShape'), '1')};colour={colour_of(s)}")
+    if kind == "blipFill":
+        blip, st = el.find(q("blip")), el.find(q("stretch"))
+        rect = st.find(q("fillRect")) if st is not None else None
+        return ";".join([f"embed={blip.get(q('embed', R))}", f"stretch={'1' if st is not None else '0'}",
+                         "fillRect=" + (",".join(rect.get(k, "0") for k in "ltrb") if rect is not None else "-")])
+    raise ValueError(kind)
+
+
+def properties(name, data):
+    rows = []
+    ET.register_namespace("a", A)
+    ET.register_namespace("pic", PIC)
+    ET.register_namespace("r", R)
+    root = ET.fromstring(data)
+    found = []
+    for lst in ("fillStyleLst", "bgFillStyleLst"):
+        for l in root.iter(q(lst)):
+            found += [(c.tag.split("}")[1], c) for c in l]
+    found += [("ln", c) for l in root.iter(q("lnStyleLst")) for c in l]
+    found += [("effectLst", c) for c in root.iter(q("effectLst"))]
+    found += [("blipFill", c) for c in root.iter(q("blipFill", PIC))]
+    for kind, el in found:
+        xml = ET.tostring(compact(el), encoding="unicode")
+        xml = xml.replace(f' xmlns:a="{A}"', "").replace(f' xmlns:pic="{PIC}"', "").replace(f' xmlns:r="{R}"', "")
+        rows.append("\t".join([name, kind, summary(kind, el), xml]))
+    return rows
+
+
 def main():
     z = make_docx()
     parts = {
         "theme_from_python_docx.xml": "word/theme/theme1.xml",
         "document_with_inline_picture.xml": "word/document.xml",
     }
-    rows = []
+    rows, props = [], []
     for out, part in parts.items():
         data = z.read(part)
         with open(os.path.join(HERE, out), "wb") as f:
             f.write(data)
         rows += colours(out, data)
+        props += properties(out, data)
     with open(os.path.join(HERE, "colours_expected.tsv"), "w", encoding="utf-8") as f:
         f.write("# file\tkind\tattributes\ttransforms\telement (made by make_fixtures.py)\n")
         f.write("\n".join(rows) + "\n")
-    print(f"{len(rows)} colours")
+    with open(os.path.join(HERE, "properties_expected.tsv"), "w", encoding="utf-8") as f:
+        f.write("# file\tkind\tvalues\telement (made by make_fixtures.py)\n")
+        f.write("\n".join(props) + "\n")
+    print(f"{len(rows)} colours, {len(props)} fills, lines, effect lists and picture fills")
 
 
 if __name__ == "__main__":

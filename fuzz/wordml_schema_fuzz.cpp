@@ -1,0 +1,36 @@
+// WordprocessingML schema classes: the first byte picks a part document, the rest is loaded,
+// written, loaded and written again; the two writes must be equal. Part documents join the
+// table below as their classes are built (today the fragment of tables/fragment.toml, whose
+// input is wrapped in <w:fragment>).
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "schema/wordml/fragment_document.h"
+#include "schema_round_trip.h"
+
+using namespace quarn;
+using namespace quarn::fuzzing;
+
+namespace {
+
+void Fragment(const std::string& body) {
+  SchemaRoundTrip(
+      "<w:fragment xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\" "
+      "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">" +
+          body + "</w:fragment>",
+      [] { return std::make_unique<TWordFragmentDocument>(); });
+}
+
+using TPartRun = void (*)(const std::string&);
+constexpr TPartRun kParts[] = {Fragment};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 1 || size > 1 << 20 || HasForbiddenCharacters(data + 1, size - 1)) return 0;
+  TPartRun run = kParts[data[0] % std::size(kParts)];
+  run(std::string(reinterpret_cast<const char*>(data + 1), size - 1));
+  return 0;
+}
