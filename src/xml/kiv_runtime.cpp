@@ -255,7 +255,7 @@ void TKIVBase::AssignAttributes(TKivXMLAttributeList& attributes) {
       case kakBoolDef:
         if (IsTrueText(value) || IsFalseText(value))
           *static_cast<bool*>(field) = IsTrueText(value);
-        else if (FOwner && FOwner->Errors())  // no boolean: the field keeps what it holds
+        else if (table->ReportBadBoolean && FOwner && FOwner->Errors())  // the field keeps its value
           FOwner->Errors()->Error(xemUnknownAttributeValue, attributes.GetAttributes(i) + u"=" + value,
                                   FOwner->CurrentRow());
         break;

@@ -877,7 +877,12 @@ class Emitter:
                 cpp.append(f"      {attr_def(self.m, a)},")
             cpp.append("  };")
             # Enumerations are looked up through each attribute's own type, not a name table.
-            cpp.append(f"  static constexpr TKivAttrTable kTable{{kDefs, {keykind}, nullptr, {first}}};")
+            if self.fam.dispatch == "qualified":
+                # Qualified families (VML) report a defaulted boolean whose text is no boolean.
+                cpp.append(f"  static constexpr TKivAttrTable kTable{{kDefs, {keykind}, nullptr, {first}, "
+                           "kcrRequiredAsOne, kueReport, true};")
+            else:
+                cpp.append(f"  static constexpr TKivAttrTable kTable{{kDefs, {keykind}, nullptr, {first}}};")
             cpp.append("  return &kTable;")
             cpp.append("}\n")
             cpp.append(f"void* {name}::AttrField(int32_t index) {{")

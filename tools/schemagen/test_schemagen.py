@@ -49,8 +49,8 @@ class NameRule(unittest.TestCase):
     def test_drawing_tables_register_the_stated_names(self):
         fam = g.Family(os.path.join(DRAWING, "family.toml"))
         tables = sorted(os.path.join(DRAWING, t) for t in os.listdir(DRAWING)
-                        if t.endswith(".toml") and t != "family.toml")
-        model = g.Model(fam, tables)
+                        if t.endswith(".toml") and t != "family.toml" and not t.startswith("vml_"))
+        model = g.Model(fam, tables)  # the VML family (vml_*.toml) shares the folder
         self.assertEqual(len(model.names), 930)
         names = dict(model.names)
         self.assertEqual(names["sttatCtr1"], 1)

@@ -44,28 +44,28 @@ namespace {
   }
 
 constexpr TKivAttrDef kStdDefs[] = {QUARN_VML_STD_DEFS};
-constexpr TKivAttrTable kStdTable{kStdDefs, kkkName, nullptr, false, kcrSetOnly};
+constexpr TKivAttrTable kStdTable{kStdDefs, kkkName, nullptr, false, kcrSetOnly, kueReport, true};
 constexpr TKivAttrDef kShapeDefs[] = {QUARN_VML_STD_DEFS, {"o:gfxdata", kakInt}, {"equationxml", kakString}};
-constexpr TKivAttrTable kShapeTable{kShapeDefs, kkkName, nullptr, false, kcrSetOnly};
+constexpr TKivAttrTable kShapeTable{kShapeDefs, kkkName, nullptr, false, kcrSetOnly, kueReport, true};
 constexpr TKivAttrDef kLineDefs[] = {{"from", kakString}, {"to", kakString}, QUARN_VML_STD_DEFS};
-constexpr TKivAttrTable kLineTable{kLineDefs, kkkName, nullptr, false, kcrSetOnly};
+constexpr TKivAttrTable kLineTable{kLineDefs, kkkName, nullptr, false, kcrSetOnly, kueReport, true};
 constexpr TKivAttrDef kArcDefs[] = {QUARN_VML_STD_DEFS, {"startAngle", kakFloat}, {"endAngle", kakFloat}};
-constexpr TKivAttrTable kArcTable{kArcDefs, kkkName, nullptr, false, kcrSetOnly};
+constexpr TKivAttrTable kArcTable{kArcDefs, kkkName, nullptr, false, kcrSetOnly, kueReport, true};
 constexpr TKivAttrDef kCurveDefs[] = {QUARN_VML_STD_DEFS,
                                       {"from", kakString},
                                       {"control1", kakString},
                                       {"control2", kakString},
                                       {"to", kakString}};
-constexpr TKivAttrTable kCurveTable{kCurveDefs, kkkName, nullptr, false, kcrSetOnly};
+constexpr TKivAttrTable kCurveTable{kCurveDefs, kkkName, nullptr, false, kcrSetOnly, kueReport, true};
 constexpr TKivAttrDef kPolyLineDefs[] = {QUARN_VML_STD_DEFS, {"points", kakString}};
-constexpr TKivAttrTable kPolyLineTable{kPolyLineDefs, kkkName, nullptr, false, kcrSetOnly};
+constexpr TKivAttrTable kPolyLineTable{kPolyLineDefs, kkkName, nullptr, false, kcrSetOnly, kueReport, true};
 constexpr TKivAttrDef kRoundRectDefs[] = {QUARN_VML_STD_DEFS, {"arcsize", kakString}};
-constexpr TKivAttrTable kRoundRectTable{kRoundRectDefs, kkkName, nullptr, false, kcrSetOnly};
+constexpr TKivAttrTable kRoundRectTable{kRoundRectDefs, kkkName, nullptr, false, kcrSetOnly, kueReport, true};
 // T: C, o:master, then the shape type's own names.
 constexpr TKivAttrDef kShapetypeDefs[] = {{"id", kakString},   {"adj", kakString},    {"path", kakString},
                                           {"filled", kakBool}, QUARN_VML_COMMON_DEFS, {"o:master", kakString},
                                           {"o:spt", kakString}};
-constexpr TKivAttrTable kShapetypeTable{kShapetypeDefs, kkkName, nullptr, false, kcrSetOnly};
+constexpr TKivAttrTable kShapetypeTable{kShapetypeDefs, kkkName, nullptr, false, kcrSetOnly, kueReport, true};
 // G: C, editas, o:tableproperties, o:tablelimits; then id and style, which place the group
 // and name it (a group without them would lose its position).
 constexpr TKivAttrDef kGroupDefs[] = {
@@ -75,7 +75,7 @@ constexpr TKivAttrDef kGroupDefs[] = {
     {"o:tablelimits", kakString},
     {"id", kakString},
     {"style", kakString}};
-constexpr TKivAttrTable kGroupTable{kGroupDefs, kkkName, nullptr, false, kcrSetOnly};
+constexpr TKivAttrTable kGroupTable{kGroupDefs, kkkName, nullptr, false, kcrSetOnly, kueReport, true};
 
 #undef QUARN_VML_STD_DEFS
 #undef QUARN_VML_COMMON_DEFS
