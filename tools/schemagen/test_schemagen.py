@@ -171,6 +171,20 @@ class Checks(unittest.TestCase):
         self.assertIn("reader.QNameView()", cpp)
         self.assertIn('if (name != "a:leaf") break;', cpp)
 
+    def test_qualified_members_keep_their_prefix_and_strings_can_start_with_a_value(self):
+        classes = GOOD.replace('attrs = [{ name = "id", kind = "string" }]',
+                               'attrs = [{ name = "id", kind = "string" }, '
+                               '{ name = "o:mode", kind = "string", default = "Solid" }]').replace(
+            "counts = [4, 1]", "counts = [4, 2]")
+        out = self.run_tables(classes, dispatch="qualified", extra='member_names = "qualified"')
+        h = next(v for k, v in out.items() if k.endswith("things.h"))
+        cpp = next(v for k, v in out.items() if k.endswith("things.cpp"))
+        self.assertIn("FA_Leaf;", h)  # a:leaf keeps its prefix: FA_ + Leaf
+        self.assertIn("UString FO_Mode;", h)
+        self.assertIn('FO_Mode(u"Solid")', cpp)  # constructor
+        self.assertIn('  FO_Mode = u"Solid";', cpp)  # Clear
+        self.assertIn("kueReport, true};", cpp)  # qualified families report bad booleans
+
     def test_name_table_own_or_shared(self):
         out = self.run_tables(GOOD)
         cpp = next(v for k, v in out.items() if k.endswith("enums.cpp"))
