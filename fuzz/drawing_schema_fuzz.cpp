@@ -3,12 +3,16 @@
 // containers), read under the drawing and the word-processing reader. What is read is written,
 // read again and written again; the two writes must be equal. Seeds: `drawing_schema_seeds.py
 // DIR` writes the elements of the DrawingML fixtures (tests/data/schema/drawing/*_expected.tsv).
+// The same bytes are also read as VML inside a w:pict stand-in, with prefixes kept as the
+// word-processing reader keeps them there (seeds: the round-trip cases of
+// tests/schema/drawing/vml_*_test.cpp).
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 
 #include "schema/drawing/fragment_document.h"
+#include "schema/drawing/vml_fragment_document.h"
 #include "schema_round_trip.h"
 
 using namespace quarn;
@@ -29,5 +33,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   xml += "</a:fragment>";
   RoundTrip(xml, krfDrawing);
   RoundTrip(xml, krfWordprocessing);
+  std::string vml =
+      "<w:pict xmlns:w=\"urn:w\" xmlns:v=\"urn:schemas-microsoft-com:vml\" "
+      "xmlns:o=\"urn:schemas-microsoft-com:office:office\" xmlns:w10=\"urn:w10\">";
+  vml.append(reinterpret_cast<const char*>(data), size);
+  vml += "</w:pict>";
+  SchemaRoundTrip(vml, [] { return std::make_unique<TVmlFragmentDocument>(); });
   return 0;
 }

@@ -253,7 +253,11 @@ void TKIVBase::AssignAttributes(TKivXMLAttributeList& attributes) {
         *static_cast<uint8_t*>(field) = IsTrueText(value) ? 1 : 0;
         break;
       case kakBoolDef:
-        *static_cast<bool*>(field) = IsTrueText(value) ? true : IsFalseText(value) ? false : def.Default != 0;
+        if (IsTrueText(value) || IsFalseText(value))
+          *static_cast<bool*>(field) = IsTrueText(value);
+        else if (table->ReportBadBoolean && FOwner && FOwner->Errors())  // the field keeps its value
+          FOwner->Errors()->Error(xemUnknownAttributeValue, attributes.GetAttributes(i) + u"=" + value,
+                                  FOwner->CurrentRow());
         break;
       case kakFloat:
         *static_cast<double*>(field) = XmlStrToFloatDef(value, 0);

@@ -169,6 +169,9 @@ struct TKivAttrTable {
   bool FirstOnly = false;                // classes that look at the first attribute of a tag only
   TKivCountRule CountRule = kcrRequiredAsOne;
   TKivUnknownEnum UnknownEnum = kueReport;
+  // A defaulted boolean whose text is no boolean form keeps its value; when set, it is also
+  // reported as "Unknown Attribute Value" (VML), otherwise it is taken silently (DrawingML).
+  bool ReportBadBoolean = false;
 };
 
 class TKIVDocBase;

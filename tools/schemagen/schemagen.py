@@ -82,12 +82,13 @@ class Family:
             fail(path, f"name_table_mode must be own or shared, not {self.name_table_mode!r}")
         self.names_total = fam.get("names_total")
         self.headers = fam.get("headers", [])
-        # Member names: "prefixed" (FA_x fields, A_x() properties, Create_A_x(); DrawingML) or
+        # Member names: "prefixed" (FA_x fields, A_x() properties, Create_A_x(); DrawingML),
         # "plain" (Fx, x(), Create_x(); lists FxKivList with Create_xKivList(), which starts a new
-        # list; groups FEG_x; WordprocessingML).
+        # list; groups FEG_x; WordprocessingML) or "qualified" (a prefixed name keeps its XML
+        # prefix: o:href -> FO_Href, v:path -> FV_Path; VML, where v: and o: share local names).
         self.member_names = fam.get("member_names", "prefixed")
-        if self.member_names not in ("prefixed", "plain"):
-            fail(path, f"member_names must be prefixed or plain, not {self.member_names!r}")
+        if self.member_names not in ("prefixed", "plain", "qualified"):
+            fail(path, f"member_names must be prefixed, plain or qualified, not {self.member_names!r}")
         # What Clear resets: "all" attributes, or every kind but enumerations and unions
         # ("keep_enums"; a class with the flag "clear_enums" resets those too).
         self.clear = fam.get("clear", "all")
@@ -99,6 +100,20 @@ class Family:
         self.see_also = [os.path.normpath(os.path.join(base, d)) for d in fam.get("see_also", [])]
         # Roots write a single child only when the save's class filter admits it.
         self.root_filter = bool(fam.get("root_filter", False))
+
+    def attr_field(self, name):
+        if self.member_names == "qualified" and ":" in name:
+            prefix, local = name.split(":", 1)
+            return "F" + cap(prefix) + "_" + cap(local)
+        return "F" + cap(name.split(":")[-1])
+
+    def child_field(self, name, form):
+        if self.member_names == "qualified" and ":" in name:
+            prefix, local = name.split(":", 1)
+            return "F" + cap(prefix) + "_" + cap(local)
+        if self.member_names == "plain":
+            return "F" + cap(local_of(name)) + ("KivList" if form == "list" else "")
+        return "FA_" + cap(local_of(name))
 
 
 class Model:
@@ -266,7 +281,7 @@ class Model:
             if ("attr", local) in locals_seen:
                 fail(aw, f"two attributes with the local name {local!r}")
             locals_seen[("attr", local)] = a
-            a.setdefault("field", "F" + cap(a["name"].split(":")[-1]))
+            a.setdefault("field", fam.attr_field(a["name"]))
             a.setdefault("prop", a["field"][1:])
             if a["kind"] == "enum":
                 if a.get("enum") not in self.enums:
@@ -321,10 +336,7 @@ class Model:
                 fail(cw, f"unknown accessor kind {ch['access']!r}")
             if ch["access"] == "choice" and c["kind"] != "group":
                 fail(cw, "choice accessors belong to groups")
-            if fam.member_names == "plain":
-                ch.setdefault("field", "F" + cap(local_of(ch["name"])) + ("KivList" if form == "list" else ""))
-            else:
-                ch.setdefault("field", "FA_" + cap(local_of(ch["name"])))
+            ch.setdefault("field", fam.child_field(ch["name"], form))
             ch.setdefault("prop", ch["field"][1:])
             ch.setdefault("accessor", "Create_" + ch["prop"])
         # Two members with one field or property name would not compile (or would shadow).
@@ -495,6 +507,10 @@ def attr_init(model, a):
         return ("true" if a["default"] else "false") if "default" in a else "KIV_NOTSET_BOOL"
     if k == "float":
         return "KIV_NOTSET_FLOAT"
+    if k == "string" and "default" in a:
+        # A string that starts with a value (and returns to it on Clear): written whenever it
+        # is not empty, so always unless a caller empties it.
+        return cstr16(a["default"])
     if k == "enum":
         e = model.enums[a["enum"]]
         if "default" in a:
@@ -861,7 +877,12 @@ class Emitter:
                 cpp.append(f"      {attr_def(self.m, a)},")
             cpp.append("  };")
             # Enumerations are looked up through each attribute's own type, not a name table.
-            cpp.append(f"  static constexpr TKivAttrTable kTable{{kDefs, {keykind}, nullptr, {first}}};")
+            if self.fam.dispatch == "qualified":
+                # Qualified families (VML) report a defaulted boolean whose text is no boolean.
+                cpp.append(f"  static constexpr TKivAttrTable kTable{{kDefs, {keykind}, nullptr, {first}, "
+                           "kcrRequiredAsOne, kueReport, true};")
+            else:
+                cpp.append(f"  static constexpr TKivAttrTable kTable{{kDefs, {keykind}, nullptr, {first}}};")
             cpp.append("  return &kTable;")
             cpp.append("}\n")
             cpp.append(f"void* {name}::AttrField(int32_t index) {{")
@@ -1033,6 +1054,9 @@ class Emitter:
             cpp.append(f"  {base}::Clear();")
         if c.get("order_list"):
             cpp.append("  FOrderList.clear();")
+        for a in c["attrs"]:
+            if a["kind"] == "string" and "default" in a:
+                cpp.append(f"  {a['field']} = {cstr16(a['default'])};")
         if "content" in c["flags"]:
             cpp.append("  FContent.clear();")
         for ch in c["children"]:

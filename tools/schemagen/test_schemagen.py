@@ -49,8 +49,8 @@ class NameRule(unittest.TestCase):
     def test_drawing_tables_register_the_stated_names(self):
         fam = g.Family(os.path.join(DRAWING, "family.toml"))
         tables = sorted(os.path.join(DRAWING, t) for t in os.listdir(DRAWING)
-                        if t.endswith(".toml") and t != "family.toml")
-        model = g.Model(fam, tables)
+                        if t.endswith(".toml") and t != "family.toml" and not t.startswith("vml_"))
+        model = g.Model(fam, tables)  # the VML family (vml_*.toml) shares the folder
         self.assertEqual(len(model.names), 930)
         names = dict(model.names)
         self.assertEqual(names["sttatCtr1"], 1)
@@ -170,6 +170,20 @@ class Checks(unittest.TestCase):
         cpp = next(v for k, v in out.items() if k.endswith("things.cpp"))
         self.assertIn("reader.QNameView()", cpp)
         self.assertIn('if (name != "a:leaf") break;', cpp)
+
+    def test_qualified_members_keep_their_prefix_and_strings_can_start_with_a_value(self):
+        classes = GOOD.replace('attrs = [{ name = "id", kind = "string" }]',
+                               'attrs = [{ name = "id", kind = "string" }, '
+                               '{ name = "o:mode", kind = "string", default = "Solid" }]').replace(
+            "counts = [4, 1]", "counts = [4, 2]")
+        out = self.run_tables(classes, dispatch="qualified", extra='member_names = "qualified"')
+        h = next(v for k, v in out.items() if k.endswith("things.h"))
+        cpp = next(v for k, v in out.items() if k.endswith("things.cpp"))
+        self.assertIn("FA_Leaf;", h)  # a:leaf keeps its prefix: FA_ + Leaf
+        self.assertIn("UString FO_Mode;", h)
+        self.assertIn('FO_Mode(u"Solid")', cpp)  # constructor
+        self.assertIn('  FO_Mode = u"Solid";', cpp)  # Clear
+        self.assertIn("kueReport, true};", cpp)  # qualified families report bad booleans
 
     def test_name_table_own_or_shared(self):
         out = self.run_tables(GOOD)
