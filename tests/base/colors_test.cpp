@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 
+#include "support/cpu_clock.h"
 #include "base/colors.h"
 #include "support/ustring_printer.h"
 
@@ -74,9 +75,9 @@ TEST(UtilsColors, RGBStrToColor) {
   UString many = u"rgb(";
   for (int i = 0; i < 1000000; ++i) many += u"9,";
   many += u"1,2,3,4)";
-  auto start = std::chrono::steady_clock::now();
+  auto start = quarn::test::CpuClock::now();
   EXPECT_EQ(RGBStrToColor(many), 0x01020304u);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+  EXPECT_LT(quarn::test::CpuClock::now() - start, std::chrono::seconds(10));
 }
 
 TEST(Colors, RGBRecordHoldsRedInTheLowByte) {

@@ -3,6 +3,7 @@
 
 #include <chrono>
 
+#include "support/cpu_clock.h"
 #include "base/char_pos.h"
 #include "base/string_list.h"
 #include "base/text_utils.h"
@@ -160,13 +161,13 @@ TEST(UtilsStrings, ExtractTaggedTextAtAgreesAndWalksALongTextOnce) {
   UString text;
   const int tags = 200000;
   for (int i = 0; i < tags; ++i) text += u"plain <b class=x>bold</b> ";
-  auto start = std::chrono::steady_clock::now();
+  auto start = quarn::test::CpuClock::now();
   from = 0;
   int found = 0;
   while (ExtractTaggedTextAt(text, from, before, u"<", u">", tag, attrs, content))
     if (!tag.empty()) ++found;
   EXPECT_EQ(found, tags);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+  EXPECT_LT(quarn::test::CpuClock::now() - start, std::chrono::seconds(20));
 }
 
 TEST(UtilsStrings, FixupFixedWidthText) {

@@ -5,6 +5,7 @@
 
 #include <chrono>
 
+#include "support/cpu_clock.h"
 #include "model/graphics/graphic_list.h"
 #include "model/graphics/graphics.h"
 #include "runs_fixture.h"
@@ -63,9 +64,9 @@ TEST(ParaContentTest, FormattedTextOfALongLineIsReadInOnePass) {
   const int paths = 25000;
   for (int i = 0; i < paths; ++i) line += u"C:\\Users\\bob\\new\\table.txt ";
   TQuarnLogPara* q = doc.Paras->AppendPara();
-  auto start = std::chrono::steady_clock::now();
+  auto start = quarn::test::CpuClock::now();
   q->AppendFormattedText(line);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+  EXPECT_LT(quarn::test::CpuClock::now() - start, std::chrono::seconds(30));
   EXPECT_EQ(q->TextLength(), paths * int32_t(UString(u"C:sersobewable.txt ").size()));
   EXPECT_TRUE(ModelInvariants(doc.Paras.get()));
 }

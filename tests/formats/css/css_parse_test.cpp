@@ -1,5 +1,6 @@
 // The CSS parser: rules, selectors and combinators, declarations by property type, the typed
 // getters and unit conversions, and hostile sheets.
+#include "support/cpu_clock.h"
 #include "formats/css/css_parse.h"
 
 #include <gtest/gtest.h>
@@ -294,7 +295,7 @@ TEST(CssParse, LargeSheetsStayLinear) {
   UString deep;
   for (int i = 0; i < 200000; ++i) deep += u"div ";
   deep += u"p {color:red}";
-  auto t0 = std::chrono::steady_clock::now();
+  auto t0 = quarn::test::CpuClock::now();
   {
     Sheet s(rules);
     int n = 0;
@@ -316,7 +317,7 @@ TEST(CssParse, LargeSheetsStayLinear) {
     for (TOqCSSCombinator* c = s.css.GetSelector(u"p")->FCombinator.get(); c; c = c->FParent.get()) ++steps;
     EXPECT_EQ(steps, 200000);
   }
-  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  double seconds = std::chrono::duration<double>(quarn::test::CpuClock::now() - t0).count();
   EXPECT_LT(seconds, 30);  // quadratic work would take hours here
 }
 

@@ -9,6 +9,8 @@
 
 #include "base/streams.h"
 #include "schema/drawing/fragment_document.h"
+#include "schema/drawing/vml_fragment_document.h"
+#include "support/cpu_clock.h"
 #include "support/xml_compare.h"
 
 namespace quarn::schematest {
@@ -43,6 +45,28 @@ class FragmentDoc {
   std::vector<std::string> Reported;
 };
 
+// A VML fragment document (w:pict as the holder) that records its reports without their row prefix.
+struct VmlDoc {
+  VmlDoc() {
+    Doc.ErrorSink().SetErrorEvent([this](TKivPErrors* e) {
+      std::string t = S(e->LastErrorText());
+      Reported.push_back(t.substr(t.find(": ") + 2));
+    });
+  }
+  void Load(const std::string& xml) {
+    TBytesStream s(xml);
+    Doc.LoadFromStream(s);
+  }
+  std::string Save() {
+    TMemoryStream m;
+    Doc.SaveToStream(m);
+    return m.DataString();
+  }
+  TKIVBase* Shape(int32_t i) { return Doc.Pict()->Shapes()->Items(i); }
+  TVmlFragmentDocument Doc;
+  std::vector<std::string> Reported;
+};
+
 // The body of a written fragment (between its tags) without the writer's CRs.
 inline std::string Body(const std::string& written) {
   size_t b = written.find('>', written.find("<a:fragment")) + 1;
@@ -54,10 +78,10 @@ inline std::string Body(const std::string& written) {
 
 // Loads the fragment of body into d and saves it; returns the seconds both took.
 inline double LoadAndSaveSeconds(FragmentDoc& d, const std::string& body, std::string& written) {
-  auto start = std::chrono::steady_clock::now();
+  auto start = quarn::test::CpuClock::now();
   d.Load(Fragment(body));
   written = d.Save();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  return std::chrono::duration<double>(quarn::test::CpuClock::now() - start).count();
 }
 
 // The rows of a tab-separated fixture list (lines starting with '#' are comments), each padded

@@ -10,8 +10,10 @@
 #include "schema/drawing/vml_fragment_document.h"
 #include "schema/drawing/vml_length.h"
 #include "support/xml_compare.h"
+#include "schema_test_util.h"
 
 using namespace quarn;
+using schematest::VmlDoc;
 using testing_support::XmlEqual;
 
 namespace {
@@ -21,26 +23,6 @@ std::string Pict(const std::string& body) {
          "xmlns:o=\"urn:schemas-microsoft-com:office:office\" xmlns:r=\"urn:r\">" +
          body + "</w:pict>";
 }
-
-struct VmlDoc {
-  VmlDoc() {
-    Doc.ErrorSink().SetErrorEvent([this](TKivPErrors* e) {
-      std::string t = S(e->LastErrorText());
-      Reported.push_back(t.substr(t.find(": ") + 2));
-    });
-  }
-  void Load(const std::string& xml) {
-    TBytesStream s(xml);
-    Doc.LoadFromStream(s);
-  }
-  std::string Save() {
-    TMemoryStream m;
-    Doc.SaveToStream(m);
-    return m.DataString();
-  }
-  TVmlFragmentDocument Doc;
-  std::vector<std::string> Reported;
-};
 
 struct RoundTrip {
   const char* name;
