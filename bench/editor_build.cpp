@@ -1,6 +1,13 @@
 // Building documents through the editable document's building interface: paragraphs with a
 // bookmark every 100 and a footnote every 50; then appending one document onto another and
 // assigning a copy. Reports paragraphs per second and heap bytes per paragraph.
+//
+// Every benchmark runs its work once untimed first. A large document is built from memory the
+// process has never touched, and the first write to each fresh page costs a page fault (some
+// microseconds each on a virtual machine) that lands inside malloc. Without the warm-up the
+// 100,000-paragraph cases, whose first iteration already exceeds the minimum time, would report
+// that one faulting iteration while the small cases average it away over hundreds: the figures
+// would compare page faults with copying and look far from linear.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
@@ -28,6 +35,10 @@ void Build(TQuarnLogDocEditor& ADoc, int64_t AParas) {
 void BM_Build(benchmark::State& state) {
   const int64_t n = state.range(0);
   TQuarnErrorManager errors;
+  {
+    TQuarnLogDocEditor warm(aldtMain, &errors, nullptr);
+    Build(warm, n);
+  }
   size_t bytes = 0;
   for (auto _ : state) {
     size_t before = HeapInUse();
@@ -49,14 +60,16 @@ void BM_AppendAndAssign(benchmark::State& state) {
   TQuarnErrorManager errors;
   TQuarnLogDocEditor src(aldtMain, &errors, nullptr);
   Build(src, n);
-  for (auto _ : state) {
+  auto once = [&] {
     TQuarnLogDocEditor target(aldtMain, &errors, nullptr);
     Build(target, 10);
     target.Append(&src);
     TQuarnLogDocEditor copy(aldtMain, &errors, nullptr);
     copy.Assign(&target, true);
     benchmark::DoNotOptimize(copy.Paras()->Count());
-  }
+  };
+  once();
+  for (auto _ : state) once();
   state.counters["paras/s"] =
       benchmark::Counter(double(2 * n), benchmark::Counter::kIsIterationInvariantRate);
 }
@@ -74,27 +87,31 @@ void BM_AppendOnly(benchmark::State& state) {
   TQuarnErrorManager errors;
   TQuarnLogDocEditor src(aldtMain, &errors, nullptr);
   Build(src, n);
-  for (auto _ : state) {
+  auto once = [&] {
     TQuarnLogDocEditor target(aldtMain, &errors, nullptr);
     target.Append(&src);
     benchmark::DoNotOptimize(target.Paras()->Count());
-  }
+  };
+  once();
+  for (auto _ : state) once();
   state.counters["paras/s"] = benchmark::Counter(double(n), benchmark::Counter::kIsIterationInvariantRate);
 }
-BENCHMARK(BM_AppendOnly)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AppendOnly)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void BM_AssignOnly(benchmark::State& state) {
   const int64_t n = state.range(0);
   TQuarnErrorManager errors;
   TQuarnLogDocEditor src(aldtMain, &errors, nullptr);
   Build(src, n);
-  for (auto _ : state) {
+  auto once = [&] {
     TQuarnLogDocEditor copy(aldtMain, &errors, nullptr);
     copy.Assign(&src, true);
     benchmark::DoNotOptimize(copy.Paras()->Count());
-  }
+  };
+  once();
+  for (auto _ : state) once();
   state.counters["paras/s"] = benchmark::Counter(double(n), benchmark::Counter::kIsIterationInvariantRate);
 }
-BENCHMARK(BM_AssignOnly)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AssignOnly)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

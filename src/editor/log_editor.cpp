@@ -7,6 +7,7 @@
 #include "model/document/seams.h"
 #include "model/fields/fields.h"
 #include "model/graphics/graphics.h"
+#include "model/graphics/pictures.h"
 #include "model/props/chp.h"
 #include "model/props/numbering.h"
 #include "model/props/pap.h"
@@ -23,6 +24,16 @@ UString QuarnAuthorFromEnvironment() {
     if (const char* v = std::getenv(name); v && *v) return Utf8ToUtf16(v);
   return UString();
 }
+
+// --- find and replace state ----------------------------------------------------------------------
+
+TQuarnFindReplaceText::TQuarnFindReplaceText(TQuarnLogDocEditor* AEditor)
+    : FEditor(AEditor),
+      FSearchRange(std::make_unique<TQuarnLogSelection>()),
+      FCurrPos(std::make_unique<TQuarnLogPos>()),
+      FCurrSel(std::make_unique<TQuarnLogSelection>()) {}
+
+TQuarnFindReplaceText::~TQuarnFindReplaceText() = default;
 
 // --- headers and footers --------------------------------------------------------------------------
 
@@ -91,6 +102,9 @@ TQuarnLogDocEditor::TQuarnLogDocEditor(TQuarnLogDocType AType, TQuarnErrorManage
   FCaretPos = std::make_unique<TQuarnCaretLogPhyPosition>(MasterCHP(), MasterPAP());
   FSelections = std::make_unique<TQuarnSelections>(this, FCaretPos.get());
   FObservers = std::make_unique<TQuarnObservers>();
+  FDebugPos = std::make_unique<TQuarnLogPos>();
+  FRestriction = std::make_unique<TQuarnLogSelection>();
+  if (!AParentDoc) FDocumentProps = std::make_unique<TQuarnDocumentProperties>();
   Paras()->SetOnParaChange([this](TQuarnLogPara* APara, TQuarnCharRun* ACharRun,
                                   TQuarnCharRunChange AChange) { ParaChange(APara, ACharRun, AChange); });
   // The master properties are shared by the whole family: only the main document answers their
@@ -107,7 +121,9 @@ TQuarnLogDocEditor::~TQuarnLogDocEditor() {
   }
   FSelections.reset();
   FCaretPos.reset();
+  FDebugPos.reset();
   FFindReplace.reset();
+  FRestriction.reset();
   // The body goes before the sub-documents and note lists: its note references point at the
   // note items, and its text-box graphics at the text-box documents.
   Paras()->Clear();
@@ -260,6 +276,34 @@ TQuarnLogPara* TQuarnLogDocEditor::DoInsertFootnoteEndnote(TQuarnLogPara* APara,
   auto* textStyle = styles ? dynamic_cast<TQuarnParaStyle*>(styles->Find(u"FootnoteText")) : nullptr;
   notePara->AddPAPX()->SetStyle(textStyle);
   return notePara;
+}
+
+TQuarnBookmark* TQuarnLogDocEditor::InsertBookmark(const TQuarnLogSelection* ASelection,
+                                                   const UString& AName) {
+  if (!ASelection || !ASelection->Valid()) return nullptr;
+  TQuarnLogPara* p1 = ASelection->First()->Para();
+  TQuarnLogPara* p2 = ASelection->Last()->Para();
+  if (p1 == p2)
+    return p1->InsertBookmark(ASelection->First()->CharPos(), ASelection->Last()->CharPos(), AName);
+  // A character position of the last paragraph means nothing in the first: the end marker goes
+  // into the last paragraph, where the selection ends.
+  TQuarnBookmark* bm = p1->InsertBookmark(ASelection->First()->CharPos(), AName);
+  auto* fs = bm ? dynamic_cast<TQuarnFieldSelectionImpl*>(bm->Selection()) : nullptr;
+  if (!fs || !fs->FirstRun()) return bm;
+  const int32_t cp = ASelection->Last()->CharPos();
+  int32_t at = 0;
+  if (cp > 1) {
+    TQuarnCharRun* left = p2->MakeInsertionPoint(cp, true);
+    at = left ? left->Index() + 1 : p2->Runs()->Count();
+  }
+  TQuarnCharRunLinked* end = fs->FirstRun()->InsertNext(p2->Runs(), at);
+  p2->DoInheritCHPX(end);
+  fs->SetLastPara(p2);
+  fs->SetLastRun(end);
+  p2->Runs()->Combine2();
+  p2->InvalidateFind();
+  p2->MakeDirty();
+  return bm;
 }
 
 TQuarnTable* TQuarnLogDocEditor::AppendTableUI(int32_t ACols, int32_t ARows) {
@@ -419,8 +463,17 @@ void TQuarnLogDocEditor::BeginUpdate() { Paras()->BeginUpdate(); }
 void TQuarnLogDocEditor::EndUpdate() {
   if (FCaretPos && !FCaretPos->Para() && Paras()->Count() > 0) FCaretPos->Assign(Paras()->First(), 1);
   Paras()->EndUpdate();
-  FSelections->Clear();
+  RevalidateCaret();
   SetDirty(true);
+}
+
+void TQuarnLogDocEditor::RevalidateCaret() {
+  FSelections->Clear();
+  if (!FCaretPos || IsEmpty()) return;
+  FCaretPos->BeforeMove();
+  if (!FCaretPos->Para()) FCaretPos->TQuarnLogPhyPosition::Assign(FirstPara(), 1);
+  FCaretPos->MakeValid();
+  FCaretPos->AfterMove();
 }
 
 void TQuarnLogDocEditor::Clear() {
@@ -438,6 +491,7 @@ void TQuarnLogDocEditor::Clear() {
     FEndnotes->Clear();
     FFootnotesList->Clear();
     FEndnotesList->Clear();
+    FDocumentProps->Clear();
     // Clearing the style store dropped the master properties' handlers: the main document
     // installs its own again, after its note sub-documents were cleared.
     InstallMasterHandlers();
@@ -446,8 +500,7 @@ void TQuarnLogDocEditor::Clear() {
 
 void TQuarnLogDocEditor::NewDoc() {
   Clear();
-  TQuarnLogPara* p = AppendPara();
-  if (FCaretPos) FCaretPos->Assign(p, 1);
+  BeforeAppend();
 }
 
 void TQuarnLogDocEditor::SetEmpty() {
@@ -471,6 +524,105 @@ void TQuarnLogDocEditor::SetRepaint(bool Value) {
   } else if (FTextBoxes) {
     for (int32_t i = 0; i < FTextBoxes->Count(); ++i) FTextBoxes->GetItems(i)->FRepaint = false;
   }
+}
+
+// --- appending at the caret ------------------------------------------------------------------------
+
+void TQuarnLogDocEditor::CaretToEnd() {
+  TQuarnLogPara* last = Paras()->Last();
+  if (!FCaretPos || !last) return;
+  const TQuarnLogPos end(last, std::max(last->EndOfParaPos(), 1));
+  FCaretPos->MoveToPos(&end);
+}
+
+void TQuarnLogDocEditor::BeforeAppend() {
+  if (!FCaretPos) return;
+  if (IsEmpty()) {
+    Paras()->SetEmpty();
+    TQuarnLogPara* p = Paras()->Last();
+    TQuarnCharRun* r = p->CRLast();
+    FCaretPos->Assign(p, r ? r->StartPos() : 1);
+  }
+  TQuarnLogPara* p = FCaretPos->Para();
+  const bool atEnd = p && !p->Cell() && p->Paras() && p->Index() == p->Paras()->Count() - 1 &&
+                     FCaretPos->CharPos() == p->EndOfParaPos();
+  if (!atEnd) CaretToEnd();
+}
+
+void TQuarnLogDocEditor::AppendParaUI() {
+  Paras()->AppendPara()->SetPlainText(UString());
+  CaretToEnd();
+}
+
+void TQuarnLogDocEditor::AppendTextUI(const UString& AText) {
+  BeforeAppend();
+  FCaretPos->Para()->AppendPlainText(AText);
+  CaretToEnd();
+}
+
+void TQuarnLogDocEditor::AppendTabUI() {
+  BeforeAppend();
+  FCaretPos->Para()->AppendTab();
+  FCaretPos->Para()->MakeDirty();
+  CaretToEnd();
+}
+
+void TQuarnLogDocEditor::AppendGraphicUI(TQuarnGraphicObj* AGraphic) {
+  std::unique_ptr<TQuarnGraphicObj> owned(AGraphic);
+  if (!owned) return;
+  BeforeAppend();
+  FCaretPos->Para()->AppendGraphic(owned.release());
+  CaretToEnd();
+}
+
+TQuarnGraphicPicture* TQuarnLogDocEditor::AppendPictureUI(const UString& AFilename) {
+  // The store raises for a missing or unknown file before the document is touched.
+  TQuarnPicture* picture = Pictures()->AddPicture(AFilename);
+  BeforeAppend();
+  TQuarnGraphicPicture* g = FCaretPos->Para()->AppendPicture(picture);
+  CaretToEnd();
+  return g;
+}
+
+void TQuarnLogDocEditor::SetWatermark(const UString& AText) {
+  if (TQuarnGraphicShape* w = Paras()->FindWatermark()) {
+    w->SetTextPath(AText);
+    SetDirty(true);
+    return;
+  }
+  // The watermark is looked for on top-level paragraphs, so it is anchored on the first one;
+  // a list without paragraphs raises the list's error.
+  TQuarnLogPara* target = nullptr;
+  for (int32_t i = 0; i < Paras()->Count() && !target; ++i)
+    if (Paras()->GetItems(i)->Type_() == alptPara) target = Paras()->GetItems(i)->AsPara();
+  if (!target) target = Paras()->GetParas(0);
+  auto shape = std::make_unique<TQuarnGraphicShape>(nullptr);
+  shape->SetIsWatermark(true);
+  shape->SetTextPath(AText);
+  target->AddGraphic(shape.release());
+}
+
+UString TQuarnLogDocEditor::GetWatermark() const {
+  const TQuarnGraphicShape* w = Paras()->FindWatermark();
+  return w ? w->TextPath() : UString();
+}
+
+TQuarnPhyPage* TQuarnLogDocEditor::GetPage() const {
+  return FPages && FPages->Count() > 0 ? FPages->GetItems(0) : nullptr;
+}
+
+TQuarnPhyPage* TQuarnLogDocEditor::GetCaretPage() const {
+  return FPages && FCaretPos && FCaretPos->Para() ? FPages->FindPage(FCaretPos.get()) : nullptr;
+}
+
+double TQuarnLogDocEditor::PixelsToPointsX(double APixels) const {
+  const int32_t ppi = Paras()->GetPPIX();
+  return ppi > 0 ? APixels / ppi * 72 : APixels;
+}
+
+double TQuarnLogDocEditor::PixelsToPointsY(double APixels) const {
+  const int32_t ppi = Paras()->GetPPIY();
+  return ppi > 0 ? APixels / ppi * 72 : APixels;
 }
 
 }  // namespace quarn

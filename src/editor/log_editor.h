@@ -7,15 +7,20 @@
 #include <memory>
 #include <vector>
 
+#include "base/event.h"
 #include "base/streams.h"
 #include "base/ustring.h"
+#include "editor/commands.h"
 #include "editor/observers.h"
 #include "editor/selections.h"
 #include "layout/phy_pages.h"
 #include "model/core/file_types.h"
+#include "model/core/units.h"
 #include "model/document/log_document.h"
 #include "model/document/revisions.h"
+#include "model/props/sep.h"
 #include "model/text/log_paras.h"
+#include "model/text/log_selection.h"
 
 namespace quarn {
 
@@ -24,20 +29,62 @@ class TQuarnCaretLogPhyPosition;
 class TQuarnLogPos;
 class TQuarnBookmark;
 
-// Find and replace state of one document; the search itself lives with the editing commands.
+// The state of a text search in one document: what is searched and replaced, with which
+// options, inside which range, and where the search stands. The walk over the paragraphs is
+// built on this state by the find and replace operations.
 class TQuarnFindReplaceText {
  public:
-  explicit TQuarnFindReplaceText(TQuarnLogDocEditor* ADoc) : FDoc(ADoc) {}
-  TQuarnLogDocEditor* Doc() const { return FDoc; }
-  const UString& FindText() const { return FFindText; }
-  void SetFindText(const UString& v) { FFindText = v; }
-  const UString& ReplaceText() const { return FReplaceText; }
-  void SetReplaceText(const UString& v) { FReplaceText = v; }
+  explicit TQuarnFindReplaceText(TQuarnLogDocEditor* AEditor);
+  ~TQuarnFindReplaceText();
+  TQuarnFindReplaceText(const TQuarnFindReplaceText&) = delete;
+  TQuarnFindReplaceText& operator=(const TQuarnFindReplaceText&) = delete;
+
+  TQuarnLogDocEditor* Editor() const { return FEditor; }
+  TQuarnLogDocEditor* Doc() const { return FEditor; }
+  TQuarnFindTextOptions Options() const { return FOptions; }
+  void SetOptions(TQuarnFindTextOptions v) { FOptions = v; }
+  bool GetOptMatchCase() const { return FOptions.Contains(aftoMatchCase); }
+  void SetOptMatchCase(bool Value) { SetOption(aftoMatchCase, Value); }
+  bool GetOptWholeWordsOnly() const { return FOptions.Contains(aftoWholeWordsOnly); }
+  void SetOptWholeWordsOnly(bool Value) { SetOption(aftoWholeWordsOnly, Value); }
+  bool GetOptWildcards() const { return FOptions.Contains(aftoWildcards); }
+  void SetOptWildcards(bool Value) { SetOption(aftoWildcards, Value); }
+  const UString& CurrFind() const { return FCurrFind; }
+  void SetCurrFind(const UString& v) { FCurrFind = v; }
+  const UString& CurrReplace() const { return FCurrReplace; }
+  void SetCurrReplace(const UString& v) { FCurrReplace = v; }
+  const UString& FindText() const { return FCurrFind; }
+  void SetFindText(const UString& v) { FCurrFind = v; }
+  const UString& ReplaceText() const { return FCurrReplace; }
+  void SetReplaceText(const UString& v) { FCurrReplace = v; }
+  TQuarnLogPos* CurrPos() const { return FCurrPos.get(); }
+  TQuarnLogSelection* CurrSelection() const { return FCurrSel.get(); }
+  // Set by assigning its two ends; unassigned, the whole document is searched.
+  TQuarnLogSelection* SearchRange() const { return FSearchRange.get(); }
+  bool LastFound() const { return FLastFound; }
+  int32_t LastReplaceCount() const { return FLastReplace; }
+
+ protected:
+  void SetLastFound(bool v) { FLastFound = v; }
+  void SetLastReplaceCount(int32_t v) { FLastReplace = v; }
 
  private:
-  TQuarnLogDocEditor* FDoc;
-  UString FFindText;
-  UString FReplaceText;
+  void SetOption(TQuarnFindTextOption AOption, bool AOn) {
+    if (AOn)
+      FOptions.Include(AOption);
+    else
+      FOptions.Exclude(AOption);
+  }
+
+  TQuarnLogDocEditor* FEditor;
+  std::unique_ptr<TQuarnLogSelection> FSearchRange;
+  TQuarnFindTextOptions FOptions;
+  UString FCurrFind;
+  UString FCurrReplace;
+  std::unique_ptr<TQuarnLogPos> FCurrPos;
+  std::unique_ptr<TQuarnLogSelection> FCurrSel;
+  bool FLastFound = false;
+  int32_t FLastReplace = 0;
 };
 
 // The default, first-page and even-page headers (or footers) of a main document, each created
@@ -97,6 +144,20 @@ class TQuarnLogDocEditors {
   std::vector<std::unique_ptr<TQuarnLogDocEditor>> FItems;
 };
 
+enum TQuarnPhyPosType : uint8_t { apstNone, apstTopRow, apstBottomRow, apstPageUp, apstPageDown };
+enum TQuarnNumberingStyleExType : uint8_t;
+class TQuarnLogPhyPosition;
+class TQuarnPhyPage;
+class TQuarnGraphicObj;
+class TQuarnGraphicPicture;
+
+// Asks the host to move a physical position by a view-dependent amount.
+using TQuarnPhyPosEvent =
+    Event<void(TQuarnPhyPages* APages, TQuarnPhyPosType AType, TQuarnLogPhyPosition* APos)>;
+// Asks the host for the number text of a list style the engine does not draw itself.
+using TQuarnNumberingEvent =
+    Event<void(void* ASender, TQuarnNumberingStyleExType AStyle, int32_t ALevel, UString& AText)>;
+
 class TQuarnLogDocEditor : public TQuarnLogDocument {
  public:
   // A main document without AParentDoc; otherwise a sub-document of AParentDoc's family.
@@ -119,6 +180,9 @@ class TQuarnLogDocEditor : public TQuarnLogDocument {
   TQuarnBookmark* AppendBookmark(const UString& AName, const UString& AText);
   TQuarnBookmark* InsertBookmark(const TQuarnLogPos* ALogPos, const UString& AName);
   TQuarnBookmark* InsertBookmark(const TQuarnLogPos* ALogPos, const UString& AName, const UString& AText);
+  // From the selection's first to its last position; a selection over several paragraphs gets
+  // its end marker in its last paragraph.
+  TQuarnBookmark* InsertBookmark(const TQuarnLogSelection* ASelection, const UString& AName);
   TQuarnLogPara* AppendFootnote();
   TQuarnLogPara* AppendEndnote();
   TQuarnLogPara* InsertFootnote(TQuarnLogPara* ALogPara, int32_t ACharPos);
@@ -137,6 +201,20 @@ class TQuarnLogDocEditor : public TQuarnLogDocument {
   void ChangeNumberingLevel(int32_t ALevel);
   TQuarnTable* FindTable(const UString& ACaption) const;
   TQuarnRevisionData* MakeRevision(TQuarnRevisionType AType);
+  // Appending at the caret, which goes to the end of the document before and after.
+  void BeforeAppend();
+  void AppendParaUI();
+  void AppendTextUI(const UString& AText);
+  void AppendTabUI();
+  // The run takes ownership of the graphic.
+  void AppendGraphicUI(TQuarnGraphicObj* AGraphic);
+  // The picture of that name from the picture store, else loaded from the file; a file that
+  // cannot be read raises before anything is appended.
+  TQuarnGraphicPicture* AppendPictureUI(const UString& AFilename);
+  // The watermark shape's text; a document without one gets a new shape on its first
+  // top-level paragraph.
+  void SetWatermark(const UString& AText);
+  UString GetWatermark() const;
 
   // --- copying ------------------------------------------------------------------------------------
   void AssignProps(TQuarnLogDocEditor* ADoc);
@@ -156,6 +234,11 @@ class TQuarnLogDocEditor : public TQuarnLogDocument {
   void SetDirty(bool Value) override;
   virtual void SetRepaint(bool Value);
   virtual void RepaintNow() { SetRepaint(true); }
+  // The first laid-out page, and the page that holds the caret; nil before pagination.
+  TQuarnPhyPage* GetPage() const;
+  TQuarnPhyPage* GetCaretPage() const;
+  double PixelsToPointsX(double APixels) const;
+  double PixelsToPointsY(double APixels) const;
 
   // --- properties ---------------------------------------------------------------------------------
   TQuarnLogDocType Type_() const { return FType; }
@@ -188,6 +271,26 @@ class TQuarnLogDocEditor : public TQuarnLogDocument {
   const UString& _RId() const { return FRId; }
   void Set_RId(const UString& v) { FRId = v; }
   TQuarnLogDocEditor* Parent() const { return static_cast<TQuarnLogDocEditor*>(ParentDoc()); }
+  TQuarnLogPos* DebugPos() const { return FDebugPos.get(); }
+  TQuarnLogSelection* Restriction() const { return FRestriction.get(); }
+  TQuarnDocumentProperties* DocumentProps() const { return FDocumentProps.get(); }
+  TQuarnSysOptDistUnit Units() const { return FUnits; }
+  void SetUnits(TQuarnSysOptDistUnit v) { FUnits = v; }
+  bool _FixNumbering() const { return F_FixNumbering; }
+  void Set_FixNumbering(bool v) { F_FixNumbering = v; }
+  TQuarnCommand CurrDeleteCmd() const { return FCurrDeleteCmd; }
+  void SetCurrDeleteCmd(TQuarnCommand v) { FCurrDeleteCmd = v; }
+  UString Watermark() const { return GetWatermark(); }
+  const TQuarnNotifyEvent& OnDeleteText() const { return FDelTextEvent; }
+  void SetOnDeleteText(TQuarnNotifyEvent v) { FDelTextEvent = std::move(v); }
+  const TQuarnNotifyEvent& OnInsertText() const { return FInsTextEvent; }
+  void SetOnInsertText(TQuarnNotifyEvent v) { FInsTextEvent = std::move(v); }
+  const TQuarnPhyPosEvent& OnPhyPos() const { return FPhyPosEvent; }
+  void SetOnPhyPos(TQuarnPhyPosEvent v) { FPhyPosEvent = std::move(v); }
+  const TQuarnNotifyEvent& OnUpdateUI() const { return FUpdateUIEvent; }
+  void SetOnUpdateUI(TQuarnNotifyEvent v) { FUpdateUIEvent = std::move(v); }
+  const TQuarnNumberingEvent& OnNumbering() const { return FEvNumbering; }
+  void SetOnNumbering(TQuarnNumberingEvent v) { FEvNumbering = std::move(v); }
 
   // The master property creation handlers: a new property list gets a formatting revision while
   // changes are tracked.
@@ -200,6 +303,12 @@ class TQuarnLogDocEditor : public TQuarnLogDocument {
 
  private:
   void InstallMasterHandlers();
+  // The caret re-seated at its own place after the document changed: selections cleared, the
+  // caret put on the first paragraph when it has none and its position clamped into its
+  // paragraph, between the before-move and after-move notifications.
+  void RevalidateCaret();
+  // The caret at the end position of the last paragraph of the document.
+  void CaretToEnd();
   void ReadInto(TQuarnFileType AType, const char* AExt, TStream& AStream);
 
   TQuarnLogDocType FType;
@@ -228,6 +337,17 @@ class TQuarnLogDocEditor : public TQuarnLogDocument {
   UString FRId;
   UString FAuthor;
   UString FInitials;
+  std::unique_ptr<TQuarnLogPos> FDebugPos;
+  std::unique_ptr<TQuarnLogSelection> FRestriction;
+  std::unique_ptr<TQuarnDocumentProperties> FDocumentProps;
+  TQuarnSysOptDistUnit FUnits = asoduPoints;
+  TQuarnCommand FCurrDeleteCmd = oqcNone;
+  bool F_FixNumbering = false;
+  TQuarnNotifyEvent FDelTextEvent;
+  TQuarnNotifyEvent FInsTextEvent;
+  TQuarnPhyPosEvent FPhyPosEvent;
+  TQuarnNotifyEvent FUpdateUIEvent;
+  TQuarnNumberingEvent FEvNumbering;
 };
 
 // The author name of new revisions: "USERNAME", else USER, else LOGNAME, else empty.
