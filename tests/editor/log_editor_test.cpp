@@ -3,6 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+#include <vector>
 #include <memory>
 
 #include "base/exception.h"
@@ -12,6 +17,8 @@
 #include "model/document/seams.h"
 #include "model/fields/fields.h"
 #include "model/graphics/graphics.h"
+#include "model/graphics/graphic_list.h"
+#include "model/graphics/pictures.h"
 #include "model/props/chp.h"
 #include "model/props/styles.h"
 #include "model/props/tap.h"
@@ -335,6 +342,132 @@ TEST_F(EditorDoc, AppendRichTextGoesThroughTheReaderSeam) {
   EXPECT_EQ(doc->Paras()->Last()->GetPlainText(), u"rtf body");
   EXPECT_TRUE(doc->Repaint());
   EXPECT_THROW(doc->AppendHTMLText(s), Exception);
+}
+
+}  // namespace
+}  // namespace quarn
+
+namespace quarn {
+namespace {
+
+TEST_F(EditorDoc, AppendingAtTheCaretStartsAnEmptyDocumentAndEndsAtItsEnd) {
+  doc->AppendTextUI(u"abc");
+  ASSERT_EQ(doc->Paras()->Count(), 1);
+  EXPECT_EQ(doc->CaretPos()->Para(), doc->Paras()->First());
+  EXPECT_EQ(doc->CaretPos()->CharPos(), 4);
+  doc->AppendTabUI();
+  doc->AppendParaUI();
+  EXPECT_EQ(doc->Paras()->Count(), 2);
+  EXPECT_EQ(doc->CaretPos()->Para(), doc->Paras()->Last());
+  // From wherever the caret stands, appending goes to the end of the document.
+  doc->CaretPos()->Assign(doc->Paras()->First(), 2);
+  doc->AppendTextUI(u"xyz");
+  auto* shape = new TQuarnGraphicShape(nullptr);
+  doc->AppendGraphicUI(shape);
+  EXPECT_EQ(doc->Paras()->First()->GetText(), u"abc\t");
+  TQuarnLogPara* last = doc->Paras()->Last();
+  EXPECT_EQ(last->GetText().substr(0, 3), u"xyz");
+  auto graphics = [&] {
+    std::vector<TQuarnGraphicObj*> v;
+    for (TQuarnCharRun* r : *last->Runs())
+      if (auto* g = dynamic_cast<TQuarnCharRunGraphic*>(r)) v.push_back(g->Graphic());
+    return v;
+  };
+  EXPECT_EQ(graphics(), std::vector<TQuarnGraphicObj*>{shape});
+  EXPECT_EQ(doc->CaretPos()->Para(), last);
+  EXPECT_EQ(doc->CaretPos()->CharPos(), last->EndOfParaPos());
+  doc->AppendGraphicUI(nullptr);
+  EXPECT_EQ(graphics().size(), 1u);
+}
+
+TEST_F(EditorDoc, AppendingAPictureGoesThroughThePictureStore) {
+  const std::string path =
+      (std::filesystem::temp_directory_path() / ("quarn_editor_" + std::to_string(getpid()) + "_dot.png"))
+          .string();
+  // A 1x1 PNG.
+  static const unsigned char png[] = {
+      0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x48, 0x44, 0x52, 0x00,
+      0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x08, 0x06, 0x00, 0x00, 0x00, 0x1F, 0x15, 0xC4, 0x89, 0x00,
+      0x00, 0x00, 0x0D, 0x49, 0x44, 0x41, 0x54, 0x78, 0x9C, 0x63, 0x00, 0x01, 0x00, 0x00, 0x05, 0x00, 0x01,
+      0x0D, 0x0A, 0x2D, 0xB4, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4E, 0x44, 0xAE, 0x42, 0x60, 0x82};
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(png), sizeof png);
+  // A missing file raises the store's error before the document is touched.
+  EXPECT_THROW(doc->AppendPictureUI(u"/nonexistent/quarn/none.png"), Exception);
+  EXPECT_TRUE(doc->IsEmpty());
+  EXPECT_EQ(doc->Pictures()->Count(), 0);
+  TQuarnGraphicPicture* g1 = doc->AppendPictureUI(Utf8ToUtf16(path));
+  TQuarnGraphicPicture* g2 = doc->AppendPictureUI(Utf8ToUtf16(path));
+  std::filesystem::remove(path);
+  ASSERT_NE(g1, nullptr);
+  ASSERT_NE(g2, nullptr);
+  // One stored picture serves both runs.
+  EXPECT_EQ(doc->Pictures()->Count(), 1);
+  EXPECT_EQ(g1->Picture(), g2->Picture());
+  EXPECT_EQ(doc->Paras()->Count(), 1);
+  EXPECT_EQ(doc->CaretPos()->CharPos(), doc->Paras()->First()->EndOfParaPos());
+}
+
+TEST_F(EditorDoc, TheWatermarkIsOneShapeOnTheFirstTopLevelParagraph) {
+  EXPECT_THROW(doc->SetWatermark(u"DRAFT"), Exception);
+  EXPECT_EQ(doc->GetWatermark(), u"");
+  TQuarnTable* t = doc->AppendTableUI(1, 1);
+  TQuarnLogPara* p = doc->AppendPara(u"text");
+  doc->SetWatermark(u"DRAFT");
+  EXPECT_EQ(doc->GetWatermark(), u"DRAFT");
+  ASSERT_NE(p->Graphics(), nullptr);
+  EXPECT_EQ(p->Graphics()->Count(), 1);
+  EXPECT_EQ(t->GetCells(0, 0)->Paras()->First()->Graphics(), nullptr);
+  doc->SetWatermark(u"COPY");
+  EXPECT_EQ(p->Graphics()->Count(), 1);
+  EXPECT_EQ(doc->Watermark(), u"COPY");
+}
+
+TEST_F(EditorDoc, EndingAnUpdateReseatsTheCaretInsideItsParagraph) {
+  TQuarnLogPara* p = doc->AppendPara(u"abc");
+  int before = 0, after = 0;
+  doc->CaretPos()->SetBeforeMoveEvent([&](void*) { ++before; });
+  doc->CaretPos()->SetAfterMoveEvent([&](void*) { ++after; });
+  doc->Selections()->Add(0, 0);
+  doc->BeginUpdate();
+  p->DeleteText(2, 4);
+  doc->CaretPos()->TQuarnLogPhyPosition::Assign(p, 4);
+  doc->EndUpdate();
+  EXPECT_EQ(doc->CaretPos()->CharPos(), 2);
+  EXPECT_EQ(before, 1);
+  EXPECT_EQ(after, 1);
+  EXPECT_EQ(doc->Selections()->Count(), 0);
+  EXPECT_TRUE(doc->Dirty());
+}
+
+TEST_F(EditorDoc, StateOfANewDocumentAndWhatClearingResets) {
+  EXPECT_EQ(doc->Units(), asoduPoints);
+  EXPECT_EQ(doc->CurrDeleteCmd(), oqcNone);
+  EXPECT_FALSE(doc->_FixNumbering());
+  EXPECT_FALSE(doc->Restricted());
+  EXPECT_FALSE(doc->Restriction()->Assigned());
+  EXPECT_FALSE(doc->DebugPos()->Assigned());
+  EXPECT_EQ(doc->GetPage(), nullptr);
+  EXPECT_EQ(doc->GetCaretPage(), nullptr);
+  ASSERT_NE(doc->DocumentProps(), nullptr);
+  EXPECT_EQ(doc->Headers()->AddDefault()->DocumentProps(), nullptr);
+  doc->DocumentProps()->SetTitle(u"Report");
+  doc->Clear();
+  EXPECT_EQ(doc->DocumentProps()->Title(), u"");
+  // Pixels of the list's resolution to points.
+  doc->Paras()->SetPPIX(96);
+  doc->Paras()->SetPPIY(192);
+  EXPECT_DOUBLE_EQ(doc->PixelsToPointsX(96), 72);
+  EXPECT_DOUBLE_EQ(doc->PixelsToPointsY(96), 36);
+  // The find state keeps its options apart.
+  TQuarnFindReplaceText* f = doc->FindReplace();
+  f->SetOptWholeWordsOnly(true);
+  f->SetOptMatchCase(true);
+  f->SetOptMatchCase(false);
+  EXPECT_TRUE(f->GetOptWholeWordsOnly());
+  EXPECT_FALSE(f->GetOptMatchCase());
+  EXPECT_FALSE(f->GetOptWildcards());
+  EXPECT_FALSE(f->SearchRange()->Assigned());
+  EXPECT_EQ(f->Editor(), doc.get());
 }
 
 }  // namespace
