@@ -269,6 +269,16 @@ TEST_F(EditorDoc, FindTableDepthFirstInDocumentOrder) {
   for (int i = 0; i < 300; ++i) t = t->GetCells(0, 0)->Paras()->AddTable(1, 1);
   t->TAPX()->SetCaption(u"deep");
   EXPECT_EQ(doc->FindTable(u"deep"), t);
+  // Copies keep the nesting: the copied innermost table is found in the copy.
+  TQuarnLogDocEditor copy(aldtMain, &errors, nullptr);
+  copy.Assign(doc.get(), true);
+  TQuarnTable* copied = copy.FindTable(u"deep");
+  ASSERT_NE(copied, nullptr);
+  EXPECT_NE(copied, t);
+  EXPECT_EQ(copied->Level(), t->Level());
+  copy.Append(doc.get());
+  EXPECT_EQ(copy.FindTable(u"deep"), copied);
+  EXPECT_EQ(copy.Paras()->Count(), 2 * doc->Paras()->Count());
 }
 
 TEST_F(EditorDoc, AppendRebindsBookmarksAtTheInsertPoint) {
