@@ -172,11 +172,11 @@ void TQuarnSelections::CheckForCells() {
     }
     case apcrRootParasAndTable:
       if (!d.Cell1) break;
-      if (!FAnchorCell) {
-        FCaretPos->SetCell(d.Cell1);
-        FAnchorCell = d.Cell1->Table()->GetCells(0, 0);
-      }
-      if (TQuarnTableCell* c = FCaretPos->Cell()) SelectRows(c->Table(), 0, RowOf(c));
+      if (!FAnchorCell) FAnchorCell = d.Cell1->Table()->GetCells(0, 0);
+      // The caret's cell follows the caret on every update, so a drag that goes on into further
+      // rows selects them too and cell commands act where the caret is.
+      FCaretPos->SetCell(d.Cell1);
+      SelectRows(d.Cell1->Table(), 0, RowOf(d.Cell1));
       break;
     case apcrTableAndRootPara:
       if (!d.Cell1) break;

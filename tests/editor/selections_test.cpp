@@ -268,6 +268,28 @@ TEST_F(CellDrag, DragsSelectTheCellsTheyCross) {
   EXPECT_EQ(sel()->AnchorCell(), nullptr);
 }
 
+TEST_F(CellDrag, DragsThatGoOnFollowTheCaret) {
+  // Into the table and on, row by row: the rows follow, and so does the caret's cell.
+  Drag(before, In(A, 0, 0));
+  EXPECT_EQ(Cells(A), "xxx/.../...");
+  doc.CaretPos()->Assign(In(A, 1, 2), 1);
+  sel()->Update();
+  EXPECT_EQ(Cells(A), "xxx/xxx/xxx");
+  EXPECT_EQ(sel()->CaretCell(), A->GetCells(1, 2));
+  EXPECT_EQ(sel()->AnchorCell(), A->GetCells(0, 0));
+  doc.CaretPos()->Assign(In(A, 1, 1), 1);
+  sel()->Update();
+  EXPECT_EQ(Cells(A), "xxx/xxx/...");
+  // Cell to cell: the rectangle follows the caret from the cell the drag started in.
+  Drag(In(A, 2, 0), In(A, 2, 1));
+  doc.CaretPos()->Assign(In(A, 0, 2), 1);
+  sel()->Update();
+  EXPECT_EQ(Cells(A), "xxx/xxx/xxx");
+  doc.CaretPos()->Assign(In(A, 1, 0), 1);
+  sel()->Update();
+  EXPECT_EQ(Cells(A), ".xx/.../...");
+}
+
 TEST_F(CellDrag, ShrinkingADragLeavesNoTableSelectedBehindIt) {
   Drag(before, after);
   EXPECT_EQ(Cells(B), "xx/xx");
