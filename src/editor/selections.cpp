@@ -203,10 +203,8 @@ void TQuarnSelections::CheckForCells() {
       break;
     case apcrDifferentCells:
       if (!d.Cell1 || !d.Cell2) break;
-      if (!FAnchorCell) {
-        FCaretPos->SetCell(d.Cell1);
-        FAnchorCell = d.Cell2;
-      }
+      if (!FAnchorCell) FAnchorCell = d.Cell2;
+      FCaretPos->SetCell(d.Cell1);
       d.Cell2->Table()->Select(d.Cell2->Index(), RowOf(d.Cell2), d.Cell1->Index(), RowOf(d.Cell1));
       break;
     case apcrDifferentTables:

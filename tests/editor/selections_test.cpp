@@ -288,6 +288,8 @@ TEST_F(CellDrag, DragsThatGoOnFollowTheCaret) {
   doc.CaretPos()->Assign(In(A, 1, 0), 1);
   sel()->Update();
   EXPECT_EQ(Cells(A), ".xx/.../...");
+  EXPECT_EQ(sel()->CaretCell(), A->GetCells(1, 0));
+  EXPECT_EQ(sel()->AnchorCell(), A->GetCells(2, 0));
 }
 
 TEST_F(CellDrag, ShrinkingADragLeavesNoTableSelectedBehindIt) {
