@@ -104,6 +104,7 @@ TQuarnLogDocEditor::TQuarnLogDocEditor(TQuarnLogDocType AType, TQuarnErrorManage
   FObservers = std::make_unique<TQuarnObservers>();
   FDebugPos = std::make_unique<TQuarnLogPos>();
   FRestriction = std::make_unique<TQuarnLogSelection>();
+  FIterateCRData = std::make_unique<TQuarnIterateCharRunData>();
   if (!AParentDoc) FDocumentProps = std::make_unique<TQuarnDocumentProperties>();
   Paras()->SetOnParaChange([this](TQuarnLogPara* APara, TQuarnCharRun* ACharRun,
                                   TQuarnCharRunChange AChange) { ParaChange(APara, ACharRun, AChange); });

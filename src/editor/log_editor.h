@@ -18,6 +18,7 @@
 #include "model/core/units.h"
 #include "model/document/log_document.h"
 #include "model/document/revisions.h"
+#include "model/props/prop_list.h"
 #include "model/props/sep.h"
 #include "model/text/log_paras.h"
 #include "model/text/log_selection.h"
@@ -142,6 +143,40 @@ class TQuarnLogDocEditors {
 
  private:
   std::vector<std::unique_ptr<TQuarnLogDocEditor>> FItems;
+};
+
+// The scratch record of the format value queries: the property asked for, the value of the
+// first run visited, and whether every visited run agrees.
+class TQuarnIterateCharRunData {
+ public:
+  TQuarnCharRun* CR() const { return FCR; }
+  void SetCR(TQuarnCharRun* v) { FCR = v; }
+  TQuarnChpId PropId() const { return FPropId; }
+  // A new question: no run visited yet, no agreement yet.
+  void SetPropId(TQuarnChpId AValue) {
+    FPropId = AValue;
+    FCR = nullptr;
+    FResult = false;
+  }
+  bool VBool() const { return FVBool; }
+  void SetVBool(bool v) { FVBool = v; }
+  double VFloat() const { return FVFloat; }
+  void SetVFloat(double v) { FVFloat = v; }
+  int32_t VInteger() const { return FVInteger; }
+  void SetVInteger(int32_t v) { FVInteger = v; }
+  const UString& VString() const { return FVString; }
+  void SetVString(const UString& v) { FVString = v; }
+  bool Result() const { return FResult; }
+  void SetResult(bool v) { FResult = v; }
+
+ private:
+  TQuarnCharRun* FCR = nullptr;
+  TQuarnChpId FPropId{};
+  bool FVBool = false;
+  double FVFloat = 0;
+  int32_t FVInteger = 0;
+  UString FVString;
+  bool FResult = false;
 };
 
 enum TQuarnPhyPosType : uint8_t { apstNone, apstTopRow, apstBottomRow, apstPageUp, apstPageDown };
@@ -278,6 +313,7 @@ class TQuarnLogDocEditor : public TQuarnLogDocument {
   void SetUnits(TQuarnSysOptDistUnit v) { FUnits = v; }
   bool _FixNumbering() const { return F_FixNumbering; }
   void Set_FixNumbering(bool v) { F_FixNumbering = v; }
+  TQuarnIterateCharRunData* IterateCRData() const { return FIterateCRData.get(); }
   TQuarnCommand CurrDeleteCmd() const { return FCurrDeleteCmd; }
   void SetCurrDeleteCmd(TQuarnCommand v) { FCurrDeleteCmd = v; }
   UString Watermark() const { return GetWatermark(); }
@@ -340,6 +376,7 @@ class TQuarnLogDocEditor : public TQuarnLogDocument {
   std::unique_ptr<TQuarnLogPos> FDebugPos;
   std::unique_ptr<TQuarnLogSelection> FRestriction;
   std::unique_ptr<TQuarnDocumentProperties> FDocumentProps;
+  std::unique_ptr<TQuarnIterateCharRunData> FIterateCRData;
   TQuarnSysOptDistUnit FUnits = asoduPoints;
   TQuarnCommand FCurrDeleteCmd = oqcNone;
   bool F_FixNumbering = false;
