@@ -126,26 +126,24 @@ static int32_t Scale(int64_t extent, int ppi, int64_t perInch) {
   return static_cast<int32_t>(std::llround(double(std::llabs(extent)) * ppi / double(perInch)));
 }
 
-int32_t TMetafileData::PixelWidth(int ppi) const {
+// The picture's size in pixels at ppi along one axis: EMF frames count in 0.01 mm, placeable WMF
+// bounds in the header's units per inch.
+int32_t TMetafileData::PixelExtent(bool AHorizontal, int ppi) const {
+  const auto extent = [AHorizontal](const auto& r) {
+    return AHorizontal ? int64_t(r.Right) - r.Left : int64_t(r.Bottom) - r.Top;
+  };
   switch (FHeader.Kind) {
     case mkEMF:
-      return Scale(int64_t(FHeader.Frame.Right) - FHeader.Frame.Left, ppi, 2540);
+      return Scale(extent(FHeader.Frame), ppi, 2540);
     case mkPlaceableWMF:
-      return Scale(int64_t(FHeader.Bounds.Right) - FHeader.Bounds.Left, ppi, FHeader.UnitsPerInch);
+      return Scale(extent(FHeader.Bounds), ppi, FHeader.UnitsPerInch);
     default:
       return 0;
   }
 }
 
-int32_t TMetafileData::PixelHeight(int ppi) const {
-  switch (FHeader.Kind) {
-    case mkEMF:
-      return Scale(int64_t(FHeader.Frame.Bottom) - FHeader.Frame.Top, ppi, 2540);
-    case mkPlaceableWMF:
-      return Scale(int64_t(FHeader.Bounds.Bottom) - FHeader.Bounds.Top, ppi, FHeader.UnitsPerInch);
-    default:
-      return 0;
-  }
-}
+int32_t TMetafileData::PixelWidth(int ppi) const { return PixelExtent(true, ppi); }
+
+int32_t TMetafileData::PixelHeight(int ppi) const { return PixelExtent(false, ppi); }
 
 }  // namespace quarn

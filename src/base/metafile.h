@@ -52,6 +52,7 @@ class TMetafileData {
   int32_t PixelHeight(int ppi = 96) const;
 
  private:
+  int32_t PixelExtent(bool AHorizontal, int ppi) const;
   std::string FBytes;
   TMetafileHeader FHeader;
 };

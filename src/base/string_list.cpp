@@ -43,13 +43,7 @@ TStringList::TStringList(const TStringList& other)
 
 TStringList& TStringList::operator=(const TStringList& other) {
   if (this == &other) return *this;
-  Clear();
-  FItems = other.FItems;
-  FSorted = other.FSorted;
-  FCaseSensitive = other.FCaseSensitive;
-  FDuplicates = other.FDuplicates;
-  FNameValueSeparator = other.FNameValueSeparator;
-  FLineBreak = other.FLineBreak;
+  Assign(other);
   OnFreeObject = nullptr;
   return *this;
 }

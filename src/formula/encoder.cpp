@@ -370,7 +370,7 @@ TXLSFormulaEncoder::TokenRef TXLSFormulaEncoder::AddCellRef(int32_t& AIndex) {
   } else if (IsRow(cur) && NextToken(i, 1) == xttColon && IsRow(NextToken(i, 2))) {
     shape = shRows;
     last = i + 2;
-  } else if (cur >= xttConstErrNull && cur <= xttConstErrGettingData && kind != pkNone) {
+  } else if (IsErrorConstToken(cur) && kind != pkNone) {
     shape = shError;
   } else if (cur == xttName && kind != pkNone) {
     shape = shName;
@@ -398,7 +398,7 @@ TXLSFormulaEncoder::TokenRef TXLSFormulaEncoder::AddCellRef(int32_t& AIndex) {
   if (shape == shError) {
     if (kind != pkSheet) return -1;
     const TokenRef tok = AllocPtgs(xptgsize::Ref1dError, xptgRef1dError);
-    Ptr(tok)[7] = static_cast<uint8_t>(cur - xttConstErrNull + 1);
+    Ptr(tok)[7] = ErrorConstCode(cur);
     return tok;
   }
 
@@ -474,19 +474,6 @@ bool TXLSFormulaEncoder::ParseToken(int32_t& AIndex) {
       FAttrData.Attribute = xptgWS;
       FAttrData.Count = static_cast<uint16_t>(std::clamp(t.vInteger, 0, 0xFFFF));
       break;
-    case xttConstErrNull:
-    case xttConstErrDiv0:
-    case xttConstErrValue:
-    case xttConstErrRef:
-    case xttConstErrName:
-    case xttConstErrNum:
-    case xttConstErrNA:
-    case xttConstErrGettingData: {
-      const TokenRef tok = AllocPtgs(xptgsize::Err, xptgErr);
-      Ptr(tok)[1] = static_cast<uint8_t>(type - xttConstErrNull + 1);
-      Emit(tok);
-      break;
-    }
     case xttConstLogicalTrue:
     case xttConstLogicalFalse: {
       const TokenRef tok = AllocPtgs(xptgsize::Bool, xptgBool);
@@ -609,6 +596,12 @@ bool TXLSFormulaEncoder::ParseToken(int32_t& AIndex) {
       FunctionCall(AIndex);
       break;
     default:
+      if (IsErrorConstToken(type)) {
+        const TokenRef tok = AllocPtgs(xptgsize::Err, xptgErr);
+        Ptr(tok)[1] = ErrorConstCode(type);
+        Emit(tok);
+        break;
+      }
       if (FStopOnError) {
         FDone = true;
         return true;

@@ -9,28 +9,27 @@ namespace quarn {
 
 namespace {
 
-void SetFloat(TXLSFormulaValue& v, double d) {
+// A plain (non-reference) value of AType; the caller stores the payload.
+void MakePlain(TXLSFormulaValue& v, TXLSFormulaValueType AType) {
   v.Empty = false;
   v.RefType = xfrtNone;
-  v.ValType = xfvtFloat;
-  v.vFloat = d;
+  v.ValType = AType;
   v.vStr.clear();
+}
+
+void SetFloat(TXLSFormulaValue& v, double d) {
+  MakePlain(v, xfvtFloat);
+  v.vFloat = d;
 }
 
 void SetError(TXLSFormulaValue& v, TXc12CellError e) {
-  v.Empty = false;
-  v.RefType = xfrtNone;
-  v.ValType = xfvtError;
+  MakePlain(v, xfvtError);
   v.SetErr(e);
-  v.vStr.clear();
 }
 
 void SetBool(TXLSFormulaValue& v, bool b) {
-  v.Empty = false;
-  v.RefType = xfrtNone;
-  v.ValType = xfvtBoolean;
+  MakePlain(v, xfvtBoolean);
   v.SetBool(b);
-  v.vStr.clear();
 }
 
 // Texts compare with a-z folded onto A-Z and every other code unit by its value.

@@ -17,55 +17,13 @@ bool IsNameLetter(UChar c) {
   return IsAsciiLetter(c) || c == 0xC4 || c == 0xC5 || c == 0xD6 || c == 0xE4 || c == 0xE5 || c == 0xF6;
 }
 bool IsBlank(UChar c) { return c == u' ' || c == u'\r' || c == u'\n'; }
-// Characters that end a plain sheet prefix without a "!".
+// Characters that a workbook name between "[" and "]" cannot hold; with "(", ")" and "\\" they
+// also end a plain sheet prefix without a "!".
+constexpr std::u16string_view kWorkbookStops = u" &*+,-/<=>^'?[]";
 bool IsPrefixStop(UChar c) {
-  switch (c) {
-    case u' ':
-    case u'&':
-    case u'*':
-    case u'+':
-    case u',':
-    case u'-':
-    case u'/':
-    case u'<':
-    case u'=':
-    case u'>':
-    case u'^':
-    case u'\'':
-    case u'(':
-    case u')':
-    case u'?':
-    case u'[':
-    case u'\\':
-    case u']':
-      return true;
-    default:
-      return false;
-  }
+  return kWorkbookStops.find(c) != std::u16string_view::npos || c == u'(' || c == u')' || c == u'\\';
 }
-// Characters of a workbook name between "[" and "]".
-bool IsWorkbookChar(UChar c) {
-  switch (c) {
-    case u' ':
-    case u'&':
-    case u'*':
-    case u'+':
-    case u',':
-    case u'-':
-    case u'/':
-    case u'<':
-    case u'=':
-    case u'>':
-    case u'^':
-    case u'\'':
-    case u'?':
-    case u'[':
-    case u']':
-      return false;
-    default:
-      return true;
-  }
-}
+bool IsWorkbookChar(UChar c) { return kWorkbookStops.find(c) == std::u16string_view::npos; }
 // A text that may name a function: a letter, then letters, digits, "." or "_".
 bool IsFunctionName(UStringView s) {
   if (s.empty() || !IsAsciiLetter(s[0])) return false;
@@ -195,130 +153,84 @@ TXLSTokenType TXLSTokenList::NextTokenType(int32_t AIndex) const {
   return xttNone;
 }
 
-void TXLSTokenList::Dump(TStringList& AList) const {
+namespace {
+
+// How a token shows in a dump: fixed text, a prefix before its string, or a format of its integer.
+enum class DumpForm : uint8_t { Text, StrPrefix, IntFormat };
+
+struct DumpRow {
+  TXLSTokenType Type;
+  DumpForm Form;
+  const char16_t* Text;
+  int32_t IntOffset;  // added to the integer before formatting (rows count from 0 inside)
+};
+
+constexpr DumpRow kDumpRows[] = {
+    {xttWhitespace, DumpForm::IntFormat, u"[WS] \"%d\"", 0},
+    {xttComma, DumpForm::Text, u"[arg sep]", 0},
+    {xttColon, DumpForm::Text, u":", 0},
+    {xttSemicolon, DumpForm::Text, u";", 0},
+    {xttExclamation, DumpForm::Text, u"!", 0},
+    {xttLPar, DumpForm::Text, u"(", 0},
+    {xttRPar, DumpForm::Text, u")", 0},
+    {xttLSqBracket, DumpForm::Text, u"[", 0},
+    {xttRSqBracket, DumpForm::Text, u"]", 0},
+    {xttAphostrophe, DumpForm::Text, u"'", 0},
+    {xttSpace, DumpForm::IntFormat, u"[space * %d]", 0},
+    {xttConstLogicalTrue, DumpForm::Text, u"[bool] TRUE", 0},
+    {xttConstLogicalFalse, DumpForm::Text, u"[bool] FALSE", 0},
+    {xttConstString, DumpForm::StrPrefix, u"[const] ", 0},
+    {xttConstArrayBegin, DumpForm::Text, u"[array] {", 0},
+    {xttConstArrayEnd, DumpForm::Text, u"[array] }", 0},
+    {xttOpISect, DumpForm::Text, u"[op] {Intersect}", 0},
+    {xttRelRow, DumpForm::IntFormat, u"[row] %d", 1},
+    {xttAbsRow, DumpForm::IntFormat, u"[row] $%d", 1},
+    {xttR1C1RelCol, DumpForm::IntFormat, u"[col] C[%d]", 0},
+    {xttR1C1AbsCol, DumpForm::IntFormat, u"[col] C%d", 0},
+    {xttR1C1RelRow, DumpForm::IntFormat, u"[row] R[%d]", 0},
+    {xttR1C1AbsRow, DumpForm::IntFormat, u"[row] R%d", 0},
+    {xttName, DumpForm::StrPrefix, u"[name] ", 0},
+    {xttSheetName, DumpForm::StrPrefix, u"[sheet name] ", 0},
+    {xttWorkbookName, DumpForm::StrPrefix, u"[workbook name] ", 0},
+    {xttTable, DumpForm::StrPrefix, u"[table] ", 0},
+    {xttTableCol, DumpForm::StrPrefix, u"[table col] ", 0},
+    {xttTableSpecial, DumpForm::StrPrefix, u"[table special] ", 0},
+};
+
+UString DumpToken(const TXLSToken& t) {
   static const char* const ops[] = {"^", "*",  "/", "+",  "-", "u-", "u+", "&",
                                     "=", "<>", "<", "<=", ">", ">=", "%",  ":"};
-  for (const TXLSToken& t : FItems) {
-    UString line;
-    switch (t.TokenType) {
-      case xttWhitespace:
-        line = Format(u"[WS] \"%d\"", t.vInteger);
-        break;
-      case xttComma:
-        line = u"[arg sep]";
-        break;
-      case xttColon:
-        line = u":";
-        break;
-      case xttSemicolon:
-        line = u";";
-        break;
-      case xttExclamation:
-        line = u"!";
-        break;
-      case xttLPar:
-        line = u"(";
-        break;
-      case xttRPar:
-        line = u")";
-        break;
-      case xttLSqBracket:
-        line = u"[";
-        break;
-      case xttRSqBracket:
-        line = u"]";
-        break;
-      case xttAphostrophe:
-        line = u"'";
-        break;
-      case xttSpace:
-        line = Format(u"[space * %d]", t.vInteger);
-        break;
-      case xttConstErrNull:
-      case xttConstErrDiv0:
-      case xttConstErrValue:
-      case xttConstErrRef:
-      case xttConstErrName:
-      case xttConstErrNum:
-      case xttConstErrNA:
-      case xttConstErrGettingData:
-        line = UString(Xc12CellErrorNames[t.TokenType - xttConstErrNull + 1]);
-        break;
-      case xttConstLogicalTrue:
-        line = u"[bool] TRUE";
-        break;
-      case xttConstLogicalFalse:
-        line = u"[bool] FALSE";
-        break;
-      case xttConstString:
-        line = u"[const] " + t.vPStr;
-        break;
-      case xttConstArrayBegin:
-        line = u"[array] {";
-        break;
-      case xttConstArrayEnd:
-        line = u"[array] }";
-        break;
-      case xttConstNumber:
-        line = u"[const num] " + FloatToStr(t.vFloat, EnUsFormatSettings());
-        break;
-      case xttOpISect:
-        line = u"[op] {Intersect}";
-        break;
-      case xttRelCol:
-        line = u"[col] " + ColToRefStr(t.vInteger, false);
-        break;
-      case xttAbsCol:
-        line = u"[col] " + ColToRefStr(t.vInteger, true);
-        break;
-      case xttRelRow:
-        line = Format(u"[row] %d", t.vInteger + 1);
-        break;
-      case xttAbsRow:
-        line = Format(u"[row] $%d", t.vInteger + 1);
-        break;
-      case xttR1C1RelCol:
-        line = Format(u"[col] C[%d]", t.vInteger);
-        break;
-      case xttR1C1AbsCol:
-        line = Format(u"[col] C%d", t.vInteger);
-        break;
-      case xttR1C1RelRow:
-        line = Format(u"[row] R[%d]", t.vInteger);
-        break;
-      case xttR1C1AbsRow:
-        line = Format(u"[row] R%d", t.vInteger);
-        break;
-      case xttName:
-        line = u"[name] " + t.vPStr;
-        break;
-      case xttSheetName:
-        line = u"[sheet name] " + t.vPStr;
-        break;
-      case xttWorkbookName:
-        line = u"[workbook name] " + t.vPStr;
-        break;
-      case xttTable:
-        line = u"[table] " + t.vPStr;
-        break;
-      case xttTableCol:
-        line = u"[table col] " + t.vPStr;
-        break;
-      case xttTableSpecial:
-        line = u"[table special] " + t.vPStr;
-        break;
-      case xttFuncName:
-        line = u"[function] " + t.vPStr + u"(";
-        break;
-      default:
-        if (t.TokenType >= xttOpHat && t.TokenType <= xttOpRange)
-          line = u"[op] " + U(ops[t.TokenType - xttOpHat]);
-        else
-          line = u"_DUMP_ERROR_";
-        break;
+  for (const DumpRow& row : kDumpRows) {
+    if (row.Type != t.TokenType) continue;
+    switch (row.Form) {
+      case DumpForm::Text:
+        return row.Text;
+      case DumpForm::StrPrefix:
+        return row.Text + t.vPStr;
+      case DumpForm::IntFormat:
+        return Format(row.Text, t.vInteger + row.IntOffset);
     }
-    AList.Add(line);
   }
+  if (IsErrorConstToken(t.TokenType)) return UString(Xc12CellErrorNames[ErrorConstCode(t.TokenType)]);
+  switch (t.TokenType) {
+    case xttConstNumber:
+      return u"[const num] " + FloatToStr(t.vFloat, EnUsFormatSettings());
+    case xttRelCol:
+    case xttAbsCol:
+      return u"[col] " + ColToRefStr(t.vInteger, t.TokenType == xttAbsCol);
+    case xttFuncName:
+      return u"[function] " + t.vPStr + u"(";
+    default:
+      if (t.TokenType >= xttOpHat && t.TokenType <= xttOpRange)
+        return u"[op] " + U(ops[t.TokenType - xttOpHat]);
+      return u"_DUMP_ERROR_";
+  }
+}
+
+}  // namespace
+
+void TXLSTokenList::Dump(TStringList& AList) const {
+  for (const TXLSToken& t : FItems) AList.Add(DumpToken(t));
 }
 
 // --- TXLSTokenizer ------------------------------------------------------------------------------

@@ -79,6 +79,13 @@ enum TXLSTokenType : uint8_t {
   xttTableSpecial
 };
 
+// The error constants (#NULL! .. #GETTING_DATA) stand together; the offset from xttConstErrNull plus one
+// is the error's code.
+constexpr bool IsErrorConstToken(TXLSTokenType t) {
+  return t >= xttConstErrNull && t <= xttConstErrGettingData;
+}
+constexpr uint8_t ErrorConstCode(TXLSTokenType t) { return static_cast<uint8_t>(t - xttConstErrNull + 1); }
+
 enum TXLSTokenValType : uint8_t {
   xtvtNone,
   xtvtInteger,

@@ -394,26 +394,7 @@ bool TValueStack::GetAsFloat(const TXLSFormulaValue& AValue, double& AResult, TX
     }
     v = &cell;
   }
-  switch (v->ValType) {
-    case xfvtFloat:
-      AResult = v->vFloat;
-      return true;
-    case xfvtBoolean:
-      AResult = v->vBool() ? 1 : 0;
-      return true;
-    case xfvtError:
-      AError = v->vErr();
-      AResult = 0;
-      return true;
-    case xfvtString:
-      if (XLSTryStrToNumberOrDate(v->vStr, AResult, Settings())) return true;
-      AError = errValue;
-      AResult = 0;
-      return true;
-    default:
-      AResult = 0;
-      return false;
-  }
+  return ScalarAsFloat(*v, true, AResult, AError);
 }
 
 bool TValueStack::GetAsFloatNum(const TXLSFormulaValue& AValue, double& AResult,
@@ -433,22 +414,30 @@ bool TValueStack::GetAsFloatNum(const TXLSFormulaValue& AValue, double& AResult,
         return false;
     }
   }
-  switch (AValue.ValType) {
+  return ScalarAsFloat(AValue, false, AResult, AError);
+}
+
+bool TValueStack::ScalarAsFloat(const TXLSFormulaValue& v, bool ADates, double& AResult,
+                                TXc12CellError& AError) const {
+  switch (v.ValType) {
     case xfvtFloat:
-      AResult = AValue.vFloat;
+      AResult = v.vFloat;
       return true;
     case xfvtBoolean:
-      AResult = AValue.vBool() ? 1 : 0;
+      AResult = v.vBool() ? 1 : 0;
       return true;
     case xfvtError:
-      AError = AValue.vErr();
+      AError = v.vErr();
       AResult = 0;
       return true;
-    case xfvtString:
-      if (TryStrToFloat(AValue.vStr, AResult, Settings())) return true;
+    case xfvtString: {
+      const bool converted = ADates ? XLSTryStrToNumberOrDate(v.vStr, AResult, Settings())
+                                    : TryStrToFloat(v.vStr, AResult, Settings());
+      if (converted) return true;
       AError = errValue;
       AResult = 0;
       return true;
+    }
     default:
       AResult = 0;
       return false;

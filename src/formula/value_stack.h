@@ -227,6 +227,8 @@ class TValueStack {
   void CallFunction(int32_t AFuncId, int32_t AArgCount, int32_t ASkip);
 
  private:
+  // A plain value as a number: strings convert (also as dates with ADates), errors pass through.
+  bool ScalarAsFloat(const TXLSFormulaValue& v, bool ADates, double& AResult, TXc12CellError& AError) const;
   TXLSFormulaValue& NewTop();
   void CheckIndex(int32_t AIndex) const;
 

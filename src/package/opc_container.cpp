@@ -448,21 +448,23 @@ TOPCItem* TOPCContainer::ItemOpenRead(TOPCItem* owner, UStringView type, UString
   return item;
 }
 
-std::unique_ptr<TStream> TOPCContainer::ItemOpenStream(TOPCItem* item) {
+// Open and Read differ only in whether the archive streams the part or hands a copy in memory.
+template <typename OpenFn>
+std::unique_ptr<TStream> TOPCContainer::OpenItemWith(TOPCItem* item, OpenFn open) {
   UString abs = item->AbsoluteTarget();
   // A target outside the package is a missing part.
   if (abs.empty()) throw Exception(Format("Can not find file %s in ZIP", item->GetTarget()));
-  auto s = FZIP->OpenStream(abs);
+  auto s = open(abs);
   if (FAutoCheckout) item->Checkout();
   return s;
 }
 
+std::unique_ptr<TStream> TOPCContainer::ItemOpenStream(TOPCItem* item) {
+  return OpenItemWith(item, [this](const UString& abs) { return FZIP->OpenStream(abs); });
+}
+
 std::unique_ptr<TStream> TOPCContainer::ItemReadStream(TOPCItem* item) {
-  UString abs = item->AbsoluteTarget();
-  if (abs.empty()) throw Exception(Format("Can not find file %s in ZIP", item->GetTarget()));
-  auto s = FZIP->ReadStream(abs);
-  if (FAutoCheckout) item->Checkout();
-  return s;
+  return OpenItemWith(item, [this](const UString& abs) { return FZIP->ReadStream(abs); });
 }
 
 std::unique_ptr<TStream> TOPCContainer::ItemCreateStream(TOPCItem* item) {

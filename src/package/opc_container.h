@@ -237,6 +237,8 @@ class TOPCContainer {
                   int32_t depth);
   void WriteChilds(TOPCItem* item);
   void CountItem();
+  template <typename OpenFn>
+  std::unique_ptr<TStream> OpenItemWith(TOPCItem* item, OpenFn open);
 
   TOPCState FState = opcsClosed;
   std::unique_ptr<TXLSZipArchiveIntf> FZIP;

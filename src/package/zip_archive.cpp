@@ -37,6 +37,31 @@ std::string ReadBytes(TStream& s, int64_t n) {
   return out;
 }
 
+void UnpackEntryFields(TLEReader& r, TZipEntryFields& f) {
+  f.VersionNeededToExtract = r.U16();
+  f.GeneralPurposeBitFlag = r.U16();
+  f.CompressionMethod = r.U16();
+  f.LastModFileTimeDate = r.U32();
+  f.Crc32 = r.U32();
+  f.CompressedSize = r.U32();
+  f.UncompressedSize = r.U32();
+  f.FilenameLength = r.U16();
+  f.ExtraFieldLength = r.U16();
+}
+
+void PackEntryFields(TBytesWriter& w, const TZipEntryFields& f) {
+  w.U16(f.VersionNeededToExtract);
+  w.U16(f.GeneralPurposeBitFlag);
+  w.U16(f.CompressionMethod);
+  w.U32(f.LastModFileTimeDate);
+  w.U32(f.Crc32);
+  // Written archives stay within the 32-bit form (AddEntry refuses what does not fit).
+  w.U32(static_cast<uint32_t>(f.CompressedSize));
+  w.U32(static_cast<uint32_t>(f.UncompressedSize));
+  w.U16(f.FilenameLength);
+  w.U16(f.ExtraFieldLength);
+}
+
 // Reads the fixed part of a local header (signature included) at the stream's position.
 TLocalFile ReadLocalFixed(TStream& s) {
   uint8_t buf[TLocalFile::kFixedSize];
@@ -44,31 +69,14 @@ TLocalFile ReadLocalFixed(TStream& s) {
   TLEReader r(buf);
   TLocalFile l;
   l.LocalFileHeaderSignature = r.U32();
-  l.VersionNeededToExtract = r.U16();
-  l.GeneralPurposeBitFlag = r.U16();
-  l.CompressionMethod = r.U16();
-  l.LastModFileTimeDate = r.U32();
-  l.Crc32 = r.U32();
-  l.CompressedSize = r.U32();
-  l.UncompressedSize = r.U32();
-  l.FilenameLength = r.U16();
-  l.ExtraFieldLength = r.U16();
+  UnpackEntryFields(r, l);
   return l;
 }
 
 std::string PackLocal(const TLocalFile& l, bool withName) {
   TBytesWriter w;
   w.U32(l.LocalFileHeaderSignature);
-  w.U16(l.VersionNeededToExtract);
-  w.U16(l.GeneralPurposeBitFlag);
-  w.U16(l.CompressionMethod);
-  w.U32(l.LastModFileTimeDate);
-  w.U32(l.Crc32);
-  // Written archives stay within the 32-bit form (AddEntry refuses what does not fit).
-  w.U32(static_cast<uint32_t>(l.CompressedSize));
-  w.U32(static_cast<uint32_t>(l.UncompressedSize));
-  w.U16(l.FilenameLength);
-  w.U16(l.ExtraFieldLength);
+  PackEntryFields(w, l);
   if (withName) {
     w.Bytes(l.FileName);
     w.Bytes(l.ExtraField);
@@ -80,15 +88,7 @@ std::string PackCentral(const TCentralDirectoryFile& c) {
   TBytesWriter w;
   w.U32(c.CentralFileHeaderSignature);
   w.U16(c.VersionMadeBy);
-  w.U16(c.VersionNeededToExtract);
-  w.U16(c.GeneralPurposeBitFlag);
-  w.U16(c.CompressionMethod);
-  w.U32(c.LastModFileTimeDate);
-  w.U32(c.Crc32);
-  w.U32(static_cast<uint32_t>(c.CompressedSize));
-  w.U32(static_cast<uint32_t>(c.UncompressedSize));
-  w.U16(c.FilenameLength);
-  w.U16(c.ExtraFieldLength);
+  PackEntryFields(w, c);
   w.U16(c.FileCommentLength);
   w.U16(c.DiskNumberStart);
   w.U16(c.InternalFileAttributes);
@@ -609,15 +609,7 @@ bool TXLSZipArchive::ParseCentralHeaders() {
       c.CentralFileHeaderSignature = r.U32();
       if (c.CentralFileHeaderSignature != kZipCentralSignature) return false;
       c.VersionMadeBy = r.U16();
-      c.VersionNeededToExtract = r.U16();
-      c.GeneralPurposeBitFlag = r.U16();
-      c.CompressionMethod = r.U16();
-      c.LastModFileTimeDate = r.U32();
-      c.Crc32 = r.U32();
-      c.CompressedSize = r.U32();
-      c.UncompressedSize = r.U32();
-      c.FilenameLength = r.U16();
-      c.ExtraFieldLength = r.U16();
+      UnpackEntryFields(r, c);
       c.FileCommentLength = r.U16();
       c.DiskNumberStart = r.U16();
       c.InternalFileAttributes = r.U16();
@@ -747,15 +739,7 @@ bool TXLSZipArchive::ParseLocalHeaders() {
     }
     CheckEntryCount();
     TCentralDirectoryFile c;
-    c.VersionNeededToExtract = l.VersionNeededToExtract;
-    c.GeneralPurposeBitFlag = l.GeneralPurposeBitFlag;
-    c.CompressionMethod = l.CompressionMethod;
-    c.LastModFileTimeDate = l.LastModFileTimeDate;
-    c.Crc32 = l.Crc32;
-    c.CompressedSize = l.CompressedSize;
-    c.UncompressedSize = l.UncompressedSize;
-    c.FilenameLength = l.FilenameLength;
-    c.ExtraFieldLength = l.ExtraFieldLength;
+    static_cast<TZipEntryFields&>(c) = l;
     c.ExternalFileAttributes = (!l.FileName.empty() && l.FileName.back() == '/') ? 0x10 : 0x20;
     c.RelativeOffsetOfLocalHeader = static_cast<uint64_t>(pos);
     c.FileName = l.FileName;

@@ -56,10 +56,8 @@ constexpr uint16_t kZipFlagUtf8 = 0x0800;
 // The records below hold the values an archive stands for: where a 32-bit field carries the
 // ZIP64 marker, the field holds the value of the ZIP64 extra field or end record instead.
 
-// The local file header: 30 fixed bytes, then the name and the extra field.
-struct TLocalFile {
-  static constexpr int64_t kFixedSize = 30;
-  uint32_t LocalFileHeaderSignature = kZipLocalSignature;
+// The fields a local header and its central directory entry share, in their stored order.
+struct TZipEntryFields {
   uint16_t VersionNeededToExtract = 20;
   uint16_t GeneralPurposeBitFlag = 0;
   uint16_t CompressionMethod = 0;
@@ -69,6 +67,12 @@ struct TLocalFile {
   uint64_t UncompressedSize = 0;
   uint16_t FilenameLength = 0;
   uint16_t ExtraFieldLength = 0;
+};
+
+// The local file header: 30 fixed bytes, then the name and the extra field.
+struct TLocalFile : TZipEntryFields {
+  static constexpr int64_t kFixedSize = 30;
+  uint32_t LocalFileHeaderSignature = kZipLocalSignature;
   std::string FileName;  // the stored bytes
   std::string ExtraField;
   // Absolute position of the entry's data in the archive stream.
@@ -76,19 +80,10 @@ struct TLocalFile {
 };
 
 // The central directory file header: 46 fixed bytes, then name, extra field and comment.
-struct TCentralDirectoryFile {
+struct TCentralDirectoryFile : TZipEntryFields {
   static constexpr int64_t kFixedSize = 46;
   uint32_t CentralFileHeaderSignature = kZipCentralSignature;
   uint16_t VersionMadeBy = 20;
-  uint16_t VersionNeededToExtract = 20;
-  uint16_t GeneralPurposeBitFlag = 0;
-  uint16_t CompressionMethod = 0;
-  uint32_t LastModFileTimeDate = 0;
-  uint32_t Crc32 = 0;
-  uint64_t CompressedSize = 0;
-  uint64_t UncompressedSize = 0;
-  uint16_t FilenameLength = 0;
-  uint16_t ExtraFieldLength = 0;
   uint16_t FileCommentLength = 0;
   uint16_t DiskNumberStart = 0;
   uint16_t InternalFileAttributes = 0;

@@ -174,24 +174,21 @@ void TPdfCanvas::SetRGBStrokeColor(int32_t color) {
   if (FContents) FContents->Writer().AddColorStr(color).Add("RG\n");
 }
 
-void TPdfCanvas::SetCMYKFillColor(int32_t c, int32_t m, int32_t y, int32_t k) {
-  if (FContents)
-    FContents->Writer()
-        .AddWithSpace(c / 100.0)
-        .AddWithSpace(m / 100.0)
-        .AddWithSpace(y / 100.0)
-        .AddWithSpace(k / 100.0)
-        .Add("k\n");
-}
+void TPdfCanvas::SetCMYKFillColor(int32_t c, int32_t m, int32_t y, int32_t k) { SetCMYK(c, m, y, k, "k\n"); }
 
 void TPdfCanvas::SetCMYKStrokeColor(int32_t c, int32_t m, int32_t y, int32_t k) {
+  SetCMYK(c, m, y, k, "K\n");
+}
+
+// Components are given in percent; the operator ("k" fill, "K" stroke) takes 0..1.
+void TPdfCanvas::SetCMYK(int32_t c, int32_t m, int32_t y, int32_t k, const char* op) {
   if (FContents)
     FContents->Writer()
         .AddWithSpace(c / 100.0)
         .AddWithSpace(m / 100.0)
         .AddWithSpace(y / 100.0)
         .AddWithSpace(k / 100.0)
-        .Add("K\n");
+        .Add(op);
 }
 
 // --- text state ---------------------------------------------------------------------------------

@@ -194,6 +194,8 @@ class TPdfCanvas {
   void SetRightToLeftText(bool v) { FRightToLeftText = v; }
 
  protected:
+  void SetCMYK(int32_t c, int32_t m, int32_t y, int32_t k, const char* op);
+
   TPdfDocument* FDoc;
   TPdfPage* FPage = nullptr;
   TPdfStream* FContents = nullptr;

@@ -44,11 +44,11 @@ TPdfVirtualObject::TPdfVirtualObject(int32_t objectId) {
 
 void TPdfNull::InternalWriteTo(TPdfWrite& w) { w.Add("null"); }
 
-void TPdfBoolean::InternalWriteTo(TPdfWrite& w) { w.Add(FValue ? "true" : "false"); }
+void TPdfBoolean::InternalWriteTo(TPdfWrite& w) { w.Add(Value() ? "true" : "false"); }
 
-void TPdfNumber::InternalWriteTo(TPdfWrite& w) { w.Add(FValue); }
+void TPdfNumber::InternalWriteTo(TPdfWrite& w) { w.Add(Value()); }
 
-void TPdfReal::InternalWriteTo(TPdfWrite& w) { w.Add(FValue); }
+void TPdfReal::InternalWriteTo(TPdfWrite& w) { w.Add(Value()); }
 
 void TPdfText::InternalWriteTo(TPdfWrite& w) {
   if (_HasMultiByteString(FValue)) {

@@ -70,50 +70,53 @@ class TPdfNull : public TPdfObject {
   void InternalWriteTo(TPdfWrite& w) override;
 };
 
-class TPdfBoolean : public TPdfObject {
+// A direct value object: the value and its accessors; each kind writes itself.
+template <typename T>
+class TPdfValueObject : public TPdfObject {
  public:
-  explicit TPdfBoolean(bool v = false) : FValue(v) {}
-  bool Value() const { return FValue; }
-  void SetValue(bool v) { FValue = v; }
-  void InternalWriteTo(TPdfWrite& w) override;
+  explicit TPdfValueObject(T v = T{}) : FValue(v) {}
+  T Value() const { return FValue; }
+  void SetValue(T v) { FValue = v; }
 
  private:
-  bool FValue;
+  T FValue;
 };
 
-class TPdfNumber : public TPdfObject {
+class TPdfBoolean : public TPdfValueObject<bool> {
  public:
-  explicit TPdfNumber(int32_t v = 0) : FValue(v) {}
-  int32_t Value() const { return FValue; }
-  void SetValue(int32_t v) { FValue = v; }
+  using TPdfValueObject::TPdfValueObject;
   void InternalWriteTo(TPdfWrite& w) override;
-
- private:
-  int32_t FValue;
 };
 
-class TPdfReal : public TPdfObject {
+class TPdfNumber : public TPdfValueObject<int32_t> {
  public:
-  explicit TPdfReal(double v = 0) : FValue(v) {}
-  double Value() const { return FValue; }
-  void SetValue(double v) { FValue = v; }
+  using TPdfValueObject::TPdfValueObject;
   void InternalWriteTo(TPdfWrite& w) override;
-
- private:
-  double FValue;
 };
 
-// An 8-bit string in the document's code page.
-class TPdfText : public TPdfObject {
+class TPdfReal : public TPdfValueObject<double> {
  public:
-  explicit TPdfText(std::string v = {}) : FValue(std::move(v)) {}
+  using TPdfValueObject::TPdfValueObject;
+  void InternalWriteTo(TPdfWrite& w) override;
+};
+
+// A string held as bytes; the kinds below differ in how they are written.
+class TPdfStringObject : public TPdfObject {
+ public:
+  explicit TPdfStringObject(std::string v = {}) : FValue(std::move(v)) {}
   const std::string& Value() const { return FValue; }
   void SetValue(std::string v) { FValue = std::move(v); }
   bool SpaceNotNeeded() const override { return true; }
-  void InternalWriteTo(TPdfWrite& w) override;
 
  protected:
   std::string FValue;
+};
+
+// An 8-bit string in the document's code page.
+class TPdfText : public TPdfStringObject {
+ public:
+  using TPdfStringObject::TPdfStringObject;
+  void InternalWriteTo(TPdfWrite& w) override;
 };
 
 // Bytes copied into the file as they are.
@@ -141,16 +144,10 @@ class TPdfName : public TPdfText {
 
 // A text string given as UTF-8. It is written as a literal where PDFDocEncoding and code page
 // 1252 agree on every character, else as UTF-16BE with a byte-order mark.
-class TPdfTextUTF8 : public TPdfObject {
+class TPdfTextUTF8 : public TPdfStringObject {
  public:
-  explicit TPdfTextUTF8(std::string v = {}) : FValue(std::move(v)) {}
-  const std::string& Value() const { return FValue; }
-  void SetValue(std::string v) { FValue = std::move(v); }
-  bool SpaceNotNeeded() const override { return true; }
+  using TPdfStringObject::TPdfStringObject;
   void InternalWriteTo(TPdfWrite& w) override;
-
- protected:
-  std::string FValue;
 };
 
 // A text string given and read as UTF-16, kept as UTF-8.

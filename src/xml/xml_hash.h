@@ -14,37 +14,35 @@
 
 namespace quarn {
 
-// Hash A: the byte sum.
-constexpr uint32_t KivHashA(std::string_view s) {
-  uint32_t h = 0;
-  for (char c : s) h += static_cast<unsigned char>(c);
-  return h;
-}
+namespace detail {
+// Each hash runs over a sequence of units: the bytes of a UTF-8 name, or the UTF-16 code units of
+// a string. Bytes count as unsigned.
+constexpr uint32_t HashUnit(char c) { return static_cast<unsigned char>(c); }
+constexpr uint32_t HashUnit(UChar c) { return c; }
 
-// Hash B (RS): h = h * m + b; m = m * 378551.
-constexpr uint32_t KivHashB(std::string_view s) {
+template <typename View>
+constexpr uint32_t HashB(View s) {
   uint32_t h = 0, m = 63689;
-  for (char c : s) {
-    h = h * m + static_cast<unsigned char>(c);
+  for (auto c : s) {
+    h = h * m + HashUnit(c);
     m = m * 378551u;
   }
   return h;
 }
 
-// Hash C (JS): h = h xor ((h shl 5) + b + (h shr 2)).
-constexpr uint32_t KivHashC(std::string_view s) {
+template <typename View>
+constexpr uint32_t HashC(View s) {
   uint32_t h = 1315423911u;
-  for (char c : s) h ^= (h << 5) + static_cast<unsigned char>(c) + (h >> 2);
+  for (auto c : s) h ^= (h << 5) + HashUnit(c) + (h >> 2);
   return h;
 }
 
-// Hash D: alternating steps by the byte's position; the odd step adds the byte before the xor
-// with h shr 5.
-constexpr uint32_t KivHashD(std::string_view s) {
+template <typename View>
+constexpr uint32_t HashD(View s) {
   uint32_t h = 0xAAAAAAAAu;
   uint32_t i = 0;
-  for (char ch : s) {
-    uint32_t b = static_cast<unsigned char>(ch);
+  for (auto c : s) {
+    const uint32_t b = HashUnit(c);
     if ((i & 1) == 0)
       h ^= (h << 7) ^ (b * (h >> 3));
     else
@@ -53,6 +51,24 @@ constexpr uint32_t KivHashD(std::string_view s) {
   }
   return h;
 }
+}  // namespace detail
+
+// Hash A: the byte sum.
+constexpr uint32_t KivHashA(std::string_view s) {
+  uint32_t h = 0;
+  for (char c : s) h += static_cast<unsigned char>(c);
+  return h;
+}
+
+// Hash B (RS): h = h * m + b; m = m * 378551.
+constexpr uint32_t KivHashB(std::string_view s) { return detail::HashB(s); }
+
+// Hash C (JS): h = h xor ((h shl 5) + b + (h shr 2)).
+constexpr uint32_t KivHashC(std::string_view s) { return detail::HashC(s); }
+
+// Hash D: alternating steps by the byte's position; the odd step adds the byte before the xor
+// with h shr 5.
+constexpr uint32_t KivHashD(std::string_view s) { return detail::HashD(s); }
 
 // The same hashes over the UTF-16 code units of a string. CalcHash_A sums both bytes of every
 // code unit, so for text below U+0100 it equals KivHashA of the ASCII name.
@@ -68,32 +84,9 @@ constexpr uint32_t CalcHash_A_P(const char* p) {
     for (; *p; ++p) h += static_cast<unsigned char>(*p);
   return h;
 }
-constexpr uint32_t CalcHash_B(UStringView s) {
-  uint32_t h = 0, m = 63689;
-  for (UChar c : s) {
-    h = h * m + c;
-    m = m * 378551u;
-  }
-  return h;
-}
-constexpr uint32_t CalcHash_C(UStringView s) {
-  uint32_t h = 1315423911u;
-  for (UChar c : s) h ^= (h << 5) + c + (h >> 2);
-  return h;
-}
-constexpr uint32_t CalcHash_D(UStringView s) {
-  uint32_t h = 0xAAAAAAAAu;
-  uint32_t i = 0;
-  for (UChar c : s) {
-    uint32_t b = c;
-    if ((i & 1) == 0)
-      h ^= (h << 7) ^ (b * (h >> 3));
-    else
-      h ^= ~(((h << 11) + b) ^ (h >> 5));
-    ++i;
-  }
-  return h;
-}
+constexpr uint32_t CalcHash_B(UStringView s) { return detail::HashB(s); }
+constexpr uint32_t CalcHash_C(UStringView s) { return detail::HashC(s); }
+constexpr uint32_t CalcHash_D(UStringView s) { return detail::HashD(s); }
 
 namespace detail {
 struct Crc32Table {

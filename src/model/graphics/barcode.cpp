@@ -437,16 +437,19 @@ UString TQuarnBarcode::Code_128() {
     sum = (sum + value * (weight % 103)) % 103;
     ++weight;
   };
+  // FNC1 markers stand in the text as a fixed sequence and encode alike in every set.
+  auto takeFNC1 = [&](size_t& i) {
+    if (FText.compare(i, kFNC1.size(), kFNC1) != 0) return false;
+    emit(kFNC1Value);
+    i += kFNC1.size();
+    return true;
+  };
   if (set == 2) {
     // Count digits outside the FNC1 markers to decide on the leading zero.
     if (RemoveFNC1(FText).size() % 2 == 1) FText.insert(FText.begin(), u'0');
     size_t i = 0;
     while (i < FText.size()) {
-      if (FText.compare(i, kFNC1.size(), kFNC1) == 0) {
-        emit(kFNC1Value);
-        i += kFNC1.size();
-        continue;
-      }
+      if (takeFNC1(i)) continue;
       if (i + 1 < FText.size() && IsDigit(FText[i]) && IsDigit(FText[i + 1])) {
         emit(Digit(FText[i]) * 10 + Digit(FText[i + 1]));
       } else {
@@ -458,11 +461,7 @@ UString TQuarnBarcode::Code_128() {
   } else {
     size_t i = 0;
     while (i < FText.size()) {
-      if (FText.compare(i, kFNC1.size(), kFNC1) == 0) {
-        emit(kFNC1Value);
-        i += kFNC1.size();
-        continue;
-      }
+      if (takeFNC1(i)) continue;
       UChar c = FText[i++];
       // Set A holds codes 32-95, set B codes 32-126 (value = code - 32).
       int hi = set == 0 ? 95 : 126;

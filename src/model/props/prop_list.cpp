@@ -161,25 +161,35 @@ void TQuarnPropList::ClearItems() {
 
 // --- adding ------------------------------------------------------------------------------------
 
-void TQuarnPropList::AddBoolean(int32_t AId, bool AValue) {
+namespace {
+// A new item of AId holding AValue in AField (which member of the value union its kind uses).
+template <typename T>
+TQuarnPropItem ItemWith(int32_t AId, T TQuarnPropItem::*AField, T AValue) {
   TQuarnPropItem item;
   item.Id = AId;
-  item.ValBool = AValue;
-  InsertItem(item);
+  item.*AField = AValue;
+  return item;
+}
+
+// The value of a found item's field in X; false (X untouched) when there is no item.
+template <typename T>
+bool ReadItem(const TQuarnPropItem* AItem, T TQuarnPropItem::*AField, T& X) {
+  if (!AItem) return false;
+  X = AItem->*AField;
+  return true;
+}
+}  // namespace
+
+void TQuarnPropList::AddBoolean(int32_t AId, bool AValue) {
+  InsertItem(ItemWith(AId, &TQuarnPropItem::ValBool, AValue));
 }
 
 void TQuarnPropList::AddInteger(int32_t AId, int32_t AValue) {
-  TQuarnPropItem item;
-  item.Id = AId;
-  item.ValInt = AValue;
-  InsertItem(item);
+  InsertItem(ItemWith(AId, &TQuarnPropItem::ValInt, AValue));
 }
 
 void TQuarnPropList::AddFloat(int32_t AId, double AValue) {
-  TQuarnPropItem item;
-  item.Id = AId;
-  item.ValFloat = AValue;
-  InsertItem(item);
+  InsertItem(ItemWith(AId, &TQuarnPropItem::ValFloat, AValue));
 }
 
 void TQuarnPropList::AddString(int32_t AId, UStringView AValue) {
@@ -191,10 +201,7 @@ void TQuarnPropList::AddString(int32_t AId, UStringView AValue) {
 }
 
 void TQuarnPropList::AddObject(int32_t AId, TQuarnPropRefObj* AValue) {
-  TQuarnPropItem item;
-  item.Id = AId;
-  item.ValObj = AValue;
-  InsertItem(item);
+  InsertItem(ItemWith(AId, &TQuarnPropItem::ValObj, AValue));
 }
 
 void TQuarnPropList::AddObject(int32_t AId, TQuarnDocPropOwnedObj* AValue) {
@@ -203,10 +210,7 @@ void TQuarnPropList::AddObject(int32_t AId, TQuarnDocPropOwnedObj* AValue) {
     delete AValue;
     throw Exception("Unhandled prop value");
   }
-  TQuarnPropItem item;
-  item.Id = AId;
-  item.ValOwnedObj = AValue;
-  InsertItem(item);
+  InsertItem(ItemWith(AId, &TQuarnPropItem::ValOwnedObj, AValue));
 }
 
 void TQuarnPropList::AddOwnedObject(int32_t AId, const TQuarnDocPropOwnedObj* AValue) {
@@ -254,24 +258,15 @@ int32_t TQuarnPropList::Find(int32_t AId) const {
 }
 
 bool TQuarnPropList::GetValue(int32_t AId, int32_t& X) const {
-  int32_t i = Find(AId);
-  if (i < 0) return false;
-  X = FItems[static_cast<size_t>(i)].ValInt;
-  return true;
+  return ReadItem(GetAsProp(AId), &TQuarnPropItem::ValInt, X);
 }
 
 bool TQuarnPropList::GetValue(int32_t AId, double& X) const {
-  int32_t i = Find(AId);
-  if (i < 0) return false;
-  X = FItems[static_cast<size_t>(i)].ValFloat;
-  return true;
+  return ReadItem(GetAsProp(AId), &TQuarnPropItem::ValFloat, X);
 }
 
 bool TQuarnPropList::GetValue(int32_t AId, bool& X) const {
-  int32_t i = Find(AId);
-  if (i < 0) return false;
-  X = FItems[static_cast<size_t>(i)].ValBool;
-  return true;
+  return ReadItem(GetAsProp(AId), &TQuarnPropItem::ValBool, X);
 }
 
 bool TQuarnPropList::GetValue(int32_t AId, UString& X) const {
@@ -283,17 +278,11 @@ bool TQuarnPropList::GetValue(int32_t AId, UString& X) const {
 }
 
 bool TQuarnPropList::GetValue(int32_t AId, uint32_t& X) const {
-  int32_t i = Find(AId);
-  if (i < 0) return false;
-  X = FItems[static_cast<size_t>(i)].ValDWord;
-  return true;
+  return ReadItem(GetAsProp(AId), &TQuarnPropItem::ValDWord, X);
 }
 
 bool TQuarnPropList::GetValue(int32_t AId, TQuarnPropRefObj*& X) const {
-  int32_t i = Find(AId);
-  if (i < 0) return false;
-  X = FItems[static_cast<size_t>(i)].ValObj;
-  return true;
+  return ReadItem(GetAsProp(AId), &TQuarnPropItem::ValObj, X);
 }
 
 bool TQuarnPropList::GetAsBoolean(int32_t AId) const {
@@ -337,30 +326,28 @@ const TQuarnPropItem* TQuarnPropList::GetAsProp(int32_t AId) const {
   return i < 0 ? nullptr : &FItems[static_cast<size_t>(i)];
 }
 
+TQuarnPropItem* TQuarnPropList::FindItem(int32_t AId) { return const_cast<TQuarnPropItem*>(GetAsProp(AId)); }
+
 // --- setting -------------------------------------------------------------------------------------
 
-void TQuarnPropList::SetAsBoolean(int32_t AId, bool AValue) {
-  int32_t i = Find(AId);
-  if (i < 0)
-    AddBoolean(AId, AValue);
+template <typename T>
+void TQuarnPropList::SetField(int32_t AId, T TQuarnPropItem::*AField, T AValue) {
+  if (TQuarnPropItem* item = FindItem(AId))
+    item->*AField = AValue;
   else
-    FItems[static_cast<size_t>(i)].ValBool = AValue;
+    InsertItem(ItemWith(AId, AField, AValue));
+}
+
+void TQuarnPropList::SetAsBoolean(int32_t AId, bool AValue) {
+  SetField(AId, &TQuarnPropItem::ValBool, AValue);
 }
 
 void TQuarnPropList::SetAsInteger(int32_t AId, int32_t AValue) {
-  int32_t i = Find(AId);
-  if (i < 0)
-    AddInteger(AId, AValue);
-  else
-    FItems[static_cast<size_t>(i)].ValInt = AValue;
+  SetField(AId, &TQuarnPropItem::ValInt, AValue);
 }
 
 void TQuarnPropList::SetAsFloat(int32_t AId, double AValue) {
-  int32_t i = Find(AId);
-  if (i < 0)
-    AddFloat(AId, AValue);
-  else
-    FItems[static_cast<size_t>(i)].ValFloat = AValue;
+  SetField(AId, &TQuarnPropItem::ValFloat, AValue);
 }
 
 void TQuarnPropList::SetAsString(int32_t AId, UStringView AValue) {
@@ -377,11 +364,7 @@ void TQuarnPropList::SetAsString(int32_t AId, UStringView AValue) {
 }
 
 void TQuarnPropList::SetAsObject(int32_t AId, TQuarnPropRefObj* AValue) {
-  int32_t i = Find(AId);
-  if (i < 0)
-    AddObject(AId, AValue);
-  else
-    FItems[static_cast<size_t>(i)].ValObj = AValue;
+  SetField(AId, &TQuarnPropItem::ValObj, AValue);
 }
 
 void TQuarnPropList::SetAsOwnedObject(int32_t AId, TQuarnDocPropOwnedObj* AValue) {
@@ -500,16 +483,11 @@ void TQuarnPropList::AssignItems(const TQuarnPropList* AList, const TQuarnPropCo
       case oqcitUnknown:
         throw Exception("Unknown PropList item");
       case oqcitBoolean:
-        AddBoolean(src.Id, src.ValBool);
-        break;
       case oqcitInteger:
-        AddInteger(src.Id, src.ValInt);
-        break;
       case oqcitFloat:
-        AddFloat(src.Id, src.ValFloat);
-        break;
       case oqcitString:
-        AddString(src.Id, UStringView(src.PData ? src.PData : u"", static_cast<size_t>(src.ValInt)));
+        // The list was emptied above, so setting adds.
+        CopyValueFrom(AList, src);
         break;
       case oqcitObject: {
         // An empty reference is kept within a document and left out between documents, as

@@ -332,6 +332,10 @@ class TQuarnPropList {
   void ClearItems();
 
  private:
+  TQuarnPropItem* FindItem(int32_t AId);
+  // Sets AField of the item of AId, adding the item when there is none.
+  template <typename T>
+  void SetField(int32_t AId, T TQuarnPropItem::*AField, T AValue);
   void AssignItems(const TQuarnPropList* AList, const TQuarnPropCopy& ACopy);
   std::vector<TQuarnPropItem> FItems;
 };

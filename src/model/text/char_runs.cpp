@@ -153,19 +153,7 @@ TQuarnCharRun* TQuarnCharRun::Clone() const {
 
 TQuarnCharRun* TQuarnCharRun::Clone(int32_t ACP1, int32_t ACP2) const {
   TQuarnCharRun* r = Clone();
-  switch (Type_()) {
-    case acrtText:
-    case acrtGraphic:
-    case acrtPicture:
-    case acrtHyperlink:
-    case acrtSimpleField:
-    case acrtFootnote:
-    case acrtFootnoteRef:
-      r->FText = CopyText(ACP1, ACP2);
-      break;
-    default:
-      break;
-  }
+  if (RunTypeHoldsText(Type_())) r->FText = CopyText(ACP1, ACP2);
   return r;
 }
 
@@ -1111,27 +1099,15 @@ bool TQuarnCharRuns::IsEqualCHPX(const TQuarnCharRun* CR1, const TQuarnCharRun* 
 void TQuarnCharRuns::Combine() { Combine2(0, Count() - 1); }
 
 void TQuarnCharRuns::Combine(int32_t AI1, int32_t AI2) {
-  if (AI1 < 0) AI1 = 0;
-  if (AI2 > Count() - 1) AI2 = Count() - 1;
-  int32_t a = AI1;
-  while (a < AI2 && a + 1 < Count()) {
-    TQuarnCharRun* c = Items(a);
-    TQuarnCharRun* d = Items(a + 1);
-    bool merge = c->IsNotAtom() && d->IsNotAtom() && c->Type_() == d->Type_() &&
-                 (c->Type_() == acrtText || c->Type_() == acrtHyperlink) && !c->Revision() &&
-                 !d->Revision() && IsEqualCHPX(c, d);
-    if (merge) {
-      c->FText += d->FText;
-      ObjectList::Delete(a + 1);
-      --AI2;
-    } else if (c->Type_() == acrtText && c->FText.empty()) {
-      ObjectList::Delete(a);
-      --AI2;
-    } else {
-      ++a;
-    }
-  }
-  FireDirty();
+  // Only plain text and hyperlink runs of one kind, neither an atom nor tracked, join.
+  CombineWhere(
+      AI1, AI2,
+      [](const TQuarnCharRun* c, const TQuarnCharRun* d) {
+        return c->IsNotAtom() && d->IsNotAtom() && c->Type_() == d->Type_() &&
+               (c->Type_() == acrtText || c->Type_() == acrtHyperlink) && !c->Revision() && !d->Revision() &&
+               IsEqualCHPX(c, d);
+      },
+      false);
 }
 
 void TQuarnCharRuns::Combine(TQuarnCharRun* CR1, TQuarnCharRun* CR2) {
@@ -1145,20 +1121,27 @@ void TQuarnCharRuns::Combine(TQuarnCharRun* CR1, TQuarnCharRun* CR2) {
 void TQuarnCharRuns::Combine2() { Combine2(0, Count() - 1); }
 
 void TQuarnCharRuns::Combine2(int32_t AI1, int32_t AI2) {
+  CombineWhere(
+      AI1, AI2,
+      [](const TQuarnCharRun* c, const TQuarnCharRun* d) { return c->CanCombine(d) && IsEqualCHPX(c, d); },
+      true);
+}
+
+void TQuarnCharRuns::CombineWhere(int32_t AI1, int32_t AI2, CombinePredicate AMerge, bool ADropEmptyNext) {
   if (AI1 < 0) AI1 = 0;
   if (AI2 > Count() - 1) AI2 = Count() - 1;
   int32_t a = AI1;
   while (a < AI2 && a + 1 < Count()) {
     TQuarnCharRun* c = Items(a);
     TQuarnCharRun* d = Items(a + 1);
-    if (c->CanCombine(d) && IsEqualCHPX(c, d)) {
+    if (AMerge(c, d)) {
       c->FText += d->FText;
       ObjectList::Delete(a + 1);
       --AI2;
     } else if (c->Type_() == acrtText && c->FText.empty()) {
       ObjectList::Delete(a);
       --AI2;
-    } else if (d->Type_() == acrtText && d->FText.empty()) {
+    } else if (ADropEmptyNext && d->Type_() == acrtText && d->FText.empty()) {
       ObjectList::Delete(a + 1);
       --AI2;
     } else {

@@ -43,6 +43,23 @@ enum TQuarnCharRunType : uint8_t {
   acrtInstrText
 };
 
+// The run kinds whose text is their own, so that copying part of a run cuts it by position:
+// text, graphics, pictures, hyperlinks, simple fields and note marks.
+constexpr bool RunTypeHoldsText(TQuarnCharRunType AType) {
+  switch (AType) {
+    case acrtText:
+    case acrtGraphic:
+    case acrtPicture:
+    case acrtHyperlink:
+    case acrtSimpleField:
+    case acrtFootnote:
+    case acrtFootnoteRef:
+      return true;
+    default:
+      return false;
+  }
+}
+
 enum TQuarnCharRunFlag : uint8_t { acrfReadOnly, acrfDoNotCopy };
 using TQuarnCharRunFlags = EnumSet<TQuarnCharRunFlag>;
 
@@ -482,6 +499,10 @@ class TQuarnCharRuns : public IndexObjectList<TQuarnCharRun> {
   void Combine(TQuarnCharRun* CR1, TQuarnCharRun* CR2);
   void Combine2();
   void Combine2(int32_t AI1, int32_t AI2);
+  // Joins neighbours in [AI1, AI2] that AMerge accepts and drops empty text runs on the way (also the
+  // right-hand one with ADropEmptyNext).
+  using CombinePredicate = bool (*)(const TQuarnCharRun*, const TQuarnCharRun*);
+  void CombineWhere(int32_t AI1, int32_t AI2, CombinePredicate AMerge, bool ADropEmptyNext);
   static bool IsEqualCHPX(const TQuarnCharRun* CR1, const TQuarnCharRun* CR2);
 
   TQuarnCharRun* FindAbsolute(int32_t CP, bool AReturnExact) const;

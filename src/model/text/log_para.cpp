@@ -3,6 +3,7 @@
 #include "model/text/log_para.h"
 
 #include <algorithm>
+#include <utility>
 #include <cmath>
 
 #include "base/exception.h"
@@ -52,19 +53,13 @@ bool CharMatches(TQuarnCharType AType, UChar C) {
   }
 }
 
-bool CutsText(TQuarnCharRunType AType) {
-  switch (AType) {
-    case acrtText:
-    case acrtGraphic:
-    case acrtPicture:
-    case acrtHyperlink:
-    case acrtSimpleField:
-    case acrtFootnote:
-    case acrtFootnoteRef:
-      return true;
-    default:
-      return false;
-  }
+// Steps from (ARun, APos) forward or backward until a character of AType; false at the paragraph's edge.
+bool StepToCharType(const TQuarnCharRuns& ARuns, TQuarnCharRun* ARun, int32_t& APos, bool AForward,
+                    TQuarnCharType AType) {
+  UChar c;
+  while (AForward ? ARuns.NextChar(ARun, APos, c) : ARuns.PrevChar(ARun, APos, c))
+    if (CharMatches(AType, c)) return true;
+  return false;
 }
 
 // A copy of ASrc in ADest (possibly another document), cut to [ACP1, ACP2) when its kind holds
@@ -73,7 +68,7 @@ TQuarnCharRun* CopyRunInto(TQuarnCharRuns* ADest, const TQuarnCharRun* ASrc, int
   TQuarnCharRun* n = ADest->CreateSame(ASrc);
   ADest->Add(n);
   n->Assign(ASrc);
-  if (CutsText(ASrc->Type_())) n->SetRawText(ASrc->CopyText(ACP1, ACP2));
+  if (RunTypeHoldsText(ASrc->Type_())) n->SetRawText(ASrc->CopyText(ACP1, ACP2));
   return n;
 }
 
@@ -89,8 +84,7 @@ namespace {
 }  // namespace
 
 TQuarnLogPara* TQuarnLogParaItem::AsPara() {
-  if (Type_() != alptPara) WrongParaItemKind(true);
-  return static_cast<TQuarnLogPara*>(this);
+  return const_cast<TQuarnLogPara*>(std::as_const(*this).AsPara());
 }
 
 const TQuarnLogPara* TQuarnLogParaItem::AsPara() const {
@@ -98,10 +92,7 @@ const TQuarnLogPara* TQuarnLogParaItem::AsPara() const {
   return static_cast<const TQuarnLogPara*>(this);
 }
 
-TQuarnTable* TQuarnLogParaItem::AsTable() {
-  if (Type_() != alptTable) WrongParaItemKind(false);
-  return static_cast<TQuarnTable*>(this);
-}
+TQuarnTable* TQuarnLogParaItem::AsTable() { return const_cast<TQuarnTable*>(std::as_const(*this).AsTable()); }
 
 const TQuarnTable* TQuarnLogParaItem::AsTable() const {
   if (Type_() != alptTable) WrongParaItemKind(false);
@@ -408,22 +399,9 @@ bool TQuarnLogPara::IsZeroLength() const {
 }
 
 bool TQuarnLogPara::HasText() const {
-  for (TQuarnCharRun* r : *FCharRuns) {
-    switch (r->Type_()) {
-      case acrtText:
-      case acrtGraphic:
-      case acrtPicture:
-      case acrtHyperlink:
-      case acrtSimpleField:
-      case acrtFootnote:
-      case acrtFootnoteRef:
-        if (!r->GetText().empty()) return true;
-        break;
-      default:
-        break;
-    }
-  }
-  return false;
+  return std::any_of(FCharRuns->begin(), FCharRuns->end(), [](const TQuarnCharRun* r) {
+    return RunTypeHoldsText(r->Type_()) && !r->GetText().empty();
+  });
 }
 
 bool TQuarnLogPara::HasPageBreak() const { return !FCharRuns->Empty() && FCharRuns->Last()->IsPageBreak(); }
@@ -454,15 +432,7 @@ bool TQuarnLogPara::FindFirstCharOfCharType(TQuarnCharType ACharType, int32_t& A
     if (ACharPos >= end) return CharMatches(ACharType, c);
   } else {
     int32_t p = ACharPos;
-    TQuarnCharRun* cr = r;
-    bool found = false;
-    while (FCharRuns->NextChar(cr, p, c)) {
-      if (CharMatches(ACharType, c)) {
-        found = true;
-        break;
-      }
-    }
-    if (!found) {
+    if (!StepToCharType(*FCharRuns, r, p, true, ACharType)) {
       ACharPos = end;
       return false;
     }
@@ -481,15 +451,7 @@ bool TQuarnLogPara::FindLastCharOfCharType(TQuarnCharType ACharType, int32_t& AC
     while (FCharRuns->NextChar(cr, p, c) && CharMatches(ACharType, c)) ACharPos = p;
   } else {
     int32_t p = ACharPos;
-    TQuarnCharRun* cr = r;
-    bool found = false;
-    while (FCharRuns->PrevChar(cr, p, c)) {
-      if (CharMatches(ACharType, c)) {
-        found = true;
-        break;
-      }
-    }
-    ACharPos = found ? p : 0;
+    ACharPos = StepToCharType(*FCharRuns, r, p, false, ACharType) ? p : 0;
   }
   return ACharPos > 0;
 }
@@ -928,27 +890,11 @@ void TQuarnLogPara::BeginBullet() {
   if (FParas && FParas->AutoNumbering() == anstNone) FParas->SetAutoNumbering(anstBullet);
   TQuarnNumbering* n = PAPX()->GetNumbering();
   if (!n) return;
-  switch (FParas ? FParas->BulletStyle() : ablsDefault) {
-    case ablsDefault:
-    case ablsDisc:
-      n->SetText(UString(1, UChar(0xF06C)));
-      break;
-    case ablsCircle:
-      n->SetText(UString(1, UChar(0xF0A1)));
-      break;
-    case ablsSquare:
-      n->SetText(UString(1, UChar(0xF070)));
-      break;
-    case ablsCheck:
-      n->SetText(UString(1, UChar(0xF0FC)));
-      break;
-    case ablsRight:
-      n->SetText(UString(1, UChar(0xF0D8)));
-      break;
-    case ablsNone:
-      n->SetText(UString());
-      break;
-  }
+  // The symbol-font character of each bullet style, in the style enumeration's order; none for ablsNone.
+  static constexpr UChar kBulletChars[] = {0xF06C, 0xF06C, 0xF0A1, 0xF070, 0xF0FC, 0xF0D8, 0};
+  static_assert(std::size(kBulletChars) == ablsNone + 1);
+  const UChar bullet = kBulletChars[FParas ? FParas->BulletStyle() : ablsDefault];
+  n->SetText(bullet ? UString(1, bullet) : UString());
   MakeDirty();
 }
 

@@ -27,6 +27,7 @@ class TQuarnHyperlink;
 class TQuarnBookmark;
 class TQuarnComment;
 class TQuarnComplexField;
+class TQuarnFieldSelection;
 class TQuarnPicture;
 class TQuarnGraphicPicture;
 class TQuarnGraphicShape;
@@ -228,6 +229,7 @@ class TQuarnLogPara : public TQuarnLogParaItem {
   void FormatRangeUncond(const TQuarnCHPX* ACHPX, int32_t ACharPos1, int32_t ACharPos2);
   bool FormatWord(const TQuarnCHPX* ACHPX, int32_t ACharPos);
   void DoInheritCHPX(TQuarnCharRun* ACR);
+  void EndMarkedRange(TQuarnFieldSelection* ASelection);
 
   // --- tabs, paragraph data, numbering, sections ------------------------------------------------
   TQuarnTabStops* GetTabStops() const;

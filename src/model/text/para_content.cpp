@@ -346,17 +346,16 @@ TQuarnBookmark* TQuarnLogPara::AppendBookmark(const UString& AName, const UStrin
 }
 
 void TQuarnLogPara::EndBookmark(TQuarnBookmark* ABookmark) {
-  auto* s = ABookmark ? dynamic_cast<TQuarnFieldSelectionImpl*>(ABookmark->Selection()) : nullptr;
-  if (!s || !s->FirstRun()) return;
-  s->SetLastPara(this);
-  TQuarnCharRunLinked* m = s->FirstRun()->AddNext(nullptr, FCharRuns.get());
-  s->SetLastRun(m);
-  DoInheritCHPX(m);
-  MakeDirty();
+  EndMarkedRange(ABookmark ? ABookmark->Selection() : nullptr);
 }
 
 void TQuarnLogPara::EndComment(TQuarnComment* AComment) {
-  auto* s = AComment ? dynamic_cast<TQuarnFieldSelectionImpl*>(AComment->Selection()) : nullptr;
+  EndMarkedRange(AComment ? AComment->Selection() : nullptr);
+}
+
+// Closes a range opened by a start marker: the end marker goes at the end of this paragraph.
+void TQuarnLogPara::EndMarkedRange(TQuarnFieldSelection* ASelection) {
+  auto* s = dynamic_cast<TQuarnFieldSelectionImpl*>(ASelection);
   if (!s || !s->FirstRun()) return;
   s->SetLastPara(this);
   TQuarnCharRunLinked* m = s->FirstRun()->AddNext(nullptr, FCharRuns.get());
