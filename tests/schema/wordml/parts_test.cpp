@@ -3,6 +3,7 @@
 // what was read, with the counts Python's parser found; hand-made parts cover the edges.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <map>
 #include <set>
@@ -74,23 +75,89 @@ std::string Escaped(const std::string& v) {
   return out;
 }
 
-// The tree as text, with w:sz and w:space "0" on every border that lacks them (a border is
-// written with both, as designed), and the on/off elements outside the run properties with
-// w:val="on" (the character toggles of w:rPr stay bare).
+// On/off elements (CT_OnOff) that are not character toggles of w:rPr.
+const std::set<std::string>& PlainOnOff() {
+  static const std::set<std::string> names = {"w:keepNext",
+                                              "w:keepLines",
+                                              "w:pageBreakBefore",
+                                              "w:widowControl",
+                                              "w:suppressLineNumbers",
+                                              "w:suppressAutoHyphens",
+                                              "w:kinsoku",
+                                              "w:wordWrap",
+                                              "w:overflowPunct",
+                                              "w:topLinePunct",
+                                              "w:autoSpaceDE",
+                                              "w:autoSpaceDN",
+                                              "w:bidi",
+                                              "w:adjustRightInd",
+                                              "w:contextualSpacing",
+                                              "w:mirrorIndents",
+                                              "w:suppressOverlap",
+                                              "w:qFormat",
+                                              "w:semiHidden",
+                                              "w:unhideWhenUsed",
+                                              "w:locked",
+                                              "w:hidden",
+                                              "w:autoRedefine",
+                                              "w:personal",
+                                              "w:personalCompose",
+                                              "w:personalReply",
+                                              "w:isLgl",
+                                              "w:notTrueType",
+                                              "w:rtl",
+                                              "w:cs",
+                                              "w:specVanish",
+                                              "w:oMath",
+                                              "w:tblHeader",
+                                              "w:cantSplit",
+                                              "w:noWrap",
+                                              "w:tcFitText",
+                                              "w:hideMark",
+                                              "w:formProt",
+                                              "w:noEndnote",
+                                              "w:titlePg",
+                                              "w:rtlGutter",
+                                              "w:bidiVisual"};
+  return names;
+}
+
+// The schema's order of the children of an element, where a producer wrote another.
+int SchemaPlace(const std::string& parent, const std::string& child) {
+  static const std::map<std::string, std::vector<std::string>> orders = {
+      {"w:lvl",
+       {"w:start", "w:numFmt", "w:lvlRestart", "w:pStyle", "w:isLgl", "w:suff", "w:lvlText",
+        "w:lvlPicBulletId", "w:legacy", "w:lvlJc", "w:pPr", "w:rPr"}},
+  };
+  auto it = orders.find(parent);
+  if (it == orders.end()) return 0;
+  for (size_t i = 0; i < it->second.size(); ++i)
+    if (it->second[i] == child) return static_cast<int>(i);
+  return static_cast<int>(it->second.size());
+}
+
+// The tree as our writer puts it, which differs from what was read as designed: every border
+// has w:sz and w:space ("0" when they were not given), on/off elements outside the run
+// properties carry w:val="on" (the character toggles of w:rPr stay bare), and children come in
+// the schema's order.
 std::string AsOurWriterPutsIt(const testing_support::XmlNode& n, const std::string& parent) {
   static const std::set<std::string> kBorderSets = {"w:tcBorders", "w:tblBorders", "w:pBdr", "w:pgBorders"};
-  static const std::set<std::string> kPlainOnOff = {"w:keepLines", "w:keepNext",   "w:notTrueType",
-                                                    "w:qFormat",   "w:semiHidden", "w:unhideWhenUsed"};
   auto attributes = n.Attributes;
   if (kBorderSets.count(parent) || n.Name == "w:bdr") {
     attributes.emplace("w:sz", "0");
     attributes.emplace("w:space", "0");
   }
-  if (kPlainOnOff.count(n.Name)) attributes.emplace("w:val", "on");
+  if (PlainOnOff().count(n.Name) || (n.Name == "w:snapToGrid" && parent != "w:rPr"))
+    attributes.emplace("w:val", "on");
   std::string out = "<" + n.Name;
   for (const auto& [k, v] : attributes) out += " " + k + "=\"" + Escaped(v) + "\"";
   out += ">" + Escaped(n.Text);
-  for (const auto& c : n.Children) out += AsOurWriterPutsIt(*c, n.Name);
+  std::vector<const testing_support::XmlNode*> children;
+  for (const auto& c : n.Children) children.push_back(c.get());
+  std::stable_sort(children.begin(), children.end(), [&](const auto* x, const auto* y) {
+    return SchemaPlace(n.Name, x->Name) < SchemaPlace(n.Name, y->Name);
+  });
+  for (const auto* c : children) out += AsOurWriterPutsIt(*c, n.Name);
   return out + "</" + n.Name + ">";
 }
 
@@ -302,4 +369,56 @@ TEST(WordParts, ManyStylesInLinearTime) {
   cost(200);  // warm up
   double small = cost(1000), large = cost(4000);
   EXPECT_LT(large, small * 4 * 3) << small << " s for 1000 styles, " << large << " s for 4000";
+}
+
+// Parts an office suite exported (make_office_fixtures.py, opt-in): they come back as read.
+TEST(WordParts, OfficeSuitePartsComeBackAsRead) {
+  auto read = [](const char* name) {
+    return ReadTestFile(TestDataPath(std::string("schema/wordml/") + name));
+  };
+  std::string styles = read("office_styles_headings_lists.xml");
+  std::string numbering = read("office_numbering_three_levels.xml");
+  std::string fonts = read("office_font_table.xml");
+  std::string section = read("office_section_borders_columns_lines.xml");
+  std::string table = read("office_table_bordered_shaded.xml");
+  if (styles.empty() || numbering.empty() || fonts.empty() || section.empty() || table.empty())
+    GTEST_SKIP() << "run tests/data/schema/wordml/make_office_fixtures.py";
+  auto want = [](const std::string& xml) { return AsOurWriterPutsIt(*testing_support::ParseXml(xml), ""); };
+  EXPECT_TRUE(PartRoundTrip<TDocxStyles>(styles, want(styles)).empty());
+  EXPECT_TRUE(PartRoundTrip<TDocxNumbering>(numbering, want(numbering)).empty());
+  EXPECT_TRUE(PartRoundTrip<TDocxFontTable>(fonts, want(fonts)).empty());
+
+  // The list levels' zero indents survive (a level that cancels its style's indent).
+  Part<TDocxNumbering> n;
+  n.Load(numbering);
+  TCT_Lvl* lvl = n.Doc.GetNumbering()->AbstractNumKivList()->Items(0)->LvlKivList()->Items(0);
+  ASSERT_NE(lvl->PPr(), nullptr);
+  ASSERT_NE(lvl->PPr()->PPrBase()->Ind(), nullptr);
+  EXPECT_EQ(lvl->PPr()->PPrBase()->Ind()->Left(), 0);
+
+  // The section and the table pieces read as fragments and come back as read.
+  for (const std::string* xml : {&section, &table}) {
+    FragmentDoc d;
+    d.Load(*xml == section ? Fragment(section) : table);
+    EXPECT_TRUE(d.Reported.empty());
+    auto tree = testing_support::ParseXml(*xml);
+    std::string expected;
+    if (*xml == section) {
+      tree->Attributes.clear();  // the declarations stand on the fragment
+      expected = AsOurWriterPutsIt(*tree, "");
+    } else {
+      for (const auto& c : tree->Children) expected += AsOurWriterPutsIt(*c, "w:fragment");
+    }
+    EXPECT_TRUE(testing_support::XmlEqual("<r>" + expected + "<w:required/></r>", "<r>" + d.Body() + "</r>"))
+        << d.Body();
+  }
+  FragmentDoc s;
+  s.Load(Fragment(section));
+  TEG_SectPrContents* c = s.Frag()->SectPrKivList()->Items(0)->EG_SectPrContents();
+  ASSERT_NE(c->Cols(), nullptr);
+  EXPECT_EQ(c->Cols()->Num(), 2);
+  ASSERT_NE(c->PgBorders(), nullptr);
+  EXPECT_NE(c->PgBorders()->Right(), nullptr);
+  ASSERT_NE(c->LnNumType(), nullptr);
+  EXPECT_EQ(c->LnNumType()->CountBy(), 5);
 }
