@@ -344,6 +344,36 @@ TEST(WordParts, TheClassFilterAndRootAttributes) {
   EXPECT_NE(s.find("mc:Ignorable=\"w14\""), std::string::npos);
 }
 
+// Bad input: a cut-off part raises the reader's error and keeps what was read; nesting beyond
+// the reader's limit is refused; cycles and numbers out of range are kept as given.
+TEST(WordParts, BadInput) {
+  Part<TDocxStyles> cut;
+  std::string whole = Wrap("styles",
+                           "<w:style w:styleId=\"A\"><w:name w:val=\"a\"/></w:style>"
+                           "<w:style w:styleId=\"B\"><w:name w:val=\"b\"/></w:style>");
+  EXPECT_THROW(cut.Load(whole.substr(0, whole.find("\"b\""))), Exception);
+  ASSERT_NE(cut.Doc.GetStyles(), nullptr);
+  EXPECT_GE(cut.Doc.GetStyles()->StyleKivList()->Count(), 1);
+  EXPECT_NE(cut.Save().find("w:styleId=\"A\""), std::string::npos);
+
+  std::string deep;
+  for (int i = 0; i < 3000; ++i) deep += "<w:pPr>";
+  Part<TDocxStyles> nested;
+  EXPECT_THROW(nested.Load(Wrap("styles", "<w:style>" + deep)), Exception);
+
+  std::string cycle =
+      Wrap("styles",
+           "<w:style w:type=\"paragraph\" w:styleId=\"A\"><w:basedOn w:val=\"B\"/></w:style>"
+           "<w:style w:type=\"paragraph\" w:styleId=\"B\"><w:basedOn w:val=\"A\"/></w:style>");
+  EXPECT_TRUE(PartRoundTrip<TDocxStyles>(cycle, cycle).empty());
+
+  std::string levels =
+      Wrap("numbering",
+           "<w:abstractNum w:abstractNumId=\"0\"><w:lvl w:ilvl=\"-7\"/><w:lvl w:ilvl=\"2147483647\">"
+           "<w:pPr><w:ind w:left=\"-2147483648\" w:hanging=\"2147483647\"/></w:pPr></w:lvl></w:abstractNum>");
+  EXPECT_TRUE(PartRoundTrip<TDocxNumbering>(levels, levels).empty());
+}
+
 // A styles part of many styles loads and saves in time proportional to its size.
 TEST(WordParts, ManyStylesInLinearTime) {
   auto part = [](int n) {
