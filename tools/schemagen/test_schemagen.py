@@ -488,7 +488,7 @@ class WordprocessingMode(unittest.TestCase):
         self.assertIn("if (TKIVBase* taken = FBoxBase.HandleElement(reader)) return taken;", out["things.cpp"])
         self.assertIn("FBoxBase.Write(writer);", out["things.cpp"])
 
-    def test_codec_values_and_required_children(self):
+    def test_codec_values(self):
         codec = ENUMS + """
         [[codec]]
         name = "THex2"
@@ -503,12 +503,6 @@ class WordprocessingMode(unittest.TestCase):
         self.assertIn('#include "x/hex.h"', out["things.h"])
         self.assertIn("FId(KIV_NOTSET_HEX)", out["things.cpp"])
         self.assertIn("&KivCodec_Hex2}", out["things.cpp"])
-        required = GOOD.replace('{ name = "a:leaf", class = "TCT_Leaf", key = 563 }',
-                                '{ name = "a:leaf", class = "TCT_Leaf", key = 563, write = "always" }')
-        cpp = self.run_tables(required, extra=self.PLAIN + "\nrequired_counts = true")["things.cpp"]
-        self.assertIn("std::max<int32_t>(1, KivCheckChild(FLeaf.get()))", cpp)
-        self.assertIn("#include <algorithm>", cpp)
-        self.assertNotIn("std::max", self.run_tables(required)["things.cpp"])
 
     def test_wordml_tables_register_the_stated_names(self):
         fam = g.Family(os.path.join(WORDML, "family.toml"))

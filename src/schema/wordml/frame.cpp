@@ -145,9 +145,14 @@ bool DateText(const void* field, UString& text) {
 }
 
 void HexReset(void* field) { *static_cast<uint32_t*>(field) = KIV_NOTSET_HEX; }
+// An empty value is no number: the field stays absent (a required one is written empty again,
+// so what was read comes back); other text that is no number gives 0.
 void HexRead(void* field, UStringView text) {
   uint32_t v = 0;
-  *static_cast<uint32_t*>(field) = XmlTryHexToInt(Utf16ToUtf8(text), v) ? v : 0;
+  if (text.empty())
+    *static_cast<uint32_t*>(field) = KIV_NOTSET_HEX;
+  else
+    *static_cast<uint32_t*>(field) = XmlTryHexToInt(Utf16ToUtf8(text), v) ? v : 0;
 }
 template <int Digits>
 bool HexText(const void* field, UString& text) {

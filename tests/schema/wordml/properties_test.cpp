@@ -38,13 +38,13 @@ TEST(WordProperties, RoundTrips) {
        "w:themeFill=\"accent2\" w:themeFillTint=\"33\" w:themeFillShade=\"BF\"/></w:rPr>",
        "=",
        {}},
-      {"a run revision keeps its id, author and date, also without the former properties",
+      {"a run revision keeps its id, author and date, with or without the former properties",
        "<w:rPr><w:b/><w:rPrChange w:id=\"7\" w:author=\"Ann\" w:date=\"2024-05-01T08:00:00Z\">"
        "<w:rPr><w:i/></w:rPr></w:rPrChange></w:rPr>"
        "<w:rPr><w:rPrChange w:id=\"8\" w:author=\"Bob\"/></w:rPr>",
        "<w:rPr><w:b/><w:rPrChange w:id=\"7\" w:author=\"Ann\" w:date=\"2024-05-01T08:00:00Z\">"
        "<w:rPr><w:i/></w:rPr></w:rPrChange></w:rPr>"
-       "<w:rPr><w:rPrChange w:id=\"8\" w:author=\"Bob\"><w:rPr/></w:rPrChange></w:rPr>",
+       "<w:rPr><w:rPrChange w:id=\"8\" w:author=\"Bob\"/></w:rPr>",
        {}},
       {"an explicit zero indent is kept, a missing one stays missing",
        "<w:pPr><w:ind w:left=\"0\" w:firstLine=\"360\"/></w:pPr><w:pPr><w:ind w:right=\"0\"/></w:pPr>"
