@@ -254,15 +254,17 @@ TEST(WordParts, PythonDocxSectionComesBackAsRead) {
 
 TEST(WordParts, StylesEdges) {
   // A style without (or with an empty) id, an exception without attributes, latent styles
-  // without attributes, children out of order, two names, an empty docDefaults, a table style
-  // whose conditional format names its type after another attribute.
+  // without attributes, children out of order, two names, an empty docDefaults, an empty
+  // revision id (written empty again), a table style whose conditional format names its type
+  // after another attribute.
   std::string in = Wrap(
       "styles",
       "<w:docDefaults><w:rPrDefault/></w:docDefaults>"
       "<w:latentStyles><w:lsdException/><w:lsdException w:name=\"Normal\" w:qFormat=\"1\"/></w:latentStyles>"
       "<w:style w:type=\"paragraph\" w:styleId=\"\"><w:rPr><w:b/></w:rPr><w:name w:val=\"first\"/>"
       "<w:name w:val=\"second\"/><w:basedOn w:val=\"Normal\"/></w:style>"
-      "<w:style w:type=\"table\" w:styleId=\"Grid\"><w:tblStylePr w:foo=\"1\" w:type=\"firstRow\">"
+      "<w:style w:type=\"table\" w:styleId=\"Grid\"><w:rsid w:val=\"\"/><w:tblStylePr w:foo=\"1\" "
+      "w:type=\"firstRow\">"
       "<w:tcPr><w:shd w:val=\"clear\" w:fill=\"DDDDDD\"/></w:tcPr></w:tblStylePr>"
       "<w:tblStylePr w:type=\"band1Horz\"><w:trPr><w:cantSplit/></w:trPr></w:tblStylePr>"
       "<w:tblPr><w:tblStyleRowBandSize w:val=\"1\"/><w:tblCellMar><w:left w:w=\"108\" w:type=\"dxa\"/>"
@@ -273,7 +275,8 @@ TEST(WordParts, StylesEdges) {
       "</w:latentStyles>"
       "<w:style w:type=\"paragraph\"><w:name w:val=\"second\"/><w:basedOn w:val=\"Normal\"/><w:rPr><w:b/>"
       "</w:rPr></w:style>"
-      "<w:style w:type=\"table\" w:styleId=\"Grid\"><w:tblPr><w:tblStyleRowBandSize w:val=\"1\"/>"
+      "<w:style w:type=\"table\" w:styleId=\"Grid\"><w:rsid w:val=\"\"/><w:tblPr><w:tblStyleRowBandSize "
+      "w:val=\"1\"/>"
       "<w:tblCellMar><w:left w:w=\"108\" w:type=\"dxa\"/></w:tblCellMar></w:tblPr>"
       "<w:tblStylePr><w:tcPr><w:shd w:val=\"clear\" w:fill=\"DDDDDD\"/></w:tcPr></w:tblStylePr>"
       "<w:tblStylePr w:type=\"band1Horz\"><w:trPr><w:cantSplit w:val=\"on\"/></w:trPr></w:tblStylePr>"

@@ -96,15 +96,18 @@ TEST(WordProperties, RoundTrips) {
        "<w:sectPr><w:cols/></w:sectPr><w:sectPr w:rsidR=\"00A1B2C3\"/>",
        "=",
        {}},
-      {"table properties: the look with its flags, a caption only with text, the revision apart",
+      {"table properties: the look with its flags (a mask never given is not written), a caption only with "
+       "text, the revision apart",
        "<w:tblPr><w:tblStyle w:val=\"Grid\"/><w:tblW w:w=\"0\" w:type=\"auto\"/>"
        "<w:tblLook w:val=\"04A0\" w:firstRow=\"1\" w:noVBand=\"1\"/><w:tblCaption w:val=\"\"/>"
        "<w:tblPrChange w:id=\"2\" w:author=\"Ann\"><w:tblPr><w:tblStyle w:val=\"Old\"/></w:tblPr>"
-       "</w:tblPrChange></w:tblPr><w:tblPr><w:tblCaption w:val=\"Prices\"/></w:tblPr>",
+       "</w:tblPrChange></w:tblPr><w:tblPr><w:tblCaption w:val=\"Prices\"/></w:tblPr>"
+       "<w:tblPr><w:tblLook w:firstRow=\"0\" w:lastRow=\"1\"/></w:tblPr>",
        "<w:tblPr><w:tblStyle w:val=\"Grid\"/><w:tblW w:w=\"0\" w:type=\"auto\"/>"
        "<w:tblLook w:val=\"04A0\" w:firstRow=\"1\" w:noVBand=\"1\"/>"
        "<w:tblPrChange w:id=\"2\" w:author=\"Ann\"><w:tblPr><w:tblStyle w:val=\"Old\"/></w:tblPr>"
-       "</w:tblPrChange></w:tblPr><w:tblPr><w:tblCaption w:val=\"Prices\"/></w:tblPr>",
+       "</w:tblPrChange></w:tblPr><w:tblPr><w:tblCaption w:val=\"Prices\"/></w:tblPr>"
+       "<w:tblPr><w:tblLook w:firstRow=\"0\" w:lastRow=\"1\"/></w:tblPr>",
        {}},
       {"a grid revision keeps the former columns apart",
        "<w:tblGrid><w:gridCol w:w=\"1000\"/><w:gridCol/><w:gridCol w:w=\"3000\"/>"
