@@ -63,7 +63,7 @@ void BM_WordStylesSave(benchmark::State& state) {
   for (auto _ : state) {
     TMemoryStream m;
     doc.SaveToStreamOf<TCT_Styles>(m);
-    written = m.DataString().size();
+    written = static_cast<size_t>(m.Size());
     benchmark::DoNotOptimize(written);
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(written));
