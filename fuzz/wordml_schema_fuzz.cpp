@@ -1,13 +1,15 @@
 // WordprocessingML schema classes: the first byte picks a part document, the rest is loaded,
 // written, loaded and written again; the two writes must be equal. Part documents join the
-// table below as their classes are built (today the fragment of tables/fragment.toml, whose
-// input is wrapped in <w:fragment>).
+// table below as their classes are built: the fragment of tables/fragment.toml (its input is
+// wrapped in <w:fragment>, so every property element is reached) and the styles, numbering and
+// font-table parts (input taken as the whole part).
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 
 #include "schema/wordml/fragment_document.h"
+#include "schema/wordml/part_documents.h"
 #include "schema_round_trip.h"
 
 using namespace quarn;
@@ -23,8 +25,14 @@ void Fragment(const std::string& body) {
       [] { return std::make_unique<TWordFragmentDocument>(); });
 }
 
+template <class TDoc>
+void WholePart(const std::string& xml) {
+  SchemaRoundTrip(xml, [] { return std::make_unique<TDoc>(); });
+}
+
 using TPartRun = void (*)(const std::string&);
-constexpr TPartRun kParts[] = {Fragment};
+constexpr TPartRun kParts[] = {Fragment, WholePart<TDocxStyles>, WholePart<TDocxNumbering>,
+                               WholePart<TDocxFontTable>};
 
 }  // namespace
 

@@ -51,10 +51,10 @@ def registered_name(prefix, value, capitalise=True):
     return prefix + (value[:1].upper() + value[1:] if capitalise else value)
 
 
-ATTR_KINDS = {"int", "hex", "bool", "float", "string", "enum", "union", "date"}
+ATTR_KINDS = {"int", "hex", "bool", "float", "string", "enum", "union", "date", "codec"}
 CLASS_KINDS = {"element", "group", "marker", "root", "hand"}
 CHILD_FORMS = {"single", "marker", "list", "group", "text", "any", "mixed"}
-WRITE_FORMS = {"optional", "always"}
+WRITE_FORMS = {"optional", "always", "toggle"}
 ACCESS_KINDS = {"first", "new", "choice", "none"}
 # Members the generator writes unless a custom declaration takes them over.
 GENERATED_MEMBERS = ("CheckAssigned", "HandleElement", "Write", "WriteAttributes", "Clear", "AssignAttributes")
@@ -100,6 +100,9 @@ class Family:
         self.see_also = [os.path.normpath(os.path.join(base, d)) for d in fam.get("see_also", [])]
         # Roots write a single child only when the save's class filter admits it.
         self.root_filter = bool(fam.get("root_filter", False))
+        # The function that writes a child marked write = "toggle" (writer, child, name); its
+        # header is one of the family's headers.
+        self.toggle_writer = fam.get("toggle_writer", "")
 
     def attr_field(self, name):
         if self.member_names == "qualified" and ":" in name:
@@ -292,7 +295,7 @@ class Model:
                     fail(aw, f"start {a['start']!r} is no value of {a['enum']}")
             if "start" in a and ("default" in a or a["kind"] not in ("enum", "int")):
                 fail(aw, "start is for enumerations and integers without a default")
-            if a["kind"] in ("union", "date"):
+            if a["kind"] in ("union", "date", "codec"):
                 codec = self.codecs.get(a.get("type"))
                 if not codec or codec["kind"] != a["kind"]:
                     fail(aw, f"unknown {a['kind']} type {a.get('type')!r}")
@@ -306,7 +309,9 @@ class Model:
                 g = self.classes.get(ch.get("group"))
                 if not g:
                     fail(cw, f"unknown group {ch.get('group')!r}")
-                if g[1]["kind"] not in ("group", "hand"):
+                # An element class may stand as a group too: held by value, its children
+                # written inline without a tag of its own (the paragraph properties' base).
+                if g[1]["kind"] not in ("group", "hand", "element"):
                     fail(cw, f"{ch['group']} is no group")
                 eg = "FEG_" if fam.member_names == "plain" else "FA_EG_"
                 ch.setdefault("field", eg + ch["group"][4:] if ch["group"].startswith("TEG_") else "F" + ch["group"])
@@ -331,6 +336,10 @@ class Model:
             ch.setdefault("write", "optional")
             if ch["write"] not in WRITE_FORMS:
                 fail(cw, f"unknown write form {ch['write']!r}")
+            if ch["write"] == "toggle" and not fam.toggle_writer:
+                fail(cw, "a toggle child needs the family's toggle_writer")
+            if ch.get("nonempty") and form != "single":
+                fail(cw, "nonempty is for single children")
             ch.setdefault("access", "new" if form == "list" else "first")
             if ch["access"] not in ACCESS_KINDS:
                 fail(cw, f"unknown accessor kind {ch['access']!r}")
@@ -454,7 +463,7 @@ def attr_type(model, a):
         return "bool" if "default" in a else "uint8_t"
     if k == "enum":
         return "uint16_t"  # an ordinal of the enumeration, or KIV_NOTSET_ENUM
-    if k in ("union", "date"):
+    if k in ("union", "date", "codec"):
         return a["type"]
     return FIELD_TYPES[k]
 
@@ -518,6 +527,10 @@ def attr_init(model, a):
         return "KIV_NOTSET_ENUM"
     if k == "date":
         return "0"  # a plain number: not set until read or given
+    if k == "codec":
+        # A plain value read and written by a codec (hexadecimal numbers of a fixed width):
+        # the codec table names the value it starts at.
+        return model.codecs[a["type"]].get("init")
     return None
 
 
@@ -548,7 +561,7 @@ class Emitter:
             for a in c["attrs"]:
                 if a["kind"] == "enum":
                     tables.add(self.m.enums[a["enum"]]["table"]["stem"])
-                if a["kind"] in ("union", "date"):
+                if a["kind"] in ("union", "date", "codec"):
                     headers.add(self.m.codecs[a["type"]]["header"])
             for ch in c["children"]:
                 by_value = ch["form"] in ("group", "mixed")
@@ -681,7 +694,8 @@ class Emitter:
         return f"std::unique_ptr<{ch['class']}>"
 
     def field_decls(self, c):
-        out = [f"  {attr_type(self.m, a)} {a['field']};" for a in c["attrs"]]
+        out = [] if "attr_fields_custom" in c["flags"] else [
+            f"  {attr_type(self.m, a)} {a['field']};" for a in c["attrs"]]
         if "content" in c["flags"]:
             out.append("  UString FContent;")
         out += [f"  {self.child_type(ch)} {ch['field']};" for ch in c["children"]]
@@ -712,7 +726,7 @@ class Emitter:
             h.append("};\n")
             return
         h.append(f"  ~{name}() override;")
-        for a in c["attrs"]:
+        for a in ([] if "attr_fields_custom" in c["flags"] else c["attrs"]):
             t = attr_type(self.m, a)
             if a["kind"] in ("string", "union", "date"):
                 h.append(f"  const {t}& {a['prop']}() const {{ return {a['field']}; }}")
@@ -757,7 +771,8 @@ class Emitter:
                 h.append(f"  {sig}")
         if c["attrs"]:
             h.append("  const TKivAttrTable* AttrTable() const override;")
-            h.append("  void* AttrField(int32_t index) override;")
+            if "AttrField" not in custom:
+                h.append("  void* AttrField(int32_t index) override;")
         for decl in c["custom"]:
             h.append(f"  {decl.rstrip(';')};")
         if c.get("order_list"):
@@ -855,7 +870,7 @@ class Emitter:
         e_count, a_count = c["counts"]
         base = {"marker": "TKIVMarker", "root": "TKIVRootBase"}.get(kind, "TKIVBase")
         inits = [f"{base}(owner, {e_count}, {a_count})"]
-        for a in c["attrs"]:
+        for a in ([] if "attr_fields_custom" in c["flags"] else c["attrs"]):
             v = attr_init(self.m, a)
             if v is not None:
                 inits.append(f"{a['field']}({v})")
@@ -885,6 +900,7 @@ class Emitter:
                 cpp.append(f"  static constexpr TKivAttrTable kTable{{kDefs, {keykind}, nullptr, {first}}};")
             cpp.append("  return &kTable;")
             cpp.append("}\n")
+        if c["attrs"] and "AttrField" not in custom:
             cpp.append(f"void* {name}::AttrField(int32_t index) {{")
             cpp.append("  switch (index) {")
             for i, a in enumerate(c["attrs"]):
@@ -988,6 +1004,10 @@ class Emitter:
                 parts.append(f"{ch['field']}.CheckAssigned()")
             elif c["kind"] == "root" and self.fam.root_filter:
                 parts.append(f"KivCheckChild(AdmitsWrite({ch['field']}.get()) ? {ch['field']}.get() : nullptr)")
+            elif ch.get("nonempty"):
+                # Counted (and written) only while the named property holds text.
+                parts.append(f"({ch['field']} && !{ch['field']}->{ch['nonempty']}().empty() ? "
+                             f"KivCheckChild({ch['field']}.get()) : 0)")
             else:
                 parts.append(f"KivCheckChild({ch['field']}.get())")
         cpp.append(f"int32_t {name}::CheckAssigned() {{")
@@ -1034,6 +1054,11 @@ class Emitter:
                 cpp.append(f"    {how}(writer, {ch['field']}.get(), {self.write_name(ch)});")
             elif ch["write"] == "always":
                 cpp.append(f"  KivWriteAlways(writer, {ch['field']}.get(), {self.write_name(ch)});")
+            elif ch["write"] == "toggle":
+                cpp.append(f"  {self.fam.toggle_writer}(writer, {ch['field']}.get(), {self.write_name(ch)});")
+            elif ch.get("nonempty"):
+                cpp.append(f"  if ({ch['field']} && !{ch['field']}->{ch['nonempty']}().empty())")
+                cpp.append(f"    KivWriteChild(writer, {ch['field']}.get(), {self.write_name(ch)});")
             else:
                 cpp.append(f"  KivWriteChild(writer, {ch['field']}.get(), {self.write_name(ch)});")
         if not c["children"]:

@@ -451,9 +451,63 @@ class WordprocessingMode(unittest.TestCase):
         with self.assertRaisesRegex(g.TableError, "two members named FLeaf"):
             self.run_tables(bad)
 
+    def test_toggle_and_nonempty_children(self):
+        toggled = GOOD.replace('{ name = "a:leaf", class = "TCT_Leaf", key = 563 }',
+                               '{ name = "a:leaf", class = "TCT_Leaf", key = 563, write = "toggle" }')
+        cpp = self.run_tables(toggled, extra=self.PLAIN + '\ntoggle_writer = "WriteToggle"')["things.cpp"]
+        self.assertIn('WriteToggle(writer, FLeaf.get(), u"a:leaf");', cpp)
+        with self.assertRaisesRegex(g.TableError, "needs the family's toggle_writer"):
+            self.run_tables(toggled)
+        kept = GOOD.replace('{ name = "a:leaf", class = "TCT_Leaf", key = 563 }',
+                            '{ name = "a:leaf", class = "TCT_Leaf", key = 563, nonempty = "Id" }')
+        cpp = self.run_tables(kept)["things.cpp"]
+        self.assertIn("(FLeaf && !FLeaf->Id().empty() ? KivCheckChild(FLeaf.get()) : 0)", cpp)
+        self.assertIn("if (FLeaf && !FLeaf->Id().empty())", cpp)
+        with self.assertRaisesRegex(g.TableError, "nonempty is for single children"):
+            self.run_tables(GOOD.replace('form = "list" }', 'form = "list", nonempty = "Id" }'))
+
+    def test_attribute_fields_of_a_class_of_its_own_and_elements_held_as_groups(self):
+        custom = GOOD.replace('name = "TCT_Box"\n', 'name = "TCT_Box"\nflags = ["attr_fields_custom"]\n'
+                              'custom = ["void* AttrField(int32_t index) override"]\n'
+                              'fields = ["UString FKept"]\n')
+        out = self.run_tables(custom)
+        box = out["things.h"][out["things.h"].index("class TCT_Box :"):]
+        box = box[:box.index("\n};")]
+        self.assertNotIn("UString FId;", box)
+        self.assertIn("UString FKept;", box)
+        self.assertEqual(box.count("AttrField"), 1)  # the custom declaration only
+        self.assertIn("TCT_Box::AttrTable()", out["things.cpp"])
+        held = GOOD + """
+        [[class]]
+        name = "TCT_Holder"
+        counts = [1, 0]
+        children = [{ group = "TCT_Box", field = "FBoxBase", prop = "BoxBase" }]
+        """
+        out = self.run_tables(held)
+        self.assertIn("TCT_Box FBoxBase;", out["things.h"])
+        self.assertIn("if (TKIVBase* taken = FBoxBase.HandleElement(reader)) return taken;", out["things.cpp"])
+        self.assertIn("FBoxBase.Write(writer);", out["things.cpp"])
+
+    def test_codec_values(self):
+        codec = ENUMS + """
+        [[codec]]
+        name = "THex2"
+        kind = "codec"
+        codec = "KivCodec_Hex2"
+        header = "x/hex.h"
+        init = "KIV_NOTSET_HEX"
+        """
+        out = self.run_tables(GOOD.replace('{ name = "id", kind = "string" }',
+                                           '{ name = "id", kind = "codec", type = "THex2" }'), enums=codec)
+        self.assertIn("THex2 Id() const { return FId; }", out["things.h"])
+        self.assertIn('#include "x/hex.h"', out["things.h"])
+        self.assertIn("FId(KIV_NOTSET_HEX)", out["things.cpp"])
+        self.assertIn("&KivCodec_Hex2}", out["things.cpp"])
+
     def test_wordml_tables_register_the_stated_names(self):
         fam = g.Family(os.path.join(WORDML, "family.toml"))
-        tables = [os.path.join(WORDML, t) for t in ("enumerations.toml", "values.toml", "fragment.toml")]
+        tables = sorted(os.path.join(WORDML, t) for t in os.listdir(WORDML)
+                        if t.endswith(".toml") and t != "family.toml")
         model = g.Model(fam, tables)
         self.assertEqual(len(model.enums), 69)
         # 589 names, the four types that were left out (23 names) included; level suffixes are

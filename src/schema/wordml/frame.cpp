@@ -144,8 +144,29 @@ bool DateText(const void* field, UString& text) {
   return true;
 }
 
+void HexReset(void* field) { *static_cast<uint32_t*>(field) = KIV_NOTSET_HEX; }
+// An empty value is no number: the field stays absent (a required one is written empty again,
+// so what was read comes back); other text that is no number gives 0.
+void HexRead(void* field, UStringView text) {
+  uint32_t v = 0;
+  if (text.empty())
+    *static_cast<uint32_t*>(field) = KIV_NOTSET_HEX;
+  else
+    *static_cast<uint32_t*>(field) = XmlTryHexToInt(Utf16ToUtf8(text), v) ? v : 0;
+}
+template <int Digits>
+bool HexText(const void* field, UString& text) {
+  uint32_t v = *static_cast<const uint32_t*>(field);
+  if (v == KIV_NOTSET_HEX) return false;
+  text = XmlIntToHexStr(v, Digits);
+  return true;
+}
+
 }  // namespace
 
+const TKivAttrCodec KivCodec_UcharHex{HexReset, HexRead, HexText<2>, false};
+const TKivAttrCodec KivCodec_ShortHex{HexReset, HexRead, HexText<4>, false};
+const TKivAttrCodec KivCodec_LongHex{HexReset, HexRead, HexText<8>, false};
 const TKivAttrCodec KivCodec_HexColor{HexColorReset, HexColorRead, HexColorText, true};
 const TKivAttrCodec KivCodec_Lang{LangReset, LangRead, LangText, true};
 const TKivAttrCodec KivCodec_DateTime{DateReset, DateRead, DateText, false};

@@ -42,6 +42,18 @@ UString WriteUnionTST_Lang(const TST_Lang& lang);
 bool ReadWordDateTime(UStringView value, TDateTime& result);
 UString WriteWordDateTime(TDateTime value);
 
+// Hexadecimal numbers of a fixed width: ST_UcharHexNumber (a byte, two digits: theme tints
+// and shades, a font's character set), ST_ShortHexNumber (four) and ST_LongHexNumber (eight:
+// revision ids, numbering ids, font signatures). Any hexadecimal text reads (text that is no
+// number gives 0); the value is written with the type's number of digits (more when it needs
+// them), so "BF" and "00FC693F" come back as read. KIV_NOTSET_HEX is the absent value.
+using TUcharHexNumber = uint32_t;
+using TShortHexNumber = uint32_t;
+using TLongHexNumber = uint32_t;
+
+extern const TKivAttrCodec KivCodec_UcharHex;
+extern const TKivAttrCodec KivCodec_ShortHex;
+extern const TKivAttrCodec KivCodec_LongHex;
 extern const TKivAttrCodec KivCodec_HexColor;
 extern const TKivAttrCodec KivCodec_Lang;
 extern const TKivAttrCodec KivCodec_DateTime;

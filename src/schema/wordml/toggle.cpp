@@ -1,5 +1,7 @@
 #include "schema/wordml/toggle.h"
 
+#include "schema/wordml/values.h"
+
 namespace quarn {
 
 void KivWriteToggle(TKivWriteXML& writer, TCT_OnOff* onOff, UStringView name) {

@@ -13,27 +13,6 @@
 using namespace quarn;
 using namespace quarn::wordmltest;
 
-namespace {
-
-struct RoundTrip {
-  const char* name;
-  std::string in;
-  std::string out;  // the body written back; "=" for the input itself
-  std::vector<std::string> reports;
-};
-
-// The reports without their "Row n: " (the row is the reader's, tested with the runtime).
-std::vector<std::string> WithoutRows(const std::vector<std::string>& reports) {
-  std::vector<std::string> out;
-  for (const std::string& r : reports) {
-    size_t colon = r.find(": ");
-    out.push_back(r.rfind("Row ", 0) == 0 && colon != std::string::npos ? r.substr(colon + 2) : r);
-  }
-  return out;
-}
-
-}  // namespace
-
 TEST(WordFragment, RoundTrips) {
   const RoundTrip cases[] = {
       {"every attribute kind",
@@ -109,20 +88,7 @@ TEST(WordFragment, RoundTrips) {
        "<w:probe w:count=\"1\"/>",
        {}},
   };
-  for (const RoundTrip& c : cases) {
-    SCOPED_TRACE(c.name);
-    FragmentDoc d;
-    d.Load(Fragment(c.in));
-    EXPECT_EQ(WithoutRows(d.Reported), c.reports);
-    std::string want = c.out == "=" ? c.in : c.out;
-    // The required child is written, empty, whenever the case does not hold one.
-    if (want.find("<w:required") == std::string::npos) want += "<w:required/>";
-    EXPECT_TRUE(testing_support::XmlEqual("<r>" + d.Body() + "</r>", "<r>" + want + "</r>")) << d.Body();
-    // What was written reads back to the same text.
-    FragmentDoc again;
-    again.Load(d.Save());
-    EXPECT_EQ(again.Body(), d.Body());
-  }
+  CheckRoundTrips(cases);
 }
 
 TEST(WordFragment, WritesThePrefixAndTheRootsNamespaces) {

@@ -1,11 +1,15 @@
 // Reading and writing WordprocessingML fragments in the schema tests.
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <span>
 #include <string>
 #include <vector>
 
 #include "base/streams.h"
 #include "schema/wordml/fragment_document.h"
+#include "support/xml_compare.h"
 
 namespace quarn::wordmltest {
 
@@ -51,5 +55,41 @@ class FragmentDoc {
   TWordFragmentDocument Doc;
   std::vector<std::string> Reported;
 };
+
+// One fragment read and written back.
+struct RoundTrip {
+  const char* name;
+  std::string in;
+  std::string out;  // the body written back; "=" for the input itself
+  std::vector<std::string> reports;
+};
+
+// The reports without their "Row n: " (the row is the reader's, tested with the runtime).
+inline std::vector<std::string> WithoutRows(const std::vector<std::string>& reports) {
+  std::vector<std::string> out;
+  for (const std::string& r : reports) {
+    size_t colon = r.find(": ");
+    out.push_back(r.rfind("Row ", 0) == 0 && colon != std::string::npos ? r.substr(colon + 2) : r);
+  }
+  return out;
+}
+
+// Reads each case's body as a fragment: the reports must be the case's, the body written back
+// equal (structurally) to its output, and what was written must read back to the same text.
+inline void CheckRoundTrips(std::span<const RoundTrip> cases) {
+  for (const RoundTrip& c : cases) {
+    SCOPED_TRACE(c.name);
+    FragmentDoc d;
+    d.Load(Fragment(c.in));
+    EXPECT_EQ(WithoutRows(d.Reported), c.reports);
+    std::string want = c.out == "=" ? c.in : c.out;
+    // The fragment's required child is written, empty, whenever the case does not hold one.
+    if (want.find("<w:required") == std::string::npos) want += "<w:required/>";
+    EXPECT_TRUE(testing_support::XmlEqual("<r>" + d.Body() + "</r>", "<r>" + want + "</r>")) << d.Body();
+    FragmentDoc again;
+    again.Load(d.Save());
+    EXPECT_EQ(again.Body(), d.Body());
+  }
+}
 
 }  // namespace quarn::wordmltest

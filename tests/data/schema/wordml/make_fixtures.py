@@ -5,11 +5,15 @@ Run with Debian's python3 (it needs python3-docx): /usr/bin/python3 make_fixture
 
 Keeps, from the package python3-docx saves (with a numbered list, so its template's numbering
 part is in use):
-  styles.xml     the styles part, cut to the document defaults and the first twelve styles of
-                 each type (the template holds several hundred), latent styles dropped;
+  styles.xml     the styles part, cut to the document defaults, the first sixteen latent-style
+                 exceptions and the first twelve styles of each type (the template holds several
+                 hundred);
   numbering.xml  the numbering part as written;
   fontTable.xml  the font-table part as written;
-and lists in enumerated_values.tsv every enumerated attribute of a short map of elements found in
+  sectPr.xml     the section properties at the end of the document body, with the namespace
+                 declaration of w: added;
+lists in part_counts.tsv how many styles, latent-style exceptions, abstract numberings, levels,
+numbering instances, fonts and PANOSE numbers Python's parser finds in those parts; and lists in enumerated_values.tsv every enumerated attribute of a short map of elements found in
 those three parts: part, element, attribute, the schema type, and the value as written. Python's
 own XML parser reads the parts; nothing of ours is involved.
 """
@@ -101,11 +105,18 @@ def trim_styles(data):
         keep.append(kept_per_type[t] <= 12)
     text = data.decode("utf-8")
     out, pos, i = [], 0, 0
-    # Drop latent styles and the styles beyond the first twelve of their type.
+    # Keep the first sixteen latent-style exceptions and the styles up to the first twelve of
+    # their type.
     ls_start = text.find("<w:latentStyles")
     if ls_start >= 0:
-        ls_end = text.find("</w:latentStyles>", ls_start) + len("</w:latentStyles>")
-        text = text[:ls_start] + text[ls_end:]
+        ls_end = text.find("</w:latentStyles>", ls_start)
+        cut = ls_start
+        for _ in range(17):
+            cut = text.find("<w:lsdException ", cut + 1)
+            if cut < 0 or cut > ls_end:
+                cut = ls_end
+                break
+        text = text[:cut] + text[ls_end:]
     while True:
         s = text.find("<w:style ", pos)
         if s < 0:
@@ -139,13 +150,42 @@ def rows(part, data):
     return out
 
 
+def section_properties(document):
+    text = document.decode("utf-8")
+    start = text.rfind("<w:sectPr")
+    end = text.find("</w:sectPr>", start) + len("</w:sectPr>")
+    return ('<w:sectPr xmlns:w="%s"' % W + text[start + len("<w:sectPr"):end]).encode("utf-8")
+
+
+COUNTED = {
+    "styles.xml": ["style", "lsdException", "docDefaults"],
+    "numbering.xml": ["abstractNum", "lvl", "num", "lvlOverride", "numPicBullet"],
+    "fontTable.xml": ["font", "panose1", "sig"],
+    "sectPr.xml": ["pgSz", "pgMar", "cols", "docGrid"],
+}
+
+
+def counts(parts):
+    out = []
+    for name, elements in COUNTED.items():
+        root = ET.fromstring(parts[name])
+        for el in elements:
+            out.append((name, el, str(sum(1 for e in root.iter(f"{{{W}}}{el}")))))
+    return out
+
+
 def main():
     z = make_package()
     parts = {
         "styles.xml": trim_styles(z.read("word/styles.xml")),
         "numbering.xml": z.read("word/numbering.xml"),
         "fontTable.xml": z.read("word/fontTable.xml"),
+        "sectPr.xml": section_properties(z.read("word/document.xml")),
     }
+    with open(os.path.join(HERE, "part_counts.tsv"), "w", encoding="utf-8") as f:
+        f.write("# part\telement\tcount (found by Python's XML parser)\n")
+        for r in counts(parts):
+            f.write("\t".join(r) + "\n")
     table = []
     for name, data in parts.items():
         with open(os.path.join(HERE, name), "wb") as f:
