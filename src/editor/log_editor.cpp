@@ -438,6 +438,7 @@ void TQuarnLogDocEditor::Clear() {
     FEndnotes->Clear();
     FFootnotesList->Clear();
     FEndnotesList->Clear();
+    FDocumentProps->Clear();
     // Clearing the style store dropped the master properties' handlers: the main document
     // installs its own again, after its note sub-documents were cleared.
     InstallMasterHandlers();
@@ -471,6 +472,71 @@ void TQuarnLogDocEditor::SetRepaint(bool Value) {
   } else if (FTextBoxes) {
     for (int32_t i = 0; i < FTextBoxes->Count(); ++i) FTextBoxes->GetItems(i)->FRepaint = false;
   }
+}
+
+// --- what layout sees of the document ---------------------------------------------------------------
+
+TQuarnDocumentProperties* TQuarnLogDocEditor::DocumentProps() const {
+  return ParentDoc() ? Parent()->FDocumentProps.get() : FDocumentProps.get();
+}
+
+TQuarnLogSelections* TQuarnLogDocEditor::LayoutSelections() { return FSelections.get(); }
+
+namespace {
+TQuarnLogDocEditor* HeaderFooterOfKind(const TQuarnHeadersFooters* AList, TQuarnHeaderFooterKind AKind) {
+  if (!AList) return nullptr;
+  switch (AKind) {
+    case ahfkFirst:
+      return AList->First();
+    case ahfkEven:
+      return AList->Even();
+    default:
+      return AList->Default_();
+  }
+}
+}  // namespace
+
+TQuarnLayoutDocument* TQuarnLogDocEditor::LayoutHeaderFooter(bool AFooter, TQuarnHeaderFooterKind AKind) {
+  return HeaderFooterOfKind(AFooter ? FFooters.get() : FHeaders.get(), AKind);
+}
+
+double TQuarnLogDocEditor::LayoutHeaderFooterPixHeight(bool AFooter, TQuarnHeaderFooterKind AKind) const {
+  const TQuarnHeadersFooters* list = AFooter ? FFooters.get() : FHeaders.get();
+  if (!list) return 0;
+  switch (AKind) {
+    case ahfkFirst:
+      return list->PixHeightFirst();
+    case ahfkEven:
+      return list->PixHeightEven();
+    default:
+      return list->PixHeightDef();
+  }
+}
+
+void TQuarnLogDocEditor::SetLayoutHeaderFooterPixHeight(bool AFooter, TQuarnHeaderFooterKind AKind,
+                                                        double AValue) {
+  TQuarnHeadersFooters* list = AFooter ? FFooters.get() : FHeaders.get();
+  if (!list) return;
+  switch (AKind) {
+    case ahfkFirst:
+      list->SetPixHeightFirst(AValue);
+      break;
+    case ahfkEven:
+      list->SetPixHeightEven(AValue);
+      break;
+    default:
+      list->SetPixHeightDef(AValue);
+      break;
+  }
+}
+
+bool TQuarnLogDocEditor::LayoutNumberText(void* ASender, TQuarnNumberingStyleExType AStyle, int32_t ALevel,
+                                          UString& AText) {
+  // Sub-documents number with the main document's handler.
+  TQuarnLogDocEditor* main = ParentDoc() ? Parent() : this;
+  if (!main->FEvNumbering) return false;
+  main->FEvNumbering(ASender, AStyle, ALevel, AText);
+  return true;
 }
 
 }  // namespace quarn

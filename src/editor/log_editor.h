@@ -11,10 +11,12 @@
 #include "base/ustring.h"
 #include "editor/observers.h"
 #include "editor/selections.h"
+#include "layout/layout_document.h"
 #include "layout/phy_pages.h"
 #include "model/core/file_types.h"
 #include "model/document/log_document.h"
 #include "model/document/revisions.h"
+#include "model/props/sep.h"
 #include "model/text/log_paras.h"
 
 namespace quarn {
@@ -97,7 +99,7 @@ class TQuarnLogDocEditors {
   std::vector<std::unique_ptr<TQuarnLogDocEditor>> FItems;
 };
 
-class TQuarnLogDocEditor : public TQuarnLogDocument {
+class TQuarnLogDocEditor : public TQuarnLogDocument, public TQuarnLayoutDocument {
  public:
   // A main document without AParentDoc; otherwise a sub-document of AParentDoc's family.
   TQuarnLogDocEditor(TQuarnLogDocType AType, TQuarnErrorManager* AErrors, TQuarnLogDocEditor* AParentDoc);
@@ -198,6 +200,36 @@ class TQuarnLogDocEditor : public TQuarnLogDocument {
   void ParaChange(TQuarnLogPara* APara, TQuarnCharRun* ACharRun, TQuarnCharRunChange AChange);
   TQuarnObservers* Observers() const { return FObservers.get(); }
 
+  // --- what layout sees of the document (pagination and painting) ------------------------------
+  // The summary properties of the family; a sub-document answers its main document's.
+  TQuarnDocumentProperties* DocumentProps() const;
+  const TQuarnNumberingEvent& OnNumbering() const { return FEvNumbering; }
+  void SetOnNumbering(TQuarnNumberingEvent AEvent) { FEvNumbering = std::move(AEvent); }
+
+  TQuarnLogDocument* LayoutModel() override { return this; }
+  TQuarnLogDocType LayoutType() const override { return FType; }
+  TQuarnPhyPages* LayoutPages() override { return FPages.get(); }
+  TQuarnLayoutDocument* LayoutMain() override { return ParentDoc() ? Parent() : this; }
+  TQuarnLogSelections* LayoutSelections() override;
+  TQuarnLogPara* LayoutOwnerPara() override { return FOwnerPara; }
+  TQuarnGrTextBox* LayoutTextBoxGraphic() override { return FTextBox; }
+  bool LayoutRepaint() const override { return FRepaint; }
+  void SetLayoutRepaint(bool AValue) override { SetRepaint(AValue); }
+  TQuarnLayoutDocument* LayoutHeaderFooter(bool AFooter, TQuarnHeaderFooterKind AKind) override;
+  double LayoutHeaderFooterPixHeight(bool AFooter, TQuarnHeaderFooterKind AKind) const override;
+  void SetLayoutHeaderFooterPixHeight(bool AFooter, TQuarnHeaderFooterKind AKind, double AValue) override;
+  int32_t LayoutTextBoxCount() const override { return FTextBoxes ? FTextBoxes->Count() : 0; }
+  TQuarnLayoutDocument* LayoutTextBox(int32_t AIndex) override { return FTextBoxes->GetItems(AIndex); }
+  TQuarnLayoutDocument* LayoutNotes(bool AEndnotes) override {
+    return AEndnotes ? FEndnotes.get() : FFootnotes.get();
+  }
+  TQuarnFootnotesList* LayoutNotesList(bool AEndnotes) override {
+    return AEndnotes ? FEndnotesList.get() : FFootnotesList.get();
+  }
+  TQuarnDocumentProperties* LayoutDocProps() override { return DocumentProps(); }
+  bool LayoutNumberText(void* ASender, TQuarnNumberingStyleExType AStyle, int32_t ALevel,
+                        UString& AText) override;
+
  private:
   void InstallMasterHandlers();
   void ReadInto(TQuarnFileType AType, const char* AExt, TStream& AStream);
@@ -228,6 +260,9 @@ class TQuarnLogDocEditor : public TQuarnLogDocument {
   UString FRId;
   UString FAuthor;
   UString FInitials;
+  // Layout's view: the main document's summary properties and list-number handler.
+  std::unique_ptr<TQuarnDocumentProperties> FDocumentProps = std::make_unique<TQuarnDocumentProperties>();
+  TQuarnNumberingEvent FEvNumbering;
 };
 
 // The author name of new revisions: "USERNAME", else USER, else LOGNAME, else empty.
