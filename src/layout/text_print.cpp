@@ -152,11 +152,12 @@ void TQuarnTextPrint::PrintRow(TQuarnHitAreas* AHitAreas, TQuarnPhyPage* APage, 
   // The part of the last selection that lies on this row.
   FCurrSelection->Clear();
   FSelParaMark = false;
-  if (FSelections && FSelections->Count() > 0 && FPara && !ARow->Empty()) {
-    TQuarnLogSelection* sel = FSelections->Last();
+  TQuarnLogSelection* sel = FSelections && FSelections->Count() > 0 ? FSelections->Last() : nullptr;
+  if (sel && !sel->IsEmpty() && FPara && !ARow->Empty()) {
     TQuarnLogSelection row;
     row.First()->Assign(FPara, ARow->FirstPos());
     row.Last()->Assign(FPara, ARow->LastPos());
+    // A caret (an empty selection) paints nothing, so rows need not be measured against it.
     if (sel->Valid() && row.Hit(sel) >= alshFirst) {
       FCurrSelection->Assign(sel);
       if (FCurrSelection->First()->Less(row.First())) FCurrSelection->First()->Assign(row.First());
@@ -234,35 +235,38 @@ void TQuarnTextPrint::PrintRun(TQuarnCharRun* CR, bool AFirst, bool ALast, doubl
     }
     default: {
       if (!IsTextLikeRun(CR->Type_())) break;  // field characters and instructions draw nothing
-      const UString text = CR->GetText();
-      UString piece;
+      // Note marks make their text; every other text-like run holds it.
+      const bool made = CR->Type_() == acrtFootnote || CR->Type_() == acrtFootnoteRef;
+      const UString madeText = made ? CR->GetText() : UString();
+      const UString& text = made ? madeText : CR->RawText();
       if (single)
-        piece = Copy(text, FRow->CRPos1(), FRow->CRPos2() - FRow->CRPos1() + 1);
+        PrintTextMarker(CR, Copy(text, FRow->CRPos1(), FRow->CRPos2() - FRow->CRPos1() + 1), AX, AY);
       else if (AFirst)
-        piece = Copy(text, FRow->CRPos1());
+        PrintTextMarker(CR, Copy(text, FRow->CRPos1()), AX, AY);
       else if (ALast)
-        piece = Copy(text, 1, FRow->CRPos2());
+        PrintTextMarker(CR, Copy(text, 1, FRow->CRPos2()), AX, AY);
       else
-        piece = text;
-      PrintTextMarker(CR, piece, AX, AY);
+        PrintTextMarker(CR, text, AX, AY);
       AX += FLastWidth;
       break;
     }
   }
 }
 
-void TQuarnTextPrint::PrintTextMarker(TQuarnCharRun* CR, UString T, double& AX, double AY) {
+void TQuarnTextPrint::PrintTextMarker(TQuarnCharRun* CR, const UString& AText, double& AX, double AY) {
   const TQuarnPhyRow* row = FRow;
+  UString pageText;
   // Page numbers follow the page being drawn; a header or footer counts its body page.
   if (CR->Type_() == acrtSimpleField && FPage) {
     TQuarnSimpleField* f = static_cast<TQuarnCharRunSimpleField*>(CR)->SimpField();
     if (f && (f->Type_() == asftPage || f->Type_() == asftNumpages)) {
       TQuarnPhyPage* page = FPage;
       if (page->Pages() && page->Pages()->OwnerPage()) page = page->Pages()->OwnerPage();
-      T = f->Type_() == asftPage ? IntToStr(page->Index() + 1)
-                                 : IntToStr(page->Pages() ? page->Pages()->Count() : 1);
+      pageText = f->Type_() == asftPage ? IntToStr(page->Index() + 1)
+                                        : IntToStr(page->Pages() ? page->Pages()->Count() : 1);
     }
   }
+  const UString& T = pageText.empty() ? AText : pageText;
   const double x0 = AX;
   double x = AX;
   SetupRunFormat(CR);

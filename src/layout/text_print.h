@@ -94,7 +94,7 @@ class TQuarnTextPrint {
 
  private:
   void PrintRun(TQuarnCharRun* CR, bool AFirst, bool ALast, double& AX, double AY);
-  void PrintTextMarker(TQuarnCharRun* CR, UString T, double& AX, double AY);
+  void PrintTextMarker(TQuarnCharRun* CR, const UString& AText, double& AX, double AY);
   void Print(const UString& T, double AX, double AY);
   void PrintSelection(const UString& T, double& AX, double AY, uint32_t AColor, bool ABrackets,
                       bool AParaMark, const TQuarnDocPropBorder* ABorder);
