@@ -164,5 +164,20 @@ TEST_F(PaintedGenerated, EveryStoryIsDrawnOnceInReadingOrder) {
   }
 }
 
+TEST_F(PaintedGenerated, DeepTablesAndDisagreeingMergesPaint) {
+  TQuarnLogParas* paras = doc->Paras();
+  for (int depth = 0; depth < 300; ++depth) {
+    TQuarnTable* t = paras->AddTable(1, 2);
+    t->GetCells(0, 0)->SetMergedLast(true);  // no root above it
+    t->GetCells(0, 1)->SetMergedRoot(true);
+    t->GetCells(0, 0)->SetFillColor(0x00FF00);
+    paras = t->GetCells(0, 0)->Paras();
+  }
+  paras->GetParas(0)->AppendPlainText(u"deep");
+  Layout();
+  std::map<int, UString> drawn = PaintAll();
+  EXPECT_EQ(drawn[sBody], u"deep");
+}
+
 }  // namespace
 }  // namespace quarn
