@@ -356,9 +356,9 @@ void TQuarnTextPrint::PrintTextMarker(TQuarnCharRun* CR, const UString& AText, d
       default:
         break;
     }
-    if (!painted.empty() || FSelParaMark)
-      PrintSelection(painted, x, AY, QuarnSelectionColor, false,
-                     FSelParaMark && CR->EndPos() >= FPara->EndOfParaPos(), nullptr);
+    // Only the run that ends the paragraph carries the mark's width.
+    const bool mark = FSelParaMark && CR->EndPos() >= FPara->EndOfParaPos();
+    if (!painted.empty() || mark) PrintSelection(painted, x, AY, QuarnSelectionColor, false, mark, nullptr);
   }
   FCharCounter += static_cast<int32_t>(T.size());
 

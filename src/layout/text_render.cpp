@@ -118,8 +118,10 @@ void TQuarnTextRender::PaintPage() {
       const TQuarnPhyRow* lastRow = rows->GetItems(last);
       const double top = y - row->Ascent();
       const double bottom = FPaintY1 + lastRow->Y() + lastRow->Descent();
-      SetupPAPX(top, bottom, para);
+      // The cell first: a cell's fill would otherwise cover the shading of its first paragraph
+      // while its later paragraphs' shading stayed visible.
       if (cell) DrawCells(cell);
+      SetupPAPX(top, bottom, para);
       if (row->IsFirst()) {
         DrawParaGraphics(para, top);
         if (para->PAPX()->GetNumbering()) {

@@ -296,6 +296,25 @@ TEST_F(Painting, VerticallyMergedCellIsOneBox) {
             (std::vector<double>{top + t->Rows()->Items(0)->PixY1(), top + t->Rows()->Items(2)->PixY2()}));
 }
 
+TEST_F(Painting, ShadingOfACellsFirstParagraphLiesOnTheCellFill) {
+  TQuarnTable* t = Doc->Paras()->AddTable(1, 1);
+  TQuarnTableCell* cell = t->Rows()->Items(0)->GetCells(0);
+  cell->SetFillColor(0x00FF00);
+  TQuarnLogPara* p = cell->Paras()->GetParas(0);
+  p->AppendPlainText(u"shaded");
+  p->PAPX()->SetColor(0xDDEEFF);
+  Page(Doc.get(), {t});
+  Paint();
+  auto first = [&](uint32_t AColor) {
+    for (size_t i = 0; i < G.Ops().size(); ++i) {
+      if (G.Ops()[i].Name == "RectangleF" && G.Ops()[i].State.BrushColor == AColor) return int(i);
+    }
+    return -1;
+  };
+  ASSERT_GE(first(0x00FF00), 0);
+  EXPECT_GT(first(0xDDEEFF), first(0x00FF00));
+}
+
 TEST_F(Painting, RowSplitAcrossPagesIsDrawnOnBoth) {
   TQuarnTable* t = Doc->Paras()->AddTable(1, 1);
   TQuarnTableCell* cell = t->Rows()->Items(0)->GetCells(0);
