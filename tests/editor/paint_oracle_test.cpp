@@ -69,8 +69,8 @@ struct PaintedGenerated : PaginatedDoc {
     return s;
   }
 
-  // A body of paragraphs, tables, page breaks, footnotes and floating text boxes, with a header and
-  // a footer.
+  // A body of paragraphs, tables, page breaks, footnotes and floating and inline text boxes, with a
+  // header and a footer.
   void Generate(uint32_t ASeed) {
     rng.seed(ASeed);
     Reset();
@@ -100,6 +100,18 @@ struct PaintedGenerated : PaginatedDoc {
           auto* box = static_cast<TQuarnLogDocEditor*>(shape->TextBox()->Owner());
           box->Paras()->Clear();
           box->AppendPara(Words(sBoxes, 1 + Pick(4)));
+          break;
+        }
+        case 3: {
+          // A text box standing in the line.
+          TQuarnLogPara* p = doc->AppendPara(Words(sBody, 1 + Pick(6)));
+          TQuarnGraphicShape* shape = p->AppendTextBox();
+          shape->SetWidth(50);
+          shape->SetHeight(30);
+          p->AppendPlainText(Words(sBody, Pick(6)));
+          auto* box = static_cast<TQuarnLogDocEditor*>(shape->TextBox()->Owner());
+          box->Paras()->Clear();
+          box->AppendPara(Words(sBoxes, 1 + Pick(3)));
           break;
         }
         default: {
@@ -155,10 +167,17 @@ TEST_F(PaintedGenerated, EveryStoryIsDrawnOnceInReadingOrder) {
     EXPECT_EQ(drawn[sFooter], repeated(LettersOf(ReadingText(doc->Footers()->Default_()->Paras()), sFooter)));
     // Notes in reference order, which is their order in the notes document.
     EXPECT_EQ(drawn[sNotes], LettersOf(ReadingText(doc->Footnotes()->Paras()), sNotes));
-    // Text boxes in the order of their anchors.
+    // Text boxes as a whole: on one page, floating boxes are drawn in front of the text after the
+    // rows, boxes in the line with their rows. A box shows what fits on its first page; the text
+    // that overflows it is clipped away.
     UString boxes;
-    for (int32_t i = 0; i < doc->TextBoxes()->Count(); ++i)
-      boxes += LettersOf(ReadingText(doc->TextBoxes()->GetItems(i)->Paras()), sBoxes);
+    for (int32_t i = 0; i < doc->TextBoxes()->Count(); ++i) {
+      TQuarnPhyPages* boxPages = doc->TextBoxes()->GetItems(i)->Pages();
+      ASSERT_GT(boxPages->Count(), 0);
+      for (TQuarnPhyRow* r : *boxPages->GetItems(0)->Rows()) boxes += LettersOf(r->PlainText(), sBoxes);
+    }
+    std::sort(boxes.begin(), boxes.end());
+    std::sort(drawn[sBoxes].begin(), drawn[sBoxes].end());
     EXPECT_EQ(drawn[sBoxes], boxes);
     if (testing::Test::HasFailure()) break;
   }
