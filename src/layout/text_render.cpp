@@ -210,7 +210,9 @@ void TQuarnTextRender::SetupPAPX(double ATop, double ABottom, TQuarnLogPara* APa
   FSEP = nullptr;
   const TQuarnParaData* pd = APara->Rows()->ParaData();
   const TQuarnDocPropBorders* borders = pd ? pd->Borders() : nullptr;
-  const bool coloured = pd && pd->Color() != 0xFF000000u;
+  // The paragraph's own or style colour: the resolved paragraph data turns "none" into white,
+  // which would shade every paragraph.
+  const bool coloured = APara->PAPX()->GetStyleColor() != 0xFF000000u;
   const bool bordered = borders && (Drawn(borders->Left()) || Drawn(borders->Top()) ||
                                     Drawn(borders->Right()) || Drawn(borders->Bottom()));
   const double ppx = FGDI->PixelsPerInchX() / 72.0;
@@ -277,8 +279,8 @@ void TQuarnTextRender::PaintParaBorders(TQuarnLogPara* APara, double AX1, double
   const double gr = AX2 + space(br) + width(br) - R;
   double ty = AY1 - space(bt) - width(bt);
   const double by = AY2 + space(bb) + width(bb);
-  if (pd->Color() != 0xFF000000u) {
-    FGDI->SetPaintColor(pd->Color());
+  if (const uint32_t colour = APara->PAPX()->GetStyleColor(); colour != 0xFF000000u) {
+    FGDI->SetPaintColor(colour);
     // A shaded paragraph right below another continues its block.
     ty = FLastParaY2 > 0 ? FLastParaY2 + 1 : AY1 - space(bt);
     FGDI->RectangleF(AX1 - space(bl), ty, AX2 + space(br), AY2 + space(bb));

@@ -190,8 +190,10 @@ TEST_F(Painting, FootnotesSitUnderTheSeparator) {
   EXPECT_GT(G.Ops()[size_t(at)].Args[1], notesTop + 10);
 }
 
-TEST_F(Painting, MarginGuidesShowHeaderAndFooterLinesOnlyInPrintLayout) {
+TEST_F(Painting, WebLayoutShowsNeitherHeaderNorItsMarginGuides) {
   Page(Doc.get(), {Doc->AppendPara(u"one")});
+  TQuarnLogDocEditor* header = Doc->Headers()->AddDefault();
+  Page(header, {header->AppendPara(u"head")});
   Painter.SetShowMargins(true);
   // The web page takes the view's width and height from the document options.
   Doc->DOP()->SetScreenWidth(300);
@@ -203,6 +205,7 @@ TEST_F(Painting, MarginGuidesShowHeaderAndFooterLinesOnlyInPrintLayout) {
     for (const TQuarnGDITestOp* op : G.OpsNamed("LineF"))
       guides += op->State.PenColor == QuarnMarginGuideColor;
     EXPECT_EQ(guides, web ? 4 : 6) << web;
+    EXPECT_EQ(IndexOfText(u"head") >= 0, !web) << "a web page shows no header";
   }
 }
 
@@ -256,6 +259,37 @@ TEST_F(Painting, ShadedParagraphsJoinUntilABorderBreaksTheChain) {
   EXPECT_EQ(boxes[2]->Args[1], boxes[1]->Args[3] + 1) << "c's shading still joins b";
   const double cTop = Doc->Pages()->GetItems(0)->AbsCY1() + c->Rows()->First()->Y1();
   EXPECT_EQ(boxes[3]->Args[1], cTop + 12) << "after c's top border d starts its own block";
+}
+
+TEST_F(Painting, ParagraphBordersStandOutsideTheirSpaceAndIndents) {
+  TQuarnLogPara* p = Doc->AppendPara(u"boxed");
+  p->PAPX()->SetIndentLeft(10);
+  p->PAPX()->SetIndentRight(5);
+  TQuarnDocPropBorders sides(true, true);
+  sides.AddLeft()->SetVals(2, 0x0000F1, stbSingle, 3);
+  sides.AddRight()->SetVals(2, 0x0000F2, stbSingle, 3);
+  sides.AddTop()->SetVals(1, 0x0000F3, stbSingle, 2);
+  sides.AddBottom()->SetVals(1, 0x0000F4, stbSingle, 2);
+  p->PAPX()->Assign(&sides);
+  Page(Doc.get(), {p});
+  Paint();
+  EXPECT_EQ(RectsIn(0xFFFFFF).size(), 1u) << "the white page only: a paragraph without colour is not shaded";
+  // The text area runs from x 70 to 330; the paragraph's one row from y 30 to 42.
+  auto rect = [&](uint32_t AColor) {
+    std::vector<const TQuarnGDITestOp*> r = RectsIn(AColor);
+    return r.size() == 1 ? r[0]->Args : std::vector<double>{};
+  };
+  EXPECT_EQ(rect(0x0000F1), (std::vector<double>{75, 27, 77, 45})) << "left: indent, less space and width";
+  EXPECT_EQ(rect(0x0000F2), (std::vector<double>{328, 27, 330, 45}))
+      << "right: past the space, less the indent";
+  auto line = [&](uint32_t AColor) {
+    for (const TQuarnGDITestOp* op : G.OpsNamed("LineToF")) {
+      if (op->State.PenColor == AColor) return op->Args;
+    }
+    return std::vector<double>{};
+  };
+  EXPECT_EQ(line(0x0000F3), (std::vector<double>{75, 27, 331, 27}));
+  EXPECT_EQ(line(0x0000F4), (std::vector<double>{75, 45, 331, 45}));
 }
 
 // --- tables ----------------------------------------------------------------------------------------
