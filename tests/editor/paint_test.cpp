@@ -349,6 +349,20 @@ TEST_F(Painting, ShadingOfACellsFirstParagraphLiesOnTheCellFill) {
   EXPECT_GT(first(0xDDEEFF), first(0x00FF00));
 }
 
+TEST_F(Painting, TableHandlesAreBoxesAtThePaintOrigin) {
+  TQuarnPhyPage* page = Page(Doc.get(), {Doc->AppendPara(u"x")});
+  page->HitAreas()->AddByPaginate(ahatTableSize, 100, 50, 107, 57, nullptr);
+  page->HitAreas()->AddByPaginate(ahatTableSelect, 0, 0, 7, 7, nullptr);
+  page->HitAreas()->AddByPaginate(ahatTable, 0, 0, 200, 100, nullptr);
+  Paint();
+  std::vector<const TQuarnGDITestOp*> boxes = RectsIn(0xFFFFFF);
+  ASSERT_EQ(boxes.size(), 3u) << "the page and the two handles, not the table's own area";
+  EXPECT_EQ(boxes[1]->Args, (std::vector<double>{170, 80, 177, 87}));
+  EXPECT_EQ(boxes[1]->State.PenColor, 0u);
+  EXPECT_EQ(boxes[2]->Args, (std::vector<double>{70, 30, 77, 37}));
+  EXPECT_EQ(G.CountOps("LineF"), 2) << "the select handle is crossed";
+}
+
 TEST_F(Painting, RowSplitAcrossPagesIsDrawnOnBoth) {
   TQuarnTable* t = Doc->Paras()->AddTable(1, 1);
   TQuarnTableCell* cell = t->Rows()->Items(0)->GetCells(0);

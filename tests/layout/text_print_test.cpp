@@ -324,6 +324,30 @@ TEST_F(RowDrawing, ParagraphMarksAndMisspellingsShowWhenAsked) {
   EXPECT_TRUE(red);
 }
 
+TEST_F(RowDrawing, FormattingChangesAndNoteReferencesAreMarked) {
+  TQuarnLogPara* p = d.Runs({u"changed", u"plain"});
+  auto* change = new TQuarnRevisionDataCHPX();
+  change->SetColor(0x123456);
+  p->Runs()->Items(0)->AddCHPX()->AddRevision(change);
+  TQuarnCharRunFootnote* ref = p->InsertFootnoteRef(p->EndOfParaPos());
+  ASSERT_NE(ref, nullptr);
+  options.SetTextHighlightFootnotes(false);
+  Draw(p);
+  std::vector<const TQuarnGDITestOp*> dots = d.G.OpsNamed("CircleAlpha");
+  ASSERT_EQ(dots.size(), 1u) << "the changed run only; no note highlight without the option";
+  // At the changed run's start on the baseline, 4 pt across, opaque, in the change's colour.
+  EXPECT_EQ(dots[0]->Args, (std::vector<double>{10, 20, 4, 1.0, double(0x123456)}));
+
+  options.SetTextHighlightFootnotes(true);
+  options.SetTextHighlightFootnotesColor(0x00AA00);
+  Draw(p);
+  dots = d.G.OpsNamed("CircleAlpha");
+  ASSERT_EQ(dots.size(), 2u);
+  EXPECT_EQ(dots[1]->Args[3], 0.4);
+  EXPECT_EQ(dots[1]->Args[4], double(0x00AA00));
+  EXPECT_EQ(dots[1]->Args[1], 20 - p->Rows()->First()->Ascent()) << "at the row's top";
+}
+
 TEST_F(RowDrawing, ListNumbersStandAtTheirIndent) {
   TQuarnLogPara* bullet = d.Para(u"item");
   bullet->BeginBullet();
