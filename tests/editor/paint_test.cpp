@@ -89,6 +89,21 @@ TEST_F(Painting, PagesAreCentredAndStackedWithTheirGap) {
   EXPECT_EQ(Doc->Pages()->GetItems(1)->AbsY1(), 420 - 100);
 }
 
+TEST_F(Painting, SavedAreaIsOnePageAtTheOrigin) {
+  Painter.CalcArea();
+  const double width = Painter.Area()->Width();
+  Painter.SaveArea(500, 700);
+  EXPECT_EQ(Painter.Area()->X2(), 500);
+  EXPECT_EQ(Painter.Area()->Y2(), 700);
+  EXPECT_EQ(Painter.Area()->CX1(), 0);
+  EXPECT_EQ(Painter.Area()->CY1(), 20);
+  EXPECT_EQ(Painter.Area()->CY2(), 680);
+  EXPECT_EQ(Screen->Y2(), 700) << "the view becomes the page";
+  Painter.RestoreArea();
+  EXPECT_EQ(Painter.Area()->Width(), width);
+  EXPECT_EQ(Screen->Y2(), 1399);
+}
+
 TEST_F(Painting, OnScreenOnlyPagesInViewArePainted) {
   ThreePages();
   // Scrolled down so that only the second page (at 420 - 450 to 820 - 450) meets the view.
@@ -361,6 +376,34 @@ TEST_F(Painting, TableHandlesAreBoxesAtThePaintOrigin) {
   EXPECT_EQ(boxes[1]->State.PenColor, 0u);
   EXPECT_EQ(boxes[2]->Args, (std::vector<double>{70, 30, 77, 37}));
   EXPECT_EQ(G.CountOps("LineF"), 2) << "the select handle is crossed";
+}
+
+TEST_F(Painting, TextBoxTextFollowsItsVerticalAlignment) {
+  TQuarnLogPara* p = Doc->AppendPara(u"anchor");
+  TQuarnGraphicShape* shape = p->AddTextBox();
+  shape->SetWrap(agowInFront);
+  shape->SetWidth(100);
+  shape->SetHeight(100);
+  TQuarnGrTextBox* tb = shape->TextBox();
+  for (auto set : {&TQuarnGrTextBox::SetMargLeft, &TQuarnGrTextBox::SetMargTop,
+                   &TQuarnGrTextBox::SetMargRight, &TQuarnGrTextBox::SetMargBottom})
+    (tb->*set)(0);
+  auto* box = static_cast<TQuarnLogDocEditor*>(tb->Owner());
+  Page(box, {box->AppendPara(u"boxed")}, 80);
+  Page(Doc.get(), {p});
+  // One row of 12 px in a box 100 px high: its top moves down by 0, 44 or 88.
+  const struct {
+    TQuarnTextBoxVertAlign align;
+    double shift;
+  } cases[] = {{atbvaTop, 0}, {atbvaCenter, 44}, {atbvaBottom, 88}};
+  for (const auto& c : cases) {
+    tb->SetVertAlign(c.align);
+    Paint();
+    const int32_t at = IndexOfText(u"boxed");
+    ASSERT_GE(at, 0);
+    EXPECT_EQ(G.Ops()[size_t(at)].Args[1], tb->PixY1() + c.shift + 9) << int(c.align);
+    EXPECT_EQ(tb->PixY2() - tb->PixY1(), 100);
+  }
 }
 
 TEST_F(Painting, RowSplitAcrossPagesIsDrawnOnBoth) {

@@ -280,6 +280,21 @@ TEST_F(RowDrawing, CheckBoxTakesFiveSpacesAndDropDownShowsItsEntry) {
   EXPECT_EQ(areas.GetItems(1)->Type_(), ahatFieldDropDown);
 }
 
+TEST_F(RowDrawing, FormTextIsShadedUpToItsEnd) {
+  TQuarnLogPara* p = d.Paras->AppendPara();
+  p->AppendPlainText(u"name ");
+  p->AppendFormFieldText(u"who", 20, u"Ann");
+  d.Text(p, u" end");
+  Draw(p);
+  std::vector<const TQuarnGDITestOp*> shade = RectsIn(QuarnFieldShadeColor);
+  ASSERT_EQ(shade.size(), 1u) << "the field's result only";
+  EXPECT_DOUBLE_EQ(shade[0]->Args[0], 10 + 27);
+  EXPECT_DOUBLE_EQ(shade[0]->Args[2], 10 + 27 + 18);
+  print.SetShowFields(false);
+  Draw(p);
+  EXPECT_TRUE(RectsIn(QuarnFieldShadeColor).empty());
+}
+
 TEST_F(RowDrawing, HyperlinksBecomeHitAreasOnScreenAndLinksWhenPrinting) {
   TQuarnLogPara* p = d.Paras->AppendPara();
   p->AppendPlainText(u"see ");
