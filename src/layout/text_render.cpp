@@ -36,18 +36,34 @@ TQuarnGraphicRotate* WithTextBox(TQuarnGraphicObj* AGr) {
   return r && r->TextBox() ? r : nullptr;
 }
 
-// Ends the clipping a scope began, whichever way the scope is left.
+// Clips drawing to a rectangle for a scope and ends the clipping however the scope is left. The
+// surface keeps one clip at a time, so a scope opened inside another (a text box on a page) clips
+// to the overlap of both and gives the outer rectangle back when it ends.
 class ClipScope {
  public:
-  ClipScope(TQuarnGDI* AGDI, double AX1, double AY1, double AX2, double AY2) : FGDI(AGDI) {
-    FGDI->BeginClip(AX1, AY1, AX2, AY2);
+  ClipScope(TQuarnGDI* AGDI, const TQuarnClipRect& ARect, const TQuarnClipRect* AOuter)
+      : FGDI(AGDI), FOuter(AOuter) {
+    FRect = ARect;
+    if (AOuter) {
+      FRect.X1 = std::max(FRect.X1, AOuter->X1);
+      FRect.Y1 = std::max(FRect.Y1, AOuter->Y1);
+      FRect.X2 = std::max(FRect.X1, std::min(FRect.X2, AOuter->X2));
+      FRect.Y2 = std::max(FRect.Y1, std::min(FRect.Y2, AOuter->Y2));
+    }
+    FGDI->BeginClip(FRect.X1, FRect.Y1, FRect.X2, FRect.Y2);
   }
-  ~ClipScope() { FGDI->EndClip(); }
+  ~ClipScope() {
+    FGDI->EndClip();
+    if (FOuter) FGDI->BeginClip(FOuter->X1, FOuter->Y1, FOuter->X2, FOuter->Y2);
+  }
   ClipScope(const ClipScope&) = delete;
   ClipScope& operator=(const ClipScope&) = delete;
+  const TQuarnClipRect& Rect() const { return FRect; }
 
  private:
   TQuarnGDI* FGDI;
+  const TQuarnClipRect* FOuter;
+  TQuarnClipRect FRect;
 };
 
 }  // namespace
@@ -70,6 +86,7 @@ void TQuarnTextRender::Render(TQuarnLayoutDocument* ADoc, double APaintX, double
   if (!ADoc || !APage) return;
   FDoc = ADoc;
   FPage = APage;
+  FClip = nullptr;
   FPaintX = APaintX;
   FPaintY1 = APaintY1;
   FPaintY2 = APaintY2;
@@ -79,10 +96,12 @@ void TQuarnTextRender::Render(TQuarnLayoutDocument* ADoc, double APaintX, double
   SetupText();
   APage->PrepareGraphics(FGDI);
   DrawPageGraphics(true);
-  ClipScope clip(FGDI, APage->AbsX1(), APage->AbsY1(), APage->AbsX2(), APage->AbsY2());
+  ClipScope clip(FGDI, {APage->AbsX1(), APage->AbsY1(), APage->AbsX2(), APage->AbsY2()}, FOuterClip);
+  FClip = &clip.Rect();
   PaintPage();
   DrawPageGraphics(false);
   PaintHitAreas();
+  FClip = nullptr;
 }
 
 void TQuarnTextRender::DrawPageGraphics(bool ABehind) {
@@ -480,6 +499,7 @@ void TQuarnTextRender::RenderBox(TQuarnLayoutDocument* ABoxDoc, double AX1, doub
   page->SetAbsClient(AX1, AY1, AX2, AY2);
   TQuarnTextRender inner(FGDI, FDOP, FSysOptions);
   inner.FDepth = FDepth + 1;
+  inner.FOuterClip = FClip;
   inner.Render(ABoxDoc, APaintX, APaintY, AY2, page);
   // The box's own render selected its fonts; the rows of this page go on in theirs.
   SetupText();

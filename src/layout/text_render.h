@@ -22,6 +22,11 @@ class TQuarnPhyPage;
 class TQuarnLayoutDocument;
 class TQuarnTextPrint;
 
+// A clipping rectangle in surface pixels.
+struct TQuarnClipRect {
+  double X1 = 0, Y1 = 0, X2 = 0, Y2 = 0;
+};
+
 // Colours the renderer paints with, 0x00RRGGBB.
 inline constexpr uint32_t QuarnSelectedCellColor = 0x70AFEF;
 inline constexpr uint32_t QuarnTableOutlineColor = 0x5589F1;
@@ -81,6 +86,10 @@ class TQuarnTextRender {
   // How deep text boxes are rendered inside text boxes: a box that (through a damaged file)
   // holds itself stops here instead of recursing without end.
   int32_t FDepth = 0;
+  // The page clip while this renderer draws inside it, and the clip of the renderer this one
+  // draws a text box for: a box is clipped to both, and its page's clip comes back after it.
+  const TQuarnClipRect* FClip = nullptr;
+  const TQuarnClipRect* FOuterClip = nullptr;
 };
 
 }  // namespace quarn

@@ -406,6 +406,29 @@ TEST_F(Painting, TextBoxTextFollowsItsVerticalAlignment) {
   }
 }
 
+TEST_F(Painting, ATextBoxClipsToItselfAndGivesThePageClipBack) {
+  TQuarnLogPara* p = Doc->AppendPara(u"anchor");
+  TQuarnGraphicShape* shape = p->AddTextBox();
+  shape->SetWrap(agowInFront);
+  shape->SetWidth(100);
+  shape->SetHeight(40);
+  auto* box = static_cast<TQuarnLogDocEditor*>(shape->TextBox()->Owner());
+  Page(box, {box->AppendPara(u"boxed")}, 80);
+  TQuarnPhyPage* page = Page(Doc.get(), {p});
+  page->HitAreas()->AddByPaginate(ahatTableSize, 0, 0, 7, 7, nullptr);  // drawn after the box
+  Paint();
+  const TQuarnGrTextBox* tb = shape->TextBox();
+  const TQuarnGDITestState& inBox = G.Ops()[size_t(IndexOfText(u"boxed"))].State;
+  EXPECT_TRUE(inBox.Clipped);
+  EXPECT_EQ(inBox.ClipX1, tb->PixX1());
+  EXPECT_EQ(inBox.ClipY2, tb->PixY2());
+  const TQuarnGDITestState& after = RectsIn(0xFFFFFF).back()->State;
+  EXPECT_TRUE(after.Clipped) << "the page is still clipped after the box";
+  EXPECT_EQ(after.ClipX1, page->AbsX1());
+  EXPECT_EQ(after.ClipY2, page->AbsY2());
+  EXPECT_FALSE(G.State().Clipped) << "and nothing is clipped once the page is done";
+}
+
 TEST_F(Painting, RowSplitAcrossPagesIsDrawnOnBoth) {
   TQuarnTable* t = Doc->Paras()->AddTable(1, 1);
   TQuarnTableCell* cell = t->Rows()->Items(0)->GetCells(0);
