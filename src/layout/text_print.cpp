@@ -91,6 +91,7 @@ void TQuarnTextPrint::_BeginPrinting(TQuarnLogSelections* ASelections, TQuarnCHP
   if (FMasterCHP) FFontData->Apply(FMasterCHP);
   FGDI->SetFont(FFontData.get());
   FULData->Clear();
+  FULPara = nullptr;
 }
 
 void TQuarnTextPrint::SetupFormat(const TQuarnPAPX* APAPX, const TQuarnCHPX* ACHPX) {
@@ -143,6 +144,9 @@ void TQuarnTextPrint::PrintRow(TQuarnHitAreas* AHitAreas, TQuarnPhyPage* APage, 
   FRow = ARow;
   FPage = APage;
   FPara = ARow->Para();
+  // An underline runs on from row to row within its paragraph, never into the next one.
+  if (FPara != FULPara) FULData->Clear();
+  FULPara = FPara;
   FTabCount = 0;
   FLeftX = AX;
   FLastRevisionX = -1;

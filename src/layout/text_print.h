@@ -131,6 +131,8 @@ class TQuarnTextPrint {
   int32_t FCharCounter = 0;
   bool FInFormtext = false;
   std::unique_ptr<TQuarnULData> FULData;
+  // The paragraph the underline state belongs to.
+  const TQuarnLogPara* FULPara = nullptr;
   std::unique_ptr<TQuarnFontDataDoc> FFontData;
   bool FMisspelled = false;
 };

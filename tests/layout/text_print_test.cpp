@@ -169,6 +169,22 @@ TEST_F(RowDrawing, UnderlineSpansRunsAtOneHeightAndTheThickestSize) {
   EXPECT_GT(lastEnd, 10 + d.G.TextWidthF(u"abc abc ")) << "the dashes reach into the third run";
 }
 
+TEST_F(RowDrawing, UnderlineOfOneParagraphDoesNotCarryIntoTheNext) {
+  d.G.SetPixelsPerInch(96);
+  auto underlined = [&](double ASize) {
+    TQuarnCHPX* x = d.Sized(ASize);
+    x->SetUnderline(oqcuSingle);
+    TQuarnLogPara* p = d.Paras->AppendPara();
+    d.Text(p, u"abc", x);
+    return p;
+  };
+  TQuarnLogPara* big = underlined(40);
+  TQuarnLogPara* small = underlined(10);
+  Draw(big);
+  Draw(small);
+  EXPECT_DOUBLE_EQ(print.ULData().Size(), 10 * 96 / 72.0 / 16) << "the small text's own thickness";
+}
+
 TEST_F(RowDrawing, DoubleUnderlineKeepsThreePixelsBetweenItsLines) {
   TQuarnCHPX* x = d.Sized(12);
   x->SetUnderline(oqcuDouble);
