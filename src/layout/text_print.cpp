@@ -153,7 +153,8 @@ void TQuarnTextPrint::PrintRow(TQuarnHitAreas* AHitAreas, TQuarnPhyPage* APage, 
   FCharCounter = 0;
   FInFormtext = false;
 
-  // The part of the last selection that lies on this row.
+  // The part of the last selection that lies on this row. A caret (an empty selection) paints
+  // nothing, so rows need not be measured against it.
   FCurrSelection->Clear();
   FSelParaMark = false;
   TQuarnLogSelection* sel = FSelections && FSelections->Count() > 0 ? FSelections->Last() : nullptr;
@@ -161,7 +162,6 @@ void TQuarnTextPrint::PrintRow(TQuarnHitAreas* AHitAreas, TQuarnPhyPage* APage, 
     TQuarnLogSelection row;
     row.First()->Assign(FPara, ARow->FirstPos());
     row.Last()->Assign(FPara, ARow->LastPos());
-    // A caret (an empty selection) paints nothing, so rows need not be measured against it.
     if (sel->Valid() && row.Hit(sel) >= alshFirst) {
       FCurrSelection->Assign(sel);
       if (FCurrSelection->First()->Less(row.First())) FCurrSelection->First()->Assign(row.First());
