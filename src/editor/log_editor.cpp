@@ -626,4 +626,69 @@ double TQuarnLogDocEditor::PixelsToPointsY(double APixels) const {
   return ppi > 0 ? APixels / ppi * 72 : APixels;
 }
 
+// --- what layout sees of the document ---------------------------------------------------------------
+
+TQuarnDocumentProperties* TQuarnLogDocEditor::LayoutDocProps() {
+  return ParentDoc() ? Parent()->FDocumentProps.get() : FDocumentProps.get();
+}
+
+TQuarnLogSelections* TQuarnLogDocEditor::LayoutSelections() { return FSelections.get(); }
+
+namespace {
+TQuarnLogDocEditor* HeaderFooterOfKind(const TQuarnHeadersFooters* AList, TQuarnHeaderFooterKind AKind) {
+  if (!AList) return nullptr;
+  switch (AKind) {
+    case ahfkFirst:
+      return AList->First();
+    case ahfkEven:
+      return AList->Even();
+    default:
+      return AList->Default_();
+  }
+}
+}  // namespace
+
+TQuarnLayoutDocument* TQuarnLogDocEditor::LayoutHeaderFooter(bool AFooter, TQuarnHeaderFooterKind AKind) {
+  return HeaderFooterOfKind(AFooter ? FFooters.get() : FHeaders.get(), AKind);
+}
+
+double TQuarnLogDocEditor::LayoutHeaderFooterPixHeight(bool AFooter, TQuarnHeaderFooterKind AKind) const {
+  const TQuarnHeadersFooters* list = AFooter ? FFooters.get() : FHeaders.get();
+  if (!list) return 0;
+  switch (AKind) {
+    case ahfkFirst:
+      return list->PixHeightFirst();
+    case ahfkEven:
+      return list->PixHeightEven();
+    default:
+      return list->PixHeightDef();
+  }
+}
+
+void TQuarnLogDocEditor::SetLayoutHeaderFooterPixHeight(bool AFooter, TQuarnHeaderFooterKind AKind,
+                                                        double AValue) {
+  TQuarnHeadersFooters* list = AFooter ? FFooters.get() : FHeaders.get();
+  if (!list) return;
+  switch (AKind) {
+    case ahfkFirst:
+      list->SetPixHeightFirst(AValue);
+      break;
+    case ahfkEven:
+      list->SetPixHeightEven(AValue);
+      break;
+    default:
+      list->SetPixHeightDef(AValue);
+      break;
+  }
+}
+
+bool TQuarnLogDocEditor::LayoutNumberText(void* ASender, TQuarnNumberingStyleExType AStyle, int32_t ALevel,
+                                          UString& AText) {
+  // Sub-documents number with the main document's handler.
+  TQuarnLogDocEditor* main = ParentDoc() ? Parent() : this;
+  if (!main->FEvNumbering) return false;
+  main->FEvNumbering(ASender, AStyle, ALevel, AText);
+  return true;
+}
+
 }  // namespace quarn

@@ -13,6 +13,7 @@
 #include "editor/commands.h"
 #include "editor/observers.h"
 #include "editor/selections.h"
+#include "layout/layout_document.h"
 #include "layout/phy_pages.h"
 #include "model/core/file_types.h"
 #include "model/core/units.h"
@@ -189,11 +190,7 @@ class TQuarnGraphicPicture;
 // Asks the host to move a physical position by a view-dependent amount.
 using TQuarnPhyPosEvent =
     Event<void(TQuarnPhyPages* APages, TQuarnPhyPosType AType, TQuarnLogPhyPosition* APos)>;
-// Asks the host for the number text of a list style the engine does not draw itself.
-using TQuarnNumberingEvent =
-    Event<void(void* ASender, TQuarnNumberingStyleExType AStyle, int32_t ALevel, UString& AText)>;
-
-class TQuarnLogDocEditor : public TQuarnLogDocument {
+class TQuarnLogDocEditor : public TQuarnLogDocument, public TQuarnLayoutDocument {
  public:
   // A main document without AParentDoc; otherwise a sub-document of AParentDoc's family.
   TQuarnLogDocEditor(TQuarnLogDocType AType, TQuarnErrorManager* AErrors, TQuarnLogDocEditor* AParentDoc);
@@ -308,7 +305,6 @@ class TQuarnLogDocEditor : public TQuarnLogDocument {
   TQuarnLogDocEditor* Parent() const { return static_cast<TQuarnLogDocEditor*>(ParentDoc()); }
   TQuarnLogPos* DebugPos() const { return FDebugPos.get(); }
   TQuarnLogSelection* Restriction() const { return FRestriction.get(); }
-  TQuarnDocumentProperties* DocumentProps() const { return FDocumentProps.get(); }
   TQuarnSysOptDistUnit Units() const { return FUnits; }
   void SetUnits(TQuarnSysOptDistUnit v) { FUnits = v; }
   bool _FixNumbering() const { return F_FixNumbering; }
@@ -336,6 +332,35 @@ class TQuarnLogDocEditor : public TQuarnLogDocument {
   // observation.
   void ParaChange(TQuarnLogPara* APara, TQuarnCharRun* ACharRun, TQuarnCharRunChange AChange);
   TQuarnObservers* Observers() const { return FObservers.get(); }
+
+  // --- what layout sees of the document (pagination and painting) ------------------------------
+  // The summary properties: the main document holds them, a sub-document has none of its own.
+  TQuarnDocumentProperties* DocumentProps() const { return FDocumentProps.get(); }
+
+  TQuarnLogDocument* LayoutModel() override { return this; }
+  TQuarnLogDocType LayoutType() const override { return FType; }
+  TQuarnPhyPages* LayoutPages() override { return FPages.get(); }
+  TQuarnLayoutDocument* LayoutMain() override { return ParentDoc() ? Parent() : this; }
+  TQuarnLogSelections* LayoutSelections() override;
+  TQuarnLogPara* LayoutOwnerPara() override { return FOwnerPara; }
+  TQuarnGrTextBox* LayoutTextBoxGraphic() override { return FTextBox; }
+  bool LayoutRepaint() const override { return FRepaint; }
+  void SetLayoutRepaint(bool AValue) override { SetRepaint(AValue); }
+  TQuarnLayoutDocument* LayoutHeaderFooter(bool AFooter, TQuarnHeaderFooterKind AKind) override;
+  double LayoutHeaderFooterPixHeight(bool AFooter, TQuarnHeaderFooterKind AKind) const override;
+  void SetLayoutHeaderFooterPixHeight(bool AFooter, TQuarnHeaderFooterKind AKind, double AValue) override;
+  int32_t LayoutTextBoxCount() const override { return FTextBoxes ? FTextBoxes->Count() : 0; }
+  TQuarnLayoutDocument* LayoutTextBox(int32_t AIndex) override { return FTextBoxes->GetItems(AIndex); }
+  TQuarnLayoutDocument* LayoutNotes(bool AEndnotes) override {
+    return AEndnotes ? FEndnotes.get() : FFootnotes.get();
+  }
+  TQuarnFootnotesList* LayoutNotesList(bool AEndnotes) override {
+    return AEndnotes ? FEndnotesList.get() : FFootnotesList.get();
+  }
+  // Layout reads the family's properties: a sub-document answers its main document's.
+  TQuarnDocumentProperties* LayoutDocProps() override;
+  bool LayoutNumberText(void* ASender, TQuarnNumberingStyleExType AStyle, int32_t ALevel,
+                        UString& AText) override;
 
  private:
   void InstallMasterHandlers();

@@ -100,6 +100,7 @@ void TQuarnGDITest::SetFont(const TQuarnFontData* AData) {
   FState.FontSize = QuarnFinite(AData->Size());
   FState.Bold = AData->Bold();
   FState.Italic = AData->Italic();
+  FState.StrikeOut = AData->StrikeOut();
   FState.FontColor = AData->GetVisibleColor() & 0xFFFFFF;
   Record("SetFont", {FState.FontSize}, FState.FontName);
 }

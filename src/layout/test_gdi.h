@@ -27,6 +27,7 @@ struct TQuarnGDITestState {
   double FontSize = 0;
   bool Bold = false;
   bool Italic = false;
+  bool StrikeOut = false;
   uint32_t FontColor = 0;
   uint32_t PenColor = 0;
   uint32_t BrushColor = 0xFFFFFF;

@@ -1,0 +1,499 @@
+#include "layout/paginate_doc.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "layout/gdi.h"
+#include "model/document/log_document.h"
+#include "model/graphics/graphic_list.h"
+#include "model/graphics/graphics.h"
+#include "model/graphics/shape_types.h"
+#include "model/props/numbering.h"
+#include "model/props/pap.h"
+#include "model/props/sep.h"
+#include "model/props/tap.h"
+#include "model/text/char_runs.h"
+#include "model/text/log_para.h"
+#include "model/text/log_paras.h"
+#include "model/text/phy_rows.h"
+#include "model/text/root_data.h"
+#include "model/text/tables.h"
+
+namespace quarn {
+
+namespace {
+
+// Tables nested deeper than this are a damaged or hostile file: their inner cells get no layout
+// rather than exhausting the stack.
+constexpr int32_t kMaxTableDepth = 1000;
+
+constexpr double kUnbounded = 2147483647.0;
+
+double Finite(double AValue, double AFallback = 0) { return std::isfinite(AValue) ? AValue : AFallback; }
+
+bool IsMainDoc(TQuarnLayoutDocument* ADoc) { return ADoc && ADoc->LayoutMain() == ADoc; }
+
+int32_t PPIOf(int32_t APPI) { return APPI > 0 ? APPI : 72; }
+
+constexpr TQuarnHeaderFooterKind kKinds[] = {ahfkDefault, ahfkFirst, ahfkEven};
+
+TQuarnLogPara* ParaOf(TQuarnLogParaItem* AItem) {
+  return AItem && AItem->Type_() == alptPara ? AItem->AsPara() : nullptr;
+}
+TQuarnTable* TableOf(TQuarnLogParaItem* AItem) {
+  return AItem && AItem->Type_() == alptTable ? AItem->AsTable() : nullptr;
+}
+
+}  // namespace
+
+TQuarnPaginatorDoc::TQuarnPaginatorDoc(TQuarnLayoutDocument* AMainDoc, TQuarnGDI* AGDI,
+                                       TQuarnClientArea* AArea)
+    : FPaginator(std::make_unique<TQuarnPaginatorImpl>(AMainDoc)),
+      FGDI(AGDI),
+      FArea(AArea),
+      FMainDoc(AMainDoc) {
+  FPaginator->SetSender(this);
+}
+
+TQuarnPaginatorDoc::~TQuarnPaginatorDoc() = default;
+
+double TQuarnPaginatorDoc::ClientBottom() const { return FArea ? FArea->CY2() : kUnbounded; }
+double TQuarnPaginatorDoc::ClientTop() const { return FArea ? FArea->CY1() : 0.0; }
+
+void TQuarnPaginatorDoc::Paginate(TQuarnLayoutDocument* ADoc, double AWidth, bool ACanHaveColumns) {
+  double x = 0, y = 0;
+  Paginate(ADoc, AWidth, x, y, ACanHaveColumns);
+}
+
+void TQuarnPaginatorDoc::Paginate(TQuarnLayoutDocument* ADoc, double AWidth, double& AX, double& AY,
+                                  bool /*ACanHaveColumns*/) {
+  if (!ADoc || !FGDI || !ADoc->LayoutModel()) return;
+  TQuarnLogDocument* model = ADoc->LayoutModel();
+  TQuarnLogParas* paras = model->Paras();
+  TQuarnPhyPages* pages = ADoc->LayoutPages();
+  if (!paras || !pages) return;
+  AWidth = Finite(AWidth);
+  const bool main = IsMainDoc(ADoc);
+  if (main) ++FPaginateCount;
+  FPaginator->ClearFieldData();
+
+  TQuarnDOP* dop = model->DOP();
+  const bool web = dop && dop->WebLayout();
+  double savedCY2 = 0;
+  if (web) {
+    dop->SetWebHeight(kUnbounded);
+    if (FArea) {
+      savedCY2 = FArea->CY2();
+      FArea->SetCY2(kUnbounded);
+    }
+  }
+
+  pages->Clear();
+  pages->BeginPages(false, AWidth);
+  DoPaginate(paras, AWidth, 0);
+
+  if (main && !web) {
+    DoTextBoxes();
+    DoHeadersFooters(AWidth, AX, AY);
+  }
+
+  // Sub-documents laid out above used this object; the body's stacking starts afresh.
+  TQuarnLayoutDocument* outer = FDoc;
+  FDoc = ADoc;
+  TQuarnLogPara* first = paras->First();
+  TQuarnPhyPage* page = AddPage(ADoc, first, 0);
+  double x = 0;
+  DoParasHeight(page, paras, x, AY);
+  if (TQuarnPhyRow* last = page->Rows()->Empty() ? nullptr : page->Rows()->Last())
+    pages->EndPage(last->Para(), last);
+  else
+    pages->EndPage(paras->Last(), nullptr);
+  DoFootnotesHeight(page);
+  FDoc = outer;
+
+  if (web) {
+    if (FArea) FArea->SetCY2(savedCY2);
+    TQuarnSEP* sep = model->SEP();
+    const double margin = sep ? sep->MargWeb() : 0.0;
+    dop->SetWebHeight(2 * margin + AY * 72.0 / PPIOf(FGDI->PixelsPerInchY()));
+  }
+}
+
+// --- rows ---------------------------------------------------------------------------------------------
+
+void TQuarnPaginatorDoc::DoPaginate(TQuarnLogParas* AParas, double AWidth, int32_t ADepth) {
+  if (!AParas || ADepth > kMaxTableDepth) return;
+  const int32_t ppix = PPIOf(FGDI->PixelsPerInchX()), ppiy = PPIOf(FGDI->PixelsPerInchY());
+  FPaginator->SetPixGrWidthL(0);
+  FPaginator->SetPixGrHeightL(0);
+  FPaginator->SetPixGrWidthR(0);
+  FPaginator->SetPixGrHeightR(0);
+  AParas->SetPPIX(ppix);
+  AParas->SetPPIY(ppiy);
+  AParas->ClearRows();
+
+  // The list state of this paragraph list; each cell's list has its own.
+  TQuarnListStack stack;
+  int32_t level = 0, counter = 0;
+  TQuarnNumberingStyleType style = anstNone;
+
+  for (TQuarnLogParaItem* item : *AParas) {
+    if (TQuarnLogPara* para = ParaOf(item)) {
+      TQuarnPAPX* papx = para->PAPX();
+      TQuarnNumbering* num = papx ? papx->GetNumbering() : nullptr;
+      if (num && num->Style() != anstBullet) {
+        FPaginator->DoParaNumbering(para, stack, style, level, counter);
+      } else if (stack.empty() && !para->Runs()->Empty()) {
+        const bool emptyText = para->Runs()->Count() == 1 && para->Runs()->Items(0)->GetText().empty();
+        if (!emptyText) {
+          // Content between list paragraphs ends the list: the next one starts again, from the
+          // list's own start value.
+          counter = 0;
+          style = anstNone;
+        }
+      }
+      // Floats beside the paragraph narrow only the rows of the paragraph that anchors them.
+      int32_t wl = 0, hl = 0, wr = 0, hr = 0;
+      if (TQuarnGraphicObjList* grs = para->Graphics()) {
+        for (TQuarnGraphicObj* g : *grs) {
+          if (g->Wrap() != agow_ParaLeft && g->Wrap() != agow_ParaRight) continue;
+          const int32_t w = int32_t(std::lround(std::clamp(Finite(g->TotWidth()) * ppix / 72.0, 0.0, 1e8)));
+          const int32_t h = int32_t(std::lround(std::clamp(Finite(g->TotHeight()) * ppiy / 72.0, 0.0, 1e8)));
+          if (g->Wrap() == agow_ParaLeft) {
+            wl = std::max(wl, w);
+            hl = std::max(hl, h);
+          } else {
+            wr = std::max(wr, w);
+            hr = std::max(hr, h);
+          }
+        }
+      }
+      FPaginator->SetPixGrWidthL(wl);
+      FPaginator->SetPixGrHeightL(hl);
+      FPaginator->SetPixGrWidthR(wr);
+      FPaginator->SetPixGrHeightR(hr);
+      FPaginator->Paginate(FGDI, para, ppix / 72.0 * AWidth);
+    } else if (TQuarnTable* table = TableOf(item)) {
+      for (int32_t r = 0; r < table->Count(); ++r) {
+        TQuarnTableRow* row = table->GetRows(r);
+        for (int32_t c = 0; c < row->Count(); ++c) {
+          TQuarnTableCell* cell = row->GetCells(c);
+          DoPaginate(cell->Paras(), Finite(cell->TextWidth()), ADepth + 1);
+        }
+      }
+    }
+  }
+}
+
+void TQuarnPaginatorDoc::DoTextBoxes() {
+  const double ppiy = PPIOf(FGDI->PixelsPerInchY());
+  for (int32_t i = 0; i < FMainDoc->LayoutTextBoxCount(); ++i) {
+    TQuarnLayoutDocument* box = FMainDoc->LayoutTextBox(i);
+    TQuarnGrTextBox* tb = box ? box->LayoutTextBoxGraphic() : nullptr;
+    if (!tb) continue;
+    TQuarnGraphicRotate* gr = tb->GrObj();
+    if (gr && gr->Type_() == agtShape) {
+      auto* shape = static_cast<TQuarnGraphicShape*>(gr);
+      double x1, y1, x2, y2;
+      if (shape->ShapeType() && shape->ShapeType()->CalcTextBox(shape->Adjust(), x1, y1, x2, y2))
+        tb->SetAdjDimension(x1, y1, x2, y2);
+    }
+    Paginate(box, tb->TextWidth(), false);
+    // A table box is as tall as its content; the model keeps points, whatever surface laid it out.
+    if (tb->Type_() == atbtTable && gr) gr->SetHeight(box->LayoutModel()->Paras()->PixHeight() * 72.0 / ppiy);
+  }
+}
+
+void TQuarnPaginatorDoc::DoHeadersFooters(double AWidth, double AX, double AY) {
+  TQuarnSEP* sep = FMainDoc->LayoutModel()->SEP();
+  for (bool footer : {false, true}) {
+    for (TQuarnHeaderFooterKind kind : kKinds) {
+      TQuarnLayoutDocument* hf = FMainDoc->LayoutHeaderFooter(footer, kind);
+      if (!hf) continue;
+      double x = AX, y = AY;
+      Paginate(hf, AWidth, x, y, false);
+      TQuarnLogParas* paras = hf->LayoutModel()->Paras();
+      const double room = sep ? (footer ? sep->GetHeightFooter() : sep->GetHeightHeader()) : 0.0;
+      const double over =
+          FGDI->PtToPixYF(Finite(paras->SpaceBefore())) + paras->PixHeight() - FGDI->PtToPixYF(Finite(room));
+      FMainDoc->SetLayoutHeaderFooterPixHeight(footer, kind, std::max(0.0, Finite(over)));
+    }
+  }
+  // The notes are laid out with every pagination, so their rows always match this surface.
+  TQuarnLayoutDocument* notes = FMainDoc->LayoutNotes(false);
+  if (notes && notes->LayoutModel() && !notes->LayoutModel()->Paras()->Empty()) {
+    double x = AX, y = AY;
+    Paginate(notes, AWidth, x, y, false);
+    notes->LayoutModel()->SetDirty(false);
+  }
+}
+
+// --- pages --------------------------------------------------------------------------------------------
+
+TQuarnPhyPage* TQuarnPaginatorDoc::AddPage(TQuarnLayoutDocument* ADoc, TQuarnLogPara* APara,
+                                           int32_t ARowIndex) {
+  TQuarnPhyPage* page = ADoc->LayoutPages()->BeginPage(ADoc->LayoutModel()->SEP(), APara, ARowIndex);
+  if (IsMainDoc(ADoc)) {
+    auto room = [&](bool AFooter, TQuarnHeaderFooterKind AKind) {
+      return ADoc->LayoutHeaderFooter(AFooter, AKind) ? ADoc->LayoutHeaderFooterPixHeight(AFooter, AKind) + 1
+                                                      : -1.0;
+    };
+    page->SetDefHdrExHeight(room(false, ahfkDefault));
+    page->SetFirstHdrExHeight(room(false, ahfkFirst));
+    page->SetEvenHdrExHeight(room(false, ahfkEven));
+    page->SetDefFtrExHeight(room(true, ahfkDefault));
+    page->SetFirstFtrExHeight(room(true, ahfkFirst));
+    page->SetEvenFtrExHeight(room(true, ahfkEven));
+  }
+  return page;
+}
+
+TQuarnPhyPage* TQuarnPaginatorDoc::BreakPage(TQuarnPhyPage* APage, TQuarnLogPara* APara, int32_t ARowIndex,
+                                             double& AY) {
+  AY = 0;
+  TQuarnPhyPages* pages = APage->Pages();
+  if (APage->Index() + 1 < pages->Count() && pages->GetItems(APage->Index() + 1) != APage)
+    return pages->GetItems(APage->Index() + 1);
+  // The page ends at the last row it shows.
+  if (TQuarnPhyRow* last = APage->Rows()->Empty() ? nullptr : APage->Rows()->Last())
+    pages->EndPage(last->Para(), last);
+  else
+    pages->EndPage(APara, nullptr);
+  DoFootnotesHeight(APage);
+  return AddPage(FDoc, APara, ARowIndex);
+}
+
+bool TQuarnPaginatorDoc::DoParasHeight(TQuarnPhyPage*& APage, TQuarnLogParas* AParas, double& AX,
+                                       double& AY) {
+  bool broke = false;
+  for (TQuarnLogParaItem* item : *AParas) {
+    if (TQuarnLogPara* para = ParaOf(item)) {
+      double x = AX;
+      broke = DoParaHeight(APage, para, x, AY) || broke;
+    } else if (TQuarnTable* table = TableOf(item)) {
+      double x = AX + FGDI->PtToPixYF(Finite(table->TAPX()->GetIndent()));
+      broke = DoTableHeight(APage, table, x, AY) || broke;
+    }
+  }
+  return broke;
+}
+
+bool TQuarnPaginatorDoc::DoParaHeight(TQuarnPhyPage*& APage, TQuarnLogPara* APara, double& AX, double& AY) {
+  TQuarnPhyRows* rows = APara->Rows();
+  bool broke = false;
+  // A paragraph that opens with a page break starts a page; the break itself takes no room. One
+  // that holds nothing else places no row; the rest of one that does goes on the new page.
+  TQuarnCharRuns* runs = APara->Runs();
+  if (!runs->Empty() && runs->Items(0)->IsPageBreak()) {
+    APage = BreakPage(APage, APara, 0, AY);
+    broke = true;
+    if (runs->Count() == 1) {
+      rows->SetHeight(0);
+      return true;
+    }
+  }
+  double lineSpacing = rows->ParaData() ? Finite(rows->ParaData()->LineSpacing(), 1.0) : 1.0;
+  if (lineSpacing <= 0) lineSpacing = 1.0;
+  const double bottom = ClientBottom(), top = ClientTop();
+  double height = 0;
+  for (int32_t i = 0; i < rows->Count(); ++i) {
+    TQuarnPhyRow* row = rows->GetItems(i);
+    // The notes this row refers to go on the row's page, so the room they take counts before the
+    // row is placed; a row whose notes do not fit moves to the next page with them.
+    std::vector<TQuarnFootnoteItem*> notes;
+    double notesHeight = 0;
+    if (row->Flags().Contains(aprfHasFootnote) && row->CR1() && row->CR2()) {
+      for (int32_t r = row->CR1()->Index(); r <= row->CR2()->Index() && r < runs->Count(); ++r) {
+        TQuarnCharRun* run = runs->Items(r);
+        if (!run->IsFootnoteRef()) continue;
+        auto* note = dynamic_cast<TQuarnFootnoteItem*>(static_cast<TQuarnCharRunFootnote*>(run)->Footnote());
+        if (!note) continue;
+        note->CalcLimits();
+        notes.push_back(note);
+        notesHeight += std::round(Finite(note->Height()));
+      }
+    }
+    const double rowHeight = Finite(row->Height());
+    if (APage->PageHeight(bottom, top) - notesHeight < AY + rowHeight && !APage->Rows()->Empty()) {
+      APage = BreakPage(APage, APara, i, AY);
+      broke = true;
+    }
+    for (TQuarnFootnoteItem* note : notes) {
+      APage->Footnotes()->Add(note);
+      APage->SetFNotesHeight(std::round(Finite(note->Height())) + APage->GetFNotesHeight());
+    }
+    row->SetY(float(AY + row->Ascent()));
+    row->SetXOffset(float(row->XOffset() + AX));
+    APage->Rows()->Add(row);
+    double advance = row->Ascent() > row->LineHeight() ? rowHeight : Finite(row->LineHeight() * lineSpacing);
+    // Every row takes some room, so a document always ends.
+    if (advance <= 0) advance = rowHeight;
+    AY += advance;
+    height += advance;
+  }
+  if (!rows->Empty()) {
+    const double spacing = ParaSpacing(APara, AY);
+    AY += spacing;
+    height += spacing;
+  }
+  rows->SetHeight(height);
+  return broke;
+}
+
+double TQuarnPaginatorDoc::ParaSpacing(TQuarnLogPara* APara, double /*AY*/) {
+  TQuarnLogParas* list = APara->Paras();
+  if (!list || APara->Index() >= list->Count() - 1) return 0;
+  TQuarnPhyRows* rows = APara->Rows();
+  const TQuarnParaData* data = rows->ParaData();
+  TQuarnPAPX* papx = APara->PAPX();
+  TQuarnLogParaItem* nextItem = list->GetItems(APara->Index() + 1);
+  TQuarnLogPara* next = ParaOf(nextItem);
+  const bool nextIsTable = TableOf(nextItem) != nullptr;
+  const bool hasNumbering = papx && papx->GetNumbering();
+  const bool lastPara = list->_LastPara() == APara;
+  const bool nextSpaceBefore = next && next->OwnPAPX() && next->OwnPAPX()->GetSpaceBefore() > 0;
+  double spacing = 0;
+  if ((hasNumbering || lastPara || nextSpaceBefore) && !nextIsTable) {
+    const double lineSpacing = data ? Finite(data->LineSpacing(), 1.0) : 1.0;
+    spacing = rows->Empty() ? 0.0 : rows->Last()->LineHeight() * std::fabs(lineSpacing - 1);
+  } else {
+    TQuarnLogPara* prev = APara->Index() > 0 ? ParaOf(list->GetItems(APara->Index() - 1)) : nullptr;
+    if (papx && papx->GetContextualSpacing() && !prev)
+      spacing = 0;
+    else if (prev && prev->PAPX() && papx && prev->PAPX()->Equal(papx))
+      spacing = 0;
+    else
+      spacing = FGDI->PtToPixYF(data ? data->SpaceAfter() : 0.0);
+  }
+  if (data && data->Borders() && data->Borders()->Bottom())
+    spacing += FGDI->PtToPixYF(data->Borders()->Bottom()->Margin());
+  return Finite(spacing);
+}
+
+bool TQuarnPaginatorDoc::DoTableHeight(TQuarnPhyPage*& APage, TQuarnTable* ATable, double& AX, double& AY) {
+  if (ATable->Level() > kMaxTableDepth) return false;
+  const double ppiy = PPIOf(FGDI->PixelsPerInchY());
+  const double k = PPIOf(FGDI->PixelsPerInchX()) / 72.0;
+  TQuarnTAPX* tapx = ATable->TAPX();
+  const double mL = k * Finite(tapx->GetCellMargLeft());
+  TQuarnPhyPage* startPage = APage;
+  std::unique_ptr<TQuarnHitArea> area = startPage->HitAreas()->Start(ahatTable, ATable, AX - mL, AY, 0);
+  bool broke = false;
+  double sumWidths = 0, maxRight = AX;
+  for (int32_t i = 0; i < ATable->Count(); ++i) {
+    TQuarnTableRow* row = ATable->GetRows(i);
+    row->SetHeight(0);
+    row->SetPixY1(float(AY));
+    const double b = Finite(row->TopBorderMaxSize(i > 0));
+    AY += k * b;
+    double x = AX, rowBottom = 0, yAfterBreak = 0, lastTop = 0, lastBottom = 0;
+    TQuarnPhyPage* rowPage = APage;
+    TQuarnPhyPage* latest = APage;
+    for (int32_t j = 0; j < row->Count(); ++j) {
+      TQuarnTableCell* cell = row->GetCells(j);
+      const TQuarnTableCellProps* props = cell->Props();
+      const double left = props && props->MargLeftSet() ? FGDI->PtToPixYF(Finite(props->MargLeft()))
+                                                        : k * Finite(tapx->GetCellMargLeft());
+      const double top =
+          FGDI->PtToPixYF(Finite(props && props->MargTopSet() ? props->MargTop() : tapx->GetCellMargTop()));
+      const double bottom = FGDI->PtToPixYF(
+          Finite(props && props->MargBottomSet() ? props->MargBottom() : tapx->GetCellMargBottom()));
+      lastTop = top;
+      lastBottom = bottom;
+      if (j == 0) x -= left;
+      cell->SetPixX1(x);
+      TQuarnPhyPage* cellPage = rowPage;
+      double cx = x + left, cy = AY + top;
+      const bool cellBroke = DoParasHeight(cellPage, cell->Paras(), cx, cy);
+      broke = broke || cellBroke;
+      if (cellBroke) {
+        if (cellPage->Index() > latest->Index()) {
+          latest = cellPage;
+          yAfterBreak = cy;
+        } else if (cellPage == latest) {
+          yAfterBreak = std::max(yAfterBreak, cy);
+        }
+        rowBottom = 0;
+      }
+      const double w = k * Finite(cell->GetWidth());
+      x += w;
+      sumWidths += w;
+      cell->SetPixX2(x);
+      maxRight = std::max(maxRight, x);
+      if (cell->GetMergedRoot()) {
+        row->SetMHeight(std::max(row->MHeight(), (cy - AY) * 72.0 / ppiy));
+      } else if (!cell->GetMerged()) {
+        if (!cellBroke) rowBottom = std::max(rowBottom, cy - top);
+      }
+      if (cell->GetMergedLast()) {
+        // The rows this merge spans so far, up to and including the one holding its root.
+        double sum = 0;
+        int32_t count = 0;
+        const TQuarnTableRow* rootRow = nullptr;
+        for (int32_t r = i - 1; r >= 0; --r) {
+          const TQuarnTableRow* above = ATable->GetRows(r);
+          const int32_t idx = std::max(0, above->Count() + j - row->Count());
+          sum += Finite(above->GetHeight());
+          ++count;
+          if (idx < above->Count() && above->GetCells(idx)->GetMergedRoot()) {
+            rootRow = above;
+            break;
+          }
+        }
+        if (rootRow) rowBottom = std::max(rowBottom, AY + k * ((rootRow->MHeight() - sum) - count * b));
+      }
+    }
+    if (latest != rowPage) {
+      APage = latest;
+      AY = yAfterBreak;
+      rowBottom = yAfterBreak;
+    }
+    const double rowPix = std::max(FGDI->PtToPixYF(Finite(row->AHeight())), rowBottom - AY);
+    AY += rowPix + lastTop + lastBottom;
+    row->SetPixY2(float(AY));
+    row->SetHeight((double(row->PixY2()) - double(row->PixY1())) * 72.0 / ppiy - b);
+    // Vertical alignment moves a cell's paragraphs (not its nested tables) down in the free room.
+    for (int32_t j = 0; j < row->Count(); ++j) {
+      TQuarnTableCell* cell = row->GetCells(j);
+      if (cell->AlignVert() != atcavCenter && cell->AlignVert() != atcavBottom) continue;
+      const TQuarnTableCellProps* props = cell->Props();
+      const double top =
+          FGDI->PtToPixYF(Finite(props && props->MargTopSet() ? props->MargTop() : tapx->GetCellMargTop()));
+      const double bottom = FGDI->PtToPixYF(
+          Finite(props && props->MargBottomSet() ? props->MargBottom() : tapx->GetCellMargBottom()));
+      const double free = rowPix - cell->Paras()->PixHeight();
+      const double d = cell->AlignVert() == atcavCenter ? (free - top - bottom) / 2 : free - top - bottom;
+      if (!(d > 0)) continue;
+      for (TQuarnLogParaItem* item : *cell->Paras())
+        if (TQuarnLogPara* p = ParaOf(item)) p->Rows()->OffsetRows(float(d));
+    }
+  }
+  ATable->SetMaxWidth(sumWidths);
+  startPage->HitAreas()->AddByPaginate(std::move(area), maxRight - mL, AY, std::max(0, ATable->Count() - 1));
+  AX = 0;
+  return broke;
+}
+
+void TQuarnPaginatorDoc::DoFootnotesHeight(TQuarnPhyPage* APage) {
+  double y = NotesGap;
+  for (TQuarnFootnoteItem* note : *APage->Footnotes()) {
+    TQuarnLogPara* start = note->StartPara();
+    TQuarnLogPara* end = note->EndPara();
+    TQuarnLogParas* list = start ? start->Paras() : nullptr;
+    if (!list || !end) continue;
+    for (int32_t i = start->Index(); i <= end->Index() && i < list->Count(); ++i) {
+      TQuarnLogPara* para = ParaOf(list->GetItems(i));
+      if (!para) continue;
+      const TQuarnParaData* data = para->Rows()->ParaData();
+      if (data && data->Borders() && data->Borders()->Top())
+        y += FGDI->PtToPixYF(data->Borders()->Top()->Margin());
+      for (TQuarnPhyRow* row : *para->Rows()) {
+        row->SetY(float(y + row->Ascent()));
+        y += row->Height();
+      }
+      y += ParaSpacing(para, y);
+    }
+  }
+}
+
+}  // namespace quarn

@@ -1,0 +1,78 @@
+// Whole-document pagination: breaks every paragraph of a document (or of one sub-document) into
+// rows for a drawing surface, lays out the main document's text boxes, headers, footers and
+// footnotes, and stacks the rows into pages, placing footnotes, table rows cell by cell (merged
+// and vertically aligned cells included) and the tables' hit areas. Nothing is incremental: each
+// call rebuilds the target document's rows, pages and table coordinates from scratch.
+//
+// Widths handed in are points; everything produced is device pixels of the surface.
+#pragma once
+#include <cstdint>
+#include <memory>
+
+#include "layout/layout_document.h"
+#include "layout/paginator_impl.h"
+#include "layout/phy_pages.h"
+#include "model/core/quarn_area.h"
+
+namespace quarn {
+
+class TQuarnGDI;
+class TQuarnLogParas;
+class TQuarnLogPara;
+class TQuarnTable;
+
+class TQuarnPaginatorDoc {
+ public:
+  // AArea is the page and client rectangle of the current section in pixels, kept up to date by
+  // the page painter; none of the three is owned.
+  TQuarnPaginatorDoc(TQuarnLayoutDocument* AMainDoc, TQuarnGDI* AGDI, TQuarnClientArea* AArea);
+  ~TQuarnPaginatorDoc();
+  TQuarnPaginatorDoc(const TQuarnPaginatorDoc&) = delete;
+  TQuarnPaginatorDoc& operator=(const TQuarnPaginatorDoc&) = delete;
+
+  // Zeroes the count of paginations.
+  void Clear() { FPaginateCount = 0; }
+  // Lays ADoc out for a text width of AWidth points. Columns are never honoured: every page
+  // starts with columns off, whatever ACanHaveColumns says.
+  void Paginate(TQuarnLayoutDocument* ADoc, double AWidth, bool ACanHaveColumns);
+  // The same from a starting x and running y in pixels; AY comes back as the y below the last row.
+  void Paginate(TQuarnLayoutDocument* ADoc, double AWidth, double& AX, double& AY, bool ACanHaveColumns);
+
+  TQuarnGDI* GDI() const { return FGDI; }
+  void SetGDI(TQuarnGDI* AValue) { FGDI = AValue; }
+  TQuarnClientArea* Area() const { return FArea; }
+  TQuarnLayoutDocument* MainDoc() const { return FMainDoc; }
+  TQuarnPaginatorImpl* Paginator() const { return FPaginator.get(); }
+  // Main-document paginations since construction or the last Clear.
+  int32_t PaginateCount() const { return FPaginateCount; }
+
+  // The room a page leaves for the gap and rule above its footnotes, in pixels.
+  static constexpr double NotesGap = 20.0;
+
+ private:
+  void DoPaginate(TQuarnLogParas* AParas, double AWidth, int32_t ADepth);
+  void DoTextBoxes();
+  void DoHeadersFooters(double AWidth, double AX, double AY);
+  TQuarnPhyPage* AddPage(TQuarnLayoutDocument* ADoc, TQuarnLogPara* APara, int32_t ARowIndex);
+  bool DoParasHeight(TQuarnPhyPage*& APage, TQuarnLogParas* AParas, double& AX, double& AY);
+  bool DoParaHeight(TQuarnPhyPage*& APage, TQuarnLogPara* APara, double& AX, double& AY);
+  bool DoTableHeight(TQuarnPhyPage*& APage, TQuarnTable* ATable, double& AX, double& AY);
+  // Closes APage (or moves on to the page after it, when a table cell already reached one) and
+  // answers the page the next row goes to; AY becomes 0.
+  TQuarnPhyPage* BreakPage(TQuarnPhyPage* APage, TQuarnLogPara* APara, int32_t ARowIndex, double& AY);
+  double ParaSpacing(TQuarnLogPara* APara, double AY);
+  void DoFootnotesHeight(TQuarnPhyPage* APage);
+  // The client height of the area, unbounded without one.
+  double ClientBottom() const;
+  double ClientTop() const;
+
+  std::unique_ptr<TQuarnPaginatorImpl> FPaginator;
+  TQuarnGDI* FGDI;
+  TQuarnClientArea* FArea;
+  TQuarnLayoutDocument* FMainDoc;
+  int32_t FPaginateCount = 0;
+  // The document whose pages the running pagination fills.
+  TQuarnLayoutDocument* FDoc = nullptr;
+};
+
+}  // namespace quarn

@@ -1,0 +1,60 @@
+// The line breaker of whole-document pagination: the plain line breaker plus the texts that exist
+// only while a document is laid out. List paragraphs get their number text from the running list
+// counters, and every simple field gets its current result (author, dates, file name, legal
+// outline numbers, cross-references, page placeholders) just before its run is measured, so rows
+// are broken with the text they will show.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "base/ustring.h"
+#include "layout/paginate.h"
+#include "model/props/numbering.h"
+
+namespace quarn {
+
+class TQuarnLayoutDocument;
+
+// The counters of the list levels enclosing the current one, outermost first.
+using TQuarnListStack = std::vector<int32_t>;
+
+// The number text of a counter in a list style: decimal, roman or letters ("a" .. "z", then
+// "aa" .. "zz", "aaa" ...). Roman numerals above 3999 and letter runs longer than
+// QuarnMaxLetterNumberLength fall back to decimal, so a huge counter never builds a huge text.
+UString QuarnListCounterText(TQuarnNumberingStyleType AStyle, int32_t ACounter);
+inline constexpr int32_t QuarnMaxLetterNumberLength = 8;
+
+class TQuarnPaginatorImpl : public TQuarnPaginator {
+ public:
+  // Measures with the main document's master properties; AMainDoc may be nil (then fields that
+  // need the document keep their text).
+  explicit TQuarnPaginatorImpl(TQuarnLayoutDocument* AMainDoc);
+
+  // Forgets the tab state and zeroes the legal outline counters: every document pagination starts
+  // here.
+  void ClearFieldData();
+  void CalcField(TQuarnLogPara* APara, TQuarnCharRunSimpleField* ACharRun) override;
+  // Sets APara's number text from its numbering level and moves the list state on.
+  void DoParaNumbering(TQuarnLogPara* APara, TQuarnListStack& AStack, TQuarnNumberingStyleType& AStyle,
+                       int32_t& ALevel, int32_t& ACounter);
+
+  // What the host's numbering handler receives as its sender.
+  void* Sender() const { return FSender; }
+  void SetSender(void* AValue) { FSender = AValue; }
+  TQuarnLayoutDocument* MainDoc() const { return FMainDoc; }
+  const std::array<int32_t, 16>& OutlineLevels() const { return FOutlineLevels; }
+
+  // The longest text a cross-reference takes from its bookmark: a reference placed inside its own
+  // bookmark would otherwise double the text with every pagination.
+  static constexpr size_t MaxRefLength = 32768;
+
+ private:
+  UString AutonumLGL(TQuarnLogPara* APara);
+
+  TQuarnLayoutDocument* FMainDoc;
+  std::array<int32_t, 16> FOutlineLevels{};
+  void* FSender = nullptr;
+};
+
+}  // namespace quarn

@@ -1,0 +1,277 @@
+#include "layout/paint_doc.h"
+
+#include <algorithm>
+
+#include "layout/gdi.h"
+#include "layout/gdi_round.h"
+#include "layout/layout_document.h"
+#include "layout/phy_pages.h"
+#include "layout/text_render.h"
+#include "model/document/log_document.h"
+#include "model/platform/platform_classes.h"
+#include "model/props/pap.h"
+#include "model/props/sep.h"
+#include "model/text/log_para.h"
+#include "model/text/log_paras.h"
+#include "model/text/phy_rows.h"
+
+namespace quarn {
+
+namespace {
+
+// The footnote separator: 150 pt long, 1 pt thick, halfway down the 20 pt above the notes.
+constexpr double kSeparatorLength = 150;
+constexpr double kSeparatorGap = 20;
+
+}  // namespace
+
+TQuarnPaintDoc::TQuarnPaintDoc(TQuarnGDI* AGDI) : FGDI(AGDI), FArea(std::make_unique<TQuarnClientArea>()) {}
+
+TQuarnPaintDoc::~TQuarnPaintDoc() = default;
+
+TQuarnSEP* TQuarnPaintDoc::DocSEP() const {
+  if (!FDocument) return nullptr;
+  TQuarnPhyPages* pages = FDocument->LayoutPages();
+  if (pages && pages->Count() > 0 && pages->GetItems(0)->SEP()) return pages->GetItems(0)->SEP();
+  TQuarnLogDocument* model = FDocument->LayoutModel();
+  return model ? model->SEP() : nullptr;
+}
+
+void TQuarnPaintDoc::CalcArea() {
+  TQuarnSEP* sep = DocSEP();
+  if (!sep || !FGDI) return;
+  const double w = FGDI->PtToPixXF(sep->GetPageWidth()), h = FGDI->PtToPixYF(sep->GetPageHeight());
+  FArea->SetX1(0);
+  FArea->SetY1(0);
+  FArea->SetX2(w);
+  FArea->SetY2(h);
+  FArea->SetCX1(FGDI->PtToPixXF(sep->GetMargLeft()));
+  FArea->SetCY1(FGDI->PtToPixYF(sep->GetMargTop()));
+  FArea->SetCX2(w - FGDI->PtToPixXF(sep->GetMargRight()));
+  FArea->SetCY2(h - FGDI->PtToPixYF(sep->GetMargBottom()));
+}
+
+void TQuarnPaintDoc::CalcPagesScroll() {
+  CalcArea();
+  if (!FDocument || !FGDI) return;
+  TQuarnPhyPages* pages = FDocument->LayoutPages();
+  if (!pages) return;
+  TQuarnLogDocument* model = FDocument->LayoutModel();
+  TQuarnDOP* dop = model ? model->DOP() : nullptr;
+  const double pageW = FArea->Width(), pageH = FArea->Height();
+  const double left = FArea->CX1(), top = FArea->CY1();
+  const double right = pageW - FArea->CX2(), bottom = pageH - FArea->CY2();
+  double g = (FScrArea->Width() - pageW) / 2;
+  if (g < 0) g = -FScrollX;
+  const double gap = FGDI->Printing() || !dop ? 0.0 : FGDI->PtToPixYF(dop->GetInterpageSpace());
+  double y = gap;
+  for (TQuarnPhyPage* p : *pages) {
+    const double x1 = g + FScrArea->X1(), y1 = FScrArea->Y1() + y - FScrollY;
+    p->SetAbs(x1, y1, x1 + pageW, y1 + pageH);
+    p->SetAbsClient(x1 + left, y1 + top + p->HeaderExHeight(), x1 + pageW - right,
+                    y1 + pageH - bottom - p->FooterExHeight());
+    y += pageH + gap;
+  }
+}
+
+void TQuarnPaintDoc::SaveArea(double ANewWidth, double ANewHeight) {
+  FArea->Save();
+  FScrArea->Save();
+  TQuarnSEP* sep = DocSEP();
+  const double top = sep && FGDI ? FGDI->PtToPixYF(sep->GetMargTop()) : 0;
+  const double bottom = sep && FGDI ? FGDI->PtToPixYF(sep->GetMargBottom()) : 0;
+  FArea->SetX1(0);
+  FArea->SetY1(0);
+  FArea->SetX2(ANewWidth);
+  FArea->SetY2(ANewHeight);
+  FArea->SetCX1(0);
+  FArea->SetCY1(top);
+  FArea->SetCX2(ANewWidth);
+  FArea->SetCY2(ANewHeight - bottom);
+  FScrArea->Assign(*FArea);
+}
+
+void TQuarnPaintDoc::RestoreArea() {
+  FArea->Restore();
+  FScrArea->Restore();
+}
+
+// --- headers and footers --------------------------------------------------------------------------
+
+TQuarnLayoutDocument* TQuarnPaintDoc::ChooseHeaderFooter(TQuarnPhyPage* APage, bool AFooter) const {
+  if (!FDocument || !APage) return nullptr;
+  TQuarnLayoutDocument* main = FDocument->LayoutMain();
+  if (!main) return nullptr;
+  if (APage->Index() == 0)
+    if (TQuarnLayoutDocument* d = main->LayoutHeaderFooter(AFooter, ahfkFirst)) return d;
+  // The second, fourth ... page (odd indexes) is an even page.
+  if (APage->Index() % 2 == 1)
+    if (TQuarnLayoutDocument* d = main->LayoutHeaderFooter(AFooter, ahfkEven)) return d;
+  return main->LayoutHeaderFooter(AFooter, ahfkDefault);
+}
+
+TQuarnLayoutDocument* TQuarnPaintDoc::GetAndUpdateHeader(TQuarnPhyPage* APage) {
+  TQuarnLayoutDocument* doc = ChooseHeaderFooter(APage, false);
+  TQuarnPhyPages* pages = doc ? doc->LayoutPages() : nullptr;
+  if (!pages || pages->Count() == 0) return doc;
+  TQuarnPhyPage* hp = pages->GetItems(0);
+  hp->AssignCoords(APage);
+  TQuarnSEP* sep = APage->SEP() ? APage->SEP() : DocSEP();
+  double before = 0;
+  if (TQuarnLogDocument* model = doc->LayoutModel())
+    if (TQuarnLogPara* first = model->Paras()->First()) before = first->PAPX()->GetStyledSpaceBefore();
+  const double top = APage->AbsY1() + FGDI->PtToPixYF((sep ? sep->GetMargHeader() : 0) + before);
+  hp->SetAbsClient(APage->AbsCX1(), top, APage->AbsCX2(), APage->AbsCY2());
+  return doc;
+}
+
+TQuarnLayoutDocument* TQuarnPaintDoc::GetAndUpdateFooter(TQuarnPhyPage* APage) {
+  TQuarnLayoutDocument* doc = ChooseHeaderFooter(APage, true);
+  TQuarnPhyPages* pages = doc ? doc->LayoutPages() : nullptr;
+  if (!pages || pages->Count() == 0) return doc;
+  TQuarnPhyPage* fp = pages->GetItems(0);
+  fp->AssignCoords(APage);
+  TQuarnSEP* sep = APage->SEP() ? APage->SEP() : DocSEP();
+  const double bottom = APage->AbsY2() - FGDI->PtToPixYF(sep ? sep->GetMargFooter() : 0);
+  fp->SetAbsClient(APage->AbsCX1(), APage->AbsCY1(), APage->AbsCX2(), bottom);
+  return doc;
+}
+
+// --- painting -------------------------------------------------------------------------------------
+
+void TQuarnPaintDoc::PaintDoc() {
+  if (!FDocument || !FGDI) return;
+  TQuarnLogDocument* model = FDocument->LayoutModel();
+  TQuarnDOP* dop = model ? model->DOP() : nullptr;
+  // The surface's options (the editor sets them on screen; none when printing) let paragraph
+  // marks and note highlights show.
+  TQuarnTextRender render(FGDI, dop, FGDI->SysOptions());
+  TQuarnPhyPages* pages = FDocument->LayoutPages();
+  const bool printing = FGDI->Printing();
+  if (pages && pages->Count() > 0) {
+    int32_t first = 0, last = -1;
+    if (printing) {
+      first = std::max(0, FFirstPage);
+      last = std::min(FLastPage, pages->Count() - 1);
+    } else {
+      for (first = 0; first < pages->Count(); ++first) {
+        const TQuarnPhyPage* p = pages->GetItems(first);
+        if (FScrArea->HitAreaY(p->AbsY1(), p->AbsY2())) break;
+      }
+      for (last = first; last + 1 < pages->Count(); ++last) {
+        const TQuarnPhyPage* p = pages->GetItems(last + 1);
+        if (!FScrArea->HitAreaY(p->AbsY1(), p->AbsY2())) break;
+      }
+      if (first >= pages->Count()) last = -1;
+    }
+    if (!printing) {
+      FGDI->SetPenColor(0);
+      FGDI->SetBrushColor(QuarnViewBackgroundColor);
+      FGDI->RectangleF(FScrArea->X1(), FScrArea->Y1(), FScrArea->X2(), FScrArea->Y2());
+    }
+    for (int32_t i = first; i <= last; ++i) {
+      TQuarnPhyPage* page = pages->GetItems(i);
+      // Every printed page is drawn where the first one is.
+      if (printing && i > first) page->AssignCoords(pages->GetItems(first));
+      PaintPage(render, page);
+      ++FPaintedPages;
+      if (printing && i < last && G_QuarnPrinter) G_QuarnPrinter->NewPage(page->SEP());
+    }
+  }
+  FDocument->SetLayoutRepaint(false);
+}
+
+void TQuarnPaintDoc::PaintPage(TQuarnTextRender& ARender, TQuarnPhyPage* APage) {
+  TQuarnLogDocument* model = FDocument->LayoutModel();
+  TQuarnDOP* dop = model ? model->DOP() : nullptr;
+  const bool web = dop && dop->WebLayout();
+  APage->HitAreas()->ByPaint().Clear();
+  FGDI->SetPaintColor(dop ? dop->Color() : 0xFFFFFF);
+  FGDI->RectangleF(APage->AbsX1(), APage->AbsY1(), APage->AbsX2(), APage->AbsY2());
+  if (FShowMargins) {
+    FGDI->SetPenColor(QuarnMarginGuideColor);
+    FGDI->SetPenWidthF(1);
+    FGDI->LineF(APage->AbsCX1(), APage->AbsY1(), APage->AbsCX1(), APage->AbsY2());
+    FGDI->LineF(APage->AbsCX2(), APage->AbsY1(), APage->AbsCX2(), APage->AbsY2());
+    const double x1 = APage->AbsX1() - 1, x2 = APage->AbsX2() + 1;
+    FGDI->LineF(x1, APage->AbsCY1(), x2, APage->AbsCY1());
+    FGDI->LineF(x1, APage->AbsCY2(), x2, APage->AbsCY2());
+    if (!web) {
+      TQuarnSEP* sep = APage->SEP() ? APage->SEP() : DocSEP();
+      const double header = APage->AbsY1() + FGDI->PtToPixYF(sep ? sep->GetMargHeader() : 0);
+      const double footer = APage->AbsY2() - FGDI->PtToPixYF(sep ? sep->GetMargFooter() : 0);
+      FGDI->LineF(x1, header, x2, header);
+      FGDI->LineF(x1, footer, x2, footer);
+    }
+  }
+  APage->PrepareGraphics(FGDI);
+  if (!web) {
+    if (TQuarnLayoutDocument* header = GetAndUpdateHeader(APage)) {
+      if (TQuarnPhyPages* hp = header->LayoutPages(); hp && hp->Count() > 0) {
+        TQuarnPhyPage* p = hp->GetItems(0);
+        hp->SetOwnerPage(APage);
+        // The header ends where the body begins; what does not fit is clipped away.
+        p->SetAbs(p->AbsX1(), p->AbsY1(), p->AbsX2(), APage->AbsCY1() + 1);
+        p->SetAbsClient(p->AbsCX1(), p->AbsCY1(), p->AbsCX2(), APage->AbsCY1() + 1);
+        PaintHeaderFooter(ARender, header);
+      }
+    }
+    if (TQuarnLayoutDocument* footer = GetAndUpdateFooter(APage)) {
+      if (TQuarnPhyPages* fp = footer->LayoutPages(); fp && fp->Count() > 0) {
+        TQuarnPhyPage* p = fp->GetItems(0);
+        fp->SetOwnerPage(APage);
+        p->SetAbs(p->AbsX1(), APage->AbsCY2() - 1, p->AbsX2(), p->AbsY2());
+        p->SetAbsClient(p->AbsCX1(), APage->AbsCY2() - 1, p->AbsCX2(), p->AbsCY2());
+        PaintHeaderFooter(ARender, footer);
+      }
+    }
+  }
+  // The page's graphics behind and in front of the text are drawn by the body's render, in their
+  // layers around the text; drawing them here too would put their text boxes on the page twice.
+  const double visibleBottom = FGDI->Printing() ? APage->AbsY2() : FScrArea->Y2();
+  ARender.Render(FDocument, APage->AbsCX1(), APage->AbsCY1(), visibleBottom, APage);
+  PaintFootnotes(ARender, APage);
+}
+
+void TQuarnPaintDoc::PaintHeaderFooter(TQuarnTextRender& ARender, TQuarnLayoutDocument* ADoc) {
+  TQuarnPhyPage* p = ADoc->LayoutPages()->GetItems(0);
+  ARender.Render(ADoc, p->AbsCX1(), p->AbsCY1(), p->AbsY2(), p);
+}
+
+void TQuarnPaintDoc::PaintFootnotes(TQuarnTextRender& ARender, TQuarnPhyPage* APage) {
+  TQuarnFootnotesList* notes = APage->Footnotes();
+  if (!notes || notes->Empty()) return;
+  TQuarnLayoutDocument* main = FDocument->LayoutMain();
+  TQuarnLayoutDocument* notesDoc = main ? main->LayoutNotes(false) : nullptr;
+  if (!notesDoc) return;
+  TQuarnPhyPages* list = notesDoc->LayoutPages();
+  // A page of its own for the notes of this page: their paragraphs' rows, in note order, in the
+  // room at the bottom of the body page.
+  TQuarnPhyPage tmp(list, APage->SEP());
+  tmp.SetIndex(-1);
+  TQuarnLogPara* firstPara = nullptr;
+  TQuarnLogPara* lastPara = nullptr;
+  for (int32_t i = 0; i < notes->Count(); ++i) {
+    TQuarnFootnoteItem* note = notes->Items(i);
+    if (!note || !note->StartPara()) continue;
+    for (TQuarnLogPara* p = note->StartPara(); p; p = p->Next()) {
+      tmp.Rows()->Add(p->Rows());
+      if (!firstPara) firstPara = p;
+      lastPara = p;
+      if (p == note->EndPara()) break;
+    }
+  }
+  if (!firstPara) return;
+  tmp.FirstPos()->AssignRow(firstPara, 0);
+  tmp.LastPos()->AssignRow(lastPara, std::max(0, lastPara->Rows()->Count() - 1));
+  tmp.AssignCoords(APage);
+  const double top = APage->AbsCY2() - APage->FNotesHeight();
+  tmp.SetAbs(APage->AbsX1(), top, APage->AbsX2(), APage->AbsY2());
+  tmp.SetAbsClient(APage->AbsCX1(), top, APage->AbsCX2(), APage->AbsCY2());
+  FGDI->SetPaintColor(0);
+  FGDI->LineHorizF(APage->AbsCX1(), APage->AbsCX1() + FGDI->PixelsPerInchX() / 72.0 * kSeparatorLength,
+                   top + FGDI->PtToPixYF(kSeparatorGap) / 2, QuarnRound(FGDI->PtToPixYF(1)), true);
+  ARender.Render(notesDoc, tmp.AbsCX1(), tmp.AbsCY1(), tmp.AbsY2(), &tmp);
+}
+
+}  // namespace quarn

@@ -1,0 +1,708 @@
+#include "layout/text_print.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "layout/gdi.h"
+#include "layout/gdi_round.h"
+#include "layout/phy_pages.h"
+#include "model/core/sys_options.h"
+#include "model/fields/fields.h"
+#include "model/graphics/graphic_list.h"
+#include "model/graphics/graphics.h"
+#include "model/graphics/pictures.h"
+#include "model/platform/platform_classes.h"
+#include "model/props/numbering.h"
+#include "model/props/pap.h"
+#include "model/props/revision_data.h"
+#include "model/props/sep.h"
+#include "model/props/styles.h"
+#include "model/text/log_para.h"
+#include "model/text/log_selection.h"
+#include "model/text/phy_rows.h"
+#include "model/text/root_data.h"
+#include "model/text/tables.h"
+
+namespace quarn {
+
+namespace {
+
+const UString kParaMark = u"\u00B6";
+
+bool IsTextLikeRun(TQuarnCharRunType AType) {
+  switch (AType) {
+    case acrtText:
+    case acrtBreak:
+    case acrtHyperlink:
+    case acrtSimpleField:
+    case acrtFootnote:
+    case acrtFootnoteRef:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The complex field a linked run marks, nil for any other marker.
+TQuarnComplexField* ComplexOf(const TQuarnCharRunLinked* ALinked) {
+  return ALinked->LinkedType() == acrltComplexField ? ALinked->AsComplex() : nullptr;
+}
+
+// Dash patterns of the styled underlines, in points.
+constexpr int32_t kDotted[] = {1, 1};
+constexpr int32_t kDash[] = {6, 3};
+constexpr int32_t kDashLong[] = {12, 6};
+constexpr int32_t kDotDash[] = {2, 2, 6, 2};
+constexpr int32_t kDotDotDash[] = {2, 2, 2, 2, 6, 2};
+
+}  // namespace
+
+// --- TQuarnULData -------------------------------------------------------------------------------
+
+void TQuarnULData::Clear() {
+  FStyle = oqcuNone;
+  FMinPos = FMinSz = 2147483647.0;
+  FMaxPos = FMaxSz = -2147483647.0;
+}
+
+void TQuarnULData::Update(double APos, double ASize) {
+  FMinPos = std::min(FMinPos, APos);
+  FMaxPos = std::max(FMaxPos, APos);
+  FMinSz = std::min(FMinSz, ASize);
+  FMaxSz = std::max(FMaxSz, ASize);
+}
+
+// --- TQuarnTextPrint ------------------------------------------------------------------------------
+
+TQuarnTextPrint::TQuarnTextPrint(TQuarnGDI* AGDI, TQuarnDOP* ADOP, TQuarnSysOptions* ASysOptions)
+    : FGDI(AGDI),
+      FDOP(ADOP),
+      FSysOptions(ASysOptions),
+      FCurrSelection(std::make_unique<TQuarnLogSelection>()),
+      FULData(std::make_unique<TQuarnULData>()),
+      FFontData(std::make_unique<TQuarnFontDataDoc>()) {}
+
+TQuarnTextPrint::~TQuarnTextPrint() = default;
+
+void TQuarnTextPrint::_BeginPrinting(TQuarnLogSelections* ASelections, TQuarnCHP* ACHP) {
+  FSelections = ASelections;
+  FMasterCHP = ACHP;
+  FGDI->Reset();
+  if (FMasterCHP) FFontData->Apply(FMasterCHP);
+  FGDI->SetFont(FFontData.get());
+  FULData->Clear();
+  FULPara = nullptr;
+}
+
+void TQuarnTextPrint::SetupFormat(const TQuarnPAPX* APAPX, const TQuarnCHPX* ACHPX) {
+  if (FMasterCHP) FFontData->Apply(FMasterCHP);
+  if (APAPX)
+    if (TQuarnParaStyle* s = APAPX->GetStyle()) FFontData->Apply(static_cast<const TQuarnStyle*>(s));
+  if (ACHPX) FFontData->Apply(ACHPX);
+  FMisspelled = ACHPX && ACHPX->Misspelled();
+  FGDI->SetFont(FFontData.get());
+}
+
+void TQuarnTextPrint::SetupRunFormat(const TQuarnCharRun* CR) {
+  const TQuarnPAPX* papx = FPara ? FPara->PAPX() : nullptr;
+  if (FMasterCHP) FFontData->Apply(FMasterCHP);
+  CR->SetupFontData(FFontData.get(), papx);
+  FMisspelled = CR->CHPX() && CR->CHPX()->Misspelled();
+  FGDI->SetFont(FFontData.get());
+}
+
+void TQuarnTextPrint::SetTextJustification(int32_t ABreakExtra, int32_t ABreakCount) {
+  FGDI->SetTextJustification(ABreakExtra, ABreakCount);
+}
+
+// --- public boxes ---------------------------------------------------------------------------------
+
+void TQuarnTextPrint::PrintHighlight(const UString& AText, double AX, double AY, const TQuarnPhyRow* ARow,
+                                     uint32_t AColor) {
+  FGDI->SetPaintColor(AColor);
+  FGDI->RectangleF(AX, AY - ARow->Ascent(), AX + QuarnRound(FGDI->TextWidthF(AText)), AY + ARow->Descent());
+}
+
+void TQuarnTextPrint::PrintField(const UString& AText, double& AX, double& AY, const TQuarnPhyRow* ARow) {
+  PrintHighlight(AText, AX, AY, ARow, QuarnFieldShadeColor);
+  AX += QuarnRound(FGDI->TextWidthF(AText));
+}
+
+void TQuarnTextPrint::PrintTextSelected(const UString& AText, double& AX, double& AY,
+                                        const TQuarnPhyRow* ARow, uint32_t AColor) {
+  PrintHighlight(AText, AX, AY, ARow, AColor);
+  FGDI->TextOutF(AX, AY, AText);
+  AX += QuarnRound(FGDI->TextWidthF(AText));
+}
+
+// --- rows -----------------------------------------------------------------------------------------
+
+void TQuarnTextPrint::PrintRow(TQuarnHitAreas* AHitAreas, TQuarnPhyPage* APage, TQuarnPhyRow* ARow, double AX,
+                               double AY, double AWidth) {
+  if (!ARow) return;
+  FHitAreas = AHitAreas;
+  FRow = ARow;
+  FPage = APage;
+  FPara = ARow->Para();
+  // An underline runs on from row to row within its paragraph, never into the next one.
+  if (FPara != FULPara) FULData->Clear();
+  FULPara = FPara;
+  FTabCount = 0;
+  FLeftX = AX;
+  FLastRevisionX = -1;
+  FCharCounter = 0;
+  FInFormtext = false;
+
+  // The part of the last selection that lies on this row. A caret (an empty selection) paints
+  // nothing, so rows need not be measured against it.
+  FCurrSelection->Clear();
+  FSelParaMark = false;
+  TQuarnLogSelection* sel = FSelections && FSelections->Count() > 0 ? FSelections->Last() : nullptr;
+  if (sel && !sel->IsEmpty() && FPara && !ARow->Empty()) {
+    TQuarnLogSelection row;
+    row.First()->Assign(FPara, ARow->FirstPos());
+    row.Last()->Assign(FPara, ARow->LastPos());
+    if (sel->Valid() && row.Hit(sel) >= alshFirst) {
+      FCurrSelection->Assign(sel);
+      if (FCurrSelection->First()->Less(row.First())) FCurrSelection->First()->Assign(row.First());
+      if (FCurrSelection->Last()->Greater(row.Last())) {
+        FCurrSelection->Last()->Assign(row.Last());
+        TQuarnLogPos end(FPara, FPara->EndOfParaPos());
+        FSelParaMark = FCurrSelection->Hit(&end);
+      }
+      if (FCurrSelection->IsEmpty() && FCurrSelection->Last()->CharPos() != FPara->EndOfParaPos())
+        FCurrSelection->Clear();
+    }
+  }
+
+  // Where the row starts: by the paragraph's alignment, mirrored for right-to-left text.
+  const double rx = AX + ARow->X();
+  double x = rx;
+  if (FPara) {
+    TQuarnPapTextAlign align = FPara->PAPX()->GetStyleAlignment();
+    if (FPara->PAPX()->RTL()) {
+      if (align == oqptaLeft)
+        align = oqptaRight;
+      else if (align == oqptaRight)
+        align = oqptaLeft;
+    }
+    if (align == oqptaCenter) x = rx + AWidth / 2 - ARow->Width() / 2;
+    if (align == oqptaRight) x = rx + AWidth - ARow->Width();
+  }
+
+  if (!ARow->Empty()) {
+    FGDI->BeginRow();
+    TQuarnCharRun* cr1 = ARow->CR1();
+    TQuarnCharRun* cr2 = ARow->CR2();
+    if (cr1 == cr2) {
+      PrintRun(cr1, true, true, x, AY);
+    } else if (TQuarnCharRuns* runs = cr1->Parent()) {
+      const int32_t last = std::min(cr2->Index(), runs->Count() - 1);
+      for (int32_t i = cr1->Index(); i <= last; ++i)
+        PrintRun(runs->Items(i), i == cr1->Index(), i == last, x, AY);
+    }
+  }
+  FGDI->SetTextJustification(0, 0);
+}
+
+void TQuarnTextPrint::PrintRun(TQuarnCharRun* CR, bool AFirst, bool ALast, double& AX, double AY) {
+  const bool single = AFirst && ALast;
+  FCharCounter = AFirst ? FRow->CRPos1() : 1;
+  switch (CR->Type_()) {
+    case acrtTab:
+      // A tab that ends the row leads nowhere on it.
+      if (!ALast) DoTab(FPara, CR, AY, AX);
+      break;
+    case acrtGraphic: {
+      TQuarnGraphicObj* g = static_cast<TQuarnCharRunGraphic*>(CR)->Graphic();
+      if (!g) break;
+      DoGraphic(g, AY, AX);
+      // The line breaker measured the rotated extent; advancing by the same keeps the text after
+      // a turned graphic where its row was built.
+      if (!ALast) AX += QuarnFinite(g->RotWidth() * FGDI->PixelsPerInchX() / 72.0);
+      break;
+    }
+    case acrtPicture: {
+      TQuarnBitmap* bmp = static_cast<TQuarnCharRunPicture*>(CR)->Bitmap();
+      if (!bmp) break;
+      DoPicture(bmp, AY, AX);
+      AX += QuarnFinite(FGDI->PtToPixXF(bmp->Width()));
+      break;
+    }
+    case acrtLinked: {
+      UString t = DoCRLinked(static_cast<TQuarnCharRunLinked*>(CR), AY, AX);
+      if (!t.empty()) {
+        PrintTextMarker(CR, t, AX, AY);
+        AX += FLastWidth;
+      }
+      break;
+    }
+    default: {
+      if (!IsTextLikeRun(CR->Type_())) break;  // field characters and instructions draw nothing
+      // Note marks make their text; every other text-like run holds it.
+      const bool made = CR->Type_() == acrtFootnote || CR->Type_() == acrtFootnoteRef;
+      const UString madeText = made ? CR->GetText() : UString();
+      const UString& text = made ? madeText : CR->RawText();
+      if (single)
+        PrintTextMarker(CR, Copy(text, FRow->CRPos1(), FRow->CRPos2() - FRow->CRPos1() + 1), AX, AY);
+      else if (AFirst)
+        PrintTextMarker(CR, Copy(text, FRow->CRPos1()), AX, AY);
+      else if (ALast)
+        PrintTextMarker(CR, Copy(text, 1, FRow->CRPos2()), AX, AY);
+      else
+        PrintTextMarker(CR, text, AX, AY);
+      AX += FLastWidth;
+      break;
+    }
+  }
+}
+
+void TQuarnTextPrint::PrintTextMarker(TQuarnCharRun* CR, const UString& AText, double& AX, double AY) {
+  const TQuarnPhyRow* row = FRow;
+  UString pageText;
+  // Page numbers follow the page being drawn; a header or footer counts its body page.
+  if (CR->Type_() == acrtSimpleField && FPage) {
+    TQuarnSimpleField* f = static_cast<TQuarnCharRunSimpleField*>(CR)->SimpField();
+    if (f && (f->Type_() == asftPage || f->Type_() == asftNumpages)) {
+      TQuarnPhyPage* page = FPage;
+      if (page->Pages() && page->Pages()->OwnerPage()) page = page->Pages()->OwnerPage();
+      pageText = f->Type_() == asftPage ? IntToStr(page->Index() + 1)
+                                        : IntToStr(page->Pages() ? page->Pages()->Count() : 1);
+    }
+  }
+  const UString& T = pageText.empty() ? AText : pageText;
+  const double x0 = AX;
+  double x = AX;
+  SetupRunFormat(CR);
+  if (row->BreakCharExtra() > 0) FGDI->SetTextJustificationF(row->BreakCharExtra(), 0);
+
+  // One underline runs across the runs that share its kind.
+  if (FFontData->Underline() != oqcuNone && FFontData->Underline() != FULData->FStyle) {
+    CalcUnderline(FPara ? FPara->PAPX() : nullptr, CR);
+    SetupRunFormat(CR);
+  } else if ((!CR->CHPX() || FFontData->Underline() == oqcuNone) && FULData->FStyle != oqcuNone) {
+    FULData->Clear();
+  }
+
+  if (FFontData->HighlightColor() != 0xFF000000u) {
+    FGDI->SetPaintColor(FFontData->HighlightColor());
+    FGDI->RectangleF(x0, AY - row->Ascent(), x0 + QuarnRound(FGDI->TextWidthF(T)), AY + row->Descent());
+  }
+  if (FFontData->FillColor() != 0xFF000000u) {
+    double sx = x0;
+    PrintSelection(T, sx, AY, FFontData->FillColor(), false, false, FFontData->Border());
+    FGDI->SetFontColor(FFontData->GetVisibleColor());
+  }
+
+  // Tracked changes colour the text; inserted and moved-to text is underlined as well.
+  int32_t revUnderline = 0;  // 0 none, 1 single, 2 double
+  const TQuarnRevisionData* rev = CR->HasEnabledRevision() ? CR->Revision() : nullptr;
+  if (rev) {
+    switch (rev->RevType()) {
+      case artInsert:
+        FFontData->SetColor(rev->Color());
+        revUnderline = 1;
+        break;
+      case artDelete:
+        FFontData->SetColor(rev->Color());
+        FFontData->SetStrikeOut(true);
+        break;
+      case artMoveFrom:
+        FFontData->SetColor(QuarnMovedTextColor);
+        FFontData->SetStrikeOut(true);
+        break;
+      case artMoveTo:
+        FFontData->SetColor(QuarnMovedTextColor);
+        revUnderline = 2;
+        break;
+      default:
+        break;
+    }
+    FGDI->SetFont(FFontData.get());
+  }
+  if (!rev || rev->RevType() == artDelete || rev->RevType() == artMoveTo) FLastRevisionX = -1;
+
+  if (FShowFields && (FInFormtext || CR->Type_() == acrtSimpleField)) {
+    double sx = x0;
+    PrintSelection(T, sx, AY, QuarnFieldShadeColor, false, false, nullptr);
+  } else if (FDOP && FDOP->Protection()->Enforcement() && !CR->ReadOnly()) {
+    double sx = x0;
+    PrintSelection(T, sx, AY, QuarnEditableShadeColor, true, false, nullptr);
+  }
+
+  // The selection's part of this piece.
+  const TQuarnTableCell* cell = FPara ? FPara->Cell() : nullptr;
+  const bool cellsSelected = cell && cell->Table() && cell->Table()->AnySelected();
+  if (FCurrSelection->Valid() && !cellsSelected && !T.empty()) {
+    const int32_t start = CR->StartPos() + FCharCounter - 1;
+    const int32_t len = static_cast<int32_t>(T.size());
+    TQuarnLogSelection piece;
+    piece.First()->Assign(FPara, start);
+    piece.Last()->Assign(FPara, start + len);
+    const int32_t selFirst = FCurrSelection->First()->CharPos();
+    const int32_t selLast = FCurrSelection->Last()->CharPos();
+    UString painted;
+    switch (FCurrSelection->Hit(&piece)) {
+      case alshFirst:
+        painted = Copy(T, 1, selLast - start);
+        break;
+      case alshLast:
+        x += FGDI->TextWidthF(Copy(T, 1, selFirst - start));
+        painted = Copy(T, selFirst - start + 1);
+        break;
+      case alshFirstAndLast:
+        painted = T;
+        break;
+      case alshFirstLessLastGreater:
+        x += FGDI->TextWidthF(Copy(T, 1, selFirst - start));
+        painted = Copy(T, selFirst - start + 1, selLast - selFirst);
+        break;
+      default:
+        break;
+    }
+    // Only the run that ends the paragraph carries the mark's width.
+    const bool mark = FSelParaMark && CR->EndPos() >= FPara->EndOfParaPos();
+    if (!painted.empty() || mark) PrintSelection(painted, x, AY, QuarnSelectionColor, false, mark, nullptr);
+  }
+  FCharCounter += static_cast<int32_t>(T.size());
+
+  Print(T, x0, AY);
+
+  if (FSysOptions && FSysOptions->ShowParagraphMarks() && FPara && CR->LastPos() + 1 == FPara->EndOfParaPos())
+    FGDI->TextOutF(x0 + FLastWidth, AY, kParaMark);
+  if (FULData->FStyle != oqcuNone) {
+    FGDI->SetPaintColor(FULData->FColor == 0xFF000000u ? FFontData->GetVisibleColor() : FULData->FColor);
+    PaintUnderline(x0, x0 + FLastWidth, AY);
+  }
+  if (revUnderline) PaintRevisionUnderline(revUnderline == 2, x0, x0 + FLastWidth, AY);
+  if (const TQuarnRevisionData* fr = FFontData->Revision(); fr && fr->Enabled())
+    FGDI->CircleAlpha(x0, AY, QuarnRound(FGDI->PtToPixXF(4)), 1.0, fr->Color());
+  if (FMisspelled) PaintMisspelled(x0, x0 + FLastWidth, AY);
+  if (CR->Type_() == acrtFootnoteRef && FSysOptions && FSysOptions->TextHighlightFootnotes()) {
+    FGDI->GetTextMetric();
+    FGDI->CircleAlpha(x0 - 0.8 * FLastWidth, AY - row->Ascent(), FGDI->TM().Height, 0.4,
+                      FSysOptions->TextHighlightFootnotesColor());
+  }
+  if (CR->Type_() == acrtHyperlink) {
+    TQuarnHyperlink* link = static_cast<TQuarnCharRunHyperlink*>(CR)->Hyperlink();
+    if (link) {
+      const double y1 = AY - row->Ascent(), y2 = AY + row->Descent();
+      if (FGDI->Printing())
+        FGDI->SaveHyperlink(x0, y1, x0 + FLastWidth, y2, link->Address(), link->Type_() == ahtURL);
+      else if (FHitAreas && FPage)
+        FHitAreas->AddByPaint(ahatHyperlink, x0 - FPage->AbsCX1(), y1 - FPage->AbsCY1(),
+                              x0 + FLastWidth - FPage->AbsCX1(), y2 - FPage->AbsCY1(), link);
+    }
+  }
+}
+
+void TQuarnTextPrint::Print(const UString& T, double AX, double AY) {
+  if (!T.empty()) FGDI->TextOutF(AX, AY, T);
+  FLastWidth = T.empty() ? 0 : QuarnFinite(FGDI->TextWidthF(T));
+}
+
+void TQuarnTextPrint::PrintSelection(const UString& T, double& AX, double AY, uint32_t AColor, bool ABrackets,
+                                     bool AParaMark, const TQuarnDocPropBorder* ABorder) {
+  double w = QuarnRound(FGDI->TextWidthF(T));
+  if (AParaMark) w += QuarnRound(FGDI->TextWidthF(kParaMark));
+  FGDI->SetPaintColor(AColor);
+  if (ABorder) {
+    FGDI->SetPenColor(ABorder->Color());
+    FGDI->SetPenWidthF(QuarnRound(FGDI->PtToPixXF(ABorder->Width())));
+  }
+  const double top = AY - FRow->Ascent() + 2, bottom = AY + FRow->Descent() - 2;
+  FGDI->RectangleF(AX, top, AX + w, bottom);
+  FGDI->SetPenWidthF(1);
+  if (ABrackets) {
+    // Two olive square brackets, two pixels thick, around the editable text.
+    FGDI->SetPaintColor(QuarnEditableBracketColor);
+    const double l = AX, r = AX + w;
+    FGDI->RectangleF(l, top, l + 1, bottom);
+    FGDI->RectangleF(l, top, l + 5, top + 1);
+    FGDI->RectangleF(l, bottom - 1, l + 5, bottom);
+    FGDI->RectangleF(r - 1, top, r, bottom);
+    FGDI->RectangleF(r - 6, top, r, top + 1);
+    FGDI->RectangleF(r - 6, bottom - 1, r, bottom);
+  }
+  AX += w;
+}
+
+void TQuarnTextPrint::PrintCheckBox(double AX1, double AY1, double AX2, double AY2, uint32_t AColor,
+                                    bool AChecked) {
+  FGDI->SetPenWidthF(2);
+  FGDI->SetPenColor(0);
+  FGDI->SetBrushColor(AColor);
+  FGDI->RectangleF(AX1, AY1, AX2, AY2);
+  FGDI->SetPenWidthF(1);
+  if (AChecked) {
+    FGDI->LineF(AX1, AY1, AX2, AY2);
+    FGDI->LineF(AX1, AY2, AX2, AY1);
+  }
+}
+
+void TQuarnTextPrint::PrintDropDown(double AX1, double AY1, double AX2, double AY2, uint32_t AColor) {
+  FGDI->SetPenColor(0);
+  FGDI->SetBrushColor(AColor);
+  FGDI->RectangleF(AX1, AY1, AX2, AY2);
+  FGDI->SetPenWidthF(2);
+  const double mid = (AX1 + AX2) / 2, h = AY2 - AY1;
+  FGDI->LineF(mid, AY1, mid, AY2);
+  FGDI->MoveToF(AX1, AY1 + 0.6 * h);
+  FGDI->LineToF(mid, AY2);
+  FGDI->LineToF(AX2, AY1 + 0.6 * h);
+  FGDI->SetPenWidthF(1);
+}
+
+void TQuarnTextPrint::DoTab(TQuarnLogPara* APara, TQuarnCharRun* ATab, double AY, double& AX) {
+  if (!APara) return;
+  ++FTabCount;
+  const double b = AX - FRow->X() - FLeftX;
+  const bool first = FRow->IsFirst() && FTabCount == 1;
+  double p = 0;
+  TQuarnTabStop* stop = APara->MapTab(std::max(0.0, b), p, first);
+  p = FRow->X() + QuarnFinite(p);
+  const double tabWidth = static_cast<TQuarnCharRunTab*>(ATab)->PixelWidth();
+  if (stop && stop->Alignment() == atsaCenter) p -= tabWidth / 2;
+  if (stop && (stop->Alignment() == atsaRight || stop->Alignment() == atsaDecimal)) p -= tabWidth;
+  if (stop && p > b) {
+    UString leader;
+    switch (stop->Leader()) {
+      case atslDot:
+        leader = u".";
+        break;
+      case atslHyphen:
+        leader = u"-";
+        break;
+      case atslUnderscore:
+        leader = u"_";
+        break;
+      default:
+        break;
+    }
+    if (!leader.empty()) {
+      const double unit = FGDI->TextWidthF(leader);
+      const double indent = QuarnRound(FGDI->PtToPixXF(APara->PAPX()->GetStyledIndentLeft()));
+      // A leader never grows beyond the line it fills, whatever a damaged stop claims.
+      const int32_t n = unit > 0 ? std::clamp(QuarnRound((p - indent - b) / unit), 0, 4096) : 0;
+      if (n > 0) {
+        UString dots;
+        dots.reserve(n);
+        for (int32_t i = 0; i < n; ++i) dots += leader;
+        FGDI->TextOutF(AX, AY, dots);
+      }
+    }
+  }
+  AX = FLeftX + p;
+}
+
+void TQuarnTextPrint::DoGraphic(TQuarnGraphicObj* AGraphic, double AY, double AX) {
+  FGDI->DrawF(AX, AY - QuarnRound(FGDI->PtToPixYF(AGraphic->Height())), AGraphic);
+  if (AGraphic->Type_() == agtShape && FPage) {
+    auto* shape = static_cast<TQuarnGraphicShape*>(AGraphic);
+    if (shape->TextBox()) FPage->TxtBoxInline()->Add(AGraphic);
+  }
+}
+
+void TQuarnTextPrint::DoPicture(TQuarnBitmap* ABitmap, double AY, double AX) {
+  const double w = FGDI->PtToPixXF(ABitmap->Width()), h = FGDI->PtToPixYF(ABitmap->Height());
+  FGDI->DrawF(AX, AY - h, w, h, ABitmap);
+}
+
+UString TQuarnTextPrint::DoCRLinked(TQuarnCharRunLinked* ALinked, double AY, double AX) {
+  SetupFormat(FPara ? FPara->PAPX() : nullptr, ALinked->CHPX());
+  const TQuarnCharRunLinked* first = ALinked->GetFirst();
+  TQuarnComplexField* field = first ? ComplexOf(first) : nullptr;
+  FInFormtext = field && field->Type_() == acftFormText && ALinked->Position() == acrlpMiddle;
+  if (!field || ALinked->Position() != acrlpFirst) return UString();
+  if (field->Type_() == acftFormCheckBox) {
+    const UString spaces = u"     ";
+    const double s = 0.9 * QuarnRound(FGDI->TextWidthF(spaces));
+    const double x1 = AX, y1 = AY - 0.9 * s, x2 = AX + s, y2 = AY + 0.1 * s;
+    if (FHitAreas) FHitAreas->AddByPaint(ahatFieldCheckBox, x1, y1, x2, y2, field);
+    PrintCheckBox(x1, y1, x2, y2, QuarnEditableShadeColor, field->AsCheckBox()->Checked());
+    return spaces;
+  }
+  if (field->Type_() == acftFormList) {
+    FInFormtext = true;
+    const UString text = field->AsComboBox()->Text();
+    const double w = QuarnRound(FGDI->TextWidthF(text));
+    const double s = 0.8 * (double(FRow->Ascent()) + FRow->Descent());
+    const double x1 = AX + w, y1 = AY - s, x2 = AX + w + s, y2 = AY + 0.2 * s;
+    if (FHitAreas) FHitAreas->AddByPaint(ahatFieldDropDown, x1, y1, x2, y2, field);
+    PrintDropDown(x1, y1, x2, y2, QuarnFieldShadeColor);
+    return text;
+  }
+  return UString();
+}
+
+// --- underlines -----------------------------------------------------------------------------------
+
+void TQuarnTextPrint::CalcUnderline(const TQuarnPAPX* APAPX, TQuarnCharRun* CR) {
+  (void)APAPX;
+  if (FULData->FStyle != oqcuNone) FULData->Clear();
+  FULData->FStyle = FFontData->Underline();
+  FULData->FColor = FFontData->ULColor();
+  if (FULData->FColor == 0xFF000000u && CR->CHPX()) FULData->FColor = CR->CHPX()->GetStyledColor();
+  FGDI->GetTextMetric();
+  FULData->Update(FGDI->TM().UnderscorePosition, FGDI->TM().UnderscoreSize);
+  // The neighbours that carry the same kind of underline share its height and thickness.
+  const TQuarnChpUnderline kind = FULData->FStyle;
+  auto include = [&](TQuarnCharRun* ARun) {
+    if (!ARun->CHPX() || ARun->CHPX()->GetStyledUnderline() != kind) return false;
+    SetupRunFormat(ARun);
+    FGDI->GetTextMetric();
+    FULData->Update(FGDI->TM().UnderscorePosition, FGDI->TM().UnderscoreSize);
+    return true;
+  };
+  for (TQuarnCharRun* r = CR->Prev(); r && include(r); r = r->Prev()) {}
+  for (TQuarnCharRun* r = CR->Next(); r && include(r); r = r->Next()) {}
+}
+
+void TQuarnTextPrint::PaintUnderline(double AX1, double AX2, double AY) {
+  const double sz = FULData->Size();
+  const double pos = FULData->Pos();
+  const int32_t g = QuarnRound(AY - pos);
+  const int32_t x1 = QuarnRound(AX1), x2 = QuarnRound(AX2);
+  auto styled = [&](int32_t h, std::span<const int32_t> APattern) {
+    int32_t dashes[6];
+    const size_t n = std::min<size_t>(APattern.size(), 6);
+    for (size_t i = 0; i < n; ++i) dashes[i] = std::max(1, QuarnRound(FGDI->PtToPixYF(APattern[i])));
+    FGDI->LineHorizStyled(x1, x2, g - h, h, TQuarnLineStyle(dashes, n));
+  };
+  const int32_t thin = QuarnRound(0.7 * sz);
+  const int32_t heavy = std::max(2, QuarnRound(0.8 * sz));
+  switch (FULData->FStyle) {
+    case oqcuSingle:
+    case oqcuWords:
+      FGDI->LineHoriz(x1, x2, g - thin, thin);
+      break;
+    case oqcuDouble: {
+      const int32_t w = QuarnRound(0.4 * sz);
+      const int32_t u = QuarnRound(AY - pos - sz);
+      FGDI->LineHoriz(x1, x2, u, w);
+      FGDI->LineHoriz(x1, x2, std::max(u + 3, g), w);
+      break;
+    }
+    case oqcuThick:
+      FGDI->LineHoriz(x1, x2, g - heavy, heavy);
+      break;
+    case oqcuDotted:
+      styled(thin, kDotted);
+      break;
+    case oqcuDottedHeavy:
+      styled(QuarnRound(0.8 * sz), kDotted);
+      break;
+    case oqcuDash:
+      styled(thin, kDash);
+      break;
+    case oqcuDashedHeavy:
+      styled(heavy, kDash);
+      break;
+    case oqcuDashLong:
+      styled(thin, kDashLong);
+      break;
+    case oqcuDashLongHeavy:
+      styled(heavy, kDashLong);
+      break;
+    case oqcuDotDash:
+      styled(thin, kDotDash);
+      break;
+    case oqcuDashDotHeavy:
+      styled(heavy, kDotDash);
+      break;
+    case oqcuDotDotDash:
+      styled(thin, kDotDotDash);
+      break;
+    case oqcuDashDotDotHeavy:
+      styled(heavy, kDotDotDash);
+      break;
+    case oqcuWave:
+    case oqcuWavyHeavy: {
+      const int32_t w = std::max(4, QuarnRound(1.1 * sz));
+      if (FULData->FStyle == oqcuWavyHeavy) FGDI->SetPenWidthF(2);
+      FGDI->LineHorizWave(x1, x2, std::max(QuarnRound(AY), g - w), w);
+      if (FULData->FStyle == oqcuWavyHeavy) FGDI->SetPenWidthF(1);
+      break;
+    }
+    case oqcuWavyDouble: {
+      const int32_t w = std::max(2, QuarnRound(0.2 * sz));
+      int32_t u = g - 3 * w, l = g - w;
+      if (u < QuarnRound(AY)) u = g - w, l = g + w;
+      FGDI->LineHorizWaveSmall(x1, x2, u, w);
+      FGDI->LineHorizWaveSmall(x1, x2, l, w);
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void TQuarnTextPrint::PaintRevisionUnderline(bool ADouble, double AX1, double AX2, double AY) {
+  FGDI->GetTextMetric();
+  const TQuarnTextmetrics& tm = FGDI->TM();
+  const int32_t xs = FLastRevisionX >= 0 ? FLastRevisionX : QuarnRound(AX1);
+  const int32_t xe = QuarnRound(AX2);
+  const int32_t g = QuarnRound(AY - tm.UnderscorePosition);
+  FGDI->SetPaintColor(FFontData->GetVisibleColor());
+  if (!ADouble) {
+    const int32_t w = QuarnRound(0.7 * tm.UnderscoreSize);
+    FGDI->LineHoriz(xs, xe, g - w, w);
+  } else {
+    const int32_t w = QuarnRound(0.4 * tm.UnderscoreSize);
+    const int32_t u = QuarnRound(AY - tm.UnderscorePosition - tm.UnderscoreSize);
+    FGDI->LineHoriz(xs, xe, u, w);
+    FGDI->LineHoriz(xs, xe, std::max(u + 3, g), w);
+  }
+  FLastRevisionX = xe;
+}
+
+void TQuarnTextPrint::PaintMisspelled(double AX1, double AX2, double AY) {
+  FGDI->GetTextMetric();
+  FGDI->SetPaintColor(QuarnMisspelledColor);
+  FGDI->LineHorizWaveSmall(QuarnRound(AX1), QuarnRound(AX2), QuarnRound(AY - FGDI->TM().UnderscorePosition),
+                           QuarnRound(FGDI->PtToPixYF(2)));
+}
+
+// --- list numbers ---------------------------------------------------------------------------------
+
+void TQuarnTextPrint::PrintNumbering(TQuarnLogPara* APara, double AX, double AY) {
+  if (!APara) return;
+  TQuarnPAPX* papx = APara->PAPX();
+  TQuarnNumbering* level = papx->GetNumbering();
+  if (!level) return;
+  FPara = APara;
+  // The number takes the size of the text it stands before; a bullet three quarters of it.
+  TQuarnCHPX chpx(FMasterCHP);
+  if (level->CHPX()) chpx.Assign(level->CHPX(), nullptr);
+  if (!APara->Runs()->Empty()) {
+    if (const TQuarnCHPX* own = APara->Runs()->Items(0)->CHPX()) {
+      double size = own->GetSize();
+      if (level->Style() == anstBullet) size *= 0.75;
+      chpx.SetSize(size);
+    }
+  }
+  SetupFormat(papx, &chpx);
+  const TQuarnPAPX* lp = level->PAPX();
+  if (level->Style() == anstBullet) {
+    const double indent = lp ? lp->GetIndentLeft() - lp->GetIndentHanging() : 0;
+    const double x = AX + FGDI->PixelsPerInchX() / 72.0 * indent;
+    auto* pict = dynamic_cast<TQuarnPictureBMP*>(level->Picture());
+    if (pict && pict->Bitmap()) {
+      // A picture bullet is 0.9 times the text size tall, its width scaled alike.
+      TQuarnBitmap* bmp = pict->Bitmap();
+      const double h = 0.9 * chpx.GetSize();
+      const double w = pict->Height() > 0 ? double(pict->Width()) * h / pict->Height() : h;
+      FGDI->DrawF(x, AY - FGDI->PtToPixYF(h), FGDI->PtToPixXF(w), FGDI->PtToPixYF(h), bmp);
+    } else {
+      FGDI->TextOutF(x, AY, level->Text());
+    }
+    return;
+  }
+  const UString& text = APara->NumbText();
+  double x = AX + QuarnRound(FGDI->PtToPixXF(papx->NumberingNumIndent()));
+  if (level->Align() == oqptaCenter) x -= FGDI->TextWidthF(text) / 2;
+  if (level->Align() == oqptaRight) x -= FGDI->TextWidthF(text);
+  FGDI->TextOutF(x, AY, text);
+}
+
+}  // namespace quarn

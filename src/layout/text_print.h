@@ -1,0 +1,140 @@
+// The row drawer: one physical row of a paragraph onto a drawing surface. It draws the row's text
+// runs in their resolved fonts, tabs with their leaders, inline graphics and pictures, form fields,
+// list numbers and bullets, and the marks laid over the text (highlight, character and field
+// shading, editable regions of a protected document, the selection, every kind of underline,
+// tracked changes, formatting-change dots, spelling waves, note highlights and paragraph marks).
+// Hyperlinks and form fields leave hit areas on the page (or, when printing, links on the surface).
+//
+// The page renderer owns one drawer and calls it row by row; the underline state runs on from run
+// to run so that one underline keeps one height and thickness across font changes.
+#pragma once
+#include <cstdint>
+#include <memory>
+
+#include "base/ustring.h"
+#include "model/props/chp.h"
+
+namespace quarn {
+
+class TQuarnGDI;
+class TQuarnDOP;
+class TQuarnSysOptions;
+class TQuarnCHP;
+class TQuarnCHPX;
+class TQuarnPAPX;
+class TQuarnFontDataDoc;
+class TQuarnLogPara;
+class TQuarnLogSelection;
+class TQuarnLogSelections;
+class TQuarnCharRun;
+class TQuarnCharRunLinked;
+class TQuarnGraphicObj;
+class TQuarnBitmap;
+class TQuarnPhyRow;
+class TQuarnPhyPage;
+class TQuarnHitAreas;
+class TQuarnDocPropBorder;
+
+// Colours the row drawer paints with, 0x00RRGGBB.
+inline constexpr uint32_t QuarnFieldShadeColor = 0xAFAFAF;
+inline constexpr uint32_t QuarnEditableShadeColor = 0xFFFED5;
+inline constexpr uint32_t QuarnEditableBracketColor = 0xA4A000;
+inline constexpr uint32_t QuarnSelectionColor = 0x80BFFF;
+inline constexpr uint32_t QuarnMisspelledColor = 0xFF0000;
+inline constexpr uint32_t QuarnMovedTextColor = 0x008000;
+
+// The underline shared by consecutive runs: its kind and colour, the lowest position and the
+// largest thickness of the runs it spans.
+class TQuarnULData {
+ public:
+  TQuarnULData() { Clear(); }
+  void Clear();
+  void Update(double APos, double ASize);
+  double Pos() const { return FMinPos; }
+  double Size() const { return FMaxSz; }
+
+  TQuarnChpUnderline FStyle = oqcuNone;
+  uint32_t FColor = 0xFF000000u;
+  double FMinPos = 0, FMaxPos = 0, FMinSz = 0, FMaxSz = 0;
+};
+
+class TQuarnTextPrint {
+ public:
+  TQuarnTextPrint(TQuarnGDI* AGDI, TQuarnDOP* ADOP, TQuarnSysOptions* ASysOptions);
+  ~TQuarnTextPrint();
+  TQuarnTextPrint(const TQuarnTextPrint&) = delete;
+  TQuarnTextPrint& operator=(const TQuarnTextPrint&) = delete;
+
+  // Opens one rendered document: its selections (only the last is drawn) and master properties.
+  void _BeginPrinting(TQuarnLogSelections* ASelections, TQuarnCHP* ACHP);
+  // Draws ARow: AX is the left edge of the text area, AY the row's baseline, AWidth the width of
+  // the text area, all in pixels.
+  void PrintRow(TQuarnHitAreas* AHitAreas, TQuarnPhyPage* APage, TQuarnPhyRow* ARow, double AX, double AY,
+                double AWidth);
+  // The list number or bullet of APara, whose first row starts at AX with baseline AY.
+  void PrintNumbering(TQuarnLogPara* APara, double AX, double AY);
+  // Resolves and selects a font: master properties, the paragraph style of APAPX, then ACHPX.
+  void SetupFormat(const TQuarnPAPX* APAPX, const TQuarnCHPX* ACHPX);
+  UChar CurrBreakChar() const { return u' '; }
+  void SetTextJustification(int32_t ABreakExtra, int32_t ABreakCount);
+
+  // Boxes behind a text (from AY - the row's ascent to AY + its descent): a highlight, a field
+  // shade, or a selection followed by the text. The last two advance AX by the text's width.
+  void PrintHighlight(const UString& AText, double AX, double AY, const TQuarnPhyRow* ARow, uint32_t AColor);
+  void PrintField(const UString& AText, double& AX, double& AY, const TQuarnPhyRow* ARow);
+  void PrintTextSelected(const UString& AText, double& AX, double& AY, const TQuarnPhyRow* ARow,
+                         uint32_t AColor);
+
+  TQuarnGDI* GDI() const { return FGDI; }
+  TQuarnDOP* DOP() const { return FDOP; }
+  bool ShowFields() const { return FShowFields; }
+  void SetShowFields(bool v) { FShowFields = v; }
+  double LastWidth() const { return FLastWidth; }
+  const TQuarnULData& ULData() const { return *FULData; }
+
+ private:
+  void PrintRun(TQuarnCharRun* CR, bool AFirst, bool ALast, double& AX, double AY);
+  void PrintTextMarker(TQuarnCharRun* CR, const UString& AText, double& AX, double AY);
+  void Print(const UString& T, double AX, double AY);
+  void PrintSelection(const UString& T, double& AX, double AY, uint32_t AColor, bool ABrackets,
+                      bool AParaMark, const TQuarnDocPropBorder* ABorder);
+  void PrintCheckBox(double AX1, double AY1, double AX2, double AY2, uint32_t AColor, bool AChecked);
+  void PrintDropDown(double AX1, double AY1, double AX2, double AY2, uint32_t AColor);
+  void DoTab(TQuarnLogPara* APara, TQuarnCharRun* ATab, double AY, double& AX);
+  void DoGraphic(TQuarnGraphicObj* AGraphic, double AY, double AX);
+  void DoPicture(TQuarnBitmap* ABitmap, double AY, double AX);
+  UString DoCRLinked(TQuarnCharRunLinked* ALinked, double AY, double AX);
+  void CalcUnderline(const TQuarnPAPX* APAPX, TQuarnCharRun* CR);
+  void PaintUnderline(double AX1, double AX2, double AY);
+  void PaintRevisionUnderline(bool ADouble, double AX1, double AX2, double AY);
+  void PaintMisspelled(double AX1, double AX2, double AY);
+  // The run's font resolved as the line breaker measured it, so that drawn text lines up with
+  // the widths the rows were built from.
+  void SetupRunFormat(const TQuarnCharRun* CR);
+
+  TQuarnGDI* FGDI;
+  TQuarnPhyPage* FPage = nullptr;
+  TQuarnDOP* FDOP;
+  TQuarnSysOptions* FSysOptions;
+  TQuarnCHP* FMasterCHP = nullptr;
+  TQuarnLogSelections* FSelections = nullptr;
+  TQuarnPhyRow* FRow = nullptr;
+  TQuarnLogPara* FPara = nullptr;
+  TQuarnHitAreas* FHitAreas = nullptr;
+  bool FShowFields = true;
+  double FLastWidth = 0;
+  int32_t FLastRevisionX = -1;
+  double FLeftX = 0;
+  std::unique_ptr<TQuarnLogSelection> FCurrSelection;
+  bool FSelParaMark = false;
+  int32_t FTabCount = 0;
+  int32_t FCharCounter = 0;
+  bool FInFormtext = false;
+  std::unique_ptr<TQuarnULData> FULData;
+  // The paragraph the underline state belongs to.
+  const TQuarnLogPara* FULPara = nullptr;
+  std::unique_ptr<TQuarnFontDataDoc> FFontData;
+  bool FMisspelled = false;
+};
+
+}  // namespace quarn

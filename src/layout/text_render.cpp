@@ -1,0 +1,551 @@
+#include "layout/text_render.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "layout/gdi.h"
+#include "layout/gdi_round.h"
+#include "layout/layout_document.h"
+#include "layout/phy_pages.h"
+#include "layout/text_print.h"
+#include "model/document/log_document.h"
+#include "model/graphics/graphic_list.h"
+#include "model/graphics/graphics.h"
+#include "model/props/pap.h"
+#include "model/props/sep.h"
+#include "model/text/log_para.h"
+#include "model/text/phy_rows.h"
+#include "model/text/root_data.h"
+#include "model/text/tables.h"
+
+namespace quarn {
+
+namespace {
+
+// Text boxes inside text boxes are rendered this deep at most.
+constexpr int32_t kMaxTextBoxDepth = 8;
+
+// A border that draws: present and of a style other than nil or none.
+const TQuarnDocPropBorder* Drawn(const TQuarnDocPropBorder* ABorder) {
+  return ABorder && ABorder->Style() != stbNil && ABorder->Style() != stbNone ? ABorder : nullptr;
+}
+
+TQuarnGraphicRotate* WithTextBox(TQuarnGraphicObj* AGr) {
+  if (!AGr || AGr->Type_() == agtLine) return nullptr;
+  auto* r = dynamic_cast<TQuarnGraphicRotate*>(AGr);
+  return r && r->TextBox() ? r : nullptr;
+}
+
+// Clips drawing to a rectangle for a scope and ends the clipping however the scope is left. The
+// surface keeps one clip at a time, so a scope opened inside another (a text box on a page) clips
+// to the overlap of both and gives the outer rectangle back when it ends.
+class ClipScope {
+ public:
+  ClipScope(TQuarnGDI* AGDI, const TQuarnClipRect& ARect, const TQuarnClipRect* AOuter)
+      : FGDI(AGDI), FOuter(AOuter) {
+    FRect = ARect;
+    if (AOuter) {
+      FRect.X1 = std::max(FRect.X1, AOuter->X1);
+      FRect.Y1 = std::max(FRect.Y1, AOuter->Y1);
+      FRect.X2 = std::max(FRect.X1, std::min(FRect.X2, AOuter->X2));
+      FRect.Y2 = std::max(FRect.Y1, std::min(FRect.Y2, AOuter->Y2));
+    }
+    FGDI->BeginClip(FRect.X1, FRect.Y1, FRect.X2, FRect.Y2);
+  }
+  ~ClipScope() {
+    FGDI->EndClip();
+    if (FOuter) FGDI->BeginClip(FOuter->X1, FOuter->Y1, FOuter->X2, FOuter->Y2);
+  }
+  ClipScope(const ClipScope&) = delete;
+  ClipScope& operator=(const ClipScope&) = delete;
+  const TQuarnClipRect& Rect() const { return FRect; }
+
+ private:
+  TQuarnGDI* FGDI;
+  const TQuarnClipRect* FOuter;
+  TQuarnClipRect FRect;
+};
+
+}  // namespace
+
+TQuarnTextRender::TQuarnTextRender(TQuarnGDI* AGDI, TQuarnDOP* ADOP, TQuarnSysOptions* ASysOptions)
+    : FGDI(AGDI),
+      FDOP(ADOP),
+      FSysOptions(ASysOptions),
+      FTextPrint(std::make_unique<TQuarnTextPrint>(AGDI, ADOP, ASysOptions)) {}
+
+TQuarnTextRender::~TQuarnTextRender() = default;
+
+void TQuarnTextRender::SetupText() {
+  FGDI->SetTransparentMode(true);
+  FGDI->SetTextAlign(xhtaDefault, xvtaBaseline);
+}
+
+void TQuarnTextRender::Render(TQuarnLayoutDocument* ADoc, double APaintX, double APaintY1, double APaintY2,
+                              TQuarnPhyPage* APage) {
+  if (!ADoc || !APage) return;
+  FDoc = ADoc;
+  FPage = APage;
+  FClip = nullptr;
+  FPaintX = APaintX;
+  FPaintY1 = APaintY1;
+  FPaintY2 = APaintY2;
+  TQuarnLogDocument* model = ADoc->LayoutModel();
+  TQuarnRootData* root = model ? model->ParaManager() : nullptr;
+  FTextPrint->_BeginPrinting(ADoc->LayoutSelections(), root ? root->MasterCHP() : nullptr);
+  SetupText();
+  APage->PrepareGraphics(FGDI);
+  DrawPageGraphics(true);
+  ClipScope clip(FGDI, {APage->AbsX1(), APage->AbsY1(), APage->AbsX2(), APage->AbsY2()}, FOuterClip);
+  FClip = &clip.Rect();
+  PaintPage();
+  DrawPageGraphics(false);
+  PaintHitAreas();
+  FClip = nullptr;
+}
+
+void TQuarnTextRender::DrawPageGraphics(bool ABehind) {
+  TQuarnGraphicObjList* list = ABehind ? FPage->GrBehind() : FPage->GrInFront();
+  if (!list) return;
+  for (TQuarnGraphicObj* g : *list) {
+    FGDI->DrawF(FPage->AbsX1(), FPage->AbsY1(), g);
+    if (WithTextBox(g)) RenderTextBox(FPage->AbsX1(), FPage->AbsY1(), g);
+  }
+}
+
+// --- the body -------------------------------------------------------------------------------------
+
+void TQuarnTextRender::PaintPage() {
+  FLastParaY2 = 0;
+  FDrawnCells.clear();
+  TQuarnTableRow* topRow = nullptr;
+  TQuarnTableRow* bottomRow = nullptr;
+  FPage->GetSplittedRows(topRow, bottomRow);
+  TQuarnPhyRowsList* rows = FPage->Rows();
+  TQuarnLogPara* prev = nullptr;
+  const double ppx = FGDI->PixelsPerInchX() / 72.0;
+  for (int32_t i = 0; i < rows->Count(); ++i) {
+    TQuarnPhyRow* row = rows->GetItems(i);
+    TQuarnLogPara* para = row->Para();
+    if (!para) continue;
+    const double y = FPaintY1 + row->Y();
+    TQuarnTableCell* cell = para->Cell();
+    if (para != prev) {
+      // The paragraph's extent on this page: from this row to its last row here.
+      int32_t last = i;
+      while (last + 1 < rows->Count() && rows->GetItems(last + 1)->Para() == para) ++last;
+      const TQuarnPhyRow* lastRow = rows->GetItems(last);
+      const double top = y - row->Ascent();
+      const double bottom = FPaintY1 + lastRow->Y() + lastRow->Descent();
+      // The cell first: a cell's fill would otherwise cover the shading of its first paragraph
+      // while its later paragraphs' shading stayed visible.
+      if (cell) DrawCells(cell);
+      SetupPAPX(top, bottom, para);
+      if (row->IsFirst()) {
+        DrawParaGraphics(para, top);
+        if (para->PAPX()->GetNumbering()) {
+          double x = FPaintX;
+          if (para->PAPX()->RTL())
+            x = cell ? cell->PixX2() + FPaintX : FPaintX + FPage->ClientWidth();
+          else if (cell)
+            x = cell->PixX1() + FPaintX;
+          FTextPrint->PrintNumbering(para, x, y);
+        }
+      }
+      prev = para;
+    }
+    FPage->TxtBoxInline()->Clear();
+    const double width = cell ? cell->GetClientWidth() * ppx : row->PagWidth();
+    FTextPrint->PrintRow(FPage->HitAreas(), FPage, row, FPaintX, y, width);
+    // Render may add boxes of nested documents to this page's list; walk a copy.
+    const int32_t boxes = FPage->TxtBoxInline()->Count();
+    for (int32_t k = 0; k < boxes && k < FPage->TxtBoxInline()->Count(); ++k)
+      RenderTextBoxInline(FPage->TxtBoxInline()->Items(k));
+  }
+
+  // Rows split across pages: their cells reach the client edge they run into.
+  auto splitCells = [&](TQuarnTableRow* ARow, bool ATop, bool ABottom) {
+    if (!ARow) return;
+    for (int32_t c = 0; c < ARow->Count(); ++c) {
+      TQuarnTableCell* cell = ARow->GetCells(c);
+      const double y1 = ATop ? FPage->AbsCY1() : FPaintY1 + ARow->PixY1();
+      const double y2 = ABottom ? FPage->AbsDocCY2() : FPaintY1 + ARow->PixY2();
+      DoCellBorders2(cell->PixX1() + FPage->AbsCX1(), y1, cell->PixX2() + FPage->AbsCX1(), y2, cell);
+    }
+  };
+  if (topRow && topRow == bottomRow) {
+    splitCells(topRow, true, true);
+  } else {
+    splitCells(topRow, true, false);
+    splitCells(bottomRow, false, true);
+  }
+}
+
+void TQuarnTextRender::DrawCells(TQuarnTableCell* ACell) {
+  TQuarnTableCell* chain[64];
+  int32_t n = 0;
+  for (TQuarnTableCell* c = ACell; c && n < 64; c = c->ParentCell()) chain[n++] = c;
+  TQuarnTableRow* topRow = nullptr;
+  TQuarnTableRow* bottomRow = nullptr;
+  FPage->GetSplittedRows(topRow, bottomRow);
+  // Outermost first, so an inner cell's fill lies on top of the cell that holds it.
+  for (int32_t i = n - 1; i >= 0; --i) {
+    TQuarnTableCell* c = chain[i];
+    if (!FDrawnCells.insert(c).second) continue;
+    TQuarnTableRow* r = c->Row();
+    if (!r || r == topRow || r == bottomRow) continue;
+    DoCellBorders2(c->PixX1() + FPage->AbsCX1(), r->PixY1() + FPage->AbsCY1(), c->PixX2() + FPage->AbsCX1(),
+                   r->PixY2() + FPage->AbsCY1(), c);
+  }
+}
+
+void TQuarnTextRender::DrawParaGraphics(TQuarnLogPara* APara, double ATop) {
+  TQuarnGraphicObjList* list = APara->Graphics();
+  if (!list) return;
+  const double ppx = FGDI->PixelsPerInchX() / 72.0;
+  for (TQuarnGraphicObj* g : *list) {
+    if (g->Wrap() == agow_ParaLeft || g->Wrap() == agow_ParaRight) {
+      g->SetCalcPosLeft(0);
+      g->SetCalcPosTop(0);
+      const double x = g->Wrap() == agow_ParaLeft ? FPaintX : FPage->AbsCX2() - g->Width() * ppx;
+      FGDI->DrawF(x, ATop, g);
+      if (WithTextBox(g)) RenderTextBox(x, ATop, g);
+      continue;
+    }
+    if (!WithTextBox(g)) continue;
+    // A float that stands in one of the page's lists is drawn there, in its layer, and only
+    // there: drawing it here as well would put its text on the page twice.
+    if (FPage->GrInFront()->IndexOf(g) >= 0 || FPage->GrBehind()->IndexOf(g) >= 0) continue;
+    // Placed below the same header room as the page's own lists, so a float lands in one place.
+    FPage->ApplyGraphicPosition(g, FGDI, FPage->HeaderExHeightPt(FGDI));
+    FGDI->DrawF(FPage->AbsX1(), FPage->AbsY1(), g);
+    RenderTextBox(FPage->AbsX1(), FPage->AbsY1(), g);
+  }
+}
+
+// --- paragraph shading and borders ------------------------------------------------------------------
+
+void TQuarnTextRender::SetupPAPX(double ATop, double ABottom, TQuarnLogPara* APara) {
+  FSEP = nullptr;
+  const TQuarnParaData* pd = APara->Rows()->ParaData();
+  const TQuarnDocPropBorders* borders = pd ? pd->Borders() : nullptr;
+  // The paragraph's own or style colour: the resolved paragraph data turns "none" into white,
+  // which would shade every paragraph.
+  const bool coloured = APara->PAPX()->GetStyleColor() != 0xFF000000u;
+  const bool bordered = borders && (Drawn(borders->Left()) || Drawn(borders->Top()) ||
+                                    Drawn(borders->Right()) || Drawn(borders->Bottom()));
+  const double ppx = FGDI->PixelsPerInchX() / 72.0;
+  if (coloured || bordered) {
+    const TQuarnPhyRow* first = APara->Rows()->Empty() ? nullptr : APara->Rows()->First();
+    if (!first || first->Col() < 0) {
+      if (TQuarnTableCell* cell = APara->Cell()) {
+        const double x = FPaintX + cell->PixX1();
+        PaintParaBorders(APara, x, ATop, x + (cell->PixX2() - cell->PixX1()), ABottom);
+      } else {
+        PaintParaBorders(APara, FPaintX, ATop, FPaintX + FPage->ClientWidth(), ABottom);
+      }
+    } else if ((FSEP = APara->FindPrevSEP())) {
+      // One stretch of rows per column, each bordered within its column.
+      TQuarnPhyRowsList* rows = FPage->Rows();
+      for (int32_t i = 0; i < rows->Count();) {
+        TQuarnPhyRow* r = rows->GetItems(i);
+        if (r->Para() != APara) {
+          ++i;
+          continue;
+        }
+        int32_t j = i;
+        while (j + 1 < rows->Count() && rows->GetItems(j + 1)->Para() == APara &&
+               rows->GetItems(j + 1)->Col() == r->Col())
+          ++j;
+        const TQuarnPhyRow* e = rows->GetItems(j);
+        double colWidth = r->PagWidth();
+        if (TQuarnSEPCols* cols = FSEP->Cols(); cols && r->Col() < cols->Count())
+          colWidth = cols->GetItems(r->Col())->Width() * ppx;
+        const double x = FPaintX + r->ColX();
+        PaintParaBorders(APara, x, FPaintY1 + r->Y() - r->Ascent(), x + colWidth,
+                         FPaintY1 + e->Y() + e->Descent());
+        i = j + 1;
+      }
+    }
+  } else {
+    FGDI->SetPaintColor(FDOP ? FDOP->Color() : 0xFFFFFF);
+    FLastParaY2 = 0;
+  }
+  if (!FSEP) {
+    TQuarnLogDocument* model = FDoc ? FDoc->LayoutModel() : nullptr;
+    FSEP = model ? model->SEP() : nullptr;
+  }
+}
+
+void TQuarnTextRender::PaintParaBorders(TQuarnLogPara* APara, double AX1, double AY1, double AX2,
+                                        double AY2) {
+  const TQuarnParaData* pd = APara->Rows()->ParaData();
+  if (!pd) return;
+  const double ppx = FGDI->PixelsPerInchX() / 72.0;
+  const TQuarnDocPropBorders* b = pd->Borders();
+  const TQuarnDocPropBorder* bl = b ? Drawn(b->Left()) : nullptr;
+  const TQuarnDocPropBorder* bt = b ? Drawn(b->Top()) : nullptr;
+  const TQuarnDocPropBorder* br = b ? Drawn(b->Right()) : nullptr;
+  const TQuarnDocPropBorder* bb = b ? Drawn(b->Bottom()) : nullptr;
+  auto space = [&](const TQuarnDocPropBorder* ABorder) {
+    return ABorder ? QuarnFinite(ABorder->Space()) * ppx : 0;
+  };
+  auto width = [&](const TQuarnDocPropBorder* ABorder) {
+    return ABorder ? QuarnFinite(ABorder->Width()) * ppx : 0;
+  };
+  const double L = pd->IndentLeft() * ppx, H = pd->IndentHanging() * ppx, R = pd->IndentRight() * ppx;
+  const double gl = AX1 + (L - H) - space(bl) - width(bl);
+  const double gr = AX2 + space(br) + width(br) - R;
+  double ty = AY1 - space(bt) - width(bt);
+  const double by = AY2 + space(bb) + width(bb);
+  if (const uint32_t colour = APara->PAPX()->GetStyleColor(); colour != 0xFF000000u) {
+    FGDI->SetPaintColor(colour);
+    // A shaded paragraph right below another continues its block.
+    ty = FLastParaY2 > 0 ? FLastParaY2 + 1 : AY1 - space(bt);
+    FGDI->RectangleF(AX1 - space(bl), ty, AX2 + space(br), AY2 + space(bb));
+    FLastParaY2 = AY2 + space(bb);
+  } else {
+    FLastParaY2 = 0;
+  }
+  if (bl) {
+    FGDI->SetPaintColor(bl->Color());
+    FGDI->LineVertF(ty, by, gl, width(bl), true);
+  }
+  if (br) {
+    FGDI->SetPaintColor(br->Color());
+    FGDI->LineVertF(ty, by, gr, width(br), false);
+  }
+  if (bt) {
+    FGDI->SetPaintColor(bt->Color());
+    FGDI->LineHorizF(gl, gr, ty, width(bt), true);
+    FLastParaY2 = 0;
+  }
+  if (bb) {
+    FGDI->SetPaintColor(bb->Color());
+    FGDI->LineHorizF(gl, gr, by, width(bb), false);
+    FLastParaY2 = 0;
+  }
+}
+
+// --- table cells ----------------------------------------------------------------------------------
+
+void TQuarnTextRender::DoCellBorders2(double AX1, double AY1, double AX2, double AY2,
+                                      TQuarnTableCell* ACell) {
+  if (!ACell || !(AY2 >= AY1)) return;
+  const int32_t X1 = QuarnRound(AX1), Y1 = QuarnRound(AY1), X2 = QuarnRound(AX2), Y2 = QuarnRound(AY2);
+  const TQuarnDocPropBorder* bl = Drawn(ACell->BorderLeft());
+  const TQuarnDocPropBorder* bt = Drawn(ACell->BorderTop());
+  const TQuarnDocPropBorder* br = Drawn(ACell->BorderRight());
+  const TQuarnDocPropBorder* bb = Drawn(ACell->BorderBottom());
+  // A vertically merged cell is one box: no inner edges between its parts.
+  if (ACell->GetMergedRoot()) bb = nullptr;
+  if (ACell->GetMerged()) {
+    bt = nullptr;
+    if (!ACell->GetMergedLast()) bb = nullptr;
+  }
+  auto px = [&](const TQuarnDocPropBorder* ABorder) {
+    return ABorder ? std::max(1, QuarnRound(FGDI->PtToPixXF(QuarnFinite(ABorder->Width())))) : 0;
+  };
+  const int32_t wl = px(bl), wt = px(bt), wr = px(br), wb = px(bb);
+  const int32_t hl = wl / 2, hr = wr / 2;
+
+  TQuarnTableRow* row = ACell->Row();
+  TQuarnTable* table = row ? row->Table() : nullptr;
+  const bool firstInRow = ACell->Index() == 0;
+  const bool lastInRow = row && ACell->Index() == row->Count() - 1;
+  const bool tableTop = row && row->Index() == 0;
+  const bool tableBottom = row && table && row == table->LastRow();
+
+  if (!ACell->GetMerged()) {
+    uint32_t fill = ACell->GetSelected() ? QuarnSelectedCellColor : ACell->GetFillColor();
+    if (fill != 0xFF000000u) {
+      FGDI->SetPaintColor(fill);
+      FGDI->RectangleF(X1 + std::max(hl, 1), Y1 + std::max(wt, 1) - 1, X2 - std::max(hr, 1),
+                       Y2 - std::max(wb, 1));
+    }
+  }
+  if (bl) {
+    FGDI->SetPaintColor(bl->Color());
+    if (tableTop && !firstInRow)
+      FGDI->LineVertCenter(Y1 + wt + 1, Y2, X1, wl);
+    else
+      FGDI->LineVertCenter(Y1, Y2 + (tableBottom && firstInRow ? wb : 0), X1, wl);
+  }
+  if (bt) {
+    FGDI->SetPaintColor(bt->Color());
+    FGDI->LineHoriz(firstInRow ? X1 + hl + 1 : X1, X2, Y1, wt);
+  }
+  if (br) {
+    FGDI->SetPaintColor(br->Color());
+    if (tableTop && !lastInRow)
+      FGDI->LineVertCenter(Y1 + wt + 1, Y2, X2, wr);
+    else
+      FGDI->LineVertCenter(Y1, Y2 + (tableBottom && lastInRow ? wb : 0), X2, wr);
+  }
+  if (bb) {
+    FGDI->SetPaintColor(bb->Color());
+    if (firstInRow)
+      FGDI->LineHoriz(X1 + hl + 1, X2, Y2, wb);
+    else if (lastInRow)
+      FGDI->LineHoriz(X1, X2 - hr - 1, Y2, wb);
+    else
+      FGDI->LineHoriz(X1, X2, Y2, wb);
+  }
+  if (FDOP && FDOP->ShowTableOutline() && !FGDI->Printing()) {
+    FGDI->SetPenWidthF(1);
+    FGDI->SetPenDotted(true);
+    FGDI->SetPenColor(QuarnTableOutlineColor);
+    if (firstInRow) {
+      FGDI->LineF(X1, Y1, X1, Y2);
+      FGDI->LineF(X1, Y1, X2, Y1);
+    } else if (tableTop) {
+      FGDI->LineF(X1, Y1, X2, Y1);
+    }
+    FGDI->LineF(X1, Y2, X2, Y2);
+    FGDI->LineF(X2, Y1, X2, Y2);
+    FGDI->SetPenDotted(false);
+  }
+}
+
+void TQuarnTextRender::DoCellBorders(double AX, double AY1, double AY2, TQuarnTableCell* ACell) {
+  if (!ACell || !(AY2 >= AY1)) return;
+  const double X2 = AX + (ACell->PixX2() - ACell->PixX1());
+  const TQuarnDocPropBorder* bl = Drawn(ACell->BorderLeft());
+  const TQuarnDocPropBorder* bt = Drawn(ACell->BorderTop());
+  const TQuarnDocPropBorder* br = Drawn(ACell->BorderRight());
+  const TQuarnDocPropBorder* bb = Drawn(ACell->BorderBottom());
+  auto px = [&](const TQuarnDocPropBorder* ABorder) {
+    return ABorder ? std::max(1, QuarnRound(FGDI->PtToPixXF(QuarnFinite(ABorder->Width())))) : 0;
+  };
+  const int32_t wl = px(bl), wt = px(bt), wr = px(br), wb = px(bb);
+  const int32_t hl = wl / 2, hr = wr / 2;
+  TQuarnTableRow* row = ACell->Row();
+  const bool firstInRow = ACell->Index() == 0;
+  const bool lastInRow = row && ACell->Index() == row->Count() - 1;
+  const bool tableTop = row && row->Index() == 0;
+  const double xl = firstInRow ? AX - hl : AX;
+  const double xr = lastInRow ? X2 + (wr % 2 == 0 ? hr - 1 : hr) : X2;
+  const double y1 = AY1 + wt / 2 - 1, y2 = AY2 - wb / 2;
+  if (bl && firstInRow) {
+    FGDI->SetPaintColor(bl->Color());
+    FGDI->LineVertCenter(QuarnRound(y1), QuarnRound(y2), QuarnRound(AX), wl);
+  }
+  if (br) {
+    FGDI->SetPaintColor(br->Color());
+    FGDI->LineVertCenter(QuarnRound(y1), QuarnRound(y2), QuarnRound(X2), wr);
+  }
+  if (bt && tableTop) {
+    FGDI->SetPaintColor(bt->Color());
+    FGDI->LineHoriz(QuarnRound(xl), QuarnRound(xr), QuarnRound(AY1), wt);
+  }
+  if (bb) {
+    FGDI->SetPaintColor(bb->Color());
+    FGDI->LineHorizCenter(QuarnRound(xl), QuarnRound(xr), QuarnRound(AY2), wb);
+  }
+}
+
+void TQuarnTextRender::PaintHorizCellBorder(double AX1, double AX2, double AY, double AWidth,
+                                            uint32_t AColor) {
+  FGDI->SetPaintColor(AColor);
+  FGDI->LineHorizF(AX1, AX2, AY, AWidth, false);
+}
+
+void TQuarnTextRender::PaintVertCellBorder(double AY1, double AY2, double AX, double AWidth,
+                                           uint32_t AColor) {
+  FGDI->SetPaintColor(AColor);
+  FGDI->LineVertF(AY1, AY2, AX, AWidth, false);
+}
+
+void TQuarnTextRender::PaintHitAreas() {
+  TQuarnHitAreas* areas = FPage->HitAreas();
+  if (!areas) return;
+  for (TQuarnHitArea* a : areas->ByPaginate()) {
+    if (a->Type_() != ahatTableSize && a->Type_() != ahatTableSelect) continue;
+    const double x1 = a->X1() + FPaintX, y1 = a->Y1() + FPaintY1, x2 = a->X2() + FPaintX,
+                 y2 = a->Y2() + FPaintY1;
+    FGDI->SetPenColor(0);
+    FGDI->SetPenWidthF(1);
+    FGDI->SetBrushColor(0xFFFFFF);
+    FGDI->RectangleF(x1, y1, x2, y2);
+    if (a->Type_() == ahatTableSelect) {
+      FGDI->LineF(x1, y1, x2, y2);
+      FGDI->LineF(x1, y2, x2, y1);
+    }
+  }
+}
+
+// --- text boxes -----------------------------------------------------------------------------------
+
+TQuarnLayoutDocument* TQuarnTextRender::TextBoxDocument(TQuarnGraphicObj* AGr) const {
+  TQuarnGraphicRotate* g = WithTextBox(AGr);
+  if (!g || !FDoc) return nullptr;
+  TQuarnLayoutDocument* main = FDoc->LayoutMain();
+  if (!main) return nullptr;
+  TQuarnGrTextBox* box = g->TextBox();
+  for (int32_t i = 0; i < main->LayoutTextBoxCount(); ++i) {
+    TQuarnLayoutDocument* d = main->LayoutTextBox(i);
+    if (d && (d->LayoutTextBoxGraphic() == box || (box->Owner() && d->LayoutModel() == box->Owner())))
+      return d;
+  }
+  return nullptr;
+}
+
+void TQuarnTextRender::RenderBox(TQuarnLayoutDocument* ABoxDoc, double AX1, double AY1, double AX2,
+                                 double AY2, double APaintX, double APaintY) {
+  TQuarnPhyPages* pages = ABoxDoc->LayoutPages();
+  if (!pages || pages->Count() == 0) return;
+  TQuarnPhyPage* page = pages->GetItems(0);
+  page->SetAbs(AX1, AY1, AX2, AY2);
+  page->SetAbsClient(AX1, AY1, AX2, AY2);
+  TQuarnTextRender inner(FGDI, FDOP, FSysOptions);
+  inner.FDepth = FDepth + 1;
+  inner.FOuterClip = FClip;
+  inner.Render(ABoxDoc, APaintX, APaintY, AY2, page);
+  // The box's own render selected its fonts; the rows of this page go on in theirs.
+  SetupText();
+}
+
+void TQuarnTextRender::RenderTextBox(double AX, double AY, TQuarnGraphicObj* AGr) {
+  if (FDepth >= kMaxTextBoxDepth) return;
+  TQuarnLayoutDocument* doc = TextBoxDocument(AGr);
+  if (!doc) return;
+  TQuarnGrTextBox* box = WithTextBox(AGr)->TextBox();
+  auto rx = [&](double APt) { return double(QuarnRound(FGDI->PtToPixXF(QuarnFinite(APt)))); };
+  auto ry = [&](double APt) { return double(QuarnRound(FGDI->PtToPixYF(QuarnFinite(APt)))); };
+  const double left = AX + rx(box->MargLeft() + AGr->CalcPosLeft());
+  const double top = AY + ry(box->MargTop() + AGr->CalcPosTop());
+  const double right = left + rx(AGr->Width()) - rx(box->MargRight()) - rx(box->MargLeft());
+  const double bottom = top + ry(AGr->Height()) - ry(box->MargBottom()) - ry(box->MargTop());
+  box->SetPixX1(left);
+  box->SetPixY1(top);
+  box->SetPixX2(right);
+  box->SetPixY2(bottom);
+  box->SetHitMarg(QuarnRound(FGDI->PtToPixXF(5)));
+  TQuarnPhyPages* pages = doc->LayoutPages();
+  const double textHeight = pages && pages->Count() > 0 ? pages->GetItems(0)->Rows()->Height() : 0;
+  const double height = bottom - top;
+  double shift = 0;
+  if (box->VertAlign() == atbvaCenter) shift = (height - textHeight - ry(box->MargBottom())) / 2;
+  if (box->VertAlign() == atbvaBottom) shift = height - textHeight - ry(box->MargBottom());
+  RenderBox(doc, left, top, right, bottom, left, top + shift);
+}
+
+void TQuarnTextRender::RenderTextBoxInline(TQuarnGraphicObj* AGr) {
+  if (FDepth >= kMaxTextBoxDepth) return;
+  TQuarnLayoutDocument* doc = TextBoxDocument(AGr);
+  if (!doc) return;
+  TQuarnGrTextBox* box = WithTextBox(AGr)->TextBox();
+  const double left = QuarnRound(AGr->PixAbsX()), top = QuarnRound(AGr->PixAbsY());
+  const double right = left + FGDI->PtToPixXF(QuarnFinite(AGr->Width()));
+  const double bottom = top + FGDI->PtToPixYF(QuarnFinite(AGr->Height()));
+  TQuarnPhyPages* pages = doc->LayoutPages();
+  const double textHeight = pages && pages->Count() > 0 ? pages->GetItems(0)->Rows()->Height() : 0;
+  const double height = bottom - top;
+  const double marginBottom = FGDI->PtToPixYF(box->MargBottom());
+  double y = top + FGDI->PtToPixYF(box->MargTop());
+  if (box->VertAlign() == atbvaCenter) y = top + (height - textHeight - marginBottom) / 2;
+  if (box->VertAlign() == atbvaBottom) y = top + height - textHeight - marginBottom;
+  RenderBox(doc, left, top, right, bottom, left + FGDI->PtToPixXF(box->MargLeft()), y);
+}
+
+}  // namespace quarn

@@ -1,0 +1,289 @@
+// Whole-document pagination on the test surface: page breaks, footnotes, sub-documents, spacing,
+// tables, web layout, and the layout invariants over generated documents.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "editor/paginate_doc_fixture.h"
+#include "model/graphics/graphics.h"
+#include "model/props/pap.h"
+#include "model/text/root_data.h"
+#include "model/props/tap.h"
+
+namespace quarn {
+namespace {
+
+using testing_support::ExpectLayoutInvariants;
+using testing_support::PaginatedDoc;
+
+// Six words of "abcd " fill a row 80 pixels wide (five characters of 6 pixels, less the last space).
+UString Words(int32_t ACount) {
+  UString s;
+  for (int32_t i = 0; i < ACount; ++i) s += i ? u" abc" : u"abc";
+  return s;
+}
+
+TQuarnLogPara* BreakPara(TQuarnLogDocEditor* ADoc, const UString& AText = UString()) {
+  TQuarnLogPara* p = ADoc->AppendPara();
+  p->Runs()->Clear();
+  p->AppendBreak(acrbtPageBreak);
+  if (!AText.empty()) p->AppendPlainText(AText);
+  return p;
+}
+
+TEST_F(PaginatedDoc, RowsFillPagesAndAPageBreakTakesNoRoom) {
+  for (int i = 0; i < 8; ++i) doc->AppendPara(u"row");
+  TQuarnLogPara* onlyBreak = BreakPara(doc.get());
+  TQuarnLogPara* after = doc->AppendPara(u"after");
+  Layout();
+  // Five rows fit the 80 pixels left above the notes gap; the sixth starts page 2.
+  ASSERT_EQ(Pages()->Count(), 3);
+  EXPECT_EQ(Pages()->GetItems(0)->Rows()->Count(), 5);
+  EXPECT_EQ(Pages()->GetItems(1)->Rows()->Count(), 3);
+  EXPECT_EQ(PageOf(onlyBreak->Rows()->GetItems(0)), -1);
+  EXPECT_EQ(PageOf(after->Rows()->GetItems(0)), 2);
+  EXPECT_FLOAT_EQ(after->Rows()->GetItems(0)->Y1(), 0);
+  EXPECT_EQ(pag.PaginateCount(), 1);
+  ExpectLayoutInvariants(doc.get(), area);
+}
+
+TEST_F(PaginatedDoc, TextAfterALeadingPageBreakStartsTheNewPage) {
+  doc->AppendPara(u"first");
+  TQuarnLogPara* p = BreakPara(doc.get(), u"second");
+  Layout();
+  ASSERT_EQ(Pages()->Count(), 2);
+  ASSERT_EQ(p->Rows()->Count(), 1);
+  EXPECT_EQ(PageOf(p->Rows()->GetItems(0)), 1);
+  EXPECT_FLOAT_EQ(p->Rows()->GetItems(0)->Y1(), 0);
+  EXPECT_EQ(p->Rows()->GetItems(0)->PlainText().find(u"second") != UString::npos, true);
+}
+
+TEST_F(PaginatedDoc, ARowTallerThanAPageStandsAloneAndEveryRowIsPlacedOnce) {
+  doc->AppendPara(u"a");
+  TQuarnLogPara* tall = doc->AppendPara();
+  auto big = std::make_unique<TQuarnCHPX>(doc->MasterCHP());
+  big->SetSize(200);
+  tall->AppendPlainText(big.get(), u"X");
+  doc->AppendPara(u"b");
+  Layout();
+  ASSERT_EQ(Pages()->Count(), 3);
+  EXPECT_EQ(Pages()->GetItems(1)->Rows()->Count(), 1);
+  ExpectLayoutInvariants(doc.get(), area);
+}
+
+TEST_F(PaginatedDoc, MarginsThatLeaveNoRoomStillEnd) {
+  doc->SEP()->SetMargTop(70);
+  doc->SEP()->SetMargBottom(70);  // the client area is negative
+  for (int i = 0; i < 5; ++i) doc->AppendPara(u"x");
+  Layout();
+  EXPECT_EQ(Pages()->Count(), 5);
+  ExpectLayoutInvariants(doc.get(), area);
+}
+
+TEST_F(PaginatedDoc, NotesGoWithTheirReferenceRowAndTakeRoomFromThePage) {
+  for (int i = 0; i < 3; ++i) doc->AppendPara(u"row");
+  TQuarnLogPara* ref = doc->AppendPara(u"ref");
+  TQuarnLogPara* note = doc->InsertFootnote(ref, 2);
+  note->AppendPlainText(u"note");
+  doc->AppendPara(u"row");
+  Layout();
+  // The note's row takes 15 of the page's 80 pixels: the fifth row moves to page 2.
+  ASSERT_EQ(Pages()->Count(), 2);
+  TQuarnPhyPage* first = Pages()->GetItems(0);
+  ASSERT_EQ(first->Footnotes()->Count(), 1);
+  EXPECT_EQ(first->Rows()->Count(), 4);
+  EXPECT_DOUBLE_EQ(first->FNotesHeight(), 20 + 15);
+  EXPECT_FLOAT_EQ(note->Rows()->GetItems(0)->Y1(), 20);  // below the gap, relative to the notes area
+  EXPECT_EQ(Pages()->GetItems(1)->Footnotes()->Count(), 0);
+  ExpectLayoutInvariants(doc.get(), area);
+}
+
+TEST_F(PaginatedDoc, NotesThatMissTheRoomMoveToTheNextPageWithTheirReference) {
+  for (int i = 0; i < 3; ++i) doc->AppendPara(u"row");
+  TQuarnLogPara* ref = doc->AppendPara(u"ref");
+  doc->InsertFootnote(ref, 2)->AppendPlainText(Words(18));  // three note rows: 45 pixels
+  TQuarnLogPara* ref2 = doc->AppendPara(u"ref");
+  doc->InsertFootnote(ref2, 1)->AppendPlainText(u"x");
+  doc->InsertFootnote(ref2, 3)->AppendPlainText(Words(60));  // taller than any page
+  Layout();
+  ASSERT_EQ(doc->FootnotesList()->Count(), 3);
+  EXPECT_EQ(PageOf(ref->Rows()->GetItems(0)), 1);
+  ExpectLayoutInvariants(doc.get(), area);
+}
+
+TEST_F(PaginatedDoc, AnOverflowingHeaderKeepsItsPagesToItselfAndSetsItsRoom) {
+  TQuarnLogDocEditor* header = doc->Headers()->AddDefault();
+  for (int i = 0; i < 12; ++i) header->AppendPara(u"head");
+  doc->SEP()->SetMargHeader(5);
+  doc->AppendPara(u"body");
+  Layout();
+  EXPECT_EQ(Pages()->Count(), 1);
+  EXPECT_GT(header->Pages()->Count(), 1);
+  // Twelve rows of 15 pixels (the header's first paragraph is empty) less the 5 pixels between
+  // the header distance and the top margin.
+  EXPECT_DOUBLE_EQ(doc->Headers()->PixHeightDef(), 12 * 15 - 5);
+  EXPECT_DOUBLE_EQ(Pages()->GetItems(0)->DefHdrExHeight(), 12 * 15 - 5 + 1);
+  EXPECT_DOUBLE_EQ(Pages()->GetItems(0)->FirstHdrExHeight(), -1);
+}
+
+TEST_F(PaginatedDoc, NotesAreLaidOutAgainForEverySurface) {
+  TQuarnLogPara* ref = doc->AppendPara(u"ref");
+  TQuarnLogPara* note = doc->InsertFootnote(ref, 2);
+  note->AppendPlainText(u"note");
+  Layout();
+  const float at72 = note->Rows()->GetItems(0)->Height();
+  doc->Footnotes()->SetDirty(false);
+  gdi.SetPixelsPerInch(144);
+  Layout();
+  EXPECT_FLOAT_EQ(note->Rows()->GetItems(0)->Height(), 2 * at72);
+  EXPECT_EQ(pag.PaginateCount(), 2);
+}
+
+TEST_F(PaginatedDoc, ATableTextBoxTakesItsContentHeightInPoints) {
+  TQuarnLogPara* anchor = doc->AppendPara(u"anchor");
+  TQuarnGraphicShape* shape = anchor->AddTextBox();
+  ASSERT_NE(shape, nullptr);
+  TQuarnGrTextBox* tb = shape->TextBox();
+  tb->SetType(atbtTable);
+  shape->SetWidth(60);
+  auto* box = static_cast<TQuarnLogDocEditor*>(tb->Owner());
+  ASSERT_NE(box, nullptr);
+  box->Paras()->Clear();
+  box->AppendPara(u"one");
+  box->AppendPara(u"two");
+  for (int ppi : {72, 144}) {
+    gdi.SetPixelsPerInch(ppi);
+    Layout();
+    EXPECT_DOUBLE_EQ(shape->Height(), 30) << ppi;  // two rows 15 pt apart, whatever the surface
+  }
+}
+
+TEST_F(PaginatedDoc, SpaceAfterFollowsTheNextParagraph) {
+  struct Case {
+    const char* name;
+    double lineSpacing;
+    bool nextSpaceBefore, nextIsTable, samePAPX;
+    double expected;
+  } cases[] = {
+      {"half a line before an own space before", 1.5, true, false, false, 7.5},
+      {"the space after before a table", 1.5, true, true, false, 8},
+      {"the space after otherwise", 1, false, false, false, 8},
+      {"none between equal properties", 1, false, false, true, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Reset();
+    doc->AppendPara(u"first");
+    TQuarnLogPara* p = doc->AppendPara(u"second");
+    p->PAPX()->SetSpaceAfter(8);
+    if (c.lineSpacing != 1) p->PAPX()->SetLineSpacing(c.lineSpacing);
+    if (c.samePAPX) doc->Paras()->GetParas(0)->PAPX()->SetSpaceAfter(8);
+    if (c.nextIsTable) {
+      doc->Paras()->AddTable(1, 1);
+    } else {
+      TQuarnLogPara* next = doc->AppendPara(u"next");
+      if (c.nextSpaceBefore) next->PAPX()->SetSpaceBefore(4);
+    }
+    doc->AppendPara(u"last");
+    Layout();
+    const double advance = 15 * c.lineSpacing;
+    EXPECT_DOUBLE_EQ(p->PixHeight(), advance + c.expected);
+  }
+}
+
+TEST_F(PaginatedDoc, TableRowsKeepTheirFileHeightAndCentreTheirCells) {
+  doc->SEP()->SetPageHeight(400);
+  TQuarnTable* t = doc->Paras()->AddTable(2, 1);
+  TQuarnTableRow* row = t->GetRows(0);
+  row->SetAHeight(60);
+  TQuarnTableCell* centred = row->GetCells(1);
+  centred->SetAlignVert(atcavCenter);
+  for (int c = 0; c < 2; ++c) {
+    row->GetCells(c)->Props()->SetMargTop(0);
+    row->GetCells(c)->Props()->SetMargBottom(0);
+  }
+  centred->Paras()->GetParas(0)->AppendPlainText(u"mid");
+  Layout();
+  const float border = float(row->TopBorderMaxSize(false));  // points, and pixels at 72 ppi
+  EXPECT_FLOAT_EQ(row->PixY2() - row->PixY1(), border + 60);
+  // 45 pixels of free room: the row moves down by half.
+  EXPECT_FLOAT_EQ(centred->Paras()->GetParas(0)->Rows()->GetItems(0)->Y1(), border + 22.5f);
+  ASSERT_NE(Pages()->GetItems(0)->HitAreas()->Find(t), nullptr);
+}
+
+TEST_F(PaginatedDoc, ACellRunningOverThePageEndsTheRowOnTheLaterPage) {
+  TQuarnTable* t = doc->Paras()->AddTable(2, 1);
+  TQuarnTableCell* longCell = t->GetCells(0, 0);
+  for (int i = 0; i < 6; ++i) longCell->Paras()->AppendPara(u"x");
+  t->GetCells(1, 0)->Paras()->GetParas(0)->AppendPlainText(u"short");
+  TQuarnLogPara* after = doc->AppendPara(u"after");
+  Layout();
+  ASSERT_GE(Pages()->Count(), 2);
+  EXPECT_EQ(PageOf(t->GetCells(1, 0)->Paras()->GetParas(0)->Rows()->GetItems(0)), 0);
+  EXPECT_EQ(PageOf(longCell->Paras()->Last()->Rows()->GetItems(0)), 1);
+  EXPECT_EQ(PageOf(after->Rows()->GetItems(0)), 1);
+  ExpectLayoutInvariants(doc.get(), area);
+}
+
+TEST_F(PaginatedDoc, DeeplyNestedTablesAndDisagreeingMergesLayOut) {
+  TQuarnLogParas* paras = doc->Paras();
+  for (int depth = 0; depth < 300; ++depth) {
+    TQuarnTable* t = paras->AddTable(1, 2);
+    t->GetCells(0, 0)->SetMergedLast(true);  // no root above it
+    t->GetCells(0, 1)->SetMergedRoot(true);
+    paras = t->GetCells(0, 0)->Paras();
+  }
+  paras->GetParas(0)->AppendPlainText(u"deep");
+  Layout();
+  EXPECT_GE(Pages()->Count(), 1);
+}
+
+TEST_F(PaginatedDoc, WebLayoutIsOnePageAsTallAsItsContent) {
+  doc->DOP()->SetWebLayout(true);
+  doc->SEP()->SetMargWeb(5);
+  for (int i = 0; i < 20; ++i) doc->AppendPara(u"web");
+  const double cy2 = doc->SEP()->GetPageHeight() - doc->SEP()->GetMargBottom();
+  Layout();
+  EXPECT_EQ(Pages()->Count(), 1);
+  EXPECT_DOUBLE_EQ(doc->DOP()->WebHeight(), 20 * 15 + 2 * 5);
+  EXPECT_DOUBLE_EQ(area.CY2(), cy2);  // restored
+}
+
+// Generated documents: paragraphs of words, page breaks alone and before text, notes of every
+// size, small tables; each must keep the invariants.
+TEST_F(PaginatedDoc, GeneratedDocumentsKeepTheLayoutInvariants) {
+  for (uint32_t seed = 1; seed <= 25; ++seed) {
+    SCOPED_TRACE(testing::Message() << "seed " << seed);
+    std::mt19937 rng(seed);
+    auto pick = [&](int n) { return int(rng() % uint32_t(n)); };
+    Reset();
+    for (int i = 0, n = 10 + pick(40); i < n; ++i) {
+      switch (pick(20)) {
+        case 0:
+          BreakPara(doc.get());
+          break;
+        case 1:
+          BreakPara(doc.get(), Words(1 + pick(12)));
+          break;
+        case 2: {
+          TQuarnTable* t = doc->Paras()->AddTable(2, 1 + pick(2));
+          for (int r = 0; r < t->Count(); ++r)
+            for (int c = 0; c < 2; ++c)
+              t->GetCells(c, r)->Paras()->GetParas(0)->AppendPlainText(Words(1 + pick(30)));
+          break;
+        }
+        default: {
+          TQuarnLogPara* p = doc->AppendPara(Words(1 + pick(30)));
+          for (int k = pick(4) == 0 ? 1 + pick(3) : 0; k > 0; --k)
+            doc->InsertFootnote(p, 1 + pick(p->EndOfParaPos()))->AppendPlainText(Words(1 + pick(40)));
+        }
+      }
+    }
+    Layout();
+    ExpectLayoutInvariants(doc.get(), area);
+    if (testing::Test::HasFailure()) break;
+  }
+}
+
+}  // namespace
+}  // namespace quarn

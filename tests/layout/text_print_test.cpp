@@ -1,0 +1,405 @@
+// The row drawer on the test surface (12 pt at 72 ppi: characters 6 px, spaces 3, ascent 9,
+// descent 3): which text each row draws and where, and the marks laid over it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "layout/pages_fixture.h"
+#include "layout/text_print.h"
+#include "model/core/sys_options.h"
+#include "model/props/revision_data.h"
+#include "model/text/log_selection.h"
+
+namespace quarn {
+namespace {
+
+using testing_support::PagesDoc;
+
+struct RowDrawing : ::testing::Test {
+  PagesDoc d;
+  TQuarnSysOptions options;
+  TQuarnLogSelections selections;
+  TQuarnTextPrint print{&d.G, &d.DOP, &options};
+  TQuarnPhyPage* page = nullptr;
+
+  void SetUp() override {
+    d.G.SetSize(800, 400);
+    print._BeginPrinting(&selections, d.Styles->MasterCHP());
+  }
+  // Breaks APara AWidth wide and draws its rows from x 10, baselines 20 px apart from y 20.
+  void Draw(TQuarnLogPara* APara, double AWidth = 400) {
+    d.Break(APara, AWidth);
+    if (!page) {
+      page = d.Pages->BeginPage(d.MasterSEP.get(), APara);
+      page->SetAbs(0, 0, 600, 900);
+      page->SetAbsClient(10, 5, 550, 850);
+    }
+    d.G.ClearOps();
+    double y = 20;
+    for (TQuarnPhyRow* r : *APara->Rows()) {
+      print.PrintRow(page->HitAreas(), page, r, 10, y, AWidth);
+      y += 20;
+    }
+  }
+  std::vector<const TQuarnGDITestOp*> Texts() const { return d.G.OpsNamed("TextOutF"); }
+  UString AllText() const {
+    UString s;
+    for (const TQuarnGDITestOp* op : Texts()) s += op->Text;
+    return s;
+  }
+  std::vector<const TQuarnGDITestOp*> RectsIn(uint32_t AColor) const {
+    std::vector<const TQuarnGDITestOp*> v;
+    for (const TQuarnGDITestOp* op : d.G.OpsNamed("RectangleF")) {
+      if (op->State.BrushColor == AColor) v.push_back(op);
+    }
+    return v;
+  }
+};
+
+TEST_F(RowDrawing, EachRowDrawsItsOwnCharactersOnce) {
+  TQuarnLogPara* p = d.Runs({u"alpha beta ", u"gamma delta epsilon ", u"zeta"});
+  Draw(p, 80);
+  ASSERT_GT(p->Rows()->Count(), 2);
+  EXPECT_EQ(AllText(), p->GetText());
+  // Each row's first text starts at the row's left, pieces follow one another by their widths.
+  double y = 20;
+  for (TQuarnPhyRow* r : *p->Rows()) {
+    std::vector<const TQuarnGDITestOp*> row;
+    for (const TQuarnGDITestOp* op : Texts()) {
+      if (op->Args[1] == y) row.push_back(op);
+    }
+    ASSERT_FALSE(row.empty());
+    EXPECT_DOUBLE_EQ(row.front()->Args[0], 10 + r->X());
+    UString joined;
+    for (size_t i = 0; i < row.size(); ++i) {
+      joined += row[i]->Text;
+      if (i) {
+        EXPECT_DOUBLE_EQ(row[i]->Args[0], row[i - 1]->Args[0] + d.G.TextWidthF(row[i - 1]->Text));
+      }
+    }
+    EXPECT_EQ(joined, r->PlainText());
+    y += 20;
+  }
+}
+
+TEST_F(RowDrawing, AlignmentPlacesTheRowInItsWidth) {
+  struct Case {
+    TQuarnPapTextAlign align;
+    bool rtl;
+    double x;  // "abc" is 18 px wide in a 100 px line starting at 10
+  } cases[] = {{oqptaLeft, false, 10},    {oqptaCenter, false, 51}, {oqptaRight, false, 92},
+               {oqptaJustify, false, 10}, {oqptaLeft, true, 92},    {oqptaRight, true, 10}};
+  for (const Case& c : cases) {
+    TQuarnLogPara* p = d.Para(u"abc");
+    p->PAPX()->SetAlignment(c.align);
+    p->PAPX()->SetRTL(c.rtl);
+    Draw(p, 100);
+    ASSERT_EQ(Texts().size(), 1u);
+    EXPECT_DOUBLE_EQ(Texts()[0]->Args[0], c.x) << int(c.align) << " rtl " << c.rtl;
+  }
+}
+
+TEST_F(RowDrawing, TabRunsDrawNothingAndLeadersFillToTheStop) {
+  TQuarnLogPara* only = d.Paras->AppendPara();
+  only->AppendTab();
+  Draw(only);
+  EXPECT_TRUE(Texts().empty()) << "a row of one tab draws nothing";
+
+  // "ab" (12 px), a right stop at 100 pt with dot leader, then "cd" (12 px): the leader runs from
+  // the tab to where the right-aligned text starts.
+  TQuarnLogPara* p = d.Paras->AppendPara();
+  p->AppendPlainText(u"ab");
+  p->AppendTab();
+  p->AppendPlainText(u"cd");
+  p->AddTabStops()->Add(100, atsaRight, atslDot);
+  Draw(p);
+  std::vector<const TQuarnGDITestOp*> t = Texts();
+  ASSERT_EQ(t.size(), 3u);
+  EXPECT_EQ(t[0]->Text, u"ab");
+  const UString dots = t[1]->Text;
+  EXPECT_EQ(dots, UString(size_t(std::lround((100.0 - 12 - 12) / 6)), u'.'));
+  EXPECT_DOUBLE_EQ(t[1]->Args[0], 22) << "the leader starts where the tab starts";
+  EXPECT_DOUBLE_EQ(t[2]->Args[0], 10 + 100 - 12) << "right-aligned text ends at the stop";
+}
+
+TEST_F(RowDrawing, PageFieldsCountTheBodyPageOfAHeader) {
+  // A header's page list names the body page it is drawn for.
+  TQuarnPhyPages body(d.MasterSEP.get(), aldtMain);
+  TQuarnPhyPages header(d.MasterSEP.get(), aldtHeader);
+  TQuarnLogPara* p = d.Paras->AppendPara();
+  p->AppendPlainText(u"Page ");
+  p->AppendField(u"0", u"PAGE");
+  d.Text(p, u" of ");
+  p->AppendField(u"0", u"NUMPAGES");
+  for (int i = 0; i < 3; ++i) body.BeginPage(d.MasterSEP.get(), p);
+  page = header.BeginPage(d.MasterSEP.get(), p);
+  for (int i : {0, 1}) {
+    header.SetOwnerPage(body.GetItems(i));
+    Draw(p);
+    EXPECT_EQ(AllText(), u"Page " + IntToStr(i + 1) + u" of 3");
+  }
+  EXPECT_EQ(RectsIn(QuarnFieldShadeColor).size(), 2u) << "simple fields are shaded";
+}
+
+TEST_F(RowDrawing, UnderlineSpansRunsAtOneHeightAndTheThickestSize) {
+  d.G.SetPixelsPerInch(96);
+  TQuarnLogPara* p = d.Paras->AppendPara();
+  for (double size : {20.0, 24.0, 28.0}) {
+    TQuarnCHPX* x = d.Sized(size);
+    x->SetUnderline(oqcuDotted);
+    d.Text(p, u"abc ", x);
+  }
+  Draw(p);
+  // The test surface's underline is 1/16 em thick at 1/8 em below the baseline: the 20 pt run
+  // gives the position, the 28 pt run the size.
+  const double em20 = 20 * 96 / 72.0, em28 = 28 * 96 / 72.0;
+  EXPECT_DOUBLE_EQ(print.ULData().Pos(), em20 / 8);
+  EXPECT_DOUBLE_EQ(print.ULData().Size(), em28 / 16);
+  const int32_t h = std::lround(0.7 * em28 / 16);
+  const int32_t g = std::lround(20 - em20 / 8);
+  // The dots are 1 px wide at this resolution: each a vertical line through the band.
+  double lastEnd = 0;
+  ASSERT_GT(d.G.CountOps("LineF"), 10);
+  for (const TQuarnGDITestOp* op : d.G.OpsNamed("LineF")) {
+    EXPECT_EQ(op->Args[1], g - h);
+    EXPECT_EQ(op->Args[3], g);
+    lastEnd = std::max(lastEnd, op->Args[2]);
+  }
+  EXPECT_GT(lastEnd, 10 + d.G.TextWidthF(u"abc abc ")) << "the dashes reach into the third run";
+}
+
+TEST_F(RowDrawing, UnderlineOfOneParagraphDoesNotCarryIntoTheNext) {
+  d.G.SetPixelsPerInch(96);
+  auto underlined = [&](double ASize) {
+    TQuarnCHPX* x = d.Sized(ASize);
+    x->SetUnderline(oqcuSingle);
+    TQuarnLogPara* p = d.Paras->AppendPara();
+    d.Text(p, u"abc", x);
+    return p;
+  };
+  TQuarnLogPara* big = underlined(40);
+  TQuarnLogPara* small = underlined(10);
+  Draw(big);
+  Draw(small);
+  EXPECT_DOUBLE_EQ(print.ULData().Size(), 10 * 96 / 72.0 / 16) << "the small text's own thickness";
+}
+
+TEST_F(RowDrawing, DoubleUnderlineKeepsThreePixelsBetweenItsLines) {
+  TQuarnCHPX* x = d.Sized(12);
+  x->SetUnderline(oqcuDouble);
+  TQuarnLogPara* p = d.Paras->AppendPara();
+  d.Text(p, u"abc", x);
+  Draw(p);
+  // 12 pt at 72 ppi: size 0.75, position 1.5; the lines would be 1 px apart.
+  std::vector<double> ys;
+  for (const TQuarnGDITestOp* op : d.G.OpsNamed("MoveToF")) ys.push_back(op->Args[1]);
+  ASSERT_EQ(ys.size(), 2u);
+  EXPECT_EQ(ys[0], std::nearbyint(20 - 1.5 - 0.75));
+  EXPECT_EQ(ys[1], ys[0] + 3);
+}
+
+TEST_F(RowDrawing, SelectionCoversItsCharactersAndTheParagraphMark) {
+  TQuarnLogPara* p = d.Runs({u"abc", u"defg"});
+  TQuarnLogPara* next = d.Para(u"x");
+  struct Case {
+    int32_t from, to;
+    TQuarnLogPara* toPara;
+    double x1, x2;  // painted box
+  } cases[] = {
+      {2, 6, p, 16, 40},         // "bcde": from inside the first run into the second
+      {5, 7, p, 34, 46},         // "ef": inside the second run
+      {1, 1, next, 10, 52 + 6},  // the whole paragraph: widened by the mark
+  };
+  for (const Case& c : cases) {
+    selections.Clear();
+    selections.Add(p, c.from, c.toPara, c.to);
+    Draw(p);
+    std::vector<const TQuarnGDITestOp*> boxes = RectsIn(QuarnSelectionColor);
+    ASSERT_FALSE(boxes.empty()) << c.from;
+    EXPECT_DOUBLE_EQ(boxes.front()->Args[0], c.x1) << c.from;
+    EXPECT_DOUBLE_EQ(boxes.back()->Args[2], c.x2) << c.from;
+    EXPECT_EQ(boxes.front()->Args[1], 20 - 9 + 2);
+    EXPECT_EQ(boxes.front()->Args[3], 20 + 3 - 2);
+  }
+  selections.Clear();
+  selections.Add(next, 1, next, 2);
+  Draw(p);
+  EXPECT_TRUE(RectsIn(QuarnSelectionColor).empty()) << "a selection elsewhere paints nothing here";
+}
+
+TEST_F(RowDrawing, ProtectedDocumentBracketsItsEditableRuns) {
+  TQuarnLogPara* p = d.Runs({u"fixed", u"open"});
+  p->Runs()->Items(1)->SetReadOnly(false);
+  d.Protect(true);
+  Draw(p);
+  std::vector<const TQuarnGDITestOp*> shade = RectsIn(QuarnEditableShadeColor);
+  ASSERT_EQ(shade.size(), 1u);
+  EXPECT_DOUBLE_EQ(shade[0]->Args[0], 10 + 30) << "only the editable run";
+  EXPECT_DOUBLE_EQ(shade[0]->Args[2], 10 + 30 + 24);
+  EXPECT_EQ(RectsIn(QuarnEditableBracketColor).size(), 6u) << "two brackets of three bars";
+  d.Protect(false);
+  Draw(p);
+  EXPECT_TRUE(RectsIn(QuarnEditableShadeColor).empty());
+}
+
+TEST_F(RowDrawing, TrackedChangesColourStrikeAndUnderline) {
+  TQuarnLogPara* p = d.Runs({u"ins", u"more", u"del", u"tail"});
+  auto revise = [&](int32_t AIndex, TQuarnRevisionType AType, uint32_t AColor) {
+    auto* r = new TQuarnRevisionData();
+    r->SetRevType(AType);
+    r->SetColor(AColor);
+    p->Runs()->Items(AIndex)->AddRevision(r);
+  };
+  revise(0, artInsert, 0x0000FF);
+  revise(1, artInsert, 0x0000FF);
+  revise(2, artDelete, 0xFF0000);
+  Draw(p);
+  std::vector<const TQuarnGDITestOp*> t = Texts();
+  ASSERT_EQ(t.size(), 4u);
+  EXPECT_EQ(t[0]->State.FontColor, 0x0000FFu);
+  EXPECT_FALSE(t[0]->State.StrikeOut);
+  EXPECT_EQ(t[2]->State.FontColor, 0xFF0000u);
+  EXPECT_TRUE(t[2]->State.StrikeOut);
+  EXPECT_FALSE(t[3]->State.StrikeOut) << "the next run's font is resolved afresh";
+  // One underline under both inserted runs: the second continues where the first ended.
+  std::vector<const TQuarnGDITestOp*> lines = d.G.OpsNamed("MoveToF");
+  ASSERT_EQ(lines.size(), 2u) << "no underline under the deleted run";
+  const std::vector<const TQuarnGDITestOp*> ends = d.G.OpsNamed("LineToF");
+  EXPECT_EQ(lines[0]->Args[0], 10);
+  EXPECT_EQ(lines[1]->Args[0], ends[0]->Args[2] - 1);
+  EXPECT_EQ(ends[1]->Args[2] - 1, 10 + 42);
+}
+
+TEST_F(RowDrawing, CheckBoxTakesFiveSpacesAndDropDownShowsItsEntry) {
+  TQuarnLogPara* p = d.Paras->AppendPara();
+  p->AppendFormFieldCheckBox(u"agree", true);
+  p->AppendPlainText(u"x");
+  TStringList values;
+  values.Add(u"red");
+  values.Add(u"green");
+  p->AppendFormFieldComboBox(u"colour", values, 1);
+  Draw(p);
+  const double s = 0.9 * 15;  // five spaces of 3 px
+  std::vector<const TQuarnGDITestOp*> boxes = RectsIn(QuarnEditableShadeColor);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_DOUBLE_EQ(boxes[0]->Args[0], 10);
+  EXPECT_DOUBLE_EQ(boxes[0]->Args[2], 10 + s);
+  EXPECT_DOUBLE_EQ(boxes[0]->Args[1], 20 - 0.9 * s);
+  EXPECT_EQ(d.G.CountOps("LineF"), 2 + 1) << "a checked box is crossed; the drop-down has its stem";
+  const UString text = AllText();
+  EXPECT_NE(text.find(u"     x"), UString::npos) << "the row goes on after five spaces";
+  EXPECT_NE(text.find(u"green"), UString::npos);
+  const TQuarnHitAreaList& areas = page->HitAreas()->ByPaint();
+  ASSERT_EQ(areas.Count(), 2);
+  EXPECT_EQ(areas.GetItems(0)->Type_(), ahatFieldCheckBox);
+  EXPECT_EQ(areas.GetItems(1)->Type_(), ahatFieldDropDown);
+}
+
+TEST_F(RowDrawing, FormTextIsShadedUpToItsEnd) {
+  TQuarnLogPara* p = d.Paras->AppendPara();
+  p->AppendPlainText(u"name ");
+  p->AppendFormFieldText(u"who", 20, u"Ann");
+  d.Text(p, u" end");
+  Draw(p);
+  std::vector<const TQuarnGDITestOp*> shade = RectsIn(QuarnFieldShadeColor);
+  ASSERT_EQ(shade.size(), 1u) << "the field's result only";
+  EXPECT_DOUBLE_EQ(shade[0]->Args[0], 10 + 27);
+  EXPECT_DOUBLE_EQ(shade[0]->Args[2], 10 + 27 + 18);
+  print.SetShowFields(false);
+  Draw(p);
+  EXPECT_TRUE(RectsIn(QuarnFieldShadeColor).empty());
+}
+
+TEST_F(RowDrawing, HyperlinksBecomeHitAreasOnScreenAndLinksWhenPrinting) {
+  TQuarnLogPara* p = d.Paras->AppendPara();
+  p->AppendPlainText(u"see ");
+  TQuarnHyperlink* link = p->AppendHyperlink(u"https://example.org/", u"here");
+  Draw(p);
+  ASSERT_EQ(page->HitAreas()->ByPaint().Count(), 1);
+  const TQuarnHitArea* a = page->HitAreas()->ByPaint().GetItems(0);
+  EXPECT_EQ(a->Obj(), link);
+  // Relative to the page's client origin (10, 5): the link starts after "see " at x 10 + 21.
+  EXPECT_FLOAT_EQ(a->X1(), 21);
+  EXPECT_FLOAT_EQ(a->X2(), 21 + 24);
+  EXPECT_FLOAT_EQ(a->Y1(), 20 - 9 - 5);
+  EXPECT_FLOAT_EQ(a->Y2(), 20 + 3 - 5);
+  EXPECT_EQ(d.G.CountOps("SaveHyperlink"), 0);
+
+  page->HitAreas()->ByPaint().Clear();
+  d.G.BeginPrint(nullptr);
+  Draw(p);
+  d.G.EndPrint();
+  EXPECT_EQ(page->HitAreas()->ByPaint().Count(), 0);
+  std::vector<const TQuarnGDITestOp*> saved = d.G.OpsNamed("SaveHyperlink");
+  ASSERT_EQ(saved.size(), 1u);
+  EXPECT_EQ(saved[0]->Text, u"https://example.org/");
+  EXPECT_EQ(saved[0]->Args, (std::vector<double>{31, 11, 55, 23, 1}));
+}
+
+TEST_F(RowDrawing, ParagraphMarksAndMisspellingsShowWhenAsked) {
+  TQuarnLogPara* p = d.Para(u"wrod");
+  p->Runs()->Items(0)->AddCHPX()->SetMisspelled(true);
+  Draw(p);
+  EXPECT_EQ(AllText(), u"wrod") << "no marks without the option";
+  options.SetShowParagraphMarks(true);
+  Draw(p);
+  std::vector<const TQuarnGDITestOp*> t = Texts();
+  ASSERT_EQ(t.size(), 2u);
+  EXPECT_EQ(t[1]->Text, u"\u00B6");
+  EXPECT_DOUBLE_EQ(t[1]->Args[0], 10 + 24);
+  // The spelling wave runs under the word in red.
+  bool red = false;
+  for (const TQuarnGDITestOp& op : d.G.Ops())
+    red = red || (op.Name != "TextOutF" && op.State.PenColor == 0xFF0000);
+  EXPECT_TRUE(red);
+}
+
+TEST_F(RowDrawing, FormattingChangesAndNoteReferencesAreMarked) {
+  TQuarnLogPara* p = d.Runs({u"changed", u"plain"});
+  auto* change = new TQuarnRevisionDataCHPX();
+  change->SetColor(0x123456);
+  p->Runs()->Items(0)->AddCHPX()->AddRevision(change);
+  TQuarnCharRunFootnote* ref = p->InsertFootnoteRef(p->EndOfParaPos());
+  ASSERT_NE(ref, nullptr);
+  options.SetTextHighlightFootnotes(false);
+  Draw(p);
+  std::vector<const TQuarnGDITestOp*> dots = d.G.OpsNamed("CircleAlpha");
+  ASSERT_EQ(dots.size(), 1u) << "the changed run only; no note highlight without the option";
+  // At the changed run's start on the baseline, 4 pt across, opaque, in the change's colour.
+  EXPECT_EQ(dots[0]->Args, (std::vector<double>{10, 20, 4, 1.0, double(0x123456)}));
+
+  options.SetTextHighlightFootnotes(true);
+  options.SetTextHighlightFootnotesColor(0x00AA00);
+  Draw(p);
+  dots = d.G.OpsNamed("CircleAlpha");
+  ASSERT_EQ(dots.size(), 2u);
+  EXPECT_EQ(dots[1]->Args[3], 0.4);
+  EXPECT_EQ(dots[1]->Args[4], double(0x00AA00));
+  EXPECT_EQ(dots[1]->Args[1], 20 - p->Rows()->First()->Ascent()) << "at the row's top";
+}
+
+TEST_F(RowDrawing, ListNumbersStandAtTheirIndent) {
+  TQuarnLogPara* bullet = d.Para(u"item");
+  bullet->BeginBullet();
+  d.G.ClearOps();
+  print.PrintNumbering(bullet, 10, 20);
+  TQuarnNumbering* level = bullet->PAPX()->GetNumbering();
+  const double indent = level->PAPX()->GetIndentLeft() - level->PAPX()->GetIndentHanging();
+  ASSERT_EQ(Texts().size(), 1u);
+  EXPECT_EQ(Texts()[0]->Text, level->Text());
+  EXPECT_DOUBLE_EQ(Texts()[0]->Args[0], 10 + indent);
+
+  TQuarnLogPara* numbered = d.Para(u"step");
+  numbered->PAPX()->SetNumbering(d.Numberings.AddNewNumbering(anstDecimal));
+  numbered->SetNumbText(u"12.");
+  numbered->PAPX()->GetNumbering()->SetAlign(oqptaRight);
+  d.G.ClearOps();
+  print.PrintNumbering(numbered, 10, 20);
+  ASSERT_EQ(Texts().size(), 1u);
+  const double x = 10 + std::nearbyint(numbered->PAPX()->NumberingNumIndent());
+  EXPECT_DOUBLE_EQ(Texts()[0]->X, x - 18) << "right-aligned numbers end at the indent";
+}
+
+}  // namespace
+}  // namespace quarn
