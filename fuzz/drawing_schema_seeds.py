@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the seed corpus of drawing_schema_fuzz: one file per element of the DrawingML
-fixtures (the colours of colours_expected.tsv, the fills, outlines, effect lists and picture
-fill of properties_expected.tsv) plus a blip with effects and an effect container.
+fixtures (the colours of colours_expected.tsv, the fills, outlines, effect lists, picture
+fill, non-visual properties and 3D elements of properties_expected.tsv) plus a blip with
+effects, an effect container, character and paragraph properties and custom-geometry paths.
 
 Usage: drawing_schema_seeds.py CORPUS_DIR
 """
@@ -17,6 +18,16 @@ EXTRA = [
     '<a:effectDag type="tree"><a:cont><a:blend blend="mult"/></a:cont><a:glow rad="1"/><a:xfrm tx="1" sy="2"/>'
     '</a:effectDag>',
     '<a:ln w="1"><a:custDash><a:ds d="1" sp="2"/></a:custDash><a:miter lim="3"/><a:tailEnd type="arrow"/></a:ln>',
+    '<a:rPr lang="en-US" sz="1400" b="1" u="sng"><a:solidFill><a:srgbClr val="FF0000"/></a:solidFill><a:uLnTx/>'
+    '<a:latin typeface="Arial" panose="020B0604020202020204"/><a:hlinkClick r:id="rId1" history="0"/></a:rPr>',
+    '<a:pPr marL="342900" algn="ctr"><a:lnSpc><a:spcPct val="90000"/></a:lnSpc><a:buClrTx/><a:buSzPct val="1"/>'
+    '<a:buAutoNum type="arabicPeriod"/><a:tabLst><a:tab pos="1" algn="dec"/></a:tabLst></a:pPr>',
+    '<a:gdLst><a:gd name="a" fmla="val 1"/></a:gdLst><a:ahLst><a:ahPolar minAng="0"><a:pos x="a" y="0"/>'
+    '</a:ahPolar></a:ahLst><a:cxnLst><a:cxn ang="0"><a:pos x="0" y="0"/></a:cxn></a:cxnLst>'
+    '<a:pathLst><a:path w="10" h="10"><a:moveTo><a:pt x="0" y="0"/></a:moveTo><a:arcTo wR="w" hR="h" stAng="0" '
+    'swAng="cd4"/><a:cubicBezTo><a:pt x="1" y="1"/></a:cubicBezTo><a:close/></a:path></a:pathLst>',
+    '<a:camera prst="orthographicFront"/><a:backdrop><a:anchor x="0" y="0" z="0"/></a:backdrop>'
+    '<a:sp3d><a:bevelT/></a:sp3d><a:normAutofit/>',
 ]
 
 

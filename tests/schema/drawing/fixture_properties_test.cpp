@@ -1,7 +1,7 @@
-// The fills, outlines and effect lists of a theme and the picture fill of a picture written by
-// python3-docx, with the values Python's own parser reads from them
-// (tests/data/schema/drawing/make_fixtures.py, properties_expected.tsv): read through the
-// classes under both readers, compared value by value, and written back.
+// The fills, outlines, effect lists and 3D elements of a theme and the picture fill and
+// non-visual properties of a picture written by python3-docx, with the values Python's own parser reads from
+// them (tests/data/schema/drawing/make_fixtures.py, properties_expected.tsv): read through the classes under
+// both readers, compared value by value, and written back.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -13,6 +13,8 @@
 #include "schema/drawing/effects.h"
 #include "schema/drawing/fills.h"
 #include "schema/drawing/lines.h"
+#include "schema/drawing/non_visual.h"
+#include "schema/drawing/scene_3d.h"
 #include "schema_test_util.h"
 #include "support/test_data.h"
 #include "xml/xml_utils.h"
@@ -51,6 +53,14 @@ std::string ColourOf(TEG_ColorChoice* c) {
 
 std::string Rect(TCT_RelativeRect* r) {
   return r ? Num(r->L()) + "," + Num(r->T()) + "," + Num(r->R()) + "," + Num(r->B()) : "-";
+}
+
+std::string Rotation(TCT_SphereCoords* r) {
+  return r ? Num(r->Lat()) + "," + Num(r->Lon()) + "," + Num(r->Rev()) : "-";
+}
+
+std::string Bevel(TCT_Bevel* b) {
+  return b ? Num(b->W()) + "," + Num(b->H()) + "," + Enum(StrTST_BevelPresetType, b->Prst()) : "-";
 }
 
 // The values the classes hold, in the script's form.
@@ -95,17 +105,46 @@ std::string ValuesOf(TCT_DrawingFragment* f, const std::string& kind) {
     return "embed=" + (b->A_Blip() ? S(b->A_Blip()->R_Embed()) : "-") + ";stretch=" + (st ? "1" : "0") +
            ";fillRect=" + (st ? Rect(st->A_FillRect()) : "-");
   }
+  if (kind == "cNvPr" && f->A_CNvPr()->Count() == 1) {
+    TCT_NonVisualDrawingProps* p = f->A_CNvPr()->Items(0);
+    return "id=" + Num(p->Id()) + ";name=" + S(p->Name()) +
+           ";descr=" + (p->Descr().empty() ? "-" : S(p->Descr())) + ";hidden=" + (p->Hidden() ? "1" : "0");
+  }
+  if (kind == "camera" && f->A_Camera()->Count() == 1) {
+    TCT_Camera* c = f->A_Camera()->Items(0);
+    return "prst=" + Enum(StrTST_PresetCameraType, c->Prst()) + ";zoom=" + Num(c->Zoom()) +
+           ";rot=" + Rotation(c->A_Rot());
+  }
+  if (kind == "lightRig" && f->A_LightRig()->Count() == 1) {
+    TCT_LightRig* l = f->A_LightRig()->Items(0);
+    return "rig=" + Enum(StrTST_LightRigType, l->Rig()) + ";dir=" + Enum(StrTST_LightRigDirection, l->Dir()) +
+           ";rot=" + Rotation(l->A_Rot());
+  }
+  if (kind == "sp3d" && f->A_Sp3d()->Count() == 1) {
+    TCT_Shape3D* s = f->A_Sp3d()->Items(0);
+    return "prstMaterial=" + Enum(StrTST_PresetMaterialType, s->PrstMaterial()) +
+           ";bevelT=" + Bevel(s->A_BevelT()) + ";bevelB=" + Bevel(s->A_BevelB());
+  }
   return "(nothing read)";
 }
 
-// The differences a save makes on purpose: a picture's fill is written under the fragment's own
-// name for it, with the family's prefix.
+void ReplaceAll(std::string& xml, const std::string& from, const std::string& to) {
+  for (size_t p = xml.find(from); p != std::string::npos; p = xml.find(from, p + to.size()))
+    xml.replace(p, from.size(), to);
+}
+
+// The differences a save makes on purpose: a picture's fill and a shape's non-visual
+// properties are written under the fragment's own names for them, with the family's prefix;
+// RGB values are written in upper case.
 std::string WithExpectedDifferences(std::string xml) {
-  for (const std::string from : {"<pic:blipFill", "</pic:blipFill"}) {
-    size_t p;
-    while ((p = xml.find(from)) != std::string::npos)
-      xml.replace(p, from.size(), from[1] == '/' ? "</a:blipFill" : "<a:blipFill");
-  }
+  ReplaceAll(xml, "<pic:blipFill", "<a:blipFill");
+  ReplaceAll(xml, "</pic:blipFill", "</a:blipFill");
+  ReplaceAll(xml, "<p:cNvPr", "<pic:cNvPr");
+  ReplaceAll(xml, "</p:cNvPr", "</pic:cNvPr");
+  const std::string rgb = "srgbClr val=\"";
+  for (size_t p = xml.find(rgb); p != std::string::npos; p = xml.find(rgb, p + 1))
+    for (size_t i = p + rgb.size(); i < xml.size() && xml[i] != '"'; ++i)
+      xml[i] = static_cast<char>(toupper(xml[i]));
   return xml;
 }
 
@@ -113,7 +152,7 @@ std::string WithExpectedDifferences(std::string xml) {
 
 TEST(DrawingPropertyFixtures, ReadAsPythonSeesThemAndRoundTrip) {
   std::vector<Expected> rows = ReadExpected();
-  ASSERT_GE(rows.size(), 13u) << "run tests/data/schema/drawing/make_fixtures.py";
+  ASSERT_GE(rows.size(), 17u) << "run tests/data/schema/drawing/make_fixtures.py";
   for (TKivReaderFlavour flavour : {krfDrawing, krfWordprocessing}) {
     for (const Expected& e : rows) {
       SCOPED_TRACE(e.kind + " of " + e.file +
@@ -128,15 +167,22 @@ TEST(DrawingPropertyFixtures, ReadAsPythonSeesThemAndRoundTrip) {
   }
 }
 
-// Drawing elements an office suite exported (made by the opt-in make_office_fixtures.py):
-// read without reports under both readers and written back to the same structure.
+// Drawing elements an office suite exported (made by the opt-in make_office_fixtures.py and
+// make_office_text_fixtures.py): read without reports under both readers and written back to
+// the same structure. The fragment reads a paragraph's end-run properties as run properties.
 TEST(DrawingPropertyFixtures, OfficeExportReadsAndRoundTrips) {
+  std::string missing;
   for (const char* name :
-       {"office_picture_fill_transparent_brightened.xml", "office_outline_dashed_arrow.xml"}) {
+       {"office_text_run_properties.xml", "office_paragraph_properties_lists_spacing.xml",
+        "office_custom_geometry_polygon.xml", "office_text_autofit.xml", "office_non_visual_properties.xml",
+        "office_picture_fill_transparent_brightened.xml", "office_outline_dashed_arrow.xml"}) {
     std::ifstream in(TestDataPath(std::string("schema/drawing/") + name));
-    if (!in)
-      GTEST_SKIP() << name << " not made (tests/data/schema/drawing/make_office_fixtures.py is opt-in)";
+    if (!in) {
+      missing += std::string(" ") + name;
+      continue;
+    }
     std::string xml((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ReplaceAll(xml, "a:endParaRPr", "a:rPr");
     for (TKivReaderFlavour flavour : {krfDrawing, krfWordprocessing}) {
       SCOPED_TRACE(std::string(name) + (flavour == krfDrawing ? " (drawing reader)" : " (wordml reader)"));
       FragmentDoc d(flavour);
@@ -145,4 +191,6 @@ TEST(DrawingPropertyFixtures, OfficeExportReadsAndRoundTrips) {
       EXPECT_TRUE(XmlEqual(Fragment(WithExpectedDifferences(xml)), d.Save()));
     }
   }
+  if (!missing.empty())
+    GTEST_SKIP() << "not made (the office fixture scripts in tests/data/schema/drawing are opt-in):" << missing;
 }

@@ -4,9 +4,10 @@
 python3-docx (Debian's python3-docx) writes a document with an inline picture; its theme part
 and document.xml are kept, and Python's own XML parser lists every colour in them (kind, its
 attributes, its transforms in order, the colour element as XML) in colours_expected.tsv.
-It also lists the picture fill of the picture and the theme's fill, line and effect styles
-(kind, the values Python reads from them in a short form, the element as XML) in
-properties_expected.tsv. Run it from anywhere; it writes next to itself.
+It also lists the picture fill and the non-visual properties of the picture, the theme's
+fill, line and effect styles and the 3D scene and shape of its effect styles (kind, the values
+Python reads from them in a short form, the element as XML) in properties_expected.tsv.
+Run it from anywhere; it writes next to itself.
 """
 
 import copy
@@ -124,6 +125,23 @@ def summary(kind, el):
         s = el.find(q("outerShdw"))
         return (f"outerShdw={s.get('blurRad', '0')},{s.get('dist', '0')},{s.get('dir', '0')},"
                 f"{bool01(s.get('rotWithShape'), '1')};colour={colour_of(s)}")
+    if kind == "cNvPr":
+        return (f"id={el.get('id')};name={el.get('name')};descr={el.get('descr') or '-'};"
+                f"hidden={bool01(el.get('hidden'), '0')}")
+    if kind in ("camera", "lightRig"):
+        rot = el.find(q("rot"))
+        rot = ",".join(rot.get(k) for k in ("lat", "lon", "rev")) if rot is not None else "-"
+        if kind == "camera":
+            return f"prst={el.get('prst', '-')};zoom={el.get('zoom', '100000')};rot={rot}"
+        return f"rig={el.get('rig', '-')};dir={el.get('dir', '-')};rot={rot}"
+    if kind == "sp3d":
+        # The schema's defaults: bevels 76200 wide and high, circle; material warmMatte.
+        parts = [f"prstMaterial={el.get('prstMaterial', 'warmMatte')}"]
+        for side in ("bevelT", "bevelB"):
+            b = el.find(q(side))
+            parts.append(f"{side}=" + (f"{b.get('w', '76200')},{b.get('h', '76200')},{b.get('prst', 'circle')}"
+                                        if b is not None else "-"))
+        return ";".join(parts)
     if kind == "blipFill":
         blip, st = el.find(q("blip")), el.find(q("stretch"))
         rect = st.find(q("fillRect")) if st is not None else None
@@ -145,6 +163,8 @@ def properties(name, data):
     found += [("ln", c) for l in root.iter(q("lnStyleLst")) for c in l]
     found += [("effectLst", c) for c in root.iter(q("effectLst"))]
     found += [("blipFill", c) for c in root.iter(q("blipFill", PIC))]
+    found += [("cNvPr", c) for c in root.iter(q("cNvPr", PIC))]
+    found += [(k, c) for k in ("camera", "lightRig", "sp3d") for c in root.iter(q(k))]
     for kind, el in found:
         xml = ET.tostring(compact(el), encoding="unicode")
         xml = xml.replace(f' xmlns:a="{A}"', "").replace(f' xmlns:pic="{PIC}"', "").replace(f' xmlns:r="{R}"', "")
@@ -171,7 +191,8 @@ def main():
     with open(os.path.join(HERE, "properties_expected.tsv"), "w", encoding="utf-8") as f:
         f.write("# file\tkind\tvalues\telement (made by make_fixtures.py)\n")
         f.write("\n".join(props) + "\n")
-    print(f"{len(rows)} colours, {len(props)} fills, lines, effect lists and picture fills")
+    print(f"{len(rows)} colours, {len(props)} fills, lines, effect lists, picture fills, non-visual properties "
+          "and 3D elements")
 
 
 if __name__ == "__main__":
