@@ -6,6 +6,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -135,8 +136,12 @@ void ReplaceAll(std::string& xml, const std::string& from, const std::string& to
 
 // The differences a save makes on purpose: a picture's fill and a shape's non-visual
 // properties are written under the fragment's own names for them, with the family's prefix;
-// RGB values are written in upper case.
+// RGB values are written in upper case; a blip writes its effects in the schema's order (the
+// fixed alpha effects before brightness and contrast); a stretch always writes its fill
+// rectangle.
 std::string WithExpectedDifferences(std::string xml) {
+  ReplaceAll(xml, "<a:stretch/>", "<a:stretch><a:fillRect/></a:stretch>");
+  xml = std::regex_replace(xml, std::regex("(<a:lum [^>]*/>)(<a:alphaModFix [^>]*/>)"), "$2$1");
   ReplaceAll(xml, "<pic:blipFill", "<a:blipFill");
   ReplaceAll(xml, "</pic:blipFill", "</a:blipFill");
   ReplaceAll(xml, "<p:cNvPr", "<pic:cNvPr");
@@ -192,5 +197,6 @@ TEST(DrawingPropertyFixtures, OfficeExportReadsAndRoundTrips) {
     }
   }
   if (!missing.empty())
-    GTEST_SKIP() << "not made (the office fixture scripts in tests/data/schema/drawing are opt-in):" << missing;
+    GTEST_SKIP() << "not made (the office fixture scripts in tests/data/schema/drawing are opt-in):"
+                 << missing;
 }

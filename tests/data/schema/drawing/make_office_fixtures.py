@@ -4,7 +4,8 @@ export a small flat ODT to DOCX and keeps the drawing elements it writes as fixt
 
 - office_picture_fill_transparent_brightened.xml: the pic:blipFill of a picture drawn at 50 %
   transparency with brightness +20 % and contrast -10 %;
-- office_outline_dashed_arrow.xml: the a:ln of a dashed line with an arrow at its end.
+- office_outline_dashed_arrow.xml: the a:ln of a dashed line with an arrow at its end (preset or
+  custom dash, as the exporter chooses).
 
 The tests read and round-trip these files when they exist and skip otherwise.
 Usage: make_office_fixtures.py (writes next to itself).
@@ -67,7 +68,7 @@ def main():
         xml = zipfile.ZipFile(os.path.join(d, "drawing.docx")).read("word/document.xml").decode("utf-8")
     found = {
         "office_picture_fill_transparent_brightened.xml": re.search(r"<pic:blipFill\b.*?</pic:blipFill>", xml, re.S),
-        "office_outline_dashed_arrow.xml": re.search(r"<a:ln\b(?:(?!<a:ln\b).)*?<a:prstDash.*?</a:ln>", xml, re.S),
+        "office_outline_dashed_arrow.xml": re.search(r"<a:ln\b(?:(?!<a:ln\b).)*?<a:(?:prstDash|custDash)\b.*?</a:ln>", xml, re.S),
     }
     for name, m in found.items():
         if not m:
