@@ -1,8 +1,9 @@
 // DrawingML schema classes: the input as the content of a fragment whose root takes every
 // DrawingML class built so far (colours, blips, the fill group, outlines, effect lists and
 // containers, character and paragraph properties, hyperlinks, non-visual properties, the
-// definitions of a custom geometry with its paths, autofit and the 3D types), read under the
-// drawing and the word-processing reader. What is read is written,
+// definitions of a custom geometry with its paths, autofit and the 3D types, text bodies and
+// paragraphs, shape properties, shapes and pictures), read under the drawing and the
+// word-processing reader. What is read is written,
 // read again and written again; the two writes must be equal. Seeds: `drawing_schema_seeds.py
 // DIR` writes the elements of the DrawingML fixtures (tests/data/schema/drawing/*_expected.tsv).
 // The same bytes are also read as VML inside a w:pict stand-in, with prefixes kept as the

@@ -28,6 +28,15 @@ EXTRA = [
     'swAng="cd4"/><a:cubicBezTo><a:pt x="1" y="1"/></a:cubicBezTo><a:close/></a:path></a:pathLst>',
     '<a:camera prst="orthographicFront"/><a:backdrop><a:anchor x="0" y="0" z="0"/></a:backdrop>'
     '<a:sp3d><a:bevelT/></a:sp3d><a:normAutofit/>',
+    '<a:txBody><a:bodyPr wrap="square" upright="1"><a:spAutoFit/><a:flatTx z="1"/></a:bodyPr><a:lstStyle/><a:p>'
+    '<a:pPr algn="ctr"/><a:r><a:rPr sz="1200"/><a:t>a</a:t></a:r><a:br/><a:fld id="1" type="t"><a:t>2</a:t>'
+    '</a:fld><a:endParaRPr/></a:p></a:txBody>',
+    '<a:spPr bwMode="auto"><a:xfrm rot="1" flipH="1"><a:off x="0" y="0"/><a:ext cx="1" cy="1"/></a:xfrm>'
+    '<a:prstGeom prst="rect"><a:avLst/></a:prstGeom><a:ln w="1"/><a:scene3d><a:camera prst="orthographicFront"/>'
+    '<a:lightRig rig="flat" dir="t"/></a:scene3d></a:spPr>',
+    '<pic:pic><pic:nvPicPr><pic:cNvPr id="1" name="p"/><pic:cNvPicPr><a:picLocks noChangeAspect="1"/></pic:cNvPicPr>'
+    '</pic:nvPicPr><pic:blipFill><a:blip r:embed="rId1"/></pic:blipFill><pic:spPr/><pic:style><a:lnRef idx="1"/>'
+    '</pic:style></pic:pic><pic:sp><pic:nvSpPr/><pic:txBody><a:p/></pic:txBody></pic:sp>',
 ]
 
 
