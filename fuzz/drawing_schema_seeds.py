@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the seed corpus of drawing_schema_fuzz: one file per element of the DrawingML
 fixtures (the colours of colours_expected.tsv, the fills, outlines, effect lists, picture
-fill, non-visual properties and 3D elements of properties_expected.tsv) plus a blip with
+fill, non-visual properties and 3D elements of properties_expected.tsv, the w:drawing of
+drawings_expected.tsv) plus a blip with
 effects, an effect container, character and paragraph properties and custom-geometry paths.
 
 Usage: drawing_schema_seeds.py CORPUS_DIR
@@ -37,13 +38,18 @@ EXTRA = [
     '<pic:pic><pic:nvPicPr><pic:cNvPr id="1" name="p"/><pic:cNvPicPr><a:picLocks noChangeAspect="1"/></pic:cNvPicPr>'
     '</pic:nvPicPr><pic:blipFill><a:blip r:embed="rId1"/></pic:blipFill><pic:spPr/><pic:style><a:lnRef idx="1"/>'
     '</pic:style></pic:pic><pic:sp><pic:nvSpPr/><pic:txBody><a:p/></pic:txBody></pic:sp>',
+    '<w:drawing><wp:anchor distT="0" behindDoc="1" wp14:anchorId="1"><wp:simplePos x="0" y="0"/><wp:positionH '
+    'relativeFrom="page"><wp:posOffset>1</wp:posOffset></wp:positionH><wp:positionV relativeFrom="line"><wp:align>'
+    'top</wp:align></wp:positionV><wp:extent cx="1" cy="1"/><wp:wrapTight><wp:wrapPolygon><wp:start x="0" y="0"/>'
+    '<wp:lineTo x="1" y="1"/></wp:wrapPolygon></wp:wrapTight><wp:docPr id="2" descr="d"/><a:graphic><a:graphicData>'
+    '<pic:pic><pic:spPr/></pic:pic></a:graphicData></a:graphic></wp:anchor></w:drawing>',
 ]
 
 
 def main(out):
     os.makedirs(out, exist_ok=True)
     seeds = list(EXTRA)
-    for name, column in (("colours_expected.tsv", 4), ("properties_expected.tsv", 3)):
+    for name, column in (("colours_expected.tsv", 4), ("properties_expected.tsv", 3), ("drawings_expected.tsv", 2)):
         with open(os.path.join(DATA, name), encoding="utf-8") as f:
             for line in f:
                 cols = line.rstrip("\n").split("\t")

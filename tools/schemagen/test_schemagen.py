@@ -39,6 +39,10 @@ class Hashes(unittest.TestCase):
             self.assertEqual(g.hash_a(name), key, name)
 
 
+# The word-processing drawing family's files in the DrawingML folder.
+WP_TABLES = ("wp_family.toml", "drawing_frame.toml")
+
+
 class NameRule(unittest.TestCase):
     def test_initials_and_capitalised_value(self):
         self.assertEqual(g.enum_initials("ST_SchemeColorVal"), "scv")
@@ -49,13 +53,23 @@ class NameRule(unittest.TestCase):
     def test_drawing_tables_register_the_stated_names(self):
         fam = g.Family(os.path.join(DRAWING, "family.toml"))
         tables = sorted(os.path.join(DRAWING, t) for t in os.listdir(DRAWING)
-                        if t.endswith(".toml") and t != "family.toml" and not t.startswith("vml_"))
-        model = g.Model(fam, tables)  # the VML family (vml_*.toml) shares the folder
+                        if t.endswith(".toml") and t != "family.toml" and not t.startswith("vml_")
+                        and t not in WP_TABLES)
+        model = g.Model(fam, tables)  # the VML and word-processing drawing families share the folder
         self.assertEqual(len(model.names), 930)
         names = dict(model.names)
         self.assertEqual(names["sttatCtr1"], 1)
         self.assertEqual(names["sttatDist"], 5)
         self.assertEqual(len(model.enums), 41)
+
+    def test_word_drawing_tables_register_their_32_names(self):
+        fam = g.Family(os.path.join(DRAWING, "wp_family.toml"))
+        model = g.Model(fam, [os.path.join(DRAWING, "drawing_frame.toml")])
+        names = dict(model.names)
+        self.assertEqual(len(model.names), 32)
+        for name, ordinal in [("stwtBothSides", 0), ("strfhLeftMargin", 4), ("strfvParagraph", 2), ("stahLeft", 1),
+                              ("stavBottom", 2), ("stahUnasigned", 0), ("stavUnassigned", 0)]:
+            self.assertEqual(names[name], ordinal, name)
 
 
 FAMILY = """

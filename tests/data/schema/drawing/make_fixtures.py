@@ -7,7 +7,9 @@ attributes, its transforms in order, the colour element as XML) in colours_expec
 It also lists the picture fill and the non-visual properties of the picture, the theme's
 fill, line and effect styles and the 3D scene and shape of its effect styles (kind, the values
 Python reads from them in a short form, the element as XML) in properties_expected.tsv.
-Run it from anywhere; it writes next to itself.
+The picture's w:drawing is listed in drawings_expected.tsv (its extent, the id and name of its
+document properties, the blip's relationship id and the transform, as Python reads them, and
+the element as XML). Run it from anywhere; it writes next to itself.
 """
 
 import copy
@@ -172,26 +174,55 @@ def properties(name, data):
     return rows
 
 
+W = "http://schemas.openxmlformats.org/wordprocessingml/2006/main"
+WP = "http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing"
+
+
+def drawings(name, data):
+    """One row per w:drawing: extent, docPr id/name, blip id, transform, the element as XML."""
+    for prefix, uri in (("w", W), ("wp", WP), ("a", A), ("pic", PIC), ("r", R)):
+        ET.register_namespace(prefix, uri)
+    rows = []
+    for d in ET.fromstring(data).iter(q("drawing", W)):
+        frame = d[0]
+        ext, doc = frame.find(q("extent", WP)), frame.find(q("docPr", WP))
+        blip = frame.find(".//" + q("blip"))
+        xfrm = frame.find(".//" + q("xfrm"))
+        off, xext = xfrm.find(q("off")), xfrm.find(q("ext"))
+        values = ";".join([f"frame={frame.tag.split('}')[1]}", f"extent={ext.get('cx')},{ext.get('cy')}",
+                           f"docPr={doc.get('id')},{doc.get('name')}", f"embed={blip.get(q('embed', R))}",
+                           f"xfrm={off.get('x')},{off.get('y')},{xext.get('cx')},{xext.get('cy')}"])
+        xml = ET.tostring(compact(d), encoding="unicode")
+        for prefix, uri in (("w", W), ("wp", WP), ("a", A), ("pic", PIC), ("r", R)):
+            xml = xml.replace(f' xmlns:{prefix}="{uri}"', "")
+        rows.append("\t".join([name, values, xml]))
+    return rows
+
+
 def main():
     z = make_docx()
     parts = {
         "theme_from_python_docx.xml": "word/theme/theme1.xml",
         "document_with_inline_picture.xml": "word/document.xml",
     }
-    rows, props = [], []
+    rows, props, frames = [], [], []
     for out, part in parts.items():
         data = z.read(part)
         with open(os.path.join(HERE, out), "wb") as f:
             f.write(data)
         rows += colours(out, data)
         props += properties(out, data)
+        frames += drawings(out, data)
     with open(os.path.join(HERE, "colours_expected.tsv"), "w", encoding="utf-8") as f:
         f.write("# file\tkind\tattributes\ttransforms\telement (made by make_fixtures.py)\n")
         f.write("\n".join(rows) + "\n")
     with open(os.path.join(HERE, "properties_expected.tsv"), "w", encoding="utf-8") as f:
         f.write("# file\tkind\tvalues\telement (made by make_fixtures.py)\n")
         f.write("\n".join(props) + "\n")
-    print(f"{len(rows)} colours, {len(props)} fills, lines, effect lists, picture fills, non-visual properties "
+    with open(os.path.join(HERE, "drawings_expected.tsv"), "w", encoding="utf-8") as f:
+        f.write("# file\tvalues\tw:drawing (made by make_fixtures.py)\n")
+        f.write("\n".join(frames) + "\n")
+    print(f"{len(frames)} drawings, {len(rows)} colours, {len(props)} fills, lines, effect lists, picture fills, non-visual properties "
           "and 3D elements")
 
 

@@ -55,17 +55,25 @@ FODT = """<?xml version="1.0" encoding="UTF-8"?>
 """
 
 
-def main():
+def office_export(source_text, source_name, target_format, part, package):
+    """The text of part in the file that LibreOffice headless converts the flat ODF document
+    source_text (saved as source_name) to; exits when LibreOffice (package) is not installed."""
     soffice = shutil.which("soffice") or shutil.which("libreoffice")
     if not soffice:
-        sys.exit("LibreOffice is not installed (apt-get install libreoffice-writer-nogui)")
+        sys.exit(f"LibreOffice is not installed (apt-get install {package})")
     with tempfile.TemporaryDirectory() as d:
-        src = os.path.join(d, "drawing.fodt")
+        src = os.path.join(d, source_name)
         with open(src, "w", encoding="utf-8") as f:
-            f.write(FODT.format(png=base64.b64encode(tiny_png()).decode()))
-        subprocess.run([soffice, "--headless", f"-env:UserInstallation=file://{d}/profile", "--convert-to", "docx",
-                        "--outdir", d, src], check=True, capture_output=True)
-        xml = zipfile.ZipFile(os.path.join(d, "drawing.docx")).read("word/document.xml").decode("utf-8")
+            f.write(source_text)
+        subprocess.run([soffice, "--headless", f"-env:UserInstallation=file://{d}/profile", "--convert-to",
+                        target_format, "--outdir", d, src], check=True, capture_output=True)
+        target = os.path.join(d, os.path.splitext(source_name)[0] + "." + target_format)
+        return zipfile.ZipFile(target).read(part).decode("utf-8")
+
+
+def main():
+    xml = office_export(FODT.format(png=base64.b64encode(tiny_png()).decode()), "drawing.fodt", "docx",
+                        "word/document.xml", "libreoffice-writer-nogui")
     found = {
         "office_picture_fill_transparent_brightened.xml": re.search(r"<pic:blipFill\b.*?</pic:blipFill>", xml, re.S),
         "office_outline_dashed_arrow.xml": re.search(r"<a:ln\b(?:(?!<a:ln\b).)*?<a:(?:prstDash|custDash)\b.*?</a:ln>", xml, re.S),

@@ -23,11 +23,9 @@ Usage: make_office_text_fixtures.py (writes next to itself).
 
 import os
 import re
-import shutil
-import subprocess
 import sys
-import tempfile
-import zipfile
+
+from make_office_fixtures import office_export
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
@@ -128,16 +126,7 @@ def elements(xml, name):
 
 
 def main():
-    soffice = shutil.which("soffice") or shutil.which("libreoffice")
-    if not soffice:
-        sys.exit("LibreOffice is not installed (apt-get install libreoffice-impress-nogui)")
-    with tempfile.TemporaryDirectory() as d:
-        src = os.path.join(d, "text.fodp")
-        with open(src, "w", encoding="utf-8") as f:
-            f.write(FODP)
-        subprocess.run([soffice, "--headless", f"-env:UserInstallation=file://{d}/profile", "--convert-to", "pptx",
-                        "--outdir", d, src], check=True, capture_output=True)
-        xml = zipfile.ZipFile(os.path.join(d, "text.pptx")).read("ppt/slides/slide1.xml").decode("utf-8")
+    xml = office_export(FODP, "text.fodp", "pptx", "ppt/slides/slide1.xml", "libreoffice-impress-nogui")
     geometry = elements(xml, "a:custGeom")
     if not geometry:
         sys.exit("the export holds no custom geometry")
