@@ -101,7 +101,8 @@ TCT_DrwPicture* TCT_Inline::Pict() const { return FGraphicFrame.Pict(); }
 
 // --- the picture and its document properties --------------------------------------------------
 
-// wp:docPr: its id and description go to the frame; nothing reaches the inline or anchor.
+// wp:docPr: its id, description and title go to the frame; nothing reaches the inline or
+// anchor.
 class TKivGraphicFrame::TDocPr : public TKIVBase {
  public:
   TDocPr(TKIVDocBase* owner, TKivGraphicFrame* frame) : TKIVBase(owner), FFrame(frame) {}
@@ -114,6 +115,8 @@ class TKivGraphicFrame::TDocPr : public TKIVBase {
         FFrame->FDocPr_Id = static_cast<int32_t>(id > INT32_MIN ? id - 1 : id);
       } else if (local == "descr") {
         FFrame->FDocPr_Descr = attributes.GetValues(i);
+      } else if (local == "title") {
+        FFrame->FDocPr_Title = attributes.GetValues(i);
       }
     }
   }
@@ -156,6 +159,7 @@ TKIVBase* TKivGraphicFrame::HandleElement(TKivReadXML& reader) {
   }
   if (name == "docPr") {
     FDocPr_Descr.clear();
+    FDocPr_Title.clear();
     return FDocPr.get();
   }
   if (name == "graphic" || name == "graphicData") {
@@ -173,6 +177,7 @@ void TKivGraphicFrame::Write(TKivWriteXML& writer) {
   writer.AddAttribute(u"id", Decimal(int64_t{FDocPr_Id} + 1));
   writer.AddAttribute(u"name", u"Picture " + Decimal(FDocPr_Id));
   writer.AddAttribute(u"descr", FDocPr_Descr);
+  if (!FDocPr_Title.empty()) writer.AddAttribute(u"title", FDocPr_Title);
   writer.SimpleTag(u"docPr");
   writer.PushNS(UString());
   writer.AddAttribute(u"xmlns:a", kKivDrawingMainNs);
@@ -203,6 +208,7 @@ void TKivGraphicFrame::Clear() {
   FPict.reset();
   FDocPr_Id = 0;
   FDocPr_Descr.clear();
+  FDocPr_Title.clear();
 }
 
 // --- positions -------------------------------------------------------------------------------

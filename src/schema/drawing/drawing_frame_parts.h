@@ -53,6 +53,8 @@ class TKivGraphicFrame {
   // id it gets back; the name is written as "Picture " + FDocPr_Id.
   int32_t FDocPr_Id = 0;
   UString FDocPr_Descr;
+  // The alt text's title, written when set (files of later editions carry one).
+  UString FDocPr_Title;
   TCT_DrwPicture* Pict() const { return FPict.get(); }
   TCT_DrwPicture* Create_Pict();
 

@@ -4,6 +4,8 @@
 // namespaces, and the inline and anchor pictures the DOCX writer builds (exact bytes).
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -368,4 +370,56 @@ TEST(DrawingFrame, LargeAndRepeatedInput) {
   EXPECT_EQ(d.Drawing(0)->Anchor()->DistT(), 9);
   EXPECT_LT(seconds, 20.0);  // generous for sanitizer builds; a quadratic walk takes minutes
   EXPECT_NE(written.find("<wp:lineTo x=\"99999\" y=\"1\" />"), std::string::npos);
+}
+
+// Anchored pictures an office suite exported (the opt-in make_office_fixtures.py): square
+// wrapping with page-relative offsets and alt text, and a picture behind the text; read as the
+// word-processing reader reads them and written back with the differences a save makes on
+// purpose (the name "Picture " + id - 1, a stretch with its fill rectangle, no empty
+// description on the picture's own properties).
+TEST(DrawingFrame, OfficeAnchoredPicturesReadAndRoundTrip) {
+  struct Expect {
+    const char* file;
+    bool square;
+  };
+  for (const Expect& e : {Expect{"office_drawing_anchor_square_page.xml", true},
+                          Expect{"office_drawing_anchor_behind_text.xml", false}}) {
+    std::ifstream in(TestDataPath(std::string("schema/drawing/") + e.file));
+    if (!in)
+      GTEST_SKIP() << e.file << " not made (tests/data/schema/drawing/make_office_fixtures.py is opt-in)";
+    std::string xml((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    SCOPED_TRACE(e.file);
+    DrawingDoc d;
+    d.Load(xml);
+    EXPECT_EQ(d.Reported,
+              (std::vector<std::string>{"Unknown Element \"graphic\"", "Unknown Element \"graphicData\""}));
+    TCT_Anchor* anchor = d.Drawing(0)->Anchor();
+    ASSERT_NE(anchor, nullptr);
+    ASSERT_NE(anchor->Pict(), nullptr);
+    ASSERT_NE(anchor->PositionH(), nullptr);
+    if (e.square) {
+      EXPECT_NE(anchor->EG_WrapType()->WrapSquare(), nullptr);
+      EXPECT_EQ(anchor->PositionH()->RelativeFrom(), strfhPage);
+      EXPECT_EQ(anchor->PositionH()->PosOffset(), 1080135);
+      EXPECT_EQ(anchor->PositionV()->RelativeFrom(), strfvPage);
+      EXPECT_EQ(anchor->GraphicFrame()->FDocPr_Descr, u"A small red square");
+      EXPECT_EQ(anchor->GraphicFrame()->FDocPr_Title, u"Red square");
+    } else {
+      EXPECT_TRUE(anchor->BehindDoc());
+      EXPECT_NE(anchor->EG_WrapType()->WrapNone(), nullptr);
+      EXPECT_EQ(anchor->PositionH()->Align(), stahCenter);
+    }
+    std::string expected = xml;
+    size_t name = expected.find(" name=\"", expected.find("<wp:docPr"));
+    expected.replace(name, expected.find('"', name + 7) + 1 - name,
+                     " name=\"Picture " + std::to_string(anchor->GraphicFrame()->FDocPr_Id) + "\"");
+    size_t stretch = expected.find("<a:stretch/>");
+    if (stretch != std::string::npos) expected.replace(stretch, 12, "<a:stretch><a:fillRect/></a:stretch>");
+    size_t cNvPr = expected.find("<pic:cNvPr");
+    size_t empty = expected.find(" descr=\"\"", cNvPr);
+    if (empty < expected.find('>', cNvPr)) expected.erase(empty, 9);  // an empty description is not written
+    if (expected.find("descr=", expected.find("<wp:docPr")) > expected.find("</wp:docPr>"))
+      expected.insert(expected.find("></wp:docPr>"), " descr=\"\"");
+    EXPECT_TRUE(XmlEqual(Drawings(expected), d.Save()));
+  }
 }

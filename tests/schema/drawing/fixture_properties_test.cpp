@@ -16,6 +16,8 @@
 #include "schema/drawing/lines.h"
 #include "schema/drawing/non_visual.h"
 #include "schema/drawing/scene_3d.h"
+#include "schema/drawing/shape_properties.h"
+#include "schema/drawing/text_body.h"
 #include "schema_test_util.h"
 #include "support/test_data.h"
 #include "xml/xml_utils.h"
@@ -199,4 +201,39 @@ TEST(DrawingPropertyFixtures, OfficeExportReadsAndRoundTrips) {
   if (!missing.empty())
     GTEST_SKIP() << "not made (the office fixture scripts in tests/data/schema/drawing are opt-in):"
                  << missing;
+}
+
+// Shapes with text bodies and geometry an office suite exported to a presentation (the opt-in
+// make_office_text_fixtures.py), read as shapes under both readers: the presentation's own
+// non-visual part (p:nvPr) is reported; written back under the shape's names with the
+// differences a save makes on purpose (an empty list style, no empty guide lists in a custom
+// geometry, RGB values in upper case).
+TEST(DrawingPropertyFixtures, OfficeShapesWithTextReadAndRoundTrip) {
+  std::ifstream in(TestDataPath("schema/drawing/office_shapes_with_text.xml"));
+  if (!in) GTEST_SKIP() << "not made (tests/data/schema/drawing/make_office_text_fixtures.py is opt-in)";
+  std::string xml((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string expected = xml;
+  ReplaceAll(expected, "<p:", "<pic:");
+  ReplaceAll(expected, "</p:", "</pic:");
+  ReplaceAll(expected, "<pic:nvPr/>", "");
+  ReplaceAll(expected, "</a:bodyPr>", "</a:bodyPr><a:lstStyle/>");
+  ReplaceAll(expected, "<a:custGeom><a:avLst/><a:gdLst/><a:ahLst/>", "<a:custGeom>");
+  for (TKivReaderFlavour flavour : {krfDrawing, krfWordprocessing}) {
+    SCOPED_TRACE(flavour == krfDrawing ? "drawing reader" : "wordml reader");
+    FragmentDoc d(flavour);
+    d.Load(Fragment(xml));
+    ASSERT_EQ(d.Reported.size(), 3u);
+    for (const std::string& r : d.Reported) EXPECT_NE(r.find("nvPr\""), std::string::npos) << r;
+    TKIVList<TCT_Shape>* shapes = d.Frag()->A_Sp();
+    ASSERT_EQ(shapes->Count(), 3);
+    TCT_TextBody* text = shapes->Items(0)->TxBody();
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->AsPlainText().substr(0, 37), u"Plain and strong text with a hyperlin");
+    EXPECT_DOUBLE_EQ(text->MaxFontHeight(), 20.0);
+    EXPECT_NE(shapes->Items(1)->TxBody()->BodyPr()->EG_TextAutofit()->A_SpAutoFit(), nullptr);
+    TCT_CustomGeometry2D* geometry = shapes->Items(2)->SpPr()->Geometry()->CustGeom();
+    ASSERT_NE(geometry, nullptr);
+    EXPECT_EQ(geometry->A_PathLst()->A_PathKivList()->Items(0)->Commands()->Count(), 7);
+    EXPECT_TRUE(XmlEqual(Fragment(WithExpectedDifferences(expected)), d.Save()));
+  }
 }

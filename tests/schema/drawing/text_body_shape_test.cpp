@@ -288,3 +288,18 @@ TEST(DrawingTextBody, HugeParagraphsStayLinear) {
   EXPECT_LT(seconds, 20.0);  // generous for sanitizer builds; a quadratic walk takes minutes
   EXPECT_NE(Body(written).find("<a:br/><a:r><a:t>99999</a:t></a:r></a:p>"), std::string::npos);
 }
+
+// A run's text of several megabytes is kept whole (no limit but the reader's).
+TEST(DrawingTextBody, MegabytesOfRunText) {
+  std::string text(4 << 20, 'x');
+  text[1000] = '<';  // escaped on writing, read back as itself
+  std::string escaped = text;
+  escaped.replace(1000, 1, "&lt;");
+  FragmentDoc d;
+  d.Load(Fragment("<a:p><a:r><a:t>" + escaped + "</a:t></a:r></a:p>"));
+  TCT_RegularTextRun* run = d.Frag()->A_P()->Items(0)->TextRuns()->Items(0)->Run();
+  ASSERT_NE(run, nullptr);
+  EXPECT_EQ(run->Text().size(), text.size());
+  EXPECT_EQ(run->Text()[1000], u'<');
+  EXPECT_NE(d.Save().find("<a:t>" + escaped + "</a:t>"), std::string::npos);
+}

@@ -13,7 +13,9 @@ fixtures, one element per line:
   polygon (guides, handles, connection sites, text rectangle, paths);
 - office_text_autofit.xml: the autofit elements of the text frames and of a shape that grows
   with its text;
-- office_non_visual_properties.xml: the p:cNvPr of every shape.
+- office_non_visual_properties.xml: the p:cNvPr of every shape;
+- office_shapes_with_text.xml: every p:sp of the slide (text frames, a growing shape and the
+  freeform) with its non-visual part, shape properties, style and text body.
 
 Each distinct element is kept once, in the order of the slide.
 
@@ -138,6 +140,7 @@ def main():
         "office_text_autofit.xml": elements(xml, "a:noAutofit") + elements(xml, "a:normAutofit")
         + elements(xml, "a:spAutoFit"),
         "office_non_visual_properties.xml": elements(xml, "p:cNvPr"),
+        "office_shapes_with_text.xml": elements(xml, "p:sp"),
     }
     for name, items in found.items():
         if not items:
