@@ -73,29 +73,29 @@ void AssignFrameAttributes(TKIVBase* frame, TKivXMLAttributeList& attributes, TK
 
 void TCT_Anchor::AssignAttributes(TKivXMLAttributeList& attributes) {
   TKIVBase::AssignAttributes(attributes);
-  AssignFrameAttributes(this, attributes, FForeign, FOwner);
+  AssignFrameAttributes(this, attributes, FGraphicFrame.Foreign, FOwner);
 }
 
 void TCT_Anchor::WriteAttributes(TKivWriteXML& writer) {
   TKIVBase::WriteAttributes(writer);
-  FForeign.Write(writer);
+  FGraphicFrame.Foreign.Write(writer);
 }
 
-TKivForeignAttributes* TCT_Anchor::Foreign() { return &FForeign; }
+TKivForeignAttributes* TCT_Anchor::Foreign() { return &FGraphicFrame.Foreign; }
 TCT_DrwPicture* TCT_Anchor::Create_Pict() { return FGraphicFrame.Create_Pict(); }
 TCT_DrwPicture* TCT_Anchor::Pict() const { return FGraphicFrame.Pict(); }
 
 void TCT_Inline::AssignAttributes(TKivXMLAttributeList& attributes) {
   TKIVBase::AssignAttributes(attributes);
-  AssignFrameAttributes(this, attributes, FForeign, FOwner);
+  AssignFrameAttributes(this, attributes, FGraphicFrame.Foreign, FOwner);
 }
 
 void TCT_Inline::WriteAttributes(TKivWriteXML& writer) {
   TKIVBase::WriteAttributes(writer);
-  FForeign.Write(writer);
+  FGraphicFrame.Foreign.Write(writer);
 }
 
-TKivForeignAttributes* TCT_Inline::Foreign() { return &FForeign; }
+TKivForeignAttributes* TCT_Inline::Foreign() { return &FGraphicFrame.Foreign; }
 TCT_DrwPicture* TCT_Inline::Create_Pict() { return FGraphicFrame.Create_Pict(); }
 TCT_DrwPicture* TCT_Inline::Pict() const { return FGraphicFrame.Pict(); }
 
@@ -209,6 +209,7 @@ void TKivGraphicFrame::Clear() {
   FDocPr_Id = 0;
   FDocPr_Descr.clear();
   FDocPr_Title.clear();
+  Foreign.Clear();
 }
 
 // --- positions -------------------------------------------------------------------------------

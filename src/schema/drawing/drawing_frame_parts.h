@@ -58,9 +58,13 @@ class TKivGraphicFrame {
   TCT_DrwPicture* Pict() const { return FPict.get(); }
   TCT_DrwPicture* Create_Pict();
 
+  // The attributes of other namespaces on the inline's or anchor's start tag.
+  TKivForeignAttributes Foreign;
+
   TKIVBase* HandleElement(TKivReadXML& reader);
   int32_t CheckAssigned();
   void Write(TKivWriteXML& writer);
+  // Back to a new frame: no picture, no document properties, no kept attributes.
   void Clear();
 
  private:

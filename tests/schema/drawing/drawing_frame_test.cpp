@@ -423,3 +423,30 @@ TEST(DrawingFrame, OfficeAnchoredPicturesReadAndRoundTrip) {
     EXPECT_TRUE(XmlEqual(Drawings(expected), d.Save()));
   }
 }
+
+// The frame's enumerations join the shared name table under their prefixes; Clear forgets
+// the attributes of other namespaces with the picture.
+TEST(DrawingFrame, SharedNamesAndClear) {
+  G_KIV_WordDrawingEnums();
+  int32_t ordinal = -1;
+  for (auto [name, expected] : {std::pair{u"stwtBothSides", 0},
+                                {u"strfhLeftMargin", 4},
+                                {u"strfvParagraph", 2},
+                                {u"stahLeft", 1},
+                                {u"stavBottom", 2},
+                                {u"stahUnasigned", 0},
+                                {u"stavUnassigned", 0}}) {
+    EXPECT_TRUE(G_KIV_Enums().Find(name, ordinal)) << S(name);
+    EXPECT_EQ(ordinal, expected) << S(name);
+  }
+  DrawingDoc d;
+  d.Load("<w:drawing><wp:inline wp14:editId=\"1\"><wp:docPr id=\"4\" descr=\"x\"/>" + kPicture +
+         "</wp:inline></w:drawing>");
+  TCT_Inline* in = d.Drawing(0)->Inline();
+  EXPECT_EQ(in->Foreign()->Count(), 1);
+  in->Clear();
+  EXPECT_EQ(in->Foreign()->Count(), 0);
+  EXPECT_EQ(in->Pict(), nullptr);
+  EXPECT_TRUE(in->GraphicFrame()->FDocPr_Descr.empty());
+  EXPECT_EQ(d.Body(), "<w:drawing><wp:inline distT=\"0\" distB=\"0\" distL=\"0\" distR=\"0\" /></w:drawing>");
+}
