@@ -30,14 +30,24 @@ bool Models(const TKivAttrTable* table, std::string_view local) {
 
 UString Decimal(int64_t v) { return U(std::to_string(v)); }
 
+// An attribute's name as the file wrote it, prefix included, without building a string for
+// attributes the reader sliced (own holds the name otherwise).
+std::string_view RawName(TKivXMLAttributeList& attributes, int32_t i, std::string& own) {
+  if (attributes.IsSliced(i) && !attributes.RawNameView(i).empty()) return attributes.RawNameView(i);
+  own = Utf16ToUtf8(attributes.AttributeAsRead(i));
+  return own;
+}
+
 }  // namespace
 
 // --- attributes of other namespaces ----------------------------------------------------------
 
 void TKivForeignAttributes::Keep(TKivXMLAttributeList& attributes, const TKivAttrTable* modelled) {
+  std::string own;
   for (int32_t i = 0; i < attributes.Count(); ++i) {
-    std::string raw = Utf16ToUtf8(attributes.AttributeAsRead(i));
-    if (IsNamespaceDeclaration(raw) || raw.find(':') == std::string::npos || Models(modelled, LocalOf(raw)))
+    std::string_view raw = RawName(attributes, i, own);
+    if (IsNamespaceDeclaration(raw) || raw.find(':') == std::string_view::npos ||
+        Models(modelled, LocalOf(raw)))
       continue;
     UString name = U(raw);
     bool seen = false;
@@ -61,9 +71,11 @@ void AssignFrameAttributes(TKIVBase* frame, TKivXMLAttributeList& attributes, TK
                            TKIVDocBase* owner) {
   const TKivAttrTable* table = frame->AttrTable();
   foreign.Keep(attributes, table);
+  std::string own;
   for (int32_t i = 0; i < attributes.Count(); ++i) {
-    std::string raw = Utf16ToUtf8(attributes.AttributeAsRead(i));
-    if (IsNamespaceDeclaration(raw) || raw.find(':') != std::string::npos || Models(table, raw)) continue;
+    std::string_view raw = RawName(attributes, i, own);
+    if (IsNamespaceDeclaration(raw) || raw.find(':') != std::string_view::npos || Models(table, raw))
+      continue;
     if (owner && owner->Errors())
       owner->Errors()->Error(xemUnknownAttribute, attributes.GetAttributes(i), owner->CurrentRow());
   }
