@@ -1,11 +1,15 @@
 // DrawingML schema classes: the input as the content of a fragment whose root takes every
 // DrawingML class built so far (colours, blips, the fill group, outlines, effect lists and
-// containers), read under the drawing and the word-processing reader. What is read is written,
+// containers, character and paragraph properties, hyperlinks, non-visual properties, the
+// definitions of a custom geometry with its paths, autofit and the 3D types, text bodies and
+// paragraphs, shape properties, shapes and pictures), read under the drawing and the
+// word-processing reader. What is read is written,
 // read again and written again; the two writes must be equal. Seeds: `drawing_schema_seeds.py
 // DIR` writes the elements of the DrawingML fixtures (tests/data/schema/drawing/*_expected.tsv).
 // The same bytes are also read as VML inside a w:pict stand-in, with prefixes kept as the
 // word-processing reader keeps them there (seeds: the round-trip cases of
-// tests/schema/drawing/vml_*_test.cpp).
+// tests/schema/drawing/vml_*_test.cpp), and as word-processing drawings (seeds: the w:drawing
+// of drawings_expected.tsv).
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -13,6 +17,7 @@
 
 #include "schema/drawing/fragment_document.h"
 #include "schema/drawing/vml_fragment_document.h"
+#include "schema/drawing/word_drawing_fragment_document.h"
 #include "schema_round_trip.h"
 
 using namespace quarn;
@@ -39,5 +44,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   vml.append(reinterpret_cast<const char*>(data), size);
   vml += "</w:pict>";
   SchemaRoundTrip(vml, [] { return std::make_unique<TVmlFragmentDocument>(); });
+  // And as the content of word-processing drawings (w:drawing with wp:inline or wp:anchor),
+  // prefixes cleared as the word-processing reader clears them.
+  std::string drawings = "<w:drawings xmlns:w=\"urn:w\" xmlns:wp=\"urn:wp\">";
+  drawings.append(reinterpret_cast<const char*>(data), size);
+  drawings += "</w:drawings>";
+  SchemaRoundTrip(drawings, [] { return std::make_unique<TWordDrawingFragmentDocument>(krfWordprocessing); });
   return 0;
 }

@@ -207,7 +207,7 @@ void TKIVBase::AssignAttributes(TKivXMLAttributeList& attributes) {
         if (KeyOf(table->KeyKind, table->Defs[d].Name) == key) found = static_cast<int32_t>(d);
     }
     if (found < 0) {
-      UnknownAttribute(attributes.GetAttributes(i));
+      if (!table->SkipUnknownNames) UnknownAttribute(attributes.GetAttributes(i));
       continue;
     }
     const TKivAttrDef& def = table->Defs[static_cast<size_t>(found)];

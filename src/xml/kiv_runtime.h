@@ -172,6 +172,9 @@ struct TKivAttrTable {
   // A defaulted boolean whose text is no boolean form keeps its value; when set, it is also
   // reported as "Unknown Attribute Value" (VML), otherwise it is taken silently (DrawingML).
   bool ReportBadBoolean = false;
+  // Attribute names the class does not know are skipped without a report (a few DrawingML
+  // classes whose producers add attributes of their own freely).
+  bool SkipUnknownNames = false;
 };
 
 class TKIVDocBase;

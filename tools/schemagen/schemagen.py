@@ -58,6 +58,10 @@ WRITE_FORMS = {"optional", "always", "toggle"}
 ACCESS_KINDS = {"first", "new", "choice", "none"}
 # Members the generator writes unless a custom declaration takes them over.
 GENERATED_MEMBERS = ("CheckAssigned", "HandleElement", "Write", "WriteAttributes", "Clear", "AssignAttributes")
+# Attribute kinds whose field a codec reads and writes: unions, dates, and text kept as read
+# after a check of its own (a font's PANOSE hex digits).
+CODEC_KINDS = ("union", "date", "text", "codec")
+ATTR_KINDS.add("text")
 
 
 class Family:
@@ -295,10 +299,17 @@ class Model:
                     fail(aw, f"start {a['start']!r} is no value of {a['enum']}")
             if "start" in a and ("default" in a or a["kind"] not in ("enum", "int")):
                 fail(aw, "start is for enumerations and integers without a default")
-            if a["kind"] in ("union", "date", "codec"):
+            if a["kind"] in CODEC_KINDS:
                 codec = self.codecs.get(a.get("type"))
                 if not codec or codec["kind"] != a["kind"]:
                     fail(aw, f"unknown {a['kind']} type {a.get('type')!r}")
+        if "required_children" in c["flags"] and not any(
+                ch.get("write") == "always" for ch in c["children"] if "name" in ch):
+            fail(where, "required_children needs a child written always")
+        if c.get("unknown_attrs", "report") not in ("report", "skip"):
+            fail(where, "unknown_attrs is report or skip")
+        if c.get("unknown_attrs") == "skip" and not c["attrs"]:
+            fail(where, "unknown_attrs = \"skip\" needs an attribute table")
         # Children.
         for ch in c["children"]:
             cw = f"{where}, child {ch.get('name', ch.get('group', '?'))}"
@@ -463,7 +474,7 @@ def attr_type(model, a):
         return "bool" if "default" in a else "uint8_t"
     if k == "enum":
         return "uint16_t"  # an ordinal of the enumeration, or KIV_NOTSET_ENUM
-    if k in ("union", "date", "codec"):
+    if k in CODEC_KINDS:
         return a["type"]
     return FIELD_TYPES[k]
 
@@ -561,7 +572,7 @@ class Emitter:
             for a in c["attrs"]:
                 if a["kind"] == "enum":
                     tables.add(self.m.enums[a["enum"]]["table"]["stem"])
-                if a["kind"] in ("union", "date", "codec"):
+                if a["kind"] in CODEC_KINDS:
                     headers.add(self.m.codecs[a["type"]]["header"])
             for ch in c["children"]:
                 by_value = ch["form"] in ("group", "mixed")
@@ -892,8 +903,12 @@ class Emitter:
                 cpp.append(f"      {attr_def(self.m, a)},")
             cpp.append("  };")
             # Enumerations are looked up through each attribute's own type, not a name table.
-            if self.fam.dispatch == "qualified":
-                # Qualified families (VML) report a defaulted boolean whose text is no boolean.
+            # Qualified families (VML) report a defaulted boolean whose text is no boolean.
+            bad_bool = "true" if self.fam.dispatch == "qualified" else "false"
+            if c.get("unknown_attrs") == "skip":
+                cpp.append(f"  static constexpr TKivAttrTable kTable{{kDefs, {keykind}, nullptr, {first}, "
+                           f"kcrRequiredAsOne, kueReport, {bad_bool}, true}};")
+            elif self.fam.dispatch == "qualified":
                 cpp.append(f"  static constexpr TKivAttrTable kTable{{kDefs, {keykind}, nullptr, {first}, "
                            "kcrRequiredAsOne, kueReport, true};")
             else:
@@ -1012,7 +1027,12 @@ class Emitter:
                 parts.append(f"KivCheckChild({ch['field']}.get())")
         cpp.append(f"int32_t {name}::CheckAssigned() {{")
         cpp.append(f"  int32_t children = {' + '.join(parts) if parts else '0'};")
-        if "always_assigned" in c["flags"]:
+        if "required_children" in c["flags"]:
+            cpp.append("  int32_t n = FinishCheckAssigned(children);")
+            cpp.append("  // Written whenever it exists, with its required children (empty when missing).")
+            cpp.append("  FAssigneds.Include(xaElements);")
+            cpp.append("  return n > 0 ? n : 1;")
+        elif "always_assigned" in c["flags"]:
             cpp.append("  int32_t n = FinishCheckAssigned(children);")
             cpp.append("  // Written whenever it exists, attributes or not.")
             cpp.append("  if (!FAssigneds.Contains(xaAttributes)) {")
@@ -1052,6 +1072,16 @@ class Emitter:
                 how = "KivWriteAlways" if ch["write"] == "always" else "KivWriteChild"
                 cpp.append(f"  if (AdmitsWrite({ch['field']}.get()))")
                 cpp.append(f"    {how}(writer, {ch['field']}.get(), {self.write_name(ch)});")
+            elif ch["write"] == "always" and "required_children" in c["flags"] and f == "single":
+                # A missing required child is written as a new one writes itself, so what is
+                # written reads back to the same bytes.
+                cpp.append(f"  if ({ch['field']}) {{")
+                cpp.append(f"    KivWriteAlways(writer, {ch['field']}.get(), {self.write_name(ch)});")
+                cpp.append("  } else {")
+                cpp.append(f"    {ch['class']} blank(FOwner);")
+                cpp.append("    blank.CheckAssigned();")
+                cpp.append(f"    KivWriteAlways(writer, &blank, {self.write_name(ch)});")
+                cpp.append("  }")
             elif ch["write"] == "always":
                 cpp.append(f"  KivWriteAlways(writer, {ch['field']}.get(), {self.write_name(ch)});")
             elif ch["write"] == "toggle":

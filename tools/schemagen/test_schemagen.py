@@ -39,6 +39,10 @@ class Hashes(unittest.TestCase):
             self.assertEqual(g.hash_a(name), key, name)
 
 
+# The word-processing drawing family's files in the DrawingML folder.
+WP_TABLES = ("wp_family.toml", "drawing_frame.toml")
+
+
 class NameRule(unittest.TestCase):
     def test_initials_and_capitalised_value(self):
         self.assertEqual(g.enum_initials("ST_SchemeColorVal"), "scv")
@@ -49,13 +53,23 @@ class NameRule(unittest.TestCase):
     def test_drawing_tables_register_the_stated_names(self):
         fam = g.Family(os.path.join(DRAWING, "family.toml"))
         tables = sorted(os.path.join(DRAWING, t) for t in os.listdir(DRAWING)
-                        if t.endswith(".toml") and t != "family.toml" and not t.startswith("vml_"))
-        model = g.Model(fam, tables)  # the VML family (vml_*.toml) shares the folder
+                        if t.endswith(".toml") and t != "family.toml" and not t.startswith("vml_")
+                        and t not in WP_TABLES)
+        model = g.Model(fam, tables)  # the VML and word-processing drawing families share the folder
         self.assertEqual(len(model.names), 930)
         names = dict(model.names)
         self.assertEqual(names["sttatCtr1"], 1)
         self.assertEqual(names["sttatDist"], 5)
         self.assertEqual(len(model.enums), 41)
+
+    def test_word_drawing_tables_register_their_32_names(self):
+        fam = g.Family(os.path.join(DRAWING, "wp_family.toml"))
+        model = g.Model(fam, [os.path.join(DRAWING, "drawing_frame.toml")])
+        names = dict(model.names)
+        self.assertEqual(len(model.names), 32)
+        for name, ordinal in [("stwtBothSides", 0), ("strfhLeftMargin", 4), ("strfvParagraph", 2), ("stahLeft", 1),
+                              ("stavBottom", 2), ("stahUnasigned", 0), ("stavUnassigned", 0)]:
+            self.assertEqual(names[name], ordinal, name)
 
 
 FAMILY = """
@@ -336,6 +350,55 @@ class Checks(unittest.TestCase):
         self.assertFails(r"choice accessors belong to groups",
                          GOOD.replace('{ name = "a:leaf", class = "TCT_Leaf", key = 563 }',
                                       '{ name = "a:leaf", class = "TCT_Leaf", key = 563, access = "choice" }'))
+
+    def test_required_children_silent_attributes_and_checked_text(self):
+        """A class with required children is written whenever it exists and writes a missing
+        required child as a new one writes itself; a class may skip unknown attribute names
+        silently; a "text" attribute is read and written by its codec. Compiled against the
+        real runtime headers."""
+        classes = GOOD + """
+        [[class]]
+        name = "TCT_Holder"
+        xml = ["a:holder"]
+        counts = [2, 2]
+        flags = ["required_children"]
+        unknown_attrs = "skip"
+        attrs = [
+          { name = "code", kind = "text", type = "TST_Panose" },
+          { name = "n", kind = "int" },
+        ]
+        children = [
+          { name = "a:leaf", class = "TCT_Leaf", write = "always" },
+          { name = "a:box", class = "TCT_Box" },
+        ]
+        """
+        codec = """
+        [[codec]]
+        name = "TST_Panose"
+        kind = "text"
+        codec = "KivCodec_HexText"
+        header = "schema/drawing/frame.h"
+        """
+        with tempfile.TemporaryDirectory() as d:
+            family = FAMILY.format(dispatch="local", total="names_total = 2", extra='headers = ["schema/drawing/frame.h"]')
+            outputs = generate_into(d, family, (("enums", ENUMS + codec), ("things", classes)))
+            cpp = next(v for k, v in outputs.items() if k.endswith("things.cpp"))
+            holder = cpp[cpp.index("TCT_Holder::TCT_Holder"):]
+            self.assertIn("kcrRequiredAsOne, kueReport, false, true};", holder)
+            self.assertIn("&KivCodec_HexText", holder)
+            self.assertIn("FAssigneds.Include(xaElements);\n  return n > 0 ? n : 1;", holder)
+            self.assertIn("TCT_Leaf blank(FOwner);", holder)
+            self.assertIn('KivWriteChild(writer, FA_Box.get(), u"a:box");', holder)  # optional stays optional
+            cxx = shutil.which(os.environ.get("CXX", "c++")) or shutil.which("g++") or shutil.which("clang++")
+            if cxx:
+                self.assertCompiles(cxx, d, [p for p in outputs if p.endswith(".cpp")])
+        self.assertFails(r"required_children needs a child written always",
+                         classes.replace(', write = "always" }', ' }'), extra='headers = ["schema/drawing/frame.h"]',
+                         enums=ENUMS + codec)
+        self.assertFails(r"unknown_attrs is report or skip", classes.replace('"skip"', '"quiet"'),
+                         enums=ENUMS + codec)
+        self.assertFails(r"unknown text type 'TST_Nope'", classes.replace('type = "TST_Panose"', 'type = "TST_Nope"'),
+                         enums=ENUMS + codec)
 
 
 class WordprocessingMode(unittest.TestCase):

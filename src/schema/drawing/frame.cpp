@@ -35,6 +35,21 @@ bool CodecText(const void* field, UString& text) {
   return true;
 }
 
+void HexReset(void* field) { static_cast<UString*>(field)->clear(); }
+void HexRead(void* field, UStringView text) {
+  auto& value = *static_cast<UString*>(field);
+  value.clear();
+  for (char16_t c : text)
+    if (!((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F'))) return;
+  value = UString(text);
+}
+bool HexText(const void* field, UString& text) {
+  const auto& value = *static_cast<const UString*>(field);
+  if (value.empty()) return false;
+  text = value;
+  return true;
+}
+
 }  // namespace
 
 void ReadUnionTST_AdjAngle(UStringView text, TST_AdjAngle& value) { ReadUnion(text, value); }
@@ -44,6 +59,7 @@ UString WriteUnionTST_AdjCoordinate(const TST_AdjCoordinate& value) { return Wri
 
 const TKivAttrCodec KivCodec_AdjAngle{CodecReset, CodecRead, CodecText};
 const TKivAttrCodec KivCodec_AdjCoordinate{CodecReset, CodecRead, CodecText};
+const TKivAttrCodec KivCodec_HexText{HexReset, HexRead, HexText};
 
 int32_t StrToEnumStrict(UStringView name) {
   int32_t ordinal = 0;

@@ -36,6 +36,12 @@ UString WriteUnionTST_AdjCoordinate(const TST_AdjCoordinate& value);
 extern const TKivAttrCodec KivCodec_AdjAngle;
 extern const TKivAttrCodec KivCodec_AdjCoordinate;
 
+// A font's PANOSE classification as the hexadecimal text it was read as. It is ten bytes
+// (twenty digits), too wide for any integer, so it is kept as text and written back unchanged.
+using TST_Panose = UString;
+// Keeps hexadecimal text of any length; other text (or none) leaves the value empty.
+extern const TKivAttrCodec KivCodec_HexText;
+
 // The ordinal registered for a name in G_KIV_DrawingEnums; raises "Can not find enum \"%s\""
 // when it is not registered. Readers do not use it (they report an unknown value and read on);
 // it is kept for callers that want a hard failure.

@@ -4,9 +4,12 @@
 python3-docx (Debian's python3-docx) writes a document with an inline picture; its theme part
 and document.xml are kept, and Python's own XML parser lists every colour in them (kind, its
 attributes, its transforms in order, the colour element as XML) in colours_expected.tsv.
-It also lists the picture fill of the picture and the theme's fill, line and effect styles
-(kind, the values Python reads from them in a short form, the element as XML) in
-properties_expected.tsv. Run it from anywhere; it writes next to itself.
+It also lists the picture fill and the non-visual properties of the picture, the theme's
+fill, line and effect styles and the 3D scene and shape of its effect styles (kind, the values
+Python reads from them in a short form, the element as XML) in properties_expected.tsv.
+The picture's w:drawing is listed in drawings_expected.tsv (its extent, the id and name of its
+document properties, the blip's relationship id and the transform, as Python reads them, and
+the element as XML). Run it from anywhere; it writes next to itself.
 """
 
 import copy
@@ -124,6 +127,23 @@ def summary(kind, el):
         s = el.find(q("outerShdw"))
         return (f"outerShdw={s.get('blurRad', '0')},{s.get('dist', '0')},{s.get('dir', '0')},"
                 f"{bool01(s.get('rotWithShape'), '1')};colour={colour_of(s)}")
+    if kind == "cNvPr":
+        return (f"id={el.get('id')};name={el.get('name')};descr={el.get('descr') or '-'};"
+                f"hidden={bool01(el.get('hidden'), '0')}")
+    if kind in ("camera", "lightRig"):
+        rot = el.find(q("rot"))
+        rot = ",".join(rot.get(k) for k in ("lat", "lon", "rev")) if rot is not None else "-"
+        if kind == "camera":
+            return f"prst={el.get('prst', '-')};zoom={el.get('zoom', '100000')};rot={rot}"
+        return f"rig={el.get('rig', '-')};dir={el.get('dir', '-')};rot={rot}"
+    if kind == "sp3d":
+        # The schema's defaults: bevels 76200 wide and high, circle; material warmMatte.
+        parts = [f"prstMaterial={el.get('prstMaterial', 'warmMatte')}"]
+        for side in ("bevelT", "bevelB"):
+            b = el.find(q(side))
+            parts.append(f"{side}=" + (f"{b.get('w', '76200')},{b.get('h', '76200')},{b.get('prst', 'circle')}"
+                                        if b is not None else "-"))
+        return ";".join(parts)
     if kind == "blipFill":
         blip, st = el.find(q("blip")), el.find(q("stretch"))
         rect = st.find(q("fillRect")) if st is not None else None
@@ -145,10 +165,37 @@ def properties(name, data):
     found += [("ln", c) for l in root.iter(q("lnStyleLst")) for c in l]
     found += [("effectLst", c) for c in root.iter(q("effectLst"))]
     found += [("blipFill", c) for c in root.iter(q("blipFill", PIC))]
+    found += [("cNvPr", c) for c in root.iter(q("cNvPr", PIC))]
+    found += [(k, c) for k in ("camera", "lightRig", "sp3d") for c in root.iter(q(k))]
     for kind, el in found:
         xml = ET.tostring(compact(el), encoding="unicode")
         xml = xml.replace(f' xmlns:a="{A}"', "").replace(f' xmlns:pic="{PIC}"', "").replace(f' xmlns:r="{R}"', "")
         rows.append("\t".join([name, kind, summary(kind, el), xml]))
+    return rows
+
+
+W = "http://schemas.openxmlformats.org/wordprocessingml/2006/main"
+WP = "http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing"
+
+
+def drawings(name, data):
+    """One row per w:drawing: extent, docPr id/name, blip id, transform, the element as XML."""
+    for prefix, uri in (("w", W), ("wp", WP), ("a", A), ("pic", PIC), ("r", R)):
+        ET.register_namespace(prefix, uri)
+    rows = []
+    for d in ET.fromstring(data).iter(q("drawing", W)):
+        frame = d[0]
+        ext, doc = frame.find(q("extent", WP)), frame.find(q("docPr", WP))
+        blip = frame.find(".//" + q("blip"))
+        xfrm = frame.find(".//" + q("xfrm"))
+        off, xext = xfrm.find(q("off")), xfrm.find(q("ext"))
+        values = ";".join([f"frame={frame.tag.split('}')[1]}", f"extent={ext.get('cx')},{ext.get('cy')}",
+                           f"docPr={doc.get('id')},{doc.get('name')}", f"embed={blip.get(q('embed', R))}",
+                           f"xfrm={off.get('x')},{off.get('y')},{xext.get('cx')},{xext.get('cy')}"])
+        xml = ET.tostring(compact(d), encoding="unicode")
+        for prefix, uri in (("w", W), ("wp", WP), ("a", A), ("pic", PIC), ("r", R)):
+            xml = xml.replace(f' xmlns:{prefix}="{uri}"', "")
+        rows.append("\t".join([name, values, xml]))
     return rows
 
 
@@ -158,20 +205,25 @@ def main():
         "theme_from_python_docx.xml": "word/theme/theme1.xml",
         "document_with_inline_picture.xml": "word/document.xml",
     }
-    rows, props = [], []
+    rows, props, frames = [], [], []
     for out, part in parts.items():
         data = z.read(part)
         with open(os.path.join(HERE, out), "wb") as f:
             f.write(data)
         rows += colours(out, data)
         props += properties(out, data)
+        frames += drawings(out, data)
     with open(os.path.join(HERE, "colours_expected.tsv"), "w", encoding="utf-8") as f:
         f.write("# file\tkind\tattributes\ttransforms\telement (made by make_fixtures.py)\n")
         f.write("\n".join(rows) + "\n")
     with open(os.path.join(HERE, "properties_expected.tsv"), "w", encoding="utf-8") as f:
         f.write("# file\tkind\tvalues\telement (made by make_fixtures.py)\n")
         f.write("\n".join(props) + "\n")
-    print(f"{len(rows)} colours, {len(props)} fills, lines, effect lists and picture fills")
+    with open(os.path.join(HERE, "drawings_expected.tsv"), "w", encoding="utf-8") as f:
+        f.write("# file\tvalues\tw:drawing (made by make_fixtures.py)\n")
+        f.write("\n".join(frames) + "\n")
+    print(f"{len(frames)} drawings, {len(rows)} colours, {len(props)} fills, lines, effect lists, picture fills, non-visual properties "
+          "and 3D elements")
 
 
 if __name__ == "__main__":

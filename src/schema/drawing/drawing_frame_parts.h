@@ -1,0 +1,79 @@
+// What the inline and the anchor of a word-processing drawing share beyond their generated
+// members: the picture they place with its document properties (wp:docPr and the a:graphic /
+// a:graphicData wrapper around pic:pic), and the attributes of other namespaces on their start
+// tag (wp14:anchorId, wp14:editId), which are kept and written back once.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "schema/drawing/picture.h"
+#include "xml/kiv_runtime.h"
+
+namespace quarn {
+
+// The namespace of DrawingML's main vocabulary and of its pictures, as a:graphic declares them.
+inline constexpr char16_t kKivDrawingMainNs[] = u"http://schemas.openxmlformats.org/drawingml/2006/main";
+inline constexpr char16_t kKivDrawingPictureNs[] =
+    u"http://schemas.openxmlformats.org/drawingml/2006/picture";
+// A position's offset when none was read or set (0 is an offset).
+inline constexpr int32_t kKivNoPosOffset = 0x7FFFFFFF;
+
+// Attributes whose name carries a prefix of another namespace than the element's (the
+// prefix as written in the file, also when the reader cleared it), in the order read.
+class TKivForeignAttributes {
+ public:
+  // Keeps every prefixed attribute of the tag whose local name the class does not model
+  // (namespace declarations excepted); returns true for an attribute it kept.
+  void Keep(TKivXMLAttributeList& attributes, const TKivAttrTable* modelled);
+  // Each kept attribute once, as read.
+  void Write(TKivWriteXML& writer) const;
+  void Clear() { FItems.clear(); }
+  int32_t Count() const { return static_cast<int32_t>(FItems.size()); }
+  const std::pair<UString, UString>& Items(int32_t index) const {
+    return FItems.at(static_cast<size_t>(index));
+  }
+
+ private:
+  std::vector<std::pair<UString, UString>> FItems;
+};
+
+// The picture of an inline or anchor, held by value as a group: it takes wp:docPr (its id and
+// description), passes through a:graphic and a:graphicData, and takes pic:pic; it writes them
+// back when the picture is assigned.
+class TKivGraphicFrame {
+ public:
+  explicit TKivGraphicFrame(TKIVDocBase* owner);
+  ~TKivGraphicFrame();
+
+  // The id written is FDocPr_Id + 1 (and read as the id minus 1), so the id a file had is the
+  // id it gets back; the name is written as "Picture " + FDocPr_Id.
+  int32_t FDocPr_Id = 0;
+  UString FDocPr_Descr;
+  // The alt text's title, written when set (files of later editions carry one).
+  UString FDocPr_Title;
+  TCT_DrwPicture* Pict() const { return FPict.get(); }
+  TCT_DrwPicture* Create_Pict();
+
+  // The attributes of other namespaces on the inline's or anchor's start tag.
+  TKivForeignAttributes Foreign;
+
+  TKIVBase* HandleElement(TKivReadXML& reader);
+  int32_t CheckAssigned();
+  void Write(TKivWriteXML& writer);
+  // Back to a new frame: no picture, no document properties, no kept attributes.
+  void Clear();
+
+ private:
+  class TDocPr;
+  class TPassThrough;
+  TKIVDocBase* FOwner;
+  std::unique_ptr<TCT_DrwPicture> FPict;
+  std::unique_ptr<TDocPr> FDocPr;
+  std::unique_ptr<TPassThrough> FPassThrough;
+};
+
+}  // namespace quarn
