@@ -253,6 +253,15 @@ int32_t TQuarnReadDOC::FindIndex(uint32_t AOffset) const {
   return AOffset < FParas[i].End() ? i : -1;
 }
 
+bool TQuarnReadDOC::OverlapsText(uint32_t AStart, uint32_t AEnd) const {
+  if (AStart >= AEnd) return false;
+  if (FindIndex(AStart) >= 0) return true;
+  // Else the first stretch after the start must begin before the end.
+  auto it = std::upper_bound(FByOffset.begin(), FByOffset.end(), AStart,
+                             [&](uint32_t off, int32_t i) { return off < FParas[i].FOffs; });
+  return it != FByOffset.end() && FParas[*it].FOffs < AEnd;
+}
+
 const TQuarnDocPara& TQuarnReadDOC::Find(uint32_t AOffset) const {
   int32_t i = FindIndex(AOffset);
   if (i < 0) throw Exception(Format("Can not find DOCPara for offset %.8X", AOffset));
@@ -267,6 +276,9 @@ void TQuarnReadDOC::ReadPlcBte(const std::string& ATable, const std::string& ASt
   const uint8_t* plc = Bytes(ATable) + fc;
   uint32_t n = (lcb - 4) / 8;
   const size_t maxRuns = APapx ? 29 : 101;
+  // Runs follow each other through the pages without overlapping, as the text they describe
+  // does; this also keeps a file from repeating one page to multiply its runs.
+  uint32_t lastEnd = 0;
   for (uint32_t k = 0; k < n; ++k) {
     uint32_t pn = GetLE32(plc + 4 * (n + 1) + 4 * k) & 0x3FFFFF;
     uint64_t start = uint64_t(pn) * 512;
@@ -277,7 +289,8 @@ void TQuarnReadDOC::ReadPlcBte(const std::string& ATable, const std::string& ASt
     if (crun == 0 || crun > maxRuns || 4 * (crun + 1) + entry * crun > 511) Invalid();
     for (size_t i = 0; i < crun; ++i) {
       uint32_t a = GetLE32(page + 4 * i), b = GetLE32(page + 4 * (i + 1));
-      if (b < a) Invalid();
+      if (b < a || a < lastEnd) Invalid();
+      lastEnd = b;
       uint8_t off = page[4 * (crun + 1) + entry * i];
       std::string grpprl;
       if (off != 0) {
@@ -302,10 +315,11 @@ void TQuarnReadDOC::ReadPlcBte(const std::string& ATable, const std::string& ASt
         CheckGrpprl(grpprl);
       }
       uint32_t offs = off != 0 ? static_cast<uint32_t>(start + 2u * off) : 0;
-      if (APapx)
-        FPapxRuns.push_back({a, b, offs, std::move(grpprl)});
-      else
+      if (APapx) {
+        if (OverlapsText(a, b)) FPapxRuns.push_back({a, b, offs, std::move(grpprl)});
+      } else {
         BuildCharRuns(a, b, offs, std::move(grpprl));
+      }
     }
   }
   if (!APapx) return;

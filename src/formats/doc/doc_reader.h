@@ -136,6 +136,7 @@ class TQuarnReadDOC {
   void ReadPapx(const std::string& AGrpprl, TQuarnPAPX* APAPX);
   void AddUnknownSprm(uint16_t ACode);
   int32_t FindIndex(uint32_t AOffset) const;
+  bool OverlapsText(uint32_t AStart, uint32_t AEnd) const;
 
   // A run of a paragraph property page: the byte range and its properties.
   struct TPapxRun {

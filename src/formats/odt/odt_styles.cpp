@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "base/number_utils.h"
+#include "xml/xml_utils.h"
 #include "xml/xml_reader.h"
 
 namespace quarn {
@@ -19,27 +20,14 @@ struct UnitFactor {
 constexpr std::array<UnitFactor, 6> kUnits = {
     {{u"cm", 72.0 / 2.54}, {u"mm", 72.0 / 25.4}, {u"in", 72.0}, {u"pt", 1.0}, {u"pc", 12.0}, {u"px", 0.75}}};
 
+// "#RRGGBB" only: ODF writes colours no other way.
 bool ParseColor(UStringView AText, uint32_t& AColor) {
   UString t = Trim(AText);
-  if (t.size() == 7 && t[0] == u'#') {
-    uint32_t v = 0;
-    for (size_t i = 1; i < 7; ++i) {
-      UChar c = t[i];
-      uint32_t d;
-      if (c >= u'0' && c <= u'9')
-        d = c - u'0';
-      else if (c >= u'a' && c <= u'f')
-        d = c - u'a' + 10;
-      else if (c >= u'A' && c <= u'F')
-        d = c - u'A' + 10;
-      else
-        return false;
-      v = (v << 4) | d;
-    }
-    AColor = v;
-    return true;
-  }
-  return false;
+  if (t.size() != 7 || t[0] != u'#') return false;
+  int32_t v = XmlStrHexToIntDef(t, -1);
+  if (v < 0) return false;
+  AColor = static_cast<uint32_t>(v);
+  return true;
 }
 
 }  // namespace

@@ -13,7 +13,7 @@
 #include "model/props/chp.h"
 #include "model/text/log_para.h"
 #include "model/text/tables.h"
-#include "package/zip_archive_intf.h"
+#include "package/zip_test_util.h"
 #include "support/model_invariants.h"
 #include "support/ustring_printer.h"
 
@@ -21,6 +21,7 @@ namespace quarn {
 namespace {
 
 using testing_support::ModelInvariants;
+using ziptest::MakeZip;
 
 const char* kStyles =
     "<office:automatic-styles>"
@@ -41,19 +42,6 @@ std::string Content(const std::string& ABody, bool AStyles = true) {
          "xmlns:office='urn:oasis:names:tc:opendocument:xmlns:office:1.0'>" +
          std::string(AStyles ? kStyles : "") + "<office:body><office:text>" + ABody +
          "</office:text></office:body></office:document-content>";
-}
-
-std::string MakeOdt(const std::vector<std::pair<const char16_t*, std::string>>& AEntries) {
-  TMemoryStream out;
-  {
-    TXLSZipArchiveIntfXLS zip;
-    zip.SaveToStream(out);
-    for (const auto& [name, bytes] : AEntries) {
-      TBytesStream s(bytes);
-      zip.Write(name, s);
-    }
-  }
-  return out.DataString();
 }
 
 struct OdtTest : ::testing::Test {
@@ -210,7 +198,7 @@ TEST_F(OdtTest, PackageLoadsThroughTheRegisteredReader) {
   std::unique_ptr<TQuarnDocumentReader> reader = QuarnCreateReader(aftODT, &Doc);
   ASSERT_NE(reader, nullptr);
   EXPECT_EQ(QuarnCreateWriter(aftODT, &Doc), nullptr);  // read only
-  TBytesStream odt(MakeOdt({{u"mimetype", "application/vnd.oasis.opendocument.text"},
+  TBytesStream odt(MakeZip({{u"mimetype", "application/vnd.oasis.opendocument.text"},
                             {u"content.xml", Content("<text:p>one</text:p><text:p>two</text:p>")}}));
   reader->LoadFromStream(odt, false);
   EXPECT_EQ(Doc.GetFileText(), u"one\r\ntwo\r\n");
@@ -231,10 +219,10 @@ TEST_F(OdtTest, BadPackagesFailClearlyAndLeaveTheDocument) {
     }
     return "loaded";
   };
-  EXPECT_EQ(load(MakeOdt({{u"styles.xml", "<x/>"}})), "Can not open file. content.xml is missing");
+  EXPECT_EQ(load(MakeZip({{u"styles.xml", "<x/>"}})), "Can not open file. content.xml is missing");
   EXPECT_NE(load("just some text, not a package"), "loaded");
   EXPECT_EQ(Doc.GetFileText(), u"kept\r\n");
-  TBytesStream s(MakeOdt({{u"content.xml", Content("")}}));
+  TBytesStream s(MakeZip({{u"content.xml", Content("")}}));
   try {
     Odt.OpenRead(s, true);
     FAIL() << "the alternate archive was accepted";
