@@ -1,7 +1,8 @@
 // Reading Word 97-2003 and ODT documents of 1k, 10k and 100k paragraphs into the document model.
 // The .doc files come from the tests' builder (a bold word, a tab and an indent per paragraph),
 // the ODT packages from a generator of the same text as spans, spaces and tabs. Throughput counts
-// the file's bytes; peak_MB is the process's peak resident size so far.
+// the .doc file's bytes and the ODT package's content.xml bytes; peak_MB is the process's peak
+// resident size so far.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -49,20 +50,26 @@ std::string OdtContent(int64_t AParas) {
   return s + "</office:text></office:body></office:document-content>";
 }
 
-const std::string& OdtFile(int64_t AParas) {
-  static std::map<int64_t, std::string> cache;
+struct OdtPackage {
+  std::string Bytes;
+  int64_t ContentSize = 0;
+};
+
+const OdtPackage& OdtFile(int64_t AParas) {
+  static std::map<int64_t, OdtPackage> cache;
   auto it = cache.find(AParas);
   if (it != cache.end()) return it->second;
+  std::string xml = OdtContent(AParas);
   TMemoryStream out;
   {
     TXLSZipArchiveIntfXLS zip;
     zip.SaveToStream(out);
     TBytesStream mime("application/vnd.oasis.opendocument.text");
     zip.Write(u"mimetype", mime);
-    TBytesStream content(OdtContent(AParas));
+    TBytesStream content(xml);
     zip.Write(u"content.xml", content);
   }
-  return cache.emplace(AParas, out.DataString()).first->second;
+  return cache.emplace(AParas, OdtPackage{out.DataString(), static_cast<int64_t>(xml.size())}).first->second;
 }
 
 void BM_DocRead(benchmark::State& state) {
@@ -81,17 +88,19 @@ void BM_DocRead(benchmark::State& state) {
 BENCHMARK(BM_DocRead)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void BM_OdtRead(benchmark::State& state) {
-  const std::string& bytes = OdtFile(state.range(0));
+  const OdtPackage& odt = OdtFile(state.range(0));
   TQuarnErrorManager errors;
   TQuarnLogDocEditor doc(aldtMain, &errors, nullptr);
   for (auto _ : state) {
-    TBytesStream s(bytes);
+    TBytesStream s(odt.Bytes);
     TQuarnReadODT reader(&doc);
     reader.LoadFromStream(s, false);
     benchmark::DoNotOptimize(doc.Paras()->Count());
   }
   if (doc.Paras()->Count() != state.range(0)) state.SkipWithError("wrong paragraph count");
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes.size()));
+  // The package is small beside its content: throughput counts content.xml's bytes.
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * odt.ContentSize);
+  state.counters["package_KB"] = static_cast<double>(odt.Bytes.size()) / 1024;
   state.counters["peak_MB"] = PeakMegabytes();
 }
 BENCHMARK(BM_OdtRead)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);

@@ -1,6 +1,8 @@
 #include "formats/doc/doc_reader.h"
 
 #include <algorithm>
+#include <memory>
+#include <unordered_map>
 #include <utility>
 
 #include "base/bytes.h"
@@ -87,6 +89,7 @@ void TQuarnReadDOC::Load() {
   FFonts.clear();
   FUnknownSprm.Clear();
   FPapxRuns.clear();
+  FChpxGrpprl.clear();
   struct CloseStreams {
     TOqMSWordStreams& S;
     ~CloseStreams() { S.Close(); }
@@ -318,7 +321,8 @@ void TQuarnReadDOC::ReadPlcBte(const std::string& ATable, const std::string& ASt
       if (APapx) {
         if (OverlapsText(a, b)) FPapxRuns.push_back({a, b, offs, std::move(grpprl)});
       } else {
-        BuildCharRuns(a, b, offs, std::move(grpprl));
+        if (offs != 0) FChpxGrpprl.try_emplace(offs, std::move(grpprl));
+        BuildCharRuns(a, b, offs);
       }
     }
   }
@@ -337,7 +341,7 @@ void TQuarnReadDOC::ReadPlcBte(const std::string& ATable, const std::string& ASt
   }
 }
 
-void TQuarnReadDOC::BuildCharRuns(uint32_t AStart, uint32_t AEnd, uint32_t AChpxOffs, std::string AGrpprl) {
+void TQuarnReadDOC::BuildCharRuns(uint32_t AStart, uint32_t AEnd, uint32_t AChpxOffs) {
   uint32_t pos = AStart;
   while (pos < AEnd) {
     // A run outside every piece (text the piece table no longer uses) gives nothing; a run that
@@ -356,7 +360,6 @@ void TQuarnReadDOC::BuildCharRuns(uint32_t AStart, uint32_t AEnd, uint32_t AChpx
     r.FFlags = p.Compressed() ? 2 : 0;
     r.FText = p.FText.substr((pos - p.FOffs) / unit, count);
     r.FChpxOffs = AChpxOffs;
-    r.FGrpprl = AGrpprl;
     p.FCharRuns.push_back(std::move(r));
     pos += count * unit;
   }
@@ -483,6 +486,17 @@ void TQuarnReadDOC::BuildDoc() {
   uint32_t limit = FTextChunks.empty() ? 0 : FTextChunks.back().CP;
   if (FFIB.ccpText != 0 && FFIB.ccpText < limit) limit = FFIB.ccpText;
   TQuarnCHP* master = paras->RootManager() ? paras->RootManager()->MasterCHP() : nullptr;
+  // Runs that share a property record share its properties, read once.
+  std::unordered_map<uint32_t, std::unique_ptr<TQuarnCHPX>> chpxs;
+  auto chpxOf = [&](uint32_t AOffs) -> const TQuarnCHPX* {
+    if (AOffs == 0) return nullptr;
+    auto [it, added] = chpxs.try_emplace(AOffs);
+    if (added) {
+      it->second = std::make_unique<TQuarnCHPX>(master);
+      ReadChpx(FChpxGrpprl[AOffs], it->second.get());
+    }
+    return it->second.get();
+  };
   TDocBuilder b(paras);
   for (TQuarnDocPara& p : FParas) {
     if (p.FCP >= limit) break;
@@ -494,9 +508,7 @@ void TQuarnReadDOC::BuildDoc() {
       cp += static_cast<uint32_t>(r.FText.size());
       bool endsPara = !text.empty() && IsMark(text.back()) && &r == &p.FCharRuns.back();
       if (endsPara) text.remove_suffix(1);
-      TQuarnCHPX chpx(master);
-      if (!r.FGrpprl.empty()) ReadChpx(r.FGrpprl, &chpx);
-      b.Run(text, &chpx);
+      b.Run(text, chpxOf(r.FChpxOffs));
       if (endsPara) {
         TQuarnLogPara* para = b.Mark(p.FText.back() == kCellMark && IsRowEnd(p.FGrpprl));
         if (para && !p.FGrpprl.empty()) ReadPapx(p.FGrpprl, para->AddPAPX());

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "base/string_list.h"
@@ -69,7 +70,6 @@ struct TQuarnDocCharRun {
   uint8_t FFlags = 0;  // bit 1: compressed
   UString FText;
   uint32_t FChpxOffs = 0;  // byte offset of its properties, 0 for none
-  std::string FGrpprl;     // the properties' modifiers
 };
 
 // A stretch of one piece's text that ends with a paragraph (or cell) mark, or at the piece's end.
@@ -129,7 +129,7 @@ class TQuarnReadDOC {
   void ReadText(const std::string& AStream);
   void BuildParas();
   void ReadPlcBte(const std::string& ATable, const std::string& AStream, bool APapx);
-  void BuildCharRuns(uint32_t AStart, uint32_t AEnd, uint32_t AChpxOffs, std::string AGrpprl);
+  void BuildCharRuns(uint32_t AStart, uint32_t AEnd, uint32_t AChpxOffs);
   void Cleanup() const;
   void BuildDoc();
   void ReadChpx(const std::string& AGrpprl, TQuarnCHPX* ACHPX) const;
@@ -149,6 +149,8 @@ class TQuarnReadDOC {
   TQuarnLogDocument* FDoc;
   TOqMSWordStreams FStreams;
   std::vector<TPapxRun> FPapxRuns;
+  // The modifiers of each character property record by its offset; runs share records.
+  std::unordered_map<uint32_t, std::string> FChpxGrpprl;
   TQuarnDocFIB FFIB;
   std::vector<TQuarnTextChunk> FTextChunks;
   UString FText;
