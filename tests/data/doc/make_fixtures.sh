@@ -1,8 +1,10 @@
 #!/bin/sh
 # Makes the Word 97-2003 and ODT fixtures of the reader tests from the flat-ODT sources in
 # sources/, with LibreOffice as the independent producer, and records the text independent tools
-# read from them: antiword and catdoc for each .doc, Python's zipfile and xml.etree for each .odt.
-# Needs soffice (libreoffice-writer-nogui), antiword, catdoc and /usr/bin/python3.
+# read from them: antiword, catdoc and wvText for each .doc, Python's zipfile and xml.etree for each
+# .odt. Needs soffice (libreoffice-writer-nogui), antiword, catdoc, wvText (wv, with lynx to render
+# its HTML) and /usr/bin/python3. The tests compare with antiword, catdoc and the ODT text; wvText's
+# rendering (bullets before headings, link references, "-" for dashes) is kept beside them to read.
 set -eu
 cd "$(dirname "$0")"
 out=$(mktemp -d)
@@ -15,6 +17,7 @@ for src in sources/*.fodt; do
   cp "$out/$name.odt" "../odt/$name.odt"
   antiword -w 0 -m UTF-8.txt "$name.doc" > "$name.antiword.txt"
   catdoc -w -d utf-8 "$name.doc" > "$name.catdoc.txt"
+  wvText "$name.doc" "$name.wvtext.txt" 2>/dev/null
   /usr/bin/python3 - "../odt/$name.odt" > "../odt/$name.etree.txt" <<'PY'
 import sys, zipfile, xml.etree.ElementTree as ET
 T = "{urn:oasis:names:tc:opendocument:xmlns:text:1.0}"
