@@ -38,6 +38,7 @@ const char* kUsage =
     "commands:\n"
     "  convert IN OUT  load IN and save it as OUT, each by its file extension\n"
     "                  (reads .txt; writes .txt as UTF-8 with a byte-order mark)\n"
+    "                  also reads Word 97-2003 (.doc) and ODT (.odt) documents\n"
     "  info FILE       load FILE and print its paragraph, table and run counts\n"
     "  encrypt IN OUT --password P\n"
     "                  write the package IN password-protected (standard AES-128) as OUT\n"

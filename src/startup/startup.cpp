@@ -4,6 +4,8 @@
 #include <exception>
 
 #include "docx/docx_crypto.h"
+#include "formats/doc/doc_reader.h"
+#include "formats/odt/odt_reader.h"
 #include "formula/formula_service.h"
 #include "model/platform/platform_classes.h"
 #include "os/events/event_loop.h"
@@ -44,6 +46,8 @@ void RemovePdfPrinterQuery() { SetPdfPrinterQuery(nullptr); }
 // uses another comes after it. A new subsystem adds its row here.
 constexpr TQuarnStartupStep kSteps[] = {
     {"formula service", XLSInstallFormulaService, XLSUninstallFormulaService},
+    {"Word 97-2003 reader", QuarnInstallDocReader, QuarnRemoveDocReader},
+    {"ODT reader", QuarnInstallOdtReader, QuarnRemoveOdtReader},
     {"package encryption", QuarnInstallDocxCrypto, QuarnRemoveDocxCrypto},
     {"platform binding", QuarnInstallPlatform, RemovePlatform},
     {"PDF printer query", InstallPdfPrinterQuery, RemovePdfPrinterQuery},

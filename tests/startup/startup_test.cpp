@@ -94,8 +94,8 @@ struct LibraryStartup : ::testing::Test {
 TEST_F(LibraryStartup, StepsComeInDependencyOrder) {
   std::vector<std::string> names;
   for (const TQuarnStartupStep& step : QuarnStartupSteps()) names.push_back(step.Name);
-  EXPECT_EQ(names, (std::vector<std::string>{"formula service", "package encryption", "platform binding",
-                                             "PDF printer query"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"formula service", "Word 97-2003 reader", "ODT reader",
+                                             "package encryption", "platform binding", "PDF printer query"}));
 }
 
 TEST_F(LibraryStartup, InstallsAndRemovesEveryService) {

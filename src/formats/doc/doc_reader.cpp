@@ -1,0 +1,622 @@
+#include "formats/doc/doc_reader.h"
+
+#include <algorithm>
+#include <memory>
+#include <unordered_map>
+#include <utility>
+
+#include "base/bytes.h"
+#include "base/exception.h"
+#include "base/format.h"
+#include "editor/log_editor.h"
+#include "formats/doc/doc_types.h"
+#include "model/document/log_document.h"
+#include "model/props/chp.h"
+#include "model/props/pap.h"
+#include "model/text/log_para.h"
+#include "model/text/log_paras.h"
+#include "model/text/root_data.h"
+
+namespace quarn {
+
+namespace {
+
+[[noreturn]] void Invalid() { throw Exception("Invalid DOC file"); }
+
+// True when [AOffset, AOffset + ALength) lies inside ASize bytes.
+bool Fits(uint64_t AOffset, uint64_t ALength, size_t ASize) {
+  return AOffset <= ASize && ALength <= ASize - AOffset;
+}
+
+const uint8_t* Bytes(const std::string& s) { return reinterpret_cast<const uint8_t*>(s.data()); }
+
+// Walks the modifiers of a property list; false when one runs past the end.
+template <class F>
+bool WalkGrpprl(std::string_view AGrpprl, F AVisit) {
+  const auto* g = reinterpret_cast<const uint8_t*>(AGrpprl.data());
+  size_t n = AGrpprl.size(), i = 0;
+  while (i < n) {
+    if (n - i < 2) return false;
+    uint16_t code = GetLE16(g + i);
+    i += 2;
+    int32_t size = QuarnSprmOperandSize(code, g + i, n - i);
+    if (size < 0 || static_cast<size_t>(size) > n - i) return false;
+    AVisit(code, g + i, static_cast<size_t>(size));
+    i += static_cast<size_t>(size);
+  }
+  return true;
+}
+
+void CheckGrpprl(std::string_view AGrpprl) {
+  if (!WalkGrpprl(AGrpprl, [](uint16_t, const uint8_t*, size_t) {})) Invalid();
+}
+
+constexpr UChar kParaMark = 13;
+constexpr UChar kCellMark = 7;
+bool IsMark(UChar c) { return c == kParaMark || c == kCellMark; }
+
+// Offsets into the file information block.
+constexpr size_t kFibRgLw = 64;
+constexpr size_t kCbRgFcLcb = 152;
+constexpr size_t kFibRgFcLcb = 154;
+// Pairs of FibRgFcLcb97 by index.
+constexpr size_t kPlcfBteChpx = 12, kPlcfBtePapx = 13, kSttbfFfn = 15, kClx = 33;
+
+}  // namespace
+
+// --- loading -------------------------------------------------------------------------------------------
+
+void TQuarnReadDOC::LoadFromFile(const UString& AFilename) {
+  FStreams.OpenRead(AFilename);
+  Load();
+}
+
+void TQuarnReadDOC::LoadFromStream(TStream& AStream) {
+  if (AStream.Size() - AStream.Position() > MaxStreamSize) throw EOutOfResources("Compound file too large");
+  LoadFromBytes(AStream.ReadAll(), u"stream");
+}
+
+void TQuarnReadDOC::LoadFromBytes(std::string ABytes, const UString& AName) {
+  FStreams.OpenMemory(std::move(ABytes), AName);
+  Load();
+}
+
+void TQuarnReadDOC::Load() {
+  FTextChunks.clear();
+  FText.clear();
+  FParas.clear();
+  FByOffset.clear();
+  FFonts.clear();
+  FUnknownSprm.Clear();
+  FPapxRuns.clear();
+  FChpxGrpprl.clear();
+  struct CloseStreams {
+    TOqMSWordStreams& S;
+    ~CloseStreams() { S.Close(); }
+  } close{FStreams};
+  std::string doc = FStreams.DocStream()->ReadAll();
+  ReadFIB(doc);
+  FStreams.OpenTable((FFIB.wFlags1 & TQuarnDocFIB::fWhichTblStm) != 0);
+  std::string tbl = FStreams.TblStream()->ReadAll();
+  if (FFIB.lcbSttbfffn != 0) ReadFonts(tbl);
+  ReadClx(tbl);
+  ReadText(doc);
+  BuildParas();
+  ReadPlcBte(tbl, doc, false);
+  ReadPlcBte(tbl, doc, true);
+  // Everything is read and checked before the document is touched.
+  Cleanup();
+  BuildDoc();
+}
+
+void TQuarnReadDOC::ReadFIB(const std::string& AStream) {
+  const uint8_t* d = Bytes(AStream);
+  if (AStream.size() < 2 || GetLE16(d) != 0xA5EC) throw Exception("File is not a MS Word file");
+  if (AStream.size() < kFibRgFcLcb) Invalid();
+  FFIB = TQuarnDocFIB();
+  FFIB.wIdent = GetLE16(d);
+  FFIB.nFib = GetLE16(d + 2);
+  FFIB.wFlags1 = GetLE16(d + 10);
+  if (FFIB.wFlags1 & TQuarnDocFIB::fEncrypted) throw Exception("Document is encrypted.");
+  if (FFIB.wFlags1 & TQuarnDocFIB::fComplex) throw Exception("Document is complex.");
+  FFIB.csw = GetLE16(d + 32);
+  FFIB.cslw = GetLE16(d + 62);
+  if (FFIB.csw != 14 || FFIB.cslw != 22) Invalid();
+  FFIB.ccpText = GetLE32(d + kFibRgLw + 12);
+  FFIB.cbRgFcLcb = GetLE16(d + kCbRgFcLcb);
+  // The reader needs the 93 pairs of the Word 97 block, and the block must lie in the stream.
+  if (FFIB.cbRgFcLcb < 93 || !Fits(kFibRgFcLcb, FFIB.cbRgFcLcb * 8u, AStream.size())) Invalid();
+  auto pair = [&](size_t AIndex, uint32_t& AFc, uint32_t& ALcb) {
+    AFc = GetLE32(d + kFibRgFcLcb + 8 * AIndex);
+    ALcb = GetLE32(d + kFibRgFcLcb + 8 * AIndex + 4);
+  };
+  pair(kSttbfFfn, FFIB.fcSttbfffn, FFIB.lcbSttbfffn);
+  pair(kClx, FFIB.fcClx, FFIB.lcbClx);
+  pair(kPlcfBteChpx, FFIB.fcPlcfbteChpx, FFIB.lcbPlcfbteChpx);
+  pair(kPlcfBtePapx, FFIB.fcPlcfbtePapx, FFIB.lcbPlcfbtePapx);
+}
+
+void TQuarnReadDOC::ReadFonts(const std::string& ATable) {
+  if (!Fits(FFIB.fcSttbfffn, FFIB.lcbSttbfffn, ATable.size())) Invalid();
+  TLEReader r(ATable.data() + FFIB.fcSttbfffn, FFIB.lcbSttbfffn);
+  uint16_t count = r.U16();
+  uint16_t extra = r.U16();
+  if (!r.Ok()) Invalid();
+  const auto* base = Bytes(ATable) + FFIB.fcSttbfffn;
+  for (uint16_t i = 0; i < count; ++i) {
+    uint8_t cb = r.U8();
+    // The fixed part of a font record is 39 bytes; its name follows.
+    if (!r.Ok() || cb < 39 || r.Remaining() < cb) Invalid();
+    const uint8_t* p = base + r.Position();
+    TQuarnDocFont f;
+    f.Fffid = p[0];
+    f.FwWeight = GetLE16(p + 1);
+    f.Fchs = p[3];
+    uint8_t ixchSzAlt = p[4];
+    std::copy(p + 5, p + 15, f.FPanose);
+    std::copy(p + 15, p + 39, f.FFontSig);
+    UString names =
+        QuarnDocDecodeText(std::string_view(reinterpret_cast<const char*>(p + 39), cb - 39u), false);
+    auto cut = [](UString s) {
+      size_t z = s.find(u'\0');
+      if (z != UString::npos) s.resize(z);
+      return s;
+    };
+    if (ixchSzAlt != 0 && ixchSzAlt < names.size()) {
+      f.FxszAlt = cut(names.substr(ixchSzAlt));
+      names.resize(ixchSzAlt);
+    }
+    f.FxszFfn = cut(names);
+    FFonts.push_back(std::move(f));
+    r.Skip(cb);
+    r.Skip(extra);
+    if (!r.Ok()) Invalid();
+  }
+}
+
+void TQuarnReadDOC::ReadClx(const std::string& ATable) {
+  if (FFIB.lcbClx == 0 || !Fits(FFIB.fcClx, FFIB.lcbClx, ATable.size())) Invalid();
+  TLEReader r(ATable.data() + FFIB.fcClx, FFIB.lcbClx);
+  uint8_t clxt = r.U8();
+  // Property runs (Prc) before the piece table hold modifiers of pieces; none is applied here.
+  while (r.Ok() && clxt == 1) {
+    auto cb = static_cast<int16_t>(r.U16());
+    if (cb < 0) Invalid();
+    r.Skip(static_cast<size_t>(cb));
+    clxt = r.U8();
+  }
+  if (!r.Ok()) Invalid();
+  if (clxt != 2) throw Exception("Invalid Pcdt");
+  uint32_t lcb = r.U32();
+  if (!r.Ok() || lcb < 16 || lcb > r.Remaining() || (lcb - 4) % 12 != 0) Invalid();
+  const uint8_t* plc = Bytes(ATable) + FFIB.fcClx + r.Position();
+  uint32_t n = (lcb - 4) / 12;
+  FTextChunks.resize(n + 1);
+  for (uint32_t i = 0; i <= n; ++i) {
+    FTextChunks[i].CP = GetLE32(plc + 4 * i);
+    if (i > 0 && FTextChunks[i].CP < FTextChunks[i - 1].CP) Invalid();
+  }
+  const uint8_t* pcd = plc + 4 * (n + 1);
+  for (uint32_t i = 0; i < n; ++i, pcd += 8) {
+    TQuarnTextChunk& c = FTextChunks[i];
+    c.Flags = GetLE16(pcd);
+    c.fc = GetLE32(pcd + 2);
+    c.prm = GetLE16(pcd + 6);
+    c.Compressed = (c.fc & 0x40000000) != 0;
+    c.Offs = c.Compressed ? (c.fc & 0x3FFFFFFF) / 2 : c.fc & 0x3FFFFFFF;
+  }
+}
+
+void TQuarnReadDOC::ReadText(const std::string& AStream) {
+  // Pieces of a sound file never share bytes, so together they hold no more than the stream;
+  // this also keeps a file from multiplying its text by pointing many pieces at the same bytes.
+  uint64_t total = 0;
+  for (size_t i = 0; i + 1 < FTextChunks.size(); ++i) {
+    TQuarnTextChunk& c = FTextChunks[i];
+    uint64_t bytes = uint64_t(FTextChunks[i + 1].CP - c.CP) * (c.Compressed ? 1 : 2);
+    total += bytes;
+    if (!Fits(c.Offs, bytes, AStream.size()) || total > AStream.size()) Invalid();
+    c.Text = QuarnDocDecodeText(std::string_view(AStream).substr(c.Offs, bytes), c.Compressed);
+    FText += c.Text;
+  }
+}
+
+void TQuarnReadDOC::BuildParas() {
+  for (size_t i = 0; i + 1 < FTextChunks.size(); ++i) {
+    const TQuarnTextChunk& c = FTextChunks[i];
+    uint32_t unit = c.Compressed ? 1 : 2;
+    size_t start = 0;
+    // A stretch ends after each paragraph or cell mark; a piece's text after its last mark starts
+    // a stretch that the next piece continues.
+    while (start < c.Text.size()) {
+      size_t end = start;
+      while (end < c.Text.size() && !IsMark(c.Text[end])) ++end;
+      if (end < c.Text.size()) ++end;
+      TQuarnDocPara p;
+      p.FIndex = static_cast<int32_t>(FParas.size());
+      p.FOffs = c.Offs + static_cast<uint32_t>(start) * unit;
+      p.FCP = c.CP + static_cast<uint32_t>(start);
+      p.FFlags = static_cast<uint8_t>((start > 0 ? 1 : 0) | (c.Compressed ? 2 : 0));
+      p.FText = c.Text.substr(start, end - start);
+      FParas.push_back(std::move(p));
+      start = end;
+    }
+  }
+  FByOffset.resize(FParas.size());
+  for (size_t i = 0; i < FParas.size(); ++i) FByOffset[i] = static_cast<int32_t>(i);
+  std::stable_sort(FByOffset.begin(), FByOffset.end(),
+                   [&](int32_t a, int32_t b) { return FParas[a].FOffs < FParas[b].FOffs; });
+}
+
+int32_t TQuarnReadDOC::FindIndex(uint32_t AOffset) const {
+  auto it = std::upper_bound(FByOffset.begin(), FByOffset.end(), AOffset,
+                             [&](uint32_t off, int32_t i) { return off < FParas[i].FOffs; });
+  if (it == FByOffset.begin()) return -1;
+  int32_t i = *(it - 1);
+  return AOffset < FParas[i].End() ? i : -1;
+}
+
+bool TQuarnReadDOC::OverlapsText(uint32_t AStart, uint32_t AEnd) const {
+  if (AStart >= AEnd) return false;
+  if (FindIndex(AStart) >= 0) return true;
+  // Else the first stretch after the start must begin before the end.
+  auto it = std::upper_bound(FByOffset.begin(), FByOffset.end(), AStart,
+                             [&](uint32_t off, int32_t i) { return off < FParas[i].FOffs; });
+  return it != FByOffset.end() && FParas[*it].FOffs < AEnd;
+}
+
+const TQuarnDocPara& TQuarnReadDOC::Find(uint32_t AOffset) const {
+  int32_t i = FindIndex(AOffset);
+  if (i < 0) throw Exception(Format("Can not find DOCPara for offset %.8X", AOffset));
+  return FParas[i];
+}
+
+void TQuarnReadDOC::ReadPlcBte(const std::string& ATable, const std::string& AStream, bool APapx) {
+  uint32_t fc = APapx ? FFIB.fcPlcfbtePapx : FFIB.fcPlcfbteChpx;
+  uint32_t lcb = APapx ? FFIB.lcbPlcfbtePapx : FFIB.lcbPlcfbteChpx;
+  if (lcb == 0) return;
+  if (!Fits(fc, lcb, ATable.size()) || lcb < 12 || (lcb - 4) % 8 != 0) Invalid();
+  const uint8_t* plc = Bytes(ATable) + fc;
+  uint32_t n = (lcb - 4) / 8;
+  const size_t maxRuns = APapx ? 29 : 101;
+  // Runs follow each other through the pages without overlapping, as the text they describe
+  // does; this also keeps a file from repeating one page to multiply its runs.
+  uint32_t lastEnd = 0;
+  for (uint32_t k = 0; k < n; ++k) {
+    uint32_t pn = GetLE32(plc + 4 * (n + 1) + 4 * k) & 0x3FFFFF;
+    uint64_t start = uint64_t(pn) * 512;
+    if (!Fits(start, 512, AStream.size())) Invalid();
+    const uint8_t* page = Bytes(AStream) + start;
+    size_t crun = page[511];
+    size_t entry = APapx ? 13 : 1;
+    if (crun == 0 || crun > maxRuns || 4 * (crun + 1) + entry * crun > 511) Invalid();
+    for (size_t i = 0; i < crun; ++i) {
+      uint32_t a = GetLE32(page + 4 * i), b = GetLE32(page + 4 * (i + 1));
+      if (b < a || a < lastEnd) Invalid();
+      lastEnd = b;
+      uint8_t off = page[4 * (crun + 1) + entry * i];
+      std::string grpprl;
+      if (off != 0) {
+        size_t pos = 2u * off, size = page[pos];
+        if (APapx) {
+          // A size byte of 0 is followed by the real one, counting words; otherwise the words
+          // counted include the 2-byte style index but one byte.
+          if (size != 0) {
+            size = 2 * size - 1;
+            pos += 1;
+          } else {
+            if (pos + 1 >= 511) Invalid();
+            size = 2u * page[pos + 1];
+            pos += 2;
+          }
+          if (size < 2 || pos + size > 511) Invalid();
+          grpprl.assign(reinterpret_cast<const char*>(page + pos + 2), size - 2);
+        } else {
+          if (pos + 1 + size > 511) Invalid();
+          grpprl.assign(reinterpret_cast<const char*>(page + pos + 1), size);
+        }
+        CheckGrpprl(grpprl);
+      }
+      uint32_t offs = off != 0 ? static_cast<uint32_t>(start + 2u * off) : 0;
+      if (APapx) {
+        if (OverlapsText(a, b)) FPapxRuns.push_back({a, b, offs, std::move(grpprl)});
+      } else {
+        if (offs != 0) FChpxGrpprl.try_emplace(offs, std::move(grpprl));
+        BuildCharRuns(a, b, offs);
+      }
+    }
+  }
+  if (!APapx) return;
+  // A paragraph's properties are those of the run that holds its mark.
+  std::stable_sort(FPapxRuns.begin(), FPapxRuns.end(),
+                   [](const TPapxRun& x, const TPapxRun& y) { return x.Start < y.Start; });
+  for (TQuarnDocPara& p : FParas) {
+    if (p.FText.empty() || !IsMark(p.FText.back())) continue;
+    uint32_t mark = p.End() - (p.Compressed() ? 1 : 2);
+    auto it = std::upper_bound(FPapxRuns.begin(), FPapxRuns.end(), mark,
+                               [](uint32_t m, const TPapxRun& r) { return m < r.Start; });
+    if (it == FPapxRuns.begin() || mark >= (it - 1)->End) continue;
+    p.FPapxOffs = (it - 1)->Offs;
+    p.FGrpprl = (it - 1)->Grpprl;
+  }
+}
+
+void TQuarnReadDOC::BuildCharRuns(uint32_t AStart, uint32_t AEnd, uint32_t AChpxOffs) {
+  uint32_t pos = AStart;
+  while (pos < AEnd) {
+    // A run outside every piece (text the piece table no longer uses) gives nothing; a run that
+    // crosses from one stretch into the next is split between them.
+    int32_t i = FindIndex(pos);
+    if (i < 0) return;
+    TQuarnDocPara& p = FParas[i];
+    uint32_t unit = p.Compressed() ? 1 : 2;
+    if ((pos - p.FOffs) % unit != 0) Invalid();
+    uint32_t end = std::min(AEnd, p.End());
+    uint32_t count = (end - pos) / unit;
+    if (count == 0) return;
+    if (!p.FCharRuns.empty() && p.FCharRuns.back().FOffs >= pos) Invalid();
+    TQuarnDocCharRun r;
+    r.FOffs = pos;
+    r.FFlags = p.Compressed() ? 2 : 0;
+    r.FText = p.FText.substr((pos - p.FOffs) / unit, count);
+    r.FChpxOffs = AChpxOffs;
+    p.FCharRuns.push_back(std::move(r));
+    pos += count * unit;
+  }
+}
+
+void TQuarnReadDOC::Cleanup() const {
+  // The runs must give back the text exactly, once each.
+  size_t at = 0;
+  for (const TQuarnDocPara& p : FParas)
+    for (const TQuarnDocCharRun& r : p.FCharRuns) {
+      if (FText.compare(at, r.FText.size(), r.FText) != 0) throw Exception("Text error");
+      at += r.FText.size();
+    }
+  if (at != FText.size()) throw Exception("Text error");
+}
+
+// --- building the document ----------------------------------------------------------------------------
+
+namespace {
+
+// Fills one paragraph after another from the characters of the runs.
+class TDocBuilder {
+ public:
+  explicit TDocBuilder(TQuarnLogParas* AParas) : FParas(AParas) {}
+
+  TQuarnLogPara* Para() {
+    if (!FPara) FPara = FParas->_Add();
+    return FPara;
+  }
+
+  void Run(UStringView AText, const TQuarnCHPX* ACHPX) {
+    FCHPX = ACHPX && ACHPX->Count() > 0 ? ACHPX : nullptr;
+    for (UChar c : AText) Char(c);
+    Flush();
+  }
+
+  // Ends the open paragraph at a mark and returns it. A table row's end mark ends no paragraph
+  // of its own: it gives nil, and text before it (there is none in a sound file) stays open.
+  TQuarnLogPara* Mark(bool ARowEnd) {
+    Flush();
+    if (ARowEnd && !FPara) return nullptr;
+    TQuarnLogPara* p = Para();
+    FPara = nullptr;
+    return p;
+  }
+
+  void Finish() { Flush(); }
+
+ private:
+  void Char(UChar c) {
+    if (c == 19) {
+      FFields.push_back(true);
+      return;
+    }
+    if (c == 20 || c == 21) {
+      if (FFields.empty()) return;
+      if (c == 20)
+        FFields.back() = false;
+      else
+        FFields.pop_back();
+      return;
+    }
+    // The field code is dropped, its result kept.
+    if (std::find(FFields.begin(), FFields.end(), true) != FFields.end()) return;
+    if (c == 9 || c == 11 || c == 12) {
+      Flush();
+      TQuarnLogPara* p = Para();
+      TQuarnCharRun* r = c == 9 ? static_cast<TQuarnCharRun*>(p->Runs()->AddTab())
+                                : p->Runs()->AddBreak(c == 11 ? acrbtLineBreak : acrbtPageBreak);
+      if (FCHPX) r->SetCHPX(FCHPX);
+      return;
+    }
+    if (c == 30) c = 0x2011;  // non-breaking hyphen
+    if (c < 32) return;       // optional hyphens, note and picture anchors, other controls
+    FText += c;
+  }
+
+  void Flush() {
+    if (FText.empty()) return;
+    Para()->AppendTextUncond(FCHPX, FText);
+    FText.clear();
+  }
+
+  TQuarnLogParas* FParas;
+  TQuarnLogPara* FPara = nullptr;
+  const TQuarnCHPX* FCHPX = nullptr;
+  UString FText;
+  std::vector<bool> FFields;  // open fields: true while in their code
+};
+
+// True for the paragraph properties of a table row's end mark (sprmPFTtp or sprmPFInnerTtp on).
+bool IsRowEnd(std::string_view AGrpprl) {
+  bool rowEnd = false;
+  WalkGrpprl(AGrpprl, [&](uint16_t code, const uint8_t* op, size_t) {
+    if (code == 0x2417 || code == 0x244C) rowEnd = op[0] != 0;
+  });
+  return rowEnd;
+}
+
+}  // namespace
+
+void TQuarnReadDOC::BuildDoc() {
+  auto* editor = dynamic_cast<TQuarnLogDocEditor*>(FDoc);
+  if (!FDoc) return;
+  FDoc->Clear();
+  TQuarnLogParas* paras = FDoc->Paras();
+  if (editor)
+    editor->BeginUpdate();
+  else
+    paras->BeginUpdate();
+  struct EndUpdate {
+    TQuarnLogDocEditor* Editor;
+    TQuarnLogParas* Paras;
+    ~EndUpdate() {
+      Paras->Validate();
+      if (Editor)
+        Editor->EndUpdate();
+      else
+        Paras->EndUpdate();
+    }
+  } end{editor, paras};
+
+  // The main text comes first; notes, headers, comments and text boxes follow it.
+  uint32_t limit = FTextChunks.empty() ? 0 : FTextChunks.back().CP;
+  if (FFIB.ccpText != 0 && FFIB.ccpText < limit) limit = FFIB.ccpText;
+  TQuarnCHP* master = paras->RootManager() ? paras->RootManager()->MasterCHP() : nullptr;
+  // Runs that share a property record share its properties, read once.
+  std::unordered_map<uint32_t, std::unique_ptr<TQuarnCHPX>> chpxs;
+  auto chpxOf = [&](uint32_t AOffs) -> const TQuarnCHPX* {
+    if (AOffs == 0) return nullptr;
+    auto [it, added] = chpxs.try_emplace(AOffs);
+    if (added) {
+      it->second = std::make_unique<TQuarnCHPX>(master);
+      ReadChpx(FChpxGrpprl[AOffs], it->second.get());
+    }
+    return it->second.get();
+  };
+  TDocBuilder b(paras);
+  for (TQuarnDocPara& p : FParas) {
+    if (p.FCP >= limit) break;
+    uint32_t cp = p.FCP;
+    for (const TQuarnDocCharRun& r : p.FCharRuns) {
+      if (cp >= limit) break;
+      UStringView text = r.FText;
+      if (text.size() > limit - cp) text = text.substr(0, limit - cp);
+      cp += static_cast<uint32_t>(r.FText.size());
+      bool endsPara = !text.empty() && IsMark(text.back()) && &r == &p.FCharRuns.back();
+      if (endsPara) text.remove_suffix(1);
+      b.Run(text, chpxOf(r.FChpxOffs));
+      if (endsPara) {
+        TQuarnLogPara* para = b.Mark(p.FText.back() == kCellMark && IsRowEnd(p.FGrpprl));
+        if (para && !p.FGrpprl.empty()) ReadPapx(p.FGrpprl, para->AddPAPX());
+      }
+    }
+  }
+  b.Finish();
+  if (!editor) FDoc->CaretToBeginning();
+}
+
+void TQuarnReadDOC::ReadChpx(const std::string& AGrpprl, TQuarnCHPX* ACHPX) const {
+  WalkGrpprl(AGrpprl, [&](uint16_t code, const uint8_t* op, size_t size) {
+    switch (code) {
+      case 0x0835:  // bold: 0 off, 1 on; 0x80 as the style (not bold), 0x81 its opposite
+        if (op[0] == 0 || op[0] == 0x80)
+          ACHPX->SetBold(false);
+        else if (op[0] == 1 || op[0] == 0x81)
+          ACHPX->SetBold(true);
+        break;
+      case 0x2A3E: {
+        TQuarnChpUnderline u;
+        if (QuarnDocUnderline(op[0], u)) ACHPX->SetUnderline(u);
+        break;
+      }
+      case 0x2A42:
+        if (op[0] < std::size(Doc_COLORREFs)) ACHPX->SetColor(Doc_COLORREFs[op[0]]);
+        break;
+      case 0x4A43:
+        if (uint16_t hps = GetLE16(op); hps > 0) ACHPX->SetSize(hps / 2.0);
+        break;
+      case 0x4A4F:
+        // An index outside the font table leaves the font as it is.
+        if (uint16_t f = GetLE16(op); f < FFonts.size() && !FFonts[f].FxszFfn.empty())
+          ACHPX->SetFontName(FFonts[f].FxszFfn);
+        break;
+      default:  // sprmCPicLocation among them: pictures are not imported
+        break;
+    }
+    (void)size;
+  });
+}
+
+void TQuarnReadDOC::ReadPapx(const std::string& AGrpprl, TQuarnPAPX* APAPX) {
+  WalkGrpprl(AGrpprl, [&](uint16_t code, const uint8_t* op, size_t size) {
+    switch (code) {
+      case 0x2403:
+        if (op[0] <= 2)
+          APAPX->SetAlignment(static_cast<TQuarnPapTextAlign>(op[0]));
+        else if (op[0] <= 5)
+          APAPX->SetAlignment(oqptaJustify);
+        break;
+      case 0x442D:
+        if (uint32_t ico = (GetLE16(op) >> 5) & 0x1F; ico < std::size(Doc_COLORREFs))
+          APAPX->SetColor(Doc_COLORREFs[ico]);
+        break;
+      case 0x840E:
+        APAPX->SetIndentRight(static_cast<int16_t>(GetLE16(op)) / 20.0);
+        break;
+      case 0x840F:
+        APAPX->SetIndentLeft(static_cast<int16_t>(GetLE16(op)) / 20.0);
+        break;
+      case 0xA413:
+        APAPX->SetSpaceBefore(GetLE16(op) / 20.0);
+        break;
+      case 0xA414:
+        APAPX->SetSpaceAfter(GetLE16(op) / 20.0);
+        break;
+      case 0x6412:
+      case 0x6425:
+        break;
+      case 0xC64D:  // shading: size byte, foreground and background COLORREF, pattern
+        if (size >= 9) APAPX->SetColor(QuarnDocColorRef(GetLE32(op + 5)));
+        break;
+      case 0xC64E:
+      case 0xC64F:
+      case 0xC650:
+      case 0xC651: {
+        // A border: size byte, COLORREF, width in eighths of a point, type, space and flags.
+        if (size < 9) break;
+        TQuarnDocPropBorder* b = code == 0xC64E   ? APAPX->AddBorderTop()
+                                 : code == 0xC64F ? APAPX->AddBorderLeft()
+                                 : code == 0xC650 ? APAPX->AddBorderBottom()
+                                                  : APAPX->AddBorderRight();
+        uint8_t width = op[5], type = op[6];
+        double w = type >= 64 ? width : width > 1 ? width / 8.0 : 0.25;
+        b->SetVals(w, QuarnDocColorRef(GetLE32(op + 1)), QuarnDocBorderStyle(type), op[7] & 0x1F);
+        break;
+      }
+      default:
+        AddUnknownSprm(code);
+        break;
+    }
+  });
+}
+
+void TQuarnReadDOC::AddUnknownSprm(uint16_t ACode) {
+  for (int32_t i = 0; i < FUnknownSprm.Count(); ++i)
+    if (FUnknownSprm.Tag(i) == ACode) return;
+  std::string_view name = QuarnSprmName(ACode);
+  UString text = name.empty() ? Format(u"%.4X", ACode) : Utf8ToUtf16(name);
+  FUnknownSprm.AddObject(text, reinterpret_cast<void*>(static_cast<intptr_t>(ACode)));
+}
+
+void QuarnInstallDocReader() {
+  QuarnRegisterReader(aftDOC,
+                      [](TQuarnLogDocument* ADoc) { return std::make_unique<TQuarnDocReaderAdapter>(ADoc); });
+}
+
+void QuarnRemoveDocReader() { QuarnRegisterReader(aftDOC, nullptr); }
+
+}  // namespace quarn

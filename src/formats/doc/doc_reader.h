@@ -1,0 +1,178 @@
+// The Word 97-2003 reader: the text of a binary document with a small set of character
+// properties (bold, underline, colour, size, font) and paragraph properties (alignment, indents,
+// spacing, shading colour, borders). Styles, lists, tables, fields, sections, headers, notes and
+// pictures are not read; encrypted and fast-saved (complex) files are refused.
+//
+// The whole file is read and checked before the document is touched: every size, offset and count
+// of the file information block, font table, piece table and property pages is tested against the
+// stream it points into ("Invalid DOC file"), and the runs must give back the pieces' text exactly
+// ("Text error"). A file that fails leaves the document as it was.
+//
+// The main text (the first ccpText characters) becomes the document: paragraphs end at paragraph
+// marks (13) and at cell and row marks (7, so each cell is a paragraph), 11 and 12 become line and
+// page break runs, 9 a tab run; of a field (19 ... 20 ... 21) the code is dropped and the result
+// kept; other control characters are dropped.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "base/string_list.h"
+#include "base/ustring.h"
+#include "formats/doc/doc_streams.h"
+#include "model/document/seams.h"
+
+namespace quarn {
+
+class TQuarnLogDocument;
+class TQuarnLogParas;
+class TQuarnLogPara;
+class TQuarnCHPX;
+class TQuarnPAPX;
+
+// The fields of the file information block the reader uses, with the format's names.
+struct TQuarnDocFIB {
+  uint16_t wIdent = 0;
+  uint16_t nFib = 0;
+  uint16_t wFlags1 = 0;
+  uint16_t csw = 0;
+  uint16_t cslw = 0;
+  uint16_t cbRgFcLcb = 0;
+  uint32_t ccpText = 0;
+  uint32_t fcSttbfffn = 0, lcbSttbfffn = 0;
+  uint32_t fcClx = 0, lcbClx = 0;
+  uint32_t fcPlcfbteChpx = 0, lcbPlcfbteChpx = 0;
+  uint32_t fcPlcfbtePapx = 0, lcbPlcfbtePapx = 0;
+
+  static constexpr uint16_t fComplex = 0x0004;
+  static constexpr uint16_t fEncrypted = 0x0100;
+  static constexpr uint16_t fWhichTblStm = 0x0200;
+  static constexpr uint16_t fLoadOverride = 0x2000;
+};
+
+// One piece of the piece table: its first character position, its descriptor (flags, fc, prm),
+// where its text starts in "WordDocument" and the text.
+struct TQuarnTextChunk {
+  uint32_t CP = 0;
+  uint16_t Flags = 0;
+  uint32_t fc = 0;
+  uint16_t prm = 0;
+  uint32_t Offs = 0;
+  bool Compressed = false;
+  UString Text;
+};
+
+struct TQuarnDocCharRun {
+  uint32_t FOffs = 0;  // byte offset of its first character
+  uint8_t FFlags = 0;  // bit 1: compressed
+  UString FText;
+  uint32_t FChpxOffs = 0;  // byte offset of its properties, 0 for none
+};
+
+// A stretch of one piece's text that ends with a paragraph (or cell) mark, or at the piece's end.
+struct TQuarnDocPara {
+  int32_t FIndex = 0;
+  uint32_t FOffs = 0;  // byte offset of its text
+  uint32_t FCP = 0;    // character position of its first character
+  uint8_t FFlags = 0;  // bit 0: split from the previous stretch of the piece; bit 1: compressed
+  UString FText;
+  std::vector<TQuarnDocCharRun> FCharRuns;
+  uint32_t FPapxOffs = 0;  // byte offset of its paragraph properties, 0 for none
+  std::string FGrpprl;     // the paragraph properties' modifiers, style index removed
+
+  bool Compressed() const { return (FFlags & 2) != 0; }
+  uint32_t End() const { return FOffs + static_cast<uint32_t>(FText.size()) * (Compressed() ? 1 : 2); }
+};
+
+struct TQuarnDocFont {
+  uint8_t Fffid = 0;
+  uint16_t FwWeight = 0;
+  uint8_t Fchs = 0;
+  uint8_t FPanose[10] = {};
+  uint8_t FFontSig[24] = {};
+  UString FxszFfn;
+  UString FxszAlt;
+};
+
+class TQuarnReadDOC {
+ public:
+  explicit TQuarnReadDOC(TQuarnLogDocument* ADoc) : FDoc(ADoc) {}
+
+  void LoadFromFile(const UString& AFilename);
+  // Reads the whole stream as the file's bytes.
+  void LoadFromStream(TStream& AStream);
+  // Reads the document from bytes in memory; AName names them in messages.
+  void LoadFromBytes(std::string ABytes, const UString& AName);
+
+  const TQuarnDocFIB& FIB() const { return FFIB; }
+  const std::vector<TQuarnDocFont>& Fonts() const { return FFonts; }
+  const std::vector<TQuarnTextChunk>& TextChunks() const { return FTextChunks; }
+  const std::vector<TQuarnDocPara>& Paras() const { return FParas; }
+  const UString& Text() const { return FText; }
+  // The paragraph modifiers met and not handled: their names, or four hexadecimal digits.
+  const TStringList& UnknownSprms() const { return FUnknownSprm; }
+  // The paragraph piece whose byte range holds the offset; raises "Can not find DOCPara for
+  // offset %.8X".
+  const TQuarnDocPara& Find(uint32_t AOffset) const;
+
+  // Streams larger than this are refused before they are read.
+  static constexpr int64_t MaxStreamSize = TOqMSWordStreams::MaxFileSize;
+
+ private:
+  void Load();
+  void ReadFIB(const std::string& AStream);
+  void ReadFonts(const std::string& ATable);
+  void ReadClx(const std::string& ATable);
+  void ReadText(const std::string& AStream);
+  void BuildParas();
+  void ReadPlcBte(const std::string& ATable, const std::string& AStream, bool APapx);
+  void BuildCharRuns(uint32_t AStart, uint32_t AEnd, uint32_t AChpxOffs);
+  void Cleanup() const;
+  void BuildDoc();
+  void ReadChpx(const std::string& AGrpprl, TQuarnCHPX* ACHPX) const;
+  void ReadPapx(const std::string& AGrpprl, TQuarnPAPX* APAPX);
+  void AddUnknownSprm(uint16_t ACode);
+  int32_t FindIndex(uint32_t AOffset) const;
+  bool OverlapsText(uint32_t AStart, uint32_t AEnd) const;
+
+  // A run of a paragraph property page: the byte range and its properties.
+  struct TPapxRun {
+    uint32_t Start = 0;
+    uint32_t End = 0;
+    uint32_t Offs = 0;
+    std::string Grpprl;
+  };
+
+  TQuarnLogDocument* FDoc;
+  TOqMSWordStreams FStreams;
+  std::vector<TPapxRun> FPapxRuns;
+  // The modifiers of each character property record by its offset; runs share records.
+  std::unordered_map<uint32_t, std::string> FChpxGrpprl;
+  TQuarnDocFIB FFIB;
+  std::vector<TQuarnTextChunk> FTextChunks;
+  UString FText;
+  std::vector<TQuarnDocPara> FParas;
+  std::vector<int32_t> FByOffset;  // paragraph pieces sorted by byte offset
+  std::vector<TQuarnDocFont> FFonts;
+  TStringList FUnknownSprm;
+};
+
+// The reader behind aftDOC.
+class TQuarnDocReaderAdapter : public TQuarnDocumentReader {
+ public:
+  explicit TQuarnDocReaderAdapter(TQuarnLogDocument* ADoc) : FReader(ADoc) {}
+  void LoadFromFile(const UString& AFilename) override { FReader.LoadFromFile(AFilename); }
+  void LoadFromStream(TStream& AStream, bool /*AAppend*/) override { FReader.LoadFromStream(AStream); }
+
+ private:
+  TQuarnReadDOC FReader;
+};
+
+// Registers the reader for aftDOC; removing it again.
+void QuarnInstallDocReader();
+void QuarnRemoveDocReader();
+
+}  // namespace quarn

@@ -1,0 +1,139 @@
+// The OpenDocument text reader: the package's "content.xml" is read with the XML reader's events,
+// so mixed content (text, spans, spaces, tabs and line breaks of a paragraph) keeps its order.
+// Automatic paragraph and text styles are collected; text styles give runs their font name, size,
+// colour and weight. Paragraphs and headings are read wherever they stand in the body (sections,
+// lists, list items, index bodies), tables with their header rows, row groups, covered cells and
+// nested tables. Notes, annotations, drawings, tracked-change records and index templates are
+// passed over: their paragraphs are not part of the body's text flow.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "base/streams.h"
+#include "base/ustring.h"
+#include "formats/odt/odt_styles.h"
+#include "model/document/seams.h"
+#include "xml/xml_reader.h"
+
+namespace quarn {
+
+class TXLSZipArchiveIntf;
+class TQuarnCHPX;
+class TQuarnLogDocument;
+class TQuarnLogPara;
+class TQuarnLogParas;
+class TQuarnTable;
+class TQuarnTableRow;
+class TQuarnTableCell;
+
+class TQuarnODT : public TKivReadXML {
+ public:
+  TQuarnODT();
+  ~TQuarnODT() override;
+
+  // Opens the package from the stream. The alternate archive is not supported: with
+  // AUseAlternateZip set this raises "No alternate Zip defined.".
+  void OpenRead(TStream& AStream, bool AUseAlternateZip);
+  void OpenWrite(TStream& /*AStream*/, bool /*AUseAlternateZip*/) {}
+  // A reading stream over "content.xml" of the open package; raises "Can not open file.
+  // content.xml is missing" when the package has no such entry.
+  std::unique_ptr<TStream> OpenContent();
+  // Reads "content.xml" of the open package into ATarget.
+  void ReadContent(TQuarnLogParas* ATarget);
+  // Reads content given as XML (the part itself, or a flat document holding the same elements).
+  void ReadContent(TStream& AContent, TQuarnLogParas* ATarget);
+
+  TQuarnAutoTextStyle* FindTextStyle(UStringView AName) const;
+  TQuarnAutoParaStyle* FindParaStyle(UStringView AName) const;
+  const TQuarnValues& ParaStyles() const { return FParaStyles; }
+  const TQuarnValues& TextStyles() const { return FTextStyles; }
+
+  // The largest "content.xml" accepted; beyond it the load stops with "content.xml is too large".
+  static constexpr int64_t MaxContentSize = int64_t(256) << 20;
+  // Cells one repeated cell may stand for; keeps a repeat count from multiplying the table.
+  static constexpr int32_t MaxRepeatedCells = 64;
+
+ protected:
+  void BeginTag() override;
+  void EndTag() override;
+
+ private:
+  enum TFrameKind : uint8_t {
+    fkOther,
+    fkSkip,
+    fkAutoStyles,
+    fkStyle,
+    fkBody,
+    fkPara,
+    fkSpan,
+    fkTable,
+    fkRow,
+    fkCell,
+  };
+  struct TFrame {
+    TFrameKind Kind = fkOther;
+    bool PushedFormat = false;  // a span that pushed its formatting
+    int32_t Repeat = 1;         // a cell's number-columns-repeated
+  };
+  struct TTableContext {
+    TQuarnLogParas* Owner = nullptr;
+    TQuarnTable* Table = nullptr;  // made by the first row with a cell
+    TQuarnTableRow* Row = nullptr;
+    bool InRow = false;
+  };
+
+  void Reset(TQuarnLogParas* ATarget);
+  void BeginStyle();
+  void BeginInPara(std::string_view AName, TFrame& AFrame);
+  void BeginPara();
+  void EndPara();
+  void BeginCell(TFrame& AFrame);
+  void EndCell(const TFrame& AFrame);
+  void PushFormat(UStringView AStyleName);
+  TQuarnCHPX* Format() const;
+  void AddText(UStringView AText);
+  void AddSpaces(int32_t ACount);
+  void Flush();
+  bool InBody() const { return FBodyDepth > 0; }
+  TQuarnLogParas* Target() const { return FTargets.back(); }
+
+  std::unique_ptr<TXLSZipArchiveIntf> FZIP;
+  TQuarnValues FParaStyles;
+  TQuarnValues FTextStyles;
+
+  // Conversion state of one read.
+  std::vector<TFrame> FStack;
+  int32_t FAutoStylesDepth = 0;
+  int32_t FBodyDepth = 0;
+  int32_t FSkipDepth = 0;
+  TQuarnAttributes* FStyle = nullptr;  // the automatic style being read
+  bool FStyleIsText = false;
+  std::vector<TQuarnLogParas*> FTargets;
+  std::vector<TTableContext> FTables;
+  std::vector<TQuarnTableCell*> FCells;
+  std::vector<std::unique_ptr<TQuarnCHPX>> FFormats;
+  TQuarnLogPara* FPara = nullptr;
+  UString FRunText;
+  bool FPrevSpace = true;
+  int64_t FCharCount = 0;  // characters made so far, spaces and repeated cells included
+};
+
+// The reader behind aftODT: replaces the document's content (or with AAppend adds to the target
+// list) with the package's body.
+class TQuarnReadODT : public TQuarnDocumentReader {
+ public:
+  explicit TQuarnReadODT(TQuarnLogDocument* ADoc) : FDoc(ADoc) {}
+  void LoadFromStream(TStream& AStream, bool AAppend) override;
+
+ private:
+  TQuarnLogDocument* FDoc;
+  TQuarnODT FODT;
+};
+
+// Registers the reader for aftODT; removing it again.
+void QuarnInstallOdtReader();
+void QuarnRemoveOdtReader();
+
+}  // namespace quarn

@@ -1,0 +1,171 @@
+#include "formats/odt/odt_styles.h"
+
+#include <array>
+#include <cmath>
+
+#include "base/number_utils.h"
+#include "xml/xml_utils.h"
+#include "xml/xml_reader.h"
+
+namespace quarn {
+
+namespace {
+
+struct UnitFactor {
+  UStringView Unit;
+  double PointsPer;
+};
+
+// Points per unit; px at the CSS resolution of 96 per inch.
+constexpr std::array<UnitFactor, 6> kUnits = {
+    {{u"cm", 72.0 / 2.54}, {u"mm", 72.0 / 25.4}, {u"in", 72.0}, {u"pt", 1.0}, {u"pc", 12.0}, {u"px", 0.75}}};
+
+// "#RRGGBB" only: ODF writes colours no other way.
+bool ParseColor(UStringView AText, uint32_t& AColor) {
+  UString t = Trim(AText);
+  if (t.size() != 7 || t[0] != u'#') return false;
+  int32_t v = XmlStrHexToIntDef(t, -1);
+  if (v < 0) return false;
+  AColor = static_cast<uint32_t>(v);
+  return true;
+}
+
+}  // namespace
+
+bool QuarnOdfSizeToPoints(UStringView AText, double& APoints) {
+  UString t = Trim(AText);
+  size_t n = 0;
+  while (n < t.size() && ((t[n] >= u'0' && t[n] <= u'9') || t[n] == u'.' || (n == 0 && t[n] == u'-'))) ++n;
+  double v = 0;
+  if (n == 0 || !XmlTryStrToFloat(UStringView(t).substr(0, n), v)) return false;
+  UStringView unit = UStringView(t).substr(n);
+  for (const UnitFactor& u : kUnits) {
+    if (unit == u.Unit) {
+      APoints = v * u.PointsPer;
+      return std::isfinite(APoints);
+    }
+  }
+  return false;
+}
+
+void TQuarnXmlProp::Assign(UStringView AText) {
+  switch (FKind) {
+    case axpkString:
+      FString = UString(AText);
+      FAssigned = true;
+      break;
+    case axpkFloat: {
+      double v = 0;
+      FAssigned = XmlTryStrToFloat(Trim(AText), v);
+      FNumber = FAssigned ? v : 0;
+      break;
+    }
+    case axpkSize: {
+      double v = 0;
+      FAssigned = QuarnOdfSizeToPoints(AText, v);
+      FNumber = FAssigned ? v : 0;
+      break;
+    }
+    case axpkInteger: {
+      int32_t v = StrToIntDef(Trim(AText), INT32_MIN);
+      FAssigned = v != INT32_MIN;
+      FNumber = FAssigned ? v : 0;
+      break;
+    }
+    case axpkColor: {
+      uint32_t c = 0;
+      FAssigned = ParseColor(AText, c);
+      FColor = FAssigned ? c : 0;
+      break;
+    }
+  }
+}
+
+void TQuarnXmlProps::Add(UStringView AQName, TQuarnXmlPropKind AKind) {
+  FItems.push_back(std::make_unique<TQuarnXmlProp>(UString(AQName), AKind));
+}
+
+void TQuarnXmlProps::Assign(TKivXMLAttributeList& AAttributes) {
+  for (int32_t i = 0; i < AAttributes.Count(); ++i) {
+    if (TQuarnXmlProp* p = Find(AAttributes.GetAttributes(i))) p->Assign(AAttributes.GetValues(i));
+  }
+}
+
+TQuarnXmlProp* TQuarnXmlProps::Find(UStringView AQName) const {
+  for (const auto& p : FItems)
+    if (p->QName() == AQName) return p.get();
+  return nullptr;
+}
+
+bool TQuarnXmlProps::IsAssigned(UStringView AQName) const {
+  TQuarnXmlProp* p = Find(AQName);
+  return p && p->Assigned();
+}
+
+UString TQuarnXmlProps::GetString(UStringView AQName) const {
+  TQuarnXmlProp* p = Find(AQName);
+  return p && p->Assigned() && p->Kind() == axpkString ? p->AsString() : UString();
+}
+
+double TQuarnXmlProps::GetFloat(UStringView AQName) const {
+  TQuarnXmlProp* p = Find(AQName);
+  return p && p->Assigned() && p->Kind() == axpkFloat ? p->AsFloat() : 0;
+}
+
+int32_t TQuarnXmlProps::GetInteger(UStringView AQName) const {
+  TQuarnXmlProp* p = Find(AQName);
+  return p && p->Assigned() && p->Kind() == axpkInteger ? p->AsInteger() : 0;
+}
+
+double TQuarnXmlProps::GetSize(UStringView AQName) const {
+  TQuarnXmlProp* p = Find(AQName);
+  return p && p->Assigned() && p->Kind() == axpkSize ? p->AsFloat() : 0;
+}
+
+uint32_t TQuarnXmlProps::GetColor(UStringView AQName) const {
+  TQuarnXmlProp* p = Find(AQName);
+  return p && p->Assigned() && p->Kind() == axpkColor ? p->AsColor() : 0;
+}
+
+TQuarnAutoParaStyle::TQuarnAutoParaStyle() {
+  FProps.Add(u"style:name", axpkString);
+  for (UStringView n : {u"fo:margin-top", u"fo:margin-left", u"fo:margin-right", u"fo:margin-bottom",
+                        u"fo:padding-top", u"fo:padding-left", u"fo:padding-right", u"fo:padding-bottom"})
+    FProps.Add(n, axpkSize);
+}
+
+TQuarnAutoTextStyle::TQuarnAutoTextStyle() {
+  FProps.Add(u"style:name", axpkString);
+  FProps.Add(u"style:font-name", axpkString);
+  FProps.Add(u"fo:font-size", axpkSize);
+  FProps.Add(u"fo:color", axpkColor);
+  FProps.Add(u"fo:font-weight", axpkString);
+}
+
+bool TQuarnAutoTextStyle::GetFontBold() const {
+  UString w = Trim(FProps.GetString(u"fo:font-weight"));
+  if (w == u"bold") return true;
+  int32_t n = StrToIntDef(w, 0);
+  return n >= 600 && n <= 900;
+}
+
+TQuarnAttributes* TQuarnValues::Add(std::unique_ptr<TQuarnAttributes> AStyle,
+                                    TKivXMLAttributeList& AAttributes) {
+  AStyle->Props().Assign(AAttributes);
+  TQuarnAttributes* s = AStyle.get();
+  FItems[s->GetName()] = std::move(AStyle);
+  FLast = s;
+  return s;
+}
+
+TQuarnAttributes* TQuarnValues::Find(UStringView AName) const {
+  auto it = FItems.find(UString(AName));
+  return it == FItems.end() ? nullptr : it->second.get();
+}
+
+void TQuarnValues::Clear() {
+  FItems.clear();
+  FLast = nullptr;
+}
+
+}  // namespace quarn

@@ -1,0 +1,44 @@
+#!/bin/sh
+# Makes the Word 97-2003 and ODT fixtures of the reader tests from the flat-ODT sources in
+# sources/, with LibreOffice as the independent producer, and records the text independent tools
+# read from them: antiword, catdoc and wvText for each .doc, Python's zipfile and xml.etree for each
+# .odt. Needs soffice (libreoffice-writer-nogui), antiword, catdoc, wvText (wv, with lynx to render
+# its HTML) and /usr/bin/python3. The tests compare with antiword, catdoc and the ODT text; wvText's
+# rendering (bullets before headings, link references, "-" for dashes) is kept beside them to read.
+set -eu
+cd "$(dirname "$0")"
+out=$(mktemp -d)
+trap 'rm -rf "$out"' EXIT
+for src in sources/*.fodt; do
+  name=$(basename "$src" .fodt)
+  soffice --headless -env:UserInstallation=file://"$out"/profile --convert-to doc:"MS Word 97" --outdir "$out" "$src" >/dev/null
+  soffice --headless -env:UserInstallation=file://"$out"/profile --convert-to odt --outdir "$out" "$src" >/dev/null
+  cp "$out/$name.doc" "$name.doc"
+  cp "$out/$name.odt" "../odt/$name.odt"
+  antiword -w 0 -m UTF-8.txt "$name.doc" > "$name.antiword.txt"
+  catdoc -w -d utf-8 "$name.doc" > "$name.catdoc.txt"
+  wvText "$name.doc" "$name.wvtext.txt" 2>/dev/null
+  /usr/bin/python3 - "../odt/$name.odt" > "../odt/$name.etree.txt" <<'PY'
+import sys, zipfile, xml.etree.ElementTree as ET
+T = "{urn:oasis:names:tc:opendocument:xmlns:text:1.0}"
+def text(e):
+    # Text of a paragraph: its own text, spaces, tabs and line breaks, and its children in order;
+    # notes, annotations and frames are not part of it.
+    out = [e.text or ""]
+    for c in e:
+        if c.tag == T + "s":
+            out.append(" " * int(c.get(T + "c", "1")))
+        elif c.tag == T + "tab":
+            out.append("\t")
+        elif c.tag == T + "line-break":
+            out.append("\n")
+        elif c.tag not in (T + "note",) and not c.tag.startswith("{urn:oasis:names:tc:opendocument:xmlns:drawing"):
+            out.append(text(c))
+        out.append(c.tail or "")
+    return "".join(out)
+root = ET.fromstring(zipfile.ZipFile(sys.argv[1]).read("content.xml"))
+for e in root.iter():
+    if e.tag in (T + "p", T + "h"):
+        print(text(e))
+PY
+done

@@ -1,0 +1,458 @@
+// The Word 97-2003 reader on files from the test builder: pieces, runs and paragraphs, control
+// characters, the character and paragraph modifiers, refused files and every checked size.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "base/exception.h"
+#include "base/streams.h"
+#include "editor/log_editor.h"
+#include "formats/doc/doc_reader.h"
+#include "formats/doc/doc_types.h"
+#include "model/core/quarn_errors.h"
+#include "model/props/chp.h"
+#include "model/props/pap.h"
+#include "model/text/log_para.h"
+#include "support/doc_builder.h"
+#include "support/model_invariants.h"
+#include "support/ustring_printer.h"
+
+namespace quarn {
+namespace {
+
+using testing_support::ModelInvariants;
+using testing_support::Sprm;
+using testing_support::Sprm16;
+using testing_support::TDocLayout;
+using testing_support::TTestDocBuilder;
+
+struct DocTest : ::testing::Test {
+  TQuarnErrorManager Errors;
+  TQuarnLogDocEditor Doc{aldtMain, &Errors, nullptr};
+  TQuarnReadDOC Reader{&Doc};
+
+  void Load(const TTestDocBuilder& ABuilder) { Reader.LoadFromBytes(ABuilder.Build(), u"test.doc"); }
+  std::string LoadError(const TTestDocBuilder& ABuilder) {
+    try {
+      Load(ABuilder);
+    } catch (const std::exception& e) {
+      return e.what();
+    }
+    return "loaded";
+  }
+  std::vector<UString> Texts() {
+    std::vector<UString> v;
+    for (int32_t i = 0; i < Doc.Paras()->Count(); ++i) v.push_back(Para(i)->GetFileText());
+    return v;
+  }
+  TQuarnLogPara* Para(int32_t AIndex) { return Doc.Paras()->Items(AIndex)->AsPara(); }
+  // The run holding the text, searched through the first paragraph.
+  TQuarnCharRun* RunWith(const UString& AText, int32_t APara = 0) {
+    TQuarnLogPara* p = Para(APara);
+    for (int32_t i = 0; i < p->Count(); ++i)
+      if (p->GetItems(i)->GetText() == AText) return p->GetItems(i);
+    return nullptr;
+  }
+};
+
+TTestDocBuilder OnePiece(std::u16string AText, bool ACompressed = true) {
+  TTestDocBuilder b;
+  b.Pieces.push_back({std::move(AText), ACompressed});
+  return b;
+}
+
+TEST_F(DocTest, PiecesBecomeParagraphsWhateverTheirEncodingOrRuns) {
+  struct Case {
+    const char* Name;
+    TTestDocBuilder Builder;
+    std::vector<UString> Expected;
+  };
+  TTestDocBuilder mixed;
+  mixed.Pieces = {{u"Hel", true}, {u"lo\r\u03A9mega\r", false}, {u"caf\u00E9 \u201Cq\u201D\r", true}};
+  // One run over all three pieces and four paragraphs: it is split, nothing is swallowed.
+  mixed.Runs = {{0, 100, {}}};
+  TTestDocBuilder split;
+  split.Pieces = {{u"one\rtw", true}, {u"o\rthree\r", true}};
+  split.Runs = {{0, 6, {}}, {6, 14, Sprm(0x0835, {1})}};
+  Case cases[] = {
+      {"compressed", OnePiece(u"Hello\rWorld\r"), {u"Hello", u"World"}},
+      {"uncompressed", OnePiece(u"Hello\r\u0416\u4E2D\r", false), {u"Hello", u"\u0416\u4E2D"}},
+      {"mixed pieces, one run", mixed, {u"Hello", u"\u03A9mega", u"caf\u00E9 \u201Cq\u201D"}},
+      {"paragraph across pieces", split, {u"one", u"two", u"three"}},
+      {"no final mark", OnePiece(u"a\rtail"), {u"a", u"tail"}},
+      {"empty paragraphs", OnePiece(u"\r\rx\r"), {u"", u"", u"x"}},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Load(c.Builder);
+    EXPECT_EQ(Texts(), c.Expected);
+    EXPECT_TRUE(ModelInvariants(Doc.Paras()));
+  }
+  // A compressed piece takes a byte per character, an uncompressed one two.
+  Load(mixed);
+  ASSERT_EQ(Reader.TextChunks().size(), 4u);
+  EXPECT_EQ(Reader.TextChunks()[1].Offs - Reader.TextChunks()[0].Offs, 3u);
+  EXPECT_EQ(Reader.TextChunks()[2].Offs - Reader.TextChunks()[1].Offs, 2u * 9);
+  // A run that starts in one piece and ends in the next keeps its properties in both paragraphs.
+  Load(split);
+  EXPECT_EQ(RunWith(u"tw", 1)->CHPX(), nullptr);
+  EXPECT_TRUE(RunWith(u"o", 1)->CHPX()->GetBold());
+  EXPECT_TRUE(RunWith(u"three", 2)->CHPX()->GetBold());
+}
+
+TEST_F(DocTest, ControlCharactersBecomeRunsOrAreDropped) {
+  TTestDocBuilder b = OnePiece(
+      u"a\tb\vc\fd\r"
+      u"see \x13 HYPERLINK \"x\" \x14result\x15 and \x13PAGE\x15.\r"
+      u"\x13 IF \x13 PAGE \x14 1\x15 = 1 \x14yes\x15!\r"
+      u"pic\x01 note\x02 x\x1Ey\x1Fz\r"
+      u"c1\x07"
+      u"c2\x07\x07"
+      u"after\r");
+  b.ParaGrpprl[6] = Sprm(0x2417, {1});  // the row's end mark
+  Load(b);
+  EXPECT_EQ(Texts(), (std::vector<UString>{u"a\tbcd", u"see result and .", u"yes!", u"pic note x\u2011yz",
+                                           u"c1", u"c2", u"after"}));
+  TQuarnLogPara* p = Para(0);
+  ASSERT_EQ(p->Count(), 7);
+  EXPECT_EQ(p->GetItems(1)->Type_(), acrtTab);
+  EXPECT_TRUE(p->GetItems(3)->IsLineBreak());
+  EXPECT_TRUE(p->GetItems(5)->IsPageBreak());
+  EXPECT_TRUE(ModelInvariants(Doc.Paras()));
+}
+
+TEST_F(DocTest, CharacterModifiersSetRunProperties) {
+  struct Case {
+    const char* Name;
+    std::string Grpprl;
+    std::function<void(const TQuarnCHPX*)> Check;
+  } cases[] = {
+      {"bold on", Sprm(0x0835, {1}), [](const TQuarnCHPX* c) { EXPECT_TRUE(c->GetBold()); }},
+      {"bold off", Sprm(0x0835, {1}) + Sprm(0x0835, {0}),
+       [](const TQuarnCHPX* c) { EXPECT_FALSE(c->GetBold()); }},
+      {"bold as style", Sprm(0x0835, {1}) + Sprm(0x0835, {0x80}),
+       [](const TQuarnCHPX* c) { EXPECT_FALSE(c->GetBold()); }},
+      {"bold against style", Sprm(0x0835, {0x81}), [](const TQuarnCHPX* c) { EXPECT_TRUE(c->GetBold()); }},
+      {"double underline", Sprm(0x2A3E, {3}),
+       [](const TQuarnCHPX* c) { EXPECT_EQ(c->GetUnderline(), oqcuDouble); }},
+      {"dash-long heavy", Sprm(0x2A3E, {55}),
+       [](const TQuarnCHPX* c) { EXPECT_EQ(c->GetUnderline(), oqcuDashLongHeavy); }},
+      {"unknown underline", Sprm(0x2A3E, {5}), [](const TQuarnCHPX* c) { EXPECT_EQ(c, nullptr); }},
+      {"dark red", Sprm(0x2A42, {13}), [](const TQuarnCHPX* c) { EXPECT_EQ(c->GetColor(), 0x800000u); }},
+      {"colour index past the table", Sprm(0x2A42, {17}), [](const TQuarnCHPX* c) { EXPECT_EQ(c, nullptr); }},
+      {"size", Sprm16(0x4A43, 25), [](const TQuarnCHPX* c) { EXPECT_DOUBLE_EQ(c->GetSize(), 12.5); }},
+      {"font", Sprm16(0x4A4F, 1),
+       [](const TQuarnCHPX* c) { EXPECT_EQ(c->GetFontName(), u"Liberation Serif"); }},
+      {"font past the table", Sprm16(0x4A4F, 9), [](const TQuarnCHPX* c) { EXPECT_EQ(c, nullptr); }},
+      {"picture without a data stream", Sprm(0x6A03, {0, 1, 0, 0}),
+       [](const TQuarnCHPX* c) { EXPECT_EQ(c, nullptr); }},
+      {"italic is not read", Sprm(0x0836, {1}), [](const TQuarnCHPX* c) { EXPECT_EQ(c, nullptr); }},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TTestDocBuilder b = OnePiece(u"plain styled\r");
+    b.Fonts = {{u"Liberation Sans", {}}, {u"Liberation Serif", u"Times New Roman"}};
+    b.Runs = {{0, 6, {}}, {6, 13, c.Grpprl}};
+    Load(b);
+    ASSERT_NE(RunWith(u"styled"), nullptr);
+    EXPECT_EQ(RunWith(u"plain ")->CHPX(), nullptr);
+    TQuarnCHPX* chpx = RunWith(u"styled")->CHPX();
+    c.Check(chpx && chpx->Count() > 0 ? chpx : nullptr);
+  }
+  ASSERT_EQ(Reader.Fonts().size(), 2u);
+  EXPECT_EQ(Reader.Fonts()[1].FxszAlt, u"Times New Roman");
+}
+
+TEST_F(DocTest, ParagraphModifiersSetParagraphProperties) {
+  std::string brc = Sprm(0xC64E, {8, 0x11, 0x22, 0x33, 0x00, 12, 3, 0x04, 0}) +  // top: double, 1.5 pt
+                    Sprm(0xC64F, {8, 0, 0, 0, 0xFF, 1, 1, 0, 0}) +               // left: single, auto
+                    Sprm(0xC650, {8, 0, 0, 0, 0, 20, 64, 0x25, 0}) +             // bottom: art border
+                    Sprm(0xC651, {8, 0, 0, 0, 0, 4, 6, 0, 0});                   // right: dotted
+  TTestDocBuilder b = OnePiece(u"one\rtwo\rthree\rfour\rfive\r");
+  b.ParaGrpprl[0] = Sprm(0x2403, {1}) + Sprm16(0x840F, 0xFE98) + Sprm16(0x840E, 720) + Sprm16(0xA413, 240) +
+                    Sprm16(0xA414, 0xFFFF);
+  b.ParaGrpprl[1] = Sprm(0x2403, {4}) + Sprm16(0x442D, 6 << 5) + brc;
+  // Shading with an explicit background, then the automatic one; a custom tab change that gives
+  // its size as 255 (counted from its tabs) must not swallow the alignment after it.
+  b.ParaGrpprl[2] = Sprm(0xC64D, {10, 0, 0, 0, 0, 0x12, 0x34, 0x56, 0, 0, 0}) +
+                    Sprm(0xC615, {255, 1, 0x10, 0x00, 0x20, 0x00, 2, 0xD0, 0x02, 0xA0, 0x05, 1, 2}) +
+                    Sprm(0x2403, {2});
+  b.ParaGrpprl[3] = Sprm(0xC64D, {10, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0, 0}) + Sprm(0x2403, {9}) +
+                    Sprm(0x2407, {1}) + Sprm(0x6412, {0, 0, 0, 0}) + Sprm(0x2470, {1});
+  Load(b);
+  TQuarnPAPX* p0 = Para(0)->PAPX();
+  ASSERT_NE(p0, nullptr);
+  EXPECT_EQ(p0->GetAlignment(), oqptaCenter);
+  EXPECT_DOUBLE_EQ(p0->GetIndentLeft(), -18.0);
+  EXPECT_DOUBLE_EQ(p0->GetIndentRight(), 36.0);
+  EXPECT_DOUBLE_EQ(p0->GetSpaceBefore(), 12.0);
+  EXPECT_DOUBLE_EQ(p0->GetSpaceAfter(), 65535 / 20.0);
+  TQuarnPAPX* p1 = Para(1)->PAPX();
+  EXPECT_EQ(p1->GetAlignment(), oqptaJustify);
+  EXPECT_EQ(p1->GetColor(), 0xFF0000u);
+  struct Side {
+    TQuarnDocPropBorder* Border;
+    double Width;
+    uint32_t Color;
+    TST_Border Style;
+    double Space;
+  } sides[] = {{p1->GetBorderTop(), 1.5, 0x112233, stbDouble, 4},
+               {p1->GetBorderLeft(), 0.25, 0xFF000000, stbSingle, 0},
+               {p1->GetBorderBottom(), 20, 0, stbSingle, 5},
+               {p1->GetBorderRight(), 0.5, 0, stbDotted, 0}};
+  for (const Side& s : sides) {
+    ASSERT_NE(s.Border, nullptr);
+    EXPECT_DOUBLE_EQ(s.Border->Width(), s.Width);
+    EXPECT_EQ(s.Border->Color(), s.Color);
+    EXPECT_EQ(s.Border->Style(), s.Style);
+    EXPECT_DOUBLE_EQ(s.Border->Space(), s.Space);
+  }
+  EXPECT_EQ(Para(2)->PAPX()->GetColor(), 0x123456u);
+  EXPECT_EQ(Para(2)->PAPX()->GetAlignment(), oqptaRight);
+  EXPECT_EQ(Para(3)->PAPX()->GetColor(), 0xFF000000u);
+  EXPECT_EQ(Para(3)->PAPX()->GetAlignment(), oqptaLeft);
+  // Modifiers not handled are listed once each, by name or by code.
+  std::vector<UString> unknown;
+  for (int32_t i = 0; i < Reader.UnknownSprms().Count(); ++i) unknown.push_back(Reader.UnknownSprms()[i]);
+  EXPECT_EQ(unknown, (std::vector<UString>{u"sprmPChgTabs", u"sprmPFPageBreakBefore", u"2470"}));
+}
+
+TEST(DocBorders, WordBorderTypesMapToModelStyles) {
+  struct Case {
+    uint8_t Type;
+    TST_Border Style;
+  } cases[] = {{0, stbNone},   {1, stbSingle},  {2, stbThick},   {3, stbDouble},   {5, stbSingle},
+               {6, stbDotted}, {7, stbDashed},  {10, stbTriple}, {20, stbWave},    {22, stbDashSmallGap},
+               {27, stbInset}, {40, stbSingle}, {64, stbSingle}, {227, stbSingle}, {255, stbNil}};
+  for (const Case& c : cases) EXPECT_EQ(QuarnDocBorderStyle(c.Type), c.Style) << int(c.Type);
+}
+
+TEST_F(DocTest, FlagsAndIdentityDecideWhetherAFileLoads) {
+  struct Case {
+    const char* Name;
+    uint16_t WIdent;
+    uint16_t Flags1;
+    const char* Result;
+  } cases[] = {
+      {"not word", 0xA5DC, 0, "File is not a MS Word file"},
+      {"encrypted", 0xA5EC, 0x0100, "Document is encrypted."},
+      {"fast saved", 0xA5EC, 0x0004, "Document is complex."},
+      {"load override only", 0xA5EC, 0x2000, "loaded"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TTestDocBuilder b = OnePiece(u"x\r");
+    b.WIdent = c.WIdent;
+    b.Flags1 = c.Flags1;
+    EXPECT_EQ(LoadError(b), c.Result);
+  }
+  // The table stream is the one the flag names; property runs before the piece table are skipped.
+  TTestDocBuilder b = OnePiece(u"in one table\r");
+  b.Use1Table = true;
+  b.Prcs = {Sprm(0x0835, {1}), Sprm16(0x4A43, 20) + Sprm(0x2A42, {6})};
+  EXPECT_EQ(LoadError(b), "loaded");
+  EXPECT_EQ(Texts(), std::vector<UString>{u"in one table"});
+}
+
+TEST_F(DocTest, EveryCheckedSizeRefusesTheFileAndLeavesTheDocument) {
+  using Spoil = std::function<void(std::string&, std::string&, const TDocLayout&)>;
+  auto put16 = [](std::string& s, size_t at, uint16_t v) {
+    s[at] = static_cast<char>(v);
+    s[at + 1] = static_cast<char>(v >> 8);
+  };
+  auto put32 = [&](std::string& s, size_t at, uint32_t v) {
+    put16(s, at, static_cast<uint16_t>(v));
+    put16(s, at + 2, static_cast<uint16_t>(v >> 16));
+  };
+  auto lcb = [&](size_t AIndex) { return 154 + 8 * AIndex + 4; };
+  struct Case {
+    const char* Name;
+    Spoil Tamper;
+    const char* Message;
+  } cases[] = {
+      {"csw", [&](std::string& d, std::string&, const TDocLayout&) { put16(d, 32, 13); }, "Invalid DOC file"},
+      {"cslw", [&](std::string& d, std::string&, const TDocLayout&) { put16(d, 62, 23); },
+       "Invalid DOC file"},
+      {"cbRgFcLcb below 93", [&](std::string& d, std::string&, const TDocLayout&) { put16(d, 152, 92); },
+       "Invalid DOC file"},
+      {"cbRgFcLcb past the stream",
+       [&](std::string& d, std::string&, const TDocLayout&) { put16(d, 152, 0xFFFF); }, "Invalid DOC file"},
+      {"lcbClx past the table",
+       [&](std::string& d, std::string&, const TDocLayout&) { put32(d, lcb(33), 1u << 30); },
+       "Invalid DOC file"},
+      {"lcbClx of 0", [&](std::string& d, std::string&, const TDocLayout&) { put32(d, lcb(33), 0); },
+       "Invalid DOC file"},
+      {"piece table type", [&](std::string&, std::string& t, const TDocLayout& l) { t[l.Clx] = 3; },
+       "Invalid Pcdt"},
+      {"PlcPcd size", [&](std::string&, std::string& t, const TDocLayout& l) { put32(t, l.Clx + 1, 17); },
+       "Invalid DOC file"},
+      {"PlcPcd past the CLX",
+       [&](std::string&, std::string& t, const TDocLayout& l) { put32(t, l.Clx + 1, 40); },
+       "Invalid DOC file"},
+      {"CP order", [&](std::string&, std::string& t, const TDocLayout& l) { put32(t, l.Clx + 5, 100); },
+       "Invalid DOC file"},
+      {"piece past the stream",
+       [&](std::string&, std::string& t, const TDocLayout& l) { put32(t, l.Clx + 5 + 8 + 2, 0x3FFFFF00); },
+       "Invalid DOC file"},
+      {"cbFfn below 39", [&](std::string&, std::string& t, const TDocLayout& l) { t[l.Fonts + 4] = 38; },
+       "Invalid DOC file"},
+      {"font table past the stream",
+       [&](std::string& d, std::string&, const TDocLayout&) { put32(d, lcb(15), 1u << 20); },
+       "Invalid DOC file"},
+      {"crun above 101",
+       [&](std::string& d, std::string&, const TDocLayout& l) { d[l.ChpxPages[0] + 511] = 102; },
+       "Invalid DOC file"},
+      {"crun above 29",
+       [&](std::string& d, std::string&, const TDocLayout& l) { d[l.PapxPages[0] + 511] = 30; },
+       "Invalid DOC file"},
+      {"crun of 0", [&](std::string& d, std::string&, const TDocLayout& l) { d[l.ChpxPages[0] + 511] = 0; },
+       "Invalid DOC file"},
+      {"page past the stream",
+       [&](std::string&, std::string& t, const TDocLayout& l) { put32(t, l.PlcBteChpx + 8, 0x3FFFFF); },
+       "Invalid DOC file"},
+      {"bin table size", [&](std::string& d, std::string&, const TDocLayout&) { put32(d, lcb(12), 13); },
+       "Invalid DOC file"},
+      {"grpprl past its size",
+       [&](std::string& d, std::string&, const TDocLayout& l) {
+         // The bold run's record: its size byte says 2, so the modifier's operand is cut off.
+         size_t page = l.ChpxPages[0];
+         uint8_t off = static_cast<uint8_t>(d[page + 4 * 3 + 1]);
+         d[page + 2 * off] = 2;
+       },
+       "Invalid DOC file"},
+      {"FCs out of order",
+       [&](std::string& d, std::string&, const TDocLayout& l) { put32(d, l.ChpxPages[0] + 4, 0); },
+       "Invalid DOC file"},
+      {"runs that miss text",
+       [&](std::string& d, std::string&, const TDocLayout& l) {
+         // The first run shrinks to nothing and the second ends early: text is left without a run.
+         put32(d, l.ChpxPages[0] + 4, static_cast<uint32_t>(l.TextStart));
+         put32(d, l.ChpxPages[0] + 8, static_cast<uint32_t>(l.TextStart) + 6);
+       },
+       "Text error"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TTestDocBuilder b = OnePiece(u"kept? no\r");
+    b.Fonts = {{u"Liberation Sans", {}}};
+    b.Runs = {{0, 6, {}}, {6, 9, Sprm(0x0835, {1})}};
+    b.Tamper = c.Tamper;
+    Doc.Clear();
+    Doc.AppendPara(u"before");
+    EXPECT_EQ(LoadError(b), c.Message);
+    EXPECT_EQ(Doc.GetFileText(), u"before\r\n");
+  }
+}
+
+TEST_F(DocTest, OnlyTheMainTextIsTheDocument) {
+  // Text after ccpText belongs to notes and headers.
+  TTestDocBuilder b = OnePiece(u"body\rfootnote text\r\r");
+  b.CcpText = 5;
+  Load(b);
+  EXPECT_EQ(Texts(), std::vector<UString>{u"body"});
+}
+
+TEST_F(DocTest, ManyPagesOfPropertiesAndStreamLoads) {
+  TTestDocBuilder b = testing_support::MakeDocOfParagraphs(500);
+  std::string bytes = b.Build();
+  TBytesStream s(bytes);
+  TQuarnReadDOC reader(&Doc);
+  reader.LoadFromStream(s);
+  ASSERT_EQ(Doc.Paras()->Count(), 500);
+  EXPECT_EQ(Para(499)->GetFileText(), u"Paragraph 9 with bold words, a tab\tand some more plain text.");
+  EXPECT_TRUE(RunWith(u"bold", 499)->CHPX()->GetBold());
+  EXPECT_DOUBLE_EQ(Para(499)->PAPX()->GetIndentLeft(), 18.0);
+  EXPECT_TRUE(ModelInvariants(Doc.Paras()));
+}
+
+TEST_F(DocTest, RegisteredForDocAndReadOnly) {
+  QuarnInstallDocReader();
+  std::unique_ptr<TQuarnDocumentReader> reader = QuarnCreateReader(aftDOC, &Doc);
+  ASSERT_NE(reader, nullptr);
+  EXPECT_EQ(QuarnCreateWriter(aftDOC, &Doc), nullptr);
+  TBytesStream s(OnePiece(u"via the seam\r").Build());
+  reader->LoadFromStream(s, false);
+  EXPECT_EQ(Doc.GetFileText(), u"via the seam\r\n");
+  QuarnRemoveDocReader();
+  EXPECT_EQ(QuarnCreateReader(aftDOC, &Doc), nullptr);
+}
+
+// --- the stream layer ---
+
+TEST(DocStreams, OpeningChecksTheNameAndTheKindOfFile) {
+  TOqMSWordStreams s;
+  try {
+    s.OpenRead(u"");
+    FAIL();
+  } catch (const Exception& e) {
+    EXPECT_STREQ(e.what(), "Filename is missing");
+  }
+  std::string path =
+      (std::filesystem::temp_directory_path() / ("quarn_doc_" + std::to_string(getpid()) + ".doc")).string();
+  WriteFileBytes(path, "plain text, named .doc");
+  try {
+    s.OpenRead(Utf8ToUtf16(path));
+    ADD_FAILURE();
+  } catch (const Exception& e) {
+    EXPECT_EQ(std::string(e.what()), "Can not open file: " + path);
+  }
+  // A file without a "Data" stream opens without one.
+  WriteFileBytes(path, OnePiece(u"x\r").Build());
+  s.OpenRead(Utf8ToUtf16(path));
+  EXPECT_NE(s.DocStream(), nullptr);
+  EXPECT_EQ(s.DataStream(), nullptr);
+  std::remove(path.c_str());
+  TTestDocBuilder withData = OnePiece(u"x\r");
+  withData.WithData = true;
+  s.OpenMemory(withData.Build(), u"mem");
+  EXPECT_NE(s.DataStream(), nullptr);
+}
+
+TEST(DocStreams, ReadsTypedValuesAndText) {
+  auto stream = [](std::string ABytes) { return TOqMSWordStream(std::make_unique<TBytesStream>(ABytes)); };
+  TOqMSWordStream a = stream("\x93\x94\x80x");
+  EXPECT_EQ(a.ReadStr(true, 4), u"\u201C\u201D\u20ACx");
+  TOqMSWordStream b = stream(std::string("\x02\x00h\x00i\x00\x00\x00z\x00", 10));
+  EXPECT_EQ(b.ReadStr(-1), u"hi");
+  EXPECT_EQ(b.ReadChar(false), u'z');
+  EXPECT_EQ(b.Size(), 10);
+  TOqMSWordStream c = stream("abcdef");
+  EXPECT_EQ(c.ReadStr(true, 2, 5), u"cde");
+  TOqMSWordStream w(std::make_unique<TMemoryStream>());
+  w.DropAnchor();
+  w.WriteLw(1);
+  w.WriteWord(2);
+  w.WriteChar(u'x');
+  w.Pad(3);
+  EXPECT_EQ(w.WrittenBytes(), 6u);  // text and padding are not counted
+  EXPECT_EQ(w.AnchorSize(), 11);
+}
+
+TEST(DocStreams, AnIndependentReaderListsTheBuiltStreams) {
+  if (std::system("/usr/bin/python3 -c 'import olefile' 2>/dev/null") != 0)
+    GTEST_SKIP() << "python3-olefile missing";
+  TTestDocBuilder b = OnePiece(u"x\r");
+  b.WithData = true;
+  std::string path =
+      (std::filesystem::temp_directory_path() / ("quarn_ole_" + std::to_string(getpid()) + ".doc")).string();
+  WriteFileBytes(path, b.Build());
+  std::string cmd =
+      "/usr/bin/python3 -c \"import olefile,sys; print(sorted('/'.join(e) for e in "
+      "olefile.OleFileIO(sys.argv[1]).listdir()))\" '" +
+      path + "'";
+  FILE* f = popen(cmd.c_str(), "r");
+  ASSERT_NE(f, nullptr);
+  char buf[256] = {};
+  size_t n = fread(buf, 1, sizeof(buf) - 1, f);
+  pclose(f);
+  std::remove(path.c_str());
+  EXPECT_EQ(std::string(buf, n), "['0Table', 'Data', 'WordDocument']\n");
+}
+
+}  // namespace
+}  // namespace quarn

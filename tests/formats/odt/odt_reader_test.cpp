@@ -1,0 +1,258 @@
+// The OpenDocument text reader: mixed paragraph content in order, ODF white space, text styles
+// on runs, the body's block structure and tables, the package, and hostile content.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "base/exception.h"
+#include "base/streams.h"
+#include "editor/log_editor.h"
+#include "formats/odt/odt_reader.h"
+#include "model/core/quarn_errors.h"
+#include "model/props/chp.h"
+#include "model/text/log_para.h"
+#include "model/text/tables.h"
+#include "package/zip_test_util.h"
+#include "support/model_invariants.h"
+#include "support/ustring_printer.h"
+
+namespace quarn {
+namespace {
+
+using testing_support::ModelInvariants;
+using ziptest::MakeZip;
+
+const char* kStyles =
+    "<office:automatic-styles>"
+    "<style:style style:name='T1' style:family='text'><style:text-properties fo:font-weight='bold' "
+    "fo:color='#ff0000' style:font-name='Liberation Serif' fo:font-size='0.25in'/></style:style>"
+    "<style:style style:name='T2' style:family='text'><style:text-properties fo:color='#000000' "
+    "fo:font-size='12mm'/></style:style>"
+    "<style:style style:name='T3' style:family='text'><style:text-properties fo:font-weight='normal' "
+    "fo:font-size='120%'/></style:style>"
+    "<style:style style:name='T4' style:family='text'><style:text-properties fo:font-weight='600'/>"
+    "</style:style>"
+    "<style:style style:name='P1' style:family='paragraph'><style:paragraph-properties "
+    "fo:margin-left='1in' fo:margin-top='6pt'/></style:style>"
+    "</office:automatic-styles>";
+
+std::string Content(const std::string& ABody, bool AStyles = true) {
+  return "<?xml version='1.0' encoding='UTF-8'?><office:document-content "
+         "xmlns:office='urn:oasis:names:tc:opendocument:xmlns:office:1.0'>" +
+         std::string(AStyles ? kStyles : "") + "<office:body><office:text>" + ABody +
+         "</office:text></office:body></office:document-content>";
+}
+
+struct OdtTest : ::testing::Test {
+  TQuarnErrorManager Errors;
+  TQuarnLogDocEditor Doc{aldtMain, &Errors, nullptr};
+  TQuarnODT Odt;
+
+  void Read(const std::string& ABody) {
+    TBytesStream s(Content(ABody));
+    Odt.ReadContent(s, Doc.Paras());
+    Doc.Paras()->Validate();
+  }
+  TQuarnLogPara* Para(int32_t AIndex) { return Doc.Paras()->Items(AIndex)->AsPara(); }
+  std::vector<UString> Texts() {
+    std::vector<UString> v;
+    for (int32_t i = 0; i < Doc.Paras()->Count(); ++i)
+      if (Doc.Paras()->Items(i)->Type_() == alptPara) v.push_back(Para(i)->GetFileText());
+    return v;
+  }
+};
+
+TEST_F(OdtTest, MixedContentKeepsItsOrderAndOdfWhiteSpace) {
+  struct Case {
+    const char* Body;
+    std::vector<UString> Expected;
+  } cases[] = {
+      {"<text:p>Hello <text:span>world</text:span></text:p>", {u"Hello world"}},
+      {"<text:p>a<text:span>b<text:span>c</text:span>d</text:span>e</text:p>", {u"abcde"}},
+      {"<text:p>  one \n\t two  <text:span> three</text:span></text:p>", {u"one two three"}},
+      {"<text:p>a<text:s/>b<text:s text:c='3'/>c</text:p>", {u"a b   c"}},
+      {"<text:p>x<text:tab/>y</text:p>", {u"x\ty"}},
+      {"<text:p><text:span>R&amp;D</text:span> &lt;tail&gt; &#x263A;</text:p>", {u"R&D <tail> \u263A"}},
+      {"<text:p>a<text:note><text:note-citation>1</text:note-citation><text:note-body><text:p>note"
+       "</text:p></text:note-body></text:note>b</text:p>",
+       {u"ab"}},
+      {"<text:p>a<draw:frame><draw:text-box><text:p>box</text:p></draw:text-box></draw:frame>b</text:p>",
+       {u"ab"}},
+      {"<text:tracked-changes><text:changed-region><text:deletion><text:p>gone</text:p></text:deletion>"
+       "</text:changed-region></text:tracked-changes><text:p>kept</text:p>",
+       {u"kept"}},
+      {"<text:h text:outline-level='1'>Title</text:h><text:section><text:p>in section</text:p></text:section>"
+       "<text:list><text:list-item><text:p>item 1</text:p></text:list-item><text:list-item><text:list>"
+       "<text:list-item><text:p>item 1.1</text:p></text:list-item></text:list></text:list-item></text:list>",
+       {u"Title", u"in section", u"item 1", u"item 1.1"}},
+      {"<text:p/><text:p>   </text:p>", {u"", u""}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Body);
+    Doc.Clear();
+    Read(c.Body);
+    EXPECT_EQ(Texts(), c.Expected);
+    EXPECT_TRUE(ModelInvariants(Doc.Paras()));
+  }
+}
+
+TEST_F(OdtTest, LineBreakAndTabAreRunsOfTheirOwn) {
+  Read("<text:p>a<text:line-break/>b<text:tab/>c</text:p>");
+  TQuarnLogPara* p = Para(0);
+  ASSERT_EQ(p->Count(), 5);
+  EXPECT_TRUE(p->GetItems(1)->IsLineBreak());
+  EXPECT_EQ(p->GetItems(3)->Type_(), acrtTab);
+  EXPECT_EQ(p->GetItems(4)->GetText(), u"c");
+}
+
+TEST_F(OdtTest, TextStylesGiveRunsTheirFontSizeColourAndWeight) {
+  Read(
+      "<text:p>plain<text:span text:style-name='T1'>bold<text:span text:style-name='T2'>inner</text:span>"
+      "<text:span text:style-name='T3'>light</text:span></text:span><text:span text:style-name='T4'>semi"
+      "</text:span><text:span text:style-name='missing'>none</text:span></text:p>");
+  TQuarnLogPara* p = Para(0);
+  ASSERT_EQ(p->GetFileText(), u"plainboldinnerlightseminone");
+  auto run = [&](const char16_t* AText) -> TQuarnCharRun* {
+    for (int32_t i = 0; i < p->Count(); ++i)
+      if (p->GetItems(i)->GetText() == AText) return p->GetItems(i);
+    return nullptr;
+  };
+  ASSERT_TRUE(run(u"plain") && run(u"bold") && run(u"inner") && run(u"light") && run(u"semi"));
+  EXPECT_EQ(run(u"plain")->CHPX(), nullptr);
+  TQuarnCHPX* bold = run(u"bold")->CHPX();
+  ASSERT_NE(bold, nullptr);
+  EXPECT_TRUE(bold->GetBold());
+  EXPECT_EQ(bold->GetColor(), 0xFF0000u);
+  EXPECT_EQ(bold->GetFontName(), u"Liberation Serif");
+  EXPECT_DOUBLE_EQ(bold->GetSize(), 18.0);
+  // A nested span keeps what it does not override; black is a colour like any other.
+  TQuarnCHPX* inner = run(u"inner")->CHPX();
+  EXPECT_TRUE(inner->GetBold());
+  EXPECT_EQ(inner->GetColor(), 0x000000u);
+  EXPECT_NEAR(inner->GetSize(), 12 * 72 / 25.4, 1e-9);
+  // "normal" turns bold off; a relative size is no size.
+  TQuarnCHPX* light = run(u"light")->CHPX();
+  EXPECT_FALSE(light->GetBold());
+  EXPECT_DOUBLE_EQ(light->GetSize(), 18.0);
+  EXPECT_TRUE(run(u"semi")->CHPX()->GetBold());
+  // An unknown style name leaves the run plain.
+  EXPECT_EQ(run(u"none")->CHPX(), nullptr);
+  // Paragraph styles are collected.
+  ASSERT_NE(Odt.FindParaStyle(u"P1"), nullptr);
+  EXPECT_DOUBLE_EQ(Odt.FindParaStyle(u"P1")->GetMargLeft(), 72.0);
+  EXPECT_DOUBLE_EQ(Odt.FindParaStyle(u"P1")->GetMargTop(), 6.0);
+}
+
+TEST(OdtSizes, UnitsConvertToPoints) {
+  struct Case {
+    const char16_t* Text;
+    bool Ok;
+    double Points;
+  } cases[] = {{u"2.54cm", true, 72}, {u"12pt", true, 12}, {u"1in", true, 72},     {u"25.4mm", true, 72},
+               {u"2pc", true, 24},    {u"96px", true, 72}, {u"-0.5in", true, -36}, {u"120%", false, 0},
+               {u"12", false, 0},     {u"cm", false, 0},   {u"1.2.3cm", false, 0}, {u"", false, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Utf16ToUtf8(c.Text));
+    double v = 0;
+    EXPECT_EQ(QuarnOdfSizeToPoints(c.Text, v), c.Ok);
+    if (c.Ok) {
+      EXPECT_NEAR(v, c.Points, 1e-9);
+    }
+  }
+}
+
+UString CellText(TQuarnTableCell* ACell) { return ACell->Paras()->GetParas(0)->GetFileText(); }
+
+TEST_F(OdtTest, TablesKeepHeaderRowsCoveredCellsAndNesting) {
+  Read(
+      "<text:p>before</text:p><table:table><table:table-column table:number-columns-repeated='3'/>"
+      "<table:table-header-rows><table:table-row><table:table-cell table:number-columns-spanned='2'>"
+      "<text:p>H1</text:p></table:table-cell><table:covered-table-cell/><table:table-cell><text:p>H3"
+      "</text:p></table:table-cell></table:table-row></table:table-header-rows>"
+      "<table:table-rows><table:table-row><table:table-cell><text:p>a</text:p><text:p>a2</text:p>"
+      "</table:table-cell><table:table-cell><table:table><table:table-row><table:table-cell><text:p>n"
+      "</text:p></table:table-cell></table:table-row></table:table></table:table-cell>"
+      "<table:table-cell table:number-columns-repeated='1000000'/></table:table-row></table:table-rows>"
+      "</table:table><text:p>after</text:p>");
+  ASSERT_EQ(Doc.Paras()->Count(), 3);
+  EXPECT_EQ(Para(0)->GetFileText(), u"before");
+  EXPECT_EQ(Para(2)->GetFileText(), u"after");
+  TQuarnTable* t = Doc.Paras()->Items(1)->AsTable();
+  ASSERT_EQ(t->Rows()->Count(), 2);
+  TQuarnTableRow* head = t->Rows()->Items(0);
+  ASSERT_EQ(head->Count(), 3);
+  EXPECT_EQ(CellText(head->GetCells(0)), u"H1");
+  EXPECT_EQ(CellText(head->GetCells(2)), u"H3");
+  TQuarnTableRow* body = t->Rows()->Items(1);
+  EXPECT_EQ(body->GetCells(0)->Paras()->Count(), 2);
+  ASSERT_EQ(body->GetCells(1)->Paras()->Items(0)->Type_(), alptTable);
+  EXPECT_EQ(CellText(body->GetCells(1)->Paras()->GetTables(0)->Rows()->Items(0)->GetCells(0)), u"n");
+  // A repeat count stands for a bounded number of cells.
+  EXPECT_EQ(body->Count(), 2 + TQuarnODT::MaxRepeatedCells);
+  EXPECT_TRUE(ModelInvariants(Doc.Paras()));
+}
+
+TEST_F(OdtTest, PackageLoadsThroughTheRegisteredReader) {
+  QuarnInstallOdtReader();
+  std::unique_ptr<TQuarnDocumentReader> reader = QuarnCreateReader(aftODT, &Doc);
+  ASSERT_NE(reader, nullptr);
+  EXPECT_EQ(QuarnCreateWriter(aftODT, &Doc), nullptr);  // read only
+  TBytesStream odt(MakeZip({{u"mimetype", "application/vnd.oasis.opendocument.text"},
+                            {u"content.xml", Content("<text:p>one</text:p><text:p>two</text:p>")}}));
+  reader->LoadFromStream(odt, false);
+  EXPECT_EQ(Doc.GetFileText(), u"one\r\ntwo\r\n");
+  EXPECT_TRUE(ModelInvariants(Doc.Paras()));
+  QuarnRemoveOdtReader();
+  EXPECT_EQ(QuarnCreateReader(aftODT, &Doc), nullptr);
+}
+
+TEST_F(OdtTest, BadPackagesFailClearlyAndLeaveTheDocument) {
+  Doc.AppendPara(u"kept");
+  auto load = [&](const std::string& ABytes) -> std::string {
+    TQuarnReadODT reader(&Doc);
+    TBytesStream s(ABytes);
+    try {
+      reader.LoadFromStream(s, false);
+    } catch (const std::exception& e) {
+      return e.what();
+    }
+    return "loaded";
+  };
+  EXPECT_EQ(load(MakeZip({{u"styles.xml", "<x/>"}})), "Can not open file. content.xml is missing");
+  EXPECT_NE(load("just some text, not a package"), "loaded");
+  EXPECT_EQ(Doc.GetFileText(), u"kept\r\n");
+  TBytesStream s(MakeZip({{u"content.xml", Content("")}}));
+  try {
+    Odt.OpenRead(s, true);
+    FAIL() << "the alternate archive was accepted";
+  } catch (const Exception& e) {
+    EXPECT_STREQ(e.what(), "No alternate Zip defined.");
+  }
+}
+
+TEST_F(OdtTest, HostileContentStopsWithAClearError) {
+  std::string deep;
+  for (int i = 0; i < 100000; ++i) deep += "<text:span>";
+  struct Case {
+    std::string Body;
+    const char* Message;
+  } cases[] = {
+      {"<text:p>" + deep + "x</text:p>", "XML elements nested too deeply"},
+      {"<text:p><text:s text:c='2147483647'/></text:p>", "content.xml is too large"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Message);
+    Doc.Clear();
+    TBytesStream s(Content(c.Body));
+    try {
+      Odt.ReadContent(s, Doc.Paras());
+      ADD_FAILURE() << "no error";
+    } catch (const std::exception& e) {
+      EXPECT_NE(std::string(e.what()).find(c.Message), std::string::npos) << e.what();
+    }
+  }
+}
+
+}  // namespace
+}  // namespace quarn
