@@ -35,7 +35,8 @@ struct TEmfXForm {
 
 struct TEmfObject {
   enum TKind : uint8_t { okNone, okPen, okBrush, okFont } Kind = okNone;
-  TDcPen Pen;  // width in logical units
+  TDcPen Pen;                 // width in logical units
+  uint32_t PenStyleBits = 0;  // the record's pen style: dash kind (low 4 bits) and end caps
   bool NullBrush = false;
   uint32_t BrushColor = 0;  // 0x00RRGGBB
   double FontHeight = 0;    // em height in logical units
@@ -56,8 +57,10 @@ struct TEmfState {
   TDcRop2 Rop2 = dr2CopyPen;
   bool EvenOdd = true;
   bool Halftone = false;
-  std::optional<TDcRect> Clip;  // in output units, rounded
-  double CurX = 0, CurY = 0;    // logical
+  std::optional<TDcRect> Clip;      // in output units, rounded
+  std::optional<TDcRect> MetaClip;  // the clip made permanent by the set-meta-region record
+  bool ClockwiseArcs = false;
+  double CurX = 0, CurY = 0;  // logical
 };
 
 class TEmfStateCore {
@@ -84,6 +87,8 @@ class TEmfStateCore {
   bool AxisAligned() const;
   // The code page of the selected font's character set (1252 for the default set).
   int FontCodePage() const;
+  // The brush a handle names (a stock brush or a brush of the table); false for anything else.
+  bool BrushOf(uint32_t index, TEmfObject& brush) const;
 
  private:
   void Recompute();
