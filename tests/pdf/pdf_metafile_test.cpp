@@ -287,6 +287,15 @@ TEST(PdfMetaFile, EachRecordKindWritesItsOperators) {
        },
        {"1 0 0 rg\n", "0 834.5 7.5 7.5 re\n7.5 827 7.5 7.5 re\nf\n"},
        {}},
+      {"meta region survives a clip reset and clips bitmaps",
+       [](Emf& e) {
+         e.Rec(emrIntersectClipRect, {0, 0, 10, 10});
+         e.Rec(emrSetMetaRgn, {});
+         e.Rec(emrExtSelectClipRgn, {0, 5});
+         Dib(e, 0, 0, 40, 40);
+       },
+       {"q\n0 834.5 7.5 7.5 re\nW\nn\n", "/ZanImg0 Do\nQ\n"},
+       {}},
       {"miter limit", [](Emf& e) { e.Rec(emrSetMiterLimit, {4}); }, {"4 M\n"}, {}},
       {"clockwise arc direction",
        [](Emf& e) {
@@ -611,6 +620,27 @@ TEST(PdfMetaFile, DocumentPagesDrawnThroughTheRecordingCanvas) {
   }
 }
 
+// Page-by-page saving renders each page's live recording when the page is flushed.
+TEST(PdfMetaFile, PageByPageSavingRendersEachPageOnce) {
+  TPdfDocumentGDI doc;
+  TMemoryStream out;
+  doc.SetCompressionMethod(cmNone);
+  doc.AddPage();
+  doc.SaveToStreamDirectBegin(out);
+  for (const char16_t* text : {u"Page one", u"Page two"}) {
+    if (text[5] == u't') doc.AddPage();
+    doc.VCLCanvas().SelectFont({u"DejaVu Sans", 20});
+    doc.VCLCanvas().ExtTextOut(50, 50, 0, nullptr, text);
+    doc.SaveToStreamDirectPageFlush(true);
+    doc.SaveToStreamDirectPageFlush(true);  // nothing left to render
+  }
+  doc.SaveToStreamDirectEnd();
+  const std::string bytes = out.DataString();
+  EXPECT_EQ(Count(bytes, "(Page one) Tj"), 1);
+  EXPECT_EQ(Count(bytes, "(Page two) Tj"), 1);
+  pdftest::QpdfCheckBytes("page_by_page.pdf", bytes);
+}
+
 TEST(PdfMetaFile, RecordingContinuesAfterAFlush) {
   TPdfDocumentGDI doc;
   auto* page = dynamic_cast<TPdfPageGDI*>(doc.AddPage());
@@ -679,11 +709,18 @@ TEST(PdfMetaFile, RasterOfThePdfAgreesWithThePlayer) {
   struct Case {
     const char* Name;
     double Tolerance;  // share of pixels that may differ
+    TPdfCanvasRenderMetaFileTextPositioning Positioning = tpSetTextJustification;
   };
-  const Case cases[] = {{"mapping_anisotropic.emf", 0.03}, {"mapping_isotropic.emf", 0.03},
-                        {"restore_two_levels.emf", 0.03},  {"bitmap_24bit.emf", 0.03},
-                        {"polygon16.emf", 0.05},           {"path_with_hole.emf", 0.05},
-                        {"text_8bit_1252.emf", 0.06}};
+  const Case cases[] = {{"mapping_anisotropic.emf", 0.03},
+                        {"mapping_isotropic.emf", 0.03},
+                        {"restore_two_levels.emf", 0.03},
+                        {"bitmap_24bit.emf", 0.03},
+                        {"polygon16.emf", 0.05},
+                        {"path_with_hole.emf", 0.05},
+                        {"world_transform_rotated.emf", 0.05},
+                        {"ellipse_and_round_rect.emf", 0.06},
+                        {"text_8bit_1252.emf", 0.06, tpExactTextCharacterPosition},
+                        {"text_advances_utf16.emf", 0.06, tpExactTextCharacterPosition}};
   for (const Case& c : cases) {
     const std::string emf = ReadTestFile(TestDataPath(std::string("emf/") + c.Name));
     ASSERT_FALSE(emf.empty()) << c.Name;
@@ -694,7 +731,9 @@ TEST(PdfMetaFile, RasterOfThePdfAgreesWithThePlayer) {
     doc.SetDefaultPageWidth(75);
     doc.SetDefaultPageHeight(75);
     doc.AddPage();
-    const TPdfRenderMetaFileResult r = doc.Canvas()->RenderMetaFile(emf);
+    TPdfRenderMetaFileOptions o;
+    o.TextPositioning = c.Positioning;
+    const TPdfRenderMetaFileResult r = doc.Canvas()->RenderMetaFile(emf, o);
     EXPECT_EQ(r.Skipped, 0u) << c.Name;
     const std::string pdf = pdftest::WriteTemp("raster.pdf", pdftest::SaveToBytes(doc));
     const pdftest::TRun ppm = pdftest::RunTool("pdftoppm -r 96 '" + pdf + "'");
@@ -704,7 +743,7 @@ TEST(PdfMetaFile, RasterOfThePdfAgreesWithThePlayer) {
     ASSERT_TRUE(ReadPpm(ppm.Output, w, h, rgb)) << c.Name;
     ASSERT_EQ(w, 100) << c.Name;
     ASSERT_EQ(h, 100) << c.Name;
-    int differ = 0;
+    int differ = 0, drawn = 0;
     for (int y = 0; y < h; ++y) {
       for (int x = 0; x < w; ++x) {
         const uint32_t p = played.Rgb(x, y);
@@ -712,8 +751,10 @@ TEST(PdfMetaFile, RasterOfThePdfAgreesWithThePlayer) {
         const int d = std::max({std::abs(int(p >> 16) - q[0]), std::abs(int((p >> 8) & 255) - q[1]),
                                 std::abs(int(p & 255) - q[2])});
         differ += d > 96;
+        drawn += p != 0xFFFFFF;
       }
     }
+    EXPECT_GT(drawn, 100) << c.Name;  // the comparison is not one of two blank pictures
     EXPECT_LE(differ, int(c.Tolerance * w * h)) << c.Name;
   }
 }
