@@ -100,6 +100,18 @@ class TPdfEnum {
     MoveL(S().CurX, S().CurY);
     FPathAtCur = true;
   }
+  // Lines to the points from `first` on, or curves through them three by three (an incomplete
+  // last curve is left out); how far into the points it got.
+  size_t AddPoints(const std::vector<TPt>& pts, size_t first, bool bezier) {
+    size_t i = first;
+    for (; bezier ? i + 2 < pts.size() : i < pts.size(); i += bezier ? 3 : 1) {
+      if (bezier)
+        CurveL(pts[i].X, pts[i].Y, pts[i + 1].X, pts[i + 1].Y, pts[i + 2].X, pts[i + 2].Y);
+      else
+        LineL(pts[i].X, pts[i].Y);
+    }
+    return i;
+  }
   void AddBox(double l, double t, double r, double b);
   void AddEllipse(double l, double t, double r, double b);
   void AddRoundRect(double l, double t, double r, double b, double w, double h);
@@ -513,40 +525,16 @@ void TPdfEnum::Bitmap(const TEmfRecord& r, bool& skipped) {
 }
 
 void TPdfEnum::Text(const TEmfRecord& r, bool wide, bool& skipped) {
-  int32_t refX = 0, refY = 0;
-  uint32_t chars = 0, offString = 0, options = 0, offDx = 0;
-  if (!r.I32(36, refX) || !r.I32(40, refY) || !r.U32(44, chars) || !r.U32(48, offString) ||
-      !r.U32(52, options) || !r.U32(72, offDx)) {
+  os::TEmfText t;
+  if (!os::ReadEmfText(r, wide, FCore.FontCodePage(), t)) {
     skipped = true;
     return;
   }
-  std::string_view raw;
-  if (!r.Span(offString, uint64_t(chars) * (wide ? 2 : 1), raw)) {
-    skipped = true;
-    return;
-  }
-  UString text;
-  if (wide) {
-    text.resize(chars);
-    for (uint32_t i = 0; i < chars; ++i)
-      text[i] = char16_t(uint8_t(raw[2 * i]) | uint8_t(raw[2 * i + 1]) << 8);
-  } else {
-    // 8-bit text is in the code page of the font's character set.
-    text = CodePageToUtf16(raw, FCore.FontCodePage());
-  }
+  const UString& text = t.Text;
   if (text.empty()) return;
+  const uint32_t options = t.Options;
   const bool glyphs = options & os::dtoGlyphIndex;
-  // Advances in logical units, one per code unit (or per byte of 8-bit text that decoded to as
-  // many units); with the pair option every second value is the vertical advance.
-  std::vector<double> dx;
-  const uint64_t dxCount = (options & 0x2000) ? 2ull * chars : chars;
-  if (offDx != 0 && r.Has(offDx, 4 * dxCount) && text.size() == chars) {
-    for (uint32_t i = 0; i < chars; ++i) {
-      int32_t d = 0;
-      r.I32(offDx + 4ull * ((options & 0x2000) ? 2 * i : i), d);
-      dx.push_back(d);
-    }
-  }
+  const std::vector<double> dx(t.Dx.begin(), t.Dx.end());
 
   // The text's axes in PDF units per logical unit: upright on the page unless the world transform
   // turns or shears (then the text turns with it); the font's escapement turns it further.
@@ -611,7 +599,7 @@ void TPdfEnum::Text(const TEmfRecord& r, bool wide, bool& skipped) {
   const double h = (align & 6) == 6 ? w1 / 2 : (align & 2) ? w1 : 0;
   const double v = (align & 24) == 24 ? 0 : (align & 8) ? -descent : ascent;  // downwards
   const bool updateCp = align & 1;
-  const TPt ref = updateCp ? M(S().CurX, S().CurY) : M(refX, refY);
+  const TPt ref = updateCp ? M(S().CurX, S().CurY) : M(t.RefX, t.RefY);
   const TPt origin{ref.X - h * B.X - v * U.X, ref.Y - h * B.Y - v * U.Y};
   auto at = [&](double along, double up) {
     return TPt{origin.X + along * B.X + up * U.X, origin.Y + along * B.Y + up * U.Y};
@@ -626,9 +614,8 @@ void TPdfEnum::Text(const TEmfRecord& r, bool wide, bool& skipped) {
   };
 
   // The option rectangle, in logical units.
-  int32_t rl = 0, rt = 0, rr = 0, rb = 0;
-  const bool hasRect =
-      r.I32(56, rl) && r.I32(60, rt) && r.I32(64, rr) && r.I32(68, rb) && rr != rl && rt != rb;
+  const int32_t rl = t.RectLeft, rt = t.RectTop, rr = t.RectRight, rb = t.RectBottom;
+  const bool hasRect = t.HasRect && rr != rl && rt != rb;
   std::optional<os::TDcRect> clip;
   bool clipLogical = false;
   if (FOptions.TextClipping != tcNeverClip) {
@@ -860,17 +847,8 @@ bool TPdfEnum::Play(const TEmfRecord& r, bool& skipped) {
         break;
       }
       if (pts.empty()) break;
-      const bool bezier = type == emrPolyBezier || type == emrPolyBezier16;
       MoveL(pts[0].X, pts[0].Y);
-      for (size_t i = 1; i < pts.size(); ++i) {
-        if (bezier) {
-          if (i + 2 >= pts.size()) break;
-          CurveL(pts[i].X, pts[i].Y, pts[i + 1].X, pts[i + 1].Y, pts[i + 2].X, pts[i + 2].Y);
-          i += 2;
-        } else {
-          LineL(pts[i].X, pts[i].Y);
-        }
-      }
+      AddPoints(pts, 1, type == emrPolyBezier || type == emrPolyBezier16);
       const bool polygon = type == emrPolygon || type == emrPolygon16;
       if (polygon) Close();
       FPathAtCur = false;
@@ -886,20 +864,9 @@ bool TPdfEnum::Play(const TEmfRecord& r, bool& skipped) {
         break;
       }
       if (pts.empty()) break;
-      const bool bezier = type == emrPolyBezierTo || type == emrPolyBezierTo16;
       EnsureAtCurrent();
-      size_t last = 0;
-      for (size_t i = 0; i < pts.size(); ++i) {
-        if (bezier) {
-          if (i + 2 >= pts.size()) break;
-          CurveL(pts[i].X, pts[i].Y, pts[i + 1].X, pts[i + 1].Y, pts[i + 2].X, pts[i + 2].Y);
-          i += 2;
-        } else {
-          LineL(pts[i].X, pts[i].Y);
-        }
-        last = i;
-      }
-      s.CurX = pts[last].X, s.CurY = pts[last].Y;
+      const size_t used = AddPoints(pts, 0, type == emrPolyBezierTo || type == emrPolyBezierTo16);
+      if (used > 0) s.CurX = pts[used - 1].X, s.CurY = pts[used - 1].Y;
       FPathAtCur = true;
       if (!FInPath) Paint(false, true, false);
       break;

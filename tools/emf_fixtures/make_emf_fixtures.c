@@ -38,6 +38,17 @@ static uint32_t brush(uint8_t r, uint8_t g, uint8_t b) {
   return ih;
 }
 
+/* DejaVu Sans, em height px, ANSI character set, selected, on a transparent background. */
+static void font(int px) {
+  uint16_t *face = U_Utf8ToUtf16le("DejaVu Sans", 0, NULL);
+  U_LOGFONT lf = logfont_set(-px, 0, 0, 0, 400, 0, 0, 0, U_ANSI_CHARSET, 0, 0, 0, 0, face);
+  uint32_t ih;
+  add(extcreatefontindirectw_set(&ih, eht, (char *)&lf, NULL));
+  add(selectobject_set(ih, eht));
+  free(face);
+  add(U_EMRSETBKMODE_set(U_TRANSPARENT));
+}
+
 static void nullpen(void) { add(selectobject_set(U_NULL_PEN, eht)); }
 
 static U_RECTL rect(int l, int t, int r, int b) {
@@ -82,13 +93,7 @@ int main(void) {
    transparent. */
   begin("text_8bit_1252.emf");
   {
-    uint16_t *face = U_Utf8ToUtf16le("DejaVu Sans", 0, NULL);
-    U_LOGFONT lf = logfont_set(-30, 0, 0, 0, 400, 0, 0, 0, U_ANSI_CHARSET, 0, 0, 0, 0, face);
-    uint32_t ih;
-    add(extcreatefontindirectw_set(&ih, eht, (char *)&lf, NULL));
-    add(selectobject_set(ih, eht));
-    free(face);
-    add(U_EMRSETBKMODE_set(U_TRANSPARENT));
+    font(30);
     char text[] = "\xE9\x86";
     U_POINTL ref = {10, 20};
     uint32_t dx[2] = {18, 18};
@@ -171,13 +176,7 @@ int main(void) {
    high, 18 pixels apart, black on a transparent background. */
   begin("text_advances_utf16.emf");
   {
-    uint16_t *face = U_Utf8ToUtf16le("DejaVu Sans", 0, NULL);
-    U_LOGFONT lf = logfont_set(-24, 0, 0, 0, 400, 0, 0, 0, U_ANSI_CHARSET, 0, 0, 0, 0, face);
-    uint32_t ih;
-    add(extcreatefontindirectw_set(&ih, eht, (char *)&lf, NULL));
-    add(selectobject_set(ih, eht));
-    free(face);
-    add(U_EMRSETBKMODE_set(U_TRANSPARENT));
+    font(24);
     add(U_EMRSETTEXTALIGN_set(U_TA_BASELINE));
     uint16_t *text = U_Utf8ToUtf16le("Ab Cd", 0, NULL);
     U_POINTL ref = {5, 30};

@@ -298,40 +298,19 @@ void Player::Bitmap(const TEmfRecord& r, bool& skipped) {
 }
 
 void Player::Text(const TEmfRecord& r, bool wide, bool& skipped) {
-  int32_t refX = 0, refY = 0;
-  uint32_t chars = 0, offString = 0, options = 0, offDx = 0;
-  float exScale = 0, eyScale = 0;
-  if (!r.F32(28, exScale) || !r.F32(32, eyScale) || !r.I32(36, refX) || !r.I32(40, refY) ||
-      !r.U32(44, chars) || !r.U32(48, offString) || !r.U32(52, options) || !r.U32(72, offDx)) {
+  TEmfText t;
+  if (!ReadEmfText(r, wide, FCore.FontCodePage(), t)) {
     skipped = true;
     return;
   }
-  std::string_view raw;
-  if (!r.Span(offString, uint64_t(chars) * (wide ? 2 : 1), raw)) {
-    skipped = true;
-    return;
-  }
-  UString text;
-  if (wide) {
-    text.resize(chars);
-    for (uint32_t i = 0; i < chars; ++i) {
-      text[i] = char16_t(uint8_t(raw[2 * i]) | uint8_t(raw[2 * i + 1]) << 8);
-    }
-  } else {
-    // 8-bit text is in the code page of the font's character set.
-    const int page = FCore.FontCodePage();
-    text = CodePageToUtf16(raw, page);
-  }
-  // Advances: one per byte or code unit in the record; an 8-bit string decoded to fewer units
-  // keeps the font's own advances.
+  const UString& text = t.Text;
+  const uint32_t options = t.Options;
+  // Advances on the running position, so that rounding does not add up.
   std::vector<int32_t> dx;
-  const uint64_t dxCount = (options & 0x2000) ? 2ull * chars : chars;
-  if (offDx != 0 && r.Has(offDx, 4 * dxCount) && text.size() == chars) {
+  if (!t.Dx.empty()) {
     const double k = ScaleX();
     double run = 0, prev = 0;
-    for (uint32_t i = 0; i < chars; ++i) {
-      int32_t d;
-      r.I32(offDx + 4ull * ((options & 0x2000) ? 2 * i : i), d);
+    for (int32_t d : t.Dx) {
       run += d * k;
       dx.push_back(ToPix(run) - ToPix(prev));
       prev = run;
@@ -352,18 +331,15 @@ void Player::Text(const TEmfRecord& r, bool wide, bool& skipped) {
   font.Underline = f.Underline;
   font.StrikeOut = f.StrikeOut;
   FDc.SelectFont(font);
-  double x = refX, y = refY;
+  double x = t.RefX, y = t.RefY;
   if (FState.TextAlign & 1) x = FState.CurX, y = FState.CurY;  // update-current-point
   TDcPoint p = P(x, y);
   TDcRect rect;
   const TDcRect* rp = nullptr;
-  if (options & (dtoOpaque | dtoClipped)) {
-    int32_t l, t, rr, b;
-    if (r.I32(56, l) && r.I32(60, t) && r.I32(64, rr) && r.I32(68, b)) {
-      TDcPoint a = P(l, t), c = P(rr, b);
-      rect = {std::min(a.X, c.X), std::min(a.Y, c.Y), std::max(a.X, c.X), std::max(a.Y, c.Y)};
-      rp = &rect;
-    }
+  if ((options & (dtoOpaque | dtoClipped)) && t.HasRect) {
+    TDcPoint a = P(t.RectLeft, t.RectTop), c = P(t.RectRight, t.RectBottom);
+    rect = {std::min(a.X, c.X), std::min(a.Y, c.Y), std::max(a.X, c.X), std::max(a.Y, c.Y)};
+    rp = &rect;
   }
   FDc.ExtTextOut(p.X, p.Y, options & (dtoOpaque | dtoClipped | dtoGlyphIndex), rp, text, dx);
   if (FState.TextAlign & 1) {

@@ -402,6 +402,35 @@ TEmfStateCore::TStep TEmfStateCore::Play(const TEmfRecord& r) {
   return skipped ? esSkipped : esDone;
 }
 
+bool ReadEmfText(const TEmfRecord& r, bool wide, int codePage, TEmfText& out) {
+  uint32_t chars = 0, offString = 0, offDx = 0;
+  if (!r.I32(36, out.RefX) || !r.I32(40, out.RefY) || !r.U32(44, chars) || !r.U32(48, offString) ||
+      !r.U32(52, out.Options) || !r.U32(72, offDx))
+    return false;
+  std::string_view raw;
+  if (!r.Span(offString, uint64_t(chars) * (wide ? 2 : 1), raw)) return false;
+  out.Text.clear();
+  if (wide) {
+    out.Text.resize(chars);
+    for (uint32_t i = 0; i < chars; ++i)
+      out.Text[i] = char16_t(uint8_t(raw[2 * i]) | uint8_t(raw[2 * i + 1]) << 8);
+  } else {
+    // Never read as UTF-16: the bytes are characters of the font's code page.
+    out.Text = CodePageToUtf16(raw, codePage);
+  }
+  out.HasRect = r.I32(56, out.RectLeft) && r.I32(60, out.RectTop) && r.I32(64, out.RectRight) &&
+                r.I32(68, out.RectBottom);
+  // With the pair option every second value is the vertical advance.
+  out.Dx.clear();
+  const bool pairs = out.Options & 0x2000;
+  const uint64_t dxCount = pairs ? 2ull * chars : chars;
+  if (offDx != 0 && r.Has(offDx, 4 * dxCount) && out.Text.size() == chars) {
+    out.Dx.resize(chars);
+    for (uint32_t i = 0; i < chars; ++i) r.I32(offDx + 4ull * (pairs ? 2 * i : i), out.Dx[i]);
+  }
+  return true;
+}
+
 // A device-independent bitmap inside a record, decoded to a picture; null when anything is out
 // of range or not understood.
 std::unique_ptr<Image32> DecodeEmfDib(const TEmfRecord& r, uint32_t offBmi, uint32_t cbBmi, uint32_t offBits,

@@ -108,6 +108,21 @@ inline uint32_t EmfColor(uint32_t colorRef) {
   return ((colorRef & 0xFF) << 16) | (colorRef & 0xFF00) | ((colorRef >> 16) & 0xFF);
 }
 
+// The text of an extended text-out record, read with its offsets and counts checked.
+struct TEmfText {
+  int32_t RefX = 0, RefY = 0;  // logical
+  uint32_t Options = 0;
+  bool HasRect = false;  // the option rectangle (logical), when present
+  int32_t RectLeft = 0, RectTop = 0, RectRight = 0, RectBottom = 0;
+  UString Text;
+  // The horizontal advances (logical), one per code unit; empty when the record has none, when
+  // they lie outside it, or when 8-bit text decoded to another number of units.
+  std::vector<int32_t> Dx;
+};
+// wide: UTF-16 text, else 8-bit text in the code page given. False when the record cannot hold
+// what it announces.
+bool ReadEmfText(const TEmfRecord& r, bool wide, int codePage, TEmfText& out);
+
 // A device-independent bitmap held in a record (header and colours at offBmi, pixels at offBits),
 // decoded; null when anything lies outside the record or is not understood (1, 4, 8, 16, 24 and
 // 32 bits, uncompressed).
