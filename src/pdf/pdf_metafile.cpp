@@ -482,28 +482,15 @@ void TPdfEnum::DrawImage(const os::Image32& img, int32_t xSrc, int32_t ySrc, int
 }
 
 void TPdfEnum::Bitmap(const TEmfRecord& r, bool& skipped) {
-  int32_t xDest = 0, yDest = 0, xSrc = 0, ySrc = 0, cxSrc = 0, cySrc = 0, cxDest = 0, cyDest = 0;
-  uint32_t offBmi = 0, cbBmi = 0, offBits = 0, cbBits = 0, rop = 0;
-  bool ok;
-  if (r.Type() == os::emrStretchDIBits) {
-    ok = r.I32(24, xDest) && r.I32(28, yDest) && r.I32(32, xSrc) && r.I32(36, ySrc) && r.I32(40, cxSrc) &&
-         r.I32(44, cySrc) && r.U32(48, offBmi) && r.U32(52, cbBmi) && r.U32(56, offBits) &&
-         r.U32(60, cbBits) && r.U32(68, rop) && r.I32(72, cxDest) && r.I32(76, cyDest);
-  } else {
-    // Bit-block, stretch-block and transparent transfers share their layout; the transparent one
-    // holds its colour where the others hold the raster operation.
-    ok = r.I32(24, xDest) && r.I32(28, yDest) && r.I32(32, cxDest) && r.I32(36, cyDest) && r.U32(40, rop) &&
-         r.I32(44, xSrc) && r.I32(48, ySrc) && r.U32(84, offBmi) && r.U32(88, cbBmi) && r.U32(92, offBits) &&
-         r.U32(96, cbBits);
-    cxSrc = cxDest, cySrc = cyDest;
-    if (ok && r.Type() != os::emrBitBlt) ok = r.I32(100, cxSrc) && r.I32(104, cySrc);
-  }
-  if (!ok) {
+  os::TEmfTransfer t;
+  if (!os::ReadEmfTransfer(r, t)) {
     skipped = true;
     return;
   }
+  const int32_t xDest = t.XDest, yDest = t.YDest, cxDest = t.CxDest, cyDest = t.CyDest;
+  const uint32_t rop = t.Rop;
   const bool transparent = r.Type() == os::emrTransparentBlt;
-  if (cbBmi == 0) {
+  if (t.CbBmi == 0) {
     if (transparent) return;
     // No bitmap: a pattern fill with the brush, or black or white.
     const double l = xDest, t = yDest, rr = double(xDest) + cxDest, b = double(yDest) + cyDest;
@@ -516,12 +503,13 @@ void TPdfEnum::Bitmap(const TEmfRecord& r, bool& skipped) {
     }
     return;
   }
-  std::unique_ptr<os::Image32> img = os::DecodeEmfDib(r, offBmi, cbBmi, offBits, cbBits);
+  std::unique_ptr<os::Image32> img = os::DecodeEmfDib(r, t.OffBmi, t.CbBmi, t.OffBits, t.CbBits);
   if (!img) {
     skipped = true;
     return;
   }
-  DrawImage(*img, xSrc, ySrc, cxSrc, cySrc, xDest, yDest, cxDest, cyDest, transparent, os::EmfColor(rop));
+  DrawImage(*img, t.XSrc, t.YSrc, t.CxSrc, t.CySrc, xDest, yDest, cxDest, cyDest, transparent,
+            os::EmfColor(rop));
 }
 
 void TPdfEnum::Text(const TEmfRecord& r, bool wide, bool& skipped) {

@@ -254,24 +254,14 @@ bool Player::PolyPoly(const TEmfRecord& r, bool small, bool closed) {
 }
 
 void Player::Bitmap(const TEmfRecord& r, bool& skipped) {
-  int32_t xDest = 0, yDest = 0, xSrc = 0, ySrc = 0, cxSrc = 0, cySrc = 0, cxDest = 0, cyDest = 0;
-  uint32_t offBmi = 0, cbBmi = 0, offBits = 0, cbBits = 0, rop = 0;
-  bool ok = true;
-  if (r.Type() == emrStretchDIBits) {
-    ok = r.I32(24, xDest) && r.I32(28, yDest) && r.I32(32, xSrc) && r.I32(36, ySrc) && r.I32(40, cxSrc) &&
-         r.I32(44, cySrc) && r.U32(48, offBmi) && r.U32(52, cbBmi) && r.U32(56, offBits) &&
-         r.U32(60, cbBits) && r.U32(68, rop) && r.I32(72, cxDest) && r.I32(76, cyDest);
-  } else {
-    ok = r.I32(24, xDest) && r.I32(28, yDest) && r.I32(32, cxDest) && r.I32(36, cyDest) && r.U32(40, rop) &&
-         r.I32(44, xSrc) && r.I32(48, ySrc) && r.U32(84, offBmi) && r.U32(88, cbBmi) && r.U32(92, offBits) &&
-         r.U32(96, cbBits);
-    cxSrc = cxDest, cySrc = cyDest;
-    if (ok && r.Type() == emrStretchBlt) ok = r.I32(100, cxSrc) && r.I32(104, cySrc);
-  }
-  if (!ok) {
+  TEmfTransfer t;
+  if (!ReadEmfTransfer(r, t)) {
     skipped = true;
     return;
   }
+  const int32_t xDest = t.XDest, yDest = t.YDest, cxDest = t.CxDest, cyDest = t.CyDest, xSrc = t.XSrc,
+                ySrc = t.YSrc, cxSrc = t.CxSrc, cySrc = t.CySrc;
+  const uint32_t cbBmi = t.CbBmi, rop = t.Rop;
   TDcPoint a = P(xDest, yDest), b = P(double(xDest) + cxDest, double(yDest) + cyDest);
   const TDcRect dest{std::min(a.X, b.X), std::min(a.Y, b.Y), std::max(a.X, b.X), std::max(a.Y, b.Y)};
   if (cbBmi == 0) {
@@ -284,7 +274,7 @@ void Player::Bitmap(const TEmfRecord& r, bool& skipped) {
       FDc.FillRect(dest, 0xFFFFFF);
     return;
   }
-  std::unique_ptr<Image32> img = DecodeEmfDib(r, offBmi, cbBmi, offBits, cbBits);
+  std::unique_ptr<Image32> img = DecodeEmfDib(r, t.OffBmi, t.CbBmi, t.OffBits, t.CbBits);
   if (!img) {
     skipped = true;
     return;

@@ -402,6 +402,23 @@ TEmfStateCore::TStep TEmfStateCore::Play(const TEmfRecord& r) {
   return skipped ? esSkipped : esDone;
 }
 
+bool ReadEmfTransfer(const TEmfRecord& r, TEmfTransfer& t) {
+  if (r.Type() == emrStretchDIBits) {
+    return r.I32(24, t.XDest) && r.I32(28, t.YDest) && r.I32(32, t.XSrc) && r.I32(36, t.YSrc) &&
+           r.I32(40, t.CxSrc) && r.I32(44, t.CySrc) && r.U32(48, t.OffBmi) && r.U32(52, t.CbBmi) &&
+           r.U32(56, t.OffBits) && r.U32(60, t.CbBits) && r.U32(68, t.Rop) && r.I32(72, t.CxDest) &&
+           r.I32(76, t.CyDest);
+  }
+  // Bit-block, stretch-block and transparent transfers share one layout; the bit-block transfer
+  // has no source size of its own.
+  if (!(r.I32(24, t.XDest) && r.I32(28, t.YDest) && r.I32(32, t.CxDest) && r.I32(36, t.CyDest) &&
+        r.U32(40, t.Rop) && r.I32(44, t.XSrc) && r.I32(48, t.YSrc) && r.U32(84, t.OffBmi) &&
+        r.U32(88, t.CbBmi) && r.U32(92, t.OffBits) && r.U32(96, t.CbBits)))
+    return false;
+  t.CxSrc = t.CxDest, t.CySrc = t.CyDest;
+  return r.Type() == emrBitBlt || (r.I32(100, t.CxSrc) && r.I32(104, t.CySrc));
+}
+
 bool ReadEmfText(const TEmfRecord& r, bool wide, int codePage, TEmfText& out) {
   uint32_t chars = 0, offString = 0, offDx = 0;
   if (!r.I32(36, out.RefX) || !r.I32(40, out.RefY) || !r.U32(44, chars) || !r.U32(48, offString) ||

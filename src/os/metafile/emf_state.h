@@ -123,6 +123,17 @@ struct TEmfText {
 // what it announces.
 bool ReadEmfText(const TEmfRecord& r, bool wide, int codePage, TEmfText& out);
 
+// The fields of a bitmap transfer (bit-block, stretch-block, transparent and stretch-DIB-bits).
+struct TEmfTransfer {
+  int32_t XDest = 0, YDest = 0, CxDest = 0, CyDest = 0;  // logical
+  int32_t XSrc = 0, YSrc = 0, CxSrc = 0, CySrc = 0;      // source pixels
+  uint32_t OffBmi = 0, CbBmi = 0, OffBits = 0, CbBits = 0;
+  // The raster operation; a transparent transfer holds its colour key (a COLORREF) here.
+  uint32_t Rop = 0;
+};
+// False when the record is too short for its fields.
+bool ReadEmfTransfer(const TEmfRecord& r, TEmfTransfer& t);
+
 // A device-independent bitmap held in a record (header and colours at offBmi, pixels at offBits),
 // decoded; null when anything lies outside the record or is not understood (1, 4, 8, 16, 24 and
 // 32 bits, uncompressed).
