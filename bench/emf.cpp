@@ -118,8 +118,9 @@ int64_t PeakRssBytes() {
   return int64_t(u.ru_maxrss) * 1024;
 }
 
-// Rendering into a page and saving the document; the peak memory the process reaches beyond its
-// earlier peak is reported beside the metafile's and the PDF's sizes.
+// Rendering into a page (saving the document is not timed); the peak memory the process reaches
+// beyond its earlier peak while rendering and saving is reported beside the metafile's and the
+// PDF's sizes.
 void BM_EmfRenderPdf(benchmark::State& state) {
   const std::string& bytes = Metafile(state.range(0));
   uint32_t records = 0;
@@ -129,8 +130,11 @@ void BM_EmfRenderPdf(benchmark::State& state) {
     quarn::TPdfDocument doc;
     doc.AddPage();
     records = doc.Canvas()->RenderMetaFile(bytes).Records;
+    // Saving is the writer's own cost (mostly deflating the content): not counted.
+    state.PauseTiming();
     quarn::TMemoryStream out;
     doc.SaveToStream(out);
+    state.ResumeTiming();
     pdfSize = out.Size();
     grown = std::max<int64_t>(grown, PeakRssBytes() - before);
   }
