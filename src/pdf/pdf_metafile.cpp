@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <vector>
 #include <zlib.h>
@@ -60,6 +61,8 @@ class TPdfEnum {
   // Paints what is still pending.
   void Finish() { FlushLine(); }
   const std::string& Error() const { return FCore.Error(); }
+  // The content grew past its limit: nothing more is drawn.
+  bool Overflow() const { return FOverflow; }
 
  private:
   TEmfState& S() { return FCore.State(); }
@@ -76,7 +79,23 @@ class TPdfEnum {
   double ScaleX() const { return FCore.ScaleX() / kSub; }
   double ScaleY() const { return FCore.ScaleY() / kSub; }
 
-  // --- the path being built -------------------------------------------------------------------
+  // --- figures ---------------------------------------------------------------------------------
+  // Outside a path bracket a figure goes straight into the content: Begin writes the colours and
+  // pen it needs, the figure's operators follow, and End writes the paint operator. Inside a
+  // bracket the figures are kept until a paint record; then they are written the same way. So no
+  // colour or pen operator ever stands inside a path's construction, and a long figure is not
+  // held in memory.
+  enum TPaintKind : uint8_t { pkFill, pkStroke, pkFillStroke, pkClip };
+  // The content has reached its limit (and nothing more is drawn).
+  bool Full() {
+    if (C.Contents() && C.Contents()->Writer().Position() > FOptions.MaxContentBytes) FOverflow = true;
+    return FOverflow;
+  }
+  void Begin(bool fill, bool stroke);
+  void BeginColor(uint32_t color);  // a fill in a colour of its own (no brush, no pen)
+  void BeginClip();                 // the figure becomes the clip
+  void End(bool evenOdd);
+  void Emit(const TPathStep& s);
   void Add(TPathOp op, std::initializer_list<TPt> pts) {
     TPathStep s{op, {}};
     int i = 0;
@@ -84,7 +103,12 @@ class TPdfEnum {
       s.V[i++] = p.X;
       s.V[i++] = p.Y;
     }
-    FPath.push_back(s);
+    if (FMode == mDirect) {
+      Emit(s);
+      FDirectAny = true;
+    } else if (FMode == mBuffer) {
+      FPath.push_back(s);
+    }
   }
   void MoveL(double x, double y) { Add(poMove, {M(x, y)}); }
   void LineL(double x, double y) { Add(poLine, {M(x, y)}); }
@@ -92,7 +116,7 @@ class TPdfEnum {
     Add(poCurve, {M(x1, y1), M(x2, y2), M(x3, y3)});
   }
   void Close() {
-    if (!FPath.empty()) Add(poClose, {});
+    if (FMode == mDirect ? FDirectAny : FMode == mBuffer && !FPath.empty()) Add(poClose, {});
   }
   // A figure's segments need the PDF path's current point at the state's current position.
   void EnsureAtCurrent() {
@@ -115,17 +139,21 @@ class TPdfEnum {
   void AddBox(double l, double t, double r, double b);
   void AddEllipse(double l, double t, double r, double b);
   void AddRoundRect(double l, double t, double r, double b, double w, double h);
-  bool AddArc(const TEmfRecord& r, TPdfCanvasArcType kind);
-  // Writes the colours and pen the paint needs, the path, and the paint operator; a fill needs a
-  // brush and a stroke a pen, and without either nothing is written.
+  // start is called once the record is known to be sound, before the arc is added.
+  bool AddArc(const TEmfRecord& r, TPdfCanvasArcType kind, const std::function<void()>& start);
+  // Paints the figures of a path bracket: a fill needs a brush and a stroke a pen, and without
+  // either nothing is written.
   void Paint(bool fill, bool stroke, bool evenOdd);
-  // Writes the path's operators and forgets the path.
-  void WritePath();
-  void PaintWithColor(uint32_t color);
+  // Starts a chain of line segments outside a bracket, stroked together at the next other record.
+  void StartLine() {
+    if (FInPath || FLineOpen) return;
+    Begin(false, true);
+    FLineOpen = true;
+  }
   void FlushLine() {
     if (!FLineOpen) return;
     FLineOpen = false;
-    Paint(false, true, false);
+    End(false);
   }
 
   // --- pens, brushes, colours -----------------------------------------------------------------
@@ -161,7 +189,11 @@ class TPdfEnum {
   TPdfRenderMetaFileOptions FOptions;
   double FPageHeight;
   TPdfDictionary* FXObjects;
-  std::vector<TPathStep> FPath;
+  std::vector<TPathStep> FPath;  // the figures of a path bracket
+  enum TMode : uint8_t { mBuffer, mDirect, mDrop } FMode = mBuffer;
+  TPaintKind FPaintKind = pkFill;
+  bool FDirectAny = false;  // a direct figure has written an operator
+  bool FOverflow = false;
   bool FInPath = false;     // between begin-path and end-path
   bool FPathAtCur = false;  // the path's current point is the state's current position
   bool FLineOpen = false;   // line-to segments wait to be stroked together
@@ -205,62 +237,90 @@ void TPdfEnum::NeedPen() {
   }
 }
 
-void TPdfEnum::Paint(bool fill, bool stroke, bool evenOdd) {
-  if (FPath.empty()) return;
+void TPdfEnum::Begin(bool fill, bool stroke) {
   fill = fill && !S().Brush.NullBrush;
   stroke = stroke && S().Pen.Pen.Style != os::dpsNull;
-  if (!fill && !stroke) {
-    FPath.clear();
-    FPathAtCur = false;
+  FDirectAny = false;
+  if (Full() || (!fill && !stroke)) {
+    FMode = mDrop;
     return;
   }
   if (stroke) NeedPen();
   if (fill) FillColor(S().Brush.BrushColor);
-  WritePath();
-  if (fill && stroke) {
-    evenOdd ? C.EofillStroke() : C.FillStroke();
-  } else if (fill) {
-    evenOdd ? C.EoFill() : C.Fill();
-  } else {
-    C.Stroke();
-  }
+  FPaintKind = fill && stroke ? pkFillStroke : fill ? pkFill : pkStroke;
+  FMode = mDirect;
 }
 
-void TPdfEnum::WritePath() {
-  for (const TPathStep& s : FPath) {
-    switch (s.Op) {
-      case poMove:
-        C.MoveTo(s.V[0], s.V[1]);
+void TPdfEnum::BeginColor(uint32_t color) {
+  FDirectAny = false;
+  if (Full()) {
+    FMode = mDrop;
+    return;
+  }
+  FillColor(color);
+  FPaintKind = pkFill;
+  FMode = mDirect;
+}
+
+void TPdfEnum::BeginClip() {
+  FDirectAny = false;
+  FPaintKind = pkClip;
+  FMode = mDirect;
+}
+
+void TPdfEnum::End(bool evenOdd) {
+  if (FMode == mDirect && FDirectAny) {
+    switch (FPaintKind) {
+      case pkFillStroke:
+        evenOdd ? C.EofillStroke() : C.FillStroke();
         break;
-      case poLine:
-        C.LineTo(s.V[0], s.V[1]);
+      case pkFill:
+        evenOdd ? C.EoFill() : C.Fill();
         break;
-      case poCurve:
-        C.CurveToC(s.V[0], s.V[1], s.V[2], s.V[3], s.V[4], s.V[5]);
+      case pkStroke:
+        C.Stroke();
         break;
-      case poRect:
-        C.Rectangle(s.V[0], s.V[1], s.V[2], s.V[3]);
-        break;
-      case poClose:
-        C.Closepath();
+      case pkClip:
+        C.Clip();
+        C.NewPath();
         break;
     }
   }
-  FPath.clear();
+  FMode = mBuffer;
+  FDirectAny = false;
   FPathAtCur = false;
 }
 
-// Fills the path in a colour of its own (pixels, gradients, regions, text backgrounds).
-void TPdfEnum::PaintWithColor(uint32_t color) {
-  if (FPath.empty()) return;
-  os::TEmfObject brush = S().Brush;
-  const os::TDcPen pen = S().Pen.Pen;
-  S().Brush.NullBrush = false;
-  S().Brush.BrushColor = color;
-  S().Pen.Pen.Style = os::dpsNull;
-  Paint(true, false, false);
-  S().Brush = brush;
-  S().Pen.Pen = pen;
+void TPdfEnum::Emit(const TPathStep& s) {
+  switch (s.Op) {
+    case poMove:
+      C.MoveTo(s.V[0], s.V[1]);
+      break;
+    case poLine:
+      C.LineTo(s.V[0], s.V[1]);
+      break;
+    case poCurve:
+      C.CurveToC(s.V[0], s.V[1], s.V[2], s.V[3], s.V[4], s.V[5]);
+      break;
+    case poRect:
+      C.Rectangle(s.V[0], s.V[1], s.V[2], s.V[3]);
+      break;
+    case poClose:
+      C.Closepath();
+      break;
+  }
+}
+
+void TPdfEnum::Paint(bool fill, bool stroke, bool evenOdd) {
+  std::vector<TPathStep> path = std::move(FPath);
+  FPath.clear();
+  if (path.empty()) return;
+  Begin(fill, stroke);
+  if (FMode == mDirect) {
+    for (const TPathStep& step : path) Emit(step);
+    FDirectAny = true;
+  }
+  End(evenOdd);
 }
 
 void TPdfEnum::AddBox(double l, double t, double r, double b) {
@@ -304,7 +364,7 @@ void TPdfEnum::AddRoundRect(double l, double t, double r, double b, double w, do
   Close();
 }
 
-bool TPdfEnum::AddArc(const TEmfRecord& r, TPdfCanvasArcType kind) {
+bool TPdfEnum::AddArc(const TEmfRecord& r, TPdfCanvasArcType kind, const std::function<void()>& start) {
   int32_t v[8];
   for (int i = 0; i < 8; ++i) {
     if (!r.I32(8 + 4 * i, v[i])) return false;
@@ -316,6 +376,7 @@ bool TPdfEnum::AddArc(const TEmfRecord& r, TPdfCanvasArcType kind) {
   if (!ArcToDrawArray(int32_t((l + rr) / 2), int32_t((t + b) / 2), int32_t(rr - l), int32_t(b - t), v[4],
                       v[5], v[6], v[7], S().ClockwiseArcs, kind, steps))
     return true;  // too small to draw
+  start();
   if (kind == acArcTo) EnsureAtCurrent();
   for (const teaDrawtype& s : steps) {
     switch (s.res) {
@@ -373,6 +434,7 @@ bool TPdfEnum::Figures(const TEmfRecord& r, bool small, bool polygon) {
     sum += c;
   }
   if (sum != total) return false;  // counts that do not add up: the record is refused
+  if (!FInPath) Begin(polygon, true);
   uint64_t at = pointsAt;
   for (uint32_t i = 0; i < figures; ++i) {
     uint32_t c = 0;
@@ -395,7 +457,7 @@ bool TPdfEnum::Figures(const TEmfRecord& r, bool small, bool polygon) {
     if (polygon && c > 0) Close();
   }
   FPathAtCur = false;
-  if (!FInPath) Paint(polygon, true, S().EvenOdd);
+  if (!FInPath) End(S().EvenOdd);
   return true;
 }
 
@@ -405,6 +467,7 @@ bool TPdfEnum::PolyDraw(const TEmfRecord& r, bool small) {
   const uint64_t typesAt = 28 + uint64_t(pts.size()) * (small ? 4 : 8);
   if (!r.Has(typesAt, pts.size())) return false;
   TPt start{S().CurX, S().CurY};
+  if (!FInPath) Begin(false, true);
   for (size_t i = 0; i < pts.size(); ++i) {
     uint8_t type = 0;
     r.U8(typesAt + i, type);
@@ -431,7 +494,7 @@ bool TPdfEnum::PolyDraw(const TEmfRecord& r, bool small) {
       FPathAtCur = false;
     }
   }
-  if (!FInPath) Paint(false, true, false);
+  if (!FInPath) End(false);
   return true;
 }
 
@@ -450,7 +513,7 @@ void TPdfEnum::DrawImage(const os::Image32& img, int32_t xSrc, int32_t ySrc, int
   const int64_t l = std::clamp<int64_t>(xSrc, 0, img.Width()), t = std::clamp<int64_t>(ySrc, 0, img.Height());
   const int64_t r = std::clamp<int64_t>(int64_t(xSrc) + cxSrc, 0, img.Width());
   const int64_t b = std::clamp<int64_t>(int64_t(ySrc) + cySrc, 0, img.Height());
-  if (r <= l || b <= t || cxDest == 0 || cyDest == 0) return;
+  if (r <= l || b <= t || cxDest == 0 || cyDest == 0 || Full()) return;
   TPdfBitmap bmp;
   bmp.Pixels = os::TPixelBuffer(int32_t(r - l), int32_t(b - t));
   bmp.BitsPerPixel = transparent ? 32 : 24;
@@ -494,12 +557,10 @@ void TPdfEnum::Bitmap(const TEmfRecord& r, bool& skipped) {
     if (transparent) return;
     // No bitmap: a pattern fill with the brush, or black or white.
     const double l = xDest, t = yDest, rr = double(xDest) + cxDest, b = double(yDest) + cyDest;
-    if (rop == 0x00F00021 && !S().Brush.NullBrush) {
+    if ((rop == 0x00F00021 && !S().Brush.NullBrush) || rop == 0x00000042 || rop == 0x00FF0062) {
+      BeginColor(rop == 0x42 ? 0 : rop == 0x00FF0062 ? 0xFFFFFF : S().Brush.BrushColor);
       AddBox(l, t, rr, b);
-      PaintWithColor(S().Brush.BrushColor);
-    } else if (rop == 0x00000042 || rop == 0x00FF0062) {
-      AddBox(l, t, rr, b);
-      PaintWithColor(rop == 0x42 ? 0 : 0xFFFFFF);
+      End(false);
     }
     return;
   }
@@ -519,7 +580,7 @@ void TPdfEnum::Text(const TEmfRecord& r, bool wide, bool& skipped) {
     return;
   }
   const UString& text = t.Text;
-  if (text.empty()) return;
+  if (text.empty() || Full()) return;
   const uint32_t options = t.Options;
   const bool glyphs = options & os::dtoGlyphIndex;
   const std::vector<double> dx(t.Dx.begin(), t.Dx.end());
@@ -613,15 +674,12 @@ void TPdfEnum::Text(const TEmfRecord& r, bool wide, bool& skipped) {
       clip = S().Clip;
     }
   }
-  const std::vector<TPathStep> pending = std::move(FPath);
-  FPath.clear();
   if (clipLogical || clip) {
     C.GSave();
     if (clipLogical) {
+      BeginClip();
       AddBox(rl, rt, rr, rb);
-      WritePath();
-      C.Clip();
-      C.NewPath();
+      End(false);
     } else {
       ClipToBox(*clip);
     }
@@ -629,11 +687,13 @@ void TPdfEnum::Text(const TEmfRecord& r, bool wide, bool& skipped) {
   // The background: the option rectangle when the record asks for it, else the text's cell when
   // the background mode is opaque.
   if ((options & os::dtoOpaque) && hasRect) {
+    BeginColor(S().BkColor);
     AddBox(rl, rt, rr, rb);
-    PaintWithColor(S().BkColor);
+    End(false);
   } else if (S().BkMode == os::dbkOpaque && w1 > 0) {
+    BeginColor(S().BkColor);
     quad(0, w1, -descent, ascent);
-    PaintWithColor(S().BkColor);
+    End(false);
   }
 
   FillColor(S().TextColor);
@@ -694,15 +754,15 @@ void TPdfEnum::Text(const TEmfRecord& r, bool wide, bool& skipped) {
   // Underline and strike-out: bars across the target width in the text colour.
   if (f.Underline || f.StrikeOut) {
     const double thick = std::max(em / 15, 1e-3);
+    BeginColor(S().TextColor);
     if (f.Underline) quad(0, w1, -em / 8 - thick / 2, -em / 8 + thick / 2);
     if (f.StrikeOut) quad(0, w1, em / 3 - thick / 2, em / 3 + thick / 2);
-    PaintWithColor(S().TextColor);
+    End(false);
   }
   if (clipLogical || clip) {
     C.GRestore();
     ForgetGraphicsState();
   }
-  FPath = pending;
   if (updateCp) S().CurX += w1;
 }
 
@@ -739,13 +799,14 @@ bool TPdfEnum::FillRegion(const TEmfRecord& r) {
   if (hdrSize != 32 || cbRgn < 32 || uint64_t(count) * 16 > cbRgn - 32 || !r.Has(32, cbRgn)) return false;
   os::TEmfObject brush;
   if (!FCore.BrushOf(brushIndex, brush) || brush.NullBrush) return true;
+  BeginColor(brush.BrushColor);
   for (uint32_t i = 0; i < count; ++i) {
     int32_t l = 0, t = 0, rr = 0, b = 0;
     const uint64_t at = 64 + 16ull * i;
     r.I32(at, l), r.I32(at + 4, t), r.I32(at + 8, rr), r.I32(at + 12, b);
     AddBox(l, t, rr, b);
   }
-  PaintWithColor(brush.BrushColor);
+  End(false);
   return true;
 }
 
@@ -776,11 +837,12 @@ bool TPdfEnum::GradientFill(const TEmfRecord& r) {
     if (mode == 2) {
       // A triangle in the mean of its corners' colours.
       const TVertex a = vertex(idx[0]), b = vertex(idx[1]), c = vertex(idx[2]);
+      BeginColor(rgb((a.R + b.R + c.R) / 3.0, (a.G + b.G + c.G) / 3.0, (a.B + b.B + c.B) / 3.0));
       MoveL(a.X, a.Y);
       LineL(b.X, b.Y);
       LineL(c.X, c.Y);
       Close();
-      PaintWithColor(rgb((a.R + b.R + c.R) / 3.0, (a.G + b.G + c.G) / 3.0, (a.B + b.B + c.B) / 3.0));
+      End(false);
       continue;
     }
     // A rectangle in bands from one colour to the other, across (mode 0) or down (mode 1).
@@ -788,11 +850,12 @@ bool TPdfEnum::GradientFill(const TEmfRecord& r) {
     const int bands = 32;
     for (int s = 0; s < bands; ++s) {
       const double f0 = double(s) / bands, f1 = double(s + 1) / bands, fm = (s + 0.5) / bands;
+      BeginColor(rgb(a.R + (b.R - a.R) * fm, a.G + (b.G - a.G) * fm, a.B + (b.B - a.B) * fm));
       if (mode == 0)
         AddBox(a.X + (b.X - double(a.X)) * f0, a.Y, a.X + (b.X - double(a.X)) * f1, b.Y);
       else
         AddBox(a.X, a.Y + (b.Y - double(a.Y)) * f0, b.X, a.Y + (b.Y - double(a.Y)) * f1);
-      PaintWithColor(rgb(a.R + (b.R - a.R) * fm, a.G + (b.G - a.G) * fm, a.B + (b.B - a.B) * fm));
+      End(false);
     }
   }
   return true;
@@ -835,12 +898,13 @@ bool TPdfEnum::Play(const TEmfRecord& r, bool& skipped) {
         break;
       }
       if (pts.empty()) break;
+      const bool polygon = type == emrPolygon || type == emrPolygon16;
+      if (!FInPath) Begin(polygon, true);
       MoveL(pts[0].X, pts[0].Y);
       AddPoints(pts, 1, type == emrPolyBezier || type == emrPolyBezier16);
-      const bool polygon = type == emrPolygon || type == emrPolygon16;
       if (polygon) Close();
       FPathAtCur = false;
-      if (!FInPath) Paint(polygon, true, s.EvenOdd);
+      if (!FInPath) End(s.EvenOdd);
       break;
     }
     case emrPolylineTo:
@@ -852,11 +916,12 @@ bool TPdfEnum::Play(const TEmfRecord& r, bool& skipped) {
         break;
       }
       if (pts.empty()) break;
+      if (!FInPath) Begin(false, true);
       EnsureAtCurrent();
       const size_t used = AddPoints(pts, 0, type == emrPolyBezierTo || type == emrPolyBezierTo16);
       if (used > 0) s.CurX = pts[used - 1].X, s.CurY = pts[used - 1].Y;
       FPathAtCur = true;
-      if (!FInPath) Paint(false, true, false);
+      if (!FInPath) End(false);
       break;
     }
     case emrPolyPolyline:
@@ -873,10 +938,10 @@ bool TPdfEnum::Play(const TEmfRecord& r, bool& skipped) {
       const int32_t x = i32(8), y = i32(12);
       if (skipped) break;
       if (FInPath || s.Pen.Pen.Style != dpsNull) {
+        StartLine();
         EnsureAtCurrent();
         LineL(x, y);
         FPathAtCur = true;
-        if (!FInPath) FLineOpen = true;
       } else {
         FPathAtCur = false;
       }
@@ -884,22 +949,28 @@ bool TPdfEnum::Play(const TEmfRecord& r, bool& skipped) {
       break;
     }
     case emrArcTo:
-      if (!AddArc(r, acArcTo)) {
+      if (!AddArc(r, acArcTo, [this] { StartLine(); })) {
         skipped = true;
         break;
       }
       FPathAtCur = true;
-      if (!FInPath) FLineOpen = true;
       break;
     case emrArc:
     case emrChord:
     case emrPie: {
-      if (!AddArc(r, type == emrArc ? acArc : type == emrChord ? acChoord : acPie)) {
+      bool begun = false;
+      if (!AddArc(r,
+                  type == emrArc     ? acArc
+                  : type == emrChord ? acChoord
+                                     : acPie,
+                  [&] {
+                    if (!FInPath) Begin(type != emrArc, true), begun = true;
+                  })) {
         skipped = true;
         break;
       }
       FPathAtCur = false;
-      if (!FInPath) Paint(type != emrArc, true, false);
+      if (begun) End(false);
       break;
     }
     case emrRectangle:
@@ -910,6 +981,7 @@ bool TPdfEnum::Play(const TEmfRecord& r, bool& skipped) {
       if (type == emrRoundRect) w = i32(24), h = i32(28);
       if (skipped) break;
       const double x1 = std::min(l, rr), x2 = std::max(l, rr), y1 = std::min(t, b), y2 = std::max(t, b);
+      if (!FInPath) Begin(true, true);
       if (type == emrRectangle)
         AddBox(x1, y1, x2, y2);
       else if (type == emrEllipse)
@@ -917,7 +989,7 @@ bool TPdfEnum::Play(const TEmfRecord& r, bool& skipped) {
       else
         AddRoundRect(x1, y1, x2, y2, w, h);
       FPathAtCur = false;
-      if (!FInPath) Paint(true, true, false);
+      if (!FInPath) End(false);
       break;
     }
     case emrSetPixelV: {
@@ -928,8 +1000,9 @@ bool TPdfEnum::Play(const TEmfRecord& r, bool& skipped) {
         break;
       }
       if (FInPath) break;
+      BeginColor(EmfColor(color));
       AddBox(x, y, x + 1.0, y + 1.0);
-      PaintWithColor(EmfColor(color));
+      End(false);
       break;
     }
     case emrSetMiterLimit: {
@@ -1039,6 +1112,11 @@ TPdfRenderMetaFileResult Render(TPdfCanvas& canvas, std::string_view emf,
         break;
       }
       if (skipped) ++result.Skipped;
+      if (e.Overflow()) {
+        result.Ok = false;
+        result.Error = "the page's content reached its size limit: the rest of the metafile was left out";
+        break;
+      }
     }
     if (!failed) e.Finish();
   } catch (...) {

@@ -27,10 +27,16 @@ struct TPdfRenderMetaFileOptions {
   // Horizontal scalings between these bounds (percent) are not written: the text is close enough.
   float KerningHScaleBottom = 99, KerningHScaleTop = 101;
   TPdfCanvasRenderMetaFileTextClipping TextClipping = tcNeverClip;
+  // The page's content may not grow past this many bytes: a metafile (a gradient of many
+  // rectangles, huge arcs) can ask for far more content than its own size. What would pass it is
+  // left out.
+  int64_t MaxContentBytes = int64_t{256} << 20;
 };
 
 struct TPdfRenderMetaFileResult {
-  bool Ok = true;        // false when the header was refused (nothing drawn)
+  // false when the header was refused (nothing drawn) or the page's content reached its size
+  // limit (the rest left out)
+  bool Ok = true;
   uint32_t Records = 0;  // records handled, the header included
   uint32_t Skipped = 0;  // records skipped as malformed
   std::string Error;     // why nothing was drawn

@@ -559,6 +559,24 @@ TEST(PdfMetaFile, DamagedRecordsAreSkippedAndThePageStaysBalanced) {
   EXPECT_EQ(doc.Canvas()->Contents()->Writer().ToPDFString(), "");
 }
 
+// A metafile may ask for far more content than its own size; the page's content stops at its limit.
+TEST(PdfMetaFile, ContentStopsAtItsLimit) {
+  Emf e;
+  e.Rec(emrGradientFill, {0, 0, 0, 0, 2, 2000, 0, 0, 0, 0xFF00, 0, 99, 99, 0, 0xFF00});
+  for (int i = 0; i < 2000; ++i) e.Body.append(std::string("\0\0\0\0\1\0\0\0", 8));
+  // The record's size field: the mesh was appended after it was written.
+  const uint32_t size = uint32_t(8 + 17 * 4 + 2000 * 8);
+  e.Body.replace(4, 4, std::string{char(size), char(size >> 8), char(size >> 16), char(size >> 24)});
+  TPdfRenderMetaFileOptions o;
+  o.MaxContentBytes = 100000;  // 64,000 bands would write over 2 MB
+  const TRendered r = Render(e.Bytes(), o);
+  EXPECT_FALSE(r.Result.Ok);
+  EXPECT_FALSE(r.Result.Error.empty());
+  EXPECT_LT(r.Ops.size(), 110000u);
+  EXPECT_GT(r.Ops.size(), 90000u);
+  EXPECT_EQ(r.Ops.substr(r.Ops.size() - 2), "Q\n");
+}
+
 TEST(PdfMetaFile, EngineCommentsBecomeDestinationsOutlinesAndLinks) {
   TPdfDocument doc(true);
   doc.SetCompressionMethod(cmNone);
