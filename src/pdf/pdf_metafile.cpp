@@ -63,6 +63,10 @@ class TPdfEnum {
   const std::string& Error() const { return FCore.Error(); }
   // The content grew past its limit: nothing more is drawn.
   bool Overflow() const { return FOverflow; }
+  // Closes the levels a failure inside a record left open.
+  void RestoreOpenLevels() {
+    while (FOpenLevels > 0) Restore();
+  }
 
  private:
   TEmfState& S() { return FCore.State(); }
@@ -156,6 +160,15 @@ class TPdfEnum {
     End(false);
   }
 
+  void Save() {
+    C.GSave();
+    ++FOpenLevels;
+  }
+  void Restore() {
+    C.GRestore();
+    --FOpenLevels;
+  }
+
   // --- pens, brushes, colours -----------------------------------------------------------------
   void NeedPen();
   void FillColor(uint32_t rgb) {
@@ -194,6 +207,7 @@ class TPdfEnum {
   TPaintKind FPaintKind = pkFill;
   bool FDirectAny = false;  // a direct figure has written an operator
   bool FOverflow = false;
+  int FOpenLevels = 0;      // "q" written by a record and not yet closed
   bool FInPath = false;     // between begin-path and end-path
   bool FPathAtCur = false;  // the path's current point is the state's current position
   bool FLineOpen = false;   // line-to segments wait to be stroked together
@@ -537,11 +551,11 @@ void TPdfEnum::DrawImage(const os::Image32& img, int32_t xSrc, int32_t ySrc, int
   // The unit square of the image goes onto the destination as the mapping places it, so flips,
   // rotations and shears of the metafile carry over.
   const TPt o = M(xDest, yDest + cyDest), ex = M(xDest + cxDest, yDest + cyDest), ey = M(xDest, yDest);
-  C.GSave();
+  Save();
   if (S().Clip) ClipToBox(*S().Clip);
   C.ConcatToCTM(ex.X - o.X, ex.Y - o.Y, ey.X - o.X, ey.Y - o.Y, o.X, o.Y, 4);
   C.ExecuteXObject(name);
-  C.GRestore();  // nothing but the clip and the matrix changed inside
+  Restore();  // nothing but the clip and the matrix changed inside
 }
 
 void TPdfEnum::Bitmap(const TEmfRecord& r, bool& skipped) {
@@ -675,7 +689,7 @@ void TPdfEnum::Text(const TEmfRecord& r, bool wide, bool& skipped) {
     }
   }
   if (clipLogical || clip) {
-    C.GSave();
+    Save();
     if (clipLogical) {
       BeginClip();
       AddBox(rl, rt, rr, rb);
@@ -760,7 +774,7 @@ void TPdfEnum::Text(const TEmfRecord& r, bool wide, bool& skipped) {
     End(false);
   }
   if (clipLogical || clip) {
-    C.GRestore();
+    Restore();
     ForgetGraphicsState();
   }
   if (updateCp) S().CurX += w1;
@@ -1121,6 +1135,7 @@ TPdfRenderMetaFileResult Render(TPdfCanvas& canvas, std::string_view emf,
     if (!failed) e.Finish();
   } catch (...) {
     // A failure inside still leaves the page's content balanced.
+    e.RestoreOpenLevels();
     canvas.GRestore();
     if (canvas.Page()) canvas.Page()->SetFont(nullptr);
     throw;
