@@ -296,6 +296,85 @@ TEST(PdfMetaFile, EachRecordKindWritesItsOperators) {
        },
        {"q\n0 834.5 7.5 7.5 re\nW\nn\n", "/ZanImg0 Do\nQ\n"},
        {}},
+      {"poly-Bezier stroked",
+       [](Emf& e) {
+         e.Rec(emrPolyBezier, {0, 0, 0, 0, 4, 0, 0, 10, 0, 10, 10, 20, 10});
+       },
+       {"0 842 m\n7.5 842 7.5 834.5 15 834.5 c\nS\n"},
+       {}},
+      {"poly-Bezier-to (16-bit) from the current position",
+       [](Emf& e) {
+         e.Rec(emrMoveToEx, {0, 0});
+         e.Rec(emrPolyBezierTo16, {0, 0, 0, 0, 3, 10, 10 | 10u << 16, 20 | 10u << 16});
+       },
+       {"0 842 m\n7.5 842 7.5 834.5 15 834.5 c\nS\n"},
+       {}},
+      {"rounded rectangle and chord are closed and filled",
+       [](Emf& e) {
+         e.Rec(emrRoundRect, {0, 0, 40, 20, 10, 10});
+         e.Rec(emrChord, {0, 0, 40, 40, 40, 20, 20, 0});
+       },
+       {"3.75 842 m\n", "c\n", "c\n", "c\n", "c\nh\nB\n", "c\n", "h\nB\n"},
+       {}},
+      {"arc-to continues from the current position",
+       [](Emf& e) {
+         e.Rec(emrMoveToEx, {0, 20});
+         e.Rec(emrArcTo, {0, 0, 40, 40, 40, 20, 20, 0});
+       },
+       {"0 827 m\n", " l\n", "c\n", "S\n"},
+       {}},
+      {"poly-draw with a closing point",
+       [](Emf& e) {
+         e.Rec(emrPolyDraw, {0, 0, 0, 0, 3, 0, 0, 10, 0, 10, 10, 0x00030206});
+       },
+       {"0 842 m\n7.5 842 l\n7.5 834.5 l\n0 842 l\nh\nS\n"},
+       {}},
+      {"fill path fills only",
+       [](Emf& e) {
+         e.Rec(emrBeginPath, {});
+         e.Rec(emrMoveToEx, {0, 0});
+         e.Rec(emrLineTo, {10, 0});
+         e.Rec(emrLineTo, {10, 10});
+         e.Rec(emrEndPath, {});
+         e.Rec(emrFillPath, {0, 0, 0, 0});
+       },
+       {"1 1 1 rg\n0 842 m\n7.5 842 l\n7.5 834.5 l\nf*\n"},
+       {"S\n", "RG"}},
+      {"stroke path strokes only",
+       [](Emf& e) {
+         e.Rec(emrBeginPath, {});
+         e.Rec(emrMoveToEx, {0, 0});
+         e.Rec(emrLineTo, {10, 0});
+         e.Rec(emrEndPath, {});
+         e.Rec(emrStrokePath, {0, 0, 0, 0});
+       },
+       {"0 0 0 RG\n", "0 842 m\n7.5 842 l\nS\n"},
+       {"rg", "f"}},
+      {"aborted path paints nothing",
+       [](Emf& e) {
+         e.Rec(emrBeginPath, {});
+         e.Rec(emrMoveToEx, {0, 0});
+         e.Rec(emrLineTo, {10, 0});
+         e.Rec(emrAbortPath, {});
+         e.Rec(emrStrokePath, {0, 0, 0, 0});
+       },
+       {"q\nQ\n"},
+       {}},
+      {"extended pen: dash-dot, flat caps, geometric width",
+       [](Emf& e) {
+         e.Rec(emrExtCreatePen, {2, 0, 0, 0, 0, 0x10000 | 0x200 | 3, 4, 0, 0x00FF00, 0, 0});
+         e.Rec(emrSelectObject, {2});
+         e.Rec(emrPolyline16, {0, 0, 0, 0, 2, 0, 10 | 10u << 16});
+       },
+       {"0 1 0 RG\n[4 1 1 1 ] 0 d\n0 J\n3 w\n", "S\n"},
+       {}},
+      {"turned rectangle as a closed figure",
+       [](Emf& e) {
+         e.Rec(emrSetWorldTransform, {F(0.8f), F(0.6f), F(-0.6f), F(0.8f), 0, 0});
+         e.Rec(emrRectangle, {0, 0, 10, 10});
+       },
+       {"0 842 m\n6 837.5 l\n", "h\nB\n"},
+       {"re\n"}},
       {"miter limit", [](Emf& e) { e.Rec(emrSetMiterLimit, {4}); }, {"4 M\n"}, {}},
       {"clockwise arc direction",
        [](Emf& e) {
