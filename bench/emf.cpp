@@ -1,10 +1,14 @@
-// Enhanced metafiles: validating reads beside libUEMF's record checks over the same bytes, and
-// playing onto a picture, over generated metafiles of 1,000 to 1,000,000 records (lines, polygons,
-// text and small bitmaps).
+// Enhanced metafiles: validating reads beside libUEMF's record checks over the same bytes,
+// playing onto a picture and rendering into a PDF page, over generated metafiles of 1,000 to
+// 1,000,000 records (lines, polygons, text and small bitmaps).
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <map>
 #include <string>
+
+#include "base/streams.h"
+#include "pdf/pdf_document.h"
 
 #include "os/draw/dc.h"
 #include "os/draw/image32.h"
@@ -108,10 +112,48 @@ void BM_EmfPlay(benchmark::State& state) {
       benchmark::Counter(double(records), benchmark::Counter::kIsIterationInvariantRate);
 }
 
+int64_t PeakRssBytes() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return int64_t(u.ru_maxrss) * 1024;
+}
+
+// Rendering into a page (saving the document is not timed); the peak memory the process reaches
+// beyond its earlier peak while rendering and saving is reported beside the metafile's and the
+// PDF's sizes.
+void BM_EmfRenderPdf(benchmark::State& state) {
+  const std::string& bytes = Metafile(state.range(0));
+  uint32_t records = 0;
+  int64_t pdfSize = 0, grown = 0;
+  for (auto _ : state) {
+    const int64_t before = PeakRssBytes();
+    quarn::TPdfDocument doc;
+    doc.AddPage();
+    records = doc.Canvas()->RenderMetaFile(bytes).Records;
+    // Saving is the writer's own cost (mostly deflating the content): not counted.
+    state.PauseTiming();
+    quarn::TMemoryStream out;
+    doc.SaveToStream(out);
+    state.ResumeTiming();
+    pdfSize = out.Size();
+    grown = std::max<int64_t>(grown, PeakRssBytes() - before);
+  }
+  state.counters["records/s"] =
+      benchmark::Counter(double(records), benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["emf_MB"] = double(bytes.size()) / 1e6;
+  state.counters["pdf_MB"] = double(pdfSize) / 1e6;
+  state.counters["peak_growth_MB"] = double(grown) / 1e6;
+}
+
 }  // namespace
 
 BENCHMARK(BM_EmfRead)->RangeMultiplier(10)->Range(1000, 1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EmfPlay)
+    ->RangeMultiplier(10)
+    ->Range(1000, 1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK(BM_EmfRenderPdf)
     ->RangeMultiplier(10)
     ->Range(1000, 1000000)
     ->Unit(benchmark::kMillisecond)

@@ -9,6 +9,7 @@
 
 #include "pdf/pdf_font.h"
 #include "pdf/pdf_geometry.h"
+#include "pdf/pdf_metafile_options.h"
 #include "pdf/pdf_objects.h"
 
 namespace quarn {
@@ -169,6 +170,11 @@ class TPdfCanvas {
   TPdfRectI FEmfBounds;
   TPdfPointI FPrinterPxPerInch;
   bool NewPathPending() const { return FNewPath; }
+  // Renders enhanced metafile bytes onto the current page (pdf_metafile.cpp). Malformed records
+  // are skipped; a save or restore past the 32 states raises Exception "Assertion failure" after
+  // the rendering's own "Q" has been written.
+  TPdfRenderMetaFileResult RenderMetaFile(std::string_view emf,
+                                          const TPdfRenderMetaFileOptions& options = {});
 
   // --- fonts ----------------------------------------------------------------------------------
   // Selects a font object at a size (0..2000, else EPdfInvalidValue "SetFontSize" before anything

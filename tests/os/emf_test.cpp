@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/exception.h"
+#include "support/emf_bytes.h"
 #include "os/draw/dc.h"
 #include "os/draw/image32.h"
 #include "os/fonts/font_catalog.h"
@@ -23,56 +24,8 @@ namespace {
 
 constexpr uint32_t kWhite = 0xFFFFFF, kBlack = 0, kRed = 0xFF0000, kBlue = 0x0000FF;
 
-// EMF records written by hand, for the cases the recorder never writes.
-struct Emf {
-  std::string Body;
-  uint32_t Count = 0;
-  static void Put(std::string& s, uint32_t v) {
-    const char b[4] = {char(v), char(v >> 8), char(v >> 16), char(v >> 24)};
-    s.append(b, 4);
-  }
-  static void PutF(std::string& s, float f) {
-    uint32_t v;
-    std::memcpy(&v, &f, 4);
-    Put(s, v);
-  }
-  Emf& Rec(uint32_t type, std::vector<uint32_t> words) {
-    Put(Body, type);
-    Put(Body, uint32_t(8 + 4 * words.size()));
-    for (uint32_t w : words) Put(Body, w);
-    ++Count;
-    return *this;
-  }
-  Emf& Raw(std::string bytes) {
-    Body += bytes;
-    ++Count;
-    return *this;
-  }
-  // A picture of w x h pixels on a 96-dpi reference device.
-  std::string Bytes(int w = 100, int h = 100) const {
-    std::string s;
-    Put(s, 1);
-    Put(s, 88);
-    for (int v :
-         {0, 0, w - 1, h - 1, 0, 0, int(std::lround(w * 2540.0 / 96)), int(std::lround(h * 2540.0 / 96))}) {
-      Put(s, uint32_t(v));
-    }
-    Put(s, 0x464D4520);
-    Put(s, 0x10000);
-    Put(s, uint32_t(88 + Body.size() + 20));
-    Put(s, Count + 2);
-    Put(s, 8);  // handles (16 bits) and reserved
-    Put(s, 0);
-    Put(s, 0);
-    Put(s, 0);
-    for (int v : {1920, 1440, 508, 381}) Put(s, uint32_t(v));
-    s += Body;
-    for (uint32_t v : {14u, 20u, 0u, 16u, 20u}) Put(s, v);
-    return s;
-  }
-};
-
-uint32_t Neg(int32_t v) { return uint32_t(v); }
+using test::Emf;
+using test::Neg;
 
 // A brush of the colour in slot 1, selected.
 Emf& Brush(Emf& e, uint32_t colorRef, uint32_t slot = 1) {

@@ -38,6 +38,17 @@ static uint32_t brush(uint8_t r, uint8_t g, uint8_t b) {
   return ih;
 }
 
+/* DejaVu Sans, em height px, ANSI character set, selected, on a transparent background. */
+static void font(int px) {
+  uint16_t *face = U_Utf8ToUtf16le("DejaVu Sans", 0, NULL);
+  U_LOGFONT lf = logfont_set(-px, 0, 0, 0, 400, 0, 0, 0, U_ANSI_CHARSET, 0, 0, 0, 0, face);
+  uint32_t ih;
+  add(extcreatefontindirectw_set(&ih, eht, (char *)&lf, NULL));
+  add(selectobject_set(ih, eht));
+  free(face);
+  add(U_EMRSETBKMODE_set(U_TRANSPARENT));
+}
+
 static void nullpen(void) { add(selectobject_set(U_NULL_PEN, eht)); }
 
 static U_RECTL rect(int l, int t, int r, int b) {
@@ -82,13 +93,7 @@ int main(void) {
    transparent. */
   begin("text_8bit_1252.emf");
   {
-    uint16_t *face = U_Utf8ToUtf16le("DejaVu Sans", 0, NULL);
-    U_LOGFONT lf = logfont_set(-30, 0, 0, 0, 400, 0, 0, 0, U_ANSI_CHARSET, 0, 0, 0, 0, face);
-    uint32_t ih;
-    add(extcreatefontindirectw_set(&ih, eht, (char *)&lf, NULL));
-    add(selectobject_set(ih, eht));
-    free(face);
-    add(U_EMRSETBKMODE_set(U_TRANSPARENT));
+    font(30);
     char text[] = "\xE9\x86";
     U_POINTL ref = {10, 20};
     uint32_t dx[2] = {18, 18};
@@ -140,6 +145,47 @@ int main(void) {
   }
   add(U_EMRENDPATH_set());
   add(U_EMRFILLPATH_set(rect(10, 10, 60, 60)));
+  end();
+
+  /* A world transform turning by 30 degrees about (50, 50): a green bar from (20, 40) to (80, 60)
+   drawn turned. */
+  begin("world_transform_rotated.emf");
+  nullpen();
+  brush(0, 160, 0);
+  {
+    const float c = 0.8660254f, s = 0.5f;
+    add(U_EMRSETWORLDTRANSFORM_set(xform_set(c, s, -s, c, 50 - 50 * c + 50 * s, 50 - 50 * s - 50 * c)));
+    add(U_EMRRECTANGLE_set(rect(20, 40, 80, 60)));
+  }
+  end();
+
+  /* An ellipse and a rounded rectangle, yellow, outlined by a 3-pixel black pen. */
+  begin("ellipse_and_round_rect.emf");
+  {
+    uint32_t ih;
+    U_POINT w = {3, 3};
+    add(createpen_set(&ih, eht, logpen_set(U_PS_SOLID, w, colorref_set(0, 0, 0))));
+    add(selectobject_set(ih, eht));
+    brush(255, 220, 0);
+    add(U_EMRELLIPSE_set(rect(10, 10, 90, 50)));
+    add(U_EMRROUNDRECT_set(rect(10, 60, 90, 90), sizel_set(20, 20)));
+  }
+  end();
+
+  /* UTF-16 text placed by its advances, wider than the font's own: "Ab Cd" at (5, 30), 24 pixels
+   high, 18 pixels apart, black on a transparent background. */
+  begin("text_advances_utf16.emf");
+  {
+    font(24);
+    add(U_EMRSETTEXTALIGN_set(U_TA_BASELINE));
+    uint16_t *text = U_Utf8ToUtf16le("Ab Cd", 0, NULL);
+    U_POINTL ref = {5, 30};
+    uint32_t dx[5] = {18, 18, 18, 18, 18};
+    char *emrtext = emrtext_set(ref, 5, 2, text, 0, rect(0, 0, 0, 0), dx);
+    add(U_EMREXTTEXTOUTW_set(rect(0, 0, -1, -1), U_GM_COMPATIBLE, 1, 1, (PU_EMRTEXT)emrtext));
+    free(emrtext);
+    free(text);
+  }
   end();
   return 0;
 }

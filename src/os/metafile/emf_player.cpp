@@ -254,24 +254,14 @@ bool Player::PolyPoly(const TEmfRecord& r, bool small, bool closed) {
 }
 
 void Player::Bitmap(const TEmfRecord& r, bool& skipped) {
-  int32_t xDest = 0, yDest = 0, xSrc = 0, ySrc = 0, cxSrc = 0, cySrc = 0, cxDest = 0, cyDest = 0;
-  uint32_t offBmi = 0, cbBmi = 0, offBits = 0, cbBits = 0, rop = 0;
-  bool ok = true;
-  if (r.Type() == emrStretchDIBits) {
-    ok = r.I32(24, xDest) && r.I32(28, yDest) && r.I32(32, xSrc) && r.I32(36, ySrc) && r.I32(40, cxSrc) &&
-         r.I32(44, cySrc) && r.U32(48, offBmi) && r.U32(52, cbBmi) && r.U32(56, offBits) &&
-         r.U32(60, cbBits) && r.U32(68, rop) && r.I32(72, cxDest) && r.I32(76, cyDest);
-  } else {
-    ok = r.I32(24, xDest) && r.I32(28, yDest) && r.I32(32, cxDest) && r.I32(36, cyDest) && r.U32(40, rop) &&
-         r.I32(44, xSrc) && r.I32(48, ySrc) && r.U32(84, offBmi) && r.U32(88, cbBmi) && r.U32(92, offBits) &&
-         r.U32(96, cbBits);
-    cxSrc = cxDest, cySrc = cyDest;
-    if (ok && r.Type() == emrStretchBlt) ok = r.I32(100, cxSrc) && r.I32(104, cySrc);
-  }
-  if (!ok) {
+  TEmfTransfer t;
+  if (!ReadEmfTransfer(r, t)) {
     skipped = true;
     return;
   }
+  const int32_t xDest = t.XDest, yDest = t.YDest, cxDest = t.CxDest, cyDest = t.CyDest, xSrc = t.XSrc,
+                ySrc = t.YSrc, cxSrc = t.CxSrc, cySrc = t.CySrc;
+  const uint32_t cbBmi = t.CbBmi, rop = t.Rop;
   TDcPoint a = P(xDest, yDest), b = P(double(xDest) + cxDest, double(yDest) + cyDest);
   const TDcRect dest{std::min(a.X, b.X), std::min(a.Y, b.Y), std::max(a.X, b.X), std::max(a.Y, b.Y)};
   if (cbBmi == 0) {
@@ -284,7 +274,7 @@ void Player::Bitmap(const TEmfRecord& r, bool& skipped) {
       FDc.FillRect(dest, 0xFFFFFF);
     return;
   }
-  std::unique_ptr<Image32> img = DecodeEmfDib(r, offBmi, cbBmi, offBits, cbBits);
+  std::unique_ptr<Image32> img = DecodeEmfDib(r, t.OffBmi, t.CbBmi, t.OffBits, t.CbBits);
   if (!img) {
     skipped = true;
     return;
@@ -298,40 +288,19 @@ void Player::Bitmap(const TEmfRecord& r, bool& skipped) {
 }
 
 void Player::Text(const TEmfRecord& r, bool wide, bool& skipped) {
-  int32_t refX = 0, refY = 0;
-  uint32_t chars = 0, offString = 0, options = 0, offDx = 0;
-  float exScale = 0, eyScale = 0;
-  if (!r.F32(28, exScale) || !r.F32(32, eyScale) || !r.I32(36, refX) || !r.I32(40, refY) ||
-      !r.U32(44, chars) || !r.U32(48, offString) || !r.U32(52, options) || !r.U32(72, offDx)) {
+  TEmfText t;
+  if (!ReadEmfText(r, wide, FCore.FontCodePage(), t)) {
     skipped = true;
     return;
   }
-  std::string_view raw;
-  if (!r.Span(offString, uint64_t(chars) * (wide ? 2 : 1), raw)) {
-    skipped = true;
-    return;
-  }
-  UString text;
-  if (wide) {
-    text.resize(chars);
-    for (uint32_t i = 0; i < chars; ++i) {
-      text[i] = char16_t(uint8_t(raw[2 * i]) | uint8_t(raw[2 * i + 1]) << 8);
-    }
-  } else {
-    // 8-bit text is in the code page of the font's character set.
-    const int page = FCore.FontCodePage();
-    text = CodePageToUtf16(raw, page);
-  }
-  // Advances: one per byte or code unit in the record; an 8-bit string decoded to fewer units
-  // keeps the font's own advances.
+  const UString& text = t.Text;
+  const uint32_t options = t.Options;
+  // Advances on the running position, so that rounding does not add up.
   std::vector<int32_t> dx;
-  const uint64_t dxCount = (options & 0x2000) ? 2ull * chars : chars;
-  if (offDx != 0 && r.Has(offDx, 4 * dxCount) && text.size() == chars) {
+  if (!t.Dx.empty()) {
     const double k = ScaleX();
     double run = 0, prev = 0;
-    for (uint32_t i = 0; i < chars; ++i) {
-      int32_t d;
-      r.I32(offDx + 4ull * ((options & 0x2000) ? 2 * i : i), d);
+    for (int32_t d : t.Dx) {
       run += d * k;
       dx.push_back(ToPix(run) - ToPix(prev));
       prev = run;
@@ -352,18 +321,15 @@ void Player::Text(const TEmfRecord& r, bool wide, bool& skipped) {
   font.Underline = f.Underline;
   font.StrikeOut = f.StrikeOut;
   FDc.SelectFont(font);
-  double x = refX, y = refY;
+  double x = t.RefX, y = t.RefY;
   if (FState.TextAlign & 1) x = FState.CurX, y = FState.CurY;  // update-current-point
   TDcPoint p = P(x, y);
   TDcRect rect;
   const TDcRect* rp = nullptr;
-  if (options & (dtoOpaque | dtoClipped)) {
-    int32_t l, t, rr, b;
-    if (r.I32(56, l) && r.I32(60, t) && r.I32(64, rr) && r.I32(68, b)) {
-      TDcPoint a = P(l, t), c = P(rr, b);
-      rect = {std::min(a.X, c.X), std::min(a.Y, c.Y), std::max(a.X, c.X), std::max(a.Y, c.Y)};
-      rp = &rect;
-    }
+  if ((options & (dtoOpaque | dtoClipped)) && t.HasRect) {
+    TDcPoint a = P(t.RectLeft, t.RectTop), c = P(t.RectRight, t.RectBottom);
+    rect = {std::min(a.X, c.X), std::min(a.Y, c.Y), std::max(a.X, c.X), std::max(a.Y, c.Y)};
+    rp = &rect;
   }
   FDc.ExtTextOut(p.X, p.Y, options & (dtoOpaque | dtoClipped | dtoGlyphIndex), rp, text, dx);
   if (FState.TextAlign & 1) {

@@ -365,6 +365,34 @@ void TEmfRecorder::CommentLink(std::string_view bookmark, const TDcRect& rect, b
   Comment(d);
 }
 
+bool TEmfRecorder::Load(std::string_view emf) {
+  TEmfReader reader(emf);
+  if (!reader.Valid() || reader.Header().Handles > kHandles) return false;
+  std::string records;
+  uint32_t count = 0;
+  TEmfRecord r;
+  while (reader.Next(r)) {
+    if (!EmfRecordSound(r)) return false;
+    records += r.Bytes();
+    ++count;
+  }
+  if (!reader.Error().empty()) return false;
+  std::string p;
+  Record(emrSaveDc, p);
+  FRecords += records;
+  FCount += count;
+  PutI(p, -1);
+  Record(emrRestoreDc, p);
+  const TEmfHeaderInfo& h = reader.Header();
+  if (h.BoundsRight >= h.BoundsLeft && h.BoundsBottom >= h.BoundsTop) {
+    const uint32_t pen = FPenWidth;
+    FPenWidth = 0;
+    BoundRect(h.BoundsLeft, h.BoundsTop, h.BoundsRight, h.BoundsBottom);
+    FPenWidth = pen;
+  }
+  return true;
+}
+
 std::string TEmfRecorder::Finish() const {
   std::string h;
   const int32_t bl = FHasBounds ? FBoundsL : 0, bt = FHasBounds ? FBoundsT : 0;

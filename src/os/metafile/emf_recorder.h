@@ -78,6 +78,11 @@ class TEmfRecorder {
 
   // The metafile: header, the records so far and the end record. The recorder can go on recording.
   std::string Finish() const;
+  // Continues an earlier recording: its records (header and end record left out) are taken in
+  // between a saved and a restored state, so that what they select does not carry over into what
+  // is recorded next. Recordings of other producers may use more object slots than ours; they are
+  // refused, as is anything that is not a sound metafile (false, nothing taken).
+  bool Load(std::string_view emf);
 
  private:
   void Record(uint32_t type, std::string_view payload);

@@ -131,8 +131,10 @@ void TEmfStateCore::Select(uint32_t index) {
       FState.Brush.NullBrush = true;
     } else if (stock == 6 || stock == 7) {
       FState.Pen.Pen = {dpsSolid, 1, stock == 6 ? 0xFFFFFFu : 0u};
+      FState.Pen.PenStyleBits = 0;
     } else if (stock == 8) {
       FState.Pen.Pen.Style = dpsNull;
+      FState.Pen.PenStyleBits = 5;
     } else if (stock >= 10 && stock <= 17) {
       FState.Font = TEmfObject{};
       FState.Font.Kind = TEmfObject::okFont;
@@ -145,6 +147,22 @@ void TEmfStateCore::Select(uint32_t index) {
   if (o.Kind == TEmfObject::okPen) FState.Pen = o;
   if (o.Kind == TEmfObject::okBrush) FState.Brush = o;
   if (o.Kind == TEmfObject::okFont) FState.Font = o;
+}
+
+bool TEmfStateCore::BrushOf(uint32_t index, TEmfObject& brush) const {
+  if (index & kStockBit) {
+    const uint32_t stock = index & ~kStockBit;
+    static const uint32_t kBrushes[] = {0xFFFFFF, 0xC0C0C0, 0x808080, 0x404040, 0x000000};
+    if (stock > 5) return false;
+    brush = TEmfObject{};
+    brush.Kind = TEmfObject::okBrush;
+    brush.NullBrush = stock == 5;
+    brush.BrushColor = stock < 5 ? kBrushes[stock] : 0;
+    return true;
+  }
+  if (index >= FHandles.size() || FHandles[index].Kind != TEmfObject::okBrush) return false;
+  brush = FHandles[index];
+  return true;
 }
 
 TEmfStateCore::TStep TEmfStateCore::Play(const TEmfRecord& r) {
@@ -282,9 +300,16 @@ TEmfStateCore::TStep TEmfStateCore::Play(const TEmfRecord& r) {
     case emrExtSelectClipRgn: {
       // Regions are not rendered; the copy mode without region data resets the clip.
       const uint32_t cb = u32(8), mode = u32(12);
-      if (!skipped && cb == 0 && mode == 5) s.Clip.reset();
+      if (!skipped && cb == 0 && mode == 5) s.Clip = s.MetaClip;
       break;
     }
+    case emrSetMetaRgn:
+      // The current clip becomes the outer limit that later clips intersect and resets return to.
+      s.MetaClip = s.Clip;
+      break;
+    case emrSetArcDirection:
+      s.ClockwiseArcs = u32(8) == 2;
+      break;
     case emrCreatePen: {
       const uint32_t index = u32(8), style = u32(12);
       const int32_t width = i32(16);
@@ -298,6 +323,7 @@ TEmfStateCore::TStep TEmfStateCore::Play(const TEmfRecord& r) {
                : (st == 2 || st == 3 || st == 4) ? dpsDot
                                                  : dpsSolid,
                std::clamp(width, 1, 100000), EmfColor(color)};
+      o.PenStyleBits = style;
       Store(index, o);
       break;
     }
@@ -312,6 +338,7 @@ TEmfStateCore::TStep TEmfStateCore::Play(const TEmfRecord& r) {
                : (st == 2 || st == 3 || st == 4) ? dpsDot
                                                  : dpsSolid,
                int32_t(std::clamp<uint32_t>(width, 1, 100000)), EmfColor(color)};
+      o.PenStyleBits = style;
       Store(index, o);
       break;
     }
@@ -327,7 +354,7 @@ TEmfStateCore::TStep TEmfStateCore::Play(const TEmfRecord& r) {
     }
     case emrExtCreateFontIndirectW: {
       const uint32_t index = u32(8);
-      const int32_t height = i32(12), weight = i32(28);
+      const int32_t height = i32(12), escapement = i32(20), weight = i32(28);
       uint8_t italic = 0, underline = 0, strike = 0, charset = 0;
       if (skipped || !r.U8(32, italic) || !r.U8(33, underline) || !r.U8(34, strike) || !r.U8(35, charset) ||
           !r.Has(40, 64)) {
@@ -340,6 +367,7 @@ TEmfStateCore::TStep TEmfStateCore::Play(const TEmfRecord& r) {
       o.FontHeight = height == 0 ? 12 : std::fabs(double(height));
       o.Bold = weight >= 600;
       o.Italic = italic, o.Underline = underline, o.StrikeOut = strike, o.Charset = charset;
+      o.Escapement = escapement;
       for (int i = 0; i < 32; ++i) {
         uint16_t c;
         r.U16(40 + 2 * i, c);
@@ -372,6 +400,52 @@ TEmfStateCore::TStep TEmfStateCore::Play(const TEmfRecord& r) {
   }
   Recompute();
   return skipped ? esSkipped : esDone;
+}
+
+bool ReadEmfTransfer(const TEmfRecord& r, TEmfTransfer& t) {
+  if (r.Type() == emrStretchDIBits) {
+    return r.I32(24, t.XDest) && r.I32(28, t.YDest) && r.I32(32, t.XSrc) && r.I32(36, t.YSrc) &&
+           r.I32(40, t.CxSrc) && r.I32(44, t.CySrc) && r.U32(48, t.OffBmi) && r.U32(52, t.CbBmi) &&
+           r.U32(56, t.OffBits) && r.U32(60, t.CbBits) && r.U32(68, t.Rop) && r.I32(72, t.CxDest) &&
+           r.I32(76, t.CyDest);
+  }
+  // Bit-block, stretch-block and transparent transfers share one layout; the bit-block transfer
+  // has no source size of its own.
+  if (!(r.I32(24, t.XDest) && r.I32(28, t.YDest) && r.I32(32, t.CxDest) && r.I32(36, t.CyDest) &&
+        r.U32(40, t.Rop) && r.I32(44, t.XSrc) && r.I32(48, t.YSrc) && r.U32(84, t.OffBmi) &&
+        r.U32(88, t.CbBmi) && r.U32(92, t.OffBits) && r.U32(96, t.CbBits)))
+    return false;
+  t.CxSrc = t.CxDest, t.CySrc = t.CyDest;
+  return r.Type() == emrBitBlt || (r.I32(100, t.CxSrc) && r.I32(104, t.CySrc));
+}
+
+bool ReadEmfText(const TEmfRecord& r, bool wide, int codePage, TEmfText& out) {
+  uint32_t chars = 0, offString = 0, offDx = 0;
+  if (!r.I32(36, out.RefX) || !r.I32(40, out.RefY) || !r.U32(44, chars) || !r.U32(48, offString) ||
+      !r.U32(52, out.Options) || !r.U32(72, offDx))
+    return false;
+  std::string_view raw;
+  if (!r.Span(offString, uint64_t(chars) * (wide ? 2 : 1), raw)) return false;
+  out.Text.clear();
+  if (wide) {
+    out.Text.resize(chars);
+    for (uint32_t i = 0; i < chars; ++i)
+      out.Text[i] = char16_t(uint8_t(raw[2 * i]) | uint8_t(raw[2 * i + 1]) << 8);
+  } else {
+    // Never read as UTF-16: the bytes are characters of the font's code page.
+    out.Text = CodePageToUtf16(raw, codePage);
+  }
+  out.HasRect = r.I32(56, out.RectLeft) && r.I32(60, out.RectTop) && r.I32(64, out.RectRight) &&
+                r.I32(68, out.RectBottom);
+  // With the pair option every second value is the vertical advance.
+  out.Dx.clear();
+  const bool pairs = out.Options & 0x2000;
+  const uint64_t dxCount = pairs ? 2ull * chars : chars;
+  if (offDx != 0 && r.Has(offDx, 4 * dxCount) && out.Text.size() == chars) {
+    out.Dx.resize(chars);
+    for (uint32_t i = 0; i < chars; ++i) r.I32(offDx + 4ull * (pairs ? 2 * i : i), out.Dx[i]);
+  }
+  return true;
 }
 
 // A device-independent bitmap inside a record, decoded to a picture; null when anything is out

@@ -35,7 +35,8 @@ struct TEmfXForm {
 
 struct TEmfObject {
   enum TKind : uint8_t { okNone, okPen, okBrush, okFont } Kind = okNone;
-  TDcPen Pen;  // width in logical units
+  TDcPen Pen;                 // width in logical units
+  uint32_t PenStyleBits = 0;  // the record's pen style: dash kind (low 4 bits) and end caps
   bool NullBrush = false;
   uint32_t BrushColor = 0;  // 0x00RRGGBB
   double FontHeight = 0;    // em height in logical units
@@ -56,8 +57,10 @@ struct TEmfState {
   TDcRop2 Rop2 = dr2CopyPen;
   bool EvenOdd = true;
   bool Halftone = false;
-  std::optional<TDcRect> Clip;  // in output units, rounded
-  double CurX = 0, CurY = 0;    // logical
+  std::optional<TDcRect> Clip;      // in output units, rounded
+  std::optional<TDcRect> MetaClip;  // the clip made permanent by the set-meta-region record
+  bool ClockwiseArcs = false;
+  double CurX = 0, CurY = 0;  // logical
 };
 
 class TEmfStateCore {
@@ -84,6 +87,8 @@ class TEmfStateCore {
   bool AxisAligned() const;
   // The code page of the selected font's character set (1252 for the default set).
   int FontCodePage() const;
+  // The brush a handle names (a stock brush or a brush of the table); false for anything else.
+  bool BrushOf(uint32_t index, TEmfObject& brush) const;
 
  private:
   void Recompute();
@@ -102,6 +107,32 @@ class TEmfStateCore {
 inline uint32_t EmfColor(uint32_t colorRef) {
   return ((colorRef & 0xFF) << 16) | (colorRef & 0xFF00) | ((colorRef >> 16) & 0xFF);
 }
+
+// The text of an extended text-out record, read with its offsets and counts checked.
+struct TEmfText {
+  int32_t RefX = 0, RefY = 0;  // logical
+  uint32_t Options = 0;
+  bool HasRect = false;  // the option rectangle (logical), when present
+  int32_t RectLeft = 0, RectTop = 0, RectRight = 0, RectBottom = 0;
+  UString Text;
+  // The horizontal advances (logical), one per code unit; empty when the record has none, when
+  // they lie outside it, or when 8-bit text decoded to another number of units.
+  std::vector<int32_t> Dx;
+};
+// wide: UTF-16 text, else 8-bit text in the code page given. False when the record cannot hold
+// what it announces.
+bool ReadEmfText(const TEmfRecord& r, bool wide, int codePage, TEmfText& out);
+
+// The fields of a bitmap transfer (bit-block, stretch-block, transparent and stretch-DIB-bits).
+struct TEmfTransfer {
+  int32_t XDest = 0, YDest = 0, CxDest = 0, CyDest = 0;  // logical
+  int32_t XSrc = 0, YSrc = 0, CxSrc = 0, CySrc = 0;      // source pixels
+  uint32_t OffBmi = 0, CbBmi = 0, OffBits = 0, CbBits = 0;
+  // The raster operation; a transparent transfer holds its colour key (a COLORREF) here.
+  uint32_t Rop = 0;
+};
+// False when the record is too short for its fields.
+bool ReadEmfTransfer(const TEmfRecord& r, TEmfTransfer& t);
 
 // A device-independent bitmap held in a record (header and colours at offBmi, pixels at offBits),
 // decoded; null when anything lies outside the record or is not understood (1, 4, 8, 16, 24 and
