@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "docx/docx_crypto.h"
+#include "formats/rtf/rtf_format.h"
 #include "formula/formula_service.h"
 #include "model/platform/platform_classes.h"
 #include "os/events/event_loop.h"
@@ -44,6 +45,7 @@ void RemovePdfPrinterQuery() { SetPdfPrinterQuery(nullptr); }
 // uses another comes after it. A new subsystem adds its row here.
 constexpr TQuarnStartupStep kSteps[] = {
     {"formula service", XLSInstallFormulaService, XLSUninstallFormulaService},
+    {"RTF reader and writer", QuarnInstallRtf, QuarnRemoveRtf},
     {"package encryption", QuarnInstallDocxCrypto, QuarnRemoveDocxCrypto},
     {"platform binding", QuarnInstallPlatform, RemovePlatform},
     {"PDF printer query", InstallPdfPrinterQuery, RemovePdfPrinterQuery},

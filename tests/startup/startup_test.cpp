@@ -94,8 +94,8 @@ struct LibraryStartup : ::testing::Test {
 TEST_F(LibraryStartup, StepsComeInDependencyOrder) {
   std::vector<std::string> names;
   for (const TQuarnStartupStep& step : QuarnStartupSteps()) names.push_back(step.Name);
-  EXPECT_EQ(names, (std::vector<std::string>{"formula service", "package encryption", "platform binding",
-                                             "PDF printer query"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"formula service", "RTF reader and writer", "package encryption",
+                                             "platform binding", "PDF printer query"}));
 }
 
 TEST_F(LibraryStartup, InstallsAndRemovesEveryService) {

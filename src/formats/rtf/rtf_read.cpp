@@ -524,11 +524,39 @@ class TRtfDestPict : public TRtfDestStream {
     Write(static_cast<uint8_t>(sum & 0xFF));
     Write(static_cast<uint8_t>(sum >> 8));
   }
+  void AddBitmapFileHeader();
   TQuarnPictureType FType_ = aptUnknown;
   int32_t FWidth = 0, FHeight = 0;
   double FGoalWidth = 0, FGoalHeight = 0;
   double FScaleX = 1.0, FScaleY = 1.0;
 };
+
+// "\dibitmap" data is a bitmap without its file header; the picture store reads bitmap files.
+void TRtfDestPict::AddBitmapFileHeader() {
+  const int64_t size = FStream.Size();
+  const uint8_t* d = FStream.Memory();
+  if (size < 40 || (d[0] == 'B' && d[1] == 'M')) return;
+  auto le32 = [&](int i) {
+    return uint32_t(d[i]) | uint32_t(d[i + 1]) << 8 | uint32_t(d[i + 2]) << 16 | uint32_t(d[i + 3]) << 24;
+  };
+  uint32_t headerSize = le32(0);
+  if (headerSize < 40 || headerSize > size) return;
+  uint32_t bitCount = uint32_t(d[14]) | uint32_t(d[15]) << 8;
+  uint32_t compression = le32(16), used = le32(32);
+  uint64_t colors = used != 0 ? used : (bitCount <= 8 ? (uint64_t(1) << bitCount) : 0);
+  uint64_t offset = 14 + uint64_t(headerSize) + colors * 4 + (headerSize == 40 && compression == 3 ? 12 : 0);
+  if (offset > uint64_t(size) + 14) return;
+  uint64_t total = uint64_t(size) + 14;
+  uint8_t h[14] = {'B', 'M'};
+  for (int i = 0; i < 4; ++i) {
+    h[2 + i] = static_cast<uint8_t>(total >> (8 * i));
+    h[10 + i] = static_cast<uint8_t>(offset >> (8 * i));
+  }
+  std::string data(reinterpret_cast<const char*>(h), 14);
+  data.append(reinterpret_cast<const char*>(d), static_cast<size_t>(size));
+  FStream.Clear();
+  FStream.WriteBuffer(data);
+}
 
 // A size in points that a page could hold; anything else falls back to the picture's own size.
 bool SaneSize(double APoints) { return std::isfinite(APoints) && APoints > 0 && APoints <= 20000; }
@@ -536,6 +564,7 @@ bool SaneSize(double APoints) { return std::isfinite(APoints) && APoints > 0 && 
 void TRtfDestPict::EndDest() {
   TRtfDestStream::EndDest();
   if (FTooLarge || FStream.Size() == 0 || FType_ == aptUnknown) return;
+  if (FType_ == aptBMP) AddBitmapFileHeader();
   UString ext(QuarnPictureTypeName[FType_]);
   FStream.SetPosition(0);
   TQuarnPicture* pic = nullptr;
@@ -549,6 +578,7 @@ void TRtfDestPict::EndDest() {
   TQuarnLogPara* para = FReader->GetPara();
   TQuarnCharRunGraphic* run = para->Runs()->AddGraphic(pic);
   TQuarnGraphicObj* g = run->Graphic();
+  g->SetWrap(agowInLine);
   double w = FGoalWidth * FScaleX, h = FGoalHeight * FScaleY;
   if (!SaneSize(w)) w = FWidth;
   if (!SaneSize(h)) h = FHeight;
