@@ -3,6 +3,7 @@
 // styles and reading into a given paragraph list.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,6 +24,7 @@
 #include "model/text/log_para.h"
 #include "model/text/log_paras.h"
 #include "model/text/tables.h"
+#include "support/test_data.h"
 #include "support/ustring_printer.h"
 
 namespace quarn {
@@ -392,6 +394,49 @@ TEST_F(RtfRead, FontNamesAndFrames) {
   EXPECT_EQ(f->VAnchor, 2);
   EXPECT_EQ(f->Y, 720);
   EXPECT_EQ(f->W, 2000);
+}
+
+}  // namespace
+}  // namespace quarn
+
+namespace quarn {
+namespace {
+
+// Everything but white space, list bullets and table rules, which producers lay out each their
+// own way.
+std::string TextKey(const std::string& AUtf8) {
+  UString s = Utf8ToUtf16(AUtf8), out;
+  for (char16_t c : s)
+    if (c > u' ' && c != u'\ufeff' && c != u'\u2022' && c != u'-' && c != u'|' && c != u'+') out.push_back(c);
+  return Utf16ToUtf8(out);
+}
+
+// Each fixture NAME.rtf has the text it holds in NAME.txt. Hand-written fixtures must read to
+// exactly that text; those of other producers (NAME.PRODUCER.rtf, made by make_fixtures.sh) hold
+// the producer's own text export, which our reading must contain (some producers put a title
+// of their own in the file, but not in the text export).
+TEST(RtfFixtures, ReadToTheTextTheyHold) {
+  namespace fs = std::filesystem;
+  fs::path dir = TestDataPath("rtf");
+  int count = 0;
+  for (const auto& e : fs::directory_iterator(dir)) {
+    if (e.path().extension() != ".rtf") continue;
+    SCOPED_TRACE(e.path().filename().string());
+    ++count;
+    TQuarnErrorManager errors;
+    TQuarnLogDocEditor doc(aldtMain, &errors, nullptr);
+    TQuarnReadRTF(&doc).LoadFromFile(Utf8ToUtf16(e.path().string()));
+    fs::path txt = e.path();
+    txt.replace_extension(".txt");
+    std::string expected = TextKey(ReadFileBytes(txt.string()));
+    std::string got = TextKey(Utf16ToUtf8(doc.GetPlainText()));
+    bool producer = e.path().stem().has_extension();
+    if (producer)
+      EXPECT_NE(got.find(expected), std::string::npos) << got << "\n" << expected;
+    else
+      EXPECT_EQ(got, expected);
+  }
+  EXPECT_GE(count, 5);
 }
 
 }  // namespace
