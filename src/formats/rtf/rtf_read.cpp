@@ -403,6 +403,9 @@ class TRtfReader {
   TQuarnTabStopAlignment FTabAlignment = atsaLeft;
   std::vector<TQuarnStyle*> FStyles;
   bool FHavePara = false;
+  // "\pard" keywords read, and their number when the last row ended.
+  int64_t FPardCount = 0;
+  int64_t FPardAtRowEnd = -1;
   bool FInheritPara = true;
   std::unique_ptr<TQuarnDocPropBorder> FCharBorder;
   TRtfBorderTarget FBorderTarget = abtNone;
@@ -678,7 +681,10 @@ void TRtfDestField::Interpret() {
     f.RunType = acrtHyperlink;
     return;
   }
-  UString rest = Trimmed(instr.substr(words[0].size() + (instr[0] == u'"' ? 2 : 0)));
+  // The rest starts after the first word, or after its closing quote.
+  size_t restStart = instr[0] == u'"' ? instr.find(u'"', 1) : instr.find_first_of(u" \t");
+  restStart = restStart == UString::npos ? instr.size() : restStart + 1;
+  UString rest = Trimmed(instr.substr(restStart));
   UString full = rest.empty() ? name : name + u" " + rest;
   std::unique_ptr<TQuarnSimpleField> field = CreateSimpleField(full);
   if (!field || field->Type_() == asftUnknown)
@@ -1435,6 +1441,7 @@ void TRtfReader::ApplyReaderKeyword(TRtfIPROP AProp, int32_t AValue) {
       break;
     }
     case ipropPard:
+      ++FPardCount;
       FPAP->Clear();
       FInTable = false;
       FTblNesting = 1;
@@ -1603,14 +1610,23 @@ void TRtfReader::ApplyReaderKeyword(TRtfIPROP AProp, int32_t AValue) {
       FRowDef.Padding[AProp - ipropTblCellMargL] = AValue / 20.0;
       break;
     case ipropCell:
-    case ipropNestCell:
+    case ipropNestCell: {
+      // A cell mark ends the cell's last paragraph as "\par" ends others, so an empty last
+      // paragraph (or an empty cell) keeps its paragraph. Right after a nested table's last row
+      // it ends a paragraph only when one was begun ("\pard") since that row.
       CheckTable();
       AddText();
       CheckCell();
+      TQuarnLogParas* list = FCurrCell ? FCurrCell->Paras() : nullptr;
+      bool afterTable = list && list->Count() > 0 && list->Items(list->Count() - 1)->Type_() == alptTable;
+      if (FInTable && list && (!afterTable || FPardCount != FPardAtRowEnd)) GetPara();
       FCurrCell = nullptr;
+      FHavePara = false;
       break;
+    }
     case ipropRow:
     case ipropNestRow:
+      FPardAtRowEnd = FPardCount;
       AddText();
       if (FCurrRow) ApplyOnRow(FCurrRow);
       FCurrCell = nullptr;
@@ -1861,12 +1877,20 @@ void TQuarnReadRTF::LoadFromStream(TStream& AStream, TQuarnLogParas* AParas, boo
     FDoc->Clear();
     AParas = FDoc->Paras();
   }
-  TRtfReader reader(FDoc, AParas, FModifyLayout);
-  int32_t ec = reader.Parse(AStream);
-  FGenerator = reader.Generator();
-  if (ec != 0) throw Exception(Format(u"Error while reading RTF document (%d)", ec));
+  // What was read before a failure stays, in a list made well formed like a complete one.
+  int32_t ec;
+  try {
+    TRtfReader reader(FDoc, AParas, FModifyLayout);
+    ec = reader.Parse(AStream);
+    FGenerator = reader.Generator();
+  } catch (...) {
+    AParas->CombineCharRuns();
+    AParas->Validate();
+    throw;
+  }
   AParas->CombineCharRuns();
   AParas->Validate();
+  if (ec != 0) throw Exception(Format(u"Error while reading RTF document (%d)", ec));
 }
 
 }  // namespace quarn

@@ -674,8 +674,10 @@ void TRtfWriter::DoTable(TQuarnTable* ATable, int32_t ALevel) {
       TQuarnLogParas* paras = row->Items(c)->Paras();
       DoParas(paras, ALevel);
       if (paras->Count() == 0 || paras->Items(paras->Count() - 1)->Type_() == alptTable) {
-        Raw("\\pard\\intbl");
-        if (nested) KwN("itap", ALevel);
+        // Back at this table's level for the cell mark, without beginning a paragraph: a cell
+        // that ends with a nested table gains no empty paragraph when it is read.
+        Raw(paras->Count() == 0 ? "\\pard\\intbl" : "\\intbl");
+        KwN("itap", ALevel);
         FOut += ' ';
       }
       Kw(nested ? "nestcell" : "cell");

@@ -12,6 +12,7 @@
 #include "base/streams.h"
 #include "editor/log_editor.h"
 #include "formats/rtf/rtf_read.h"
+#include "formats/rtf/rtf_write.h"
 #include "model/core/quarn_errors.h"
 #include "model/fields/fields.h"
 #include "model/graphics/graphics.h"
@@ -237,7 +238,7 @@ TEST_F(RtfRead, CellWidthsShadingBordersAndAlignmentBindToTheirCellx) {
       "{\\rtf1{\\colortbl;\\red255\\green0\\blue0;}"
       "\\trowd\\trbrdrl\\brdrs\\brdrw40\\trrh400"  // a table border after trowd: no cell border changes
       "\\cellx1440\\clcbpat1\\clvertalc\\clbrdrb\\brdrs\\brdrw20\\brdrcf1\\cellx4320\\clcbpat0\\cellx5000"
-      "\\pard\\intbl a\\cell b\\cell c\\cell\\row\\pard after\\par}");
+      "\\pard\\intbl a\\cell b\\cell c\\par\\cell\\row\\pard after\\par}");
   TQuarnTable* t = Table();
   ASSERT_TRUE(t);
   ASSERT_EQ(t->Count(), 1);
@@ -254,8 +255,8 @@ TEST_F(RtfRead, CellWidthsShadingBordersAndAlignmentBindToTheirCellx) {
   ASSERT_TRUE(row->Items(1)->Props()->Borders()->Bottom());
   EXPECT_DOUBLE_EQ(row->Items(1)->Props()->Borders()->Bottom()->Width(), 1.0);
   EXPECT_EQ(row->Items(1)->Props()->Borders()->Bottom()->Color(), 0xFF0000u);
-  EXPECT_EQ(row->Items(2)->GetFillColor(), 0xFF000000u);  // the empty entry 0 shades nothing
-  EXPECT_EQ(row->Items(2)->Paras()->GetPlainText(), u"c\r\n");
+  EXPECT_EQ(row->Items(2)->GetFillColor(), 0xFF000000u);            // the empty entry 0 shades nothing
+  EXPECT_EQ(row->Items(2)->Paras()->GetPlainText(), u"c\r\n\r\n");  // the cell mark ends an empty paragraph
   EXPECT_EQ(Texts().back(), u"after");
 }
 
@@ -415,7 +416,7 @@ std::string TextKey(const std::string& AUtf8) {
 // exactly that text; those of other producers (NAME.PRODUCER.rtf, made by make_fixtures.sh) hold
 // the producer's own text export, which our reading must contain (some producers put a title
 // of their own in the file, but not in the text export).
-TEST(RtfFixtures, ReadToTheTextTheyHold) {
+TEST(RtfFixtures, ReadToTheTextTheyHoldAndWriteBackTheSameText) {
   namespace fs = std::filesystem;
   fs::path dir = TestDataPath("rtf");
   int count = 0;
@@ -435,6 +436,13 @@ TEST(RtfFixtures, ReadToTheTextTheyHold) {
       EXPECT_NE(got.find(expected), std::string::npos) << got << "\n" << expected;
     else
       EXPECT_EQ(got, expected);
+    // Our own writing of it reads back to the same text.
+    TMemoryStream out;
+    TQuarnWriteRTF(&doc).SaveToStream(out);
+    out.SetPosition(0);
+    TQuarnLogDocEditor again(aldtMain, &errors, nullptr);
+    TQuarnReadRTF(&again).LoadFromStream(out, false);
+    EXPECT_EQ(again.GetPlainText(), doc.GetPlainText());
   }
   EXPECT_GE(count, 5);
 }
