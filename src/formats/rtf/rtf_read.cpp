@@ -62,10 +62,11 @@ class TRtfTextBuf {
     FlushBytes();
     return FText;
   }
+  // The text, leaving the buffer empty with its capacity kept for the next run.
   UString Take() {
     FlushBytes();
-    UString s;
-    s.swap(FText);
+    UString s(FText);
+    FText.clear();
     return s;
   }
   void Clear() {
@@ -76,7 +77,13 @@ class TRtfTextBuf {
  private:
   void FlushBytes() {
     if (FBytes.empty()) return;
-    FText += CodePageToUtf16(FBytes, FCodePage);
+    // Every page RTF names keeps 7-bit bytes as ASCII, so those need no converter.
+    bool ascii = true;
+    for (char b : FBytes) ascii = ascii && static_cast<unsigned char>(b) < 0x80;
+    if (ascii)
+      FText.append(FBytes.begin(), FBytes.end());
+    else
+      FText += CodePageToUtf16(FBytes, FCodePage);
     FBytes.clear();
   }
   UString FText;
@@ -292,6 +299,10 @@ struct TRtfGroup {
   int32_t TblNesting = 1;
   int32_t UcCount = 1;
   int32_t FontCodePage = 0;
+  // Whether CHP and PAP hold the properties of the enclosing level: they are saved on the
+  // group's first change only, so groups that change nothing copy nothing.
+  bool CHPSaved = false;
+  bool PAPSaved = false;
   TRtfDestination* Dest = nullptr;
   bool OwnsDest = false;
 };
@@ -347,6 +358,9 @@ class TRtfReader {
 
  private:
   int32_t DoParse(TStream& AStream);
+  // The current properties, about to change: the open group keeps the ones it started with.
+  TQuarnCHPX* MutCHP();
+  TQuarnPAPX* MutPAP();
   int32_t PushState();
   int32_t PopState();
   int32_t ParseKeyword(TRtfInput& AIn);
@@ -967,10 +981,8 @@ int32_t TRtfReader::PushState() {
   TRtfGroup& g = *FStack[FDepth++];
   g.RDS = FRDS;
   g.RIS = FRIS;
-  g.CHP->Clear();
-  g.CHP->Assign(FCHP.get(), FDocStyles);
-  g.PAP->Clear();
-  g.PAP->Assign(FPAP.get(), FDocStyles);
+  g.CHPSaved = false;
+  g.PAPSaved = false;
   g.InTable = FInTable;
   g.TblNesting = FTblNesting;
   g.UcCount = FUcCount;
@@ -982,16 +994,35 @@ int32_t TRtfReader::PushState() {
   return 0;
 }
 
+TQuarnCHPX* TRtfReader::MutCHP() {
+  if (FDepth > 0 && !FStack[FDepth - 1]->CHPSaved) {
+    TRtfGroup& g = *FStack[FDepth - 1];
+    g.CHP->Clear();
+    g.CHP->Assign(FCHP.get(), FDocStyles);
+    g.CHPSaved = true;
+  }
+  return FCHP.get();
+}
+
+TQuarnPAPX* TRtfReader::MutPAP() {
+  if (FDepth > 0 && !FStack[FDepth - 1]->PAPSaved) {
+    TRtfGroup& g = *FStack[FDepth - 1];
+    g.PAP->Clear();
+    g.PAP->Assign(FPAP.get(), FDocStyles);
+    g.PAPSaved = true;
+  }
+  return FPAP.get();
+}
+
 int32_t TRtfReader::PopState() {
   if (FDepth == 0) return 1;
   if (FCurrDest) FCurrDest->EndGroup();
   TRtfGroup& g = *FStack[--FDepth];
   FRDS = g.RDS;
   FRIS = g.RIS;
-  FCHP->Clear();
-  FCHP->Assign(g.CHP.get(), FDocStyles);
-  FPAP->Clear();
-  FPAP->Assign(g.PAP.get(), FDocStyles);
+  // The saved lists come back by exchange; the slot keeps the group's lists for its next use.
+  if (g.CHPSaved) std::swap(FCHP, g.CHP);
+  if (g.PAPSaved) std::swap(FPAP, g.PAP);
   FInTable = g.InTable;
   FTblNesting = g.TblNesting;
   FUcCount = g.UcCount;
@@ -1262,6 +1293,44 @@ void TRtfReader::ParseUnit(char16_t AUnit) {
   FText.AddUnit(AUnit);
 }
 
+bool IsChpKeyword(TRtfIPROP AProp) {
+  switch (AProp) {
+    case ipropBold:
+    case ipropItalic:
+    case ipropUnderline:
+    case ipropUnderlineNone:
+    case ipropULType:
+    case ipropUnderlineColor:
+    case ipropFontSize:
+    case ipropChCbPat:
+    case ipropSub:
+    case ipropSuper:
+    case ipropNoSuperSub:
+    case ipropStrikeTrough:
+    case ipropFontColor:
+    case ipropFont:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool IsPapKeyword(TRtfIPROP AProp) {
+  switch (AProp) {
+    case ipropLeftInd:
+    case ipropRightInd:
+    case ipropFirstInd:
+    case ipropJust:
+    case ipropSpaceBefore:
+    case ipropSpaceAfter:
+    case ipropLineSpacing:
+    case ipropParaColor:
+      return true;
+    default:
+      return false;
+  }
+}
+
 int32_t TRtfReader::ApplyPropChange(TRtfIPROP AProp, int32_t AValue) {
   if (FRDS == rdsSkip) return 0;
   // "\u" and "\uc" act the same in the document and in the destinations that collect text.
@@ -1281,8 +1350,12 @@ int32_t TRtfReader::ApplyPropChange(TRtfIPROP AProp, int32_t AValue) {
     return 0;
   }
   AddText();
-  if (ApplyPapKeyword(FPAP.get(), AProp, AValue)) return 0;
-  if (ApplyChpKeyword(FCHP.get(), AProp, AValue)) {
+  if (IsPapKeyword(AProp)) {
+    ApplyPapKeyword(MutPAP(), AProp, AValue);
+    return 0;
+  }
+  if (IsChpKeyword(AProp)) {
+    ApplyChpKeyword(MutCHP(), AProp, AValue);
     if (AProp == ipropFont) FFontCodePage = Font(AValue).CodePage;
     return 0;
   }
@@ -1387,13 +1460,13 @@ bool TRtfReader::ApplyPapKeyword(TQuarnPAPX* APAP, TRtfIPROP AProp, int32_t AVal
 TQuarnDocPropBorder* TRtfReader::ModelBorder() {
   switch (FBorderTarget) {
     case abtParaL:
-      return FPAP->AddBorderLeft();
+      return MutPAP()->AddBorderLeft();
     case abtParaT:
-      return FPAP->AddBorderTop();
+      return MutPAP()->AddBorderTop();
     case abtParaR:
-      return FPAP->AddBorderRight();
+      return MutPAP()->AddBorderRight();
     case abtParaB:
-      return FPAP->AddBorderBottom();
+      return MutPAP()->AddBorderBottom();
     case abtChar:
       return FCharBorder.get();
     default:
@@ -1442,7 +1515,7 @@ void TRtfReader::ApplyReaderKeyword(TRtfIPROP AProp, int32_t AValue) {
     }
     case ipropPard:
       ++FPardCount;
-      FPAP->Clear();
+      MutPAP()->Clear();
       FInTable = false;
       FTblNesting = 1;
       if (FBorderTarget >= abtParaL && FBorderTarget <= abtParaB) FBorderTarget = abtNone;
@@ -1450,7 +1523,7 @@ void TRtfReader::ApplyReaderKeyword(TRtfIPROP AProp, int32_t AValue) {
       FInheritPara = false;
       break;
     case ipropPlain:
-      FCHP->Clear();
+      MutCHP()->Clear();
       FCharBorder.reset();
       FFontCodePage = 0;
       if (FBorderTarget == abtChar) FBorderTarget = abtNone;
@@ -1459,7 +1532,7 @@ void TRtfReader::ApplyReaderKeyword(TRtfIPROP AProp, int32_t AValue) {
       FParas->SetAutoNumbering(anstBullet);
       break;
     case ipropCharRunStyle:
-      if (auto* st = dynamic_cast<TQuarnCharStyle*>(FindStyle(AValue))) FCHP->SetStyle(st);
+      if (auto* st = dynamic_cast<TQuarnCharStyle*>(FindStyle(AValue))) MutCHP()->SetStyle(st);
       break;
     case ipropTab: {
       TQuarnCharRunTab* t = GetPara()->Runs()->AddTab();
@@ -1514,26 +1587,26 @@ void TRtfReader::ApplyReaderKeyword(TRtfIPROP AProp, int32_t AValue) {
     case ipropTabPos: {
       // Tab stops belong to the paragraph properties, so they reach the paragraphs the
       // properties reach and "\pard" ends them.
-      FPAP->AddTabStops()->Add(AValue / 20.0, FTabAlignment, FTabLeader);
+      MutPAP()->AddTabStops()->Add(AValue / 20.0, FTabAlignment, FTabLeader);
       FTabAlignment = atsaLeft;
       FTabLeader = atslNone;
       break;
     }
     case ipropBrdrt:
       FBorderTarget = abtParaT;
-      FPAP->AddBorderTop();
+      MutPAP()->AddBorderTop();
       break;
     case ipropBrdrb:
       FBorderTarget = abtParaB;
-      FPAP->AddBorderBottom();
+      MutPAP()->AddBorderBottom();
       break;
     case ipropBrdrl:
       FBorderTarget = abtParaL;
-      FPAP->AddBorderLeft();
+      MutPAP()->AddBorderLeft();
       break;
     case ipropBrdrr:
       FBorderTarget = abtParaR;
-      FPAP->AddBorderRight();
+      MutPAP()->AddBorderRight();
       break;
     case ipropChBrdr:
       if (!FCharBorder) {
@@ -1733,12 +1806,17 @@ TQuarnLogPara* TRtfReader::GetPara() {
 
 void TRtfReader::AddText() {
   if (FText.Empty()) return;
-  UString text = FText.Take();
+  // The run takes the text straight from the buffer, which keeps its capacity.
+  struct Consume {
+    TRtfTextBuf& Buf;
+    ~Consume() { Buf.Clear(); }
+  } consume{FText};
+  const UString& text = FText.Text();
   if (text.empty()) return;
   TQuarnLogPara* para = GetPara();
   if (FCharBorder) {
     FCharBorder->SetStyle(stbSingle);
-    FCHP->AddBorder()->Assign(FCharBorder.get());
+    MutCHP()->AddBorder()->Assign(FCharBorder.get());
   }
   const TQuarnCHPX* chp = FCHP->Count() > 0 ? FCHP.get() : nullptr;
   TQuarnCharRuns* runs = para->Runs();

@@ -105,7 +105,9 @@ class TRtfWriter {
  public:
   explicit TRtfWriter(TQuarnLogDocument* ADoc)
       : FDoc(ADoc), FEditor(dynamic_cast<TQuarnLogDocEditor*>(ADoc)) {}
-  std::string Write(TQuarnLogParas* ABody);
+  // Writes the document with ABody as its body; the parts go to the stream as they are, so
+  // the body is never copied.
+  void Write(TQuarnLogParas* ABody, TStream& AStream);
 
  private:
   // --- output ---
@@ -808,7 +810,7 @@ void TRtfWriter::DoHeadersFooters() {
   }
 }
 
-std::string TRtfWriter::Write(TQuarnLogParas* ABody) {
+void TRtfWriter::Write(TQuarnLogParas* ABody, TStream& AStream) {
   if (TQuarnBookmarks* b = FDoc->Bookmarks()) b->Reindex();
   TQuarnCHP* master = FDoc->MasterCHP();
   FontIndex(master->FontName().empty() ? UString(u"Arial") : master->FontName());
@@ -866,9 +868,9 @@ std::string TRtfWriter::Write(TQuarnLogParas* ABody) {
   Raw("{\\*\\generator Pelmira_2.00.53}");
   FOut += lists;
   FOut += headers;
-  FOut += body;
-  FOut += '}';
-  return std::move(FOut);
+  AStream.WriteBuffer(FOut);
+  AStream.WriteBuffer(body);
+  AStream.WriteBuffer("}");
 }
 
 }  // namespace
@@ -879,16 +881,14 @@ void TQuarnWriteRTF::SaveToFile(const UString& AFilename, TQuarnLogSelection* AS
 }
 
 void TQuarnWriteRTF::SaveToStream(TStream& AStream, TQuarnLogSelection* ASelection) {
-  std::string out;
   if (ASelection) {
     TQuarnLogParas parts(nullptr, FDoc->ParaManager());
     ASelection->TagPilcrow();
     ASelection->CopyContent(&parts);
-    out = TRtfWriter(FDoc).Write(&parts);
+    TRtfWriter(FDoc).Write(&parts, AStream);
   } else {
-    out = TRtfWriter(FDoc).Write(FDoc->Paras());
+    TRtfWriter(FDoc).Write(FDoc->Paras(), AStream);
   }
-  AStream.WriteBuffer(out);
 }
 
 }  // namespace quarn

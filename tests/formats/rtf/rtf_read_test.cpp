@@ -51,8 +51,9 @@ struct RtfRead : ::testing::Test {
     } catch (const Exception& e) {
       std::string m = Utf16ToUtf8(e.Message());
       const std::string prefix = "Error while reading RTF document (";
-      EXPECT_EQ(m.rfind(prefix, 0), 0u) << m;
-      return std::stoi(m.substr(prefix.size()));
+      int code = std::stoi(m.substr(prefix.size()));
+      EXPECT_EQ(m, prefix + std::to_string(code) + ")");
+      return code;
     }
     return 0;
   }
@@ -114,6 +115,9 @@ TEST_F(RtfRead, TextUnicodeFallbacksAndCodePages) {
       {"escaped braces and backslash", "{\\rtf1 \\{\\}\\\\}", u"{}\\"},
       {"line ends ignored, backslash-newline ignored", "{\\rtf1 a\r\nb\\\nc}", u"abc"},
       {"bin bytes in a skipped group", "{\\rtf1 a{\\*\\blob\\bin3 }{x}b}", u"ab"},
+      {"negative bin count takes nothing", "{\\rtf1 a\\bin-5 b}", u"ab"},
+      {"huge uc drops a bounded number of fallbacks",
+       "{\\rtf1\\uc99999999 \\u1046 abcdefghijklmnopqrstuvwxyz}", u"\u0416qrstuvwxyz"},
   };
   for (const TextCase& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -228,6 +232,14 @@ TEST_F(RtfRead, ReadingIntoAListAppendsAfterItsItems) {
   r.LoadFromStream(s, doc->Paras(), false);
   EXPECT_EQ(Texts(), (std::vector<UString>{u"existing", u"pasted", u"second"}));
   EXPECT_TRUE(RunOf(u"pasted", Para(1))->_CHPX()->Bold());
+  // The editor's rich-text append reads through the installed reader into its own list and
+  // leaves the page layout alone.
+  double margin = doc->SEP()->MargLeft();
+  TBytesStream more("{\\rtf1\\margl5000 appended}");
+  doc->AppendRichText(more);
+  EXPECT_EQ(Texts().back(), u"appended");
+  EXPECT_EQ(Texts().front(), u"existing");
+  EXPECT_DOUBLE_EQ(doc->SEP()->MargLeft(), margin);
   // Without a list the document is replaced.
   Load("{\\rtf1 new}");
   EXPECT_EQ(Texts(), (std::vector<UString>{u"new"}));
