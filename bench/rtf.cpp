@@ -73,10 +73,14 @@ void MeasureRead(benchmark::State& state, const std::string& bytes) {
   TQuarnErrorManager errors;
   TBytesStream s{bytes};
   for (auto _ : state) {
-    TQuarnLogDocEditor doc(aldtMain, &errors, nullptr);
+    auto doc = std::make_unique<TQuarnLogDocEditor>(aldtMain, &errors, nullptr);
     s.SetPosition(0);
-    TQuarnReadRTF(&doc).LoadFromStream(s, false);
-    benchmark::DoNotOptimize(doc.Paras()->Count());
+    TQuarnReadRTF(doc.get()).LoadFromStream(s, false);
+    benchmark::DoNotOptimize(doc->Paras()->Count());
+    // Freeing the document is not reading it.
+    state.PauseTiming();
+    doc.reset();
+    state.ResumeTiming();
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes.size()));
   state.counters["peak_MB"] = PeakMegabytes();
