@@ -105,14 +105,18 @@ class TRtfInput {
     if (FPos == FLen) {
       FLen = static_cast<size_t>(FStream.Read(FBuf.data(), static_cast<int64_t>(FBuf.size())));
       FPos = 0;
+      FTotal += static_cast<int64_t>(FLen);
       if (FLen == 0) return -1;
     }
     return FBuf[FPos++];
   }
   void Unget(int AByte) { FPushBack = AByte; }
+  // Bytes taken from the stream so far.
+  int64_t Consumed() const { return FTotal - static_cast<int64_t>(FLen - FPos) - (FPushBack >= 0 ? 1 : 0); }
 
  private:
   TStream& FStream;
+  int64_t FTotal = 0;
   std::array<uint8_t, 65536> FBuf{};
   size_t FPos = 0;
   size_t FLen = 0;
@@ -427,6 +431,9 @@ class TRtfReader {
   std::vector<TRtfTableLevel> FTableStack;
   TRtfRowDef FRowDef;
   TQuarnTable* FCurrTable = nullptr;
+  const TRtfInput* FIn = nullptr;
+  int64_t FTablesOpened = 0;
+  int64_t TableBudget() const { return 256 + (FIn ? FIn->Consumed() / 32 : 0); }
   TQuarnTableRow* FCurrRow = nullptr;
   TQuarnTableCell* FCurrCell = nullptr;
 };
@@ -1055,6 +1062,11 @@ int32_t TRtfReader::Parse(TStream& AStream) {
 
 int32_t TRtfReader::DoParse(TStream& AStream) {
   TRtfInput in(AStream);
+  FIn = &in;
+  struct Forget {
+    const TRtfInput*& In;
+    ~Forget() { In = nullptr; }
+  } forget{FIn};
   int hexDigits = 0, hexValue = 0;
   for (;;) {
     int ch = in.Get();
@@ -1866,6 +1878,7 @@ void TRtfReader::AddTable() {
   if (FCurrTable) std::swap(FTableStack.back().Row, FRowDef);
   TQuarnLogParas* list = FCurrCell ? FCurrCell->Paras() : FParas;
   TQuarnTable* t = list->AddTable();
+  ++FTablesOpened;
   t->TAPX()->SetDefaultBorders();
   FCurrTable = t;
   FCurrRow = t->Add();
@@ -1885,7 +1898,9 @@ void TRtfReader::PopTable() {
 
 void TRtfReader::CheckTable() {
   int32_t want = std::clamp(FTblNesting, 1, TQuarnReadRTF::MaxTableNesting);
-  while (static_cast<int32_t>(FTableStack.size()) < want) AddTable();
+  // Going deeper opens a table a level; the levels a file opens are bounded by its size, so a
+  // few bytes that jump between nesting levels cannot open tables by the million.
+  while (static_cast<int32_t>(FTableStack.size()) < want && FTablesOpened < TableBudget()) AddTable();
   while (static_cast<int32_t>(FTableStack.size()) > want) PopTable();
   if (!FCurrTable) AddTable();
   CheckCell();

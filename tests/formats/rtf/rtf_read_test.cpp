@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -295,6 +296,23 @@ TEST_F(RtfRead, NestedTablesAndTheNestingCap) {
        ++depth)
     list = list->Items(0)->AsTable()->GetRows(0)->Items(0)->Paras();
   EXPECT_EQ(depth, TQuarnReadRTF::MaxTableNesting);
+
+  // Jumping between the deepest and the top level opens tables in proportion to the file's
+  // size, not 63 for every jump.
+  std::string jumps = "{\\rtf1 ";
+  for (int i = 0; i < 20000; ++i) jumps += "\\itap64 x\\itap1 y";
+  Load(jumps + "}");
+  int64_t tables = 0;
+  std::function<void(TQuarnLogParas*)> count = [&](TQuarnLogParas* AList) {
+    for (int32_t i = 0; i < AList->Count(); ++i) {
+      if (AList->Items(i)->Type_() != alptTable) continue;
+      ++tables;
+      for (TQuarnTableRow* row : *AList->Items(i)->AsTable()->Rows())
+        for (TQuarnTableCell* cell : *row) count(cell->Paras());
+    }
+  };
+  count(doc->Paras());
+  EXPECT_LE(tables, 256 + static_cast<int64_t>(jumps.size()) / 32);
 }
 
 TEST_F(RtfRead, HyperlinkTargetsAndSimpleFields) {
