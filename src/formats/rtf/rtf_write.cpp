@@ -869,8 +869,8 @@ void TRtfWriter::Write(TQuarnLogParas* ABody, TStream& AStream) {
   FOut += lists;
   FOut += headers;
   AStream.WriteBuffer(FOut);
+  body += '}';  // one write for the rest: a growing memory stream copies less
   AStream.WriteBuffer(body);
-  AStream.WriteBuffer("}");
 }
 
 }  // namespace
