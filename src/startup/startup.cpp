@@ -6,6 +6,7 @@
 #include "docx/docx_crypto.h"
 #include "formats/doc/doc_reader.h"
 #include "formats/odt/odt_reader.h"
+#include "formats/rtf/rtf_format.h"
 #include "formula/formula_service.h"
 #include "model/platform/platform_classes.h"
 #include "os/events/event_loop.h"
@@ -48,6 +49,7 @@ constexpr TQuarnStartupStep kSteps[] = {
     {"formula service", XLSInstallFormulaService, XLSUninstallFormulaService},
     {"Word 97-2003 reader", QuarnInstallDocReader, QuarnRemoveDocReader},
     {"ODT reader", QuarnInstallOdtReader, QuarnRemoveOdtReader},
+    {"RTF reader and writer", QuarnInstallRtf, QuarnRemoveRtf},
     {"package encryption", QuarnInstallDocxCrypto, QuarnRemoveDocxCrypto},
     {"platform binding", QuarnInstallPlatform, RemovePlatform},
     {"PDF printer query", InstallPdfPrinterQuery, RemovePdfPrinterQuery},

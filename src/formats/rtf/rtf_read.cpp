@@ -1,0 +1,1989 @@
+#include "formats/rtf/rtf_read.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "base/code_page.h"
+#include "base/exception.h"
+#include "base/format.h"
+#include "base/string_list.h"
+#include "base/text_utils.h"
+#include "editor/log_editor.h"
+#include "formats/rtf/rtf_keywords.h"
+#include "model/core/picture_types.h"
+#include "model/document/log_document.h"
+#include "model/fields/fields.h"
+#include "model/graphics/graphics.h"
+#include "model/graphics/pictures.h"
+#include "model/props/chp.h"
+#include "model/props/numbering.h"
+#include "model/props/pap.h"
+#include "model/props/sep.h"
+#include "model/props/styles.h"
+#include "model/props/tap.h"
+#include "model/text/char_runs.h"
+#include "model/text/log_para.h"
+#include "model/text/log_paras.h"
+#include "model/text/root_data.h"
+#include "model/text/tables.h"
+
+namespace quarn {
+
+using namespace rtf;
+
+namespace {
+
+enum TRtfRDS : uint8_t { rdsNorm, rdsSkip };
+enum TRtfRIS : uint8_t { risNorm, risBin, risHex };
+
+// The code page of 8-bit text when the file names none: Windows-1252, the page RTF writers assume.
+constexpr int32_t kDefaultCodePage = 1252;
+
+// Text collected from 8-bit bytes and UTF-16 code units. Bytes wait until a code unit or a
+// change of code page arrives, so that the bytes of a double-byte character decode together.
+class TRtfTextBuf {
+ public:
+  void AddByte(uint8_t AByte, int32_t ACodePage) {
+    if (!FBytes.empty() && ACodePage != FCodePage) FlushBytes();
+    FCodePage = ACodePage;
+    FBytes.push_back(static_cast<char>(AByte));
+  }
+  void AddUnit(char16_t AUnit) {
+    FlushBytes();
+    FText.push_back(AUnit);
+  }
+  bool Empty() const { return FText.empty() && FBytes.empty(); }
+  UString& Text() {
+    FlushBytes();
+    return FText;
+  }
+  // The text, leaving the buffer empty with its capacity kept for the next run.
+  UString Take() {
+    FlushBytes();
+    UString s(FText);
+    FText.clear();
+    return s;
+  }
+  void Clear() {
+    FText.clear();
+    FBytes.clear();
+  }
+
+ private:
+  void FlushBytes() {
+    if (FBytes.empty()) return;
+    // Every page RTF names keeps 7-bit bytes as ASCII, so those need no converter.
+    bool ascii = true;
+    for (char b : FBytes) ascii = ascii && static_cast<unsigned char>(b) < 0x80;
+    if (ascii)
+      FText.append(FBytes.begin(), FBytes.end());
+    else
+      FText += CodePageToUtf16(FBytes, FCodePage);
+    FBytes.clear();
+  }
+  UString FText;
+  std::string FBytes;
+  int32_t FCodePage = kDefaultCodePage;
+};
+
+// Reads a stream through a buffer with one byte of push-back and no seeks, so it serves
+// streams that cannot seek and costs no virtual call per byte.
+class TRtfInput {
+ public:
+  explicit TRtfInput(TStream& AStream) : FStream(AStream) {}
+  int Get() {
+    if (FPushBack >= 0) {
+      int c = FPushBack;
+      FPushBack = -1;
+      return c;
+    }
+    if (FPos == FLen) {
+      FLen = static_cast<size_t>(FStream.Read(FBuf.data(), static_cast<int64_t>(FBuf.size())));
+      FPos = 0;
+      FTotal += static_cast<int64_t>(FLen);
+      if (FLen == 0) return -1;
+    }
+    return FBuf[FPos++];
+  }
+  void Unget(int AByte) { FPushBack = AByte; }
+  // Bytes taken from the stream so far.
+  int64_t Consumed() const { return FTotal - static_cast<int64_t>(FLen - FPos) - (FPushBack >= 0 ? 1 : 0); }
+
+ private:
+  TStream& FStream;
+  int64_t FTotal = 0;
+  std::array<uint8_t, 65536> FBuf{};
+  size_t FPos = 0;
+  size_t FLen = 0;
+  int FPushBack = -1;
+};
+
+bool IsLetter(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool IsDigit(int c) { return c >= '0' && c <= '9'; }
+int HexValue(int c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+UString Trimmed(const UString& s) {
+  size_t b = 0, e = s.size();
+  while (b < e && s[b] <= u' ') ++b;
+  while (e > b && s[e - 1] <= u' ') --e;
+  return s.substr(b, e - b);
+}
+
+// A border side of a table cell definition; cell borders are always single lines.
+struct TRtfCellBorder {
+  bool Set = false;
+  double Width = 0;
+  uint32_t Color = 0;
+  double Space = 0;
+};
+
+// One cell of a row definition: its right edge and what was declared for it before its
+// "\cellx", so a cell without shading or borders of its own never takes its neighbour's.
+struct TRtfCellDef {
+  int32_t Edge = 0;
+  int32_t ColorIndex = -2;  // -2 none given, -1 "\clshdrawnil", else a colour table index
+  int32_t VAlign = -1;
+  std::array<TRtfCellBorder, 4> Borders;
+};
+
+struct TRtfRowDef {
+  std::vector<TRtfCellDef> Cells;
+  TRtfCellDef Pending;
+  double RowHeight = 0;
+  std::array<double, 4> Padding{-1, -1, -1, -1};
+  void Clear() { *this = TRtfRowDef(); }
+};
+
+// What "\brdrw", "\brdrcf", "\brsp" and the border styles change. Held as a description rather
+// than a pointer, so no saved or freed property list can leave it dangling.
+enum TRtfBorderTarget : uint8_t { abtNone, abtParaL, abtParaT, abtParaR, abtParaB, abtChar, abtCell };
+
+class TRtfReader;
+
+class TRtfDestination {
+ public:
+  TRtfDestination(TRtfReader* AReader, TRtfIDEST AType) : FType(AType), FReader(AReader) {}
+  virtual ~TRtfDestination() = default;
+  virtual bool Persistent() const { return false; }
+  virtual bool HasDocText() const { return false; }
+  // False for binary and hex data, which no Unicode fallback may eat.
+  virtual bool CollectsText() const { return true; }
+  virtual void ChangeType(TRtfIDEST AType) { FType = AType; }
+  virtual void BeginDest() { FGroupLevel = 0; }
+  virtual void EndDest() {
+    if (FParentDest) FParentDest->ChildEndDest(this);
+    FGroupLevel = 0;
+  }
+  virtual void ChildEndDest(TRtfDestination* /*AChild*/) {}
+  virtual void ParseByte(uint8_t AByte);
+  virtual void ParseUnit(char16_t AUnit) { FText.AddUnit(AUnit); }
+  virtual void BeginGroup() { ++FGroupLevel; }
+  virtual void EndGroup() { --FGroupLevel; }
+  virtual void ApplyKeyword(TRtfIPROP /*AProp*/, int32_t /*AValue*/) {}
+  virtual void EndComposedValue() {}
+  // The raw size announced by "\bin" for stream destinations.
+  virtual void BinaryStart(int64_t /*ASize*/) {}
+
+  TRtfIDEST Type() const { return FType; }
+  void SetParentDest(TRtfDestination* ADest) { FParentDest = ADest; }
+  UString TakeText() { return FText.Take(); }
+
+ protected:
+  TRtfIDEST FType;
+  TRtfReader* FReader;
+  TRtfDestination* FParentDest = nullptr;
+  int32_t FGroupLevel = 0;
+  TRtfTextBuf FText;
+};
+
+// The colour table. An entry that names no component is "automatic": text in it keeps its
+// default colour and shading with it shades nothing.
+class TRtfDestColorTable : public TRtfDestination {
+ public:
+  using TRtfDestination::TRtfDestination;
+  bool Persistent() const override { return true; }
+  void ParseByte(uint8_t) override {}
+  void ParseUnit(char16_t) override {}
+  void ApplyKeyword(TRtfIPROP AProp, int32_t AValue) override {
+    uint8_t v = static_cast<uint8_t>(AValue & 0xFF);
+    if (AProp == ipropRed)
+      FR = v;
+    else if (AProp == ipropGreen)
+      FG = v;
+    else if (AProp == ipropBlue)
+      FB = v;
+    else
+      return;
+    FAny = true;
+  }
+  void EndComposedValue() override {
+    FColors.push_back(FAny ? (uint32_t(FR) << 16) | (uint32_t(FG) << 8) | FB : kAuto);
+    FAny = false;
+  }
+  uint32_t Color(int32_t AIndex, uint32_t ADefault) const {
+    if (AIndex < 0 || static_cast<size_t>(AIndex) >= FColors.size() || FColors[AIndex] == kAuto)
+      return ADefault;
+    return FColors[AIndex];
+  }
+
+ private:
+  static constexpr uint32_t kAuto = 0xFF000000u;
+  std::vector<uint32_t> FColors;
+  uint8_t FR = 0, FG = 0, FB = 0;
+  bool FAny = false;
+};
+
+struct TRtfFont {
+  UString Name;
+  int32_t Id = 0;
+  int32_t CodePage = 0;
+};
+
+class TRtfDestFontTable : public TRtfDestination {
+ public:
+  using TRtfDestination::TRtfDestination;
+  bool Persistent() const override { return true; }
+  void ParseByte(uint8_t AByte) override {
+    if (FCurr >= 0 && FGroupLevel <= 1) FText.AddByte(AByte, NameCodePage());
+  }
+  void ParseUnit(char16_t AUnit) override {
+    if (FCurr >= 0 && FGroupLevel <= 1) FText.AddUnit(AUnit);
+  }
+  void EndGroup() override {
+    if (FGroupLevel == 1) EndComposedValue();
+    TRtfDestination::EndGroup();
+  }
+  void ApplyKeyword(TRtfIPROP AProp, int32_t AValue) override {
+    if (AProp == ipropFont) {
+      EndComposedValue();
+      FFonts.push_back({UString(), AValue, 0});
+      FCurr = static_cast<int32_t>(FFonts.size()) - 1;
+      FText.Clear();
+    } else if (AProp == ipropCharSet && FCurr >= 0) {
+      FFonts[FCurr].CodePage = CodePageOfCharset(AValue);
+    }
+  }
+  void EndComposedValue() override {
+    if (FCurr < 0) return;
+    UString name = Trimmed(FText.Take());
+    if (!name.empty()) FFonts[FCurr].Name = name;
+    FCurr = -1;
+  }
+  const TRtfFont& GetFont(int32_t AId) const {
+    for (const TRtfFont& f : FFonts)
+      if (f.Id == AId && !f.Name.empty()) return f;
+    return FDefault;
+  }
+
+ private:
+  int32_t NameCodePage() const;
+  std::vector<TRtfFont> FFonts;
+  TRtfFont FDefault{u"Arial", -1, 0};
+  int32_t FCurr = -1;
+};
+
+// --- the reader ------------------------------------------------------------------------------------
+
+struct TRtfGroup {
+  TRtfRDS RDS = rdsNorm;
+  TRtfRIS RIS = risNorm;
+  std::unique_ptr<TQuarnCHPX> CHP;
+  std::unique_ptr<TQuarnPAPX> PAP;
+  bool InTable = false;
+  int32_t TblNesting = 1;
+  int32_t UcCount = 1;
+  int32_t FontCodePage = 0;
+  // Whether CHP and PAP hold the properties of the enclosing level: they are saved on the
+  // group's first change only, so groups that change nothing copy nothing.
+  bool CHPSaved = false;
+  bool PAPSaved = false;
+  TRtfDestination* Dest = nullptr;
+  bool OwnsDest = false;
+};
+
+struct TRtfTableLevel {
+  TQuarnTableCell* Cell = nullptr;
+  TRtfRowDef Row;
+};
+
+class TRtfReader {
+ public:
+  TRtfReader(TQuarnLogDocument* ADoc, TQuarnLogParas* AParas, bool AModifyLayout);
+  ~TRtfReader();
+  int32_t Parse(TStream& AStream);
+  const UString& Generator() const { return FGenerator; }
+
+  // --- used by the destinations ---
+  TQuarnLogDocument* Doc() const { return FDoc; }
+  TQuarnLogParas* Paras() const { return FParas; }
+  TQuarnLogPara* GetPara();
+  void AddText();
+  int32_t CodePage() const { return FCodePage != 0 ? FCodePage : kDefaultCodePage; }
+  int32_t TextCodePage() const { return FFontCodePage != 0 ? FFontCodePage : CodePage(); }
+  uint32_t Color(int32_t AIndex, uint32_t ADefault) const { return FColorTable.Color(AIndex, ADefault); }
+  const TRtfFont& Font(int32_t AId) const { return FFontTable.GetFont(AId); }
+  TQuarnCHPX* CHP() const { return FCHP.get(); }
+  bool ApplyChpKeyword(TQuarnCHPX* ACHP, TRtfIPROP AProp, int32_t AValue);
+  bool ApplyPapKeyword(TQuarnPAPX* APAP, TRtfIPROP AProp, int32_t AValue);
+  void AddStyle(TQuarnStyle* AStyle, int32_t ANumber) {
+    AStyle->SetTag(ANumber);
+    FStyles.push_back(AStyle);
+  }
+  TQuarnStyle* FindStyle(int32_t ANumber) const {
+    for (auto it = FStyles.rbegin(); it != FStyles.rend(); ++it)
+      if ((*it)->Tag() == ANumber) return *it;
+    return nullptr;
+  }
+
+  // The field a field result's text goes into.
+  struct FieldState {
+    TQuarnCharRunType RunType = acrtText;
+    TQuarnHyperlink* Hyperlink = nullptr;
+    TQuarnSimpleField* SimpField = nullptr;
+    // The simple field until the first result run takes it; later runs share it.
+    std::unique_ptr<TQuarnSimpleField> OwnedField;
+  };
+  FieldState FField;
+
+  std::unordered_map<UString, TQuarnBookmark*> FOpenBookmarks;
+  std::unordered_map<UString, TQuarnComment*> FOpenComments;
+  TQuarnComment* FLastComment = nullptr;
+  UString FGenerator;
+
+ private:
+  int32_t DoParse(TStream& AStream);
+  // The current properties, about to change: the open group keeps the ones it started with.
+  TQuarnCHPX* MutCHP();
+  TQuarnPAPX* MutPAP();
+  int32_t PushState();
+  int32_t PopState();
+  int32_t ParseKeyword(TRtfInput& AIn);
+  int32_t TranslateKeyword(std::string_view AWord, int32_t AParam, bool AHasParam);
+  int32_t ChangeDest(TRtfIDEST ADest);
+  int32_t ApplyPropChange(TRtfIPROP AProp, int32_t AValue);
+  void ParseByte(uint8_t AByte);
+  void ParseUnit(char16_t AUnit);
+  bool TakeFallback();
+  void ApplyReaderKeyword(TRtfIPROP AProp, int32_t AValue);
+  void SetDest(TRtfDestination* ADest, bool AOwned);
+  TRtfDestination* FindDest() const;
+  TRtfIDEST PeekDestTypeL2() const;
+  // Border handling.
+  void SetBorderStyle();
+  void SetBorderWidth(double AWidth);
+  void SetBorderColor(int32_t AIndex);
+  void SetBorderSpace(double ASpace);
+  TQuarnDocPropBorder* ModelBorder();
+  // Tables.
+  void CheckTable();
+  void CheckCell();
+  void AddTable();
+  void PopTable();
+  void LeaveTables();
+  void ApplyOnRow(TQuarnTableRow* ARow);
+  void DoFrame(TRtfIPROP AProp, int32_t AValue);
+
+  TQuarnLogDocument* FDoc;
+  TQuarnLogParas* FParas;
+  bool FModifyLayout;
+  TQuarnStyles* FDocStyles;
+  std::vector<std::unique_ptr<TRtfGroup>> FStack;  // items beyond FDepth are kept for reuse
+  size_t FDepth = 0;
+  TRtfDestination* FCurrDest = nullptr;
+  int32_t cGroup = 0;
+  bool fSkipDestIfUnk = false;
+  int64_t cbBin = 0;
+  TRtfRDS FRDS = rdsNorm;
+  TRtfRIS FRIS = risNorm;
+  std::unique_ptr<TQuarnCHPX> FCHP;
+  std::unique_ptr<TQuarnPAPX> FPAP;
+  bool FInTable = false;
+  int32_t FTblNesting = 1;
+  int32_t FUcCount = 1;
+  int32_t FFontCodePage = 0;
+  int32_t FSkipCount = 0;
+  char16_t FLastUnicodeChar = 0;
+  TRtfTextBuf FText;
+  int32_t FCodePage = 0;
+  TRtfDestColorTable FColorTable;
+  TRtfDestFontTable FFontTable;
+  TQuarnTabStopLeader FTabLeader = atslNone;
+  TQuarnTabStopAlignment FTabAlignment = atsaLeft;
+  std::vector<TQuarnStyle*> FStyles;
+  bool FHavePara = false;
+  // "\pard" keywords read, and their number when the last row ended.
+  int64_t FPardCount = 0;
+  int64_t FPardAtRowEnd = -1;
+  bool FInheritPara = true;
+  std::unique_ptr<TQuarnDocPropBorder> FCharBorder;
+  TRtfBorderTarget FBorderTarget = abtNone;
+  int32_t FBorderSide = 0;
+  std::vector<TRtfTableLevel> FTableStack;
+  TRtfRowDef FRowDef;
+  TQuarnTable* FCurrTable = nullptr;
+  const TRtfInput* FIn = nullptr;
+  int64_t FTablesOpened = 0;
+  int64_t TableBudget() const { return 256 + (FIn ? FIn->Consumed() / 32 : 0); }
+  TQuarnTableRow* FCurrRow = nullptr;
+  TQuarnTableCell* FCurrCell = nullptr;
+};
+
+void TRtfDestination::ParseByte(uint8_t AByte) { FText.AddByte(AByte, FReader->CodePage()); }
+
+int32_t TRtfDestFontTable::NameCodePage() const {
+  int32_t cp = FCurr >= 0 ? FFonts[FCurr].CodePage : 0;
+  return cp != 0 ? cp : FReader->CodePage();
+}
+
+// --- destinations ------------------------------------------------------------------------------
+
+// Picture data: hexadecimal digit pairs or "\bin" bytes.
+class TRtfDestStream : public TRtfDestination {
+ public:
+  using TRtfDestination::TRtfDestination;
+  bool CollectsText() const override { return false; }
+  void ParseByte(uint8_t AByte) override {
+    // Bytes that are not hexadecimal digits (stray punctuation, NULs) are not data.
+    int v = HexValue(AByte);
+    if (v < 0) return;
+    if (FUpper) {
+      FCurrByte = static_cast<uint8_t>(v << 4);
+      FUpper = false;
+      return;
+    }
+    FUpper = true;
+    Write(static_cast<uint8_t>(FCurrByte | v));
+  }
+  void ParseUnit(char16_t) override {}
+  void ParseBinary(uint8_t AByte) { Write(AByte); }
+
+ protected:
+  void Write(uint8_t AByte) {
+    if (FTooLarge) return;
+    if (FStream.Size() >= TQuarnReadRTF::MaxPictureSize) {
+      FTooLarge = true;
+      FStream.Clear();
+      return;
+    }
+    FStream.Write(&AByte, 1);
+  }
+  TMemoryStream FStream;
+  bool FTooLarge = false;
+  uint8_t FCurrByte = 0;
+  bool FUpper = true;
+};
+
+class TRtfDestPict : public TRtfDestStream {
+ public:
+  using TRtfDestStream::TRtfDestStream;
+  void ApplyKeyword(TRtfIPROP AProp, int32_t AValue) override {
+    switch (AProp) {
+      case ipropPictureBMP:
+        SetType(aptBMP);
+        break;
+      case ipropPictureJPG:
+        SetType(aptJPG);
+        break;
+      case ipropPicturePNG:
+        SetType(aptPNG);
+        break;
+      case ipropPictureEMF:
+        SetType(aptEMF);
+        break;
+      case ipropPictureWMF:
+        SetType(aptWMF);
+        break;
+      case ipropPicturePIC:
+        SetType(aptPIC);
+        break;
+      case ipropPictureRAW:
+        SetType(aptRAW);
+        break;
+      case ipropPictWidth:
+        FWidth = AValue / 20;
+        break;
+      case ipropPictHeigth:
+        FHeight = AValue / 20;
+        break;
+      case ipropPictGoalWidth:
+        FGoalWidth = AValue / 20.0;
+        break;
+      case ipropPictGoalHeight:
+        FGoalHeight = AValue / 20.0;
+        break;
+      case ipropPictScaleX:
+        FScaleX = AValue / 100.0;
+        break;
+      case ipropPictScaleY:
+        FScaleY = AValue / 100.0;
+        break;
+      default:
+        break;
+    }
+  }
+  void EndDest() override;
+
+ private:
+  void SetType(TQuarnPictureType AType) {
+    FType_ = AType;
+    if (AType != aptWMF || FStream.Size() > 0) return;
+    // A placeable header in front of the metafile records, so the picture knows its frame.
+    const uint16_t words[10] = {0xCDD7, 0x9AC6, 0, 0, 0, 0, 0, 96, 0, 0};
+    uint16_t sum = 0;
+    for (uint16_t w : words) sum ^= w;
+    for (uint16_t w : words) {
+      Write(static_cast<uint8_t>(w & 0xFF));
+      Write(static_cast<uint8_t>(w >> 8));
+    }
+    Write(static_cast<uint8_t>(sum & 0xFF));
+    Write(static_cast<uint8_t>(sum >> 8));
+  }
+  void AddBitmapFileHeader();
+  TQuarnPictureType FType_ = aptUnknown;
+  int32_t FWidth = 0, FHeight = 0;
+  double FGoalWidth = 0, FGoalHeight = 0;
+  double FScaleX = 1.0, FScaleY = 1.0;
+};
+
+// "\dibitmap" data is a bitmap without its file header; the picture store reads bitmap files.
+void TRtfDestPict::AddBitmapFileHeader() {
+  const int64_t size = FStream.Size();
+  const uint8_t* d = FStream.Memory();
+  if (size < 40 || (d[0] == 'B' && d[1] == 'M')) return;
+  auto le32 = [&](int i) {
+    return uint32_t(d[i]) | uint32_t(d[i + 1]) << 8 | uint32_t(d[i + 2]) << 16 | uint32_t(d[i + 3]) << 24;
+  };
+  uint32_t headerSize = le32(0);
+  if (headerSize < 40 || headerSize > size) return;
+  uint32_t bitCount = uint32_t(d[14]) | uint32_t(d[15]) << 8;
+  uint32_t compression = le32(16), used = le32(32);
+  uint64_t colors = used != 0 ? used : (bitCount <= 8 ? (uint64_t(1) << bitCount) : 0);
+  uint64_t offset = 14 + uint64_t(headerSize) + colors * 4 + (headerSize == 40 && compression == 3 ? 12 : 0);
+  if (offset > uint64_t(size) + 14) return;
+  uint64_t total = uint64_t(size) + 14;
+  uint8_t h[14] = {'B', 'M'};
+  for (int i = 0; i < 4; ++i) {
+    h[2 + i] = static_cast<uint8_t>(total >> (8 * i));
+    h[10 + i] = static_cast<uint8_t>(offset >> (8 * i));
+  }
+  std::string data(reinterpret_cast<const char*>(h), 14);
+  data.append(reinterpret_cast<const char*>(d), static_cast<size_t>(size));
+  FStream.Clear();
+  FStream.WriteBuffer(data);
+}
+
+// A size in points that a page could hold; anything else falls back to the picture's own size.
+bool SaneSize(double APoints) { return std::isfinite(APoints) && APoints > 0 && APoints <= 20000; }
+
+void TRtfDestPict::EndDest() {
+  TRtfDestStream::EndDest();
+  if (FTooLarge || FStream.Size() == 0 || FType_ == aptUnknown) return;
+  if (FType_ == aptBMP) AddBitmapFileHeader();
+  UString ext(QuarnPictureTypeName[FType_]);
+  FStream.SetPosition(0);
+  TQuarnPicture* pic = nullptr;
+  try {
+    pic = FReader->Doc()->Pictures()->AddPicture(FStream, ext);
+  } catch (const Exception&) {
+    pic = nullptr;  // undecodable picture data: the picture is left out, the text goes on
+  }
+  FStream.Clear();
+  if (!pic) return;
+  TQuarnLogPara* para = FReader->GetPara();
+  TQuarnCharRunGraphic* run = para->Runs()->AddGraphic(pic);
+  TQuarnGraphicObj* g = run->Graphic();
+  g->SetWrap(agowInLine);
+  double w = FGoalWidth * FScaleX, h = FGoalHeight * FScaleY;
+  if (!SaneSize(w)) w = FWidth;
+  if (!SaneSize(h)) h = FHeight;
+  if (SaneSize(w)) g->SetWidth(w);
+  if (SaneSize(h)) g->SetHeight(h);
+}
+
+class TRtfDestField : public TRtfDestination {
+ public:
+  using TRtfDestination::TRtfDestination;
+  bool HasDocText() const override { return FType == idestFieldResult; }
+  void BeginDest() override {
+    TRtfDestination::BeginDest();
+    // A field inside another field's result: the outer field's state comes back at the end.
+    std::swap(FSaved.RunType, FReader->FField.RunType);
+    std::swap(FSaved.Hyperlink, FReader->FField.Hyperlink);
+    std::swap(FSaved.SimpField, FReader->FField.SimpField);
+    std::swap(FSaved.OwnedField, FReader->FField.OwnedField);
+  }
+  void ChangeType(TRtfIDEST AType) override {
+    if (FType == idestFieldInstr && AType == idestFieldResult) Interpret();
+    FType = AType;
+  }
+  void ParseByte(uint8_t AByte) override {
+    if (FType != idestFieldResult && !FInstrDone) TRtfDestination::ParseByte(AByte);
+  }
+  void ParseUnit(char16_t AUnit) override {
+    if (FType != idestFieldResult && !FInstrDone) TRtfDestination::ParseUnit(AUnit);
+  }
+  void ApplyKeyword(TRtfIPROP AProp, int32_t) override {
+    if (AProp == ipropDataField) FInstrDone = true;
+  }
+  void EndDest() override {
+    TRtfDestination::EndDest();
+    auto& f = FReader->FField;
+    f.RunType = FSaved.RunType;
+    f.Hyperlink = FSaved.Hyperlink;
+    f.SimpField = FSaved.SimpField;
+    f.OwnedField = std::move(FSaved.OwnedField);  // frees a field no result run took
+  }
+
+ private:
+  void Interpret();
+  bool FInstrDone = false;
+  TRtfReader::FieldState FSaved;
+};
+
+// Splits a field instruction into words: a quoted word loses its quotes, "\x" switches stay.
+std::vector<UString> InstrWords(const UString& AInstr) {
+  std::vector<UString> words;
+  size_t i = 0, n = AInstr.size();
+  while (i < n) {
+    while (i < n && AInstr[i] <= u' ') ++i;
+    if (i >= n) break;
+    UString w;
+    if (AInstr[i] == u'"') {
+      ++i;
+      while (i < n && AInstr[i] != u'"') w.push_back(AInstr[i++]);
+      ++i;
+    } else {
+      while (i < n && AInstr[i] > u' ') w.push_back(AInstr[i++]);
+    }
+    words.push_back(std::move(w));
+  }
+  return words;
+}
+
+void TRtfDestField::Interpret() {
+  UString instr = Trimmed(FText.Take());
+  if (instr.empty()) return;
+  std::vector<UString> words = InstrWords(instr);
+  UString name = UpperCase(words[0]);
+  auto& f = FReader->FField;
+  if (name == u"HYPERLINK") {
+    // The target is the first argument that belongs to no switch; "\l" names a bookmark, "\o"
+    // (tip), "\t" (frame) and "\m" take an argument that is not the target.
+    UString address, anchor;
+    for (size_t i = 1; i < words.size(); ++i) {
+      const UString& w = words[i];
+      if (w.size() == 2 && w[0] == u'\\') {
+        char16_t sw = static_cast<char16_t>(w[1] | 0x20);
+        if ((sw == u'l' || sw == u'o' || sw == u't' || sw == u'm') && i + 1 < words.size()) {
+          if (sw == u'l') anchor = words[i + 1];
+          ++i;
+        }
+        continue;
+      }
+      if (address.empty()) address = w;
+    }
+    if (address.empty() && anchor.empty()) return;
+    TQuarnHyperlinks* links = FReader->Doc()->Hyperlinks();
+    if (!links) return;
+    TQuarnHyperlink* h = address.empty()
+                             ? links->Add(anchor, ahtBookmark)
+                             : links->Add(anchor.empty() ? address : address + u"#" + anchor, ahtURL);
+    f.Hyperlink = h;
+    f.RunType = acrtHyperlink;
+    return;
+  }
+  // The rest starts after the first word, or after its closing quote.
+  size_t restStart = instr[0] == u'"' ? instr.find(u'"', 1) : instr.find_first_of(u" \t");
+  restStart = restStart == UString::npos ? instr.size() : restStart + 1;
+  UString rest = Trimmed(instr.substr(restStart));
+  UString full = rest.empty() ? name : name + u" " + rest;
+  std::unique_ptr<TQuarnSimpleField> field = CreateSimpleField(full);
+  if (!field || field->Type_() == asftUnknown)
+    field = std::make_unique<TQuarnSimpleField>(full, asftMergeField);
+  f.SimpField = field.get();
+  f.OwnedField = std::move(field);
+  f.RunType = acrtSimpleField;
+}
+
+class TRtfDestBookmark : public TRtfDestination {
+ public:
+  using TRtfDestination::TRtfDestination;
+  void ApplyKeyword(TRtfIPROP AProp, int32_t AValue) override {
+    if (AProp == ipropBkmkColFirst)
+      FColFirst = AValue;
+    else if (AProp == ipropBkmkColLast)
+      FColLast = AValue;
+  }
+  void EndDest() override;
+
+ private:
+  int32_t FColFirst = -1, FColLast = -1;
+};
+
+void TRtfDestBookmark::EndDest() {
+  TRtfDestination::EndDest();
+  UString name = Trimmed(FText.Take());
+  if (name.empty()) return;
+  TQuarnBookmarks* marks = FReader->Doc()->Bookmarks();
+  if (!marks) return;
+  UString key = LowerCase(name);
+  if (FType == idestBkmkStart) {
+    // A name already in use keeps its first bookmark: names identify bookmarks.
+    if (marks->Find(name) || FReader->FOpenBookmarks.count(key)) return;
+    TQuarnLogPara* para = FReader->GetPara();
+    auto sel = std::make_unique<TQuarnFieldSelectionImpl>();
+    TQuarnFieldSelectionImpl* s = sel.get();
+    TQuarnBookmark* bm = marks->Add(name, std::move(sel));
+    bm->SetFirstCol(FColFirst);
+    bm->SetLastCol(FColLast);
+    // The marker run owns the bookmark, so one left open at the end goes with its paragraph.
+    TQuarnCharRunLinked* run = para->Runs()->AddLinked(nullptr, bm, acrltBookmark);
+    s->SetFirstPara(para);
+    s->SetLastPara(para);
+    s->SetFirstRun(run);
+    s->SetLastRun(run);
+    FReader->FOpenBookmarks[key] = bm;
+    return;
+  }
+  auto it = FReader->FOpenBookmarks.find(key);
+  if (it == FReader->FOpenBookmarks.end()) return;
+  TQuarnBookmark* bm = it->second;
+  FReader->FOpenBookmarks.erase(it);
+  auto* s = dynamic_cast<TQuarnFieldSelectionImpl*>(bm->Selection());
+  TQuarnLogPara* para = FReader->GetPara();
+  if (!s || !s->FirstRun() || (s->FirstPara() == para && para->CRLast() == s->FirstRun())) return;
+  para->EndBookmark(bm);
+}
+
+class TRtfDestComment : public TRtfDestination {
+ public:
+  using TRtfDestination::TRtfDestination;
+  void ApplyKeyword(TRtfIPROP AProp, int32_t) override {
+    if (AProp == ipropPar) FText.AddUnit(u'\r');
+  }
+  void ChildEndDest(TRtfDestination* AChild) override {
+    if (AChild->Type() == idestAnnRef) FRef = Trimmed(AChild->TakeText());
+  }
+  void EndDest() override;
+
+ private:
+  UString FRef;
+};
+
+void TRtfDestComment::EndDest() {
+  TRtfDestination::EndDest();
+  auto& open = FReader->FOpenComments;
+  if (FType == idestAnnStart) {
+    UString id = Trimmed(FText.Take());
+    TQuarnLogPara* para = FReader->GetPara();
+    const TQuarnCHPX* chp = FReader->CHP()->Count() > 0 ? FReader->CHP() : nullptr;
+    TQuarnComment* c = para->AppendComment(chp, UString(), UString());
+    if (TQuarnComments* list = FReader->Doc()->Comments()) list->Add(c);
+    open[id] = c;
+    FReader->FLastComment = c;
+    return;
+  }
+  if (FType == idestAnnEnd) {
+    auto it = open.find(Trimmed(FText.Take()));
+    if (it != open.end()) FReader->GetPara()->EndComment(it->second);
+    return;
+  }
+  auto it = open.find(FRef);
+  if (it == open.end()) return;
+  TStringList& lines = it->second->Text();
+  lines.Clear();
+  UString text = FText.Take();
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t cr = text.find(u'\r', start);
+    if (cr == UString::npos) cr = text.size();
+    UString line = text.substr(start, cr - start);
+    if (!(cr == text.size() && line.empty() && start > 0)) lines.Add(line);
+    start = cr + 1;
+  }
+}
+
+class TRtfDestStringParam : public TRtfDestination {
+ public:
+  using TRtfDestination::TRtfDestination;
+  void EndDest() override {
+    if (FType == idestAnnRef) {
+      TRtfDestination::EndDest();  // the annotation takes the text
+      return;
+    }
+    TRtfDestination::EndDest();
+    UString text = Trimmed(FText.Take());
+    if (FType == idestGenerator) {
+      if (!text.empty() && text.back() == u';') text.pop_back();
+      FReader->FGenerator = text;
+    } else if (FReader->FLastComment && FType == idestAnnAuthor) {
+      FReader->FLastComment->SetAuthor(text);
+    } else if (FReader->FLastComment && FType == idestAnnInitials) {
+      FReader->FLastComment->SetInitials(text);
+    }
+  }
+};
+
+class TRtfDestListText : public TRtfDestination {
+ public:
+  TRtfDestListText(TRtfReader* AReader, TRtfIDEST AType) : TRtfDestination(AReader, AType) {
+    AReader->Paras()->SetAutoNumbering(anstBullet);
+  }
+  void ParseByte(uint8_t) override {}
+  void ParseUnit(char16_t) override {}
+};
+
+// One entry of the stylesheet being read.
+class TRtfStyle {
+ public:
+  TRtfStyle(TRtfReader* AReader, int32_t AId) : FReader(AReader), FId(AId) {}
+  virtual ~TRtfStyle() = default;
+  virtual void ApplyKeyword(TRtfIPROP, int32_t) {}
+  virtual void Save(const UString&) {}
+
+ protected:
+  TRtfReader* FReader;
+  int32_t FId;
+};
+
+class TRtfParaStyle : public TRtfStyle {
+ public:
+  TRtfParaStyle(TRtfReader* AReader, int32_t AId)
+      : TRtfStyle(AReader, AId), FPAP(AReader->Doc()->MasterPAP()) {}
+  void ApplyKeyword(TRtfIPROP AProp, int32_t AValue) override {
+    if (AProp == ipropLeftInd || AProp == ipropRightInd || AProp == ipropFirstInd)
+      FReader->ApplyPapKeyword(&FPAP, AProp, AValue);
+  }
+  void Save(const UString& AName) override {
+    if (AName.empty()) return;
+    TQuarnStyles* styles = FReader->Doc()->Styles();
+    if (!styles) return;
+    auto* st = dynamic_cast<TQuarnParaStyle*>(styles->FindByName(AName, astPara));
+    if (!st) st = styles->AddPara(AName);
+    st->PAPX()->Clear();
+    st->PAPX()->Assign(&FPAP, styles);
+    FReader->AddStyle(st, FId);
+  }
+
+ private:
+  TQuarnPAPX FPAP;
+};
+
+class TRtfCharStyle : public TRtfStyle {
+ public:
+  TRtfCharStyle(TRtfReader* AReader, int32_t AId)
+      : TRtfStyle(AReader, AId), FCHP(AReader->Doc()->MasterCHP()) {}
+  void ApplyKeyword(TRtfIPROP AProp, int32_t AValue) override {
+    FReader->ApplyChpKeyword(&FCHP, AProp, AValue);
+  }
+  void Save(const UString& AName) override {
+    if (AName.empty()) return;
+    TQuarnStyles* styles = FReader->Doc()->Styles();
+    if (!styles) return;
+    auto* st = dynamic_cast<TQuarnCharStyle*>(styles->FindByName(AName, astCharRun));
+    if (!st) st = styles->AddChar(AName);
+    st->CHPX()->Clear();
+    st->CHPX()->Assign(&FCHP, styles);
+    FReader->AddStyle(st, FId);
+  }
+
+ private:
+  TQuarnCHPX FCHP;
+};
+
+class TRtfDestStylesheet : public TRtfDestination {
+ public:
+  using TRtfDestination::TRtfDestination;
+  void BeginGroup() override {
+    TRtfDestination::BeginGroup();
+    if (FGroupLevel == 1) FCurr.reset();
+  }
+  void EndGroup() override {
+    if (FGroupLevel == 1 && FCurr) {
+      FCurr->Save(Trimmed(FText.Text()));
+      FCurr.reset();
+    }
+    FText.Clear();
+    TRtfDestination::EndGroup();
+  }
+  void ApplyKeyword(TRtfIPROP AProp, int32_t AValue) override {
+    switch (AProp) {
+      case ipropParaStyle:
+        FCurr = std::make_unique<TRtfParaStyle>(FReader, AValue);
+        break;
+      case ipropCharRunStyle:
+        FCurr = std::make_unique<TRtfCharStyle>(FReader, AValue);
+        break;
+      case ipropTableStyle:
+      case ipropSectStyle:
+        FCurr = std::make_unique<TRtfStyle>(FReader, AValue);
+        break;
+      default:
+        if (FCurr) FCurr->ApplyKeyword(AProp, AValue);
+    }
+  }
+
+ private:
+  std::unique_ptr<TRtfStyle> FCurr;
+};
+
+// --- the reader ------------------------------------------------------------------------------------
+
+TRtfReader::TRtfReader(TQuarnLogDocument* ADoc, TQuarnLogParas* AParas, bool AModifyLayout)
+    : FDoc(ADoc),
+      FParas(AParas),
+      FModifyLayout(AModifyLayout),
+      FDocStyles(ADoc->Styles()),
+      FCHP(std::make_unique<TQuarnCHPX>(ADoc->MasterCHP())),
+      FPAP(std::make_unique<TQuarnPAPX>(ADoc->MasterPAP())),
+      FColorTable(this, idestColorTbl),
+      FFontTable(this, idestFontTbl) {}
+
+TRtfReader::~TRtfReader() {
+  while (FDepth > 0) {
+    TRtfGroup& g = *FStack[--FDepth];
+    if (g.OwnsDest) delete g.Dest;
+    g.Dest = nullptr;
+  }
+}
+
+TRtfDestination* TRtfReader::FindDest() const {
+  for (size_t i = FDepth; i > 0; --i)
+    if (FStack[i - 1]->Dest) return FStack[i - 1]->Dest;
+  return nullptr;
+}
+
+TRtfIDEST TRtfReader::PeekDestTypeL2() const {
+  if (FDepth < 2 || !FStack[FDepth - 2]->Dest) return idestNil;
+  return FStack[FDepth - 2]->Dest->Type();
+}
+
+void TRtfReader::SetDest(TRtfDestination* ADest, bool AOwned) {
+  TRtfGroup& g = *FStack[FDepth - 1];
+  if (g.OwnsDest) delete g.Dest;
+  g.Dest = ADest;
+  g.OwnsDest = AOwned;
+  FCurrDest = ADest;
+  ADest->BeginDest();
+}
+
+int32_t TRtfReader::PushState() {
+  if (cGroup >= TQuarnReadRTF::MaxGroupDepth) return 2;
+  if (FDepth == FStack.size()) {
+    auto g = std::make_unique<TRtfGroup>();
+    g->CHP = std::make_unique<TQuarnCHPX>(FDoc->MasterCHP());
+    g->PAP = std::make_unique<TQuarnPAPX>(FDoc->MasterPAP());
+    FStack.push_back(std::move(g));
+  }
+  TRtfGroup& g = *FStack[FDepth++];
+  g.RDS = FRDS;
+  g.RIS = FRIS;
+  g.CHPSaved = false;
+  g.PAPSaved = false;
+  g.InTable = FInTable;
+  g.TblNesting = FTblNesting;
+  g.UcCount = FUcCount;
+  g.FontCodePage = FFontCodePage;
+  g.Dest = nullptr;
+  g.OwnsDest = false;
+  FRIS = risNorm;
+  ++cGroup;
+  return 0;
+}
+
+TQuarnCHPX* TRtfReader::MutCHP() {
+  if (FDepth > 0 && !FStack[FDepth - 1]->CHPSaved) {
+    TRtfGroup& g = *FStack[FDepth - 1];
+    g.CHP->Clear();
+    g.CHP->Assign(FCHP.get(), FDocStyles);
+    g.CHPSaved = true;
+  }
+  return FCHP.get();
+}
+
+TQuarnPAPX* TRtfReader::MutPAP() {
+  if (FDepth > 0 && !FStack[FDepth - 1]->PAPSaved) {
+    TRtfGroup& g = *FStack[FDepth - 1];
+    g.PAP->Clear();
+    g.PAP->Assign(FPAP.get(), FDocStyles);
+    g.PAPSaved = true;
+  }
+  return FPAP.get();
+}
+
+int32_t TRtfReader::PopState() {
+  if (FDepth == 0) return 1;
+  if (FCurrDest) FCurrDest->EndGroup();
+  TRtfGroup& g = *FStack[--FDepth];
+  FRDS = g.RDS;
+  FRIS = g.RIS;
+  // The saved lists come back by exchange; the slot keeps the group's lists for its next use.
+  if (g.CHPSaved) std::swap(FCHP, g.CHP);
+  if (g.PAPSaved) std::swap(FPAP, g.PAP);
+  FInTable = g.InTable;
+  FTblNesting = g.TblNesting;
+  FUcCount = g.UcCount;
+  FFontCodePage = g.FontCodePage;
+  FCurrDest = FindDest();
+  TRtfDestination* dest = g.Dest;
+  bool owned = g.OwnsDest;
+  g.Dest = nullptr;
+  g.OwnsDest = false;
+  if (dest) {
+    std::unique_ptr<TRtfDestination> guard(owned ? dest : nullptr);
+    dest->EndDest();
+  }
+  --cGroup;
+  return 0;
+}
+
+int32_t TRtfReader::Parse(TStream& AStream) {
+  // Text read before a failure stays in the document with what was built before it.
+  int32_t ec;
+  try {
+    ec = DoParse(AStream);
+  } catch (...) {
+    AddText();
+    throw;
+  }
+  AddText();
+  return ec;
+}
+
+int32_t TRtfReader::DoParse(TStream& AStream) {
+  TRtfInput in(AStream);
+  FIn = &in;
+  struct Forget {
+    const TRtfInput*& In;
+    ~Forget() { In = nullptr; }
+  } forget{FIn};
+  int hexDigits = 0, hexValue = 0;
+  for (;;) {
+    int ch = in.Get();
+    if (ch < 0) break;
+    if (cGroup < 0) return 1;
+    if (FRIS == risBin) {
+      if (FRDS != rdsSkip)
+        if (auto* s = dynamic_cast<TRtfDestStream*>(FCurrDest)) s->ParseBinary(static_cast<uint8_t>(ch));
+      if (--cbBin <= 0) FRIS = risNorm;
+      continue;
+    }
+    int32_t ec = 0;
+    switch (ch) {
+      case '\\':
+        ec = ParseKeyword(in);
+        break;
+      case '{':
+        AddText();
+        ec = PushState();
+        if (ec == 0 && FCurrDest) FCurrDest->BeginGroup();
+        break;
+      case '}':
+        AddText();
+        ec = PopState();
+        break;
+      case 10:
+      case 13:
+        break;
+      default:
+        if (ch == ';' && FCurrDest && !FCurrDest->HasDocText() && FRDS != rdsSkip) {
+          FCurrDest->EndComposedValue();
+          break;
+        }
+        if (FRIS == risNorm) {
+          ParseByte(static_cast<uint8_t>(ch));
+        } else if (FRIS == risHex) {
+          int v = HexValue(ch);
+          if (v < 0) return 4;
+          hexValue = hexValue * 16 + v;
+          if (++hexDigits == 2) {
+            if (hexValue > 0 && hexValue != FLastUnicodeChar)
+              ParseByte(static_cast<uint8_t>(hexValue));
+            else if (FSkipCount > 0)
+              --FSkipCount;
+            hexDigits = hexValue = 0;
+            FRIS = risNorm;
+            FLastUnicodeChar = 0;
+          }
+        } else {
+          return 6;
+        }
+    }
+    if (ec != 0) return ec;
+  }
+  if (cGroup < 0) return 1;
+  if (cGroup > 0) return 3;
+  return 0;
+}
+
+int32_t TRtfReader::ParseKeyword(TRtfInput& AIn) {
+  int ch = AIn.Get();
+  if (ch < 0) return 7;
+  if (!IsLetter(ch)) {
+    char sym[2] = {static_cast<char>(ch), 0};
+    return TranslateKeyword(std::string_view(sym, 1), 0, false);
+  }
+  // The longest known word has 14 letters; longer words are read to their end and are unknown.
+  char word[24];
+  size_t len = 0;
+  while (IsLetter(ch)) {
+    if (len < sizeof(word)) word[len] = static_cast<char>(ch | 0x20);
+    ++len;
+    ch = AIn.Get();
+  }
+  bool neg = false, hasParam = false;
+  int64_t value = 0;
+  if (ch == '-') {
+    neg = true;
+    ch = AIn.Get();
+    if (ch < 0) return 7;
+  }
+  if (IsDigit(ch)) {
+    hasParam = true;
+    std::string digits;
+    while (IsDigit(ch)) {
+      if (digits.size() < 12) digits.push_back(static_cast<char>(ch));
+      if (value <= int64_t(1) << 40) value = value * 10 + (ch - '0');
+      ch = AIn.Get();
+    }
+    if (neg) value = -value;
+    if (value > INT32_MAX || value < INT32_MIN)
+      throw EConvertError(Format("'%s%s' is not a valid integer value", neg ? "-" : "", digits));
+  }
+  if (ch >= 0 && ch != ' ') AIn.Unget(ch);
+  std::string_view w = len <= sizeof(word) ? std::string_view(word, len) : std::string_view();
+  return TranslateKeyword(w, static_cast<int32_t>(value), hasParam);
+}
+
+int32_t TRtfReader::TranslateKeyword(std::string_view AWord, int32_t AParam, bool AHasParam) {
+  const TRtfKeyword* k = AWord.empty() ? nullptr : FindKeyword(AWord);
+  if (!k) {
+    if (fSkipDestIfUnk) FRDS = rdsSkip;
+    fSkipDestIfUnk = false;
+    return 0;
+  }
+  fSkipDestIfUnk = false;
+  switch (k->Kind) {
+    case kwdChar:
+      ParseByte(static_cast<uint8_t>(k->Index));
+      return 0;
+    case kwdDest:
+      return ChangeDest(static_cast<TRtfIDEST>(k->Index));
+    case kwdProp:
+      if (!AHasParam && k->UseDefault) AParam = k->Default;
+      return ApplyPropChange(static_cast<TRtfIPROP>(k->Index), AParam);
+    case kwdSpec:
+      switch (k->Index) {
+        case ipfnBin:
+          // Binary data is passed over in skipped groups too; a count of 0 or less takes nothing.
+          if (AParam > 0) {
+            FRIS = risBin;
+            cbBin = AParam;
+            if (FCurrDest && FRDS != rdsSkip) FCurrDest->BinaryStart(AParam);
+          }
+          return 0;
+        case ipfnHex:
+          if (FRDS != rdsSkip) FRIS = risHex;
+          return 0;
+        case ipfnSkipDest:
+          if (FRDS != rdsSkip) fSkipDestIfUnk = true;
+          return 0;
+        default:
+          return 5;
+      }
+  }
+  return 5;
+}
+
+int32_t TRtfReader::ChangeDest(TRtfIDEST ADest) {
+  if (FRDS == rdsSkip || FDepth == 0) {
+    if (FDepth == 0 && FRDS != rdsSkip && ADest == idestSkip) FRDS = rdsSkip;
+    return 0;
+  }
+  switch (ADest) {
+    case idestFontTbl:
+      SetDest(&FFontTable, false);
+      break;
+    case idestColorTbl:
+      SetDest(&FColorTable, false);
+      break;
+    case idestPict:
+      SetDest(new TRtfDestPict(this, ADest), true);
+      break;
+    case idestBkmkStart:
+    case idestBkmkEnd:
+      SetDest(new TRtfDestBookmark(this, ADest), true);
+      break;
+    case idestField:
+      SetDest(new TRtfDestField(this, ADest), true);
+      break;
+    case idestFieldInstr:
+      if (PeekDestTypeL2() == idestField)
+        FStack[FDepth - 2]->Dest->ChangeType(idestFieldInstr);
+      else
+        FRDS = rdsSkip;
+      break;
+    case idestFieldResult:
+      if (PeekDestTypeL2() == idestFieldInstr)
+        FStack[FDepth - 2]->Dest->ChangeType(idestFieldResult);
+      else
+        FRDS = rdsSkip;
+      break;
+    case idestStylesheet:
+      SetDest(new TRtfDestStylesheet(this, ADest), true);
+      break;
+    case idestAnnotation:
+    case idestAnnStart:
+    case idestAnnEnd:
+      SetDest(new TRtfDestComment(this, ADest), true);
+      break;
+    case idestAnnRef:
+      if (PeekDestTypeL2() == idestAnnotation) {
+        TRtfDestination* parent = FStack[FDepth - 2]->Dest;
+        auto* d = new TRtfDestStringParam(this, ADest);
+        d->SetParentDest(parent);
+        SetDest(d, true);
+      }
+      break;
+    case idestAnnTime:
+    case idestAnnDate:
+    case idestAnnAuthor:
+    case idestAnnInitials:
+    case idestGenerator:
+      SetDest(new TRtfDestStringParam(this, ADest), true);
+      break;
+    case idestBullet:
+      SetDest(new TRtfDestListText(this, ADest), true);
+      break;
+    case idestNil:
+    case idestShpPict:
+    case idestNestTableProps:
+      break;
+    default:
+      FRDS = rdsSkip;
+      break;
+  }
+  return 0;
+}
+
+// A fallback character of the last "\u" that is due to be dropped.
+bool TRtfReader::TakeFallback() {
+  if (FSkipCount <= 0) return false;
+  --FSkipCount;
+  return true;
+}
+
+void TRtfReader::ParseByte(uint8_t AByte) {
+  if (FRDS == rdsSkip) return;
+  if (FCurrDest && !FCurrDest->HasDocText()) {
+    if (FCurrDest->CollectsText() && TakeFallback()) return;
+    FCurrDest->ParseByte(AByte);
+    return;
+  }
+  if (TakeFallback()) return;
+  // A NUL is no text; files with stray NULs keep the rest of their text.
+  if (AByte == 0) return;
+  FText.AddByte(AByte, TextCodePage());
+}
+
+void TRtfReader::ParseUnit(char16_t AUnit) {
+  if (FCurrDest && !FCurrDest->HasDocText()) {
+    FCurrDest->ParseUnit(AUnit);
+    return;
+  }
+  if (AUnit == 0) return;
+  FText.AddUnit(AUnit);
+}
+
+bool IsChpKeyword(TRtfIPROP AProp) {
+  switch (AProp) {
+    case ipropBold:
+    case ipropItalic:
+    case ipropUnderline:
+    case ipropUnderlineNone:
+    case ipropULType:
+    case ipropUnderlineColor:
+    case ipropFontSize:
+    case ipropChCbPat:
+    case ipropSub:
+    case ipropSuper:
+    case ipropNoSuperSub:
+    case ipropStrikeTrough:
+    case ipropFontColor:
+    case ipropFont:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool IsPapKeyword(TRtfIPROP AProp) {
+  switch (AProp) {
+    case ipropLeftInd:
+    case ipropRightInd:
+    case ipropFirstInd:
+    case ipropJust:
+    case ipropSpaceBefore:
+    case ipropSpaceAfter:
+    case ipropLineSpacing:
+    case ipropParaColor:
+      return true;
+    default:
+      return false;
+  }
+}
+
+int32_t TRtfReader::ApplyPropChange(TRtfIPROP AProp, int32_t AValue) {
+  if (FRDS == rdsSkip) return 0;
+  // "\u" and "\uc" act the same in the document and in the destinations that collect text.
+  if (AProp == ipropUnicode) {
+    FLastUnicodeChar = static_cast<char16_t>(static_cast<uint16_t>(AValue));
+    ParseUnit(FLastUnicodeChar);
+    FSkipCount = FUcCount;
+    return 0;
+  }
+  if (AProp == ipropUnicodeGroup) {
+    // A count beyond a handful would only swallow text that follows.
+    FUcCount = std::clamp(AValue, 0, 16);
+    return 0;
+  }
+  if (FCurrDest && !FCurrDest->HasDocText()) {
+    FCurrDest->ApplyKeyword(AProp, AValue);
+    return 0;
+  }
+  AddText();
+  if (IsPapKeyword(AProp)) {
+    ApplyPapKeyword(MutPAP(), AProp, AValue);
+    return 0;
+  }
+  if (IsChpKeyword(AProp)) {
+    ApplyChpKeyword(MutCHP(), AProp, AValue);
+    if (AProp == ipropFont) FFontCodePage = Font(AValue).CodePage;
+    return 0;
+  }
+  ApplyReaderKeyword(AProp, AValue);
+  return 0;
+}
+
+bool TRtfReader::ApplyChpKeyword(TQuarnCHPX* ACHP, TRtfIPROP AProp, int32_t AValue) {
+  TQuarnCHP* m = FDoc->MasterCHP();
+  switch (AProp) {
+    case ipropBold:
+      ACHP->SetBold(AValue == 1);
+      return true;
+    case ipropItalic:
+      ACHP->SetItalic(AValue == 1);
+      return true;
+    // A parameter of 0 switches underline and strike-through off, as in "\b0".
+    case ipropUnderline:
+      ACHP->SetUnderline(AValue != 0 ? oqcuSingle : oqcuNone);
+      return true;
+    case ipropUnderlineNone:
+      ACHP->SetUnderline(oqcuNone);
+      return true;
+    case ipropULType:
+      ACHP->SetUnderline(AValue >= 1 && AValue <= 16 ? static_cast<TQuarnChpUnderline>(AValue + 1)
+                                                     : oqcuNone);
+      return true;
+    case ipropUnderlineColor:
+      ACHP->SetUnderlineColor(Color(AValue, m->UnderlineColor()));
+      return true;
+    case ipropFontSize:
+      if (AValue / 2.0 == m->Size())
+        ACHP->Remove(oqciSize);
+      else if (AValue > 0)
+        ACHP->SetSize(AValue / 2.0);
+      return true;
+    case ipropChCbPat:
+      ACHP->SetFillColor(Color(AValue, m->FillColor()));
+      return true;
+    case ipropSub:
+      ACHP->SetSubSuperscript(AValue != 0 ? oqcssSubscript : oqcssNone);
+      return true;
+    case ipropSuper:
+      ACHP->SetSubSuperscript(AValue != 0 ? oqcssSuperscript : oqcssNone);
+      return true;
+    case ipropNoSuperSub:
+      ACHP->SetSubSuperscript(oqcssNone);
+      return true;
+    case ipropStrikeTrough:
+      ACHP->SetStrikeThrough(AValue != 0);
+      return true;
+    case ipropFontColor:
+      ACHP->SetColor(Color(AValue, m->Color()));
+      return true;
+    case ipropFont:
+      ACHP->SetFontName(Font(AValue).Name);
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool TRtfReader::ApplyPapKeyword(TQuarnPAPX* APAP, TRtfIPROP AProp, int32_t AValue) {
+  switch (AProp) {
+    case ipropLeftInd:
+      APAP->SetIndentLeft(AValue / 20.0);
+      return true;
+    case ipropRightInd:
+      APAP->SetIndentRight(AValue / 20.0);
+      return true;
+    case ipropFirstInd:
+      if (AValue > 0)
+        APAP->SetIndentFirstLine(AValue / 20.0);
+      else
+        APAP->SetIndentHanging(-AValue / 20.0);
+      return true;
+    case ipropJust:
+      APAP->SetAlignment(static_cast<TQuarnPapTextAlign>(std::clamp(AValue, 0, 3)));
+      return true;
+    case ipropSpaceBefore:
+      APAP->SetSpaceBefore(AValue / 20.0);
+      return true;
+    case ipropSpaceAfter:
+      APAP->SetSpaceAfter(AValue / 20.0);
+      return true;
+    case ipropLineSpacing:
+      if (AValue < 0) {
+        APAP->SetLineSpacing(-(AValue / 240.0));
+        APAP->SetLineSpacingType(aplstExactly);
+      } else {
+        APAP->SetLineSpacing(AValue / 240.0);
+      }
+      return true;
+    case ipropParaColor:
+      APAP->SetColor(Color(AValue, APAP->GetColor()));
+      return true;
+    default:
+      return false;
+  }
+}
+
+TQuarnDocPropBorder* TRtfReader::ModelBorder() {
+  switch (FBorderTarget) {
+    case abtParaL:
+      return MutPAP()->AddBorderLeft();
+    case abtParaT:
+      return MutPAP()->AddBorderTop();
+    case abtParaR:
+      return MutPAP()->AddBorderRight();
+    case abtParaB:
+      return MutPAP()->AddBorderBottom();
+    case abtChar:
+      return FCharBorder.get();
+    default:
+      return nullptr;
+  }
+}
+
+void TRtfReader::SetBorderStyle() {
+  // Every border style reads as a single line.
+  if (FBorderTarget == abtCell)
+    FRowDef.Pending.Borders[FBorderSide].Set = true;
+  else if (TQuarnDocPropBorder* b = ModelBorder())
+    b->SetStyle(stbSingle);
+}
+
+void TRtfReader::SetBorderWidth(double AWidth) {
+  if (FBorderTarget == abtCell)
+    FRowDef.Pending.Borders[FBorderSide].Width = AWidth;
+  else if (TQuarnDocPropBorder* b = ModelBorder())
+    b->SetWidth(AWidth);
+}
+
+void TRtfReader::SetBorderColor(int32_t AIndex) {
+  if (FBorderTarget == abtCell) {
+    auto& b = FRowDef.Pending.Borders[FBorderSide];
+    b.Color = Color(AIndex, b.Color);
+  } else if (TQuarnDocPropBorder* b = ModelBorder()) {
+    b->SetColor(Color(AIndex, b->Color()));
+  }
+}
+
+void TRtfReader::SetBorderSpace(double ASpace) {
+  if (FBorderTarget == abtCell)
+    FRowDef.Pending.Borders[FBorderSide].Space = ASpace;
+  else if (TQuarnDocPropBorder* b = ModelBorder())
+    b->SetSpace(ASpace);
+}
+
+void TRtfReader::ApplyReaderKeyword(TRtfIPROP AProp, int32_t AValue) {
+  switch (AProp) {
+    case ipropPar: {
+      TQuarnLogPara* p = GetPara();
+      p->SetPilcrow(true);
+      FHavePara = false;
+      break;
+    }
+    case ipropPard:
+      ++FPardCount;
+      MutPAP()->Clear();
+      FInTable = false;
+      FTblNesting = 1;
+      if (FBorderTarget >= abtParaL && FBorderTarget <= abtParaB) FBorderTarget = abtNone;
+      FParas->SetAutoNumbering(anstNone);
+      FInheritPara = false;
+      break;
+    case ipropPlain:
+      MutCHP()->Clear();
+      FCharBorder.reset();
+      FFontCodePage = 0;
+      if (FBorderTarget == abtChar) FBorderTarget = abtNone;
+      break;
+    case ipropLS:
+      FParas->SetAutoNumbering(anstBullet);
+      break;
+    case ipropCharRunStyle:
+      if (auto* st = dynamic_cast<TQuarnCharStyle*>(FindStyle(AValue))) MutCHP()->SetStyle(st);
+      break;
+    case ipropTab: {
+      TQuarnCharRunTab* t = GetPara()->Runs()->AddTab();
+      if (FCHP->Count() > 0) t->SetCHPX(FCHP.get());
+      break;
+    }
+    case ipropLineBreak:
+    case ipropPageBreak: {
+      TQuarnCharRunBreak* b =
+          GetPara()->Runs()->AddBreak(AProp == ipropLineBreak ? acrbtLineBreak : acrbtPageBreak);
+      if (FCHP->Count() > 0) b->SetCHPX(FCHP.get());
+      break;
+    }
+    case ipropXaLeft:
+    case ipropXaRight:
+    case ipropYaTop:
+    case ipropYaBottom: {
+      TQuarnSEP* sep = FDoc->SEP();
+      if (!FModifyLayout || !sep) break;
+      double v = AValue / 20.0;
+      if (AProp == ipropXaLeft)
+        sep->SetMargLeft(v);
+      else if (AProp == ipropXaRight)
+        sep->SetMargRight(v);
+      else if (AProp == ipropYaTop)
+        sep->SetMargTop(v);
+      else
+        sep->SetMargBottom(v);
+      break;
+    }
+    case ipropTabC:
+      FTabAlignment = atsaCenter;
+      break;
+    case ipropTabR:
+      FTabAlignment = atsaRight;
+      break;
+    case ipropTabDec:
+      FTabAlignment = atsaDecimal;
+      break;
+    case ipropTabLDot:
+      FTabLeader = atslDot;
+      break;
+    case ipropTabLHyph:
+      FTabLeader = atslHyphen;
+      break;
+    case ipropTabLULine:
+      FTabLeader = atslUnderscore;
+      break;
+    case ipropTabLThick:
+      FTabLeader = atslHeavy;
+      break;
+    case ipropTabPos: {
+      // Tab stops belong to the paragraph properties, so they reach the paragraphs the
+      // properties reach and "\pard" ends them.
+      MutPAP()->AddTabStops()->Add(AValue / 20.0, FTabAlignment, FTabLeader);
+      FTabAlignment = atsaLeft;
+      FTabLeader = atslNone;
+      break;
+    }
+    case ipropBrdrt:
+      FBorderTarget = abtParaT;
+      MutPAP()->AddBorderTop();
+      break;
+    case ipropBrdrb:
+      FBorderTarget = abtParaB;
+      MutPAP()->AddBorderBottom();
+      break;
+    case ipropBrdrl:
+      FBorderTarget = abtParaL;
+      MutPAP()->AddBorderLeft();
+      break;
+    case ipropBrdrr:
+      FBorderTarget = abtParaR;
+      MutPAP()->AddBorderRight();
+      break;
+    case ipropChBrdr:
+      if (!FCharBorder) {
+        FCharBorder = std::make_unique<TQuarnDocPropBorder>();
+        FCharBorder->SetStyle(stbSingle);
+      }
+      FBorderTarget = abtChar;
+      break;
+    // Borders the reader does not keep: what follows them must not change another border.
+    case ipropBrdrbtw:
+    case ipropBrdrbar:
+    case ipropBox:
+    case ipropTblBorderL:
+    case ipropTblBorderT:
+    case ipropTblBorderR:
+    case ipropTblBorderB:
+    case ipropTblBorderIV:
+    case ipropTblBorderIH:
+      FBorderTarget = abtNone;
+      break;
+    case ipropBorderStyle:
+      SetBorderStyle();
+      break;
+    case ipropBrdrw:
+      SetBorderWidth(AValue / 20.0);
+      break;
+    case ipropBrdrcf:
+      SetBorderColor(AValue);
+      break;
+    case ipropBrsp:
+      SetBorderSpace(AValue / 20.0);
+      break;
+    case ipropIntbl:
+      FInTable = true;
+      break;
+    case ipropITap:
+      FTblNesting = std::clamp(AValue, 0, TQuarnReadRTF::MaxTableNesting);
+      FInTable = AValue > 0;
+      break;
+    case ipropTrowD:
+      FRowDef.Clear();
+      FBorderTarget = abtNone;
+      break;
+    case ipropCellX:
+      FRowDef.Pending.Edge = AValue;
+      FRowDef.Cells.push_back(FRowDef.Pending);
+      FRowDef.Pending = TRtfCellDef();
+      if (FBorderTarget == abtCell) FBorderTarget = abtNone;
+      break;
+    case ipropCellColor:
+      FRowDef.Pending.ColorIndex = std::max(AValue, 0);
+      break;
+    case ipropCellNoShading:
+      FRowDef.Pending.ColorIndex = -1;
+      break;
+    case ipropCellVAlign:
+      FRowDef.Pending.VAlign = std::clamp(AValue, 0, 2);
+      break;
+    case ipropCellBorderL:
+    case ipropCellBorderT:
+    case ipropCellBorderR:
+    case ipropCellBorderB:
+      FBorderTarget = abtCell;
+      FBorderSide = AProp - ipropCellBorderL;
+      FRowDef.Pending.Borders[FBorderSide].Set = true;
+      break;
+    case ipropRowHeight:
+      FRowDef.RowHeight = AValue / 20.0;
+      break;
+    case ipropTblCellMargL:
+    case ipropTblCellMargT:
+    case ipropTblCellMargR:
+    case ipropTblCellMargB:
+      FRowDef.Padding[AProp - ipropTblCellMargL] = AValue / 20.0;
+      break;
+    case ipropCell:
+    case ipropNestCell: {
+      // A cell mark ends the cell's last paragraph as "\par" ends others, so an empty last
+      // paragraph (or an empty cell) keeps its paragraph. Right after a nested table's last row
+      // it ends a paragraph only when one was begun ("\pard") since that row.
+      CheckTable();
+      AddText();
+      CheckCell();
+      TQuarnLogParas* list = FCurrCell ? FCurrCell->Paras() : nullptr;
+      bool afterTable = list && list->Count() > 0 && list->Items(list->Count() - 1)->Type_() == alptTable;
+      if (FInTable && list && (!afterTable || FPardCount != FPardAtRowEnd)) GetPara();
+      FCurrCell = nullptr;
+      FHavePara = false;
+      break;
+    }
+    case ipropRow:
+    case ipropNestRow:
+      FPardAtRowEnd = FPardCount;
+      AddText();
+      if (FCurrRow) ApplyOnRow(FCurrRow);
+      FCurrCell = nullptr;
+      FCurrRow = nullptr;
+      break;
+    case ipropAbsH:
+    case ipropAbsW:
+    case ipropPhCol:
+    case ipropPhMrg:
+    case ipropPhPg:
+    case ipropPosX:
+    case ipropPosNegX:
+    case ipropPosY:
+    case ipropPosNegY:
+    case ipropPvPara:
+    case ipropPvMrg:
+    case ipropPvPg:
+      DoFrame(AProp, AValue);
+      break;
+    case ipropAnsiCodePage:
+      FCodePage = IsCodePageSupported(AValue) ? AValue : 0;
+      break;
+    default:
+      break;
+  }
+}
+
+void TRtfReader::DoFrame(TRtfIPROP AProp, int32_t AValue) {
+  TQuarnLogPara* p = GetPara();
+  TQuarnParaFrame* f = p->Frame();
+  if (!f) {
+    f = p->AddFrame();
+    f->HAnchor = 0;
+    f->VAnchor = 1;
+  }
+  switch (AProp) {
+    case ipropPhCol:
+      f->HAnchor = 0;
+      break;
+    case ipropPhMrg:
+      f->HAnchor = 1;
+      break;
+    case ipropPhPg:
+      f->HAnchor = 2;
+      break;
+    case ipropPvPara:
+      f->VAnchor = 0;
+      break;
+    case ipropPvMrg:
+      f->VAnchor = 1;
+      break;
+    case ipropPvPg:
+      f->VAnchor = 2;
+      break;
+    case ipropPosX:
+    case ipropPosNegX:
+      f->X = AValue;
+      break;
+    case ipropPosY:
+    case ipropPosNegY:
+      f->Y = AValue;
+      break;
+    case ipropAbsW:
+      f->W = AValue;
+      break;
+    case ipropAbsH:
+      f->H = AValue;
+      break;
+    default:
+      break;
+  }
+}
+
+// --- paragraphs, runs and tables ------------------------------------------------------------------
+
+void TRtfReader::LeaveTables() {
+  FTableStack.clear();
+  FCurrTable = nullptr;
+  FCurrRow = nullptr;
+  FCurrCell = nullptr;
+}
+
+TQuarnLogPara* TRtfReader::GetPara() {
+  TQuarnLogParas* target;
+  if (FInTable) {
+    CheckTable();
+    target = FCurrCell->Paras();
+  } else {
+    if (FCurrTable || !FTableStack.empty()) LeaveTables();
+    target = FParas;
+  }
+  if (FHavePara && target->Count() > 0 && target->Items(target->Count() - 1)->Type_() == alptPara)
+    return target->Items(target->Count() - 1)->AsPara();
+  TQuarnLogPara* p = FInheritPara ? target->AppendPara() : target->_Add();
+  FInheritPara = true;
+  FHavePara = true;
+  if (FPAP->Count() > 0) {
+    TQuarnNumbering* num = p->OwnPAPX() ? p->OwnPAPX()->GetNumbering() : nullptr;
+    p->SetPAPX(FPAP.get());
+    if (num && !p->PAPX()->GetNumbering()) p->PAPX()->SetNumbering(num);
+  }
+  return p;
+}
+
+void TRtfReader::AddText() {
+  if (FText.Empty()) return;
+  // The run takes the text straight from the buffer, which keeps its capacity.
+  struct Consume {
+    TRtfTextBuf& Buf;
+    ~Consume() { Buf.Clear(); }
+  } consume{FText};
+  const UString& text = FText.Text();
+  if (text.empty()) return;
+  TQuarnLogPara* para = GetPara();
+  if (FCharBorder) {
+    FCharBorder->SetStyle(stbSingle);
+    MutCHP()->AddBorder()->Assign(FCharBorder.get());
+  }
+  const TQuarnCHPX* chp = FCHP->Count() > 0 ? FCHP.get() : nullptr;
+  TQuarnCharRuns* runs = para->Runs();
+  if (FField.RunType == acrtHyperlink && FField.Hyperlink) {
+    FField.Hyperlink->Use();
+    runs->AddHyperlink(chp, FField.Hyperlink)->Append(text);
+    return;
+  }
+  if (FField.RunType == acrtSimpleField && FField.SimpField) {
+    // The first result run owns the field; the following runs of the same result share it.
+    bool owns = FField.OwnedField != nullptr;
+    TQuarnSimpleField* f = owns ? FField.OwnedField.release() : FField.SimpField;
+    runs->AddSimpleField(chp, f, owns)->Append(text);
+    return;
+  }
+  // Text of unchanged formatting goes on in the run before it, so groups without formatting
+  // of their own do not leave a run each behind.
+  TQuarnCharRun* last = runs->Last();
+  if (last && last->Type_() == acrtText && !last->Revision()) {
+    const TQuarnCHPX* lc = last->CHPX();
+    bool same = (!lc && !chp) || (lc && chp && lc->Equal(chp));
+    if (same) {
+      last->Append(text);
+      return;
+    }
+  }
+  runs->Add(chp)->Append(text);
+}
+
+void TRtfReader::CheckCell() {
+  if (!FCurrTable) return;
+  if (!FCurrRow) {
+    FCurrRow = FCurrTable->Add();
+    FCurrCell = nullptr;
+  }
+  if (!FCurrCell) {
+    FCurrCell = FCurrRow->Add();
+    FHavePara = false;
+  }
+}
+
+void TRtfReader::AddTable() {
+  CheckCell();
+  // A nested table's row definition comes after its cells, so the outer row's definition is
+  // put aside until the nested table is left; a top-level table keeps the one read before it.
+  FTableStack.push_back({FCurrCell, TRtfRowDef()});
+  if (FCurrTable) std::swap(FTableStack.back().Row, FRowDef);
+  TQuarnLogParas* list = FCurrCell ? FCurrCell->Paras() : FParas;
+  TQuarnTable* t = list->AddTable();
+  ++FTablesOpened;
+  t->TAPX()->SetDefaultBorders();
+  FCurrTable = t;
+  FCurrRow = t->Add();
+  FCurrCell = FCurrRow->Add();
+  FHavePara = false;
+}
+
+void TRtfReader::PopTable() {
+  TRtfTableLevel level = std::move(FTableStack.back());
+  FTableStack.pop_back();
+  FRowDef = std::move(level.Row);
+  FCurrCell = level.Cell;
+  FCurrRow = level.Cell ? level.Cell->Row() : nullptr;
+  FCurrTable = level.Cell ? level.Cell->Table() : nullptr;
+  FHavePara = false;
+}
+
+void TRtfReader::CheckTable() {
+  int32_t want = std::clamp(FTblNesting, 1, TQuarnReadRTF::MaxTableNesting);
+  // Going deeper opens a table a level; the levels a file opens are bounded by its size, so a
+  // few bytes that jump between nesting levels cannot open tables by the million.
+  while (static_cast<int32_t>(FTableStack.size()) < want && FTablesOpened < TableBudget()) AddTable();
+  while (static_cast<int32_t>(FTableStack.size()) > want) PopTable();
+  if (!FCurrTable) AddTable();
+  CheckCell();
+}
+
+void TRtfReader::ApplyOnRow(TQuarnTableRow* ARow) {
+  int32_t n = std::min<int32_t>(static_cast<int32_t>(FRowDef.Cells.size()), ARow->Count());
+  int32_t prev = 0;
+  for (int32_t i = 0; i < n; ++i) {
+    const TRtfCellDef& d = FRowDef.Cells[i];
+    TQuarnTableCell* cell = ARow->Items(i);
+    if (d.Edge > prev) cell->SetWidth((d.Edge - prev) / 20.0);
+    prev = d.Edge;
+    if (d.ColorIndex >= 0) cell->SetFillColor(Color(d.ColorIndex, 0xFF000000u));
+    if (d.VAlign >= 0) cell->SetAlignVert(static_cast<TQuarnTableCellAlignVert>(d.VAlign));
+    TQuarnTableCellProps* props = cell->Props();
+    for (int side = 0; side < 4; ++side) {
+      const TRtfCellBorder& b = d.Borders[side];
+      if (!b.Set) continue;
+      TQuarnDocPropBorder* mb = side == 0   ? props->AddBorderLeft()
+                                : side == 1 ? props->AddBorderTop()
+                                : side == 2 ? props->AddBorderRight()
+                                            : props->AddBorderBottom();
+      mb->SetVals(b.Width, b.Color, stbSingle, b.Space);
+    }
+  }
+  if (FRowDef.RowHeight > 0) ARow->SetAHeight(FRowDef.RowHeight);
+  TQuarnTAPX* tapx = ARow->Table()->TAPX();
+  const auto& pad = FRowDef.Padding;
+  if (pad[0] >= 0) tapx->SetCellMargLeft(pad[0]);
+  if (pad[1] >= 0) tapx->SetCellMargTop(pad[1]);
+  if (pad[2] >= 0) tapx->SetCellMargRight(pad[2]);
+  if (pad[3] >= 0) tapx->SetCellMargBottom(pad[3]);
+}
+
+}  // namespace
+
+// --- TQuarnReadRTF -----------------------------------------------------------------------------------
+
+TQuarnReadRTF::TQuarnReadRTF(TQuarnLogDocument* ADoc) : TQuarnImportDoc(ADoc) {}
+TQuarnReadRTF::~TQuarnReadRTF() = default;
+
+void TQuarnReadRTF::LoadFromFile(const UString& AFilename) {
+  TFileStream f(Utf16ToUtf8(AFilename), fmOpenRead | fmShareDenyNone);
+  LoadFromStream(f, false);
+}
+
+void TQuarnReadRTF::LoadFromFile(const UString& AFilename, TQuarnLogParas* AParas) {
+  TFileStream f(Utf16ToUtf8(AFilename), fmOpenRead | fmShareDenyNone);
+  LoadFromStream(f, AParas, false);
+}
+
+void TQuarnReadRTF::LoadFromStream(TStream& AStream, bool /*AAppend*/) {
+  LoadFromStream(AStream, nullptr, false);
+}
+
+void TQuarnReadRTF::LoadFromStream(TStream& AStream, TQuarnLogParas* AParas, bool /*AAppend*/) {
+  auto* editor = dynamic_cast<TQuarnLogDocEditor*>(FDoc);
+  if (editor) editor->BeginUpdate();
+  struct EndUpdate {
+    TQuarnLogDocEditor* Editor;
+    ~EndUpdate() {
+      if (Editor) Editor->EndUpdate();
+    }
+  } endUpdate{editor};
+  if (!AParas) {
+    FDoc->Clear();
+    AParas = FDoc->Paras();
+  }
+  // What was read before a failure stays, in a list made well formed like a complete one.
+  int32_t ec;
+  try {
+    TRtfReader reader(FDoc, AParas, FModifyLayout);
+    ec = reader.Parse(AStream);
+    FGenerator = reader.Generator();
+  } catch (...) {
+    AParas->CombineCharRuns();
+    AParas->Validate();
+    throw;
+  }
+  AParas->CombineCharRuns();
+  AParas->Validate();
+  if (ec != 0) throw Exception(Format(u"Error while reading RTF document (%d)", ec));
+}
+
+}  // namespace quarn

@@ -1,0 +1,894 @@
+#include "formats/rtf/rtf_write.h"
+
+#include <cmath>
+#include <memory>
+#include <numbers>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "base/string_list.h"
+#include "base/text_utils.h"
+#include "editor/log_editor.h"
+#include "model/document/log_document.h"
+#include "model/fields/fields.h"
+#include "model/graphics/graphic_list.h"
+#include "model/graphics/graphics.h"
+#include "model/graphics/pictures.h"
+#include "model/platform/platform_classes.h"
+#include "model/props/chp.h"
+#include "model/props/numbering.h"
+#include "model/props/pap.h"
+#include "model/props/sep.h"
+#include "model/props/styles.h"
+#include "model/props/tap.h"
+#include "model/text/char_runs.h"
+#include "model/text/log_para.h"
+#include "model/text/log_paras.h"
+#include "model/text/log_selection.h"
+#include "model/text/root_data.h"
+#include "model/text/tables.h"
+
+namespace quarn {
+
+namespace {
+
+constexpr uint32_t kAutoColor = 0xFF000000u;
+
+int64_t Twips(double APoints) { return std::llround(APoints * 20); }
+
+// Font data that also answers the size before a sub- or superscript reduction, which is the
+// size the file states.
+class TRtfFontData : public TQuarnFontDataDoc {
+ public:
+  double StatedSize() const { return FBaseSize; }
+};
+
+const char* kUnderlineKeywords[] = {nullptr,     "ul",      "ulw",       "uldb",     "ulth",
+                                    "uld",       "ulthd",   "uldash",    "ulthdash", "ulldash",
+                                    "ulthldash", "uldashd", "ulthdashd", "uldashdd", "ulthdashdd",
+                                    "ulwave",    "ulhwave", "ululdbwave"};
+
+const char* BorderStyleKeyword(TST_Border AStyle) {
+  switch (static_cast<int>(AStyle)) {
+    case 0:
+    case 1:
+      return nullptr;
+    case 3:
+      return "brdrth";
+    case 4:
+      return "brdrdb";
+    case 5:
+      return "brdrdot";
+    case 6:
+      return "brdrdash";
+    case 7:
+      return "brdrdashd";
+    case 8:
+      return "brdrdashdd";
+    case 9:
+      return "brdrtriple";
+    case 10:
+      return "brdrthtnsg";
+    case 11:
+      return "brdrtnthsg";
+    case 12:
+      return "brdrtnthtnsg";
+    case 13:
+      return "brdrthtnmg";
+    case 14:
+      return "brdrtnthmg";
+    case 15:
+      return "brdrtnthtnmg";
+    case 16:
+      return "brdrthtnlg";
+    case 17:
+      return "brdrtnthlg";
+    case 18:
+      return "brdrtnthtnlg";
+    case 19:
+      return "brdrwavy";
+    case 20:
+      return "brdrwavydb";
+    case 21:
+      return "brdrdashsm";
+    case 25:
+      return "brdroutset";
+    case 26:
+      return "brdrinset";
+    default:
+      return "brdrs";
+  }
+}
+
+class TRtfWriter {
+ public:
+  explicit TRtfWriter(TQuarnLogDocument* ADoc)
+      : FDoc(ADoc), FEditor(dynamic_cast<TQuarnLogDocEditor*>(ADoc)) {}
+  // Writes the document with ABody as its body; the parts go to the stream as they are, so
+  // the body is never copied.
+  void Write(TQuarnLogParas* ABody, TStream& AStream);
+
+ private:
+  // --- output ---
+  void Kw(const char* AWord) {
+    FOut += '\\';
+    FOut += AWord;
+  }
+  void KwN(const char* AWord, int64_t AValue) {
+    Kw(AWord);
+    FOut += std::to_string(AValue);
+  }
+  void Raw(std::string_view AText) { FOut += AText; }
+  void Text(UStringView AText);
+
+  // --- tables of fonts and colours, filled as they are used ---
+  int32_t FontIndex(const UString& AName);
+  // 0 for black and automatic, else the list index + 1.
+  int32_t ColorIndex(uint32_t AColor);
+
+  // --- content ---
+  void DoParas(TQuarnLogParas* AParas, int32_t ALevel);
+  void DoPara(TQuarnLogPara* APara, int32_t ALevel);
+  void DoPAPX(TQuarnLogPara* APara);
+  void DoFrame(const TQuarnParaFrame* AFrame);
+  void DoBorder(const char* AKeyword, const TQuarnDocPropBorder* ABorder);
+  int32_t DoCharRun(TQuarnLogPara* APara, int32_t AIndex);
+  void DoCHPX(const TQuarnPAPX* APAPX, const TQuarnCharRun* ARun);
+  void DoCHPXOf(const TQuarnCHPX* ACHPX);
+  void DoFontData(const TRtfFontData& AData, const TQuarnCHPX* ARunCHPX);
+  int32_t DoSimpleField(TQuarnLogPara* APara, int32_t AIndex);
+  void DoFootnote(TQuarnCharRunFootnote* ARun);
+  void DoTable(TQuarnTable* ATable, int32_t ALevel);
+  void DoRowDefinition(TQuarnTable* ATable, TQuarnTableRow* ARow);
+  void DoCellBorder(const char* AKeyword, const TQuarnDocPropBorder* ABorder);
+  void DoGraphic(TQuarnGraphicObj* AGraphic, bool AHasFrame, bool AAnchored);
+  void DoPicture(const TQuarnPicture* APicture, const TMemoryStream& AData, TQuarnPictureType AType,
+                 double AWidth, double AHeight, int32_t APixWidth, int32_t APixHeight,
+                 const TQuarnGraphicPicture* ACrop);
+  void DoShapeProp(const char* AName, const std::string& AValue);
+  void DoNumberings();
+  void DoStylesheet();
+  void DoHeadersFooters();
+  void DoSubDoc(TQuarnLogDocEditor* ADoc, const char* AOpen);
+
+  TQuarnLogDocument* FDoc;
+  TQuarnLogDocEditor* FEditor;
+  std::string FOut;
+  std::vector<UString> FFonts;
+  std::unordered_map<UString, int32_t> FFontIndex;
+  std::vector<uint32_t> FColors;
+  std::unordered_map<uint32_t, int32_t> FColorIndex;
+  std::vector<TQuarnStyle*> FStyles;
+  bool FHasNumbering = false;
+};
+
+void TRtfWriter::Text(UStringView AText) {
+  for (char16_t c : AText) {
+    if (c == u'\\' || c == u'{' || c == u'}') {
+      FOut += '\\';
+      FOut += static_cast<char>(c);
+    } else if (c >= 0x20 && c < 0x80) {
+      FOut += static_cast<char>(c);
+    } else if (c < 0x20) {
+      static const char hex[] = "0123456789abcdef";
+      FOut += "\\'";
+      FOut += hex[c >> 4];
+      FOut += hex[c & 15];
+    } else {
+      // The fallback is the character itself where it is the same in Windows-1252 and Latin-1,
+      // else "?", so a reader without Unicode shows something readable.
+      KwN("u", c > 32767 ? int32_t(c) - 65536 : int32_t(c));
+      if (c >= 0xA0 && c <= 0xFF) {
+        static const char hex[] = "0123456789abcdef";
+        FOut += "\\'";
+        FOut += hex[c >> 4];
+        FOut += hex[c & 15];
+      } else {
+        FOut += '?';
+      }
+    }
+  }
+}
+
+int32_t TRtfWriter::FontIndex(const UString& AName) {
+  UString key = LowerCase(AName);
+  auto it = FFontIndex.find(key);
+  if (it != FFontIndex.end()) return it->second;
+  int32_t i = static_cast<int32_t>(FFonts.size());
+  FFonts.push_back(AName);
+  FFontIndex.emplace(key, i);
+  return i;
+}
+
+int32_t TRtfWriter::ColorIndex(uint32_t AColor) {
+  if (AColor == 0 || AColor == kAutoColor) return 0;
+  AColor &= 0xFFFFFFu;
+  auto it = FColorIndex.find(AColor);
+  if (it != FColorIndex.end()) return it->second;
+  FColors.push_back(AColor);
+  int32_t i = static_cast<int32_t>(FColors.size());
+  FColorIndex.emplace(AColor, i);
+  return i;
+}
+
+void TRtfWriter::DoBorder(const char* AKeyword, const TQuarnDocPropBorder* ABorder) {
+  Kw(AKeyword);
+  if (const char* style = BorderStyleKeyword(ABorder->Style())) Kw(style);
+  KwN("brdrw", Twips(ABorder->Width()));
+  KwN("brsp", Twips(ABorder->Space()));
+  KwN("brdrcf", ColorIndex(ABorder->Color()));
+}
+
+void TRtfWriter::DoFrame(const TQuarnParaFrame* F) {
+  static const char* vAnchor[] = {"pvpara", "pvmrg", "pvpg"};
+  static const char* hAnchor[] = {"phcol", "phmrg", "phpg"};
+  if (F->VAnchor >= 0 && F->VAnchor <= 2) Kw(vAnchor[F->VAnchor]);
+  if (F->HAnchor >= 0 && F->HAnchor <= 2) Kw(hAnchor[F->HAnchor]);
+  if (F->H > 0 && F->H != TQuarnParaFrame::NotSet) KwN("absh", F->H);
+  if (F->W > 0 && F->W != TQuarnParaFrame::NotSet) KwN("absw", F->W);
+  if (F->X != TQuarnParaFrame::NotSet) KwN(F->X >= 0 ? "posx" : "posnegx", F->X);
+  if (F->Y != TQuarnParaFrame::NotSet) KwN(F->Y >= 0 ? "posy" : "posnegy", F->Y);
+  if (F->HSpace > 0 && F->HSpace != TQuarnParaFrame::NotSet) KwN("dxfrtext", F->HSpace);
+  static const char* wraps[] = {"wrapdefault", "overlay", "wraparound", "wraptight", "wrapthrough", "nowrap"};
+  if (F->Wrap >= 0 && F->Wrap <= 5) Kw(wraps[F->Wrap]);
+}
+
+void TRtfWriter::DoPAPX(TQuarnLogPara* APara) {
+  TQuarnParaData d;
+  APara->SetupParaData(&d);
+  static const char* align[] = {"ql", "qc", "qr", "qj"};
+  Kw(align[std::min<int>(d.Alignment(), 3)]);
+  if (int32_t c = ColorIndex(d.Color()); c > 0) KwN("cbpat", c);
+  if (d.IndentLeft() != 0) KwN("li", Twips(d.IndentLeft()));
+  if (d.IndentRight() != 0) KwN("ri", Twips(d.IndentRight()));
+  if (d.IndentFirstLine() != 0) KwN("fi", Twips(d.IndentFirstLine()));
+  if (d.IndentHanging() != 0) KwN("fi", -Twips(d.IndentHanging()));
+  if (d.LineSpacing() != 0) {
+    bool exact = d.LineSpacingType() == aplstExactly;
+    bool fixed = exact || d.LineSpacingType() == aplstAtLeast;
+    KwN("sl", std::llround((exact ? -d.LineSpacing() : d.LineSpacing()) * 240));
+    Kw(fixed ? "slmult0" : "slmult1");
+  }
+  if (d.SpaceBefore() != 0) KwN("sb", Twips(d.SpaceBefore()));
+  if (d.SpaceAfter() != 0) KwN("sa", Twips(d.SpaceAfter()));
+  TQuarnDocPropBorders* b = d.Borders();
+  if (b->Left()) DoBorder("brdrl", b->Left());
+  if (b->Top()) DoBorder("brdrt", b->Top());
+  if (b->Right()) DoBorder("brdrr", b->Right());
+  if (b->Bottom()) DoBorder("brdrb", b->Bottom());
+}
+
+void TRtfWriter::DoFontData(const TRtfFontData& AData, const TQuarnCHPX* ARunCHPX) {
+  if (AData.Bold()) Kw("b");
+  if (AData.Italic()) Kw("i");
+  if (AData.StrikeOut()) Kw("strike");
+  KwN("cf", ColorIndex(AData.Color()));
+  TQuarnChpUnderline ul = AData.Underline();
+  if (ul != oqcuNone)
+    Kw(static_cast<size_t>(ul) < std::size(kUnderlineKeywords) ? kUnderlineKeywords[ul] : "ul");
+  if (ul != oqcuNone)
+    if (int32_t c = ColorIndex(AData.ULColor()); c > 0) KwN("ulc", c);
+  if (AData.SubSuperscript() == oqcssSubscript) Kw("sub");
+  if (AData.SubSuperscript() == oqcssSuperscript) Kw("super");
+  KwN("fs", std::llround(AData.StatedSize() * 2));
+  if (ARunCHPX)
+    if (TQuarnCharStyle* st = ARunCHPX->GetStyle())
+      for (size_t i = 0; i < FStyles.size(); ++i)
+        if (FStyles[i] == st) KwN("cs", static_cast<int64_t>(i));
+  KwN("f", FontIndex(AData.Name()));
+}
+
+void TRtfWriter::DoCHPX(const TQuarnPAPX* APAPX, const TQuarnCharRun* ARun) {
+  TQuarnCHP* m = FDoc->MasterCHP();
+  if ((!ARun || !ARun->CHPX()) && (!APAPX || !APAPX->GetStyle())) {
+    KwN("f", FontIndex(m->FontName()));
+    KwN("fs", std::llround(m->Size() * 2));
+    return;
+  }
+  TRtfFontData d;
+  if (ARun) {
+    ARun->SetupFontData(&d, APAPX);
+  } else {
+    d.Apply(m);
+    if (APAPX && APAPX->GetStyle()) d.Apply(static_cast<const TQuarnStyle*>(APAPX->GetStyle()));
+  }
+  DoFontData(d, ARun ? ARun->CHPX() : nullptr);
+}
+
+void TRtfWriter::DoCHPXOf(const TQuarnCHPX* ACHPX) {
+  TRtfFontData d;
+  d.Apply(FDoc->MasterCHP());
+  if (ACHPX) d.Apply(ACHPX);
+  DoFontData(d, nullptr);
+}
+
+void TRtfWriter::DoShapeProp(const char* AName, const std::string& AValue) {
+  Raw("{\\sp {\\sn ");
+  Raw(AName);
+  Raw("}{\\sv ");
+  Raw(AValue);
+  Raw("}}");
+}
+
+void TRtfWriter::DoPicture(const TQuarnPicture* /*APicture*/, const TMemoryStream& AData,
+                           TQuarnPictureType AType, double AWidth, double AHeight, int32_t APixWidth,
+                           int32_t APixHeight, const TQuarnGraphicPicture* ACrop) {
+  const uint8_t* bytes = AData.Memory();
+  size_t size = static_cast<size_t>(const_cast<TMemoryStream&>(AData).Size());
+  Raw("{\\pict");
+  KwN("picwgoal", Twips(AWidth));
+  KwN("pichgoal", Twips(AHeight));
+  switch (AType) {
+    case aptBMP:
+      // A device-independent bitmap is the file without its 14-byte file header.
+      Kw("dibitmap0");
+      if (size > 14 && bytes[0] == 'B' && bytes[1] == 'M') {
+        bytes += 14;
+        size -= 14;
+      }
+      break;
+    case aptJPG:
+      Kw("jpegblip");
+      break;
+    case aptPNG:
+      Kw("pngblip");
+      break;
+    case aptEMF:
+      Kw("emfblip");
+      break;
+    case aptWMF:
+      // The reader puts a placeable header in front of the records; the file form has it.
+      Kw("wmetafile8");
+      if (size > 22 && bytes[0] == 0xD7 && bytes[1] == 0xCD && bytes[2] == 0xC6 && bytes[3] == 0x9A) {
+        bytes += 22;
+        size -= 22;
+      }
+      break;
+    default:
+      break;
+  }
+  KwN("picw", APixWidth);
+  KwN("pich", APixHeight);
+  if (ACrop) {
+    if (ACrop->CropLeft() != 0) KwN("piccropl", Twips(ACrop->CropLeft()));
+    if (ACrop->CropTop() != 0) KwN("piccropt", Twips(ACrop->CropTop()));
+    if (ACrop->CropRight() != 0) KwN("piccropr", Twips(ACrop->CropRight()));
+    if (ACrop->CropBottom() != 0) KwN("piccropb", Twips(ACrop->CropBottom()));
+  }
+  FOut += ' ';
+  static const char hex[] = "0123456789ABCDEF";
+  FOut.reserve(FOut.size() + size * 2 + 2);
+  for (size_t i = 0; i < size; ++i) {
+    FOut += hex[bytes[i] >> 4];
+    FOut += hex[bytes[i] & 15];
+  }
+  FOut += '}';
+}
+
+// A graphic run is inline content whatever its wrap; graphics anchored to the paragraph float
+// unless they are inline.
+void TRtfWriter::DoGraphic(TQuarnGraphicObj* AGraphic, bool AHasFrame, bool AAnchored) {
+  auto* pic = dynamic_cast<TQuarnGraphicPicture*>(AGraphic);
+  auto* rot = dynamic_cast<TQuarnGraphicRotate*>(AGraphic);
+  if (!rot) return;
+  bool floating = AAnchored && AGraphic->Wrap() != agowInLine;
+  if (AHasFrame && !pic) return;
+  FOut += '{';
+  if (floating && !AHasFrame) {
+    Raw("\\shp{\\*\\shpinst");
+    KwN("shpleft", Twips(AGraphic->PosLeft()));
+    KwN("shptop", Twips(AGraphic->PosTop()));
+    KwN("shpright", Twips(AGraphic->PosLeft() + AGraphic->Width()));
+    KwN("shpbottom", Twips(AGraphic->PosTop() + AGraphic->Height()));
+    bool isShape = AGraphic->Type_() == agtShape;
+    if (isShape && rot->TextBox()) DoShapeProp("shapeType", "202");
+    if (pic) DoShapeProp("shapeType", "75");
+    TQuarnGrObjHorizPosRelative h = AGraphic->HorizPosRel();
+    Kw(h == agohprMargin ? "shpbxmargin" : h == agohprPage ? "shpbxpage" : "shpbxcolumn");
+    bool side = AGraphic->Wrap() == agow_ParaLeft || AGraphic->Wrap() == agow_ParaRight;
+    if (side) Kw("shpbxignore");
+    TQuarnGrObjVertPosRelative v = AGraphic->VertPosRel();
+    Kw(v == agovprMargin ? "shpbymargin" : v == agovprPage ? "shpbypage" : "shpbypara");
+    if (side) Kw("shpbyignore");
+    if (rot->Angle() != 0)
+      DoShapeProp("rotation", std::to_string(std::llround(-rot->Angle() * 180 / std::numbers::pi * 65536)));
+    if (isShape) {
+      uint32_t fill = rot->FillColor();
+      auto bgr = [](uint32_t c) { return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF); };
+      DoShapeProp("fillColor", std::to_string(bgr(fill & 0xFFFFFF)));
+      if (rot->StrokeColor() != 0)
+        DoShapeProp("lineColor", std::to_string(bgr(rot->StrokeColor() & 0xFFFFFF)));
+      if (rot->StrokeWeight() != 0)
+        DoShapeProp("lineWidth", std::to_string(std::llround(rot->StrokeWeight() * 12700)));
+      if (rot->TextBox())
+        if (TQuarnLogDocument* box = GetTextboxEditor(AGraphic)) {
+          Raw("{\\shptxt ");
+          DoParas(box->Paras(), 0);
+          FOut += '}';
+        }
+    }
+    if (pic) Raw("{\\sp{\\sn pib}{\\sv ");
+  }
+  if (pic && pic->Picture()) {
+    TQuarnPicture* p = pic->Picture();
+    DoPicture(p, p->OrigData(), p->OrigType(), AGraphic->Width(), AGraphic->Height(), p->Width(), p->Height(),
+              pic);
+  }
+  if (floating && !AHasFrame) {
+    if (pic) Raw("}}");
+    FOut += '}';
+  }
+  FOut += '}';
+}
+
+int32_t TRtfWriter::DoSimpleField(TQuarnLogPara* APara, int32_t AIndex) {
+  auto* first = static_cast<TQuarnCharRunSimpleField*>(APara->GetItems(AIndex));
+  Raw("{\\field{\\*\\fldinst ");
+  Text(u" " + (first->SimpField() ? first->SimpField()->InstrText() : UString()));
+  Raw("}{\\fldrslt ");
+  int32_t i = AIndex;
+  for (; i < APara->Count(); ++i) {
+    auto* r = dynamic_cast<TQuarnCharRunSimpleField*>(APara->GetItems(i));
+    // A following run of another field starts a field of its own.
+    if (!r || r->SimpField() != first->SimpField()) break;
+    Raw("{\\plain");
+    DoCHPX(APara->OwnPAPX(), r);
+    FOut += ' ';
+    Text(r->Text());
+    FOut += '}';
+  }
+  Raw("}}");
+  return i - 1;
+}
+
+void TRtfWriter::DoFootnote(TQuarnCharRunFootnote* ARun) {
+  Raw("\\plain\\super\\chftn");
+  Raw(ARun->IsEndnoteMark() ? "{\\endnote" : "{\\footnote");
+  Raw("{}\\super\\chftn");
+  auto* item = dynamic_cast<TQuarnFootnoteItem*>(ARun->Footnote());
+  if (item && item->StartPara()) {
+    for (TQuarnLogPara* p = item->StartPara(); p; p = p->Next()) {
+      if (p != item->StartPara()) Kw("par");  // the note's paragraphs stay paragraphs
+      DoPara(p, 0);
+      if (p == item->EndPara()) break;
+    }
+  }
+  FOut += '}';
+}
+
+int32_t TRtfWriter::DoCharRun(TQuarnLogPara* APara, int32_t AIndex) {
+  TQuarnCharRun* run = APara->GetItems(AIndex);
+  switch (run->Type_()) {
+    case acrtText:
+    case acrtHyperlink:
+      Kw("plain");
+      DoCHPX(APara->OwnPAPX(), run);
+      FOut += ' ';
+      Text(run->Text());
+      break;
+    case acrtSimpleField:
+      return DoSimpleField(APara, AIndex);
+    case acrtTab:
+      Kw("plain");
+      DoCHPX(APara->OwnPAPX(), run);
+      Kw("tab");
+      break;
+    case acrtBreak: {
+      TQuarnCharRunBreakType t = static_cast<TQuarnCharRunBreak*>(run)->BreakType();
+      if (t == acrbtLineBreak)
+        Raw("\\line ");
+      else if (t == acrbtPageBreak)
+        Raw("\\page ");
+      else if (t == acrbtColumn)
+        Raw("\\column ");
+      break;
+    }
+    case acrtGraphic:
+      if (TQuarnGraphicObj* g = static_cast<TQuarnCharRunGraphic*>(run)->Graphic())
+        DoGraphic(g, APara->Frame() != nullptr, false);
+      break;
+    case acrtPicture: {
+      auto* p = static_cast<TQuarnCharRunPicture*>(run);
+      if (p->Origdata() && p->Bitmap()) {
+        int32_t w = p->Bitmap()->PixWidth(), h = p->Bitmap()->PixHeight();
+        DoPicture(nullptr, *p->Origdata(), p->OrigType(), w, h, w, h, nullptr);
+      }
+      break;
+    }
+    case acrtLinked: {
+      auto* l = static_cast<TQuarnCharRunLinked*>(run);
+      if (l->LinkedType() != acrltBookmark) break;
+      TQuarnBookmark* bm = l->GetFirst()->AsBookmark();
+      if (!bm) break;
+      if (!l->LinkedPrev()) {
+        Raw("{\\*\\bkmkstart ");
+        Text(bm->Name());
+        FOut += '}';
+      }
+      if (!l->LinkedNext()) {
+        Raw("{\\*\\bkmkend ");
+        Text(bm->Name());
+        FOut += '}';
+      }
+      break;
+    }
+    case acrtFootnoteRef:
+      DoFootnote(static_cast<TQuarnCharRunFootnote*>(run));
+      break;
+    default:
+      break;
+  }
+  return AIndex;
+}
+
+void TRtfWriter::DoPara(TQuarnLogPara* APara, int32_t ALevel) {
+  if (TQuarnSEP* sep = APara->SEP()) {
+    Kw("sectd");
+    if (sep->Cols() && sep->Cols()->Count() > 1) {
+      int32_t n = sep->Cols()->Count();
+      double space = 0;
+      for (int32_t i = 0; i < n; ++i) space += sep->Cols()->Items(i)->Space();
+      KwN("cols", n);
+      KwN("colsx", Twips(space / n));
+    }
+  }
+  Kw("pard");
+  if (ALevel > 0) {
+    Kw("intbl");
+    if (ALevel > 1) KwN("itap", ALevel);
+  }
+  TQuarnPAPX* own = APara->OwnPAPX();
+  if (TQuarnNumbering* num = own ? own->GetNumbering() : nullptr) {
+    FHasNumbering = true;
+    Raw("{\\listtext\\pard\\plain ");
+    Text(APara->NumbText());
+    Raw("\\tab}");
+    int32_t list = num->NumList() ? num->NumList()->Index() : 0;
+    KwN("ls", list + 1);
+    KwN("ilvl", num->Level());
+  }
+  if (TQuarnTabStops* tabs = own ? own->GetTabStops() : nullptr) {
+    for (int32_t i = 0; i < tabs->Count(); ++i) {
+      TQuarnTabStop* t = tabs->GetItems(i);
+      if (t->Alignment() == atsaCenter)
+        Kw("tqc");
+      else if (t->Alignment() == atsaRight)
+        Kw("tqr");
+      else if (t->Alignment() == atsaDecimal)
+        Kw("tqdec");
+      static const char* leaders[] = {nullptr, "tldot", "tlhyph", "tlul", "tlth", "tlmdot"};
+      if (t->Leader() > 0 && t->Leader() <= 5) Kw(leaders[t->Leader()]);
+      KwN("tx", Twips(t->Position()));
+    }
+  }
+  if (APara->Frame()) DoFrame(APara->Frame());
+  DoPAPX(APara);
+  TQuarnHyperlink* link = nullptr;
+  for (int32_t i = 0; i < APara->Count(); ++i) {
+    TQuarnCharRun* run = APara->GetItems(i);
+    TQuarnHyperlink* h =
+        run->Type_() == acrtHyperlink ? static_cast<TQuarnCharRunHyperlink*>(run)->Hyperlink() : nullptr;
+    if (h != link) {
+      if (link) Raw("}}");
+      link = h;
+      if (h) {
+        // The target is quoted and escaped, so a path with backslashes or braces stays one
+        // argument and cannot end the group.
+        Raw("{\\field{\\*\\fldinst HYPERLINK ");
+        if (h->Type_() == ahtBookmark) Raw("\\\\l ");
+        FOut += '"';
+        UString a = h->Address();
+        UString quoted;
+        for (char16_t c : a) {
+          if (c == u'"')
+            quoted += u"%22";
+          else
+            quoted.push_back(c);
+        }
+        Text(quoted);
+        Raw("\"}{\\fldrslt ");
+      }
+    }
+    i = DoCharRun(APara, i);
+  }
+  if (link) Raw("}}");
+  if (TQuarnGraphicObjList* gl = APara->Graphics())
+    for (int32_t i = 0; i < gl->Count(); ++i)
+      if (TQuarnGraphicObj* g = gl->Items(i)) DoGraphic(g, false, true);
+}
+
+void TRtfWriter::DoParas(TQuarnLogParas* AParas, int32_t ALevel) {
+  int32_t n = AParas->Count();
+  for (int32_t i = 0; i < n; ++i) {
+    TQuarnLogParaItem* item = AParas->Items(i);
+    if (item->Type_() == alptTable) {
+      DoTable(item->AsTable(), ALevel + 1);
+      continue;
+    }
+    TQuarnLogPara* p = item->AsPara();
+    DoPara(p, ALevel);
+    if (ALevel == 0 ? p->Pilcrow() : i < n - 1) Raw("\\par ");
+  }
+}
+
+void TRtfWriter::DoCellBorder(const char* AKeyword, const TQuarnDocPropBorder* ABorder) {
+  Kw(AKeyword);
+  if (!ABorder) {
+    Kw("brdrs");
+    return;
+  }
+  if (ABorder->Style() == stbNone) return;
+  DoBorder("brdrs", ABorder);
+}
+
+void TRtfWriter::DoRowDefinition(TQuarnTable* ATable, TQuarnTableRow* ARow) {
+  TQuarnTAPX* tapx = ATable->TAPX();
+  Raw("\\trowd\\trftsWidth3");
+  KwN("trwWidth", Twips(ARow->GetWidth()));
+  if (ARow->AHeight() > 0) KwN("trrh", Twips(ARow->AHeight()));
+  bool first = ARow->Index() == 0, last = ARow->Index() == ATable->Count() - 1;
+  double edge = 0;
+  for (int32_t j = 0; j < ARow->Count(); ++j) {
+    TQuarnTableCell* cell = ARow->Items(j);
+    TQuarnTableCellProps* props = cell->Props();
+    auto own = [&](const TQuarnDocPropBorder* ACell, const TQuarnDocPropBorder* ATableBorder) {
+      return ACell && ACell->Style() != stbNil ? ACell : ATableBorder;
+    };
+    TQuarnDocPropBorders* cb = props->Borders();
+    const TQuarnDocPropBorder* insideV = own(props->BorderInsideVert(), tapx->BorderInsideVert());
+    const TQuarnDocPropBorder* insideH = own(props->BorderInsideHoriz(), tapx->BorderInsideHoriz());
+    if (j == 0) DoCellBorder("clbrdrl", own(cb->Left(), tapx->BorderLeft()));
+    DoCellBorder("clbrdrr",
+                 j == ARow->Count() - 1 ? own(cb->Right(), tapx->BorderRight()) : own(cb->Right(), insideV));
+    if (first) DoCellBorder("clbrdrt", own(cb->Top(), tapx->BorderTop()));
+    DoCellBorder("clbrdrb", last ? own(cb->Bottom(), tapx->BorderBottom()) : own(cb->Bottom(), insideH));
+    if (uint32_t fill = cell->GetFillColor(); fill != kAutoColor) KwN("clcbpat", ColorIndex(fill));
+    if (cell->AlignVert() == atcavCenter)
+      Kw("clvertalc");
+    else if (cell->AlignVert() == atcavBottom)
+      Kw("clvertalb");
+    if (cell->GetMergedRoot())
+      Kw("clvmgf");
+    else if (cell->GetMerged() || cell->GetMergedLast())
+      Kw("clvmrg");
+    Kw("clftsWidth3");
+    double w = cell->GetWidth();
+    KwN("clwWidth", Twips(w));
+    edge += w;
+    KwN("cellx", Twips(std::round(edge)));
+  }
+}
+
+void TRtfWriter::DoTable(TQuarnTable* ATable, int32_t ALevel) {
+  // Rows of a nested table end with "\nestcell" and "\nestrow" and carry their definition in
+  // "\nesttableprops" after the cells, so readers keep them apart from the outer table.
+  bool nested = ALevel > 1;
+  for (int32_t r = 0; r < ATable->Count(); ++r) {
+    TQuarnTableRow* row = ATable->GetRows(r);
+    FOut += '{';
+    if (!nested) {
+      Raw("\\pard\\intbl");
+      DoRowDefinition(ATable, row);
+      FOut += ' ';
+    }
+    for (int32_t c = 0; c < row->Count(); ++c) {
+      TQuarnLogParas* paras = row->Items(c)->Paras();
+      DoParas(paras, ALevel);
+      if (paras->Count() == 0 || paras->Items(paras->Count() - 1)->Type_() == alptTable) {
+        // Back at this table's level for the cell mark, without beginning a paragraph: a cell
+        // that ends with a nested table gains no empty paragraph when it is read.
+        Raw(paras->Count() == 0 ? "\\pard\\intbl" : "\\intbl");
+        KwN("itap", ALevel);
+        FOut += ' ';
+      }
+      Kw(nested ? "nestcell" : "cell");
+      FOut += ' ';
+    }
+    if (nested) {
+      Raw("{\\*\\nesttableprops");
+      DoRowDefinition(ATable, row);
+      Raw("\\nestrow}{\\nonesttables\\par}");
+    } else {
+      Kw("row");
+    }
+    FOut += '}';
+  }
+}
+
+void TRtfWriter::DoNumberings() {
+  TQuarnNumberings* nums = FDoc->Numberings();
+  if (!nums) return;
+  Raw("{\\*\\listtable");
+  for (int32_t i = 0; i < nums->Count(); ++i) {
+    TQuarnNumberingsList* list = nums->GetItems(i);
+    Raw("{\\list");
+    for (int32_t j = 0; j < list->Count(); ++j) {
+      TQuarnNumbering* lvl = list->Items(j);
+      Raw("{\\listlevel");
+      switch (lvl->Style()) {
+        case anstNone:
+          KwN("levelnfc", 255);
+          break;
+        case anstBullet:
+          KwN("levelnfc", 23);
+          break;
+        case anstDecimal:
+          KwN("levelnfc", 0);
+          break;
+        case anstLowerRoman:
+          KwN("levelnfc", 2);
+          break;
+        case anstUpperRoman:
+          KwN("levelnfc", 1);
+          break;
+        case anstLowerLetter:
+          KwN("levelnfc", 4);
+          break;
+        case anstUpperLetter:
+          KwN("levelnfc", 3);
+          break;
+        default:
+          break;
+      }
+      if (lvl->Align() == oqptaCenter)
+        Kw("leveljc1");
+      else if (lvl->Align() == oqptaRight)
+        Kw("leveljc2");
+      double li = lvl->PAPX() ? lvl->PAPX()->GetIndentLeft() : 0;
+      double fi = lvl->PAPX() ? lvl->PAPX()->GetIndentFirstLine() - lvl->PAPX()->GetIndentHanging() : 0;
+      KwN("li", Twips(li));
+      KwN("fi", Twips(fi));
+      Kw("jclisttab");
+      KwN("tx", Twips(li));
+      Kw("levelstartat1");
+      if (lvl->Style() > anstBullet) {
+        // The level text counts its characters: the level's number and the character after it.
+        bool paren = lvl->Style() == anstDecimalParen || lvl->Style() == anstLowerLetterParen;
+        Raw("{\\leveltext\\'02\\'0");
+        FOut += std::to_string(std::min(j, 8));
+        FOut += paren ? ')' : '.';
+        Raw(";}{\\levelnumbers\\'01;");
+      } else {
+        Raw("{\\leveltext\\'01\\u183 \\'b7;}{\\levelnumbers;");
+      }
+      FOut += '}';
+      DoCHPXOf(lvl->CHPX());
+      FOut += '}';
+    }
+    KwN("listid", 1000 + i);
+    FOut += '}';
+  }
+  FOut += '}';
+  Raw("{\\*\\listoverridetable");
+  for (int32_t i = 0; i < nums->Count(); ++i) {
+    Raw("{\\listoverride");
+    KwN("listid", 1000 + i);
+    Raw("\\listoverridecount0");
+    KwN("ls", i + 1);
+    FOut += '}';
+  }
+  FOut += '}';
+}
+
+void TRtfWriter::DoStylesheet() {
+  TQuarnStyles* styles = FDoc->Styles();
+  if (!styles || styles->Count() == 0) return;
+  Raw("{\\stylesheet");
+  for (size_t i = 0; i < FStyles.size(); ++i) {
+    auto* cs = dynamic_cast<TQuarnCharStyle*>(FStyles[i]);
+    if (!cs) continue;
+    Raw("{\\*");
+    KwN("cs", static_cast<int64_t>(i));
+    FOut += ' ';
+    DoCHPXOf(cs->CHPX());
+    FOut += ' ';
+    Text(cs->Name());
+    Raw(";}");
+  }
+  FOut += '}';
+}
+
+void TRtfWriter::DoSubDoc(TQuarnLogDocEditor* ADoc, const char* AOpen) {
+  if (!ADoc) return;
+  Raw(AOpen);
+  DoParas(ADoc->Paras(), 0);
+  FOut += '}';
+}
+
+void TRtfWriter::DoHeadersFooters() {
+  if (!FEditor || FEditor->IsSubDocument()) return;
+  if (TQuarnHeadersFooters* h = FEditor->Headers()) {
+    DoSubDoc(h->First(), "{\\headerf \\titlepg ");
+    DoSubDoc(h->Default_(), "{\\header ");
+    DoSubDoc(h->Even(), "{\\headerl \\facingp ");
+  }
+  if (TQuarnHeadersFooters* f = FEditor->Footers()) {
+    DoSubDoc(f->First(), "{\\footerf \\titlepg ");
+    DoSubDoc(f->Default_(), "{\\footer ");
+    DoSubDoc(f->Even(), "{\\footerl \\facingp ");
+  }
+}
+
+void TRtfWriter::Write(TQuarnLogParas* ABody, TStream& AStream) {
+  if (TQuarnBookmarks* b = FDoc->Bookmarks()) b->Reindex();
+  TQuarnCHP* master = FDoc->MasterCHP();
+  FontIndex(master->FontName().empty() ? UString(u"Arial") : master->FontName());
+  if (TQuarnStyles* styles = FDoc->Styles())
+    for (int32_t i = 0; i < styles->Count(); ++i) FStyles.push_back(styles->GetStyle(i));
+
+  // The parts that use fonts and colours are written first, so the tables are complete when
+  // the header is put in front of them.
+  std::string body, stylesheet, lists, headers;
+  if (ABody != FDoc->Paras()) {
+    // A selection's fonts and colours number as in the whole document's tables.
+    DoParas(FDoc->Paras(), 0);
+    FOut.clear();
+    FHasNumbering = false;
+  }
+  DoParas(ABody, 0);
+  body.swap(FOut);
+  DoHeadersFooters();
+  headers.swap(FOut);
+  DoStylesheet();
+  stylesheet.swap(FOut);
+  if (FHasNumbering) DoNumberings();
+  lists.swap(FOut);
+
+  Raw("{\\rtf1\\fbidis\\ansi\\ansicpg0\\uc1\\deff0\\fet2");
+  if (TQuarnSEP* sep = FDoc->SEP()) {
+    KwN("paperw", Twips(sep->GetPageWidth()));
+    KwN("paperh", Twips(sep->GetPageHeight()));
+    KwN("margl", Twips(sep->GetMargLeft()));
+    KwN("margt", Twips(sep->GetMargTop()));
+    KwN("margr", Twips(sep->GetMargRight()));
+    KwN("margb", Twips(sep->GetMargBottom()));
+  }
+  Raw("{\\*\\ftnsep\\pard\\plain\\chftnsep }{\\*\\ftnsepc\\pard\\plain\\chftnsepc}");
+  Raw("{\\fonttbl");
+  for (size_t i = 0; i < FFonts.size(); ++i) {
+    FOut += '{';
+    KwN("f", static_cast<int64_t>(i));
+    Raw("\\fnil\\fcharset0 ");
+    Text(FFonts[i]);
+    Raw(";}");
+  }
+  FOut += '}';
+  if (!FColors.empty()) {
+    Raw("{\\colortbl;");
+    for (uint32_t c : FColors) {
+      KwN("red", (c >> 16) & 0xFF);
+      KwN("green", (c >> 8) & 0xFF);
+      KwN("blue", c & 0xFF);
+      FOut += ';';
+    }
+    FOut += '}';
+  }
+  FOut += stylesheet;
+  Raw("{\\*\\generator Pelmira_2.00.53}");
+  FOut += lists;
+  FOut += headers;
+  AStream.WriteBuffer(FOut);
+  body += '}';  // one write for the rest: a growing memory stream copies less
+  AStream.WriteBuffer(body);
+}
+
+}  // namespace
+
+void TQuarnWriteRTF::SaveToFile(const UString& AFilename, TQuarnLogSelection* ASelection) {
+  TFileStream f(Utf16ToUtf8(AFilename), fmCreate);
+  SaveToStream(f, ASelection);
+}
+
+void TQuarnWriteRTF::SaveToStream(TStream& AStream, TQuarnLogSelection* ASelection) {
+  if (ASelection) {
+    TQuarnLogParas parts(nullptr, FDoc->ParaManager());
+    ASelection->TagPilcrow();
+    ASelection->CopyContent(&parts);
+    TRtfWriter(FDoc).Write(&parts, AStream);
+  } else {
+    TRtfWriter(FDoc).Write(FDoc->Paras(), AStream);
+  }
+}
+
+}  // namespace quarn

@@ -1,0 +1,33 @@
+// The RTF writer: saves ".rtf" files and writes the clipboard's "Rich Text Format" of a
+// selection. The output is one line of 7-bit text: characters beyond ASCII are written as "\u"
+// with a fallback, braces and backslashes are escaped everywhere text, names or addresses go.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "base/streams.h"
+#include "base/ustring.h"
+
+namespace quarn {
+
+class TQuarnLogDocument;
+class TQuarnLogSelection;
+
+class TQuarnWriteRTF {
+ public:
+  explicit TQuarnWriteRTF(TQuarnLogDocument* ADoc) : FDoc(ADoc) {}
+  TQuarnWriteRTF(const TQuarnWriteRTF&) = delete;
+  TQuarnWriteRTF& operator=(const TQuarnWriteRTF&) = delete;
+
+  // Creates the file (replacing an existing one) and writes the document or the selection.
+  void SaveToFile(const UString& AFilename, TQuarnLogSelection* ASelection = nullptr);
+  // Writes the document's body, or with a selection only the selected content (its paragraph
+  // marks are tagged first); fonts, colours, styles, lists and page set-up come from the whole
+  // document either way. Renumbers the document's bookmarks.
+  void SaveToStream(TStream& AStream, TQuarnLogSelection* ASelection = nullptr);
+
+ private:
+  TQuarnLogDocument* FDoc;
+};
+
+}  // namespace quarn

@@ -1,0 +1,27 @@
+#!/bin/sh
+# Makes the RTF fixtures of independent producers from the small hand-written sources in
+# sources/: pandoc always, LibreOffice (soffice) and AbiWord when they are installed. Each
+# producer's own plain-text export goes beside its RTF as <name>.<producer>.txt, so the tests
+# compare our reading with the producer's own idea of the text.
+set -eu
+cd "$(dirname "$0")"
+for src in sources/*.html; do
+  name=$(basename "$src" .html)
+  pandoc -s -f html -t rtf "$src" -o "$name.pandoc.rtf"
+  pandoc -f html -t plain --wrap=none "$src" -o "$name.pandoc.txt"
+  if command -v soffice >/dev/null 2>&1; then
+    # A profile of its own, so a LibreOffice already running elsewhere does not take the job.
+    tmp=$(mktemp -d)
+    soffice -env:UserInstallation="file://$tmp/profile" --headless --infilter="HTML (StarWriter)" \
+      --convert-to "rtf:Rich Text Format" --outdir "$tmp" "$src" >/dev/null 2>&1
+    soffice -env:UserInstallation="file://$tmp/profile" --headless --infilter="HTML (StarWriter)" \
+      --convert-to "txt:Text (encoded):UTF8" --outdir "$tmp" "$src" >/dev/null 2>&1
+    cp "$tmp/$name.rtf" "$name.libreoffice.rtf"
+    cp "$tmp/$name.txt" "$name.libreoffice.txt"
+    rm -rf "$tmp"
+  fi
+  if command -v abiword >/dev/null 2>&1; then
+    abiword --to=rtf -o "$name.abiword.rtf" "$src"
+    abiword --to=txt -o "$name.abiword.txt" "$src"
+  fi
+done

@@ -1,0 +1,481 @@
+// The RTF reader: text and Unicode fallbacks, code pages, errors, character and paragraph
+// properties, tables (cell definitions, nesting), fields, bookmarks, annotations, pictures,
+// styles and reading into a given paragraph list.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/exception.h"
+#include "base/streams.h"
+#include "editor/log_editor.h"
+#include "formats/rtf/rtf_read.h"
+#include "formats/rtf/rtf_write.h"
+#include "model/core/quarn_errors.h"
+#include "model/fields/fields.h"
+#include "model/graphics/graphics.h"
+#include "model/props/chp.h"
+#include "model/props/pap.h"
+#include "model/props/sep.h"
+#include "model/props/styles.h"
+#include "model/props/tap.h"
+#include "model/text/char_runs.h"
+#include "model/text/log_para.h"
+#include "model/text/log_paras.h"
+#include "model/text/tables.h"
+#include "support/test_data.h"
+#include "support/ustring_printer.h"
+
+namespace quarn {
+namespace {
+
+// A two-pixel PNG (red, green), as hexadecimal text.
+const char* kPngHex =
+    "89504e470d0a1a0a0000000d49484452000000020000000108020000007b40e8dd0000000d49444154789c63f8cf0004ff0107"
+    "0001ffe2239e590000000049454e44ae426082";
+
+struct RtfRead : ::testing::Test {
+  TQuarnErrorManager errors;
+  std::unique_ptr<TQuarnLogDocEditor> doc = std::make_unique<TQuarnLogDocEditor>(aldtMain, &errors, nullptr);
+
+  void Load(const std::string& ARtf) {
+    TBytesStream s(ARtf);
+    TQuarnReadRTF(doc.get()).LoadFromStream(s, false);
+  }
+  // The error code of a failing load, with the exact message checked.
+  int LoadError(const std::string& ARtf) {
+    try {
+      Load(ARtf);
+    } catch (const Exception& e) {
+      std::string m = Utf16ToUtf8(e.Message());
+      const std::string prefix = "Error while reading RTF document (";
+      int code = std::stoi(m.substr(prefix.size()));
+      EXPECT_EQ(m, prefix + std::to_string(code) + ")");
+      return code;
+    }
+    return 0;
+  }
+  std::vector<UString> Texts(TQuarnLogParas* AParas = nullptr) {
+    if (!AParas) AParas = doc->Paras();
+    std::vector<UString> out;
+    for (int32_t i = 0; i < AParas->Count(); ++i)
+      if (AParas->Items(i)->Type_() == alptPara) out.push_back(AParas->Items(i)->AsPara()->GetPlainText());
+    return out;
+  }
+  UString Text() {
+    UString all;
+    for (const UString& t : Texts()) all += t;
+    return all;
+  }
+  TQuarnLogPara* Para(int32_t i) { return doc->Paras()->Items(i)->AsPara(); }
+  // The run holding the first occurrence of AText in the first paragraph.
+  TQuarnCharRun* RunOf(const UString& AText, TQuarnLogPara* APara = nullptr) {
+    if (!APara) APara = Para(0);
+    for (int32_t i = 0; i < APara->Count(); ++i)
+      if (APara->GetItems(i)->Text().find(AText) != UString::npos) return APara->GetItems(i);
+    return nullptr;
+  }
+  TQuarnTable* Table(int32_t i = 0) {
+    for (int32_t k = 0; k < doc->Paras()->Count(); ++k)
+      if (doc->Paras()->Items(k)->Type_() == alptTable && i-- == 0) return doc->Paras()->Items(k)->AsTable();
+    return nullptr;
+  }
+};
+
+struct TextCase {
+  const char* Name;
+  std::string Rtf;
+  UString Expected;
+};
+
+TEST_F(RtfRead, TextUnicodeFallbacksAndCodePages) {
+  const TextCase cases[] = {
+      {"upper-case control words", "{\\rtf1 \\PAR A\\LDBLQUOTE B}", u"A\"B"},
+      {"starred unknown group skipped", "{\\rtf1 a{\\*\\unknownword hidden}b}", u"ab"},
+      {"unknown group without star kept", "{\\rtf1 a{\\unknownword kept}b}", u"akeptb"},
+      {"semicolon in text", "{\\rtf1 a;b}", u"a;b"},
+      {"hex fallback equal to the code", "{\\rtf1\\uc1 \\u233\\'e9 x}", u"\u00e9 x"},
+      {"hex 00 fallback", "{\\rtf1\\uc1 \\u233 \\'00x}", u"\u00e9x"},
+      {"literal fallback", "{\\rtf1\\uc1 \\u8364?x}", u"\u20acx"},
+      {"negative parameter", "{\\rtf1 \\u-3913?}", u"\uf0b7"},
+      {"no uc: one fallback by default", "{\\rtf1 \\u1046?\\u1047?}", u"\u0416\u0417"},
+      {"uc2 drops two", "{\\rtf1\\uc2 \\u1046\\'c6\\'e6x}", u"\u0416x"},
+      {"uc is scoped by groups", "{\\rtf1 {\\uc0 \\u1046}\\u1047?x}", u"\u0416\u0417x"},
+      {"uc0 drops nothing", "{\\rtf1\\uc0 \\u1046?}", u"\u0416?"},
+      {"hex in cp1252 by default", "{\\rtf1 caf\\'e9 \\'80}", u"caf\u00e9 \u20ac"},
+      {"ansicpg", "{\\rtf1\\ansi\\ansicpg1251 \\'cf\\'f0}", u"\u041f\u0440"},
+      {"font charset Cyrillic", "{\\rtf1{\\fonttbl{\\f1\\fcharset204 Cyr;}}\\f1 \\'cf\\'f0}",
+       u"\u041f\u0440"},
+      {"font charset Shift-JIS double bytes", "{\\rtf1{\\fonttbl{\\f1\\fcharset128 MS;}}\\f1 \\'93\\'fa x}",
+       u"\u65e5 x"},
+      {"quote keywords", "{\\rtf1 \\ldblquote x\\rdblquote}", u"\"x\""},
+      {"NUL bytes dropped", std::string("{\\rtf1 a\0b}", 11), u"ab"},
+      {"escaped braces and backslash", "{\\rtf1 \\{\\}\\\\}", u"{}\\"},
+      {"line ends ignored, backslash-newline ignored", "{\\rtf1 a\r\nb\\\nc}", u"abc"},
+      {"bin bytes in a skipped group", "{\\rtf1 a{\\*\\blob\\bin3 }{x}b}", u"ab"},
+      {"negative bin count takes nothing", "{\\rtf1 a\\bin-5 b}", u"ab"},
+      {"huge uc drops a bounded number of fallbacks",
+       "{\\rtf1\\uc99999999 \\u1046 abcdefghijklmnopqrstuvwxyz}", u"\u0416qrstuvwxyz"},
+  };
+  for (const TextCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Load(c.Rtf);
+    EXPECT_EQ(Text(), c.Expected);
+  }
+}
+
+TEST_F(RtfRead, ParagraphsEndAtPar) {
+  Load("{\\rtf1 one\\par two\\par three}");
+  EXPECT_EQ(Texts(), (std::vector<UString>{u"one", u"two", u"three"}));
+}
+
+TEST_F(RtfRead, ErrorsGiveTheirCodeAndKeepWhatWasRead) {
+  struct Case {
+    const char* Name;
+    std::string Rtf;
+    int Code;
+  } cases[] = {
+      {"stream ends inside a group", "{\\rtf1 kept", 3},
+      {"closing brace without opening", "{\\rtf1 kept}}", 1},
+      {"second hex digit not hexadecimal", "{\\rtf1 kept\\'4g}", 4},
+      {"stream ends after a backslash", "{\\rtf1 kept\\", 7},
+      {"stream ends after a minus", "{\\rtf1 kept\\li-", 7},
+      {"bin count past the end", "{\\rtf1 kept{\\pict\\pngblip\\bin999999999 ab", 3},
+      {"groups nested too deep", "{\\rtf1 kept" + std::string(20000, '{'), 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    EXPECT_EQ(LoadError(c.Rtf), c.Code);
+    EXPECT_EQ(Text(), u"kept");
+  }
+}
+
+TEST_F(RtfRead, AnElevenDigitParameterIsAConversionError) {
+  EXPECT_THROW(Load("{\\rtf1 \\fs12345678901 x}"), EConvertError);
+  // Long digit runs and long words cost no memory beyond their scan.
+  Load("{\\rtf1 \\" + std::string(1 << 20, 'a') + " x\\" + std::string(10, 'b') + "1 y}");
+  EXPECT_EQ(Text(), u"xy");
+}
+
+TEST_F(RtfRead, CharacterProperties) {
+  const std::string masterSize = std::to_string(static_cast<int>(doc->MasterCHP()->Size() * 2));
+  Load(
+      "{\\rtf1{\\colortbl;\\red255\\green0\\blue0;\\red0\\green255;\\red1;}"
+      "\\b B\\b0 n\\i I\\plain\\ul U\\ul0 u\\uldb D\\ulnone d\\strike S\\strike0 s"
+      "\\fs20 F\\fs" +
+      masterSize + " G\\plain\\cf1 R\\cf9 X\\cf3 Z\\super P\\nosupersub}");
+  TQuarnLogPara* p = Para(0);
+  auto chp = [&](const char16_t* t) { return RunOf(t, p)->_CHPX(); };
+  EXPECT_TRUE(chp(u"B")->Bold());
+  EXPECT_FALSE(chp(u"n")->Bold());
+  EXPECT_TRUE(chp(u"I")->Italic());
+  EXPECT_EQ(chp(u"U")->Underline(), oqcuSingle);
+  EXPECT_EQ(chp(u"u")->Underline(), oqcuNone);
+  EXPECT_EQ(chp(u"D")->Underline(), oqcuDouble);
+  EXPECT_EQ(chp(u"d")->Underline(), oqcuNone);
+  EXPECT_TRUE(chp(u"S")->StrikeThrough());
+  EXPECT_FALSE(chp(u"s")->StrikeThrough());
+  EXPECT_DOUBLE_EQ(chp(u"F")->Size(), 10.0);
+  EXPECT_FALSE(chp(u"G")->Assigned(oqciSize));  // the master's size: no item of its own
+  EXPECT_EQ(chp(u"R")->Color(), 0xFF0000u);
+  EXPECT_EQ(chp(u"X")->Color(), doc->MasterCHP()->Color());  // beyond the table
+  EXPECT_EQ(chp(u"Z")->Color(), 0x01FF00u);                  // green kept from the entry before
+  EXPECT_EQ(chp(u"P")->SubSuperscript(), oqcssSuperscript);
+}
+
+TEST_F(RtfRead, ParagraphPropertiesReachTheParagraphOfTheirText) {
+  Load(
+      "{\\rtf1 \\pard\\li720\\fi-360\\qc\\sb240\\sl-360 a\\par"
+      "\\pard\\fi0\\sl360\\tqr\\tldot\\tx1440 b\\par"
+      "\\pard\\brdrb\\brdrdb\\brdrw30 c\\par}");
+  TQuarnPAPX* a = Para(0)->PAPX();
+  EXPECT_DOUBLE_EQ(a->IndentLeft(), 36.0);
+  EXPECT_DOUBLE_EQ(a->IndentHanging(), 18.0);
+  EXPECT_EQ(a->Alignment(), oqptaCenter);
+  EXPECT_DOUBLE_EQ(a->SpaceBefore(), 12.0);
+  EXPECT_DOUBLE_EQ(a->LineSpacing(), 1.5);
+  EXPECT_EQ(a->LineSpacingType(), aplstExactly);
+  TQuarnPAPX* b = Para(1)->PAPX();
+  EXPECT_DOUBLE_EQ(b->IndentHanging(), 0.0);
+  EXPECT_DOUBLE_EQ(b->IndentLeft(), 0.0);
+  EXPECT_DOUBLE_EQ(b->LineSpacing(), 1.5);
+  EXPECT_NE(b->LineSpacingType(), aplstExactly);
+  ASSERT_TRUE(b->TabStops());
+  ASSERT_EQ(b->TabStops()->Count(), 1);
+  EXPECT_DOUBLE_EQ(b->TabStops()->GetItems(0)->Position(), 72.0);
+  EXPECT_EQ(b->TabStops()->GetItems(0)->Alignment(), atsaRight);
+  EXPECT_EQ(b->TabStops()->GetItems(0)->Leader(), atslDot);
+  TQuarnDocPropBorder* bottom = Para(2)->PAPX()->BorderBottom();
+  ASSERT_TRUE(bottom);
+  EXPECT_EQ(bottom->Style(), stbSingle);  // every style reads as single
+  EXPECT_DOUBLE_EQ(bottom->Width(), 1.5);
+}
+
+TEST_F(RtfRead, MarginsChangeOnlyWhenTheLoadMayChangeTheLayout) {
+  Load("{\\rtf1\\margl1440\\margt720 x}");
+  EXPECT_DOUBLE_EQ(doc->SEP()->MargLeft(), 72.0);
+  EXPECT_DOUBLE_EQ(doc->SEP()->MargTop(), 36.0);
+  double before = doc->SEP()->MargLeft();
+  TQuarnReadRTF r(doc.get());
+  r.SetModifyLayout(false);
+  TBytesStream s("{\\rtf1\\margl2880 y}");
+  r.LoadFromStream(s, doc->Paras(), false);
+  EXPECT_DOUBLE_EQ(doc->SEP()->MargLeft(), before);
+}
+
+TEST_F(RtfRead, ReadingIntoAListAppendsAfterItsItems) {
+  doc->AppendPara(u"existing");
+  TQuarnReadRTF r(doc.get());
+  TBytesStream s("{\\rtf1 \\b pasted\\par second}");
+  r.LoadFromStream(s, doc->Paras(), false);
+  EXPECT_EQ(Texts(), (std::vector<UString>{u"existing", u"pasted", u"second"}));
+  EXPECT_TRUE(RunOf(u"pasted", Para(1))->_CHPX()->Bold());
+  // The editor's rich-text append reads through the installed reader into its own list and
+  // leaves the page layout alone.
+  double margin = doc->SEP()->MargLeft();
+  TBytesStream more("{\\rtf1\\margl5000 appended}");
+  doc->AppendRichText(more);
+  EXPECT_EQ(Texts().back(), u"appended");
+  EXPECT_EQ(Texts().front(), u"existing");
+  EXPECT_DOUBLE_EQ(doc->SEP()->MargLeft(), margin);
+  // Without a list the document is replaced.
+  Load("{\\rtf1 new}");
+  EXPECT_EQ(Texts(), (std::vector<UString>{u"new"}));
+}
+
+TEST_F(RtfRead, CellWidthsShadingBordersAndAlignmentBindToTheirCellx) {
+  Load(
+      "{\\rtf1{\\colortbl;\\red255\\green0\\blue0;}"
+      "\\trowd\\trbrdrl\\brdrs\\brdrw40\\trrh400"  // a table border after trowd: no cell border changes
+      "\\cellx1440\\clcbpat1\\clvertalc\\clbrdrb\\brdrs\\brdrw20\\brdrcf1\\cellx4320\\clcbpat0\\cellx5000"
+      "\\pard\\intbl a\\cell b\\cell c\\par\\cell\\row\\pard after\\par}");
+  TQuarnTable* t = Table();
+  ASSERT_TRUE(t);
+  ASSERT_EQ(t->Count(), 1);
+  TQuarnTableRow* row = t->GetRows(0);
+  ASSERT_EQ(row->Count(), 3);
+  EXPECT_DOUBLE_EQ(row->Items(0)->Props()->Width(), 72.0);
+  EXPECT_DOUBLE_EQ(row->Items(1)->Props()->Width(), 144.0);
+  EXPECT_DOUBLE_EQ(row->AHeight(), 20.0);
+  EXPECT_EQ(row->Items(0)->GetFillColor(), 0xFF000000u);  // no shading of its own
+  EXPECT_EQ(row->Items(0)->AlignVert(), atcavTop);
+  EXPECT_FALSE(row->Items(0)->Props()->HasBorders());
+  EXPECT_EQ(row->Items(1)->GetFillColor(), 0xFF0000u);
+  EXPECT_EQ(row->Items(1)->AlignVert(), atcavCenter);
+  ASSERT_TRUE(row->Items(1)->Props()->Borders()->Bottom());
+  EXPECT_DOUBLE_EQ(row->Items(1)->Props()->Borders()->Bottom()->Width(), 1.0);
+  EXPECT_EQ(row->Items(1)->Props()->Borders()->Bottom()->Color(), 0xFF0000u);
+  EXPECT_EQ(row->Items(2)->GetFillColor(), 0xFF000000u);            // the empty entry 0 shades nothing
+  EXPECT_EQ(row->Items(2)->Paras()->GetPlainText(), u"c\r\n\r\n");  // the cell mark ends an empty paragraph
+  EXPECT_EQ(Texts().back(), u"after");
+}
+
+TEST_F(RtfRead, NestedTablesAndTheNestingCap) {
+  Load(
+      "{\\rtf1 \\trowd\\cellx2000\\cellx4000\\pard\\intbl outer\\par"
+      "\\itap2 inner\\nestcell{\\*\\nesttableprops\\trowd\\cellx1000\\nestrow}"
+      "\\itap1 back\\cell right\\cell\\row}");
+  TQuarnTable* t = Table();
+  ASSERT_TRUE(t);
+  TQuarnTableCell* c0 = t->GetRows(0)->Items(0);
+  ASSERT_EQ(c0->Paras()->Count(), 3);
+  EXPECT_EQ(c0->Paras()->Items(0)->GetPlainText(), u"outer");
+  ASSERT_EQ(c0->Paras()->Items(1)->Type_(), alptTable);
+  TQuarnTable* inner = c0->Paras()->Items(1)->AsTable();
+  EXPECT_EQ(inner->GetRows(0)->Items(0)->Paras()->GetPlainText(), u"inner\r\n");
+  EXPECT_DOUBLE_EQ(inner->GetRows(0)->Items(0)->Props()->Width(), 50.0);
+  EXPECT_EQ(c0->Paras()->Items(2)->GetPlainText(), u"back");
+  EXPECT_EQ(t->GetRows(0)->Items(1)->Paras()->GetPlainText(), u"right\r\n");
+
+  Load("{\\rtf1 \\pard\\intbl\\itap100000 deep\\cell}");
+  int depth = 0;
+  for (TQuarnLogParas* list = doc->Paras(); list->Count() > 0 && list->Items(0)->Type_() == alptTable;
+       ++depth)
+    list = list->Items(0)->AsTable()->GetRows(0)->Items(0)->Paras();
+  EXPECT_EQ(depth, TQuarnReadRTF::MaxTableNesting);
+
+  // Jumping between the deepest and the top level opens tables in proportion to the file's
+  // size, not 63 for every jump.
+  std::string jumps = "{\\rtf1 ";
+  for (int i = 0; i < 20000; ++i) jumps += "\\itap64 x\\itap1 y";
+  Load(jumps + "}");
+  int64_t tables = 0;
+  std::function<void(TQuarnLogParas*)> count = [&](TQuarnLogParas* AList) {
+    for (int32_t i = 0; i < AList->Count(); ++i) {
+      if (AList->Items(i)->Type_() != alptTable) continue;
+      ++tables;
+      for (TQuarnTableRow* row : *AList->Items(i)->AsTable()->Rows())
+        for (TQuarnTableCell* cell : *row) count(cell->Paras());
+    }
+  };
+  count(doc->Paras());
+  EXPECT_LE(tables, 256 + static_cast<int64_t>(jumps.size()) / 32);
+}
+
+TEST_F(RtfRead, HyperlinkTargetsAndSimpleFields) {
+  Load(
+      "{\\rtf1 {\\field{\\*\\fldinst HYPERLINK \"http://a.example/x y\" \\\\o \"tip\"}{\\fldrslt link}}"
+      " {\\field{\\*\\fldinst HYPERLINK \\\\l \"mark\"}{\\fldrslt inside}}"
+      " {\\field{\\*\\fldinst { PAGE }}{\\fldrslt {1}{\\b 2}}}"
+      " {\\field{\\*\\fldinst DATE \\\\@ \"d.M.yyyy\"}{\\fldrslt today}}}");
+  auto* link = dynamic_cast<TQuarnCharRunHyperlink*>(RunOf(u"link"));
+  ASSERT_TRUE(link);
+  EXPECT_EQ(link->Hyperlink()->Address(), u"http://a.example/x y");
+  EXPECT_EQ(link->Hyperlink()->Type_(), ahtURL);
+  auto* inside = dynamic_cast<TQuarnCharRunHyperlink*>(RunOf(u"inside"));
+  ASSERT_TRUE(inside);
+  EXPECT_EQ(inside->Hyperlink()->Address(), u"mark");
+  EXPECT_EQ(inside->Hyperlink()->Type_(), ahtBookmark);
+  // A result of two runs: both refer to one field, which only the first owns.
+  auto* one = dynamic_cast<TQuarnCharRunSimpleField*>(RunOf(u"1"));
+  auto* two = dynamic_cast<TQuarnCharRunSimpleField*>(RunOf(u"2"));
+  ASSERT_TRUE(one && two);
+  EXPECT_EQ(one->SimpField(), two->SimpField());
+  EXPECT_NE(one->OwnsField(), two->OwnsField());
+  EXPECT_EQ(one->SimpField()->Type_(), asftPage);
+  auto* date = dynamic_cast<TQuarnCharRunSimpleField*>(RunOf(u"today"));
+  ASSERT_TRUE(date);
+  EXPECT_EQ(date->SimpField()->Type_(), asftDate);  // the switch does not hide the name
+}
+
+TEST_F(RtfRead, BookmarksAndAnnotations) {
+  Load(
+      "{\\rtf1 a{\\*\\bkmkstart Mark}b{\\*\\bkmkend mark}c{\\*\\bkmkend none}"
+      "{\\*\\bkmkstart open}d\\par"
+      "{\\*\\atrfstart 7}note{\\*\\atrfend 7}{\\*\\atnid AB}{\\*\\atnauthor Ann}"
+      "\\chatn{\\*\\annotation{\\*\\atnref 7}\\pard first\\par second}"
+      "{\\*\\annotation{\\*\\atnref 99}dropped}}");
+  TQuarnBookmark* mark = doc->Bookmarks()->Find(u"Mark");
+  ASSERT_TRUE(mark);
+  EXPECT_EQ(mark->PlainText(), u"b");
+  EXPECT_TRUE(doc->Bookmarks()->Find(u"open"));
+  EXPECT_FALSE(doc->Bookmarks()->Find(u"none"));
+  EXPECT_EQ(Texts()[0], u"abcd");
+  ASSERT_EQ(doc->Comments()->Count(), 1);
+  TQuarnComment* c = doc->Comments()->Items(0);
+  EXPECT_EQ(c->Author(), u"Ann");
+  EXPECT_EQ(c->Initials(), u"AB");
+  ASSERT_EQ(c->Text().Count(), 2);
+  EXPECT_EQ(c->Text().Strings(0), u"first");
+  EXPECT_EQ(c->Text().Strings(1), u"second");
+  EXPECT_EQ(c->PlainText(), u"note");
+}
+
+TEST_F(RtfRead, PicturesSizeFromGoalAndScaleAndBadDataIsSkipped) {
+  const std::string png = kPngHex;
+  // Stray non-hex bytes inside the data are not data.
+  std::string noisy = png.substr(0, 20) + "zz!" + png.substr(20);
+  Load("{\\rtf1 {\\pict\\pngblip\\picwgoal1440\\pichgoal720\\picscalex50 " + noisy +
+       "}"
+       "{\\pict\\picwgoal99999999\\pichgoal99999999\\pngblip\\picscalex100000 " +
+       png +
+       "}"
+       "{\\pict\\picwgoal1440 " +
+       png + "}}");
+  TQuarnLogPara* p = Para(0);
+  std::vector<TQuarnGraphicObj*> graphics;
+  for (int32_t i = 0; i < p->Count(); ++i)
+    if (auto* g = dynamic_cast<TQuarnCharRunGraphic*>(p->GetItems(i))) graphics.push_back(g->Graphic());
+  ASSERT_EQ(graphics.size(), 2u);  // the group without a type keyword makes none
+  EXPECT_DOUBLE_EQ(graphics[0]->Width(), 36.0);
+  EXPECT_DOUBLE_EQ(graphics[0]->Height(), 36.0);
+  // Goal sizes beyond any page fall back to the picture's own size (2 x 1 pixels).
+  EXPECT_DOUBLE_EQ(graphics[1]->Width(), 2.0);
+  EXPECT_DOUBLE_EQ(graphics[1]->Height(), 1.0);
+}
+
+TEST_F(RtfRead, BinaryPictureDataMayHoldBraces) {
+  std::string bytes;
+  for (size_t i = 0; i < std::string(kPngHex).size(); i += 2)
+    bytes.push_back(static_cast<char>(std::stoi(std::string(kPngHex).substr(i, 2), nullptr, 16)));
+  bytes += "}{\\";  // after the image's end: data that would close the group if read as RTF
+  Load("{\\rtf1 {\\pict\\pngblip\\bin" + std::to_string(bytes.size()) + " " + bytes + "}after}");
+  TQuarnLogPara* p = Para(0);
+  ASSERT_EQ(p->Count(), 2);
+  EXPECT_EQ(p->GetItems(0)->Type_(), acrtGraphic);
+  EXPECT_EQ(p->GetItems(1)->Text(), u"after");
+}
+
+TEST_F(RtfRead, StylesheetDefinesStylesByName) {
+  Load(
+      "{\\rtf1{\\stylesheet{\\s0 Normal;}{\\s5\\li720 Quote Para;}{\\*\\cs10\\b\\i Strong Em;}}"
+      "\\cs10 styled\\plain plain}");
+  auto* para = dynamic_cast<TQuarnParaStyle*>(doc->Styles()->FindByName(u"Quote Para", astPara));
+  ASSERT_TRUE(para);
+  EXPECT_DOUBLE_EQ(para->PAPX()->IndentLeft(), 36.0);
+  auto* chr = dynamic_cast<TQuarnCharStyle*>(doc->Styles()->FindByName(u"Strong Em", astCharRun));
+  ASSERT_TRUE(chr);
+  EXPECT_TRUE(chr->CHPX()->Bold());
+  EXPECT_EQ(RunOf(u"styled")->_CHPX()->Style(), chr);
+  EXPECT_EQ(RunOf(u"plain")->_CHPX()->Style(), nullptr);
+}
+
+TEST_F(RtfRead, FontNamesAndFrames) {
+  Load(
+      "{\\rtf1{\\fonttbl{\\f1\\fnil\\fcharset0 Courier New;}{\\f2 Caf\\u233?;}}\\f1 a\\f2 b\\f9 c"
+      "\\par\\pard\\pvpg\\posy720\\absw2000 framed}");
+  EXPECT_EQ(RunOf(u"a")->_CHPX()->FontName(), u"Courier New");
+  EXPECT_EQ(RunOf(u"b")->_CHPX()->FontName(), u"Caf\u00e9");
+  EXPECT_EQ(RunOf(u"c")->_CHPX()->FontName(), u"Arial");
+  TQuarnParaFrame* f = Para(1)->Frame();
+  ASSERT_TRUE(f);
+  EXPECT_EQ(f->VAnchor, 2);
+  EXPECT_EQ(f->Y, 720);
+  EXPECT_EQ(f->W, 2000);
+}
+
+}  // namespace
+}  // namespace quarn
+
+namespace quarn {
+namespace {
+
+// Everything but white space, list bullets and table rules, which producers lay out each their
+// own way.
+std::string TextKey(const std::string& AUtf8) {
+  UString s = Utf8ToUtf16(AUtf8), out;
+  for (char16_t c : s)
+    if (c > u' ' && c != u'\ufeff' && c != u'\u2022' && c != u'-' && c != u'|' && c != u'+') out.push_back(c);
+  return Utf16ToUtf8(out);
+}
+
+// Each fixture NAME.rtf has the text it holds in NAME.txt. Hand-written fixtures must read to
+// exactly that text; those of other producers (NAME.PRODUCER.rtf, made by make_fixtures.sh) hold
+// the producer's own text export, which our reading must contain (some producers put a title
+// of their own in the file, but not in the text export).
+TEST(RtfFixtures, ReadToTheTextTheyHoldAndWriteBackTheSameText) {
+  namespace fs = std::filesystem;
+  fs::path dir = TestDataPath("rtf");
+  int count = 0;
+  for (const auto& e : fs::directory_iterator(dir)) {
+    if (e.path().extension() != ".rtf") continue;
+    SCOPED_TRACE(e.path().filename().string());
+    ++count;
+    TQuarnErrorManager errors;
+    TQuarnLogDocEditor doc(aldtMain, &errors, nullptr);
+    TQuarnReadRTF(&doc).LoadFromFile(Utf8ToUtf16(e.path().string()));
+    fs::path txt = e.path();
+    txt.replace_extension(".txt");
+    std::string expected = TextKey(ReadFileBytes(txt.string()));
+    std::string got = TextKey(Utf16ToUtf8(doc.GetPlainText()));
+    bool producer = e.path().stem().has_extension();
+    if (producer)
+      EXPECT_NE(got.find(expected), std::string::npos) << got << "\n" << expected;
+    else
+      EXPECT_EQ(got, expected);
+    // Our own writing of it reads back to the same text.
+    TMemoryStream out;
+    TQuarnWriteRTF(&doc).SaveToStream(out);
+    out.SetPosition(0);
+    TQuarnLogDocEditor again(aldtMain, &errors, nullptr);
+    TQuarnReadRTF(&again).LoadFromStream(out, false);
+    EXPECT_EQ(again.GetPlainText(), doc.GetPlainText());
+  }
+  EXPECT_GE(count, 5);
+}
+
+}  // namespace
+}  // namespace quarn

@@ -1,0 +1,359 @@
+// The RTF writer: the document frame, text escaping, units, fields, nested tables, notes,
+// selections, a round trip through our reader, and independent readers (unrtf, pandoc) reading
+// our output to the same text.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/streams.h"
+#include "editor/log_editor.h"
+#include "formats/rtf/rtf_read.h"
+#include "formats/rtf/rtf_write.h"
+#include "model/core/quarn_errors.h"
+#include "model/fields/fields.h"
+#include "model/graphics/graphics.h"
+#include "model/graphics/pictures.h"
+#include "model/props/chp.h"
+#include "model/props/numbering.h"
+#include "model/props/pap.h"
+#include "model/props/styles.h"
+#include "model/props/tap.h"
+#include "model/text/char_runs.h"
+#include "model/text/log_para.h"
+#include "model/text/log_paras.h"
+#include "model/text/log_selection.h"
+#include "model/text/tables.h"
+#include "support/ustring_printer.h"
+
+namespace quarn {
+namespace {
+
+const char* kPngHex =
+    "89504e470d0a1a0a0000000d49484452000000020000000108020000007b40e8dd0000000d49444154789c63f8cf0004ff0107"
+    "0001ffe2239e590000000049454e44ae426082";
+
+// The same two pixels as a 24-bit bitmap file, and a 2 x 1 JPEG.
+const char* kBmpHex =
+    "424d3e0000000000000036000000280000000200000001000000010018000000000008000000130b0000130b0000000000000000"
+    "00000000ff00ff000000";
+const char* kJpgHex =
+    "ffd8ffe000104a46494600010100000100010000ffdb004300100b0c0e0c0a100e0d0e1211101318281a181616183123251d"
+    "283a333d3c3933383740485c4e404457453738506d51575f626768673e4d71797064785c656763ffdb004301111212181518"
+    "2f1a1a2f63423842636363636363636363636363636363636363636363636363636363636363636363636363636363636363"
+    "6363636363636363ffc00011080001000203012200021101031101ffc4001500010100000000000000000000000000000005"
+    "ffc40014100100000000000000000000000000000000ffc4001501010100000000000000000000000000000506ffc4001411"
+    "0100000000000000000000000000000000ffda000c03010002110311003f008a00b5e3ffd9";
+
+std::string Unhex(const std::string& AHex) {
+  std::string out;
+  for (size_t i = 0; i + 1 < AHex.size(); i += 2)
+    out.push_back(static_cast<char>(std::stoi(AHex.substr(i, 2), nullptr, 16)));
+  return out;
+}
+
+using Editor = std::unique_ptr<TQuarnLogDocEditor>;
+
+struct RtfWrite : ::testing::Test {
+  TQuarnErrorManager errors;
+  Editor doc = NewDoc();
+
+  Editor NewDoc() { return std::make_unique<TQuarnLogDocEditor>(aldtMain, &errors, nullptr); }
+  std::string Save(TQuarnLogSelection* ASelection = nullptr) {
+    TMemoryStream s;
+    TQuarnWriteRTF(doc.get()).SaveToStream(s, ASelection);
+    return s.DataString();
+  }
+  Editor Reload(const std::string& ARtf) {
+    Editor d = NewDoc();
+    TBytesStream s(ARtf);
+    TQuarnReadRTF(d.get()).LoadFromStream(s, false);
+    return d;
+  }
+  TQuarnLogPara* Add(const UString& AText) { return doc->AppendPara(AText); }
+  // A run of its own formatting at the end of a paragraph.
+  TQuarnCharRun* AddRun(TQuarnLogPara* APara, const UString& AText) {
+    TQuarnCharRun* r = APara->Runs()->Add();
+    r->SetText(AText);
+    return r;
+  }
+};
+
+TEST_F(RtfWrite, AnEmptyDocumentHasTheFrameAndNoColourTable) {
+  std::string rtf = Save();
+  EXPECT_EQ(rtf.rfind("{\\rtf1\\fbidis\\ansi\\ansicpg0\\uc1\\deff0\\fet2\\paperw", 0), 0u) << rtf;
+  EXPECT_NE(rtf.find("\\margl"), std::string::npos);
+  EXPECT_NE(rtf.find("{\\*\\ftnsep\\pard\\plain\\chftnsep }{\\*\\ftnsepc\\pard\\plain\\chftnsepc}"),
+            std::string::npos);
+  EXPECT_NE(rtf.find("{\\fonttbl{\\f0\\fnil\\fcharset0 "), std::string::npos);
+  EXPECT_EQ(rtf.find("\\colortbl"), std::string::npos);
+  EXPECT_NE(rtf.find("{\\*\\generator "), std::string::npos);
+  EXPECT_EQ(rtf.back(), '}');
+  EXPECT_EQ(rtf.find('\n'), std::string::npos);  // one line
+}
+
+TEST_F(RtfWrite, TextIsEscapedAndWrittenAsUnicode) {
+  struct Case {
+    UString Text;
+    std::string Rtf;
+  } cases[] = {
+      {u"\u00e9", "\\u233\\'e9"},
+      {u"\u20ac", "\\u8364?"},
+      {u"\ufffd", "\\u-3?"},
+      {u"a{b}c\\d", "a\\{b\\}c\\\\d"},
+  };
+  for (const Case& c : cases) {
+    doc->Clear();
+    Add(c.Text);
+    std::string rtf = Save();
+    EXPECT_NE(rtf.find(c.Rtf), std::string::npos) << rtf;
+    EXPECT_EQ(Reload(rtf)->Paras()->Items(0)->GetPlainText(), c.Text);
+  }
+}
+
+TEST_F(RtfWrite, LengthsAreTwipsAndSizesHalfPoints) {
+  TQuarnLogPara* p = Add(UString());
+  p->AddPAPX()->SetIndentLeft(36);
+  TQuarnCharRun* r = AddRun(p, u"x");
+  r->AddCHPX()->SetSize(10.5);
+  std::string rtf = Save();
+  EXPECT_NE(rtf.find("\\li720"), std::string::npos);
+  EXPECT_NE(rtf.find("\\fs21"), std::string::npos);
+}
+
+TEST_F(RtfWrite, AdjacentRunsOfOneFieldShareOneFieldResult) {
+  TQuarnLogPara* p = Add(u"page ");
+  TQuarnCharRunSimpleField* f = p->AppendField(u"1", u"PAGE");
+  p->Runs()->AddSimpleField(nullptr, f->SimpField(), false)->SetText(u"2");
+  AddRun(p, u" end");
+  std::string rtf = Save();
+  size_t first = rtf.find("{\\field");
+  ASSERT_NE(first, std::string::npos);
+  EXPECT_EQ(rtf.find("{\\field", first + 1), std::string::npos) << rtf;
+  Editor back = Reload(rtf);
+  EXPECT_EQ(back->Paras()->Items(0)->GetPlainText(), u"page 12 end");
+}
+
+TEST_F(RtfWrite, NamesAndAddressesAreEscapedAndQuoted) {
+  TQuarnLogPara* p = Add(u"see ");
+  TQuarnHyperlink* h = doc->Hyperlinks()->Add(u"C:\\docs\\{x} \u00e9.txt", ahtURL);
+  h->Use();
+  p->Runs()->AddHyperlink(nullptr, h)->SetText(u"here");
+  AddRun(p, u" and ");
+  ASSERT_TRUE(p->AppendBookmark(u"Mark}\u00e9", u"there"));
+  std::string rtf = Save();
+  EXPECT_NE(rtf.find("HYPERLINK \"C:\\\\docs\\\\\\{x\\} \\u233\\'e9.txt\""), std::string::npos) << rtf;
+  Editor back = Reload(rtf);
+  EXPECT_EQ(back->Paras()->Items(0)->GetPlainText(), u"see here and there");
+  auto* link = dynamic_cast<TQuarnCharRunHyperlink*>(back->Paras()->Items(0)->AsPara()->GetItems(1));
+  ASSERT_TRUE(link);
+  EXPECT_EQ(link->Hyperlink()->Address(), h->Address());
+  TQuarnBookmark* bm = back->Bookmarks()->Find(u"Mark}\u00e9");
+  ASSERT_TRUE(bm);
+  EXPECT_EQ(bm->PlainText(), u"there");
+}
+
+TEST_F(RtfWrite, CharacterParagraphAndTabPropertiesRoundTrip) {
+  TQuarnLogPara* p = Add(UString());
+  TQuarnPAPX* papx = p->AddPAPX();
+  papx->SetAlignment(oqptaRight);
+  papx->SetIndentLeft(36);
+  papx->SetIndentHanging(18);
+  papx->SetSpaceAfter(6);
+  papx->AddTabStops()->Add(72, atsaCenter, atslDot);
+  TQuarnCHPX* c = AddRun(p, u"bold")->AddCHPX();
+  c->SetBold(true);
+  c->SetItalic(true);
+  c->SetUnderline(oqcuDouble);
+  c->SetColor(0x336699);
+  c->SetSize(14);
+  c->SetFontName(u"Courier New");
+  p->AppendTab();
+  AddRun(p, u"up")->AddCHPX()->SetSubSuperscript(oqcssSuperscript);
+  Editor back = Reload(Save());
+  TQuarnLogPara* q = back->Paras()->Items(0)->AsPara();
+  EXPECT_EQ(q->GetPlainText(), p->GetPlainText());
+  EXPECT_EQ(q->PAPX()->Alignment(), oqptaRight);
+  EXPECT_DOUBLE_EQ(q->PAPX()->IndentLeft(), 36);
+  EXPECT_DOUBLE_EQ(q->PAPX()->IndentHanging(), 18);
+  EXPECT_DOUBLE_EQ(q->PAPX()->SpaceAfter(), 6);
+  ASSERT_TRUE(q->PAPX()->TabStops());
+  EXPECT_EQ(q->PAPX()->TabStops()->GetItems(0)->Alignment(), atsaCenter);
+  EXPECT_EQ(q->PAPX()->TabStops()->GetItems(0)->Leader(), atslDot);
+  TQuarnCHPX* d = q->GetItems(0)->_CHPX();
+  EXPECT_TRUE(d->Bold());
+  EXPECT_TRUE(d->Italic());
+  EXPECT_EQ(d->Underline(), oqcuDouble);
+  EXPECT_EQ(d->Color(), 0x336699u);
+  EXPECT_DOUBLE_EQ(d->Size(), 14);
+  EXPECT_EQ(d->FontName(), u"Courier New");
+  EXPECT_EQ(q->GetItems(1)->Type_(), acrtTab);
+  EXPECT_EQ(q->GetItems(2)->_CHPX()->SubSuperscript(), oqcssSuperscript);
+  EXPECT_DOUBLE_EQ(q->GetItems(2)->_CHPX()->Size(), doc->MasterCHP()->Size());  // the stated size
+}
+
+TEST_F(RtfWrite, NestedTablesAreWrittenAsNestedTables) {
+  TQuarnTable* t = doc->Paras()->AddTable(2, 1);
+  TQuarnTableCell* c0 = t->GetRows(0)->Items(0);
+  c0->Paras()->Items(0)->AsPara()->AppendPlainText(u"outer");
+  TQuarnTable* inner = c0->Paras()->AddTable(2, 2);
+  inner->GetRows(1)->Items(1)->Paras()->Items(0)->AsPara()->AppendPlainText(u"deep");
+  c0->Paras()->AppendPara(u"after");
+  t->GetRows(0)->Items(1)->Paras()->Items(0)->AsPara()->AppendPlainText(u"right");
+  Add(u"end");
+  std::string rtf = Save();
+  EXPECT_NE(rtf.find("\\pard\\intbl"), std::string::npos);
+  EXPECT_NE(rtf.find("\\itap2"), std::string::npos);
+  EXPECT_NE(rtf.find("\\nestcell"), std::string::npos);
+  EXPECT_NE(rtf.find("{\\*\\nesttableprops\\trowd"), std::string::npos);
+  EXPECT_NE(rtf.find("\\nestrow}"), std::string::npos);
+  Editor back = Reload(rtf);
+  TQuarnTable* bt = back->Paras()->Items(0)->AsTable();
+  ASSERT_EQ(bt->Count(), 1);
+  ASSERT_EQ(bt->GetRows(0)->Count(), 2);
+  TQuarnLogParas* cell = bt->GetRows(0)->Items(0)->Paras();
+  ASSERT_GE(cell->Count(), 3);
+  EXPECT_EQ(cell->Items(0)->GetPlainText(), u"outer");
+  ASSERT_EQ(cell->Items(1)->Type_(), alptTable);
+  TQuarnTable* bi = cell->Items(1)->AsTable();
+  ASSERT_EQ(bi->Count(), 2);
+  EXPECT_EQ(bi->GetRows(1)->Count(), 2);
+  EXPECT_EQ(bi->GetRows(1)->Items(1)->Paras()->Items(0)->GetPlainText(), u"deep");
+  EXPECT_EQ(cell->Items(2)->GetPlainText(), u"after");
+  EXPECT_EQ(bt->GetRows(0)->Items(1)->Paras()->Items(0)->GetPlainText(), u"right");
+  EXPECT_EQ(back->Paras()->Items(back->Paras()->Count() - 1)->GetPlainText(), u"end");
+}
+
+TEST_F(RtfWrite, PicturesRoundTripWithTheirSizeAndData) {
+  struct Case {
+    const char* Hex;
+    const char16_t* Ext;
+    const char* Keyword;
+  } cases[] = {
+      {kPngHex, u"png", "\\pngblip"}, {kJpgHex, u"jpg", "\\jpegblip"}, {kBmpHex, u"bmp", "\\dibitmap0"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Keyword);
+    doc->Clear();
+    TQuarnLogPara* p = Add(u"pic:");
+    TBytesStream data(Unhex(c.Hex));
+    TQuarnPicture* pic = doc->Pictures()->AddPicture(data, c.Ext);
+    ASSERT_TRUE(pic);
+    TQuarnCharRunGraphic* g = p->Runs()->AddGraphic(pic);
+    g->Graphic()->SetWidth(30);
+    g->Graphic()->SetHeight(15);
+    std::string rtf = Save();
+    EXPECT_NE(rtf.find(c.Keyword), std::string::npos);
+    Editor back = Reload(rtf);
+    TQuarnLogPara* q = back->Paras()->Items(0)->AsPara();
+    ASSERT_EQ(q->Count(), 2);
+    auto* bg = dynamic_cast<TQuarnCharRunGraphic*>(q->GetItems(1));
+    ASSERT_TRUE(bg);
+    EXPECT_DOUBLE_EQ(bg->Graphic()->Width(), 30);
+    EXPECT_DOUBLE_EQ(bg->Graphic()->Height(), 15);
+    auto* bp = dynamic_cast<TQuarnGraphicPicture*>(bg->Graphic());
+    ASSERT_TRUE(bp);
+    EXPECT_TRUE(bp->Picture()->Equal(pic));  // a bitmap gets its file header back
+    EXPECT_EQ(bp->Picture()->Width(), 2);
+  }
+}
+
+TEST_F(RtfWrite, ASelectionWritesOnlyItsPartWithTheWholeTables) {
+  TQuarnLogPara* p = Add(u"alpha beta gamma");
+  TQuarnLogPara* other = Add(u"other");
+  AddRun(other, u"!")->AddCHPX()->SetColor(0xFF0000);
+  TQuarnLogSelections sels;
+  TQuarnLogSelection* sel = sels.Add(p, 7, p, 11);
+  std::string rtf = Save(sel);
+  EXPECT_NE(rtf.find("\\colortbl"), std::string::npos);  // from the whole document
+  Editor back = Reload(rtf);
+  EXPECT_EQ(back->Paras()->Items(0)->GetPlainText(), u"beta");
+}
+
+TEST_F(RtfWrite, NoteParagraphsAndListLevelText) {
+  TQuarnLogPara* note = doc->AppendFootnote();
+  note->AppendPlainText(u"first");
+  doc->Footnotes()->Paras()->Insert(note->Index() + 1)->AppendPlainText(u"second");
+  for (int32_t i = 0; i < doc->FootnotesList()->Count(); ++i) doc->FootnotesList()->GetItems(i)->CalcLimits();
+  TQuarnLogPara* item = Add(u"item");
+  item->BeginNumbering(anstDecimal);
+  std::string rtf = Save();
+  size_t fn = rtf.find("{\\footnote");
+  ASSERT_NE(fn, std::string::npos) << rtf;
+  std::string noteText = rtf.substr(fn, rtf.find('}', rtf.find("second", fn)) - fn);
+  EXPECT_NE(noteText.find("first\\par"), std::string::npos) << noteText;
+  // The level text states two characters and gives two: the number and its period.
+  EXPECT_NE(rtf.find("{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'01;}"), std::string::npos) << rtf;
+}
+
+// --- independent readers ----------------------------------------------------------------------
+
+std::string RunTool(const std::string& ACmd) {
+  std::string out;
+  FILE* f = popen(ACmd.c_str(), "r");
+  if (!f) return out;
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
+  pclose(f);
+  return out;
+}
+
+bool HaveTool(const char* AName) {
+  return RunTool(std::string("command -v ") + AName + " 2>/dev/null").size() > 0;
+}
+
+std::string Squeeze(const std::string& s) {
+  std::string out;
+  for (char c : s)
+    if (!isspace(static_cast<unsigned char>(c))) out += c;
+  return out;
+}
+
+struct RtfIndependent : RtfWrite {
+  std::string File;
+  void SetUp() override {
+    File = (std::filesystem::temp_directory_path() / ("quarn_rtf_" + std::to_string(getpid()) + ".rtf"))
+               .string();
+    Add(u"Caf\u00e9 \u20ac \u041f\u0440\u0438\u0432\u0435\u0442 {braces} back\\slash");
+    TQuarnLogPara* p = Add(u"bold ");
+    AddRun(p, u"words")->AddCHPX()->SetBold(true);
+    TQuarnTable* t = doc->Paras()->AddTable(2, 1);
+    t->GetRows(0)->Items(0)->Paras()->Items(0)->AsPara()->AppendPlainText(u"cellA");
+    t->GetRows(0)->Items(1)->Paras()->Items(0)->AsPara()->AppendPlainText(u"cellB");
+    Add(u"last");
+    WriteFileBytes(File, Save());
+  }
+  void TearDown() override { std::remove(File.c_str()); }
+  const std::string Expected = Squeeze("Café € Привет {braces} back\\slash bold words cellA cellB last");
+};
+
+TEST_F(RtfIndependent, UnrtfReadsOurTextBack) {
+  if (!HaveTool("unrtf")) GTEST_SKIP() << "unrtf is not installed";
+  // Its text mode prints the 8-bit fallbacks; its HTML mode writes the Unicode characters as
+  // entities, which Python's standard library decodes.
+  std::string text = RunTool("unrtf --html --nopict '" + File +
+                             "' 2>/dev/null | /usr/bin/python3 -c \"import sys,html,re;"
+                             "t=re.sub(r'(?s)<head>.*?</head>|<!--.*?-->','',sys.stdin.read());"
+                             "sys.stdout.write(html.unescape(re.sub(r'<[^>]+>','',t)))\"");
+  EXPECT_EQ(Squeeze(text), Expected) << text;
+  std::string plain = RunTool("unrtf --text --nopict '" + File + "' 2>/dev/null");
+  EXPECT_NE(plain.find("{braces} back\\slash"), std::string::npos) << plain;
+}
+
+TEST_F(RtfIndependent, PandocReadsOurTextBack) {
+  if (!HaveTool("pandoc")) GTEST_SKIP() << "pandoc is not installed";
+  std::string text = RunTool("pandoc -f rtf -t plain '" + File + "' 2>&1");
+  std::string squeezed = Squeeze(text);
+  // pandoc draws table rules of its own around the cells.
+  std::string kept;
+  for (char c : squeezed)
+    if (c != '-' && c != '+' && c != '|' && c != '=') kept += c;
+  EXPECT_EQ(kept, Expected) << text;
+}
+
+}  // namespace
+}  // namespace quarn
