@@ -88,6 +88,11 @@ namespace {
 }
 }  // namespace
 
+int32_t TQuarnLogParaItem::Index() const {
+  if (FParas) FParas->EnsureIndexed();
+  return FIndex;
+}
+
 TQuarnLogPara* TQuarnLogParaItem::AsPara() {
   if (Type_() != alptPara) WrongParaItemKind(true);
   return static_cast<TQuarnLogPara*>(this);
@@ -129,6 +134,7 @@ TQuarnLogPara::~TQuarnLogPara() {
   // A section ending here moves to the paragraph that now stands at this one's place, when
   // that one can take it; otherwise it goes with this paragraph.
   if (FSEP && FParas && FIndex >= 0 && FIndex < FParas->Count() - 1) {
+    // Removal brought the numbers up to date, so FIndex is where this paragraph stood.
     TQuarnLogParaItem* next = FParas->Items(FIndex);
     if (next != this && next->Type_() == alptPara) {
       auto* p = next->AsPara();
@@ -294,7 +300,7 @@ TQuarnLogPara* TQuarnLogPara::PrevInParas() const {
 
 TQuarnLogPara* TQuarnLogPara::Prevpara() const {
   if (!FParas) return nullptr;
-  for (int32_t i = std::min(FIndex, FParas->Count()) - 1; i >= 0; --i) {
+  for (int32_t i = std::min(Index(), FParas->Count()) - 1; i >= 0; --i) {
     TQuarnLogParaItem* it = FParas->Items(i);
     if (it->Type_() == alptPara) return it->AsPara();
   }
@@ -302,7 +308,9 @@ TQuarnLogPara* TQuarnLogPara::Prevpara() const {
 }
 
 bool TQuarnLogPara::NextIsTable() const {
-  return FParas && FIndex + 1 < FParas->Count() && FParas->Items(FIndex + 1)->Type_() == alptTable;
+  if (!FParas) return false;
+  const int32_t index = Index();
+  return index + 1 < FParas->Count() && FParas->Items(index + 1)->Type_() == alptTable;
 }
 
 TQuarnTableCell* TQuarnLogPara::Cell() const { return FParas ? FParas->Cell() : nullptr; }
@@ -1038,7 +1046,7 @@ void TQuarnLogPara::ClearSEP() { FSEP.reset(); }
 TQuarnSEP* TQuarnLogPara::FindNextSEP() const {
   if (FSEP) return FSEP.get();
   if (!FParas) return nullptr;
-  for (int32_t i = FIndex + 1; i < FParas->Count(); ++i) {
+  for (int32_t i = Index() + 1; i < FParas->Count(); ++i) {
     TQuarnLogParaItem* it = FParas->Items(i);
     if (it->Type_() == alptPara && it->AsPara()->FSEP) return it->AsPara()->FSEP.get();
   }

@@ -64,6 +64,9 @@ class TQuarnLogParaItem : public TQuarnIndexObject {
 
   TQuarnLogParas* Paras() const { return FParas; }
   void SetParas(TQuarnLogParas* AParas) { FParas = AParas; }
+  // The item's place in its list; the list brings numbers left behind by insertions up to date
+  // first.
+  int32_t Index() const;
   // The item as its kind; raise an Exception when it is of the other kind, so a wrong guess
   // about a list's layout stops with a message instead of reading a table as a paragraph.
   TQuarnLogPara* AsPara();
