@@ -93,8 +93,8 @@ void TQuarnPaginatorDoc::Paginate(TQuarnLayoutDocument* ADoc, double AWidth, dou
   DoPaginate(paras, AWidth, 0);
 
   if (main && !web) {
-    DoTextBoxes();
-    DoHeadersFooters(AWidth, AX, AY);
+    DoTextBoxes(ADoc);
+    DoHeadersFooters(ADoc, AWidth, AX, AY);
   }
 
   // Sub-documents laid out above used this object; the body's stacking starts afresh.
@@ -185,10 +185,10 @@ void TQuarnPaginatorDoc::DoPaginate(TQuarnLogParas* AParas, double AWidth, int32
   }
 }
 
-void TQuarnPaginatorDoc::DoTextBoxes() {
+void TQuarnPaginatorDoc::DoTextBoxes(TQuarnLayoutDocument* AMain) {
   const double ppiy = PPIOf(FGDI->PixelsPerInchY());
-  for (int32_t i = 0; i < FMainDoc->LayoutTextBoxCount(); ++i) {
-    TQuarnLayoutDocument* box = FMainDoc->LayoutTextBox(i);
+  for (int32_t i = 0; i < AMain->LayoutTextBoxCount(); ++i) {
+    TQuarnLayoutDocument* box = AMain->LayoutTextBox(i);
     TQuarnGrTextBox* tb = box ? box->LayoutTextBoxGraphic() : nullptr;
     if (!tb) continue;
     TQuarnGraphicRotate* gr = tb->GrObj();
@@ -204,11 +204,11 @@ void TQuarnPaginatorDoc::DoTextBoxes() {
   }
 }
 
-void TQuarnPaginatorDoc::DoHeadersFooters(double AWidth, double AX, double AY) {
-  TQuarnSEP* sep = FMainDoc->LayoutModel()->SEP();
+void TQuarnPaginatorDoc::DoHeadersFooters(TQuarnLayoutDocument* AMain, double AWidth, double AX, double AY) {
+  TQuarnSEP* sep = AMain->LayoutModel()->SEP();
   for (bool footer : {false, true}) {
     for (TQuarnHeaderFooterKind kind : kKinds) {
-      TQuarnLayoutDocument* hf = FMainDoc->LayoutHeaderFooter(footer, kind);
+      TQuarnLayoutDocument* hf = AMain->LayoutHeaderFooter(footer, kind);
       if (!hf) continue;
       double x = AX, y = AY;
       Paginate(hf, AWidth, x, y, false);
@@ -216,11 +216,11 @@ void TQuarnPaginatorDoc::DoHeadersFooters(double AWidth, double AX, double AY) {
       const double room = sep ? (footer ? sep->GetHeightFooter() : sep->GetHeightHeader()) : 0.0;
       const double over =
           FGDI->PtToPixYF(Finite(paras->SpaceBefore())) + paras->PixHeight() - FGDI->PtToPixYF(Finite(room));
-      FMainDoc->SetLayoutHeaderFooterPixHeight(footer, kind, std::max(0.0, Finite(over)));
+      AMain->SetLayoutHeaderFooterPixHeight(footer, kind, std::max(0.0, Finite(over)));
     }
   }
   // The notes are laid out with every pagination, so their rows always match this surface.
-  TQuarnLayoutDocument* notes = FMainDoc->LayoutNotes(false);
+  TQuarnLayoutDocument* notes = AMain->LayoutNotes(false);
   if (notes && notes->LayoutModel() && !notes->LayoutModel()->Paras()->Empty()) {
     double x = AX, y = AY;
     Paginate(notes, AWidth, x, y, false);
