@@ -234,8 +234,14 @@ TEST_F(PaginatedDoc, DeeplyNestedTablesAndDisagreeingMergesLayOut) {
     paras = t->GetCells(0, 0)->Paras();
   }
   paras->GetParas(0)->AppendPlainText(u"deep");
+  // Rows of uneven cell counts, a merge's last cell with its root in a shorter row.
+  TQuarnTable* uneven = doc->Paras()->AddTable(3, 1);
+  TQuarnTableRow* shortRow = uneven->AddRow(1);
+  shortRow->GetCells(0)->SetMergedLast(true);
+  uneven->GetCells(2, 0)->SetMergedRoot(true);
   Layout();
   EXPECT_GE(Pages()->Count(), 1);
+  ExpectLayoutInvariants(doc.get(), area);
 }
 
 TEST_F(PaginatedDoc, WebLayoutIsOnePageAsTallAsItsContent) {
