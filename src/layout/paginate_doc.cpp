@@ -351,7 +351,9 @@ double TQuarnPaginatorDoc::ParaSpacing(TQuarnLogPara* APara, double /*AY*/) {
   const bool nextIsTable = TableOf(nextItem) != nullptr;
   const bool hasNumbering = papx && papx->GetNumbering();
   const bool lastPara = list->_LastPara() == APara;
-  const bool nextSpaceBefore = next && next->OwnPAPX() && next->OwnPAPX()->GetSpaceBefore() > 0;
+  // Only a space before the next paragraph sets itself counts, not one it takes from the master.
+  const TQuarnPAPX* nextOwn = next ? next->OwnPAPX() : nullptr;
+  const bool nextSpaceBefore = nextOwn && nextOwn->Has(oqpiSpaceBefore) && nextOwn->GetSpaceBefore() > 0;
   double spacing = 0;
   if ((hasNumbering || lastPara || nextSpaceBefore) && !nextIsTable) {
     const double lineSpacing = data ? Finite(data->LineSpacing(), 1.0) : 1.0;

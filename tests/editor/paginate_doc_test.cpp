@@ -169,10 +169,12 @@ TEST_F(PaginatedDoc, SpaceAfterFollowsTheNextParagraph) {
       {"the space after before a table", 1.5, true, true, false, 8},
       {"the space after otherwise", 1, false, false, false, 8},
       {"none between equal properties", 1, false, false, true, 0},
+      {"a master space before is not the next paragraph's own", 1.5, false, false, false, 8},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Reset();
+    doc->MasterPAP()->SetSpaceBefore(c.nextSpaceBefore ? 0 : 3);
     doc->AppendPara(u"first");
     TQuarnLogPara* p = doc->AppendPara(u"second");
     p->PAPX()->SetSpaceAfter(8);
