@@ -419,10 +419,19 @@ TEST(ParaListsTest, NumbersStayRightThroughBurstsOfChanges) {
     SCOPED_TRACE(burst);
     for (int op = 0, n = 1 + pick(12); op < n; ++op) {
       TQuarnLogParas* ps = doc.Paras.get();
+      // Reading one number in the middle of a burst must not go wrong either.
+      if (pick(3) == 0) {
+        const int32_t i = pick(ps->Count());
+        ASSERT_EQ(ps->Items(i)->Index(), i);
+      }
       switch (pick(7)) {
-        case 0:
-          ps->Insert(pick(ps->Count() + 1))->AppendPlainText(u"new");
+        case 0: {
+          const int32_t at = pick(ps->Count() + 1);
+          TQuarnLogPara* p = ps->Insert(at);
+          ASSERT_EQ(p->Index(), at);
+          p->AppendPlainText(u"new");
           break;
+        }
         case 1:
           ps->AppendPara(u"end");
           break;

@@ -89,7 +89,12 @@ namespace {
 }  // namespace
 
 int32_t TQuarnLogParaItem::Index() const {
-  if (FParas) FParas->EnsureIndexed();
+  // Items in front of the first stale position carry their positions (a number below it was
+  // never moved since it was given: any change that moved the item lies at or before it), and so
+  // does an item numbered at the list's latest change. Inserting at the front and reading the new
+  // paragraph's number back therefore costs no renumbering.
+  if (FParas && FParas->FStaleFrom >= 0 && FIndex >= FParas->FStaleFrom && FIndexChange != FParas->FChange)
+    FParas->Renumber();
   return FIndex;
 }
 

@@ -194,15 +194,21 @@ void TQuarnLogParas::Notify(TQuarnLogParaItem* AItem, TListNotification AAction)
       AItem->SetIndex(Count() - 1);
       return;
     }
+    ++FChange;
     // Where the item went: in front of it every item still carries its position, behind it
     // every item one less. Only the range whose numbers are known is searched.
     from = known;
+    // Until it is found or renumbered, the item's number lies in the stale range, so reading it
+    // renumbers first (a number it brought from elsewhere could look current).
+    AItem->SetIndex(known);
     int32_t lo = 0, hi = std::min(known, Count() - 1);
     while (lo <= hi) {
       const int32_t mid = lo + (hi - lo) / 2;
       const TQuarnLogParaItem* q = items[size_t(mid)];
       if (q == AItem) {
         from = mid;
+        AItem->SetIndex(mid);
+        AItem->FIndexChange = FChange;
         break;
       }
       if (q && q->TQuarnIndexObject::Index() == mid)
@@ -211,6 +217,7 @@ void TQuarnLogParas::Notify(TQuarnLogParaItem* AItem, TListNotification AAction)
         hi = mid - 1;
     }
   } else {
+    ++FChange;
     // Removals happen with current numbers (see Delete), so the item's own is where it stood.
     const int32_t at = AItem->TQuarnIndexObject::Index();
     from = at >= 0 && at < known ? at : known;

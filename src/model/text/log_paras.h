@@ -191,6 +191,9 @@ class TQuarnLogParas : public IndexObjectList<TQuarnLogParaItem> {
   void Renumber() const;
   // The first position whose items may carry old numbers; -1 when all are current.
   mutable int32_t FStaleFrom = -1;
+  // Counts the insertions and removals; an item numbered at the latest one keeps its number.
+  uint32_t FChange = 1;
+  friend class TQuarnLogParaItem;
 
   void DoNumbering(TQuarnLogPara* ANew, TQuarnLogPara* APrev);
   TQuarnLogPara* NewPara();
