@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "layout/gdi.h"
 #include "model/document/log_document.h"
@@ -378,8 +379,18 @@ bool TQuarnPaginatorDoc::DoTableHeight(TQuarnPhyPage*& APage, TQuarnTable* ATabl
   const double k = PPIOf(FGDI->PixelsPerInchX()) / 72.0;
   TQuarnTAPX* tapx = ATable->TAPX();
   const double mL = k * Finite(tapx->GetCellMargLeft());
-  TQuarnPhyPage* startPage = APage;
-  std::unique_ptr<TQuarnHitArea> area = startPage->HitAreas()->Start(ahatTable, ATable, AX - mL, AY, 0);
+  // One hit area per page the table covers, holding the rows shown there; a row that runs over
+  // a page bottom belongs to the areas of both pages.
+  struct Segment {
+    TQuarnPhyPage* page;
+    std::unique_ptr<TQuarnHitArea> area;
+    double bottom;
+    int32_t lastRow;
+  };
+  std::vector<Segment> segments;
+  const double areaLeft = AX - mL;
+  TQuarnPhyPage* segPage = APage;
+  std::unique_ptr<TQuarnHitArea> area = segPage->HitAreas()->Start(ahatTable, ATable, areaLeft, AY, 0);
   bool broke = false;
   double sumWidths = 0, maxRight = AX;
   for (int32_t i = 0; i < ATable->Count(); ++i) {
@@ -446,6 +457,17 @@ bool TQuarnPaginatorDoc::DoTableHeight(TQuarnPhyPage*& APage, TQuarnTable* ATabl
       }
     }
     if (latest != rowPage) {
+      // The row ran on to later pages: close this page's area at its bottom, give the pages in
+      // between an area of this row, and open the next page's area at its top.
+      TQuarnPhyPages* pages = rowPage->Pages();
+      segments.push_back({segPage, std::move(area), rowPage->PageHeight(ClientBottom(), ClientTop()), i});
+      for (int32_t k = rowPage->Index() + 1; k < latest->Index() && k < pages->Count(); ++k) {
+        TQuarnPhyPage* between = pages->GetItems(k);
+        segments.push_back({between, between->HitAreas()->Start(ahatTable, ATable, areaLeft, 0, i),
+                            between->PageHeight(ClientBottom(), ClientTop()), i});
+      }
+      segPage = latest;
+      area = segPage->HitAreas()->Start(ahatTable, ATable, areaLeft, 0, i);
       APage = latest;
       AY = yAfterBreak;
       rowBottom = yAfterBreak;
@@ -471,7 +493,9 @@ bool TQuarnPaginatorDoc::DoTableHeight(TQuarnPhyPage*& APage, TQuarnTable* ATabl
     }
   }
   ATable->SetMaxWidth(sumWidths);
-  startPage->HitAreas()->AddByPaginate(std::move(area), maxRight - mL, AY, std::max(0, ATable->Count() - 1));
+  segments.push_back({segPage, std::move(area), AY, std::max(0, ATable->Count() - 1)});
+  for (Segment& seg : segments)
+    seg.page->HitAreas()->AddByPaginate(std::move(seg.area), maxRight - mL, seg.bottom, seg.lastRow);
   AX = 0;
   return broke;
 }

@@ -225,6 +225,16 @@ TEST_F(PaginatedDoc, ACellRunningOverThePageEndsTheRowOnTheLaterPage) {
   EXPECT_EQ(PageOf(longCell->Paras()->Last()->Rows()->GetItems(0)), 1);
   EXPECT_EQ(PageOf(after->Rows()->GetItems(0)), 1);
   ExpectLayoutInvariants(doc.get(), area);
+  // Each page's table area holds the row as far as it is shown there.
+  TQuarnHitArea* onFirst = Pages()->GetItems(0)->HitAreas()->Find(t);
+  TQuarnHitArea* onSecond = Pages()->GetItems(1)->HitAreas()->Find(t);
+  ASSERT_TRUE(onFirst && onSecond);
+  EXPECT_EQ(onFirst->Index1(), 0);
+  EXPECT_EQ(onSecond->Index2(), 0);
+  EXPECT_FLOAT_EQ(onSecond->Y1(), 0);
+  EXPECT_LT(onFirst->Y1(), onFirst->Y2());
+  EXPECT_LT(onSecond->Y1(), onSecond->Y2());
+  EXPECT_GE(onFirst->Y2(), longCell->Paras()->First()->Rows()->GetItems(0)->Y());
 }
 
 TEST_F(PaginatedDoc, DeeplyNestedTablesAndDisagreeingMergesLayOut) {
