@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "layout/gdi.h"
 #include "model/document/log_document.h"
@@ -93,8 +94,8 @@ void TQuarnPaginatorDoc::Paginate(TQuarnLayoutDocument* ADoc, double AWidth, dou
   DoPaginate(paras, AWidth, 0);
 
   if (main && !web) {
-    DoTextBoxes();
-    DoHeadersFooters(AWidth, AX, AY);
+    DoTextBoxes(ADoc);
+    DoHeadersFooters(ADoc, AWidth, AX, AY);
   }
 
   // Sub-documents laid out above used this object; the body's stacking starts afresh.
@@ -185,10 +186,10 @@ void TQuarnPaginatorDoc::DoPaginate(TQuarnLogParas* AParas, double AWidth, int32
   }
 }
 
-void TQuarnPaginatorDoc::DoTextBoxes() {
+void TQuarnPaginatorDoc::DoTextBoxes(TQuarnLayoutDocument* AMain) {
   const double ppiy = PPIOf(FGDI->PixelsPerInchY());
-  for (int32_t i = 0; i < FMainDoc->LayoutTextBoxCount(); ++i) {
-    TQuarnLayoutDocument* box = FMainDoc->LayoutTextBox(i);
+  for (int32_t i = 0; i < AMain->LayoutTextBoxCount(); ++i) {
+    TQuarnLayoutDocument* box = AMain->LayoutTextBox(i);
     TQuarnGrTextBox* tb = box ? box->LayoutTextBoxGraphic() : nullptr;
     if (!tb) continue;
     TQuarnGraphicRotate* gr = tb->GrObj();
@@ -204,11 +205,11 @@ void TQuarnPaginatorDoc::DoTextBoxes() {
   }
 }
 
-void TQuarnPaginatorDoc::DoHeadersFooters(double AWidth, double AX, double AY) {
-  TQuarnSEP* sep = FMainDoc->LayoutModel()->SEP();
+void TQuarnPaginatorDoc::DoHeadersFooters(TQuarnLayoutDocument* AMain, double AWidth, double AX, double AY) {
+  TQuarnSEP* sep = AMain->LayoutModel()->SEP();
   for (bool footer : {false, true}) {
     for (TQuarnHeaderFooterKind kind : kKinds) {
-      TQuarnLayoutDocument* hf = FMainDoc->LayoutHeaderFooter(footer, kind);
+      TQuarnLayoutDocument* hf = AMain->LayoutHeaderFooter(footer, kind);
       if (!hf) continue;
       double x = AX, y = AY;
       Paginate(hf, AWidth, x, y, false);
@@ -216,11 +217,11 @@ void TQuarnPaginatorDoc::DoHeadersFooters(double AWidth, double AX, double AY) {
       const double room = sep ? (footer ? sep->GetHeightFooter() : sep->GetHeightHeader()) : 0.0;
       const double over =
           FGDI->PtToPixYF(Finite(paras->SpaceBefore())) + paras->PixHeight() - FGDI->PtToPixYF(Finite(room));
-      FMainDoc->SetLayoutHeaderFooterPixHeight(footer, kind, std::max(0.0, Finite(over)));
+      AMain->SetLayoutHeaderFooterPixHeight(footer, kind, std::max(0.0, Finite(over)));
     }
   }
   // The notes are laid out with every pagination, so their rows always match this surface.
-  TQuarnLayoutDocument* notes = FMainDoc->LayoutNotes(false);
+  TQuarnLayoutDocument* notes = AMain->LayoutNotes(false);
   if (notes && notes->LayoutModel() && !notes->LayoutModel()->Paras()->Empty()) {
     double x = AX, y = AY;
     Paginate(notes, AWidth, x, y, false);
@@ -351,7 +352,9 @@ double TQuarnPaginatorDoc::ParaSpacing(TQuarnLogPara* APara, double /*AY*/) {
   const bool nextIsTable = TableOf(nextItem) != nullptr;
   const bool hasNumbering = papx && papx->GetNumbering();
   const bool lastPara = list->_LastPara() == APara;
-  const bool nextSpaceBefore = next && next->OwnPAPX() && next->OwnPAPX()->GetSpaceBefore() > 0;
+  // Only a space before the next paragraph sets itself counts, not one it takes from the master.
+  const TQuarnPAPX* nextOwn = next ? next->OwnPAPX() : nullptr;
+  const bool nextSpaceBefore = nextOwn && nextOwn->Has(oqpiSpaceBefore) && nextOwn->GetSpaceBefore() > 0;
   double spacing = 0;
   if ((hasNumbering || lastPara || nextSpaceBefore) && !nextIsTable) {
     const double lineSpacing = data ? Finite(data->LineSpacing(), 1.0) : 1.0;
@@ -376,8 +379,18 @@ bool TQuarnPaginatorDoc::DoTableHeight(TQuarnPhyPage*& APage, TQuarnTable* ATabl
   const double k = PPIOf(FGDI->PixelsPerInchX()) / 72.0;
   TQuarnTAPX* tapx = ATable->TAPX();
   const double mL = k * Finite(tapx->GetCellMargLeft());
-  TQuarnPhyPage* startPage = APage;
-  std::unique_ptr<TQuarnHitArea> area = startPage->HitAreas()->Start(ahatTable, ATable, AX - mL, AY, 0);
+  // One hit area per page the table covers, holding the rows shown there; a row that runs over
+  // a page bottom belongs to the areas of both pages.
+  struct Segment {
+    TQuarnPhyPage* page;
+    std::unique_ptr<TQuarnHitArea> area;
+    double bottom;
+    int32_t lastRow;
+  };
+  std::vector<Segment> segments;
+  const double areaLeft = AX - mL;
+  TQuarnPhyPage* segPage = APage;
+  std::unique_ptr<TQuarnHitArea> area = segPage->HitAreas()->Start(ahatTable, ATable, areaLeft, AY, 0);
   bool broke = false;
   double sumWidths = 0, maxRight = AX;
   for (int32_t i = 0; i < ATable->Count(); ++i) {
@@ -444,6 +457,17 @@ bool TQuarnPaginatorDoc::DoTableHeight(TQuarnPhyPage*& APage, TQuarnTable* ATabl
       }
     }
     if (latest != rowPage) {
+      // The row ran on to later pages: close this page's area at its bottom, give the pages in
+      // between an area of this row, and open the next page's area at its top.
+      TQuarnPhyPages* pages = rowPage->Pages();
+      segments.push_back({segPage, std::move(area), rowPage->PageHeight(ClientBottom(), ClientTop()), i});
+      for (int32_t k = rowPage->Index() + 1; k < latest->Index() && k < pages->Count(); ++k) {
+        TQuarnPhyPage* between = pages->GetItems(k);
+        segments.push_back({between, between->HitAreas()->Start(ahatTable, ATable, areaLeft, 0, i),
+                            between->PageHeight(ClientBottom(), ClientTop()), i});
+      }
+      segPage = latest;
+      area = segPage->HitAreas()->Start(ahatTable, ATable, areaLeft, 0, i);
       APage = latest;
       AY = yAfterBreak;
       rowBottom = yAfterBreak;
@@ -469,7 +493,9 @@ bool TQuarnPaginatorDoc::DoTableHeight(TQuarnPhyPage*& APage, TQuarnTable* ATabl
     }
   }
   ATable->SetMaxWidth(sumWidths);
-  startPage->HitAreas()->AddByPaginate(std::move(area), maxRight - mL, AY, std::max(0, ATable->Count() - 1));
+  segments.push_back({segPage, std::move(area), AY, std::max(0, ATable->Count() - 1)});
+  for (Segment& seg : segments)
+    seg.page->HitAreas()->AddByPaginate(std::move(seg.area), maxRight - mL, seg.bottom, seg.lastRow);
   AX = 0;
   return broke;
 }

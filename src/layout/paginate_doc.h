@@ -51,8 +51,8 @@ class TQuarnPaginatorDoc {
 
  private:
   void DoPaginate(TQuarnLogParas* AParas, double AWidth, int32_t ADepth);
-  void DoTextBoxes();
-  void DoHeadersFooters(double AWidth, double AX, double AY);
+  void DoTextBoxes(TQuarnLayoutDocument* AMain);
+  void DoHeadersFooters(TQuarnLayoutDocument* AMain, double AWidth, double AX, double AY);
   TQuarnPhyPage* AddPage(TQuarnLayoutDocument* ADoc, TQuarnLogPara* APara, int32_t ARowIndex);
   bool DoParasHeight(TQuarnPhyPage*& APage, TQuarnLogParas* AParas, double& AX, double& AY);
   bool DoParaHeight(TQuarnPhyPage*& APage, TQuarnLogPara* APara, double& AX, double& AY);

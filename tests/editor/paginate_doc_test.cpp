@@ -169,10 +169,12 @@ TEST_F(PaginatedDoc, SpaceAfterFollowsTheNextParagraph) {
       {"the space after before a table", 1.5, true, true, false, 8},
       {"the space after otherwise", 1, false, false, false, 8},
       {"none between equal properties", 1, false, false, true, 0},
+      {"a master space before is not the next paragraph's own", 1.5, false, false, false, 8},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Reset();
+    doc->MasterPAP()->SetSpaceBefore(c.nextSpaceBefore ? 0 : 3);
     doc->AppendPara(u"first");
     TQuarnLogPara* p = doc->AppendPara(u"second");
     p->PAPX()->SetSpaceAfter(8);
@@ -223,6 +225,16 @@ TEST_F(PaginatedDoc, ACellRunningOverThePageEndsTheRowOnTheLaterPage) {
   EXPECT_EQ(PageOf(longCell->Paras()->Last()->Rows()->GetItems(0)), 1);
   EXPECT_EQ(PageOf(after->Rows()->GetItems(0)), 1);
   ExpectLayoutInvariants(doc.get(), area);
+  // Each page's table area holds the row as far as it is shown there.
+  TQuarnHitArea* onFirst = Pages()->GetItems(0)->HitAreas()->Find(t);
+  TQuarnHitArea* onSecond = Pages()->GetItems(1)->HitAreas()->Find(t);
+  ASSERT_TRUE(onFirst && onSecond);
+  EXPECT_EQ(onFirst->Index1(), 0);
+  EXPECT_EQ(onSecond->Index2(), 0);
+  EXPECT_FLOAT_EQ(onSecond->Y1(), 0);
+  EXPECT_LT(onFirst->Y1(), onFirst->Y2());
+  EXPECT_LT(onSecond->Y1(), onSecond->Y2());
+  EXPECT_GE(onFirst->Y2(), longCell->Paras()->First()->Rows()->GetItems(0)->Y());
 }
 
 TEST_F(PaginatedDoc, DeeplyNestedTablesAndDisagreeingMergesLayOut) {
@@ -234,8 +246,14 @@ TEST_F(PaginatedDoc, DeeplyNestedTablesAndDisagreeingMergesLayOut) {
     paras = t->GetCells(0, 0)->Paras();
   }
   paras->GetParas(0)->AppendPlainText(u"deep");
+  // Rows of uneven cell counts, a merge's last cell with its root in a shorter row.
+  TQuarnTable* uneven = doc->Paras()->AddTable(3, 1);
+  TQuarnTableRow* shortRow = uneven->AddRow(1);
+  shortRow->GetCells(0)->SetMergedLast(true);
+  uneven->GetCells(2, 0)->SetMergedRoot(true);
   Layout();
   EXPECT_GE(Pages()->Count(), 1);
+  ExpectLayoutInvariants(doc.get(), area);
 }
 
 TEST_F(PaginatedDoc, WebLayoutIsOnePageAsTallAsItsContent) {

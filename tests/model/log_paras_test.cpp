@@ -2,9 +2,13 @@
 // list, reading order, dirty propagation, numbering of new paragraphs and note ranges.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <random>
+
 #include "base/exception.h"
 #include "model/props/revision_data.h"
 #include "runs_fixture.h"
+#include "support/cpu_clock.h"
 
 namespace quarn {
 namespace {
@@ -42,7 +46,7 @@ TEST(ParaListsTest, FileTextEndsParagraphsAtLfCrAndCrLf) {
     TestDoc doc;
     doc.Paras->SetFileText(c.In);
     EXPECT_EQ(Texts(doc.Paras.get()), c.Out) << S(c.In);
-    EXPECT_TRUE(ModelInvariants(doc.Paras.get()));
+    EXPECT_TRUE(ModelInvariants(doc.Paras.get(), false));
   }
 }
 
@@ -391,6 +395,105 @@ TEST(ParaListsTest, BookmarksFollowTheirMarkersAcrossMergesAndSplits) {
   EXPECT_EQ(sel->FirstPara(), tail);
   EXPECT_EQ(bm->PlainText(), u"mark");
   EXPECT_TRUE(ModelInvariants(doc.Paras.get()));
+}
+
+}  // namespace
+}  // namespace quarn
+
+namespace quarn {
+namespace {
+
+// Every item answers its position, read in an order that starts behind the last change.
+void ExpectNumbered(const TQuarnLogParas* AParas) {
+  for (int32_t i = AParas->Count() - 1; i >= 0; --i) ASSERT_EQ(AParas->Items(i)->Index(), i);
+}
+
+// Insertions leave the numbers behind them to be brought up to date when one is read; bursts
+// of every kind of change, read only afterwards, must still end with every item numbered.
+TEST(ParaListsTest, NumbersStayRightThroughBurstsOfChanges) {
+  TestDoc doc;
+  std::mt19937 rng(7);
+  auto pick = [&](int32_t n) { return n > 0 ? int32_t(rng() % uint32_t(n)) : 0; };
+  for (int i = 0; i < 20; ++i) doc.Para(u"p");
+  for (int burst = 0; burst < 60; ++burst) {
+    SCOPED_TRACE(burst);
+    for (int op = 0, n = 1 + pick(12); op < n; ++op) {
+      TQuarnLogParas* ps = doc.Paras.get();
+      // Reading one number in the middle of a burst must not go wrong either.
+      if (pick(3) == 0) {
+        const int32_t i = pick(ps->Count());
+        ASSERT_EQ(ps->Items(i)->Index(), i);
+      }
+      switch (pick(7)) {
+        case 0: {
+          const int32_t at = pick(ps->Count() + 1);
+          TQuarnLogPara* p = ps->Insert(at);
+          ASSERT_EQ(p->Index(), at);
+          p->AppendPlainText(u"new");
+          break;
+        }
+        case 1:
+          ps->AppendPara(u"end");
+          break;
+        case 2:
+          if (ps->Count() > 2) ps->Delete(pick(ps->Count()));
+          break;
+        case 3:
+          ps->MergeNext(pick(ps->Count() - 1));
+          break;
+        case 4:
+          if (TQuarnLogParaItem* it = ps->Items(pick(ps->Count())); it->Type_() == alptPara) {
+            TQuarnLogPara* p = it->AsPara();
+            TQuarnLogPos pos;
+            pos.Assign(p, 1 + pick(p->EndOfParaPos()));
+            ps->SplitAtPos(&pos);
+          }
+          break;
+        case 5:
+          ps->InsertTable(pick(ps->Count() + 1));
+          break;
+        case 6:
+          if (ps->Count() > 2) delete ps->ExtractAt(pick(ps->Count()));
+          break;
+      }
+    }
+    ExpectNumbered(doc.Paras.get());
+  }
+}
+
+// A paragraph removed behind insertions not yet numbered still hands its section to the
+// paragraph that takes its place.
+TEST(ParaListsTest, ARemovalBehindFreshInsertionsKnowsWhereItStood) {
+  TestDoc doc;
+  doc.Para(u"a");
+  TQuarnLogPara* b = doc.Para(u"b");
+  TQuarnLogPara* c = doc.Para(u"c");
+  doc.Para(u"d");
+  b->AddSEP(doc.MasterSEP.get(), nullptr, astNextPage);
+  for (int i = 0; i < 3; ++i) doc.Paras->Insert(0);
+  doc.Paras->Remove(b);
+  ASSERT_NE(c->SEP(), nullptr);
+  EXPECT_EQ(c->SEP()->Type_(), astNextPage);
+  ExpectNumbered(doc.Paras.get());
+}
+
+// Pasting many paragraphs between two others renumbers what follows the insertion point, not the
+// whole growing list once per paragraph.
+TEST(ParaListsTest, PastingManyParagraphsTakesLinearTime) {
+  TestDoc doc;
+  for (int i = 0; i < 10; ++i) doc.Para(u"p");
+  TestDoc src;
+  for (int i = 0; i < 40000; ++i) src.Para(u"y");
+  TQuarnLogPos mid;
+  mid.Assign(doc.Paras->GetParas(5), 1);
+  auto start = quarn::test::CpuClock::now();
+  doc.Paras->Insert(&mid, src.Paras.get());
+  EXPECT_LT(quarn::test::CpuClock::now() - start, std::chrono::seconds(4));
+  EXPECT_EQ(doc.Paras->Count(), 40010);
+  ExpectNumbered(doc.Paras.get());
+  // One by one at the front, every paragraph is read back in order afterwards.
+  for (int i = 0; i < 3000; ++i) doc.Paras->Insert(0)->AppendPlainText(u"x");
+  ExpectNumbered(doc.Paras.get());
 }
 
 }  // namespace

@@ -87,23 +87,26 @@ UString ValidateText(UStringView S) {
   return r;
 }
 
+// One forward pass to the first CR or LF from AStart on, so splitting a text line by line costs
+// time in proportion to its length whatever its line ends are. A CR and an LF next to each other
+// are one break of length 2; a pair whose first half lies just before AStart counts from there.
 int32_t ParaBreakPos(int32_t AStart, UStringView S, int32_t& ALen) {
   ALen = 1;
-  auto at = [&](int32_t i) -> UChar { return (i >= 1 && i <= Len(S)) ? S[size_t(i - 1)] : UChar(0); };
-  auto locate = [&](UChar brk, UChar partner) -> int32_t {
-    int32_t p = CPos(AStart, brk, S);
-    if (p < 1) return -1;
-    if (at(p + 1) == partner) {
+  if (AStart < 1) AStart = 1;
+  const int32_t n = Len(S);
+  for (int32_t i = AStart; i <= n; ++i) {
+    const UChar c = S[size_t(i - 1)];
+    if (c != 13 && c != 10) continue;
+    const UChar partner = c == 13 ? UChar(10) : UChar(13);
+    if (i < n && S[size_t(i)] == partner) {
       ALen = 2;
-    } else if (p > 1 && at(p - 1) == partner) {
-      --p;
+    } else if (i > 1 && S[size_t(i - 2)] == partner) {
       ALen = 2;
+      --i;
     }
-    return p;
-  };
-  int32_t p = locate(13, 10);
-  if (p < 1) p = locate(10, 13);
-  return p;
+    return i;
+  }
+  return -1;
 }
 
 void FixupSmartQuotes(UString& S) { ReplaceChar(S, u'\u201D', u'"'); }

@@ -83,6 +83,16 @@ namespace {
 }
 }  // namespace
 
+int32_t TQuarnLogParaItem::Index() const {
+  // Items in front of the first stale position carry their positions (a number below it was
+  // never moved since it was given: any change that moved the item lies at or before it), and so
+  // does an item numbered at the list's latest change. Inserting at the front and reading the new
+  // paragraph's number back therefore costs no renumbering.
+  if (FParas && FParas->FStaleFrom >= 0 && FIndex >= FParas->FStaleFrom && FIndexChange != FParas->FChange)
+    FParas->Renumber();
+  return FIndex;
+}
+
 TQuarnLogPara* TQuarnLogParaItem::AsPara() {
   return const_cast<TQuarnLogPara*>(std::as_const(*this).AsPara());
 }
@@ -120,6 +130,7 @@ TQuarnLogPara::~TQuarnLogPara() {
   // A section ending here moves to the paragraph that now stands at this one's place, when
   // that one can take it; otherwise it goes with this paragraph.
   if (FSEP && FParas && FIndex >= 0 && FIndex < FParas->Count() - 1) {
+    // Removal brought the numbers up to date, so FIndex is where this paragraph stood.
     TQuarnLogParaItem* next = FParas->Items(FIndex);
     if (next != this && next->Type_() == alptPara) {
       auto* p = next->AsPara();
@@ -285,7 +296,7 @@ TQuarnLogPara* TQuarnLogPara::PrevInParas() const {
 
 TQuarnLogPara* TQuarnLogPara::Prevpara() const {
   if (!FParas) return nullptr;
-  for (int32_t i = std::min(FIndex, FParas->Count()) - 1; i >= 0; --i) {
+  for (int32_t i = std::min(Index(), FParas->Count()) - 1; i >= 0; --i) {
     TQuarnLogParaItem* it = FParas->Items(i);
     if (it->Type_() == alptPara) return it->AsPara();
   }
@@ -293,7 +304,9 @@ TQuarnLogPara* TQuarnLogPara::Prevpara() const {
 }
 
 bool TQuarnLogPara::NextIsTable() const {
-  return FParas && FIndex + 1 < FParas->Count() && FParas->Items(FIndex + 1)->Type_() == alptTable;
+  if (!FParas) return false;
+  const int32_t index = Index();
+  return index + 1 < FParas->Count() && FParas->Items(index + 1)->Type_() == alptTable;
 }
 
 TQuarnTableCell* TQuarnLogPara::Cell() const { return FParas ? FParas->Cell() : nullptr; }
@@ -984,7 +997,7 @@ void TQuarnLogPara::ClearSEP() { FSEP.reset(); }
 TQuarnSEP* TQuarnLogPara::FindNextSEP() const {
   if (FSEP) return FSEP.get();
   if (!FParas) return nullptr;
-  for (int32_t i = FIndex + 1; i < FParas->Count(); ++i) {
+  for (int32_t i = Index() + 1; i < FParas->Count(); ++i) {
     TQuarnLogParaItem* it = FParas->Items(i);
     if (it->Type_() == alptPara && it->AsPara()->FSEP) return it->AsPara()->FSEP.get();
   }

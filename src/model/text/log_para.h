@@ -65,6 +65,9 @@ class TQuarnLogParaItem : public TQuarnIndexObject {
 
   TQuarnLogParas* Paras() const { return FParas; }
   void SetParas(TQuarnLogParas* AParas) { FParas = AParas; }
+  // The item's place in its list; the list brings numbers left behind by insertions up to date
+  // first, unless this item's own number is known to be current.
+  int32_t Index() const;
   // The item as its kind; raise an Exception when it is of the other kind, so a wrong guess
   // about a list's layout stops with a message instead of reading a table as a paragraph.
   TQuarnLogPara* AsPara();
@@ -77,6 +80,12 @@ class TQuarnLogParaItem : public TQuarnIndexObject {
 
  protected:
   TQuarnLogParas* FParas;
+
+ private:
+  friend class TQuarnLogParas;
+  // The change of its list after which this item was given its number; while no other change
+  // follows, the number stands even where the list's numbers are stale.
+  uint32_t FIndexChange = 0;
 };
 
 // The owner of a paragraph list (a document or a table cell), which answers the reading-order

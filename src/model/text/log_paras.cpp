@@ -164,6 +164,67 @@ void TQuarnLogParas::SetDeleteCREvent(TQuarnNotifyEvent v) {
 
 // --- building ----------------------------------------------------------------------------------
 
+// --- numbering ------------------------------------------------------------------------------------
+
+void TQuarnLogParas::Reindex() {
+  FStaleFrom = 0;
+  Renumber();
+}
+
+void TQuarnLogParas::Renumber() const {
+  const int32_t from = FStaleFrom;
+  FStaleFrom = -1;
+  if (from < 0 || !OwnsObjects()) return;
+  const auto& items = Raw();
+  for (size_t i = size_t(from); i < items.size(); ++i)
+    if (TQuarnLogParaItem* p = items[i]) p->SetIndex(int32_t(i));
+}
+
+void TQuarnLogParas::Notify(TQuarnLogParaItem* AItem, TListNotification AAction) {
+  // The hook of the plain list, not the eager renumbering of the numbered one.
+  ObjectList::Notify(AItem, AAction);
+  if (Updating() || !OwnsObjects() || !AItem) return;
+  const auto& items = Raw();
+  // Items in front of FStaleFrom (all of them when nothing is stale) carry their own positions.
+  const int32_t known = FStaleFrom < 0 ? Count() : FStaleFrom;
+  int32_t from;
+  if (AAction == lnAdded) {
+    if (FStaleFrom < 0 && items.back() == AItem) {
+      // An append moves nobody.
+      AItem->SetIndex(Count() - 1);
+      return;
+    }
+    ++FChange;
+    // Where the item went: in front of it every item still carries its position, behind it
+    // every item one less. Only the range whose numbers are known is searched.
+    from = known;
+    // Until it is found or renumbered, the item's number lies in the stale range, so reading it
+    // renumbers first (a number it brought from elsewhere could look current).
+    AItem->SetIndex(known);
+    int32_t lo = 0, hi = std::min(known, Count() - 1);
+    while (lo <= hi) {
+      const int32_t mid = lo + (hi - lo) / 2;
+      const TQuarnLogParaItem* q = items[size_t(mid)];
+      if (q == AItem) {
+        from = mid;
+        AItem->SetIndex(mid);
+        AItem->FIndexChange = FChange;
+        break;
+      }
+      if (q && q->TQuarnIndexObject::Index() == mid)
+        lo = mid + 1;
+      else
+        hi = mid - 1;
+    }
+  } else {
+    ++FChange;
+    // Removals happen with current numbers (see Delete), so the item's own is where it stood.
+    const int32_t at = AItem->TQuarnIndexObject::Index();
+    from = at >= 0 && at < known ? at : known;
+  }
+  FStaleFrom = FStaleFrom < 0 ? from : std::min(FStaleFrom, from);
+}
+
 TQuarnLogPara* TQuarnLogParas::NewPara() { return new TQuarnLogPara(this, FIterator); }
 
 TQuarnLogPara* TQuarnLogParas::CreatePara(int32_t AIndex) {
@@ -313,7 +374,7 @@ void TQuarnLogParas::SetEmptyKeepStyles() {
     SetEmpty();
     return;
   }
-  while (Count() > 1) ObjectList::Delete(Count() - 1);
+  while (Count() > 1) Delete(Count() - 1);
   auto* p = Items(0)->AsPara();
   std::unique_ptr<TQuarnCHPX> keep;
   if (TQuarnCHPX* c = p->CRFirst() ? p->CRFirst()->CHPX() : nullptr) {
@@ -517,7 +578,7 @@ void TQuarnLogParas::MergeNext(int32_t Index) {
   auto* n = Items(Index + 1)->AsPara();
   TQuarnCharRun* seam = p->CRLast();
   p->Runs()->Add(n->Runs());
-  ObjectList::Delete(Index + 1);
+  Delete(Index + 1);
   if (seam) p->Runs()->Combine(seam, p->CRLast());
   if (p->Runs()->Empty()) p->Runs()->Add();
   p->InvalidateFind();
@@ -538,7 +599,7 @@ void TQuarnLogParas::DeleteText(const TQuarnLogPos* AFirstPos, const TQuarnLogPo
     if (i1 > i2) return;
     for (int32_t i = i2 - 1; i > i1; --i) {
       if (!ARevision)
-        ObjectList::Delete(i);
+        Delete(i);
       else if (Items(i)->Type_() == alptPara)
         Items(i)->AsPara()->Runs()->AddRevision(ARevision);
     }
@@ -549,7 +610,7 @@ void TQuarnLogParas::DeleteText(const TQuarnLogPos* AFirstPos, const TQuarnLogPo
     if (!atEnd) {
       p1->DeleteText(cp1, p1->EndOfParaPos() + 1, ARevision);
       if (p1->Runs()->Empty()) {
-        ObjectList::Delete(p1->Index());
+        Delete(p1->Index());
         firstGone = true;
         merge = false;
       }

@@ -154,7 +154,47 @@ class TQuarnLogParas : public IndexObjectList<TQuarnLogParaItem> {
   void FireDirtyPara(TQuarnLogPara* APara);
   void FireParaChange(TQuarnLogPara* APara, TQuarnCharRun* ACharRun, TQuarnCharRunChange AChange);
 
+  // --- numbering of the items ------------------------------------------------------------------
+  // An insertion or removal renumbers lazily: the items behind it get their numbers when an
+  // item's number is next read (TQuarnLogParaItem::Index), so inserting paragraphs one by one,
+  // or many in one operation, renumbers once and not once per paragraph.
+  void EnsureIndexed() const {
+    if (FStaleFrom >= 0) Renumber();
+  }
+  void Reindex() override;
+  // Removals bring the numbers up to date first, so a removed item knows where it stood.
+  void Delete(int32_t AIndex) {
+    EnsureIndexed();
+    IndexObjectList::Delete(AIndex);
+  }
+  int32_t Remove(TQuarnLogParaItem* AItem) {
+    EnsureIndexed();
+    return IndexObjectList::Remove(AItem);
+  }
+  TQuarnLogParaItem* Extract(TQuarnLogParaItem* AItem) {
+    EnsureIndexed();
+    return IndexObjectList::Extract(AItem);
+  }
+  TQuarnLogParaItem* ExtractAt(int32_t AIndex) {
+    EnsureIndexed();
+    return IndexObjectList::ExtractAt(AIndex);
+  }
+  void Clear() {
+    EnsureIndexed();
+    IndexObjectList::Clear();
+  }
+
+ protected:
+  void Notify(TQuarnLogParaItem* AItem, TListNotification AAction) override;
+
  private:
+  void Renumber() const;
+  // The first position whose items may carry old numbers; -1 when all are current.
+  mutable int32_t FStaleFrom = -1;
+  // Counts the insertions and removals; an item numbered at the latest one keeps its number.
+  uint32_t FChange = 1;
+  friend class TQuarnLogParaItem;
+
   void DoNumbering(TQuarnLogPara* ANew, TQuarnLogPara* APrev);
   TQuarnLogPara* NewPara();
   void PlainTextOf(const TQuarnLogParaItem* AItem, UString& AOut, bool& AFirst) const;
