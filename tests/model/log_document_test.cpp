@@ -218,6 +218,19 @@ TEST_F(DocRootTest, FileTextInTheAnsiCodePage) {
   EXPECT_EQ(doc.GetFileTextAnsi(), "caf\xE9\tx\r\nline\r\n");
 }
 
+// A line or page break inside a paragraph ends a line of the text file; column breaks and other
+// marks leave nothing, and the words either side of a break stay apart.
+TEST_F(DocRootTest, BreaksInsideAParagraphEndLinesOfTheFileText) {
+  TQuarnLogDocument doc(&Errors, nullptr);
+  TQuarnLogPara* p = doc.Paras()->AppendPara();
+  p->AppendPlainText(u"words");
+  p->AppendBreak(acrbtLineBreak);
+  p->AppendPlainText(u"after");
+  p->AppendBreak(acrbtPageBreak);
+  p->AppendPlainText(u"page");
+  EXPECT_EQ(p->GetFileText(), u"words\r\nafter\r\npage");
+}
+
 // A formula engine stand-in: the value is the byte count of the code, and the mask is shown
 // so the test sees that the field's mask reaches the formatter.
 class FakeFormulaContext : public TQuarnFormulaContext {

@@ -348,6 +348,10 @@ UString TQuarnLogPara::GetFileText() const {
       s += r->GetText();
     else if (r->Type_() == acrtTab)
       s += u'\t';
+    else if (r->Type_() == acrtBreak)
+      // A line or page break ends a line of the text file as it does in the plain text; leaving
+      // it out would join the words on either side of it.
+      s += r->GetPlainText();
   }
   return s;
 }
