@@ -132,6 +132,23 @@ TEST(RunsResolveTest, ParagraphDataColourAndBorders) {
   EXPECT_EQ(d.MargHoriz(), 0.0);
 }
 
+// Stored enumerations from a damaged file reach later table lookups: the resolved data clamps them
+// as the resolved paragraph record does.
+TEST(RunsResolveTest, ParagraphDataClampsStoredEnumerations) {
+  TestDoc doc;
+  TQuarnPAPX x(doc.Styles->MasterPAP());
+  x.SetAsInteger(oqpiAlignment, 99);
+  x.SetAsInteger(oqpiLineSpacingType, -4);
+  TQuarnParaData d;
+  d.Reset(doc.Styles->MasterPAP());
+  d.Apply(&x);
+  EXPECT_EQ(d.Alignment(), oqptaJustify);
+  EXPECT_EQ(d.LineSpacingType(), static_cast<TQuarnPAPLineSpacingType>(0));
+  TQuarnPAP pap;
+  pap.Merge(&x);
+  EXPECT_EQ(pap.Alignment(), oqptaJustify);
+}
+
 TEST(RunsResolveTest, ParagraphSetupInACellAndWithNumbering) {
   TestDoc doc;
   doc.Styles->MasterPAP()->SetSpaceAfter(8);

@@ -54,66 +54,59 @@ void TQuarnPAP::SetDefault(bool ASetToZero) {
 
 void TQuarnPAP::Assign(const TQuarnPAP* APAP) {
   if (!APAP || APAP == this) return;
-  FIndentLeft = APAP->FIndentLeft;
-  FIndentRight = APAP->FIndentRight;
-  FIndentFirstLine = APAP->FIndentFirstLine;
-  FIndentHanging = APAP->FIndentHanging;
-  FLineSpacing = APAP->FLineSpacing;
-  FLineSpacingType = APAP->FLineSpacingType;
-  FSpaceBefore = APAP->FSpaceBefore;
-  FSpaceAfter = APAP->FSpaceAfter;
+  TQuarnParaMetrics::operator=(*APAP);
   FContextualSpacing = APAP->FContextualSpacing;
-  FAlignment = APAP->FAlignment;
-  FColor = APAP->FColor;
   FNoWrap = APAP->FNoWrap;
   FOutlineLevel = APAP->FOutlineLevel;
+}
+
+bool TQuarnParaMetrics::MergeMetric(const TQuarnPropItem& AItem) {
+  switch (AItem.Id) {
+    case oqpiAlignment:
+      FAlignment = static_cast<TQuarnPapTextAlign>(std::clamp<int32_t>(AItem.ValInt, 0, oqptaJustify));
+      return true;
+    case oqpiColor:
+      FColor = AItem.ValDWord;
+      return true;
+    case oqpiLineSpacingType:
+      FLineSpacingType =
+          static_cast<TQuarnPAPLineSpacingType>(std::clamp<int32_t>(AItem.ValInt, 0, aplstMultiple));
+      return true;
+    case oqpiIndentLeft:
+      FIndentLeft = AItem.ValFloat;
+      return true;
+    case oqpiIndentRight:
+      FIndentRight = AItem.ValFloat;
+      return true;
+    case oqpiIndentFirstLine:
+      FIndentFirstLine = AItem.ValFloat;
+      return true;
+    case oqpiIndentHanging:
+      FIndentHanging = AItem.ValFloat;
+      return true;
+    case oqpiLineSpacing:
+      FLineSpacing = AItem.ValFloat;
+      return true;
+    case oqpiSpaceBefore:
+      FSpaceBefore = AItem.ValFloat;
+      return true;
+    case oqpiSpaceAfter:
+      FSpaceAfter = AItem.ValFloat;
+      return true;
+    default:
+      return false;
+  }
 }
 
 void TQuarnPAP::Merge(const TQuarnPAPX* APAPX) {
   if (!APAPX) return;
   for (int32_t i = 0; i < APAPX->Count(); ++i) {
     const TQuarnPropItem& it = *APAPX->GetItems(i);
-    switch (it.Id) {
-      case oqpiNoWrap:
-        FNoWrap = it.ValBool;
-        break;
-      case oqpiAlignment:
-        FAlignment = static_cast<TQuarnPapTextAlign>(std::clamp<int32_t>(it.ValInt, 0, oqptaJustify));
-        break;
-      case oqpiColor:
-        FColor = it.ValDWord;
-        break;
-      case oqpiOutlineLevel:
-        FOutlineLevel = it.ValInt;
-        break;
-      case oqpiLineSpacingType:
-        FLineSpacingType =
-            static_cast<TQuarnPAPLineSpacingType>(std::clamp<int32_t>(it.ValInt, 0, aplstMultiple));
-        break;
-      case oqpiIndentLeft:
-        FIndentLeft = it.ValFloat;
-        break;
-      case oqpiIndentRight:
-        FIndentRight = it.ValFloat;
-        break;
-      case oqpiIndentFirstLine:
-        FIndentFirstLine = it.ValFloat;
-        break;
-      case oqpiIndentHanging:
-        FIndentHanging = it.ValFloat;
-        break;
-      case oqpiLineSpacing:
-        FLineSpacing = it.ValFloat;
-        break;
-      case oqpiSpaceBefore:
-        FSpaceBefore = it.ValFloat;
-        break;
-      case oqpiSpaceAfter:
-        FSpaceAfter = it.ValFloat;
-        break;
-      default:
-        break;
-    }
+    if (MergeMetric(it)) continue;
+    if (it.Id == oqpiNoWrap)
+      FNoWrap = it.ValBool;
+    else if (it.Id == oqpiOutlineLevel)
+      FOutlineLevel = it.ValInt;
   }
 }
 

@@ -59,19 +59,10 @@ extern const std::array<const char16_t*, 7> QuarnBulletListStyleName;
 
 using TQuarnPAPXEvent = Event<void(TQuarnPAPX* ASender)>;
 
-// The fully resolved paragraph record under every paragraph list of a document.
-class TQuarnPAP {
+// The alignment, indents, spacing and colour of a paragraph: the fully resolved record and the
+// per-paragraph data layout resolves both hold them, and take them from property items alike.
+class TQuarnParaMetrics {
  public:
-  TQuarnPAP();
-  TQuarnPAP(const TQuarnPAP&) = delete;
-  TQuarnPAP& operator=(const TQuarnPAP&) = delete;
-
-  void Clear();
-  // Clear, then single spacing without space after (ASetToZero) or the 1.08 / 8 pt defaults.
-  void SetDefault(bool ASetToZero);
-  void Assign(const TQuarnPAP* APAP);
-  void Merge(const TQuarnPAPX* APAPX);
-
   TQuarnPapTextAlign Alignment() const { return FAlignment; }
   void SetAlignment(TQuarnPapTextAlign v) { FAlignment = v; }
   double IndentLeft() const { return FIndentLeft; }
@@ -90,10 +81,41 @@ class TQuarnPAP {
   void SetSpaceBefore(double v) { FSpaceBefore = v; }
   double SpaceAfter() const { return FSpaceAfter; }
   void SetSpaceAfter(double v) { FSpaceAfter = v; }
-  bool ContextualSpacing() const { return FContextualSpacing; }
-  void SetContextualSpacing(bool v) { FContextualSpacing = v; }
   uint32_t Color() const { return FColor; }
   void SetColor(uint32_t v) { FColor = v; }
+
+ protected:
+  // Takes one paragraph property item of these fields (enumerations clamped to their range, since
+  // stored values reach later lookups); false for any other item.
+  bool MergeMetric(const TQuarnPropItem& AItem);
+
+  TQuarnPapTextAlign FAlignment = oqptaLeft;
+  double FIndentLeft = 0;
+  double FIndentRight = 0;
+  double FIndentFirstLine = 0;
+  double FIndentHanging = 0;
+  double FLineSpacing = 0;
+  TQuarnPAPLineSpacingType FLineSpacingType = aplstSingle;
+  double FSpaceBefore = 0;
+  double FSpaceAfter = 0;
+  uint32_t FColor = 0;
+};
+
+// The fully resolved paragraph record under every paragraph list of a document.
+class TQuarnPAP : public TQuarnParaMetrics {
+ public:
+  TQuarnPAP();
+  TQuarnPAP(const TQuarnPAP&) = delete;
+  TQuarnPAP& operator=(const TQuarnPAP&) = delete;
+
+  void Clear();
+  // Clear, then single spacing without space after (ASetToZero) or the 1.08 / 8 pt defaults.
+  void SetDefault(bool ASetToZero);
+  void Assign(const TQuarnPAP* APAP);
+  void Merge(const TQuarnPAPX* APAPX);
+
+  bool ContextualSpacing() const { return FContextualSpacing; }
+  void SetContextualSpacing(bool v) { FContextualSpacing = v; }
   bool NoWrap() const { return FNoWrap; }
   void SetNoWrap(bool v) { FNoWrap = v; }
   int32_t OutlineLevel() const { return FOutlineLevel; }
@@ -104,19 +126,9 @@ class TQuarnPAP {
   void SetOnCreatePAPX(TQuarnPAPXEvent v) { FCreatePAPXEvent = std::move(v); }
 
  private:
-  double FIndentLeft = 0;
-  double FIndentRight = 0;
-  double FIndentFirstLine = 0;
-  double FIndentHanging = 0;
-  double FLineSpacing = 0;
-  double FSpaceBefore = 0;
-  double FSpaceAfter = 0;
   bool FContextualSpacing = false;
-  TQuarnPapTextAlign FAlignment = oqptaLeft;
-  uint32_t FColor = 0;
   bool FNoWrap = false;
   int32_t FOutlineLevel = 0;
-  TQuarnPAPLineSpacingType FLineSpacingType = aplstSingle;
   bool FInheritPAPX = true;
   TQuarnPAPXEvent FCreatePAPXEvent;
 };

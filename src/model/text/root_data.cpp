@@ -185,18 +185,7 @@ TQuarnParaData::TQuarnParaData() : FBorders(std::make_unique<TQuarnDocPropBorder
 TQuarnParaData::~TQuarnParaData() = default;
 
 void TQuarnParaData::Reset(const TQuarnPAP* APAP) {
-  if (APAP) {
-    FAlignment = APAP->Alignment();
-    FIndentLeft = APAP->IndentLeft();
-    FIndentRight = APAP->IndentRight();
-    FIndentFirstLine = APAP->IndentFirstLine();
-    FIndentHanging = APAP->IndentHanging();
-    FLineSpacing = APAP->LineSpacing();
-    FLineSpacingType = APAP->LineSpacingType();
-    FSpaceBefore = APAP->SpaceBefore();
-    FSpaceAfter = APAP->SpaceAfter();
-    FColor = APAP->Color();
-  }
+  if (APAP) TQuarnParaMetrics::operator=(*APAP);
   for (int32_t s = 0; s < 4; ++s) FBorders->SetSide(s, nullptr);
 }
 
@@ -215,37 +204,8 @@ void TQuarnParaData::Apply(const TQuarnPAPX* APAPX) {
 void TQuarnParaData::ApplyItems(const TQuarnPAPX* APAPX) {
   for (int32_t i = 0; i < APAPX->Count(); ++i) {
     const TQuarnPropItem* it = APAPX->GetItems(i);
+    if (MergeMetric(*it)) continue;
     switch (it->Id) {
-      case oqpiAlignment:
-        FAlignment = static_cast<TQuarnPapTextAlign>(it->ValInt);
-        break;
-      case oqpiColor:
-        FColor = it->ValDWord;
-        break;
-      case oqpiLineSpacingType:
-        FLineSpacingType = static_cast<TQuarnPAPLineSpacingType>(it->ValInt);
-        break;
-      case oqpiIndentLeft:
-        FIndentLeft = it->ValFloat;
-        break;
-      case oqpiIndentRight:
-        FIndentRight = it->ValFloat;
-        break;
-      case oqpiIndentFirstLine:
-        FIndentFirstLine = it->ValFloat;
-        break;
-      case oqpiIndentHanging:
-        FIndentHanging = it->ValFloat;
-        break;
-      case oqpiLineSpacing:
-        FLineSpacing = it->ValFloat;
-        break;
-      case oqpiSpaceBefore:
-        FSpaceBefore = it->ValFloat;
-        break;
-      case oqpiSpaceAfter:
-        FSpaceAfter = it->ValFloat;
-        break;
       case oqpiBorderLeft:
         FBorders->SetLeft(dynamic_cast<TQuarnDocPropBorder*>(it->ValOwnedObj));
         break;

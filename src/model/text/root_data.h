@@ -110,7 +110,7 @@ class TQuarnFontDataDoc : public TQuarnFontData {
   void ScaleSubSuper();
 };
 
-class TQuarnParaData {
+class TQuarnParaData : public TQuarnParaMetrics {
  public:
   TQuarnParaData();
   virtual ~TQuarnParaData();
@@ -126,42 +126,12 @@ class TQuarnParaData {
   bool HasBorders() const { return FBorders->Assigned(); }
   uint32_t GetVisibleColor() const { return FColor == 0xFF000000u ? 0xFFFFFFu : FColor; }
 
-  TQuarnPapTextAlign Alignment() const { return FAlignment; }
-  void SetAlignment(TQuarnPapTextAlign v) { FAlignment = v; }
-  double IndentLeft() const { return FIndentLeft; }
-  void SetIndentLeft(double v) { FIndentLeft = v; }
-  double IndentRight() const { return FIndentRight; }
-  void SetIndentRight(double v) { FIndentRight = v; }
-  double IndentFirstLine() const { return FIndentFirstLine; }
-  void SetIndentFirstLine(double v) { FIndentFirstLine = v; }
-  double IndentHanging() const { return FIndentHanging; }
-  void SetIndentHanging(double v) { FIndentHanging = v; }
-  double LineSpacing() const { return FLineSpacing; }
-  void SetLineSpacing(double v) { FLineSpacing = v; }
-  TQuarnPAPLineSpacingType LineSpacingType() const { return FLineSpacingType; }
-  void SetLineSpacingType(TQuarnPAPLineSpacingType v) { FLineSpacingType = v; }
-  double SpaceBefore() const { return FSpaceBefore; }
-  void SetSpaceBefore(double v) { FSpaceBefore = v; }
-  double SpaceAfter() const { return FSpaceAfter; }
-  void SetSpaceAfter(double v) { FSpaceAfter = v; }
   TQuarnDocPropBorders* Borders() const { return FBorders.get(); }
-  uint32_t Color() const { return FColor; }
-  void SetColor(uint32_t v) { FColor = v; }
   uint32_t VisibleColor() const { return GetVisibleColor(); }
 
  private:
   void ApplyItems(const TQuarnPAPX* APAPX);
-  TQuarnPapTextAlign FAlignment = oqptaLeft;
-  double FIndentLeft = 0;
-  double FIndentRight = 0;
-  double FIndentFirstLine = 0;
-  double FIndentHanging = 0;
-  double FLineSpacing = 0;
-  TQuarnPAPLineSpacingType FLineSpacingType = aplstSingle;
-  double FSpaceBefore = 0;
-  double FSpaceAfter = 0;
   std::unique_ptr<TQuarnDocPropBorders> FBorders;
-  uint32_t FColor = 0;
 };
 
 class TQuarnRootData {
