@@ -122,6 +122,7 @@ TEST_F(PreviewTest, PagesStandInTheViewWithGapsAndFollowTheScroll) {
   // Pages are centred: 794 pixels wide in a 383-pixel view show their middle.
   EXPECT_EQ(image.Rgb(190, 10), QuarnViewBackgroundColor) << "gap above the first page";
   EXPECT_EQ(image.Rgb(190, 200), 0xFFFFFFu) << "inside the first page";
+  EXPECT_GT(CountColour(image, 0, 27, 383, 300, 0x000000), 30u) << "the first page's text";
   preview->VScroll()->SetPosition(1100);
   host.Paint();
   // The first page ends 27 + 1123 = 1150 pixels down, 50 pixels into the view.
