@@ -8,14 +8,15 @@
 // DIR` writes the elements of the DrawingML fixtures (tests/data/schema/drawing/*_expected.tsv).
 // The same bytes are also read as VML inside a w:pict stand-in, with prefixes kept as the
 // word-processing reader keeps them there (seeds: the round-trip cases of
-// tests/schema/drawing/vml_*_test.cpp), and as word-processing drawings (seeds: the w:drawing
-// of drawings_expected.tsv).
+// tests/schema/drawing/vml_*_test.cpp), as word-processing drawings (seeds: the w:drawing
+// of drawings_expected.tsv) and as the content of a theme's a:themeElements.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 
 #include "schema/drawing/fragment_document.h"
+#include "schema/drawing/theme_document.h"
 #include "schema/drawing/vml_fragment_document.h"
 #include "schema/drawing/word_drawing_fragment_document.h"
 #include "schema_round_trip.h"
@@ -50,5 +51,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   drawings.append(reinterpret_cast<const char*>(data), size);
   drawings += "</w:drawings>";
   SchemaRoundTrip(drawings, [] { return std::make_unique<TWordDrawingFragmentDocument>(krfWordprocessing); });
+  // And as a theme's base styles (seeds: the a:themeElements of the theme fixtures).
+  std::string theme = "<a:themeElements xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\">";
+  theme.append(reinterpret_cast<const char*>(data), size);
+  theme += "</a:themeElements>";
+  SchemaRoundTrip(theme, [] { return std::make_unique<TThemeElementsDocument>(krfDrawing); });
   return 0;
 }

@@ -2,7 +2,7 @@
 """Writes the seed corpus of drawing_schema_fuzz: one file per element of the DrawingML
 fixtures (the colours of colours_expected.tsv, the fills, outlines, effect lists, picture
 fill, non-visual properties and 3D elements of properties_expected.tsv, the w:drawing of
-drawings_expected.tsv) plus a blip with
+drawings_expected.tsv), the content of the themes' a:themeElements, plus a blip with
 effects, an effect container, character and paragraph properties and custom-geometry paths.
 
 Usage: drawing_schema_seeds.py CORPUS_DIR
@@ -56,6 +56,12 @@ def main(out):
                 if line.startswith("#") or len(cols) <= column:
                     continue
                 seeds.append(cols[column])
+    for name in ("theme_from_python_docx.xml", "office_theme_elements.xml"):
+        path = os.path.join(DATA, name)
+        if os.path.exists(path):
+            text = open(path, encoding="utf-8").read()
+            start = text.find(">", text.find("<a:themeElements")) + 1
+            seeds.append(text[start:text.rfind("</a:themeElements>")])
     for i, s in enumerate(seeds):
         with open(os.path.join(out, f"seed{i:03d}.xml"), "w", encoding="utf-8") as f:
             f.write(s)

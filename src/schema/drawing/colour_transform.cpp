@@ -88,6 +88,10 @@ void TEG_ColorTransform::SetAsInteger(UStringView name, int32_t value) {
   }
 }
 
+void TEG_ColorTransform::Remove(UStringView name) {
+  std::erase_if(FItems, [name](const TEntry& e) { return e.Name == name; });
+}
+
 void TEG_ColorTransform::ReadAddValue(UStringView name, UStringView value) {
   FItems.push_back({UString(name), UString(value), true});
 }

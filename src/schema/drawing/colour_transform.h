@@ -30,6 +30,8 @@ class TEG_ColorTransform : public TKIVBase {
   // or appends one.
   void SetAsDouble(UStringView name, double value);
   void SetAsInteger(UStringView name, int32_t value);
+  // Removes every entry of that name.
+  void Remove(UStringView name);
   // Appends an entry, even when the name is present already.
   void ReadAddValue(UStringView name, UStringView value);
   // Appends a transform that carries no value.

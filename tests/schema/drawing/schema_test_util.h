@@ -76,6 +76,14 @@ inline std::string Body(const std::string& written) {
   return out;
 }
 
+// Drops the writer's blank after the last attribute of a tag, so expected XML reads as usual.
+inline std::string Tight(std::string s) {
+  for (const char* blank : {" />", " >"}) {
+    for (size_t p = s.find(blank); p != std::string::npos; p = s.find(blank, p)) s.erase(p, 1);
+  }
+  return s;
+}
+
 // Loads the fragment of body into d and saves it; returns the seconds both took.
 inline double LoadAndSaveSeconds(FragmentDoc& d, const std::string& body, std::string& written) {
   auto start = quarn::test::CpuClock::now();

@@ -7,7 +7,8 @@ attributes, its transforms in order, the colour element as XML) in colours_expec
 It also lists the picture fill and the non-visual properties of the picture, the theme's
 fill, line and effect styles and the 3D scene and shape of its effect styles (kind, the values
 Python reads from them in a short form, the element as XML) in properties_expected.tsv.
-The picture's w:drawing is listed in drawings_expected.tsv (its extent, the id and name of its
+The theme's base styles (scheme names, colour slots, fonts, the kinds in each style list) go
+to theme_expected.tsv. The picture's w:drawing is listed in drawings_expected.tsv (its extent, the id and name of its
 document properties, the blip's relationship id and the transform, as Python reads them, and
 the element as XML). Run it from anywhere; it writes next to itself.
 """
@@ -199,12 +200,39 @@ def drawings(name, data):
     return rows
 
 
+def theme(data):
+    """The base styles of a theme as Python reads them: the scheme names, each colour slot, the
+    fonts of both collections (supplemental ones as script=typeface, in order) and the kinds
+    in each style list, in order."""
+    root = ET.fromstring(data)
+    el = root.find(q("themeElements"))
+    rows = []
+    cs = el.find(q("clrScheme"))
+    rows.append(f"clrScheme\t{cs.get('name')}")
+    for slot in cs:
+        c = slot[0]
+        kind = c.tag.split("}")[1]
+        rows.append(f"colour\t{slot.tag.split('}')[1]}\t{kind}:{c.get('val')}")
+    fs = el.find(q("fontScheme"))
+    rows.append(f"fontScheme\t{fs.get('name')}")
+    for coll in ("majorFont", "minorFont"):
+        fonts = [f"{k}={fs.find(q(coll)).find(q(k)).get('typeface')}" for k in ("latin", "ea", "cs")]
+        fonts += [f"{f.get('script')}={f.get('typeface')}" for f in fs.find(q(coll)).findall(q("font"))]
+        rows.append(f"{coll}\t" + "|".join(fonts))
+    fm = el.find(q("fmtScheme"))
+    rows.append(f"fmtScheme\t{fm.get('name')}")
+    for lst in ("fillStyleLst", "lnStyleLst", "effectStyleLst", "bgFillStyleLst"):
+        rows.append(f"{lst}\t" + ",".join(c.tag.split("}")[1] for c in fm.find(q(lst))))
+    return rows
+
+
 def main():
     z = make_docx()
     parts = {
         "theme_from_python_docx.xml": "word/theme/theme1.xml",
         "document_with_inline_picture.xml": "word/document.xml",
     }
+    parts_theme = parts["theme_from_python_docx.xml"]
     rows, props, frames = [], [], []
     for out, part in parts.items():
         data = z.read(part)
@@ -219,6 +247,9 @@ def main():
     with open(os.path.join(HERE, "properties_expected.tsv"), "w", encoding="utf-8") as f:
         f.write("# file\tkind\tvalues\telement (made by make_fixtures.py)\n")
         f.write("\n".join(props) + "\n")
+    with open(os.path.join(HERE, "theme_expected.tsv"), "w", encoding="utf-8") as f:
+        f.write("# what\tvalues (made by make_fixtures.py from theme_from_python_docx.xml)\n")
+        f.write("\n".join(theme(z.read(parts_theme))) + "\n")
     with open(os.path.join(HERE, "drawings_expected.tsv"), "w", encoding="utf-8") as f:
         f.write("# file\tvalues\tw:drawing (made by make_fixtures.py)\n")
         f.write("\n".join(frames) + "\n")
