@@ -551,7 +551,13 @@ void TQuarnLogDocEditor::CmdDelete(TQuarnCommand ACmd) {
   // Builds the selection from the caret to the anchor moved by AMove.
   auto selectFromCaret = [&](auto AMove) {
     FSelections->DropAnchor();
-    AMove(*FSelections->Anchor());
+    TQuarnLogPos& a = *FSelections->Anchor();
+    AMove(a);
+    // The character steps may stop just past a paragraph's mark; that place is the start of
+    // the next paragraph, and read as a place in the old one it would select nothing and still
+    // move the caret back when the empty selection is deleted.
+    if (a.Para() && a.CharPos() > a.Para()->EndOfParaPos())
+      if (TQuarnLogPara* n = a.Para()->Next()) a.Assign(n, 1);
     FSelections->Update();
   };
   switch (ACmd) {
@@ -623,15 +629,15 @@ void TQuarnLogDocEditor::CmdDelete(TQuarnCommand ACmd) {
     targetPos = first->First()->CharPos();
     FSelections->Delete(nullptr);
   }
-  FSelections->Clear();
-  c->BeforeMove();
+  // The deletion may have freed the caret's paragraph: the caret is put straight onto the
+  // target (no before-move on the old place) before anything reads it again.
   TQuarnLogPos target;
   if (targetIndex < list->Count())
     target.Assign(list->GetItems(targetIndex), targetPos);
   else
     target.Assign(list->GetLastPos());
   if (target.Para()) c->TQuarnLogPhyPosition::Assign(&target);
-  c->AfterMove();
+  FSelections->Clear();
   CmdMove(oqcMoveCurrent);
   if (tracked && FCurrDeleteCmd == oqcDelCharLeft) c->MovePosPrev();
   FRevision->EndUpdate();

@@ -144,15 +144,14 @@ TEST(CommandsAgainstAString, RandomEditingAgrees) {
           m.DelWordRight();
           break;
         case 7:
-          what = "enter";
-          doc.Command(oqcControlNewPara);
-          m.Type(u"\n");
+        case 8: {
+          // A document without paragraphs has no place to break: only typing makes one.
+          const bool none = doc.IsEmpty();
+          what = op == 7 ? "enter" : "line break";
+          doc.Command(op == 7 ? oqcControlNewPara : oqcControlLineBreak);
+          if (!none) m.Type(op == 7 ? u"\n" : u"\v");
           break;
-        case 8:
-          what = "line break";
-          doc.Command(oqcControlLineBreak);
-          m.Type(u"\v");
-          break;
+        }
         case 9:
         case 10: {
           // Caret moves keep the two in step without changing the text.
@@ -178,7 +177,8 @@ TEST(CommandsAgainstAString, RandomEditingAgrees) {
       ASSERT_EQ(DocText(doc), m.s) << "seed " << seed << " step " << step << " " << what << " on \""
                                    << Utf16ToUtf8(before) << "\" at " << beforeCaret;
       if (!doc.IsEmpty()) {
-        ASSERT_EQ(DocCaret(doc), m.caret) << "seed " << seed << " step " << step << " " << what;
+        ASSERT_EQ(DocCaret(doc), m.caret) << "seed " << seed << " step " << step << " " << what << " on \""
+                                          << Utf16ToUtf8(before) << "\" at " << beforeCaret;
       }
       ASSERT_TRUE(testing_support::ModelInvariants(doc.Paras(), false))
           << "seed " << seed << " step " << step << " " << what;

@@ -4,11 +4,13 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/exception.h"
 #include "editor/log_editor.h"
 #include "layout/log_phy_position.h"
+#include "model/core/quarn_debug.h"
 #include "model/core/quarn_errors.h"
 #include "model/document/revisions.h"
 #include "model/fields/fields.h"
@@ -109,6 +111,66 @@ TEST_F(Commands, PositionsOutsideTheDocumentRaiseBeforeAnythingChanges) {
   EXPECT_THROW(doc.Command(oqcSelectToPos, V::Position(TQuarnLogPos(p, 0))), Exception);
   EXPECT_TRUE(sel()->HasSelection());
   EXPECT_EQ(Text(), u"abc");
+}
+
+// Handler forms take exact types: literals and loose scalars that would convert into another
+// form are refused at compile time.
+template <typename A>
+concept GraphicTakes = requires(TQuarnLogDocEditor& d, A a) {
+  d.CmdGraphic(oqcGraphicLockAnchor, a);
+};
+template <typename A>
+concept MoveTakes = requires(TQuarnLogDocEditor& d, A a) {
+  d.CmdMove(oqcMoveRelative, a);
+};
+template <typename A>
+concept FormatTakes = requires(TQuarnLogDocEditor& d, A a) {
+  d.CmdFormat(oqcFormatFontSize, a);
+};
+template <typename A>
+concept SelectTakes = requires(TQuarnLogDocEditor& d, A a) {
+  d.CmdSelect(oqcSelectBookmark, a);
+};
+template <typename A>
+concept SelectionValueFrom = requires(A&& a) {
+  TQuarnCommandValue::Selection(std::forward<A>(a));
+};
+static_assert(GraphicTakes<double> && GraphicTakes<bool> && !GraphicTakes<const char16_t*>);
+static_assert(MoveTakes<int32_t> && !MoveTakes<size_t>);
+static_assert(FormatTakes<double> && !FormatTakes<float>);
+static_assert(SelectTakes<UString> && !SelectTakes<std::nullptr_t>);
+static_assert(SelectionValueFrom<TQuarnLogSelection&> && !SelectionValueFrom<TQuarnLogSelection>);
+
+TEST_F(Commands, ControlCommands) {
+  TQuarnLogPara* p = doc.AppendPara(u"abcdef");
+  TQuarnTable* t = doc.AppendTableUI(2, 1);
+  CaretAt(p, 3);
+  doc.Command(oqcControlTab);
+  ASSERT_EQ(p->Count(), 3);
+  EXPECT_EQ(p->GetItems(1)->Type_(), acrtTab);
+  EXPECT_EQ(caret()->CharPos(), 4);
+
+  // In a table cell Tab moves to the next cell instead.
+  CaretAt(t->GetCells(0, 0)->Paras()->First(), 1);
+  doc.Command(oqcControlTab);
+  EXPECT_EQ(caret()->Para(), t->GetCells(1, 0)->Paras()->First());
+
+  CaretAt(p, 5);
+  doc.Command(oqcControlPageBreak);
+  ASSERT_GE(doc.Paras()->Count(), 3);
+  EXPECT_TRUE(doc.Paras()->GetParas(0)->HasPageBreak());
+  EXPECT_EQ(caret()->Para(), doc.Paras()->GetParas(1));
+
+  int updates = 0;
+  doc.SetOnUpdateUI([&](void*) { ++updates; });
+  doc.Command(oqcUpdateUI);
+  EXPECT_EQ(updates, 1);
+
+  CaretAt(p, 2);
+  doc.Command(oqcControl_F10);
+  CaretAt(p, 4);
+  doc.Command(oqcControl_F11);
+  EXPECT_EQ(G_QuarnDebug->Text2(), u"2");
 }
 
 // --- moving and selecting ----------------------------------------------------------------------
