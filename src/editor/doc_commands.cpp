@@ -670,14 +670,15 @@ void TQuarnLogDocEditor::CmdInsert(TQuarnCommand ACmd) {
   if (!p) return;
   switch (ACmd) {
     case oqcGraphicInsertTextBox: {
-      if (p->Cell()) return;
+      // Only a document that keeps text boxes can take one (a header or a note cannot).
+      if (p->Cell() || !TextBoxes()) return;
       TQuarnGraphicShape* shape = p->AddTextBox();
       const TQuarnSEP* sep = p->FindPrevSEP();
       const double client = sep ? sep->ClientWidth() : SEP()->ClientWidth();
       shape->SetPosLeft(client / 2 - shape->Width() / 2);
       shape->SetPosTop(50);
-      if (TextBoxes() && TextBoxes()->Count() > 0) {
-        TQuarnLogDocEditor* box = TextBoxes()->GetItems(TextBoxes()->Count() - 1);
+      if (auto* box =
+              shape->TextBox() ? dynamic_cast<TQuarnLogDocEditor*>(shape->TextBox()->Owner()) : nullptr) {
         if (box->IsEmpty()) box->AppendPara();
         box->Paras()->Validate();
       }

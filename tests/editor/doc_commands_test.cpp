@@ -14,6 +14,8 @@
 #include "model/core/quarn_errors.h"
 #include "model/document/revisions.h"
 #include "model/fields/fields.h"
+#include "model/graphics/graphic_list.h"
+#include "model/graphics/graphics.h"
 #include "model/props/numbering.h"
 #include "model/props/pap.h"
 #include "model/text/char_runs.h"
@@ -394,6 +396,28 @@ TEST_F(Commands, NotesAtTheCaretHoldTwoSpaces) {
   ASSERT_EQ(doc.EndnotesList()->Count(), 1);
   EXPECT_EQ(doc.Footnotes()->Paras()->GetParas(0)->Runs()->Items(0)->Type_(), acrtFootnote);
   EXPECT_NE(doc.Footnotes()->Paras()->GetParas(0)->GetText().find(u"  "), UString::npos);
+  EXPECT_TRUE(SubDocInvariants(&doc));
+}
+
+TEST_F(Commands, TextBoxAndRuleAtTheCaret) {
+  TQuarnLogPara* p = doc.AppendPara(u"abc");
+  CaretAt(p, 2);
+  doc.Command(oqcGraphicInsertTextBox);
+  ASSERT_EQ(doc.TextBoxes()->Count(), 1);
+  TQuarnLogDocEditor* box = doc.TextBoxes()->GetItems(0);
+  EXPECT_EQ(box->Paras()->Count(), 1);
+  ASSERT_NE(p->Graphics(), nullptr);
+  EXPECT_DOUBLE_EQ(p->Graphics()->Items(0)->PosTop(), 50);
+  doc.Command(oqcInsertHorizLineAtCaret);
+  EXPECT_EQ(p->Count(), 3);
+  EXPECT_EQ(p->GetItems(1)->Type_(), acrtGraphic);
+  EXPECT_EQ(p->GetItems(2)->GetText(), u"bc");
+
+  // A cell takes no text box.
+  TQuarnTable* t = doc.AppendTableUI(1, 1);
+  CaretAt(t->GetCells(0, 0)->Paras()->First(), 1);
+  doc.Command(oqcGraphicInsertTextBox);
+  EXPECT_EQ(doc.TextBoxes()->Count(), 1);
   EXPECT_TRUE(SubDocInvariants(&doc));
 }
 
