@@ -51,6 +51,25 @@ void BM_TypeCharacters(benchmark::State& state) {
 }
 BENCHMARK(BM_TypeCharacters)->Arg(600)->Arg(6000)->Arg(60000)->Unit(benchmark::kMillisecond);
 
+// One command typing a text of N characters: linear in the text.
+void BM_TypeLongText(benchmark::State& state) {
+  const TQuarnCommandValue text =
+      TQuarnCommandValue::Text(UString(static_cast<size_t>(state.range(0)), u'x'));
+  TQuarnErrorManager errors;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto doc = MakeDoc(errors, 600);
+    state.ResumeTiming();
+    doc->Command(oqcInsertAtCaret, text);
+    state.PauseTiming();
+    doc.reset();
+    state.ResumeTiming();
+  }
+  state.counters["chars/s"] =
+      benchmark::Counter(static_cast<double>(state.range(0)), benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_TypeLongText)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond);
+
 void BM_Enter(benchmark::State& state) {
   TimeCommands(state, [](TQuarnLogDocEditor& d) {
     for (int i = 0; i < kCommands; ++i) d.Command(oqcControlNewPara);
