@@ -5,12 +5,14 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 #include "base/event.h"
 #include "base/streams.h"
 #include "base/ustring.h"
 #include "editor/commands.h"
+#include "editor/commands_dispatch.h"
 #include "editor/observers.h"
 #include "editor/selections.h"
 #include "layout/layout_document.h"
@@ -186,6 +188,11 @@ class TQuarnLogPhyPosition;
 class TQuarnPhyPage;
 class TQuarnGraphicObj;
 class TQuarnGraphicPicture;
+class TQuarnTableCell;
+
+// Scalars and raw pointers that would otherwise convert silently into another handler form.
+template <typename T>
+concept QuarnLooseCommandArg = std::is_arithmetic_v<T> || std::is_pointer_v<T> || std::is_null_pointer_v<T>;
 
 // Asks the host to move a physical position by a view-dependent amount.
 using TQuarnPhyPosEvent =
@@ -247,6 +254,88 @@ class TQuarnLogDocEditor : public TQuarnLogDocument, public TQuarnLayoutDocument
   // top-level paragraph.
   void SetWatermark(const UString& AText);
   UString GetWatermark() const;
+
+  // --- commands -------------------------------------------------------------------------------------
+  // Runs ACmd by its class and the alternative AValue holds; a pairing without a handler, and a
+  // code its handler does not know, change nothing.
+  void Command(TQuarnCommand ACmd, const TQuarnCommandValue& AValue = {});
+  // Each handler form takes one exact parameter type: a deleted catch-all rejects the scalar and
+  // pointer arguments that would otherwise pick another form through a silent conversion.
+  void CmdControl(TQuarnCommand ACmd);
+  void CmdMove(TQuarnCommand ACmd);
+  void CmdMove(TQuarnCommand ACmd, int32_t AValue);
+  void CmdMove(TQuarnCommand ACmd, const TQuarnLogPos& APos);
+  void CmdMove(TQuarnCommand ACmd, const UString& AValue);
+  template <QuarnLooseCommandArg T>
+  void CmdMove(TQuarnCommand, T) = delete;
+  void CmdSelect(TQuarnCommand ACmd);
+  void CmdSelect(TQuarnCommand ACmd, const TQuarnLogPos& APos);
+  void CmdSelect(TQuarnCommand ACmd, const TQuarnLogSelection& ASelection);
+  void CmdSelect(TQuarnCommand ACmd, const UString& AValue);
+  template <QuarnLooseCommandArg T>
+  void CmdSelect(TQuarnCommand, T) = delete;
+  void CmdDelete(TQuarnCommand ACmd);
+  void CmdDelete(TQuarnCommand ACmd, const TQuarnLogSelection& ASelection);
+  void CmdInsert(TQuarnCommand ACmd);
+  // The image forms return the new graphic, else nil.
+  TQuarnGraphicObj* CmdInsert(TQuarnCommand ACmd, const UString& AText);
+  TQuarnGraphicObj* CmdInsert(TQuarnCommand ACmd, const UString& AText, const TQuarnLogPos& APos);
+  TQuarnGraphicObj* CmdInsert(TQuarnCommand ACmd, TStream& AStream);
+  // The canvas is inserted as the picture itself, outside the picture store: from then on its
+  // users own it (it goes with the last of them); when nothing is inserted the caller keeps it.
+  TQuarnGraphicObj* CmdInsert(TQuarnCommand ACmd, TQuarnGraphicBMPCanvas& ACanvas);
+  void CmdInsert(TQuarnCommand ACmd, int32_t AA, int32_t AB);
+  template <QuarnLooseCommandArg T>
+  void CmdInsert(TQuarnCommand, T) = delete;
+  void CmdFindReplace(TQuarnCommand ACmd, const UString& AText);
+  void CmdFormat(TQuarnCommand ACmd);
+  void CmdFormat(TQuarnCommand ACmd, int32_t AValue);
+  void CmdFormat(TQuarnCommand ACmd, double AValue);
+  void CmdFormat(TQuarnCommand ACmd, const UString& AValue);
+  void CmdFormat(TQuarnCommand ACmd, TQuarnNumbering& AValue);
+  template <QuarnLooseCommandArg T>
+  void CmdFormat(TQuarnCommand, T) = delete;
+  void CmdTable(TQuarnCommand ACmd);
+  void CmdTable(TQuarnCommand ACmd, TQuarnTableCell& ACell);
+  void CmdTable(TQuarnCommand ACmd, int32_t AIndex, double AValue);
+  void CmdGraphic(TQuarnCommand ACmd);
+  void CmdGraphic(TQuarnCommand ACmd, bool AValue);
+  void CmdGraphic(TQuarnCommand ACmd, int32_t AValue);
+  void CmdGraphic(TQuarnCommand ACmd, double AValue);
+  void CmdGraphic(TQuarnCommand ACmd, double AX, double AY);
+  template <QuarnLooseCommandArg T>
+  void CmdGraphic(TQuarnCommand, T) = delete;
+  void CmdRevision(TQuarnCommand ACmd);
+  void CmdRevision(TQuarnCommand ACmd, bool AValue);
+  template <QuarnLooseCommandArg T>
+  void CmdRevision(TQuarnCommand, T) = delete;
+  void CmdSetting(TQuarnCommand ACmd, double AValue);
+  template <QuarnLooseCommandArg T>
+  void CmdSetting(TQuarnCommand, T) = delete;
+  // True when the property has one value over the whole selection (or the command has no
+  // query); AValue gets the first run's value.
+  bool CmdFormatValue(TQuarnCommand ACmd, bool& AValue);
+  bool CmdFormatValue(TQuarnCommand ACmd, int32_t& AValue);
+  bool CmdFormatValue(TQuarnCommand ACmd, double& AValue);
+  bool CmdFormatValue(TQuarnCommand ACmd, UString& AValue);
+
+  // Typing at the caret; each first deletes the selections.
+  void InsertTextUI(const UString& S, bool InCRLeft);
+  void InsertTabUI();
+  void InsertLineBreakUI();
+  void InsertPageBreakUI();
+  void InsertParaUI(const UString& S);
+  // Enter at the caret: ends an empty list item's list level, else splits the paragraph.
+  void NewParaAtCaret();
+  void DoMoveCaret(TQuarnCommand ACmd);
+  void DoMoveCaret(TQuarnBookmark* ABookmark);
+  void UpdateSelection(TQuarnCommand ADirection);
+  // Returns whether there were selections.
+  bool ClearSelection();
+  // Whether the caret moved by ACmd would stay inside the restriction range, both ends included.
+  bool TestRestriction(TQuarnCommand ACmd);
+  // The range caret moves are kept inside while restricted; a copy of ARange.
+  void SetRestriction(const TQuarnLogSelection& ARange);
 
   // --- copying ------------------------------------------------------------------------------------
   void AssignProps(TQuarnLogDocEditor* ADoc);
