@@ -263,5 +263,22 @@ TEST_F(Formatting, AcceptWithoutACurrentRangeSelectsTheNextRevision) {
   EXPECT_FALSE(doc.Revision()->TrackChanges());
 }
 
+TEST_F(Formatting, TableCommandsWorkOnTheCaretTable) {
+  TQuarnTable* t = doc.AppendTableUI(2, 2);
+  doc.AppendPara(u"after");
+  doc.CaretPos()->Assign(t->GetCells(1, 1)->Paras()->First(), 1);
+  doc.SetDirty(false);
+  doc.CmdTable(oqcTableInsertRowsBelow);
+  EXPECT_EQ(t->Count(), 3);
+  EXPECT_TRUE(doc.Dirty());
+  doc.CmdTable(oqcTableRowHeight, 0, 40.0);
+  EXPECT_DOUBLE_EQ(t->GetRows(0)->AHeight(), 40);
+  doc.CmdTable(oqcTableRowHeight, 0, kNaN);
+  EXPECT_DOUBLE_EQ(t->GetRows(0)->AHeight(), 40);
+  doc.CmdTable(oqcTableSelect);
+  EXPECT_TRUE(t->GetCells(0, 0)->GetSelected());
+  EXPECT_TRUE(t->GetCells(1, 2)->GetSelected());
+}
+
 }  // namespace
 }  // namespace quarn
