@@ -280,5 +280,36 @@ TEST_F(Formatting, TableCommandsWorkOnTheCaretTable) {
   EXPECT_TRUE(t->GetCells(1, 2)->GetSelected());
 }
 
+TEST_F(Formatting, EveryCodeThroughEveryFormIsSafeOnAnEmptyDocument) {
+  // No paragraph, no caret paragraph, no graphic: each form of each code changes nothing and
+  // raises nothing; the queries answer without a run.
+  for (int c = oqcFormatStart; c <= oqcSettingEnd; ++c) {
+    const auto cmd = static_cast<TQuarnCommand>(c);
+    SCOPED_TRACE(c);
+    doc.CmdFormat(cmd);
+    doc.CmdFormat(cmd, 1);
+    doc.CmdFormat(cmd, 12.0);
+    doc.CmdFormat(cmd, UString(u"Name"));
+    doc.CmdTable(cmd);
+    doc.CmdTable(cmd, 0, 10.0);
+    doc.CmdGraphic(cmd);
+    doc.CmdGraphic(cmd, true);
+    doc.CmdGraphic(cmd, 2);
+    doc.CmdGraphic(cmd, 3.0);
+    doc.CmdGraphic(cmd, 1.0, 1.0);
+    doc.CmdRevision(cmd);
+    bool b = false;
+    int32_t i = 0;
+    double d = 0;
+    UString s;
+    doc.CmdFormatValue(cmd, b);
+    doc.CmdFormatValue(cmd, i);
+    doc.CmdFormatValue(cmd, d);
+    doc.CmdFormatValue(cmd, s);
+    sel()->Clear();
+  }
+  EXPECT_EQ(doc.Paras()->Count(), 0);
+}
+
 }  // namespace
 }  // namespace quarn
