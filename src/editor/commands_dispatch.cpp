@@ -63,13 +63,13 @@ struct TDispatch {
         break;
     }
   }
-  void operator()(const TQuarnLogPos* APos) const {
+  void operator()(const TQuarnLogPos& APos) const {
     switch (Class) {
       case oqccMove:
-        Doc.CmdMove(Cmd, *APos);
+        Doc.CmdMove(Cmd, APos);
         break;
       case oqccSelect:
-        Doc.CmdSelect(Cmd, *APos);
+        Doc.CmdSelect(Cmd, APos);
         break;
       // A position is no object any insert form reads; the insert still marks the document.
       case oqccInsert:
@@ -98,7 +98,7 @@ struct TDispatch {
     if (Class == oqccInsert) Doc.CmdInsert(Cmd, AInts.A, AInts.B);
   }
   void operator()(const TQuarnCommandValue::TextAtPos& AText) const {
-    if (Class == oqccInsert) Doc.CmdInsert(Cmd, AText.Text, *AText.Pos);
+    if (Class == oqccInsert) Doc.CmdInsert(Cmd, AText.Text, AText.Pos);
   }
   void operator()(TStream* AStream) const {
     if (Class == oqccInsert) Doc.CmdInsert(Cmd, *AStream);

@@ -7,11 +7,11 @@
 #include <variant>
 
 #include "base/ustring.h"
+#include "model/text/log_pos.h"
 
 namespace quarn {
 
 class TStream;
-class TQuarnLogPos;
 class TQuarnLogSelection;
 class TQuarnGraphicBMPCanvas;
 class TQuarnNumbering;
@@ -28,11 +28,13 @@ class TQuarnCommandValue {
   };
   struct TextAtPos {
     UString Text;
-    const TQuarnLogPos* Pos = nullptr;
+    TQuarnLogPos Pos;
   };
-  // Positions, selections and objects are borrowed for the duration of the call.
+  // Positions are copied, so a value may outlive the position it was made from. Selections and
+  // objects are borrowed: their constructors refuse temporaries, which would be gone by the time
+  // the command runs.
   using Storage = std::variant<std::monostate, bool, int32_t, uint32_t, double, TwoInts, IndexDouble, UString,
-                               TextAtPos, const TQuarnLogPos*, const TQuarnLogSelection*, TStream*,
+                               TextAtPos, TQuarnLogPos, const TQuarnLogSelection*, TStream*,
                                TQuarnGraphicBMPCanvas*, TQuarnNumbering*>;
 
   TQuarnCommandValue() = default;
@@ -48,10 +50,11 @@ class TQuarnCommandValue {
   }
   static TQuarnCommandValue Text(UString AText) { return TQuarnCommandValue(std::move(AText)); }
   static TQuarnCommandValue TextAt(UString AText, const TQuarnLogPos& APos) {
-    return TQuarnCommandValue(TextAtPos{std::move(AText), &APos});
+    return TQuarnCommandValue(TextAtPos{std::move(AText), APos});
   }
-  static TQuarnCommandValue Position(const TQuarnLogPos& APos) { return TQuarnCommandValue(&APos); }
+  static TQuarnCommandValue Position(const TQuarnLogPos& APos) { return TQuarnCommandValue(APos); }
   static TQuarnCommandValue Selection(const TQuarnLogSelection& ASel) { return TQuarnCommandValue(&ASel); }
+  static TQuarnCommandValue Selection(const TQuarnLogSelection&&) = delete;
   static TQuarnCommandValue Stream(TStream& AStream) { return TQuarnCommandValue(&AStream); }
   static TQuarnCommandValue Canvas(TQuarnGraphicBMPCanvas& ACanvas) { return TQuarnCommandValue(&ACanvas); }
   static TQuarnCommandValue Numbering(TQuarnNumbering& ANumbering) { return TQuarnCommandValue(&ANumbering); }

@@ -123,15 +123,7 @@ bool TQuarnFindReplaceText::FindNext() {
 
 bool TQuarnFindReplaceText::FindNextAndSelect() {
   const bool found = FindNext();
-  if (found) {
-    TQuarnSelections* sels = FEditor->Selections();
-    sels->Clear();
-    // The const form of Add copies; the pointer form would take the match over.
-    const TQuarnLogSelection* match = FCurrSel.get();
-    sels->TQuarnLogSelections::Add(match);
-    if (TQuarnCaretLogPhyPosition* caret = FEditor->CaretPos()) caret->MoveToPos(FCurrSel->Last());
-    FEditor->SetRepaint(true);
-  }
+  if (found) FEditor->CmdSelect(oqcSelectSelection, *FCurrSel);
   return found;
 }
 

@@ -236,6 +236,23 @@ TQuarnLogPara* TQuarnLogDocEditor::InsertEndnote(TQuarnLogPara* ALogPara, int32_
   return DoInsertFootnoteEndnote(ALogPara, cp, true);
 }
 
+namespace {
+// The first note reference of the kind after run AFrom of APara, in the following paragraphs too.
+TQuarnCharRunFootnote* NextNoteRef(TQuarnLogPara* APara, TQuarnCharRun* AFrom, bool AEndnote) {
+  auto refOfKind = [AEndnote](TQuarnCharRun* r) -> TQuarnCharRunFootnote* {
+    if (r->Type_() != acrtFootnoteRef) return nullptr;
+    auto* f = static_cast<TQuarnCharRunFootnote*>(r);
+    return f->IsEndnoteMark() == AEndnote ? f : nullptr;
+  };
+  for (int32_t i = AFrom->Index() + 1; i < APara->Count(); ++i)
+    if (TQuarnCharRunFootnote* f = refOfKind(APara->GetItems(i))) return f;
+  for (TQuarnLogPara* p = APara->Next(); p; p = p->Next())
+    for (int32_t i = 0; i < p->Count(); ++i)
+      if (TQuarnCharRunFootnote* f = refOfKind(p->GetItems(i))) return f;
+  return nullptr;
+}
+}  // namespace
+
 TQuarnLogPara* TQuarnLogDocEditor::DoInsertFootnoteEndnote(TQuarnLogPara* APara, int32_t ACharPos,
                                                            bool AEndnote) {
   // Notes live in the main document's lists and note sub-documents.
@@ -245,7 +262,11 @@ TQuarnLogPara* TQuarnLogDocEditor::DoInsertFootnoteEndnote(TQuarnLogPara* APara,
   TQuarnFootnoteItem* item;
   TQuarnFootnoteItem* following = nullptr;
   int32_t from;
-  TQuarnCharRunFootnote* next = APara->FindNextFootnoteRef(ACharPos, AEndnote);
+  // The reference goes in first and the list position is taken from the first reference after
+  // it: at a place that already holds a reference the new one lands behind it, so searching from
+  // the character position would put the new note in front of that reference's note.
+  TQuarnCharRunFootnote* ref = APara->InsertFootnoteRef(ACharPos);
+  TQuarnCharRunFootnote* next = NextNoteRef(APara, ref, AEndnote);
   if (next && next->Footnote()) {
     int32_t at = next->Footnote()->Index();
     item = list->Insert(at);
@@ -255,7 +276,6 @@ TQuarnLogPara* TQuarnLogDocEditor::DoInsertFootnoteEndnote(TQuarnLogPara* APara,
     item = list->Add();
     from = list->Count() - 1;
   }
-  TQuarnCharRunFootnote* ref = APara->InsertFootnoteRef(ACharPos);
   TQuarnStyles* styles = Styles();
   auto* refStyle = styles ? dynamic_cast<TQuarnCharStyle*>(styles->Find(u"FootnoteReference")) : nullptr;
   ref->AddCHPX()->SetStyle(refStyle);

@@ -363,6 +363,8 @@ class TQuarnLogDocEditor : public TQuarnLogDocument, public TQuarnLayoutDocument
   void InsertLineBreakUI();
   void InsertPageBreakUI();
   void InsertParaUI(const UString& S);
+  // Enter at the caret: ends an empty list item's list level, else splits the paragraph.
+  void NewParaAtCaret();
   void DoMoveCaret(TQuarnCommand ACmd);
   void DoMoveCaret(TQuarnBookmark* ABookmark);
   void UpdateSelection(TQuarnCommand ADirection);
