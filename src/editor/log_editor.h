@@ -68,6 +68,24 @@ class TQuarnFindReplaceText {
   bool LastFound() const { return FLastFound; }
   int32_t LastReplaceCount() const { return FLastReplace; }
 
+  // The search walks the document paragraph by paragraph; a match never spans two paragraphs.
+  // Begin at the search range's start, else at the document's first paragraph.
+  void BeginFind(const UString& AFindText);
+  // Begin at the search range's start, else at the one selection's start, else at the caret.
+  void BeginFindUI(const UString& AFindText);
+  void BeginReplaceUI(const UString& AFindText, const UString& AReplaceText);
+  // Begin again at APos (the search range's start when there is one); nothing without a text.
+  void Restart(const TQuarnLogPos* APos);
+  bool FindNext();
+  bool FindNextAndSelect();
+  // Every match from the start of the range or document into ASelections, else into the
+  // document's selections; true when the target list holds any selection.
+  bool FindAll(TQuarnLogSelections* ASelections);
+  bool FindAll(const UString& AFindText, TQuarnLogSelections* ASelections);
+  void Replace();
+  int32_t ReplaceAll();
+  void EndFind();
+
  protected:
   void SetLastFound(bool v) { FLastFound = v; }
   void SetLastReplaceCount(int32_t v) { FLastReplace = v; }
@@ -79,6 +97,9 @@ class TQuarnFindReplaceText {
     else
       FOptions.Exclude(AOption);
   }
+  // The paragraph's find state from FCurrPos on, when FCurrPos lies in its paragraph.
+  void BeginInCurrPara();
+  const TQuarnLogPos* RangeStart() const;
 
   TQuarnLogDocEditor* FEditor;
   std::unique_ptr<TQuarnLogSelection> FSearchRange;
@@ -318,6 +339,23 @@ class TQuarnLogDocEditor : public TQuarnLogDocument, public TQuarnLayoutDocument
   bool CmdFormatValue(TQuarnCommand ACmd, int32_t& AValue);
   bool CmdFormatValue(TQuarnCommand ACmd, double& AValue);
   bool CmdFormatValue(TQuarnCommand ACmd, UString& AValue);
+  // The Boolean query's property of ACmd into the scratch record; false when it has none.
+  bool CmdToId(TQuarnCommand ACmd);
+  void CmdSetting(TQuarnCommand ACmd, bool AValue);
+  double CmdSettingValFloat(TQuarnCommand ACmd) const;
+  bool CmdSettingValBool(TQuarnCommand ACmd) const;
+  void DoCmdRevision(TQuarnCommand ACmd);
+  // Character properties over the first selection (a caret inside a word means the word);
+  // paragraph properties over every paragraph of the first selection, tables included.
+  void ApplyChpxBoolean(TQuarnChpId AId);
+  void ApplyChpxFloat(TQuarnChpId AId, double AValue);
+  void ApplyChpxInteger(TQuarnChpId AId, int32_t AValue);
+  void ApplyChpxString(TQuarnChpId AId, const UString& AValue);
+  void ApplyPapxFloat(TQuarnPapId AId, double AValue);
+  void ApplyPapxInt(TQuarnPapId AId, int32_t AValue);
+  void ApplyPapxObj(TQuarnPapId AId, TQuarnPropRefObj* AValue);
+  // From LPP1 to LPP2 (exclusive) in reading order, through and into tables.
+  void FormatRange(const TQuarnCHPX* ACHPX, const TQuarnLogPos* LPP1, const TQuarnLogPos* LPP2);
 
   // Typing at the caret; each first deletes the selections.
   void InsertTextUI(const UString& S, bool InCRLeft);

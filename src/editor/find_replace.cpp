@@ -1,0 +1,197 @@
+// Find and replace over one editable document. The matching inside a paragraph is the
+// paragraph's own find state; this walk picks the start, moves from paragraph to paragraph in
+// reading order, keeps matches inside the search range and turns them into selections.
+#include <memory>
+
+#include "editor/log_editor.h"
+#include "layout/log_phy_position.h"
+#include "model/text/log_para.h"
+#include "model/text/log_paras.h"
+#include "model/text/log_pos.h"
+#include "model/text/log_selection.h"
+
+namespace quarn {
+
+const TQuarnLogPos* TQuarnFindReplaceText::RangeStart() const {
+  return FSearchRange->Assigned() ? FSearchRange->First() : nullptr;
+}
+
+void TQuarnFindReplaceText::BeginInCurrPara() {
+  TQuarnLogPara* p = FCurrPos->Para();
+  if (!p) return;
+  const int32_t cp = FCurrPos->CharPos();
+  if (cp < 1 || cp > p->EndOfParaPos()) return;
+  // The paragraph's find state counts from 1 like the position, so the search starts at the
+  // position itself: starting one character earlier would report a match that begins before
+  // the selection or range the user asked to search from.
+  p->BeginFindText(FCurrFind, cp, FOptions);
+}
+
+void TQuarnFindReplaceText::BeginFind(const UString& AFindText) {
+  EndFind();
+  FCurrFind = AFindText;
+  if (const TQuarnLogPos* start = RangeStart()) {
+    FCurrPos->Assign(start);
+  } else if (TQuarnLogPos* first = FEditor->Paras()->GetFirstPos()) {
+    FCurrPos->Assign(first);
+  } else {
+    FCurrPos->Clear();
+  }
+  BeginInCurrPara();
+}
+
+void TQuarnFindReplaceText::BeginFindUI(const UString& AFindText) {
+  EndFind();
+  FCurrFind = AFindText;
+  TQuarnSelections* sels = FEditor->Selections();
+  if (const TQuarnLogPos* start = RangeStart()) {
+    FCurrPos->Assign(start);
+  } else if (sels && sels->Count() == 1) {
+    FCurrPos->Assign(sels->GetFirstPos());
+  } else if (TQuarnCaretLogPhyPosition* caret = FEditor->CaretPos()) {
+    if (!caret->Para() && !FEditor->IsEmpty()) {
+      caret->BeforeMove();
+      caret->TQuarnLogPhyPosition::Assign(FEditor->FirstPara(), 1);
+      caret->AfterMove();
+    }
+    FCurrPos->Assign(caret->Para(), caret->CharPos());
+  } else {
+    FCurrPos->Clear();
+  }
+  BeginInCurrPara();
+}
+
+void TQuarnFindReplaceText::BeginReplaceUI(const UString& AFindText, const UString& AReplaceText) {
+  BeginFindUI(AFindText);
+  FCurrReplace = AReplaceText;
+}
+
+void TQuarnFindReplaceText::Restart(const TQuarnLogPos* APos) {
+  EndFind();
+  if (FCurrFind.empty()) return;
+  const TQuarnLogPos* start = RangeStart();
+  if (!start) start = APos;
+  if (start)
+    FCurrPos->Assign(start);
+  else
+    FCurrPos->Clear();
+  BeginInCurrPara();
+}
+
+bool TQuarnFindReplaceText::FindNext() {
+  FLastFound = false;
+  if (!FCurrPos->Para()) {
+    TQuarnCaretLogPhyPosition* caret = FEditor->CaretPos();
+    if (caret && caret->Para()) {
+      const TQuarnLogPos at(caret->Para(), caret->CharPos());
+      Restart(&at);
+    } else {
+      Restart(nullptr);
+    }
+  }
+  if (!FCurrPos->Para()) return false;
+  const int32_t len = static_cast<int32_t>(FCurrFind.size());
+  // A loop, not recursion: a long run of paragraphs without a match must not grow the stack.
+  for (;;) {
+    TQuarnLogPara* p = FCurrPos->Para();
+    int32_t m = 0;
+    if (p->FindTextNext(m)) {
+      FCurrPos->Assign(p, m);
+      if (FSearchRange->Assigned()) {
+        // The whole match must lie inside the range: one that starts inside and runs past its
+        // end would let a replacement change text the user did not select.
+        const TQuarnLogPos matchEnd(p, m + len);
+        if (FCurrPos->Greater(FSearchRange->Last()) || matchEnd.Greater(FSearchRange->Last())) {
+          FCurrSel->Clear();
+          EndFind();
+          FCurrPos->Clear();
+          return false;
+        }
+      }
+      FLastFound = true;
+      FCurrSel->First()->Assign(p, m);
+      FCurrSel->Last()->Assign(p, m + len);
+      return true;
+    }
+    EndFind();
+    FCurrPos->Assign(p, 1);
+    if (!FCurrPos->MoveParaNext()) return false;
+    FCurrPos->Assign(FCurrPos->Para(), 1);
+    BeginInCurrPara();
+  }
+}
+
+bool TQuarnFindReplaceText::FindNextAndSelect() {
+  const bool found = FindNext();
+  if (found) FEditor->CmdSelect(oqcSelectSelection, *FCurrSel);
+  return found;
+}
+
+bool TQuarnFindReplaceText::FindAll(TQuarnLogSelections* ASelections) {
+  TQuarnLogSelections* target = ASelections ? ASelections : FEditor->Selections();
+  // Every match of the range or document, wherever an earlier FindNext left the walk.
+  const TQuarnLogPos* start = FSearchRange->Valid() ? FSearchRange->First() : FEditor->Paras()->GetFirstPos();
+  EndFind();
+  if (start)
+    FCurrPos->Assign(start);
+  else
+    FCurrPos->Clear();
+  BeginInCurrPara();
+  const TQuarnLogSelection* match = FCurrSel.get();  // added as copies, not handed over
+  if (FCurrPos->Para())
+    while (FindNext()) target->Add(match);
+  EndFind();
+  return target->Count() > 0;
+}
+
+bool TQuarnFindReplaceText::FindAll(const UString& AFindText, TQuarnLogSelections* ASelections) {
+  BeginFind(AFindText);
+  return FindAll(ASelections);
+}
+
+void TQuarnFindReplaceText::Replace() {
+  if (!FCurrSel->Valid()) return;
+  TQuarnLogPara* p = FCurrSel->First()->Para();
+  const int32_t m = FCurrSel->First()->CharPos();
+  FCurrSel->SetPlainText(FCurrReplace);
+  const int32_t after = m + static_cast<int32_t>(FCurrReplace.size());
+  if (TQuarnCaretLogPhyPosition* caret = FEditor->CaretPos()) {
+    const TQuarnLogPos at(p, after);
+    caret->MoveToPos(&at);
+  }
+  FEditor->Selections()->Clear();
+  FEditor->SetRepaint(true);
+  FCurrSel->Clear();
+  // The search resumes where the match began, so a replacement that itself starts with the
+  // searched text is offered again; the caller decides whether to go on.
+  EndFind();
+  FCurrPos->Assign(p, m);
+  BeginInCurrPara();
+}
+
+int32_t TQuarnFindReplaceText::ReplaceAll() {
+  FEditor->BeginUpdate();
+  TQuarnSelections* sels = FEditor->Selections();
+  sels->Clear();
+  FindAll(nullptr);
+  // From the last match back: replacing one leaves the positions of the earlier ones alone.
+  // Each is replaced through a detached copy, since a selection of the list would first shift
+  // the list's other selections in its paragraph, a walk over every match for every match.
+  TQuarnLogSelection one;
+  for (int32_t i = sels->Count() - 1; i >= 0; --i) {
+    one.Assign(sels->GetItems(i));
+    one.SetPlainText(FCurrReplace);
+  }
+  FLastReplace = sels->Count();
+  sels->Clear();
+  FEditor->EndUpdate();
+  FEditor->SetRepaint(true);
+  return FLastReplace;
+}
+
+void TQuarnFindReplaceText::EndFind() {
+  FLastFound = false;
+  if (TQuarnLogPara* p = FCurrPos->Para()) p->EndFindText();
+}
+
+}  // namespace quarn
