@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <climits>
 #include <filesystem>
 
 #include "base/date_time.h"
@@ -26,6 +27,8 @@ namespace {
 // The editable document behind a model document handed to the model's writer seam: the layout
 // interface is implemented by the editor's document, which derives from the model's.
 TQuarnLayoutDocument* LayoutOf(TQuarnLogDocument* ADoc) { return dynamic_cast<TQuarnLayoutDocument*>(ADoc); }
+
+constexpr std::string_view kCjkFallback = "WenQuanYi Zen Hei";
 
 TPdfEncryptionPermissions PermissionsOfBits(uint32_t ABits) {
   TPdfEncryptionPermissions set;
@@ -75,6 +78,31 @@ class TPdfWriterSeam : public TQuarnDocumentWriter {
 
 }  // namespace
 
+int32_t QuarnPrintDocument(TQuarnLayoutDocument* ADoc, TQuarnGDI* AGDI, int32_t AFirst, int32_t ALast,
+                           const std::function<void()>& AAfterLayout) {
+  TQuarnLogDocument* model = ADoc->LayoutModel();
+  TQuarnSEP* sep = model ? model->SEP() : nullptr;
+  AGDI->SetPrinting(true);
+  // The surface measures at its own resolution; the painter draws every page at the first page's
+  // place and asks the current printer for new pages.
+  TQuarnPaintDoc painter(AGDI);
+  painter.SetDocument(ADoc);
+  painter.CalcArea();
+  {
+    TQuarnPaginatorDoc paginator(ADoc, AGDI, painter.Area());
+    // A section without room for text still lays out (one character a row) rather than failing.
+    paginator.Paginate(ADoc, sep ? std::max(1.0, sep->GetClientWidth()) : 451, false);
+  }
+  painter.CalcPagesScroll();
+  if (AAfterLayout) AAfterLayout();
+  TQuarnPhyPages* pages = ADoc->LayoutPages();
+  const int32_t count = pages ? pages->Count() : 0;
+  painter.SetFirstPage(std::max(0, AFirst));
+  painter.SetLastPage(std::min(ALast, count - 1));
+  if (count > 0 && AFirst < count && AFirst <= ALast) painter.PaintDoc();
+  return count;
+}
+
 void TQuarnPrinterPDF::NewPage(TQuarnSEP* ASEP) {
   FSEP = ASEP;
   if (FNewPage) FNewPage(this);
@@ -94,6 +122,9 @@ TQuarnWritePDF::TQuarnWritePDF(bool APDFA, const UString& AOpenPassword, const U
     enc = TPdfEncryption::New(elRC4_128, AOpenPassword, APermissionsPassword, APermissions);
   FPDF = std::make_unique<TPdfDocument>(false, 0, APDFA, std::move(enc));
   FCanvas = FPDF->Canvas();
+  // Characters the document's font lacks are drawn from a family that covers the CJK scripts too,
+  // when one is installed, so no text of the document is lost.
+  if (FPDF->GetTrueTypeFontIndex(kCjkFallback) >= 0) FPDF->SetFontFallBackName(kCjkFallback);
   FGDI = std::make_unique<TQuarnGDIPDF>(FCanvas);
   FGDI->SetPrinting(true);
   FPrinter = std::make_unique<TQuarnPrinterPDF>();
@@ -206,21 +237,10 @@ void TQuarnWritePDF::SaveToStream(TStream& AStream) {
     for (TQuarnPhyPage* p : *pages) p->SetTempObject(nullptr);
   StartPage(sep);
   SavePictures();
-  // Pagination and painting as printing does them: the surface measures at 72 pixels per inch,
-  // the painter draws every page at the first page's place and asks the printer for new pages.
-  TQuarnPaintDoc painter(FGDI.get());
-  painter.SetDocument(FDoc);
-  painter.CalcArea();
-  {
-    TQuarnPaginatorDoc paginator(FDoc, FGDI.get(), painter.Area());
-    paginator.Paginate(FDoc, sep ? sep->GetClientWidth() : 451, false);
-  }
-  painter.CalcPagesScroll();
-  if (TQuarnPhyPages* pages = FDoc->LayoutPages())
-    if (pages->Count() > 0) pages->GetItems(0)->SetTempObject(FCanvas->Page());
-  FPainter = &painter;
-  painter.PaintDoc();
-  FPainter = nullptr;
+  QuarnPrintDocument(FDoc, FGDI.get(), 0, INT32_MAX, [this] {
+    if (TQuarnPhyPages* pages = FDoc->LayoutPages())
+      if (pages->Count() > 0) pages->GetItems(0)->SetTempObject(FCanvas->Page());
+  });
   SaveBookmarks();
   FPDF->SaveToStream(AStream);
   if (TQuarnLogDocument* model = FDoc->LayoutModel()) model->SetDirty(true);

@@ -4,6 +4,7 @@
 // painter asks for one.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "base/streams.h"
@@ -16,11 +17,11 @@ namespace quarn {
 class TPdfDocument;
 class TPdfCanvas;
 class TPdfPage;
+class TQuarnGDI;
 class TQuarnGDIPDF;
 class TQuarnLayoutDocument;
 class TQuarnLogDocument;
 class TQuarnSEP;
-class TQuarnPaintDoc;
 
 // The printer the export installs: it has no device; NewPage only tells the export.
 class TQuarnPrinterPDF : public TQuarnPrinter {
@@ -47,6 +48,13 @@ class TQuarnPrinterPDF : public TQuarnPrinter {
   bool Printing() override { return true; }
   void* Handle() override { return nullptr; }
 };
+
+// Paginates ADoc afresh on AGDI and paints its pages AFirst..ALast (0-based, clamped to the pages
+// there are) as printing does: the surface's printing flag set, every page drawn at the first one's
+// place, the current printer asked for a new page between pages. AAfterLayout runs between
+// pagination and painting. Answers the number of pages the document has.
+int32_t QuarnPrintDocument(TQuarnLayoutDocument* ADoc, TQuarnGDI* AGDI, int32_t AFirst, int32_t ALast,
+                           const std::function<void()>& AAfterLayout = {});
 
 // PDF pages are at least 3 and at most 14,400 units on a side.
 int32_t QuarnPdfPageExtent(double APoints);
@@ -96,7 +104,6 @@ class TQuarnWritePDF {
   std::unique_ptr<TQuarnGDIPDF> FGDI;
   int32_t FCurrPage = -1;
   std::unique_ptr<TQuarnPrinterPDF> FPrinter;
-  TQuarnPaintDoc* FPainter = nullptr;  // during the export
 };
 
 // Registers the export as the model's PDF writer (start-up), and removes it.
