@@ -128,6 +128,7 @@ TQuarnLogDocument* TQuarnLogDocument::DoAddTextBox(TQuarnLogPara*, TQuarnGrTextB
 
 void TQuarnLogDocument::SetDirty(bool Value) {
   FDirty = Value;
+  if (Value) ++FDirtyCount;
   if (Value && FParentDoc && FParentDoc != this) FParentDoc->SetDirty(true);
 }
 

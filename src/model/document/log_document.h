@@ -100,6 +100,9 @@ class TQuarnLogDocument : public TQuarnLogParaIterator {
   TQuarnCHPX* TempCHPX() const { return GetTempCHPX(); }
   TQuarnPAPX* TempPAPX() const { return GetTempPAPX(); }
   bool Dirty() const { return FDirty; }
+  // Counts SetDirty(true) calls: the flag stays set until the document is saved, so a view that
+  // lays the document out itself compares this number to know whether it changed since.
+  uint64_t DirtyCount() const { return FDirtyCount; }
 
   // --- text ----------------------------------------------------------------------------------------
   UString GetPlainText() const;
@@ -128,6 +131,7 @@ class TQuarnLogDocument : public TQuarnLogParaIterator {
   TQuarnSEP* FSEP = nullptr;
   TQuarnDOP* FDOP = nullptr;
   bool FDirty = false;
+  uint64_t FDirtyCount = 0;
   TQuarnRootData* FParaManager = nullptr;
   TQuarnHyperlinks* FHyperlinks = nullptr;
   TQuarnNumberings* FNumberings = nullptr;
