@@ -10,7 +10,9 @@
 
 #include "base/exception.h"
 #include "base/format.h"
-#include "layout/layout_document.h"
+#include "components/preview_vcl.h"
+#include "editor/log_editor.h"
+#include "layout/phy_pages.h"
 #include "model/document/log_document.h"
 #include "model/props/sep.h"
 #include "os/draw/image32.h"
@@ -54,7 +56,7 @@ void QuarnParsePages(const std::string& AText, TQuarnRenderOptions& AOptions) {
     throw Exception(Format(u"page range %d-%d is empty", AOptions.FirstPage, AOptions.LastPage));
 }
 
-int32_t QuarnRenderPages(TQuarnLayoutDocument* ADoc, const std::string& AOutDir,
+int32_t QuarnRenderPages(TQuarnLogDocEditor* ADoc, const std::string& AOutDir,
                          const TQuarnRenderOptions& AOptions) {
   TQuarnLogDocument* model = ADoc->LayoutModel();
   TQuarnSEP* sep = model ? model->SEP() : nullptr;
@@ -95,13 +97,23 @@ int32_t QuarnRenderPages(TQuarnLayoutDocument* ADoc, const std::string& AOutDir,
   TQuarnPrinter* previous = G_QuarnPrinter;
   G_QuarnPrinter = &printer;
   int32_t count = 0;
+  TQuarnPrintVcl print(nullptr);
+  print.SetDocument(ADoc);
+  print.SetFirstPage(AOptions.FirstPage);
+  print.SetLastPage(AOptions.LastPage);
+  print._SaveArea(g.Width(), g.Height(), &g);
+  g.SetPrinting(true);
   try {
-    count = QuarnPrintDocument(ADoc, &g, AOptions.FirstPage - 1, AOptions.LastPage - 1);
-    if (AOptions.FirstPage <= count) flush();
+    const int32_t painted = print.Print(&g);
+    TQuarnPhyPages* pages = ADoc->LayoutPages();
+    count = pages ? pages->Count() : 0;
+    if (painted > 0) flush();
   } catch (...) {
+    print._RestoreArea();
     G_QuarnPrinter = previous;
     throw;
   }
+  print._RestoreArea();
   G_QuarnPrinter = previous;
   if (AOptions.FirstPage > count) {
     const int32_t last = AOptions.LastPage == INT32_MAX ? count : AOptions.LastPage;

@@ -8,9 +8,9 @@
 
 #include "base/date_time.h"
 #include "layout/gdi_round.h"
+#include "components/preview_vcl.h"
+#include "editor/log_editor.h"
 #include "layout/layout_document.h"
-#include "layout/paginate_doc.h"
-#include "layout/paint_doc.h"
 #include "layout/phy_pages.h"
 #include "model/document/log_document.h"
 #include "model/document/seams.h"
@@ -24,9 +24,8 @@ namespace quarn {
 
 namespace {
 
-// The editable document behind a model document handed to the model's writer seam: the layout
-// interface is implemented by the editor's document, which derives from the model's.
-TQuarnLayoutDocument* LayoutOf(TQuarnLogDocument* ADoc) { return dynamic_cast<TQuarnLayoutDocument*>(ADoc); }
+// The editable document behind a model document handed to the model's writer seam.
+TQuarnLogDocEditor* EditorOf(TQuarnLogDocument* ADoc) { return dynamic_cast<TQuarnLogDocEditor*>(ADoc); }
 
 constexpr std::string_view kCjkFallback = "WenQuanYi Zen Hei";
 
@@ -64,7 +63,7 @@ class TPdfWriterSeam : public TQuarnDocumentWriter {
 
  private:
   std::unique_ptr<TQuarnWritePDF> Make() {
-    TQuarnLayoutDocument* layout = LayoutOf(FDoc);
+    TQuarnLogDocEditor* layout = EditorOf(FDoc);
     if (!layout) throw Exception(u"PDF export needs an editable document");
     auto w =
         std::make_unique<TQuarnWritePDF>(FOptions.PDFA, FOptions.OpenPassword, FOptions.PermissionsPassword,
@@ -77,31 +76,6 @@ class TPdfWriterSeam : public TQuarnDocumentWriter {
 };
 
 }  // namespace
-
-int32_t QuarnPrintDocument(TQuarnLayoutDocument* ADoc, TQuarnGDI* AGDI, int32_t AFirst, int32_t ALast,
-                           const std::function<void()>& AAfterLayout) {
-  TQuarnLogDocument* model = ADoc->LayoutModel();
-  TQuarnSEP* sep = model ? model->SEP() : nullptr;
-  AGDI->SetPrinting(true);
-  // The surface measures at its own resolution; the painter draws every page at the first page's
-  // place and asks the current printer for new pages.
-  TQuarnPaintDoc painter(AGDI);
-  painter.SetDocument(ADoc);
-  painter.CalcArea();
-  {
-    TQuarnPaginatorDoc paginator(ADoc, AGDI, painter.Area());
-    // A section without room for text still lays out (one character a row) rather than failing.
-    paginator.Paginate(ADoc, sep ? std::max(1.0, sep->GetClientWidth()) : 451, false);
-  }
-  painter.CalcPagesScroll();
-  if (AAfterLayout) AAfterLayout();
-  TQuarnPhyPages* pages = ADoc->LayoutPages();
-  const int32_t count = pages ? pages->Count() : 0;
-  painter.SetFirstPage(std::max(0, AFirst));
-  painter.SetLastPage(std::min(ALast, count - 1));
-  if (count > 0 && AFirst < count && AFirst <= ALast) painter.PaintDoc();
-  return count;
-}
 
 void TQuarnPrinterPDF::NewPage(TQuarnSEP* ASEP) {
   FSEP = ASEP;
@@ -129,9 +103,15 @@ TQuarnWritePDF::TQuarnWritePDF(bool APDFA, const UString& AOpenPassword, const U
   FGDI->SetPrinting(true);
   FPrinter = std::make_unique<TQuarnPrinterPDF>();
   FPrinter->SetOnNewPage([this](TQuarnPrinter* ASender) { NewPage(ASender); });
+  FQuarnPrint = std::make_unique<TQuarnPrintVcl>(nullptr);
 }
 
-TQuarnWritePDF::~TQuarnWritePDF() = default;
+TQuarnWritePDF::~TQuarnWritePDF() {
+  FQuarnPrint.reset();
+  FPrinter.reset();
+  FGDI.reset();
+  FPDF.reset();
+}
 
 TQuarnSEP* TQuarnWritePDF::MainSEP() const {
   TQuarnLogDocument* model = FDoc ? FDoc->LayoutModel() : nullptr;
@@ -169,11 +149,16 @@ void TQuarnWritePDF::SaveInfo() {
 
 void TQuarnWritePDF::StartPage(TQuarnSEP* ASEP) {
   TPdfPage* page = FPDF->AddPage();
+  if (FCurrPage == 0) FFirstPage = page;
   const int32_t w = QuarnPdfPageExtent(ASEP ? ASEP->GetPageWidth() : 595);
   const int32_t h = QuarnPdfPageExtent(ASEP ? ASEP->GetPageHeight() : 842);
   page->SetPageWidth(w);
   page->SetPageHeight(h);
   FCanvas->SetPage(page);
+  // The print component lays the page out on that size.
+  if (FAreaSaved) FQuarnPrint->_RestoreArea();
+  FQuarnPrint->_SaveArea(w, h, FGDI.get());
+  FAreaSaved = true;
   FGDI->SetSize(w, h);
   if (FDoc && FDoc->LayoutPages() && FCurrPage < FDoc->LayoutPages()->Count())
     FDoc->LayoutPages()->GetItems(FCurrPage)->SetTempObject(page);
@@ -235,12 +220,20 @@ void TQuarnWritePDF::SaveToStream(TStream& AStream) {
   // The pages of an earlier layout lose their PDF pages: the document is paginated afresh below.
   if (TQuarnPhyPages* pages = FDoc->LayoutPages())
     for (TQuarnPhyPage* p : *pages) p->SetTempObject(nullptr);
+  FQuarnPrint->SetDocument(FDoc);
+  struct AreaRestore {
+    TQuarnWritePDF* W;
+    ~AreaRestore() {
+      if (W->FAreaSaved) W->FQuarnPrint->_RestoreArea();
+      W->FAreaSaved = false;
+    }
+  } areaRestore{this};
   StartPage(sep);
   SavePictures();
-  QuarnPrintDocument(FDoc, FGDI.get(), 0, INT32_MAX, [this] {
-    if (TQuarnPhyPages* pages = FDoc->LayoutPages())
-      if (pages->Count() > 0) pages->GetItems(0)->SetTempObject(FCanvas->Page());
-  });
+  FQuarnPrint->Print(FGDI.get());
+  if (TQuarnPhyPages* pages = FDoc->LayoutPages())
+    if (pages->Count() > 0 && !pages->GetItems(0)->TempObject())
+      pages->GetItems(0)->SetTempObject(FFirstPage);
   SaveBookmarks();
   FPDF->SaveToStream(AStream);
   if (TQuarnLogDocument* model = FDoc->LayoutModel()) model->SetDirty(true);

@@ -1,10 +1,9 @@
-// PDF export of an editable document: the document is paginated afresh against the PDF drawing
-// surface (72 pixels per inch) and every page is painted on it, exactly as printing does; the PDF
-// printer, made the current printer for the duration, starts a new PDF page each time the page
-// painter asks for one.
+// PDF export of an editable document: the print component paginates the document afresh against
+// the PDF drawing surface (72 pixels per inch) and paints every page on it, exactly as printing
+// does; the PDF printer, made the current printer for the duration, starts a new PDF page each time
+// the page painter asks for one.
 #pragma once
 #include <cstdint>
-#include <functional>
 #include <memory>
 
 #include "base/streams.h"
@@ -19,7 +18,8 @@ class TPdfCanvas;
 class TPdfPage;
 class TQuarnGDI;
 class TQuarnGDIPDF;
-class TQuarnLayoutDocument;
+class TQuarnLogDocEditor;
+class TQuarnPrintVcl;
 class TQuarnLogDocument;
 class TQuarnSEP;
 
@@ -49,13 +49,6 @@ class TQuarnPrinterPDF : public TQuarnPrinter {
   void* Handle() override { return nullptr; }
 };
 
-// Paginates ADoc afresh on AGDI and paints its pages AFirst..ALast (0-based, clamped to the pages
-// there are) as printing does: the surface's printing flag set, every page drawn at the first one's
-// place, the current printer asked for a new page between pages. AAfterLayout runs between
-// pagination and painting. Answers the number of pages the document has.
-int32_t QuarnPrintDocument(TQuarnLayoutDocument* ADoc, TQuarnGDI* AGDI, int32_t AFirst, int32_t ALast,
-                           const std::function<void()>& AAfterLayout = {});
-
 // PDF pages are at least 3 and at most 14,400 units on a side.
 int32_t QuarnPdfPageExtent(double APoints);
 
@@ -71,8 +64,8 @@ class TQuarnWritePDF {
   TQuarnWritePDF& operator=(const TQuarnWritePDF&) = delete;
 
   // The document to export (a main document; not owned).
-  TQuarnLayoutDocument* Document() const { return FDoc; }
-  void SetDocument(TQuarnLayoutDocument* AValue) { FDoc = AValue; }
+  TQuarnLogDocEditor* Document() const { return FDoc; }
+  void SetDocument(TQuarnLogDocEditor* AValue) { FDoc = AValue; }
 
   // Writes through a temporary file beside AFilename, renamed into place when complete: a failed
   // export leaves no file and an existing file as it was.
@@ -98,12 +91,15 @@ class TQuarnWritePDF {
   void StartPage(TQuarnSEP* ASEP);
   TQuarnSEP* MainSEP() const;
 
-  TQuarnLayoutDocument* FDoc = nullptr;
+  TQuarnLogDocEditor* FDoc = nullptr;
   std::unique_ptr<TPdfDocument> FPDF;
   TPdfCanvas* FCanvas = nullptr;
   std::unique_ptr<TQuarnGDIPDF> FGDI;
   int32_t FCurrPage = -1;
   std::unique_ptr<TQuarnPrinterPDF> FPrinter;
+  std::unique_ptr<TQuarnPrintVcl> FQuarnPrint;
+  bool FAreaSaved = false;
+  TPdfPage* FFirstPage = nullptr;
 };
 
 // Registers the export as the model's PDF writer (start-up), and removes it.
