@@ -6,7 +6,8 @@
 # `quarn convert IN OUT.pdf`, `soffice --headless --convert-to pdf` and `abiword --to=pdf` when they
 # are installed. Peak memory comes from /usr/bin/time -v, page counts from pdfinfo. It also checks
 # that quarn's time grows linearly (600 / 6,000 / 60,000 paragraphs), that 8 conversions at once all
-# succeed with equal page counts, and that `quarn render` makes as many pages as the PDF has.
+# succeed with equal page counts, and that `quarn render` at 72 dpi (the PDF's resolution, where the
+# layout's pixel rounding is the same) makes as many pages as the PDF has.
 # quarn reads the DOCX when it has a DOCX reader; until then it converts the same document saved
 # by LibreOffice as ODT (that save is not timed). Prints one table.
 set -euo pipefail
@@ -99,7 +100,7 @@ fi
 [ -n "$at" ] && printf 'speed vs AbiWord: %.1fx (target >= 25x)\n' "$(echo "$at/$qt" | bc -l)"
 
 # quarn render's pages for the same file.
-"$quarn" render "$in" "$work/png" --dpi 10 >/dev/null
+"$quarn" render "$in" "$work/png" --dpi 72 >/dev/null
 rp="$(find "$work/png" -name 'page-*.png' | wc -l)"
 echo "quarn render pages: $rp (PDF: $qp) $([ "$rp" = "$qp" ] && echo equal || echo DIFFERENT)"
 
