@@ -25,7 +25,9 @@
 #include "model/text/log_para.h"
 #include "model/text/log_paras.h"
 #include "model/text/tables.h"
+#include "editor/log_editor.h"
 #include "output_file.h"
+#include "render.h"
 #include "startup/startup.h"
 
 namespace {
@@ -40,6 +42,12 @@ const char* kUsage =
     "                  (reads .txt and .rtf; writes .rtf, and .txt as UTF-8 with a\n"
     "                  byte-order mark)\n"
     "                  also reads Word 97-2003 (.doc) and ODT (.odt) documents\n"
+    "                  writes PDF (.pdf): the pages as printed, fonts embedded; options\n"
+    "                  --pdfa (PDF/A-1b), --open-password P, --owner-password P\n"
+    "                  (encrypted with RC4 128-bit; an open password needs an owner password)\n"
+    "  render IN OUTDIR [--dpi N] [--pages A-B]\n"
+    "                  write the pages of IN as OUTDIR/page-0001.png ..., paginated as for\n"
+    "                  PDF; N from 10 to 768 (default 96), pages counted from 1\n"
     "  info FILE       load FILE and print its paragraph, table and run counts\n"
     "  encrypt IN OUT --password P\n"
     "                  write the package IN password-protected (standard AES-128) as OUT\n"
@@ -135,12 +143,12 @@ void LoadFile(TQuarnLogDocument& ADoc, const std::string& AFile, const UString& 
 
 // Writes through a temporary beside the output that replaces it only when complete: a failed write
 // leaves the output (which may be the input itself) as it was.
-void Save(TQuarnLogDocument& ADoc, const std::string& AFile) {
+void Save(TQuarnLogDocument& ADoc, const std::string& AFile, const TQuarnPdfExportOptions& APdf) {
   UString name = Utf8ToUtf16(AFile);
   TQuarnFileType type = QuarnFileTypeOfName(name);
   std::unique_ptr<TQuarnDocumentWriter> writer;
   if (type != aftTXT) {
-    writer = QuarnCreateWriter(type, &ADoc);
+    writer = type == aftPDF ? QuarnCreatePdfWriter(&ADoc, APdf) : QuarnCreateWriter(type, &ADoc);
     if (!writer) throw Exception(Format(u"Do not know how to write file type \"%s\"", ExtensionOf(name)));
   }
   TOutputFile out(AFile);
@@ -157,7 +165,14 @@ void Save(TQuarnLogDocument& ADoc, const std::string& AFile) {
   out.Commit();
 }
 
-int RunDocument(int argc, char** argv, const UString& APassword, TQuarnErrorManager& errors);
+// Options of the document commands: the PDF export's and the page rendering's.
+struct DocumentOptions {
+  TQuarnPdfExportOptions Pdf;
+  TQuarnRenderOptions Render;
+};
+
+int RunDocument(int argc, char** argv, const UString& APassword, const DocumentOptions& AOptions,
+                TQuarnErrorManager& errors);
 
 struct Counts {
   int64_t Paras = 0;
@@ -197,9 +212,35 @@ int Run(int argc, char** argv) {
     args.erase(args.begin() + static_cast<std::ptrdiff_t>(i),
                args.begin() + static_cast<std::ptrdiff_t>(i) + 2);
   }
+  std::string cmd = argv[1];
+  DocumentOptions options;
+  // The options of convert and render, anywhere after the command.
+  for (size_t i = 2; i < args.size();) {
+    const std::string a = args[i];
+    const bool valued = a == "--open-password" || a == "--owner-password" || a == "--dpi" || a == "--pages";
+    if (a != "--pdfa" && !valued) {
+      ++i;
+      continue;
+    }
+    if (valued && i + 1 >= args.size()) {
+      std::fprintf(stderr, "quarn: %s needs a value\n\n%s", a.c_str(), kUsage);
+      return 2;
+    }
+    try {
+      if (a == "--pdfa") options.Pdf.PDFA = true;
+      if (a == "--open-password") options.Pdf.OpenPassword = Utf8ToUtf16(args[i + 1]);
+      if (a == "--owner-password") options.Pdf.PermissionsPassword = Utf8ToUtf16(args[i + 1]);
+      if (a == "--dpi") options.Render.Dpi = QuarnParseDpi(args[i + 1]);
+      if (a == "--pages") QuarnParsePages(args[i + 1], options.Render);
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "quarn: %s: %s\n", cmd.c_str(), e.what());
+      return 2;
+    }
+    args.erase(args.begin() + static_cast<std::ptrdiff_t>(i),
+               args.begin() + static_cast<std::ptrdiff_t>(i) + (valued ? 2 : 1));
+  }
   argc = static_cast<int>(args.size());
   argv = args.data();
-  std::string cmd = argv[1];
   try {
     if (cmd == "encrypt" || cmd == "decrypt") {
       if (argc != 4) {
@@ -224,7 +265,7 @@ int Run(int argc, char** argv) {
       WriteThroughTemp(argv[3], [&](TStream& out) { QuarnPackageCrypto()->Encrypt(in, password, out); });
       return 0;
     }
-    return RunDocument(argc, argv, password, errors);
+    return RunDocument(argc, argv, password, options, errors);
   } catch (const CommandError& e) {
     std::fprintf(stderr, "quarn: %s: %s\n", cmd.c_str(), e.Message.c_str());
     return 1;
@@ -234,16 +275,46 @@ int Run(int argc, char** argv) {
   }
 }
 
-int RunDocument(int argc, char** argv, const UString& APassword, TQuarnErrorManager& errors) {
+int RunDocument(int argc, char** argv, const UString& APassword, const DocumentOptions& AOptions,
+                TQuarnErrorManager& errors) {
   std::string cmd = argv[1];
   if (cmd == "convert") {
     if (argc != 4) {
       std::fprintf(stderr, "quarn: convert needs IN and OUT\n\n%s", kUsage);
       return 2;
     }
-    TQuarnLogDocument doc(&errors, nullptr);
-    Load(doc, argv[2], APassword);
-    Save(doc, argv[3]);
+    // Every failure names the command; the output appears only when complete.
+    try {
+      // The editable document: PDF export paginates and paints it.
+      TQuarnLogDocEditor doc(aldtMain, &errors, nullptr);
+      Load(doc, argv[2], APassword);
+      Save(doc, argv[3], AOptions.Pdf);
+    } catch (const std::bad_alloc&) {
+      throw;
+    } catch (const OutOfMemoryLoading&) {
+      throw;
+    } catch (const std::exception& e) {
+      throw CommandError{e.what()};
+    }
+    return 0;
+  }
+  if (cmd == "render") {
+    if (argc != 4) {
+      std::fprintf(stderr, "quarn: render needs IN and OUTDIR\n\n%s", kUsage);
+      return 2;
+    }
+    try {
+      TQuarnLogDocEditor doc(aldtMain, &errors, nullptr);
+      Load(doc, argv[2], APassword);
+      const int32_t n = QuarnRenderPages(&doc, argv[3], AOptions.Render);
+      std::printf("%d pages written to %s\n", n, argv[3]);
+    } catch (const std::bad_alloc&) {
+      throw;
+    } catch (const OutOfMemoryLoading&) {
+      throw;
+    } catch (const std::exception& e) {
+      throw CommandError{e.what()};
+    }
     return 0;
   }
   if (cmd == "info") {

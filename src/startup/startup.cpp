@@ -11,6 +11,7 @@
 #include "model/platform/platform_classes.h"
 #include "os/events/event_loop.h"
 #include "pdf/pdf_document.h"
+#include "pdf_export/write_pdf.h"
 #include "platform/binding.h"
 #include "platform/printer.h"
 
@@ -53,6 +54,7 @@ constexpr TQuarnStartupStep kSteps[] = {
     {"package encryption", QuarnInstallDocxCrypto, QuarnRemoveDocxCrypto},
     {"platform binding", QuarnInstallPlatform, RemovePlatform},
     {"PDF printer query", InstallPdfPrinterQuery, RemovePdfPrinterQuery},
+    {"PDF export", QuarnInstallPdfExport, QuarnRemovePdfExport},
 };
 
 TQuarnStartup& LibraryStartup() {

@@ -161,7 +161,7 @@ TEST_F(HostTest, AFailedWriteLeavesNoPartialFileAndSaysWhichFileAndWhy) {
   quarn::WriteFileBytes(in, LargeText());
   Result r = RunHost("convert '" + in + "' '" + out + "'", "ulimit -f 64; ");
   EXPECT_EQ(r.Status, 1) << r.Out;
-  EXPECT_EQ(r.Out, "quarn: Cannot write file \"" + out + "\": File too large\n");
+  EXPECT_EQ(r.Out, "quarn: convert: Cannot write file \"" + out + "\": File too large\n");
   EXPECT_EQ(Listing(Dir), std::vector<std::string>{"big.txt"});
 
   // An existing output stays as it was.

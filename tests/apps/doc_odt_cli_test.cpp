@@ -69,9 +69,9 @@ TEST_F(DocOdtCliTest, FilesOfTheWrongKindFailWithTheirMessages) {
   fs::copy_file(TestDataPath("odt/formats.odt"), zip);
   quarn::WriteFileBytes(odt.string(), quarn::ReadFileBytes(TestDataPath("doc/formats.doc")));
   EXPECT_EQ(Run("convert " + Q(text) + " " + Q(out)), 1);
-  EXPECT_EQ(Err, "quarn: Can not open file: " + text.string() + "\n");
+  EXPECT_EQ(Err, "quarn: convert: Can not open file: " + text.string() + "\n");
   EXPECT_EQ(Run("convert " + Q(zip) + " " + Q(out)), 1);
-  EXPECT_EQ(Err, "quarn: Can not open file: " + zip.string() + "\n");
+  EXPECT_EQ(Err, "quarn: convert: Can not open file: " + zip.string() + "\n");
   EXPECT_EQ(Run("convert " + Q(odt) + " " + Q(out)), 1);
   EXPECT_FALSE(Err.empty());
   EXPECT_FALSE(fs::exists(out));

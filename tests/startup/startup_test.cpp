@@ -96,7 +96,7 @@ TEST_F(LibraryStartup, StepsComeInDependencyOrder) {
   for (const TQuarnStartupStep& step : QuarnStartupSteps()) names.push_back(step.Name);
   EXPECT_EQ(names, (std::vector<std::string>{"formula service", "Word 97-2003 reader", "ODT reader",
                                              "RTF reader and writer", "package encryption",
-                                             "platform binding", "PDF printer query"}));
+                                             "platform binding", "PDF printer query", "PDF export"}));
 }
 
 TEST_F(LibraryStartup, InstallsAndRemovesEveryService) {

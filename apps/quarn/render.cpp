@@ -1,0 +1,126 @@
+#include "render.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <system_error>
+
+#include "base/exception.h"
+#include "base/format.h"
+#include "components/preview_vcl.h"
+#include "editor/log_editor.h"
+#include "layout/phy_pages.h"
+#include "model/document/log_document.h"
+#include "model/props/sep.h"
+#include "os/draw/image32.h"
+#include "os/draw/page_file.h"
+#include "pdf_export/write_pdf.h"
+#include "platform/gdi_win.h"
+
+namespace quarn {
+
+namespace {
+
+int32_t ParseWhole(const std::string& AText, const char* AWhat) {
+  errno = 0;
+  char* end = nullptr;
+  const long v = std::strtol(AText.c_str(), &end, 10);
+  if (AText.empty() || *end || errno || v < INT32_MIN || v > INT32_MAX)
+    throw Exception(Utf8ToUtf16(std::string(AWhat) + " \"" + AText + "\" is not a whole number"));
+  return int32_t(v);
+}
+
+std::string PageFile(const std::string& ADir, int32_t APage) {
+  char name[32];
+  std::snprintf(name, sizeof name, "/page-%04d.png", APage);
+  return ADir + name;
+}
+
+}  // namespace
+
+int32_t QuarnParseDpi(const std::string& AText) {
+  const int32_t dpi = ParseWhole(AText, "--dpi");
+  if (dpi < 10 || dpi > 768) throw Exception(Format(u"--dpi %d is out of range (10 to 768)", dpi));
+  return dpi;
+}
+
+void QuarnParsePages(const std::string& AText, TQuarnRenderOptions& AOptions) {
+  const size_t dash = AText.find('-');
+  AOptions.FirstPage = ParseWhole(AText.substr(0, dash), "--pages");
+  AOptions.LastPage =
+      dash == std::string::npos ? AOptions.FirstPage : ParseWhole(AText.substr(dash + 1), "--pages");
+  if (AOptions.FirstPage < 1 || AOptions.LastPage < AOptions.FirstPage)
+    throw Exception(Format(u"page range %d-%d is empty", AOptions.FirstPage, AOptions.LastPage));
+}
+
+int32_t QuarnRenderPages(TQuarnLogDocEditor* ADoc, const std::string& AOutDir,
+                         const TQuarnRenderOptions& AOptions) {
+  TQuarnLogDocument* model = ADoc->LayoutModel();
+  TQuarnSEP* sep = model ? model->SEP() : nullptr;
+  const int32_t dpi = AOptions.Dpi;
+  TQuarnGDIWin g;
+  // The surface's resolution is its device's times the zoom.
+  g.SetZoom(1.0);
+  g.SetZoom(double(dpi) / g.PixelsPerInchX());
+  const double pw = QuarnPdfPageExtent(sep ? sep->GetPageWidth() : 595) / 72.0 * dpi;
+  const double ph = QuarnPdfPageExtent(sep ? sep->GetPageHeight() : 842) / 72.0 * dpi;
+  try {
+    g.SetSize(int32_t(pw + 0.5), int32_t(ph + 0.5));
+  } catch (const EOutOfResources&) {
+    throw Exception(Format(u"page too large at %d dpi", dpi));
+  }
+  std::error_code ec;
+  std::filesystem::create_directories(AOutDir, ec);
+  if (ec || !std::filesystem::is_directory(AOutDir))
+    throw Exception(Utf8ToUtf16("Cannot create folder \"" + AOutDir + "\": " + ec.message()));
+
+  // Pages are painted as printed: the printer's new-page request writes the page just painted.
+  int32_t page = AOptions.FirstPage, written = 0;
+  auto flush = [&] {
+    const std::string file = PageFile(AOutDir, page), tmp = file + ".quarn-part";
+    try {
+      os::WritePngFile(*g.Image(), tmp);
+      std::filesystem::rename(tmp, file);
+    } catch (...) {
+      std::remove(tmp.c_str());
+      throw;
+    }
+    ++written;
+    ++page;
+    g.Image()->Clear(0xFFFFFF);
+  };
+  TQuarnPrinterPDF printer;
+  printer.SetOnNewPage([&](TQuarnPrinter*) { flush(); });
+  TQuarnPrinter* previous = G_QuarnPrinter;
+  G_QuarnPrinter = &printer;
+  int32_t count = 0;
+  TQuarnPrintVcl print(nullptr);
+  print.SetDocument(ADoc);
+  print.SetFirstPage(AOptions.FirstPage);
+  print.SetLastPage(AOptions.LastPage);
+  print._SaveArea(g.Width(), g.Height(), &g);
+  g.SetPrinting(true);
+  try {
+    const int32_t painted = print.Print(&g);
+    TQuarnPhyPages* pages = ADoc->LayoutPages();
+    count = pages ? pages->Count() : 0;
+    if (painted > 0) flush();
+  } catch (...) {
+    print._RestoreArea();
+    G_QuarnPrinter = previous;
+    throw;
+  }
+  print._RestoreArea();
+  G_QuarnPrinter = previous;
+  if (AOptions.FirstPage > count) {
+    const int32_t last = AOptions.LastPage == INT32_MAX ? count : AOptions.LastPage;
+    throw Exception(
+        Format(u"page range %d-%d is empty (the document has %d pages)", AOptions.FirstPage, last, count));
+  }
+  return written;
+}
+
+}  // namespace quarn

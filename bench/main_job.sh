@@ -1,0 +1,125 @@
+#!/usr/bin/env bash
+# The main job, opt-in and outside ctest: a generated document converted to PDF.
+#   bench/main_job.sh [paragraphs]
+# Builds the host in build/release-bench, generates the document with python3-docx (seed 1: 6,000
+# paragraphs, or the number given, of 20-80 lorem words) and times, three runs each (median):
+# `quarn convert IN OUT.pdf`, `soffice --headless --convert-to pdf` and `abiword --to=pdf` when they
+# are installed. Peak memory comes from /usr/bin/time -v, page counts from pdfinfo. It also checks
+# that quarn's time grows linearly (600 / 6,000 / 60,000 paragraphs), that 8 conversions at once all
+# succeed with equal page counts, and that `quarn render` at 72 dpi (the PDF's resolution, where the
+# layout's pixel rounding is the same) makes as many pages as the PDF has.
+# quarn reads the DOCX when it has a DOCX reader; until then it converts the same document saved
+# by LibreOffice as ODT (that save is not timed). Prints one table.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="$root/build/release-bench"
+paras="${1:-6000}"
+export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
+export FONTCONFIG_FILE="$root/fonts/fonts.conf"
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUARN_BENCH=ON -DQUARN_TESTS=OFF >/dev/null
+cmake --build "$build" -j3 --target quarn_cli >/dev/null
+quarn="$build/apps/quarn/quarn"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+profile="file://$work/profile"
+
+generate() {  # paragraphs file.docx
+  /usr/bin/python3 - "$1" "$2" <<'PY'
+import random, sys
+import docx
+n, out = int(sys.argv[1]), sys.argv[2]
+words = ("lorem ipsum dolor sit amet consectetur adipiscing elit sed do eiusmod tempor incididunt ut "
+         "labore et dolore magna aliqua enim ad minim veniam quis nostrud exercitation ullamco laboris "
+         "nisi aliquip ex ea commodo consequat duis aute irure in reprehenderit voluptate").split()
+rnd = random.Random(1)
+d = docx.Document()
+for _ in range(n):
+    d.add_paragraph(" ".join(rnd.choice(words) for _ in range(rnd.randint(20, 80))))
+d.save(out)
+PY
+}
+
+# The input quarn converts for a DOCX: the DOCX itself when quarn reads it, else its ODT.
+quarn_input() {  # file.docx -> prints the path
+  local docx="$1"
+  if "$quarn" info "$docx" >/dev/null 2>&1; then echo "$docx"; return; fi
+  command -v soffice >/dev/null || { echo "no DOCX reader and no soffice to make an ODT" >&2; exit 1; }
+  soffice --headless -env:UserInstallation="$profile" --convert-to odt --outdir "$(dirname "$docx")" "$docx" \
+    >/dev/null 2>&1
+  echo "${docx%.docx}.odt"
+}
+
+# Median seconds and median peak kilobytes of three runs.
+measure() {  # label command...
+  local label="$1"
+  shift
+  local t=() m=()
+  for _ in 1 2 3; do
+    /usr/bin/time -v -o "$work/t" "$@" >/dev/null 2>&1 || { echo "$label failed" >&2; return 1; }
+    t+=("$(awk -F': ' '/Elapsed \(wall clock\)/{n=split($2,a,":"); s=0; for(i=1;i<=n;i++) s=s*60+a[i]; print s}' "$work/t")")
+    m+=("$(awk -F': ' '/Maximum resident/{print $2}' "$work/t")")
+  done
+  printf '%s %s\n' "$(printf '%s\n' "${t[@]}" | sort -g | sed -n 2p)" "$(printf '%s\n' "${m[@]}" | sort -g | sed -n 2p)"
+}
+
+pages() { pdfinfo "$1" 2>/dev/null | awk '/^Pages:/{print $2}'; }
+
+generate "$paras" "$work/doc.docx"
+in="$(quarn_input "$work/doc.docx")"
+
+printf '%-34s %10s %12s %8s\n' "converter ($paras paragraphs)" "seconds" "peak MB" "pages"
+read -r qt qm < <(measure quarn "$quarn" convert "$in" "$work/quarn.pdf")
+qp="$(pages "$work/quarn.pdf")"
+printf '%-34s %10.3f %12.1f %8s\n' "quarn convert" "$qt" "$(echo "$qm/1024" | bc -l)" "$qp"
+lt="" lm="" lp=""
+if command -v soffice >/dev/null; then
+  # One warm-up so the profile is made outside the timed runs.
+  soffice --headless -env:UserInstallation="$profile" --convert-to pdf --outdir "$work/lo" "$work/doc.docx" >/dev/null 2>&1
+  read -r lt lm < <(measure soffice soffice --headless -env:UserInstallation="$profile" --convert-to pdf \
+    --outdir "$work/lo" "$work/doc.docx")
+  lp="$(pages "$work/lo/doc.pdf")"
+  printf '%-34s %10.3f %12.1f %8s\n' "soffice --convert-to pdf" "$lt" "$(echo "$lm/1024" | bc -l)" "$lp"
+else
+  echo "soffice not installed: skipped"
+fi
+at=""
+if command -v abiword >/dev/null; then
+  read -r at am < <(measure abiword abiword --to=pdf -o "$work/abi.pdf" "$work/doc.docx")
+  printf '%-34s %10.3f %12.1f %8s\n' "abiword --to=pdf" "$at" "$(echo "$am/1024" | bc -l)" "$(pages "$work/abi.pdf")"
+else
+  echo "abiword not installed: skipped"
+fi
+
+echo
+if [ -n "$lt" ]; then
+  printf 'speed vs LibreOffice: %.1fx (target >= 20x)\n' "$(echo "$lt/$qt" | bc -l)"
+  printf 'peak memory vs LibreOffice: %.3f (target <= 0.333)\n' "$(echo "$qm/$lm" | bc -l)"
+  printf 'page count vs LibreOffice: %s vs %s, %.1f %% apart (target <= 2 %%)\n' "$qp" "$lp" \
+    "$(echo "($qp-$lp)/$lp*100" | bc -l | tr -d -)"
+fi
+[ -n "$at" ] && printf 'speed vs AbiWord: %.1fx (target >= 25x)\n' "$(echo "$at/$qt" | bc -l)"
+
+# quarn render's pages for the same file.
+"$quarn" render "$in" "$work/png" --dpi 72 >/dev/null
+rp="$(find "$work/png" -name 'page-*.png' | wc -l)"
+echo "quarn render pages: $rp (PDF: $qp) $([ "$rp" = "$qp" ] && echo equal || echo DIFFERENT)"
+
+# Linear time: 600 / 6,000 / 60,000 paragraphs.
+echo
+printf '%-34s %10s\n' "paragraphs" "seconds"
+prev=""
+for n in 600 6000 60000; do
+  generate "$n" "$work/s$n.docx"
+  sin="$(quarn_input "$work/s$n.docx")"
+  read -r st _ < <(measure "quarn $n" "$quarn" convert "$sin" "$work/s$n.pdf")
+  ratio=""
+  [ -n "$prev" ] && ratio="$(printf '(x%.1f for 10x the paragraphs, target <= 11)' "$(echo "$st/$prev" | bc -l)")"
+  printf '%-34s %10.3f %s\n' "$n" "$st" "$ratio"
+  prev="$st"
+done
+
+# Eight conversions at once.
+seq 1 8 | xargs -P 8 -I{} "$quarn" convert "$in" "$work/par{}.pdf"
+counts="$(for i in $(seq 1 8); do pages "$work/par$i.pdf"; done | sort -u | tr '\n' ' ')"
+echo
+echo "8 conversions at once: page counts $counts$([ "$(echo $counts | wc -w)" = 1 ] && echo '(all equal)' || echo '(DIFFER)')"

@@ -1,0 +1,412 @@
+#include "pdf_export/gdi_pdf.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "layout/gdi_round.h"
+#include "model/graphics/graphics.h"
+#include "model/graphics/pictures.h"
+#include "model/graphics/shape_types.h"
+#include "model/text/root_data.h"
+#include "os/fonts/font_face.h"
+#include "pdf/pdf_canvas.h"
+#include "pdf/pdf_document.h"
+#include "pdf/pdf_font.h"
+
+namespace quarn {
+
+namespace {
+
+// The canvas takes colours in platform order, blue in the high byte; the top byte is dropped.
+int32_t PlatformColor(uint32_t AColor) {
+  return int32_t(((AColor & 0xFF) << 16) | (AColor & 0xFF00) | ((AColor >> 16) & 0xFF));
+}
+
+std::string NameOf(const UString& AName) { return Utf16ToUtf8(AName); }
+
+}  // namespace
+
+TQuarnGDIPDF::TQuarnGDIPDF(TPdfCanvas* ACanvas) : FCanvas(ACanvas) {}
+
+void TQuarnGDIPDF::FillColor(uint32_t AColor) { FCanvas->SetRGBFillColor(PlatformColor(AColor)); }
+
+void TQuarnGDIPDF::SetBrushColor(uint32_t AColor) {
+  FBrushColor = AColor & 0xFFFFFF;
+  FillColor(AColor);
+}
+
+void TQuarnGDIPDF::SetFontColor(uint32_t AColor) {
+  FFontColor = AColor & 0xFFFFFF;
+  FillColor(AColor);
+}
+
+void TQuarnGDIPDF::SetPaintColor(uint32_t AColor) {
+  SetPenColor(AColor);
+  SetBrushColor(AColor);
+}
+
+void TQuarnGDIPDF::SetPenColor(uint32_t AColor) {
+  FPenColor = AColor & 0xFFFFFF;
+  FCanvas->SetRGBStrokeColor(PlatformColor(AColor));
+}
+
+void TQuarnGDIPDF::SetPenWidthF(double AWidth) {
+  FPenWidth = QuarnFinite(AWidth);
+  FCanvas->SetLineWidth(FPenWidth);
+}
+
+void TQuarnGDIPDF::SetSize(int32_t AWidth, int32_t AHeight) {
+  FWidth = AWidth;
+  FHeight = AHeight;
+  FPageWidth = AWidth;
+  FPageHeight = AHeight;
+}
+
+// --- text -----------------------------------------------------------------------------------------
+
+void TQuarnGDIPDF::SetFont(const TQuarnFontData* AData) {
+  if (!AData) return;
+  if (!FFontData) FFontData = std::make_unique<TQuarnFontData>();
+  FFontData->Assign(AData);
+  const double size = QuarnFinite(AData->Size());
+  TPdfLogFont lf;
+  lf.Height = -QuarnRound(size);
+  lf.Weight = AData->Bold() ? 700 : 400;
+  lf.Italic = AData->Italic();
+  lf.StrikeOut = AData->StrikeOut();
+  lf.FaceName = AData->Name().substr(0, 31);
+  FSubSuperOffs = AData->SubsSuperOffs() == 0 ? 0 : QuarnRound(AData->SubsSuperOffs());
+  FFontColor = AData->VisibleColor() & 0xFFFFFF;
+  // The canvas refuses sizes above 2000 points ("SetFontSize"); metrics stop at 512.
+  FFont = FCanvas->SetFont(lf, size);
+  FFontSize = std::min(size, MaxMetricFontSize);
+  FillColor(FFontColor);
+  GetTextMetric();
+}
+
+void TQuarnGDIPDF::GetTextMetric() {
+  auto* ttf = dynamic_cast<TPdfFontTrueType*>(FFont);
+  const os::FontFace* face = ttf ? ttf->Face().get() : nullptr;
+  if (face && face->UnitsPerEm() > 0) {
+    const os::TFaceMetrics& m = face->Metrics();
+    // Outline metrics at an em of 1000 units, then scaled to the font size.
+    const double a = FFontSize / 1000.0 * 1000.0 / m.UnitsPerEm;
+    FTM.Height = m.Height * a;
+    FTM.LineHeight = (m.Height + m.ExternalLeading) * a;
+    FTM.Ascent = m.WinAscent * a;
+    FTM.Descent = m.WinDescent * a;
+    FTM.BreakChar = m.BreakChar;
+    FTM.UnderscoreSize = m.UnderlineThickness * a;
+    // Twice the outline metrics' position, as the painter of this surface has always placed it.
+    FTM.UnderscorePosition = m.UnderlinePosition * a * 2;
+    // An upright font has no slope run: the angle is 0 rather than a division by zero.
+    FTM.ItalicCursorAngle = m.CaretSlopeRun != 0 ? double(m.CaretSlopeRise) / m.CaretSlopeRun : 0;
+  } else {
+    FTM.Height = FFontSize;
+    FTM.Ascent = FFont ? std::abs(FFont->Ascent()) * FFontSize / 1000 : 0;
+    FTM.Descent = FFont ? std::abs(FFont->Descent()) * FFontSize / 1000 : 0;
+    FTM.UnderscoreSize = 1.0;
+    FTM.UnderscorePosition = 0.25 * FFontSize;
+    FTM.SubscriptSize = FTM.SubscriptOffset = FTM.SuperscriptSize = FTM.SuperscriptOffset = 0.5 * FFontSize;
+    FTM.BreakChar = u' ';
+  }
+  FTM.Valid = true;
+}
+
+double TQuarnGDIPDF::TextWidthF(const UString& AText) { return FCanvas->UnicodeTextWidth(AText); }
+
+double TQuarnGDIPDF::SetTextJustificationF(double ABreakExtra, int32_t /*ABreakCount*/) {
+  // Layout can compute a negative extra for an overfull row; PDF word spacing cannot be negative,
+  // and refusing it would abort the whole export, so such a row is set without extra.
+  const double extra = std::max(0.0, QuarnFinite(ABreakExtra));
+  SetJustifyExtra(extra);
+  FCanvas->SetWordSpace(extra);
+  return 0;
+}
+
+void TQuarnGDIPDF::TextOutF(double AX, double AY, const UString& AText) {
+  FillColor(FFontColor);
+  // Word spacing widens every blank written, the last one of the text too: the next text of the
+  // row starts after all of them.
+  const double x = JustifyTextX(AX, AText);
+  FCanvas->TextOutW(x, Y(AY) - FSubSuperOffs, AText);
+}
+
+// --- lines and figures ----------------------------------------------------------------------------
+
+void TQuarnGDIPDF::MoveToF(double AX, double AY) {
+  FCurrX = AX;
+  FCurrY = AY;
+}
+
+void TQuarnGDIPDF::LineToF(double AX, double AY) {
+  FCanvas->NewPath();
+  FCanvas->MoveTo(FCurrX, Y(FCurrY));
+  FCurrX = AX;
+  FCurrY = AY;
+  FCanvas->LineTo(AX, Y(AY));
+  FCanvas->Stroke();
+}
+
+void TQuarnGDIPDF::LineF(double AX1, double AY1, double AX2, double AY2) {
+  MoveToF(AX1, AY1);
+  LineToF(AX2, AY2);
+}
+
+void TQuarnGDIPDF::RectangleF(double AX1, double AY1, double AX2, double AY2) {
+  FCanvas->NewPath();
+  FCanvas->Rectangle(AX1, Y(AY1), AX2 - AX1, -(AY2 - AY1));
+  FCanvas->FillStroke();
+}
+
+void TQuarnGDIPDF::RectOutlineF(double AX1, double AY1, double AX2, double AY2) {
+  FCanvas->NewPath();
+  FCanvas->MoveTo(AX1, Y(AY1));
+  FCanvas->LineTo(AX2, Y(AY1));
+  FCanvas->LineTo(AX2, Y(AY2));
+  FCanvas->LineTo(AX1, Y(AY2));
+  FCanvas->LineTo(AX1, Y(AY1));
+  FCanvas->Stroke();
+}
+
+void TQuarnGDIPDF::CircleF(double AX, double AY, double ARadius) {
+  FCanvas->NewPath();
+  FCanvas->Ellipse(AX - ARadius, Y(AY) - ARadius, 2 * ARadius, 2 * ARadius);
+  FCanvas->FillStroke();
+}
+
+void TQuarnGDIPDF::CircleAlpha(double AX, double AY, double ASize, double /*AAlpha*/, uint32_t AColor) {
+  // PDF/A-1 forbids transparency, so the circle is opaque.
+  const uint32_t before = FBrushColor;
+  SetPaintColor(AColor);
+  CircleF(AX + ASize / 2, AY + ASize / 2, ASize / 2);
+  SetPaintColor(before);
+}
+
+void TQuarnGDIPDF::EllipseF(double AX1, double AY1, double AX2, double AY2) {
+  FCanvas->NewPath();
+  FCanvas->Ellipse(AX1, Y(AY1), AX2 - AX1, -(AY2 - AY1));
+  FCanvas->FillStroke();
+}
+
+// --- pictures and graphics ------------------------------------------------------------------------
+
+void TQuarnGDIPDF::DrawF(double AX, double AY, double AWidth, double AHeight, TQuarnBitmap* ABitmap) {
+  if (!ABitmap || ABitmap->TempName().empty()) return;
+  FCanvas->DrawXObjectEx(AX, Y(AY), ABitmap->Width(), ABitmap->Height(), AX, Y(AY), AWidth, AHeight,
+                         NameOf(ABitmap->TempName()));
+}
+
+void TQuarnGDIPDF::DrawPicture(TQuarnGraphicObj* AGraphic, double AX, double AY) {
+  auto* gp = dynamic_cast<TQuarnGraphicPicture*>(AGraphic);
+  TQuarnPicture* pict = gp ? gp->Picture() : nullptr;
+  if (!pict || pict->TempName().empty()) return;
+  const double w = AGraphic->Width(), h = AGraphic->Height();
+  const double cl = gp->CropLeft(), cr = gp->CropRight(), ct = gp->CropTop(), cb = gp->CropBottom();
+  // Crops that leave nothing (or are not numbers) show the picture uncropped.
+  const bool cropped = std::isfinite(cl + cr + ct + cb) && cl + cr < 1 && ct + cb < 1;
+  const double fw = cropped ? 1 - cl - cr : 1, fh = cropped ? 1 - ct - cb : 1;
+  const double iw = w / fw, ih = h / fh;
+  const double left = AX - (cropped ? iw * cl : 0), bottom = Y(AY) - h - (cropped ? ih * cb : 0);
+  // The graphic's box shows the cropped part.
+  FCanvas->DrawXObjectEx(left, bottom, iw, ih, AX, Y(AY) - h, w, h, NameOf(pict->TempName()));
+}
+
+void TQuarnGDIPDF::DrawF(double AX, double AY, TQuarnGraphicObj* AGraphic) {
+  if (!AGraphic) return;
+  const double x = AX + AGraphic->CalcPosLeft(), y = AY + AGraphic->CalcPosTop();
+  const double w = AGraphic->Width(), h = AGraphic->Height();
+  switch (AGraphic->Type_()) {
+    case agtShape: {
+      auto* shape = static_cast<TQuarnGraphicShape*>(AGraphic);
+      TQuarnPicture* pict = shape->Picture();
+      if (!pict) {
+        DrawShape(x, y, 1.0, 1.0, shape, false);
+      } else if (!pict->TempName().empty()) {
+        FCanvas->DrawXObjectEx(x, Y(y) - h, w, h, x, Y(y) - h, w, h, NameOf(pict->TempName()));
+      }
+      break;
+    }
+    case agtPicture:
+    case agtBarcode:
+      DrawPicture(AGraphic, x, y);
+      break;
+    case agtRectangle: {
+      auto* r = static_cast<TQuarnGraphicRectangle*>(AGraphic);
+      // An unfilled frame leaves the text under it visible.
+      if (r->Filled()) {
+        SetPaintColor(r->FillColor());
+        RectangleF(x, y, x + w, y + h);
+      }
+      if (r->Stroked()) {
+        SetPaintColor(r->StrokeColor());
+        SetPenWidthF(QuarnRound(r->StrokeWeight()));
+        RectOutlineF(x, y, x + w, y + h);
+      }
+      break;
+    }
+    case agtHorizLine:
+      DrawHorizLine(x, y, static_cast<TQuarnGraphicHorizLine*>(AGraphic));
+      break;
+    case agtRoundRect: {
+      auto* r = static_cast<TQuarnGraphicRoundRect*>(AGraphic);
+      const double arc = QuarnFinite(r->ArcSize());
+      const double corner = std::trunc(std::min(w, h) * arc * 2);
+      SetBrushColor(r->FillColor());
+      SetPenColor(r->StrokeColor());
+      SetPenWidthF(r->Stroked() ? QuarnRound(r->StrokeWeight()) : 0);
+      FCanvas->NewPath();
+      FCanvas->RoundRect(x, Y(y), x + w, Y(y + h), corner, -corner);
+      if (r->Filled() && r->Stroked())
+        FCanvas->FillStroke();
+      else if (r->Filled())
+        FCanvas->Fill();
+      else if (r->Stroked())
+        FCanvas->Stroke();
+      else
+        FCanvas->NewPath();
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void TQuarnGDIPDF::DrawShape(double AX, double AY, double XScale, double YScale, TQuarnGraphicShape* AShape,
+                             bool AOutline) {
+  if (!AShape || !AShape->ShapeType()) return;
+  TQuarnShapeType* type = AShape->ShapeType();
+  if (!AOutline) {
+    SetPenColor(AShape->StrokeColor());
+    SetPenWidthF(AShape->StrokeWeight());
+    SetBrushColor(AShape->FillColor());
+  }
+  try {
+    type->Calc(AShape->Adjust());
+  } catch (const std::exception&) {
+    // A formula the shape type cannot evaluate: its coordinates mean nothing.
+    SetPenWidthF(1);
+    return;
+  }
+  const int32_t formulas = type->FormulaCount();
+  std::vector<int32_t> results(size_t(std::max(formulas, 0)));
+  for (int32_t i = 0; i < formulas; ++i) results[size_t(i)] = type->GetFormula(i).Res;
+  auto value = [&](const TQuarnGrShapePathCoordItem& AItem) -> double {
+    if (!AItem.IsFmla) return AItem.Val;
+    // A reference to a formula that does not exist counts 0.
+    return AItem.Val >= 0 && AItem.Val < formulas ? results[size_t(AItem.Val)] : 0;
+  };
+  const double cw = type->CoordsWidth() * XScale, ch = type->CoordsHeight() * YScale;
+  // A coordinate size of 0 gives -1, as the screen surface's MulDiv does, never a division by 0.
+  auto offX = [&](const TQuarnGrShapePathCoordItem& c) {
+    return cw == 0 ? -1 : value(c) * AShape->Width() / cw;
+  };
+  auto offY = [&](const TQuarnGrShapePathCoordItem& c) {
+    return ch == 0 ? -1 : value(c) * AShape->Height() / ch;
+  };
+
+  bool fill = !AOutline && AShape->Filled() && type->Filled(), stroke = AOutline || AShape->Stroked();
+  double cx = AX, cy = AY;
+  TPdfCanvas& c = *FCanvas;
+  TQuarnGrShapePath& path = type->Path();
+  auto curve = [&](double x1, double y1, double x2, double y2, double x3, double y3) {
+    c.CurveToC(x1, Y(y1), x2, Y(y2), x3, Y(y3));
+    cx = x3, cy = y3;
+  };
+  auto quad = [&](double qx, double qy, double ex, double ey) {
+    curve(cx + (qx - cx) * 2 / 3, cy + (qy - cy) * 2 / 3, ex + (qx - ex) * 2 / 3, ey + (qy - ey) * 2 / 3, ex,
+          ey);
+  };
+  for (int32_t i = 0; i < path.Count(); ++i) {
+    const TQuarnGrShapePathItem* item = path.GetItems(i);
+    const TQuarnGrShapePathCoords& pts = item->Coords();
+    const int32_t n = pts.Count();
+    auto px = [&](int32_t k) { return AX + offX(pts.Items(k)->FX); };
+    auto py = [&](int32_t k) { return AY + offY(pts.Items(k)->FY); };
+    switch (item->Command()) {
+      case agspcMoveTo:
+        if (n > 0) {
+          c.NewPath();
+          cx = px(0), cy = py(0);
+          c.MoveTo(cx, Y(cy));
+        }
+        break;
+      case agspcLineTo:
+        for (int32_t k = 0; k < n; ++k) {
+          cx = px(k), cy = py(k);
+          c.LineTo(cx, Y(cy));
+        }
+        break;
+      case agspcCurveTo:
+        for (int32_t k = 0; k + 2 < n; k += 3)
+          curve(px(k), py(k), px(k + 1), py(k + 1), px(k + 2), py(k + 2));
+        break;
+      case agspcRelMoveTo:  // "r": relative lines
+        for (int32_t k = 0; k < n; ++k) {
+          cx += offX(pts.Items(k)->FX), cy += offY(pts.Items(k)->FY);
+          c.LineTo(cx, Y(cy));
+        }
+        break;
+      case agspcRelLineTo:  // "t": a relative move that starts a new figure
+        for (int32_t k = 0; k < n; ++k) {
+          cx += offX(pts.Items(k)->FX), cy += offY(pts.Items(k)->FY);
+          c.MoveTo(cx, Y(cy));
+        }
+        break;
+      case agspcRelCurveTo:
+        for (int32_t k = 0; k + 2 < n; k += 3) {
+          const double bx = cx, by = cy;
+          curve(bx + offX(pts.Items(k)->FX), by + offY(pts.Items(k)->FY), bx + offX(pts.Items(k + 1)->FX),
+                by + offY(pts.Items(k + 1)->FY), bx + offX(pts.Items(k + 2)->FX),
+                by + offY(pts.Items(k + 2)->FY));
+        }
+        break;
+      case agspcQuadraticBezier:  // "qb": controls with implied midpoints, then the end point
+        for (int32_t k = 0; k + 1 < n; ++k) {
+          const double qx = px(k), qy = py(k);
+          const bool last = k + 2 == n;
+          const double ex = last ? px(k + 1) : (qx + px(k + 1)) / 2,
+                       ey = last ? py(k + 1) : (qy + py(k + 1)) / 2;
+          quad(qx, qy, ex, ey);
+        }
+        break;
+      case agspcClose:
+        c.Closepath();
+        break;
+      case agspcEnd:
+        if (fill && stroke)
+          c.FillStroke();
+        else if (fill)
+          c.Fill();
+        else if (stroke)
+          c.Stroke();
+        break;
+      case agspcNoFill:
+        fill = false;
+        break;
+      case agspcNoStroke:
+        stroke = false;
+        break;
+      default:  // arcs and quadrants are left out on PDF
+        break;
+    }
+  }
+  SetPenWidthF(1);
+}
+
+void TQuarnGDIPDF::Test() {}
+
+void TQuarnGDIPDF::SaveHyperlink(double AX1, double AY1, double AX2, double AY2, const UString& AAddress,
+                                 bool AIsURL) {
+  TPdfDocument* doc = FCanvas->GetDoc();
+  const TPdfRect rect{float(AX1), float(Y(AY1)), float(AX2), float(Y(AY2))};
+  // Border width 0: the link is not framed. A URL goes through the document's URI action, which
+  // escapes, percent-encodes and (in an encrypted file) encrypts the address.
+  if (AIsURL)
+    doc->CreateHyperLink(rect, Utf16ToUtf8(AAddress), abSolid, 0);
+  else
+    doc->CreateLink(rect, Utf16ToUtf8(AAddress), abSolid, 0);
+}
+
+}  // namespace quarn

@@ -1,0 +1,97 @@
+// The drawing surface that paints on a PDF page: the page painter draws a document's pages through
+// it exactly as on screen or paper. It works at 72 pixels per inch, so the painter's pixels are PDF
+// units, and flips the painter's top-down y against the current page height. Text goes out through
+// the canvas's font selection and Unicode text path, shapes as PDF paths, pictures as the image
+// XObjects the export registered beforehand (by the picture's temporary name), hyperlinks as link
+// annotations.
+#pragma once
+#include <cstdint>
+
+#include "layout/gdi.h"
+
+namespace quarn {
+
+class TPdfCanvas;
+class TPdfFont;
+class TQuarnGraphicShape;
+
+class TQuarnGDIPDF : public TQuarnGDI {
+ public:
+  // The canvas is not owned.
+  explicit TQuarnGDIPDF(TPdfCanvas* ACanvas);
+
+  uint32_t* GetBitmap() override { return nullptr; }
+  uint32_t GetBrushColor() override { return FBrushColor; }
+  uint32_t GetFontColor() override { return FFontColor; }
+  uint32_t GetPenColor() override { return FPenColor; }
+  double GetPenWidthF() override { return FPenWidth; }
+  bool GetTransparentMode() override { return false; }
+  void SetBrushColor(uint32_t AColor) override;
+  void SetFontColor(uint32_t AColor) override;
+  void SetPaintColor(uint32_t AColor) override;
+  void SetPenColor(uint32_t AColor) override;
+  void SetPenWidthF(double AWidth) override;
+  void SetTransparentMode(bool) override {}
+  void SetPenDotted(bool) override {}
+  void SetXorMode(bool) override {}
+  void DrawGrip(int32_t, int32_t, const TQuarnGraphicGrip&) override {}
+  void DrawSelectedBitmap(TQuarnGraphicPicture*, const TQuarnGrEditCoords&) override {}
+  void SetSize(int32_t AWidth, int32_t AHeight) override;
+  void Reset() override {}
+  void BeginMatrix() override {}
+  void RotateMatrix(const TQuarnGrEditCoords&, double) override {}
+  void EndMatrix() override {}
+  void TextOutF(double AX, double AY, const UString& AText) override;
+  void TextLabel(const UString&, int32_t, int32_t, TQuarnTextLableStyle) override {}
+  double TextWidthF(const UString& AText) override;
+  double SetTextJustificationF(double ABreakExtra, int32_t ABreakCount) override;
+  void SetFont(const TQuarnFontData* AData) override;
+  void GetTextMetric() override;
+  void SetTextAlign(TXGDIHorizTextAlign, TXGDIVertTextAlign) override {}
+  int32_t PixelsPerInchX() override { return 72; }
+  int32_t PixelsPerInchY() override { return 72; }
+  void MoveToF(double AX, double AY) override;
+  void LineToF(double AX, double AY) override;
+  void LineF(double AX1, double AY1, double AX2, double AY2) override;
+  void RectangleF(double AX1, double AY1, double AX2, double AY2) override;
+  void RectOutlineF(double AX1, double AY1, double AX2, double AY2) override;
+  void CircleF(double AX, double AY, double ARadius) override;
+  void CircleAlpha(double AX, double AY, double ASize, double AAlpha, uint32_t AColor) override;
+  void EllipseF(double AX1, double AY1, double AX2, double AY2) override;
+  void DrawF(double AX, double AY, double AWidth, double AHeight, TQuarnBitmap* ABitmap) override;
+  void DrawF(double AX, double AY, TQuarnGraphicObj* AGraphic) override;
+  void DrawShape(double AX, double AY, double XScale, double YScale, TQuarnGraphicShape* AGraphic,
+                 bool AOutline) override;
+  void BitBlt(double, double, void*, double, double, double, double) override {}
+  void BeginClip(double, double, double, double) override {}
+  void EndClip() override {}
+  // A PDF page cannot be probed.
+  void Test() override;
+  void SaveHyperlink(double AX1, double AY1, double AX2, double AY2, const UString& AAddress,
+                     bool AIsURL) override;
+
+  TPdfCanvas* Canvas() const { return FCanvas; }
+  double FontSize() const { return FFontSize; }
+  TPdfFont* Font() const { return FFont; }
+
+  // The largest size the metrics are computed for; the canvas itself takes up to 2000 points.
+  static constexpr double MaxMetricFontSize = 512.0;
+
+ private:
+  double Y(double AY) const { return FPageHeight - AY; }
+  void FillColor(uint32_t AColor);
+  void DrawPicture(TQuarnGraphicObj* AGraphic, double AX, double AY);
+
+  TPdfCanvas* FCanvas;
+  double FPageWidth = 0;
+  double FPageHeight = 0;
+  TPdfFont* FFont = nullptr;
+  double FFontSize = 0;
+  double FSubSuperOffs = 0;
+  uint32_t FBrushColor = 0;
+  uint32_t FPenColor = 0;
+  uint32_t FFontColor = 0;
+  double FPenWidth = 1;
+};
+
+}  // namespace quarn

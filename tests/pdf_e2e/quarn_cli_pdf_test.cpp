@@ -1,0 +1,183 @@
+// End-to-end: the quarn command converts small generated documents to PDF and renders their pages,
+// and independent tools judge the files (qpdf --check, pdffonts, pdftotext, pdfinfo). Failures must
+// exit non-zero with "quarn: <command>: <reason>" and leave no output behind.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+
+#include "pdf/pdf_test_util.h"
+
+namespace {
+
+using quarn::pdftest::HaveTool;
+using quarn::pdftest::RunTool;
+using quarn::pdftest::TRun;
+
+namespace fs = std::filesystem;
+
+struct Folder {
+  fs::path Dir =
+      fs::temp_directory_path() / ("quarn_e2e_" + std::to_string(::getpid()) + "_" +
+                                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  Folder() { fs::create_directories(Dir); }
+  ~Folder() {
+    std::error_code ec;
+    fs::permissions(Dir, fs::perms::owner_all, ec);
+    fs::remove_all(Dir, ec);
+  }
+  std::string operator/(const std::string& AName) const { return (Dir / AName).string(); }
+  std::string Write(const std::string& AName, const std::string& AText) const {
+    std::ofstream(Dir / AName, std::ios::binary) << AText;
+    return *this / AName;
+  }
+};
+
+TRun Quarn(const std::string& AArgs) { return RunTool(std::string("'") + QUARN_CLI + "' " + AArgs); }
+
+std::string Squash(const std::string& AText) {
+  std::string out;
+  bool space = false;
+  for (char c : AText) {
+    if (c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\f') {
+      space = !out.empty();
+      continue;
+    }
+    if (space) out += ' ';
+    space = false;
+    out += c;
+  }
+  return out;
+}
+
+// Paragraphs in four scripts: the text pdftotext finds equals the document's, whitespace normalised.
+TEST(QuarnConvertPdf, TextOfEveryScriptComesBackFromThePdf) {
+  QUARN_REQUIRE_TOOL("pdftotext");
+  Folder f;
+  const std::string text =
+      "Plain Latin text with accents: café, naïve, Ærøskøbing.\n"
+      "Ελληνικά: η γρήγορη καφέ αλεπού πηδά.\n"
+      "Кириллица: съешь же ещё этих мягких булок.\n"
+      "中文文本：敏捷的棕色狐狸跳过了懒狗。\n";
+  const std::string in = f.Write("scripts.txt", text), out = f / "scripts.pdf";
+  TRun r = Quarn("convert '" + in + "' '" + out + "'");
+  ASSERT_EQ(r.Status, 0) << r.Output;
+  EXPECT_EQ(Squash(RunTool("pdftotext '" + out + "' -").Output), Squash(text));
+  if (HaveTool("qpdf")) quarn::pdftest::ExpectQpdfCheck(out);
+  if (HaveTool("pdffonts")) {
+    const std::string fonts = RunTool("pdffonts '" + out + "'").Output;
+    std::istringstream lines(fonts);
+    std::string line;
+    int fontsSeen = 0;
+    for (int i = 0; std::getline(lines, line); ++i) {
+      if (i < 2 || line.empty()) continue;
+      ++fontsSeen;
+      // The "emb" column: every font is embedded.
+      EXPECT_TRUE(
+          std::regex_search(line, std::regex("\\s(yes)\\s+(yes|no)\\s+(yes|no)\\s+\\d+\\s+\\d+\\s*$")))
+          << line;
+    }
+    EXPECT_GE(fontsSeen, 2) << fonts;
+  }
+}
+
+TEST(QuarnConvertPdf, PagesOfTheExportEqualTheRenderedPages) {
+  QUARN_REQUIRE_TOOL("pdfinfo");
+  Folder f;
+  std::string text;
+  for (int i = 0; i < 150; ++i)
+    text +=
+        "Paragraph " + std::to_string(i) + " lorem ipsum dolor sit amet consectetur adipiscing elit sed do\n";
+  const std::string in = f.Write("long.txt", text), out = f / "long.pdf";
+  ASSERT_EQ(Quarn("convert '" + in + "' '" + out + "'").Status, 0);
+  const std::string info = RunTool("pdfinfo '" + out + "'").Output;
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(info, m, std::regex("Pages:\\s+(\\d+)"))) << info;
+  const int pages = std::stoi(m[1]);
+  EXPECT_GE(pages, 3);
+  EXPECT_NE(info.find("595 x 842 pts"), std::string::npos) << info;
+  TRun r = Quarn("render '" + in + "' '" + (f / "png") + "' --dpi 20");
+  ASSERT_EQ(r.Status, 0) << r.Output;
+  int pngs = 0;
+  for (const auto& e : fs::directory_iterator(f.Dir / "png")) pngs += e.path().extension() == ".png";
+  EXPECT_EQ(pngs, pages);
+  EXPECT_TRUE(fs::exists(f.Dir / "png" / "page-0001.png"));
+  // A page range renders those pages under their own numbers.
+  ASSERT_EQ(Quarn("render '" + in + "' '" + (f / "range") + "' --dpi 20 --pages 2-3").Status, 0);
+  EXPECT_TRUE(fs::exists(f.Dir / "range" / "page-0002.png"));
+  EXPECT_TRUE(fs::exists(f.Dir / "range" / "page-0003.png"));
+  EXPECT_FALSE(fs::exists(f.Dir / "range" / "page-0001.png"));
+}
+
+TEST(QuarnConvertPdf, EncryptedAndPdfaOutputs) {
+  QUARN_REQUIRE_TOOL("qpdf");
+  Folder f;
+  const std::string in = f.Write("a.txt", "Secret text\n");
+  ASSERT_EQ(
+      Quarn("convert '" + in + "' '" + (f / "enc.pdf") + "' --open-password op --owner-password ow").Status,
+      0);
+  EXPECT_NE(RunTool("qpdf --password=op --show-encryption '" + (f / "enc.pdf") + "'").Output.find("R = 3"),
+            std::string::npos);
+  EXPECT_NE(RunTool("qpdf --check --password=bad '" + (f / "enc.pdf") + "'").Status, 0);
+  ASSERT_EQ(Quarn("convert '" + in + "' '" + (f / "a.pdf") + "' --pdfa").Status, 0);
+  quarn::pdftest::ExpectQpdfCheck(f / "a.pdf");
+  if (HaveTool("pdfinfo"))
+    EXPECT_NE(RunTool("pdfinfo -meta '" + (f / "a.pdf") + "'").Output.find("pdfaid:part"), std::string::npos);
+}
+
+TEST(QuarnConvertPdf, FailuresExitNonZeroAndLeaveNoOutput) {
+  Folder f;
+  const std::string in = f.Write("in.txt", "Some text\n");
+  f.Write("bad.docx", "not a zip at all");
+  fs::create_directories(f.Dir / "ro");
+  fs::permissions(f.Dir / "ro", fs::perms::owner_read | fs::perms::owner_exec);
+  const bool root = ::geteuid() == 0;
+  struct Case {
+    const char* name;
+    std::string args;
+    std::string output;
+    std::string message;
+  } cases[] = {
+      {"missing input", "convert '" + (f / "none.txt") + "' '" + (f / "o1.pdf") + "'", f / "o1.pdf",
+       "quarn: convert: "},
+      {"wrongly typed input", "convert '" + (f / "bad.docx") + "' '" + (f / "o2.pdf") + "'", f / "o2.pdf",
+       "quarn: convert: "},
+      {"missing folder", "convert '" + in + "' '" + (f / "no/such/o3.pdf") + "'", f / "no/such/o3.pdf",
+       "quarn: convert: "},
+      {"open password alone", "convert '" + in + "' '" + (f / "o4.pdf") + "' --open-password x", f / "o4.pdf",
+       "quarn: convert: "},
+      {"unknown output type", "convert '" + in + "' '" + (f / "o5.xyz") + "'", f / "o5.xyz",
+       "quarn: convert: "},
+      {"empty page range", "render '" + in + "' '" + (f / "r1") + "' --pages 5-3", f / "r1/page-0005.png",
+       "quarn: render: page range 5-3 is empty"},
+      {"dpi out of range", "render '" + in + "' '" + (f / "r2") + "' --dpi 5000", f / "r2/page-0001.png",
+       "quarn: render: --dpi 5000 is out of range"},
+      {"pages past the end", "render '" + in + "' '" + (f / "r3") + "' --pages 9-12", f / "r3/page-0009.png",
+       "quarn: render: page range 9-12 is empty"},
+  };
+  for (const Case& c : cases) {
+    TRun r = Quarn(c.args);
+    EXPECT_NE(r.Status, 0) << c.name << ": " << r.Output;
+    EXPECT_NE(r.Output.find(c.message), std::string::npos) << c.name << ": " << r.Output;
+    EXPECT_FALSE(fs::exists(c.output)) << c.name;
+  }
+  if (!root) {
+    TRun r = Quarn("convert '" + in + "' '" + (f / "ro/o6.pdf") + "'");
+    EXPECT_NE(r.Status, 0) << r.Output;
+    EXPECT_FALSE(fs::exists(f.Dir / "ro" / "o6.pdf"));
+  }
+  // Converting a file onto itself fails (no reader for PDF) and leaves it as it was.
+  const std::string same = f.Write("same.pdf", "%PDF-1.4 original");
+  EXPECT_NE(Quarn("convert '" + same + "' '" + same + "'").Status, 0);
+  std::ifstream back(same);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(back), {}), "%PDF-1.4 original");
+  // No temporary is left anywhere.
+  for (const auto& e : fs::recursive_directory_iterator(f.Dir))
+    EXPECT_EQ(e.path().string().find(".quarn-part"), std::string::npos) << e.path();
+}
+
+}  // namespace

@@ -1,0 +1,189 @@
+// The PDF drawing surface, judged by the exact content-stream bytes it writes on an A4 page and by
+// the annotations it adds.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "model/graphics/graphics.h"
+#include "model/graphics/shape_types.h"
+#include "model/text/root_data.h"
+#include "pdf/pdf_canvas.h"
+#include "pdf/pdf_document.h"
+#include "pdf/pdf_objects.h"
+#include "pdf/pdf_write.h"
+#include "pdf_export/gdi_pdf.h"
+
+namespace quarn {
+namespace {
+
+struct Surface {
+  TPdfDocument Doc;
+  TQuarnGDIPDF G{Doc.Canvas()};
+  Surface() {
+    TPdfPage* p = Doc.AddPage();
+    p->SetPageWidth(595);
+    p->SetPageHeight(842);
+    Doc.Canvas()->SetPage(p);
+    G.SetSize(595, 842);
+  }
+  std::string Ops() { return Doc.Canvas()->Contents()->Writer().ToPDFString(); }
+  void Clear() { Doc.Canvas()->Contents()->Writer().ToPDFString(); }
+};
+
+std::string OpsOf(const std::function<void(TQuarnGDIPDF&)>& f) {
+  Surface s;
+  const std::string before = s.Ops();
+  f(s.G);
+  return s.Ops().substr(before.size());
+}
+
+TEST(GDIPDF, FiguresFlipYAgainstThePageHeight) {
+  struct Case {
+    const char* name;
+    std::function<void(TQuarnGDIPDF&)> call;
+    const char* bytes;
+  };
+  const Case cases[] = {
+      {"LineF", [](TQuarnGDIPDF& g) { g.LineF(10, 10, 110, 10); }, "n\n10 832 m\n110 832 l\nS\n"},
+      {"RectangleF", [](TQuarnGDIPDF& g) { g.RectangleF(10, 10, 110, 60); }, "n\n10 832 100 -50 re\nB\n"},
+      {"RectOutlineF", [](TQuarnGDIPDF& g) { g.RectOutlineF(10, 10, 20, 30); },
+       "n\n10 832 m\n20 832 l\n20 812 l\n10 812 l\n10 832 l\nS\n"},
+      {"MoveToF writes nothing", [](TQuarnGDIPDF& g) { g.MoveToF(5, 5); }, ""},
+      {"colours reach the page as RGB",
+       [](TQuarnGDIPDF& g) {
+         g.SetPenColor(0xFF0000);
+         g.SetBrushColor(0x0000FF);
+       },
+       "1 0 0 RG\n0 0 1 rg\n"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(OpsOf(c.call), c.bytes) << c.name;
+}
+
+TEST(GDIPDF, CircleAlphaDrawsOpaqueAndRestoresTheFillColour) {
+  Surface s;
+  s.G.SetBrushColor(0x00FF00);
+  s.G.SetPenColor(0x123456);
+  s.G.CircleAlpha(100, 100, 8, 0.5, 0xFF0000);
+  const std::string ops = s.Ops();
+  // The circle around (104, 842 - 104) with radius 4, from its left end through its right end.
+  EXPECT_NE(ops.find("100 738 m"), std::string::npos) << ops;
+  EXPECT_NE(ops.find("108 738 c"), std::string::npos) << ops;
+  EXPECT_NE(ops.find("B\n"), std::string::npos) << ops;
+  EXPECT_EQ(s.G.GetBrushColor(), 0x00FF00u);
+  EXPECT_EQ(s.G.GetPenColor(), 0x00FF00u);
+}
+
+TEST(GDIPDF, FontsAbove512PointsDrawAtTheirSizeWithCappedMetrics) {
+  Surface s;
+  TQuarnFontData f;
+  f.SetName(u"Liberation Sans");
+  f.SetSize(600);
+  s.G.SetFont(&f);
+  EXPECT_DOUBLE_EQ(s.Doc.Canvas()->Page()->FontSize(), 600);
+  EXPECT_DOUBLE_EQ(s.G.FontSize(), 512);
+  EXPECT_GT(s.G.TM().Ascent, 400);
+  EXPECT_LT(s.G.TM().Ascent, 512);
+  // Beyond what the canvas accepts the size is refused.
+  f.SetSize(2001);
+  EXPECT_THROW(s.G.SetFont(&f), EPdfInvalidValue);
+}
+
+TEST(GDIPDF, JustifiedTextStartsAfterEveryWidenedBlank) {
+  struct Case {
+    const char* name;
+    const char16_t* first;
+    double shift;
+  };
+  // A break extra of 2: three blanks move the next text 6 units, a trailing blank counts as well
+  // (the word spacing widens it too).
+  const Case cases[] = {
+      {"inner blanks", u"a b c d", 6}, {"trailing blank", u"a b c ", 6}, {"no blank", u"abc", 0}};
+  for (const Case& c : cases) {
+    Surface s;
+    TQuarnFontData f;
+    f.SetName(u"Liberation Sans");
+    f.SetSize(10);
+    s.G.SetFont(&f);
+    s.G.BeginRow();
+    s.G.SetTextJustificationF(2, 3);
+    s.G.TextOutF(10, 100, c.first);
+    s.G.TextOutF(50, 100, u"next");
+    const std::string want = "BT\n" + std::to_string(int(50 + c.shift)) + " 742 Td";
+    EXPECT_NE(s.Ops().find(want), std::string::npos) << c.name << "\n" << s.Ops();
+    EXPECT_NE(s.Ops().find("2 Tw"), std::string::npos) << c.name;
+  }
+}
+
+TEST(GDIPDF, NegativeJustificationIsSetAsNone) {
+  Surface s;
+  TQuarnFontData f;
+  f.SetName(u"Liberation Sans");
+  f.SetSize(10);
+  s.G.SetFont(&f);
+  EXPECT_NO_THROW(s.G.SetTextJustificationF(-1.5, 4));
+  EXPECT_EQ(s.Doc.Canvas()->Page()->WordSpace(), 0);
+}
+
+TEST(GDIPDF, RectangleGraphicsFillOnlyWhenFilled) {
+  for (bool filled : {true, false}) {
+    Surface s;
+    TQuarnGraphicRectangle r;
+    r.SetWidth(100), r.SetHeight(50), r.SetCalcPosLeft(10), r.SetCalcPosTop(10);
+    r.SetFilled(filled), r.SetStrokeWeight(1);
+    const size_t before = s.Ops().size();
+    s.G.DrawF(0, 0, &r);
+    const std::string ops = s.Ops().substr(before);
+    EXPECT_EQ(ops.find(" re\nB\n") != std::string::npos, filled) << ops;
+    EXPECT_NE(ops.find("10 832 m\n110 832 l"), std::string::npos) << ops;  // the outline
+  }
+}
+
+TEST(GDIPDF, ShapePathsGoOnAfterRelativeMovesAndQuadraticCurves) {
+  TQuarnShapeType type(nullptr);
+  type.SetCoordsWidth(100), type.SetCoordsHeight(100);
+  type.Path().SetAsString(u"m0,0l10,0t10,10l30,10qb40,10,40,20,50,20l60,20xe");
+  TQuarnGraphicShape shape(&type);
+  shape.SetWidth(100), shape.SetHeight(100);
+  shape.SetFilled(false);
+  const std::string ops = OpsOf([&](TQuarnGDIPDF& g) { g.DrawShape(0, 0, 1, 1, &shape, false); });
+  // After "t" (a move by 10,10 from 10,0) the line to 30,10; after "qb" the line to 60,20.
+  EXPECT_NE(ops.find("20 832 m\n30 832 l"), std::string::npos) << ops;
+  EXPECT_NE(ops.find(" c\n"), std::string::npos) << ops;
+  EXPECT_NE(ops.find("60 822 l\nh\nS\n"), std::string::npos) << ops;
+}
+
+TEST(GDIPDF, PicturesWithoutAnImageNameDrawNothing) {
+  TQuarnGraphicPicture p(nullptr);
+  p.SetWidth(10), p.SetHeight(10);
+  EXPECT_EQ(OpsOf([&](TQuarnGDIPDF& g) { g.DrawF(0, 0, &p); }), "");
+}
+
+TEST(GDIPDF, HyperlinksBecomeUnframedLinkAnnotations) {
+  Surface s;
+  s.G.SaveHyperlink(10, 10, 110, 30, u"http://example.org/a(b)\\c", true);
+  s.G.SaveHyperlink(10, 40, 110, 60, u"NoSuchBookmark", false);
+  auto* annots = dynamic_cast<TPdfArray*>(s.Doc.Canvas()->Page()->ValueByName("Annots"));
+  ASSERT_NE(annots, nullptr);
+  ASSERT_EQ(annots->ItemCount(), 2);
+  TMemoryStream ms;
+  s.Doc.SaveToStream(ms);
+  const std::string bytes = ms.DataString();
+  EXPECT_NE(bytes.find("/BS<</W 0>>"), std::string::npos) << bytes;
+  EXPECT_NE(bytes.find("/Rect[10 832 110 812]"), std::string::npos) << bytes;
+  // The address is escaped and percent-encoded inside a URI action.
+  EXPECT_NE(bytes.find("/S/URI/URI(http://example.org/a\\(b\\)%5Cc)"), std::string::npos) << bytes;
+  // The internal link has neither a destination nor an action.
+  const size_t second = bytes.rfind("/Type/Annot");
+  EXPECT_EQ(bytes.find("/Dest", second), std::string::npos) << bytes;
+  EXPECT_EQ(bytes.find("/A ", second), std::string::npos) << bytes;
+}
+
+TEST(GDIPDF, HyperlinksNeedADocument) {
+  TPdfCanvas lone(nullptr);
+  TQuarnGDIPDF g(&lone);
+  EXPECT_THROW(g.SaveHyperlink(0, 0, 1, 1, u"x", true), EPdfInvalidOperation);
+}
+
+}  // namespace
+}  // namespace quarn
