@@ -2,11 +2,14 @@
 // rows and cells, run splitting, tracked changes, range markup, kept content and the roots.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "base/streams.h"
 #include "schema/wordml/part_documents.h"
+#include "support/test_data.h"
 #include "support/xml_compare.h"
 #include "wordml_test_util.h"
 
@@ -309,6 +312,63 @@ TEST(WordStory, BadInputIsReportedOrRefusedWithoutLosingWhatWasRead) {
   std::string alt = a.Save();
   EXPECT_NE(alt.find(">new<"), std::string::npos) << alt;
   EXPECT_EQ(alt.find(">old<"), std::string::npos) << alt;
+}
+
+}  // namespace
+
+namespace {
+
+void Walk(const testing_support::XmlNode& n, std::map<std::string, int>& counts, std::string& flow) {
+  std::string local = n.Name.substr(n.Name.find(':') + 1);
+  ++counts[local];
+  if (local == "t") flow += n.Text + "|";
+  if (local == "tab" || local == "br" || local == "drawing" || local == "tc" || local == "p")
+    flow += "<" + local + ">";
+  for (const auto& c : n.Children) Walk(*c, counts, flow);
+}
+
+// The parts python3-docx wrote (make_story_fixtures.py) load without reports and come back with
+// the counts Python's parser found: one run more for each child after a run's text, everything
+// else as read, in the same order.
+TEST(WordStory, PythonDocxPartsComeBackAsRead) {
+  std::vector<std::vector<std::string>> rows = ReadTsvRows("schema/wordml/story_counts.tsv");
+  ASSERT_FALSE(rows.empty()) << "run tests/data/schema/wordml/make_story_fixtures.py";
+  const std::map<std::string, TST_RootDocType> kinds = {{"story_document.xml", strdtMain},
+                                                        {"story_header.xml", strdtHeader},
+                                                        {"story_footer.xml", strdtFooter}};
+  for (const auto& [file, kind] : kinds) {
+    SCOPED_TRACE(file);
+    std::string xml = ReadTestFile(TestDataPath("schema/wordml/" + file));
+    ASSERT_FALSE(xml.empty());
+    Story s;
+    s.Load(xml);
+    // The drawing frame reports the graphic frame's locks and passes through a:graphic and
+    // a:graphicData with a report; nothing else is unknown.
+    const std::vector<std::string> known = {"Unknown Element \"cNvGraphicFramePr\"",
+                                            "Unknown Element \"graphic\"", "Unknown Element \"graphicData\""};
+    for (const std::string& r : WithoutRows(s.Reported))
+      EXPECT_NE(std::find(known.begin(), known.end(), r), known.end()) << r;
+    s.Doc.Root()->SetType(kind);
+    std::string saved = s.Save();
+    std::map<std::string, int> ours, theirs;
+    std::string ourFlow, theirFlow;
+    Walk(*testing_support::ParseXml(saved), ours, ourFlow);
+    Walk(*testing_support::ParseXml(xml), theirs, theirFlow);
+    EXPECT_EQ(ourFlow, theirFlow);
+    for (const auto& row : rows) {
+      if (row.size() < 3 || row[0] != file) continue;
+      int want = std::stoi(row[2]);
+      if (row[1] == "r")
+        EXPECT_EQ(ours["r"], want + 2 * theirs["tab"]) << "a run with text, tab, text becomes three";
+      else
+        EXPECT_EQ(ours[row[1]], want) << row[1];
+    }
+    if (kind != strdtMain) EXPECT_TRUE(testing_support::XmlEqual(xml, saved));
+    Story again;
+    again.Load(saved);
+    again.Doc.Root()->SetType(kind);
+    EXPECT_EQ(again.Save(), saved);
+  }
 }
 
 }  // namespace
