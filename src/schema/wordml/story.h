@@ -66,21 +66,6 @@ class TKivKeptItem : public TKIVBase {
 // ---------------------------------------------------------------------------------------------
 // Runs
 
-// w:t, w:delText, w:instrText, w:delInstrText: the element's text.
-class TCT_Text : public TKIVBase {
- public:
-  explicit TCT_Text(TKIVDocBase* owner) : TKIVBase(owner, 0, 0) {}
-  const UString& Content() const { return FContent; }
-  void SetContent(const UString& value) { FContent = value; }
-  // A child element of a text element is taken by the text itself, without a report.
-  TKIVBase* HandleElement(TKivReadXML& reader) override;
-  int32_t CheckAssigned() override;
-  UString ContentText() const override { return FContent; }
-
- private:
-  UString FContent;
-};
-
 // The run's properties and its one text.
 class TEG_RPr {
  public:

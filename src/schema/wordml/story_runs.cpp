@@ -5,17 +5,6 @@
 
 namespace quarn {
 
-// --- text ------------------------------------------------------------------------------------
-
-TKIVBase* TCT_Text::HandleElement(TKivReadXML& /*reader*/) { return this; }
-
-int32_t TCT_Text::CheckAssigned() {
-  FAssigneds.Clear();
-  if (FContent.empty()) return 0;
-  FAssigneds.Include(xaContent);
-  return 1;
-}
-
 // --- properties and text ---------------------------------------------------------------------
 
 TEG_RPr::TEG_RPr(TKIVDocBase* owner) : FOwner(owner) {}

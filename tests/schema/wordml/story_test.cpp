@@ -94,12 +94,36 @@ TEST(WordStory, BodiesRoundTripInDocumentOrder) {
        "<w:p><w:bdo w:val=\"rtl\"><w:r><w:t>x</w:t></w:r></w:bdo></w:p>",
        "<w:p/>",
        {"Unknown Element \"bdo\""}},
-      {"field characters with form field data kept",
+      {"a check box field; plain on/off elements are written with their value",
        "<w:p><w:r><w:fldChar w:fldCharType=\"begin\"><w:ffData><w:name w:val=\"Check1\"/><w:checkBox>"
        "<w:sizeAuto/><w:default w:val=\"0\"/></w:checkBox></w:ffData></w:fldChar></w:r>"
        "<w:r><w:instrText xml:space=\"preserve\"> FORMCHECKBOX </w:instrText></w:r>"
        "<w:r><w:fldChar w:fldCharType=\"end\"/></w:r></w:p>",
-       "=",
+       "<w:p><w:r><w:fldChar w:fldCharType=\"begin\"><w:ffData><w:name w:val=\"Check1\"/><w:checkBox>"
+       "<w:sizeAuto w:val=\"on\"/><w:default w:val=\"0\"/></w:checkBox></w:ffData></w:fldChar></w:r>"
+       "<w:r><w:instrText xml:space=\"preserve\"> FORMCHECKBOX </w:instrText></w:r>"
+       "<w:r><w:fldChar w:fldCharType=\"end\"/></w:r></w:p>",
+       {}},
+      {"form field data of each kind",
+       "<w:p><w:r><w:fldChar w:fldCharType=\"begin\"><w:ffData><w:name w:val=\"\"/><w:entryMacro w:val=\"\"/>"
+       "<w:statusText w:val=\"s\"/><w:helpText w:val=\"h\"/><w:ddList><w:listEntry "
+       "w:val=\"one\"/><w:listEntry w:val=\"two\"/>"
+       "<w:result w:val=\"1\"/></w:ddList></w:ffData></w:fldChar></w:r>"
+       "<w:r><w:fldChar w:fldCharType=\"begin\"><w:ffData><w:textInput><w:type "
+       "w:val=\"number\"/><w:maxLength w:val=\"5\"/>"
+       "</w:textInput></w:ffData></w:fldChar></w:r><w:r><w:fldChar "
+       "w:fldCharType=\"begin\"><w:ffData><w:checkBox>"
+       "<w:checked w:val=\"1\"/></w:checkBox></w:ffData></w:fldChar></w:r></w:p>",
+       "<w:p><w:r><w:fldChar w:fldCharType=\"begin\"><w:ffData><w:entryMacro w:val=\"\"/><w:helpText "
+       "w:val=\"h\"/>"
+       "<w:statusText w:type=\"text\" w:val=\"s\"/><w:ddList><w:result w:val=\"1\"/><w:listEntry "
+       "w:val=\"one\"/>"
+       "<w:listEntry w:val=\"two\"/></w:ddList></w:ffData></w:fldChar></w:r>"
+       "<w:r><w:fldChar w:fldCharType=\"begin\"><w:ffData><w:textInput><w:type "
+       "w:val=\"number\"/><w:maxLength w:val=\"5\"/>"
+       "</w:textInput></w:ffData></w:fldChar></w:r><w:r><w:fldChar "
+       "w:fldCharType=\"begin\"><w:ffData><w:checkBox>"
+       "<w:checked w:val=\"1\"/></w:checkBox></w:ffData></w:fldChar></w:r></w:p>",
        {}},
       {"symbols, breaks, note and comment references",
        "<w:p><w:r><w:br w:type=\"page\"/></w:r><w:r><w:sym w:font=\"Wingdings\" w:char=\"F020\"/></w:r>"
