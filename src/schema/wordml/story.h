@@ -15,6 +15,8 @@
 
 #include "base/object_list.h"
 #include "schema/drawing/drawing_frame.h"
+#include "schema/wordml/content_controls.h"
+#include "schema/wordml/form_fields.h"
 #include "schema/wordml/markup.h"
 #include "schema/wordml/paragraph_properties.h"
 #include "schema/wordml/row_cell_properties.h"
@@ -35,6 +37,18 @@ class TCT_RunTrackChange;
 class TCT_Hyperlink;
 class TCT_SimpleField;
 class TEG_PContentList;
+class TCT_BlockContents;
+
+// Content controls (w:sdt) around blocks and inside paragraphs: properties, end properties and
+// content whose items keep document order (defined below).
+template <class TItems>
+class TKivSdtContent;
+template <class TContent>
+class TKivSdt;
+using TCT_SdtContentBlock = TKivSdtContent<TCT_BlockContents>;
+using TCT_SdtContentRun = TKivSdtContent<TEG_PContentList>;
+using TCT_SdtBlock = TKivSdt<TCT_SdtContentBlock>;
+using TCT_SdtRun = TKivSdt<TCT_SdtContentRun>;
 
 // Kept markup: elements whose classes are not built yet, held with their whole subtree and
 // written back with the names as read.
@@ -263,7 +277,10 @@ class TEG_ContentRunContent {
   TCT_RKivList& Runs() { return FRuns; }
   TCT_R* AddRun();
   TEG_RunLevelElts& EG_RunLevelElts() { return FEG_RunLevelElts; }
+  // Run-level custom XML and smart tags as read.
   TKivKeptContent& Kept() { return FKept; }
+  TCT_SdtRun* Sdt() const { return FSdt.get(); }
+  TCT_SdtRun* Create_Sdt();
 
   TKIVBase* HandleElement(TKivReadXML& reader);
   int32_t CheckAssigned();
@@ -274,6 +291,7 @@ class TEG_ContentRunContent {
   TKIVDocBase* FOwner;
   std::vector<TKIVBase*>* FOrder;
   TKivKeptContent FKept;
+  std::unique_ptr<TCT_SdtRun> FSdt;
   TCT_RKivList FRuns;
   TEG_RunLevelElts FEG_RunLevelElts;
 };
@@ -411,8 +429,8 @@ class TCT_P : public TKIVBase {
   TEG_PContentList FEG_PContents;
 };
 
-// One block-level child of a body, cell, note or comment: a paragraph, a table, block markup,
-// or a structured document tag or custom XML block kept as read.
+// One block-level child of a body, cell, note or comment: a paragraph, a table, a content
+// control, block markup, or a custom XML block kept as read.
 class TCT_BlockContent : public TKIVBase {
  public:
   explicit TCT_BlockContent(TKIVDocBase* owner);
@@ -423,6 +441,8 @@ class TCT_BlockContent : public TKIVBase {
   TCT_Tbl* Create_Tbl();  // first use
   TEG_RunLevelElts& EG_RunLevelElts() { return FEG_RunLevelElts; }
   TKivKeptContent& Kept() { return FKept; }
+  TCT_SdtBlock* Sdt() const { return FSdt.get(); }
+  TCT_SdtBlock* Create_Sdt();
 
   TKIVBase* HandleElement(TKivReadXML& reader) override;
   int32_t CheckAssigned() override;
@@ -431,6 +451,7 @@ class TCT_BlockContent : public TKIVBase {
 
  private:
   TKivKeptContent FKept;
+  std::unique_ptr<TCT_SdtBlock> FSdt;
   std::unique_ptr<TCT_P> FP;
   std::unique_ptr<TCT_Tbl> FTbl;
   TEG_RunLevelElts FEG_RunLevelElts;
@@ -453,6 +474,73 @@ class TCT_BlockContents {
  private:
   TKIVDocBase* FOwner;
   ObjectList<TCT_BlockContent> FItems;
+};
+
+// The content of a content control: its items in document order.
+template <class TItems>
+class TKivSdtContent : public TKIVBase {
+ public:
+  explicit TKivSdtContent(TKIVDocBase* owner) : TKIVBase(owner, 1, 0), FItems(owner) {}
+  TItems& Items() { return FItems; }
+  TKIVBase* HandleElement(TKivReadXML& reader) override { return FItems.HandleElement(reader); }
+  int32_t CheckAssigned() override {
+    int32_t n = FItems.CheckAssigned();
+    FAssigneds.Clear();
+    if (n > 0) FAssigneds.Include(xaElements);
+    return n;
+  }
+  void Write(TKivWriteXML& writer) override { FItems.Write(writer); }
+  void Clear() override {
+    FAssigneds.Clear();
+    FItems.Clear();
+  }
+
+ private:
+  TItems FItems;
+};
+
+// w:sdt: the properties, end properties and content, each written when it holds something.
+template <class TContent>
+class TKivSdt : public TKIVBase {
+ public:
+  explicit TKivSdt(TKIVDocBase* owner) : TKIVBase(owner, 3, 0) {}
+  TCT_SdtPr* SdtPr() const { return FSdtPr.get(); }
+  TCT_SdtPr* Create_SdtPr() { return KivAlwaysNew(FSdtPr, FOwner); }
+  TCT_SdtEndPr* SdtEndPr() const { return FSdtEndPr.get(); }
+  TCT_SdtEndPr* Create_SdtEndPr() { return KivAlwaysNew(FSdtEndPr, FOwner); }
+  TContent* SdtContent() const { return FSdtContent.get(); }
+  TContent* Create_SdtContent() { return KivAlwaysNew(FSdtContent, FOwner); }
+
+  TKIVBase* HandleElement(TKivReadXML& reader) override {
+    const std::string_view name = reader.TagView();
+    if (name == "sdtPr") return Took(KivFirstUse(FSdtPr, FOwner));
+    if (name == "sdtEndPr") return Took(KivFirstUse(FSdtEndPr, FOwner));
+    if (name == "sdtContent") return Took(KivFirstUse(FSdtContent, FOwner));
+    return SkipUnknownElement(reader);
+  }
+  int32_t CheckAssigned() override {
+    int32_t n =
+        KivCheckChild(FSdtPr.get()) + KivCheckChild(FSdtEndPr.get()) + KivCheckChild(FSdtContent.get());
+    FAssigneds.Clear();
+    if (n > 0) FAssigneds.Include(xaElements);
+    return n;
+  }
+  void Write(TKivWriteXML& writer) override {
+    KivWriteChild(writer, FSdtPr.get(), u"sdtPr");
+    KivWriteChild(writer, FSdtEndPr.get(), u"sdtEndPr");
+    KivWriteChild(writer, FSdtContent.get(), u"sdtContent");
+  }
+  void Clear() override {
+    FAssigneds.Clear();
+    FSdtPr.reset();
+    FSdtEndPr.reset();
+    FSdtContent.reset();
+  }
+
+ private:
+  std::unique_ptr<TCT_SdtPr> FSdtPr;
+  std::unique_ptr<TCT_SdtEndPr> FSdtEndPr;
+  std::unique_ptr<TContent> FSdtContent;
 };
 
 // ---------------------------------------------------------------------------------------------

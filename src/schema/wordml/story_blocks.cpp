@@ -86,18 +86,20 @@ TCT_BlockContent::~TCT_BlockContent() = default;
 
 TCT_P* TCT_BlockContent::Create_P() { return KivFirstUse(FP, FOwner); }
 TCT_Tbl* TCT_BlockContent::Create_Tbl() { return KivFirstUse(FTbl, FOwner); }
+TCT_SdtBlock* TCT_BlockContent::Create_Sdt() { return KivFirstUse(FSdt, FOwner); }
 
 TKIVBase* TCT_BlockContent::HandleElement(TKivReadXML& reader) {
   const std::string_view name = reader.TagView();
   if (name == "p") return Took(Create_P());
   if (name == "tbl") return Took(Create_Tbl());
-  // Block-level content controls and custom XML are kept as read, their content in order.
-  if (name == "sdt" || name == "customXml") return FKept.Keep(reader);
+  if (name == "sdt") return Took(Create_Sdt());
+  // Block-level custom XML is kept as read, its content in order.
+  if (name == "customXml") return FKept.Keep(reader);
   return FEG_RunLevelElts.HandleElement(reader);
 }
 
 int32_t TCT_BlockContent::CheckAssigned() {
-  int32_t n = FKept.Count() + FEG_RunLevelElts.CheckAssigned();
+  int32_t n = FKept.Count() + KivCheckChild(FSdt.get()) + FEG_RunLevelElts.CheckAssigned();
   if (FP) {
     FP->CheckAssigned();
     ++n;  // an empty paragraph is still a paragraph
@@ -110,6 +112,7 @@ int32_t TCT_BlockContent::CheckAssigned() {
 
 void TCT_BlockContent::Write(TKivWriteXML& writer) {
   FKept.Write(writer);
+  KivWriteChild(writer, FSdt.get(), u"sdt");
   if (FP) {
     if (FP->Assigneds().Contains(xaAttributes)) FP->WriteAttributes(writer);
     writer.BeginTag(u"p");
@@ -127,6 +130,7 @@ void TCT_BlockContent::Write(TKivWriteXML& writer) {
 void TCT_BlockContent::Clear() {
   FAssigneds.Clear();
   FKept.Clear();
+  FSdt.reset();
   FP.reset();
   FTbl.reset();
   FEG_RunLevelElts.Clear();

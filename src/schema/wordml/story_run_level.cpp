@@ -101,6 +101,8 @@ TEG_ContentRunContent::~TEG_ContentRunContent() = default;
 
 TCT_R* TEG_ContentRunContent::AddRun() { return FRuns.Add(); }
 
+TCT_SdtRun* TEG_ContentRunContent::Create_Sdt() { return KivAlwaysNew(FSdt, FOwner); }
+
 TKIVBase* TEG_ContentRunContent::HandleElement(TKivReadXML& reader) {
   const std::string_view name = reader.TagView();
   if (name == "r") {
@@ -108,16 +110,22 @@ TKIVBase* TEG_ContentRunContent::HandleElement(TKivReadXML& reader) {
     run->MarkRead();
     return run;
   }
-  if (name == "customXml" || name == "smartTag" || name == "sdt") return FKept.Keep(reader);
+  if (name == "sdt") {
+    TCT_SdtRun* sdt = KivFirstUse(FSdt, FOwner);
+    sdt->MarkRead();
+    return sdt;
+  }
+  if (name == "customXml" || name == "smartTag") return FKept.Keep(reader);
   return FEG_RunLevelElts.HandleElement(reader);
 }
 
 int32_t TEG_ContentRunContent::CheckAssigned() {
-  return FKept.Count() + FRuns.CheckAssigned() + FEG_RunLevelElts.CheckAssigned();
+  return FKept.Count() + KivCheckChild(FSdt.get()) + FRuns.CheckAssigned() + FEG_RunLevelElts.CheckAssigned();
 }
 
 void TEG_ContentRunContent::Write(TKivWriteXML& writer) {
   FKept.Write(writer);
+  KivWriteChild(writer, FSdt.get(), u"sdt");
   if (!FOrder) {
     FRuns.Write(writer);
     FEG_RunLevelElts.Write(writer);
@@ -136,6 +144,7 @@ void TEG_ContentRunContent::Write(TKivWriteXML& writer) {
 
 void TEG_ContentRunContent::Clear() {
   FKept.Clear();
+  FSdt.reset();
   FRuns.Clear();
   FEG_RunLevelElts.Clear();
 }

@@ -149,6 +149,22 @@ TEST(WordStory, BodiesRoundTripInDocumentOrder) {
        "w:sdt>",
        "=",
        {}},
+      {"content control properties come back in their order, repeated ones kept",
+       "<w:p><w:sdt><w:sdtPr><w:tag w:val=\"t\"/><w:alias w:val=\"a1\"/><w:alias w:val=\"a2\"/><w:picture/>"
+       "<w:dataBinding w:xpath=\"/x\" w:storeItemID=\"{1}\"/><w:date w:fullDate=\"2020-05-06T00:00:00Z\">"
+       "<w:dateFormat w:val=\"d.M.yyyy\"/><w:lid w:val=\"de-DE\"/><w:calendar w:val=\"gregorian\"/></w:date>"
+       "<w14:checkbox><w14:checked w14:val=\"0\"/></w14:checkbox></w:sdtPr><w:sdtContent><w:r><w:t>run "
+       "1</w:t></w:r>"
+       "<w:r><w:t>run 2</w:t></w:r></w:sdtContent></w:sdt></w:p>",
+       "<w:p><w:sdt><w:sdtPr><w:alias w:val=\"a1\"/><w:alias w:val=\"a2\"/>"
+       "<w:dataBinding w:xpath=\"/x\" w:storeItemID=\"{1}\"/><w:tag w:val=\"t\"/><w:date "
+       "w:fullDate=\"2020-05-06T00:00:00Z\">"
+       "<w:dateFormat w:val=\"d.M.yyyy\"/><w:lid w:val=\"de-DE\"/><w:calendar "
+       "w:val=\"gregorian\"/></w:date><w:picture/>"
+       "<w14:checkbox><w14:checked w14:val=\"0\"/></w14:checkbox></w:sdtPr><w:sdtContent><w:r><w:t>run "
+       "1</w:t></w:r>"
+       "<w:r><w:t>run 2</w:t></w:r></w:sdtContent></w:sdt></w:p>",
+       {}},
       {"legacy pictures keep their VML, formulas included",
        "<w:p><w:r><w:pict><v:shapetype o:spt=\"75\" coordsize=\"21600,21600\"><v:formulas><v:f eqn=\"if "
        "lineDrawn pixelLineWidth 0\"/>"
