@@ -188,7 +188,9 @@ class TCT_R : public TKIVBase {
   TCT_R(TKIVDocBase* owner, TCT_RKivList* runsList);
   ~TCT_R() override;
   TEG_RPr& EG_RPr() { return FEG_RPr; }
-  TEG_RunInnerContent& EG_RunInnerContent() { return FEG_RunInnerContent; }
+  // Made on first use: most runs hold nothing but properties and text.
+  TEG_RunInnerContent& EG_RunInnerContent();
+  TEG_RunInnerContent* RunInnerContent() const { return FEG_RunInnerContent.get(); }
   bool AssignCHPX() const { return FAssignCHPX; }
   void SetAssignCHPX(bool value) { FAssignCHPX = value; }
   // True when the text came after other content of the run (children before the text are
@@ -206,7 +208,7 @@ class TCT_R : public TKIVBase {
 
  private:
   TEG_RPr FEG_RPr;
-  TEG_RunInnerContent FEG_RunInnerContent;
+  std::unique_ptr<TEG_RunInnerContent> FEG_RunInnerContent;
   TCT_RKivList* FRunsList;
   bool FAssignCHPX = false;
   bool FTextLast = false;
@@ -276,7 +278,9 @@ class TEG_ContentRunContent {
   ~TEG_ContentRunContent();
   TCT_RKivList& Runs() { return FRuns; }
   TCT_R* AddRun();
-  TEG_RunLevelElts& EG_RunLevelElts() { return FEG_RunLevelElts; }
+  // Made on first use, with the group's order list.
+  TEG_RunLevelElts& EG_RunLevelElts();
+  TEG_RunLevelElts* RunLevelElts() const { return FEG_RunLevelElts.get(); }
   // Run-level custom XML and smart tags as read.
   TKivKeptContent& Kept() { return FKept; }
   TCT_SdtRun* Sdt() const { return FSdt.get(); }
@@ -293,7 +297,7 @@ class TEG_ContentRunContent {
   TKivKeptContent FKept;
   std::unique_ptr<TCT_SdtRun> FSdt;
   TCT_RKivList FRuns;
-  TEG_RunLevelElts FEG_RunLevelElts;
+  std::unique_ptr<TEG_RunLevelElts> FEG_RunLevelElts;
 };
 
 // w:ins, w:del, w:moveFrom, w:moveTo around runs. The order list names its runs (split ones
@@ -439,7 +443,9 @@ class TCT_BlockContent : public TKIVBase {
   TCT_P* Create_P();  // first use
   TCT_Tbl* Tbl() const { return FTbl.get(); }
   TCT_Tbl* Create_Tbl();  // first use
-  TEG_RunLevelElts& EG_RunLevelElts() { return FEG_RunLevelElts; }
+  // Made on first use.
+  TEG_RunLevelElts& EG_RunLevelElts();
+  TEG_RunLevelElts* RunLevelElts() const { return FEG_RunLevelElts.get(); }
   TKivKeptContent& Kept() { return FKept; }
   TCT_SdtBlock* Sdt() const { return FSdt.get(); }
   TCT_SdtBlock* Create_Sdt();
@@ -454,7 +460,7 @@ class TCT_BlockContent : public TKIVBase {
   std::unique_ptr<TCT_SdtBlock> FSdt;
   std::unique_ptr<TCT_P> FP;
   std::unique_ptr<TCT_Tbl> FTbl;
-  TEG_RunLevelElts FEG_RunLevelElts;
+  std::unique_ptr<TEG_RunLevelElts> FEG_RunLevelElts;
 };
 
 // The block items of a body, cell, note or comment in document order.

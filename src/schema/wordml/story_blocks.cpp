@@ -80,13 +80,17 @@ void TCT_P::Clear() {
 
 // --- block items -----------------------------------------------------------------------------
 
-TCT_BlockContent::TCT_BlockContent(TKIVDocBase* owner)
-    : TKIVBase(owner, 5, 0), FKept(owner), FEG_RunLevelElts(owner, nullptr) {}
+TCT_BlockContent::TCT_BlockContent(TKIVDocBase* owner) : TKIVBase(owner, 5, 0), FKept(owner) {}
 TCT_BlockContent::~TCT_BlockContent() = default;
 
 TCT_P* TCT_BlockContent::Create_P() { return KivFirstUse(FP, FOwner); }
 TCT_Tbl* TCT_BlockContent::Create_Tbl() { return KivFirstUse(FTbl, FOwner); }
 TCT_SdtBlock* TCT_BlockContent::Create_Sdt() { return KivFirstUse(FSdt, FOwner); }
+
+TEG_RunLevelElts& TCT_BlockContent::EG_RunLevelElts() {
+  if (!FEG_RunLevelElts) FEG_RunLevelElts = std::make_unique<TEG_RunLevelElts>(FOwner, nullptr);
+  return *FEG_RunLevelElts;
+}
 
 TKIVBase* TCT_BlockContent::HandleElement(TKivReadXML& reader) {
   const std::string_view name = reader.TagView();
@@ -95,11 +99,12 @@ TKIVBase* TCT_BlockContent::HandleElement(TKivReadXML& reader) {
   if (name == "sdt") return Took(Create_Sdt());
   // Block-level custom XML is kept as read, its content in order.
   if (name == "customXml") return FKept.Keep(reader);
-  return FEG_RunLevelElts.HandleElement(reader);
+  return EG_RunLevelElts().HandleElement(reader);
 }
 
 int32_t TCT_BlockContent::CheckAssigned() {
-  int32_t n = FKept.Count() + KivCheckChild(FSdt.get()) + FEG_RunLevelElts.CheckAssigned();
+  int32_t n =
+      FKept.Count() + KivCheckChild(FSdt.get()) + (FEG_RunLevelElts ? FEG_RunLevelElts->CheckAssigned() : 0);
   if (FP) {
     FP->CheckAssigned();
     ++n;  // an empty paragraph is still a paragraph
@@ -124,7 +129,7 @@ void TCT_BlockContent::Write(TKivWriteXML& writer) {
     FTbl->Write(writer);
     writer.EndTag();
   }
-  FEG_RunLevelElts.Write(writer);
+  if (FEG_RunLevelElts) FEG_RunLevelElts->Write(writer);
 }
 
 void TCT_BlockContent::Clear() {
@@ -133,7 +138,7 @@ void TCT_BlockContent::Clear() {
   FSdt.reset();
   FP.reset();
   FTbl.reset();
-  FEG_RunLevelElts.Clear();
+  FEG_RunLevelElts.reset();
 }
 
 TCT_BlockContent* TCT_BlockContents::Add() {

@@ -96,10 +96,15 @@ void TEG_RunLevelElts::Clear() {
 // --- run content -----------------------------------------------------------------------------
 
 TEG_ContentRunContent::TEG_ContentRunContent(TKIVDocBase* owner, std::vector<TKIVBase*>* order)
-    : FOwner(owner), FOrder(order), FKept(owner), FRuns(owner, order), FEG_RunLevelElts(owner, order) {}
+    : FOwner(owner), FOrder(order), FKept(owner), FRuns(owner, order) {}
 TEG_ContentRunContent::~TEG_ContentRunContent() = default;
 
 TCT_R* TEG_ContentRunContent::AddRun() { return FRuns.Add(); }
+
+TEG_RunLevelElts& TEG_ContentRunContent::EG_RunLevelElts() {
+  if (!FEG_RunLevelElts) FEG_RunLevelElts = std::make_unique<TEG_RunLevelElts>(FOwner, FOrder);
+  return *FEG_RunLevelElts;
+}
 
 TCT_SdtRun* TEG_ContentRunContent::Create_Sdt() { return KivAlwaysNew(FSdt, FOwner); }
 
@@ -116,11 +121,12 @@ TKIVBase* TEG_ContentRunContent::HandleElement(TKivReadXML& reader) {
     return sdt;
   }
   if (name == "customXml" || name == "smartTag") return FKept.Keep(reader);
-  return FEG_RunLevelElts.HandleElement(reader);
+  return EG_RunLevelElts().HandleElement(reader);
 }
 
 int32_t TEG_ContentRunContent::CheckAssigned() {
-  return FKept.Count() + KivCheckChild(FSdt.get()) + FRuns.CheckAssigned() + FEG_RunLevelElts.CheckAssigned();
+  return FKept.Count() + KivCheckChild(FSdt.get()) + FRuns.CheckAssigned() +
+         (FEG_RunLevelElts ? FEG_RunLevelElts->CheckAssigned() : 0);
 }
 
 void TEG_ContentRunContent::Write(TKivWriteXML& writer) {
@@ -128,7 +134,7 @@ void TEG_ContentRunContent::Write(TKivWriteXML& writer) {
   KivWriteChild(writer, FSdt.get(), u"sdt");
   if (!FOrder) {
     FRuns.Write(writer);
-    FEG_RunLevelElts.Write(writer);
+    if (FEG_RunLevelElts) FEG_RunLevelElts->Write(writer);
     return;
   }
   // Inside a tracked change the runs and the changes nested in it are written in the order
@@ -139,14 +145,14 @@ void TEG_ContentRunContent::Write(TKivWriteXML& writer) {
     else if (auto* change = dynamic_cast<TCT_RunTrackChange*>(item))
       TEG_RunLevelElts::WriteChange(writer, change);
   }
-  FEG_RunLevelElts.WriteMarks(writer);
+  if (FEG_RunLevelElts) FEG_RunLevelElts->WriteMarks(writer);
 }
 
 void TEG_ContentRunContent::Clear() {
   FKept.Clear();
   FSdt.reset();
   FRuns.Clear();
-  FEG_RunLevelElts.Clear();
+  FEG_RunLevelElts.reset();
 }
 
 // --- tracked changes -------------------------------------------------------------------------

@@ -174,9 +174,13 @@ TCT_R::TCT_R(TKIVDocBase* owner, TCT_RKivList* runsList)
       FRsidDel(KIV_NOTSET_HEX),
       FRsidR(KIV_NOTSET_HEX),
       FEG_RPr(owner),
-      FEG_RunInnerContent(owner),
       FRunsList(runsList) {}
 TCT_R::~TCT_R() = default;
+
+TEG_RunInnerContent& TCT_R::EG_RunInnerContent() {
+  if (!FEG_RunInnerContent) FEG_RunInnerContent = std::make_unique<TEG_RunInnerContent>(FOwner);
+  return *FEG_RunInnerContent;
+}
 
 const TKivAttrTable* TCT_R::AttrTable() const {
   static constexpr TKivAttrDef kDefs[] = {
@@ -220,7 +224,7 @@ TKIVBase* TCT_R::HandleElement(TKivReadXML& reader) {
     // Attributes of w:t (xml:space) and anything inside it go nowhere.
     return KivSkipSink();
   }
-  if (TKIVBase* child = FEG_RunInnerContent.HandleElement(reader)) {
+  if (TKIVBase* child = EG_RunInnerContent().HandleElement(reader)) {
     FInnerRead = true;
     return child;
   }
@@ -228,14 +232,15 @@ TKIVBase* TCT_R::HandleElement(TKivReadXML& reader) {
 }
 
 int32_t TCT_R::CheckAssigned() {
-  int32_t children = FEG_RPr.CheckAssigned() + FEG_RunInnerContent.CheckAssigned();
+  int32_t children =
+      FEG_RPr.CheckAssigned() + (FEG_RunInnerContent ? FEG_RunInnerContent->CheckAssigned() : 0);
   return FinishCheckAssigned(children);
 }
 
 void TCT_R::Write(TKivWriteXML& writer) {
   FEG_RPr.WriteProperties(writer);
   if (!FTextLast) FEG_RPr.WriteTexts(writer);
-  FEG_RunInnerContent.Write(writer);
+  if (FEG_RunInnerContent) FEG_RunInnerContent->Write(writer);
   if (FTextLast) FEG_RPr.WriteTexts(writer);
 }
 
@@ -243,7 +248,7 @@ void TCT_R::Clear() {
   FAssigneds.Clear();
   FRsidRPr = FRsidDel = FRsidR = KIV_NOTSET_HEX;
   FEG_RPr.Clear();
-  FEG_RunInnerContent.Clear();
+  FEG_RunInnerContent.reset();
 }
 
 TCT_R* TCT_RKivList::Add() {
