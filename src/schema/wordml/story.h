@@ -570,39 +570,6 @@ class TCT_Tc : public TKIVBase {
   TCT_BlockContents FBlockContents;
 };
 
-// w:tr. Its cells, cell-level content controls and custom XML and cell-level markup keep their
-// document order.
-class TCT_Row : public TKIVBase {
- public:
-  explicit TCT_Row(TKIVDocBase* owner);
-  ~TCT_Row() override;
-  TCT_TblPrEx* TblPrEx() const { return FTblPrEx.get(); }
-  TCT_TblPrEx* Create_TblPrEx();
-  TCT_TrPr* TrPr() const { return FTrPr.get(); }
-  TCT_TrPr* Create_TrPr();  // first use
-  // The cells alone, in order.
-  int32_t TcCount() const;
-  TCT_Tc* Tc(int32_t index) const;
-  TCT_Tc* AddTc();
-  // Every child besides the properties in document order: a TCT_Tc, a kept element or a
-  // TEG_RunLevelEltsItem.
-  int32_t ChildCount() const { return FChildren.Count(); }
-  TKIVBase* Child(int32_t index) const { return FChildren.Items(index); }
-  uint32_t FRsidRPr, FRsidR, FRsidDel, FRsidTr;
-
-  TKIVBase* HandleElement(TKivReadXML& reader) override;
-  int32_t CheckAssigned() override;
-  void Write(TKivWriteXML& writer) override;
-  void Clear() override;
-  const TKivAttrTable* AttrTable() const override;
-  void* AttrField(int32_t index) override;
-
- private:
-  std::unique_ptr<TCT_TblPrEx> FTblPrEx;
-  std::unique_ptr<TCT_TrPr> FTrPr;
-  ObjectList<TKIVBase> FChildren;
-};
-
 // Markup standing between rows or cells (bookmarks, permissions, proofing marks, tracked runs).
 class TEG_RunLevelEltsItem : public TKIVBase {
  public:
@@ -616,23 +583,99 @@ class TEG_RunLevelEltsItem : public TKIVBase {
   TEG_RunLevelElts FGroup;
 };
 
-// One item of a table's row list: a row, range markup between rows, or a row-level content
-// control or custom XML kept as read.
+class TCT_CellContents;
+class TCT_RowContents;
+using TCT_SdtContentCell = TKivSdtContent<TCT_CellContents>;
+using TCT_SdtCell = TKivSdt<TCT_SdtContentCell>;
+using TCT_SdtContentRow = TKivSdtContent<TCT_RowContents>;
+using TCT_SdtRow = TKivSdt<TCT_SdtContentRow>;
+
+// The children of a row, or of a cell-level content control, in document order: each a TCT_Tc,
+// a TCT_SdtCell, a TEG_RunLevelEltsItem or a TKivKeptItem (cell-level custom XML as read).
+class TCT_CellContents {
+ public:
+  explicit TCT_CellContents(TKIVDocBase* owner) : FOwner(owner) {}
+  int32_t Count() const { return FItems.Count(); }
+  TKIVBase* GetItems(int32_t index) const { return FItems.Items(index); }
+  TCT_Tc* AddTc();
+  TKIVBase* HandleElement(TKivReadXML& reader);
+  int32_t CheckAssigned();
+  void Write(TKivWriteXML& writer);
+  void Clear() { FItems.Clear(); }
+
+ private:
+  TKIVDocBase* FOwner;
+  ObjectList<TKIVBase> FItems;
+};
+
+// w:tr.
+class TCT_Row : public TKIVBase {
+ public:
+  explicit TCT_Row(TKIVDocBase* owner);
+  ~TCT_Row() override;
+  TCT_TblPrEx* TblPrEx() const { return FTblPrEx.get(); }
+  TCT_TblPrEx* Create_TblPrEx();
+  TCT_TrPr* TrPr() const { return FTrPr.get(); }
+  TCT_TrPr* Create_TrPr();  // first use
+  // The cells standing directly in the row, in order.
+  int32_t TcCount() const;
+  TCT_Tc* Tc(int32_t index) const;
+  TCT_Tc* AddTc() { return FCells.AddTc(); }
+  TCT_CellContents& Cells() { return FCells; }
+  uint32_t FRsidRPr, FRsidR, FRsidDel, FRsidTr;
+
+  TKIVBase* HandleElement(TKivReadXML& reader) override;
+  int32_t CheckAssigned() override;
+  void Write(TKivWriteXML& writer) override;
+  void Clear() override;
+  const TKivAttrTable* AttrTable() const override;
+  void* AttrField(int32_t index) override;
+
+ private:
+  std::unique_ptr<TCT_TblPrEx> FTblPrEx;
+  std::unique_ptr<TCT_TrPr> FTrPr;
+  TCT_CellContents FCells;
+};
+
+// One item of a table's row list: a row, range markup between rows, a row-level content
+// control, or row-level custom XML kept as read.
 class TCT_RowContent : public TKIVBase {
  public:
   explicit TCT_RowContent(TKIVDocBase* owner);
   ~TCT_RowContent() override;
   TCT_Row* Tr() const { return FTr.get(); }
+  TCT_SdtRow* Sdt() const { return FSdt.get(); }
   TEG_RunLevelElts* EG_RunLevelElts() const { return FMarkup.get(); }
   TKivKeptContent* Kept() const { return FKept.get(); }
   int32_t CheckAssigned() override;
   void Write(TKivWriteXML& writer) override;
 
  private:
-  friend class TCT_Tbl;
+  friend class TCT_RowContents;
   std::unique_ptr<TCT_Row> FTr;
+  std::unique_ptr<TCT_SdtRow> FSdt;
   std::unique_ptr<TEG_RunLevelElts> FMarkup;
   std::unique_ptr<TKivKeptContent> FKept;
+};
+
+// The rows of a table, or of a row-level content control, with what stands between them.
+class TCT_RowContents {
+ public:
+  explicit TCT_RowContents(TKIVDocBase* owner) : FOwner(owner) {}
+  int32_t Count() const { return FItems.Count(); }
+  TCT_RowContent* GetItems(int32_t index) const { return FItems.Items(index); }
+  TCT_Row* AddTr();
+  TCT_SdtRow* AddSdt();
+  TEG_RunLevelElts* AddEG_RunLevelElts();
+  TKIVBase* HandleElement(TKivReadXML& reader);
+  int32_t CheckAssigned();
+  void Write(TKivWriteXML& writer);
+  void Clear() { FItems.Clear(); }
+
+ private:
+  TCT_RowContent* AddItem();
+  TKIVDocBase* FOwner;
+  ObjectList<TCT_RowContent> FItems;
 };
 
 // w:tbl: properties, grid and its rows with what stands between them, in document order.
@@ -644,10 +687,11 @@ class TCT_Tbl : public TKIVBase {
   TCT_TblPrBase* Create_TblPr();
   TCT_TblGridBase* TblGrid() const { return FTblGrid.get(); }
   TCT_TblGridBase* Create_TblGrid();
+  TCT_RowContents& Rows() { return FRows; }
   int32_t RowContentCount() const { return FRows.Count(); }
-  TCT_RowContent* RowContent(int32_t index) const { return FRows.Items(index); }
-  TCT_Row* AddTr();
-  TEG_RunLevelElts* AddEG_RunLevelElts();
+  TCT_RowContent* RowContent(int32_t index) const { return FRows.GetItems(index); }
+  TCT_Row* AddTr() { return FRows.AddTr(); }
+  TEG_RunLevelElts* AddEG_RunLevelElts() { return FRows.AddEG_RunLevelElts(); }
 
   TKIVBase* HandleElement(TKivReadXML& reader) override;
   int32_t CheckAssigned() override;
@@ -655,10 +699,9 @@ class TCT_Tbl : public TKIVBase {
   void Clear() override;
 
  private:
-  TCT_RowContent* AddItem();
   std::unique_ptr<TCT_TblPrBase> FTblPr;
   std::unique_ptr<TCT_TblGridBase> FTblGrid;
-  ObjectList<TCT_RowContent> FRows;
+  TCT_RowContents FRows;
 };
 
 // ---------------------------------------------------------------------------------------------

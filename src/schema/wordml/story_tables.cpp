@@ -45,12 +45,59 @@ int32_t TEG_RunLevelEltsItem::CheckAssigned() {
   return n;
 }
 
+TCT_Tc* TCT_CellContents::AddTc() {
+  auto* tc = new TCT_Tc(FOwner);
+  FItems.Add(tc);
+  return tc;
+}
+
+TKIVBase* TCT_CellContents::HandleElement(TKivReadXML& reader) {
+  const std::string_view name = reader.TagView();
+  if (name == "tc") {
+    TCT_Tc* tc = AddTc();
+    tc->MarkRead();
+    return tc;
+  }
+  if (name == "sdt") {
+    auto* sdt = new TCT_SdtCell(FOwner);
+    FItems.Add(sdt);
+    sdt->MarkRead();
+    return sdt;
+  }
+  if (name == "customXml") {
+    auto* item = new TKivKeptItem(FOwner);
+    FItems.Add(item);
+    return item->Kept().Keep(reader);
+  }
+  auto* item = new TEG_RunLevelEltsItem(FOwner);
+  FItems.Add(item);
+  return item->HandleElement(reader);
+}
+
+int32_t TCT_CellContents::CheckAssigned() {
+  int32_t n = 0;
+  for (TKIVBase* item : FItems) n += item->CheckAssigned();
+  return n;
+}
+
+void TCT_CellContents::Write(TKivWriteXML& writer) {
+  for (TKIVBase* item : FItems) {
+    if (dynamic_cast<TCT_Tc*>(item))
+      KivWriteElement(writer, item, u"tc");
+    else if (dynamic_cast<TCT_SdtCell*>(item))
+      KivWriteElement(writer, item, u"sdt");
+    else
+      item->Write(writer);
+  }
+}
+
 TCT_Row::TCT_Row(TKIVDocBase* owner)
     : TKIVBase(owner, 3, 4),
       FRsidRPr(KIV_NOTSET_HEX),
       FRsidR(KIV_NOTSET_HEX),
       FRsidDel(KIV_NOTSET_HEX),
-      FRsidTr(KIV_NOTSET_HEX) {}
+      FRsidTr(KIV_NOTSET_HEX),
+      FCells(owner) {}
 TCT_Row::~TCT_Row() = default;
 
 TCT_TblPrEx* TCT_Row::Create_TblPrEx() { return KivAlwaysNew(FTblPrEx, FOwner); }
@@ -58,21 +105,15 @@ TCT_TrPr* TCT_Row::Create_TrPr() { return KivFirstUse(FTrPr, FOwner); }
 
 int32_t TCT_Row::TcCount() const {
   int32_t n = 0;
-  for (TKIVBase* child : FChildren) n += dynamic_cast<TCT_Tc*>(child) ? 1 : 0;
+  for (int32_t i = 0; i < FCells.Count(); ++i) n += dynamic_cast<TCT_Tc*>(FCells.GetItems(i)) ? 1 : 0;
   return n;
 }
 
 TCT_Tc* TCT_Row::Tc(int32_t index) const {
-  for (TKIVBase* child : FChildren) {
-    if (auto* tc = dynamic_cast<TCT_Tc*>(child); tc && index-- == 0) return tc;
+  for (int32_t i = 0; i < FCells.Count(); ++i) {
+    if (auto* tc = dynamic_cast<TCT_Tc*>(FCells.GetItems(i)); tc && index-- == 0) return tc;
   }
   return nullptr;
-}
-
-TCT_Tc* TCT_Row::AddTc() {
-  auto* tc = new TCT_Tc(FOwner);
-  FChildren.Add(tc);
-  return tc;
 }
 
 const TKivAttrTable* TCT_Row::AttrTable() const {
@@ -106,32 +147,18 @@ TKIVBase* TCT_Row::HandleElement(TKivReadXML& reader) {
   const std::string_view name = reader.TagView();
   if (name == "trPr") return Took(Create_TrPr());
   if (name == "tblPrEx") return Took(KivFirstUse(FTblPrEx, FOwner));
-  if (name == "tc") return Took(AddTc());
-  if (name == "sdt" || name == "customXml") {
-    auto* item = new TKivKeptItem(FOwner);
-    FChildren.Add(item);
-    return item->Kept().Keep(reader);
-  }
-  auto* item = new TEG_RunLevelEltsItem(FOwner);
-  FChildren.Add(item);
-  return item->HandleElement(reader);
+  return FCells.HandleElement(reader);
 }
 
 int32_t TCT_Row::CheckAssigned() {
-  int32_t n = KivCheckChild(FTblPrEx.get()) + KivCheckChild(FTrPr.get());
-  for (TKIVBase* child : FChildren) n += child->CheckAssigned();
+  int32_t n = KivCheckChild(FTblPrEx.get()) + KivCheckChild(FTrPr.get()) + FCells.CheckAssigned();
   return FinishCheckAssigned(n);
 }
 
 void TCT_Row::Write(TKivWriteXML& writer) {
   KivWriteChild(writer, FTblPrEx.get(), u"tblPrEx");
   KivWriteChild(writer, FTrPr.get(), u"trPr");
-  for (TKIVBase* child : FChildren) {
-    if (dynamic_cast<TCT_Tc*>(child))
-      KivWriteElement(writer, child, u"tc");
-    else
-      child->Write(writer);
-  }
+  FCells.Write(writer);
 }
 
 void TCT_Row::Clear() {
@@ -139,7 +166,7 @@ void TCT_Row::Clear() {
   ResetAttributes(true);
   FTblPrEx.reset();
   FTrPr.reset();
-  FChildren.Clear();
+  FCells.Clear();
 }
 
 // --- tables ----------------------------------------------------------------------------------
@@ -150,6 +177,7 @@ TCT_RowContent::~TCT_RowContent() = default;
 int32_t TCT_RowContent::CheckAssigned() {
   int32_t n = 0;
   if (FTr) n += FTr->CheckAssigned();
+  if (FSdt) n += FSdt->CheckAssigned();
   if (FMarkup) n += FMarkup->CheckAssigned();
   if (FKept) n += FKept->Count();
   FAssigneds.Clear();
@@ -163,6 +191,8 @@ void TCT_RowContent::Write(TKivWriteXML& writer) {
     writer.BeginTag(u"tr");
     FTr->Write(writer);
     writer.EndTag();
+  } else if (FSdt) {
+    KivWriteElement(writer, FSdt.get(), u"sdt");
   } else if (FMarkup) {
     FMarkup->Write(writer);
   } else if (FKept) {
@@ -170,37 +200,40 @@ void TCT_RowContent::Write(TKivWriteXML& writer) {
   }
 }
 
-TCT_Tbl::TCT_Tbl(TKIVDocBase* owner) : TKIVBase(owner, 2, 0) {}
-TCT_Tbl::~TCT_Tbl() = default;
-
-TCT_TblPrBase* TCT_Tbl::Create_TblPr() { return KivAlwaysNew(FTblPr, FOwner); }
-TCT_TblGridBase* TCT_Tbl::Create_TblGrid() { return KivAlwaysNew(FTblGrid, FOwner); }
-
-TCT_RowContent* TCT_Tbl::AddItem() {
+TCT_RowContent* TCT_RowContents::AddItem() {
   auto* item = new TCT_RowContent(FOwner);
-  FRows.Add(item);
+  FItems.Add(item);
   return item;
 }
 
-TCT_Row* TCT_Tbl::AddTr() {
+TCT_Row* TCT_RowContents::AddTr() {
   TCT_RowContent* item = AddItem();
   item->FTr = std::make_unique<TCT_Row>(FOwner);
   return item->FTr.get();
 }
 
-TEG_RunLevelElts* TCT_Tbl::AddEG_RunLevelElts() {
+TCT_SdtRow* TCT_RowContents::AddSdt() {
+  TCT_RowContent* item = AddItem();
+  item->FSdt = std::make_unique<TCT_SdtRow>(FOwner);
+  return item->FSdt.get();
+}
+
+TEG_RunLevelElts* TCT_RowContents::AddEG_RunLevelElts() {
   TCT_RowContent* item = AddItem();
   item->FMarkup = std::make_unique<TEG_RunLevelElts>(FOwner, nullptr);
   return item->FMarkup.get();
 }
 
-TKIVBase* TCT_Tbl::HandleElement(TKivReadXML& reader) {
+TKIVBase* TCT_RowContents::HandleElement(TKivReadXML& reader) {
   const std::string_view name = reader.TagView();
-  if (name == "tr") return Took(AddTr());
-  if (name == "tblPr") return Took(KivFirstUse(FTblPr, FOwner));
-  if (name == "tblGrid") return Took(KivFirstUse(FTblGrid, FOwner));
-  if (name == "sdt" || name == "customXml") {
-    // Row-level content controls and custom XML keep their rows inside them, as read.
+  auto took = [](TKIVBase* child) {
+    child->MarkRead();
+    return child;
+  };
+  if (name == "tr") return took(AddTr());
+  if (name == "sdt") return took(AddSdt());
+  if (name == "customXml") {
+    // Row-level custom XML keeps its rows inside it, as read.
     TCT_RowContent* item = AddItem();
     item->FKept = std::make_unique<TKivKeptContent>(FOwner);
     return item->FKept->Keep(reader);
@@ -209,9 +242,31 @@ TKIVBase* TCT_Tbl::HandleElement(TKivReadXML& reader) {
   return AddEG_RunLevelElts()->HandleElement(reader);
 }
 
+int32_t TCT_RowContents::CheckAssigned() {
+  int32_t n = 0;
+  for (TCT_RowContent* item : FItems) n += item->CheckAssigned();
+  return n;
+}
+
+void TCT_RowContents::Write(TKivWriteXML& writer) {
+  for (TCT_RowContent* item : FItems) item->Write(writer);
+}
+
+TCT_Tbl::TCT_Tbl(TKIVDocBase* owner) : TKIVBase(owner, 2, 0), FRows(owner) {}
+TCT_Tbl::~TCT_Tbl() = default;
+
+TCT_TblPrBase* TCT_Tbl::Create_TblPr() { return KivAlwaysNew(FTblPr, FOwner); }
+TCT_TblGridBase* TCT_Tbl::Create_TblGrid() { return KivAlwaysNew(FTblGrid, FOwner); }
+
+TKIVBase* TCT_Tbl::HandleElement(TKivReadXML& reader) {
+  const std::string_view name = reader.TagView();
+  if (name == "tblPr") return Took(KivFirstUse(FTblPr, FOwner));
+  if (name == "tblGrid") return Took(KivFirstUse(FTblGrid, FOwner));
+  return FRows.HandleElement(reader);
+}
+
 int32_t TCT_Tbl::CheckAssigned() {
-  int32_t n = KivCheckChild(FTblPr.get()) + KivCheckChild(FTblGrid.get());
-  for (TCT_RowContent* item : FRows) n += item->CheckAssigned();
+  int32_t n = KivCheckChild(FTblPr.get()) + KivCheckChild(FTblGrid.get()) + FRows.CheckAssigned();
   FAssigneds.Clear();
   if (n > 0) FAssigneds.Include(xaElements);
   return n;
@@ -228,7 +283,7 @@ void TCT_Tbl::Write(TKivWriteXML& writer) {
     FTblGrid->Write(writer);
     writer.EndTag();
   }
-  for (TCT_RowContent* item : FRows) item->Write(writer);
+  FRows.Write(writer);
 }
 
 void TCT_Tbl::Clear() {

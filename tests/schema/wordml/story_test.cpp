@@ -190,6 +190,13 @@ TEST(WordStory, TablesKeepRowsCellsAndWhatStandsBetween) {
        "<w:tc><w:p/></w:tc></w:tr></w:tbl>",
        "=",
        {}},
+      {"row-level content control and custom XML around rows",
+       "<w:tbl><w:sdt><w:sdtPr><w:tag "
+       "w:val=\"rows\"/></w:sdtPr><w:sdtContent><w:tr><w:tc><w:p/></w:tc></w:tr>"
+       "<w:bookmarkStart w:id=\"1\" w:name=\"m\"/><w:tr><w:tc><w:p/></w:tc></w:tr></w:sdtContent></w:sdt>"
+       "<w:customXml w:element=\"e\"><w:tr><w:tc><w:p/></w:tc></w:tr></w:customXml></w:tbl>",
+       "=",
+       {}},
       {"row exceptions with their revision",
        "<w:tbl><w:tr><w:tblPrEx><w:tblW w:w=\"5000\" w:type=\"pct\"/><w:tblPrExChange w:id=\"4\" "
        "w:author=\"A\">"
