@@ -5,56 +5,19 @@
 #include <benchmark/benchmark.h>
 #include <pugixml.hpp>
 
-#include <map>
 #include <string>
 
 #include "base/streams.h"
+#include "support/touching_reader.h"
+#include "support/word_documents.h"
 #include "xml/xml_reader.h"
 
 namespace {
 
 using namespace quarn;
+using quarn_bench::TouchingReader;
 
-std::string Document(int64_t size) {
-  std::string s =
-      "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n"
-      "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"><w:body>";
-  unsigned x = 12345;
-  while (static_cast<int64_t>(s.size()) < size - 40) {
-    x = x * 1103515245u + 12345u;
-    s += "<w:p w:rsidR=\"00A1B2C3\" w:rsidRDefault=\"00D4E5F6\"><w:pPr><w:pStyle w:val=\"Heading";
-    s += std::to_string(x % 9);
-    s += "\"/><w:spacing w:after=\"120\" w:line=\"240\" w:lineRule=\"auto\"/><w:jc w:val=\"both\"/></w:pPr>";
-    s += "<w:r><w:rPr><w:b/><w:sz w:val=\"" + std::to_string(16 + x % 20) +
-         "\"/><w:color w:val=\"1F3864\"/></w:rPr>";
-    s += "<w:t xml:space=\"preserve\">Lorem ipsum &amp; dolor " + std::to_string(x % 100000) +
-         " sit amet, consectetur adipiscing elit</w:t></w:r>";
-    s += "<w:r><w:t>sed do eiusmod tempor</w:t></w:r></w:p>\r\n";
-  }
-  s += "</w:body></w:document>";
-  return s;
-}
-
-const std::string& GetDocument(int64_t megabytes) {
-  static std::map<int64_t, std::string> cache;
-  auto it = cache.find(megabytes);
-  if (it == cache.end()) it = cache.emplace(megabytes, Document(megabytes << 20)).first;
-  return it->second;
-}
-
-class TouchingReader : public TKivReadXML {
- public:
-  uint64_t Sum = 0;
-
- protected:
-  void BeginTag() override {
-    Sum += QNameHashA();
-    TKivXMLAttributeList& a = Attributes();
-    for (int32_t i = 0; i < a.Count(); ++i) Sum += a.GetHashA(i) + a.ValueView(i).size();
-    if (HasText()) Sum += TextView().size();
-  }
-  void EndTag() override { ++Sum; }
-};
+const std::string& GetDocument(int64_t megabytes) { return quarn_bench::CachedWordDocument(megabytes); }
 
 // The same with UTF-16 strings built for every attribute value and text, as generated
 // readers that convert values do.

@@ -1,8 +1,10 @@
 // WordprocessingML schema classes: the first byte picks a part document, the rest is loaded,
 // written, loaded and written again; the two writes must be equal. Part documents join the
 // table below as their classes are built: the fragment of tables/fragment.toml (its input is
-// wrapped in <w:fragment>, so every property element is reached) and the styles, numbering and
-// font-table parts (input taken as the whole part).
+// wrapped in <w:fragment>, so every property element is reached), the styles, numbering and
+// font-table parts (input taken as the whole part) and the story parts: one part document
+// written as each of the six kinds of part (document, header, footer, footnotes, endnotes,
+// comments).
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -30,9 +32,26 @@ void WholePart(const std::string& xml) {
   SchemaRoundTrip(xml, [] { return std::make_unique<TDoc>(); });
 }
 
+template <TST_RootDocType Kind>
+void StoryPart(const std::string& xml) {
+  SchemaRoundTrip(xml, [] {
+    auto doc = std::make_unique<TDocxDocument>();
+    doc->Root()->SetType(Kind);
+    return doc;
+  });
+}
+
 using TPartRun = void (*)(const std::string&);
-constexpr TPartRun kParts[] = {Fragment, WholePart<TDocxStyles>, WholePart<TDocxNumbering>,
-                               WholePart<TDocxFontTable>};
+constexpr TPartRun kParts[] = {Fragment,
+                               WholePart<TDocxStyles>,
+                               WholePart<TDocxNumbering>,
+                               WholePart<TDocxFontTable>,
+                               StoryPart<strdtMain>,
+                               StoryPart<strdtHeader>,
+                               StoryPart<strdtFooter>,
+                               StoryPart<strdtFootnotes>,
+                               StoryPart<strdtEndnotes>,
+                               StoryPart<strdtComments>};
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Writes the seed corpus of wordml_schema_fuzz: the first byte of a seed picks the part document
-(0 the fragment, 1 styles, 2 numbering, 3 font table), the rest is its input. The seeds are the
+(0 the fragment, 1 styles, 2 numbering, 3 font table, 4 to 9 the story part written as document,
+header, footer, footnotes, endnotes, comments), the rest is its input. The seeds are the
 WordprocessingML fixtures (the parts python3-docx and the office suite wrote, the section and
 table pieces as fragment bodies) and a few fragments of properties with revisions.
 
@@ -17,6 +18,9 @@ PARTS = {
     1: ["styles.xml", "office_styles_headings_lists.xml"],
     2: ["numbering.xml", "office_numbering_three_levels.xml"],
     3: ["fontTable.xml", "office_font_table.xml"],
+    4: ["story_document.xml"],
+    5: ["story_header.xml"],
+    6: ["story_footer.xml"],
 }
 FRAGMENT_BODIES = [
     '<w:rPr><w:b/><w:i w:val="0"/><w:shd w:val="pct20" w:color="auto" w:fill="FFFF00" w:themeFillTint="33"/>'

@@ -5,6 +5,7 @@
 #include "schema/wordml/font_table.h"
 #include "schema/wordml/numbering.h"
 #include "schema/wordml/part_document.h"
+#include "schema/wordml/story.h"
 #include "schema/wordml/styles.h"
 
 namespace quarn {
@@ -26,6 +27,17 @@ class TDocxNumbering : public TDocxPartDocument<T__ROOT_Numbering_> {
 class TDocxFontTable : public TDocxPartDocument<T__ROOT_FontTable_> {
  public:
   TCT_FontsList* GetFonts() const { return Root()->Fonts(); }
+};
+
+// word/document.xml, headers, footers, footnotes, endnotes and comments: one root for the six
+// kinds of part. Loading never changes the kind; a save writes the kind the root was given
+// (SetType), with the filter TCT_Document for every kind.
+class TDocxDocument : public TDocxPartDocument<T__ROOT__> {
+ public:
+  TCT_Document* GetDocument() const { return Root()->Document(); }
+  TCT_Footnotes* GetFootnotes() const { return Root()->Footnotes(); }
+  TCT_Footnotes* GetEndnotes() const { return Root()->Endnotes(); }
+  TCT_Comments* GetComments() const { return Root()->Comments(); }
 };
 
 }  // namespace quarn

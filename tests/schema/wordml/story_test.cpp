@@ -1,0 +1,421 @@
+// The story parts (document, header, footer, notes, comments): document order of blocks, runs,
+// rows and cells, run splitting, tracked changes, range markup, kept content and the roots.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "base/streams.h"
+#include "schema/wordml/part_documents.h"
+#include "support/test_data.h"
+#include "support/xml_compare.h"
+#include "wordml_test_util.h"
+
+using namespace quarn;
+using namespace quarn::wordmltest;
+
+namespace {
+
+struct Story {
+  Story() {
+    Doc.ErrorSink().SetErrorEvent([this](TKivPErrors* e) { Reported.push_back(S(e->LastErrorText())); });
+  }
+  void Load(const std::string& xml) {
+    TBytesStream s(xml);
+    Doc.LoadFromStream(s);
+  }
+  std::string Save(const std::type_info* filter = &typeid(TCT_Document)) {
+    TMemoryStream m;
+    Doc.SaveToStream(m, filter);
+    return m.DataString();
+  }
+  TCT_BlockContents& Blocks() { return Doc.GetDocument()->Body()->BlockContents(); }
+  TDocxDocument Doc;
+  std::vector<std::string> Reported;
+};
+
+const std::string kDecl = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>";
+const std::string kNsW14 = "http://schemas.microsoft.com/office/word/2010/wordml";
+
+std::string DocumentXml(const std::string& body) {
+  return std::string("<w:document xmlns:w=\"") + kNsW + "\" xmlns:r=\"" + kNsR + "\" xmlns:w14=\"" + kNsW14 +
+         "\" xmlns:v=\"urn:schemas-microsoft-com:vml\" xmlns:o=\"urn:schemas-microsoft-com:office:office\">"
+         "<w:body>" +
+         body + "</w:body></w:document>";
+}
+
+// A body read and written back: the reports must be the case's and the part written back equal
+// (structurally) to the case's output; a second round gives the same bytes.
+struct BodyCase {
+  const char* name;
+  std::string in;
+  std::string out;  // "=" for the input itself
+  std::vector<std::string> reports;
+};
+
+void CheckBodies(const std::vector<BodyCase>& cases) {
+  for (const BodyCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Story s;
+    s.Load(DocumentXml(c.in));
+    EXPECT_EQ(WithoutRows(s.Reported), c.reports);
+    std::string saved = s.Save();
+    EXPECT_TRUE(testing_support::XmlEqual(DocumentXml(c.out == "=" ? c.in : c.out), saved)) << saved;
+    Story again;
+    again.Load(saved);
+    EXPECT_EQ(again.Save(), saved);
+  }
+}
+
+TEST(WordStory, BodiesRoundTripInDocumentOrder) {
+  CheckBodies({
+      {"blocks keep their order",
+       "<w:p><w:r><w:t>a</w:t></w:r></w:p><w:tbl><w:tr><w:tc><w:p/></w:tc></w:tr></w:tbl>"
+       "<w:p><w:r><w:t>b</w:t></w:r></w:p><w:sectPr><w:pgSz w:w=\"12240\" w:h=\"15840\"/></w:sectPr>",
+       "=",
+       {}},
+      {"empty paragraph", "<w:p/>", "=", {}},
+      {"paragraph ids of later producers are dropped silently",
+       "<w:p w14:paraId=\"1A2B3C4D\" w:rsidR=\"00AB12CD\" w:rsidRDefault=\"00AB12CD\"/>",
+       "<w:p w:rsidR=\"00AB12CD\" w:rsidRDefault=\"00AB12CD\"/>",
+       {}},
+      {"children before the text stay before it", "<w:p><w:r><w:tab/><w:t>x</w:t></w:r></w:p>", "=", {}},
+      {"a run splits at a child after its text",
+       "<w:p><w:r><w:rPr><w:b/></w:rPr><w:t>a</w:t><w:tab/><w:t>b</w:t></w:r></w:p>",
+       "<w:p><w:r><w:rPr><w:b/></w:rPr><w:t>a</w:t></w:r><w:r><w:tab/></w:r><w:r><w:t>b</w:t></w:r></w:p>",
+       {}},
+      {"blanks at an end keep xml:space",
+       "<w:p><w:r><w:t xml:space=\"preserve\"> x</w:t></w:r><w:r><w:t>\ty</w:t></w:r></w:p>",
+       "=",
+       {}},
+      {"w:bdo is no deletion",
+       "<w:p><w:bdo w:val=\"rtl\"><w:r><w:t>x</w:t></w:r></w:bdo></w:p>",
+       "<w:p/>",
+       {"Unknown Element \"bdo\""}},
+      {"a check box field; plain on/off elements are written with their value",
+       "<w:p><w:r><w:fldChar w:fldCharType=\"begin\"><w:ffData><w:name w:val=\"Check1\"/><w:checkBox>"
+       "<w:sizeAuto/><w:default w:val=\"0\"/></w:checkBox></w:ffData></w:fldChar></w:r>"
+       "<w:r><w:instrText xml:space=\"preserve\"> FORMCHECKBOX </w:instrText></w:r>"
+       "<w:r><w:fldChar w:fldCharType=\"end\"/></w:r></w:p>",
+       "<w:p><w:r><w:fldChar w:fldCharType=\"begin\"><w:ffData><w:name w:val=\"Check1\"/><w:checkBox>"
+       "<w:sizeAuto w:val=\"on\"/><w:default w:val=\"0\"/></w:checkBox></w:ffData></w:fldChar></w:r>"
+       "<w:r><w:instrText xml:space=\"preserve\"> FORMCHECKBOX </w:instrText></w:r>"
+       "<w:r><w:fldChar w:fldCharType=\"end\"/></w:r></w:p>",
+       {}},
+      {"form field data of each kind",
+       "<w:p><w:r><w:fldChar w:fldCharType=\"begin\"><w:ffData><w:name w:val=\"\"/><w:entryMacro w:val=\"\"/>"
+       "<w:statusText w:val=\"s\"/><w:helpText w:val=\"h\"/><w:ddList><w:listEntry "
+       "w:val=\"one\"/><w:listEntry w:val=\"two\"/>"
+       "<w:result w:val=\"1\"/></w:ddList></w:ffData></w:fldChar></w:r>"
+       "<w:r><w:fldChar w:fldCharType=\"begin\"><w:ffData><w:textInput><w:type "
+       "w:val=\"number\"/><w:maxLength w:val=\"5\"/>"
+       "</w:textInput></w:ffData></w:fldChar></w:r><w:r><w:fldChar "
+       "w:fldCharType=\"begin\"><w:ffData><w:checkBox>"
+       "<w:checked w:val=\"1\"/></w:checkBox></w:ffData></w:fldChar></w:r></w:p>",
+       "<w:p><w:r><w:fldChar w:fldCharType=\"begin\"><w:ffData><w:entryMacro w:val=\"\"/><w:helpText "
+       "w:val=\"h\"/>"
+       "<w:statusText w:type=\"text\" w:val=\"s\"/><w:ddList><w:result w:val=\"1\"/><w:listEntry "
+       "w:val=\"one\"/>"
+       "<w:listEntry w:val=\"two\"/></w:ddList></w:ffData></w:fldChar></w:r>"
+       "<w:r><w:fldChar w:fldCharType=\"begin\"><w:ffData><w:textInput><w:type "
+       "w:val=\"number\"/><w:maxLength w:val=\"5\"/>"
+       "</w:textInput></w:ffData></w:fldChar></w:r><w:r><w:fldChar "
+       "w:fldCharType=\"begin\"><w:ffData><w:checkBox>"
+       "<w:checked w:val=\"1\"/></w:checkBox></w:ffData></w:fldChar></w:r></w:p>",
+       {}},
+      {"symbols, breaks, note and comment references",
+       "<w:p><w:r><w:br w:type=\"page\"/></w:r><w:r><w:sym w:font=\"Wingdings\" w:char=\"F020\"/></w:r>"
+       "<w:r><w:footnoteReference w:id=\"2\"/></w:r><w:r><w:commentReference w:id=\"0\"/></w:r></w:p>",
+       "=",
+       {}},
+      {"hyperlink and simple field",
+       "<w:p><w:hyperlink r:id=\"rId5\" w:history=\"1\"><w:r><w:t>link</w:t></w:r></w:hyperlink>"
+       "<w:fldSimple w:instr=\" PAGE \"><w:r><w:t>1</w:t></w:r></w:fldSimple></w:p>",
+       "=",
+       {}},
+      {"range markup between runs and paragraphs",
+       "<w:bookmarkStart w:id=\"0\" w:name=\"top\"/><w:p><w:commentRangeStart "
+       "w:id=\"1\"/><w:r><w:t>a</w:t></w:r>"
+       "<w:commentRangeEnd w:id=\"1\"/><w:proofErr w:type=\"spellStart\"/><w:permStart w:id=\"7\" "
+       "w:edGrp=\"everyone\"/>"
+       "<w:permEnd w:id=\"7\"/></w:p><w:bookmarkEnd w:id=\"0\"/>",
+       "=",
+       {}},
+      {"content controls keep paragraph, table, paragraph",
+       "<w:sdt><w:sdtPr><w:alias w:val=\"A\"/></w:sdtPr><w:sdtContent><w:p><w:r><w:t>1</w:t></w:r></w:p>"
+       "<w:tbl><w:tr><w:tc><w:p/></w:tc></w:tr></w:tbl><w:p><w:r><w:t>2</w:t></w:r></w:p></w:sdtContent></"
+       "w:sdt>",
+       "=",
+       {}},
+      {"content control properties come back in their order, repeated ones kept",
+       "<w:p><w:sdt><w:sdtPr><w:tag w:val=\"t\"/><w:alias w:val=\"a1\"/><w:alias w:val=\"a2\"/><w:picture/>"
+       "<w:dataBinding w:xpath=\"/x\" w:storeItemID=\"{1}\"/><w:date w:fullDate=\"2020-05-06T00:00:00Z\">"
+       "<w:dateFormat w:val=\"d.M.yyyy\"/><w:lid w:val=\"de-DE\"/><w:calendar w:val=\"gregorian\"/></w:date>"
+       "<w14:checkbox><w14:checked w14:val=\"0\"/></w14:checkbox></w:sdtPr><w:sdtContent><w:r><w:t>run "
+       "1</w:t></w:r>"
+       "<w:r><w:t>run 2</w:t></w:r></w:sdtContent></w:sdt></w:p>",
+       "<w:p><w:sdt><w:sdtPr><w:alias w:val=\"a1\"/><w:alias w:val=\"a2\"/>"
+       "<w:dataBinding w:xpath=\"/x\" w:storeItemID=\"{1}\"/><w:tag w:val=\"t\"/><w:date "
+       "w:fullDate=\"2020-05-06T00:00:00Z\">"
+       "<w:dateFormat w:val=\"d.M.yyyy\"/><w:lid w:val=\"de-DE\"/><w:calendar "
+       "w:val=\"gregorian\"/></w:date><w:picture/>"
+       "<w14:checkbox><w14:checked w14:val=\"0\"/></w14:checkbox></w:sdtPr><w:sdtContent><w:r><w:t>run "
+       "1</w:t></w:r>"
+       "<w:r><w:t>run 2</w:t></w:r></w:sdtContent></w:sdt></w:p>",
+       {}},
+      {"legacy pictures keep their VML, formulas included",
+       "<w:p><w:r><w:pict><v:shapetype o:spt=\"75\" coordsize=\"21600,21600\"><v:formulas><v:f eqn=\"if "
+       "lineDrawn pixelLineWidth 0\"/>"
+       "</v:formulas></v:shapetype><v:shape style=\"width:10pt\"><v:textbox><w:txbxContent><w:p><w:r><w:t>in "
+       "box</w:t></w:r></w:p>"
+       "</w:txbxContent></v:textbox></v:shape></w:pict></w:r></w:p>",
+       "=",
+       {}},
+  });
+}
+
+TEST(WordStory, TablesKeepRowsCellsAndWhatStandsBetween) {
+  CheckBodies({
+      {"bookmark and permission end between rows",
+       "<w:tbl><w:tblPr><w:tblW w:w=\"0\" w:type=\"auto\"/></w:tblPr><w:tblGrid><w:gridCol "
+       "w:w=\"100\"/></w:tblGrid>"
+       "<w:tr><w:tc><w:p/></w:tc></w:tr><w:bookmarkStart w:id=\"3\" w:name=\"b\"/><w:permEnd w:id=\"9\"/>"
+       "<w:tr><w:tc><w:p/></w:tc></w:tr></w:tbl>",
+       "=",
+       {}},
+      {"cell content controls among plain cells",
+       "<w:tbl><w:tr><w:tc><w:p/></w:tc><w:sdt><w:sdtContent><w:tc><w:p/></w:tc></w:sdtContent></w:sdt>"
+       "<w:tc><w:p/></w:tc></w:tr></w:tbl>",
+       "=",
+       {}},
+      {"row-level content control and custom XML around rows",
+       "<w:tbl><w:sdt><w:sdtPr><w:tag "
+       "w:val=\"rows\"/></w:sdtPr><w:sdtContent><w:tr><w:tc><w:p/></w:tc></w:tr>"
+       "<w:bookmarkStart w:id=\"1\" w:name=\"m\"/><w:tr><w:tc><w:p/></w:tc></w:tr></w:sdtContent></w:sdt>"
+       "<w:customXml w:element=\"e\"><w:tr><w:tc><w:p/></w:tc></w:tr></w:customXml></w:tbl>",
+       "=",
+       {}},
+      {"row exceptions with their revision",
+       "<w:tbl><w:tr><w:tblPrEx><w:tblW w:w=\"5000\" w:type=\"pct\"/><w:tblPrExChange w:id=\"4\" "
+       "w:author=\"A\">"
+       "<w:tblPrEx><w:tblW w:w=\"2000\" w:type=\"dxa\"/></w:tblPrEx></w:tblPrExChange></w:tblPrEx>"
+       "<w:tc><w:p/></w:tc></w:tr></w:tbl>",
+       "=",
+       {}},
+      {"nested table in a cell with cell properties",
+       "<w:tbl><w:tr><w:tc><w:tcPr><w:tcW w:w=\"100\" w:type=\"dxa\"/><w:vMerge w:val=\"restart\"/></w:tcPr>"
+       "<w:tbl><w:tr><w:tc><w:p><w:r><w:t>inner</w:t></w:r></w:p></w:tc></w:tr></w:tbl><w:p/></w:tc></w:tr></"
+       "w:tbl>",
+       "=",
+       {}},
+  });
+}
+
+TEST(WordStory, RunsSplitIntoOneTextEach) {
+  Story s;
+  s.Load(
+      DocumentXml("<w:p><w:r><w:t>a</w:t><w:t>b</w:t></w:r><w:r><w:instrText>A</w:instrText>"
+                  "<w:instrText>B</w:instrText></w:r><w:r><w:t/><w:tab/><w:t>c</w:t></w:r></w:p>"));
+  TCT_P* p = s.Blocks().GetItems(0)->P();
+  ASSERT_NE(p, nullptr);
+  ASSERT_EQ(p->EG_PContents().Count(), 3);
+  TCT_RKivList& first = p->EG_PContents().GetItems(0)->EG_ContentRunContent().Runs();
+  ASSERT_EQ(first.Count(), 2);
+  EXPECT_EQ(S(first.GetItems(0)->EG_RPr().T()), "a");
+  EXPECT_FALSE(first.GetItems(0)->AssignCHPX());
+  EXPECT_EQ(S(first.GetItems(1)->EG_RPr().T()), "b");
+  EXPECT_TRUE(first.GetItems(1)->AssignCHPX());
+  TCT_RKivList& second = p->EG_PContents().GetItems(1)->EG_ContentRunContent().Runs();
+  ASSERT_EQ(second.Count(), 1);
+  EXPECT_EQ(S(second.GetItems(0)->EG_RunInnerContent().InstrText()->Content()), "B");
+  // An empty w:t leaves the run without text, so the tab does not split it.
+  TCT_RKivList& third = p->EG_PContents().GetItems(2)->EG_ContentRunContent().Runs();
+  ASSERT_EQ(third.Count(), 1);
+  EXPECT_NE(third.GetItems(0)->EG_RunInnerContent().Marker(rmTab), nullptr);
+  EXPECT_EQ(S(third.GetItems(0)->EG_RPr().T()), "c");
+}
+
+TEST(WordStory, TrackedChangeOrderListNamesRunsAndNestedChangesInOrder) {
+  Story s;
+  s.Load(DocumentXml(
+      "<w:p><w:ins w:id=\"3\" w:author=\"A\" w:date=\"2020-01-02T03:04:05Z\"><w:r><w:t>x</w:t></w:r>"
+      "<w:del w:id=\"4\" w:author=\"B\"><w:r><w:delText>gone</w:delText></w:r></w:del>"
+      "<w:r><w:t>y</w:t><w:tab/></w:r></w:ins><w:ins w:id=\"x\" w:author=\"C\" w:date=\"not a "
+      "date\"/></w:p>"));
+  EXPECT_TRUE(s.Reported.empty());
+  TEG_RunLevelElts& level =
+      s.Blocks().GetItems(0)->P()->EG_PContents().GetItems(0)->EG_ContentRunContent().EG_RunLevelElts();
+  ASSERT_EQ(level.Changes(0).Count(), 1);
+  TCT_RunTrackChange* ins = level.Changes(0).Items(0);
+  EXPECT_EQ(ins->FId, 3);
+  EXPECT_EQ(S(ins->FAuthor), "A");
+  EXPECT_NE(ins->FDate, 0);
+  const std::vector<TKIVBase*>& order = ins->Order();
+  ASSERT_EQ(order.size(), 4u);
+  auto* x = dynamic_cast<TCT_R*>(order[0]);
+  auto* del = dynamic_cast<TCT_RunTrackChange*>(order[1]);
+  auto* y = dynamic_cast<TCT_R*>(order[2]);
+  auto* tab = dynamic_cast<TCT_R*>(order[3]);
+  ASSERT_TRUE(x && del && y && tab);
+  EXPECT_EQ(S(x->EG_RPr().T()), "x");
+  EXPECT_EQ(del->FType, 1);
+  EXPECT_EQ(S(y->EG_RPr().T()), "y");
+  EXPECT_TRUE(tab->AssignCHPX());
+  // A change with an id that is no number and a date that is none writes neither.
+  std::string saved = s.Save();
+  EXPECT_NE(saved.find("<w:ins w:author=\"C\" />"), std::string::npos) << saved;
+  // The deletion stays between x and y.
+  EXPECT_LT(saved.find(">x<"), saved.find(">gone<"));
+  EXPECT_LT(saved.find(">gone<"), saved.find(">y<"));
+  EXPECT_NE(saved.find("w:date=\"2020-01-02T03:04:05Z\""), std::string::npos) << saved;
+}
+
+TEST(WordStory, ChangeBuiltForWritingKeepsIdZeroAndOrder) {
+  TDocxDocument doc;
+  TCT_P* p = doc.Root()->Document()->Create_Body()->BlockContents().Add()->Create_P();
+  TCT_RunTrackChange* ins = p->EG_PContents().Add()->EG_ContentRunContent().EG_RunLevelElts().AddChange(0);
+  ins->FAuthor = u"Q";
+  ins->EG_ContentRunContent().AddRun()->EG_RPr().SetT(u"new");
+  ASSERT_EQ(ins->Order().size(), 1u);
+  TMemoryStream m;
+  doc.SaveToStreamOf<TCT_Document>(m);
+  EXPECT_NE(m.DataString().find("<w:ins w:id=\"0\" w:author=\"Q\" >"), std::string::npos) << m.DataString();
+}
+
+TEST(WordStory, HeaderKindDecidesTheRootWritten) {
+  const std::string hdr =
+      std::string("<w:hdr xmlns:w=\"") + kNsW + "\"><w:p><w:r><w:t>head</w:t></w:r></w:p></w:hdr>";
+  Story s;
+  s.Load(hdr);
+  EXPECT_TRUE(
+      testing_support::XmlEqual(std::string("<w:document xmlns:w=\"") + kNsW +
+                                    "\"><w:body><w:p><w:r><w:t>head</w:t></w:r></w:p></w:body></w:document>",
+                                s.Save()));
+  s.Doc.Root()->SetType(strdtHeader);
+  EXPECT_TRUE(testing_support::XmlEqual(hdr, s.Save()));
+  // A filter of another class writes nothing but the declaration.
+  std::string filtered = s.Save(&typeid(TCT_Body));
+  s.Doc.Root()->SetType(strdtMain);
+  EXPECT_EQ(s.Save(&typeid(TCT_Body)), kDecl + "\r");
+  (void)filtered;
+}
+
+TEST(WordStory, NotesAndCommentsKeepOnlyTheRootsAttributes) {
+  const std::string notes =
+      std::string("<w:footnotes xmlns:w=\"") + kNsW +
+      "\"><w:footnote w:type=\"separator\" w:id=\"-1\"><w:p><w:r><w:separator/></w:r></w:p></w:footnote>"
+      "<w:footnote w:id=\"1\"><w:p><w:r><w:t>note</w:t></w:r></w:p></w:footnote><w:footnote w:id=\"2\"/>"
+      "</w:footnotes>";
+  Story s;
+  s.Load(notes);
+  EXPECT_TRUE(s.Reported.empty());
+  ASSERT_NE(s.Doc.GetFootnotes(), nullptr);
+  ASSERT_EQ(s.Doc.GetFootnotes()->Count(), 3);
+  EXPECT_EQ(s.Doc.GetFootnotes()->GetItems(0)->FType, 1);
+  EXPECT_EQ(s.Doc.Root()->RootAttributes().Count(), 1);
+  s.Doc.Root()->SetType(strdtFootnotes);
+  std::string saved = s.Save();
+  EXPECT_TRUE(testing_support::XmlEqual(notes, saved)) << saved;
+
+  const std::string comments =
+      std::string("<w:comments xmlns:w=\"") + kNsW +
+      "\"><w:comment w:id=\"0\" w:author=\"Ann\" w:date=\"2021-05-06T07:08:09Z\" w:initials=\"A\">"
+      "<w:p><w:r><w:t>c</w:t></w:r></w:p></w:comment><w:comment w:id=\"1\"/></w:comments>";
+  Story c;
+  c.Load(comments);
+  ASSERT_NE(c.Doc.GetComments(), nullptr);
+  EXPECT_EQ(S(c.Doc.GetComments()->GetItems(0)->FAuthor), "Ann");
+  c.Doc.Root()->SetType(strdtComments);
+  EXPECT_TRUE(testing_support::XmlEqual(comments, c.Save())) << c.Save();
+}
+
+TEST(WordStory, BadInputIsReportedOrRefusedWithoutLosingWhatWasRead) {
+  // Tables nested past the reader's depth: a clear error, no runaway recursion.
+  std::string deep;
+  for (int i = 0; i < 600; ++i) deep += "<w:tbl><w:tr><w:tc>";
+  Story s;
+  EXPECT_ANY_THROW(s.Load(DocumentXml(deep)));
+  // Unknown elements anywhere are reported and skipped; the rest is kept.
+  Story u;
+  u.Load(
+      DocumentXml("<w:p><w:r><w:t>a</w:t></w:r><w:foo><w:r><w:t>lost</w:t></w:r></w:foo></w:p>"
+                  "<w:tbl><w:tr><w:tc><w:bar/><w:p/></w:tc></w:tr></w:tbl>"));
+  EXPECT_EQ(WithoutRows(u.Reported),
+            (std::vector<std::string>{"Unknown Element \"foo\"", "Unknown Element \"bar\""}));
+  std::string saved = u.Save();
+  EXPECT_NE(saved.find("<w:t>a</w:t>"), std::string::npos);
+  EXPECT_NE(saved.find("<w:tc>"), std::string::npos);
+  // Alternate content: the first choice is taken, a broken block is skipped.
+  Story a;
+  a.Load(DocumentXml(
+      "<w:p><mc:AlternateContent xmlns:mc=\"http://schemas.openxmlformats.org/markup-compatibility/2006\">"
+      "<mc:Choice "
+      "Requires=\"w14\"><w:r><w:t>new</w:t></w:r></mc:Choice><mc:Fallback><w:r><w:t>old</w:t></w:r>"
+      "</mc:Fallback></mc:AlternateContent><mc:AlternateContent "
+      "xmlns:mc=\"http://schemas.openxmlformats.org/markup-compatibility/2006\">"
+      "<w:r><w:t>stray</w:t></w:r></mc:AlternateContent></w:p>"));
+  std::string alt = a.Save();
+  EXPECT_NE(alt.find(">new<"), std::string::npos) << alt;
+  EXPECT_EQ(alt.find(">old<"), std::string::npos) << alt;
+}
+
+}  // namespace
+
+namespace {
+
+void Walk(const testing_support::XmlNode& n, std::map<std::string, int>& counts, std::string& flow) {
+  std::string local = n.Name.substr(n.Name.find(':') + 1);
+  ++counts[local];
+  if (local == "t") flow += n.Text + "|";
+  if (local == "tab" || local == "br" || local == "drawing" || local == "tc" || local == "p")
+    flow += "<" + local + ">";
+  for (const auto& c : n.Children) Walk(*c, counts, flow);
+}
+
+// The parts python3-docx wrote (make_story_fixtures.py) load without reports and come back with
+// the counts Python's parser found: one run more for each child after a run's text, everything
+// else as read, in the same order.
+TEST(WordStory, PythonDocxPartsComeBackAsRead) {
+  std::vector<std::vector<std::string>> rows = ReadTsvRows("schema/wordml/story_counts.tsv");
+  ASSERT_FALSE(rows.empty()) << "run tests/data/schema/wordml/make_story_fixtures.py";
+  const std::map<std::string, TST_RootDocType> kinds = {{"story_document.xml", strdtMain},
+                                                        {"story_header.xml", strdtHeader},
+                                                        {"story_footer.xml", strdtFooter}};
+  for (const auto& [file, kind] : kinds) {
+    SCOPED_TRACE(file);
+    std::string xml = ReadTestFile(TestDataPath("schema/wordml/" + file));
+    ASSERT_FALSE(xml.empty());
+    Story s;
+    s.Load(xml);
+    // The drawing frame reports the graphic frame's locks and passes through a:graphic and
+    // a:graphicData with a report; nothing else is unknown.
+    const std::vector<std::string> known = {"Unknown Element \"cNvGraphicFramePr\"",
+                                            "Unknown Element \"graphic\"", "Unknown Element \"graphicData\""};
+    for (const std::string& r : WithoutRows(s.Reported))
+      EXPECT_NE(std::find(known.begin(), known.end(), r), known.end()) << r;
+    s.Doc.Root()->SetType(kind);
+    std::string saved = s.Save();
+    std::map<std::string, int> ours, theirs;
+    std::string ourFlow, theirFlow;
+    Walk(*testing_support::ParseXml(saved), ours, ourFlow);
+    Walk(*testing_support::ParseXml(xml), theirs, theirFlow);
+    EXPECT_EQ(ourFlow, theirFlow);
+    for (const auto& row : rows) {
+      if (row.size() < 3 || row[0] != file) continue;
+      int want = std::stoi(row[2]);
+      if (row[1] == "r")
+        EXPECT_EQ(ours["r"], want + 2 * theirs["tab"]) << "a run with text, tab, text becomes three";
+      else
+        EXPECT_EQ(ours[row[1]], want) << row[1];
+    }
+    if (kind != strdtMain) EXPECT_TRUE(testing_support::XmlEqual(xml, saved));
+    Story again;
+    again.Load(saved);
+    again.Doc.Root()->SetType(kind);
+    EXPECT_EQ(again.Save(), saved);
+  }
+}
+
+}  // namespace
