@@ -95,8 +95,8 @@ TEST_F(LibraryStartup, StepsComeInDependencyOrder) {
   std::vector<std::string> names;
   for (const TQuarnStartupStep& step : QuarnStartupSteps()) names.push_back(step.Name);
   EXPECT_EQ(names, (std::vector<std::string>{"formula service", "Word 97-2003 reader", "ODT reader",
-                                             "RTF reader and writer", "package encryption",
-                                             "platform binding", "PDF printer query"}));
+                                             "RTF reader and writer", "HTML reader and writer",
+                                             "package encryption", "platform binding", "PDF printer query"}));
 }
 
 TEST_F(LibraryStartup, InstallsAndRemovesEveryService) {
