@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "formats/html/html_read.h"
+#include "formats/html/html_write.h"
 #include "model/core/file_types.h"
 #include "model/document/seams.h"
 

@@ -213,10 +213,12 @@ class THtmlWalker {
   void Image(TKivHtmlDOMNode* ANode);
   void Anchor(TKivHtmlDOMNode* ANode);
   TQuarnPicture* LoadPicture(const UString& ASrc);
+  TQuarnPicture* ReadPicture(const UString& ASrc);
 
   bool Strict() const { return FOwner.FStrictHtml5; }
+  // Attribute values keep their character references in the DOM; they are decoded here.
   UString Attr(const TKivHtmlDOMNode* ANode, UStringView AName) const {
-    return ANode->Attributes().FindValue(AName);
+    return TQuarnReadHTML::DecodeEntities(ANode->Attributes().FindValue(AName));
   }
   bool HasAttr(const TKivHtmlDOMNode* ANode, UStringView AName) const {
     return ANode->Attributes().Find(AName) != nullptr;
@@ -246,6 +248,8 @@ class THtmlWalker {
   std::vector<TOpenTable> FTables;
   // The numbering of each open list, set by its first item; nil before it.
   std::vector<TQuarnNumbering*> FListNums;
+  // The paragraph the open list item started; a block inside the item fills it first.
+  TQuarnLogPara* FItemPara = nullptr;
   double FParentFontSize = 12;
 };
 
@@ -424,6 +428,12 @@ void THtmlWalker::NewPara() {
   // An empty paragraph at the end takes the new properties instead of staying behind blank.
   if (d->Count() > 0 && d->Items(d->Count() - 1)->Type_() == alptPara) {
     TQuarnLogPara* last = d->Items(d->Count() - 1)->AsPara();
+    if (last == FItemPara && last->Runs()->Count() == 0) {
+      TakeProps(last);
+      FItemPara = nullptr;
+      FAddParaOnCR = false;
+      return;
+    }
     bool numbered = last->OwnPAPX() && last->OwnPAPX()->GetNumbering();
     if (last->Runs()->Count() == 0 && !numbered && d->AutoNumbering() == anstNone) {
       last->SetPAPX(FPAP.get());
@@ -1157,7 +1167,8 @@ void THtmlWalker::CollectCSSProps(TKivHtmlDOMNode* ANode) {
     if (side == 2) FPAP->SetIndentRight(FPAP->IndentRight() + pt);
     anyBorder = true;
   }
-  if (anyBorder) ApplyBordersToPara();
+  // Borders of a table or cell belong to it, not to the paragraphs inside.
+  if (anyBorder && tag != oqtTD && tag != oqtTH && tag != oqtTABLE) ApplyBordersToPara();
 }
 
 void THtmlWalker::ApplyBordersToPara() {
@@ -1270,6 +1281,17 @@ void THtmlWalker::Cell(TKivHtmlDOMNode* ANode) {
   FBorders = {};
   FAddParaOnCR = false;
   BeforeElement(ANode, false);
+  for (int side = 0; side < 4; ++side) {
+    const TSide& b = FBorders[side];
+    if (!b.Added || !b.HasStyle || b.Style == stbNone) continue;
+    TQuarnTableCellProps* props = cell->Props();
+    TQuarnDocPropBorder* mb = side == 0   ? props->AddBorderLeft()
+                              : side == 1 ? props->AddBorderTop()
+                              : side == 2 ? props->AddBorderRight()
+                                          : props->AddBorderBottom();
+    mb->SetVals(b.Width, b.Color, b.Style, b.Space);
+  }
+  FBorders = {};
   bool cssWidth = false, cssHeight = false, cssVAlign = false;
   if (const TOqCSSPropValue* h = ElemProp(oqcpHEIGHT)) {
     double pt = ToPt(h);
@@ -1428,16 +1450,18 @@ void THtmlWalker::StartItemPara() {
   FlushText();
   TQuarnLogParas* d = Dest();
   if (FListNums.empty() || d->AutoNumbering() == anstNone) {
-    AddPara(d);
+    FItemPara = AddPara(d);
     return;
   }
   if (!FListNums.back()) {
     TQuarnLogPara* p = TakeProps(d->_Add());
     FListNums.back() = p->PAPX()->GetNumbering();
+    FItemPara = p;
     return;
   }
   TQuarnLogPara* p = AddPara(d);
   p->PAPX()->SetNumbering(FListNums.back());
+  FItemPara = p;
 }
 
 void THtmlWalker::ListItem(TKivHtmlDOMNode* ANode) {
@@ -1475,6 +1499,17 @@ void THtmlWalker::ListItem(TKivHtmlDOMNode* ANode) {
 TQuarnPicture* THtmlWalker::LoadPicture(const UString& ASrc) {
   TQuarnPictures* pics = FDoc->Pictures();
   if (TQuarnPicture* p = pics->Find(ASrc)) return p;
+  TQuarnPicture* p = ReadPicture(ASrc);
+  // Bytes that decode to no picture are not kept: the page shows the picture as missing.
+  if (p && (p->Unsupported() || p->Width() <= 0 || p->Height() <= 0)) {
+    pics->Remove(p);
+    return nullptr;
+  }
+  return p;
+}
+
+TQuarnPicture* THtmlWalker::ReadPicture(const UString& ASrc) {
+  TQuarnPictures* pics = FDoc->Pictures();
   UString file;
   if (FOwner.FGetFileEvent) {
     FOwner.FGetFileEvent(ASrc, file);
