@@ -32,11 +32,25 @@ class THtmlReaderSeam : public TQuarnDocumentReader {
   TQuarnReadHTML FReader;
 };
 
+// A stream has no folder beside it: pictures go into the page as data: addresses. A file save
+// writes them beside the page and removes what it wrote when it fails.
+class THtmlWriterSeam : public TQuarnDocumentWriter {
+ public:
+  explicit THtmlWriterSeam(TQuarnLogDocument* ADoc) : FWriter(ADoc) {}
+  void SaveToFile(const UString& AFilename) override { FWriter.SaveToFile(AFilename); }
+  void SaveToStream(TStream& AStream) override { FWriter.SaveToStream(AStream); }
+
+ private:
+  TQuarnWriteHTML FWriter;
+};
+
 }  // namespace
 
 void QuarnInstallHtml() {
   QuarnRegisterReader(aftHTML,
                       [](TQuarnLogDocument* ADoc) { return std::make_unique<THtmlReaderSeam>(ADoc); });
+  QuarnRegisterWriter(aftHTML,
+                      [](TQuarnLogDocument* ADoc) { return std::make_unique<THtmlWriterSeam>(ADoc); });
 }
 
 void QuarnRemoveHtml() {
