@@ -17,7 +17,9 @@
 #include "editor/log_editor.h"
 #include "formats/html/html_read.h"
 #include "formats/html/html_write.h"
+#include "model/core/file_types.h"
 #include "model/core/quarn_errors.h"
+#include "model/document/seams.h"
 #include "model/graphics/pictures.h"
 #include "model/props/chp.h"
 #include "model/props/pap.h"
@@ -184,6 +186,21 @@ TEST_F(HtmlWrite, TidyFindsNoErrors) {
   while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
   pclose(p);
   EXPECT_EQ(out.find("Error"), std::string::npos) << out;
+}
+
+TEST_F(HtmlWrite, StartUpInstallsReaderAndWriterForHtmlFiles) {
+  ASSERT_EQ(QuarnFileTypeOfName(u"x.htm"), aftHTML);
+  auto writer = QuarnCreateWriter(aftHTML, doc.get());
+  auto back = std::make_unique<TQuarnLogDocEditor>(aldtMain, &errors, nullptr);
+  auto reader = QuarnCreateReader(aftHTML, back.get());
+  ASSERT_NE(writer, nullptr);
+  ASSERT_NE(reader, nullptr);
+  Load("<body><p>one</p><p>two &amp; three</p></body>");
+  TBytesStream s;
+  writer->SaveToStream(s);
+  s.SetPosition(0);
+  reader->LoadFromStream(s, false);
+  EXPECT_EQ(Texts(back.get()), Texts(doc.get()));
 }
 
 }  // namespace
