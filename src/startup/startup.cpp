@@ -6,6 +6,7 @@
 #include "docx/docx_crypto.h"
 #include "formats/doc/doc_reader.h"
 #include "formats/odt/odt_reader.h"
+#include "formats/html/html_format.h"
 #include "formats/rtf/rtf_format.h"
 #include "formula/formula_service.h"
 #include "model/platform/platform_classes.h"
@@ -51,6 +52,7 @@ constexpr TQuarnStartupStep kSteps[] = {
     {"Word 97-2003 reader", QuarnInstallDocReader, QuarnRemoveDocReader},
     {"ODT reader", QuarnInstallOdtReader, QuarnRemoveOdtReader},
     {"RTF reader and writer", QuarnInstallRtf, QuarnRemoveRtf},
+    {"HTML reader and writer", QuarnInstallHtml, QuarnRemoveHtml},
     {"package encryption", QuarnInstallDocxCrypto, QuarnRemoveDocxCrypto},
     {"platform binding", QuarnInstallPlatform, RemovePlatform},
     {"PDF printer query", InstallPdfPrinterQuery, RemovePdfPrinterQuery},

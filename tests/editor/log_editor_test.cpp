@@ -351,7 +351,10 @@ TEST_F(EditorDoc, AppendRichTextGoesThroughTheReaderSeam) {
   EXPECT_EQ(doc->Paras()->Count(), 2);
   EXPECT_EQ(doc->Paras()->Last()->GetPlainText(), u"rtf body");
   EXPECT_TRUE(doc->Repaint());
-  EXPECT_THROW(doc->AppendHTMLText(s), Exception);
+  // HTML goes through its own reader, installed by the start-up.
+  TBytesStream html(std::string("<p>html body</p>"));
+  doc->AppendHTMLText(html);
+  EXPECT_EQ(doc->Paras()->Last()->GetPlainText(), u"html body");
 }
 
 }  // namespace

@@ -660,6 +660,12 @@ void TOqCSSParser::ParseValue(TOqCSSProp id, UStringView value) {
   switch (type) {
     case oqcptSIMPLE: {
       TOqCSSClassified c = OqCSSClassifyValue(value);
+      // Numeric weights are keywords of their own (100 .. 900), not numbers.
+      if (id == oqcpFONT_WEIGHT && c.Kind == oqcvFLOAT) {
+        int32_t w = RoundInt(c.Float);
+        if (w >= 100 && w <= 900 && w % 100 == 0 && w == c.Float)
+          c.Kind = static_cast<TOqCSSValue>(oqcv100 + w / 100 - 1);
+      }
       if (names.WantThis(id, c.Kind))
         Store(props, oqcpNONE, id, c);
       else

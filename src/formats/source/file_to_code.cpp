@@ -1,0 +1,530 @@
+#include "formats/source/file_to_code.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <memory>
+
+#include "base/streams.h"
+#include "model/core/border_styles.h"
+#include "model/core/picture_types.h"
+#include "model/document/log_document.h"
+#include "model/fields/fields.h"
+#include "model/graphics/graphics.h"
+#include "model/graphics/pictures.h"
+#include "model/props/chp.h"
+#include "model/props/pap.h"
+#include "model/props/prop_list.h"
+#include "model/props/styles.h"
+#include "model/props/tap.h"
+#include "model/text/char_runs.h"
+#include "model/text/log_para.h"
+#include "model/text/log_paras.h"
+#include "model/text/tables.h"
+
+namespace quarn {
+
+namespace {
+
+UString F(double AValue, int ADigits = 2) {
+  if (!std::isfinite(AValue)) AValue = 0;
+  char buf[64];
+  auto r = std::to_chars(buf, buf + sizeof buf, AValue, std::chars_format::fixed, ADigits);
+  return Utf8ToUtf16(std::string_view(buf, static_cast<size_t>(r.ptr - buf)));
+}
+
+UString Color(uint32_t AColor) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "$%.6X", AColor);
+  return Utf8ToUtf16(buf);
+}
+
+// One quoted piece: runs of ordinary characters in apostrophes (doubled inside), control
+// characters as #N between them.
+UString QuotePiece(UStringView AText) {
+  UString out;
+  bool open = false;
+  for (char16_t c : AText) {
+    if (c < 32) {
+      if (open) out += u'\'';
+      open = false;
+      out += u"#" + Utf8ToUtf16(std::to_string(static_cast<int>(c)));
+      continue;
+    }
+    if (!open) out += u'\'';
+    open = true;
+    if (c == u'\'') out += u'\'';
+    out += c;
+  }
+  if (open) out += u'\'';
+  return out.empty() ? UString(u"''") : out;
+}
+
+const char16_t* BorderStyleName(TST_Border AStyle) {
+  switch (AStyle) {
+    case stbNone:
+      return u"stbNone";
+    case stbSingle:
+      return u"stbSingle";
+    case stbThick:
+      return u"stbThick";
+    case stbDouble:
+      return u"stbDouble";
+    case stbDotted:
+      return u"stbDotted";
+    case stbDashed:
+      return u"stbDashed";
+    default:
+      return u"stbSingle";
+  }
+}
+
+class TCodeWriter {
+ public:
+  TCodeWriter(TQuarnFileToCode& AOwner, TQuarnLogDocument* ADoc, TStringList& ALines)
+      : FOwner(AOwner), FDoc(ADoc), FLines(ALines), FCurr(std::make_unique<TQuarnCHPX>(ADoc->MasterCHP())) {}
+
+  void Run();
+
+ private:
+  void L(const UString& ALine) { FBody.push_back(ALine); }
+  void Comment(const UString& AText) {
+    if (FOwner.Comments) L(u"  // " + AText);
+  }
+  void Pictures();
+  void Styles();
+  void Paras(const TQuarnLogParas* AParas, const UString& APrefix, int ADepth);
+  void Para(const TQuarnLogPara* APara, const UString& APrefix);
+  void CharRun(const TQuarnCharRun* ARun, const UString& APrefix);
+  void Table(const TQuarnTable* ATable, const UString& APrefix, int ADepth);
+  void CHPX(std::vector<UString>& AOut, const TQuarnCHPX* AList, const UString& AVar);
+  void PAPX(std::vector<UString>& AOut, const TQuarnPAPX* AList, const UString& AVar);
+  void Border(std::vector<UString>& AOut, const UString& ATarget, const TQuarnDocPropBorder* B);
+  UString SymbolOf(TQuarnPicture* APicture);
+  UString FileOf(TQuarnPicture* APicture);
+
+  TQuarnFileToCode& FOwner;
+  TQuarnLogDocument* FDoc;
+  TStringList& FLines;
+  std::vector<UString> FBody;
+  std::unique_ptr<TQuarnCHPX> FCurr;
+  bool FUsesCHPX = false, FUsesPAPX = false, FUsesBookmark = false, FUsesGrObj = false, FUsesStream = false;
+  int FTableDepths = 0;  // number of table variable sets used
+  std::map<const TQuarnPicture*, UString> FSymbols;
+};
+
+UString TCodeWriter::SymbolOf(TQuarnPicture* APicture) {
+  auto it = FSymbols.find(APicture);
+  if (it != FSymbols.end()) return it->second;
+  // One name per picture, made from its user name or its place in the store, and unique.
+  UString base = APicture->UserName().empty()
+                     ? u"Pict" + Utf8ToUtf16(std::to_string(FDoc->Pictures()->Find(APicture) + 1))
+                     : TQuarnFileToCode::MakeSymbolName(APicture->UserName());
+  UString name = u"Data_" + base;
+  for (int n = 2; [&] {
+         for (auto& [p, s] : FSymbols)
+           if (s == name) return true;
+         return false;
+       }();
+       ++n)
+    name = u"Data_" + base + u"_" + Utf8ToUtf16(std::to_string(n));
+  FSymbols[APicture] = name;
+  return name;
+}
+
+UString TCodeWriter::FileOf(TQuarnPicture* APicture) {
+  // Only the base name of what the file called it: no folder of the document reaches the path.
+  std::string base = std::filesystem::path(Utf16ToUtf8(APicture->UserName())).filename().string();
+  if (base.empty() || base == "." || base == "..")
+    base = Utf16ToUtf8(SymbolOf(APicture).substr(5)) + "." + Utf16ToUtf8(APicture->Ext());
+  UString dir = FOwner.PicturesDir;
+  if (!dir.empty() && dir.back() != u'/') dir += u'/';
+  return dir + Utf8ToUtf16(base);
+}
+
+void TCodeWriter::Pictures() {
+  TQuarnPictures* pics = FDoc->Pictures();
+  for (int32_t i = 0; i < pics->Count(); ++i) {
+    TQuarnPicture* p = pics->Items(i);
+    TMemoryStream data;
+    p->SaveToStream(data);
+    std::string bytes(static_cast<size_t>(data.Size()), '\0');
+    data.SetPosition(0);
+    if (!bytes.empty()) data.ReadBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
+    if (!FOwner.PicturesInCode) {
+      TFileStream f(Utf16ToUtf8(FileOf(p)), fmCreate);
+      if (!bytes.empty()) f.WriteBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
+      continue;
+    }
+    if (bytes.empty()) continue;
+    std::string s = "const " + Utf16ToUtf8(SymbolOf(p)) + ": array[0.." + std::to_string(bytes.size() - 1) +
+                    "] of byte = (\r\n";
+    char hex[8];
+    for (size_t k = 0; k < bytes.size(); ++k) {
+      std::snprintf(hex, sizeof hex, "$%.2X,", static_cast<unsigned char>(bytes[k]));
+      s += hex;
+      if ((k + 1) % 32 == 0 && k + 1 < bytes.size()) s += "\r\n";
+    }
+    s.pop_back();
+    s += ");";
+    FLines.Add(Utf8ToUtf16(s));
+  }
+}
+
+void TCodeWriter::Border(std::vector<UString>& AOut, const UString& ATarget, const TQuarnDocPropBorder* B) {
+  AOut.push_back(u"  " + ATarget + u".SetVals(" + F(B->Width()) + u"," + Color(B->Color()) + u"," +
+                 BorderStyleName(B->Style()) + u"," + F(B->Space()) + u");");
+}
+
+void TCodeWriter::CHPX(std::vector<UString>& AOut, const TQuarnCHPX* AList, const UString& AVar) {
+  static const std::pair<int32_t, const char16_t*> flags[] = {
+      {oqciBold, u"Bold"},      {oqciItalic, u"Italic"},   {oqciStrikeThrough, u"StrikeTrough"},
+      {oqciHidden, u"Hidden"},  {oqciShadow, u"Shadow"},   {oqciOutline, u"Outline"},
+      {oqciEmboss, u"Emboss"},  {oqciEngrave, u"Engrave"}, {oqciSmallCaps, u"SmallCaps"},
+      {oqciAllCaps, u"AllCaps"}};
+  for (int32_t i = 0; i < AList->Count(); ++i) {
+    int32_t id = AList->GetItemType(i);
+    for (auto& [fid, name] : flags)
+      if (id == fid && AList->GetChpxAsBoolean(id)) AOut.push_back(u"  " + AVar + u"." + name + u" := True;");
+    switch (id) {
+      case oqciColor:
+        AOut.push_back(u"  " + AVar + u".Color := " + Color(AList->Color()) + u";");
+        break;
+      case oqciFillColor:
+        AOut.push_back(u"  " + AVar + u".FillColor := " + Color(AList->FillColor()) + u";");
+        break;
+      case oqciUnderline:
+        AOut.push_back(u"  " + AVar + u".Underline := oqcu" + QuarnChpUnderlineName[AList->Underline()] +
+                       u";");
+        break;
+      case oqciSubSuperscript:
+        if (AList->GetSubSuperscript() != oqcssNone)
+          AOut.push_back(
+              u"  " + AVar + u".SubSuperscript := " +
+              (AList->GetSubSuperscript() == oqcssSubscript ? u"oqcssSubscript;" : u"oqcssSuperscript;"));
+        break;
+      case oqciSize:
+        AOut.push_back(u"  " + AVar + u".Size := " + F(AList->Size()) + u";");
+        break;
+      case oqciStyle:
+        if (AList->Style())
+          AOut.push_back(u"  " + AVar + u".Style := ADoc.Styles.Chars[" + QuotePiece(AList->Style()->Id()) +
+                         u"];");
+        break;
+      case oqciFontName:
+        AOut.push_back(u"  " + AVar + u".FontName := " + QuotePiece(AList->FontName()) + u";");
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+void TCodeWriter::PAPX(std::vector<UString>& AOut, const TQuarnPAPX* AList, const UString& AVar) {
+  static const char16_t* align[] = {u"Left", u"Center", u"Right", u"Justify"};
+  for (int32_t i = 0; i < AList->Count(); ++i) {
+    switch (AList->GetItemType(i)) {
+      case oqpiContextualSpacing:
+        AOut.push_back(u"  " + AVar + u".ContextualSpacing := True;");
+        break;
+      case oqpiAlignment:
+        AOut.push_back(u"  " + AVar + u".Alignment := oqpta" + align[AList->Alignment() & 3] + u";");
+        break;
+      case oqpiIndentLeft:
+        AOut.push_back(u"  " + AVar + u".IndentLeft := " + F(AList->IndentLeft()) + u";");
+        break;
+      case oqpiIndentRight:
+        AOut.push_back(u"  " + AVar + u".IndentRight := " + F(AList->IndentRight()) + u";");
+        break;
+      case oqpiIndentFirstLine:
+        AOut.push_back(u"  " + AVar + u".IndentFirstLine := " + F(AList->IndentFirstLine()) + u";");
+        break;
+      case oqpiIndentHanging:
+        AOut.push_back(u"  " + AVar + u".IndentHanging := " + F(AList->IndentHanging()) + u";");
+        break;
+      case oqpiLineSpacing:
+        AOut.push_back(u"  " + AVar + u".LineSpacing := " + F(AList->LineSpacing()) + u";");
+        break;
+      case oqpiSpaceBefore:
+        AOut.push_back(u"  " + AVar + u".SpaceBefore := " + F(AList->SpaceBefore()) + u";");
+        break;
+      case oqpiSpaceAfter:
+        AOut.push_back(u"  " + AVar + u".SpaceAfter := " + F(AList->SpaceAfter()) + u";");
+        break;
+      case oqpiStyle:
+        if (AList->GetStyle())
+          AOut.push_back(u"  " + AVar + u".Style := ADoc.Styles.Paras[" +
+                         QuotePiece(AList->GetStyle()->Id()) + u"];");
+        break;
+      case oqpiBorderLeft:
+        AOut.push_back(u"  " + AVar + u".AddBorderLeft;");
+        Border(AOut, AVar + u".BorderLeft", AList->BorderLeft());
+        break;
+      case oqpiBorderTop:
+        AOut.push_back(u"  " + AVar + u".AddBorderTop;");
+        Border(AOut, AVar + u".BorderTop", AList->BorderTop());
+        break;
+      case oqpiBorderRight:
+        AOut.push_back(u"  " + AVar + u".AddBorderRight;");
+        Border(AOut, AVar + u".BorderRight", AList->BorderRight());
+        break;
+      case oqpiBorderBottom:
+        AOut.push_back(u"  " + AVar + u".AddBorderBottom;");
+        Border(AOut, AVar + u".BorderBottom", AList->BorderBottom());
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+void TCodeWriter::Styles() {
+  std::vector<UString> out;
+  TStringList all;
+  FDoc->Styles()->GetAllStyles(all);
+  for (int32_t i = 0; i < all.Count(); ++i) {
+    auto* st = static_cast<TQuarnStyle*>(all.Objects(i));
+    if (!st || st->Hidden()) continue;
+    TQuarnCHPX* chpx = st->StyleCHPX();
+    TQuarnPAPX* papx = st->StylePAPX();
+    UString args = QuotePiece(st->Id()) + u"," + QuotePiece(st->Name());
+    if (dynamic_cast<TQuarnCharStyle*>(st)) {
+      if (FOwner.Comments) out.push_back(u"  // Character style \"" + st->Name() + u"\"");
+      if (chpx && chpx->Count() > 0) {
+        out.push_back(u"  Style := ADoc.Styles.AddChar(" + args + u");");
+        out.push_back(u"  CHPX := TQuarnCharStyle(Style).CHPX;");
+        CHPX(out, chpx, u"CHPX");
+      }
+    } else if (dynamic_cast<TQuarnParaStyle*>(st)) {
+      if (FOwner.Comments) out.push_back(u"  // Paragraph style \"" + st->Name() + u"\"");
+      if ((papx && papx->Count() > 0) || (chpx && chpx->Count() > 0)) {
+        out.push_back(u"  Style := ADoc.Styles.AddPara(" + args + u");");
+        // The statements that follow change the new style's own lists.
+        if (papx && papx->Count() > 0) {
+          out.push_back(u"  PAPX := TQuarnParaStyle(Style).PAPX;");
+          PAPX(out, papx, u"PAPX");
+        }
+        if (chpx && chpx->Count() > 0) {
+          out.push_back(u"  CHPX := TQuarnParaStyle(Style).CHPX;");
+          CHPX(out, chpx, u"CHPX");
+        }
+      }
+    } else {
+      continue;
+    }
+    if (st->BasedOn())
+      out.push_back(u"  Style.BasedOn := ADoc.Styles.Find(" + QuotePiece(st->BasedOn()->Id()) + u");");
+  }
+  FLines.Add(u"procedure AddStyles(ADoc: TQuarnLogDocEditor);");
+  FLines.Add(u"var");
+  FLines.Add(u"  Style: TQuarnStyle;");
+  FLines.Add(u"  CHPX: TQuarnCHPX;");
+  FLines.Add(u"  PAPX: TQuarnPAPX;");
+  FLines.Add(u"begin");
+  for (const UString& l : out) FLines.Add(l);
+  FLines.Add(u"end;");
+}
+
+void TCodeWriter::CharRun(const TQuarnCharRun* ARun, const UString& APrefix) {
+  const TQuarnCHPX* c = ARun->CHPX();
+  UString chpArg;
+  if (c && c->Count() > 0) {
+    if (!FCurr->Equal(c)) {
+      L(u"  CHPX.Clear;");
+      CHPX(FBody, c, u"CHPX");
+      FCurr->Clear();
+      FCurr->Assign(c, FDoc->Styles());
+    }
+    FUsesCHPX = true;
+    chpArg = u"CHPX,";
+  }
+  switch (ARun->Type_()) {
+    case acrtText:
+      L(u"  Para.AppendPlainText(" + chpArg + TQuarnFileToCode::WText(ARun->Text()) + u");");
+      break;
+    case acrtTab:
+      L(u"  Para.AppendTab;");
+      break;
+    case acrtBreak: {
+      static const char16_t* names[] = {u"LineBreak", u"PageBreak", u"Column",
+                                        u"Marker",    u"Separator", u"ContinuationSeparator"};
+      auto t = static_cast<const TQuarnCharRunBreak*>(ARun)->BreakType();
+      L(UString(u"  Para.AppendBreak(acrbt") + names[t < 6 ? t : 0] + u");");
+      break;
+    }
+    case acrtHyperlink: {
+      Comment(u"Hyperlink");
+      const TQuarnHyperlink* h = static_cast<const TQuarnCharRunHyperlink*>(ARun)->Hyperlink();
+      L(u"  Para.AppendHyperlink(" + TQuarnFileToCode::WText(h ? h->Address() : UString()) + u"," +
+        TQuarnFileToCode::WText(ARun->Text()) + u");");
+      break;
+    }
+    case acrtGraphic: {
+      const auto* g = dynamic_cast<const TQuarnGraphicPicture*>(
+          static_cast<const TQuarnCharRunGraphic*>(ARun)->Graphic());
+      if (!g || !g->Picture()) break;
+      Comment(u"Picture");
+      FUsesGrObj = true;
+      if (FOwner.PicturesInCode) {
+        FUsesStream = true;
+        UString sym = SymbolOf(g->Picture());
+        UString type(
+            QuarnPictureTypeName[std::min<int>(g->Picture()->OrigType(), QuarnPictureTypeName.size() - 1)]);
+        for (char16_t& ch : type) ch = static_cast<char16_t>(ch >= u'a' && ch <= u'z' ? ch - 32 : ch);
+        L(u"  Stream.Size := 0;");
+        L(u"  Stream.Write(" + sym + u",SizeOf(" + sym + u"));");
+        L(u"  Stream.Seek(0,soFromBeginning);");
+        L(u"  GrObj := Para.AppendGraphic(Stream,apt" + type + u");");
+      } else {
+        L(u"  GrObj := Para.AppendGraphic(" + TQuarnFileToCode::WText(FileOf(g->Picture())) + u");");
+      }
+      L(u"  GrObj.Width := " + F(g->Width()) + u";");
+      L(u"  GrObj.Height := " + F(g->Height()) + u";");
+      break;
+    }
+    case acrtLinked: {
+      const auto* l = static_cast<const TQuarnCharRunLinked*>(ARun);
+      if (l->LinkedType() != acrltBookmark) break;
+      const auto* bm = static_cast<const TQuarnBookmark*>(l->Field());
+      if (!bm) break;
+      if (!l->LinkedPrev() && !l->LinkedNext()) {
+        Comment(u"Bookmark");
+        L(u"  Para.AppendBookmark(" + chpArg + TQuarnFileToCode::WText(bm->Name()) + u");");
+      } else if (!l->LinkedPrev()) {
+        Comment(u"Bookmark");
+        FUsesBookmark = true;
+        L(u"  Bookmark := Para.AppendBookmark(" + chpArg + TQuarnFileToCode::WText(bm->Name()) + u");");
+      } else {
+        FUsesBookmark = true;
+        L(u"  Para.EndBookmark(Bookmark);");
+      }
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void TCodeWriter::Para(const TQuarnLogPara* APara, const UString& APrefix) {
+  FCurr->Clear();
+  Comment(u"Paragraph");
+  L(u"  Para := " + APrefix + u".Paras.AppendPara;");
+  if (const TQuarnPAPX* x = APara->OwnPAPX(); x && x->Count() > 0) {
+    FUsesPAPX = true;
+    L(u"  PAPX := Para.AddPAPX;");
+    PAPX(FBody, x, u"PAPX");
+  }
+  TQuarnCharRuns* runs = APara->Runs();
+  for (int32_t i = 0; i < runs->Count(); ++i) CharRun(runs->Items(i), APrefix);
+}
+
+void TCodeWriter::Table(const TQuarnTable* ATable, const UString& APrefix, int ADepth) {
+  // Each depth has its own variables, so a nested table does not overwrite its parent's.
+  UString n = ADepth == 0 ? UString() : Utf8ToUtf16(std::to_string(ADepth));
+  UString table = u"Table" + n, row = u"Row" + n, cell = u"Cell" + n;
+  FTableDepths = std::max(FTableDepths, ADepth + 1);
+  Comment(u"Table");
+  L(u"  " + table + u" := " + APrefix + u".Paras.AddTable;");
+  for (int32_t r = 0; r < ATable->Count(); ++r) {
+    const TQuarnTableRow* rw = ATable->GetRows(r);
+    L(u"  " + row + u" := " + table + u".Add;");
+    if (rw->AHeight() > 0) L(u"  " + row + u".AHeight := " + F(rw->AHeight(), 1) + u";");
+    for (int32_t c = 0; c < rw->Count(); ++c) {
+      const TQuarnTableCell* cl = rw->Items(c);
+      L(u"  " + cell + u" := " + row + u".Add;");
+      L(u"  " + cell + u".Width := " + F(cl->CalculatedWidth()) + u";");
+      if (cl->GetMergedRoot()) L(u"  " + cell + u".MergedRoot := True;");
+      if (cl->GetMerged()) L(u"  " + cell + u".Merged := True;");
+      if (cl->GetMergedLast()) L(u"  " + cell + u".MergedLast := True;");
+      if (cl->GetFillColor() != 0xFF000000u)
+        L(u"  " + cell + u".FillColor := " + Color(cl->GetFillColor()) + u";");
+      Paras(cl->Paras(), cell, ADepth + 1);
+    }
+  }
+}
+
+void TCodeWriter::Paras(const TQuarnLogParas* AParas, const UString& APrefix, int ADepth) {
+  for (int32_t i = 0; i < AParas->Count(); ++i) {
+    const TQuarnLogParaItem* item = AParas->Items(i);
+    if (item->Type_() == alptTable)
+      Table(item->AsTable(), APrefix, ADepth);
+    else
+      Para(item->AsPara(), APrefix);
+  }
+}
+
+void TCodeWriter::Run() {
+  FLines.Clear();
+  for (const char16_t* l : {u"", u"interface", u"", u"uses Classes, SysUtils,",
+                            u"     QuarnDefs, QuarnUtils, QuarnDocProps, QuarnCharRun, QuarnLogParas, "
+                            u"QuarnLogEditor, QuarnFields,",
+                            u"     QuarnGraphicTypes, QuarnGraphics;", u""})
+    FLines.Add(l);
+  FLines.Insert(0, u"unit " + FOwner.UnitName + u";");
+  FLines.Add(u"procedure " + FOwner.ProcedureName + u"(ADoc: TQuarnLogDocEditor);");
+  FLines.Add(u"");
+  FLines.Add(u"implementation");
+  FLines.Add(u"");
+  Pictures();
+  Styles();
+  FLines.Add(u"");
+  Comment(u"Main document");
+  L(u"  ADoc.Clear;");
+  Paras(FDoc->Paras(), u"ADoc", 0);
+  FLines.Add(u"procedure " + FOwner.ProcedureName + u"(ADoc: TQuarnLogDocEditor);");
+  FLines.Add(u"var");
+  FLines.Add(u"  Para: TQuarnLogPara;");
+  if (FUsesCHPX) FLines.Add(u"  CHPX: TQuarnCHPX;");
+  if (FUsesPAPX) FLines.Add(u"  PAPX: TQuarnPAPX;");
+  if (FUsesBookmark) FLines.Add(u"  Bookmark: TQuarnBookmark;");
+  for (int d = 0; d < FTableDepths; ++d) {
+    UString n = d == 0 ? UString() : Utf8ToUtf16(std::to_string(d));
+    FLines.Add(u"  Table" + n + u": TQuarnTable;");
+    FLines.Add(u"  Row" + n + u": TQuarnTableRow;");
+    FLines.Add(u"  Cell" + n + u": TQuarnTableCell;");
+  }
+  if (FUsesGrObj) FLines.Add(u"  GrObj: TQuarnGraphicObj;");
+  if (FUsesStream) FLines.Add(u"  Stream: TMemoryStream;");
+  FLines.Add(u"begin");
+  if (FUsesCHPX) FLines.Add(u"  CHPX := TQuarnCHPX.Create(ADoc.MasterCHP);");
+  if (FUsesStream) FLines.Add(u"  Stream := TMemoryStream.Create;");
+  FLines.Add(u"  AddStyles(ADoc);");
+  for (const UString& l : FBody) FLines.Add(l);
+  if (FUsesCHPX) FLines.Add(u"  CHPX.Free;");
+  if (FUsesStream) FLines.Add(u"  Stream.Free;");
+  FLines.Add(u"end;");
+  FLines.Add(u"");
+  FLines.Add(u"end.");
+}
+
+}  // namespace
+
+UString TQuarnFileToCode::WText(UStringView AText) {
+  if (AText.empty()) return u"''";
+  UString out;
+  for (size_t at = 0; at < AText.size(); at += 255) {
+    if (at) out += u" +\r\n  ";
+    out += QuotePiece(AText.substr(at, 255));
+  }
+  return out;
+}
+
+UString TQuarnFileToCode::MakeSymbolName(UStringView AName) {
+  UString out;
+  for (size_t i = 0; i < AName.size(); ++i) {
+    char16_t c = AName[i];
+    bool letter = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+    bool digit = c >= u'0' && c <= u'9';
+    out += (letter || (digit && i > 0)) ? c : u'_';
+  }
+  return out.empty() ? UString(u"Name_") : out;
+}
+
+void TQuarnFileToCode::Execute(TStringList& ALines) {
+  TCodeWriter w(*this, FDoc, ALines);
+  w.Run();
+}
+
+}  // namespace quarn

@@ -1,0 +1,464 @@
+// The HTML reader: text and white space, character references, inline elements, the CSS cascade
+// (selectors, combinators, pseudo classes, inline styles), borders and margins, tables, lists,
+// pictures, links and bookmarks, and hostile input.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/exception.h"
+#include "base/streams.h"
+#include "editor/log_editor.h"
+#include "formats/html/html_read.h"
+#include "model/core/quarn_errors.h"
+#include "model/document/log_document.h"
+#include "model/fields/fields.h"
+#include "model/graphics/graphics.h"
+#include "model/graphics/pictures.h"
+#include "model/props/chp.h"
+#include "model/props/numbering.h"
+#include "model/props/pap.h"
+#include "model/props/sep.h"
+#include "model/props/tap.h"
+#include "model/text/char_runs.h"
+#include "model/text/log_para.h"
+#include "model/text/log_paras.h"
+#include "model/text/tables.h"
+#include "support/cpu_clock.h"
+#include "support/ustring_printer.h"
+
+namespace quarn {
+namespace {
+
+// A two-pixel PNG (red, green): 2 x 1 pixels.
+const char* kPngHex =
+    "89504e470d0a1a0a0000000d49484452000000020000000108020000007b40e8dd0000000d49444154789c63f8cf0004ff0107"
+    "0001ffe2239e590000000049454e44ae426082";
+
+std::string PngBytes() {
+  std::string hex = kPngHex, out;
+  for (size_t i = 0; i + 1 < hex.size(); i += 2)
+    out.push_back(static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+  return out;
+}
+
+struct HtmlRead : ::testing::Test {
+  TQuarnErrorManager errors;
+  std::unique_ptr<TQuarnLogDocEditor> doc = std::make_unique<TQuarnLogDocEditor>(aldtMain, &errors, nullptr);
+  std::filesystem::path dir;
+
+  void SetUp() override {
+    dir = std::filesystem::temp_directory_path() /
+          ("quarn_html_read_" + std::to_string(::getpid()) + "_" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(dir);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir); }
+
+  void Load(const std::string& AHtml, bool AStrict = false) {
+    TBytesStream s(AHtml);
+    TQuarnReadHTML r(doc.get());
+    r.SetStrictHtml5(AStrict);
+    r.LoadFromStream(s, false);
+  }
+  // Writes the page beside its pictures and loads it from the file.
+  void LoadFile(const std::string& AHtml) {
+    std::ofstream(dir / "page.html", std::ios::binary) << AHtml;
+    TQuarnReadHTML(doc.get()).LoadFromFile(Utf8ToUtf16((dir / "page.html").string()));
+  }
+  std::vector<UString> Texts(TQuarnLogParas* AParas = nullptr) {
+    if (!AParas) AParas = doc->Paras();
+    std::vector<UString> out;
+    for (int32_t i = 0; i < AParas->Count(); ++i)
+      if (AParas->Items(i)->Type_() == alptPara) out.push_back(AParas->Items(i)->AsPara()->GetPlainText());
+    return out;
+  }
+  UString Text() {
+    UString all;
+    for (const UString& t : Texts()) all += (all.empty() ? u"" : u"|") + t;
+    return all;
+  }
+  TQuarnLogPara* Para(int32_t i) { return doc->Paras()->Items(i)->AsPara(); }
+  TQuarnCharRun* RunOf(const UString& AText) {
+    for (int32_t p = 0; p < doc->Paras()->Count(); ++p) {
+      if (doc->Paras()->Items(p)->Type_() != alptPara) continue;
+      TQuarnLogPara* para = Para(p);
+      for (int32_t i = 0; i < para->Count(); ++i)
+        if (para->GetItems(i)->Text().find(AText) != UString::npos) return para->GetItems(i);
+    }
+    return nullptr;
+  }
+  TQuarnCHPX* Chp(const UString& AText) {
+    TQuarnCharRun* r = RunOf(AText);
+    EXPECT_NE(r, nullptr) << Utf16ToUtf8(AText);
+    return r ? r->GetValidCHPX() : nullptr;
+  }
+  TQuarnTable* Table(int32_t i = 0) {
+    for (int32_t k = 0; k < doc->Paras()->Count(); ++k)
+      if (doc->Paras()->Items(k)->Type_() == alptTable && i-- == 0) return doc->Paras()->Items(k)->AsTable();
+    return nullptr;
+  }
+};
+
+TEST_F(HtmlRead, ParagraphsAndWhiteSpace) {
+  struct Case {
+    const char* Html;
+    UString Text;
+  } cases[] = {
+      {"<html><body><p>one</p>two</body></html>", u"one|two"},
+      {"<html><body><div>a</div><div>b</div></body></html>", u"ab"},
+      {"<body>a  \r\n\t b</body>", u"a b"},
+      {"<body><p>x</p><p>y</p><h1>T</h1>z</body>", u"x|y|T|z"},
+      {"<body>a<br>  b  </body>", u"a\r\nb"},
+      {"<body><q>said</q></body>", u"\"said\""},
+      {"<body><blockquote>quoted</blockquote>after</body>", u"quoted|after"},
+      // A fragment without html or body still gives its text.
+      {"<p>frag</p>ment", u"frag|ment"},
+      {"<body>a<script>bad()</script><style>p{}</style>b</body>", u"ab"},
+  };
+  for (const Case& c : cases) {
+    Load(c.Html);
+    EXPECT_EQ(Text(), c.Text) << c.Html;
+  }
+}
+
+TEST_F(HtmlRead, PreformattedKeepsBlanksAndLineBreaks) {
+  Load("<body><pre>a  b\nc</pre></body>");
+  EXPECT_EQ(Text(), u"a  b\r\nc");
+}
+
+TEST_F(HtmlRead, CharacterReferencesDecodeOnceInOnePass) {
+  struct Case {
+    const char* In;
+    UString Out;
+  } cases[] = {
+      {"A &amp; B &#65; &nbsp;x", u"A & B A \u00a0x"},
+      {"&amp;lt;", u"&lt;"},       // decoded once, not twice
+      {"&foo; &lt;", u"&foo; <"},  // an unknown name stays and decoding goes on
+      {"a & b &lt;", u"a & b <"},  // a bare "&" stays
+      {"&apos;&quot;", u"'\""},
+      {"&#x1F600;", u"\U0001F600"},
+      {"&#0;&#xD800;&#x110000;", u"\uFFFD\uFFFD\uFFFD"},
+      {"&#65601;", u"\U00010041"},  // no longer taken modulo 65536
+      {"&Eacute;&eacute;", u"\u00c9\u00e9"},
+      {"&#zz;", u"_"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(TQuarnReadHTML::DecodeEntities(Utf8ToUtf16(c.In)), c.Out) << c.In;
+  // A flood of references costs linear time.
+  std::string flood;
+  for (int i = 0; i < 200000; ++i) flood += "&amp;&x";
+  auto t0 = test::CpuClock::now();
+  UString out = TQuarnReadHTML::DecodeEntities(Utf8ToUtf16(flood));
+  EXPECT_LT(test::CpuClock::now() - t0, std::chrono::seconds(2));
+  EXPECT_EQ(out.size(), 200000u * 3);
+}
+
+TEST_F(HtmlRead, InlineElementsFormatRuns) {
+  Load(
+      "<body><b>bold <i>both</i></b> plain <em>em</em> <kbd>kbd</kbd> <del>del</del> <ins>ins</ins> "
+      "<samp>samp</samp> <mark>mark</mark> <sub>sub</sub> <u>uline</u> <big>big</big></body>");
+  EXPECT_TRUE(Chp(u"bold")->Bold());
+  EXPECT_FALSE(Chp(u"bold")->Italic());
+  EXPECT_TRUE(Chp(u"both")->Bold());
+  EXPECT_TRUE(Chp(u"both")->Italic());
+  EXPECT_FALSE(Chp(u"plain")->Bold());
+  EXPECT_TRUE(Chp(u"em")->Italic());
+  EXPECT_EQ(Chp(u"kbd")->FontName(), u"Courier New");
+  EXPECT_TRUE(Chp(u"del")->GetStrikeThrough());
+  EXPECT_EQ(Chp(u"ins")->Underline(), oqcuSingle);
+  // samp is sample output: monospace, not a subscript
+  EXPECT_EQ(Chp(u"samp")->FontName(), u"Courier New");
+  EXPECT_EQ(Chp(u"samp")->GetSubSuperscript(), oqcssNone);
+  EXPECT_EQ(Chp(u"mark")->FillColor(), 0xFFFF00u);
+  EXPECT_EQ(Chp(u"sub")->GetSubSuperscript(), oqcssSubscript);
+  EXPECT_EQ(Chp(u"uline")->Underline(), oqcuSingle);
+  EXPECT_DOUBLE_EQ(Chp(u"big")->Size(), Chp(u"plain")->Size() * 1.25);
+  EXPECT_EQ(Chp(u"plain")->FontName(), u"Times New Roman");
+}
+
+TEST_F(HtmlRead, FontElementAndHeadings) {
+  Load(
+      "<body><font size=\"+2\">a</font><font size=\"-1\">b</font><font size=\"9\">c</font>"
+      "<font face=\"Arial\" color=\"#00ff00\">d</font><font color=\"#zzzzzz\">e</font>"
+      "<h2>H</h2><h2 style=\"font-size:20pt\">K</h2></body>");
+  EXPECT_DOUBLE_EQ(Chp(u"a")->Size(), 10);
+  EXPECT_DOUBLE_EQ(Chp(u"b")->Size(), 8);
+  EXPECT_DOUBLE_EQ(Chp(u"c")->Size(), 36);
+  EXPECT_EQ(Chp(u"d")->FontName(), u"arial");
+  EXPECT_EQ(Chp(u"d")->Color(), 0x00FF00u);
+  EXPECT_NE(RunOf(u"e"), nullptr);  // a colour that is not hexadecimal is ignored, the load goes on
+  EXPECT_DOUBLE_EQ(Chp(u"H")->Size(), 18);
+  EXPECT_TRUE(Chp(u"H")->Bold());
+  EXPECT_DOUBLE_EQ(Chp(u"K")->Size(), 20);
+  EXPECT_TRUE(Chp(u"K")->Bold());
+}
+
+TEST_F(HtmlRead, CascadeOrderAndSelectors) {
+  Load(
+      "<html><head><style>"
+      "p.note {color:#ff0000} .note {color:#00ff00} .only {color:#0000ff}"
+      "div p {font-style:italic} div>p {text-decoration:underline}"
+      "h1+p {color:#111111} h1~p {font-weight:bold} div.box p {font-size:20pt}"
+      "span {color:#222222} span {color:#333333}"
+      "li:nth-child(2) {color:#444444}"
+      "</style></head><body>"
+      "<p class=\"note\">pnote</p><p class=\"only\">ponly</p>"
+      "<div><span><p>deep</p></span></div><div><p>direct</p></div>"
+      "<h1>h</h1> <p>adj</p><p>later</p>"
+      "<div class=\"box\"><p>boxed</p></div>"
+      "<span>later wins</span><span style=\"color:#555555\">inline wins</span>"
+      "<ul><li>first</li><li>second</li></ul>"
+      "</body></html>");
+  EXPECT_EQ(Chp(u"pnote")->Color(), 0xFF0000u);  // the tag.class rules only
+  EXPECT_EQ(Chp(u"ponly")->Color(), 0x0000FFu);  // .class when no tag.class exists
+  EXPECT_TRUE(Chp(u"deep")->Italic());
+  EXPECT_EQ(Chp(u"deep")->Underline(), oqcuNone);
+  EXPECT_EQ(Chp(u"direct")->Underline(), oqcuSingle);
+  EXPECT_EQ(Chp(u"adj")->Color(), 0x111111u);  // white space between siblings does not matter
+  EXPECT_NE(Chp(u"later")->Color(), 0x111111u);
+  EXPECT_TRUE(Chp(u"later")->Bold());
+  EXPECT_DOUBLE_EQ(Chp(u"boxed")->Size(), 20);
+  EXPECT_NE(Chp(u"deep")->Size(), 20);
+  EXPECT_EQ(Chp(u"later wins")->Color(), 0x333333u);
+  EXPECT_EQ(Chp(u"inline wins")->Color(), 0x555555u);
+  // nth-child counts from 1
+  EXPECT_NE(Chp(u"first")->Color(), 0x444444u);
+  EXPECT_EQ(Chp(u"second")->Color(), 0x444444u);
+}
+
+TEST_F(HtmlRead, CssValues) {
+  Load(
+      "<body><span style=\"font-weight:700\">w7</span><span style=\"font-weight:400\">w4</span>"
+      "<span style=\"font-family:'Open Sans', Arial, sans-serif\">fam</span>"
+      "<span style=\"font-size:x-large\">xl</span><span style=\"font-size:xx-small\">xxs</span>"
+      "<span style=\"font-size:medium\">med</span>"
+      "<span style=\"font-size:20pt\"><span style=\"font-size:larger\">lg</span>"
+      "<span style=\"font-size:smaller\">sm</span><span style=\"font-size:1.5em\">em</span></span>"
+      "<span style=\"text-transform:uppercase\">123</span><span style=\"background-color:#abcdef\">bg</span>"
+      "</body>");
+  EXPECT_TRUE(Chp(u"w7")->Bold());
+  EXPECT_FALSE(Chp(u"w4")->Bold());
+  EXPECT_EQ(Chp(u"fam")->FontName(), u"Open Sans");
+  EXPECT_DOUBLE_EQ(Chp(u"xl")->Size(), 18);
+  EXPECT_DOUBLE_EQ(Chp(u"xxs")->Size(), 7.5);
+  EXPECT_DOUBLE_EQ(Chp(u"med")->Size(), 12);
+  EXPECT_DOUBLE_EQ(Chp(u"lg")->Size(), 24);
+  EXPECT_NEAR(Chp(u"sm")->Size(), 20.0 * 5 / 6, 1e-9);
+  EXPECT_DOUBLE_EQ(Chp(u"em")->Size(), 30);
+  EXPECT_TRUE(Chp(u"123")->GetAllCaps());
+  EXPECT_EQ(Chp(u"bg")->FillColor(), 0xABCDEFu);
+}
+
+TEST_F(HtmlRead, ParagraphCssBordersAndPageMargins) {
+  Load(
+      "<body style=\"margin-left:1in\">"
+      "<p style=\"border: 1px solid red\">all</p>"
+      "<p style=\"border-width: 1pt 2pt; border-style: solid\">tb</p>"
+      "<p style=\"border-width: 1pt\">none</p>"
+      "<p style=\"border: thick solid blue\">thick</p>"
+      "<p style=\"text-align:center; margin-left:36pt; text-indent:-18pt; margin-top:6pt\">fmt</p>"
+      "</body>");
+  EXPECT_DOUBLE_EQ(doc->SEP()->MargLeft(), 72);
+  TQuarnPAPX* all = Para(0)->PAPX();
+  ASSERT_NE(all->BorderLeft(), nullptr);
+  ASSERT_NE(all->BorderBottom(), nullptr);
+  EXPECT_DOUBLE_EQ(all->BorderLeft()->Width(), 0.75);
+  EXPECT_EQ(all->BorderLeft()->Style(), stbSingle);
+  EXPECT_EQ(all->BorderLeft()->Color(), 0xFF0000u);
+  TQuarnPAPX* tb = Para(1)->PAPX();
+  ASSERT_NE(tb->BorderTop(), nullptr);
+  ASSERT_NE(tb->BorderLeft(), nullptr);
+  EXPECT_DOUBLE_EQ(tb->BorderTop()->Width(), 1);
+  EXPECT_DOUBLE_EQ(tb->BorderLeft()->Width(), 2);
+  EXPECT_EQ(Para(2)->PAPX()->BorderTop(), nullptr);  // sides without a style are removed
+  ASSERT_NE(Para(3)->PAPX()->BorderTop(), nullptr);
+  EXPECT_DOUBLE_EQ(Para(3)->PAPX()->BorderTop()->Width(), 3.75);
+  TQuarnPAPX* fmt = Para(4)->PAPX();
+  EXPECT_EQ(fmt->Alignment(), oqptaCenter);
+  EXPECT_DOUBLE_EQ(fmt->IndentLeft(), 36);
+  EXPECT_DOUBLE_EQ(fmt->IndentHanging(), 18);
+  EXPECT_DOUBLE_EQ(fmt->SpaceBefore(), 6);
+}
+
+TEST_F(HtmlRead, Tables) {
+  Load(
+      "<body><table><tr><td>a</td><td>b</td></tr></table>"
+      "<table><tr><td rowspan=\"2\">r</td><td>x</td></tr><tr><td>y</td></tr></table>"
+      "<table width=\"600\"><tr><td colspan=\"2\" width=\"50%\" bgcolor=\"#00ff00\" "
+      "valign=\"top\">c</td></tr>"
+      "</table><table width=\"150%\"><tr><td>w</td></tr></table></body>");
+  TQuarnTable* t = Table(0);
+  ASSERT_NE(t, nullptr);
+  ASSERT_EQ(t->Count(), 1);
+  ASSERT_EQ(t->GetRows(0)->Count(), 2);
+  EXPECT_EQ(Texts(t->GetRows(0)->Items(1)->Paras()), std::vector<UString>{u"b"});
+  TQuarnTable* span = Table(1);
+  ASSERT_EQ(span->Count(), 2);
+  ASSERT_EQ(span->GetRows(1)->Count(), 2);
+  EXPECT_EQ(span->GetRows(0)->Items(0)->CalcRowSpan(), 2);
+  EXPECT_EQ(Texts(span->GetRows(1)->Items(1)->Paras()), std::vector<UString>{u"y"});
+  TQuarnTable* wide = Table(2);
+  EXPECT_EQ(wide->TAPX()->WidthType(), atwtPoints);
+  EXPECT_DOUBLE_EQ(wide->TAPX()->Width(), 450);
+  TQuarnTableCell* c = wide->GetRows(0)->Items(0);
+  EXPECT_EQ(c->GridSpan(), 2);
+  EXPECT_DOUBLE_EQ(c->GetPcWidth(), 0.5);
+  EXPECT_EQ(c->GetFillColor(), 0x00FF00u);
+  EXPECT_EQ(c->AlignVert(), atcavTop);
+  EXPECT_EQ(Table(3)->TAPX()->WidthType(), atwtPercent);
+  EXPECT_DOUBLE_EQ(Table(3)->TAPX()->Width(), 1);
+}
+
+TEST_F(HtmlRead, SpanExtremesAreCut) {
+  // A row span past the last row stops there; a huge column span is bounded.
+  Load(
+      "<body><table><tr><td rowspan=\"2000000000\">a</td><td colspan=\"2000000000\">b</td></tr>"
+      "<tr><td>c</td></tr></table><p>after</p></body>");
+  TQuarnTable* t = Table(0);
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->Count(), 2);
+  EXPECT_EQ(t->GetRows(0)->Items(0)->CalcRowSpan(), 2);
+  EXPECT_LE(t->GetRows(0)->Items(1)->GridSpan(), TQuarnReadHTML::MaxColSpan);
+  EXPECT_NE(RunOf(u"after"), nullptr);
+}
+
+TEST_F(HtmlRead, ListsNumberAndNestedListsRestoreTheOuterOne) {
+  Load(
+      "<body><ol type=\"i\"><li>x</li></ol><ul style=\"list-style-type:square\"><li>sq</li></ul>"
+      "<ol><li>one<ul><li>inner</li></ul></li><li>two</li></ol><p>plain</p></body>");
+  auto numOf = [&](const UString& text) -> TQuarnNumbering* {
+    for (int32_t i = 0; i < doc->Paras()->Count(); ++i) {
+      TQuarnLogPara* p = Para(i);
+      if (p->GetPlainText() == text) return p->PAPX()->Numbering();
+    }
+    ADD_FAILURE() << Utf16ToUtf8(text);
+    return nullptr;
+  };
+  ASSERT_NE(numOf(u"x"), nullptr);
+  EXPECT_EQ(numOf(u"x")->Style(), anstLowerRoman);
+  ASSERT_NE(numOf(u"sq"), nullptr);
+  EXPECT_EQ(numOf(u"sq")->Style(), anstBullet);
+  ASSERT_NE(numOf(u"inner"), nullptr);
+  EXPECT_EQ(numOf(u"inner")->Style(), anstBullet);
+  ASSERT_NE(numOf(u"two"), nullptr);  // the outer list's later item keeps its numbering
+  EXPECT_EQ(numOf(u"two")->Style(), anstDecimal);
+  EXPECT_EQ(numOf(u"plain"), nullptr);
+}
+
+TEST_F(HtmlRead, LinksAndBookmarks) {
+  Load(
+      "<html><head><base href=\"http://example.com/dir/\"></head><body>"
+      "<a name=\"sec\">target</a> <a href=\"#sec\">go</a> <a href=\"page.html\">rel</a></body></html>");
+  auto* go = dynamic_cast<TQuarnCharRunHyperlink*>(RunOf(u"go"));
+  ASSERT_NE(go, nullptr);
+  EXPECT_EQ(go->Hyperlink()->Type_(), ahtBookmark);
+  EXPECT_EQ(go->Hyperlink()->Address(), u"sec");
+  EXPECT_EQ(go->GetValidCHPX()->Underline(), oqcuSingle);
+  EXPECT_EQ(go->GetValidCHPX()->Color(), 0x0000FFu);
+  auto* rel = dynamic_cast<TQuarnCharRunHyperlink*>(RunOf(u"rel"));
+  ASSERT_NE(rel, nullptr);
+  EXPECT_EQ(rel->Hyperlink()->Address(), u"http://example.com/dir/page.html");
+  EXPECT_NE(doc->Bookmarks()->Find(u"sec"), nullptr);
+  Load("<body><a href=\"page.html\">rel</a></body>");
+  EXPECT_EQ(dynamic_cast<TQuarnCharRunHyperlink*>(RunOf(u"rel"))->Hyperlink()->Address(), u"page.html");
+}
+
+TEST_F(HtmlRead, PicturesBesideThePage) {
+  std::ofstream(dir / "p.png", std::ios::binary) << PngBytes();
+  std::ofstream(dir / "v.svg", std::ios::binary) << "<svg xmlns='http://www.w3.org/2000/svg'/>";
+  LoadFile(
+      "<body><img src=\"p.png\" width=\"96\">a<img src=\"gone.png\">b<img src=\"v.svg\">"
+      "<img src=\"p.png\" width=\"0\" height=\"1000000000\">"
+      "<img src=\"http://example.com/x.png\"><img src=\"../../etc/passwd\"></body>");
+  std::vector<TQuarnGraphicObj*> pics;
+  TQuarnLogPara* p = Para(0);
+  for (int32_t i = 0; i < p->Count(); ++i)
+    if (auto* g = dynamic_cast<TQuarnCharRunGraphic*>(p->GetItems(i))) pics.push_back(g->Graphic());
+  EXPECT_TRUE(Chp(u"Missing")->Italic());
+  EXPECT_EQ(Chp(u"Missing")->Color(), 0xFF0000u);
+  int missing = 0;
+  UString text = p->GetPlainText();
+  for (size_t at = text.find(u" Missing Picture "); at != UString::npos;
+       at = text.find(u" Missing Picture ", at + 1))
+    ++missing;
+  ASSERT_EQ(pics.size(), 2u);
+  EXPECT_DOUBLE_EQ(pics[0]->Width(), 72);
+  EXPECT_DOUBLE_EQ(pics[0]->Height(), 36);  // proportions kept
+  EXPECT_GT(pics[1]->Width(), 0);           // no division by the zero width, no giant size
+  EXPECT_LE(pics[1]->Height(), 20000);
+  EXPECT_EQ(missing, 4);  // missing file, unknown kind, network address, not a picture
+  EXPECT_NE(RunOf(u"a"), nullptr);
+}
+
+TEST_F(HtmlRead, DataAddressPictures) {
+  const char* b64 =
+      "iVBORw0KGgoAAAANSUhEUgAAAAIAAAABCAIAAAB7QOjdAAAADUlEQVR4nGP4zwAE/wEHAAH/4iOeWQAAAABJRU5ErkJggg==";
+  Load(std::string("<body><img src=\"data:image/png;base64,") + b64 + "\"></body>");
+  EXPECT_EQ(doc->Pictures()->Count(), 1);
+}
+
+TEST_F(HtmlRead, FilesAndLists) {
+  // A missing file raises the open error instead of loading nothing.
+  EXPECT_THROW(TQuarnReadHTML(doc.get()).LoadFromFile(Utf8ToUtf16((dir / "none.html").string())), Exception);
+  // Script blocks go in any letter case before the page is parsed.
+  EXPECT_EQ(TQuarnReadHTML::RemoveScripts("a<SCRIPT>x</Script>b<script>y</script>c<script>open"),
+            "abc<script>open");
+  // The list overload reads into the list given, after what it holds.
+  std::ofstream(dir / "page.html", std::ios::binary) << "<body><p>one</p><p>two</p></body>";
+  doc->Paras()->_Add()->Runs()->Add()->Append(u"kept");
+  TQuarnReadHTML(doc.get()).LoadFromFile(Utf8ToUtf16((dir / "page.html").string()), doc->Paras());
+  EXPECT_EQ(Texts().front(), u"kept");
+  EXPECT_EQ(Texts().back(), u"two");
+}
+
+TEST_F(HtmlRead, StrictModeIgnoresPresentationalAttributes) {
+  Load("<body><p align=\"right\">r</p><center>c</center><font size=\"7\">f</font></body>", true);
+  EXPECT_EQ(Para(0)->PAPX()->Alignment(), oqptaLeft);
+  EXPECT_NE(Chp(u"f")->Size(), 36);
+}
+
+TEST_F(HtmlRead, HostileInputStaysBoundedAndLinear) {
+  struct Case {
+    const char* Name;
+    std::string Html;
+  } cases[] = {
+      {"unclosed paragraphs",
+       [] {
+         std::string s = "<body>";
+         for (int i = 0; i < 100000; ++i) s += "<p>x";
+         return s;
+       }()},
+      {"unclosed items",
+       [] {
+         std::string s = "<body><ul>";
+         for (int i = 0; i < 100000; ++i) s += "<li>x";
+         return s;
+       }()},
+      {"deep nesting",
+       [] {
+         std::string s = "<body>";
+         for (int i = 0; i < 20000; ++i) s += "<span><b>";
+         return s + "deep";
+       }()},
+      {"wide table",
+       [] {
+         std::string s = "<body><table><tr>";
+         for (int i = 0; i < 10000; ++i) s += "<td>c</td>";
+         return s + "</tr></table>";
+       }()},
+      {"huge style", "<head><style>" + std::string(1 << 20, '{') + "</style></head><body>s</body>"},
+  };
+  for (const Case& c : cases) {
+    auto t0 = test::CpuClock::now();
+    EXPECT_NO_THROW(Load(c.Html)) << c.Name;
+    EXPECT_LT(test::CpuClock::now() - t0, std::chrono::seconds(20)) << c.Name;
+    EXPECT_GT(doc->Paras()->Count(), 0) << c.Name;
+  }
+}
+
+}  // namespace
+}  // namespace quarn

@@ -1,0 +1,207 @@
+// The HTML writer: classes shared by equal formatting, escaping and the declared encoding,
+// automatic colours, lists, tables with spans, pictures as files or data: addresses, a failed
+// save leaving nothing behind, the document unchanged, and the page read back by our reader and
+// checked by tidy.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "base/exception.h"
+#include "base/streams.h"
+#include "editor/log_editor.h"
+#include "formats/html/html_read.h"
+#include "formats/html/html_write.h"
+#include "model/core/file_types.h"
+#include "model/core/quarn_errors.h"
+#include "model/document/seams.h"
+#include "model/graphics/pictures.h"
+#include "model/props/chp.h"
+#include "model/props/pap.h"
+#include "model/text/char_runs.h"
+#include "model/text/log_para.h"
+#include "model/text/log_paras.h"
+#include "model/text/tables.h"
+#include "support/ustring_printer.h"
+
+namespace quarn {
+namespace {
+
+int Count(const std::string& AText, const std::string& AWhat) {
+  int n = 0;
+  for (size_t at = AText.find(AWhat); at != std::string::npos; at = AText.find(AWhat, at + 1)) ++n;
+  return n;
+}
+
+struct HtmlWrite : ::testing::Test {
+  TQuarnErrorManager errors;
+  std::unique_ptr<TQuarnLogDocEditor> doc = std::make_unique<TQuarnLogDocEditor>(aldtMain, &errors, nullptr);
+  std::filesystem::path dir;
+
+  void SetUp() override {
+    dir = std::filesystem::temp_directory_path() /
+          ("quarn_html_write_" + std::to_string(::getpid()) + "_" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(dir);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir); }
+
+  void Load(const std::string& AHtml) {
+    TBytesStream s(AHtml);
+    TQuarnReadHTML(doc.get()).LoadFromStream(s, false);
+  }
+  std::string Save() {
+    TBytesStream s;
+    TQuarnWriteHTML(doc.get()).SaveToStream(s);
+    return std::string(s.Bytes().begin(), s.Bytes().end());
+  }
+  std::vector<UString> Texts(TQuarnLogDocEditor* ADoc) {
+    std::vector<UString> out;
+    for (int32_t i = 0; i < ADoc->Paras()->Count(); ++i)
+      if (ADoc->Paras()->Items(i)->Type_() == alptPara)
+        out.push_back(ADoc->Paras()->Items(i)->AsPara()->GetPlainText());
+    return out;
+  }
+  // Loads the page into a fresh document.
+  std::unique_ptr<TQuarnLogDocEditor> ReadBack(const std::string& AHtml) {
+    auto d = std::make_unique<TQuarnLogDocEditor>(aldtMain, &errors, nullptr);
+    TBytesStream s(AHtml);
+    TQuarnReadHTML(d.get()).LoadFromStream(s, false);
+    return d;
+  }
+};
+
+TEST_F(HtmlWrite, ClassesEscapingAndEncoding) {
+  Load("<body><p>a &lt; b &amp; c \u00e9 \u20ac</p><p><b>x</b> y <b>z</b> <i>w</i></p><p></p></body>");
+  std::string html = Save();
+  EXPECT_NE(html.find("<meta charset=\"utf-8\">"), std::string::npos);
+  EXPECT_NE(html.find("a &lt; b &amp; c \u00e9 \u20ac"), std::string::npos);
+  // x and z share one bold class; y and w get classes of their own.
+  EXPECT_EQ(Count(html, "font-weight: 700;"), 1);
+  EXPECT_EQ(Count(html, "font-style: italic;"), 1);
+  EXPECT_NE(html.find("&nbsp;</p>"), std::string::npos);  // an empty paragraph keeps its line
+  // Automatic colours: black text, never the marker value (transparent red in CSS).
+  EXPECT_EQ(html.find("ff000000"), std::string::npos);
+  EXPECT_NE(html.find("color: #000000;"), std::string::npos);
+}
+
+TEST_F(HtmlWrite, AttributesAreQuotedAndEscaped) {
+  Load("<body><a href=\"x.html?a=1&amp;b=&quot;2&quot; &lt;\">link</a><a name=\"my mark\">m</a></body>");
+  std::string html = Save();
+  EXPECT_NE(html.find("href=\"x.html?a=1&amp;b=&quot;2&quot; &lt;\""), std::string::npos) << html;
+  EXPECT_NE(html.find("name=\"my mark\""), std::string::npos);
+}
+
+TEST_F(HtmlWrite, RoundTripKeepsTextFormattingListsAndTables) {
+  Load(
+      "<body><p style=\"text-align:center\"><b>Title</b></p><p>Plain <i>it</i> <u>ul</u></p>"
+      "<ol><li>one<ul><li>inner</li></ul></li><li>two</li></ol>"
+      "<table><tr><td rowspan=\"2\">r</td><td "
+      "colspan=\"2\">wide</td></tr><tr><td>b</td><td>c</td></tr></table>"
+      "<p><a href=\"http://example.com/\">site</a></p></body>");
+  std::string html = Save();
+  EXPECT_NE(html.find("colspan=\"2\""), std::string::npos);
+  EXPECT_NE(html.find("rowspan=\"2\""), std::string::npos);
+  EXPECT_EQ(Count(html, "<li>"), 3);
+  EXPECT_EQ(Count(html, "<ul"), 1);
+  auto back = ReadBack(html);
+  std::vector<UString> texts = Texts(back.get());
+  std::vector<UString> want = Texts(doc.get());
+  EXPECT_EQ(texts, want);
+  TQuarnLogPara* title = back->Paras()->Items(0)->AsPara();
+  EXPECT_EQ(title->PAPX()->Alignment(), oqptaCenter);
+  EXPECT_TRUE(title->Runs()->Items(0)->GetValidCHPX()->Bold());
+  // A second round trip keeps the text as well.
+  TBytesStream again;
+  TQuarnWriteHTML(back.get()).SaveToStream(again);
+  EXPECT_EQ(Texts(ReadBack(std::string(again.Bytes().begin(), again.Bytes().end())).get()), want);
+}
+
+TEST_F(HtmlWrite, SaveLeavesTheDocumentUnchanged) {
+  Load("<body><p><b>x</b> y</p><p>z</p><table><tr><td>c</td></tr></table></body>");
+  // The run of "z" has no properties of its own; a save gives it none and no run gains items.
+  TQuarnLogPara* z = doc->Paras()->Items(1)->AsPara();
+  z->Runs()->Items(0)->SetCHPX(nullptr);
+  auto shape = [&] {
+    std::vector<int32_t> counts;
+    for (int32_t i = 0; i < doc->Paras()->Count(); ++i) {
+      if (doc->Paras()->Items(i)->Type_() != alptPara) continue;
+      TQuarnLogPara* p = doc->Paras()->Items(i)->AsPara();
+      counts.push_back(p->OwnPAPX() ? p->OwnPAPX()->Count() : -1);
+      for (int32_t r = 0; r < p->Runs()->Count(); ++r)
+        counts.push_back(p->Runs()->Items(r)->CHPX() ? p->Runs()->Items(r)->CHPX()->Count() : -1);
+    }
+    return counts;
+  };
+  std::vector<int32_t> before = shape();
+  EXPECT_EQ(before[before.size() - 1], -1);
+  Save();
+  EXPECT_EQ(shape(), before);
+}
+
+TEST_F(HtmlWrite, PicturesAsFilesBesideThePageOrInside) {
+  const char* b64 =
+      "iVBORw0KGgoAAAANSUhEUgAAAAIAAAABCAIAAAB7QOjdAAAADUlEQVR4nGP4zwAE/wEHAAH/4iOeWQAAAABJRU5ErkJggg==";
+  std::string img = std::string("<img src=\"data:image/png;base64,") + b64 + "\" width=\"20\">";
+  Load("<body>" + img + img + "<img src=\"data:image/png;base64,AAAA\"></body>");
+  // A stream save has no folder: the pictures go inside the page, nothing into the working folder.
+  std::string html = Save();
+  EXPECT_EQ(Count(html, "src=\"data:image/png;base64,"), 2);
+  EXPECT_FALSE(std::filesystem::exists("Pict1.png"));
+  // A file save writes them beside the page; the page reads back with its pictures.
+  std::filesystem::path page = dir / "out.html";
+  TQuarnWriteHTML(doc.get()).SaveToFile(Utf8ToUtf16(page.string()));
+  EXPECT_TRUE(std::filesystem::exists(dir / "Pict1.png"));
+  EXPECT_TRUE(std::filesystem::exists(dir / "Pict2.png"));
+  auto back = std::make_unique<TQuarnLogDocEditor>(aldtMain, &errors, nullptr);
+  TQuarnReadHTML(back.get()).LoadFromFile(Utf8ToUtf16(page.string()));
+  EXPECT_EQ(back->Pictures()->Count(), 2);  // one file per graphic, each read back
+}
+
+TEST_F(HtmlWrite, FailedSaveLeavesNoFiles) {
+  Load("<body><p>x</p></body>");
+  std::filesystem::path page = dir / "missing_folder" / "out.html";
+  EXPECT_THROW(TQuarnWriteHTML(doc.get()).SaveToFile(Utf8ToUtf16(page.string())), Exception);
+  EXPECT_TRUE(std::filesystem::is_empty(dir));
+}
+
+TEST_F(HtmlWrite, TidyFindsNoErrors) {
+  if (!std::filesystem::exists("/usr/bin/tidy")) GTEST_SKIP() << "tidy is not installed";
+  Load(
+      "<body><h1>Head</h1><p>a &lt; b</p><ol><li>x<ul><li>y</li></ul></li></ol>"
+      "<table><tr><td rowspan=\"2\">r</td><td>s</td></tr><tr><td>t</td></tr></table>"
+      "<p><a href=\"#h\">go</a><a name=\"h\">h</a></p></body>");
+  std::filesystem::path page = dir / "page.html";
+  TQuarnWriteHTML(doc.get()).SaveToFile(Utf8ToUtf16(page.string()));
+  std::string cmd = "/usr/bin/tidy -errors -q " + page.string() + " 2>&1";
+  FILE* p = popen(cmd.c_str(), "r");
+  ASSERT_NE(p, nullptr);
+  std::string out;
+  char buf[512];
+  while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
+  pclose(p);
+  EXPECT_EQ(out.find("Error"), std::string::npos) << out;
+}
+
+TEST_F(HtmlWrite, StartUpInstallsReaderAndWriterForHtmlFiles) {
+  ASSERT_EQ(QuarnFileTypeOfName(u"x.htm"), aftHTML);
+  auto writer = QuarnCreateWriter(aftHTML, doc.get());
+  auto back = std::make_unique<TQuarnLogDocEditor>(aldtMain, &errors, nullptr);
+  auto reader = QuarnCreateReader(aftHTML, back.get());
+  ASSERT_NE(writer, nullptr);
+  ASSERT_NE(reader, nullptr);
+  Load("<body><p>one</p><p>two &amp; three</p></body>");
+  TBytesStream s;
+  writer->SaveToStream(s);
+  s.SetPosition(0);
+  reader->LoadFromStream(s, false);
+  EXPECT_EQ(Texts(back.get()), Texts(doc.get()));
+}
+
+}  // namespace
+}  // namespace quarn

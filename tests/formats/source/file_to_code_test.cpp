@@ -1,0 +1,139 @@
+// The document-to-source export, checked as text: the skeleton, literals that always parse
+// (apostrophes doubled, control characters as #N, long texts in pieces), character and paragraph
+// statements written once per change, styles bound to their own lists, nested tables in their
+// cell with their own variables, pictures with one safe name each.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "base/streams.h"
+#include "editor/log_editor.h"
+#include "formats/html/html_read.h"
+#include "formats/source/file_to_code.h"
+#include "model/core/quarn_errors.h"
+#include "model/graphics/pictures.h"
+#include "model/props/pap.h"
+#include "model/props/chp.h"
+#include "model/props/styles.h"
+#include "support/ustring_printer.h"
+
+namespace quarn {
+namespace {
+
+struct FileToCode : ::testing::Test {
+  TQuarnErrorManager errors;
+  std::unique_ptr<TQuarnLogDocEditor> doc = std::make_unique<TQuarnLogDocEditor>(aldtMain, &errors, nullptr);
+
+  void Load(const std::string& AHtml) {
+    TBytesStream s(AHtml);
+    TQuarnReadHTML(doc.get()).LoadFromStream(s, false);
+  }
+  std::string Code(TQuarnFileToCode* AExport = nullptr) {
+    TQuarnFileToCode local(doc.get());
+    TStringList lines;
+    (AExport ? AExport : &local)->Execute(lines);
+    return Utf16ToUtf8(lines.Text());
+  }
+  static int Count(const std::string& AText, const std::string& AWhat) {
+    int n = 0;
+    for (size_t at = AText.find(AWhat); at != std::string::npos; at = AText.find(AWhat, at + 1)) ++n;
+    return n;
+  }
+};
+
+TEST_F(FileToCode, Literals) {
+  struct Case {
+    UString In, Out;
+  } cases[] = {
+      {u"", u"''"},
+      {u"it's", u"'it''s'"},
+      {u"a\r\nb", u"'a'#13#10'b'"},
+      {u"\tx", u"#9'x'"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(TQuarnFileToCode::WText(c.In), c.Out) << Utf16ToUtf8(c.In);
+  UString text(600, u'x');
+  UString w = TQuarnFileToCode::WText(text);
+  EXPECT_EQ(w, u"'" + UString(255, u'x') + u"' +\r\n  '" + UString(255, u'x') + u"' +\r\n  '" +
+                   UString(90, u'x') + u"'");
+  EXPECT_EQ(TQuarnFileToCode::MakeSymbolName(u"my pic.png"), u"my_pic_png");
+  EXPECT_EQ(TQuarnFileToCode::MakeSymbolName(u"1x"), u"_x");
+}
+
+TEST_F(FileToCode, SkeletonParagraphsAndRuns) {
+  Load(
+      "<body><p style=\"text-align:center\"><b>it's</b><b> bold</b> plain</p>"
+      "<p><a href=\"http://example.com/\">link</a><a name=\"mark\">m</a></p></body>");
+  std::string code = Code();
+  EXPECT_EQ(code.rfind("unit FileToCodeDoc;", 0), 0u);
+  EXPECT_NE(code.find("procedure FTCCreateDocument(ADoc: TQuarnLogDocEditor);\nvar\n  Para: TQuarnLogPara;"),
+            std::string::npos);
+  EXPECT_NE(code.find("  ADoc.Clear;"), std::string::npos);
+  EXPECT_NE(code.find("  PAPX.Alignment := oqptaCenter;"), std::string::npos);
+  EXPECT_NE(code.find("  Para.AppendPlainText(CHPX,'it''s bold');"), std::string::npos);
+  // Equal exceptions in a row: the statements are written once.
+  EXPECT_EQ(Count(code, "  CHPX.Bold := True;"), 1);
+  EXPECT_NE(code.find("  Para.AppendHyperlink('http://example.com/','link');"), std::string::npos);
+  EXPECT_NE(code.find("Para.AppendBookmark("), std::string::npos);
+  EXPECT_NE(code.find("  CHPX := TQuarnCHPX.Create(ADoc.MasterCHP);"), std::string::npos);
+  EXPECT_EQ(code.substr(code.size() - 5), "end.\n");
+  TQuarnFileToCode quiet(doc.get());
+  quiet.Comments = false;
+  EXPECT_EQ(Code(&quiet).find("  // "), std::string::npos);
+}
+
+TEST_F(FileToCode, NestedTablesUseTheirCellAndOwnVariables) {
+  Load("<body><table><tr><td>a<table><tr><td>inner</td></tr></table></td><td>b</td></tr></table></body>");
+  std::string code = Code();
+  EXPECT_NE(code.find("  Table := ADoc.Paras.AddTable;"), std::string::npos);
+  EXPECT_NE(code.find("  Table1 := Cell.Paras.AddTable;"), std::string::npos);
+  EXPECT_NE(code.find("  Cell1 := Row1.Add;"), std::string::npos);
+  EXPECT_NE(code.find("  Table1: TQuarnTable;"), std::string::npos);
+  // After the nested table the outer row goes on with its own variable.
+  size_t inner = code.find("Para.AppendPlainText(CHPX,'inner')");
+  EXPECT_NE(code.find("  Cell := Row.Add;", inner), std::string::npos);
+}
+
+TEST_F(FileToCode, PicturesGetOneSafeName) {
+  const char* b64 =
+      "iVBORw0KGgoAAAANSUhEUgAAAAIAAAABCAIAAAB7QOjdAAAADUlEQVR4nGP4zwAE/wEHAAH/4iOeWQAAAABJRU5ErkJggg==";
+  Load(std::string("<body><img src=\"data:image/png;base64,") + b64 + "\"></body>");
+  ASSERT_EQ(doc->Pictures()->Count(), 1);
+  doc->Pictures()->Items(0)->SetUserName(u"../../x y.png");
+  std::string code = Code();
+  EXPECT_EQ(Count(code, "Data_______x_y_png"), 3);  // the constant and both uses of it
+  EXPECT_NE(code.find("] of byte = (\r\n$89,$50,"), std::string::npos);
+  // Saved as files: only the base name, inside the pictures folder.
+  auto dir = std::filesystem::temp_directory_path() / ("quarn_ftc_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir / "pics");
+  TQuarnFileToCode files(doc.get());
+  files.PicturesInCode = false;
+  files.PicturesDir = Utf8ToUtf16((dir / "pics").string());
+  std::string code2 = Code(&files);
+  EXPECT_TRUE(std::filesystem::exists(dir / "pics" / "x y.png"));
+  EXPECT_FALSE(std::filesystem::exists(dir / "x y.png"));
+  EXPECT_NE(code2.find("x y.png');"), std::string::npos);
+  std::filesystem::remove_all(dir);
+}
+
+TEST_F(FileToCode, StylesAreBoundToTheirLists) {
+  TQuarnParaStyle* st = doc->Styles()->AddPara(u"Quote1", u"Quote");
+  st->StylePAPX()->SetIndentLeft(24);
+  st->StyleCHPX()->SetItalic(true);
+  std::string code = Code();
+  size_t add = code.find("  Style := ADoc.Styles.AddPara('Quote1','Quote');");
+  ASSERT_NE(add, std::string::npos) << code;
+  size_t papx = code.find("  PAPX := TQuarnParaStyle(Style).PAPX;", add);
+  size_t indent = code.find("  PAPX.IndentLeft := 24.00;", add);
+  size_t chpx = code.find("  CHPX := TQuarnParaStyle(Style).CHPX;", add);
+  size_t italic = code.find("  CHPX.Italic := True;", add);
+  ASSERT_NE(indent, std::string::npos);
+  ASSERT_NE(italic, std::string::npos);
+  EXPECT_LT(papx, indent);
+  EXPECT_LT(chpx, italic);
+}
+
+}  // namespace
+}  // namespace quarn
