@@ -59,6 +59,25 @@ TEST(Numbering, NewListIdsNeverCollideWithLoadedOnes) {
   EXPECT_EQ(nums.FindList(6), fresh->NumList());
 }
 
+// The next id follows every change of the store: lists added with any id, a list renumbered, the
+// largest list deleted, the store cleared; and many new lists are made in linear time.
+TEST(Numbering, NextListIdFollowsEveryChangeOfTheStore) {
+  TQuarnNumberings nums;
+  EXPECT_EQ(nums.NextListId(), 0);
+  nums.Add(7, 0);
+  EXPECT_EQ(nums.NextListId(), 8);
+  nums.FindList(7)->SetId(20);
+  EXPECT_EQ(nums.NextListId(), 21);
+  nums.AddNewBullet(u"o");  // list 21
+  EXPECT_EQ(nums.NextListId(), 22);
+  nums.Delete(nums.IndexOf(nums.FindList(21)));
+  EXPECT_EQ(nums.NextListId(), 21);
+  nums.Clear();
+  EXPECT_EQ(nums.NextListId(), 0);
+  for (int i = 0; i < 20000; ++i) nums.AddNewNumbering(anstDecimal);
+  EXPECT_EQ(nums.NextListId(), 20000);
+}
+
 TEST(Numbering, LevelsByIdAndLookups) {
   TQuarnNumberings nums;
   TQuarnNumbering* l2 = nums.Add(5, 2);

@@ -256,11 +256,31 @@ TQuarnNumbering* TQuarnNumberings::AddOrGet(int32_t ALevel) {
   return Add(ALevel);
 }
 
+namespace {
+int32_t IdAfter(int32_t AId) { return AId == INT32_MAX ? INT32_MAX : AId + 1; }
+}  // namespace
+
 int32_t TQuarnNumberings::NextListId() const {
-  int32_t next = 0;
-  for (TQuarnNumberingsList* l : *this)
-    if (l->Id() >= next) next = l->Id() == INT32_MAX ? INT32_MAX : l->Id() + 1;
-  return next;
+  if (!FNextListIdKnown) {
+    int32_t next = 0;
+    for (TQuarnNumberingsList* l : *this)
+      if (l->Id() >= next) next = IdAfter(l->Id());
+    FNextListId = next;
+    FNextListIdKnown = true;
+  }
+  return FNextListId;
+}
+
+void TQuarnNumberings::Notify(TQuarnNumberingsList* AItem, TListNotification AAction) {
+  if (AAction == lnAdded && FNextListIdKnown)
+    FNextListId = std::max(FNextListId, IdAfter(AItem->Id()));
+  else
+    FNextListIdKnown = false;
+}
+
+void TQuarnNumberingsList::SetId(int32_t v) {
+  FId = v;
+  if (FOwner) FOwner->FNextListIdKnown = false;
 }
 
 TQuarnNumbering* TQuarnNumberings::AddNewBullet(const UString& ABulletText) {

@@ -176,7 +176,7 @@ class TQuarnNumberingsList : public ObjectList<TQuarnNumbering> {
   TQuarnNumbering* MakeMultilevel(TQuarnMultilevelListStyle AStyle);
 
   int32_t Id() const { return FId; }
-  void SetId(int32_t v) { FId = v; }
+  void SetId(int32_t v);
   TQuarnNumberings* Owner() const { return FOwner; }
 
  private:
@@ -216,8 +216,16 @@ class TQuarnNumberings : public ObjectList<TQuarnNumberingsList> {
   // The store of the picture-bullet pictures; owned.
   TQuarnPictures* PictBullets() const { return FPictBullets.get(); }
 
+ protected:
+  void Notify(TQuarnNumberingsList* AItem, TListNotification AAction) override;
+
  private:
+  friend class TQuarnNumberingsList;
   TQuarnNumberingsList* NewList(int32_t AId);
+  // The next list id, kept while lists are only added; a removal or a changed id makes the next
+  // request scan the store once (readers and paste make a list per paragraph group).
+  mutable int32_t FNextListId = 0;
+  mutable bool FNextListIdKnown = false;
   std::unique_ptr<TQuarnCHP> FCHP;
   std::unique_ptr<TQuarnPAP> FPAP;
   double FIndent = 18.0;
