@@ -300,38 +300,13 @@ uint32_t QuarnDocColorRef(uint32_t ACv) {
 }
 
 TST_Border QuarnDocBorderStyle(uint8_t ABrcType) {
-  static constexpr TST_Border kLines[] = {
-      stbNone,
-      stbSingle,
-      stbThick,
-      stbDouble,
-      stbSingle,
-      stbSingle,  // 4 unused, 5 hairline
-      stbDotted,
-      stbDashed,
-      stbDotDash,
-      stbDotDotDash,
-      stbTriple,
-      stbThinThickSmallGap,
-      stbThickThinSmallGap,
-      stbThinThickThinSmallGap,
-      stbThinThickMediumGap,
-      stbThickThinMediumGap,
-      stbThinThickThinMediumGap,
-      stbThinThickLargeGap,
-      stbThickThinLargeGap,
-      stbThinThickThinLargeGap,
-      stbWave,
-      stbDoubleWave,
-      stbDashSmallGap,
-      stbDashDotStroked,
-      stbThreeDEmboss,
-      stbThreeDEngrave,
-      stbOutset,
-      stbInset,
-  };
+  // 4 is unused and 5 is the hairline: both single.
+  static constexpr TST_Border kFirst[] = {stbNone, stbSingle, stbThick, stbDouble, stbSingle, stbSingle};
   if (ABrcType == 255) return stbNil;
-  if (ABrcType < std::size(kLines)) return kLines[ABrcType];
+  if (ABrcType < std::size(kFirst)) return kFirst[ABrcType];
+  // From 6 (dotted) to 27 (inset) the types follow the style enumeration's own order.
+  const int style = stbDotted + (ABrcType - static_cast<int>(std::size(kFirst)));
+  if (style <= stbInset) return static_cast<TST_Border>(style);
   return stbSingle;
 }
 
