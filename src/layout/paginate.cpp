@@ -29,20 +29,6 @@ double SaneLength(double AValue) { return std::isfinite(AValue) ? std::clamp(AVa
 // A style chain deeper than this is a loop in a damaged file.
 constexpr int32_t kMaxStyleDepth = 64;
 
-bool IsTextLike(TQuarnCharRunType AType) {
-  switch (AType) {
-    case acrtText:
-    case acrtBreak:
-    case acrtHyperlink:
-    case acrtSimpleField:
-    case acrtFootnote:
-    case acrtFootnoteRef:
-      return true;
-    default:
-      return false;
-  }
-}
-
 // The complex field of the first marker of a form field of AType, or nil.
 TQuarnComplexField* FormField(const TQuarnCharRun* CR, TQuarnComplexFieldType AType) {
   if (CR->Type_() != acrtLinked) return nullptr;
@@ -216,7 +202,7 @@ bool TQuarnWordData::NextWord(TQuarnCharRun* CR, const UString& AText, int32_t& 
   double w = 0;
   const TQuarnCharRunType type = CR->Type_();
   const double limit = FFloatSize->PaginateWidth();
-  if (IsTextLike(type)) {
+  if (RunTypeIsTextLike(type)) {
     kept = FitWord(s + wordStart, kept, limit, w);
     if (wordStart + kept < wordEnd) {
       // Too wide for a whole line: the piece that fits is this word, the rest starts the next.
@@ -503,7 +489,7 @@ void TQuarnPaginator::BeginCharRun(int32_t AIndex) {
     if (ALineHeight) rs.FMaxLineSpacing = std::max(rs.FMaxLineSpacing, SaneLength(tm.LineHeight));
   };
   const TQuarnCharRunType type = CR->Type_();
-  if (IsTextLike(type)) {
+  if (RunTypeIsTextLike(type)) {
     FText = CR->GetText();
     textMaxima(true);
     return;

@@ -29,20 +29,6 @@ namespace {
 
 const UString kParaMark = u"\u00B6";
 
-bool IsTextLikeRun(TQuarnCharRunType AType) {
-  switch (AType) {
-    case acrtText:
-    case acrtBreak:
-    case acrtHyperlink:
-    case acrtSimpleField:
-    case acrtFootnote:
-    case acrtFootnoteRef:
-      return true;
-    default:
-      return false;
-  }
-}
-
 // The complex field a linked run marks, nil for any other marker.
 TQuarnComplexField* ComplexOf(const TQuarnCharRunLinked* ALinked) {
   return ALinked->LinkedType() == acrltComplexField ? ALinked->AsComplex() : nullptr;
@@ -238,7 +224,7 @@ void TQuarnTextPrint::PrintRun(TQuarnCharRun* CR, bool AFirst, bool ALast, doubl
       break;
     }
     default: {
-      if (!IsTextLikeRun(CR->Type_())) break;  // field characters and instructions draw nothing
+      if (!RunTypeIsTextLike(CR->Type_())) break;  // field characters and instructions draw nothing
       // Note marks make their text; every other text-like run holds it.
       const bool made = CR->Type_() == acrtFootnote || CR->Type_() == acrtFootnoteRef;
       const UString madeText = made ? CR->GetText() : UString();

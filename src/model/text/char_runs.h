@@ -60,6 +60,22 @@ constexpr bool RunTypeHoldsText(TQuarnCharRunType AType) {
   }
 }
 
+// The run kinds laid out and drawn as text in the run's own font: text, breaks, hyperlinks, simple
+// fields and note marks.
+constexpr bool RunTypeIsTextLike(TQuarnCharRunType AType) {
+  switch (AType) {
+    case acrtText:
+    case acrtBreak:
+    case acrtHyperlink:
+    case acrtSimpleField:
+    case acrtFootnote:
+    case acrtFootnoteRef:
+      return true;
+    default:
+      return false;
+  }
+}
+
 enum TQuarnCharRunFlag : uint8_t { acrfReadOnly, acrfDoNotCopy };
 using TQuarnCharRunFlags = EnumSet<TQuarnCharRunFlag>;
 
