@@ -539,6 +539,24 @@ class TQuarnLogDocEditor : public TQuarnLogDocument, public TQuarnLayoutDocument
   TQuarnNumberingEvent FEvNumbering;
 };
 
+// Brackets a load into a document: an editable document is updated once at the end (caret and
+// views follow), however the load ends; other documents need no bracket.
+class TQuarnEditorUpdateScope {
+ public:
+  explicit TQuarnEditorUpdateScope(TQuarnLogDocument* ADoc)
+      : FEditor(dynamic_cast<TQuarnLogDocEditor*>(ADoc)) {
+    if (FEditor) FEditor->BeginUpdate();
+  }
+  ~TQuarnEditorUpdateScope() {
+    if (FEditor) FEditor->EndUpdate();
+  }
+  TQuarnEditorUpdateScope(const TQuarnEditorUpdateScope&) = delete;
+  TQuarnEditorUpdateScope& operator=(const TQuarnEditorUpdateScope&) = delete;
+
+ private:
+  TQuarnLogDocEditor* FEditor;
+};
+
 // The author name of new revisions: "USERNAME", else USER, else LOGNAME, else empty.
 UString QuarnAuthorFromEnvironment();
 

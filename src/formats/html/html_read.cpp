@@ -1757,14 +1757,7 @@ void TQuarnReadHTML::LoadFromStream(TStream& AStream, bool AAppend) {
 }
 
 void TQuarnReadHTML::LoadFromStream(TStream& AStream, TQuarnLogParas* AParas, bool AAppend) {
-  auto* editor = dynamic_cast<TQuarnLogDocEditor*>(FDoc);
-  if (editor) editor->BeginUpdate();
-  struct EndUpdate {
-    TQuarnLogDocEditor* Editor;
-    ~EndUpdate() {
-      if (Editor) Editor->EndUpdate();
-    }
-  } endUpdate{editor};
+  TQuarnEditorUpdateScope update(FDoc);
   bool main = !AParas || AParas == FDoc->Paras();
   if (!AParas) AParas = FDoc->Paras();
   try {

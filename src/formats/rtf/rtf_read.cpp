@@ -1958,14 +1958,7 @@ void TQuarnReadRTF::LoadFromStream(TStream& AStream, bool /*AAppend*/) {
 }
 
 void TQuarnReadRTF::LoadFromStream(TStream& AStream, TQuarnLogParas* AParas, bool /*AAppend*/) {
-  auto* editor = dynamic_cast<TQuarnLogDocEditor*>(FDoc);
-  if (editor) editor->BeginUpdate();
-  struct EndUpdate {
-    TQuarnLogDocEditor* Editor;
-    ~EndUpdate() {
-      if (Editor) Editor->EndUpdate();
-    }
-  } endUpdate{editor};
+  TQuarnEditorUpdateScope update(FDoc);
   if (!AParas) {
     FDoc->Clear();
     AParas = FDoc->Paras();
