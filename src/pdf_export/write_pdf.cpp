@@ -14,8 +14,12 @@
 #include "layout/phy_pages.h"
 #include "model/document/log_document.h"
 #include "model/document/seams.h"
+#include "model/fields/fields.h"
+#include "model/text/log_selection.h"
+#include "model/text/phy_rows.h"
 #include "model/graphics/pictures.h"
 #include "model/props/sep.h"
+#include "pdf/pdf_annotation.h"
 #include "pdf/pdf_document.h"
 #include "pdf/pdf_image.h"
 #include "pdf_export/gdi_pdf.h"
@@ -208,7 +212,42 @@ void TQuarnWritePDF::SavePictures() {
   }
 }
 
-void TQuarnWritePDF::SaveBookmarks() {}
+void TQuarnWritePDF::SaveBookmarks() {
+  TQuarnLogDocument* model = FDoc ? FDoc->LayoutModel() : nullptr;
+  TQuarnBookmarks* marks = model ? model->Bookmarks() : nullptr;
+  TQuarnPhyPages* pages = FDoc ? FDoc->LayoutPages() : nullptr;
+  if (!marks || !pages) return;
+  TPdfPage* current = FCanvas->Page();
+  for (int32_t i = 0; i < marks->Count(); ++i) {
+    TQuarnBookmark* bm = marks->Items(i);
+    if (!bm || bm->Name().empty()) continue;
+    TQuarnLogSelection sel;
+    sel.Assign(bm);
+    const TQuarnLogPos* pos = sel.First();
+    if (!pos || !pos->Para()) continue;
+    // A bookmark outside the laid-out pages (a header, a deleted range) has no place to point at.
+    TQuarnPhyPage* page = pages->FindPage(pos);
+    auto* pdfPage = page ? static_cast<TPdfPage*>(page->TempObject()) : nullptr;
+    if (!pdfPage) continue;
+    double x = 0, y = 0;
+    double top = -1;  // the page's top when the row is not found
+    if (page->LogPosToXY(pos, x, y)) {
+      // The row's top edge: rows are placed from the top of the page's text area, their y at
+      // the baseline.
+      const TQuarnPhyRows* rows = pos->Para()->Rows();
+      const int32_t r = rows ? rows->FindRow(pos->CharPos()) : -1;
+      const double ascent = r >= 0 ? rows->Items(r)->Ascent() : 0;
+      top = pdfPage->PageHeight() - (page->AbsCY1() - page->AbsY1() + y - ascent);
+      top = std::clamp(top, 0.0, double(pdfPage->PageHeight()));
+    }
+    FCanvas->SetPage(pdfPage);
+    const std::string name = Utf16ToUtf8(bm->Name());
+    // Bookmark names differ only in case at most (the index is case-blind); the first one wins.
+    if (FPDF->Navigation()->BookMarks.count(name)) continue;
+    FPDF->CreateBookMark(top, name);
+  }
+  if (current) FCanvas->SetPage(current);
+}
 
 void TQuarnWritePDF::SaveToStream(TStream& AStream) {
   if (!FDoc) throw Exception(u"No document to export");

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <map>
+#include <sstream>
 #include <string>
 
 #include "editor/log_editor.h"
@@ -14,6 +16,7 @@
 #include "model/platform/platform_classes.h"
 #include "model/props/chp.h"
 #include "model/props/sep.h"
+#include "model/text/log_para.h"
 #include "pdf/pdf_document.h"
 #include "pdf/pdf_test_util.h"
 #include "pdf_export/write_pdf.h"
@@ -126,6 +129,69 @@ TEST(WritePDF, ExportPaginatesWithTheMarginsAsSet) {
   std::filesystem::remove(path);
 }
 
+// Each bookmark becomes a named destination at its page and row, so links to it resolve; a link
+// to a name no bookmark has stays without a destination rather than pointing anywhere.
+TEST(WritePDF, BookmarksAreNamedDestinationsOfTheirLinks) {
+  Doc d(60);
+  d.D.AppendPara(u"");
+  d.D.AppendBookmark(u"Middle", u"Zanzibar middle marker");
+  for (int i = 0; i < 60; ++i)
+    d.D.AppendPara(u"More text lorem ipsum dolor sit amet consectetur adipiscing elit");
+  d.D.AppendPara(u"");
+  d.D.AppendBookmark(u"End", u"Final words");
+  d.D.FirstPara()->AppendHyperlink(u"Middle", u" to the middle");
+  d.D.FirstPara()->AppendHyperlink(u"End", u" to the end");
+  d.D.FirstPara()->AppendHyperlink(u"Nowhere", u" to nothing");
+  TQuarnWritePDF w;
+  const std::string path = Export(w, d, "dests.pdf");
+  const int32_t pages = w.PageCount();
+  ASSERT_GE(pages, 3);
+  if (HaveTool("pdfinfo")) {
+    // "  page [ XYZ left top zoom ] "name"" per destination.
+    const std::string dests = Info(path, "-dests");
+    std::map<std::string, std::pair<int, double>> found;
+    std::istringstream in(dests);
+    for (std::string line; std::getline(in, line);) {
+      std::istringstream fields(line);
+      int page = 0;
+      std::string open, kind, left;
+      double top = 0;
+      const size_t quote = line.find('"');
+      if (fields >> page >> open >> kind >> left >> top && kind == "XYZ" && quote != std::string::npos)
+        found[line.substr(quote + 1, line.rfind('"') - quote - 1)] = {page, top};
+    }
+    ASSERT_EQ(found.count("Middle"), 1u) << dests;
+    ASSERT_EQ(found.count("End"), 1u) << dests;
+    EXPECT_EQ(found["End"].first, pages) << dests;
+    const auto [page, top] = found["Middle"];
+    if (HaveTool("pdftotext")) {
+      // The destination's top is the top of the row holding the bookmarked words.
+      const std::string p = std::to_string(page);
+      const std::string box = RunTool("pdftotext -bbox -f " + p + " -l " + p + " '" + path + "' -").Output;
+      const size_t word = box.find(">Zanzibar<");
+      ASSERT_NE(word, std::string::npos) << "page " << page;
+      const size_t yMin = box.rfind("yMin=\"", word);
+      const double wordTop = 842 - std::stod(box.substr(yMin + 6));
+      EXPECT_NEAR(top, wordTop, 4) << box.substr(yMin, 80);
+    }
+  }
+  if (HaveTool("qpdf")) {
+    // Two of the three link annotations carry a destination; the one to no bookmark has none.
+    const std::string json = RunTool("qpdf --json '" + path + "'").Output;
+    int links = 0, withDest = 0;
+    for (size_t at = json.find("\"/Subtype\": \"/Link\""); at != std::string::npos;
+         at = json.find("\"/Subtype\": \"/Link\"", at + 1)) {
+      ++links;
+      const size_t open = json.rfind('{', at), close = json.find('}', at);
+      if (json.substr(open, close - open).find("\"/Dest\"") != std::string::npos) ++withDest;
+    }
+    EXPECT_EQ(links, 3) << json.substr(0, 2000);
+    EXPECT_EQ(withDest, 2);
+    pdftest::ExpectQpdfCheck(path);
+  }
+  std::filesystem::remove(path);
+}
+
 TEST(WritePDF, InformationFromTheDocumentProperties) {
   Doc d(1);
   d.D.DocumentProps()->SetTitle(u"Quarterly report");
@@ -174,7 +240,9 @@ TEST(WritePDF, RegisteredAsTheModelsPdfWriter) {
   ASSERT_NE(w, nullptr);
   const std::string path = TempPath("seam.pdf");
   w->SaveToFile(Utf8ToUtf16(path));
-  if (HaveTool("pdfinfo")) EXPECT_NE(Info(path, "-meta").find("pdfaid:part"), std::string::npos);
+  if (HaveTool("pdfinfo")) {
+    EXPECT_NE(Info(path, "-meta").find("pdfaid:part"), std::string::npos);
+  }
   std::filesystem::remove(path);
   // A model document that is not editable cannot be laid out: refused, nothing written.
   TQuarnErrorManager errors;
