@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
@@ -17,6 +19,11 @@
 #include "model/props/chp.h"
 #include "model/props/sep.h"
 #include "model/text/log_para.h"
+#include "model/text/char_runs.h"
+#include "model/graphics/graphics.h"
+#include "model/text/tables.h"
+#include "model/document/log_document.h"
+#include "os/metafile/emf_recorder.h"
 #include "pdf/pdf_document.h"
 #include "pdf/pdf_test_util.h"
 #include "pdf_export/write_pdf.h"
@@ -188,6 +195,88 @@ TEST(WritePDF, BookmarksAreNamedDestinationsOfTheirLinks) {
     EXPECT_EQ(links, 3) << json.substr(0, 2000);
     EXPECT_EQ(withDest, 2);
     pdftest::ExpectQpdfCheck(path);
+  }
+  std::filesystem::remove(path);
+}
+
+// A 16 x 16 bitmap of one colour, as a BMP file holds it.
+std::string SolidBmp(uint32_t ARgb) {
+  std::string b(54, '\0');
+  auto put32 = [&](size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) b[at + i] = char(v >> (8 * i));
+  };
+  b[0] = 'B', b[1] = 'M';
+  put32(2, 54 + 16 * 48), put32(10, 54), put32(14, 40), put32(18, 16), put32(22, 16);
+  b[26] = 1, b[28] = 24;
+  for (int px = 0; px < 16 * 16; ++px)
+    b += {char(ARgb & 0xFF), char(ARgb >> 8 & 0xFF), char(ARgb >> 16 & 0xFF)};
+  return b;
+}
+
+TQuarnCharRunPicture* AddPictureRun(TQuarnLogPara* APara, const std::string& ABytes,
+                                    TQuarnPictureType AType) {
+  TMemoryStream ms;
+  ms.Write(ABytes.data(), int64_t(ABytes.size()));
+  return APara->Runs()->AddPicture(&ms, AType);
+}
+
+// Picture runs of every story reach the file, an enhanced metafile as vectors, and a picture that
+// cannot be read stands as a crossed box instead of vanishing.
+TEST(WritePDF, PicturesOfEveryStoryAreInTheFile) {
+  Doc d(1);
+  TQuarnCharRunPicture* body = AddPictureRun(d.D.FirstPara(), SolidBmp(0xFF0000), aptBMP);
+  TQuarnTable* table = d.D.AppendTableUI(2, 1);
+  AddPictureRun(table->GetCells(0, 0)->Paras()->First(), SolidBmp(0x00FF00), aptBMP);
+  TQuarnLogDocEditor* header = d.D.Headers()->AddDefault();
+  AddPictureRun(header->AppendPara(u"Header "), SolidBmp(0x0000FF), aptBMP);
+  TQuarnLogPara* boxed = d.D.AppendPara(u"Boxed ");
+  auto* box = dynamic_cast<TQuarnLogDocEditor*>(GetTextboxEditor(boxed->AppendTextBox()));
+  ASSERT_NE(box, nullptr);
+  AddPictureRun(box->AppendPara(u"In the box "), SolidBmp(0xFFFF00), aptBMP);
+  os::TEmfRecorder rec(200, 60);
+  rec.SelectFont({u"DejaVu Sans", 20});
+  rec.SetBkMode(os::dbkTransparent);
+  rec.ExtTextOut(10, 20, 0, nullptr, u"Vector words");
+  const std::string emf = rec.Finish();
+  TMemoryStream ms;
+  ms.Write(emf.data(), int64_t(emf.size()));
+  d.D.AppendPara(u"")->AppendPicture(ms, aptEMF);
+  TQuarnCharRunPicture* broken = AddPictureRun(d.D.AppendPara(u"Broken "), "not a picture at all", aptPNG);
+  TQuarnWritePDF w;
+  const std::string path = Export(w, d, "pictures.pdf");
+  // A readable run shows at its own size (16 pixels at 96 per inch); the unreadable one is
+  // unsized again once its placeholder has been drawn.
+  ASSERT_NE(body->Bitmap(), nullptr);
+  EXPECT_EQ(body->Bitmap()->Width(), 12);
+  ASSERT_NE(broken->Bitmap(), nullptr);
+  EXPECT_EQ(broken->Bitmap()->Width(), 0);
+  if (HaveTool("pdfimages")) {
+    // The four bitmaps, each once: header, body, table and text box.
+    const std::string list = RunTool("pdfimages -list '" + path + "'").Output;
+    int images = 0;
+    std::istringstream in(list);
+    for (std::string line; std::getline(in, line);) {
+      std::istringstream f(line);
+      int page = 0, num = 0;
+      std::string type;
+      if (f >> page >> num >> type && type == "image") ++images;
+    }
+    EXPECT_EQ(images, 4) << list;
+  }
+  if (HaveTool("pdftotext")) {
+    const std::string text = RunTool("pdftotext '" + path + "' -").Output;
+    EXPECT_NE(text.find("Vector words"), std::string::npos) << text;
+    EXPECT_NE(text.find("Broken"), std::string::npos) << text;
+  }
+  if (HaveTool("qpdf")) {
+    pdftest::ExpectQpdfCheck(path);
+    // The placeholder's grey crossed box is in the page's content.
+    const std::string plain = path + ".qdf";
+    RunTool("qpdf --qdf --object-streams=disable '" + path + "' '" + plain + "'");
+    std::ifstream in(plain, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(bytes.find("0.5 0.5 0.5 RG"), std::string::npos);
+    std::filesystem::remove(plain);
   }
   std::filesystem::remove(path);
 }
