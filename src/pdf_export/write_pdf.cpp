@@ -318,17 +318,16 @@ void TQuarnWritePDF::SaveBookmarks() {
   TQuarnPhyPages* pages = FDoc ? FDoc->LayoutPages() : nullptr;
   if (!marks || !pages) return;
   TPdfPage* current = FCanvas->Page();
-  for (int32_t i = 0; i < marks->Count(); ++i) {
-    TQuarnBookmark* bm = marks->Items(i);
-    if (!bm || bm->Name().empty()) continue;
+  // Makes the destination ADest for the bookmark at its page and row. A bookmark that is not on a
+  // laid-out page (a header, a deleted range) has no place to point at and gets none.
+  auto place = [&](TQuarnBookmark* ABookmark, const std::string& ADest) {
     TQuarnLogSelection sel;
-    sel.Assign(bm);
+    sel.Assign(ABookmark);
     const TQuarnLogPos* pos = sel.First();
-    if (!pos || !pos->Para()) continue;
-    // A bookmark outside the laid-out pages (a header, a deleted range) has no place to point at.
+    if (!pos || !pos->Para()) return;
     TQuarnPhyPage* page = pages->FindPage(pos);
     auto* pdfPage = page ? static_cast<TPdfPage*>(page->TempObject()) : nullptr;
-    if (!pdfPage) continue;
+    if (!pdfPage) return;
     double x = 0, y = 0;
     double top = -1;  // the page's top when the row is not found
     if (page->LogPosToXY(pos, x, y)) {
@@ -341,11 +340,22 @@ void TQuarnWritePDF::SaveBookmarks() {
       top = std::clamp(top, 0.0, double(pdfPage->PageHeight()));
     }
     FCanvas->SetPage(pdfPage);
+    FPDF->CreateBookMark(top, ADest);
+  };
+  TPdfNavigation* nav = FPDF->Navigation();
+  for (int32_t i = 0; i < marks->Count(); ++i) {
+    TQuarnBookmark* bm = marks->Items(i);
+    if (!bm || bm->Name().empty()) continue;
     const std::string name = Utf16ToUtf8(bm->Name());
-    // Bookmark names differ only in case at most (the index is case-blind); the first one wins.
-    if (FPDF->Navigation()->BookMarks.count(name)) continue;
-    FPDF->CreateBookMark(top, name);
+    if (!nav->BookMarks.count(name)) place(bm, name);
   }
+  // The document finds bookmarks whatever the case of the name, PDF names are exact: a link that
+  // spells its bookmark otherwise gets a destination under its own spelling.
+  std::set<std::string> spellings;
+  for (const auto& waiting : nav->MissingBookmarks) spellings.insert(waiting.first);
+  for (const std::string& spelling : spellings)
+    if (TQuarnBookmark* bm = marks->Find(Utf8ToUtf16(spelling)); bm && !nav->BookMarks.count(spelling))
+      place(bm, spelling);
   if (current) FCanvas->SetPage(current);
 }
 

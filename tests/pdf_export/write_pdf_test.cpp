@@ -147,7 +147,8 @@ TEST(WritePDF, BookmarksAreNamedDestinationsOfTheirLinks) {
   d.D.AppendPara(u"");
   d.D.AppendBookmark(u"End", u"Final words");
   d.D.FirstPara()->AppendHyperlink(u"Middle", u" to the middle");
-  d.D.FirstPara()->AppendHyperlink(u"End", u" to the end");
+  // Spelt as the document finds it, whatever the case.
+  d.D.FirstPara()->AppendHyperlink(u"END", u" to the end");
   d.D.FirstPara()->AppendHyperlink(u"Nowhere", u" to nothing");
   TQuarnWritePDF w;
   const std::string path = Export(w, d, "dests.pdf");
