@@ -192,17 +192,43 @@ void TQuarnGDIPDF::EllipseF(double AX1, double AY1, double AX2, double AY2) {
 
 // --- pictures and graphics ------------------------------------------------------------------------
 
+void TQuarnGDIPDF::RegisterForm(const std::string& AName, double AWidth, double AHeight) {
+  FFormSizes[AName] = {AWidth, AHeight};
+}
+
+void TQuarnGDIPDF::DrawMissingPicture(double AX, double AY, double AWidth, double AHeight) {
+  SetPenColor(0x808080);
+  SetPenWidthF(1);
+  RectOutlineF(AX, AY, AX + AWidth, AY + AHeight);
+  LineF(AX, AY, AX + AWidth, AY + AHeight);
+  LineF(AX, AY + AHeight, AX + AWidth, AY);
+}
+
+void TQuarnGDIPDF::PlaceXObject(const UString& AName, double AX, double ABottom, double AWidth,
+                                double AHeight, const double (&AClip)[4]) {
+  const std::string name = NameOf(AName);
+  double w = AWidth, h = AHeight;
+  auto form = FFormSizes.find(name);
+  if (form != FFormSizes.end()) {
+    // The canvas scales a form's own units; an empty form keeps its box empty.
+    w = form->second.first > 0 ? AWidth / form->second.first : 0;
+    h = form->second.second > 0 ? AHeight / form->second.second : 0;
+  }
+  FCanvas->DrawXObjectEx(AX, ABottom, w, h, AClip[0], AClip[1], AClip[2], AClip[3], name);
+}
+
 void TQuarnGDIPDF::DrawF(double AX, double AY, double AWidth, double AHeight, TQuarnBitmap* ABitmap) {
-  if (!ABitmap || ABitmap->TempName().empty()) return;
-  FCanvas->DrawXObjectEx(AX, Y(AY), ABitmap->Width(), ABitmap->Height(), AX, Y(AY), AWidth, AHeight,
-                         NameOf(ABitmap->TempName()));
+  if (!ABitmap) return;
+  if (ABitmap->TempName().empty()) return DrawMissingPicture(AX, AY, AWidth, AHeight);
+  const double bottom = Y(AY) - AHeight;
+  PlaceXObject(ABitmap->TempName(), AX, bottom, AWidth, AHeight, {AX, bottom, AWidth, AHeight});
 }
 
 void TQuarnGDIPDF::DrawPicture(TQuarnGraphicObj* AGraphic, double AX, double AY) {
   auto* gp = dynamic_cast<TQuarnGraphicPicture*>(AGraphic);
   TQuarnPicture* pict = gp ? gp->Picture() : nullptr;
-  if (!pict || pict->TempName().empty()) return;
   const double w = AGraphic->Width(), h = AGraphic->Height();
+  if (!pict || pict->TempName().empty()) return DrawMissingPicture(AX, AY, w, h);
   const double cl = gp->CropLeft(), cr = gp->CropRight(), ct = gp->CropTop(), cb = gp->CropBottom();
   // Crops that leave nothing (or are not numbers) show the picture uncropped.
   const bool cropped = std::isfinite(cl + cr + ct + cb) && cl + cr < 1 && ct + cb < 1;
@@ -210,7 +236,7 @@ void TQuarnGDIPDF::DrawPicture(TQuarnGraphicObj* AGraphic, double AX, double AY)
   const double iw = w / fw, ih = h / fh;
   const double left = AX - (cropped ? iw * cl : 0), bottom = Y(AY) - h - (cropped ? ih * cb : 0);
   // The graphic's box shows the cropped part.
-  FCanvas->DrawXObjectEx(left, bottom, iw, ih, AX, Y(AY) - h, w, h, NameOf(pict->TempName()));
+  PlaceXObject(pict->TempName(), left, bottom, iw, ih, {AX, Y(AY) - h, w, h});
 }
 
 void TQuarnGDIPDF::DrawF(double AX, double AY, TQuarnGraphicObj* AGraphic) {
@@ -223,8 +249,10 @@ void TQuarnGDIPDF::DrawF(double AX, double AY, TQuarnGraphicObj* AGraphic) {
       TQuarnPicture* pict = shape->Picture();
       if (!pict) {
         DrawShape(x, y, 1.0, 1.0, shape, false);
-      } else if (!pict->TempName().empty()) {
-        FCanvas->DrawXObjectEx(x, Y(y) - h, w, h, x, Y(y) - h, w, h, NameOf(pict->TempName()));
+      } else if (pict->TempName().empty()) {
+        DrawMissingPicture(x, y, w, h);
+      } else {
+        PlaceXObject(pict->TempName(), x, Y(y) - h, w, h, {x, Y(y) - h, w, h});
       }
       break;
     }

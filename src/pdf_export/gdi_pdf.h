@@ -6,6 +6,9 @@
 // annotations.
 #pragma once
 #include <cstdint>
+#include <map>
+#include <string>
+#include <utility>
 
 #include "layout/gdi.h"
 
@@ -71,6 +74,12 @@ class TQuarnGDIPDF : public TQuarnGDI {
                      bool AIsURL) override;
 
   TPdfCanvas* Canvas() const { return FCanvas; }
+  // A form XObject (a metafile) is drawn in its own units, so placing it needs its size; images
+  // are unit squares and need none.
+  void RegisterForm(const std::string& AName, double AWidth, double AHeight);
+  // The crossed box that stands in for a picture that could not be put into the file, so that a
+  // picture never vanishes without a trace.
+  void DrawMissingPicture(double AX, double AY, double AWidth, double AHeight);
   double FontSize() const { return FFontSize; }
   TPdfFont* Font() const { return FFont; }
 
@@ -81,6 +90,10 @@ class TQuarnGDIPDF : public TQuarnGDI {
   double Y(double AY) const { return FPageHeight - AY; }
   void FillColor(uint32_t AColor);
   void DrawPicture(TQuarnGraphicObj* AGraphic, double AX, double AY);
+  // Draws the named XObject so that its whole picture fills AWidth x AHeight at (AX, ABottom) in
+  // page units, clipped to AClip (left, bottom, width, height).
+  void PlaceXObject(const UString& AName, double AX, double ABottom, double AWidth, double AHeight,
+                    const double (&AClip)[4]);
 
   TPdfCanvas* FCanvas;
   double FPageWidth = 0;
@@ -92,6 +105,7 @@ class TQuarnGDIPDF : public TQuarnGDI {
   uint32_t FPenColor = 0;
   uint32_t FFontColor = 0;
   double FPenWidth = 1;
+  std::map<std::string, std::pair<double, double>, std::less<>> FFormSizes;
 };
 
 }  // namespace quarn

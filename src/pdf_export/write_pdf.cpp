@@ -5,6 +5,10 @@
 #include <cstdio>
 #include <climits>
 #include <filesystem>
+#include <set>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "base/date_time.h"
 #include "layout/gdi_round.h"
@@ -14,10 +18,21 @@
 #include "layout/phy_pages.h"
 #include "model/document/log_document.h"
 #include "model/document/seams.h"
+#include "model/fields/fields.h"
+#include "model/text/log_selection.h"
+#include "model/text/char_runs.h"
+#include "model/text/log_para.h"
+#include "model/text/log_paras.h"
+#include "model/graphics/graphic_list.h"
+#include "model/graphics/graphics.h"
+#include "base/metafile.h"
+#include "model/text/phy_rows.h"
 #include "model/graphics/pictures.h"
 #include "model/props/sep.h"
+#include "pdf/pdf_annotation.h"
 #include "pdf/pdf_document.h"
 #include "pdf/pdf_image.h"
+#include "pdf/pdf_metafile.h"
 #include "pdf_export/gdi_pdf.h"
 
 namespace quarn {
@@ -26,6 +41,9 @@ namespace {
 
 // The editable document behind a model document handed to the model's writer seam.
 TQuarnLogDocEditor* EditorOf(TQuarnLogDocument* ADoc) { return dynamic_cast<TQuarnLogDocEditor*>(ADoc); }
+
+// Points a side of the box that stands for a picture run that cannot be read.
+constexpr double kPlaceholderSize = 24;
 
 constexpr std::string_view kCjkFallback = "WenQuanYi Zen Hei";
 
@@ -174,41 +192,172 @@ void TQuarnWritePDF::NewPage(TQuarnPrinter* /*ASender*/) {
   StartPage(sep);
 }
 
+std::string TQuarnWritePDF::RegisterPicture(TQuarnPictureType AType, std::string_view AData,
+                                            TQuarnBitmap* ABitmap, const TMetafileData* AMetafile) {
+  // A JPEG goes into the file as it was stored.
+  if (AType == aptJPG && !AData.empty()) {
+    if (std::unique_ptr<TPdfImage> img = CreateJpegDirect(FPDF.get(), AData, true)) {
+      const std::string name = "QuarnJpg" + std::to_string(++FPictureCount);
+      FPDF->AddXObject(name, img.release());
+      return name;
+    }
+  }
+  // An enhanced metafile is drawn as vectors, through a form of its own.
+  std::string_view emf = AMetafile && AMetafile->Kind() == mkEMF ? std::string_view(AMetafile->Bytes())
+                         : AType == aptEMF                       ? AData
+                                                                 : std::string_view();
+  if (!emf.empty()) {
+    try {
+      auto form = std::make_unique<TPdfForm>(FPDF.get(), emf);
+      double w = 0, h = 0;
+      if (PdfMetaFileSize(emf, 96, w, h) && w > 0 && h > 0) {
+        const std::string name = "QuarnEmf" + std::to_string(++FPictureCount);
+        FPDF->AddXObject(name, form.release());
+        FGDI->RegisterForm(name, w, h);
+        return name;
+      }
+    } catch (const Exception&) {
+      // Unreadable: the bitmap below, if any, else the placeholder.
+    }
+  }
+  const int32_t w = ABitmap ? ABitmap->PixWidth() : 0, h = ABitmap ? ABitmap->PixHeight() : 0;
+  if (w <= 0 || h <= 0 || !ABitmap->BeginScanlines()) return std::string();
+  TPdfBitmap pb;
+  pb.Pixels = os::TPixelBuffer(w, h);
+  for (int32_t y = 0; y < h; ++y) {
+    const auto* row = static_cast<const uint32_t*>(ABitmap->GetScanline(y));
+    if (row) std::copy(row, row + w, pb.Pixels.Row(y));
+  }
+  ABitmap->EndScanlines();
+  return FPDF->CreateOrGetImage(pb);
+}
+
 void TQuarnWritePDF::SavePictures() {
   TQuarnLogDocument* model = FDoc ? FDoc->LayoutModel() : nullptr;
-  TQuarnPictures* store = model ? model->Pictures() : nullptr;
-  if (!store) return;
-  for (int32_t i = 0; i < store->Count(); ++i) {
-    TQuarnPicture* pict = store->Items(i);
-    if (!pict) continue;
-    pict->SetTempName(UString());
-    // A JPEG goes into the file as it was stored.
-    if (pict->OrigType() == aptJPG && pict->OrigData().Size() > 0) {
+  if (TQuarnPictures* store = model ? model->Pictures() : nullptr) {
+    for (int32_t i = 0; i < store->Count(); ++i) {
+      TQuarnPicture* pict = store->Items(i);
+      if (!pict) continue;
       const std::string_view bytes(reinterpret_cast<const char*>(pict->OrigData().Memory()),
                                    size_t(pict->OrigData().Size()));
-      if (std::unique_ptr<TPdfImage> img = CreateJpegDirect(FPDF.get(), bytes, true)) {
-        const std::string name = "QuarnJpg" + std::to_string(i);
-        FPDF->AddXObject(name, img.release());
-        pict->SetTempName(Utf8ToUtf16(name));
-        continue;
+      auto* bmp = dynamic_cast<TQuarnPictureBMP*>(pict);
+      auto* meta = dynamic_cast<TQuarnGraphicMetafile*>(pict);
+      pict->SetTempName(Utf8ToUtf16(RegisterPicture(pict->OrigType(), bytes, bmp ? bmp->Bitmap() : nullptr,
+                                                    meta ? &meta->Metafile() : nullptr)));
+    }
+  }
+  SavePicturesInCharRuns();
+}
+
+void TQuarnWritePDF::SavePicturesInCharRuns() {
+  if (!FDoc) return;
+  // Every story the pages show: the body (tables included), headers, footers, notes and the text
+  // boxes of shapes in any of them. A text box can hold a shape with a text box of its own, so the
+  // walk is bounded in depth.
+  std::vector<std::pair<TQuarnLogDocument*, int>> stories{{FDoc, 0}};
+  for (TQuarnHeadersFooters* set : {FDoc->Headers(), FDoc->Footers()})
+    if (set)
+      for (TQuarnLogDocEditor* d : {set->Default_(), set->First(), set->Even()})
+        if (d) stories.emplace_back(d, 0);
+  for (TQuarnLogDocEditor* d : {FDoc->Footnotes(), FDoc->Endnotes()})
+    if (d) stories.emplace_back(d, 0);
+  std::set<TQuarnLogDocument*> seen;
+  constexpr int kMaxTextBoxDepth = 16;
+  auto textBoxOf = [](TQuarnGraphicObj* AGraphic) -> TQuarnLogDocument* {
+    if (!AGraphic || AGraphic->Type_() != agtShape) return nullptr;
+    TQuarnGrTextBox* tb = static_cast<TQuarnGraphicShape*>(AGraphic)->TextBox();
+    return tb ? tb->Owner() : nullptr;
+  };
+  for (size_t k = 0; k < stories.size(); ++k) {
+    auto [doc, depth] = stories[k];
+    if (!doc || !seen.insert(doc).second) continue;
+    auto addBox = [&](TQuarnGraphicObj* AGraphic) {
+      if (TQuarnLogDocument* box = textBoxOf(AGraphic); box && depth < kMaxTextBoxDepth)
+        stories.emplace_back(box, depth + 1);
+    };
+    TQuarnLogParasIterator walk;
+    walk.FParaEvent = [&](TQuarnLogPara* APara) {
+      if (TQuarnGraphicObjList* floats = APara->Graphics())
+        for (int32_t g = 0; g < floats->Count(); ++g) addBox(floats->Items(g));
+    };
+    walk.FCharRunEvent = [&](TQuarnCharRun* ARun) {
+      if (ARun->Type_() == acrtGraphic) {
+        addBox(static_cast<TQuarnCharRunGraphic*>(ARun)->Graphic());
+        return;
       }
-    }
-    auto* bmp = dynamic_cast<TQuarnPictureBMP*>(pict);
-    TQuarnBitmap* b = bmp ? bmp->Bitmap() : nullptr;
-    const int32_t w = b ? b->PixWidth() : 0, h = b ? b->PixHeight() : 0;
-    if (w <= 0 || h <= 0 || !b->BeginScanlines()) continue;
-    TPdfBitmap pb;
-    pb.Pixels = os::TPixelBuffer(w, h);
-    for (int32_t y = 0; y < h; ++y) {
-      const auto* row = static_cast<const uint32_t*>(b->GetScanline(y));
-      if (row) std::copy(row, row + w, pb.Pixels.Row(y));
-    }
-    b->EndScanlines();
-    pict->SetTempName(Utf8ToUtf16(FPDF->CreateOrGetImage(pb)));
+      if (ARun->Type_() != acrtPicture) return;
+      auto* run = static_cast<TQuarnCharRunPicture*>(ARun);
+      TQuarnBitmap* bmp = run->Bitmap();
+      if (!bmp) return;
+      TMemoryStream* data = run->Origdata();
+      const std::string_view bytes =
+          data ? std::string_view(reinterpret_cast<const char*>(data->Memory()), size_t(data->Size()))
+               : std::string_view();
+      bmp->SetTempName(Utf8ToUtf16(RegisterPicture(run->OrigType(), bytes, bmp, nullptr)));
+      // Loading a picture run gives its bitmap pixels but no display size, and a run without a
+      // size takes no room and draws nothing: it takes the picture's own size at 96 pixels per inch.
+      // One that cannot be read at all gets the placeholder's size for this export only, so its
+      // crossed box shows where the picture was lost.
+      if (bmp->Width() > 0 && bmp->Height() > 0) return;
+      double w = bmp->PixWidth(), h = bmp->PixHeight();
+      if ((w <= 0 || h <= 0) && run->OrigType() == aptEMF && !PdfMetaFileSize(bytes, 96, w, h)) w = h = 0;
+      if (w > 0 && h > 0) {
+        bmp->SetWidth(w * 0.75), bmp->SetHeight(h * 0.75);
+      } else {
+        bmp->SetWidth(kPlaceholderSize), bmp->SetHeight(kPlaceholderSize);
+        FPlaceholders.push_back(bmp);
+      }
+    };
+    walk.Iterate(doc->Paras());
   }
 }
 
-void TQuarnWritePDF::SaveBookmarks() {}
+void TQuarnWritePDF::SaveBookmarks() {
+  TQuarnLogDocument* model = FDoc ? FDoc->LayoutModel() : nullptr;
+  TQuarnBookmarks* marks = model ? model->Bookmarks() : nullptr;
+  TQuarnPhyPages* pages = FDoc ? FDoc->LayoutPages() : nullptr;
+  if (!marks || !pages) return;
+  TPdfPage* current = FCanvas->Page();
+  // Makes the destination ADest for the bookmark at its page and row. A bookmark that is not on a
+  // laid-out page (a header, a deleted range) has no place to point at and gets none.
+  auto place = [&](TQuarnBookmark* ABookmark, const std::string& ADest) {
+    TQuarnLogSelection sel;
+    sel.Assign(ABookmark);
+    const TQuarnLogPos* pos = sel.First();
+    if (!pos || !pos->Para()) return;
+    TQuarnPhyPage* page = pages->FindPage(pos);
+    auto* pdfPage = page ? static_cast<TPdfPage*>(page->TempObject()) : nullptr;
+    if (!pdfPage) return;
+    double x = 0, y = 0;
+    double top = -1;  // the page's top when the row is not found
+    if (page->LogPosToXY(pos, x, y)) {
+      // The row's top edge: rows are placed from the top of the page's text area, their y at
+      // the baseline.
+      const TQuarnPhyRows* rows = pos->Para()->Rows();
+      const int32_t r = rows ? rows->FindRow(pos->CharPos()) : -1;
+      const double ascent = r >= 0 ? rows->Items(r)->Ascent() : 0;
+      top = pdfPage->PageHeight() - (page->AbsCY1() - page->AbsY1() + y - ascent);
+      top = std::clamp(top, 0.0, double(pdfPage->PageHeight()));
+    }
+    FCanvas->SetPage(pdfPage);
+    FPDF->CreateBookMark(top, ADest);
+  };
+  TPdfNavigation* nav = FPDF->Navigation();
+  for (int32_t i = 0; i < marks->Count(); ++i) {
+    TQuarnBookmark* bm = marks->Items(i);
+    if (!bm || bm->Name().empty()) continue;
+    const std::string name = Utf16ToUtf8(bm->Name());
+    if (!nav->BookMarks.count(name)) place(bm, name);
+  }
+  // The document finds bookmarks whatever the case of the name, PDF names are exact: a link that
+  // spells its bookmark otherwise gets a destination under its own spelling.
+  std::set<std::string> spellings;
+  for (const auto& waiting : nav->MissingBookmarks) spellings.insert(waiting.first);
+  for (const std::string& spelling : spellings)
+    if (TQuarnBookmark* bm = marks->Find(Utf8ToUtf16(spelling)); bm && !nav->BookMarks.count(spelling))
+      place(bm, spelling);
+  if (current) FCanvas->SetPage(current);
+}
 
 void TQuarnWritePDF::SaveToStream(TStream& AStream) {
   if (!FDoc) throw Exception(u"No document to export");
@@ -226,6 +375,8 @@ void TQuarnWritePDF::SaveToStream(TStream& AStream) {
     ~AreaRestore() {
       if (W->FAreaSaved) W->FQuarnPrint->_RestoreArea();
       W->FAreaSaved = false;
+      for (TQuarnBitmap* b : W->FPlaceholders) b->SetWidth(0), b->SetHeight(0);
+      W->FPlaceholders.clear();
     }
   } areaRestore{this};
   StartPage(sep);

@@ -5,9 +5,13 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "base/streams.h"
 #include "base/ustring.h"
+#include "model/core/picture_types.h"
 #include "model/platform/platform_classes.h"
 #include "pdf/pdf_encryption.h"
 
@@ -22,6 +26,7 @@ class TQuarnLogDocEditor;
 class TQuarnPrintVcl;
 class TQuarnLogDocument;
 class TQuarnSEP;
+class TMetafileData;
 
 // The printer the export installs: it has no device; NewPage only tells the export.
 class TQuarnPrinterPDF : public TQuarnPrinter {
@@ -74,9 +79,13 @@ class TQuarnWritePDF {
   void SaveToStream(TStream& AStream);
 
   void SaveInfo();
-  // Registers the bitmap pictures of the document's picture store and the pictures of picture
-  // runs as images, naming each picture after its image.
+  // Registers the pictures of the document's picture store and those of picture runs, naming each
+  // after its image or form. A picture that cannot be stored keeps an empty name and is drawn as a
+  // crossed box.
   void SavePictures();
+  // The picture runs of every story the pages show: body, tables, headers, footers, notes and
+  // text boxes.
+  void SavePicturesInCharRuns();
   // A named destination per bookmark at its page and position, so internal links resolve.
   void SaveBookmarks();
 
@@ -88,6 +97,10 @@ class TQuarnWritePDF {
 
  private:
   void NewPage(TQuarnPrinter* ASender);
+  // The resource name a picture is drawn by: a JPEG as stored, an enhanced metafile as a form,
+  // else the bitmap as an image; empty when none of them can be made.
+  std::string RegisterPicture(TQuarnPictureType AType, std::string_view AData, TQuarnBitmap* ABitmap,
+                              const TMetafileData* AMetafile);
   void StartPage(TQuarnSEP* ASEP);
   TQuarnSEP* MainSEP() const;
 
@@ -100,6 +113,9 @@ class TQuarnWritePDF {
   std::unique_ptr<TQuarnPrintVcl> FQuarnPrint;
   bool FAreaSaved = false;
   TPdfPage* FFirstPage = nullptr;
+  int32_t FPictureCount = 0;
+  // Unreadable picture runs sized as placeholders for the export; unsized again afterwards.
+  std::vector<TQuarnBitmap*> FPlaceholders;
 };
 
 // Registers the export as the model's PDF writer (start-up), and removes it.

@@ -153,10 +153,14 @@ TEST(GDIPDF, ShapePathsGoOnAfterRelativeMovesAndQuadraticCurves) {
   EXPECT_NE(ops.find("60 822 l\nh\nS\n"), std::string::npos) << ops;
 }
 
-TEST(GDIPDF, PicturesWithoutAnImageNameDrawNothing) {
+TEST(GDIPDF, PicturesWithoutAnImageDrawACrossedBox) {
   TQuarnGraphicPicture p(nullptr);
   p.SetWidth(10), p.SetHeight(10);
-  EXPECT_EQ(OpsOf([&](TQuarnGDIPDF& g) { g.DrawF(0, 0, &p); }), "");
+  const std::string ops = OpsOf([&](TQuarnGDIPDF& g) { g.DrawF(0, 0, &p); });
+  // The frame and both diagonals of the picture's box.
+  EXPECT_NE(ops.find("0 842 m\n10 842 l\n10 832 l\n0 832 l\n0 842 l\nS"), std::string::npos) << ops;
+  EXPECT_NE(ops.find("0 842 m\n10 832 l\nS"), std::string::npos) << ops;
+  EXPECT_NE(ops.find("0 832 m\n10 842 l\nS"), std::string::npos) << ops;
 }
 
 TEST(GDIPDF, HyperlinksBecomeUnframedLinkAnnotations) {

@@ -6,6 +6,10 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <sstream>
 #include <string>
 
 #include "editor/log_editor.h"
@@ -14,6 +18,12 @@
 #include "model/platform/platform_classes.h"
 #include "model/props/chp.h"
 #include "model/props/sep.h"
+#include "model/text/log_para.h"
+#include "model/text/char_runs.h"
+#include "model/graphics/graphics.h"
+#include "model/text/tables.h"
+#include "model/document/log_document.h"
+#include "os/metafile/emf_recorder.h"
 #include "pdf/pdf_document.h"
 #include "pdf/pdf_test_util.h"
 #include "pdf_export/write_pdf.h"
@@ -126,6 +136,152 @@ TEST(WritePDF, ExportPaginatesWithTheMarginsAsSet) {
   std::filesystem::remove(path);
 }
 
+// Each bookmark becomes a named destination at its page and row, so links to it resolve; a link
+// to a name no bookmark has stays without a destination rather than pointing anywhere.
+TEST(WritePDF, BookmarksAreNamedDestinationsOfTheirLinks) {
+  Doc d(60);
+  d.D.AppendPara(u"");
+  d.D.AppendBookmark(u"Middle", u"Zanzibar middle marker");
+  for (int i = 0; i < 60; ++i)
+    d.D.AppendPara(u"More text lorem ipsum dolor sit amet consectetur adipiscing elit");
+  d.D.AppendPara(u"");
+  d.D.AppendBookmark(u"End", u"Final words");
+  d.D.FirstPara()->AppendHyperlink(u"Middle", u" to the middle");
+  // Spelt as the document finds it, whatever the case.
+  d.D.FirstPara()->AppendHyperlink(u"END", u" to the end");
+  d.D.FirstPara()->AppendHyperlink(u"Nowhere", u" to nothing");
+  TQuarnWritePDF w;
+  const std::string path = Export(w, d, "dests.pdf");
+  const int32_t pages = w.PageCount();
+  ASSERT_GE(pages, 3);
+  if (HaveTool("pdfinfo")) {
+    // "  page [ XYZ left top zoom ] "name"" per destination.
+    const std::string dests = Info(path, "-dests");
+    std::map<std::string, std::pair<int, double>> found;
+    std::istringstream in(dests);
+    for (std::string line; std::getline(in, line);) {
+      std::istringstream fields(line);
+      int page = 0;
+      std::string open, kind, left;
+      double top = 0;
+      const size_t quote = line.find('"');
+      if (fields >> page >> open >> kind >> left >> top && kind == "XYZ" && quote != std::string::npos)
+        found[line.substr(quote + 1, line.rfind('"') - quote - 1)] = {page, top};
+    }
+    ASSERT_EQ(found.count("Middle"), 1u) << dests;
+    ASSERT_EQ(found.count("End"), 1u) << dests;
+    EXPECT_EQ(found["End"].first, pages) << dests;
+    const auto [page, top] = found["Middle"];
+    if (HaveTool("pdftotext")) {
+      // The destination's top is the top of the row holding the bookmarked words.
+      const std::string p = std::to_string(page);
+      const std::string box = RunTool("pdftotext -bbox -f " + p + " -l " + p + " '" + path + "' -").Output;
+      const size_t word = box.find(">Zanzibar<");
+      ASSERT_NE(word, std::string::npos) << "page " << page;
+      const size_t yMin = box.rfind("yMin=\"", word);
+      const double wordTop = 842 - std::stod(box.substr(yMin + 6));
+      EXPECT_NEAR(top, wordTop, 4) << box.substr(yMin, 80);
+    }
+  }
+  if (HaveTool("qpdf")) {
+    // Two of the three link annotations carry a destination; the one to no bookmark has none.
+    const std::string json = RunTool("qpdf --json '" + path + "'").Output;
+    int links = 0, withDest = 0;
+    for (size_t at = json.find("\"/Subtype\": \"/Link\""); at != std::string::npos;
+         at = json.find("\"/Subtype\": \"/Link\"", at + 1)) {
+      ++links;
+      const size_t open = json.rfind('{', at), close = json.find('}', at);
+      if (json.substr(open, close - open).find("\"/Dest\"") != std::string::npos) ++withDest;
+    }
+    EXPECT_EQ(links, 3) << json.substr(0, 2000);
+    EXPECT_EQ(withDest, 2);
+    pdftest::ExpectQpdfCheck(path);
+  }
+  std::filesystem::remove(path);
+}
+
+// A 16 x 16 bitmap of one colour, as a BMP file holds it.
+std::string SolidBmp(uint32_t ARgb) {
+  std::string b(54, '\0');
+  auto put32 = [&](size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) b[at + i] = char(v >> (8 * i));
+  };
+  b[0] = 'B', b[1] = 'M';
+  put32(2, 54 + 16 * 48), put32(10, 54), put32(14, 40), put32(18, 16), put32(22, 16);
+  b[26] = 1, b[28] = 24;
+  for (int px = 0; px < 16 * 16; ++px)
+    b += {char(ARgb & 0xFF), char(ARgb >> 8 & 0xFF), char(ARgb >> 16 & 0xFF)};
+  return b;
+}
+
+TQuarnCharRunPicture* AddPictureRun(TQuarnLogPara* APara, const std::string& ABytes,
+                                    TQuarnPictureType AType) {
+  TMemoryStream ms;
+  ms.Write(ABytes.data(), int64_t(ABytes.size()));
+  return APara->Runs()->AddPicture(&ms, AType);
+}
+
+// Picture runs of every story reach the file, an enhanced metafile as vectors, and a picture that
+// cannot be read stands as a crossed box instead of vanishing.
+TEST(WritePDF, PicturesOfEveryStoryAreInTheFile) {
+  Doc d(1);
+  TQuarnCharRunPicture* body = AddPictureRun(d.D.FirstPara(), SolidBmp(0xFF0000), aptBMP);
+  TQuarnTable* table = d.D.AppendTableUI(2, 1);
+  AddPictureRun(table->GetCells(0, 0)->Paras()->First(), SolidBmp(0x00FF00), aptBMP);
+  TQuarnLogDocEditor* header = d.D.Headers()->AddDefault();
+  AddPictureRun(header->AppendPara(u"Header "), SolidBmp(0x0000FF), aptBMP);
+  TQuarnLogPara* boxed = d.D.AppendPara(u"Boxed ");
+  auto* box = dynamic_cast<TQuarnLogDocEditor*>(GetTextboxEditor(boxed->AppendTextBox()));
+  ASSERT_NE(box, nullptr);
+  AddPictureRun(box->AppendPara(u"In the box "), SolidBmp(0xFFFF00), aptBMP);
+  os::TEmfRecorder rec(200, 60);
+  rec.SelectFont({u"DejaVu Sans", 20});
+  rec.SetBkMode(os::dbkTransparent);
+  rec.ExtTextOut(10, 20, 0, nullptr, u"Vector words");
+  const std::string emf = rec.Finish();
+  TMemoryStream ms;
+  ms.Write(emf.data(), int64_t(emf.size()));
+  d.D.AppendPara(u"")->AppendPicture(ms, aptEMF);
+  TQuarnCharRunPicture* broken = AddPictureRun(d.D.AppendPara(u"Broken "), "not a picture at all", aptPNG);
+  TQuarnWritePDF w;
+  const std::string path = Export(w, d, "pictures.pdf");
+  // A readable run shows at its own size (16 pixels at 96 per inch); the unreadable one is
+  // unsized again once its placeholder has been drawn.
+  ASSERT_NE(body->Bitmap(), nullptr);
+  EXPECT_EQ(body->Bitmap()->Width(), 12);
+  ASSERT_NE(broken->Bitmap(), nullptr);
+  EXPECT_EQ(broken->Bitmap()->Width(), 0);
+  if (HaveTool("pdfimages")) {
+    // The four bitmaps, each once: header, body, table and text box.
+    const std::string list = RunTool("pdfimages -list '" + path + "'").Output;
+    int images = 0;
+    std::istringstream in(list);
+    for (std::string line; std::getline(in, line);) {
+      std::istringstream f(line);
+      int page = 0, num = 0;
+      std::string type;
+      if (f >> page >> num >> type && type == "image") ++images;
+    }
+    EXPECT_EQ(images, 4) << list;
+  }
+  if (HaveTool("pdftotext")) {
+    const std::string text = RunTool("pdftotext '" + path + "' -").Output;
+    EXPECT_NE(text.find("Vector words"), std::string::npos) << text;
+    EXPECT_NE(text.find("Broken"), std::string::npos) << text;
+  }
+  if (HaveTool("qpdf")) {
+    pdftest::ExpectQpdfCheck(path);
+    // The placeholder's grey crossed box is in the page's content.
+    const std::string plain = path + ".qdf";
+    RunTool("qpdf --qdf --object-streams=disable '" + path + "' '" + plain + "'");
+    std::ifstream in(plain, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(bytes.find("0.5 0.5 0.5 RG"), std::string::npos);
+    std::filesystem::remove(plain);
+  }
+  std::filesystem::remove(path);
+}
+
 TEST(WritePDF, InformationFromTheDocumentProperties) {
   Doc d(1);
   d.D.DocumentProps()->SetTitle(u"Quarterly report");
@@ -174,7 +330,9 @@ TEST(WritePDF, RegisteredAsTheModelsPdfWriter) {
   ASSERT_NE(w, nullptr);
   const std::string path = TempPath("seam.pdf");
   w->SaveToFile(Utf8ToUtf16(path));
-  if (HaveTool("pdfinfo")) EXPECT_NE(Info(path, "-meta").find("pdfaid:part"), std::string::npos);
+  if (HaveTool("pdfinfo")) {
+    EXPECT_NE(Info(path, "-meta").find("pdfaid:part"), std::string::npos);
+  }
   std::filesystem::remove(path);
   // A model document that is not editable cannot be laid out: refused, nothing written.
   TQuarnErrorManager errors;
