@@ -243,6 +243,12 @@ void TQuarnGDIPDF::DrawF(double AX, double AY, TQuarnGraphicObj* AGraphic) {
   if (!AGraphic) return;
   const double x = AX + AGraphic->CalcPosLeft(), y = AY + AGraphic->CalcPosTop();
   const double w = AGraphic->Width(), h = AGraphic->Height();
+  // Where the graphic was drawn, as every surface records it: the page renderer places an inline
+  // text box's content there (at 72 ppi pixels are points).
+  AGraphic->SetPixAbsX(x);
+  AGraphic->SetPixAbsY(y);
+  AGraphic->SetPixRotWidth(AGraphic->RotWidth());
+  AGraphic->SetPixRotHeight(AGraphic->RotHeight());
   switch (AGraphic->Type_()) {
     case agtShape: {
       auto* shape = static_cast<TQuarnGraphicShape*>(AGraphic);

@@ -125,6 +125,17 @@ TEST(GDIPDF, NegativeJustificationIsSetAsNone) {
   EXPECT_EQ(s.Doc.Canvas()->Page()->WordSpace(), 0);
 }
 
+// The page renderer places an inline text box's content where the surface drew its graphic, so the
+// surface records that place as the screen and test surfaces do.
+TEST(GDIPDF, DrawnGraphicsRecordWhereTheyWereDrawn) {
+  Surface s;
+  TQuarnGraphicRectangle r;
+  r.SetWidth(100), r.SetHeight(50), r.SetCalcPosLeft(10), r.SetCalcPosTop(20);
+  s.G.DrawF(72, 300, &r);
+  EXPECT_EQ(r.PixAbsX(), 82.0);
+  EXPECT_EQ(r.PixAbsY(), 320.0);
+}
+
 TEST(GDIPDF, RectangleGraphicsFillOnlyWhenFilled) {
   for (bool filled : {true, false}) {
     Surface s;
