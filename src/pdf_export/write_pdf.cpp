@@ -294,10 +294,9 @@ void TQuarnWritePDF::SavePicturesInCharRuns() {
           data ? std::string_view(reinterpret_cast<const char*>(data->Memory()), size_t(data->Size()))
                : std::string_view();
       bmp->SetTempName(Utf8ToUtf16(RegisterPicture(run->OrigType(), bytes, bmp, nullptr)));
-      // Loading a picture run gives its bitmap pixels but no display size, and a run without a
-      // size takes no room and draws nothing: it takes the picture's own size at 96 pixels per inch.
-      // One that cannot be read at all gets the placeholder's size for this export only, so its
-      // crossed box shows where the picture was lost.
+      // A loaded bitmap has its size from the run; a metafile takes its frame's size at 96
+      // pixels per inch. One that cannot be read at all gets the placeholder's size for this
+      // export only, so its crossed box shows where the picture was lost.
       if (bmp->Width() > 0 && bmp->Height() > 0) return;
       double w = bmp->PixWidth(), h = bmp->PixHeight();
       if ((w <= 0 || h <= 0) && run->OrigType() == aptEMF && !PdfMetaFileSize(bytes, 96, w, h)) w = h = 0;

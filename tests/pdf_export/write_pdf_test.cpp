@@ -226,6 +226,9 @@ TQuarnCharRunPicture* AddPictureRun(TQuarnLogPara* APara, const std::string& ABy
 TEST(WritePDF, PicturesOfEveryStoryAreInTheFile) {
   Doc d(1);
   TQuarnCharRunPicture* body = AddPictureRun(d.D.FirstPara(), SolidBmp(0xFF0000), aptBMP);
+  // Loading gives the run its own size already (16 pixels at 96 per inch), before any export.
+  ASSERT_NE(body->Bitmap(), nullptr);
+  EXPECT_EQ(body->Bitmap()->Width(), 12);
   TQuarnTable* table = d.D.AppendTableUI(2, 1);
   AddPictureRun(table->GetCells(0, 0)->Paras()->First(), SolidBmp(0x00FF00), aptBMP);
   TQuarnLogDocEditor* header = d.D.Headers()->AddDefault();

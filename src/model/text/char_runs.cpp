@@ -415,6 +415,13 @@ TQuarnCharRunPicture::TQuarnCharRunPicture(TQuarnCharRuns* AParent, TStream* ASt
     if (FBitmap) {
       AStream->SetPosition(0);
       FBitmap->LoadFromStream(*AStream, APictType);
+      // A loaded picture shows at its own size (its pixels at 96 per inch) until a reader or
+      // the user gives it another; without a size the run would take no room and draw nothing.
+      const int32_t w = FBitmap->PixWidth(), h = FBitmap->PixHeight();
+      if (FBitmap->Width() <= 0 && FBitmap->Height() <= 0 && w > 0 && h > 0) {
+        FBitmap->SetWidth(w * 0.75);
+        FBitmap->SetHeight(h * 0.75);
+      }
     }
     AStream->SetPosition(0);
     FOrigdata = std::make_unique<TMemoryStream>();
