@@ -1,0 +1,121 @@
+// Conversion of the WordprocessingML property elements (w:rPr, w:pPr, w:tblPr, w:tcPr and the
+// borders, shading and colours inside them) and of a styles part into the document model's
+// sparse property lists and style store. One object serves one load: the DOCX reader owns one
+// and forwards its own property operations to it, and the default-styles loader makes one for
+// a styles text.
+//
+// Every schema input is taken by pointer and a nullptr input changes nothing; model outputs are
+// taken by reference. Values from the file are brought into the model's ranges here (sizes,
+// twips, tab positions, border widths, list levels), so damaged or hostile files never
+// overflow a conversion.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+
+#include "model/props/chp.h"
+#include "model/props/numbering.h"
+#include "model/props/pap.h"
+#include "model/props/prop_list.h"
+#include "model/props/styles.h"
+#include "model/props/tap.h"
+#include "schema/wordml/frame.h"
+#include "xml/kiv_runtime.h"
+
+namespace quarn {
+
+class TQuarnLogDocEditor;
+class TDocxNumbering;
+class TEG_RPrBase;
+class TCT_RPr;
+class TCT_ParaRPr;
+class TCT_PPr;
+class TCT_PPrBase;
+class TCT_TblPrBase;
+class TCT_TcPr;
+class TCT_TcPrInner;
+class TCT_Border;
+class TCT_Color;
+class TCT_Styles;
+class TCT_TblStylePr;
+
+// Bounds the conversion keeps values of the file within, in the model's units (points).
+// Lengths beyond the largest page word processors offer (22 inches) and fonts beyond the largest
+// size they offer are damage, not formatting.
+inline constexpr double QuarnDocxMaxFontSize = 1638.0;    // points (w:sz 3276)
+inline constexpr double QuarnDocxMaxLength = 1584.0;      // points: 22 inches, 31680 twips
+inline constexpr double QuarnDocxMaxLineSpacing = 132.0;  // lines (w:line 31680 / 240)
+inline constexpr double QuarnDocxMinBorderEighths = 0.5;
+inline constexpr double QuarnDocxMaxBorderEighths = 200.0;
+inline constexpr double QuarnDocxMaxBorderSpace = 31.0;  // points, the schema's range
+// The list levels a numbering reference or a level definition may name (ECMA-376: 0 to 8).
+inline constexpr int32_t QuarnDocxMaxListLevel = 8;
+
+class TQuarnDocxPropReader {
+ public:
+  // Reads into ADoc's stores: its style store (whose major and minor theme font names the
+  // theme-font references of w:rFonts take), its numberings, the master records of its styles
+  // and the right-to-left flag of its main section.
+  explicit TQuarnDocxPropReader(TQuarnLogDocEditor& ADoc);
+  ~TQuarnDocxPropReader();
+  TQuarnDocxPropReader(const TQuarnDocxPropReader&) = delete;
+  TQuarnDocxPropReader& operator=(const TQuarnDocxPropReader&) = delete;
+
+  TQuarnLogDocEditor& Doc() const { return FDoc; }
+
+  // The numbering part list references resolve through; nullptr (the default) makes every
+  // FindNumbering answer nullptr. The part must outlive its use here; setting it again rebuilds
+  // the look-up.
+  void SetNumberingPart(TDocxNumbering* ANumbering);
+  TDocxNumbering* NumberingPart() const { return FNumbering; }
+
+  // --- colours ---------------------------------------------------------------------------------
+  // The RGB value (0x00RRGGBB) the colour holds; 0xFF000000 (automatic) for "auto" and absent.
+  static uint32_t GetColor(const TST_HexColor& AColor);
+  // Colour, theme colour (atctNotUsed when absent), tint and shade (0x7FFFFFFF when absent).
+  static TQuarnThemeColor DoThemeColor(TCT_Color* AColor);
+
+  // --- properties ------------------------------------------------------------------------------
+  // Clears ACHPX, then sets what the run property group holds.
+  void DoCHPX(TEG_RPrBase* AGroup, TQuarnCHPX& ACHPX);
+  // The same for a w:rPr element, and for a paragraph mark's w:rPr.
+  void DoCHPX(TCT_RPr* ARPr, TQuarnCHPX& ACHPX);
+  void DoCHPX(TCT_ParaRPr* ARPr, TQuarnCHPX& ACHPX);
+  // Adds to APAPX what the w:pPr holds (nothing is cleared first), sets the right-to-left flag
+  // from the main section and gives the paragraph mark its own character list when the w:pPr
+  // holds a w:rPr.
+  void DoPAPX(TCT_PPr* APPr, TQuarnPAPX& APAPX);
+  // Only the base properties (a former w:pPr of a tracked change): no mark list, no flag.
+  void DoPAPX(TCT_PPrBase* APPrBase, TQuarnPAPX& APAPX);
+  void DoTAPX(TCT_TblPrBase* ATblPr, TQuarnTAPX& ATAPX);
+  void DoCellProps(TCT_TcPr* ATcPr, TQuarnTableCellProps& AProps);
+  // The former cell properties of a tracked change.
+  void DoCellProps(TCT_TcPrInner* ATcPr, TQuarnTableCellProps& AProps);
+  void DoBorder(TCT_Border* ABorder, TQuarnDocPropBorder& ADest);
+
+  // The list level of the model for a w:numId and w:ilvl, through the w:num's abstract
+  // numbering id; nullptr without a numbering part, without such a w:num, for a level outside
+  // 0..8 or when the model has no such level.
+  TQuarnNumbering* FindNumbering(int32_t ANumId, int32_t AIlvl);
+
+  // --- styles ----------------------------------------------------------------------------------
+  // Document defaults into the masters, then every w:style found by id or added, then the
+  // based-on, next and link references. Nothing for a nullptr element.
+  void DoStyles(TQuarnStyles& AStyles, TCT_Styles* AStylesElement);
+  // The conditional formats of a table style.
+  void DoTblStylePr(TKIVList<TCT_TblStylePr>* AList, TQuarnTableStyle& AStyle);
+
+ private:
+  void BuildNumIndex();
+  template <class TTcPr>
+  void DoCellPropsOf(TTcPr* ATcPr, TQuarnTableCellProps& AProps);
+
+  TQuarnLogDocEditor& FDoc;
+  TDocxNumbering* FNumbering = nullptr;
+  // w:numId to w:abstractNumId, the first w:num of an id winning; built once per part.
+  std::unordered_map<int32_t, int32_t> FNumIndex;
+  bool FNumIndexBuilt = false;
+};
+
+}  // namespace quarn
