@@ -108,25 +108,26 @@ bool ReadHandleBool(TKIVDocBase* owner, UStringView value, bool& field) {
 
 void TCT_VmlHandle::AssignAttributes(TKivXMLAttributeList& attributes) {
   for (int32_t i = 0; i < attributes.Count(); ++i) {
-    const std::string_view name = attributes.NameView(i);
+    // Names as written: a list a reader filled and one built by hand both have them.
+    const UString name = attributes.GetAttributes(i);
     const UString& value = attributes.GetValues(i);
-    if (name == "invx")
+    if (name == u"invx")
       ReadHandleBool(FOwner, value, FInvX);
-    else if (name == "invy")
+    else if (name == u"invy")
       ReadHandleBool(FOwner, value, FInvY);
-    else if (name == "switch")
+    else if (name == u"switch")
       ReadHandleBool(FOwner, value, FSwitch);
-    else if (name == "map")
+    else if (name == u"map")
       FMap = value;
-    else if (name == "polar")
+    else if (name == u"polar")
       FPolar = value;
-    else if (name == "position")
+    else if (name == u"position")
       FPosition = value;
-    else if (name == "radiusrange")
+    else if (name == u"radiusrange")
       FRadiusRange = value;
-    else if (name == "xrange")
+    else if (name == u"xrange")
       FXRange = value;
-    else if (name == "yrange")
+    else if (name == u"yrange")
       FYRange = value;
   }
 }
