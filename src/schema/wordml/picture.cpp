@@ -45,7 +45,7 @@ UString ShapeId(int32_t spId) { return u"_x0000_s" + XmlIntToStr(spId); }
 
 TCT_Picture::TCT_Picture(TKIVDocBase* owner) : TKIVBase(owner, 33, 0) {}
 TCT_Picture::~TCT_Picture() {
-  // The children first: FOwnDocument, declared first, would go last anyway; this says so.
+  // What the picture holds goes before the document some of it belongs to.
   FVMLReader.reset();
   FTextBox.reset();
   FFormulas.reset();
