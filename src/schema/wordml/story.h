@@ -472,7 +472,7 @@ class TCT_BlockContents {
   TCT_BlockContent* GetItems(int32_t index) const { return FItems.Items(index); }
   // A new item takes the element.
   TKIVBase* HandleElement(TKivReadXML& reader);
-  // Runs every item's CheckAssigned; the number of items.
+  // Runs every item's CheckAssigned; the number of items that will be written.
   int32_t CheckAssigned();
   void Write(TKivWriteXML& writer);
   void Clear() { FItems.Clear(); }

@@ -144,8 +144,14 @@ TCT_BlockContent* TCT_BlockContents::Add() {
 TKIVBase* TCT_BlockContents::HandleElement(TKivReadXML& reader) { return Add()->HandleElement(reader); }
 
 int32_t TCT_BlockContents::CheckAssigned() {
-  for (TCT_BlockContent* item : FItems) item->CheckAssigned();
-  return FItems.Count();
+  // The items that will be written: an item that took only an unknown element writes nothing,
+  // so a cell holding just that is written empty and reads back the same.
+  int32_t n = 0;
+  for (TCT_BlockContent* item : FItems) {
+    item->CheckAssigned();
+    if (item->Assigneds().Contains(xaElements)) ++n;
+  }
+  return n;
 }
 
 void TCT_BlockContents::Write(TKivWriteXML& writer) {

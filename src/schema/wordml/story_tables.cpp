@@ -22,7 +22,8 @@ int32_t TCT_Tc::CheckAssigned() {
   int32_t n = KivCheckChild(FTcPr.get()) + FBlockContents.CheckAssigned();
   FAssigneds.Clear();
   if (n > 0) FAssigneds.Include(xaElements);
-  return n;
+  // A cell is a place in its row whatever it holds: an empty one is still written (empty).
+  return n > 0 ? n : 1;
 }
 
 void TCT_Tc::Write(TKivWriteXML& writer) {

@@ -205,7 +205,7 @@ TEST(WordPicture, BuiltPicturesWriteTheirGeneratedShape) {
   }
 }
 
-TEST(WordPicture, KeptCopyIsWrittenAsItIsAndNumbersKeepTheirPoint) {
+TEST(WordPicture, KeptCopyIsWrittenAsItIs) {
   Story s;
   TCT_P* p = s.Doc.GetDocument()->Create_Body()->BlockContents().Add()->Create_P();
   TCT_Picture* kept =
@@ -221,7 +221,9 @@ TEST(WordPicture, KeptCopyIsWrittenAsItIsAndNumbersKeepTheirPoint) {
       "<v:shape type=\"#_x0000_t136\"><v:textpath string=\"DRAFT\"/></v:shape></w:pict>",
       PictOf(saved)))
       << saved;
-  // A locale with a decimal comma changes nothing in what is written.
+}
+
+TEST(WordPicture, GeneratedNumbersKeepTheirPointUnderADecimalCommaLocale) {
   const char* locale = std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
   if (!locale) GTEST_SKIP() << "no locale with a decimal comma installed";
   Story d;

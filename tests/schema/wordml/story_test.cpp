@@ -233,6 +233,10 @@ TEST(WordStory, TablesKeepRowsCellsAndWhatStandsBetween) {
        "<w:tc><w:p/></w:tc></w:tr></w:tbl>",
        "=",
        {}},
+      {"a cell holding only an unknown element is written empty and reads back so",
+       "<w:tbl><w:tr><w:tc><w:bar/></w:tc></w:tr></w:tbl>",
+       "<w:tbl><w:tr><w:tc/></w:tr></w:tbl>",
+       {"Unknown Element \"bar\""}},
       {"nested table in a cell with cell properties",
        "<w:tbl><w:tr><w:tc><w:tcPr><w:tcW w:w=\"100\" w:type=\"dxa\"/><w:vMerge w:val=\"restart\"/></w:tcPr>"
        "<w:tbl><w:tr><w:tc><w:p><w:r><w:t>inner</w:t></w:r></w:p></w:tc></w:tr></w:tbl><w:p/></w:tc></w:tr></"
