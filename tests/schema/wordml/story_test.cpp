@@ -202,6 +202,12 @@ TEST(WordStory, BackgroundOfAMainPartIsReadWithoutFailingAndDropped) {
        "=",
        {}},
       {"background without a colour", "<w:background w:themeShade=\"BF\"/>", "=", {}},
+      // Value classes no part places in a tree, read and written on their own.
+      {"bookmark column range", "<w:bookmarkRange w:colFirst=\"1\" w:colLast=\"3\"/>", "=", {}},
+      {"revision view",
+       "<w:revisionView w:markup=\"0\" w:insDel=\"false\" w:inkAnnotations=\"on\"/>",
+       "=",
+       {}},
   });
 }
 
@@ -443,7 +449,9 @@ TEST(WordStory, PythonDocxPartsComeBackAsRead) {
       else
         EXPECT_EQ(ours[row[1]], want) << row[1];
     }
-    if (kind != strdtMain) EXPECT_TRUE(testing_support::XmlEqual(xml, saved));
+    if (kind != strdtMain) {
+      EXPECT_TRUE(testing_support::XmlEqual(xml, saved));
+    }
     Story again;
     again.Load(saved);
     again.Doc.Root()->SetType(kind);
