@@ -3,7 +3,6 @@
 #include <cstdio>
 
 #include "base/number_utils.h"
-#include "schema/wordml/story_util.h"
 #include "xml/xml_utils.h"
 
 namespace quarn {
@@ -239,7 +238,7 @@ void TCT_Picture::Clear() {
 
 void TCT_Picture::AssignShapeAttributes(TKivXMLAttributeList& attributes) {
   for (int32_t i = 0; i < attributes.Count(); ++i) {
-    if (attributes.NameView(i) != "style") continue;
+    if (attributes.GetAttributes(i) != u"style") continue;
     const UString style = attributes.GetValues(i);
     size_t start = 0;
     while (start <= style.size()) {

@@ -289,6 +289,28 @@ TEST(WordPicture, PictureReadOnItsOwnKeepsAValidOwner) {
   EXPECT_EQ(run->Owner()->RetiredCount(), retired + 1);
 }
 
+TEST(WordPicture, ShapeStyleGivesWidthAndHeight) {
+  struct Case {
+    const char16_t* style;
+    double width, height;
+  };
+  const Case cases[] = {
+      {u"position:absolute;width:100.5pt;height:20pt;z-index:1", 100.5, 20},
+      {u"height:7mm; width:3in", 3, 7},  // the number before a two-letter unit, whatever the unit
+      {u"width:abcpt;height:", 0, 0},
+      {u"margin-left:5pt", 0, 0},
+  };
+  for (const Case& c : cases) {
+    TCT_Picture pict(nullptr);
+    TKivXMLAttributeList attributes;
+    attributes.Add(u"id", u"x");
+    attributes.Add(u"style", c.style);
+    pict.AssignShapeAttributes(attributes);
+    EXPECT_EQ(pict.FWidth, c.width) << S(UString(c.style));
+    EXPECT_EQ(pict.FHeight, c.height) << S(UString(c.style));
+  }
+}
+
 TEST(WordPicture, HandlesReadTheirAttributesAndWriteThem) {
   TCT_VmlHandlesKivList handles(nullptr);
   TCT_VmlHandle* h = handles.Add();
