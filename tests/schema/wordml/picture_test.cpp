@@ -68,6 +68,13 @@ TEST(WordPicture, PicturesReadIntoTheHolderAndComeBack) {
        Pict("<x:wrap xmlns:x=\"urn:x\"><v:oval style=\"width:2pt\"/></x:wrap>"),
        Pict("<v:oval style=\"width:2pt\"/>"),
        {"Unknown Element \"x:wrap\""}},
+      {"a picture in a text box: each level switches prefixes for its own content",
+       Pict("<v:shape style=\"width:9pt\"><v:textbox><w:txbxContent><w:p><w:r><w:pict><v:rect "
+            "style=\"width:1pt\"/>"
+            "</w:pict></w:r></w:p><w:p><w:r><w:t>x</w:t></w:r></w:p></w:txbxContent></v:textbox>"
+            "<w10:wrap type=\"square\"/></v:shape>"),
+       "=",
+       {}},
       {"a group keeps its shapes",
        Pict("<v:group style=\"width:9pt\"><v:rect/><v:oval/></v:group>"),
        "=",
