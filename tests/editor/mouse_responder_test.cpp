@@ -207,6 +207,28 @@ TEST_F(MouseResponder, WholeTableSizingNeverMakesATableEmptyOrInsideOut) {
   EXPECT_GT(h1, 0);
   EXPECT_LT(h1, h0 + 1e-9);
   EXPECT_TRUE(std::isfinite(w1) && std::isfinite(h1));
+
+  // A table laid out without width or height has nothing to scale by: it keeps its sizes.
+  LayoutAt(72);
+  const double w2 = t->GetCells(0, 0)->Props()->Width(), h2 = t->GetRows(0)->AHeight();
+  responder->MouseMove(0, AX(first->GetCells(0)->PixX1() + 1), AY((first->PixY1() + first->PixY2()) / 2));
+  size = Page0()->HitAreas()->ByPaginate().Find(ahatTableSize);
+  ASSERT_NE(size, nullptr);
+  const float top = first->PixY1();
+  const double left = first->GetCells(0)->PixX1();
+  for (int32_t r = 0; r < t->Count(); ++r) {
+    t->GetRows(r)->SetPixY1(top);
+    t->GetRows(r)->SetPixY2(top);
+    for (int32_t c = 0; c < t->GetRows(r)->Count(); ++c) {
+      t->GetCells(c, r)->SetPixX1(left);
+      t->GetCells(c, r)->SetPixX2(left);
+    }
+  }
+  ASSERT_TRUE(responder->MouseDown(QuarnSsLeft, AX(size->X1() + 1), AY(size->Y1() + 1)));
+  responder->MouseMove(QuarnSsLeft, AX(size->X1() + 50), AY(size->Y1() + 50));
+  responder->MouseUp(QuarnSsLeft, AX(size->X1() + 50), AY(size->Y1() + 50));
+  EXPECT_DOUBLE_EQ(t->GetCells(0, 0)->Props()->Width(), w2);
+  EXPECT_DOUBLE_EQ(t->GetRows(0)->AHeight(), h2);
 }
 
 TEST_F(MouseResponder, HyperlinksFollowTheDocumentsMode) {
