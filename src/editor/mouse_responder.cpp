@@ -166,6 +166,7 @@ bool TQuarnDefaultMouseResponder::MouseDown(uint16_t AShiftState, double AX, dou
       if (!page || !row) return false;
       // The bottom edge stays a few pixels below the row's top however far it is dragged up.
       StartLine(AX, AY, page->AbsCY1() + row->PixY1() + MinRowPixels, 2147483647.0);
+      FGrSizeLine->SetLimitsX(-2147483647.0, 2147483647.0);
       FGrSizeLine->SetY(AY);
       break;
     }
@@ -186,6 +187,7 @@ bool TQuarnDefaultMouseResponder::MouseDown(uint16_t AShiftState, double AX, dou
         max = page->AbsX1() + (FArea ? FArea->CX2() : page->Width());
       }
       StartLine(AX, AY, min, max);
+      FGrSizeLine->SetLimitsY(-2147483647.0, 2147483647.0);
       FGrSizeLine->SetX(AX);
       break;
     }
@@ -333,6 +335,9 @@ void TQuarnDefaultMouseResponder::RemoveTableTimer() {
   if (!FTimerPage) return;
   TQuarnPhyPage* page = FTimerPage;
   FTimerPage = nullptr;
+  // Handles without a timer (no platform binding) hear nothing when their page is freed: touch the
+  // page only while the document still lists it.
+  if (!FPages || FPages->IndexOf(page) < 0) return;
   // The area under the mouse may be one of the handles about to go.
   if (FCurrPage == page && (FCurrHitType == ahatTableSize || FCurrHitType == ahatTableSelect))
     FCurrHitArea = nullptr;
