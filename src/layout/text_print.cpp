@@ -6,6 +6,7 @@
 #include "layout/gdi.h"
 #include "layout/gdi_round.h"
 #include "layout/phy_pages.h"
+#include "layout/row_x.h"
 #include "model/core/sys_options.h"
 #include "model/fields/fields.h"
 #include "model/graphics/graphic_list.h"
@@ -66,7 +67,8 @@ TQuarnTextPrint::TQuarnTextPrint(TQuarnGDI* AGDI, TQuarnDOP* ADOP, TQuarnSysOpti
       FSysOptions(ASysOptions),
       FCurrSelection(std::make_unique<TQuarnLogSelection>()),
       FULData(std::make_unique<TQuarnULData>()),
-      FFontData(std::make_unique<TQuarnFontDataDoc>()) {}
+      FFontData(std::make_unique<TQuarnFontDataDoc>()),
+      FRowX(std::make_unique<TQuarnRowX>(AGDI)) {}
 
 TQuarnTextPrint::~TQuarnTextPrint() = default;
 
@@ -133,8 +135,6 @@ void TQuarnTextPrint::PrintRow(TQuarnHitAreas* AHitAreas, TQuarnPhyPage* APage, 
   // An underline runs on from row to row within its paragraph, never into the next one.
   if (FPara != FULPara) FULData->Clear();
   FULPara = FPara;
-  FTabCount = 0;
-  FLeftX = AX;
   FLastRevisionX = -1;
   FCharCounter = 0;
   FInFormtext = false;
@@ -161,83 +161,50 @@ void TQuarnTextPrint::PrintRow(TQuarnHitAreas* AHitAreas, TQuarnPhyPage* APage, 
     }
   }
 
-  // Where the row starts: by the paragraph's alignment, mirrored for right-to-left text.
-  const double rx = AX + ARow->X();
-  double x = rx;
-  if (FPara) {
-    TQuarnPapTextAlign align = FPara->PAPX()->GetStyleAlignment();
-    if (FPara->PAPX()->RTL()) {
-      if (align == oqptaLeft)
-        align = oqptaRight;
-      else if (align == oqptaRight)
-        align = oqptaLeft;
-    }
-    if (align == oqptaCenter) x = rx + AWidth / 2 - ARow->Width() / 2;
-    if (align == oqptaRight) x = rx + AWidth - ARow->Width();
-  }
-
+  // Where the row and each of its pieces start: the one computation the caret's row editor uses.
+  FRowX->BeginRow(ARow, AX, AWidth);
   if (!ARow->Empty()) {
     FGDI->BeginRow();
-    TQuarnCharRun* cr1 = ARow->CR1();
-    TQuarnCharRun* cr2 = ARow->CR2();
-    if (cr1 == cr2) {
-      PrintRun(cr1, true, true, x, AY);
-    } else if (TQuarnCharRuns* runs = cr1->Parent()) {
-      const int32_t last = std::min(cr2->Index(), runs->Count() - 1);
-      for (int32_t i = cr1->Index(); i <= last; ++i)
-        PrintRun(runs->Items(i), i == cr1->Index(), i == last, x, AY);
-    }
+    QuarnForEachRowRun(ARow, [&](const TQuarnRowRun& ARun) { PrintRun(ARun, AY); });
   }
   FGDI->SetTextJustification(0, 0);
 }
 
-void TQuarnTextPrint::PrintRun(TQuarnCharRun* CR, bool AFirst, bool ALast, double& AX, double AY) {
-  const bool single = AFirst && ALast;
-  FCharCounter = AFirst ? FRow->CRPos1() : 1;
+void TQuarnTextPrint::PrintRun(const TQuarnRowRun& ARun, double AY) {
+  TQuarnCharRun* CR = ARun.Run;
+  FCharCounter = ARun.First ? FRow->CRPos1() : 1;
+  double x = FRowX->PenX();
   switch (CR->Type_()) {
     case acrtTab:
-      // A tab that ends the row leads nowhere on it.
-      if (!ALast) DoTab(FPara, CR, AY, AX);
+      DoTab(FPara, CR, AY, x, ARun.Last);
       break;
     case acrtGraphic: {
       TQuarnGraphicObj* g = static_cast<TQuarnCharRunGraphic*>(CR)->Graphic();
       if (!g) break;
-      DoGraphic(g, AY, AX);
-      // The line breaker measured the rotated extent; advancing by the same keeps the text after
-      // a turned graphic where its row was built.
-      if (!ALast) AX += QuarnFinite(g->RotWidth() * FGDI->PixelsPerInchX() / 72.0);
+      DoGraphic(g, AY, x);
+      FRowX->Advance(QuarnInlineObjectWidth(FGDI, CR));
       break;
     }
     case acrtPicture: {
       TQuarnBitmap* bmp = static_cast<TQuarnCharRunPicture*>(CR)->Bitmap();
       if (!bmp) break;
-      DoPicture(bmp, AY, AX);
-      AX += QuarnFinite(FGDI->PtToPixXF(bmp->Width()));
+      DoPicture(bmp, AY, x);
+      FRowX->Advance(QuarnInlineObjectWidth(FGDI, CR));
       break;
     }
     case acrtLinked: {
-      UString t = DoCRLinked(static_cast<TQuarnCharRunLinked*>(CR), AY, AX);
+      UString t = DoCRLinked(static_cast<TQuarnCharRunLinked*>(CR), AY, x);
       if (!t.empty()) {
-        PrintTextMarker(CR, t, AX, AY);
-        AX += FLastWidth;
+        PrintTextMarker(CR, t, x, AY);
+        FRowX->Text(t, FLastWidth);
       }
       break;
     }
     default: {
       if (!RunTypeIsTextLike(CR->Type_())) break;  // field characters and instructions draw nothing
-      // Note marks make their text; every other text-like run holds it.
-      const bool made = CR->Type_() == acrtFootnote || CR->Type_() == acrtFootnoteRef;
-      const UString madeText = made ? CR->GetText() : UString();
-      const UString& text = made ? madeText : CR->RawText();
-      if (single)
-        PrintTextMarker(CR, Copy(text, FRow->CRPos1(), FRow->CRPos2() - FRow->CRPos1() + 1), AX, AY);
-      else if (AFirst)
-        PrintTextMarker(CR, Copy(text, FRow->CRPos1()), AX, AY);
-      else if (ALast)
-        PrintTextMarker(CR, Copy(text, 1, FRow->CRPos2()), AX, AY);
-      else
-        PrintTextMarker(CR, text, AX, AY);
-      AX += FLastWidth;
+      const UString text = QuarnRowRunText(ARun);
+      PrintTextMarker(CR, text, x, AY);
+      FRowX->Text(text, FLastWidth);
       break;
     }
   }
@@ -439,17 +406,13 @@ void TQuarnTextPrint::PrintDropDown(double AX1, double AY1, double AX2, double A
   FGDI->SetPenWidthF(1);
 }
 
-void TQuarnTextPrint::DoTab(TQuarnLogPara* APara, TQuarnCharRun* ATab, double AY, double& AX) {
+void TQuarnTextPrint::DoTab(TQuarnLogPara* APara, TQuarnCharRun* ATab, double AY, double AX, bool ALast) {
   if (!APara) return;
-  ++FTabCount;
-  const double b = AX - FRow->X() - FLeftX;
-  const bool first = FRow->IsFirst() && FTabCount == 1;
-  double p = 0;
-  TQuarnTabStop* stop = APara->MapTab(std::max(0.0, b), p, first);
-  p = FRow->X() + QuarnFinite(p);
-  const double tabWidth = static_cast<TQuarnCharRunTab*>(ATab)->PixelWidth();
-  if (stop && stop->Alignment() == atsaCenter) p -= tabWidth / 2;
-  if (stop && (stop->Alignment() == atsaRight || stop->Alignment() == atsaDecimal)) p -= tabWidth;
+  double b = 0, to = 0;
+  TQuarnTabStop* stop = FRowX->Tab(ATab, b, to);
+  // A tab that ends the row leads nowhere on it.
+  if (ALast) return;
+  const double p = FRow->X() + to;
   if (stop && p > b) {
     UString leader;
     switch (stop->Leader()) {
@@ -478,7 +441,6 @@ void TQuarnTextPrint::DoTab(TQuarnLogPara* APara, TQuarnCharRun* ATab, double AY
       }
     }
   }
-  AX = FLeftX + p;
 }
 
 void TQuarnTextPrint::DoGraphic(TQuarnGraphicObj* AGraphic, double AY, double AX) {
@@ -506,7 +468,7 @@ UString TQuarnTextPrint::DoCRLinked(TQuarnCharRunLinked* ALinked, double AY, dou
     const double x1 = AX, y1 = AY - 0.9 * s, x2 = AX + s, y2 = AY + 0.1 * s;
     if (FHitAreas) FHitAreas->AddByPaint(ahatFieldCheckBox, x1, y1, x2, y2, field);
     PrintCheckBox(x1, y1, x2, y2, QuarnEditableShadeColor, field->AsCheckBox()->Checked());
-    return spaces;
+    return QuarnLinkedMarkerText(ALinked);
   }
   if (field->Type_() == acftFormList) {
     FInFormtext = true;
@@ -516,7 +478,7 @@ UString TQuarnTextPrint::DoCRLinked(TQuarnCharRunLinked* ALinked, double AY, dou
     const double x1 = AX + w, y1 = AY - s, x2 = AX + w + s, y2 = AY + 0.2 * s;
     if (FHitAreas) FHitAreas->AddByPaint(ahatFieldDropDown, x1, y1, x2, y2, field);
     PrintDropDown(x1, y1, x2, y2, QuarnFieldShadeColor);
-    return text;
+    return QuarnLinkedMarkerText(ALinked);
   }
   return UString();
 }

@@ -34,6 +34,8 @@ class TQuarnPhyRow;
 class TQuarnPhyPage;
 class TQuarnHitAreas;
 class TQuarnDocPropBorder;
+class TQuarnRowX;
+struct TQuarnRowRun;
 
 // Colours the row drawer paints with, 0x00RRGGBB.
 inline constexpr uint32_t QuarnFieldShadeColor = 0xAFAFAF;
@@ -93,14 +95,14 @@ class TQuarnTextPrint {
   const TQuarnULData& ULData() const { return *FULData; }
 
  private:
-  void PrintRun(TQuarnCharRun* CR, bool AFirst, bool ALast, double& AX, double AY);
+  void PrintRun(const TQuarnRowRun& ARun, double AY);
   void PrintTextMarker(TQuarnCharRun* CR, const UString& AText, double& AX, double AY);
   void Print(const UString& T, double AX, double AY);
   void PrintSelection(const UString& T, double& AX, double AY, uint32_t AColor, bool ABrackets,
                       bool AParaMark, const TQuarnDocPropBorder* ABorder);
   void PrintCheckBox(double AX1, double AY1, double AX2, double AY2, uint32_t AColor, bool AChecked);
   void PrintDropDown(double AX1, double AY1, double AX2, double AY2, uint32_t AColor);
-  void DoTab(TQuarnLogPara* APara, TQuarnCharRun* ATab, double AY, double& AX);
+  void DoTab(TQuarnLogPara* APara, TQuarnCharRun* ATab, double AY, double AX, bool ALast);
   void DoGraphic(TQuarnGraphicObj* AGraphic, double AY, double AX);
   void DoPicture(TQuarnBitmap* ABitmap, double AY, double AX);
   UString DoCRLinked(TQuarnCharRunLinked* ALinked, double AY, double AX);
@@ -124,10 +126,8 @@ class TQuarnTextPrint {
   bool FShowFields = true;
   double FLastWidth = 0;
   int32_t FLastRevisionX = -1;
-  double FLeftX = 0;
   std::unique_ptr<TQuarnLogSelection> FCurrSelection;
   bool FSelParaMark = false;
-  int32_t FTabCount = 0;
   int32_t FCharCounter = 0;
   bool FInFormtext = false;
   std::unique_ptr<TQuarnULData> FULData;
@@ -135,6 +135,8 @@ class TQuarnTextPrint {
   const TQuarnLogPara* FULPara = nullptr;
   std::unique_ptr<TQuarnFontDataDoc> FFontData;
   bool FMisspelled = false;
+  // Where the row and its pieces start, shared with the caret's row editor.
+  std::unique_ptr<TQuarnRowX> FRowX;
 };
 
 }  // namespace quarn

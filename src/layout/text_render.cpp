@@ -7,6 +7,7 @@
 #include "layout/gdi_round.h"
 #include "layout/layout_document.h"
 #include "layout/phy_pages.h"
+#include "layout/row_x.h"
 #include "layout/text_print.h"
 #include "model/document/log_document.h"
 #include "model/graphics/graphic_list.h"
@@ -123,7 +124,6 @@ void TQuarnTextRender::PaintPage() {
   FPage->GetSplittedRows(topRow, bottomRow);
   TQuarnPhyRowsList* rows = FPage->Rows();
   TQuarnLogPara* prev = nullptr;
-  const double ppx = FGDI->PixelsPerInchX() / 72.0;
   for (int32_t i = 0; i < rows->Count(); ++i) {
     TQuarnPhyRow* row = rows->GetItems(i);
     TQuarnLogPara* para = row->Para();
@@ -155,8 +155,7 @@ void TQuarnTextRender::PaintPage() {
       prev = para;
     }
     FPage->TxtBoxInline()->Clear();
-    const double width = cell ? cell->GetClientWidth() * ppx : row->PagWidth();
-    FTextPrint->PrintRow(FPage->HitAreas(), FPage, row, FPaintX, y, width);
+    FTextPrint->PrintRow(FPage->HitAreas(), FPage, row, FPaintX, y, TQuarnRowX::AlignWidth(FGDI, row));
     // Render may add boxes of nested documents to this page's list; walk a copy.
     const int32_t boxes = FPage->TxtBoxInline()->Count();
     for (int32_t k = 0; k < boxes && k < FPage->TxtBoxInline()->Count(); ++k)

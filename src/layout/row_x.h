@@ -1,0 +1,111 @@
+// Where the characters of one laid-out row stand on the surface. The row drawer and the caret's row
+// editor both walk a row through this one computation, so a caret is shown exactly where its
+// character was drawn: the row's start by its paragraph's alignment (mirrored for right-to-left
+// paragraphs), inline objects by their laid-out width, tabs mapped against the row's own start as
+// the line breaker measured them, and the extra width that justification gives every space.
+//
+// The pen is where the drawer hands the next piece of text to the surface. A surface that widens
+// spaces adds the widening of the row's earlier text by itself (TQuarnGDI::JustifyTextX), so a
+// piece shows at the pen plus the extra accumulated so far, which is what X() answers.
+#pragma once
+#include <cstdint>
+
+#include <algorithm>
+
+#include "base/ustring.h"
+#include "model/text/char_runs.h"
+#include "model/text/phy_rows.h"
+
+namespace quarn {
+
+class TQuarnGDI;
+class TQuarnTabStop;
+
+// One run of a row as the row shows it: the run, whether it opens or closes the row, and which of
+// its characters (1-based, Count of them) lie on the row.
+struct TQuarnRowRun {
+  TQuarnCharRun* Run = nullptr;
+  bool First = false, Last = false;
+  int32_t Pos = 1;
+  int32_t Count = 0;
+};
+
+// Calls AVisit(const TQuarnRowRun&) for every run of ARow, in order. An empty row has none.
+template <class F>
+void QuarnForEachRowRun(const TQuarnPhyRow* ARow, F AVisit) {
+  if (!ARow || ARow->Empty()) return;
+  TQuarnCharRun* cr1 = ARow->CR1();
+  TQuarnCharRun* cr2 = ARow->CR2();
+  if (cr1 == cr2) {
+    AVisit(TQuarnRowRun{cr1, true, true, ARow->CRPos1(), ARow->CRPos2() - ARow->CRPos1() + 1});
+    return;
+  }
+  TQuarnCharRuns* runs = cr1->Parent();
+  if (!runs) return;
+  const int32_t first = cr1->Index();
+  const int32_t last = std::min(cr2->Index(), runs->Count() - 1);
+  for (int32_t i = first; i <= last; ++i) {
+    TQuarnCharRun* r = runs->Items(i);
+    TQuarnRowRun rr{r, i == first, i == last, 1, r->Len()};
+    if (rr.First) {
+      rr.Pos = ARow->CRPos1();
+      rr.Count = r->Len() - ARow->CRPos1() + 1;
+    } else if (rr.Last) {
+      rr.Count = ARow->CRPos2();
+    }
+    rr.Count = std::max(0, rr.Count);
+    AVisit(rr);
+  }
+}
+
+// The text a run shows on a row: text-like runs their characters on the row (note marks their
+// number), form-field markers the text they stand for (QuarnLinkedMarkerText); others nothing.
+UString QuarnRowRunText(const TQuarnRowRun& ARun);
+// What the first marker of a check box (five spaces) or drop-down form field (its current entry)
+// shows; every other marker shows nothing.
+UString QuarnLinkedMarkerText(const TQuarnCharRunLinked* ALinked);
+// The advance of an inline graphic or picture run in pixels; 0 for other runs and for objects
+// whose size is not a number.
+double QuarnInlineObjectWidth(TQuarnGDI* AGDI, const TQuarnCharRun* ARun);
+
+class TQuarnRowX {
+ public:
+  explicit TQuarnRowX(TQuarnGDI* AGDI) : FGDI(AGDI) {}
+
+  // The width a row is aligned in: its cell's client width in a table, else the line width it
+  // was broken for.
+  static double AlignWidth(TQuarnGDI* AGDI, const TQuarnPhyRow* ARow);
+  // Starts ARow of a text area whose left edge is ALeft and which is AWidth wide: the pen goes
+  // to where the row begins. A width that is not a number counts as the row's own.
+  void BeginRow(const TQuarnPhyRow* ARow, double ALeft, double AWidth);
+  void BeginRow(const TQuarnPhyRow* ARow, double ALeft) { BeginRow(ARow, ALeft, AlignWidth(FGDI, ARow)); }
+
+  // Text of AWidth pixels drawn at the pen: the pen moves past it, and its spaces add their
+  // justification extra to what follows.
+  void Text(const UString& AText, double AWidth);
+  // An inline object or any other advance without spaces.
+  void Advance(double AWidth);
+  // A tab run: the pen goes to the tab's stop (less the text after a centre, right or decimal
+  // stop), never backwards. AFrom and ATo are where the tab starts and ends relative to the row's
+  // start; the answer is the stop found (nil when the run has no paragraph).
+  TQuarnTabStop* Tab(const TQuarnCharRun* ATab, double& AFrom, double& ATo);
+
+  double StartX() const { return FStart; }
+  double PenX() const { return FPen; }
+  // Where the next character shows: the pen plus the extra of the spaces before it.
+  double X() const { return FPen + FExtra; }
+  double Extra() const { return FExtra; }
+  // The extra per space of the row (0 unless it is justified).
+  double SpaceExtra() const { return FSpaceExtra; }
+
+ private:
+  TQuarnGDI* FGDI;
+  const TQuarnPhyRow* FRow = nullptr;
+  double FStart = 0;
+  double FPen = 0;
+  double FExtra = 0;
+  double FSpaceExtra = 0;
+  int32_t FTabCount = 0;
+};
+
+}  // namespace quarn
