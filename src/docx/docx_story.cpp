@@ -34,6 +34,40 @@ TQuarnLogPara* LastParaOf(TQuarnLogParas& AParas) {
   return last->AsTable()->LastPara();
 }
 
+// The target of a HYPERLINK instruction: its first argument (quoted or not) is the address,
+// the argument of the \\l switch a place in the document.
+void HyperlinkTarget(const UString& AInstr, UString& AUrl, UString& AAnchor) {
+  std::vector<UString> args;
+  UString t = Trim(AInstr);
+  size_t i = 0;
+  while (i < t.size()) {
+    while (i < t.size() && t[i] == u' ') ++i;
+    if (i >= t.size()) break;
+    UString a;
+    if (t[i] == u'"') {
+      size_t e = t.find(u'"', i + 1);
+      a = t.substr(i + 1, e == UString::npos ? UString::npos : e - i - 1);
+      i = e == UString::npos ? t.size() : e + 1;
+    } else {
+      size_t e = t.find(u' ', i);
+      a = t.substr(i, e == UString::npos ? UString::npos : e - i);
+      i = e == UString::npos ? t.size() : e;
+    }
+    args.push_back(a);
+  }
+  for (size_t k = 1; k < args.size(); ++k) {
+    if (SameText(args[k], u"\\l") && k + 1 < args.size()) {
+      AAnchor = args[++k];
+    } else if (!args[k].empty() && args[k][0] == u'\\') {
+      if (k + 1 < args.size() && (args[k].size() == 2) && !SameText(args[k], u"\\h") &&
+          !SameText(args[k], u"\\n"))
+        ++k;  // a switch with an argument (\\o tooltip, \\t frame, \\m map)
+    } else if (AUrl.empty()) {
+      AUrl = args[k];
+    }
+  }
+}
+
 }  // namespace
 
 // --- alternate content --------------------------------------------------------------------
@@ -496,8 +530,12 @@ void TQuarnDocxStoryReader::EndComplexField(TQuarnCharRunLinked* ABegin, TQuarnL
   const UString result = hasSeparator ? field->PlainText() : UString();
   const TQuarnCHPX* chpx = ABegin->TextCHPX();
   TQuarnCharRun* made;
-  if (field->Type_() == acftHyperlink && FContext.Doc && FContext.Doc->Hyperlinks()) {
-    TQuarnHyperlink* h = FContext.Doc->Hyperlinks()->Add(field->Name(), ahtURL);
+  if (field->Type_() == acftHyperlink) {
+    TQuarnHyperlinks* links = FContext.Doc ? FContext.Doc->Hyperlinks() : nullptr;
+    UString url, anchor;
+    HyperlinkTarget(field->InstrText(), url, anchor);
+    if (!links || (url.empty() && anchor.empty())) return;
+    TQuarnHyperlink* h = url.empty() ? links->AddUniqueBookmark(anchor) : links->Add(url, ahtURL);
     made = runs->AddHyperlink(chpx, h);
   } else {
     made = runs->AddSimpleField(chpx, CreateSimpleField(field->InstrText()).release(), true);

@@ -313,6 +313,72 @@ TEST(DocxStory, SimpleFieldsAndHyperlinks) {
   EXPECT_TRUE(s.Warned("rId9"));
 }
 
+TEST(DocxStory, HyperlinkFieldTargets) {
+  const struct {
+    const char* instr;
+    TQuarnHyperlinkType type;
+    const char16_t* address;
+  } cases[] = {
+      {"HYPERLINK \"http://x.org/a b\"", ahtURL, u"http://x.org/a b"},
+      {"HYPERLINK http://y.org \\o \"tip\"", ahtURL, u"http://y.org"},
+      {"HYPERLINK \\l \"_Toc12\"", ahtBookmark, u"_Toc12"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.instr);
+    Story s;
+    s.Load(P(Fld("begin") + Instr(c.instr) + Fld("separate") + T("go") + Fld("end")));
+    ASSERT_EQ(s.Text(), "{h:go}");
+    TQuarnHyperlink* h = static_cast<TQuarnCharRunHyperlink*>(s.Para(0)->GetItems(0))->Hyperlink();
+    EXPECT_EQ(h->Type_(), c.type);
+    EXPECT_EQ(h->Address(), c.address);
+  }
+}
+
+TEST(DocxStory, NotesBindToTheirItems) {
+  Story s;
+  TQuarnFootnoteItem* note = s.doc.FootnotesList()->Add();
+  note->SetFileId(2);
+  s.Load(P(T("see") + R("<w:footnoteReference w:id=\"2\"/>") + R("<w:footnoteReference w:id=\"9\"/>")) +
+         P(R("<w:footnoteRef/>") + T(" note")));
+  EXPECT_EQ(s.Text(), "see <ref> <ref>\n<mark>  note");
+  auto* ref = static_cast<TQuarnCharRunFootnote*>(s.Para(0)->GetItems(1));
+  EXPECT_EQ(ref->Footnote(), note);
+  EXPECT_EQ(note->CharRun(), ref);
+  EXPECT_EQ(static_cast<TQuarnCharRunFootnote*>(s.Para(0)->GetItems(2))->Footnote(), nullptr);
+  EXPECT_EQ(static_cast<TQuarnCharRunFootnote*>(s.Para(1)->GetItems(0))->Footnote(), note);
+}
+
+TEST(DocxStory, SectionBreakFrameAndRightToLeft) {
+  Story s;
+  int sections = 0;
+  s.ctx.DoSEP = [&](TCT_SectPr*, TQuarnSEP* sep) {
+    ++sections;
+    EXPECT_NE(sep, nullptr);
+  };
+  s.Load(P(T("a"), "<w:framePr w:w=\"2000\" w:hAnchor=\"page\"/><w:sectPr/>") + P(T("b")));
+  EXPECT_EQ(sections, 1);
+  EXPECT_NE(s.Para(0)->SEP(), nullptr);
+  EXPECT_EQ(s.Para(1)->SEP(), nullptr);
+  ASSERT_NE(s.Para(0)->Frame(), nullptr);
+  EXPECT_EQ(s.Para(0)->Frame()->W, 2000);
+  EXPECT_EQ(s.Para(0)->Frame()->H, TQuarnParaFrame::NotSet);
+
+  // A right-to-left main section reads the items of a paragraph last to first and keeps the
+  // runs as read.
+  Story rtl;
+  rtl.doc.SEP()->SetBiDi(true);
+  rtl.Load(P(T("a") + T("b") + "<w:hyperlink w:anchor=\"x\">" + T("c") + "</w:hyperlink>"));
+  EXPECT_EQ(rtl.Text(), "{h:c} b a");
+}
+
+TEST(DocxStory, GraphicsAreSkippedWithAWarning) {
+  Story s;
+  s.Load(P(T("a") + R("<w:drawing/>") + R("<w:pict><v:rect/></w:pict>") + T("b")));
+  EXPECT_EQ(s.Text(), "ab");
+  EXPECT_TRUE(s.Warned("Drawing skipped"));
+  EXPECT_TRUE(s.Warned("Picture or object skipped"));
+}
+
 // --- markup ------------------------------------------------------------------------------------
 
 std::string BmS(int id, const std::string& name) {
