@@ -432,6 +432,14 @@ TEST(DocxStory, CommentsTakeTheirLinesWhenTheirRangeEnds) {
   EXPECT_EQ(s.doc.Comments()->Items(0)->Text().Count(), 2);
   EXPECT_EQ(s.doc.Comments()->Items(0)->Text()[1], u"line two");
   EXPECT_EQ(s.doc.Comments()->Items(0)->PlainText(), u"seen");
+
+  // A range that never ends still leaves its comment in the document, on a single marker.
+  Story open;
+  open.ctx.CommentLines[1].Add(u"text");
+  open.Load(P("<w:commentRangeStart w:id=\"1\"/>" + T("a")));
+  EXPECT_EQ(open.Text(), "[c] a");
+  ASSERT_EQ(open.doc.Comments()->Count(), 1);
+  EXPECT_EQ(open.doc.Comments()->Items(0)->Text()[0], u"text");
 }
 
 TEST(DocxStory, RangePermission) {
