@@ -271,16 +271,16 @@ void TQuarnDocxStoryReader::DoPContents(TEG_PContentList& AList, TQuarnLogPara* 
     }
 
     if (TCT_Hyperlink* h = item->Hyperlink()) {
-      TQuarnHyperlinks* links = FContext.Doc ? FContext.Doc->Hyperlinks() : nullptr;
       TEG_PContentList& items = h->EG_PContents();
+      // One look-up serves every content item: the target cannot change between them.
+      TQuarnHyperlink* target = nullptr;
+      if (!h->FR_Id.empty()) {
+        target = LinkById(h->FR_Id);
+        if (!target) Warn(u"Hyperlink target " + h->FR_Id + u" not found; its text stays plain");
+      } else if (!h->FAnchor.empty()) {
+        target = LinkToPlace(h->FAnchor);
+      }
       for (int32_t j = 0; j < items.Count(); ++j) {
-        TQuarnHyperlink* target = nullptr;
-        if (links && !h->FR_Id.empty()) {
-          target = links->FindById(h->FR_Id);
-          if (!target && j == 0) Warn(u"Hyperlink target " + h->FR_Id + u" not found; its text stays plain");
-        } else if (links && !h->FAnchor.empty()) {
-          target = links->AddUniqueBookmark(h->FAnchor);
-        }
         TCT_RKivList& runs = items.GetItems(j)->EG_ContentRunContent().Runs();
         bool free = false;
         if (runs.Count() > 0)
@@ -425,6 +425,49 @@ void TQuarnDocxStoryReader::DoGraphics(TEG_RunInnerContent& AContent, TQuarnLogP
   }
 }
 
+// --- hyperlink targets -----------------------------------------------------------------------
+
+void TQuarnDocxStoryReader::IndexLinks() {
+  TQuarnHyperlinks* links = FContext.Doc ? FContext.Doc->Hyperlinks() : nullptr;
+  if (!links) return;
+  if (links->Count() < FLinksIndexed) {  // the store lost items: start again
+    FLinkById.clear();
+    FLinkByAddress.clear();
+    FLinksIndexed = 0;
+  }
+  // The first target of an id or address wins, as a search of the store from its start finds.
+  for (; FLinksIndexed < links->Count(); ++FLinksIndexed) {
+    TQuarnHyperlink* h = links->Items(FLinksIndexed);
+    if (!h->Id().empty()) FLinkById.emplace(h->Id(), h);
+    FLinkByAddress.emplace(h->Address(), h);
+  }
+}
+
+TQuarnHyperlink* TQuarnDocxStoryReader::LinkById(const UString& AId) {
+  IndexLinks();
+  auto it = FLinkById.find(AId);
+  return it == FLinkById.end() ? nullptr : it->second;
+}
+
+TQuarnHyperlink* TQuarnDocxStoryReader::LinkToPlace(const UString& AAnchor) {
+  IndexLinks();
+  if (auto it = FLinkByAddress.find(AAnchor); it != FLinkByAddress.end()) return it->second;
+  TQuarnHyperlinks* links = FContext.Doc ? FContext.Doc->Hyperlinks() : nullptr;
+  if (!links) return nullptr;
+  links->Add(AAnchor, ahtBookmark);
+  IndexLinks();
+  return FLinkByAddress[AAnchor];
+}
+
+TQuarnHyperlink* TQuarnDocxStoryReader::AddUrlLink(const UString& AUrl) {
+  TQuarnHyperlinks* links = FContext.Doc ? FContext.Doc->Hyperlinks() : nullptr;
+  if (!links) return nullptr;
+  IndexLinks();
+  TQuarnHyperlink* h = links->Add(AUrl, ahtURL);
+  IndexLinks();
+  return h;
+}
+
 // --- complex fields ---------------------------------------------------------------------------
 
 TQuarnCharRun* TQuarnDocxStoryReader::DoComplexField(TCT_FldChar* AFldChar, TQuarnLogPara* APara) {
@@ -531,11 +574,10 @@ void TQuarnDocxStoryReader::EndComplexField(TQuarnCharRunLinked* ABegin, TQuarnL
   const TQuarnCHPX* chpx = ABegin->TextCHPX();
   TQuarnCharRun* made;
   if (field->Type_() == acftHyperlink) {
-    TQuarnHyperlinks* links = FContext.Doc ? FContext.Doc->Hyperlinks() : nullptr;
     UString url, anchor;
     HyperlinkTarget(field->InstrText(), url, anchor);
-    if (!links || (url.empty() && anchor.empty())) return;
-    TQuarnHyperlink* h = url.empty() ? links->AddUniqueBookmark(anchor) : links->Add(url, ahtURL);
+    TQuarnHyperlink* h = !url.empty() ? AddUrlLink(url) : !anchor.empty() ? LinkToPlace(anchor) : nullptr;
+    if (!h) return;
     made = runs->AddHyperlink(chpx, h);
   } else {
     made = runs->AddSimpleField(chpx, CreateSimpleField(field->InstrText()).release(), true);

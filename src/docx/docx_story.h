@@ -30,6 +30,7 @@ class TQuarnCharRun;
 class TQuarnCharRunLinked;
 class TQuarnCHPX;
 class TQuarnMonoField;
+class TQuarnHyperlink;
 class TQuarnSEP;
 class TQuarnDocxPropReader;
 class TDocxManager;
@@ -196,8 +197,18 @@ class TQuarnDocxStoryReader {
   };
   void DoBlocks(TCT_BlockContents& ABlocks, TQuarnLogParas& AParas, BlockPending* AOuter);
 
+  // Hyperlink targets by relationship id and by address, so many links cost no search of the
+  // store each; items the store gained since the last look-up are indexed first.
+  TQuarnHyperlink* LinkById(const UString& AId);
+  TQuarnHyperlink* LinkToPlace(const UString& AAnchor);
+  TQuarnHyperlink* AddUrlLink(const UString& AUrl);
+  void IndexLinks();
+
   TQuarnDocxStoryContext& FContext;
   State FS;
+  std::unordered_map<UString, TQuarnHyperlink*> FLinkById;
+  std::unordered_map<UString, TQuarnHyperlink*> FLinkByAddress;
+  int32_t FLinksIndexed = 0;
 };
 
 }  // namespace quarn
