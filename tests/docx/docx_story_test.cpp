@@ -208,6 +208,16 @@ TEST(DocxStory, ParagraphsAndRunsInDocumentOrder) {
        "<w:sdt><w:sdtContent>" + P(T("a")) + Tbl(Tr(Tc(P(T("x"))))) + "<w:sdt><w:sdtContent>" + P(T("b")) +
            "</w:sdtContent></w:sdt></w:sdtContent></w:sdt>" + P(T("c")),
        "a\nT(x)\nb\nc"},
+      {"smart tags and custom XML keep their runs",
+       P(T("a") +
+         "<w:smartTag w:uri=\"u\" w:element=\"City\"><w:smartTagPr><w:attr w:name=\"n\" w:val=\"v\"/>"
+         "</w:smartTagPr>" +
+         T("b") + "<w:customXml w:element=\"x\">" + T("c") + "</w:customXml></w:smartTag>" + T("d")),
+       "abcd"},
+      {"block-level custom XML keeps its paragraphs and tables",
+       P(T("a")) + "<w:customXml w:element=\"blk\">" + P(T("b")) + Tbl(Tr(Tc(P(T("x"))))) + "</w:customXml>" +
+           P(T("c")),
+       "a\nb\nT(x)\nc"},
       {"inline content controls keep their runs",
        P(T("a") + "<w:sdt><w:sdtContent>" + T("b") + "</w:sdtContent></w:sdt>"), "ab"},
   });
@@ -229,6 +239,14 @@ TEST(DocxStory, SplitRunTakesItsOwnProperties) {
     EXPECT_TRUE(p->GetItems(i)->CHPX()->Italic());
     EXPECT_FALSE(p->GetItems(i)->CHPX()->Bold());
   }
+}
+
+TEST(DocxStory, SmartTagRunsKeepTheirProperties) {
+  Story s;
+  s.Load(P(T("a") + "<w:smartTag w:element=\"City\">" + R("<w:t>B</w:t>", "<w:b/>") + "</w:smartTag>"));
+  ASSERT_EQ(Describe(s.Para(0)), "a B");
+  ASSERT_NE(s.Para(0)->GetItems(1)->CHPX(), nullptr);
+  EXPECT_TRUE(s.Para(0)->GetItems(1)->CHPX()->Bold());
 }
 
 TEST(DocxStory, FormatChangeOfARunIsKept) {
