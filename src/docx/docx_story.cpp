@@ -220,7 +220,8 @@ void TQuarnDocxStoryReader::DoBlocks(TCT_BlockContents& ABlocks, TQuarnLogParas&
 }
 
 void TQuarnDocxStoryReader::DoPara(TCT_P* AP, TQuarnLogPara* APara) {
-  if (AP->EG_PContents().Count() > 0) DoPContents(AP->EG_PContents(), APara);
+  bool owns = false;
+  if (AP->EG_PContents().Count() > 0) DoPContents(AP->EG_PContents(), APara, nullptr, owns);
   if (TCT_PPr* ppr = AP->PPr()) {
     if (TCT_SectPr* sect = ppr->SectPr(); sect && CurrDoc() == FContext.Doc && FContext.Doc) {
       // Sections belong to the main document's body; a section break anywhere else has no
@@ -242,61 +243,58 @@ void TQuarnDocxStoryReader::MovePageBreak(TQuarnLogPara* APara) {
   prev->Runs()->Add(runs->Detach(0));
 }
 
-void TQuarnDocxStoryReader::DoPContents(TEG_PContentList& AList, TQuarnLogPara* APara) {
+void TQuarnDocxStoryReader::DoPContents(TEG_PContentList& AList, TQuarnLogPara* APara,
+                                        TQuarnMonoField* AField, bool& AOwns) {
   const int32_t n = AList.Count();
   const bool reverse = RightToLeft();
-  for (int32_t k = 0; k < n; ++k) {
-    TEG_PContent* item = AList.GetItems(reverse ? n - 1 - k : k);
-    TEG_ContentRunContent& content = item->EG_ContentRunContent();
-    TEG_RunLevelElts* level = content.RunLevelElts();
-    // Every item takes its markup step, so starts waiting from an earlier item land before
-    // this item's content.
-    DoMarkup(level ? &level->EG_RangeMarkupElements() : nullptr, APara);
-    DoPermissions(level, APara);
-    bool owns = false;
-    DoCharRuns(content.Runs(), APara, nullptr, owns);
-    if (TCT_SdtRun* sdt = content.Sdt())
-      if (TCT_SdtContentRun* inner = sdt->SdtContent()) DoPContents(inner->Items(), APara);
-    TKIVAnyElements& kept = content.Kept().Elements();
-    for (int32_t j = 0; j < kept.Count(); ++j)
-      if (TCT_P* wrapped = ReparseRunLevel(kept.Items(j))) DoPContents(wrapped->EG_PContents(), APara);
-    if (level) DoRevisionChanges(level, APara);
+  for (int32_t k = 0; k < n; ++k) DoPContent(AList.GetItems(reverse ? n - 1 - k : k), APara, AField, AOwns);
+}
 
-    if (TCT_SimpleField* fs = item->FldSimple(); fs && fs->EG_PContents().Count() > 0) {
-      std::unique_ptr<TQuarnSimpleField> made = CreateSimpleField(fs->FInstr);
-      if (fs->FFldLock != KIV_NOTSET_ENUM) made->SetLocked(OnOffIsOn(fs->FFldLock));
-      TQuarnSimpleField* field = made.release();
-      bool fieldFree = true;  // no run owns the field yet: the first one made takes it
-      TEG_PContentList& items = fs->EG_PContents();
-      for (int32_t j = 0; j < items.Count(); ++j) {
-        TCT_RKivList& runs = items.GetItems(j)->EG_ContentRunContent().Runs();
-        if (runs.Count() > 0)
-          DoCharRuns(runs, APara, field, fieldFree);
-        else
-          DoFieldRun(APara, field, fieldFree);
-      }
-      if (fieldFree) delete field;
-    }
+// One content item of a paragraph, or of a hyperlink or simple field (AField: their target,
+// which the runs made here carry). Markup, permissions, tracked changes, content controls and
+// kept wrappers inside a hyperlink or field are read as they are in a paragraph, so nothing
+// they hold is lost.
+void TQuarnDocxStoryReader::DoPContent(TEG_PContent* AItem, TQuarnLogPara* APara, TQuarnMonoField* AField,
+                                       bool& AOwns) {
+  TEG_ContentRunContent& content = AItem->EG_ContentRunContent();
+  TEG_RunLevelElts* level = content.RunLevelElts();
+  // Every item takes its markup step, so starts waiting from an earlier item land before
+  // this item's content.
+  DoMarkup(level ? &level->EG_RangeMarkupElements() : nullptr, APara);
+  DoPermissions(level, APara);
+  DoCharRuns(content.Runs(), APara, AField, AOwns);
+  if (TCT_SdtRun* sdt = content.Sdt())
+    if (TCT_SdtContentRun* inner = sdt->SdtContent()) DoPContents(inner->Items(), APara, AField, AOwns);
+  TKIVAnyElements& kept = content.Kept().Elements();
+  for (int32_t j = 0; j < kept.Count(); ++j)
+    if (TCT_P* wrapped = ReparseRunLevel(kept.Items(j)))
+      DoPContents(wrapped->EG_PContents(), APara, AField, AOwns);
+  if (level) DoRevisionChanges(level, APara, AField, AOwns);
 
-    if (TCT_Hyperlink* h = item->Hyperlink()) {
-      TEG_PContentList& items = h->EG_PContents();
-      // One look-up serves every content item: the target cannot change between them.
-      TQuarnHyperlink* target = nullptr;
-      if (!h->FR_Id.empty()) {
-        target = LinkById(h->FR_Id);
-        if (!target) Warn(u"Hyperlink target " + h->FR_Id + u" not found; its text stays plain");
-      } else if (!h->FAnchor.empty()) {
-        target = LinkToPlace(h->FAnchor);
-      }
-      for (int32_t j = 0; j < items.Count(); ++j) {
-        TCT_RKivList& runs = items.GetItems(j)->EG_ContentRunContent().Runs();
-        bool free = false;
-        if (runs.Count() > 0)
-          DoCharRuns(runs, APara, target, free);
-        else if (target)
-          DoFieldRun(APara, target, free);
-      }
+  if (TCT_SimpleField* fs = AItem->FldSimple(); fs && fs->EG_PContents().Count() > 0) {
+    std::unique_ptr<TQuarnSimpleField> made = CreateSimpleField(fs->FInstr);
+    if (fs->FFldLock != KIV_NOTSET_ENUM) made->SetLocked(OnOffIsOn(fs->FFldLock));
+    TQuarnSimpleField* field = made.release();
+    bool fieldFree = true;  // no run owns the field yet: the first one made takes it
+    DoPContents(fs->EG_PContents(), APara, field, fieldFree);
+    // A field whose content made no run still shows as one field run.
+    if (fieldFree) DoFieldRun(APara, field, fieldFree);
+    if (fieldFree) delete field;
+  }
+
+  if (TCT_Hyperlink* h = AItem->Hyperlink()) {
+    // One look-up serves every content item: the target cannot change between them.
+    TQuarnHyperlink* target = nullptr;
+    if (!h->FR_Id.empty()) {
+      target = LinkById(h->FR_Id);
+      if (!target) Warn(u"Hyperlink target " + h->FR_Id + u" not found; its text stays plain");
+    } else if (!h->FAnchor.empty()) {
+      target = LinkToPlace(h->FAnchor);
     }
+    const int32_t uses = target ? target->RefCount() : 0;
+    bool free = false;
+    DoPContents(h->EG_PContents(), APara, target, free);
+    if (target && target->RefCount() == uses) DoFieldRun(APara, target, free);
   }
 }
 

@@ -52,6 +52,7 @@ class TCT_SectPr;
 class TCT_PPr;
 class TCT_RunTrackChange;
 class TEG_PContentList;
+class TEG_PContent;
 class TEG_RunLevelElts;
 class TEG_RangeMarkupElements;
 class TEG_RunInnerContent;
@@ -125,7 +126,8 @@ class TQuarnDocxStoryReader {
 
   // --- paragraphs and runs (docx_story.cpp) ---------------------------------------------------
   void DoPara(TCT_P* AP, TQuarnLogPara* APara);
-  void DoPContents(TEG_PContentList& AList, TQuarnLogPara* APara);
+  void DoPContents(TEG_PContentList& AList, TQuarnLogPara* APara, TQuarnMonoField* AField, bool& AOwns);
+  void DoPContent(TEG_PContent* AItem, TQuarnLogPara* APara, TQuarnMonoField* AField, bool& AOwns);
   void DoCharRuns(TCT_RKivList& ARuns, TQuarnLogPara* APara, TQuarnMonoField* AField, bool& AOwns);
   TQuarnCharRun* DoCharRun(TCT_R* AR, TCT_R* AOwnR, TQuarnLogPara* APara, TQuarnMonoField* AField,
                            bool& AOwns);
@@ -164,8 +166,10 @@ class TQuarnDocxStoryReader {
   void EndPermission(const UString& AId, TQuarnLogPara* APara);
   void BeginRevisionMove(bool AFrom, TCT_MoveBookmark* AStart, TQuarnLogPara* APara);
   void EndRevisionMove(int32_t AId, TQuarnLogPara* APara);
-  void DoRevisionChanges(TEG_RunLevelElts* ALevel, TQuarnLogPara* APara);
-  void DoRevisionChange(TCT_RunTrackChange* AChange, int AKind, TQuarnLogPara* APara);
+  void DoRevisionChanges(TEG_RunLevelElts* ALevel, TQuarnLogPara* APara, TQuarnMonoField* AField,
+                         bool& AOwns);
+  void DoRevisionChange(TCT_RunTrackChange* AChange, int AKind, TQuarnLogPara* APara, TQuarnMonoField* AField,
+                        bool& AOwns);
   void CheckRevision(TQuarnCharRun* ARun);
   // The end marker of a range that began with AFirst: none when the range is empty (its begin
   // marker is the last run of this paragraph).

@@ -172,6 +172,11 @@ std::string Tbl(const std::string& rows, int gridCols = 0) {
   return "<w:tbl>" + grid + rows + "</w:tbl>";
 }
 
+std::string BmS(int id, const std::string& name) {
+  return "<w:bookmarkStart w:id=\"" + std::to_string(id) + "\" w:name=\"" + name + "\"/>";
+}
+std::string BmE(int id) { return "<w:bookmarkEnd w:id=\"" + std::to_string(id) + "\"/>"; }
+
 struct Case {
   const char* name;
   std::string body;
@@ -338,6 +343,19 @@ TEST(DocxStory, SimpleFieldsAndHyperlinks) {
   EXPECT_TRUE(s.Warned("rId9"));
 }
 
+TEST(DocxStory, HyperlinkAndFieldContentBeyondRuns) {
+  CheckCases({
+      {"markup and a tracked insertion inside a hyperlink",
+       P("<w:hyperlink w:anchor=\"x\">" + BmS(1, "in") + T("a") + "<w:ins w:id=\"2\" w:author=\"A\">" +
+         T("b") + "</w:ins>" + BmE(1) + "</w:hyperlink>"),
+       "[b {h:a} {h:b} b]"},
+      {"a simple field without runs still shows",
+       P("<w:fldSimple w:instr=\"PAGE\"><w:proofErr/></w:fldSimple>"), "{f:}"},
+      {"a hyperlink without runs still shows", P("<w:hyperlink w:anchor=\"x\"><w:proofErr/></w:hyperlink>"),
+       "{h:}"},
+  });
+}
+
 TEST(DocxStory, HyperlinkFieldTargets) {
   const struct {
     const char* instr;
@@ -405,11 +423,6 @@ TEST(DocxStory, GraphicsAreSkippedWithAWarning) {
 }
 
 // --- markup ------------------------------------------------------------------------------------
-
-std::string BmS(int id, const std::string& name) {
-  return "<w:bookmarkStart w:id=\"" + std::to_string(id) + "\" w:name=\"" + name + "\"/>";
-}
-std::string BmE(int id) { return "<w:bookmarkEnd w:id=\"" + std::to_string(id) + "\"/>"; }
 
 TEST(DocxStory, Bookmarks) {
   CheckCases({
