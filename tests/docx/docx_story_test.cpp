@@ -566,6 +566,11 @@ TEST(DocxStory, TableStructure) {
        Tbl(Tr(Tc(P(T("a"))) + "<w:sdt><w:sdtContent>" + Tc(P(T("b"))) + "</w:sdtContent></w:sdt>" +
               Tc(P(T("c"))))),
        "T(a,b,c)"},
+      {"cells and rows inside custom XML",
+       Tbl("<w:customXml w:element=\"r\">" +
+           Tr(Tc(P(T("a"))) + "<w:customXml w:element=\"c\">" + Tc(P(T("b"))) + "</w:customXml>") +
+           "</w:customXml>"),
+       "T(a,b)"},
       {"rows of a row control are rows",
        Tbl("<w:sdt><w:sdtContent>" + Tr(Tc(P(T("a")))) + "</w:sdtContent></w:sdt>" + Tr(Tc(P(T("b"))))),
        "T(a/b)"},
@@ -694,7 +699,7 @@ bool OnlyDirectRuns(TCT_P* AP) {
   for (int32_t i = 0; i < items.Count(); ++i) {
     TEG_PContent* it = items.GetItems(i);
     if (it->Hyperlink() || it->FldSimple() || it->EG_ContentRunContent().Sdt() ||
-        it->EG_ContentRunContent().Kept().Count() > 0)
+        it->EG_ContentRunContent().SmartTag() || it->EG_ContentRunContent().CustomXml())
       return false;
     if (TEG_RunLevelElts* l = it->EG_ContentRunContent().RunLevelElts())
       for (int k = 0; k < 4; ++k)
