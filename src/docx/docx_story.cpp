@@ -324,7 +324,10 @@ TQuarnCharRun* TQuarnDocxStoryReader::DoFieldRun(TQuarnLogPara* APara, TQuarnMon
 TQuarnCharRun* TQuarnDocxStoryReader::DoCharRun(TCT_R* AR, TCT_R* AOwnR, TQuarnLogPara* APara,
                                                 TQuarnMonoField* AField, bool& AOwns) {
   TEG_RunInnerContent* inner = AR->RunInnerContent();
-  const UString& text = AR->EG_RPr().T();
+  // A non-breaking hyphen is a hyphen of the text (the model has no character of its own for
+  // it); it stands before the run's text, which follows the run's other children.
+  UString text = AR->EG_RPr().T();
+  if (inner && inner->Marker(rmNoBreakHyphen)) text = u"-" + text;
   UString delText = AR->EG_RPr().DelText();
   if (delText.empty() && inner && inner->DelText()) delText = inner->DelText()->Content();
   TCT_Sym* sym = inner ? inner->Sym() : nullptr;
@@ -335,20 +338,28 @@ TQuarnCharRun* TQuarnDocxStoryReader::DoCharRun(TCT_R* AR, TCT_R* AOwnR, TQuarnL
   TQuarnCharRun* run = nullptr;
   bool handled = false;  // a field character or instruction text was taken
   if (inner) {
-    if (inner->Marker(rmTab)) {
-      TQuarnCharRun* tab = runs->AddTab();
-      ApplyRunProps(AOwnR, tab);
-      CheckRevision(tab);
-      if (!carriesText) return nullptr;
-    }
+    // Tabs and breaks come first; the run's conversion ends with them only when it holds
+    // nothing else (the schema model keeps a field character, a note reference or a picture
+    // that follows a tab in the same run).
+    const bool more = carriesText || inner->FldChar() || inner->InstrText() || inner->FootnoteReference() ||
+                      inner->EndnoteReference() || inner->Marker(rmFootnoteRef) ||
+                      inner->Marker(rmEndnoteRef) || inner->WordDrawing() || inner->Pict() || inner->Object();
+    bool spaced = false;
+    auto place = [&](TQuarnCharRun* ARun, bool ATracked) {
+      ApplyRunProps(AOwnR, ARun);
+      if (ATracked) CheckRevision(ARun);
+      spaced = true;
+    };
+    if (inner->Marker(rmTab)) place(runs->AddTab(), true);
+    if (inner->Ptab()) place(runs->AddTab(), true);
+    if (inner->Marker(rmCr)) place(runs->AddBreak(acrbtLineBreak), false);
     if (TCT_Br* br = inner->Br()) {
       TQuarnCharRunBreakType kind = br->Type() == stbtPage     ? acrbtPageBreak
                                     : br->Type() == stbtColumn ? acrbtColumn
                                                                : acrbtLineBreak;
-      TQuarnCharRun* b = runs->AddBreak(kind);
-      ApplyRunProps(AOwnR, b);
-      if (!carriesText) return nullptr;
+      place(runs->AddBreak(kind), false);
     }
+    if (spaced && !more) return nullptr;
     DoGraphics(*inner, APara);
     TQuarnLogDocEditor* main = FContext.Doc;
     auto bindNote = [&](TQuarnCharRunFootnote* ANote, bool AEndnote, int32_t AFileId, bool ARef) {

@@ -201,6 +201,15 @@ TEST(DocxStory, ParagraphsAndRunsInDocumentOrder) {
       {"tab and breaks by kind",
        P(R("<w:t>a</w:t>") + R("<w:tab/><w:t>b</w:t>") + R("<w:br/>") + R("<w:br w:type=\"column\"/>")),
        "a <tab> b <br> <col>"},
+      {"a tab and a field character in one run both count",
+       P(R("<w:tab/><w:fldChar w:fldCharType=\"begin\"/>") + Instr(" PAGE ") + Fld("separate") + T("1") +
+         Fld("end")),
+       "<tab> [F F| 1 F]"},
+      {"carriage return, positional tab and non-breaking hyphen",
+       P(R("<w:t>a</w:t>") + R("<w:cr/>") +
+         R("<w:ptab w:relativeTo=\"margin\" w:alignment=\"right\" w:leader=\"none\"/>") +
+         R("<w:noBreakHyphen/>") + T("b")),
+       "a <br> <tab> -b"},
       {"a symbol is its character", P(R("<w:sym w:font=\"Symbol\" w:char=\"F0B7\"/>")), "\xef\x82\xb7"},
       {"deleted text is read",
        P("<w:del w:id=\"1\" w:author=\"A\">" + R("<w:delText>gone</w:delText>") + "</w:del>"), "gone"},
