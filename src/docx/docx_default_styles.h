@@ -14,8 +14,9 @@ class TQuarnLogDocEditor;
 // master records, each style is found by id or added, then based-on, next and link references
 // are resolved. Calling it again updates the styles of the same ids in place. No theme and no
 // numbering part exist here: theme-font references take the store's current major and minor
-// font names, numbering references find no list. Text that is not well-formed XML raises the
-// XML reader's error with the store unchanged.
+// font names, numbering references find no list. Text the XML reader refuses (no markup, an
+// encoding other than UTF-8 declared, cut inside a tag) raises its error with the store
+// unchanged, since the whole text is parsed before anything is converted.
 void QuarnReadXmlDefaultStyles(TQuarnLogDocEditor& ADoc, const UString& AXml);
 
 // Installs the converter above as the model's default-styles reader (for main documents that

@@ -41,10 +41,10 @@ class TCT_Styles;
 class TCT_TblStylePr;
 
 // Bounds the conversion keeps values of the file within, in the model's units (points).
-// Lengths of a page or an indent beyond a few metres, and fonts beyond the largest size any
-// producer offers, are damage, not formatting.
+// Lengths beyond the largest page word processors offer (22 inches) and fonts beyond the largest
+// size they offer are damage, not formatting.
 inline constexpr double QuarnDocxMaxFontSize = 1638.0;    // points (w:sz 3276)
-inline constexpr double QuarnDocxMaxLength = 31680.0;     // points: 22 inches of 1440 twips each
+inline constexpr double QuarnDocxMaxLength = 1584.0;      // points: 22 inches, 31680 twips
 inline constexpr double QuarnDocxMaxLineSpacing = 132.0;  // lines (w:line 31680 / 240)
 inline constexpr double QuarnDocxMinBorderEighths = 0.5;
 inline constexpr double QuarnDocxMaxBorderEighths = 200.0;

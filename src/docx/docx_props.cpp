@@ -1,0 +1,574 @@
+#include "docx/docx_props.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "editor/log_editor.h"
+#include "model/props/sep.h"
+#include "schema/wordml/numbering.h"
+#include "schema/wordml/paragraph_properties.h"
+#include "schema/wordml/part_documents.h"
+#include "schema/wordml/row_cell_properties.h"
+#include "schema/wordml/run_properties.h"
+#include "schema/wordml/styles.h"
+#include "schema/wordml/table_properties.h"
+
+namespace quarn {
+
+namespace {
+
+constexpr uint32_t kAutoColor = 0xFF000000u;
+constexpr int32_t kThemeAbsent = 0x7FFFFFFF;
+// The largest length of the file the conversion takes, in twips.
+constexpr int32_t kMaxTwips = static_cast<int32_t>(QuarnDocxMaxLength * 20);
+
+bool Has(int32_t AValue) { return AValue != KIV_NOTSET_INT; }
+bool HasEnum(uint16_t AValue, int32_t ACount) { return AValue < ACount; }
+
+// Twips to points within [AMin, AMax] twips: a value of a damaged file is brought to the
+// nearest length the model can lay out instead of being dropped or overflowing later.
+double TwipsToPts(int32_t ATwips, int32_t AMin = -kMaxTwips, int32_t AMax = kMaxTwips) {
+  return std::clamp(ATwips, AMin, AMax) / 20.0;
+}
+
+// w:default and w:semiHidden style attributes: "true", "on" or "1".
+bool OnOffValue(uint16_t AValue) { return AValue == stooTrue || AValue == stooOn || AValue == stoo1; }
+
+TQuarnPapTextAlign JcToAlign(uint16_t AJc, bool& AKnown) {
+  AKnown = true;
+  switch (AJc) {
+    case stjLeft:
+      return oqptaLeft;
+    case stjCenter:
+      return oqptaCenter;
+    case stjRight:
+      return oqptaRight;
+    case stjBoth:
+    case stjDistribute:
+      return oqptaJustify;
+    default:
+      AKnown = false;
+      return oqptaLeft;
+  }
+}
+
+// A style of exactly the kind T with that id, or nullptr: a reference to a missing style, or to
+// a style of another kind, is treated as no reference rather than failing the load.
+template <class T>
+T* FindTyped(const TQuarnStyles& AStyles, const UString& AId) {
+  if (AId.empty()) return nullptr;
+  return dynamic_cast<T*>(AStyles.Find(AId));
+}
+
+const UString& StringVal(const TCT_String* AString) {
+  static const UString kEmpty;
+  return AString ? AString->Val() : kEmpty;
+}
+
+}  // namespace
+
+TQuarnDocxPropReader::TQuarnDocxPropReader(TQuarnLogDocEditor& ADoc) : FDoc(ADoc) {}
+
+TQuarnDocxPropReader::~TQuarnDocxPropReader() = default;
+
+void TQuarnDocxPropReader::SetNumberingPart(TDocxNumbering* ANumbering) {
+  FNumbering = ANumbering;
+  FNumIndex.clear();
+  FNumIndexBuilt = false;
+}
+
+// --- colours ---------------------------------------------------------------------------------------
+
+uint32_t TQuarnDocxPropReader::GetColor(const TST_HexColor& AColor) {
+  if (AColor.nVal == 1) return static_cast<uint32_t>(AColor.Val2) & 0x00FFFFFFu;
+  return kAutoColor;
+}
+
+TQuarnThemeColor TQuarnDocxPropReader::DoThemeColor(TCT_Color* AColor) {
+  TQuarnThemeColor result;
+  result.Color = kAutoColor;
+  result.ThemeColor = atctNotUsed;
+  result.Tint = kThemeAbsent;
+  result.Shade = kThemeAbsent;
+  if (!AColor) return result;
+  result.Color = GetColor(AColor->PVal());
+  if (AColor->ThemeColor() < atctNotUsed)
+    result.ThemeColor = static_cast<TQuarnThemeColorType>(AColor->ThemeColor());
+  if (AColor->ThemeTint() != KIV_NOTSET_HEX) result.Tint = static_cast<int32_t>(AColor->ThemeTint() & 0xFF);
+  if (AColor->ThemeShade() != KIV_NOTSET_HEX)
+    result.Shade = static_cast<int32_t>(AColor->ThemeShade() & 0xFF);
+  return result;
+}
+
+// --- borders ---------------------------------------------------------------------------------------
+
+void TQuarnDocxPropReader::DoBorder(TCT_Border* ABorder, TQuarnDocPropBorder& ADest) {
+  if (!ABorder) return;
+  // w:val is required; a border without a style the model knows draws nothing. (Storing the
+  // schema's not-set ordinal would put a style outside the model's table of border styles.)
+  const uint16_t val = ABorder->Val();
+  ADest.SetStyle(HasEnum(val, TST_BorderCount) ? static_cast<TST_Border>(val) : stbNil);
+  if (ADest.Style() == stbNil) return;
+  const double eighths = Has(ABorder->Sz()) ? ABorder->Sz() : 0;
+  ADest.SetWidth(std::clamp(eighths, QuarnDocxMinBorderEighths, QuarnDocxMaxBorderEighths) / 8.0);
+  ADest.SetColor(GetColor(ABorder->PColor()));
+  const double space = Has(ABorder->Space()) ? ABorder->Space() : 0;
+  ADest.SetSpace(std::clamp(space, 0.0, QuarnDocxMaxBorderSpace));
+}
+
+// --- character properties ---------------------------------------------------------------------------
+
+void TQuarnDocxPropReader::DoCHPX(TCT_RPr* ARPr, TQuarnCHPX& ACHPX) {
+  if (ARPr) DoCHPX(ARPr->EG_RPrContent()->EG_RPrBase(), ACHPX);
+}
+
+void TQuarnDocxPropReader::DoCHPX(TCT_ParaRPr* ARPr, TQuarnCHPX& ACHPX) {
+  if (ARPr) DoCHPX(ARPr->EG_RPrBase(), ACHPX);
+}
+
+void TQuarnDocxPropReader::DoCHPX(TEG_RPrBase* AGroup, TQuarnCHPX& ACHPX) {
+  if (!AGroup) return;
+  ACHPX.Clear();
+  TQuarnStyles* styles = FDoc.Styles();
+
+  if (TCT_Fonts* f = AGroup->RFonts()) {
+    UString name = !f->HAnsi().empty() ? f->HAnsi() : !f->Ascii().empty() ? f->Ascii() : f->Cs();
+    if (name.empty() && styles) {
+      auto themeFont = [&](uint16_t ATheme) -> const UString* {
+        if (ATheme == sttMajorAscii || ATheme == sttMajorHAnsi) return &styles->MajorFont();
+        if (ATheme == sttMinorAscii || ATheme == sttMinorHAnsi) return &styles->MinorFont();
+        return nullptr;
+      };
+      const UString* theme = themeFont(f->HAnsiTheme());
+      if (!theme) theme = themeFont(f->AsciiTheme());
+      if (theme) name = *theme;
+    }
+    // An empty name (a theme font while no theme was read) would hide the master's font
+    // behind a nameless one, so it sets nothing.
+    if (!name.empty()) ACHPX.SetFontName(name);
+    if (!f->Ascii().empty()) ACHPX.SetAscii(f->Ascii());
+    if (!f->HAnsi().empty()) ACHPX.SethAnsi(f->HAnsi());
+    if (!f->EastAsia().empty()) {
+      ACHPX.SetEastAsia(f->EastAsia());
+      ACHPX.SetFontName(f->EastAsia());
+    }
+  }
+
+  if (TCT_HpsMeasure* sz = AGroup->Sz(); sz && Has(sz->Val()))
+    ACHPX.SetSize(std::clamp(sz->Val() / 2.0, 1.0, QuarnDocxMaxFontSize));
+
+  struct Toggle {
+    TCT_OnOff* Element;
+    void (TQuarnCHPX::*Set)(bool);
+  };
+  const Toggle toggles[] = {
+      {AGroup->B(), &TQuarnCHPX::SetBold},
+      {AGroup->I(), &TQuarnCHPX::SetItalic},
+      {AGroup->Strike(), &TQuarnCHPX::SetStrikeThrough},
+      {AGroup->Vanish(), &TQuarnCHPX::SetHidden},
+      {AGroup->Shadow(), &TQuarnCHPX::SetShadow},
+      {AGroup->Outline(), &TQuarnCHPX::SetOutline},
+      {AGroup->Emboss(), &TQuarnCHPX::SetEmboss},
+      {AGroup->Imprint(), &TQuarnCHPX::SetEngrave},
+      {AGroup->SmallCaps(), &TQuarnCHPX::SetSmallCaps},
+      {AGroup->Caps(), &TQuarnCHPX::SetAllCaps},
+  };
+  for (const Toggle& t : toggles)
+    if (t.Element) (ACHPX.*t.Set)(t.Element->GetIsOn());
+
+  if (TCT_Underline* u = AGroup->U()) {
+    if (HasEnum(u->Val(), oqcuWavyDouble + 1)) ACHPX.SetUnderline(static_cast<TQuarnChpUnderline>(u->Val()));
+    ACHPX.SetUnderlineColor(GetColor(u->PColor()));
+  }
+  if (TCT_Color* c = AGroup->Color()) ACHPX.SetColor(GetColor(c->PVal()));
+  if (TCT_Shd* shd = AGroup->Shd()) ACHPX.SetFillColor(GetColor(shd->Fill()->PVal()));
+  if (TCT_Highlight* h = AGroup->Highlight(); h && HasEnum(h->Val(), ahcNone + 1))
+    ACHPX.SetHighlightColor(static_cast<TQuarnHighlighColor>(h->Val()));
+  if (TCT_Border* bdr = AGroup->Bdr()) DoBorder(bdr, *ACHPX.AddBorder());
+  if (TCT_VerticalAlignRun* va = AGroup->VertAlign()) {
+    if (va->Val() == stvarSuperscript)
+      ACHPX.SetSubSuperscript(oqcssSuperscript);
+    else if (va->Val() == stvarSubscript)
+      ACHPX.SetSubSuperscript(oqcssSubscript);
+  }
+  if (TCT_String* rs = AGroup->RStyle(); rs && styles)
+    ACHPX.SetStyle(FindTyped<TQuarnCharStyle>(*styles, rs->Val()));
+}
+
+// --- paragraph properties ---------------------------------------------------------------------------
+
+void TQuarnDocxPropReader::DoPAPX(TCT_PPr* APPr, TQuarnPAPX& APAPX) {
+  if (!APPr) return;
+  DoPAPX(APPr->PPrBase(), APAPX);
+  const TQuarnLogDocument* main = FDoc.MainDoc();
+  APAPX.SetRTL(main->SEP() && main->SEP()->BiDi());
+  if (TCT_ParaRPr* rpr = APPr->RPr()) DoCHPX(rpr, *APAPX.AddCHPX(FDoc.MasterCHP()));
+}
+
+// Values present in the file are stored as given, whatever the master or a style holds, so an
+// explicit zero indent or left alignment overrides the paragraph style's; absent values are left
+// as they are.
+void TQuarnDocxPropReader::DoPAPX(TCT_PPrBase* APPrBase, TQuarnPAPX& APAPX) {
+  if (!APPrBase) return;
+  TQuarnStyles* styles = FDoc.Styles();
+
+  if (TCT_Ind* ind = APPrBase->Ind()) {
+    if (Has(ind->Left())) APAPX.SetAsFloat(oqpiIndentLeft, TwipsToPts(ind->Left()));
+    if (Has(ind->Right())) APAPX.SetAsFloat(oqpiIndentRight, TwipsToPts(ind->Right()));
+    if (Has(ind->FirstLine())) APAPX.SetAsFloat(oqpiIndentFirstLine, TwipsToPts(ind->FirstLine()));
+    if (Has(ind->Hanging())) APAPX.SetAsFloat(oqpiIndentHanging, TwipsToPts(ind->Hanging()));
+  }
+
+  if (TCT_Shd* shd = APPrBase->Shd()) {
+    if (shd->Val() == stsClear) {
+      APAPX.SetAsInteger(oqpiColor, static_cast<int32_t>(GetColor(shd->Fill()->PVal())));
+    } else {
+      TQuarnPAPXShade* shade = APAPX.AddShade();
+      shade->SetPattern(HasEnum(shd->Val(), stsPct95 + 1) ? static_cast<int32_t>(shd->Val()) : 0);
+      shade->SetColor(DoThemeColor(shd->Color()));
+      shade->SetFill(DoThemeColor(shd->Fill()));
+    }
+  }
+
+  if (TCT_String* ps = APPrBase->PStyle(); ps && styles)
+    APAPX.SetStyle(FindTyped<TQuarnParaStyle>(*styles, ps->Val()));
+
+  if (TCT_PBdr* bdr = APPrBase->PBdr()) {
+    if (bdr->Left()) DoBorder(bdr->Left(), *APAPX.AddBorderLeft());
+    if (bdr->Top()) DoBorder(bdr->Top(), *APAPX.AddBorderTop());
+    if (bdr->Right()) DoBorder(bdr->Right(), *APAPX.AddBorderRight());
+    if (bdr->Bottom()) DoBorder(bdr->Bottom(), *APAPX.AddBorderBottom());
+  }
+
+  if (TCT_Spacing* sp = APPrBase->Spacing()) {
+    // Spacing is a non-negative length (the schema's twips measure); large values are real
+    // formatting (a heading 60 points below the previous text), so the whole range is taken.
+    if (Has(sp->Before())) APAPX.SetSpaceBefore(TwipsToPts(sp->Before(), 0));
+    if (Has(sp->After())) APAPX.SetSpaceAfter(TwipsToPts(sp->After(), 0));
+    if (Has(sp->Line()) && sp->Line() > 0) {
+      APAPX.SetAsFloat(oqpiLineSpacing, std::min(sp->Line() / 240.0, QuarnDocxMaxLineSpacing));
+      TQuarnPAPLineSpacingType kind = aplstMultiple;
+      if (sp->LineRule() == stlsrExact)
+        kind = aplstExactly;
+      else if (sp->LineRule() == stlsrAtLeast)
+        kind = aplstAtLeast;
+      APAPX.SetAsInteger(oqpiLineSpacingType, kind);
+    }
+  }
+
+  if (TCT_OnOff* cs = APPrBase->ContextualSpacing()) APAPX.SetAsBoolean(oqpiContextualSpacing, cs->GetIsOn());
+
+  if (TCT_Jc* jc = APPrBase->Jc()) {
+    bool known;
+    const TQuarnPapTextAlign align = JcToAlign(jc->Val(), known);
+    if (known) APAPX.SetAsInteger(oqpiAlignment, align);
+  }
+
+  if (TCT_DecimalNumber* ol = APPrBase->OutlineLvl(); ol && Has(ol->Val()))
+    APAPX.SetAsInteger(oqpiOutlineLevel, std::clamp(ol->Val(), 0, 9));
+
+  if (TCT_OnOff* kn = APPrBase->KeepNext()) APAPX.SetAsBoolean(oqpiKeepNext, kn->GetIsOn());
+
+  if (TCT_NumPr* np = APPrBase->NumPr(); np && np->NumId() && Has(np->NumId()->Val())) {
+    const int32_t ilvl = np->Ilvl() && Has(np->Ilvl()->Val()) ? np->Ilvl()->Val() : 0;
+    // A level the schema does not allow names no list level: the reference is skipped rather
+    // than taken for another level.
+    if (ilvl >= 0 && ilvl <= QuarnDocxMaxListLevel)
+      APAPX.SetNumbering(FindNumbering(np->NumId()->Val(), ilvl));
+  }
+
+  if (TCT_Tabs* tabs = APPrBase->Tabs(); tabs && tabs->TabKivList()->Count() > 0) {
+    // The element states the whole list, so a list read again (styles loaded twice) replaces
+    // the stops rather than doubling them.
+    APAPX.RemoveTabStops();
+    TQuarnTabStops* stops = APAPX.AddTabStops();
+    TKIVList<TCT_TabStop>* list = tabs->TabKivList();
+    for (int32_t i = 0; i < list->Count(); ++i) {
+      TCT_TabStop* tab = list->Items(i);
+      if (tab->Val() == sttjClear || !Has(tab->Pos())) continue;
+      TQuarnTabStopAlignment align = atsaLeft;
+      switch (tab->Val()) {
+        case sttjCenter:
+          align = atsaCenter;
+          break;
+        case sttjRight:
+          align = atsaRight;
+          break;
+        case sttjDecimal:
+          align = atsaDecimal;
+          break;
+        case sttjNum:
+          align = atsaNum;
+          break;
+        default:
+          break;
+      }
+      TQuarnTabStopLeader leader = atslNone;
+      if (HasEnum(tab->Leader(), stttMiddleDot + 1)) leader = static_cast<TQuarnTabStopLeader>(tab->Leader());
+      stops->Add(TwipsToPts(tab->Pos()), align, leader);
+    }
+  }
+}
+
+// --- table properties --------------------------------------------------------------------------------
+
+void TQuarnDocxPropReader::DoTAPX(TCT_TblPrBase* ATblPr, TQuarnTAPX& ATAPX) {
+  if (!ATblPr) return;
+  TQuarnStyles* styles = FDoc.Styles();
+
+  if (TCT_String* ts = ATblPr->TblStyle(); ts && styles)
+    ATAPX.SetStyle(FindTyped<TQuarnTableStyle>(*styles, ts->Val()));
+
+  if (TCT_TblCellMar* mar = ATblPr->TblCellMar()) {
+    if (mar->Left() && Has(mar->Left()->W())) ATAPX.SetCellMargLeft(TwipsToPts(mar->Left()->W(), 0));
+    if (mar->Top() && Has(mar->Top()->W())) ATAPX.SetCellMargTop(TwipsToPts(mar->Top()->W(), 0));
+    if (mar->Right() && Has(mar->Right()->W())) ATAPX.SetCellMargRight(TwipsToPts(mar->Right()->W(), 0));
+    if (mar->Bottom() && Has(mar->Bottom()->W())) ATAPX.SetCellMargBottom(TwipsToPts(mar->Bottom()->W(), 0));
+  }
+
+  if (TCT_TblBorders* b = ATblPr->TblBorders()) {
+    if (b->Left()) DoBorder(b->Left(), *ATAPX.AddBorderLeft());
+    if (b->Top()) DoBorder(b->Top(), *ATAPX.AddBorderTop());
+    if (b->Right()) DoBorder(b->Right(), *ATAPX.AddBorderRight());
+    if (b->Bottom()) DoBorder(b->Bottom(), *ATAPX.AddBorderBottom());
+    if (b->InsideH()) DoBorder(b->InsideH(), *ATAPX.AddBorderInsideHoriz());
+    if (b->InsideV()) DoBorder(b->InsideV(), *ATAPX.AddBorderInsideVert());
+  }
+
+  if (TCT_Jc* jc = ATblPr->Jc()) {
+    bool known;
+    const TQuarnPapTextAlign align = JcToAlign(jc->Val(), known);
+    if (known) ATAPX.SetAsInteger(oqtiAlignment, align);
+  }
+
+  if (TCT_TblWidth* w = ATblPr->TblW()) {
+    switch (w->Type_()) {
+      case sttwNil:
+        ATAPX.SetAsInteger(oqtiWidthType, atwtNone);
+        break;
+      case sttwPct:
+        if (Has(w->W())) ATAPX.SetAsFloat(oqtiWidth, std::clamp(w->W() / 5000.0, 0.0, 100.0));
+        ATAPX.SetAsInteger(oqtiWidthType, atwtPercent);
+        break;
+      case sttwDxa:
+        if (Has(w->W())) ATAPX.SetAsFloat(oqtiWidth, TwipsToPts(w->W(), 0));
+        ATAPX.SetAsInteger(oqtiWidthType, atwtPoints);
+        break;
+      case sttwAuto:
+        ATAPX.SetAsInteger(oqtiWidthType, atwtAuto);
+        break;
+      default:
+        break;
+    }
+  }
+
+  if (TCT_TblWidth* ind = ATblPr->TblInd(); ind && ind->Type_() == sttwDxa && Has(ind->W()))
+    ATAPX.SetAsFloat(oqtiIndent, TwipsToPts(ind->W()));
+
+  if (TCT_TblPPr* fp = ATblPr->TblpPr()) {
+    // Kept as read, for the writer and the layout; absent values stay 0, lengths within the
+    // range every other length of the conversion keeps.
+    TTAPXFloating* f = ATAPX.CreateFloating();
+    auto twips = [](int32_t v) { return Has(v) ? std::clamp(v, -kMaxTwips, kMaxTwips) : 0; };
+    auto ordinal = [](uint16_t v) { return v == KIV_NOTSET_ENUM ? 0 : static_cast<int32_t>(v); };
+    f->FLeftFromText = twips(fp->LeftFromText());
+    f->FRightFromText = twips(fp->RightFromText());
+    f->FTopFromText = twips(fp->TopFromText());
+    f->FBottomFromText = twips(fp->BottomFromText());
+    f->FVertAnchor = ordinal(fp->VertAnchor());
+    f->FHorzAnchor = ordinal(fp->HorzAnchor());
+    f->FTblpXSpec = ordinal(fp->TblpXSpec());
+    f->FTblpX = twips(fp->TblpX());
+    f->FTblpYSpec = ordinal(fp->TblpYSpec());
+    f->FTblpY = twips(fp->TblpY());
+  }
+
+  if (TCT_String* cap = ATblPr->TblCaption()) ATAPX.SetCaption(cap->Val());
+}
+
+// --- cell properties ---------------------------------------------------------------------------------
+
+template <class TTcPr>
+void TQuarnDocxPropReader::DoCellPropsOf(TTcPr* ATcPr, TQuarnTableCellProps& AProps) {
+  if (!ATcPr) return;
+  if (TCT_TcBorders* b = ATcPr->TcBorders()) {
+    if (b->Left()) DoBorder(b->Left(), *AProps.AddBorderLeft());
+    if (b->Top()) DoBorder(b->Top(), *AProps.AddBorderTop());
+    if (b->Right()) DoBorder(b->Right(), *AProps.AddBorderRight());
+    if (b->Bottom()) DoBorder(b->Bottom(), *AProps.AddBorderBottom());
+    if (b->InsideH()) DoBorder(b->InsideH(), *AProps.AddBorderInsideH());
+    if (b->InsideV()) DoBorder(b->InsideV(), *AProps.AddBorderInsideV());
+    if (b->Tl2br()) DoBorder(b->Tl2br(), *AProps.AddBorderTl2br());
+    if (b->Tr2bl()) DoBorder(b->Tr2bl(), *AProps.AddBorderTr2bl());
+  }
+  if (TCT_Shd* shd = ATcPr->Shd()) AProps.SetFillColor(GetColor(shd->Fill()->PVal()));
+  if (TCT_TcMar* mar = ATcPr->TcMar()) {
+    if (mar->Left() && Has(mar->Left()->W())) AProps.SetMargLeft(TwipsToPts(mar->Left()->W(), 0));
+    if (mar->Top() && Has(mar->Top()->W())) AProps.SetMargTop(TwipsToPts(mar->Top()->W(), 0));
+    if (mar->Right() && Has(mar->Right()->W())) AProps.SetMargRight(TwipsToPts(mar->Right()->W(), 0));
+    if (mar->Bottom() && Has(mar->Bottom()->W())) AProps.SetMargBottom(TwipsToPts(mar->Bottom()->W(), 0));
+  }
+  if (TCT_TblWidth* w = ATcPr->TcW()) {
+    switch (w->Type_()) {
+      case sttwNil:
+        AProps.SetWidthType(atwtNone);
+        break;
+      case sttwPct:
+        if (Has(w->W())) AProps.SetWidth(std::clamp(w->W() / 5000.0, 0.0, 1.0));
+        AProps.SetWidthType(atwtPercent);
+        break;
+      case sttwDxa:
+        if (Has(w->W())) AProps.SetWidth(TwipsToPts(w->W(), 0));
+        AProps.SetWidthType(atwtPoints);
+        break;
+      case sttwAuto:
+        AProps.SetWidthType(atwtAuto);
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+void TQuarnDocxPropReader::DoCellProps(TCT_TcPr* ATcPr, TQuarnTableCellProps& AProps) {
+  DoCellPropsOf(ATcPr, AProps);
+}
+
+void TQuarnDocxPropReader::DoCellProps(TCT_TcPrInner* ATcPr, TQuarnTableCellProps& AProps) {
+  DoCellPropsOf(ATcPr, AProps);
+}
+
+// --- numbering ---------------------------------------------------------------------------------------
+
+void TQuarnDocxPropReader::BuildNumIndex() {
+  FNumIndexBuilt = true;
+  TCT_Numbering* numbering = FNumbering ? FNumbering->GetNumbering() : nullptr;
+  if (!numbering) return;
+  TKIVList<TCT_Num>* nums = numbering->NumKivList();
+  FNumIndex.reserve(static_cast<size_t>(nums->Count()));
+  for (int32_t i = 0; i < nums->Count(); ++i) {
+    TCT_Num* num = nums->Items(i);
+    if (!Has(num->NumId()) || !num->AbstractNumId() || !Has(num->AbstractNumId()->Val())) continue;
+    FNumIndex.emplace(num->NumId(), num->AbstractNumId()->Val());  // the first w:num of an id wins
+  }
+}
+
+TQuarnNumbering* TQuarnDocxPropReader::FindNumbering(int32_t ANumId, int32_t AIlvl) {
+  if (!FNumbering || AIlvl < 0 || AIlvl > QuarnDocxMaxListLevel) return nullptr;
+  if (!FNumIndexBuilt) BuildNumIndex();
+  auto it = FNumIndex.find(ANumId);
+  if (it == FNumIndex.end() || !FDoc.Numberings()) return nullptr;
+  return FDoc.Numberings()->Find(it->second, AIlvl);
+}
+
+// --- styles ------------------------------------------------------------------------------------------
+
+void TQuarnDocxPropReader::DoTblStylePr(TKIVList<TCT_TblStylePr>* AList, TQuarnTableStyle& AStyle) {
+  if (!AList || AList->Count() == 0) return;
+  TQuarnStyles* store = AStyle.Styles();
+  TQuarnTableStyleProps* props = AStyle.AddProps();
+  // The conditional formats are stated whole, so reading a style again replaces them.
+  props->Clear();
+  for (int32_t i = 0; i < AList->Count(); ++i) {
+    TCT_TblStylePr* src = AList->Items(i);
+    TQuarnTableStyleProp* part = props->Add();
+    if (HasEnum(src->Type(), atsptSwCell + 1))
+      part->SetType_(static_cast<TQuarnTableStylePropsType>(src->Type()));
+    if (src->PPr()) DoPAPX(src->PPr(), *part->AddPAPX(store->MasterPAP()));
+    if (src->RPr()) DoCHPX(src->RPr(), *part->AddCHPX(store->MasterCHP()));
+    if (src->TblPr()) DoTAPX(src->TblPr(), *part->AddTAPX(store->MasterTAP()));
+    if (TCT_TrPr* tr = src->TrPr(); tr && tr->TrHeight() && Has(tr->TrHeight()->Val()))
+      part->SetRowHeight(TwipsToPts(tr->TrHeight()->Val(), 0));
+    if (src->TcPr()) DoCellProps(src->TcPr(), *part->AddCellProps());
+  }
+}
+
+void TQuarnDocxPropReader::DoStyles(TQuarnStyles& AStyles, TCT_Styles* AStylesElement) {
+  if (!AStylesElement) return;
+
+  if (TCT_DocDefaults* defs = AStylesElement->DocDefaults()) {
+    if (TCT_PPrDefault* pd = defs->PPrDefault()) {
+      AStyles.MasterPAP()->SetDefault(true);
+      if (pd->PPr()) {
+        TQuarnPAPX temp(AStyles.MasterPAP());
+        DoPAPX(pd->PPr(), temp);
+        AStyles.MasterPAP()->Merge(&temp);
+      }
+    }
+    if (TCT_RPrDefault* rd = defs->RPrDefault(); rd && rd->RPr()) {
+      TQuarnCHPX temp(AStyles.MasterCHP());
+      DoCHPX(rd->RPr(), temp);
+      AStyles.MasterCHP()->Merge(&temp);
+      TCT_Fonts* fonts = rd->RPr()->EG_RPrContent()->EG_RPrBase()->RFonts();
+      AStyles.MasterCHP()->Set_HasDefaultFont(fonts && !fonts->HAnsi().empty());
+    }
+  }
+
+  TKIVList<TCT_Style>* list = AStylesElement->StyleKivList();
+  // The model style of each w:style (nullptr for the skipped ones), for the second pass.
+  std::vector<TQuarnStyle*> made(static_cast<size_t>(list->Count()), nullptr);
+
+  for (int32_t i = 0; i < list->Count(); ++i) {
+    TCT_Style* src = list->Items(i);
+    const UString& id = src->StyleId();
+    // A style without an id can never be referred to; list styles have no model counterpart.
+    if (id.empty() || src->Type() == ststnumbering) continue;
+    const UString& name = src->Name() && !src->Name()->Val().empty() ? src->Name()->Val() : id;
+    TQuarnStyle* existing = AStyles.Find(id);
+    TQuarnStyle* style = nullptr;
+    switch (src->Type()) {
+      case ststcharacter: {
+        auto* cs = existing ? dynamic_cast<TQuarnCharStyle*>(existing) : AStyles.AddChar(id, name);
+        if (cs && src->RPr()) DoCHPX(src->RPr(), *cs->CHPX());
+        style = cs;
+        break;
+      }
+      case ststtable: {
+        auto* ts = existing ? dynamic_cast<TQuarnTableStyle*>(existing) : AStyles.AddTable(id, name);
+        if (ts) {
+          if (src->RPr()) DoCHPX(src->RPr(), *ts->CHPX());
+          if (src->PPr()) DoPAPX(src->PPr(), *ts->PAPX());
+          if (src->TblPr()) DoTAPX(src->TblPr(), *ts->TAPX());
+          if (src->TcPr()) DoCellProps(src->TcPr(), *ts->AddCellProps());
+          DoTblStylePr(src->TblStylePrKivList(), *ts);
+        }
+        style = ts;
+        break;
+      }
+      default: {  // paragraph, and a style without w:type
+        auto* ps = existing ? dynamic_cast<TQuarnParaStyle*>(existing) : AStyles.AddPara(id, name);
+        if (ps) {
+          if (src->PPr()) DoPAPX(src->PPr(), *ps->PAPX());
+          if (src->RPr()) DoCHPX(src->RPr(), *ps->CHPX());
+        }
+        style = ps;
+        break;
+      }
+    }
+    // An id already taken by a style of another kind keeps that style as it is.
+    if (!style) continue;
+    made[static_cast<size_t>(i)] = style;
+    if (OnOffValue(src->Default())) AStyles.SetDefault(style);
+    if (src->UiPriority() && Has(src->UiPriority()->Val())) style->SetPriority(src->UiPriority()->Val());
+    if (src->SemiHidden()) style->SetHidden(src->SemiHidden()->GetIsOn());
+  }
+
+  for (int32_t i = 0; i < list->Count(); ++i) {
+    TQuarnStyle* style = made[static_cast<size_t>(i)];
+    if (!style) continue;
+    TCT_Style* src = list->Items(i);
+    // Based-on chains that loop are left to the model, whose every walk stops after
+    // QuarnMaxStyleChain steps; only a style based on itself is refused here.
+    if (src->BasedOn()) {
+      TQuarnStyle* base = AStyles.Find(src->BasedOn()->Val());
+      style->SetBasedOn(base != style ? base : nullptr);
+    }
+    if (src->Type() != ststparagraph) continue;
+    auto* ps = dynamic_cast<TQuarnParaStyle*>(style);
+    if (!ps) continue;
+    if (!StringVal(src->Next()).empty()) ps->SetNext(AStyles.Find(src->Next()->Val()));
+    if (!StringVal(src->Link()).empty()) ps->SetLink(FindTyped<TQuarnParaStyle>(AStyles, src->Link()->Val()));
+  }
+}
+
+}  // namespace quarn
