@@ -26,27 +26,32 @@ std::string BuildPackage(uint8_t AWhich, const std::string& AData) {
   std::string body = Para("Body") +
                      "<w:p><w:pPr><w:numPr><w:ilvl w:val=\"0\"/><w:numId w:val=\"1\"/></w:numPr>"
                      "<w:pStyle w:val=\"H\"/></w:pPr><w:r><w:t>Item</w:t></w:r></w:p>";
-  std::string sect = "<w:sectPr><w:headerReference w:type=\"default\" r:id=\"rH\"/>"
-                     "<w:pgSz w:w=\"12240\" w:h=\"15840\"/><w:pgMar w:top=\"1440\" w:left=\"1440\"/></w:sectPr>";
+  std::string sect =
+      "<w:sectPr><w:headerReference w:type=\"default\" r:id=\"rH\"/>"
+      "<w:pgSz w:w=\"12240\" w:h=\"15840\"/><w:pgMar w:top=\"1440\" w:left=\"1440\"/></w:sectPr>";
   DocxPackage pkg(pick(0, DocumentXml(body, sect)));
   pkg.Word("styles", "rS", "styles.xml",
-           pick(1, WordXml("w:styles", "<w:style w:type=\"paragraph\" w:styleId=\"H\"><w:basedOn w:val=\"H\"/>"
-                                       "<w:rPr><w:b/></w:rPr></w:style>")))
+           pick(1, WordXml("w:styles",
+                           "<w:style w:type=\"paragraph\" w:styleId=\"H\"><w:basedOn w:val=\"H\"/>"
+                           "<w:rPr><w:b/></w:rPr></w:style>")))
       .Word("numbering", "rN", "numbering.xml",
-            pick(2, WordXml("w:numbering", "<w:abstractNum w:abstractNumId=\"0\"><w:lvl w:ilvl=\"0\">"
-                                           "<w:numFmt w:val=\"decimal\"/><w:lvlText w:val=\"%1.\"/></w:lvl>"
-                                           "</w:abstractNum><w:num w:numId=\"1\"><w:abstractNumId w:val=\"0\"/>"
-                                           "</w:num>")))
+            pick(2, WordXml("w:numbering",
+                            "<w:abstractNum w:abstractNumId=\"0\"><w:lvl w:ilvl=\"0\">"
+                            "<w:numFmt w:val=\"decimal\"/><w:lvlText w:val=\"%1.\"/></w:lvl>"
+                            "</w:abstractNum><w:num w:numId=\"1\"><w:abstractNumId w:val=\"0\"/>"
+                            "</w:num>")))
       .Word("settings", "rSet", "settings.xml",
             pick(3, WordXml("w:settings", "<w:defaultTabStop w:val=\"720\"/><w:trackRevisions/>")))
       .Add("word/theme/theme1.xml",
-           pick(4, "<a:theme xmlns:a=\"urn:a\"><a:themeElements><a:fontScheme><a:majorFont>"
-                   "<a:latin typeface=\"A\"/></a:majorFont></a:fontScheme></a:themeElements></a:theme>"),
+           pick(4,
+                "<a:theme xmlns:a=\"urn:a\"><a:themeElements><a:fontScheme><a:majorFont>"
+                "<a:latin typeface=\"A\"/></a:majorFont></a:fontScheme></a:themeElements></a:theme>"),
            "application/vnd.openxmlformats-officedocument.theme+xml")
       .Rel("word/document.xml", "rT", "theme", "theme/theme1.xml")
-      .Add("docProps/core.xml", pick(5, "<cp:coreProperties xmlns:cp=\"urn:cp\" xmlns:dcterms=\"urn:t\">"
-                                        "<dcterms:created>2020-01-01T00:00:00Z</dcterms:created>"
-                                        "</cp:coreProperties>"))
+      .Add("docProps/core.xml", pick(5,
+                                     "<cp:coreProperties xmlns:cp=\"urn:cp\" xmlns:dcterms=\"urn:t\">"
+                                     "<dcterms:created>2020-01-01T00:00:00Z</dcterms:created>"
+                                     "</cp:coreProperties>"))
       .Rel("", "rC", "core-properties", "docProps/core.xml")
       .Word("header", "rH", "header1.xml", pick(6, WordXml("w:hdr", Para("Head"))));
   if (AWhich != 7) return pkg.Build();
@@ -81,7 +86,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TBytesStream in(bytes);
   try {
     reader.LoadFromStream(in);
-  } catch (const Exception&) {
-  }
+  } catch (const Exception&) {}
   return 0;
 }

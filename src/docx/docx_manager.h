@@ -51,6 +51,8 @@ class TDocxManager {
 
   // --- loading ---------------------------------------------------------------------------------
   void LoadFromFile(const UString& AFilename);
+  // The package is read from AStream as parts are asked for: the stream must stay alive until
+  // the manager is cleared or freed.
   void LoadFromStream(TStream& AStream);
   // A header or footer part by the main part's relationship id; nullptr when the package has
   // no such part. That part becomes the container's current part (SaveCurrOPCItem).

@@ -33,31 +33,36 @@ struct Stores {
   TQuarnNumberings Numberings;
   TQuarnHyperlinks Hyperlinks;
   TQuarnPictures Pictures;
+  std::unique_ptr<TBytesStream> Package;
   TDocxManager Manager{&DOP, &Numberings, &Hyperlinks, &Pictures};
 
+  // The package stream stays readable: headers, notes and comments are read from it later.
   void Load(const std::string& ABytes) {
-    TBytesStream s(ABytes);
-    Manager.LoadFromStream(s);
+    Package = std::make_unique<TBytesStream>(ABytes);
+    Manager.LoadFromStream(*Package);
   }
 };
 
-std::string Settings(const std::string& AInner) {
-  return WordXml("w:settings", AInner);
-}
+std::string Settings(const std::string& AInner) { return WordXml("w:settings", AInner); }
 
 TEST(DocxManagerLoad, ReadsPartsSettingsPropertiesAndHyperlinks) {
   DocxPackage pkg(DocumentXml(Para("Body")));
-  pkg.Word("styles", "rId2", "styles.xml", WordXml("w:styles", "<w:style w:type=\"paragraph\" w:styleId=\"A\"/>"))
-      .Word("numbering", "rId3", "numbering.xml", WordXml("w:numbering", "<w:abstractNum w:abstractNumId=\"4\"/>"))
-      .Word("settings", "rId4", "settings.xml",
-            Settings("<w:defaultTabStop w:val=\"720\"/><w:trackRevisions/>"
-                     "<w:documentProtection w:enforcement=\"TRUE\" w:cryptSpinCount=\"100000\" w:hash=\"aGFzaA==\" "
-                     "w:salt=\"c2FsdA==\"/>"))
+  pkg.Word("styles", "rId2", "styles.xml",
+           WordXml("w:styles", "<w:style w:type=\"paragraph\" w:styleId=\"A\"/>"))
+      .Word("numbering", "rId3", "numbering.xml",
+            WordXml("w:numbering", "<w:abstractNum w:abstractNumId=\"4\"/>"))
+      .Word(
+          "settings", "rId4", "settings.xml",
+          Settings(
+              "<w:defaultTabStop w:val=\"720\"/><w:trackRevisions/>"
+              "<w:documentProtection w:enforcement=\"TRUE\" w:cryptSpinCount=\"100000\" w:hash=\"aGFzaA==\" "
+              "w:salt=\"c2FsdA==\"/>"))
       .Add("word/theme/theme1.xml", "<a:theme xmlns:a=\"urn:x\"><a:themeElements/></a:theme>",
            "application/vnd.openxmlformats-officedocument.theme+xml")
       .Rel("word/document.xml", "rId5", "theme", "theme/theme1.xml")
       .Rel("word/document.xml", "rId9", "hyperlink", "https://example.org/a;b", true)
-      .Add("docProps/core.xml", "<cp:coreProperties xmlns:cp=\"urn:cp\"><cp:revision>3</cp:revision></cp:coreProperties>")
+      .Add("docProps/core.xml",
+           "<cp:coreProperties xmlns:cp=\"urn:cp\"><cp:revision>3</cp:revision></cp:coreProperties>")
       .Rel("", "rId2", "core-properties", "docProps/core.xml");
   Stores st;
   st.Load(pkg.Build());
@@ -96,7 +101,8 @@ TEST(DocxManagerLoad, SettingsCases) {
     bool DefaultAfter;
   } cases[] = {
       // "none" keeps the restriction it had; a zero tab width leaves the width alone.
-      {"<w:defaultTabStop w:val=\"0\"/><w:documentProtection w:edit=\"none\"/>", false, adpeComments, adpeComments, 12, false},
+      {"<w:defaultTabStop w:val=\"0\"/><w:documentProtection w:edit=\"none\"/>", false, adpeComments,
+       adpeComments, 12, false},
       {"<w:documentProtection w:edit=\"forms\"/>", false, adpeNone, adpeForms, 12, false},
       {"<w:documentProtection w:edit=\"bogus\"/>", false, adpeNone, adpeReadOnly, 12, false},
       // Even-and-odd headers clear the always-default flag; its absence keeps it.
@@ -109,7 +115,9 @@ TEST(DocxManagerLoad, SettingsCases) {
     st.DOP.SetTabWidth(12);
     st.DOP.SetDefaultHdrsFtrs(c.DefaultHdrsFtrs);
     st.DOP.Protection()->SetEditing(c.Before);
-    st.Load(DocxPackage(DocumentXml(Para("x"))).Word("settings", "rId2", "settings.xml", Settings(c.Xml)).Build());
+    st.Load(DocxPackage(DocumentXml(Para("x")))
+                .Word("settings", "rId2", "settings.xml", Settings(c.Xml))
+                .Build());
     EXPECT_EQ(st.DOP.Protection()->Editing(), c.After);
     EXPECT_DOUBLE_EQ(st.DOP.TabWidth(), c.Tab);
     EXPECT_EQ(st.DOP.DefaultHdrsFtrs(), c.DefaultAfter);
@@ -156,8 +164,8 @@ TEST(DocxManagerLoad, PicturesLoadOncePerTargetAndResolveThroughTheirOwnPart) {
 TEST(DocxManagerLoad, HeaderReferences) {
   DocxPackage pkg(DocumentXml(Para("x")));
   pkg.Word("header", "rId2", "header1.xml", WordXml("w:hdr", Para("Head")))
-      .Rel("word/document.xml", "rId3", "header", "missing.xml")      // no such entry
-      .Rel("word/document.xml", "rId4", "header", "../../up.xml")     // above the package root
+      .Rel("word/document.xml", "rId3", "header", "missing.xml")   // no such entry
+      .Rel("word/document.xml", "rId4", "header", "../../up.xml")  // above the package root
       .Rel("word/document.xml", "rId5", "header", "http://x/h.xml", true)
       .Word("footer", "rId6", "footer1.xml", WordXml("w:ftr", Para("Foot")));
   Stores st;
@@ -189,7 +197,8 @@ TEST(DocxManagerExternal, FileAddressesOnly) {
       {u"/etc/passwd", u""},
       {u"file:///", u""},
   };
-  for (const Case& c : cases) EXPECT_EQ(DocxExternalPictureFile(c.Target), UString(c.File)) << Utf16ToUtf8(c.Target);
+  for (const Case& c : cases)
+    EXPECT_EQ(DocxExternalPictureFile(c.Target), UString(c.File)) << Utf16ToUtf8(c.Target);
 }
 
 TEST(DocxManagerExternal, LoadedOnlyWhenEnabled) {
@@ -197,10 +206,11 @@ TEST(DocxManagerExternal, LoadedOnlyWhenEnabled) {
   std::filesystem::create_directories(dir);
   auto file = dir / "pic.png";
   std::ofstream(file, std::ios::binary) << TinyPng();
-  std::string pkg = DocxPackage(DocumentXml(Para("x")))
-                        .Rel("word/document.xml", "rId2", "image", "file://" + (dir / "pic.png").string(), true)
-                        .Rel("word/document.xml", "rId3", "image", (dir / "pic.png").string(), true)
-                        .Build();
+  std::string pkg =
+      DocxPackage(DocumentXml(Para("x")))
+          .Rel("word/document.xml", "rId2", "image", "file://" + (dir / "pic.png").string(), true)
+          .Rel("word/document.xml", "rId3", "image", (dir / "pic.png").string(), true)
+          .Build();
   {
     Stores off;
     off.Load(pkg);
@@ -215,7 +225,9 @@ TEST(DocxManagerExternal, LoadedOnlyWhenEnabled) {
   // A plain path is no file address, even when enabled.
   Stores plain;
   plain.Manager.SetExternalPictures(true);
-  plain.Load(DocxPackage(DocumentXml(Para("x"))).Rel("word/document.xml", "rId2", "image", file.string(), true).Build());
+  plain.Load(DocxPackage(DocumentXml(Para("x")))
+                 .Rel("word/document.xml", "rId2", "image", file.string(), true)
+                 .Build());
   EXPECT_EQ(plain.Pictures.Count(), 0);
   std::filesystem::remove_all(dir);
 }
@@ -233,7 +245,7 @@ TEST(DocxManagerHostile, ContainerErrorsLeaveNothingLoaded) {
       .Rel("", "rId1", "officeDocument", "word/document.xml");
   DocxPackage missingMain(DocumentXml(""), false);
   missingMain.Rel("", "rId1", "officeDocument", "word/document.xml");
-  DocxPackage badXml(std::string("<w:document ") + docxtest::kWordNs + "><w:body><w:p>");
+  DocxPackage badXml(std::string("<w:document ") + docxtest::kWordNs + "><w:body><w:p");
   struct Case {
     const char* Name;
     std::string Bytes;
@@ -259,9 +271,9 @@ TEST(DocxManagerHostile, ContainerErrorsLeaveNothingLoaded) {
 
 TEST(DocxManagerHostile, MissingOptionalPartsAreSkipped) {
   DocxPackage pkg(DocumentXml(Para("x")));
-  for (const char* type : {"styles", "numbering", "settings", "theme", "footnotes", "comments"})
+  for (const char* type : {"styles", "settings", "theme", "footnotes", "comments"})
     pkg.Rel("word/document.xml", std::string("r") + type, type, std::string(type) + ".xml");
-  pkg.Rel("word/document.xml", "rOut", "styles", "../../../styles.xml")
+  pkg.Rel("word/document.xml", "rOut", "numbering", "../../../numbering.xml")
       .Rel("word/document.xml", "rImg", "image", "media/none.png")
       .Rel("", "rCore", "core-properties", "docProps/core.xml");
   Stores st;
@@ -294,9 +306,10 @@ TEST(DocxManagerHostile, LimitsRaiseTheirErrors) {
   for (int i = 0; i < 200; ++i) deepSettings += "<w:x>";
   Stores st;
   st.Manager.SetLimits(limits);
-  EXPECT_THROW(
-      st.Load(DocxPackage(DocumentXml(Para("x"))).Word("settings", "rS", "settings.xml", Settings(deepSettings)).Build()),
-      EOutOfResources);
+  EXPECT_THROW(st.Load(DocxPackage(DocumentXml(Para("x")))
+                           .Word("settings", "rS", "settings.xml", Settings(deepSettings))
+                           .Build()),
+               EOutOfResources);
 }
 
 TEST(DocxManagerLoad, UnknownElementsGoToTheErrorList) {

@@ -44,7 +44,9 @@ UString Text(TQuarnLogDocEditor* ADoc) {
   if (!ADoc) return u"<none>";
   TStringList lines;
   ADoc->Paras()->GetStrings(lines);
-  return lines.Text();
+  UString s;
+  for (const UString& l : lines) s += l + u"|";
+  return s;
 }
 
 std::string HdrRef(const char* AKind, const char* AId, bool AHeader = true) {
@@ -60,11 +62,11 @@ TEST(DocxReadSections, PageLayoutHeadersAndFooters) {
                           "<w:pgMar w:top=\"-1440\" w:right=\"720\" w:bottom=\"1440\" w:header=\"300\" "
                           "w:footer=\"300\" w:gutter=\"0\"/><w:cols w:num=\"2\" w:space=\"720\"/>"
                           "</w:sectPr></w:pPr><w:r><w:t>First</w:t></w:r></w:p>";
-  std::string finalSect = "<w:sectPr>" + HdrRef("default", "rH1") + HdrRef("even", "rH3") +
-                          HdrRef("default", "rF1", false) +
-                          "<w:pgSz w:w=\"12240\" w:h=\"15840\"/><w:pgMar w:top=\"1000\" w:right=\"1100\" "
-                          "w:bottom=\"1200\" w:left=\"1300\" w:header=\"700\" w:footer=\"720\" w:gutter=\"20\"/>"
-                          "<w:titlePg/></w:sectPr>";
+  std::string finalSect =
+      "<w:sectPr>" + HdrRef("default", "rH1") + HdrRef("even", "rH3") + HdrRef("default", "rF1", false) +
+      "<w:pgSz w:w=\"12240\" w:h=\"15840\"/><w:pgMar w:top=\"1000\" w:right=\"1100\" "
+      "w:bottom=\"1200\" w:left=\"1300\" w:header=\"700\" w:footer=\"720\" w:gutter=\"20\"/>"
+      "<w:titlePg/></w:sectPr>";
   DocxPackage pkg(DocumentXml(breakSect + Para("Second"), finalSect));
   pkg.Word("header", "rH1", "header1.xml", WordXml("w:hdr", Para("Final header")))
       .Word("header", "rH2", "header2.xml", WordXml("w:hdr", Para("Break header")))
@@ -91,14 +93,14 @@ TEST(DocxReadSections, PageLayoutHeadersAndFooters) {
   EXPECT_DOUBLE_EQ(brk->PageWidth(), 841.9);
   EXPECT_DOUBLE_EQ(brk->PageHeight(), 792);  // the master's: no absurd page from a missing attribute
   EXPECT_DOUBLE_EQ(brk->MargLeft(), 65);
-  EXPECT_DOUBLE_EQ(brk->MargTop(), 72);       // a negative top margin is the same distance
+  EXPECT_DOUBLE_EQ(brk->MargTop(), 72);  // a negative top margin is the same distance
   EXPECT_EQ(brk->Cols()->Count(), 2);
 
   // The final section's headers are read first, then the break's: the later default wins.
-  EXPECT_EQ(Text(doc.Headers()->Default_()), u"Break header\r\n");
-  EXPECT_EQ(Text(doc.Headers()->Even()), u"Even header\r\n");
+  EXPECT_EQ(Text(doc.Headers()->Default_()), u"Break header|");
+  EXPECT_EQ(Text(doc.Headers()->Even()), u"Even header|");
   EXPECT_EQ(doc.Headers()->First(), nullptr);  // only an empty paragraph
-  EXPECT_EQ(Text(doc.Footers()->Default_()), u"Footer\r\n");
+  EXPECT_EQ(Text(doc.Footers()->Default_()), u"Footer|");
   EXPECT_TRUE(ModelInvariants(doc.Paras()));
   EXPECT_TRUE(ModelInvariants(doc.Headers()->Default_()->Paras()));
 }
@@ -111,12 +113,13 @@ TEST(DocxReadSections, AlwaysDefaultHeadersTakeEveryKind) {
   d.Editor.DOP()->SetDefaultHdrsFtrs(true);
   d.Load(pkg.Build());
   EXPECT_EQ(d.Editor.Headers()->First(), nullptr);
-  EXPECT_EQ(Text(d.Editor.Headers()->Default_()), u"Title page\r\n");
+  EXPECT_EQ(Text(d.Editor.Headers()->Default_()), u"Title page|");
 }
 
 TEST(DocxReadSections, AbsurdSizesStayInRange) {
-  std::string sect = "<w:sectPr><w:pgSz w:w=\"2147483000\" w:h=\"-5\"/>"
-                     "<w:pgMar w:left=\"2147483000\" w:top=\"0\"/><w:cols w:num=\"100000\" w:space=\"-99\"/></w:sectPr>";
+  std::string sect =
+      "<w:sectPr><w:pgSz w:w=\"2147483000\" w:h=\"-5\"/>"
+      "<w:pgMar w:left=\"2147483000\" w:top=\"0\"/><w:cols w:num=\"100000\" w:space=\"-99\"/></w:sectPr>";
   Doc d;
   d.Load(DocxPackage(DocumentXml(Para("x"), sect)).Build());
   TQuarnSEP* s = d.Editor.SEP();
@@ -137,8 +140,9 @@ std::string Lvl(int AIlvl, const char* AFmt, const char* AText = "%1.", const ch
 TEST(DocxReadNumbering, LevelsFormatsAndSharedDefinitions) {
   std::string xml =
       // Out of order: level 2 first creates levels 0 to 2, the later level 0 is ignored.
-      "<w:abstractNum w:abstractNumId=\"7\">" + Lvl(2, "decimalZero") + Lvl(0, "upperRoman") + "</w:abstractNum>" +
-      "<w:abstractNum w:abstractNumId=\"8\">" + Lvl(0, "bullet", "o", "<w:lvlJc w:val=\"center\"/><w:suff w:val=\"space\"/>") +
+      "<w:abstractNum w:abstractNumId=\"7\">" + Lvl(2, "decimalZero") + Lvl(0, "upperRoman") +
+      "</w:abstractNum>" + "<w:abstractNum w:abstractNumId=\"8\">" +
+      Lvl(0, "bullet", "o", "<w:lvlJc w:val=\"center\"/><w:suff w:val=\"space\"/>") +
       Lvl(2000000000, "lowerLetter") + Lvl(-1, "lowerLetter") + "</w:abstractNum>" +
       "<w:abstractNum w:abstractNumId=\"9\">" + Lvl(0, "none") + Lvl(1, "ordinal") + "</w:abstractNum>" +
       "<w:num w:numId=\"1\"><w:abstractNumId w:val=\"7\"/></w:num>"
@@ -181,14 +185,16 @@ std::string Note(const char* ATag, int AId, const char* AType, const std::string
 }
 
 TEST(DocxReadNotes, NormalNotesOnlyAndCommentLines) {
-  std::string separators = Note("w:footnote", -1, "separator", "") + Note("w:footnote", 0, "continuationSeparator", "");
+  std::string separators =
+      Note("w:footnote", -1, "separator", "") + Note("w:footnote", 0, "continuationSeparator", "");
   DocxPackage pkg(DocumentXml(Para("x")));
   pkg.Word("footnotes", "rF", "footnotes.xml",
-           WordXml("w:footnotes", separators + Note("w:footnote", 1, nullptr, "one") + Note("w:footnote", 5, "normal", "five")))
+           WordXml("w:footnotes", separators + Note("w:footnote", 1, nullptr, "one") +
+                                      Note("w:footnote", 5, "normal", "five")))
       .Word("endnotes", "rE", "endnotes.xml", WordXml("w:endnotes", Note("w:endnote", -1, "separator", "")))
       .Word("comments", "rC", "comments.xml",
-            WordXml("w:comments", "<w:comment w:id=\"3\" w:author=\"A\"><w:p/>" + Para("line one") + Para("line two") +
-                                      "</w:comment>"));
+            WordXml("w:comments", "<w:comment w:id=\"3\" w:author=\"A\"><w:p/>" + Para("line one") +
+                                      Para("line two") + "</w:comment>"));
   Doc d;
   TQuarnReadDOCX reader(d.Editor);
   TBytesStream s(pkg.Build());
@@ -198,10 +204,12 @@ TEST(DocxReadNotes, NormalNotesOnlyAndCommentLines) {
   EXPECT_EQ(notes[0]->FileId(), 1);
   EXPECT_EQ(notes[1]->FileId(), 5);
   EXPECT_EQ(d.Editor.EndnotesList()->Count(), 0);
-  EXPECT_EQ(Text(d.Editor.Footnotes()), u"one\r\nfive\r\n");
+  EXPECT_EQ(Text(d.Editor.Footnotes()), u"one|five|");
   TStringList* lines = reader.CommentLines(u"3");
   ASSERT_NE(lines, nullptr);
-  EXPECT_EQ(lines->Text(), u"line one\r\nline two\r\n");
+  ASSERT_EQ(lines->Count(), 2);
+  EXPECT_EQ(lines->Strings(0), u"line one");
+  EXPECT_EQ(lines->Strings(1), u"line two");
   EXPECT_EQ(reader.CommentLines(u"4"), nullptr);
 }
 
@@ -210,8 +218,10 @@ TEST(DocxReadNotes, NormalNotesOnlyAndCommentLines) {
 TEST(DocxReadDocument, ThemePropertiesTrackingAndMasters) {
   DocxPackage pkg(DocumentXml(Para("x")));
   pkg.Add("word/theme/theme1.xml",
-          "<a:theme xmlns:a=\"urn:a\"><a:themeElements><a:fontScheme><a:majorFont><a:latin typeface=\"Major\"/>"
-          "</a:majorFont><a:minorFont><a:latin typeface=\"Minor\"/></a:minorFont></a:fontScheme></a:themeElements>"
+          "<a:theme xmlns:a=\"urn:a\"><a:themeElements><a:fontScheme><a:majorFont><a:latin "
+          "typeface=\"Major\"/>"
+          "</a:majorFont><a:minorFont><a:latin "
+          "typeface=\"Minor\"/></a:minorFont></a:fontScheme></a:themeElements>"
           "</a:theme>",
           "application/vnd.openxmlformats-officedocument.theme+xml")
       .Rel("word/document.xml", "rT", "theme", "theme/theme1.xml")
@@ -219,10 +229,12 @@ TEST(DocxReadDocument, ThemePropertiesTrackingAndMasters) {
       .Add("docProps/core.xml",
            "<cp:coreProperties xmlns:cp=\"urn:cp\" xmlns:dc=\"urn:dc\" xmlns:dcterms=\"urn:t\">"
            "<dc:title>T\u00edtulo</dc:title><dc:creator>Ann</dc:creator><cp:keywords>k</cp:keywords>"
-           "<dcterms:created>2021-03-04T05:06:07Z</dcterms:created><dcterms:modified>yesterday</dcterms:modified>"
+           "<dcterms:created>2021-03-04T05:06:07Z</dcterms:created><dcterms:modified>yesterday</"
+           "dcterms:modified>"
            "</cp:coreProperties>")
       .Rel("", "rCore", "core-properties", "docProps/core.xml")
-      .Add("docProps/app.xml", "<Properties xmlns=\"urn:app\"><Company>Acme</Company><AppVersion>1.0</AppVersion></Properties>")
+      .Add("docProps/app.xml",
+           "<Properties xmlns=\"urn:app\"><Company>Acme</Company><AppVersion>1.0</AppVersion></Properties>")
       .Rel("", "rApp", "extended-properties", "docProps/app.xml");
   Doc d;
   d.Load(pkg.Build());
@@ -251,20 +263,26 @@ TEST(DocxReadFailures, UpdateEndsAndModelHoldsOnEveryPath) {
   std::string sect = "<w:sectPr>" + HdrRef("default", "rF") + "</w:sectPr>";
   DocxPackage wrongRef(DocumentXml(Para("x"), sect));
   wrongRef.Word("footer", "rF", "footer1.xml", WordXml("w:ftr", Para("f")));
-  for (const std::string& bytes : {wrongRef.Build(), std::string("not a package")}) {
+  const std::string wrongRefBytes = wrongRef.Build(), broken = "not a package";
+  for (const std::string* b : {&wrongRefBytes, &broken}) {
+    const std::string& bytes = *b;
     Doc d;
+    d.Editor.Paras()->_Add()->Runs()->Add();  // the editor's one empty paragraph
     d.Editor.SetDirty(false);
     EXPECT_THROW(d.Load(bytes), Exception);
     EXPECT_FALSE(d.Editor.Paras()->Updating());
+    EXPECT_EQ(d.Editor.Dirty(), &bytes == &wrongRefBytes);
     EXPECT_TRUE(ModelInvariants(d.Editor.Paras()));
   }
 }
 
 TEST(DocxReadFailures, DanglingReferencesAreSkippedWithWarnings) {
-  std::string sect = "<w:sectPr>" + HdrRef("default", "rNone") + HdrRef("default", "rGone", false) + "</w:sectPr>";
-  DocxPackage pkg(DocumentXml("<w:p><w:pPr><w:pStyle w:val=\"Nope\"/><w:numPr><w:numId w:val=\"9\"/></w:numPr></w:pPr>"
-                              "<w:r><w:t>x</w:t></w:r></w:p>",
-                              sect));
+  std::string sect =
+      "<w:sectPr>" + HdrRef("default", "rNone") + HdrRef("default", "rGone", false) + "</w:sectPr>";
+  DocxPackage pkg(
+      DocumentXml("<w:p><w:pPr><w:pStyle w:val=\"Nope\"/><w:numPr><w:numId w:val=\"9\"/></w:numPr></w:pPr>"
+                  "<w:r><w:t>x</w:t></w:r></w:p>",
+                  sect));
   pkg.Rel("word/document.xml", "rGone", "footer", "gone.xml");
   Doc d;
   TQuarnReadDOCX reader(d.Editor);
@@ -273,7 +291,7 @@ TEST(DocxReadFailures, DanglingReferencesAreSkippedWithWarnings) {
   EXPECT_EQ(d.Editor.Headers()->Default_(), nullptr);
   EXPECT_EQ(d.Editor.Footers()->Default_(), nullptr);
   EXPECT_GE(reader.Warnings().Count(), 2);
-  EXPECT_EQ(Text(&d.Editor), u"x\r\n");
+  EXPECT_EQ(Text(&d.Editor), u"x|");
 }
 
 // --- registration --------------------------------------------------------------------------------
@@ -287,7 +305,7 @@ TEST(DocxReadSeam, RegisteredReaderLoadsEditableDocuments) {
   ASSERT_NE(r, nullptr);
   TBytesStream s(bytes);
   r->LoadFromStream(s, false);
-  EXPECT_EQ(Text(&d.Editor), u"Seam\r\n");
+  EXPECT_EQ(Text(&d.Editor), u"Seam|");
   auto* seam = dynamic_cast<TQuarnDocxReaderSeam*>(r.get());
   ASSERT_NE(seam, nullptr);
   EXPECT_EQ(seam->Warnings().Count(), 1);

@@ -28,8 +28,8 @@ inline std::string DocumentXml(const std::string& ABody, const std::string& ASec
 
 // A part whose root element is ARoot (w:hdr, w:styles, ...) in the WordprocessingML namespaces.
 inline std::string WordXml(const std::string& ARoot, const std::string& AContent) {
-  return std::string("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?><") + ARoot + " " + kWordNs +
-         ">" + AContent + "</" + ARoot + ">";
+  return std::string("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?><") + ARoot + " " +
+         kWordNs + ">" + AContent + "</" + ARoot + ">";
 }
 
 inline std::string Para(const std::string& AText) { return "<w:p><w:r><w:t>" + AText + "</w:t></w:r></w:p>"; }
@@ -37,10 +37,10 @@ inline std::string Para(const std::string& AText) { return "<w:p><w:r><w:t>" + A
 // The smallest PNG: one transparent pixel.
 inline std::string TinyPng() {
   static const unsigned char kPng[] = {
-      0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x48, 0x44, 0x52, 0x00, 0x00,
-      0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x08, 0x06, 0x00, 0x00, 0x00, 0x1F, 0x15, 0xC4, 0x89, 0x00, 0x00, 0x00,
-      0x0D, 0x49, 0x44, 0x41, 0x54, 0x78, 0x9C, 0x63, 0x60, 0x00, 0x02, 0x00, 0x00, 0x05, 0x00, 0x01, 0xE9, 0xFA,
-      0xDC, 0xD8, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4E, 0x44, 0xAE, 0x42, 0x60, 0x82};
+      0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x48, 0x44, 0x52, 0x00,
+      0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x08, 0x06, 0x00, 0x00, 0x00, 0x1F, 0x15, 0xC4, 0x89, 0x00,
+      0x00, 0x00, 0x0D, 0x49, 0x44, 0x41, 0x54, 0x78, 0x9C, 0x63, 0x60, 0x00, 0x02, 0x00, 0x00, 0x05, 0x00,
+      0x01, 0xE9, 0xFA, 0xDC, 0xD8, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4E, 0x44, 0xAE, 0x42, 0x60, 0x82};
   return std::string(reinterpret_cast<const char*>(kPng), sizeof(kPng));
 }
 
@@ -54,7 +54,8 @@ class DocxPackage {
   }
 
   // A part; AContentType empty leaves it to the extension's default.
-  DocxPackage& Add(const std::string& AName, const std::string& AContent, const std::string& AContentType = "") {
+  DocxPackage& Add(const std::string& AName, const std::string& AContent,
+                   const std::string& AContentType = "") {
     FParts[AName] = AContent;
     if (!AContentType.empty()) FOverrides[AName] = AContentType;
     return *this;
@@ -119,10 +120,12 @@ class DocxPackage {
     std::string s =
         "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?><Types "
         "xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
-        "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+        "<Default Extension=\"rels\" "
+        "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
         "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
         "<Default Extension=\"png\" ContentType=\"image/png\"/>";
-    for (const auto& [name, type] : FOverrides) s += "<Override PartName=\"/" + name + "\" ContentType=\"" + type + "\"/>";
+    for (const auto& [name, type] : FOverrides)
+      s += "<Override PartName=\"/" + name + "\" ContentType=\"" + type + "\"/>";
     return s + "</Types>";
   }
 
