@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,7 +16,9 @@
 #include "editor/log_editor.h"
 #include "model/core/quarn_errors.h"
 #include "model/props/sep.h"
+#include "package/zip_archive.h"
 #include "schema/wordml/part_documents.h"
+#include "support/test_data.h"
 
 namespace quarn {
 namespace {
@@ -580,6 +584,152 @@ TEST_F(Props, NullInputsChangeNothing) {
   EXPECT_EQ(Styles().Count(), count);
   EXPECT_EQ(TQuarnDocxPropReader::DoThemeColor(nullptr).ThemeColor, atctNotUsed);
 }
+
+// --- styles parts of independent producers ----------------------------------------------------------
+
+// The styles part of a fixture package, converted into a fresh document, against what python-docx
+// reads from the same part (tests/data/docx/make_fixtures.sh writes both).
+struct FixtureStyles : ::testing::TestWithParam<const char*> {
+  static std::string PartOf(const std::string& ADocx, const char16_t* AName) {
+    TBytesStream in(ReadTestFile(TestDataPath("docx/" + ADocx)));
+    TXLSZipArchive zip;
+    zip.OpenRead(in);
+    const int32_t i = zip.Find(AName);
+    if (i < 0) return {};
+    return zip.Items(i)->CreateReader()->ReadAll();
+  }
+  static double Num(const std::string& AText) { return std::strtod(AText.c_str(), nullptr); }
+};
+
+TEST_P(FixtureStyles, StylesPartConvertsAsTheIndependentReaderSeesIt) {
+  const std::string name = GetParam();
+  const auto rows = ReadTsvRows("docx/" + name + ".expected.tsv");
+  ASSERT_FALSE(rows.empty()) << "missing expected values of " << name;
+  const std::string xml = PartOf(name + ".docx", u"word/styles.xml");
+  ASSERT_FALSE(xml.empty());
+
+  TQuarnErrorManager errors;
+  TQuarnLogDocEditor doc{aldtMain, &errors, nullptr};
+  TQuarnDocxPropReader reader{doc};
+  TDocxStyles part;
+  TBytesStream s(xml);
+  part.LoadFromStream(s);
+  reader.DoStyles(*doc.Styles(), part.GetStyles());
+
+  // Tab stops python-docx lists per style, the cleared ones left out as the conversion leaves
+  // them out.
+  std::map<std::string, std::vector<const std::vector<std::string>*>> tabs;
+  for (const auto& r : rows)
+    if (r[0] == "tab" && r.size() >= 5 && r[3] != "clear") tabs[r[1]].push_back(&r);
+
+  int checked = 0;
+  for (const auto& r : rows) {
+    if (r[0] != "style" || r.size() < 20 || r[2] == "numbering" || r[2].empty()) continue;
+    SCOPED_TRACE(name + " style " + r[1]);
+    TQuarnStyle* st = doc.Styles()->Find(Utf8ToUtf16(r[1]));
+    ASSERT_NE(st, nullptr);
+    const TQuarnStyleType kind = r[2] == "paragraph" ? astPara : r[2] == "character" ? astCharRun : astTable;
+    EXPECT_EQ(st->Type_(), kind);
+    // python-docx shows some built-in names capitalised ("heading 1" as "Heading 1").
+    EXPECT_EQ(UpperCase(st->Name()), UpperCase(Utf8ToUtf16(r[3])));
+    if (r[4].empty()) {
+      EXPECT_EQ(st->BasedOn(), nullptr);
+    } else {
+      EXPECT_TRUE(st->BasedOn() && st->BasedOn()->Id() == Utf8ToUtf16(r[4]));
+    }
+
+    const TQuarnCHPX& c = *st->StyleCHPX();
+    auto flag = [&](const std::string& AExpected, int32_t AId) {
+      if (AExpected.empty()) {
+        EXPECT_FALSE(c.Assigned(AId)) << AId;
+      } else {
+        EXPECT_TRUE(c.Assigned(AId)) << AId;
+        EXPECT_EQ(c.GetChpxAsBoolean(AId), AExpected == "1") << AId;
+      }
+    };
+    flag(r[5], oqciBold);
+    flag(r[6], oqciItalic);
+    if (!r[7].empty()) {
+      EXPECT_DOUBLE_EQ(c.GetSize(), Num(r[7]));
+    }
+    EXPECT_EQ(c.Assigned(oqciSize), !r[7].empty());
+    // The East Asian font, when there is one, is the font the text is shown in.
+    const std::string& font = !r[9].empty() ? r[9] : r[8];
+    if (!font.empty()) {
+      EXPECT_EQ(c.GetAscii(), Utf8ToUtf16(font));
+    }
+    if (!r[10].empty()) {
+      EXPECT_EQ(c.GetColor(), std::strtoul(r[10].c_str(), nullptr, 16));
+    }
+    if (r[11] == "True") {
+      EXPECT_EQ(c.GetUnderline(), oqcuSingle);
+    }
+    if (r[11] == "False") {
+      EXPECT_EQ(c.GetUnderline(), oqcuNone);
+    }
+
+    if (kind == astCharRun) {
+      ++checked;
+      continue;
+    }
+    const TQuarnPAPX& p = *st->StylePAPX();
+    if (!r[12].empty()) {
+      const std::string& jc = r[12];
+      const TQuarnPapTextAlign align = jc == "center"                       ? oqptaCenter
+                                       : jc == "right" || jc == "end"       ? oqptaRight
+                                       : jc == "both" || jc == "distribute" ? oqptaJustify
+                                                                            : oqptaLeft;
+      EXPECT_TRUE(p.Has(oqpiAlignment));
+      EXPECT_EQ(p.GetAlignment(), align);
+    }
+    const std::pair<int, int32_t> lengths[] = {
+        {13, oqpiIndentLeft}, {14, oqpiIndentRight}, {15, oqpiSpaceBefore}, {16, oqpiSpaceAfter}};
+    for (auto [col, id] : lengths) {
+      EXPECT_EQ(p.Has(id), !r[col].empty()) << id;
+      if (!r[col].empty()) {
+        EXPECT_NEAR(p.GetAsFloat(id), Num(r[col]), 1e-9) << id;
+      }
+    }
+    if (!r[17].empty()) {
+      EXPECT_EQ(p.GetKeepNext(), r[17] == "1");
+    }
+    if (!r[18].empty() && Num(r[18]) > 0) {
+      EXPECT_DOUBLE_EQ(p.GetLineSpacing(), Num(r[18]) / 240.0);
+      const TQuarnPAPLineSpacingType rule = r[19] == "exact"     ? aplstExactly
+                                            : r[19] == "atLeast" ? aplstAtLeast
+                                                                 : aplstMultiple;
+      EXPECT_EQ(p.GetLineSpacingType(), rule);
+    }
+    const auto& own = tabs[r[1]];
+    TQuarnTabStops* stops = p.GetTabStops();
+    ASSERT_EQ(stops ? stops->Count() : 0, static_cast<int32_t>(own.size()));
+    for (size_t i = 0; i < own.size(); ++i) {
+      const auto& t = *own[i];
+      const TQuarnTabStop* stop = stops->GetItems(static_cast<int32_t>(i));
+      EXPECT_NEAR(stop->Position(), Num(t[2]), 1e-9);
+      const TQuarnTabStopAlignment align = t[3] == "center"    ? atsaCenter
+                                           : t[3] == "right"   ? atsaRight
+                                           : t[3] == "decimal" ? atsaDecimal
+                                                               : atsaLeft;
+      EXPECT_EQ(stop->Alignment(), align);
+      const TQuarnTabStopLeader leader = t[4] == "dots"         ? atslDot
+                                         : t[4] == "dashes"     ? atslHyphen
+                                         : t[4] == "lines"      ? atslUnderscore
+                                         : t[4] == "heavy"      ? atslHeavy
+                                         : t[4] == "middle_dot" ? atslMiddleDot
+                                                                : atslNone;
+      EXPECT_EQ(stop->Leader(), leader);
+    }
+    ++checked;
+  }
+  EXPECT_GT(checked, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Producers, FixtureStyles,
+                         ::testing::Values("pydocx_styles_runs_hyperlink", "pydocx_sections_headers_table",
+                                           "lo_lists_columns_landscape_tabs",
+                                           "lo_notes_comments_bookmarks_fields_tracking",
+                                           "pandoc_headings_lists_notes_links_table"));
 
 }  // namespace
 }  // namespace quarn

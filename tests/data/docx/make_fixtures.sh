@@ -1,0 +1,45 @@
+#!/bin/sh
+# Makes the DOCX fixtures of this folder with independent producers and writes, beside each,
+# the values python-docx and Python's XML parser read from it (FILE.expected.tsv; the columns
+# are described in expected_values.py). The outputs are committed: the tests need none of the
+# producers. Run from anywhere: tests/data/docx/make_fixtures.sh
+#
+#   python-docx (Debian python3-docx): styles, runs, a hyperlink, a page break, dated core
+#     properties; sections with their page sizes, margins and headers, a merged table.
+#   LibreOffice headless, from the hand-written flat ODT files here: lists, columns, a landscape
+#     page, protection, tab stops; notes, comments, bookmarks, fields and a tracked insertion.
+#   pandoc, from the Markdown file here: headings, lists, a note, a link and a table.
+#
+# A producer that is missing is skipped with a message and its committed outputs stay.
+set -eu
+here=$(cd "$(dirname "$0")" && pwd)
+py=/usr/bin/python3
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+made=""
+"$py" "$here/make_pydocx_fixtures.py" "$work"
+made="$made pydocx_styles_runs_hyperlink pydocx_sections_headers_table"
+
+if command -v soffice >/dev/null 2>&1; then
+  for src in lo_lists_columns_landscape_tabs lo_notes_comments_bookmarks_fields_tracking; do
+    soffice --headless --norestore "-env:UserInstallation=file://$work/profile" \
+      --convert-to docx --outdir "$work" "$here/$src.fodt" >/dev/null 2>&1
+    made="$made $src"
+  done
+else
+  echo "soffice not found: the LibreOffice fixtures are kept as they are" >&2
+fi
+
+if command -v pandoc >/dev/null 2>&1; then
+  pandoc -o "$work/pandoc_headings_lists_notes_links_table.docx" "$here/pandoc_headings_lists_notes_links_table.md"
+  made="$made pandoc_headings_lists_notes_links_table"
+else
+  echo "pandoc not found: the pandoc fixture is kept as it is" >&2
+fi
+
+for name in $made; do
+  cp "$work/$name.docx" "$here/$name.docx"
+  "$py" "$here/expected_values.py" "$here/$name.docx" >"$here/$name.expected.tsv"
+done
+echo "made:$made"
