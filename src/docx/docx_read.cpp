@@ -100,15 +100,30 @@ TQuarnReadDOCX::TQuarnReadDOCX(TQuarnLogDocEditor& ADoc)
           std::make_unique<TDocxManager>(ADoc.DOP(), ADoc.Numberings(), ADoc.Hyperlinks(), ADoc.Pictures())),
       FProps(std::make_unique<TQuarnDocxPropReader>(ADoc)) {
   FManager->SetErrorList(&FWarnings);
+  FStoryContext.Doc = &ADoc;
+  FStoryContext.CurrDoc = &ADoc;
+  FStoryContext.Props = FProps.get();
+  FStoryContext.Manager = FManager.get();
+  FStoryContext.Warnings = &FWarnings;
+  // Section breaks of the body get their properties (and their headers and footers) here.
+  FStoryContext.DoSEP = [this](TCT_SectPr* ASectPr, TQuarnSEP* ASEP) {
+    if (ASectPr && ASEP) DoSEP(ASectPr, *ASEP);
+  };
+  FStory = std::make_unique<TQuarnDocxStoryReader>(FStoryContext);
 }
 
 TQuarnReadDOCX::~TQuarnReadDOCX() = default;
 
 void TQuarnReadDOCX::Warn(const UString& AText) { FWarnings.Add(AText); }
 
-TStringList* TQuarnReadDOCX::CommentLines(const UString& AId) const {
-  auto it = FComments.find(AId);
-  return it == FComments.end() ? nullptr : it->second.get();
+const TStringList* TQuarnReadDOCX::CommentLines(int32_t AId) const {
+  auto it = FStoryContext.CommentLines.find(AId);
+  return it == FStoryContext.CommentLines.end() ? nullptr : &it->second;
+}
+
+void TQuarnReadDOCX::SetCurrDoc(TQuarnLogDocEditor* ADoc) {
+  FCurrDoc = ADoc;
+  FStoryContext.CurrDoc = ADoc;
 }
 
 void TQuarnReadDOCX::LoadFromFile(const UString& AFilename) {
@@ -242,7 +257,7 @@ void TQuarnReadDOCX::DoNotes(TCT_Footnotes* ANotes, TQuarnLogDocEditor& ANotesDo
   if (!any) return;
   TQuarnLogParas& paras = *ANotesDoc.Paras();
   TQuarnLogDocEditor* saved = FCurrDoc;
-  FCurrDoc = &ANotesDoc;
+  SetCurrDoc(&ANotesDoc);
   try {
     for (int32_t i = 0; i < ANotes->Count(); ++i) {
       TCT_Footnote* note = ANotes->GetItems(i);
@@ -262,10 +277,10 @@ void TQuarnReadDOCX::DoNotes(TCT_Footnotes* ANotes, TQuarnLogDocEditor& ANotesDo
       }
     }
   } catch (...) {
-    FCurrDoc = saved;
+    SetCurrDoc(saved);
     throw;
   }
-  FCurrDoc = saved;
+  SetCurrDoc(saved);
   AList.Reindex();
 }
 
@@ -290,24 +305,25 @@ void TQuarnReadDOCX::DoFootnotesEndnotes() {
 void TQuarnReadDOCX::DoComments() {
   std::unique_ptr<TDocxDocument> part = FManager->ReadComments();
   if (!part || !part->GetComments()) return;
-  struct CurrentPart {
-    TDocxManager& M;
-    ~CurrentPart() { M.ClearCurrOPCItem(); }
-  } reset{*FManager};
-  FManager->SaveCurrOPCItem();
   TCT_Comments& comments = *part->GetComments();
   for (int32_t i = 0; i < comments.Count(); ++i) {
     TCT_Comment* c = comments.GetItems(i);
-    auto lines = std::make_unique<TStringList>();
+    // Only the text lines of a comment survive, so they are taken from its paragraphs directly:
+    // converting the content into a list that is freed afterwards would leave the document's
+    // bookmark and comment stores pointing into it.
+    TStringList lines;
     if (c->Body()) {
-      // A scratch list: only the text lines of the comment survive.
-      TQuarnLogParas scratch(&FDoc, FDoc.ParaManager());
-      DoParas(scratch, c->Body()->BlockContents());
-      scratch.GetStrings(*lines);
+      TCT_BlockContents& blocks = c->Body()->BlockContents();
+      for (int32_t b = 0; b < blocks.Count(); ++b) {
+        if (!blocks.GetItems(b)->P()) continue;
+        UString text;
+        CollectText(blocks.GetItems(b)->P()->EG_PContents(), text);
+        lines.Add(text);
+      }
     }
-    if (lines->Count() > 0 && lines->Strings(0).empty()) lines->Delete(0);
-    const UString id = Format(u"%d", c->FId);
-    if (!FComments.emplace(id, std::move(lines)).second) Warn(Format(u"Duplicate comment id %d", c->FId));
+    if (lines.Count() > 0 && lines.Strings(0).empty()) lines.Delete(0);
+    if (!FStoryContext.CommentLines.emplace(c->FId, std::move(lines)).second)
+      Warn(Format(u"Duplicate comment id %d", c->FId));
   }
 }
 
@@ -413,10 +429,10 @@ void TQuarnReadDOCX::DoHeaderFooter(bool AIsHeader, const UString& ARId, uint16_
     TQuarnReadDOCX& R;
     ~Restore() {
       R.FManager->ClearCurrOPCItem();
-      R.FCurrDoc = &R.FDoc;
+      R.SetCurrDoc(&R.FDoc);
     }
   } restore{*this};
-  FCurrDoc = sub;
+  SetCurrDoc(sub);
   FManager->SaveCurrOPCItem();
   sub->Paras()->Clear();
   DoParas(*sub->Paras(), body->BlockContents());
@@ -468,47 +484,11 @@ void TQuarnReadDOCX::AfterRead() {
 void TQuarnReadDOCX::Cleanup() {
   // The body always holds a paragraph, also when the package's body held none.
   if (FDoc.Paras()->Count() == 0) FDoc.Paras()->_Add()->Runs()->Add();
-  if (FDoc.SEP()->BiDi()) return;
-  // Combine the runs of every paragraph, into every cell of every table (an explicit stack: deep
-  // nesting costs no call stack).
-  std::vector<TQuarnLogParas*> stack{FDoc.Paras()};
-  while (!stack.empty()) {
-    TQuarnLogParas* paras = stack.back();
-    stack.pop_back();
-    for (int32_t i = 0; i < paras->Count(); ++i) {
-      TQuarnLogParaItem* it = paras->Items(i);
-      if (it->Type_() == alptPara) {
-        it->AsPara()->CombineCharRuns();
-        continue;
-      }
-      for (TQuarnTableRow* row : *it->AsTable()->Rows())
-        for (TQuarnTableCell* cell : *row) stack.push_back(cell->Paras());
-    }
-  }
+  FStory->Cleanup();
 }
 
 void TQuarnReadDOCX::DoParas(TQuarnLogParas& AParas, TCT_BlockContents& ABlocks) {
-  // The plain text of every paragraph, with the sections it ends.
-  auto doPara = [&](TCT_P* p) {
-    TQuarnLogPara* para = AParas._Add();
-    UString text;
-    CollectText(p->EG_PContents(), text);
-    TQuarnCharRun* run = para->Runs()->Add();
-    if (!text.empty()) run->SetRawText(text);
-    if (p->PPr() && p->PPr()->SectPr()) {
-      TQuarnSEP* sep = para->AddSEP(FDoc.SEP(), nullptr, astNextPage);
-      DoSEP(p->PPr()->SectPr(), *sep);
-    }
-  };
-  for (int32_t i = 0; i < ABlocks.Count(); ++i) {
-    TCT_BlockContent* b = ABlocks.GetItems(i);
-    if (b->P()) doPara(b->P());
-    if (TCT_SdtBlock* sdt = b->Sdt(); sdt && sdt->SdtContent()) {
-      TCT_BlockContents& inner = sdt->SdtContent()->Items();
-      for (int32_t k = 0; k < inner.Count(); ++k)
-        if (inner.GetItems(k)->P()) doPara(inner.GetItems(k)->P());
-    }
-  }
+  FStory->DoParas(ABlocks, AParas);
 }
 
 }  // namespace quarn

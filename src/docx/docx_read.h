@@ -14,6 +14,7 @@
 #include "base/ustring.h"
 #include "docx/docx_manager.h"
 #include "docx/docx_props.h"
+#include "docx/docx_story.h"
 #include "schema/wordml/story.h"
 
 namespace quarn {
@@ -55,8 +56,10 @@ class TQuarnReadDOCX {
   // Texts of what the load skipped: unknown elements and attributes of the parts, and
   // references to parts, notes or lists that do not exist.
   TStringList& Warnings() { return FWarnings; }
-  // The text lines of a comment by its decimal w:id (nullptr when none was read).
-  TStringList* CommentLines(const UString& AId) const;
+  // The text lines of a comment by its w:id, until the comment's range begins in the text and
+  // takes them (nullptr when there are none).
+  const TStringList* CommentLines(int32_t AId) const;
+  TQuarnDocxStoryReader& Story() { return *FStory; }
 
   // --- steps of a load ---------------------------------------------------------------------------
   void DoPAP();
@@ -90,13 +93,15 @@ class TQuarnReadDOCX {
   void DoNotes(TCT_Footnotes* ANotes, TQuarnLogDocEditor& ANotesDoc, TQuarnFootnotesList& AList,
                bool AEndnote);
   void Warn(const UString& AText);
+  void SetCurrDoc(TQuarnLogDocEditor* ADoc);
 
   TQuarnLogDocEditor& FDoc;
   TQuarnLogDocEditor* FCurrDoc;
   std::unique_ptr<TDocxManager> FManager;
   std::unique_ptr<TQuarnDocxPropReader> FProps;
   TStringList FWarnings;
-  std::unordered_map<UString, std::unique_ptr<TStringList>> FComments;
+  TQuarnDocxStoryContext FStoryContext;
+  std::unique_ptr<TQuarnDocxStoryReader> FStory;
 };
 
 }  // namespace quarn

@@ -205,12 +205,12 @@ TEST(DocxReadNotes, NormalNotesOnlyAndCommentLines) {
   EXPECT_EQ(notes[1]->FileId(), 5);
   EXPECT_EQ(d.Editor.EndnotesList()->Count(), 0);
   EXPECT_EQ(Text(d.Editor.Footnotes()), u"one|five|");
-  TStringList* lines = reader.CommentLines(u"3");
+  const TStringList* lines = reader.CommentLines(3);
   ASSERT_NE(lines, nullptr);
   ASSERT_EQ(lines->Count(), 2);
   EXPECT_EQ(lines->Strings(0), u"line one");
   EXPECT_EQ(lines->Strings(1), u"line two");
-  EXPECT_EQ(reader.CommentLines(u"4"), nullptr);
+  EXPECT_EQ(reader.CommentLines(4), nullptr);
 }
 
 // --- document-wide values ------------------------------------------------------------------------
