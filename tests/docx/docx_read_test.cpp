@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "base/exception.h"
 #include "docx/docx_install.h"
@@ -16,8 +19,11 @@
 #include "model/props/styles.h"
 #include "model/text/log_para.h"
 #include "model/text/log_paras.h"
+#include "model/text/tables.h"
+#include "schema/wordml/frame.h"
 #include "support/docx_package.h"
 #include "support/model_invariants.h"
+#include "support/test_data.h"
 #include "support/ustring_printer.h"
 
 namespace quarn {
@@ -292,6 +298,121 @@ TEST(DocxReadFailures, DanglingReferencesAreSkippedWithWarnings) {
   EXPECT_EQ(d.Editor.Footers()->Default_(), nullptr);
   EXPECT_GE(reader.Warnings().Count(), 2);
   EXPECT_EQ(Text(&d.Editor), u"x|");
+}
+
+// --- whole loads of files from independent producers ----------------------------------------------
+
+// Our default header or footer: the final section's reference is read first, then each section
+// break's in order, and a later one of a kind replaces an earlier one.
+std::string ExpectedHeaderText(const std::vector<std::vector<std::string>>& ASections, size_t AColumn) {
+  std::string text;
+  for (size_t i = 0; i + 1 < ASections.size(); ++i)
+    if (ASections[i].size() > AColumn && !ASections[i][AColumn].empty()) text = ASections[i][AColumn];
+  if (text.empty() && !ASections.empty() && ASections.back().size() > AColumn)
+    text = ASections.back()[AColumn];
+  return text;
+}
+
+std::string StoryText(TQuarnLogDocEditor* ADoc) {
+  if (!ADoc) return std::string();
+  TStringList lines;
+  ADoc->Paras()->GetStrings(lines);
+  std::string s;
+  for (const UString& l : lines) s += (s.empty() ? "" : "\\n") + Utf16ToUtf8(l);
+  return s;
+}
+
+double Num(const std::string& AText) { return std::stod(AText); }
+
+TEST(DocxReadFixtures, WholeLoadAgreesWithIndependentReaders) {
+  const char* kFixtures[] = {"lo_lists_columns_landscape_tabs", "lo_notes_comments_bookmarks_fields_tracking",
+                             "pandoc_headings_lists_notes_links_table", "pydocx_sections_headers_table",
+                             "pydocx_styles_runs_hyperlink"};
+  for (const char* name : kFixtures) {
+    SCOPED_TRACE(name);
+    Doc d;
+    TQuarnReadDOCX reader(d.Editor);
+    reader.LoadFromFile(Utf8ToUtf16(::TestDataPath(std::string("docx/") + name + ".docx")));
+    TQuarnLogDocEditor& doc = d.Editor;
+    EXPECT_TRUE(ModelInvariants(doc.Paras()));
+    // The sections in document order: the breaks, then the document's own.
+    std::vector<TQuarnSEP*> seps;
+    int32_t tables = 0;
+    for (int32_t i = 0; i < doc.Paras()->Count(); ++i) {
+      TQuarnLogParaItem* it = doc.Paras()->Items(i);
+      if (it->Type_() != alptPara) {
+        ++tables;
+        continue;
+      }
+      if (it->AsPara()->SEP()) seps.push_back(it->AsPara()->SEP());
+    }
+    seps.push_back(doc.SEP());
+    std::vector<std::vector<std::string>> sections;
+    std::map<std::string, std::string> core;
+    std::set<int32_t> usedAbstracts;
+    const auto rows = ::ReadTsvRows(std::string("docx/") + name + ".expected.tsv");
+    for (const auto& r : rows)
+      if (r[0] == "num") usedAbstracts.insert(std::stoi(r[2]));
+    for (const auto& r : rows) {
+      const std::string& kind = r[0];
+      auto col = [&r](size_t i) { return i < r.size() ? r[i] : std::string(); };
+      if (kind == "section") {
+        SCOPED_TRACE("section " + r[1]);
+        sections.push_back(std::vector<std::string>(r.begin() + 2, r.end()));
+        size_t i = static_cast<size_t>(std::stoi(r[1]));
+        ASSERT_LT(i, seps.size());
+        TQuarnSEP* sep = seps[i];
+        const double values[] = {sep->PageWidth(), sep->PageHeight(), sep->MargLeft(),
+                                 sep->MargRight(), sep->MargTop(),    sep->MargBottom()};
+        for (size_t k = 0; k < 6; ++k)
+          if (!col(3 + k).empty()) EXPECT_NEAR(values[k], Num(col(3 + k)), 0.01) << "column " << 3 + k;
+        if (!col(3).empty()) EXPECT_EQ(sep->Landscape(), col(2) == "landscape");
+      } else if (kind == "setting" && col(1) == "defaultTabStop") {
+        EXPECT_DOUBLE_EQ(doc.DOP()->TabWidth(), Num(col(2)) / 20);
+      } else if (kind == "setting" && col(1) == "trackRevisions") {
+        EXPECT_EQ(doc.Revision()->TrackChanges(), col(2) == "1");
+      } else if (kind == "setting" && col(1) == "documentProtection") {
+        EXPECT_EQ(doc.DOP()->Protection()->Editing(), col(2) == "forms" ? adpeForms : adpeReadOnly);
+      } else if (kind == "core") {
+        core[col(1)] = col(2);
+      } else if (kind == "numbering" && usedAbstracts.count(std::stoi(col(1)))) {
+        SCOPED_TRACE("list " + col(1) + " level " + col(2));
+        TQuarnNumbering* level = doc.Numberings()->Find(std::stoi(col(1)), std::stoi(col(2)));
+        ASSERT_NE(level, nullptr);
+        const std::string& format = col(3);
+        if (format == "bullet") {
+          EXPECT_EQ(level->Style(), anstBullet);
+        } else if (format == "lowerLetter") {
+          EXPECT_EQ(level->Style(), anstLowerLetter);
+        } else if (format == "decimal") {
+          EXPECT_EQ(level->Style(), anstDecimal);
+          EXPECT_EQ(level->StyleEx(), anstxNone);
+        } else if (format == "none") {
+          EXPECT_EQ(level->StyleEx(), anstxNone);
+        }
+        if (format != "bullet" && format != "none") EXPECT_EQ(Utf16ToUtf8(level->Text()), col(4));
+        if (!col(5).empty()) EXPECT_EQ(level->StartVal(), std::stoi(col(5)));
+      } else if (kind == "count") {
+        const std::string& what = col(1);
+        const int32_t n = std::stoi(col(2));
+        if (what == "sections") EXPECT_EQ(static_cast<int32_t>(seps.size()), n);
+        if (what == "footnotes") EXPECT_EQ(doc.FootnotesList()->Count(), n);
+        if (what == "endnotes") EXPECT_EQ(doc.EndnotesList()->Count(), n);
+        if (what == "tables") EXPECT_EQ(tables, n);
+      }
+    }
+    EXPECT_EQ(StoryText(doc.Headers()->Default_()), ExpectedHeaderText(sections, 7));
+    EXPECT_EQ(StoryText(doc.Footers()->Default_()), ExpectedHeaderText(sections, 8));
+    TQuarnDocumentProperties& props = *doc.DocumentProps();
+    if (core.count("title")) EXPECT_EQ(Utf16ToUtf8(props.Title()), core["title"]);
+    if (core.count("author")) EXPECT_EQ(Utf16ToUtf8(props.Author()), core["author"]);
+    for (auto [key, value] : {std::pair{"created", props.Created()}, {"modified", props.LastModified()}}) {
+      if (!core.count(key)) continue;
+      TDateTime expected = 0;
+      ASSERT_TRUE(ReadWordDateTime(Utf8ToUtf16(core[key]), expected));
+      EXPECT_NEAR(value, expected, 1e-6) << key;
+    }
+  }
 }
 
 // --- registration --------------------------------------------------------------------------------
