@@ -151,11 +151,14 @@ TEST(DocxReadNumbering, LevelsFormatsAndSharedDefinitions) {
       Lvl(0, "bullet", "o", "<w:lvlJc w:val=\"center\"/><w:suff w:val=\"space\"/>") +
       Lvl(2000000000, "lowerLetter") + Lvl(-1, "lowerLetter") + "</w:abstractNum>" +
       "<w:abstractNum w:abstractNumId=\"9\">" + Lvl(0, "none") + Lvl(1, "ordinal") + "</w:abstractNum>" +
+      // A second definition under a taken id adds nothing to the levels the first defined.
+      "<w:abstractNum w:abstractNumId=\"7\">" + Lvl(2, "bullet") + "</w:abstractNum>" +
       "<w:num w:numId=\"1\"><w:abstractNumId w:val=\"7\"/></w:num>"
       "<w:num w:numId=\"2\"><w:abstractNumId w:val=\"7\"/></w:num>"
       "<w:num w:numId=\"3\"><w:abstractNumId w:val=\"8\"/></w:num>"
       "<w:num w:numId=\"4\"><w:abstractNumId w:val=\"9\"/></w:num>"
-      "<w:num w:numId=\"5\"><w:abstractNumId w:val=\"404\"/></w:num>";
+      "<w:num w:numId=\"5\"><w:abstractNumId w:val=\"404\"/></w:num>"
+      "<w:num w:numId=\"3\"><w:abstractNumId w:val=\"9\"/></w:num>";
   DocxPackage pkg(DocumentXml(Para("x")));
   pkg.Word("numbering", "rN", "numbering.xml", WordXml("w:numbering", xml));
   Doc d;
