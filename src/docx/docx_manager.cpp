@@ -1,11 +1,13 @@
 #include "docx/docx_manager.h"
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 
 #include "base/exception.h"
 #include "base/format.h"
 #include "base/format_settings.h"
+#include "docx/docx_props.h"
 #include "model/fields/fields.h"
 #include "model/graphics/pictures.h"
 #include "model/props/numbering.h"
@@ -284,7 +286,7 @@ void TDocxManager::ReadSettings() {
   TKivDOMNode* root = FDocxSettings->Root();
   FTrackRevisions = root->Find(u"w:settings/w:trackRevisions", false) != nullptr;
   if (TKivDOMNode* n = root->Find(u"w:settings/w:defaultTabStop", false))
-    FDOP->SetTabWidth(n->Attributes().FindValueInt(u"w:val") / 20.0);
+    FDOP->SetTabWidth(std::min(n->Attributes().FindValueInt(u"w:val") / 20.0, QuarnDocxMaxLength));
   if (TKivDOMNode* n = root->Find(u"w:settings/w:documentProtection", false)) {
     TQuarnDOPProtection* prot = FDOP->Protection();
     const TKivDOMAttributes& a = n->Attributes();

@@ -175,11 +175,15 @@ void TQuarnReadDOCX::DoNumbering() {
   std::vector<TTmpPictBullet> bullets;
   TKIVList<TCT_NumPicBullet>& picBullets = *numbering->NumPicBulletKivList();
   bullets.resize(static_cast<size_t>(picBullets.Count()));
+  std::unordered_map<UString, TQuarnPicture*> bulletByRId;
+  if (picBullets.Count() > 0)
+    for (TQuarnPicture* p : *store.PictBullets()) bulletByRId.emplace(p->RId(), p);
   for (int32_t i = 0; i < picBullets.Count(); ++i) {
     TCT_NumPicBullet* b = picBullets.Items(i);
     UString rid = FindImageRId(b->AnyElements());
     if (rid.empty()) continue;
-    if (TQuarnPicture* p = store.PictBullets()->FindByRId(rid)) {
+    if (auto found = bulletByRId.find(rid); found != bulletByRId.end()) {
+      TQuarnPicture* p = found->second;
       bullets[static_cast<size_t>(i)].Picture = p;
       bullets[static_cast<size_t>(i)].Id = b->NumPicBulletId();
     }

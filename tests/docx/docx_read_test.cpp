@@ -12,6 +12,7 @@
 #include "editor/log_editor.h"
 #include "model/core/quarn_errors.h"
 #include "model/fields/fields.h"
+#include "model/graphics/pictures.h"
 #include "model/props/chp.h"
 #include "model/props/numbering.h"
 #include "model/props/pap.h"
@@ -184,6 +185,27 @@ TEST(DocxReadNumbering, LevelsFormatsAndSharedDefinitions) {
   EXPECT_EQ(n.Find(9, 0)->StyleEx(), anstxNone);
   EXPECT_EQ(n.Find(9, 1)->StyleEx(), anstxNone);  // "ordinal" keeps the style it had
   EXPECT_EQ(n.FindList(404), nullptr);
+}
+
+TEST(DocxReadNumbering, PictureBulletsByTheirIds) {
+  std::string xml =
+      "<w:numPicBullet w:numPicBulletId=\"4\"><w:pict><v:shape xmlns:v=\"urn:schemas-microsoft-com:vml\">"
+      "<v:imagedata r:id=\"rPic\"/></v:shape></w:pict></w:numPicBullet>"
+      "<w:abstractNum w:abstractNumId=\"1\">" +
+      Lvl(0, "bullet", "o", "<w:lvlPicBulletId w:val=\"4\"/>") +
+      Lvl(1, "bullet", "o", "<w:lvlPicBulletId w:val=\"5\"/>") +
+      "</w:abstractNum><w:num w:numId=\"1\"><w:abstractNumId w:val=\"1\"/></w:num>";
+  DocxPackage pkg(DocumentXml(Para("x")));
+  pkg.Word("numbering", "rN", "numbering.xml", WordXml("w:numbering", xml))
+      .Add("word/media/bullet.png", docxtest::TinyPng())
+      .Rel("word/numbering.xml", "rPic", "image", "media/bullet.png");
+  Doc d;
+  d.Load(pkg.Build());
+  TQuarnNumbering* withPicture = d.Editor.Numberings()->Find(1, 0);
+  ASSERT_NE(withPicture, nullptr);
+  EXPECT_NE(withPicture->Picture(), nullptr);
+  EXPECT_EQ(withPicture->Picture(), d.Editor.Numberings()->PictBullets()->FindByRId(u"rPic"));
+  EXPECT_EQ(d.Editor.Numberings()->Find(1, 1)->Picture(), nullptr);  // no bullet of that id
 }
 
 // --- notes and comments --------------------------------------------------------------------------
