@@ -15,6 +15,8 @@
 #include "model/text/log_paras.h"
 #include "model/text/tables.h"
 #include "schema/wordml/form_fields.h"
+#include "schema/wordml/part_documents.h"
+#include "xml/xml_writer.h"
 #include "schema/wordml/story.h"
 #include "schema/wordml/values.h"
 
@@ -197,8 +199,11 @@ void TQuarnDocxStoryReader::DoBlocks(TCT_BlockContents& ABlocks, TQuarnLogParas&
       } else if (TQuarnLogPara* last = LastParaOf(AParas)) {
         DoMarkupEnd(&group, last);
       }
+    } else if (item->Kept().Count() > 0) {
+      TKIVAnyElements& kept = item->Kept().Elements();
+      for (int32_t k = 0; k < kept.Count(); ++k)
+        if (TCT_BlockContents* inner = ReparseBlockLevel(kept.Items(k))) DoBlocks(*inner, AParas, &pending);
     }
-    // Custom XML blocks are kept by the schema model and not read.
   }
   if (AOuter) return;
   // Starts after the last paragraph of the list: they begin at the end of that paragraph (a
@@ -215,7 +220,8 @@ void TQuarnDocxStoryReader::DoBlocks(TCT_BlockContents& ABlocks, TQuarnLogParas&
 }
 
 void TQuarnDocxStoryReader::DoPara(TCT_P* AP, TQuarnLogPara* APara) {
-  if (AP->EG_PContents().Count() > 0) DoPContents(AP->EG_PContents(), APara);
+  bool owns = false;
+  if (AP->EG_PContents().Count() > 0) DoPContents(AP->EG_PContents(), APara, nullptr, owns);
   if (TCT_PPr* ppr = AP->PPr()) {
     if (TCT_SectPr* sect = ppr->SectPr(); sect && CurrDoc() == FContext.Doc && FContext.Doc) {
       // Sections belong to the main document's body; a section break anywhere else has no
@@ -237,58 +243,58 @@ void TQuarnDocxStoryReader::MovePageBreak(TQuarnLogPara* APara) {
   prev->Runs()->Add(runs->Detach(0));
 }
 
-void TQuarnDocxStoryReader::DoPContents(TEG_PContentList& AList, TQuarnLogPara* APara) {
+void TQuarnDocxStoryReader::DoPContents(TEG_PContentList& AList, TQuarnLogPara* APara,
+                                        TQuarnMonoField* AField, bool& AOwns) {
   const int32_t n = AList.Count();
   const bool reverse = RightToLeft();
-  for (int32_t k = 0; k < n; ++k) {
-    TEG_PContent* item = AList.GetItems(reverse ? n - 1 - k : k);
-    TEG_ContentRunContent& content = item->EG_ContentRunContent();
-    TEG_RunLevelElts* level = content.RunLevelElts();
-    // Every item takes its markup step, so starts waiting from an earlier item land before
-    // this item's content.
-    DoMarkup(level ? &level->EG_RangeMarkupElements() : nullptr, APara);
-    DoPermissions(level, APara);
-    bool owns = false;
-    DoCharRuns(content.Runs(), APara, nullptr, owns);
-    if (TCT_SdtRun* sdt = content.Sdt())
-      if (TCT_SdtContentRun* inner = sdt->SdtContent()) DoPContents(inner->Items(), APara);
-    if (level) DoRevisionChanges(level, APara);
+  for (int32_t k = 0; k < n; ++k) DoPContent(AList.GetItems(reverse ? n - 1 - k : k), APara, AField, AOwns);
+}
 
-    if (TCT_SimpleField* fs = item->FldSimple(); fs && fs->EG_PContents().Count() > 0) {
-      std::unique_ptr<TQuarnSimpleField> made = CreateSimpleField(fs->FInstr);
-      if (fs->FFldLock != KIV_NOTSET_ENUM) made->SetLocked(OnOffIsOn(fs->FFldLock));
-      TQuarnSimpleField* field = made.release();
-      bool fieldFree = true;  // no run owns the field yet: the first one made takes it
-      TEG_PContentList& items = fs->EG_PContents();
-      for (int32_t j = 0; j < items.Count(); ++j) {
-        TCT_RKivList& runs = items.GetItems(j)->EG_ContentRunContent().Runs();
-        if (runs.Count() > 0)
-          DoCharRuns(runs, APara, field, fieldFree);
-        else
-          DoFieldRun(APara, field, fieldFree);
-      }
-      if (fieldFree) delete field;
-    }
+// One content item of a paragraph, or of a hyperlink or simple field (AField: their target,
+// which the runs made here carry). Markup, permissions, tracked changes, content controls and
+// kept wrappers inside a hyperlink or field are read as they are in a paragraph, so nothing
+// they hold is lost.
+void TQuarnDocxStoryReader::DoPContent(TEG_PContent* AItem, TQuarnLogPara* APara, TQuarnMonoField* AField,
+                                       bool& AOwns) {
+  TEG_ContentRunContent& content = AItem->EG_ContentRunContent();
+  TEG_RunLevelElts* level = content.RunLevelElts();
+  // Every item takes its markup step, so starts waiting from an earlier item land before
+  // this item's content.
+  DoMarkup(level ? &level->EG_RangeMarkupElements() : nullptr, APara);
+  DoPermissions(level, APara);
+  DoCharRuns(content.Runs(), APara, AField, AOwns);
+  if (TCT_SdtRun* sdt = content.Sdt())
+    if (TCT_SdtContentRun* inner = sdt->SdtContent()) DoPContents(inner->Items(), APara, AField, AOwns);
+  TKIVAnyElements& kept = content.Kept().Elements();
+  for (int32_t j = 0; j < kept.Count(); ++j)
+    if (TCT_P* wrapped = ReparseRunLevel(kept.Items(j)))
+      DoPContents(wrapped->EG_PContents(), APara, AField, AOwns);
+  if (level) DoRevisionChanges(level, APara, AField, AOwns);
 
-    if (TCT_Hyperlink* h = item->Hyperlink()) {
-      TQuarnHyperlinks* links = FContext.Doc ? FContext.Doc->Hyperlinks() : nullptr;
-      TEG_PContentList& items = h->EG_PContents();
-      for (int32_t j = 0; j < items.Count(); ++j) {
-        TQuarnHyperlink* target = nullptr;
-        if (links && !h->FR_Id.empty()) {
-          target = links->FindById(h->FR_Id);
-          if (!target && j == 0) Warn(u"Hyperlink target " + h->FR_Id + u" not found; its text stays plain");
-        } else if (links && !h->FAnchor.empty()) {
-          target = links->AddUniqueBookmark(h->FAnchor);
-        }
-        TCT_RKivList& runs = items.GetItems(j)->EG_ContentRunContent().Runs();
-        bool free = false;
-        if (runs.Count() > 0)
-          DoCharRuns(runs, APara, target, free);
-        else if (target)
-          DoFieldRun(APara, target, free);
-      }
+  if (TCT_SimpleField* fs = AItem->FldSimple(); fs && fs->EG_PContents().Count() > 0) {
+    std::unique_ptr<TQuarnSimpleField> made = CreateSimpleField(fs->FInstr);
+    if (fs->FFldLock != KIV_NOTSET_ENUM) made->SetLocked(OnOffIsOn(fs->FFldLock));
+    TQuarnSimpleField* field = made.release();
+    bool fieldFree = true;  // no run owns the field yet: the first one made takes it
+    DoPContents(fs->EG_PContents(), APara, field, fieldFree);
+    // A field whose content made no run still shows as one field run.
+    if (fieldFree) DoFieldRun(APara, field, fieldFree);
+    if (fieldFree) delete field;
+  }
+
+  if (TCT_Hyperlink* h = AItem->Hyperlink()) {
+    // One look-up serves every content item: the target cannot change between them.
+    TQuarnHyperlink* target = nullptr;
+    if (!h->FR_Id.empty()) {
+      target = LinkById(h->FR_Id);
+      if (!target) Warn(u"Hyperlink target " + h->FR_Id + u" not found; its text stays plain");
+    } else if (!h->FAnchor.empty()) {
+      target = LinkToPlace(h->FAnchor);
     }
+    const int32_t uses = target ? target->RefCount() : 0;
+    bool free = false;
+    DoPContents(h->EG_PContents(), APara, target, free);
+    if (target && target->RefCount() == uses) DoFieldRun(APara, target, free);
   }
 }
 
@@ -415,6 +421,76 @@ TQuarnCharRun* TQuarnDocxStoryReader::DoCharRun(TCT_R* AR, TCT_R* AOwnR, TQuarnL
   return run;
 }
 
+namespace {
+
+UString LocalName(const UString& AName) {
+  size_t colon = AName.find(u':');
+  return colon == UString::npos ? AName : AName.substr(colon + 1);
+}
+
+// The namespaces a kept subtree may use, declared on the wrapper it is read back in.
+const char16_t* const kWrapperNamespaces =
+    u"xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\" "
+    u"xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\" "
+    u"xmlns:mc=\"http://schemas.openxmlformats.org/markup-compatibility/2006\" "
+    u"xmlns:m=\"http://schemas.openxmlformats.org/officeDocument/2006/math\" "
+    u"xmlns:wp=\"http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing\" "
+    u"xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\" "
+    u"xmlns:pic=\"http://schemas.openxmlformats.org/drawingml/2006/picture\" "
+    u"xmlns:v=\"urn:schemas-microsoft-com:vml\" xmlns:o=\"urn:schemas-microsoft-com:office:office\" "
+    u"xmlns:w10=\"urn:schemas-microsoft-com:office:word\" "
+    u"xmlns:w14=\"http://schemas.microsoft.com/office/word/2010/wordml\"";
+
+}  // namespace
+
+TDocxDocument* TQuarnDocxStoryReader::Reparse(TKIVAnyElement* AKept, bool AInParagraph) {
+  const UString name = LocalName(AKept->ElementName());
+  if (name != u"smartTag" && name != u"customXml") return nullptr;
+  TKIVAnyElements* children = AKept->Children();
+  if (!children || children->Count() == 0) return nullptr;
+  TMemoryStream xml;
+  {
+    TKivWriteXML writer;
+    writer.SaveToStream(xml);
+    writer.SetAttributes(kWrapperNamespaces);
+    writer.BeginTag(u"w:document");
+    writer.BeginTag(u"w:body");
+    if (AInParagraph) writer.BeginTag(u"w:p");
+    for (int32_t i = 0; i < children->Count(); ++i) {
+      TKIVAnyElement* child = children->Items(i);
+      const UString local = LocalName(child->ElementName());
+      if (local != u"smartTagPr" && local != u"customXmlPr") child->WriteElement(writer);
+    }
+    if (AInParagraph) writer.EndTag();
+    writer.EndTag();
+    writer.EndTag();
+  }
+  auto part = std::make_unique<TDocxDocument>();
+  QuarnDocxSetUnderstoodPrefixes(part->Reader());
+  try {
+    xml.SetPosition(0);
+    part->LoadFromStream(xml);
+  } catch (const std::exception&) {
+    Warn(u"Content of " + name + u" could not be read again; its text is lost");
+    return nullptr;
+  }
+  if (!part->GetDocument() || !part->GetDocument()->Body()) return nullptr;
+  FReparsed.push_back(std::move(part));
+  return FReparsed.back().get();
+}
+
+TCT_P* TQuarnDocxStoryReader::ReparseRunLevel(TKIVAnyElement* AKept) {
+  TDocxDocument* part = Reparse(AKept, true);
+  if (!part) return nullptr;
+  TCT_BlockContents& blocks = part->GetDocument()->Body()->BlockContents();
+  return blocks.Count() > 0 ? blocks.GetItems(0)->P() : nullptr;
+}
+
+TCT_BlockContents* TQuarnDocxStoryReader::ReparseBlockLevel(TKIVAnyElement* AKept) {
+  TDocxDocument* part = Reparse(AKept, false);
+  return part ? &part->GetDocument()->Body()->BlockContents() : nullptr;
+}
+
 void TQuarnDocxStoryReader::DoGraphics(TEG_RunInnerContent& AContent, TQuarnLogPara* /*APara*/) {
   if (AContent.WordDrawing()) Warn(u"Drawing skipped: pictures and shapes are not read yet");
   TKIVAnyElements& kept = AContent.Kept().Elements();
@@ -423,6 +499,49 @@ void TQuarnDocxStoryReader::DoGraphics(TEG_RunInnerContent& AContent, TQuarnLogP
     if (name == u"pict" || EndsText(u":pict", name) || name == u"object" || EndsText(u":object", name))
       Warn(u"Picture or object skipped: VML shapes are not read yet");
   }
+}
+
+// --- hyperlink targets -----------------------------------------------------------------------
+
+void TQuarnDocxStoryReader::IndexLinks() {
+  TQuarnHyperlinks* links = FContext.Doc ? FContext.Doc->Hyperlinks() : nullptr;
+  if (!links) return;
+  if (links->Count() < FLinksIndexed) {  // the store lost items: start again
+    FLinkById.clear();
+    FLinkByAddress.clear();
+    FLinksIndexed = 0;
+  }
+  // The first target of an id or address wins, as a search of the store from its start finds.
+  for (; FLinksIndexed < links->Count(); ++FLinksIndexed) {
+    TQuarnHyperlink* h = links->Items(FLinksIndexed);
+    if (!h->Id().empty()) FLinkById.emplace(h->Id(), h);
+    FLinkByAddress.emplace(h->Address(), h);
+  }
+}
+
+TQuarnHyperlink* TQuarnDocxStoryReader::LinkById(const UString& AId) {
+  IndexLinks();
+  auto it = FLinkById.find(AId);
+  return it == FLinkById.end() ? nullptr : it->second;
+}
+
+TQuarnHyperlink* TQuarnDocxStoryReader::LinkToPlace(const UString& AAnchor) {
+  IndexLinks();
+  if (auto it = FLinkByAddress.find(AAnchor); it != FLinkByAddress.end()) return it->second;
+  TQuarnHyperlinks* links = FContext.Doc ? FContext.Doc->Hyperlinks() : nullptr;
+  if (!links) return nullptr;
+  links->Add(AAnchor, ahtBookmark);
+  IndexLinks();
+  return FLinkByAddress[AAnchor];
+}
+
+TQuarnHyperlink* TQuarnDocxStoryReader::AddUrlLink(const UString& AUrl) {
+  TQuarnHyperlinks* links = FContext.Doc ? FContext.Doc->Hyperlinks() : nullptr;
+  if (!links) return nullptr;
+  IndexLinks();
+  TQuarnHyperlink* h = links->Add(AUrl, ahtURL);
+  IndexLinks();
+  return h;
 }
 
 // --- complex fields ---------------------------------------------------------------------------
@@ -531,11 +650,10 @@ void TQuarnDocxStoryReader::EndComplexField(TQuarnCharRunLinked* ABegin, TQuarnL
   const TQuarnCHPX* chpx = ABegin->TextCHPX();
   TQuarnCharRun* made;
   if (field->Type_() == acftHyperlink) {
-    TQuarnHyperlinks* links = FContext.Doc ? FContext.Doc->Hyperlinks() : nullptr;
     UString url, anchor;
     HyperlinkTarget(field->InstrText(), url, anchor);
-    if (!links || (url.empty() && anchor.empty())) return;
-    TQuarnHyperlink* h = url.empty() ? links->AddUniqueBookmark(anchor) : links->Add(url, ahtURL);
+    TQuarnHyperlink* h = !url.empty() ? AddUrlLink(url) : !anchor.empty() ? LinkToPlace(anchor) : nullptr;
+    if (!h) return;
     made = runs->AddHyperlink(chpx, h);
   } else {
     made = runs->AddSimpleField(chpx, CreateSimpleField(field->InstrText()).release(), true);

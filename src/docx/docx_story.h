@@ -30,10 +30,13 @@ class TQuarnCharRun;
 class TQuarnCharRunLinked;
 class TQuarnCHPX;
 class TQuarnMonoField;
+class TQuarnHyperlink;
 class TQuarnSEP;
 class TQuarnDocxPropReader;
 class TDocxManager;
 class TKIVReader;
+class TKIVAnyElement;
+class TDocxDocument;
 class TCT_BlockContents;
 class TCT_P;
 class TCT_R;
@@ -49,6 +52,7 @@ class TCT_SectPr;
 class TCT_PPr;
 class TCT_RunTrackChange;
 class TEG_PContentList;
+class TEG_PContent;
 class TEG_RunLevelElts;
 class TEG_RangeMarkupElements;
 class TEG_RunInnerContent;
@@ -122,7 +126,8 @@ class TQuarnDocxStoryReader {
 
   // --- paragraphs and runs (docx_story.cpp) ---------------------------------------------------
   void DoPara(TCT_P* AP, TQuarnLogPara* APara);
-  void DoPContents(TEG_PContentList& AList, TQuarnLogPara* APara);
+  void DoPContents(TEG_PContentList& AList, TQuarnLogPara* APara, TQuarnMonoField* AField, bool& AOwns);
+  void DoPContent(TEG_PContent* AItem, TQuarnLogPara* APara, TQuarnMonoField* AField, bool& AOwns);
   void DoCharRuns(TCT_RKivList& ARuns, TQuarnLogPara* APara, TQuarnMonoField* AField, bool& AOwns);
   TQuarnCharRun* DoCharRun(TCT_R* AR, TCT_R* AOwnR, TQuarnLogPara* APara, TQuarnMonoField* AField,
                            bool& AOwns);
@@ -130,6 +135,12 @@ class TQuarnDocxStoryReader {
   TQuarnCharRun* DoComplexField(TCT_FldChar* AFldChar, TQuarnLogPara* APara);
   void EndComplexField(TQuarnCharRunLinked* ABegin, TQuarnLogPara* APara);
   void DoInstrText(const UString& AText);
+  // Smart tags and custom XML are kept by the schema model as read; their content (runs, or
+  // blocks for block-level custom XML) is read again as a paragraph's content or a body of its
+  // own, so their text is not lost. The part documents read so stay until the reader goes.
+  TCT_P* ReparseRunLevel(TKIVAnyElement* AKept);
+  TCT_BlockContents* ReparseBlockLevel(TKIVAnyElement* AKept);
+  TDocxDocument* Reparse(TKIVAnyElement* AKept, bool AInParagraph);
   // Pictures, drawings and VML shapes: skipped with a warning until graphics are read.
   void DoGraphics(TEG_RunInnerContent& AContent, TQuarnLogPara* APara);
   // Properties through the prop reader, with their tracked format changes
@@ -155,8 +166,10 @@ class TQuarnDocxStoryReader {
   void EndPermission(const UString& AId, TQuarnLogPara* APara);
   void BeginRevisionMove(bool AFrom, TCT_MoveBookmark* AStart, TQuarnLogPara* APara);
   void EndRevisionMove(int32_t AId, TQuarnLogPara* APara);
-  void DoRevisionChanges(TEG_RunLevelElts* ALevel, TQuarnLogPara* APara);
-  void DoRevisionChange(TCT_RunTrackChange* AChange, int AKind, TQuarnLogPara* APara);
+  void DoRevisionChanges(TEG_RunLevelElts* ALevel, TQuarnLogPara* APara, TQuarnMonoField* AField,
+                         bool& AOwns);
+  void DoRevisionChange(TCT_RunTrackChange* AChange, int AKind, TQuarnLogPara* APara, TQuarnMonoField* AField,
+                        bool& AOwns);
   void CheckRevision(TQuarnCharRun* ARun);
   // The end marker of a range that began with AFirst: none when the range is empty (its begin
   // marker is the last run of this paragraph).
@@ -196,8 +209,19 @@ class TQuarnDocxStoryReader {
   };
   void DoBlocks(TCT_BlockContents& ABlocks, TQuarnLogParas& AParas, BlockPending* AOuter);
 
+  // Hyperlink targets by relationship id and by address, so many links cost no search of the
+  // store each; items the store gained since the last look-up are indexed first.
+  TQuarnHyperlink* LinkById(const UString& AId);
+  TQuarnHyperlink* LinkToPlace(const UString& AAnchor);
+  TQuarnHyperlink* AddUrlLink(const UString& AUrl);
+  void IndexLinks();
+
   TQuarnDocxStoryContext& FContext;
   State FS;
+  std::vector<std::unique_ptr<TDocxDocument>> FReparsed;
+  std::unordered_map<UString, TQuarnHyperlink*> FLinkById;
+  std::unordered_map<UString, TQuarnHyperlink*> FLinkByAddress;
+  int32_t FLinksIndexed = 0;
 };
 
 }  // namespace quarn
