@@ -143,6 +143,7 @@ void TQuarnLogDocEditor::CmdClipboard(TQuarnCommand ACmd, TQuarnClipboardFormat 
       if (first->IsEmpty()) return;
       TMemoryStream rtf;
       bool haveRtf = false;
+      const TQuarnPilcrowScope marks(*first);
       if (std::unique_ptr<TQuarnDocumentWriter> writer = QuarnCreateWriter(aftRTF, this))
         haveRtf = writer->SaveSelectionToStream(rtf, *first);
       rtf.SetPosition(0);
@@ -229,7 +230,16 @@ void TQuarnLogDocEditor::DoClipboardPaste(TQuarnClipboardFormat AFormat) {
 
   if (FSelections->HasSelection()) CmdDelete(oqcDelSelection);
   if (!FCaretPos->Para()) return;
-  const TQuarnLogPos start(*FCaretPos);
+  TQuarnLogParas* list = FCaretPos->Para()->Paras();
+  const int32_t from = FCaretPos->Para()->Index();
+  TQuarnLogPos start(*FCaretPos);
+  // Where the pasted content begins, by place rather than by paragraph: content inserted at
+  // the start of a paragraph goes in front of it, and the caret's paragraph then follows it.
+  auto beginning = [&] {
+    TQuarnLogPos at;
+    at.Assign(list->GetItems(from), start.CharPos());
+    return at;
+  };
 
   if (clip->IsInternal() && FRevision->TrackChanges()) {
     TQuarnObserver* observer = FObservers->Last();
@@ -249,9 +259,8 @@ void TQuarnLogDocEditor::DoClipboardPaste(TQuarnClipboardFormat AFormat) {
       if (TQuarnLogPara* first = pasted.First()) first->Runs()->InsertMarker(QuarnPasteMarkerStart, 0);
       if (TQuarnLogPara* last = pasted.Last()) last->Runs()->AddMarker(QuarnPasteMarkerEnd);
     }
-    TQuarnLogParas* list = FCaretPos->Para()->Paras();
-    const int32_t from = FCaretPos->Para()->Index();
     list->Insert(&start, &pasted);
+    start = beginning();
     if (move) {
       TQuarnLogPara *startPara = nullptr, *endPara = nullptr;
       TQuarnCharRunBreak *startMark = nullptr, *endMark = nullptr;
@@ -292,7 +301,9 @@ void TQuarnLogDocEditor::DoClipboardPaste(TQuarnClipboardFormat AFormat) {
     const TQuarnLogParaItem* lastItem = pasted.GetItems(pasted.Count() - 1);
     const bool lastMark = lastItem->Type_() == alptPara && lastItem->AsPara()->Pilcrow();
     const int32_t advance = pasted.TextLength() + pasted.Count() - (lastMark ? 0 : 1);
-    FCaretPos->Para()->Paras()->Insert(&start, &pasted);
+    list->Insert(&start, &pasted);
+    start = beginning();
+    FCaretPos->TQuarnLogPhyPosition::Assign(start.Para(), start.CharPos());
     CmdMove(oqcMoveRelative, advance);
   }
   SetDirty(true);

@@ -6,8 +6,12 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "model/core/clipboard_formats.h"
+#include "model/text/log_para.h"
+#include "model/text/log_selection.h"
 
 namespace quarn {
 
@@ -21,5 +25,26 @@ inline constexpr std::array<TQuarnClipboardFormat, 6> QuarnPasteFormatOrder{
 
 // The error of a move-aware paste that lost one of its markers.
 inline constexpr const char* QuarnErrorApplyingRevision = "Error applying revision";
+
+// Copying a selection's content tags the paragraph marks of the selected paragraphs in the
+// document itself (the last one loses its mark when the selection ends inside it). Those flags
+// are what writers read, so a copy would make the next save join that paragraph to the next one:
+// this keeps the flags of the selected paragraphs and puts them back when it goes.
+class TQuarnPilcrowScope {
+ public:
+  explicit TQuarnPilcrowScope(const TQuarnLogSelection& ASelection) {
+    TQuarnLogPara* last = ASelection.Last()->Para();
+    for (TQuarnLogPara* p = ASelection.First()->Para(); p; p = p == last ? nullptr : p->Next())
+      FMarks.emplace_back(p, p->Pilcrow());
+  }
+  ~TQuarnPilcrowScope() {
+    for (auto& [para, mark] : FMarks) para->SetPilcrow(mark);
+  }
+  TQuarnPilcrowScope(const TQuarnPilcrowScope&) = delete;
+  TQuarnPilcrowScope& operator=(const TQuarnPilcrowScope&) = delete;
+
+ private:
+  std::vector<std::pair<TQuarnLogPara*, bool>> FMarks;
+};
 
 }  // namespace quarn

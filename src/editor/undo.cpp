@@ -5,6 +5,7 @@
 
 #include "base/exception.h"
 #include "base/text_utils.h"
+#include "editor/clipboard_commands.h"
 #include "layout/log_phy_position.h"
 #include "model/props/chp.h"
 #include "model/props/numbering.h"
@@ -255,6 +256,13 @@ void TQuarnUndo::SaveCharProps(TQuarnCommand ACmd) {
     TQuarnLogParaItem* it = list->GetItems(AIndex);
     return it->Type_() == alptPara ? it->AsPara() : nullptr;
   };
+  if (p1 == p2 && c1 == c2) {
+    // A caret without a selection formats the word around it: that is what must come back.
+    int32_t w1 = 0, w2 = 0;
+    if (TQuarnLogPara* p = para(p1); p && p->WordAtPos(c1, w1, w2) && w1 < w2)
+      SaveCharRange(ACmd, p1, w1, w2);
+    return;
+  }
   if (p1 == p2) {
     SaveCharRange(ACmd, p1, c1, c2);
     return;
@@ -270,9 +278,11 @@ void TQuarnUndo::SaveCharRange(TQuarnCommand ACmd, int32_t AIndex, int32_t AStar
   TQuarnLogParas* list = doc->Paras();
   if (AIndex < 0 || AIndex >= list->Count() || list->GetItems(AIndex)->Type_() != alptPara) return;
   TQuarnCharRuns* runs = list->GetItems(AIndex)->AsPara()->Runs();
-  TQuarnCharRun* r1 = runs->FindAbsolute(AStart, false);
-  TQuarnCharRun* r2 = runs->FindAbsolute(AEnd - 1, false);
-  if (!r1 || !r2) return;
+  // The runs that hold the characters themselves: an empty run in front of one stands at the
+  // same place and carries properties no character has.
+  TQuarnCharRun* r1 = runs->FindAbsolute(AStart, true);
+  TQuarnCharRun* r2 = runs->FindAbsolute(AEnd - 1, true);
+  if (!r1 || !r2 || AEnd <= AStart) return;
   if (r1 == r2) {
     SaveChpx(ACmd, AIndex, r1->GetValidCHPX(), AStart, AEnd);
     return;
@@ -280,7 +290,7 @@ void TQuarnUndo::SaveCharRange(TQuarnCommand ACmd, int32_t AIndex, int32_t AStar
   SaveChpx(ACmd, AIndex, r1->GetValidCHPX(), AStart, r1->EndPos());
   for (int32_t i = r1->Index() + 1; i < r2->Index(); ++i) {
     TQuarnCharRun* r = runs->Items(i);
-    SaveChpx(ACmd, AIndex, r->GetValidCHPX(), r->StartPos(), r->EndPos());
+    if (r->Len() > 0) SaveChpx(ACmd, AIndex, r->GetValidCHPX(), r->StartPos(), r->EndPos());
   }
   SaveChpx(ACmd, AIndex, r2->GetValidCHPX(), r2->StartPos(), AEnd);
 }
@@ -453,8 +463,18 @@ void TQuarnUndo::RecordDeleteText(TQuarnLogDocEditor* ADoc) {
   for (int32_t i = 0; i < sels->Count(); ++i) {
     TQuarnLogSelection* sel = sels->GetItems(i);
     auto list = std::make_unique<TQuarnLogParas>(nullptr, ADoc->ParaManager());
-    if (!sel->CopyContent(list.get()) || list->Count() == 0) continue;
+    {
+      const TQuarnPilcrowScope marks(*sel);
+      if (!sel->CopyContent(list.get()) || list->Count() == 0) continue;
+    }
     if (sel->HasPara()) {
+      // The deletion takes the marks of the paragraphs before the last position's paragraph,
+      // never that paragraph's own (also not the document's last mark, which a copy includes):
+      // given back with one, the undo would leave a paragraph too many.
+      TQuarnLogParaItem* last = list->GetItems(list->Count() - 1);
+      if (last->Type_() == alptPara)
+        last->AsPara()->SetPilcrow(sel->Last()->CharPos() == 1 &&
+                                   sel->Last()->Para() != sel->First()->Para());
       Add(oqcDelSelection, std::move(list));
       continue;
     }
@@ -679,6 +699,7 @@ bool TQuarnUndo::Replay(TQuarnUndoData& AData) {
         p->InsertCharRun(caret->CharPos(), d.FCharRun.get());
         d.FCharRun.release();  // the paragraph owns it now
         p->CombineCharRuns();
+
         doc->SetDirty(true);
       }
       break;

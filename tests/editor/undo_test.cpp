@@ -12,6 +12,7 @@
 #include "editor/undo.h"
 #include "layout/log_phy_position.h"
 #include "model/core/quarn_errors.h"
+#include "model/platform/platform_classes.h"
 #include "model/props/chp.h"
 #include "model/props/pap.h"
 #include "model/text/char_runs.h"
@@ -311,16 +312,84 @@ TEST_F(Undo, DumpAndSelectionOfTheNewestPlace) {
 }
 
 TEST_F(Undo, EnterIsUndoneByJoiningTheParagraphsAgain) {
-  doc.AppendPara(u"abcd");
-  MoveTo(0, 3);
-  Command([&] {
-    doc.CmdControl(oqcControlNewPara);
-    undo.Add(oqcControlNewPara);
-  });
-  ASSERT_EQ(Text(), u"ab\r\ncd");
-  undo.Undo();
-  EXPECT_EQ(Text(), u"abcd");
-  EXPECT_EQ(CaretChar(), 3);
+  struct Case {
+    const char* name;
+    int32_t emptyRuns;  // empty runs in front of the text
+    const char16_t* text;
+    int32_t at;
+    const char16_t* split;
+  };
+  const Case cases[] = {
+      {"inside the text", 0, u"abcd", 3, u"ab\r\ncd\r\nxy"},
+      {"at the start", 0, u"abcd", 1, u"\r\nabcd\r\nxy"},
+      // A line without characters but with empty runs left by earlier edits: the caret must
+      // still go down to the new line, or undo has no mark in front of it to take away.
+      {"on a line of empty runs", 2, u"", 1, u"\r\n\r\nxy"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    doc.Clear();
+    undo.Clear();
+    TQuarnLogPara* p = doc.AppendPara(c.text);
+    for (int32_t i = 0; i < c.emptyRuns; ++i) p->Runs()->Insert(0);
+    p->Runs()->Reindex();
+    doc.AppendPara(u"xy");
+    undo.EndUndo();
+    MoveTo(0, c.at);
+    Command([&] {
+      doc.CmdControl(oqcControlNewPara);
+      undo.Add(oqcControlNewPara);
+    });
+    ASSERT_EQ(Text(), c.split);
+    EXPECT_EQ(CaretPara(), 1);
+    undo.Undo();
+    EXPECT_EQ(doc.Paras()->Count(), 2);
+    EXPECT_EQ(doc.Paras()->GetParas(0)->GetPlainText(), c.text);
+    EXPECT_EQ(CaretChar(), c.at);
+  }
+}
+
+}  // namespace
+}  // namespace quarn
+
+namespace quarn {
+namespace {
+
+TEST_F(Undo, PasteIsUndoneToTheTextBeforeIt) {
+  struct Case {
+    const char* name;
+    int32_t p1, c1, p2, c2;  // the selection, or the caret when both ends are equal
+    const char16_t* clip;
+    const char16_t* pasted;
+  };
+  const Case cases[] = {
+      {"word in a paragraph", 0, 2, 0, 2, u"pq", u"apqbc\r\ndef"},
+      {"line with its break at the end", 1, 4, 1, 4, u"line\r\n", u"abc\r\ndefline\r\n"},
+      {"line over a selection", 0, 2, 0, 3, u"line\r\n", u"aline\r\nc\r\ndef"},
+      {"two lines over a selection across paragraphs", 0, 3, 1, 2, u"one\r\ntwo", u"abone\r\ntwoef"},
+      {"line with its break at a paragraph start", 1, 1, 1, 1, u"x\r\n", u"abc\r\nx\r\ndef"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    doc.Clear();
+    undo.Clear();
+    doc.AppendPara(u"abc");
+    doc.AppendPara(u"def");
+    undo.EndUndo();
+    G_QuarnClipboard->OpenWrite();
+    G_QuarnClipboard->SetAsText(c.clip);
+    G_QuarnClipboard->Close();
+    if (c.p1 == c.p2 && c.c1 == c.c2)
+      MoveTo(c.p1, c.c1);
+    else
+      Select(c.p1, c.c1, c.p2, c.c2);
+    const int32_t group = undo.GroupCount();
+    Command([&] { doc.CmdClipboard(oqcClipboardPaste); });
+    EXPECT_EQ(Text(), c.pasted);
+    while (!undo.Empty() && undo.PeekGroup() >= group) undo.Undo();
+    EXPECT_EQ(Text(), u"abc\r\ndef");
+    EXPECT_TRUE(ModelInvariants(doc.Paras()));
+  }
 }
 
 }  // namespace
