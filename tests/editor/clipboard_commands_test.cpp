@@ -116,6 +116,9 @@ TEST_F(Clipboard, CopyPutsRtfAndTextThatPasteBackElsewhere) {
   ASSERT_NE(rtf, nullptr);
   EXPECT_EQ(rtf->ReadAll().rfind("{\\rtf", 0), 0u);
   EXPECT_TRUE(clip.IsInternal());
+  // The copy tags paragraph marks to write the part; the document's own stay as they were, or
+  // the next save would join this paragraph to the one after it.
+  EXPECT_TRUE(Para(0)->Pilcrow());
 
   CaretAt(0, 14);
   doc.CmdClipboard(oqcClipboardPaste);
@@ -355,8 +358,8 @@ TEST_F(Clipboard, LargeTextPastesInLinearTime) {
     doc.Clear();
     doc.AppendPara(u"before after");
     std::u16string text;
-    text.reserve(size_t(ALines) * 12);
-    for (int32_t i = 0; i < ALines; ++i) text += u"line of text\r\n";
+    text.reserve(size_t(ALines) * 14);
+    for (int32_t i = 0; i < ALines; ++i) text += u"line " + Utf8ToUtf16(std::to_string(i)) + u"\r\n";
     PutForeignText(text);
     CaretAt(0, 8);
     const auto t0 = test::CpuClock::now();
@@ -368,7 +371,13 @@ TEST_F(Clipboard, LargeTextPastesInLinearTime) {
   paste(2000);  // warm up
   const double small = paste(20000);
   const double large = paste(160000);
-  EXPECT_EQ(Para(0)->GetPlainText(), u"before line of text");
+  // In order, each line a paragraph, the text after the caret behind them.
+  EXPECT_EQ(Para(0)->GetPlainText(), u"before line 0");
+  int32_t misplaced = 0;
+  for (int32_t i = 1; i < 160000; ++i)
+    misplaced += Para(i)->GetPlainText() != u"line " + Utf8ToUtf16(std::to_string(i));
+  EXPECT_EQ(misplaced, 0);
+  EXPECT_EQ(doc.Paras()->GetParas(160000)->GetPlainText(), u"after");
   EXPECT_EQ(doc.CaretPos()->Para(), doc.Paras()->Last());
   EXPECT_EQ(doc.CaretPos()->CharPos(), 1);
   // Eight times the lines: linear is about 8 times the time, quadratic 64.
