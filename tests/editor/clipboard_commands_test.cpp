@@ -107,6 +107,20 @@ TEST_F(Clipboard, PasteTakesRtfFirstUnlessAFormatIsAsked) {
   }
 }
 
+TEST_F(Clipboard, WithoutRtfPasteTakesHtmlBeforeText) {
+  doc.AppendPara(u"ab");
+  clip.OpenWrite();
+  clip.SetAsHTML(u"<html><body><b>web</b></body></html>");
+  clip.SetAsText(u"plain");
+  clip.Close();
+  CaretAt(0, 2);
+  doc.CmdClipboard(oqcClipboardPaste);
+  const UString text = Text();
+  EXPECT_EQ(text.substr(0, 4), u"aweb") << ::testing::PrintToString(text);
+  EXPECT_EQ(text.find(u"plain"), UString::npos);
+  EXPECT_TRUE(TQuarnLogPos(Para(0), 3).GetCHPX()->GetBold());
+}
+
 TEST_F(Clipboard, CopyPutsRtfAndTextThatPasteBackElsewhere) {
   doc.AppendPara(u"one two three");
   Select(0, 5, 0, 8);
