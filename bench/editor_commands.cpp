@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "editor/log_editor.h"
+#include "support/editor_doc.h"
 #include "layout/log_phy_position.h"
 #include "model/core/quarn_errors.h"
 
@@ -15,13 +16,7 @@ namespace {
 using namespace quarn;
 
 std::unique_ptr<TQuarnLogDocEditor> MakeDoc(TQuarnErrorManager& AErrors, int64_t AParas) {
-  auto doc = std::make_unique<TQuarnLogDocEditor>(aldtMain, &AErrors, nullptr);
-  doc->BeginUpdate();
-  for (int64_t i = 0; i < AParas; ++i) doc->AppendPara(u"The quick brown fox jumps over the lazy dog.");
-  doc->EndUpdate();
-  TQuarnLogPara* mid = doc->Paras()->GetParas(static_cast<int32_t>(AParas / 2));
-  doc->Command(oqcMovePos, TQuarnCommandValue::Position(TQuarnLogPos(mid, 10)));
-  return doc;
+  return quarn_bench::MakeEditorDoc(AErrors, AParas);
 }
 
 constexpr int kCommands = 10000;

@@ -900,9 +900,10 @@ void TQuarnLogDocEditor::NewParaAtCaret() {
     p->Paras()->SplitAtPos(c);
   }
   TQuarnLogPara* cur = c->Para();
-  const bool stay =
-      c->CharPos() == 1 && cur->Count() > 0 &&
-      !(cur->Count() == 1 && cur->GetItems(0)->Len() == 0 && cur->GetItems(0)->Type_() == acrtText);
+  // At the start of a paragraph with characters the caret already stands after the new mark.
+  // A paragraph without characters (however many empty runs it holds) was split in front of
+  // nothing: the caret goes on to the new paragraph.
+  const bool stay = c->CharPos() == 1 && cur->EndOfParaPos() > 1;
   if (!stay) CmdMove(oqcMoveCharRight);
 }
 

@@ -115,6 +115,8 @@ TQuarnLogDocEditor::TQuarnLogDocEditor(TQuarnLogDocType AType, TQuarnErrorManage
 }
 
 TQuarnLogDocEditor::~TQuarnLogDocEditor() {
+  // First of all: whatever still holds the handle must not reach a document being torn down.
+  FHandle->Doc = nullptr;
   if (!ParentDoc()) {
     MasterCHP()->SetOnCreateCHPX(nullptr);
     MasterPAP()->SetOnCreatePAPX(nullptr);

@@ -17,6 +17,7 @@
 #include "editor/selections.h"
 #include "layout/layout_document.h"
 #include "layout/phy_pages.h"
+#include "model/core/clipboard_formats.h"
 #include "model/core/file_types.h"
 #include "model/core/units.h"
 #include "model/document/log_document.h"
@@ -211,6 +212,12 @@ class TQuarnGraphicObj;
 class TQuarnGraphicPicture;
 class TQuarnTableCell;
 
+// Refers to an editable document for as long as it lives: the document empties it when it is
+// freed, so records that outlive a sub-document (undo) never reach a freed one.
+struct TQuarnDocHandle {
+  TQuarnLogDocEditor* Doc = nullptr;
+};
+
 // Scalars and raw pointers that would otherwise convert silently into another handler form.
 template <typename T>
 concept QuarnLooseCommandArg = std::is_arithmetic_v<T> || std::is_pointer_v<T> || std::is_null_pointer_v<T>;
@@ -342,6 +349,10 @@ class TQuarnLogDocEditor : public TQuarnLogDocument, public TQuarnLayoutDocument
   // The Boolean query's property of ACmd into the scratch record; false when it has none.
   bool CmdToId(TQuarnCommand ACmd);
   void CmdSetting(TQuarnCommand ACmd, bool AValue);
+  // Copy, cut and paste through G_QuarnClipboard (nothing without one); a paste takes AFormat,
+  // or with acfNone the first offered of RTF, HTML, text, 8-bit text, bitmap and metafile.
+  void CmdClipboard(TQuarnCommand ACmd, TQuarnClipboardFormat AFormat = acfNone);
+  void DoClipboardPaste(TQuarnClipboardFormat AFormat);
   double CmdSettingValFloat(TQuarnCommand ACmd) const;
   bool CmdSettingValBool(TQuarnCommand ACmd) const;
   void DoCmdRevision(TQuarnCommand ACmd);
@@ -459,6 +470,8 @@ class TQuarnLogDocEditor : public TQuarnLogDocument, public TQuarnLayoutDocument
   // observation.
   void ParaChange(TQuarnLogPara* APara, TQuarnCharRun* ACharRun, TQuarnCharRunChange AChange);
   TQuarnObservers* Observers() const { return FObservers.get(); }
+  // This document's handle, emptied when the document is freed.
+  const std::shared_ptr<TQuarnDocHandle>& Handle() const { return FHandle; }
 
   // --- what layout sees of the document (pagination and painting) ------------------------------
   // The summary properties: the main document holds them, a sub-document has none of its own.
@@ -499,6 +512,7 @@ class TQuarnLogDocEditor : public TQuarnLogDocument, public TQuarnLayoutDocument
   void CaretToEnd();
   void ReadInto(TQuarnFileType AType, const char* AExt, TStream& AStream);
 
+  std::shared_ptr<TQuarnDocHandle> FHandle = std::make_shared<TQuarnDocHandle>(TQuarnDocHandle{this});
   TQuarnLogDocType FType;
   int32_t FSubDocType = 0;
   std::unique_ptr<TQuarnPhyPages> FPages;

@@ -76,6 +76,25 @@ TEST(RunsTest, ZeroLengthRunsShareTheFollowingStart) {
   EXPECT_TRUE(ModelInvariants(doc.Paras.get()));
 }
 
+TEST(RunsTest, APositionInsideARunAfterAnEmptyRunIsThatRunsOwn) {
+  TestDoc doc;
+  TQuarnLogPara* p = doc.Para(u"");
+  TQuarnCharRuns* runs = p->Runs();
+  TQuarnCharRun* abc = runs->Add();
+  abc->SetRawText(u"abc");
+  runs->Reindex();
+  ASSERT_EQ(runs->Items(0)->Len(), 0);
+  // At the run's first character the empty run in front stands at the same place.
+  EXPECT_EQ(runs->FindAbsolute(1, false), runs->Items(0));
+  EXPECT_EQ(runs->FindAbsolute(2, false), abc);
+  // An insertion inside the run goes between its characters, not in front of the empty run.
+  auto* x = new TQuarnCharRun(nullptr);
+  x->SetRawText(u"x");
+  p->InsertCharRun(3, x);
+  EXPECT_EQ(p->GetPlainText(), u"abxc");
+  EXPECT_TRUE(ModelInvariants(doc.Paras.get()));
+}
+
 TEST(RunsTest, SplitBoundsAndAtoms) {
   TestDoc doc;
   TQuarnLogPara* p = doc.Para(u"abc");

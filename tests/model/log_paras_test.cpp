@@ -496,5 +496,26 @@ TEST(ParaListsTest, PastingManyParagraphsTakesLinearTime) {
   ExpectNumbered(doc.Paras.get());
 }
 
+// Paragraphs and tables pasted into the middle keep their order, and what stood behind the
+// insertion point (a table among it) follows them unchanged.
+TEST(ParaListsTest, PastingParagraphsAndATableKeepsEverythingInOrder) {
+  TestDoc doc;
+  TQuarnLogPara* target = doc.Para(u"HEADTAIL");
+  doc.Para(u"after");
+  doc.Paras->AddTable(1, 1);
+  doc.Para(u"end");
+  TestDoc src;
+  src.Para(u"one");
+  src.Paras->AddTable(1, 1);
+  src.Para(u"two");
+  src.Para(u"three");
+  src.Para(u"four")->SetPilcrow(false);
+  TQuarnLogPos at(target, 5);
+  doc.Paras->Insert(&at, src.Paras.get());
+  EXPECT_EQ(Texts(doc.Paras.get()), u"HEADone/<table>/two/three/fourTAIL/after/<table>/end");
+  ExpectNumbered(doc.Paras.get());
+  EXPECT_TRUE(ModelInvariants(doc.Paras.get()));
+}
+
 }  // namespace
 }  // namespace quarn

@@ -36,6 +36,10 @@ class TRtfWriterSeam : public TQuarnDocumentWriter {
  public:
   explicit TRtfWriterSeam(TQuarnLogDocument* ADoc) : FWriter(ADoc) {}
   void SaveToStream(TStream& AStream) override { FWriter.SaveToStream(AStream); }
+  bool SaveSelectionToStream(TStream& AStream, TQuarnLogSelection& ASelection) override {
+    FWriter.SaveToStream(AStream, &ASelection);
+    return true;
+  }
 
  private:
   TQuarnWriteRTF FWriter;

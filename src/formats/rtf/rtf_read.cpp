@@ -322,6 +322,11 @@ class TRtfReader {
   ~TRtfReader();
   int32_t Parse(TStream& AStream);
   const UString& Generator() const { return FGenerator; }
+  // Whether the text ended inside a top-level paragraph that no \par closed.
+  bool EndsInOpenPara() const {
+    return FHavePara && !FInTable && FParas->Count() > 0 &&
+           FParas->Items(FParas->Count() - 1)->Type_() == alptPara;
+  }
 
   // --- used by the destinations ---
   TQuarnLogDocument* Doc() const { return FDoc; }
@@ -1965,10 +1970,15 @@ void TQuarnReadRTF::LoadFromStream(TStream& AStream, TQuarnLogParas* AParas, boo
   }
   // What was read before a failure stays, in a list made well formed like a complete one.
   int32_t ec;
+  // Content read into a list of the caller's own (a paste) keeps a last paragraph that no \par
+  // ended without a mark, so a copied part of a paragraph is pasted into the paragraph at the
+  // caret instead of breaking it.
+  bool openEnd = false;
   try {
     TRtfReader reader(FDoc, AParas, FModifyLayout);
     ec = reader.Parse(AStream);
     FGenerator = reader.Generator();
+    openEnd = AParas != FDoc->Paras() && reader.EndsInOpenPara();
   } catch (...) {
     AParas->CombineCharRuns();
     AParas->Validate();
@@ -1976,6 +1986,8 @@ void TQuarnReadRTF::LoadFromStream(TStream& AStream, TQuarnLogParas* AParas, boo
   }
   AParas->CombineCharRuns();
   AParas->Validate();
+  if (openEnd && AParas->Count() > 0 && AParas->Items(AParas->Count() - 1)->Type_() == alptPara)
+    AParas->Items(AParas->Count() - 1)->AsPara()->SetPilcrow(false);
   if (ec != 0) throw Exception(Format(u"Error while reading RTF document (%d)", ec));
 }
 

@@ -18,6 +18,7 @@ namespace quarn {
 class TQuarnErrorManager;
 class TQuarnLogDocument;
 class TQuarnLogParas;
+class TQuarnLogSelection;
 
 // --- formula engine -----------------------------------------------------------------------------
 
@@ -95,6 +96,11 @@ class TQuarnDocumentWriter {
   // Creates the file (replacing an existing one) and writes the stream into it.
   virtual void SaveToFile(const UString& AFilename);
   virtual void SaveToStream(TStream& AStream) = 0;
+  // Writes only the selected content (the clipboard's copy); false when the format cannot
+  // save a part of a document, which the base cannot.
+  virtual bool SaveSelectionToStream(TStream& /*AStream*/, TQuarnLogSelection& /*ASelection*/) {
+    return false;
+  }
 };
 
 using TQuarnReaderFactory = std::function<std::unique_ptr<TQuarnDocumentReader>(TQuarnLogDocument* ADoc)>;

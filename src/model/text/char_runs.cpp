@@ -1183,7 +1183,9 @@ TQuarnCharRun* TQuarnCharRuns::FindAbsolute(int32_t CP, bool AReturnExact) const
     }
   }
   if (hit < 0) return nullptr;
-  if (!AReturnExact) {
+  // An empty run in front of the hit stands at the same place only when the position is the
+  // hit's first character: inside the hit, the position is the hit's.
+  if (!AReturnExact && CP == items[size_t(hit)]->StartPos()) {
     while (hit > 0) {
       TQuarnCharRun* p = items[size_t(hit - 1)];
       if (p->Len() != 0 || !p->IsTextKind()) break;

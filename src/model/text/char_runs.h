@@ -126,6 +126,9 @@ class TQuarnCharRun : public TQuarnIndexObject {
   int32_t EndPos() const { return FStartPos + Len(); }
   int32_t LastPos() const { return EndPos() - 1; }
   TQuarnCharRuns* Parent() const { return FParent; }
+  // Forgets the list the run belonged to: a detached run kept elsewhere (an undo record) must
+  // not report to a list that may be gone by the time it is freed.
+  void ClearParent() { FParent = nullptr; }
 
   // --- flags -----------------------------------------------------------------------------------
   TQuarnCharRunFlags Flags() const { return FFlags; }

@@ -2,6 +2,7 @@
 #include "model/text/log_paras.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "base/exception.h"
 #include "model/core/text_chars.h"
@@ -183,6 +184,7 @@ void TQuarnLogParas::Renumber() const {
 void TQuarnLogParas::Notify(TQuarnLogParaItem* AItem, TListNotification AAction) {
   // The hook of the plain list, not the eager renumbering of the numbered one.
   ObjectList::Notify(AItem, AAction);
+  if (AItem && AItem->Type_() == alptTable) FTableCount = -1;
   if (Updating() || !OwnsObjects() || !AItem) return;
   const auto& items = Raw();
   // Items in front of FStaleFrom (all of them when nothing is stale) carry their own positions.
@@ -633,7 +635,22 @@ void TQuarnLogParas::Insert(const TQuarnLogPos* ALogPos, const TQuarnLogParas* A
   const TQuarnLogParaItem* lastItem = AParas->Items(AParas->Count() - 1);
   bool lastIsPilcrowPara = lastItem->Type_() == alptPara && lastItem->AsPara()->Pilcrow();
   int32_t lead = lastIsPilcrowPara ? AParas->Count() : AParas->Count() - 1;
+  // Every paragraph goes in just behind the one before it. The items behind the insertion
+  // point step aside after the first (which may look at its neighbour) and come back at the
+  // end, so each insertion is an append instead of a move of everything behind it: a paste of
+  // N paragraphs into a document of M costs N + M, not N x M.
+  struct TStepAside {
+    TQuarnLogParas& List;
+    std::vector<TQuarnLogParaItem*> Items;
+    void Take(int32_t AAfter) {
+      while (List.Count() > AAfter + 1) Items.push_back(List.ExtractAt(List.Count() - 1));
+    }
+    ~TStepAside() {
+      for (auto it = Items.rbegin(); it != Items.rend(); ++it) List.IndexObjectList::Add(*it);
+    }
+  } aside{*this, {}};
   for (int32_t i = 0; i < lead; ++i) {
+    if (i == 1 && lead > 2 && pos.Para() && pos.Para()->Paras() == this) aside.Take(pos.Para()->Index());
     TQuarnLogParaItem* it = AParas->Items(i);
     if (it->Type_() == alptTable) {
       Insert(&pos, it->AsTable());
@@ -906,8 +923,14 @@ void TQuarnLogParas::CompactCHPXPAPX() {
 }
 
 void TQuarnLogParas::ClearSelectedTables() {
+  if (FTableCount == 0) return;
+  int32_t tables = 0;
   for (TQuarnLogParaItem* it : *this)
-    if (it->Type_() == alptTable) it->AsTable()->Select(false);
+    if (it->Type_() == alptTable) {
+      it->AsTable()->Select(false);
+      ++tables;
+    }
+  FTableCount = tables;
 }
 
 bool TQuarnLogParas::FindGraphic(const TQuarnGraphicObj* AGraphic, TQuarnLogPos* ALP) const {

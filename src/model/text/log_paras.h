@@ -193,6 +193,9 @@ class TQuarnLogParas : public IndexObjectList<TQuarnLogParaItem> {
   mutable int32_t FStaleFrom = -1;
   // Counts the insertions and removals; an item numbered at the latest one keeps its number.
   uint32_t FChange = 1;
+  // How many items are tables; -1 when a table came or went since the last count. Clearing the
+  // selected tables after every caret selection would otherwise walk the whole list.
+  int32_t FTableCount = -1;
   friend class TQuarnLogParaItem;
 
   void DoNumbering(TQuarnLogPara* ANew, TQuarnLogPara* APrev);

@@ -1,0 +1,743 @@
+#include "editor/undo.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "base/exception.h"
+#include "base/text_utils.h"
+#include "editor/clipboard_commands.h"
+#include "layout/log_phy_position.h"
+#include "model/props/chp.h"
+#include "model/props/numbering.h"
+#include "model/props/pap.h"
+#include "model/text/char_runs.h"
+#include "model/text/log_para.h"
+#include "model/text/log_paras.h"
+#include "model/text/log_pos.h"
+#include "model/text/log_selection.h"
+#include "model/text/tables.h"
+
+namespace quarn {
+
+namespace {
+
+// The property id a paragraph record carries while it holds no value.
+constexpr int32_t NoPropId = 255;
+
+// The paragraph at index AIndex of the document's top-level list; the list raises its own
+// error for an index beyond it or an item that is a table.
+TQuarnLogPara* ParaAt(TQuarnLogDocEditor& ADoc, int32_t AIndex) { return ADoc.Paras()->GetParas(AIndex); }
+
+// Whether ACell is a cell of some table of AParas (at any depth). Compares pointers only, so a
+// cell freed since the record was made is never dereferenced.
+bool HasCell(const TQuarnLogParas* AParas, const TQuarnTableCell* ACell) {
+  std::vector<const TQuarnLogParas*> stack{AParas};
+  while (!stack.empty()) {
+    const TQuarnLogParas* list = stack.back();
+    stack.pop_back();
+    for (int32_t i = 0; i < list->Count(); ++i) {
+      const TQuarnLogParaItem* it = list->GetItems(i);
+      if (it->Type_() != alptTable) continue;
+      for (TQuarnTableRow* row : *it->AsTable()->Rows())
+        for (TQuarnTableCell* c : *row) {
+          if (c == ACell) return true;
+          stack.push_back(c->Paras());
+        }
+    }
+  }
+  return false;
+}
+
+// The saved value of one character property as a temporary CHPX, kind by the id.
+void PutChpxValue(TQuarnCHPX& ACHPX, const TQuarnPropItem& AItem) {
+  switch (ChpxVarType(AItem.Id)) {
+    case oqcitBoolean:
+      ACHPX.AddBoolean(AItem.Id, AItem.ValBool);
+      break;
+    case oqcitInteger:
+      ACHPX.AddInteger(AItem.Id, AItem.ValInt);
+      break;
+    case oqcitFloat:
+      ACHPX.AddFloat(AItem.Id, AItem.ValFloat);
+      break;
+    case oqcitObject:
+      ACHPX.AddObject(AItem.Id, AItem.ValObj);
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace
+
+UString TQuarnUndoDataFocusDoc::AsString() const { return u"[Focus doc] Grp: " + IntToStr(FGroup); }
+
+TQuarnUndoDataDocProp::~TQuarnUndoDataDocProp() = default;
+TQuarnUndoDataParas::TQuarnUndoDataParas() = default;
+TQuarnUndoDataParas::~TQuarnUndoDataParas() = default;
+TQuarnUndoDataCharRun::TQuarnUndoDataCharRun() = default;
+TQuarnUndoDataCharRun::~TQuarnUndoDataCharRun() = default;
+
+TQuarnUndoData* TQuarnUndoDataList::Items(int32_t AIndex) const {
+  if (AIndex < 0 || AIndex >= Count()) ThrowListIndexError(AIndex);
+  return FItems[size_t(AIndex)].get();
+}
+
+std::unique_ptr<TQuarnUndoData> TQuarnUndoDataList::ExtractLast() {
+  if (FItems.empty()) return nullptr;
+  std::unique_ptr<TQuarnUndoData> r = std::move(FItems.back());
+  FItems.pop_back();
+  return r;
+}
+
+TQuarnUndo::TQuarnUndo() = default;
+TQuarnUndo::~TQuarnUndo() = default;
+
+// --- recording -------------------------------------------------------------------------------
+
+void TQuarnUndo::Add(TQuarnCommand ACmd) {
+  if (!Recording()) return;
+  if (CommandIsCHPX(ACmd))
+    SaveCharProps(ACmd);
+  else if (CommandIsPAPX(ACmd))
+    SaveParaProps(ACmd);
+  else
+    NewRecord<TQuarnUndoData>(ACmd);
+}
+
+void TQuarnUndo::Add(TQuarnCommand ACmd, char16_t AChar) {
+  if (!Recording()) return;
+  NewRecord<TQuarnUndoDataChar>(ACmd)->FChar = AChar;
+}
+
+void TQuarnUndo::Add(TQuarnCommand ACmd, const UString& AText) {
+  if (!Recording()) return;
+  NewRecord<TQuarnUndoDataText>(ACmd)->FText = AText;
+}
+
+void TQuarnUndo::Add(TQuarnCommand ACmd, const UString& AText, const TQuarnCHPX* ACHPX) {
+  if (!Recording()) return;
+  if (ACHPX) {
+    auto run = std::make_unique<TQuarnCharRun>(nullptr, ACHPX);
+    run->SetText(AText);
+    NewRecord<TQuarnUndoDataCharRun>(ACmd)->FCharRun = std::move(run);
+  } else if (AText.size() == 1) {
+    Add(ACmd, AText[0]);
+  } else {
+    Add(ACmd, AText);
+  }
+}
+
+void TQuarnUndo::Add(TQuarnCommand ACmd, std::unique_ptr<TQuarnCharRun> ACR) {
+  if (!Recording() || !ACR) return;
+  ACR->ClearParent();
+  NewRecord<TQuarnUndoDataCharRun>(ACmd)->FCharRun = std::move(ACR);
+}
+
+void TQuarnUndo::Add(TQuarnCommand ACmd, const TQuarnLogPos& ALogPos) {
+  if (!Recording() || !ALogPos.Para()) return;
+  TQuarnLogPara* p = ALogPos.Para();
+  TQuarnTableCell* cell = p->Cell();
+  TQuarnUndoData* last = FUndoData.Last();
+  if (cell) {
+    const int32_t table = cell->Table() ? cell->Table()->Index() : 0;
+    const int32_t row = cell->Row() ? cell->Row()->Index() : 0;
+    const int32_t col = cell->Index();
+    if (last && last->Type_() == audtLogPosTable) {
+      auto* l = static_cast<TQuarnUndoDataLogPosTable*>(last);
+      if (l->FParaIndex == p->Index() && l->FCharPos == ALogPos.CharPos() && l->FTableIndex == table &&
+          l->FRowIndex == row && l->FCellIndex == col)
+        return;
+    }
+    auto* r = NewRecord<TQuarnUndoDataLogPosTable>(ACmd);
+    r->FParaIndex = p->Index();
+    r->FCharPos = ALogPos.CharPos();
+    r->FTableIndex = table;
+    r->FRowIndex = row;
+    r->FCellIndex = col;
+    return;
+  }
+  if (last && last->Type_() == audtLogPos) {
+    auto* l = static_cast<TQuarnUndoDataLogPos*>(last);
+    if (l->FParaIndex == p->Index() && l->FCharPos == ALogPos.CharPos()) return;
+  }
+  auto* r = NewRecord<TQuarnUndoDataLogPos>(ACmd);
+  r->FParaIndex = p->Index();
+  r->FCharPos = ALogPos.CharPos();
+}
+
+void TQuarnUndo::Add(TQuarnCommand ACmd, const TQuarnLogSelection& ASelection) {
+  if (!Recording() || !ASelection.First()->Para() || !ASelection.Last()->Para()) return;
+  auto* r = NewRecord<TQuarnUndoDataSelection>(ACmd);
+  r->FParaIndex1 = ASelection.First()->Para()->Index();
+  r->FCharPos1 = ASelection.First()->CharPos();
+  r->FParaIndex2 = ASelection.Last()->Para()->Index();
+  r->FCharPos2 = ASelection.Last()->CharPos();
+}
+
+void TQuarnUndo::Add(TQuarnCommand ACmd, std::unique_ptr<TQuarnLogParas> AParas) {
+  if (!Recording() || !AParas) return;
+  NewRecord<TQuarnUndoDataParas>(ACmd)->FParas = std::move(AParas);
+}
+
+void TQuarnUndo::Add(TQuarnCommand ACmd, TQuarnTableCell* ACell) {
+  if (!Recording()) return;
+  NewRecord<TQuarnUndoDataCell>(ACmd)->FCell = ACell;
+}
+
+void TQuarnUndo::Add(TQuarnLogDocEditor* AFocusDoc) {
+  // The document replays act on follows the focus even while nothing is recorded, so a list
+  // enabled later never replays on a stale document.
+  FFocusDoc = AFocusDoc ? AFocusDoc->Handle() : nullptr;
+  if (!Recording()) return;
+  NewRecord<TQuarnUndoDataFocusDoc>(oqcNone)->FDoc = FFocusDoc;
+}
+
+TQuarnPropItem* TQuarnUndo::AddParaProp(TQuarnCommand ACmd, int32_t AIndex) {
+  if (!Recording()) return nullptr;
+  auto* r = NewRecord<TQuarnUndoDataDocProp>(ACmd);
+  r->FIndex = AIndex;
+  r->FProp.Id = NoPropId;
+  return &r->FProp;
+}
+
+TQuarnPropItem* TQuarnUndo::AddCharProp(TQuarnCommand ACmd, int32_t AIndex, int32_t ACP1, int32_t ACP2) {
+  if (!Recording()) return nullptr;
+  auto* r = NewRecord<TQuarnUndoDataDocPropSel>(ACmd);
+  r->FIndex = AIndex;
+  r->FCharPos1 = ACP1;
+  r->FCharPos2 = ACP2;
+  return &r->FProp;
+}
+
+void TQuarnUndo::Add(TQuarnCommand ACmd, const TQuarnLogPos& ALogPos1, const TQuarnLogPos& ALogPos2) {
+  if (!Recording() || !ALogPos1.Para() || !ALogPos2.Para()) return;
+  auto* r = NewRecord<TQuarnUndoDataDelete>(ACmd);
+  r->FParaIndex1 = ALogPos1.Para()->Index();
+  r->FCharPos1 = ALogPos1.CharPos();
+  r->FParaIndex2 = ALogPos2.Para()->Index();
+  r->FCharPos2 = ALogPos2.CharPos();
+}
+
+// --- saving properties -----------------------------------------------------------------------
+
+void TQuarnUndo::FindRange(int32_t& AP1, int32_t& AC1, int32_t& AP2, int32_t& AC2) const {
+  AP1 = AP2 = 0;
+  AC1 = AC2 = 1;
+  for (int32_t i = FUndoData.Count() - 1; i >= 0; --i) {
+    TQuarnUndoData* d = FUndoData.Items(i);
+    if (d->Type_() == audtLogPos) {
+      auto* l = static_cast<TQuarnUndoDataLogPos*>(d);
+      AP1 = AP2 = l->FParaIndex;
+      AC1 = AC2 = l->FCharPos;
+      return;
+    }
+    if (d->Type_() == audtSelection) {
+      auto* s = static_cast<TQuarnUndoDataSelection*>(d);
+      AP1 = s->FParaIndex1;
+      AC1 = s->FCharPos1;
+      AP2 = s->FParaIndex2;
+      AC2 = s->FCharPos2;
+      return;
+    }
+  }
+}
+
+void TQuarnUndo::SaveCharProps(TQuarnCommand ACmd) {
+  TQuarnLogDocEditor* doc = FocusDoc();
+  if (!doc) return;
+  int32_t p1, c1, p2, c2;
+  FindRange(p1, c1, p2, c2);
+  if (p2 < p1) return;
+  TQuarnLogParas* list = doc->Paras();
+  // Items that are tables carry no paragraph index of their own: their cells are not saved.
+  auto para = [&](int32_t AIndex) -> TQuarnLogPara* {
+    if (AIndex < 0 || AIndex >= list->Count()) return nullptr;
+    TQuarnLogParaItem* it = list->GetItems(AIndex);
+    return it->Type_() == alptPara ? it->AsPara() : nullptr;
+  };
+  if (p1 == p2 && c1 == c2) {
+    // A caret without a selection formats the word around it: that is what must come back.
+    int32_t w1 = 0, w2 = 0;
+    if (TQuarnLogPara* p = para(p1); p && p->WordAtPos(c1, w1, w2) && w1 < w2)
+      SaveCharRange(ACmd, p1, w1, w2);
+    return;
+  }
+  if (p1 == p2) {
+    SaveCharRange(ACmd, p1, c1, c2);
+    return;
+  }
+  if (TQuarnLogPara* p = para(p1)) SaveCharRange(ACmd, p1, c1, p->EndOfParaPos());
+  for (int32_t i = p1 + 1; i < p2; ++i)
+    if (TQuarnLogPara* p = para(i)) SaveCharRange(ACmd, i, 1, p->EndOfParaPos());
+  SaveCharRange(ACmd, p2, 1, c2);
+}
+
+void TQuarnUndo::SaveCharRange(TQuarnCommand ACmd, int32_t AIndex, int32_t AStart, int32_t AEnd) {
+  TQuarnLogDocEditor* doc = FocusDoc();
+  TQuarnLogParas* list = doc->Paras();
+  if (AIndex < 0 || AIndex >= list->Count() || list->GetItems(AIndex)->Type_() != alptPara) return;
+  TQuarnCharRuns* runs = list->GetItems(AIndex)->AsPara()->Runs();
+  // The runs that hold the characters themselves: an empty run in front of one stands at the
+  // same place and carries properties no character has.
+  TQuarnCharRun* r1 = runs->FindAbsolute(AStart, true);
+  TQuarnCharRun* r2 = runs->FindAbsolute(AEnd - 1, true);
+  if (!r1 || !r2 || AEnd <= AStart) return;
+  if (r1 == r2) {
+    SaveChpx(ACmd, AIndex, r1->GetValidCHPX(), AStart, AEnd);
+    return;
+  }
+  SaveChpx(ACmd, AIndex, r1->GetValidCHPX(), AStart, r1->EndPos());
+  for (int32_t i = r1->Index() + 1; i < r2->Index(); ++i) {
+    TQuarnCharRun* r = runs->Items(i);
+    if (r->Len() > 0) SaveChpx(ACmd, AIndex, r->GetValidCHPX(), r->StartPos(), r->EndPos());
+  }
+  SaveChpx(ACmd, AIndex, r2->GetValidCHPX(), r2->StartPos(), AEnd);
+}
+
+void TQuarnUndo::SaveChpx(TQuarnCommand ACmd, int32_t AIndex, const TQuarnCHPX* ACHPX, int32_t AStart,
+                          int32_t AEnd) {
+  if (!ACHPX) return;
+  TQuarnPropItem item;
+  switch (ACmd) {
+    case oqcFormatColor:
+      item.Id = oqciColor;
+      item.Kind = oqcitInteger;
+      item.ValInt = int32_t(ACHPX->GetColor());
+      break;
+    case oqcFormatBold:
+      item.Id = oqciBold;
+      item.Kind = oqcitBoolean;
+      item.ValBool = ACHPX->GetBold();
+      break;
+    case oqcFormatItalic:
+      item.Id = oqciItalic;
+      item.Kind = oqcitBoolean;
+      item.ValBool = ACHPX->GetItalic();
+      break;
+    case oqcFormatUnderline:
+      item.Id = oqciUnderline;
+      item.Kind = oqcitInteger;
+      item.ValInt = int32_t(ACHPX->GetUnderline());
+      break;
+    case oqcFormatSubscript:
+    case oqcFormatSuperscript:
+    case oqcFormatSubSuperscript:
+      item.Id = oqciSubSuperscript;
+      item.Kind = oqcitInteger;
+      item.ValInt = int32_t(ACHPX->GetSubSuperscript());
+      break;
+    case oqcFormatStrikeThrough:
+      item.Id = oqciStrikeThrough;
+      item.Kind = oqcitBoolean;
+      item.ValBool = ACHPX->GetStrikeThrough();
+      break;
+    case oqcFormatFontSize:
+    case oqcFormatDecFont:
+    case oqcFormatIncFont:
+      item.Id = oqciSize;
+      item.Kind = oqcitFloat;
+      item.ValFloat = ACHPX->GetSize();
+      break;
+    default:
+      return;  // font name, highlight and clearing save nothing
+  }
+  // Neighbouring runs with the same value become one record.
+  if (auto* last = dynamic_cast<TQuarnUndoDataDocPropSel*>(FUndoData.Last()))
+    if (last->FCmd == ACmd && last->FGroup == FGroupCount && last->FIndex == AIndex &&
+        CmpDocPropChpx(last->FProp, item)) {
+      last->FCharPos2 = AEnd;
+      return;
+    }
+  if (TQuarnPropItem* slot = AddCharProp(ACmd, AIndex, AStart, AEnd)) *slot = item;
+}
+
+void TQuarnUndo::SaveParaProps(TQuarnCommand ACmd) {
+  TQuarnLogDocEditor* doc = FocusDoc();
+  if (!doc) return;
+  int32_t p1, c1, p2, c2;
+  FindRange(p1, c1, p2, c2);
+  if (p2 < p1) return;
+  TQuarnLogParas* list = doc->Paras();
+  for (int32_t i = p1; i <= p2 && i < list->Count(); ++i) {
+    if (i < 0 || list->GetItems(i)->Type_() != alptPara) continue;
+    TQuarnLogPara* p = list->GetItems(i)->AsPara();
+    const bool own = p->OwnPAPX() != nullptr;
+    TQuarnUndoDataDocProp* rec = nullptr;
+    {
+      TQuarnPropItem* item = AddParaProp(oqcFormatPAPX, i);
+      if (!item) return;
+      rec = static_cast<TQuarnUndoDataDocProp*>(FUndoData.Last());
+    }
+    if (!own) {
+      // Without properties of its own the paragraph shows what its style and the master give;
+      // undo takes away what the change gives it.
+      rec->FNoOwnPAPX = true;
+      continue;
+    }
+    const TQuarnPAPX* x = p->PAPX();
+    TQuarnPropItem& item = rec->FProp;
+    switch (ACmd) {
+      case oqcFormatParaColor:
+        item.Id = oqpiColor;
+        item.Kind = oqcitInteger;
+        item.ValInt = int32_t(x->GetColor());
+        break;
+      case oqcFormatParaLeft:
+      case oqcFormatParaCenter:
+      case oqcFormatParaRight:
+      case oqcFormatParaJustify:
+        item.Id = oqpiAlignment;
+        item.Kind = oqcitInteger;
+        item.ValInt = int32_t(x->GetAlignment());
+        break;
+      case oqcFormatParaIncIndentLeft:
+      case oqcFormatParaDecIndentLeft:
+      case oqcFormatParaIndentLeft:
+        item.Id = oqpiIndentLeft;
+        item.Kind = oqcitFloat;
+        item.ValFloat = x->GetIndentLeft();
+        break;
+      case oqcFormatParaIncIndentHanging:
+      case oqcFormatParaDecIndentHanging:
+      case oqcFormatParaIndentHanging:
+        item.Id = oqpiIndentHanging;
+        item.Kind = oqcitFloat;
+        item.ValFloat = x->GetIndentHanging();
+        break;
+      case oqcFormatParaIndentRight:
+        item.Id = oqpiIndentRight;
+        item.Kind = oqcitFloat;
+        item.ValFloat = x->GetIndentRight();
+        break;
+      case oqcFormatParaIndentFirstLine:
+        item.Id = oqpiIndentFirstLine;
+        item.Kind = oqcitFloat;
+        item.ValFloat = x->GetIndentFirstLine();
+        break;
+      case oqcFormatParaLineSpacing:
+        item.Id = oqpiLineSpacing;
+        item.Kind = oqcitFloat;
+        item.ValFloat = x->GetLineSpacing();
+        break;
+      case oqcFormatParaSpaceBefore:
+        item.Id = oqpiSpaceBefore;
+        item.Kind = oqcitFloat;
+        item.ValFloat = x->GetSpaceBefore();
+        break;
+      case oqcFormatParaSpaceAfter:
+        item.Id = oqpiSpaceAfter;
+        item.Kind = oqcitFloat;
+        item.ValFloat = x->GetSpaceAfter();
+        break;
+      case oqcFormatParaBulletNumbering:
+        if (TQuarnNumbering* n = x->GetNumbering()) {
+          item.Id = oqpiNumbering;
+          item.Kind = oqcitObject;
+          item.ValObj = n;
+        }
+        break;
+      case oqcFormatRemoveBulletNumbering:
+        item.Id = oqpiNumbering;
+        item.Kind = oqcitObject;
+        item.ValObj = nullptr;
+        break;
+      default:
+        DeleteLast();
+        break;
+    }
+  }
+}
+
+// --- the editor's recorders ---------------------------------------------------------------------
+
+void TQuarnUndo::RecordCaretMove(TQuarnLogDocEditor* ADoc) {
+  if (!FEnabled || !ADoc || !ADoc->CaretPos() || !ADoc->CaretPos()->Para()) return;
+  Add(oqcMovePos, static_cast<const TQuarnLogPos&>(*ADoc->CaretPos()));
+}
+
+void TQuarnUndo::RecordDeleteText(TQuarnLogDocEditor* ADoc) {
+  if (!Recording() || !ADoc) return;
+  RecordCaretMove(ADoc);
+  TQuarnSelections* sels = ADoc->Selections();
+  for (int32_t i = 0; i < sels->Count(); ++i) {
+    TQuarnLogSelection* sel = sels->GetItems(i);
+    auto list = std::make_unique<TQuarnLogParas>(nullptr, ADoc->ParaManager());
+    {
+      const TQuarnPilcrowScope marks(*sel);
+      if (!sel->CopyContent(list.get()) || list->Count() == 0) continue;
+    }
+    if (sel->HasPara()) {
+      // The deletion takes the marks of the paragraphs before the last position's paragraph,
+      // never that paragraph's own (also not the document's last mark, which a copy includes):
+      // given back with one, the undo would leave a paragraph too many.
+      TQuarnLogParaItem* last = list->GetItems(list->Count() - 1);
+      if (last->Type_() == alptPara)
+        last->AsPara()->SetPilcrow(sel->Last()->CharPos() == 1 &&
+                                   sel->Last()->Para() != sel->First()->Para());
+      Add(oqcDelSelection, std::move(list));
+      continue;
+    }
+    if (list->GetItems(0)->Type_() != alptPara) continue;
+    TQuarnCharRuns* runs = list->GetItems(0)->AsPara()->Runs();
+    std::vector<std::unique_ptr<TQuarnCharRun>> taken(size_t(runs->Count()));
+    for (int32_t r = runs->Count() - 1; r >= 0; --r) taken[size_t(r)].reset(runs->Detach(r));
+    for (auto& run : taken) Add(oqcDelSelection, std::move(run));
+  }
+}
+
+void TQuarnUndo::RecordInsertText(TQuarnLogDocEditor* ADoc, const TQuarnLogPos& AStart) {
+  if (!FEnabled || !ADoc || !ADoc->CaretPos() || !AStart.Para()) return;
+  const TQuarnLogPos& caret = *ADoc->CaretPos();
+  if (AStart.Para() == caret.Para() && caret.CharPos() - AStart.CharPos() == 1)
+    Add(oqcDelAtCaret);
+  else
+    Add(oqcDelSelection, AStart, caret);
+}
+
+void TQuarnUndo::RecordFormat(TQuarnLogDocEditor* ADoc, TQuarnCommand ACmd) {
+  if (!ADoc) return;
+  TQuarnSelections* sels = ADoc->Selections();
+  if (sels->HasSelection())
+    Add(oqcSelectSelection, *sels->GetItems(sels->Count() - 1));
+  else if (ADoc->CaretPos())
+    Add(oqcSelectSelection, static_cast<const TQuarnLogPos&>(*ADoc->CaretPos()));
+  switch (ACmd) {
+    case oqcFormatParaBullet:
+    case oqcFormatParaNumbering:
+    case oqcFormatParaMultilevel:
+      Add(oqcFormatRemoveBulletNumbering);
+      break;
+    case oqcFormatRemoveBulletNumbering:
+      Add(oqcFormatParaBulletNumbering);
+      break;
+    default:
+      Add(ACmd);
+      break;
+  }
+}
+
+void TQuarnUndo::HookDocument(TQuarnLogDocEditor* ADoc) {
+  if (!ADoc) return;
+  Add(ADoc);
+  ADoc->CaretPos()->SetBeforeMoveEvent([this, ADoc](void*) { RecordCaretMove(ADoc); });
+  ADoc->SetOnDeleteText([this, ADoc](void*) { RecordDeleteText(ADoc); });
+  ADoc->SetOnInsertText([this, ADoc](void* AStart) {
+    if (AStart) RecordInsertText(ADoc, *static_cast<TQuarnLogPos*>(AStart));
+  });
+}
+
+void TQuarnUndo::UnhookDocument(TQuarnLogDocEditor* ADoc) {
+  if (!ADoc) return;
+  ADoc->CaretPos()->SetBeforeMoveEvent(nullptr);
+  ADoc->SetOnDeleteText(nullptr);
+  ADoc->SetOnInsertText(nullptr);
+}
+
+// --- state --------------------------------------------------------------------------------------
+
+void TQuarnUndo::Clear() {
+  FUndoData.Clear();
+  FGroupCount = 0;
+  FRecordUndo = 0;
+}
+
+void TQuarnUndo::SetRecordUndo(bool AValue) {
+  if (AValue)
+    ++FRecordUndo;
+  else if (FRecordUndo > 0)
+    --FRecordUndo;
+}
+
+TQuarnUndoDataType TQuarnUndo::PeekUndo() const { return Empty() ? audtNone : FUndoData.Last()->Type_(); }
+int32_t TQuarnUndo::PeekGroup() const { return Empty() ? -1 : FUndoData.Last()->FGroup; }
+TQuarnCommand TQuarnUndo::PeekCommand() const { return Empty() ? oqcNone : FUndoData.Last()->FCmd; }
+
+void TQuarnUndo::DEBUG_Dump(TStringList& ALines) const {
+  for (int32_t i = 0; i < FUndoData.Count(); ++i) ALines.Add(FUndoData.Items(i)->AsString());
+}
+
+void TQuarnUndo::GetSelection(TQuarnLogSelection& ASelection) const {
+  ASelection.Clear();
+  TQuarnLogDocEditor* doc = FocusDoc();
+  if (!doc) return;
+  for (int32_t i = FUndoData.Count() - 1; i >= 0; --i) {
+    TQuarnUndoData* d = FUndoData.Items(i);
+    if (d->Type_() == audtLogPos) {
+      auto* l = static_cast<TQuarnUndoDataLogPos*>(d);
+      TQuarnLogPara* p = ParaAt(*doc, l->FParaIndex);
+      ASelection.First()->Assign(p, l->FCharPos);
+      ASelection.Last()->Assign(p, l->FCharPos);
+      return;
+    }
+    if (d->Type_() == audtSelection) {
+      auto* s = static_cast<TQuarnUndoDataSelection*>(d);
+      ASelection.First()->Assign(ParaAt(*doc, s->FParaIndex1), s->FCharPos1);
+      ASelection.Last()->Assign(ParaAt(*doc, s->FParaIndex2), s->FCharPos2);
+      return;
+    }
+  }
+}
+
+// --- replay ----------------------------------------------------------------------------------
+
+void TQuarnUndo::Undo() {
+  if (Empty()) return;
+  TQuarnUndoReplayScope scope(*this);
+  const int32_t group = PeekGroup();
+  do {
+    // Out of the list first: a record whose replay raises is gone with it, so the next undo
+    // goes on with the older records instead of failing on the same one for ever.
+    std::unique_ptr<TQuarnUndoData> rec = FUndoData.ExtractLast();
+    if (!Replay(*rec)) break;
+  } while (!Empty() && PeekGroup() == group);
+}
+
+bool TQuarnUndo::Replay(TQuarnUndoData& AData) {
+  if (AData.Type_() == audtFocusDoc) {
+    FFocusDoc = static_cast<TQuarnUndoDataFocusDoc&>(AData).FDoc;
+    return true;
+  }
+  TQuarnLogDocEditor* doc = FocusDoc();
+  // The focus document has been freed since: its records have nothing to act on.
+  if (!doc) return true;
+  TQuarnCaretLogPhyPosition* caret = doc->CaretPos();
+  switch (AData.Type_()) {
+    case audtCommand:
+      switch (AData.FCmd) {
+        case oqcControlNewPara:
+        case oqcDelAtCaret:
+          doc->CmdDelete(oqcDelCharLeft);
+          break;
+        case oqcFormatBold:
+        case oqcFormatItalic:
+        case oqcFormatUnderline:
+          doc->CmdFormat(AData.FCmd);
+          break;
+        default:
+          break;
+      }
+      break;
+    case audtDocProp: {
+      auto& d = static_cast<TQuarnUndoDataDocProp&>(AData);
+      TQuarnLogPara* p = ParaAt(*doc, d.FIndex);
+      if (d.FNoOwnPAPX) {
+        p->PAPX()->Clear();
+      } else {
+        TQuarnPAPX* x = p->PAPX();
+        x->Remove(d.FProp.Id);
+        switch (d.FProp.Id == NoPropId ? oqcitUnknown : PapxVarType(d.FProp.Id)) {
+          case oqcitBoolean:
+            x->AddBoolean(d.FProp.Id, d.FProp.ValBool);
+            break;
+          case oqcitInteger:
+            x->AddInteger(d.FProp.Id, d.FProp.ValInt);
+            break;
+          case oqcitFloat:
+            x->AddFloat(d.FProp.Id, d.FProp.ValFloat);
+            break;
+          case oqcitObject:
+            if (d.FProp.ValObj) x->AddObject(d.FProp.Id, d.FProp.ValObj);
+            break;
+          default:
+            break;
+        }
+      }
+      p->MakeDirty();
+      doc->SetDirty(true);
+      break;
+    }
+    case audtDocPropSel: {
+      auto& d = static_cast<TQuarnUndoDataDocPropSel&>(AData);
+      TQuarnLogPara* p = ParaAt(*doc, d.FIndex);
+      TQuarnLogSelection sel;
+      sel.First()->Assign(p, d.FCharPos1);
+      sel.Last()->Assign(p, d.FCharPos2);
+      if (d.FCharPos1 == d.FCharPos2) sel.SelectWordAtFirstPos(false);
+      TQuarnCHPX chpx(doc->MasterCHP());
+      PutChpxValue(chpx, d.FProp);
+      sel.Format(&chpx);
+      doc->SetDirty(true);
+      break;
+    }
+    case audtChar:
+      if (caret && caret->Para())
+        caret->Para()->InsertText(UString(1, static_cast<TQuarnUndoDataChar&>(AData).FChar),
+                                  caret->CharPos());
+      break;
+    case audtText: {
+      const UString& text = static_cast<TQuarnUndoDataText&>(AData).FText;
+      if (caret && caret->Para()) {
+        caret->Para()->InsertText(text, caret->CharPos());
+        doc->CmdMove(oqcMoveRelative, static_cast<int32_t>(text.size()));
+      }
+      break;
+    }
+    case audtParas: {
+      auto& d = static_cast<TQuarnUndoDataParas&>(AData);
+      if (caret && caret->Para() && d.FParas && d.FParas->Count() > 0) {
+        TQuarnLogParas* list = caret->Para()->Paras();
+        const int32_t at = caret->Para()->Index();
+        const TQuarnLogPos pos(*caret);
+        list->Insert(&pos, d.FParas.get());
+        TQuarnLogParaItem* lastItem = d.FParas->GetItems(d.FParas->Count() - 1);
+        if (lastItem->Type_() == alptPara && !lastItem->AsPara()->Pilcrow()) {
+          const int32_t target = d.FParas->Count() + at - 1;
+          if (target >= 0 && target < list->Count() && list->GetItems(target)->Type_() == alptPara)
+            list->GetItems(target)->AsPara()->Assign(lastItem->AsPara(), false);
+        }
+        doc->SetDirty(true);
+        doc->SetRepaint(true);
+      }
+      // The content is back; the caret follows with the next undo.
+      return false;
+    }
+    case audtCharRun: {
+      auto& d = static_cast<TQuarnUndoDataCharRun&>(AData);
+      if (caret && caret->Para() && d.FCharRun) {
+        TQuarnLogPara* p = caret->Para();
+        p->InsertCharRun(caret->CharPos(), d.FCharRun.get());
+        d.FCharRun.release();  // the paragraph owns it now
+        p->CombineCharRuns();
+
+        doc->SetDirty(true);
+      }
+      break;
+    }
+    case audtLogPos: {
+      auto& d = static_cast<TQuarnUndoDataLogPos&>(AData);
+      doc->CmdMove(oqcMovePos, TQuarnLogPos(ParaAt(*doc, d.FParaIndex), d.FCharPos));
+      break;
+    }
+    case audtLogPosTable: {
+      auto& d = static_cast<TQuarnUndoDataLogPosTable&>(AData);
+      TQuarnTable* t = doc->Paras()->GetTables(d.FTableIndex);
+      TQuarnTableCell* cell = t->Rows()->Items(d.FRowIndex)->Items(d.FCellIndex);
+      doc->CmdMove(oqcMovePos, TQuarnLogPos(cell->Paras()->GetParas(d.FParaIndex), d.FCharPos));
+      break;
+    }
+    case audtSelection:
+    case audtDelete: {
+      auto& d = static_cast<TQuarnUndoDataDelete&>(AData);
+      TQuarnLogSelection sel;
+      sel.First()->Assign(ParaAt(*doc, d.FParaIndex1), d.FCharPos1);
+      sel.Last()->Assign(ParaAt(*doc, d.FParaIndex2), d.FCharPos2);
+      if (AData.Type_() == audtSelection)
+        doc->CmdSelect(oqcSelectSelection, sel);
+      else
+        doc->CmdDelete(oqcDelSelection, sel);
+      break;
+    }
+    case audtCell: {
+      auto& d = static_cast<TQuarnUndoDataCell&>(AData);
+      if (d.FCmd == oqcTableInsertColsLeft && d.FCell && HasCell(doc->Paras(), d.FCell))
+        doc->CmdTable(oqcTableDeleteCol, *d.FCell);
+      break;
+    }
+    default:
+      break;
+  }
+  return true;
+}
+
+}  // namespace quarn

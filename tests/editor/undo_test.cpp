@@ -1,0 +1,396 @@
+// The undo list: what typing, moving, deleting and formatting record, how a group replays, and
+// how replay behaves when its records no longer fit the document.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "base/exception.h"
+#include "base/string_list.h"
+#include "editor/log_editor.h"
+#include "editor/undo.h"
+#include "layout/log_phy_position.h"
+#include "model/core/quarn_errors.h"
+#include "model/platform/platform_classes.h"
+#include "model/props/chp.h"
+#include "model/props/pap.h"
+#include "model/text/char_runs.h"
+#include "model/text/log_para.h"
+#include "model/text/log_paras.h"
+#include "model/text/tables.h"
+#include "support/model_invariants.h"
+
+namespace quarn {
+namespace {
+
+using testing_support::ModelInvariants;
+
+// A document bound to an undo list the way the editor binds its focus document; every helper
+// below is one user command with a group of its own.
+struct Undo : ::testing::Test {
+  TQuarnErrorManager errors;
+  TQuarnLogDocEditor doc{aldtMain, &errors, nullptr};
+  TQuarnUndo undo;
+
+  Undo() {
+    undo.SetEnabled(true);
+    undo.HookDocument(&doc);
+    undo.EndUndo();
+  }
+  ~Undo() override { TQuarnUndo::UnhookDocument(&doc); }
+
+  template <class F>
+  void Command(F AWork) {
+    undo.BeginUndo();
+    AWork();
+    undo.EndUndo();
+  }
+  void Type(const UString& AText) {
+    for (char16_t c : AText) Command([&] { doc.InsertTextUI(UString(1, c), true); });
+  }
+  void MoveTo(int32_t APara, int32_t ACharPos) {
+    Command([&] { doc.CmdMove(oqcMovePos, TQuarnLogPos(doc.Paras()->GetParas(APara), ACharPos)); });
+  }
+  void Select(int32_t AP1, int32_t AC1, int32_t AP2, int32_t AC2) {
+    TQuarnLogSelection s;
+    s.First()->Assign(doc.Paras()->GetParas(AP1), AC1);
+    s.Last()->Assign(doc.Paras()->GetParas(AP2), AC2);
+    Command([&] { doc.CmdSelect(oqcSelectSelection, s); });
+  }
+  void Format(TQuarnCommand ACmd) {
+    Command([&] {
+      undo.RecordFormat(&doc, ACmd);
+      doc.CmdFormat(ACmd);
+    });
+  }
+  UString Text() const {
+    UString s = doc.Paras()->GetPlainText();
+    if (s.size() >= 2 && s.compare(s.size() - 2, 2, u"\r\n") == 0) s.resize(s.size() - 2);
+    return s;
+  }
+  int32_t CaretPara() const { return doc.CaretPos()->Para()->Index(); }
+  int32_t CaretChar() const { return doc.CaretPos()->CharPos(); }
+};
+
+TEST_F(Undo, TypingRecordsThePlaceAndADeletionThatReplayUndoes) {
+  doc.AppendPara(u"xy");
+  MoveTo(0, 2);
+  const int32_t group = undo.GroupCount();
+  Type(u"a");
+  EXPECT_EQ(Text(), u"xay");
+  // The caret before the insertion, then the bare command that takes the character back.
+  EXPECT_EQ(undo.PeekUndo(), audtCommand);
+  EXPECT_EQ(undo.PeekCommand(), oqcDelAtCaret);
+  EXPECT_EQ(undo.PeekGroup(), group);
+  const TQuarnUndoData* before = undo.UndoData().Items(undo.UndoData().Count() - 2);
+  ASSERT_EQ(before->Type_(), audtLogPos);
+  EXPECT_EQ(static_cast<const TQuarnUndoDataLogPos*>(before)->FCharPos, 2);
+
+  undo.Undo();
+  EXPECT_EQ(Text(), u"xy");
+  EXPECT_EQ(CaretChar(), 2);
+  EXPECT_NE(undo.PeekGroup(), group);
+  EXPECT_TRUE(undo.RecordUndo());
+}
+
+TEST_F(Undo, MovesToTheSamePlaceLeaveOnePositionRecord) {
+  doc.AppendPara(u"abc");
+  doc.AppendPara(u"def");
+  MoveTo(1, 3);
+  const int32_t records = undo.UndoData().Count();
+  MoveTo(1, 3);  // the caret stands there already: the before-move position repeats
+  MoveTo(1, 3);
+  EXPECT_EQ(undo.UndoData().Count(), records + 1);
+  // Leaving records the place left, which is the one recorded; the new place is the next.
+  MoveTo(0, 1);
+  EXPECT_EQ(undo.UndoData().Count(), records + 1);
+  MoveTo(1, 1);
+  EXPECT_EQ(undo.UndoData().Count(), records + 2);
+}
+
+TEST_F(Undo, BoldOverRunsWithEqualPropertiesIsOneRecordAndUndoRestoresThem) {
+  TQuarnLogPara* p = doc.AppendPara(u"ab");
+  // Three runs of one paragraph, none combined, the middle one italic.
+  p->Runs()->Add()->SetText(u"cd");
+  p->Runs()->Add()->SetText(u"ef");
+  p->Runs()->Reindex();
+  ASSERT_EQ(p->Runs()->Count(), 3);
+  Select(0, 1, 0, 7);
+  Format(oqcFormatBold);
+  ASSERT_EQ(undo.PeekUndo(), audtDocPropSel);
+  const TQuarnUndoDataDocPropSel* rec = undo.AsDocPropSel();
+  EXPECT_EQ(rec->FCharPos1, 1);
+  EXPECT_EQ(rec->FCharPos2, 7);
+  EXPECT_EQ(rec->FProp.Id, oqciBold);
+  EXPECT_FALSE(rec->FProp.ValBool);
+  EXPECT_EQ(undo.UndoData().Items(undo.UndoData().Count() - 2)->Type_(), audtSelection);
+
+  for (int32_t cp = 1; cp < 7; ++cp) ASSERT_TRUE(TQuarnLogPos(p, cp).GetCHPX()->GetBold()) << cp;
+  undo.Undo();
+  for (int32_t cp = 1; cp < 7; ++cp) EXPECT_FALSE(TQuarnLogPos(p, cp).GetCHPX()->GetBold()) << cp;
+  EXPECT_TRUE(ModelInvariants(doc.Paras()));
+}
+
+TEST_F(Undo, BoldOverRunsWithDifferentValuesRestoresEachRun) {
+  TQuarnLogPara* p = doc.AppendPara(u"ab");
+  p->Runs()->Add()->SetText(u"cd");
+  p->Runs()->Items(1)->AddCHPX()->SetAsBoolean(oqciBold, true);
+  p->Runs()->Add()->SetText(u"ef");
+  p->Runs()->Reindex();
+  Select(0, 2, 0, 6);
+  Format(oqcFormatBold);
+  undo.Undo();
+  const bool expected[] = {false, false, true, true, false, false};
+  for (int32_t cp = 1; cp < 7; ++cp)
+    EXPECT_EQ(TQuarnLogPos(p, cp).GetCHPX()->GetBold(), expected[cp - 1]) << "character " << cp;
+}
+
+TEST_F(Undo, ParagraphFormatUndoRestoresOwnAndMissingProperties) {
+  struct Case {
+    const char* name;
+    bool ownPAPX;
+  };
+  for (const Case& c : {Case{"own properties", true}, Case{"no properties of its own", false}}) {
+    SCOPED_TRACE(c.name);
+    doc.Clear();
+    undo.Clear();
+    TQuarnLogPara* p = doc.AppendPara(u"text");
+    if (c.ownPAPX) p->PAPX()->SetAsFloat(oqpiIndentLeft, 12);
+    ASSERT_EQ(p->OwnPAPX() != nullptr, c.ownPAPX);
+    MoveTo(0, 2);
+    Command([&] {
+      undo.RecordFormat(&doc, oqcFormatParaIndentLeft);
+      doc.CmdFormat(oqcFormatParaIndentLeft, 40.0);
+    });
+    ASSERT_EQ(p->PAPX()->GetIndentLeft(), 40);
+    ASSERT_EQ(undo.PeekUndo(), audtDocProp);
+    EXPECT_EQ(undo.AsDocProp()->FNoOwnPAPX, !c.ownPAPX);
+    undo.Undo();
+    EXPECT_EQ(p->PAPX()->GetIndentLeft(), c.ownPAPX ? 12 : 0);
+  }
+}
+
+TEST_F(Undo, DeletionAcrossParagraphsComesBackFirstAndTheCaretNext) {
+  doc.AppendPara(u"one");
+  doc.AppendPara(u"two");
+  doc.AppendPara(u"three");
+  Select(0, 2, 2, 3);
+  Command([&] { doc.CmdDelete(oqcDelSelection); });
+  ASSERT_EQ(Text(), u"oree");
+  undo.Undo();
+  EXPECT_EQ(Text(), u"one\r\ntwo\r\nthree");
+  EXPECT_FALSE(undo.Empty());  // the caret's place is still to come
+  undo.Undo();
+  EXPECT_EQ(Text(), u"one\r\ntwo\r\nthree");
+  // Where the caret stood before the deletion: the selection's end.
+  EXPECT_EQ(CaretPara(), 2);
+  EXPECT_EQ(CaretChar(), 3);
+  EXPECT_TRUE(ModelInvariants(doc.Paras()));
+}
+
+TEST_F(Undo, DeletionInsideAParagraphGivesBackItsRunsWithTheirFormat) {
+  TQuarnLogPara* p = doc.AppendPara(u"ab");
+  p->Runs()->Add()->SetText(u"CD");
+  p->Runs()->Items(1)->AddCHPX()->SetAsBoolean(oqciBold, true);
+  p->Runs()->Add()->SetText(u"ef");
+  p->Runs()->Reindex();
+  Select(0, 2, 0, 6);
+  Command([&] { doc.CmdDelete(oqcDelSelection); });
+  ASSERT_EQ(Text(), u"af");
+  while (!undo.Empty() && Text() == u"af") undo.Undo();
+  EXPECT_EQ(Text(), u"abCDef");
+  p = doc.Paras()->GetParas(0);
+  EXPECT_TRUE(TQuarnLogPos(p, 3).GetCHPX()->GetBold());
+  EXPECT_FALSE(TQuarnLogPos(p, 2).GetCHPX()->GetBold());
+  EXPECT_TRUE(ModelInvariants(doc.Paras()));
+}
+
+TEST_F(Undo, EmptyListAnswersNothing) {
+  undo.Clear();
+  EXPECT_EQ(undo.PeekGroup(), -1);
+  EXPECT_EQ(undo.PeekCommand(), oqcNone);
+  EXPECT_EQ(undo.PeekUndo(), audtNone);
+  EXPECT_EQ(undo.AsLogPos(), nullptr);
+  undo.Undo();  // nothing to do
+  EXPECT_TRUE(undo.RecordUndo());
+}
+
+TEST_F(Undo, NothingIsRecordedWhileDisabledOrReplaying) {
+  doc.AppendPara(u"abc");
+  undo.Clear();
+  undo.SetEnabled(false);
+  Type(u"x");
+  EXPECT_TRUE(undo.Empty());
+  EXPECT_EQ(undo.GroupCount(), 0);  // groups advance only while enabled
+
+  undo.SetEnabled(true);
+  undo.SetRecordUndo(true);  // a replay is running
+  EXPECT_FALSE(undo.RecordUndo());
+  Type(u"y");
+  undo.Add(oqcControlNewPara);
+  EXPECT_TRUE(undo.Empty());
+  undo.SetRecordUndo(false);
+  EXPECT_TRUE(undo.RecordUndo());
+  undo.Add(oqcControlNewPara);
+  EXPECT_EQ(undo.PeekCommand(), oqcControlNewPara);
+}
+
+TEST_F(Undo, ReplayBeyondTheDocumentRaisesTheListErrorAndLeavesTheListUsable) {
+  doc.AppendPara(u"abc");
+  MoveTo(0, 2);
+  MoveTo(0, 3);
+  const int32_t records = undo.UndoData().Count();
+  // A position record naming a paragraph the document no longer has.
+  undo.BeginUndo();
+  undo.Add(oqcMovePos, TQuarnLogPos(doc.Paras()->GetParas(0), 1));
+  static_cast<TQuarnUndoDataLogPos*>(undo.UndoData().Last())->FParaIndex = 7;
+  undo.EndUndo();
+  EXPECT_THROW(undo.Undo(), EListError);
+  EXPECT_TRUE(undo.RecordUndo());
+  EXPECT_EQ(undo.UndoData().Count(), records);  // the record that failed is gone, the others stay
+  undo.Undo();                                  // the last move: back to where it started
+  EXPECT_EQ(CaretChar(), 2);
+  // Recording works again after the failure.
+  MoveTo(0, 1);
+  EXPECT_EQ(undo.UndoData().Count(), records);
+}
+
+TEST_F(Undo, ATableIndexThatNamesAParagraphRaisesTheListError) {
+  doc.AppendPara(u"abc");
+  undo.BeginUndo();
+  TQuarnTable* t = doc.Paras()->AddTable(1, 1);
+  t->GetCells(0, 0)->Paras()->First()->AppendPlainText(u"cell");
+  undo.Add(oqcMovePos, TQuarnLogPos(t->GetCells(0, 0)->Paras()->First(), 2));
+  ASSERT_EQ(undo.PeekUndo(), audtLogPosTable);
+  static_cast<TQuarnUndoDataLogPosTable*>(undo.UndoData().Last())->FTableIndex = 0;
+  undo.EndUndo();
+  try {
+    undo.Undo();
+    ADD_FAILURE() << "no error";
+  } catch (const Exception& e) {
+    EXPECT_STREQ(e.what(), "Para item is not table");
+  }
+  EXPECT_TRUE(undo.RecordUndo());
+}
+
+TEST_F(Undo, AFreedSubDocumentIsNeverReplayed) {
+  doc.AppendPara(u"body");
+  TQuarnLogDocEditor* header = doc.Headers()->AddDefault();
+  header->Paras()->First()->AppendPlainText(u"head");
+  TQuarnUndo::UnhookDocument(&doc);
+  undo.HookDocument(header);
+  header->CaretPos()->Reset(header->Paras()->First());
+  Command([&] { header->InsertTextUI(u"x", true); });
+  ASSERT_FALSE(undo.Empty());
+  TQuarnUndo::UnhookDocument(header);
+  doc.Headers()->DeleteDefault();
+  EXPECT_EQ(undo.FocusDoc(), nullptr);
+  // Every record of the freed header does nothing; the body is untouched.
+  while (!undo.Empty()) undo.Undo();
+  EXPECT_EQ(Text(), u"body");
+}
+
+TEST_F(Undo, DumpAndSelectionOfTheNewestPlace) {
+  doc.AppendPara(u"abc");
+  doc.AppendPara(u"def");
+  Select(0, 2, 1, 3);
+  TStringList lines;
+  undo.DEBUG_Dump(lines);
+  ASSERT_GT(lines.Count(), 0);
+  EXPECT_EQ(lines[0], u"[Focus doc] Grp: 0");
+
+  undo.BeginUndo();
+  undo.Add(oqcSelectSelection, *doc.Selections()->GetItems(0));
+  undo.EndUndo();
+  TQuarnLogSelection s;
+  undo.GetSelection(s);
+  EXPECT_EQ(s.First()->Para(), doc.Paras()->GetParas(0));
+  EXPECT_EQ(s.First()->CharPos(), 2);
+  EXPECT_EQ(s.Last()->Para(), doc.Paras()->GetParas(1));
+  EXPECT_EQ(s.Last()->CharPos(), 3);
+}
+
+TEST_F(Undo, EnterIsUndoneByJoiningTheParagraphsAgain) {
+  struct Case {
+    const char* name;
+    int32_t emptyRuns;  // empty runs in front of the text
+    const char16_t* text;
+    int32_t at;
+    const char16_t* split;
+  };
+  const Case cases[] = {
+      {"inside the text", 0, u"abcd", 3, u"ab\r\ncd\r\nxy"},
+      {"at the start", 0, u"abcd", 1, u"\r\nabcd\r\nxy"},
+      // A line without characters but with empty runs left by earlier edits: the caret must
+      // still go down to the new line, or undo has no mark in front of it to take away.
+      {"on a line of empty runs", 2, u"", 1, u"\r\n\r\nxy"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    doc.Clear();
+    undo.Clear();
+    TQuarnLogPara* p = doc.AppendPara(c.text);
+    for (int32_t i = 0; i < c.emptyRuns; ++i) p->Runs()->Insert(0);
+    p->Runs()->Reindex();
+    doc.AppendPara(u"xy");
+    undo.EndUndo();
+    MoveTo(0, c.at);
+    Command([&] {
+      doc.CmdControl(oqcControlNewPara);
+      undo.Add(oqcControlNewPara);
+    });
+    ASSERT_EQ(Text(), c.split);
+    EXPECT_EQ(CaretPara(), 1);
+    undo.Undo();
+    EXPECT_EQ(doc.Paras()->Count(), 2);
+    EXPECT_EQ(doc.Paras()->GetParas(0)->GetPlainText(), c.text);
+    EXPECT_EQ(CaretChar(), c.at);
+  }
+}
+
+}  // namespace
+}  // namespace quarn
+
+namespace quarn {
+namespace {
+
+TEST_F(Undo, PasteIsUndoneToTheTextBeforeIt) {
+  struct Case {
+    const char* name;
+    int32_t p1, c1, p2, c2;  // the selection, or the caret when both ends are equal
+    const char16_t* clip;
+    const char16_t* pasted;
+  };
+  const Case cases[] = {
+      {"word in a paragraph", 0, 2, 0, 2, u"pq", u"apqbc\r\ndef"},
+      {"line with its break at the end", 1, 4, 1, 4, u"line\r\n", u"abc\r\ndefline\r\n"},
+      {"line over a selection", 0, 2, 0, 3, u"line\r\n", u"aline\r\nc\r\ndef"},
+      {"two lines over a selection across paragraphs", 0, 3, 1, 2, u"one\r\ntwo", u"abone\r\ntwoef"},
+      {"line with its break at a paragraph start", 1, 1, 1, 1, u"x\r\n", u"abc\r\nx\r\ndef"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    doc.Clear();
+    undo.Clear();
+    doc.AppendPara(u"abc");
+    doc.AppendPara(u"def");
+    undo.EndUndo();
+    G_QuarnClipboard->OpenWrite();
+    G_QuarnClipboard->SetAsText(c.clip);
+    G_QuarnClipboard->Close();
+    if (c.p1 == c.p2 && c.c1 == c.c2)
+      MoveTo(c.p1, c.c1);
+    else
+      Select(c.p1, c.c1, c.p2, c.c2);
+    const int32_t group = undo.GroupCount();
+    Command([&] { doc.CmdClipboard(oqcClipboardPaste); });
+    EXPECT_EQ(Text(), c.pasted);
+    while (!undo.Empty() && undo.PeekGroup() >= group) undo.Undo();
+    EXPECT_EQ(Text(), u"abc\r\ndef");
+    EXPECT_TRUE(ModelInvariants(doc.Paras()));
+  }
+}
+
+}  // namespace
+}  // namespace quarn
