@@ -249,6 +249,15 @@ TEST_F(ControlsTest, ComboBoxDropsDownChoosesAndKeepsItemObjects) {
   EXPECT_FALSE(combo->DroppedDown());
   EXPECT_EQ(combo->ItemIndex(), 0);
 
+  // A box freed while its closed list still waits for its release.
+  combo->SetFocus();
+  host.Post({TInputEvent::TKind::KeyDown, vkDown, TMouseButton::Left, ssAlt});
+  host.Post({TInputEvent::TKind::KeyDown, vkEscape});
+  host.ProcessOne();
+  host.ProcessOne();
+  delete combo;
+  host.ProcessEvents();
+
   auto* editable = Make<TComboBox>(200, 30, 150, 21);
   editable->Items().Add(u"Arial");
   editable->SetFocus();

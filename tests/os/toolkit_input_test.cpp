@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/exception.h"
+#include "editor/keys.h"
 #include "os/events/event_loop.h"
 #include "os/toolkit/dialogs.h"
 #include "os/toolkit/forms.h"
@@ -15,6 +16,17 @@
 
 namespace quarn::os::toolkit {
 namespace {
+
+// The toolkit's key and shift numbers are the editor's key table's, so a key event reaches the
+// editor's look-up unchanged.
+static_assert(vkBack == QuarnVkBack && vkTab == QuarnVkTab && vkReturn == QuarnVkReturn &&
+              vkEscape == QuarnVkEscape && vkSpace == QuarnVkSpace && vkPrior == QuarnVkPrior &&
+              vkNext == QuarnVkNext && vkEnd == QuarnVkEnd && vkHome == QuarnVkHome &&
+              vkLeft == QuarnVkLeft && vkUp == QuarnVkUp && vkRight == QuarnVkRight &&
+              vkDown == QuarnVkDown && vkDelete == QuarnVkDelete && vkF10 == QuarnVkF10);
+static_assert(ssShift == QuarnSsShift && ssAlt == QuarnSsAlt && ssCtrl == QuarnSsCtrl &&
+              ssLeft == QuarnSsLeft && ssRight == QuarnSsRight && ssMiddle == QuarnSsMiddle &&
+              ssDouble == QuarnSsDouble);
 
 // Logs what reaches it.
 class Spy : public TControl {

@@ -166,8 +166,6 @@ class TControl : public TComponent {
   void WindowOrigin(int64_t& AX, int64_t& AY) const;
   // The area aligned children fill (the whole control here; framed controls take their frame off).
   virtual TRect AlignRect() const { return {0, 0, FWidth, FHeight}; }
-  int32_t ClientWidth() const { return std::max(AlignRect().Width(), 0); }
-  int32_t ClientHeight() const { return std::max(AlignRect().Height(), 0); }
 
   // Aligned children are placed along the parent's edges in the order they were added: top and
   // bottom ones take the full width, left and right ones the height that is left, a client one

@@ -297,7 +297,7 @@ void THost::DeliverMouse(const TInputEvent& AEvent) {
     FLastDownY = AEvent.Y;
     FLastDownButton = AEvent.Button;
     FMouseTarget = c;
-    c->MouseDown(AEvent.Button, AEvent.Shift | (dbl ? ssDouble : 0), x, y);
+    c->MouseDown(AEvent.Button, AEvent.Shift | (dbl ? TShiftState(ssDouble) : 0u), x, y);
     if (dbl && !alive.expired()) c->DblClick();
   } else if (AEvent.Kind == K::MouseMove) {
     c->MouseMove(AEvent.Shift, x, y);

@@ -27,6 +27,10 @@ namespace quarn::os::toolkit {
 
 struct TInputEvent {
   enum class TKind { KeyDown, KeyUp, Char, MouseDown, MouseMove, MouseUp, Wheel, Message, Release };
+  TInputEvent() = default;
+  TInputEvent(TKind AKind, int32_t AKey = 0, TMouseButton AButton = TMouseButton::Left,
+              TShiftState AShift = 0, int32_t AX = 0, int32_t AY = 0)
+      : Kind(AKind), Key(AKey), Button(AButton), Shift(AShift), X(AX), Y(AY) {}
   TKind Kind = TKind::KeyDown;
   int32_t Key = 0;  // key code, character, or wheel delta
   TMouseButton Button = TMouseButton::Left;

@@ -394,6 +394,7 @@ class TComboBox : public TControl {
   int32_t FItemIndex = -1;
   int32_t FDropDownCount = 8;
   TListBox* FDropList = nullptr;
+  int32_t FDropListNote = 0;
   TNotifyEvent FOnChange, FOnSelect;
 };
 

@@ -225,7 +225,7 @@ void TComboBox::SetDroppedDown(bool AValue) {
   THost* host = Host();
   if (!host) return;
   FDropList = new TListBox(nullptr);
-  FDropList->AddFreeNotification([this] { FDropList = nullptr; });
+  FDropListNote = FDropList->AddFreeNotification([this] { FDropList = nullptr; });
   FDropList->Items().Assign(FItems);
   FDropList->SetItemHeight(16);
   int64_t ox = 0, oy = 0;
@@ -247,6 +247,8 @@ void TComboBox::CloseUp(bool AAccept) {
   TListBox* list = FDropList;
   if (!list) return;
   FDropList = nullptr;
+  // The list may outlive this box until its release is processed: it must not call back.
+  list->RemoveFreeNotification(FDropListNote);
   const int32_t chosen = list->ItemIndex();
   // Freed once the event being handled is done (this may run inside the list's own handler);
   // the release is queued while the list is still in the window, so the window's queue frees it.
