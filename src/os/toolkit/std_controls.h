@@ -487,6 +487,7 @@ class TTreeView : public TControl {
   int32_t FItemHeight = 18;
   int32_t FLastPainted = 0;
   mutable std::vector<TTreeNode*> FRows;
+  mutable size_t FRowHint = 0;
   mutable bool FRowsValid = true;
   TNodeEvent FOnChange;
 };

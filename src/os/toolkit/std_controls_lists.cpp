@@ -582,13 +582,19 @@ int32_t TTreeView::VisibleCount() const {
 
 TTreeNode* TTreeView::VisibleNode(int32_t ARow) const {
   Rebuild();
-  return ARow >= 0 && size_t(ARow) < FRows.size() ? FRows[size_t(ARow)] : nullptr;
+  if (ARow < 0 || size_t(ARow) >= FRows.size()) return nullptr;
+  FRowHint = size_t(ARow);
+  return FRows[size_t(ARow)];
 }
 
 int32_t TTreeView::RowOf(const TTreeNode* ANode) const {
   Rebuild();
+  // Keyboard moves ask for the row of the node they just selected: answered without a search.
+  if (FRowHint < FRows.size() && FRows[FRowHint] == ANode) return int32_t(FRowHint);
   auto it = std::find(FRows.begin(), FRows.end(), ANode);
-  return it == FRows.end() ? -1 : int32_t(it - FRows.begin());
+  if (it == FRows.end()) return -1;
+  FRowHint = size_t(it - FRows.begin());
+  return int32_t(FRowHint);
 }
 
 int32_t TTreeView::VisibleRows() const { return std::max((Height() - 4) / FItemHeight, 0); }
