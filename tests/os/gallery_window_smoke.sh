@@ -18,7 +18,12 @@ fail() { echo "FAIL: $*"; echo "--- gallery output"; cat "$tmp/log"; exit 1; }
 
 "$gallery" --window --png "$tmp/window.png" --seconds 40 >"$tmp/log" 2>&1 &
 pid=$!
-wid=$(timeout 15 xdotool search --sync --name "Quarn gallery" | head -1)
+wid=
+for _ in $(seq 100); do
+  wid=$(xdotool search --name "Quarn gallery" 2>/dev/null | head -1)
+  [ -n "$wid" ] && break
+  sleep 0.1
+done
 [ -n "$wid" ] || fail "no gallery window"
 for _ in $(seq 50); do grep -q '^shown' "$tmp/log" && break; sleep 0.1; done
 

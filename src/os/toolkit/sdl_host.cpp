@@ -57,10 +57,17 @@ bool ButtonOf(uint8_t AButton, TMouseButton& AOut) {
   }
 }
 
-// SDL's count of windows open: video is started with the first and stopped with the last.
-int& VideoUsers() {
-  static int users = 0;
-  return users;
+// Video is started with the first window and kept for the process: SDL loads the display
+// libraries at run time and would unload them when stopped, and the allocations those libraries
+// keep for the process would then show up as leaks of no known library.
+bool StartVideo() {
+  static bool started = false;
+  if (started) return true;
+  // The window image goes to the screen as it is, through the driver's own framebuffer: no GPU
+  // renderer (whose libraries would be probed, loaded and unloaded again) and no scaling.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  return started;
 }
 }  // namespace
 
@@ -100,8 +107,7 @@ struct TSdlHost::TCursors {
 TSdlHost::TSdlHost(const std::string& ATitle, int64_t AWidth, int64_t AHeight) {
   const TSize size = CheckWindowSize(AWidth, AHeight);
   if (!DisplayNamed()) throw Exception(kNoDisplay);
-  if (VideoUsers() == 0 && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) throw Exception(kNoDisplay);
-  ++VideoUsers();
+  if (!StartVideo()) throw Exception(kNoDisplay);
   FWidth = size.Cx;
   FHeight = size.Cy;
   // The window takes no area of its own below one pixel; the image is kept at least that big.
@@ -110,7 +116,6 @@ TSdlHost::TSdlHost(const std::string& ATitle, int64_t AWidth, int64_t AHeight) {
                              std::max(FWidth, 1), std::max(FHeight, 1), SDL_WINDOW_RESIZABLE);
   if (!FWindow) {
     FHost.reset();
-    if (--VideoUsers() == 0) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     throw Exception(kNoDisplay);
   }
   FCursors = std::make_unique<TCursors>();
@@ -121,7 +126,6 @@ TSdlHost::~TSdlHost() {
   FCursors.reset();
   FHost.reset();
   if (FWindow) SDL_DestroyWindow(FWindow);
-  if (--VideoUsers() == 0) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 uint32_t TSdlHost::WindowId() const { return SDL_GetWindowID(FWindow); }
