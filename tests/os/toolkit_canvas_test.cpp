@@ -208,6 +208,33 @@ TEST_F(RasterCanvasTest, FiguresStayInsideTheClipAndHugeCoordinatesAreHarmless) 
   EXPECT_EQ(Px(11, 18), 0x00FF00u);
 }
 
+TEST(RasterCanvasLines, ALongLineSeenThroughASmallWindowHasTheWholeLinesPixels) {
+  // The same lines drawn whole on a big picture and through a small one that sees only a part:
+  // the small one skips the steps before its edge and must land on the same pixels.
+  const std::pair<TPoint, TPoint> lines[] = {{{-1000, -500}, {1000, 540}},
+                                             {{900, -450}, {-1000, 560}},
+                                             {{13, -999}, {40, 1000}},
+                                             {{-999, 40}, {999, 3}}};
+  for (const auto& [from, to] : lines) {
+    Image32 whole(2100, 2100), part(64, 48);
+    RasterCanvas big(whole), small(part);
+    big.SetOrigin({1050, 1050});
+    for (RasterCanvas* c : {&big, &small}) {
+      c->Pen().Style = psDashDot;
+      c->MoveTo(from.X, from.Y);
+      c->LineTo(to.X, to.Y);
+    }
+    int32_t inked = 0;
+    for (int32_t y = 0; y < 48; ++y)
+      for (int32_t x = 0; x < 64; ++x) {
+        ASSERT_EQ(part.Rgb(x, y), whole.Rgb(x + 1050, y + 1050))
+            << from.X << "," << from.Y << " at " << x << "," << y;
+        inked += part.Rgb(x, y) == 0;
+      }
+    EXPECT_GT(inked, 0) << from.X << "," << from.Y;
+  }
+}
+
 TEST_F(RasterCanvasTest, EdgesTakeTheTableColoursAndAnswerTheInside) {
   SetSystemColor(scBtnShadow, 0x000011);
   SetSystemColor(scBtnHighlight, 0x000022);

@@ -199,30 +199,37 @@ void RasterCanvas::PlotSegment(TPoint AFrom, TPoint ATo, uint32_t ARgb, size_t& 
     narrow(AFrom.Y, sy, clip.Top, clip.Bottom);
     for (int64_t i = first; i <= last; ++i) put(AFrom.X + sx * i, AFrom.Y + sy * i, i);
   } else {
-    // Bresenham on the major axis; the end point is left out.
+    // Bresenham on the major axis; the end point is left out. Only the steps whose major
+    // coordinate lies within the clip are walked: the error term of the first one is computed, so
+    // a line millions of pixels long costs the clip's width.
     const int64_t ax = std::abs(dx), ay = std::abs(dy);
     const int64_t sx = dx > 0 ? 1 : -1, sy = dy > 0 ? 1 : -1;
-    int64_t x = AFrom.X, y = AFrom.Y;
-    if (ax >= ay) {
-      int64_t err = ax / 2;
-      for (int64_t i = 0; i < steps; ++i) {
-        put(x, y, i);
-        x += sx;
-        err -= ay;
-        if (err < 0) {
-          y += sy;
-          err += ax;
+    const bool xMajor = ax >= ay;
+    const int64_t major = xMajor ? ax : ay, minor = xMajor ? ay : ax;
+    const int64_t majorStart = xMajor ? AFrom.X : AFrom.Y, majorStep = xMajor ? sx : sy;
+    const int64_t low = xMajor ? clip.Left : clip.Top, high = xMajor ? clip.Right : clip.Bottom;
+    int64_t first = std::max<int64_t>(0, majorStep > 0 ? low - majorStart : majorStart - (high - 1));
+    const int64_t last =
+        std::min<int64_t>(steps - 1, majorStep > 0 ? high - 1 - majorStart : majorStart - low);
+    if (first <= last) {
+      // After i steps the minor coordinate moved k times, k the least count keeping the error >= 0.
+      const int64_t owed = first * minor - major / 2;
+      const int64_t k = owed > 0 ? (owed + major - 1) / major : 0;
+      int64_t err = major / 2 - first * minor + k * major;
+      int64_t a = majorStart + majorStep * first;
+      int64_t b = (xMajor ? AFrom.Y : AFrom.X) + (xMajor ? sy : sx) * k;
+      const int64_t minorStep = xMajor ? sy : sx;
+      for (int64_t i = first; i <= last; ++i) {
+        if (xMajor) {
+          put(a, b, i);
+        } else {
+          put(b, a, i);
         }
-      }
-    } else {
-      int64_t err = ay / 2;
-      for (int64_t i = 0; i < steps; ++i) {
-        put(x, y, i);
-        y += sy;
-        err -= ax;
+        a += majorStep;
+        err -= minor;
         if (err < 0) {
-          x += sx;
-          err += ay;
+          b += minorStep;
+          err += major;
         }
       }
     }
