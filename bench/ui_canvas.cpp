@@ -108,8 +108,6 @@ void BM_PaintForm200Controls(benchmark::State& state) {
   host.Add(form.Root.get());
   for (auto _ : state) benchmark::DoNotOptimize(host.Paint().Bytes()[0]);
   host.Remove(form.Root.get());
-  state.counters["ms_per_paint"] = benchmark::Counter(
-      double(state.iterations()) / 1000.0, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_PaintForm200Controls)->Unit(benchmark::kMillisecond);
 
