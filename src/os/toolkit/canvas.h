@@ -52,9 +52,10 @@ TRect IntersectRect(const TRect& A, const TRect& B);
 // The rectangle moved inwards by (ADx, ADy) on each side (outwards for negative values).
 TRect InflateRect(const TRect& ARect, int32_t ADx, int32_t ADy);
 
-// psDot is the one-on, one-off cosmetic dot the desktop draws; psAlternate sets every other pixel
-// along the line whatever the width; psUserStyle repeats TPen::Dashes (on, off, on, off, ...) in
-// units of the pen's width; psClear draws nothing.
+// Patterns in units of the pen's width: psDash 18 on, 6 off; psDot 3 on, 3 off; psDashDot 9, 6, 3,
+// 6; psDashDotDot 9, 3, 3, 3, 3, 3; psUserStyle repeats TPen::Dashes (on, off, on, off, ...).
+// psAlternate sets every other pixel along a one-pixel line whatever the width; psClear draws
+// nothing. A pattern runs on from one segment of a polyline to the next.
 enum TPenStyle : uint8_t {
   psSolid,
   psDash,
