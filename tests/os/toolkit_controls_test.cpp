@@ -152,7 +152,9 @@ TEST_F(ControlsTest, AMegabyteInAnEditIsTypedIntoAndPaintedCheaply) {
   RecordingCanvas canvas;
   edit->PaintCanvas(canvas);
   for (const TDrawItem& item : canvas.Items()) {
-    if (item.Op == TDrawOp::Text) EXPECT_LE(item.Text.size(), 4096u) << "only what can show is drawn";
+    if (item.Op == TDrawOp::Text) {
+      EXPECT_LE(item.Text.size(), 4096u) << "only what can show is drawn";
+    }
   }
 }
 

@@ -70,14 +70,29 @@ inline constexpr TCursor crNone = -1;
 inline constexpr TCursor crArrow = -2;
 inline constexpr TCursor crCross = -3;
 inline constexpr TCursor crIBeam = -4;
+inline constexpr TCursor crSizeNESW = -6;
 inline constexpr TCursor crSizeNS = -7;
+inline constexpr TCursor crSizeNWSE = -8;
 inline constexpr TCursor crSizeWE = -9;
+inline constexpr TCursor crUpArrow = -10;
 inline constexpr TCursor crHourGlass = -11;
 inline constexpr TCursor crDrag = -12;
+inline constexpr TCursor crNoDrop = -13;
+inline constexpr TCursor crHSplit = -14;
+inline constexpr TCursor crVSplit = -15;
 inline constexpr TCursor crNo = -18;
 inline constexpr TCursor crHandPoint = -21;
+inline constexpr TCursor crSizeAll = -22;
 
 enum TAlign : uint8_t { alNone, alTop, alBottom, alLeft, alRight, alClient };
+
+// A solid pen of a colour and width.
+inline TPen SolidPen(TColor AColor, int32_t AWidth = 1) {
+  TPen pen;
+  pen.Color = AColor;
+  pen.Width = AWidth;
+  return pen;
+}
 
 // Bounds are kept within this range on every side, so sums of coordinates never overflow.
 inline constexpr int32_t kMaxCoord = 1 << 20;

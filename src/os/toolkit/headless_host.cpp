@@ -555,7 +555,7 @@ Image32& THost::Paint() {
     const TRect r{FHint.X, FHint.Y, ClampCoord(int64_t(FHint.X) + extent.Cx + 8),
                   ClampCoord(int64_t(FHint.Y) + extent.Cy + 4)};
     canvas.Brush() = TBrush{clInfoBk};
-    canvas.Pen() = TPen{clInfoText};
+    canvas.Pen() = SolidPen(clInfoText);
     canvas.Rectangle(r);
     canvas.Font().Color = clInfoText;
     canvas.Brush().Style = bsClear;

@@ -16,27 +16,7 @@ union SDL_Event;
 
 namespace quarn::os::toolkit {
 
-// Mouse cursor numbers as the engine's controls set them.
-enum TCursorId : int32_t {
-  crDefault = 0,
-  crNone = -1,
-  crArrow = -2,
-  crCross = -3,
-  crIBeam = -4,
-  crSizeNESW = -6,
-  crSizeNS = -7,
-  crSizeNWSE = -8,
-  crSizeWE = -9,
-  crUpArrow = -10,
-  crHourGlass = -11,
-  crDrag = -12,
-  crNoDrop = -13,
-  crHSplit = -14,
-  crVSplit = -15,
-  crNo = -18,
-  crHandPoint = -21,
-  crSizeAll = -22,
-};
+// Cursor numbers (crArrow, crIBeam, ...) are the controls' own, from control.h.
 
 class TSdlHost {
  public:

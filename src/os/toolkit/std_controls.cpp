@@ -401,7 +401,7 @@ void TCheckBox::PaintCanvas(Canvas& ACanvas) {
   ACanvas.Brush().Color = IsEnabled() ? clWindow : clBtnFace;
   ACanvas.FillRect(r);
   ACanvas.DrawEdge(r, ekSunken);
-  ACanvas.Pen() = TPen{IsEnabled() ? clWindowText : clGrayText, 2};
+  ACanvas.Pen() = SolidPen(IsEnabled() ? clWindowText : clGrayText, 2);
   if (FState == cbChecked) {
     const TPoint tick[] = {{3, top + 6}, {5, top + 9}, {10, top + 3}};
     ACanvas.Polyline(tick);
@@ -459,7 +459,7 @@ void TRadioButton::KeyDown(int32_t AKey, TShiftState AShift) {
 void TRadioButton::PaintCanvas(Canvas& ACanvas) {
   const int32_t box = 12, top = std::max((Height() - box) / 2, 0);
   ACanvas.Brush().Color = IsEnabled() ? clWindow : clBtnFace;
-  ACanvas.Pen() = TPen{clBtnShadow};
+  ACanvas.Pen() = SolidPen(clBtnShadow);
   const TPoint circle[] = {{4, top},      {8, top},      {12, top + 4}, {12, top + 8},
                            {8, top + 12}, {4, top + 12}, {0, top + 8},  {0, top + 4}};
   ACanvas.Polygon(circle);
@@ -953,7 +953,7 @@ void TUpDown::PaintCanvas(Canvas& ACanvas) {
   ACanvas.DrawEdge({0, 0, Width(), half}, ekRaised);
   ACanvas.DrawEdge({0, half, Width(), Height()}, ekRaised);
   ACanvas.Brush().Color = IsEnabled() ? clBtnText : clGrayText;
-  ACanvas.Pen() = TPen{ACanvas.Brush().Color};
+  ACanvas.Pen() = SolidPen(ACanvas.Brush().Color);
   const int32_t cx = Width() / 2;
   const TPoint up[] = {{cx - 3, half - 4}, {cx + 3, half - 4}, {cx, half - 7}};
   const TPoint down[] = {{cx - 3, half + 4}, {cx + 3, half + 4}, {cx, half + 7}};

@@ -353,7 +353,7 @@ void TComboBox::PaintCanvas(Canvas& ACanvas) {
   ACanvas.FillRect(button);
   ACanvas.DrawEdge(button, DroppedDown() ? ekSunken : ekRaised);
   ACanvas.Brush().Color = IsEnabled() ? clBtnText : clGrayText;
-  ACanvas.Pen() = TPen{ACanvas.Brush().Color};
+  ACanvas.Pen() = SolidPen(ACanvas.Brush().Color);
   const int32_t cx = (button.Left + button.Right) / 2, cy = (button.Top + button.Bottom) / 2;
   const TPoint arrow[] = {{cx - 3, cy - 1}, {cx + 3, cy - 1}, {cx, cy + 2}};
   ACanvas.Polygon(arrow);
@@ -700,9 +700,9 @@ void TTreeView::PaintCanvas(Canvas& ACanvas) {
     if (node->HasChildren()) {
       const TRect box{left + 4, top + 4, left + 13, top + 13};
       ACanvas.Brush().Color = clWindow;
-      ACanvas.Pen() = TPen{clBtnShadow};
+      ACanvas.Pen() = SolidPen(clBtnShadow);
       ACanvas.Rectangle(box);
-      ACanvas.Pen() = TPen{clWindowText};
+      ACanvas.Pen() = SolidPen(clWindowText);
       ACanvas.MoveTo(box.Left + 2, top + 8);
       ACanvas.LineTo(box.Right - 2, top + 8);
       if (!node->FExpanded) {

@@ -273,7 +273,7 @@ void TMenuWindow::PaintCanvas(Canvas& ACanvas) {
     ACanvas.Font() = Font();
     ACanvas.Font().Color = !item->Enabled() ? clGrayText : hot ? clHighlightText : clMenuText;
     if (item->Checked()) {
-      ACanvas.Pen() = TPen{ACanvas.Font().Color, 2};
+      ACanvas.Pen() = SolidPen(ACanvas.Font().Color, 2);
       const TPoint tick[] = {{r.Left + 6, r.Top + 10}, {r.Left + 9, r.Top + 13}, {r.Left + 15, r.Top + 6}};
       ACanvas.Polyline(tick);
     }
