@@ -54,7 +54,6 @@ int main(int argc, char** argv) {
     gallery::TGallery g(sdl.Host());
     g.OnLog = [](const std::string& line) { std::cout << line << std::endl; };
     if (!png.empty()) sdl.SetOnPresent([&] { sdl.WritePng(png); });
-    sdl.SetCursor(os::toolkit::crArrow);
     sdl.Present();
     std::cout << "shown " << sdl.Width() << "x" << sdl.Height() << std::endl;
     sdl.Run(seconds < 0 ? -1 : seconds * 1000);

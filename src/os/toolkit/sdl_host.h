@@ -16,28 +16,6 @@ union SDL_Event;
 
 namespace quarn::os::toolkit {
 
-// Mouse cursor numbers as the engine's controls set them.
-enum TCursorId : int32_t {
-  crDefault = 0,
-  crNone = -1,
-  crArrow = -2,
-  crCross = -3,
-  crIBeam = -4,
-  crSizeNESW = -6,
-  crSizeNS = -7,
-  crSizeNWSE = -8,
-  crSizeWE = -9,
-  crUpArrow = -10,
-  crHourGlass = -11,
-  crDrag = -12,
-  crNoDrop = -13,
-  crHSplit = -14,
-  crVSplit = -15,
-  crNo = -18,
-  crHandPoint = -21,
-  crSizeAll = -22,
-};
-
 class TSdlHost {
  public:
   // Opens the window at the given size (CheckWindowSize's rules). Without a display raises an
@@ -67,6 +45,9 @@ class TSdlHost {
   void Quit() { FQuit = true; }
   bool Quitting() const { return FQuit; }
 
+  // Shows a cursor by the controls' cursor number (0 default, -1 none, -2 arrow, -3 cross, -4 text
+  // beam, -6 .. -9 the sizing arrows, -11 hourglass, -12 drag, -13 no-drop, -14 / -15 splitters,
+  // -18 no, -21 hand, -22 size-all); unknown numbers show the arrow.
   void SetCursor(int32_t ACursor);
   int32_t Cursor() const { return FCursor; }
 
@@ -84,7 +65,7 @@ class TSdlHost {
   int32_t FWidth = 0, FHeight = 0;
   bool FQuit = false;
   bool FDirty = true;
-  int32_t FCursor = crDefault;
+  int32_t FCursor = 0;
   struct TCursors;
   std::unique_ptr<TCursors> FCursors;
   std::function<void()> FOnPresent;
