@@ -12,7 +12,7 @@
 #include <iostream>
 #include <string>
 
-#include "gallery_scene.h"
+#include "toolkit/gallery/gallery_scene.h"
 #include "os/events/event_loop.h"
 #include "os/toolkit/sdl_host.h"
 #include "os/toolkit/window_image.h"
