@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "base/exception.h"
-#include "gallery_scene.h"
+#include "toolkit/gallery/gallery_scene.h"
 #include "os/draw/image32.h"
 #include "os/events/event_loop.h"
 #include "os/image/codecs.h"

@@ -47,6 +47,9 @@ struct TRect {
   bool operator==(const TRect&) const = default;
 };
 
+// The code points of UTF-16 text; a lone surrogate becomes U+FFFD.
+std::u32string ToCodePoints(std::u16string_view AText);
+
 // The overlap of two rectangles; an empty rectangle (0, 0, 0, 0) when they do not meet.
 TRect IntersectRect(const TRect& A, const TRect& B);
 // The rectangle moved inwards by (ADx, ADy) on each side (outwards for negative values).

@@ -61,24 +61,6 @@ bool PatternOn(const std::vector<int32_t>& APattern, int64_t APeriod, int64_t AP
   return false;
 }
 
-// Code points of UTF-16 text; a lone surrogate becomes U+FFFD.
-std::vector<char32_t> CodePoints(std::u16string_view AText) {
-  std::vector<char32_t> out;
-  out.reserve(AText.size());
-  for (size_t i = 0; i < AText.size(); ++i) {
-    char32_t c = AText[i];
-    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < AText.size() && AText[i + 1] >= 0xDC00 &&
-        AText[i + 1] <= 0xDFFF) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (AText[i + 1] - 0xDC00);
-      ++i;
-    } else if (c >= 0xD800 && c <= 0xDFFF) {
-      c = 0xFFFD;
-    }
-    out.push_back(c);
-  }
-  return out;
-}
-
 void SetSource(cairo_t* ACr, uint32_t ARgb) {
   cairo_set_source_rgb(ACr, ((ARgb >> 16) & 0xFF) / 255.0, ((ARgb >> 8) & 0xFF) / 255.0,
                        (ARgb & 0xFF) / 255.0);
@@ -296,7 +278,7 @@ TLaidText LayText(const FontFace& AFace, int32_t APixels, std::u16string_view AT
   out.Ascent = int32_t(std::lround(m.WinAscent * scale));
   out.Height = out.Ascent + int32_t(std::lround(m.WinDescent * scale));
   double running = 0;
-  for (char32_t c : CodePoints(AText)) {
+  for (char32_t c : ToCodePoints(AText)) {
     const uint32_t glyph = AFace.GlyphIndex(c);
     if (AGlyphs) {
       out.Glyphs.push_back(glyph);

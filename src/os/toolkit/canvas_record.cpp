@@ -44,18 +44,8 @@ void RecordingCanvas::DoInvertDots(const TRect& ARect) { Add(TDrawOp::InvertDots
 TSize RecordingCanvas::DoTextExtent(std::u16string_view AText) {
   const int32_t h = Font().PixelHeight();
   int64_t width = 0;
-  for (size_t i = 0; i < AText.size(); ++i) {
-    char32_t c = AText[i];
-    // A surrogate pair is one character; a lone surrogate counts as one (shown as U+FFFD).
-    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < AText.size() && AText[i + 1] >= 0xDC00 &&
-        AText[i + 1] <= 0xDFFF) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (AText[i + 1] - 0xDC00);
-      ++i;
-    } else if (c >= 0xD800 && c <= 0xDFFF) {
-      c = 0xFFFD;
-    }
-    width += CharWidth(c, h);
-  }
+  // A surrogate pair is one character; a lone surrogate counts as one (shown as U+FFFD).
+  for (char32_t c : ToCodePoints(AText)) width += CharWidth(c, h);
   return {int32_t(std::min<int64_t>(width, 1 << 22)), h};
 }
 

@@ -13,6 +13,25 @@
 namespace quarn::os::toolkit {
 
 namespace {
+// The controls' cursor numbers this host shows.
+enum : int32_t {
+  kCursorNone = -1,
+  kCursorCross = -3,
+  kCursorIBeam = -4,
+  kCursorSizeNESW = -6,
+  kCursorSizeNS = -7,
+  kCursorSizeNWSE = -8,
+  kCursorSizeWE = -9,
+  kCursorHourGlass = -11,
+  kCursorDrag = -12,
+  kCursorNoDrop = -13,
+  kCursorHSplit = -14,
+  kCursorVSplit = -15,
+  kCursorNo = -18,
+  kCursorHandPoint = -21,
+  kCursorSizeAll = -22,
+};
+
 constexpr const char* kNoDisplay = "quarn: no display (set DISPLAY or run under xvfb-run)";
 
 bool DisplayNamed() {
@@ -263,45 +282,45 @@ void TSdlHost::Run(int64_t AForMs) {
 
 void TSdlHost::SetCursor(int32_t ACursor) {
   FCursor = ACursor;
-  if (ACursor == crNone) {
+  if (ACursor == kCursorNone) {
     SDL_ShowCursor(SDL_DISABLE);
     return;
   }
   SDL_ShowCursor(SDL_ENABLE);
   SDL_SystemCursor id = SDL_SYSTEM_CURSOR_ARROW;
   switch (ACursor) {
-    case crCross:
+    case kCursorCross:
       id = SDL_SYSTEM_CURSOR_CROSSHAIR;
       break;
-    case crIBeam:
+    case kCursorIBeam:
       id = SDL_SYSTEM_CURSOR_IBEAM;
       break;
-    case crSizeNESW:
+    case kCursorSizeNESW:
       id = SDL_SYSTEM_CURSOR_SIZENESW;
       break;
-    case crSizeNS:
-    case crVSplit:
+    case kCursorSizeNS:
+    case kCursorVSplit:
       id = SDL_SYSTEM_CURSOR_SIZENS;
       break;
-    case crSizeNWSE:
+    case kCursorSizeNWSE:
       id = SDL_SYSTEM_CURSOR_SIZENWSE;
       break;
-    case crSizeWE:
-    case crHSplit:
+    case kCursorSizeWE:
+    case kCursorHSplit:
       id = SDL_SYSTEM_CURSOR_SIZEWE;
       break;
-    case crHourGlass:
+    case kCursorHourGlass:
       id = SDL_SYSTEM_CURSOR_WAIT;
       break;
-    case crNo:
-    case crNoDrop:
+    case kCursorNo:
+    case kCursorNoDrop:
       id = SDL_SYSTEM_CURSOR_NO;
       break;
-    case crHandPoint:
+    case kCursorHandPoint:
       id = SDL_SYSTEM_CURSOR_HAND;
       break;
-    case crSizeAll:
-    case crDrag:
+    case kCursorSizeAll:
+    case kCursorDrag:
       id = SDL_SYSTEM_CURSOR_SIZEALL;
       break;
     default:

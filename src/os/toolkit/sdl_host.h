@@ -16,8 +16,6 @@ union SDL_Event;
 
 namespace quarn::os::toolkit {
 
-// Cursor numbers (crArrow, crIBeam, ...) are the controls' own, from control.h.
-
 class TSdlHost {
  public:
   // Opens the window at the given size (CheckWindowSize's rules). Without a display raises an
@@ -47,6 +45,9 @@ class TSdlHost {
   void Quit() { FQuit = true; }
   bool Quitting() const { return FQuit; }
 
+  // Shows a cursor by the controls' cursor number (0 default, -1 none, -2 arrow, -3 cross, -4 text
+  // beam, -6 .. -9 the sizing arrows, -11 hourglass, -12 drag, -13 no-drop, -14 / -15 splitters,
+  // -18 no, -21 hand, -22 size-all); unknown numbers show the arrow.
   void SetCursor(int32_t ACursor);
   int32_t Cursor() const { return FCursor; }
 
@@ -64,7 +65,7 @@ class TSdlHost {
   int32_t FWidth = 0, FHeight = 0;
   bool FQuit = false;
   bool FDirty = true;
-  int32_t FCursor = crDefault;
+  int32_t FCursor = 0;
   struct TCursors;
   std::unique_ptr<TCursors> FCursors;
   std::function<void()> FOnPresent;

@@ -12,7 +12,7 @@
 #include <iostream>
 #include <string>
 
-#include "gallery_scene.h"
+#include "toolkit/gallery/gallery_scene.h"
 #include "os/events/event_loop.h"
 #include "os/toolkit/sdl_host.h"
 #include "os/toolkit/window_image.h"
@@ -54,7 +54,6 @@ int main(int argc, char** argv) {
     gallery::TGallery g(sdl.Host());
     g.OnLog = [](const std::string& line) { std::cout << line << std::endl; };
     if (!png.empty()) sdl.SetOnPresent([&] { sdl.WritePng(png); });
-    sdl.SetCursor(os::toolkit::crArrow);
     sdl.Present();
     std::cout << "shown " << sdl.Width() << "x" << sdl.Height() << std::endl;
     sdl.Run(seconds < 0 ? -1 : seconds * 1000);

@@ -1,4 +1,4 @@
-#include "gallery_scene.h"
+#include "toolkit/gallery/gallery_scene.h"
 
 #include "base/ustring.h"
 #include "os/draw/image32.h"
