@@ -148,6 +148,9 @@ TEST(Action, TheControlBoundLastIsTheOneToldOfChanges) {
   EXPECT_FALSE(second->Enabled());
   EXPECT_EQ(first->Caption(), u"Bold") << "one change slot: the first binding was replaced";
   EXPECT_TRUE(first->Enabled());
+  first->SetAction(nullptr);  // unbinding the replaced part leaves the slot to the one holding it
+  action->SetCaption(u"Black");
+  EXPECT_EQ(second->Caption(), u"Black");
   delete action;
   EXPECT_EQ(second->Action(), nullptr);
   second->Click();  // no action any more: nothing happens

@@ -10,32 +10,55 @@ namespace quarn::os::toolkit {
 
 // --- basic action --------------------------------------------------------------------------------
 
-bool TBasicAction::Execute() {
+bool TBasicAction::Run(const TListEvent* AListEvent, const TEvent& AOwn) {
   std::weak_ptr<void> alive = AliveToken();
-  if (TActionList* list = List(); list && list->FOnExecute) {
+  if (AListEvent && *AListEvent) {
     bool handled = false;
-    list->FOnExecute(this, handled);
+    (*AListEvent)(this, handled);
     if (handled || alive.expired()) return true;
   }
-  if (!FOnExecute) return false;
-  FOnExecute(this);
+  if (!AOwn) return false;
+  AOwn(this);
   return true;
 }
 
+bool TBasicAction::Execute() {
+  TActionList* list = List();
+  return Run(list ? &list->FOnExecute : nullptr, FOnExecute);
+}
+
 bool TBasicAction::Update() {
-  std::weak_ptr<void> alive = AliveToken();
-  if (TActionList* list = List(); list && list->FOnUpdate) {
-    bool handled = false;
-    list->FOnUpdate(this, handled);
-    if (handled || alive.expired()) return true;
-  }
-  if (!FOnUpdate) return false;
-  FOnUpdate(this);
-  return true;
+  TActionList* list = List();
+  return Run(list ? &list->FOnUpdate : nullptr, FOnUpdate);
+}
+
+int32_t TBasicAction::SetOnChange(std::function<void()> AValue) {
+  FOnChange = std::move(AValue);
+  return ++FChangeId;
+}
+
+void TBasicAction::ClearOnChange(int32_t AId) {
+  if (AId == FChangeId) FOnChange = nullptr;
 }
 
 void TBasicAction::Change() {
   if (FOnChange) FOnChange();
+}
+
+// --- action link ---------------------------------------------------------------------------------
+
+void TActionLink::Set(TAction* AAction) {
+  if (FAction == AAction) return;
+  if (FAction) {
+    FAction->ClearOnChange(FSlot);
+    FClient.RemoveFreeNotification(FAction);
+  }
+  FAction = AAction;
+  if (FAction) {
+    FClient.FreeNotification(FAction);
+    FSlot = FAction->SetOnChange(FOnChange);
+    FOnChange();
+  }
 }
 
 // --- action --------------------------------------------------------------------------------------

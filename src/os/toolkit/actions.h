@@ -31,8 +31,10 @@ class TBasicAction : public TComponent {
   virtual bool Execute();
   // Runs the update handler (the action's, else the list's); answers whether one ran.
   virtual bool Update();
-  // The one change slot; setting it replaces the part bound before.
-  void SetOnChange(std::function<void()> AValue) { FOnChange = std::move(AValue); }
+  // The one change slot: setting it replaces the part bound before. Answers an id with which the
+  // part clears the slot again, which does nothing once another part took it.
+  int32_t SetOnChange(std::function<void()> AValue);
+  void ClearOnChange(int32_t AId);
   bool HasChangeSlot() const { return bool(FOnChange); }
 
  protected:
@@ -40,8 +42,12 @@ class TBasicAction : public TComponent {
   virtual TActionList* List() const { return nullptr; }
 
  private:
+  using TListEvent = std::function<void(TBasicAction*, bool&)>;
+  // The list's handler first (it may mark the call handled), then the action's own.
+  bool Run(const TListEvent* AListEvent, const TEvent& AOwn);
   TEvent FOnExecute, FOnUpdate;
   std::function<void()> FOnChange;
+  int32_t FChangeId = 0;
 };
 
 class TAction : public TBasicAction {
@@ -89,6 +95,29 @@ class TAction : public TBasicAction {
   int32_t FGroupIndex = 0;
   uint32_t FShortCut = 0;
   TActionList* FList = nullptr;
+};
+
+// The link of a button or menu item to its action: it watches the action going (the client's
+// Notification calls Forget) and holds the action's change slot while bound.
+class TActionLink {
+ public:
+  TActionLink(TComponent& AClient, std::function<void()> AOnChange)
+      : FClient(AClient), FOnChange(std::move(AOnChange)) {}
+  ~TActionLink() { Set(nullptr); }
+  TActionLink(const TActionLink&) = delete;
+  TActionLink& operator=(const TActionLink&) = delete;
+  TAction* Action() const { return FAction; }
+  // Binds (null unbinds); a new action's values are taken at once.
+  void Set(TAction* AAction);
+  void Forget(const TComponent* AGone) {
+    if (FAction && AGone == FAction) FAction = nullptr;
+  }
+
+ private:
+  TComponent& FClient;
+  std::function<void()> FOnChange;
+  TAction* FAction = nullptr;
+  int32_t FSlot = 0;
 };
 
 class TActionList : public TComponent {

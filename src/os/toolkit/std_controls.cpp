@@ -223,46 +223,33 @@ void TLabel::PaintCanvas(Canvas& ACanvas) {
 
 TButtonControl::TButtonControl(TComponent* AOwner) : TControl(AOwner) {}
 
-TButtonControl::~TButtonControl() { SetAction(nullptr); }
+TButtonControl::~TButtonControl() { MarkDestroying(); }
 
 void TButtonControl::SetCaption(const UString& AValue) {
   FCaption = AValue;
   Invalidate();
 }
 
-void TButtonControl::SetAction(TAction* AValue) {
-  if (FAction == AValue) return;
-  if (FAction) {
-    FAction->SetOnChange(nullptr);
-    RemoveFreeNotification(FAction);
-  }
-  FAction = AValue;
-  if (FAction) {
-    FreeNotification(FAction);
-    FAction->SetOnChange([this] { ActionChanged(); });
-    ActionChanged();
-  }
-}
-
 void TButtonControl::Notification(TComponent* AComponent, TOperation AOperation) {
   TControl::Notification(AComponent, AOperation);
-  if (AOperation == opRemove && AComponent == FAction) FAction = nullptr;
+  if (AOperation == opRemove) FLink.Forget(AComponent);
 }
 
 void TButtonControl::ActionChanged() {
-  if (!FAction) return;
-  FCaption = FAction->Caption();
-  SetEnabled(FAction->Enabled());
-  SetVisible(FAction->Visible());
-  SetHint(FAction->Hint());
+  TAction* action = FLink.Action();
+  if (!action) return;
+  FCaption = action->Caption();
+  SetEnabled(action->Enabled());
+  SetVisible(action->Visible());
+  SetHint(action->Hint());
   Invalidate();
 }
 
 void TButtonControl::Click() {
   if (FOnClick) {
     FOnClick(this);
-  } else if (FAction) {
-    FAction->Execute();
+  } else if (TAction* action = FLink.Action()) {
+    action->Execute();
   }
 }
 

@@ -12,6 +12,7 @@
 
 #include "base/string_list.h"
 #include "base/ustring.h"
+#include "os/toolkit/actions.h"
 #include "os/toolkit/control.h"
 #include "os/toolkit/scroll_bar.h"
 
@@ -114,8 +115,8 @@ class TButtonControl : public TControl {
   void SetCaption(const UString& AValue);
   void SetOnClick(TNotifyEvent AValue) { FOnClick = std::move(AValue); }
   // Binding an action takes its values now and whenever it changes (the action's one change slot).
-  TAction* Action() const { return FAction; }
-  void SetAction(TAction* AValue);
+  TAction* Action() const { return FLink.Action(); }
+  void SetAction(TAction* AValue) { FLink.Set(AValue); }
   // What a click does: runs the click event, or executes the action.
   virtual void Click();
   bool Pressed() const { return FPressed; }
@@ -136,7 +137,7 @@ class TButtonControl : public TControl {
  private:
   UString FCaption;
   TNotifyEvent FOnClick;
-  TAction* FAction = nullptr;
+  TActionLink FLink{*this, [this] { ActionChanged(); }};
   bool FPressed = false;  // mouse down inside, not yet released
   bool FMouseInside = false;
   bool FSpaceDown = false;
@@ -643,8 +644,8 @@ class TMenuItem : public TComponent {
   int32_t ImageIndex() const { return FImageIndex; }
   void SetImageIndex(int32_t AValue) { FImageIndex = AValue; }
   void SetOnClick(TNotifyEvent AValue) { FOnClick = std::move(AValue); }
-  TAction* Action() const { return FAction; }
-  void SetAction(TAction* AValue);
+  TAction* Action() const { return FLink.Action(); }
+  void SetAction(TAction* AValue) { FLink.Set(AValue); }
 
   // Sub-items, owned by this item.
   int32_t Count() const { return int32_t(FItems.size()); }
@@ -666,7 +667,7 @@ class TMenuItem : public TComponent {
   int32_t FGroupIndex = 0;
   int32_t FImageIndex = -1;
   TNotifyEvent FOnClick;
-  TAction* FAction = nullptr;
+  TActionLink FLink{*this, [this] { ActionChanged(); }};
   TMenuItem* FParent = nullptr;
   std::vector<TMenuItem*> FItems;
 };

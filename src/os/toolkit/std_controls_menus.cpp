@@ -13,7 +13,7 @@ namespace quarn::os::toolkit {
 TMenuItem::TMenuItem(TComponent* AOwner) : TComponent(AOwner) {}
 
 TMenuItem::~TMenuItem() {
-  SetAction(nullptr);
+  MarkDestroying();
   for (TMenuItem* i : FItems) i->FParent = nullptr;
   FItems.clear();
   if (FParent) std::erase(FParent->FItems, this);
@@ -58,38 +58,25 @@ void TMenuItem::SetChecked(bool AValue) {
   }
 }
 
-void TMenuItem::SetAction(TAction* AValue) {
-  if (FAction == AValue) return;
-  if (FAction) {
-    FAction->SetOnChange(nullptr);
-    RemoveFreeNotification(FAction);
-  }
-  FAction = AValue;
-  if (FAction) {
-    FreeNotification(FAction);
-    FAction->SetOnChange([this] { ActionChanged(); });
-    ActionChanged();
-  }
-}
-
 void TMenuItem::Notification(TComponent* AComponent, TOperation AOperation) {
-  if (AOperation == opRemove && AComponent == FAction) FAction = nullptr;
+  if (AOperation == opRemove) FLink.Forget(AComponent);
 }
 
 void TMenuItem::ActionChanged() {
-  if (!FAction) return;
-  FCaption = FAction->Caption();
-  FChecked = FAction->Checked();
-  FEnabled = FAction->Enabled();
-  FVisible = FAction->Visible();
-  FImageIndex = FAction->ImageIndex();
+  TAction* action = FLink.Action();
+  if (!action) return;
+  FCaption = action->Caption();
+  FChecked = action->Checked();
+  FEnabled = action->Enabled();
+  FVisible = action->Visible();
+  FImageIndex = action->ImageIndex();
 }
 
 void TMenuItem::Click() {
   if (!FEnabled || IsSeparator()) return;
-  if (FAction) {
+  if (TAction* action = FLink.Action()) {
     // The action checks itself (auto check) and tells the item through its change slot.
-    FAction->Execute();
+    action->Execute();
     return;
   }
   if (FAutoCheck) SetChecked(FRadioItem ? true : !FChecked);
