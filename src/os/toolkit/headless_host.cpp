@@ -308,7 +308,7 @@ void THost::DeliverMouse(const TInputEvent& AEvent) {
       // The nearest popup menu up the parents opens at the pointer.
       for (TControl* p = c; p; p = p->Parent()) {
         if (TPopupMenu* menu = p->PopupMenu()) {
-          menu->Popup(AEvent.X, AEvent.Y);
+          menu->Popup(AEvent.X, AEvent.Y, this);
           break;
         }
       }
@@ -333,7 +333,7 @@ void THost::DeliverKey(const TInputEvent& AEvent) {
       if (TPopupMenu* menu = p->PopupMenu()) {
         int64_t ox = 0, oy = 0;
         c->WindowOrigin(ox, oy);
-        menu->Popup(ClampCoord(ox), ClampCoord(oy + c->Height()));
+        menu->Popup(ClampCoord(ox), ClampCoord(oy + c->Height()), this);
         return;
       }
     }

@@ -685,7 +685,8 @@ class TPopupMenu : public TComponent {
   // Opens at a window point and waits in a nested loop until the menu closes; the chosen item's
   // click runs after the menu is gone. Answers the chosen item, or null. The menu may be freed
   // meanwhile (its owner closed): the loop then ends and nothing of it is touched.
-  TMenuItem* Popup(int32_t AX, int32_t AY);
+  // AHost: the window to open in (the current one when null).
+  TMenuItem* Popup(int32_t AX, int32_t AY, THost* AHost = nullptr);
   // The open menu window, or null.
   TMenuWindow* Window() const { return FWindow; }
 

@@ -94,8 +94,8 @@ TPopupMenu::~TPopupMenu() {
   if (FWindow) FWindow->ItemsGone();
 }
 
-TMenuItem* TPopupMenu::Popup(int32_t AX, int32_t AY) {
-  THost* host = THost::Current();
+TMenuItem* TPopupMenu::Popup(int32_t AX, int32_t AY, THost* AHost) {
+  THost* host = AHost ? AHost : THost::Current();
   if (!host || FWindow) return nullptr;
   std::weak_ptr<void> alive = AliveToken();
   if (FOnPopup) {
