@@ -74,12 +74,7 @@ class TLookControl : public TControl {
   }
 
  protected:
-  void Paint(Image32& AWindow, int64_t AX, int64_t AY) override {
-    RasterCanvas canvas(AWindow);
-    canvas.SetOrigin({ClampCoord(AX), ClampCoord(AY)});
-    canvas.PushClip({0, 0, Width(), Height()});
-    PaintOn(canvas);
-  }
+  void PaintCanvas(Canvas& ACanvas) override { PaintOn(ACanvas); }
 
  private:
   TLook FLook;

@@ -337,6 +337,15 @@ TEST(RasterCanvasText, TextLiesInItsExtentAndTurnsWithTheOrientation) {
   EXPECT_GT(ink.Height(), extent.Cx * 3 / 4);
 
   image.Clear(0xFFFFFF);
+  canvas.TextRect({60, 60, 80, 75}, 55, 74, u"Hamburg");  // turned text, clipped to the rectangle
+  ink = Ink(image);
+  ASSERT_NE(ink.Left, INT32_MAX) << "some of the text shows";
+  EXPECT_GE(ink.Left, 60);
+  EXPECT_GE(ink.Top, 60);
+  EXPECT_LE(ink.Right, 80);
+  EXPECT_LE(ink.Bottom, 75);
+
+  image.Clear(0xFFFFFF);
   canvas.Font().Orientation = 0;
   canvas.Brush().Style = bsSolid;
   canvas.Brush().Color = 0x00FF00;

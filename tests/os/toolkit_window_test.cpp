@@ -235,6 +235,26 @@ TEST_F(OffscreenSdl, SizesFollowTheWindowAndAWindowOfNoAreaPaintsNothing) {
   EXPECT_EQ(host->Host().Width(), 90);
 }
 
+TEST_F(OffscreenSdl, ThePointerTakesTheCursorOfTheControlUnderIt) {
+  probe->SetCursor(crIBeam);
+  SDL_Event e{};
+  e.type = SDL_MOUSEMOTION;
+  e.motion.windowID = host->WindowId();
+  e.motion.x = 20;
+  e.motion.y = 20;
+  Push(e);
+  host->RunOnce(0);
+  EXPECT_EQ(host->Cursor(), crIBeam);
+  host->Host().SetScreenCursor(crHourGlass);
+  host->RunOnce(0);
+  EXPECT_EQ(host->Cursor(), crHourGlass);
+  e.motion.x = 115;  // outside the probe
+  Push(e);
+  host->Host().SetScreenCursor(crDefault);
+  host->RunOnce(0);
+  EXPECT_EQ(host->Cursor(), crArrow);
+}
+
 TEST_F(OffscreenSdl, IdleLoopWakesForTheNextTimer) {
   TEventLoop& loop = DefaultEventLoop();
   int ticks = 0;

@@ -13,6 +13,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "os/toolkit/system_colors.h"
@@ -73,10 +74,14 @@ enum TPenStyle : uint8_t {
 enum TPenCap : uint8_t { pcRound, pcSquare, pcFlat };
 
 struct TPen {
-  TColor Color = 0x000000;
-  int32_t Width = 1;  // below 1 counts as 1
-  TPenStyle Style = psSolid;
-  TPenCap Cap = pcRound;
+  // A pen is often given as just a colour, or a colour and a width.
+  TPen(TColor AColor = 0x000000, int32_t AWidth = 1, TPenStyle AStyle = psSolid, TPenCap ACap = pcRound,
+       std::vector<int32_t> ADashes = {})
+      : Color(AColor), Width(AWidth), Style(AStyle), Cap(ACap), Dashes(std::move(ADashes)) {}
+  TColor Color;
+  int32_t Width;  // below 1 counts as 1
+  TPenStyle Style;
+  TPenCap Cap;
   std::vector<int32_t> Dashes;  // psUserStyle only
   bool operator==(const TPen&) const = default;
 };
@@ -84,8 +89,9 @@ struct TPen {
 enum TBrushStyle : uint8_t { bsSolid, bsClear };
 
 struct TBrush {
-  TColor Color = 0xFFFFFF;
-  TBrushStyle Style = bsSolid;
+  TBrush(TColor AColor = 0xFFFFFF, TBrushStyle AStyle = bsSolid) : Color(AColor), Style(AStyle) {}
+  TColor Color;
+  TBrushStyle Style;
   bool operator==(const TBrush&) const = default;
 };
 

@@ -267,6 +267,9 @@ bool TSdlHost::RunOnce(int64_t AMaxWaitMs) {
   if (PumpEvents() > 0) FDirty = true;
   if (loop.ProcessPending() > 0) FDirty = true;
   if (FDirty || FHost->NeedsPaint()) Present();
+  // The pointer shows what the host says: a screen-wide cursor, else the one of the control under
+  // the pointer (or holding the mouse).
+  if (FHost->CurrentCursor() != FCursor) SetCursor(FHost->CurrentCursor());
   return !FQuit;
 }
 

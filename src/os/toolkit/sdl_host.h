@@ -38,7 +38,8 @@ class TSdlHost {
   // Paints the window image when anything changed and shows it.
   void Present();
   // One turn of the loop: tasks and due timers, input (waiting at most AMaxWaitMs, or until the
-  // next timer is due), then Present. False once the window was closed or Quit was called.
+  // next timer is due), then Present; the pointer takes the host's current cursor. False once the window was
+  // closed or Quit was called.
   bool RunOnce(int64_t AMaxWaitMs);
   // Turns until the window is closed, Quit is called or AForMs passes (negative: no limit).
   void Run(int64_t AForMs = -1);

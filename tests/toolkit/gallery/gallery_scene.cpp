@@ -5,153 +5,28 @@
 #include "os/image/pixel_buffer.h"
 #include "os/toolkit/canvas_raster.h"
 #include "os/toolkit/scroll_bar.h"
+#include "os/toolkit/std_controls.h"
 
 namespace quarn::gallery {
 
 namespace {
 
-// A control that paints through a raster canvas in its own pixels, clipped to its bounds.
-class TCanvasControl : public TControl {
+// The canvas sampler as a control of the window.
+class TSamplerPanel : public TControl {
  public:
-  using TControl::TControl;
-
- protected:
-  virtual void PaintCanvas(Canvas& ACanvas) = 0;
-  void Paint(os::Image32& AWindow, int64_t AX, int64_t AY) override {
-    RasterCanvas canvas(AWindow);
-    canvas.SetOrigin({ClampCoord(AX), ClampCoord(AY)});
-    canvas.PushClip({0, 0, Width(), Height()});
-    PaintCanvas(canvas);
-  }
-};
-
-class TPanelSample : public TCanvasControl {
- public:
-  TPanelSample(TComponent* AOwner, std::u16string ACaption)
-      : TCanvasControl(AOwner), FCaption(std::move(ACaption)) {
-    SetTabStop(false);
-  }
-
- protected:
-  void PaintCanvas(Canvas& c) override {
-    c.Brush().Color = clBtnFace;
-    c.FillRect({0, 0, Width(), Height()});
-    const TRect inside = c.DrawEdge({0, 0, Width(), Height()}, ekRaisedInner);
-    c.DrawEdge(InflateRect(inside, 4, 4), ekSunkenOuter);
-    c.Brush().Style = bsClear;
-    c.Font().Color = clBtnText;
-    c.DrawText({0, 0, Width(), Height()}, FCaption, tfCenter | tfVCenter | tfSingleLine);
-  }
-
- private:
-  std::u16string FCaption;
-};
-
-class TButtonSample : public TCanvasControl {
- public:
-  TButtonSample(TComponent* AOwner, std::u16string ACaption, std::function<void()> AOnClick)
-      : TCanvasControl(AOwner), FCaption(std::move(ACaption)), FOnClick(std::move(AOnClick)) {}
-  int32_t Clicks = 0;
-
-  void MouseDown(TMouseButton AButton, TShiftState, int32_t, int32_t) override {
-    if (AButton != TMouseButton::Left) return;
-    FDown = true;
-    SetFocus();
-    Invalidate();
-  }
-  void MouseUp(TMouseButton AButton, TShiftState, int32_t AX, int32_t AY) override {
-    if (AButton != TMouseButton::Left || !FDown) return;
-    FDown = false;
-    Invalidate();
-    if (AX >= 0 && AY >= 0 && AX < Width() && AY < Height()) Click();
-  }
-  void KeyDown(int32_t AKey, TShiftState) override {
-    if (AKey == 32 || AKey == 13) Click();
-  }
-  void FocusChanged(bool) override { Invalidate(); }
-
- protected:
-  void PaintCanvas(Canvas& c) override {
-    c.Brush().Color = clBtnFace;
-    c.FillRect({0, 0, Width(), Height()});
-    c.Pen().Color = clWindowFrame;
-    c.Brush().Style = bsClear;
-    if (Focused()) c.Rectangle({0, 0, Width(), Height()});
-    const TRect frame = Focused() ? TRect{1, 1, Width() - 1, Height() - 1} : TRect{0, 0, Width(), Height()};
-    c.DrawEdge(frame, FDown ? ekSunken : ekRaised);
-    c.Font().Color = clBtnText;
-    const int32_t shift = FDown ? 1 : 0;
-    c.DrawText({shift, shift, Width() + shift, Height() + shift}, FCaption,
-               tfCenter | tfVCenter | tfSingleLine);
-    if (Focused()) c.DrawFocusRect(InflateRect(frame, 3, 3));
-  }
-
- private:
-  void Click() {
-    ++Clicks;
-    if (FOnClick) FOnClick();
-  }
-  std::u16string FCaption;
-  std::function<void()> FOnClick;
-  bool FDown = false;
-};
-
-class TEditSample : public TCanvasControl {
- public:
-  TEditSample(TComponent* AOwner, std::function<void()> AOnChange)
-      : TCanvasControl(AOwner), FOnChange(std::move(AOnChange)) {}
-  std::u16string Text;
-
-  void KeyChar(char16_t AChar) override {
-    if (AChar == vkBack) {
-      if (!Text.empty()) Text.pop_back();
-    } else if (AChar >= 32) {
-      Text += AChar;
-    } else {
-      return;
-    }
-    Invalidate();
-    if (FOnChange) FOnChange();
-  }
-  void MouseDown(TMouseButton, TShiftState, int32_t, int32_t) override { SetFocus(); }
-  void FocusChanged(bool AFocused) override {
-    if (AFocused) {
-      Caret().Create(1, Height() - 8);
-      PlaceCaret();
-      Caret().Show();
-    } else {
-      Caret().Destroy();
-    }
-    Invalidate();
-  }
-
- protected:
-  void PaintCanvas(Canvas& c) override {
-    c.Brush().Color = clWindow;
-    c.FillRect({0, 0, Width(), Height()});
-    const TRect inside = c.DrawEdge({0, 0, Width(), Height()}, ekSunken);
-    c.Font().Color = clWindowText;
-    c.TextRect(inside, 4, (Height() - c.TextHeight(Text)) / 2, Text);
-    PlaceCaret(&c);
-  }
-
- private:
-  void PlaceCaret(Canvas* c = nullptr) {
-    if (!Caret().Exists() || !c) return;
-    Caret().SetPos(4 + c->TextWidth(Text), 4);
-  }
-  std::function<void()> FOnChange;
-};
-
-class TSamplerPanel : public TCanvasControl {
- public:
-  explicit TSamplerPanel(TComponent* AOwner) : TCanvasControl(AOwner) { SetTabStop(false); }
-
- protected:
-  void PaintCanvas(Canvas& c) override { PaintCanvasSampler(c); }
+  explicit TSamplerPanel(TComponent* AOwner) : TControl(AOwner) { SetTabStop(false); }
+  void PaintCanvas(Canvas& ACanvas) override { PaintCanvasSampler(ACanvas); }
 };
 
 std::u16string Ascii(const char* s) { return U(s); }
+
+template <class T, class... TArgs>
+T* Place(TControl* AParent, int32_t AX, int32_t AY, int32_t AW, int32_t AH, TArgs... AArgs) {
+  auto* c = new T(AParent, AArgs...);
+  c->SetParent(AParent);
+  c->SetBounds(AX, AY, AW, AH);
+  return c;
+}
 
 }  // namespace
 
@@ -233,24 +108,57 @@ void PaintCanvasSampler(Canvas& c) {
 }
 
 TGallery::TGallery(THost& AHost) : FHost(AHost) {
-  auto root = std::make_unique<TPanelSample>(nullptr, u"");
+  auto root = std::make_unique<TPanel>(nullptr);
   root->SetBounds(0, 0, kGalleryWidth, kGalleryHeight);
-  auto* title = new TPanelSample(root.get(), Ascii("Quarn toolkit gallery"));
-  title->SetParent(root.get());
-  title->SetBounds(8, 8, kGalleryWidth - 16, 32);
-  auto* button = new TButtonSample(root.get(), Ascii("Press me"),
-                                   [this] { Note("clicked " + std::to_string(Clicks())); });
-  button->SetParent(root.get());
-  button->SetBounds(16, 56, 100, 28);
-  auto* edit = new TEditSample(root.get(), [this] { Note("text " + Utf16ToUtf8(EditText())); });
-  edit->SetParent(root.get());
-  edit->SetBounds(130, 56, 200, 28);
-  auto* bar = new TScrollBar(root.get(), TScrollBarKind::Horizontal);
-  bar->SetParent(root.get());
-  bar->SetBounds(16, 100, 314, 17);
-  auto* sampler = new TSamplerPanel(root.get());
-  sampler->SetParent(root.get());
-  sampler->SetBounds(330, 56, 300, 200);
+  TControl* r = root.get();
+  Place<TPanel>(r, 8, 8, kGalleryWidth - 16, 32)->SetCaption(Ascii("Quarn toolkit gallery"));
+  // The smoke test clicks the button and types into the edit at these places.
+  auto* button = Place<TButton>(r, 16, 56, 100, 28);
+  button->SetCaption(Ascii("Press me"));
+  button->SetOnClick([this](TControl*) {
+    ++FClicks;
+    Note("clicked " + std::to_string(FClicks));
+  });
+  auto* edit = Place<TEdit>(r, 130, 56, 190, 28);
+  edit->SetOnChange([this](TControl*) { Note("text " + Utf16ToUtf8(EditText())); });
+  Place<TScrollBar>(r, 16, 96, 304, 17, TScrollBarKind::Horizontal);
+
+  Place<TLabel>(r, 16, 124, 120, 18)->SetCaption(Ascii("A label"));
+  auto* check = Place<TCheckBox>(r, 16, 144, 120, 20);
+  check->SetCaption(Ascii("Check box"));
+  check->SetChecked(true);
+  auto* radios = Place<TRadioGroup>(r, 16, 168, 120, 84);
+  radios->SetCaption(Ascii("Radio group"));
+  radios->SetItems({Ascii("First"), Ascii("Second"), Ascii("Third")});
+  radios->SetItemIndex(1);
+  auto* combo = Place<TComboBox>(r, 150, 124, 170, 24);
+  for (const char* item : {"Apple", "Banana", "Cherry"}) combo->Items().Add(Ascii(item));
+  combo->SetText(Ascii("Banana"));
+  auto* upEdit = Place<TEdit>(r, 150, 156, 60, 24);
+  auto* upDown = Place<TUpDown>(r, 210, 156, 17, 24);
+  upDown->SetAssociate(upEdit);
+  upDown->SetPosition(42);
+  auto* list = Place<TListBox>(r, 150, 188, 170, 64);
+  for (int i = 1; i <= 8; ++i) list->Items().Add(Ascii(("List item " + std::to_string(i)).c_str()));
+  auto* tree = Place<TTreeView>(r, 16, 262, 150, 128);
+  TTreeNode* docs = tree->AddChild(nullptr, Ascii("Documents"));
+  tree->AddChild(docs, Ascii("Letter.docx"));
+  TTreeNode* reports = tree->AddChild(docs, Ascii("Reports"));
+  tree->AddChild(reports, Ascii("2026.docx"));
+  tree->AddChild(nullptr, Ascii("Pictures"));
+  tree->FullExpand();
+  auto* pages = Place<TPageControl>(r, 176, 262, 144, 128);
+  for (const char* caption : {"General", "Layout"}) {
+    auto* sheet = new TTabSheet(pages);
+    sheet->SetCaption(Ascii(caption));
+    sheet->SetPageControl(pages);
+  }
+  auto* memo = Place<TMemo>(pages->Pages(0), 4, 4, 128, 90);
+  memo->SetText(Ascii("A memo\nof two lines"));
+  Place<TSamplerPanel>(r, 330, 56, 300, 200);
+  auto* panel = Place<TPanel>(r, 330, 266, 300, 124);
+  panel->SetCaption(Ascii("Panel with bevels"));
+  panel->SetBevelInner(bvLowered);
   FButton = button;
   FEdit = edit;
   FRoot = std::move(root);
@@ -262,8 +170,8 @@ TGallery::~TGallery() {
   FRoot.reset();
 }
 
-std::u16string TGallery::EditText() const { return static_cast<TEditSample*>(FEdit)->Text; }
-int32_t TGallery::Clicks() const { return static_cast<TButtonSample*>(FButton)->Clicks; }
+std::u16string TGallery::EditText() const { return static_cast<TEdit*>(FEdit)->Text(); }
+int32_t TGallery::Clicks() const { return FClicks; }
 
 void TGallery::Note(const std::string& ALine) {
   Log.push_back(ALine);

@@ -1,6 +1,6 @@
-// What the gallery shows: sample controls painted through the toolkit's canvas, and a panel of
-// every canvas operation. The gallery program shows them in a window or writes them as PNG; the
-// golden tests compare the same scenes with committed pictures.
+// What the gallery shows: the toolkit's standard controls, and a panel of every canvas operation. The gallery
+// program shows them in a window or writes them as PNG; the golden tests compare the same scenes with
+// committed pictures.
 #pragma once
 
 #include <functional>
@@ -42,6 +42,7 @@ class TGallery {
   std::unique_ptr<TControl> FRoot;
   TControl* FButton = nullptr;
   TControl* FEdit = nullptr;
+  int32_t FClicks = 0;
 };
 
 }  // namespace quarn::gallery
