@@ -125,12 +125,14 @@ TEST_F(ToolkitTest, KeysGoToTheFocusAndNavigationKeysOnlyWhenWanted) {
 TEST_F(ToolkitTest, QueuedEventsAreDeliveredInOrder) {
   left->SetFocus();
   for (int i = 0; i < 10000; ++i) host.Post({TInputEvent::TKind::Char, 'a' + i % 26});
-  host.Post({TInputEvent::TKind::KeyDown, 12345678});  // an unknown key code is passed on as it is
-  EXPECT_EQ(host.ProcessEvents(), 10001u);
+  host.Post({TInputEvent::TKind::KeyDown, 12345678});  // no key of any keyboard: dropped
+  host.Post({TInputEvent::TKind::KeyUp, -1});
+  host.Post({TInputEvent::TKind::KeyDown, 'Z'});
+  EXPECT_EQ(host.ProcessEvents(), 10003u);
   ASSERT_EQ(left->Log.size(), 10002u);
   EXPECT_EQ(left->Log[1], "char 97");
   EXPECT_EQ(left->Log[10000], "char " + std::to_string('a' + 9999 % 26));
-  EXPECT_EQ(left->Log.back(), "down 12345678/0");
+  EXPECT_EQ(left->Log.back(), "down 90/0");
 }
 
 TEST_F(ToolkitTest, BoundsAreClampedAndAWindowSizeNoPictureMayHaveIsRefused) {

@@ -62,6 +62,12 @@ int64_t TEventLoop::NextDue() const {
   return next;
 }
 
+int64_t TEventLoop::MsUntilNextTimer() const {
+  const int64_t next = NextDue();
+  if (next == INT64_MAX) return -1;
+  return std::max<int64_t>(0, next - NowMs());
+}
+
 int TEventLoop::FireDue(int64_t now) {
   // Collect first: callbacks may add or kill timers while we go. Each entry is kept alive by its
   // shared pointer here, so a timer killed (and its owner freed) inside its own tick is harmless.

@@ -40,6 +40,9 @@ class TEventLoop {
   void KillTimer(TTimerId id);
   bool HasTimer(TTimerId id) const;
   size_t TimerCount() const { return FTimers.size(); }
+  // Milliseconds until the next timer is due (0 when one is due now); -1 without timers. A window's
+  // loop sleeps this long waiting for input.
+  int64_t MsUntilNextTimer() const;
 
   // Drops every timer and task and returns to the system clock. Ids are never reused.
   void Reset();
