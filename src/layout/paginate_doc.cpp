@@ -144,7 +144,9 @@ void TQuarnPaginatorDoc::DoPaginate(TQuarnLogParas* AParas, double AWidth, int32
       TQuarnNumbering* num = papx ? papx->GetNumbering() : nullptr;
       if (num && num->Style() != anstBullet) {
         FPaginator->DoParaNumbering(para, stack, style, level, counter);
-      } else if (stack.empty() && !para->Runs()->Empty()) {
+      } else if (stack.empty() && !para->Runs()->Empty() && !(num && num->Level() > 0)) {
+        // A bullet nested under a numbered item is part of that list, not content between two
+        // lists: the outer list goes on after it (numbered item, nested bullets, next number).
         const bool emptyText = para->Runs()->Count() == 1 && para->Runs()->Items(0)->GetText().empty();
         if (!emptyText) {
           // Content between list paragraphs ends the list: the next one starts again, from the

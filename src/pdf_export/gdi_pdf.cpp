@@ -76,6 +76,7 @@ void TQuarnGDIPDF::SetFont(const TQuarnFontData* AData) {
   lf.Italic = AData->Italic();
   lf.StrikeOut = AData->StrikeOut();
   lf.FaceName = AData->Name().substr(0, 31);
+  FSymbolFamily = os::SymbolFamilyOf(AData->Name());
   FSubSuperOffs = AData->SubsSuperOffs() == 0 ? 0 : QuarnRound(AData->SubsSuperOffs());
   FFontColor = AData->VisibleColor() & 0xFFFFFF;
   // The canvas refuses sizes above 2000 points ("SetFontSize"); metrics stop at 512.
@@ -114,7 +115,9 @@ void TQuarnGDIPDF::GetTextMetric() {
   FTM.Valid = true;
 }
 
-double TQuarnGDIPDF::TextWidthF(const UString& AText) { return FCanvas->UnicodeTextWidth(AText); }
+double TQuarnGDIPDF::TextWidthF(const UString& AText) {
+  return FCanvas->UnicodeTextWidth(os::MapSymbolText(FSymbolFamily, AText));
+}
 
 double TQuarnGDIPDF::SetTextJustificationF(double ABreakExtra, int32_t /*ABreakCount*/) {
   // Layout can compute a negative extra for an overfull row; PDF word spacing cannot be negative,
@@ -130,7 +133,7 @@ void TQuarnGDIPDF::TextOutF(double AX, double AY, const UString& AText) {
   // Word spacing widens every blank written, the last one of the text too: the next text of the
   // row starts after all of them.
   const double x = JustifyTextX(AX, AText);
-  FCanvas->TextOutW(x, Y(AY) - FSubSuperOffs, AText);
+  FCanvas->TextOutW(x, Y(AY) - FSubSuperOffs, os::MapSymbolText(FSymbolFamily, AText));
 }
 
 // --- lines and figures ----------------------------------------------------------------------------

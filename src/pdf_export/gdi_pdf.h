@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "layout/gdi.h"
+#include "os/fonts/symbol_text.h"
 
 namespace quarn {
 
@@ -101,6 +102,8 @@ class TQuarnGDIPDF : public TQuarnGDI {
   TPdfFont* FFont = nullptr;
   double FFontSize = 0;
   double FSubSuperOffs = 0;
+  // Symbol-encoded families draw and measure through their Unicode equivalents.
+  os::TSymbolFamily FSymbolFamily = os::TSymbolFamily::None;
   uint32_t FBrushColor = 0;
   uint32_t FPenColor = 0;
   uint32_t FFontColor = 0;

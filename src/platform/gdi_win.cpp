@@ -236,6 +236,7 @@ void TQuarnGDIWin::SetFont(const TQuarnFontData* AData) {
   const double offs = QuarnFinite(AData->SubsSuperOffs());
   FSubSuperOffs = offs != 0 ? os::MulDiv(R(offs), ppiY, 72) : 0;
   FSymbolCharset = name == u"Wingdings";
+  FSymbolFamily = os::SymbolFamilyOf(name);
   FFontStrikeOut = AData->StrikeOut();
   FFontColor = AData->GetVisibleColor() & 0xFFFFFF;
   FCurrPixSize = TQuarnFontCacheData::ClampPixelSize(ppiY * size / 72);
@@ -287,7 +288,8 @@ double TQuarnGDIWin::SetTextJustificationF(double ABreakExtra, int32_t /*ABreakC
   return extra;
 }
 
-void TQuarnGDIWin::TextOutF(double AX, double AY, const UString& AText) {
+void TQuarnGDIWin::TextOutF(double AX, double AY, const UString& ARawText) {
+  const UString AText = os::MapSymbolText(FSymbolFamily, ARawText);
   EnsureFont();
   double extra = 0;
   const int32_t x = R(AX + FJustifyAccum), y = R(AY + FSubSuperOffs);
@@ -299,8 +301,9 @@ void TQuarnGDIWin::TextOutF(double AX, double AY, const UString& AText) {
   FJustifyAccum += extra;
 }
 
-double TQuarnGDIWin::TextWidthF(const UString& AText) {
-  if (AText.empty()) return 0;
+double TQuarnGDIWin::TextWidthF(const UString& ARawText) {
+  if (ARawText.empty()) return 0;
+  const UString AText = os::MapSymbolText(FSymbolFamily, ARawText);
   EnsureFont();
   double w = FCurrFont->TextWidth(AText, FCurrPixSize);
   if (w < 0) w = FCurrFont->MeasureText(AText, FCurrPixSize);

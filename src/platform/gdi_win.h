@@ -14,6 +14,7 @@
 #include "model/core/class_factory.h"
 #include "os/draw/dc.h"
 #include "os/draw/image32.h"
+#include "os/fonts/symbol_text.h"
 #include "platform/font_cache.h"
 #include "platform/gdi_plus.h"
 
@@ -145,6 +146,8 @@ class TQuarnGDIWin : public TQuarnGDI, public TQuarnObject {
   double FGdiFontPixels = 0;
   bool FFontStrikeOut = false;
   bool FSymbolCharset = false;
+  // Symbol-encoded families draw and measure through their Unicode equivalents.
+  os::TSymbolFamily FSymbolFamily = os::TSymbolFamily::None;
   int32_t FSubSuperOffs = 0;
   os::TDcPen FPen;
   bool FPenDotted = false;

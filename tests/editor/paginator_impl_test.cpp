@@ -57,6 +57,18 @@ TEST_F(ListNumbers, RestartsOnStyleChangeAndAfterTextButNotAfterAnEmptyParagraph
   EXPECT_EQ(again->NumbText(), u"c)");
 }
 
+TEST_F(ListNumbers, NestedBulletsDoNotEndTheOuterListButAnOuterBulletDoes) {
+  ListPara(anstDecimal, 0, u"%1.");
+  ListPara(anstDecimal, 0, u"%1.");
+  ListPara(anstBullet, 1, u"-");
+  TQuarnLogPara* three = ListPara(anstDecimal, 0, u"%1.");
+  ListPara(anstBullet, 0, u"-");
+  TQuarnLogPara* again = ListPara(anstDecimal, 0, u"%1.");
+  Layout();
+  EXPECT_EQ(three->NumbText(), u"3.");
+  EXPECT_EQ(again->NumbText(), u"1.");
+}
+
 TEST_F(ListNumbers, CountersPastTheAlphabetAndHugeCountersStayShort) {
   struct Case {
     TQuarnNumberingStyleType style;

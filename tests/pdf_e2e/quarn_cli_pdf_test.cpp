@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -83,6 +84,29 @@ TEST(QuarnConvertPdf, TextOfEveryScriptComesBackFromThePdf) {
     }
     EXPECT_GE(fontsSeen, 2) << fonts;
   }
+}
+
+// A DOCX made by another word processor: its numbered list goes on after nested bullets, and the
+// bullets, stored as a symbol font's private-use character, come out as bullet characters.
+TEST(QuarnConvertPdf, DocxListsKeepTheirNumbersAndBullets) {
+  QUARN_REQUIRE_TOOL("pdftotext");
+  const char* data = std::getenv("QUARN_TEST_DATA");
+  ASSERT_NE(data, nullptr);
+  Folder f;
+  const std::string out = f / "lists.pdf";
+  TRun r =
+      Quarn("convert '" + std::string(data) + "/docx/lo_lists_columns_landscape_tabs.docx' '" + out + "'");
+  ASSERT_EQ(r.Status, 0) << r.Output;
+  const std::string text = Squash(RunTool("pdftotext '" + out + "' -").Output);
+  EXPECT_NE(text.find("1. First numbered a) Nested lettered 2. Second numbered"), std::string::npos) << text;
+  EXPECT_NE(text.find("\u2022 A bullet \u2022 Another bullet"), std::string::npos) << text;
+
+  const std::string pandoc = f / "pandoc.pdf";
+  r = Quarn("convert '" + std::string(data) + "/docx/pandoc_headings_lists_notes_links_table.docx' '" +
+            pandoc + "'");
+  ASSERT_EQ(r.Status, 0) << r.Output;
+  const std::string lists = Squash(RunTool("pdftotext -layout '" + pandoc + "' -").Output);
+  EXPECT_NE(lists.find("2. Two – Nested bullet 3. Three"), std::string::npos) << lists;
 }
 
 TEST(QuarnConvertPdf, PagesOfTheExportEqualTheRenderedPages) {

@@ -1,0 +1,23 @@
+// Text set in symbol-encoded families. Documents store such characters either as plain bytes or
+// in the private-use page U+F020..U+F0FF (the form word processors write for list bullets). The
+// font catalog holds none of these families, so a run in one of them would show nothing where the
+// document shows a bullet, an arrow or a Greek letter; the characters are drawn and measured as
+// the Unicode characters the family shows instead.
+#pragma once
+
+#include <cstdint>
+
+#include "base/ustring.h"
+
+namespace quarn::os {
+
+enum class TSymbolFamily : uint8_t { None, Symbol, Wingdings };
+
+// The symbol encoding a family name stands for (case-insensitive); None for text families.
+TSymbolFamily SymbolFamilyOf(UStringView AFamily);
+
+// AText with every character the family encodes replaced by its Unicode equivalent. Characters the
+// table does not know, and all text of TSymbolFamily::None, are kept as they are.
+UString MapSymbolText(TSymbolFamily AFamily, const UString& AText);
+
+}  // namespace quarn::os
