@@ -18,6 +18,7 @@
 #include "model/core/file_types.h"
 #include "model/core/quarn_errors.h"
 #include "docx/docx_crypto.h"
+#include "docx/docx_install.h"
 #include "docx/xls_encryption.h"
 #include "os/compound/compound_file.h"
 #include "model/document/log_document.h"
@@ -25,7 +26,12 @@
 #include "model/text/log_para.h"
 #include "model/text/log_paras.h"
 #include "model/text/tables.h"
+#include "editor/builtin_styles.h"
 #include "editor/log_editor.h"
+#include "model/fields/fields.h"
+#include "model/graphics/pictures.h"
+#include "model/props/numbering.h"
+#include "model/props/styles.h"
 #include "output_file.h"
 #include "render.h"
 #include "startup/startup.h"
@@ -39,7 +45,7 @@ const char* kUsage =
     "\n"
     "commands:\n"
     "  convert IN OUT  load IN and save it as OUT, each by its file extension\n"
-    "                  (reads .txt, .rtf and .html/.htm; writes .rtf, .html/.htm with\n"
+    "                  (reads .txt, .rtf, .html/.htm and .docx; writes .rtf, .html/.htm with\n"
     "                  its pictures beside it, and .txt as UTF-8 with a byte-order mark)\n"
     "                  also reads Word 97-2003 (.doc) and ODT (.odt) documents\n"
     "                  writes PDF (.pdf): the pages as printed, fonts embedded; options\n"
@@ -48,7 +54,9 @@ const char* kUsage =
     "  render IN OUTDIR [--dpi N] [--pages A-B]\n"
     "                  write the pages of IN as OUTDIR/page-0001.png ..., paginated as for\n"
     "                  PDF; N from 10 to 768 (default 96), pages counted from 1\n"
-    "  info FILE       load FILE and print its paragraph, table and run counts\n"
+    "  info FILE       load FILE and print its paragraph, table and run counts; for .docx\n"
+    "                  also sections, styles, lists, headers, footers, notes, comments,\n"
+    "                  pictures and the warnings of the load\n"
     "  encrypt IN OUT --password P\n"
     "                  write the package IN password-protected (standard AES-128) as OUT\n"
     "  decrypt IN OUT --password P\n"
@@ -113,20 +121,31 @@ struct OutOfMemoryLoading {
   const char* File;
 };
 
-void LoadFile(TQuarnLogDocument& ADoc, const std::string& AFile, const UString& APassword);
+// What a load skipped that its reader reports (unknown elements, references to nothing); -1
+// when the reader keeps no such list.
+using Warnings = int64_t;
 
-void Load(TQuarnLogDocument& ADoc, const char* AFile, const UString& APassword) {
+Warnings LoadFile(TQuarnLogDocument& ADoc, const std::string& AFile, const UString& APassword);
+
+// Loads into an editable document that holds the built-in styles first, as the editor's own
+// load does, so styles a file only refers to resolve.
+Warnings Load(TQuarnLogDocEditor& ADoc, const char* AFile, const UString& APassword) {
   try {
-    LoadFile(ADoc, AFile, APassword);
+    QuarnLoadBuiltinStyles(ADoc);
+    return LoadFile(ADoc, AFile, APassword);
   } catch (const std::bad_alloc&) {
     throw OutOfMemoryLoading{AFile};
   }
 }
 
-void LoadFile(TQuarnLogDocument& ADoc, const std::string& AFile, const UString& APassword) {
+Warnings LoadFile(TQuarnLogDocument& ADoc, const std::string& AFile, const UString& APassword) {
   UString name = Utf8ToUtf16(AFile);
   std::unique_ptr<TQuarnDocumentReader> reader = QuarnCreateReader(QuarnFileTypeOfName(name), &ADoc);
   if (!reader) throw Exception(Format(u"Do not know how to read file type \"%s\"", ExtensionOf(name)));
+  auto warnings = [&reader]() -> Warnings {
+    auto* docx = dynamic_cast<TQuarnDocxReaderSeam*>(reader.get());
+    return docx ? docx->Warnings().Count() : -1;
+  };
   // A password-protected package is decrypted before the reader of its extension sees it.
   TMemoryStream bytes;
   bytes.LoadFromFile(AFile);
@@ -135,10 +154,11 @@ void LoadFile(TQuarnLogDocument& ADoc, const std::string& AFile, const UString& 
     Decrypt(bytes, APassword, plain);
     plain.SetPosition(0);
     reader->LoadFromStream(plain, false);
-    return;
+    return warnings();
   }
   if (QuarnFileTypeOfName(name) == aftTXT) ChooseTextCodePage(AFile);
   reader->LoadFromFile(name);
+  return warnings();
 }
 
 // Writes through a temporary beside the output that replaces it only when complete: a failed write
@@ -192,6 +212,27 @@ void Count(const TQuarnLogParas* AParas, Counts& AOut) {
     for (TQuarnTableRow* row : *it->AsTable()->Rows())
       for (TQuarnTableCell* cell : *row) Count(cell->Paras(), AOut);
   }
+}
+
+// What a word-processing load brought besides the text: its sections (the body's section
+// breaks and the final section), styles, list definitions, header and footer stories, notes,
+// comments, pictures and the warnings of the load.
+void PrintDocumentCounts(TQuarnLogDocEditor& ADoc, Warnings AWarnings) {
+  int64_t sections = 1;
+  for (int32_t i = 0; i < ADoc.Paras()->Count(); ++i)
+    if (TQuarnLogParaItem* it = ADoc.Paras()->Items(i); it->Type_() == alptPara && it->AsPara()->SEP())
+      ++sections;
+  auto stories = [](const TQuarnHeadersFooters* AHdrs) {
+    return int64_t{AHdrs->Default_() != nullptr} + int64_t{AHdrs->First() != nullptr} +
+           int64_t{AHdrs->Even() != nullptr};
+  };
+  std::printf(
+      "sections: %lld\nstyles: %d\nlists: %d\nheaders: %lld\nfooters: %lld\nnotes: %d\n"
+      "comments: %d\npictures: %d\nwarnings: %lld\n",
+      static_cast<long long>(sections), ADoc.Styles()->Count(), ADoc.Numberings()->Count(),
+      static_cast<long long>(stories(ADoc.Headers())), static_cast<long long>(stories(ADoc.Footers())),
+      ADoc.FootnotesList()->Count() + ADoc.EndnotesList()->Count(), ADoc.Comments()->Count(),
+      ADoc.Pictures()->Count(), static_cast<long long>(std::max<Warnings>(AWarnings, 0)));
 }
 
 int Run(int argc, char** argv) {
@@ -322,12 +363,13 @@ int RunDocument(int argc, char** argv, const UString& APassword, const DocumentO
       std::fprintf(stderr, "quarn: info needs FILE\n\n%s", kUsage);
       return 2;
     }
-    TQuarnLogDocument doc(&errors, nullptr);
-    Load(doc, argv[2], APassword);
+    TQuarnLogDocEditor doc(aldtMain, &errors, nullptr);
+    const Warnings warnings = Load(doc, argv[2], APassword);
     Counts c;
     Count(doc.Paras(), c);
     std::printf("paragraphs: %lld\ntables: %lld\nruns: %lld\n", static_cast<long long>(c.Paras),
                 static_cast<long long>(c.Tables), static_cast<long long>(c.Runs));
+    if (QuarnFileTypeOfName(Utf8ToUtf16(argv[2])) == aftDOCX) PrintDocumentCounts(doc, warnings);
     return 0;
   }
   std::fprintf(stderr, "quarn: unknown command \"%s\"\n\n%s", argv[1], kUsage);

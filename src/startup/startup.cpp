@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "docx/docx_crypto.h"
+#include "docx/docx_install.h"
 #include "formats/doc/doc_reader.h"
 #include "formats/odt/odt_reader.h"
 #include "formats/html/html_format.h"
@@ -54,6 +55,7 @@ constexpr TQuarnStartupStep kSteps[] = {
     {"RTF reader and writer", QuarnInstallRtf, QuarnRemoveRtf},
     {"HTML reader and writer", QuarnInstallHtml, QuarnRemoveHtml},
     {"package encryption", QuarnInstallDocxCrypto, QuarnRemoveDocxCrypto},
+    {"DOCX reader and default styles", QuarnInstallDocx, QuarnRemoveDocx},
     {"platform binding", QuarnInstallPlatform, RemovePlatform},
     {"PDF printer query", InstallPdfPrinterQuery, RemovePdfPrinterQuery},
     {"PDF export", QuarnInstallPdfExport, QuarnRemovePdfExport},

@@ -93,7 +93,7 @@ TEST_F(HostTest, ErrorsAreReportedWithAFailingStatus) {
     std::string Message;
   } cases[] = {
       {"convert '" + (Dir / "missing.txt").string() + "' x.txt", 1, "Cannot open file"},
-      {"convert a.docx b.txt", 1, "Do not know how to read file type \".DOCX\""},
+      {"convert a.xyz b.txt", 1, "Do not know how to read file type \".XYZ\""},
       {"convert '" + In("roundtrip_utf8.txt") + "' '" + (Dir / "out.xyz").string() + "'", 1,
        "Do not know how to write file type \".XYZ\""},
       {"convert '" + In("roundtrip_utf8.txt") + "' '" + (Dir / "no" / "out.txt").string() + "'", 1,

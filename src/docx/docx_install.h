@@ -1,0 +1,31 @@
+// The DOCX reader as the document model's reader of aftDOCX, and the default-styles reader,
+// installed by the start-up: loading by file type and the command-line host reach DOCX through
+// them.
+#pragma once
+
+#include "base/string_list.h"
+#include "model/document/seams.h"
+
+namespace quarn {
+
+// The reader the model's registry hands out for aftDOCX. Besides the load it keeps what the load
+// skipped (Warnings) and whether pictures linked outside the package may be read (off).
+class TQuarnDocxReaderSeam : public TQuarnDocumentReader {
+ public:
+  explicit TQuarnDocxReaderSeam(TQuarnLogDocument* ADoc) : FDoc(ADoc) {}
+  // Raises "DOCX needs an editable document" for a document that cannot take a DOCX load.
+  void LoadFromStream(TStream& AStream, bool AAppend) override;
+  const TStringList& Warnings() const { return FWarnings; }
+  void SetExternalPictures(bool AValue) { FExternalPictures = AValue; }
+
+ private:
+  TQuarnLogDocument* FDoc;
+  TStringList FWarnings;
+  bool FExternalPictures = false;
+};
+
+void QuarnInstallDocx();
+// Removes both registrations again.
+void QuarnRemoveDocx();
+
+}  // namespace quarn

@@ -1,0 +1,770 @@
+#include "docx/docx_manager.h"
+
+#include <algorithm>
+#include <array>
+#include <filesystem>
+
+#include "base/exception.h"
+#include "base/format.h"
+#include "base/format_settings.h"
+#include "docx/docx_props.h"
+#include "model/fields/fields.h"
+#include "model/graphics/pictures.h"
+#include "model/props/numbering.h"
+#include "model/props/sep.h"
+
+namespace quarn {
+
+namespace {
+
+const char16_t* const kCtMainTypes[] = {
+    u"application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml",
+    u"application/vnd.openxmlformats-officedocument.wordprocessingml.template.main+xml",
+    u"application/vnd.ms-word.document.macroEnabled.main+xml",
+    u"application/vnd.ms-word.template.macroEnabledTemplate.main+xml",
+};
+
+// The extension of a target with its dot ("media/image1.PNG" -> ".PNG"); empty without one.
+UString ExtOf(const UString& ATarget) {
+  size_t dot = ATarget.find_last_of(u'.');
+  size_t slash = ATarget.find_last_of(u'/');
+  if (dot == UString::npos || (slash != UString::npos && dot < slash)) return UString();
+  return ATarget.substr(dot);
+}
+
+UString FileNameOf(const UString& ATarget) {
+  size_t slash = ATarget.find_last_of(u"/\\");
+  return slash == UString::npos ? ATarget : ATarget.substr(slash + 1);
+}
+
+int HexDigit(char16_t c) {
+  if (c >= u'0' && c <= u'9') return c - u'0';
+  if (c >= u'a' && c <= u'f') return c - u'a' + 10;
+  if (c >= u'A' && c <= u'F') return c - u'A' + 10;
+  return -1;
+}
+
+const char16_t* const kNsO = u"urn:schemas-microsoft-com:office:office";
+const char16_t* const kNsR = u"http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+const char16_t* const kNsM = u"http://schemas.openxmlformats.org/officeDocument/2006/math";
+const char16_t* const kNsV = u"urn:schemas-microsoft-com:vml";
+const char16_t* const kNsW10 = u"urn:schemas-microsoft-com:office:word";
+const char16_t* const kNsW = u"http://schemas.openxmlformats.org/wordprocessingml/2006/main";
+
+}  // namespace
+
+UString DocxExternalPictureFile(UStringView ATarget) {
+  static constexpr UStringView kScheme = u"file:///";
+  if (ATarget.size() <= kScheme.size() || !StartsText(kScheme, ATarget)) return UString();
+  // The path keeps its leading "/": file:///tmp/a.png names /tmp/a.png.
+  UStringView rest = ATarget.substr(kScheme.size() - 1);
+  std::string bytes;
+  for (size_t i = 0; i < rest.size(); ++i) {
+    char16_t c = rest[i];
+    if (c == u'%') {
+      if (i + 2 >= rest.size()) return UString();
+      int hi = HexDigit(rest[i + 1]), lo = HexDigit(rest[i + 2]);
+      if (hi < 0 || lo < 0) return UString();
+      bytes.push_back(static_cast<char>(hi * 16 + lo));
+      i += 2;
+      continue;
+    }
+    if (c == u'?' || c == u'#') return UString();  // a query or fragment names no file
+    bytes += Utf16ToUtf8(UStringView(&rest[i], 1));
+  }
+  // A NUL byte would cut the name short behind the caller's back.
+  if (bytes.find('\0') != std::string::npos) return UString();
+  return Utf8ToUtf16(bytes);
+}
+
+TDocxManager::TDocxManager(TQuarnDOP* ADOP, TQuarnNumberings* ANumberings, TQuarnHyperlinks* AHyperlinks,
+                           TQuarnPictures* APictures)
+    : FDOP(ADOP),
+      FNumberings(ANumberings),
+      FHyperlinks(AHyperlinks),
+      FPictures(APictures),
+      FOPC(std::make_unique<TOPC_DOCX>()),
+      FDocxDocument(CreateDocument()),
+      FDocPropsCore(std::make_unique<TKivSimpleDOM>()),
+      FDocPropsApp(std::make_unique<TKivSimpleDOM>()) {}
+
+TDocxManager::~TDocxManager() {
+  // Completing an archive being written may fail; a destructor cannot report it.
+  try {
+    if (FOPC->State() != opcsClosed) FOPC->Close();
+  } catch (...) {}
+}
+
+TCT_Document* TDocxManager::Document() const { return FDocxDocument->Root()->Document(); }
+
+void TDocxManager::SetLimits(const TDocxReadLimits& ALimits) { FLimits = ALimits; }
+
+void TDocxManager::Clear() {
+  FDocxDocument->Root()->Clear();
+  FDocPropsCore->Clear();
+  FDocPropsApp->Clear();
+  FDocxStyles.reset();
+  FDocxNumbering.reset();
+  FDocxTheme.reset();
+  FDocxSettings.reset();
+  FPictByTarget.clear();
+  FCurrOPCItem = FLastRead = FOPCDoc = nullptr;
+  if (FOPC->State() != opcsClosed) FOPC->Close();
+  FOPC->Clear();
+}
+
+void TDocxManager::ErrorError(TKivPErrors* AErrors) {
+  if (FErrorList && AErrors) FErrorList->Add(AErrors->LastErrorText());
+}
+
+template <class TDoc>
+void TDocxManager::PrepareRead(TDoc& ADoc) {
+  ADoc.ErrorSink().SetErrorEvent([this](TKivPErrors* e) { ErrorError(e); });
+  ADoc.Reader().SetLimits(FLimits.Xml);
+}
+
+void TDocxManager::LoadDom(TKivSimpleDOM& ADom, TStream& AStream) {
+  ADom.SetLimits(FLimits.Xml);
+  ADom.LoadFromStream(AStream);
+}
+
+// --- loading -------------------------------------------------------------------------------------
+
+void TDocxManager::LoadFromFile(const UString& AFilename) {
+  TFileStream f(Utf16ToUtf8(AFilename), fmOpenRead | fmShareDenyNone);
+  LoadFromStream(f);
+}
+
+namespace {
+
+// The part a relationship of that type leads to, when the package holds it: an optional part
+// whose relationship is missing, external, above the package root or names no archive entry is
+// simply absent.
+TOPCItem* FindReadable(TOPC_DOCX& AOPC, TOPCItem* AOwner, UStringView AType) {
+  if (!AOwner) return nullptr;
+  TOPCItem* item = AOwner->FindByType(AType);
+  if (!item || item->TargetMode() == otmExternal) return nullptr;
+  UString abs = item->AbsoluteTarget();
+  if (abs.empty() || !AOPC.Zip() || AOPC.Zip()->Find(abs) < 0) return nullptr;
+  return item;
+}
+
+bool Readable(TOPC_DOCX& AOPC, TOPCItem* AItem) {
+  if (!AItem || AItem->TargetMode() == otmExternal) return false;
+  UString abs = AItem->AbsoluteTarget();
+  return !abs.empty() && AOPC.Zip() && AOPC.Zip()->Find(abs) >= 0;
+}
+
+}  // namespace
+
+void TDocxManager::CheckMainContentType() {
+  TOPCItem* doc = FOPC->Document();
+  UString part = u"/" + doc->AbsoluteTarget();
+  UString ext = LowerCase(ExtOf(part));
+  if (!ext.empty()) ext.erase(0, 1);
+  UString type;
+  TOPC_ContentTypes& types = FOPC->ContentTypes();
+  for (int32_t i = 0; i < types.Count() && type.empty(); ++i)
+    if (auto* o = dynamic_cast<TOPC_ContentTypeOverride*>(types.Items(i)); o && SameText(o->PartName(), part))
+      type = o->ContentType();
+  for (int32_t i = 0; i < types.Count() && type.empty(); ++i)
+    if (auto* d = dynamic_cast<TOPC_ContentTypeDefault*>(types.Items(i)); d && SameText(d->Extension(), ext))
+      type = d->ContentType();
+  for (const char16_t* ok : kCtMainTypes)
+    if (SameText(type, ok)) return;
+  throw Exception(Format(u"OPC Item \"%s\" is not a word-processing document (content type \"%s\")",
+                         doc->GetTarget(), type));
+}
+
+void TDocxManager::LoadFromStream(TStream& AStream) {
+  FOPC->SetZipLimits(FLimits.Zip);
+  FOPC->SetLimits(FLimits.OPC);
+  FPictByTarget.clear();
+  FCurrOPCItem = FLastRead = nullptr;
+  // 1. The container raises for no ZIP package and for no or several main documents.
+  FOPC->OpenRead(AStream, true);
+  CheckMainContentType();
+  // 2. The main document.
+  {
+    std::unique_ptr<TStream> s = FOPC->ReadDocument();
+    if (!s) throw Exception("Can not find document in OPC");
+    FDocxDocument->Root()->Clear();
+    PrepareRead(*FDocxDocument);
+    FDocxDocument->LoadFromStream(*s);
+  }
+  TOPCItem* main = FOPC->Document();
+  // 3. Pictures of the main part.
+  if (FOPC->ReadDocImages()) {
+    TOPCItemList images = FOPC->ResultList();
+    for (TOPCItem* item : images) AddPicture(item);
+  }
+  // 4. Pictures of headers and footers, and of notes and comments, which producers relate to
+  //    their own parts; a target loaded already is not loaded again.
+  {
+    TOPCItemList images;
+    if (FOPC->ReadHeaderFooterImages()) images = FOPC->ResultList();
+    for (const char16_t* type : {opcrel::Footnotes, opcrel::Endnotes, opcrel::Comments})
+      if (TOPCItem* part = FindReadable(*FOPC, main, type)) part->FindByType(opcrel::Image, images, false);
+    for (TOPCItem* item : images)
+      if (!FPictByTarget.count(item->GetTarget())) AddPicture(item);
+  }
+  // 5. Settings.
+  if (TOPCItem* item = FindReadable(*FOPC, main, opcrel::Settings)) {
+    auto dom = std::make_unique<TKivSimpleDOM>();
+    LoadDom(*dom, *FOPC->ItemOpenStream(item));
+    FDocxSettings = std::move(dom);
+    ReadSettings();
+  }
+  // 6. Theme.
+  if (TOPCItem* item = FindReadable(*FOPC, main, opcrel::Theme)) {
+    auto dom = std::make_unique<TKivSimpleDOM>();
+    LoadDom(*dom, *FOPC->ItemOpenStream(item));
+    FDocxTheme = std::move(dom);
+  }
+  // 7. Styles.
+  if (TOPCItem* item = FindReadable(*FOPC, main, opcrel::Styles)) {
+    auto styles = std::make_unique<TDocxStyles>();
+    PrepareRead(*styles);
+    styles->LoadFromStream(*FOPC->ItemOpenStream(item));
+    FDocxStyles = std::move(styles);
+  }
+  // 8. Numbering, and its picture bullets (image relationships only).
+  if (TOPCItem* item = FindReadable(*FOPC, main, opcrel::Numbering)) {
+    auto numbering = std::make_unique<TDocxNumbering>();
+    PrepareRead(*numbering);
+    numbering->LoadFromStream(*FOPC->ItemOpenStream(item));
+    FDocxNumbering = std::move(numbering);
+    TOPCItemList images;
+    item->FindByType(opcrel::Image, images, true);
+    for (TOPCItem* image : images) {
+      if (!Readable(*FOPC, image)) continue;
+      UString ext = LowerCase(ExtOf(image->GetTarget()));
+      std::unique_ptr<TStream> s = FOPC->ItemOpenStream(image);
+      if (TQuarnPicture* p = FNumberings->PictBullets()->AddPicture(*s, ext)) p->SetRId(image->GetId());
+    }
+  }
+  // 9. Document properties.
+  if (TOPCItem* item = FindReadable(*FOPC, FOPC->Root(), opcrel::CoreProperties))
+    LoadDom(*FDocPropsCore, *FOPC->ItemOpenStream(item));
+  if (TOPCItem* item = FindReadable(*FOPC, FOPC->Root(), opcrel::ExtendedProperties))
+    LoadDom(*FDocPropsApp, *FOPC->ItemOpenStream(item));
+  // 10. External hyperlinks, registered under their relationship ids.
+  TStringList links;
+  if (FOPC->ReadHyperlinks(links)) FHyperlinks->Add(links);
+}
+
+void TDocxManager::RememberPicture(TQuarnPicture* APicture) {
+  FPictByTarget.emplace(APicture->Target(), APicture);
+}
+
+void TDocxManager::AddPicture(TOPCItem* AItem) {
+  const UString target = AItem->GetTarget();
+  TQuarnPicture* p = nullptr;
+  if (AItem->TargetMode() == otmInternal) {
+    if (!Readable(*FOPC, AItem)) return;  // a relationship to a part the package lacks
+    std::unique_ptr<TStream> s = FOPC->ItemOpenStream(AItem);
+    p = FPictures->AddPicture(*s, ExtOf(target));
+  } else {
+    // Only on request, and only local files named by a file URI: an address of any other kind
+    // (or a relative path) would let a document read files of the caller's choosing.
+    if (!FExternalPictures) return;
+    UString file = DocxExternalPictureFile(target);
+    if (file.empty()) return;
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(std::filesystem::path(Utf16ToUtf8(file)), ec)) return;
+    TFileStream f(Utf16ToUtf8(file), fmOpenRead | fmShareDenyNone);
+    p = FPictures->AddPicture(f, ExtOf(file));
+  }
+  if (!p) return;
+  p->SetIdName(FileNameOf(target));
+  p->SetRId(AItem->GetId());
+  p->SetTarget(target);
+  RememberPicture(p);
+}
+
+void TDocxManager::ReadSettings() {
+  TKivDOMNode* root = FDocxSettings->Root();
+  FTrackRevisions = root->Find(u"w:settings/w:trackRevisions", false) != nullptr;
+  if (TKivDOMNode* n = root->Find(u"w:settings/w:defaultTabStop", false))
+    FDOP->SetTabWidth(std::min(n->Attributes().FindValueInt(u"w:val") / 20.0, QuarnDocxMaxLength));
+  if (TKivDOMNode* n = root->Find(u"w:settings/w:documentProtection", false)) {
+    TQuarnDOPProtection* prot = FDOP->Protection();
+    const TKivDOMAttributes& a = n->Attributes();
+    UString edit = a.FindValue(u"w:edit");
+    if (edit == u"none") {
+      // keeps the restriction it had
+    } else if (edit == u"comments") {
+      prot->SetEditing(adpeComments);
+    } else if (edit == u"forms") {
+      prot->SetEditing(adpeForms);
+    } else if (edit == u"trackChanges") {
+      prot->SetEditing(adpeTrackChanges);
+    } else {
+      prot->SetEditing(adpeReadOnly);
+    }
+    prot->SetEnforcement(a.FindValueBool(u"w:enforcement"));
+    prot->SetCryptProviderType(a.FindValue(u"w:cryptProviderType"));
+    prot->SetCryptAlgorithmClass(a.FindValue(u"w:cryptAlgorithmClass"));
+    prot->SetCryptAlgorithmType(a.FindValue(u"w:cryptAlgorithmType"));
+    prot->SetCryptAlgorithmSid(a.FindValue(u"w:cryptAlgorithmSid"));
+    prot->SetCryptSpinCount(a.FindValueInt(u"w:cryptSpinCount"));
+    prot->SetHash(a.FindValue(u"w:hash"));
+    prot->SetSalt(a.FindValue(u"w:salt"));
+  }
+  if (FDOP->DefaultHdrsFtrs())
+    FDOP->SetDefaultHdrsFtrs(root->Find(u"w:settings/w:evenAndOddHeaders", false) == nullptr);
+}
+
+std::unique_ptr<TDocxDocument> TDocxManager::ReadPart(std::unique_ptr<TStream> AStream) {
+  if (!AStream) return nullptr;
+  auto doc = std::make_unique<TDocxDocument>();
+  PrepareRead(*doc);
+  doc->LoadFromStream(*AStream);
+  return doc;
+}
+
+namespace {
+
+// The main part's relationship ARId when it is of type AType and readable; nullptr for a
+// reference to no part (a dangling id, an external target, a missing entry). A relationship of
+// another type raises as the container does.
+TOPCItem* FindReference(TOPC_DOCX& AOPC, UStringView ARId, UStringView AType) {
+  TOPCItem* main = AOPC.Document();
+  TOPCItem* item = main ? main->Find(ARId) : nullptr;
+  if (!item) return nullptr;
+  if (item->Type_() != AType)
+    throw Exception(Format(u"OPC Item is not of excpected type \"%s\"", UString(AType)));
+  return Readable(AOPC, item) ? item : nullptr;
+}
+
+}  // namespace
+
+std::unique_ptr<TDocxDocument> TDocxManager::ReadHeader(UStringView ARId) {
+  TOPCItem* item = FindReference(*FOPC, ARId, opcrel::Header);
+  FLastRead = item;
+  return item ? ReadPart(FOPC->ItemOpenStream(item)) : nullptr;
+}
+
+std::unique_ptr<TDocxDocument> TDocxManager::ReadFooter(UStringView ARId) {
+  TOPCItem* item = FindReference(*FOPC, ARId, opcrel::Footer);
+  FLastRead = item;
+  return item ? ReadPart(FOPC->ItemOpenStream(item)) : nullptr;
+}
+
+std::unique_ptr<TDocxDocument> TDocxManager::ReadStory(UStringView AType) {
+  TOPCItem* item = FindReadable(*FOPC, FOPC->Document(), AType);
+  FLastRead = item;
+  return item ? ReadPart(FOPC->ItemOpenStream(item)) : nullptr;
+}
+
+std::unique_ptr<TDocxDocument> TDocxManager::ReadFootnotes() { return ReadStory(opcrel::Footnotes); }
+std::unique_ptr<TDocxDocument> TDocxManager::ReadEndnotes() { return ReadStory(opcrel::Endnotes); }
+std::unique_ptr<TDocxDocument> TDocxManager::ReadComments() { return ReadStory(opcrel::Comments); }
+
+void TDocxManager::SaveCurrOPCItem() { FCurrOPCItem = FLastRead; }
+void TDocxManager::ClearCurrOPCItem() { FCurrOPCItem = nullptr; }
+
+UString TDocxManager::FindPictTargetByRId(UStringView ARId) const {
+  TOPCItem* part = FCurrOPCItem ? FCurrOPCItem : FOPC->Document();
+  return part ? part->FindTarget(ARId) : UString();
+}
+
+TQuarnPicture* TDocxManager::FindPictureByTarget(const UString& ATarget) const {
+  auto it = FPictByTarget.find(ATarget);
+  return it == FPictByTarget.end() ? nullptr : it->second;
+}
+
+TQuarnPicture* TDocxManager::FindPictureByRId(UStringView ARId) const {
+  UString target = FindPictTargetByRId(ARId);
+  return target.empty() ? nullptr : FindPictureByTarget(target);
+}
+
+// --- saving --------------------------------------------------------------------------------------
+
+UString TDocxManager::CoreTemplate() {
+  return u"<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
+         u"<cp:coreProperties "
+         u"xmlns:cp=\"http://schemas.openxmlformats.org/package/2006/metadata/core-properties\" "
+         u"xmlns:dc=\"http://purl.org/dc/elements/1.1/\" xmlns:dcterms=\"http://purl.org/dc/terms/\" "
+         u"xmlns:dcmitype=\"http://purl.org/dc/dcmitype/\" "
+         u"xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">"
+         u"<dc:creator></dc:creator><cp:lastModifiedBy></cp:lastModifiedBy><cp:revision>1</cp:revision>"
+         u"<dcterms:created xsi:type=\"dcterms:W3CDTF\">2014-11-26T14:20:00Z</dcterms:created>"
+         u"<dcterms:modified xsi:type=\"dcterms:W3CDTF\">2014-11-26T14:20:00Z</dcterms:modified>"
+         u"</cp:coreProperties>";
+}
+
+UString TDocxManager::AppTemplate() {
+  return u"<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
+         u"<Properties "
+         u"xmlns=\"http://schemas.openxmlformats.org/officeDocument/2006/extended-properties\" "
+         u"xmlns:vt=\"http://schemas.openxmlformats.org/officeDocument/2006/docPropsVTypes\">"
+         u"<Template>Normal.dotm</Template><TotalTime>0</TotalTime><Pages>1</Pages><Words>5</Words>"
+         u"<Characters>29</Characters><Application>Microsoft Office Word</Application>"
+         u"<DocSecurity>0</DocSecurity><Lines>1</Lines><Paragraphs>1</Paragraphs>"
+         u"<ScaleCrop>false</ScaleCrop><Company></Company><LinksUpToDate>false</LinksUpToDate>"
+         u"<CharactersWithSpaces>33</CharactersWithSpaces><SharedDoc>false</SharedDoc>"
+         u"<HyperlinksChanged>false</HyperlinksChanged><AppVersion>12.0000</AppVersion>"
+         u"</Properties>";
+}
+
+UString TDocxManager::SettingsTemplate() {
+  UString t = u"<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?><w:settings";
+  for (auto [p, uri] : {std::pair{u"o", kNsO},
+                        {u"r", kNsR},
+                        {u"m", kNsM},
+                        {u"v", kNsV},
+                        {u"w10", kNsW10},
+                        {u"w", kNsW},
+                        {u"sl", u"http://schemas.openxmlformats.org/schemaLibrary/2006/main"}})
+    t += UString(u" xmlns:") + p + u"=\"" + uri + u"\"";
+  t += u">"
+       u"<w:zoom w:percent=\"100\"/><w:defaultTabStop w:val=\"1304\"/>"
+       u"<w:hyphenationZone w:val=\"425\"/><w:characterSpacingControl w:val=\"doNotCompress\"/>"
+       u"<w:compat/><w:rsids><w:rsidRoot w:val=\"00ED3005\"/><w:rsid w:val=\"00ED3005\"/>"
+       u"<w:rsid w:val=\"00F36F4F\"/></w:rsids>"
+       u"<m:mathPr><m:mathFont m:val=\"Cambria Math\"/><m:brkBin m:val=\"before\"/>"
+       u"<m:brkBinSub m:val=\"--\"/><m:smallFrac m:val=\"off\"/><m:dispDef/><m:lMargin m:val=\"0\"/>"
+       u"<m:rMargin m:val=\"0\"/><m:defJc m:val=\"centerGroup\"/><m:wrapIndent m:val=\"1440\"/>"
+       u"<m:intLim m:val=\"subSup\"/><m:naryLim m:val=\"undOvr\"/></m:mathPr>"
+       u"<w:themeFontLang w:val=\"sv-SE\"/>"
+       u"<w:clrSchemeMapping w:bg1=\"light1\" w:t1=\"dark1\" w:bg2=\"light2\" w:t2=\"dark2\" "
+       u"w:accent1=\"accent1\" w:accent2=\"accent2\" w:accent3=\"accent3\" w:accent4=\"accent4\" "
+       u"w:accent5=\"accent5\" w:accent6=\"accent6\" w:hyperlink=\"hyperlink\" "
+       u"w:followedHyperlink=\"followedHyperlink\"/>"
+       u"<w:shapeDefaults><o:shapedefaults v:ext=\"edit\" spidmax=\"2050\"/>"
+       u"<o:shapelayout v:ext=\"edit\"><o:idmap v:ext=\"edit\" data=\"1\"/></o:shapelayout>"
+       u"</w:shapeDefaults>"
+       u"<w:decimalSymbol w:val=\",\"/><w:listSeparator w:val=\";\"/>"
+       u"</w:settings>";
+  return t;
+}
+
+UString TDocxManager::ThemeTemplate() {
+  // Script fonts of the two font lists: script tag and typeface.
+  static constexpr std::array<std::pair<const char16_t*, const char16_t*>, 29> kScripts = {{
+      {u"Jpan", u"MS Gothic"},
+      {u"Hang", u"Malgun Gothic"},
+      {u"Hans", u"SimSun"},
+      {u"Hant", u"PMingLiU"},
+      {u"Arab", u"Times New Roman"},
+      {u"Hebr", u"Times New Roman"},
+      {u"Thai", u"Angsana New"},
+      {u"Ethi", u"Nyala"},
+      {u"Beng", u"Vrinda"},
+      {u"Gujr", u"Shruti"},
+      {u"Khmr", u"DaunPenh"},
+      {u"Knda", u"Tunga"},
+      {u"Guru", u"Raavi"},
+      {u"Cans", u"Euphemia"},
+      {u"Cher", u"Plantagenet Cherokee"},
+      {u"Yiii", u"Microsoft Yi Baiti"},
+      {u"Tibt", u"Microsoft Himalaya"},
+      {u"Thaa", u"MV Boli"},
+      {u"Deva", u"Mangal"},
+      {u"Telu", u"Gautami"},
+      {u"Taml", u"Latha"},
+      {u"Syrc", u"Estrangelo Edessa"},
+      {u"Orya", u"Kalinga"},
+      {u"Mlym", u"Kartika"},
+      {u"Laoo", u"DokChampa"},
+      {u"Sinh", u"Iskoola Pota"},
+      {u"Mong", u"Mongolian Baiti"},
+      {u"Viet", u"Times New Roman"},
+      {u"Uigh", u"Microsoft Uighur"},
+  }};
+  auto fontList = [&](const char16_t* tag, const char16_t* latin) {
+    UString s = UString(u"<a:") + tag + u"><a:latin typeface=\"" + latin +
+                u"\"/><a:ea typeface=\"\"/><a:cs typeface=\"\"/>";
+    for (auto [script, face] : kScripts)
+      s += UString(u"<a:font script=\"") + script + u"\" typeface=\"" + face + u"\"/>";
+    return s + u"</a:" + tag + u">";
+  };
+  auto solid = [](const char16_t* inner) { return UString(u"<a:solidFill>") + inner + u"</a:solidFill>"; };
+  auto gradient = [](const char16_t* stops, const char16_t* tail) {
+    return UString(u"<a:gradFill rotWithShape=\"1\"><a:gsLst>") + stops + u"</a:gsLst>" + tail +
+           u"</a:gradFill>";
+  };
+  const char16_t* stops1 =
+      u"<a:gs pos=\"0\"><a:schemeClr val=\"phClr\"><a:tint val=\"50000\"/><a:satMod val=\"300000\"/>"
+      u"</a:schemeClr></a:gs><a:gs pos=\"35000\"><a:schemeClr val=\"phClr\"><a:tint val=\"37000\"/>"
+      u"<a:satMod val=\"300000\"/></a:schemeClr></a:gs><a:gs pos=\"100000\"><a:schemeClr val=\"phClr\">"
+      u"<a:tint val=\"15000\"/><a:satMod val=\"350000\"/></a:schemeClr></a:gs>";
+  const char16_t* stops2 =
+      u"<a:gs pos=\"0\"><a:schemeClr val=\"phClr\"><a:shade val=\"51000\"/><a:satMod val=\"130000\"/>"
+      u"</a:schemeClr></a:gs><a:gs pos=\"80000\"><a:schemeClr val=\"phClr\"><a:shade val=\"93000\"/>"
+      u"<a:satMod val=\"130000\"/></a:schemeClr></a:gs><a:gs pos=\"100000\"><a:schemeClr val=\"phClr\">"
+      u"<a:shade val=\"94000\"/><a:satMod val=\"135000\"/></a:schemeClr></a:gs>";
+  auto line = [](const char16_t* w) {
+    return UString(u"<a:ln w=\"") + w +
+           u"\" cap=\"flat\" cmpd=\"sng\" algn=\"ctr\"><a:solidFill><a:schemeClr val=\"phClr\">"
+           u"<a:shade val=\"95000\"/><a:satMod val=\"105000\"/></a:schemeClr></a:solidFill>"
+           u"<a:prstDash val=\"solid\"/></a:ln>";
+  };
+  auto shadow = [](const char16_t* dist, const char16_t* alpha) {
+    return UString(u"<a:effectLst><a:outerShdw blurRad=\"40000\" dist=\"") + dist +
+           u"\" dir=\"5400000\" rotWithShape=\"0\"><a:srgbClr val=\"000000\"><a:alpha val=\"" + alpha +
+           u"\"/></a:srgbClr></a:outerShdw></a:effectLst>";
+  };
+  UString t =
+      u"<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
+      u"<a:theme xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\" name=\"Office Theme\">"
+      u"<a:themeElements><a:clrScheme name=\"Office\">"
+      u"<a:dk1><a:sysClr val=\"windowText\" lastClr=\"000000\"/></a:dk1>"
+      u"<a:lt1><a:sysClr val=\"window\" lastClr=\"FFFFFF\"/></a:lt1>"
+      u"<a:dk2><a:srgbClr val=\"1F497D\"/></a:dk2><a:lt2><a:srgbClr val=\"EEECE1\"/></a:lt2>"
+      u"<a:accent1><a:srgbClr val=\"4F81BD\"/></a:accent1><a:accent2><a:srgbClr val=\"C0504D\"/></a:accent2>"
+      u"<a:accent3><a:srgbClr val=\"9BBB59\"/></a:accent3><a:accent4><a:srgbClr val=\"8064A2\"/></a:accent4>"
+      u"<a:accent5><a:srgbClr val=\"4BACC6\"/></a:accent5><a:accent6><a:srgbClr val=\"F79646\"/></a:accent6>"
+      u"<a:hlink><a:srgbClr val=\"0000FF\"/></a:hlink><a:folHlink><a:srgbClr val=\"800080\"/></a:folHlink>"
+      u"</a:clrScheme><a:fontScheme name=\"Office\">";
+  t += fontList(u"majorFont", u"Cambria") + fontList(u"minorFont", u"Calibri");
+  t += u"</a:fontScheme><a:fmtScheme name=\"Office\"><a:fillStyleLst>";
+  t += solid(u"<a:schemeClr val=\"phClr\"/>");
+  t += gradient(stops1, u"<a:lin ang=\"16200000\" scaled=\"1\"/>");
+  t += gradient(stops2, u"<a:lin ang=\"16200000\" scaled=\"0\"/>");
+  t += u"</a:fillStyleLst><a:lnStyleLst>";
+  t += line(u"9525") + line(u"25400") + line(u"38100");
+  t += u"</a:lnStyleLst><a:effectStyleLst>";
+  t += u"<a:effectStyle>" + shadow(u"20000", u"38000") + u"</a:effectStyle>";
+  t += u"<a:effectStyle>" + shadow(u"23000", u"35000") + u"</a:effectStyle>";
+  t += u"<a:effectStyle>" + shadow(u"23000", u"35000") +
+       u"<a:scene3d><a:camera prst=\"orthographicFront\"><a:rot lat=\"0\" lon=\"0\" rev=\"0\"/></a:camera>"
+       u"<a:lightRig rig=\"threePt\" dir=\"t\"><a:rot lat=\"0\" lon=\"0\" rev=\"1200000\"/></a:lightRig>"
+       u"</a:scene3d><a:sp3d><a:bevelT w=\"63500\" h=\"25400\"/></a:sp3d></a:effectStyle>";
+  t += u"</a:effectStyleLst><a:bgFillStyleLst>";
+  t += solid(u"<a:schemeClr val=\"phClr\"/>");
+  t += gradient(
+      stops1,
+      u"<a:path path=\"circle\"><a:fillToRect l=\"50000\" t=\"-80000\" r=\"50000\" b=\"180000\"/></a:path>");
+  t += gradient(
+      stops2,
+      u"<a:path path=\"circle\"><a:fillToRect l=\"50000\" t=\"50000\" r=\"50000\" b=\"50000\"/></a:path>");
+  t += u"</a:bgFillStyleLst></a:fmtScheme></a:themeElements><a:objectDefaults/><a:extraClrSchemeLst/>"
+       u"</a:theme>";
+  return t;
+}
+
+namespace {
+
+// A template through the DOM: parsed, then written back out.
+std::unique_ptr<TMemoryStream> DomStream(TKivSimpleDOM& ADom) {
+  auto out = std::make_unique<TMemoryStream>();
+  ADom.SaveToStream(*out);
+  out->SetPosition(0);
+  return out;
+}
+
+std::unique_ptr<TMemoryStream> CreateDefaultStream(const UString& ATemplate) {
+  TKivSimpleDOM dom;
+  dom.LoadFromString(ATemplate);
+  return DomStream(dom);
+}
+
+}  // namespace
+
+void TDocxManager::BeginSaveToStream(TStream& AStream) {
+  FOPC->OpenWrite(AStream, true);
+  FOPCDoc = FOPC->CreateDocument();
+  WriteDocPropsCore();
+  WriteDocPropsApp();
+  WriteSettings();
+  WriteImages();
+  WriteTheme();
+  WriteHyperlinks();
+}
+
+void TDocxManager::CommitSaveToStream() {
+  FOPC->Close();
+  FOPCDoc = nullptr;
+}
+
+void TDocxManager::WriteDocPropsCore() { FOPC->AddDocPropsCore(*CreateDefaultStream(CoreTemplate())); }
+void TDocxManager::WriteDocPropsApp() { FOPC->AddDocPropsApp(*CreateDefaultStream(AppTemplate())); }
+void TDocxManager::WriteTheme() { FOPC->AddTheme(*CreateDefaultStream(ThemeTemplate())); }
+
+void TDocxManager::WriteSettings() {
+  TKivSimpleDOM dom;
+  dom.LoadFromString(SettingsTemplate());
+  TKivDOMNode* settings = dom.Root()->Find(u"w:settings", true);
+  const TQuarnDOPProtection* prot = FDOP->Protection();
+  if (prot->Editing() != adpeNone) {
+    TKivDOMNode* n = settings->AddChild(u"w:documentProtection");
+    static constexpr const char16_t* kEdit[] = {u"", u"readOnly", u"comments", u"forms", u"trackChanges"};
+    n->AddAttribute(u"w:edit", kEdit[prot->Editing()]);
+    // One enforcement attribute: an enforced restriction, forms included, says "1".
+    if (prot->Enforcement())
+      n->AddAttribute(u"w:enforcement", u"1");
+    else if (prot->Editing() == adpeForms)
+      n->AddAttribute(u"w:enforcement", u"0");
+    auto addText = [n](const char16_t* name, const UString& v) {
+      if (!v.empty()) n->AddAttribute(name, v);
+    };
+    addText(u"w:cryptProviderType", prot->CryptProviderType());
+    addText(u"w:cryptAlgorithmClass", prot->CryptAlgorithmClass());
+    addText(u"w:cryptAlgorithmType", prot->CryptAlgorithmType());
+    addText(u"w:cryptAlgorithmSid", prot->CryptAlgorithmSid());
+    if (prot->CryptSpinCount() > 0) n->AddAttribute(u"w:cryptSpinCount", prot->CryptSpinCount());
+    addText(u"w:hash", prot->Hash());
+    addText(u"w:salt", prot->Salt());
+  }
+  // The separators of the library's format settings, never the process locale.
+  const FormatSettings& fs = DefaultFormatSettings();
+  if (TKivDOMNode* n = settings->Find(u"w:decimalSymbol", false))
+    n->Attributes().Update(u"w:val", UString(1, fs.DecimalSeparator));
+  if (TKivDOMNode* n = settings->Find(u"w:listSeparator", false))
+    n->Attributes().Update(u"w:val", UString(1, fs.ListSeparator));
+  if (TKivDOMNode* n = settings->Find(u"w:defaultTabStop", false))
+    n->Attributes().Update(u"w:val", FDOP->TabWidth() * 20);
+  if (FEvenHeaders) settings->AddChild(u"w:evenAndOddHeaders");
+  if (FTrackRevisions) settings->AddChild(u"w:trackRevisions");
+  FOPC->AddSettings(*DomStream(dom));
+}
+
+void TDocxManager::WriteImages() {
+  // Picture bullets number on after the document's pictures, so the two never share a part name.
+  int32_t index = 0;
+  for (TQuarnPictures* store : {FPictures, FNumberings->PictBullets()})
+    for (TQuarnPicture* p : *store) {
+      p->SetTempName(UString());
+      p->SetTempIndex(++index);
+    }
+}
+
+void TDocxManager::WriteHyperlinks() {
+  for (TQuarnHyperlink* h : *FHyperlinks) {
+    if (h->Type_() != ahtURL) continue;
+    TOPCItem* item = FOPC->ItemCreateExternal(FOPCDoc, opcrel::Hyperlink, h->Address());
+    h->SetId(item->GetId());
+  }
+}
+
+UString TDocxManager::WriteImage(TQuarnPicture* APicture) {
+  UString ext = APicture->Ext();
+  TOPCItem* item;
+  if (!APicture->TempName().empty()) {
+    item = FOPC->AddImage(APicture->TempIndex(), ext, nullptr);
+  } else {
+    TMemoryStream& data = APicture->OrigData();
+    data.SetPosition(0);
+    item = FOPC->AddImage(APicture->TempIndex(), ext, &data);
+    APicture->SetTempName(u"Done");
+    data.SetPosition(0);
+  }
+  return item->GetId();
+}
+
+UString TDocxManager::WriteRel(void* AObject) {
+  // Only pointers into the document's stores are pictures; they are compared, never cast blind.
+  auto* p = static_cast<TQuarnPicture*>(AObject);
+  if (AObject && (FPictures->Find(p) >= 0 || FNumberings->PictBullets()->Find(p) >= 0)) return WriteImage(p);
+  throw Exception("Unknown object in WriteRel");
+}
+
+std::unique_ptr<TDocxDocument> TDocxManager::CreateDocument() {
+  auto doc = std::make_unique<TDocxDocument>();
+  doc->ErrorSink().SetErrorEvent([this](TKivPErrors* e) { ErrorError(e); });
+  TStringKivList& attrs = doc->Root()->RootAttributes();
+  attrs.Clear();
+  attrs.AddNameValue(u"xmlns:ve", u"http://schemas.openxmlformats.org/markup-compatibility/2006");
+  attrs.AddNameValue(u"xmlns:o", kNsO);
+  attrs.AddNameValue(u"xmlns:r", kNsR);
+  attrs.AddNameValue(u"xmlns:m", kNsM);
+  attrs.AddNameValue(u"xmlns:v", kNsV);
+  attrs.AddNameValue(u"xmlns:wp", u"http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing");
+  attrs.AddNameValue(u"xmlns:w10", kNsW10);
+  attrs.AddNameValue(u"xmlns:w", kNsW);
+  attrs.AddNameValue(u"xmlns:wne", u"http://schemas.microsoft.com/office/word/2006/wordml");
+  return doc;
+}
+
+std::unique_ptr<TDocxDocument> TDocxManager::CreateHeaderFooter(bool AIsHeader, int32_t AIndex,
+                                                                TOPCItem*& AItem) {
+  auto doc = CreateDocument();
+  doc->Root()->SetType(AIsHeader ? strdtHeader : strdtFooter);
+  AItem = AIsHeader ? FOPC->CreateHeader(AIndex) : FOPC->CreateFooter(AIndex);
+  return doc;
+}
+
+namespace {
+
+// A part document of one of the story-list kinds, with its list created.
+std::unique_ptr<TDocxDocument> WithList(std::unique_ptr<TDocxDocument> ADoc, TST_RootDocType AType) {
+  T__ROOT__& root = *ADoc->Root();
+  root.SetType(AType);
+  if (AType == strdtFootnotes) root.Create_Footnotes();
+  if (AType == strdtEndnotes) root.Create_Endnotes();
+  if (AType == strdtComments) root.Create_Comments();
+  return ADoc;
+}
+
+}  // namespace
+
+std::unique_ptr<TDocxDocument> TDocxManager::CreateFootnotes() {
+  return WithList(CreateDocument(), strdtFootnotes);
+}
+std::unique_ptr<TDocxDocument> TDocxManager::CreateEndnotes() {
+  return WithList(CreateDocument(), strdtEndnotes);
+}
+std::unique_ptr<TDocxDocument> TDocxManager::CreateComments() {
+  return WithList(CreateDocument(), strdtComments);
+}
+
+void TDocxManager::CreateStyles() { FDocxStyles = std::make_unique<TDocxStyles>(); }
+void TDocxManager::CreateNumbering() { FDocxNumbering = std::make_unique<TDocxNumbering>(); }
+
+namespace {
+
+template <class TDoc>
+void SavePart(TOPC_DOCX& AOPC, TDoc& ADoc, TOPCItem* AItem, const std::type_info& AFilter) {
+  std::unique_ptr<TStream> s = AOPC.ItemCreateStream(AItem);
+  ADoc.SaveToStream(*s, &AFilter);
+  AOPC.ItemCloseStream(AItem, std::move(s));
+  AOPC.ItemClose(AItem);
+  // Frees the written tree at once: a large document is not held twice.
+  ADoc.Root()->Clear();
+}
+
+}  // namespace
+
+void TDocxManager::WriteMainDocument() {
+  if (!FOPCDoc) throw Exception("OPC document is not created");
+  FDocxDocument->SetRIdEvent([this](void* o) { return WriteRel(o); });
+  FDocxDocument->Root()->SetType(strdtMain);
+  SavePart(*FOPC, *FDocxDocument, FOPCDoc, typeid(TCT_Document));
+}
+
+void TDocxManager::WriteHeaderFooter(TDocxDocument& ADoc, TOPCItem* AItem, bool AIsHeader) {
+  ADoc.SetRIdEvent([this](void* o) { return WriteRel(o); });
+  ADoc.Root()->SetType(AIsHeader ? strdtHeader : strdtFooter);
+  SavePart(*FOPC, ADoc, AItem, typeid(TCT_Document));
+}
+
+void TDocxManager::WriteFootnotes(TDocxDocument& ADoc) {
+  TOPCItem* item = FOPC->CreateFootnotes();
+  ADoc.SetRIdEvent([this](void* o) { return WriteRel(o); });
+  SavePart(*FOPC, ADoc, item, typeid(TCT_Document));
+}
+
+void TDocxManager::WriteEndnotes(TDocxDocument& ADoc) {
+  TOPCItem* item = FOPC->CreateEndnotes();
+  ADoc.SetRIdEvent([this](void* o) { return WriteRel(o); });
+  SavePart(*FOPC, ADoc, item, typeid(TCT_Document));
+}
+
+void TDocxManager::WriteComments(TDocxDocument& ADoc) {
+  TOPCItem* item = FOPC->CreateComments();
+  SavePart(*FOPC, ADoc, item, typeid(TCT_Document));
+}
+
+void TDocxManager::WriteStyles() {
+  if (!FDocxStyles) CreateStyles();
+  SavePart(*FOPC, *FDocxStyles, FOPC->CreateStyles(), typeid(TCT_Styles));
+}
+
+void TDocxManager::WriteNumbering() {
+  if (!FDocxNumbering) CreateNumbering();
+  SavePart(*FOPC, *FDocxNumbering, FOPC->CreateNumbering(), typeid(TCT_Numbering));
+}
+
+}  // namespace quarn

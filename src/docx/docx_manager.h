@@ -1,0 +1,183 @@
+// The one object that touches a word-processing package on both sides of a conversion. On load
+// it opens the package, parses the main document, styles and numbering parts into their part
+// documents, loads the package's pictures into the document's picture store, reads the settings,
+// theme and document-property parts into small DOMs and registers the external hyperlinks; the
+// reader then converts from what it holds. On save it opens the package for writing, writes the
+// fixed parts (document properties, settings, theme), numbers the pictures, registers the
+// external hyperlinks and writes each part document the writer fills; pictures get their
+// relationship ids through WriteRel while a part is written.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+
+#include "base/streams.h"
+#include "base/string_list.h"
+#include "base/ustring.h"
+#include "package/opc_docx.h"
+#include "package/zip_archive.h"
+#include "schema/wordml/part_documents.h"
+#include "xml/simple_dom.h"
+#include "xml/xml_reader.h"
+
+namespace quarn {
+
+class TQuarnDOP;
+class TQuarnNumberings;
+class TQuarnHyperlinks;
+class TQuarnPictures;
+class TQuarnPicture;
+
+// Bounds for reading a package from outside: the archive, the relationship tree and every XML
+// part (part documents and DOMs alike).
+struct TDocxReadLimits {
+  TZipLimits Zip;
+  TOPCLimits OPC;
+  TKivReadLimits Xml;
+};
+
+class TDocxManager {
+ public:
+  // The four stores belong to the target document; the manager never frees them.
+  TDocxManager(TQuarnDOP* ADOP, TQuarnNumberings* ANumberings, TQuarnHyperlinks* AHyperlinks,
+               TQuarnPictures* APictures);
+  ~TDocxManager();
+  TDocxManager(const TDocxManager&) = delete;
+  TDocxManager& operator=(const TDocxManager&) = delete;
+
+  // Back to the empty state (the main part document stays, emptied).
+  void Clear();
+
+  // --- loading ---------------------------------------------------------------------------------
+  void LoadFromFile(const UString& AFilename);
+  // The package is read from AStream as parts are asked for: the stream must stay alive until
+  // the manager is cleared or freed.
+  void LoadFromStream(TStream& AStream);
+  // A header or footer part by the main part's relationship id; nullptr when the package has
+  // no such part. That part becomes the container's current part (SaveCurrOPCItem).
+  std::unique_ptr<TDocxDocument> ReadHeader(UStringView ARId);
+  std::unique_ptr<TDocxDocument> ReadFooter(UStringView ARId);
+  // The notes or comments part; nullptr when the package has none. The part becomes the
+  // container's current part, so SaveCurrOPCItem resolves its pictures through its own
+  // relationships (producers relate them there).
+  std::unique_ptr<TDocxDocument> ReadFootnotes();
+  std::unique_ptr<TDocxDocument> ReadEndnotes();
+  std::unique_ptr<TDocxDocument> ReadComments();
+  // Makes the part last read the one whose relationships FindPictTargetByRId consults.
+  void SaveCurrOPCItem();
+  // Back to the main part.
+  void ClearCurrOPCItem();
+  // The target of the relationship ARId of the current part (the main part when none is set);
+  // empty when there is none.
+  UString FindPictTargetByRId(UStringView ARId) const;
+  // The picture loaded from a part with that target (as its relationship stores it), found
+  // through a map built while loading; nullptr when none.
+  TQuarnPicture* FindPictureByTarget(const UString& ATarget) const;
+  // The picture a relationship id of the current part refers to; nullptr when none.
+  TQuarnPicture* FindPictureByRId(UStringView ARId) const;
+
+  // --- saving ----------------------------------------------------------------------------------
+  void BeginSaveToStream(TStream& AStream);
+  // Writes the content types, the relationships and the archive's directory.
+  void CommitSaveToStream();
+  // A part document whose root carries the namespace declarations of a written part.
+  std::unique_ptr<TDocxDocument> CreateDocument();
+  // A header (AIsHeader) or footer part document and the container's new part for it.
+  std::unique_ptr<TDocxDocument> CreateHeaderFooter(bool AIsHeader, int32_t AIndex, TOPCItem*& AItem);
+  std::unique_ptr<TDocxDocument> CreateFootnotes();
+  std::unique_ptr<TDocxDocument> CreateEndnotes();
+  std::unique_ptr<TDocxDocument> CreateComments();
+  void CreateStyles();
+  void CreateNumbering();
+  void WriteMainDocument();
+  void WriteHeaderFooter(TDocxDocument& ADoc, TOPCItem* AItem, bool AIsHeader);
+  void WriteFootnotes(TDocxDocument& ADoc);
+  void WriteEndnotes(TDocxDocument& ADoc);
+  void WriteComments(TDocxDocument& ADoc);
+  void WriteStyles();
+  void WriteNumbering();
+  // Relates the picture from the part being written; its bytes go into the package once.
+  UString WriteImage(TQuarnPicture* APicture);
+  // The relationship callback of the part documents: pictures of the document's stores go to
+  // WriteImage; anything else raises "Unknown object in WriteRel".
+  UString WriteRel(void* AObject);
+
+  // --- state -----------------------------------------------------------------------------------
+  TKivSimpleDOM* DocxTheme() const { return FDocxTheme.get(); }
+  TKivSimpleDOM* DocxSettings() const { return FDocxSettings.get(); }
+  TDocxStyles* DocxStyles() const { return FDocxStyles.get(); }
+  TDocxDocument* DocxDocument() const { return FDocxDocument.get(); }
+  TDocxNumbering* DocxNumbering() const { return FDocxNumbering.get(); }
+  TCT_Document* Document() const;
+  TKivSimpleDOM* DocPropsCore() const { return FDocPropsCore.get(); }
+  TKivSimpleDOM* DocPropsApp() const { return FDocPropsApp.get(); }
+  bool EvenHeaders() const { return FEvenHeaders; }
+  void SetEvenHeaders(bool AValue) { FEvenHeaders = AValue; }
+  bool TrackRevisions() const { return FTrackRevisions; }
+  void SetTrackRevisions(bool AValue) { FTrackRevisions = AValue; }
+  // Receives the texts of unknown elements and attributes of the part documents when set.
+  TStringList* ErrorList() const { return FErrorList; }
+  void SetErrorList(TStringList* AList) { FErrorList = AList; }
+  // Pictures whose relationship is external are loaded only when this is on (off by default),
+  // and then only from "file:///" addresses: a document must not pull in files on its own.
+  bool ExternalPictures() const { return FExternalPictures; }
+  void SetExternalPictures(bool AValue) { FExternalPictures = AValue; }
+  const TDocxReadLimits& Limits() const { return FLimits; }
+  void SetLimits(const TDocxReadLimits& ALimits);
+  TOPC_DOCX& Container() { return *FOPC; }
+  TOPCItem* CurrOPCItem() const { return FCurrOPCItem; }
+
+  // The part name a template or settings DOM is saved as, for tests of the fixed parts.
+  static UString CoreTemplate();
+  static UString AppTemplate();
+  static UString SettingsTemplate();
+  static UString ThemeTemplate();
+
+ private:
+  void ErrorError(TKivPErrors* AErrors);
+  template <class TDoc>
+  void PrepareRead(TDoc& ADoc);
+  void LoadDom(TKivSimpleDOM& ADom, TStream& AStream);
+  std::unique_ptr<TDocxDocument> ReadPart(std::unique_ptr<TStream> AStream);
+  std::unique_ptr<TDocxDocument> ReadStory(UStringView AType);
+  void CheckMainContentType();
+  void AddPicture(TOPCItem* AItem);
+  void ReadSettings();
+  void RememberPicture(TQuarnPicture* APicture);
+  void WriteDocPropsCore();
+  void WriteDocPropsApp();
+  void WriteSettings();
+  void WriteImages();
+  void WriteTheme();
+  void WriteHyperlinks();
+  void WritePart(TKIVPartDocument& ADoc, TOPCItem* AItem, const std::type_info& AFilter, bool ARels);
+
+  TQuarnDOP* FDOP;
+  TQuarnNumberings* FNumberings;
+  TQuarnHyperlinks* FHyperlinks;
+  TQuarnPictures* FPictures;
+  std::unique_ptr<TOPC_DOCX> FOPC;
+  std::unique_ptr<TDocxDocument> FDocxDocument;
+  std::unique_ptr<TDocxStyles> FDocxStyles;
+  std::unique_ptr<TDocxNumbering> FDocxNumbering;
+  std::unique_ptr<TKivSimpleDOM> FDocxSettings;
+  std::unique_ptr<TKivSimpleDOM> FDocxTheme;
+  std::unique_ptr<TKivSimpleDOM> FDocPropsCore;
+  std::unique_ptr<TKivSimpleDOM> FDocPropsApp;
+  TOPCItem* FOPCDoc = nullptr;
+  TOPCItem* FCurrOPCItem = nullptr;
+  TOPCItem* FLastRead = nullptr;
+  bool FEvenHeaders = false;
+  bool FTrackRevisions = false;
+  bool FExternalPictures = false;
+  TStringList* FErrorList = nullptr;
+  TDocxReadLimits FLimits;
+  std::unordered_map<UString, TQuarnPicture*> FPictByTarget;
+};
+
+// The file name an external picture address names: only "file:///" addresses (any case) are
+// taken, percent-decoded as UTF-8; empty for any other address or a malformed escape.
+UString DocxExternalPictureFile(UStringView ATarget);
+
+}  // namespace quarn

@@ -1,0 +1,499 @@
+#include "docx/docx_read.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "base/exception.h"
+#include "base/format.h"
+#include "editor/log_editor.h"
+#include "model/fields/fields.h"
+#include "model/graphics/pictures.h"
+#include "model/props/numbering.h"
+#include "model/props/sep.h"
+#include "model/props/styles.h"
+#include "model/text/char_runs.h"
+#include "model/text/log_para.h"
+#include "model/text/log_paras.h"
+#include "model/text/tables.h"
+#include "schema/wordml/frame.h"
+#include "schema/wordml/part_documents.h"
+
+namespace quarn {
+
+namespace {
+
+bool IsSet(int32_t AValue) { return AValue != KIV_NOTSET_INT; }
+bool IsSet(uint16_t AValue) { return AValue != KIV_NOTSET_ENUM; }
+
+bool IsOn(TCT_OnOff* AOnOff) { return AOnOff && AOnOff->GetIsOn(); }
+
+// A length of the file in twentieths of a point, in points within the model's range.
+double Twips(int32_t AValue) { return std::clamp(AValue / 20.0, -QuarnDocxMaxLength, QuarnDocxMaxLength); }
+
+// The relationship id of the picture inside a kept w:pict (v:imagedata r:id) or drawing
+// (a:blip r:embed); empty when there is none.
+UString FindImageRId(TKIVAnyElements* AElements, int32_t ADepth = 0) {
+  if (!AElements || ADepth > 64) return UString();
+  for (int32_t i = 0; i < AElements->Count(); ++i) {
+    TKIVAnyElement* e = AElements->Items(i);
+    const UString& name = e->ElementName();
+    auto endsWith = [&name](UStringView tail) {
+      return name.size() >= tail.size() && UStringView(name).substr(name.size() - tail.size()) == tail;
+    };
+    if (endsWith(u"imagedata") || endsWith(u"blip")) {
+      TKivXMLAttributeList& a = e->Attributes();
+      for (const char16_t* attr : {u"r:id", u"r:embed", u"id", u"embed"}) {
+        UString v = a.AsString(attr);
+        if (!v.empty()) return v;
+      }
+    }
+    UString inner = FindImageRId(e->Children(), ADepth + 1);
+    if (!inner.empty()) return inner;
+  }
+  return UString();
+}
+
+TQuarnNumberingStyleType NumberStyle(uint16_t AFormat, TQuarnNumberingStyleExType& AEx) {
+  switch (AFormat) {
+    case stnfDecimal:
+      return anstDecimal;
+    case stnfUpperRoman:
+      return anstUpperRoman;
+    case stnfLowerRoman:
+      return anstLowerRoman;
+    case stnfUpperLetter:
+      return anstUpperLetter;
+    case stnfLowerLetter:
+      return anstLowerLetter;
+    case stnfBullet:
+      return anstBullet;
+    default:
+      // The extended styles list the schema's number formats in the schema's order.
+      AEx = static_cast<TQuarnNumberingStyleExType>(AFormat);
+      return anstDecimal;
+  }
+}
+
+// The plain text of a paragraph's inline content: runs, and the runs inside hyperlinks, simple
+// fields and run content controls.
+void CollectText(TEG_PContentList& AList, UString& AText, int32_t ADepth = 0) {
+  if (ADepth > 64) return;
+  for (int32_t i = 0; i < AList.Count(); ++i) {
+    TEG_PContent* item = AList.GetItems(i);
+    TEG_ContentRunContent& content = item->EG_ContentRunContent();
+    TCT_RKivList& runs = content.Runs();
+    for (int32_t r = 0; r < runs.Count(); ++r) AText += runs.GetItems(r)->EG_RPr().T();
+    if (TCT_SdtRun* sdt = content.Sdt())
+      if (sdt->SdtContent()) CollectText(sdt->SdtContent()->Items(), AText, ADepth + 1);
+    if (TCT_Hyperlink* h = item->Hyperlink()) CollectText(h->EG_PContents(), AText, ADepth + 1);
+    if (TCT_SimpleField* f = item->FldSimple()) CollectText(f->EG_PContents(), AText, ADepth + 1);
+  }
+}
+
+}  // namespace
+
+TQuarnReadDOCX::TQuarnReadDOCX(TQuarnLogDocEditor& ADoc)
+    : FDoc(ADoc),
+      FCurrDoc(&ADoc),
+      FManager(
+          std::make_unique<TDocxManager>(ADoc.DOP(), ADoc.Numberings(), ADoc.Hyperlinks(), ADoc.Pictures())),
+      FProps(std::make_unique<TQuarnDocxPropReader>(ADoc)) {
+  FManager->SetErrorList(&FWarnings);
+  FStoryContext.Doc = &ADoc;
+  FStoryContext.CurrDoc = &ADoc;
+  FStoryContext.Props = FProps.get();
+  FStoryContext.Manager = FManager.get();
+  FStoryContext.Warnings = &FWarnings;
+  // Section breaks of the body get their properties (and their headers and footers) here.
+  FStoryContext.DoSEP = [this](TCT_SectPr* ASectPr, TQuarnSEP* ASEP) {
+    if (ASectPr && ASEP) DoSEP(ASectPr, *ASEP);
+  };
+  FStory = std::make_unique<TQuarnDocxStoryReader>(FStoryContext);
+}
+
+TQuarnReadDOCX::~TQuarnReadDOCX() = default;
+
+void TQuarnReadDOCX::Warn(const UString& AText) { FWarnings.Add(AText); }
+
+const TStringList* TQuarnReadDOCX::CommentLines(int32_t AId) const {
+  auto it = FStoryContext.CommentLines.find(AId);
+  return it == FStoryContext.CommentLines.end() ? nullptr : &it->second;
+}
+
+void TQuarnReadDOCX::SetCurrDoc(TQuarnLogDocEditor* ADoc) {
+  FCurrDoc = ADoc;
+  FStoryContext.CurrDoc = ADoc;
+}
+
+void TQuarnReadDOCX::LoadFromFile(const UString& AFilename) {
+  TFileStream f(Utf16ToUtf8(AFilename), fmOpenRead | fmShareDenyNone);
+  LoadFromStream(f);
+}
+
+void TQuarnReadDOCX::LoadFromStream(TStream& AStream) {
+  // 1. The package; a failure here leaves the document untouched but for pictures and
+  //    hyperlink targets already added to its stores.
+  FManager->LoadFromStream(AStream);
+  FProps->SetNumberingPart(FManager->DocxNumbering());
+  // 2. Everything else inside one update bracket, closed on every path.
+  TQuarnEditorUpdateScope update(&FDoc);
+  DoPAP();
+  DoCHP();
+  if (FManager->DocxTheme()) DoTheme();
+  if (FManager->DocxNumbering()) DoNumbering();
+  if (FManager->DocxStyles()) DoStyles(*FDoc.Styles(), FManager->DocxStyles()->GetStyles());
+  DoFootnotesEndnotes();
+  DoComments();
+  if (TCT_Document* document = FManager->Document(); document && document->Body()) {
+    TCT_Body* body = document->Body();
+    if (body->SectPr()) DoSEP(body->SectPr(), *FDoc.SEP());
+    DoParas(*FDoc.Paras(), body->BlockContents());
+  }
+  DoAppAndCore();
+  AfterRead();
+  Cleanup();
+  FDoc.Revision()->SetTrackChanges(FManager->TrackRevisions());
+}
+
+void TQuarnReadDOCX::DoPAP() { FDoc.GetMasterPAP()->Clear(); }
+void TQuarnReadDOCX::DoCHP() { FDoc.GetMasterCHP()->Clear(); }
+
+void TQuarnReadDOCX::DoTheme() {
+  TKivDOMNode* root = FManager->DocxTheme()->Root();
+  if (TKivDOMNode* n = root->Find(u"a:theme/a:themeElements/a:fontScheme/a:majorFont/a:latin", false))
+    FDoc.Styles()->SetMajorFont(n->Attributes().FindValue(u"typeface"));
+  if (TKivDOMNode* n = root->Find(u"a:theme/a:themeElements/a:fontScheme/a:minorFont/a:latin", false))
+    FDoc.Styles()->SetMinorFont(n->Attributes().FindValue(u"typeface"));
+}
+
+void TQuarnReadDOCX::DoNumbering() {
+  TCT_Numbering* numbering = FManager->DocxNumbering()->GetNumbering();
+  if (!numbering) return;
+  TQuarnNumberings& store = *FDoc.Numberings();
+  // 1. Picture bullets by their ids.
+  std::vector<TTmpPictBullet> bullets;
+  TKIVList<TCT_NumPicBullet>& picBullets = *numbering->NumPicBulletKivList();
+  bullets.resize(static_cast<size_t>(picBullets.Count()));
+  std::unordered_map<UString, TQuarnPicture*> bulletByRId;
+  if (picBullets.Count() > 0)
+    for (TQuarnPicture* p : *store.PictBullets()) bulletByRId.emplace(p->RId(), p);
+  for (int32_t i = 0; i < picBullets.Count(); ++i) {
+    TCT_NumPicBullet* b = picBullets.Items(i);
+    UString rid = FindImageRId(b->AnyElements());
+    if (rid.empty()) continue;
+    if (auto found = bulletByRId.find(rid); found != bulletByRId.end()) {
+      TQuarnPicture* p = found->second;
+      bullets[static_cast<size_t>(i)].Picture = p;
+      bullets[static_cast<size_t>(i)].Id = b->NumPicBulletId();
+    }
+  }
+  std::unordered_map<int32_t, TQuarnPicture*> bulletById;
+  for (const TTmpPictBullet& b : bullets)
+    if (b.Id >= 0 && b.Picture) bulletById.emplace(b.Id, b.Picture);
+
+  // The abstract definitions by id, and the model's lists by id: maps built once, so a part of
+  // many lists is read in linear time.
+  std::unordered_map<int32_t, std::vector<TCT_AbstractNum*>> abstracts;
+  TKIVList<TCT_AbstractNum>& abstractList = *numbering->AbstractNumKivList();
+  for (int32_t i = 0; i < abstractList.Count(); ++i)
+    abstracts[abstractList.Items(i)->AbstractNumId()].push_back(abstractList.Items(i));
+  std::unordered_map<int32_t, TQuarnNumberingsList*> lists;
+  for (TQuarnNumberingsList* l : store) lists.emplace(l->Id(), l);
+
+  // 2. Every w:num's abstract definition; all w:num of one definition share one model list.
+  TKIVList<TCT_Num>& nums = *numbering->NumKivList();
+  for (int32_t n = 0; n < nums.Count(); ++n) {
+    TCT_Num* num = nums.Items(n);
+    if (!num->AbstractNumId() || !IsSet(num->AbstractNumId()->Val())) continue;
+    const int32_t abstractId = num->AbstractNumId()->Val();
+    auto found = abstracts.find(abstractId);
+    if (found == abstracts.end()) continue;
+    for (TCT_AbstractNum* abstract : found->second) {
+      TKIVList<TCT_Lvl>& levels = *abstract->LvlKivList();
+      for (int32_t i = 0; i < levels.Count(); ++i) {
+        TCT_Lvl* lvl = levels.Items(i);
+        // Levels outside the nine the schema allows come only from damaged files.
+        if (!IsSet(lvl->Ilvl()) || lvl->Ilvl() < 0 || lvl->Ilvl() > QuarnDocxMaxListLevel) continue;
+        TQuarnNumberingsList*& list = lists[abstractId];
+        if (!list) {
+          list = new TQuarnNumberingsList(&store, abstractId);
+          static_cast<ObjectList<TQuarnNumberingsList>&>(store).Add(list);
+        }
+        TQuarnNumbering* level = list->Add(lvl->Ilvl());
+        if (!level) continue;  // defined already
+        level->SetStyleEx(anstxNone);
+        TQuarnPapTextAlign align = oqptaLeft;
+        if (lvl->LvlJc() && lvl->LvlJc()->Val() == stjCenter) align = oqptaCenter;
+        if (lvl->LvlJc() && lvl->LvlJc()->Val() == stjRight) align = oqptaRight;
+        level->SetAlign(align);
+        uint16_t format = lvl->NumFmt() && IsSet(lvl->NumFmt()->Val()) ? lvl->NumFmt()->Val()
+                                                                       : static_cast<uint16_t>(stnfDecimal);
+        if (format != stnfOrdinal) {
+          TQuarnNumberingStyleExType ex = anstxNone;
+          level->SetStyle(NumberStyle(format, ex));
+          level->SetStyleEx(ex);
+          if (format == stnfBullet && lvl->LvlText()) level->SetText(lvl->LvlText()->Val());
+        }
+        if (lvl->Suff() && IsSet(lvl->Suff()->Val())) level->SetSuffix(lvl->Suff()->Val());
+        if (lvl->LvlText()) level->SetText(lvl->LvlText()->Val());
+        if (lvl->Start() && IsSet(lvl->Start()->Val())) level->SetStartVal(lvl->Start()->Val());
+        if (lvl->LvlPicBulletId() && IsSet(lvl->LvlPicBulletId()->Val()) &&
+            lvl->LvlPicBulletId()->Val() >= 0) {
+          auto b = bulletById.find(lvl->LvlPicBulletId()->Val());
+          if (b != bulletById.end()) level->AddPicture(b->second);
+        }
+        if (lvl->RPr() && level->CHPX()) FProps->DoCHPX(lvl->RPr(), *level->CHPX());
+        if (lvl->PPr() && level->PAPX()) FProps->DoPAPX(lvl->PPr(), *level->PAPX());
+      }
+    }
+  }
+}
+
+void TQuarnReadDOCX::DoStyles(TQuarnStyles& AStyles, TCT_Styles* AStylesElement) {
+  FProps->DoStyles(AStyles, AStylesElement);
+}
+
+void TQuarnReadDOCX::DoNotes(TCT_Footnotes* ANotes, TQuarnLogDocEditor& ANotesDoc, TQuarnFootnotesList& AList,
+                             bool AEndnote) {
+  if (!ANotes) return;
+  bool any = false;
+  for (int32_t i = 0; i < ANotes->Count() && !any; ++i) any = ANotes->GetItems(i)->FId >= 1;
+  if (!any) return;
+  TQuarnLogParas& paras = *ANotesDoc.Paras();
+  TQuarnLogDocEditor* saved = FCurrDoc;
+  SetCurrDoc(&ANotesDoc);
+  try {
+    for (int32_t i = 0; i < ANotes->Count(); ++i) {
+      TCT_Footnote* note = ANotes->GetItems(i);
+      if (note->FId < 1 || note->FType != stftNormal) continue;
+      TQuarnFootnoteItem* item = AList.Add();
+      item->SetFileId(note->FId);
+      const int32_t first = paras.Count();
+      if (note->Body()) DoParas(paras, note->Body()->BlockContents());
+      for (int32_t p = first; p < paras.Count(); ++p) {
+        TQuarnLogParaItem* it = paras.Items(p);
+        if (it->Type_() != alptPara) continue;
+        if (it->AsPara()->Runs()->FindFootnoteEndnote(AEndnote)) {
+          item->SetFNotePara(it->AsPara());
+          item->CalcLimits();
+          break;
+        }
+      }
+    }
+  } catch (...) {
+    SetCurrDoc(saved);
+    throw;
+  }
+  SetCurrDoc(saved);
+  AList.Reindex();
+}
+
+void TQuarnReadDOCX::DoFootnotesEndnotes() {
+  // Notes resolve their pictures through their own part's relationships.
+  struct CurrentPart {
+    TDocxManager& M;
+    ~CurrentPart() { M.ClearCurrOPCItem(); }
+  } reset{*FManager};
+  if (std::unique_ptr<TDocxDocument> part = FManager->ReadFootnotes()) {
+    FManager->SaveCurrOPCItem();
+    DoNotes(part->GetFootnotes(), *FDoc.Footnotes(), *FDoc.FootnotesList(), false);
+    FManager->ClearCurrOPCItem();
+  }
+  if (std::unique_ptr<TDocxDocument> part = FManager->ReadEndnotes()) {
+    FManager->SaveCurrOPCItem();
+    DoNotes(part->GetEndnotes(), *FDoc.Endnotes(), *FDoc.EndnotesList(), true);
+    FManager->ClearCurrOPCItem();
+  }
+}
+
+void TQuarnReadDOCX::DoComments() {
+  std::unique_ptr<TDocxDocument> part = FManager->ReadComments();
+  if (!part || !part->GetComments()) return;
+  TCT_Comments& comments = *part->GetComments();
+  for (int32_t i = 0; i < comments.Count(); ++i) {
+    TCT_Comment* c = comments.GetItems(i);
+    // Only the text lines of a comment survive, so they are taken from its paragraphs directly:
+    // converting the content into a list that is freed afterwards would leave the document's
+    // bookmark and comment stores pointing into it.
+    TStringList lines;
+    if (c->Body()) {
+      TCT_BlockContents& blocks = c->Body()->BlockContents();
+      for (int32_t b = 0; b < blocks.Count(); ++b) {
+        if (!blocks.GetItems(b)->P()) continue;
+        UString text;
+        CollectText(blocks.GetItems(b)->P()->EG_PContents(), text);
+        lines.Add(text);
+      }
+    }
+    if (lines.Count() > 0 && lines.Strings(0).empty()) lines.Delete(0);
+    if (!FStoryContext.CommentLines.emplace(c->FId, std::move(lines)).second)
+      Warn(Format(u"Duplicate comment id %d", c->FId));
+  }
+}
+
+void TQuarnReadDOCX::DoSEP(TCT_SectPr* ASectPr, TQuarnSEP& ASEP) {
+  if (!ASectPr) return;
+  TEG_SectPrContents& c = *ASectPr->EG_SectPrContents();
+  if (c.Type() && IsSet(c.Type()->Val())) {
+    switch (c.Type()->Val()) {
+      case stsmNextPage:
+        ASEP.SetType_(astNextPage);
+        break;
+      case stsmNextColumn:
+        ASEP.SetType_(astNextColumn);
+        break;
+      case stsmContinuous:
+        ASEP.SetType_(astContinous);
+        break;
+      case stsmEvenPage:
+        ASEP.SetType_(astEvenPage);
+        break;
+      case stsmOddPage:
+        ASEP.SetType_(astOddPage);
+        break;
+      default:
+        break;
+    }
+  }
+  // A size or margin the element lacks keeps the section's own value, which for a section break
+  // is "not set" and so the master section's.
+  constexpr double kMinPage = 1.0;
+  if (TCT_PageSz* sz = c.PgSz()) {
+    if (IsSet(sz->Code())) ASEP.SetPageCode(sz->Code());
+    if (IsSet(sz->W())) ASEP.SetPageWidth(std::clamp(sz->W() / 20.0, kMinPage, QuarnDocxMaxLength));
+    if (IsSet(sz->H())) ASEP.SetPageHeight(std::clamp(sz->H() / 20.0, kMinPage, QuarnDocxMaxLength));
+    if (IsSet(sz->W()) && IsSet(sz->H())) ASEP.SetLandscape(sz->Orient() == stpoLandscape);
+  }
+  if (TCT_PageMar* m = c.PgMar()) {
+    // Negative top and bottom margins keep the text off the header or footer; the distance is
+    // the same.
+    auto margin = [](int32_t v) { return std::clamp(std::fabs(v / 20.0), 0.0, QuarnDocxMaxLength); };
+    if (IsSet(m->Left())) ASEP.SetMargLeft(margin(m->Left()));
+    if (IsSet(m->Top())) ASEP.SetMargTop(margin(m->Top()));
+    if (IsSet(m->Right())) ASEP.SetMargRight(margin(m->Right()));
+    if (IsSet(m->Bottom())) ASEP.SetMargBottom(margin(m->Bottom()));
+    if (IsSet(m->Header())) ASEP.SetMargHeader(margin(m->Header()));
+    if (IsSet(m->Footer())) ASEP.SetMargFooter(margin(m->Footer()));
+    if (IsSet(m->Gutter())) ASEP.SetGutter(margin(m->Gutter()));
+  }
+  TEG_HdrFtrReferences& refs = *ASectPr->EG_HdrFtrReferences();
+  for (int32_t i = 0; i < refs.HeaderReferenceKivList()->Count(); ++i) {
+    TCT_HdrFtrRef* r = refs.HeaderReferenceKivList()->Items(i);
+    DoHeaderFooter(true, r->Id(), r->Type());
+  }
+  for (int32_t i = 0; i < refs.FooterReferenceKivList()->Count(); ++i) {
+    TCT_HdrFtrRef* r = refs.FooterReferenceKivList()->Items(i);
+    DoHeaderFooter(false, r->Id(), r->Type());
+  }
+  if (IsOn(c.TitlePg())) ASEP.SetTitlePg(true);
+  ASEP.SetBiDi(IsOn(c.Bidi()));
+  if (TCT_Columns* cols = c.Cols()) {
+    int32_t num = IsSet(cols->Num()) ? cols->Num() : 1;
+    double space = IsSet(cols->Space()) ? Twips(cols->Space()) : 0.0;
+    ASEP.AddCols(num, std::max(space, 0.0));
+  }
+}
+
+bool TQuarnReadDOCX::BodyHasText(TCT_Body* ABody) {
+  if (!ABody) return false;
+  TCT_BlockContents& blocks = ABody->BlockContents();
+  for (int32_t i = 0; i < blocks.Count(); ++i) {
+    TCT_BlockContent* b = blocks.GetItems(i);
+    if (b->Tbl() || b->Sdt()) return true;
+    if (b->P() && b->P()->EG_PContents().Count() > 0) return true;
+  }
+  return false;
+}
+
+void TQuarnReadDOCX::DoHeaderFooter(bool AIsHeader, const UString& ARId, uint16_t AKind) {
+  // Headers and footers belong to the main document; a section break inside a header's own
+  // content refers to nothing.
+  if (FCurrDoc->IsSubDocument()) return;
+  std::unique_ptr<TDocxDocument> part = AIsHeader ? FManager->ReadHeader(ARId) : FManager->ReadFooter(ARId);
+  if (!part) {
+    Warn(Format(u"Missing %s part \"%s\"", AIsHeader ? u"header" : u"footer", ARId));
+    return;
+  }
+  TCT_Document* document = part->GetDocument();
+  TCT_Body* body = document ? document->Body() : nullptr;
+  if (!BodyHasText(body)) return;
+  TQuarnHeadersFooters* set = AIsHeader ? FDoc.Headers() : FDoc.Footers();
+  TQuarnLogDocEditor* sub = nullptr;
+  if (FDoc.DOP()->DefaultHdrsFtrs()) {
+    sub = set->AddDefault();
+  } else if (AKind == sthfEven) {
+    sub = set->AddEven();
+  } else if (AKind == sthfDefault) {
+    sub = set->AddDefault();
+  } else if (AKind == sthfFirst) {
+    sub = set->AddFirst();
+  }
+  if (!sub) return;
+  struct Restore {
+    TQuarnReadDOCX& R;
+    ~Restore() {
+      R.FManager->ClearCurrOPCItem();
+      R.SetCurrDoc(&R.FDoc);
+    }
+  } restore{*this};
+  SetCurrDoc(sub);
+  FManager->SaveCurrOPCItem();
+  sub->Paras()->Clear();
+  DoParas(*sub->Paras(), body->BlockContents());
+  // A story always holds a paragraph, also when its content converted to none.
+  if (sub->Paras()->Count() == 0) sub->Paras()->_Add()->Runs()->Add();
+}
+
+void TQuarnReadDOCX::DoAppAndCore() {
+  TQuarnDocumentProperties& props = *FDoc.DocumentProps();
+  props.Clear();
+  if (TKivDOMNode* core = FManager->DocPropsCore()->Root()->Find(u"cp:coreProperties", false)) {
+    props.SetTitle(core->GetContent(u"dc:title"));
+    props.SetSubject(core->GetContent(u"dc:subject"));
+    props.SetAuthor(core->GetContent(u"dc:creator"));
+    props.SetTags(core->GetContent(u"cp:keywords"));
+    props.SetComment(core->GetContent(u"dc:description"));
+    props.SetLastModifiedBy(core->GetContent(u"cp:lastModifiedBy"));
+    props.SetRevision(core->GetContent(u"cp:revision"));
+    props.SetCategories(core->GetContent(u"cp:category"));
+    props.SetStatus(core->GetContent(u"cp:contentStatus"));
+    // Dates are ISO 8601 in the file whatever the locale; text that is no date leaves the value
+    // the clear gave.
+    auto date = [core](const char16_t* path, auto set) {
+      if (TKivDOMNode* n = core->Find(path, false)) {
+        TDateTime dt = 0;
+        if (ReadWordDateTime(n->Content(), dt)) set(dt);
+      }
+    };
+    date(u"cp:lastPrinted", [&](TDateTime v) { props.SetLastPrinted(v); });
+    date(u"dcterms:created", [&](TDateTime v) { props.SetCreated(v); });
+    date(u"dcterms:modified", [&](TDateTime v) { props.SetLastModified(v); });
+  }
+  if (TKivDOMNode* app = FManager->DocPropsApp()->Root()->Find(u"Properties", false)) {
+    props.SetTemplate(app->GetContent(u"Template"));
+    props.SetApplication(app->GetContent(u"Application"));
+    props.SetCompany(app->GetContent(u"Company"));
+    props.SetHyperlinkBase(app->GetContent(u"HyperlinkBase"));
+    props.SetAppVersion(app->GetContent(u"AppVersion"));
+  }
+}
+
+void TQuarnReadDOCX::AfterRead() {
+  TQuarnParaStyle* style = FDoc.Styles()->DefaultPara();
+  if (!style) return;
+  if (style->StylePAPX()) FDoc.GetMasterPAP()->Merge(style->StylePAPX());
+  if (style->StyleCHPX()) FDoc.GetMasterCHP()->Merge(style->StyleCHPX());
+}
+
+void TQuarnReadDOCX::Cleanup() {
+  // The body always holds a paragraph, also when the package's body held none.
+  if (FDoc.Paras()->Count() == 0) FDoc.Paras()->_Add()->Runs()->Add();
+  FStory->Cleanup();
+}
+
+void TQuarnReadDOCX::DoParas(TQuarnLogParas& AParas, TCT_BlockContents& ABlocks) {
+  FStory->DoParas(ABlocks, AParas);
+}
+
+}  // namespace quarn

@@ -1,0 +1,107 @@
+// The DOCX importer of the document model: one reader serves one load of a package into an
+// editable document. It owns the package manager and the property reader, and converts the
+// document-wide content (document defaults, theme fonts, list definitions, styles, notes,
+// comments, sections with their headers and footers, document properties) inside one update
+// bracket of the target document; the story content of every part goes through DoParas.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+
+#include "base/streams.h"
+#include "base/string_list.h"
+#include "base/ustring.h"
+#include "docx/docx_manager.h"
+#include "docx/docx_props.h"
+#include "docx/docx_story.h"
+#include "schema/wordml/story.h"
+
+namespace quarn {
+
+class TQuarnLogDocEditor;
+class TQuarnLogParas;
+class TQuarnSEP;
+class TQuarnStyles;
+class TQuarnFootnotesList;
+class TQuarnPicture;
+class TCT_BlockContents;
+class TCT_Body;
+class TCT_SectPr;
+class TCT_Styles;
+
+// One w:numPicBullet while the list definitions are read: its id (-1 when unset) and picture.
+struct TTmpPictBullet {
+  int32_t Id = -1;
+  TQuarnPicture* Picture = nullptr;
+};
+
+class TQuarnReadDOCX {
+ public:
+  explicit TQuarnReadDOCX(TQuarnLogDocEditor& ADoc);
+  ~TQuarnReadDOCX();
+  TQuarnReadDOCX(const TQuarnReadDOCX&) = delete;
+  TQuarnReadDOCX& operator=(const TQuarnReadDOCX&) = delete;
+
+  void LoadFromFile(const UString& AFilename);
+  // Reads the package, then converts it inside one update bracket of the document; the bracket
+  // is closed whether the conversion succeeds or raises.
+  void LoadFromStream(TStream& AStream);
+
+  TDocxManager& Manager() { return *FManager; }
+  TQuarnDocxPropReader& Props() { return *FProps; }
+  TQuarnLogDocEditor& Doc() const { return FDoc; }
+  // The sub-document being filled: the main document except while a header or footer is read.
+  TQuarnLogDocEditor* CurrDoc() const { return FCurrDoc; }
+  // Texts of what the load skipped: unknown elements and attributes of the parts, and
+  // references to parts, notes or lists that do not exist.
+  TStringList& Warnings() { return FWarnings; }
+  // The text lines of a comment by its w:id, until the comment's range begins in the text and
+  // takes them (nullptr when there are none).
+  const TStringList* CommentLines(int32_t AId) const;
+  TQuarnDocxStoryReader& Story() { return *FStory; }
+
+  // --- steps of a load ---------------------------------------------------------------------------
+  void DoPAP();
+  void DoCHP();
+  void DoTheme();
+  void DoNumbering();
+  void DoStyles(TQuarnStyles& AStyles, TCT_Styles* AStylesElement);
+  void DoFootnotesEndnotes();
+  void DoComments();
+  // Section properties into ASEP; also loads the headers and footers the section refers to.
+  void DoSEP(TCT_SectPr* ASectPr, TQuarnSEP& ASEP);
+  void DoHeaderFooter(bool AIsHeader, const UString& ARId, uint16_t AKind);
+  static bool BodyHasText(TCT_Body* ABody);
+  void DoAppAndCore();
+  void AfterRead();
+  void Cleanup();
+  // The story content of a body, cell, note or comment appended to AParas.
+  void DoParas(TQuarnLogParas& AParas, TCT_BlockContents& ABlocks);
+
+  // --- property conversion (the property reader's) ----------------------------------------------
+  void DoCHPX(TCT_RPr* ARPr, TQuarnCHPX& ACHPX) { FProps->DoCHPX(ARPr, ACHPX); }
+  void DoPAPX(TCT_PPr* APPr, TQuarnPAPX& APAPX) { FProps->DoPAPX(APPr, APAPX); }
+  void DoTAPX(TCT_TblPrBase* ATblPr, TQuarnTAPX& ATAPX) { FProps->DoTAPX(ATblPr, ATAPX); }
+  void DoCellProps(TCT_TcPr* ATcPr, TQuarnTableCellProps& AProps) { FProps->DoCellProps(ATcPr, AProps); }
+  void DoBorder(TCT_Border* ABorder, TQuarnDocPropBorder& ADest) { FProps->DoBorder(ABorder, ADest); }
+  TQuarnNumbering* FindNumbering(int32_t ANumId, int32_t AIlvl) {
+    return FProps->FindNumbering(ANumId, AIlvl);
+  }
+
+ private:
+  void DoNotes(TCT_Footnotes* ANotes, TQuarnLogDocEditor& ANotesDoc, TQuarnFootnotesList& AList,
+               bool AEndnote);
+  void Warn(const UString& AText);
+  void SetCurrDoc(TQuarnLogDocEditor* ADoc);
+
+  TQuarnLogDocEditor& FDoc;
+  TQuarnLogDocEditor* FCurrDoc;
+  std::unique_ptr<TDocxManager> FManager;
+  std::unique_ptr<TQuarnDocxPropReader> FProps;
+  TStringList FWarnings;
+  TQuarnDocxStoryContext FStoryContext;
+  std::unique_ptr<TQuarnDocxStoryReader> FStory;
+};
+
+}  // namespace quarn

@@ -1,0 +1,690 @@
+// Paragraphs, runs, hyperlinks and fields of the DOCX story converter.
+#include "docx/docx_story.h"
+
+#include <algorithm>
+
+#include "base/format_settings.h"
+#include "base/text_utils.h"
+#include "editor/log_editor.h"
+#include "model/document/log_document.h"
+#include "model/document/revisions.h"
+#include "model/fields/fields.h"
+#include "model/props/sep.h"
+#include "model/text/char_runs.h"
+#include "model/text/log_para.h"
+#include "model/text/log_paras.h"
+#include "model/text/tables.h"
+#include "schema/wordml/form_fields.h"
+#include "schema/wordml/part_documents.h"
+#include "xml/xml_writer.h"
+#include "schema/wordml/story.h"
+#include "schema/wordml/values.h"
+
+namespace quarn {
+
+namespace {
+
+bool OnOffIsOn(uint16_t AValue) { return AValue == stooTrue || AValue == stooOn || AValue == stoo1; }
+
+bool IsSet(int32_t AValue) { return AValue != KIV_NOTSET_INT; }
+
+// The last paragraph of a list in reading order: a trailing table gives its own last one.
+TQuarnLogPara* LastParaOf(TQuarnLogParas& AParas) {
+  if (AParas.Empty()) return nullptr;
+  TQuarnLogParaItem* last = AParas._Last();
+  if (last->Type_() == alptPara) return last->AsPara();
+  return last->AsTable()->LastPara();
+}
+
+// The target of a HYPERLINK instruction: its first argument (quoted or not) is the address,
+// the argument of the \\l switch a place in the document.
+void HyperlinkTarget(const UString& AInstr, UString& AUrl, UString& AAnchor) {
+  std::vector<UString> args;
+  UString t = Trim(AInstr);
+  size_t i = 0;
+  while (i < t.size()) {
+    while (i < t.size() && t[i] == u' ') ++i;
+    if (i >= t.size()) break;
+    UString a;
+    if (t[i] == u'"') {
+      size_t e = t.find(u'"', i + 1);
+      a = t.substr(i + 1, e == UString::npos ? UString::npos : e - i - 1);
+      i = e == UString::npos ? t.size() : e + 1;
+    } else {
+      size_t e = t.find(u' ', i);
+      a = t.substr(i, e == UString::npos ? UString::npos : e - i);
+      i = e == UString::npos ? t.size() : e;
+    }
+    args.push_back(a);
+  }
+  for (size_t k = 1; k < args.size(); ++k) {
+    if (SameText(args[k], u"\\l") && k + 1 < args.size()) {
+      AAnchor = args[++k];
+    } else if (!args[k].empty() && args[k][0] == u'\\') {
+      if (k + 1 < args.size() && (args[k].size() == 2) && !SameText(args[k], u"\\h") &&
+          !SameText(args[k], u"\\n"))
+        ++k;  // a switch with an argument (\\o tooltip, \\t frame, \\m map)
+    } else if (AUrl.empty()) {
+      AUrl = args[k];
+    }
+  }
+}
+
+}  // namespace
+
+// --- alternate content --------------------------------------------------------------------
+
+const std::vector<UString>& QuarnDocxUnderstoodPrefixes() {
+  // Main WordprocessingML, relationships, the word-processing drawing frame, DrawingML main and
+  // picture, VML with its Office and Word companions: the content this reader converts. Shapes
+  // (wps), groups (wpg), later WordprocessingML editions (w14, w15, ...) and the like are not,
+  // so their alternate content falls back to what is.
+  static const std::vector<UString> prefixes = {u"w", u"r", u"wp", u"a", u"pic", u"v", u"o", u"w10"};
+  return prefixes;
+}
+
+void QuarnDocxSetUnderstoodPrefixes(TKIVReader& AReader) {
+  AReader.SetUnderstoodPrefixes(QuarnDocxUnderstoodPrefixes(), false);
+}
+
+// --- small value readers ------------------------------------------------------------------
+
+uint32_t QuarnDocxVmlColor(UStringView AText) {
+  static const struct {
+    const char16_t* Name;
+    uint32_t Value;
+  } names[] = {{u"black", 0x000000},  {u"silver", 0xC0C0C0}, {u"gray", 0x808080},   {u"white", 0xFFFFFF},
+               {u"maroon", 0x800000}, {u"red", 0xFF0000},    {u"purple", 0x800080}, {u"fuchsia", 0xFF00FF},
+               {u"green", 0x008000},  {u"lime", 0x00FF00},   {u"olive", 0x808000},  {u"yellow", 0xFFFF00},
+               {u"navy", 0x000080},   {u"blue", 0x0000FF},   {u"teal", 0x008080},   {u"aqua", 0x00FFFF}};
+  UString t = LowerCase(Trim(AText));
+  if (size_t blank = t.find(u' '); blank != UString::npos) t.resize(blank);
+  for (const auto& n : names)
+    if (t == n.Name) return n.Value;
+  if (t.empty() || t[0] != u'#') return 0;
+  UString hex = t.substr(1);
+  if (hex.size() == 3) hex = UString{hex[0], hex[0], hex[1], hex[1], hex[2], hex[2]};
+  if (hex.empty() || hex.size() > 6) return 0;
+  uint32_t v = 0;
+  for (UChar c : hex) {
+    int d = c >= u'0' && c <= u'9' ? c - u'0' : c >= u'a' && c <= u'f' ? c - u'a' + 10 : -1;
+    if (d < 0) return 0;
+    v = v * 16 + uint32_t(d);
+  }
+  return v;
+}
+
+double QuarnDocxBarcodeFontSize(UStringView AText) {
+  UString t = Trim(AText);
+  std::replace(t.begin(), t.end(), u',', u'.');
+  double v = 0;
+  if (t.empty() || !TryParseDouble(UStringView(t), v) || !(v >= 0 && v < 1e6)) return 0;
+  return v;
+}
+
+// --- the reader -----------------------------------------------------------------------------
+
+TQuarnDocxStoryReader::TQuarnDocxStoryReader(TQuarnDocxStoryContext& AContext) : FContext(AContext) {
+  if (!FContext.CurrDoc) FContext.CurrDoc = FContext.Doc;
+}
+
+TQuarnDocxStoryReader::~TQuarnDocxStoryReader() = default;
+
+TQuarnLogDocument* TQuarnDocxStoryReader::CurrDoc() const {
+  return FContext.CurrDoc ? FContext.CurrDoc : FContext.Doc;
+}
+
+void TQuarnDocxStoryReader::Warn(const UString& AText) {
+  if (FContext.Warnings) FContext.Warnings->Add(AText);
+}
+
+bool TQuarnDocxStoryReader::RightToLeft() const {
+  return FContext.Doc && FContext.Doc->SEP() && FContext.Doc->SEP()->BiDi();
+}
+
+void TQuarnDocxStoryReader::DoParas(TCT_BlockContents& ABlocks, TQuarnLogParas& AParas) {
+  State outer;
+  std::swap(outer, FS);
+  try {
+    DoBlocks(ABlocks, AParas, nullptr);
+    // Starts still waiting when the story ends begin at the end of its last paragraph.
+    if (FS.PendingMarkup && !AParas.Empty()) ApplyPendingStarts(LastParaOf(AParas));
+  } catch (...) {
+    std::swap(outer, FS);
+    throw;
+  }
+  if (!FS.FieldsStack.empty()) Warn(u"A field begins without an end; it stays as its begin marker");
+  // A comment whose range never ends still belongs to the document, as a single marker.
+  if (FContext.Doc && FContext.Doc->Comments())
+    for (auto& [id, marker] : FS.Comments) {
+      marker->InheritNextCHPXIfNil();
+      FContext.Doc->Comments()->Add(marker->AsComment());
+    }
+  std::swap(outer, FS);
+}
+
+void TQuarnDocxStoryReader::DoBlocks(TCT_BlockContents& ABlocks, TQuarnLogParas& AParas,
+                                     BlockPending* AOuter) {
+  // Starts met between blocks wait for the next paragraph: range markup, and permissions, which
+  // need the paragraph they begin in. A block content control shares its caller's waiting
+  // starts, so they land on its first paragraph.
+  BlockPending own;
+  BlockPending& pending = AOuter ? *AOuter : own;
+  for (int32_t i = 0; i < ABlocks.Count(); ++i) {
+    TCT_BlockContent* item = ABlocks.GetItems(i);
+    if (TCT_P* p = item->P()) {
+      TQuarnLogPara* para = AParas._Add();
+      for (TEG_RunLevelElts* l : pending.Perms) DoPermissions(l, para);
+      pending.Perms.clear();
+      DoPermissions(item->RunLevelElts(), para);
+      if (pending.Group) DoMarkup(pending.Group, para);
+      pending.Group = nullptr;
+      DoPara(p, para);
+    } else if (TCT_Tbl* tbl = item->Tbl()) {
+      DoTable(tbl, AParas);
+    } else if (TCT_SdtBlock* sdt = item->Sdt()) {
+      // Paragraphs, tables and nested controls of a block content control stand in the story
+      // as if the control were not there.
+      if (TCT_SdtContentBlock* content = sdt->SdtContent()) DoBlocks(content->Items(), AParas, &pending);
+    } else if (TEG_RunLevelElts* level = item->RunLevelElts()) {
+      if (level->PermStartKivList().Count() > 0) pending.Perms.push_back(level);
+      if (level->PermEndKivList().Count() > 0) DoPermissions(level, nullptr);
+      TEG_RangeMarkupElements& group = level->EG_RangeMarkupElements();
+      if (group.IsBegin()) {
+        // A second start group before any paragraph: the first one's starts go where the
+        // reading stands, at the end of the last paragraph.
+        if (pending.Group)
+          if (TQuarnLogPara* last = LastParaOf(AParas)) DoMarkup(pending.Group, last);
+        pending.Group = &group;
+      } else if (TQuarnLogPara* last = LastParaOf(AParas)) {
+        DoMarkupEnd(&group, last);
+      }
+    } else if (item->Kept().Count() > 0) {
+      TKIVAnyElements& kept = item->Kept().Elements();
+      for (int32_t k = 0; k < kept.Count(); ++k)
+        if (TCT_BlockContents* inner = ReparseBlockLevel(kept.Items(k))) DoBlocks(*inner, AParas, &pending);
+    }
+  }
+  if (AOuter) return;
+  // Starts after the last paragraph of the list: they begin at the end of that paragraph (a
+  // bookmark covering nothing of it), or with the next paragraph read when the list is empty.
+  TQuarnLogPara* last = LastParaOf(AParas);
+  for (TEG_RunLevelElts* l : pending.Perms)
+    if (last) DoPermissions(l, last);
+  if (pending.Group) {
+    if (last)
+      DoMarkupBegin(pending.Group, last);
+    else if (!FS.PendingMarkup)
+      FS.PendingMarkup = pending.Group;
+  }
+}
+
+void TQuarnDocxStoryReader::DoPara(TCT_P* AP, TQuarnLogPara* APara) {
+  bool owns = false;
+  if (AP->EG_PContents().Count() > 0) DoPContents(AP->EG_PContents(), APara, nullptr, owns);
+  if (TCT_PPr* ppr = AP->PPr()) {
+    if (TCT_SectPr* sect = ppr->SectPr(); sect && CurrDoc() == FContext.Doc && FContext.Doc) {
+      // Sections belong to the main document's body; a section break anywhere else has no
+      // meaning and is not read.
+      TQuarnSEP* sep = APara->AddSEP(FContext.Doc->SEP(), nullptr, astUndefined);
+      if (FContext.DoSEP) FContext.DoSEP(sect, sep);
+    }
+    ApplyParaProps(ppr, APara);
+  }
+  MovePageBreak(APara);
+  if (APara->Runs()->Empty()) APara->Runs()->Add();
+}
+
+void TQuarnDocxStoryReader::MovePageBreak(TQuarnLogPara* APara) {
+  TQuarnCharRuns* runs = APara->Runs();
+  if (runs->Count() < 2 || !runs->First()->IsPageBreak() || APara->Index() == 0) return;
+  TQuarnLogPara* prev = APara->Prev();
+  if (!prev || prev == APara) return;
+  prev->Runs()->Add(runs->Detach(0));
+}
+
+void TQuarnDocxStoryReader::DoPContents(TEG_PContentList& AList, TQuarnLogPara* APara,
+                                        TQuarnMonoField* AField, bool& AOwns) {
+  const int32_t n = AList.Count();
+  const bool reverse = RightToLeft();
+  for (int32_t k = 0; k < n; ++k) DoPContent(AList.GetItems(reverse ? n - 1 - k : k), APara, AField, AOwns);
+}
+
+// One content item of a paragraph, or of a hyperlink or simple field (AField: their target,
+// which the runs made here carry). Markup, permissions, tracked changes, content controls and
+// kept wrappers inside a hyperlink or field are read as they are in a paragraph, so nothing
+// they hold is lost.
+void TQuarnDocxStoryReader::DoPContent(TEG_PContent* AItem, TQuarnLogPara* APara, TQuarnMonoField* AField,
+                                       bool& AOwns) {
+  TEG_ContentRunContent& content = AItem->EG_ContentRunContent();
+  TEG_RunLevelElts* level = content.RunLevelElts();
+  // Every item takes its markup step, so starts waiting from an earlier item land before
+  // this item's content.
+  DoMarkup(level ? &level->EG_RangeMarkupElements() : nullptr, APara);
+  DoPermissions(level, APara);
+  DoCharRuns(content.Runs(), APara, AField, AOwns);
+  if (TCT_SdtRun* sdt = content.Sdt())
+    if (TCT_SdtContentRun* inner = sdt->SdtContent()) DoPContents(inner->Items(), APara, AField, AOwns);
+  TKIVAnyElements& kept = content.Kept().Elements();
+  for (int32_t j = 0; j < kept.Count(); ++j)
+    if (TCT_P* wrapped = ReparseRunLevel(kept.Items(j)))
+      DoPContents(wrapped->EG_PContents(), APara, AField, AOwns);
+  if (level) DoRevisionChanges(level, APara, AField, AOwns);
+
+  if (TCT_SimpleField* fs = AItem->FldSimple(); fs && fs->EG_PContents().Count() > 0) {
+    std::unique_ptr<TQuarnSimpleField> made = CreateSimpleField(fs->FInstr);
+    if (fs->FFldLock != KIV_NOTSET_ENUM) made->SetLocked(OnOffIsOn(fs->FFldLock));
+    TQuarnSimpleField* field = made.release();
+    bool fieldFree = true;  // no run owns the field yet: the first one made takes it
+    DoPContents(fs->EG_PContents(), APara, field, fieldFree);
+    // A field whose content made no run still shows as one field run.
+    if (fieldFree) DoFieldRun(APara, field, fieldFree);
+    if (fieldFree) delete field;
+  }
+
+  if (TCT_Hyperlink* h = AItem->Hyperlink()) {
+    // One look-up serves every content item: the target cannot change between them.
+    TQuarnHyperlink* target = nullptr;
+    if (!h->FR_Id.empty()) {
+      target = LinkById(h->FR_Id);
+      if (!target) Warn(u"Hyperlink target " + h->FR_Id + u" not found; its text stays plain");
+    } else if (!h->FAnchor.empty()) {
+      target = LinkToPlace(h->FAnchor);
+    }
+    const int32_t uses = target ? target->RefCount() : 0;
+    bool free = false;
+    DoPContents(h->EG_PContents(), APara, target, free);
+    if (target && target->RefCount() == uses) DoFieldRun(APara, target, free);
+  }
+}
+
+void TQuarnDocxStoryReader::DoCharRuns(TCT_RKivList& ARuns, TQuarnLogPara* APara, TQuarnMonoField* AField,
+                                       bool& AOwns) {
+  // A run the schema model split off a w:r (a child after its text) has no properties of its
+  // own: it takes those of the w:r it came from, the nearest earlier run that was not split.
+  TCT_R* own = nullptr;
+  for (int32_t i = 0; i < ARuns.Count(); ++i) {
+    TCT_R* r = ARuns.GetItems(i);
+    if (!r->AssignCHPX() || !own) own = r;
+    DoCharRun(r, own, APara, AField, AOwns);
+  }
+}
+
+TQuarnCharRun* TQuarnDocxStoryReader::DoFieldRun(TQuarnLogPara* APara, TQuarnMonoField* AField, bool& AOwns) {
+  TQuarnCharRun* run = nullptr;
+  if (auto* h = dynamic_cast<TQuarnHyperlink*>(AField)) {
+    run = APara->Runs()->AddHyperlink(nullptr, h);
+  } else if (auto* f = dynamic_cast<TQuarnSimpleField*>(AField)) {
+    run = APara->Runs()->AddSimpleField(nullptr, f, AOwns);
+    AOwns = false;
+  }
+  if (run) {
+    CheckRevision(run);
+    run->SetReadOnly(!FS.InFormField);
+  }
+  return run;
+}
+
+TQuarnCharRun* TQuarnDocxStoryReader::DoCharRun(TCT_R* AR, TCT_R* AOwnR, TQuarnLogPara* APara,
+                                                TQuarnMonoField* AField, bool& AOwns) {
+  TEG_RunInnerContent* inner = AR->RunInnerContent();
+  const UString& text = AR->EG_RPr().T();
+  UString delText = AR->EG_RPr().DelText();
+  if (delText.empty() && inner && inner->DelText()) delText = inner->DelText()->Content();
+  TCT_Sym* sym = inner ? inner->Sym() : nullptr;
+  const bool carriesText = !text.empty() || !delText.empty() || sym;
+  if (!inner && !carriesText) return nullptr;
+
+  TQuarnCharRuns* runs = APara->Runs();
+  TQuarnCharRun* run = nullptr;
+  bool handled = false;  // a field character or instruction text was taken
+  if (inner) {
+    if (inner->Marker(rmTab)) {
+      TQuarnCharRun* tab = runs->AddTab();
+      ApplyRunProps(AOwnR, tab);
+      CheckRevision(tab);
+      if (!carriesText) return nullptr;
+    }
+    if (TCT_Br* br = inner->Br()) {
+      TQuarnCharRunBreakType kind = br->Type() == stbtPage     ? acrbtPageBreak
+                                    : br->Type() == stbtColumn ? acrbtColumn
+                                                               : acrbtLineBreak;
+      TQuarnCharRun* b = runs->AddBreak(kind);
+      ApplyRunProps(AOwnR, b);
+      if (!carriesText) return nullptr;
+    }
+    DoGraphics(*inner, APara);
+    TQuarnLogDocEditor* main = FContext.Doc;
+    auto bindNote = [&](TQuarnCharRunFootnote* ANote, bool AEndnote, int32_t AFileId, bool ARef) {
+      TQuarnFootnotesList* list = main ? (AEndnote ? main->EndnotesList() : main->FootnotesList()) : nullptr;
+      if (!list) return;
+      TQuarnFootnoteItem* item = nullptr;
+      if (ARef)
+        item = list->FindByFileId(AFileId);
+      else if (list->Count() > 0)
+        item = list->GetItems(list->Count() - 1);
+      if (!item) return;
+      ANote->SetFootnote(item);
+      if (ARef) item->SetCharRun(ANote);
+    };
+    if (TCT_FtnEdnRef* ref = inner->FootnoteReference()) {
+      run = runs->AddFootnoteRef();
+      bindNote(static_cast<TQuarnCharRunFootnote*>(run), false, ref->Id(), true);
+    } else if (TCT_FtnEdnRef* eref = inner->EndnoteReference()) {
+      run = runs->AddEndnoteRef();
+      bindNote(static_cast<TQuarnCharRunFootnote*>(run), true, eref->Id(), true);
+    } else if (inner->Marker(rmFootnoteRef)) {
+      run = runs->AddFootnote();
+      bindNote(static_cast<TQuarnCharRunFootnote*>(run), false, 0, false);
+    } else if (inner->Marker(rmEndnoteRef)) {
+      run = runs->AddEndnote();
+      bindNote(static_cast<TQuarnCharRunFootnote*>(run), true, 0, false);
+    }
+    if (TCT_FldChar* fc = inner->FldChar()) {
+      run = DoComplexField(fc, APara);
+      handled = true;
+    }
+    if (TCT_Text* instr = inner->InstrText(); instr && !FS.FieldsStack.empty()) {
+      DoInstrText(instr->Content());
+      handled = true;
+    }
+  }
+  const bool textKind = run && run->IsTextKind();
+  if (!run && !handled) {
+    run = AField ? DoFieldRun(APara, AField, AOwns) : runs->Add();
+    if (!run) run = runs->Add();
+  } else if (run && !textKind && !run->IsNoteMark() && carriesText) {
+    // Text after a field character gets a run of its own; a marker holds no text.
+    ApplyRunProps(AOwnR, run);
+    CheckRevision(run);
+    run->SetReadOnly(!FS.InFormField);
+    run = runs->Add();
+  }
+  if (!run) return nullptr;
+  ApplyRunProps(AOwnR, run);
+  if (!run->IsNoteMark() && run->Type_() != acrtLinked) {
+    if (!text.empty()) {
+      run->SetRawText(text);
+    } else if (sym) {
+      run->SetRawText(UString(1, UChar(uint16_t(sym->Char()))));
+      if (!sym->Font().empty()) {
+        if (!run->CHPX()) run->AddCHPX();
+        run->CHPX()->SetFontName(sym->Font());
+      }
+    } else if (!delText.empty()) {
+      run->SetRawText(delText);
+    }
+  }
+  CheckRevision(run);
+  // Under forms protection only the results of text form fields are editable; markers never.
+  run->SetReadOnly(!FS.InFormField || run->Type_() == acrtLinked);
+  return run;
+}
+
+namespace {
+
+UString LocalName(const UString& AName) {
+  size_t colon = AName.find(u':');
+  return colon == UString::npos ? AName : AName.substr(colon + 1);
+}
+
+// The namespaces a kept subtree may use, declared on the wrapper it is read back in.
+const char16_t* const kWrapperNamespaces =
+    u"xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\" "
+    u"xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\" "
+    u"xmlns:mc=\"http://schemas.openxmlformats.org/markup-compatibility/2006\" "
+    u"xmlns:m=\"http://schemas.openxmlformats.org/officeDocument/2006/math\" "
+    u"xmlns:wp=\"http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing\" "
+    u"xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\" "
+    u"xmlns:pic=\"http://schemas.openxmlformats.org/drawingml/2006/picture\" "
+    u"xmlns:v=\"urn:schemas-microsoft-com:vml\" xmlns:o=\"urn:schemas-microsoft-com:office:office\" "
+    u"xmlns:w10=\"urn:schemas-microsoft-com:office:word\" "
+    u"xmlns:w14=\"http://schemas.microsoft.com/office/word/2010/wordml\"";
+
+}  // namespace
+
+TDocxDocument* TQuarnDocxStoryReader::Reparse(TKIVAnyElement* AKept, bool AInParagraph) {
+  const UString name = LocalName(AKept->ElementName());
+  if (name != u"smartTag" && name != u"customXml") return nullptr;
+  TKIVAnyElements* children = AKept->Children();
+  if (!children || children->Count() == 0) return nullptr;
+  TMemoryStream xml;
+  {
+    TKivWriteXML writer;
+    writer.SaveToStream(xml);
+    writer.SetAttributes(kWrapperNamespaces);
+    writer.BeginTag(u"w:document");
+    writer.BeginTag(u"w:body");
+    if (AInParagraph) writer.BeginTag(u"w:p");
+    for (int32_t i = 0; i < children->Count(); ++i) {
+      TKIVAnyElement* child = children->Items(i);
+      const UString local = LocalName(child->ElementName());
+      if (local != u"smartTagPr" && local != u"customXmlPr") child->WriteElement(writer);
+    }
+    if (AInParagraph) writer.EndTag();
+    writer.EndTag();
+    writer.EndTag();
+  }
+  auto part = std::make_unique<TDocxDocument>();
+  QuarnDocxSetUnderstoodPrefixes(part->Reader());
+  try {
+    xml.SetPosition(0);
+    part->LoadFromStream(xml);
+  } catch (const std::exception&) {
+    Warn(u"Content of " + name + u" could not be read again; its text is lost");
+    return nullptr;
+  }
+  if (!part->GetDocument() || !part->GetDocument()->Body()) return nullptr;
+  FReparsed.push_back(std::move(part));
+  return FReparsed.back().get();
+}
+
+TCT_P* TQuarnDocxStoryReader::ReparseRunLevel(TKIVAnyElement* AKept) {
+  TDocxDocument* part = Reparse(AKept, true);
+  if (!part) return nullptr;
+  TCT_BlockContents& blocks = part->GetDocument()->Body()->BlockContents();
+  return blocks.Count() > 0 ? blocks.GetItems(0)->P() : nullptr;
+}
+
+TCT_BlockContents* TQuarnDocxStoryReader::ReparseBlockLevel(TKIVAnyElement* AKept) {
+  TDocxDocument* part = Reparse(AKept, false);
+  return part ? &part->GetDocument()->Body()->BlockContents() : nullptr;
+}
+
+void TQuarnDocxStoryReader::DoGraphics(TEG_RunInnerContent& AContent, TQuarnLogPara* /*APara*/) {
+  if (AContent.WordDrawing()) Warn(u"Drawing skipped: pictures and shapes are not read yet");
+  TKIVAnyElements& kept = AContent.Kept().Elements();
+  for (int32_t i = 0; i < kept.Count(); ++i) {
+    const UString& name = kept.Items(i)->ElementName();
+    if (name == u"pict" || EndsText(u":pict", name) || name == u"object" || EndsText(u":object", name))
+      Warn(u"Picture or object skipped: VML shapes are not read yet");
+  }
+}
+
+// --- hyperlink targets -----------------------------------------------------------------------
+
+void TQuarnDocxStoryReader::IndexLinks() {
+  TQuarnHyperlinks* links = FContext.Doc ? FContext.Doc->Hyperlinks() : nullptr;
+  if (!links) return;
+  if (links->Count() < FLinksIndexed) {  // the store lost items: start again
+    FLinkById.clear();
+    FLinkByAddress.clear();
+    FLinksIndexed = 0;
+  }
+  // The first target of an id or address wins, as a search of the store from its start finds.
+  for (; FLinksIndexed < links->Count(); ++FLinksIndexed) {
+    TQuarnHyperlink* h = links->Items(FLinksIndexed);
+    if (!h->Id().empty()) FLinkById.emplace(h->Id(), h);
+    FLinkByAddress.emplace(h->Address(), h);
+  }
+}
+
+TQuarnHyperlink* TQuarnDocxStoryReader::LinkById(const UString& AId) {
+  IndexLinks();
+  auto it = FLinkById.find(AId);
+  return it == FLinkById.end() ? nullptr : it->second;
+}
+
+TQuarnHyperlink* TQuarnDocxStoryReader::LinkToPlace(const UString& AAnchor) {
+  IndexLinks();
+  if (auto it = FLinkByAddress.find(AAnchor); it != FLinkByAddress.end()) return it->second;
+  TQuarnHyperlinks* links = FContext.Doc ? FContext.Doc->Hyperlinks() : nullptr;
+  if (!links) return nullptr;
+  links->Add(AAnchor, ahtBookmark);
+  IndexLinks();
+  return FLinkByAddress[AAnchor];
+}
+
+TQuarnHyperlink* TQuarnDocxStoryReader::AddUrlLink(const UString& AUrl) {
+  TQuarnHyperlinks* links = FContext.Doc ? FContext.Doc->Hyperlinks() : nullptr;
+  if (!links) return nullptr;
+  IndexLinks();
+  TQuarnHyperlink* h = links->Add(AUrl, ahtURL);
+  IndexLinks();
+  return h;
+}
+
+// --- complex fields ---------------------------------------------------------------------------
+
+TQuarnCharRun* TQuarnDocxStoryReader::DoComplexField(TCT_FldChar* AFldChar, TQuarnLogPara* APara) {
+  TQuarnCharRuns* runs = APara->Runs();
+  switch (AFldChar->FldCharType()) {
+    case stfctBegin: {
+      auto sel = std::make_unique<TQuarnFieldSelectionImpl>();
+      sel->SetFirstPara(APara);
+      sel->SetLastPara(APara);
+      auto* field = new TQuarnComplexField(std::move(sel));
+      // The marker owns the field from here on.
+      TQuarnCharRunLinked* begin = runs->AddLinked(nullptr, field, acrltComplexField);
+      if (TCT_FFData* ff = AFldChar->FfData()) {
+        if (ff->Name()) field->SetName(ff->Name()->Val());
+        if (ff->CalcOnExit()) field->SetCalcOnExit(ff->CalcOnExit()->GetIsOn());
+        if (ff->Enabled()) field->SetEnabled(ff->Enabled()->GetIsOn());
+        if (ff->EntryMacro()) field->SetEntryMacro(ff->EntryMacro()->Val());
+        if (ff->ExitMacro()) field->SetExitMacro(ff->ExitMacro()->Val());
+        if (ff->HelpText()) field->SetHelpText(ff->HelpText()->Val());
+        if (ff->StatusText()) field->SetStatusText(ff->StatusText()->Val());
+        if (TCT_FFTextInput* ti = ff->TextInput()) {
+          field->SetType(acftFormText);
+          TQuarnComplexFieldText* t = field->AsText();
+          if (ti->Default()) t->SetDefault_(ti->Default()->Val());
+          if (ti->Format()) t->SetFormat(ti->Format()->Val());
+          if (ti->MaxLength() && IsSet(ti->MaxLength()->Val()))
+            t->SetMaxLength(std::max(0, ti->MaxLength()->Val()));
+          if (ti->Type() && ti->Type()->Val() <= stffttCalculated)
+            t->SetTextType(TQuarnComplexFieldTextType(ti->Type()->Val()));
+          FS.InFormField = true;
+        } else if (TCT_FFCheckBox* cb = ff->CheckBox()) {
+          field->SetType(acftFormCheckBox);
+          TQuarnComplexFieldCheckBox* c = field->AsCheckBox();
+          if (cb->Checked()) c->SetChecked(cb->Checked()->GetIsOn());
+          if (cb->Default()) c->SetDefault_(cb->Default()->GetIsOn());
+          if (cb->Size() && IsSet(cb->Size()->Val())) c->SetSize(cb->Size()->Val() / 2.0);
+          if (cb->SizeAuto()) c->SetAutoSize(cb->SizeAuto()->GetIsOn());
+        } else if (TCT_FFDDList* dd = ff->DdList()) {
+          field->SetType(acftFormList);
+          TQuarnComplexFieldList* l = field->AsComboBox();
+          if (dd->Default() && IsSet(dd->Default()->Val())) l->SetDefault_(dd->Default()->Val());
+          if (dd->Result() && IsSet(dd->Result()->Val())) l->SetResult(dd->Result()->Val());
+          TKIVList<TCT_String>* entries = dd->ListEntryKivList();
+          for (int32_t e = 0; e < entries->Count(); ++e) l->Values().Add(entries->Items(e)->Val());
+        }
+      }
+      FS.FieldsStack.push_back(begin);
+      return begin;
+    }
+    case stfctSeparate: {
+      if (FS.FieldsStack.empty()) return nullptr;
+      TQuarnCharRunLinked* begin = FS.FieldsStack.back();
+      TQuarnCharRun* prev = runs->Last();
+      TQuarnCharRunLinked* sep = begin->AddNext(prev ? prev->CHPX() : nullptr, runs);
+      if (auto* s = dynamic_cast<TQuarnFieldSelectionImpl*>(begin->AsComplex()->Selction())) {
+        // The result begins here; the selection's first paragraph is the one holding its first
+        // run, so its text is read from where the run is.
+        if (!s->FirstRun()) {
+          s->SetFirstRun(sep);
+          s->SetFirstPara(APara);
+        }
+      }
+      return nullptr;
+    }
+    case stfctEnd: {
+      FS.InFormField = false;
+      if (FS.FieldsStack.empty()) return nullptr;
+      TQuarnCharRunLinked* begin = FS.FieldsStack.back();
+      FS.FieldsStack.pop_back();
+      return EndComplexField(begin, APara), nullptr;
+    }
+    default:
+      return nullptr;
+  }
+}
+
+void TQuarnDocxStoryReader::EndComplexField(TQuarnCharRunLinked* ABegin, TQuarnLogPara* APara) {
+  TQuarnCharRuns* runs = APara->Runs();
+  TQuarnComplexField* field = ABegin->AsComplex();
+  auto* s = dynamic_cast<TQuarnFieldSelectionImpl*>(field->Selction());
+  TQuarnCharRun* prev = runs->Last();
+  TQuarnCharRunLinked* end = ABegin->AddNext(prev ? prev->CHPX() : nullptr, runs);
+  if (!s) return;
+  const bool hasSeparator = s->FirstRun() != nullptr;
+  if (!hasSeparator) {
+    s->SetFirstRun(end);
+    s->SetFirstPara(APara);
+  }
+  s->SetLastRun(end);
+  s->SetLastPara(APara);
+  if (!field->CanBeSimpleField() || ABegin->Parent() != runs) return;
+  // Only a result of plain text, tabs and breaks becomes a simple field: markers of other
+  // ranges, notes and graphics inside it would go with the runs replaced.
+  for (int32_t i = ABegin->Index() + 1; i < end->Index(); ++i) {
+    TQuarnCharRun* r = runs->Items(i);
+    const TQuarnCharRunType t = r->Type_();
+    if (t == acrtLinked) {
+      if (static_cast<TQuarnCharRunLinked*>(r)->GetFirst() != ABegin) return;
+    } else if (t != acrtText && t != acrtTab && t != acrtBreak) {
+      return;
+    }
+  }
+  const UString result = hasSeparator ? field->PlainText() : UString();
+  const TQuarnCHPX* chpx = ABegin->TextCHPX();
+  TQuarnCharRun* made;
+  if (field->Type_() == acftHyperlink) {
+    UString url, anchor;
+    HyperlinkTarget(field->InstrText(), url, anchor);
+    TQuarnHyperlink* h = !url.empty() ? AddUrlLink(url) : !anchor.empty() ? LinkToPlace(anchor) : nullptr;
+    if (!h) return;
+    made = runs->AddHyperlink(chpx, h);
+  } else {
+    made = runs->AddSimpleField(chpx, CreateSimpleField(field->InstrText()).release(), true);
+  }
+  if (!result.empty()) made->SetText(result);
+  runs->DeleteLinkedAndContent(ABegin->Index());
+  CheckRevision(made);
+  made->SetReadOnly(!FS.InFormField);
+}
+
+void TQuarnDocxStoryReader::DoInstrText(const UString& AText) {
+  TQuarnComplexField* field = FS.FieldsStack.back()->AsComplex();
+  const UString& old = field->InstrText();
+  // A form field already carries its instruction; the same text from the file is not doubled.
+  if (old == AText) return;
+  field->SetInstrText(old + AText);
+}
+
+// --- clean-up -----------------------------------------------------------------------------------
+
+void TQuarnDocxStoryReader::Cleanup() {
+  TQuarnLogDocEditor* doc = FContext.Doc;
+  if (!doc || RightToLeft()) return;
+  doc->Paras()->CombineCharRuns();
+  // Headers, footers and notes are stories of the same load and are tidied alike.
+  for (TQuarnHeadersFooters* set : {doc->Headers(), doc->Footers()})
+    if (set)
+      for (TQuarnLogDocEditor* sub : {set->Default_(), set->First(), set->Even()})
+        if (sub) sub->Paras()->CombineCharRuns();
+  for (TQuarnLogDocEditor* sub : {doc->Footnotes(), doc->Endnotes()})
+    if (sub) sub->Paras()->CombineCharRuns();
+}
+
+}  // namespace quarn

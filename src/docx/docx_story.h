@@ -1,0 +1,227 @@
+// The story converter of the DOCX reader: the block content of one WordprocessingML story (the
+// body, a header or footer, a footnote or endnote, a comment, a text box) becomes paragraphs,
+// runs, fields, hyperlinks, range markup, tracked changes and tables of the document model.
+// Content is read in document order through the order-keeping containers of the schema model
+// (block items, paragraph content items, row and cell children, tracked-change order lists), so
+// tables and nested content controls inside a content control, and the plain cells of a row that
+// also holds cell content controls, all arrive where they stood.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "base/string_list.h"
+#include "base/ustring.h"
+
+namespace quarn {
+
+class TQuarnLogDocEditor;
+class TQuarnLogDocument;
+class TQuarnLogParas;
+class TQuarnLogPara;
+class TQuarnTable;
+class TQuarnTableRow;
+class TQuarnTableCell;
+class TQuarnCharRun;
+class TQuarnCharRunLinked;
+class TQuarnCHPX;
+class TQuarnMonoField;
+class TQuarnHyperlink;
+class TQuarnSEP;
+class TQuarnDocxPropReader;
+class TDocxManager;
+class TKIVReader;
+class TKIVAnyElement;
+class TDocxDocument;
+class TCT_BlockContents;
+class TCT_P;
+class TCT_R;
+class TCT_RKivList;
+class TCT_Tbl;
+class TCT_Row;
+class TCT_CellContents;
+class TCT_RowContents;
+class TCT_Tc;
+class TCT_TcPr;
+class TCT_FldChar;
+class TCT_SectPr;
+class TCT_PPr;
+class TCT_RunTrackChange;
+class TEG_PContentList;
+class TEG_PContent;
+class TEG_RunLevelElts;
+class TEG_RangeMarkupElements;
+class TEG_RunInnerContent;
+class TCT_Bookmark;
+class TCT_MoveBookmark;
+class TCT_PermStart;
+
+// What the story converter works on and with. The document-level reader fills it once per load;
+// CurrDoc changes while a header, footer or note document is filled.
+struct TQuarnDocxStoryContext {
+  // The main document: its stores (bookmarks, comments, permissions, hyperlinks, notes,
+  // revision manager) take what every story refers to.
+  TQuarnLogDocEditor* Doc = nullptr;
+  // The document being filled: the main document, a header, a footer or a notes document.
+  TQuarnLogDocument* CurrDoc = nullptr;
+  // Converts w:rPr, w:pPr, w:tblPr, w:tcPr and borders; nullptr leaves properties unread.
+  TQuarnDocxPropReader* Props = nullptr;
+  // Picture and hyperlink targets; nullptr: relationship ids find nothing.
+  TDocxManager* Manager = nullptr;
+  // The text lines of each comment of the comments part, by its w:id. A comment range that
+  // begins takes its lines from here.
+  std::unordered_map<int32_t, TStringList> CommentLines;
+  // Fills a section from a w:sectPr met in a paragraph's properties (headers and footers are
+  // the document-level reader's); unset: the section keeps its defaults.
+  std::function<void(TCT_SectPr*, TQuarnSEP*)> DoSEP;
+  // Collects what was skipped or repaired; nullptr drops the messages.
+  TStringList* Warnings = nullptr;
+};
+
+// The namespace prefixes whose alternate-content choices the DOCX reader converts: the main
+// WordprocessingML namespace, DrawingML (word-processing drawing, main, picture) and VML with its
+// companions. A mc:Choice that requires any other prefix yields its mc:Fallback.
+const std::vector<UString>& QuarnDocxUnderstoodPrefixes();
+// Gives a story part's reader that decision; call before loading the part.
+void QuarnDocxSetUnderstoodPrefixes(TKIVReader& AReader);
+
+// A VML colour text (strokecolor, fillcolor): the text before the first blank, lower-cased; one
+// of the sixteen HTML colour names, or "#" with six hexadecimal digits, or the short "#RGB" form
+// whose digits are doubled as CSS does (#f00 is FF0000). Anything else gives 0.
+uint32_t QuarnDocxVmlColor(UStringView AText);
+// The font size of a barcode name: a number with "." or "," as its decimal separator whatever
+// the locale; 0 when the text is no number.
+double QuarnDocxBarcodeFontSize(UStringView AText);
+
+class TQuarnDocxStoryReader {
+ public:
+  explicit TQuarnDocxStoryReader(TQuarnDocxStoryContext& AContext);
+  ~TQuarnDocxStoryReader();
+  TQuarnDocxStoryReader(const TQuarnDocxStoryReader&) = delete;
+  TQuarnDocxStoryReader& operator=(const TQuarnDocxStoryReader&) = delete;
+
+  // Appends the converted block content to AParas. Markup left open at the end stays open for
+  // the next call (a range may end in a later story of the same load).
+  void DoParas(TCT_BlockContents& ABlocks, TQuarnLogParas& AParas);
+  // Combines neighbouring runs of equal properties over the main document's body (tables
+  // included), unless its section is right-to-left, where runs stay as read.
+  void Cleanup();
+
+  TQuarnDocxStoryContext& Context() { return FContext; }
+
+ private:
+  struct CellPerm {
+    TQuarnTableRow* Row = nullptr;
+    int32_t Col1 = 0;
+    int32_t Col2 = 0;
+  };
+  struct PermEntry {
+    TQuarnCharRunLinked* Marker = nullptr;  // a range permission
+    CellPerm Cells;                         // a permission over table columns (Marker nil)
+  };
+
+  // --- paragraphs and runs (docx_story.cpp) ---------------------------------------------------
+  void DoPara(TCT_P* AP, TQuarnLogPara* APara);
+  void DoPContents(TEG_PContentList& AList, TQuarnLogPara* APara, TQuarnMonoField* AField, bool& AOwns);
+  void DoPContent(TEG_PContent* AItem, TQuarnLogPara* APara, TQuarnMonoField* AField, bool& AOwns);
+  void DoCharRuns(TCT_RKivList& ARuns, TQuarnLogPara* APara, TQuarnMonoField* AField, bool& AOwns);
+  TQuarnCharRun* DoCharRun(TCT_R* AR, TCT_R* AOwnR, TQuarnLogPara* APara, TQuarnMonoField* AField,
+                           bool& AOwns);
+  TQuarnCharRun* DoFieldRun(TQuarnLogPara* APara, TQuarnMonoField* AField, bool& AOwns);
+  TQuarnCharRun* DoComplexField(TCT_FldChar* AFldChar, TQuarnLogPara* APara);
+  void EndComplexField(TQuarnCharRunLinked* ABegin, TQuarnLogPara* APara);
+  void DoInstrText(const UString& AText);
+  // Smart tags and custom XML are kept by the schema model as read; their content (runs, or
+  // blocks for block-level custom XML) is read again as a paragraph's content or a body of its
+  // own, so their text is not lost. The part documents read so stay until the reader goes.
+  TCT_P* ReparseRunLevel(TKIVAnyElement* AKept);
+  TCT_BlockContents* ReparseBlockLevel(TKIVAnyElement* AKept);
+  TDocxDocument* Reparse(TKIVAnyElement* AKept, bool AInParagraph);
+  // Pictures, drawings and VML shapes: skipped with a warning until graphics are read.
+  void DoGraphics(TEG_RunInnerContent& AContent, TQuarnLogPara* APara);
+  // Properties through the prop reader, with their tracked format changes
+  // (docx_story_props.cpp).
+  void ApplyRunProps(TCT_R* AOwnR, TQuarnCharRun* ARun);
+  void ApplyParaProps(TCT_PPr* APPr, TQuarnLogPara* APara);
+  void MovePageBreak(TQuarnLogPara* APara);
+  bool RightToLeft() const;
+  void Warn(const UString& AText);
+  TQuarnLogDocument* CurrDoc() const;
+
+  // --- markup and tracked changes (docx_story_markup.cpp) ------------------------------------
+  void DoMarkup(TEG_RangeMarkupElements* AGroup, TQuarnLogPara* APara);
+  void DoMarkupBegin(TEG_RangeMarkupElements* AGroup, TQuarnLogPara* APara);
+  void DoMarkupEnd(TEG_RangeMarkupElements* AGroup, TQuarnLogPara* APara);
+  void ApplyPendingStarts(TQuarnLogPara* APara);
+  void DoPermissions(TEG_RunLevelElts* ALevel, TQuarnLogPara* APara);
+  void BeginBookmark(TCT_Bookmark* AStart, TQuarnLogPara* APara);
+  void EndBookmark(int32_t AId, TQuarnLogPara* APara);
+  void BeginComment(int32_t AId, TQuarnLogPara* APara);
+  void EndComment(int32_t AId, TQuarnLogPara* APara);
+  void BeginPermission(TCT_PermStart* AStart, TQuarnLogPara* APara);
+  void EndPermission(const UString& AId, TQuarnLogPara* APara);
+  void BeginRevisionMove(bool AFrom, TCT_MoveBookmark* AStart, TQuarnLogPara* APara);
+  void EndRevisionMove(int32_t AId, TQuarnLogPara* APara);
+  void DoRevisionChanges(TEG_RunLevelElts* ALevel, TQuarnLogPara* APara, TQuarnMonoField* AField,
+                         bool& AOwns);
+  void DoRevisionChange(TCT_RunTrackChange* AChange, int AKind, TQuarnLogPara* APara, TQuarnMonoField* AField,
+                        bool& AOwns);
+  void CheckRevision(TQuarnCharRun* ARun);
+  // The end marker of a range that began with AFirst: none when the range is empty (its begin
+  // marker is the last run of this paragraph).
+  TQuarnCharRunLinked* CloseRange(TQuarnCharRunLinked* AFirst, TQuarnLogPara* APara);
+
+  // --- tables (docx_story_tables.cpp) --------------------------------------------------------
+  void DoTable(TCT_Tbl* ATbl, TQuarnLogParas& AParas);
+  void DoRowContents(TCT_RowContents& ARows, TQuarnTable* ATable, int32_t AGridCols);
+  void DoBetweenCells(TEG_RunLevelElts* ALevel, TQuarnLogPara* ALastPara);
+  void DoRow(TCT_Row* ATr, TQuarnTable* ATable, int32_t AGridCols);
+  void DoCellContents(TCT_CellContents& ACells, TQuarnTable* ATable, TQuarnTableRow* ARow, int32_t AGridCols,
+                      int32_t& AUsedCols);
+  void DoCell(TCT_Tc* ATc, TQuarnTable* ATable, TQuarnTableRow* ARow, TQuarnTableCell* ACell,
+              int32_t AGridCols, int32_t& AUsedCols);
+  void ApplyTableProps(TCT_Tbl* ATbl, TQuarnTable* ATable);
+  void ApplyRowProps(TCT_Row* ATr, TQuarnTableRow* ARow);
+  void ApplyCellProps(TCT_TcPr* ATcPr, TQuarnTableCell* ACell);
+
+  // What one story keeps open while it is read: ranges waiting for their end, open complex
+  // fields, start markup waiting for the next paragraph. A story read in the middle of another
+  // (a header met at a section break, a text box) gets a fresh state, so nothing of one story
+  // ends in another or points into a paragraph list its caller frees.
+  struct State {
+    std::unordered_map<int32_t, TQuarnCharRunLinked*> Bookmarks;
+    std::unordered_map<UString, PermEntry> Permissions;
+    std::unordered_map<int32_t, TQuarnCharRunLinked*> Comments;
+    std::unordered_map<int32_t, TQuarnCharRunLinked*> Revisions;
+    std::vector<TQuarnCharRunLinked*> FieldsStack;
+    TEG_RangeMarkupElements* PendingMarkup = nullptr;
+    TCT_RunTrackChange* CurrRunTrackChange = nullptr;
+    int CurrChangeKind = -1;
+    bool InFormField = false;
+  };
+  struct BlockPending {
+    TEG_RangeMarkupElements* Group = nullptr;
+    std::vector<TEG_RunLevelElts*> Perms;
+  };
+  void DoBlocks(TCT_BlockContents& ABlocks, TQuarnLogParas& AParas, BlockPending* AOuter);
+
+  // Hyperlink targets by relationship id and by address, so many links cost no search of the
+  // store each; items the store gained since the last look-up are indexed first.
+  TQuarnHyperlink* LinkById(const UString& AId);
+  TQuarnHyperlink* LinkToPlace(const UString& AAnchor);
+  TQuarnHyperlink* AddUrlLink(const UString& AUrl);
+  void IndexLinks();
+
+  TQuarnDocxStoryContext& FContext;
+  State FS;
+  std::vector<std::unique_ptr<TDocxDocument>> FReparsed;
+  std::unordered_map<UString, TQuarnHyperlink*> FLinkById;
+  std::unordered_map<UString, TQuarnHyperlink*> FLinkByAddress;
+  int32_t FLinksIndexed = 0;
+};
+
+}  // namespace quarn

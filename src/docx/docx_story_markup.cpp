@@ -1,0 +1,309 @@
+// Range markup (bookmarks, comment ranges, editing permissions, move ranges) and tracked
+// changes of runs in the DOCX story converter. Each range becomes a chain of marker runs bound
+// to its markup object; open ranges wait in the story's id maps until their end is met.
+#include <algorithm>
+
+#include "docx/docx_story.h"
+#include "editor/log_editor.h"
+#include "model/document/revisions.h"
+#include "model/fields/fields.h"
+#include "model/props/pap.h"
+#include "model/props/revision_data.h"
+#include "model/text/char_runs.h"
+#include "model/text/log_para.h"
+#include "model/text/log_paras.h"
+#include "model/text/tables.h"
+#include "schema/wordml/story.h"
+
+namespace quarn {
+
+namespace {
+
+bool IsLastRunOf(const TQuarnCharRun* ARun, TQuarnLogPara* APara) {
+  return ARun->Parent() == APara->Runs() && APara->Runs()->Last() == ARun;
+}
+
+TQuarnFieldSelectionImpl* SelectionOf(TQuarnMarkup* AMarkup) {
+  return AMarkup ? dynamic_cast<TQuarnFieldSelectionImpl*>(AMarkup->Selection()) : nullptr;
+}
+
+// A selection over one marker in APara, handed to the markup object that will own it.
+std::unique_ptr<TQuarnFieldSelectionImpl> NewSelection(TQuarnLogPara* APara) {
+  auto s = std::make_unique<TQuarnFieldSelectionImpl>();
+  s->SetFirstPara(APara);
+  s->SetLastPara(APara);
+  return s;
+}
+
+void BindMarker(TQuarnFieldSelectionImpl* ASel, TQuarnCharRunLinked* AMarker) {
+  if (!ASel) return;
+  ASel->SetFirstRun(AMarker);
+  ASel->SetLastRun(AMarker);
+}
+
+}  // namespace
+
+TQuarnCharRunLinked* TQuarnDocxStoryReader::CloseRange(TQuarnCharRunLinked* AFirst, TQuarnLogPara* APara) {
+  if (IsLastRunOf(AFirst, APara)) return nullptr;
+  return AFirst->AddNext(nullptr, APara->Runs());
+}
+
+void TQuarnDocxStoryReader::DoMarkup(TEG_RangeMarkupElements* AGroup, TQuarnLogPara* APara) {
+  DoMarkupEnd(AGroup, APara);
+  DoMarkupBegin(AGroup, APara);
+}
+
+void TQuarnDocxStoryReader::ApplyPendingStarts(TQuarnLogPara* APara) {
+  TEG_RangeMarkupElements* g = FS.PendingMarkup;
+  FS.PendingMarkup = nullptr;
+  if (!g || !APara) return;
+  if (TCT_Bookmark* b = g->BookmarkStart(); b && b->Name() != u"_GoBack") BeginBookmark(b, APara);
+  if (TCT_MarkupRange* c = g->CommentRangeStart()) BeginComment(c->Id(), APara);
+  if (TCT_MoveBookmark* m = g->MoveFromRangeStart()) BeginRevisionMove(true, m, APara);
+  if (TCT_MoveBookmark* m = g->MoveToRangeStart()) BeginRevisionMove(false, m, APara);
+}
+
+void TQuarnDocxStoryReader::DoMarkupBegin(TEG_RangeMarkupElements* AGroup, TQuarnLogPara* APara) {
+  // A start takes effect at the next markup step (the next content item, paragraph or cell),
+  // so its marker stands after the content read so far.
+  ApplyPendingStarts(APara);
+  if (!AGroup) return;
+  TCT_Bookmark* b = AGroup->BookmarkStart();
+  if ((b && b->Name() != u"_GoBack") || AGroup->CommentRangeStart() || AGroup->MoveFromRangeStart() ||
+      AGroup->MoveToRangeStart())
+    FS.PendingMarkup = AGroup;
+}
+
+void TQuarnDocxStoryReader::DoMarkupEnd(TEG_RangeMarkupElements* AGroup, TQuarnLogPara* APara) {
+  if (!AGroup || !APara) return;
+  // An end whose start still waits: the start goes where the reading stands, so the range is
+  // empty (a single marker) instead of open for good.
+  if (TEG_RangeMarkupElements* p = FS.PendingMarkup) {
+    auto same = [](auto* AStart, TCT_MarkupRange* AEnd) {
+      return AStart && AEnd && AStart->Id() == AEnd->Id();
+    };
+    if (same(p->BookmarkStart(), AGroup->BookmarkEnd()) ||
+        same(p->CommentRangeStart(), AGroup->CommentRangeEnd()) ||
+        same(p->MoveFromRangeStart(), AGroup->MoveFromRangeEnd()) ||
+        same(p->MoveToRangeStart(), AGroup->MoveToRangeEnd()))
+      ApplyPendingStarts(APara);
+  }
+  if (TCT_MarkupRange* e = AGroup->BookmarkEnd()) EndBookmark(e->Id(), APara);
+  if (TCT_MarkupRange* e = AGroup->CommentRangeEnd()) EndComment(e->Id(), APara);
+  if (TCT_MarkupRange* e = AGroup->MoveFromRangeEnd()) EndRevisionMove(e->Id(), APara);
+  if (TCT_MarkupRange* e = AGroup->MoveToRangeEnd()) EndRevisionMove(e->Id(), APara);
+}
+
+// --- bookmarks --------------------------------------------------------------------------------
+
+void TQuarnDocxStoryReader::BeginBookmark(TCT_Bookmark* AStart, TQuarnLogPara* APara) {
+  TQuarnBookmarks* store = FContext.Doc ? FContext.Doc->Bookmarks() : nullptr;
+  if (!store) return;
+  auto sel = NewSelection(APara);
+  TQuarnFieldSelectionImpl* s = sel.get();
+  TQuarnBookmark* bm = store->Add(AStart->Name(), std::move(sel));
+  bm->SetFirstCol(AStart->ColFirst() == KIV_NOTSET_INT ? -1 : AStart->ColFirst());
+  bm->SetLastCol(AStart->ColLast() == KIV_NOTSET_INT ? -1 : AStart->ColLast());
+  // The marker owns the bookmark: one left open goes with its paragraph.
+  TQuarnCharRunLinked* marker = APara->Runs()->AddLinked(nullptr, bm, acrltBookmark);
+  BindMarker(s, marker);
+  CheckRevision(marker);
+  // An id reused before its end: the earlier bookmark stays a single marker.
+  FS.Bookmarks[AStart->Id()] = marker;
+}
+
+void TQuarnDocxStoryReader::EndBookmark(int32_t AId, TQuarnLogPara* APara) {
+  auto it = FS.Bookmarks.find(AId);
+  if (it == FS.Bookmarks.end()) return;
+  TQuarnCharRunLinked* first = it->second;
+  FS.Bookmarks.erase(it);
+  TQuarnFieldSelectionImpl* s = SelectionOf(first->AsBookmark());
+  if (TQuarnCharRunLinked* end = CloseRange(first, APara); end && s) {
+    s->SetLastPara(APara);
+    s->SetLastRun(end);
+  }
+}
+
+// --- comments -----------------------------------------------------------------------------------
+
+void TQuarnDocxStoryReader::BeginComment(int32_t AId, TQuarnLogPara* APara) {
+  auto lines = FContext.CommentLines.find(AId);
+  if (lines == FContext.CommentLines.end()) return;
+  auto sel = NewSelection(APara);
+  TQuarnFieldSelectionImpl* s = sel.get();
+  auto* comment = new TQuarnComment(std::move(sel));
+  comment->Text().Assign(lines->second);
+  FContext.CommentLines.erase(lines);
+  TQuarnCharRunLinked* marker = APara->Runs()->AddLinked(nullptr, comment, acrltComment);
+  BindMarker(s, marker);
+  CheckRevision(marker);
+  FS.Comments[AId] = marker;
+}
+
+void TQuarnDocxStoryReader::EndComment(int32_t AId, TQuarnLogPara* APara) {
+  auto it = FS.Comments.find(AId);
+  if (it == FS.Comments.end()) return;
+  TQuarnCharRunLinked* first = it->second;
+  FS.Comments.erase(it);
+  first->InheritNextCHPXIfNil();
+  TQuarnComment* comment = first->AsComment();
+  if (FContext.Doc && FContext.Doc->Comments()) FContext.Doc->Comments()->Add(comment);
+  TQuarnFieldSelectionImpl* s = SelectionOf(comment);
+  if (TQuarnCharRunLinked* end = CloseRange(first, APara); end && s) {
+    s->SetLastPara(APara);
+    s->SetLastRun(end);
+  }
+}
+
+// --- permissions -------------------------------------------------------------------------------
+
+void TQuarnDocxStoryReader::DoPermissions(TEG_RunLevelElts* ALevel, TQuarnLogPara* APara) {
+  if (!ALevel) return;
+  TKIVList<TCT_PermStart>& starts = ALevel->PermStartKivList();
+  if (APara)
+    for (int32_t i = 0; i < starts.Count(); ++i) BeginPermission(starts.Items(i), APara);
+  TKIVList<TCT_Perm>& ends = ALevel->PermEndKivList();
+  for (int32_t i = 0; i < ends.Count(); ++i) EndPermission(ends.Items(i)->Id(), APara);
+}
+
+void TQuarnDocxStoryReader::BeginPermission(TCT_PermStart* AStart, TQuarnLogPara* APara) {
+  auto col = [](int32_t v) { return v == KIV_NOTSET_INT || v < 0 ? -1 : v; };
+  const int32_t c1 = col(AStart->ColFirst()), c2 = col(AStart->ColLast());
+  if (c1 < 0 && c2 < 0) {
+    TQuarnPermissions* store = FContext.Doc ? FContext.Doc->Permissions() : nullptr;
+    if (!store) return;
+    auto sel = NewSelection(APara);
+    TQuarnFieldSelectionImpl* s = sel.get();
+    TQuarnPermission* perm = store->Add(AStart->Id(), std::move(sel));
+    perm->SetEditBy(AStart->Ed());
+    if (AStart->EdGrp() <= apegCurrent) perm->SetEditGroup(TQuarnPermEditGrp(AStart->EdGrp()));
+    TQuarnCharRunLinked* marker = APara->Runs()->AddLinked(nullptr, perm, acrltPermission);
+    BindMarker(s, marker);
+    CheckRevision(marker);
+    FS.Permissions[AStart->Id()] = PermEntry{marker, {}};
+    return;
+  }
+  TQuarnTableCell* cell = APara->Cell();
+  if (!cell || !cell->Row()) return;  // columns mean nothing outside a table
+  // Columns given the wrong way round, or only one of them, still name a span of the row.
+  int32_t first = c1 < 0 ? c2 : c1, last = c2 < 0 ? c1 : c2;
+  if (first > last) std::swap(first, last);
+  FS.Permissions[AStart->Id()] = PermEntry{nullptr, CellPerm{cell->Row(), first, last}};
+}
+
+void TQuarnDocxStoryReader::EndPermission(const UString& AId, TQuarnLogPara* APara) {
+  auto it = FS.Permissions.find(AId);
+  if (it == FS.Permissions.end()) return;
+  PermEntry entry = it->second;
+  if (!entry.Marker) {
+    FS.Permissions.erase(it);
+    TQuarnTableRow* row = entry.Cells.Row;
+    if (!row || row->Count() == 0) return;
+    // A column past the row's end means its last cell.
+    const int32_t lastCol = row->Count() - 1;
+    const int32_t c1 = std::min(entry.Cells.Col1, lastCol), c2 = std::min(entry.Cells.Col2, lastCol);
+    for (int32_t c = c1; c <= c2; ++c) {
+      TQuarnTableCell* cell = row->Items(c);
+      cell->SetReadOnly(false);
+      TQuarnLogParasIterator walk;
+      walk.FParaEvent = [](TQuarnLogPara* p) {
+        for (int32_t i = 0; i < p->Count(); ++i) {
+          TQuarnCharRun* r = p->GetItems(i);
+          r->SetReadOnly(false);
+          if (r->Type_() != acrtText || !r->RawText().empty()) continue;
+          // An empty permitted cell gets room to type in.
+          r->SetText(u"  ");
+          if (!r->CHPX() && p->PAPX() && p->PAPX()->CHPX()) r->SetCHPX(p->PAPX()->CHPX());
+        }
+      };
+      walk.Iterate(cell->Paras());
+    }
+    row->SetPermission(true);
+    return;
+  }
+  if (!APara) return;  // a range ends in a paragraph; wait for one
+  FS.Permissions.erase(it);
+  TQuarnCharRunLinked* first = entry.Marker;
+  first->SetReadOnly(true);
+  if (IsLastRunOf(first, APara)) return;
+  if (first->Parent() == APara->Runs())
+    if (TQuarnCharRun* next = APara->Runs()->Next(first); next && next->Type_() == acrtText)
+      next->SetReadOnly(false);
+  TQuarnCharRunLinked* end = first->AddNext(nullptr, APara->Runs());
+  end->SetReadOnly(true);
+  if (TQuarnFieldSelectionImpl* s = SelectionOf(first->AsPermission())) {
+    s->SetLastPara(APara);
+    s->SetLastRun(end);
+  }
+}
+
+// --- moves and tracked changes ------------------------------------------------------------------
+
+void TQuarnDocxStoryReader::BeginRevisionMove(bool AFrom, TCT_MoveBookmark* AStart, TQuarnLogPara* APara) {
+  TQuarnRevision* manager = FContext.Doc ? FContext.Doc->Revision() : nullptr;
+  if (!manager) return;
+  TQuarnRevisionData* rev =
+      manager->FileAdd(AStart->Id(), AStart->Date(), AStart->Author(), AFrom ? artMoveFrom : artMoveTo);
+  rev->SetName(AStart->Name());
+  TQuarnCharRunLinked* marker = APara->Runs()->AddLinked(nullptr, APara);
+  marker->AddRevision(rev);
+  FS.Revisions[AStart->Id()] = marker;
+}
+
+void TQuarnDocxStoryReader::EndRevisionMove(int32_t AId, TQuarnLogPara* APara) {
+  auto it = FS.Revisions.find(AId);
+  if (it == FS.Revisions.end()) return;
+  TQuarnCharRunLinked* first = it->second;
+  FS.Revisions.erase(it);
+  first->InheritNextCHPXIfNil();
+  if (IsLastRunOf(first, APara)) return;
+  TQuarnCharRunLinked* end = first->AddNext(nullptr, APara->Runs(), APara);
+  if (first->Revision()) end->AddRevision(first->Revision()->Clone());
+}
+
+void TQuarnDocxStoryReader::DoRevisionChanges(TEG_RunLevelElts* ALevel, TQuarnLogPara* APara,
+                                              TQuarnMonoField* AField, bool& AOwns) {
+  if (!ALevel) return;
+  for (int kind = 0; kind < 4; ++kind)
+    for (TCT_RunTrackChange* change : ALevel->Changes(kind))
+      DoRevisionChange(change, kind, APara, AField, AOwns);
+}
+
+void TQuarnDocxStoryReader::DoRevisionChange(TCT_RunTrackChange* AChange, int AKind, TQuarnLogPara* APara,
+                                             TQuarnMonoField* AField, bool& AOwns) {
+  TCT_RunTrackChange* outer = FS.CurrRunTrackChange;
+  const int outerKind = FS.CurrChangeKind;
+  FS.CurrRunTrackChange = AChange;
+  FS.CurrChangeKind = AKind;
+  TEG_RunLevelElts* level = AChange->EG_ContentRunContent().RunLevelElts();
+  if (level) DoMarkup(&level->EG_RangeMarkupElements(), APara);
+  // Runs and nested changes in document order; only the innermost change marks a run.
+  TCT_R* own = nullptr;
+  for (TKIVBase* item : AChange->Order()) {
+    if (auto* r = dynamic_cast<TCT_R*>(item)) {
+      if (!r->AssignCHPX() || !own) own = r;
+      FS.CurrRunTrackChange = AChange;
+      FS.CurrChangeKind = AKind;
+      DoCharRun(r, own, APara, AField, AOwns);
+    } else if (auto* nested = dynamic_cast<TCT_RunTrackChange*>(item); nested && level) {
+      int kind = -1;
+      for (int k = 0; k < 4 && kind < 0; ++k)
+        for (TCT_RunTrackChange* c : level->Changes(k))
+          if (c == nested) kind = k;
+      if (kind >= 0) DoRevisionChange(nested, kind, APara, AField, AOwns);
+    }
+  }
+  FS.CurrRunTrackChange = outer;
+  FS.CurrChangeKind = outerKind;
+}
+
+void TQuarnDocxStoryReader::CheckRevision(TQuarnCharRun* ARun) {
+  if (!ARun || !FS.CurrRunTrackChange || !FContext.Doc || !FContext.Doc->Revision()) return;
+  static constexpr TQuarnRevisionType kinds[4] = {artInsert, artDelete, artMoveFrom, artMoveTo};
+  if (FS.CurrChangeKind < 0 || FS.CurrChangeKind > 3) return;
+  TCT_RunTrackChange* c = FS.CurrRunTrackChange;
+  ARun->AddRevision(
+      FContext.Doc->Revision()->FileAdd(c->FId, c->FDate, c->FAuthor, kinds[FS.CurrChangeKind]));
+}
+
+}  // namespace quarn

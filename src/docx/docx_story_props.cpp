@@ -1,0 +1,105 @@
+// Character, paragraph, table, row and cell properties of the story converter, through the
+// property reader, with the tracked format changes that travel with them.
+#include "docx/docx_props.h"
+#include "docx/docx_story.h"
+#include "editor/log_editor.h"
+#include "model/props/revision_data.h"
+#include "model/text/char_runs.h"
+#include "model/text/log_para.h"
+#include "model/text/tables.h"
+#include "schema/wordml/story.h"
+
+namespace quarn {
+
+namespace {
+
+int32_t FrameInt(int32_t AValue) { return AValue == KIV_NOTSET_INT ? TQuarnParaFrame::NotSet : AValue; }
+int32_t FrameEnum(uint16_t AValue) { return AValue == KIV_NOTSET_ENUM ? 0 : AValue; }
+
+template <class TRev>
+void FillRevision(TRev* ARev, int32_t AId, const UString& AAuthor, TDateTime ADate,
+                  TQuarnRevisionType AType) {
+  ARev->SetId(AId);
+  ARev->SetAuthor(AAuthor);
+  ARev->SetDate(ADate);
+  ARev->SetRevType(AType);
+}
+
+}  // namespace
+
+void TQuarnDocxStoryReader::ApplyRunProps(TCT_R* AOwnR, TQuarnCharRun* ARun) {
+  TCT_RPr* rpr = AOwnR ? AOwnR->EG_RPr().RPr() : nullptr;
+  if (!rpr || !ARun || !FContext.Props) return;
+  TQuarnCHPX* chpx = ARun->AddCHPX();
+  FContext.Props->DoCHPX(rpr, *chpx);
+  if (TCT_RPrChange* change = rpr->EG_RPrContent()->RPrChange()) {
+    auto* rev = new TQuarnRevisionDataCHPX();
+    FillRevision(rev, change->Id(), change->Author(), change->Date(), artFormatCHPX);
+    if (TCT_RPrOriginal* former = change->RPr())
+      FContext.Props->DoCHPX(former->EG_RPrBase(),
+                             *rev->AddCHPX(FContext.Doc ? FContext.Doc->MasterCHP() : nullptr));
+    chpx->AddRevision(rev);
+  }
+  // A run whose properties hold nothing carries no list; one holding only a format change
+  // keeps it, or the change would be lost.
+  if (chpx->Count() == 0) ARun->DeleteCHPX();
+}
+
+void TQuarnDocxStoryReader::ApplyParaProps(TCT_PPr* APPr, TQuarnLogPara* APara) {
+  if (!APPr || !APara) return;
+  if (FContext.Props) {
+    TQuarnPAPX* papx = APara->AddPAPX();
+    FContext.Props->DoPAPX(APPr, *papx);
+    if (TCT_PPrChange* change = APPr->PPrChange()) {
+      // The former properties inside the change are not read: the record marks the change.
+      auto* rev = new TQuarnRevisionDataPAPX();
+      FillRevision(rev, change->Id(), change->Author(), change->Date(), artFormatPAPX);
+      papx->AddRevision(rev);
+    }
+  }
+  if (TCT_FramePr* f = APPr->PPrBase()->FramePr()) {
+    // Copied as written (twentieths of a point, schema ordinals): the frame is kept for
+    // writing back, not laid out.
+    TQuarnParaFrame* frame = APara->AddFrame();
+    frame->DropCap = FrameEnum(f->DropCap());
+    frame->Lines = FrameInt(f->Lines());
+    frame->W = FrameInt(f->W());
+    frame->H = FrameInt(f->H());
+    frame->VSpace = FrameInt(f->VSpace());
+    frame->HSpace = FrameInt(f->HSpace());
+    frame->Wrap = FrameEnum(f->Wrap());
+    frame->HAnchor = FrameEnum(f->HAnchor());
+    frame->VAnchor = FrameEnum(f->VAnchor());
+    frame->X = FrameInt(f->X());
+    frame->XAlign = FrameEnum(f->XAlign());
+    frame->Y = FrameInt(f->Y());
+    frame->YAlign = FrameEnum(f->YAlign());
+    frame->HRule = FrameEnum(f->HRule());
+    frame->AnchorLock = FrameEnum(f->AnchorLock());
+  }
+}
+
+void TQuarnDocxStoryReader::ApplyTableProps(TCT_Tbl* ATbl, TQuarnTable* ATable) {
+  if (FContext.Props && ATbl->TblPr() && ATable->TAPX())
+    FContext.Props->DoTAPX(ATbl->TblPr(), *ATable->TAPX());
+}
+
+void TQuarnDocxStoryReader::ApplyRowProps(TCT_Row* ATr, TQuarnTableRow* ARow) {
+  TCT_TblPrEx* ex = ATr->TblPrEx();
+  TCT_TblBorders* b = ex ? ex->TblBorders() : nullptr;
+  if (!b || !FContext.Props) return;
+  TQuarnTableRowProps* props = ARow->AddProps();
+  TQuarnDocxPropReader& p = *FContext.Props;
+  if (b->Left()) p.DoBorder(b->Left(), *props->AddBorderLeft());
+  if (b->Top()) p.DoBorder(b->Top(), *props->AddBorderTop());
+  if (b->Right()) p.DoBorder(b->Right(), *props->AddBorderRight());
+  if (b->Bottom()) p.DoBorder(b->Bottom(), *props->AddBorderBottom());
+  if (b->InsideH()) p.DoBorder(b->InsideH(), *props->AddBorderInsideH());
+  if (b->InsideV()) p.DoBorder(b->InsideV(), *props->AddBorderInsideV());
+}
+
+void TQuarnDocxStoryReader::ApplyCellProps(TCT_TcPr* ATcPr, TQuarnTableCell* ACell) {
+  if (FContext.Props && ACell->Props()) FContext.Props->DoCellProps(ATcPr, *ACell->Props());
+}
+
+}  // namespace quarn

@@ -1,0 +1,183 @@
+// Tables of the DOCX story converter: rows with their heights, cells with their paragraphs,
+// merges, spans and alignment, and the markup and content controls standing between them.
+#include <algorithm>
+
+#include "docx/docx_story.h"
+#include "editor/log_editor.h"
+#include "model/text/char_runs.h"
+#include "model/text/log_para.h"
+#include "model/text/log_paras.h"
+#include "model/text/tables.h"
+#include "schema/wordml/story.h"
+
+namespace quarn {
+
+namespace {
+
+// The most columns one cell may span: a file's own grid is bounded only by its size.
+constexpr int32_t kMaxGridSpan = 1000;
+
+// The conditional-format word written as a string of binary digits.
+uint16_t BinaryWord(const UString& AText) {
+  uint32_t v = 0;
+  for (UChar c : AText) {
+    if (c != u'0' && c != u'1') break;
+    v = ((v << 1) | uint32_t(c - u'0')) & 0xFFFF;
+  }
+  return uint16_t(v);
+}
+
+TQuarnLogPara* LastParaOfCell(TQuarnTableCell* ACell) {
+  if (!ACell || ACell->Paras()->Empty()) return nullptr;
+  TQuarnLogParaItem* last = ACell->Paras()->_Last();
+  return last->Type_() == alptPara ? last->AsPara() : last->AsTable()->LastPara();
+}
+
+}  // namespace
+
+void TQuarnDocxStoryReader::DoTable(TCT_Tbl* ATbl, TQuarnLogParas& AParas) {
+  TQuarnTable* table = AParas.AddTable();
+  ApplyTableProps(ATbl, table);
+  int32_t gridCols = 0;
+  if (TCT_TblGridBase* grid = ATbl->TblGrid()) gridCols = grid->GridColKivList()->Count();
+  DoRowContents(ATbl->Rows(), table, gridCols);
+  if (table->Rows()->Count() == 0) {
+    Warn(u"Table without rows dropped");
+    AParas.Delete(table->Index());
+    return;
+  }
+  // A merge root with no continuation below it is a plain cell.
+  for (int32_t r = 0; r < table->Rows()->Count(); ++r) {
+    TQuarnTableRow* row = table->Rows()->Items(r);
+    TQuarnTableRow* down = r + 1 < table->Rows()->Count() ? table->Rows()->Items(r + 1) : nullptr;
+    for (TQuarnTableCell* c : *row) {
+      TQuarnTableCell* below = down && c->Index() < down->Count() ? down->Items(c->Index()) : nullptr;
+      if (c->GetMergedRoot() && !(below && below->GetMerged())) c->SetMergedRoot(false);
+    }
+  }
+}
+
+void TQuarnDocxStoryReader::DoRowContents(TCT_RowContents& ARows, TQuarnTable* ATable, int32_t AGridCols) {
+  for (int32_t i = 0; i < ARows.Count(); ++i) {
+    TCT_RowContent* item = ARows.GetItems(i);
+    if (TCT_Row* tr = item->Tr()) {
+      DoRow(tr, ATable, AGridCols);
+    } else if (TCT_SdtRow* sdt = item->Sdt()) {
+      // Rows inside a row-level content control are rows of the table.
+      if (TCT_SdtContentRow* content = sdt->SdtContent()) DoRowContents(content->Items(), ATable, AGridCols);
+    } else if (TEG_RunLevelElts* level = item->EG_RunLevelElts()) {
+      DoBetweenCells(level,
+                     ATable->Rows()->Last() ? LastParaOfCell(ATable->Rows()->Last()->Last()) : nullptr);
+    }
+  }
+}
+
+// Markup between rows or cells: ends close at the paragraph read last, starts wait for the next
+// cell's first paragraph, permissions end (those spanning columns need no paragraph).
+void TQuarnDocxStoryReader::DoBetweenCells(TEG_RunLevelElts* ALevel, TQuarnLogPara* ALastPara) {
+  DoPermissions(ALevel, ALastPara);
+  TEG_RangeMarkupElements* group = &ALevel->EG_RangeMarkupElements();
+  DoMarkupEnd(group, ALastPara);
+  if (!group->IsBegin()) return;
+  if (ALastPara)
+    DoMarkupBegin(group, ALastPara);
+  else if (!FS.PendingMarkup)
+    FS.PendingMarkup = group;
+}
+
+void TQuarnDocxStoryReader::DoRow(TCT_Row* ATr, TQuarnTable* ATable, int32_t AGridCols) {
+  TQuarnTableRow* row = ATable->Add();
+  ApplyRowProps(ATr, row);
+  if (TCT_TrPr* trPr = ATr->TrPr()) {
+    if (TCT_Height* h = trPr->TrHeight(); h && h->Val() != KIV_NOTSET_INT)
+      row->SetHeight(std::clamp(h->Val() / 20.0, 0.0, 1584.0));
+    if (TCT_Cnf* cnf = trPr->CnfStyle()) row->SetCnfStyle(BinaryWord(cnf->Val()));
+  }
+  int32_t usedCols = 0;
+  DoCellContents(ATr->Cells(), ATable, row, AGridCols, usedCols);
+  if (row->Count() == 0) {
+    // Nothing can stand in a row without cells; permissions over its columns go with it.
+    for (auto it = FS.Permissions.begin(); it != FS.Permissions.end();)
+      it = !it->second.Marker && it->second.Cells.Row == row ? FS.Permissions.erase(it) : std::next(it);
+    Warn(u"Table row without cells dropped");
+    ATable->Rows()->Delete(row->Index());
+  }
+}
+
+void TQuarnDocxStoryReader::DoCellContents(TCT_CellContents& ACells, TQuarnTable* ATable,
+                                           TQuarnTableRow* ARow, int32_t AGridCols, int32_t& AUsedCols) {
+  for (int32_t i = 0; i < ACells.Count(); ++i) {
+    TKIVBase* item = ACells.GetItems(i);
+    if (auto* tc = dynamic_cast<TCT_Tc*>(item)) {
+      TQuarnTableCell* cell = ARow->Add();
+      DoCell(tc, ATable, ARow, cell, AGridCols, AUsedCols);
+    } else if (auto* sdt = dynamic_cast<TCT_SdtCell*>(item)) {
+      // Cells inside a cell-level content control stand in the row with the plain ones.
+      if (TCT_SdtContentCell* content = sdt->SdtContent())
+        DoCellContents(content->Items(), ATable, ARow, AGridCols, AUsedCols);
+    } else if (auto* markup = dynamic_cast<TEG_RunLevelEltsItem*>(item)) {
+      DoBetweenCells(&markup->Group(), LastParaOfCell(ARow->Last()));
+    }
+    // Cell-level custom XML is kept by the schema model and not read.
+  }
+}
+
+void TQuarnDocxStoryReader::DoCell(TCT_Tc* ATc, TQuarnTable* /*ATable*/, TQuarnTableRow* ARow,
+                                   TQuarnTableCell* ACell, int32_t AGridCols, int32_t& AUsedCols) {
+  DoBlocks(ATc->BlockContents(), *ACell->Paras(), nullptr);
+  // Every cell keeps a paragraph to hold the caret.
+  if (ACell->Paras()->Empty()) ACell->Paras()->_Add()->Runs()->Add();
+  if (FS.PendingMarkup) DoMarkupBegin(nullptr, ACell->Paras()->First());
+  TCT_TcPr* tcPr = ATc->TcPr();
+  int32_t span = 1;
+  if (tcPr) {
+    if (TCT_TblWidth* w = tcPr->TcW(); w && w->W() != KIV_NOTSET_INT)
+      ACell->SetWidth(std::clamp(w->W() / 20.0, 0.0, 31680.0));
+    if (TCT_VMerge* vm = tcPr->VMerge()) {
+      if (vm->Val() == stmRestart) {
+        ACell->SetMergedRoot(true);
+      } else {
+        // A continuation covers the cell above at the same index; with nothing there to
+        // continue (first row, shorter row, a cell outside any merge) it is a plain cell.
+        TQuarnTableRow* up = ARow->PrevRow();
+        TQuarnTableCell* above = up && ACell->Index() < up->Count() ? up->Items(ACell->Index()) : nullptr;
+        if (above && (above->GetMergedRoot() || above->GetMerged())) {
+          above->SetMergedLast(false);
+          ACell->SetMerged(true);
+          ACell->SetMergedLast(true);
+        } else {
+          Warn(u"Vertical merge without a cell above to continue read as a plain cell");
+        }
+      }
+    }
+    if (TCT_DecimalNumber* gs = tcPr->GridSpan(); gs && gs->Val() != KIV_NOTSET_INT) {
+      span = std::clamp(gs->Val(), 1, kMaxGridSpan);
+      if (AGridCols > 0) span = std::min(span, std::max(1, AGridCols - AUsedCols));
+      if (span != gs->Val()) Warn(u"Cell span out of range clamped");
+      ACell->SetGridSpan(span);
+    }
+    if (TCT_VerticalJc* va = tcPr->VAlign()) {
+      switch (va->Val()) {
+        case stvjTop:
+          ACell->SetAlignVert(atcavTop);
+          break;
+        case stvjCenter:
+          ACell->SetAlignVert(atcavCenter);
+          break;
+        case stvjBottom:
+          ACell->SetAlignVert(atcavBottom);
+          break;
+        case stvjBoth:
+          ACell->SetAlignVert(atcavBoth);
+          break;
+        default:
+          break;
+      }
+    }
+    if (TCT_Cnf* cnf = tcPr->CnfStyle()) ACell->SetCnfStyle(BinaryWord(cnf->Val()));
+    ApplyCellProps(tcPr, ACell);
+  }
+  AUsedCols += span;
+}
+
+}  // namespace quarn

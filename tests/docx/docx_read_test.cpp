@@ -1,0 +1,488 @@
+#include "docx/docx_read.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "base/exception.h"
+#include "docx/docx_install.h"
+#include "editor/log_editor.h"
+#include "model/core/quarn_errors.h"
+#include "model/fields/fields.h"
+#include "model/graphics/pictures.h"
+#include "model/props/chp.h"
+#include "model/props/numbering.h"
+#include "model/props/pap.h"
+#include "model/props/sep.h"
+#include "model/props/styles.h"
+#include "model/text/log_para.h"
+#include "model/text/log_paras.h"
+#include "model/text/tables.h"
+#include "schema/wordml/frame.h"
+#include "support/docx_package.h"
+#include "support/model_invariants.h"
+#include "support/test_data.h"
+#include "support/ustring_printer.h"
+
+namespace quarn {
+namespace {
+
+using docxtest::DocumentXml;
+using docxtest::DocxPackage;
+using docxtest::Para;
+using docxtest::WordXml;
+using testing_support::ModelInvariants;
+
+struct Doc {
+  TQuarnErrorManager Errors;
+  TQuarnLogDocEditor Editor{aldtMain, &Errors, nullptr};
+
+  void Load(const std::string& ABytes) {
+    TBytesStream s(ABytes);
+    TQuarnReadDOCX reader(Editor);
+    reader.LoadFromStream(s);
+  }
+};
+
+UString Text(TQuarnLogDocEditor* ADoc) {
+  if (!ADoc) return u"<none>";
+  TStringList lines;
+  ADoc->Paras()->GetStrings(lines);
+  UString s;
+  for (const UString& l : lines) s += l + u"|";
+  return s;
+}
+
+std::string HdrRef(const char* AKind, const char* AId, bool AHeader = true) {
+  return std::string("<w:") + (AHeader ? "headerReference" : "footerReference") + " w:type=\"" + AKind +
+         "\" r:id=\"" + AId + "\"/>";
+}
+
+TEST(DocxReadSections, PageLayoutHeadersAndFooters) {
+  // The final section sets every size; the break before it leaves its height and left margin
+  // out, which then come from the final (master) section.
+  std::string breakSect = "<w:p><w:pPr><w:sectPr>" + HdrRef("default", "rH2") + HdrRef("first", "rEmpty") +
+                          "<w:type w:val=\"continuous\"/><w:pgSz w:w=\"16838\"/>"
+                          "<w:pgMar w:top=\"-1440\" w:right=\"720\" w:bottom=\"1440\" w:header=\"300\" "
+                          "w:footer=\"300\" w:gutter=\"0\"/><w:cols w:num=\"2\" w:space=\"720\"/>"
+                          "</w:sectPr></w:pPr><w:r><w:t>First</w:t></w:r></w:p>";
+  std::string finalSect =
+      "<w:sectPr>" + HdrRef("default", "rH1") + HdrRef("even", "rH3") + HdrRef("default", "rF1", false) +
+      "<w:pgSz w:w=\"12240\" w:h=\"15840\"/><w:pgMar w:top=\"1000\" w:right=\"1100\" "
+      "w:bottom=\"1200\" w:left=\"1300\" w:header=\"700\" w:footer=\"720\" w:gutter=\"20\"/>"
+      "<w:titlePg/></w:sectPr>";
+  DocxPackage pkg(DocumentXml(breakSect + Para("Second"), finalSect));
+  pkg.Word("header", "rH1", "header1.xml", WordXml("w:hdr", Para("Final header")))
+      .Word("header", "rH2", "header2.xml", WordXml("w:hdr", Para("Break header")))
+      .Word("header", "rH3", "header3.xml", WordXml("w:hdr", Para("Even header")))
+      .Word("header", "rEmpty", "header4.xml", WordXml("w:hdr", "<w:p/>"))
+      .Word("footer", "rF1", "footer1.xml", WordXml("w:ftr", Para("Footer")));
+  Doc d;
+  d.Load(pkg.Build());
+  TQuarnLogDocEditor& doc = d.Editor;
+  TQuarnSEP* master = doc.SEP();
+  EXPECT_DOUBLE_EQ(master->PageWidth(), 612);
+  EXPECT_DOUBLE_EQ(master->PageHeight(), 792);
+  EXPECT_DOUBLE_EQ(master->MargTop(), 50);
+  EXPECT_DOUBLE_EQ(master->MargLeft(), 65);
+  EXPECT_DOUBLE_EQ(master->MargHeader(), 35);
+  EXPECT_DOUBLE_EQ(master->Gutter(), 1);
+  EXPECT_TRUE(master->TitlePg());
+  EXPECT_EQ(master->Cols()->Count(), 0);
+
+  ASSERT_EQ(doc.Paras()->Count(), 2);
+  TQuarnSEP* brk = doc.Paras()->Items(0)->AsPara()->SEP();
+  ASSERT_NE(brk, nullptr);
+  EXPECT_EQ(brk->Type_(), astContinous);
+  EXPECT_DOUBLE_EQ(brk->PageWidth(), 841.9);
+  EXPECT_DOUBLE_EQ(brk->PageHeight(), 792);  // the master's: no absurd page from a missing attribute
+  EXPECT_DOUBLE_EQ(brk->MargLeft(), 65);
+  EXPECT_DOUBLE_EQ(brk->MargTop(), 72);  // a negative top margin is the same distance
+  EXPECT_EQ(brk->Cols()->Count(), 2);
+
+  // The final section's headers are read first, then the break's: the later default wins.
+  EXPECT_EQ(Text(doc.Headers()->Default_()), u"Break header|");
+  EXPECT_EQ(Text(doc.Headers()->Even()), u"Even header|");
+  EXPECT_EQ(doc.Headers()->First(), nullptr);  // only an empty paragraph
+  EXPECT_EQ(Text(doc.Footers()->Default_()), u"Footer|");
+  EXPECT_TRUE(ModelInvariants(doc.Paras()));
+  EXPECT_TRUE(ModelInvariants(doc.Headers()->Default_()->Paras()));
+}
+
+TEST(DocxReadSections, AlwaysDefaultHeadersTakeEveryKind) {
+  std::string sect = "<w:sectPr>" + HdrRef("first", "rH1") + "</w:sectPr>";
+  DocxPackage pkg(DocumentXml(Para("x"), sect));
+  pkg.Word("header", "rH1", "header1.xml", WordXml("w:hdr", Para("Title page")));
+  Doc d;
+  d.Editor.DOP()->SetDefaultHdrsFtrs(true);
+  d.Load(pkg.Build());
+  EXPECT_EQ(d.Editor.Headers()->First(), nullptr);
+  EXPECT_EQ(Text(d.Editor.Headers()->Default_()), u"Title page|");
+}
+
+TEST(DocxReadSections, AbsurdSizesStayInRange) {
+  std::string sect =
+      "<w:sectPr><w:pgSz w:w=\"2147483000\" w:h=\"-5\"/>"
+      "<w:pgMar w:left=\"2147483000\" w:top=\"0\"/><w:cols w:num=\"100000\" w:space=\"-99\"/></w:sectPr>";
+  Doc d;
+  d.Load(DocxPackage(DocumentXml(Para("x"), sect)).Build());
+  TQuarnSEP* s = d.Editor.SEP();
+  EXPECT_GT(s->PageWidth(), 0);
+  EXPECT_LT(s->PageWidth(), 100000);
+  EXPECT_GT(s->PageHeight(), 0);
+  EXPECT_LT(s->MargLeft(), 100000);
+  EXPECT_LE(s->Cols()->Count(), 100);
+}
+
+// --- list definitions ----------------------------------------------------------------------------
+
+std::string Lvl(int AIlvl, const char* AFmt, const char* AText = "%1.", const char* AExtra = "") {
+  return "<w:lvl w:ilvl=\"" + std::to_string(AIlvl) + "\"><w:start w:val=\"3\"/><w:numFmt w:val=\"" + AFmt +
+         "\"/><w:lvlText w:val=\"" + AText + "\"/>" + AExtra + "</w:lvl>";
+}
+
+TEST(DocxReadNumbering, LevelsFormatsAndSharedDefinitions) {
+  std::string xml =
+      // Out of order: level 2 first creates levels 0 to 2, the later level 0 is ignored.
+      "<w:abstractNum w:abstractNumId=\"7\">" + Lvl(2, "decimalZero") + Lvl(0, "upperRoman") +
+      "</w:abstractNum>" + "<w:abstractNum w:abstractNumId=\"8\">" +
+      Lvl(0, "bullet", "o", "<w:lvlJc w:val=\"center\"/><w:suff w:val=\"space\"/>") +
+      Lvl(2000000000, "lowerLetter") + Lvl(-1, "lowerLetter") + "</w:abstractNum>" +
+      "<w:abstractNum w:abstractNumId=\"9\">" + Lvl(0, "none") + Lvl(1, "ordinal") + "</w:abstractNum>" +
+      // A second definition under a taken id adds nothing to the levels the first defined.
+      "<w:abstractNum w:abstractNumId=\"7\">" + Lvl(2, "bullet") + "</w:abstractNum>" +
+      "<w:num w:numId=\"1\"><w:abstractNumId w:val=\"7\"/></w:num>"
+      "<w:num w:numId=\"2\"><w:abstractNumId w:val=\"7\"/></w:num>"
+      "<w:num w:numId=\"3\"><w:abstractNumId w:val=\"8\"/></w:num>"
+      "<w:num w:numId=\"4\"><w:abstractNumId w:val=\"9\"/></w:num>"
+      "<w:num w:numId=\"5\"><w:abstractNumId w:val=\"404\"/></w:num>"
+      "<w:num w:numId=\"3\"><w:abstractNumId w:val=\"9\"/></w:num>";
+  DocxPackage pkg(DocumentXml(Para("x")));
+  pkg.Word("numbering", "rN", "numbering.xml", WordXml("w:numbering", xml));
+  Doc d;
+  d.Load(pkg.Build());
+  TQuarnNumberings& n = *d.Editor.Numberings();
+  // Two w:num on one definition share one model list.
+  ASSERT_NE(n.FindList(7), nullptr);
+  EXPECT_EQ(n.FindList(7)->Count(), 3);
+  TQuarnNumbering* zero = n.Find(7, 2);
+  EXPECT_EQ(zero->Style(), anstDecimal);
+  EXPECT_EQ(zero->StyleEx(), anstxDecimalZero);
+  EXPECT_EQ(zero->StartVal(), 3);
+  EXPECT_NE(n.Find(7, 0)->Style(), anstUpperRoman);
+
+  TQuarnNumbering* bullet = n.Find(8, 0);
+  EXPECT_EQ(bullet->Style(), anstBullet);
+  EXPECT_EQ(bullet->Text(), u"o");
+  EXPECT_EQ(bullet->Align(), oqptaCenter);
+  EXPECT_EQ(bullet->Suffix(), 1);
+  // A level far outside 0..8 (or negative) defines nothing; the model does not clamp it to 8.
+  EXPECT_EQ(n.FindList(8)->Count(), 1);
+
+  EXPECT_EQ(n.Find(9, 0)->StyleEx(), anstxNone);
+  EXPECT_EQ(n.Find(9, 1)->StyleEx(), anstxNone);  // "ordinal" keeps the style it had
+  EXPECT_EQ(n.FindList(404), nullptr);
+}
+
+TEST(DocxReadNumbering, PictureBulletsByTheirIds) {
+  std::string xml =
+      "<w:numPicBullet w:numPicBulletId=\"4\"><w:pict><v:shape xmlns:v=\"urn:schemas-microsoft-com:vml\">"
+      "<v:imagedata r:id=\"rPic\"/></v:shape></w:pict></w:numPicBullet>"
+      "<w:abstractNum w:abstractNumId=\"1\">" +
+      Lvl(0, "bullet", "o", "<w:lvlPicBulletId w:val=\"4\"/>") +
+      Lvl(1, "bullet", "o", "<w:lvlPicBulletId w:val=\"5\"/>") +
+      "</w:abstractNum><w:num w:numId=\"1\"><w:abstractNumId w:val=\"1\"/></w:num>";
+  DocxPackage pkg(DocumentXml(Para("x")));
+  pkg.Word("numbering", "rN", "numbering.xml", WordXml("w:numbering", xml))
+      .Add("word/media/bullet.png", docxtest::TinyPng())
+      .Rel("word/numbering.xml", "rPic", "image", "media/bullet.png");
+  Doc d;
+  d.Load(pkg.Build());
+  TQuarnNumbering* withPicture = d.Editor.Numberings()->Find(1, 0);
+  ASSERT_NE(withPicture, nullptr);
+  EXPECT_NE(withPicture->Picture(), nullptr);
+  EXPECT_EQ(withPicture->Picture(), d.Editor.Numberings()->PictBullets()->FindByRId(u"rPic"));
+  EXPECT_EQ(d.Editor.Numberings()->Find(1, 1)->Picture(), nullptr);  // no bullet of that id
+}
+
+// --- notes and comments --------------------------------------------------------------------------
+
+std::string Note(const char* ATag, int AId, const char* AType, const std::string& AText) {
+  return std::string("<w:") + ATag + " w:id=\"" + std::to_string(AId) + "\"" +
+         (AType ? std::string(" w:type=\"") + AType + "\"" : "") + ">" + Para(AText) + "</w:" + ATag + ">";
+}
+
+TEST(DocxReadNotes, NormalNotesOnlyAndCommentLines) {
+  std::string separators =
+      Note("w:footnote", -1, "separator", "") + Note("w:footnote", 0, "continuationSeparator", "");
+  DocxPackage pkg(DocumentXml(Para("x")));
+  pkg.Word("footnotes", "rF", "footnotes.xml",
+           WordXml("w:footnotes", separators + Note("w:footnote", 1, nullptr, "one") +
+                                      Note("w:footnote", 5, "normal", "five")))
+      .Word("endnotes", "rE", "endnotes.xml", WordXml("w:endnotes", Note("w:endnote", -1, "separator", "")))
+      .Word("comments", "rC", "comments.xml",
+            WordXml("w:comments", "<w:comment w:id=\"3\" w:author=\"A\"><w:p/>" + Para("line one") +
+                                      Para("line two") + "</w:comment>"));
+  Doc d;
+  TQuarnReadDOCX reader(d.Editor);
+  TBytesStream s(pkg.Build());
+  reader.LoadFromStream(s);
+  TQuarnFootnotesList& notes = *d.Editor.FootnotesList();
+  ASSERT_EQ(notes.Count(), 2);
+  EXPECT_EQ(notes[0]->FileId(), 1);
+  EXPECT_EQ(notes[1]->FileId(), 5);
+  EXPECT_EQ(d.Editor.EndnotesList()->Count(), 0);
+  EXPECT_EQ(Text(d.Editor.Footnotes()), u"one|five|");
+  const TStringList* lines = reader.CommentLines(3);
+  ASSERT_NE(lines, nullptr);
+  ASSERT_EQ(lines->Count(), 2);
+  EXPECT_EQ(lines->Strings(0), u"line one");
+  EXPECT_EQ(lines->Strings(1), u"line two");
+  EXPECT_EQ(reader.CommentLines(4), nullptr);
+}
+
+// --- document-wide values ------------------------------------------------------------------------
+
+TEST(DocxReadDocument, ThemePropertiesTrackingAndMasters) {
+  DocxPackage pkg(DocumentXml(Para("x")));
+  pkg.Add("word/theme/theme1.xml",
+          "<a:theme xmlns:a=\"urn:a\"><a:themeElements><a:fontScheme><a:majorFont><a:latin "
+          "typeface=\"Major\"/>"
+          "</a:majorFont><a:minorFont><a:latin "
+          "typeface=\"Minor\"/></a:minorFont></a:fontScheme></a:themeElements>"
+          "</a:theme>",
+          "application/vnd.openxmlformats-officedocument.theme+xml")
+      .Rel("word/document.xml", "rT", "theme", "theme/theme1.xml")
+      .Word("settings", "rS", "settings.xml", WordXml("w:settings", "<w:trackRevisions/>"))
+      .Add("docProps/core.xml",
+           "<cp:coreProperties xmlns:cp=\"urn:cp\" xmlns:dc=\"urn:dc\" xmlns:dcterms=\"urn:t\">"
+           "<dc:title>T\u00edtulo</dc:title><dc:creator>Ann</dc:creator><cp:keywords>k</cp:keywords>"
+           "<dcterms:created>2021-03-04T05:06:07Z</dcterms:created><dcterms:modified>yesterday</"
+           "dcterms:modified>"
+           "</cp:coreProperties>")
+      .Rel("", "rCore", "core-properties", "docProps/core.xml")
+      .Add("docProps/app.xml",
+           "<Properties xmlns=\"urn:app\"><Company>Acme</Company><AppVersion>1.0</AppVersion></Properties>")
+      .Rel("", "rApp", "extended-properties", "docProps/app.xml");
+  Doc d;
+  d.Load(pkg.Build());
+  EXPECT_EQ(d.Editor.Styles()->MajorFont(), u"Major");
+  EXPECT_EQ(d.Editor.Styles()->MinorFont(), u"Minor");
+  EXPECT_TRUE(d.Editor.Revision()->TrackChanges());
+  TQuarnDocumentProperties& p = *d.Editor.DocumentProps();
+  EXPECT_EQ(p.Title(), u"T\u00edtulo");
+  EXPECT_EQ(p.Author(), u"Ann");
+  EXPECT_EQ(p.Tags(), u"k");
+  EXPECT_EQ(p.Company(), u"Acme");
+  EXPECT_EQ(p.AppVersion(), u"1.0");
+  // ISO text is read as ISO whatever the locale; text that is no date is no date of 1899.
+  EXPECT_DOUBLE_EQ(p.Created(), EncodeDateTime(2021, 3, 4, 5, 6, 7, 0));
+  EXPECT_NE(p.LastModified(), 0);
+  // Without a styles part the masters keep their cleared values.
+  EXPECT_EQ(d.Editor.GetMasterCHP()->FontName(), u"Arial");
+  EXPECT_DOUBLE_EQ(d.Editor.GetMasterCHP()->Size(), 10);
+}
+
+// --- failures ------------------------------------------------------------------------------------
+
+TEST(DocxReadFailures, UpdateEndsAndModelHoldsOnEveryPath) {
+  // A header reference naming a footer part fails inside the conversion; a broken package
+  // fails before it.
+  std::string sect = "<w:sectPr>" + HdrRef("default", "rF") + "</w:sectPr>";
+  DocxPackage wrongRef(DocumentXml(Para("x"), sect));
+  wrongRef.Word("footer", "rF", "footer1.xml", WordXml("w:ftr", Para("f")));
+  const std::string wrongRefBytes = wrongRef.Build(), broken = "not a package";
+  for (const std::string* b : {&wrongRefBytes, &broken}) {
+    const std::string& bytes = *b;
+    Doc d;
+    d.Editor.Paras()->_Add()->Runs()->Add();  // the editor's one empty paragraph
+    d.Editor.SetDirty(false);
+    EXPECT_THROW(d.Load(bytes), Exception);
+    EXPECT_FALSE(d.Editor.Paras()->Updating());
+    EXPECT_EQ(d.Editor.Dirty(), &bytes == &wrongRefBytes);
+    EXPECT_TRUE(ModelInvariants(d.Editor.Paras()));
+  }
+}
+
+TEST(DocxReadFailures, DanglingReferencesAreSkippedWithWarnings) {
+  std::string sect =
+      "<w:sectPr>" + HdrRef("default", "rNone") + HdrRef("default", "rGone", false) + "</w:sectPr>";
+  DocxPackage pkg(
+      DocumentXml("<w:p><w:pPr><w:pStyle w:val=\"Nope\"/><w:numPr><w:numId w:val=\"9\"/></w:numPr></w:pPr>"
+                  "<w:r><w:t>x</w:t></w:r></w:p>",
+                  sect));
+  pkg.Rel("word/document.xml", "rGone", "footer", "gone.xml");
+  Doc d;
+  TQuarnReadDOCX reader(d.Editor);
+  TBytesStream s(pkg.Build());
+  reader.LoadFromStream(s);
+  EXPECT_EQ(d.Editor.Headers()->Default_(), nullptr);
+  EXPECT_EQ(d.Editor.Footers()->Default_(), nullptr);
+  EXPECT_GE(reader.Warnings().Count(), 2);
+  EXPECT_EQ(Text(&d.Editor), u"x|");
+}
+
+// --- whole loads of files from independent producers ----------------------------------------------
+
+// Our default header or footer: the final section's reference is read first, then each section
+// break's in order, and a later one of a kind replaces an earlier one.
+std::string ExpectedHeaderText(const std::vector<std::vector<std::string>>& ASections, size_t AColumn) {
+  std::string text;
+  for (size_t i = 0; i + 1 < ASections.size(); ++i)
+    if (ASections[i].size() > AColumn && !ASections[i][AColumn].empty()) text = ASections[i][AColumn];
+  if (text.empty() && !ASections.empty() && ASections.back().size() > AColumn)
+    text = ASections.back()[AColumn];
+  return text;
+}
+
+std::string StoryText(TQuarnLogDocEditor* ADoc) {
+  if (!ADoc) return std::string();
+  TStringList lines;
+  ADoc->Paras()->GetStrings(lines);
+  std::string s;
+  for (const UString& l : lines) s += (s.empty() ? "" : "\\n") + Utf16ToUtf8(l);
+  return s;
+}
+
+double Num(const std::string& AText) { return std::stod(AText); }
+
+TEST(DocxReadFixtures, WholeLoadAgreesWithIndependentReaders) {
+  const char* kFixtures[] = {"lo_lists_columns_landscape_tabs", "lo_notes_comments_bookmarks_fields_tracking",
+                             "pandoc_headings_lists_notes_links_table", "pydocx_sections_headers_table",
+                             "pydocx_styles_runs_hyperlink"};
+  for (const char* name : kFixtures) {
+    SCOPED_TRACE(name);
+    Doc d;
+    TQuarnReadDOCX reader(d.Editor);
+    reader.LoadFromFile(Utf8ToUtf16(::TestDataPath(std::string("docx/") + name + ".docx")));
+    TQuarnLogDocEditor& doc = d.Editor;
+    EXPECT_TRUE(ModelInvariants(doc.Paras()));
+    // The sections in document order: the breaks, then the document's own.
+    std::vector<TQuarnSEP*> seps;
+    int32_t tables = 0;
+    for (int32_t i = 0; i < doc.Paras()->Count(); ++i) {
+      TQuarnLogParaItem* it = doc.Paras()->Items(i);
+      if (it->Type_() != alptPara) {
+        ++tables;
+        continue;
+      }
+      if (it->AsPara()->SEP()) seps.push_back(it->AsPara()->SEP());
+    }
+    seps.push_back(doc.SEP());
+    std::vector<std::vector<std::string>> sections;
+    std::map<std::string, std::string> core;
+    std::set<int32_t> usedAbstracts;
+    const auto rows = ::ReadTsvRows(std::string("docx/") + name + ".expected.tsv");
+    for (const auto& r : rows)
+      if (r[0] == "num") usedAbstracts.insert(std::stoi(r[2]));
+    for (const auto& r : rows) {
+      const std::string& kind = r[0];
+      auto col = [&r](size_t i) { return i < r.size() ? r[i] : std::string(); };
+      if (kind == "section") {
+        SCOPED_TRACE("section " + r[1]);
+        sections.push_back(std::vector<std::string>(r.begin() + 2, r.end()));
+        size_t i = static_cast<size_t>(std::stoi(r[1]));
+        ASSERT_LT(i, seps.size());
+        TQuarnSEP* sep = seps[i];
+        const double values[] = {sep->PageWidth(), sep->PageHeight(), sep->MargLeft(),
+                                 sep->MargRight(), sep->MargTop(),    sep->MargBottom()};
+        for (size_t k = 0; k < 6; ++k) {
+          if (!col(3 + k).empty()) {
+            EXPECT_NEAR(values[k], Num(col(3 + k)), 0.01) << "column " << 3 + k;
+          }
+        }
+        if (!col(3).empty()) {
+          EXPECT_EQ(sep->Landscape(), col(2) == "landscape");
+        }
+      } else if (kind == "setting" && col(1) == "defaultTabStop") {
+        EXPECT_DOUBLE_EQ(doc.DOP()->TabWidth(), Num(col(2)) / 20);
+      } else if (kind == "setting" && col(1) == "trackRevisions") {
+        EXPECT_EQ(doc.Revision()->TrackChanges(), col(2) == "1");
+      } else if (kind == "setting" && col(1) == "documentProtection") {
+        EXPECT_EQ(doc.DOP()->Protection()->Editing(), col(2) == "forms" ? adpeForms : adpeReadOnly);
+      } else if (kind == "core") {
+        core[col(1)] = col(2);
+      } else if (kind == "numbering" && usedAbstracts.count(std::stoi(col(1)))) {
+        SCOPED_TRACE("list " + col(1) + " level " + col(2));
+        TQuarnNumbering* level = doc.Numberings()->Find(std::stoi(col(1)), std::stoi(col(2)));
+        ASSERT_NE(level, nullptr);
+        const std::string& format = col(3);
+        if (format == "bullet") {
+          EXPECT_EQ(level->Style(), anstBullet);
+        } else if (format == "lowerLetter") {
+          EXPECT_EQ(level->Style(), anstLowerLetter);
+        } else if (format == "decimal") {
+          EXPECT_EQ(level->Style(), anstDecimal);
+          EXPECT_EQ(level->StyleEx(), anstxNone);
+        } else if (format == "none") {
+          EXPECT_EQ(level->StyleEx(), anstxNone);
+        }
+        if (format != "bullet" && format != "none") {
+          EXPECT_EQ(Utf16ToUtf8(level->Text()), col(4));
+        }
+        if (!col(5).empty()) {
+          EXPECT_EQ(level->StartVal(), std::stoi(col(5)));
+        }
+      } else if (kind == "count") {
+        const std::string& what = col(1);
+        const int32_t n = std::stoi(col(2));
+        if (what == "sections") {
+          EXPECT_EQ(static_cast<int32_t>(seps.size()), n);
+        }
+        if (what == "footnotes") {
+          EXPECT_EQ(doc.FootnotesList()->Count(), n);
+        }
+        if (what == "endnotes") {
+          EXPECT_EQ(doc.EndnotesList()->Count(), n);
+        }
+        if (what == "tables") {
+          EXPECT_EQ(tables, n);
+        }
+      }
+    }
+    EXPECT_EQ(StoryText(doc.Headers()->Default_()), ExpectedHeaderText(sections, 7));
+    EXPECT_EQ(StoryText(doc.Footers()->Default_()), ExpectedHeaderText(sections, 8));
+    TQuarnDocumentProperties& props = *doc.DocumentProps();
+    if (core.count("title")) {
+      EXPECT_EQ(Utf16ToUtf8(props.Title()), core["title"]);
+    }
+    if (core.count("author")) {
+      EXPECT_EQ(Utf16ToUtf8(props.Author()), core["author"]);
+    }
+    for (auto [key, value] : {std::pair{"created", props.Created()}, {"modified", props.LastModified()}}) {
+      if (!core.count(key)) continue;
+      TDateTime expected = 0;
+      ASSERT_TRUE(ReadWordDateTime(Utf8ToUtf16(core[key]), expected));
+      EXPECT_NEAR(value, expected, 1e-6) << key;
+    }
+  }
+}
+
+// --- registration --------------------------------------------------------------------------------
+
+TEST(DocxReadSeam, RegisteredReaderLoadsEditableDocuments) {
+  // The suite runs under the start-up, which installs the reader.
+  std::string sect = "<w:sectPr>" + HdrRef("default", "rMissing") + "</w:sectPr>";
+  std::string bytes = DocxPackage(DocumentXml(Para("Seam"), sect)).Build();
+  Doc d;
+  std::unique_ptr<TQuarnDocumentReader> r = QuarnCreateReader(aftDOCX, &d.Editor);
+  ASSERT_NE(r, nullptr);
+  TBytesStream s(bytes);
+  r->LoadFromStream(s, false);
+  EXPECT_EQ(Text(&d.Editor), u"Seam|");
+  auto* seam = dynamic_cast<TQuarnDocxReaderSeam*>(r.get());
+  ASSERT_NE(seam, nullptr);
+  EXPECT_EQ(seam->Warnings().Count(), 1);
+
+  TQuarnErrorManager errors;
+  TQuarnLogDocument plain(&errors, nullptr);
+  std::unique_ptr<TQuarnDocumentReader> r2 = QuarnCreateReader(aftDOCX, &plain);
+  TBytesStream s2(bytes);
+  EXPECT_THROW(r2->LoadFromStream(s2, false), Exception);
+}
+
+}  // namespace
+}  // namespace quarn
