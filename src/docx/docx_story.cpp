@@ -15,8 +15,6 @@
 #include "model/text/log_paras.h"
 #include "model/text/tables.h"
 #include "schema/wordml/form_fields.h"
-#include "schema/wordml/part_documents.h"
-#include "xml/xml_writer.h"
 #include "schema/wordml/story.h"
 #include "schema/wordml/values.h"
 
@@ -199,10 +197,9 @@ void TQuarnDocxStoryReader::DoBlocks(TCT_BlockContents& ABlocks, TQuarnLogParas&
       } else if (TQuarnLogPara* last = LastParaOf(AParas)) {
         DoMarkupEnd(&group, last);
       }
-    } else if (item->Kept().Count() > 0) {
-      TKIVAnyElements& kept = item->Kept().Elements();
-      for (int32_t k = 0; k < kept.Count(); ++k)
-        if (TCT_BlockContents* inner = ReparseBlockLevel(kept.Items(k))) DoBlocks(*inner, AParas, &pending);
+    } else if (TCT_CustomXmlBlock* custom = item->CustomXml()) {
+      // Paragraphs and tables of block-level custom XML stand in the story like a control's.
+      DoBlocks(custom->Content(), AParas, &pending);
     }
   }
   if (AOuter) return;
@@ -265,10 +262,9 @@ void TQuarnDocxStoryReader::DoPContent(TEG_PContent* AItem, TQuarnLogPara* APara
   DoCharRuns(content.Runs(), APara, AField, AOwns);
   if (TCT_SdtRun* sdt = content.Sdt())
     if (TCT_SdtContentRun* inner = sdt->SdtContent()) DoPContents(inner->Items(), APara, AField, AOwns);
-  TKIVAnyElements& kept = content.Kept().Elements();
-  for (int32_t j = 0; j < kept.Count(); ++j)
-    if (TCT_P* wrapped = ReparseRunLevel(kept.Items(j)))
-      DoPContents(wrapped->EG_PContents(), APara, AField, AOwns);
+  // Smart tags and custom XML around runs are read as if they were not there.
+  if (TCT_SmartTagRun* tag = content.SmartTag()) DoPContent(&tag->Content(), APara, AField, AOwns);
+  if (TCT_CustomXmlRun* custom = content.CustomXml()) DoPContent(&custom->Content(), APara, AField, AOwns);
   if (level) DoRevisionChanges(level, APara, AField, AOwns);
 
   if (TCT_SimpleField* fs = AItem->FldSimple(); fs && fs->EG_PContents().Count() > 0) {
@@ -328,7 +324,10 @@ TQuarnCharRun* TQuarnDocxStoryReader::DoFieldRun(TQuarnLogPara* APara, TQuarnMon
 TQuarnCharRun* TQuarnDocxStoryReader::DoCharRun(TCT_R* AR, TCT_R* AOwnR, TQuarnLogPara* APara,
                                                 TQuarnMonoField* AField, bool& AOwns) {
   TEG_RunInnerContent* inner = AR->RunInnerContent();
-  const UString& text = AR->EG_RPr().T();
+  // A non-breaking hyphen is a hyphen of the text (the model has no character of its own for
+  // it); it stands before the run's text, which follows the run's other children.
+  UString text = AR->EG_RPr().T();
+  if (inner && inner->Marker(rmNoBreakHyphen)) text = u"-" + text;
   UString delText = AR->EG_RPr().DelText();
   if (delText.empty() && inner && inner->DelText()) delText = inner->DelText()->Content();
   TCT_Sym* sym = inner ? inner->Sym() : nullptr;
@@ -339,20 +338,28 @@ TQuarnCharRun* TQuarnDocxStoryReader::DoCharRun(TCT_R* AR, TCT_R* AOwnR, TQuarnL
   TQuarnCharRun* run = nullptr;
   bool handled = false;  // a field character or instruction text was taken
   if (inner) {
-    if (inner->Marker(rmTab)) {
-      TQuarnCharRun* tab = runs->AddTab();
-      ApplyRunProps(AOwnR, tab);
-      CheckRevision(tab);
-      if (!carriesText) return nullptr;
-    }
+    // Tabs and breaks come first; the run's conversion ends with them only when it holds
+    // nothing else (the schema model keeps a field character, a note reference or a picture
+    // that follows a tab in the same run).
+    const bool more = carriesText || inner->FldChar() || inner->InstrText() || inner->FootnoteReference() ||
+                      inner->EndnoteReference() || inner->Marker(rmFootnoteRef) ||
+                      inner->Marker(rmEndnoteRef) || inner->WordDrawing() || inner->Pict() || inner->Object();
+    bool spaced = false;
+    auto place = [&](TQuarnCharRun* ARun, bool ATracked) {
+      ApplyRunProps(AOwnR, ARun);
+      if (ATracked) CheckRevision(ARun);
+      spaced = true;
+    };
+    if (inner->Marker(rmTab)) place(runs->AddTab(), true);
+    if (inner->Ptab()) place(runs->AddTab(), true);
+    if (inner->Marker(rmCr)) place(runs->AddBreak(acrbtLineBreak), false);
     if (TCT_Br* br = inner->Br()) {
       TQuarnCharRunBreakType kind = br->Type() == stbtPage     ? acrbtPageBreak
                                     : br->Type() == stbtColumn ? acrbtColumn
                                                                : acrbtLineBreak;
-      TQuarnCharRun* b = runs->AddBreak(kind);
-      ApplyRunProps(AOwnR, b);
-      if (!carriesText) return nullptr;
+      place(runs->AddBreak(kind), false);
     }
+    if (spaced && !more) return nullptr;
     DoGraphics(*inner, APara);
     TQuarnLogDocEditor* main = FContext.Doc;
     auto bindNote = [&](TQuarnCharRunFootnote* ANote, bool AEndnote, int32_t AFileId, bool ARef) {
@@ -421,84 +428,9 @@ TQuarnCharRun* TQuarnDocxStoryReader::DoCharRun(TCT_R* AR, TCT_R* AOwnR, TQuarnL
   return run;
 }
 
-namespace {
-
-UString LocalName(const UString& AName) {
-  size_t colon = AName.find(u':');
-  return colon == UString::npos ? AName : AName.substr(colon + 1);
-}
-
-// The namespaces a kept subtree may use, declared on the wrapper it is read back in.
-const char16_t* const kWrapperNamespaces =
-    u"xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\" "
-    u"xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\" "
-    u"xmlns:mc=\"http://schemas.openxmlformats.org/markup-compatibility/2006\" "
-    u"xmlns:m=\"http://schemas.openxmlformats.org/officeDocument/2006/math\" "
-    u"xmlns:wp=\"http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing\" "
-    u"xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\" "
-    u"xmlns:pic=\"http://schemas.openxmlformats.org/drawingml/2006/picture\" "
-    u"xmlns:v=\"urn:schemas-microsoft-com:vml\" xmlns:o=\"urn:schemas-microsoft-com:office:office\" "
-    u"xmlns:w10=\"urn:schemas-microsoft-com:office:word\" "
-    u"xmlns:w14=\"http://schemas.microsoft.com/office/word/2010/wordml\"";
-
-}  // namespace
-
-TDocxDocument* TQuarnDocxStoryReader::Reparse(TKIVAnyElement* AKept, bool AInParagraph) {
-  const UString name = LocalName(AKept->ElementName());
-  if (name != u"smartTag" && name != u"customXml") return nullptr;
-  TKIVAnyElements* children = AKept->Children();
-  if (!children || children->Count() == 0) return nullptr;
-  TMemoryStream xml;
-  {
-    TKivWriteXML writer;
-    writer.SaveToStream(xml);
-    writer.SetAttributes(kWrapperNamespaces);
-    writer.BeginTag(u"w:document");
-    writer.BeginTag(u"w:body");
-    if (AInParagraph) writer.BeginTag(u"w:p");
-    for (int32_t i = 0; i < children->Count(); ++i) {
-      TKIVAnyElement* child = children->Items(i);
-      const UString local = LocalName(child->ElementName());
-      if (local != u"smartTagPr" && local != u"customXmlPr") child->WriteElement(writer);
-    }
-    if (AInParagraph) writer.EndTag();
-    writer.EndTag();
-    writer.EndTag();
-  }
-  auto part = std::make_unique<TDocxDocument>();
-  QuarnDocxSetUnderstoodPrefixes(part->Reader());
-  try {
-    xml.SetPosition(0);
-    part->LoadFromStream(xml);
-  } catch (const std::exception&) {
-    Warn(u"Content of " + name + u" could not be read again; its text is lost");
-    return nullptr;
-  }
-  if (!part->GetDocument() || !part->GetDocument()->Body()) return nullptr;
-  FReparsed.push_back(std::move(part));
-  return FReparsed.back().get();
-}
-
-TCT_P* TQuarnDocxStoryReader::ReparseRunLevel(TKIVAnyElement* AKept) {
-  TDocxDocument* part = Reparse(AKept, true);
-  if (!part) return nullptr;
-  TCT_BlockContents& blocks = part->GetDocument()->Body()->BlockContents();
-  return blocks.Count() > 0 ? blocks.GetItems(0)->P() : nullptr;
-}
-
-TCT_BlockContents* TQuarnDocxStoryReader::ReparseBlockLevel(TKIVAnyElement* AKept) {
-  TDocxDocument* part = Reparse(AKept, false);
-  return part ? &part->GetDocument()->Body()->BlockContents() : nullptr;
-}
-
 void TQuarnDocxStoryReader::DoGraphics(TEG_RunInnerContent& AContent, TQuarnLogPara* /*APara*/) {
   if (AContent.WordDrawing()) Warn(u"Drawing skipped: pictures and shapes are not read yet");
-  TKIVAnyElements& kept = AContent.Kept().Elements();
-  for (int32_t i = 0; i < kept.Count(); ++i) {
-    const UString& name = kept.Items(i)->ElementName();
-    if (name == u"pict" || EndsText(u":pict", name) || name == u"object" || EndsText(u":object", name))
-      Warn(u"Picture or object skipped: VML shapes are not read yet");
-  }
+  if (AContent.Pict() || AContent.Object()) Warn(u"Picture or object skipped: VML shapes are not read yet");
 }
 
 // --- hyperlink targets -----------------------------------------------------------------------

@@ -35,8 +35,6 @@ class TQuarnSEP;
 class TQuarnDocxPropReader;
 class TDocxManager;
 class TKIVReader;
-class TKIVAnyElement;
-class TDocxDocument;
 class TCT_BlockContents;
 class TCT_P;
 class TCT_R;
@@ -135,12 +133,6 @@ class TQuarnDocxStoryReader {
   TQuarnCharRun* DoComplexField(TCT_FldChar* AFldChar, TQuarnLogPara* APara);
   void EndComplexField(TQuarnCharRunLinked* ABegin, TQuarnLogPara* APara);
   void DoInstrText(const UString& AText);
-  // Smart tags and custom XML are kept by the schema model as read; their content (runs, or
-  // blocks for block-level custom XML) is read again as a paragraph's content or a body of its
-  // own, so their text is not lost. The part documents read so stay until the reader goes.
-  TCT_P* ReparseRunLevel(TKIVAnyElement* AKept);
-  TCT_BlockContents* ReparseBlockLevel(TKIVAnyElement* AKept);
-  TDocxDocument* Reparse(TKIVAnyElement* AKept, bool AInParagraph);
   // Pictures, drawings and VML shapes: skipped with a warning until graphics are read.
   void DoGraphics(TEG_RunInnerContent& AContent, TQuarnLogPara* APara);
   // Properties through the prop reader, with their tracked format changes
@@ -218,7 +210,6 @@ class TQuarnDocxStoryReader {
 
   TQuarnDocxStoryContext& FContext;
   State FS;
-  std::vector<std::unique_ptr<TDocxDocument>> FReparsed;
   std::unordered_map<UString, TQuarnHyperlink*> FLinkById;
   std::unordered_map<UString, TQuarnHyperlink*> FLinkByAddress;
   int32_t FLinksIndexed = 0;

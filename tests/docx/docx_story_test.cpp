@@ -201,6 +201,15 @@ TEST(DocxStory, ParagraphsAndRunsInDocumentOrder) {
       {"tab and breaks by kind",
        P(R("<w:t>a</w:t>") + R("<w:tab/><w:t>b</w:t>") + R("<w:br/>") + R("<w:br w:type=\"column\"/>")),
        "a <tab> b <br> <col>"},
+      {"a tab and a field character in one run both count",
+       P(R("<w:tab/><w:fldChar w:fldCharType=\"begin\"/>") + Instr(" PAGE ") + Fld("separate") + T("1") +
+         Fld("end")),
+       "<tab> [F F| 1 F]"},
+      {"carriage return, positional tab and non-breaking hyphen",
+       P(R("<w:t>a</w:t>") + R("<w:cr/>") +
+         R("<w:ptab w:relativeTo=\"margin\" w:alignment=\"right\" w:leader=\"none\"/>") +
+         R("<w:noBreakHyphen/>") + T("b")),
+       "a <br> <tab> -b"},
       {"a symbol is its character", P(R("<w:sym w:font=\"Symbol\" w:char=\"F0B7\"/>")), "\xef\x82\xb7"},
       {"deleted text is read",
        P("<w:del w:id=\"1\" w:author=\"A\">" + R("<w:delText>gone</w:delText>") + "</w:del>"), "gone"},
@@ -566,6 +575,11 @@ TEST(DocxStory, TableStructure) {
        Tbl(Tr(Tc(P(T("a"))) + "<w:sdt><w:sdtContent>" + Tc(P(T("b"))) + "</w:sdtContent></w:sdt>" +
               Tc(P(T("c"))))),
        "T(a,b,c)"},
+      {"cells and rows inside custom XML",
+       Tbl("<w:customXml w:element=\"r\">" +
+           Tr(Tc(P(T("a"))) + "<w:customXml w:element=\"c\">" + Tc(P(T("b"))) + "</w:customXml>") +
+           "</w:customXml>"),
+       "T(a,b)"},
       {"rows of a row control are rows",
        Tbl("<w:sdt><w:sdtContent>" + Tr(Tc(P(T("a")))) + "</w:sdtContent></w:sdt>" + Tr(Tc(P(T("b"))))),
        "T(a/b)"},
@@ -694,7 +708,7 @@ bool OnlyDirectRuns(TCT_P* AP) {
   for (int32_t i = 0; i < items.Count(); ++i) {
     TEG_PContent* it = items.GetItems(i);
     if (it->Hyperlink() || it->FldSimple() || it->EG_ContentRunContent().Sdt() ||
-        it->EG_ContentRunContent().Kept().Count() > 0)
+        it->EG_ContentRunContent().SmartTag() || it->EG_ContentRunContent().CustomXml())
       return false;
     if (TEG_RunLevelElts* l = it->EG_ContentRunContent().RunLevelElts())
       for (int k = 0; k < 4; ++k)
