@@ -289,6 +289,29 @@ TEST(DocxPictures, HeaderPicturesResolveThroughTheHeadersRelationships) {
   EXPECT_DOUBLE_EQ(g->Width(), 20);
 }
 
+TEST(DocxPictures, NotesAndCommentsResolveThroughTheirOwnParts) {
+  const std::string pic = Inline("cx=\"127000\" cy=\"127000\"", Pic("rImg"));
+  DocxPackage pkg(Doc(P(T("a") + R("<w:footnoteReference w:id=\"1\"/>") +
+                        "<w:commentRangeStart w:id=\"0\"/>" + T("b") + "<w:commentRangeEnd w:id=\"0\"/>")));
+  pkg.Word("footnotes", "rFn", "footnotes.xml",
+           std::string("<w:footnotes") + kNs + "><w:footnote w:id=\"1\">" + P(R("<w:footnoteRef/>") + T("note") + pic) +
+               "</w:footnote></w:footnotes>")
+      .Word("comments", "rCm", "comments.xml",
+            std::string("<w:comments") + kNs + "><w:comment w:id=\"0\" w:author=\"A\">" +
+                P(T("remark") + pic) + "</w:comment></w:comments>")
+      .Add("word/media/n.png", TinyPng())
+      .Rel("word/footnotes.xml", "rImg", "image", "media/n.png")
+      .Rel("word/comments.xml", "rImg", "image", "media/n.png");
+  Loaded d(pkg);
+  TQuarnLogParas* notes = d.Editor.Footnotes()->Paras();
+  TQuarnGraphicObj* found = nullptr;
+  for (int32_t i = 0; i < notes->Count() && !found; ++i)
+    if (notes->GetItems(i)->Type_() == alptPara) found = InlineGraphic(notes->GetItems(i)->AsPara());
+  ASSERT_NE(found, nullptr);
+  EXPECT_NE(static_cast<TQuarnGraphicPicture*>(found)->Picture(), nullptr);
+  EXPECT_FALSE(d.Warned("Picture skipped"));
+}
+
 // --- colours and lengths -----------------------------------------------------------------------
 
 TEST(DocxDrawingColor, SchemeColoursWithLightness) {
