@@ -673,7 +673,12 @@ TQuarnGraphicObj* TQuarnDocxGraphicsReader::DoShape(TVMLReader* AVML, TCT_TextBo
       TQuarnShapeType* type = nullptr;
       if (!shape->FType.empty() && shape->FType[0] == u'#') {
         type = types->Find(UStringView(shape->FType).substr(1));
-      } else if (!shape->FPath.empty()) {
+      } else if (!shape->FType.empty()) {
+        // Some producers name the type without its "#"; their text boxes and pictures would
+        // otherwise be lost.
+        type = types->Find(shape->FType);
+      }
+      if (!type && (shape->FType.empty() || shape->FType[0] != u'#') && !shape->FPath.empty()) {
         type = types->Add(TStringList());
         type->SetId(Format(u"QuarnQuarnQuarn_%d", types->Count()));
         if (!shape->FCommon.FCoordsize.empty()) type->SetCoordSize(shape->FCommon.FCoordsize);

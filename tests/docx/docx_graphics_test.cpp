@@ -7,7 +7,9 @@
 
 #include <cmath>
 #include <numbers>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "base/colors.h"
 #include "base/streams.h"
@@ -31,6 +33,7 @@
 #include "support/docx_package.h"
 #include "support/model_invariants.h"
 #include "support/subdoc_invariants.h"
+#include "support/test_data.h"
 #include "support/ustring_printer.h"
 
 namespace quarn {
@@ -83,6 +86,8 @@ std::string Anchor(const std::string& AAttrs, const std::string& APos, const std
   return R("<w:drawing><wp:anchor " + AAttrs + "><wp:simplePos x=\"0\" y=\"0\"/>" + APos + "<wp:extent " +
            AExtent + "/>" + AWrap + "<wp:docPr id=\"2\" name=\"a\"/>" + APic + "</wp:anchor></w:drawing>");
 }
+
+std::string TextOf(TQuarnLogDocument* ADoc);
 
 struct Loaded {
   TQuarnErrorManager Errors;
@@ -294,8 +299,8 @@ TEST(DocxPictures, NotesAndCommentsResolveThroughTheirOwnParts) {
   DocxPackage pkg(Doc(P(T("a") + R("<w:footnoteReference w:id=\"1\"/>") +
                         "<w:commentRangeStart w:id=\"0\"/>" + T("b") + "<w:commentRangeEnd w:id=\"0\"/>")));
   pkg.Word("footnotes", "rFn", "footnotes.xml",
-           std::string("<w:footnotes") + kNs + "><w:footnote w:id=\"1\">" + P(R("<w:footnoteRef/>") + T("note") + pic) +
-               "</w:footnote></w:footnotes>")
+           std::string("<w:footnotes") + kNs + "><w:footnote w:id=\"1\">" +
+               P(R("<w:footnoteRef/>") + T("note") + pic) + "</w:footnote></w:footnotes>")
       .Word("comments", "rCm", "comments.xml",
             std::string("<w:comments") + kNs + "><w:comment w:id=\"0\" w:author=\"A\">" +
                 P(T("remark") + pic) + "</w:comment></w:comments>")
@@ -310,6 +315,61 @@ TEST(DocxPictures, NotesAndCommentsResolveThroughTheirOwnParts) {
   ASSERT_NE(found, nullptr);
   EXPECT_NE(static_cast<TQuarnGraphicPicture*>(found)->Picture(), nullptr);
   EXPECT_FALSE(d.Warned("Picture skipped"));
+}
+
+// The pictures of each part of an independent producer's file, in part order: extents as Python's
+// XML parser reads them against the graphics we made (inline runs and floating objects of each
+// paragraph, in paragraph order; LibreOffice's anchored ones come through their VML fallbacks).
+TEST(DocxPictures, FilesOfIndependentProducers) {
+  for (const char* name : {"pydocx_inline_and_header_pictures", "lo_text_box_anchored_picture"}) {
+    SCOPED_TRACE(name);
+    std::map<std::string, std::vector<std::pair<double, double>>> expected;
+    for (const auto& row : ReadTsvRows(std::string("docx/") + name + ".expected.tsv"))
+      if (row.size() >= 5 && row[0] == "picture")
+        expected[row[1]].push_back({std::stod(row[3]), std::stod(row[4])});
+    ASSERT_FALSE(expected.empty());
+    TQuarnErrorManager errors;
+    TQuarnLogDocEditor doc{aldtMain, &errors, nullptr};
+    TBytesStream s(ReadTestFile(TestDataPath(std::string("docx/") + name + ".docx")));
+    TQuarnReadDOCX reader(doc);
+    reader.LoadFromStream(s);
+    EXPECT_TRUE(testing_support::SubDocInvariants(&doc));
+    auto collect = [](TQuarnLogDocEditor* ADoc) {
+      std::vector<TQuarnGraphicObj*> out;
+      for (int32_t i = 0; ADoc && i < ADoc->Paras()->Count(); ++i) {
+        if (ADoc->Paras()->GetItems(i)->Type_() != alptPara) continue;
+        TQuarnLogPara* p = ADoc->Paras()->GetItems(i)->AsPara();
+        for (int32_t k = 0; k < p->Count(); ++k)
+          if (p->GetItems(k)->Type_() == acrtGraphic)
+            out.push_back(static_cast<TQuarnCharRunGraphic*>(p->GetItems(k))->Graphic());
+        for (int32_t k = 0; p->Graphics() && k < p->Graphics()->Count(); ++k)
+          out.push_back(p->Graphics()->Items(k));
+      }
+      return out;
+    };
+    std::map<std::string, std::vector<TQuarnGraphicObj*>> got = {{"word/document.xml", collect(&doc)}};
+    if (expected.count("word/header1.xml")) got["word/header1.xml"] = collect(doc.Headers()->Default_());
+    for (const auto& [part, sizes] : expected) {
+      SCOPED_TRACE(part);
+      const auto& objs = got[part];
+      std::string warnings;
+      for (int32_t w = 0; w < reader.Warnings().Count(); ++w) warnings += S(reader.Warnings()[w]) + "; ";
+      ASSERT_EQ(objs.size(), sizes.size()) << warnings;
+      for (size_t i = 0; i < sizes.size(); ++i) {
+        EXPECT_NEAR(objs[i]->Width(), sizes[i].first, 0.1) << i;
+        EXPECT_NEAR(objs[i]->Height(), sizes[i].second, 0.1) << i;
+        TQuarnPicture* picture = nullptr;
+        if (auto* gp = dynamic_cast<TQuarnGraphicPicture*>(objs[i])) picture = gp->Picture();
+        if (auto* gs = dynamic_cast<TQuarnGraphicShape*>(objs[i])) picture = gs->Picture();
+        const auto* rot = dynamic_cast<TQuarnGraphicRotate*>(objs[i]);
+        if (!rot || !rot->TextBox()) EXPECT_NE(picture, nullptr) << i;  // a text box shows no picture
+      }
+    }
+    if (std::string(name) == "lo_text_box_anchored_picture") {
+      ASSERT_EQ(doc.TextBoxes()->Count(), 1);
+      EXPECT_EQ(TextOf(doc.TextBoxes()->GetItems(0)), "Text in a box.|");
+    }
+  }
 }
 
 // --- colours and lengths -----------------------------------------------------------------------
