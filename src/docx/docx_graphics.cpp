@@ -743,7 +743,8 @@ TQuarnGraphicObj* TQuarnDocxGraphicsReader::DoShape(TVMLReader* AVML, TCT_TextBo
   auto* line = static_cast<TQuarnGraphicLine*>(obj);
   line->SetStroked(shape->FStroked);
   if (!shape->FStrokeColor.empty()) line->SetStrokeColor(QuarnDocxVmlColor(shape->FStrokeColor));
-  if (!shape->FStrokeWeight.empty()) line->SetStrokeWeight(QuarnDocxVmlLength(shape->FStrokeWeight, 0));
+  if (!shape->FStrokeWeight.empty())
+    line->SetStrokeWeight(std::clamp(QuarnDocxVmlLength(shape->FStrokeWeight, 0), 0.0, EmuToPts(kMaxEmu)));
   if (TCT_StrokeChild* stroke = shape->V_EG_ShapeElements()->V_Stroke()) {
     const UString& dash = stroke->Dashstyle();
     if (dash == u"1 1")

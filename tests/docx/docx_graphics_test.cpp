@@ -30,6 +30,7 @@
 #include "schema/drawing/colour_transform.h"
 #include "schema/drawing/colours.h"
 #include "schema/wordml/part_documents.h"
+#include "support/cpu_clock.h"
 #include "support/docx_package.h"
 #include "support/model_invariants.h"
 #include "support/subdoc_invariants.h"
@@ -622,6 +623,53 @@ TEST(DocxVml, MissingTypeGivesNothingAndRotationIsRead) {
   auto* g = dynamic_cast<TQuarnGraphicRotate*>(rotated.Graphic());
   ASSERT_NE(g, nullptr);
   EXPECT_NEAR(g->Angle(), -std::numbers::pi / 2, 1e-12);
+}
+
+TEST(DocxVml, HostileStylesStayInRange) {
+  // Numbers beyond any float, a negative size, unknown keywords and a long run of empty
+  // declarations: sizes stay finite and within the clamp, the shape is still made.
+  std::string junk(20000, ';');
+  Story s(
+      P(Pict("<v:rect style=\"position:absolute;width:1e999pt;height:-5in;margin-left:-99999999999cm;"
+             "margin-top:abc;rotation:1e30;z-index:99999999999;mso-position-horizontal:sideways;"
+             "mso-width-percent:1e40" +
+             junk + "\" strokeweight=\"99999999999999999999999in\" fillcolor=\"#zzz\"/>")));
+  auto* g = dynamic_cast<TQuarnGraphicRotate*>(s.Graphic());
+  ASSERT_NE(g, nullptr);
+  for (double v : {g->Width(), g->Height(), g->PosLeft(), g->PosTop(), g->Angle(), g->StrokeWeight()}) {
+    EXPECT_TRUE(std::isfinite(v)) << v;
+    EXPECT_LE(std::abs(v), 6000) << v;
+  }
+  EXPECT_GE(g->Height(), 0);
+  EXPECT_EQ(g->FillColor(), 0u);
+}
+
+// Thousands of formulas and handles cost time in proportion to their number.
+TEST(DocxVml, FormulasAndHandlesReadInLinearTime) {
+  auto shapeWith = [](int AItems) {
+    std::string f, h;
+    for (int i = 0; i < AItems; ++i) {
+      f += "<v:f eqn=\"sum @" + std::to_string(i) + " 1 0\"/>";
+      h += "<v:h position=\"#0,center\" xrange=\"0,21600\"/>";
+    }
+    return P(Pict("<v:shapetype id=\"big\" coordsize=\"21600,21600\" path=\"m,l21600,21600e\"><v:formulas>" +
+                  f + "</v:formulas><v:handles>" + h + "</v:handles></v:shapetype><v:shape type=\"#big\"/>"));
+  };
+  auto cpu = [&](int AItems) {
+    const std::string body = shapeWith(AItems);
+    auto t0 = test::CpuClock::now();
+    Story s(body);
+    auto* g = dynamic_cast<TQuarnGraphicShape*>(s.Graphic());
+    EXPECT_NE(g, nullptr);
+    if (g) {
+      EXPECT_EQ(g->ShapeType()->FormulaCount(), AItems);
+      EXPECT_EQ(g->ShapeType()->Handles().Count(), AItems);
+    }
+    return std::chrono::duration<double>(test::CpuClock::now() - t0).count();
+  };
+  cpu(500);  // warm up
+  const double small = cpu(2000), large = cpu(20000);
+  EXPECT_LT(large, small * 25) << small << " s for 2,000, " << large << " s for 20,000";
 }
 
 TEST(DocxVml, AlternateContentGivesTheVmlFallbackOfATextBox) {
