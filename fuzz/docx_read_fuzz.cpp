@@ -1,6 +1,9 @@
 // Feeds arbitrary bytes to the DOCX reader. The first byte picks what the rest replaces in a
 // small valid package (document, styles, numbering, settings, theme, core properties, header,
-// the main part's relationships) or, for any other value, makes the rest the whole package.
+// the main part's relationships, footnotes, endnotes, comments) or, for any other value, makes
+// the rest the whole package. The body, the header, the notes and the comment each hold a
+// picture related from their own part, and the body a VML text box, so the graphics readers
+// run behind every story selector.
 // Small limits keep bombs and deep nesting quick to refuse.
 // Seed corpus: fuzz/docx_read_seeds.py DIR (the committed DOCX fixtures and the parts of the
 // package below, each behind its selector byte).
@@ -23,7 +26,27 @@ using namespace quarn::docxtest;
 
 std::string BuildPackage(uint8_t AWhich, const std::string& AData) {
   auto pick = [&](uint8_t AIndex, std::string AValid) { return AWhich == AIndex ? AData : AValid; };
-  std::string body = Para("Body") +
+  // An inline picture of the part's relationship "rImg" and a VML text box.
+  const std::string picture =
+      "<w:r><w:drawing><wp:inline xmlns:wp=\"http://schemas.openxmlformats.org/drawingml/2006/"
+      "wordprocessingDrawing\" xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\" "
+      "xmlns:pic=\"http://schemas.openxmlformats.org/drawingml/2006/picture\"><wp:extent cx=\"12700\" "
+      "cy=\"12700\"/><wp:docPr id=\"1\" name=\"p\"/><a:graphic><a:graphicData><pic:pic><pic:nvPicPr>"
+      "<pic:cNvPr id=\"1\" name=\"p\"/></pic:nvPicPr><pic:blipFill><a:blip r:embed=\"rImg\"/></pic:blipFill>"
+      "<pic:spPr/></pic:pic></a:graphicData></a:graphic></wp:inline></w:drawing></w:r>";
+  const std::string textBox =
+      "<w:r><w:pict xmlns:v=\"urn:schemas-microsoft-com:vml\"><v:shapetype id=\"t202\" "
+      "path=\"m,l,1r1,l1,xe\"/>"
+      "<v:shape type=\"#t202\" style=\"position:absolute;width:20pt;height:10pt\"><v:textbox>"
+      "<w:txbxContent><w:p><w:r><w:t>Box</w:t></w:r></w:p></w:txbxContent></v:textbox></v:shape>"
+      "</w:pict></w:r>";
+  auto withPicture = [&](const std::string& AText) {
+    return "<w:p>" + picture + "<w:r><w:t>" + AText + "</w:t></w:r></w:p>";
+  };
+  std::string body = withPicture("Body") + "<w:p>" + textBox + "</w:p>" +
+                     "<w:p><w:r><w:footnoteReference w:id=\"1\"/></w:r><w:r><w:endnoteReference w:id=\"1\"/>"
+                     "</w:r><w:commentRangeStart w:id=\"0\"/><w:r><w:t>Noted</w:t></w:r>"
+                     "<w:commentRangeEnd w:id=\"0\"/></w:p>" +
                      "<w:p><w:pPr><w:numPr><w:ilvl w:val=\"0\"/><w:numId w:val=\"1\"/></w:numPr>"
                      "<w:pStyle w:val=\"H\"/></w:pPr><w:r><w:t>Item</w:t></w:r></w:p>";
   std::string sect =
@@ -53,7 +76,19 @@ std::string BuildPackage(uint8_t AWhich, const std::string& AData) {
                                      "<dcterms:created>2020-01-01T00:00:00Z</dcterms:created>"
                                      "</cp:coreProperties>"))
       .Rel("", "rC", "core-properties", "docProps/core.xml")
-      .Word("header", "rH", "header1.xml", pick(6, WordXml("w:hdr", Para("Head"))));
+      .Word("header", "rH", "header1.xml", pick(6, WordXml("w:hdr", withPicture("Head"))))
+      .Word(
+          "footnotes", "rFn", "footnotes.xml",
+          pick(8, WordXml("w:footnotes", "<w:footnote w:id=\"1\">" + withPicture("Foot") + "</w:footnote>")))
+      .Word("endnotes", "rEn", "endnotes.xml",
+            pick(9, WordXml("w:endnotes", "<w:endnote w:id=\"1\">" + withPicture("End") + "</w:endnote>")))
+      .Word("comments", "rCm", "comments.xml",
+            pick(10, WordXml("w:comments", "<w:comment w:id=\"0\" w:author=\"A\">" + withPicture("Remark") +
+                                               "</w:comment>")))
+      .Add("word/media/image1.png", TinyPng());
+  for (const char* part : {"word/document.xml", "word/header1.xml", "word/footnotes.xml", "word/endnotes.xml",
+                           "word/comments.xml"})
+    pkg.Rel(part, "rImg", "image", "media/image1.png");
   if (AWhich != 7) return pkg.Build();
   // The main part's relationships replaced, over the same parts.
   DocxPackage raw(DocumentXml(body, sect), false);
@@ -73,7 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   (void)started;
   if (size < 1) return 0;
   std::string rest(reinterpret_cast<const char*>(data + 1), size - 1);
-  std::string bytes = data[0] < 8 ? BuildPackage(data[0], rest) : rest;
+  std::string bytes = data[0] < 11 ? BuildPackage(data[0], rest) : rest;
   TQuarnErrorManager errors;
   TQuarnLogDocEditor doc(aldtMain, &errors, nullptr);
   TQuarnReadDOCX reader(doc);

@@ -1,4 +1,5 @@
 #include "docx/docx_manager.h"
+#include "docx/docx_story.h"
 
 #include <algorithm>
 #include <array>
@@ -121,6 +122,10 @@ template <class TDoc>
 void TDocxManager::PrepareRead(TDoc& ADoc) {
   ADoc.ErrorSink().SetErrorEvent([this](TKivPErrors* e) { ErrorError(e); });
   ADoc.Reader().SetLimits(FLimits.Xml);
+  // Alternate content: a choice needing a namespace the reader does not convert (shapes and
+  // groups of later editions) yields its fallback, so text boxes and pictures arrive as the VML
+  // the graphics reader converts instead of a skipped drawing.
+  QuarnDocxSetUnderstoodPrefixes(ADoc.Reader());
 }
 
 void TDocxManager::LoadDom(TKivSimpleDOM& ADom, TStream& AStream) {

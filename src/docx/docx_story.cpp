@@ -5,6 +5,7 @@
 
 #include "base/format_settings.h"
 #include "base/text_utils.h"
+#include "docx/docx_graphics.h"
 #include "editor/log_editor.h"
 #include "model/document/log_document.h"
 #include "model/document/revisions.h"
@@ -15,6 +16,7 @@
 #include "model/text/log_paras.h"
 #include "model/text/tables.h"
 #include "schema/wordml/form_fields.h"
+#include "schema/wordml/picture.h"
 #include "schema/wordml/story.h"
 #include "schema/wordml/values.h"
 
@@ -428,9 +430,16 @@ TQuarnCharRun* TQuarnDocxStoryReader::DoCharRun(TCT_R* AR, TCT_R* AOwnR, TQuarnL
   return run;
 }
 
-void TQuarnDocxStoryReader::DoGraphics(TEG_RunInnerContent& AContent, TQuarnLogPara* /*APara*/) {
-  if (AContent.WordDrawing()) Warn(u"Drawing skipped: pictures and shapes are not read yet");
-  if (AContent.Pict() || AContent.Object()) Warn(u"Picture or object skipped: VML shapes are not read yet");
+void TQuarnDocxStoryReader::DoGraphics(TEG_RunInnerContent& AContent, TQuarnLogPara* APara) {
+  if (!AContent.WordDrawing() && !AContent.Pict() && !AContent.Object()) return;
+  // A text box is a story of its own (fresh state), and its graphic runs carry the change
+  // being read here.
+  TQuarnDocxGraphicsReader graphics(
+      FContext, [this](TCT_BlockContents& ABlocks, TQuarnLogParas& AParas) { DoParas(ABlocks, AParas); },
+      [this](TQuarnCharRun* ARun) { CheckRevision(ARun); });
+  if (TCT_WordDrawing* drawing = AContent.WordDrawing()) graphics.DoPict(drawing, APara);
+  if (TCT_Picture* pict = AContent.Pict()) graphics.DoShape(pict->VML(), pict->TextBox(), APara);
+  if (TCT_Object* object = AContent.Object()) graphics.DoShape(object->VML(), object->TextBox(), APara);
 }
 
 // --- hyperlink targets -----------------------------------------------------------------------

@@ -133,7 +133,7 @@ class TQuarnDocxStoryReader {
   TQuarnCharRun* DoComplexField(TCT_FldChar* AFldChar, TQuarnLogPara* APara);
   void EndComplexField(TQuarnCharRunLinked* ABegin, TQuarnLogPara* APara);
   void DoInstrText(const UString& AText);
-  // Pictures, drawings and VML shapes: skipped with a warning until graphics are read.
+  // DrawingML pictures and VML shapes of a run (docx_graphics.cpp does the conversion).
   void DoGraphics(TEG_RunInnerContent& AContent, TQuarnLogPara* APara);
   // Properties through the prop reader, with their tracked format changes
   // (docx_story_props.cpp).

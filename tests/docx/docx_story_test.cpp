@@ -16,6 +16,7 @@
 #include "model/core/quarn_errors.h"
 #include "model/document/revisions.h"
 #include "model/fields/fields.h"
+#include "model/graphics/graphic_list.h"
 #include "model/props/chp.h"
 #include "model/text/char_runs.h"
 #include "model/text/log_para.h"
@@ -423,12 +424,14 @@ TEST(DocxStory, SectionBreakFrameAndRightToLeft) {
   EXPECT_EQ(rtl.Text(), "{h:c} b a");
 }
 
-TEST(DocxStory, GraphicsAreSkippedWithAWarning) {
+TEST(DocxStory, DrawingWithoutPictureIsSkippedAndVmlShapeFloats) {
   Story s;
   s.Load(P(T("a") + R("<w:drawing/>") + R("<w:pict><v:rect/></w:pict>") + T("b")));
+  // A rectangle without a style floats in front of the text; the empty drawing leaves nothing.
   EXPECT_EQ(s.Text(), "ab");
+  ASSERT_NE(s.Para(0)->Graphics(), nullptr);
+  EXPECT_EQ(s.Para(0)->Graphics()->Count(), 1);
   EXPECT_TRUE(s.Warned("Drawing skipped"));
-  EXPECT_TRUE(s.Warned("Picture or object skipped"));
 }
 
 // --- markup ------------------------------------------------------------------------------------

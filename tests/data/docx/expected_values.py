@@ -15,6 +15,7 @@ Rows (lengths in points, colours as RRGGBB, empty for "not set"):
   paragraph index  style-id  text
   run       paragraph  index  text  bold  italic  size  color  style-id
   cell      table  row  column  text     (each grid position; merged cells repeat their text)
+  picture   part  kind  width  height   (each wp:inline or wp:anchor with its extent, in part order)
   count     what  number
   core      key  value
   setting   key  value
@@ -157,6 +158,16 @@ def main(path):
         for r, tr in enumerate(table.rows):
             for c, cell in enumerate(tr.cells):
                 row("cell", t, r, c, cell.text)
+
+    WP = "{http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing}"
+    with zipfile.ZipFile(path) as z:
+        for name in sorted(n for n in z.namelist() if n.startswith("word/") and n.endswith(".xml")):
+            root = ET.fromstring(z.read(name))
+            for el in root.iter():
+                if el.tag in (WP + "inline", WP + "anchor"):
+                    ext = el.find(WP + "extent")
+                    row("picture", name, el.tag[len(WP):], "%g" % round(int(ext.get("cx")) / 12700, 4),
+                        "%g" % round(int(ext.get("cy")) / 12700, 4))
 
     for key, value in sorted(counts.items()):
         row("count", key, value)

@@ -5,9 +5,11 @@
 # producers. Run from anywhere: tests/data/docx/make_fixtures.sh
 #
 #   python-docx (Debian python3-docx): styles, runs, a hyperlink, a page break, dated core
-#     properties; sections with their page sizes, margins and headers, a merged table.
+#     properties; sections with their page sizes, margins and headers, a merged table; inline
+#     pictures in the body and the header.
 #   LibreOffice headless, from the hand-written flat ODT files here: lists, columns, a landscape
-#     page, protection, tab stops; notes, comments, bookmarks, fields and a tracked insertion.
+#     page, protection, tab stops; notes, comments, bookmarks, fields and a tracked insertion;
+#     a text box and an anchored picture.
 #   pandoc, from the Markdown file here: headings, lists, a note, a link and a table.
 #
 # A producer that is missing is skipped with a message and its committed outputs stay.
@@ -19,10 +21,10 @@ trap 'rm -rf "$work"' EXIT
 
 made=""
 "$py" "$here/make_pydocx_fixtures.py" "$work"
-made="$made pydocx_styles_runs_hyperlink pydocx_sections_headers_table"
+made="$made pydocx_styles_runs_hyperlink pydocx_sections_headers_table pydocx_inline_and_header_pictures"
 
 if command -v soffice >/dev/null 2>&1; then
-  for src in lo_lists_columns_landscape_tabs lo_notes_comments_bookmarks_fields_tracking; do
+  for src in lo_lists_columns_landscape_tabs lo_notes_comments_bookmarks_fields_tracking lo_text_box_anchored_picture; do
     soffice --headless --norestore "-env:UserInstallation=file://$work/profile" \
       --convert-to docx --outdir "$work" "$here/$src.fodt" >/dev/null 2>&1
     made="$made $src"

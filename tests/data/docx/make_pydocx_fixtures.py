@@ -4,7 +4,10 @@
 Usage: make_pydocx_fixtures.py OUTDIR
 """
 import datetime
+import io
+import struct
 import sys
+import zlib
 
 import docx
 from docx.enum.section import WD_ORIENT
@@ -118,7 +121,34 @@ def sections_headers_table(path):
     d.save(path)
 
 
+def png(width, height, rgb):
+    # A plain-colour RGB PNG written by hand: python-docx reads its size from the header.
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+    raw = b"".join(b"\x00" + bytes(rgb) * width for _ in range(height))
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)) +
+            chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b""))
+
+
+def inline_and_header_pictures(path):
+    d = docx.Document()
+    section = d.sections[0]
+    head = section.header.paragraphs[0]
+    head.text = "Letterhead "
+    head.add_run().add_picture(io.BytesIO(png(40, 20, (200, 30, 30))), width=Inches(1))
+    d.add_paragraph("A picture follows.")
+    d.add_picture(io.BytesIO(png(60, 30, (30, 60, 200))), width=Inches(2))
+    p = d.add_paragraph("Inline in text: ")
+    p.add_run().add_picture(io.BytesIO(png(10, 10, (20, 160, 20))), width=Pt(18), height=Pt(12))
+    p.add_run(" after it.")
+    d.core_properties.title = "Pictures fixture"
+    d.core_properties.created = datetime.datetime(2020, 1, 2, 3, 4, 5)
+    d.core_properties.modified = datetime.datetime(2020, 1, 2, 3, 4, 6)
+    d.save(path)
+
+
 if __name__ == "__main__":
     out = sys.argv[1]
     styles_runs_hyperlink(out + "/pydocx_styles_runs_hyperlink.docx")
     sections_headers_table(out + "/pydocx_sections_headers_table.docx")
+    inline_and_header_pictures(out + "/pydocx_inline_and_header_pictures.docx")

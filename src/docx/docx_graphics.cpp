@@ -1,0 +1,847 @@
+// DrawingML pictures and VML shapes into graphic objects.
+#include "docx/docx_graphics.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "base/colors.h"
+#include "base/format.h"
+#include "base/text_utils.h"
+#include "docx/docx_manager.h"
+#include "docx/docx_story.h"
+#include "editor/log_editor.h"
+#include "formats/css/css_parse.h"
+#include "model/core/units.h"
+#include "model/graphics/barcode.h"
+#include "model/graphics/graphics.h"
+#include "model/graphics/pictures.h"
+#include "model/graphics/shape_types.h"
+#include "model/props/sep.h"
+#include "model/text/char_runs.h"
+#include "model/text/log_para.h"
+#include "model/text/log_paras.h"
+#include "os/image/pixel_buffer.h"
+#include "schema/drawing/blips.h"
+#include "schema/drawing/colours.h"
+#include "schema/drawing/colour_transform.h"
+#include "schema/drawing/drawing_facades.h"
+#include "schema/drawing/drawing_frame.h"
+#include "schema/drawing/fills.h"
+#include "schema/drawing/lines.h"
+#include "schema/drawing/non_visual.h"
+#include "schema/drawing/picture.h"
+#include "schema/drawing/shape_properties.h"
+#include "schema/drawing/vml_elements.h"
+#include "schema/drawing/vml_length.h"
+#include "schema/drawing/vml_shape.h"
+#include "schema/drawing/vml_shapes.h"
+#include "schema/wordml/picture.h"
+#include "schema/wordml/vml_holder.h"
+
+namespace quarn {
+
+namespace {
+
+// The largest extent, offset or distance taken from a file, in EMU: 80 inches (about 2 m),
+// beyond any page. Larger values (hostile or broken files) are clamped so that sizes stay
+// finite and layout stays sane.
+constexpr int64_t kMaxEmu = int64_t(914400) * 80;
+
+double ClampedEmuToPts(int64_t AEmu, bool APositive) {
+  if (AEmu == KIV_NOTSET_INT) return 0;
+  return EmuToPts(std::clamp<int64_t>(AEmu, APositive ? 0 : -kMaxEmu, kMaxEmu));
+}
+
+// DrawingML angles are 60000ths of a degree, clockwise; the model's are radians, counter-
+// clockwise. A value of many turns is taken modulo a full turn.
+double DrawingAngle(int32_t ARot) {
+  if (ARot == KIV_NOTSET_INT) return 0;
+  double deg = std::fmod(double(ARot) / 60000.0, 360.0);
+  return -deg * std::numbers::pi / 180.0;
+}
+
+// Crops are 1000ths of a percent; beyond a whole picture either way means nothing.
+double CropFraction(int32_t AValue) {
+  if (AValue == KIV_NOTSET_INT) return 0;
+  return std::clamp(double(AValue) / 100000.0, -1.0, 1.0);
+}
+
+bool IsTrue(UStringView AText) { return SameText(AText, u"t") || SameText(AText, u"true"); }
+
+bool TrueFalse(uint16_t AValue) { return AValue == sttfT || AValue == sttfTrue; }
+
+TQuarnGrLineDashStyle DrawingDash(uint16_t AValue) {
+  switch (AValue) {
+    case stpldvDot:
+      return agldsSquareDot;
+    case stpldvDash:
+      return agldsDash;
+    case stpldvLgDash:
+      return agldsLongDash;
+    case stpldvDashDot:
+      return agldsDashDot;
+    case stpldvLgDashDot:
+      return agldsLongDashDot;
+    case stpldvLgDashDotDot:
+      return agldsLongDashDotDot;
+    case stpldvSysDash:
+      return agldsSquareDot;
+    case stpldvSysDot:
+      return agldsRoundDot;
+    case stpldvSysDashDot:
+      return agldsDashDot;
+    case stpldvSysDashDotDot:
+      return agldsLongDashDot;
+    default:
+      return agldsSolid;
+  }
+}
+
+TEG_ColorTransform* TransformsOf(TEG_ColorChoice* AColor) {
+  if (!AColor) return nullptr;
+  if (TCT_SchemeColor* s = AColor->A_SchemeClr()) return s->A_EG_ColorTransform();
+  if (TCT_SRgbColor* c = AColor->A_SrgbClr()) return c->A_EG_ColorTransform();
+  return nullptr;
+}
+
+// Line and fill of a picture's shape properties.
+void DoShapeProperties(TCT_ShapeProperties* ASpPr, TQuarnGraphicRotate* AObj) {
+  if (TCT_LineProperties* ln = ASpPr->Ln()) {
+    TEG_LineFillProperties* fill = ln->A_EG_LineFillProperties();
+    AObj->SetStroked(!fill->A_NoFill());
+    if (ln->W() != KIV_NOTSET_INT) AObj->SetStrokeWeight(ClampedEmuToPts(ln->W(), true));
+    switch (ln->Cmpd()) {
+      case stclSng:
+        AObj->SetLineStyle(agclsSingle);
+        break;
+      case stclDbl:
+        AObj->SetLineStyle(agclsDouble);
+        break;
+      case stclThickThin:
+        AObj->SetLineStyle(agclsThickThin);
+        break;
+      case stclThinThick:
+        AObj->SetLineStyle(agclsThinThick);
+        break;
+      case stclTri:
+        AObj->SetLineStyle(agclsTri);
+        break;
+      default:
+        break;
+    }
+    if (TCT_SolidColorFillProperties* solid = fill->A_SolidFill())
+      AObj->SetStrokeColor(QuarnDocxDrawingColor(solid->A_EG_ColorChoice()));
+    if (TCT_PresetLineDashProperties* dash = ln->A_EG_LineDashProperties()->A_PrstDash())
+      AObj->SetLineDashStyle(DrawingDash(dash->Val()));
+  } else {
+    AObj->SetStroked(false);
+  }
+  TCT_SolidColorFillProperties* solid = ASpPr->FillProperties()->A_SolidFill();
+  AObj->SetFilled(solid != nullptr);
+  if (solid) {
+    AObj->SetFillColor(QuarnDocxDrawingColor(solid->A_EG_ColorChoice()));
+    if (TEG_ColorTransform* t = TransformsOf(solid->A_EG_ColorChoice()); t && t->Find(u"alpha") >= 0)
+      AObj->SetFillAlpha(std::clamp(t->GetAsDouble(u"alpha") / 100000.0, 0.0, 1.0));
+  }
+}
+
+// --- VML style ---------------------------------------------------------------------------------
+
+double SizeOf(const TOqCSSProperties& AProps, TOqCSSProp AId) {
+  double v = CSSPropSizeToPt(AProps.GetSize(AId));
+  // The CSS parser keeps numbers finite; lengths beyond a few metres are clamped like EMU ones.
+  const double limit = EmuToPts(kMaxEmu);
+  return std::isfinite(v) ? std::clamp(v, -limit, limit) : 0;
+}
+
+void ApplyStyle(const TOqCSSProperties& AProps, TQuarnGraphicObj* AObj, TST_w10Wrap AWrap, bool AIsLine,
+                double APageWidth) {
+  if (!AIsLine) {
+    if (AProps.Find(oqcpWIDTH)) AObj->SetWidth(std::max(0.0, SizeOf(AProps, oqcpWIDTH)));
+    if (AProps.Find(oqcpHEIGHT)) AObj->SetHeight(std::max(0.0, SizeOf(AProps, oqcpHEIGHT)));
+    if (AProps.Find(oqcpMARGIN_LEFT)) AObj->SetPosLeft(SizeOf(AProps, oqcpMARGIN_LEFT));
+    if (AProps.Find(oqcpMARGIN_TOP)) AObj->SetPosTop(SizeOf(AProps, oqcpMARGIN_TOP));
+  }
+  const TOqCSSValue horiz = AProps.GetMsoPositionHorizontal();
+  const TOqCSSValue horizRel = AProps.GetMsoPositionHorizontalRelative();
+  const TOqCSSValue vert = AProps.GetMsoPositionVertical();
+  const TOqCSSValue vertRel = AProps.GetMsoPositionVerticallRelative();
+  if (AObj->Type_() == agtHorizLine) {
+    AObj->SetWrap(agowInLine);
+  } else if (horiz == oqcvABSOLUTE && (horizRel == oqcvTEXT || horizRel == oqcvChar) &&
+             vert == oqcvABSOLUTE && (vertRel == oqcvTEXT || vertRel == oqcvLine)) {
+    AObj->SetWrap(agowInLine);  // such a shape sits in the line
+  } else if (AWrap == stw10wNone) {
+    if (AProps.GetZIndex() < 0)
+      AObj->SetWrap(agowBehind);
+    else if (AProps.Find(oqcpPOSITION))
+      AObj->SetWrap(agowInFront);
+    else
+      AObj->SetWrap(agowInLine);
+  } else {
+    AObj->SetWrap(agow_ParaLeft);
+  }
+
+  if (AProps.Find(oqcpMSO_LEFT_PERCENT)) {
+    AObj->SetHorizPosType(agoptPercent);
+    AObj->SetPercentLeft(AProps.GetMsoLeftPercent());
+  } else if (horiz == oqcvABSOLUTE || horiz == oqcvNONE) {
+    AObj->SetHorizPosType(agoptAbsolute);
+  } else if (horiz == oqcvCENTER || horiz == oqcvLEFT || horiz == oqcvRIGHT) {
+    AObj->SetHorizPosType(agoptAlignment);
+  }
+  AObj->SetPercentWidth(AProps.GetMsoWidthPercent());
+  AObj->SetPercentHeight(AProps.GetMsoHeightPercent());
+  switch (AProps.GetMsoWidthRelative()) {
+    case oqcvMargin:
+      AObj->SetWidthRel(agowrMargin);
+      break;
+    case oqcvPage:
+      AObj->SetWidthRel(agowrPage);
+      break;
+    case oqcvLeftMarginArea:
+      AObj->SetWidthRel(agowrLeftMargin);
+      break;
+    case oqcvRightMarginArea:
+      AObj->SetWidthRel(agowrRightMargin);
+      break;
+    case oqcvInnerMarginArea:
+      AObj->SetWidthRel(agowrInsideMargin);
+      break;
+    case oqcvOuterMarginArea:
+      AObj->SetWidthRel(agowrOutsideMargin);
+      break;
+    default:
+      break;
+  }
+  switch (AProps.GetMsoHeightRelative()) {
+    case oqcvMargin:
+      AObj->SetHeightRel(agohrMargin);
+      break;
+    case oqcvPage:
+      AObj->SetHeightRel(agohrPage);
+      break;
+    case oqcvTopMarginArea:
+      AObj->SetHeightRel(agohrTopMargin);
+      break;
+    case oqcvBottomMarginArea:
+      AObj->SetHeightRel(agohrBottomMargin);
+      break;
+    case oqcvInnerMarginArea:
+      AObj->SetHeightRel(agohrInsideMargin);
+      break;
+    case oqcvOuterMarginArea:
+      AObj->SetHeightRel(agohrOutsideMargin);
+      break;
+    default:
+      break;
+  }
+  if (AProps.Find(oqcpMSO_TOP_PERCENT)) {
+    AObj->SetVertPosType(agoptPercent);
+    AObj->SetPercentTop(AProps.GetMsoTopPercent());
+  } else if (vert == oqcvABSOLUTE || vert == oqcvNONE) {
+    AObj->SetVertPosType(agoptAbsolute);
+  } else if (vert == oqcvTOP || vert == oqcvCENTER || vert == oqcvBOTTOM) {
+    AObj->SetVertPosType(agoptAlignment);
+  }
+  switch (horiz) {
+    case oqcvABSOLUTE:
+      AObj->SetHorizPos(agohpAbsolute);
+      break;
+    case oqcvLEFT:
+      AObj->SetHorizPos(agohpLeft);
+      break;
+    case oqcvCENTER:
+      AObj->SetHorizPos(agohpCenter);
+      break;
+    case oqcvRIGHT:
+      AObj->SetHorizPos(agohpRight);
+      break;
+    case oqcvINSIDE:
+      AObj->SetHorizPos(agohpInside);
+      break;
+    case oqcvOUTSIDE:
+      AObj->SetHorizPos(agohpOutside);
+      break;
+    default:
+      break;
+  }
+  switch (horizRel) {
+    case oqcvNONE:
+    case oqcvTEXT:
+    case oqcvChar:
+      AObj->SetHorizPosRel(agohprColumn);
+      break;
+    case oqcvMargin:
+      AObj->SetHorizPosRel(agohprMargin);
+      break;
+    case oqcvPage:
+      AObj->SetHorizPosRel(agohprPage);
+      break;
+    case oqcvLeftMarginArea:
+      AObj->SetHorizPosRel(agohprLeftMargin);
+      break;
+    case oqcvRightMarginArea:
+      AObj->SetHorizPosRel(agohprRightMargin);
+      break;
+    case oqcvInnerMarginArea:
+      AObj->SetHorizPosRel(agohprInsideMargin);
+      break;
+    case oqcvOuterMarginArea:
+      AObj->SetHorizPosRel(agohprOutsideMargin);
+      break;
+    default:
+      break;
+  }
+  switch (vert) {
+    case oqcvABSOLUTE:
+      AObj->SetVertPos(agovpAbsolute);
+      break;
+    case oqcvTOP:
+      AObj->SetVertPos(agovpTop);
+      break;
+    case oqcvCENTER:
+      AObj->SetVertPos(agovpCenter);
+      break;
+    case oqcvBOTTOM:
+      AObj->SetVertPos(agovpBottom);
+      break;
+    case oqcvINSIDE:
+      AObj->SetVertPos(agovpInside);
+      break;
+    case oqcvOUTSIDE:
+      AObj->SetVertPos(agovpOutside);
+      break;
+    default:
+      break;
+  }
+  switch (vertRel) {
+    case oqcvNONE:
+    case oqcvTEXT:
+      AObj->SetVertPosRel(agovprParagraph);
+      break;
+    case oqcvMargin:
+      AObj->SetVertPosRel(agovprMargin);
+      break;
+    case oqcvPage:
+      AObj->SetVertPosRel(agovprPage);
+      break;
+    case oqcvLine:
+      AObj->SetVertPosRel(agovprLine);
+      break;
+    case oqcvTopMarginArea:
+      AObj->SetVertPosRel(agovprTopMargin);
+      break;
+    case oqcvBottomMarginArea:
+      AObj->SetVertPosRel(agovprBottomMargin);
+      break;
+    default:
+      break;
+  }
+  AObj->SetZIndex(AProps.GetZIndex());
+  if (auto* rot = dynamic_cast<TQuarnGraphicRotate*>(AObj)) {
+    double deg = std::fmod(AProps.GetMsoRotation(), 360.0);
+    rot->SetAngle(-deg * std::numbers::pi / 180.0);
+  }
+  if ((AObj->Wrap() == agow_ParaLeft || AObj->Wrap() == agow_ParaRight) &&
+      AProps.GetMsoWrapStyle() == oqcvSQUARE) {
+    if (AObj->HorizPos() != agohpAbsolute)
+      AObj->SetWrap(AObj->HorizPos() == agohpRight ? agow_ParaRight : agow_ParaLeft);
+    else
+      AObj->SetWrap(APageWidth - (AObj->PosLeft() + AObj->Width()) > AObj->PosLeft() ? agow_ParaLeft
+                                                                                     : agow_ParaRight);
+  }
+}
+
+TQuarnGraphicArrowHead ArrowHead(UStringView AText) {
+  static const char16_t* const names[] = {u"none", u"block", u"classic", u"diamond", u"oval", u"open"};
+  for (int i = 0; i < 6; ++i)
+    if (SameText(AText, names[i])) return TQuarnGraphicArrowHead(i);
+  return agahNone;
+}
+TQuarnGraphicArrowLength ArrowLength(UStringView AText) {
+  return SameText(AText, u"medium") ? agalMedium : SameText(AText, u"long") ? agalLong : agalShort;
+}
+TQuarnGraphicArrowWidth ArrowWidth(UStringView AText) {
+  return SameText(AText, u"medium") ? agawMedium : SameText(AText, u"wide") ? agawWide : agawNarrow;
+}
+
+// The shape type of a v:shapetype, added to the document's store; an id already in the store
+// keeps the type it names (producers repeat the same definition in every picture).
+TQuarnShapeType* AddShapeType(TQuarnShapeTypes& ATypes, TCT_Shapetype* AType) {
+  if (!AType->FId.empty())
+    if (TQuarnShapeType* known = ATypes.Find(AType->FId)) return known;
+  TEG_ShapeElements* el = AType->V_EG_ShapeElements();
+  TStringList formulas;
+  if (TCT_Formulas* f = el->V_Formulas())
+    for (int32_t i = 0; i < f->V_F()->Count(); ++i) formulas.Add(f->V_F()->Items(i)->Eqn());
+  TQuarnShapeType* type = ATypes.Add(formulas);
+  type->SetId(AType->FId);
+  if (!AType->FPath.empty()) type->Path().SetAsString(AType->FPath);
+  if (!AType->FCommon.FCoordsize.empty()) type->SetCoordSize(AType->FCommon.FCoordsize);
+  if (!AType->FAdj.empty()) type->Adjust().SetAsString(AType->FAdj);
+  if (AType->FFilled != KIV_NOTSET_BOOL) type->SetFilled(AType->FFilled != 0);
+  if (TCT_Path* path = el->V_Path()) {
+    if (!path->O_Connectlocs().empty()) type->ConnectLocs().SetAsString(path->O_Connectlocs());
+    if (!path->Textboxrect().empty()) type->TextBoxRect().SetAsString(path->Textboxrect());
+  }
+  if (TCT_Handles* handles = el->V_Handles()) {
+    for (int32_t i = 0; i < handles->V_HKivList()->Count(); ++i) {
+      TCT_H* h = handles->V_HKivList()->Items(i);
+      TQuarnGraphicHandle* gh = type->Handles().Add();
+      gh->FInvX = TrueFalse(h->Invx());
+      gh->FInvY = TrueFalse(h->Invy());
+      if (!h->Map().empty()) gh->SetStrMap(h->Map());
+      if (!h->Polar().empty()) gh->SetStrPolar(h->Polar());
+      if (!h->Position().empty()) gh->SetStrPosition(h->Position());
+      if (!h->Radiusrange().empty()) gh->SetStrRadRange(h->Radiusrange());
+      gh->FSwitchXY = h->Switch();
+      if (!h->Xrange().empty()) gh->SetStrXRange(h->Xrange());
+      if (!h->Yrange().empty()) gh->SetStrYRange(h->Yrange());
+    }
+    type->Adjust().SetMinSize(type->Handles().Count(), 0);
+  }
+  return type;
+}
+
+}  // namespace
+
+// --- colours and lengths ---------------------------------------------------------------------
+
+uint32_t QuarnDocxDrawingColor(TEG_ColorChoice* AColor) {
+  if (!AColor) return 0xFFFFFF;
+  if (TCT_SRgbColor* rgb = AColor->A_SrgbClr()) return rgb->Val() & 0xFFFFFF;
+  TCT_SchemeColor* scheme = AColor->A_SchemeClr();
+  if (!scheme) return 0xFFFFFF;
+  int index;
+  switch (scheme->Val()) {
+    case stscvBg1:
+    case stscvLt1:
+      index = 0;
+      break;
+    case stscvTx1:
+    case stscvDk1:
+      index = 1;
+      break;
+    case stscvBg2:
+    case stscvLt2:
+      index = 2;
+      break;
+    case stscvTx2:
+    case stscvDk2:
+      index = 3;
+      break;
+    case stscvAccent1:
+    case stscvAccent2:
+    case stscvAccent3:
+    case stscvAccent4:
+    case stscvAccent5:
+    case stscvAccent6:
+      index = 4 + (scheme->Val() - stscvAccent1);
+      break;
+    case stscvHlink:
+      index = 10;
+      break;
+    case stscvFolHlink:
+      index = 11;
+      break;
+    default:
+      index = 12;  // phClr and anything else
+      break;
+  }
+  // The fixed scheme's thirteenth entry is grey; the theme part is not consulted.
+  static const uint32_t scheme13[13] = {0xFFFFFF, 0x000000, 0xEEECE1, 0x1F497D, 0x4F81BD, 0xC0504D, 0x9BBB59,
+                                        0x8064A2, 0x4BACC6, 0xF79646, 0x0000FF, 0x800080, 0x7F7F7F};
+  const uint32_t base = scheme13[index];
+  TEG_ColorTransform* t = scheme->A_EG_ColorTransform();
+  const bool lumMod = t->Find(u"lumMod") >= 0, lumOff = t->Find(u"lumOff") >= 0;
+  if (!lumMod && !lumOff) return base;
+  TRGBRec rgb;
+  rgb.Red = uint8_t(base >> 16);
+  rgb.Green = uint8_t(base >> 8);
+  rgb.Blue = uint8_t(base);
+  THLSRec hls = RGBToHLS(rgb);
+  double l = hls.L;
+  if (lumMod) l = std::round(l * std::clamp(t->GetAsDouble(u"lumMod"), -1e7, 1e7) / 100000.0);
+  if (lumOff) l = std::round(l + std::clamp(t->GetAsDouble(u"lumOff"), -1e7, 1e7) / 100000.0 * 255.0);
+  hls.L = uint8_t(std::clamp(l, 0.0, 255.0));
+  TRGBRec out = HLSToRGB(hls);
+  return (uint32_t(out.Red) << 16) | (uint32_t(out.Green) << 8) | out.Blue;
+}
+
+double QuarnDocxVmlLength(UStringView AText, double ADefault) {
+  // Only the leading digits and points make the number (no sign), read with "." whatever the
+  // locale; the shared VML length reader does the rest.
+  size_t n = 0;
+  while (n < AText.size() && ((AText[n] >= u'0' && AText[n] <= u'9') || AText[n] == u'.')) ++n;
+  if (n == 0) return ADefault;
+  double v = VmlLengthToPoints(AText, std::nan(""));
+  if (!std::isfinite(v)) return ADefault;
+  return v;
+}
+
+// --- the reader --------------------------------------------------------------------------------
+
+TQuarnDocxGraphicsReader::TQuarnDocxGraphicsReader(TQuarnDocxStoryContext& AContext, TFillStory AFill,
+                                                   TTrackRun ATrack)
+    : FContext(AContext), FFill(std::move(AFill)), FTrack(std::move(ATrack)) {}
+
+void TQuarnDocxGraphicsReader::Warn(const UString& AText) {
+  if (FContext.Warnings) FContext.Warnings->Add(AText);
+}
+
+void TQuarnDocxGraphicsReader::DoPict(TCT_WordDrawing* ADrawing, TQuarnLogPara* APara) {
+  if (!ADrawing || !APara) return;
+  TCT_Anchor* anchor = ADrawing->Anchor();
+  TCT_Inline* inl = anchor ? nullptr : ADrawing->Inline();
+  TCT_DrwPicture* pict = anchor ? anchor->Pict() : inl ? inl->Pict() : nullptr;
+  if (!pict) {
+    Warn(u"Drawing skipped: DrawingML shapes, charts and diagrams are not read");
+    return;
+  }
+  TCT_Blip* blip = pict->BlipFill() ? pict->BlipFill()->A_Blip() : nullptr;
+  const UString rid = blip ? blip->R_Embed() : UString();
+  TQuarnPicture* picture =
+      rid.empty() || !FContext.Manager ? nullptr : FContext.Manager->FindPictureByRId(rid);
+  if (!picture) {
+    Warn(rid.empty() ? UString(u"Picture skipped: it names no embedded image")
+                     : Format(u"Picture skipped: no image for relationship \"%s\"", rid));
+    return;
+  }
+  TCT_WPPositiveSize2D* extent = anchor ? anchor->Extent() : inl->Extent();
+  const double width = extent ? ClampedEmuToPts(extent->Cx(), true) : 0;
+  const double height = extent ? ClampedEmuToPts(extent->Cy(), true) : 0;
+
+  TQuarnGraphicPicture* obj = nullptr;
+  const UString name =
+      pict->NvPicPr() && pict->NvPicPr()->CNvPr() ? pict->NvPicPr()->CNvPr()->Name() : UString();
+  TQuarnPictures* store = FContext.Doc ? FContext.Doc->Pictures() : nullptr;
+  if (inl && store && StartsText(u"QuarnBarcode", name)) {
+    // "QuarnBarcode+type+font size+text": the text may itself hold "+".
+    std::vector<UString> parts;
+    size_t from = 0;
+    for (int k = 0; k < 3; ++k) {
+      size_t plus = name.find(u'+', from);
+      if (plus == UString::npos) break;
+      parts.push_back(name.substr(from, plus - from));
+      from = plus + 1;
+    }
+    parts.push_back(name.substr(from));
+    const double w = std::round(width), h = std::round(height);
+    if (os::ImageSizeAcceptable(int64_t(w), int64_t(h))) {
+      TQuarnBarcodeType type = parts.size() > 1 ? QuarnBarcodeTypeByName(parts[1]) : abctUnknown;
+      TQuarnGraphicBMPCanvas* canvas =
+          store->AddIfNotHas(Format(u"Barcode%.0fx%.0f", w, h), int32_t(w), int32_t(h));
+      auto* barcode = new TQuarnGraphicBarcode(canvas, type);
+      if (parts.size() > 3) barcode->SetText(parts[3]);
+      if (parts.size() > 2) barcode->SetFontsize(QuarnDocxBarcodeFontSize(parts[2]));
+      obj = barcode;
+    } else {
+      Warn(Format(u"Barcode \"%s\" too large for a canvas; read as a picture", name));
+    }
+  }
+  if (!obj) obj = new TQuarnGraphicPicture(picture);
+
+  obj->SetWidth(width);
+  obj->SetHeight(height);
+  TCT_ShapeProperties* spPr = pict->SpPr();
+  TCT_Transform2D* xfrm = spPr ? spPr->Xfrm() : nullptr;
+  obj->SetAngle(xfrm ? DrawingAngle(xfrm->Rot()) : 0);
+  auto dist = [](int32_t AValue) { return ClampedEmuToPts(AValue, true); };
+  const int32_t dl = anchor ? anchor->DistL() : inl->DistL(), dt = anchor ? anchor->DistT() : inl->DistT();
+  const int32_t dr = anchor ? anchor->DistR() : inl->DistR(), db = anchor ? anchor->DistB() : inl->DistB();
+  obj->SetOMargLeft(dist(dl));
+  obj->SetOMargTop(dist(dt));
+  obj->SetOMargRight(dist(dr));
+  obj->SetOMargBottom(dist(db));
+  if (TCT_RelativeRect* crop = pict->BlipFill() ? pict->BlipFill()->A_SrcRect() : nullptr) {
+    obj->SetCropLeft(CropFraction(crop->L()));
+    obj->SetCropRight(CropFraction(crop->R()));
+    obj->SetCropTop(CropFraction(crop->T()));
+    obj->SetCropBottom(CropFraction(crop->B()));
+  }
+  if (xfrm) {
+    obj->SetFlipX(xfrm->FlipH());
+    obj->SetFlipY(xfrm->FlipV());
+  }
+  if (spPr) DoShapeProperties(spPr, obj);
+
+  if (inl) {
+    obj->SetWrap(agowInLine);
+    TQuarnCharRun* run = APara->Runs()->AddGraphic(obj);
+    if (FTrack) FTrack(run);
+    obj->Precalc();
+    return;
+  }
+
+  obj->SetLockAnchor(anchor->Locked());
+  TCT_PosH* posH = anchor->PositionH();
+  TCT_PosV* posV = anchor->PositionV();
+  const bool hasH = posH && posH->PosOffset() != kKivNoPosOffset;
+  const bool hasV = posV && posV->PosOffset() != kKivNoPosOffset;
+  TEG_WrapType* wrap = anchor->EG_WrapType();
+  TQuarnGrObjWrap mode = agowInFront;
+  if (wrap->WrapNone()) {
+    mode = anchor->BehindDoc() ? agowBehind : agowInFront;
+  } else if (wrap->WrapSquare()) {
+    const uint16_t align = posH ? posH->Align() : 0;
+    if (align == stahLeft) {
+      mode = agow_ParaLeft;
+    } else if (align == stahRight) {
+      mode = agow_ParaRight;
+    } else if (!hasH) {
+      mode = agow_ParaRight;
+    } else {
+      const double left = ClampedEmuToPts(posH->PosOffset(), false);
+      const double textWidth =
+          FContext.Doc && FContext.Doc->SEP() ? FContext.Doc->SEP()->GetClientWidth() : 0;
+      mode = textWidth - (left + width) > left ? agow_ParaLeft : agow_ParaRight;
+    }
+  }
+  obj->SetWrap(mode);
+  const bool side = mode == agow_ParaLeft || mode == agow_ParaRight;
+  if (posH) {
+    if (hasH && !side) obj->SetPosLeft(ClampedEmuToPts(posH->PosOffset(), false));
+    if (posH->RelativeFrom() <= agohprOutsideMargin)
+      obj->SetHorizPosRel(TQuarnGrObjHorizPosRelative(posH->RelativeFrom()));
+    static const TQuarnGrObjHorizPos aligns[] = {agohpAbsolute, agohpLeft,   agohpRight,
+                                                 agohpCenter,   agohpInside, agohpOutside};
+    obj->SetHorizPos(posH->Align() < 6 ? aligns[posH->Align()] : agohpAbsolute);
+  }
+  if (posV) {
+    if (hasV && !side) obj->SetPosTop(ClampedEmuToPts(posV->PosOffset(), false));
+    if (posV->RelativeFrom() <= agovprOutsideMargin)
+      obj->SetVertPosRel(TQuarnGrObjVertPosRelative(posV->RelativeFrom()));
+    static const TQuarnGrObjVertPos aligns[] = {agovpAbsolute, agovpTop,    agovpBottom,
+                                                agovpCenter,   agovpInside, agovpOutside};
+    obj->SetVertPos(posV->Align() < 6 ? aligns[posV->Align()] : agovpAbsolute);
+  }
+  obj->SetHorizPosType(obj->HorizPos() == agohpAbsolute ? agoptAbsolute : agoptAlignment);
+  obj->SetVertPosType(obj->VertPos() == agovpAbsolute ? agoptAbsolute : agoptAlignment);
+  obj->Precalc();
+  APara->AddGraphic(obj);
+}
+
+TQuarnGraphicObj* TQuarnDocxGraphicsReader::DoShape(TVMLReader* AVML, TCT_TextBox* ATextBox,
+                                                    TQuarnLogPara* APara) {
+  if (!AVML || !APara) return nullptr;
+  TQuarnShapeTypes* types = FContext.Doc ? FContext.Doc->ShapeTypes() : nullptr;
+  TCT_Shapetype* vtype = AVML->V_Shapetype();
+  if (vtype && types) AddShapeType(*types, vtype);
+  TCT_ShapeStd* shape = AVML->V_ShapeStd();
+  if (!shape) return nullptr;
+
+  std::unique_ptr<TQuarnGraphicObj> made;
+  const bool isLine = shape->StdShapeType() == xsstLine;
+  switch (shape->StdShapeType()) {
+    case xsstLine: {
+      auto* vline = static_cast<TCT_Line*>(shape);
+      auto line = std::make_unique<TQuarnGraphicLine>();
+      line->SetPosLeft(vline->X1);
+      line->SetPosTop(vline->Y1);
+      // The model draws a line of negative height upwards; the signs are kept as read.
+      line->SetRawWidth(vline->X2 - vline->X1);
+      line->SetRawHeight(vline->Y1 - vline->Y2);
+      made = std::move(line);
+      break;
+    }
+    case xsstOval:
+      made = std::make_unique<TQuarnGraphicEllipse>();
+      break;
+    case xsstRect:
+      if (IsTrue(shape->FCommon.FO_Hr)) {
+        auto hr = std::make_unique<TQuarnGraphicHorizLine>();
+        const UString al = LowerCase(shape->FCommon.FO_Hralign);
+        hr->SetAlign(!al.empty() && al[0] == u'c'   ? agohatCentered
+                     : !al.empty() && al[0] == u'r' ? agohatRight
+                                                    : agohatLeft);
+        hr->SetIsFullWidth(IsTrue(shape->FCommon.FO_Hrstd));
+        made = std::move(hr);
+      } else {
+        made = std::make_unique<TQuarnGraphicRectangle>();
+      }
+      break;
+    case xsstRoundRect: {
+      auto rr = std::make_unique<TQuarnGraphicRoundRect>();
+      rr->SetStrArcSize(static_cast<TCT_RoundRect*>(shape)->FArcsize);
+      made = std::move(rr);
+      break;
+    }
+    case xsstShape: {
+      if (shape->TagName() != u"v:shape" || !types) break;
+      TQuarnShapeType* type = nullptr;
+      if (!shape->FType.empty() && shape->FType[0] == u'#') {
+        type = types->Find(UStringView(shape->FType).substr(1));
+      } else if (!shape->FType.empty()) {
+        // Some producers name the type without its "#"; their text boxes and pictures would
+        // otherwise be lost.
+        type = types->Find(shape->FType);
+      }
+      if (!type && (shape->FType.empty() || shape->FType[0] != u'#') && !shape->FPath.empty()) {
+        type = types->Add(TStringList());
+        type->SetId(Format(u"QuarnQuarnQuarn_%d", types->Count()));
+        if (!shape->FCommon.FCoordsize.empty()) type->SetCoordSize(shape->FCommon.FCoordsize);
+        type->Path().SetAsString(shape->FPath);
+      }
+      if (!type) {
+        Warn(Format(u"Shape skipped: unknown shape type \"%s\"", shape->FType));
+        break;
+      }
+      TCT_Path* typePath = vtype ? vtype->V_EG_ShapeElements()->V_Path() : nullptr;
+      type->SetArrowsOk(typePath && TrueFalse(typePath->Arrowok()));
+      auto gs = std::make_unique<TQuarnGraphicShape>(type);
+      gs->AddAdjust(type->Adjust());
+      gs->SetShapeId(shape->FId);
+      gs->SetIsWatermark(shape->FId.size() >= 24 && shape->FId.substr(0, 24) == u"PowerPlusWaterMarkObject");
+      TCT_StrokeChild* stroke = shape->V_EG_ShapeElements()->V_Stroke();
+      if (stroke && !stroke->Startarrow().empty()) {
+        TQuarnGraphicArrow* a = gs->AddStartArrow();
+        a->SetHead(ArrowHead(stroke->Startarrow()));
+        a->SetLength(ArrowLength(stroke->Startarrowlength()));
+        a->SetWidth(ArrowWidth(stroke->Startarrowwidth()));
+      }
+      if (stroke && !stroke->Endarrow().empty()) {
+        TQuarnGraphicArrow* a = gs->AddEndArrow();
+        a->SetHead(ArrowHead(stroke->Endarrow()));
+        a->SetLength(ArrowLength(stroke->Endarrowlength()));
+        a->SetWidth(ArrowWidth(stroke->Endarrowwidth()));
+      }
+      made = std::move(gs);
+      break;
+    }
+    default:
+      break;
+  }
+  if (!made) return nullptr;
+  TQuarnGraphicObj* obj = made.get();
+  auto* rot = dynamic_cast<TQuarnGraphicRotate*>(obj);
+
+  UString anchorText;
+  if (!shape->FStyle.empty()) {
+    std::unique_ptr<TOqCSSSelector> sel = OqCSSParseInline(shape->FStyle);
+    const double pageWidth = FContext.Doc && FContext.Doc->SEP() ? FContext.Doc->SEP()->GetPageWidth() : 0;
+    ApplyStyle(sel->Props(), obj, shape->Fw10Wrap, isLine, pageWidth);
+    if (const TOqCSSPropValue* v = sel->Props().Find(oqcpV_TEXT_ANCHOR)) {
+      switch (v->ValUnit) {
+        case oqcvTOP:
+          anchorText = u"top";
+          break;
+        case oqcvMIDDLE:
+          anchorText = u"middle";
+          break;
+        case oqcvBOTTOM:
+          anchorText = u"bottom";
+          break;
+        default:
+          break;
+      }
+    }
+  }
+  if (!shape->FAdj.empty()) obj->UpdateAdjust(shape->FAdj);
+
+  auto* line = static_cast<TQuarnGraphicLine*>(obj);
+  line->SetStroked(shape->FStroked);
+  if (!shape->FStrokeColor.empty()) line->SetStrokeColor(QuarnDocxVmlColor(shape->FStrokeColor));
+  if (!shape->FStrokeWeight.empty())
+    line->SetStrokeWeight(std::clamp(QuarnDocxVmlLength(shape->FStrokeWeight, 0), 0.0, EmuToPts(kMaxEmu)));
+  if (TCT_StrokeChild* stroke = shape->V_EG_ShapeElements()->V_Stroke()) {
+    const UString& dash = stroke->Dashstyle();
+    if (dash == u"1 1")
+      line->SetLineDashStyle(SameText(stroke->Endcap(), u"round") ? agldsDashDot : agldsSquareDot);
+    else if (SameText(dash, u"dash"))
+      line->SetLineDashStyle(agldsDash);
+    else if (SameText(dash, u"dashDot"))
+      line->SetLineDashStyle(agldsDashDot);
+    else if (SameText(dash, u"longDash"))
+      line->SetLineDashStyle(agldsLongDash);
+    else if (SameText(dash, u"longDashDotDot"))
+      line->SetLineDashStyle(agldsLongDashDotDot);
+    const UString& ls = stroke->Linestyle();
+    if (SameText(ls, u"thinThin"))
+      line->SetLineStyle(agclsDouble);
+    else if (SameText(ls, u"thinThick"))
+      line->SetLineStyle(agclsThinThick);
+    else if (SameText(ls, u"thickThin"))
+      line->SetLineStyle(agclsThickThin);
+    else if (SameText(ls, u"thickBetweenThin"))
+      line->SetLineStyle(agclsTri);
+  }
+  obj->SetURL(shape->FCommon.FHref);
+  obj->SetTitle(shape->FCommon.FTitle);
+  if (rot && !shape->FFillColor.empty()) rot->SetFillColor(QuarnDocxVmlColor(shape->FFillColor));
+  if (auto* gs = dynamic_cast<TQuarnGraphicShape*>(obj)) {
+    TKIVList<TCT_ImageData>* images = shape->V_EG_ShapeElements()->V_ImagedataKivList();
+    TCT_ImageData* image = images->Count() > 0 ? images->Items(0) : AVML->V_Imagedata();
+    if (image && !image->R_Id().empty()) {
+      TQuarnPicture* picture = FContext.Manager ? FContext.Manager->FindPictureByRId(image->R_Id()) : nullptr;
+      if (picture)
+        gs->SetPicture(picture);
+      else
+        Warn(Format(u"Shape image not found for relationship \"%s\"", image->R_Id()));
+    }
+  }
+  // Of the kinds read here only a shape keeps alternative text.
+  if (auto* gs = dynamic_cast<TQuarnGraphicShape*>(obj); gs && !shape->FCommon.FAlt.empty())
+    gs->SetAlt(shape->FCommon.FAlt);
+  if (ATextBox && rot) FillTextBox(obj, ATextBox, APara, anchorText);
+
+  made.release();
+  if (obj->Wrap() == agowInLine) {
+    TQuarnCharRun* run = APara->Runs()->AddGraphic(obj);
+    if (FTrack) FTrack(run);
+  } else {
+    APara->AddGraphic(obj);
+  }
+  if (auto* gs = dynamic_cast<TQuarnGraphicShape*>(obj)) {
+    TKIVList<TCT_TextPath>* paths = shape->V_EG_ShapeElements()->V_TextpathKivList();
+    if (paths->Count() > 0)
+      gs->SetTextPath(paths->Items(0)->String());
+    else if (AVML->V_Textpath())
+      gs->SetTextPath(AVML->V_Textpath()->String());
+  }
+  obj->Precalc();
+  return obj;
+}
+
+void TQuarnDocxGraphicsReader::FillTextBox(TQuarnGraphicObj* AObj, TCT_TextBox* ATextBox,
+                                           TQuarnLogPara* APara, UStringView AAnchor) {
+  auto* rot = static_cast<TQuarnGraphicRotate*>(AObj);
+  // Text boxes are sub-documents of the main document, wherever the shape stands (a header, a
+  // note, a comment): only the main document keeps a list of them. A box inside a box has
+  // nowhere to go: the shape stays, its text is dropped.
+  auto* current = dynamic_cast<TQuarnLogDocEditor*>(FContext.CurrDoc);
+  if (current && current->TextBox()) {
+    Warn(u"Text box inside a text box: its text is dropped, the shape is kept");
+    return;
+  }
+  TQuarnLogDocEditor* main = FContext.Doc;
+  if (!main || !main->TextBoxes()) {
+    Warn(u"Text box dropped: the document keeps no text boxes");
+    return;
+  }
+  TQuarnGrTextBox* box = rot->AddTextBox();
+  if (!ATextBox->Finset.empty()) box->SetMargsAsString(ATextBox->Finset);
+  if (AAnchor == u"bottom")
+    box->SetVertAlign(atbvaBottom);
+  else if (AAnchor == u"middle")
+    box->SetVertAlign(atbvaCenter);
+  else if (AAnchor == u"top")
+    box->SetVertAlign(atbvaTop);
+  TQuarnLogDocEditor* sub = main->AddTextBox(APara, box);
+  sub->Paras()->Clear();
+  if (ATextBox->BlockContents().Count() > 0 && FFill) {
+    TQuarnLogDocument* saved = FContext.CurrDoc;
+    FContext.CurrDoc = sub;
+    try {
+      FFill(ATextBox->BlockContents(), *sub->Paras());
+    } catch (...) {
+      FContext.CurrDoc = saved;
+      throw;
+    }
+    FContext.CurrDoc = saved;
+  }
+  if (sub->Paras()->Count() == 0) sub->Paras()->_Add()->Runs()->Add();
+}
+
+}  // namespace quarn

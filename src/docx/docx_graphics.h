@@ -1,0 +1,59 @@
+// Pictures and shapes of the DOCX reader: DrawingML pictures of w:drawing (inline or anchored)
+// and VML shapes of w:pict and w:object become graphic objects of the document model, placed in
+// a paragraph as a graphic run (inline) or in its list of floating graphics (anchored).
+// DrawingML shapes, charts and diagrams are not read; current producers give their text boxes a
+// VML fallback, which the alternate-content rule of the story converter chooses.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "base/ustring.h"
+
+namespace quarn {
+
+struct TQuarnDocxStoryContext;
+class TQuarnLogDocEditor;
+class TQuarnLogPara;
+class TQuarnLogParas;
+class TQuarnCharRun;
+class TQuarnGraphicObj;
+class TCT_WordDrawing;
+class TCT_BlockContents;
+class TCT_TextBox;
+class TVMLReader;
+class TEG_ColorChoice;
+
+// A DrawingML colour as 0x00RRGGBB: sRGB as stored; scheme colours from the fixed default scheme
+// with lumMod and lumOff applied to their lightness; any other kind white.
+uint32_t QuarnDocxDrawingColor(TEG_ColorChoice* AColor);
+// A VML length (strokeweight): a number with "." as its decimal point and a unit (cm, mm, in,
+// pc, pt); no unit or another one counts as EMU. ADefault when there is no number.
+double QuarnDocxVmlLength(UStringView AText, double ADefault);
+
+class TQuarnDocxGraphicsReader {
+ public:
+  // Fills a text box's paragraphs from its block content (a story of its own).
+  using TFillStory = std::function<void(TCT_BlockContents&, TQuarnLogParas&)>;
+  // Gives a new graphic run the tracked change being read.
+  using TTrackRun = std::function<void(TQuarnCharRun*)>;
+
+  TQuarnDocxGraphicsReader(TQuarnDocxStoryContext& AContext, TFillStory AFill, TTrackRun ATrack);
+
+  // Adds the picture (or barcode) of a word-processing drawing to APara; nothing when the
+  // drawing holds no picture or its picture cannot be found.
+  void DoPict(TCT_WordDrawing* ADrawing, TQuarnLogPara* APara);
+  // The graphic made from the VML of a w:pict or w:object, already placed in APara; nullptr
+  // when the VML holds no convertible shape.
+  TQuarnGraphicObj* DoShape(TVMLReader* AVML, TCT_TextBox* ATextBox, TQuarnLogPara* APara);
+
+ private:
+  void Warn(const UString& AText);
+  void FillTextBox(TQuarnGraphicObj* AObj, TCT_TextBox* ATextBox, TQuarnLogPara* APara, UStringView AAnchor);
+
+  TQuarnDocxStoryContext& FContext;
+  TFillStory FFill;
+  TTrackRun FTrack;
+};
+
+}  // namespace quarn

@@ -1,0 +1,745 @@
+// Pictures and shapes of the DOCX reader: DrawingML pictures (inline, anchored, barcodes) read
+// from whole packages, VML shapes and text boxes read from story fragments, the ready-made shape
+// fragments, and the colour and length readers.
+#include "docx/docx_graphics.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "base/colors.h"
+#include "base/streams.h"
+#include "docx/docx_default_shape.h"
+#include "docx/docx_props.h"
+#include "docx/docx_read.h"
+#include "docx/docx_story.h"
+#include "editor/log_editor.h"
+#include "model/core/quarn_errors.h"
+#include "model/graphics/graphic_list.h"
+#include "model/graphics/graphics.h"
+#include "model/graphics/pictures.h"
+#include "model/graphics/shape_types.h"
+#include "model/props/sep.h"
+#include "model/text/char_runs.h"
+#include "model/text/log_para.h"
+#include "model/text/log_paras.h"
+#include "schema/drawing/colour_transform.h"
+#include "schema/drawing/colours.h"
+#include "schema/wordml/part_documents.h"
+#include "support/cpu_clock.h"
+#include "support/docx_package.h"
+#include "support/model_invariants.h"
+#include "support/subdoc_invariants.h"
+#include "support/test_data.h"
+#include "support/ustring_printer.h"
+
+namespace quarn {
+namespace {
+
+using docxtest::DocxPackage;
+using docxtest::TinyPng;
+using docxtest::WordXml;
+
+const char* kNs =
+    " xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\""
+    " xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\""
+    " xmlns:wp=\"http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing\""
+    " xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\""
+    " xmlns:pic=\"http://schemas.openxmlformats.org/drawingml/2006/picture\""
+    " xmlns:mc=\"http://schemas.openxmlformats.org/markup-compatibility/2006\""
+    " xmlns:wps=\"http://schemas.microsoft.com/office/word/2010/wordprocessingShape\""
+    " xmlns:v=\"urn:schemas-microsoft-com:vml\""
+    " xmlns:o=\"urn:schemas-microsoft-com:office:office\""
+    " xmlns:w10=\"urn:schemas-microsoft-com:office:word\"";
+
+std::string Doc(const std::string& ABody) {
+  return std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?><w:document") + kNs + "><w:body>" + ABody +
+         "<w:sectPr><w:pgSz w:w=\"12240\" w:h=\"15840\"/><w:pgMar w:top=\"1440\" w:right=\"1440\" "
+         "w:bottom=\"1440\" w:left=\"1440\"/></w:sectPr></w:body></w:document>";
+}
+std::string Hdr(const std::string& AContent) {
+  return std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?><w:hdr") + kNs + ">" + AContent + "</w:hdr>";
+}
+std::string P(const std::string& AContent) { return "<w:p>" + AContent + "</w:p>"; }
+std::string R(const std::string& AContent) { return "<w:r>" + AContent + "</w:r>"; }
+std::string T(const std::string& AText) { return R("<w:t>" + AText + "</w:t>"); }
+
+// A pic:pic with its blip, crop and shape properties.
+std::string Pic(const std::string& ARId, const std::string& AName = "Picture 1",
+                const std::string& ACrop = "", const std::string& ASpPr = "") {
+  return "<a:graphic><a:graphicData uri=\"http://schemas.openxmlformats.org/drawingml/2006/picture\">"
+         "<pic:pic><pic:nvPicPr><pic:cNvPr id=\"1\" name=\"" +
+         AName + "\"/><pic:cNvPicPr/></pic:nvPicPr><pic:blipFill>" +
+         (ARId.empty() ? "<a:blip/>" : "<a:blip r:embed=\"" + ARId + "\"/>") + ACrop +
+         "<a:stretch><a:fillRect/></a:stretch></pic:blipFill><pic:spPr>" + ASpPr +
+         "</pic:spPr></pic:pic></a:graphicData></a:graphic>";
+}
+std::string Inline(const std::string& AExtent, const std::string& APic, const std::string& ADist = "") {
+  return R("<w:drawing><wp:inline" + ADist + "><wp:extent " + AExtent + "/><wp:docPr id=\"1\" name=\"p\"/>" +
+           APic + "</wp:inline></w:drawing>");
+}
+std::string Anchor(const std::string& AAttrs, const std::string& APos, const std::string& AWrap,
+                   const std::string& AExtent, const std::string& APic) {
+  return R("<w:drawing><wp:anchor " + AAttrs + "><wp:simplePos x=\"0\" y=\"0\"/>" + APos + "<wp:extent " +
+           AExtent + "/>" + AWrap + "<wp:docPr id=\"2\" name=\"a\"/>" + APic + "</wp:anchor></w:drawing>");
+}
+
+std::string TextOf(TQuarnLogDocument* ADoc);
+
+struct Loaded {
+  TQuarnErrorManager Errors;
+  TQuarnLogDocEditor Editor{aldtMain, &Errors, nullptr};
+  TStringList Warnings;
+
+  explicit Loaded(const DocxPackage& APkg) {
+    TBytesStream s(APkg.Build());
+    TQuarnReadDOCX reader(Editor);
+    reader.LoadFromStream(s);
+    Warnings.Assign(reader.Warnings());
+    EXPECT_TRUE(testing_support::SubDocInvariants(&Editor));
+  }
+  TQuarnLogPara* Para(int32_t i) { return Editor.Paras()->GetItems(i)->AsPara(); }
+  bool Warned(const std::string& APart) const {
+    for (int32_t i = 0; i < Warnings.Count(); ++i)
+      if (S(Warnings[i]).find(APart) != std::string::npos) return true;
+    return false;
+  }
+};
+
+// The graphic of the first graphic run of a paragraph.
+TQuarnGraphicObj* InlineGraphic(TQuarnLogPara* APara) {
+  for (int32_t i = 0; i < APara->Count(); ++i)
+    if (APara->GetItems(i)->Type_() == acrtGraphic)
+      return static_cast<TQuarnCharRunGraphic*>(APara->GetItems(i))->Graphic();
+  return nullptr;
+}
+TQuarnGraphicObj* Floating(TQuarnLogPara* APara, int32_t AIndex = 0) {
+  TQuarnGraphicObjList* list = APara->Graphics();
+  return list && AIndex < list->Count() ? list->Items(AIndex) : nullptr;
+}
+
+DocxPackage WithImage(const std::string& ABody) {
+  DocxPackage pkg(Doc(ABody));
+  pkg.Add("word/media/image1.png", TinyPng()).Rel("word/document.xml", "rImg", "image", "media/image1.png");
+  return pkg;
+}
+
+TEST(DocxPictures, InlinePictureTakesSizeRotationCropMarginsAndLine) {
+  const std::string spPr =
+      "<a:xfrm rot=\"5400000\" flipH=\"1\"><a:off x=\"0\" y=\"0\"/><a:ext cx=\"1\" cy=\"1\"/></a:xfrm>"
+      "<a:prstGeom prst=\"rect\"/><a:solidFill><a:srgbClr val=\"336699\"><a:alpha val=\"40000\"/></a:srgbClr>"
+      "</a:solidFill><a:ln w=\"25400\" cmpd=\"dbl\"><a:solidFill><a:srgbClr val=\"FF0000\"/></a:solidFill>"
+      "<a:prstDash val=\"sysDot\"/></a:ln>";
+  Loaded d(
+      WithImage(P(T("a") +
+                  Inline("cx=\"1270000\" cy=\"635000\"",
+                         Pic("rImg", "Picture 1", "<a:srcRect l=\"10000\" t=\"5000\" r=\"-2000\"/>", spPr),
+                         " distL=\"12700\" distR=\"25400\"") +
+                  T("b"))));
+  auto* g = dynamic_cast<TQuarnGraphicPicture*>(InlineGraphic(d.Para(0)));
+  ASSERT_NE(g, nullptr);
+  EXPECT_EQ(g->Wrap(), agowInLine);
+  EXPECT_NE(g->Picture(), nullptr);
+  EXPECT_DOUBLE_EQ(g->Width(), 100);
+  EXPECT_DOUBLE_EQ(g->Height(), 50);
+  EXPECT_NEAR(g->Angle(), -std::numbers::pi / 2, 1e-12);
+  EXPECT_TRUE(g->FlipX());
+  EXPECT_FALSE(g->FlipY());
+  EXPECT_DOUBLE_EQ(g->CropLeft(), 0.1);
+  EXPECT_DOUBLE_EQ(g->CropTop(), 0.05);
+  EXPECT_DOUBLE_EQ(g->CropRight(), -0.02);
+  EXPECT_DOUBLE_EQ(g->CropBottom(), 0);
+  EXPECT_DOUBLE_EQ(g->OMargLeft(), 1);
+  EXPECT_DOUBLE_EQ(g->OMargRight(), 2);
+  EXPECT_DOUBLE_EQ(g->OMargTop(), 0);
+  EXPECT_TRUE(g->Stroked());
+  EXPECT_DOUBLE_EQ(g->StrokeWeight(), 2);
+  EXPECT_EQ(g->StrokeColor(), 0xFF0000u);
+  EXPECT_EQ(g->LineStyle(), agclsDouble);
+  EXPECT_EQ(g->LineDashStyle(), agldsRoundDot);
+  EXPECT_TRUE(g->Filled());
+  EXPECT_EQ(g->FillColor(), 0x336699u);
+  EXPECT_DOUBLE_EQ(g->FillAlpha(), 0.4);
+}
+
+TEST(DocxPictures, AnchoredWrapAndPosition) {
+  // Text width: 612 - 2 x 72 = 468 pt. Offsets and extents in EMU (12700 a point).
+  struct Case {
+    const char* name;
+    std::string attrs, pos, wrap;
+    int cx;
+    TQuarnGrObjWrap wrapMode;
+    double left, top;
+    TQuarnGrObjHorizPos hpos;
+    TQuarnGrObjHorizPosRelative hrel;
+  };
+  const std::string at0 =
+      "<wp:positionH relativeFrom=\"column\"><wp:posOffset>0</wp:posOffset></wp:positionH>"
+      "<wp:positionV relativeFrom=\"paragraph\"><wp:posOffset>0</wp:posOffset></wp:positionV>";
+  const std::string atRight =
+      "<wp:positionH relativeFrom=\"column\"><wp:posOffset>4445000</wp:posOffset></wp:positionH>"
+      "<wp:positionV relativeFrom=\"paragraph\"><wp:posOffset>127000</wp:posOffset></wp:positionV>";
+  const std::string centred =
+      "<wp:positionH relativeFrom=\"page\"><wp:align>center</wp:align></wp:positionH>"
+      "<wp:positionV relativeFrom=\"page\"><wp:posOffset>254000</wp:posOffset></wp:positionV>";
+  const Case cases[] = {
+      {"square, no alignment, at 0, narrow", "behindDoc=\"0\"", at0,
+       "<wp:wrapSquare wrapText=\"bothSides\"/>", 1270000, agow_ParaLeft, 0, 0, agohpAbsolute, agohprColumn},
+      {"square in the right half", "behindDoc=\"0\"", atRight, "<wp:wrapSquare wrapText=\"bothSides\"/>",
+       1270000, agow_ParaRight, 0, 0, agohpAbsolute, agohprColumn},
+      {"top and bottom floats in front", "behindDoc=\"0\"", atRight, "<wp:wrapTopAndBottom/>", 1270000,
+       agowInFront, 350, 10, agohpAbsolute, agohprColumn},
+      {"no wrap behind the text", "behindDoc=\"1\"", centred, "<wp:wrapNone/>", 1270000, agowBehind, 0, 20,
+       agohpCenter, agohprPage},
+      {"square aligned right", "behindDoc=\"0\"",
+       "<wp:positionH relativeFrom=\"margin\"><wp:align>right</wp:align></wp:positionH>",
+       "<wp:wrapSquare "
+       "wrapText=\"bothSides\"/>",
+       1270000, agow_ParaRight, 0, 0, agohpRight, agohprMargin},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Loaded d(WithImage(P(T("x") + Anchor(c.attrs + " locked=\"1\" distL=\"114300\"", c.pos, c.wrap,
+                                         "cx=\"" + std::to_string(c.cx) + "\" cy=\"635000\"", Pic("rImg")))));
+    auto* g = dynamic_cast<TQuarnGraphicPicture*>(Floating(d.Para(0)));
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(InlineGraphic(d.Para(0)), nullptr);
+    EXPECT_EQ(g->Wrap(), c.wrapMode);
+    EXPECT_DOUBLE_EQ(g->PosLeft(), c.left);
+    EXPECT_DOUBLE_EQ(g->PosTop(), c.top);
+    EXPECT_EQ(g->HorizPos(), c.hpos);
+    EXPECT_EQ(g->HorizPosType(), c.hpos == agohpAbsolute ? agoptAbsolute : agoptAlignment);
+    EXPECT_EQ(g->HorizPosRel(), c.hrel);
+    EXPECT_TRUE(g->LockAnchor());
+    EXPECT_DOUBLE_EQ(g->OMargLeft(), 9);
+    EXPECT_DOUBLE_EQ(g->Width(), c.cx / 12700.0);
+  }
+}
+
+TEST(DocxPictures, MissingImagesAndHostileNumbers) {
+  // No r:embed, an unknown relationship: no graphic, a warning, the text stays.
+  Loaded missing(WithImage(P(T("a") + Inline("cx=\"12700\" cy=\"12700\"", Pic("")) +
+                             Inline("cx=\"12700\" cy=\"12700\"", Pic("rNone")) + T("b"))));
+  EXPECT_EQ(InlineGraphic(missing.Para(0)), nullptr);
+  EXPECT_TRUE(missing.Warned("names no embedded image"));
+  EXPECT_TRUE(missing.Warned("rNone"));
+
+  // Extents, crops, distances and rotations beyond any sense are clamped, never infinite.
+  Loaded hostile(WithImage(
+      P(Inline("cx=\"2147483647\" cy=\"-5\"",
+               Pic("rImg", "p", "<a:srcRect l=\"900000000\" r=\"-900000000\"/>",
+                   "<a:xfrm rot=\"2147483000\"><a:off x=\"0\" y=\"0\"/><a:ext cx=\"1\" cy=\"1\"/></a:xfrm>"),
+               " distL=\"-99\" distT=\"2147483647\""))));
+  auto* g = dynamic_cast<TQuarnGraphicPicture*>(InlineGraphic(hostile.Para(0)));
+  ASSERT_NE(g, nullptr);
+  EXPECT_GT(g->Width(), 0);
+  EXPECT_LE(g->Width(), 6000);
+  EXPECT_EQ(g->Height(), 0);
+  EXPECT_DOUBLE_EQ(g->CropLeft(), 1);
+  EXPECT_DOUBLE_EQ(g->CropRight(), -1);
+  EXPECT_DOUBLE_EQ(g->OMargLeft(), 0);
+  EXPECT_LE(g->OMargTop(), 6000);
+  EXPECT_LE(std::abs(g->Angle()), 2 * std::numbers::pi);
+}
+
+TEST(DocxPictures, BarcodeNamesMakeBarcodesWhateverTheDecimalSeparator) {
+  Loaded d(
+      WithImage(P(Inline("cx=\"1270000\" cy=\"635000\"", Pic("rImg", "QuarnBarcode+code128b+10,5+AB+C")) +
+                  Inline("cx=\"1270000\" cy=\"635000\"", Pic("rImg", "quarnbarcode+nosuch+7.5+")))));
+  TQuarnLogPara* p = d.Para(0);
+  std::vector<TQuarnGraphicBarcode*> codes;
+  for (int32_t i = 0; i < p->Count(); ++i)
+    if (p->GetItems(i)->Type_() == acrtGraphic)
+      codes.push_back(
+          dynamic_cast<TQuarnGraphicBarcode*>(static_cast<TQuarnCharRunGraphic*>(p->GetItems(i))->Graphic()));
+  ASSERT_EQ(codes.size(), 2u);
+  ASSERT_NE(codes[0], nullptr);
+  ASSERT_NE(codes[1], nullptr);
+  EXPECT_EQ(codes[0]->BarcodeType(), QuarnBarcodeTypeByName(u"Code128B"));
+  EXPECT_DOUBLE_EQ(codes[0]->Fontsize(), 10.5);
+  EXPECT_EQ(codes[0]->Text(), u"AB+C");
+  EXPECT_EQ(codes[0]->Canvas()->IdName(), u"Barcode100x50");
+  // An unknown type is the barcode's default; an empty text keeps its default text.
+  EXPECT_EQ(codes[1]->BarcodeType(), abctEAN13);
+  EXPECT_DOUBLE_EQ(codes[1]->Fontsize(), 7.5);
+  EXPECT_EQ(codes[1]->Text(), u"12345678");
+  EXPECT_EQ(codes[0]->Canvas(), codes[1]->Canvas());  // one canvas per size
+
+  // A hostile extent is clamped before a canvas is made, so the canvas keeps to the picture
+  // store's size rule.
+  Loaded huge(
+      WithImage(P(Inline("cx=\"2000000000\" cy=\"12700\"", Pic("rImg", "QuarnBarcode+Code128B+9+X")))));
+  auto* big = dynamic_cast<TQuarnGraphicBarcode*>(InlineGraphic(huge.Para(0)));
+  ASSERT_NE(big, nullptr);
+  EXPECT_EQ(big->Canvas()->IdName(), u"Barcode5760x1");
+  EXPECT_EQ(big->Canvas()->GetWidth(), 5760);
+}
+
+TEST(DocxPictures, HeaderPicturesResolveThroughTheHeadersRelationships) {
+  DocxPackage pkg(
+      Doc(P(T("body")) + "<w:sectPr><w:headerReference w:type=\"default\" r:id=\"rH\"/></w:sectPr>"));
+  pkg.Word("header", "rH", "header1.xml",
+           Hdr(P(T("logo") + Inline("cx=\"254000\" cy=\"127000\"", Pic("rLogo")))))
+      .Add("word/media/logo.png", TinyPng())
+      .Rel("word/header1.xml", "rLogo", "image", "media/logo.png");
+  Loaded d(pkg);
+  ASSERT_NE(d.Editor.Headers()->Default_(), nullptr);
+  TQuarnLogPara* hp = d.Editor.Headers()->Default_()->Paras()->First();
+  auto* g = dynamic_cast<TQuarnGraphicPicture*>(InlineGraphic(hp));
+  ASSERT_NE(g, nullptr);
+  EXPECT_NE(g->Picture(), nullptr);
+  EXPECT_DOUBLE_EQ(g->Width(), 20);
+}
+
+TEST(DocxPictures, NotesAndCommentsResolveThroughTheirOwnParts) {
+  const std::string pic = Inline("cx=\"127000\" cy=\"127000\"", Pic("rImg"));
+  DocxPackage pkg(Doc(P(T("a") + R("<w:footnoteReference w:id=\"1\"/>") +
+                        "<w:commentRangeStart w:id=\"0\"/>" + T("b") + "<w:commentRangeEnd w:id=\"0\"/>")));
+  pkg.Word("footnotes", "rFn", "footnotes.xml",
+           std::string("<w:footnotes") + kNs + "><w:footnote w:id=\"1\">" +
+               P(R("<w:footnoteRef/>") + T("note") + pic) + "</w:footnote></w:footnotes>")
+      .Word("comments", "rCm", "comments.xml",
+            std::string("<w:comments") + kNs + "><w:comment w:id=\"0\" w:author=\"A\">" +
+                P(T("remark") + pic) + "</w:comment></w:comments>")
+      .Add("word/media/n.png", TinyPng())
+      .Rel("word/footnotes.xml", "rImg", "image", "media/n.png")
+      .Rel("word/comments.xml", "rImg", "image", "media/n.png");
+  Loaded d(pkg);
+  TQuarnLogParas* notes = d.Editor.Footnotes()->Paras();
+  TQuarnGraphicObj* found = nullptr;
+  for (int32_t i = 0; i < notes->Count() && !found; ++i)
+    if (notes->GetItems(i)->Type_() == alptPara) found = InlineGraphic(notes->GetItems(i)->AsPara());
+  ASSERT_NE(found, nullptr);
+  EXPECT_NE(static_cast<TQuarnGraphicPicture*>(found)->Picture(), nullptr);
+  EXPECT_FALSE(d.Warned("Picture skipped"));
+}
+
+// The pictures of each part of an independent producer's file, in part order: extents as Python's
+// XML parser reads them against the graphics we made (inline runs and floating objects of each
+// paragraph, in paragraph order; LibreOffice's anchored ones come through their VML fallbacks).
+TEST(DocxPictures, FilesOfIndependentProducers) {
+  for (const char* name : {"pydocx_inline_and_header_pictures", "lo_text_box_anchored_picture"}) {
+    SCOPED_TRACE(name);
+    std::map<std::string, std::vector<std::pair<double, double>>> expected;
+    for (const auto& row : ReadTsvRows(std::string("docx/") + name + ".expected.tsv"))
+      if (row.size() >= 5 && row[0] == "picture")
+        expected[row[1]].push_back({std::stod(row[3]), std::stod(row[4])});
+    ASSERT_FALSE(expected.empty());
+    TQuarnErrorManager errors;
+    TQuarnLogDocEditor doc{aldtMain, &errors, nullptr};
+    TBytesStream s(ReadTestFile(TestDataPath(std::string("docx/") + name + ".docx")));
+    TQuarnReadDOCX reader(doc);
+    reader.LoadFromStream(s);
+    EXPECT_TRUE(testing_support::SubDocInvariants(&doc));
+    auto collect = [](TQuarnLogDocEditor* ADoc) {
+      std::vector<TQuarnGraphicObj*> out;
+      for (int32_t i = 0; ADoc && i < ADoc->Paras()->Count(); ++i) {
+        if (ADoc->Paras()->GetItems(i)->Type_() != alptPara) continue;
+        TQuarnLogPara* p = ADoc->Paras()->GetItems(i)->AsPara();
+        for (int32_t k = 0; k < p->Count(); ++k)
+          if (p->GetItems(k)->Type_() == acrtGraphic)
+            out.push_back(static_cast<TQuarnCharRunGraphic*>(p->GetItems(k))->Graphic());
+        for (int32_t k = 0; p->Graphics() && k < p->Graphics()->Count(); ++k)
+          out.push_back(p->Graphics()->Items(k));
+      }
+      return out;
+    };
+    std::map<std::string, std::vector<TQuarnGraphicObj*>> got = {{"word/document.xml", collect(&doc)}};
+    if (expected.count("word/header1.xml")) got["word/header1.xml"] = collect(doc.Headers()->Default_());
+    for (const auto& [part, sizes] : expected) {
+      SCOPED_TRACE(part);
+      const auto& objs = got[part];
+      std::string warnings;
+      for (int32_t w = 0; w < reader.Warnings().Count(); ++w) warnings += S(reader.Warnings()[w]) + "; ";
+      ASSERT_EQ(objs.size(), sizes.size()) << warnings;
+      for (size_t i = 0; i < sizes.size(); ++i) {
+        EXPECT_NEAR(objs[i]->Width(), sizes[i].first, 0.1) << i;
+        EXPECT_NEAR(objs[i]->Height(), sizes[i].second, 0.1) << i;
+        TQuarnPicture* picture = nullptr;
+        if (auto* gp = dynamic_cast<TQuarnGraphicPicture*>(objs[i])) picture = gp->Picture();
+        if (auto* gs = dynamic_cast<TQuarnGraphicShape*>(objs[i])) picture = gs->Picture();
+        const auto* rot = dynamic_cast<TQuarnGraphicRotate*>(objs[i]);
+        if (!rot || !rot->TextBox()) EXPECT_NE(picture, nullptr) << i;  // a text box shows no picture
+      }
+    }
+    if (std::string(name) == "lo_text_box_anchored_picture") {
+      ASSERT_EQ(doc.TextBoxes()->Count(), 1);
+      EXPECT_EQ(TextOf(doc.TextBoxes()->GetItems(0)), "Text in a box.|");
+    }
+  }
+}
+
+// --- colours and lengths -----------------------------------------------------------------------
+
+TEST(DocxDrawingColor, SchemeColoursWithLightness) {
+  auto lightness = [](uint32_t c) {
+    TRGBRec r;
+    r.Red = uint8_t(c >> 16);
+    r.Green = uint8_t(c >> 8);
+    r.Blue = uint8_t(c);
+    return int(RGBToHLS(r).L);
+  };
+  struct Case {
+    uint16_t scheme;
+    int lumMod, lumOff;  // 0: absent
+    uint32_t base;
+  };
+  const Case cases[] = {{stscvAccent1, 0, 0, 0x4F81BD},     {stscvTx2, 0, 0, 0x1F497D},
+                        {stscvBg1, 0, 0, 0xFFFFFF},         {stscvPhClr, 0, 0, 0x7F7F7F},
+                        {stscvAccent1, 75000, 0, 0x4F81BD}, {stscvAccent1, 40000, 60000, 0x4F81BD},
+                        {stscvFolHlink, 0, 0, 0x800080}};
+  for (const Case& c : cases) {
+    TEG_ColorChoice choice(nullptr);
+    TCT_SchemeColor* s = choice.Create_SchemeClr();
+    s->SetVal(c.scheme);
+    if (c.lumMod) s->A_EG_ColorTransform()->SetAsInteger(u"lumMod", c.lumMod);
+    if (c.lumOff) s->A_EG_ColorTransform()->SetAsInteger(u"lumOff", c.lumOff);
+    const uint32_t got = QuarnDocxDrawingColor(&choice);
+    SCOPED_TRACE(S(StrTST_SchemeColorVal[c.scheme]));
+    if (!c.lumMod && !c.lumOff) {
+      EXPECT_EQ(got, c.base);
+      continue;
+    }
+    const int l0 = lightness(c.base);
+    int expected = int(std::round(l0 * c.lumMod / 100000.0));
+    if (c.lumOff) expected = std::min(255, int(std::round(expected + c.lumOff / 100000.0 * 255)));
+    EXPECT_NEAR(lightness(got), expected, 2);
+  }
+  TEG_ColorChoice rgb(nullptr);
+  rgb.Create_SrgbClr()->SetVal(0x123456);
+  EXPECT_EQ(QuarnDocxDrawingColor(&rgb), 0x123456u);
+  TEG_ColorChoice preset(nullptr);
+  preset.Create_PrstClr();
+  EXPECT_EQ(QuarnDocxDrawingColor(&preset), 0xFFFFFFu);
+}
+
+TEST(DocxVmlLength, UnitsAndDefaults) {
+  const struct {
+    const char16_t* text;
+    double value;
+  } cases[] = {{u"1pt", 1},  {u"12700", 1},   {u".5mm", 0.5 * 72 / 25.4},
+               {u"1in", 72}, {u"2.54cm", 72}, {u"1pc", 12},
+               {u"2PT", 2},  {u"", 3},        {u"pt", 3},
+               {u"-2pt", 3}, {u"1..2pt", 3}};
+  for (const auto& c : cases) EXPECT_NEAR(QuarnDocxVmlLength(c.text, 3), c.value, 1e-9) << S(UString(c.text));
+}
+
+// --- VML shapes in stories ---------------------------------------------------------------------
+
+const char* kTextBoxType =
+    "<v:shapetype id=\"_x0000_t202\" coordsize=\"21600,21600\" o:spt=\"202\" "
+    "path=\"m,l,21600r21600,l21600,xe\">"
+    "<v:stroke joinstyle=\"miter\"/><v:path gradientshapeok=\"t\" o:connecttype=\"rect\"/></v:shapetype>";
+
+struct Story {
+  TQuarnErrorManager errors;
+  TQuarnLogDocEditor doc{aldtMain, &errors, nullptr};
+  TQuarnDocxPropReader props{doc};
+  TQuarnDocxStoryContext ctx;
+  TStringList warnings;
+  TDocxDocument part;
+
+  explicit Story(const std::string& ABody) {
+    ctx.Doc = &doc;
+    ctx.Props = &props;
+    ctx.Warnings = &warnings;
+    TBytesStream s(std::string("<w:document") + kNs + "><w:body>" + ABody + "</w:body></w:document>");
+    QuarnDocxSetUnderstoodPrefixes(part.Reader());
+    part.LoadFromStream(s);
+    TQuarnDocxStoryReader reader(ctx);
+    {
+      TQuarnEditorUpdateScope update(&doc);
+      reader.DoParas(part.GetDocument()->Body()->BlockContents(), *doc.Paras());
+    }
+    EXPECT_TRUE(testing_support::SubDocInvariants(&doc));
+  }
+  TQuarnLogPara* Para(int32_t i) { return doc.Paras()->GetItems(i)->AsPara(); }
+  // The one graphic of the first paragraph, inline or floating.
+  TQuarnGraphicObj* Graphic() {
+    TQuarnGraphicObj* g = InlineGraphic(Para(0));
+    return g ? g : Floating(Para(0));
+  }
+  bool Warned(const std::string& APart) const {
+    for (int32_t i = 0; i < warnings.Count(); ++i)
+      if (S(warnings[i]).find(APart) != std::string::npos) return true;
+    return false;
+  }
+};
+
+std::string Pict(const std::string& AVml) { return R("<w:pict>" + AVml + "</w:pict>"); }
+std::string TextOf(TQuarnLogDocument* ADoc) {
+  TStringList lines;
+  ADoc->Paras()->GetStrings(lines);
+  std::string s;
+  for (const UString& l : lines) s += S(l) + "|";
+  return s;
+}
+
+TEST(DocxVml, TextBoxShapeWithSquareWrapOnTheRight) {
+  Story s(P(T("before") +
+            Pict(std::string(kTextBoxType) +
+                 "<v:shape id=\"Box1\" type=\"#_x0000_t202\" style=\"position:absolute;margin-left:10pt;"
+                 "margin-top:5pt;width:100pt;height:40pt;z-index:2;mso-position-horizontal:right;"
+                 "mso-wrap-style:square;v-text-anchor:middle\" fillcolor=\"red [10]\" strokecolor=\"#0f0\" "
+                 "strokeweight=\".5mm\"><v:textbox inset=\"1pt,2pt,3pt,4pt\"><w:txbxContent>" +
+                 P(T("Inside")) + "</w:txbxContent></v:textbox><w10:wrap type=\"square\"/></v:shape>")));
+  auto* g = dynamic_cast<TQuarnGraphicShape*>(s.Graphic());
+  ASSERT_NE(g, nullptr);
+  EXPECT_EQ(g->Wrap(), agow_ParaRight);
+  EXPECT_EQ(g->HorizPos(), agohpRight);
+  EXPECT_EQ(g->HorizPosType(), agoptAlignment);
+  EXPECT_DOUBLE_EQ(g->Width(), 100);
+  EXPECT_DOUBLE_EQ(g->Height(), 40);
+  EXPECT_DOUBLE_EQ(g->PosLeft(), 10);
+  EXPECT_DOUBLE_EQ(g->PosTop(), 5);
+  EXPECT_EQ(g->ZIndex(), 2);
+  EXPECT_EQ(g->FillColor(), 0xFF0000u);
+  EXPECT_EQ(g->StrokeColor(), 0x00FF00u);
+  EXPECT_NEAR(g->StrokeWeight(), 1.417, 1e-3);
+  EXPECT_EQ(g->ShapeId(), u"Box1");
+  ASSERT_NE(g->ShapeType(), nullptr);
+  EXPECT_EQ(g->ShapeType()->Id(), u"_x0000_t202");
+  ASSERT_NE(g->TextBox(), nullptr);
+  EXPECT_EQ(g->TextBox()->VertAlign(), atbvaCenter);
+  EXPECT_DOUBLE_EQ(g->TextBox()->MargLeft(), 1);
+  EXPECT_DOUBLE_EQ(g->TextBox()->MargBottom(), 4);
+  ASSERT_EQ(s.doc.TextBoxes()->Count(), 1);
+  TQuarnLogDocEditor* box = s.doc.TextBoxes()->GetItems(0);
+  EXPECT_EQ(box->TextBox(), g->TextBox());
+  EXPECT_EQ(box->OwnerPara(), s.Para(0));
+  EXPECT_EQ(TextOf(box), "Inside|");
+}
+
+TEST(DocxVml, KindsAndPlacement) {
+  // Rules, lines, ellipses, rounded rectangles and shapes of a path, inline or floating.
+  struct Case {
+    const char* name;
+    std::string vml;
+    TQuarnGraphicType type;
+    TQuarnGrObjWrap wrap;
+  };
+  const Case cases[] = {
+      {"absolute to text and line sits in the line",
+       "<v:rect style=\"position:absolute;mso-position-horizontal:absolute;mso-position-horizontal-relative:"
+       "text;mso-position-vertical:absolute;mso-position-vertical-relative:line\"/>",
+       agtRectangle, agowInLine},
+      {"a position floats in front", "<v:oval style=\"position:absolute;width:20pt\"/>", agtEllipse,
+       agowInFront},
+      {"a negative z-index goes behind", "<v:roundrect arcsize=\"25%\" style=\"z-index:-3\"/>", agtRoundRect,
+       agowBehind},
+      {"a square wrap without wrap style",
+       "<v:rect style=\"position:absolute\"><w10:wrap type=\"tight\"/></v:rect>", agtRectangle,
+       agow_ParaLeft},
+      {"a path makes its own shape type; no style floats in front",
+       "<v:shape coordsize=\"10,10\" path=\"m,l10,10e\"/>", agtShape, agowInFront},
+      {"a line", "<v:line from=\"10pt,30pt\" to=\"50pt,10pt\" style=\"position:absolute\"/>", agtLine,
+       agowInFront},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Story s(P(Pict(c.vml)));
+    TQuarnGraphicObj* g = s.Graphic();
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g->Type_(), c.type);
+    EXPECT_EQ(g->Wrap(), c.wrap);
+    EXPECT_EQ(InlineGraphic(s.Para(0)) != nullptr, c.wrap == agowInLine);
+    if (c.type == agtRoundRect) {
+      EXPECT_DOUBLE_EQ(static_cast<TQuarnGraphicRoundRect*>(g)->ArcSize(), 0.25);
+      EXPECT_EQ(g->ZIndex(), -3);
+    }
+    if (c.type == agtLine) {
+      // From (10, 30) to (50, 10): the height keeps its sign, as the model draws lines.
+      EXPECT_DOUBLE_EQ(g->PosLeft(), 10);
+      EXPECT_DOUBLE_EQ(g->PosTop(), 30);
+      EXPECT_DOUBLE_EQ(g->RawWidth(), 40);
+      EXPECT_DOUBLE_EQ(g->RawHeight(), 20);
+    }
+    if (c.type == agtShape) {
+      auto* shape = static_cast<TQuarnGraphicShape*>(g);
+      ASSERT_NE(shape->ShapeType(), nullptr);
+      EXPECT_EQ(shape->ShapeType()->Id().substr(0, 16), u"QuarnQuarnQuarn_");
+      EXPECT_EQ(shape->ShapeType()->CoordsWidth(), 10);
+    }
+  }
+
+  Story hr(P(Pict("<v:rect o:hr=\"t\" o:hralign=\"center\" o:hrstd=\"t\" style=\"width:0;height:1.5pt\"/>")));
+  auto* rule = dynamic_cast<TQuarnGraphicHorizLine*>(InlineGraphic(hr.Para(0)));
+  ASSERT_NE(rule, nullptr);
+  EXPECT_EQ(rule->Align(), agohatCentered);
+  EXPECT_TRUE(rule->IsFullWidth());
+}
+
+TEST(DocxVml, StrokeArrowsHandlesAndTextPath) {
+  Story s(P(Pict(
+      "<v:shapetype id=\"t1\" coordsize=\"21600,21600\" adj=\"5400\" path=\"m@0,l21600,21600e\">"
+      "<v:formulas><v:f eqn=\"val #0\"/><v:f eqn=\"sum @0 10 0\"/></v:formulas>"
+      "<v:path arrowok=\"t\" textboxrect=\"0,0,21600,21600\"/>"
+      "<v:handles><v:h position=\"#0,topLeft\" xrange=\"0,10800\" invx=\"true\"/><v:h "
+      "position=\"center,#1\"/>"
+      "</v:handles></v:shapetype>"
+      "<v:shape id=\"PowerPlusWaterMarkObject123\" type=\"#t1\" adj=\"7000\" alt=\"Mark\" "
+      "href=\"http://x.test/\""
+      " title=\"tip\" stroked=\"f\">"
+      "<v:stroke dashstyle=\"1 1\" endcap=\"round\" linestyle=\"thickBetweenThin\" startarrow=\"diamond\" "
+      "startarrowlength=\"long\" endarrow=\"open\" endarrowwidth=\"wide\"/>"
+      "<v:textpath string=\"DRAFT\"/></v:shape>")));
+  auto* g = dynamic_cast<TQuarnGraphicShape*>(s.Graphic());
+  ASSERT_NE(g, nullptr);
+  TQuarnShapeType* type = g->ShapeType();
+  ASSERT_NE(type, nullptr);
+  EXPECT_EQ(type->FormulaCount(), 2);
+  EXPECT_EQ(type->Handles().Count(), 2);
+  EXPECT_TRUE(type->Handles().GetItems(0)->FInvX);
+  EXPECT_FALSE(type->Handles().GetItems(1)->FInvX);
+  EXPECT_TRUE(type->ArrowsOk());
+  EXPECT_EQ(type->Adjust().Count(), 2);  // extended to the number of handles
+  ASSERT_NE(g->Adjust(), nullptr);
+  EXPECT_EQ(g->Adjust()->Items(0), 7000);
+  EXPECT_TRUE(g->IsWatermark());
+  EXPECT_FALSE(g->Stroked());
+  EXPECT_EQ(g->LineDashStyle(), agldsDashDot);
+  EXPECT_EQ(g->LineStyle(), agclsTri);
+  ASSERT_NE(g->StartArrow(), nullptr);
+  EXPECT_EQ(g->StartArrow()->Head(), agahDiamond);
+  EXPECT_EQ(g->StartArrow()->Length(), agalLong);
+  ASSERT_NE(g->EndArrow(), nullptr);
+  EXPECT_EQ(g->EndArrow()->Head(), agahOpen);
+  EXPECT_EQ(g->EndArrow()->Width(), agawWide);
+  EXPECT_EQ(g->TextPath(), u"DRAFT");
+  EXPECT_EQ(g->URL(), u"http://x.test/");
+  EXPECT_EQ(g->TQuarnGraphicObj::Title(), u"tip");
+}
+
+TEST(DocxVml, MissingTypeGivesNothingAndRotationIsRead) {
+  Story missing(P(T("a") + Pict("<v:shape type=\"#nowhere\" style=\"width:10pt\"/>")));
+  EXPECT_EQ(missing.Graphic(), nullptr);
+  EXPECT_TRUE(missing.Warned("nowhere"));
+
+  Story rotated(P(Pict("<v:rect style=\"position:absolute;rotation:90;width:10pt;height:5pt\"/>")));
+  auto* g = dynamic_cast<TQuarnGraphicRotate*>(rotated.Graphic());
+  ASSERT_NE(g, nullptr);
+  EXPECT_NEAR(g->Angle(), -std::numbers::pi / 2, 1e-12);
+}
+
+TEST(DocxVml, HostileStylesStayInRange) {
+  // Numbers beyond any float, a negative size, unknown keywords and a long run of empty
+  // declarations: sizes stay finite and within the clamp, the shape is still made.
+  std::string junk(20000, ';');
+  Story s(
+      P(Pict("<v:rect style=\"position:absolute;width:1e999pt;height:-5in;margin-left:-99999999999cm;"
+             "margin-top:abc;rotation:1e30;z-index:99999999999;mso-position-horizontal:sideways;"
+             "mso-width-percent:1e40" +
+             junk + "\" strokeweight=\"99999999999999999999999in\" fillcolor=\"#zzz\"/>")));
+  auto* g = dynamic_cast<TQuarnGraphicRotate*>(s.Graphic());
+  ASSERT_NE(g, nullptr);
+  for (double v : {g->Width(), g->Height(), g->PosLeft(), g->PosTop(), g->Angle(), g->StrokeWeight()}) {
+    EXPECT_TRUE(std::isfinite(v)) << v;
+    EXPECT_LE(std::abs(v), 6000) << v;
+  }
+  EXPECT_GE(g->Height(), 0);
+  EXPECT_EQ(g->FillColor(), 0u);
+}
+
+// Thousands of formulas and handles cost time in proportion to their number.
+TEST(DocxVml, FormulasAndHandlesReadInLinearTime) {
+  auto shapeWith = [](int AItems) {
+    std::string f, h;
+    for (int i = 0; i < AItems; ++i) {
+      f += "<v:f eqn=\"sum @" + std::to_string(i) + " 1 0\"/>";
+      h += "<v:h position=\"#0,center\" xrange=\"0,21600\"/>";
+    }
+    return P(Pict("<v:shapetype id=\"big\" coordsize=\"21600,21600\" path=\"m,l21600,21600e\"><v:formulas>" +
+                  f + "</v:formulas><v:handles>" + h + "</v:handles></v:shapetype><v:shape type=\"#big\"/>"));
+  };
+  auto cpu = [&](int AItems) {
+    const std::string body = shapeWith(AItems);
+    auto t0 = test::CpuClock::now();
+    Story s(body);
+    auto* g = dynamic_cast<TQuarnGraphicShape*>(s.Graphic());
+    EXPECT_NE(g, nullptr);
+    if (g) {
+      EXPECT_EQ(g->ShapeType()->FormulaCount(), AItems);
+      EXPECT_EQ(g->ShapeType()->Handles().Count(), AItems);
+    }
+    return std::chrono::duration<double>(test::CpuClock::now() - t0).count();
+  };
+  cpu(500);  // warm up
+  const double small = cpu(2000), large = cpu(20000);
+  EXPECT_LT(large, small * 25) << small << " s for 2,000, " << large << " s for 20,000";
+}
+
+TEST(DocxVml, AlternateContentGivesTheVmlFallbackOfATextBox) {
+  Story s(
+      P(R("<mc:AlternateContent><mc:Choice Requires=\"wps\"><w:drawing><wp:anchor/></w:drawing></mc:Choice>"
+          "<mc:Fallback><w:pict>" +
+          std::string(kTextBoxType) +
+          "<v:shape type=\"#_x0000_t202\" style=\"position:absolute;width:50pt;height:20pt\"><v:textbox>"
+          "<w:txbxContent>" +
+          P(T("Fallback text")) +
+          "</w:txbxContent></v:textbox></v:shape></w:pict></mc:Fallback>"
+          "</mc:AlternateContent>")));
+  auto* g = dynamic_cast<TQuarnGraphicShape*>(s.Graphic());
+  ASSERT_NE(g, nullptr);
+  ASSERT_EQ(s.doc.TextBoxes()->Count(), 1);
+  EXPECT_EQ(TextOf(s.doc.TextBoxes()->GetItems(0)), "Fallback text|");
+}
+
+TEST(DocxVml, TextBoxesOfHeadersJoinTheMainDocumentAndNestedBoxesAreDropped) {
+  const std::string inner = Pict(std::string(kTextBoxType) +
+                                 "<v:shape type=\"#_x0000_t202\" style=\"width:20pt;height:10pt\"><v:textbox>"
+                                 "<w:txbxContent>" +
+                                 P(T("Deep")) + "</w:txbxContent></v:textbox></v:shape>");
+  const std::string outer =
+      Pict(std::string(kTextBoxType) +
+           "<v:shape type=\"#_x0000_t202\" style=\"position:absolute;width:90pt;height:30pt\">"
+           "<v:textbox><w:txbxContent>" +
+           P(T("Letterhead") + inner) + "</w:txbxContent></v:textbox></v:shape>");
+  DocxPackage pkg(
+      Doc(P(T("body")) + "<w:sectPr><w:headerReference w:type=\"default\" r:id=\"rH\"/></w:sectPr>"));
+  pkg.Word("header", "rH", "header1.xml", Hdr(P(T("head") + outer)));
+  Loaded d(pkg);
+  ASSERT_NE(d.Editor.Headers()->Default_(), nullptr);
+  TQuarnLogPara* hp = d.Editor.Headers()->Default_()->Paras()->First();
+  ASSERT_NE(Floating(hp), nullptr);
+  ASSERT_EQ(d.Editor.TextBoxes()->Count(), 1);
+  TQuarnLogDocEditor* box = d.Editor.TextBoxes()->GetItems(0);
+  EXPECT_EQ(box->OwnerPara(), hp);
+  EXPECT_EQ(TextOf(box), "Letterhead|");
+  // The inner shape stays in the box's paragraph, without a text box of its own.
+  TQuarnGraphicObj* innerShape = InlineGraphic(box->Paras()->First());
+  ASSERT_NE(innerShape, nullptr);
+  EXPECT_EQ(static_cast<TQuarnGraphicRotate*>(innerShape)->TextBox(), nullptr);
+  EXPECT_TRUE(d.Warned("inside a text box"));
+}
+
+// --- ready-made shapes -------------------------------------------------------------------------
+
+TEST(DocxDefaultShape, ShapeTypeAndShapeGiveAShapeOnlyATypeGivesNothing) {
+  TQuarnErrorManager errors;
+  TQuarnLogDocEditor doc{aldtMain, &errors, nullptr};
+  TQuarnLogPara* para = doc.AppendPara(u"x");
+  const std::string ns =
+      " xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\""
+      " xmlns:v=\"urn:schemas-microsoft-com:vml\" xmlns:o=\"urn:schemas-microsoft-com:office:office\"";
+  const UString both =
+      U("<w:pict" + ns + ">" + kTextBoxType +
+        "<v:shape type=\"#_x0000_t202\" style=\"width:72pt;height:36pt\"><v:textbox><w:txbxContent>"
+        "<w:p><w:r><w:t>Grüße</w:t></w:r></w:p></w:txbxContent></v:textbox></v:shape></w:pict>");
+  auto* g = dynamic_cast<TQuarnGraphicShape*>(QuarnReadXmlDefaultShape(doc, 96, 96, both, para));
+  ASSERT_NE(g, nullptr);
+  EXPECT_DOUBLE_EQ(g->Width(), 72);
+  EXPECT_EQ(InlineGraphic(para), g);  // no position: in the line
+  ASSERT_EQ(doc.TextBoxes()->Count(), 1);
+  EXPECT_EQ(TextOf(doc.TextBoxes()->GetItems(0)), "Grüße|");
+
+  const UString typeOnly = U("<w:pict" + ns + ">" + kTextBoxType + "</w:pict>");
+  EXPECT_EQ(QuarnReadXmlDefaultShape(doc, 96, 96, typeOnly, para), nullptr);
+  EXPECT_TRUE(testing_support::SubDocInvariants(&doc));
+}
+
+}  // namespace
+}  // namespace quarn
