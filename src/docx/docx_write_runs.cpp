@@ -155,11 +155,15 @@ void TQuarnWriteDOCX::DoCHPX(const TQuarnCHPX* ACHPX, TEG_RPrBase& ARPr) {
         if (TQuarnDocPropBorder* b = ACHPX->GetBorder()) DoBorder(b, *ARPr.Create_Bdr());
         break;
       case oqciFontName: {
+        // Only the list's own names: the getters fall back to the master's, and a fallback East
+        // Asian name written here would replace the run's font when read back.
         TCT_Fonts* f = ARPr.Create_RFonts();
-        f->SetAscii(ACHPX->GetAscii());
-        f->SetHAnsi(ACHPX->GethAnsi());
-        f->SetCs(ACHPX->GetFontName());
-        f->SetEastAsia(ACHPX->GetEastAsia());
+        UString name, own;
+        ACHPX->GetValue(oqciFontName, name);
+        f->SetAscii(ACHPX->GetValue(oqciAscii, own) && !own.empty() ? own : name);
+        f->SetHAnsi(ACHPX->GetValue(oqcihAnsi, own) && !own.empty() ? own : name);
+        f->SetCs(name);
+        if (ACHPX->GetValue(oqciEastAsia, own) && !own.empty()) f->SetEastAsia(own);
         break;
       }
       default:
@@ -262,6 +266,10 @@ void TQuarnWriteDOCX::DoPAPX(const TQuarnPAPX* APAPX, TCT_PPr& APPr) {
       case oqpiSpaceAfter:
         spacing()->SetAfter(Twips(APAPX->GetSpaceAfter()));
         break;
+      case oqpiOutlineLevel:
+        // Headings keep their level for outlines and tables of contents.
+        base.Create_OutlineLvl()->SetVal(APAPX->GetOutlineLevel());
+        break;
       case oqpiStyle:
         if (TQuarnParaStyle* s = APAPX->GetStyle()) base.Create_PStyle()->SetVal(s->Id());
         break;
@@ -316,11 +324,17 @@ void TQuarnWriteDOCX::DoParas(TQuarnLogParas* AParas, TCT_BlockContents& ABlocks
   const int32_t last = std::min(ALast, AParas->Count() - 1);
   for (int32_t i = std::max(AFirst, 0); i <= last; ++i) {
     TQuarnLogParaItem* item = AParas->Items(i);
-    TCT_BlockContent* block = ABlocks.Add();
-    if (TQuarnLogPara* p = item->AsPara())
-      DoPara(p, *block->Create_P());
-    else if (TQuarnTable* t = item->AsTable())
-      DoTable(t, *block->Create_Tbl());
+    if (item->Type_() == alptTable) {
+      TQuarnTable* t = item->AsTable();
+      // A table without rows has nothing a consumer could show; w:tbl without w:tr is rejected.
+      if (t->Count() == 0) {
+        Warn(u"A table without rows was not written");
+        continue;
+      }
+      DoTable(t, *ABlocks.Add()->Create_Tbl());
+    } else {
+      DoPara(item->AsPara(), *ABlocks.Add()->Create_P());
+    }
   }
 }
 

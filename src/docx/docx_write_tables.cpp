@@ -209,7 +209,7 @@ void TQuarnWriteDOCX::DoTable(TQuarnTable* ATable, TCT_Tbl& ATbl) {
       DoParas(paras, tc->BlockContents());
       // A cell ends with a paragraph: consumers reject a cell without one, or whose last block is
       // a table.
-      if (!paras || paras->Count() == 0 || !paras->Items(paras->Count() - 1)->AsPara())
+      if (!paras || paras->Count() == 0 || paras->Items(paras->Count() - 1)->Type_() == alptTable)
         tc->BlockContents().Add()->Create_P();
     }
     if (row->Permission()) DoRowPermissions(row, cells);
