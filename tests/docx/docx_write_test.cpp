@@ -16,7 +16,7 @@
 #include "model/document/revisions.h"
 #include "model/fields/fields.h"
 #include "model/props/pap.h"
-#include "package/zip_archive.h"
+#include "package/zip_archive_intf.h"
 #include "support/docx_package.h"
 #include "support/model_compare.h"
 #include "support/test_data.h"
@@ -318,6 +318,80 @@ TEST(DocxWriteBadInput, ManyRunsInOneParagraph) {
   a.Load(Package(body));
   const std::string saved = a.Save();
   EXPECT_EQ(Count(DocumentPart(saved), "<w:b/>"), 50000u);
+}
+
+}  // namespace
+}  // namespace quarn
+
+namespace quarn {
+namespace {
+
+// Separators, notes numbered from 1, comments with the document's author when they have none, a
+// first-page header with its reference and title page, and no columns for one column.
+TEST(DocxWriteDocument, NotesCommentsHeadersAndSections) {
+  const fs::path fixture = TestDataPath("docx/lo_notes_comments_bookmarks_fields_tracking.docx");
+  Doc a;
+  a.Load(ReadFile(fixture));
+  const std::string saved = a.Save();
+  const std::string notes = Entry(saved, u"word/footnotes.xml");
+  ASSERT_FALSE(notes.empty());
+  for (const char* id : {R"(w:id="-1")", R"(w:id="0")", R"(w:id="1")"})
+    EXPECT_NE(notes.find(id), std::string::npos) << id << notes;
+  EXPECT_NE(notes.find("<w:separator"), std::string::npos);
+  EXPECT_NE(notes.find("<w:continuationSeparator"), std::string::npos);
+  EXPECT_NE(Entry(saved, u"word/comments.xml").find("<w:annotationRef"), std::string::npos);
+  EXPECT_EQ(DocumentPart(saved).find("<w:cols"), std::string::npos);
+
+  Doc d;
+  d.Load(
+      DocxPackage(DocumentXml(R"(<w:p><w:commentRangeStart w:id="4"/><w:r><w:t>c</w:t></w:r>)"
+                              R"(<w:commentRangeEnd w:id="4"/></w:p>)"))
+          .Word("comments", "rC", "comments.xml",
+                docxtest::WordXml("comments", R"(<w:comment w:id="4"><w:p><w:r><w:t>note</w:t></w:r></w:p>)"
+                                              R"(</w:comment>)"))
+          .Build());
+  d.Editor.SetAuthor(u"Doc Author");
+  TQuarnHeadersFooters* headers = d.Editor.Headers();
+  ASSERT_NE(headers, nullptr);
+  headers->AddFirst();
+  const std::string out = d.Save();
+  const std::string xml = DocumentPart(out);
+  EXPECT_FALSE(Entry(out, u"word/header3.xml").empty());
+  EXPECT_TRUE(Entry(out, u"word/header2.xml").empty());
+  EXPECT_NE(xml.find(R"(<w:headerReference w:type="first")"), std::string::npos) << xml;
+  EXPECT_NE(xml.find("<w:titlePg"), std::string::npos) << xml;
+  const std::string comments = Entry(out, u"word/comments.xml");
+  EXPECT_NE(comments.find(R"(w:author="Doc Author")"), std::string::npos) << comments;
+}
+
+// Every field character states its type: a field left open in the source writes no untyped one.
+TEST(DocxWriteRuns, FieldCharactersAlwaysHaveAType) {
+  Doc d;
+  d.Load(Package(
+      R"(<w:p><w:r><w:fldChar w:fldCharType="begin"/></w:r><w:r><w:instrText> PAGE </w:instrText></w:r>)"
+      R"(<w:r><w:t>open</w:t></w:r></w:p>)" +
+      Para("after")));
+  const std::string xml = DocumentPart(d.Save());
+  EXPECT_EQ(Count(xml, "<w:fldChar"), Count(xml, "<w:fldChar w:fldCharType=")) << xml;
+  EXPECT_NE(xml.find("after"), std::string::npos);
+}
+
+TEST(DocxWriteBadInput, DeeplyNestedTables) {
+  std::string body;
+  const int depth = 300;
+  for (int i = 0; i < depth; ++i)
+    body += "<w:tbl><w:tblGrid><w:gridCol w:w=\"100\"/></w:tblGrid><w:tr><w:tc>";
+  body += Para("deep");
+  for (int i = 0; i < depth; ++i) body += "</w:tc></w:tr></w:tbl><w:p/>";
+  Doc a;
+  try {
+    a.Load(Package(body));
+  } catch (const Exception& e) {
+    GTEST_SKIP() << "the reader refuses the nesting: " << Utf16ToUtf8(e.Message());
+  }
+  const std::string xml = DocumentPart(a.Save());
+  EXPECT_NE(xml.find("deep"), std::string::npos);
+  EXPECT_EQ(Count(xml, "<w:tbl>"), Count(xml, "</w:tbl>"));
 }
 
 }  // namespace
