@@ -13,7 +13,7 @@
 #include "docx/docx_read.h"
 #include "editor/log_editor.h"
 #include "model/core/quarn_errors.h"
-#include "startup/startup.h"
+#include "platform/binding.h"
 #include "support/docx_package.h"
 
 namespace {
@@ -68,7 +68,8 @@ std::string BuildPackage(uint8_t AWhich, const std::string& AData) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const bool started = (QuarnInitialize(), true);
+  // Pictures need the platform's bitmaps; nothing else of the start-up is used.
+  static const bool started = (QuarnInstallPlatform(), true);
   (void)started;
   if (size < 1) return 0;
   std::string rest(reinterpret_cast<const char*>(data + 1), size - 1);

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the seed corpus of wordml_schema_fuzz: the first byte of a seed picks the part document
 (0 the fragment, 1 styles, 2 numbering, 3 font table, 4 to 9 the story part written as document,
-header, footer, footnotes, endnotes, comments), the rest is its input. The seeds are the
+header, footer, footnotes, endnotes, comments, 10 a picture read on its own), the rest is its
+input. The seeds are the
 WordprocessingML fixtures (the parts python3-docx and the office suite wrote, the section and
 table pieces as fragment bodies) and a few fragments of properties with revisions.
 
@@ -32,6 +33,15 @@ FRAGMENT_BODIES = [
     '</w:tblGridChange></w:tblGrid><w:tcPr><w:tcBorders><w:tl2br w:val="single"/><w:tr2bl w:val="double"/>'
     '</w:tcBorders></w:tcPr>',
 ]
+PICTURES = [
+    '<w:pict xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main" '
+    'xmlns:v="urn:schemas-microsoft-com:vml" xmlns:o="urn:schemas-microsoft-com:office:office">'
+    '<v:shapetype id="_x0000_t202" coordsize="21600,21600" o:spt="202"><v:formulas><v:f eqn="val #0"/>'
+    '</v:formulas></v:shapetype><v:formulas><v:f eqn="sum #0 0 10"/></v:formulas><o:lock v:ext="edit"/>'
+    '<v:shape type="#_x0000_t202" style="width:100pt"><v:textbox inset="1pt"><w:txbxContent><w:p><w:r>'
+    '<w:t>box</w:t></w:r></w:p></w:txbxContent></v:textbox><w10:wrap type="square"/></v:shape>'
+    '<v:group><v:rect/><v:oval/></v:group></w:pict>',
+]
 
 
 def main(out):
@@ -54,6 +64,7 @@ def main(out):
             m = re.search(r"<w:fragment[^>]*>(.*)</w:fragment>", f.read(), re.S)
         if m:
             seeds.append(b"\x00" + m.group(1).encode("utf-8"))
+    seeds += [b"\x0a" + picture.encode("utf-8") for picture in PICTURES]
     for i, seed in enumerate(seeds):
         with open(os.path.join(out, f"seed_{i:03d}"), "wb") as f:
             f.write(seed)

@@ -17,8 +17,8 @@ namespace quarn_bench {
 inline std::string DocxStylesXml(int64_t ACount) {
   std::string s;
   for (int h = 0; h < 9; ++h)
-    s += "<w:style w:type=\"paragraph\" w:styleId=\"Heading" + std::to_string(h) + "\"><w:name w:val=\"heading " +
-         std::to_string(h) + "\"/><w:rPr><w:b/></w:rPr></w:style>";
+    s += "<w:style w:type=\"paragraph\" w:styleId=\"Heading" + std::to_string(h) +
+         "\"><w:name w:val=\"heading " + std::to_string(h) + "\"/><w:rPr><w:b/></w:rPr></w:style>";
   for (int64_t i = 0; i < ACount; ++i) {
     const std::string id = "S" + std::to_string(i);
     if (i % 10 == 9) {
@@ -36,7 +36,8 @@ inline std::string DocxStylesXml(int64_t ACount) {
   return quarn::docxtest::WordXml(
       "w:styles",
       "<w:docDefaults><w:rPrDefault><w:rPr><w:rFonts w:ascii=\"Calibri\" w:hAnsi=\"Calibri\"/></w:rPr>"
-      "</w:rPrDefault><w:pPrDefault><w:pPr><w:spacing w:after=\"160\"/></w:pPr></w:pPrDefault></w:docDefaults>" +
+      "</w:rPrDefault><w:pPrDefault><w:pPr><w:spacing "
+      "w:after=\"160\"/></w:pPr></w:pPrDefault></w:docDefaults>" +
           s);
 }
 

@@ -686,25 +686,28 @@ std::unique_ptr<TDocxDocument> TDocxManager::CreateHeaderFooter(bool AIsHeader, 
   return doc;
 }
 
+namespace {
+
+// A part document of one of the story-list kinds, with its list created.
+std::unique_ptr<TDocxDocument> WithList(std::unique_ptr<TDocxDocument> ADoc, TST_RootDocType AType) {
+  T__ROOT__& root = *ADoc->Root();
+  root.SetType(AType);
+  if (AType == strdtFootnotes) root.Create_Footnotes();
+  if (AType == strdtEndnotes) root.Create_Endnotes();
+  if (AType == strdtComments) root.Create_Comments();
+  return ADoc;
+}
+
+}  // namespace
+
 std::unique_ptr<TDocxDocument> TDocxManager::CreateFootnotes() {
-  auto doc = CreateDocument();
-  doc->Root()->SetType(strdtFootnotes);
-  doc->Root()->Create_Footnotes();
-  return doc;
+  return WithList(CreateDocument(), strdtFootnotes);
 }
-
 std::unique_ptr<TDocxDocument> TDocxManager::CreateEndnotes() {
-  auto doc = CreateDocument();
-  doc->Root()->SetType(strdtEndnotes);
-  doc->Root()->Create_Endnotes();
-  return doc;
+  return WithList(CreateDocument(), strdtEndnotes);
 }
-
 std::unique_ptr<TDocxDocument> TDocxManager::CreateComments() {
-  auto doc = CreateDocument();
-  doc->Root()->SetType(strdtComments);
-  doc->Root()->Create_Comments();
-  return doc;
+  return WithList(CreateDocument(), strdtComments);
 }
 
 void TDocxManager::CreateStyles() { FDocxStyles = std::make_unique<TDocxStyles>(); }

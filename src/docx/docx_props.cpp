@@ -65,6 +65,44 @@ const UString& StringVal(const TCT_String* AString) {
   return AString ? AString->Val() : kEmpty;
 }
 
+// The sides of a margins element (w:tblCellMar, w:tcMar) that give a width: AStore(side,
+// points) for each, sides numbered left, top, right, bottom.
+template <class TMargins, class F>
+void ForEachMargin(TMargins* AMargins, F AStore) {
+  if (!AMargins) return;
+  const TCT_TblWidth* sides[] = {AMargins->Left(), AMargins->Top(), AMargins->Right(), AMargins->Bottom()};
+  for (int32_t i = 0; i < 4; ++i)
+    if (sides[i] && Has(sides[i]->W())) AStore(i, TwipsToPts(sides[i]->W(), 0));
+}
+
+// A table or cell width (w:tblW, w:tcW): its kind, and its value when it has one (a fraction
+// of the available width up to AMaxFraction for "pct", points for "dxa"). False for a kind the
+// schema does not know.
+bool ReadWidth(const TCT_TblWidth* AWidth, double AMaxFraction, TQuarnTAPWidthType& AType, double& AValue,
+               bool& AHasValue) {
+  AHasValue = false;
+  switch (AWidth->Type_()) {
+    case sttwNil:
+      AType = atwtNone;
+      return true;
+    case sttwAuto:
+      AType = atwtAuto;
+      return true;
+    case sttwPct:
+      AType = atwtPercent;
+      AHasValue = Has(AWidth->W());
+      if (AHasValue) AValue = std::clamp(AWidth->W() / 5000.0, 0.0, AMaxFraction);
+      return true;
+    case sttwDxa:
+      AType = atwtPoints;
+      AHasValue = Has(AWidth->W());
+      if (AHasValue) AValue = TwipsToPts(AWidth->W(), 0);
+      return true;
+    default:
+      return false;
+  }
+}
+
 }  // namespace
 
 TQuarnDocxPropReader::TQuarnDocxPropReader(TQuarnLogDocEditor& ADoc) : FDoc(ADoc) {}
@@ -319,12 +357,9 @@ void TQuarnDocxPropReader::DoTAPX(TCT_TblPrBase* ATblPr, TQuarnTAPX& ATAPX) {
   if (TCT_String* ts = ATblPr->TblStyle(); ts && styles)
     ATAPX.SetStyle(FindTyped<TQuarnTableStyle>(*styles, ts->Val()));
 
-  if (TCT_TblCellMar* mar = ATblPr->TblCellMar()) {
-    if (mar->Left() && Has(mar->Left()->W())) ATAPX.SetCellMargLeft(TwipsToPts(mar->Left()->W(), 0));
-    if (mar->Top() && Has(mar->Top()->W())) ATAPX.SetCellMargTop(TwipsToPts(mar->Top()->W(), 0));
-    if (mar->Right() && Has(mar->Right()->W())) ATAPX.SetCellMargRight(TwipsToPts(mar->Right()->W(), 0));
-    if (mar->Bottom() && Has(mar->Bottom()->W())) ATAPX.SetCellMargBottom(TwipsToPts(mar->Bottom()->W(), 0));
-  }
+  ForEachMargin(ATblPr->TblCellMar(), [&](int32_t ASide, double APoints) {
+    ATAPX.SetAsFloat(oqtiCellMargLeft + ASide, APoints);  // the four margin ids run left, top, right, bottom
+  });
 
   if (TCT_TblBorders* b = ATblPr->TblBorders()) {
     if (b->Left()) DoBorder(b->Left(), *ATAPX.AddBorderLeft());
@@ -342,23 +377,13 @@ void TQuarnDocxPropReader::DoTAPX(TCT_TblPrBase* ATblPr, TQuarnTAPX& ATAPX) {
   }
 
   if (TCT_TblWidth* w = ATblPr->TblW()) {
-    switch (w->Type_()) {
-      case sttwNil:
-        ATAPX.SetAsInteger(oqtiWidthType, atwtNone);
-        break;
-      case sttwPct:
-        if (Has(w->W())) ATAPX.SetAsFloat(oqtiWidth, std::clamp(w->W() / 5000.0, 0.0, 100.0));
-        ATAPX.SetAsInteger(oqtiWidthType, atwtPercent);
-        break;
-      case sttwDxa:
-        if (Has(w->W())) ATAPX.SetAsFloat(oqtiWidth, TwipsToPts(w->W(), 0));
-        ATAPX.SetAsInteger(oqtiWidthType, atwtPoints);
-        break;
-      case sttwAuto:
-        ATAPX.SetAsInteger(oqtiWidthType, atwtAuto);
-        break;
-      default:
-        break;
+    TQuarnTAPWidthType type;
+    double value = 0;
+    bool hasValue;
+    // A table may be wider than its column (up to a hundred times is taken).
+    if (ReadWidth(w, 100.0, type, value, hasValue)) {
+      if (hasValue) ATAPX.SetAsFloat(oqtiWidth, value);
+      ATAPX.SetAsInteger(oqtiWidthType, type);
     }
   }
 
@@ -402,30 +427,24 @@ void TQuarnDocxPropReader::DoCellPropsOf(TTcPr* ATcPr, TQuarnTableCellProps& APr
     if (b->Tr2bl()) DoBorder(b->Tr2bl(), *AProps.AddBorderTr2bl());
   }
   if (TCT_Shd* shd = ATcPr->Shd()) AProps.SetFillColor(GetColor(shd->Fill()->PVal()));
-  if (TCT_TcMar* mar = ATcPr->TcMar()) {
-    if (mar->Left() && Has(mar->Left()->W())) AProps.SetMargLeft(TwipsToPts(mar->Left()->W(), 0));
-    if (mar->Top() && Has(mar->Top()->W())) AProps.SetMargTop(TwipsToPts(mar->Top()->W(), 0));
-    if (mar->Right() && Has(mar->Right()->W())) AProps.SetMargRight(TwipsToPts(mar->Right()->W(), 0));
-    if (mar->Bottom() && Has(mar->Bottom()->W())) AProps.SetMargBottom(TwipsToPts(mar->Bottom()->W(), 0));
-  }
+  ForEachMargin(ATcPr->TcMar(), [&](int32_t ASide, double APoints) {
+    if (ASide == 0)
+      AProps.SetMargLeft(APoints);
+    else if (ASide == 1)
+      AProps.SetMargTop(APoints);
+    else if (ASide == 2)
+      AProps.SetMargRight(APoints);
+    else
+      AProps.SetMargBottom(APoints);
+  });
   if (TCT_TblWidth* w = ATcPr->TcW()) {
-    switch (w->Type_()) {
-      case sttwNil:
-        AProps.SetWidthType(atwtNone);
-        break;
-      case sttwPct:
-        if (Has(w->W())) AProps.SetWidth(std::clamp(w->W() / 5000.0, 0.0, 1.0));
-        AProps.SetWidthType(atwtPercent);
-        break;
-      case sttwDxa:
-        if (Has(w->W())) AProps.SetWidth(TwipsToPts(w->W(), 0));
-        AProps.SetWidthType(atwtPoints);
-        break;
-      case sttwAuto:
-        AProps.SetWidthType(atwtAuto);
-        break;
-      default:
-        break;
+    TQuarnTAPWidthType type;
+    double value = 0;
+    bool hasValue;
+    // A cell's share of the table is at most all of it, as TQuarnTableCell::SetPcWidth keeps it.
+    if (ReadWidth(w, 1.0, type, value, hasValue)) {
+      if (hasValue) AProps.SetWidth(value);
+      AProps.SetWidthType(type);
     }
   }
 }

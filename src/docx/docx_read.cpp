@@ -227,7 +227,8 @@ void TQuarnReadDOCX::DoNumbering() {
         if (lvl->LvlJc() && lvl->LvlJc()->Val() == stjCenter) align = oqptaCenter;
         if (lvl->LvlJc() && lvl->LvlJc()->Val() == stjRight) align = oqptaRight;
         level->SetAlign(align);
-        uint16_t format = lvl->NumFmt() && IsSet(lvl->NumFmt()->Val()) ? lvl->NumFmt()->Val() : stnfDecimal;
+        uint16_t format = lvl->NumFmt() && IsSet(lvl->NumFmt()->Val()) ? lvl->NumFmt()->Val()
+                                                                       : static_cast<uint16_t>(stnfDecimal);
         if (format != stnfOrdinal) {
           TQuarnNumberingStyleExType ex = anstxNone;
           level->SetStyle(NumberStyle(format, ex));

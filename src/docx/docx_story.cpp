@@ -197,8 +197,10 @@ void TQuarnDocxStoryReader::DoBlocks(TCT_BlockContents& ABlocks, TQuarnLogParas&
       } else if (TQuarnLogPara* last = LastParaOf(AParas)) {
         DoMarkupEnd(&group, last);
       }
+    } else if (TCT_CustomXmlBlock* custom = item->CustomXml()) {
+      // Paragraphs and tables of block-level custom XML stand in the story like a control's.
+      DoBlocks(custom->Content(), AParas, &pending);
     }
-    // Custom XML blocks are kept by the schema model and not read.
   }
   if (AOuter) return;
   // Starts after the last paragraph of the list: they begin at the end of that paragraph (a
@@ -215,7 +217,8 @@ void TQuarnDocxStoryReader::DoBlocks(TCT_BlockContents& ABlocks, TQuarnLogParas&
 }
 
 void TQuarnDocxStoryReader::DoPara(TCT_P* AP, TQuarnLogPara* APara) {
-  if (AP->EG_PContents().Count() > 0) DoPContents(AP->EG_PContents(), APara);
+  bool owns = false;
+  if (AP->EG_PContents().Count() > 0) DoPContents(AP->EG_PContents(), APara, nullptr, owns);
   if (TCT_PPr* ppr = AP->PPr()) {
     if (TCT_SectPr* sect = ppr->SectPr(); sect && CurrDoc() == FContext.Doc && FContext.Doc) {
       // Sections belong to the main document's body; a section break anywhere else has no
@@ -237,58 +240,57 @@ void TQuarnDocxStoryReader::MovePageBreak(TQuarnLogPara* APara) {
   prev->Runs()->Add(runs->Detach(0));
 }
 
-void TQuarnDocxStoryReader::DoPContents(TEG_PContentList& AList, TQuarnLogPara* APara) {
+void TQuarnDocxStoryReader::DoPContents(TEG_PContentList& AList, TQuarnLogPara* APara,
+                                        TQuarnMonoField* AField, bool& AOwns) {
   const int32_t n = AList.Count();
   const bool reverse = RightToLeft();
-  for (int32_t k = 0; k < n; ++k) {
-    TEG_PContent* item = AList.GetItems(reverse ? n - 1 - k : k);
-    TEG_ContentRunContent& content = item->EG_ContentRunContent();
-    TEG_RunLevelElts* level = content.RunLevelElts();
-    // Every item takes its markup step, so starts waiting from an earlier item land before
-    // this item's content.
-    DoMarkup(level ? &level->EG_RangeMarkupElements() : nullptr, APara);
-    DoPermissions(level, APara);
-    bool owns = false;
-    DoCharRuns(content.Runs(), APara, nullptr, owns);
-    if (TCT_SdtRun* sdt = content.Sdt())
-      if (TCT_SdtContentRun* inner = sdt->SdtContent()) DoPContents(inner->Items(), APara);
-    if (level) DoRevisionChanges(level, APara);
+  for (int32_t k = 0; k < n; ++k) DoPContent(AList.GetItems(reverse ? n - 1 - k : k), APara, AField, AOwns);
+}
 
-    if (TCT_SimpleField* fs = item->FldSimple(); fs && fs->EG_PContents().Count() > 0) {
-      std::unique_ptr<TQuarnSimpleField> made = CreateSimpleField(fs->FInstr);
-      if (fs->FFldLock != KIV_NOTSET_ENUM) made->SetLocked(OnOffIsOn(fs->FFldLock));
-      TQuarnSimpleField* field = made.release();
-      bool fieldFree = true;  // no run owns the field yet: the first one made takes it
-      TEG_PContentList& items = fs->EG_PContents();
-      for (int32_t j = 0; j < items.Count(); ++j) {
-        TCT_RKivList& runs = items.GetItems(j)->EG_ContentRunContent().Runs();
-        if (runs.Count() > 0)
-          DoCharRuns(runs, APara, field, fieldFree);
-        else
-          DoFieldRun(APara, field, fieldFree);
-      }
-      if (fieldFree) delete field;
-    }
+// One content item of a paragraph, or of a hyperlink or simple field (AField: their target,
+// which the runs made here carry). Markup, permissions, tracked changes, content controls and
+// kept wrappers inside a hyperlink or field are read as they are in a paragraph, so nothing
+// they hold is lost.
+void TQuarnDocxStoryReader::DoPContent(TEG_PContent* AItem, TQuarnLogPara* APara, TQuarnMonoField* AField,
+                                       bool& AOwns) {
+  TEG_ContentRunContent& content = AItem->EG_ContentRunContent();
+  TEG_RunLevelElts* level = content.RunLevelElts();
+  // Every item takes its markup step, so starts waiting from an earlier item land before
+  // this item's content.
+  DoMarkup(level ? &level->EG_RangeMarkupElements() : nullptr, APara);
+  DoPermissions(level, APara);
+  DoCharRuns(content.Runs(), APara, AField, AOwns);
+  if (TCT_SdtRun* sdt = content.Sdt())
+    if (TCT_SdtContentRun* inner = sdt->SdtContent()) DoPContents(inner->Items(), APara, AField, AOwns);
+  // Smart tags and custom XML around runs are read as if they were not there.
+  if (TCT_SmartTagRun* tag = content.SmartTag()) DoPContent(&tag->Content(), APara, AField, AOwns);
+  if (TCT_CustomXmlRun* custom = content.CustomXml()) DoPContent(&custom->Content(), APara, AField, AOwns);
+  if (level) DoRevisionChanges(level, APara, AField, AOwns);
 
-    if (TCT_Hyperlink* h = item->Hyperlink()) {
-      TQuarnHyperlinks* links = FContext.Doc ? FContext.Doc->Hyperlinks() : nullptr;
-      TEG_PContentList& items = h->EG_PContents();
-      for (int32_t j = 0; j < items.Count(); ++j) {
-        TQuarnHyperlink* target = nullptr;
-        if (links && !h->FR_Id.empty()) {
-          target = links->FindById(h->FR_Id);
-          if (!target && j == 0) Warn(u"Hyperlink target " + h->FR_Id + u" not found; its text stays plain");
-        } else if (links && !h->FAnchor.empty()) {
-          target = links->AddUniqueBookmark(h->FAnchor);
-        }
-        TCT_RKivList& runs = items.GetItems(j)->EG_ContentRunContent().Runs();
-        bool free = false;
-        if (runs.Count() > 0)
-          DoCharRuns(runs, APara, target, free);
-        else if (target)
-          DoFieldRun(APara, target, free);
-      }
+  if (TCT_SimpleField* fs = AItem->FldSimple(); fs && fs->EG_PContents().Count() > 0) {
+    std::unique_ptr<TQuarnSimpleField> made = CreateSimpleField(fs->FInstr);
+    if (fs->FFldLock != KIV_NOTSET_ENUM) made->SetLocked(OnOffIsOn(fs->FFldLock));
+    TQuarnSimpleField* field = made.release();
+    bool fieldFree = true;  // no run owns the field yet: the first one made takes it
+    DoPContents(fs->EG_PContents(), APara, field, fieldFree);
+    // A field whose content made no run still shows as one field run.
+    if (fieldFree) DoFieldRun(APara, field, fieldFree);
+    if (fieldFree) delete field;
+  }
+
+  if (TCT_Hyperlink* h = AItem->Hyperlink()) {
+    // One look-up serves every content item: the target cannot change between them.
+    TQuarnHyperlink* target = nullptr;
+    if (!h->FR_Id.empty()) {
+      target = LinkById(h->FR_Id);
+      if (!target) Warn(u"Hyperlink target " + h->FR_Id + u" not found; its text stays plain");
+    } else if (!h->FAnchor.empty()) {
+      target = LinkToPlace(h->FAnchor);
     }
+    const int32_t uses = target ? target->RefCount() : 0;
+    bool free = false;
+    DoPContents(h->EG_PContents(), APara, target, free);
+    if (target && target->RefCount() == uses) DoFieldRun(APara, target, free);
   }
 }
 
@@ -322,7 +324,10 @@ TQuarnCharRun* TQuarnDocxStoryReader::DoFieldRun(TQuarnLogPara* APara, TQuarnMon
 TQuarnCharRun* TQuarnDocxStoryReader::DoCharRun(TCT_R* AR, TCT_R* AOwnR, TQuarnLogPara* APara,
                                                 TQuarnMonoField* AField, bool& AOwns) {
   TEG_RunInnerContent* inner = AR->RunInnerContent();
-  const UString& text = AR->EG_RPr().T();
+  // A non-breaking hyphen is a hyphen of the text (the model has no character of its own for
+  // it); it stands before the run's text, which follows the run's other children.
+  UString text = AR->EG_RPr().T();
+  if (inner && inner->Marker(rmNoBreakHyphen)) text = u"-" + text;
   UString delText = AR->EG_RPr().DelText();
   if (delText.empty() && inner && inner->DelText()) delText = inner->DelText()->Content();
   TCT_Sym* sym = inner ? inner->Sym() : nullptr;
@@ -333,20 +338,28 @@ TQuarnCharRun* TQuarnDocxStoryReader::DoCharRun(TCT_R* AR, TCT_R* AOwnR, TQuarnL
   TQuarnCharRun* run = nullptr;
   bool handled = false;  // a field character or instruction text was taken
   if (inner) {
-    if (inner->Marker(rmTab)) {
-      TQuarnCharRun* tab = runs->AddTab();
-      ApplyRunProps(AOwnR, tab);
-      CheckRevision(tab);
-      if (!carriesText) return nullptr;
-    }
+    // Tabs and breaks come first; the run's conversion ends with them only when it holds
+    // nothing else (the schema model keeps a field character, a note reference or a picture
+    // that follows a tab in the same run).
+    const bool more = carriesText || inner->FldChar() || inner->InstrText() || inner->FootnoteReference() ||
+                      inner->EndnoteReference() || inner->Marker(rmFootnoteRef) ||
+                      inner->Marker(rmEndnoteRef) || inner->WordDrawing() || inner->Pict() || inner->Object();
+    bool spaced = false;
+    auto place = [&](TQuarnCharRun* ARun, bool ATracked) {
+      ApplyRunProps(AOwnR, ARun);
+      if (ATracked) CheckRevision(ARun);
+      spaced = true;
+    };
+    if (inner->Marker(rmTab)) place(runs->AddTab(), true);
+    if (inner->Ptab()) place(runs->AddTab(), true);
+    if (inner->Marker(rmCr)) place(runs->AddBreak(acrbtLineBreak), false);
     if (TCT_Br* br = inner->Br()) {
       TQuarnCharRunBreakType kind = br->Type() == stbtPage     ? acrbtPageBreak
                                     : br->Type() == stbtColumn ? acrbtColumn
                                                                : acrbtLineBreak;
-      TQuarnCharRun* b = runs->AddBreak(kind);
-      ApplyRunProps(AOwnR, b);
-      if (!carriesText) return nullptr;
+      place(runs->AddBreak(kind), false);
     }
+    if (spaced && !more) return nullptr;
     DoGraphics(*inner, APara);
     TQuarnLogDocEditor* main = FContext.Doc;
     auto bindNote = [&](TQuarnCharRunFootnote* ANote, bool AEndnote, int32_t AFileId, bool ARef) {
@@ -417,12 +430,50 @@ TQuarnCharRun* TQuarnDocxStoryReader::DoCharRun(TCT_R* AR, TCT_R* AOwnR, TQuarnL
 
 void TQuarnDocxStoryReader::DoGraphics(TEG_RunInnerContent& AContent, TQuarnLogPara* /*APara*/) {
   if (AContent.WordDrawing()) Warn(u"Drawing skipped: pictures and shapes are not read yet");
-  TKIVAnyElements& kept = AContent.Kept().Elements();
-  for (int32_t i = 0; i < kept.Count(); ++i) {
-    const UString& name = kept.Items(i)->ElementName();
-    if (name == u"pict" || EndsText(u":pict", name) || name == u"object" || EndsText(u":object", name))
-      Warn(u"Picture or object skipped: VML shapes are not read yet");
+  if (AContent.Pict() || AContent.Object()) Warn(u"Picture or object skipped: VML shapes are not read yet");
+}
+
+// --- hyperlink targets -----------------------------------------------------------------------
+
+void TQuarnDocxStoryReader::IndexLinks() {
+  TQuarnHyperlinks* links = FContext.Doc ? FContext.Doc->Hyperlinks() : nullptr;
+  if (!links) return;
+  if (links->Count() < FLinksIndexed) {  // the store lost items: start again
+    FLinkById.clear();
+    FLinkByAddress.clear();
+    FLinksIndexed = 0;
   }
+  // The first target of an id or address wins, as a search of the store from its start finds.
+  for (; FLinksIndexed < links->Count(); ++FLinksIndexed) {
+    TQuarnHyperlink* h = links->Items(FLinksIndexed);
+    if (!h->Id().empty()) FLinkById.emplace(h->Id(), h);
+    FLinkByAddress.emplace(h->Address(), h);
+  }
+}
+
+TQuarnHyperlink* TQuarnDocxStoryReader::LinkById(const UString& AId) {
+  IndexLinks();
+  auto it = FLinkById.find(AId);
+  return it == FLinkById.end() ? nullptr : it->second;
+}
+
+TQuarnHyperlink* TQuarnDocxStoryReader::LinkToPlace(const UString& AAnchor) {
+  IndexLinks();
+  if (auto it = FLinkByAddress.find(AAnchor); it != FLinkByAddress.end()) return it->second;
+  TQuarnHyperlinks* links = FContext.Doc ? FContext.Doc->Hyperlinks() : nullptr;
+  if (!links) return nullptr;
+  links->Add(AAnchor, ahtBookmark);
+  IndexLinks();
+  return FLinkByAddress[AAnchor];
+}
+
+TQuarnHyperlink* TQuarnDocxStoryReader::AddUrlLink(const UString& AUrl) {
+  TQuarnHyperlinks* links = FContext.Doc ? FContext.Doc->Hyperlinks() : nullptr;
+  if (!links) return nullptr;
+  IndexLinks();
+  TQuarnHyperlink* h = links->Add(AUrl, ahtURL);
+  IndexLinks();
+  return h;
 }
 
 // --- complex fields ---------------------------------------------------------------------------
@@ -531,11 +582,10 @@ void TQuarnDocxStoryReader::EndComplexField(TQuarnCharRunLinked* ABegin, TQuarnL
   const TQuarnCHPX* chpx = ABegin->TextCHPX();
   TQuarnCharRun* made;
   if (field->Type_() == acftHyperlink) {
-    TQuarnHyperlinks* links = FContext.Doc ? FContext.Doc->Hyperlinks() : nullptr;
     UString url, anchor;
     HyperlinkTarget(field->InstrText(), url, anchor);
-    if (!links || (url.empty() && anchor.empty())) return;
-    TQuarnHyperlink* h = url.empty() ? links->AddUniqueBookmark(anchor) : links->Add(url, ahtURL);
+    TQuarnHyperlink* h = !url.empty() ? AddUrlLink(url) : !anchor.empty() ? LinkToPlace(anchor) : nullptr;
+    if (!h) return;
     made = runs->AddHyperlink(chpx, h);
   } else {
     made = runs->AddSimpleField(chpx, CreateSimpleField(field->InstrText()).release(), true);

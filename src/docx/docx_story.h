@@ -30,6 +30,7 @@ class TQuarnCharRun;
 class TQuarnCharRunLinked;
 class TQuarnCHPX;
 class TQuarnMonoField;
+class TQuarnHyperlink;
 class TQuarnSEP;
 class TQuarnDocxPropReader;
 class TDocxManager;
@@ -49,6 +50,7 @@ class TCT_SectPr;
 class TCT_PPr;
 class TCT_RunTrackChange;
 class TEG_PContentList;
+class TEG_PContent;
 class TEG_RunLevelElts;
 class TEG_RangeMarkupElements;
 class TEG_RunInnerContent;
@@ -122,7 +124,8 @@ class TQuarnDocxStoryReader {
 
   // --- paragraphs and runs (docx_story.cpp) ---------------------------------------------------
   void DoPara(TCT_P* AP, TQuarnLogPara* APara);
-  void DoPContents(TEG_PContentList& AList, TQuarnLogPara* APara);
+  void DoPContents(TEG_PContentList& AList, TQuarnLogPara* APara, TQuarnMonoField* AField, bool& AOwns);
+  void DoPContent(TEG_PContent* AItem, TQuarnLogPara* APara, TQuarnMonoField* AField, bool& AOwns);
   void DoCharRuns(TCT_RKivList& ARuns, TQuarnLogPara* APara, TQuarnMonoField* AField, bool& AOwns);
   TQuarnCharRun* DoCharRun(TCT_R* AR, TCT_R* AOwnR, TQuarnLogPara* APara, TQuarnMonoField* AField,
                            bool& AOwns);
@@ -155,8 +158,10 @@ class TQuarnDocxStoryReader {
   void EndPermission(const UString& AId, TQuarnLogPara* APara);
   void BeginRevisionMove(bool AFrom, TCT_MoveBookmark* AStart, TQuarnLogPara* APara);
   void EndRevisionMove(int32_t AId, TQuarnLogPara* APara);
-  void DoRevisionChanges(TEG_RunLevelElts* ALevel, TQuarnLogPara* APara);
-  void DoRevisionChange(TCT_RunTrackChange* AChange, int AKind, TQuarnLogPara* APara);
+  void DoRevisionChanges(TEG_RunLevelElts* ALevel, TQuarnLogPara* APara, TQuarnMonoField* AField,
+                         bool& AOwns);
+  void DoRevisionChange(TCT_RunTrackChange* AChange, int AKind, TQuarnLogPara* APara, TQuarnMonoField* AField,
+                        bool& AOwns);
   void CheckRevision(TQuarnCharRun* ARun);
   // The end marker of a range that began with AFirst: none when the range is empty (its begin
   // marker is the last run of this paragraph).
@@ -196,8 +201,18 @@ class TQuarnDocxStoryReader {
   };
   void DoBlocks(TCT_BlockContents& ABlocks, TQuarnLogParas& AParas, BlockPending* AOuter);
 
+  // Hyperlink targets by relationship id and by address, so many links cost no search of the
+  // store each; items the store gained since the last look-up are indexed first.
+  TQuarnHyperlink* LinkById(const UString& AId);
+  TQuarnHyperlink* LinkToPlace(const UString& AAnchor);
+  TQuarnHyperlink* AddUrlLink(const UString& AUrl);
+  void IndexLinks();
+
   TQuarnDocxStoryContext& FContext;
   State FS;
+  std::unordered_map<UString, TQuarnHyperlink*> FLinkById;
+  std::unordered_map<UString, TQuarnHyperlink*> FLinkByAddress;
+  int32_t FLinksIndexed = 0;
 };
 
 }  // namespace quarn

@@ -261,13 +261,16 @@ void TQuarnDocxStoryReader::EndRevisionMove(int32_t AId, TQuarnLogPara* APara) {
   if (first->Revision()) end->AddRevision(first->Revision()->Clone());
 }
 
-void TQuarnDocxStoryReader::DoRevisionChanges(TEG_RunLevelElts* ALevel, TQuarnLogPara* APara) {
+void TQuarnDocxStoryReader::DoRevisionChanges(TEG_RunLevelElts* ALevel, TQuarnLogPara* APara,
+                                              TQuarnMonoField* AField, bool& AOwns) {
   if (!ALevel) return;
   for (int kind = 0; kind < 4; ++kind)
-    for (TCT_RunTrackChange* change : ALevel->Changes(kind)) DoRevisionChange(change, kind, APara);
+    for (TCT_RunTrackChange* change : ALevel->Changes(kind))
+      DoRevisionChange(change, kind, APara, AField, AOwns);
 }
 
-void TQuarnDocxStoryReader::DoRevisionChange(TCT_RunTrackChange* AChange, int AKind, TQuarnLogPara* APara) {
+void TQuarnDocxStoryReader::DoRevisionChange(TCT_RunTrackChange* AChange, int AKind, TQuarnLogPara* APara,
+                                             TQuarnMonoField* AField, bool& AOwns) {
   TCT_RunTrackChange* outer = FS.CurrRunTrackChange;
   const int outerKind = FS.CurrChangeKind;
   FS.CurrRunTrackChange = AChange;
@@ -276,19 +279,18 @@ void TQuarnDocxStoryReader::DoRevisionChange(TCT_RunTrackChange* AChange, int AK
   if (level) DoMarkup(&level->EG_RangeMarkupElements(), APara);
   // Runs and nested changes in document order; only the innermost change marks a run.
   TCT_R* own = nullptr;
-  bool owns = false;
   for (TKIVBase* item : AChange->Order()) {
     if (auto* r = dynamic_cast<TCT_R*>(item)) {
       if (!r->AssignCHPX() || !own) own = r;
       FS.CurrRunTrackChange = AChange;
       FS.CurrChangeKind = AKind;
-      DoCharRun(r, own, APara, nullptr, owns);
+      DoCharRun(r, own, APara, AField, AOwns);
     } else if (auto* nested = dynamic_cast<TCT_RunTrackChange*>(item); nested && level) {
       int kind = -1;
       for (int k = 0; k < 4 && kind < 0; ++k)
         for (TCT_RunTrackChange* c : level->Changes(k))
           if (c == nested) kind = k;
-      if (kind >= 0) DoRevisionChange(nested, kind, APara);
+      if (kind >= 0) DoRevisionChange(nested, kind, APara, AField, AOwns);
     }
   }
   FS.CurrRunTrackChange = outer;

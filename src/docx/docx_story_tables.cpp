@@ -65,6 +65,8 @@ void TQuarnDocxStoryReader::DoRowContents(TCT_RowContents& ARows, TQuarnTable* A
     } else if (TCT_SdtRow* sdt = item->Sdt()) {
       // Rows inside a row-level content control are rows of the table.
       if (TCT_SdtContentRow* content = sdt->SdtContent()) DoRowContents(content->Items(), ATable, AGridCols);
+    } else if (TCT_CustomXmlRow* custom = item->CustomXml()) {
+      DoRowContents(custom->Content(), ATable, AGridCols);
     } else if (TEG_RunLevelElts* level = item->EG_RunLevelElts()) {
       DoBetweenCells(level,
                      ATable->Rows()->Last() ? LastParaOfCell(ATable->Rows()->Last()->Last()) : nullptr);
@@ -115,10 +117,11 @@ void TQuarnDocxStoryReader::DoCellContents(TCT_CellContents& ACells, TQuarnTable
       // Cells inside a cell-level content control stand in the row with the plain ones.
       if (TCT_SdtContentCell* content = sdt->SdtContent())
         DoCellContents(content->Items(), ATable, ARow, AGridCols, AUsedCols);
+    } else if (auto* custom = dynamic_cast<TCT_CustomXmlCell*>(item)) {
+      DoCellContents(custom->Content(), ATable, ARow, AGridCols, AUsedCols);
     } else if (auto* markup = dynamic_cast<TEG_RunLevelEltsItem*>(item)) {
       DoBetweenCells(&markup->Group(), LastParaOfCell(ARow->Last()));
     }
-    // Cell-level custom XML is kept by the schema model and not read.
   }
 }
 

@@ -389,9 +389,14 @@ TEST(DocxReadFixtures, WholeLoadAgreesWithIndependentReaders) {
         TQuarnSEP* sep = seps[i];
         const double values[] = {sep->PageWidth(), sep->PageHeight(), sep->MargLeft(),
                                  sep->MargRight(), sep->MargTop(),    sep->MargBottom()};
-        for (size_t k = 0; k < 6; ++k)
-          if (!col(3 + k).empty()) EXPECT_NEAR(values[k], Num(col(3 + k)), 0.01) << "column " << 3 + k;
-        if (!col(3).empty()) EXPECT_EQ(sep->Landscape(), col(2) == "landscape");
+        for (size_t k = 0; k < 6; ++k) {
+          if (!col(3 + k).empty()) {
+            EXPECT_NEAR(values[k], Num(col(3 + k)), 0.01) << "column " << 3 + k;
+          }
+        }
+        if (!col(3).empty()) {
+          EXPECT_EQ(sep->Landscape(), col(2) == "landscape");
+        }
       } else if (kind == "setting" && col(1) == "defaultTabStop") {
         EXPECT_DOUBLE_EQ(doc.DOP()->TabWidth(), Num(col(2)) / 20);
       } else if (kind == "setting" && col(1) == "trackRevisions") {
@@ -415,22 +420,38 @@ TEST(DocxReadFixtures, WholeLoadAgreesWithIndependentReaders) {
         } else if (format == "none") {
           EXPECT_EQ(level->StyleEx(), anstxNone);
         }
-        if (format != "bullet" && format != "none") EXPECT_EQ(Utf16ToUtf8(level->Text()), col(4));
-        if (!col(5).empty()) EXPECT_EQ(level->StartVal(), std::stoi(col(5)));
+        if (format != "bullet" && format != "none") {
+          EXPECT_EQ(Utf16ToUtf8(level->Text()), col(4));
+        }
+        if (!col(5).empty()) {
+          EXPECT_EQ(level->StartVal(), std::stoi(col(5)));
+        }
       } else if (kind == "count") {
         const std::string& what = col(1);
         const int32_t n = std::stoi(col(2));
-        if (what == "sections") EXPECT_EQ(static_cast<int32_t>(seps.size()), n);
-        if (what == "footnotes") EXPECT_EQ(doc.FootnotesList()->Count(), n);
-        if (what == "endnotes") EXPECT_EQ(doc.EndnotesList()->Count(), n);
-        if (what == "tables") EXPECT_EQ(tables, n);
+        if (what == "sections") {
+          EXPECT_EQ(static_cast<int32_t>(seps.size()), n);
+        }
+        if (what == "footnotes") {
+          EXPECT_EQ(doc.FootnotesList()->Count(), n);
+        }
+        if (what == "endnotes") {
+          EXPECT_EQ(doc.EndnotesList()->Count(), n);
+        }
+        if (what == "tables") {
+          EXPECT_EQ(tables, n);
+        }
       }
     }
     EXPECT_EQ(StoryText(doc.Headers()->Default_()), ExpectedHeaderText(sections, 7));
     EXPECT_EQ(StoryText(doc.Footers()->Default_()), ExpectedHeaderText(sections, 8));
     TQuarnDocumentProperties& props = *doc.DocumentProps();
-    if (core.count("title")) EXPECT_EQ(Utf16ToUtf8(props.Title()), core["title"]);
-    if (core.count("author")) EXPECT_EQ(Utf16ToUtf8(props.Author()), core["author"]);
+    if (core.count("title")) {
+      EXPECT_EQ(Utf16ToUtf8(props.Title()), core["title"]);
+    }
+    if (core.count("author")) {
+      EXPECT_EQ(Utf16ToUtf8(props.Author()), core["author"]);
+    }
     for (auto [key, value] : {std::pair{"created", props.Created()}, {"modified", props.LastModified()}}) {
       if (!core.count(key)) continue;
       TDateTime expected = 0;

@@ -3,6 +3,8 @@
 // through a compact description of each paragraph's runs.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,8 +21,10 @@
 #include "model/text/log_para.h"
 #include "model/text/log_paras.h"
 #include "model/text/tables.h"
+#include "package/zip_archive.h"
 #include "schema/wordml/part_documents.h"
 #include "support/model_invariants.h"
+#include "support/test_data.h"
 #include "support/ustring_printer.h"
 
 namespace quarn {
@@ -118,9 +122,12 @@ struct Story {
   }
   // Converts a body into the document (cleared first) and checks the model's invariants.
   void Load(const std::string& body) {
-    QuarnDocxSetUnderstoodPrefixes(part.Reader());
     TBytesStream s(std::string("<w:document") + kNs + "><w:body>" + body + "</w:body></w:document>");
-    part.LoadFromStream(s);
+    LoadPart(s);
+  }
+  void LoadPart(TStream& AStream) {
+    QuarnDocxSetUnderstoodPrefixes(part.Reader());
+    part.LoadFromStream(AStream);
     doc.Paras()->Clear();
     TQuarnDocxStoryReader reader(ctx);
     {
@@ -165,6 +172,11 @@ std::string Tbl(const std::string& rows, int gridCols = 0) {
   return "<w:tbl>" + grid + rows + "</w:tbl>";
 }
 
+std::string BmS(int id, const std::string& name) {
+  return "<w:bookmarkStart w:id=\"" + std::to_string(id) + "\" w:name=\"" + name + "\"/>";
+}
+std::string BmE(int id) { return "<w:bookmarkEnd w:id=\"" + std::to_string(id) + "\"/>"; }
+
 struct Case {
   const char* name;
   std::string body;
@@ -189,6 +201,15 @@ TEST(DocxStory, ParagraphsAndRunsInDocumentOrder) {
       {"tab and breaks by kind",
        P(R("<w:t>a</w:t>") + R("<w:tab/><w:t>b</w:t>") + R("<w:br/>") + R("<w:br w:type=\"column\"/>")),
        "a <tab> b <br> <col>"},
+      {"a tab and a field character in one run both count",
+       P(R("<w:tab/><w:fldChar w:fldCharType=\"begin\"/>") + Instr(" PAGE ") + Fld("separate") + T("1") +
+         Fld("end")),
+       "<tab> [F F| 1 F]"},
+      {"carriage return, positional tab and non-breaking hyphen",
+       P(R("<w:t>a</w:t>") + R("<w:cr/>") +
+         R("<w:ptab w:relativeTo=\"margin\" w:alignment=\"right\" w:leader=\"none\"/>") +
+         R("<w:noBreakHyphen/>") + T("b")),
+       "a <br> <tab> -b"},
       {"a symbol is its character", P(R("<w:sym w:font=\"Symbol\" w:char=\"F0B7\"/>")), "\xef\x82\xb7"},
       {"deleted text is read",
        P("<w:del w:id=\"1\" w:author=\"A\">" + R("<w:delText>gone</w:delText>") + "</w:del>"), "gone"},
@@ -201,6 +222,16 @@ TEST(DocxStory, ParagraphsAndRunsInDocumentOrder) {
        "<w:sdt><w:sdtContent>" + P(T("a")) + Tbl(Tr(Tc(P(T("x"))))) + "<w:sdt><w:sdtContent>" + P(T("b")) +
            "</w:sdtContent></w:sdt></w:sdtContent></w:sdt>" + P(T("c")),
        "a\nT(x)\nb\nc"},
+      {"smart tags and custom XML keep their runs",
+       P(T("a") +
+         "<w:smartTag w:uri=\"u\" w:element=\"City\"><w:smartTagPr><w:attr w:name=\"n\" w:val=\"v\"/>"
+         "</w:smartTagPr>" +
+         T("b") + "<w:customXml w:element=\"x\">" + T("c") + "</w:customXml></w:smartTag>" + T("d")),
+       "abcd"},
+      {"block-level custom XML keeps its paragraphs and tables",
+       P(T("a")) + "<w:customXml w:element=\"blk\">" + P(T("b")) + Tbl(Tr(Tc(P(T("x"))))) + "</w:customXml>" +
+           P(T("c")),
+       "a\nb\nT(x)\nc"},
       {"inline content controls keep their runs",
        P(T("a") + "<w:sdt><w:sdtContent>" + T("b") + "</w:sdtContent></w:sdt>"), "ab"},
   });
@@ -222,6 +253,14 @@ TEST(DocxStory, SplitRunTakesItsOwnProperties) {
     EXPECT_TRUE(p->GetItems(i)->CHPX()->Italic());
     EXPECT_FALSE(p->GetItems(i)->CHPX()->Bold());
   }
+}
+
+TEST(DocxStory, SmartTagRunsKeepTheirProperties) {
+  Story s;
+  s.Load(P(T("a") + "<w:smartTag w:element=\"City\">" + R("<w:t>B</w:t>", "<w:b/>") + "</w:smartTag>"));
+  ASSERT_EQ(Describe(s.Para(0)), "a B");
+  ASSERT_NE(s.Para(0)->GetItems(1)->CHPX(), nullptr);
+  EXPECT_TRUE(s.Para(0)->GetItems(1)->CHPX()->Bold());
 }
 
 TEST(DocxStory, FormatChangeOfARunIsKept) {
@@ -313,6 +352,19 @@ TEST(DocxStory, SimpleFieldsAndHyperlinks) {
   EXPECT_TRUE(s.Warned("rId9"));
 }
 
+TEST(DocxStory, HyperlinkAndFieldContentBeyondRuns) {
+  CheckCases({
+      {"markup and a tracked insertion inside a hyperlink",
+       P("<w:hyperlink w:anchor=\"x\">" + BmS(1, "in") + T("a") + "<w:ins w:id=\"2\" w:author=\"A\">" +
+         T("b") + "</w:ins>" + BmE(1) + "</w:hyperlink>"),
+       "[b {h:a} {h:b} b]"},
+      {"a simple field without runs still shows",
+       P("<w:fldSimple w:instr=\"PAGE\"><w:proofErr/></w:fldSimple>"), "{f:}"},
+      {"a hyperlink without runs still shows", P("<w:hyperlink w:anchor=\"x\"><w:proofErr/></w:hyperlink>"),
+       "{h:}"},
+  });
+}
+
 TEST(DocxStory, HyperlinkFieldTargets) {
   const struct {
     const char* instr;
@@ -381,11 +433,6 @@ TEST(DocxStory, GraphicsAreSkippedWithAWarning) {
 
 // --- markup ------------------------------------------------------------------------------------
 
-std::string BmS(int id, const std::string& name) {
-  return "<w:bookmarkStart w:id=\"" + std::to_string(id) + "\" w:name=\"" + name + "\"/>";
-}
-std::string BmE(int id) { return "<w:bookmarkEnd w:id=\"" + std::to_string(id) + "\"/>"; }
-
 TEST(DocxStory, Bookmarks) {
   CheckCases({
       {"adjacent start and end give a single marker", P(T("a") + BmS(1, "m") + BmE(1) + T("b")), "a [b] b"},
@@ -425,6 +472,14 @@ TEST(DocxStory, CommentsTakeTheirLinesWhenTheirRangeEnds) {
   EXPECT_EQ(s.doc.Comments()->Items(0)->Text().Count(), 2);
   EXPECT_EQ(s.doc.Comments()->Items(0)->Text()[1], u"line two");
   EXPECT_EQ(s.doc.Comments()->Items(0)->PlainText(), u"seen");
+
+  // A range that never ends still leaves its comment in the document, on a single marker.
+  Story open;
+  open.ctx.CommentLines[1].Add(u"text");
+  open.Load(P("<w:commentRangeStart w:id=\"1\"/>" + T("a")));
+  EXPECT_EQ(open.Text(), "[c] a");
+  ASSERT_EQ(open.doc.Comments()->Count(), 1);
+  EXPECT_EQ(open.doc.Comments()->Items(0)->Text()[0], u"text");
 }
 
 TEST(DocxStory, RangePermission) {
@@ -520,6 +575,11 @@ TEST(DocxStory, TableStructure) {
        Tbl(Tr(Tc(P(T("a"))) + "<w:sdt><w:sdtContent>" + Tc(P(T("b"))) + "</w:sdtContent></w:sdt>" +
               Tc(P(T("c"))))),
        "T(a,b,c)"},
+      {"cells and rows inside custom XML",
+       Tbl("<w:customXml w:element=\"r\">" +
+           Tr(Tc(P(T("a"))) + "<w:customXml w:element=\"c\">" + Tc(P(T("b"))) + "</w:customXml>") +
+           "</w:customXml>"),
+       "T(a,b)"},
       {"rows of a row control are rows",
        Tbl("<w:sdt><w:sdtContent>" + Tr(Tc(P(T("a")))) + "</w:sdtContent></w:sdt>" + Tr(Tc(P(T("b"))))),
        "T(a/b)"},
@@ -611,6 +671,133 @@ TEST(DocxStory, BarcodeFontSizeIgnoresTheLocale) {
   } cases[] = {{u"8.00", 8.0}, {u"10,5", 10.5}, {u"12", 12.0}, {u"abc", 0.0}, {u"", 0.0}, {u"1e400", 0.0}};
   for (const auto& c : cases)
     EXPECT_DOUBLE_EQ(QuarnDocxBarcodeFontSize(c.text), c.value) << S(UString(c.text));
+}
+
+// --- documents of independent producers ------------------------------------------------------
+
+// A paragraph's text as python-docx 0.8 reads it from the runs standing directly in the
+// paragraph: texts, tabs as "\t", breaks as "\n"; markers and note marks add nothing.
+std::string PlainTextOf(const TQuarnLogPara* p) {
+  std::string s;
+  for (int32_t i = 0; i < p->Count(); ++i) {
+    const TQuarnCharRun* r = p->GetItems(i);
+    if (r->IsTextKind())
+      s += S(r->RawText());
+    else if (r->Type_() == acrtTab)
+      s += "\t";
+    else if (r->Type_() == acrtBreak)
+      s += "\n";
+  }
+  return s;
+}
+
+std::string CellText(const TQuarnTableCell* c) {
+  std::string s;
+  for (int32_t i = 0; i < c->Paras()->Count(); ++i) {
+    const TQuarnLogParaItem* it = c->Paras()->GetItems(i);
+    if (i) s += "\n";
+    if (it->Type_() == alptPara) s += PlainTextOf(it->AsPara());
+  }
+  return s;
+}
+
+// Whether python-docx sees the whole text of a paragraph: it reads only the runs standing
+// directly in it, not those of hyperlinks, simple fields, content controls or tracked changes.
+bool OnlyDirectRuns(TCT_P* AP) {
+  TEG_PContentList& items = AP->EG_PContents();
+  for (int32_t i = 0; i < items.Count(); ++i) {
+    TEG_PContent* it = items.GetItems(i);
+    if (it->Hyperlink() || it->FldSimple() || it->EG_ContentRunContent().Sdt() ||
+        it->EG_ContentRunContent().SmartTag() || it->EG_ContentRunContent().CustomXml())
+      return false;
+    if (TEG_RunLevelElts* l = it->EG_ContentRunContent().RunLevelElts())
+      for (int k = 0; k < 4; ++k)
+        if (l->Changes(k).Count() > 0) return false;
+    TCT_RKivList& runs = it->EG_ContentRunContent().Runs();
+    for (int32_t j = 0; j < runs.Count(); ++j)
+      if (TEG_RunInnerContent* inner = runs.GetItems(j)->RunInnerContent())
+        if (inner->Br() && inner->Br()->Type() == stbtPage) return false;  // moves to the paragraph before
+  }
+  return true;
+}
+
+std::string Unescape(const std::string& AText) {
+  std::string s;
+  for (size_t i = 0; i < AText.size(); ++i) {
+    if (AText[i] == '\\' && i + 1 < AText.size() && (AText[i + 1] == 'n' || AText[i + 1] == 't')) {
+      s += AText[++i] == 'n' ? '\n' : '\t';
+      continue;
+    }
+    s += AText[i];
+  }
+  return s;
+}
+
+TEST(DocxStory, DocumentsOfIndependentProducers) {
+  const std::filesystem::path dir = TestDataPath("docx");
+  int checked = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    if (entry.path().extension() != ".docx") continue;
+    const std::string name = entry.path().stem().string();
+    SCOPED_TRACE(name);
+    std::map<int, std::string> paragraphs;
+    std::map<std::string, std::string> cells;  // "table/row/col"
+    for (const auto& row : ReadTsvRows("docx/" + name + ".expected.tsv")) {
+      if (row.size() >= 4 && row[0] == "paragraph") paragraphs[std::stoi(row[1])] = Unescape(row[3]);
+      if (row.size() >= 5 && row[0] == "cell") cells[row[1] + "/" + row[2] + "/" + row[3]] = Unescape(row[4]);
+    }
+    ASSERT_FALSE(paragraphs.empty());
+    TXLSZipArchive zip;
+    zip.OpenRead(entry.path().string());
+    const int32_t at = zip.Find(u"word/document.xml");
+    ASSERT_GE(at, 0);
+    TXLSZipFile* file = zip.Items(at);
+    file->OpenRead();
+    Story s;
+    s.LoadPart(*file);
+
+    // The body's direct paragraphs (python-docx's) and tables against the model's items.
+    TCT_BlockContents& blocks = s.part.GetDocument()->Body()->BlockContents();
+    int32_t item = 0, para = 0, table = 0;
+    for (int32_t i = 0; i < blocks.Count(); ++i) {
+      TCT_BlockContent* b = blocks.GetItems(i);
+      if (TCT_P* p = b->P()) {
+        if (paragraphs.count(para) && OnlyDirectRuns(p)) {
+          EXPECT_EQ(PlainTextOf(s.doc.Paras()->GetItems(item)->AsPara()), paragraphs[para])
+              << "paragraph " << para;
+          ++checked;
+        }
+        ++para;
+        ++item;
+      } else if (b->Tbl()) {
+        const TQuarnTable* t = s.doc.Paras()->GetItems(item++)->AsTable();
+        for (int32_t r = 0; r < t->Rows()->Count(); ++r) {
+          const TQuarnTableRow* row = t->Rows()->Items(r);
+          int32_t col = 0;
+          for (int32_t c = 0; c < row->Count(); ++c) {
+            const TQuarnTableCell* cell = row->Items(c);
+            // A covered cell shows the text of the merge above it, as python-docx's grid does.
+            const TQuarnTableCell* shown = cell;
+            for (int32_t up = r - 1; shown->GetMerged() && up >= 0; --up)
+              shown = t->Rows()->Items(up)->Items(std::min(c, t->Rows()->Items(up)->Count() - 1));
+            for (int32_t k = 0; k < std::max(1, cell->GridSpan()); ++k, ++col) {
+              const std::string key =
+                  std::to_string(table) + "/" + std::to_string(r) + "/" + std::to_string(col);
+              if (!cells.count(key)) continue;
+              EXPECT_EQ(CellText(shown), cells[key]) << key;
+              ++checked;
+            }
+          }
+        }
+        ++table;
+      } else if (b->Sdt()) {
+        item = -1;  // paragraphs of a content control are not python-docx's; stop matching
+        break;
+      }
+    }
+    if (item < 0) continue;
+  }
+  EXPECT_GT(checked, 20);
 }
 
 }  // namespace

@@ -2,10 +2,8 @@
 // comments parts with their bodies, block items, paragraphs, runs, tracked changes and tables.
 // Hand-written because these containers keep every child in document order (one item per
 // child element), which the generated groups, holding one list per kind, cannot do. Leaf classes
-// (range marks, breaks, symbols, field characters) are generated (tables/markup.toml,
-// tables/runs.toml); content whose classes are not built yet (structured document tags, custom
-// XML and smart tags, VML pictures, embedded objects, phonetic guides) is kept as read and
-// written back unchanged, so nothing read is lost.
+// (range marks, breaks, symbols, field characters, ruby and custom XML properties) are generated
+// (tables/*.toml); the VML of w:pict and w:object is read by picture.h and vml_holder.h.
 #pragma once
 
 #include <array>
@@ -16,10 +14,12 @@
 #include "base/object_list.h"
 #include "schema/drawing/drawing_frame.h"
 #include "schema/wordml/content_controls.h"
+#include "schema/wordml/custom_xml.h"
 #include "schema/wordml/form_fields.h"
 #include "schema/wordml/markup.h"
 #include "schema/wordml/paragraph_properties.h"
 #include "schema/wordml/row_cell_properties.h"
+#include "schema/wordml/ruby.h"
 #include "schema/wordml/run_properties.h"
 #include "schema/wordml/runs.h"
 #include "schema/wordml/section_properties.h"
@@ -37,7 +37,24 @@ class TCT_RunTrackChange;
 class TCT_Hyperlink;
 class TCT_SimpleField;
 class TEG_PContentList;
+class TEG_PContent;
 class TCT_BlockContents;
+class TCT_CellContents;
+class TCT_RowContents;
+class TCT_Picture;
+class TCT_Object;
+class TCT_Ruby;
+
+// Custom XML of every level and smart tags: the wrapper's uri and element, its properties and
+// its content (defined below). Run-level custom XML and smart tags hold one paragraph content
+// item, so all their children share it; the other levels keep their content in document order.
+template <class TPr, class TContent, bool SmartTag = false>
+class TKivCustomXml;
+using TCT_CustomXmlRun = TKivCustomXml<TCT_CustomXmlPr, TEG_PContent>;
+using TCT_SmartTagRun = TKivCustomXml<TCT_SmartTagPr, TEG_PContent, true>;
+using TCT_CustomXmlBlock = TKivCustomXml<TCT_CustomXmlPr, TCT_BlockContents>;
+using TCT_CustomXmlCell = TKivCustomXml<TCT_CustomXmlPr, TCT_CellContents>;
+using TCT_CustomXmlRow = TKivCustomXml<TCT_CustomXmlPr, TCT_RowContents>;
 
 // Content controls (w:sdt) around blocks and inside paragraphs: properties, end properties and
 // content whose items keep document order (defined below).
@@ -49,33 +66,6 @@ using TCT_SdtContentBlock = TKivSdtContent<TCT_BlockContents>;
 using TCT_SdtContentRun = TKivSdtContent<TEG_PContentList>;
 using TCT_SdtBlock = TKivSdt<TCT_SdtContentBlock>;
 using TCT_SdtRun = TKivSdt<TCT_SdtContentRun>;
-
-// Kept markup: elements whose classes are not built yet, held with their whole subtree and
-// written back with the names as read.
-class TKivKeptContent {
- public:
-  explicit TKivKeptContent(TKIVDocBase* owner) : FElements(owner) {}
-  TKIVBase* Keep(TKivReadXML& reader) { return FElements.Keep(reader); }
-  int32_t Count() const { return FElements.Count(); }
-  TKIVAnyElements& Elements() { return FElements; }
-  void Write(TKivWriteXML& writer) const { FElements.Write(writer); }
-  void Clear() { FElements.Clear(); }
-
- private:
-  TKIVAnyElements FElements;
-};
-
-// A kept element standing in an ordered list of its own (between rows or cells).
-class TKivKeptItem : public TKIVBase {
- public:
-  explicit TKivKeptItem(TKIVDocBase* owner) : TKIVBase(owner), FKept(owner) {}
-  TKivKeptContent& Kept() { return FKept; }
-  int32_t CheckAssigned() override;
-  void Write(TKivWriteXML& writer) override { FKept.Write(writer); }
-
- private:
-  TKivKeptContent FKept;
-};
 
 // ---------------------------------------------------------------------------------------------
 // Runs
@@ -156,8 +146,12 @@ class TEG_RunInnerContent {
   TCT_WordDrawing* Create_WordDrawing();  // first use
   TCT_PTab* Ptab() const { return FPtab.get(); }
   TCT_PTab* Create_Ptab();
-  // w:pict, w:object and w:ruby as read.
-  TKivKeptContent& Kept() { return FKept; }
+  TCT_Object* Object() const { return FObject.get(); }
+  TCT_Object* Create_Object();
+  TCT_Picture* Pict() const { return FPict.get(); }
+  TCT_Picture* Create_Pict();
+  TCT_Ruby* Ruby() const { return FRuby.get(); }
+  TCT_Ruby* Create_Ruby();
 
   // nullptr for a name it does not take.
   TKIVBase* HandleElement(TKivReadXML& reader);
@@ -176,7 +170,9 @@ class TEG_RunInnerContent {
   std::unique_ptr<TCT_Markup> FCommentReference;
   std::unique_ptr<TCT_WordDrawing> FWordDrawing;
   std::unique_ptr<TCT_PTab> FPtab;
-  TKivKeptContent FKept;
+  std::unique_ptr<TCT_Object> FObject;
+  std::unique_ptr<TCT_Picture> FPict;
+  std::unique_ptr<TCT_Ruby> FRuby;
 };
 
 class TCT_RKivList;
@@ -270,8 +266,8 @@ class TEG_RunLevelElts {
   std::array<TCT_RunTrackChangeKivList, 4> FChanges;
 };
 
-// Runs with their wrappers (kept: run-level custom XML, smart tags, content controls), then
-// the run-level elements.
+// Runs with their wrappers (run-level custom XML, smart tags, content controls), then the
+// run-level elements.
 class TEG_ContentRunContent {
  public:
   TEG_ContentRunContent(TKIVDocBase* owner, std::vector<TKIVBase*>* order);
@@ -281,8 +277,10 @@ class TEG_ContentRunContent {
   // Made on first use, with the group's order list.
   TEG_RunLevelElts& EG_RunLevelElts();
   TEG_RunLevelElts* RunLevelElts() const { return FEG_RunLevelElts.get(); }
-  // Run-level custom XML and smart tags as read.
-  TKivKeptContent& Kept() { return FKept; }
+  TCT_CustomXmlRun* CustomXml() const { return FCustomXml.get(); }
+  TCT_CustomXmlRun* Create_CustomXml();
+  TCT_SmartTagRun* SmartTag() const { return FSmartTag.get(); }
+  TCT_SmartTagRun* Create_SmartTag();
   TCT_SdtRun* Sdt() const { return FSdt.get(); }
   TCT_SdtRun* Create_Sdt();
 
@@ -294,7 +292,8 @@ class TEG_ContentRunContent {
  private:
   TKIVDocBase* FOwner;
   std::vector<TKIVBase*>* FOrder;
-  TKivKeptContent FKept;
+  std::unique_ptr<TCT_CustomXmlRun> FCustomXml;
+  std::unique_ptr<TCT_SmartTagRun> FSmartTag;
   std::unique_ptr<TCT_SdtRun> FSdt;
   TCT_RKivList FRuns;
   std::unique_ptr<TEG_RunLevelElts> FEG_RunLevelElts;
@@ -434,7 +433,7 @@ class TCT_P : public TKIVBase {
 };
 
 // One block-level child of a body, cell, note or comment: a paragraph, a table, a content
-// control, block markup, or a custom XML block kept as read.
+// control, block markup, or a custom XML block.
 class TCT_BlockContent : public TKIVBase {
  public:
   explicit TCT_BlockContent(TKIVDocBase* owner);
@@ -446,7 +445,8 @@ class TCT_BlockContent : public TKIVBase {
   // Made on first use.
   TEG_RunLevelElts& EG_RunLevelElts();
   TEG_RunLevelElts* RunLevelElts() const { return FEG_RunLevelElts.get(); }
-  TKivKeptContent& Kept() { return FKept; }
+  TCT_CustomXmlBlock* CustomXml() const { return FCustomXml.get(); }
+  TCT_CustomXmlBlock* Create_CustomXml();  // first use
   TCT_SdtBlock* Sdt() const { return FSdt.get(); }
   TCT_SdtBlock* Create_Sdt();
 
@@ -456,7 +456,7 @@ class TCT_BlockContent : public TKIVBase {
   void Clear() override;
 
  private:
-  TKivKeptContent FKept;
+  std::unique_ptr<TCT_CustomXmlBlock> FCustomXml;
   std::unique_ptr<TCT_SdtBlock> FSdt;
   std::unique_ptr<TCT_P> FP;
   std::unique_ptr<TCT_Tbl> FTbl;
@@ -472,7 +472,7 @@ class TCT_BlockContents {
   TCT_BlockContent* GetItems(int32_t index) const { return FItems.Items(index); }
   // A new item takes the element.
   TKIVBase* HandleElement(TKivReadXML& reader);
-  // Runs every item's CheckAssigned; the number of items.
+  // Runs every item's CheckAssigned; the number of items that will be written.
   int32_t CheckAssigned();
   void Write(TKivWriteXML& writer);
   void Clear() { FItems.Clear(); }
@@ -549,6 +549,89 @@ class TKivSdt : public TKIVBase {
   std::unique_ptr<TContent> FSdtContent;
 };
 
+// Custom XML and smart tags (declared above).
+template <class TPr, class TContent, bool SmartTag>
+class TKivCustomXml : public TKIVBase {
+ public:
+  explicit TKivCustomXml(TKIVDocBase* owner) : TKIVBase(owner, 2, 2), FContent(owner) {}
+  static constexpr std::string_view kPrName = SmartTag ? "smartTagPr" : "customXmlPr";
+  // w:customXmlPr or w:smartTagPr.
+  TPr* Pr() const { return FPr.get(); }
+  TPr* Create_Pr() { return KivAlwaysNew(FPr, FOwner); }
+  TContent& Content() { return FContent; }
+  UString FUri, FElement;  // element is required: written always, empty when none was read
+
+  TKIVBase* HandleElement(TKivReadXML& reader) override {
+    if (reader.TagView() == kPrName) return Took(KivFirstUse(FPr, FOwner));
+    return FContent.HandleElement(reader);
+  }
+  int32_t CheckAssigned() override {
+    return FinishCheckAssigned(KivCheckChild(FPr.get()) + FContent.CheckAssigned());
+  }
+  void Write(TKivWriteXML& writer) override {
+    KivWriteChild(writer, FPr.get(), SmartTag ? u"smartTagPr" : u"customXmlPr");
+    FContent.Write(writer);
+  }
+  void Clear() override {
+    FAssigneds.Clear();
+    FUri.clear();
+    FElement.clear();
+    FPr.reset();
+    FContent.Clear();
+  }
+  const TKivAttrTable* AttrTable() const override {
+    static constexpr TKivAttrDef kDefs[] = {{"uri", kakString, false}, {"element", kakString, true}};
+    static constexpr TKivAttrTable kTable{kDefs, kkkLocalName, nullptr, false};
+    return &kTable;
+  }
+  void* AttrField(int32_t index) override {
+    if (index == 0) return &FUri;
+    return index == 1 ? &FElement : nullptr;
+  }
+
+ private:
+  std::unique_ptr<TPr> FPr;
+  TContent FContent;
+};
+
+// w:rt and w:rubyBase: runs and run-level markup in document order.
+class TCT_RubyContent : public TKIVBase {
+ public:
+  explicit TCT_RubyContent(TKIVDocBase* owner) : TKIVBase(owner, 1, 0), FEG_RubyContent(owner) {}
+  TEG_PContentList& EG_RubyContent() { return FEG_RubyContent; }
+  TKIVBase* HandleElement(TKivReadXML& reader) override { return FEG_RubyContent.HandleElement(reader); }
+  int32_t CheckAssigned() override { return FinishCheckAssigned(FEG_RubyContent.CheckAssigned()); }
+  void Write(TKivWriteXML& writer) override { FEG_RubyContent.Write(writer); }
+  void Clear() override {
+    FAssigneds.Clear();
+    FEG_RubyContent.Clear();
+  }
+
+ private:
+  TEG_PContentList FEG_RubyContent;
+};
+
+// w:ruby: a phonetic guide; its properties, guide text and base text are always written.
+class TCT_Ruby : public TKIVBase {
+ public:
+  explicit TCT_Ruby(TKIVDocBase* owner);
+  ~TCT_Ruby() override;
+  TCT_RubyPr* RubyPr() const { return FRubyPr.get(); }
+  TCT_RubyPr* Create_RubyPr();
+  TCT_RubyContent* Rt() const { return FRt.get(); }
+  TCT_RubyContent* Create_Rt();
+  TCT_RubyContent* RubyBase() const { return FRubyBase.get(); }
+  TCT_RubyContent* Create_RubyBase();
+  TKIVBase* HandleElement(TKivReadXML& reader) override;
+  int32_t CheckAssigned() override;
+  void Write(TKivWriteXML& writer) override;
+  void Clear() override;
+
+ private:
+  std::unique_ptr<TCT_RubyPr> FRubyPr;
+  std::unique_ptr<TCT_RubyContent> FRt, FRubyBase;
+};
+
 // ---------------------------------------------------------------------------------------------
 // Tables
 
@@ -583,15 +666,13 @@ class TEG_RunLevelEltsItem : public TKIVBase {
   TEG_RunLevelElts FGroup;
 };
 
-class TCT_CellContents;
-class TCT_RowContents;
 using TCT_SdtContentCell = TKivSdtContent<TCT_CellContents>;
 using TCT_SdtCell = TKivSdt<TCT_SdtContentCell>;
 using TCT_SdtContentRow = TKivSdtContent<TCT_RowContents>;
 using TCT_SdtRow = TKivSdt<TCT_SdtContentRow>;
 
-// The children of a row, or of a cell-level content control, in document order: each a TCT_Tc,
-// a TCT_SdtCell, a TEG_RunLevelEltsItem or a TKivKeptItem (cell-level custom XML as read).
+// The children of a row, or of a cell-level content control or custom XML, in document order:
+// each a TCT_Tc, a TCT_SdtCell, a TCT_CustomXmlCell or a TEG_RunLevelEltsItem.
 class TCT_CellContents {
  public:
   explicit TCT_CellContents(TKIVDocBase* owner) : FOwner(owner) {}
@@ -638,7 +719,7 @@ class TCT_Row : public TKIVBase {
 };
 
 // One item of a table's row list: a row, range markup between rows, a row-level content
-// control, or row-level custom XML kept as read.
+// control, or row-level custom XML.
 class TCT_RowContent : public TKIVBase {
  public:
   explicit TCT_RowContent(TKIVDocBase* owner);
@@ -646,7 +727,7 @@ class TCT_RowContent : public TKIVBase {
   TCT_Row* Tr() const { return FTr.get(); }
   TCT_SdtRow* Sdt() const { return FSdt.get(); }
   TEG_RunLevelElts* EG_RunLevelElts() const { return FMarkup.get(); }
-  TKivKeptContent* Kept() const { return FKept.get(); }
+  TCT_CustomXmlRow* CustomXml() const { return FCustomXml.get(); }
   int32_t CheckAssigned() override;
   void Write(TKivWriteXML& writer) override;
 
@@ -655,7 +736,7 @@ class TCT_RowContent : public TKIVBase {
   std::unique_ptr<TCT_Row> FTr;
   std::unique_ptr<TCT_SdtRow> FSdt;
   std::unique_ptr<TEG_RunLevelElts> FMarkup;
-  std::unique_ptr<TKivKeptContent> FKept;
+  std::unique_ptr<TCT_CustomXmlRow> FCustomXml;
 };
 
 // The rows of a table, or of a row-level content control, with what stands between them.
@@ -666,6 +747,7 @@ class TCT_RowContents {
   TCT_RowContent* GetItems(int32_t index) const { return FItems.Items(index); }
   TCT_Row* AddTr();
   TCT_SdtRow* AddSdt();
+  TCT_CustomXmlRow* AddCustomXml();
   TEG_RunLevelElts* AddEG_RunLevelElts();
   TKIVBase* HandleElement(TKivReadXML& reader);
   int32_t CheckAssigned();

@@ -6,12 +6,6 @@
 
 namespace quarn {
 
-int32_t TKivKeptItem::CheckAssigned() {
-  FAssigneds.Clear();
-  if (FKept.Count() > 0) FAssigneds.Include(xaElements);
-  return FKept.Count();
-}
-
 // --- paragraph -------------------------------------------------------------------------------
 
 TCT_P::TCT_P(TKIVDocBase* owner)
@@ -80,12 +74,13 @@ void TCT_P::Clear() {
 
 // --- block items -----------------------------------------------------------------------------
 
-TCT_BlockContent::TCT_BlockContent(TKIVDocBase* owner) : TKIVBase(owner, 5, 0), FKept(owner) {}
+TCT_BlockContent::TCT_BlockContent(TKIVDocBase* owner) : TKIVBase(owner, 5, 0) {}
 TCT_BlockContent::~TCT_BlockContent() = default;
 
 TCT_P* TCT_BlockContent::Create_P() { return KivFirstUse(FP, FOwner); }
 TCT_Tbl* TCT_BlockContent::Create_Tbl() { return KivFirstUse(FTbl, FOwner); }
 TCT_SdtBlock* TCT_BlockContent::Create_Sdt() { return KivFirstUse(FSdt, FOwner); }
+TCT_CustomXmlBlock* TCT_BlockContent::Create_CustomXml() { return KivFirstUse(FCustomXml, FOwner); }
 
 TEG_RunLevelElts& TCT_BlockContent::EG_RunLevelElts() {
   if (!FEG_RunLevelElts) FEG_RunLevelElts = std::make_unique<TEG_RunLevelElts>(FOwner, nullptr);
@@ -97,14 +92,13 @@ TKIVBase* TCT_BlockContent::HandleElement(TKivReadXML& reader) {
   if (name == "p") return Took(Create_P());
   if (name == "tbl") return Took(Create_Tbl());
   if (name == "sdt") return Took(Create_Sdt());
-  // Block-level custom XML is kept as read, its content in order.
-  if (name == "customXml") return FKept.Keep(reader);
+  if (name == "customXml") return Took(Create_CustomXml());
   return EG_RunLevelElts().HandleElement(reader);
 }
 
 int32_t TCT_BlockContent::CheckAssigned() {
-  int32_t n =
-      FKept.Count() + KivCheckChild(FSdt.get()) + (FEG_RunLevelElts ? FEG_RunLevelElts->CheckAssigned() : 0);
+  int32_t n = KivCheckChild(FCustomXml.get()) + KivCheckChild(FSdt.get()) +
+              (FEG_RunLevelElts ? FEG_RunLevelElts->CheckAssigned() : 0);
   if (FP) {
     FP->CheckAssigned();
     ++n;  // an empty paragraph is still a paragraph
@@ -116,7 +110,7 @@ int32_t TCT_BlockContent::CheckAssigned() {
 }
 
 void TCT_BlockContent::Write(TKivWriteXML& writer) {
-  FKept.Write(writer);
+  if (FCustomXml) KivWriteElement(writer, FCustomXml.get(), u"customXml");
   KivWriteChild(writer, FSdt.get(), u"sdt");
   if (FP) {
     if (FP->Assigneds().Contains(xaAttributes)) FP->WriteAttributes(writer);
@@ -134,7 +128,7 @@ void TCT_BlockContent::Write(TKivWriteXML& writer) {
 
 void TCT_BlockContent::Clear() {
   FAssigneds.Clear();
-  FKept.Clear();
+  FCustomXml.reset();
   FSdt.reset();
   FP.reset();
   FTbl.reset();
@@ -150,8 +144,14 @@ TCT_BlockContent* TCT_BlockContents::Add() {
 TKIVBase* TCT_BlockContents::HandleElement(TKivReadXML& reader) { return Add()->HandleElement(reader); }
 
 int32_t TCT_BlockContents::CheckAssigned() {
-  for (TCT_BlockContent* item : FItems) item->CheckAssigned();
-  return FItems.Count();
+  // The items that will be written: an item that took only an unknown element writes nothing,
+  // so a cell holding just that is written empty and reads back the same.
+  int32_t n = 0;
+  for (TCT_BlockContent* item : FItems) {
+    item->CheckAssigned();
+    if (item->Assigneds().Contains(xaElements)) ++n;
+  }
+  return n;
 }
 
 void TCT_BlockContents::Write(TKivWriteXML& writer) {

@@ -96,7 +96,7 @@ void TEG_RunLevelElts::Clear() {
 // --- run content -----------------------------------------------------------------------------
 
 TEG_ContentRunContent::TEG_ContentRunContent(TKIVDocBase* owner, std::vector<TKIVBase*>* order)
-    : FOwner(owner), FOrder(order), FKept(owner), FRuns(owner, order) {}
+    : FOwner(owner), FOrder(order), FRuns(owner, order) {}
 TEG_ContentRunContent::~TEG_ContentRunContent() = default;
 
 TCT_R* TEG_ContentRunContent::AddRun() { return FRuns.Add(); }
@@ -107,6 +107,8 @@ TEG_RunLevelElts& TEG_ContentRunContent::EG_RunLevelElts() {
 }
 
 TCT_SdtRun* TEG_ContentRunContent::Create_Sdt() { return KivAlwaysNew(FSdt, FOwner); }
+TCT_CustomXmlRun* TEG_ContentRunContent::Create_CustomXml() { return KivAlwaysNew(FCustomXml, FOwner); }
+TCT_SmartTagRun* TEG_ContentRunContent::Create_SmartTag() { return KivAlwaysNew(FSmartTag, FOwner); }
 
 TKIVBase* TEG_ContentRunContent::HandleElement(TKivReadXML& reader) {
   const std::string_view name = reader.TagView();
@@ -120,17 +122,23 @@ TKIVBase* TEG_ContentRunContent::HandleElement(TKivReadXML& reader) {
     sdt->MarkRead();
     return sdt;
   }
-  if (name == "customXml" || name == "smartTag") return FKept.Keep(reader);
+  if (name == "customXml" || name == "smartTag") {
+    TKIVBase* wrapper = name == "customXml" ? static_cast<TKIVBase*>(KivFirstUse(FCustomXml, FOwner))
+                                            : KivFirstUse(FSmartTag, FOwner);
+    wrapper->MarkRead();
+    return wrapper;
+  }
   return EG_RunLevelElts().HandleElement(reader);
 }
 
 int32_t TEG_ContentRunContent::CheckAssigned() {
-  return FKept.Count() + KivCheckChild(FSdt.get()) + FRuns.CheckAssigned() +
-         (FEG_RunLevelElts ? FEG_RunLevelElts->CheckAssigned() : 0);
+  return KivCheckChild(FCustomXml.get()) + KivCheckChild(FSmartTag.get()) + KivCheckChild(FSdt.get()) +
+         FRuns.CheckAssigned() + (FEG_RunLevelElts ? FEG_RunLevelElts->CheckAssigned() : 0);
 }
 
 void TEG_ContentRunContent::Write(TKivWriteXML& writer) {
-  FKept.Write(writer);
+  if (FCustomXml) KivWriteElement(writer, FCustomXml.get(), u"customXml");
+  if (FSmartTag) KivWriteElement(writer, FSmartTag.get(), u"smartTag");
   KivWriteChild(writer, FSdt.get(), u"sdt");
   if (!FOrder) {
     FRuns.Write(writer);
@@ -149,7 +157,8 @@ void TEG_ContentRunContent::Write(TKivWriteXML& writer) {
 }
 
 void TEG_ContentRunContent::Clear() {
-  FKept.Clear();
+  FCustomXml.reset();
+  FSmartTag.reset();
   FSdt.reset();
   FRuns.Clear();
   FEG_RunLevelElts.reset();

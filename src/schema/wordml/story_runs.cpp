@@ -1,5 +1,6 @@
 // Runs: the properties and text of a run, its other children, splitting a run at a child that
 // follows its text, and the run list.
+#include "schema/wordml/picture.h"
 #include "schema/wordml/story.h"
 #include "schema/wordml/story_util.h"
 
@@ -60,7 +61,7 @@ TKIVBase* ReadText(std::unique_ptr<TCT_Text>& slot, TKIVDocBase* owner, TKivRead
 
 }  // namespace
 
-TEG_RunInnerContent::TEG_RunInnerContent(TKIVDocBase* owner) : FOwner(owner), FKept(owner) {}
+TEG_RunInnerContent::TEG_RunInnerContent(TKIVDocBase* owner) : FOwner(owner) {}
 TEG_RunInnerContent::~TEG_RunInnerContent() = default;
 
 TCT_Br* TEG_RunInnerContent::Create_Br() { return KivAlwaysNew(FBr, FOwner); }
@@ -82,6 +83,9 @@ TCT_FtnEdnRef* TEG_RunInnerContent::Create_EndnoteReference() {
 TCT_Markup* TEG_RunInnerContent::Create_CommentReference() { return KivAlwaysNew(FCommentReference, FOwner); }
 TCT_WordDrawing* TEG_RunInnerContent::Create_WordDrawing() { return KivFirstUse(FWordDrawing, FOwner); }
 TCT_PTab* TEG_RunInnerContent::Create_Ptab() { return KivAlwaysNew(FPtab, FOwner); }
+TCT_Object* TEG_RunInnerContent::Create_Object() { return KivAlwaysNew(FObject, FOwner); }
+TCT_Picture* TEG_RunInnerContent::Create_Pict() { return KivAlwaysNew(FPict, FOwner); }
+TCT_Ruby* TEG_RunInnerContent::Create_Ruby() { return KivAlwaysNew(FRuby, FOwner); }
 
 TKIVBase* TEG_RunInnerContent::HandleElement(TKivReadXML& reader) {
   const std::string_view name = reader.TagView();
@@ -101,7 +105,9 @@ TKIVBase* TEG_RunInnerContent::HandleElement(TKivReadXML& reader) {
   if (name == "commentReference") return took(KivFirstUse(FCommentReference, FOwner));
   if (name == "drawing") return took(KivFirstUse(FWordDrawing, FOwner));
   if (name == "ptab") return took(KivFirstUse(FPtab, FOwner));
-  if (name == "pict" || name == "object" || name == "ruby") return FKept.Keep(reader);
+  if (name == "pict") return took(KivFirstUse(FPict, FOwner));
+  if (name == "object") return took(KivFirstUse(FObject, FOwner));
+  if (name == "ruby") return took(KivFirstUse(FRuby, FOwner));
   for (int i = 0; i < rmCount; ++i) {
     if (name == kMarkerNames[i]) return took(KivFirstUse(FMarkers[i], FOwner));
   }
@@ -113,7 +119,8 @@ int32_t TEG_RunInnerContent::CheckAssigned() {
               KivCheckChild(FInstrText.get()) + KivCheckChild(FDelInstrText.get()) +
               KivCheckChild(FSym.get()) + KivCheckChild(FFldChar.get()) +
               KivCheckChild(FFootnoteReference.get()) + KivCheckChild(FEndnoteReference.get()) +
-              KivCheckChild(FCommentReference.get()) + KivCheckChild(FPtab.get()) + FKept.Count();
+              KivCheckChild(FCommentReference.get()) + KivCheckChild(FPtab.get()) +
+              KivCheckChild(FObject.get()) + KivCheckChild(FPict.get()) + KivCheckChild(FRuby.get());
   for (auto& m : FMarkers) n += KivCheckChild(m.get());
   if (FWordDrawing) {
     FWordDrawing->CheckAssigned();
@@ -135,8 +142,10 @@ void TEG_RunInnerContent::Write(TKivWriteXML& writer) {
   for (int i = rmPgNum; i <= rmTab; ++i) {
     if (FMarkers[i]) writer.SimpleTag(Utf8ToUtf16(kMarkerNames[i]));
   }
-  FKept.Write(writer);
+  KivWriteChild(writer, FObject.get(), u"object");
+  KivWriteChild(writer, FPict.get(), u"pict");
   KivWriteChild(writer, FFldChar.get(), u"fldChar");
+  KivWriteChild(writer, FRuby.get(), u"ruby");
   KivWriteChild(writer, FFootnoteReference.get(), u"footnoteReference");
   KivWriteChild(writer, FEndnoteReference.get(), u"endnoteReference");
   KivWriteChild(writer, FCommentReference.get(), u"commentReference");
@@ -163,7 +172,9 @@ void TEG_RunInnerContent::Clear() {
   FCommentReference.reset();
   FWordDrawing.reset();
   FPtab.reset();
-  FKept.Clear();
+  FObject.reset();
+  FPict.reset();
+  FRuby.reset();
 }
 
 // --- the run ---------------------------------------------------------------------------------
@@ -266,6 +277,47 @@ int32_t TCT_RKivList::CheckAssigned() {
 
 void TCT_RKivList::Write(TKivWriteXML& writer) {
   for (TCT_R* run : FItems) KivWriteElement(writer, run, u"r");
+}
+
+}  // namespace quarn
+
+namespace quarn {
+
+// --- phonetic guides -------------------------------------------------------------------------
+
+TCT_Ruby::TCT_Ruby(TKIVDocBase* owner) : TKIVBase(owner, 3, 0) {}
+TCT_Ruby::~TCT_Ruby() = default;
+
+TCT_RubyPr* TCT_Ruby::Create_RubyPr() { return KivAlwaysNew(FRubyPr, FOwner); }
+TCT_RubyContent* TCT_Ruby::Create_Rt() { return KivAlwaysNew(FRt, FOwner); }
+TCT_RubyContent* TCT_Ruby::Create_RubyBase() { return KivAlwaysNew(FRubyBase, FOwner); }
+
+TKIVBase* TCT_Ruby::HandleElement(TKivReadXML& reader) {
+  const std::string_view name = reader.TagView();
+  if (name == "rubyPr") return Took(KivFirstUse(FRubyPr, FOwner));
+  if (name == "rt") return Took(KivFirstUse(FRt, FOwner));
+  if (name == "rubyBase") return Took(KivFirstUse(FRubyBase, FOwner));
+  return SkipUnknownElement(reader);
+}
+
+int32_t TCT_Ruby::CheckAssigned() {
+  // The three parts are always written, so a ruby read empty still comes back.
+  int32_t n = KivCheckChild(FRubyPr.get()) + KivCheckChild(FRt.get()) + KivCheckChild(FRubyBase.get());
+  FAssigneds = TKivAssigneds{xaElements};
+  return n > 0 ? n : 1;
+}
+
+void TCT_Ruby::Write(TKivWriteXML& writer) {
+  KivWriteAlways(writer, FRubyPr.get(), u"rubyPr");
+  KivWriteAlways(writer, FRt.get(), u"rt");
+  KivWriteAlways(writer, FRubyBase.get(), u"rubyBase");
+}
+
+void TCT_Ruby::Clear() {
+  FAssigneds.Clear();
+  FRubyPr.reset();
+  FRt.reset();
+  FRubyBase.reset();
 }
 
 }  // namespace quarn

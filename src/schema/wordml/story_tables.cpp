@@ -22,7 +22,8 @@ int32_t TCT_Tc::CheckAssigned() {
   int32_t n = KivCheckChild(FTcPr.get()) + FBlockContents.CheckAssigned();
   FAssigneds.Clear();
   if (n > 0) FAssigneds.Include(xaElements);
-  return n;
+  // A cell is a place in its row whatever it holds: an empty one is still written (empty).
+  return n > 0 ? n : 1;
 }
 
 void TCT_Tc::Write(TKivWriteXML& writer) {
@@ -65,9 +66,10 @@ TKIVBase* TCT_CellContents::HandleElement(TKivReadXML& reader) {
     return sdt;
   }
   if (name == "customXml") {
-    auto* item = new TKivKeptItem(FOwner);
-    FItems.Add(item);
-    return item->Kept().Keep(reader);
+    auto* custom = new TCT_CustomXmlCell(FOwner);
+    FItems.Add(custom);
+    custom->MarkRead();
+    return custom;
   }
   auto* item = new TEG_RunLevelEltsItem(FOwner);
   FItems.Add(item);
@@ -86,6 +88,8 @@ void TCT_CellContents::Write(TKivWriteXML& writer) {
       KivWriteElement(writer, item, u"tc");
     else if (dynamic_cast<TCT_SdtCell*>(item))
       KivWriteElement(writer, item, u"sdt");
+    else if (dynamic_cast<TCT_CustomXmlCell*>(item))
+      KivWriteElement(writer, item, u"customXml");
     else
       item->Write(writer);
   }
@@ -179,7 +183,7 @@ int32_t TCT_RowContent::CheckAssigned() {
   if (FTr) n += FTr->CheckAssigned();
   if (FSdt) n += FSdt->CheckAssigned();
   if (FMarkup) n += FMarkup->CheckAssigned();
-  if (FKept) n += FKept->Count();
+  if (FCustomXml) n += FCustomXml->CheckAssigned();
   FAssigneds.Clear();
   if (n > 0) FAssigneds.Include(xaElements);
   return n;
@@ -195,8 +199,8 @@ void TCT_RowContent::Write(TKivWriteXML& writer) {
     KivWriteElement(writer, FSdt.get(), u"sdt");
   } else if (FMarkup) {
     FMarkup->Write(writer);
-  } else if (FKept) {
-    FKept->Write(writer);
+  } else if (FCustomXml) {
+    KivWriteElement(writer, FCustomXml.get(), u"customXml");
   }
 }
 
@@ -218,6 +222,12 @@ TCT_SdtRow* TCT_RowContents::AddSdt() {
   return item->FSdt.get();
 }
 
+TCT_CustomXmlRow* TCT_RowContents::AddCustomXml() {
+  TCT_RowContent* item = AddItem();
+  item->FCustomXml = std::make_unique<TCT_CustomXmlRow>(FOwner);
+  return item->FCustomXml.get();
+}
+
 TEG_RunLevelElts* TCT_RowContents::AddEG_RunLevelElts() {
   TCT_RowContent* item = AddItem();
   item->FMarkup = std::make_unique<TEG_RunLevelElts>(FOwner, nullptr);
@@ -232,12 +242,8 @@ TKIVBase* TCT_RowContents::HandleElement(TKivReadXML& reader) {
   };
   if (name == "tr") return took(AddTr());
   if (name == "sdt") return took(AddSdt());
-  if (name == "customXml") {
-    // Row-level custom XML keeps its rows inside it, as read.
-    TCT_RowContent* item = AddItem();
-    item->FKept = std::make_unique<TKivKeptContent>(FOwner);
-    return item->FKept->Keep(reader);
-  }
+  // Row-level custom XML keeps its rows inside it, in order.
+  if (name == "customXml") return took(AddCustomXml());
   // Bookmarks, permissions and the other markup between rows stay where they stood.
   return AddEG_RunLevelElts()->HandleElement(reader);
 }

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "base/streams.h"
-#include "schema/wordml/part_documents.h"
 #include "support/test_data.h"
 #include "support/xml_compare.h"
 #include "wordml_test_util.h"
@@ -17,57 +16,6 @@ using namespace quarn;
 using namespace quarn::wordmltest;
 
 namespace {
-
-struct Story {
-  Story() {
-    Doc.ErrorSink().SetErrorEvent([this](TKivPErrors* e) { Reported.push_back(S(e->LastErrorText())); });
-  }
-  void Load(const std::string& xml) {
-    TBytesStream s(xml);
-    Doc.LoadFromStream(s);
-  }
-  std::string Save(const std::type_info* filter = &typeid(TCT_Document)) {
-    TMemoryStream m;
-    Doc.SaveToStream(m, filter);
-    return m.DataString();
-  }
-  TCT_BlockContents& Blocks() { return Doc.GetDocument()->Body()->BlockContents(); }
-  TDocxDocument Doc;
-  std::vector<std::string> Reported;
-};
-
-const std::string kDecl = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>";
-const std::string kNsW14 = "http://schemas.microsoft.com/office/word/2010/wordml";
-
-std::string DocumentXml(const std::string& body) {
-  return std::string("<w:document xmlns:w=\"") + kNsW + "\" xmlns:r=\"" + kNsR + "\" xmlns:w14=\"" + kNsW14 +
-         "\" xmlns:v=\"urn:schemas-microsoft-com:vml\" xmlns:o=\"urn:schemas-microsoft-com:office:office\">"
-         "<w:body>" +
-         body + "</w:body></w:document>";
-}
-
-// A body read and written back: the reports must be the case's and the part written back equal
-// (structurally) to the case's output; a second round gives the same bytes.
-struct BodyCase {
-  const char* name;
-  std::string in;
-  std::string out;  // "=" for the input itself
-  std::vector<std::string> reports;
-};
-
-void CheckBodies(const std::vector<BodyCase>& cases) {
-  for (const BodyCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    Story s;
-    s.Load(DocumentXml(c.in));
-    EXPECT_EQ(WithoutRows(s.Reported), c.reports);
-    std::string saved = s.Save();
-    EXPECT_TRUE(testing_support::XmlEqual(DocumentXml(c.out == "=" ? c.in : c.out), saved)) << saved;
-    Story again;
-    again.Load(saved);
-    EXPECT_EQ(again.Save(), saved);
-  }
-}
 
 TEST(WordStory, BodiesRoundTripInDocumentOrder) {
   CheckBodies({
@@ -176,6 +124,87 @@ TEST(WordStory, BodiesRoundTripInDocumentOrder) {
   });
 }
 
+TEST(WordStory, RubySmartTagsAndCustomXmlAreReadIntoTheirClasses) {
+  CheckBodies({
+      {"a phonetic guide with its properties, guide and base text",
+       "<w:p><w:r><w:ruby><w:rubyPr><w:rubyAlign w:val=\"distributeSpace\"/><w:hps w:val=\"10\"/>"
+       "<w:hpsRaise w:val=\"18\"/><w:hpsBaseText w:val=\"20\"/><w:lid w:val=\"ja-JP\"/></w:rubyPr>"
+       "<w:rt><w:r><w:t>kan</w:t></w:r></w:rt><w:rubyBase><w:r><w:t>K</w:t></w:r></w:rubyBase></w:ruby></"
+       "w:r></w:p>",
+       "=",
+       {}},
+      {"a ruby read empty writes its three parts",
+       "<w:p><w:r><w:ruby/></w:r></w:p>",
+       "<w:p><w:r><w:ruby><w:rubyPr/><w:rt/><w:rubyBase/></w:ruby></w:r></w:p>",
+       {}},
+      {"smart tag with its properties around runs",
+       "<w:p><w:smartTag w:uri=\"urn:s\" w:element=\"place\"><w:smartTagPr><w:attr w:name=\"n\" "
+       "w:val=\"v\"/></w:smartTagPr><w:r><w:t>Paris</w:t></w:r></w:smartTag></w:p>",
+       "=",
+       {}},
+      {"run-level custom XML: its content shares one item, runs before markup",
+       "<w:p><w:customXml w:element=\"name\"><w:customXmlPr><w:placeholder w:val=\"[name]\"/>"
+       "</w:customXmlPr><w:bookmarkStart w:id=\"1\" "
+       "w:name=\"b\"/><w:r><w:t>x</w:t></w:r></w:customXml></w:p>",
+       "<w:p><w:customXml w:element=\"name\"><w:customXmlPr><w:placeholder w:val=\"[name]\"/>"
+       "</w:customXmlPr><w:r><w:t>x</w:t></w:r><w:bookmarkStart w:id=\"1\" "
+       "w:name=\"b\"/></w:customXml></w:p>",
+       {}},
+      {"block custom XML keeps paragraph, table, paragraph; a missing element is written empty",
+       "<w:customXml "
+       "w:uri=\"urn:c\"><w:p><w:r><w:t>1</w:t></w:r></w:p><w:tbl><w:tr><w:tc><w:p/></w:tc></w:tr>"
+       "</w:tbl><w:p><w:r><w:t>2</w:t></w:r></w:p></w:customXml>",
+       "<w:customXml w:uri=\"urn:c\" "
+       "w:element=\"\"><w:p><w:r><w:t>1</w:t></w:r></w:p><w:tbl><w:tr><w:tc><w:p/>"
+       "</w:tc></w:tr></w:tbl><w:p><w:r><w:t>2</w:t></w:r></w:p></w:customXml>",
+       {}},
+      {"cell-level custom XML among plain cells",
+       "<w:tbl><w:tr><w:tc><w:p/></w:tc><w:customXml w:element=\"c\"><w:tc><w:p/></w:tc></w:customXml>"
+       "<w:tc><w:p/></w:tc></w:tr></w:tbl>",
+       "=",
+       {}},
+      {"unknown attributes of a wrapper are reported",
+       "<w:p><w:smartTag w:element=\"e\" w:foo=\"1\"><w:r><w:t>a</w:t></w:r></w:smartTag></w:p>",
+       "<w:p><w:smartTag w:element=\"e\"><w:r><w:t>a</w:t></w:r></w:smartTag></w:p>",
+       {"Unknown Attribute \"foo\""}},
+  });
+  // The wrapper's parts are where a reader of the tree looks for them.
+  Story s;
+  s.Load(
+      DocumentXml("<w:p><w:smartTag w:element=\"place\"><w:r><w:t>Paris</w:t></w:r></w:smartTag>"
+                  "<w:r><w:ruby><w:rt><w:r><w:t>g</w:t></w:r></w:rt></w:ruby></w:r></w:p>"));
+  TEG_PContentList& items = s.Blocks().GetItems(0)->P()->EG_PContents();
+  TCT_SmartTagRun* tag = items.GetItems(0)->EG_ContentRunContent().SmartTag();
+  ASSERT_NE(tag, nullptr);
+  EXPECT_EQ(tag->FElement, u"place");
+  TCT_R* run = tag->Content().EG_ContentRunContent().Runs().GetItems(0);
+  EXPECT_EQ(run->EG_RPr().T(), u"Paris");
+  TCT_Ruby* ruby = items.GetItems(1)->EG_ContentRunContent().Runs().GetItems(0)->RunInnerContent()->Ruby();
+  ASSERT_NE(ruby, nullptr);
+  ASSERT_NE(ruby->Rt(), nullptr);
+  EXPECT_EQ(ruby->Rt()->EG_RubyContent().GetItems(0)->EG_ContentRunContent().Runs().GetItems(0)->EG_RPr().T(),
+            u"g");
+}
+
+TEST(WordStory, BackgroundOfAMainPartIsReadWithoutFailingAndDropped) {
+  Story s;
+  s.Load(std::string("<w:document xmlns:w=\"") + kNsW +
+         "\"><w:background w:color=\"FF0000\"><w:foo/></w:background><w:body><w:p><w:r><w:t>kept</w:t>"
+         "</w:r></w:p></w:body></w:document>");
+  EXPECT_EQ(WithoutRows(s.Reported), (std::vector<std::string>{"Unknown Element \"background\""}));
+  std::string saved = s.Save();
+  EXPECT_EQ(saved.find("background"), std::string::npos) << saved;
+  EXPECT_NE(saved.find(">kept<"), std::string::npos) << saved;
+  // The class itself reads and writes its four attributes.
+  CheckRoundTrips(std::vector<RoundTrip>{
+      {"background",
+       "<w:background w:color=\"FF0000\" w:themeColor=\"accent1\" w:themeTint=\"99\"/>",
+       "=",
+       {}},
+      {"background without a colour", "<w:background w:themeShade=\"BF\"/>", "=", {}},
+  });
+}
+
 TEST(WordStory, TablesKeepRowsCellsAndWhatStandsBetween) {
   CheckBodies({
       {"bookmark and permission end between rows",
@@ -204,6 +233,10 @@ TEST(WordStory, TablesKeepRowsCellsAndWhatStandsBetween) {
        "<w:tc><w:p/></w:tc></w:tr></w:tbl>",
        "=",
        {}},
+      {"a cell holding only an unknown element is written empty and reads back so",
+       "<w:tbl><w:tr><w:tc><w:bar/></w:tc></w:tr></w:tbl>",
+       "<w:tbl><w:tr><w:tc/></w:tr></w:tbl>",
+       {"Unknown Element \"bar\""}},
       {"nested table in a cell with cell properties",
        "<w:tbl><w:tr><w:tc><w:tcPr><w:tcW w:w=\"100\" w:type=\"dxa\"/><w:vMerge w:val=\"restart\"/></w:tcPr>"
        "<w:tbl><w:tr><w:tc><w:p><w:r><w:t>inner</w:t></w:r></w:p></w:tc></w:tr></w:tbl><w:p/></w:tc></w:tr></"

@@ -9,6 +9,7 @@
 
 #include "base/streams.h"
 #include "schema/wordml/fragment_document.h"
+#include "schema/wordml/part_documents.h"
 #include "support/xml_compare.h"
 
 namespace quarn::wordmltest {
@@ -89,6 +90,59 @@ inline void CheckRoundTrips(std::span<const RoundTrip> cases) {
     FragmentDoc again;
     again.Load(d.Save());
     EXPECT_EQ(again.Body(), d.Body());
+  }
+}
+
+// A story part document that records every report of its error sink.
+struct Story {
+  Story() {
+    Doc.ErrorSink().SetErrorEvent([this](TKivPErrors* e) { Reported.push_back(S(e->LastErrorText())); });
+  }
+  void Load(const std::string& xml) {
+    TBytesStream s(xml);
+    Doc.LoadFromStream(s);
+  }
+  std::string Save(const std::type_info* filter = &typeid(TCT_Document)) {
+    TMemoryStream m;
+    Doc.SaveToStream(m, filter);
+    return m.DataString();
+  }
+  TCT_BlockContents& Blocks() { return Doc.GetDocument()->Body()->BlockContents(); }
+  TDocxDocument Doc;
+  std::vector<std::string> Reported;
+};
+
+inline const std::string kDecl = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>";
+inline const std::string kNsW14 = "http://schemas.microsoft.com/office/word/2010/wordml";
+
+inline std::string DocumentXml(const std::string& body) {
+  return std::string("<w:document xmlns:w=\"") + kNsW + "\" xmlns:r=\"" + kNsR + "\" xmlns:w14=\"" + kNsW14 +
+         "\" xmlns:v=\"urn:schemas-microsoft-com:vml\" xmlns:o=\"urn:schemas-microsoft-com:office:office\""
+         " xmlns:w10=\"urn:schemas-microsoft-com:office:word\">"
+         "<w:body>" +
+         body + "</w:body></w:document>";
+}
+
+// A body read and written back: the reports must be the case's and the part written back equal
+// (structurally) to the case's output; a second round gives the same bytes.
+struct BodyCase {
+  const char* name;
+  std::string in;
+  std::string out;  // "=" for the input itself
+  std::vector<std::string> reports;
+};
+
+inline void CheckBodies(const std::vector<BodyCase>& cases) {
+  for (const BodyCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Story s;
+    s.Load(DocumentXml(c.in));
+    EXPECT_EQ(WithoutRows(s.Reported), c.reports);
+    std::string saved = s.Save();
+    EXPECT_TRUE(testing_support::XmlEqual(DocumentXml(c.out == "=" ? c.in : c.out), saved)) << saved;
+    Story again;
+    again.Load(saved);
+    EXPECT_EQ(again.Save(), saved);
   }
 }
 

@@ -1,0 +1,122 @@
+// w:pict and w:object: legacy VML inside a run.
+//
+// A picture read from a part keeps its VML in the holder and its text box content, and writes
+// them back. A picture built for writing either carries a kept copy of VML markup (written as it
+// is) or generates the VML of a rectangle, a text box or a horizontal rule from its shape fields.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "base/streams.h"
+#include "model/graphics/graphic_types.h"
+#include "schema/wordml/vml_holder.h"
+#include "xml/simple_dom.h"
+
+namespace quarn {
+
+class TPictureOwnDocument;
+
+// w:pict.
+class TCT_Picture : public TKIVBase {
+ public:
+  explicit TCT_Picture(TKIVDocBase* owner);
+  ~TCT_Picture() override;
+
+  void SetGrType(TQuarnGraphicType type) { FGrType = type; }
+  TQuarnGraphicType GrType() const { return FGrType; }
+  TKivSimpleDOM* DOM() const { return FDOM.get(); }
+  // The kept copy of VML markup, made empty on first use; when present it is all Write writes.
+  TKivSimpleDOM* CreateDOM();
+  TVMLReader* VML() const { return FVMLReader.get(); }
+  TVMLReader* Create_VML();  // first use
+  TCT_TextBox* TextBox() const { return FTextBox.get(); }
+  TCT_TextBox* Create_TextBox();  // first use
+  TCT_Rel* Movie() const { return FMovie.get(); }
+  TCT_Rel* Create_Movie();
+  TCT_Control* Control() const { return FControl.get(); }
+  TCT_Control* Create_Control();
+
+  // Reads a VML fragment (a w:pict element or bare VML elements) into this picture. What it
+  // makes lives on with the picture: its owner document is one the picture keeps. Reports of
+  // the fragment are not passed on. Malformed XML raises the reader's error; what was read
+  // before it stays.
+  void LoadFromStream(TStream& stream);
+  // Width and height ("width:100pt") of a "style" attribute into FWidth and FHeight.
+  void AssignShapeAttributes(TKivXMLAttributeList& attributes);
+
+  void BeforeTag(TKivReadXML& reader) override;
+  void AfterTag() override;
+  TKIVBase* HandleElement(TKivReadXML& reader) override;
+  int32_t CheckAssigned() override;
+  void Write(TKivWriteXML& writer) override;
+  void Clear() override;
+
+  // Fields for callers; no operation here reads or writes FrId, FShapeType, FPath, FWrapType,
+  // FFormulas or FHandles.
+  UString FrId, FShapeType, FPath, FWrapType;
+  double FWidth = 0, FHeight = 0;
+  std::unique_ptr<TCT_VmlFormulas> FFormulas;
+  std::unique_ptr<TCT_VmlHandlesKivList> FHandles;
+
+  // The generated shape.
+  bool FShapeWriteType = false;
+  UString FShapeTypeId;
+  double FShapeLeft = 0, FShapeTop = 0, FShapeWidth = 0, FShapeHeight = 0;
+  uint32_t FShapeFillColor = 0xFF000000u;  // 0xFF000000 and above: no fill colour
+  bool FShapeStroked = true;
+  uint32_t FShapeStrokeColor = 0;
+  double FShapeStrokeWeight = 0;
+  int32_t FShapeZIndex = 0;  // written when negative (behind the text)
+  UString FShapeMsoPositionHorizontalRelative, FShapeMsoPositionVerticalRelative;
+  TST_w10Wrap FShapew10Wrap = stw10wNone;
+  int32_t FRectId = 0;  // above 0: the picture has a generated shape to write
+  int32_t FSpId = 0;
+
+ private:
+  void WriteDOM(TKivWriteXML& writer);
+  void WriteGenerated(TKivWriteXML& writer);
+  void WriteRead(TKivWriteXML& writer);
+
+  // Declared first, so it goes last: the objects LoadFromStream made refer to it.
+  std::unique_ptr<TPictureOwnDocument> FOwnDocument;
+  TKivReadXML* FXMLReader = nullptr;
+  TQuarnGraphicType FGrType = agtUnknown;
+  std::unique_ptr<TCT_Rel> FMovie;
+  std::unique_ptr<TCT_Control> FControl;
+  std::unique_ptr<TVMLReader> FVMLReader;
+  std::unique_ptr<TCT_TextBox> FTextBox;
+  bool FTextBoxInShape = false;
+  bool FLoadingFragment = false;
+  std::unique_ptr<TKivSimpleDOM> FDOM;
+};
+
+// w:object: an embedded object's size and control; its VML is read into a holder for readers
+// of the tree and not written back.
+class TCT_Object : public TKIVBase {
+ public:
+  explicit TCT_Object(TKIVDocBase* owner);
+  ~TCT_Object() override;
+  TCT_Control* Control() const { return FControl.get(); }
+  TCT_Control* Create_Control();
+  TVMLReader* VML() const { return FVMLReader.get(); }
+  TCT_TextBox* TextBox() const { return FTextBox.get(); }
+  int32_t FDxaOrig = KIV_NOTSET_INT, FDyaOrig = KIV_NOTSET_INT;
+
+  void BeforeTag(TKivReadXML& reader) override;
+  void AfterTag() override;
+  TKIVBase* HandleElement(TKivReadXML& reader) override;
+  int32_t CheckAssigned() override;
+  void Write(TKivWriteXML& writer) override;
+  void Clear() override;
+  const TKivAttrTable* AttrTable() const override;
+  void* AttrField(int32_t index) override;
+
+ private:
+  TKivReadXML* FXMLReader = nullptr;
+  std::unique_ptr<TCT_Control> FControl;
+  std::unique_ptr<TVMLReader> FVMLReader;
+  std::unique_ptr<TCT_TextBox> FTextBox;
+};
+
+}  // namespace quarn
