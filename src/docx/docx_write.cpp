@@ -37,6 +37,19 @@ int32_t QuarnDocxRoundHalfEven(double AValue) {
   return static_cast<int32_t>(r);
 }
 
+int32_t QuarnDocxLineValue(double ALines, int32_t AType) {
+  switch (AType) {
+    case aplstSingle:
+      return 240;
+    case aplst1_5Lines:
+      return 360;
+    case aplstDouble:
+      return 480;
+    default:
+      return QuarnDocxRoundHalfEven(ALines * 240);
+  }
+}
+
 TST_HexColor QuarnDocxHexColor(uint32_t AColor) {
   TST_HexColor c;
   if (AColor == 0xFF000000u) {
@@ -145,21 +158,7 @@ void TQuarnWriteDOCX::DoStyles() {
   TCT_Spacing* sp = defaults->Create_PPrDefault()->Create_PPr()->PPrBase()->Create_Spacing();
   sp->SetBefore(Twips(pap->SpaceBefore()));
   sp->SetAfter(Twips(pap->SpaceAfter()));
-  int32_t line = QuarnDocxRoundHalfEven(pap->LineSpacing() * 240);
-  switch (pap->LineSpacingType()) {
-    case aplstSingle:
-      line = 240;
-      break;
-    case aplst1_5Lines:
-      line = 360;
-      break;
-    case aplstDouble:
-      line = 480;
-      break;
-    default:
-      break;
-  }
-  sp->SetLine(line);
+  sp->SetLine(QuarnDocxLineValue(pap->LineSpacing(), pap->LineSpacingType()));
   sp->SetLineRule(pap->LineSpacingType() == aplstAtLeast   ? stlsrAtLeast
                   : pap->LineSpacingType() == aplstExactly ? stlsrExact
                                                            : stlsrAuto);

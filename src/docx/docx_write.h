@@ -44,6 +44,9 @@ struct TQuarnThemeColor;
 // nearest integer, halves to the even neighbour; NaN and infinities give 0 and values beyond
 // the 32-bit range are clamped to it.
 int32_t QuarnDocxRoundHalfEven(double AValue);
+// The w:spacing line value of a line spacing in lines and its type (TQuarnPAPLineSpacingType):
+// single, 1.5 and double lines are 240, 360 and 480 whatever the value; other types value x 240.
+int32_t QuarnDocxLineValue(double ALines, int32_t AType);
 // A model colour (0x00RRGGBB, 0xFF000000 automatic) as the schema's hexadecimal colour.
 TST_HexColor QuarnDocxHexColor(uint32_t AColor);
 

@@ -237,27 +237,9 @@ void TQuarnWriteDOCX::DoPAPX(const TQuarnPAPX* APAPX, TCT_PPr& APPr) {
         break;
       case oqpiLineSpacing: {
         TCT_Spacing* sp = spacing();
-        int32_t line = QuarnDocxRoundHalfEven(APAPX->GetLineSpacing() * 240);
-        switch (APAPX->GetLineSpacingType()) {
-          case aplstSingle:
-            line = 240;
-            break;
-          case aplst1_5Lines:
-            line = 360;
-            break;
-          case aplstDouble:
-            line = 480;
-            break;
-          case aplstAtLeast:
-            sp->SetLineRule(stlsrAtLeast);
-            break;
-          case aplstExactly:
-            sp->SetLineRule(stlsrExact);
-            break;
-          default:
-            break;
-        }
-        sp->SetLine(line);
+        if (APAPX->GetLineSpacingType() == aplstAtLeast) sp->SetLineRule(stlsrAtLeast);
+        if (APAPX->GetLineSpacingType() == aplstExactly) sp->SetLineRule(stlsrExact);
+        sp->SetLine(QuarnDocxLineValue(APAPX->GetLineSpacing(), APAPX->GetLineSpacingType()));
         break;
       }
       case oqpiSpaceBefore:

@@ -209,6 +209,28 @@ TEST(DocxWriteRuns, HyperlinksKeepTargetsAndTrackedLinksKeepText) {
   EXPECT_NE(xml.find("tracked</w:t>"), std::string::npos) << xml;
 }
 
+TEST(DocxWriteRuns, LineSpacingByType) {
+  struct Case {
+    TQuarnPAPLineSpacingType Type;
+    double Lines;
+    const char* Expected;
+  } cases[] = {{aplstSingle, 3.0, R"(<w:spacing w:line="240" />)"},
+               {aplstDouble, 1.0, R"(<w:spacing w:line="480" />)"},
+               {aplstAtLeast, 1.0, R"(<w:spacing w:line="240" w:lineRule="atLeast" />)"},
+               {aplstExactly, 0.5, R"(<w:spacing w:line="120" w:lineRule="exact" />)"},
+               {aplstMultiple, 1.15, R"(<w:spacing w:line="276" />)"}};
+  for (const Case& c : cases) {
+    Doc d;
+    d.Load(Package(Para("x")));
+    TQuarnLogPara* p = d.Editor.Paras()->Items(0)->AsPara();
+    TQuarnPAPX* papx = p->OwnPAPX() ? p->OwnPAPX() : p->AddPAPX();
+    papx->SetAsFloat(oqpiLineSpacing, c.Lines);
+    papx->SetAsInteger(oqpiLineSpacingType, c.Type);
+    const std::string xml = DocumentPart(d.Save());
+    EXPECT_NE(xml.find(c.Expected), std::string::npos) << c.Expected << "\n" << xml;
+  }
+}
+
 TEST(DocxWriteTables, GridHasOneColumnPerGridColumnSizedFromTheCells) {
   const std::string tbl =
       R"(<w:tbl><w:tblPr><w:tblW w:w="0" w:type="auto"/></w:tblPr><w:tblGrid/>)"
