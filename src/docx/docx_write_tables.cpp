@@ -231,7 +231,7 @@ TCT_P* WrittenFirstPara(TCT_Tc* ATc) {
     TCT_Tc* next = nullptr;
     if (t)
       for (int32_t i = 0; i < t->RowContentCount() && !next; ++i)
-        if (auto* tr = dynamic_cast<TCT_Row*>(t->RowContent(i)))
+        if (TCT_Row* tr = t->RowContent(i)->Tr())
           for (int32_t j = 0; j < tr->Cells().Count() && !next; ++j)
             next = dynamic_cast<TCT_Tc*>(tr->Cells().GetItems(j));
     ATc = next;

@@ -16,6 +16,7 @@
 #include "model/document/revisions.h"
 #include "model/fields/fields.h"
 #include "model/props/pap.h"
+#include "model/text/tables.h"
 #include "package/zip_archive_intf.h"
 #include "support/docx_package.h"
 #include "support/model_compare.h"
@@ -253,6 +254,39 @@ TEST(DocxWriteTables, GridHasOneColumnPerGridColumnSizedFromTheCells) {
   Doc b;
   b.Load(saved);
   EXPECT_EQ(ModelDump().Of(a.Editor), ModelDump().Of(b.Editor));
+}
+
+// Editable cells of a protected row: starts at the end of the first cell's first paragraph, ends
+// at the end of the last cell's, numbered on across tables; a one-cell row takes both in its one
+// cell; a cell that begins with a table takes them in the first paragraph found depth-first.
+TEST(DocxWriteTables, RowPermissionsMarkEditableCells) {
+  auto cell = [](const std::string& AContent) { return "<w:tc>" + AContent + "</w:tc>"; };
+  const std::string inner = "<w:tbl><w:tblGrid><w:gridCol w:w=\"500\"/></w:tblGrid><w:tr>" +
+                            cell(Para("inner")) + "</w:tr></w:tbl>";
+  const std::string three =
+      "<w:tbl><w:tblGrid/><w:tr>" + cell(Para("a")) + cell(Para("b")) + cell(Para("c")) + "</w:tr></w:tbl>";
+  const std::string one = "<w:tbl><w:tblGrid/><w:tr>" + cell(inner + Para("after")) + "</w:tr></w:tbl>";
+  Doc d;
+  d.Load(Package(three + Para("") + one + Para("")));
+  TQuarnTable* t1 = d.Editor.Paras()->Items(0)->AsTable();
+  TQuarnTable* t2 = d.Editor.Paras()->Items(2)->AsTable();
+  t1->GetRows(0)->SetPermission(true);
+  t1->GetRows(0)->Items(0)->SetReadOnly(false);
+  t1->GetRows(0)->Items(2)->SetReadOnly(false);
+  t2->GetRows(0)->SetPermission(true);
+  t2->GetRows(0)->Items(0)->SetReadOnly(false);
+  const std::string xml = DocumentPart(d.Save());
+  // Cells 0 and 2 of the first row are editable: ids 1 and 2 with their columns, both after "a".
+  const size_t a = xml.find(">a<"), b = xml.find(">b<"), c = xml.find(">c<");
+  const size_t s1 = xml.find(R"(<w:permStart w:id="1" w:colFirst="0" w:colLast="0")");
+  const size_t s2 = xml.find(R"(<w:permStart w:id="2" w:colFirst="2" w:colLast="2")");
+  EXPECT_TRUE(a < s1 && s1 < b && a < s2 && s2 < b) << xml;
+  const size_t e1 = xml.find(R"(<w:permEnd w:id="1")"), e2 = xml.find(R"(<w:permEnd w:id="2")");
+  EXPECT_TRUE(c < e1 && c < e2 && e1 != std::string::npos && e2 != std::string::npos) << xml;
+  // The one-cell row: id 3 starts and ends in the nested table's paragraph, before "after".
+  const size_t in = xml.find(">inner<"), after = xml.find(">after<");
+  const size_t s3 = xml.find(R"(<w:permStart w:id="3")"), e3 = xml.find(R"(<w:permEnd w:id="3")");
+  EXPECT_TRUE(in < s3 && s3 < e3 && e3 < after) << xml;
 }
 
 // --- saving to files ---------------------------------------------------------------------------------
