@@ -2,8 +2,10 @@
 # Opt-in check of the DOCX writer against independent readers, run from anywhere:
 #   bench/docx_write_peers.sh
 # Every DOCX fixture under tests/data/docx is converted DOCX -> DOCX by ./quarn (Release build in
-# build/release-bench); the text of our output as LibreOffice (--convert-to txt) and pandoc
-# (-t plain) read it must equal the text ./quarn converts the source to (whitespace normalised).
+# build/release-bench); the words of the text ./quarn converts the source to must appear, in order,
+# in the text of our output as LibreOffice (--convert-to txt) and pandoc (-t plain) read it. Words
+# are runs of letters and digits, so list numbers, note marks and table rules the peers add do not
+# count; a peer that drops text (a title pandoc takes as metadata) is reported.
 # An output written with --open-password must decrypt with msoffcrypto-tool to a package whose
 # main part parses. Missing peers are reported and skipped.
 set -euo pipefail
@@ -15,20 +17,28 @@ cmake --build "$build" -j3 --target quarn_cli >/dev/null
 quarn="$build/apps/quarn/quarn"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
-norm() { tr -s ' \t\r\n' '\n' | grep -v '^$' || true; }
+# Exit 0 when the words of file $1 appear in order among the words of file $2.
+inorder() {
+  /usr/bin/python3 - "$1" "$2" <<'PY'
+import re, sys
+words = lambda p: re.findall(r"\w+", open(p, encoding="utf-8-sig", errors="replace").read())
+want, got = words(sys.argv[1]), iter(words(sys.argv[2]))
+sys.exit(0 if all(w in got for w in want) else 1)
+PY
+}
 fail=0
 for src in "$root"/tests/data/docx/*.docx; do
   name="$(basename "$src" .docx)"
   "$quarn" convert "$src" "$work/$name.docx"
   "$quarn" convert "$src" "$work/$name.model.txt"
-  norm < "$work/$name.model.txt" > "$work/$name.want"
   if command -v soffice >/dev/null; then
     (cd "$work" && soffice --headless --convert-to txt:Text --outdir "$work/lo" "$work/$name.docx" >/dev/null 2>&1)
-    if norm < "$work/lo/$name.txt" | diff -q - "$work/$name.want" >/dev/null; then echo "ok   libreoffice $name"
+    if inorder "$work/$name.model.txt" "$work/lo/$name.txt"; then echo "ok   libreoffice $name"
     else echo "DIFF libreoffice $name"; fail=1; fi
   else echo "skip libreoffice (soffice missing)"; fi
   if command -v pandoc >/dev/null; then
-    if pandoc "$work/$name.docx" -t plain --wrap=none | norm | diff -q - "$work/$name.want" >/dev/null; then
+    pandoc "$work/$name.docx" -t plain --wrap=none > "$work/$name.pandoc.txt"
+    if inorder "$work/$name.model.txt" "$work/$name.pandoc.txt"; then
       echo "ok   pandoc $name"
     else echo "DIFF pandoc $name"; fail=1; fi
   else echo "skip pandoc (missing)"; fi
