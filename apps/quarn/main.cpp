@@ -173,10 +173,17 @@ void Save(TQuarnLogDocument& ADoc, const std::string& AFile, const TQuarnPdfExpo
   }
   TOutputFile out(AFile);
   try {
-    if (writer)
+    if (writer && type == aftDOCX && !APdf.OpenPassword.empty()) {
+      // "--open-password" on a package: the finished package is encrypted (standard encryption).
+      TMemoryStream plain;
+      writer->SaveToStream(plain);
+      plain.SetPosition(0);
+      QuarnPackageCrypto()->Encrypt(plain, APdf.OpenPassword, out.Stream());
+    } else if (writer) {
       writer->SaveToStream(out.Stream());
-    else  // the document's file text: a line per paragraph, CR LF after each
+    } else {  // the document's file text: a line per paragraph, CR LF after each
       out.Stream().WriteBuffer(EncodeText(ADoc.GetFileText(), teUTF8, true));
+    }
   } catch (const std::bad_alloc&) {
     throw;
   } catch (const std::exception& e) {

@@ -5,6 +5,7 @@
 #include "base/exception.h"
 #include "docx/docx_default_styles.h"
 #include "docx/docx_read.h"
+#include "docx/docx_write.h"
 #include "editor/log_editor.h"
 #include "model/core/file_types.h"
 
@@ -24,15 +25,39 @@ void TQuarnDocxReaderSeam::LoadFromStream(TStream& AStream, bool /*AAppend*/) {
   FWarnings.Assign(reader.Warnings());
 }
 
+namespace {
+
+// The writer the model's registry hands out for aftDOCX. A save to a file goes through a
+// temporary file beside the target, so a failed save leaves the old file as it was.
+class TQuarnDocxWriterSeam : public TQuarnDocumentWriter {
+ public:
+  explicit TQuarnDocxWriterSeam(TQuarnLogDocument* ADoc) : FDoc(ADoc) {}
+  void SaveToFile(const UString& AFilename) override { TQuarnWriteDOCX(Editor()).SaveToFile(AFilename); }
+  void SaveToStream(TStream& AStream) override { TQuarnWriteDOCX(Editor()).SaveToStream(AStream); }
+
+ private:
+  TQuarnLogDocEditor& Editor() const {
+    auto* editor = dynamic_cast<TQuarnLogDocEditor*>(FDoc);
+    if (!editor) throw Exception("DOCX needs an editable document");
+    return *editor;
+  }
+  TQuarnLogDocument* FDoc;
+};
+
+}  // namespace
+
 void QuarnInstallDocx() {
   QuarnRegisterReader(aftDOCX,
                       [](TQuarnLogDocument* ADoc) { return std::make_unique<TQuarnDocxReaderSeam>(ADoc); });
+  QuarnRegisterWriter(aftDOCX,
+                      [](TQuarnLogDocument* ADoc) { return std::make_unique<TQuarnDocxWriterSeam>(ADoc); });
   QuarnInstallDocxDefaultStyles();
 }
 
 void QuarnRemoveDocx() {
   QuarnRemoveDocxDefaultStyles();
   QuarnRegisterReader(aftDOCX, nullptr);
+  QuarnRegisterWriter(aftDOCX, nullptr);
 }
 
 }  // namespace quarn

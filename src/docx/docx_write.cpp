@@ -1,0 +1,446 @@
+#include "docx/docx_write.h"
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <limits>
+#include <random>
+
+#include "base/exception.h"
+#include "base/text_utils.h"
+#include "editor/log_editor.h"
+#include "model/document/revisions.h"
+#include "model/fields/fields.h"
+#include "model/props/chp.h"
+#include "model/props/numbering.h"
+#include "model/props/pap.h"
+#include "model/props/sep.h"
+#include "model/props/styles.h"
+#include "model/props/tap.h"
+#include "model/text/log_para.h"
+#include "model/text/log_paras.h"
+#include "schema/wordml/numbering.h"
+#include "schema/wordml/part_documents.h"
+#include "schema/wordml/section_properties.h"
+#include "schema/wordml/styles.h"
+
+namespace quarn {
+
+int32_t QuarnDocxRoundHalfEven(double AValue) {
+  if (!std::isfinite(AValue)) return 0;
+  // The default floating-point rounding mode rounds halves to the even neighbour.
+  const double r = std::nearbyint(AValue);
+  if (r >= static_cast<double>(std::numeric_limits<int32_t>::max()))
+    return std::numeric_limits<int32_t>::max();
+  if (r <= static_cast<double>(std::numeric_limits<int32_t>::min()))
+    return std::numeric_limits<int32_t>::min();
+  return static_cast<int32_t>(r);
+}
+
+int32_t QuarnDocxLineValue(double ALines, int32_t AType) {
+  switch (AType) {
+    case aplstSingle:
+      return 240;
+    case aplst1_5Lines:
+      return 360;
+    case aplstDouble:
+      return 480;
+    default:
+      return QuarnDocxRoundHalfEven(ALines * 240);
+  }
+}
+
+TST_HexColor QuarnDocxHexColor(uint32_t AColor) {
+  TST_HexColor c;
+  if (AColor == 0xFF000000u) {
+    c.nVal = 0;
+    c.Val1 = sthcaAuto;
+  } else {
+    c.nVal = 1;
+    c.Val2 = static_cast<int32_t>(AColor & 0x00FFFFFFu);
+  }
+  return c;
+}
+
+namespace {
+
+int32_t Twips(double APoints) { return QuarnDocxRoundHalfEven(APoints * 20); }
+
+void SetOn(TCT_OnOff* AOnOff) { AOnOff->SetVal(stooOn); }
+
+}  // namespace
+
+TQuarnWriteDOCX::TQuarnWriteDOCX(TQuarnLogDocEditor& ADoc)
+    : FDoc(ADoc),
+      FManager(std::make_unique<TDocxManager>(ADoc.DOP(), ADoc.Numberings(), ADoc.Hyperlinks(),
+                                              ADoc.Pictures())) {}
+
+TQuarnWriteDOCX::~TQuarnWriteDOCX() = default;
+
+void TQuarnWriteDOCX::Warn(const UString& AText) { FWarnings.Add(AText); }
+
+void TQuarnWriteDOCX::SaveToFile(const UString& AFilename) {
+  namespace fs = std::filesystem;
+  const fs::path target(Utf16ToUtf8(AFilename));
+  // A name of our own beside the target: the rename stays on one file system, and a crash
+  // mid-save never leaves a half-written package under the target's name.
+  std::random_device rd;
+  fs::path temp;
+  for (int attempt = 0;; ++attempt) {
+    char suffix[32];
+    std::snprintf(suffix, sizeof suffix, ".~%08x.tmp", static_cast<unsigned>(rd()));
+    temp = target;
+    temp += suffix;
+    if (!fs::exists(temp) || attempt > 16) break;
+  }
+  try {
+    {
+      TFileStream f(temp.string(), fmCreate);
+      SaveToStream(f);
+    }
+    fs::rename(temp, target);
+  } catch (...) {
+    std::error_code ec;
+    fs::remove(temp, ec);
+    throw;
+  }
+}
+
+void TQuarnWriteDOCX::SaveToStream(TStream& AStream) {
+  TQuarnHeadersFooters* headers = FDoc.Headers();
+  FManager->SetEvenHeaders(headers && headers->Even());
+  FManager->SetTrackRevisions(FDoc.Revision() && FDoc.Revision()->TrackChanges());
+  FManager->BeginSaveToStream(AStream);
+  try {
+    DoStyles();
+    DoMainDocument();
+    DoNumbering();
+  } catch (...) {
+    // The package is closed so the stream and the container are left consistent; the caller
+    // learns of the failure from the exception (SaveToFile then drops the file).
+    try {
+      FManager->CommitSaveToStream();
+    } catch (...) {}
+    throw;
+  }
+  FManager->CommitSaveToStream();
+}
+
+// --- styles ----------------------------------------------------------------------------------------
+
+void TQuarnWriteDOCX::DoStyles() {
+  FManager->CreateStyles();
+  TDocxStyles* part = FManager->DocxStyles();
+  TStringKivList& attrs = part->Root()->RootAttributes();
+  attrs.Clear();
+  attrs.AddNameValue(u"xmlns:r", u"http://schemas.openxmlformats.org/officeDocument/2006/relationships");
+  attrs.AddNameValue(u"xmlns:w", u"http://schemas.openxmlformats.org/wordprocessingml/2006/main");
+  TCT_Styles* styles = part->Root()->Create_Styles();
+
+  TCT_DocDefaults* defaults = styles->Create_DocDefaults();
+  TEG_RPrBase* rpr = defaults->Create_RPrDefault()->Create_RPr()->EG_RPrContent()->EG_RPrBase();
+  TQuarnCHP* chp = FDoc.MasterCHP();
+  TCT_Fonts* fonts = rpr->Create_RFonts();
+  if (chp->_HasDefaultFont() && !chp->FontName().empty()) {
+    fonts->SetAscii(chp->FontName());
+    fonts->SetHAnsi(chp->FontName());
+    fonts->SetCs(chp->FontName());
+    fonts->SetEastAsia(u"Lucida Sans Unicode");
+  } else {
+    fonts->SetAsciiTheme(sttMinorHAnsi);
+    fonts->SetEastAsiaTheme(sttMinorHAnsi);
+    fonts->SetHAnsiTheme(sttMinorHAnsi);
+    fonts->SetCstheme(sttMinorBidi);
+  }
+  rpr->Create_Sz()->SetVal(QuarnDocxRoundHalfEven(chp->Size() * 2));
+
+  TQuarnPAP* pap = FDoc.MasterPAP();
+  TCT_Spacing* sp = defaults->Create_PPrDefault()->Create_PPr()->PPrBase()->Create_Spacing();
+  sp->SetBefore(Twips(pap->SpaceBefore()));
+  sp->SetAfter(Twips(pap->SpaceAfter()));
+  sp->SetLine(QuarnDocxLineValue(pap->LineSpacing(), pap->LineSpacingType()));
+  sp->SetLineRule(pap->LineSpacingType() == aplstAtLeast   ? stlsrAtLeast
+                  : pap->LineSpacingType() == aplstExactly ? stlsrExact
+                                                           : stlsrAuto);
+
+  if (TQuarnStyles* model = FDoc.Styles()) {
+    TKIVList<TCT_Style>* list = styles->Create_StyleKivList();
+    for (int32_t i = 0; i < model->Count(); ++i) {
+      TQuarnStyle* s = model->GetStyle(i);
+      TCT_Style* st = list->Add();
+      st->SetStyleId(s->Id());
+      st->Create_Name()->SetVal(s->Name());
+      if (s->Priority() > 0) st->Create_UiPriority()->SetVal(s->Priority());
+      if (s->BasedOn()) st->Create_BasedOn()->SetVal(s->BasedOn()->Id());
+      switch (s->Type_()) {
+        case astPara: {
+          st->SetType(ststparagraph);
+          auto* ps = static_cast<TQuarnParaStyle*>(s);
+          if (ps->Link()) st->Create_Link()->SetVal(ps->Link()->Id());
+          if (ps->PAPX() && ps->PAPX()->Count() > 0) DoPAPX(ps->PAPX(), *st->Create_PPr());
+          if (ps->CHPX() && ps->CHPX()->Count() > 0)
+            DoCHPX(ps->CHPX(), *st->Create_RPr()->EG_RPrContent()->EG_RPrBase());
+          break;
+        }
+        case astCharRun: {
+          st->SetType(ststcharacter);
+          auto* cs = static_cast<TQuarnCharStyle*>(s);
+          if (cs->CHPX() && cs->CHPX()->Count() > 0)
+            DoCHPX(cs->CHPX(), *st->Create_RPr()->EG_RPrContent()->EG_RPrBase());
+          break;
+        }
+        case astTable: {
+          st->SetType(ststtable);
+          auto* ts = static_cast<TQuarnTableStyle*>(s);
+          DoTAPX(ts->TAPX(), *st->Create_TblPr());
+          if (ts->CHPX() && ts->CHPX()->Count() > 0)
+            DoCHPX(ts->CHPX(), *st->Create_RPr()->EG_RPrContent()->EG_RPrBase());
+          if (ts->PAPX() && ts->PAPX()->Count() > 0) DoPAPX(ts->PAPX(), *st->Create_PPr());
+          if (ts->Props() && ts->Props()->Count() > 0) DoTblStylePr(ts, *st);
+          if (ts->CellProps()) DoCellProps(ts->CellProps(), *st->Create_TcPr());
+          break;
+        }
+        case astNumbering:
+          st->SetType(ststnumbering);
+          break;
+      }
+    }
+  }
+  FManager->WriteStyles();
+}
+
+void TQuarnWriteDOCX::DoTblStylePr(TQuarnTableStyle* AStyle, TCT_Style& AElement) {
+  TKIVList<TCT_TblStylePr>* list = AElement.Create_TblStylePrKivList();
+  for (TQuarnTableStyleProp* p : *AStyle->Props()) {
+    TCT_TblStylePr* e = list->Add();
+    e->SetType(static_cast<uint16_t>(p->Type_()));
+    if (p->PAPX() && p->PAPX()->Count() > 0) DoPAPX(p->PAPX(), *e->Create_PPr());
+    if (p->CHPX() && p->CHPX()->Count() > 0)
+      DoCHPX(p->CHPX(), *e->Create_RPr()->EG_RPrContent()->EG_RPrBase());
+    if (p->TAPX() && p->TAPX()->Count() > 0) DoTAPX(p->TAPX(), *e->Create_TblPr());
+    if (p->RowHeight() > 0) e->Create_TrPr()->Create_TrHeight()->SetVal(Twips(p->RowHeight()));
+    if (p->CellProps()) DoCellProps(p->CellProps(), *e->Create_TcPr());
+  }
+}
+
+// --- numbering -------------------------------------------------------------------------------------
+
+void TQuarnWriteDOCX::DoNumbering() {
+  FManager->CreateNumbering();
+  TDocxNumbering* part = FManager->DocxNumbering();
+  TStringKivList& attrs = part->Root()->RootAttributes();
+  attrs.Clear();
+  attrs.AddNameValue(u"xmlns:ve", u"http://schemas.openxmlformats.org/markup-compatibility/2006");
+  attrs.AddNameValue(u"xmlns:o", u"urn:schemas-microsoft-com:office:office");
+  attrs.AddNameValue(u"xmlns:r", u"http://schemas.openxmlformats.org/officeDocument/2006/relationships");
+  attrs.AddNameValue(u"xmlns:m", u"http://schemas.openxmlformats.org/officeDocument/2006/math");
+  attrs.AddNameValue(u"xmlns:v", u"urn:schemas-microsoft-com:vml");
+  attrs.AddNameValue(u"xmlns:wp", u"http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing");
+  attrs.AddNameValue(u"xmlns:w10", u"urn:schemas-microsoft-com:office:word");
+  attrs.AddNameValue(u"xmlns:w", u"http://schemas.openxmlformats.org/wordprocessingml/2006/main");
+  attrs.AddNameValue(u"xmlns:wne", u"http://schemas.microsoft.com/office/word/2006/wordml");
+  TCT_Numbering* numbering = part->Root()->Create_Numbering();
+  TQuarnNumberings* lists = FDoc.Numberings();
+  if (lists) {
+    TKIVList<TCT_Num>* nums = numbering->Create_NumKivList();
+    TKIVList<TCT_AbstractNum>* abstracts = numbering->Create_AbstractNumKivList();
+    for (TQuarnNumberingsList* list : *lists) {
+      const int32_t n = list->Id();
+      TCT_Num* num = nums->Add();
+      num->SetNumId(n + 1);
+      num->Create_AbstractNumId()->SetVal(n);
+      TCT_AbstractNum* abs = abstracts->Add();
+      abs->SetAbstractNumId(n);
+      TKIVList<TCT_Lvl>* levels = abs->Create_LvlKivList();
+      for (int32_t i = 0; i < list->Count(); ++i) {
+        TQuarnNumbering* level = list->Items(i);
+        TCT_Lvl* lvl = levels->Add();
+        lvl->SetIlvl(i);
+        if (level->StyleEx() != anstxNone) {
+          lvl->Create_NumFmt()->SetVal(static_cast<uint16_t>(level->StyleEx()));
+        } else {
+          static constexpr int32_t kFormats[] = {stnfNone,       stnfBullet,     stnfDecimal,     -1,
+                                                 stnfLowerRoman, stnfUpperRoman, stnfLowerLetter, -1,
+                                                 stnfUpperLetter};
+          const int32_t f = level->Style() < std::size(kFormats) ? kFormats[level->Style()] : -1;
+          if (f >= 0) lvl->Create_NumFmt()->SetVal(static_cast<uint16_t>(f));
+        }
+        if (level->Suffix() == stlsSpace || level->Suffix() == stlsNothing)
+          lvl->Create_Suff()->SetVal(static_cast<uint16_t>(level->Suffix()));
+        static constexpr uint16_t kJc[] = {stjLeft, stjCenter, stjRight, stjBoth};
+        lvl->Create_LvlJc()->SetVal(kJc[std::min<int>(level->Align(), 3)]);
+        if (!level->Text().empty()) lvl->Create_LvlText()->SetVal(level->Text());
+        lvl->Create_Start()->SetVal(level->StartVal() == 0x7FFFFFFF ? 1 : level->StartVal());
+        if (level->Picture())
+          Warn(u"A picture bullet was written as a plain bullet: pictures are not written yet");
+        if (level->CHPX() && level->CHPX()->Count() > 0)
+          DoCHPX(level->CHPX(), *lvl->Create_RPr()->EG_RPrContent()->EG_RPrBase());
+        if (level->PAPX() && level->PAPX()->Count() > 0) DoPAPX(level->PAPX(), *lvl->Create_PPr());
+      }
+    }
+  }
+  FManager->WriteNumbering();
+}
+
+// --- stories ---------------------------------------------------------------------------------------
+
+void TQuarnWriteDOCX::DoMainDocument() {
+  if (TQuarnBookmarks* b = FDoc.Bookmarks()) b->Reindex();
+  DoHeadersFooters();
+  if (FDoc.Footnotes() && FDoc.Footnotes()->Paras()->Count() > 0 && FDoc.FootnotesList() &&
+      FDoc.FootnotesList()->Count() > 0)
+    DoFootnotes();
+  if (FDoc.Endnotes() && FDoc.Endnotes()->Paras()->Count() > 0 && FDoc.EndnotesList() &&
+      FDoc.EndnotesList()->Count() > 0)
+    DoEndnotes();
+  TCT_Document* doc = FManager->DocxDocument()->Root()->Create_Document();
+  DoDocument(&FDoc, *doc);
+  if (FDoc.SEP()) DoSEP(FDoc.SEP(), *doc->Body()->Create_SectPr());
+  if (!FComments.empty()) DoComments();
+  FManager->WriteMainDocument();
+}
+
+void TQuarnWriteDOCX::DoHeadersFooters() {
+  for (bool header : {true, false}) {
+    TQuarnHeadersFooters* hf = header ? FDoc.Headers() : FDoc.Footers();
+    if (!hf) continue;
+    if (hf->Even()) DoHeaderFooter(hf->Even(), 1, header);
+    if (hf->Default_()) DoHeaderFooter(hf->Default_(), 2, header);
+    if (hf->First()) DoHeaderFooter(hf->First(), 3, header);
+  }
+}
+
+void TQuarnWriteDOCX::DoHeaderFooter(TQuarnLogDocEditor* ASubDoc, int32_t AIndex, bool AIsHeader) {
+  TOPCItem* item = nullptr;
+  std::unique_ptr<TDocxDocument> part = FManager->CreateHeaderFooter(AIsHeader, AIndex, item);
+  DoDocument(ASubDoc, *part->Root()->Create_Document());
+  FManager->WriteHeaderFooter(*part, item, AIsHeader);
+  ASubDoc->Set_RId(item->GetId());
+}
+
+void TQuarnWriteDOCX::DoDocument(TQuarnLogDocument* ASubDoc, TCT_Document& ADocument) {
+  TCT_Body* body = ADocument.Create_Body();
+  DoParas(ASubDoc->Paras(), body->BlockContents());
+}
+
+void TQuarnWriteDOCX::DoFootnotesEndnotesCommon(TCT_Footnotes& ANotes) {
+  for (int32_t id : {-1, 0}) {
+    TCT_Footnote* note = ANotes.Add();
+    note->FId = id;
+    note->FType = id < 0 ? stftSeparator : stftContinuationSeparator;
+    TCT_P* p = note->Create_Body()->BlockContents().Add()->Create_P();
+    TCT_Spacing* sp = p->Create_PPr()->PPrBase()->Create_Spacing();
+    sp->SetAfter(0);
+    sp->SetLineRule(stlsrAuto);
+    TCT_R* r = p->EG_PContents().Add()->EG_ContentRunContent().AddRun();
+    r->EG_RunInnerContent().Create_Marker(id < 0 ? rmSeparator : rmContinuationSeparator);
+  }
+}
+
+namespace {
+
+// The paragraphs of each note of AList, from its start to its end paragraph, as notes 1, 2, ...
+template <class TWriter>
+void WriteNotes(TWriter& AWriter, TCT_Footnotes& ANotes, TQuarnFootnotesList* AList, TQuarnLogParas* AParas) {
+  for (int32_t i = 0; i < AList->Count(); ++i) {
+    TQuarnFootnoteItem* item = AList->GetItems(i);
+    TCT_Footnote* note = ANotes.Add();
+    note->FId = i + 1;
+    TCT_Body* body = note->Create_Body();
+    if (item->StartPara() && item->EndPara())
+      AWriter.DoParas(AParas, body->BlockContents(), item->EndPara()->Index(), item->StartPara()->Index());
+  }
+}
+
+}  // namespace
+
+void TQuarnWriteDOCX::DoFootnotes() {
+  std::unique_ptr<TDocxDocument> part = FManager->CreateFootnotes();
+  TCT_Footnotes& notes = *part->Root()->Footnotes();
+  DoFootnotesEndnotesCommon(notes);
+  WriteNotes(*this, notes, FDoc.FootnotesList(), FDoc.Footnotes()->Paras());
+  FManager->WriteFootnotes(*part);
+}
+
+void TQuarnWriteDOCX::DoEndnotes() {
+  std::unique_ptr<TDocxDocument> part = FManager->CreateEndnotes();
+  TCT_Footnotes& notes = *part->Root()->Endnotes();
+  DoFootnotesEndnotesCommon(notes);
+  WriteNotes(*this, notes, FDoc.EndnotesList(), FDoc.Endnotes()->Paras());
+  FManager->WriteEndnotes(*part);
+}
+
+void TQuarnWriteDOCX::DoComments() {
+  std::unique_ptr<TDocxDocument> part = FManager->CreateComments();
+  TCT_Comments& comments = *part->Root()->Comments();
+  for (size_t i = 0; i < FComments.size(); ++i) {
+    TQuarnComment* c = FComments[i];
+    TCT_Comment* e = comments.Add();
+    e->FId = static_cast<int32_t>(i);
+    e->FAuthor = c->Author().empty() ? FDoc.Author() : c->Author();
+    e->FInitials = c->Initials().empty() ? FDoc.Initials() : c->Initials();
+    TCT_BlockContents& blocks = e->Create_Body()->BlockContents();
+    blocks.Add()
+        ->Create_P()
+        ->EG_PContents()
+        .Add()
+        ->EG_ContentRunContent()
+        .AddRun()
+        ->EG_RunInnerContent()
+        .Create_Marker(rmAnnotationRef);
+    for (const UString& line : c->Text()) {
+      TCT_R* r = blocks.Add()->Create_P()->EG_PContents().Add()->EG_ContentRunContent().AddRun();
+      r->EG_RPr().SetT(line);
+    }
+  }
+  FManager->WriteComments(*part);
+}
+
+// --- sections --------------------------------------------------------------------------------------
+
+void TQuarnWriteDOCX::DoSEP(TQuarnSEP* ASEP, TCT_SectPr& ASectPr) {
+  TEG_HdrFtrReferences& refs = *ASectPr.EG_HdrFtrReferences();
+  TEG_SectPrContents& c = *ASectPr.EG_SectPrContents();
+  bool titlePg = ASEP->TitlePg();
+  for (bool header : {true, false}) {
+    TQuarnHeadersFooters* hf = header ? FDoc.Headers() : FDoc.Footers();
+    if (!hf) continue;
+    TKIVList<TCT_HdrFtrRef>* list =
+        header ? refs.Create_HeaderReferenceKivList() : refs.Create_FooterReferenceKivList();
+    const std::pair<TQuarnLogDocEditor*, uint16_t> kinds[] = {
+        {hf->Even(), sthfEven}, {hf->Default_(), sthfDefault}, {hf->First(), sthfFirst}};
+    for (const auto& [sub, type] : kinds) {
+      if (!sub) continue;
+      TCT_HdrFtrRef* r = list->Add();
+      r->SetType(type);
+      r->SetId(sub->_RId());
+      if (type == sthfFirst) titlePg = true;
+    }
+  }
+  static constexpr int32_t kTypes[] = {-1,          stsmContinuous, stsmEvenPage,
+                                       stsmOddPage, stsmNextColumn, stsmNextPage};
+  if (ASEP->Type_() != astUndefined && ASEP->Type_() < std::size(kTypes))
+    c.Create_Type()->SetVal(static_cast<uint16_t>(kTypes[ASEP->Type_()]));
+  TCT_PageSz* sz = c.Create_PgSz();
+  if (ASEP->GetPageCode() > 0) sz->SetCode(ASEP->GetPageCode());
+  sz->SetW(Twips(ASEP->GetPageWidth()));
+  sz->SetH(Twips(ASEP->GetPageHeight()));
+  sz->SetOrient(ASEP->GetLandscape() ? stpoLandscape : stpoPortrait);
+  TCT_PageMar* m = c.Create_PgMar();
+  m->SetLeft(Twips(ASEP->GetMargLeft()));
+  m->SetTop(Twips(ASEP->GetMargTop()));
+  m->SetRight(Twips(ASEP->GetMargRight()));
+  m->SetBottom(Twips(ASEP->GetMargBottom()));
+  m->SetHeader(Twips(ASEP->GetMargHeader()));
+  m->SetFooter(Twips(ASEP->GetMargFooter()));
+  m->SetGutter(Twips(ASEP->GetGutter()));
+  if (titlePg) SetOn(c.Create_TitlePg());
+  if (ASEP->BiDi()) SetOn(c.Create_Bidi());
+  if (TQuarnSEPCols* cols = ASEP->Cols(); cols && cols->Count() >= 2) {
+    TCT_Columns* e = c.Create_Cols();
+    e->SetNum(cols->Count());
+    e->SetSpace(Twips(cols->GetItems(0)->Space()));
+  }
+}
+
+}  // namespace quarn

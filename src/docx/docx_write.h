@@ -1,0 +1,134 @@
+// The DOCX exporter of the document model: one writer serves one save of an editable document
+// into a WordprocessingML package. It fills the schema models of the styles, numbering, main
+// document, header, footer, notes and comments parts and hands each to the package manager,
+// which serialises them and writes the fixed parts (document properties, settings, theme),
+// pictures and hyperlink relationships. Nothing here writes XML text itself.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "base/streams.h"
+#include "base/string_list.h"
+#include "base/ustring.h"
+#include "docx/docx_manager.h"
+#include "schema/wordml/story.h"
+
+namespace quarn {
+
+class TQuarnLogDocEditor;
+class TQuarnLogDocument;
+class TQuarnLogParas;
+class TQuarnLogPara;
+class TQuarnTable;
+class TQuarnTableRow;
+class TQuarnCharRun;
+class TQuarnCharRunLinked;
+class TQuarnCharRunHyperlink;
+class TQuarnCharRunSimpleField;
+class TQuarnCHPX;
+class TQuarnPAPX;
+class TQuarnTAPX;
+class TQuarnSEP;
+class TQuarnComment;
+class TQuarnTabStops;
+class TQuarnDocPropBorder;
+class TQuarnTableCellProps;
+class TQuarnTableStyle;
+class TQuarnGraphicObj;
+class TQuarnFootnotesList;
+struct TQuarnThemeColor;
+
+// A length in points (or any value already scaled) to the integer the schema stores: the
+// nearest integer, halves to the even neighbour; NaN and infinities give 0 and values beyond
+// the 32-bit range are clamped to it.
+int32_t QuarnDocxRoundHalfEven(double AValue);
+// The w:spacing line value of a line spacing in lines and its type (TQuarnPAPLineSpacingType):
+// single, 1.5 and double lines are 240, 360 and 480 whatever the value; other types value x 240.
+int32_t QuarnDocxLineValue(double ALines, int32_t AType);
+// A model colour (0x00RRGGBB, 0xFF000000 automatic) as the schema's hexadecimal colour.
+TST_HexColor QuarnDocxHexColor(uint32_t AColor);
+
+class TQuarnWriteDOCX {
+ public:
+  explicit TQuarnWriteDOCX(TQuarnLogDocEditor& ADoc);
+  ~TQuarnWriteDOCX();
+  TQuarnWriteDOCX(const TQuarnWriteDOCX&) = delete;
+  TQuarnWriteDOCX& operator=(const TQuarnWriteDOCX&) = delete;
+
+  // Writes into a temporary file beside AFilename and renames it over the target only when the
+  // save succeeded; a failed save removes the temporary file, leaves an existing target as it
+  // was and passes the exception on.
+  void SaveToFile(const UString& AFilename);
+  // Writes the package. The package is closed also when a step raises; the exception then
+  // reaches the caller (the stream holds a package that must not be used).
+  void SaveToStream(TStream& AStream);
+
+  TDocxManager& Manager() { return *FManager; }
+  // What the save left out (graphics not written yet, markers without partners).
+  TStringList& Warnings() { return FWarnings; }
+
+  // --- document level (docx_write.cpp) -------------------------------------------------------
+  void DoStyles();
+  void DoNumbering();
+  void DoMainDocument();
+  void DoHeadersFooters();
+  void DoHeaderFooter(TQuarnLogDocEditor* ASubDoc, int32_t AIndex, bool AIsHeader);
+  void DoFootnotes();
+  void DoEndnotes();
+  void DoFootnotesEndnotesCommon(TCT_Footnotes& ANotes);
+  void DoComments();
+  void DoDocument(TQuarnLogDocument* ASubDoc, TCT_Document& ADocument);
+  void DoSEP(TQuarnSEP* ASEP, TCT_SectPr& ASectPr);
+  void DoTblStylePr(TQuarnTableStyle* AStyle, TCT_Style& AElement);
+
+  // --- paragraphs and runs (docx_write_runs.cpp) ---------------------------------------------
+  // Items AFirst..min(ALast, count - 1) of AParas into ABlocks.
+  void DoParas(TQuarnLogParas* AParas, TCT_BlockContents& ABlocks, int32_t ALast = 0x7FFFFFFF,
+               int32_t AFirst = 0);
+  void DoPara(TQuarnLogPara* APara, TCT_P& AP);
+  void DoCharRun(TQuarnCharRun* ARun, TCT_R& AR);
+  void DoCHPX(const TQuarnCHPX* ACHPX, TEG_RPrBase& ARPr);
+  void DoCHPXRevision(const TQuarnCHPX* ACHPX, TEG_RPrContent& ARPr);
+  void DoPAPX(const TQuarnPAPX* APAPX, TCT_PPr& APPr);
+  void DoTabs(const TQuarnTabStops* ATabs, TCT_Tabs& ADest);
+  void DoBorder(const TQuarnDocPropBorder* ABorder, TCT_Border& ADest);
+  static void SetColor(uint32_t AColor, TCT_Color& ADest);
+  static void DoThemeColor(const TQuarnThemeColor& AColor, TCT_Color& ADest);
+  TQuarnCharRun* DoHyperlink(TQuarnCharRunHyperlink* AFirst, TCT_Hyperlink& ADest);
+  TQuarnCharRun* DoSimpleField(TQuarnCharRunSimpleField* AFirst, TCT_SimpleField& ADest);
+  void DoBookmark(TQuarnCharRunLinked* ARun, TEG_ContentRunContent& ADest);
+  void DoPermission(TQuarnCharRunLinked* ARun, TEG_ContentRunContent& ADest);
+  void DoComment(TQuarnCharRunLinked* ARun, TEG_ContentRunContent& ADest);
+  void DoComplexField(TQuarnCharRunLinked* ARun, TCT_R& AR, TEG_PContentList& AContents);
+  void DoRevisionMarker(TQuarnCharRunLinked* ARun, TEG_ContentRunContent& ADest);
+  // Every graphic of a paragraph, inline (a graphic run) or floating (its graphic list), comes
+  // here with the run it would be written into. Graphics are not written yet: each is recorded
+  // in the warnings and the run stays empty.
+  void DoGraphic(TQuarnGraphicObj* AGraphic, TCT_R& AR, bool AInline);
+
+  // --- tables (docx_write_tables.cpp) --------------------------------------------------------
+  void DoTable(TQuarnTable* ATable, TCT_Tbl& ATbl);
+  void DoTAPX(const TQuarnTAPX* ATAPX, TCT_TblPrBase& ATblPr);
+  void DoCellProps(const TQuarnTableCellProps* AProps, TCT_TcPr& ATcPr);
+  static void DoTblWidth(TCT_TblWidth& AWidth, double APoints);
+
+ private:
+  void Warn(const UString& AText);
+  void DoRowPermissions(TQuarnTableRow* ARow, std::vector<TCT_Tc*>& ACells);
+
+  TQuarnLogDocEditor& FDoc;
+  std::unique_ptr<TDocxManager> FManager;
+  bool FShapeTypeWritten = false;
+  int32_t FShapeId = 1000;
+  int32_t FRevisionId = 0;
+  int32_t FPermissionId = 0;
+  std::vector<TQuarnComment*> FComments;
+  TStringList FWarnings;
+  // Depth of tables being written: content nested deeper than the limit is written flat (its
+  // text kept in the cell) so a hostile model cannot exhaust the stack.
+  int32_t FTableDepth = 0;
+};
+
+}  // namespace quarn

@@ -1,0 +1,271 @@
+// Tables of the DOCX writer: table, row and cell properties, the grid, vertical merges and the
+// editable-cell permissions of protected rows; every cell's paragraphs go back to DoParas.
+#include <algorithm>
+#include <vector>
+
+#include "docx/docx_write.h"
+#include "model/props/pap.h"
+#include "model/props/styles.h"
+#include "model/props/tap.h"
+#include "model/text/log_para.h"
+#include "model/text/log_paras.h"
+#include "model/text/tables.h"
+
+namespace quarn {
+
+namespace {
+
+int32_t Twips(double APoints) { return QuarnDocxRoundHalfEven(APoints * 20); }
+
+// The binary text of the low twelve bits of a conditional-format word, most significant first.
+UString CnfText(uint16_t AWord) {
+  UString s;
+  for (int bit = 11; bit >= 0; --bit) s.push_back((AWord >> bit) & 1 ? u'1' : u'0');
+  return s;
+}
+
+void SetWidth(TCT_TblWidth& AWidth, TQuarnTAPWidthType AType, double AValue) {
+  switch (AType) {
+    case atwtAuto:
+      AWidth.SetType_(sttwAuto);
+      break;
+    case atwtPercent:
+      AWidth.SetType_(sttwPct);
+      AWidth.SetW(QuarnDocxRoundHalfEven(AValue * 5000));
+      break;
+    case atwtPoints:
+      AWidth.SetType_(sttwDxa);
+      AWidth.SetW(Twips(AValue));
+      break;
+    default:
+      break;
+  }
+}
+
+int32_t Span(const TQuarnTableCell* ACell) { return std::max(ACell->GridSpan(), 1); }
+
+}  // namespace
+
+void TQuarnWriteDOCX::DoTblWidth(TCT_TblWidth& AWidth, double APoints) {
+  AWidth.SetW(Twips(APoints));
+  AWidth.SetType_(sttwDxa);
+}
+
+void TQuarnWriteDOCX::DoTAPX(const TQuarnTAPX* ATAPX, TCT_TblPrBase& ATblPr) {
+  if (!ATAPX) return;
+  if (TQuarnTableStyle* s = ATAPX->GetStyle()) ATblPr.Create_TblStyle()->SetVal(s->Id());
+  if (ATAPX->HasBorders()) {
+    TCT_TblBorders* b = ATblPr.Create_TblBorders();
+    if (auto* x = ATAPX->GetBorderLeft()) DoBorder(x, *b->Create_Left());
+    if (auto* x = ATAPX->GetBorderTop()) DoBorder(x, *b->Create_Top());
+    if (auto* x = ATAPX->GetBorderRight()) DoBorder(x, *b->Create_Right());
+    if (auto* x = ATAPX->GetBorderBottom()) DoBorder(x, *b->Create_Bottom());
+    if (auto* x = ATAPX->GetBorderInsideHoriz()) DoBorder(x, *b->Create_InsideH());
+    if (auto* x = ATAPX->GetBorderInsideVert()) DoBorder(x, *b->Create_InsideV());
+  }
+  TCT_TblCellMar* mar = ATblPr.Create_TblCellMar();
+  DoTblWidth(*mar->Create_Left(), ATAPX->GetCellMargLeft());
+  DoTblWidth(*mar->Create_Top(), ATAPX->GetCellMargTop());
+  DoTblWidth(*mar->Create_Right(), ATAPX->GetCellMargRight());
+  DoTblWidth(*mar->Create_Bottom(), ATAPX->GetCellMargBottom());
+  if (ATAPX->GetWidthType() != atwtNone)
+    SetWidth(*ATblPr.Create_TblW(), ATAPX->GetWidthType(), ATAPX->GetWidth());
+  if (ATAPX->GetIndent() != 0) DoTblWidth(*ATblPr.Create_TblInd(), ATAPX->GetIndent());
+  switch (ATAPX->GetAlignment()) {
+    case oqptaCenter:
+      ATblPr.Create_Jc()->SetVal(stjCenter);
+      break;
+    case oqptaRight:
+      ATblPr.Create_Jc()->SetVal(stjRight);
+      break;
+    case oqptaJustify:
+      ATblPr.Create_Jc()->SetVal(stjBoth);
+      break;
+    default:
+      break;
+  }
+  if (const TTAPXFloating* f = ATAPX->Floating()) {
+    TCT_TblPPr* p = ATblPr.Create_TblpPr();
+    p->SetLeftFromText(f->FLeftFromText);
+    p->SetRightFromText(f->FRightFromText);
+    p->SetTopFromText(f->FTopFromText);
+    p->SetBottomFromText(f->FBottomFromText);
+    p->SetVertAnchor(static_cast<uint16_t>(f->FVertAnchor));
+    p->SetHorzAnchor(static_cast<uint16_t>(f->FHorzAnchor));
+    p->SetTblpXSpec(static_cast<uint16_t>(f->FTblpXSpec));
+    p->SetTblpX(f->FTblpX);
+    p->SetTblpYSpec(static_cast<uint16_t>(f->FTblpYSpec));
+    p->SetTblpY(f->FTblpY);
+  }
+  if (!ATAPX->Caption().empty()) ATblPr.Create_TblCaption()->SetVal(ATAPX->Caption());
+}
+
+void TQuarnWriteDOCX::DoCellProps(const TQuarnTableCellProps* AProps, TCT_TcPr& ATcPr) {
+  if (!AProps) return;
+  if (AProps->HasBorders()) {
+    TCT_TcBorders* b = ATcPr.Create_TcBorders();
+    TQuarnDocPropBorders* s = AProps->Borders();
+    if (s->Left()) DoBorder(s->Left(), *b->Create_Left());
+    if (s->Top()) DoBorder(s->Top(), *b->Create_Top());
+    if (s->Right()) DoBorder(s->Right(), *b->Create_Right());
+    if (s->Bottom()) DoBorder(s->Bottom(), *b->Create_Bottom());
+  }
+  if (AProps->FillColor() != 0xFF000000u) {
+    TCT_Shd* shd = ATcPr.Create_Shd();
+    shd->SetVal(stsClear);
+    SetColor(AProps->FillColor(), *shd->Fill());
+  }
+  if (AProps->HasMargs()) {
+    TCT_TcMar* mar = ATcPr.Create_TcMar();
+    if (AProps->MargLeftSet()) DoTblWidth(*mar->Create_Left(), AProps->MargLeft());
+    if (AProps->MargTopSet()) DoTblWidth(*mar->Create_Top(), AProps->MargTop());
+    if (AProps->MargRightSet()) DoTblWidth(*mar->Create_Right(), AProps->MargRight());
+    if (AProps->MargBottomSet()) DoTblWidth(*mar->Create_Bottom(), AProps->MargBottom());
+  }
+  if (AProps->WidthType() != atwtNone) SetWidth(*ATcPr.Create_TcW(), AProps->WidthType(), AProps->Width());
+}
+
+void TQuarnWriteDOCX::DoTable(TQuarnTable* ATable, TCT_Tbl& ATbl) {
+  DoTAPX(ATable->TAPX(), *ATbl.Create_TblPr());
+
+  // One grid column per column of the widest row, sized from the laid-out cell widths: a cell
+  // spanning one column gives that column its width, columns only ever spanned share the
+  // spanning cell's width. Consumers that size rows by the grid need every column.
+  int32_t columns = 0;
+  for (int32_t r = 0; r < ATable->Count(); ++r) {
+    int32_t n = 0;
+    TQuarnTableRow* row = ATable->GetRows(r);
+    for (int32_t c = 0; c < row->Count(); ++c) n += Span(row->Items(c));
+    columns = std::max(columns, n);
+  }
+  std::vector<double> widths(static_cast<size_t>(columns), -1.0);
+  for (int pass = 0; pass < 2; ++pass) {
+    for (int32_t r = 0; r < ATable->Count(); ++r) {
+      TQuarnTableRow* row = ATable->GetRows(r);
+      int32_t col = 0;
+      for (int32_t c = 0; c < row->Count(); ++c) {
+        TQuarnTableCell* cell = row->Items(c);
+        const int32_t span = Span(cell);
+        if (pass == 0 && span == 1 && widths[col] < 0) widths[col] = cell->GetWidth();
+        if (pass == 1 && span > 1)
+          for (int32_t k = col; k < col + span; ++k)
+            if (widths[k] < 0) widths[k] = cell->GetWidth() / span;
+        col += span;
+      }
+    }
+  }
+  TKIVList<TCT_TblGridCol>* grid = ATbl.Create_TblGrid()->Create_GridColKivList();
+  for (double w : widths) grid->Add()->SetW(Twips(std::max(w, 0.0)));
+
+  ++FTableDepth;
+  for (int32_t r = 0; r < ATable->Count(); ++r) {
+    TQuarnTableRow* row = ATable->GetRows(r);
+    if (row->Count() == 0) {
+      Warn(u"A table row without cells was not written");
+      continue;
+    }
+    TCT_Row* tr = ATbl.AddTr();
+    if (TQuarnTableRowProps* props = row->Props();
+        props && (props->Borders()->Assigned() || props->BorderInsideHoriz() || props->BorderInsideVert())) {
+      TCT_TblBorders* b = tr->Create_TblPrEx()->Create_TblBorders();
+      TQuarnDocPropBorders* s = props->Borders();
+      if (s->Left()) DoBorder(s->Left(), *b->Create_Left());
+      if (s->Top()) DoBorder(s->Top(), *b->Create_Top());
+      if (s->Right()) DoBorder(s->Right(), *b->Create_Right());
+      if (s->Bottom()) DoBorder(s->Bottom(), *b->Create_Bottom());
+      if (props->BorderInsideHoriz()) DoBorder(props->BorderInsideHoriz(), *b->Create_InsideH());
+      if (props->BorderInsideVert()) DoBorder(props->BorderInsideVert(), *b->Create_InsideV());
+    }
+    if (row->AHeight() > 0) tr->Create_TrPr()->Create_TrHeight()->SetVal(Twips(row->AHeight()));
+    if (row->CnfStyle() != 0) tr->Create_TrPr()->Create_CnfStyle()->SetVal(CnfText(row->CnfStyle()));
+
+    std::vector<TCT_Tc*> cells;
+    for (int32_t c = 0; c < row->Count(); ++c) {
+      TQuarnTableCell* cell = row->Items(c);
+      TCT_Tc* tc = tr->AddTc();
+      cells.push_back(tc);
+      TCT_TcPr* pr = tc->Create_TcPr();
+      switch (cell->AlignVert()) {
+        case atcavCenter:
+          pr->Create_VAlign()->SetVal(stvjCenter);
+          break;
+        case atcavBottom:
+          pr->Create_VAlign()->SetVal(stvjBottom);
+          break;
+        case atcavBoth:
+          pr->Create_VAlign()->SetVal(stvjBoth);
+          break;
+        default:
+          break;
+      }
+      if (cell->GridSpan() > 1) pr->Create_GridSpan()->SetVal(cell->GridSpan());
+      DoCellProps(cell->Props(), *pr);
+      if (cell->GetMergedRoot())
+        pr->Create_VMerge()->SetVal(stmRestart);
+      else if (cell->GetMerged() || cell->GetMergedLast())
+        pr->Create_VMerge()->SetVal(stmContinue);
+      if (cell->CnfStyle() != 0) pr->Create_CnfStyle()->SetVal(CnfText(cell->CnfStyle()));
+      TQuarnLogParas* paras = cell->Paras();
+      DoParas(paras, tc->BlockContents());
+      // A cell ends with a paragraph: consumers reject a cell without one, or whose last block is
+      // a table.
+      if (!paras || paras->Count() == 0 || paras->Items(paras->Count() - 1)->Type_() == alptTable)
+        tc->BlockContents().Add()->Create_P();
+    }
+    if (row->Permission()) DoRowPermissions(row, cells);
+  }
+  --FTableDepth;
+}
+
+namespace {
+
+// The w:p written for a model paragraph of a cell, found by walking the written cell the same
+// way the model cell is walked.
+TCT_P* WrittenFirstPara(TCT_Tc* ATc) {
+  for (int depth = 0; ATc && depth < 1000; ++depth) {
+    TCT_BlockContents& blocks = ATc->BlockContents();
+    if (blocks.Count() == 0) return nullptr;
+    TCT_BlockContent* b = blocks.GetItems(0);
+    if (b->P()) return b->P();
+    TCT_Tbl* t = b->Tbl();
+    TCT_Tc* next = nullptr;
+    if (t)
+      for (int32_t i = 0; i < t->RowContentCount() && !next; ++i)
+        if (TCT_Row* tr = t->RowContent(i)->Tr())
+          for (int32_t j = 0; j < tr->Cells().Count() && !next; ++j)
+            next = dynamic_cast<TCT_Tc*>(tr->Cells().GetItems(j));
+    ATc = next;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void TQuarnWriteDOCX::DoRowPermissions(TQuarnTableRow* ARow, std::vector<TCT_Tc*>& ACells) {
+  // Starts go to the first paragraph of the row's first cell, ends to the first paragraph of its
+  // last cell (the same one when the row has one cell); a cell that begins with a table takes
+  // them in the first paragraph found depth-first.
+  TCT_P* first = WrittenFirstPara(ACells.front());
+  TCT_P* last = WrittenFirstPara(ACells.back());
+  if (!first || !last) return;
+  std::vector<int32_t> ids;
+  int32_t col = 0;
+  for (int32_t c = 0; c < ARow->Count(); ++c) {
+    TQuarnTableCell* cell = ARow->Items(c);
+    if (!cell->ReadOnly()) {
+      cell->SetPermId(++FPermissionId);
+      ids.push_back(FPermissionId);
+      TCT_PermStart* start =
+          first->EG_PContents().Add()->EG_ContentRunContent().EG_RunLevelElts().PermStartKivList().Add();
+      start->SetId(IntToStr(FPermissionId));
+      start->SetColFirst(col);
+      start->SetColLast(col);
+    }
+    col += Span(cell);
+  }
+  for (int32_t id : ids)
+    last->EG_PContents().Add()->EG_ContentRunContent().EG_RunLevelElts().PermEndKivList().Add()->SetId(
+        IntToStr(id));
+}
+
+}  // namespace quarn

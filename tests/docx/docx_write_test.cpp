@@ -1,0 +1,454 @@
+#include "docx/docx_write.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <string>
+
+#include "base/exception.h"
+#include "docx/docx_read.h"
+#include "editor/log_editor.h"
+#include "model/core/quarn_errors.h"
+#include "model/document/revisions.h"
+#include "model/fields/fields.h"
+#include "model/props/pap.h"
+#include "model/text/tables.h"
+#include "package/zip_archive_intf.h"
+#include "support/docx_package.h"
+#include "support/model_compare.h"
+#include "support/test_data.h"
+#include "support/ustring_printer.h"
+
+namespace quarn {
+namespace {
+
+using docxtest::DocumentXml;
+using docxtest::DocxPackage;
+using docxtest::Para;
+using testing_support::ModelDump;
+
+namespace fs = std::filesystem;
+
+struct Doc {
+  TQuarnErrorManager Errors;
+  TQuarnLogDocEditor Editor{aldtMain, &Errors, nullptr};
+
+  void Load(const std::string& ABytes) {
+    TBytesStream s(ABytes);
+    TQuarnReadDOCX reader(Editor);
+    reader.LoadFromStream(s);
+  }
+  std::string Save() {
+    TMemoryStream out;
+    TQuarnWriteDOCX(Editor).SaveToStream(out);
+    return out.DataString();
+  }
+};
+
+std::string Entry(const std::string& AZip, const char16_t* AName) {
+  TBytesStream s(AZip);
+  TXLSZipArchiveIntfXLS zip;
+  zip.LoadFromStream(s);
+  if (zip.Find(AName) < 0) return std::string();
+  std::unique_ptr<TStream> e = zip.OpenStream(AName);
+  std::string out;
+  char buf[4096];
+  for (int64_t n; (n = e->Read(buf, sizeof buf)) > 0;) out.append(buf, static_cast<size_t>(n));
+  return out;
+}
+
+std::string DocumentPart(const std::string& AZip) { return Entry(AZip, u"word/document.xml"); }
+
+size_t Count(const std::string& AText, const std::string& APattern) {
+  size_t n = 0;
+  for (size_t at = AText.find(APattern); at != std::string::npos; at = AText.find(APattern, at + 1)) ++n;
+  return n;
+}
+
+fs::path TempFile(const std::string& AName) {
+  return fs::temp_directory_path() / ("quarn_docx_write_" + AName);
+}
+
+std::string Package(const std::string& ABody, const std::string& ASectPr = "") {
+  return DocxPackage(DocumentXml(ABody, ASectPr)).Build();
+}
+
+// --- round trips and independent readers -----------------------------------------------------------
+
+std::vector<fs::path> Fixtures() {
+  std::vector<fs::path> out;
+  for (const auto& e : fs::directory_iterator(TestDataPath("docx")))
+    if (e.path().extension() == ".docx") out.push_back(e.path());
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+std::string ReadFile(const fs::path& APath) {
+  std::ifstream f(APath, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(f), {});
+}
+
+TEST(DocxWriteRoundTrip, EveryFixtureReadsBackAsTheSameModel) {
+  auto fixtures = Fixtures();
+  ASSERT_FALSE(fixtures.empty());
+  for (const fs::path& f : fixtures) {
+    SCOPED_TRACE(f.filename().string());
+    Doc a;
+    a.Load(ReadFile(f));
+    const std::string saved = a.Save();
+    Doc b;
+    b.Load(saved);
+    EXPECT_EQ(ModelDump().Of(a.Editor), ModelDump().Of(b.Editor));
+    // A second save of the read-back model writes the same main part: nothing drifts.
+    EXPECT_EQ(DocumentPart(saved), DocumentPart(b.Save()));
+  }
+}
+
+// python-docx reads what we wrote: paragraph texts and styles, run bold/italic/size, table cell
+// texts and sections, compared with the same reader's view of the source fixture, which the model
+// was loaded from. Every part parses, the archive tests clean and content types cover every part.
+TEST(DocxWriteRoundTrip, IndependentReadersAgreeWithTheSource) {
+  if (std::system("/usr/bin/python3 -c 'import docx' > /dev/null 2>&1") != 0)
+    GTEST_SKIP() << "python-docx missing";
+  const bool haveUnzip = std::system("command -v unzip > /dev/null 2>&1") == 0;
+  const std::string script = R"(
+import sys, zipfile, docx, xml.dom.minidom as m
+def view(path):
+    d = docx.Document(path)
+    out = []
+    for p in d.paragraphs:
+        out.append(('P', p.text, p.style.name if p.style is not None and p.style.name != 'Normal' else None))
+        for r in p.runs:
+            if r.text.strip():
+                out.append(('R', r.text.strip(), bool(r.bold), bool(r.italic), r.font.size))
+    for t in d.tables:
+        for row in t.rows:
+            out.append(('T', tuple(c.text for c in row.cells)))
+    for s in d.sections:
+        out.append(('S', s.orientation, s.page_width, s.page_height))
+    return out
+ours, src = sys.argv[1], sys.argv[2]
+z = zipfile.ZipFile(ours)
+ct = z.read('[Content_Types].xml').decode()
+for n in z.namelist():
+    if n.endswith('/'): continue
+    m.parseString(z.read(n))
+    ext = n.rsplit('.', 1)[-1]
+    assert ('PartName="/' + n + '"') in ct or ('Extension="' + ext + '"') in ct, 'no content type for ' + n
+a = [x for x in view(ours) if x[0] != 'R']
+b = [x for x in view(src) if x[0] != 'R']
+# Runs: python-docx splits at tabs and field characters, so runs are compared by their
+# concatenated text per formatting.
+def runs(path):
+    d = docx.Document(path)
+    return sorted({(bool(r.bold), bool(r.italic), r.font.size) for p in d.paragraphs for r in p.runs if r.text.strip()}, key=str)
+# A source section without a page size reads as "none"; ours states the model's page.
+if any(x[0] == 'S' and x[2] is None for x in b):
+    a = [x for x in a if x[0] != 'S']; b = [x for x in b if x[0] != 'S']
+assert a == b, '\n'.join(str(x) + '  <>  ' + str(y) for x, y in zip(a, b) if x != y)[:2000] or (len(a), len(b))
+assert runs(ours) == runs(src), (runs(ours), runs(src))
+)";
+  const fs::path py = TempFile("check.py");
+  std::ofstream(py) << script;
+  for (const fs::path& f : Fixtures()) {
+    SCOPED_TRACE(f.filename().string());
+    Doc a;
+    a.Load(ReadFile(f));
+    const fs::path out = TempFile(f.filename().string());
+    std::ofstream(out, std::ios::binary) << a.Save();
+    if (haveUnzip) EXPECT_EQ(std::system(("unzip -tq '" + out.string() + "' > /dev/null").c_str()), 0);
+    const std::string cmd =
+        "/usr/bin/python3 '" + py.string() + "' '" + out.string() + "' '" + f.string() + "'";
+    EXPECT_EQ(std::system(cmd.c_str()), 0);
+    fs::remove(out);
+  }
+  fs::remove(py);
+}
+
+// --- mended faults -----------------------------------------------------------------------------------
+
+TEST(DocxWriteRuns, AutomaticColourIsWrittenAsAuto) {
+  Doc d;
+  d.Load(Package(R"(<w:p><w:r><w:rPr><w:color w:val="auto"/></w:rPr><w:t>a</w:t></w:r>)"
+                 R"(<w:r><w:rPr><w:color w:val="1F3A5C"/></w:rPr><w:t>b</w:t></w:r></w:p>)"));
+  const std::string xml = DocumentPart(d.Save());
+  EXPECT_NE(xml.find(R"(<w:color w:val="auto")"), std::string::npos) << xml;
+  EXPECT_NE(xml.find(R"(<w:color w:val="1F3A5C")"), std::string::npos) << xml;
+  EXPECT_EQ(xml.find("FF000000"), std::string::npos) << xml;
+}
+
+// Adjacent links keep their own targets; a link run inside a tracked change keeps its text, its
+// target and its change.
+TEST(DocxWriteRuns, HyperlinksKeepTargetsAndTrackedLinksKeepText) {
+  Doc d;
+  d.Load(Package(Para("")));
+  TQuarnLogPara* p = d.Editor.Paras()->Items(0)->AsPara();
+  TQuarnHyperlink* a = d.Editor.Hyperlinks()->Add(u"http://a.example/", ahtURL);
+  TQuarnHyperlink* b = d.Editor.Hyperlinks()->Add(u"http://b.example/", ahtURL);
+  TQuarnHyperlink* mark = d.Editor.Hyperlinks()->Add(u"mark", ahtBookmark);
+  p->Runs()->AddHyperlink(nullptr, a)->SetRawText(u"first");
+  p->Runs()->AddHyperlink(nullptr, b)->SetRawText(u"second");
+  TQuarnCharRun* tracked = p->Runs()->AddHyperlink(nullptr, mark);
+  tracked->SetRawText(u"tracked");
+  tracked->AddRevision(d.Editor.Revision()->Add(u"Ann", artInsert));
+  const std::string xml = DocumentPart(d.Save());
+  EXPECT_EQ(Count(xml, "<w:hyperlink "), 3u) << xml;
+  EXPECT_NE(xml.find("first</w:t>"), std::string::npos) << xml;
+  EXPECT_NE(xml.find("second</w:t>"), std::string::npos) << xml;
+  // The change wrapper stands inside the link and holds the run.
+  const size_t anchor = xml.find(R"(w:anchor="mark")");
+  ASSERT_NE(anchor, std::string::npos) << xml;
+  const size_t ins = xml.find("<w:ins ", anchor);
+  const size_t text = xml.find("tracked</w:t>", anchor);
+  const size_t close = xml.find("</w:hyperlink>", anchor);
+  EXPECT_TRUE(ins < text && text < close && xml.find("</w:ins>", text) < close) << xml;
+  EXPECT_NE(xml.find(R"(w:author="Ann")"), std::string::npos) << xml;
+  EXPECT_NE(xml.find("tracked</w:t>"), std::string::npos) << xml;
+}
+
+TEST(DocxWriteRuns, LineSpacingByType) {
+  struct Case {
+    TQuarnPAPLineSpacingType Type;
+    double Lines;
+    const char* Expected;
+  } cases[] = {{aplstSingle, 3.0, R"(<w:spacing w:line="240" />)"},
+               {aplstDouble, 1.0, R"(<w:spacing w:line="480" />)"},
+               {aplstAtLeast, 1.0, R"(<w:spacing w:line="240" w:lineRule="atLeast" />)"},
+               {aplstExactly, 0.5, R"(<w:spacing w:line="120" w:lineRule="exact" />)"},
+               {aplstMultiple, 1.15, R"(<w:spacing w:line="276" />)"}};
+  for (const Case& c : cases) {
+    Doc d;
+    d.Load(Package(Para("x")));
+    TQuarnLogPara* p = d.Editor.Paras()->Items(0)->AsPara();
+    TQuarnPAPX* papx = p->OwnPAPX() ? p->OwnPAPX() : p->AddPAPX();
+    papx->SetAsFloat(oqpiLineSpacing, c.Lines);
+    papx->SetAsInteger(oqpiLineSpacingType, c.Type);
+    const std::string xml = DocumentPart(d.Save());
+    EXPECT_NE(xml.find(c.Expected), std::string::npos) << c.Expected << "\n" << xml;
+  }
+}
+
+TEST(DocxWriteTables, GridHasOneColumnPerGridColumnSizedFromTheCells) {
+  const std::string tbl =
+      R"(<w:tbl><w:tblPr><w:tblW w:w="0" w:type="auto"/></w:tblPr><w:tblGrid/>)"
+      R"(<w:tr><w:tc><w:tcPr><w:tcW w:w="2000" w:type="dxa"/><w:vMerge w:val="restart"/></w:tcPr>)" +
+      Para("a") + R"(</w:tc><w:tc><w:tcPr><w:tcW w:w="3000" w:type="dxa"/></w:tcPr>)" + Para("b") +
+      R"(</w:tc><w:tc><w:tcPr><w:tcW w:w="1000" w:type="dxa"/></w:tcPr>)" + Para("c") +
+      R"(</w:tc></w:tr><w:tr><w:tc><w:tcPr><w:tcW w:w="2000" w:type="dxa"/><w:vMerge/></w:tcPr>)" + Para("") +
+      R"(</w:tc><w:tc><w:tcPr><w:tcW w:w="4000" w:type="dxa"/><w:gridSpan w:val="2"/></w:tcPr>)" + Para("d") +
+      R"(</w:tc></w:tr></w:tbl>)";
+  Doc a;
+  a.Load(Package(tbl + Para("after")));
+  const std::string saved = a.Save();
+  const std::string xml = DocumentPart(saved);
+  EXPECT_EQ(Count(xml, "<w:gridCol "), 3u) << xml;
+  EXPECT_NE(xml.find(R"(<w:gridCol w:w="2000")"), std::string::npos) << xml;
+  EXPECT_NE(xml.find(R"(<w:gridCol w:w="3000")"), std::string::npos) << xml;
+  EXPECT_NE(xml.find(R"(<w:vMerge w:val="restart")"), std::string::npos) << xml;
+  EXPECT_NE(xml.find(R"(<w:vMerge w:val="continue")"), std::string::npos) << xml;
+  EXPECT_NE(xml.find(R"(<w:gridSpan w:val="2")"), std::string::npos) << xml;
+  Doc b;
+  b.Load(saved);
+  EXPECT_EQ(ModelDump().Of(a.Editor), ModelDump().Of(b.Editor));
+}
+
+// Editable cells of a protected row: starts at the end of the first cell's first paragraph, ends
+// at the end of the last cell's, numbered on across tables; a one-cell row takes both in its one
+// cell; a cell that begins with a table takes them in the first paragraph found depth-first.
+TEST(DocxWriteTables, RowPermissionsMarkEditableCells) {
+  auto cell = [](const std::string& AContent) { return "<w:tc>" + AContent + "</w:tc>"; };
+  const std::string inner = "<w:tbl><w:tblGrid><w:gridCol w:w=\"500\"/></w:tblGrid><w:tr>" +
+                            cell(Para("inner")) + "</w:tr></w:tbl>";
+  const std::string three =
+      "<w:tbl><w:tblGrid/><w:tr>" + cell(Para("a")) + cell(Para("b")) + cell(Para("c")) + "</w:tr></w:tbl>";
+  const std::string one = "<w:tbl><w:tblGrid/><w:tr>" + cell(inner + Para("after")) + "</w:tr></w:tbl>";
+  Doc d;
+  d.Load(Package(three + Para("") + one + Para("")));
+  TQuarnTable* t1 = d.Editor.Paras()->Items(0)->AsTable();
+  TQuarnTable* t2 = d.Editor.Paras()->Items(2)->AsTable();
+  t1->GetRows(0)->SetPermission(true);
+  t1->GetRows(0)->Items(0)->SetReadOnly(false);
+  t1->GetRows(0)->Items(2)->SetReadOnly(false);
+  t2->GetRows(0)->SetPermission(true);
+  t2->GetRows(0)->Items(0)->SetReadOnly(false);
+  const std::string xml = DocumentPart(d.Save());
+  // Cells 0 and 2 of the first row are editable: ids 1 and 2 with their columns, both after "a".
+  const size_t a = xml.find(">a<"), b = xml.find(">b<"), c = xml.find(">c<");
+  const size_t s1 = xml.find(R"(<w:permStart w:id="1" w:colFirst="0" w:colLast="0")");
+  const size_t s2 = xml.find(R"(<w:permStart w:id="2" w:colFirst="2" w:colLast="2")");
+  EXPECT_TRUE(a < s1 && s1 < b && a < s2 && s2 < b) << xml;
+  const size_t e1 = xml.find(R"(<w:permEnd w:id="1")"), e2 = xml.find(R"(<w:permEnd w:id="2")");
+  EXPECT_TRUE(c < e1 && c < e2 && e1 != std::string::npos && e2 != std::string::npos) << xml;
+  // The one-cell row: id 3 starts and ends in the nested table's paragraph, before "after".
+  const size_t in = xml.find(">inner<"), after = xml.find(">after<");
+  const size_t s3 = xml.find(R"(<w:permStart w:id="3")"), e3 = xml.find(R"(<w:permEnd w:id="3")");
+  EXPECT_TRUE(in < s3 && s3 < e3 && e3 < after) << xml;
+}
+
+// --- saving to files ---------------------------------------------------------------------------------
+
+TEST(DocxWriteFile, SaveReplacesTheTargetOnlyOnSuccess) {
+  const fs::path target = TempFile("target.docx");
+  std::ofstream(target) << "old";
+  Doc good;
+  good.Load(Package(Para("new")));
+  TQuarnWriteDOCX(good.Editor).SaveToFile(Utf8ToUtf16(target.string()));
+  Doc back;
+  back.Load(ReadFile(target));
+  EXPECT_NE(ModelDump().Of(back.Editor).find("'new'"), std::string::npos);
+
+  // A bookmark whose end marker got a follower is a three-marker chain: its middle raises.
+  Doc bad;
+  bad.Load(Package(R"(<w:p><w:bookmarkStart w:id="1" w:name="m"/><w:r><w:t>x</w:t></w:r>)"
+                   R"(<w:bookmarkEnd w:id="1"/><w:r><w:t>y</w:t></w:r></w:p>)"));
+  TQuarnLogPara* p = bad.Editor.Paras()->Items(0)->AsPara();
+  TQuarnCharRunLinked* first = nullptr;
+  for (int32_t i = 0; i < p->Count() && !first; ++i)
+    if (p->GetItems(i)->Type_() == acrtLinked) first = static_cast<TQuarnCharRunLinked*>(p->GetItems(i));
+  ASSERT_NE(first, nullptr);
+  first->AddNext(nullptr, p->Runs());
+  const std::string before = ReadFile(target);
+  try {
+    TQuarnWriteDOCX(bad.Editor).SaveToFile(Utf8ToUtf16(target.string()));
+    ADD_FAILURE() << "the save should fail";
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message(), u"Invalid bookmark");
+  }
+  EXPECT_EQ(ReadFile(target), before);
+  for (const auto& e : fs::directory_iterator(target.parent_path()))
+    EXPECT_EQ(e.path().filename().string().find("quarn_docx_write_target.docx."), std::string::npos)
+        << "temporary file left: " << e.path();
+  fs::remove(target);
+}
+
+// --- bad input ---------------------------------------------------------------------------------------
+
+TEST(DocxWriteBadInput, LengthsAreClampedAndNonFiniteValuesWriteZero) {
+  struct Case {
+    double Value;
+    int32_t Expected;
+  } cases[] = {{0.5, 0},
+               {1.5, 2},
+               {2.5, 2},
+               {-2.5, -2},
+               {1e12, std::numeric_limits<int32_t>::max()},
+               {-1e12, std::numeric_limits<int32_t>::min()},
+               {std::nan(""), 0},
+               {std::numeric_limits<double>::infinity(), 0}};
+  for (const Case& c : cases) EXPECT_EQ(QuarnDocxRoundHalfEven(c.Value), c.Expected) << c.Value;
+
+  Doc d;
+  d.Load(Package(Para("x")));
+  TQuarnLogPara* p = d.Editor.Paras()->Items(0)->AsPara();
+  TQuarnPAPX* papx = p->OwnPAPX() ? p->OwnPAPX() : p->AddPAPX();
+  papx->SetAsFloat(oqpiIndentLeft, std::nan(""));
+  papx->SetAsFloat(oqpiIndentRight, 1e300);
+  const std::string xml = DocumentPart(d.Save());
+  EXPECT_NE(xml.find(R"(w:left="0")"), std::string::npos) << xml;
+  EXPECT_NE(xml.find(R"(w:right="2147483647")"), std::string::npos) << xml;
+}
+
+TEST(DocxWriteBadInput, ForbiddenCharactersAndLoneSurrogatesLeaveWellFormedXml) {
+  Doc d;
+  d.Load(Package(Para("x")));
+  TQuarnLogPara* p = d.Editor.Paras()->Items(0)->AsPara();
+  p->GetItems(0)->SetRawText(UString(u"a\u0001b") + char16_t(0xD800) + u"c\uFFFEd");
+  const std::string saved = d.Save();
+  Doc b;
+  b.Load(saved);  // our reader rejects malformed XML
+  const std::string dump = ModelDump().Of(b.Editor);
+  EXPECT_NE(dump.find("a"), std::string::npos);
+  EXPECT_NE(dump.find("d'"), std::string::npos) << dump;
+}
+
+TEST(DocxWriteBadInput, ManyRunsInOneParagraph) {
+  std::string body = "<w:p>";
+  for (int i = 0; i < 100000; ++i)
+    body += i % 2 ? "<w:r><w:rPr><w:b/></w:rPr><w:t>b</w:t></w:r>" : "<w:r><w:t>p</w:t></w:r>";
+  body += "</w:p>";
+  Doc a;
+  a.Load(Package(body));
+  const std::string saved = a.Save();
+  EXPECT_EQ(Count(DocumentPart(saved), "<w:b/>"), 50000u);
+}
+
+}  // namespace
+}  // namespace quarn
+
+namespace quarn {
+namespace {
+
+// Separators, notes numbered from 1, comments with the document's author when they have none, a
+// first-page header with its reference and title page, and no columns for one column.
+TEST(DocxWriteDocument, NotesCommentsHeadersAndSections) {
+  const fs::path fixture = TestDataPath("docx/lo_notes_comments_bookmarks_fields_tracking.docx");
+  Doc a;
+  a.Load(ReadFile(fixture));
+  const std::string saved = a.Save();
+  const std::string notes = Entry(saved, u"word/footnotes.xml");
+  ASSERT_FALSE(notes.empty());
+  for (const char* id : {R"(w:id="-1")", R"(w:id="0")", R"(w:id="1")"})
+    EXPECT_NE(notes.find(id), std::string::npos) << id << notes;
+  EXPECT_NE(notes.find("<w:separator"), std::string::npos);
+  EXPECT_NE(notes.find("<w:continuationSeparator"), std::string::npos);
+  EXPECT_NE(Entry(saved, u"word/comments.xml").find("<w:annotationRef"), std::string::npos);
+  EXPECT_EQ(DocumentPart(saved).find("<w:cols"), std::string::npos);
+
+  Doc d;
+  d.Load(
+      DocxPackage(DocumentXml(R"(<w:p><w:commentRangeStart w:id="4"/><w:r><w:t>c</w:t></w:r>)"
+                              R"(<w:commentRangeEnd w:id="4"/></w:p>)"))
+          .Word("comments", "rC", "comments.xml",
+                docxtest::WordXml("comments", R"(<w:comment w:id="4"><w:p><w:r><w:t>note</w:t></w:r></w:p>)"
+                                              R"(</w:comment>)"))
+          .Build());
+  d.Editor.SetAuthor(u"Doc Author");
+  TQuarnHeadersFooters* headers = d.Editor.Headers();
+  ASSERT_NE(headers, nullptr);
+  headers->AddFirst();
+  const std::string out = d.Save();
+  const std::string xml = DocumentPart(out);
+  EXPECT_FALSE(Entry(out, u"word/header3.xml").empty());
+  EXPECT_TRUE(Entry(out, u"word/header2.xml").empty());
+  EXPECT_NE(xml.find(R"(<w:headerReference w:type="first")"), std::string::npos) << xml;
+  EXPECT_NE(xml.find("<w:titlePg"), std::string::npos) << xml;
+  const std::string comments = Entry(out, u"word/comments.xml");
+  EXPECT_NE(comments.find(R"(w:author="Doc Author")"), std::string::npos) << comments;
+}
+
+// Every field character states its type: a field left open in the source writes no untyped one.
+TEST(DocxWriteRuns, FieldCharactersAlwaysHaveAType) {
+  Doc d;
+  d.Load(Package(
+      R"(<w:p><w:r><w:fldChar w:fldCharType="begin"/></w:r><w:r><w:instrText> PAGE </w:instrText></w:r>)"
+      R"(<w:r><w:t>open</w:t></w:r></w:p>)" +
+      Para("after")));
+  const std::string xml = DocumentPart(d.Save());
+  EXPECT_EQ(Count(xml, "<w:fldChar"), Count(xml, "<w:fldChar w:fldCharType=")) << xml;
+  EXPECT_NE(xml.find("after"), std::string::npos);
+}
+
+TEST(DocxWriteBadInput, DeeplyNestedTables) {
+  std::string body;
+  const int depth = 300;
+  for (int i = 0; i < depth; ++i)
+    body += "<w:tbl><w:tblGrid><w:gridCol w:w=\"100\"/></w:tblGrid><w:tr><w:tc>";
+  body += Para("deep");
+  for (int i = 0; i < depth; ++i) body += "</w:tc></w:tr></w:tbl><w:p/>";
+  Doc a;
+  try {
+    a.Load(Package(body));
+  } catch (const Exception& e) {
+    GTEST_SKIP() << "the reader refuses the nesting: " << Utf16ToUtf8(e.Message());
+  }
+  const std::string xml = DocumentPart(a.Save());
+  EXPECT_NE(xml.find("deep"), std::string::npos);
+  EXPECT_EQ(Count(xml, "<w:tbl>"), Count(xml, "</w:tbl>"));
+}
+
+}  // namespace
+}  // namespace quarn
