@@ -253,9 +253,11 @@ void TQuarnDropDownWin::Notification(TComponent* AComponent, TOperation AOperati
 void TQuarnDropDownWin::ReturnFocus() {
   TQuarnWindowComboBox* combo = FCombo;
   if (!combo) return;
+  // Taking the focus closes the drop-down and may run the combo's OnSelect, which may free it.
+  const std::weak_ptr<void> alive = combo->AliveToken();
   combo->SetFocus();
   // A combo that cannot take the focus (disabled, hidden) still closes its drop-down.
-  if (combo->FDropDown == this) combo->DropDownDone();
+  if (!alive.expired() && combo->FDropDown == this) combo->DropDownDone();
 }
 
 bool TQuarnDropDownWin::WantsKey(int32_t AKey) const { return AKey == vkEscape || TControl::WantsKey(AKey); }
