@@ -6,7 +6,8 @@ using namespace os::toolkit;
 
 namespace {
 TPen Geometric(uint32_t ARgb, int32_t AWidth, std::vector<int32_t> ADashes = {}) {
-  return TPen(ARgb, AWidth, ADashes.empty() ? psSolid : psUserStyle, pcFlat, std::move(ADashes));
+  const TPenStyle style = ADashes.empty() ? psSolid : psUserStyle;  // decided before the dashes move
+  return TPen(ARgb, AWidth, style, pcFlat, std::move(ADashes));
 }
 }  // namespace
 
