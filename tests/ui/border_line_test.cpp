@@ -18,7 +18,7 @@ TEST(BorderLine, EachStyleDrawsWithItsPens) {
   using D = std::vector<int32_t>;
   const struct {
     uint8_t Style;
-    std::vector<TPen> Pens;  // what the recording shows, in order
+    std::vector<TPen> Pens;        // what the recording shows, in order
     std::vector<int32_t> Offsets;  // the y shift of each line of a horizontal line at y = 10
   } cases[] = {
       {cbsThin, {TPen(0x123456, 1)}, {0}},
@@ -34,7 +34,8 @@ TEST(BorderLine, EachStyleDrawsWithItsPens) {
       {cbsDashDotDot, {TPen(0x123456, 1, psUserStyle, pcFlat, D{9, 3, 3, 3, 3, 3})}, {0}},
       {cbsMediumDashDotDot, {TPen(0x123456, 2, psUserStyle, pcFlat, D{9, 3, 3, 3, 3, 3})}, {0}},
       {cbsSlantedDashDot,
-       {TPen(0x123456, 1, psUserStyle, pcFlat, D{11, 1, 5, 1}), TPen(0x123456, 1, psUserStyle, pcFlat, D{10, 2, 4, 2})},
+       {TPen(0x123456, 1, psUserStyle, pcFlat, D{11, 1, 5, 1}),
+        TPen(0x123456, 1, psUserStyle, pcFlat, D{10, 2, 4, 2})},
        {0, 1}},
       {cbsNone, {}, {}},
       {14, {}, {}},
@@ -103,7 +104,8 @@ TEST(BorderLine, ProbeRowsOnTheRasterCanvas) {
 TEST(BorderLine, DegenerateLinesDrawNothingAndHugeOnesStayInTheImage) {
   os::Image32 image(20, 20, 0xFFFFFF);
   RasterCanvas canvas(image);
-  for (uint8_t style = cbsThin; style <= cbsSlantedDashDot; ++style) DrawCellBorderLine(canvas, style, 0, 7, 7, 7, 7);
+  for (uint8_t style = cbsThin; style <= cbsSlantedDashDot; ++style)
+    DrawCellBorderLine(canvas, style, 0, 7, 7, 7, 7);
   int32_t set = 0;
   for (int32_t y = 0; y < 20; ++y)
     for (int32_t x = 0; x < 20; ++x) set += image.Rgb(x, y) == 0;
