@@ -309,5 +309,11 @@ TEST_F(ComboTest, FreedWhileOpenOrFromItsOwnHandler) {
   EXPECT_EQ(host.TopLevelCount(), 1u);
 }
 
+TEST_F(ComboTest, LeftOpenWhenTheWindowCloses) {
+  // The form, the combo and the open drop-down go with the test: nothing may leak or dangle.
+  ASSERT_NE(Open(), nullptr);
+  host.MouseMove(0, 0);
+}
+
 }  // namespace
 }  // namespace quarn::ui

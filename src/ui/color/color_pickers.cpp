@@ -326,7 +326,14 @@ TQuarnWindowComboBox::TQuarnWindowComboBox(TComponent* AOwner) : TControl(AOwner
 
 TQuarnWindowComboBox::~TQuarnWindowComboBox() {
   MarkDestroying();
-  FreeDropDown();
+  // Still open: the combo goes from outside the drop-down's handlers (a choice closes it before
+  // OnSelect runs), so it goes at once; a deferred release would outlive a window closing now.
+  if (TQuarnDropDownWin* dd = FDropDown) {
+    FDropDown = nullptr;
+    dd->RemoveFreeNotification(this);
+    dd->FCombo = nullptr;
+    delete dd;
+  }
 }
 
 void TQuarnWindowComboBox::SetState(TQuarnComboState AValue) {
