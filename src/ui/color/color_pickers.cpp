@@ -314,10 +314,6 @@ TQuarnColorPickerDropDown::TQuarnColorPickerDropDown(TComponent* AOwner, TQuarnW
   SetBounds(0, 0, FPanel->Width(), FPanel->Height());
 }
 
-void TQuarnColorPickerDropDown::MouseDown(TMouseButton AButton, TShiftState AShift, int32_t AX, int32_t AY) {
-  TQuarnDropDownWin::MouseDown(AButton, AShift, AX, AY);
-}
-
 // --- combo box ---------------------------------------------------------------------------------------
 
 TQuarnWindowComboBox::TQuarnWindowComboBox(TComponent* AOwner) : TControl(AOwner) {

@@ -153,7 +153,6 @@ class TQuarnColorPickerDropDown : public TQuarnDropDownWin {
   void SetCompact(bool AValue) { FPanel->SetCompact(AValue); }
   void SetColor(const TXc12Color& AValue) { FPanel->SetColor(AValue); }
   TQuarnColorPanelBase& Panel() { return *FPanel; }
-  void MouseDown(TMouseButton AButton, TShiftState AShift, int32_t AX, int32_t AY) override;
 
  private:
   TQuarnColorPanelBase* FPanel;
