@@ -93,7 +93,7 @@ execute_process(COMMAND "${CMAKE_COMMAND}" -E env "FONTCONFIG_FILE=${prefix}/sha
                         "${example}/convert" "${docx}" "${WORK_DIR}/docx.pdf"
                 RESULT_VARIABLE rc ERROR_VARIABLE err)
 if(rc EQUAL 0)
-  check_pdf("${WORK_DIR}/docx.pdf" "Heading")
+  check_pdf("${WORK_DIR}/docx.pdf" "First heading")
 elseif(NOT err MATCHES "Do not know how to read this file type")
   message(FATAL_ERROR "converting ${docx} failed (${rc}): ${err}")
 endif()
