@@ -185,7 +185,6 @@ void TCustomRuler::PaintHorizontal(Canvas& ACanvas) {
 
 void TCustomRuler::PaintScale(Canvas& ACanvas, bool AVertical, const TRect& ABand) {
   ACanvas.Font() = Font();
-  if (!AVertical && ACanvas.Font().Orientation != 0) ACanvas.Font().Orientation = Font().Orientation;
   const int32_t h = ACanvas.TextHeight(u"0123456789");
   const int32_t b = AVertical ? ABand.Right : ABand.Bottom;
   const TScaleStep& step = kScale[FUnitsDisplay];
