@@ -161,6 +161,29 @@ TEST_F(RulerMouseTest, RightClickOffersAlignmentsOnlyWithAdvancedTabs) {
   EXPECT_EQ(ruler.Tabs().Items(0)->Align(), taRightAlign);
 }
 
+TEST_F(RulerMouseTest, HoverNamesTheItemAndRestoresTheHint) {
+  ruler.SetHint(u"own");
+  ruler.SetTabOptions({toAdvancedTabs});
+  ruler.AddRichEdit98Tab(72, taDecimalAlign);
+  ruler.SetFirstIndent(1);  // markers at 144, clear of the margin grip at 106
+  ruler.UpdatePlacements();
+  const TTab* tab = ruler.Tabs().Items(0);
+  struct Case {
+    int32_t X, Y;
+    std::u16string Hint;
+  };
+  const Case cases[] = {{tab->FLeft + 1, tab->FTop + 1, u"Decimal aligned tab"},
+                        {144, 2, u"First Indent"},
+                        {144, 14, u"Hanging Indent"},
+                        {106, 8, u"Left margin"},
+                        {500, 8, u"own"}};
+  for (const Case& c : cases) {
+    ruler.MouseMove(0, c.X, c.Y);
+    EXPECT_EQ(ruler.Hint(), c.Hint) << c.X << "," << c.Y;
+  }
+  EXPECT_FALSE(ruler.HintOverridden());
+}
+
 TEST_F(RulerMouseTest, HugeCoordinatesAndManyTabsStayBounded) {
   ruler.SetMaxTabs(20000);
   ruler.Tabs().BeginUpdate();

@@ -605,7 +605,13 @@ TRect TCustomRuler::GetTabRect(int32_t AIndex) const {
   return {tab->FLeft, tab->FTop, tab->FLeft + w, tab->FTop + 6};
 }
 
+void TCustomRuler::SetBounds(int32_t ALeft, int32_t ATop, int32_t AWidth, int32_t AHeight) {
+  TControl::SetBounds(ALeft, ATop, AWidth, AHeight);
+  FPlacementsDirty = true;
+}
+
 void TCustomRuler::UpdatePlacements() {
+  FPlacementsDirty = false;
   if (FRulerType == rtVertical) {
     if (!(FDragInfo.Item == diMarginGrip)) {
       FMargins[mtTop].Grip = GetMarginRect(mtTop).Bottom;

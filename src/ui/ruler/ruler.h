@@ -569,6 +569,7 @@ class TCustomRuler : public TControl {
   void MouseUp(TMouseButton AButton, TShiftState AShift, int32_t AX, int32_t AY) override;
   void Timer(int32_t AId) override;
   void Loaded() override;
+  void SetBounds(int32_t ALeft, int32_t ATop, int32_t AWidth, int32_t AHeight) override;
 
   // --- painting ---------------------------------------------------------------------------------
   void PaintCanvas(Canvas& ACanvas) override;
@@ -624,7 +625,13 @@ class TCustomRuler : public TControl {
   void PaintHTabs(Canvas& ACanvas);
   void PaintHIndents(Canvas& ACanvas);
   void PaintTableGraphics(Canvas& ACanvas, bool AVertical);
-  void Repaint() { Invalidate(); }
+  void Repaint() {
+    FPlacementsDirty = true;
+    Invalidate();
+  }
+  // The hit test on the placements as they stand (hover uses the last ones unless a value changed).
+  THitInfo HitTest(int32_t AX, int32_t AY);
+  bool FPlacementsDirty = true;
 
   TBiDiModeRuler FBiDiModeRuler = bmUseBiDiMode;
   bool FControlRightToLeft = false;

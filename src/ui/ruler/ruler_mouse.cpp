@@ -41,6 +41,10 @@ int32_t TCustomRuler::GetTabIndexAt(int32_t AX, int32_t AY) const {
 
 THitInfo TCustomRuler::GetHitTestInfoAt(int32_t AX, int32_t AY) {
   UpdatePlacements();
+  return HitTest(AX, AY);
+}
+
+THitInfo TCustomRuler::HitTest(int32_t AX, int32_t AY) {
   THitInfo info;
   THitItems& hits = info.HitItems;
   if (FRulerType == rtVertical) {
@@ -382,7 +386,10 @@ void TCustomRuler::DragMarginGrip(int32_t AX, int32_t AY) {
 
 void TCustomRuler::MouseMove(TShiftState AShift, int32_t AX, int32_t AY) {
   if (FDragInfo.Item == diNone) {
-    const THitInfo hit = GetHitTestInfoAt(AX, AY);
+    // Hovering reuses the placements until a value changes: a mouse move over a ruler with
+    // thousands of tabs then costs one walk over their rectangles.
+    if (FPlacementsDirty) UpdatePlacements();
+    const THitInfo hit = HitTest(AX, AY);
     const bool sizing = (hit.HitItems & (kGripHits | HitBit(hiOnColumn) | HitBit(hiOnRow) |
                                          HitBit(hiOnBottomBorder) | HitBit(hiOnRightBorder))) != 0;
     SetCursor(sizing ? FMarginSettings.DragCursor : crDefault);
