@@ -296,6 +296,8 @@ bool TQuarnSpellCheckerHunSpell::Initiate(const UString& ADictionary) {
 }
 
 bool TQuarnSpellCheckerHunSpell::Encode(const UString& AWord, std::string& AOut) const {
+  // The library takes C strings: a NUL would cut the word and let its first part answer for it.
+  if (AWord.find(u'\0') != UString::npos) return false;
   std::string utf8 = S(AWord);
   std::string target = IconvName(FEncoding);
   if (IsUtf8Name(target)) {

@@ -273,6 +273,24 @@ TEST_F(SpellCheck, WordsTravelInTheDictionaryEncoding) {
   EXPECT_FALSE(checker->Check(UString(u"日本")));
 }
 
+TEST_F(SpellCheck, HostileWordsAreAnsweredQuickly) {
+  auto checker = Ready();
+  const UString cases[] = {
+      UString(100000, u'q'),      // one word the size of a paragraph
+      UString(u"hello\0zzz", 9),  // a NUL must not cut the word down to "hello"
+      UString(u"wr\xD800ld"),     // a lone surrogate
+      UString(300, u'\u00E9'),    // long beyond ASCII
+  };
+  for (const UString& w : cases) {
+    EXPECT_FALSE(checker->Check(w));
+    TQuarnLogDocEditor d{aldtMain, &errors, nullptr};
+    TQuarnLogPara* p = d.AppendPara(w);
+    EXPECT_TRUE(checker->Check(d.Paras(), p));
+    EXPECT_EQ(checker->ErrorCount(), 1);
+    checker->BeginCheck(u"en_GB");
+  }
+}
+
 // Independent check: the hunspell tool with the same dictionary lists the same misspelled words
 // as the engine marks.
 TEST_F(SpellCheck, MarksAgreeWithTheHunspellTool) {
