@@ -273,6 +273,17 @@ TEST_F(SpellCheck, WordsTravelInTheDictionaryEncoding) {
   EXPECT_FALSE(checker->Check(UString(u"日本")));
 }
 
+TEST_F(SpellCheck, UnloadingKeepsHeldLibrariesAndReloadsOnDemand) {
+  auto held = Ready();
+  QuarnSpellCheckUnload();  // a checker still holds a handle: nothing is closed under it
+  EXPECT_FALSE(held->Check(UString(u"wrold")));
+  EXPECT_TRUE(held->Check(UString(u"world")));
+  held.reset();
+  QuarnSpellCheckUnload();
+  auto again = Ready();
+  EXPECT_TRUE(again->Check(UString(u"world")));
+}
+
 TEST_F(SpellCheck, HostileWordsAreAnsweredQuickly) {
   auto checker = Ready();
   const UString cases[] = {
