@@ -10,6 +10,7 @@
 #include <mutex>
 
 #include "model/props/chp.h"
+#include "model/text/char_runs.h"
 #include "model/text/log_para.h"
 #include "model/text/log_paras.h"
 #include "model/text/log_pos.h"
@@ -371,9 +372,29 @@ bool TQuarnSpellChecker::Check(TQuarnLogParas* AParas) {
 
 bool TQuarnSpellChecker::IsDelimiter(UChar AChar) const { return FDelimiters.find(AChar) != UString::npos; }
 
+// The paragraph's text with one code unit per character position: runs that are not text of
+// their own length (tabs, breaks, pictures, field marks) stand as spaces. The plain text leaves
+// tabs out and writes a line break as two units, so its indexes drift from the positions after
+// the first such run and words run together across a tab.
+static UString PositionText(const TQuarnLogPara* APara) {
+  UString text;
+  for (const TQuarnCharRun* r : *APara->Runs()) {
+    const int32_t start = r->StartPos();
+    if (start >= 1 && static_cast<int32_t>(text.size()) < start - 1)
+      text.resize(static_cast<size_t>(start - 1), u' ');
+    const int32_t len = std::max(r->Len(), 0);
+    UString t = r->GetPlainText();
+    if (static_cast<int32_t>(t.size()) == len)
+      text += t;
+    else
+      text.append(static_cast<size_t>(len), u' ');
+  }
+  return text;
+}
+
 bool TQuarnSpellChecker::Check(TQuarnLogParas* AParas, TQuarnLogPara* APara) {
   if (!FReady || !AParas || !APara) return FReady;
-  const UString text = APara->GetPlainText();
+  const UString text = PositionText(APara);
   const int32_t len = static_cast<int32_t>(text.size());
   TQuarnRootData* root = AParas->RootManager();
   TQuarnCHPX chpx(root ? root->MasterCHP() : nullptr);

@@ -159,6 +159,23 @@ TEST_F(SpellCheck, MarkStartsAtTheWordAndStopsBeforeTheNextDelimiter) {
   EXPECT_EQ(spans, (std::vector<std::pair<int32_t, int32_t>>{{8, 13}}));
 }
 
+// Tabs and breaks are characters of the paragraph: they part words, and marks after them still
+// land on the misspelled characters.
+TEST_F(SpellCheck, WordsAfterTabsAndBreaksAreMarkedInPlace) {
+  TQuarnLogPara* p = doc.AppendPara(u"hello");
+  p->AppendTab();
+  p->AppendPlainText(u"wrold");
+  p->AppendBreak(acrbtLineBreak);
+  p->AppendPlainText(u"catt mat");
+  auto checker = Ready();
+  ASSERT_TRUE(checker->Check(doc.Paras(), p));
+  EXPECT_EQ(MarkedWords(p), (std::vector<std::string>{"wrold", "catt"}));
+  std::vector<std::pair<int32_t, int32_t>> spans;
+  for (TQuarnCharRun* r : *p->Runs())
+    if (r->CHPX() && r->CHPX()->GetMisspelled()) spans.emplace_back(r->StartPos(), r->EndPos());
+  EXPECT_EQ(spans, (std::vector<std::pair<int32_t, int32_t>>{{7, 12}, {13, 17}}));
+}
+
 TEST_F(SpellCheck, WholeListIsCheckedInReadingOrderThroughTables) {
   doc.AppendPara(u"the catt");
   TQuarnTable* t = doc.AppendTableUI(1, 2);
