@@ -243,28 +243,27 @@ void TOPCItem::CheckoutAll() {
 // --- TOPC_ContentTypes -------------------------------------------------------------------------
 
 void TOPC_ContentTypes::AddDefault(UStringView extension, UStringView contentType) {
-  if (FindDefault(extension) < 0)
-    FItems.Add(new TOPC_ContentTypeDefault(UString(extension), UString(contentType)));
+  if (FindDefault(extension) >= 0) return;
+  FDefaultIndex.emplace(UString(extension), Count());
+  FItems.Add(new TOPC_ContentTypeDefault(UString(extension), UString(contentType)));
 }
 
 void TOPC_ContentTypes::AddOverride(UStringView partName, UStringView contentType) {
   UString name(partName);
   if (!name.empty() && name[0] != u'/') name.insert(0, u"/");
-  if (FindOverride(name) < 0) FItems.Add(new TOPC_ContentTypeOverride(name, UString(contentType)));
+  if (FindOverride(name) >= 0) return;
+  FOverrideIndex.emplace(name, Count());
+  FItems.Add(new TOPC_ContentTypeOverride(std::move(name), UString(contentType)));
 }
 
 int32_t TOPC_ContentTypes::FindDefault(UStringView extension) const {
-  for (int32_t i = 0; i < Count(); ++i)
-    if (auto* d = dynamic_cast<TOPC_ContentTypeDefault*>(FItems[i]); d && d->Extension() == extension)
-      return i;
-  return -1;
+  auto it = FDefaultIndex.find(extension);
+  return it == FDefaultIndex.end() ? -1 : it->second;
 }
 
 int32_t TOPC_ContentTypes::FindOverride(UStringView partName) const {
-  for (int32_t i = 0; i < Count(); ++i)
-    if (auto* o = dynamic_cast<TOPC_ContentTypeOverride*>(FItems[i]); o && o->PartName() == partName)
-      return i;
-  return -1;
+  auto it = FOverrideIndex.find(partName);
+  return it == FOverrideIndex.end() ? -1 : it->second;
 }
 
 void TOPC_ContentTypes::SetDefaultDOCX() {

@@ -156,10 +156,16 @@ class TOPC_ContentTypeOverride : public TOPC_ContentType {
   UString FPartName;
 };
 
-// The package's content types in the order of registration.
+// The package's content types in the order of registration. Extensions and part names are
+// indexed: every entry added is first looked up, and a package of many parts adds one override
+// per part, so a scan per lookup would make reading and writing such packages quadratic.
 class TOPC_ContentTypes {
  public:
-  void Clear() { FItems.Clear(); }
+  void Clear() {
+    FItems.Clear();
+    FDefaultIndex.clear();
+    FOverrideIndex.clear();
+  }
   int32_t Count() const { return FItems.Count(); }
   TOPC_ContentType* GetItems(int32_t index) const { return FItems.Items(index); }
   TOPC_ContentType* Items(int32_t index) const { return FItems.Items(index); }
@@ -172,6 +178,15 @@ class TOPC_ContentTypes {
 
  private:
   ObjectList<TOPC_ContentType> FItems;
+  // Looks names up without copying them into a key first.
+  struct NameHash {
+    using is_transparent = void;
+    size_t operator()(UStringView s) const { return std::hash<UStringView>{}(s); }
+  };
+  using NameIndex = std::unordered_map<UString, int32_t, NameHash, std::equal_to<>>;
+  // Item index by extension and by part name; entries are only ever appended or all cleared.
+  NameIndex FDefaultIndex;
+  NameIndex FOverrideIndex;
 };
 
 // Bounds for reading a package's relationship tree from outside.

@@ -333,5 +333,38 @@ TEST(OPCContainer, ContentTypeListKeepsOrderAndRefusesRepeats) {
   EXPECT_EQ(S(x.Items(2)->ContentType()), "application/vnd.openxmlformats-officedocument.vmlDrawing");
 }
 
+// Every override added is first looked up, once per part of a package: ten times the parts
+// must cost about ten times as much, not a hundred (a scan per lookup). The two sizes are timed
+// in turns and the best of each kept, so a busy machine slows both alike; the bound leaves room
+// for the cache misses of the larger index, which alone reach 12x on a loaded machine.
+TEST(OPCContainer, AddingOverridesStaysLinearInTheirNumber) {
+  auto names = [](int32_t n) {
+    std::vector<UString> v;
+    for (int32_t i = 0; i < n; ++i) v.push_back(u"/word/media/image" + U(std::to_string(i)) + u".xml");
+    return v;
+  };
+  auto addParts = [](const std::vector<UString>& ANames) {
+    TOPC_ContentTypes t;
+    t.SetDefaultDOCX();
+    auto t0 = test::CpuClock::now();
+    for (const UString& name : ANames) t.AddOverride(name, u"application/xml");
+    for (const UString& name : ANames) t.AddOverride(name, u"again");  // all repeats, refused
+    auto spent = std::chrono::duration_cast<std::chrono::nanoseconds>(test::CpuClock::now() - t0);
+    const int32_t n = static_cast<int32_t>(ANames.size());
+    EXPECT_EQ(t.Count(), 9 + n);
+    EXPECT_EQ(t.FindOverride(ANames.back()), 9 + n - 1);
+    EXPECT_EQ(S(t.Items(9 + n - 1)->ContentType()), "application/xml");
+    return spent;
+  };
+  const auto few = names(4000), many = names(40000);
+  auto small = std::chrono::nanoseconds::max(), large = std::chrono::nanoseconds::max();
+  for (int run = 0; run < 5; ++run) {
+    small = std::min(small, addParts(few));
+    large = std::min(large, addParts(many));
+  }
+  EXPECT_LE(large.count(), small.count() * 16)
+      << "4,000 parts: " << small.count() / 1000 << " us, 40,000 parts: " << large.count() / 1000 << " us";
+}
+
 }  // namespace
 }  // namespace quarn
