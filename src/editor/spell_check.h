@@ -18,6 +18,7 @@ namespace quarn {
 
 class TQuarnLogParas;
 class TQuarnLogPara;
+struct HunspellLibrary;
 
 // The message of a whole-document check that finds no usable library or dictionary.
 inline constexpr char QuarnSpellNotReadyMessage[] = "Spell checker not ready. Please check dictionaies";
@@ -114,6 +115,7 @@ class TQuarnSpellCheckerHunSpell : public TQuarnSpellCheckerImpl {
   bool Encode(const UString& AWord, std::string& AOut) const;
   UString Decode(const char* AText) const;
 
+  HunspellLibrary* FLibrary = nullptr;  // shared by the process, never owned
   void* FHunHandle = nullptr;
   std::string FEncoding;
 };
