@@ -472,7 +472,14 @@ void TQuarnEditor::SpellCheckWords(TQuarnEditorCommandScope& AScope) {
   while (handled) {
     TQuarnLogSelection* sel = sels->GetItems(sels->Count() - 1);
     if (!sel->MoveWordNext()) break;
-    if (!FSpellChecker->Check(sel->GetPlainText())) FireExt(oqcExternalSpellCheckWords, handled);
+    // The word selection carries the punctuation around a word ("Hello,"): checked as it
+    // stands every such word would be offered as misspelled.
+    UString word = sel->GetPlainText();
+    size_t b = 0, e = word.size();
+    while (b < e && FSpellChecker->IsDelimiter(word[b])) ++b;
+    while (e > b && FSpellChecker->IsDelimiter(word[e - 1])) --e;
+    word = word.substr(b, e - b);
+    if (!word.empty() && !FSpellChecker->Check(word)) FireExt(oqcExternalSpellCheckWords, handled);
     FFocusDoc->CaretPos()->MoveToPos(sel->First());
     FMainDoc->SetRepaint(true);
     UpdateUI();

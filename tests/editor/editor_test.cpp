@@ -1,5 +1,6 @@
 // The editor controller on the test surface (12 pt at 72 ppi: characters 6 px, rows 12 px high).
 #include <gtest/gtest.h>
+#include <dlfcn.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -17,6 +18,7 @@
 #include "editor/macro.h"
 #include "editor/mouse_responder.h"
 #include "editor/row_editor.h"
+#include "editor/spell_check.h"
 #include "editor/undo.h"
 #include "layout/log_phy_position.h"
 #include "layout/paginate_doc.h"
@@ -31,6 +33,7 @@
 #include "model/props/sep.h"
 #include "model/props/styles.h"
 #include "model/text/log_para.h"
+#include "model/text/char_runs.h"
 #include "model/text/log_paras.h"
 #include "model/text/phy_rows.h"
 #include "support/ustring_printer.h"
@@ -355,6 +358,57 @@ TEST_F(EditorTest, APresetShapeIsPlacedWhereTheUserClicked) {
   EXPECT_DOUBLE_EQ(Para(0)->Graphics()->GetItems(0)->Height(), 100);
   ASSERT_EQ(E->MainDoc()->TextBoxes()->Count(), 1);
   EXPECT_EQ(E->FocusDoc(), E->MainDoc()->TextBoxes()->GetItems(0));
+}
+
+// --- spell checking through the commands --------------------------------------------------------
+
+TEST_F(EditorTest, SpellCommandsMarkClearAndOfferTheMisspelledWords) {
+  if (void* h = dlopen("libhunspell-1.7.so.0", RTLD_NOW | RTLD_LOCAL))
+    dlclose(h);
+  else
+    GTEST_SKIP() << "no Hunspell library on this system";
+  const fs::path dir = TempPath("dicts");
+  fs::create_directories(dir);
+  Opts.SetSpellCheckerDictPath(U(dir.string()));
+  Opts.SetSpellSelectedLanguage(u"en_GB");
+  SetText({u"Hello, wrold! the catt"});
+  try {
+    E->CommandUI(oqcControlSpellSheckAll);
+    ADD_FAILURE() << "no error without a dictionary";
+  } catch (const std::exception& ex) {
+    EXPECT_STREQ(ex.what(), "Spell checker not ready. Please check dictionaies");
+  }
+  EXPECT_EQ(E->ActiveCommandCount(), 0);
+
+  std::ofstream(dir / "en_GB.aff") << "SET UTF-8\nTRY esianrtolcdugmphbyfvkwz\n";
+  std::ofstream(dir / "en_GB.dic") << "4\nhello\nworld\nthe\ncat\n";
+  E->SpellChecker()->Dictionaries().Clear();
+  E->CommandUI(oqcControlSpellSheckAll);
+  auto marked = [&] {
+    UString words;
+    for (TQuarnCharRun* r : *Para(0)->Runs())
+      if (r->CHPX() && r->CHPX()->GetMisspelled() && !r->GetText().empty()) words += r->GetText() + u"|";
+    return words;
+  };
+  EXPECT_EQ(marked(), u"wrold|catt|");
+  E->CommandUI(oqcControlSpellSheckClear);
+  EXPECT_EQ(marked(), u"");
+
+  // The walk offers each misspelled word after the caret; the host stops it by clearing the flag.
+  std::vector<UString> offered;
+  E->SetOnExtCommand([&](void*, TQuarnCommand ACmd, bool& AHandled) {
+    if (ACmd != oqcExternalSpellCheckWords) return;
+    offered.push_back(E->Selections()->GetItems(E->Selections()->Count() - 1)->GetPlainText());
+    AHandled = true;
+  });
+  E->CommandUI(oqcMovePos, TQuarnCommandValue::Position(TQuarnLogPos(Para(0), 1)));
+  E->CommandUI(oqcExternalSpellCheckWords);
+  EXPECT_EQ(offered, (std::vector<UString>{u"wrold", u"catt"}));
+  EXPECT_EQ(E->ActiveCommandCount(), 0);
+  const int64_t before = E->UpdateCount();
+  E->CommandUI(oqcMoveCharRight);
+  EXPECT_EQ(E->UpdateCount() - before, 1);
+  fs::remove_all(dir);
 }
 
 // --- files ------------------------------------------------------------------------------------
