@@ -235,8 +235,18 @@ void TQuarnEditor::SaveToFile(const UString& AFilename, bool AExport) {
     TFileStream file(save.Temp(), fmCreate);
     static const uint8_t bom[3] = {0xEF, 0xBB, 0xBF};
     file.Write(bom, 3);
-    const std::string text = S(FMainDoc->GetFileText());
-    file.Write(text.data(), static_cast<int64_t>(text.size()));
+    // The document's file text, paragraph by paragraph through a small buffer: the whole text
+    // is never held twice (UTF-16 and UTF-8) at once.
+    std::string chunk;
+    for (TQuarnLogParaItem* item : *FMainDoc->Paras()) {
+      chunk += S(item->GetFileText());
+      chunk += "\r\n";
+      if (chunk.size() >= 65536) {
+        file.Write(chunk.data(), static_cast<int64_t>(chunk.size()));
+        chunk.clear();
+      }
+    }
+    file.Write(chunk.data(), static_cast<int64_t>(chunk.size()));
   } else if (type == aftDOCX && !FPassword.empty()) {
     TFileStream file(save.Temp(), fmCreate);
     SaveToStream(file);
