@@ -447,8 +447,11 @@ void TQuarnEditor::ExternalCommand(TQuarnCommand ACmd, TQuarnEditorCommandScope&
     case oqcExternalEditGraphic: {
       TQuarnGraphicObj* gr = SelectedGraphic();
       if (!gr) break;
+      const TQuarnGrObjWrap before = gr->Wrap();
       FireExt(oqcExternalEditGraphic, handled);
-      if (handled) FUpdateGr = true;
+      if (!handled) break;
+      FUpdateGr = true;
+      MoveForWrapChange(gr, before);
       break;
     }
     default:

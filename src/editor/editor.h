@@ -16,6 +16,7 @@
 #include "editor/log_editor.h"
 #include "model/core/quarn_area.h"
 #include "model/fields/fields.h"
+#include "model/graphics/graphic_types.h"
 
 namespace quarn {
 
@@ -201,6 +202,9 @@ class TQuarnEditor {
   void DropGraphicEditor();
   void CheckSelectedGraphic();
   bool DeleteSelectedFloating();
+  // A graphic whose wrap mode changed between inline and floating moves between the caret
+  // paragraph's runs and its floating graphics.
+  void MoveForWrapChange(TQuarnGraphicObj* AGraphic, TQuarnGrObjWrap ABefore);
   void MouseDownPlace(double AX, double AY, bool ADouble);
   void MouseMovePlace(double AX, double AY);
   void MouseUpDone(TQuarnMouseResponder* AResponder, double AX, double AY);

@@ -195,6 +195,44 @@ void TQuarnEditor::DeleteGraphic(TQuarnGraphicObj* AGraphic) {
   FMainDoc->SetRepaint(true);
 }
 
+void TQuarnEditor::MoveForWrapChange(TQuarnGraphicObj* AGraphic, TQuarnGrObjWrap ABefore) {
+  const TQuarnGrObjWrap after = AGraphic->Wrap();
+  TQuarnLogPara* caretPara = FFocusDoc->CaretPos()->Para();
+  if (!caretPara || (ABefore == agowInLine) == (after == agowInLine)) return;
+  if (after == agowInLine) {
+    TQuarnLogPara* owner = FloatingOwner(FFocusDoc->Paras(), AGraphic);
+    if (!owner || !owner->Graphics()->Snatch(AGraphic)) return;
+    DropGraphicEditor();
+    FFocusDoc->Selections()->Clear();
+    caretPara->InsertGraphic(AGraphic, FFocusDoc->CaretPos()->CharPos(), false);
+  } else {
+    // The run that holds the graphic gives it up and goes; the graphic floats beside the
+    // caret's paragraph.
+    for (int32_t i = 0; i < FFocusDoc->Paras()->Count(); ++i) {
+      TQuarnLogParaItem* item = FFocusDoc->Paras()->GetItems(i);
+      if (item->Type_() != alptPara) continue;
+      TQuarnCharRuns* runs = item->AsPara()->Runs();
+      for (int32_t j = 0; j < runs->Count(); ++j) {
+        TQuarnCharRun* run = runs->GetItems(j);
+        if (run->Type_() != acrtGraphic || static_cast<TQuarnCharRunGraphic*>(run)->Graphic() != AGraphic)
+          continue;
+        DropGraphicEditor();
+        FFocusDoc->Selections()->Clear();
+        static_cast<TQuarnCharRunGraphic*>(run)->ReleaseGraphic();
+        runs->Delete(j);
+        if (FFocusDoc->CaretPos()->CharPos() > caretPara->EndOfParaPos())
+          FFocusDoc->CaretPos()->SetCharPos(caretPara->EndOfParaPos());
+        caretPara->AddGraphic(AGraphic);
+        FMainDoc->SetDirty(true);
+        FMainDoc->SetRepaint(true);
+        return;
+      }
+    }
+  }
+  FMainDoc->SetDirty(true);
+  FMainDoc->SetRepaint(true);
+}
+
 bool TQuarnEditor::DeleteSelectedFloating() {
   if (!FGraphicEditor) return false;
   TQuarnGraphicObj* gr = FGraphicEditor->Graphic();

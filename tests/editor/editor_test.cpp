@@ -256,6 +256,40 @@ TEST_F(EditorTest, NewDocAndLoadsResetTheFocusUndoAndGraphicEditor) {
   EXPECT_FALSE(E->IsEditingGraphic());
 }
 
+TEST_F(EditorTest, CommandsThatMustNotActLeaveTheDocumentAlone) {
+  SetText({u"one", u"two", u"three"});
+  // Table commands outside a table cell.
+  E->CommandUI(oqcTableInsertColsLeft);
+  E->CommandUI(oqcTableDeleteCol);
+  EXPECT_EQ(E->MainDoc()->GetFileText(), u"one\r\ntwo\r\nthree\r\n");
+  // Page down on the last row stays on it.
+  E->CommandUI(oqcMoveEndOfDoc);
+  TQuarnLogPara* last = E->FocusDoc()->CaretPos()->Para();
+  EXPECT_EQ(last, Para(2));
+  E->CommandUI(oqcMovePgDown);
+  EXPECT_EQ(E->FocusDoc()->CaretPos()->Para(), last);
+  // Without a host handler external commands do nothing.
+  E->CommandUI(oqcExternalFindNext);
+  EXPECT_EQ(E->ActiveCommandCount(), 0);
+}
+
+TEST_F(EditorTest, HtmlFromAStreamReplacesTheFocusDocumentOnly) {
+  SetText({u"body"});
+  E->CommandUI(oqcControlEditHeader);
+  TQuarnLogDocEditor* header = E->FocusDoc();
+  ASSERT_NE(header, E->MainDoc());
+  TMemoryStream html;
+  const std::string text = "<html><body><p>head line</p></body></html>";
+  html.Write(text.data(), int64_t(text.size()));
+  html.Seek(0, soBeginning);
+  int reads = 0;
+  E->SetOnAfterRead([&](void*) { ++reads; });
+  E->LoadFromStreamHTML(html);
+  EXPECT_EQ(reads, 1);
+  EXPECT_NE(header->GetFileText().find(u"head line"), UString::npos);
+  EXPECT_EQ(E->MainDoc()->GetFileText(), u"body\r\n");
+}
+
 // --- hit testing and clicks -------------------------------------------------------------------
 
 TEST_F(EditorTest, HeaderHitsFollowTheHeaderKindAndWebLayout) {
@@ -409,6 +443,52 @@ TEST_F(EditorTest, SpellCommandsMarkClearAndOfferTheMisspelledWords) {
   E->CommandUI(oqcMoveCharRight);
   EXPECT_EQ(E->UpdateCount() - before, 1);
   fs::remove_all(dir);
+}
+
+TEST_F(EditorTest, TheGraphicDialogMovesAGraphicBetweenInlineAndFloating) {
+  SetText({u"abc", u"def"});
+  double x = 0, y = 0;
+  PointOf(Para(1), 2, x, y);
+  E->CommandUI(oqcGraphicInsertShapeAtMouse, TQuarnCommandValue::Integer(1));
+  E->MouseCommand(oqcMouseDown, QuarnSsLeft, int32_t(x), int32_t(y));
+  E->MouseCommand(oqcMouseUp, QuarnSsLeft, int32_t(x), int32_t(y));
+  TQuarnGraphicObj* gr = E->SelectedGraphic();
+  ASSERT_NE(gr, nullptr);
+  TQuarnGrObjWrap next = agowInLine;
+  bool handled = true;
+  E->SetOnExtCommand([&](void*, TQuarnCommand ACmd, bool& AHandled) {
+    if (ACmd != oqcExternalEditGraphic) return;
+    gr->SetWrap(next);
+    AHandled = handled;
+  });
+  auto inlineIn = [&](TQuarnLogPara* APara) {
+    for (TQuarnCharRun* r : *APara->Runs())
+      if (r->Type_() == acrtGraphic && static_cast<TQuarnCharRunGraphic*>(r)->Graphic() == gr) return true;
+    return false;
+  };
+  // A plain move keeps the graphic editor: the graphic goes to the caret, once the dialog
+  // was confirmed.
+  E->Command(oqcMovePos, TQuarnCommandValue::Position(TQuarnLogPos(Para(0), 2)));
+  handled = false;
+  E->CommandUI(oqcExternalEditGraphic);
+  EXPECT_EQ(Para(1)->Graphics()->Count(), 1);
+  EXPECT_FALSE(inlineIn(Para(0)));
+  gr->SetWrap(agowInFront);
+  handled = true;
+  E->CommandUI(oqcExternalEditGraphic);
+  EXPECT_EQ(Para(1)->Graphics()->Count(), 0);
+  EXPECT_TRUE(inlineIn(Para(0)));
+
+  E->CommandUI(oqcMovePos, TQuarnCommandValue::Position(TQuarnLogPos(Para(0), 2)));
+  E->CommandUI(oqcSelectCharRight);
+  ASSERT_EQ(E->SelectedGraphic(), gr);
+  next = agowInFront;
+  E->Command(oqcMovePos, TQuarnCommandValue::Position(TQuarnLogPos(Para(1), 1)));
+  E->CommandUI(oqcExternalEditGraphic);
+  EXPECT_FALSE(inlineIn(Para(0)));
+  EXPECT_EQ(Para(0)->GetText(), u"abc");
+  ASSERT_EQ(Para(1)->Graphics()->Count(), 1);
+  EXPECT_EQ(Para(1)->Graphics()->GetItems(0), gr);
 }
 
 // --- files ------------------------------------------------------------------------------------
