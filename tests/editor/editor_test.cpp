@@ -343,6 +343,7 @@ TEST_F(EditorTest, ClicksPlaceTheCaretOnlyForTheLeftButtonOnARow) {
       {"right button", QuarnSsRight, x - 18, y, Para(0), 1},
       {"between the pages", QuarnSsLeft, x, page->AbsY2() + 3, Para(0), 1},
       {"outside every page", QuarnSsLeft, -50, -50, Para(0), 1},
+      {"extreme coordinates", QuarnSsLeft, -2147483648.0, 2147483647.0, Para(0), 1},
   };
   for (const Case& c : cases) {
     E->CommandUI(oqcMovePos, TQuarnCommandValue::Position(TQuarnLogPos(Para(0), 1)));
@@ -351,6 +352,12 @@ TEST_F(EditorTest, ClicksPlaceTheCaretOnlyForTheLeftButtonOnARow) {
     EXPECT_EQ(E->FocusDoc()->CaretPos()->Para(), c.Para) << c.Name;
     EXPECT_EQ(E->FocusDoc()->CaretPos()->CharPos(), c.CharPos) << c.Name;
   }
+  // Dragging from the caret selects up to the point under the mouse.
+  PointOf(Para(1), 4, x, y);
+  E->CommandUI(oqcMovePos, TQuarnCommandValue::Position(TQuarnLogPos(Para(0), 7)));
+  E->MouseCommand(oqcSelectToXY, QuarnSsLeft, int32_t(x), int32_t(y));
+  ASSERT_TRUE(E->Selections()->HasSelection());
+  EXPECT_EQ(E->Selections()->GetItems(0)->GetPlainText(), u"world\r\nsec");
   // A double click selects the word.
   PointOf(Para(0), 3, x, y);
   E->MouseCommand(oqcMouseDown, QuarnSsLeft | QuarnSsDouble, int32_t(x), int32_t(y));
