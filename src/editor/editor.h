@@ -110,6 +110,10 @@ class TQuarnEditor {
   bool CmdFormatValue(TQuarnCommand ACmd, double& AValue);
   bool CmdFormatValue(TQuarnCommand ACmd, UString& AValue);
   void InsertGraphic(const UString& AFilename);
+  // While a graphic is edited: its top in points from each vertical reference, indexed by
+  // TQuarnGrObjVertPosRelative (margin-relative measured from the page top, as the host's dialog
+  // expects). The horizontal list is left as given. False without a graphic editor.
+  bool GetSelGrHorizVertPosList(std::vector<double>& AHorizList, std::vector<double>& AVertList);
   void DEBUG_DumpParas(TStringList& ALines) const;
   void DEBUG_DumpPages(TStringList& ALines, bool ADumpRows) const;
 

@@ -241,6 +241,36 @@ bool TQuarnEditor::DeleteSelectedFloating() {
   return true;
 }
 
+bool TQuarnEditor::GetSelGrHorizVertPosList(std::vector<double>&, std::vector<double>& AVertList) {
+  if (!FGraphicEditor) return false;
+  TQuarnGraphicObj* gr = FGraphicEditor->Graphic();
+  const double x = std::round(gr->PixAbsX());
+  const double y = std::round(gr->PixAbsY());
+  TQuarnPhyPage* page = FMainDoc->Pages()->FindPage(x, y);
+  if (!page) return true;
+  TQuarnLogPhyPosition pos;
+  const bool found = XYToLogPos(FMainDoc, page, pos, y, x);
+  const double ppi = FGDI->PixelsPerInchY() > 0 ? FGDI->PixelsPerInchY() : 96.0;
+  auto fromTop = [&](double ATop) { return (y - ATop) / ppi * 72; };
+  TQuarnLogPara* para = nullptr;
+  TQuarnLogPara* owner = FloatingOwner(FMainDoc->Paras(), gr);
+  if (gr->VertPosRel() == agovprParagraph && owner)
+    para = owner;
+  else if (gr->Wrap() != agowInLine && found)
+    para = pos.Para();
+  double paraTop = 0;
+  if (para && para->Rows() && !para->Rows()->Empty()) {
+    const TQuarnPhyRow* row = para->Rows()->GetItems(0);
+    paraTop = row->Y() - row->Ascent() + page->AbsCY1();
+  }
+  AVertList.assign(size_t(agovprOutsideMargin) + 1, 0.0);
+  AVertList[agovprMargin] = AVertList[agovprPage] = fromTop(page->AbsY1());
+  AVertList[agovprTopMargin] = AVertList[agovprInsideMargin] = fromTop(page->AbsY1());
+  AVertList[agovprBottomMargin] = AVertList[agovprOutsideMargin] = fromTop(page->AbsCY2());
+  AVertList[agovprParagraph] = AVertList[agovprLine] = fromTop(paraTop);
+  return true;
+}
+
 // --- mouse commands ---------------------------------------------------------------------------
 
 void TQuarnEditor::MouseCommand(TQuarnCommand ACmd, uint16_t AShift, int32_t AX, int32_t AY) {

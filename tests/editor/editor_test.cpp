@@ -384,10 +384,20 @@ TEST_F(EditorTest, APresetShapeIsPlacedWhereTheUserClicked) {
   EXPECT_DOUBLE_EQ(gr->Height(), 72);
   EXPECT_TRUE(E->IsEditingGraphic());
   EXPECT_EQ(E->SelectedGraphic(), gr);
+  // The dialog's vertical references: page and margin from the page top, the bottom margin from
+  // the client bottom; the horizontal list is left as the caller passed it.
+  std::vector<double> horiz{-1}, vert;
+  ASSERT_TRUE(E->GetSelGrHorizVertPosList(horiz, vert));
+  ASSERT_EQ(vert.size(), size_t(agovprOutsideMargin) + 1);
+  EXPECT_DOUBLE_EQ(vert[agovprMargin], vert[agovprPage]);
+  EXPECT_NEAR(vert[agovprPage] - vert[agovprBottomMargin], page->AbsCY2() - page->AbsY1(), 1e-9);
+  EXPECT_GT(vert[agovprPage], 0);
+  EXPECT_EQ(horiz, std::vector<double>{-1});
   // Delete removes the floating graphic and drops its editor.
   E->CommandUI(oqcDelAtCaret);
   EXPECT_EQ(Para(1)->Graphics()->Count(), 0);
   EXPECT_FALSE(E->IsEditingGraphic());
+  EXPECT_FALSE(E->GetSelGrHorizVertPosList(horiz, vert));
 
   // With the text-box bit the shape gets a text box that takes the focus.
   PointOf(Para(0), 2, x, y);
