@@ -1,0 +1,703 @@
+// The editor controller on the test surface (12 pt at 72 ppi: characters 6 px, rows 12 px high).
+#include <gtest/gtest.h>
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "base/streams.h"
+#include "editor/editor.h"
+#include "editor/graphic_editor.h"
+#include "editor/keys.h"
+#include "editor/macro.h"
+#include "editor/mouse_responder.h"
+#include "editor/row_editor.h"
+#include "editor/spell_check.h"
+#include "editor/undo.h"
+#include "layout/log_phy_position.h"
+#include "layout/paginate_doc.h"
+#include "layout/phy_pages.h"
+#include "layout/test_gdi.h"
+#include "model/core/quarn_errors.h"
+#include "model/core/sys_options.h"
+#include "model/document/seams.h"
+#include "model/graphics/graphic_list.h"
+#include "model/graphics/graphics.h"
+#include "model/props/chp.h"
+#include "model/props/sep.h"
+#include "model/props/styles.h"
+#include "model/text/log_para.h"
+#include "model/text/char_runs.h"
+#include "model/text/log_paras.h"
+#include "model/text/phy_rows.h"
+#include "support/ustring_printer.h"
+
+namespace quarn {
+namespace {
+
+namespace fs = std::filesystem;
+
+// An editor whose host inserts a plain rectangle for every preset shape.
+class TestEditor : public TQuarnEditor {
+ public:
+  using TQuarnEditor::TQuarnEditor;
+  TQuarnGraphicObj* InsertShape(TQuarnLogPara* APara, int32_t AShapeId) override {
+    LastShapeId = AShapeId;
+    return APara->AddGraphic(new TQuarnGraphicRectangle());
+  }
+  int32_t LastShapeId = -1;
+};
+
+class EditorTest : public ::testing::Test {
+ protected:
+  EditorTest() : G(72), Screen(0, 0, 599, 1999) {
+    G.SetSize(600, 2000);
+    Opts.SetUndoEnabled(true);
+    E = std::make_unique<TestEditor>(&Errors, &G, &Opts, &Screen);
+    TQuarnLogDocEditor* doc = E->MainDoc();
+    doc->MasterCHP()->SetSize(12);
+    TQuarnSEP* sep = doc->SEP();
+    sep->SetPageWidth(300);
+    sep->SetPageHeight(400);
+    sep->SetMargLeft(20);
+    sep->SetMargRight(20);
+    sep->SetMargTop(20);
+    sep->SetMargBottom(20);
+    sep->SetMargHeader(10);
+    sep->SetMargFooter(10);
+    E->Invalidate();
+  }
+
+  // Replaces the document's text by one paragraph per line, the caret at the start.
+  void SetText(std::initializer_list<const char16_t*> ALines) {
+    TQuarnLogDocEditor* doc = E->MainDoc();
+    E->BeginUpdate();
+    doc->Clear();
+    for (const char16_t* line : ALines) doc->AppendPara(line);
+    E->EndUpdate();
+    E->Command(oqcMovePos, TQuarnCommandValue::Position(TQuarnLogPos(doc->Paras()->GetParas(0), 1)));
+    E->Invalidate();
+  }
+  TQuarnLogPara* Para(int32_t AIndex) const { return E->MainDoc()->Paras()->GetParas(AIndex); }
+  // A surface point just right of where the caret stands at the position, in its row: the
+  // caret is put there first and measured by the caret row editor.
+  void PointOf(TQuarnLogPara* APara, int32_t ACharPos, double& AX, double& AY) const {
+    E->CommandUI(oqcMovePos, TQuarnCommandValue::Position(TQuarnLogPos(APara, ACharPos)));
+    TQuarnPhyPage* page = E->MainDoc()->Pages()->FindPage(APara);
+    ASSERT_NE(page, nullptr);
+    AX = page->AbsCX1() + E->CaretRow()->CaretX() + 1;
+    AY = page->AbsCY1() + E->CaretRow()->CaretY() - E->CaretRow()->CaretH() / 2;
+  }
+  std::string TempPath(const std::string& AName) const {
+    return (fs::temp_directory_path() / ("quarn_editor_" + std::to_string(::getpid()) + "_" + AName))
+        .string();
+  }
+
+  TQuarnErrorManager Errors;
+  TQuarnGDITest G;
+  TQuarnArea Screen;
+  TQuarnSysOptions Opts;
+  std::unique_ptr<TestEditor> E;
+};
+
+// --- update cycle -----------------------------------------------------------------------------
+
+TEST_F(EditorTest, EveryOutermostCommandRunsExactlyOneUpdateCycle) {
+  SetText({u"alpha beta", u"gamma"});
+  struct Case {
+    const char* Name;
+    std::function<void(TQuarnEditor&)> Run;
+  };
+  const Case cases[] = {
+      {"typed character", [](TQuarnEditor& e) { e.KeyPress(u'x'); }},
+      {"move", [](TQuarnEditor& e) { e.CommandUI(oqcMoveCharRight); }},
+      {"command with a value",
+       [](TQuarnEditor& e) { e.CommandUI(oqcInsertAtCaret, TQuarnCommandValue::Text(u"yz")); }},
+      {"nested command", [](TQuarnEditor& e) { e.CommandUI(oqcSelectWord); }},
+      {"undo", [](TQuarnEditor& e) { e.CommandUI(oqcControlUndo); }},
+      {"mouse down", [](TQuarnEditor& e) { e.MouseCommand(oqcMouseDown, QuarnSsLeft, 60, 40); }},
+  };
+  for (const Case& c : cases) {
+    const int64_t before = E->UpdateCount();
+    c.Run(*E);
+    EXPECT_EQ(E->UpdateCount() - before, 1) << c.Name;
+    EXPECT_EQ(E->ActiveCommandCount(), 0) << c.Name;
+    EXPECT_FALSE(E->PendingUpdateUI()) << c.Name;
+  }
+  // The null command runs its bracket but no cycle.
+  const int64_t before = E->UpdateCount();
+  E->CommandUI(oqcNone);
+  EXPECT_EQ(E->UpdateCount(), before);
+}
+
+TEST_F(EditorTest, MacroReplaysAsOneOuterCommand) {
+  SetText({u""});
+  E->CommandUI(oqcControlMacroRecord);
+  E->KeyPress(u'a');
+  E->KeyPress(u'b');
+  E->KeyPress(u'\x07');  // recorded, changes no text
+  E->CommandUI(oqcMoveCharLeft);
+  E->CommandUI(oqcControlMacroRecord);
+  ASSERT_EQ(E->Macro()->Count(), 4);
+  EXPECT_EQ(Para(0)->GetText(), u"ab");
+
+  const int64_t before = E->UpdateCount();
+  E->CommandUI(oqcControlMacroPlay);
+  EXPECT_EQ(E->UpdateCount() - before, 1);
+  EXPECT_EQ(Para(0)->GetText(), u"aabb");
+  EXPECT_EQ(E->FocusDoc()->CaretPos()->CharPos(), 3);
+  // Playing adds nothing to the macro, and the macro commands never enter it.
+  EXPECT_EQ(E->Macro()->Count(), 4);
+  // Undo takes the replay back one played command at a time: the caret move first, then "b".
+  E->CommandUI(oqcControlUndo);
+  E->CommandUI(oqcControlUndo);
+  EXPECT_EQ(Para(0)->GetText(), u"aab");
+}
+
+TEST_F(EditorTest, AnExceptionInsideACommandDoesNotFreezeTheScreen) {
+  SetText({u"text"});
+  E->SetOnExtCommand([](void*, TQuarnCommand ACmd, bool&) {
+    if (ACmd == oqcExternalDocStruct) throw std::runtime_error("host failed");
+  });
+  EXPECT_THROW(E->CommandUI(oqcExternalDocStruct), std::runtime_error);
+  EXPECT_EQ(E->ActiveCommandCount(), 0);
+  const int64_t before = E->UpdateCount();
+  E->KeyPress(u'x');
+  EXPECT_EQ(E->UpdateCount() - before, 1);
+  EXPECT_EQ(Para(0)->GetText(), u"xtext");
+  // The undo group of the failed command was closed too: undo takes back the character only.
+  E->CommandUI(oqcControlUndo);
+  EXPECT_EQ(Para(0)->GetText(), u"text");
+}
+
+TEST_F(EditorTest, ListenersAreToldOnceAndTheirCommandsDoNotRecurse) {
+  SetText({u"abcdef"});
+  int calls = 0;
+  int moves = 0;
+  E->AddCmdListener(nullptr);  // empty entries are skipped
+  E->AddCmdListener([&](void* ASender, TQuarnCommand ACmd, bool&) {
+    ++calls;
+    EXPECT_EQ(ASender, E.get());
+    EXPECT_EQ(ACmd, oqcFormat);
+    // A listener that issues a command: the command runs, its update follows once, after.
+    if (moves < 2) {
+      ++moves;
+      E->CommandUI(oqcMoveCharRight);
+    }
+  });
+  E->CommandUI(oqcMoveCharRight);
+  EXPECT_EQ(E->FocusDoc()->CaretPos()->CharPos(), 4);
+  EXPECT_EQ(calls, 3);
+  EXPECT_EQ(E->ActiveCommandCount(), 0);
+  EXPECT_FALSE(E->PendingUpdateUI());
+  E->ClearCmdListener();
+  E->CommandUI(oqcMoveCharRight);
+  EXPECT_EQ(calls, 3);
+}
+
+TEST_F(EditorTest, VerticalMovesRestoreTheRememberedX) {
+  SetText({u"0123456789abcdef", u"0123", u"0123456789abcdef"});
+  E->CommandUI(oqcMovePos, TQuarnCommandValue::Position(TQuarnLogPos(Para(0), 11)));
+  E->CommandUI(oqcMoveLineDown);
+  EXPECT_EQ(E->FocusDoc()->CaretPos()->Para(), Para(1));
+  E->CommandUI(oqcMoveLineDown);
+  EXPECT_EQ(E->FocusDoc()->CaretPos()->Para(), Para(2));
+  EXPECT_EQ(E->FocusDoc()->CaretPos()->CharPos(), 11);
+  // A horizontal move remembers its own x: up and down again keep the new column.
+  E->CommandUI(oqcMoveCharRight);
+  E->CommandUI(oqcMoveLineUp);
+  E->CommandUI(oqcMoveLineUp);
+  EXPECT_EQ(E->FocusDoc()->CaretPos()->Para(), Para(0));
+  EXPECT_EQ(E->FocusDoc()->CaretPos()->CharPos(), 12);
+}
+
+// --- focus documents --------------------------------------------------------------------------
+
+TEST_F(EditorTest, FootnoteInsertFocusesTheNoteWithTheCaretAtItsLineEnd) {
+  SetText({u"body text"});
+  E->CommandUI(oqcMovePos, TQuarnCommandValue::Position(TQuarnLogPos(Para(0), 5)));
+  E->CommandUI(oqcInsertFootnote);
+  TQuarnLogDocEditor* notes = E->MainDoc()->Footnotes();
+  ASSERT_NE(notes, nullptr);
+  EXPECT_EQ(E->FocusDoc(), notes);
+  TQuarnCaretLogPhyPosition* caret = notes->CaretPos();
+  ASSERT_NE(caret->Para(), nullptr);
+  EXPECT_EQ(caret->Para(), E->MainDoc()->FootnotesList()->LastAdded()->FNotePara());
+  EXPECT_EQ(caret->CharPos(), caret->Para()->EndOfParaPos());
+  // Typing goes into the note.
+  E->KeyPress(u'n');
+  EXPECT_NE(caret->Para()->GetText().find(u'n'), UString::npos);
+  EXPECT_EQ(Para(0)->GetText().find(u'n'), UString::npos);
+}
+
+TEST_F(EditorTest, NewDocAndLoadsResetTheFocusUndoAndGraphicEditor) {
+  SetText({u"abc"});
+  E->CommandUI(oqcControlEditHeader);
+  TQuarnLogDocEditor* header = E->MainDoc()->Headers()->Default_();
+  ASSERT_NE(header, nullptr);
+  ASSERT_EQ(E->FocusDoc(), header);
+  E->KeyPress(u'h');
+  E->CommandUI(oqcControlMacroRecord);
+  E->KeyPress(u'i');
+  E->CommandUI(oqcControlNewDoc);
+  EXPECT_EQ(E->FocusDoc(), E->MainDoc());
+  EXPECT_TRUE(E->MainDoc()->Focused());
+  EXPECT_EQ(E->Macro()->Count(), 0);
+  // Nothing of the old document is left to undo, and typing works on the new one.
+  E->CommandUI(oqcControlUndo);
+  E->KeyPress(u'z');
+  EXPECT_EQ(Para(0)->GetText(), u"z");
+  EXPECT_FALSE(E->IsEditingGraphic());
+}
+
+TEST_F(EditorTest, CommandsThatMustNotActLeaveTheDocumentAlone) {
+  SetText({u"one", u"two", u"three"});
+  // Table commands outside a table cell.
+  E->CommandUI(oqcTableInsertColsLeft);
+  E->CommandUI(oqcTableDeleteCol);
+  EXPECT_EQ(E->MainDoc()->GetFileText(), u"one\r\ntwo\r\nthree\r\n");
+  // Page down on the last row stays on it.
+  E->CommandUI(oqcMoveEndOfDoc);
+  TQuarnLogPara* last = E->FocusDoc()->CaretPos()->Para();
+  EXPECT_EQ(last, Para(2));
+  E->CommandUI(oqcMovePgDown);
+  EXPECT_EQ(E->FocusDoc()->CaretPos()->Para(), last);
+  // Without a host handler external commands do nothing.
+  E->CommandUI(oqcExternalFindNext);
+  EXPECT_EQ(E->ActiveCommandCount(), 0);
+}
+
+TEST_F(EditorTest, HtmlFromAStreamReplacesTheFocusDocumentOnly) {
+  SetText({u"body"});
+  E->CommandUI(oqcControlEditHeader);
+  TQuarnLogDocEditor* header = E->FocusDoc();
+  ASSERT_NE(header, E->MainDoc());
+  TMemoryStream html;
+  const std::string text = "<html><body><p>head line</p></body></html>";
+  html.Write(text.data(), int64_t(text.size()));
+  html.Seek(0, soBeginning);
+  int reads = 0;
+  E->SetOnAfterRead([&](void*) { ++reads; });
+  E->LoadFromStreamHTML(html);
+  EXPECT_EQ(reads, 1);
+  EXPECT_NE(header->GetFileText().find(u"head line"), UString::npos);
+  EXPECT_EQ(E->MainDoc()->GetFileText(), u"body\r\n");
+}
+
+// --- hit testing and clicks -------------------------------------------------------------------
+
+TEST_F(EditorTest, HeaderHitsFollowTheHeaderKindAndWebLayout) {
+  TQuarnLogDocEditor* doc = E->MainDoc();
+  E->BeginUpdate();
+  doc->Clear();
+  for (int i = 0; i < 40; ++i) doc->AppendPara(u"line of text");
+  TQuarnLogDocEditor* def = doc->Headers()->AddDefault();
+  TQuarnLogDocEditor* even = doc->Headers()->AddEven();
+  def->Paras()->GetParas(0)->InsertText(u"default", 1);
+  even->Paras()->GetParas(0)->InsertText(u"even", 1);
+  E->EndUpdate();
+  E->Invalidate();
+  ASSERT_GE(doc->Pages()->Count(), 2);
+  TQuarnPhyPage* page1 = doc->Pages()->GetItems(1);
+  TQuarnPhyPage* page0 = doc->Pages()->GetItems(0);
+  // A point in the header band, between the header margin and the body.
+  const double x1 = page1->AbsCX1() + 5, y1 = page1->AbsY1() + 14;
+  const double x0 = page0->AbsCX1() + 5, y0 = page0->AbsY1() + 14;
+  EXPECT_EQ(E->XYToDoc(x1, y1), even);
+  EXPECT_EQ(E->XYToDoc(x0, y0), def);
+  EXPECT_EQ(E->GetHeader(1), even);
+  EXPECT_EQ(E->GetHeader(2), def);
+
+  // A click there focuses the header.
+  E->MouseCommand(oqcMouseDown, QuarnSsLeft, int32_t(x1), int32_t(y1));
+  E->MouseCommand(oqcMouseUp, QuarnSsLeft, int32_t(x1), int32_t(y1));
+  EXPECT_EQ(E->FocusDoc(), even);
+
+  E->CommandUI(oqcControlLayoutWeb);
+  EXPECT_NE(E->XYToDoc(x1, y1), even);
+  EXPECT_NE(E->XYToDoc(x0, y0), def);
+  E->CommandUI(oqcControlLayoutPrint);
+  EXPECT_FALSE(doc->DOP()->WebLayout());
+}
+
+TEST_F(EditorTest, ClicksPlaceTheCaretOnlyForTheLeftButtonOnARow) {
+  SetText({u"hello world", u"second"});
+  double x = 0, y = 0;
+  PointOf(Para(1), 4, x, y);
+  struct Case {
+    const char* Name;
+    uint16_t Shift;
+    double X, Y;
+    TQuarnLogPara* Para;
+    int32_t CharPos;
+  };
+  TQuarnPhyPage* page = E->MainDoc()->Pages()->GetItems(0);
+  const Case cases[] = {
+      {"left click on a row", QuarnSsLeft, x, y, Para(1), 4},
+      {"right button", QuarnSsRight, x - 18, y, Para(0), 1},
+      {"between the pages", QuarnSsLeft, x, page->AbsY2() + 3, Para(0), 1},
+      {"outside every page", QuarnSsLeft, -50, -50, Para(0), 1},
+      {"extreme coordinates", QuarnSsLeft, -2147483648.0, 2147483647.0, Para(0), 1},
+  };
+  for (const Case& c : cases) {
+    E->CommandUI(oqcMovePos, TQuarnCommandValue::Position(TQuarnLogPos(Para(0), 1)));
+    E->MouseCommand(oqcMouseDown, c.Shift, int32_t(c.X), int32_t(c.Y));
+    E->MouseCommand(oqcMouseUp, c.Shift, int32_t(c.X), int32_t(c.Y));
+    EXPECT_EQ(E->FocusDoc()->CaretPos()->Para(), c.Para) << c.Name;
+    EXPECT_EQ(E->FocusDoc()->CaretPos()->CharPos(), c.CharPos) << c.Name;
+  }
+  // Dragging from the caret selects up to the point under the mouse.
+  PointOf(Para(1), 4, x, y);
+  E->CommandUI(oqcMovePos, TQuarnCommandValue::Position(TQuarnLogPos(Para(0), 7)));
+  E->MouseCommand(oqcSelectToXY, QuarnSsLeft, int32_t(x), int32_t(y));
+  ASSERT_TRUE(E->Selections()->HasSelection());
+  EXPECT_EQ(E->Selections()->GetItems(0)->GetPlainText(), u"world\r\nsec");
+  // A double click selects the word.
+  PointOf(Para(0), 3, x, y);
+  E->MouseCommand(oqcMouseDown, QuarnSsLeft | QuarnSsDouble, int32_t(x), int32_t(y));
+  E->MouseCommand(oqcMouseUp, QuarnSsLeft, int32_t(x), int32_t(y));
+  ASSERT_TRUE(E->Selections()->HasSelection());
+  EXPECT_EQ(E->Selections()->GetItems(0)->GetPlainText().substr(0, 5), u"hello");
+}
+
+TEST_F(EditorTest, APresetShapeIsPlacedWhereTheUserClicked) {
+  SetText({u"first paragraph", u"second paragraph"});
+  double x = 0, y = 0;
+  PointOf(Para(1), 3, x, y);
+  E->CommandUI(oqcGraphicInsertShapeAtMouse, TQuarnCommandValue::Integer(5));
+  E->MouseCommand(oqcMouseDown, QuarnSsLeft, int32_t(x), int32_t(y));
+  E->MouseCommand(oqcMouseUp, QuarnSsLeft, int32_t(x), int32_t(y));
+  EXPECT_EQ(E->LastShapeId, 5);
+  ASSERT_EQ(Para(1)->Graphics()->Count(), 1);
+  TQuarnGraphicObj* gr = Para(1)->Graphics()->GetItems(0);
+  TQuarnPhyPage* page = E->MainDoc()->Pages()->GetItems(0);
+  // 72 ppi: one pixel is one point; positions are from the margins.
+  EXPECT_DOUBLE_EQ(gr->PosLeft(), int32_t(x) - page->AbsX1() - 20);
+  EXPECT_DOUBLE_EQ(gr->PosTop(), int32_t(y) - page->AbsY1() - 20);
+  EXPECT_DOUBLE_EQ(gr->Width(), 72);
+  EXPECT_DOUBLE_EQ(gr->Height(), 72);
+  EXPECT_TRUE(E->IsEditingGraphic());
+  EXPECT_EQ(E->SelectedGraphic(), gr);
+  // The dialog's vertical references: page and margin from the page top, the bottom margin from
+  // the client bottom; the horizontal list is left as the caller passed it.
+  std::vector<double> horiz{-1}, vert;
+  ASSERT_TRUE(E->GetSelGrHorizVertPosList(horiz, vert));
+  ASSERT_EQ(vert.size(), size_t(agovprOutsideMargin) + 1);
+  EXPECT_DOUBLE_EQ(vert[agovprMargin], vert[agovprPage]);
+  EXPECT_NEAR(vert[agovprPage] - vert[agovprBottomMargin], page->AbsCY2() - page->AbsY1(), 1e-9);
+  EXPECT_GT(vert[agovprPage], 0);
+  EXPECT_EQ(horiz, std::vector<double>{-1});
+  // Delete removes the floating graphic and drops its editor.
+  E->CommandUI(oqcDelAtCaret);
+  EXPECT_EQ(Para(1)->Graphics()->Count(), 0);
+  EXPECT_FALSE(E->IsEditingGraphic());
+  EXPECT_FALSE(E->GetSelGrHorizVertPosList(horiz, vert));
+
+  // With the text-box bit the shape gets a text box that takes the focus.
+  PointOf(Para(0), 2, x, y);
+  E->CommandUI(oqcGraphicInsertTextBoxAtMouse, TQuarnCommandValue::Integer(0x8000 | 1));
+  E->MouseCommand(oqcMouseDown, QuarnSsLeft, int32_t(x), int32_t(y));
+  E->MouseCommand(oqcMouseUp, QuarnSsLeft, int32_t(x), int32_t(y));
+  ASSERT_EQ(Para(0)->Graphics()->Count(), 1);
+  EXPECT_DOUBLE_EQ(Para(0)->Graphics()->GetItems(0)->Width(), 150);
+  EXPECT_DOUBLE_EQ(Para(0)->Graphics()->GetItems(0)->Height(), 100);
+  ASSERT_EQ(E->MainDoc()->TextBoxes()->Count(), 1);
+  EXPECT_EQ(E->FocusDoc(), E->MainDoc()->TextBoxes()->GetItems(0));
+}
+
+// --- spell checking through the commands --------------------------------------------------------
+
+TEST_F(EditorTest, SpellCommandsMarkClearAndOfferTheMisspelledWords) {
+  if (void* h = dlopen("libhunspell-1.7.so.0", RTLD_NOW | RTLD_LOCAL))
+    dlclose(h);
+  else
+    GTEST_SKIP() << "no Hunspell library on this system";
+  const fs::path dir = TempPath("dicts");
+  fs::create_directories(dir);
+  Opts.SetSpellCheckerDictPath(U(dir.string()));
+  Opts.SetSpellSelectedLanguage(u"en_GB");
+  SetText({u"Hello, wrold! the catt"});
+  try {
+    E->CommandUI(oqcControlSpellSheckAll);
+    ADD_FAILURE() << "no error without a dictionary";
+  } catch (const std::exception& ex) {
+    EXPECT_STREQ(ex.what(), "Spell checker not ready. Please check dictionaies");
+  }
+  EXPECT_EQ(E->ActiveCommandCount(), 0);
+
+  std::ofstream(dir / "en_GB.aff") << "SET UTF-8\nTRY esianrtolcdugmphbyfvkwz\n";
+  std::ofstream(dir / "en_GB.dic") << "4\nhello\nworld\nthe\ncat\n";
+  E->SpellChecker()->Dictionaries().Clear();
+  E->CommandUI(oqcControlSpellSheckAll);
+  auto marked = [&] {
+    UString words;
+    for (TQuarnCharRun* r : *Para(0)->Runs())
+      if (r->CHPX() && r->CHPX()->GetMisspelled() && !r->GetText().empty()) words += r->GetText() + u"|";
+    return words;
+  };
+  EXPECT_EQ(marked(), u"wrold|catt|");
+  E->CommandUI(oqcControlSpellSheckClear);
+  EXPECT_EQ(marked(), u"");
+
+  // The walk offers each misspelled word after the caret; the host stops it by clearing the flag.
+  std::vector<UString> offered;
+  E->SetOnExtCommand([&](void*, TQuarnCommand ACmd, bool& AHandled) {
+    if (ACmd != oqcExternalSpellCheckWords) return;
+    offered.push_back(E->Selections()->GetItems(E->Selections()->Count() - 1)->GetPlainText());
+    AHandled = true;
+  });
+  E->CommandUI(oqcMovePos, TQuarnCommandValue::Position(TQuarnLogPos(Para(0), 1)));
+  E->CommandUI(oqcExternalSpellCheckWords);
+  EXPECT_EQ(offered, (std::vector<UString>{u"wrold", u"catt"}));
+  EXPECT_EQ(E->ActiveCommandCount(), 0);
+  const int64_t before = E->UpdateCount();
+  E->CommandUI(oqcMoveCharRight);
+  EXPECT_EQ(E->UpdateCount() - before, 1);
+  fs::remove_all(dir);
+}
+
+TEST_F(EditorTest, TheGraphicDialogMovesAGraphicBetweenInlineAndFloating) {
+  SetText({u"abc", u"def"});
+  double x = 0, y = 0;
+  PointOf(Para(1), 2, x, y);
+  E->CommandUI(oqcGraphicInsertShapeAtMouse, TQuarnCommandValue::Integer(1));
+  E->MouseCommand(oqcMouseDown, QuarnSsLeft, int32_t(x), int32_t(y));
+  E->MouseCommand(oqcMouseUp, QuarnSsLeft, int32_t(x), int32_t(y));
+  TQuarnGraphicObj* gr = E->SelectedGraphic();
+  ASSERT_NE(gr, nullptr);
+  TQuarnGrObjWrap next = agowInLine;
+  bool handled = true;
+  E->SetOnExtCommand([&](void*, TQuarnCommand ACmd, bool& AHandled) {
+    if (ACmd != oqcExternalEditGraphic) return;
+    gr->SetWrap(next);
+    AHandled = handled;
+  });
+  auto inlineIn = [&](TQuarnLogPara* APara) {
+    for (TQuarnCharRun* r : *APara->Runs())
+      if (r->Type_() == acrtGraphic && static_cast<TQuarnCharRunGraphic*>(r)->Graphic() == gr) return true;
+    return false;
+  };
+  // A plain move keeps the graphic editor: the graphic goes to the caret, once the dialog
+  // was confirmed.
+  E->Command(oqcMovePos, TQuarnCommandValue::Position(TQuarnLogPos(Para(0), 2)));
+  handled = false;
+  E->CommandUI(oqcExternalEditGraphic);
+  EXPECT_EQ(Para(1)->Graphics()->Count(), 1);
+  EXPECT_FALSE(inlineIn(Para(0)));
+  gr->SetWrap(agowInFront);
+  handled = true;
+  E->CommandUI(oqcExternalEditGraphic);
+  EXPECT_EQ(Para(1)->Graphics()->Count(), 0);
+  EXPECT_TRUE(inlineIn(Para(0)));
+
+  E->CommandUI(oqcMovePos, TQuarnCommandValue::Position(TQuarnLogPos(Para(0), 2)));
+  E->CommandUI(oqcSelectCharRight);
+  ASSERT_EQ(E->SelectedGraphic(), gr);
+  next = agowInFront;
+  E->Command(oqcMovePos, TQuarnCommandValue::Position(TQuarnLogPos(Para(1), 1)));
+  E->CommandUI(oqcExternalEditGraphic);
+  EXPECT_FALSE(inlineIn(Para(0)));
+  EXPECT_EQ(Para(0)->GetText(), u"abc");
+  ASSERT_EQ(Para(1)->Graphics()->Count(), 1);
+  EXPECT_EQ(Para(1)->Graphics()->GetItems(0), gr);
+}
+
+// --- files ------------------------------------------------------------------------------------
+
+TEST_F(EditorTest, FilesAreReadAndWrittenByTheirUpperCasedExtension) {
+  struct Case {
+    const char* Name;
+    std::function<void(TQuarnEditor&)> Run;
+    const char* Message;
+  };
+  const std::string missing = TempPath("absent.xyz");
+  const Case cases[] = {
+      {"empty load", [](TQuarnEditor& e) { e.LoadFromFile(UString()); }, "Filename is missing"},
+      {"empty save", [](TQuarnEditor& e) { e.SaveToFile(UString()); }, "Filename is missing"},
+      {"unknown load", [&](TQuarnEditor& e) { e.LoadFromFile(U(missing)); },
+       "Do not know how to read file type \".XYZ\""},
+      {"no extension", [](TQuarnEditor& e) { e.LoadFromFile(u"/tmp/noext"); },
+       "Do not know how to read file type \"\""},
+      {"macro package save", [](TQuarnEditor& e) { e.SaveToFile(u"/tmp/x.docm"); },
+       "Do not know how to write file type \".DOCM\""},
+      {"binary document save", [](TQuarnEditor& e) { e.SaveToFile(u"/tmp/x.Doc"); },
+       "Do not know how to write file type \".DOC\""},
+  };
+  for (const Case& c : cases) {
+    try {
+      c.Run(*E);
+      ADD_FAILURE() << c.Name << ": no error";
+    } catch (const std::exception& ex) {
+      EXPECT_STREQ(ex.what(), c.Message) << c.Name;
+    }
+  }
+  // The file name is stored before it is checked; an export keeps it.
+  EXPECT_EQ(E->Filename(), u"/tmp/x.Doc");
+
+  // Mixed-case extensions: text and HTML are recognised as such.
+  SetText({u"one", u"two \\n literal"});
+  const std::string txt = TempPath("mixed.Txt");
+  E->SaveToFile(U(txt), true);
+  EXPECT_EQ(E->Filename(), u"/tmp/x.Doc");
+  const std::string html = TempPath("mixed.hTm");
+  E->SaveToFile(U(html));
+  SetText({u"gone"});
+  E->LoadFromFile(U(txt));
+  EXPECT_EQ(Para(0)->GetText(), u"one");
+  EXPECT_EQ(Para(1)->GetText(), u"two \\n literal");
+  SetText({u"gone"});
+  E->LoadFromFile(U(html));
+  EXPECT_NE(E->MainDoc()->GetFileText().find(u"two \\n literal"), UString::npos);
+  EXPECT_EQ(E->MainDoc()->GetFileText().find(u"gone"), UString::npos);
+  std::remove(txt.c_str());
+  std::remove(html.c_str());
+}
+
+TEST_F(EditorTest, ASavedTextFileIsUtf8WithAByteOrderMark) {
+  if (!fs::exists("/usr/bin/python3")) GTEST_SKIP() << "no /usr/bin/python3";
+  SetText({u"Grüße, 世界 \U0001F600", u"tab\there", u"C:\\path\\file"});
+  const std::string path = TempPath("saved.txt");
+  E->SaveToFile(U(path));
+  const std::string out = TempPath("saved.out");
+  const std::string cmd =
+      "/usr/bin/python3 -c \"import sys; t=open(sys.argv[1],encoding='utf-8-sig',newline='').read(); "
+      "open(sys.argv[2],'w',encoding='utf-8',newline='').write(t)\" '" +
+      path + "' '" + out + "'";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  std::ifstream in(out, std::ios::binary);
+  const std::string back((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(U(back), E->MainDoc()->GetFileText());
+  std::remove(path.c_str());
+  std::remove(out.c_str());
+}
+
+TEST_F(EditorTest, AFailedSaveLeavesNoPartialFileAndAFailedLoadACleanDocument) {
+  SetText({u"keep"});
+  // The target is a folder: the write succeeds beside it, the replacement fails.
+  const std::string dir = TempPath("target.txt");
+  fs::create_directory(dir);
+  EXPECT_THROW(E->SaveToFile(U(dir)), std::exception);
+  EXPECT_TRUE(fs::is_directory(dir));
+  for (const auto& entry : fs::directory_iterator(fs::temp_directory_path()))
+    EXPECT_EQ(entry.path().string().find(dir + ".~"), std::string::npos) << entry.path();
+  fs::remove(dir);
+  // A folder that does not exist: nothing is created.
+  const std::string nowhere = TempPath("nowhere") + "/x.txt";
+  EXPECT_THROW(E->SaveToFile(U(nowhere)), std::exception);
+  EXPECT_FALSE(fs::exists(nowhere));
+
+  // A failed load leaves the cleared document with its default styles, focus on the body.
+  E->CommandUI(oqcControlEditHeader);
+  EXPECT_THROW(E->LoadFromFile(U(TempPath("missing.rtf"))), std::exception);
+  EXPECT_EQ(E->FocusDoc(), E->MainDoc());
+  EXPECT_EQ(E->MainDoc()->GetFileText().find(u"keep"), UString::npos);
+  EXPECT_NE(E->MainDoc()->Styles()->Find(u"Heading1"), nullptr);
+  E->KeyPress(u'k');
+  EXPECT_EQ(E->MainDoc()->GetFileText().substr(0, 1), u"k");
+}
+
+// A package-encryption service that answers what the test tells it to.
+class FakeCrypto : public TQuarnPackageCrypto {
+ public:
+  TQuarnDecryptResult Decrypt(TStream&, const UString& APassword, TStream&) override {
+    LastPassword = APassword;
+    return Result;
+  }
+  void Encrypt(TStream& APlain, const UString& APassword, TStream& AOutput) override {
+    LastPassword = APassword;
+    std::string bytes(size_t(APlain.Size()), '\0');
+    APlain.Read(bytes.data(), int64_t(bytes.size()));
+    PlainSize = int64_t(bytes.size());
+    static const uint8_t magic[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
+    AOutput.Write(magic, 8);
+  }
+  TQuarnDecryptResult Result = adrFailed;
+  UString LastPassword;
+  int64_t PlainSize = 0;
+};
+
+TEST_F(EditorTest, EncryptedPackagesReportEachCryptoResult) {
+  FakeCrypto fake;
+  TQuarnPackageCrypto* saved = QuarnPackageCrypto();
+  QuarnSetPackageCrypto(&fake);
+  struct Restore {
+    TQuarnPackageCrypto* P;
+    ~Restore() { QuarnSetPackageCrypto(P); }
+  } restore{saved};
+
+  const std::string path = TempPath("locked.docx");
+  {
+    std::ofstream f(path, std::ios::binary);
+    const char magic[8] = {'\xD0', '\xCF', '\x11', '\xE0', '\xA1', '\xB1', '\x1A', '\xE1'};
+    f.write(magic, 8);
+    f << std::string(504, '\0');
+  }
+  SetText({u"untouched"});
+  const struct {
+    TQuarnDecryptResult Result;
+    const char* Message;
+  } cases[] = {{adrFailed, "Unknown crypto error"},
+               {adrNoPassword, "Missing password"},
+               {adrWrongPassword, "Wrong password"},
+               {adrUnsupported, "Unsupported encryption"}};
+  for (const auto& c : cases) {
+    fake.Result = c.Result;
+    try {
+      E->LoadFromFile(U(path));
+      ADD_FAILURE() << c.Message << ": no error";
+    } catch (const std::exception& ex) {
+      EXPECT_STREQ(ex.what(), c.Message);
+    }
+    // The password is checked before the document is cleared.
+    EXPECT_EQ(Para(0)->GetText(), u"untouched") << c.Message;
+  }
+  // Without a stored password the host is asked for one.
+  E->SetOnPassword([](void*, UString& APassword) { APassword = u"asked"; });
+  fake.Result = adrWrongPassword;
+  EXPECT_THROW(E->LoadFromFile(U(path)), std::runtime_error);
+  EXPECT_EQ(fake.LastPassword, u"asked");
+  E->SetPassword(u"stored");
+  EXPECT_THROW(E->LoadFromFile(U(path)), std::runtime_error);
+  EXPECT_EQ(fake.LastPassword, u"stored");
+
+  // A save with a password writes the package through the service.
+  struct PlainWriter : TQuarnDocumentWriter {
+    void SaveToStream(TStream& AStream) override { AStream.Write("PK\x03\x04", 4); }
+  };
+  QuarnRegisterWriter(aftDOCX, [](TQuarnLogDocument*) { return std::make_unique<PlainWriter>(); });
+  struct Unregister {
+    ~Unregister() { QuarnRegisterWriter(aftDOCX, nullptr); }
+  } unregister;
+  const std::string out = TempPath("locked_out.docx");
+  E->SaveToFile(U(out));
+  EXPECT_EQ(fake.LastPassword, u"stored");
+  EXPECT_EQ(fake.PlainSize, 4);
+  EXPECT_EQ(fs::file_size(out), 8u);
+  std::remove(path.c_str());
+  std::remove(out.c_str());
+}
+
+TEST_F(EditorTest, SurfaceSwappingIsBalanced) {
+  TQuarnGDITest other(96);
+  EXPECT_THROW(E->RestoreGDI(), std::runtime_error);
+  E->SaveGDI(&other);
+  EXPECT_EQ(E->GDI(), &other);
+  try {
+    E->SaveGDI(&other);
+    ADD_FAILURE();
+  } catch (const std::exception& ex) {
+    EXPECT_STREQ(ex.what(), "Temp GDI is not Nil");
+  }
+  E->RestoreGDI();
+  EXPECT_EQ(E->GDI(), &G);
+  EXPECT_EQ(E->Paginator()->GDI(), &G);
+}
+
+}  // namespace
+}  // namespace quarn
