@@ -5,6 +5,7 @@
 
 #include "docx/docx_crypto.h"
 #include "docx/docx_install.h"
+#include "editor/spell_check.h"
 #include "formats/doc/doc_reader.h"
 #include "formats/odt/odt_reader.h"
 #include "formats/html/html_format.h"
@@ -45,6 +46,8 @@ bool QueryPlatformPrinter(TPdfPrinterInfo& AInfo) {
 
 void InstallPdfPrinterQuery() { SetPdfPrinterQuery(QueryPlatformPrinter); }
 void RemovePdfPrinterQuery() { SetPdfPrinterQuery(nullptr); }
+// The spell checker's library is loaded on first use; finalising releases it with the rest.
+void InstallSpellCheck() {}
 
 // Every service of the library, in the order of the rows of cmake/layering.txt; a step that
 // uses another comes after it. A new subsystem adds its row here.
@@ -55,7 +58,8 @@ constexpr TQuarnStartupStep kSteps[] = {
     {"RTF reader and writer", QuarnInstallRtf, QuarnRemoveRtf},
     {"HTML reader and writer", QuarnInstallHtml, QuarnRemoveHtml},
     {"package encryption", QuarnInstallDocxCrypto, QuarnRemoveDocxCrypto},
-    {"DOCX reader and default styles", QuarnInstallDocx, QuarnRemoveDocx},
+    {"DOCX reader, writer and default styles", QuarnInstallDocx, QuarnRemoveDocx},
+    {"spell checker library", InstallSpellCheck, QuarnSpellCheckUnload},
     {"platform binding", QuarnInstallPlatform, RemovePlatform},
     {"PDF printer query", InstallPdfPrinterQuery, RemovePdfPrinterQuery},
     {"PDF export", QuarnInstallPdfExport, QuarnRemovePdfExport},

@@ -94,10 +94,11 @@ struct LibraryStartup : ::testing::Test {
 TEST_F(LibraryStartup, StepsComeInDependencyOrder) {
   std::vector<std::string> names;
   for (const TQuarnStartupStep& step : QuarnStartupSteps()) names.push_back(step.Name);
-  EXPECT_EQ(names, (std::vector<std::string>{"formula service", "Word 97-2003 reader", "ODT reader",
-                                             "RTF reader and writer", "HTML reader and writer",
-                                             "package encryption", "DOCX reader and default styles",
-                                             "platform binding", "PDF printer query", "PDF export"}));
+  EXPECT_EQ(names,
+            (std::vector<std::string>{"formula service", "Word 97-2003 reader", "ODT reader",
+                                      "RTF reader and writer", "HTML reader and writer", "package encryption",
+                                      "DOCX reader, writer and default styles", "spell checker library",
+                                      "platform binding", "PDF printer query", "PDF export"}));
 }
 
 TEST_F(LibraryStartup, InstallsAndRemovesEveryService) {
