@@ -1,6 +1,7 @@
 #include "docx/docx_manager.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -202,7 +203,7 @@ TEST(DocxManagerExternal, FileAddressesOnly) {
 }
 
 TEST(DocxManagerExternal, LoadedOnlyWhenEnabled) {
-  auto dir = std::filesystem::temp_directory_path() / "quarn docx ext";
+  auto dir = std::filesystem::temp_directory_path() / ("quarn docx ext " + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   auto file = dir / "pic.png";
   std::ofstream(file, std::ios::binary) << TinyPng();
@@ -348,7 +349,8 @@ std::string Entry(const std::string& AZip, const char16_t* AName) {
 TEST(DocxManagerSave, TemplatesOnlyPackagePassesUnzipAndParsesInPython) {
   Stores st;
   std::string zip = SaveTemplates(st);
-  auto path = std::filesystem::temp_directory_path() / "quarn_docx_templates.docx";
+  auto path = std::filesystem::temp_directory_path() /
+              ("quarn_docx_templates_" + std::to_string(::getpid()) + ".docx");
   std::ofstream(path, std::ios::binary) << zip;
   if (std::system("command -v unzip > /dev/null 2>&1") != 0) GTEST_SKIP() << "unzip is not installed";
   EXPECT_EQ(std::system(("unzip -tq '" + path.string() + "' > /dev/null").c_str()), 0);
@@ -363,7 +365,8 @@ TEST(DocxManagerSave, TemplatesOnlyPackagePassesUnzipAndParsesInPython) {
       "t = m.parseString(z.read('word/theme/theme1.xml'))\n"
       "for tag in ('a:majorFont', 'a:minorFont'):\n"
       "    assert len(t.getElementsByTagName(tag)[0].getElementsByTagName('a:font')) == 29\n";
-  auto py = std::filesystem::temp_directory_path() / "quarn_docx_templates.py";
+  auto py =
+      std::filesystem::temp_directory_path() / ("quarn_docx_templates_" + std::to_string(::getpid()) + ".py");
   std::ofstream(py) << script;
   EXPECT_EQ(std::system(("/usr/bin/python3 '" + py.string() + "' '" + path.string() + "'").c_str()), 0);
   std::filesystem::remove(path);

@@ -1,6 +1,7 @@
 #include "docx/docx_write.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -70,7 +71,8 @@ size_t Count(const std::string& AText, const std::string& APattern) {
 }
 
 fs::path TempFile(const std::string& AName) {
-  return fs::temp_directory_path() / ("quarn_docx_write_" + AName);
+  // Per process: two runs of the suite at once (a build tree and a fresh clone) must not share files.
+  return fs::temp_directory_path() / ("quarn_docx_write_" + std::to_string(::getpid()) + "_" + AName);
 }
 
 std::string Package(const std::string& ABody, const std::string& ASectPr = "") {

@@ -2,6 +2,7 @@
 // human-readable text and its fitted size, and symbols read back by an independent decoder
 // (zbarimg), saved as PNG through the image codecs.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -47,7 +48,8 @@ std::string Decode(const TQuarnGDITest& AG, const std::string& AName) {
     for (int32_t x = 0; x < AG.Width(); ++x) buf.SetPixel(x, y, 0xFF000000u | AG.Pixel(x, y));
   std::string png, error;
   EXPECT_TRUE(os::EncodeImage(os::ifPNG, buf, png, error)) << error;
-  const auto path = std::filesystem::temp_directory_path() / ("quarn_barcode_" + AName + ".png");
+  const auto path = std::filesystem::temp_directory_path() /
+                    ("quarn_barcode_" + std::to_string(::getpid()) + "_" + AName + ".png");
   std::ofstream(path, std::ios::binary) << png;
   std::string out;
   if (FILE* p = popen(("zbarimg --raw -q -Supca.enable '" + path.string() + "' 2>/dev/null").c_str(), "r")) {

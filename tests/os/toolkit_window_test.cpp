@@ -3,6 +3,7 @@
 // next timer), and golden pictures of the canvas sampler and the gallery.
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -59,7 +60,9 @@ TEST(WindowImage, PngHoldsTheWindowPixels) {
   RasterCanvas canvas(image);
   canvas.Brush().Color = 0xFF8000;
   canvas.FillRect({2, 1, 4, 3});
-  const std::string path = (std::filesystem::temp_directory_path() / "quarn_window_image_test.png").string();
+  const std::string path = (std::filesystem::temp_directory_path() /
+                            ("quarn_window_image_test_" + std::to_string(::getpid()) + ".png"))
+                               .string();
   WriteWindowPng(image, path);
   TPixelBuffer back;
   std::string error;
