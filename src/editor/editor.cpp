@@ -37,7 +37,7 @@ TQuarnEditorCommandScope::TQuarnEditorCommandScope(TQuarnEditor& AEditor)
   FEditor.BeforeCommand();
 }
 
-TQuarnEditorCommandScope::~TQuarnEditorCommandScope() {
+TQuarnEditorCommandScope::~TQuarnEditorCommandScope() noexcept(false) {
   if (!FOpen) return;
   FOpen = false;
   // Unwinding: close the group and the nesting level, but leave the update pending; running it

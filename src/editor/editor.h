@@ -276,7 +276,8 @@ class TQuarnEditor {
 class TQuarnEditorCommandScope {
  public:
   explicit TQuarnEditorCommandScope(TQuarnEditor& AEditor);
-  ~TQuarnEditorCommandScope();
+  // May raise what the pending update raised, but only when no exception is unwinding.
+  ~TQuarnEditorCommandScope() noexcept(false);
   TQuarnEditorCommandScope(const TQuarnEditorCommandScope&) = delete;
   TQuarnEditorCommandScope& operator=(const TQuarnEditorCommandScope&) = delete;
   // Closes the bracket now (normal completion); later calls and the destructor do nothing.

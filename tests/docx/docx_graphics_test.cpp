@@ -363,7 +363,9 @@ TEST(DocxPictures, FilesOfIndependentProducers) {
         if (auto* gp = dynamic_cast<TQuarnGraphicPicture*>(objs[i])) picture = gp->Picture();
         if (auto* gs = dynamic_cast<TQuarnGraphicShape*>(objs[i])) picture = gs->Picture();
         const auto* rot = dynamic_cast<TQuarnGraphicRotate*>(objs[i]);
-        if (!rot || !rot->TextBox()) EXPECT_NE(picture, nullptr) << i;  // a text box shows no picture
+        if (!rot || !rot->TextBox()) {  // a text box shows no picture
+          EXPECT_NE(picture, nullptr) << i;
+        }
       }
     }
     if (std::string(name) == "lo_text_box_anchored_picture") {

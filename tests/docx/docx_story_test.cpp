@@ -519,7 +519,9 @@ TEST(DocxStory, CellPermissions) {
     EXPECT_TRUE(row->Permission());
     EXPECT_TRUE(s.Table(0)->Rows()->Items(1)->Items(1)->ReadOnly());
     // An empty permitted cell gets room to type in.
-    if (c.editable[1]) EXPECT_EQ(row->Items(1)->Paras()->GetParas(0)->PlainText(), u"  ");
+    if (c.editable[1]) {
+      EXPECT_EQ(row->Items(1)->Paras()->GetParas(0)->PlainText(), u"  ");
+    }
   }
   Story outside;
   outside.Load(

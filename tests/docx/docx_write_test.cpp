@@ -166,7 +166,9 @@ assert runs(ours) == runs(src), (runs(ours), runs(src))
     a.Load(ReadFile(f));
     const fs::path out = TempFile(f.filename().string());
     std::ofstream(out, std::ios::binary) << a.Save();
-    if (haveUnzip) EXPECT_EQ(std::system(("unzip -tq '" + out.string() + "' > /dev/null").c_str()), 0);
+    if (haveUnzip) {
+      EXPECT_EQ(std::system(("unzip -tq '" + out.string() + "' > /dev/null").c_str()), 0);
+    }
     const std::string cmd =
         "/usr/bin/python3 '" + py.string() + "' '" + out.string() + "' '" + f.string() + "'";
     EXPECT_EQ(std::system(cmd.c_str()), 0);

@@ -149,8 +149,9 @@ TEST(QuarnConvertPdf, EncryptedAndPdfaOutputs) {
   EXPECT_NE(RunTool("qpdf --check --password=bad '" + (f / "enc.pdf") + "'").Status, 0);
   ASSERT_EQ(Quarn("convert '" + in + "' '" + (f / "a.pdf") + "' --pdfa").Status, 0);
   quarn::pdftest::ExpectQpdfCheck(f / "a.pdf");
-  if (HaveTool("pdfinfo"))
+  if (HaveTool("pdfinfo")) {
     EXPECT_NE(RunTool("pdfinfo -meta '" + (f / "a.pdf") + "'").Output.find("pdfaid:part"), std::string::npos);
+  }
 }
 
 TEST(QuarnConvertPdf, FailuresExitNonZeroAndLeaveNoOutput) {
