@@ -376,25 +376,31 @@ TEST(DocxWriteGraphics, HorizontalRulesKeepTheirAlignment) {
   EXPECT_EQ(aligns, (std::vector<int>{agohatLeft, agohatCentered, agohatRight})) << xml;
 }
 
-// Text boxes: the shape type is written once per save, each box takes the next shape number and
-// its paragraphs come back.
+// Text boxes, floating and in the line: the shape type is written once per save, each box takes
+// the next shape number, and wraps, sizes and paragraphs come back.
 TEST(DocxWriteGraphics, TextBoxesWriteTheirTypeOnceAndKeepTheirText) {
   const std::string type =
       "<v:shapetype id=\"_x0000_t202\" coordsize=\"21600,21600\" o:spt=\"202\" "
       "path=\"m,l,21600r21600,l21600,xe\">"
       "<v:stroke joinstyle=\"miter\"/><v:path gradientshapeok=\"t\" o:connecttype=\"rect\"/></v:shapetype>";
-  auto shape = [&](const std::string& AText, bool AType) {
+  const std::string page =
+      "position:absolute;margin-left:10pt;margin-top:5pt;width:100pt;height:40pt;"
+      "mso-position-horizontal-relative:page;mso-position-vertical-relative:page";
+  const std::string inLine =
+      "position:absolute;width:50pt;height:20pt;mso-position-horizontal:absolute;"
+      "mso-position-horizontal-relative:char;mso-position-vertical:absolute;mso-position-vertical-relative:"
+      "line";
+  auto shape = [&](const std::string& AText, bool AType, const std::string& AStyle) {
     return "<w:r><w:pict>" + (AType ? type : std::string()) +
-           "<v:shape id=\"b\" type=\"#_x0000_t202\" "
-           "style=\"position:absolute;margin-left:10pt;margin-top:5pt;"
-           "width:100pt;height:40pt;mso-position-horizontal-relative:page;mso-position-vertical-relative:"
-           "page\">"
-           "<v:textbox><w:txbxContent><w:p><w:r><w:t>" +
-           AText + "</w:t></w:r></w:p></w:txbxContent></v:textbox></v:shape></w:pict></w:r>";
+           "<v:shape id=\"b\" type=\"#_x0000_t202\" style=\"" + AStyle +
+           "\"><v:textbox><w:txbxContent><w:p><w:r><w:t>" + AText +
+           "</w:t></w:r></w:p></w:txbxContent></v:textbox></v:shape></w:pict></w:r>";
   };
   Doc a;
-  a.Load(DocxPackage(docxtest::DocumentXml("<w:p>" + shape("first box", true) + "</w:p><w:p>" +
-                                           shape("second & box", false) + "</w:p>"))
+  a.Load(DocxPackage(docxtest::DocumentXml("<w:p>" + shape("first box", true, page) + "</w:p><w:p>" +
+                                           shape("second &amp; box", false, page) +
+                                           "</w:p><w:p><w:r><w:t>x</w:t></w:r>" +
+                                           shape("in the line", false, inLine) + "</w:p>"))
              .Build());
   const std::string before = Graphics(a.Editor);
   ASSERT_TRUE(Has(before, "second & box")) << before;
@@ -403,6 +409,7 @@ TEST(DocxWriteGraphics, TextBoxesWriteTheirTypeOnceAndKeepTheirText) {
   EXPECT_EQ(Count(xml, "<v:shapetype "), 1u) << xml;
   EXPECT_TRUE(Has(xml, "id=\"_x0000_s1000\"")) << xml;
   EXPECT_TRUE(Has(xml, "id=\"_x0000_s1001\"")) << xml;
+  ASSERT_TRUE(Has(before, "inline 3")) << before;  // the third box sits in the line
   Doc b;
   b.Load(out);
   EXPECT_EQ(before, Graphics(b.Editor));
