@@ -571,6 +571,7 @@ std::unique_ptr<TMemoryStream> CreateDefaultStream(const UString& ATemplate) {
 void TDocxManager::BeginSaveToStream(TStream& AStream) {
   FOPC->OpenWrite(AStream, true);
   FOPCDoc = FOPC->CreateDocument();
+  FNumberingItem = nullptr;
   WriteDocPropsCore();
   WriteDocPropsApp();
   WriteSettings();
@@ -767,9 +768,18 @@ void TDocxManager::WriteStyles() {
   SavePart(*FOPC, *FDocxStyles, FOPC->CreateStyles(), typeid(TCT_Styles));
 }
 
+UString TDocxManager::WriteNumberingImage(TQuarnPicture* APicture) {
+  // The bullet's picture is related from the numbering part, which therefore exists (and is
+  // the container's current part) before its content is serialised.
+  if (!FNumberingItem) FNumberingItem = FOPC->CreateNumbering();
+  return WriteImage(APicture);
+}
+
 void TDocxManager::WriteNumbering() {
   if (!FDocxNumbering) CreateNumbering();
-  SavePart(*FOPC, *FDocxNumbering, FOPC->CreateNumbering(), typeid(TCT_Numbering));
+  TOPCItem* item = FNumberingItem ? FNumberingItem : FOPC->CreateNumbering();
+  FNumberingItem = nullptr;
+  SavePart(*FOPC, *FDocxNumbering, item, typeid(TCT_Numbering));
 }
 
 }  // namespace quarn

@@ -97,6 +97,9 @@ class TDocxManager {
   void WriteComments(TDocxDocument& ADoc);
   void WriteStyles();
   void WriteNumbering();
+  // Relates a picture bullet's picture from the numbering part (made here when it is not yet)
+  // and returns the relationship id; WriteNumbering then writes into that part.
+  UString WriteNumberingImage(TQuarnPicture* APicture);
   // Relates the picture from the part being written; its bytes go into the package once.
   UString WriteImage(TQuarnPicture* APicture);
   // The relationship callback of the part documents: pictures of the document's stores go to
@@ -168,6 +171,7 @@ class TDocxManager {
   TOPCItem* FOPCDoc = nullptr;
   TOPCItem* FCurrOPCItem = nullptr;
   TOPCItem* FLastRead = nullptr;
+  TOPCItem* FNumberingItem = nullptr;
   bool FEvenHeaders = false;
   bool FTrackRevisions = false;
   bool FExternalPictures = false;

@@ -5,11 +5,13 @@
 #include <filesystem>
 #include <limits>
 #include <random>
+#include <unordered_map>
 
 #include "base/exception.h"
 #include "base/text_utils.h"
 #include "editor/log_editor.h"
 #include "model/document/revisions.h"
+#include "model/graphics/pictures.h"
 #include "model/fields/fields.h"
 #include "model/props/chp.h"
 #include "model/props/numbering.h"
@@ -241,6 +243,27 @@ void TQuarnWriteDOCX::DoNumbering() {
   attrs.AddNameValue(u"xmlns:wne", u"http://schemas.microsoft.com/office/word/2006/wordml");
   TCT_Numbering* numbering = part->Root()->Create_Numbering();
   TQuarnNumberings* lists = FDoc.Numberings();
+  // Each picture used as a bullet once: w:numPicBullet holds it as VML image data related from
+  // the numbering part, and the levels showing it name its id.
+  std::unordered_map<TQuarnPicture*, int32_t> bulletIds;
+  auto pictureBullet = [&](TQuarnPicture* APicture) -> int32_t {
+    if (auto it = bulletIds.find(APicture); it != bulletIds.end()) return it->second;
+    if (APicture->OrigData().Size() == 0) return -1;
+    const int32_t id = static_cast<int32_t>(bulletIds.size());
+    bulletIds.emplace(APicture, id);
+    TCT_NumPicBullet* bullet = numbering->Create_NumPicBulletKivList()->Add();
+    bullet->SetNumPicBulletId(id);
+    TKIVAnyElement* pict = bullet->AnyElements()->Add(u"w:pict", UString());
+    TKIVAnyElement* shape = pict->Create_Children()->Add(u"v:shape", UString());
+    shape->Attributes().Add(u"id", u"_x0000_i" + UString(Utf8ToUtf16(std::to_string(1025 + id))));
+    shape->Attributes().Add(u"type", u"#_x0000_t75");
+    shape->Attributes().Add(u"style", u"width:9pt;height:9pt");
+    shape->Attributes().Add(u"o:bullet", u"t");
+    TKIVAnyElement* image = shape->Create_Children()->Add(u"v:imagedata", UString());
+    image->Attributes().Add(u"r:id", FManager->WriteNumberingImage(APicture));
+    image->Attributes().Add(u"o:title", UString());
+    return id;
+  };
   if (lists) {
     TKIVList<TCT_Num>* nums = numbering->Create_NumKivList();
     TKIVList<TCT_AbstractNum>* abstracts = numbering->Create_AbstractNumKivList();
@@ -271,8 +294,13 @@ void TQuarnWriteDOCX::DoNumbering() {
         lvl->Create_LvlJc()->SetVal(kJc[std::min<int>(level->Align(), 3)]);
         if (!level->Text().empty()) lvl->Create_LvlText()->SetVal(level->Text());
         lvl->Create_Start()->SetVal(level->StartVal() == 0x7FFFFFFF ? 1 : level->StartVal());
-        if (level->Picture())
-          Warn(u"A picture bullet was written as a plain bullet: pictures are not written yet");
+        if (TQuarnPicture* picture = level->Picture()) {
+          const int32_t id = pictureBullet(picture);
+          if (id >= 0)
+            lvl->Create_LvlPicBulletId()->SetVal(id);
+          else
+            Warn(u"A picture bullet without picture data was written as a plain bullet");
+        }
         if (level->CHPX() && level->CHPX()->Count() > 0)
           DoCHPX(level->CHPX(), *lvl->Create_RPr()->EG_RPrContent()->EG_RPrBase());
         if (level->PAPX() && level->PAPX()->Count() > 0) DoPAPX(level->PAPX(), *lvl->Create_PPr());

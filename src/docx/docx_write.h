@@ -37,6 +37,11 @@ class TQuarnDocPropBorder;
 class TQuarnTableCellProps;
 class TQuarnTableStyle;
 class TQuarnGraphicObj;
+class TQuarnGraphicRotate;
+class TQuarnGraphicRectangle;
+class TQuarnGraphicHorizLine;
+class TQuarnGraphicShape;
+class TQuarnPicture;
 class TQuarnFootnotesList;
 struct TQuarnThemeColor;
 
@@ -66,7 +71,7 @@ class TQuarnWriteDOCX {
   void SaveToStream(TStream& AStream);
 
   TDocxManager& Manager() { return *FManager; }
-  // What the save left out (graphics not written yet, markers without partners).
+  // What the save left out (graphics of kinds not written, markers without partners).
   TStringList& Warnings() { return FWarnings; }
 
   // --- document level (docx_write.cpp) -------------------------------------------------------
@@ -103,10 +108,23 @@ class TQuarnWriteDOCX {
   void DoComment(TQuarnCharRunLinked* ARun, TEG_ContentRunContent& ADest);
   void DoComplexField(TQuarnCharRunLinked* ARun, TCT_R& AR, TEG_PContentList& AContents);
   void DoRevisionMarker(TQuarnCharRunLinked* ARun, TEG_ContentRunContent& ADest);
+  // --- graphics (docx_write_graphics.cpp) ----------------------------------------------------
   // Every graphic of a paragraph, inline (a graphic run) or floating (its graphic list), comes
-  // here with the run it would be written into. Graphics are not written yet: each is recorded
-  // in the warnings and the run stays empty.
+  // here with the run it is written into. Pictures and barcodes become DrawingML, text boxes,
+  // rectangles and horizontal rules VML, a watermark its fixed VML; lines, ellipses, round
+  // rectangles, shapes without text box and pictures without bytes are recorded in the
+  // warnings and leave the run empty.
   void DoGraphic(TQuarnGraphicObj* AGraphic, TCT_R& AR, bool AInline);
+  // A floating picture: w:drawing/wp:anchor.
+  void DoPict(TQuarnGraphicRotate* AGraphic, TQuarnPicture* APicture, TCT_R& AR);
+  // A picture or barcode in the line: w:drawing/wp:inline.
+  void DoPictInline(TQuarnGraphicRotate* AGraphic, TQuarnPicture* APicture, TCT_R& AR);
+  // A graphic with a text box: w:pict with a VML text box holding the box's paragraphs.
+  void DoShape(TQuarnGraphicRotate* AShape, bool AInline, TCT_R& AR);
+  void DoRectangle(TQuarnGraphicRectangle* ARect, TCT_R& AR);
+  void DoHorizLine(TQuarnGraphicHorizLine* ALine, TCT_R& AR);
+  // A watermark: the fixed VML template with the shape's text.
+  void DoInjectShape(TQuarnGraphicShape* AShape, TCT_R& AR);
 
   // --- tables (docx_write_tables.cpp) --------------------------------------------------------
   void DoTable(TQuarnTable* ATable, TCT_Tbl& ATbl);
@@ -122,6 +140,9 @@ class TQuarnWriteDOCX {
   std::unique_ptr<TDocxManager> FManager;
   bool FShapeTypeWritten = false;
   int32_t FShapeId = 1000;
+  // Drawings are numbered per save (not by the graphics' process-wide ids), so the ids are
+  // unique in the package and a second save of the same model writes the same bytes.
+  int32_t FDrawingId = 0;
   int32_t FRevisionId = 0;
   int32_t FPermissionId = 0;
   std::vector<TQuarnComment*> FComments;

@@ -320,11 +320,6 @@ void TQuarnWriteDOCX::DoParas(TQuarnLogParas* AParas, TCT_BlockContents& ABlocks
   }
 }
 
-void TQuarnWriteDOCX::DoGraphic(TQuarnGraphicObj* AGraphic, TCT_R& /*AR*/, bool AInline) {
-  if (!AGraphic) return;
-  Warn(AInline ? u"An inline graphic was not written" : u"A floating graphic was not written");
-}
-
 void TQuarnWriteDOCX::DoPara(TQuarnLogPara* APara, TCT_P& AP) {
   if (TQuarnSEP* sep = APara->SEP()) DoSEP(sep, *AP.Create_PPr()->Create_SectPr());
   TEG_PContentList& contents = AP.EG_PContents();

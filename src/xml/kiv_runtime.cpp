@@ -550,10 +550,12 @@ TKIVAnyElement::TKIVAnyElement(TKIVDocBase* owner, UString name, UString content
 
 TKIVAnyElement::~TKIVAnyElement() = default;
 
-TKIVBase* TKIVAnyElement::HandleElement(TKivReadXML& reader) {
+TKIVAnyElements* TKIVAnyElement::Create_Children() {
   if (!FChildren) FChildren = std::make_unique<TKIVAnyElements>(FOwner);
-  return FChildren->Keep(reader);
+  return FChildren.get();
 }
+
+TKIVBase* TKIVAnyElement::HandleElement(TKivReadXML& reader) { return Create_Children()->Keep(reader); }
 
 void TKIVAnyElement::AssignAttributes(TKivXMLAttributeList& attributes) {
   for (int32_t i = 0; i < attributes.Count(); ++i) {

@@ -343,6 +343,8 @@ class TKIVAnyElement : public TKIVBase {
   const UString& Content() const { return FContent; }
   TKivXMLAttributeList& Attributes() { return FAttributes; }
   TKIVAnyElements* Children() const { return FChildren.get(); }
+  // The child list, made on first use (a writer building kept content).
+  TKIVAnyElements* Create_Children();
   void WriteElement(TKivWriteXML& writer);
 
  private:

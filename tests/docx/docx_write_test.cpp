@@ -99,10 +99,6 @@ TEST(DocxWriteRoundTrip, EveryFixtureReadsBackAsTheSameModel) {
   ASSERT_FALSE(fixtures.empty());
   for (const fs::path& f : fixtures) {
     SCOPED_TRACE(f.filename().string());
-    // Pictures and shapes are not written yet: fixtures holding them cannot come back whole.
-    const std::string name = f.filename().string();
-    if (name == "pydocx_inline_and_header_pictures.docx" || name == "lo_text_box_anchored_picture.docx")
-      continue;
     Doc a;
     a.Load(ReadFile(f));
     const std::string saved = a.Save();
@@ -142,7 +138,7 @@ z = zipfile.ZipFile(ours)
 ct = z.read('[Content_Types].xml').decode()
 for n in z.namelist():
     if n.endswith('/'): continue
-    m.parseString(z.read(n))
+    if n.endswith('.xml') or n.endswith('.rels'): m.parseString(z.read(n))
     ext = n.rsplit('.', 1)[-1]
     assert ('PartName="/' + n + '"') in ct or ('Extension="' + ext + '"') in ct, 'no content type for ' + n
 a = [x for x in view(ours) if x[0] != 'R']
@@ -157,6 +153,9 @@ if any(x[0] == 'S' and x[2] is None for x in b):
     a = [x for x in a if x[0] != 'S']; b = [x for x in b if x[0] != 'S']
 assert a == b, '\n'.join(str(x) + '  <>  ' + str(y) for x, y in zip(a, b) if x != y)[:2000] or (len(a), len(b))
 assert runs(ours) == runs(src), (runs(ours), runs(src))
+# Inline pictures, with their sizes.
+shapes = lambda path: [(s.width, s.height) for s in docx.Document(path).inline_shapes]
+assert shapes(ours) == shapes(src), (shapes(ours), shapes(src))
 )";
   const fs::path py = TempFile("check.py");
   std::ofstream(py) << script;

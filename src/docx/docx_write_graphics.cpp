@@ -1,0 +1,446 @@
+// Graphic objects of a paragraph into runs of the WordprocessingML model: pictures and barcodes
+// as DrawingML (w:drawing, inline or anchored), text boxes, rectangles and horizontal rules as
+// the VML that w:pict generates from its shape fields, a watermark as a fixed VML tree. The
+// DOCX graphics reader applies the inverse conversions, so what is written here reads back.
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <numbers>
+
+#include "docx/docx_write.h"
+#include "editor/log_editor.h"
+#include "model/graphics/barcode.h"
+#include "model/graphics/graphics.h"
+#include "model/graphics/pictures.h"
+#include "model/props/sep.h"
+#include "model/text/log_para.h"
+#include "model/text/log_paras.h"
+#include "schema/drawing/blips.h"
+#include "schema/drawing/colours.h"
+#include "schema/drawing/drawing_frame.h"
+#include "schema/drawing/fills.h"
+#include "schema/drawing/lines.h"
+#include "schema/drawing/non_visual.h"
+#include "schema/drawing/picture.h"
+#include "schema/drawing/shape_properties.h"
+#include "schema/wordml/picture.h"
+#include "schema/wordml/vml_holder.h"
+#include "xml/simple_dom.h"
+
+namespace quarn {
+
+namespace {
+
+// The z-index VML gives a shape behind the text.
+constexpr int32_t kBehindTextZIndex = -251657216;
+
+// Points to EMU: the nearest integer, NaN and infinities 0, beyond 32 bits clamped.
+int32_t Emu(double APoints) {
+  if (!std::isfinite(APoints)) return 0;
+  return QuarnDocxRoundHalfEven(APoints * 12700.0);
+}
+// Extents and distances are non-negative in the schema.
+int32_t PositiveEmu(double APoints) { return std::max(0, Emu(APoints)); }
+
+// Radians (counter-clockwise) to DrawingML's 60000ths of a degree (clockwise).
+int32_t DrawingRotation(double ARadians) {
+  if (!std::isfinite(ARadians)) return 0;
+  return QuarnDocxRoundHalfEven(-(ARadians * 180.0 / std::numbers::pi) * 60000.0);
+}
+
+// A crop fraction as 1000ths of a percent.
+int32_t CropValue(double AFraction) {
+  if (!std::isfinite(AFraction)) return 0;
+  return QuarnDocxRoundHalfEven(AFraction * 100000.0);
+}
+
+double Finite(double AValue) { return std::isfinite(AValue) ? AValue : 0; }
+
+UString Int(int64_t AValue) {
+  char buf[24];
+  auto r = std::to_chars(buf, buf + sizeof buf, AValue);
+  return U(std::string_view(buf, size_t(r.ptr - buf)));
+}
+
+// A colour (0x00RRGGBB) as VML writes it.
+UString VmlHex(uint32_t AColor) {
+  static const char digits[] = "0123456789ABCDEF";
+  UString s = u"#";
+  for (int shift = 20; shift >= 0; shift -= 4) s += char16_t(digits[(AColor >> shift) & 0xF]);
+  return s;
+}
+
+// "%.2f" with "." whatever the locale or the library's format settings: the reader splits
+// the barcode name on "+" and reads the size with either separator, but other consumers keep
+// the name as text and must see one spelling.
+UString TwoDecimals(double AValue) {
+  char buf[64];
+  auto r = std::to_chars(buf, buf + sizeof buf, Finite(AValue), std::chars_format::fixed, 2);
+  return U(std::string_view(buf, size_t(r.ptr - buf)));
+}
+
+// "QuarnBarcode+<symbology>+<font size>+<text>": the reader rebuilds the barcode from it.
+UString BarcodeName(const TQuarnGraphicBarcode& ABarcode) {
+  const size_t type = ABarcode.BarcodeType();
+  const UString symbology =
+      type < QuarnBarcodeNames.size() ? UString(QuarnBarcodeNames[type].Name) : UString();
+  return u"QuarnBarcode+" + symbology + u"+" + TwoDecimals(ABarcode.Fontsize()) + u"+" + ABarcode.Text();
+}
+
+uint16_t HorizAlign(TQuarnGrObjHorizPos APos) {
+  switch (APos) {
+    case agohpLeft:
+      return stahLeft;
+    case agohpCenter:
+      return stahCenter;
+    case agohpRight:
+      return stahRight;
+    case agohpInside:
+      return stahInside;
+    case agohpOutside:
+      return stahOutside;
+    default:
+      return stahUnasigned;
+  }
+}
+
+uint16_t VertAlign(TQuarnGrObjVertPos APos) {
+  switch (APos) {
+    case agovpTop:
+      return stavTop;
+    case agovpCenter:
+      return stavCenter;
+    case agovpBottom:
+      return stavBottom;
+    case agovpInside:
+      return stavInside;
+    case agovpOutside:
+      return stavOutside;
+    default:
+      return stavUnassigned;
+  }
+}
+
+// The VML names of the reference frames, in the order of the model's enumerations.
+const char16_t* HorizRelative(TQuarnGrObjHorizPosRelative ARel) {
+  static const char16_t* const names[] = {u"margin",
+                                          u"page",
+                                          u"line",
+                                          u"char",
+                                          u"left-margin-area",
+                                          u"right-margin-area",
+                                          u"inside-margin-area",
+                                          u"outside-margin-area"};
+  return ARel < std::size(names) ? names[ARel] : u"margin";
+}
+const char16_t* VertRelative(TQuarnGrObjVertPosRelative ARel) {
+  static const char16_t* const names[] = {u"margin",
+                                          u"page",
+                                          u"char",
+                                          u"line",
+                                          u"top-margin-area",
+                                          u"bottom-margin-area",
+                                          u"inside-margin-area",
+                                          u"outside-margin-area"};
+  return ARel < std::size(names) ? names[ARel] : u"margin";
+}
+
+// The picture part shared by inline and anchored drawings.
+void FillPicture(TCT_DrwPicture& APic, TQuarnGraphicRotate& AObj, int32_t AId, TQuarnPicture* APicture,
+                 const UString& AName, double AStroke) {
+  TCT_NonVisualDrawingProps* cNvPr = APic.Create_NvPicPr()->Create_CNvPr();
+  cNvPr->SetId(AId);
+  cNvPr->SetName(AName);
+  APic.Create_NvPicPr()->Create_CNvPicPr();
+  TCT_BlipFillProperties* fill = APic.Create_BlipFill();
+  // The relationship id is made while the part is written, on that part.
+  fill->Create_Blip()->SetRelObj(APicture);
+  auto* pictObj = dynamic_cast<TQuarnGraphicPicture*>(&AObj);
+  if (pictObj && pictObj->HasCrop()) {
+    TCT_RelativeRect* crop = fill->Create_SrcRect();
+    crop->SetL(CropValue(pictObj->CropLeft()));
+    crop->SetT(CropValue(pictObj->CropTop()));
+    crop->SetR(CropValue(pictObj->CropRight()));
+    crop->SetB(CropValue(pictObj->CropBottom()));
+  }
+  fill->A_EG_FillModeProperties()->Create_Stretch()->Create_A_FillRect();
+  TCT_ShapeProperties* spPr = APic.Create_SpPr();
+  TCT_Transform2D* xfrm = spPr->Create_Xfrm();
+  xfrm->Create_A_Off()->SetX(0);
+  xfrm->A_Off()->SetY(0);
+  const int32_t rot = DrawingRotation(AObj.Angle());
+  if (rot != 0) xfrm->SetRot(rot);
+  xfrm->Create_A_Ext()->SetCx(PositiveEmu(AObj.Width()));
+  xfrm->A_Ext()->SetCy(PositiveEmu(AObj.Height()));
+  if (pictObj && pictObj->FlipX()) xfrm->SetFlipH(true);
+  if (pictObj && pictObj->FlipY()) xfrm->SetFlipV(true);
+  spPr->Geometry()->Create_PrstGeom()->SetPrst(4);  // rect
+  spPr->Geometry()->PrstGeom()->Create_A_AvLst();
+  if (AStroke > 0) {
+    TCT_LineProperties* ln = spPr->Create_Ln();
+    ln->SetW(PositiveEmu(AStroke));
+    ln->A_EG_LineFillProperties()->Create_SolidFill()->A_EG_ColorChoice()->Create_SrgbClr()->SetVal(
+        AObj.StrokeColor() & 0xFFFFFFu);
+  }
+}
+
+// The watermark shape, element by element; its text is set into the parsed tree afterwards,
+// so no character of it can change the markup.
+constexpr char16_t kWatermarkTemplate[] =
+    u"<v:shapetype id=\"_x0000_t136\" coordsize=\"21600,21600\" o:spt=\"136\" adj=\"10800\" "
+    u"path=\"m@7,l@8,m@5,21600l@6,21600e\"> <v:formulas>   <v:f eqn=\"sum #0 0 10800\"/>   "
+    u"<v:f eqn=\"prod #0 2 1\"/>   <v:f eqn=\"sum 21600 0 @1\"/>   <v:f eqn=\"sum 0 0 @2\"/>   "
+    u"<v:f eqn=\"sum 21600 0 @3\"/>   <v:f eqn=\"if @0 @3 0\"/>   <v:f eqn=\"if @0 21600 @1\"/>   "
+    u"<v:f eqn=\"if @0 0 @2\"/>   <v:f eqn=\"if @0 @4 21600\"/>   <v:f eqn=\"mid @5 @6\"/>   "
+    u"<v:f eqn=\"mid @8 @5\"/>   <v:f eqn=\"mid @7 @8\"/>   <v:f eqn=\"mid @6 @7\"/>   "
+    u"<v:f eqn=\"sum @6 0 @5\"/> </v:formulas> <v:path textpathok=\"t\" o:connecttype=\"custom\" "
+    u"o:connectlocs=\"@9,0;@10,10800;@11,21600;@12,10800\" o:connectangles=\"270,180,90,0\"/> "
+    u"<v:textpath on=\"t\" fitshape=\"t\"/> <v:handles>   <v:h position=\"#0,bottomRight\" "
+    u"xrange=\"6629,14971\"/> </v:handles> <o:lock v:ext=\"edit\" text=\"t\" shapetype=\"t\"/> "
+    u"</v:shapetype> <v:shape id=\"PowerPlusWaterMarkObject86504829\" o:spid=\"_x0000_s2050\" "
+    u"type=\"#_x0000_t136\" style=\"position:absolute;margin-left:0;margin-top:0;width:491.9pt;"
+    u"height:147.55pt;rotation:315;z-index:-251654144;mso-position-horizontal:center;"
+    u"mso-position-horizontal-relative:margin;mso-position-vertical:center;"
+    u"mso-position-vertical-relative:margin\" o:allowincell=\"f\" fillcolor=\"silver\" stroked=\"f\"> "
+    u"<v:fill opacity=\".5\"/> <v:textpath style=\"font-family:&quot;Calibri&quot;;font-size:1pt\" "
+    u"string=\"\"/> <w10:wrap anchorx=\"margin\" anchory=\"margin\"/> </v:shape>";
+
+}  // namespace
+
+void TQuarnWriteDOCX::DoGraphic(TQuarnGraphicObj* AGraphic, TCT_R& AR, bool AInline) {
+  if (!AGraphic) return;
+  switch (AGraphic->Type_()) {
+    case agtPicture:
+    case agtBarcode: {
+      auto* pict = static_cast<TQuarnGraphicPicture*>(AGraphic);
+      if (!pict->Picture() || pict->Picture()->OrigData().Size() == 0) {
+        // A picture part without bytes is no image any consumer can show.
+        Warn(u"A picture without data was not written");
+        return;
+      }
+      if (AInline || AGraphic->Wrap() == agowInLine)
+        DoPictInline(pict, pict->Picture(), AR);
+      else
+        DoPict(pict, pict->Picture(), AR);
+      return;
+    }
+    case agtShape: {
+      auto* shape = static_cast<TQuarnGraphicShape*>(AGraphic);
+      if (shape->IsWatermark()) {
+        DoInjectShape(shape, AR);
+      } else if (shape->TextBox()) {
+        DoShape(shape, AInline, AR);
+      } else if (shape->Picture() && shape->Picture()->OrigData().Size() > 0) {
+        // A shape showing a picture (a VML picture frame) keeps its picture, size and anchor
+        // as a DrawingML picture; its own geometry is not written.
+        if (AInline || AGraphic->Wrap() == agowInLine)
+          DoPictInline(shape, shape->Picture(), AR);
+        else
+          DoPict(shape, shape->Picture(), AR);
+      } else {
+        Warn(u"A shape without text box was not written");
+      }
+      return;
+    }
+    case agtRectangle:
+      if (static_cast<TQuarnGraphicRectangle*>(AGraphic)->TextBox())
+        DoShape(static_cast<TQuarnGraphicRotate*>(AGraphic), AInline, AR);
+      else
+        DoRectangle(static_cast<TQuarnGraphicRectangle*>(AGraphic), AR);
+      return;
+    case agtHorizLine:
+      DoHorizLine(static_cast<TQuarnGraphicHorizLine*>(AGraphic), AR);
+      return;
+    default:
+      // Lines, ellipses and round rectangles are not written, as designed.
+      Warn(u"A line, ellipse or round rectangle was not written");
+      return;
+  }
+}
+
+void TQuarnWriteDOCX::DoPict(TQuarnGraphicRotate* AGraphic, TQuarnPicture* APicture, TCT_R& AR) {
+  TCT_Anchor* anchor = AR.EG_RunInnerContent().Create_WordDrawing()->Create_Anchor();
+  anchor->Create_SimplePos();
+  const int32_t id = ++FDrawingId;
+  anchor->GraphicFrame()->FDocPr_Id = id;
+  anchor->GraphicFrame()->FDocPr_Descr = APicture->UserName();
+  anchor->SetDistL(PositiveEmu(AGraphic->OMargLeft()));
+  anchor->SetDistT(PositiveEmu(AGraphic->OMargTop()));
+  anchor->SetDistR(PositiveEmu(AGraphic->OMargRight()));
+  anchor->SetDistB(PositiveEmu(AGraphic->OMargBottom()));
+  anchor->SetLocked(AGraphic->LockAnchor());
+  anchor->Create_Extent()->SetCx(PositiveEmu(AGraphic->Width()));
+  anchor->Extent()->SetCy(PositiveEmu(AGraphic->Height()));
+  TCT_EffectExtent* effect = anchor->Create_EffectExtent();
+  effect->SetL(PositiveEmu(AGraphic->GetRotXOffs()));
+  effect->SetR(PositiveEmu(AGraphic->GetRotXOffs()));
+  effect->SetT(PositiveEmu(AGraphic->GetRotYOffs()));
+  effect->SetB(PositiveEmu(AGraphic->GetRotYOffs()));
+  switch (AGraphic->Wrap()) {
+    case agow_ParaLeft:
+    case agow_ParaRight: {
+      anchor->EG_WrapType()->Create_WrapSquare()->SetWrapText(0);  // bothSides
+      TCT_PosH* h = anchor->Create_PositionH();
+      h->SetRelativeFrom(strfhColumn);
+      int32_t left = 1000;
+      if (AGraphic->Wrap() == agow_ParaRight) {
+        const double text = FDoc.SEP() ? FDoc.SEP()->GetClientWidth() : 0;
+        left = Emu(Finite(text) - Finite(AGraphic->Width()));
+      }
+      h->SetPosOffset(left);
+      TCT_PosV* v = anchor->Create_PositionV();
+      v->SetRelativeFrom(strfvParagraph);
+      v->SetPosOffset(1000);
+      break;
+    }
+    case agowBehind:
+    case agowInFront: {
+      anchor->EG_WrapType()->Create_WrapNone();
+      anchor->SetBehindDoc(AGraphic->Wrap() == agowBehind);
+      TCT_PosH* h = anchor->Create_PositionH();
+      h->SetRelativeFrom(std::min<uint16_t>(AGraphic->HorizPosRel(), strfhOutsideMargin));
+      if (const uint16_t align = HorizAlign(AGraphic->HorizPos()))
+        h->SetAlign(align);
+      else
+        h->SetPosOffset(Emu(AGraphic->PosLeft()));
+      TCT_PosV* v = anchor->Create_PositionV();
+      v->SetRelativeFrom(std::min<uint16_t>(AGraphic->VertPosRel(), strfvOutsideMargin));
+      if (const uint16_t align = VertAlign(AGraphic->VertPos()))
+        v->SetAlign(align);
+      else
+        v->SetPosOffset(Emu(AGraphic->PosTop()));
+      break;
+    }
+    default:
+      break;
+  }
+  FillPicture(*anchor->Create_Pict(), *AGraphic, id, APicture, APicture->UserName(), 0);
+}
+
+void TQuarnWriteDOCX::DoPictInline(TQuarnGraphicRotate* AGraphic, TQuarnPicture* APicture, TCT_R& AR) {
+  TCT_Inline* inl = AR.EG_RunInnerContent().Create_WordDrawing()->Create_Inline();
+  const int32_t id = ++FDrawingId;
+  inl->GraphicFrame()->FDocPr_Id = id;
+  inl->GraphicFrame()->FDocPr_Descr = APicture->UserName();
+  inl->SetDistL(PositiveEmu(AGraphic->OMargLeft()));
+  inl->SetDistT(PositiveEmu(AGraphic->OMargTop()));
+  inl->SetDistR(PositiveEmu(AGraphic->OMargRight()));
+  inl->SetDistB(PositiveEmu(AGraphic->OMargBottom()));
+  inl->Create_Extent()->SetCx(PositiveEmu(AGraphic->Width()));
+  inl->Extent()->SetCy(PositiveEmu(AGraphic->Height()));
+  const double w = AGraphic->Stroked() && Finite(AGraphic->StrokeWeight()) > 0 ? AGraphic->StrokeWeight() : 0;
+  TCT_EffectExtent* effect = inl->Create_EffectExtent();
+  effect->SetL(PositiveEmu(Finite(AGraphic->GetRotXOffs()) + w));
+  effect->SetR(PositiveEmu(Finite(AGraphic->GetRotXOffs()) + w));
+  effect->SetT(PositiveEmu(Finite(AGraphic->GetRotYOffs()) + w));
+  effect->SetB(PositiveEmu(Finite(AGraphic->GetRotYOffs()) + w));
+  const UString name = AGraphic->Type_() == agtBarcode
+                           ? BarcodeName(*static_cast<TQuarnGraphicBarcode*>(AGraphic))
+                           : APicture->UserName();
+  FillPicture(*inl->Create_Pict(), *AGraphic, id, APicture, name, w);
+}
+
+void TQuarnWriteDOCX::DoShape(TQuarnGraphicRotate* AShape, bool AInline, TCT_R& AR) {
+  TCT_Picture* pict = AR.EG_RunInnerContent().Create_Pict();
+  // The generated VML of a picture with a text box is a v:shape of the text-box shape type.
+  pict->SetGrType(agtRectangle);
+  pict->FShapeTypeId = u"_x0000_t202";
+  if (!FShapeTypeWritten) {
+    pict->FShapeWriteType = true;
+    FShapeTypeWritten = true;
+  }
+  pict->FRectId = FShapeId;
+  pict->FSpId = FShapeId++;
+  if (AInline) {
+    // The reader takes a shape for part of the line only when both positions are absolute
+    // relative to the character and the line; the generated style names the frames, so the
+    // absolute positions travel with them.
+    pict->FShapeMsoPositionHorizontalRelative = u"char;mso-position-horizontal:absolute";
+    pict->FShapeMsoPositionVerticalRelative = u"line;mso-position-vertical:absolute";
+  } else {
+    pict->FShapeLeft = Finite(AShape->PosLeft());
+    pict->FShapeTop = Finite(AShape->PosTop());
+    pict->FShapeMsoPositionHorizontalRelative = HorizRelative(AShape->HorizPosRel());
+    pict->FShapeMsoPositionVerticalRelative = VertRelative(AShape->VertPosRel());
+    if (AShape->Wrap() == agow_ParaLeft) {
+      pict->FShapew10Wrap = stw10wSquare;
+      pict->FShapeLeft = 0;
+    } else if (AShape->Wrap() == agow_ParaRight) {
+      pict->FShapew10Wrap = stw10wSquare;
+      TQuarnSEP* sep = FDoc.SEP();
+      if (sep)
+        pict->FShapeLeft =
+            Finite(sep->GetPageWidth() - AShape->Width() - sep->GetMargLeft() - sep->GetMargRight());
+    } else if (AShape->Wrap() == agowBehind) {
+      pict->FShapeZIndex = kBehindTextZIndex;
+    }
+  }
+  pict->FShapeWidth = std::max(0.0, Finite(AShape->Width()));
+  pict->FShapeHeight = std::max(0.0, Finite(AShape->Height()));
+  pict->FShapeStroked = AShape->Stroked();
+  pict->FShapeStrokeColor = AShape->StrokeColor();
+  pict->FShapeStrokeWeight = std::max(0.0, Finite(AShape->StrokeWeight()));
+  pict->FShapeFillColor = AShape->Filled() ? AShape->FillColor() & 0xFFFFFFu : 0xFF000000u;
+  TCT_TextBox* box = pict->Create_TextBox();
+  if (TQuarnLogDocument* owner = AShape->TextBox()->Owner()) DoParas(owner->Paras(), box->BlockContents());
+}
+
+void TQuarnWriteDOCX::DoRectangle(TQuarnGraphicRectangle* ARect, TCT_R& AR) {
+  TCT_Picture* pict = AR.EG_RunInnerContent().Create_Pict();
+  pict->SetGrType(agtRectangle);
+  pict->FShapeLeft = Finite(ARect->PosLeft());
+  pict->FShapeTop = Finite(ARect->PosTop());
+  pict->FShapeWidth = std::max(0.0, Finite(ARect->Width()));
+  pict->FShapeHeight = std::max(0.0, Finite(ARect->Height()));
+  if (ARect->Wrap() == agowBehind) pict->FShapeZIndex = kBehindTextZIndex;
+  pict->FRectId = FShapeId;
+  pict->FSpId = FShapeId++;
+  // An unstroked rectangle must not gain an outline: the flag is written as it is.
+  pict->FShapeStroked = ARect->Stroked();
+  if (ARect->Stroked()) {
+    pict->FShapeStrokeColor = ARect->StrokeColor();
+    pict->FShapeStrokeWeight = std::max(0.0, Finite(ARect->StrokeWeight()));
+  } else {
+    pict->FShapeStrokeColor = 0xFF000000u;
+  }
+  pict->FShapeFillColor = ARect->FillColor() & 0xFFFFFFu;
+}
+
+void TQuarnWriteDOCX::DoHorizLine(TQuarnGraphicHorizLine* ALine, TCT_R& AR) {
+  // The rule is written as a kept VML tree rather than the w:pict's generated rule, so its
+  // alignment (which the generated rule always writes centred) reaches the output.
+  TCT_Picture* pict = AR.EG_RunInnerContent().Create_Pict();
+  pict->SetGrType(agtHorizLine);
+  pict->FRectId = FShapeId;
+  pict->FSpId = FShapeId;
+  TKivDOMNode* rect = pict->CreateDOM()->Root()->AddChild(u"v:rect");
+  rect->AddAttribute(u"id", u"_x0000_s" + Int(FShapeId++));
+  UString style = u"width:0;height:" + TwoDecimals(std::max(0.0, Finite(ALine->Height()))) + u"pt";
+  if (ALine->Wrap() == agowBehind) style += u";z-index:" + Int(kBehindTextZIndex);
+  rect->AddAttribute(u"style", style);
+  static const char16_t* const aligns[] = {u"left", u"center", u"right"};
+  rect->AddAttribute(u"o:hralign", ALine->Align() < 3 ? aligns[ALine->Align()] : u"center");
+  rect->AddAttribute(u"o:hrstd", u"t");
+  rect->AddAttribute(u"o:hrnoshade", u"t");
+  rect->AddAttribute(u"o:hr", u"t");
+  // White rules are written black, as designed.
+  const uint32_t fill = ALine->FillColor() & 0xFFFFFFu;
+  rect->AddAttribute(u"fillcolor", VmlHex(fill == 0xFFFFFFu ? 0 : fill));
+  rect->AddAttribute(u"stroked", ALine->Stroked() ? u"t" : u"f");
+  if (ALine->Stroked()) {
+    rect->AddAttribute(u"strokecolor", VmlHex(ALine->StrokeColor() & 0xFFFFFFu));
+    if (Finite(ALine->StrokeWeight()) > 0)
+      rect->AddAttribute(u"strokeweight", TwoDecimals(ALine->StrokeWeight()) + u"pt");
+  }
+}
+
+void TQuarnWriteDOCX::DoInjectShape(TQuarnGraphicShape* AShape, TCT_R& AR) {
+  TCT_Picture* pict = AR.EG_RunInnerContent().Create_Pict();
+  TKivSimpleDOM* dom = pict->CreateDOM();
+  dom->LoadFromString(kWatermarkTemplate);
+  // The text is a value of the tree: the writer escapes it like any attribute.
+  if (TKivDOMNode* path = dom->Root()->Find(u"v:shape/v:textpath", false))
+    path->Attributes().Update(u"string", AShape->TextPath());
+}
+
+}  // namespace quarn

@@ -1,0 +1,546 @@
+// Graphics of the DOCX writer: what is written reads back into the same graphics, the markup
+// follows the model (rotation, crop, line, barcode name, anchors), and the mended faults stay
+// mended (unstroked rectangles, watermark text, picture bullets, pictures without bytes).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <numbers>
+#include <sstream>
+#include <string>
+
+#include "base/format_settings.h"
+#include "base/streams.h"
+#include "docx/docx_read.h"
+#include "docx/docx_write.h"
+#include "editor/log_editor.h"
+#include "model/core/quarn_errors.h"
+#include "model/graphics/barcode.h"
+#include "model/graphics/graphic_list.h"
+#include "model/graphics/graphics.h"
+#include "model/graphics/pictures.h"
+#include "model/props/numbering.h"
+#include "model/text/char_runs.h"
+#include "model/text/log_para.h"
+#include "model/text/log_paras.h"
+#include "package/zip_archive_intf.h"
+#include "support/cpu_clock.h"
+#include "support/docx_package.h"
+#include "support/test_data.h"
+#include "support/ustring_printer.h"
+
+namespace quarn {
+namespace {
+
+using docxtest::DocxPackage;
+using docxtest::TinyPng;
+namespace fs = std::filesystem;
+
+struct Doc {
+  TQuarnErrorManager Errors;
+  TQuarnLogDocEditor Editor{aldtMain, &Errors, nullptr};
+  TStringList Warnings;
+
+  void Load(const std::string& ABytes) {
+    TBytesStream s(ABytes);
+    TQuarnReadDOCX reader(Editor);
+    reader.LoadFromStream(s);
+  }
+  std::string Save() {
+    TMemoryStream out;
+    TQuarnWriteDOCX writer(Editor);
+    writer.SaveToStream(out);
+    Warnings.Assign(writer.Warnings());
+    return out.DataString();
+  }
+  TQuarnLogPara* Para(int32_t i = 0) {
+    while (Editor.Paras()->Count() <= i) Editor.Paras()->_Add()->Runs()->Add();
+    return Editor.Paras()->GetItems(i)->AsPara();
+  }
+  TQuarnPicture* Png() {
+    TBytesStream s(TinyPng());
+    return Editor.Pictures()->AddPicture(s, u"png");
+  }
+};
+
+std::string Entry(const std::string& AZip, const char16_t* AName) {
+  TBytesStream s(AZip);
+  TXLSZipArchiveIntfXLS zip;
+  zip.LoadFromStream(s);
+  if (zip.Find(AName) < 0) return std::string();
+  std::unique_ptr<TStream> e = zip.OpenStream(AName);
+  std::string out;
+  char buf[4096];
+  for (int64_t n; (n = e->Read(buf, sizeof buf)) > 0;) out.append(buf, static_cast<size_t>(n));
+  return out;
+}
+// The main part without the line breaks the writer puts between tags.
+std::string Main(const std::string& AZip) {
+  std::string xml = Entry(AZip, u"word/document.xml");
+  std::erase_if(xml, [](char c) { return c == '\r' || c == '\n'; });
+  return xml;
+}
+size_t Count(const std::string& AText, const std::string& APattern) {
+  size_t n = 0;
+  for (size_t at = AText.find(APattern); at != std::string::npos; at = AText.find(APattern, at + 1)) ++n;
+  return n;
+}
+bool Has(const std::string& AText, const std::string& APart) {
+  return AText.find(APart) != std::string::npos;
+}
+
+std::string Bytes(TQuarnPicture* APicture) {
+  if (!APicture) return "(none)";
+  TMemoryStream& m = APicture->OrigData();
+  return m.DataString();
+}
+
+std::string Num(double AValue) {
+  std::ostringstream s;
+  s.precision(2);
+  s << std::fixed << (std::abs(AValue) < 0.005 ? 0.0 : AValue);
+  return s.str();
+}
+
+// Every graphic of a story, the text boxes' stories within, as one comparable text.
+void DumpParas(TQuarnLogParas* AParas, std::ostringstream& AOut, int ADepth = 0);
+
+void DumpGraphic(TQuarnGraphicObj* AObj, bool AInline, std::ostringstream& AOut, int ADepth) {
+  // A documented loss: a shape showing a picture (no text box) is written as a DrawingML
+  // picture, so it comes back as a picture graphic with the same picture, size and anchor.
+  auto* shape = dynamic_cast<TQuarnGraphicShape*>(AObj);
+  const bool pictureFrame = shape && shape->Picture() && !shape->TextBox() && !shape->IsWatermark();
+  AOut << (AInline ? "inline " : "floating ") << (pictureFrame ? int(agtPicture) : int(AObj->Type_()))
+       << " wrap " << int(AObj->Wrap()) << " size " << Num(AObj->Width()) << "x" << Num(AObj->Height())
+       << " dist " << Num(AObj->OMargLeft()) << "," << Num(AObj->OMargTop()) << "," << Num(AObj->OMargRight())
+       << "," << Num(AObj->OMargBottom());
+  if (!AInline && (AObj->Wrap() == agowBehind || AObj->Wrap() == agowInFront))
+    AOut << " at " << Num(AObj->PosLeft()) << "," << Num(AObj->PosTop()) << " rel "
+         << int(AObj->HorizPosRel()) << "," << int(AObj->VertPosRel()) << " pos " << int(AObj->HorizPos())
+         << "," << int(AObj->VertPos());
+  if (auto* rot = dynamic_cast<TQuarnGraphicRotate*>(AObj)) AOut << " angle " << Num(rot->Angle());
+  // A frame has no crop or flips: it reads back as an uncropped, unflipped picture.
+  if (pictureFrame)
+    AOut << " crop 0.00,0.00,0.00,0.00 flip 00 bytes " << Bytes(shape->Picture()).size() << ":"
+         << std::hash<std::string>()(Bytes(shape->Picture()));
+  if (auto* pict = dynamic_cast<TQuarnGraphicPicture*>(AObj))
+    AOut << " crop " << Num(pict->CropLeft()) << "," << Num(pict->CropTop()) << "," << Num(pict->CropRight())
+         << "," << Num(pict->CropBottom()) << " flip " << pict->FlipX() << pict->FlipY() << " bytes "
+         << Bytes(pict->Picture()).size() << ":" << std::hash<std::string>()(Bytes(pict->Picture()));
+  AOut << "\n";
+  auto* rot = dynamic_cast<TQuarnGraphicRotate*>(AObj);
+  if (rot && rot->TextBox() && rot->TextBox()->Owner() && ADepth < 4) {
+    AOut << "  box {\n";
+    DumpParas(rot->TextBox()->Owner()->Paras(), AOut, ADepth + 1);
+    AOut << "  }\n";
+  }
+}
+
+void DumpParas(TQuarnLogParas* AParas, std::ostringstream& AOut, int ADepth) {
+  for (int32_t i = 0; AParas && i < AParas->Count(); ++i) {
+    if (AParas->Items(i)->Type_() != alptPara) continue;
+    TQuarnLogPara* p = AParas->Items(i)->AsPara();
+    AOut << "P" << i << " " << S(p->Text()) << "\n";
+    for (int32_t r = 0; r < p->Count(); ++r)
+      if (p->GetItems(r)->Type_() == acrtGraphic)
+        DumpGraphic(static_cast<TQuarnCharRunGraphic*>(p->GetItems(r))->Graphic(), true, AOut, ADepth);
+    if (TQuarnGraphicObjList* list = p->Graphics())
+      for (int32_t g = 0; g < list->Count(); ++g) DumpGraphic(list->Items(g), false, AOut, ADepth);
+  }
+}
+
+std::string Graphics(TQuarnLogDocEditor& AEditor) {
+  std::ostringstream out;
+  DumpParas(AEditor.Paras(), out);
+  for (TQuarnHeadersFooters* hf : {AEditor.Headers(), AEditor.Footers()})
+    for (TQuarnLogDocEditor* sub : {hf ? hf->Default_() : nullptr, hf ? hf->First() : nullptr})
+      if (sub) {
+        out << "-- header/footer\n";
+        DumpParas(sub->Paras(), out);
+      }
+  return out.str();
+}
+
+std::string ReadFile(const fs::path& APath) {
+  std::ifstream f(APath, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(f), {});
+}
+
+// --- round trips ---------------------------------------------------------------------------------
+
+// The fixtures holding pictures, anchored pictures and a text box come back with the same
+// graphics: kinds, wraps, sizes, distances, positions, crops, picture bytes and box texts.
+TEST(DocxWriteGraphics, PictureFixturesComeBackWithTheSameGraphics) {
+  for (const char* name : {"pydocx_inline_and_header_pictures.docx", "lo_text_box_anchored_picture.docx"}) {
+    SCOPED_TRACE(name);
+    Doc a;
+    a.Load(ReadFile(fs::path(TestDataPath("docx")) / name));
+    const std::string before = Graphics(a.Editor);
+    ASSERT_TRUE(Has(before, "bytes ")) << before;  // the fixture does hold pictures
+    Doc b;
+    b.Load(a.Save());
+    EXPECT_EQ(before, Graphics(b.Editor));
+  }
+}
+
+// A model built in code: an inline picture with rotation, flips, crop, a stroked line and
+// margins; floating pictures in every wrap; a text box, a rectangle behind the text, a rule and
+// a watermark. Each comes back as it was written.
+TEST(DocxWriteGraphics, EveryWrittenKindReadsBack) {
+  Doc a;
+  TQuarnPicture* png = a.Png();
+  ASSERT_NE(png, nullptr);
+  TQuarnLogPara* p = a.Para();
+  p->AppendPlainText(nullptr, u"text");
+
+  auto* pic = new TQuarnGraphicPicture(png);
+  pic->SetWidth(100);
+  pic->SetHeight(50);
+  pic->SetAngle(std::numbers::pi / 2);
+  pic->SetFlipX(true);
+  pic->SetCropLeft(0.1);
+  pic->SetCropBottom(0.25);
+  pic->SetOMargLeft(3);
+  pic->SetStroked(true);
+  pic->SetStrokeWeight(1);
+  pic->SetStrokeColor(0x336699);
+  pic->SetWrap(agowInLine);
+  p->Runs()->AddGraphic(pic);
+
+  struct Floating {
+    TQuarnGrObjWrap Wrap;
+    TQuarnGrObjHorizPos H;
+    TQuarnGrObjVertPos V;
+  };
+  for (const Floating& f : {Floating{agow_ParaLeft, agohpAbsolute, agovpAbsolute},
+                            Floating{agow_ParaRight, agohpAbsolute, agovpAbsolute},
+                            Floating{agowBehind, agohpAbsolute, agovpAbsolute},
+                            Floating{agowInFront, agohpCenter, agovpBottom}}) {
+    auto* g = new TQuarnGraphicPicture(png);
+    g->SetWidth(40);
+    g->SetHeight(30);
+    g->SetWrap(f.Wrap);
+    g->SetPosLeft(f.H == agohpAbsolute ? 72 : 0);
+    g->SetPosTop(f.V == agovpAbsolute ? 36 : 0);
+    g->SetHorizPos(f.H);
+    g->SetVertPos(f.V);
+    g->SetHorizPosRel(agohprPage);
+    g->SetVertPosRel(agovprMargin);
+    g->SetHorizPosType(f.H == agohpAbsolute ? agoptAbsolute : agoptAlignment);
+    g->SetVertPosType(f.V == agovpAbsolute ? agoptAbsolute : agoptAlignment);
+    p->AddGraphic(g);
+  }
+  const std::string before = Graphics(a.Editor);
+  const std::string saved = a.Save();
+  Doc b;
+  b.Load(saved);
+  EXPECT_EQ(before, Graphics(b.Editor)) << Main(saved);
+  // Markup a consumer relies on.
+  const std::string xml = Main(saved);
+  EXPECT_TRUE(Has(xml, "rot=\"-5400000\"")) << xml;
+  EXPECT_TRUE(Has(xml, "<a:ln w=\"12700\"")) << xml;
+  EXPECT_TRUE(Has(xml, "<a:srgbClr val=\"336699\"")) << xml;
+  EXPECT_TRUE(Has(xml, "<a:srcRect l=\"10000\" b=\"25000\"")) << xml;
+  // The first picture's bytes are stored once, every drawing relates to them.
+  EXPECT_EQ(Entry(saved, u"word/media/image1.png"), TinyPng());
+  EXPECT_EQ(Entry(saved, u"word/media/image2.png"), "");
+}
+
+// Exact values of the drawing markup: the rotation and crop conversions, a line widening the
+// effect extent, no source rectangle without crop, the side anchors' fixed offsets.
+TEST(DocxWriteGraphics, DrawingMarkupFollowsTheConversions) {
+  Doc a;
+  TQuarnPicture* png = a.Png();
+  auto* plain = new TQuarnGraphicPicture(png);
+  plain->SetWidth(10);
+  plain->SetHeight(10);
+  a.Para()->Runs()->AddGraphic(plain);
+  auto* lined = new TQuarnGraphicPicture(png);
+  lined->SetWidth(10);
+  lined->SetHeight(10);
+  lined->SetStroked(true);
+  lined->SetStrokeWeight(1);
+  a.Para()->Runs()->AddGraphic(lined);
+  auto* left = new TQuarnGraphicPicture(png);
+  left->SetWidth(10);
+  left->SetHeight(10);
+  left->SetWrap(agow_ParaLeft);
+  a.Para()->AddGraphic(left);
+  const std::string xml = Main(a.Save());
+  // The plain picture: extent 127000, no crop, no line, no rotation.
+  EXPECT_EQ(xml.find("<a:srcRect"), std::string::npos) << xml;
+  EXPECT_EQ(xml.find(" rot=\""), std::string::npos) << xml;
+  EXPECT_TRUE(Has(xml, "<wp:effectExtent l=\"0\" t=\"0\" r=\"0\" b=\"0\"")) << xml;
+  // The stroked one widens each side by its weight.
+  EXPECT_TRUE(Has(xml, "<wp:effectExtent l=\"12700\" t=\"12700\" r=\"12700\" b=\"12700\"")) << xml;
+  EXPECT_EQ(Count(xml, "<a:ln "), 1u) << xml;
+  // Left of the paragraph: 1000 EMU from the column and from the paragraph, wrapped square.
+  EXPECT_TRUE(Has(xml, "<wp:positionH relativeFrom=\"column\" ><wp:posOffset>1000</wp:posOffset>")) << xml;
+  EXPECT_TRUE(Has(xml, "<wp:positionV relativeFrom=\"paragraph\" ><wp:posOffset>1000</wp:posOffset>")) << xml;
+  EXPECT_TRUE(Has(xml, "<wp:wrapSquare wrapText=\"bothSides\"")) << xml;
+}
+
+// --- barcodes --------------------------------------------------------------------------------------
+
+// The barcode's name carries its symbology, its size with "." whatever the format settings use,
+// and its text; the reader rebuilds the barcode from it.
+TEST(DocxWriteGraphics, BarcodeNameUsesAPointAndReadsBack) {
+  FormatSettings saved = DefaultFormatSettings();
+  FormatSettings comma = saved;
+  comma.DecimalSeparator = u',';
+  SetDefaultFormatSettings(comma);
+  Doc a;
+  TQuarnGraphicBMPCanvas* canvas = a.Editor.Pictures()->AddCanvas(u"Barcode120x40", 120, 40);
+  auto* code = new TQuarnGraphicBarcode(canvas, abctEAN13);
+  code->SetText(u"2468");
+  code->SetFontsize(8);
+  code->SetWidth(120);
+  code->SetHeight(40);
+  code->BeforeSave();
+  a.Para()->Runs()->AddGraphic(code);
+  const std::string out = a.Save();
+  SetDefaultFormatSettings(saved);
+  const std::string xml = Main(out);
+  EXPECT_TRUE(Has(xml, "name=\"QuarnBarcode+EAN13+8.00+2468\"")) << xml;
+  Doc b;
+  b.Load(out);
+  TQuarnCharRun* run = b.Para()->Count() > 0 ? b.Para()->GetItems(0) : nullptr;
+  while (run && run->Type_() != acrtGraphic) run = run->Next();
+  ASSERT_NE(run, nullptr) << xml;
+  auto* back = dynamic_cast<TQuarnGraphicBarcode*>(static_cast<TQuarnCharRunGraphic*>(run)->Graphic());
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->BarcodeType(), abctEAN13);
+  EXPECT_EQ(back->Text(), u"2468");
+  EXPECT_DOUBLE_EQ(back->Fontsize(), 8);
+}
+
+// --- VML shapes ------------------------------------------------------------------------------------
+
+// A rectangle keeps its stroked flag: an unstroked one gains no outline, a stroked one keeps its
+// colour and weight. Reading back gives the same flags.
+TEST(DocxWriteGraphics, RectangleStrokeFollowsItsFlag) {
+  Doc a;
+  for (bool stroked : {false, true}) {
+    auto* rect = new TQuarnGraphicRectangle();
+    rect->SetWidth(50);
+    rect->SetHeight(20);
+    rect->SetPosLeft(10);
+    rect->SetWrap(agowInFront);
+    rect->SetStroked(stroked);
+    rect->SetStrokeColor(0xFF0000);
+    rect->SetStrokeWeight(2);
+    rect->SetFillColor(0x00FF00);
+    a.Para()->AddGraphic(rect);
+  }
+  const std::string out = a.Save();
+  const std::string xml = Main(out);
+  EXPECT_EQ(Count(xml, "<v:rect "), 2u) << xml;
+  EXPECT_EQ(Count(xml, "strokecolor="), 1u) << xml;
+  Doc b;
+  b.Load(out);
+  TQuarnGraphicObjList* list = b.Para()->Graphics();
+  ASSERT_TRUE(list && list->Count() == 2) << xml;
+  auto* first = dynamic_cast<TQuarnGraphicRectangle*>(list->Items(0));
+  auto* second = dynamic_cast<TQuarnGraphicRectangle*>(list->Items(1));
+  ASSERT_TRUE(first && second);
+  EXPECT_FALSE(first->Stroked());
+  EXPECT_TRUE(second->Stroked());
+  EXPECT_EQ(second->StrokeColor(), 0xFF0000u);
+  EXPECT_DOUBLE_EQ(second->StrokeWeight(), 2);
+  EXPECT_EQ(first->FillColor(), 0x00FF00u);
+}
+
+// Horizontal rules keep their alignment; a white one is written black, as designed.
+TEST(DocxWriteGraphics, HorizontalRulesKeepTheirAlignment) {
+  Doc a;
+  for (TQuarnGrObjHorizAlignmentType al : {agohatLeft, agohatCentered, agohatRight}) {
+    auto* rule = new TQuarnGraphicHorizLine();
+    rule->SetHeight(1.5);
+    rule->SetAlign(al);
+    rule->SetFillColor(0xFFFFFF);
+    a.Para()->Runs()->AddGraphic(rule);
+  }
+  const std::string out = a.Save();
+  const std::string xml = Main(out);
+  EXPECT_EQ(Count(xml, "fillcolor=\"#000000\""), 3u) << xml;
+  Doc b;
+  b.Load(out);
+  std::vector<int> aligns;
+  for (int32_t i = 0; i < b.Para()->Count(); ++i)
+    if (b.Para()->GetItems(i)->Type_() == acrtGraphic)
+      if (auto* r = dynamic_cast<TQuarnGraphicHorizLine*>(
+              static_cast<TQuarnCharRunGraphic*>(b.Para()->GetItems(i))->Graphic()))
+        aligns.push_back(r->Align());
+  EXPECT_EQ(aligns, (std::vector<int>{agohatLeft, agohatCentered, agohatRight})) << xml;
+}
+
+// Text boxes, floating and in the line: the shape type is written once per save, each box takes
+// the next shape number, and wraps, sizes and paragraphs come back.
+TEST(DocxWriteGraphics, TextBoxesWriteTheirTypeOnceAndKeepTheirText) {
+  const std::string type =
+      "<v:shapetype id=\"_x0000_t202\" coordsize=\"21600,21600\" o:spt=\"202\" "
+      "path=\"m,l,21600r21600,l21600,xe\">"
+      "<v:stroke joinstyle=\"miter\"/><v:path gradientshapeok=\"t\" o:connecttype=\"rect\"/></v:shapetype>";
+  const std::string page =
+      "position:absolute;margin-left:10pt;margin-top:5pt;width:100pt;height:40pt;"
+      "mso-position-horizontal-relative:page;mso-position-vertical-relative:page";
+  const std::string inLine =
+      "position:absolute;width:50pt;height:20pt;mso-position-horizontal:absolute;"
+      "mso-position-horizontal-relative:char;mso-position-vertical:absolute;mso-position-vertical-relative:"
+      "line";
+  auto shape = [&](const std::string& AText, bool AType, const std::string& AStyle) {
+    return "<w:r><w:pict>" + (AType ? type : std::string()) +
+           "<v:shape id=\"b\" type=\"#_x0000_t202\" style=\"" + AStyle +
+           "\"><v:textbox><w:txbxContent><w:p><w:r><w:t>" + AText +
+           "</w:t></w:r></w:p></w:txbxContent></v:textbox></v:shape></w:pict></w:r>";
+  };
+  Doc a;
+  a.Load(DocxPackage(docxtest::DocumentXml("<w:p>" + shape("first box", true, page) + "</w:p><w:p>" +
+                                           shape("second &amp; box", false, page) +
+                                           "</w:p><w:p><w:r><w:t>x</w:t></w:r>" +
+                                           shape("in the line", false, inLine) + "</w:p>"))
+             .Build());
+  const std::string before = Graphics(a.Editor);
+  ASSERT_TRUE(Has(before, "second & box")) << before;
+  const std::string out = a.Save();
+  const std::string xml = Main(out);
+  EXPECT_EQ(Count(xml, "<v:shapetype "), 1u) << xml;
+  EXPECT_TRUE(Has(xml, "id=\"_x0000_s1000\"")) << xml;
+  EXPECT_TRUE(Has(xml, "id=\"_x0000_s1001\"")) << xml;
+  ASSERT_TRUE(Has(before, "inline 3")) << before;  // the third box sits in the line
+  Doc b;
+  b.Load(out);
+  EXPECT_EQ(before, Graphics(b.Editor));
+}
+
+// A watermark is the fixed template whatever the shape's size and colour, its text a value of
+// the tree: quotes, ampersands and angle brackets come back as they were.
+TEST(DocxWriteGraphics, WatermarkTextSurvivesMarkupCharacters) {
+  Doc a;
+  auto* mark = new TQuarnGraphicShape(nullptr);
+  mark->SetIsWatermark(true);
+  mark->SetTextPath(u"A & <B> \"C\" 'D'");
+  mark->SetWidth(7);
+  mark->SetFillColor(0x123456);
+  a.Para()->AddGraphic(mark);
+  const std::string out = a.Save();
+  const std::string xml = Main(out);
+  EXPECT_TRUE(Has(xml, "width:491.9pt;height:147.55pt")) << xml;
+  EXPECT_TRUE(Has(xml, "id=\"PowerPlusWaterMarkObject86504829\"")) << xml;
+  EXPECT_EQ(xml.find("123456"), std::string::npos) << xml;
+  Doc b;
+  b.Load(out);
+  TQuarnGraphicObjList* list = b.Para()->Graphics();
+  TQuarnGraphicShape* back = nullptr;
+  for (int32_t i = 0; list && i < list->Count(); ++i)
+    if (auto* s = dynamic_cast<TQuarnGraphicShape*>(list->Items(i))) back = s;
+  for (int32_t i = 0; !back && i < b.Para()->Count(); ++i)
+    if (b.Para()->GetItems(i)->Type_() == acrtGraphic)
+      back = dynamic_cast<TQuarnGraphicShape*>(
+          static_cast<TQuarnCharRunGraphic*>(b.Para()->GetItems(i))->Graphic());
+  ASSERT_NE(back, nullptr) << xml;
+  EXPECT_TRUE(back->IsWatermark());
+  EXPECT_EQ(back->TextPath(), u"A & <B> \"C\" 'D'");
+}
+
+// --- picture bullets -------------------------------------------------------------------------------
+
+// A picture bullet is written with its picture, related from the numbering part, and a level
+// naming it: the reader finds the same picture again.
+TEST(DocxWriteGraphics, PictureBulletReadsBack) {
+  const std::string numbering =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?><w:numbering "
+      "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\" "
+      "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\" "
+      "xmlns:v=\"urn:schemas-microsoft-com:vml\" xmlns:o=\"urn:schemas-microsoft-com:office:office\">"
+      "<w:numPicBullet w:numPicBulletId=\"3\"><w:pict><v:shape id=\"_x0000_i1025\" type=\"#_x0000_t75\" "
+      "style=\"width:9pt;height:9pt\" o:bullet=\"t\"><v:imagedata r:id=\"rBul\" o:title=\"\"/></v:shape>"
+      "</w:pict></w:numPicBullet><w:abstractNum w:abstractNumId=\"0\"><w:lvl w:ilvl=\"0\"><w:start "
+      "w:val=\"1\"/>"
+      "<w:numFmt w:val=\"bullet\"/><w:lvlText w:val=\"\xEF\x82\xB7\"/><w:lvlPicBulletId w:val=\"3\"/>"
+      "<w:lvlJc w:val=\"left\"/></w:lvl></w:abstractNum><w:num w:numId=\"1\"><w:abstractNumId w:val=\"0\"/>"
+      "</w:num></w:numbering>";
+  DocxPackage pkg(docxtest::DocumentXml(
+      "<w:p><w:pPr><w:numPr><w:ilvl w:val=\"0\"/><w:numId w:val=\"1\"/></w:numPr></w:pPr><w:r><w:t>item</w:t>"
+      "</w:r></w:p>"));
+  pkg.Word("numbering", "rNum", "numbering.xml", numbering);
+  pkg.Add("word/media/bullet.png", TinyPng()).Rel("word/numbering.xml", "rBul", "image", "media/bullet.png");
+  auto bulletOf = [](Doc& ADoc) -> TQuarnPicture* {
+    for (TQuarnNumberingsList* list : *ADoc.Editor.Numberings())
+      if (list->Count() > 0 && list->Items(0)->Picture()) return list->Items(0)->Picture();
+    return nullptr;
+  };
+  Doc a;
+  a.Load(pkg.Build());
+  ASSERT_NE(bulletOf(a), nullptr);
+  const std::string out = a.Save();
+  const std::string xml = Entry(out, u"word/numbering.xml");
+  EXPECT_TRUE(Has(xml, "<w:lvlPicBulletId w:val=\"0\"")) << xml;
+  EXPECT_TRUE(Has(xml, "<w:numPicBullet w:numPicBulletId=\"0\"")) << xml;
+  EXPECT_TRUE(Has(Entry(out, u"word/_rels/numbering.xml.rels"), "media/image")) << xml;
+  EXPECT_FALSE(a.Warnings.IndexOf(u"A picture bullet without picture data was written as a plain bullet") >=
+               0);
+  Doc b;
+  b.Load(out);
+  EXPECT_EQ(Bytes(bulletOf(b)), TinyPng()) << xml;
+}
+
+// --- bad input -------------------------------------------------------------------------------------
+
+// Values a damaged model may hold: a picture without bytes is skipped with a warning; sizes
+// beyond 32 bits of EMU are clamped, NaN and infinities written as 0; the package stays readable.
+TEST(DocxWriteGraphics, BadValuesAreClampedOrSkipped) {
+  Doc a;
+  TQuarnPicture* empty = a.Editor.Pictures()->CreateFromExt(u"png").release();
+  ASSERT_NE(empty, nullptr);
+  a.Editor.Pictures()->Add(empty);
+  auto* none = new TQuarnGraphicPicture(empty);
+  none->SetWidth(10);
+  none->SetHeight(10);
+  a.Para()->Runs()->AddGraphic(none);
+  auto* huge = new TQuarnGraphicPicture(a.Png());
+  huge->SetWidth(1e12);
+  huge->SetHeight(std::numeric_limits<double>::quiet_NaN());
+  huge->SetAngle(std::numeric_limits<double>::infinity());
+  huge->SetCropLeft(std::numeric_limits<double>::quiet_NaN());
+  huge->SetOMargLeft(-5);
+  a.Para()->Runs()->AddGraphic(huge);
+  const std::string out = a.Save();
+  const std::string xml = Main(out);
+  EXPECT_EQ(Count(xml, "<w:drawing>"), 1u) << xml;
+  EXPECT_GE(a.Warnings.IndexOf(u"A picture without data was not written"), 0);
+  EXPECT_TRUE(Has(xml, "cx=\"2147483647\" cy=\"0\"")) << xml;
+  EXPECT_EQ(xml.find("nan"), std::string::npos) << xml;
+  EXPECT_EQ(xml.find("inf"), std::string::npos) << xml;
+  EXPECT_EQ(xml.find("distL=\"-"), std::string::npos) << xml;
+  Doc b;
+  EXPECT_NO_THROW(b.Load(out));
+}
+
+// Many pictures in one paragraph are written in linear time (ten times the pictures take far
+// less than a hundred times as long).
+TEST(DocxWriteGraphics, ManyPicturesInAParagraphAreLinear) {
+  auto timeFor = [](int ACount) {
+    Doc a;
+    TQuarnPicture* png = a.Png();
+    for (int i = 0; i < ACount; ++i) {
+      auto* g = new TQuarnGraphicPicture(png);
+      g->SetWidth(5);
+      g->SetHeight(5);
+      a.Para()->Runs()->AddGraphic(g);
+    }
+    const auto start = test::CpuClock::now();
+    const std::string out = a.Save();
+    const double took = std::chrono::duration<double>(test::CpuClock::now() - start).count();
+    EXPECT_EQ(Count(Main(out), "<w:drawing>"), size_t(ACount));
+    return took;
+  };
+  const double small = timeFor(100);
+  const double large = timeFor(1000);
+  EXPECT_LT(large, std::max(small, 0.01) * 30) << small << " " << large;
+}
+
+}  // namespace
+}  // namespace quarn
