@@ -247,7 +247,7 @@ TEST(Bookmarks, FreeingEveryBookmarkIsNearLinear) {
   // A document's teardown frees its bookmarks one by one, each leaving the index.
   auto seconds = [](int n) {
     double best = 1e9;
-    for (int round = 0; round < 3; ++round) {
+    for (int round = 0; round < 2; ++round) {
       TQuarnBookmarks marks;
       std::vector<TQuarnBookmark*> all;
       all.reserve(static_cast<size_t>(n));
@@ -259,9 +259,12 @@ TEST(Bookmarks, FreeingEveryBookmarkIsNearLinear) {
     }
     return best;
   };
-  const double small = seconds(4000);
-  const double large = seconds(40000);
-  EXPECT_LT(large, 11 * small + 0.01) << small << " s against " << large << " s";
+  // Both sizes well past the caches. Removal by search and erase took about 100 times as long
+  // for 10 times the bookmarks; the allocator and cache misses alone make a linear removal about
+  // 12 to 13 times as long at these sizes under the sanitizers.
+  const double small = seconds(50000);
+  const double large = seconds(500000);
+  EXPECT_LT(large, 15 * small + 0.01) << small << " s against " << large << " s";
 }
 
 TEST(Markup, CommentsAndPermissionsLeaveTheirLists) {
