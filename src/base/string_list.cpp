@@ -1,8 +1,10 @@
 #include "base/string_list.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "base/exception.h"
+#include "base/format.h"
 
 namespace quarn {
 
@@ -175,7 +177,15 @@ void TStringList::AddStrings(const TStringList& other) {
     AddStrings(copy);
     return;
   }
+  // Room for all at once, still growing geometrically so that many small additions stay linear.
+  const size_t needed = FItems.size() + other.FItems.size();
+  if (needed > FItems.capacity()) FItems.reserve(std::max(needed, 2 * FItems.capacity()));
   for (const Item& it : other.FItems) AddObject(it.Str, it.Obj);
+}
+
+void TStringList::SetCapacity(int32_t ACapacity) {
+  if (ACapacity < Count()) throw EListError(Format("List capacity out of bounds (%d)", ACapacity));
+  FItems.reserve(static_cast<size_t>(ACapacity));
 }
 
 void TStringList::Assign(const TStringList& other) {

@@ -64,6 +64,10 @@ class TStringList {
   virtual ~TStringList();
 
   int32_t Count() const { return static_cast<int32_t>(FItems.size()); }
+  // Room for lines before the list regrows. A caller that knows how many lines it will add sets
+  // it once; a capacity below Count raises EListError "List capacity out of bounds (%d)".
+  int32_t Capacity() const { return static_cast<int32_t>(FItems.capacity()); }
+  void SetCapacity(int32_t ACapacity);
   // Checked access; raises EListError "List index out of bounds (%d)".
   const UString& Strings(int32_t i) const;
   const UString& operator[](int32_t i) const { return Strings(i); }

@@ -269,7 +269,10 @@ void TQuarnWritePDF::SavePicturesInCharRuns() {
     return tb ? tb->Owner() : nullptr;
   };
   for (size_t k = 0; k < stories.size(); ++k) {
-    auto [doc, depth] = stories[k];
+    // Plain copies, not a structured binding: the lambdas below capture them, which C++20
+    // compilers do not all accept for bindings.
+    TQuarnLogDocument* doc = stories[k].first;
+    const int depth = stories[k].second;
     if (!doc || !seen.insert(doc).second) continue;
     auto addBox = [&](TQuarnGraphicObj* AGraphic) {
       if (TQuarnLogDocument* box = textBoxOf(AGraphic); box && depth < kMaxTextBoxDepth)

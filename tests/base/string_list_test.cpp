@@ -62,6 +62,27 @@ TEST(StringList, IndexErrorsCarryTheIndex) {
   EXPECT_EQ(l.Count(), 1);
 }
 
+TEST(StringList, CapacityIsReservedOnceAndNeverBelowTheCount) {
+  TStringList l;
+  l.SetCapacity(1000);
+  EXPECT_GE(l.Capacity(), 1000);
+  const int32_t reserved = l.Capacity();
+  for (int i = 0; i < 1000; ++i) l.Add(IntToStr(i));
+  EXPECT_EQ(l.Capacity(), reserved) << "filling what was reserved does not regrow";
+  EXPECT_EQ(l.Strings(999), u"999");
+  try {
+    l.SetCapacity(999);
+    ADD_FAILURE() << "a capacity below the count was taken";
+  } catch (const EListError& e) {
+    EXPECT_STREQ(e.what(), "List capacity out of bounds (999)");
+  }
+  EXPECT_EQ(l.Count(), 1000);
+  TStringList more;
+  more.AddStrings(l);
+  EXPECT_EQ(more.Count(), 1000);
+  EXPECT_EQ(more.Strings(500), u"500");
+}
+
 TEST(StringList, SortedListsAndDuplicates) {
   TStringList l;
   l.Add(u"pear");

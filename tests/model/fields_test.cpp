@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
 #include "base/exception.h"
+#include "support/cpu_clock.h"
 
 using namespace quarn;
 
@@ -210,6 +215,56 @@ TEST(Bookmarks, DuplicateNamesLeaveByIdentity) {
   EXPECT_EQ(marks.Count(), 0);
   delete kept;
   delete first;
+}
+
+TEST(Bookmarks, OrderAndLookUpsHoldWhileBookmarksLeaveOneByOne) {
+  TQuarnBookmarks marks;
+  std::vector<TQuarnBookmark*> all;
+  for (int i = 0; i < 10; ++i) all.push_back(marks.Add(u"b" + IntToStr(i), Sel()));
+  TQuarnBookmark* dupLater = marks.Add(u"B3", Sel());
+  // Leaving from the front, the middle and the end, past the point where the list closes up.
+  for (int i : {0, 2, 3, 4, 5, 9}) delete all[i];
+  ASSERT_EQ(marks.Count(), 5);
+  const std::vector<TQuarnBookmark*> left = {all[1], all[6], all[7], all[8], dupLater};
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(marks.Items(i), left[i]) << i;
+  EXPECT_EQ(marks.Find(u"b3"), dupLater);
+  EXPECT_EQ(marks.Find(u"b0"), nullptr);
+  EXPECT_THROW(marks.Items(5), EListError);
+  marks.Reindex();
+  EXPECT_EQ(all[8]->TempId(), 3);
+  // A bookmark added after removals comes last and leaves cleanly.
+  TQuarnBookmark* late = marks.Add(u"late", Sel());
+  delete all[6];
+  EXPECT_EQ(marks.Items(marks.Count() - 1), late);
+  EXPECT_EQ(marks.Count(), 5);
+  TStringList names;
+  marks.CopyToList(names);
+  ASSERT_EQ(names.Count(), 5);
+  EXPECT_EQ(names.Strings(4), u"late");
+}
+
+TEST(Bookmarks, FreeingEveryBookmarkIsNearLinear) {
+  // A document's teardown frees its bookmarks one by one, each leaving the index.
+  auto seconds = [](int n) {
+    double best = 1e9;
+    for (int round = 0; round < 2; ++round) {
+      TQuarnBookmarks marks;
+      std::vector<TQuarnBookmark*> all;
+      all.reserve(static_cast<size_t>(n));
+      for (int i = 0; i < n; ++i) all.push_back(marks.Add(u"mark" + IntToStr(i), Sel()));
+      auto start = quarn::test::CpuClock::now();
+      for (TQuarnBookmark* b : all) delete b;
+      best = std::min(best, std::chrono::duration<double>(quarn::test::CpuClock::now() - start).count());
+      EXPECT_EQ(marks.Count(), 0);
+    }
+    return best;
+  };
+  // Both sizes well past the caches. Removal by search and erase took about 100 times as long
+  // for 10 times the bookmarks; the allocator and cache misses alone make a linear removal about
+  // 12 to 13 times as long at these sizes under the sanitizers.
+  const double small = seconds(50000);
+  const double large = seconds(500000);
+  EXPECT_LT(large, 15 * small + 0.01) << small << " s against " << large << " s";
 }
 
 TEST(Markup, CommentsAndPermissionsLeaveTheirLists) {

@@ -8,7 +8,11 @@
 #include "os/image/codecs.h"
 #include "temp_dir.h"
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
+
+#include "support/cpu_clock.h"
 
 using namespace quarn;
 
@@ -180,6 +184,75 @@ TEST(Pictures, ByExtensionAndId) {
   EXPECT_EQ(store.Find(u"Picture1.png"), p);
   EXPECT_EQ(store.FindByIdName(u"RID7"), nullptr) << "comparisons are case-sensitive";
   EXPECT_EQ(store.Find(p), 0);
+}
+
+TEST(Pictures, LookUpsFollowRenamesRemovalsAndListOrder) {
+  TQuarnPictures store;
+  auto add = [&] {
+    TQuarnPicture* p = store.CreateFromExt(u".png").release();
+    store.Add(p);
+    return p;
+  };
+  TQuarnPicture* a = add();
+  TQuarnPicture* b = add();
+  TQuarnPicture* c = add();
+  EXPECT_EQ(c->IdName(), u"Picture3");
+  b->SetRId(u"rId2");
+  b->SetRId(u"rId9");
+  EXPECT_EQ(store.FindByRId(u"rId2"), nullptr) << "the former name is gone";
+  EXPECT_EQ(store.FindByRId(u"rId9"), b);
+  // A shared name gives the first in list order, also after the list was reordered.
+  a->SetTarget(u"media/same.png");
+  c->SetTarget(u"media/same.png");
+  EXPECT_EQ(store.FindByTarget(u"media/same.png"), a);
+  store.Exchange(0, 2);
+  EXPECT_EQ(store.FindByTarget(u"media/same.png"), c);
+  // An empty name is found too: the first picture without one.
+  EXPECT_EQ(store.FindByRId(u""), c);
+  // A picture that leaves the store leaves its names; a new one may not take a name in use.
+  store.Extract(a);
+  EXPECT_EQ(store.FindByIdName(u"Picture1"), nullptr);
+  EXPECT_EQ(store.FindByTarget(u"media/same.png"), c);
+  a->SetIdName(u"gone");
+  EXPECT_EQ(store.FindByIdName(u"gone"), nullptr) << "renamed outside the store";
+  store.Add(a);
+  EXPECT_EQ(store.FindByIdName(u"gone"), a);
+  EXPECT_EQ(store.Find(u"Picture1.png"), a) << "user names are found as well";
+  b->SetIdName(u"Picture4");
+  TQuarnPicture* d = add();
+  EXPECT_EQ(d->IdName(), u"Picture5") << "Picture4 is taken";
+  store.Remove(d);
+  EXPECT_EQ(store.FindByIdName(u"Picture5"), nullptr);
+}
+
+TEST(Pictures, AddingAndFindingManyPicturesIsNearLinear) {
+  // A document with thousands of pictures names each new one and looks each up by its id name,
+  // relationship id and target while it loads.
+  auto seconds = [](int n) {
+    double best = 1e9;
+    for (int round = 0; round < 3; ++round) {
+      TQuarnPictures store;
+      auto start = quarn::test::CpuClock::now();
+      for (int i = 0; i < n; ++i) {
+        TQuarnPicture* p = store.CreateFromExt(u".png").release();
+        store.Add(p);
+        p->SetRId(u"rId" + IntToStr(i));
+        p->SetTarget(u"media/image" + IntToStr(i) + u".png");
+      }
+      int found = 0;
+      for (int i = 0; i < n; ++i) {
+        found += store.FindByIdName(u"Picture" + IntToStr(i + 1)) != nullptr;
+        found += store.FindByRId(u"rId" + IntToStr(i)) != nullptr;
+        found += store.FindByTarget(u"media/image" + IntToStr(i) + u".png") != nullptr;
+      }
+      best = std::min(best, std::chrono::duration<double>(quarn::test::CpuClock::now() - start).count());
+      EXPECT_EQ(found, 3 * n);
+    }
+    return best;
+  };
+  const double small = seconds(500);
+  const double large = seconds(5000);
+  EXPECT_LT(large, 11 * small + 0.01) << small << " s against " << large << " s";
 }
 
 TEST(Pictures, CanvasesAndTheirUses) {

@@ -289,6 +289,7 @@ TQuarnBookmarks::~TQuarnBookmarks() {
   items.swap(FItems);
   FIndex.clear();
   for (auto& e : items) {
+    if (!e.Bookmark) continue;
     e.Bookmark->FOwner = nullptr;
     delete e.Bookmark;
   }
@@ -298,19 +299,19 @@ TQuarnBookmark* TQuarnBookmarks::Add(const UString& AName, std::unique_ptr<TQuar
   auto* b = new TQuarnBookmark(this, std::move(ASelection));
   b->FName = AName;
   UString key = LowerCase(AName);
+  b->FSlot = FItems.size();
   FItems.push_back({key, b});
-  FIndex.emplace(key, b);
+  FIndex.emplace(std::move(key), b);
   return b;
 }
 
 TQuarnBookmark* TQuarnBookmarks::Find(UStringView AName) const {
-  // The first entry under the name, in index order.
+  // The first entry under the name, in list order: the earliest slot among its duplicates.
   auto range = FIndex.equal_range(LowerCase(AName));
-  if (range.first == range.second) return nullptr;
-  for (const auto& e : FItems)
-    for (auto it = range.first; it != range.second; ++it)
-      if (it->second == e.Bookmark) return e.Bookmark;
-  return nullptr;
+  TQuarnBookmark* first = nullptr;
+  for (auto it = range.first; it != range.second; ++it)
+    if (!first || it->second->FSlot < first->FSlot) first = it->second;
+  return first;
 }
 
 bool TQuarnBookmarks::Delete(UStringView AName) {
@@ -322,35 +323,56 @@ bool TQuarnBookmarks::Delete(UStringView AName) {
 
 void TQuarnBookmarks::RemoveEntry(TQuarnBookmark* ABookmark) {
   // Removal is by identity: a duplicate name entered earlier keeps its own entry.
-  auto it =
-      std::find_if(FItems.begin(), FItems.end(), [&](const Entry& e) { return e.Bookmark == ABookmark; });
-  if (it == FItems.end()) return;
-  auto range = FIndex.equal_range(it->Key);
+  const size_t slot = ABookmark->FSlot;
+  if (slot >= FItems.size() || FItems[slot].Bookmark != ABookmark) return;
+  auto range = FIndex.equal_range(FItems[slot].Key);
   for (auto h = range.first; h != range.second; ++h)
     if (h->second == ABookmark) {
       FIndex.erase(h);
       break;
     }
-  FItems.erase(it);
+  FItems[slot].Bookmark = nullptr;
+  FItems[slot].Key.clear();
+  ++FHoles;
+  // Closing up when half the list is empty keeps the memory bounded and the cost amortised.
+  if (FHoles > FItems.size() / 2) Compact();
+}
+
+void TQuarnBookmarks::Compact() const {
+  if (FHoles == 0) return;
+  size_t to = 0;
+  for (size_t from = 0; from < FItems.size(); ++from) {
+    if (!FItems[from].Bookmark) continue;
+    if (to != from) FItems[to] = std::move(FItems[from]);
+    FItems[to].Bookmark->FSlot = to;
+    ++to;
+  }
+  FItems.resize(to);
+  FHoles = 0;
 }
 
 void TQuarnBookmarks::CopyToList(TStringList& AList) const {
-  for (const auto& e : FItems) AList.AddObject(e.Bookmark->Name(), e.Bookmark);
+  for (const auto& e : FItems)
+    if (e.Bookmark) AList.AddObject(e.Bookmark->Name(), e.Bookmark);
 }
 
 void TQuarnBookmarks::Reindex() {
+  Compact();
   for (size_t i = 0; i < FItems.size(); ++i) FItems[i].Bookmark->SetTempId(static_cast<int32_t>(i));
 }
 
 TQuarnBookmark* TQuarnBookmarks::Items(int32_t AIndex) const {
   if (AIndex < 0 || AIndex >= Count()) ThrowListIndexError(AIndex);
+  Compact();
   return FItems[static_cast<size_t>(AIndex)].Bookmark;
 }
 
 void TQuarnBookmarks::Clear() {
   // Bookmarks that leave the index are no longer freed by it, nor do they report back to it.
-  for (auto& e : FItems) e.Bookmark->FOwner = nullptr;
+  for (auto& e : FItems)
+    if (e.Bookmark) e.Bookmark->FOwner = nullptr;
   FItems.clear();
+  FHoles = 0;
   FIndex.clear();
 }
 

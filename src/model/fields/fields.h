@@ -368,12 +368,15 @@ class TQuarnBookmark : public TQuarnMarkup {
  private:
   friend class TQuarnBookmarks;
   TQuarnBookmarks* FOwner;
+  size_t FSlot = 0;  // its entry in the owner's list
   UString FName;
   int32_t FFirstCol = -1;
   int32_t FLastCol = -1;
 };
 
-// The bookmark index, by lower-cased name. It owns the bookmarks entered in it.
+// The bookmark index, by lower-cased name. It owns the bookmarks entered in it. A bookmark that
+// leaves it (freed one by one, as a document's teardown does) only marks its entry empty; the
+// list closes up when next read by position, so removing n bookmarks costs O(n) in all.
 class TQuarnBookmarks {
  public:
   TQuarnBookmarks() = default;
@@ -389,18 +392,21 @@ class TQuarnBookmarks {
   void CopyToList(TStringList& AList) const;
   void Reindex();
   TQuarnBookmark* Items(int32_t AIndex) const;
-  int32_t Count() const { return static_cast<int32_t>(FItems.size()); }
+  int32_t Count() const { return static_cast<int32_t>(FItems.size() - FHoles); }
   // Removes every entry; frees no bookmark.
   void Clear();
 
  private:
   friend class TQuarnBookmark;
   void RemoveEntry(TQuarnBookmark* ABookmark);
+  // Drops the empty entries, keeping the order of the rest.
+  void Compact() const;
   struct Entry {
     UString Key;
-    TQuarnBookmark* Bookmark;
+    TQuarnBookmark* Bookmark;  // nullptr once it left
   };
-  std::vector<Entry> FItems;
+  mutable std::vector<Entry> FItems;
+  mutable size_t FHoles = 0;
   std::unordered_multimap<UString, TQuarnBookmark*> FIndex;
 };
 

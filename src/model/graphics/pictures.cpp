@@ -1,5 +1,6 @@
 #include "model/graphics/pictures.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "base/bytes.h"
@@ -14,21 +15,6 @@ namespace {
 
 UString NumberedName(int64_t n) { return u"Picture" + IntToStr(n); }
 
-// True when a picture of the store other than AExcept is named AName.
-bool NameTaken(const TQuarnPictures* AStore, const UString& AName, const TQuarnPicture* AExcept) {
-  if (!AStore) return false;
-  for (TQuarnPicture* p : *AStore)
-    if (p != AExcept && p->IdName() == AName) return true;
-  return false;
-}
-
-// The first free "Picture<n>" name, n starting at the store's count + 1.
-UString FreeName(const TQuarnPictures* AStore, const TQuarnPicture* AExcept) {
-  int64_t n = (AStore ? AStore->Count() : 0) + 1;
-  while (NameTaken(AStore, NumberedName(n), AExcept)) ++n;
-  return NumberedName(n);
-}
-
 int32_t ScreenPPIX() { return QuarnScreenPPIX ? QuarnScreenPPIX() : 96; }
 int32_t ScreenPPIY() { return QuarnScreenPPIY ? QuarnScreenPPIY() : 96; }
 
@@ -38,7 +24,7 @@ int32_t ScreenPPIY() { return QuarnScreenPPIY ? QuarnScreenPPIY() : 96; }
 
 TQuarnPicture::TQuarnPicture(TQuarnPictures* AOwner) : FOwner(AOwner) {
   // A name made only from the count could repeat one still in use after a removal.
-  FIdName = FreeName(AOwner, this);
+  FIdName = AOwner ? AOwner->FreeName(this) : NumberedName(1);
   SetOrigType(aptBMP);
 }
 
@@ -68,12 +54,33 @@ UString TQuarnPicture::Ext() const {
 void TQuarnPicture::SetOrigType(TQuarnPictureType AType) {
   FOrigType = AType;
   UString ext = Ext();
-  FUserName = ext.empty() ? FIdName : FIdName + u"." + ext;
+  SetUserName(ext.empty() ? FIdName : FIdName + u"." + ext);
 }
 
 void TQuarnPicture::MakeIdName() {
-  if (FIdName.empty() || NameTaken(FOwner, FIdName, this)) FIdName = FreeName(FOwner, this);
-  if (FUserName.empty()) FUserName = FIdName;
+  if (FOwner && (FIdName.empty() || FOwner->NameTaken(FIdName, this))) SetIdName(FOwner->FreeName(this));
+  if (FIdName.empty()) SetIdName(NumberedName(1));
+  if (FUserName.empty()) SetUserName(FIdName);
+}
+
+const UString& TQuarnPicture::Name(TPictureName AKind) const {
+  switch (AKind) {
+    case pnIdName:
+      return FIdName;
+    case pnRId:
+      return FRId;
+    case pnTarget:
+      return FTarget;
+    default:
+      return FUserName;
+  }
+}
+
+void TQuarnPicture::SetName(TPictureName AKind, const UString& AValue) {
+  if (Name(AKind) == AValue) return;
+  if (FIndexed) FOwner->Unlink(AKind, this);
+  const_cast<UString&>(Name(AKind)) = AValue;
+  if (FIndexed) FOwner->Link(AKind, this);
 }
 
 void TQuarnPicture::Assign(TQuarnPicture* APicture) {
@@ -82,8 +89,8 @@ void TQuarnPicture::Assign(TQuarnPicture* APicture) {
   FOrigData.Clear();
   FOrigData.WriteBuffer(APicture->FOrigData.Memory(), APicture->FOrigData.Size());
   FOrigData.SetPosition(0);
-  FTarget = APicture->FTarget;
-  FUserName = APicture->FUserName;
+  SetTarget(APicture->FTarget);
+  SetUserName(APicture->FUserName);
   MakeIdName();
 }
 
@@ -183,6 +190,76 @@ void TQuarnGraphicMetafile::LoadFromStream(TStream& AStream) {
 }
 
 // --- TQuarnPictures --------------------------------------------------------------------------
+
+TQuarnPictures::~TQuarnPictures() {
+  // The pictures leave the index before they are freed; the index goes with the whole store, so
+  // dropping it first spares each picture its removal from it.
+  for (TNameIndex& index : FNames) index.clear();
+  for (TQuarnPicture* p : *this) p->FIndexed = false;
+}
+
+void TQuarnPictures::Notify(TQuarnPicture* AItem, TListNotification AAction) {
+  const bool add = AAction == lnAdded;
+  if (AItem->FOwner != this || AItem->FIndexed == add) return;
+  for (int kind = 0; kind < TQuarnPicture::pnCount; ++kind) {
+    if (add)
+      Link(kind, AItem);
+    else
+      Unlink(kind, AItem);
+  }
+  AItem->FIndexed = add;
+}
+
+void TQuarnPictures::Link(int AKind, TQuarnPicture* APicture) {
+  const UString& name = APicture->Name(TQuarnPicture::TPictureName(AKind));
+  if (!name.empty()) FNames[size_t(AKind)][name].push_back(APicture);
+}
+
+void TQuarnPictures::Unlink(int AKind, TQuarnPicture* APicture) {
+  const UString& name = APicture->Name(TQuarnPicture::TPictureName(AKind));
+  if (name.empty()) return;
+  TNameIndex& index = FNames[size_t(AKind)];
+  auto it = index.find(name);
+  if (it == index.end()) return;
+  std::vector<TQuarnPicture*>& same = it->second;
+  same.erase(std::remove(same.begin(), same.end(), APicture), same.end());
+  if (same.empty()) index.erase(it);
+}
+
+TQuarnPicture* TQuarnPictures::FindName(int AKind, const UString& AName) const {
+  const auto kind = TQuarnPicture::TPictureName(AKind);
+  if (AName.empty()) {
+    for (TQuarnPicture* p : *this)
+      if (p->Name(kind).empty()) return p;
+    return nullptr;
+  }
+  const TNameIndex& index = FNames[size_t(AKind)];
+  auto it = index.find(AName);
+  if (it == index.end()) return nullptr;
+  const std::vector<TQuarnPicture*>& same = it->second;
+  if (same.size() == 1) return same.front();
+  // Shared names are rare; the list's order decides among them (it may have been reordered).
+  for (TQuarnPicture* p : *this)
+    if (p->Name(kind) == AName) return p;
+  return nullptr;
+}
+
+bool TQuarnPictures::NameTaken(const UString& AName, const TQuarnPicture* AExcept) const {
+  auto it = FNames[TQuarnPicture::pnIdName].find(AName);
+  if (it == FNames[TQuarnPicture::pnIdName].end()) return false;
+  for (TQuarnPicture* p : it->second)
+    if (p != AExcept) return true;
+  return false;
+}
+
+UString TQuarnPictures::FreeName(const TQuarnPicture* AExcept) const {
+  // From the count + 1 up: a name made only from the count could repeat one still in use after a
+  // removal. Names "Picture<n>" are taken by at most Count() pictures, so the search is short
+  // when pictures are added in turn.
+  int64_t n = int64_t(Count()) + 1;
+  while (NameTaken(NumberedName(n), AExcept)) ++n;
+  return NumberedName(n);
+}
 
 TQuarnPicture* TQuarnPictures::AddOwned(std::unique_ptr<TQuarnPicture> APicture) {
   TQuarnPicture* p = APicture.get();
@@ -325,27 +402,19 @@ std::unique_ptr<TQuarnPicture> TQuarnPictures::CreateFromMagicNumber(TStream& AS
 }
 
 TQuarnPicture* TQuarnPictures::Find(const UString& AName) const {
-  for (TQuarnPicture* p : *this)
-    if (p->UserName() == AName) return p;
-  return nullptr;
+  return FindName(TQuarnPicture::pnUserName, AName);
 }
 
 TQuarnPicture* TQuarnPictures::FindByIdName(const UString& AIdName) const {
-  for (TQuarnPicture* p : *this)
-    if (p->IdName() == AIdName) return p;
-  return nullptr;
+  return FindName(TQuarnPicture::pnIdName, AIdName);
 }
 
 TQuarnPicture* TQuarnPictures::FindByRId(const UString& ARId) const {
-  for (TQuarnPicture* p : *this)
-    if (p->RId() == ARId) return p;
-  return nullptr;
+  return FindName(TQuarnPicture::pnRId, ARId);
 }
 
 TQuarnPicture* TQuarnPictures::FindByTarget(const UString& ATarget) const {
-  for (TQuarnPicture* p : *this)
-    if (p->Target() == ATarget) return p;
-  return nullptr;
+  return FindName(TQuarnPicture::pnTarget, ATarget);
 }
 
 TQuarnPicture* TQuarnPictures::FindEqData(TQuarnPicture* APicture) const {

@@ -2,8 +2,11 @@
 // their type, the names the file formats refer to them by, and a count of uses.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
+#include <vector>
 
 #include "base/object_list.h"
 #include "base/streams.h"
@@ -33,14 +36,15 @@ class TQuarnPicture {
   void SetOrigType(TQuarnPictureType AType);
   TMemoryStream& OrigData() { return FOrigData; }
   const TMemoryStream& OrigData() const { return FOrigData; }
+  // The four names the store finds pictures by; a picture in a store keeps its index current.
   const UString& IdName() const { return FIdName; }
-  void SetIdName(const UString& AValue) { FIdName = AValue; }
+  void SetIdName(const UString& AValue) { SetName(pnIdName, AValue); }
   const UString& RId() const { return FRId; }
-  void SetRId(const UString& AValue) { FRId = AValue; }
+  void SetRId(const UString& AValue) { SetName(pnRId, AValue); }
   const UString& Target() const { return FTarget; }
-  void SetTarget(const UString& AValue) { FTarget = AValue; }
+  void SetTarget(const UString& AValue) { SetName(pnTarget, AValue); }
   const UString& UserName() const { return FUserName; }
-  void SetUserName(const UString& AValue) { FUserName = AValue; }
+  void SetUserName(const UString& AValue) { SetName(pnUserName, AValue); }
   const UString& TempName() const { return FTempName; }
   void SetTempName(const UString& AValue) { FTempName = AValue; }
   int32_t TempIndex() const { return FTempIndex; }
@@ -76,6 +80,10 @@ class TQuarnPicture {
   // IdName unique in the store ("Picture" + n), then UserName := IdName when it is empty.
   void MakeIdName();
 
+  enum TPictureName : uint8_t { pnIdName, pnRId, pnTarget, pnUserName, pnCount };
+  const UString& Name(TPictureName AKind) const;
+  void SetName(TPictureName AKind, const UString& AValue);
+
   int32_t FRefCount = 0;
   TQuarnPictures* FOwner = nullptr;
   TQuarnPictureType FOrigType = aptBMP;
@@ -87,6 +95,9 @@ class TQuarnPicture {
   UString FTempName;
   int32_t FTempIndex = 0;
   bool FUnsupported = false;
+  bool FIndexed = false;  // entered in its owner's name index (while it is in the store)
+
+  friend class TQuarnPictures;
 };
 
 // A picture shown through a platform bitmap made by the class factory.
@@ -139,6 +150,8 @@ using TQuarnPicturesList = ObjectList<TQuarnPicture>;
 class TQuarnPictures : public TQuarnPicturesList {
  public:
   TQuarnPictures() : TQuarnPicturesList(true) {}
+  // Empties the list while its index is still there.
+  ~TQuarnPictures() override;
 
   // The stored picture whose IdName equals AFilename (unchanged, no use counted), or the file's
   // picture, added. Raises "Can not find picture: " + name and "Unknown picture type \"%s\"".
@@ -170,8 +183,23 @@ class TQuarnPictures : public TQuarnPicturesList {
   // Removes and frees APicture when it is in the store and has no uses.
   void Remove(TQuarnPicture* APicture);
 
+ protected:
+  void Notify(TQuarnPicture* AItem, TListNotification AAction) override;
+
  private:
+  friend class TQuarnPicture;
   TQuarnPicture* AddOwned(std::unique_ptr<TQuarnPicture> APicture);
+  // The pictures of the store under one name, in the order they entered it. Empty names are not
+  // indexed (many pictures share them); those look-ups scan the list, which stops at the first.
+  using TNameIndex = std::unordered_map<UString, std::vector<TQuarnPicture*>>;
+  void Link(int AKind, TQuarnPicture* APicture);
+  void Unlink(int AKind, TQuarnPicture* APicture);
+  TQuarnPicture* FindName(int AKind, const UString& AName) const;
+  // True when a picture of the store other than AExcept has the id name AName.
+  bool NameTaken(const UString& AName, const TQuarnPicture* AExcept) const;
+  // The first free "Picture<n>" id name, n from the store's count + 1.
+  UString FreeName(const TQuarnPicture* AExcept) const;
+  std::array<TNameIndex, 4> FNames;
 };
 
 // The filter text of an open-file dialog for pictures.

@@ -93,7 +93,7 @@ class TEG_RPr {
   UString FDelText;
 };
 
-// The empty run children, in write order within the run's inner content.
+// The empty run children.
 enum TRunMarker : uint8_t {
   rmNoBreakHyphen,
   rmSoftHyphen,
@@ -155,11 +155,17 @@ class TEG_RunInnerContent {
 
   // nullptr for a name it does not take.
   TKIVBase* HandleElement(TKivReadXML& reader);
+  // The place of a child in the write order (-1 for a name it does not take); children of equal
+  // rank are one per run.
+  static int RankOf(std::string_view name);
   int32_t CheckAssigned();
+  // Every child there, in rank order.
   void Write(TKivWriteXML& writer);
   void Clear();
 
  private:
+  TKIVBase* Child(int kind) const;
+
   TKIVDocBase* FOwner;
   std::unique_ptr<TCT_Br> FBr;
   std::unique_ptr<TCT_Text> FT, FDelText, FInstrText, FDelInstrText;
@@ -177,8 +183,9 @@ class TEG_RunInnerContent {
 
 class TCT_RKivList;
 
-// w:r. A run holds at most one text: a child that follows the text starts a new run in the
-// same run list, which takes the character properties of the run before it (AssignCHPX).
+// w:r. A run holds at most one text and each inner child once, in write order: a child that
+// follows the text, repeats a kind or comes out of that order starts a new run in the same run
+// list, which takes the character properties of the run before it (AssignCHPX).
 class TCT_R : public TKIVBase {
  public:
   TCT_R(TKIVDocBase* owner, TCT_RKivList* runsList);
@@ -203,12 +210,17 @@ class TCT_R : public TKIVBase {
   uint32_t FRsidRPr, FRsidDel, FRsidR;
 
  private:
+  bool StartsNewRun(std::string_view name) const;
+  TKIVBase* ReadChild(TKivReadXML& reader, std::string_view name);
+
   TEG_RPr FEG_RPr;
   std::unique_ptr<TEG_RunInnerContent> FEG_RunInnerContent;
   TCT_RKivList* FRunsList;
   bool FAssignCHPX = false;
   bool FTextLast = false;
   bool FInnerRead = false;
+  int FLastRank = -1;              // rank of the last inner child read
+  TCT_R* FContinuation = nullptr;  // the run split off last, which reads the rest of the w:r
 };
 
 // The runs of a run content group; a split run is appended here and, inside a tracked change,

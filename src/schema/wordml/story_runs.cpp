@@ -1,5 +1,7 @@
 // Runs: the properties and text of a run, its other children, splitting a run at a child that
 // follows its text, and the run list.
+#include <algorithm>
+
 #include "schema/wordml/picture.h"
 #include "schema/wordml/story.h"
 #include "schema/wordml/story_util.h"
@@ -33,27 +35,101 @@ void TEG_RPr::Clear() { FRPr.reset(); }
 
 namespace {
 
-constexpr std::string_view kMarkerNames[rmCount] = {"noBreakHyphen",
-                                                    "softHyphen",
-                                                    "dayShort",
-                                                    "monthShort",
-                                                    "yearShort",
-                                                    "dayLong",
-                                                    "monthLong",
-                                                    "yearLong",
-                                                    "annotationRef",
-                                                    "footnoteRef",
-                                                    "endnoteRef",
-                                                    "separator",
-                                                    "continuationSeparator",
-                                                    "pgNum",
-                                                    "cr",
-                                                    "tab",
-                                                    "lastRenderedPageBreak"};
+// Every child of the inner content, in write order. A run keeps its children in document order
+// by holding them in ascending rank: a child whose rank is not above the last one read (a
+// repeated tab, a break after a field character) starts the next run. Kinds that the story
+// converter takes only one of per run share a rank (the note marks; the characters of the text),
+// so a second one also starts a run. The last rendered page break comes first, where producers
+// put it, so the common page break before a text keeps its run.
+enum TInnerKind : uint8_t {
+  ikLastRenderedPageBreak,
+  ikTab,
+  ikPtab,
+  ikCr,
+  ikBr,
+  ikDrawing,
+  ikPict,
+  ikObject,
+  ikFootnoteReference,
+  ikEndnoteReference,
+  ikFootnoteRef,
+  ikEndnoteRef,
+  ikFldChar,
+  ikInstrText,
+  ikDelInstrText,
+  ikCommentReference,
+  ikAnnotationRef,
+  ikSeparator,
+  ikContinuationSeparator,
+  ikPgNum,
+  ikDayShort,
+  ikMonthShort,
+  ikYearShort,
+  ikDayLong,
+  ikMonthLong,
+  ikYearLong,
+  ikRuby,
+  ikSoftHyphen,
+  ikNoBreakHyphen,
+  ikSym,
+  ikDelText,
+  ikT,
+  ikCount
+};
+
+struct TInnerChild {
+  std::string_view Name;
+  int8_t Rank;
+  int8_t Marker;  // the TRunMarker of an empty child, else -1
+};
+
+constexpr int8_t kTextRank = 26;
+
+constexpr TInnerChild kInnerChildren[ikCount] = {
+    {"lastRenderedPageBreak", 0, rmLastRenderedPageBreak},
+    {"tab", 1, rmTab},
+    {"ptab", 2, -1},
+    {"cr", 3, rmCr},
+    {"br", 4, -1},
+    {"drawing", 5, -1},
+    {"pict", 6, -1},
+    {"object", 7, -1},
+    {"footnoteReference", 8, -1},
+    {"endnoteReference", 8, -1},
+    {"footnoteRef", 8, rmFootnoteRef},
+    {"endnoteRef", 8, rmEndnoteRef},
+    {"fldChar", 9, -1},
+    {"instrText", 10, -1},
+    {"delInstrText", 11, -1},
+    {"commentReference", 12, -1},
+    {"annotationRef", 13, rmAnnotationRef},
+    {"separator", 14, rmSeparator},
+    {"continuationSeparator", 15, rmContinuationSeparator},
+    {"pgNum", 16, rmPgNum},
+    {"dayShort", 17, rmDayShort},
+    {"monthShort", 18, rmMonthShort},
+    {"yearShort", 19, rmYearShort},
+    {"dayLong", 20, rmDayLong},
+    {"monthLong", 21, rmMonthLong},
+    {"yearLong", 22, rmYearLong},
+    {"ruby", 23, -1},
+    {"softHyphen", 24, rmSoftHyphen},
+    {"noBreakHyphen", kTextRank, rmNoBreakHyphen},
+    {"sym", kTextRank, -1},
+    {"delText", kTextRank, -1},
+    {"t", kTextRank, -1},
+};
+
+int FindInnerKind(std::string_view name) {
+  for (int i = 0; i < ikCount; ++i) {
+    if (kInnerChildren[i].Name == name) return i;
+  }
+  return -1;
+}
 
 TKIVBase* ReadText(std::unique_ptr<TCT_Text>& slot, TKIVDocBase* owner, TKivReadXML& reader) {
   TCT_Text* text = KivFirstUse(slot, owner);
-  // A repeated element replaces the text; an empty one leaves it.
+  // Without a run list to split into, a repeated element replaces the text; an empty one leaves it.
   if (reader.HasText()) text->SetContent(reader.Text());
   text->MarkRead();
   return text;
@@ -87,75 +163,123 @@ TCT_Object* TEG_RunInnerContent::Create_Object() { return KivAlwaysNew(FObject, 
 TCT_Picture* TEG_RunInnerContent::Create_Pict() { return KivAlwaysNew(FPict, FOwner); }
 TCT_Ruby* TEG_RunInnerContent::Create_Ruby() { return KivAlwaysNew(FRuby, FOwner); }
 
+int TEG_RunInnerContent::RankOf(std::string_view name) {
+  const int kind = FindInnerKind(name);
+  return kind < 0 ? -1 : kInnerChildren[kind].Rank;
+}
+
+TKIVBase* TEG_RunInnerContent::Child(int kind) const {
+  if (kInnerChildren[kind].Marker >= 0) return FMarkers[kInnerChildren[kind].Marker].get();
+  switch (kind) {
+    case ikPtab:
+      return FPtab.get();
+    case ikBr:
+      return FBr.get();
+    case ikDrawing:
+      return FWordDrawing.get();
+    case ikPict:
+      return FPict.get();
+    case ikObject:
+      return FObject.get();
+    case ikFootnoteReference:
+      return FFootnoteReference.get();
+    case ikEndnoteReference:
+      return FEndnoteReference.get();
+    case ikFldChar:
+      return FFldChar.get();
+    case ikInstrText:
+      return FInstrText.get();
+    case ikDelInstrText:
+      return FDelInstrText.get();
+    case ikCommentReference:
+      return FCommentReference.get();
+    case ikRuby:
+      return FRuby.get();
+    case ikSym:
+      return FSym.get();
+    case ikDelText:
+      return FDelText.get();
+    case ikT:
+      return FT.get();
+  }
+  return nullptr;
+}
+
 TKIVBase* TEG_RunInnerContent::HandleElement(TKivReadXML& reader) {
-  const std::string_view name = reader.TagView();
+  const int kind = FindInnerKind(reader.TagView());
+  if (kind < 0) return nullptr;
   auto took = [](TKIVBase* child) {
     child->MarkRead();
     return child;
   };
-  if (name == "t") return ReadText(FT, FOwner, reader);
-  if (name == "delText") return ReadText(FDelText, FOwner, reader);
-  if (name == "instrText") return ReadText(FInstrText, FOwner, reader);
-  if (name == "delInstrText") return ReadText(FDelInstrText, FOwner, reader);
-  if (name == "br") return took(KivFirstUse(FBr, FOwner));
-  if (name == "sym") return took(KivFirstUse(FSym, FOwner));
-  if (name == "fldChar") return took(KivFirstUse(FFldChar, FOwner));
-  if (name == "footnoteReference") return took(KivFirstUse(FFootnoteReference, FOwner));
-  if (name == "endnoteReference") return took(KivFirstUse(FEndnoteReference, FOwner));
-  if (name == "commentReference") return took(KivFirstUse(FCommentReference, FOwner));
-  if (name == "drawing") return took(KivFirstUse(FWordDrawing, FOwner));
-  if (name == "ptab") return took(KivFirstUse(FPtab, FOwner));
-  if (name == "pict") return took(KivFirstUse(FPict, FOwner));
-  if (name == "object") return took(KivFirstUse(FObject, FOwner));
-  if (name == "ruby") return took(KivFirstUse(FRuby, FOwner));
-  for (int i = 0; i < rmCount; ++i) {
-    if (name == kMarkerNames[i]) return took(KivFirstUse(FMarkers[i], FOwner));
+  if (const int8_t marker = kInnerChildren[kind].Marker; marker >= 0)
+    return took(KivFirstUse(FMarkers[marker], FOwner));
+  switch (kind) {
+    case ikT:
+      return ReadText(FT, FOwner, reader);
+    case ikDelText:
+      return ReadText(FDelText, FOwner, reader);
+    case ikInstrText:
+      return ReadText(FInstrText, FOwner, reader);
+    case ikDelInstrText:
+      return ReadText(FDelInstrText, FOwner, reader);
+    case ikPtab:
+      return took(KivFirstUse(FPtab, FOwner));
+    case ikBr:
+      return took(KivFirstUse(FBr, FOwner));
+    case ikDrawing:
+      return took(KivFirstUse(FWordDrawing, FOwner));
+    case ikPict:
+      return took(KivFirstUse(FPict, FOwner));
+    case ikObject:
+      return took(KivFirstUse(FObject, FOwner));
+    case ikFootnoteReference:
+      return took(KivFirstUse(FFootnoteReference, FOwner));
+    case ikEndnoteReference:
+      return took(KivFirstUse(FEndnoteReference, FOwner));
+    case ikFldChar:
+      return took(KivFirstUse(FFldChar, FOwner));
+    case ikCommentReference:
+      return took(KivFirstUse(FCommentReference, FOwner));
+    case ikRuby:
+      return took(KivFirstUse(FRuby, FOwner));
+    case ikSym:
+      return took(KivFirstUse(FSym, FOwner));
   }
   return nullptr;
 }
 
 int32_t TEG_RunInnerContent::CheckAssigned() {
-  int32_t n = KivCheckChild(FBr.get()) + KivCheckChild(FT.get()) + KivCheckChild(FDelText.get()) +
-              KivCheckChild(FInstrText.get()) + KivCheckChild(FDelInstrText.get()) +
-              KivCheckChild(FSym.get()) + KivCheckChild(FFldChar.get()) +
-              KivCheckChild(FFootnoteReference.get()) + KivCheckChild(FEndnoteReference.get()) +
-              KivCheckChild(FCommentReference.get()) + KivCheckChild(FPtab.get()) +
-              KivCheckChild(FObject.get()) + KivCheckChild(FPict.get()) + KivCheckChild(FRuby.get());
-  for (auto& m : FMarkers) n += KivCheckChild(m.get());
-  if (FWordDrawing) {
-    FWordDrawing->CheckAssigned();
-    ++n;
+  // A child that is there is written, even one whose attributes were all absent (a plain
+  // w:br is a line break), so each counts at least once.
+  int32_t n = 0;
+  for (int kind = 0; kind < ikCount; ++kind) {
+    if (TKIVBase* child = Child(kind)) n += std::max<int32_t>(1, child->CheckAssigned());
   }
   return n;
 }
 
 void TEG_RunInnerContent::Write(TKivWriteXML& writer) {
-  KivWriteChild(writer, FBr.get(), u"br");
-  if (FT) KivWriteStoryText(writer, u"t", FT->Content(), false);
-  if (FDelText) KivWriteStoryText(writer, u"delText", FDelText->Content(), false);
-  if (FInstrText) KivWriteStoryText(writer, u"instrText", FInstrText->Content(), true);
-  if (FDelInstrText) KivWriteStoryText(writer, u"delInstrText", FDelInstrText->Content(), false);
-  for (int i = rmNoBreakHyphen; i <= rmContinuationSeparator; ++i) {
-    if (FMarkers[i]) writer.SimpleTag(Utf8ToUtf16(kMarkerNames[i]));
+  for (int kind = 0; kind < ikCount; ++kind) {
+    TKIVBase* child = Child(kind);
+    if (!child) continue;
+    const UString name = Utf8ToUtf16(kInnerChildren[kind].Name);
+    switch (kind) {
+      case ikT:
+      case ikDelText:
+      case ikInstrText:
+      case ikDelInstrText:
+        KivWriteStoryText(writer, name, static_cast<TCT_Text*>(child)->Content(), true);
+        break;
+      case ikDrawing:
+        writer.BeginTag(name);
+        FWordDrawing->Write(writer);
+        writer.EndTag();
+        break;
+      default:
+        KivWriteAlways(writer, child, name);
+    }
   }
-  KivWriteChild(writer, FSym.get(), u"sym");
-  for (int i = rmPgNum; i <= rmTab; ++i) {
-    if (FMarkers[i]) writer.SimpleTag(Utf8ToUtf16(kMarkerNames[i]));
-  }
-  KivWriteChild(writer, FObject.get(), u"object");
-  KivWriteChild(writer, FPict.get(), u"pict");
-  KivWriteChild(writer, FFldChar.get(), u"fldChar");
-  KivWriteChild(writer, FRuby.get(), u"ruby");
-  KivWriteChild(writer, FFootnoteReference.get(), u"footnoteReference");
-  KivWriteChild(writer, FEndnoteReference.get(), u"endnoteReference");
-  KivWriteChild(writer, FCommentReference.get(), u"commentReference");
-  if (FWordDrawing) {
-    writer.BeginTag(u"drawing");
-    FWordDrawing->Write(writer);
-    writer.EndTag();
-  }
-  KivWriteChild(writer, FPtab.get(), u"ptab");
-  if (FMarkers[rmLastRenderedPageBreak]) writer.SimpleTag(u"lastRenderedPageBreak");
 }
 
 void TEG_RunInnerContent::Clear() {
@@ -216,19 +340,38 @@ void* TCT_R::AttrField(int32_t index) {
 }
 
 TKIVBase* TCT_R::HandleElement(TKivReadXML& reader) {
-  // A run holds one text: whatever follows it starts the next run, which takes this run's
-  // character properties.
-  if (!FEG_RPr.T().empty() && FRunsList) {
-    TCT_R* next = FRunsList->Add();
-    next->FAssignCHPX = true;
-    return next->HandleElement(reader);
-  }
   const std::string_view name = reader.TagView();
   if (name == "rPr") {
-    // Properties read again go into the same object.
+    // The properties belong to the w:r, read again into the same object; runs split off it take
+    // them from here.
     if (!FEG_RPr.RPr()) FEG_RPr.Create_RPr();
     return Took(FEG_RPr.RPr());
   }
+  // The rest of a split w:r goes to the run split off last, which may split again.
+  TCT_R* run = FContinuation ? FContinuation : this;
+  if (FRunsList && run->StartsNewRun(name)) {
+    TCT_R* next = FRunsList->Add();
+    next->FAssignCHPX = true;
+    FContinuation = run = next;
+  }
+  return run->ReadChild(reader, name);
+}
+
+bool TCT_R::StartsNewRun(std::string_view name) const {
+  // A run holds one text: a child after it starts the next run. So does a child that would be
+  // written before one read earlier (a repeated tab, a break after a field character), so every
+  // child comes back in its place, and a text after a symbol or deleted text, as the converter
+  // takes one character content per run.
+  const bool text = name == "t";
+  const int rank = TEG_RunInnerContent::RankOf(name);
+  if (!text && rank < 0) return false;
+  if (!FEG_RPr.T().empty()) return true;
+  if (!text) return rank <= FLastRank;
+  const TEG_RunInnerContent* inner = FEG_RunInnerContent.get();
+  return inner && (inner->Sym() || inner->DelText() || inner->T());
+}
+
+TKIVBase* TCT_R::ReadChild(TKivReadXML& reader, std::string_view name) {
   if (name == "t") {
     FEG_RPr.SetT(reader.Text());
     FTextLast = FInnerRead;
@@ -237,6 +380,7 @@ TKIVBase* TCT_R::HandleElement(TKivReadXML& reader) {
   }
   if (TKIVBase* child = EG_RunInnerContent().HandleElement(reader)) {
     FInnerRead = true;
+    FLastRank = std::max(FLastRank, TEG_RunInnerContent::RankOf(name));
     return child;
   }
   return SkipUnknownElement(reader);
@@ -260,6 +404,9 @@ void TCT_R::Clear() {
   FRsidRPr = FRsidDel = FRsidR = KIV_NOTSET_HEX;
   FEG_RPr.Clear();
   FEG_RunInnerContent.reset();
+  FTextLast = FInnerRead = false;
+  FLastRank = -1;
+  FContinuation = nullptr;
 }
 
 TCT_R* TCT_RKivList::Add() {

@@ -32,7 +32,42 @@ TEST(WordStory, BodiesRoundTripInDocumentOrder) {
       {"children before the text stay before it", "<w:p><w:r><w:tab/><w:t>x</w:t></w:r></w:p>", "=", {}},
       {"a run splits at a child after its text",
        "<w:p><w:r><w:rPr><w:b/></w:rPr><w:t>a</w:t><w:tab/><w:t>b</w:t></w:r></w:p>",
-       "<w:p><w:r><w:rPr><w:b/></w:rPr><w:t>a</w:t></w:r><w:r><w:tab/></w:r><w:r><w:t>b</w:t></w:r></w:p>",
+       "<w:p><w:r><w:rPr><w:b/></w:rPr><w:t>a</w:t></w:r><w:r><w:tab/><w:t>b</w:t></w:r></w:p>",
+       {}},
+      {"repeated children of one run are each kept, in document order",
+       "<w:p><w:r><w:tab/><w:tab/><w:t>x</w:t></w:r>"
+       "<w:r><w:cr/><w:cr/><w:sym w:font=\"Symbol\" w:char=\"F0B7\"/><w:sym w:font=\"Symbol\" "
+       "w:char=\"F020\"/>"
+       "<w:noBreakHyphen/><w:softHyphen/><w:softHyphen/></w:r>"
+       "<w:r><w:footnoteReference w:id=\"1\"/><w:endnoteReference w:id=\"2\"/><w:footnoteReference "
+       "w:id=\"3\"/></w:r>"
+       "<w:r><w:drawing/><w:drawing/></w:r></w:p>",
+       "<w:p><w:r><w:tab/></w:r><w:r><w:tab/><w:t>x</w:t></w:r>"
+       "<w:r><w:cr/></w:r><w:r><w:cr/><w:sym w:font=\"Symbol\" w:char=\"F0B7\"/></w:r>"
+       "<w:r><w:sym w:font=\"Symbol\" w:char=\"F020\"/></w:r><w:r><w:noBreakHyphen/></w:r>"
+       "<w:r><w:softHyphen/></w:r><w:r><w:softHyphen/></w:r>"
+       "<w:r><w:footnoteReference w:id=\"1\"/></w:r><w:r><w:endnoteReference w:id=\"2\"/></w:r>"
+       "<w:r><w:footnoteReference w:id=\"3\"/></w:r><w:r><w:drawing/></w:r><w:r><w:drawing/></w:r></w:p>",
+       {}},
+      {"a field in one run and children out of the write order split where needed",
+       "<w:p><w:r><w:fldChar w:fldCharType=\"begin\"/><w:instrText xml:space=\"preserve\"> PAGE "
+       "</w:instrText>"
+       "<w:fldChar w:fldCharType=\"separate\"/><w:t>1</w:t><w:fldChar w:fldCharType=\"end\"/></w:r>"
+       "<w:r><w:tab/><w:br/><w:tab/></w:r><w:r><w:fldChar w:fldCharType=\"end\"/><w:br/><w:sym "
+       "w:char=\"F020\"/>"
+       "<w:t>y</w:t></w:r></w:p>",
+       "<w:p><w:r><w:fldChar w:fldCharType=\"begin\"/><w:instrText xml:space=\"preserve\"> PAGE "
+       "</w:instrText></w:r>"
+       "<w:r><w:fldChar w:fldCharType=\"separate\"/><w:t>1</w:t></w:r><w:r><w:fldChar "
+       "w:fldCharType=\"end\"/></w:r>"
+       "<w:r><w:tab/><w:br/></w:r><w:r><w:tab/></w:r><w:r><w:fldChar w:fldCharType=\"end\"/></w:r>"
+       "<w:r><w:br/><w:sym w:char=\"F020\"/></w:r><w:r><w:t>y</w:t></w:r></w:p>",
+       {}},
+      {"breaks of every type come back, a plain one too",
+       "<w:p><w:r><w:br/><w:t>x</w:t></w:r><w:r><w:br/></w:r><w:r><w:br w:type=\"page\"/></w:r>"
+       "<w:r><w:br w:type=\"column\"/></w:r><w:r><w:br w:type=\"textWrapping\" w:clear=\"all\"/></w:r>"
+       "<w:r><w:br w:clear=\"left\"/></w:r></w:p>",
+       "=",
        {}},
       {"blanks at an end keep xml:space",
        "<w:p><w:r><w:t xml:space=\"preserve\"> x</w:t></w:r><w:r><w:t>\ty</w:t></w:r></w:p>",
@@ -266,9 +301,12 @@ TEST(WordStory, RunsSplitIntoOneTextEach) {
   EXPECT_FALSE(first.GetItems(0)->AssignCHPX());
   EXPECT_EQ(S(first.GetItems(1)->EG_RPr().T()), "b");
   EXPECT_TRUE(first.GetItems(1)->AssignCHPX());
+  // A repeated instruction text starts a run of its own: none replaces another.
   TCT_RKivList& second = p->EG_PContents().GetItems(1)->EG_ContentRunContent().Runs();
-  ASSERT_EQ(second.Count(), 1);
-  EXPECT_EQ(S(second.GetItems(0)->EG_RunInnerContent().InstrText()->Content()), "B");
+  ASSERT_EQ(second.Count(), 2);
+  EXPECT_EQ(S(second.GetItems(0)->EG_RunInnerContent().InstrText()->Content()), "A");
+  EXPECT_EQ(S(second.GetItems(1)->EG_RunInnerContent().InstrText()->Content()), "B");
+  EXPECT_TRUE(second.GetItems(1)->AssignCHPX());
   // An empty w:t leaves the run without text, so the tab does not split it.
   TCT_RKivList& third = p->EG_PContents().GetItems(2)->EG_ContentRunContent().Runs();
   ASSERT_EQ(third.Count(), 1);
@@ -445,7 +483,7 @@ TEST(WordStory, PythonDocxPartsComeBackAsRead) {
       if (row.size() < 3 || row[0] != file) continue;
       int want = std::stoi(row[2]);
       if (row[1] == "r")
-        EXPECT_EQ(ours["r"], want + 2 * theirs["tab"]) << "a run with text, tab, text becomes three";
+        EXPECT_EQ(ours["r"], want + theirs["tab"]) << "a run with text, tab, text becomes two";
       else
         EXPECT_EQ(ours[row[1]], want) << row[1];
     }
