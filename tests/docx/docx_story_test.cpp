@@ -580,6 +580,28 @@ TEST(DocxStory, TrackedChangesOfRuns) {
   }
 }
 
+// Runs inside a content control, smart tag or custom XML element of a tracked change belong to
+// the change.
+TEST(DocxStory, WrappersInsideATrackedChangeKeepTheirRuns) {
+  const std::string ins = "<w:ins w:id=\"5\" w:author=\"Bo\">";
+  const std::vector<std::string> wrapped = {
+      "<w:sdt><w:sdtContent>" + T("w") + "</w:sdtContent></w:sdt>",
+      "<w:smartTag w:uri=\"u\" w:element=\"e\">" + T("w") + "</w:smartTag>",
+      "<w:customXml w:uri=\"u\" w:element=\"e\">" + T("w") + "</w:customXml>",
+  };
+  for (const std::string& w : wrapped) {
+    SCOPED_TRACE(w);
+    Story s;
+    s.Load(P(T("a ") + ins + w + "</w:ins>"));
+    TQuarnLogPara* p = s.Para(0);
+    ASSERT_EQ(Describe(p), "a  w");
+    TQuarnRevisionData* r = p->GetItems(1)->Revision();
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->RevType(), artInsert);
+    EXPECT_EQ(r->Author(), u"Bo");
+  }
+}
+
 TEST(DocxStory, MoveRangesBecomeMarkerPairs) {
   Story s;
   s.Load(P("<w:moveFromRangeStart w:id=\"5\" w:name=\"move1\" w:author=\"A\"/>" +
