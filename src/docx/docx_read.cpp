@@ -271,15 +271,28 @@ void TQuarnReadDOCX::DoNotes(TCT_Footnotes* ANotes, TQuarnLogDocEditor& ANotesDo
       item->SetFileId(note->FId);
       const int32_t first = paras.Count();
       if (note->Body()) DoParas(paras, note->Body()->BlockContents());
+      // A note begins at the paragraph holding its mark; producers also write notes without
+      // one, which begin at their first paragraph. A note with no paragraph of its own has
+      // nothing to show and would leave its item pointing nowhere.
+      TQuarnLogPara* start = nullptr;
       for (int32_t p = first; p < paras.Count(); ++p) {
         TQuarnLogParaItem* it = paras.Items(p);
         if (it->Type_() != alptPara) continue;
+        if (!start) start = it->AsPara();
         if (it->AsPara()->Runs()->FindFootnoteEndnote(AEndnote)) {
-          item->SetFNotePara(it->AsPara());
-          item->CalcLimits();
+          start = it->AsPara();
           break;
         }
       }
+      if (!start) {
+        Warn(Format(AEndnote ? u"Endnote %d has no paragraph; it is left out"
+                             : u"Footnote %d has no paragraph; it is left out",
+                    note->FId));
+        AList.Delete(AList.Count() - 1);
+        continue;
+      }
+      item->SetFNotePara(start);
+      item->CalcLimits();
     }
   } catch (...) {
     SetCurrDoc(saved);

@@ -293,6 +293,15 @@ void TQuarnDocxStoryReader::DoRevisionChange(TCT_RunTrackChange* AChange, int AK
       if (kind >= 0) DoRevisionChange(nested, kind, APara, AField, AOwns);
     }
   }
+  // Content controls, smart tags and custom XML inside the change hold runs of the change; they
+  // are read as in a paragraph, after the change's own runs.
+  TEG_ContentRunContent& content = AChange->EG_ContentRunContent();
+  FS.CurrRunTrackChange = AChange;
+  FS.CurrChangeKind = AKind;
+  if (TCT_SdtRun* sdt = content.Sdt())
+    if (TCT_SdtContentRun* inner = sdt->SdtContent()) DoPContents(inner->Items(), APara, AField, AOwns);
+  if (TCT_SmartTagRun* tag = content.SmartTag()) DoPContent(&tag->Content(), APara, AField, AOwns);
+  if (TCT_CustomXmlRun* custom = content.CustomXml()) DoPContent(&custom->Content(), APara, AField, AOwns);
   FS.CurrRunTrackChange = outer;
   FS.CurrChangeKind = outerKind;
 }

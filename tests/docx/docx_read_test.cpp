@@ -24,6 +24,7 @@
 #include "schema/wordml/frame.h"
 #include "support/docx_package.h"
 #include "support/model_invariants.h"
+#include "support/subdoc_invariants.h"
 #include "support/test_data.h"
 #include "support/ustring_printer.h"
 
@@ -242,6 +243,38 @@ TEST(DocxReadNotes, NormalNotesOnlyAndCommentLines) {
   EXPECT_EQ(lines->Strings(0), u"line one");
   EXPECT_EQ(lines->Strings(1), u"line two");
   EXPECT_EQ(reader.CommentLines(4), nullptr);
+}
+
+// Producers write notes without a mark: such a note starts at its first paragraph, and a note
+// without any paragraph is left out, so every item of a list points into its note document.
+TEST(DocxReadNotes, NotesWithoutMarkOrParagraph) {
+  const std::string mark = "<w:p><w:r><w:footnoteRef/></w:r><w:r><w:t>marked</w:t></w:r></w:p>";
+  DocxPackage pkg(DocumentXml(Para("x")));
+  pkg.Word("footnotes", "rF", "footnotes.xml",
+           WordXml("w:footnotes", "<w:footnote w:id=\"1\">" + Para("plain") + Para("second") +
+                                      "</w:footnote><w:footnote w:id=\"2\"/><w:footnote w:id=\"3\">" +
+                                      Para("lead") + mark + "</w:footnote>"))
+      .Word("endnotes", "rE", "endnotes.xml",
+            WordXml("w:endnotes", "<w:endnote w:id=\"1\">" + Para("end") + "</w:endnote>"));
+  Doc d;
+  TQuarnReadDOCX reader(d.Editor);
+  TBytesStream s(pkg.Build());
+  reader.LoadFromStream(s);
+  EXPECT_TRUE(testing_support::SubDocInvariants(&d.Editor));
+  TQuarnFootnotesList& notes = *d.Editor.FootnotesList();
+  ASSERT_EQ(notes.Count(), 2);
+  EXPECT_EQ(notes[0]->FileId(), 1);
+  ASSERT_NE(notes[0]->FNotePara(), nullptr);
+  EXPECT_EQ(notes[0]->FNotePara()->GetPlainText(), u"plain");
+  EXPECT_EQ(notes[1]->FileId(), 3);
+  ASSERT_NE(notes[1]->FNotePara(), nullptr);
+  EXPECT_NE(notes[1]->FNotePara()->GetPlainText().find(u"marked"), UString::npos);
+  ASSERT_EQ(d.Editor.EndnotesList()->Count(), 1);
+  ASSERT_NE((*d.Editor.EndnotesList())[0]->FNotePara(), nullptr);
+  EXPECT_EQ((*d.Editor.EndnotesList())[0]->FNotePara()->GetPlainText(), u"end");
+  bool warned = false;
+  for (const UString& w : reader.Warnings()) warned = warned || w.find(u"Footnote 2") != UString::npos;
+  EXPECT_TRUE(warned);
 }
 
 // --- document-wide values ------------------------------------------------------------------------

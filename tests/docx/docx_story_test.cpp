@@ -371,6 +371,34 @@ TEST(DocxStory, HyperlinkAndFieldContentBeyondRuns) {
   });
 }
 
+// Clean-up joins neighbouring runs of one kind; two links side by side keep their own targets
+// and only the pieces of one link become one run.
+TEST(DocxStory, NeighbouringLinksJoinOnlyWithTheSameTarget) {
+  Story s;
+  s.Load(P("<w:hyperlink w:anchor=\"a\">" + T("x") + "</w:hyperlink><w:hyperlink w:anchor=\"b\">" + T("y") +
+           "</w:hyperlink><w:hyperlink w:anchor=\"b\">" + T("z") + "</w:hyperlink>"));
+  ASSERT_EQ(s.Text(), "{h:x} {h:yz}");
+  auto target = [&](int i) {
+    return static_cast<TQuarnCharRunHyperlink*>(s.Para(0)->GetItems(i))->Hyperlink()->Address();
+  };
+  EXPECT_EQ(target(0), u"a");
+  EXPECT_EQ(target(1), u"b");
+}
+
+// A simple field whose result was inserted with tracking keeps its text and the insertion.
+TEST(DocxStory, TrackedResultOfASimpleField) {
+  Story s;
+  s.Load(P(T("p ") + "<w:fldSimple w:instr=\" PAGE \"><w:ins w:id=\"4\" w:author=\"Ann\">" + T("7") +
+           "</w:ins></w:fldSimple>"));
+  TQuarnLogPara* p = s.Para(0);
+  ASSERT_EQ(Describe(p), "p  {f:7}");
+  TQuarnRevisionData* r = p->GetItems(1)->Revision();
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r->RevType(), artInsert);
+  EXPECT_EQ(r->Author(), u"Ann");
+  EXPECT_EQ(static_cast<TQuarnCharRunSimpleField*>(p->GetItems(1))->SimpField()->Type_(), asftPage);
+}
+
 TEST(DocxStory, HyperlinkFieldTargets) {
   const struct {
     const char* instr;
@@ -556,6 +584,28 @@ TEST(DocxStory, TrackedChangesOfRuns) {
     ASSERT_NE(r, nullptr);
     EXPECT_EQ(r->RevType(), want[i].type);
     EXPECT_EQ(r->Author(), want[i].author);
+  }
+}
+
+// Runs inside a content control, smart tag or custom XML element of a tracked change belong to
+// the change.
+TEST(DocxStory, WrappersInsideATrackedChangeKeepTheirRuns) {
+  const std::string ins = "<w:ins w:id=\"5\" w:author=\"Bo\">";
+  const std::vector<std::string> wrapped = {
+      "<w:sdt><w:sdtContent>" + T("w") + "</w:sdtContent></w:sdt>",
+      "<w:smartTag w:uri=\"u\" w:element=\"e\">" + T("w") + "</w:smartTag>",
+      "<w:customXml w:uri=\"u\" w:element=\"e\">" + T("w") + "</w:customXml>",
+  };
+  for (const std::string& w : wrapped) {
+    SCOPED_TRACE(w);
+    Story s;
+    s.Load(P(T("a ") + ins + w + "</w:ins>"));
+    TQuarnLogPara* p = s.Para(0);
+    ASSERT_EQ(Describe(p), "a  w");
+    TQuarnRevisionData* r = p->GetItems(1)->Revision();
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->RevType(), artInsert);
+    EXPECT_EQ(r->Author(), u"Bo");
   }
 }
 

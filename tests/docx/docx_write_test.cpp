@@ -17,6 +17,8 @@
 #include "model/document/revisions.h"
 #include "model/fields/fields.h"
 #include "model/props/pap.h"
+#include "model/text/char_runs.h"
+#include "model/text/log_para.h"
 #include "model/text/tables.h"
 #include "package/zip_archive_intf.h"
 #include "support/docx_package.h"
@@ -188,33 +190,58 @@ TEST(DocxWriteRuns, AutomaticColourIsWrittenAsAuto) {
   EXPECT_EQ(xml.find("FF000000"), std::string::npos) << xml;
 }
 
+// The runs of the first paragraph: each run's text with, for a link, its target, and "+" with
+// the author for an insertion.
+std::string LinkRuns(TQuarnLogDocEditor& ADoc) {
+  std::string out;
+  TQuarnLogPara* p = ADoc.Paras()->Items(0)->AsPara();
+  for (int32_t i = 0; i < p->Count(); ++i) {
+    TQuarnCharRun* r = p->GetItems(i);
+    if (!out.empty()) out += " ";
+    out += S(r->RawText());
+    if (r->Type_() == acrtHyperlink)
+      out += "@" + S(static_cast<TQuarnCharRunHyperlink*>(r)->Hyperlink()->Address());
+    if (r->Type_() == acrtSimpleField) out += "=field";
+    if (TQuarnRevisionData* rev = r->Revision())
+      out += (rev->RevType() == artInsert ? "+" : "~") + S(rev->Author());
+  }
+  return out;
+}
+
 // Adjacent links keep their own targets; a link run inside a tracked change keeps its text, its
-// target and its change.
+// target and its change; so does the tracked result of a simple field. Read from a file, saved
+// and read again, the runs are the same.
 TEST(DocxWriteRuns, HyperlinksKeepTargetsAndTrackedLinksKeepText) {
+  const std::string ins = "<w:ins w:id=\"1\" w:author=\"Ann\"><w:r><w:t>";
+  DocxPackage pkg(
+      DocumentXml("<w:p><w:hyperlink r:id=\"rA\"><w:r><w:t>first</w:t></w:r></w:hyperlink>"
+                  "<w:hyperlink r:id=\"rB\"><w:r><w:t>second</w:t></w:r></w:hyperlink>"
+                  "<w:hyperlink w:anchor=\"mark\">" +
+                  ins + "tracked</w:t></w:r></w:ins></w:hyperlink><w:fldSimple w:instr=\" PAGE \">" + ins +
+                  "7</w:t></w:r></w:ins></w:fldSimple></w:p>"));
+  pkg.Rel("word/document.xml", "rA", "hyperlink", "http://a.example/", true)
+      .Rel("word/document.xml", "rB", "hyperlink", "http://b.example/", true);
   Doc d;
-  d.Load(Package(Para("")));
-  TQuarnLogPara* p = d.Editor.Paras()->Items(0)->AsPara();
-  TQuarnHyperlink* a = d.Editor.Hyperlinks()->Add(u"http://a.example/", ahtURL);
-  TQuarnHyperlink* b = d.Editor.Hyperlinks()->Add(u"http://b.example/", ahtURL);
-  TQuarnHyperlink* mark = d.Editor.Hyperlinks()->Add(u"mark", ahtBookmark);
-  p->Runs()->AddHyperlink(nullptr, a)->SetRawText(u"first");
-  p->Runs()->AddHyperlink(nullptr, b)->SetRawText(u"second");
-  TQuarnCharRun* tracked = p->Runs()->AddHyperlink(nullptr, mark);
-  tracked->SetRawText(u"tracked");
-  tracked->AddRevision(d.Editor.Revision()->Add(u"Ann", artInsert));
-  const std::string xml = DocumentPart(d.Save());
+  d.Load(pkg.Build());
+  const std::string want = "first@http://a.example/ second@http://b.example/ tracked@mark+Ann 7=field+Ann";
+  ASSERT_EQ(LinkRuns(d.Editor), want);
+  const std::string saved = d.Save();
+  const std::string xml = DocumentPart(saved);
   EXPECT_EQ(Count(xml, "<w:hyperlink "), 3u) << xml;
   EXPECT_NE(xml.find("first</w:t>"), std::string::npos) << xml;
   EXPECT_NE(xml.find("second</w:t>"), std::string::npos) << xml;
   // The change wrapper stands inside the link and holds the run.
   const size_t anchor = xml.find(R"(w:anchor="mark")");
   ASSERT_NE(anchor, std::string::npos) << xml;
-  const size_t ins = xml.find("<w:ins ", anchor);
+  const size_t insAt = xml.find("<w:ins ", anchor);
   const size_t text = xml.find("tracked</w:t>", anchor);
   const size_t close = xml.find("</w:hyperlink>", anchor);
-  EXPECT_TRUE(ins < text && text < close && xml.find("</w:ins>", text) < close) << xml;
+  EXPECT_TRUE(insAt < text && text < close && xml.find("</w:ins>", text) < close) << xml;
   EXPECT_NE(xml.find(R"(w:author="Ann")"), std::string::npos) << xml;
-  EXPECT_NE(xml.find("tracked</w:t>"), std::string::npos) << xml;
+  Doc back;
+  back.Load(saved);
+  EXPECT_EQ(LinkRuns(back.Editor), want);
+  EXPECT_EQ(ModelDump().Of(d.Editor), ModelDump().Of(back.Editor));
 }
 
 TEST(DocxWriteRuns, LineSpacingByType) {

@@ -26,6 +26,15 @@ namespace quarn {
 
 namespace {
 
+// Only plain text and hyperlink runs join, and hyperlink runs only when they go to the same
+// target: joining two neighbouring links would send the text of one to the other's target.
+bool SameKindAndTarget(const TQuarnCharRun* A, const TQuarnCharRun* B) {
+  if (A->Type_() != B->Type_()) return false;
+  if (A->Type_() == acrtText) return true;
+  return A->Type_() == acrtHyperlink && static_cast<const TQuarnCharRunHyperlink*>(A)->Hyperlink() ==
+                                            static_cast<const TQuarnCharRunHyperlink*>(B)->Hyperlink();
+}
+
 int32_t GTOCCounter = 0;
 
 TQuarnStyles* StylesOf(const TQuarnCharRuns* ARuns) {
@@ -264,8 +273,7 @@ bool TQuarnCharRun::IsComplexField() const {
 }
 
 bool TQuarnCharRun::CanCombine(const TQuarnCharRun* ACR) const {
-  if (!ACR || ACR->Type_() != Type_()) return false;
-  if (Type_() != acrtText && Type_() != acrtHyperlink) return false;
+  if (!ACR || !SameKindAndTarget(this, ACR)) return false;
   if (!FRevision && !ACR->FRevision) return true;
   return FRevision && ACR->FRevision && FRevision->CanCombine(ACR->FRevision.get());
 }
@@ -1110,9 +1118,8 @@ void TQuarnCharRuns::Combine(int32_t AI1, int32_t AI2) {
   CombineWhere(
       AI1, AI2,
       [](const TQuarnCharRun* c, const TQuarnCharRun* d) {
-        return c->IsNotAtom() && d->IsNotAtom() && c->Type_() == d->Type_() &&
-               (c->Type_() == acrtText || c->Type_() == acrtHyperlink) && !c->Revision() && !d->Revision() &&
-               IsEqualCHPX(c, d);
+        return c->IsNotAtom() && d->IsNotAtom() && SameKindAndTarget(c, d) && !c->Revision() &&
+               !d->Revision() && IsEqualCHPX(c, d);
       },
       false);
 }
