@@ -261,10 +261,11 @@ TEST(Bookmarks, FreeingEveryBookmarkIsNearLinear) {
   };
   // Both sizes well past the caches. Removal by search and erase took about 100 times as long
   // for 10 times the bookmarks; the allocator and cache misses alone make a linear removal about
-  // 12 to 13 times as long at these sizes under the sanitizers.
+  // 12 to 13 times as long at these sizes under the sanitizers, and up to 16 times on a loaded
+  // machine; 30 still tells linear from quadratic by a wide margin.
   const double small = seconds(50000);
   const double large = seconds(500000);
-  EXPECT_LT(large, 15 * small + 0.01) << small << " s against " << large << " s";
+  EXPECT_LT(large, 30 * small + 0.01) << small << " s against " << large << " s";
 }
 
 TEST(Markup, CommentsAndPermissionsLeaveTheirLists) {
