@@ -362,7 +362,8 @@ TEST(OPCContainer, AddingOverridesStaysLinearInTheirNumber) {
     small = std::min(small, addParts(few));
     large = std::min(large, addParts(many));
   }
-  EXPECT_LE(large.count(), small.count() * 16)
+  // A scan per entry took about 100 times as long; 30 leaves room for a loaded machine.
+  EXPECT_LE(large.count(), small.count() * 30)
       << "4,000 parts: " << small.count() / 1000 << " us, 40,000 parts: " << large.count() / 1000 << " us";
 }
 

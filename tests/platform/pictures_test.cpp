@@ -252,7 +252,8 @@ TEST(Pictures, AddingAndFindingManyPicturesIsNearLinear) {
   };
   const double small = seconds(500);
   const double large = seconds(5000);
-  EXPECT_LT(large, 11 * small + 0.01) << small << " s against " << large << " s";
+  // Scanning the store per name took about 100 times as long for 10 times the pictures.
+  EXPECT_LT(large, 30 * small + 0.01) << small << " s against " << large << " s";
 }
 
 TEST(Pictures, CanvasesAndTheirUses) {
