@@ -489,16 +489,20 @@ void TQuarnEditor::SpellCheckWords(TQuarnEditorCommandScope& AScope) {
   }
 }
 
+// On/off commands go to the focus document the same way from the bracketed and the plain entry.
+void TQuarnEditor::DispatchBool(TQuarnCommand ACmd, TQuarnCommandClass AClass, bool AValue) {
+  if (AClass == oqccGraphic)
+    FFocusDoc->CmdGraphic(ACmd, AValue);
+  else if (AClass == oqccRevision)
+    FFocusDoc->CmdRevision(ACmd, AValue);
+  else if (AClass == oqccSetting)
+    FFocusDoc->CmdSetting(ACmd, AValue);
+}
+
 void TQuarnEditor::DispatchValue(TQuarnCommand ACmd, const TQuarnCommandValue& AValue) {
   const TQuarnCommandClass cls = CommandClass(ACmd);
   if (AValue.Holds<bool>()) {
-    const bool v = AValue.Get<bool>();
-    if (cls == oqccGraphic)
-      FFocusDoc->CmdGraphic(ACmd, v);
-    else if (cls == oqccRevision)
-      FFocusDoc->CmdRevision(ACmd, v);
-    else if (cls == oqccSetting)
-      FFocusDoc->CmdSetting(ACmd, v);
+    DispatchBool(ACmd, cls, AValue.Get<bool>());
     return;
   }
   if (AValue.Holds<int32_t>() || AValue.Holds<uint32_t>()) {
@@ -646,13 +650,7 @@ void TQuarnEditor::DispatchValue(TQuarnCommand ACmd, const TQuarnCommandValue& A
 void TQuarnEditor::Command(TQuarnCommand ACmd, const TQuarnCommandValue& AValue) {
   const TQuarnCommandClass cls = CommandClass(ACmd);
   if (AValue.Holds<bool>()) {
-    const bool v = AValue.Get<bool>();
-    if (cls == oqccGraphic)
-      FFocusDoc->CmdGraphic(ACmd, v);
-    else if (cls == oqccRevision)
-      FFocusDoc->CmdRevision(ACmd, v);
-    else if (cls == oqccSetting)
-      FFocusDoc->CmdSetting(ACmd, v);
+    DispatchBool(ACmd, cls, AValue.Get<bool>());
     return;
   }
   if (AValue.Holds<int32_t>() && cls == oqccGraphic) {

@@ -187,6 +187,7 @@ class TQuarnEditor {
 
   void DispatchNoValue(TQuarnCommand ACmd);
   void DispatchValue(TQuarnCommand ACmd, const TQuarnCommandValue& AValue);
+  void DispatchBool(TQuarnCommand ACmd, TQuarnCommandClass AClass, bool AValue);
   void ControlCommand(TQuarnCommand ACmd);
   void MoveCommand(TQuarnCommand ACmd);
   void ExternalCommand(TQuarnCommand ACmd, class TQuarnEditorCommandScope& AScope);
