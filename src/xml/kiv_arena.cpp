@@ -56,6 +56,7 @@ void TKivArena::AddChunk(size_t minimum) {
   size_t size = FNextChunkSize ? FNextChunkSize : kFirstChunk;
   FNextChunkSize = std::min(size * 2, kLargestChunk);
   if (size < minimum) size = RoundUp(minimum, kFirstChunk);
+  FChunks.reserve(FChunks.size() + 1);  // the insert below cannot fail once the chunk is taken
   Chunk chunk{nullptr, 0, false};
   if (size >= kHugePage) {
     // A chunk of whole huge pages, aligned to them: mapped with room to align, the rest given
