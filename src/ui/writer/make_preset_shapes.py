@@ -6,7 +6,8 @@ the reference list of shape types (the file given as the first argument), follow
 that type placed absolutely on the page; rectangles, rounded rectangles and ovals are plain VML
 elements without a shape type. Run from this folder:
 
-    python3 make_preset_shapes.py /work/shared/ref/vml_preset_shapetypes.xml > preset_shapes_table.cpp
+    python3 make_preset_shapes.py PATH/vml_preset_shapetypes.xml > preset_shapes_table.cpp
+    clang-format -i preset_shapes_table.cpp
 """
 import re
 import sys
