@@ -508,6 +508,11 @@ void TQuarnWriter::_MouseDown(TMouseButton AButton, TShiftState AShift, int32_t 
   Capture(true);
 }
 
+void TQuarnWriter::MouseDown(TMouseButton AButton, TShiftState AShift, int32_t AX, int32_t AY) {
+  TQuarnControlEditVCL::MouseDown(AButton, AShift, AX, AY);
+  if (FListBox && FListBox->Host()) FListBox->SetFocus();
+}
+
 void TQuarnWriter::_MouseMove(TShiftState AShift, int32_t AX, int32_t AY) {
   if (!FEditor) return;
   FCurrMouseX = AX;
@@ -589,8 +594,21 @@ void TQuarnWriter::EditorCmdExternal(void*, TQuarnCommand ACommand, bool& AHandl
   ShowCaretUnlessSelection();
 }
 
+void TQuarnWriter::HandleMessage(const os::toolkit::TMessage& AMessage) {
+  if (AMessage.Msg == kRulerSyncMessage) {
+    if (RulersVisible()) {
+      SetupRuler();
+      UpdateRuler();
+    }
+    return;
+  }
+  TQuarnControlEditVCL::HandleMessage(AMessage);
+}
+
 void TQuarnWriter::HandleCaretPosChanged(void* ASender) {
-  if (RulersVisible()) {
+  if (FInRulerRelease) {
+    PostMessage(kRulerSyncMessage);
+  } else if (RulersVisible()) {
     SetupRuler();
     UpdateRuler();
   }

@@ -36,6 +36,10 @@ class TQuarnListBox : public os::toolkit::TListBox {
   std::function<void(TQuarnListBox*)> OnGone;
   void HandleMessage(const os::toolkit::TMessage& AMessage) override;
   void CancelMode(TControl* ASender) override;
+  // Esc closes the list, so it comes to the list rather than to the form.
+  bool WantsKey(int32_t AKey) const override {
+    return AKey == os::toolkit::vkEscape || os::toolkit::TListBox::WantsKey(AKey);
+  }
 
  private:
   TQuarnComplexFieldList* FList;
@@ -51,6 +55,8 @@ class TQuarnWriter : public TQuarnControlEditVCL {
   static constexpr int32_t kScrollTimerId = 2;
   static constexpr int64_t kScrollTimerMs = 100;
   static constexpr int32_t kListSize = 100;
+  // Posted to bring the rulers up to date once a ruler's release is done with its items.
+  static constexpr uint32_t kRulerSyncMessage = 0xB022;
 
   using TNotify = std::function<void(void* ASender)>;
 
@@ -138,6 +144,9 @@ class TQuarnWriter : public TQuarnControlEditVCL {
   void DoTheMouseWheel(int32_t ALines) override;
   void Timer(int32_t AId) override;
   void FocusChanged(bool AFocused) override;
+  void HandleMessage(const os::toolkit::TMessage& AMessage) override;
+  // The base focuses the control after a press; a list opened by that press keeps the focus.
+  void MouseDown(TMouseButton AButton, TShiftState AShift, int32_t AX, int32_t AY) override;
 
  protected:
   void Paint(os::Image32& AWindow, int64_t AX, int64_t AY) override;
@@ -192,6 +201,9 @@ class TQuarnWriter : public TQuarnControlEditVCL {
   // The caret as the editor last placed it, relative to its page's client area.
   double FCaretRelX = 0, FCaretRelY = 0, FCaretH = 0;
   bool FCaretKnown = false;
+  // While a ruler reports a release it still holds the released items (a tab dragged off is freed
+  // only afterwards): the rulers are set up again later, from a posted message.
+  bool FInRulerRelease = false;
   // Whether the surface holds the pages as they are now (a paint then only copies it).
   bool FSurfaceValid = false;
 };

@@ -390,6 +390,11 @@ void TQuarnWriter::VRulerItemRelease(TDragInfo& AInfo) {
 }
 
 void TQuarnWriter::AfterRulerRelease(TCustomRuler* ARuler) {
+  FInRulerRelease = true;
+  struct Reset {
+    bool& F;
+    ~Reset() { F = false; }
+  } reset{FInRulerRelease};
   Invalidate();
   if (ARuler) ARuler->TControl::Invalidate();
 }
