@@ -441,6 +441,16 @@ void TQuarnWriter::BoundsChanged(int32_t, int32_t, int32_t, int32_t) {
 
 // --- keys -----------------------------------------------------------------------------------------
 
+void TQuarnWriter::KeyDown(int32_t AKey, TShiftState AShift) {
+  int32_t key = AKey;
+  if (FKeyDownEvent && !DesignMode()) {
+    std::weak_ptr<void> alive = AliveToken();
+    FKeyDownEvent(this, key, AShift);
+    if (alive.expired() || key == 0) return;
+  }
+  TQuarnControlEditVCL::KeyDown(key, AShift);
+}
+
 bool TQuarnWriter::DoKeyDown(int32_t AKey, TShiftState AShift) {
   if (!FEditor || AKey < 0 || AKey > 0xFFFF) return false;
   const TQuarnCommand cmd = KeyToCommand(uint16_t(AKey), uint16_t(AShift & 0xFFFF));

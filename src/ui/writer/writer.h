@@ -125,6 +125,9 @@ class TQuarnWriter : public TQuarnControlEditVCL {
   void SetOnExternalCommand(TQuarnExternalCommandEvent AValue) { FExtCmdEvent = std::move(AValue); }
   const TNotify& OnCaretPosChanged() const { return FCaretPosEvent; }
   void SetOnCaretPosChanged(TNotify AValue) { FCaretPosEvent = std::move(AValue); }
+  // Seen before the editor: clearing the key keeps it from the editor (a host's own shortcuts).
+  using TKeyEvent = std::function<void(TQuarnWriter* ASender, int32_t& AKey, TShiftState AShift)>;
+  void SetOnKeyDown(TKeyEvent AValue) { FKeyDownEvent = std::move(AValue); }
   const TQuarnHyperlinkEvent& OnHyperlink() const { return FHyperlinkEvent; }
   void SetOnHyperlink(TQuarnHyperlinkEvent AValue);
   const TQuarnPasswordEvent& OnPassword() const { return FPasswordEvent; }
@@ -145,6 +148,7 @@ class TQuarnWriter : public TQuarnControlEditVCL {
   void Timer(int32_t AId) override;
   void FocusChanged(bool AFocused) override;
   void HandleMessage(const os::toolkit::TMessage& AMessage) override;
+  void KeyDown(int32_t AKey, TShiftState AShift) override;
   // The base focuses the control after a press; a list opened by that press keeps the focus.
   void MouseDown(TMouseButton AButton, TShiftState AShift, int32_t AX, int32_t AY) override;
 
@@ -185,6 +189,7 @@ class TQuarnWriter : public TQuarnControlEditVCL {
   std::unique_ptr<TQuarnScrollBarVcl> FHScroll;
   TQuarnExternalCommandEvent FExtCmdEvent;
   TNotify FCaretPosEvent;
+  TKeyEvent FKeyDownEvent;
   TQuarnPasswordEvent FPasswordEvent;
   TQuarnHyperlinkEvent FHyperlinkEvent;
   UString FPassword;
