@@ -359,6 +359,8 @@ void TQuarnWriter::CalcScrollMax() {
   const double v = g + (g + (p.Y2() - p.Y1())) * n - (s.Y2() - s.Y1());
   const double h = (p.X2() - p.X1()) - (s.X2() - s.X1());
   FVScroll->SetPageSize(0);
+  // The bar's arrows move by a wheel line.
+  FVScroll->SetSmallChange(kWheelStep);
   FVScroll->SetMax(RoundToInt(std::max(v, 0.0)));
   FHScroll->SetMax(RoundToInt(std::max(h, 0.0)));
   FVScroll->SetLargeChange(std::max(RoundToInt(s.Y2() - s.Y1()), 1));
