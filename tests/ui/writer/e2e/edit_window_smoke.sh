@@ -175,6 +175,23 @@ PY
   echo "ok: $name"
 }
 
+# Bad input: a clear message, a non-zero status, no window left and no file made.
+mkdir "$tmp/folder.txt"
+printf 'PK\003\004 not really a package' > "$tmp/garbage.docx"
+: > "$tmp/empty.docx"
+for bad in "$tmp/folder.txt" "$tmp/garbage.docx" "$tmp/empty.docx" "$tmp/notes.xyz"; do
+  "$quarn" edit "$bad" --size 320x200 --screenshot "$tmp/bad.png" >"$tmp/log" 2>&1
+  status=$?
+  [ "$status" != 0 ] || fail "edit $bad succeeded"
+  grep -q "^quarn: edit: " "$tmp/log" || fail "edit $bad gave no message"
+  [ ! -e "$tmp/bad.png" ] || fail "edit $bad left a picture"
+done
+for bad_size in 0x5 5x 12 -3x4 99999999999x2; do
+  "$quarn" edit "$tmp/new.txt" --size "$bad_size" >"$tmp/log" 2>&1
+  [ $? != 0 ] || fail "--size $bad_size was taken"
+done
+[ ! -e "$tmp/new.txt" ] || fail "a refused command made its file"
+
 run_case two_lines.txt edit_two_lines_txt.png
 run_case two_lines_letter.docx edit_two_lines_docx.png
 echo "ok: typed, dragged the margin, saved, asked on close; screen equals the last frame"
