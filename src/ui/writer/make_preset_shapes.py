@@ -60,6 +60,9 @@ SHAPES = [
     (38, "Right Brace", 88, 18, 57.75, 77.25, 503.25, {}),
 ]
 
+# Every template holds an empty text box, as the writer inserts its shapes as text boxes.
+TEXTBOX = "<v:textbox><w:txbxContent><w:p/></w:txbxContent></v:textbox>"
+
 NAMESPACES = ('xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main" '
               'xmlns:v="urn:schemas-microsoft-com:vml" xmlns:o="urn:schemas-microsoft-com:office:office"')
 
@@ -91,11 +94,11 @@ def main():
             style += ";rotation:90;flip:x"
         shape_id = "_x0000_s%d" % (1026 + no)
         if preset == "rect":
-            body = '<v:rect id="%s" style="%s"/>' % (shape_id, style)
+            body = '<v:rect id="%s" style="%s">%s</v:rect>' % (shape_id, style, TEXTBOX)
         elif preset == "roundrect":
-            body = '<v:roundrect id="%s" style="%s" arcsize="10923f"/>' % (shape_id, style)
+            body = '<v:roundrect id="%s" style="%s" arcsize="10923f">%s</v:roundrect>' % (shape_id, style, TEXTBOX)
         elif preset == "oval":
-            body = '<v:oval id="%s" style="%s"/>' % (shape_id, style)
+            body = '<v:oval id="%s" style="%s">%s</v:oval>' % (shape_id, style, TEXTBOX)
         else:
             if preset not in types:
                 sys.exit("no shape type %d in %s" % (preset, sys.argv[1]))
@@ -108,8 +111,7 @@ def main():
             if extra.get("start") or extra.get("end"):
                 stroke = "<v:stroke%s%s/>" % (' startarrow="block"' if extra.get("start") else "",
                                               ' endarrow="block"' if extra.get("end") else "")
-            body = types[preset] + "<v:shape %s>%s</v:shape>" % (attrs, stroke) if stroke else \
-                types[preset] + "<v:shape %s/>" % attrs
+            body = types[preset] + "<v:shape %s>%s%s</v:shape>" % (attrs, stroke, TEXTBOX)
         data = "<w:pict %s>%s</w:pict>" % (NAMESPACES, body)
         out.append('      {u"%s",' % name.replace('"', '\\"'))
         out.append('       uR"QUARN(%s)QUARN",' % data)

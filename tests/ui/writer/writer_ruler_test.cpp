@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <string>
 
 #include "editor/selections.h"
@@ -10,9 +11,11 @@
 #include "layout/paginate_doc.h"
 #include "layout/phy_pages.h"
 #include "model/fields/fields.h"
+#include "model/graphics/graphic_list.h"
 #include "model/graphics/graphics.h"
 #include "model/props/pap.h"
 #include "model/props/sep.h"
+#include "model/text/char_runs.h"
 #include "model/text/log_para.h"
 #include "platform/gdi_win.h"
 #include "ui/writer/preset_shapes.h"
@@ -199,6 +202,27 @@ TEST_F(WriterRulerTest, EveryPresetShapeReadsAndDraws) {
   }
 }
 
+// The shapes in one document survive a DOCX save and load, but for the oval and the rounded
+// rectangle: the DOCX writer leaves ellipses and round rectangles out by design. The text boxes
+// come back with them. QUARN_PRESET_SHAPES_DOCX names a file to keep (preset_shapes_peer.sh
+// converts it with LibreOffice).
+TEST_F(WriterRulerTest, ThePresetShapesSurviveADocxRoundTrip) {
+  TQuarnEditorImp* editor = writer->Editor();
+  TQuarnLogPara* para = editor->MainDoc()->Paras()->First();
+  for (int32_t i = 0; i < kQuarnPresetShapeCount; ++i) ASSERT_NE(editor->InsertShape(para, i), nullptr) << i;
+  writer->Invalidate();
+  const char* keep = std::getenv("QUARN_PRESET_SHAPES_DOCX");
+  const std::string path = keep && *keep ? std::string(keep) : Temp("shapes.docx");
+  writer->SaveToFile(U(path));
+  writer->LoadFromFile(U(path));
+  para = writer->Editor()->MainDoc()->Paras()->First();
+  int32_t shapes = para->Graphics() ? para->Graphics()->Count() : 0;
+  for (int32_t i = 0; i < para->Runs()->Count(); ++i)
+    if (dynamic_cast<TQuarnCharRunGraphic*>(para->Runs()->GetItems(i))) ++shapes;
+  EXPECT_EQ(shapes, kQuarnPresetShapeCount - 2);
+  EXPECT_EQ(writer->Editor()->MainDoc()->TextBoxes()->Count(), kQuarnPresetShapeCount - 2);
+}
+
 TEST_F(WriterRulerTest, ADropDownFieldOpensAListWhoseChoiceIsKept) {
   TStringList values;
   for (const char16_t* v : {u"red", u"green", u"blue"}) values.Add(v);
@@ -241,6 +265,21 @@ TEST_F(WriterRulerTest, ADropDownFieldOpensAListWhoseChoiceIsKept) {
   host.ProcessEvents();
   EXPECT_EQ(writer->ListBox(), nullptr);
   EXPECT_EQ(list->Result(), -1);  // an index beyond the entries becomes "none"
+  // Ten thousand entries: the list shows its rows and scrolls to the chosen one.
+  for (int i = 0; i < 10000; ++i) list->Values().Add(u"value " + IntToStr(i));
+  list->SetResult(9999);
+  writer->Invalidate();
+  host.Paint();
+  area = writer->Editor()->MainDoc()->Pages()->GetItems(0)->HitAreas()->Find(ahatFieldDropDown);
+  ASSERT_NE(area, nullptr);
+  host.Click(gx + int32_t((area->X1() + area->X2()) / 2), gy + int32_t((area->Y1() + area->Y2()) / 2));
+  ASSERT_NE(writer->ListBox(), nullptr);
+  EXPECT_EQ(writer->ListBox()->ItemIndex(), 9999);
+  host.Paint();
+  host.Press(vkUp);
+  host.Press(vkEscape);
+  host.ProcessEvents();
+  EXPECT_EQ(list->Result(), 9998);
 }
 
 }  // namespace
