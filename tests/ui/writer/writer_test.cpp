@@ -30,6 +30,7 @@
 #include "os/toolkit/headless_host.h"
 #include "platform/gdi_win.h"
 #include "support/docx_package.h"
+#include "ui/writer/actions_base.h"
 #include "ui/writer/editor_imp.h"
 #include "ui/writer/writer.h"
 #include "writer_fixture.h"
@@ -323,6 +324,54 @@ TEST_F(WriterTest, ZoomFollowsTheRulersWithinTheirRange) {
     EXPECT_EQ(writer->VRuler()->Zoom(), c.Percent) << c.Zoom;
     EXPECT_EQ(writer->HRuler()->ScreenRes(), 96) << c.Zoom;
   }
+}
+
+class ProbeList : public TQuarnActionListBase {
+ public:
+  using TQuarnActionListBase::TQuarnActionListBase;
+  void SetQuarnWriter(void* AWriter) override { Writer = AWriter; }
+  void* Writer = nullptr;
+};
+
+TEST_F(WriterTest, TheActionListIsHandedTheControlAndForgottenWhenFreed) {
+  auto* list = new ProbeList(nullptr);
+  writer->SetQuarnActionList(list);
+  EXPECT_EQ(list->Writer, writer);
+  EXPECT_EQ(writer->QuarnActionList(), list);
+  delete list;
+  EXPECT_EQ(writer->QuarnActionList(), nullptr);
+}
+
+TEST_F(WriterTest, OptionsGiveTheRulersTheirUnit) {
+  struct Case {
+    TQuarnSysOptDistUnit Unit;
+    ui::TRulerUnits Ruler;
+  };
+  for (const Case& c : {Case{asoduPoints, ui::ruPoints}, Case{asoduInches, ui::ruInches},
+                        Case{asoduMillimeters, ui::ruMillimeters}, Case{asoduPicas, ui::ruPicas},
+                        Case{asoduCentimeters, ui::ruCentimeters}}) {
+    writer->SysOptions()->SetUnits(c.Unit);
+    writer->UpdateOptions();
+    EXPECT_EQ(writer->HRuler()->UnitsDisplay(), c.Ruler);
+    EXPECT_EQ(writer->VRuler()->UnitsDisplay(), c.Ruler);
+  }
+}
+
+TEST_F(WriterTest, TheCaretShowsWithTheFocusAndNotOverASelection) {
+  host.Text("some words");
+  host.ProcessEvents();
+  EXPECT_TRUE(writer->Caret().Shown());
+  host.Press(vkLeft, ssShift);
+  EXPECT_FALSE(writer->Caret().Shown());
+  host.Press(vkRight);
+  EXPECT_TRUE(writer->Caret().Shown());
+  TControl other(&form);
+  other.SetParent(&form);
+  other.SetBounds(0, 750, 10, 10);
+  other.SetFocus();
+  EXPECT_FALSE(writer->Caret().Shown());
+  writer->SetFocus();
+  EXPECT_TRUE(writer->Caret().Shown());
 }
 
 TEST_F(WriterTest, APresetShapeNumberGivesItsShapeAndOthersNothing) {
