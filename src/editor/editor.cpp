@@ -723,6 +723,8 @@ void TQuarnEditor::CalcArea() { FPaintDoc->CalcArea(); }
 
 void TQuarnEditor::PaginateAll() {
   FPaginator->Paginate(FMainDoc, FMainDoc->SEP()->GetClientWidth() + 1, false);
+  FPaginatedAt = FMainDoc->DirtyCount();
+  FPaginated = true;
 }
 
 void TQuarnEditor::EndUpdate() {
@@ -752,7 +754,9 @@ void TQuarnEditor::UpdateUI() {
   } reset{FInUpdate};
   ++FUpdateCount;
   FPaintDoc->CalcArea();
-  if (FMainDoc->Dirty()) PaginateAll();
+  // The dirty flag stays set until the document is saved: its change count tells whether the
+  // layout is still current (a caret move changes nothing and needs no pagination).
+  if (FMainDoc->Dirty() && (!FPaginated || FMainDoc->DirtyCount() != FPaginatedAt)) PaginateAll();
   FPaintDoc->SetScrollX(FScrollX);
   FPaintDoc->SetScrollY(FScrollY);
   FPaintDoc->CalcPagesScroll();
