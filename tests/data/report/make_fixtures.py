@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Writes the SQLite fixtures of the data-set tests and what Python reads from them.
 
-Only the standard library: sqlite3 makes the databases, zlib and struct the PNG pictures stored
-in blobs. Next to the databases it writes expected_values.json: every value of every row as
+The databases need only the standard library: sqlite3 makes them, zlib and struct the PNG
+pictures stored in blobs. The form-fill document is made with python3-docx (Debian's package,
+through its low-level XML, as it has no form-field API); without it that document is left as it is. Next to the databases it writes expected_values.json: every value of every row as
 Python reads it (texts, numbers, blob SHA-256, dates as day serials counted from 1899-12-30),
 and the detail rows each master row has, as Python's own queries return them.
 
@@ -271,6 +272,71 @@ def broken_files():
         f.write(b"This is plain text, not a database.\n" * 40)
 
 
+def form_fields_and_bookmarks(expected):
+    """Legacy text form fields and bookmarks, as a form letter holds them."""
+    try:
+        import docx
+        from docx.oxml import OxmlElement
+        from docx.oxml.ns import qn
+    except ImportError:
+        print("python3-docx is missing: form_fields_and_bookmarks.docx left as it is")
+        old = os.path.join(HERE, "expected_values.json")
+        if os.path.exists(old):
+            with open(old, encoding="utf-8") as f:
+                kept = json.load(f).get("form_fields_and_bookmarks")
+            if kept is not None:
+                expected["form_fields_and_bookmarks"] = kept
+        return
+
+    def el(tag, **attrs):
+        e = OxmlElement(tag)
+        for k, v in attrs.items():
+            e.set(qn("w:" + k), v)
+        return e
+
+    def run_with(paragraph, child):
+        r = el("w:r")
+        r.append(child)
+        paragraph._p.append(r)
+
+    def form_field(paragraph, name, result):
+        begin = el("w:fldChar", fldCharType="begin")
+        ff = el("w:ffData")
+        ff.append(el("w:name", val=name))
+        ff.append(el("w:enabled"))
+        ff.append(el("w:calcOnExit", val="0"))
+        ff.append(el("w:textInput"))
+        begin.append(ff)
+        run_with(paragraph, begin)
+        instr = el("w:instrText")
+        instr.set(qn("xml:space"), "preserve")
+        instr.text = " FORMTEXT "
+        run_with(paragraph, instr)
+        run_with(paragraph, el("w:fldChar", fldCharType="separate"))
+        paragraph.add_run(result)
+        run_with(paragraph, el("w:fldChar", fldCharType="end"))
+
+    bookmark_id = [0]
+
+    def bookmark(paragraph, name, text):
+        bookmark_id[0] += 1
+        paragraph._p.append(el("w:bookmarkStart", id=str(bookmark_id[0]), name=name))
+        paragraph.add_run(text)
+        paragraph._p.append(el("w:bookmarkEnd", id=str(bookmark_id[0])))
+
+    d = docx.Document()
+    fields = [("F__NAME", "old name"), ("F__CITY", "old city"), ("F__AGE", "41"), ("F_OTHER", "keep me")]
+    for name, result in fields:
+        p = d.add_paragraph(name + ": ")
+        form_field(p, name, result)
+    marks = [("B__NAME", "old name"), ("B__CITY", "old city")]
+    for name, text in marks:
+        p = d.add_paragraph("Bookmark " + name + ": ")
+        bookmark(p, name, text)
+    d.save(os.path.join(HERE, "form_fields_and_bookmarks.docx"))
+    expected["form_fields_and_bookmarks"] = {"fields": dict(fields), "bookmarks": dict(marks)}
+
+
 def main():
     expected = {}
     every_column_type(expected)
@@ -278,6 +344,7 @@ def main():
     hostile_identifiers(expected)
     refused_and_runaway_queries(expected)
     broken_files()
+    form_fields_and_bookmarks(expected)
     with open(os.path.join(HERE, "expected_values.json"), "w", encoding="utf-8") as f:
         json.dump(expected, f, ensure_ascii=False, indent=1, sort_keys=True)
         f.write("\n")
