@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "base/exception.h"
 #include "formats/css/css_types.h"
 #include "formula/criteria.h"
 #include "formula/encoder.h"
@@ -51,7 +52,17 @@ const TXLSFormulaValue& TQuarnReportFormula::Evaluate() {
     return FEvalRes;
   }
   TXLSFormulaEvaluator* e = FManager->Evaluator();
-  const TXLSFormulaValue v = e->Evaluate(0, 0, 0, FPtgs);
+  TXLSFormulaValue v;
+  try {
+    v = e->Evaluate(0, 0, 0, FPtgs);
+  } catch (const Exception&) {
+    if (FManager->HostException()) {
+      FManager->SetHostException(false);
+      throw;
+    }
+    FEvalRes = TXLSFormulaValue::Error(errValue);
+    return FEvalRes;
+  }
   // A reference reads its cell's value (the facade holds no cells); an area has no single value.
   TXLSFormulaValue cell;
   const TXc12CellError err = e->Stack().Resolve(v, cell);

@@ -41,6 +41,11 @@ class TQuarnReportFmlaManager {
   std::vector<TQuarnCharRun*>& PostProcess() { return FPostProcess; }
   const UString& CurrFormula() const { return FCurrFormula; }
   void SetCurrFormula(const UString& AValue) { FCurrFormula = AValue; }
+  // Set while an exception of the host (its event, a data set, a band printed by a formula)
+  // travels out of an evaluation: such exceptions propagate, while the engine's own refusals
+  // of byte code become an error value.
+  bool HostException() const { return FHostException; }
+  void SetHostException(bool AValue) { FHostException = AValue; }
 
  private:
   TQuarnErrorManager* FErrors;  // not owned
@@ -48,6 +53,7 @@ class TQuarnReportFmlaManager {
   std::unique_ptr<TXLSFormulaEvaluator> FEvaluator;
   std::vector<TQuarnCharRun*> FPostProcess;
   UString FCurrFormula;
+  bool FHostException = false;
 };
 
 class TQuarnReportFormula {
