@@ -316,6 +316,8 @@ bool TQuarnReport::CheckRange(TQuarnFieldSelectionImpl* ASelection, TQuarnReport
   const bool markers = ABand->Mode() != arbmTextBox;
   if (!p1 || !p2 || (markers && (!r1 || !r2))) return invalid();
   if (markers && (r1->Parent() != p1->Runs() || r2->Parent() != p2->Runs())) return invalid();
+  // One marker for both ends: the range never ended (a reader keeps such a comment as a point).
+  if (markers && r1 == r2) return invalid();
   TQuarnTableCell* c1 = p1->Cell();
   TQuarnTableCell* c2 = p2->Cell();
   if (c1 && c2 && c1->Table() == c2->Table() && c1->Row() == c2->Row() && c1 != c2)
