@@ -642,16 +642,20 @@ void TQuarnReport::DoTemplateTextBox(TQuarnLogPara* APara, TQuarnCharRun* ARun, 
     FErrors->Warning(typeName, bandName + u"/Text box", 3522);
     type = abctEAN13;
   }
-  // The canvas is sized by the shape; the picture store's rule bounds what it accepts.
+  // The canvas is sized by the shape, in whole points, and never beyond the largest size a
+  // template may give: a shape of absurd size must not make a canvas of gigabytes.
   const double w = AShape->Width(), h = AShape->Height();
-  const int32_t pw = std::isfinite(w) ? static_cast<int32_t>(std::clamp(std::nearbyint(w), 0.0, 1e6)) : 0;
-  const int32_t ph = std::isfinite(h) ? static_cast<int32_t>(std::clamp(std::nearbyint(h), 0.0, 1e6)) : 0;
+  auto canvasSide = [](double AValue) {
+    return std::isfinite(AValue)
+               ? static_cast<int32_t>(std::clamp(std::nearbyint(AValue), 0.0, QuarnReportMaxSize))
+               : 0;
+  };
+  const int32_t pw = canvasSide(w), ph = canvasSide(h);
   TQuarnGraphicBMPCanvas* canvas = nullptr;
   try {
     canvas = FDoc->Pictures()->AddIfNotHas(u"Barcode" + IntToStr(pw) + u"x" + IntToStr(ph), pw, ph);
-  } catch (const Exception& e) {
-    FErrors->Warning(UString(e.Message()), 3517);
-    return;
+  } catch (const Exception&) {
+    canvas = nullptr;  // a name taken by a picture of another kind: the box prints nothing
   }
   auto* f = ABand->AddFieldBarcode(ARun, ds, fld, canvas, type);
   f->SetWidth(w);
