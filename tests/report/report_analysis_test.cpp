@@ -415,3 +415,45 @@ TEST(ReportAnalysis, HostileCommentsStayLinear) {
 
 }  // namespace
 }  // namespace quarn
+
+namespace quarn {
+namespace {
+
+TEST(ReportAnalysis, FieldNamesSplitIntoTheirParts) {
+  Data d;
+  TQuarnFieldNameSplitter s;
+  s.SetDataSet(&d.Orders);
+  struct Case {
+    const char16_t* Text;
+    int32_t Parts;
+    const char16_t* Db;
+    const char16_t* Ds;
+    const char16_t* Field;
+    const char16_t* Agg;
+    TQuarnDataSet* Found;
+  };
+  const Case cases[] = {
+      {u"Amount", 1, u"", u"", u"Amount", u"", &d.Orders},
+      {u"Orders.Amount|sum", 2, u"", u"Orders", u"Amount", u"sum", &d.Orders},
+      {u"db.items.Qty|", 3, u"db", u"items", u"Qty", u"", &d.Items},
+      {u"x.Nowhere.Qty", 3, u"x", u"Nowhere", u"Qty", u"", nullptr},
+      {u"|sum", 1, u"", u"", u"|sum", u"", &d.Orders},  // the bar must follow a name
+      {u"a.b.c.d", 0, u"", u"", u"", u"", nullptr},
+      {u"", 1, u"", u"", u"", u"", &d.Orders},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(s.Split(c.Text, nullptr), c.Parts) << S(c.Text);
+    if (c.Parts == 0) continue;
+    EXPECT_EQ(s.DbName(), c.Db) << S(c.Text);
+    EXPECT_EQ(s.DsName(), c.Ds) << S(c.Text);
+    EXPECT_EQ(s.FldName(), c.Field) << S(c.Text);
+    EXPECT_EQ(s.AggName(), c.Agg) << S(c.Text);
+    EXPECT_EQ(s.ResDS(), c.Found) << S(c.Text);
+  }
+  // A one-part name takes the band's data set when one is given.
+  EXPECT_EQ(s.Split(u"Qty", &d.Items), 1);
+  EXPECT_EQ(s.ResDS(), &d.Items);
+}
+
+}  // namespace
+}  // namespace quarn
