@@ -75,6 +75,9 @@ void TQuarnReport::CreateReportParas(TQuarnReportBand* ABand, TQuarnLogParas* AS
 void TQuarnReport::CopyPara(TQuarnReportBand* ABand, TQuarnLogPara* ASrc, TQuarnLogParas* ADest,
                             bool AInCell) {
   TQuarnLogPara* para = ADest->AppendPara();
+  // A new paragraph takes on the properties of the one before it (typing's rule); a copy has
+  // exactly the template paragraph's.
+  if (!ASrc->OwnPAPX()) para->SetPAPX(nullptr);
   para->Assign(ASrc, false);
   FCurrPara = para;
   if (!AInCell && ABand->CurrColor() != QuarnReportNoColor) para->PAPX()->SetColor(ABand->CurrColor());

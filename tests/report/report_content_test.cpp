@@ -427,3 +427,78 @@ TEST(ReportContent, BarcodesFromDataReadBack) {
 
 }  // namespace
 }  // namespace quarn
+
+namespace quarn {
+namespace {
+
+TEST(ReportContent, GroupValuesChangeByKindAndValueIgnoringCase) {
+  Builder b;
+  TQuarnMemDataSet ds(u"T");
+  ds.FieldDefs().Add(u"Country", ftString, 10);
+  ds.CreateDataSet();
+  for (const char16_t* c : {u"DE", u"de", u"FR", u"FR"}) ds.AppendRecord({TQuarnValue::Text(c)});
+  b.Report.SetDataSet(&ds);
+  b.BandPara(u"-band\nname: G\ntype: groupheader\ncondition: Country", {u"g"});
+  b.BandPara(u"-band\nname: D\ndataset: T", {u"d"});
+  b.Report.CreateTemplate();
+  TQuarnReportFormula* cond = b.BandAt(0)->ConditionFormula();
+  std::vector<bool> changes;
+  for (ds.First(); !ds.Eof(); ds.Next()) {
+    cond->Evaluate();
+    changes.push_back(cond->ResChanged());
+  }
+  EXPECT_EQ(changes, (std::vector<bool>{true, false, true, false}));  // the first always counts
+}
+
+TEST(ReportContent, ColoursRotateAndHeaderParagraphsPrintOnce) {
+  Builder b;
+  TQuarnMemDataSet ds(u"T");
+  ds.FieldDefs().Add(u"N", ftInteger);
+  ds.CreateDataSet();
+  for (int64_t i = 1; i <= 3; ++i) ds.AppendRecord({TQuarnValue::Int(i)});
+  b.Report.SetDataSet(&ds);
+  TQuarnLogPara* head = b.Para(u"Header");
+  TQuarnLogPara* body = b.Para();
+  Builder::Content(body, {u"n=", u"{N}"});
+  b.Band(head, body, u"-band\ndataset: T\nheaderparagraphs: 1\ncolors: +(255,0,0)");
+  b.Report.CreateTemplate();
+  TQuarnReportBand* band = b.BandAt(0);
+  for (ds.First(); !ds.Eof(); ds.Next()) {
+    b.Report.CopyBandRecord(band, true);
+    band->SetLoopCount(band->LoopCount() + 1);
+  }
+  EXPECT_EQ(b.Output(), (std::vector<std::string>{"Header", "n=1", "n=2", "n=3"}));
+  TQuarnLogParas* out = b.Report.Doc()->Paras();
+  // None, red, none: the second record alone is shaded (and the third does not inherit it).
+  EXPECT_NE(out->Items(1)->AsPara()->PAPX()->GetColor(), 0xFF0000u);
+  EXPECT_EQ(out->Items(2)->AsPara()->PAPX()->GetColor(), 0xFF0000u);
+  EXPECT_NE(out->Items(3)->AsPara()->PAPX()->GetColor(), 0xFF0000u);
+}
+
+TEST(ReportContent, PageStatesStack) {
+  TQuarnReportDataStack stack;
+  TQuarnReportData a, b;
+  stack.Push(&a);
+  stack.Push(&b);
+  EXPECT_EQ(stack.TOS(), &b);
+  stack.Pop();
+  EXPECT_EQ(stack.TOS(), &a);
+  stack.Pop();
+  EXPECT_THROW(stack.Pop(), Exception);
+  // A sub-pages band has a page state of its own, which executeband makes current meanwhile.
+  Builder r;
+  r.BandPara(u"-band\nname: Caller", {u"{=executeband(\"Sub\") \\* mask: 0}", u"{=page() \\* mask: 0}"});
+  r.BandPara(u"-band\nname: Sub\ntype: subpages", {u"{=page() \\* mask: 0}"});
+  r.Report.CreateTemplate();
+  TQuarnReportBand* sub = r.Report.SubPages().Items(0);
+  sub->Data()->SetCurrPage(9);
+  r.Report.Data().SetCurrPage(2);
+  r.Report.CopyBandRecord(r.BandAt(0));
+  EXPECT_EQ(r.Output(), std::vector<std::string>{"TRUE2"});
+  ASSERT_EQ(sub->Paras()->Count(), 1);
+  EXPECT_EQ(sub->Paras()->Items(0)->GetPlainText(), u"9");
+  EXPECT_EQ(r.Report.DataStack().Count(), 1);
+}
+
+}  // namespace
+}  // namespace quarn
