@@ -85,10 +85,14 @@ void BM_AnalyseTemplate(benchmark::State& state) {
 }
 BENCHMARK(BM_AnalyseTemplate)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
+// Arg: bands of ten fields elsewhere in the template; the per-field cost must not depend on them.
 void BM_CopyRecord(benchmark::State& state) {
   Data d;
   TQuarnReport report;
   report.SetDataSet(&d.Orders);
+  for (int64_t i = 0; i < state.range(0); ++i)
+    AddBand(report, u"-band\nname: Other" + IntToStr(i) + u"\ndataset: Orders",
+            std::vector<UString>(10, u"Amount \\* mask: 0.00"));
   AddBand(report, u"-band\nname: Lines\ndataset: Orders", {u"Amount"});
   std::vector<UString> fields;
   for (int32_t i = 0; i < 8; ++i) fields.push_back(i % 2 ? u"Name" : u"Amount \\* mask: #,##0.00");
@@ -124,6 +128,6 @@ void BM_CopyRecord(benchmark::State& state) {
   state.counters["fields/s"] = benchmark::Counter(n * state.iterations(), benchmark::Counter::kIsRate);
   state.counters["allocs/field"] = copies ? allocations / (n * copies) : 0;
 }
-BENCHMARK(BM_CopyRecord);
+BENCHMARK(BM_CopyRecord)->Arg(0)->Arg(1000);
 
 }  // namespace

@@ -55,63 +55,58 @@ TQuarnLogParas* TextBoxParas(TQuarnGraphicObj* AGraphic) {
 // --- field-name splitter -------------------------------------------------------------------------
 
 int32_t TQuarnFieldNameSplitter::Split(UStringView AText, TQuarnDataSet* ADataSet) {
-  FDbName.clear();
-  FDsName.clear();
-  FFldName.clear();
-  FAggName.clear();
+  // Formulas split a name for every record: the parts are cut as views and assigned into the
+  // splitter's own texts, whose buffers are reused.
   FResDS = nullptr;
   FCount = 0;
-  UString parts[3];
+  UStringView parts[3];
   int32_t n = 0;
   size_t start = 0;
   while (true) {
     const size_t dot = AText.find(u'.', start);
     if (n == 3) return 0;  // text left over after the third part
-    parts[n++] = UString(AText.substr(start, dot == UStringView::npos ? UStringView::npos : dot - start));
+    parts[n++] = AText.substr(start, dot == UStringView::npos ? UStringView::npos : dot - start);
     if (dot == UStringView::npos) break;
     start = dot + 1;
   }
-  switch (n) {
-    case 1:
-      FFldName = parts[0];
-      break;
-    case 2:
-      FDsName = parts[0];
-      FFldName = parts[1];
-      break;
-    default:
-      FDbName = parts[0];
-      FDsName = parts[1];
-      FFldName = parts[2];
-      break;
+  FDbName.assign(n == 3 ? parts[0] : UStringView());
+  FDsName.assign(n >= 2 ? parts[n - 2] : UStringView());
+  UStringView field = parts[n - 1];
+  const size_t agg = field.find(FAggChar);
+  if (agg != UStringView::npos && agg >= 1) {
+    FAggName.assign(field.substr(agg + 1));
+    field = field.substr(0, agg);
+  } else {
+    FAggName.clear();
   }
-  const size_t agg = FFldName.find(FAggChar);
-  if (agg != UString::npos && agg >= 1) {
-    FAggName = FFldName.substr(agg + 1);
-    FFldName.erase(agg);
-  }
+  FFldName.assign(field);
   FResDS = n == 1 ? (ADataSet ? ADataSet : FDataSet) : FindDataSet(FDsName);
   FCount = n;
   return n;
 }
 
-TQuarnDataSet* TQuarnFieldNameSplitter::FindDataSet(UStringView AName) const {
-  if (!FDataSet) return nullptr;
-  // Depth first over the details, with an explicit stack: a deep nesting cannot exhaust the
-  // call stack, and a data set met twice (a detail nested under two masters) is searched once.
-  std::vector<TQuarnDataSet*> stack{FDataSet};
-  std::unordered_set<TQuarnDataSet*> seen;
-  while (!stack.empty()) {
-    TQuarnDataSet* ds = stack.back();
-    stack.pop_back();
-    if (!seen.insert(ds).second) continue;
-    if (SameText(ds->Name(), AName)) {
-      if (ds != FDataSet) ds->Open();
-      return ds;
-    }
-    for (int32_t i = ds->DetailCount() - 1; i >= 0; --i) stack.push_back(ds->Details(i));
+namespace {
+
+// Depth first in the details' order. Data sets form a tree (a data set cannot become its own
+// ancestor); the depth bound keeps a host's absurd nesting from exhausting the stack.
+TQuarnDataSet* FindInDetails(TQuarnDataSet* ADataSet, UStringView AName, int32_t ADepth) {
+  if (ADepth > 256) return nullptr;
+  for (int32_t i = 0; i < ADataSet->DetailCount(); ++i) {
+    TQuarnDataSet* d = ADataSet->Details(i);
+    if (SameText(d->Name(), AName)) return d;
+    if (TQuarnDataSet* found = FindInDetails(d, AName, ADepth + 1)) return found;
   }
   return nullptr;
+}
+
+}  // namespace
+
+TQuarnDataSet* TQuarnFieldNameSplitter::FindDataSet(UStringView AName) const {
+  if (!FDataSet) return nullptr;
+  if (SameText(FDataSet->Name(), AName)) return FDataSet;
+  TQuarnDataSet* found = FindInDetails(FDataSet, AName, 0);
+  if (found) found->Open();
+  return found;
 }
 
 // --- construction --------------------------------------------------------------------------------
@@ -183,6 +178,11 @@ void TQuarnReport::LoadFromStream(TStream& AStream) {
 void TQuarnReport::LoadFromFile(const UString& AFilename) {
   TFileStream s(S(AFilename), fmOpenRead | fmShareDenyNone);
   LoadFromStream(s);
+}
+
+TQuarnReportBand* TQuarnReport::FindBand(UStringView AName) const {
+  auto it = FBandNames.find(LowerCase(AName));
+  return it == FBandNames.end() ? nullptr : it->second;
 }
 
 void TQuarnReport::UnknownName(const UString& AName) {

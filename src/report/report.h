@@ -118,6 +118,9 @@ class TQuarnReport {
   TQuarnFieldNameSplitter& FldSplitter() { return FFldSplitter; }
   TQuarnReportFmlaManager& FmlaManager() { return *FFmlaManager; }
   TQuarnReportBandList& Bands() { return FBands; }
+  // A band of the template by name ignoring case (hashed; a formula reads aggregates through it
+  // for every record, so the look-up must not grow with the template).
+  TQuarnReportBand* FindBand(UStringView AName) const;
   TQuarnReportBandList& MainBands() { return FMainBands; }
   TQuarnReportBandList& SubPages() { return FSubPages; }
   TQuarnReportBandList& SubReports() { return FSubReports; }

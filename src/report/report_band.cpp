@@ -107,11 +107,10 @@ void TQuarnReportBandList::AddMain(TQuarnReportBand* ABand) {
 }
 
 TQuarnReportBand* TQuarnReportBandList::Find(UStringView AName, bool ASearchChilds) const {
-  const UString name = LowerCase(AName);
   for (TQuarnReportBand* b : FItems) {
-    if (LowerCase(b->Name()) == name) return b;
+    if (SameText(b->Name(), AName)) return b;
     if (ASearchChilds)
-      if (TQuarnReportBand* c = b->Childs().Find(name, true)) return c;
+      if (TQuarnReportBand* c = b->Childs().Find(AName, true)) return c;
   }
   return nullptr;
 }

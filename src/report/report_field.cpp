@@ -60,7 +60,7 @@ double TQuarnReportAggregate::GetAverage() {
 
 bool TQuarnReportAggregate::Find(UStringView AName, double& AValue) {
   int64_t sum = 0;
-  for (UChar c : LowerCase(AName)) sum += c;
+  for (UChar c : AName) sum += LoCase(c);
   switch (sum) {
     case 341:
       AValue = GetSum();

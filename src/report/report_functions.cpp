@@ -42,9 +42,9 @@ void TQuarnReport::DoFmlaUserFunction(const UString& AName, TXLSUserFuncData& AD
       ds = FCurrBandDS ? FCurrBandDS : FDataSet;
     else if (parts > 1)
       ds = FFldSplitter.ResDS();
-    const UString dsName = FFldSplitter.DsName();
-    const UString fldName = FFldSplitter.FldName();
-    const UString aggName = FFldSplitter.AggName();
+    const UString& dsName = FFldSplitter.DsName();
+    const UString& fldName = FFldSplitter.FldName();
+    const UString& aggName = FFldSplitter.AggName();
     TQuarnField* field = nullptr;
     if (ds) {
       field = ds->FindField(fldName);
@@ -61,7 +61,7 @@ void TQuarnReport::DoFmlaUserFunction(const UString& AName, TXLSUserFuncData& AD
       else if (t == ftBoolean)
         AData.SetResultAsBoolean(field->AsBoolean());
     } else if (parts > 1) {
-      if (TQuarnReportBand* band = FBands.Find(dsName, false)) {
+      if (TQuarnReportBand* band = FindBand(dsName)) {
         if (TQuarnReportField* f = band->Find(fldName)) {
           double v = 0;
           if (f->Agg().Find(aggName, v)) AData.SetResultAsFloat(v);
@@ -71,8 +71,7 @@ void TQuarnReport::DoFmlaUserFunction(const UString& AName, TXLSUserFuncData& AD
       }
     }
   } else {
-    const UString name = LowerCase(AName);
-    switch (QuarnFunctionSymbol(name)) {
+    switch (QuarnFunctionSymbol(AName)) {
       case arpiLine:
         AData.SetResultAsFloat(FCurrBand ? FCurrBand->CurrLine() : 0);
         break;
