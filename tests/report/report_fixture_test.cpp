@@ -150,3 +150,30 @@ TEST(ReportFixtures, BadRangesAreRefused) {
 
 }  // namespace
 }  // namespace quarn
+
+namespace quarn {
+namespace {
+
+TEST(ReportFixtures, ARecordOfTheReadTemplate) {
+  Fixture fx("band_parameters_every_kind");
+  fx.Orders.AppendRecord({TQuarnValue::Text(u"Ada"), TQuarnValue::Float(2), TQuarnValue::Null()});
+  fx.Orders.First();
+  TQuarnReportBand* orders = fx.Report.Bands().Find(u"Orders", false);
+  // Its first paragraph is a header paragraph, printed once before the first record.
+  ASSERT_TRUE(fx.Report.CopyBandRecord(orders, true));
+  TQuarnLogParas* out = fx.Report.Doc()->Paras();
+  ASSERT_EQ(out->Count(), 2);
+  EXPECT_EQ(out->Items(0)->GetPlainText(), u"Order \u00ABOrders.Name|sum\u00BB");  // unchanged
+  EXPECT_EQ(out->Items(1)->GetPlainText(), u"total 4.00 xAda ");
+  // The complex field's result was bold: its output takes the result's properties.
+  TQuarnLogPara* p = out->Items(1)->AsPara();
+  bool bold = false;
+  for (int32_t i = 0; i < p->Count(); ++i)
+    if (p->GetItems(i)->Text() == u"xAda") bold = p->GetItems(i)->GetValidCHPX()->GetBold();
+  EXPECT_TRUE(bold);
+  // The band argument #2 outside executeband is empty, which is no message.
+  EXPECT_EQ(fx.Report.Errors()->Count(), 0);
+}
+
+}  // namespace
+}  // namespace quarn
