@@ -343,6 +343,13 @@ UString FormatDialogLength(double APoints, TQuarnSysOptDistUnit AUnit) {
   return s + u" " + kShort[AUnit < 5 ? AUnit : 0];
 }
 
+UString LowerText(UStringView AText) {
+  UString s(AText);
+  for (char16_t& c : s)
+    if ((c >= u'A' && c <= u'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7)) c = char16_t(c + 32);
+  return s;
+}
+
 // --- paragraphs ------------------------------------------------------------------------------------
 
 void ForEachParaInRange(TQuarnLogPara* AFirst, TQuarnLogPara* ALast,

@@ -117,6 +117,9 @@ bool CheckNumberFields(const std::vector<TNumberField>& AFields, TQuarnSysOptDis
 // A length as the dialogs show it: "%.2f" and the unit's short name ("12.50 pt").
 UString FormatDialogLength(double APoints, TQuarnSysOptDistUnit AUnit);
 
+// Lower case for comparisons without regard to case (ASCII and Latin-1 letters).
+UString LowerText(UStringView AText);
+
 // --- paragraphs of a range -----------------------------------------------------------------------------
 
 // Calls AFunc for every paragraph from AFirst to ALast in reading order (into and out of tables);

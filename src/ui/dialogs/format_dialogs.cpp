@@ -22,14 +22,6 @@ using namespace os::toolkit;
 
 namespace {
 
-// Lowercase for the font search (ASCII and Latin-1 letters; others compare as they are).
-UString Lower(UStringView AText) {
-  UString s(AText);
-  for (char16_t& c : s)
-    if ((c >= u'A' && c <= u'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7)) c = char16_t(c + 32);
-  return s;
-}
-
 constexpr TDlgControl kFontControls[] = {
     {u"lblFontName", TDlgKind::Label, u"Font name", 8, 8, 200, 16, -1},
     {u"edSearchFont", TDlgKind::Edit, nullptr, 8, 26, 200, 22, 0},
@@ -72,11 +64,11 @@ TfrmSelectFont::TfrmSelectFont() : TQuarnDialogForm(u"Select font", 459, 291, kF
 
 void TfrmSelectFont::SearchChange() {
   auto* list = Get<TListBox>(u"lbFontName");
-  const UString search = Lower(Get<TEdit>(u"edSearchFont")->Text());
+  const UString search = LowerText(Get<TEdit>(u"edSearchFont")->Text());
   const TStringList& items = list->Items();
   int32_t found = -1;
   for (int32_t i = 0; i < items.Count() && found < 0; ++i)
-    if (Lower(items.Strings(i)).find(search) != UString::npos) found = i;
+    if (LowerText(items.Strings(i)).find(search) != UString::npos) found = i;
   list->SetItemIndex(found);
 }
 
