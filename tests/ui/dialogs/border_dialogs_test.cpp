@@ -222,5 +222,44 @@ TEST_F(BorderDialogTest, TheColourDialogReturnsAutomaticOrThePickerClicked) {
   }
 }
 
+TEST_F(BorderDialogTest, ParagraphAndCellBordersReadBackFromDocx) {
+  if (!HaveDocxReader()) GTEST_SKIP() << "python3-docx is not installed";
+  TQuarnTable* t = MakeTable();
+  MoveTo(0, 1);
+  Then([&](TControl& w) {
+    Click(w, u"btnBorderBottom");
+    Type(w, u"Edit1", "3");
+    Host.PostClick(Find(w, u"Button2"));
+  });
+  TfrmQuarnBorders para;
+  ASSERT_TRUE(para.Execute(Doc()));
+  SelectCells(t, 1, 1, 1, 1);
+  Then([&](TControl& w) {
+    Choose(w, u"cbApplyTo", 1);
+    Click(w, u"btnBorderLeft");
+    Click(w, u"btnBorderTop");
+    Type(w, u"Edit1", "2");
+    Host.PostClick(Find(w, u"Button2"));
+  });
+  TfrmQuarnBorders cells;
+  ASSERT_TRUE(cells.Execute(Doc()));
+  // Eighths of a point; each side of the shared edges as its cell stores it.
+  const std::string text = ReadBackDocx(R"(def side(el, name):
+    b = el.find(qn('w:' + name)) if el is not None else None
+    return None if b is None else (b.get(qn('w:val')), b.get(qn('w:sz')))
+p = d.paragraphs[0]._p.pPr.find(qn('w:pBdr'))
+print('para', side(p, 'bottom'), side(p, 'top'))
+t = d.tables[0]
+def borders(r, c):
+    return t.cell(r, c)._tc.tcPr.find(qn('w:tcBorders'))
+print('left edge', side(borders(1, 0), 'right'), side(borders(1, 1), 'left'))
+print('top edge', side(borders(0, 1), 'bottom'), side(borders(1, 1), 'top'))
+)");
+  EXPECT_EQ(text,
+            "para ('single', '24') None\n"
+            "left edge ('single', '16') ('single', '16')\n"
+            "top edge ('single', '16') ('single', '16')\n");
+}
+
 }  // namespace
 }  // namespace quarn::ui::testing

@@ -5,7 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdlib>
 #include <deque>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <memory>
 #include <string>
@@ -168,6 +174,30 @@ class DialogTest : public ::testing::Test {
     for (TControl* c : All(AWindow))
       if (auto* l = dynamic_cast<TLabel*>(c)) s += l->Caption();
     return s;
+  }
+  // Whether python3-docx can judge saved documents here.
+  static bool HaveDocxReader() {
+    return std::system("/usr/bin/python3 -c 'import docx' > /dev/null 2>&1") == 0;
+  }
+  // Saves the document as DOCX and answers what the Python script (given the file as argv[1])
+  // printed; an empty answer and a failure when it did not run.
+  std::string ReadBackDocx(const std::string& AScript) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("quarn_dialogs_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const fs::path docx = dir / "changed.docx", script = dir / "read.py", out = dir / "out.txt";
+    E->Invalidate();
+    E->SaveToFile(Utf8ToUtf16(docx.string()));
+    std::ofstream(script) << "import sys, docx\nfrom docx.oxml.ns import qn\nd = docx.Document(sys.argv[1])\n"
+                          << AScript;
+    const int rc = std::system(
+        ("/usr/bin/python3 '" + script.string() + "' '" + docx.string() + "' > '" + out.string() + "' 2>&1")
+            .c_str());
+    std::ifstream in(out);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    fs::remove_all(dir);
+    EXPECT_EQ(rc, 0) << text;
+    return rc == 0 ? text : std::string();
   }
   void Then(TScript AScript) { Scripts.push_back(std::move(AScript)); }
 

@@ -157,8 +157,7 @@ TEST_F(LinkDialogTest, BookmarksAreAddedMovedDeletedAndGoneTo) {
 }
 
 TEST_F(LinkDialogTest, BookmarkLinksAndBookmarksReadBackFromDocx) {
-  if (std::system("/usr/bin/python3 -c 'import docx' > /dev/null 2>&1") != 0)
-    GTEST_SKIP() << "python3-docx is not installed";
+  if (!HaveDocxReader()) GTEST_SKIP() << "python3-docx is not installed";
   SetText({u"chapter one", u"jump"});
   Select(Para(0), 1, Para(0), 8);
   Then([&](TControl& w) {
@@ -178,28 +177,11 @@ TEST_F(LinkDialogTest, BookmarkLinksAndBookmarksReadBackFromDocx) {
   ASSERT_TRUE(link.Execute(Doc()));
   E->Invalidate();
 
-  namespace fs = std::filesystem;
-  const fs::path dir = fs::temp_directory_path() / ("quarn_links_" + std::to_string(::getpid()));
-  fs::create_directories(dir);
-  const fs::path docx = dir / "links.docx";
-  E->SaveToFile(Utf8ToUtf16(docx.string()));
-  const fs::path script = dir / "read.py";
-  std::ofstream(script) << R"(import sys, docx
-from docx.oxml.ns import qn
-d = docx.Document(sys.argv[1])
-body = d.element.body
+  const std::string text = ReadBackDocx(R"(body = d.element.body
 print([b.get(qn('w:name')) for b in body.iter(qn('w:bookmarkStart'))])
 print([(h.get(qn('w:anchor')), h.get(qn('r:id'))) for h in body.iter(qn('w:hyperlink'))])
-)";
-  const fs::path out = dir / "out.txt";
-  ASSERT_EQ(std::system(("/usr/bin/python3 '" + script.string() + "' '" + docx.string() + "' > '" +
-                         out.string() + "' 2>&1")
-                            .c_str()),
-            0);
-  std::ifstream in(out);
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+)");
   EXPECT_EQ(text, "['Chapter']\n[('Chapter', None)]\n");
-  fs::remove_all(dir);
 }
 
 }  // namespace

@@ -244,8 +244,7 @@ TEST_F(SmallDialogTest, InputSpellCheckAndOptions) {
 // --- the changed document as an independent reader sees it --------------------------------------------
 
 TEST_F(PageSetupTest, ChangesMadeThroughTheDialogsReadBackFromDocx) {
-  if (std::system("/usr/bin/python3 -c 'import docx' > /dev/null 2>&1") != 0)
-    GTEST_SKIP() << "python3-docx is not installed";
+  if (!HaveDocxReader()) GTEST_SKIP() << "python3-docx is not installed";
   SetText({u"first", u"second"});
   Select(Para(0), 1, Para(1), 2);
   Then([&](TControl& w) {
@@ -274,34 +273,18 @@ TEST_F(PageSetupTest, ChangesMadeThroughTheDialogsReadBackFromDocx) {
   ASSERT_TRUE(page.Exceute(&Opts, Sep()));
   E->Invalidate();
 
-  namespace fs = std::filesystem;
-  const fs::path dir = fs::temp_directory_path() / ("quarn_dialogs_" + std::to_string(::getpid()));
-  fs::create_directories(dir);
-  const fs::path docx = dir / "changed.docx";
-  E->SaveToFile(Utf8ToUtf16(docx.string()));
-  const fs::path script = dir / "read.py";
-  std::ofstream(script) << R"(import sys, docx
-d = docx.Document(sys.argv[1])
-s = d.sections[0]
+  const std::string text = ReadBackDocx(R"(s = d.sections[0]
 print(s.page_width.pt, s.page_height.pt, s.left_margin.pt)
 for p in d.paragraphs:
     f = p.paragraph_format
     print(p.text, f.left_indent.pt if f.left_indent is not None else None,
           f.line_spacing_rule, f.line_spacing.pt if f.line_spacing is not None else None,
           [t.position.pt for t in f.tab_stops])
-)";
-  const fs::path out = dir / "out.txt";
-  ASSERT_EQ(std::system(("/usr/bin/python3 '" + script.string() + "' '" + docx.string() + "' > '" +
-                         out.string() + "' 2>&1")
-                            .c_str()),
-            0);
-  std::ifstream in(out);
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+)");
   EXPECT_EQ(text,
             "612.0 792.0 36.0\n"
             "first -18.0 EXACTLY (4) 15.0 [90.0]\n"
             "second -18.0 EXACTLY (4) 15.0 [90.0]\n");
-  fs::remove_all(dir);
 }
 
 }  // namespace

@@ -176,5 +176,31 @@ TEST_F(StyleDialogTest, FiveThousandStyles) {
   EXPECT_GE(listed, 5003);
 }
 
+TEST_F(StyleDialogTest, AStyleMadeAndUsedReadsBackFromDocx) {
+  if (!HaveDocxReader()) GTEST_SKIP() << "python3-docx is not installed";
+  SetText({u"caption text"});
+  MakeStyles();
+  Then([&](TControl& w) {
+    Click(w, u"btnNew");
+    ClickRow(w, u"lbStyles", Row(w, u"Figure Caption"));
+    Host.PostClick(Find(w, u"btnUse"));
+  });
+  Then([&](TControl& w) {
+    Type(w, u"edName", "Figure Caption");
+    Click(w, u"btnPara");
+    Host.PostClick(Find(w, u"Button1"));
+  });
+  Then([&](TControl& w) {
+    Type(w, u"edIndentLeft", "-9");
+    Host.PostClick(Find(w, u"btnOk"));
+  });
+  TfrmQuarnStyles dlg;
+  ASSERT_TRUE(dlg.Execute(Doc()->Styles(), Doc()));
+  const std::string text = ReadBackDocx(R"(p = d.paragraphs[0]
+print(p.style.name, p.style.paragraph_format.left_indent.pt)
+)");
+  EXPECT_EQ(text, "Figure Caption -9.0\n");
+}
+
 }  // namespace
 }  // namespace quarn::ui::testing
