@@ -112,7 +112,7 @@ UString TfrmDocStruct::RunText(const TQuarnCharRun* ARun) {
   UString s = RevisionPrefix(ARun->Revision()) + u"[" + Num(ARun->Index()) + u" ";
   switch (ARun->Type_()) {
     case acrtText:
-      return s + u"CR," + (ARun->ReadOnly() ? u"Read only, " : u" ") + u"CP=" + Num(ARun->StartPos()) +
+      return s + u"CR," + (ARun->ReadOnlyActive() ? u"Read only, " : u" ") + u"CP=" + Num(ARun->StartPos()) +
              u"] " + Quoted(ARun->RawText());
     case acrtTab:
       return s + u"[Tab]";

@@ -14,7 +14,17 @@
 #include "os/events/event_loop.h"
 #include "os/toolkit/headless_host.h"
 #include "support/png_golden.h"
+#include "editor/selections.h"
+#include "model/document/revisions.h"
+#include "model/props/styles.h"
+#include "model/text/char_runs.h"
+#include "ui/dialogs/border_dialogs.h"
+#include "ui/dialogs/doc_struct.h"
 #include "ui/dialogs/find_replace_dialog.h"
+#include "ui/dialogs/link_dialogs.h"
+#include "ui/dialogs/preview_dialog.h"
+#include "ui/dialogs/revision_pane.h"
+#include "ui/dialogs/style_dialogs.h"
 #include "ui/dialogs/format_dialogs.h"
 #include "ui/dialogs/small_dialogs.h"
 
@@ -30,6 +40,7 @@ class DialogGolden : public ::testing::Test {
     G.SetSize(600, 800);
     Opts.SetUnits(asoduPoints);
     E = std::make_unique<TQuarnEditor>(&Errors, &G, &Opts, &Screen);
+    E->MainDoc()->Clear();
     E->MainDoc()->AppendPara(u"The quick brown fox");
     E->Command(oqcMovePos, TQuarnCommandValue::Position(TQuarnLogPos(E->MainDoc()->Paras()->GetParas(0), 1)));
   }
@@ -95,6 +106,47 @@ TEST_F(DialogGolden, SmallDialogs) {
   Opts.SetSpellSelectedLanguage(u"en_GB");
   TfrmQuarnOptions options;
   Expect(options, "options", [&] { options.Execute(&Opts); });
+}
+
+TEST_F(DialogGolden, LinksStylesAndBorders) {
+  TQuarnLogDocEditor* doc = E->MainDoc();
+  E->Command(oqcSelectToPos, TQuarnCommandValue::Position(TQuarnLogPos(doc->Paras()->GetParas(0), 4)));
+  doc->Selections()->MakeBookmark(u"Start");
+  TfrmQuarnHyperlink link;
+  Expect(link, "hyperlink", [&] { link.Execute(doc); });
+  TfrmQuarnBookmarks marks;
+  Expect(marks, "bookmarks", [&] { marks.Execute(doc); });
+  doc->Styles()->AddPara(u"Heading")->CHPX()->SetBold(true);
+  doc->Styles()->AddChar(u"Emphasis");
+  TfrmQuarnStyles styles;
+  Expect(styles, "styles", [&] { styles.Execute(doc->Styles(), doc); });
+  TfrmQuarnStyleProps edit;
+  Expect(edit, "edit_style", [&] { edit.Execute(doc->Styles()->FindByName(u"Heading", astPara), true); });
+  TfrmQuarnBorders borders;
+  Expect(borders, "borders", [&] { borders.Execute(doc); });
+  TfrmQuarnColorPicker colour;
+  uint32_t c = 0;
+  Expect(colour, "colour", [&] { colour.Execute(c); });
+}
+
+TEST_F(DialogGolden, PaneViewerAndPreview) {
+  TQuarnLogDocEditor* doc = E->MainDoc();
+  TQuarnLogPara* p = doc->AppendPara(u"plain ");
+  TQuarnCharRun* r = p->Runs()->Add();
+  r->SetRawText(u"inserted");
+  r->AddRevision(doc->Revision()->Add(u"Ann", artInsert));
+  auto* pane = new TfrmQuarnRevisionPane();
+  {
+    THost host(500, 820);
+    host.MakeCurrent();
+    pane->Execute(nullptr, doc);
+    ExpectMatchesGolden(host.Paint().ToPixelBuffer(), "ui/golden/dialog_revision_pane.png");
+    delete pane;
+  }
+  TfrmDocStruct viewer;
+  Expect(viewer, "structure", [&] { viewer.Execute(doc); });
+  TFrmPreview preview;
+  Expect(preview, "preview", [&] { preview.Execute(doc); });
 }
 
 }  // namespace
