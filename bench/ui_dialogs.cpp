@@ -17,7 +17,11 @@
 #include "model/text/log_paras.h"
 #include "os/events/event_loop.h"
 #include "os/toolkit/headless_host.h"
+#include "model/document/revisions.h"
+#include "model/text/char_runs.h"
 #include "support/editor_doc.h"
+#include "ui/dialogs/doc_struct.h"
+#include "ui/dialogs/revision_pane.h"
 #include "ui/dialogs/find_replace_dialog.h"
 #include "ui/dialogs/format_dialogs.h"
 #include "ui/dialogs/small_dialogs.h"
@@ -90,6 +94,66 @@ void BM_PageSetupToFirstPaint(benchmark::State& state) {
       state, [](Session& s, ui::TfrmQuarnPageSetup& d) { d.Exceute(&s.Opts, s.Doc->SEP()); });
 }
 BENCHMARK(BM_PageSetupToFirstPaint)->Arg(6000)->Unit(benchmark::kMillisecond);
+
+void BM_StructureViewerToFirstPaint(benchmark::State& state) {
+  OpenToFirstPaint<ui::TfrmDocStruct>(state,
+                                      [](Session& s, ui::TfrmDocStruct& d) { d.Execute(s.Doc.get()); });
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_StructureViewerToFirstPaint)
+    ->Arg(600)
+    ->Arg(6000)
+    ->Complexity(benchmark::oN)
+    ->Unit(benchmark::kMillisecond);
+
+// A document of N tracked insertions after the main job's 600 paragraphs.
+void AddChanges(Session& s, int64_t ACount) {
+  for (int64_t i = 0; i < ACount; ++i) {
+    TQuarnLogPara* p = s.Doc->AppendPara(u"tracked ");
+    TQuarnCharRun* r = p->Runs()->Add();
+    r->SetRawText(u"insertion");
+    r->AddRevision(s.Doc->Revision()->Add(i % 2 ? u"Ann" : u"Bob", artInsert));
+  }
+  s.Doc->Revision()->Collect();
+}
+
+// Filling the pane's list from the collected changes.
+void BM_RevisionPaneFill(benchmark::State& state) {
+  Session s(600);
+  AddChanges(s, state.range(0));
+  auto* pane = new ui::TfrmQuarnRevisionPane();
+  pane->Execute(nullptr, s.Doc.get());
+  for (auto _ : state) pane->FillList();
+  delete pane;
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_RevisionPaneFill)
+    ->Arg(100)
+    ->Arg(10000)
+    ->Complexity(benchmark::oN)
+    ->Unit(benchmark::kMillisecond);
+
+// One reject through the pane's button (the manager collects again; the pane keeps its rows).
+void BM_RevisionPaneReject(benchmark::State& state) {
+  Session s(600);
+  AddChanges(s, state.range(0) + 2000);
+  auto* pane = new ui::TfrmQuarnRevisionPane();
+  pane->Execute(nullptr, s.Doc.get());
+  auto* list = pane->Get<TListBox>(u"lbRev");
+  auto* reject = pane->Get<TButton>(u"btnReject");
+  const int64_t fills = pane->FillCount();
+  int64_t done = 0;
+  for (auto _ : state) {
+    if (list->Items().Count() == 0) break;
+    list->SetItemIndex(0);
+    reject->Click();
+    ++done;
+  }
+  state.counters["refills"] = double(pane->FillCount() - fills);
+  state.counters["rejects"] = double(done);
+  delete pane;
+}
+BENCHMARK(BM_RevisionPaneReject)->Arg(100)->Arg(10000)->Iterations(50)->Unit(benchmark::kMillisecond);
 
 // The paragraph dialog over the whole document: OK writes the first paragraph's values to all.
 void BM_ParagraphDialogOverEveryParagraph(benchmark::State& state) {

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "model/platform/platform_classes.h"
 #include "model/props/chp.h"
 #include "model/props/pap.h"
 #include "model/text/log_selection.h"
@@ -257,6 +258,29 @@ TEST_F(FontDialogTest, TheActionShowsTheCaretsPropertiesAndWritesOnlyWhatChanged
   EXPECT_TRUE(chpx->GetBold());
   EXPECT_EQ(chpx->GetSize(), 14);
   EXPECT_EQ(chpx->GetColor(), Xc12ColorToRGB(Xc12IndexedColor(xcRed), 0));
+}
+
+TEST_F(FontDialogTest, TenThousandFontsAreListedSortedAndSearched) {
+  const TQuarnGetAvailableFonts saved = QuarnGetAvailableFonts;
+  QuarnGetAvailableFonts = [](TStringList& AList) {
+    for (int32_t i = 9999; i >= 0; --i) AList.Add(u"Face " + Utf8ToUtf16(std::to_string(i)));
+    AList.Add(u"Face 42");  // a duplicate is listed once
+  };
+  TQuarnCHPX chpx(Doc()->MasterCHP());
+  Then([&](TControl& w) {
+    auto* list = Form(w).Get<TListBox>(u"lbFontName");
+    EXPECT_EQ(list->Items().Count(), 10000);
+    EXPECT_EQ(list->Items().Strings(0), u"Face 0");
+    Type(w, u"edSearchFont", "face 9999");
+    ASSERT_GE(list->ItemIndex(), 0);
+    EXPECT_EQ(list->Items().Strings(list->ItemIndex()), u"Face 9999");
+    Host.PostClick(Find(w, u"btnOk"));
+  });
+  TfrmSelectFont dlg;
+  const bool ok = dlg.Execute(&chpx);
+  QuarnGetAvailableFonts = saved;
+  ASSERT_TRUE(ok);
+  EXPECT_EQ(chpx.GetFontName(), u"Face 9999");
 }
 
 // --- paragraph ---------------------------------------------------------------------------------------------
