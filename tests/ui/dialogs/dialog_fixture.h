@@ -195,6 +195,12 @@ class DialogTest : public ::testing::Test {
             .c_str());
     std::ifstream in(out);
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // The opt-in peer check (libreoffice_check.sh) keeps the documents.
+    if (const char* keep = std::getenv("QUARN_KEEP_DIALOG_DOCX")) {
+      const ::testing::TestInfo* t = ::testing::UnitTest::GetInstance()->current_test_info();
+      fs::copy_file(docx, fs::path(keep) / (std::string(t->test_suite_name()) + "." + t->name() + ".docx"),
+                    fs::copy_options::overwrite_existing);
+    }
     fs::remove_all(dir);
     EXPECT_EQ(rc, 0) << text;
     return rc == 0 ? text : std::string();
