@@ -198,10 +198,25 @@ TfrmQuarnParaProps::TfrmQuarnParaProps() : TQuarnDialogForm(u"Paragraph", 461, 3
   SetActiveControl(Get<TComboBox>(u"cbAlignment"));
 }
 
+void TfrmQuarnParaProps::ShowNumber(const char16_t* AEdit, double AValue, const UString& AText) {
+  Get<TEdit>(AEdit)->SetText(AText);
+  FShown[AEdit] = {AText, AValue};
+}
+
+double TfrmQuarnParaProps::FieldValue(const TNumberField& AField) const {
+  // A field left as shown keeps the exact value: the text is rounded to two decimals.
+  for (const auto& [name, shown] : FShown)
+    if (Get<TEdit>(name) == AField.Edit && AField.Edit->Text() == shown.first) return shown.second;
+  double v = 0;
+  ReadNumberField(AField, asoduPoints, v);
+  return v;
+}
+
 void TfrmQuarnParaProps::Setup(const TQuarnPAPX* APAPX) {
+  FShown.clear();
   Get<TComboBox>(u"cbAlignment")->SetItemIndex(APAPX->GetAlignment());
-  Get<TEdit>(u"edIndentLeft")->SetText(FormatPt(APAPX->GetIndentLeft(), FSuffix));
-  Get<TEdit>(u"edIndentRight")->SetText(FormatPt(APAPX->GetIndentRight(), FSuffix));
+  ShowNumber(u"edIndentLeft", APAPX->GetIndentLeft(), FormatPt(APAPX->GetIndentLeft(), FSuffix));
+  ShowNumber(u"edIndentRight", APAPX->GetIndentRight(), FormatPt(APAPX->GetIndentRight(), FSuffix));
   int32_t special = 0;
   double by = 0;
   if (APAPX->GetIndentFirstLine() > 0) {
@@ -213,16 +228,16 @@ void TfrmQuarnParaProps::Setup(const TQuarnPAPX* APAPX) {
     by = APAPX->GetIndentHanging();
   }
   Get<TComboBox>(u"cbIndentSpecial")->SetItemIndex(special);
-  Get<TEdit>(u"edIndentBy")->SetText(FormatPt(by, FSuffix));
-  Get<TEdit>(u"edSpacingBefore")->SetText(FormatPt(APAPX->GetSpaceBefore(), FSuffix));
-  Get<TEdit>(u"edSpacingAfter")->SetText(FormatPt(APAPX->GetSpaceAfter(), FSuffix));
+  ShowNumber(u"edIndentBy", by, FormatPt(by, FSuffix));
+  ShowNumber(u"edSpacingBefore", APAPX->GetSpaceBefore(), FormatPt(APAPX->GetSpaceBefore(), FSuffix));
+  ShowNumber(u"edSpacingAfter", APAPX->GetSpaceAfter(), FormatPt(APAPX->GetSpaceAfter(), FSuffix));
   const int32_t kind = std::clamp<int32_t>(APAPX->GetLineSpacingType(), 0, 5);
   Get<TComboBox>(u"cbSpacingLine")->SetItemIndex(kind);
   const double lines = APAPX->GetLineSpacing() > 0 ? APAPX->GetLineSpacing() : 1.0;
   if (kind == aplstAtLeast || kind == aplstExactly)
-    Get<TEdit>(u"edSpacingAt")->SetText(FormatPt(lines * kLineUnit, FSuffix));
+    ShowNumber(u"edSpacingAt", lines * kLineUnit, FormatPt(lines * kLineUnit, FSuffix));
   else if (kind == aplstMultiple)
-    Get<TEdit>(u"edSpacingAt")->SetText(FormatFactor(lines));
+    ShowNumber(u"edSpacingAt", lines, FormatFactor(lines));
   else
     Get<TEdit>(u"edSpacingAt")->SetText(u"");
   Get<TEdit>(u"edSpacingAt")->SetEnabled(kind >= aplstAtLeast);
@@ -265,7 +280,7 @@ bool TfrmQuarnParaProps::CanCloseOk() { return CheckNumberFields(Fields(), asodu
 void TfrmQuarnParaProps::Save(TQuarnPAPX* APAPX) const {
   const std::vector<TNumberField> f = Fields();
   double v[6] = {0, 0, 0, 0, 0, 0};
-  for (size_t i = 0; i < f.size(); ++i) ReadNumberField(f[i], asoduPoints, v[i]);
+  for (size_t i = 0; i < f.size(); ++i) v[i] = FieldValue(f[i]);
   const int32_t align = Get<TComboBox>(u"cbAlignment")->ItemIndex();
   if (align >= 0) APAPX->SetAlignment(TQuarnPapTextAlign(align));
   APAPX->SetIndentLeft(v[0]);

@@ -2,6 +2,7 @@
 // "Paragraph" edits paragraph properties and "Tabs" the tab stops of the selected paragraphs.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -63,6 +64,9 @@ class TfrmQuarnParaProps : public TQuarnDialogForm {
   void Setup(const TQuarnPAPX* APAPX);
   void Save(TQuarnPAPX* APAPX) const;
   void LineSpacingChange();
+  void ShowNumber(const char16_t* AEdit, double AValue, const UString& AText);
+  double FieldValue(const TNumberField& AField) const;
+  std::map<UString, std::pair<UString, double>> FShown;
   std::vector<TNumberField> Fields() const;
   UString FSuffix = u"pt";
   TQuarnLogPara* FPara1 = nullptr;

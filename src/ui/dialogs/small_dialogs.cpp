@@ -99,18 +99,25 @@ bool TfrmQuarnPageSetup::Exceute(TQuarnSysOptions* AOptions, TQuarnSEP* ASEP) {
   Get<TEdit>(u"edMarginBottom")->SetText(PtToUnitStr(ASEP->GetMargBottom(), Unit(), true));
   SetActiveControl(Get<TRadioButton>(landscape ? u"rbLandscape" : u"rbPortrait"));
   if (Run() != mrOk) return false;
-  auto read = [&](const char16_t* AName) {
+  // A field left as shown keeps the section's exact value: the shown text is rounded to the
+  // unit's decimals, and reading it back would move an A4 page by a fraction of a point.
+  auto read = [&](const char16_t* AName, double AOld) {
+    const UString text = Get<TEdit>(AName)->Text();
+    if (text == PtToUnitStr(AOld, Unit(), true)) return AOld;
     double v = 0;
-    ParseDialogNumber(Get<TEdit>(AName)->Text(), Unit(), v);
+    ParseDialogNumber(text, Unit(), v);
     return v;
   };
+  const double width = ASEP->_GetPageWidth(), height = ASEP->_GetPageHeight();
+  const double left = ASEP->GetMargLeft(), right = ASEP->GetMargRight();
+  const double top = ASEP->GetMargTop(), bottom = ASEP->GetMargBottom();
   ASEP->SetLandscape(Get<TRadioButton>(u"rbLandscape")->Checked());
-  ASEP->SetPageWidth(read(u"edPaperWidth"));
-  ASEP->SetPageHeight(read(u"edPaperHeight"));
-  ASEP->SetMargLeft(read(u"edMarginLeft"));
-  ASEP->SetMargRight(read(u"edMarginRight"));
-  ASEP->SetMargTop(read(u"edMarginTop"));
-  ASEP->SetMargBottom(read(u"edMarginBottom"));
+  ASEP->SetPageWidth(read(u"edPaperWidth", width));
+  ASEP->SetPageHeight(read(u"edPaperHeight", height));
+  ASEP->SetMargLeft(read(u"edMarginLeft", left));
+  ASEP->SetMargRight(read(u"edMarginRight", right));
+  ASEP->SetMargTop(read(u"edMarginTop", top));
+  ASEP->SetMargBottom(read(u"edMarginBottom", bottom));
   ASEP->CheckValues();
   return true;
 }

@@ -306,6 +306,29 @@ TEST_F(ParagraphDialogTest, TypedNumbersKeepTheirSignAndUnit) {
   }
 }
 
+TEST_F(ParagraphDialogTest, FieldsLeftAsShownKeepExactValues) {
+  SetText({u"one", u"two"});
+  TQuarnPAPX* x = Para(0)->PAPX();
+  x->SetIndentLeft(12.345);
+  x->SetSpaceAfter(1.0 / 3);
+  x->SetLineSpacingType(aplstExactly);
+  x->SetLineSpacing(1.0 / 7);
+  Select(Para(0), 1, Para(1), 2);
+  Then([&](TControl& w) {
+    EXPECT_EQ(Text(w, u"edIndentLeft"), u"12.35 pt");
+    Type(w, u"edSpacingBefore", "2");
+    Host.PostClick(Find(w, u"btnOk"));
+  });
+  TfrmQuarnParaProps dlg;
+  ASSERT_TRUE(dlg.Execute(Doc()));
+  for (int32_t p : {0, 1}) {
+    EXPECT_EQ(Para(p)->PAPX()->GetIndentLeft(), 12.345) << p;
+    EXPECT_EQ(Para(p)->PAPX()->GetSpaceAfter(), 1.0 / 3) << p;
+    EXPECT_DOUBLE_EQ(Para(p)->PAPX()->GetLineSpacing(), 1.0 / 7) << p;
+    EXPECT_EQ(Para(p)->PAPX()->GetSpaceBefore(), 2) << p;
+  }
+}
+
 TEST_F(ParagraphDialogTest, ABadFieldKeepsTheDialogOpenAndWritesNothing) {
   struct Case {
     const char16_t* Field;

@@ -61,6 +61,18 @@ TEST_F(PageSetupTest, LoadsTheSectionAndWritesSizesAfterTheOrientation) {
   EXPECT_EQ(Sep()->GetMargRight(), 60);
 }
 
+TEST_F(PageSetupTest, OkWithoutAChangeKeepsExactSizes) {
+  Sep()->SetPageWidth(595.35);
+  Sep()->SetPageHeight(841.95);
+  Sep()->SetMargLeft(70.87);
+  Then([&](TControl& w) { Host.PostClick(Find(w, u"btnOk")); });
+  TfrmQuarnPageSetup dlg;
+  ASSERT_TRUE(dlg.Exceute(&Opts, Sep()));
+  EXPECT_EQ(Sep()->_GetPageWidth(), 595.35);
+  EXPECT_EQ(Sep()->_GetPageHeight(), 841.95);
+  EXPECT_EQ(Sep()->GetMargLeft(), 70.87);
+}
+
 TEST_F(PageSetupTest, FieldsOutsideTheirRangeKeepTheDialogOpen) {
   struct Case {
     const char16_t* Field;
