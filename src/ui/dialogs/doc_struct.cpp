@@ -5,7 +5,10 @@
 #include "editor/log_editor.h"
 #include "model/document/revisions.h"
 #include "model/fields/fields.h"
+#include "model/graphics/graphic_list.h"
+#include "model/graphics/graphics.h"
 #include "model/props/chp.h"
+#include "model/props/numbering.h"
 #include "model/props/pap.h"
 #include "model/props/revision_data.h"
 #include "model/props/sep.h"
@@ -262,6 +265,21 @@ void TfrmDocStruct::PAPXLines(const TQuarnPAPX* APAPX) {
   BorderLines(u"Right", APAPX->GetBorderRight());
   BorderLines(u"Bottom", APAPX->GetBorderBottom());
   AddMemLine(u"Color", Hex(APAPX->GetColor(), 8));
+  if (const TQuarnNumbering* n = APAPX->GetNumbering()) {
+    AddMemLine(u"--- NUMBERING ---", u"");
+    AddMemLine(u"####### Numbering", u"");
+    AddMemLine(u"Id", Num(n->Id()));
+    AddMemLine(u"Level", Num(n->Level()));
+    static constexpr const char16_t* kFormats[] = {u"None",        u"Bullet",       u"Decimal",
+                                                   u"Decimal)",    u"LowerRoman",   u"UpperRoman",
+                                                   u"LowerLetter", u"LowerLetter)", u"UpperLetter"};
+    AddMemLine(u"Style", kFormats[n->Style() < 9 ? n->Style() : 0]);
+    AddMemLine(u"Text", n->Text());
+    static constexpr const char16_t* kAlign[] = {u"aLeft", u"aCenter", u"aRight", u"aJustify"};
+    AddMemLine(u"Align", kAlign[n->Align() & 3]);
+    if (n->Picture()) AddMemLine(u"Picture", u"YES");
+    AddMemLine(u"-----------------", u"");
+  }
   if (TQuarnParaStyle* s = APAPX->GetStyle()) AddMemLine(u"Style", s->Name());
   if (TQuarnTabStops* tabs = APAPX->GetTabStops()) {
     AddMemLine(u"####### Tab Stops", u"");
@@ -275,6 +293,8 @@ void TfrmDocStruct::PAPXLines(const TQuarnPAPX* APAPX) {
     }
   }
   if (APAPX->GetRevision()) RevisionLines(APAPX->GetRevision());
+  // The paragraph mark's own character properties.
+  if (APAPX->CHPX()) CHPXLines(APAPX->CHPX());
 }
 
 void TfrmDocStruct::CHPXLines(const TQuarnCHPX* ACHPX) {
@@ -307,6 +327,16 @@ void TfrmDocStruct::NodeChange(TTreeNode* ANode) {
           AddMemLine(u"---------------------------", u"");
           AddMemLine(u"SEP", u"");
           AddMemLine(u"Columns          : " + Num(sep->Cols() ? sep->Cols()->Count() : 0), u"");
+        }
+        if (TQuarnGraphicObjList* g = p->Graphics(); g && g->Count() > 0) {
+          AddMemLine(u"####### Graphics", u"");
+          static constexpr const char16_t* kTypes[] = {u"Unknown",   u"Line",    u"Rotate",    u"Shape",
+                                                       u"Picture",   u"Barcode", u"Rectangle", u"HorizLine",
+                                                       u"RoundRect", u"Ellipse"};
+          for (int32_t i = 0; i < g->Count(); ++i) {
+            const TQuarnGraphicType t = g->GetItems(i)->Type_();
+            AddMemLine(u"Type", kTypes[t < 10 ? t : 0]);
+          }
         }
         Get<TButton>(u"btnRows")->SetEnabled(true);
         break;

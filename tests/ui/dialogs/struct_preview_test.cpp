@@ -91,6 +91,35 @@ TEST_F(DocStructTest, TheTreeShowsParagraphsTablesAndRunsAndPropertiesLineUp) {
   EXPECT_EQ(Kinds.size(), 1u);
 }
 
+TEST_F(DocStructTest, NumberingAndLaidOutRowsOfAParagraph) {
+  SetText({u"a bulleted line", u"plain"});
+  E->CommandUI(oqcFormatParaBullet);
+  E->Invalidate();
+  Then([&](TControl& w) {
+    TTreeNode* para = Form(w).Get<TTreeView>(u"tvStruct")->Root(0)->Item(0);
+    ClickNode(w, para);
+    const std::vector<UString> lines = Lines(w);
+    bool numbering = false, bullet = false;
+    for (const UString& l : lines) {
+      numbering = numbering || l.rfind(u"--- NUMBERING ---", 0) == 0;
+      bullet = bullet || (l.rfind(u"Style", 0) == 0 && l.find(u": Bullet") != UString::npos);
+    }
+    EXPECT_TRUE(numbering);
+    EXPECT_TRUE(bullet);
+    const int32_t before = para->Count();
+    Click(w, u"btnRows");
+    ASSERT_EQ(para->Count(), before + 1);
+    EXPECT_EQ(para->Item(before)->Text(), u"Row: 0 y=" + para->Item(before)->Text().substr(9));
+    EXPECT_NE(para->Item(before)->Text().find(u", \"a bulleted line"), UString::npos)
+        << Utf16ToUtf8(para->Item(before)->Text());
+    ClickNode(w, para->Item(before));
+    EXPECT_EQ(Lines(w).front().substr(0, 11), u"####### Row");
+    Host.PostClick(Find(w, u"btnClose"));
+  });
+  TfrmDocStruct dlg;
+  dlg.Execute(Doc());
+}
+
 TEST_F(DocStructTest, AHundredThousandNodes) {
   SetText({u"first"});
   E->BeginUpdate();
