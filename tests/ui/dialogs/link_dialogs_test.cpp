@@ -71,6 +71,37 @@ TEST_F(LinkDialogTest, ANewWebLinkAtTheCaretAndTheMessagesForMissingParts) {
   EXPECT_EQ(h->Address().size(), longAddress.size());
 }
 
+TEST_F(LinkDialogTest, AFileLinkTakesTheNameChosenInTheFileDialog) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("quarn_link_files_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  std::ofstream(dir / "notes.txt") << "x";
+  SetText({u"see "});
+  MoveTo(0, 5);
+  Then([&](TControl& w) {
+    Type(w, u"edText", "notes");
+    Choose(w, u"cbLinkTo", 0);
+    ASSERT_TRUE(Find(w, u"btnDlg")->Visible());
+    Click(w, u"btnDlg");
+    Host.PostClick(Find(w, u"btnOk"));
+  });
+  Then([&](TControl& files) {
+    EXPECT_EQ(Kinds.back(), TModalKind::FileDialog);
+    auto* name = dynamic_cast<TEdit*>(static_cast<TForm&>(files).FindComponent(u"FileName"));
+    ASSERT_NE(name, nullptr);
+    Host.PostClick(name);
+    Host.PostText((dir / "notes.txt").string());
+    Host.PostClick(dynamic_cast<TControl*>(static_cast<TForm&>(files).FindComponent(u"OK")));
+  });
+  TfrmQuarnHyperlink dlg;
+  ASSERT_TRUE(dlg.Execute(Doc()));
+  TQuarnHyperlink* h = LinkAt(0, 6);
+  ASSERT_NE(h, nullptr);
+  EXPECT_EQ(h->Address(), Utf8ToUtf16((dir / "notes.txt").string()));
+  EXPECT_EQ(h->Type_(), ahtURL);
+  fs::remove_all(dir);
+}
+
 TEST_F(LinkDialogTest, ANewBookmarkLinkIsMadeFromTheBookmarkList) {
   SetText({u"target here", u"go"});
   Select(Para(0), 1, Para(0), 7);
