@@ -45,6 +45,18 @@ void TQuarnReport::DoFmlaUserFunction(const UString& AName, TXLSUserFuncData& AD
     const UString& dsName = FFldSplitter.DsName();
     const UString& fldName = FFldSplitter.FldName();
     const UString& aggName = FFldSplitter.AggName();
+    // A name that asks for an aggregate ("Orders.Amount|sum") reads the band's aggregate even
+    // when a data set bears the band's name, as the band over data set Orders usually does;
+    // otherwise the total would silently be the current record's value.
+    if (parts > 1 && !aggName.empty())
+      if (TQuarnReportBand* band = FindBand(dsName))
+        if (TQuarnReportField* f = band->Find(fldName)) {
+          double v = 0;
+          if (f->Agg().Find(aggName, v)) {
+            AData.SetResultAsFloat(v);
+            return;
+          }
+        }
     TQuarnField* field = nullptr;
     if (ds) {
       field = ds->FindField(fldName);

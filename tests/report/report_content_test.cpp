@@ -502,3 +502,25 @@ TEST(ReportContent, PageStatesStack) {
 
 }  // namespace
 }  // namespace quarn
+
+namespace quarn {
+namespace {
+
+TEST(ReportContent, AnAggregateOfABandNamedLikeItsDataSet) {
+  Orders o;
+  o.Add(u"a", 2);
+  o.Add(u"b", 5);
+  Builder b;
+  b.Report.SetDataSet(&o.Data);
+  b.BandPara(u"-band\nname: Orders\ndataset: Orders", {u"{Amount}"});
+  b.BandPara(u"-band\nname: Total",
+             {u"{=Orders.Amount|sum \\* mask: 0}", u"/", u"{=Orders.Amount \\* mask: 0}"});
+  b.Report.CreateTemplate();
+  for (o.Data.First(); !o.Data.Eof(); o.Data.Next()) b.Report.CopyBandRecord(b.BandAt(0));
+  b.Report.CopyBandRecord(b.BandAt(1));
+  // The sum of the band's field, and without an aggregate part the data set's current value.
+  EXPECT_EQ(b.Output().back(), "7/5");
+}
+
+}  // namespace
+}  // namespace quarn
