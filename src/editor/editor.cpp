@@ -725,6 +725,12 @@ void TQuarnEditor::PaginateAll() {
   FPaginator->Paginate(FMainDoc, FMainDoc->SEP()->GetClientWidth() + 1, false);
 }
 
+void TQuarnEditor::LayoutPagesForScroll() {
+  FPaintDoc->SetScrollX(FScrollX);
+  FPaintDoc->SetScrollY(FScrollY);
+  FPaintDoc->CalcPagesScroll();
+}
+
 void TQuarnEditor::EndUpdate() {
   FIsUpdating = false;
   PaginateAll();
@@ -753,9 +759,7 @@ void TQuarnEditor::UpdateUI() {
   ++FUpdateCount;
   FPaintDoc->CalcArea();
   if (FMainDoc->Dirty()) PaginateAll();
-  FPaintDoc->SetScrollX(FScrollX);
-  FPaintDoc->SetScrollY(FScrollY);
-  FPaintDoc->CalcPagesScroll();
+  LayoutPagesForScroll();
   if (FFocusDoc == FMainDoc->Footnotes()) PlaceFootnotePage();
   if (!FMouseResponder->MouseCaptured()) FMouseResponder->Update();
   PaintPages(true);
@@ -776,14 +780,63 @@ void TQuarnEditor::UpdateUI() {
     FCaretPosEvent(this);
     FLastCaretPos->Assign(static_cast<const TQuarnLogPos*>(FFocusDoc->CaretPos()));
   }
-  for (size_t i = 0; i < FCommandListeners.size(); ++i) {
-    if (!FCommandListeners[i]) continue;
-    bool handled = false;
-    FCommandListeners[i](this, oqcFormat, handled);
-  }
+  TellCmdListeners();
   FInUpdate = false;
   // A command issued by a listener left one cycle pending; run it now, outside this cycle.
   if (FPendingUpdateUI && FActiveCommandCount == 0) UpdateUI();
+}
+
+// --- command listeners ------------------------------------------------------------------------
+
+TQuarnCmdListenerId TQuarnEditor::AddCmdListener(TQuarnExternalCommandEvent AListener) {
+  const TQuarnCmdListenerId id = FNextListenerId++;
+  FCommandListeners.push_back({id, std::move(AListener)});
+  return id;
+}
+
+bool TQuarnEditor::RemoveCmdListener(TQuarnCmdListenerId AId) {
+  for (auto it = FCommandListeners.begin(); it != FCommandListeners.end(); ++it) {
+    if (it->Id != AId) continue;
+    if (FTellingListeners) {
+      // The walk over the list goes on by index: the entry stays, empty, until it ends.
+      if (!it->Event) return false;
+      it->Event = nullptr;
+    } else {
+      FCommandListeners.erase(it);
+    }
+    return true;
+  }
+  return false;
+}
+
+void TQuarnEditor::ClearCmdListener() {
+  if (!FTellingListeners) {
+    FCommandListeners.clear();
+    return;
+  }
+  for (TCmdListener& l : FCommandListeners) l.Event = nullptr;
+}
+
+void TQuarnEditor::TellCmdListeners() {
+  struct Telling {
+    TQuarnEditor& E;
+    bool Outer;
+    ~Telling() {
+      if (!Outer) return;
+      E.FTellingListeners = false;
+      std::erase_if(E.FCommandListeners, [](const TCmdListener& l) { return !l.Event; });
+    }
+  } telling{*this, !FTellingListeners};
+  FTellingListeners = true;
+  // Listeners added while the list is told are told from the next cycle on.
+  const size_t count = FCommandListeners.size();
+  for (size_t i = 0; i < count && i < FCommandListeners.size(); ++i) {
+    if (!FCommandListeners[i].Event) continue;
+    // A copy runs: the listener may remove itself (its stored entry) while it runs.
+    const TQuarnExternalCommandEvent listener = FCommandListeners[i].Event;
+    bool handled = false;
+    listener(this, oqcFormat, handled);
+  }
 }
 
 void TQuarnEditor::PaintPages(bool APaintScreen) {

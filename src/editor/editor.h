@@ -41,6 +41,8 @@ using TWinCaretEvent = Event<void(double AX, double AY, double AHeight)>;
 using TQuarnExternalCommandEvent = Event<void(void* ASender, TQuarnCommand ACommand, bool& AResult)>;
 using TQuarnPasswordEvent = Event<void(void* ASender, UString& APassword)>;
 using TQuarnPositionEvent = Event<void(void* ASender, int32_t AX, int32_t AY)>;
+// Names one registered command listener; ids are never reused by an editor.
+using TQuarnCmdListenerId = int64_t;
 
 class TQuarnEditor {
  public:
@@ -79,10 +81,14 @@ class TQuarnEditor {
   void RepaintUI() { PaintPages(true); }
   void PaintPages(bool APaintScreen);
   void CalcArea();
-  void AddCmdListener(TQuarnExternalCommandEvent AListener) {
-    FCommandListeners.push_back(std::move(AListener));
-  }
-  void ClearCmdListener() { FCommandListeners.clear(); }
+  // Appends a listener, told after every update cycle in the order of registration; the id
+  // returned removes that listener again.
+  TQuarnCmdListenerId AddCmdListener(TQuarnExternalCommandEvent AListener);
+  // Removes the listener of AId and leaves the others in their order; false when no listener has
+  // that id. Listeners may add and remove listeners (themselves too) while they are told: a
+  // removed one is not told any more, an added one from the next cycle on.
+  bool RemoveCmdListener(TQuarnCmdListenerId AId);
+  void ClearCmdListener();
   // The undo list, the macro and the remembered caret position.
   void Clear();
 
@@ -200,6 +206,8 @@ class TQuarnEditor {
   void AfterFileLoad();
   // Every on-screen pagination of the main document: its section's client width plus one point.
   void PaginateAll();
+  // The pages placed on the surface for the scroll offsets (the painter's page positions).
+  void LayoutPagesForScroll();
   void PlaceFootnotePage();
 
   // Graphic editing.
@@ -214,6 +222,9 @@ class TQuarnEditor {
   void MouseMovePlace(double AX, double AY);
   void MouseUpDone(TQuarnMouseResponder* AResponder, double AX, double AY);
   void ShapeMouseUp();
+  // Moves a floating graphic laid out on APara's page so that its top left corner is drawn at
+  // the surface point (AX, AY).
+  void AlignGraphicToPoint(TQuarnGraphicObj* AGraphic, TQuarnLogPara* APara, double AX, double AY);
   void HyperlinkClick(TQuarnHyperlink* AHyperlink);
   void PhyPosHandler(TQuarnPhyPages* APages, TQuarnPhyPosType AType, TQuarnLogPhyPosition* APos);
   TQuarnLogDocEditor* ChooseHeaderFooter(int32_t APageIndex, bool AFooter) const;
@@ -265,7 +276,15 @@ class TQuarnEditor {
   TQuarnPositionEvent FStringsEvent;
   UString FPassword;
   bool FUpdateGr = false;
-  std::vector<TQuarnExternalCommandEvent> FCommandListeners;
+  struct TCmdListener {
+    TQuarnCmdListenerId Id;
+    TQuarnExternalCommandEvent Event;
+  };
+  std::vector<TCmdListener> FCommandListeners;
+  TQuarnCmdListenerId FNextListenerId = 1;
+  // While listeners are told, removals only empty their entries; the list is compacted after.
+  bool FTellingListeners = false;
+  void TellCmdListeners();
   int64_t FUpdateCount = 0;
   int64_t FPaintCount = 0;
 };

@@ -322,9 +322,7 @@ void TQuarnEditor::RestoreArea() { FPaintDoc->RestoreArea(); }
 void TQuarnEditor::SetScroll(int32_t AX, int32_t AY) {
   FScrollX = AX;
   FScrollY = AY;
-  FPaintDoc->SetScrollX(AX);
-  FPaintDoc->SetScrollY(AY);
-  FPaintDoc->CalcPagesScroll();
+  LayoutPagesForScroll();
   if (FFocusDoc == FMainDoc->Footnotes()) PlaceFootnotePage();
   if (!FMouseResponder->MouseCaptured()) FMouseResponder->Update();
   FMainDoc->SetRepaint(true);

@@ -417,7 +417,31 @@ void TQuarnEditor::ShapeMouseUp() {
   FMainDoc->SetDirty(true);
   FMainDoc->SetRepaint(true);
   PaginateAll();
+  AlignGraphicToPoint(gr, pos.Para(), x, y);
   OpenGraphicEditor(gr, true);
+}
+
+void TQuarnEditor::AlignGraphicToPoint(TQuarnGraphicObj* AGraphic, TQuarnLogPara* APara, double AX,
+                                       double AY) {
+  // The margin-relative figures above hold only for a graphic measured from the margins; a new
+  // shape usually stands relative to its column and paragraph, which would draw it the
+  // paragraph's top (plus the header room) below the click. The page places the graphic by its
+  // own references; the distance from there to the click moves it. Positions are linear in
+  // their offsets, so one correction lands it exactly.
+  // Pagination made new pages: they are placed on the surface first.
+  LayoutPagesForScroll();
+  TQuarnPhyPage* page = FMainDoc->Pages()->FindPage(APara);
+  const double ppiX = FGDI->PixelsPerInchX() > 0 ? FGDI->PixelsPerInchX() : 72.0;
+  const double ppiY = FGDI->PixelsPerInchY() > 0 ? FGDI->PixelsPerInchY() : 72.0;
+  if (!page) return;
+  page->ApplyGraphicPosition(AGraphic, FGDI, page->HeaderExHeightPt(FGDI));
+  const double wantLeft = (AX - page->AbsX1()) / ppiX * 72;
+  const double wantTop = (AY - page->AbsY1()) / ppiY * 72;
+  if (AGraphic->HorizPosType() == agoptAbsolute && std::isfinite(AGraphic->CalcPosLeft()))
+    AGraphic->SetPosLeft(AGraphic->PosLeft() + wantLeft - AGraphic->CalcPosLeft());
+  if (AGraphic->VertPosType() == agoptAbsolute && std::isfinite(AGraphic->CalcPosTop()))
+    AGraphic->SetPosTop(AGraphic->PosTop() + wantTop - AGraphic->CalcPosTop());
+  page->ApplyGraphicPosition(AGraphic, FGDI, page->HeaderExHeightPt(FGDI));
 }
 
 void TQuarnEditor::HyperlinkClick(TQuarnHyperlink* AHyperlink) {

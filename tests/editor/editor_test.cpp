@@ -49,9 +49,14 @@ class TestEditor : public TQuarnEditor {
   using TQuarnEditor::TQuarnEditor;
   TQuarnGraphicObj* InsertShape(TQuarnLogPara* APara, int32_t AShapeId) override {
     LastShapeId = AShapeId;
-    return APara->AddGraphic(new TQuarnGraphicRectangle());
+    auto* gr = new TQuarnGraphicRectangle();
+    gr->SetHorizPosRel(HorizRel);
+    gr->SetVertPosRel(VertRel);
+    return APara->AddGraphic(gr);
   }
   int32_t LastShapeId = -1;
+  TQuarnGrObjHorizPosRelative HorizRel = agohprColumn;
+  TQuarnGrObjVertPosRelative VertRel = agovprParagraph;
 };
 
 class EditorTest : public ::testing::Test {
@@ -199,6 +204,43 @@ TEST_F(EditorTest, ListenersAreToldOnceAndTheirCommandsDoNotRecurse) {
   E->ClearCmdListener();
   E->CommandUI(oqcMoveCharRight);
   EXPECT_EQ(calls, 3);
+}
+
+TEST_F(EditorTest, RemovingAListenerLeavesTheOthersInTheirOrder) {
+  SetText({u"abc"});
+  std::string told;
+  auto listener = [&](char AName) { return [&told, AName](void*, TQuarnCommand, bool&) { told += AName; }; };
+  const TQuarnCmdListenerId a = E->AddCmdListener(listener('a'));
+  const TQuarnCmdListenerId b = E->AddCmdListener(listener('b'));
+  const TQuarnCmdListenerId c = E->AddCmdListener(listener('c'));
+  EXPECT_TRUE(E->RemoveCmdListener(b));
+  EXPECT_FALSE(E->RemoveCmdListener(b));
+  EXPECT_FALSE(E->RemoveCmdListener(9999));
+  E->CommandUI(oqcMoveCharRight);
+  EXPECT_EQ(told, "ac");
+
+  // Removed while the listeners are told: itself (as an action list bound to another writer
+  // does) and one further down, which is then not told; one added is told from the next cycle.
+  told.clear();
+  TQuarnCmdListenerId self = 0, later = 0;
+  self = E->AddCmdListener([&](void*, TQuarnCommand, bool&) {
+    told += 's';
+    EXPECT_TRUE(E->RemoveCmdListener(self));
+    EXPECT_TRUE(E->RemoveCmdListener(later));
+    E->AddCmdListener(listener('n'));
+  });
+  later = E->AddCmdListener(listener('e'));
+  E->AddCmdListener(listener('d'));
+  E->CommandUI(oqcMoveCharRight);
+  EXPECT_EQ(told, "acsd");
+  told.clear();
+  E->CommandUI(oqcMoveCharLeft);
+  EXPECT_EQ(told, "acdn");
+  EXPECT_TRUE(E->RemoveCmdListener(a));
+  EXPECT_TRUE(E->RemoveCmdListener(c));
+  told.clear();
+  E->CommandUI(oqcMoveCharLeft);
+  EXPECT_EQ(told, "dn");
 }
 
 TEST_F(EditorTest, VerticalMovesRestoreTheRememberedX) {
@@ -377,9 +419,11 @@ TEST_F(EditorTest, APresetShapeIsPlacedWhereTheUserClicked) {
   ASSERT_EQ(Para(1)->Graphics()->Count(), 1);
   TQuarnGraphicObj* gr = Para(1)->Graphics()->GetItems(0);
   TQuarnPhyPage* page = E->MainDoc()->Pages()->GetItems(0);
-  // 72 ppi: one pixel is one point; positions are from the margins.
-  EXPECT_DOUBLE_EQ(gr->PosLeft(), int32_t(x) - page->AbsX1() - 20);
-  EXPECT_DOUBLE_EQ(gr->PosTop(), int32_t(y) - page->AbsY1() - 20);
+  // The shape is drawn where the click was, whatever its references (a new shape stands
+  // relative to the column and its paragraph).
+  EXPECT_NEAR(gr->PixAbsX(), int32_t(x), 0.5);
+  EXPECT_NEAR(gr->PixAbsY(), int32_t(y), 0.5);
+  EXPECT_EQ(gr->VertPosRel(), agovprParagraph);
   EXPECT_DOUBLE_EQ(gr->Width(), 72);
   EXPECT_DOUBLE_EQ(gr->Height(), 72);
   EXPECT_TRUE(E->IsEditingGraphic());
@@ -407,8 +451,46 @@ TEST_F(EditorTest, APresetShapeIsPlacedWhereTheUserClicked) {
   ASSERT_EQ(Para(0)->Graphics()->Count(), 1);
   EXPECT_DOUBLE_EQ(Para(0)->Graphics()->GetItems(0)->Width(), 150);
   EXPECT_DOUBLE_EQ(Para(0)->Graphics()->GetItems(0)->Height(), 100);
+  EXPECT_NEAR(Para(0)->Graphics()->GetItems(0)->PixAbsY(), int32_t(y), 0.5);
   ASSERT_EQ(E->MainDoc()->TextBoxes()->Count(), 1);
   EXPECT_EQ(E->FocusDoc(), E->MainDoc()->TextBoxes()->GetItems(0));
+}
+
+TEST_F(EditorTest, AShapeLandsOnTheClickForEveryReferenceAndPage) {
+  std::vector<const char16_t*> lines(60, u"a line of text");
+  TQuarnLogDocEditor* doc = E->MainDoc();
+  E->BeginUpdate();
+  doc->Clear();
+  for (const char16_t* line : lines) doc->AppendPara(line);
+  E->EndUpdate();
+  E->Invalidate();
+  ASSERT_GE(doc->Pages()->Count(), 2);
+  const struct {
+    const char* Name;
+    TQuarnGrObjHorizPosRelative Horiz;
+    TQuarnGrObjVertPosRelative Vert;
+    int32_t ParaIndex;
+  } cases[] = {
+      {"column and paragraph, page 1", agohprColumn, agovprParagraph, 5},
+      {"column and paragraph, page 2", agohprColumn, agovprParagraph, 40},
+      {"margins, page 2", agohprMargin, agovprMargin, 38},
+      {"page, page 2", agohprPage, agovprPage, 45},
+  };
+  for (const auto& c : cases) {
+    E->HorizRel = c.Horiz;
+    E->VertRel = c.Vert;
+    double x = 0, y = 0;
+    PointOf(Para(c.ParaIndex), 4, x, y);
+    E->CommandUI(oqcGraphicInsertShapeAtMouse, TQuarnCommandValue::Integer(2));
+    E->MouseCommand(oqcMouseDown, QuarnSsLeft, int32_t(x), int32_t(y));
+    E->MouseCommand(oqcMouseUp, QuarnSsLeft, int32_t(x), int32_t(y));
+    ASSERT_EQ(Para(c.ParaIndex)->Graphics()->Count(), 1) << c.Name;
+    TQuarnGraphicObj* gr = Para(c.ParaIndex)->Graphics()->GetItems(0);
+    E->Invalidate();
+    EXPECT_NEAR(gr->PixAbsX(), int32_t(x), 0.5) << c.Name;
+    EXPECT_NEAR(gr->PixAbsY(), int32_t(y), 0.5) << c.Name;
+    E->CommandUI(oqcControlEscape);
+  }
 }
 
 // --- spell checking through the commands --------------------------------------------------------
