@@ -19,6 +19,7 @@
 #include "model/core/sys_options.h"
 #include "model/graphics/graphic_list.h"
 #include "model/graphics/graphics.h"
+#include "model/graphics/pictures.h"
 #include "model/props/chp.h"
 #include "model/props/prop_list.h"
 #include "model/props/sep.h"
@@ -682,8 +683,37 @@ void TQuarnEditor::Command(TQuarnCommand ACmd, const TQuarnCommandValue& AValue)
 void TQuarnEditor::CommandUILive(TQuarnCommand ACmd, double AValue) {
   if (CommandClass(ACmd) != oqccGraphic) return;
   auto* pict = dynamic_cast<TQuarnGraphicPicture*>(SelectedGraphic());
-  if (!pict || !pict->Picture()) return;
-  FFocusDoc->CmdGraphic(ACmd, AValue);
+  if (!pict || !pict->Picture() || pict->Picture()->OrigData().Size() <= 0) return;
+  // The picture's setters clamp each value to its range and take what is no number as 0.
+  const float v = static_cast<float>(AValue);
+  switch (ACmd) {
+    case oqcGraphicPictAlpha:
+      pict->SetAlpha(v);
+      break;
+    case oqcGraphicPictBrightness:
+      pict->SetBrightness(v);
+      break;
+    case oqcGraphicPictContrast:
+      pict->SetContrast(v);
+      break;
+    case oqcGraphicPictSaturation:
+      pict->SetSaturation(v);
+      break;
+    case oqcGraphicPictRed:
+      pict->SetRed(v);
+      break;
+    case oqcGraphicPictGreen:
+      pict->SetGreen(v);
+      break;
+    case oqcGraphicPictBlue:
+      pict->SetBlue(v);
+      break;
+    case oqcGraphicPictGrayscale:
+      pict->SetGrayscale(AValue == 1.0);
+      break;
+    default:
+      return;
+  }
   if (FPaintScreenEvent) FPaintScreenEvent(nullptr);
 }
 

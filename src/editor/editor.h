@@ -120,8 +120,13 @@ class TQuarnEditor {
   // TQuarnGrObjVertPosRelative (margin-relative measured from the page top, as the host's dialog
   // expects). The horizontal list is left as given. False without a graphic editor.
   bool GetSelGrHorizVertPosList(std::vector<double>& AHorizList, std::vector<double>& AVertList);
+  // Diagnostic dumps, one line per item: the focus document's runs, paragraphs and rows, the main
+  // document's pages and sections.
+  void DEBUG_DumpCharRuns(TStringList& ALines) const;
   void DEBUG_DumpParas(TStringList& ALines) const;
+  void DEBUG_DumpRows(TStringList& ALines) const;
   void DEBUG_DumpPages(TStringList& ALines, bool ADumpRows) const;
+  void DEBUG_DumpSEPs(TStringList& ALines) const;
 
   // --- hit testing and graphic editing ----------------------------------------------------------
   TQuarnLogDocEditor* XYToDocAndPage(double AX, double AY, TQuarnPhyPage*& APage) const;

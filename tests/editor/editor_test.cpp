@@ -29,6 +29,8 @@
 #include "model/document/seams.h"
 #include "model/graphics/graphic_list.h"
 #include "model/graphics/graphics.h"
+#include "model/graphics/pictures.h"
+#include "model/platform/platform_classes.h"
 #include "model/props/chp.h"
 #include "model/props/sep.h"
 #include "model/props/styles.h"
@@ -491,6 +493,223 @@ TEST_F(EditorTest, AShapeLandsOnTheClickForEveryReferenceAndPage) {
     EXPECT_NEAR(gr->PixAbsY(), int32_t(y), 0.5) << c.Name;
     E->CommandUI(oqcControlEscape);
   }
+}
+
+TEST_F(EditorTest, GraphicValueQueriesAnswerWhatTheCommandsAndPreviewsSet) {
+  SetText({u"abc", u"def"});
+  // Nothing selected: every graphic query succeeds with the empty value.
+  bool flag = true;
+  double number = 1;
+  int32_t whole = 1;
+  EXPECT_TRUE(E->CmdFormatValue(oqcGraphicStroked, flag));
+  EXPECT_FALSE(flag);
+  EXPECT_TRUE(E->CmdFormatValue(oqcGraphicWidth, number));
+  EXPECT_EQ(number, 0);
+  EXPECT_TRUE(E->CmdFormatValue(oqcGraphicWrap, whole));
+  EXPECT_EQ(whole, 0);
+
+  auto bmp = G_QuarnClassFactory.Create<TQuarnBitmap>();
+  bmp->SetPixSize(4, 3);
+  TMemoryStream file;
+  bmp->SaveToStream(file, aptBMP);
+  file.SetPosition(0);
+  TQuarnPicture* picture = E->MainDoc()->Pictures()->AddPicture(file, u"bmp");
+  ASSERT_NE(picture, nullptr);
+  auto* pict = static_cast<TQuarnGraphicPicture*>(Para(0)->AddGraphic(new TQuarnGraphicPicture(picture)));
+  E->Invalidate();
+  E->Selections()->Select(pict);
+  ASSERT_EQ(E->SelectedGraphic(), pict);
+
+  const struct {
+    TQuarnCommand Cmd;
+    double Value;
+  } doubles[] = {
+      {oqcGraphicWidth, 40},         {oqcGraphicHeight, 30},
+      {oqcGraphiOuterMargLeft, 1},   {oqcGraphiOuterMargTop, 2},
+      {oqcGraphiOuterMargRight, 3},  {oqcGraphiOuterMargBottom, 4},
+      {oqcGraphicPercentLeft, 0.1},  {oqcGraphicPercentTop, 0.2},
+      {oqcGraphicPercentWidth, 0.3}, {oqcGraphicPercentHeight, 0.4},
+      {oqcGraphicLeft, 11},          {oqcGraphicTop, 12},
+      {oqcGraphicStrokeWeight, 2.5}, {oqcGraphicRotate, 1.25},
+      {oqcGraphicFillAlpha, 0.75},   {oqcGraphicCropLeft, 0.125},
+      {oqcGraphicCropTop, 0.25},     {oqcGraphicCropRight, 0.0625},
+      {oqcGraphicCropBottom, 0.5},   {oqcGraphicPictBrightness, -0.5},
+  };
+  for (const auto& c : doubles) {
+    E->CommandUI(c.Cmd, TQuarnCommandValue::Double(c.Value));
+    number = -99;
+    EXPECT_TRUE(E->CmdFormatValue(c.Cmd, number)) << int(c.Cmd);
+    EXPECT_DOUBLE_EQ(number, c.Value) << int(c.Cmd);
+  }
+  // Slider previews set the colour adjustments the dialog reads back.
+  const struct {
+    TQuarnCommand Cmd;
+    double Value;
+  } previews[] = {{oqcGraphicPictAlpha, 0.5},       {oqcGraphicPictContrast, -0.25},
+                  {oqcGraphicPictSaturation, 0.75}, {oqcGraphicPictRed, 0.125},
+                  {oqcGraphicPictGreen, -0.125},    {oqcGraphicPictBlue, 1},
+                  {oqcGraphicPictBrightness, 0.25}};
+  int paints = 0;
+  E->SetOnPaintScreen([&](void*) { ++paints; });
+  for (const auto& c : previews) {
+    E->CommandUILive(c.Cmd, c.Value);
+    number = -99;
+    EXPECT_TRUE(E->CmdFormatValue(c.Cmd, number));
+    EXPECT_DOUBLE_EQ(number, c.Value) << int(c.Cmd);
+  }
+  EXPECT_EQ(paints, 7);
+  E->CommandUILive(oqcGraphicPictGrayscale, 1.0);
+  EXPECT_TRUE(pict->Grayscale());
+  const double width = pict->Width();
+  E->CommandUILive(oqcGraphicWidth, 5);  // no preview of a size
+  EXPECT_DOUBLE_EQ(pict->Width(), width);
+  E->SetOnPaintScreen(nullptr);
+
+  const struct {
+    TQuarnCommand Cmd;
+    int32_t Value;
+  } integers[] = {
+      {oqcGraphicWrap, agowBehind},
+      {oqcGraphicHorizPosType, agoptPercent},
+      {oqcGraphicVertPosType, agoptAlignment},
+      {oqcGraphicHorizPos, agohpCenter},
+      {oqcGraphicHorizPosRelative, agohprPage},
+      {oqcGraphicVertPos, agovpCenter},
+      {oqcGraphicVertPosRelative, agovprPage},
+      {oqcGraphicWidthRelative, agowrLeftMargin},
+      {oqcGraphicHeightRelative, agohrTopMargin},
+      {oqcGraphicStrokeColor, 0x123456},
+      {oqcGraphicCompoundLine, agclsDouble},
+      {oqcGraphicLineDashStyle, agldsRoundDot},
+      {oqcGraphicFillColor, 0x00FF00},
+  };
+  for (const auto& c : integers) {
+    E->CommandUI(c.Cmd, TQuarnCommandValue::Integer(c.Value));
+    whole = -99;
+    EXPECT_TRUE(E->CmdFormatValue(c.Cmd, whole)) << int(c.Cmd);
+    EXPECT_EQ(whole, c.Value) << int(c.Cmd);
+  }
+  const struct {
+    TQuarnCommand Cmd;
+    int32_t Expected;
+  } derived[] = {{oqcGraphicWidthType, 1},
+                 {oqcGraphicHeightType, 1},
+                 {oqcGraphicPictOrigWidth, 4},
+                 {oqcGraphicPictOrigHeight, 3}};
+  for (const auto& c : derived) {
+    EXPECT_TRUE(E->CmdFormatValue(c.Cmd, whole));
+    EXPECT_EQ(whole, c.Expected) << int(c.Cmd);
+  }
+
+  // A shape with a text box answers its margins and alignment; it has no crops to show.
+  auto* rect = static_cast<TQuarnGraphicRectangle*>(Para(1)->AddGraphic(new TQuarnGraphicRectangle()));
+  rect->AddTextBox();
+  E->Selections()->Select(rect);
+  const TQuarnCommand margins[] = {oqcGraphicTextBoxMargLeft, oqcGraphicTextBoxMargTop,
+                                   oqcGraphicTextBoxMargRight, oqcGraphicTextBoxMargBottom};
+  for (int i = 0; i < 4; ++i) {
+    E->CommandUI(margins[i], TQuarnCommandValue::Double(5 + i));
+    EXPECT_TRUE(E->CmdFormatValue(margins[i], number));
+    EXPECT_DOUBLE_EQ(number, 5 + i) << int(margins[i]);
+  }
+  E->CommandUI(oqcGraphicTextBoxVertAlign, TQuarnCommandValue::Integer(atbvaBottom));
+  EXPECT_TRUE(E->CmdFormatValue(oqcGraphicTextBoxVertAlign, whole));
+  EXPECT_EQ(whole, atbvaBottom);
+  E->CommandUI(oqcGraphicCropLeft, TQuarnCommandValue::Double(0.5));
+  EXPECT_TRUE(E->CmdFormatValue(oqcGraphicCropLeft, number));
+  EXPECT_EQ(number, 0);
+  E->CommandUI(oqcGraphicStroked, TQuarnCommandValue::Boolean(false));
+  flag = true;
+  EXPECT_TRUE(E->CmdFormatValue(oqcGraphicStroked, flag));
+  EXPECT_FALSE(flag);
+  E->CommandUI(oqcGraphicLockAnchor, TQuarnCommandValue::Boolean(true));
+  EXPECT_TRUE(E->CmdFormatValue(oqcGraphicLockAnchor, flag));
+  EXPECT_TRUE(flag);
+}
+
+// --- diagnostic dumps -------------------------------------------------------------------------
+
+TEST_F(EditorTest, DumpsShowRunsParagraphsRowsPagesAndSections) {
+  TQuarnLogDocEditor* doc = E->MainDoc();
+  E->BeginUpdate();
+  doc->Clear();
+  TQuarnLogPara* p0 = doc->AppendPara(u"ab");
+  p0->Runs()->AddTab();
+  p0->AppendPlainText(u"cd");
+  TQuarnLogPara* p1 = doc->AppendPara(u"");
+  p1->Runs()->AddBreak(acrbtLineBreak);
+  p1->AppendPlainText(u"the second paragraph is longer than thirty characters");
+  p1->AddSEP(doc->SEP(), nullptr, astNextPage)->AddCols(2, 10);
+  doc->AppendPara(u"after");
+  E->EndUpdate();
+  E->CommandUI(oqcMovePos, TQuarnCommandValue::Position(TQuarnLogPos(Para(2), 1)));
+  E->CommandUI(oqcInsertTableAtCaret, TQuarnCommandValue::Integers(2, 1));
+  E->Invalidate();
+  auto dump = [&](auto AMember) {
+    TStringList lines;
+    AMember(lines);
+    std::vector<std::string> out;
+    for (int32_t i = 0; i < lines.Count(); ++i) out.push_back(S(lines[i]));
+    return out;
+  };
+  auto contains = [](const std::vector<std::string>& ALines, const std::vector<std::string>& AWanted) {
+    // AWanted appear in this order, each line as a whole.
+    size_t at = 0;
+    for (const std::string& line : ALines)
+      if (at < AWanted.size() && line == AWanted[at]) ++at;
+    return at == AWanted.size();
+  };
+
+  const auto runs = dump([&](TStringList& L) { E->DEBUG_DumpCharRuns(L); });
+  EXPECT_TRUE(contains(
+      runs, {"Para #0", "  CR #0  StartPos=1  EndPos=3 \"ab\"", "  CR #1  StartPos=3  EndPos=4 [Tab]",
+             "  CR #2  StartPos=4  EndPos=6 \"cd\"", "Para #1"}));
+  EXPECT_TRUE(contains(runs, {"TABLE", "ROW #0", "CELL #0", "Para #0", "CELL #1", "Para #0"}));
+  bool lineBreak = false;
+  for (const std::string& l : runs) lineBreak |= l.find("[Line break] ") != std::string::npos;
+  EXPECT_TRUE(lineBreak);
+
+  const auto paras = dump([&](TStringList& L) { E->DEBUG_DumpParas(L); });
+  ASSERT_GE(paras.size(), 2u);
+  EXPECT_EQ(paras[0], "Para# 0  Rows: 1 ab...");
+  EXPECT_EQ(paras[1].substr(0, 29), "Para# 1  [SEP, Cols=2]  Rows:");
+  EXPECT_TRUE(contains(paras, {"Table# 2", "  Row# 0", "    Cell# 0", "      Para# 0  Rows: 1 ...",
+                               "    Cell# 1", "      Para# 0  Rows: 1 ...", "Para# 3  Rows: 1 after..."}))
+      << ::testing::PrintToString(paras);
+
+  const auto rows = dump([&](TStringList& L) { E->DEBUG_DumpRows(L); });
+  ASSERT_GE(rows.size(), 2u);
+  EXPECT_EQ(rows[0], "Para # 0");
+  EXPECT_EQ(rows[1].substr(0, 28), "  Row # 0  Log pos=1  X=0.00");
+  EXPECT_TRUE(contains(rows, {"TABLE", "TABLEROW # 0", "TABLECOL # 0", "Para # 0", "TABLECOL # 1"}));
+
+  const auto pages = dump([&](TStringList& L) { E->DEBUG_DumpPages(L, false); });
+  ASSERT_GE(pages.size(), 3u);
+  EXPECT_EQ(pages[0].substr(0, 8), "Page # 0");
+  EXPECT_NE(pages[0].find(" ScrY1=" + std::to_string(QuarnPixelToInt(doc->Pages()->GetItems(0)->AbsCY1()))),
+            std::string::npos);
+  EXPECT_EQ(pages[1], "  First row: ab\tcd");
+  const auto pageRows = dump([&](TStringList& L) { E->DEBUG_DumpPages(L, true); });
+  EXPECT_EQ(pageRows[1].substr(0, 2), "  ");
+  EXPECT_NE(pageRows[1].find(" ab"), std::string::npos);
+
+  const auto seps = dump([&](TStringList& L) { E->DEBUG_DumpSEPs(L); });
+  ASSERT_EQ(seps.size(), 4u);
+  EXPECT_EQ(seps[1], "Cols: 2");
+  EXPECT_EQ(seps[2], "Type: NextPage");
+  EXPECT_EQ(seps[3], std::string(42, '-'));
+  EXPECT_EQ(seps[0].substr(0, 6), "Text: ");
+  EXPECT_EQ(seps[0].substr(seps[0].size() - 3), "...");
+
+  // A footnote is listed under its page.
+  E->CommandUI(oqcMovePos, TQuarnCommandValue::Position(TQuarnLogPos(Para(0), 2)));
+  E->CommandUI(oqcInsertFootnote);
+  E->KeyPress(u'n');
+  E->Invalidate();
+  bool note = false;
+  for (const std::string& l : dump([&](TStringList& L) { E->DEBUG_DumpPages(L, false); }))
+    note |= l.rfind("  Footnote # 1: ", 0) == 0 && l.find('n') != std::string::npos;
+  EXPECT_TRUE(note);
 }
 
 // --- spell checking through the commands --------------------------------------------------------
