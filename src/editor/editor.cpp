@@ -27,6 +27,7 @@
 #include "model/text/log_paras.h"
 #include "model/text/log_pos.h"
 #include "model/text/log_selection.h"
+#include "model/text/phy_rows.h"
 #include "model/text/root_data.h"
 
 namespace quarn {
@@ -351,7 +352,19 @@ void TQuarnEditor::MoveCommand(TQuarnCommand ACmd) {
       ACmd == oqcMoveLineUp || ACmd == oqcMoveLineDown || ACmd == oqcMovePgUp || ACmd == oqcMovePgDown;
   if (vertical) FDoRestoreX = true;
   FMainDoc->SetRepaint(FFocusDoc->Selections()->HasSelection());
+  // The caret's row in a column layout: a move into another column remembers that column's x.
+  auto caretRow = [this]() -> const TQuarnPhyRow* {
+    TQuarnCaretLogPhyPosition* caret = FFocusDoc->CaretPos();
+    TQuarnLogPara* para = caret->Para();
+    if (!para || !para->Rows() || para->Rows()->Empty()) return nullptr;
+    const int32_t index = caret->GetRowIndex();
+    return index >= 0 && index < para->Rows()->Count() ? para->Rows()->GetItems(index) : nullptr;
+  };
+  const TQuarnPhyRow* before = caretRow();
+  const int32_t colBefore = before ? before->Col() : -1;
   FFocusDoc->CmdMove(ACmd);
+  const TQuarnPhyRow* after = caretRow();
+  if (colBefore >= 0 && after && after->Col() >= 0 && after->Col() != colBefore) FCaretRow->SaveX(after->ColX());
   if (!vertical) {
     FCaretRow->RowChanged(FFocusDoc->CaretPos());
     FCaretRow->SaveX();
@@ -585,6 +598,15 @@ void TQuarnEditor::DispatchValue(TQuarnCommand ACmd, const TQuarnCommandValue& A
       case oqcInsertImageAtCaret:
       case oqcInsertImageAtCaretPara: {
         TQuarnGraphicObj* gr = FFocusDoc->CmdInsert(ACmd, s);
+        // A new picture shows at its pixel size on this surface (points = pixels / ppi x 72).
+        if (auto* pict = dynamic_cast<TQuarnGraphicPicture*>(gr)) {
+          const int32_t w = PicturePixelSize(pict->Picture(), false);
+          const int32_t h = PicturePixelSize(pict->Picture(), true);
+          if (w > 0 && h > 0 && FGDI->PixelsPerInchX() > 0 && FGDI->PixelsPerInchY() > 0) {
+            pict->SetWidth(double(w) / FGDI->PixelsPerInchX() * 72);
+            pict->SetHeight(double(h) / FGDI->PixelsPerInchY() * 72);
+          }
+        }
         if (gr) {
           OpenGraphicEditor(gr, false);
           FUpdateGr = true;

@@ -36,6 +36,7 @@ class TQuarnSpellChecker;
 class TQuarnPhyPage;
 class TQuarnLogPhyPosition;
 class TQuarnCharRun;
+class TQuarnPicture;
 
 using TWinCaretEvent = Event<void(double AX, double AY, double AHeight)>;
 using TQuarnExternalCommandEvent = Event<void(void* ASender, TQuarnCommand ACommand, bool& AResult)>;
@@ -223,6 +224,8 @@ class TQuarnEditor {
   // A graphic whose wrap mode changed between inline and floating moves between the caret
   // paragraph's runs and its floating graphics.
   void MoveForWrapChange(TQuarnGraphicObj* AGraphic, TQuarnGrObjWrap ABefore);
+  // A picture's own pixel width (height); 0 for none.
+  static int32_t PicturePixelSize(TQuarnPicture* APicture, bool AHeight);
   void MouseDownPlace(double AX, double AY, bool ADouble);
   void MouseMovePlace(double AX, double AY);
   void MouseUpDone(TQuarnMouseResponder* AResponder, double AX, double AY);

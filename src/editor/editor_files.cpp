@@ -341,14 +341,14 @@ TQuarnGraphicPicture* PictureWithData(TQuarnGraphicObj* AGraphic) {
   return pict;
 }
 
-// The picture's own pixel size; 0 for a bitmap picture that has no bitmap.
-int32_t PictureSize(TQuarnPicture* APicture, bool AHeight) {
+}  // namespace
+
+int32_t TQuarnEditor::PicturePixelSize(TQuarnPicture* APicture, bool AHeight) {
   if (!APicture) return 0;
+  // A bitmap picture made without a class factory has no bitmap to measure.
   if (auto* bmp = dynamic_cast<TQuarnPictureBMP*>(APicture); bmp && !bmp->Bitmap()) return 0;
   return AHeight ? APicture->Height() : APicture->Width();
 }
-
-}  // namespace
 
 bool TQuarnEditor::CmdFormatValue(TQuarnCommand ACmd, bool& AValue) {
   AValue = false;
@@ -536,8 +536,8 @@ bool TQuarnEditor::CmdFormatValue(TQuarnCommand ACmd, int32_t& AValue) {
     if (ACmd == oqcGraphicTextBoxVertAlign && rot->TextBox()) AValue = rot->TextBox()->VertAlign();
   }
   if (auto* pict = dynamic_cast<TQuarnGraphicPicture*>(gr)) {
-    if (ACmd == oqcGraphicPictOrigWidth) AValue = PictureSize(pict->Picture(), false);
-    if (ACmd == oqcGraphicPictOrigHeight) AValue = PictureSize(pict->Picture(), true);
+    if (ACmd == oqcGraphicPictOrigWidth) AValue = PicturePixelSize(pict->Picture(), false);
+    if (ACmd == oqcGraphicPictOrigHeight) AValue = PicturePixelSize(pict->Picture(), true);
   }
   return true;
 }

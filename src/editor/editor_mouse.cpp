@@ -297,6 +297,9 @@ void TQuarnEditor::MouseCommand(TQuarnCommand ACmd, uint16_t AShift, int32_t AX,
     case oqcSelectToXY: {
       TQuarnSelections* sels = FFocusDoc->Selections();
       if (sels->IsGraphic()) break;
+      // The drag selects tables afresh as it goes: none stays selected behind it.
+      if (TQuarnLogPara* para = FFocusDoc->CaretPos()->Para(); para && para->Paras())
+        para->Paras()->RootParas()->ClearSelectedTables();
       if (sels->HasSelection())
         sels->CopyToTemp();
       else

@@ -132,8 +132,12 @@ TEST_F(EditorTest, EveryOutermostCommandRunsExactlyOneUpdateCycle) {
   };
   for (const Case& c : cases) {
     const int64_t before = E->UpdateCount();
+    const int64_t paintsBefore = E->PaintCount();
+    const int64_t paginationsBefore = E->Paginator()->PaginateCount();
     c.Run(*E);
     EXPECT_EQ(E->UpdateCount() - before, 1) << c.Name;
+    EXPECT_EQ(E->PaintCount() - paintsBefore, 1) << c.Name;
+    EXPECT_LE(E->Paginator()->PaginateCount() - paginationsBefore, 1) << c.Name;
     EXPECT_EQ(E->ActiveCommandCount(), 0) << c.Name;
     EXPECT_FALSE(E->PendingUpdateUI()) << c.Name;
   }
@@ -259,6 +263,27 @@ TEST_F(EditorTest, VerticalMovesRestoreTheRememberedX) {
   E->CommandUI(oqcMoveLineUp);
   EXPECT_EQ(E->FocusDoc()->CaretPos()->Para(), Para(0));
   EXPECT_EQ(E->FocusDoc()->CaretPos()->CharPos(), 12);
+}
+
+TEST_F(EditorTest, AVerticalMoveIntoAnotherColumnRemembersThatColumnsX) {
+  // Pagination lays out one column (no row has a column); rows of a column layout carry their
+  // column, set here by hand. Row 0 stands in column 0, row 1 in column 1 starting at x 60.
+  SetText({u"0123456789abcdef", u"0123456789abcdef", u"0123456789abcdef"});
+  auto row = [&](int32_t APara) { return Para(APara)->Rows()->GetItems(0); };
+  E->CommandUI(oqcMovePos, TQuarnCommandValue::Position(TQuarnLogPos(Para(0), 3)));
+  row(0)->SetCol(0);
+  row(1)->SetCol(1);
+  row(1)->SetColX(60);
+  E->CommandUI(oqcMoveLineDown);
+  EXPECT_EQ(E->FocusDoc()->CaretPos()->Para(), Para(1));
+  EXPECT_DOUBLE_EQ(E->CaretRow()->PrevCaretX(), 60);
+  // Within one column, or without columns, the remembered x stays the one of the start.
+  E->CommandUI(oqcMovePos, TQuarnCommandValue::Position(TQuarnLogPos(Para(1), 3)));
+  const double x = E->CaretRow()->PrevCaretX();
+  E->CommandUI(oqcMoveLineDown);
+  EXPECT_EQ(E->FocusDoc()->CaretPos()->Para(), Para(2));
+  EXPECT_EQ(E->CaretRow()->PrevCaretX(), x);
+  EXPECT_EQ(E->FocusDoc()->CaretPos()->CharPos(), 3);
 }
 
 // --- focus documents --------------------------------------------------------------------------
@@ -625,6 +650,31 @@ TEST_F(EditorTest, GraphicValueQueriesAnswerWhatTheCommandsAndPreviewsSet) {
   E->CommandUI(oqcGraphicLockAnchor, TQuarnCommandValue::Boolean(true));
   EXPECT_TRUE(E->CmdFormatValue(oqcGraphicLockAnchor, flag));
   EXPECT_TRUE(flag);
+}
+
+TEST_F(EditorTest, AnInsertedPictureShowsAtItsPixelSizeOnTheSurface) {
+  SetText({u"ab"});
+  auto bmp = G_QuarnClassFactory.Create<TQuarnBitmap>();
+  bmp->SetPixSize(96, 48);
+  const std::string path = TempPath("picture.bmp");
+  {
+    TFileStream file(path, fmCreate);
+    bmp->SaveToStream(file, aptBMP);
+  }
+  // 96 pixels at 96 pixels per inch are one inch: 72 points.
+  TQuarnGDITest screen96(96);
+  screen96.SetSize(600, 2000);
+  E->SaveGDI(&screen96);
+  E->CommandUI(oqcMovePos, TQuarnCommandValue::Position(TQuarnLogPos(Para(0), 2)));
+  E->CommandUI(oqcInsertImageAtCaret, TQuarnCommandValue::Text(U(path)));
+  TQuarnGraphicObj* gr = E->SelectedGraphic();
+  ASSERT_NE(gr, nullptr);
+  EXPECT_TRUE(E->IsEditingGraphic());
+  EXPECT_DOUBLE_EQ(gr->Width(), 72);
+  EXPECT_DOUBLE_EQ(gr->Height(), 36);
+  E->CommandUI(oqcControlEscape);
+  E->RestoreGDI();
+  std::remove(path.c_str());
 }
 
 // --- diagnostic dumps -------------------------------------------------------------------------
