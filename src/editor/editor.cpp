@@ -364,7 +364,8 @@ void TQuarnEditor::MoveCommand(TQuarnCommand ACmd) {
   const int32_t colBefore = before ? before->Col() : -1;
   FFocusDoc->CmdMove(ACmd);
   const TQuarnPhyRow* after = caretRow();
-  if (colBefore >= 0 && after && after->Col() >= 0 && after->Col() != colBefore) FCaretRow->SaveX(after->ColX());
+  if (colBefore >= 0 && after && after->Col() >= 0 && after->Col() != colBefore)
+    FCaretRow->SaveX(after->ColX());
   if (!vertical) {
     FCaretRow->RowChanged(FFocusDoc->CaretPos());
     FCaretRow->SaveX();
@@ -781,6 +782,11 @@ void TQuarnEditor::LayoutPagesForScroll() {
   FPaintDoc->SetScrollX(FScrollX);
   FPaintDoc->SetScrollY(FScrollY);
   FPaintDoc->CalcPagesScroll();
+}
+
+void TQuarnEditor::BeginUpdate() {
+  DropGraphicEditor();
+  FIsUpdating = true;
 }
 
 void TQuarnEditor::EndUpdate() {

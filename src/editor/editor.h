@@ -75,7 +75,9 @@ class TQuarnEditor {
   void PlayMacro();
 
   // --- update cycle -----------------------------------------------------------------------------
-  void BeginUpdate() { FIsUpdating = true; }
+  // Between BeginUpdate and EndUpdate the host changes the documents directly: the graphic
+  // editor lets go of its graphic first, as that may be freed.
+  void BeginUpdate();
   void EndUpdate();
   void UpdateUI();
   void Invalidate();

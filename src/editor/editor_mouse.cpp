@@ -169,17 +169,15 @@ void TQuarnEditor::CheckSelectedGraphic() {
 
 namespace {
 
-// The paragraph whose floating graphics hold AGraphic, searched through the document's
-// paragraphs and tables; nil when none does.
+// The paragraph whose floating graphics hold AGraphic, searched in reading order through the
+// document's paragraphs and the cells of its tables; nil when none does.
 TQuarnLogPara* FloatingOwner(TQuarnLogParas* AParas, TQuarnGraphicObj* AGraphic) {
-  for (int32_t i = 0; i < AParas->Count(); ++i) {
-    TQuarnLogParaItem* item = AParas->GetItems(i);
-    if (item->Type_() != alptPara) continue;
-    TQuarnLogPara* para = item->AsPara();
-    TQuarnGraphicObjList* list = para->Graphics();
-    if (!list) continue;
-    for (int32_t j = 0; j < list->Count(); ++j)
-      if (list->GetItems(j) == AGraphic) return para;
+  if (!AParas || !AGraphic) return nullptr;
+  for (TQuarnLogPara* p = AParas->First(); p;) {
+    if (p->Graphics() && p->Graphics()->IndexOf(AGraphic) >= 0) return p;
+    TQuarnLogParas* owner = p->Paras();
+    TQuarnLogParaIterator* it = owner ? owner->Iterator() : nullptr;
+    p = it ? it->NextPara(p) : (owner ? owner->Next(p) : nullptr);
   }
   return nullptr;
 }
@@ -318,22 +316,30 @@ void TQuarnEditor::MouseCommand(TQuarnCommand ACmd, uint16_t AShift, int32_t AX,
 
 void TQuarnEditor::MouseUpDone(TQuarnMouseResponder* AResponder, double AX, double AY) {
   PaintPages(true);
+  TQuarnGraphicObj* moved = nullptr;
+  TQuarnLogPara* anchor = nullptr;
+  double left = 0, top = 0;
   if (AResponder == FGraphicEditor.get() && FGraphicEditor) {
     TQuarnGraphicObj* gr = FGraphicEditor->Graphic();
     if (FGraphicEditor->GrDragged() && gr->VertPosRel() == agovprParagraph && !gr->LockAnchor()) {
       TQuarnPhyPage* page = FMainDoc->Pages()->FindPage(AX, AY);
       TQuarnLogPhyPosition pos;
       TQuarnLogPara* owner = FloatingOwner(FMainDoc->Paras(), gr);
-      if (page && owner && XYToLogPos(FMainDoc, page, pos, AY, AX) && pos.Para() != owner) {
-        if (owner->Graphics()->Snatch(gr)) {
-          pos.Para()->Graphics()->Add(gr);
-          gr->SetOwner(pos.Para());
-        }
+      if (page && owner && XYToLogPos(FMainDoc, page, pos, AY, AX) && pos.Para() != owner &&
+          owner->Graphics()->Snatch(gr)) {
+        // Where the drop drew it: its position is measured from the old paragraph and would
+        // jump by the distance between the two paragraphs once the new one holds it.
+        left = gr->PixAbsX();
+        top = gr->PixAbsY();
+        pos.Para()->AddGraphic(gr);
+        moved = gr;
+        anchor = pos.Para();
       }
     }
     FGraphicEditor->SetGrDragged(false);
   }
-  FPaginator->Paginate(FMainDoc, FMainDoc->SEP()->GetClientWidth() + 1, false);
+  PaginateAll();
+  if (moved) AlignGraphicToPoint(moved, anchor, left, top);
   FMainDoc->SetRepaint(true);
   FUpdateGr = true;
 }

@@ -762,6 +762,47 @@ TEST_F(EditorTest, DumpsShowRunsParagraphsRowsPagesAndSections) {
   EXPECT_TRUE(note);
 }
 
+TEST_F(EditorTest, DraggingAParagraphGraphicReanchorsItWhereItWasDropped) {
+  for (bool locked : {false, true}) {
+    SetText({u"first", u"second", u"third", u"fourth", u"fifth"});
+    auto* gr = static_cast<TQuarnGraphicRectangle*>(Para(0)->AddGraphic(new TQuarnGraphicRectangle()));
+    gr->SetWidth(100);
+    gr->SetHeight(60);
+    gr->SetPosLeft(60);
+    gr->SetLockAnchor(locked);
+    E->Invalidate();
+    const double x0 = gr->PixAbsX(), y0 = gr->PixAbsY();
+    // Grab the body away from its grips and drop it on the fourth paragraph's row, a paragraph
+    // that holds no floating graphic yet.
+    double rowX = 0, rowY = 0;
+    PointOf(Para(3), 2, rowX, rowY);
+    const int32_t gx = int32_t(x0 + 30), gy = int32_t(y0 + 20), dy = int32_t(rowY) - gy;
+    ASSERT_GT(dy, 20);
+    // The first click selects it, the second grabs it.
+    E->MouseCommand(oqcMouseDown, QuarnSsLeft, gx, gy);
+    E->MouseCommand(oqcMouseUp, QuarnSsLeft, gx, gy);
+    ASSERT_TRUE(E->IsEditingGraphic());
+    E->MouseCommand(oqcMouseDown, QuarnSsLeft, gx, gy);
+    E->MouseCommand(oqcMouseMove, QuarnSsLeft, gx, gy + dy / 2);
+    E->MouseCommand(oqcMouseMove, QuarnSsLeft, gx, gy + dy);
+    E->MouseCommand(oqcMouseUp, QuarnSsLeft, gx, gy + dy);
+    E->Invalidate();
+    TQuarnLogPara* target = Para(3);
+
+    if (locked) {
+      EXPECT_EQ(Para(0)->Graphics()->IndexOf(gr), 0);
+      EXPECT_EQ(target->Graphics(), nullptr);
+    } else {
+      ASSERT_NE(target->Graphics(), nullptr);
+      EXPECT_EQ(target->Graphics()->IndexOf(gr), 0);
+      EXPECT_EQ(Para(0)->Graphics()->Count(), 0);
+    }
+    // Either way it is drawn where it was dropped.
+    EXPECT_NEAR(gr->PixAbsY(), y0 + dy, 0.5) << locked;
+    EXPECT_NEAR(gr->PixAbsX(), x0, 0.5) << locked;
+  }
+}
+
 // --- spell checking through the commands --------------------------------------------------------
 
 TEST_F(EditorTest, SpellCommandsMarkClearAndOfferTheMisspelledWords) {
