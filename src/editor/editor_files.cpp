@@ -230,6 +230,15 @@ void TQuarnEditor::SaveToFile(const UString& AFilename, bool AExport) {
   const UString ext = UpperExtension(AFilename);
   const TQuarnFileType type = WriteTypeOf(ext);
   if (type == aftUnknown) RaiseFileType("write", ext);
+  if (type == aftHTML) {
+    // A page names itself and its picture files after the file it is saved as, so it is
+    // written under the target's own name; the writer keeps a failed page and its pictures
+    // from staying behind.
+    std::unique_ptr<TQuarnDocumentWriter> writer = QuarnCreateWriter(type, FMainDoc);
+    if (!writer) RaiseFileType("write", ext);
+    writer->SaveToFile(AFilename);
+    return;
+  }
   TAtomicSave save(AFilename);
   if (type == aftTXT) {
     // UTF-8 with a byte-order mark: every character survives, and readers know the encoding.

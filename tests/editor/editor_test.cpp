@@ -463,6 +463,10 @@ TEST_F(EditorTest, APresetShapeIsPlacedWhereTheUserClicked) {
   EXPECT_DOUBLE_EQ(vert[agovprMargin], vert[agovprPage]);
   EXPECT_NEAR(vert[agovprPage] - vert[agovprBottomMargin], page->AbsCY2() - page->AbsY1(), 1e-9);
   EXPECT_GT(vert[agovprPage], 0);
+  // The dialog shows the offsets the graphic is placed by: from the page top, and from its
+  // paragraph (the shape stands relative to its paragraph).
+  EXPECT_NEAR(vert[agovprPage], gr->CalcPosTop(), 0.5);
+  EXPECT_NEAR(vert[agovprParagraph], gr->PosTop(), 0.5);
   EXPECT_EQ(horiz, std::vector<double>{-1});
   // Delete removes the floating graphic and drops its editor.
   E->CommandUI(oqcDelAtCaret);
@@ -943,6 +947,12 @@ TEST_F(EditorTest, FilesAreReadAndWrittenByTheirUpperCasedExtension) {
   E->LoadFromFile(U(txt));
   EXPECT_EQ(Para(0)->GetText(), u"one");
   EXPECT_EQ(Para(1)->GetText(), u"two \\n literal");
+  {
+    // The page's title is the name it was saved as.
+    std::ifstream in(html, std::ios::binary);
+    const std::string page((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(page.find("<title>" + fs::path(html).filename().string() + "</title>"), std::string::npos);
+  }
   SetText({u"gone"});
   E->LoadFromFile(U(html));
   EXPECT_NE(E->MainDoc()->GetFileText().find(u"two \\n literal"), UString::npos);
