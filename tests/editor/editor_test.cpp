@@ -263,6 +263,15 @@ TEST_F(EditorTest, VerticalMovesRestoreTheRememberedX) {
   E->CommandUI(oqcMoveLineUp);
   EXPECT_EQ(E->FocusDoc()->CaretPos()->Para(), Para(0));
   EXPECT_EQ(E->FocusDoc()->CaretPos()->CharPos(), 12);
+  // Selecting downwards through the short line: the selection's end follows the restored x.
+  E->CommandUI(oqcMovePos, TQuarnCommandValue::Position(TQuarnLogPos(Para(0), 11)));
+  E->CommandUI(oqcSelectLineDown);
+  E->CommandUI(oqcSelectLineDown);
+  EXPECT_EQ(E->FocusDoc()->CaretPos()->Para(), Para(2));
+  EXPECT_EQ(E->FocusDoc()->CaretPos()->CharPos(), 11);
+  ASSERT_TRUE(E->Selections()->HasSelection());
+  EXPECT_EQ(E->Selections()->GetItems(E->Selections()->Count() - 1)->GetPlainText(),
+            u"abcdef\r\n0123\r\n0123456789");
 }
 
 TEST_F(EditorTest, AVerticalMoveIntoAnotherColumnRemembersThatColumnsX) {
@@ -411,6 +420,8 @@ TEST_F(EditorTest, ClicksPlaceTheCaretOnlyForTheLeftButtonOnARow) {
       {"left click on a row", QuarnSsLeft, x, y, Para(1), 4},
       {"right button", QuarnSsRight, x - 18, y, Para(0), 1},
       {"between the pages", QuarnSsLeft, x, page->AbsY2() + 3, Para(0), 1},
+      // The page maps every y to a row, gaps and the space below the text to the row above.
+      {"below the last row", QuarnSsLeft, x, page->AbsCY2() - 30, Para(1), 4},
       {"outside every page", QuarnSsLeft, -50, -50, Para(0), 1},
       {"extreme coordinates", QuarnSsLeft, -2147483648.0, 2147483647.0, Para(0), 1},
   };
@@ -433,6 +444,58 @@ TEST_F(EditorTest, ClicksPlaceTheCaretOnlyForTheLeftButtonOnARow) {
   E->MouseCommand(oqcMouseUp, QuarnSsLeft, int32_t(x), int32_t(y));
   ASSERT_TRUE(E->Selections()->HasSelection());
   EXPECT_EQ(E->Selections()->GetItems(0)->GetPlainText().substr(0, 5), u"hello");
+}
+
+TEST_F(EditorTest, FormFieldClicksToggleAndOfferTheirEntriesWithoutMovingTheCaret) {
+  SetText({u"tick ", u"colour "});
+  E->BeginUpdate();
+  TQuarnComplexField* box = Para(0)->AppendFormFieldCheckBox(u"tick", false);
+  TStringList values;
+  values.Add(u"red");
+  values.Add(u"green");
+  TQuarnComplexField* list = Para(1)->AppendFormFieldComboBox(u"colour", values, 1);
+  E->EndUpdate();
+  E->Invalidate();
+  const TQuarnHitAreaList& areas = E->MainDoc()->Pages()->GetItems(0)->HitAreas()->ByPaint();
+  ASSERT_EQ(areas.Count(), 2);
+  // Painting records the areas afresh: their rectangles are kept, not the areas.
+  ASSERT_EQ(areas.GetItems(0)->Type_(), ahatFieldCheckBox);
+  ASSERT_EQ(areas.GetItems(1)->Type_(), ahatFieldDropDown);
+  struct Rect {
+    double X1, Y1, X2, Y2;
+  };
+  auto rectOf = [](const TQuarnHitArea* A) { return Rect{A->X1(), A->Y1(), A->X2(), A->Y2()}; };
+  const Rect boxArea = rectOf(areas.GetItems(0)), listArea = rectOf(areas.GetItems(1));
+
+  E->CommandUI(oqcMovePos, TQuarnCommandValue::Position(TQuarnLogPos(Para(1), 3)));
+  auto click = [&](const Rect& AArea) {
+    const int32_t x = int32_t((AArea.X1 + AArea.X2) / 2), y = int32_t((AArea.Y1 + AArea.Y2) / 2);
+    E->MouseCommand(oqcMouseDown, QuarnSsLeft, x, y);
+    E->MouseCommand(oqcMouseUp, QuarnSsLeft, x, y);
+  };
+  click(boxArea);
+  EXPECT_TRUE(box->AsCheckBox()->Checked());
+  click(boxArea);
+  EXPECT_FALSE(box->AsCheckBox()->Checked());
+  EXPECT_EQ(E->FocusDoc()->CaretPos()->Para(), Para(1));
+  EXPECT_EQ(E->FocusDoc()->CaretPos()->CharPos(), 3);
+
+  // The host is shown the entries below the field; a choice it makes inside the event is taken
+  // back (the host's list box changes it later).
+  void* sender = nullptr;
+  int32_t ex = 0, ey = 0;
+  E->SetOnStrings([&](void* ASender, int32_t AX, int32_t AY) {
+    sender = ASender;
+    ex = AX;
+    ey = AY;
+    static_cast<TQuarnComplexFieldList*>(ASender)->SetResult(0);
+  });
+  click(listArea);
+  EXPECT_EQ(sender, list->AsComboBox());
+  EXPECT_EQ(ex, QuarnPixelToInt(listArea.X1));
+  EXPECT_EQ(ey, QuarnPixelToInt(listArea.Y2));
+  EXPECT_EQ(list->AsComboBox()->Result(), 1);
+  EXPECT_EQ(E->FocusDoc()->CaretPos()->CharPos(), 3);
 }
 
 TEST_F(EditorTest, APresetShapeIsPlacedWhereTheUserClicked) {
