@@ -4,6 +4,7 @@
 // scroll offsets, paint them, report the caret, tell the command listeners).
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -211,6 +212,9 @@ class TQuarnEditor {
   void ResetForLoad();
   void LoadDocxStream(TStream& AStream);
   void PrepareLoad();
+  // Runs a reader on the prepared document; when it fails the document is cleared and takes
+  // the built-in styles again before the error goes on.
+  void ReadPrepared(const std::function<void()>& ARead);
   void AfterFileLoad();
   // Every on-screen pagination of the main document: its section's client width plus one point.
   void PaginateAll();

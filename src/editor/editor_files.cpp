@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <functional>
 #include <stdexcept>
 #include <string>
 
@@ -106,6 +107,26 @@ void TQuarnEditor::PrepareLoad() {
   QuarnLoadBuiltinStyles(*FMainDoc);
 }
 
+void TQuarnEditor::ReadPrepared(const std::function<void()>& ARead) {
+  try {
+    ARead();
+  } catch (...) {
+    // A reader that failed may have cleared the styles it was given, or left half a document
+    // behind: the document starts again from the built-in styles, as a new one does.
+    FMainDoc->Clear();
+    QuarnLoadBuiltinStyles(*FMainDoc);
+    FUndo->Clear();
+    FMainDoc->SetDirty(true);
+    FMainDoc->SetRepaint(true);
+    try {
+      UpdateUI();
+    } catch (...) {
+      // The reader's error is the one to report.
+    }
+    throw;
+  }
+}
+
 void TQuarnEditor::AfterFileLoad() {
   // What the reader moved while loading is no edit of the user's.
   FUndo->Clear();
@@ -158,7 +179,7 @@ void TQuarnEditor::LoadDocxStream(TStream& AStream) {
   if (!reader) RaiseFileType("read", u".DOCX");
   PrepareLoad();
   source->Seek(0, soBeginning);
-  reader->LoadFromStream(*source, false);
+  ReadPrepared([&] { reader->LoadFromStream(*source, false); });
 }
 
 void TQuarnEditor::LoadFromFile(const UString& AFilename) {
@@ -170,11 +191,22 @@ void TQuarnEditor::LoadFromFile(const UString& AFilename) {
   if (type == aftDOCX) {
     TFileStream file(S(AFilename), fmOpenRead | fmShareDenyNone);
     LoadDocxStream(file);
+  } else if (type == aftTXT) {
+    // Plain text brings no styles: its lines go into the prepared document, which keeps the
+    // built-in styles (a reload from scratch would clear them again).
+    std::unique_ptr<TQuarnDocumentReader> reader = QuarnCreateReader(type, FMainDoc);
+    if (!reader) RaiseFileType("read", ext);
+    TFileStream file(S(AFilename), fmOpenRead | fmShareDenyNone);
+    PrepareLoad();
+    ReadPrepared([&] { reader->LoadFromStream(file, true); });
+    FMainDoc->Paras()->Validate();
+    if (FMainDoc->Paras()->Count() == 0) FMainDoc->AppendPara(UString());
+    FMainDoc->CaretToBeginning();
   } else {
     std::unique_ptr<TQuarnDocumentReader> reader = QuarnCreateReader(type, FMainDoc);
     if (!reader) RaiseFileType("read", ext);
     PrepareLoad();
-    reader->LoadFromFile(AFilename);
+    ReadPrepared([&] { reader->LoadFromFile(AFilename); });
   }
   AfterFileLoad();
 }

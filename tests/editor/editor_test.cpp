@@ -1067,6 +1067,48 @@ TEST_F(EditorTest, AFailedSaveLeavesNoPartialFileAndAFailedLoadACleanDocument) {
   EXPECT_EQ(E->MainDoc()->GetFileText().substr(0, 1), u"k");
 }
 
+TEST_F(EditorTest, DamagedFilesLeaveAUsableDocumentWithTheDefaultStyles) {
+  const struct {
+    const char* Name;
+    std::string Bytes;
+  } cases[] = {
+      {"garbage.docx", std::string("PK\x03\x04 this is no zip archive at all")},
+      {"empty.docx", std::string()},
+      {"truncated.rtf", "{\\rtf1\\ansi {\\b bold"},
+      {"garbage.doc", std::string(600, '\xD0')},
+      {"binary.html", std::string("\0\x01\x02<p>\xFF\xFE", 9)},
+      {"binary.txt", std::string("\xFF\xFE\x00\xD8", 4)},
+      {"lines.txt", "one\r\ntwo"},
+  };
+  for (const auto& c : cases) {
+    SetText({u"before"});
+    const std::string path = TempPath(c.Name);
+    {
+      std::ofstream f(path, std::ios::binary);
+      f.write(c.Bytes.data(), std::streamsize(c.Bytes.size()));
+    }
+    bool failed = false;
+    try {
+      E->LoadFromFile(U(path));
+    } catch (const std::exception& ex) {
+      failed = true;
+      EXPECT_STRNE(ex.what(), "") << c.Name;
+    }
+    std::remove(path.c_str());
+    EXPECT_EQ(E->ActiveCommandCount(), 0) << c.Name;
+    EXPECT_EQ(E->MainDoc()->GetFileText().find(u"before"), UString::npos) << c.Name;
+    // A failed load, or a text file (which brings none of its own), keeps the built-in styles;
+    // a document that was read keeps the styles it brought.
+    if (failed || fs::path(c.Name).extension() == ".txt")
+      EXPECT_NE(E->MainDoc()->Styles()->Find(u"Heading1"), nullptr) << c.Name;
+    // The editor goes on: typing lands in the document and paints once.
+    const int64_t before = E->UpdateCount();
+    E->KeyPress(u'k');
+    EXPECT_EQ(E->UpdateCount() - before, 1) << c.Name;
+    EXPECT_NE(E->MainDoc()->GetFileText().find(u'k'), UString::npos) << c.Name;
+  }
+}
+
 // A package-encryption service that answers what the test tells it to.
 class FakeCrypto : public TQuarnPackageCrypto {
  public:
