@@ -169,17 +169,36 @@ void TQuarnEditor::CheckSelectedGraphic() {
 
 namespace {
 
-// The paragraph whose floating graphics hold AGraphic, searched in reading order through the
-// document's paragraphs and the cells of its tables; nil when none does.
-TQuarnLogPara* FloatingOwner(TQuarnLogParas* AParas, TQuarnGraphicObj* AGraphic) {
-  if (!AParas || !AGraphic) return nullptr;
+// The first paragraph of a list, in reading order through the cells of its tables, for which
+// AFound answers true; nil when none does.
+template <typename Fn>
+TQuarnLogPara* FindParaInReadingOrder(TQuarnLogParas* AParas, Fn&& AFound) {
+  if (!AParas) return nullptr;
   for (TQuarnLogPara* p = AParas->First(); p;) {
-    if (p->Graphics() && p->Graphics()->IndexOf(AGraphic) >= 0) return p;
+    if (AFound(p)) return p;
     TQuarnLogParas* owner = p->Paras();
     TQuarnLogParaIterator* it = owner ? owner->Iterator() : nullptr;
     p = it ? it->NextPara(p) : (owner ? owner->Next(p) : nullptr);
   }
   return nullptr;
+}
+
+// The paragraph whose floating graphics hold AGraphic; nil when none does.
+TQuarnLogPara* FloatingOwner(TQuarnLogParas* AParas, TQuarnGraphicObj* AGraphic) {
+  if (!AGraphic) return nullptr;
+  return FindParaInReadingOrder(
+      AParas, [&](TQuarnLogPara* p) { return p->Graphics() && p->Graphics()->IndexOf(AGraphic) >= 0; });
+}
+
+// The index of the run that shows AGraphic inline in APara; -1 when none does.
+int32_t InlineRunIndex(TQuarnLogPara* APara, TQuarnGraphicObj* AGraphic) {
+  TQuarnCharRuns* runs = APara->Runs();
+  for (int32_t j = 0; j < runs->Count(); ++j) {
+    TQuarnCharRun* run = runs->GetItems(j);
+    if (run->Type_() == acrtGraphic && static_cast<TQuarnCharRunGraphic*>(run)->Graphic() == AGraphic)
+      return j;
+  }
+  return -1;
 }
 
 }  // namespace
@@ -206,26 +225,17 @@ void TQuarnEditor::MoveForWrapChange(TQuarnGraphicObj* AGraphic, TQuarnGrObjWrap
   } else {
     // The run that holds the graphic gives it up and goes; the graphic floats beside the
     // caret's paragraph.
-    for (int32_t i = 0; i < FFocusDoc->Paras()->Count(); ++i) {
-      TQuarnLogParaItem* item = FFocusDoc->Paras()->GetItems(i);
-      if (item->Type_() != alptPara) continue;
-      TQuarnCharRuns* runs = item->AsPara()->Runs();
-      for (int32_t j = 0; j < runs->Count(); ++j) {
-        TQuarnCharRun* run = runs->GetItems(j);
-        if (run->Type_() != acrtGraphic || static_cast<TQuarnCharRunGraphic*>(run)->Graphic() != AGraphic)
-          continue;
-        DropGraphicEditor();
-        FFocusDoc->Selections()->Clear();
-        static_cast<TQuarnCharRunGraphic*>(run)->ReleaseGraphic();
-        runs->Delete(j);
-        if (FFocusDoc->CaretPos()->CharPos() > caretPara->EndOfParaPos())
-          FFocusDoc->CaretPos()->SetCharPos(caretPara->EndOfParaPos());
-        caretPara->AddGraphic(AGraphic);
-        FMainDoc->SetDirty(true);
-        FMainDoc->SetRepaint(true);
-        return;
-      }
-    }
+    TQuarnLogPara* holder = FindParaInReadingOrder(
+        FFocusDoc->Paras(), [&](TQuarnLogPara* p) { return InlineRunIndex(p, AGraphic) >= 0; });
+    if (!holder) return;
+    const int32_t index = InlineRunIndex(holder, AGraphic);
+    DropGraphicEditor();
+    FFocusDoc->Selections()->Clear();
+    static_cast<TQuarnCharRunGraphic*>(holder->Runs()->GetItems(index))->ReleaseGraphic();
+    holder->Runs()->Delete(index);
+    if (FFocusDoc->CaretPos()->CharPos() > caretPara->EndOfParaPos())
+      FFocusDoc->CaretPos()->SetCharPos(caretPara->EndOfParaPos());
+    caretPara->AddGraphic(AGraphic);
   }
   FMainDoc->SetDirty(true);
   FMainDoc->SetRepaint(true);

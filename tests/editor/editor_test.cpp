@@ -38,6 +38,7 @@
 #include "model/text/char_runs.h"
 #include "model/text/log_paras.h"
 #include "model/text/phy_rows.h"
+#include "model/text/tables.h"
 #include "support/ustring_printer.h"
 
 namespace quarn {
@@ -965,6 +966,53 @@ TEST_F(EditorTest, TheGraphicDialogMovesAGraphicBetweenInlineAndFloating) {
   EXPECT_EQ(Para(0)->GetText(), u"abc");
   ASSERT_EQ(Para(1)->Graphics()->Count(), 1);
   EXPECT_EQ(Para(1)->Graphics()->GetItems(0), gr);
+}
+
+TEST_F(EditorTest, GraphicsInTableCellsAreFoundForTheDialogAndForDeletion) {
+  SetText({u"before", u"after"});
+  E->CommandUI(oqcMovePos, TQuarnCommandValue::Position(TQuarnLogPos(Para(1), 1)));
+  E->CommandUI(oqcInsertTableAtCaret, TQuarnCommandValue::Integers(1, 1));
+  TQuarnLogPara* cell = nullptr;
+  for (TQuarnLogParaItem* item : *E->MainDoc()->Paras())
+    if (item->Type_() == alptTable) cell = item->AsTable()->GetCells(0, 0)->Paras()->First();
+  ASSERT_NE(cell, nullptr);
+  cell->InsertText(u"xy", 1);
+  auto* inlined = new TQuarnGraphicRectangle();
+  inlined->SetWidth(20);
+  inlined->SetHeight(10);
+  inlined->SetWrap(agowInLine);
+  cell->InsertGraphic(inlined, 2, false);
+  E->Invalidate();
+
+  // The dialog turns the inline graphic of the cell into a floating one beside the caret.
+  E->CommandUI(oqcMovePos, TQuarnCommandValue::Position(TQuarnLogPos(cell, 2)));
+  E->CommandUI(oqcSelectCharRight);
+  ASSERT_EQ(E->SelectedGraphic(), inlined);
+  E->SetOnExtCommand([&](void*, TQuarnCommand ACmd, bool& AHandled) {
+    if (ACmd != oqcExternalEditGraphic) return;
+    inlined->SetWrap(agowInFront);
+    AHandled = true;
+  });
+  E->Command(oqcMovePos, TQuarnCommandValue::Position(TQuarnLogPos(Para(0), 1)));
+  E->CommandUI(oqcExternalEditGraphic);
+  EXPECT_EQ(cell->GetPlainText(), u"xy");
+  ASSERT_NE(Para(0)->Graphics(), nullptr);
+  EXPECT_EQ(Para(0)->Graphics()->IndexOf(inlined), 0);
+
+  // A floating graphic of the cell, clicked and deleted, goes; the cell's text stays.
+  auto* floating = static_cast<TQuarnGraphicRectangle*>(cell->AddGraphic(new TQuarnGraphicRectangle()));
+  floating->SetWidth(60);
+  floating->SetHeight(30);
+  floating->SetPosLeft(120);
+  E->Invalidate();
+  const int32_t x = int32_t(floating->PixAbsX() + 30), y = int32_t(floating->PixAbsY() + 15);
+  E->MouseCommand(oqcMouseDown, QuarnSsLeft, x, y);
+  E->MouseCommand(oqcMouseUp, QuarnSsLeft, x, y);
+  ASSERT_EQ(E->SelectedGraphic(), floating);
+  E->CommandUI(oqcDelAtCaret);
+  EXPECT_EQ(cell->Graphics()->Count(), 0);
+  EXPECT_EQ(cell->GetPlainText(), u"xy");
+  EXPECT_FALSE(E->IsEditingGraphic());
 }
 
 // --- files ------------------------------------------------------------------------------------
