@@ -966,6 +966,27 @@ TEST_F(EditorTest, TheGraphicDialogMovesAGraphicBetweenInlineAndFloating) {
   EXPECT_EQ(Para(0)->GetText(), u"abc");
   ASSERT_EQ(Para(1)->Graphics()->Count(), 1);
   EXPECT_EQ(Para(1)->Graphics()->GetItems(0), gr);
+
+  // Back inline before "c", then floating again with the caret after it in the same paragraph:
+  // the caret stays before "c".
+  next = agowInLine;
+  E->Invalidate();
+  const int32_t gx = int32_t(gr->PixAbsX() + 10), gy = int32_t(gr->PixAbsY() + 10);
+  E->MouseCommand(oqcMouseDown, QuarnSsLeft, gx, gy);
+  E->MouseCommand(oqcMouseUp, QuarnSsLeft, gx, gy);
+  ASSERT_EQ(E->SelectedGraphic(), gr);
+  E->Command(oqcMovePos, TQuarnCommandValue::Position(TQuarnLogPos(Para(0), 3)));
+  E->CommandUI(oqcExternalEditGraphic);
+  ASSERT_TRUE(inlineIn(Para(0)));
+  E->CommandUI(oqcMovePos, TQuarnCommandValue::Position(TQuarnLogPos(Para(0), 3)));
+  E->CommandUI(oqcSelectCharRight);
+  ASSERT_EQ(E->SelectedGraphic(), gr);
+  next = agowInFront;
+  E->Command(oqcMovePos, TQuarnCommandValue::Position(TQuarnLogPos(Para(0), 4)));
+  E->CommandUI(oqcExternalEditGraphic);
+  EXPECT_FALSE(inlineIn(Para(0)));
+  EXPECT_EQ(E->FocusDoc()->CaretPos()->Para(), Para(0));
+  EXPECT_EQ(E->FocusDoc()->CaretPos()->CharPos(), 3);
 }
 
 TEST_F(EditorTest, GraphicsInTableCellsAreFoundForTheDialogAndForDeletion) {
