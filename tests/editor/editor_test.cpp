@@ -248,6 +248,17 @@ TEST_F(EditorTest, RemovingAListenerLeavesTheOthersInTheirOrder) {
   told.clear();
   E->CommandUI(oqcMoveCharLeft);
   EXPECT_EQ(told, "dn");
+  // A listener that clears the list: the ones after it are not told, none is left.
+  E->ClearCmdListener();
+  E->AddCmdListener([&](void*, TQuarnCommand, bool&) {
+    told += 'x';
+    E->ClearCmdListener();
+  });
+  E->AddCmdListener(listener('y'));
+  told.clear();
+  E->CommandUI(oqcMoveCharLeft);
+  E->CommandUI(oqcMoveCharLeft);
+  EXPECT_EQ(told, "x");
 }
 
 TEST_F(EditorTest, VerticalMovesRestoreTheRememberedX) {
