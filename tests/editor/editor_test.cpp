@@ -312,7 +312,11 @@ TEST_F(EditorTest, AVerticalMoveIntoAnotherColumnRemembersThatColumnsX) {
 TEST_F(EditorTest, FootnoteInsertFocusesTheNoteWithTheCaretAtItsLineEnd) {
   SetText({u"body text"});
   E->CommandUI(oqcMovePos, TQuarnCommandValue::Position(TQuarnLogPos(Para(0), 5)));
+  const int64_t updates = E->UpdateCount(), paints = E->PaintCount();
   E->CommandUI(oqcInsertFootnote);
+  // The caret's move to the line end runs inside the one update cycle of the command.
+  EXPECT_EQ(E->UpdateCount() - updates, 1);
+  EXPECT_EQ(E->PaintCount() - paints, 1);
   TQuarnLogDocEditor* notes = E->MainDoc()->Footnotes();
   ASSERT_NE(notes, nullptr);
   EXPECT_EQ(E->FocusDoc(), notes);
