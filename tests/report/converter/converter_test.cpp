@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -66,6 +68,20 @@ bool HasStyle(const TPelmira& AConv, UStringView AName) {
     if (styles->GetStyle(i)->Name() == AName) return true;
   return false;
 }
+
+// What a shell command prints on its standard output; empty when it cannot run.
+std::string Output(const std::string& ACommand) {
+  std::string out;
+  if (FILE* p = ::popen(ACommand.c_str(), "r")) {
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    ::pclose(p);
+  }
+  return out;
+}
+
+bool Have(const std::string& ACommand) { return std::system((ACommand + " >/dev/null 2>&1").c_str()) == 0; }
 
 // The message of what F raises; empty when it raises nothing.
 template <class F>
@@ -184,16 +200,46 @@ TEST_F(ConverterTest, TextSavesAsUtf8WithAMarkAndRoundTripsUnchanged) {
   TBytesStream greek(std::string_view("\xCE\xB1\xCE\xB2\tx\n\n\xE2\x82\xAC"));
   conv.LoadFromStream(greek, aftTXT);
   conv.SaveToFile(P("greek.txt"));
-  const std::string script =
-      "import sys; t = open(sys.argv[1], encoding='utf-8-sig', newline='').read(); "
-      "sys.stdout.write(repr(t))";
-  FILE* p =
-      ::popen(("/usr/bin/python3 -c \"" + script + "\" '" + Utf16ToUtf8(P("greek.txt")) + "'").c_str(), "r");
-  ASSERT_NE(p, nullptr);
-  char buf[256];
-  std::string out(buf, std::fread(buf, 1, sizeof buf, p));
-  ::pclose(p);
-  EXPECT_EQ(out, "'\xCE\xB1\xCE\xB2\\tx\\r\\n\\r\\n\xE2\x82\xAC\\r\\n'");
+  if (!Have("/usr/bin/python3 -c ''")) GTEST_SKIP() << "python3 is not installed";
+  EXPECT_EQ(Output("/usr/bin/python3 -c \"import sys; sys.stdout.write(repr(open(sys.argv[1], "
+                   "encoding='utf-8-sig', newline='').read()))\" '" +
+                   Utf16ToUtf8(P("greek.txt")) + "'"),
+            "'\xCE\xB1\xCE\xB2\\tx\\r\\n\\r\\n\xE2\x82\xAC\\r\\n'");
+}
+
+// What other programs read from the converter's DOCX and PDF: python-docx finds the paragraphs
+// with their tabs as tab elements, pdftotext the text of the pages, qpdf a sound file.
+TEST_F(ConverterTest, DocxAndPdfOutputsReadBackWithIndependentTools) {
+  TPelmira conv(nullptr);
+  const std::string text =
+      "First line\nName\tValue\n\xC3\x9C"
+      "ber \xCE\xB1\xCE\xB2\n";
+  TBytesStream in(text);
+  conv.LoadFromStream(in, aftTXT);
+  conv.SaveToFile(P("out.docx"));
+  conv.SaveToFile(P("out.pdf"));
+  conv.SaveToFilePDF(P("pdfa.bin"), true, u"", u"", {});
+  EXPECT_EQ(conv.Filename(), P("out.pdf"));
+  if (Have("/usr/bin/python3 -c 'import docx'")) {
+    EXPECT_EQ(Output("/usr/bin/python3 -c \"import sys, docx; d = docx.Document(sys.argv[1]); "
+                     "sys.stdout.write('|'.join(p.text for p in d.paragraphs)); "
+                     "sys.stdout.write(' tabs=%d' % len(d.element.body.xpath('.//w:tab')))\" '" +
+                     Utf16ToUtf8(P("out.docx")) + "'"),
+              "First line|Name\tValue|\xC3\x9C"
+              "ber \xCE\xB1\xCE\xB2 tabs=1");
+  } else {
+    ADD_FAILURE() << "python3-docx is not installed";
+  }
+  if (!Have("pdftotext -v")) GTEST_SKIP() << "pdftotext is not installed";
+  for (const char* name : {"out.pdf", "pdfa.bin"}) {
+    const std::string got = NormalizeSpace(Output("pdftotext -layout '" + Utf16ToUtf8(P(name)) + "' -"));
+    EXPECT_EQ(got, NormalizeSpace(text)) << name;
+  }
+  if (Have("qpdf --version")) {
+    EXPECT_EQ(std::system(("qpdf --check '" + Utf16ToUtf8(P("pdfa.bin")) + "' >/dev/null 2>&1").c_str()), 0);
+  }
+  EXPECT_NE(Output("pdfinfo -meta '" + Utf16ToUtf8(P("pdfa.bin")) + "'").find("pdfaid:part"),
+            std::string::npos);
 }
 
 TEST_F(ConverterTest, TextOverTheSizeSettingIsRefusedAndTheDocumentKept) {
