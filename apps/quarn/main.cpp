@@ -68,6 +68,19 @@ struct CommandError {
   std::string Message;
 };
 
+// Runs a document command: every failure names the command, but running out of memory, which is
+// reported once the document is gone.
+template <class F>
+void AsCommand(F&& ACommand) {
+  try {
+    ACommand();
+  } catch (const std::bad_alloc&) {
+    throw;
+  } catch (const std::exception& e) {
+    throw CommandError{e.what()};
+  }
+}
+
 // Decrypts a password-protected package into AOutput; raises CommandError with the result's
 // message.
 void Decrypt(TStream& AInput, const UString& APassword, TStream& AOutput) {
@@ -252,19 +265,13 @@ int RunDocument(int argc, char** argv, const UString& APassword, const DocumentO
       std::fprintf(stderr, "quarn: convert needs IN and OUT\n\n%s", kUsage);
       return 2;
     }
-    // Every failure names the command; the output appears only when complete.
-    try {
+    // The output appears only when complete.
+    AsCommand([&] {
       TPelmira conv(nullptr);
       CheckOutput(argv[3]);
       Load(conv, argv[2], APassword);
       Save(conv, argv[3], AOptions.Pdf);
-    } catch (const std::bad_alloc&) {
-      throw;
-    } catch (const OutOfMemoryLoading&) {
-      throw;
-    } catch (const std::exception& e) {
-      throw CommandError{e.what()};
-    }
+    });
     return 0;
   }
   if (cmd == "render") {
@@ -272,18 +279,12 @@ int RunDocument(int argc, char** argv, const UString& APassword, const DocumentO
       std::fprintf(stderr, "quarn: render needs IN and OUTDIR\n\n%s", kUsage);
       return 2;
     }
-    try {
+    AsCommand([&] {
       TPelmira conv(nullptr);
       Load(conv, argv[2], APassword);
       const int32_t n = QuarnRenderPages(conv.Editor(), argv[3], AOptions.Render);
       std::printf("%d pages written to %s\n", n, argv[3]);
-    } catch (const std::bad_alloc&) {
-      throw;
-    } catch (const OutOfMemoryLoading&) {
-      throw;
-    } catch (const std::exception& e) {
-      throw CommandError{e.what()};
-    }
+    });
     return 0;
   }
   if (cmd == "info") {
@@ -291,7 +292,7 @@ int RunDocument(int argc, char** argv, const UString& APassword, const DocumentO
       std::fprintf(stderr, "quarn: info needs FILE\n\n%s", kUsage);
       return 2;
     }
-    try {
+    AsCommand([&] {
       TPelmira conv(nullptr);
       Load(conv, argv[2], APassword);
       Counts c;
@@ -300,13 +301,7 @@ int RunDocument(int argc, char** argv, const UString& APassword, const DocumentO
                   static_cast<long long>(c.Tables), static_cast<long long>(c.Runs));
       if (QuarnFileTypeOfName(Utf8ToUtf16(argv[2])) == aftDOCX)
         PrintDocumentCounts(*conv.Editor(), conv.Warnings().Count());
-    } catch (const std::bad_alloc&) {
-      throw;
-    } catch (const OutOfMemoryLoading&) {
-      throw;
-    } catch (const std::exception& e) {
-      throw CommandError{e.what()};
-    }
+    });
     return 0;
   }
   std::fprintf(stderr, "quarn: unknown command \"%s\"\n\n%s", argv[1], kUsage);

@@ -229,11 +229,11 @@ void TPelmira::LoadFromFile(const UString& AFilename) {
   const TQuarnFileType type = GetFiletype(AFilename);
   if (!CanRead(type)) throw Exception(kCannotRead);
   {
-    TFileStream file(S(AFilename), fmOpenRead | fmShareDenyNone);
+    // A device or a pipe under a document's name would block the open or be read without end.
     struct stat st;
-    // A device or a pipe under a document's name would be read without end.
-    if (::fstat(file.Handle(), &st) == 0 && !S_ISREG(st.st_mode))
+    if (::stat(S(AFilename).c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode))
       throw EFOpenError(Format(u"Cannot open file \"%s\". Not a regular file", AFilename));
+    TFileStream file(S(AFilename), fmOpenRead | fmShareDenyNone);
     // Text and password-protected packages are read from this stream; the other readers open the
     // file themselves, so what they report and what they find beside it (an HTML page's pictures)
     // is the file's.
@@ -316,11 +316,15 @@ void TPelmira::LoadText(TStream& AStream) {
   DropFinalLineEnd(text);
   // Lines become paragraphs and tabs tab runs; the text is taken literally otherwise.
   FEditor->BeginUpdate();
-  struct EndUpdate {
-    TQuarnLogDocEditor* Doc;
-    ~EndUpdate() { Doc->EndUpdate(); }
-  } end{FEditor.get()};
-  FEditor->SetFileText(text);
+  try {
+    FEditor->SetFileText(text);
+  } catch (...) {
+    // Only the bracket is closed: the caller empties the document, so nothing is laid out or
+    // validated (which could fail again, running out of memory, while this failure unwinds).
+    FEditor->Paras()->EndUpdate();
+    throw;
+  }
+  FEditor->EndUpdate();
 }
 
 // --- saving --------------------------------------------------------------------------------------

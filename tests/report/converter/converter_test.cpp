@@ -3,6 +3,7 @@
 #include "report/converter.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -386,6 +387,7 @@ TEST_F(ConverterTest, BadInputsFailClearlyAndLeaveAnEmptyDocument) {
   const std::string doc = ReadFileBytes(TestDataPath("doc/formats.doc"));
   const std::string odt = ReadFileBytes(TestDataPath("odt/formats.odt"));
   fs::create_directories(Dir / "folder.docx");
+  ASSERT_EQ(::mkfifo((Dir / "pipe.txt").c_str(), 0600), 0);
   const std::string kAnyError = "?", kMayLoad = "";
   struct Case {
     std::string Name;
@@ -396,6 +398,8 @@ TEST_F(ConverterTest, BadInputsFailClearlyAndLeaveAnEmptyDocument) {
       {"folder.docx", "", "Cannot open file \"" + (Dir / "folder.docx").string() + "\". Is a directory"},
       {"missing.rtf", "",
        "Cannot open file \"" + (Dir / "missing.rtf").string() + "\". No such file or directory"},
+      {"pipe.txt", "", "Cannot open file \"" + (Dir / "pipe.txt").string() + "\". Not a regular file"},
+      {"/dev/zero", "", "Cannot open file \"/dev/zero\". Not a regular file"},
       {"text.doc", "just text", "Can not open file: " + (Dir / "text.doc").string()},
       {"zip.doc", odt, "Can not open file: " + (Dir / "zip.doc").string()},
       {"unknown.xyz", "neither", "Can not open file: " + (Dir / "unknown.xyz").string()},
@@ -413,7 +417,7 @@ TEST_F(ConverterTest, BadInputsFailClearlyAndLeaveAnEmptyDocument) {
     TBytesStream before(std::string_view("before"));
     conv.LoadFromStream(before, aftTXT);
     if (!c.Bytes.empty()) Write(c.Name, c.Bytes);
-    const UString name = c.Name.empty() ? UString() : P(c.Name);
+    const UString name = c.Name.empty() ? UString() : c.Name[0] == '/' ? Utf8ToUtf16(c.Name) : P(c.Name);
     const std::string message = Raised([&] { conv.LoadFromFile(name); });
     if (c.Message != kMayLoad) {
       EXPECT_FALSE(message.empty());
