@@ -302,7 +302,9 @@ void TPelmira::LoadPlain(TStream* AStream, TQuarnFileType AType, const UString& 
     // leave it the built-in sheet, so every load saves with the same default styles.
     if (FEditor->Styles()->Count() == 0) QuarnLoadBuiltinStyles(*FEditor);
   } catch (...) {
+    // An empty document as a new one is, with its one empty paragraph.
     ResetDocument();
+    FEditor->Paras()->SetPlainText(UString());
     throw;
   }
 }

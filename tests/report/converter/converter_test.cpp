@@ -19,6 +19,7 @@
 #include "editor/log_editor.h"
 #include "formats/rtf/rtf_format.h"
 #include "model/document/seams.h"
+#include "model/graphics/pictures.h"
 #include "model/props/sep.h"
 #include "model/props/styles.h"
 #include "model/text/char_runs.h"
@@ -300,6 +301,27 @@ TEST_F(ConverterTest, AFailingWriterLeavesThePreviousFileAndNoTemporary) {
   EXPECT_TRUE(conv.Filename().empty());
 }
 
+// A page saved to a file has its pictures beside it; saved to a stream, inside it.
+TEST_F(ConverterTest, HtmlPicturesGoBesideTheFileOrIntoTheStream) {
+  TPelmira conv(nullptr);
+  conv.LoadFromFile(Utf8ToUtf16(TestDataPath("docx/pydocx_inline_and_header_pictures.docx")));
+  const int32_t pictures = conv.Editor()->Pictures()->Count();
+  ASSERT_GT(pictures, 0);
+  conv.SaveToFile(P("page.html"));
+  const std::vector<std::string> files = Listing();
+  ASSERT_GE(files.size(), 2u);
+  EXPECT_TRUE(std::find(files.begin(), files.end(), "page.html") != files.end());
+  for (const std::string& f : files)
+    if (f != "page.html") EXPECT_NE(Read("page.html").find(f), std::string::npos) << f;
+  TMemoryStream s;
+  conv.SaveToStream(s, aftHTML);
+  EXPECT_NE(s.DataString().find("src=\"data:image/"), std::string::npos);
+  // The next load clears a document whose header holds a picture: the header's picture is
+  // released before the picture store goes.
+  conv.LoadFromFile(Utf8ToUtf16(TestDataPath("docx/pydocx_inline_and_header_pictures.docx")));
+  EXPECT_EQ(conv.Editor()->Pictures()->Count(), pictures);
+}
+
 TEST_F(ConverterTest, SavingOntoTheLoadedFileReplacesItWhole) {
   TPelmira conv(nullptr);
   const std::string self = Write("self.txt", "one\ntwo");
@@ -431,7 +453,7 @@ TEST_F(ConverterTest, BadInputsFailClearlyAndLeaveAnEmptyDocument) {
       EXPECT_TRUE(conv.Filename().empty());
       // Refused before the load began, or reset to an empty document after it failed.
       const std::string left = Text(conv);
-      EXPECT_TRUE(left == "before\n" || left == "\n" || left.empty()) << left;
+      EXPECT_TRUE(left == "before\n" || left == "\n") << left;
       EXPECT_TRUE(HasStyle(conv, u"Normal"));
     }
     conv.SaveToFile(P("after.txt"));
