@@ -352,6 +352,17 @@ TEST_F(ConverterTest, BadTargetsFailWithTheReasonAndLeaveNothing) {
   EXPECT_TRUE(fs::is_empty(Dir / "folder.txt"));
 }
 
+// A file protected against writing is not replaced behind its owner's back (root may write it).
+TEST_F(ConverterTest, AWriteProtectedFileIsNotReplaced) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root writes any file";
+  TPelmira conv(nullptr);
+  const std::string locked = Write("locked.txt", "protected");
+  fs::permissions(locked, fs::perms::owner_read);
+  EXPECT_EQ(Raised([&] { conv.SaveToFile(Utf8ToUtf16(locked)); }),
+            "Cannot write file \"" + locked + "\": Permission denied");
+  EXPECT_EQ(Read("locked.txt"), "protected");
+}
+
 TEST_F(ConverterTest, PdfIsNeverReadAndTheDocumentStaysAsItWas) {
   TPelmira conv(nullptr);
   TBytesStream kept(std::string_view("kept"));
