@@ -260,21 +260,24 @@ void TPelmira::LoadPlain(TStream* AStream, TQuarnFileType AType, const UString& 
   TMemoryStream plain;
   if (source && StartsAsCompoundFile(*source)) {
     // A password-protected package is opened before anything is cleared, so a wrong or missing
-    // password leaves the document as it was.
+    // password leaves the document as it was. Any other compound file (a Word 97-2003 document)
+    // is read again from the start by its reader.
     if (source->Size() - source->Position() > kMaxCompoundSize)
       throw EOutOfResources("Compound file too large");
-    const std::string bytes = source->ReadAll();
+    const int64_t start = source->Position();
+    std::string bytes = source->ReadAll();
     if (QuarnIsEncryptedPackage(bytes)) {
       TQuarnPackageCrypto* crypto = QuarnPackageCrypto();
       if (!crypto) throw Exception(XLSCryptoResultMessage(xcrUnsupportedEncryption));
       TBytesStream encrypted(bytes);
+      std::string().swap(bytes);
       const TQuarnDecryptResult r = crypto->Decrypt(encrypted, FPassword, plain);
       if (r != adrDecrypted) throw Exception(XLSCryptoResultMessage(static_cast<TXLSCryptoResult>(r)));
+      plain.SetPosition(0);
+      source = &plain;
     } else {
-      plain.WriteBuffer(bytes);
+      source->Seek(start, soBeginning);
     }
-    plain.SetPosition(0);
-    source = &plain;
   }
   std::unique_ptr<TQuarnDocumentReader> reader;
   if (AType != aftTXT) {
