@@ -18,6 +18,7 @@
 #include "docx/xls_encryption.h"
 #include "editor/builtin_styles.h"
 #include "editor/log_editor.h"
+#include "editor/text_file.h"
 #include "model/core/quarn_errors.h"
 #include "model/document/seams.h"
 #include "model/props/sep.h"
@@ -336,20 +337,7 @@ void TPelmira::LoadText(TStream& AStream) {
 
 void TPelmira::Write(TStream& AStream, TQuarnFileType AType, TQuarnDocumentWriter* AWriter) {
   if (AType == aftTXT) {
-    // UTF-8 with a byte-order mark, so every character survives and readers know the encoding;
-    // paragraph by paragraph through a small buffer, so the whole text is never held twice.
-    static const char bom[3] = {'\xEF', '\xBB', '\xBF'};
-    AStream.WriteBuffer(bom, 3);
-    std::string chunk;
-    for (TQuarnLogParaItem* item : *FEditor->Paras()) {
-      chunk += S(item->GetFileText());
-      chunk += "\r\n";
-      if (chunk.size() >= 65536) {
-        AStream.WriteBuffer(chunk);
-        chunk.clear();
-      }
-    }
-    AStream.WriteBuffer(chunk);
+    QuarnWriteTextFile(*FEditor, AStream);
     return;
   }
   if (AType == aftDOCX && !FPassword.empty()) {
