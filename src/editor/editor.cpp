@@ -776,8 +776,6 @@ void TQuarnEditor::CalcArea() { FPaintDoc->CalcArea(); }
 
 void TQuarnEditor::PaginateAll() {
   FPaginator->Paginate(FMainDoc, FMainDoc->SEP()->GetClientWidth() + 1, false);
-  FPaginatedAt = FMainDoc->DirtyCount();
-  FPaginated = true;
 }
 
 void TQuarnEditor::LayoutPagesForScroll() {
@@ -819,9 +817,7 @@ void TQuarnEditor::UpdateUI() {
   ++FUpdateCount;
   FPaintDoc->CalcArea();
   auto layout = [this] {
-    // The dirty flag stays set until the document is saved: its change count tells whether the
-    // layout is still current (a caret move changes nothing and needs no pagination).
-    if (FMainDoc->Dirty() && (!FPaginated || FMainDoc->DirtyCount() != FPaginatedAt)) PaginateAll();
+    if (FMainDoc->Dirty()) PaginateAll();
     LayoutPagesForScroll();
     if (FFocusDoc == FMainDoc->Footnotes()) PlaceFootnotePage();
   };

@@ -301,9 +301,6 @@ class TQuarnEditor {
   void TellCmdListeners();
   int64_t FUpdateCount = 0;
   int64_t FPaintCount = 0;
-  // The main document's change count at the last pagination.
-  uint64_t FPaginatedAt = 0;
-  bool FPaginated = false;
 };
 
 // The bracket of one user command: the constructor runs the before step; the undo group ends

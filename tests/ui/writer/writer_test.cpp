@@ -95,12 +95,6 @@ TEST_F(WriterTest, AKeystrokePaginatesAndPaintsOnceAndTheWindowOnlyCopies) {
   // A window paint with nothing new copies the surface and paints no page.
   host.Paint();
   EXPECT_EQ(writer->PaintCount() - paints, 1);
-  // A caret move changes nothing to lay out: it paints, but paginates nothing.
-  host.Press(vkLeft);
-  host.Paint();
-  EXPECT_EQ(writer->Editor()->Paginator()->PaginateCount() - paginations, 1);
-  EXPECT_EQ(writer->PaintCount() - paints, 2);
-  EXPECT_EQ(writer->Editor()->MainDoc()->CaretPos()->CharPos(), 6);
 }
 
 TEST_F(WriterTest, ScrollMaximumOfThreePagesInASixHundredPixelArea) {
