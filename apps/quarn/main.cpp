@@ -33,6 +33,7 @@
 #include "model/props/numbering.h"
 #include "model/props/styles.h"
 #include "output_file.h"
+#include "edit.h"
 #include "render.h"
 #include "startup/startup.h"
 
@@ -62,6 +63,8 @@ const char* kUsage =
     "  decrypt IN OUT --password P\n"
     "                  write the plain package of the password-protected IN as OUT\n"
     "  convert and info take --password P for a password-protected input\n"
+    "  edit FILE [--size WxH] [--screenshot OUT.png] [--keep-open]\n"
+    "                  open FILE in a window to edit it (Ctrl+S saves it)\n"
     "  --help          show this text\n"
     "  --version       print the library version\n";
 
@@ -404,6 +407,7 @@ int main(int argc, char** argv) {
   std::signal(SIGXFSZ, SIG_IGN);
   try {
     Started started;
+    if (std::strcmp(argv[1], "edit") == 0) return quarn::QuarnEditCommand(argc, argv);
     return Run(argc, argv);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "quarn: %s\n", e.what());
