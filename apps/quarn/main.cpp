@@ -23,7 +23,6 @@
 #include "model/graphics/pictures.h"
 #include "model/props/numbering.h"
 #include "model/props/styles.h"
-#include "output_file.h"
 #include "edit.h"
 #include "render.h"
 #include "report/converter.h"
