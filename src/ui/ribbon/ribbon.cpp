@@ -162,7 +162,7 @@ void TQuarnRibbonSubButton::MouseDown(int32_t AX, int32_t AY) {
 
 void TQuarnRibbonSubButton::MouseUp(int32_t AX, int32_t AY) {
   TQuarnRCollectionItem::MouseUp(AX, AY);
-  if (TAction* a = Action()) a->Execute();
+  if (TAction* a = Action()) FRibbon->Guard([a] { a->Execute(); });
 }
 
 TQuarnRibbonTab::TQuarnRibbonTab(TCollection* ACollection) : TQuarnRCollectionItem(ACollection) {
@@ -512,7 +512,7 @@ void TQuarnRibbonButton::MouseUp(int32_t AX, int32_t AY) {
   if (FGroupIndex > 0 && Buttons()) Buttons()->DoGroup(this);
   if (FAutoCheck) SetChecked(!FChecked);
   if (FStyle == arbsComboBox || FStyle == arbsFontComboBox) return;
-  if (TAction* a = Action()) a->Execute();
+  if (TAction* a = Action()) FRibbon->Guard([a] { a->Execute(); });
 }
 
 bool TQuarnRibbonButton::DoDropDown() {
@@ -533,7 +533,8 @@ bool TQuarnRibbonButton::DoDropDown() {
   TQuarnRibbon* ribbon = FRibbon;
   const int32_t pageIndex = Index();
   TCollection* collection = Collection();
-  menu->Popup(p.X, p.Y, FRibbon->Host());
+  // The chosen entry's click runs inside Popup.
+  FRibbon->Guard([&] { menu->Popup(p.X, p.Y, ribbon->Host()); });
   if (!menuAlive.expired()) menu->RemoveFreeNotification(notify);
   if (ribbonAlive.expired()) return true;
   if (pageIndex >= 0 && pageIndex < collection->Count() && collection->Items(pageIndex) == this) {
@@ -955,6 +956,20 @@ void TQuarnRibbon::MouseLeave() {
   FCurrItem->SetState(amsNormal);
   FCurrItem = nullptr;
   Invalidate();
+}
+
+void TQuarnRibbon::Guard(const std::function<void()>& AWork) {
+  if (!FOnActionError) {
+    AWork();
+    return;
+  }
+  // The handler is copied: the work may free the ribbon.
+  TErrorEvent handler = FOnActionError;
+  try {
+    AWork();
+  } catch (const std::exception& e) {
+    handler(e);
+  }
 }
 
 void TQuarnRibbon::HandleMessage(const TMessage& AMessage) {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -452,6 +453,11 @@ class TQuarnRibbon : public os::toolkit::TControl {
   void SetMRUAction(os::toolkit::TAction* AValue) { FMRUAction = AValue; }
   using TButtonEvent = std::function<void(TQuarnRibbon*, TQuarnRibbonButton*)>;
   void SetOnBeforeShowListBox(TButtonEvent AValue) { FShowListBoxEv = std::move(AValue); }
+  // Errors raised by the actions the ribbon runs go to this handler (a host shows them, as an
+  // application's exception handler would); without one they pass on to the caller.
+  using TErrorEvent = std::function<void(const std::exception&)>;
+  void SetOnActionError(TErrorEvent AValue) { FOnActionError = std::move(AValue); }
+  void Guard(const std::function<void()>& AWork);
   bool Office2016Style() const { return true; }
   bool Debug() const { return FDebug; }
   void SetDebug(bool AValue) { FDebug = AValue; }
@@ -536,6 +542,7 @@ class TQuarnRibbon : public os::toolkit::TControl {
   TQuarnRMultiColorPicker* FColorPicker = nullptr;
   os::toolkit::TAction* FMRUAction = nullptr;
   TButtonEvent FShowListBoxEv;
+  TErrorEvent FOnActionError;
   bool FDebug = false;
 };
 

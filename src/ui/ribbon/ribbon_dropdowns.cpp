@@ -223,7 +223,7 @@ void TQuarnRListBox::DoClick() {
         qa->FValInteger = row;
         qa->FValString = text;
       }
-      a->Execute();
+      FRibbon->Guard([a] { a->Execute(); });
     }
   }
   if (!alive.expired()) Close();
@@ -308,8 +308,9 @@ void TQuarnRibbon::ColorSelected() {
   if (!button || !button->Action()) return;
   // The automatic choice reads as colour 0.
   const uint32_t rgb = Xc12ColorToRGB(FColorPicker->SelectedColor(), 0);
-  button->Action()->SetCaption(IntToStr(int64_t(rgb)));
-  button->Action()->Execute();
+  TAction* a = button->Action();
+  a->SetCaption(IntToStr(int64_t(rgb)));
+  Guard([a] { a->Execute(); });
 }
 
 void TQuarnRibbon::ShowListBox(TQuarnRibbonButton* AButton, int32_t AX, int32_t AY, bool AFonts) {
@@ -379,7 +380,10 @@ void TQuarnRibbonAppMenu::HandleMenuClick() {
                     : nullptr;
   TQuarnRibbon* ribbon = FRibbon;
   std::weak_ptr<void> alive = ribbon->AliveToken();
-  if (entry && entry->Action()) entry->Action()->Execute();
+  if (entry && entry->Action()) {
+    TAction* a = entry->Action();
+    ribbon->Guard([a] { a->Execute(); });
+  }
   if (!alive.expired()) ribbon->PostMessage(TQuarnRibbon::kCloseMenuMessage);
 }
 
@@ -390,12 +394,12 @@ void TQuarnRibbonAppMenu::HandlePageClick() {
   std::weak_ptr<void> alive = ribbon->AliveToken();
   if (row >= 0 && row < FLbPage->Items().Count()) {
     if (auto* sub = static_cast<TQuarnRibbonAppSubMenuItem*>(FLbPage->Items().Objects(row))) {
-      if (sub->Action()) sub->Action()->Execute();
+      if (TAction* a = sub->Action()) ribbon->Guard([a] { a->Execute(); });
     } else {
       TStringList& mru = ribbon->ApplicationMenu()->MRU();
       if (mru.Count() > 0 && row < mru.Count()) {
         FMRUIndex = row;
-        if (TAction* a = ribbon->MRUAction()) a->Execute();
+        if (TAction* a = ribbon->MRUAction()) ribbon->Guard([a] { a->Execute(); });
         if (!alive.expired() && row < mru.Count()) mru.Exchange(row, 0);
       }
     }
