@@ -323,6 +323,19 @@ TEST_F(RibbonTest, ComboListsOpenOnTheFormBelowTheButtonAndApplyTheChoice) {
   EXPECT_FALSE(lb->Visible());
   EXPECT_FALSE(size->Checked());
   EXPECT_DOUBLE_EQ(writer->Editor()->FocusDoc()->CaretPos()->GetCHPX()->GetSize(), 14);
+  // A combo of 100,000 items opens with the caption's row selected, and closes on Esc.
+  TStringList many;
+  for (int32_t i = 0; i < 100000; ++i) many.Add(IntToStr(i));
+  size->SetComboItems(many);
+  size->SetCaption(u"99999");
+  ClickAt(At(size->Rect()));
+  ASSERT_TRUE(lb->Visible());
+  EXPECT_EQ(lb->Items().Count(), 100000);
+  EXPECT_EQ(lb->ItemIndex(), 99999);
+  host.Press(vkEscape);
+  host.ProcessEvents();
+  EXPECT_FALSE(lb->Visible());
+  EXPECT_FALSE(size->Checked());
 }
 
 TEST_F(RibbonTest, AutomaticInTheColourPickerAppliesColourZero) {
@@ -433,8 +446,8 @@ TEST_F(RibbonTest, FreeingTheActionListWhileItsMenuIsOpenEndsTheMenu) {
 TEST_F(RibbonTest, WriterRibbonPagesMatchTheirGoldens) {
   BuildWriterRibbon(*ribbon, *list, nullptr);
   ribbon->SetAlign(alNone);
-  ribbon->SetBounds(0, 0, 1000, 100);
-  PaintNow();
+  PaintNow();  // measures the ribbon (and sets its height)
+  ribbon->SetBounds(0, 0, 1000, ribbon->Height());
   const char* names[] = {"home", "insert", "layout", "review", "view"};
   for (int32_t p = 1; p <= 5; ++p) {
     ribbon->SetSelectedPageIndex(p);
