@@ -129,6 +129,26 @@ void BM_Keystroke(benchmark::State& state) {
 }
 BENCHMARK(BM_Keystroke)->Arg(600)->Arg(6000)->Arg(60000)->Unit(benchmark::kMillisecond)->Iterations(40);
 
+// The caret moved by the arrow keys: the document is unchanged, yet the editor's update cycle
+// paginates while the document is dirty (it stays so until saved): the paginations counter shows it.
+void BM_CaretMove(benchmark::State& state) {
+  Window w(state.range(0));
+  w.CaretToMiddle();
+  std::vector<double> ms;
+  const int32_t paginations = w.Paginations();
+  bool right = true;
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    w.host.Press(right ? os::toolkit::vkRight : os::toolkit::vkLeft);
+    w.host.Paint();
+    ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+    right = !right;
+  }
+  state.counters["median_ms"] = Percentile(ms, 0.5);
+  state.counters["paginations/key"] = double(w.Paginations() - paginations) / double(state.iterations());
+}
+BENCHMARK(BM_CaretMove)->Arg(600)->Arg(6000)->Unit(benchmark::kMillisecond)->Iterations(40);
+
 // 0: a line (the bar's arrow), 1: a page, 2: a wheel notch; down the document, back to the top
 // when the end is reached.
 void BM_Scroll(benchmark::State& state) {

@@ -89,9 +89,6 @@ function(quarn_dependency_row dep out_find out_pc out_flags)
     # giflib ships no pkg-config file.
     set(find "find_dependency(GIF)")
     set(flags -lgif)
-  elseif(dep STREQUAL "SQLite::SQLite3")
-    set(find "find_dependency(SQLite3)")
-    set(pc sqlite3)
   elseif(IS_ABSOLUTE "${dep}" OR NOT dep MATCHES "::")
     # A library linked by path or by plain name is passed on as it is.
     if(IS_ABSOLUTE "${dep}" OR dep MATCHES "^-")

@@ -90,7 +90,9 @@ void WriteFrame(TSdlHost& ASdl, const std::string& APath) {
 }
 
 int Fail(const std::string& AMessage, int ACode = 1) {
-  std::fprintf(stderr, "quarn: edit: %s\n", AMessage.c_str());
+  // Messages of the window layer already name the program.
+  const std::string text = AMessage.rfind("quarn: ", 0) == 0 ? AMessage.substr(7) : AMessage;
+  std::fprintf(stderr, "quarn: edit: %s\n", text.c_str());
   return ACode;
 }
 

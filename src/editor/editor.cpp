@@ -816,9 +816,22 @@ void TQuarnEditor::UpdateUI() {
   } reset{FInUpdate};
   ++FUpdateCount;
   FPaintDoc->CalcArea();
-  if (FMainDoc->Dirty()) PaginateAll();
-  LayoutPagesForScroll();
-  if (FFocusDoc == FMainDoc->Footnotes()) PlaceFootnotePage();
+  auto layout = [this] {
+    if (FMainDoc->Dirty()) PaginateAll();
+    LayoutPagesForScroll();
+    if (FFocusDoc == FMainDoc->Footnotes()) PlaceFootnotePage();
+  };
+  layout();
+  // A command left for after the layout (the caret to the end of a new note's line) runs once
+  // the pages are laid out and before they are painted: the update it asks for is this cycle,
+  // so the screen is painted once.
+  if (FPendingCommand != oqcNone) {
+    const TQuarnCommand cmd = FPendingCommand;
+    FPendingCommand = oqcNone;
+    CommandUI(cmd);
+    FPendingUpdateUI = FPendingCommand != oqcNone;
+    layout();
+  }
   if (!FMouseResponder->MouseCaptured()) FMouseResponder->Update();
   PaintPages(true);
   if (FMouseResponder == FDefMouseResponder.get() && !FCurrCmdIsMouseMove) CaretPosChanged();
@@ -826,13 +839,6 @@ void TQuarnEditor::UpdateUI() {
     FUpdateGr = false;
     FGraphicEditor->Update();
     if (FPaintScreenEvent) FPaintScreenEvent(nullptr);
-  }
-  if (FPendingCommand != oqcNone) {
-    const TQuarnCommand cmd = FPendingCommand;
-    FPendingCommand = oqcNone;
-    FInUpdate = false;
-    CommandUI(cmd);
-    FInUpdate = true;
   }
   if (FCaretPosEvent) {
     FCaretPosEvent(this);

@@ -1,6 +1,7 @@
 // The editor controller's mouse: which document and page lie under a point, the four mouse
 // commands, the switch between the default responder and a graphic editor, hyperlink and
 // form-field clicks, shape placement at a click, and the page-up / page-down row search.
+#include <algorithm>
 #include <cmath>
 
 #include "editor/editor.h"
@@ -231,10 +232,16 @@ void TQuarnEditor::MoveForWrapChange(TQuarnGraphicObj* AGraphic, TQuarnGrObjWrap
     const int32_t index = InlineRunIndex(holder, AGraphic);
     DropGraphicEditor();
     FFocusDoc->Selections()->Clear();
-    static_cast<TQuarnCharRunGraphic*>(holder->Runs()->GetItems(index))->ReleaseGraphic();
+    auto* run = static_cast<TQuarnCharRunGraphic*>(holder->Runs()->GetItems(index));
+    const int32_t runPos = run->StartPos();
+    run->ReleaseGraphic();
     holder->Runs()->Delete(index);
-    if (FFocusDoc->CaretPos()->CharPos() > caretPara->EndOfParaPos())
-      FFocusDoc->CaretPos()->SetCharPos(caretPara->EndOfParaPos());
+    // The caret keeps its character: after the graphic's place in its own paragraph it moves
+    // back by the graphic's position.
+    TQuarnCaretLogPhyPosition* caret = FFocusDoc->CaretPos();
+    if (holder == caretPara && caret->CharPos() > runPos) caret->SetCharPos(caret->CharPos() - 1);
+    if (caret->CharPos() > caretPara->EndOfParaPos())
+      caret->SetCharPos(std::max(caretPara->EndOfParaPos(), 1));
     caretPara->AddGraphic(AGraphic);
   }
   FMainDoc->SetDirty(true);

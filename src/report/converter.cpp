@@ -18,6 +18,7 @@
 #include "docx/xls_encryption.h"
 #include "editor/builtin_styles.h"
 #include "editor/log_editor.h"
+#include "editor/text_file.h"
 #include "model/core/quarn_errors.h"
 #include "model/document/seams.h"
 #include "model/props/sep.h"
@@ -260,21 +261,24 @@ void TPelmira::LoadPlain(TStream* AStream, TQuarnFileType AType, const UString& 
   TMemoryStream plain;
   if (source && StartsAsCompoundFile(*source)) {
     // A password-protected package is opened before anything is cleared, so a wrong or missing
-    // password leaves the document as it was.
+    // password leaves the document as it was. Any other compound file (a Word 97-2003 document)
+    // is read again from the start by its reader.
     if (source->Size() - source->Position() > kMaxCompoundSize)
       throw EOutOfResources("Compound file too large");
-    const std::string bytes = source->ReadAll();
+    const int64_t start = source->Position();
+    std::string bytes = source->ReadAll();
     if (QuarnIsEncryptedPackage(bytes)) {
       TQuarnPackageCrypto* crypto = QuarnPackageCrypto();
       if (!crypto) throw Exception(XLSCryptoResultMessage(xcrUnsupportedEncryption));
       TBytesStream encrypted(bytes);
+      std::string().swap(bytes);
       const TQuarnDecryptResult r = crypto->Decrypt(encrypted, FPassword, plain);
       if (r != adrDecrypted) throw Exception(XLSCryptoResultMessage(static_cast<TXLSCryptoResult>(r)));
+      plain.SetPosition(0);
+      source = &plain;
     } else {
-      plain.WriteBuffer(bytes);
+      source->Seek(start, soBeginning);
     }
-    plain.SetPosition(0);
-    source = &plain;
   }
   std::unique_ptr<TQuarnDocumentReader> reader;
   if (AType != aftTXT) {
@@ -333,20 +337,7 @@ void TPelmira::LoadText(TStream& AStream) {
 
 void TPelmira::Write(TStream& AStream, TQuarnFileType AType, TQuarnDocumentWriter* AWriter) {
   if (AType == aftTXT) {
-    // UTF-8 with a byte-order mark, so every character survives and readers know the encoding;
-    // paragraph by paragraph through a small buffer, so the whole text is never held twice.
-    static const char bom[3] = {'\xEF', '\xBB', '\xBF'};
-    AStream.WriteBuffer(bom, 3);
-    std::string chunk;
-    for (TQuarnLogParaItem* item : *FEditor->Paras()) {
-      chunk += S(item->GetFileText());
-      chunk += "\r\n";
-      if (chunk.size() >= 65536) {
-        AStream.WriteBuffer(chunk);
-        chunk.clear();
-      }
-    }
-    AStream.WriteBuffer(chunk);
+    QuarnWriteTextFile(*FEditor, AStream);
     return;
   }
   if (AType == aftDOCX && !FPassword.empty()) {

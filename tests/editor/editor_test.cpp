@@ -248,6 +248,17 @@ TEST_F(EditorTest, RemovingAListenerLeavesTheOthersInTheirOrder) {
   told.clear();
   E->CommandUI(oqcMoveCharLeft);
   EXPECT_EQ(told, "dn");
+  // A listener that clears the list: the ones after it are not told, none is left.
+  E->ClearCmdListener();
+  E->AddCmdListener([&](void*, TQuarnCommand, bool&) {
+    told += 'x';
+    E->ClearCmdListener();
+  });
+  E->AddCmdListener(listener('y'));
+  told.clear();
+  E->CommandUI(oqcMoveCharLeft);
+  E->CommandUI(oqcMoveCharLeft);
+  EXPECT_EQ(told, "x");
 }
 
 TEST_F(EditorTest, VerticalMovesRestoreTheRememberedX) {
@@ -301,7 +312,11 @@ TEST_F(EditorTest, AVerticalMoveIntoAnotherColumnRemembersThatColumnsX) {
 TEST_F(EditorTest, FootnoteInsertFocusesTheNoteWithTheCaretAtItsLineEnd) {
   SetText({u"body text"});
   E->CommandUI(oqcMovePos, TQuarnCommandValue::Position(TQuarnLogPos(Para(0), 5)));
+  const int64_t updates = E->UpdateCount(), paints = E->PaintCount();
   E->CommandUI(oqcInsertFootnote);
+  // The caret's move to the line end runs inside the one update cycle of the command.
+  EXPECT_EQ(E->UpdateCount() - updates, 1);
+  EXPECT_EQ(E->PaintCount() - paints, 1);
   TQuarnLogDocEditor* notes = E->MainDoc()->Footnotes();
   ASSERT_NE(notes, nullptr);
   EXPECT_EQ(E->FocusDoc(), notes);
@@ -966,6 +981,27 @@ TEST_F(EditorTest, TheGraphicDialogMovesAGraphicBetweenInlineAndFloating) {
   EXPECT_EQ(Para(0)->GetText(), u"abc");
   ASSERT_EQ(Para(1)->Graphics()->Count(), 1);
   EXPECT_EQ(Para(1)->Graphics()->GetItems(0), gr);
+
+  // Back inline before "c", then floating again with the caret after it in the same paragraph:
+  // the caret stays before "c".
+  next = agowInLine;
+  E->Invalidate();
+  const int32_t gx = int32_t(gr->PixAbsX() + 10), gy = int32_t(gr->PixAbsY() + 10);
+  E->MouseCommand(oqcMouseDown, QuarnSsLeft, gx, gy);
+  E->MouseCommand(oqcMouseUp, QuarnSsLeft, gx, gy);
+  ASSERT_EQ(E->SelectedGraphic(), gr);
+  E->Command(oqcMovePos, TQuarnCommandValue::Position(TQuarnLogPos(Para(0), 3)));
+  E->CommandUI(oqcExternalEditGraphic);
+  ASSERT_TRUE(inlineIn(Para(0)));
+  E->CommandUI(oqcMovePos, TQuarnCommandValue::Position(TQuarnLogPos(Para(0), 3)));
+  E->CommandUI(oqcSelectCharRight);
+  ASSERT_EQ(E->SelectedGraphic(), gr);
+  next = agowInFront;
+  E->Command(oqcMovePos, TQuarnCommandValue::Position(TQuarnLogPos(Para(0), 4)));
+  E->CommandUI(oqcExternalEditGraphic);
+  EXPECT_FALSE(inlineIn(Para(0)));
+  EXPECT_EQ(E->FocusDoc()->CaretPos()->Para(), Para(0));
+  EXPECT_EQ(E->FocusDoc()->CaretPos()->CharPos(), 3);
 }
 
 TEST_F(EditorTest, GraphicsInTableCellsAreFoundForTheDialogAndForDeletion) {

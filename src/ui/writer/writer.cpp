@@ -115,8 +115,9 @@ TQuarnWriter::~TQuarnWriter() {
     FActionList->RemoveFreeNotification(FActionListNotify);
     FActionList->SetQuarnWriter(nullptr);
   }
-  // The rulers belong to the owner but work on this control's editor: they go with it.
-  SetRulersVisible(false);
+  // The rulers belong to the owner but work on this control's editor: they go with it (nothing
+  // is laid out or painted again on the way out).
+  FreeRulers();
   FEditor.reset();
   FVScroll.reset();
   FHScroll.reset();

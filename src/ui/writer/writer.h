@@ -179,6 +179,7 @@ class TQuarnWriter : public TQuarnControlEditVCL {
   void VRulerItemRelease(ui::TDragInfo& AInfo);
   void DrawGuideLine(bool AHorizontal, int32_t APos);
   void AfterRulerRelease(ui::TCustomRuler* ARuler);
+  void FreeRulers();
 
   ui::TRuler* FHRuler = nullptr;
   ui::TVRuler* FVRuler = nullptr;

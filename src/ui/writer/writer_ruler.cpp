@@ -84,14 +84,19 @@ int32_t RoundPix(double AValue) {
 
 }  // namespace
 
+void TQuarnWriter::FreeRulers() {
+  if (!FHRuler) return;
+  FHRuler->RemoveFreeNotification(FHRulerNotify);
+  FVRuler->RemoveFreeNotification(FVRulerNotify);
+  delete FHRuler;
+  delete FVRuler;
+  FHRuler = nullptr;
+  FVRuler = nullptr;
+}
+
 void TQuarnWriter::SetRulersVisible(bool AValue) {
   if (!AValue && FHRuler) {
-    FHRuler->RemoveFreeNotification(FHRulerNotify);
-    FVRuler->RemoveFreeNotification(FVRulerNotify);
-    delete FHRuler;
-    delete FVRuler;
-    FHRuler = nullptr;
-    FVRuler = nullptr;
+    FreeRulers();
     SetGutters(0, 0);
   } else if (AValue && !FHRuler && !DesignMode()) {
     TComponent* owner = Owner() ? Owner() : this;

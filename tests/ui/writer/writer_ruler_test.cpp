@@ -17,6 +17,7 @@
 #include "model/props/sep.h"
 #include "model/text/char_runs.h"
 #include "model/text/log_para.h"
+#include "model/text/tables.h"
 #include "platform/gdi_win.h"
 #include "ui/writer/preset_shapes.h"
 #include "writer_fixture.h"
@@ -157,6 +158,42 @@ TEST_F(WriterRulerTest, TableEditorsFollowTheCaretIntoATable) {
   double sum = 0;
   for (int32_t i = 0; i < h.CellCount(); ++i) sum += double(h.CellWidth(i));
   EXPECT_NEAR(double(h.TableWidth()), sum, 1e-9);
+}
+
+TEST_F(WriterRulerTest, ColumnRowAndVerticalMarginReleasesReachTheDocument) {
+  host.Text("grid");
+  host.ProcessEvents();
+  writer->Editor()->CommandUI(oqcInsertTableAtCaret, TQuarnCommandValue::Integers(3, 2));
+  if (!writer->Editor()->FocusDoc()->CaretPos()->Para()->Cell())
+    writer->Editor()->CommandUI(oqcMoveCharRight);
+  TQuarnTableCell* cell = writer->Editor()->FocusDoc()->CaretPos()->Para()->Cell();
+  ASSERT_NE(cell, nullptr);
+  TRulerTableEditor& h = writer->HRuler()->TableEditor();
+  ASSERT_GT(h.CellCount(), 0);
+  // The first column made 1 cm wider on the ruler.
+  const double before = cell->Row()->GetCells(0)->GetWidth();
+  h.SetCellWidth(0, h.CellWidth(0) + 1);
+  TDragInfo column;
+  column.Item = diColumn;
+  column.Index = 0;
+  writer->HRuler()->OnRulerItemRelease(column);
+  host.ProcessEvents();
+  TQuarnTableCell* now = writer->Editor()->FocusDoc()->CaretPos()->Para()->Cell();
+  ASSERT_NE(now, nullptr);
+  EXPECT_NEAR(now->Row()->GetCells(0)->GetWidth(), before + 72 / 2.54, 0.5);
+  // The vertical ruler's top margin at 4 cm.
+  writer->VRuler()->SetTopMargin(4);
+  TDragInfo margin;
+  margin.Item = diMarginGrip;
+  writer->VRuler()->OnRulerItemRelease(margin);
+  EXPECT_NEAR(writer->Editor()->MainDoc()->SEP()->GetMargTop(), 4 / 2.54 * 72, 1e-6);
+  // Other items change nothing.
+  TDragInfo none;
+  none.Item = diNone;
+  const int32_t paginations = writer->Editor()->Paginator()->PaginateCount();
+  writer->VRuler()->OnRulerItemRelease(none);
+  writer->HRuler()->OnRulerItemRelease(none);
+  EXPECT_EQ(writer->Editor()->Paginator()->PaginateCount(), paginations);
 }
 
 TEST_F(WriterRulerTest, AThousandTabStopsAndAWideTableStayWithinTheRuler) {

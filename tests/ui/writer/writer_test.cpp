@@ -243,20 +243,30 @@ TEST_F(WriterTest, AFailedLoadForgetsTheFileNameSoNoSaveOverwritesIt) {
   EXPECT_EQ(content, "precious\n");
 }
 
-TEST_F(WriterTest, SavingIntoAnUnwritableFolderRaisesAndLeavesTheFileAlone) {
-  const std::string dir = Temp("locked");
-  std::filesystem::create_directories(dir);
-  const std::string target = dir + "/doc.txt";
-  std::ofstream(target) << "old\n";
-  std::filesystem::permissions(dir, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+TEST_F(WriterTest, ASaveThatCannotWriteRaisesAndLeavesTheFileAlone) {
   host.Text("new");
   host.ProcessEvents();
-  if (::geteuid() != 0) EXPECT_ANY_THROW(writer->SaveToFile(U(target)));
+  auto content = [](const std::string& APath) {
+    std::ifstream in(APath);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
+  // A folder where the save writes first (beside the target): the write fails for any user.
+  const std::string target = Temp("doc.txt");
+  std::ofstream(target) << "old\n";
+  std::filesystem::create_directories(target + ".~" + std::to_string(::getpid()) + ".tmp");
+  EXPECT_ANY_THROW(writer->SaveToFile(U(target)));
+  EXPECT_EQ(content(target), "old\n");
+  // A folder the user may not write to (root may).
+  const std::string dir = Temp("locked");
+  std::filesystem::create_directories(dir);
+  const std::string locked = dir + "/doc.txt";
+  std::ofstream(locked) << "old\n";
+  std::filesystem::permissions(dir, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+  if (::geteuid() != 0) {
+    EXPECT_ANY_THROW(writer->SaveToFile(U(locked)));
+    EXPECT_EQ(content(locked), "old\n");
+  }
   std::filesystem::permissions(dir, std::filesystem::perms::owner_all);
-  if (::geteuid() == 0) return;  // root writes anywhere
-  std::ifstream in(target);
-  std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  EXPECT_EQ(content, "old\n");
 }
 
 TEST_F(WriterTest, DesignModePaintsThePlaceholderAndIgnoresInput) {

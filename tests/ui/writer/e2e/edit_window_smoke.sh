@@ -192,6 +192,26 @@ for bad_size in 0x5 5x 12 -3x4 99999999999x2; do
 done
 [ ! -e "$tmp/new.txt" ] || fail "a refused command made its file"
 
+# A missing FILE starts empty and is made by Ctrl+S.
+"$quarn" edit "$tmp/fresh.txt" --size $size >"$tmp/log" 2>&1 &
+pid=$!
+wid=$(window_of fresh.txt)
+[ -n "$wid" ] || fail "fresh.txt: no window"
+for _ in $(seq 50); do grep -q '^shown' "$tmp/log" && break; sleep 0.1; done
+[ ! -e "$tmp/fresh.txt" ] || fail "fresh.txt made before saving"
+xdotool windowfocus --sync "$wid" 2>/dev/null || true
+xdotool mousemove --window "$wid" $text_x $text_y click 1
+sleep 0.3
+xdotool type --delay 30 "brand new"
+xdotool key ctrl+s
+sleep 0.5
+kill -TERM "$pid"
+wait "$pid" || fail "fresh.txt: quarn ended with status $?"
+pid=
+"$py" -c "import sys; t = open(sys.argv[1], encoding='utf-8-sig').read(); assert t.startswith('brand new'), t" \
+  "$tmp/fresh.txt" || fail "fresh.txt: not saved"
+echo "ok: a missing file is made on save"
+
 run_case two_lines.txt edit_two_lines_txt.png
 run_case two_lines_letter.docx edit_two_lines_docx.png
 echo "ok: typed, dragged the margin, saved, asked on close; screen equals the last frame"
