@@ -148,7 +148,7 @@ int RunEdit(const EditOptions& AOptions) {
     }
   };
   if (ribbon)
-    ribbon->Bind(*writer, exists ? file : std::string(), save, [&](const std::string& AFile) {
+    ribbon->Bind(*writer, exists ? file : std::string(), save, modified, [&](const std::string& AFile) {
       file = AFile;
       savedAt = doc->DirtyCount();
       form.SetCaption(U(fs::path(file).filename().string()));

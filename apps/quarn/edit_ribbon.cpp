@@ -29,7 +29,7 @@ TEditRibbon::TEditRibbon(TForm& AForm) : FForm(AForm) {
 }
 
 void TEditRibbon::Bind(TQuarnWriter& AWriter, const std::string& AFile, std::function<bool()> ASave,
-                       std::function<void(const std::string&)> AOpened) {
+                       std::function<bool()> AModified, std::function<void(const std::string&)> AOpened) {
   FList = new TQuarnActionList(&FForm);
   FList->SetName(u"QuarnActions");
   AWriter.SetQuarnActionList(FList);
@@ -44,11 +44,26 @@ void TEditRibbon::Bind(TQuarnWriter& AWriter, const std::string& AFile, std::fun
   recent->SetCaption(u"Recent");
   TQuarnRibbon* ribbon = FRibbon;
   TQuarnWriter* writer = &AWriter;
-  recent->SetOnExecute([ribbon, writer](TBasicAction*) {
+  // Loading another file replaces the document: unsaved changes are offered for saving first
+  // (Cancel, or a save that fails, keeps the document).
+  auto mayLeave = [ASave, AModified]() -> bool {
+    if (!AModified || !AModified()) return true;
+    const TModalResult answer =
+        MessageDlg(u"Save changes before opening another file?", mtConfirmation, {mbYes, mbNo, mbCancel});
+    if (answer == mrNo) return true;
+    return answer == mrYes && ASave && ASave();
+  };
+  recent->SetOnExecute([ribbon, writer, mayLeave](TBasicAction*) {
     const UString name = ribbon->MRUString();
-    if (!name.empty()) writer->LoadFromFile(name);
+    if (!name.empty() && mayLeave()) writer->LoadFromFile(name);
   });
-  BuildWriterRibbon(*FRibbon, *FList, save);
+  auto* open = new TAction(&FForm);
+  open->SetCaption(u"Open");
+  TAction* fileOpen = FindQuarnAction(*FList, u"TQuarnActionFileOpen");
+  open->SetOnExecute([fileOpen, mayLeave](TBasicAction*) {
+    if (fileOpen && mayLeave()) fileOpen->Execute();
+  });
+  BuildWriterRibbon(*FRibbon, *FList, save, open);
   FRibbon->SetMRUAction(recent);
   if (!AFile.empty()) FRibbon->AddMRU(U(AFile));
   // The font captions and toggles show the caret's state from the start.

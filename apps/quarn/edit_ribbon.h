@@ -18,10 +18,12 @@ class TEditRibbon {
  public:
   // Docks the ribbon at the top of the form; made before the writer, so it stays above it.
   explicit TEditRibbon(os::toolkit::TForm& AForm);
-  // Binds the actions to the writer. ASave saves the edited file; AOpened is told the file that is
-  // edited from now on when another one was loaded (Open, a recent file).
+  // Binds the actions to the writer. ASave saves the edited file (true when saved); AModified
+  // tells whether it has unsaved changes, which are offered for saving before another file is
+  // loaded; AOpened is told the file that is edited from now on when another one was loaded (Open,
+  // a recent file).
   void Bind(TQuarnWriter& AWriter, const std::string& AFile, std::function<bool()> ASave,
-            std::function<void(const std::string&)> AOpened);
+            std::function<bool()> AModified, std::function<void(const std::string&)> AOpened);
   TQuarnRibbon* Ribbon() const { return FRibbon; }
   TQuarnActionList* Actions() const { return FList; }
 

@@ -70,7 +70,7 @@ struct TBuilder {
 
 }  // namespace
 
-void BuildWriterRibbon(TQuarnRibbon& ARibbon, TQuarnActionList& AList, TAction* ASave) {
+void BuildWriterRibbon(TQuarnRibbon& ARibbon, TQuarnActionList& AList, TAction* ASave, TAction* AOpen) {
   ARibbon.SetQuarnActions(&AList);
   TBuilder b{AList};
   // The first tab opens the application menu.
@@ -191,7 +191,7 @@ void BuildWriterRibbon(TQuarnRibbon& ARibbon, TQuarnActionList& AList, TAction* 
     TQuarnRibbonAppMenuItem* e = menu->Add();
     e->SetAction(AAction);
   };
-  entry(b.A(u"FileOpen"));
+  entry(AOpen ? AOpen : b.A(u"FileOpen"));
   entry(ASave);
   entry(b.A(u"Print"));
   entry(b.A(u"PrintPreview"));

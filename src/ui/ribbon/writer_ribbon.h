@@ -14,7 +14,9 @@ void CreateQuarnActions(TQuarnActionList& AList, os::toolkit::TComponent* AOwner
 os::toolkit::TAction* FindQuarnAction(const TQuarnActionList& AList, const char16_t* AClass);
 
 // Fills the ribbon's pages and application menu from the list's actions. ASave (may be null) is
-// the host's save action, offered in the application menu after Open.
-void BuildWriterRibbon(TQuarnRibbon& ARibbon, TQuarnActionList& AList, os::toolkit::TAction* ASave);
+// the host's save action, offered in the application menu after Open; AOpen (may be null) stands
+// in the menu for the ready-made open action (a host that asks about unsaved changes first).
+void BuildWriterRibbon(TQuarnRibbon& ARibbon, TQuarnActionList& AList, os::toolkit::TAction* ASave,
+                       os::toolkit::TAction* AOpen = nullptr);
 
 }  // namespace quarn
