@@ -416,6 +416,23 @@ TEST_F(RibbonTest, HugeRibbonsLayOutAndHoverCostsFollowTheSelectedPage) {
   EXPECT_EQ(ribbon->CurrItem(), nullptr);
 }
 
+TEST_F(RibbonTest, ActionErrorsGoToTheHostsHandlerAndTheRibbonCarriesOn) {
+  TQuarnRibbonGroup* g = NewGroup();
+  auto* failing = new TAction(&form);
+  failing->SetCaption(u"Fail");
+  failing->SetOnExecute([](TBasicAction*) -> void { throw std::runtime_error("cannot read the file"); });
+  TQuarnRibbonButton* b = g->LargeButtons()->Add(u"", -1, failing);
+  PaintNow();
+  EXPECT_THROW(ClickAt(At(b->Rect())), std::runtime_error);  // no handler: the caller sees it
+  std::string reported;
+  ribbon->SetOnActionError([&](const std::exception& AError) { reported = AError.what(); });
+  ClickAt(At(b->Rect()));
+  EXPECT_EQ(reported, "cannot read the file");
+  reported.clear();
+  ClickAt(At(b->Rect()));
+  EXPECT_EQ(reported, "cannot read the file");
+}
+
 TEST_F(RibbonTest, PaintingAFaceWithoutACanvasSaysSo) {
   try {
     QuarnRibbonPaintButtonFace(nullptr, {0, 0, 1, 1}, amsNormal, false);
