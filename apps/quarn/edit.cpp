@@ -4,6 +4,7 @@
 // with unsaved changes asks whether to save. --screenshot writes the first fully painted frame as
 // PNG and ends at once, or with --keep-open the last frame when the window closes.
 #include "edit.h"
+#include "edit_ribbon.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -37,9 +38,11 @@ struct EditOptions {
   int64_t Height = 768;
   std::string Screenshot;
   bool KeepOpen = false;
+  bool NoRibbon = false;
 };
 
-const char* kEditUsage = "usage: quarn edit FILE [--size WxH] [--screenshot OUT.png] [--keep-open]\n";
+const char* kEditUsage =
+    "usage: quarn edit FILE [--size WxH] [--screenshot OUT.png] [--keep-open] [--no-ribbon]\n";
 
 // "WxH" with two positive whole numbers; false otherwise.
 bool ParseSize(const std::string& AText, int64_t& AWidth, int64_t& AHeight) {
@@ -95,7 +98,7 @@ int Fail(const std::string& AMessage, int ACode = 1) {
 
 int RunEdit(const EditOptions& AOptions) {
   namespace fs = std::filesystem;
-  const std::string& file = AOptions.File;
+  std::string file = AOptions.File;
   std::error_code ec;
   const bool exists = fs::exists(file, ec);
   if (exists && fs::is_directory(file, ec)) return Fail(file + " is a folder");
@@ -108,6 +111,8 @@ int RunEdit(const EditOptions& AOptions) {
   form.SetCaption(U(fs::path(file).filename().string()));
   form.SetBounds(0, 0, sdl.Width(), sdl.Height());
   form.Show();
+  std::unique_ptr<TEditRibbon> ribbon;
+  if (!AOptions.NoRibbon) ribbon = std::make_unique<TEditRibbon>(form);
   auto* writer = new TQuarnWriter(&form);
   writer->SetParent(&form);
   writer->SetAlign(alClient);
@@ -142,6 +147,12 @@ int RunEdit(const EditOptions& AOptions) {
       return false;
     }
   };
+  if (ribbon)
+    ribbon->Bind(*writer, exists ? file : std::string(), save, modified, [&](const std::string& AFile) {
+      file = AFile;
+      savedAt = doc->DirtyCount();
+      form.SetCaption(U(fs::path(file).filename().string()));
+    });
   writer->SetOnKeyDown([&](TQuarnWriter*, int32_t& AKey, TShiftState AShift) {
     if ((AKey == 'S' || AKey == 's') && (AShift & ssCtrl) && !(AShift & ssAlt)) {
       AKey = 0;
@@ -199,6 +210,8 @@ int QuarnEditCommand(int argc, char** argv) {
       }
     } else if (a == "--keep-open") {
       options.KeepOpen = true;
+    } else if (a == "--no-ribbon") {
+      options.NoRibbon = true;
     } else if (a.size() > 1 && a[0] == '-') {
       return Fail("unknown option " + a + "\n" + kEditUsage, 2);
     } else if (options.File.empty()) {

@@ -64,7 +64,7 @@ run_case() {
   local file="$tmp/$name"
 
   # The first frame, as a script gets it.
-  "$quarn" edit "$file" --size $size --screenshot "$tmp/first.png" >"$tmp/log" 2>&1 || fail "$name: screenshot run failed"
+  "$quarn" edit "$file" --no-ribbon --size $size --screenshot "$tmp/first.png" >"$tmp/log" 2>&1 || fail "$name: screenshot run failed"
   if [ -n "${QUARN_WRITE_GOLDEN:-}" ]; then
     cp "$tmp/first.png" "$here/$golden"
   elif ! same_picture "$tmp/first.png" "$here/$golden" "$tmp/diff.png"; then
@@ -77,7 +77,7 @@ run_case() {
   grip_x=$(grip_x_in "$tmp/first.png")
   [ -n "$grip_x" ] || fail "$name: no margin grip on the ruler"
 
-  "$quarn" edit "$file" --size $size --screenshot "$tmp/last.png" --keep-open >"$tmp/log" 2>&1 &
+  "$quarn" edit "$file" --no-ribbon --size $size --screenshot "$tmp/last.png" --keep-open >"$tmp/log" 2>&1 &
   pid=$!
   local wid
   wid=$(window_of "$name")
@@ -144,7 +144,7 @@ PY
   esac
 
   # Unsaved changes: closing asks, and Return answers Yes, which saves them.
-  "$quarn" edit "$file" --size $size >"$tmp/log" 2>&1 &
+  "$quarn" edit "$file" --no-ribbon --size $size >"$tmp/log" 2>&1 &
   pid=$!
   wid=$(window_of "$name")
   [ -n "$wid" ] || fail "$name: no window the second time"
