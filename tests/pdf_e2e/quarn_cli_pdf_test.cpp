@@ -112,8 +112,8 @@ TEST(QuarnConvertPdf, DocxListsKeepTheirNumbersAndBullets) {
 
 // Realistic documents of other producers (tests/data/docx_pdf, made by make_corpus.sh there): a
 // letter's footer numbers its pages "Page N of M" (complex fields whose cached result is "1"), a
-// report's page break and its landscape section start pages of their own, each page the size of
-// its section; every file passes qpdf's check.
+// report's list styles number their paragraphs, its page break and its landscape section start
+// pages of their own, each page the size of its section; every file passes qpdf's check.
 TEST(QuarnConvertPdf, CorpusPageNumbersBreaksAndSectionSizes) {
   QUARN_REQUIRE_TOOL("pdftotext");
   QUARN_REQUIRE_TOOL("pdfinfo");
@@ -129,7 +129,7 @@ TEST(QuarnConvertPdf, CorpusPageNumbersBreaksAndSectionSizes) {
   };
   auto pageText = [](const std::string& APdf, int APage) {
     const std::string n = std::to_string(APage);
-    return Squash(RunTool("pdftotext -f " + n + " -l " + n + " '" + APdf + "' -").Output);
+    return Squash(RunTool("pdftotext -layout -f " + n + " -l " + n + " '" + APdf + "' -").Output);
   };
   // "Page 1 size: 612 x 792 pts ..." for every page.
   auto sizes = [](const std::string& APdf) {
@@ -161,6 +161,13 @@ TEST(QuarnConvertPdf, CorpusPageNumbersBreaksAndSectionSizes) {
   }
   EXPECT_GT(before, 0);
   EXPECT_EQ(after, before + 1) << "the page break starts the next page";
+  // The "List Bullet" and "List Number" styles carry their lists: the paragraphs are items.
+  const std::string first = pageText(report, 1);
+  EXPECT_NE(first.find("\u2022 Revenue up eight per cent \u2022 Costs held flat"), std::string::npos)
+      << first;
+  EXPECT_NE(first.find("1. Review the pricing 2. Hire two engineers 3. Open the northern depot"),
+            std::string::npos)
+      << first;
   EXPECT_EQ(landscape, 5) << "the landscape section starts its own page";
 }
 
