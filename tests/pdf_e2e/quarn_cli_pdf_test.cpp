@@ -78,9 +78,9 @@ TEST(QuarnConvertPdf, TextOfEveryScriptComesBackFromThePdf) {
     for (int i = 0; std::getline(lines, line); ++i) {
       if (i < 2 || line.empty()) continue;
       ++fontsSeen;
-      // The "emb" column: every font is embedded.
-      EXPECT_TRUE(
-          std::regex_search(line, std::regex("\\s(yes)\\s+(yes|no)\\s+(yes|no)\\s+\\d+\\s+\\d+\\s*$")))
+      // The "emb" and "sub" columns: every font is embedded as a subset, named with its tag.
+      EXPECT_TRUE(std::regex_search(
+          line, std::regex("^[A-Z]{6}\\+\\S+ .*\\s(yes)\\s+(yes)\\s+(yes|no)\\s+\\d+\\s+\\d+\\s*$")))
           << line;
     }
     EXPECT_GE(fontsSeen, 2) << fonts;
