@@ -48,18 +48,38 @@ TQuarnTable* TableOf(TQuarnLogParaItem* AItem) {
   return AItem && AItem->Type_() == alptTable ? AItem->AsTable() : nullptr;
 }
 
-// Contextual spacing from the paragraph's own properties, else its style chain (bounded for
-// looping styles).
-bool ContextualSpacingOf(const TQuarnPAPX* APAPX) {
+// A paragraph's flag from its own properties, else its style chain (bounded for looping
+// styles); AFallback when none of them sets it.
+bool StyledBoolean(const TQuarnPAPX* APAPX, int32_t AId, bool AFallback) {
   const TQuarnPAPX* list = APAPX;
   for (int32_t depth = 0; list && depth < QuarnMaxStyleChain; ++depth) {
     bool v;
-    if (list->GetValue(oqpiContextualSpacing, v)) return v;
+    if (list->GetValue(AId, v)) return v;
     TQuarnParaStyle* style = list->GetStyle();
-    if (!style) return list->GetContextualSpacing();
+    if (!style) break;
     list = style->PAPX();
   }
-  return false;
+  return AFallback;
+}
+
+bool ContextualSpacingOf(const TQuarnPAPX* APAPX) {
+  return StyledBoolean(APAPX, oqpiContextualSpacing, APAPX->GetContextualSpacing());
+}
+
+bool KeepNextOf(TQuarnLogPara* APara) { return StyledBoolean(APara->PAPX(), oqpiKeepNext, false); }
+
+// The room a row takes in the stack: its line height times the paragraph's line spacing, or its
+// own height when its ascent is taller than the line (an inline picture); never nothing.
+double RowAdvance(TQuarnPhyRow* ARow, double ALineSpacing) {
+  const double rowHeight = Finite(ARow->Height());
+  double advance =
+      ARow->Ascent() > ARow->LineHeight() ? rowHeight : Finite(ARow->LineHeight() * ALineSpacing);
+  return advance > 0 ? advance : rowHeight;
+}
+
+double LineSpacingOf(TQuarnLogPara* APara) {
+  const double v = APara->Rows()->ParaData() ? Finite(APara->Rows()->ParaData()->LineSpacing(), 1.0) : 1.0;
+  return v > 0 ? v : 1.0;
 }
 
 // Two paragraphs between which contextual spacing drops the space: one of them asks for it and
@@ -364,7 +384,8 @@ TQuarnPhyPage* TQuarnPaginatorDoc::BreakPage(TQuarnPhyPage* APage, TQuarnLogPara
 bool TQuarnPaginatorDoc::DoParasHeight(TQuarnPhyPage*& APage, TQuarnLogParas* AParas, double& AX,
                                        double& AY) {
   bool broke = false;
-  const bool body = !FSections.empty() && IsMainDoc(FDoc) && AParas == FDoc->LayoutModel()->Paras();
+  const bool inBody = IsMainDoc(FDoc) && AParas == FDoc->LayoutModel()->Paras();
+  const bool body = !FSections.empty() && inBody;
   for (TQuarnLogParaItem* item : *AParas) {
     if (body && size_t(item->Index()) < FSections.size()) {
       // A new section starts a page unless it is continuous; its pages take its size.
@@ -375,6 +396,7 @@ bool TQuarnPaginatorDoc::DoParasHeight(TQuarnPhyPage*& APage, TQuarnLogParas* AP
       }
     }
     if (TQuarnLogPara* para = ParaOf(item)) {
+      if (inBody && !FBreakPending) KeepWithNext(APage, AParas, para, AY);
       double x = AX;
       broke = DoParaHeight(APage, para, x, AY) || broke;
     } else if (TQuarnTable* table = TableOf(item)) {
@@ -383,6 +405,43 @@ bool TQuarnPaginatorDoc::DoParasHeight(TQuarnPhyPage*& APage, TQuarnLogParas* AP
     }
   }
   return broke;
+}
+
+void TQuarnPaginatorDoc::KeepWithNext(TQuarnPhyPage* APage, TQuarnLogParas* AParas, TQuarnLogPara* APara,
+                                      double AY) {
+  if (APage->Rows()->Empty() || !KeepNextOf(APara)) return;
+  // The paragraphs kept with the next one, whole, and the first line of the one that ends the
+  // chain (or of a table's first row): when they do not fit below but would on a page of their
+  // own, they start the next page together, so a heading never ends a page.
+  constexpr int32_t kMaxChain = 32;
+  double need = 0;
+  int32_t k = APara->Index();
+  for (int32_t steps = 0; k < AParas->Count() && steps < kMaxChain; ++k, ++steps) {
+    TQuarnLogParaItem* item = AParas->GetItems(k);
+    if (TQuarnTable* table = TableOf(item)) {
+      double first = 0;
+      if (table->Count() > 0)
+        for (int32_t j = 0; j < table->GetRows(0)->Count(); ++j) {
+          TQuarnLogParas* cell = table->GetRows(0)->GetCells(j)->Paras();
+          TQuarnLogPara* p = cell->Count() > 0 ? ParaOf(cell->GetItems(0)) : nullptr;
+          if (p && !p->Rows()->Empty()) first = std::max(first, Finite(p->Rows()->GetItems(0)->Height()));
+        }
+      need += first;
+      break;
+    }
+    TQuarnLogPara* p = ParaOf(item);
+    if (!p || p->Rows()->Empty()) continue;
+    need += SpaceBefore(p);
+    if (k > APara->Index() && !KeepNextOf(p)) {
+      need += Finite(p->Rows()->GetItems(0)->Height());
+      break;
+    }
+    const double lineSpacing = LineSpacingOf(p);
+    for (TQuarnPhyRow* row : *p->Rows()) need += RowAdvance(row, lineSpacing);
+    need += ParaSpacing(p, AY);
+  }
+  const double room = APage->PageHeight(ClientBottom(APage), ClientTop(APage));
+  if (AY + need > room && need <= room) FBreakPending = true;
 }
 
 bool TQuarnPaginatorDoc::DoParaHeight(TQuarnPhyPage*& APage, TQuarnLogPara* APara, double& AX, double& AY) {
@@ -415,8 +474,7 @@ bool TQuarnPaginatorDoc::DoParaHeight(TQuarnPhyPage*& APage, TQuarnLogPara* APar
   if (!rows->Empty() && !(AY == 0 && APage->Rows()->Empty() && APage->Index() > 0))
     spaceBefore = SpaceBefore(APara);
   AY += spaceBefore;
-  double lineSpacing = rows->ParaData() ? Finite(rows->ParaData()->LineSpacing(), 1.0) : 1.0;
-  if (lineSpacing <= 0) lineSpacing = 1.0;
+  const double lineSpacing = LineSpacingOf(APara);
   double height = 0;
   for (int32_t i = 0; i < rows->Count(); ++i) {
     TQuarnPhyRow* row = rows->GetItems(i);
@@ -450,9 +508,8 @@ bool TQuarnPaginatorDoc::DoParaHeight(TQuarnPhyPage*& APage, TQuarnLogPara* APar
     row->SetY(float(AY + row->Ascent()));
     row->SetXOffset(float(row->XOffset() + AX));
     APage->Rows()->Add(row);
-    double advance = row->Ascent() > row->LineHeight() ? rowHeight : Finite(row->LineHeight() * lineSpacing);
     // Every row takes some room, so a document always ends.
-    if (advance <= 0) advance = rowHeight;
+    const double advance = RowAdvance(row, lineSpacing);
     AY += advance;
     height += advance;
     // Only the body's own paragraphs break pages: a break in a cell, header or note is ignored

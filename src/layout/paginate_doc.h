@@ -69,6 +69,9 @@ class TQuarnPaginatorDoc {
   TQuarnPhyPage* BreakPage(TQuarnPhyPage* APage, TQuarnLogPara* APara, int32_t ARowIndex, double& AY);
   double ParaSpacing(TQuarnLogPara* APara, double AY);
   double SpaceBefore(TQuarnLogPara* APara);
+  // Starts a page before APara (at AY on APage) when it is kept with the next paragraph and the
+  // two do not fit below.
+  void KeepWithNext(TQuarnPhyPage* APage, TQuarnLogParas* AParas, TQuarnLogPara* APara, double AY);
   // The section of each item of the body, when the body has section breaks (empty otherwise).
   void FindSections(TQuarnLayoutDocument* ADoc);
   // Whether APage is laid out on its own section's geometry rather than the area's.

@@ -307,6 +307,33 @@ TEST_F(PaginatedDoc, ATableRowThatCannotStartOnThePageMovesWhole) {
   ExpectLayoutInvariants(doc.get(), area);
 }
 
+// A heading kept with the next paragraph does not end a page: when the two do not fit below,
+// they start the next page together; kept paragraphs taller than a page are left to the flow.
+TEST_F(PaginatedDoc, KeepWithNextMovesAHeadingToThePageOfItsText) {
+  for (int i = 0; i < 4; ++i) doc->AppendPara(u"row");  // four of the five rows of a page
+  TQuarnLogPara* heading = doc->AppendPara(u"heading");
+  heading->PAPX()->SetKeepNext(true);
+  TQuarnLogPara* text = doc->AppendPara(u"text");
+  text->PAPX()->SetKeepNext(false);
+  Layout();
+  EXPECT_EQ(PageOf(heading->Rows()->GetItems(0)), 1);
+  EXPECT_EQ(PageOf(text->Rows()->GetItems(0)), 1);
+  EXPECT_FLOAT_EQ(heading->Rows()->GetItems(0)->Y1(), 0);
+  ExpectLayoutInvariants(doc.get(), area);
+
+  Reset();
+  for (int i = 0; i < 3; ++i) doc->AppendPara(u"row");
+  TQuarnLogPara* kept = nullptr;
+  for (int i = 0; i < 7; ++i) {
+    kept = doc->AppendPara(u"kept");
+    kept->PAPX()->SetKeepNext(true);
+  }
+  doc->AppendPara(u"end")->PAPX()->SetKeepNext(false);
+  Layout();
+  EXPECT_EQ(PageOf(doc->Paras()->GetParas(3)->Rows()->GetItems(0)), 0) << "a chain longer than a page flows";
+  ExpectLayoutInvariants(doc.get(), area);
+}
+
 TEST_F(PaginatedDoc, TableRowsKeepTheirFileHeightAndCentreTheirCells) {
   doc->SEP()->SetPageHeight(400);
   TQuarnTable* t = doc->Paras()->AddTable(2, 1);
