@@ -213,6 +213,7 @@ void TQuarnPaginatorDoc::Paginate(TQuarnLayoutDocument* ADoc, double AWidth, dou
   TQuarnPhyPage* page = AddPage(ADoc, first, 0);
   double x = 0;
   DoParasHeight(page, paras, x, AY);
+  if (main && !web) DoEndnotes(ADoc, page, AWidth, AY);
   if (TQuarnPhyRow* last = page->Rows()->Empty() ? nullptr : page->Rows()->Last())
     pages->EndPage(last->Para(), last);
   else
@@ -722,6 +723,37 @@ bool TQuarnPaginatorDoc::DoTableHeight(TQuarnPhyPage*& APage, TQuarnTable* ATabl
     seg.page->HitAreas()->AddByPaginate(std::move(seg.area), maxRight - mL, seg.bottom, seg.lastRow);
   AX = 0;
   return broke;
+}
+
+void TQuarnPaginatorDoc::DoEndnotes(TQuarnLayoutDocument* AMain, TQuarnPhyPage*& APage, double AWidth,
+                                    double& AY) {
+  TQuarnLayoutDocument* notes = AMain->LayoutNotes(true);
+  TQuarnLogParas* paras = notes && notes->LayoutModel() ? notes->LayoutModel()->Paras() : nullptr;
+  if (!paras) return;
+  bool any = false;
+  for (TQuarnLogParaItem* item : *paras)
+    if (TQuarnLogPara* p = ParaOf(item); p && p->HasText()) any = true;
+  if (!any) return;
+  DoPaginate(paras, AWidth, 0);
+  // A page the endnotes open is anchored at the body's end, where the caret goes.
+  TQuarnLogPara* anchor = AMain->LayoutModel()->Paras()->Last();
+  const int32_t anchorRow = anchor ? std::max(0, anchor->Rows()->Count() - 1) : 0;
+  for (TQuarnLogParaItem* item : *paras) {
+    TQuarnLogPara* p = ParaOf(item);
+    if (!p || p->Rows()->Empty()) continue;
+    const bool top = AY == 0 && APage->Rows()->Empty() && APage->EndnoteRows()->Empty();
+    if (!top) AY += SpaceBefore(p);
+    const double lineSpacing = LineSpacingOf(p);
+    for (TQuarnPhyRow* row : *p->Rows()) {
+      const double room = APage->PageHeight(ClientBottom(APage), ClientTop(APage));
+      if (AY + Finite(row->Height()) > room && !(APage->Rows()->Empty() && APage->EndnoteRows()->Empty()))
+        APage = BreakPage(APage, anchor, anchorRow, AY);
+      row->SetY(float(AY + row->Ascent()));
+      APage->EndnoteRows()->Add(row);
+      AY += RowAdvance(row, lineSpacing);
+    }
+    AY += ParaSpacing(p, AY);
+  }
 }
 
 void TQuarnPaginatorDoc::DoFootnotesHeight(TQuarnPhyPage* APage) {

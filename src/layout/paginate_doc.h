@@ -77,6 +77,9 @@ class TQuarnPaginatorDoc {
   // Whether APage is laid out on its own section's geometry rather than the area's.
   bool OwnGeometry(const TQuarnPhyPage* APage) const;
   void DoFootnotesHeight(TQuarnPhyPage* APage);
+  // Lays the endnotes out after the body's last row, from AY on APage, onto further pages as
+  // needed.
+  void DoEndnotes(TQuarnLayoutDocument* AMain, TQuarnPhyPage*& APage, double AWidth, double& AY);
   // The client height of the area, unbounded without one.
   double ClientBottom() const;
   double ClientTop() const;

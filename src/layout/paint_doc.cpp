@@ -246,7 +246,27 @@ void TQuarnPaintDoc::PaintPage(TQuarnTextRender& ARender, TQuarnPhyPage* APage) 
   // layers around the text; drawing them here too would put their text boxes on the page twice.
   const double visibleBottom = FGDI->Printing() ? APage->AbsY2() : FScrArea->Y2();
   ARender.Render(FDocument, APage->AbsCX1(), APage->AbsCY1(), visibleBottom, APage);
+  PaintEndnotes(ARender, APage);
   PaintFootnotes(ARender, APage);
+}
+
+void TQuarnPaintDoc::PaintEndnotes(TQuarnTextRender& ARender, TQuarnPhyPage* APage) {
+  TQuarnPhyRowsList* rows = APage->EndnoteRows();
+  if (rows->Empty()) return;
+  TQuarnLayoutDocument* main = FDocument->LayoutMain();
+  TQuarnLayoutDocument* notesDoc = main ? main->LayoutNotes(true) : nullptr;
+  if (!notesDoc || !notesDoc->LayoutPages()) return;
+  // A page of the endnotes document holding this page's endnote rows, over the body's client
+  // area (the rows' y are measured from its top, like the body's).
+  TQuarnPhyPage tmp(notesDoc->LayoutPages(), APage->SEP());
+  tmp.SetIndex(-1);
+  for (TQuarnPhyRow* row : *rows) tmp.Rows()->Add(row);
+  TQuarnPhyRow* first = rows->First();
+  TQuarnPhyRow* last = rows->Last();
+  tmp.FirstPos()->AssignRow(first->Para(), first->Para()->Rows()->IndexOf(first));
+  tmp.LastPos()->AssignRow(last->Para(), last->Para()->Rows()->IndexOf(last));
+  tmp.AssignCoords(APage);
+  ARender.Render(notesDoc, tmp.AbsCX1(), tmp.AbsCY1(), APage->AbsY2(), &tmp);
 }
 
 void TQuarnPaintDoc::PaintHeaderFooter(TQuarnTextRender& ARender, TQuarnLayoutDocument* ADoc) {

@@ -70,6 +70,7 @@ class TQuarnPaintDoc {
   void PaintPage(TQuarnTextRender& ARender, TQuarnPhyPage* APage);
   void PaintHeaderFooter(TQuarnTextRender& ARender, TQuarnLayoutDocument* ADoc);
   void PaintFootnotes(TQuarnTextRender& ARender, TQuarnPhyPage* APage);
+  void PaintEndnotes(TQuarnTextRender& ARender, TQuarnPhyPage* APage);
 
   TQuarnGDI* FGDI;
   std::unique_ptr<TQuarnClientArea> FArea;

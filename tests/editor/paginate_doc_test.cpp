@@ -334,6 +334,26 @@ TEST_F(PaginatedDoc, KeepWithNextMovesAHeadingToThePageOfItsText) {
   ExpectLayoutInvariants(doc.get(), area);
 }
 
+// Endnotes follow the body's last row and run on to pages of their own.
+TEST_F(PaginatedDoc, EndnotesFollowTheBodyOntoFurtherPages) {
+  for (int i = 0; i < 3; ++i) doc->AppendPara(u"row");
+  TQuarnLogPara* ref = doc->AppendPara(u"ref");
+  doc->InsertEndnote(ref, 2)->AppendPlainText(Words(18));  // three rows
+  Layout();
+  int32_t rows = 0;
+  for (TQuarnPhyPage* page : *Pages()) rows += page->EndnoteRows()->Count();
+  EXPECT_GE(rows, 3);
+  ASSERT_EQ(Pages()->Count(), 2) << "four body rows and the first note row fill the first page";
+  TQuarnPhyPage* first = Pages()->GetItems(0);
+  ASSERT_FALSE(first->EndnoteRows()->Empty());
+  EXPECT_GT(first->EndnoteRows()->First()->Y1(), ref->Rows()->Last()->Y1());
+  TQuarnPhyPage* second = Pages()->GetItems(1);
+  ASSERT_FALSE(second->EndnoteRows()->Empty());
+  EXPECT_FLOAT_EQ(second->EndnoteRows()->First()->Y1(), 0);
+  EXPECT_TRUE(second->Rows()->Empty());
+  ExpectLayoutInvariants(doc.get(), area);
+}
+
 TEST_F(PaginatedDoc, TableRowsKeepTheirFileHeightAndCentreTheirCells) {
   doc->SEP()->SetPageHeight(400);
   TQuarnTable* t = doc->Paras()->AddTable(2, 1);

@@ -169,6 +169,17 @@ TEST(QuarnConvertPdf, CorpusPageNumbersBreaksAndSectionSizes) {
             std::string::npos)
       << first;
   EXPECT_EQ(landscape, 5) << "the landscape section starts its own page";
+
+  // Endnotes follow the body's last line (they used to be on no page at all).
+  const std::string notes = f / "notes.pdf";
+  ASSERT_EQ(Quarn("convert '" + std::string(data) +
+                  "/docx/lo_notes_comments_bookmarks_fields_tracking.docx' '" + notes + "'")
+                .Status,
+            0);
+  const std::string noted = pageText(notes, 1);
+  const size_t body = noted.find("Tracked: inserted words."), endnote = noted.find("The endnote text.");
+  ASSERT_NE(endnote, std::string::npos) << noted;
+  EXPECT_LT(body, endnote) << noted;
 }
 
 TEST(QuarnConvertPdf, PagesOfTheExportEqualTheRenderedPages) {
