@@ -189,6 +189,12 @@ void TQuarnEditor::SetFocusDoc(TQuarnLogDocEditor* ADoc) {
 }
 
 void TQuarnEditor::BeforeCaretMove() {
+  // The caret is about to note the row it leaves. When the document changed since the last
+  // layout (an edit earlier in this command merged, freed or moved runs), the caret paragraph's
+  // rows may still point at runs that are gone: they are dropped, so the move reads none of
+  // them, and the layout due anyway makes them again.
+  if (LayoutStale())
+    if (TQuarnLogPara* p = FFocusDoc->CaretPos()->Para()) p->ClearRows();
   if (FUndo->Enabled()) FUndo->RecordCaretMove(FFocusDoc);
 }
 

@@ -418,9 +418,8 @@ TQuarnCaretLogPhyPosition::~TQuarnCaretLogPhyPosition() = default;
 void TQuarnCaretLogPhyPosition::BeforeMove() {
   Fire(FBeforeMoveEvent, static_cast<void*>(this));
   FOldPara = FPara;
-  // The row the caret already knows (-1 when none), never a search of the rows: a command may
-  // have merged or deleted the runs the paragraph's rows were laid out on, and those rows must
-  // not be read before the paragraph is laid out again. The moves search for themselves.
+  // A row found here stays valid for the move that follows, which then need not search again.
+  if (FRowIndex < 0) FRowIndex = FindRow(FCharPos);
   FOldRowIndex = FRowIndex;
   FOldCharPos = FCharPos;
 }
