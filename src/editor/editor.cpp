@@ -795,6 +795,9 @@ void TQuarnEditor::PaginateAll() {
 TQuarnEditor::TLayoutInputs TQuarnEditor::LayoutInputs() const {
   TLayoutInputs in;
   in.DirtyCount = FMainDoc->DirtyCount();
+  // A print or a preview of this document paginates it on its own surface and replaces the rows
+  // and pages the screen shows.
+  in.LayoutCount = FMainDoc->LayoutCount();
   in.Width = FMainDoc->SEP()->GetClientWidth();
   in.Zoom = FGDI->Zoom();
   in.PPIX = FGDI->PixelsPerInchX();

@@ -223,6 +223,7 @@ class TQuarnEditor {
   // they differ from those of the last pagination.
   struct TLayoutInputs {
     uint64_t DirtyCount = 0;
+    uint64_t LayoutCount = 0;
     double Width = 0, Zoom = 0, PPIX = 0, PPIY = 0;
     double PageWidth = 0, PageHeight = 0, MargLeft = 0, MargRight = 0, MargTop = 0, MargBottom = 0;
     bool Web = false;

@@ -173,6 +173,15 @@ TEST_F(EditorTest, OnlyAChangeSinceTheLastLayoutPaginates) {
        1},
       {"web layout", [this] { E->CommandUI(oqcControlLayoutWeb); }, 1},
       {"move in the web layout", [this] { E->CommandUI(oqcMoveCharRight); }, 0},
+      // A print or preview paginates the same document on its own and replaces the rows and
+      // pages the screen shows: the next cycle lays out again, whatever the dirty state.
+      {"another paginator laid the document out",
+       [this] {
+         TQuarnPaginatorDoc other(E->MainDoc(), E->GDI(), nullptr);
+         other.Paginate(E->MainDoc(), 200, true);
+         E->CommandUI(oqcMoveCharRight);
+       },
+       1},
   };
   for (const Case& c : cases) {
     const int64_t paints = E->PaintCount();
