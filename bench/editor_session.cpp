@@ -1,6 +1,6 @@
 // The editor controller on documents of N paragraphs and the test surface: one typed character
-// with its update cycle, beside one pagination and one screen of painting on their own (the
-// update cycle should cost little more than their sum); and a plain-text save and load, which
+// with its update cycle, an arrow key after an edit, beside one pagination and one screen of painting on
+// their own (the update cycle should cost little more than their sum); and a plain-text save and load, which
 // should be linear in the document.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -48,6 +48,22 @@ void BM_KeyPressWithUpdate(benchmark::State& state) {
   state.counters["paginations"] = double(s.Editor->Paginator()->PaginateCount());
 }
 BENCHMARK(BM_KeyPressWithUpdate)->Arg(600)->Arg(6000)->Arg(60000)->Unit(benchmark::kMillisecond);
+
+// An arrow key after an edit: the document stays dirty until saved, but nothing changed since
+// the last layout, so the cycle paints without paginating.
+void BM_ArrowKeyAfterEdit(benchmark::State& state) {
+  Session s(state.range(0));
+  s.Editor->KeyPress(u'x');
+  const int64_t before = s.Editor->Paginator()->PaginateCount();
+  bool right = true;
+  for (auto _ : state) {
+    s.Editor->CommandUI(right ? oqcMoveCharRight : oqcMoveCharLeft);
+    right = !right;
+  }
+  state.counters["paginations"] = benchmark::Counter(double(s.Editor->Paginator()->PaginateCount() - before),
+                                                     benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_ArrowKeyAfterEdit)->Arg(600)->Arg(6000)->Arg(60000)->Unit(benchmark::kMillisecond);
 
 void BM_Pagination(benchmark::State& state) {
   Session s(state.range(0));

@@ -102,7 +102,9 @@ bool TQuarnPreviewVcl::Update(bool APaint) {
   if (!FDocument || !FPaintDoc) return false;
   // The document's dirty flag stays set until it is saved; its change count tells whether the
   // preview's own pagination is still current.
-  if (FDocument->Dirty() && (!FPaginated || FDocument->DirtyCount() != FPaginatedAt)) {
+  const bool changed = FDocument->Dirty() && (!FPaginated || FDocument->DirtyCount() != FPaginatedAt);
+  const bool replaced = FPaginated && FDocument->LayoutCount() != FLaidOutAt;
+  if (changed || replaced) {
     {
       TQuarnPaginatorDoc paginator(FDocument, FGDI.get(), FPaintDoc->Area());
       paginator.Paginate(FDocument, ClientWidth(FDocument), true);
@@ -110,6 +112,7 @@ bool TQuarnPreviewVcl::Update(bool APaint) {
     ++FPaginations;
     FPaginated = true;
     FPaginatedAt = FDocument->DirtyCount();
+    FLaidOutAt = FDocument->LayoutCount();
     CalcScrollMax();
     SetScroll(FHScroll->GetPosition(), FVScroll->GetPosition());
   }

@@ -66,6 +66,9 @@ class TQuarnPreviewVcl : public TQuarnControlEditVCL {
   // The document's change count when the preview last paginated it (none yet: no pagination).
   bool FPaginated = false;
   uint64_t FPaginatedAt = 0;
+  // The document's layout count after the preview's own pagination: the editor or a print run
+  // paginating the same document since then replaced the rows this preview would paint.
+  uint64_t FLaidOutAt = 0;
   int32_t FPaginations = 0;
 };
 

@@ -189,6 +189,12 @@ void TQuarnEditor::SetFocusDoc(TQuarnLogDocEditor* ADoc) {
 }
 
 void TQuarnEditor::BeforeCaretMove() {
+  // The caret is about to note the row it leaves. When the document changed since the last
+  // layout (an edit earlier in this command merged, freed or moved runs), the caret paragraph's
+  // rows may still point at runs that are gone: they are dropped, so the move reads none of
+  // them, and the layout due anyway makes them again.
+  if (LayoutStale())
+    if (TQuarnLogPara* p = FFocusDoc->CaretPos()->Para()) p->ClearRows();
   if (FUndo->Enabled()) FUndo->RecordCaretMove(FFocusDoc);
 }
 
@@ -287,7 +293,12 @@ void TQuarnEditor::RecordFormatUndo(TQuarnCommand ACmd) {
 }
 
 void TQuarnEditor::DispatchNoValue(TQuarnCommand ACmd) {
-  switch (CommandClass(ACmd)) {
+  const TQuarnCommandClass cls = CommandClass(ACmd);
+  // A move or a selection issued after an edit within the same outer command (a macro, a
+  // listener) would find rows laid out on runs the edit may have merged or freed, and the moves
+  // by row and the caret's column read the rows: lay out first.
+  if ((cls == oqccMove || cls == oqccSelect) && LayoutStale()) PaginateAll();
+  switch (cls) {
     case oqccControl:
       ControlCommand(ACmd);
       break;
@@ -776,6 +787,31 @@ void TQuarnEditor::CalcArea() { FPaintDoc->CalcArea(); }
 
 void TQuarnEditor::PaginateAll() {
   FPaginator->Paginate(FMainDoc, FMainDoc->SEP()->GetClientWidth() + 1, false);
+  // Taken after the pagination: what it changed itself (fields it updated) is laid out already.
+  FLastLayout = LayoutInputs();
+  FLaidOut = true;
+}
+
+TQuarnEditor::TLayoutInputs TQuarnEditor::LayoutInputs() const {
+  TLayoutInputs in;
+  in.DirtyCount = FMainDoc->DirtyCount();
+  // A print or a preview of this document paginates it on its own surface and replaces the rows
+  // and pages the screen shows.
+  in.LayoutCount = FMainDoc->LayoutCount();
+  in.Width = FMainDoc->SEP()->GetClientWidth();
+  in.Zoom = FGDI->Zoom();
+  in.PPIX = FGDI->PixelsPerInchX();
+  in.PPIY = FGDI->PixelsPerInchY();
+  // The page the paginator breaks at: its client top and bottom come from these at this zoom.
+  const TQuarnSEP* sep = FMainDoc->SEP();
+  in.PageWidth = sep->GetPageWidth();
+  in.PageHeight = sep->GetPageHeight();
+  in.MargLeft = sep->GetMargLeft();
+  in.MargRight = sep->GetMargRight();
+  in.MargTop = sep->GetMargTop();
+  in.MargBottom = sep->GetMargBottom();
+  in.Web = FMainDoc->DOP() && FMainDoc->DOP()->WebLayout();
+  return in;
 }
 
 void TQuarnEditor::LayoutPagesForScroll() {
@@ -817,7 +853,9 @@ void TQuarnEditor::UpdateUI() {
   ++FUpdateCount;
   FPaintDoc->CalcArea();
   auto layout = [this] {
-    if (FMainDoc->Dirty()) PaginateAll();
+    // Not the dirty flag, which stays set until the document is saved: a caret move after an
+    // edit must not lay the whole document out again.
+    if (LayoutStale()) PaginateAll();
     LayoutPagesForScroll();
     if (FFocusDoc == FMainDoc->Footnotes()) PlaceFootnotePage();
   };

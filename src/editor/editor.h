@@ -218,6 +218,21 @@ class TQuarnEditor {
   void AfterFileLoad();
   // Every on-screen pagination of the main document: its section's client width plus one point.
   void PaginateAll();
+  // What the on-screen layout is made from: the document's change count and every setting the
+  // paginator reads. Equal inputs give the same pages, so the cycle lays out again only when
+  // they differ from those of the last pagination.
+  struct TLayoutInputs {
+    uint64_t DirtyCount = 0;
+    uint64_t LayoutCount = 0;
+    double Width = 0, Zoom = 0, PPIX = 0, PPIY = 0;
+    double PageWidth = 0, PageHeight = 0, MargLeft = 0, MargRight = 0, MargTop = 0, MargBottom = 0;
+    bool Web = false;
+    bool operator==(const TLayoutInputs&) const = default;
+  };
+  TLayoutInputs LayoutInputs() const;
+  // True when the document or a layout setting changed since the last pagination: the rows
+  // and pages may then rest on runs that changed and must not be read before laying out again.
+  bool LayoutStale() const { return !FLaidOut || !(FLastLayout == LayoutInputs()); }
   // The pages placed on the surface for the scroll offsets (the painter's page positions).
   void LayoutPagesForScroll();
   void PlaceFootnotePage();
@@ -301,6 +316,8 @@ class TQuarnEditor {
   void TellCmdListeners();
   int64_t FUpdateCount = 0;
   int64_t FPaintCount = 0;
+  bool FLaidOut = false;
+  TLayoutInputs FLastLayout;
 };
 
 // The bracket of one user command: the constructor runs the before step; the undo group ends

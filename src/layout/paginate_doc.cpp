@@ -176,6 +176,7 @@ void TQuarnPaginatorDoc::Paginate(TQuarnLayoutDocument* ADoc, double AWidth, dou
   AWidth = Finite(AWidth);
   const bool main = IsMainDoc(ADoc);
   if (main) ++FPaginateCount;
+  model->NoteLayout();
   FPaginator->ClearFieldData();
 
   TQuarnDOP* dop = model->DOP();

@@ -5,6 +5,7 @@
 #include <climits>
 #include <memory>
 
+#include "layout/paginate_doc.h"
 #include "components/preview_vcl.h"
 #include "editor/log_editor.h"
 #include "layout/paint_doc.h"
@@ -158,6 +159,16 @@ TEST_F(PreviewTest, PaginatesOnlyWhenTheDocumentChanged) {
   host.Paint();
   EXPECT_EQ(preview->Paginations(), 2);
   EXPECT_TRUE(preview->PaintDoc()->ShowMargins());
+  // Another paginator (the editor on screen, a print run) laid the same document out since:
+  // the rows the preview would paint are not its own any more.
+  {
+    TQuarnPaginatorDoc other(doc.get(), preview->PaintDoc()->GDI(), nullptr);
+    other.Paginate(doc.get(), 300, true);
+  }
+  host.Paint();
+  EXPECT_EQ(preview->Paginations(), 3);
+  host.Paint();
+  EXPECT_EQ(preview->Paginations(), 3);
 }
 
 TEST_F(PreviewTest, WithoutADocumentAgainThePlaceholderReturns) {

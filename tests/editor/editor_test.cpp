@@ -148,6 +148,50 @@ TEST_F(EditorTest, EveryOutermostCommandRunsExactlyOneUpdateCycle) {
   EXPECT_EQ(E->UpdateCount(), before);
 }
 
+// The document stays dirty until it is saved; only a change since the last layout, of the text
+// or of what the layout is made from, lays the pages out again.
+TEST_F(EditorTest, OnlyAChangeSinceTheLastLayoutPaginates) {
+  SetText({u"alpha beta", u"gamma"});
+  E->KeyPress(u'x');
+  ASSERT_TRUE(E->MainDoc()->Dirty());
+  struct Case {
+    const char* Name;
+    std::function<void()> Run;
+    int64_t Paginations;
+  };
+  const Case cases[] = {
+      {"caret move after an edit", [this] { E->CommandUI(oqcMoveCharRight); }, 0},
+      {"vertical move", [this] { E->CommandUI(oqcMoveLineDown); }, 0},
+      {"typed character", [this] { E->KeyPress(u'y'); }, 1},
+      {"move after the typing", [this] { E->CommandUI(oqcMoveCharLeft); }, 0},
+      {"zoom", [this] { E->CommandUI(oqcControlZoom, TQuarnCommandValue::Double(1.5)); }, 1},
+      {"page width set without a dirty mark",
+       [this] {
+         E->MainDoc()->SEP()->SetPageWidth(360);
+         E->CommandUI(oqcMoveCharRight);
+       },
+       1},
+      {"web layout", [this] { E->CommandUI(oqcControlLayoutWeb); }, 1},
+      {"move in the web layout", [this] { E->CommandUI(oqcMoveCharRight); }, 0},
+      // A print or preview paginates the same document on its own and replaces the rows and
+      // pages the screen shows: the next cycle lays out again, whatever the dirty state.
+      {"another paginator laid the document out",
+       [this] {
+         TQuarnPaginatorDoc other(E->MainDoc(), E->GDI(), nullptr);
+         other.Paginate(E->MainDoc(), 200, true);
+         E->CommandUI(oqcMoveCharRight);
+       },
+       1},
+  };
+  for (const Case& c : cases) {
+    const int64_t paints = E->PaintCount();
+    const int64_t paginations = E->Paginator()->PaginateCount();
+    c.Run();
+    EXPECT_EQ(E->Paginator()->PaginateCount() - paginations, c.Paginations) << c.Name;
+    EXPECT_EQ(E->PaintCount() - paints, 1) << c.Name;
+  }
+}
+
 TEST_F(EditorTest, MacroReplaysAsOneOuterCommand) {
   SetText({u""});
   E->CommandUI(oqcControlMacroRecord);
@@ -292,19 +336,152 @@ TEST_F(EditorTest, AVerticalMoveIntoAnotherColumnRemembersThatColumnsX) {
   SetText({u"0123456789abcdef", u"0123456789abcdef", u"0123456789abcdef"});
   auto row = [&](int32_t APara) { return Para(APara)->Rows()->GetItems(0); };
   E->CommandUI(oqcMovePos, TQuarnCommandValue::Position(TQuarnLogPos(Para(0), 3)));
+  const int32_t col0 = row(0)->Col(), col1 = row(1)->Col();
+  const auto colX1 = row(1)->ColX();
   row(0)->SetCol(0);
   row(1)->SetCol(1);
   row(1)->SetColX(60);
   E->CommandUI(oqcMoveLineDown);
   EXPECT_EQ(E->FocusDoc()->CaretPos()->Para(), Para(1));
   EXPECT_DOUBLE_EQ(E->CaretRow()->PrevCaretX(), 60);
-  // Within one column, or without columns, the remembered x stays the one of the start.
+  // Within one column, or without columns, the remembered x stays the one of the start. A caret
+  // move lays nothing out again, so the columns set above go back to the one-column layout here.
+  row(0)->SetCol(col0);
+  row(1)->SetCol(col1);
+  row(1)->SetColX(colX1);
   E->CommandUI(oqcMovePos, TQuarnCommandValue::Position(TQuarnLogPos(Para(1), 3)));
   const double x = E->CaretRow()->PrevCaretX();
   E->CommandUI(oqcMoveLineDown);
   EXPECT_EQ(E->FocusDoc()->CaretPos()->Para(), Para(2));
   EXPECT_EQ(E->CaretRow()->PrevCaretX(), x);
   EXPECT_EQ(E->FocusDoc()->CaretPos()->CharPos(), 3);
+}
+
+// --- rows after the runs changed -------------------------------------------------------------
+
+// Bold at a bare caret leaves an empty run that the next typed character merges away; the caret
+// move that follows the typing must not walk the rows laid out on that run.
+TEST_F(EditorTest, TypingAfterCaretFormattingReadsNoRowsOfMergedRuns) {
+  SetText({u""});
+  E->KeyPress(u'a');
+  E->KeyPress(u'b');
+  E->CommandUI(oqcControlNewPara);
+  E->CommandUI(oqcFormatBold);
+  E->KeyPress(u'c');
+  E->KeyPress(u'd');
+  EXPECT_EQ(Para(0)->GetPlainText(), u"ab");
+  EXPECT_EQ(Para(1)->GetPlainText(), u"cd");
+  EXPECT_EQ(E->FocusDoc()->CaretPos()->Para(), Para(1));
+  EXPECT_EQ(E->FocusDoc()->CaretPos()->CharPos(), 3);
+  // The rows were laid out again on the merged runs.
+  ASSERT_EQ(Para(1)->Rows()->Count(), 1);
+  EXPECT_EQ(Para(1)->Rows()->GetItems(0)->Len(), 2);
+}
+
+// Every command that merges, deletes or moves runs and then moves the caret, within one outer
+// command: none may read the rows laid out on the runs before the change.
+TEST_F(EditorTest, CaretMovesAfterRunChangesReadNoStaleRows) {
+  auto select = [](TQuarnEditor& e, TQuarnLogPara* APara, int32_t AFrom, int32_t ACount) {
+    e.CommandUI(oqcMovePos, TQuarnCommandValue::Position(TQuarnLogPos(APara, AFrom)));
+    for (int32_t i = 0; i < ACount; ++i) e.CommandUI(oqcSelectCharRight);
+  };
+  struct Case {
+    const char* Name;
+    std::initializer_list<const char16_t*> Text;
+    std::function<void()> SetUp, Run;
+    std::u16string Para0;
+    int32_t CaretPara, CaretPos;
+  };
+  const Case cases[] = {
+      {"typing into an empty paragraph after bold at the caret",
+       {u""},
+       [this] { E->CommandUI(oqcFormatBold); },
+       [this] { E->KeyPress(u'x'); },
+       u"x",
+       0,
+       2},
+      {"Enter after bold at the caret at a paragraph's end",
+       {u"ab"},
+       [this] {
+         E->CommandUI(oqcMovePos, TQuarnCommandValue::Position(TQuarnLogPos(Para(0), 3)));
+         E->CommandUI(oqcFormatBold);
+       },
+       [this] { E->CommandUI(oqcControlNewPara); },
+       u"ab",
+       1,
+       1},
+      {"deleting a selected bold last run",
+       {u"abcd"},
+       [&] {
+         select(*E, Para(0), 3, 2);
+         E->CommandUI(oqcFormatBold);
+         select(*E, Para(0), 3, 2);
+       },
+       [this] { E->CommandUI(oqcDelSelection); },
+       u"ab",
+       0,
+       3},
+      {"typing over a selected bold last run",
+       {u"abcd"},
+       [&] {
+         select(*E, Para(0), 3, 2);
+         E->CommandUI(oqcFormatBold);
+         select(*E, Para(0), 3, 2);
+       },
+       [this] { E->KeyPress(u'x'); },
+       u"abx",
+       0,
+       4},
+      {"Backspace joining a paragraph to one that ends in a bold run",
+       {u"abcd", u"ef"},
+       [&] {
+         select(*E, Para(0), 3, 2);
+         E->CommandUI(oqcFormatBold);
+         E->CommandUI(oqcMovePos, TQuarnCommandValue::Position(TQuarnLogPos(Para(1), 1)));
+       },
+       [this] { E->CommandUI(oqcDelCharLeft); },
+       u"abcdef",
+       0,
+       5},
+      {"undoing typing after bold at the caret",
+       {u""},
+       [this] {
+         E->CommandUI(oqcFormatBold);
+         E->KeyPress(u'x');
+       },
+       [this] { E->CommandUI(oqcControlUndo); },
+       u"",
+       0,
+       1},
+      {"a macro typing after bold at the caret, then moving a line down",
+       {u"", u"ab"},
+       [this] {
+         E->CommandUI(oqcFormatBold);
+         E->CommandUI(oqcControlMacroRecord);
+         E->KeyPress(u'x');
+         E->CommandUI(oqcMoveLineDown);
+         E->CommandUI(oqcControlMacroRecord);
+         SetText({u"", u"ab"});
+         E->CommandUI(oqcFormatBold);
+       },
+       [this] { E->CommandUI(oqcControlMacroPlay); },
+       u"x",
+       1,
+       1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    SetText(c.Text);
+    c.SetUp();
+    c.Run();
+    EXPECT_EQ(Para(0)->GetPlainText(), c.Para0);
+    TQuarnCaretLogPhyPosition* caret = E->FocusDoc()->CaretPos();
+    EXPECT_EQ(caret->Para(), Para(c.CaretPara));
+    EXPECT_EQ(caret->CharPos(), c.CaretPos);
+    // The next cycle laid the changed paragraph out again: its one row covers its text.
+    ASSERT_EQ(Para(0)->Rows()->Count(), 1);
+    EXPECT_EQ(Para(0)->Rows()->GetItems(0)->Len(), static_cast<int32_t>(c.Para0.size()));
+  }
 }
 
 // --- focus documents --------------------------------------------------------------------------

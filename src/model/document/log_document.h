@@ -103,6 +103,11 @@ class TQuarnLogDocument : public TQuarnLogParaIterator {
   // Counts SetDirty(true) calls: the flag stays set until the document is saved, so a view that
   // lays the document out itself compares this number to know whether it changed since.
   uint64_t DirtyCount() const { return FDirtyCount; }
+  // Counts the paginations of this document's body, whoever ran them. The rows and pages belong
+  // to the document, so a view (the editor on screen) that finds this number moved since its own
+  // layout knows another paginator (print, preview) replaced them and lays out again.
+  uint64_t LayoutCount() const { return FLayoutCount; }
+  void NoteLayout() { ++FLayoutCount; }
 
   // --- text ----------------------------------------------------------------------------------------
   UString GetPlainText() const;
@@ -132,6 +137,7 @@ class TQuarnLogDocument : public TQuarnLogParaIterator {
   TQuarnDOP* FDOP = nullptr;
   bool FDirty = false;
   uint64_t FDirtyCount = 0;
+  uint64_t FLayoutCount = 0;
   TQuarnRootData* FParaManager = nullptr;
   TQuarnHyperlinks* FHyperlinks = nullptr;
   TQuarnNumberings* FNumberings = nullptr;
