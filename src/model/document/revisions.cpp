@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 
 #include "model/text/char_runs.h"
 #include "model/props/chp.h"
@@ -245,6 +246,18 @@ void TQuarnRevisionRanges::Remove(int32_t AIndex) {
   Renumber();
 }
 
+void TQuarnRevisionRanges::Replace(int32_t AFrom, int32_t ATo,
+                                   const std::vector<TQuarnRevisionRange*>& ANew) {
+  for (int32_t i = ATo - 1; i >= AFrom; --i) Delete(i);
+  for (size_t k = 0; k < ANew.size(); ++k) Insert(AFrom + int32_t(k), ANew[k]);
+  // Collection numbers its ranges in document order from 0, so sequence and index agree.
+  for (int32_t i = AFrom; i < Count(); ++i) {
+    Items(i)->FIndex = i;
+    Items(i)->FSequence = i;
+  }
+  FNextSequence = Count();
+}
+
 void TQuarnRevisionRanges::Clear() {
   ObjectList::Clear();
   FNextSequence = 0;
@@ -368,62 +381,201 @@ void TQuarnRevision::Clear() {
   FInvalid = true;
 }
 
+namespace {
+
+// One paragraph of the collection scan. R is the run-revision range and F the format range still
+// open from the runs before; AAdd makes a range (the caller decides where it goes). A move
+// bracket makes one range up to its partner and continues after it, so AP may move on; AMoves
+// counts the brackets met.
+template <class AddFn>
+void CollectPara(TQuarnLogPara*& AP, TQuarnRevisionRange*& R, TQuarnRevisionRange*& F, int32_t& AMoves,
+                 AddFn AAdd) {
+  TQuarnLogPara* p = AP;
+  TQuarnRevisionDataPAPX* pr = p->PAPX()->GetRevision();
+  if (pr && pr->Enabled() && p->Count() > 0) {
+    TQuarnRevisionRange* r = AAdd(p, p->CRFirst(), pr);
+    r->Update(p, p->CRLast());
+    pr->SetObject_(p->PAPX());
+  }
+  for (int32_t i = 0; i < p->Count(); ++i) {
+    TQuarnCharRun* cr = p->GetItems(i);
+    TQuarnRevisionData* rec = cr->Revision();
+    if (rec && rec->Enabled() && IsMoveMarker(cr)) {
+      // A move bracket: one range from this marker to its partner; the runs between belong
+      // to it and are skipped.
+      auto* m = static_cast<TQuarnCharRunLinked*>(cr);
+      R = AAdd(p, m, rec);
+      ++AMoves;
+      TQuarnCharRunLinked* partner = m->LinkedNext();
+      TQuarnLogPara* pp = partner ? ParaOfRuns(p, partner->Parent()) : nullptr;
+      if (pp) {
+        R->Update(pp, partner);
+        p = pp;
+        i = partner->Index();
+      }
+      F = nullptr;
+      continue;
+    }
+    if (!rec || !rec->Enabled()) {
+      R = nullptr;
+    } else if (R && rec->Equal(R->Revision())) {
+      R->Update(p, cr);
+    } else {
+      R = AAdd(p, cr, rec);
+    }
+    TQuarnRevisionDataCHPX* fr = cr->GetRevisionCHPX();
+    if (!fr || !fr->Enabled()) {
+      F = nullptr;
+    } else if (F && fr->Equal(F->Revision())) {
+      F->Update(p, cr);
+    } else {
+      F = AAdd(p, cr, fr);
+      fr->SetObject_(cr->CHPX());
+    }
+  }
+  AP = p;
+}
+
+// Whether the collection scan has no range open after this paragraph: its last run carries no
+// enabled record of either kind. An empty paragraph passes the open ranges on.
+bool ClosesRanges(const TQuarnLogPara* AP) {
+  if (AP->Count() == 0) return false;
+  const TQuarnCharRun* cr = const_cast<TQuarnLogPara*>(AP)->CRLast();
+  const TQuarnRevisionData* rec = cr->Revision();
+  const TQuarnRevisionDataCHPX* fr = const_cast<TQuarnCharRun*>(cr)->GetRevisionCHPX();
+  return !(rec && rec->Enabled()) && !(fr && fr->Enabled());
+}
+
+// How far a decision looks back for a paragraph boundary where no range is open.
+constexpr int32_t kMaxWindowParas = 64;
+
+}  // namespace
+
 void TQuarnRevision::Collect() {
   if (FIsWorking) return;
   Clear();
   TQuarnRevisionRange* R = nullptr;
   TQuarnRevisionRange* F = nullptr;
+  FMoveCount = 0;
   int64_t guard = 0;
   for (TQuarnLogPara* p = FParas ? FParas->First() : nullptr; p && guard < kMaxParas;
        p = p->Next(), ++guard) {
-    TQuarnRevisionDataPAPX* pr = p->PAPX()->GetRevision();
-    if (pr && pr->Enabled() && p->Count() > 0) {
-      TQuarnRevisionRange* r = FRanges->Add(p, p->CRFirst(), pr);
-      r->Update(p, p->CRLast());
-      pr->SetObject_(p->PAPX());
-      F_Authors->AddAuthor(pr->Author());
-    }
-    for (int32_t i = 0; i < p->Count(); ++i) {
-      TQuarnCharRun* cr = p->GetItems(i);
-      TQuarnRevisionData* rec = cr->Revision();
-      if (rec && rec->Enabled() && IsMoveMarker(cr)) {
-        // A move bracket: one range from this marker to its partner; the runs between belong
-        // to it and are skipped.
-        auto* m = static_cast<TQuarnCharRunLinked*>(cr);
-        R = FRanges->Add(p, m, rec);
-        F_Authors->AddAuthor(rec->Author());
-        TQuarnCharRunLinked* partner = m->LinkedNext();
-        TQuarnLogPara* pp = partner ? ParaOfRuns(p, partner->Parent()) : nullptr;
-        if (pp) {
-          R->Update(pp, partner);
-          p = pp;
-          i = partner->Index();
-        }
-        F = nullptr;
-        continue;
-      }
-      if (!rec || !rec->Enabled()) {
-        R = nullptr;
-      } else if (R && rec->Equal(R->Revision())) {
-        R->Update(p, cr);
-      } else {
-        R = FRanges->Add(p, cr, rec);
-        F_Authors->AddAuthor(rec->Author());
-      }
-      TQuarnRevisionDataCHPX* fr = cr->GetRevisionCHPX();
-      if (!fr || !fr->Enabled()) {
-        F = nullptr;
-      } else if (F && fr->Equal(F->Revision())) {
-        F->Update(p, cr);
-      } else {
-        F = FRanges->Add(p, cr, fr);
-        fr->SetObject_(cr->CHPX());
-        F_Authors->AddAuthor(fr->Author());
-      }
-    }
+    CollectPara(p, R, F, FMoveCount, [&](TQuarnLogPara* AP, TQuarnCharRun* ACR, TQuarnRevisionData* ARec) {
+      F_Authors->AddAuthor(ARec->Author());
+      return FRanges->Add(AP, ACR, ARec);
+    });
   }
   FInvalid = false;
   if (FChangedEvent) FChangedEvent(this);
+}
+
+bool TQuarnRevision::ScanWindow(TQuarnLogPara* AFirst, TQuarnLogPara* AAfter,
+                                std::vector<TQuarnRevisionRange*>& AOut,
+                                std::vector<TQuarnLogPara*>& AScanned) {
+  TQuarnRevisionRange* R = nullptr;
+  TQuarnRevisionRange* F = nullptr;
+  int32_t moves = 0;
+  bool passed = AAfter == nullptr;
+  int64_t guard = 0;
+  for (TQuarnLogPara* p = AFirst; p && guard < kMaxParas; p = p->Next(), ++guard) {
+    if (p->Paras() != FParas) return false;
+    AScanned.push_back(p);
+    CollectPara(p, R, F, moves, [&](TQuarnLogPara* AP, TQuarnCharRun* ACR, TQuarnRevisionData* ARec) {
+      auto* r = new TQuarnRevisionRange(FRanges.get(), ARec, AP, ACR);
+      AOut.push_back(r);
+      return r;
+    });
+    if (moves > 0) return false;
+    if (p == AAfter) passed = true;
+    if (passed && AAfter && ClosesRanges(p)) break;
+  }
+  return true;
+}
+
+// A decision changes the runs of the decided range's paragraphs only, so the ranges are scanned
+// again from the last boundary before them where no range is open to the first such boundary
+// after them, and spliced in place of the ranges that started in those paragraphs. The list
+// comes out as a whole collection would make it; what this cannot show (moves, a sorted list,
+// paragraphs outside the main list, no boundary near) is left to the whole collection.
+bool TQuarnRevision::PlanWindow(TQuarnRevisionRange* ARange, Window& AWindow) const {
+  if (FMoveCount > 0 || FInvalid || FRanges->SortOrder() != arrsoDocument) return false;
+  TQuarnLogPara* p1 = ARange->Para1();
+  TQuarnLogPara* p2 = ARange->Para2();
+  if (!p1 || !p2 || p1->Paras() != FParas || p2->Paras() != FParas) return false;
+  std::unordered_set<const TQuarnLogPara*> paras;
+  TQuarnLogPara* p = p1;
+  for (int64_t guard = 0; p && guard < kMaxParas; p = p->Next(), ++guard) {
+    if (p->Paras() != FParas) return false;
+    paras.insert(p);
+    if (p == p2) break;
+  }
+  if (p != p2) return false;
+  AWindow.After = p2->Next();
+  if (AWindow.After && AWindow.After->Paras() != FParas) return false;
+  TQuarnLogPara* first = p1;
+  for (int32_t back = 0;; ++back) {
+    TQuarnLogPara* prev = first->Prev();
+    if (!prev || ClosesRanges(prev)) {
+      if (prev && prev->Paras() != FParas) return false;
+      AWindow.Before = prev;
+      break;
+    }
+    if (back >= kMaxWindowParas || prev->Paras() != FParas) return false;
+    first = prev;
+    paras.insert(prev);
+  }
+  const int32_t index = ARange->Index();
+  int32_t lo = index, hi = index + 1;
+  while (lo > 0 && paras.count(FRanges->Items(lo - 1)->Para1())) --lo;
+  while (hi < FRanges->Count() && paras.count(FRanges->Items(hi)->Para1())) ++hi;
+  AWindow.Lo = lo;
+  AWindow.Hi = hi;
+  for (int32_t i = lo; i < hi; ++i) AWindow.Authors.push_back(FRanges->Items(i)->Revision()->Author());
+  return true;
+}
+
+bool TQuarnRevision::RecollectWindow(Window& AWindow) {
+  std::vector<TQuarnRevisionRange*> fresh;
+  std::vector<TQuarnLogPara*> scanned;
+  // The window's first paragraph may be gone (an accepted deletion takes a paragraph it
+  // empties); the closed one before it stays.
+  TQuarnLogPara* first = AWindow.Before ? AWindow.Before->Next() : FParas->First();
+  if (!first || !ScanWindow(first, AWindow.After, fresh, scanned)) {
+    for (TQuarnRevisionRange* r : fresh) delete r;
+    return false;
+  }
+  // Ranges that start in paragraphs scanned past the decided range are made again too; their
+  // records are untouched, so their authors can still be read.
+  const std::unordered_set<const TQuarnLogPara*> seen(scanned.begin(), scanned.end());
+  int32_t hi = AWindow.Hi;
+  for (; hi < FRanges->Count() && seen.count(FRanges->Items(hi)->Para1()); ++hi)
+    AWindow.Authors.push_back(FRanges->Items(hi)->Revision()->Author());
+  for (const UString& a : AWindow.Authors) F_Authors->DeleteAuthor(a);
+  for (TQuarnRevisionRange* r : fresh) F_Authors->AddAuthor(r->Revision()->Author());
+  FRanges->Replace(AWindow.Lo, hi, fresh);
+  FIterRange = nullptr;
+  // Authors stand in the order of their first range. Reading the ranges from the front until
+  // every author has been met shows whether the splice kept that order; when it did not, the
+  // list is made again from all ranges.
+  std::vector<int32_t> order;
+  std::vector<bool> met(static_cast<size_t>(F_Authors->Count()), false);
+  for (int32_t i = 0; i < FRanges->Count() && int32_t(order.size()) < F_Authors->Count(); ++i) {
+    const int32_t a = F_Authors->IndexOf(FRanges->Items(i)->Revision()->Author());
+    if (a >= 0 && !met[size_t(a)]) {
+      met[size_t(a)] = true;
+      order.push_back(a);
+    }
+  }
+  bool inOrder = int32_t(order.size()) == F_Authors->Count();
+  for (size_t i = 0; inOrder && i < order.size(); ++i) inOrder = order[i] == int32_t(i);
+  if (!inOrder) {
+    F_Authors->Clear();
+    for (int32_t i = 0; i < FRanges->Count(); ++i)
+      F_Authors->AddAuthor(FRanges->Items(i)->Revision()->Author());
+  }
+  FInvalid = false;
+  if (FChangedEvent) FChangedEvent(this);
+  return true;
 }
 
 void TQuarnRevision::BeginUpdate() {
@@ -471,7 +623,12 @@ void TQuarnRevision::Reject(TQuarnRevisionRange* ARevRange) { Decide(ARevRange, 
 // continues at the range that followed the decided one.
 void TQuarnRevision::Decide(TQuarnRevisionRange* ARevRange, Decision ADecision) {
   if (!ARevRange) ARevRange = FIterRange;
-  if (!ARevRange || ARevRange->Parent() != FRanges.get() || FRanges->IndexOf(ARevRange) < 0) return;
+  if (!ARevRange || ARevRange->Parent() != FRanges.get()) return;
+  {
+    // The range's own number finds it without a search; a range no longer listed is refused.
+    const int32_t at = ARevRange->Index();
+    if (at < 0 || at >= FRanges->Count() || FRanges->Items(at) != ARevRange) return;
+  }
   const bool outerBusy = FIsWorking;
   FIsWorking = true;
   TQuarnRevisionRange* partner = nullptr;
@@ -501,6 +658,9 @@ void TQuarnRevision::Decide(TQuarnRevisionRange* ARevRange, Decision ADecision) 
                     (partner && partner->Index() < anchor->Index() ? 1 : 0);
     }
   }
+
+  Window window;
+  const bool local = !outerBusy && !partner && PlanWindow(ARevRange, window);
 
   bool deleted = false;
   auto decide = [&](TQuarnRevisionRange* R) {
@@ -533,7 +693,7 @@ void TQuarnRevision::Decide(TQuarnRevisionRange* ARevRange, Decision ADecision) 
     FInvalid = true;
     return;
   }
-  Collect();
+  if (!local || !RecollectWindow(window)) Collect();
   if (!stepping || !resumeRecord) return;
   // The records compared are those of live ranges; the saved one is only compared, never used.
   for (int32_t i = 0; i < FRanges->Count(); ++i)
