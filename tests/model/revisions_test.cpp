@@ -421,8 +421,10 @@ TEST_F(RevisionsTest, RecordsMayOutliveTheirManager) {
 // A decision collects again only around the decided range; the list it leaves must be the one a
 // whole collection makes: the same ranges over the same runs in the same order, numbered alike,
 // and the same authors with the same counts, over runs that join across paragraph ends.
-TEST_F(RevisionsTest, ADecisionLeavesTheRangesAWholeCollectionMakes) {
-  uint32_t seed = 12345;
+struct DecisionsTest : RevisionsTest, ::testing::WithParamInterface<uint32_t> {};
+
+TEST_P(DecisionsTest, ADecisionLeavesTheRangesAWholeCollectionMakes) {
+  uint32_t seed = GetParam();
   auto next = [&seed](uint32_t AMod) {
     seed = seed * 1103515245u + 12345u;
     return (seed >> 16) % AMod;
@@ -434,7 +436,7 @@ TEST_F(RevisionsTest, ADecisionLeavesTheRangesAWholeCollectionMakes) {
                         {u"d", u"Cy", artDelete}};
   for (int i = 0; i < 60; ++i) {
     TQuarnLogPara* p = Doc.Paras->AppendPara();
-    for (uint32_t n = 1 + next(4); n > 0; --n) {
+    for (uint32_t n = next(6) == 0 ? 0 : 1 + next(4); n > 0; --n) {  // some paragraphs stay empty
       const Spec& k = kinds[next(5)];
       TQuarnCharRun* r = p->Runs()->Add();
       r->SetRawText(k.Text);
@@ -470,12 +472,13 @@ TEST_F(RevisionsTest, ADecisionLeavesTheRangesAWholeCollectionMakes) {
     if (step % 3 == 2) continue;  // some decisions follow each other without a check between
     const Shot after = shot();
     Rev.Collect();
-    EXPECT_TRUE(after == shot()) << "step " << step;
+    EXPECT_TRUE(after == shot()) << "seed " << GetParam() << " step " << step;
     ++changed;
   }
   EXPECT_EQ(Rev.Ranges()->Count(), 0);
-  EXPECT_GT(changed, 50);
+  EXPECT_GT(changed, 20);
 }
+INSTANTIATE_TEST_SUITE_P(Seeds, DecisionsTest, ::testing::Values(12345u, 777u, 4242u, 99u));
 
 TEST(RevisionAuthorsTest, UsageCountsIgnoringCase) {
   TQuarnRevisionAuthors a;

@@ -436,14 +436,19 @@ void CollectPara(TQuarnLogPara*& AP, TQuarnRevisionRange*& R, TQuarnRevisionRang
   AP = p;
 }
 
-// Whether the collection scan has no range open after this paragraph: its last run carries no
-// enabled record of either kind. An empty paragraph passes the open ranges on.
-bool ClosesRanges(const TQuarnLogPara* AP) {
-  if (AP->Count() == 0) return false;
-  const TQuarnCharRun* cr = const_cast<TQuarnLogPara*>(AP)->CRLast();
-  const TQuarnRevisionData* rec = cr->Revision();
-  const TQuarnRevisionDataCHPX* fr = const_cast<TQuarnCharRun*>(cr)->GetRevisionCHPX();
-  return !(rec && rec->Enabled()) && !(fr && fr->Enabled());
+// Whether the collection scan may carry a range from paragraph A into paragraph B, which follows
+// it: the last run of A and the first run of B hold equal enabled records of one kind. An empty
+// paragraph passes open ranges on, so it may always carry one.
+bool Joins(TQuarnLogPara* A, TQuarnLogPara* B) {
+  if (A->Count() == 0 || B->Count() == 0) return true;
+  TQuarnCharRun* a = A->CRLast();
+  TQuarnCharRun* b = B->CRFirst();
+  const TQuarnRevisionData* ra = a->Revision();
+  const TQuarnRevisionData* rb = b->Revision();
+  if (ra && rb && ra->Enabled() && rb->Enabled() && rb->Equal(ra)) return true;
+  const TQuarnRevisionDataCHPX* fa = a->GetRevisionCHPX();
+  const TQuarnRevisionDataCHPX* fb = b->GetRevisionCHPX();
+  return fa && fb && fa->Enabled() && fb->Enabled() && fb->Equal(fa);
 }
 
 // How far a decision looks back for a paragraph boundary where no range is open.
@@ -487,14 +492,19 @@ bool TQuarnRevision::ScanWindow(TQuarnLogPara* AFirst, TQuarnLogPara* AAfter,
     });
     if (moves > 0) return false;
     if (p == AAfter) passed = true;
-    if (passed && AAfter && ClosesRanges(p)) break;
+    // Past the decided range the document is as it was: once no range goes on into the next
+    // paragraph, the ranges from there on are those already listed.
+    if (passed && AAfter) {
+      TQuarnLogPara* next = p->Next();
+      if (next && !Joins(p, next)) break;
+    }
   }
   return true;
 }
 
 // A decision changes the runs of the decided range's paragraphs only, so the ranges are scanned
-// again from the last boundary before them where no range is open to the first such boundary
-// after them, and spliced in place of the ranges that started in those paragraphs. The list
+// again from the last paragraph boundary before them that no range crosses to the first such
+// boundary after them, and spliced in place of the ranges that started in those paragraphs. The list
 // comes out as a whole collection would make it; what this cannot show (moves, a sorted list,
 // paragraphs outside the main list, no boundary near) is left to the whole collection.
 bool TQuarnRevision::PlanWindow(TQuarnRevisionRange* ARange, Window& AWindow) const {
@@ -510,20 +520,25 @@ bool TQuarnRevision::PlanWindow(TQuarnRevisionRange* ARange, Window& AWindow) co
     if (p == p2) break;
   }
   if (p != p2) return false;
+  // An accepted change joins equal runs over as many paragraphs, counted after the paragraphs it
+  // took out, so up to that many paragraphs after the range may change too.
   AWindow.After = p2->Next();
-  if (AWindow.After && AWindow.After->Paras() != FParas) return false;
-  TQuarnLogPara* first = p1;
-  for (int32_t back = 0;; ++back) {
-    TQuarnLogPara* prev = first->Prev();
-    if (!prev || ClosesRanges(prev)) {
-      if (prev && prev->Paras() != FParas) return false;
-      AWindow.Before = prev;
-      break;
-    }
-    if (back >= kMaxWindowParas || prev->Paras() != FParas) return false;
-    first = prev;
-    paras.insert(prev);
+  for (size_t n = 1; AWindow.After && n < paras.size(); ++n) {
+    if (AWindow.After->Paras() != FParas) return false;
+    AWindow.After = AWindow.After->Next();
   }
+  if (AWindow.After && AWindow.After->Paras() != FParas) return false;
+  // The scan starts at a paragraph in front of the decided range into which no range goes on
+  // from the one before it (or at the document's start).
+  TQuarnLogPara* start = p1->Prev();
+  for (int32_t back = 0; start; ++back) {
+    if (back >= kMaxWindowParas || start->Paras() != FParas) return false;
+    paras.insert(start);
+    TQuarnLogPara* prev = start->Prev();
+    if (!prev || !Joins(prev, start)) break;
+    start = prev;
+  }
+  AWindow.Start = start;
   const int32_t index = ARange->Index();
   int32_t lo = index, hi = index + 1;
   while (lo > 0 && paras.count(FRanges->Items(lo - 1)->Para1())) --lo;
@@ -537,9 +552,9 @@ bool TQuarnRevision::PlanWindow(TQuarnRevisionRange* ARange, Window& AWindow) co
 bool TQuarnRevision::RecollectWindow(Window& AWindow) {
   std::vector<TQuarnRevisionRange*> fresh;
   std::vector<TQuarnLogPara*> scanned;
-  // The window's first paragraph may be gone (an accepted deletion takes a paragraph it
-  // empties); the closed one before it stays.
-  TQuarnLogPara* first = AWindow.Before ? AWindow.Before->Next() : FParas->First();
+  // Without a paragraph in front, the scan starts at the document's start, which the decision
+  // may have changed (an accepted deletion takes a paragraph it empties).
+  TQuarnLogPara* first = AWindow.Start ? AWindow.Start : FParas->First();
   if (!first || !ScanWindow(first, AWindow.After, fresh, scanned)) {
     for (TQuarnRevisionRange* r : fresh) delete r;
     return false;

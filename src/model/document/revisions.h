@@ -156,16 +156,16 @@ class TQuarnRevision {
   void Decide(TQuarnRevisionRange* ARevRange, Decision ADecision);
   void DecideAll(Decision ADecision);
   // Scans paragraphs from AFirst as Collect does, adding the ranges to AOut, and stops at the end
-  // of a paragraph after AAfter (nullptr: the end of the document) where no range is open.
+  // of a paragraph from AAfter on (nullptr: the end of the document) that no range crosses.
   // Returns false when it meets what only a whole scan handles (moves, other paragraph lists).
   bool ScanWindow(TQuarnLogPara* AFirst, TQuarnLogPara* AAfter, std::vector<TQuarnRevisionRange*>& AOut,
                   std::vector<TQuarnLogPara*>& AScanned);
   // The part of the document a decision on one range can change, taken before deciding.
   struct Window {
-    TQuarnLogPara* Before = nullptr;  // no range is open after it; nullptr: the document's start
-    TQuarnLogPara* After = nullptr;   // the paragraph after the decided range (nullptr: none)
-    int32_t Lo = 0, Hi = 0;           // the ranges that start after Before .. the decided range's end
-    std::vector<UString> Authors;     // their authors, read while their records still exist
+    TQuarnLogPara* Start = nullptr;  // no range goes on into it; nullptr: the document's start
+    TQuarnLogPara* After = nullptr;  // the paragraph after the decided range (nullptr: none)
+    int32_t Lo = 0, Hi = 0;          // the ranges that start in Start .. the decided range's end
+    std::vector<UString> Authors;    // their authors, read while their records still exist
   };
   bool PlanWindow(TQuarnRevisionRange* ARange, Window& AWindow) const;
   bool RecollectWindow(Window& AWindow);
