@@ -478,6 +478,23 @@ TEST_P(DecisionsTest, ADecisionLeavesTheRangesAWholeCollectionMakes) {
   EXPECT_EQ(Rev.Ranges()->Count(), 0);
   EXPECT_GT(changed, 20);
 }
+TEST_F(RevisionsTest, AChangeRecordedSinceTheLastCollectionIsListedAfterADecision) {
+  Para({{u"a", u"Ann", artInsert}, {u" plain"}});
+  Para({{u"plain "}, {u"b", u"Bob", artInsert}});
+  Para({{u"plain"}});
+  Para({{u"plain"}});
+  Rev.Collect();
+  TQuarnLogPara* last = Para({{u"plain "}});
+  TQuarnCharRun* r = last->Runs()->Add();
+  r->SetRawText(u"c");
+  r->AddRevision(Rev.Add(u"Cy", artInsert));
+  Rev.Reject(Rev.Ranges()->Items(0));
+  EXPECT_EQ(Ranges(), u"b|c");
+  ASSERT_EQ(Rev.Authors()->Count(), 2);
+  EXPECT_EQ(Rev.Authors()->Items(0)->Name(), u"Bob");
+  EXPECT_EQ(Rev.Authors()->Items(1)->Usage(), 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(Seeds, DecisionsTest, ::testing::Values(12345u, 777u, 4242u, 99u));
 
 TEST(RevisionAuthorsTest, UsageCountsIgnoringCase) {

@@ -371,8 +371,16 @@ TQuarnRevisionData* TQuarnRevision::FileAdd(int32_t AId, TDateTime ADate, const 
   return r;
 }
 
-int32_t TQuarnRevision::AddAuthor(const UString& AAuthor) { return F_Authors->AddAuthor(AAuthor) + 1; }
-void TQuarnRevision::DeleteAuthor(const UString& AAuthor) { F_Authors->DeleteAuthor(AAuthor); }
+// Records are made and authors counted outside a collection when the document gets new changes;
+// the list may then miss them, so the next decision collects everything (as it always did).
+int32_t TQuarnRevision::AddAuthor(const UString& AAuthor) {
+  FListExact = false;
+  return F_Authors->AddAuthor(AAuthor) + 1;
+}
+void TQuarnRevision::DeleteAuthor(const UString& AAuthor) {
+  FListExact = false;
+  F_Authors->DeleteAuthor(AAuthor);
+}
 
 void TQuarnRevision::Clear() {
   FRanges->Clear();
@@ -471,6 +479,7 @@ void TQuarnRevision::Collect() {
     });
   }
   FInvalid = false;
+  FListExact = true;
   if (FChangedEvent) FChangedEvent(this);
 }
 
@@ -508,7 +517,7 @@ bool TQuarnRevision::ScanWindow(TQuarnLogPara* AFirst, TQuarnLogPara* AAfter,
 // comes out as a whole collection would make it; what this cannot show (moves, a sorted list,
 // paragraphs outside the main list, no boundary near) is left to the whole collection.
 bool TQuarnRevision::PlanWindow(TQuarnRevisionRange* ARange, Window& AWindow) const {
-  if (FMoveCount > 0 || FInvalid || FRanges->SortOrder() != arrsoDocument) return false;
+  if (!FListExact || FMoveCount > 0 || FInvalid || FRanges->SortOrder() != arrsoDocument) return false;
   TQuarnLogPara* p1 = ARange->Para1();
   TQuarnLogPara* p2 = ARange->Para2();
   if (!p1 || !p2 || p1->Paras() != FParas || p2->Paras() != FParas) return false;
@@ -581,13 +590,23 @@ bool TQuarnRevision::RecollectWindow(Window& AWindow) {
       order.push_back(a);
     }
   }
-  bool inOrder = int32_t(order.size()) == F_Authors->Count();
+  bool inOrder = true;
   for (size_t i = 0; inOrder && i < order.size(); ++i) inOrder = order[i] == int32_t(i);
-  if (!inOrder) {
+  if (int32_t(order.size()) != F_Authors->Count()) {
+    // An author without a range (none is left when the counts were exact): count them all again.
     F_Authors->Clear();
     for (int32_t i = 0; i < FRanges->Count(); ++i)
       F_Authors->AddAuthor(FRanges->Items(i)->Revision()->Author());
+  } else if (!inOrder) {
+    // The counts are right; only the order of first ranges changed.
+    std::vector<TQuarnRevisionAuthor*> authors;
+    for (int32_t a : order) authors.push_back(F_Authors->Items(a));
+    F_Authors->SetOwnsObjects(false);
+    F_Authors->Clear();
+    F_Authors->SetOwnsObjects(true);
+    for (TQuarnRevisionAuthor* a : authors) F_Authors->Add(a);
   }
+  FListExact = true;
   FInvalid = false;
   if (FChangedEvent) FChangedEvent(this);
   return true;

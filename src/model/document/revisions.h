@@ -182,6 +182,9 @@ class TQuarnRevision {
   bool FInvalid = true;
   // Move ranges of the last collection; while there are any, a decision collects everything.
   int32_t FMoveCount = 0;
+  // Whether the list and the authors are what a collection made, with no record added or author
+  // counted since; only then may a decision collect around the decided range alone.
+  bool FListExact = false;
   int32_t FTempCount = 0;
   int32_t FInternalIdCnt = 10000;
   // Records made here tell the manager when they go; they may outlive it, so they hold this
