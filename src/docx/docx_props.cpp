@@ -238,6 +238,21 @@ void TQuarnDocxPropReader::DoCHPX(TEG_RPrBase* AGroup, TQuarnCHPX& ACHPX) {
 void TQuarnDocxPropReader::DoPAPX(TCT_PPr* APPr, TQuarnPAPX& APAPX) {
   if (!APPr) return;
   DoPAPX(APPr->PPrBase(), APAPX);
+  // A paragraph style may carry the list (the "List Bullet" and "List Number" styles do): its
+  // paragraphs are items of that list. Layout reads a paragraph's own list only, so the style's
+  // is given to the paragraph; a w:numPr of its own (w:numId 0 included) stands.
+  if (!APAPX.Has(oqpiNumbering) && !(APPr->PPrBase() && APPr->PPrBase()->NumPr())) {
+    const TQuarnPAPX* list = &APAPX;
+    for (int32_t depth = 0; depth < QuarnMaxStyleChain; ++depth) {
+      TQuarnParaStyle* style = list->GetStyle();
+      if (!style || !style->PAPX()) break;
+      list = style->PAPX();
+      if (list->Has(oqpiNumbering)) {
+        if (TQuarnNumbering* n = list->GetNumbering()) APAPX.SetNumbering(n);
+        break;
+      }
+    }
+  }
   const TQuarnLogDocument* main = FDoc.MainDoc();
   APAPX.SetRTL(main->SEP() && main->SEP()->BiDi());
   if (TCT_ParaRPr* rpr = APPr->RPr()) DoCHPX(rpr, *APAPX.AddCHPX(FDoc.MasterCHP()));

@@ -14,6 +14,7 @@
 #include "editor/graphic_editor.h"
 #include "editor/macro.h"
 #include "editor/mouse_responder.h"
+#include "editor/text_file.h"
 #include "editor/undo.h"
 #include "layout/gdi.h"
 #include "layout/paginate_doc.h"
@@ -273,22 +274,8 @@ void TQuarnEditor::SaveToFile(const UString& AFilename, bool AExport) {
   }
   TAtomicSave save(AFilename);
   if (type == aftTXT) {
-    // UTF-8 with a byte-order mark: every character survives, and readers know the encoding.
     TFileStream file(save.Temp(), fmCreate);
-    static const uint8_t bom[3] = {0xEF, 0xBB, 0xBF};
-    file.Write(bom, 3);
-    // The document's file text, paragraph by paragraph through a small buffer: the whole text
-    // is never held twice (UTF-16 and UTF-8) at once.
-    std::string chunk;
-    for (TQuarnLogParaItem* item : *FMainDoc->Paras()) {
-      chunk += S(item->GetFileText());
-      chunk += "\r\n";
-      if (chunk.size() >= 65536) {
-        file.Write(chunk.data(), static_cast<int64_t>(chunk.size()));
-        chunk.clear();
-      }
-    }
-    file.Write(chunk.data(), static_cast<int64_t>(chunk.size()));
+    QuarnWriteTextFile(*FMainDoc, file);
   } else if (type == aftDOCX && !FPassword.empty()) {
     TFileStream file(save.Temp(), fmCreate);
     SaveToStream(file);

@@ -280,6 +280,12 @@ bool TQuarnWordData::NextWord(TQuarnCharRun* CR, const UString& AText, int32_t& 
   return hadText;
 }
 
+bool QuarnBreaksPage(const TQuarnCharRun* ACR) {
+  if (!ACR || ACR->Type_() != acrtBreak) return false;
+  const TQuarnCharRunBreakType kind = static_cast<const TQuarnCharRunBreak*>(ACR)->BreakType();
+  return kind == acrbtPageBreak || kind == acrbtColumn;
+}
+
 // --- TQuarnRowPaginateStack ------------------------------------------------------------------------
 
 void TQuarnRowPaginateStack::Clear(TQuarnLogPara* APara) {
@@ -289,6 +295,7 @@ void TQuarnRowPaginateStack::Clear(TQuarnLogPara* APara) {
   FMaxAscent = FMaxDescent = FMaxLineSpacing = 0;
   FRowWidth = 0;
   FNextIsLineBreak = false;
+  FNextBreaksPage = false;
   FFloatSize->Clear();
   FFloatSize->FRTL = papx && papx->RTL();
   if (FPixGrHeightL > 0) FFloatSize->Add(FPixGrWidthL, FPixGrHeightL, false);
@@ -397,14 +404,21 @@ void TQuarnRowPaginateStack::EndLineBreak() {
   BeginRow(FCR1, FCRPos1, false);
   UpdateRow(FCR2, FCRPos2 - 1);
   FNextIsLineBreak = false;
+  FNextBreaksPage = false;
 }
 
 void TQuarnRowPaginateStack::Push() {
   bool forced = false, wrapped = false;
-  if (FCR1 && FCR1->IsLineBreak()) {
+  // A page break ends its row, except one that opens the paragraph: pagination starts the page
+  // before the paragraph, and the text after it stays on the first row.
+  const bool pageBreak = FCR1 && QuarnBreaksPage(FCR1) && FCR1 != FPara->Runs()->First();
+  if (FCR1 && (FCR1->IsLineBreak() || pageBreak)) {
     if (FNextIsLineBreak) EndLineBreak();
     FNextIsLineBreak = true;
-  } else if (FNextIsLineBreak) {
+    FNextBreaksPage = pageBreak;
+  } else if (FNextIsLineBreak && !(FNextBreaksPage && TotCharCount() == 0)) {
+    // Empty runs after a page break (an empty run closing the paragraph, a marker) stay on its
+    // row; what holds text starts the next one.
     EndLineBreak();
     forced = true;
   } else {
@@ -555,13 +569,14 @@ void TQuarnPaginator::Paginate(TQuarnGDI* AGDI, TQuarnLogPara* APara, double APa
     while (rs.NextWord(CR, FText, source)) rs.Push();
     if (FText.empty() && CR->GetText().empty()) rs.Push();
   }
-  if (rs.FNextIsLineBreak) {
-    // The last row starts after the break and holds nothing.
+  TQuarnCharRun* last = runs->Last();
+  // After a closing line break the last row starts after it and holds nothing; a closing page
+  // break leaves no such row (the paragraph ends on the page the break closes).
+  if (rs.FNextIsLineBreak && !rs.FNextBreaksPage) {
     rs.FCR1 = rs.FCR2;
     rs.FCRPos1 = rs.FCRPos2;
     rs.EndLineBreak();
   }
-  TQuarnCharRun* last = runs->Last();
   rs.EndRow(last, last->Len());
   if (FCRTab) FCRTab->SetPixelWidth(rs.FWidthAfterTab);
   // Rows left over from a longer layout go before the last row is flagged, so the flag never lands

@@ -26,6 +26,10 @@ class TQuarnPAPX;
 class TQuarnTabStop;
 class TQuarnPhyRow;
 
+// A page break, or a column break (pages have one column, so it starts the next page): it ends
+// its row like a line break, and pagination starts a page after the row holding it.
+bool QuarnBreaksPage(const TQuarnCharRun* ACR);
+
 // A width taken from the line at the left or right edge, for a remaining height.
 class TQuarnFloatSize {
  public:
@@ -173,6 +177,8 @@ class TQuarnRowPaginateStack : public TQuarnWordData {
   double FLastTrailingWidth = 0;
   bool FKeepTrailingSpaces = false;
   bool FNextIsLineBreak = false;
+  // The break that set FNextIsLineBreak is a page or column break.
+  bool FNextBreaksPage = false;
   int32_t FPixGrWidthL = 0;
   int32_t FPixGrHeightL = 0;
   int32_t FPixGrWidthR = 0;

@@ -5,12 +5,15 @@
 #include <vector>
 
 #include "layout/gdi.h"
+#include "layout/paginate.h"
 #include "model/document/log_document.h"
 #include "model/graphics/graphic_list.h"
 #include "model/graphics/graphics.h"
 #include "model/graphics/shape_types.h"
 #include "model/props/numbering.h"
 #include "model/props/pap.h"
+#include "model/props/prop_list.h"
+#include "model/props/styles.h"
 #include "model/props/sep.h"
 #include "model/props/tap.h"
 #include "model/text/char_runs.h"
@@ -45,7 +48,68 @@ TQuarnTable* TableOf(TQuarnLogParaItem* AItem) {
   return AItem && AItem->Type_() == alptTable ? AItem->AsTable() : nullptr;
 }
 
+// A paragraph's flag from its own properties, else its style chain (bounded for looping
+// styles); AFallback when none of them sets it.
+bool StyledBoolean(const TQuarnPAPX* APAPX, int32_t AId, bool AFallback) {
+  const TQuarnPAPX* list = APAPX;
+  for (int32_t depth = 0; list && depth < QuarnMaxStyleChain; ++depth) {
+    bool v;
+    if (list->GetValue(AId, v)) return v;
+    TQuarnParaStyle* style = list->GetStyle();
+    if (!style) break;
+    list = style->PAPX();
+  }
+  return AFallback;
+}
+
+bool ContextualSpacingOf(const TQuarnPAPX* APAPX) {
+  return StyledBoolean(APAPX, oqpiContextualSpacing, APAPX->GetContextualSpacing());
+}
+
+bool KeepNextOf(TQuarnLogPara* APara) { return StyledBoolean(APara->PAPX(), oqpiKeepNext, false); }
+
+// The room a row takes in the stack: its line height times the paragraph's line spacing, or its
+// own height when its ascent is taller than the line (an inline picture); never nothing.
+double RowAdvance(TQuarnPhyRow* ARow, double ALineSpacing) {
+  const double rowHeight = Finite(ARow->Height());
+  double advance =
+      ARow->Ascent() > ARow->LineHeight() ? rowHeight : Finite(ARow->LineHeight() * ALineSpacing);
+  return advance > 0 ? advance : rowHeight;
+}
+
+double LineSpacingOf(TQuarnLogPara* APara) {
+  const double v = APara->Rows()->ParaData() ? Finite(APara->Rows()->ParaData()->LineSpacing(), 1.0) : 1.0;
+  return v > 0 ? v : 1.0;
+}
+
+// Two paragraphs between which contextual spacing drops the space: one of them asks for it and
+// both have the same paragraph style.
+bool SpacingCollapses(TQuarnLogPara* AFirst, TQuarnLogPara* ASecond) {
+  if (!AFirst || !ASecond) return false;
+  TQuarnPAPX* a = AFirst->PAPX();
+  TQuarnPAPX* b = ASecond->PAPX();
+  return a->GetStyle() == b->GetStyle() && (ContextualSpacingOf(a) || ContextualSpacingOf(b));
+}
+
+// Whether a row holds a page (or column) break after the paragraph's start; a break that opens
+// the paragraph starts the page before it instead.
+bool RowBreaksPageAfter(TQuarnPhyRow* ARow, TQuarnCharRuns* ARuns) {
+  if (!ARow->CR1() || !ARow->CR2()) return false;
+  const int32_t last = std::min(ARow->CR2()->Index(), ARuns->Count() - 1);
+  for (int32_t r = std::max(1, ARow->CR1()->Index()); r <= last; ++r)
+    if (QuarnBreaksPage(ARuns->Items(r))) return true;
+  return false;
+}
+
 }  // namespace
+
+TQuarnSEP* QuarnFirstSection(TQuarnLogDocument* AModel) {
+  if (!AModel) return nullptr;
+  TQuarnLogParas* paras = AModel->Paras();
+  for (int32_t i = 0; paras && i < paras->Count(); ++i)
+    if (TQuarnLogPara* p = ParaOf(paras->GetItems(i)); p && p->SEP()) return p->SEP();
+  return AModel->SEP();
+}
 
 TQuarnPaginatorDoc::TQuarnPaginatorDoc(TQuarnLayoutDocument* AMainDoc, TQuarnGDI* AGDI,
                                        TQuarnClientArea* AArea)
@@ -60,6 +124,42 @@ TQuarnPaginatorDoc::~TQuarnPaginatorDoc() = default;
 
 double TQuarnPaginatorDoc::ClientBottom() const { return FArea ? FArea->CY2() : kUnbounded; }
 double TQuarnPaginatorDoc::ClientTop() const { return FArea ? FArea->CY1() : 0.0; }
+
+bool TQuarnPaginatorDoc::OwnGeometry(const TQuarnPhyPage* APage) const {
+  return APage && APage->SEP() && !FSections.empty() && IsMainDoc(FDoc);
+}
+
+double TQuarnPaginatorDoc::ClientBottom(const TQuarnPhyPage* APage) const {
+  if (!OwnGeometry(APage)) return ClientBottom();
+  const TQuarnSEP* sep = APage->SEP();
+  return FGDI->PtToPixYF(Finite(sep->GetPageHeight()) - Finite(sep->GetMargBottom()));
+}
+
+double TQuarnPaginatorDoc::ClientTop(const TQuarnPhyPage* APage) const {
+  if (!OwnGeometry(APage)) return ClientTop();
+  return FGDI->PtToPixYF(Finite(APage->SEP()->GetMargTop()));
+}
+
+void TQuarnPaginatorDoc::FindSections(TQuarnLayoutDocument* ADoc) {
+  FSections.clear();
+  FCurrSEP = nullptr;
+  TQuarnLogDocument* model = ADoc->LayoutModel();
+  TQuarnLogParas* paras = model->Paras();
+  // One pass from the end: an item belongs to the section whose break follows it.
+  TQuarnSEP* sep = model->SEP();
+  bool any = false;
+  std::vector<TQuarnSEP*> sections(size_t(paras->Count()), nullptr);
+  for (int32_t i = paras->Count() - 1; i >= 0; --i) {
+    if (TQuarnLogPara* p = ParaOf(paras->GetItems(i)); p && p->SEP()) {
+      sep = p->SEP();
+      any = true;
+    }
+    sections[size_t(i)] = sep;
+  }
+  if (!any) return;
+  FSections = std::move(sections);
+  FCurrSEP = FSections.front();
+}
 
 void TQuarnPaginatorDoc::Paginate(TQuarnLayoutDocument* ADoc, double AWidth, bool ACanHaveColumns) {
   double x = 0, y = 0;
@@ -91,6 +191,12 @@ void TQuarnPaginatorDoc::Paginate(TQuarnLayoutDocument* ADoc, double AWidth, dou
 
   pages->Clear();
   pages->BeginPages(false, AWidth);
+  if (main && !web) {
+    FindSections(ADoc);
+  } else if (main) {
+    FSections.clear();
+    FCurrSEP = nullptr;
+  }
   DoPaginate(paras, AWidth, 0);
 
   if (main && !web) {
@@ -100,17 +206,21 @@ void TQuarnPaginatorDoc::Paginate(TQuarnLayoutDocument* ADoc, double AWidth, dou
 
   // Sub-documents laid out above used this object; the body's stacking starts afresh.
   TQuarnLayoutDocument* outer = FDoc;
+  const bool outerPending = FBreakPending;
   FDoc = ADoc;
+  FBreakPending = false;
   TQuarnLogPara* first = paras->First();
   TQuarnPhyPage* page = AddPage(ADoc, first, 0);
   double x = 0;
   DoParasHeight(page, paras, x, AY);
+  if (main && !web) DoEndnotes(ADoc, page, AWidth, AY);
   if (TQuarnPhyRow* last = page->Rows()->Empty() ? nullptr : page->Rows()->Last())
     pages->EndPage(last->Para(), last);
   else
     pages->EndPage(paras->Last(), nullptr);
   DoFootnotesHeight(page);
   FDoc = outer;
+  FBreakPending = outerPending;
 
   if (web) {
     if (FArea) FArea->SetCY2(savedCY2);
@@ -175,7 +285,12 @@ void TQuarnPaginatorDoc::DoPaginate(TQuarnLogParas* AParas, double AWidth, int32
       FPaginator->SetPixGrHeightL(hl);
       FPaginator->SetPixGrWidthR(wr);
       FPaginator->SetPixGrHeightR(hr);
-      FPaginator->Paginate(FGDI, para, ppix / 72.0 * AWidth);
+      // A body of several sections breaks each paragraph at its own section's width.
+      double width = AWidth;
+      if (ADepth == 0 && !FSections.empty() && FMainDoc && AParas == FMainDoc->LayoutModel()->Paras() &&
+          size_t(para->Index()) < FSections.size())
+        width = std::max(0.0, Finite(FSections[size_t(para->Index())]->GetClientWidth()));
+      FPaginator->Paginate(FGDI, para, ppix / 72.0 * width);
     } else if (TQuarnTable* table = TableOf(item)) {
       for (int32_t r = 0; r < table->Count(); ++r) {
         TQuarnTableRow* row = table->GetRows(r);
@@ -217,8 +332,8 @@ void TQuarnPaginatorDoc::DoHeadersFooters(TQuarnLayoutDocument* AMain, double AW
       Paginate(hf, AWidth, x, y, false);
       TQuarnLogParas* paras = hf->LayoutModel()->Paras();
       const double room = sep ? (footer ? sep->GetHeightFooter() : sep->GetHeightHeader()) : 0.0;
-      const double over =
-          FGDI->PtToPixYF(Finite(paras->SpaceBefore())) + paras->PixHeight() - FGDI->PtToPixYF(Finite(room));
+      // The rows' height holds the first paragraph's space before.
+      const double over = paras->PixHeight() - FGDI->PtToPixYF(Finite(room));
       AMain->SetLayoutHeaderFooterPixHeight(footer, kind, std::max(0.0, Finite(over)));
     }
   }
@@ -235,7 +350,8 @@ void TQuarnPaginatorDoc::DoHeadersFooters(TQuarnLayoutDocument* AMain, double AW
 
 TQuarnPhyPage* TQuarnPaginatorDoc::AddPage(TQuarnLayoutDocument* ADoc, TQuarnLogPara* APara,
                                            int32_t ARowIndex) {
-  TQuarnPhyPage* page = ADoc->LayoutPages()->BeginPage(ADoc->LayoutModel()->SEP(), APara, ARowIndex);
+  TQuarnSEP* sep = IsMainDoc(ADoc) && FCurrSEP && !FSections.empty() ? FCurrSEP : ADoc->LayoutModel()->SEP();
+  TQuarnPhyPage* page = ADoc->LayoutPages()->BeginPage(sep, APara, ARowIndex);
   if (IsMainDoc(ADoc)) {
     auto room = [&](bool AFooter, TQuarnHeaderFooterKind AKind) {
       return ADoc->LayoutHeaderFooter(AFooter, AKind) ? ADoc->LayoutHeaderFooterPixHeight(AFooter, AKind) + 1
@@ -269,8 +385,19 @@ TQuarnPhyPage* TQuarnPaginatorDoc::BreakPage(TQuarnPhyPage* APage, TQuarnLogPara
 bool TQuarnPaginatorDoc::DoParasHeight(TQuarnPhyPage*& APage, TQuarnLogParas* AParas, double& AX,
                                        double& AY) {
   bool broke = false;
+  const bool inBody = IsMainDoc(FDoc) && AParas == FDoc->LayoutModel()->Paras();
+  const bool body = !FSections.empty() && inBody;
   for (TQuarnLogParaItem* item : *AParas) {
+    if (body && size_t(item->Index()) < FSections.size()) {
+      // A new section starts a page unless it is continuous; its pages take its size.
+      TQuarnSEP* sep = FSections[size_t(item->Index())];
+      if (sep != FCurrSEP) {
+        FCurrSEP = sep;
+        if (sep->Type_() != astContinous) FBreakPending = true;
+      }
+    }
     if (TQuarnLogPara* para = ParaOf(item)) {
+      if (inBody && !FBreakPending) KeepWithNext(APage, AParas, para, AY);
       double x = AX;
       broke = DoParaHeight(APage, para, x, AY) || broke;
     } else if (TQuarnTable* table = TableOf(item)) {
@@ -281,6 +408,43 @@ bool TQuarnPaginatorDoc::DoParasHeight(TQuarnPhyPage*& APage, TQuarnLogParas* AP
   return broke;
 }
 
+void TQuarnPaginatorDoc::KeepWithNext(TQuarnPhyPage* APage, TQuarnLogParas* AParas, TQuarnLogPara* APara,
+                                      double AY) {
+  if (APage->Rows()->Empty() || !KeepNextOf(APara)) return;
+  // The paragraphs kept with the next one, whole, and the first line of the one that ends the
+  // chain (or of a table's first row): when they do not fit below but would on a page of their
+  // own, they start the next page together, so a heading never ends a page.
+  constexpr int32_t kMaxChain = 32;
+  double need = 0;
+  int32_t k = APara->Index();
+  for (int32_t steps = 0; k < AParas->Count() && steps < kMaxChain; ++k, ++steps) {
+    TQuarnLogParaItem* item = AParas->GetItems(k);
+    if (TQuarnTable* table = TableOf(item)) {
+      double first = 0;
+      if (table->Count() > 0)
+        for (int32_t j = 0; j < table->GetRows(0)->Count(); ++j) {
+          TQuarnLogParas* cell = table->GetRows(0)->GetCells(j)->Paras();
+          TQuarnLogPara* p = cell->Count() > 0 ? ParaOf(cell->GetItems(0)) : nullptr;
+          if (p && !p->Rows()->Empty()) first = std::max(first, Finite(p->Rows()->GetItems(0)->Height()));
+        }
+      need += first;
+      break;
+    }
+    TQuarnLogPara* p = ParaOf(item);
+    if (!p || p->Rows()->Empty()) continue;
+    need += SpaceBefore(p);
+    if (k > APara->Index() && !KeepNextOf(p)) {
+      need += Finite(p->Rows()->GetItems(0)->Height());
+      break;
+    }
+    const double lineSpacing = LineSpacingOf(p);
+    for (TQuarnPhyRow* row : *p->Rows()) need += RowAdvance(row, lineSpacing);
+    need += ParaSpacing(p, AY);
+  }
+  const double room = APage->PageHeight(ClientBottom(APage), ClientTop(APage));
+  if (AY + need > room && need <= room) FBreakPending = true;
+}
+
 bool TQuarnPaginatorDoc::DoParaHeight(TQuarnPhyPage*& APage, TQuarnLogPara* APara, double& AX, double& AY) {
   TQuarnPhyRows* rows = APara->Rows();
   bool broke = false;
@@ -288,6 +452,7 @@ bool TQuarnPaginatorDoc::DoParaHeight(TQuarnPhyPage*& APage, TQuarnLogPara* APar
   // that holds nothing else places no row; the rest of one that does goes on the new page.
   TQuarnCharRuns* runs = APara->Runs();
   if (!runs->Empty() && runs->Items(0)->IsPageBreak()) {
+    FBreakPending = false;
     APage = BreakPage(APage, APara, 0, AY);
     broke = true;
     if (runs->Count() == 1) {
@@ -295,9 +460,22 @@ bool TQuarnPaginatorDoc::DoParaHeight(TQuarnPhyPage*& APage, TQuarnLogPara* APar
       return true;
     }
   }
-  double lineSpacing = rows->ParaData() ? Finite(rows->ParaData()->LineSpacing(), 1.0) : 1.0;
-  if (lineSpacing <= 0) lineSpacing = 1.0;
-  const double bottom = ClientBottom(), top = ClientTop();
+  // A page break in the paragraph before (or a section that starts on a new page) puts this one
+  // at the top of the next page.
+  if (FBreakPending && !rows->Empty()) {
+    FBreakPending = false;
+    if (!APage->Rows()->Empty()) {
+      APage = BreakPage(APage, APara, 0, AY);
+      broke = true;
+    }
+  }
+  // The space before the paragraph, unless it opens a page that is not the first: there the
+  // page's top margin is the room above it.
+  double spaceBefore = 0;
+  if (!rows->Empty() && !(AY == 0 && APage->Rows()->Empty() && APage->Index() > 0))
+    spaceBefore = SpaceBefore(APara);
+  AY += spaceBefore;
+  const double lineSpacing = LineSpacingOf(APara);
   double height = 0;
   for (int32_t i = 0; i < rows->Count(); ++i) {
     TQuarnPhyRow* row = rows->GetItems(i);
@@ -317,10 +495,13 @@ bool TQuarnPaginatorDoc::DoParaHeight(TQuarnPhyPage*& APage, TQuarnLogPara* APar
       }
     }
     const double rowHeight = Finite(row->Height());
-    if (APage->PageHeight(bottom, top) - notesHeight < AY + rowHeight && !APage->Rows()->Empty()) {
+    const bool forced = FBreakPending && i > 0;
+    const double room = APage->PageHeight(ClientBottom(APage), ClientTop(APage));
+    if ((forced || room - notesHeight < AY + rowHeight) && !APage->Rows()->Empty()) {
       APage = BreakPage(APage, APara, i, AY);
       broke = true;
     }
+    if (forced) FBreakPending = false;
     for (TQuarnFootnoteItem* note : notes) {
       APage->Footnotes()->Add(note);
       APage->SetFNotesHeight(std::round(Finite(note->Height())) + APage->GetFNotesHeight());
@@ -328,12 +509,15 @@ bool TQuarnPaginatorDoc::DoParaHeight(TQuarnPhyPage*& APage, TQuarnLogPara* APar
     row->SetY(float(AY + row->Ascent()));
     row->SetXOffset(float(row->XOffset() + AX));
     APage->Rows()->Add(row);
-    double advance = row->Ascent() > row->LineHeight() ? rowHeight : Finite(row->LineHeight() * lineSpacing);
     // Every row takes some room, so a document always ends.
-    if (advance <= 0) advance = rowHeight;
+    const double advance = RowAdvance(row, lineSpacing);
     AY += advance;
     height += advance;
+    // Only the body's own paragraphs break pages: a break in a cell, header or note is ignored
+    // as a page break (it still ends its row).
+    if (IsMainDoc(FDoc) && !APara->Cell() && RowBreaksPageAfter(row, runs)) FBreakPending = true;
   }
+  height += spaceBefore;
   if (!rows->Empty()) {
     const double spacing = ParaSpacing(APara, AY);
     AY += spacing;
@@ -343,33 +527,30 @@ bool TQuarnPaginatorDoc::DoParaHeight(TQuarnPhyPage*& APage, TQuarnLogPara* APar
   return broke;
 }
 
+// The space before a paragraph in pixels: its resolved space before, none where contextual
+// spacing joins it to the paragraph before.
+double TQuarnPaginatorDoc::SpaceBefore(TQuarnLogPara* APara) {
+  const TQuarnParaData* data = APara->Rows()->ParaData();
+  TQuarnLogParas* list = APara->Paras();
+  TQuarnLogPara* prev = list && APara->Index() > 0 ? ParaOf(list->GetItems(APara->Index() - 1)) : nullptr;
+  double spacing = 0;
+  if (data && !SpacingCollapses(prev, APara))
+    spacing = FGDI->PtToPixYF(std::max(0.0, Finite(data->SpaceBefore())));
+  return Finite(spacing);
+}
+
+// The space after a paragraph in pixels, as word processors place it: the paragraph's resolved
+// space after, added to the next paragraph's space before; none after the last item of a list
+// (a cell's or a note's end) and none where contextual spacing joins the paragraph to the next of
+// the same style. A bottom border adds its distance.
 double TQuarnPaginatorDoc::ParaSpacing(TQuarnLogPara* APara, double /*AY*/) {
   TQuarnLogParas* list = APara->Paras();
   if (!list || APara->Index() >= list->Count() - 1) return 0;
-  TQuarnPhyRows* rows = APara->Rows();
-  const TQuarnParaData* data = rows->ParaData();
-  TQuarnPAPX* papx = APara->PAPX();
-  TQuarnLogParaItem* nextItem = list->GetItems(APara->Index() + 1);
-  TQuarnLogPara* next = ParaOf(nextItem);
-  const bool nextIsTable = TableOf(nextItem) != nullptr;
-  const bool hasNumbering = papx && papx->GetNumbering();
-  const bool lastPara = list->_LastPara() == APara;
-  // Only a space before the next paragraph sets itself counts, not one it takes from the master.
-  const TQuarnPAPX* nextOwn = next ? next->OwnPAPX() : nullptr;
-  const bool nextSpaceBefore = nextOwn && nextOwn->Has(oqpiSpaceBefore) && nextOwn->GetSpaceBefore() > 0;
+  const TQuarnParaData* data = APara->Rows()->ParaData();
+  TQuarnLogPara* next = ParaOf(list->GetItems(APara->Index() + 1));
   double spacing = 0;
-  if ((hasNumbering || lastPara || nextSpaceBefore) && !nextIsTable) {
-    const double lineSpacing = data ? Finite(data->LineSpacing(), 1.0) : 1.0;
-    spacing = rows->Empty() ? 0.0 : rows->Last()->LineHeight() * std::fabs(lineSpacing - 1);
-  } else {
-    TQuarnLogPara* prev = APara->Index() > 0 ? ParaOf(list->GetItems(APara->Index() - 1)) : nullptr;
-    if (papx && papx->GetContextualSpacing() && !prev)
-      spacing = 0;
-    else if (prev && prev->PAPX() && papx && prev->PAPX()->Equal(papx))
-      spacing = 0;
-    else
-      spacing = FGDI->PtToPixYF(data ? data->SpaceAfter() : 0.0);
-  }
+  if (data && !SpacingCollapses(APara, next))
+    spacing = FGDI->PtToPixYF(std::max(0.0, Finite(data->SpaceAfter())));
   if (data && data->Borders() && data->Borders()->Bottom())
     spacing += FGDI->PtToPixYF(data->Borders()->Bottom()->Margin());
   return Finite(spacing);
@@ -377,6 +558,17 @@ double TQuarnPaginatorDoc::ParaSpacing(TQuarnLogPara* APara, double /*AY*/) {
 
 bool TQuarnPaginatorDoc::DoTableHeight(TQuarnPhyPage*& APage, TQuarnTable* ATable, double& AX, double& AY) {
   if (ATable->Level() > kMaxTableDepth) return false;
+  bool broke = false;
+  if (FBreakPending) {
+    // A page break before the table moves the whole table, not only its first cell.
+    FBreakPending = false;
+    TQuarnTableRow* first = ATable->Count() > 0 ? ATable->GetRows(0) : nullptr;
+    TQuarnLogPara* para = first && first->Count() > 0 ? first->GetCells(0)->Paras()->First() : nullptr;
+    if (para && !APage->Rows()->Empty()) {
+      APage = BreakPage(APage, para, 0, AY);
+      broke = true;
+    }
+  }
   const double ppiy = PPIOf(FGDI->PixelsPerInchY());
   const double k = PPIOf(FGDI->PixelsPerInchX()) / 72.0;
   TQuarnTAPX* tapx = ATable->TAPX();
@@ -393,13 +585,43 @@ bool TQuarnPaginatorDoc::DoTableHeight(TQuarnPhyPage*& APage, TQuarnTable* ATabl
   const double areaLeft = AX - mL;
   TQuarnPhyPage* segPage = APage;
   std::unique_ptr<TQuarnHitArea> area = segPage->HitAreas()->Start(ahatTable, ATable, areaLeft, AY, 0);
-  bool broke = false;
   double sumWidths = 0, maxRight = AX;
   for (int32_t i = 0; i < ATable->Count(); ++i) {
     TQuarnTableRow* row = ATable->GetRows(i);
     row->SetHeight(0);
-    row->SetPixY1(float(AY));
     const double b = Finite(row->TopBorderMaxSize(i > 0));
+    // A row none of whose cells can show a first line below goes to the next page whole, so no
+    // page ends with a row of empty cells and the next one starts with text outside its borders.
+    if (!APage->Rows()->Empty()) {
+      double need = 0;
+      TQuarnLogPara* firstPara = nullptr;
+      for (int32_t j = 0; j < row->Count(); ++j) {
+        TQuarnTableCell* cell = row->GetCells(j);
+        TQuarnLogPara* p = cell->Paras()->Count() > 0 ? ParaOf(cell->Paras()->GetItems(0)) : nullptr;
+        if (!p || p->Rows()->Empty()) continue;
+        if (!firstPara) firstPara = p;
+        const TQuarnTableCellProps* props = cell->Props();
+        const double top =
+            FGDI->PtToPixYF(Finite(props && props->MargTopSet() ? props->MargTop() : tapx->GetCellMargTop()));
+        need = std::max(need, top + Finite(p->Rows()->GetItems(0)->Height()));
+      }
+      const double room = APage->PageHeight(ClientBottom(APage), ClientTop(APage));
+      if (firstPara && AY + k * b + need > room) {
+        if (i > 0) {
+          segments.push_back({segPage, std::move(area), AY, i - 1});
+          APage = BreakPage(APage, firstPara, 0, AY);
+          segPage = APage;
+          area = segPage->HitAreas()->Start(ahatTable, ATable, areaLeft, 0, i);
+        } else {
+          // The table starts on the next page: its area does too.
+          APage = BreakPage(APage, firstPara, 0, AY);
+          segPage = APage;
+          area = segPage->HitAreas()->Start(ahatTable, ATable, areaLeft, 0, 0);
+        }
+        broke = true;
+      }
+    }
+    row->SetPixY1(float(AY));
     AY += k * b;
     double x = AX, rowBottom = 0, yAfterBreak = 0, lastTop = 0, lastBottom = 0;
     TQuarnPhyPage* rowPage = APage;
@@ -462,11 +684,12 @@ bool TQuarnPaginatorDoc::DoTableHeight(TQuarnPhyPage*& APage, TQuarnTable* ATabl
       // The row ran on to later pages: close this page's area at its bottom, give the pages in
       // between an area of this row, and open the next page's area at its top.
       TQuarnPhyPages* pages = rowPage->Pages();
-      segments.push_back({segPage, std::move(area), rowPage->PageHeight(ClientBottom(), ClientTop()), i});
+      segments.push_back(
+          {segPage, std::move(area), rowPage->PageHeight(ClientBottom(rowPage), ClientTop(rowPage)), i});
       for (int32_t k = rowPage->Index() + 1; k < latest->Index() && k < pages->Count(); ++k) {
         TQuarnPhyPage* between = pages->GetItems(k);
         segments.push_back({between, between->HitAreas()->Start(ahatTable, ATable, areaLeft, 0, i),
-                            between->PageHeight(ClientBottom(), ClientTop()), i});
+                            between->PageHeight(ClientBottom(between), ClientTop(between)), i});
       }
       segPage = latest;
       area = segPage->HitAreas()->Start(ahatTable, ATable, areaLeft, 0, i);
@@ -500,6 +723,37 @@ bool TQuarnPaginatorDoc::DoTableHeight(TQuarnPhyPage*& APage, TQuarnTable* ATabl
     seg.page->HitAreas()->AddByPaginate(std::move(seg.area), maxRight - mL, seg.bottom, seg.lastRow);
   AX = 0;
   return broke;
+}
+
+void TQuarnPaginatorDoc::DoEndnotes(TQuarnLayoutDocument* AMain, TQuarnPhyPage*& APage, double AWidth,
+                                    double& AY) {
+  TQuarnLayoutDocument* notes = AMain->LayoutNotes(true);
+  TQuarnLogParas* paras = notes && notes->LayoutModel() ? notes->LayoutModel()->Paras() : nullptr;
+  if (!paras) return;
+  bool any = false;
+  for (TQuarnLogParaItem* item : *paras)
+    if (TQuarnLogPara* p = ParaOf(item); p && p->HasText()) any = true;
+  if (!any) return;
+  DoPaginate(paras, AWidth, 0);
+  // A page the endnotes open is anchored at the body's end, where the caret goes.
+  TQuarnLogPara* anchor = AMain->LayoutModel()->Paras()->Last();
+  const int32_t anchorRow = anchor ? std::max(0, anchor->Rows()->Count() - 1) : 0;
+  for (TQuarnLogParaItem* item : *paras) {
+    TQuarnLogPara* p = ParaOf(item);
+    if (!p || p->Rows()->Empty()) continue;
+    const bool top = AY == 0 && APage->Rows()->Empty() && APage->EndnoteRows()->Empty();
+    if (!top) AY += SpaceBefore(p);
+    const double lineSpacing = LineSpacingOf(p);
+    for (TQuarnPhyRow* row : *p->Rows()) {
+      const double room = APage->PageHeight(ClientBottom(APage), ClientTop(APage));
+      if (AY + Finite(row->Height()) > room && !(APage->Rows()->Empty() && APage->EndnoteRows()->Empty()))
+        APage = BreakPage(APage, anchor, anchorRow, AY);
+      row->SetY(float(AY + row->Ascent()));
+      APage->EndnoteRows()->Add(row);
+      AY += RowAdvance(row, lineSpacing);
+    }
+    AY += ParaSpacing(p, AY);
+  }
 }
 
 void TQuarnPaginatorDoc::DoFootnotesHeight(TQuarnPhyPage* APage) {

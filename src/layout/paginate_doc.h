@@ -8,6 +8,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "layout/layout_document.h"
 #include "layout/paginator_impl.h"
@@ -20,6 +21,12 @@ class TQuarnGDI;
 class TQuarnLogParas;
 class TQuarnLogPara;
 class TQuarnTable;
+class TQuarnSEP;
+class TQuarnLogDocument;
+
+// The section of a document's first page: the section break its first paragraph or a later one
+// holds, else the document's own (last) section.
+TQuarnSEP* QuarnFirstSection(TQuarnLogDocument* AModel);
 
 class TQuarnPaginatorDoc {
  public:
@@ -61,10 +68,24 @@ class TQuarnPaginatorDoc {
   // answers the page the next row goes to; AY becomes 0.
   TQuarnPhyPage* BreakPage(TQuarnPhyPage* APage, TQuarnLogPara* APara, int32_t ARowIndex, double& AY);
   double ParaSpacing(TQuarnLogPara* APara, double AY);
+  double SpaceBefore(TQuarnLogPara* APara);
+  // Starts a page before APara (at AY on APage) when it is kept with the next paragraph and the
+  // two do not fit below.
+  void KeepWithNext(TQuarnPhyPage* APage, TQuarnLogParas* AParas, TQuarnLogPara* APara, double AY);
+  // The section of each item of the body, when the body has section breaks (empty otherwise).
+  void FindSections(TQuarnLayoutDocument* ADoc);
+  // Whether APage is laid out on its own section's geometry rather than the area's.
+  bool OwnGeometry(const TQuarnPhyPage* APage) const;
   void DoFootnotesHeight(TQuarnPhyPage* APage);
+  // Lays the endnotes out after the body's last row, from AY on APage, onto further pages as
+  // needed.
+  void DoEndnotes(TQuarnLayoutDocument* AMain, TQuarnPhyPage*& APage, double AWidth, double& AY);
   // The client height of the area, unbounded without one.
   double ClientBottom() const;
   double ClientTop() const;
+  // The same for a page of the body, from its own section when the body has several.
+  double ClientBottom(const TQuarnPhyPage* APage) const;
+  double ClientTop(const TQuarnPhyPage* APage) const;
 
   std::unique_ptr<TQuarnPaginatorImpl> FPaginator;
   TQuarnGDI* FGDI;
@@ -73,6 +94,13 @@ class TQuarnPaginatorDoc {
   int32_t FPaginateCount = 0;
   // The document whose pages the running pagination fills.
   TQuarnLayoutDocument* FDoc = nullptr;
+  // A page break (or section break) closed the last row placed: the next row or table of the
+  // body starts a new page.
+  bool FBreakPending = false;
+  // Per body item, the section it belongs to; empty when the body has no section break, so a
+  // document of one section keeps the area's geometry. The section of the pages being added.
+  std::vector<TQuarnSEP*> FSections;
+  TQuarnSEP* FCurrSEP = nullptr;
 };
 
 }  // namespace quarn

@@ -5,6 +5,7 @@
 #include "layout/gdi.h"
 #include "layout/gdi_round.h"
 #include "layout/layout_document.h"
+#include "layout/paginate_doc.h"
 #include "layout/phy_pages.h"
 #include "layout/text_render.h"
 #include "model/document/log_document.h"
@@ -33,8 +34,26 @@ TQuarnSEP* TQuarnPaintDoc::DocSEP() const {
   if (!FDocument) return nullptr;
   TQuarnPhyPages* pages = FDocument->LayoutPages();
   if (pages && pages->Count() > 0 && pages->GetItems(0)->SEP()) return pages->GetItems(0)->SEP();
-  TQuarnLogDocument* model = FDocument->LayoutModel();
-  return model ? model->SEP() : nullptr;
+  // Before the first layout: the section the first page will have.
+  return QuarnFirstSection(FDocument->LayoutModel());
+}
+
+void TQuarnPaintDoc::PlacePage(TQuarnPhyPage* APage, double AX1, double AY1) {
+  // Each page has its own section's size and margins (printing keeps no margins in the area).
+  TQuarnSEP* sep = APage->SEP() ? APage->SEP() : DocSEP();
+  double pageW = FArea->Width(), pageH = FArea->Height();
+  double left = FArea->CX1(), top = FArea->CY1(), right = pageW - FArea->CX2(), bottom = pageH - FArea->CY2();
+  if (sep) {
+    pageW = FGDI->PtToPixXF(sep->GetPageWidth());
+    pageH = FGDI->PtToPixYF(sep->GetPageHeight());
+    left = FGDI->PtToPixXF(sep->GetMargLeft());
+    right = FGDI->PtToPixXF(sep->GetMargRight());
+    top = FGDI->PtToPixYF(sep->GetMargTop());
+    bottom = FGDI->PtToPixYF(sep->GetMargBottom());
+  }
+  APage->SetAbs(AX1, AY1, AX1 + pageW, AY1 + pageH);
+  APage->SetAbsClient(AX1 + left, AY1 + top + APage->HeaderExHeight(), AX1 + pageW - right,
+                      AY1 + pageH - bottom - APage->FooterExHeight());
 }
 
 void TQuarnPaintDoc::CalcArea() {
@@ -58,19 +77,15 @@ void TQuarnPaintDoc::CalcPagesScroll() {
   if (!pages) return;
   TQuarnLogDocument* model = FDocument->LayoutModel();
   TQuarnDOP* dop = model ? model->DOP() : nullptr;
-  const double pageW = FArea->Width(), pageH = FArea->Height();
-  const double left = FArea->CX1(), top = FArea->CY1();
-  const double right = pageW - FArea->CX2(), bottom = pageH - FArea->CY2();
+  const double pageW = FArea->Width();
   double g = (FScrArea->Width() - pageW) / 2;
   if (g < 0) g = -FScrollX;
   const double gap = FGDI->Printing() || !dop ? 0.0 : FGDI->PtToPixYF(dop->GetInterpageSpace());
   double y = gap;
   for (TQuarnPhyPage* p : *pages) {
     const double x1 = g + FScrArea->X1(), y1 = FScrArea->Y1() + y - FScrollY;
-    p->SetAbs(x1, y1, x1 + pageW, y1 + pageH);
-    p->SetAbsClient(x1 + left, y1 + top + p->HeaderExHeight(), x1 + pageW - right,
-                    y1 + pageH - bottom - p->FooterExHeight());
-    y += pageH + gap;
+    PlacePage(p, x1, y1);
+    y += p->AbsY2() - p->AbsY1() + gap;
   }
 }
 
@@ -117,10 +132,8 @@ TQuarnLayoutDocument* TQuarnPaintDoc::GetAndUpdateHeader(TQuarnPhyPage* APage) {
   TQuarnPhyPage* hp = pages->GetItems(0);
   hp->AssignCoords(APage);
   TQuarnSEP* sep = APage->SEP() ? APage->SEP() : DocSEP();
-  double before = 0;
-  if (TQuarnLogDocument* model = doc->LayoutModel())
-    if (TQuarnLogPara* first = model->Paras()->First()) before = first->PAPX()->GetStyledSpaceBefore();
-  const double top = APage->AbsY1() + FGDI->PtToPixYF((sep ? sep->GetMargHeader() : 0) + before);
+  // The header's first row already stands below its paragraph's space before.
+  const double top = APage->AbsY1() + FGDI->PtToPixYF(sep ? sep->GetMargHeader() : 0);
   hp->SetAbsClient(APage->AbsCX1(), top, APage->AbsCX2(), APage->AbsCY2());
   return doc;
 }
@@ -172,7 +185,10 @@ void TQuarnPaintDoc::PaintDoc() {
     for (int32_t i = first; i <= last; ++i) {
       TQuarnPhyPage* page = pages->GetItems(i);
       // Every printed page is drawn where the first one is.
-      if (printing && i > first) page->AssignCoords(pages->GetItems(first));
+      if (printing && i > first) {
+        const TQuarnPhyPage* at = pages->GetItems(first);
+        PlacePage(page, at->AbsX1(), at->AbsY1());
+      }
       PaintPage(render, page);
       ++FPaintedPages;
       if (printing && i < last && G_QuarnPrinter) G_QuarnPrinter->NewPage(page->SEP());
@@ -230,7 +246,27 @@ void TQuarnPaintDoc::PaintPage(TQuarnTextRender& ARender, TQuarnPhyPage* APage) 
   // layers around the text; drawing them here too would put their text boxes on the page twice.
   const double visibleBottom = FGDI->Printing() ? APage->AbsY2() : FScrArea->Y2();
   ARender.Render(FDocument, APage->AbsCX1(), APage->AbsCY1(), visibleBottom, APage);
+  PaintEndnotes(ARender, APage);
   PaintFootnotes(ARender, APage);
+}
+
+void TQuarnPaintDoc::PaintEndnotes(TQuarnTextRender& ARender, TQuarnPhyPage* APage) {
+  TQuarnPhyRowsList* rows = APage->EndnoteRows();
+  if (rows->Empty()) return;
+  TQuarnLayoutDocument* main = FDocument->LayoutMain();
+  TQuarnLayoutDocument* notesDoc = main ? main->LayoutNotes(true) : nullptr;
+  if (!notesDoc || !notesDoc->LayoutPages()) return;
+  // A page of the endnotes document holding this page's endnote rows, over the body's client
+  // area (the rows' y are measured from its top, like the body's).
+  TQuarnPhyPage tmp(notesDoc->LayoutPages(), APage->SEP());
+  tmp.SetIndex(-1);
+  for (TQuarnPhyRow* row : *rows) tmp.Rows()->Add(row);
+  TQuarnPhyRow* first = rows->First();
+  TQuarnPhyRow* last = rows->Last();
+  tmp.FirstPos()->AssignRow(first->Para(), first->Para()->Rows()->IndexOf(first));
+  tmp.LastPos()->AssignRow(last->Para(), last->Para()->Rows()->IndexOf(last));
+  tmp.AssignCoords(APage);
+  ARender.Render(notesDoc, tmp.AbsCX1(), tmp.AbsCY1(), APage->AbsY2(), &tmp);
 }
 
 void TQuarnPaintDoc::PaintHeaderFooter(TQuarnTextRender& ARender, TQuarnLayoutDocument* ADoc) {

@@ -63,10 +63,14 @@ class TQuarnPaintDoc {
 
  private:
   TQuarnSEP* DocSEP() const;
+  // Sets APage's rectangle and client rectangle with its top left at (AX1, AY1): the area's
+  // geometry, or its own section's when that is another.
+  void PlacePage(TQuarnPhyPage* APage, double AX1, double AY1);
   TQuarnLayoutDocument* ChooseHeaderFooter(TQuarnPhyPage* APage, bool AFooter) const;
   void PaintPage(TQuarnTextRender& ARender, TQuarnPhyPage* APage);
   void PaintHeaderFooter(TQuarnTextRender& ARender, TQuarnLayoutDocument* ADoc);
   void PaintFootnotes(TQuarnTextRender& ARender, TQuarnPhyPage* APage);
+  void PaintEndnotes(TQuarnTextRender& ARender, TQuarnPhyPage* APage);
 
   TQuarnGDI* FGDI;
   std::unique_ptr<TQuarnClientArea> FArea;

@@ -211,6 +211,9 @@ class TQuarnPhyPage {
   TQuarnPhyPages* Pages() const { return FPages; }
   TQuarnPhyRowsList* Rows() { return &FRows; }
   const TQuarnPhyRowsList* Rows() const { return &FRows; }
+  // Rows of the endnotes, which follow the body's last row; their y is measured like the body's.
+  TQuarnPhyRowsList* EndnoteRows() { return &FEndnoteRows; }
+  const TQuarnPhyRowsList* EndnoteRows() const { return &FEndnoteRows; }
   TQuarnSEP* SEP() const { return FSEP; }
   TQuarnLogPhyPosition* FirstPos() { return &FFirstPos; }
   TQuarnLogPhyPosition* LastPos() { return &FLastPos; }
@@ -268,6 +271,7 @@ class TQuarnPhyPage {
   int32_t FIndex = 0;
   TQuarnPhyPages* FPages;
   TQuarnPhyRowsList FRows;
+  TQuarnPhyRowsList FEndnoteRows;
   TQuarnSEP* FSEP;
   TQuarnLogPhyPosition FFirstPos;
   TQuarnLogPhyPosition FLastPos;

@@ -210,17 +210,48 @@ void TQuarnTextPrint::PrintRun(const TQuarnRowRun& ARun, double AY) {
   }
 }
 
+namespace {
+
+// The kind of page field whose result ARun opens, asftUnknown for any other run. A simple field
+// run is its own result; a complex field's result is the run after its separator. Files write
+// " PAGE " and " NUMPAGES " as complex fields (an instruction opening with a blank stays one), and
+// the result they cached is the number at their last save, not the page being drawn.
+TQuarnSimpleFieldType PageFieldOf(TQuarnCharRun* ARun) {
+  if (ARun->Type_() == acrtSimpleField) {
+    TQuarnSimpleField* f = static_cast<TQuarnCharRunSimpleField*>(ARun)->SimpField();
+    return f ? f->Type_() : asftUnknown;
+  }
+  TQuarnCharRuns* runs = ARun->Parent();
+  TQuarnCharRun* prev =
+      runs && ARun->Index() > 0 && ARun->Index() < runs->Count() ? runs->Items(ARun->Index() - 1) : nullptr;
+  if (!prev || prev->Type_() != acrtLinked) return asftUnknown;
+  auto* separator = static_cast<TQuarnCharRunLinked*>(prev);
+  if (separator->LinkedType() != acrltComplexField || separator->Position() != acrlpMiddle)
+    return asftUnknown;
+  TQuarnCharRunLinked* begin = separator->GetFirst();
+  TQuarnComplexField* field = begin ? begin->AsComplex() : nullptr;
+  if (!field) return asftUnknown;
+  const UString& instr = field->InstrText();
+  size_t a = 0;
+  while (a < instr.size() && instr[a] == u' ') ++a;
+  size_t b = a;
+  while (b < instr.size() && instr[b] != u' ' && instr[b] != u'\\') ++b;
+  return QuarnSimpleFieldTypeOf(UStringView(instr).substr(a, b - a));
+}
+
+}  // namespace
+
 void TQuarnTextPrint::PrintTextMarker(TQuarnCharRun* CR, const UString& AText, double& AX, double AY) {
   const TQuarnPhyRow* row = FRow;
   UString pageText;
   // Page numbers follow the page being drawn; a header or footer counts its body page.
-  if (CR->Type_() == acrtSimpleField && FPage) {
-    TQuarnSimpleField* f = static_cast<TQuarnCharRunSimpleField*>(CR)->SimpField();
-    if (f && (f->Type_() == asftPage || f->Type_() == asftNumpages)) {
+  if (FPage) {
+    const TQuarnSimpleFieldType kind = PageFieldOf(CR);
+    if (kind == asftPage || kind == asftNumpages) {
       TQuarnPhyPage* page = FPage;
       if (page->Pages() && page->Pages()->OwnerPage()) page = page->Pages()->OwnerPage();
-      pageText = f->Type_() == asftPage ? IntToStr(page->Index() + 1)
-                                        : IntToStr(page->Pages() ? page->Pages()->Count() : 1);
+      pageText = kind == asftPage ? IntToStr(page->Index() + 1)
+                                  : IntToStr(page->Pages() ? page->Pages()->Count() : 1);
     }
   }
   const UString& T = pageText.empty() ? AText : pageText;

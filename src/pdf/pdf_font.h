@@ -172,6 +172,8 @@ class TPdfFontTrueType : public TPdfFontWinAnsi {
   std::shared_ptr<os::FontFace> FFace;
   TPdfFontTrueType* FWinAnsiFont = nullptr;
   TPdfFontTrueType* FUnicodeFont = nullptr;
+  // The name the file gives the font: Name() with the subset tag when the program is a subset.
+  std::string FBaseName;
   bool FFixedWidth = false;
   bool FIsSymbolFont = false;
   TPdfDictionary* FFontDescriptor = nullptr;

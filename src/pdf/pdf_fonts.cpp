@@ -169,6 +169,7 @@ TPdfFontTrueType::TPdfFontTrueType(TPdfDocument* doc, int32_t fontIndex, TPdfFon
     FUnicode = true;
     FFace = winAnsi->FFace;
     FName = winAnsi->FName;
+    FBaseName = winAnsi->FBaseName;
     InitUnicode();
   } else {
     FWinAnsiFont = this;
@@ -180,6 +181,21 @@ TPdfFontTrueType::TPdfFontTrueType(TPdfDocument* doc, int32_t fontIndex, TPdfFon
     req.FixedPitch = (logFont.PitchAndFamily & 3) == kFixedPitch;
     FFace = os::FontFace::Open(os::ResolveFont(req));
     FName = doc->TTFFontPostcriptName(fontIndex, style, FFace.get());
+    // An embedded subset is named with a tag of six capitals and "+" before the font's name, so
+    // readers and checkers know the program holds only some glyphs; the tag tells the fonts of
+    // one file apart (family and style each make one font here). Name() stays the font's own.
+    FBaseName = FName;
+    if (PdfSubsetterEnabled() && !doc->EmbeddedWholeTTF()) {
+      uint32_t h = 2166136261u;
+      auto mix = [&h](uint32_t AByte) { h = (h ^ AByte) * 16777619u; };
+      for (char c : FName) mix(uint8_t(c));
+      for (int32_t v : {fontIndex, int32_t(style.Contains(pfsBold)), int32_t(style.Contains(pfsItalic))})
+        mix(uint32_t(v) & 0xFF);
+      std::string named(7, '+');
+      for (int i = 0; i < 6; ++i, h /= 26) named[size_t(i)] = char('A' + h % 26);
+      named.append(FName);
+      FBaseName = std::move(named);
+    }
     InitWinAnsi();
   }
 }
@@ -188,7 +204,7 @@ void TPdfFontTrueType::InitWinAnsi() {
   const os::TFaceMetrics& m = FFace->Metrics();
   int32_t upem = m.UnitsPerEm;
   FData->AddItem("Type", "Font");
-  FData->AddItem("BaseFont", FName);
+  FData->AddItem("BaseFont", FBaseName);
   FData->AddItem("Subtype", "TrueType");
   FData->AddItem("Encoding", "WinAnsiEncoding");
   FWinAnsiWidth = std::make_unique<std::array<uint16_t, 224>>();
@@ -205,7 +221,7 @@ void TPdfFontTrueType::InitWinAnsi() {
   FFontDescriptor->SetSaveAtTheEnd(true);
   FDoc->Xref()->AddObject(FFontDescriptor);
   FFontDescriptor->AddItem("Type", "FontDescriptor");
-  FFontDescriptor->AddItem("FontName", FName);
+  FFontDescriptor->AddItem("FontName", FBaseName);
   FFontDescriptor->AddItem("Ascent", FAscent);
   FFontDescriptor->AddItem("CapHeight", 666);
   FFontDescriptor->AddItem("Descent", FDescent);
@@ -220,7 +236,7 @@ void TPdfFontTrueType::InitWinAnsi() {
 
 void TPdfFontTrueType::InitUnicode() {
   FData->AddItem("Type", "Font");
-  FData->AddItem("BaseFont", FName);
+  FData->AddItem("BaseFont", FBaseName);
   FData->AddItem("Subtype", "Type0");
   FData->AddItem("Encoding", "Identity-H");
   FFixedWidth = FWinAnsiFont->FFixedWidth;
@@ -410,7 +426,7 @@ void TPdfFontTrueType::PrepareUnicode() {
   auto* cid = new TPdfDictionary(FDoc->Xref());
   cid->AddItem("Type", "Font");
   cid->AddItem("Subtype", "CIDFontType2");
-  cid->AddItem("BaseFont", FName);
+  cid->AddItem("BaseFont", FBaseName);
   if (FDoc->PDFA1()) cid->AddItem("CIDToGIDMap", "Identity");
   auto* info = new TPdfDictionary(FDoc->Xref());
   info->AddItem("Supplement", 0);

@@ -15,6 +15,7 @@
 #include "components/preview_vcl.h"
 #include "editor/log_editor.h"
 #include "layout/layout_document.h"
+#include "layout/paginate_doc.h"
 #include "layout/phy_pages.h"
 #include "model/document/log_document.h"
 #include "model/document/seams.h"
@@ -364,7 +365,8 @@ void TQuarnWritePDF::SaveBookmarks() {
 void TQuarnWritePDF::SaveToStream(TStream& AStream) {
   if (!FDoc) throw Exception(u"No document to export");
   SaveInfo();
-  TQuarnSEP* sep = MainSEP();
+  // The first page takes its own section's size; each later one its own (NewPage).
+  TQuarnSEP* sep = QuarnFirstSection(FDoc->LayoutModel());
   TPrinterSwap swap(FPrinter.get());
   G_QuarnPrinter->BeginDoc();
   FCurrPage = 0;

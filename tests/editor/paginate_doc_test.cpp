@@ -158,39 +158,200 @@ TEST_F(PaginatedDoc, ATableTextBoxTakesItsContentHeightInPoints) {
   }
 }
 
-TEST_F(PaginatedDoc, SpaceAfterFollowsTheNextParagraph) {
+// Spacing as word processors place it: a paragraph's space after and the next one's space before
+// add up (identical properties included), contextual spacing drops both between paragraphs of one
+// style, and a page that a full page opened starts at its top margin, without space before.
+TEST_F(PaginatedDoc, SpaceAfterAndBeforeAddUpUnlessContextual) {
   struct Case {
     const char* name;
     double lineSpacing;
-    bool nextSpaceBefore, nextIsTable, samePAPX;
-    double expected;
+    bool nextIsTable, samePAPX, contextual;
+    double expected;  // the space below the second paragraph's rows
   } cases[] = {
-      {"half a line before an own space before", 1.5, true, false, false, 7.5},
-      {"the space after before a table", 1.5, true, true, false, 8},
-      {"the space after otherwise", 1, false, false, false, 8},
-      {"none between equal properties", 1, false, false, true, 0},
-      {"a master space before is not the next paragraph's own", 1.5, false, false, false, 8},
+      {"the space after", 1, false, false, false, 8},
+      {"with one and a half lines", 1.5, false, false, false, 8},
+      {"before a table", 1.5, true, false, false, 8},
+      {"between equal properties", 1, false, true, false, 8},
+      {"contextual spacing in one style", 1, false, false, true, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Reset();
-    doc->MasterPAP()->SetSpaceBefore(c.nextSpaceBefore ? 0 : 3);
+    doc->SEP()->SetPageHeight(400);
+    doc->MasterPAP()->SetSpaceBefore(0);
     doc->AppendPara(u"first");
     TQuarnLogPara* p = doc->AppendPara(u"second");
     p->PAPX()->SetSpaceAfter(8);
     if (c.lineSpacing != 1) p->PAPX()->SetLineSpacing(c.lineSpacing);
+    if (c.contextual) p->PAPX()->SetContextualSpacing(true);
     if (c.samePAPX) doc->Paras()->GetParas(0)->PAPX()->SetSpaceAfter(8);
+    TQuarnLogPara* next = nullptr;
     if (c.nextIsTable) {
       doc->Paras()->AddTable(1, 1);
     } else {
-      TQuarnLogPara* next = doc->AppendPara(u"next");
-      if (c.nextSpaceBefore) next->PAPX()->SetSpaceBefore(4);
+      next = doc->AppendPara(u"next");  // a new paragraph takes the properties before it
+      next->PAPX()->SetSpaceBefore(4);
+      next->PAPX()->SetSpaceAfter(0);
+      next->PAPX()->SetLineSpacing(1);
     }
     doc->AppendPara(u"last");
     Layout();
     const double advance = 15 * c.lineSpacing;
     EXPECT_DOUBLE_EQ(p->PixHeight(), advance + c.expected);
+    if (next) {
+      EXPECT_DOUBLE_EQ(next->PixHeight(), 15 + (c.contextual ? 0 : 4))
+          << "the space before is the next one's";
+      EXPECT_DOUBLE_EQ(next->Rows()->GetItems(0)->Y1() - p->Rows()->Last()->Y1(),
+                       15 * c.lineSpacing + c.expected + (c.contextual ? 0 : 4));
+    }
   }
+}
+
+TEST_F(PaginatedDoc, SpaceBeforeHoldsAtTheDocumentTopButNotAtTheTopOfALaterPage) {
+  doc->MasterPAP()->SetSpaceBefore(6);
+  for (int i = 0; i < 6; ++i) doc->AppendPara(u"row");
+  Layout();
+  ASSERT_EQ(Pages()->Count(), 2);
+  TQuarnLogPara* first = doc->Paras()->GetParas(0);
+  EXPECT_FLOAT_EQ(first->Rows()->GetItems(0)->Y1(), 6) << "the first page keeps it";
+  TQuarnPhyRow* top = Pages()->GetItems(1)->Rows()->GetItems(0);
+  EXPECT_FLOAT_EQ(top->Y1(), 0) << "the next page starts at its margin";
+  ExpectLayoutInvariants(doc.get(), area);
+}
+
+// A page break anywhere in a paragraph (a file stores it inside the text or at the end of the
+// paragraph before) ends its row and starts the next page; one in a table cell does not.
+TEST_F(PaginatedDoc, PageBreaksInsideAndAtTheEndOfAParagraphStartTheNextPage) {
+  TQuarnLogPara* mid = doc->AppendPara(u"before");
+  mid->AppendBreak(acrbtPageBreak);
+  mid->AppendPlainText(u"after");
+  TQuarnLogPara* closing = doc->AppendPara(u"closing");
+  closing->AppendBreak(acrbtPageBreak);
+  TQuarnLogPara* next = doc->AppendPara(u"next");
+  TQuarnLogPara* column = doc->AppendPara(u"column");
+  column->AppendBreak(acrbtColumn);
+  TQuarnTable* t = doc->Paras()->AddTable(1, 1);
+  TQuarnLogPara* cell = t->GetRows(0)->GetCells(0)->Paras()->First();
+  cell->AppendPlainText(u"in a cell");
+  cell->AppendBreak(acrbtPageBreak);
+  cell->AppendPlainText(u"same page");
+  TQuarnLogPara* last = doc->AppendPara(u"last");
+  Layout();
+  ASSERT_EQ(mid->Rows()->Count(), 2);
+  EXPECT_EQ(PageOf(mid->Rows()->GetItems(0)), 0);
+  EXPECT_EQ(PageOf(mid->Rows()->GetItems(1)), 1);
+  EXPECT_FLOAT_EQ(mid->Rows()->GetItems(1)->Y1(), 0);
+  ASSERT_EQ(closing->Rows()->Count(), 1) << "a closing break leaves no empty row";
+  EXPECT_EQ(PageOf(closing->Rows()->GetItems(0)), 1);
+  EXPECT_EQ(PageOf(next->Rows()->GetItems(0)), 2);
+  EXPECT_EQ(PageOf(column->Rows()->GetItems(0)), 2);
+  ASSERT_EQ(cell->Rows()->Count(), 2);
+  EXPECT_EQ(PageOf(cell->Rows()->GetItems(0)), 3) << "the table went to the page after the column break";
+  EXPECT_EQ(PageOf(cell->Rows()->GetItems(1)), 3) << "a break in a cell ends its row only";
+  EXPECT_EQ(PageOf(last->Rows()->GetItems(0)), 3);
+  EXPECT_EQ(Pages()->Count(), 4);
+  ExpectLayoutInvariants(doc.get(), area);
+}
+
+// A body of several sections: a section that starts on a new page opens one, each page takes its
+// section's size, rows break at their section's width, and a continuous section stays on the page.
+TEST_F(PaginatedDoc, SectionsStartPagesOfTheirOwnSizeAndWidth) {
+  TQuarnLogPara* wide = doc->AppendPara(Words(4));  // 90 pixels: one row at 180, two at 80
+  TQuarnSEP* first = wide->AddSEP(doc->SEP(), nullptr, astUndefined);
+  first->SetPageWidth(200);
+  first->SetPageHeight(100);
+  TQuarnLogPara* goesOn = doc->AppendPara(Words(4));
+  TQuarnSEP* continuous = goesOn->AddSEP(doc->SEP(), nullptr, astContinous);
+  continuous->SetPageWidth(200);
+  continuous->SetPageHeight(100);
+  TQuarnLogPara* last = doc->AppendPara(Words(4));
+  last->ClearSEP();  // a new paragraph copies the one before; the last section is the document's
+  doc->SEP()->SetType_(astNextPage);
+  Layout();
+  ASSERT_EQ(Pages()->Count(), 2);
+  EXPECT_EQ(Pages()->GetItems(0)->SEP(), first);
+  EXPECT_EQ(Pages()->GetItems(1)->SEP(), doc->SEP());
+  EXPECT_EQ(wide->Rows()->Count(), 1);
+  EXPECT_EQ(goesOn->Rows()->Count(), 1);
+  EXPECT_EQ(PageOf(goesOn->Rows()->GetItems(0)), 0) << "a continuous section stays on the page";
+  ASSERT_EQ(last->Rows()->Count(), 2);
+  EXPECT_EQ(PageOf(last->Rows()->GetItems(0)), 1);
+  EXPECT_FLOAT_EQ(last->Rows()->GetItems(0)->Y1(), 0);
+  ExpectLayoutInvariants(doc.get(), area);
+
+  // A page of the short section holds what its own height leaves: 80 - 20 pixels, four rows.
+  Reset();
+  TQuarnLogPara* p = nullptr;
+  for (int i = 0; i < 6; ++i) p = doc->AppendPara(u"row");
+  p->AddSEP(doc->SEP(), nullptr, astUndefined)->SetPageHeight(100);
+  Layout();
+  EXPECT_EQ(Pages()->GetItems(0)->Rows()->Count(), 4);
+}
+
+// A table row none of whose cells can show a line on the page goes to the next page whole: its
+// top is the page's top, and the page before ends with the row above.
+TEST_F(PaginatedDoc, ATableRowThatCannotStartOnThePageMovesWhole) {
+  for (int i = 0; i < 3; ++i) doc->AppendPara(u"row");
+  TQuarnTable* t = doc->Paras()->AddTable(2, 4);
+  for (int32_t r = 0; r < t->Count(); ++r)
+    for (int32_t c = 0; c < 2; ++c) t->GetRows(r)->GetCells(c)->Paras()->First()->AppendPlainText(u"cell");
+  Layout();
+  int32_t moved = -1;
+  for (int32_t r = 0; r < t->Count() && moved < 0; ++r)
+    if (PageOf(t->GetRows(r)->GetCells(0)->Paras()->First()->Rows()->GetItems(0)) == 1) moved = r;
+  ASSERT_GT(moved, 0) << "some rows stay on the first page, the rest go on";
+  TQuarnTableRow* row = t->GetRows(moved);
+  EXPECT_FLOAT_EQ(row->PixY1(), 0);
+  for (int32_t c = 0; c < 2; ++c)
+    EXPECT_EQ(PageOf(row->GetCells(c)->Paras()->First()->Rows()->GetItems(0)), 1);
+  ExpectLayoutInvariants(doc.get(), area);
+}
+
+// A heading kept with the next paragraph does not end a page: when the two do not fit below,
+// they start the next page together; kept paragraphs taller than a page are left to the flow.
+TEST_F(PaginatedDoc, KeepWithNextMovesAHeadingToThePageOfItsText) {
+  for (int i = 0; i < 4; ++i) doc->AppendPara(u"row");  // four of the five rows of a page
+  TQuarnLogPara* heading = doc->AppendPara(u"heading");
+  heading->PAPX()->SetKeepNext(true);
+  TQuarnLogPara* text = doc->AppendPara(u"text");
+  text->PAPX()->SetKeepNext(false);
+  Layout();
+  EXPECT_EQ(PageOf(heading->Rows()->GetItems(0)), 1);
+  EXPECT_EQ(PageOf(text->Rows()->GetItems(0)), 1);
+  EXPECT_FLOAT_EQ(heading->Rows()->GetItems(0)->Y1(), 0);
+  ExpectLayoutInvariants(doc.get(), area);
+
+  Reset();
+  for (int i = 0; i < 3; ++i) doc->AppendPara(u"row");
+  TQuarnLogPara* kept = nullptr;
+  for (int i = 0; i < 7; ++i) {
+    kept = doc->AppendPara(u"kept");
+    kept->PAPX()->SetKeepNext(true);
+  }
+  doc->AppendPara(u"end")->PAPX()->SetKeepNext(false);
+  Layout();
+  EXPECT_EQ(PageOf(doc->Paras()->GetParas(3)->Rows()->GetItems(0)), 0) << "a chain longer than a page flows";
+  ExpectLayoutInvariants(doc.get(), area);
+}
+
+// Endnotes follow the body's last row and run on to pages of their own.
+TEST_F(PaginatedDoc, EndnotesFollowTheBodyOntoFurtherPages) {
+  for (int i = 0; i < 3; ++i) doc->AppendPara(u"row");
+  TQuarnLogPara* ref = doc->AppendPara(u"ref");
+  doc->InsertEndnote(ref, 2)->AppendPlainText(Words(18));  // three rows
+  Layout();
+  int32_t rows = 0;
+  for (TQuarnPhyPage* page : *Pages()) rows += page->EndnoteRows()->Count();
+  EXPECT_GE(rows, 3);
+  ASSERT_EQ(Pages()->Count(), 2) << "four body rows and the first note row fill the first page";
+  TQuarnPhyPage* first = Pages()->GetItems(0);
+  ASSERT_FALSE(first->EndnoteRows()->Empty());
+  EXPECT_GT(first->EndnoteRows()->First()->Y1(), ref->Rows()->Last()->Y1());
+  TQuarnPhyPage* second = Pages()->GetItems(1);
+  ASSERT_FALSE(second->EndnoteRows()->Empty());
+  EXPECT_FLOAT_EQ(second->EndnoteRows()->First()->Y1(), 0);
+  EXPECT_TRUE(second->Rows()->Empty());
+  ExpectLayoutInvariants(doc.get(), area);
 }
 
 TEST_F(PaginatedDoc, TableRowsKeepTheirFileHeightAndCentreTheirCells) {

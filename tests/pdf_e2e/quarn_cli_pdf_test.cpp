@@ -10,6 +10,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "pdf/pdf_test_util.h"
 
@@ -77,9 +78,9 @@ TEST(QuarnConvertPdf, TextOfEveryScriptComesBackFromThePdf) {
     for (int i = 0; std::getline(lines, line); ++i) {
       if (i < 2 || line.empty()) continue;
       ++fontsSeen;
-      // The "emb" column: every font is embedded.
-      EXPECT_TRUE(
-          std::regex_search(line, std::regex("\\s(yes)\\s+(yes|no)\\s+(yes|no)\\s+\\d+\\s+\\d+\\s*$")))
+      // The "emb" and "sub" columns: every font is embedded as a subset, named with its tag.
+      EXPECT_TRUE(std::regex_search(
+          line, std::regex("^[A-Z]{6}\\+\\S+ .*\\s(yes)\\s+(yes)\\s+(yes|no)\\s+\\d+\\s+\\d+\\s*$")))
           << line;
     }
     EXPECT_GE(fontsSeen, 2) << fonts;
@@ -107,6 +108,78 @@ TEST(QuarnConvertPdf, DocxListsKeepTheirNumbersAndBullets) {
   ASSERT_EQ(r.Status, 0) << r.Output;
   const std::string lists = Squash(RunTool("pdftotext -layout '" + pandoc + "' -").Output);
   EXPECT_NE(lists.find("2. Two – Nested bullet 3. Three"), std::string::npos) << lists;
+}
+
+// Realistic documents of other producers (tests/data/docx_pdf, made by make_corpus.sh there): a
+// letter's footer numbers its pages "Page N of M" (complex fields whose cached result is "1"), a
+// report's list styles number their paragraphs, its page break and its landscape section start
+// pages of their own, each page the size of its section; every file passes qpdf's check.
+TEST(QuarnConvertPdf, CorpusPageNumbersBreaksAndSectionSizes) {
+  QUARN_REQUIRE_TOOL("pdftotext");
+  QUARN_REQUIRE_TOOL("pdfinfo");
+  const char* data = std::getenv("QUARN_TEST_DATA");
+  ASSERT_NE(data, nullptr);
+  Folder f;
+  auto convert = [&](const std::string& AName) {
+    const std::string out = f / (AName + ".pdf");
+    TRun r = Quarn("convert '" + std::string(data) + "/docx_pdf/" + AName + ".docx' '" + out + "'");
+    EXPECT_EQ(r.Status, 0) << r.Output;
+    if (HaveTool("qpdf")) quarn::pdftest::ExpectQpdfCheck(out);
+    return out;
+  };
+  auto pageText = [](const std::string& APdf, int APage) {
+    const std::string n = std::to_string(APage);
+    return Squash(RunTool("pdftotext -layout -f " + n + " -l " + n + " '" + APdf + "' -").Output);
+  };
+  // "Page 1 size: 612 x 792 pts ..." for every page.
+  auto sizes = [](const std::string& APdf) {
+    const std::string info = RunTool("pdfinfo -f 1 -l 1000 '" + APdf + "'").Output;
+    std::vector<std::string> out;
+    const std::regex size("Page +\\d+ size: +([0-9.]+) x ([0-9.]+) pts");
+    for (auto it = std::sregex_iterator(info.begin(), info.end(), size); it != std::sregex_iterator(); ++it)
+      out.push_back((*it)[1].str() + "x" + (*it)[2].str());
+    return out;
+  };
+
+  const std::string letter = convert("pydocx_letter_header_footer_page_numbers_tabs");
+  ASSERT_EQ(sizes(letter).size(), 2u);
+  for (int page = 1; page <= 2; ++page)
+    EXPECT_NE(pageText(letter, page).find("Page " + std::to_string(page) + " of 2"), std::string::npos)
+        << pageText(letter, page);
+
+  const std::string report = convert("pydocx_report_lists_tables_sections_picture");
+  const std::vector<std::string> expected = {"612x792", "612x792", "612x792",
+                                             "612x792", "792x612", "612x792"};
+  EXPECT_EQ(sizes(report), expected);
+  int before = 0, after = 0, landscape = 0;
+  for (int page = 1; page <= int(expected.size()); ++page) {
+    const std::string text = pageText(report, page);
+    if (text.find("A page break follows this sentence.") != std::string::npos) before = page;
+    if (text.find("This paragraph starts a new page after the break.") != std::string::npos) after = page;
+    if (text.find("4. Landscape appendix") != std::string::npos) landscape = page;
+    EXPECT_NE(text.find("Quarterly report"), std::string::npos) << "the header on page " << page;
+  }
+  EXPECT_GT(before, 0);
+  EXPECT_EQ(after, before + 1) << "the page break starts the next page";
+  // The "List Bullet" and "List Number" styles carry their lists: the paragraphs are items.
+  const std::string first = pageText(report, 1);
+  EXPECT_NE(first.find("\u2022 Revenue up eight per cent \u2022 Costs held flat"), std::string::npos)
+      << first;
+  EXPECT_NE(first.find("1. Review the pricing 2. Hire two engineers 3. Open the northern depot"),
+            std::string::npos)
+      << first;
+  EXPECT_EQ(landscape, 5) << "the landscape section starts its own page";
+
+  // Endnotes follow the body's last line (they used to be on no page at all).
+  const std::string notes = f / "notes.pdf";
+  ASSERT_EQ(Quarn("convert '" + std::string(data) +
+                  "/docx/lo_notes_comments_bookmarks_fields_tracking.docx' '" + notes + "'")
+                .Status,
+            0);
+  const std::string noted = pageText(notes, 1);
+  const size_t body = noted.find("Tracked: inserted words."), endnote = noted.find("The endnote text.");
+  ASSERT_NE(endnote, std::string::npos) << noted;
+  EXPECT_LT(body, endnote) << noted;
 }
 
 TEST(QuarnConvertPdf, PagesOfTheExportEqualTheRenderedPages) {

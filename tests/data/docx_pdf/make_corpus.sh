@@ -1,0 +1,41 @@
+#!/bin/sh
+# Makes the realistic documents of this folder, each with an independent producer, for judging
+# `quarn convert X.docx Y.pdf` against peers (bench/convert_peers.sh) and for the end-to-end tests.
+# The outputs are committed: the tests need none of the producers.
+# Run from anywhere: tests/data/docx_pdf/make_corpus.sh
+#
+#   python-docx (Debian python3-docx, make_pydocx_corpus.py): a business letter with a letterhead
+#     header, a "Page X of Y" footer, right and dotted-leader tabs, justified paragraphs over two
+#     pages; a report with headings, bulleted and numbered lists, a bordered table with shading and
+#     merged cells, a table across pages, an inline picture, a page break, a landscape section.
+#   LibreOffice headless, from the hand-written flat ODT here: a newsletter with a two-column
+#     section, a text box, footnotes, dotted-leader tabs, a shaded table and a break before.
+#   pandoc, from the Markdown here: an article with notes, nested lists, an aligned table, a quote
+#     and code.
+#
+# A producer that is missing is skipped with a message and its committed outputs stay.
+set -eu
+here=$(cd "$(dirname "$0")" && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+/usr/bin/python3 "$here/make_pydocx_corpus.py" "$work"
+made="pydocx_letter_header_footer_page_numbers_tabs pydocx_report_lists_tables_sections_picture"
+
+if command -v soffice >/dev/null 2>&1; then
+  soffice --headless --norestore "-env:UserInstallation=file://$work/profile" \
+    --convert-to docx --outdir "$work" "$here/lo_newsletter_columns_textbox_notes.fodt" >/dev/null 2>&1
+  made="$made lo_newsletter_columns_textbox_notes"
+else
+  echo "soffice not found: the LibreOffice document is kept as it is" >&2
+fi
+
+if command -v pandoc >/dev/null 2>&1; then
+  pandoc -o "$work/pandoc_article_notes_lists_table.docx" "$here/pandoc_article_notes_lists_table.md"
+  made="$made pandoc_article_notes_lists_table"
+else
+  echo "pandoc not found: the pandoc document is kept as it is" >&2
+fi
+
+for name in $made; do cp "$work/$name.docx" "$here/$name.docx"; done
+echo "made:$made"
