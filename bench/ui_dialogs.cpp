@@ -155,6 +155,18 @@ void BM_RevisionPaneReject(benchmark::State& state) {
 }
 BENCHMARK(BM_RevisionPaneReject)->Arg(100)->Arg(10000)->Iterations(50)->Unit(benchmark::kMillisecond);
 
+// The same reject without the pane: what the revision manager alone spends on one decision.
+void BM_RevisionReject(benchmark::State& state) {
+  Session s(600);
+  AddChanges(s, state.range(0) + 2000);
+  TQuarnRevision* rev = s.Doc->Revision();
+  for (auto _ : state) {
+    if (rev->Ranges()->Count() == 0) break;
+    rev->Reject(rev->Ranges()->Items(0));
+  }
+}
+BENCHMARK(BM_RevisionReject)->Arg(100)->Arg(10000)->Iterations(50)->Unit(benchmark::kMicrosecond);
+
 // The paragraph dialog over the whole document: OK writes the first paragraph's values to all.
 void BM_ParagraphDialogOverEveryParagraph(benchmark::State& state) {
   Session s(state.range(0));

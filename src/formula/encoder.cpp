@@ -223,6 +223,14 @@ void TXLSFormulaEncoder::AddPostfix(TokenRef AToken) {
     }
     AToken = AllocPtgs(1, xptgUnion, false);
   }
+  // Spaces between two operands are read as the intersection operator, so a name followed by a
+  // number ("Heading 1") would reach the evaluator as an intersection of values, which it cannot
+  // run. Like a union, an intersection stands only between references; anything else is refused
+  // here, where the writer of the formula can be told, instead of failing at every evaluation.
+  if (Id(AToken) == xptgISect && (!IsRefKind(Last(0)) || !IsRefKind(Last(1)))) {
+    Error(UString(), XLS_ERR_UNION);
+    return;
+  }
   if (AToken < 0) return;  // a closing marker never reaches the byte code
   uint8_t* p = Ptr(AToken);
   // A fixed-count call written with another number of arguments is emitted as a counted call,

@@ -114,7 +114,7 @@ enum : int32_t {
   XLS_ERR_TOO_LONG = 4015,       // text, name or array too long for its token
   XLS_ERR_UNKNOWN_NAME = 4016,   // unknown sheet or name
   XLS_ERR_NUMBER = 4017,         // number constant out of the double range
-  XLS_ERR_UNION = 4018,          // union operand that is not a reference
+  XLS_ERR_UNION = 4018,          // union or intersection operand that is not a reference
   XLS_ERR_ARG_COUNT = 4019,      // more arguments than a call token can hold (255)
   XLS_ERR_ARRAY_ROWS = 4022,     // array rows of different lengths
   XLS_ERR_TABLE_ITEM = 4026,

@@ -28,6 +28,7 @@
 #include "os/clipboard/clipboard_store.h"
 #include "support/cpu_clock.h"
 #include "support/model_invariants.h"
+#include "support/stub_clipboard.h"
 
 namespace quarn {
 namespace {
@@ -262,41 +263,12 @@ TEST_F(Clipboard, AReaderErrorLeavesTheDocumentAndItsSelectionAlone) {
   EXPECT_FALSE(os::ProcessClipboard().IsOpen());
 }
 
-// Offers every format and answers none of them.
-class TNilClipboard : public TQuarnClipboard {
- public:
-  int Opens = 0, Closes = 0;
-  UString GetAsText() override { return UString(); }
-  void SetAsText(const UString&) override {}
-  std::unique_ptr<TStream> GetAsStreamBMP() override { return nullptr; }
-  void SetAsStreamBMP(TStream&) override {}
-  std::unique_ptr<TStream> GetAsStreamRTF() override { return nullptr; }
-  void SetAsStreamRTF(TStream&) override {}
-  std::unique_ptr<TStream> GetAsStreamWMF() override { return nullptr; }
-  void SetAsStreamWMF(TStream&) override {}
-  UString GetAsHTML() override { return UString(); }
-  void SetAsHTML(const UString&) override {}
-  std::unique_ptr<TStream> GetAsStreamHTML() override { return nullptr; }
-  void SetAsStreamHTML(TStream&) override {}
-  std::unique_ptr<TStream> GetAsStreamText() override { return nullptr; }
-  void SetAsStreamText(TStream&) override {}
-  bool HasFormat(int32_t) override { return true; }
-  int32_t HasFormat(const UString&) override { return 1; }
-  TQuarnHasClipboardFormat Formats() override {
-    TQuarnHasClipboardFormat r;
-    r.Fmts.fill(true);
-    return r;
-  }
-  bool IsInternal() override { return true; }
-  void OpenRead() override { ++Opens; }
-  void OpenWrite() override { ++Opens; }
-  void Close() override { ++Closes; }
-};
-
 TEST_F(Clipboard, GettersThatAnswerNothingPasteNothingAndCloseTheClipboard) {
   doc.AppendPara(u"abc");
   CaretAt(0, 2);
-  TNilClipboard nil;
+  // Offers every format and answers none of them.
+  auto stub = test::TStubClipboard::OfferingAll();
+  test::TStubClipboard& nil = *stub;
   TQuarnClipboard* saved = G_QuarnClipboard;
   G_QuarnClipboard = &nil;
   for (TQuarnClipboardFormat f : {acfNone, acfRTF, acfHTML, acfText, acfAnsiText, acfBitmap, acfMetafile}) {

@@ -75,6 +75,11 @@ INSTANTIATE_TEST_SUITE_P(
         EncodeCase{"A1,B1", "84:R0C0 84:R0C1 10", true, {}},
         EncodeCase{"(A1, B1)", "84:R0C0 A0:1 84:R0C1 10 15", true, {}},
         EncodeCase{"1,2", "89:1 89:2", false, {4018}},
+        // a space between two operands is an intersection, which needs references on both sides
+        EncodeCase{"Heading 1", "F3:0,\"Heading\" 89:1", false, {4018}},
+        EncodeCase{"A1 2", "84:R0C0 89:2", false, {4018}},
+        EncodeCase{"Heading A1", "F3:0,\"Heading\" 84:R0C0", false, {4018}},
+        EncodeCase{"(A1) B1", "84:R0C0 15 84:R0C1 0F:1", true, {}},
         EncodeCase{"A1 + B1", "84:R0C0 A0:1 A0:1 84:R0C1 03", true, {}},
         EncodeCase{"A1:B2:C3", "86:R0C0:R1C1 84:R2C2 11", true, {}},
         // structured references end encoding quietly

@@ -2,6 +2,9 @@
 // accepting and rejecting each kind of change, moves with their partners included.
 #include <gtest/gtest.h>
 
+#include <tuple>
+#include <vector>
+
 #include "model/props/chp.h"
 #include "model/text/log_selection.h"
 #include "model/props/pap.h"
@@ -414,6 +417,85 @@ TEST_F(RevisionsTest, RecordsMayOutliveTheirManager) {
   p->Runs()->Delete(0);
   EXPECT_EQ(p->Count(), 0);
 }
+
+// A decision collects again only around the decided range; the list it leaves must be the one a
+// whole collection makes: the same ranges over the same runs in the same order, numbered alike,
+// and the same authors with the same counts, over runs that join across paragraph ends.
+struct DecisionsTest : RevisionsTest, ::testing::WithParamInterface<uint32_t> {};
+
+TEST_P(DecisionsTest, ADecisionLeavesTheRangesAWholeCollectionMakes) {
+  uint32_t seed = GetParam();
+  auto next = [&seed](uint32_t AMod) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) % AMod;
+  };
+  const Spec kinds[] = {{u"p"},
+                        {u"a", u"Ann", artInsert},
+                        {u"b", u"Bob", artInsert},
+                        {u"c", u"Ann", artDelete},
+                        {u"d", u"Cy", artDelete}};
+  for (int i = 0; i < 60; ++i) {
+    TQuarnLogPara* p = Doc.Paras->AppendPara();
+    for (uint32_t n = next(6) == 0 ? 0 : 1 + next(4); n > 0; --n) {  // some paragraphs stay empty
+      const Spec& k = kinds[next(5)];
+      TQuarnCharRun* r = p->Runs()->Add();
+      r->SetRawText(k.Text);
+      if (k.Author) r->AddRevision(Rev.Add(k.Author, k.Type));
+    }
+  }
+  struct Shot {
+    std::vector<std::tuple<TQuarnLogPara*, TQuarnCharRun*, TQuarnLogPara*, TQuarnCharRun*,
+                           TQuarnRevisionData*, int32_t, int64_t>>
+        Ranges;
+    std::vector<std::pair<UString, int32_t>> Authors;
+    bool operator==(const Shot&) const = default;
+  };
+  auto shot = [&] {
+    Shot s;
+    for (int32_t i = 0; i < Rev.Ranges()->Count(); ++i) {
+      TQuarnRevisionRange* r = Rev.Ranges()->Items(i);
+      s.Ranges.emplace_back(r->Para1(), r->CR1(), r->Para2(), r->CR2(), r->Revision(), r->Index(),
+                            r->Sequence());
+    }
+    for (int32_t i = 0; i < Rev.Authors()->Count(); ++i)
+      s.Authors.emplace_back(Rev.Authors()->Items(i)->Name(), Rev.Authors()->Items(i)->Usage());
+    return s;
+  };
+  Rev.Collect();
+  int changed = 0;
+  for (int step = 0; step < 400 && Rev.Ranges()->Count() > 0; ++step) {
+    TQuarnRevisionRange* r = Rev.Ranges()->Items(int32_t(next(uint32_t(Rev.Ranges()->Count()))));
+    if (next(2))
+      Rev.Accept(r);
+    else
+      Rev.Reject(r);
+    if (step % 3 == 2) continue;  // some decisions follow each other without a check between
+    const Shot after = shot();
+    Rev.Collect();
+    EXPECT_TRUE(after == shot()) << "seed " << GetParam() << " step " << step;
+    ++changed;
+  }
+  EXPECT_EQ(Rev.Ranges()->Count(), 0);
+  EXPECT_GT(changed, 20);
+}
+TEST_F(RevisionsTest, AChangeRecordedSinceTheLastCollectionIsListedAfterADecision) {
+  Para({{u"a", u"Ann", artInsert}, {u" plain"}});
+  Para({{u"plain "}, {u"b", u"Bob", artInsert}});
+  Para({{u"plain"}});
+  Para({{u"plain"}});
+  Rev.Collect();
+  TQuarnLogPara* last = Para({{u"plain "}});
+  TQuarnCharRun* r = last->Runs()->Add();
+  r->SetRawText(u"c");
+  r->AddRevision(Rev.Add(u"Cy", artInsert));
+  Rev.Reject(Rev.Ranges()->Items(0));
+  EXPECT_EQ(Ranges(), u"b|c");
+  ASSERT_EQ(Rev.Authors()->Count(), 2);
+  EXPECT_EQ(Rev.Authors()->Items(0)->Name(), u"Bob");
+  EXPECT_EQ(Rev.Authors()->Items(1)->Usage(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, DecisionsTest, ::testing::Values(12345u, 777u, 4242u, 99u));
 
 TEST(RevisionAuthorsTest, UsageCountsIgnoringCase) {
   TQuarnRevisionAuthors a;

@@ -217,6 +217,35 @@ TEST(ParameterList, AssignFieldSwitches) {
   EXPECT_EQ(e.Count(), 0);
 }
 
+TEST(ParameterList, QuotesDelimitValuesAndAnEscapedQuoteIsKept) {
+  // Enclosing quotes delimit a value; a backslash before a quote inside them keeps the quote, so
+  // a formula value can be a text constant. Doubled backslashes (paths) stay as written.
+  TQuarnParameterList f;
+  f.AssignField(uR"(MERGEFIELD Name \* "abc" \* "\"wavy\"" \@ "a \"b c\" d" "C:\\dir\\")");
+  ASSERT_EQ(f.Count(), 5);
+  EXPECT_EQ(f[0]->Value(), u"Name");
+  EXPECT_EQ(f[1]->Value(), u"abc");
+  EXPECT_EQ(f[2]->Value(), u"\"wavy\"");
+  EXPECT_EQ(f[3]->Param(), u"@");
+  EXPECT_EQ(f[3]->Value(), u"a \"b c\" d");  // the escaped quotes split nothing
+  EXPECT_EQ(f[4]->Value(), uR"(C:\\dir\\)");
+
+  TQuarnParameterList r;
+  r.Assign(uR"(\* underline: "\"wavyheavy\"" \* fontname: "Courier" \* path: "C:\dir\")");
+  ASSERT_EQ(r.Count(), 3);
+  EXPECT_EQ(r[0]->Value(), u"\"wavyheavy\"");
+  EXPECT_EQ(r[1]->Value(), u"Courier");
+  EXPECT_EQ(r[2]->Value(), uR"(C:\dir\)");
+
+  TQuarnParameterList odd;  // a lone quote or an escaped closing quote never reads past the text
+  odd.Add(u"", u"\"");
+  odd.Add(u"", u"\"\\\"");
+  odd.Add(u"", u"\"\\\"\"");
+  EXPECT_EQ(odd[0]->Value(), u"\"");
+  EXPECT_EQ(odd[1]->Value(), u"\\");
+  EXPECT_EQ(odd[2]->Value(), u"\"");
+}
+
 TEST(ParameterList, LongInputsParseInLinearTime) {
   // Hostile documents may carry huge instructions; each parser makes one pass.
   UString adjust, field = u"FIELD", report;

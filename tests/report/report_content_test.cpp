@@ -101,6 +101,10 @@ TEST(ReportContent, FormulasThatDoNotCompileRefuseTheTemplate) {
   EXPECT_GE(t.B.Errors().ErrorCount(), 3);
   // Each is the engine's own error, recorded in the result's error manager.
   for (const std::string& m : t.B.Messages()) EXPECT_EQ(m.substr(0, 2), "40") << m;
+
+  // A name and a number with a space between them are no intersection of references.
+  OneBand h({u"{Name \\* bold: Heading 1}"});
+  EXPECT_EQ(h.B.Messages(), std::vector<std::string>{"4018: Error 4018"});
 }
 
 TEST(ReportContent, LineBreaksInAValueSplitTheParagraph) {
@@ -223,7 +227,7 @@ TEST(ReportContent, CharacterPropertyFormulas) {
   };
   const Case cases[] = {
       {u"underline: TRUE", [](const TQuarnCHPX* c) { EXPECT_EQ(c->GetUnderline(), oqcuSingle); }, ""},
-      // A switch value loses one pair of enclosing quotes, so texts are built by a function.
+      // A switch value loses one pair of enclosing quotes; a text may also be built by a function.
       {u"underline: LOWER(\"wavyheavy\")",
        [](const TQuarnCHPX* c) { EXPECT_EQ(c->GetUnderline(), oqcuWavyHeavy); }, ""},
       {u"underline: LOWER(\"zigzag\")", [](const TQuarnCHPX* c) { EXPECT_EQ(c->GetUnderline(), oqcuNone); },
@@ -242,9 +246,9 @@ TEST(ReportContent, CharacterPropertyFormulas) {
       {u"fontname: TRIM(\"Courier\")", [](const TQuarnCHPX* c) { EXPECT_EQ(c->GetFontName(), u"Courier"); },
        ""},
       {u"style: TRIM(\"Heading 1\")", [](const TQuarnCHPX*) {}, ""},
-      // Byte code the engine refuses to run gives an error value, not an aborted report.
-      {u"bold: Heading 1", [](const TQuarnCHPX* c) { EXPECT_FALSE(c->GetBold()); },
-       "3516: Unknown name \"Heading\" in Formula \"Heading 1\""},
+      // A quote escaped inside the value's quotes stays, so the formula is a text constant.
+      {u"underline: \"\\\"wavyheavy\\\"\"",
+       [](const TQuarnCHPX* c) { EXPECT_EQ(c->GetUnderline(), oqcuWavyHeavy); }, ""},
   };
   for (const Case& c : cases) {
     OneBand t({UString(u"{Name \\* ") + c.Switch + u"}"});

@@ -55,9 +55,42 @@ void TQuarnIntegerList::SetAsString(UStringView AText) {
 
 // --- parameter list ----------------------------------------------------------------------------
 
+namespace {
+// Quotes that enclose a value delimit it and are not part of it, as in the instructions other
+// producers write (\@ "dd MMMM yyyy"). A quote that belongs to the value is escaped with a
+// backslash inside the delimiters, so a formula value can hold a text constant:
+// \* underline: "\"wavy\"" gives "wavy". Other backslashes (paths) are kept as written.
+UString UnquoteValue(const UString& AValue) {
+  if (AValue.size() < 2 || (AValue.front() != u'"' && AValue.front() != u'\'') ||
+      AValue.back() != AValue.front())
+    return AValue;
+  const UChar quote = AValue.front();
+  const size_t end = AValue.size() - 1;
+  UString r;
+  r.reserve(end);
+  for (size_t i = 1; i < end; ++i) {
+    if (AValue[i] == u'\\' && i + 1 < end) {
+      // A doubled backslash stays as written (and escapes nothing after it); a backslash before
+      // the delimiting quote gives the quote alone.
+      if (AValue[i + 1] == quote) {
+        r += quote;
+        ++i;
+        continue;
+      }
+      if (AValue[i + 1] == u'\\') {
+        r += AValue[i];
+        r += AValue[++i];
+        continue;
+      }
+    }
+    r += AValue[i];
+  }
+  return r;
+}
+}  // namespace
+
 TQuarnParameter* TQuarnParameterList::Add(const UString& AParam, const UString& AValue) {
-  UString value = AValue;
-  StripQuotes(value);
+  UString value = UnquoteValue(AValue);
   auto* p = new TQuarnParameter(AParam, value);
   ObjectList<TQuarnParameter>::Add(p);
   return p;
@@ -111,6 +144,12 @@ void TQuarnParameterList::AssignField(UStringView AText) {
   for (size_t i = 0; i <= t.size(); ++i) {
     if (i < t.size()) {
       UChar c = t[i];
+      // Inside quotes an escaped quote (or backslash) is part of the word and closes nothing.
+      if (quoted && c == u'\\' && i + 1 < t.size() &&
+          (t[i + 1] == u'"' || t[i + 1] == u'\'' || t[i + 1] == u'\\')) {
+        ++i;
+        continue;
+      }
       if (c == u'"' || c == u'\'') quoted = !quoted;
       if (quoted || c != u' ') continue;
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 
 #include "model/text/char_runs.h"
 #include "model/props/chp.h"
@@ -245,6 +246,18 @@ void TQuarnRevisionRanges::Remove(int32_t AIndex) {
   Renumber();
 }
 
+void TQuarnRevisionRanges::Replace(int32_t AFrom, int32_t ATo,
+                                   const std::vector<TQuarnRevisionRange*>& ANew) {
+  for (int32_t i = ATo - 1; i >= AFrom; --i) Delete(i);
+  for (size_t k = 0; k < ANew.size(); ++k) Insert(AFrom + int32_t(k), ANew[k]);
+  // Collection numbers its ranges in document order from 0, so sequence and index agree.
+  for (int32_t i = AFrom; i < Count(); ++i) {
+    Items(i)->FIndex = i;
+    Items(i)->FSequence = i;
+  }
+  FNextSequence = Count();
+}
+
 void TQuarnRevisionRanges::Clear() {
   ObjectList::Clear();
   FNextSequence = 0;
@@ -358,8 +371,16 @@ TQuarnRevisionData* TQuarnRevision::FileAdd(int32_t AId, TDateTime ADate, const 
   return r;
 }
 
-int32_t TQuarnRevision::AddAuthor(const UString& AAuthor) { return F_Authors->AddAuthor(AAuthor) + 1; }
-void TQuarnRevision::DeleteAuthor(const UString& AAuthor) { F_Authors->DeleteAuthor(AAuthor); }
+// Records are made and authors counted outside a collection when the document gets new changes;
+// the list may then miss them, so the next decision collects everything (as it always did).
+int32_t TQuarnRevision::AddAuthor(const UString& AAuthor) {
+  FListExact = false;
+  return F_Authors->AddAuthor(AAuthor) + 1;
+}
+void TQuarnRevision::DeleteAuthor(const UString& AAuthor) {
+  FListExact = false;
+  F_Authors->DeleteAuthor(AAuthor);
+}
 
 void TQuarnRevision::Clear() {
   FRanges->Clear();
@@ -368,62 +389,227 @@ void TQuarnRevision::Clear() {
   FInvalid = true;
 }
 
+namespace {
+
+// One paragraph of the collection scan. R is the run-revision range and F the format range still
+// open from the runs before; AAdd makes a range (the caller decides where it goes). A move
+// bracket makes one range up to its partner and continues after it, so AP may move on; AMoves
+// counts the brackets met.
+template <class AddFn>
+void CollectPara(TQuarnLogPara*& AP, TQuarnRevisionRange*& R, TQuarnRevisionRange*& F, int32_t& AMoves,
+                 AddFn AAdd) {
+  TQuarnLogPara* p = AP;
+  TQuarnRevisionDataPAPX* pr = p->PAPX()->GetRevision();
+  if (pr && pr->Enabled() && p->Count() > 0) {
+    TQuarnRevisionRange* r = AAdd(p, p->CRFirst(), pr);
+    r->Update(p, p->CRLast());
+    pr->SetObject_(p->PAPX());
+  }
+  for (int32_t i = 0; i < p->Count(); ++i) {
+    TQuarnCharRun* cr = p->GetItems(i);
+    TQuarnRevisionData* rec = cr->Revision();
+    if (rec && rec->Enabled() && IsMoveMarker(cr)) {
+      // A move bracket: one range from this marker to its partner; the runs between belong
+      // to it and are skipped.
+      auto* m = static_cast<TQuarnCharRunLinked*>(cr);
+      R = AAdd(p, m, rec);
+      ++AMoves;
+      TQuarnCharRunLinked* partner = m->LinkedNext();
+      TQuarnLogPara* pp = partner ? ParaOfRuns(p, partner->Parent()) : nullptr;
+      if (pp) {
+        R->Update(pp, partner);
+        p = pp;
+        i = partner->Index();
+      }
+      F = nullptr;
+      continue;
+    }
+    if (!rec || !rec->Enabled()) {
+      R = nullptr;
+    } else if (R && rec->Equal(R->Revision())) {
+      R->Update(p, cr);
+    } else {
+      R = AAdd(p, cr, rec);
+    }
+    TQuarnRevisionDataCHPX* fr = cr->GetRevisionCHPX();
+    if (!fr || !fr->Enabled()) {
+      F = nullptr;
+    } else if (F && fr->Equal(F->Revision())) {
+      F->Update(p, cr);
+    } else {
+      F = AAdd(p, cr, fr);
+      fr->SetObject_(cr->CHPX());
+    }
+  }
+  AP = p;
+}
+
+// Whether the collection scan may carry a range from paragraph A into paragraph B, which follows
+// it: the last run of A and the first run of B hold equal enabled records of one kind. An empty
+// paragraph passes open ranges on, so it may always carry one.
+bool Joins(TQuarnLogPara* A, TQuarnLogPara* B) {
+  if (A->Count() == 0 || B->Count() == 0) return true;
+  TQuarnCharRun* a = A->CRLast();
+  TQuarnCharRun* b = B->CRFirst();
+  const TQuarnRevisionData* ra = a->Revision();
+  const TQuarnRevisionData* rb = b->Revision();
+  if (ra && rb && ra->Enabled() && rb->Enabled() && rb->Equal(ra)) return true;
+  const TQuarnRevisionDataCHPX* fa = a->GetRevisionCHPX();
+  const TQuarnRevisionDataCHPX* fb = b->GetRevisionCHPX();
+  return fa && fb && fa->Enabled() && fb->Enabled() && fb->Equal(fa);
+}
+
+// How far a decision looks back for a paragraph boundary where no range is open.
+constexpr int32_t kMaxWindowParas = 64;
+
+}  // namespace
+
 void TQuarnRevision::Collect() {
   if (FIsWorking) return;
   Clear();
   TQuarnRevisionRange* R = nullptr;
   TQuarnRevisionRange* F = nullptr;
+  FMoveCount = 0;
   int64_t guard = 0;
   for (TQuarnLogPara* p = FParas ? FParas->First() : nullptr; p && guard < kMaxParas;
        p = p->Next(), ++guard) {
-    TQuarnRevisionDataPAPX* pr = p->PAPX()->GetRevision();
-    if (pr && pr->Enabled() && p->Count() > 0) {
-      TQuarnRevisionRange* r = FRanges->Add(p, p->CRFirst(), pr);
-      r->Update(p, p->CRLast());
-      pr->SetObject_(p->PAPX());
-      F_Authors->AddAuthor(pr->Author());
-    }
-    for (int32_t i = 0; i < p->Count(); ++i) {
-      TQuarnCharRun* cr = p->GetItems(i);
-      TQuarnRevisionData* rec = cr->Revision();
-      if (rec && rec->Enabled() && IsMoveMarker(cr)) {
-        // A move bracket: one range from this marker to its partner; the runs between belong
-        // to it and are skipped.
-        auto* m = static_cast<TQuarnCharRunLinked*>(cr);
-        R = FRanges->Add(p, m, rec);
-        F_Authors->AddAuthor(rec->Author());
-        TQuarnCharRunLinked* partner = m->LinkedNext();
-        TQuarnLogPara* pp = partner ? ParaOfRuns(p, partner->Parent()) : nullptr;
-        if (pp) {
-          R->Update(pp, partner);
-          p = pp;
-          i = partner->Index();
-        }
-        F = nullptr;
-        continue;
-      }
-      if (!rec || !rec->Enabled()) {
-        R = nullptr;
-      } else if (R && rec->Equal(R->Revision())) {
-        R->Update(p, cr);
-      } else {
-        R = FRanges->Add(p, cr, rec);
-        F_Authors->AddAuthor(rec->Author());
-      }
-      TQuarnRevisionDataCHPX* fr = cr->GetRevisionCHPX();
-      if (!fr || !fr->Enabled()) {
-        F = nullptr;
-      } else if (F && fr->Equal(F->Revision())) {
-        F->Update(p, cr);
-      } else {
-        F = FRanges->Add(p, cr, fr);
-        fr->SetObject_(cr->CHPX());
-        F_Authors->AddAuthor(fr->Author());
-      }
-    }
+    CollectPara(p, R, F, FMoveCount, [&](TQuarnLogPara* AP, TQuarnCharRun* ACR, TQuarnRevisionData* ARec) {
+      F_Authors->AddAuthor(ARec->Author());
+      return FRanges->Add(AP, ACR, ARec);
+    });
   }
   FInvalid = false;
+  FListExact = true;
   if (FChangedEvent) FChangedEvent(this);
+}
+
+bool TQuarnRevision::ScanWindow(TQuarnLogPara* AFirst, TQuarnLogPara* AAfter,
+                                std::vector<TQuarnRevisionRange*>& AOut,
+                                std::vector<TQuarnLogPara*>& AScanned) {
+  TQuarnRevisionRange* R = nullptr;
+  TQuarnRevisionRange* F = nullptr;
+  int32_t moves = 0;
+  bool passed = AAfter == nullptr;
+  int64_t guard = 0;
+  for (TQuarnLogPara* p = AFirst; p && guard < kMaxParas; p = p->Next(), ++guard) {
+    if (p->Paras() != FParas) return false;
+    AScanned.push_back(p);
+    CollectPara(p, R, F, moves, [&](TQuarnLogPara* AP, TQuarnCharRun* ACR, TQuarnRevisionData* ARec) {
+      auto* r = new TQuarnRevisionRange(FRanges.get(), ARec, AP, ACR);
+      AOut.push_back(r);
+      return r;
+    });
+    if (moves > 0) return false;
+    if (p == AAfter) passed = true;
+    // Past the decided range the document is as it was: once no range goes on into the next
+    // paragraph, the ranges from there on are those already listed.
+    if (passed && AAfter) {
+      TQuarnLogPara* next = p->Next();
+      if (next && !Joins(p, next)) break;
+    }
+  }
+  return true;
+}
+
+// A decision changes the runs of the decided range's paragraphs only, so the ranges are scanned
+// again from the last paragraph boundary before them that no range crosses to the first such
+// boundary after them, and spliced in place of the ranges that started in those paragraphs. The list
+// comes out as a whole collection would make it; what this cannot show (moves, a sorted list,
+// paragraphs outside the main list, no boundary near) is left to the whole collection.
+bool TQuarnRevision::PlanWindow(TQuarnRevisionRange* ARange, Window& AWindow) const {
+  if (!FListExact || FMoveCount > 0 || FInvalid || FRanges->SortOrder() != arrsoDocument) return false;
+  TQuarnLogPara* p1 = ARange->Para1();
+  TQuarnLogPara* p2 = ARange->Para2();
+  if (!p1 || !p2 || p1->Paras() != FParas || p2->Paras() != FParas) return false;
+  std::unordered_set<const TQuarnLogPara*> paras;
+  TQuarnLogPara* p = p1;
+  for (int64_t guard = 0; p && guard < kMaxParas; p = p->Next(), ++guard) {
+    if (p->Paras() != FParas) return false;
+    paras.insert(p);
+    if (p == p2) break;
+  }
+  if (p != p2) return false;
+  // An accepted change joins equal runs over as many paragraphs, counted after the paragraphs it
+  // took out, so up to that many paragraphs after the range may change too.
+  AWindow.After = p2->Next();
+  for (size_t n = 1; AWindow.After && n < paras.size(); ++n) {
+    if (AWindow.After->Paras() != FParas) return false;
+    AWindow.After = AWindow.After->Next();
+  }
+  if (AWindow.After && AWindow.After->Paras() != FParas) return false;
+  // The scan starts at a paragraph in front of the decided range into which no range goes on
+  // from the one before it (or at the document's start).
+  TQuarnLogPara* start = p1->Prev();
+  for (int32_t back = 0; start; ++back) {
+    if (back >= kMaxWindowParas || start->Paras() != FParas) return false;
+    paras.insert(start);
+    TQuarnLogPara* prev = start->Prev();
+    if (!prev || !Joins(prev, start)) break;
+    start = prev;
+  }
+  AWindow.Start = start;
+  const int32_t index = ARange->Index();
+  int32_t lo = index, hi = index + 1;
+  while (lo > 0 && paras.count(FRanges->Items(lo - 1)->Para1())) --lo;
+  while (hi < FRanges->Count() && paras.count(FRanges->Items(hi)->Para1())) ++hi;
+  AWindow.Lo = lo;
+  AWindow.Hi = hi;
+  for (int32_t i = lo; i < hi; ++i) AWindow.Authors.push_back(FRanges->Items(i)->Revision()->Author());
+  return true;
+}
+
+bool TQuarnRevision::RecollectWindow(Window& AWindow) {
+  std::vector<TQuarnRevisionRange*> fresh;
+  std::vector<TQuarnLogPara*> scanned;
+  // Without a paragraph in front, the scan starts at the document's start, which the decision
+  // may have changed (an accepted deletion takes a paragraph it empties).
+  TQuarnLogPara* first = AWindow.Start ? AWindow.Start : FParas->First();
+  if (!first || !ScanWindow(first, AWindow.After, fresh, scanned)) {
+    for (TQuarnRevisionRange* r : fresh) delete r;
+    return false;
+  }
+  // Ranges that start in paragraphs scanned past the decided range are made again too; their
+  // records are untouched, so their authors can still be read.
+  const std::unordered_set<const TQuarnLogPara*> seen(scanned.begin(), scanned.end());
+  int32_t hi = AWindow.Hi;
+  for (; hi < FRanges->Count() && seen.count(FRanges->Items(hi)->Para1()); ++hi)
+    AWindow.Authors.push_back(FRanges->Items(hi)->Revision()->Author());
+  for (const UString& a : AWindow.Authors) F_Authors->DeleteAuthor(a);
+  for (TQuarnRevisionRange* r : fresh) F_Authors->AddAuthor(r->Revision()->Author());
+  FRanges->Replace(AWindow.Lo, hi, fresh);
+  FIterRange = nullptr;
+  // Authors stand in the order of their first range. Reading the ranges from the front until
+  // every author has been met shows whether the splice kept that order; when it did not, the
+  // list is made again from all ranges.
+  std::vector<int32_t> order;
+  std::vector<bool> met(static_cast<size_t>(F_Authors->Count()), false);
+  for (int32_t i = 0; i < FRanges->Count() && int32_t(order.size()) < F_Authors->Count(); ++i) {
+    const int32_t a = F_Authors->IndexOf(FRanges->Items(i)->Revision()->Author());
+    if (a >= 0 && !met[size_t(a)]) {
+      met[size_t(a)] = true;
+      order.push_back(a);
+    }
+  }
+  bool inOrder = true;
+  for (size_t i = 0; inOrder && i < order.size(); ++i) inOrder = order[i] == int32_t(i);
+  if (int32_t(order.size()) != F_Authors->Count()) {
+    // An author without a range (none is left when the counts were exact): count them all again.
+    F_Authors->Clear();
+    for (int32_t i = 0; i < FRanges->Count(); ++i)
+      F_Authors->AddAuthor(FRanges->Items(i)->Revision()->Author());
+  } else if (!inOrder) {
+    // The counts are right; only the order of first ranges changed.
+    std::vector<TQuarnRevisionAuthor*> authors;
+    for (int32_t a : order) authors.push_back(F_Authors->Items(a));
+    F_Authors->SetOwnsObjects(false);
+    F_Authors->Clear();
+    F_Authors->SetOwnsObjects(true);
+    for (TQuarnRevisionAuthor* a : authors) F_Authors->Add(a);
+  }
+  FListExact = true;
+  FInvalid = false;
+  if (FChangedEvent) FChangedEvent(this);
+  return true;
 }
 
 void TQuarnRevision::BeginUpdate() {
@@ -471,7 +657,12 @@ void TQuarnRevision::Reject(TQuarnRevisionRange* ARevRange) { Decide(ARevRange, 
 // continues at the range that followed the decided one.
 void TQuarnRevision::Decide(TQuarnRevisionRange* ARevRange, Decision ADecision) {
   if (!ARevRange) ARevRange = FIterRange;
-  if (!ARevRange || ARevRange->Parent() != FRanges.get() || FRanges->IndexOf(ARevRange) < 0) return;
+  if (!ARevRange || ARevRange->Parent() != FRanges.get()) return;
+  {
+    // The range's own number finds it without a search; a range no longer listed is refused.
+    const int32_t at = ARevRange->Index();
+    if (at < 0 || at >= FRanges->Count() || FRanges->Items(at) != ARevRange) return;
+  }
   const bool outerBusy = FIsWorking;
   FIsWorking = true;
   TQuarnRevisionRange* partner = nullptr;
@@ -501,6 +692,9 @@ void TQuarnRevision::Decide(TQuarnRevisionRange* ARevRange, Decision ADecision) 
                     (partner && partner->Index() < anchor->Index() ? 1 : 0);
     }
   }
+
+  Window window;
+  const bool local = !outerBusy && !partner && PlanWindow(ARevRange, window);
 
   bool deleted = false;
   auto decide = [&](TQuarnRevisionRange* R) {
@@ -533,7 +727,7 @@ void TQuarnRevision::Decide(TQuarnRevisionRange* ARevRange, Decision ADecision) 
     FInvalid = true;
     return;
   }
-  Collect();
+  if (!local || !RecollectWindow(window)) Collect();
   if (!stepping || !resumeRecord) return;
   // The records compared are those of live ranges; the saved one is only compared, never used.
   for (int32_t i = 0; i < FRanges->Count(); ++i)

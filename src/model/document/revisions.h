@@ -6,6 +6,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "base/date_time.h"
 #include "base/event.h"
@@ -97,6 +98,8 @@ class TQuarnRevisionRanges : public ObjectList<TQuarnRevisionRange> {
   TQuarnRevisionRange* GetItems(int32_t AIndex) const { return Items(AIndex); }
   TQuarnRevisionRangeSortOrder SortOrder() const { return FSortOrder; }
   void Clear();
+  // Puts ANew in place of the ranges [AFrom, ATo) and numbers the list again in its order.
+  void Replace(int32_t AFrom, int32_t ATo, const std::vector<TQuarnRevisionRange*>& ANew);
 
  private:
   void Renumber();
@@ -152,6 +155,20 @@ class TQuarnRevision {
   enum class Decision { Accept, Reject };
   void Decide(TQuarnRevisionRange* ARevRange, Decision ADecision);
   void DecideAll(Decision ADecision);
+  // Scans paragraphs from AFirst as Collect does, adding the ranges to AOut, and stops at the end
+  // of a paragraph from AAfter on (nullptr: the end of the document) that no range crosses.
+  // Returns false when it meets what only a whole scan handles (moves, other paragraph lists).
+  bool ScanWindow(TQuarnLogPara* AFirst, TQuarnLogPara* AAfter, std::vector<TQuarnRevisionRange*>& AOut,
+                  std::vector<TQuarnLogPara*>& AScanned);
+  // The part of the document a decision on one range can change, taken before deciding.
+  struct Window {
+    TQuarnLogPara* Start = nullptr;  // no range goes on into it; nullptr: the document's start
+    TQuarnLogPara* After = nullptr;  // the paragraph after the decided range (nullptr: none)
+    int32_t Lo = 0, Hi = 0;          // the ranges that start in Start .. the decided range's end
+    std::vector<UString> Authors;    // their authors, read while their records still exist
+  };
+  bool PlanWindow(TQuarnRevisionRange* ARange, Window& AWindow) const;
+  bool RecollectWindow(Window& AWindow);
   void ValidateRanges();
 
   std::unique_ptr<TQuarnRevisionRanges> FRanges;
@@ -163,6 +180,11 @@ class TQuarnRevision {
   TQuarnRevisionNotifyEvent FChangedEvent;
   bool FIsWorking = false;
   bool FInvalid = true;
+  // Move ranges of the last collection; while there are any, a decision collects everything.
+  int32_t FMoveCount = 0;
+  // Whether the list and the authors are what a collection made, with no record added or author
+  // counted since; only then may a decision collect around the decided range alone.
+  bool FListExact = false;
   int32_t FTempCount = 0;
   int32_t FInternalIdCnt = 10000;
   // Records made here tell the manager when they go; they may outlive it, so they hold this

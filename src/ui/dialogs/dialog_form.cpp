@@ -374,4 +374,15 @@ bool SelectedParaRange(TQuarnLogDocEditor* ADoc, TQuarnLogPara*& AFirst, TQuarnL
   return AFirst != nullptr;
 }
 
+bool BrowseFileInto(TEdit* AEdit, bool AStartAtText, const UString& AFilter) {
+  if (!AEdit) return false;
+  TOpenDialog dlg(nullptr);
+  dlg.SetFileMustExist(false);
+  if (!AFilter.empty()) dlg.SetFilter(AFilter);
+  if (AStartAtText) dlg.SetFileName(Utf16ToUtf8(AEdit->Text()));
+  if (!dlg.Execute()) return false;
+  AEdit->SetText(Utf8ToUtf16(dlg.FileName()));
+  return true;
+}
+
 }  // namespace quarn::ui

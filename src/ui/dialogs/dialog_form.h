@@ -120,6 +120,13 @@ UString FormatDialogLength(double APoints, TQuarnSysOptDistUnit AUnit);
 // Lower case for comparisons without regard to case (ASCII and Latin-1 letters).
 UString LowerText(UStringView AText);
 
+// --- files ---------------------------------------------------------------------------------------------
+
+// Lets the user pick a file for AEdit through the file dialog; the file need not exist yet (a file
+// to write). With AStartAtText the dialog starts at the edit's text; AFilter ("Name|*.ext|...")
+// limits the list when given. Answers whether a file was picked and written to the edit.
+bool BrowseFileInto(os::toolkit::TEdit* AEdit, bool AStartAtText = true, const UString& AFilter = {});
+
 // --- paragraphs of a range -----------------------------------------------------------------------------
 
 // Calls AFunc for every paragraph from AFirst to ALast in reading order (into and out of tables);

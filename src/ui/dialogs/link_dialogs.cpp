@@ -45,11 +45,9 @@ TfrmQuarnHyperlink::TfrmQuarnHyperlink() : TQuarnDialogForm(u"Hyperlink", 422, 1
   Get<TEdit>(u"edText")->SetOnChange([this](TControl*) {
     if (!FLoading) FTextChanged = true;
   });
-  Get<TButton>(u"btnDlg")->SetOnClick([this](TControl*) {
-    TOpenDialog dlg(nullptr);
-    dlg.SetFileMustExist(false);
-    if (dlg.Execute()) Get<TEdit>(u"edAddress")->SetText(Utf8ToUtf16(dlg.FileName()));
-  });
+  // The address may be a web page's, so the file dialog does not start at it.
+  Get<TButton>(u"btnDlg")->SetOnClick(
+      [this](TControl*) { BrowseFileInto(Get<TEdit>(u"edAddress"), /*AStartAtText=*/false); });
   SetActiveControl(Get<TEdit>(u"edText"));
 }
 

@@ -26,11 +26,7 @@ constexpr TDlgControl kSetupControls[] = {
 TfrmQuarnPrintSetup::TfrmQuarnPrintSetup() : TQuarnDialogForm(u"Print", 384, 106, kSetupControls) {
   SetPosition(poOwnerFormCenter);
   Get<TButton>(u"btnFile")->SetOnClick([this](TControl*) {
-    TOpenDialog dlg(nullptr);
-    dlg.SetFileMustExist(false);
-    dlg.SetFilter(u"PDF files (*.pdf)|*.pdf|All files (*.*)|*.*");
-    dlg.SetFileName(Utf16ToUtf8(Get<TEdit>(u"edFile")->Text()));
-    if (dlg.Execute()) Get<TEdit>(u"edFile")->SetText(Utf8ToUtf16(dlg.FileName()));
+    BrowseFileInto(Get<TEdit>(u"edFile"), true, u"PDF files (*.pdf)|*.pdf|All files (*.*)|*.*");
   });
   SetActiveControl(Get<TEdit>(u"edFile"));
 }

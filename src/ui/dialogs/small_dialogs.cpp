@@ -323,17 +323,11 @@ constexpr TDlgControl kOptionsControls[] = {
 }  // namespace
 
 TfrmQuarnOptions::TfrmQuarnOptions() : TQuarnDialogForm(u"Options", 354, 256, kOptionsControls) {
-  Get<TButton>(u"btnSpellDll")->SetOnClick([this](TControl*) { Browse(u"edSpellDll"); });
-  Get<TButton>(u"btnSpellDict")->SetOnClick([this](TControl*) { Browse(u"edSpellDict"); });
+  Get<TButton>(u"btnSpellDll")->SetOnClick([this](TControl*) { BrowseFileInto(Get<TEdit>(u"edSpellDll")); });
+  Get<TButton>(u"btnSpellDict")->SetOnClick([this](TControl*) {
+    BrowseFileInto(Get<TEdit>(u"edSpellDict"));
+  });
   SetActiveControl(Get<TEdit>(u"edSpellDll"));
-}
-
-void TfrmQuarnOptions::Browse(const char16_t* AEdit) {
-  auto* edit = Get<TEdit>(AEdit);
-  TOpenDialog dlg(nullptr);
-  dlg.SetFileMustExist(false);
-  dlg.SetFileName(Utf16ToUtf8(edit->Text()));
-  if (dlg.Execute()) edit->SetText(Utf8ToUtf16(dlg.FileName()));
 }
 
 bool TfrmQuarnOptions::Execute(TQuarnSysOptions* AOptions) {

@@ -70,9 +70,6 @@ class TfrmQuarnOptions : public TQuarnDialogForm {
  public:
   TfrmQuarnOptions();
   bool Execute(TQuarnSysOptions* AOptions);
-
- private:
-  void Browse(const char16_t* AEdit);
 };
 
 }  // namespace quarn::ui

@@ -10,6 +10,7 @@
 #include "base/format_settings.h"
 #include "report/data/mem_data_set.h"
 #include "report/data/user_data_sets.h"
+#include "data_set_test_util.h"
 #include "support/ustring_printer.h"
 
 namespace quarn {
@@ -34,15 +35,7 @@ std::vector<UString> Names(TQuarnDataSet& ds) {
   return out;
 }
 
-template <class F>
-std::string MessageOf(F&& f) {
-  try {
-    f();
-  } catch (const Exception& e) {
-    return e.what();
-  }
-  return "(no exception)";
-}
+using test::MessageOf;
 
 TEST(MemDataSet, AnEmptySetIsAtItsEndAndItsFieldsReadNull) {
   auto ds = Customers();

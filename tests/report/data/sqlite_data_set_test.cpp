@@ -19,6 +19,7 @@
 #include "report/data/json_value.h"
 #include "report/data/mem_data_set.h"
 #include "report/data/sqlite_catalog.h"
+#include "data_set_test_util.h"
 #include "support/test_data.h"
 #include "support/ustring_printer.h"
 
@@ -49,15 +50,7 @@ std::string Sha256Hex(const std::string& bytes) {
   return hex;
 }
 
-template <class F>
-std::string MessageOf(F&& f) {
-  try {
-    f();
-  } catch (const Exception& e) {
-    return e.what();
-  }
-  return "(no exception)";
-}
+using test::MessageOf;
 
 // A scratch folder of the test's own.
 struct TempDir {

@@ -8,6 +8,7 @@
 
 #include "base/streams.h"
 #include "dialog_fixture.h"
+#include "support/stub_clipboard.h"
 #include "model/core/clipboard_formats.h"
 #include "model/platform/platform_classes.h"
 #include "model/props/pap.h"
@@ -140,35 +141,7 @@ TEST_F(SmallDialogTest, InsertTableClampsTheProposalAndChecksTypedCounts) {
   EXPECT_EQ(r, 7);
 }
 
-// A clipboard offering the formats a test names.
-class FakeClipboard : public TQuarnClipboard {
- public:
-  explicit FakeClipboard(std::initializer_list<TQuarnClipboardFormat> AFormats) {
-    for (auto f : AFormats) Has.Fmts[size_t(f)] = true;
-  }
-  TQuarnHasClipboardFormat Has;
-  UString GetAsText() override { return {}; }
-  void SetAsText(const UString&) override {}
-  std::unique_ptr<TStream> GetAsStreamBMP() override { return nullptr; }
-  void SetAsStreamBMP(TStream&) override {}
-  std::unique_ptr<TStream> GetAsStreamRTF() override { return nullptr; }
-  void SetAsStreamRTF(TStream&) override {}
-  std::unique_ptr<TStream> GetAsStreamWMF() override { return nullptr; }
-  void SetAsStreamWMF(TStream&) override {}
-  UString GetAsHTML() override { return {}; }
-  void SetAsHTML(const UString&) override {}
-  std::unique_ptr<TStream> GetAsStreamHTML() override { return nullptr; }
-  void SetAsStreamHTML(TStream&) override {}
-  std::unique_ptr<TStream> GetAsStreamText() override { return nullptr; }
-  void SetAsStreamText(TStream&) override {}
-  bool HasFormat(int32_t) override { return false; }
-  int32_t HasFormat(const UString&) override { return -1; }
-  TQuarnHasClipboardFormat Formats() override { return Has; }
-  bool IsInternal() override { return false; }
-  void OpenRead() override {}
-  void OpenWrite() override {}
-  void Close() override {}
-};
+using FakeClipboard = test::TStubClipboard;
 
 TEST_F(SmallDialogTest, PasteSpecialListsFormatsInTheirOwnOrder) {
   FakeClipboard clip{acfText, acfMetafile, acfRTF};
