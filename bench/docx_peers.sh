@@ -4,12 +4,13 @@
 # Writes the story packages of bench/docx_read.cpp (styles, lists, formatted runs, bookmarks,
 # fields, a table every 50 paragraphs, a picture every 40), then times on the same files, in one
 # run, the median of 3 of: ./quarn convert in.docx out.txt (Release build in
-# build/release-bench), pandoc -f docx -t native and soffice --headless --convert-to txt, each
-# when installed. Peak memory is the maximum resident size by /usr/bin/time -v, less that of
+# build/release-bench, or $QUARN_BENCH_BUILD), pandoc -f docx -t native and soffice --headless
+# --convert-to txt, each when installed. Peak memory is the maximum resident size by /usr/bin/time -v, less that of
 # `quarn --version` for quarn.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-build="$root/build/release-bench"
+# QUARN_BENCH_BUILD names another Release tree with benchmarks to build in (build/release-bench).
+build="${QUARN_BENCH_BUILD:-$root/build/release-bench}"
 export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUARN_BENCH=ON >/dev/null
 cmake --build "$build" -j3 --target quarn_cli bench_docx_read >/dev/null

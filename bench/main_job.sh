@@ -10,6 +10,8 @@
 # layout's pixel rounding is the same) makes as many pages as the PDF has.
 # quarn reads the DOCX when it has a DOCX reader; until then it converts the same document saved
 # by LibreOffice as ODT (that save is not timed). Prints one table.
+# With QUARN_BASELINE=/path/to/an/earlier/quarn the same conversion of both builds is timed run by
+# run in pairs with farm-bench (when installed): its A/B line says how the host under test compares.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$root/build/release-bench"
@@ -123,3 +125,14 @@ seq 1 8 | xargs -P 8 -I{} "$quarn" convert "$in" "$work/par{}.pdf"
 counts="$(for i in $(seq 1 8); do pages "$work/par$i.pdf"; done | sort -u | tr '\n' ' ')"
 echo
 echo "8 conversions at once: page counts $counts$([ "$(echo $counts | wc -w)" = 1 ] && echo '(all equal)' || echo '(DIFFER)')"
+
+# The host under test against an earlier build of it, paired run by run.
+if [ -n "${QUARN_BASELINE:-}" ]; then
+  echo
+  if command -v farm-bench >/dev/null; then
+    farm-bench -n 20 --warmup 2 --timeout 1200 --vs "$QUARN_BASELINE convert $in $work/baseline.pdf" \
+      -- "$quarn" convert "$in" "$work/paired.pdf" | grep -E '^(A|B) (cpu|wall|peak)|^A/B (cpu|wall)'
+  else
+    echo "farm-bench not installed: the pairing with $QUARN_BASELINE is skipped"
+  fi
+fi

@@ -81,6 +81,10 @@ function(quarn_dependency_row dep out_find out_pc out_flags)
   elseif(dep STREQUAL "ZXing::ZXing")
     set(find "find_dependency(ZXing)")
     set(pc zxing)
+  elseif(dep STREQUAL "SQLite::SQLite3")
+    # CMake's own FindSQLite3 module; the data sets of the report engine read SQLite databases.
+    set(find "find_dependency(SQLite3)")
+    set(pc sqlite3)
   elseif(dep STREQUAL "GIF::GIF")
     # giflib ships no pkg-config file.
     set(find "find_dependency(GIF)")

@@ -3,37 +3,29 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
-#include <filesystem>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "base/exception.h"
 #include "base/format.h"
-#include "base/format_settings.h"
 #include "base/streams.h"
-#include "base/text_reader.h"
 #include "base/ustring.h"
 #include "model/core/file_types.h"
-#include "model/core/quarn_errors.h"
-#include "docx/docx_crypto.h"
-#include "docx/docx_install.h"
 #include "docx/xls_encryption.h"
 #include "os/compound/compound_file.h"
-#include "model/document/log_document.h"
 #include "model/document/seams.h"
 #include "model/text/log_para.h"
 #include "model/text/log_paras.h"
 #include "model/text/tables.h"
-#include "editor/builtin_styles.h"
 #include "editor/log_editor.h"
 #include "model/fields/fields.h"
 #include "model/graphics/pictures.h"
 #include "model/props/numbering.h"
 #include "model/props/styles.h"
-#include "output_file.h"
+#include "edit.h"
 #include "render.h"
+#include "report/converter.h"
 #include "startup/startup.h"
 
 namespace {
@@ -62,6 +54,8 @@ const char* kUsage =
     "  decrypt IN OUT --password P\n"
     "                  write the plain package of the password-protected IN as OUT\n"
     "  convert and info take --password P for a password-protected input\n"
+    "  edit FILE [--size WxH] [--screenshot OUT.png] [--keep-open]\n"
+    "                  open FILE in a window to edit it (Ctrl+S saves it)\n"
     "  --help          show this text\n"
     "  --version       print the library version\n";
 
@@ -72,18 +66,23 @@ UString ExtensionOf(const UString& AName) {
   return UpperCase(UStringView(AName).substr(dot));
 }
 
-// Text files on Linux are UTF-8 without a byte-order mark as a rule: a text file whose bytes are
-// well-formed UTF-8 is read as such; anything else falls back to the 8-bit ("ANSI") page.
-void ChooseTextCodePage(const std::string& AFile) {
-  std::string bytes = ReadFileBytes(AFile);
-  int bom = 0;
-  if (DetectBOM(bytes, bom) == teAnsi && IsValidUtf8(bytes)) DefaultFormatSettings().AnsiCodePage = 65001;
-}
-
 // A failure of a command, reported as "quarn: COMMAND: MESSAGE".
 struct CommandError {
   std::string Message;
 };
+
+// Runs a document command: every failure names the command, but running out of memory, which is
+// reported once the document is gone.
+template <class F>
+void AsCommand(F&& ACommand) {
+  try {
+    ACommand();
+  } catch (const std::bad_alloc&) {
+    throw;
+  } catch (const std::exception& e) {
+    throw CommandError{e.what()};
+  }
+}
 
 // Decrypts a password-protected package into AOutput; raises CommandError with the result's
 // message.
@@ -93,27 +92,6 @@ void Decrypt(TStream& AInput, const UString& APassword, TStream& AOutput) {
     throw CommandError{Utf16ToUtf8(XLSCryptoResultMessage(static_cast<TXLSCryptoResult>(r)))};
 }
 
-bool IsEncrypted(TMemoryStream& AStream) {
-  return QuarnIsEncryptedPackage(
-      std::string_view(reinterpret_cast<const char*>(AStream.Memory()), static_cast<size_t>(AStream.Size())));
-}
-
-// Writes AFile through a temporary file beside it that is renamed into place once complete, so
-// a failure leaves no output and nothing large waits in memory.
-void WriteThroughTemp(const std::string& AFile, const std::function<void(TStream&)>& AWrite) {
-  std::string tmp = AFile + ".quarn-part";
-  try {
-    {
-      TFileStream f(tmp, fmCreate);
-      AWrite(f);
-    }
-    std::filesystem::rename(tmp, AFile);
-  } catch (...) {
-    std::remove(tmp.c_str());
-    throw;
-  }
-}
-
 // Running out of memory while loading: names the file, and is reported only once the document
 // is gone, when printing the message no longer competes for memory. AFile is a program argument,
 // so the exception holds no allocation of its own.
@@ -121,75 +99,37 @@ struct OutOfMemoryLoading {
   const char* File;
 };
 
-// What a load skipped that its reader reports (unknown elements, references to nothing); -1
-// when the reader keeps no such list.
-using Warnings = int64_t;
-
-Warnings LoadFile(TQuarnLogDocument& ADoc, const std::string& AFile, const UString& APassword);
-
-// Loads into an editable document that holds the built-in styles first, as the editor's own
-// load does, so styles a file only refers to resolve.
-Warnings Load(TQuarnLogDocEditor& ADoc, const char* AFile, const UString& APassword) {
+// Loads AFile into the converter; a name whose extension names no type the converter reads is
+// refused before the file is opened.
+void Load(TPelmira& AConv, const char* AFile, const UString& APassword) {
+  const UString name = Utf8ToUtf16(AFile);
+  if (!TPelmira::CanRead(QuarnFileTypeOfName(name)))
+    throw Exception(Format(u"Do not know how to read file type \"%s\"", ExtensionOf(name)));
+  AConv.SetPassword(APassword);
   try {
-    QuarnLoadBuiltinStyles(ADoc);
-    return LoadFile(ADoc, AFile, APassword);
+    AConv.LoadFromFile(name);
   } catch (const std::bad_alloc&) {
     throw OutOfMemoryLoading{AFile};
   }
 }
 
-Warnings LoadFile(TQuarnLogDocument& ADoc, const std::string& AFile, const UString& APassword) {
-  UString name = Utf8ToUtf16(AFile);
-  std::unique_ptr<TQuarnDocumentReader> reader = QuarnCreateReader(QuarnFileTypeOfName(name), &ADoc);
-  if (!reader) throw Exception(Format(u"Do not know how to read file type \"%s\"", ExtensionOf(name)));
-  auto warnings = [&reader]() -> Warnings {
-    auto* docx = dynamic_cast<TQuarnDocxReaderSeam*>(reader.get());
-    return docx ? docx->Warnings().Count() : -1;
-  };
-  // A password-protected package is decrypted before the reader of its extension sees it.
-  TMemoryStream bytes;
-  bytes.LoadFromFile(AFile);
-  if (IsEncrypted(bytes)) {
-    TMemoryStream plain;
-    Decrypt(bytes, APassword, plain);
-    plain.SetPosition(0);
-    reader->LoadFromStream(plain, false);
-    return warnings();
-  }
-  if (QuarnFileTypeOfName(name) == aftTXT) ChooseTextCodePage(AFile);
-  reader->LoadFromFile(name);
-  return warnings();
+// Refuses an output name the converter does not write before any work is done.
+void CheckOutput(const char* AFile) {
+  const UString name = Utf8ToUtf16(AFile);
+  if (QuarnFileTypeOfName(name) != aftPDF && !TPelmira::CanSaveFile(name))
+    throw Exception(Format(u"Do not know how to write file type \"%s\"", ExtensionOf(name)));
 }
 
-// Writes through a temporary beside the output that replaces it only when complete: a failed write
-// leaves the output (which may be the input itself) as it was.
-void Save(TQuarnLogDocument& ADoc, const std::string& AFile, const TQuarnPdfExportOptions& APdf) {
-  UString name = Utf8ToUtf16(AFile);
-  TQuarnFileType type = QuarnFileTypeOfName(name);
-  std::unique_ptr<TQuarnDocumentWriter> writer;
-  if (type != aftTXT) {
-    writer = type == aftPDF ? QuarnCreatePdfWriter(&ADoc, APdf) : QuarnCreateWriter(type, &ADoc);
-    if (!writer) throw Exception(Format(u"Do not know how to write file type \"%s\"", ExtensionOf(name)));
+// PDF with the command's options; a package with "--open-password" encrypted. The converter
+// writes through a temporary beside the output that replaces it only when complete.
+void Save(TPelmira& AConv, const char* AFile, const TQuarnPdfExportOptions& APdf) {
+  const UString name = Utf8ToUtf16(AFile);
+  if (QuarnFileTypeOfName(name) == aftPDF) {
+    AConv.SaveToFilePDF(name, APdf.PDFA, APdf.OpenPassword, APdf.PermissionsPassword, {});
+    return;
   }
-  TOutputFile out(AFile);
-  try {
-    if (writer && type == aftDOCX && !APdf.OpenPassword.empty()) {
-      // "--open-password" on a package: the finished package is encrypted (standard encryption).
-      TMemoryStream plain;
-      writer->SaveToStream(plain);
-      plain.SetPosition(0);
-      QuarnPackageCrypto()->Encrypt(plain, APdf.OpenPassword, out.Stream());
-    } else if (writer) {
-      writer->SaveToStream(out.Stream());
-    } else {  // the document's file text: a line per paragraph, CR LF after each
-      out.Stream().WriteBuffer(EncodeText(ADoc.GetFileText(), teUTF8, true));
-    }
-  } catch (const std::bad_alloc&) {
-    throw;
-  } catch (const std::exception& e) {
-    throw Exception(out.FailureMessage(e));
-  }
-  out.Commit();
+  AConv.SetPassword(APdf.OpenPassword);
+  AConv.SaveToFile(name);
 }
 
 // Options of the document commands: the PDF export's and the page rendering's.
@@ -198,8 +138,7 @@ struct DocumentOptions {
   TQuarnRenderOptions Render;
 };
 
-int RunDocument(int argc, char** argv, const UString& APassword, const DocumentOptions& AOptions,
-                TQuarnErrorManager& errors);
+int RunDocument(int argc, char** argv, const UString& APassword, const DocumentOptions& AOptions);
 
 struct Counts {
   int64_t Paras = 0;
@@ -224,7 +163,7 @@ void Count(const TQuarnLogParas* AParas, Counts& AOut) {
 // What a word-processing load brought besides the text: its sections (the body's section
 // breaks and the final section), styles, list definitions, header and footer stories, notes,
 // comments, pictures and the warnings of the load.
-void PrintDocumentCounts(TQuarnLogDocEditor& ADoc, Warnings AWarnings) {
+void PrintDocumentCounts(TQuarnLogDocEditor& ADoc, int32_t AWarnings) {
   int64_t sections = 1;
   for (int32_t i = 0; i < ADoc.Paras()->Count(); ++i)
     if (TQuarnLogParaItem* it = ADoc.Paras()->Items(i); it->Type_() == alptPara && it->AsPara()->SEP())
@@ -239,11 +178,10 @@ void PrintDocumentCounts(TQuarnLogDocEditor& ADoc, Warnings AWarnings) {
       static_cast<long long>(sections), ADoc.Styles()->Count(), ADoc.Numberings()->Count(),
       static_cast<long long>(stories(ADoc.Headers())), static_cast<long long>(stories(ADoc.Footers())),
       ADoc.FootnotesList()->Count() + ADoc.EndnotesList()->Count(), ADoc.Comments()->Count(),
-      ADoc.Pictures()->Count(), static_cast<long long>(std::max<Warnings>(AWarnings, 0)));
+      ADoc.Pictures()->Count(), static_cast<long long>(AWarnings));
 }
 
 int Run(int argc, char** argv) {
-  TQuarnErrorManager errors;
   // "--password P" may stand anywhere after the command.
   UString password;
   std::vector<char*> args(argv, argv + argc);
@@ -300,20 +238,20 @@ int Run(int argc, char** argv) {
       // Both stream from and to files: the decryption holds the input in memory once (a
       // compound file is read out of order), the encryption holds neither side.
       TFileStream in(argv[2], fmOpenRead | fmShareDenyNone);
+      TQuarnOutputFile out(argv[3]);
       if (cmd == "decrypt") {
-        WriteThroughTemp(argv[3], [&](TStream& out) {
-          try {
-            Decrypt(in, password, out);
-          } catch (const os::ECompoundError&) {
-            throw CommandError{"Not a password-protected package"};
-          }
-        });
-        return 0;
+        try {
+          Decrypt(in, password, out.Stream());
+        } catch (const os::ECompoundError&) {
+          throw CommandError{"Not a password-protected package"};
+        }
+      } else {
+        QuarnPackageCrypto()->Encrypt(in, password, out.Stream());
       }
-      WriteThroughTemp(argv[3], [&](TStream& out) { QuarnPackageCrypto()->Encrypt(in, password, out); });
+      out.Commit();
       return 0;
     }
-    return RunDocument(argc, argv, password, options, errors);
+    return RunDocument(argc, argv, password, options);
   } catch (const CommandError& e) {
     std::fprintf(stderr, "quarn: %s: %s\n", cmd.c_str(), e.Message.c_str());
     return 1;
@@ -323,27 +261,20 @@ int Run(int argc, char** argv) {
   }
 }
 
-int RunDocument(int argc, char** argv, const UString& APassword, const DocumentOptions& AOptions,
-                TQuarnErrorManager& errors) {
+int RunDocument(int argc, char** argv, const UString& APassword, const DocumentOptions& AOptions) {
   std::string cmd = argv[1];
   if (cmd == "convert") {
     if (argc != 4) {
       std::fprintf(stderr, "quarn: convert needs IN and OUT\n\n%s", kUsage);
       return 2;
     }
-    // Every failure names the command; the output appears only when complete.
-    try {
-      // The editable document: PDF export paginates and paints it.
-      TQuarnLogDocEditor doc(aldtMain, &errors, nullptr);
-      Load(doc, argv[2], APassword);
-      Save(doc, argv[3], AOptions.Pdf);
-    } catch (const std::bad_alloc&) {
-      throw;
-    } catch (const OutOfMemoryLoading&) {
-      throw;
-    } catch (const std::exception& e) {
-      throw CommandError{e.what()};
-    }
+    // The output appears only when complete.
+    AsCommand([&] {
+      TPelmira conv(nullptr);
+      CheckOutput(argv[3]);
+      Load(conv, argv[2], APassword);
+      Save(conv, argv[3], AOptions.Pdf);
+    });
     return 0;
   }
   if (cmd == "render") {
@@ -351,18 +282,12 @@ int RunDocument(int argc, char** argv, const UString& APassword, const DocumentO
       std::fprintf(stderr, "quarn: render needs IN and OUTDIR\n\n%s", kUsage);
       return 2;
     }
-    try {
-      TQuarnLogDocEditor doc(aldtMain, &errors, nullptr);
-      Load(doc, argv[2], APassword);
-      const int32_t n = QuarnRenderPages(&doc, argv[3], AOptions.Render);
+    AsCommand([&] {
+      TPelmira conv(nullptr);
+      Load(conv, argv[2], APassword);
+      const int32_t n = QuarnRenderPages(conv.Editor(), argv[3], AOptions.Render);
       std::printf("%d pages written to %s\n", n, argv[3]);
-    } catch (const std::bad_alloc&) {
-      throw;
-    } catch (const OutOfMemoryLoading&) {
-      throw;
-    } catch (const std::exception& e) {
-      throw CommandError{e.what()};
-    }
+    });
     return 0;
   }
   if (cmd == "info") {
@@ -370,13 +295,16 @@ int RunDocument(int argc, char** argv, const UString& APassword, const DocumentO
       std::fprintf(stderr, "quarn: info needs FILE\n\n%s", kUsage);
       return 2;
     }
-    TQuarnLogDocEditor doc(aldtMain, &errors, nullptr);
-    const Warnings warnings = Load(doc, argv[2], APassword);
-    Counts c;
-    Count(doc.Paras(), c);
-    std::printf("paragraphs: %lld\ntables: %lld\nruns: %lld\n", static_cast<long long>(c.Paras),
-                static_cast<long long>(c.Tables), static_cast<long long>(c.Runs));
-    if (QuarnFileTypeOfName(Utf8ToUtf16(argv[2])) == aftDOCX) PrintDocumentCounts(doc, warnings);
+    AsCommand([&] {
+      TPelmira conv(nullptr);
+      Load(conv, argv[2], APassword);
+      Counts c;
+      Count(conv.Editor()->Paras(), c);
+      std::printf("paragraphs: %lld\ntables: %lld\nruns: %lld\n", static_cast<long long>(c.Paras),
+                  static_cast<long long>(c.Tables), static_cast<long long>(c.Runs));
+      if (QuarnFileTypeOfName(Utf8ToUtf16(argv[2])) == aftDOCX)
+        PrintDocumentCounts(*conv.Editor(), conv.Warnings().Count());
+    });
     return 0;
   }
   std::fprintf(stderr, "quarn: unknown command \"%s\"\n\n%s", argv[1], kUsage);
@@ -404,6 +332,7 @@ int main(int argc, char** argv) {
   std::signal(SIGXFSZ, SIG_IGN);
   try {
     Started started;
+    if (std::strcmp(argv[1], "edit") == 0) return quarn::QuarnEditCommand(argc, argv);
     return Run(argc, argv);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "quarn: %s\n", e.what());

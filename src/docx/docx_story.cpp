@@ -187,8 +187,10 @@ void TQuarnDocxStoryReader::DoBlocks(TCT_BlockContents& ABlocks, TQuarnLogParas&
       // as if the control were not there.
       if (TCT_SdtContentBlock* content = sdt->SdtContent()) DoBlocks(content->Items(), AParas, &pending);
     } else if (TEG_RunLevelElts* level = item->RunLevelElts()) {
-      if (level->PermStartKivList().Count() > 0) pending.Perms.push_back(level);
-      if (level->PermEndKivList().Count() > 0) DoPermissions(level, nullptr);
+      if (!level->OnlyRangeMarkup()) {
+        if (level->PermStartKivList().Count() > 0) pending.Perms.push_back(level);
+        if (level->PermEndKivList().Count() > 0) DoPermissions(level, nullptr);
+      }
       TEG_RangeMarkupElements& group = level->EG_RangeMarkupElements();
       if (group.IsBegin()) {
         // A second start group before any paragraph: the first one's starts go where the

@@ -158,7 +158,7 @@ void TQuarnDocxStoryReader::EndComment(int32_t AId, TQuarnLogPara* APara) {
 // --- permissions -------------------------------------------------------------------------------
 
 void TQuarnDocxStoryReader::DoPermissions(TEG_RunLevelElts* ALevel, TQuarnLogPara* APara) {
-  if (!ALevel) return;
+  if (!ALevel || ALevel->OnlyRangeMarkup()) return;
   TKIVList<TCT_PermStart>& starts = ALevel->PermStartKivList();
   if (APara)
     for (int32_t i = 0; i < starts.Count(); ++i) BeginPermission(starts.Items(i), APara);
@@ -263,7 +263,7 @@ void TQuarnDocxStoryReader::EndRevisionMove(int32_t AId, TQuarnLogPara* APara) {
 
 void TQuarnDocxStoryReader::DoRevisionChanges(TEG_RunLevelElts* ALevel, TQuarnLogPara* APara,
                                               TQuarnMonoField* AField, bool& AOwns) {
-  if (!ALevel) return;
+  if (!ALevel || ALevel->OnlyRangeMarkup()) return;
   for (int kind = 0; kind < 4; ++kind)
     for (TCT_RunTrackChange* change : ALevel->Changes(kind))
       DoRevisionChange(change, kind, APara, AField, AOwns);
@@ -285,7 +285,8 @@ void TQuarnDocxStoryReader::DoRevisionChange(TCT_RunTrackChange* AChange, int AK
       FS.CurrRunTrackChange = AChange;
       FS.CurrChangeKind = AKind;
       DoCharRun(r, own, APara, AField, AOwns);
-    } else if (auto* nested = dynamic_cast<TCT_RunTrackChange*>(item); nested && level) {
+    } else if (auto* nested = dynamic_cast<TCT_RunTrackChange*>(item);
+               nested && level && !level->OnlyRangeMarkup()) {
       int kind = -1;
       for (int k = 0; k < 4 && kind < 0; ++k)
         for (TCT_RunTrackChange* c : level->Changes(k))

@@ -19,6 +19,7 @@
 #include "model/core/sys_options.h"
 #include "model/graphics/graphic_list.h"
 #include "model/graphics/graphics.h"
+#include "model/graphics/pictures.h"
 #include "model/props/chp.h"
 #include "model/props/prop_list.h"
 #include "model/props/sep.h"
@@ -26,6 +27,7 @@
 #include "model/text/log_paras.h"
 #include "model/text/log_pos.h"
 #include "model/text/log_selection.h"
+#include "model/text/phy_rows.h"
 #include "model/text/root_data.h"
 
 namespace quarn {
@@ -350,7 +352,20 @@ void TQuarnEditor::MoveCommand(TQuarnCommand ACmd) {
       ACmd == oqcMoveLineUp || ACmd == oqcMoveLineDown || ACmd == oqcMovePgUp || ACmd == oqcMovePgDown;
   if (vertical) FDoRestoreX = true;
   FMainDoc->SetRepaint(FFocusDoc->Selections()->HasSelection());
+  // The caret's row in a column layout: a move into another column remembers that column's x.
+  auto caretRow = [this]() -> const TQuarnPhyRow* {
+    TQuarnCaretLogPhyPosition* caret = FFocusDoc->CaretPos();
+    TQuarnLogPara* para = caret->Para();
+    if (!para || !para->Rows() || para->Rows()->Empty()) return nullptr;
+    const int32_t index = caret->GetRowIndex();
+    return index >= 0 && index < para->Rows()->Count() ? para->Rows()->GetItems(index) : nullptr;
+  };
+  const TQuarnPhyRow* before = caretRow();
+  const int32_t colBefore = before ? before->Col() : -1;
   FFocusDoc->CmdMove(ACmd);
+  const TQuarnPhyRow* after = caretRow();
+  if (colBefore >= 0 && after && after->Col() >= 0 && after->Col() != colBefore)
+    FCaretRow->SaveX(after->ColX());
   if (!vertical) {
     FCaretRow->RowChanged(FFocusDoc->CaretPos());
     FCaretRow->SaveX();
@@ -584,6 +599,15 @@ void TQuarnEditor::DispatchValue(TQuarnCommand ACmd, const TQuarnCommandValue& A
       case oqcInsertImageAtCaret:
       case oqcInsertImageAtCaretPara: {
         TQuarnGraphicObj* gr = FFocusDoc->CmdInsert(ACmd, s);
+        // A new picture shows at its pixel size on this surface (points = pixels / ppi x 72).
+        if (auto* pict = dynamic_cast<TQuarnGraphicPicture*>(gr)) {
+          const int32_t w = PicturePixelSize(pict->Picture(), false);
+          const int32_t h = PicturePixelSize(pict->Picture(), true);
+          if (w > 0 && h > 0 && FGDI->PixelsPerInchX() > 0 && FGDI->PixelsPerInchY() > 0) {
+            pict->SetWidth(double(w) / FGDI->PixelsPerInchX() * 72);
+            pict->SetHeight(double(h) / FGDI->PixelsPerInchY() * 72);
+          }
+        }
         if (gr) {
           OpenGraphicEditor(gr, false);
           FUpdateGr = true;
@@ -682,8 +706,37 @@ void TQuarnEditor::Command(TQuarnCommand ACmd, const TQuarnCommandValue& AValue)
 void TQuarnEditor::CommandUILive(TQuarnCommand ACmd, double AValue) {
   if (CommandClass(ACmd) != oqccGraphic) return;
   auto* pict = dynamic_cast<TQuarnGraphicPicture*>(SelectedGraphic());
-  if (!pict || !pict->Picture()) return;
-  FFocusDoc->CmdGraphic(ACmd, AValue);
+  if (!pict || !pict->Picture() || pict->Picture()->OrigData().Size() <= 0) return;
+  // The picture's setters clamp each value to its range and take what is no number as 0.
+  const float v = static_cast<float>(AValue);
+  switch (ACmd) {
+    case oqcGraphicPictAlpha:
+      pict->SetAlpha(v);
+      break;
+    case oqcGraphicPictBrightness:
+      pict->SetBrightness(v);
+      break;
+    case oqcGraphicPictContrast:
+      pict->SetContrast(v);
+      break;
+    case oqcGraphicPictSaturation:
+      pict->SetSaturation(v);
+      break;
+    case oqcGraphicPictRed:
+      pict->SetRed(v);
+      break;
+    case oqcGraphicPictGreen:
+      pict->SetGreen(v);
+      break;
+    case oqcGraphicPictBlue:
+      pict->SetBlue(v);
+      break;
+    case oqcGraphicPictGrayscale:
+      pict->SetGrayscale(AValue == 1.0);
+      break;
+    default:
+      return;
+  }
   if (FPaintScreenEvent) FPaintScreenEvent(nullptr);
 }
 
@@ -725,6 +778,17 @@ void TQuarnEditor::PaginateAll() {
   FPaginator->Paginate(FMainDoc, FMainDoc->SEP()->GetClientWidth() + 1, false);
 }
 
+void TQuarnEditor::LayoutPagesForScroll() {
+  FPaintDoc->SetScrollX(FScrollX);
+  FPaintDoc->SetScrollY(FScrollY);
+  FPaintDoc->CalcPagesScroll();
+}
+
+void TQuarnEditor::BeginUpdate() {
+  DropGraphicEditor();
+  FIsUpdating = true;
+}
+
 void TQuarnEditor::EndUpdate() {
   FIsUpdating = false;
   PaginateAll();
@@ -752,11 +816,22 @@ void TQuarnEditor::UpdateUI() {
   } reset{FInUpdate};
   ++FUpdateCount;
   FPaintDoc->CalcArea();
-  if (FMainDoc->Dirty()) PaginateAll();
-  FPaintDoc->SetScrollX(FScrollX);
-  FPaintDoc->SetScrollY(FScrollY);
-  FPaintDoc->CalcPagesScroll();
-  if (FFocusDoc == FMainDoc->Footnotes()) PlaceFootnotePage();
+  auto layout = [this] {
+    if (FMainDoc->Dirty()) PaginateAll();
+    LayoutPagesForScroll();
+    if (FFocusDoc == FMainDoc->Footnotes()) PlaceFootnotePage();
+  };
+  layout();
+  // A command left for after the layout (the caret to the end of a new note's line) runs once
+  // the pages are laid out and before they are painted: the update it asks for is this cycle,
+  // so the screen is painted once.
+  if (FPendingCommand != oqcNone) {
+    const TQuarnCommand cmd = FPendingCommand;
+    FPendingCommand = oqcNone;
+    CommandUI(cmd);
+    FPendingUpdateUI = FPendingCommand != oqcNone;
+    layout();
+  }
   if (!FMouseResponder->MouseCaptured()) FMouseResponder->Update();
   PaintPages(true);
   if (FMouseResponder == FDefMouseResponder.get() && !FCurrCmdIsMouseMove) CaretPosChanged();
@@ -765,25 +840,67 @@ void TQuarnEditor::UpdateUI() {
     FGraphicEditor->Update();
     if (FPaintScreenEvent) FPaintScreenEvent(nullptr);
   }
-  if (FPendingCommand != oqcNone) {
-    const TQuarnCommand cmd = FPendingCommand;
-    FPendingCommand = oqcNone;
-    FInUpdate = false;
-    CommandUI(cmd);
-    FInUpdate = true;
-  }
   if (FCaretPosEvent) {
     FCaretPosEvent(this);
     FLastCaretPos->Assign(static_cast<const TQuarnLogPos*>(FFocusDoc->CaretPos()));
   }
-  for (size_t i = 0; i < FCommandListeners.size(); ++i) {
-    if (!FCommandListeners[i]) continue;
-    bool handled = false;
-    FCommandListeners[i](this, oqcFormat, handled);
-  }
+  TellCmdListeners();
   FInUpdate = false;
   // A command issued by a listener left one cycle pending; run it now, outside this cycle.
   if (FPendingUpdateUI && FActiveCommandCount == 0) UpdateUI();
+}
+
+// --- command listeners ------------------------------------------------------------------------
+
+TQuarnCmdListenerId TQuarnEditor::AddCmdListener(TQuarnExternalCommandEvent AListener) {
+  const TQuarnCmdListenerId id = FNextListenerId++;
+  FCommandListeners.push_back({id, std::move(AListener)});
+  return id;
+}
+
+bool TQuarnEditor::RemoveCmdListener(TQuarnCmdListenerId AId) {
+  for (auto it = FCommandListeners.begin(); it != FCommandListeners.end(); ++it) {
+    if (it->Id != AId) continue;
+    if (FTellingListeners) {
+      // The walk over the list goes on by index: the entry stays, empty, until it ends.
+      if (!it->Event) return false;
+      it->Event = nullptr;
+    } else {
+      FCommandListeners.erase(it);
+    }
+    return true;
+  }
+  return false;
+}
+
+void TQuarnEditor::ClearCmdListener() {
+  if (!FTellingListeners) {
+    FCommandListeners.clear();
+    return;
+  }
+  for (TCmdListener& l : FCommandListeners) l.Event = nullptr;
+}
+
+void TQuarnEditor::TellCmdListeners() {
+  struct Telling {
+    TQuarnEditor& E;
+    bool Outer;
+    ~Telling() {
+      if (!Outer) return;
+      E.FTellingListeners = false;
+      std::erase_if(E.FCommandListeners, [](const TCmdListener& l) { return !l.Event; });
+    }
+  } telling{*this, !FTellingListeners};
+  FTellingListeners = true;
+  // Listeners added while the list is told are told from the next cycle on.
+  const size_t count = FCommandListeners.size();
+  for (size_t i = 0; i < count && i < FCommandListeners.size(); ++i) {
+    if (!FCommandListeners[i].Event) continue;
+    // A copy runs: the listener may remove itself (its stored entry) while it runs.
+    const TQuarnExternalCommandEvent listener = FCommandListeners[i].Event;
+    bool handled = false;
+    listener(this, oqcFormat, handled);
+  }
 }
 
 void TQuarnEditor::PaintPages(bool APaintScreen) {

@@ -4,6 +4,7 @@
 // scroll offsets, paint them, report the caret, tell the command listeners).
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -36,11 +37,14 @@ class TQuarnSpellChecker;
 class TQuarnPhyPage;
 class TQuarnLogPhyPosition;
 class TQuarnCharRun;
+class TQuarnPicture;
 
 using TWinCaretEvent = Event<void(double AX, double AY, double AHeight)>;
 using TQuarnExternalCommandEvent = Event<void(void* ASender, TQuarnCommand ACommand, bool& AResult)>;
 using TQuarnPasswordEvent = Event<void(void* ASender, UString& APassword)>;
 using TQuarnPositionEvent = Event<void(void* ASender, int32_t AX, int32_t AY)>;
+// Names one registered command listener; ids are never reused by an editor.
+using TQuarnCmdListenerId = int64_t;
 
 class TQuarnEditor {
  public:
@@ -72,17 +76,23 @@ class TQuarnEditor {
   void PlayMacro();
 
   // --- update cycle -----------------------------------------------------------------------------
-  void BeginUpdate() { FIsUpdating = true; }
+  // Between BeginUpdate and EndUpdate the host changes the documents directly: the graphic
+  // editor lets go of its graphic first, as that may be freed.
+  void BeginUpdate();
   void EndUpdate();
   void UpdateUI();
   void Invalidate();
   void RepaintUI() { PaintPages(true); }
   void PaintPages(bool APaintScreen);
   void CalcArea();
-  void AddCmdListener(TQuarnExternalCommandEvent AListener) {
-    FCommandListeners.push_back(std::move(AListener));
-  }
-  void ClearCmdListener() { FCommandListeners.clear(); }
+  // Appends a listener, told after every update cycle in the order of registration; the id
+  // returned removes that listener again.
+  TQuarnCmdListenerId AddCmdListener(TQuarnExternalCommandEvent AListener);
+  // Removes the listener of AId and leaves the others in their order; false when no listener has
+  // that id. Listeners may add and remove listeners (themselves too) while they are told: a
+  // removed one is not told any more, an added one from the next cycle on.
+  bool RemoveCmdListener(TQuarnCmdListenerId AId);
+  void ClearCmdListener();
   // The undo list, the macro and the remembered caret position.
   void Clear();
 
@@ -114,8 +124,13 @@ class TQuarnEditor {
   // TQuarnGrObjVertPosRelative (margin-relative measured from the page top, as the host's dialog
   // expects). The horizontal list is left as given. False without a graphic editor.
   bool GetSelGrHorizVertPosList(std::vector<double>& AHorizList, std::vector<double>& AVertList);
+  // Diagnostic dumps, one line per item: the focus document's runs, paragraphs and rows, the main
+  // document's pages and sections.
+  void DEBUG_DumpCharRuns(TStringList& ALines) const;
   void DEBUG_DumpParas(TStringList& ALines) const;
+  void DEBUG_DumpRows(TStringList& ALines) const;
   void DEBUG_DumpPages(TStringList& ALines, bool ADumpRows) const;
+  void DEBUG_DumpSEPs(TStringList& ALines) const;
 
   // --- hit testing and graphic editing ----------------------------------------------------------
   TQuarnLogDocEditor* XYToDocAndPage(double AX, double AY, TQuarnPhyPage*& APage) const;
@@ -197,9 +212,14 @@ class TQuarnEditor {
   void ResetForLoad();
   void LoadDocxStream(TStream& AStream);
   void PrepareLoad();
+  // Runs a reader on the prepared document; when it fails the document is cleared and takes
+  // the built-in styles again before the error goes on.
+  void ReadPrepared(const std::function<void()>& ARead);
   void AfterFileLoad();
   // Every on-screen pagination of the main document: its section's client width plus one point.
   void PaginateAll();
+  // The pages placed on the surface for the scroll offsets (the painter's page positions).
+  void LayoutPagesForScroll();
   void PlaceFootnotePage();
 
   // Graphic editing.
@@ -210,10 +230,15 @@ class TQuarnEditor {
   // A graphic whose wrap mode changed between inline and floating moves between the caret
   // paragraph's runs and its floating graphics.
   void MoveForWrapChange(TQuarnGraphicObj* AGraphic, TQuarnGrObjWrap ABefore);
+  // A picture's own pixel width (height); 0 for none.
+  static int32_t PicturePixelSize(TQuarnPicture* APicture, bool AHeight);
   void MouseDownPlace(double AX, double AY, bool ADouble);
   void MouseMovePlace(double AX, double AY);
   void MouseUpDone(TQuarnMouseResponder* AResponder, double AX, double AY);
   void ShapeMouseUp();
+  // Moves a floating graphic laid out on APara's page so that its top left corner is drawn at
+  // the surface point (AX, AY).
+  void AlignGraphicToPoint(TQuarnGraphicObj* AGraphic, TQuarnLogPara* APara, double AX, double AY);
   void HyperlinkClick(TQuarnHyperlink* AHyperlink);
   void PhyPosHandler(TQuarnPhyPages* APages, TQuarnPhyPosType AType, TQuarnLogPhyPosition* APos);
   TQuarnLogDocEditor* ChooseHeaderFooter(int32_t APageIndex, bool AFooter) const;
@@ -265,7 +290,15 @@ class TQuarnEditor {
   TQuarnPositionEvent FStringsEvent;
   UString FPassword;
   bool FUpdateGr = false;
-  std::vector<TQuarnExternalCommandEvent> FCommandListeners;
+  struct TCmdListener {
+    TQuarnCmdListenerId Id;
+    TQuarnExternalCommandEvent Event;
+  };
+  std::vector<TCmdListener> FCommandListeners;
+  TQuarnCmdListenerId FNextListenerId = 1;
+  // While listeners are told, removals only empty their entries; the list is compacted after.
+  bool FTellingListeners = false;
+  void TellCmdListeners();
   int64_t FUpdateCount = 0;
   int64_t FPaintCount = 0;
 };

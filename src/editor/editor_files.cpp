@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <functional>
 #include <stdexcept>
 #include <string>
 
@@ -13,6 +14,7 @@
 #include "editor/graphic_editor.h"
 #include "editor/macro.h"
 #include "editor/mouse_responder.h"
+#include "editor/text_file.h"
 #include "editor/undo.h"
 #include "layout/gdi.h"
 #include "layout/paginate_doc.h"
@@ -20,6 +22,7 @@
 #include "layout/phy_pages.h"
 #include "model/document/seams.h"
 #include "model/graphics/graphics.h"
+#include "model/graphics/pictures.h"
 #include "model/props/sep.h"
 #include "model/text/log_para.h"
 #include "model/text/log_paras.h"
@@ -105,6 +108,26 @@ void TQuarnEditor::PrepareLoad() {
   QuarnLoadBuiltinStyles(*FMainDoc);
 }
 
+void TQuarnEditor::ReadPrepared(const std::function<void()>& ARead) {
+  try {
+    ARead();
+  } catch (...) {
+    // A reader that failed may have cleared the styles it was given, or left half a document
+    // behind: the document starts again from the built-in styles, as a new one does.
+    FMainDoc->Clear();
+    QuarnLoadBuiltinStyles(*FMainDoc);
+    FUndo->Clear();
+    FMainDoc->SetDirty(true);
+    FMainDoc->SetRepaint(true);
+    try {
+      UpdateUI();
+    } catch (...) {
+      // The reader's error is the one to report.
+    }
+    throw;
+  }
+}
+
 void TQuarnEditor::AfterFileLoad() {
   // What the reader moved while loading is no edit of the user's.
   FUndo->Clear();
@@ -157,7 +180,7 @@ void TQuarnEditor::LoadDocxStream(TStream& AStream) {
   if (!reader) RaiseFileType("read", u".DOCX");
   PrepareLoad();
   source->Seek(0, soBeginning);
-  reader->LoadFromStream(*source, false);
+  ReadPrepared([&] { reader->LoadFromStream(*source, false); });
 }
 
 void TQuarnEditor::LoadFromFile(const UString& AFilename) {
@@ -169,11 +192,22 @@ void TQuarnEditor::LoadFromFile(const UString& AFilename) {
   if (type == aftDOCX) {
     TFileStream file(S(AFilename), fmOpenRead | fmShareDenyNone);
     LoadDocxStream(file);
+  } else if (type == aftTXT) {
+    // Plain text brings no styles: its lines go into the prepared document, which keeps the
+    // built-in styles (a reload from scratch would clear them again).
+    std::unique_ptr<TQuarnDocumentReader> reader = QuarnCreateReader(type, FMainDoc);
+    if (!reader) RaiseFileType("read", ext);
+    TFileStream file(S(AFilename), fmOpenRead | fmShareDenyNone);
+    PrepareLoad();
+    ReadPrepared([&] { reader->LoadFromStream(file, true); });
+    FMainDoc->Paras()->Validate();
+    if (FMainDoc->Paras()->Count() == 0) FMainDoc->AppendPara(UString());
+    FMainDoc->CaretToBeginning();
   } else {
     std::unique_ptr<TQuarnDocumentReader> reader = QuarnCreateReader(type, FMainDoc);
     if (!reader) RaiseFileType("read", ext);
     PrepareLoad();
-    reader->LoadFromFile(AFilename);
+    ReadPrepared([&] { reader->LoadFromFile(AFilename); });
   }
   AfterFileLoad();
 }
@@ -229,24 +263,19 @@ void TQuarnEditor::SaveToFile(const UString& AFilename, bool AExport) {
   const UString ext = UpperExtension(AFilename);
   const TQuarnFileType type = WriteTypeOf(ext);
   if (type == aftUnknown) RaiseFileType("write", ext);
+  if (type == aftHTML) {
+    // A page names itself and its picture files after the file it is saved as, so it is
+    // written under the target's own name; the writer keeps a failed page and its pictures
+    // from staying behind.
+    std::unique_ptr<TQuarnDocumentWriter> writer = QuarnCreateWriter(type, FMainDoc);
+    if (!writer) RaiseFileType("write", ext);
+    writer->SaveToFile(AFilename);
+    return;
+  }
   TAtomicSave save(AFilename);
   if (type == aftTXT) {
-    // UTF-8 with a byte-order mark: every character survives, and readers know the encoding.
     TFileStream file(save.Temp(), fmCreate);
-    static const uint8_t bom[3] = {0xEF, 0xBB, 0xBF};
-    file.Write(bom, 3);
-    // The document's file text, paragraph by paragraph through a small buffer: the whole text
-    // is never held twice (UTF-16 and UTF-8) at once.
-    std::string chunk;
-    for (TQuarnLogParaItem* item : *FMainDoc->Paras()) {
-      chunk += S(item->GetFileText());
-      chunk += "\r\n";
-      if (chunk.size() >= 65536) {
-        file.Write(chunk.data(), static_cast<int64_t>(chunk.size()));
-        chunk.clear();
-      }
-    }
-    file.Write(chunk.data(), static_cast<int64_t>(chunk.size()));
+    QuarnWriteTextFile(*FMainDoc, file);
   } else if (type == aftDOCX && !FPassword.empty()) {
     TFileStream file(save.Temp(), fmCreate);
     SaveToStream(file);
@@ -322,15 +351,32 @@ void TQuarnEditor::RestoreArea() { FPaintDoc->RestoreArea(); }
 void TQuarnEditor::SetScroll(int32_t AX, int32_t AY) {
   FScrollX = AX;
   FScrollY = AY;
-  FPaintDoc->SetScrollX(AX);
-  FPaintDoc->SetScrollY(AY);
-  FPaintDoc->CalcPagesScroll();
+  LayoutPagesForScroll();
   if (FFocusDoc == FMainDoc->Footnotes()) PlaceFootnotePage();
   if (!FMouseResponder->MouseCaptured()) FMouseResponder->Update();
   FMainDoc->SetRepaint(true);
 }
 
 // --- queries ----------------------------------------------------------------------------------
+
+namespace {
+
+// A picture object whose picture holds data: the only one whose crops and colour adjustments
+// mean something.
+TQuarnGraphicPicture* PictureWithData(TQuarnGraphicObj* AGraphic) {
+  auto* pict = dynamic_cast<TQuarnGraphicPicture*>(AGraphic);
+  if (!pict || !pict->Picture() || pict->Picture()->OrigData().Size() <= 0) return nullptr;
+  return pict;
+}
+
+}  // namespace
+
+int32_t TQuarnEditor::PicturePixelSize(TQuarnPicture* APicture, bool AHeight) {
+  if (!APicture) return 0;
+  // A bitmap picture made without a class factory has no bitmap to measure.
+  if (auto* bmp = dynamic_cast<TQuarnPictureBMP*>(APicture); bmp && !bmp->Bitmap()) return 0;
+  return AHeight ? APicture->Height() : APicture->Width();
+}
 
 bool TQuarnEditor::CmdFormatValue(TQuarnCommand ACmd, bool& AValue) {
   AValue = false;
@@ -362,35 +408,164 @@ bool TQuarnEditor::CmdFormatValue(TQuarnCommand ACmd, double& AValue) {
   switch (CommandClass(ACmd)) {
     case oqccFormat:
       return FFocusDoc->CmdFormatValue(ACmd, AValue);
-    case oqccGraphic: {
-      TQuarnGraphicObj* gr = SelectedGraphic();
-      if (!gr) return true;
-      if (ACmd == oqcGraphicWidth) AValue = gr->Width();
-      if (ACmd == oqcGraphicHeight) AValue = gr->Height();
-      if (auto* line = dynamic_cast<TQuarnGraphicLine*>(gr)) {
-        if (ACmd == oqcGraphicLeft) AValue = line->PosLeft();
-        if (ACmd == oqcGraphicTop) AValue = line->PosTop();
-      }
-      return true;
-    }
     case oqccSetting:
       AValue = FMainDoc->CmdSettingValFloat(ACmd);
       return true;
+    case oqccGraphic:
+      break;
     default:
       return true;
   }
+  TQuarnGraphicObj* gr = SelectedGraphic();
+  if (!gr) return true;
+  switch (ACmd) {
+    case oqcGraphicWidth:
+      AValue = gr->Width();
+      return true;
+    case oqcGraphicHeight:
+      AValue = gr->Height();
+      return true;
+    case oqcGraphiOuterMargLeft:
+      AValue = gr->OMargLeft();
+      return true;
+    case oqcGraphiOuterMargTop:
+      AValue = gr->OMargTop();
+      return true;
+    case oqcGraphiOuterMargRight:
+      AValue = gr->OMargRight();
+      return true;
+    case oqcGraphiOuterMargBottom:
+      AValue = gr->OMargBottom();
+      return true;
+    case oqcGraphicPercentLeft:
+      AValue = gr->PercentLeft();
+      return true;
+    case oqcGraphicPercentTop:
+      AValue = gr->PercentTop();
+      return true;
+    case oqcGraphicPercentWidth:
+      AValue = gr->PercentWidth();
+      return true;
+    case oqcGraphicPercentHeight:
+      AValue = gr->PercentHeight();
+      return true;
+    default:
+      break;
+  }
+  if (auto* line = dynamic_cast<TQuarnGraphicLine*>(gr)) {
+    if (ACmd == oqcGraphicLeft) AValue = line->PosLeft();
+    if (ACmd == oqcGraphicTop) AValue = line->PosTop();
+    if (ACmd == oqcGraphicStrokeWeight) AValue = line->StrokeWeight();
+  }
+  if (auto* rot = dynamic_cast<TQuarnGraphicRotate*>(gr)) {
+    if (ACmd == oqcGraphicRotate) AValue = rot->Angle();
+    if (ACmd == oqcGraphicFillAlpha) AValue = rot->FillAlpha();
+    if (TQuarnGrTextBox* box = rot->TextBox()) {
+      if (ACmd == oqcGraphicTextBoxMargLeft) AValue = box->MargLeft();
+      if (ACmd == oqcGraphicTextBoxMargTop) AValue = box->MargTop();
+      if (ACmd == oqcGraphicTextBoxMargRight) AValue = box->MargRight();
+      if (ACmd == oqcGraphicTextBoxMargBottom) AValue = box->MargBottom();
+    }
+  }
+  if (TQuarnGraphicPicture* pict = PictureWithData(gr)) {
+    switch (ACmd) {
+      case oqcGraphicCropLeft:
+        AValue = pict->CropLeft();
+        break;
+      case oqcGraphicCropTop:
+        AValue = pict->CropTop();
+        break;
+      case oqcGraphicCropRight:
+        AValue = pict->CropRight();
+        break;
+      case oqcGraphicCropBottom:
+        AValue = pict->CropBottom();
+        break;
+      case oqcGraphicPictAlpha:
+        AValue = pict->Alpha();
+        break;
+      case oqcGraphicPictBrightness:
+        AValue = pict->Brightness();
+        break;
+      case oqcGraphicPictContrast:
+        AValue = pict->Contrast();
+        break;
+      case oqcGraphicPictSaturation:
+        AValue = pict->Saturation();
+        break;
+      case oqcGraphicPictRed:
+        AValue = pict->Red();
+        break;
+      case oqcGraphicPictGreen:
+        AValue = pict->Green();
+        break;
+      case oqcGraphicPictBlue:
+        AValue = pict->Blue();
+        break;
+      default:
+        break;
+    }
+  }
+  return true;
 }
 
 bool TQuarnEditor::CmdFormatValue(TQuarnCommand ACmd, int32_t& AValue) {
   AValue = 0;
   if (CommandClass(ACmd) == oqccFormat) return FFocusDoc->CmdFormatValue(ACmd, AValue);
-  if (CommandClass(ACmd) == oqccGraphic) {
-    TQuarnGraphicObj* gr = SelectedGraphic();
-    if (!gr) return true;
-    if (ACmd == oqcGraphicWrap) AValue = gr->Wrap();
-    if (ACmd == oqcGraphicVertPosRelative) AValue = gr->VertPosRel();
-    if (ACmd == oqcGraphicWidthType) AValue = gr->PercentWidth() > 0 ? 1 : 0;
-    if (ACmd == oqcGraphicHeightType) AValue = gr->PercentHeight() > 0 ? 1 : 0;
+  if (CommandClass(ACmd) != oqccGraphic) return true;
+  TQuarnGraphicObj* gr = SelectedGraphic();
+  if (!gr) return true;
+  switch (ACmd) {
+    case oqcGraphicWrap:
+      AValue = gr->Wrap();
+      return true;
+    case oqcGraphicHorizPosType:
+      AValue = gr->HorizPosType();
+      return true;
+    case oqcGraphicVertPosType:
+      AValue = gr->VertPosType();
+      return true;
+    case oqcGraphicHorizPos:
+      AValue = gr->HorizPos();
+      return true;
+    case oqcGraphicHorizPosRelative:
+      AValue = gr->HorizPosRel();
+      return true;
+    case oqcGraphicVertPos:
+      AValue = gr->VertPos();
+      return true;
+    case oqcGraphicVertPosRelative:
+      AValue = gr->VertPosRel();
+      return true;
+    case oqcGraphicWidthRelative:
+      AValue = gr->WidthRel();
+      return true;
+    case oqcGraphicHeightRelative:
+      AValue = gr->HeightRel();
+      return true;
+    case oqcGraphicWidthType:
+      AValue = gr->PercentWidth() > 0 ? 1 : 0;
+      return true;
+    case oqcGraphicHeightType:
+      AValue = gr->PercentHeight() > 0 ? 1 : 0;
+      return true;
+    default:
+      break;
+  }
+  if (auto* line = dynamic_cast<TQuarnGraphicLine*>(gr)) {
+    // Colours are answered as stored (0x00RRGGBB, automatic with the top byte set), as the
+    // command takes them.
+    if (ACmd == oqcGraphicStrokeColor) AValue = static_cast<int32_t>(line->StrokeColor());
+    if (ACmd == oqcGraphicCompoundLine) AValue = line->LineStyle();
+    if (ACmd == oqcGraphicLineDashStyle) AValue = line->LineDashStyle();
+  }
+  if (auto* rot = dynamic_cast<TQuarnGraphicRotate*>(gr)) {
+    if (ACmd == oqcGraphicFillColor) AValue = static_cast<int32_t>(rot->FillColor());
+    if (ACmd == oqcGraphicTextBoxVertAlign && rot->TextBox()) AValue = rot->TextBox()->VertAlign();
+  }
+  if (auto* pict = dynamic_cast<TQuarnGraphicPicture*>(gr)) {
+    if (ACmd == oqcGraphicPictOrigWidth) AValue = PicturePixelSize(pict->Picture(), false);
+    if (ACmd == oqcGraphicPictOrigHeight) AValue = PicturePixelSize(pict->Picture(), true);
   }
   return true;
 }
@@ -405,48 +580,6 @@ void TQuarnEditor::InsertGraphic(const UString& AFilename) {
   TQuarnLogPara* para = FFocusDoc->CaretPos()->Para();
   if (!para) return;
   FFocusDoc->CmdInsert(oqcInsertImageAtCaret, AFilename);
-}
-
-// --- dumps ------------------------------------------------------------------------------------
-
-namespace {
-
-void DumpParas(TQuarnLogParas* AParas, const UString& AIndent, TStringList& ALines) {
-  for (int32_t i = 0; i < AParas->Count(); ++i) {
-    TQuarnLogParaItem* item = AParas->GetItems(i);
-    if (item->Type_() == alptTable) {
-      TQuarnTable* table = item->AsTable();
-      ALines.Add(AIndent + u"Table# " + IntToStr(i));
-      for (int32_t r = 0; r < table->Count(); ++r) {
-        ALines.Add(AIndent + u"  Row# " + IntToStr(r));
-        TQuarnTableRow* row = table->GetRows(r);
-        for (int32_t c = 0; c < row->Count(); ++c) {
-          ALines.Add(AIndent + u"    Cell# " + IntToStr(c));
-          DumpParas(row->GetCells(c)->Paras(), AIndent + u"      ", ALines);
-        }
-      }
-      continue;
-    }
-    TQuarnLogPara* para = item->AsPara();
-    UString text = para->GetPlainText().substr(0, 30);
-    ALines.Add(AIndent + u"Para# " + IntToStr(i) + u" Rows: " + IntToStr(para->Rows()->Count()) + u" " +
-               text + u"...");
-  }
-}
-
-}  // namespace
-
-void TQuarnEditor::DEBUG_DumpParas(TStringList& ALines) const {
-  DumpParas(FFocusDoc->Paras(), UString(), ALines);
-}
-
-void TQuarnEditor::DEBUG_DumpPages(TStringList& ALines, bool) const {
-  TQuarnPhyPages* pages = FMainDoc->Pages();
-  for (int32_t i = 0; i < pages->Count(); ++i) {
-    TQuarnPhyPage* page = pages->GetItems(i);
-    ALines.Add(u"Page # " + IntToStr(i) + u"  ScrY1=" + IntToStr(static_cast<int32_t>(page->AbsCY1())) +
-               u" ScrY2=" + IntToStr(static_cast<int32_t>(page->AbsCY2())));
-  }
 }
 
 }  // namespace quarn

@@ -1,6 +1,7 @@
 // The editor controller's mouse: which document and page lie under a point, the four mouse
 // commands, the switch between the default responder and a graphic editor, hyperlink and
 // form-field clicks, shape placement at a click, and the page-up / page-down row search.
+#include <algorithm>
 #include <cmath>
 
 #include "editor/editor.h"
@@ -169,19 +170,36 @@ void TQuarnEditor::CheckSelectedGraphic() {
 
 namespace {
 
-// The paragraph whose floating graphics hold AGraphic, searched through the document's
-// paragraphs and tables; nil when none does.
-TQuarnLogPara* FloatingOwner(TQuarnLogParas* AParas, TQuarnGraphicObj* AGraphic) {
-  for (int32_t i = 0; i < AParas->Count(); ++i) {
-    TQuarnLogParaItem* item = AParas->GetItems(i);
-    if (item->Type_() != alptPara) continue;
-    TQuarnLogPara* para = item->AsPara();
-    TQuarnGraphicObjList* list = para->Graphics();
-    if (!list) continue;
-    for (int32_t j = 0; j < list->Count(); ++j)
-      if (list->GetItems(j) == AGraphic) return para;
+// The first paragraph of a list, in reading order through the cells of its tables, for which
+// AFound answers true; nil when none does.
+template <typename Fn>
+TQuarnLogPara* FindParaInReadingOrder(TQuarnLogParas* AParas, Fn&& AFound) {
+  if (!AParas) return nullptr;
+  for (TQuarnLogPara* p = AParas->First(); p;) {
+    if (AFound(p)) return p;
+    TQuarnLogParas* owner = p->Paras();
+    TQuarnLogParaIterator* it = owner ? owner->Iterator() : nullptr;
+    p = it ? it->NextPara(p) : (owner ? owner->Next(p) : nullptr);
   }
   return nullptr;
+}
+
+// The paragraph whose floating graphics hold AGraphic; nil when none does.
+TQuarnLogPara* FloatingOwner(TQuarnLogParas* AParas, TQuarnGraphicObj* AGraphic) {
+  if (!AGraphic) return nullptr;
+  return FindParaInReadingOrder(
+      AParas, [&](TQuarnLogPara* p) { return p->Graphics() && p->Graphics()->IndexOf(AGraphic) >= 0; });
+}
+
+// The index of the run that shows AGraphic inline in APara; -1 when none does.
+int32_t InlineRunIndex(TQuarnLogPara* APara, TQuarnGraphicObj* AGraphic) {
+  TQuarnCharRuns* runs = APara->Runs();
+  for (int32_t j = 0; j < runs->Count(); ++j) {
+    TQuarnCharRun* run = runs->GetItems(j);
+    if (run->Type_() == acrtGraphic && static_cast<TQuarnCharRunGraphic*>(run)->Graphic() == AGraphic)
+      return j;
+  }
+  return -1;
 }
 
 }  // namespace
@@ -208,26 +226,23 @@ void TQuarnEditor::MoveForWrapChange(TQuarnGraphicObj* AGraphic, TQuarnGrObjWrap
   } else {
     // The run that holds the graphic gives it up and goes; the graphic floats beside the
     // caret's paragraph.
-    for (int32_t i = 0; i < FFocusDoc->Paras()->Count(); ++i) {
-      TQuarnLogParaItem* item = FFocusDoc->Paras()->GetItems(i);
-      if (item->Type_() != alptPara) continue;
-      TQuarnCharRuns* runs = item->AsPara()->Runs();
-      for (int32_t j = 0; j < runs->Count(); ++j) {
-        TQuarnCharRun* run = runs->GetItems(j);
-        if (run->Type_() != acrtGraphic || static_cast<TQuarnCharRunGraphic*>(run)->Graphic() != AGraphic)
-          continue;
-        DropGraphicEditor();
-        FFocusDoc->Selections()->Clear();
-        static_cast<TQuarnCharRunGraphic*>(run)->ReleaseGraphic();
-        runs->Delete(j);
-        if (FFocusDoc->CaretPos()->CharPos() > caretPara->EndOfParaPos())
-          FFocusDoc->CaretPos()->SetCharPos(caretPara->EndOfParaPos());
-        caretPara->AddGraphic(AGraphic);
-        FMainDoc->SetDirty(true);
-        FMainDoc->SetRepaint(true);
-        return;
-      }
-    }
+    TQuarnLogPara* holder = FindParaInReadingOrder(
+        FFocusDoc->Paras(), [&](TQuarnLogPara* p) { return InlineRunIndex(p, AGraphic) >= 0; });
+    if (!holder) return;
+    const int32_t index = InlineRunIndex(holder, AGraphic);
+    DropGraphicEditor();
+    FFocusDoc->Selections()->Clear();
+    auto* run = static_cast<TQuarnCharRunGraphic*>(holder->Runs()->GetItems(index));
+    const int32_t runPos = run->StartPos();
+    run->ReleaseGraphic();
+    holder->Runs()->Delete(index);
+    // The caret keeps its character: after the graphic's place in its own paragraph it moves
+    // back by the graphic's position.
+    TQuarnCaretLogPhyPosition* caret = FFocusDoc->CaretPos();
+    if (holder == caretPara && caret->CharPos() > runPos) caret->SetCharPos(caret->CharPos() - 1);
+    if (caret->CharPos() > caretPara->EndOfParaPos())
+      caret->SetCharPos(std::max(caretPara->EndOfParaPos(), 1));
+    caretPara->AddGraphic(AGraphic);
   }
   FMainDoc->SetDirty(true);
   FMainDoc->SetRepaint(true);
@@ -297,6 +312,9 @@ void TQuarnEditor::MouseCommand(TQuarnCommand ACmd, uint16_t AShift, int32_t AX,
     case oqcSelectToXY: {
       TQuarnSelections* sels = FFocusDoc->Selections();
       if (sels->IsGraphic()) break;
+      // The drag selects tables afresh as it goes: none stays selected behind it.
+      if (TQuarnLogPara* para = FFocusDoc->CaretPos()->Para(); para && para->Paras())
+        para->Paras()->RootParas()->ClearSelectedTables();
       if (sels->HasSelection())
         sels->CopyToTemp();
       else
@@ -315,22 +333,30 @@ void TQuarnEditor::MouseCommand(TQuarnCommand ACmd, uint16_t AShift, int32_t AX,
 
 void TQuarnEditor::MouseUpDone(TQuarnMouseResponder* AResponder, double AX, double AY) {
   PaintPages(true);
+  TQuarnGraphicObj* moved = nullptr;
+  TQuarnLogPara* anchor = nullptr;
+  double left = 0, top = 0;
   if (AResponder == FGraphicEditor.get() && FGraphicEditor) {
     TQuarnGraphicObj* gr = FGraphicEditor->Graphic();
     if (FGraphicEditor->GrDragged() && gr->VertPosRel() == agovprParagraph && !gr->LockAnchor()) {
       TQuarnPhyPage* page = FMainDoc->Pages()->FindPage(AX, AY);
       TQuarnLogPhyPosition pos;
       TQuarnLogPara* owner = FloatingOwner(FMainDoc->Paras(), gr);
-      if (page && owner && XYToLogPos(FMainDoc, page, pos, AY, AX) && pos.Para() != owner) {
-        if (owner->Graphics()->Snatch(gr)) {
-          pos.Para()->Graphics()->Add(gr);
-          gr->SetOwner(pos.Para());
-        }
+      if (page && owner && XYToLogPos(FMainDoc, page, pos, AY, AX) && pos.Para() != owner &&
+          owner->Graphics()->Snatch(gr)) {
+        // Where the drop drew it: its position is measured from the old paragraph and would
+        // jump by the distance between the two paragraphs once the new one holds it.
+        left = gr->PixAbsX();
+        top = gr->PixAbsY();
+        pos.Para()->AddGraphic(gr);
+        moved = gr;
+        anchor = pos.Para();
       }
     }
     FGraphicEditor->SetGrDragged(false);
   }
-  FPaginator->Paginate(FMainDoc, FMainDoc->SEP()->GetClientWidth() + 1, false);
+  PaginateAll();
+  if (moved) AlignGraphicToPoint(moved, anchor, left, top);
   FMainDoc->SetRepaint(true);
   FUpdateGr = true;
 }
@@ -417,7 +443,31 @@ void TQuarnEditor::ShapeMouseUp() {
   FMainDoc->SetDirty(true);
   FMainDoc->SetRepaint(true);
   PaginateAll();
+  AlignGraphicToPoint(gr, pos.Para(), x, y);
   OpenGraphicEditor(gr, true);
+}
+
+void TQuarnEditor::AlignGraphicToPoint(TQuarnGraphicObj* AGraphic, TQuarnLogPara* APara, double AX,
+                                       double AY) {
+  // The margin-relative figures above hold only for a graphic measured from the margins; a new
+  // shape usually stands relative to its column and paragraph, which would draw it the
+  // paragraph's top (plus the header room) below the click. The page places the graphic by its
+  // own references; the distance from there to the click moves it. Positions are linear in
+  // their offsets, so one correction lands it exactly.
+  // Pagination made new pages: they are placed on the surface first.
+  LayoutPagesForScroll();
+  TQuarnPhyPage* page = FMainDoc->Pages()->FindPage(APara);
+  const double ppiX = FGDI->PixelsPerInchX() > 0 ? FGDI->PixelsPerInchX() : 72.0;
+  const double ppiY = FGDI->PixelsPerInchY() > 0 ? FGDI->PixelsPerInchY() : 72.0;
+  if (!page) return;
+  page->ApplyGraphicPosition(AGraphic, FGDI, page->HeaderExHeightPt(FGDI));
+  const double wantLeft = (AX - page->AbsX1()) / ppiX * 72;
+  const double wantTop = (AY - page->AbsY1()) / ppiY * 72;
+  if (AGraphic->HorizPosType() == agoptAbsolute && std::isfinite(AGraphic->CalcPosLeft()))
+    AGraphic->SetPosLeft(AGraphic->PosLeft() + wantLeft - AGraphic->CalcPosLeft());
+  if (AGraphic->VertPosType() == agoptAbsolute && std::isfinite(AGraphic->CalcPosTop()))
+    AGraphic->SetPosTop(AGraphic->PosTop() + wantTop - AGraphic->CalcPosTop());
+  page->ApplyGraphicPosition(AGraphic, FGDI, page->HeaderExHeightPt(FGDI));
 }
 
 void TQuarnEditor::HyperlinkClick(TQuarnHyperlink* AHyperlink) {

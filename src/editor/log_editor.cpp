@@ -503,10 +503,12 @@ void TQuarnLogDocEditor::Clear() {
   FRevision->Clear();
   FSelections->Clear();
   if (FCaretPos) FCaretPos->Clear();
-  // The root clears a sub-document's own body only; the shared stores stay the main document's.
-  TQuarnLogDocument::Clear();
-  FObservers->Clear();
   if (!ParentDoc()) {
+    // The body goes first (its note references and text-box graphics point into the
+    // sub-documents), then the sub-documents, and the shared stores only after them: a picture
+    // in a header, a note or a text box is released into the picture store, which must still
+    // be there.
+    Paras()->Clear();
     FHeaders->Clear();
     FFooters->Clear();
     FTextBoxes->Clear();
@@ -514,6 +516,11 @@ void TQuarnLogDocEditor::Clear() {
     FEndnotes->Clear();
     FFootnotesList->Clear();
     FEndnotesList->Clear();
+  }
+  // The root clears a sub-document's own body only; the shared stores stay the main document's.
+  TQuarnLogDocument::Clear();
+  FObservers->Clear();
+  if (!ParentDoc()) {
     FDocumentProps->Clear();
     // Clearing the style store dropped the master properties' handlers: the main document
     // installs its own again, after its note sub-documents were cleared.

@@ -397,7 +397,12 @@ void TQuarnPhyPage::ApplyGraphicPosition(TQuarnGraphicObj* AGr, TQuarnGDI* AGDI,
         base = MR;
         break;
     }
-    set(base * AGr->PercentWidth(), [&](double v) { AGr->SetWidth(v); });
+    // The size is derived, the percentage stays the graphic's: the size setter would clear it
+    // and the next layout (another page size) would keep the old size.
+    set(base * AGr->PercentWidth(), [&](double v) {
+      AGr->SetRawWidth(v);
+      AGr->Precalc();
+    });
   }
   if (AGr->PercentHeight() > 0) {
     double base = CH;
@@ -417,7 +422,10 @@ void TQuarnPhyPage::ApplyGraphicPosition(TQuarnGraphicObj* AGr, TQuarnGDI* AGDI,
         base = MB;
         break;
     }
-    set(base * AGr->PercentHeight(), [&](double v) { AGr->SetHeight(v); });
+    set(base * AGr->PercentHeight(), [&](double v) {
+      AGr->SetRawHeight(v);
+      AGr->Precalc();
+    });
   }
 }
 

@@ -10,6 +10,38 @@
 
 namespace quarn {
 
+// --- allocation ------------------------------------------------------------------------------
+
+void* KivAllocate(size_t size, TKIVDocBase* owner) {
+  if (TKivArena* arena = owner ? owner->Arena() : nullptr) return arena->Allocate(size);
+  return ::operator new(size);
+}
+
+void KivFree(void* p, TKIVDocBase* owner) noexcept {
+  // An object's owner never changes for good, and the owner outlives the objects it owns.
+  TKivArena* arena = owner ? owner->Arena() : nullptr;
+  if (arena && arena->Contains(p))
+    arena->Release(p);
+  else
+    ::operator delete(p);
+}
+
+void* TKIVBase::operator new(size_t size) { return ::operator new(size); }
+
+void* TKIVBase::operator new(size_t size, TKIVDocBase* owner) { return KivAllocate(size, owner); }
+
+void TKIVBase::operator delete(TKIVBase* object, std::destroying_delete_t) {
+  // The whole object's address and its owner are taken while the object is still alive.
+  void* whole = dynamic_cast<void*>(object);
+  TKIVDocBase* owner = object->FOwner;
+  object->~TKIVBase();
+  KivFree(whole, owner);
+}
+
+void TKIVBase::operator delete(void* p) noexcept { ::operator delete(p); }
+
+void TKIVBase::operator delete(void* p, TKIVDocBase* owner) noexcept { KivFree(p, owner); }
+
 // --- enumeration names -----------------------------------------------------------------------
 
 void TKivEnumTable::Register(UStringView name, int32_t ordinal) { FMap.emplace(LowerCase(name), ordinal); }
@@ -587,7 +619,7 @@ void TKIVAnyElement::WriteElement(TKivWriteXML& writer) {
 }
 
 TKIVAnyElement* TKIVAnyElements::Add(const UString& elementName, const UString& content) {
-  auto* e = new TKIVAnyElement(FOwner, elementName, content);
+  auto* e = KivNew<TKIVAnyElement>(FOwner, elementName, content);
   FItems.Add(e);
   return e;
 }
@@ -794,6 +826,8 @@ void TKIVReader::EndTag() {
 TKIVPartDocument::TKIVPartDocument(TKivReaderFlavour flavour)
     : FErrorsOwned(std::make_unique<TKivPErrors>()), FFlavour(flavour) {
   FErrors = FErrorsOwned.get();
+  // A part document's tree lives and dies with it: its objects come from one arena.
+  UseArena();
 }
 
 TKIVPartDocument::~TKIVPartDocument() {

@@ -13,9 +13,11 @@
 #pragma once
 
 #include <cmath>
+#include <concepts>
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <new>
 #include <span>
 #include <string_view>
 #include <typeinfo>
@@ -27,6 +29,7 @@
 #include "base/object_list.h"
 #include "base/streams.h"
 #include "base/ustring.h"
+#include "xml/kiv_arena.h"
 #include "xml/kiv_lists.h"
 #include "xml/xml_reader.h"
 #include "xml/xml_utils.h"
@@ -190,6 +193,17 @@ class TKIVBase {
   TKIVBase(const TKIVBase&) = delete;
   TKIVBase& operator=(const TKIVBase&) = delete;
 
+  // Allocation. `new (owner) T(owner, ...)` (KivNew) takes the object from the owner's arena when
+  // the owner has one, else from the heap; a plain `new T(...)` always takes the heap. `delete`
+  // destroys the object and gives heap memory back; arena memory stays with its arena until the
+  // document goes. Either way the object is freed as any object is (unique_ptr, owning lists).
+  static void* operator new(size_t size);
+  static void* operator new(size_t size, TKIVDocBase* owner);
+  static void operator delete(TKIVBase* object, std::destroying_delete_t);
+  // For a constructor that raises (never called by a delete expression).
+  static void operator delete(void* p) noexcept;
+  static void operator delete(void* p, TKIVDocBase* owner) noexcept;
+
   // Recomputes the write flags of this subtree; returns the number of assigned items.
   virtual int32_t CheckAssigned() { return 1; }
   // The object that takes the start tag now being read.
@@ -270,10 +284,55 @@ bool KivIsXmlName(UStringView name);
 // The object that takes a skipped element and everything inside it.
 TKIVBase* KivSkipSink();
 
+// Memory for an object of owner: from its arena when it has one, else from the heap; and back.
+void* KivAllocate(size_t size, TKIVDocBase* owner);
+void KivFree(void* p, TKIVDocBase* owner) noexcept;
+
+// The allocation of TKIVBase for a hand-written helper class (no element, no virtual
+// destructor) that a document's objects hold by unique_ptr and that keeps its document in
+// FOwner: `KivNew<T>(owner, ...)` takes it from the owner's arena.
+#define QUARN_KIV_ARENA_OBJECT(T)                                                                 \
+  static void* operator new(size_t size) { return ::operator new(size); }                         \
+  static void* operator new(size_t size, TKIVDocBase* owner) { return KivAllocate(size, owner); } \
+  static void operator delete(T* object, std::destroying_delete_t) {                              \
+    TKIVDocBase* owner = object->FOwner;                                                          \
+    object->~T();                                                                                 \
+    KivFree(object, owner);                                                                       \
+  }                                                                                               \
+  static void operator delete(void* p) noexcept { ::operator delete(p); }                         \
+  static void operator delete(void* p, TKIVDocBase* owner) noexcept { KivFree(p, owner); }
+
+// Classes whose objects can come from a document's arena: TKIVBase and its derived classes,
+// and the helpers that declare QUARN_KIV_ARENA_OBJECT. (For any other class `new (owner) T`
+// would be the placement form that constructs over the document itself.)
+template <class T>
+concept KivArenaAllocated = requires(size_t size, TKIVDocBase* owner) {
+  { T::operator new(size, owner) } -> std::same_as<void*>;
+};
+
+// A new element object owned by (and, when the owner has an arena, allocated in) owner.
+template <KivArenaAllocated T, class... TArgs>
+T* KivNew(TKIVDocBase* owner, TArgs&&... args) {
+  return new (owner) T(owner, std::forward<TArgs>(args)...);
+}
+template <KivArenaAllocated T, class... TArgs>
+std::unique_ptr<T> KivMakeUnique(TKIVDocBase* owner, TArgs&&... args) {
+  return std::unique_ptr<T>(KivNew<T>(owner, std::forward<TArgs>(args)...));
+}
+
+// A child object for a slot: from the owner's arena when the class can come from one.
+template <class T>
+std::unique_ptr<T> KivMakeChild(TKIVDocBase* owner) {
+  if constexpr (KivArenaAllocated<T>)
+    return KivMakeUnique<T>(owner);
+  else
+    return std::make_unique<T>(owner);
+}
+
 // First-use accessor: creates the child when the slot is empty.
 template <class T>
 T* KivFirstUse(std::unique_ptr<T>& slot, TKIVDocBase* owner) {
-  if (!slot) slot = std::make_unique<T>(owner);
+  if (!slot) slot = KivMakeChild<T>(owner);
   return slot.get();
 }
 // Always-new accessor: a new child takes the slot. The object it replaces leaves the tree but
@@ -322,7 +381,7 @@ template <class T>
 class TKIVList : public TKIVBaseObjectList {
  public:
   using TKIVBaseObjectList::TKIVBaseObjectList;
-  T* Add() { return static_cast<T*>(AddItem(new T(FOwner))); }
+  T* Add() { return static_cast<T*>(AddItem(KivNew<T>(FOwner))); }
   T* Items(int32_t index) const { return static_cast<T*>(GetItems(index)); }
 };
 
@@ -393,18 +452,27 @@ class TKIVDocBase {
     if (object) FRetired.push_back(std::move(object));
   }
   int32_t RetiredCount() const { return static_cast<int32_t>(FRetired.size()); }
+  // The arena the document's element objects come from (KivNew); nullptr: the heap.
+  TKivArena* Arena() const { return FArena.get(); }
 
  protected:
+  // Objects made for this document from now on come from an arena of its own. Every object
+  // of the document must be freed before the document: its destructor frees the arena last.
+  void UseArena() {
+    if (!FArena) FArena = std::make_unique<TKivArena>();
+  }
   TKivPErrors* FErrors = nullptr;
   Event<UString(void*)> FRIdEvent;
 
  private:
+  // Declared before the retired objects, so it goes after them.
+  std::unique_ptr<TKivArena> FArena;
   std::vector<std::unique_ptr<TKIVBase>> FRetired;
 };
 
 template <class T>
 T* KivAlwaysNew(std::unique_ptr<T>& slot, TKIVDocBase* owner) {
-  std::unique_ptr<T> fresh = std::make_unique<T>(owner);
+  std::unique_ptr<T> fresh = KivMakeChild<T>(owner);
   if (slot && owner) owner->Retire(std::move(slot));
   slot = std::move(fresh);
   return slot.get();

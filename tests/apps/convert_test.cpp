@@ -80,10 +80,11 @@ TEST_F(HostTest, ConvertReadsUtf8WithoutAByteOrderMark) {
             "caf\xC3\xA9\r\n\xD0\x9F\xD1\x80\xD0\xB8\xE6\x97\xA5\r\n");
 }
 
+// Nine lines, two of them empty; each of the six tabs is a run of its own between text runs.
 TEST_F(HostTest, InfoCountsParagraphsTablesAndRuns) {
   Result r = RunHost("info '" + In("roundtrip_utf8.txt") + "'");
   ASSERT_EQ(r.Status, 0) << r.Out;
-  EXPECT_EQ(r.Out, "paragraphs: 9\ntables: 0\nruns: 9\n");
+  EXPECT_EQ(r.Out, "paragraphs: 9\ntables: 0\nruns: 20\n");
 }
 
 TEST_F(HostTest, ErrorsAreReportedWithAFailingStatus) {
@@ -98,6 +99,13 @@ TEST_F(HostTest, ErrorsAreReportedWithAFailingStatus) {
        "Do not know how to write file type \".XYZ\""},
       {"convert '" + In("roundtrip_utf8.txt") + "' '" + (Dir / "no" / "out.txt").string() + "'", 1,
        "Cannot write file \"" + (Dir / "no" / "out.txt").string() + "\": No such file or directory"},
+      {"convert '" + In("roundtrip_utf8.txt") + "' '" + (Dir / "out.docm").string() + "'", 1,
+       "Do not know how to write file type \".DOCM\""},
+      {"convert '" + In("roundtrip_utf8.txt") + "' '" + (Dir / "out.doc").string() + "'", 1,
+       "Do not know how to write file type \".DOC\""},
+      {"convert in.pdf out.txt", 1, "quarn: convert: Do not know how to read file type \".PDF\""},
+      {"info '" + (Dir / "missing.docx").string() + "'", 1, "quarn: info: Cannot open file"},
+      {"convert '" + Dir.string() + "/' x.txt", 1, "Do not know how to read file type \"\""},
       {"convert only-one.txt", 2, "convert needs IN and OUT"},
       {"info", 2, "info needs FILE"},
       {"frobnicate", 2, "unknown command \"frobnicate\""},
@@ -108,6 +116,7 @@ TEST_F(HostTest, ErrorsAreReportedWithAFailingStatus) {
     EXPECT_NE(r.Out.find(c.Message), std::string::npos) << c.Args << ": " << r.Out;
   }
   EXPECT_FALSE(std::filesystem::exists(Dir / "out.xyz"));
+  EXPECT_FALSE(std::filesystem::exists(Dir / "out.docm"));
 }
 
 // Backslashes in a text file are characters like any other: the file converts unchanged.

@@ -29,6 +29,8 @@
 #include "model/document/seams.h"
 #include "model/graphics/graphic_list.h"
 #include "model/graphics/graphics.h"
+#include "model/graphics/pictures.h"
+#include "model/platform/platform_classes.h"
 #include "model/props/chp.h"
 #include "model/props/sep.h"
 #include "model/props/styles.h"
@@ -36,6 +38,7 @@
 #include "model/text/char_runs.h"
 #include "model/text/log_paras.h"
 #include "model/text/phy_rows.h"
+#include "model/text/tables.h"
 #include "support/ustring_printer.h"
 
 namespace quarn {
@@ -49,9 +52,14 @@ class TestEditor : public TQuarnEditor {
   using TQuarnEditor::TQuarnEditor;
   TQuarnGraphicObj* InsertShape(TQuarnLogPara* APara, int32_t AShapeId) override {
     LastShapeId = AShapeId;
-    return APara->AddGraphic(new TQuarnGraphicRectangle());
+    auto* gr = new TQuarnGraphicRectangle();
+    gr->SetHorizPosRel(HorizRel);
+    gr->SetVertPosRel(VertRel);
+    return APara->AddGraphic(gr);
   }
   int32_t LastShapeId = -1;
+  TQuarnGrObjHorizPosRelative HorizRel = agohprColumn;
+  TQuarnGrObjVertPosRelative VertRel = agovprParagraph;
 };
 
 class EditorTest : public ::testing::Test {
@@ -125,8 +133,12 @@ TEST_F(EditorTest, EveryOutermostCommandRunsExactlyOneUpdateCycle) {
   };
   for (const Case& c : cases) {
     const int64_t before = E->UpdateCount();
+    const int64_t paintsBefore = E->PaintCount();
+    const int64_t paginationsBefore = E->Paginator()->PaginateCount();
     c.Run(*E);
     EXPECT_EQ(E->UpdateCount() - before, 1) << c.Name;
+    EXPECT_EQ(E->PaintCount() - paintsBefore, 1) << c.Name;
+    EXPECT_LE(E->Paginator()->PaginateCount() - paginationsBefore, 1) << c.Name;
     EXPECT_EQ(E->ActiveCommandCount(), 0) << c.Name;
     EXPECT_FALSE(E->PendingUpdateUI()) << c.Name;
   }
@@ -201,6 +213,54 @@ TEST_F(EditorTest, ListenersAreToldOnceAndTheirCommandsDoNotRecurse) {
   EXPECT_EQ(calls, 3);
 }
 
+TEST_F(EditorTest, RemovingAListenerLeavesTheOthersInTheirOrder) {
+  SetText({u"abc"});
+  std::string told;
+  auto listener = [&](char AName) { return [&told, AName](void*, TQuarnCommand, bool&) { told += AName; }; };
+  const TQuarnCmdListenerId a = E->AddCmdListener(listener('a'));
+  const TQuarnCmdListenerId b = E->AddCmdListener(listener('b'));
+  const TQuarnCmdListenerId c = E->AddCmdListener(listener('c'));
+  EXPECT_TRUE(E->RemoveCmdListener(b));
+  EXPECT_FALSE(E->RemoveCmdListener(b));
+  EXPECT_FALSE(E->RemoveCmdListener(9999));
+  E->CommandUI(oqcMoveCharRight);
+  EXPECT_EQ(told, "ac");
+
+  // Removed while the listeners are told: itself (as an action list bound to another writer
+  // does) and one further down, which is then not told; one added is told from the next cycle.
+  told.clear();
+  TQuarnCmdListenerId self = 0, later = 0;
+  self = E->AddCmdListener([&](void*, TQuarnCommand, bool&) {
+    told += 's';
+    EXPECT_TRUE(E->RemoveCmdListener(self));
+    EXPECT_TRUE(E->RemoveCmdListener(later));
+    E->AddCmdListener(listener('n'));
+  });
+  later = E->AddCmdListener(listener('e'));
+  E->AddCmdListener(listener('d'));
+  E->CommandUI(oqcMoveCharRight);
+  EXPECT_EQ(told, "acsd");
+  told.clear();
+  E->CommandUI(oqcMoveCharLeft);
+  EXPECT_EQ(told, "acdn");
+  EXPECT_TRUE(E->RemoveCmdListener(a));
+  EXPECT_TRUE(E->RemoveCmdListener(c));
+  told.clear();
+  E->CommandUI(oqcMoveCharLeft);
+  EXPECT_EQ(told, "dn");
+  // A listener that clears the list: the ones after it are not told, none is left.
+  E->ClearCmdListener();
+  E->AddCmdListener([&](void*, TQuarnCommand, bool&) {
+    told += 'x';
+    E->ClearCmdListener();
+  });
+  E->AddCmdListener(listener('y'));
+  told.clear();
+  E->CommandUI(oqcMoveCharLeft);
+  E->CommandUI(oqcMoveCharLeft);
+  EXPECT_EQ(told, "x");
+}
+
 TEST_F(EditorTest, VerticalMovesRestoreTheRememberedX) {
   SetText({u"0123456789abcdef", u"0123", u"0123456789abcdef"});
   E->CommandUI(oqcMovePos, TQuarnCommandValue::Position(TQuarnLogPos(Para(0), 11)));
@@ -215,6 +275,36 @@ TEST_F(EditorTest, VerticalMovesRestoreTheRememberedX) {
   E->CommandUI(oqcMoveLineUp);
   EXPECT_EQ(E->FocusDoc()->CaretPos()->Para(), Para(0));
   EXPECT_EQ(E->FocusDoc()->CaretPos()->CharPos(), 12);
+  // Selecting downwards through the short line: the selection's end follows the restored x.
+  E->CommandUI(oqcMovePos, TQuarnCommandValue::Position(TQuarnLogPos(Para(0), 11)));
+  E->CommandUI(oqcSelectLineDown);
+  E->CommandUI(oqcSelectLineDown);
+  EXPECT_EQ(E->FocusDoc()->CaretPos()->Para(), Para(2));
+  EXPECT_EQ(E->FocusDoc()->CaretPos()->CharPos(), 11);
+  ASSERT_TRUE(E->Selections()->HasSelection());
+  EXPECT_EQ(E->Selections()->GetItems(E->Selections()->Count() - 1)->GetPlainText(),
+            u"abcdef\r\n0123\r\n0123456789");
+}
+
+TEST_F(EditorTest, AVerticalMoveIntoAnotherColumnRemembersThatColumnsX) {
+  // Pagination lays out one column (no row has a column); rows of a column layout carry their
+  // column, set here by hand. Row 0 stands in column 0, row 1 in column 1 starting at x 60.
+  SetText({u"0123456789abcdef", u"0123456789abcdef", u"0123456789abcdef"});
+  auto row = [&](int32_t APara) { return Para(APara)->Rows()->GetItems(0); };
+  E->CommandUI(oqcMovePos, TQuarnCommandValue::Position(TQuarnLogPos(Para(0), 3)));
+  row(0)->SetCol(0);
+  row(1)->SetCol(1);
+  row(1)->SetColX(60);
+  E->CommandUI(oqcMoveLineDown);
+  EXPECT_EQ(E->FocusDoc()->CaretPos()->Para(), Para(1));
+  EXPECT_DOUBLE_EQ(E->CaretRow()->PrevCaretX(), 60);
+  // Within one column, or without columns, the remembered x stays the one of the start.
+  E->CommandUI(oqcMovePos, TQuarnCommandValue::Position(TQuarnLogPos(Para(1), 3)));
+  const double x = E->CaretRow()->PrevCaretX();
+  E->CommandUI(oqcMoveLineDown);
+  EXPECT_EQ(E->FocusDoc()->CaretPos()->Para(), Para(2));
+  EXPECT_EQ(E->CaretRow()->PrevCaretX(), x);
+  EXPECT_EQ(E->FocusDoc()->CaretPos()->CharPos(), 3);
 }
 
 // --- focus documents --------------------------------------------------------------------------
@@ -222,7 +312,11 @@ TEST_F(EditorTest, VerticalMovesRestoreTheRememberedX) {
 TEST_F(EditorTest, FootnoteInsertFocusesTheNoteWithTheCaretAtItsLineEnd) {
   SetText({u"body text"});
   E->CommandUI(oqcMovePos, TQuarnCommandValue::Position(TQuarnLogPos(Para(0), 5)));
+  const int64_t updates = E->UpdateCount(), paints = E->PaintCount();
   E->CommandUI(oqcInsertFootnote);
+  // The caret's move to the line end runs inside the one update cycle of the command.
+  EXPECT_EQ(E->UpdateCount() - updates, 1);
+  EXPECT_EQ(E->PaintCount() - paints, 1);
   TQuarnLogDocEditor* notes = E->MainDoc()->Footnotes();
   ASSERT_NE(notes, nullptr);
   EXPECT_EQ(E->FocusDoc(), notes);
@@ -342,6 +436,8 @@ TEST_F(EditorTest, ClicksPlaceTheCaretOnlyForTheLeftButtonOnARow) {
       {"left click on a row", QuarnSsLeft, x, y, Para(1), 4},
       {"right button", QuarnSsRight, x - 18, y, Para(0), 1},
       {"between the pages", QuarnSsLeft, x, page->AbsY2() + 3, Para(0), 1},
+      // The page maps every y to a row, gaps and the space below the text to the row above.
+      {"below the last row", QuarnSsLeft, x, page->AbsCY2() - 30, Para(1), 4},
       {"outside every page", QuarnSsLeft, -50, -50, Para(0), 1},
       {"extreme coordinates", QuarnSsLeft, -2147483648.0, 2147483647.0, Para(0), 1},
   };
@@ -366,6 +462,58 @@ TEST_F(EditorTest, ClicksPlaceTheCaretOnlyForTheLeftButtonOnARow) {
   EXPECT_EQ(E->Selections()->GetItems(0)->GetPlainText().substr(0, 5), u"hello");
 }
 
+TEST_F(EditorTest, FormFieldClicksToggleAndOfferTheirEntriesWithoutMovingTheCaret) {
+  SetText({u"tick ", u"colour "});
+  E->BeginUpdate();
+  TQuarnComplexField* box = Para(0)->AppendFormFieldCheckBox(u"tick", false);
+  TStringList values;
+  values.Add(u"red");
+  values.Add(u"green");
+  TQuarnComplexField* list = Para(1)->AppendFormFieldComboBox(u"colour", values, 1);
+  E->EndUpdate();
+  E->Invalidate();
+  const TQuarnHitAreaList& areas = E->MainDoc()->Pages()->GetItems(0)->HitAreas()->ByPaint();
+  ASSERT_EQ(areas.Count(), 2);
+  // Painting records the areas afresh: their rectangles are kept, not the areas.
+  ASSERT_EQ(areas.GetItems(0)->Type_(), ahatFieldCheckBox);
+  ASSERT_EQ(areas.GetItems(1)->Type_(), ahatFieldDropDown);
+  struct Rect {
+    double X1, Y1, X2, Y2;
+  };
+  auto rectOf = [](const TQuarnHitArea* A) { return Rect{A->X1(), A->Y1(), A->X2(), A->Y2()}; };
+  const Rect boxArea = rectOf(areas.GetItems(0)), listArea = rectOf(areas.GetItems(1));
+
+  E->CommandUI(oqcMovePos, TQuarnCommandValue::Position(TQuarnLogPos(Para(1), 3)));
+  auto click = [&](const Rect& AArea) {
+    const int32_t x = int32_t((AArea.X1 + AArea.X2) / 2), y = int32_t((AArea.Y1 + AArea.Y2) / 2);
+    E->MouseCommand(oqcMouseDown, QuarnSsLeft, x, y);
+    E->MouseCommand(oqcMouseUp, QuarnSsLeft, x, y);
+  };
+  click(boxArea);
+  EXPECT_TRUE(box->AsCheckBox()->Checked());
+  click(boxArea);
+  EXPECT_FALSE(box->AsCheckBox()->Checked());
+  EXPECT_EQ(E->FocusDoc()->CaretPos()->Para(), Para(1));
+  EXPECT_EQ(E->FocusDoc()->CaretPos()->CharPos(), 3);
+
+  // The host is shown the entries below the field; a choice it makes inside the event is taken
+  // back (the host's list box changes it later).
+  void* sender = nullptr;
+  int32_t ex = 0, ey = 0;
+  E->SetOnStrings([&](void* ASender, int32_t AX, int32_t AY) {
+    sender = ASender;
+    ex = AX;
+    ey = AY;
+    static_cast<TQuarnComplexFieldList*>(ASender)->SetResult(0);
+  });
+  click(listArea);
+  EXPECT_EQ(sender, list->AsComboBox());
+  EXPECT_EQ(ex, QuarnPixelToInt(listArea.X1));
+  EXPECT_EQ(ey, QuarnPixelToInt(listArea.Y2));
+  EXPECT_EQ(list->AsComboBox()->Result(), 1);
+  EXPECT_EQ(E->FocusDoc()->CaretPos()->CharPos(), 3);
+}
+
 TEST_F(EditorTest, APresetShapeIsPlacedWhereTheUserClicked) {
   SetText({u"first paragraph", u"second paragraph"});
   double x = 0, y = 0;
@@ -377,9 +525,11 @@ TEST_F(EditorTest, APresetShapeIsPlacedWhereTheUserClicked) {
   ASSERT_EQ(Para(1)->Graphics()->Count(), 1);
   TQuarnGraphicObj* gr = Para(1)->Graphics()->GetItems(0);
   TQuarnPhyPage* page = E->MainDoc()->Pages()->GetItems(0);
-  // 72 ppi: one pixel is one point; positions are from the margins.
-  EXPECT_DOUBLE_EQ(gr->PosLeft(), int32_t(x) - page->AbsX1() - 20);
-  EXPECT_DOUBLE_EQ(gr->PosTop(), int32_t(y) - page->AbsY1() - 20);
+  // The shape is drawn where the click was, whatever its references (a new shape stands
+  // relative to the column and its paragraph).
+  EXPECT_NEAR(gr->PixAbsX(), int32_t(x), 0.5);
+  EXPECT_NEAR(gr->PixAbsY(), int32_t(y), 0.5);
+  EXPECT_EQ(gr->VertPosRel(), agovprParagraph);
   EXPECT_DOUBLE_EQ(gr->Width(), 72);
   EXPECT_DOUBLE_EQ(gr->Height(), 72);
   EXPECT_TRUE(E->IsEditingGraphic());
@@ -392,6 +542,10 @@ TEST_F(EditorTest, APresetShapeIsPlacedWhereTheUserClicked) {
   EXPECT_DOUBLE_EQ(vert[agovprMargin], vert[agovprPage]);
   EXPECT_NEAR(vert[agovprPage] - vert[agovprBottomMargin], page->AbsCY2() - page->AbsY1(), 1e-9);
   EXPECT_GT(vert[agovprPage], 0);
+  // The dialog shows the offsets the graphic is placed by: from the page top, and from its
+  // paragraph (the shape stands relative to its paragraph).
+  EXPECT_NEAR(vert[agovprPage], gr->CalcPosTop(), 0.5);
+  EXPECT_NEAR(vert[agovprParagraph], gr->PosTop(), 0.5);
   EXPECT_EQ(horiz, std::vector<double>{-1});
   // Delete removes the floating graphic and drops its editor.
   E->CommandUI(oqcDelAtCaret);
@@ -407,8 +561,329 @@ TEST_F(EditorTest, APresetShapeIsPlacedWhereTheUserClicked) {
   ASSERT_EQ(Para(0)->Graphics()->Count(), 1);
   EXPECT_DOUBLE_EQ(Para(0)->Graphics()->GetItems(0)->Width(), 150);
   EXPECT_DOUBLE_EQ(Para(0)->Graphics()->GetItems(0)->Height(), 100);
+  EXPECT_NEAR(Para(0)->Graphics()->GetItems(0)->PixAbsY(), int32_t(y), 0.5);
   ASSERT_EQ(E->MainDoc()->TextBoxes()->Count(), 1);
   EXPECT_EQ(E->FocusDoc(), E->MainDoc()->TextBoxes()->GetItems(0));
+}
+
+TEST_F(EditorTest, AShapeLandsOnTheClickForEveryReferenceAndPage) {
+  std::vector<const char16_t*> lines(60, u"a line of text");
+  TQuarnLogDocEditor* doc = E->MainDoc();
+  E->BeginUpdate();
+  doc->Clear();
+  for (const char16_t* line : lines) doc->AppendPara(line);
+  E->EndUpdate();
+  E->Invalidate();
+  ASSERT_GE(doc->Pages()->Count(), 2);
+  const struct {
+    const char* Name;
+    TQuarnGrObjHorizPosRelative Horiz;
+    TQuarnGrObjVertPosRelative Vert;
+    int32_t ParaIndex;
+  } cases[] = {
+      {"column and paragraph, page 1", agohprColumn, agovprParagraph, 5},
+      {"column and paragraph, page 2", agohprColumn, agovprParagraph, 40},
+      {"margins, page 2", agohprMargin, agovprMargin, 38},
+      {"page, page 2", agohprPage, agovprPage, 45},
+  };
+  for (const auto& c : cases) {
+    E->HorizRel = c.Horiz;
+    E->VertRel = c.Vert;
+    double x = 0, y = 0;
+    PointOf(Para(c.ParaIndex), 4, x, y);
+    E->CommandUI(oqcGraphicInsertShapeAtMouse, TQuarnCommandValue::Integer(2));
+    E->MouseCommand(oqcMouseDown, QuarnSsLeft, int32_t(x), int32_t(y));
+    E->MouseCommand(oqcMouseUp, QuarnSsLeft, int32_t(x), int32_t(y));
+    ASSERT_EQ(Para(c.ParaIndex)->Graphics()->Count(), 1) << c.Name;
+    TQuarnGraphicObj* gr = Para(c.ParaIndex)->Graphics()->GetItems(0);
+    E->Invalidate();
+    EXPECT_NEAR(gr->PixAbsX(), int32_t(x), 0.5) << c.Name;
+    EXPECT_NEAR(gr->PixAbsY(), int32_t(y), 0.5) << c.Name;
+    E->CommandUI(oqcControlEscape);
+  }
+}
+
+TEST_F(EditorTest, GraphicValueQueriesAnswerWhatTheCommandsAndPreviewsSet) {
+  SetText({u"abc", u"def"});
+  // Nothing selected: every graphic query succeeds with the empty value.
+  bool flag = true;
+  double number = 1;
+  int32_t whole = 1;
+  EXPECT_TRUE(E->CmdFormatValue(oqcGraphicStroked, flag));
+  EXPECT_FALSE(flag);
+  EXPECT_TRUE(E->CmdFormatValue(oqcGraphicWidth, number));
+  EXPECT_EQ(number, 0);
+  EXPECT_TRUE(E->CmdFormatValue(oqcGraphicWrap, whole));
+  EXPECT_EQ(whole, 0);
+
+  auto bmp = G_QuarnClassFactory.Create<TQuarnBitmap>();
+  bmp->SetPixSize(4, 3);
+  TMemoryStream file;
+  bmp->SaveToStream(file, aptBMP);
+  file.SetPosition(0);
+  TQuarnPicture* picture = E->MainDoc()->Pictures()->AddPicture(file, u"bmp");
+  ASSERT_NE(picture, nullptr);
+  auto* pict = static_cast<TQuarnGraphicPicture*>(Para(0)->AddGraphic(new TQuarnGraphicPicture(picture)));
+  E->Invalidate();
+  E->Selections()->Select(pict);
+  ASSERT_EQ(E->SelectedGraphic(), pict);
+
+  const struct {
+    TQuarnCommand Cmd;
+    double Value;
+  } doubles[] = {
+      {oqcGraphicWidth, 40},         {oqcGraphicHeight, 30},
+      {oqcGraphiOuterMargLeft, 1},   {oqcGraphiOuterMargTop, 2},
+      {oqcGraphiOuterMargRight, 3},  {oqcGraphiOuterMargBottom, 4},
+      {oqcGraphicPercentLeft, 0.1},  {oqcGraphicPercentTop, 0.2},
+      {oqcGraphicPercentWidth, 0.3}, {oqcGraphicPercentHeight, 0.4},
+      {oqcGraphicLeft, 11},          {oqcGraphicTop, 12},
+      {oqcGraphicStrokeWeight, 2.5}, {oqcGraphicRotate, 1.25},
+      {oqcGraphicFillAlpha, 0.75},   {oqcGraphicCropLeft, 0.125},
+      {oqcGraphicCropTop, 0.25},     {oqcGraphicCropRight, 0.0625},
+      {oqcGraphicCropBottom, 0.5},   {oqcGraphicPictBrightness, -0.5},
+  };
+  for (const auto& c : doubles) {
+    E->CommandUI(c.Cmd, TQuarnCommandValue::Double(c.Value));
+    number = -99;
+    EXPECT_TRUE(E->CmdFormatValue(c.Cmd, number)) << int(c.Cmd);
+    EXPECT_DOUBLE_EQ(number, c.Value) << int(c.Cmd);
+  }
+  // Slider previews set the colour adjustments the dialog reads back.
+  const struct {
+    TQuarnCommand Cmd;
+    double Value;
+  } previews[] = {{oqcGraphicPictAlpha, 0.5},       {oqcGraphicPictContrast, -0.25},
+                  {oqcGraphicPictSaturation, 0.75}, {oqcGraphicPictRed, 0.125},
+                  {oqcGraphicPictGreen, -0.125},    {oqcGraphicPictBlue, 1},
+                  {oqcGraphicPictBrightness, 0.25}};
+  int paints = 0;
+  E->SetOnPaintScreen([&](void*) { ++paints; });
+  for (const auto& c : previews) {
+    E->CommandUILive(c.Cmd, c.Value);
+    number = -99;
+    EXPECT_TRUE(E->CmdFormatValue(c.Cmd, number));
+    EXPECT_DOUBLE_EQ(number, c.Value) << int(c.Cmd);
+  }
+  EXPECT_EQ(paints, 7);
+  E->CommandUILive(oqcGraphicPictGrayscale, 1.0);
+  EXPECT_TRUE(pict->Grayscale());
+  const double width = pict->Width();
+  E->CommandUILive(oqcGraphicWidth, 5);  // no preview of a size
+  EXPECT_DOUBLE_EQ(pict->Width(), width);
+  E->SetOnPaintScreen(nullptr);
+
+  const struct {
+    TQuarnCommand Cmd;
+    int32_t Value;
+  } integers[] = {
+      {oqcGraphicWrap, agowBehind},
+      {oqcGraphicHorizPosType, agoptPercent},
+      {oqcGraphicVertPosType, agoptAlignment},
+      {oqcGraphicHorizPos, agohpCenter},
+      {oqcGraphicHorizPosRelative, agohprPage},
+      {oqcGraphicVertPos, agovpCenter},
+      {oqcGraphicVertPosRelative, agovprPage},
+      {oqcGraphicWidthRelative, agowrLeftMargin},
+      {oqcGraphicHeightRelative, agohrTopMargin},
+      {oqcGraphicStrokeColor, 0x123456},
+      {oqcGraphicCompoundLine, agclsDouble},
+      {oqcGraphicLineDashStyle, agldsRoundDot},
+      {oqcGraphicFillColor, 0x00FF00},
+  };
+  for (const auto& c : integers) {
+    E->CommandUI(c.Cmd, TQuarnCommandValue::Integer(c.Value));
+    whole = -99;
+    EXPECT_TRUE(E->CmdFormatValue(c.Cmd, whole)) << int(c.Cmd);
+    EXPECT_EQ(whole, c.Value) << int(c.Cmd);
+  }
+  const struct {
+    TQuarnCommand Cmd;
+    int32_t Expected;
+  } derived[] = {{oqcGraphicWidthType, 1},
+                 {oqcGraphicHeightType, 1},
+                 {oqcGraphicPictOrigWidth, 4},
+                 {oqcGraphicPictOrigHeight, 3}};
+  for (const auto& c : derived) {
+    EXPECT_TRUE(E->CmdFormatValue(c.Cmd, whole));
+    EXPECT_EQ(whole, c.Expected) << int(c.Cmd);
+  }
+
+  // A shape with a text box answers its margins and alignment; it has no crops to show.
+  auto* rect = static_cast<TQuarnGraphicRectangle*>(Para(1)->AddGraphic(new TQuarnGraphicRectangle()));
+  rect->AddTextBox();
+  E->Selections()->Select(rect);
+  const TQuarnCommand margins[] = {oqcGraphicTextBoxMargLeft, oqcGraphicTextBoxMargTop,
+                                   oqcGraphicTextBoxMargRight, oqcGraphicTextBoxMargBottom};
+  for (int i = 0; i < 4; ++i) {
+    E->CommandUI(margins[i], TQuarnCommandValue::Double(5 + i));
+    EXPECT_TRUE(E->CmdFormatValue(margins[i], number));
+    EXPECT_DOUBLE_EQ(number, 5 + i) << int(margins[i]);
+  }
+  E->CommandUI(oqcGraphicTextBoxVertAlign, TQuarnCommandValue::Integer(atbvaBottom));
+  EXPECT_TRUE(E->CmdFormatValue(oqcGraphicTextBoxVertAlign, whole));
+  EXPECT_EQ(whole, atbvaBottom);
+  E->CommandUI(oqcGraphicCropLeft, TQuarnCommandValue::Double(0.5));
+  EXPECT_TRUE(E->CmdFormatValue(oqcGraphicCropLeft, number));
+  EXPECT_EQ(number, 0);
+  E->CommandUI(oqcGraphicStroked, TQuarnCommandValue::Boolean(false));
+  flag = true;
+  EXPECT_TRUE(E->CmdFormatValue(oqcGraphicStroked, flag));
+  EXPECT_FALSE(flag);
+  E->CommandUI(oqcGraphicLockAnchor, TQuarnCommandValue::Boolean(true));
+  EXPECT_TRUE(E->CmdFormatValue(oqcGraphicLockAnchor, flag));
+  EXPECT_TRUE(flag);
+}
+
+TEST_F(EditorTest, AnInsertedPictureShowsAtItsPixelSizeOnTheSurface) {
+  SetText({u"ab"});
+  auto bmp = G_QuarnClassFactory.Create<TQuarnBitmap>();
+  bmp->SetPixSize(96, 48);
+  const std::string path = TempPath("picture.bmp");
+  {
+    TFileStream file(path, fmCreate);
+    bmp->SaveToStream(file, aptBMP);
+  }
+  // 96 pixels at 96 pixels per inch are one inch: 72 points.
+  TQuarnGDITest screen96(96);
+  screen96.SetSize(600, 2000);
+  E->SaveGDI(&screen96);
+  E->CommandUI(oqcMovePos, TQuarnCommandValue::Position(TQuarnLogPos(Para(0), 2)));
+  E->CommandUI(oqcInsertImageAtCaret, TQuarnCommandValue::Text(U(path)));
+  TQuarnGraphicObj* gr = E->SelectedGraphic();
+  ASSERT_NE(gr, nullptr);
+  EXPECT_TRUE(E->IsEditingGraphic());
+  EXPECT_DOUBLE_EQ(gr->Width(), 72);
+  EXPECT_DOUBLE_EQ(gr->Height(), 36);
+  E->CommandUI(oqcControlEscape);
+  E->RestoreGDI();
+  std::remove(path.c_str());
+}
+
+// --- diagnostic dumps -------------------------------------------------------------------------
+
+TEST_F(EditorTest, DumpsShowRunsParagraphsRowsPagesAndSections) {
+  TQuarnLogDocEditor* doc = E->MainDoc();
+  E->BeginUpdate();
+  doc->Clear();
+  TQuarnLogPara* p0 = doc->AppendPara(u"ab");
+  p0->Runs()->AddTab();
+  p0->AppendPlainText(u"cd");
+  TQuarnLogPara* p1 = doc->AppendPara(u"");
+  p1->Runs()->AddBreak(acrbtLineBreak);
+  p1->AppendPlainText(u"the second paragraph is longer than thirty characters");
+  p1->AddSEP(doc->SEP(), nullptr, astNextPage)->AddCols(2, 10);
+  doc->AppendPara(u"after");
+  E->EndUpdate();
+  E->CommandUI(oqcMovePos, TQuarnCommandValue::Position(TQuarnLogPos(Para(2), 1)));
+  E->CommandUI(oqcInsertTableAtCaret, TQuarnCommandValue::Integers(2, 1));
+  E->Invalidate();
+  auto dump = [&](auto AMember) {
+    TStringList lines;
+    AMember(lines);
+    std::vector<std::string> out;
+    for (int32_t i = 0; i < lines.Count(); ++i) out.push_back(S(lines[i]));
+    return out;
+  };
+  auto contains = [](const std::vector<std::string>& ALines, const std::vector<std::string>& AWanted) {
+    // AWanted appear in this order, each line as a whole.
+    size_t at = 0;
+    for (const std::string& line : ALines)
+      if (at < AWanted.size() && line == AWanted[at]) ++at;
+    return at == AWanted.size();
+  };
+
+  const auto runs = dump([&](TStringList& L) { E->DEBUG_DumpCharRuns(L); });
+  EXPECT_TRUE(contains(
+      runs, {"Para #0", "  CR #0  StartPos=1  EndPos=3 \"ab\"", "  CR #1  StartPos=3  EndPos=4 [Tab]",
+             "  CR #2  StartPos=4  EndPos=6 \"cd\"", "Para #1"}));
+  EXPECT_TRUE(contains(runs, {"TABLE", "ROW #0", "CELL #0", "Para #0", "CELL #1", "Para #0"}));
+  bool lineBreak = false;
+  for (const std::string& l : runs) lineBreak |= l.find("[Line break] ") != std::string::npos;
+  EXPECT_TRUE(lineBreak);
+
+  const auto paras = dump([&](TStringList& L) { E->DEBUG_DumpParas(L); });
+  ASSERT_GE(paras.size(), 2u);
+  EXPECT_EQ(paras[0], "Para# 0  Rows: 1 ab...");
+  EXPECT_EQ(paras[1].substr(0, 29), "Para# 1  [SEP, Cols=2]  Rows:");
+  EXPECT_TRUE(contains(paras, {"Table# 2", "  Row# 0", "    Cell# 0", "      Para# 0  Rows: 1 ...",
+                               "    Cell# 1", "      Para# 0  Rows: 1 ...", "Para# 3  Rows: 1 after..."}))
+      << ::testing::PrintToString(paras);
+
+  const auto rows = dump([&](TStringList& L) { E->DEBUG_DumpRows(L); });
+  ASSERT_GE(rows.size(), 2u);
+  EXPECT_EQ(rows[0], "Para # 0");
+  EXPECT_EQ(rows[1].substr(0, 28), "  Row # 0  Log pos=1  X=0.00");
+  EXPECT_TRUE(contains(rows, {"TABLE", "TABLEROW # 0", "TABLECOL # 0", "Para # 0", "TABLECOL # 1"}));
+
+  const auto pages = dump([&](TStringList& L) { E->DEBUG_DumpPages(L, false); });
+  ASSERT_GE(pages.size(), 3u);
+  EXPECT_EQ(pages[0].substr(0, 8), "Page # 0");
+  EXPECT_NE(pages[0].find(" ScrY1=" + std::to_string(QuarnPixelToInt(doc->Pages()->GetItems(0)->AbsCY1()))),
+            std::string::npos);
+  EXPECT_EQ(pages[1], "  First row: ab\tcd");
+  const auto pageRows = dump([&](TStringList& L) { E->DEBUG_DumpPages(L, true); });
+  EXPECT_EQ(pageRows[1].substr(0, 2), "  ");
+  EXPECT_NE(pageRows[1].find(" ab"), std::string::npos);
+
+  const auto seps = dump([&](TStringList& L) { E->DEBUG_DumpSEPs(L); });
+  ASSERT_EQ(seps.size(), 4u);
+  EXPECT_EQ(seps[1], "Cols: 2");
+  EXPECT_EQ(seps[2], "Type: NextPage");
+  EXPECT_EQ(seps[3], std::string(42, '-'));
+  EXPECT_EQ(seps[0].substr(0, 6), "Text: ");
+  EXPECT_EQ(seps[0].substr(seps[0].size() - 3), "...");
+
+  // A footnote is listed under its page.
+  E->CommandUI(oqcMovePos, TQuarnCommandValue::Position(TQuarnLogPos(Para(0), 2)));
+  E->CommandUI(oqcInsertFootnote);
+  E->KeyPress(u'n');
+  E->Invalidate();
+  bool note = false;
+  for (const std::string& l : dump([&](TStringList& L) { E->DEBUG_DumpPages(L, false); }))
+    note |= l.rfind("  Footnote # 1: ", 0) == 0 && l.find('n') != std::string::npos;
+  EXPECT_TRUE(note);
+}
+
+TEST_F(EditorTest, DraggingAParagraphGraphicReanchorsItWhereItWasDropped) {
+  for (bool locked : {false, true}) {
+    SetText({u"first", u"second", u"third", u"fourth", u"fifth"});
+    auto* gr = static_cast<TQuarnGraphicRectangle*>(Para(0)->AddGraphic(new TQuarnGraphicRectangle()));
+    gr->SetWidth(100);
+    gr->SetHeight(60);
+    gr->SetPosLeft(60);
+    gr->SetLockAnchor(locked);
+    E->Invalidate();
+    const double x0 = gr->PixAbsX(), y0 = gr->PixAbsY();
+    // Grab the body away from its grips and drop it on the fourth paragraph's row, a paragraph
+    // that holds no floating graphic yet.
+    double rowX = 0, rowY = 0;
+    PointOf(Para(3), 2, rowX, rowY);
+    const int32_t gx = int32_t(x0 + 30), gy = int32_t(y0 + 20), dy = int32_t(rowY) - gy;
+    ASSERT_GT(dy, 20);
+    // The first click selects it, the second grabs it.
+    E->MouseCommand(oqcMouseDown, QuarnSsLeft, gx, gy);
+    E->MouseCommand(oqcMouseUp, QuarnSsLeft, gx, gy);
+    ASSERT_TRUE(E->IsEditingGraphic());
+    E->MouseCommand(oqcMouseDown, QuarnSsLeft, gx, gy);
+    E->MouseCommand(oqcMouseMove, QuarnSsLeft, gx, gy + dy / 2);
+    E->MouseCommand(oqcMouseMove, QuarnSsLeft, gx, gy + dy);
+    E->MouseCommand(oqcMouseUp, QuarnSsLeft, gx, gy + dy);
+    E->Invalidate();
+    TQuarnLogPara* target = Para(3);
+
+    if (locked) {
+      EXPECT_EQ(Para(0)->Graphics()->IndexOf(gr), 0);
+      EXPECT_EQ(target->Graphics(), nullptr);
+    } else {
+      ASSERT_NE(target->Graphics(), nullptr);
+      EXPECT_EQ(target->Graphics()->IndexOf(gr), 0);
+      EXPECT_EQ(Para(0)->Graphics()->Count(), 0);
+    }
+    // Either way it is drawn where it was dropped.
+    EXPECT_NEAR(gr->PixAbsY(), y0 + dy, 0.5) << locked;
+    EXPECT_NEAR(gr->PixAbsX(), x0, 0.5) << locked;
+  }
 }
 
 // --- spell checking through the commands --------------------------------------------------------
@@ -506,6 +981,74 @@ TEST_F(EditorTest, TheGraphicDialogMovesAGraphicBetweenInlineAndFloating) {
   EXPECT_EQ(Para(0)->GetText(), u"abc");
   ASSERT_EQ(Para(1)->Graphics()->Count(), 1);
   EXPECT_EQ(Para(1)->Graphics()->GetItems(0), gr);
+
+  // Back inline before "c", then floating again with the caret after it in the same paragraph:
+  // the caret stays before "c".
+  next = agowInLine;
+  E->Invalidate();
+  const int32_t gx = int32_t(gr->PixAbsX() + 10), gy = int32_t(gr->PixAbsY() + 10);
+  E->MouseCommand(oqcMouseDown, QuarnSsLeft, gx, gy);
+  E->MouseCommand(oqcMouseUp, QuarnSsLeft, gx, gy);
+  ASSERT_EQ(E->SelectedGraphic(), gr);
+  E->Command(oqcMovePos, TQuarnCommandValue::Position(TQuarnLogPos(Para(0), 3)));
+  E->CommandUI(oqcExternalEditGraphic);
+  ASSERT_TRUE(inlineIn(Para(0)));
+  E->CommandUI(oqcMovePos, TQuarnCommandValue::Position(TQuarnLogPos(Para(0), 3)));
+  E->CommandUI(oqcSelectCharRight);
+  ASSERT_EQ(E->SelectedGraphic(), gr);
+  next = agowInFront;
+  E->Command(oqcMovePos, TQuarnCommandValue::Position(TQuarnLogPos(Para(0), 4)));
+  E->CommandUI(oqcExternalEditGraphic);
+  EXPECT_FALSE(inlineIn(Para(0)));
+  EXPECT_EQ(E->FocusDoc()->CaretPos()->Para(), Para(0));
+  EXPECT_EQ(E->FocusDoc()->CaretPos()->CharPos(), 3);
+}
+
+TEST_F(EditorTest, GraphicsInTableCellsAreFoundForTheDialogAndForDeletion) {
+  SetText({u"before", u"after"});
+  E->CommandUI(oqcMovePos, TQuarnCommandValue::Position(TQuarnLogPos(Para(1), 1)));
+  E->CommandUI(oqcInsertTableAtCaret, TQuarnCommandValue::Integers(1, 1));
+  TQuarnLogPara* cell = nullptr;
+  for (TQuarnLogParaItem* item : *E->MainDoc()->Paras())
+    if (item->Type_() == alptTable) cell = item->AsTable()->GetCells(0, 0)->Paras()->First();
+  ASSERT_NE(cell, nullptr);
+  cell->InsertText(u"xy", 1);
+  auto* inlined = new TQuarnGraphicRectangle();
+  inlined->SetWidth(20);
+  inlined->SetHeight(10);
+  inlined->SetWrap(agowInLine);
+  cell->InsertGraphic(inlined, 2, false);
+  E->Invalidate();
+
+  // The dialog turns the inline graphic of the cell into a floating one beside the caret.
+  E->CommandUI(oqcMovePos, TQuarnCommandValue::Position(TQuarnLogPos(cell, 2)));
+  E->CommandUI(oqcSelectCharRight);
+  ASSERT_EQ(E->SelectedGraphic(), inlined);
+  E->SetOnExtCommand([&](void*, TQuarnCommand ACmd, bool& AHandled) {
+    if (ACmd != oqcExternalEditGraphic) return;
+    inlined->SetWrap(agowInFront);
+    AHandled = true;
+  });
+  E->Command(oqcMovePos, TQuarnCommandValue::Position(TQuarnLogPos(Para(0), 1)));
+  E->CommandUI(oqcExternalEditGraphic);
+  EXPECT_EQ(cell->GetPlainText(), u"xy");
+  ASSERT_NE(Para(0)->Graphics(), nullptr);
+  EXPECT_EQ(Para(0)->Graphics()->IndexOf(inlined), 0);
+
+  // A floating graphic of the cell, clicked and deleted, goes; the cell's text stays.
+  auto* floating = static_cast<TQuarnGraphicRectangle*>(cell->AddGraphic(new TQuarnGraphicRectangle()));
+  floating->SetWidth(60);
+  floating->SetHeight(30);
+  floating->SetPosLeft(120);
+  E->Invalidate();
+  const int32_t x = int32_t(floating->PixAbsX() + 30), y = int32_t(floating->PixAbsY() + 15);
+  E->MouseCommand(oqcMouseDown, QuarnSsLeft, x, y);
+  E->MouseCommand(oqcMouseUp, QuarnSsLeft, x, y);
+  ASSERT_EQ(E->SelectedGraphic(), floating);
+  E->CommandUI(oqcDelAtCaret);
+  EXPECT_EQ(cell->Graphics()->Count(), 0);
+  EXPECT_EQ(cell->GetPlainText(), u"xy");
+  EXPECT_FALSE(E->IsEditingGraphic());
 }
 
 // --- files ------------------------------------------------------------------------------------
@@ -551,6 +1094,12 @@ TEST_F(EditorTest, FilesAreReadAndWrittenByTheirUpperCasedExtension) {
   E->LoadFromFile(U(txt));
   EXPECT_EQ(Para(0)->GetText(), u"one");
   EXPECT_EQ(Para(1)->GetText(), u"two \\n literal");
+  {
+    // The page's title is the name it was saved as.
+    std::ifstream in(html, std::ios::binary);
+    const std::string page((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(page.find("<title>" + fs::path(html).filename().string() + "</title>"), std::string::npos);
+  }
   SetText({u"gone"});
   E->LoadFromFile(U(html));
   EXPECT_NE(E->MainDoc()->GetFileText().find(u"two \\n literal"), UString::npos);
@@ -600,6 +1149,48 @@ TEST_F(EditorTest, AFailedSaveLeavesNoPartialFileAndAFailedLoadACleanDocument) {
   EXPECT_NE(E->MainDoc()->Styles()->Find(u"Heading1"), nullptr);
   E->KeyPress(u'k');
   EXPECT_EQ(E->MainDoc()->GetFileText().substr(0, 1), u"k");
+}
+
+TEST_F(EditorTest, DamagedFilesLeaveAUsableDocumentWithTheDefaultStyles) {
+  const struct {
+    const char* Name;
+    std::string Bytes;
+  } cases[] = {
+      {"garbage.docx", std::string("PK\x03\x04 this is no zip archive at all")},
+      {"empty.docx", std::string()},
+      {"truncated.rtf", "{\\rtf1\\ansi {\\b bold"},
+      {"garbage.doc", std::string(600, '\xD0')},
+      {"binary.html", std::string("\0\x01\x02<p>\xFF\xFE", 9)},
+      {"binary.txt", std::string("\xFF\xFE\x00\xD8", 4)},
+      {"lines.txt", "one\r\ntwo"},
+  };
+  for (const auto& c : cases) {
+    SetText({u"before"});
+    const std::string path = TempPath(c.Name);
+    {
+      std::ofstream f(path, std::ios::binary);
+      f.write(c.Bytes.data(), std::streamsize(c.Bytes.size()));
+    }
+    bool failed = false;
+    try {
+      E->LoadFromFile(U(path));
+    } catch (const std::exception& ex) {
+      failed = true;
+      EXPECT_STRNE(ex.what(), "") << c.Name;
+    }
+    std::remove(path.c_str());
+    EXPECT_EQ(E->ActiveCommandCount(), 0) << c.Name;
+    EXPECT_EQ(E->MainDoc()->GetFileText().find(u"before"), UString::npos) << c.Name;
+    // A failed load, or a text file (which brings none of its own), keeps the built-in styles;
+    // a document that was read keeps the styles it brought.
+    if (failed || fs::path(c.Name).extension() == ".txt")
+      EXPECT_NE(E->MainDoc()->Styles()->Find(u"Heading1"), nullptr) << c.Name;
+    // The editor goes on: typing lands in the document and paints once.
+    const int64_t before = E->UpdateCount();
+    E->KeyPress(u'k');
+    EXPECT_EQ(E->UpdateCount() - before, 1) << c.Name;
+    EXPECT_NE(E->MainDoc()->GetFileText().find(u'k'), UString::npos) << c.Name;
+  }
 }
 
 // A package-encryption service that answers what the test tells it to.

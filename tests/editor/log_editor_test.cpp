@@ -99,6 +99,12 @@ TEST_F(EditorDoc, TextBoxesOnlyInTheMainDocument) {
   } catch (const Exception& e) {
     EXPECT_EQ(e.Message(), u"Document can not have sub docs");
   }
+  // Through the paragraph too: the refused shape is freed (the leak checker sees it otherwise) and
+  // the header paragraph keeps no graphic.
+  TQuarnLogPara* hp = hdr->Paras()->First();
+  EXPECT_THROW(hp->AddTextBox(), Exception);
+  EXPECT_THROW(hp->InsertTextBox(1), Exception);
+  EXPECT_EQ(doc->TextBoxes()->Count(), 1);
   doc->TextBoxes()->Delete(tb);
   EXPECT_EQ(doc->TextBoxes()->Count(), 0);
   doc->TextBoxes()->Delete(tb);  // absent: nothing happens

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <memory>
+#include <vector>
+
 #include "base/exception.h"
 
 using namespace quarn;
@@ -505,4 +509,76 @@ TEST(KivRuntime, KeptElementsKeepTheirPrefixesUnderTheWordprocessingReader) {
               std::string::npos)
         << s;
   }
+}
+
+// --- allocation ------------------------------------------------------------------------------
+
+TEST(KivArena, ChunksGrowAlignAndContainTheirObjects) {
+  TKivArena arena;
+  EXPECT_FALSE(arena.Contains(&arena));
+  std::vector<char*> blocks;
+  size_t asked = 0;
+  // Enough small objects for several chunks, the later ones huge-page sized, and one object
+  // larger than any chunk.
+  for (int i = 0; i < 200000; ++i) {
+    const size_t size = 24 + static_cast<size_t>(i % 7) * 40;
+    char* p = static_cast<char*>(arena.Allocate(size));
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % 16, 0u);
+    std::memset(p, 0xAB, size);  // every byte handed out is writable (AddressSanitizer)
+    asked += size;
+    if (i % 997 == 0) blocks.push_back(p);
+  }
+  char* big = static_cast<char*>(arena.Allocate(size_t{40} << 20));
+  big[0] = 1;
+  big[(size_t{40} << 20) - 1] = 2;
+  blocks.push_back(big);
+  for (char* p : blocks) EXPECT_TRUE(arena.Contains(p));
+  EXPECT_GT(arena.ChunkCount(), 5u);
+  EXPECT_GE(arena.Used(), asked);
+  EXPECT_GE(arena.Reserved(), arena.Used());
+  int onStack = 0;
+  EXPECT_FALSE(arena.Contains(&onStack));
+  std::unique_ptr<int> onHeap = std::make_unique<int>(1);
+  EXPECT_FALSE(arena.Contains(onHeap.get()));
+}
+
+TEST(KivArena, PartDocumentObjectsComeFromItsArenaAndGoWithIt) {
+  auto d = std::make_unique<TestDoc>();
+  ASSERT_NE(d->Arena(), nullptr);
+  d->Load(kSample);
+  TCT_Doc* doc = d->Doc();
+  ASSERT_NE(doc, nullptr);
+  // What a load makes lives in the arena (the root, made by the document, on the heap).
+  EXPECT_TRUE(d->Arena()->Contains(doc));
+  EXPECT_TRUE(d->Arena()->Contains(doc->FItems.Items(0)));
+  EXPECT_TRUE(d->Arena()->Contains(doc->FExtLst->FAny.Items(0)));
+  EXPECT_FALSE(d->Arena()->Contains(d->Root()));
+  // A plain new is the heap's, a KivNew the owner's; both are freed by delete, and an object
+  // of a document without an arena is the heap's.
+  auto* heapItem = new TCT_Item(d.get());
+  EXPECT_FALSE(d->Arena()->Contains(heapItem));
+  delete heapItem;
+  TKIVDocBase noArena;
+  std::unique_ptr<TCT_Item> plain = KivMakeUnique<TCT_Item>(&noArena);
+  EXPECT_EQ(noArena.Arena(), nullptr);
+  plain.reset();
+  // Objects freed one by one before the document (a list emptied, a child replaced, a
+  // reload) and with it: nothing leaks and nothing is freed twice (LeakSanitizer/ASan).
+  doc->FItems.Delete(0);
+  EXPECT_EQ(doc->FItems.Count(), 2);
+  KivAlwaysNew(doc->FTitle, d.get());
+  d->Load(kSample);  // a second load adds to what the tree holds
+  EXPECT_EQ(d->Doc()->FItems.Count(), 5);
+  EXPECT_EQ(d->Saved().substr(0, 5), "<doc ");
+  d.reset();
+}
+
+TEST(KivArena, ConstructorThatRaisesGivesItsMemoryBack) {
+  struct TCT_Raising : public TKIVBase {
+    explicit TCT_Raising(TKIVDocBase* owner) : TKIVBase(owner) { throw Exception("raised"); }
+  };
+  TestDoc d;
+  EXPECT_THROW(KivNew<TCT_Raising>(&d), Exception);
+  TKIVDocBase noArena;
+  EXPECT_THROW(KivNew<TCT_Raising>(&noArena), Exception);  // heap memory freed (LeakSanitizer)
 }

@@ -169,6 +169,9 @@ void TQuarnErrorManager::Error(const UString& AText, int32_t AErrorNo) {
     case 4503:
       text = u"All bands must be in the same table";
       break;
+    case 4504:
+      text = u"Invalid range of band \"" + AText + u"\"";
+      break;
     default:
       text = u"Error " + IntToStr(AErrorNo);
       break;

@@ -2,6 +2,7 @@
 // tabs, paragraph data, numbering, sections and find.
 #include "model/text/log_para.h"
 
+#include <memory>
 #include <algorithm>
 #include <utility>
 #include <cmath>
@@ -1050,11 +1051,14 @@ TQuarnGraphicPicture* TQuarnLogPara::AddPicture(const UString& AFilename) {
 
 TQuarnGraphicShape* TQuarnLogPara::AddTextBox() {
   TQuarnShapeTypes* st = RootData() ? RootData()->ShapeTypes() : nullptr;
-  auto* shape = new TQuarnGraphicShape(st ? st->AddIfNotHasTextBox() : nullptr);
+  // The shape is ours until the paragraph takes it: a document that refuses text boxes (a header,
+  // a note) raises here, and the shape must not leak.
+  auto shape = std::make_unique<TQuarnGraphicShape>(st ? st->AddIfNotHasTextBox() : nullptr);
   TQuarnGrTextBox* tb = shape->AddTextBox();
   if (FIterator) FIterator->DoAddTextBox(this, tb, nullptr);
-  AddGraphic(shape);
-  return shape;
+  TQuarnGraphicShape* result = shape.release();
+  AddGraphic(result);
+  return result;
 }
 
 void TQuarnLogPara::SnatchGraphic(TQuarnGraphicObj* AGraphic) {

@@ -773,11 +773,13 @@ TQuarnGraphicObj* TQuarnLogPara::InsertHorizontalLine(int32_t ACharPos, TQuarnGr
 
 TQuarnGraphicShape* TQuarnLogPara::InsertTextBox(int32_t ACharPos) {
   TQuarnShapeTypes* st = RootData() ? RootData()->ShapeTypes() : nullptr;
-  auto* shape = new TQuarnGraphicShape(st ? st->AddIfNotHasTextBox() : nullptr);
+  // Held until inserted, so a document that refuses text boxes does not leak the shape.
+  auto shape = std::make_unique<TQuarnGraphicShape>(st ? st->AddIfNotHasTextBox() : nullptr);
   TQuarnGrTextBox* tb = shape->AddTextBox();
   if (FIterator) FIterator->DoAddTextBox(this, tb, nullptr);
-  InsertGraphic(shape, ACharPos, false);
-  return shape;
+  TQuarnGraphicShape* result = shape.release();
+  InsertGraphic(result, ACharPos, false);
+  return result;
 }
 
 TQuarnGraphicShape* TQuarnLogPara::AppendTextBox() { return InsertTextBox(QuarnEndPos); }

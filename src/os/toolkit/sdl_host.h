@@ -44,6 +44,8 @@ class TSdlHost {
   // Turns until the window is closed, Quit is called or AForMs passes (negative: no limit).
   void Run(int64_t AForMs = -1);
   void Quit() { FQuit = true; }
+  // Withdraws a request to close (a host that asked the user and was told to stay open).
+  void CancelQuit() { FQuit = false; }
   bool Quitting() const { return FQuit; }
 
   // Shows a cursor by the controls' cursor number (0 default, -1 none, -2 arrow, -3 cross, -4 text

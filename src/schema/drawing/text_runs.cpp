@@ -82,7 +82,7 @@ void TEG_TextRun::Clear() {
 }
 
 TEG_TextRun* TEG_TextRunKivList::Add() {
-  auto* item = new TEG_TextRun(FOwner);
+  auto* item = KivNew<TEG_TextRun>(FOwner);
   FItems.Add(item);
   return item;
 }

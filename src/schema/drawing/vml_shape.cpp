@@ -489,13 +489,13 @@ TCT_ShapeStd* TCT_Group::AddShape(std::string_view name) {
 }
 
 TCT_Group* TCT_Group::AddGroup() {
-  auto* group = new TCT_Group(FOwner, FTextBoxReader);
+  auto* group = KivNew<TCT_Group>(FOwner, FTextBoxReader);
   FChildren.Add(group);
   return group;
 }
 
 TCT_Shapetype* TCT_Group::AddShapetype() {
-  auto* type = new TCT_Shapetype(FOwner);
+  auto* type = KivNew<TCT_Shapetype>(FOwner);
   FChildren.Add(type);
   return type;
 }

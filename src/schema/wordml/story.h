@@ -118,6 +118,7 @@ enum TRunMarker : uint8_t {
 // Every child of a run besides its properties and its text.
 class TEG_RunInnerContent {
  public:
+  QUARN_KIV_ARENA_OBJECT(TEG_RunInnerContent)
   explicit TEG_RunInnerContent(TKIVDocBase* owner);
   ~TEG_RunInnerContent();
   TCT_Br* Br() const { return FBr.get(); }
@@ -250,15 +251,21 @@ using TCT_RunTrackChangeKivList = ObjectList<TCT_RunTrackChange>;
 // and w:moveTo. It reports any name none of them takes and stays current for its content.
 class TEG_RunLevelElts {
  public:
+  QUARN_KIV_ARENA_OBJECT(TEG_RunLevelElts)
   TEG_RunLevelElts(TKIVDocBase* owner, std::vector<TKIVBase*>* order);
   ~TEG_RunLevelElts();
-  TKIVList<TCT_ProofErr>& ProofErrKivList() { return FProofErr; }
-  TKIVList<TCT_PermStart>& PermStartKivList() { return FPermStart; }
-  TKIVList<TCT_Perm>& PermEndKivList() { return FPermEnd; }
+  // The lists of proofing marks, permissions and changes are made on first use: most groups
+  // hold a bookmark or comment mark and nothing else.
+  TKIVList<TCT_ProofErr>& ProofErrKivList() { return Rest().ProofErr; }
+  TKIVList<TCT_PermStart>& PermStartKivList() { return Rest().PermStart; }
+  TKIVList<TCT_Perm>& PermEndKivList() { return Rest().PermEnd; }
   TEG_RangeMarkupElements& EG_RangeMarkupElements() { return FEG_RangeMarkupElements; }
   // 0 w:ins, 1 w:del, 2 w:moveFrom, 3 w:moveTo.
-  TCT_RunTrackChangeKivList& Changes(int kind) { return FChanges[kind]; }
+  TCT_RunTrackChangeKivList& Changes(int kind) { return Rest().Changes[kind]; }
   TCT_RunTrackChange* AddChange(int kind);
+  // True while the group holds range markup only (none of the lists above was ever made), so
+  // a reader can pass it by without making them.
+  bool OnlyRangeMarkup() const { return !FRest; }
 
   TKIVBase* HandleElement(TKivReadXML& reader);
   int32_t CheckAssigned();
@@ -269,19 +276,26 @@ class TEG_RunLevelElts {
   void Clear();
 
  private:
+  struct TRest {
+    explicit TRest(TKIVDocBase* owner) : ProofErr(owner), PermStart(owner), PermEnd(owner) {}
+    TKIVList<TCT_ProofErr> ProofErr;
+    TKIVList<TCT_PermStart> PermStart;
+    TKIVList<TCT_Perm> PermEnd;
+    std::array<TCT_RunTrackChangeKivList, 4> Changes;
+  };
+  TRest& Rest();
+
   TKIVDocBase* FOwner;
   std::vector<TKIVBase*>* FOrder;
-  TKIVList<TCT_ProofErr> FProofErr;
-  TKIVList<TCT_PermStart> FPermStart;
-  TKIVList<TCT_Perm> FPermEnd;
   TEG_RangeMarkupElements FEG_RangeMarkupElements;
-  std::array<TCT_RunTrackChangeKivList, 4> FChanges;
+  std::unique_ptr<TRest> FRest;
 };
 
 // Runs with their wrappers (run-level custom XML, smart tags, content controls), then the
 // run-level elements.
 class TEG_ContentRunContent {
  public:
+  QUARN_KIV_ARENA_OBJECT(TEG_ContentRunContent)
   TEG_ContentRunContent(TKIVDocBase* owner, std::vector<TKIVBase*>* order);
   ~TEG_ContentRunContent();
   TCT_RKivList& Runs() { return FRuns; }
@@ -346,7 +360,7 @@ class TEG_PContent : public TKIVBase {
   TCT_SimpleField* Create_FldSimple();
   TCT_Hyperlink* Hyperlink() const { return FHyperlink.get(); }
   TCT_Hyperlink* Create_Hyperlink();
-  TKIVList<TCT_Rel>& SubDocKivList() { return FSubDoc; }
+  TKIVList<TCT_Rel>& SubDocKivList();  // made on first use (w:subDoc is rare)
 
   TKIVBase* HandleElement(TKivReadXML& reader) override;
   int32_t CheckAssigned() override;
@@ -357,7 +371,7 @@ class TEG_PContent : public TKIVBase {
   TEG_ContentRunContent FEG_ContentRunContent;
   std::unique_ptr<TCT_SimpleField> FFldSimple;
   std::unique_ptr<TCT_Hyperlink> FHyperlink;
-  TKIVList<TCT_Rel> FSubDoc;
+  std::unique_ptr<TKIVList<TCT_Rel>> FSubDoc;
 };
 
 // The content items of a paragraph, hyperlink or simple field, in document order.

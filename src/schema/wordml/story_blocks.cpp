@@ -83,7 +83,7 @@ TCT_SdtBlock* TCT_BlockContent::Create_Sdt() { return KivFirstUse(FSdt, FOwner);
 TCT_CustomXmlBlock* TCT_BlockContent::Create_CustomXml() { return KivFirstUse(FCustomXml, FOwner); }
 
 TEG_RunLevelElts& TCT_BlockContent::EG_RunLevelElts() {
-  if (!FEG_RunLevelElts) FEG_RunLevelElts = std::make_unique<TEG_RunLevelElts>(FOwner, nullptr);
+  if (!FEG_RunLevelElts) FEG_RunLevelElts = KivMakeUnique<TEG_RunLevelElts>(FOwner, nullptr);
   return *FEG_RunLevelElts;
 }
 
@@ -136,7 +136,7 @@ void TCT_BlockContent::Clear() {
 }
 
 TCT_BlockContent* TCT_BlockContents::Add() {
-  auto* item = new TCT_BlockContent(FOwner);
+  auto* item = KivNew<TCT_BlockContent>(FOwner);
   FItems.Add(item);
   return item;
 }
@@ -307,7 +307,7 @@ void TCT_Comment::Write(TKivWriteXML& writer) {
 // --- root ------------------------------------------------------------------------------------
 
 T__ROOT__::T__ROOT__(TKIVDocBase* owner)
-    : TKIVRootBase(owner, 1, 0), FDocument(std::make_unique<TCT_Document>(owner)) {}
+    : TKIVRootBase(owner, 1, 0), FDocument(KivMakeUnique<TCT_Document>(owner)) {}
 T__ROOT__::~T__ROOT__() = default;
 
 TCT_Document* T__ROOT__::Create_Document() { return KivAlwaysNew(FDocument, FOwner); }
@@ -340,7 +340,7 @@ TKIVBase* T__ROOT__::HandleElement(TKivReadXML& reader) {
   }
   if (name == "document" || name == "hdr" || name == "ftr") {
     KeepRootAttributes(reader);
-    if (!FDocument) FDocument = std::make_unique<TCT_Document>(FOwner);
+    if (!FDocument) FDocument = KivMakeUnique<TCT_Document>(FOwner);
     return Took(FDocument.get());
   }
   if (name == "footnotes" || name == "endnotes" || name == "comments") {

@@ -16,18 +16,18 @@ constexpr std::u16string_view kChangeTags[4] = {u"ins", u"del", u"moveFrom", u"m
 }  // namespace
 
 TEG_RunLevelElts::TEG_RunLevelElts(TKIVDocBase* owner, std::vector<TKIVBase*>* order)
-    : FOwner(owner),
-      FOrder(order),
-      FProofErr(owner),
-      FPermStart(owner),
-      FPermEnd(owner),
-      FEG_RangeMarkupElements(owner) {}
+    : FOwner(owner), FOrder(order), FEG_RangeMarkupElements(owner) {}
 TEG_RunLevelElts::~TEG_RunLevelElts() = default;
 
+TEG_RunLevelElts::TRest& TEG_RunLevelElts::Rest() {
+  if (!FRest) FRest = std::make_unique<TRest>(FOwner);
+  return *FRest;
+}
+
 TCT_RunTrackChange* TEG_RunLevelElts::AddChange(int kind) {
-  auto* change = new TCT_RunTrackChange(FOwner);
+  auto* change = KivNew<TCT_RunTrackChange>(FOwner);
   change->FType = static_cast<uint16_t>(kind);
-  FChanges[kind].Add(change);
+  Rest().Changes[kind].Add(change);
   if (FOrder) FOrder->push_back(change);
   return change;
 }
@@ -41,26 +41,29 @@ TKIVBase* TEG_RunLevelElts::HandleElement(TKivReadXML& reader) {
   for (int kind = 0; kind < 4; ++kind) {
     if (name == kChangeNames[kind]) return took(AddChange(kind));
   }
-  if (name == "proofErr") return took(FProofErr.Add());
-  if (name == "permStart") return took(FPermStart.Add());
-  if (name == "permEnd") return took(FPermEnd.Add());
+  if (name == "proofErr") return took(Rest().ProofErr.Add());
+  if (name == "permStart") return took(Rest().PermStart.Add());
+  if (name == "permEnd") return took(Rest().PermEnd.Add());
   if (TKIVBase* mark = FEG_RangeMarkupElements.HandleElement(reader)) return mark;
   return KivReportUnknown(FOwner, reader);
 }
 
 int32_t TEG_RunLevelElts::CheckAssigned() {
-  int32_t n = FProofErr.CheckAssigned() + FPermStart.CheckAssigned() + FPermEnd.CheckAssigned() +
-              FEG_RangeMarkupElements.CheckAssigned();
-  for (auto& list : FChanges) {
+  int32_t n = FEG_RangeMarkupElements.CheckAssigned();
+  if (!FRest) return n;
+  n += FRest->ProofErr.CheckAssigned() + FRest->PermStart.CheckAssigned() + FRest->PermEnd.CheckAssigned();
+  for (auto& list : FRest->Changes) {
     for (TCT_RunTrackChange* change : list) n += change->CheckAssigned();
   }
   return n;
 }
 
 void TEG_RunLevelElts::WriteMarks(TKivWriteXML& writer) {
-  FProofErr.Write(writer, u"proofErr");
-  FPermStart.Write(writer, u"permStart");
-  FPermEnd.Write(writer, u"permEnd");
+  if (FRest) {
+    FRest->ProofErr.Write(writer, u"proofErr");
+    FRest->PermStart.Write(writer, u"permStart");
+    FRest->PermEnd.Write(writer, u"permEnd");
+  }
   FEG_RangeMarkupElements.Write(writer);
 }
 
@@ -80,17 +83,19 @@ void TEG_RunLevelElts::WriteChange(TKivWriteXML& writer, TCT_RunTrackChange* cha
 
 void TEG_RunLevelElts::Write(TKivWriteXML& writer) {
   WriteMarks(writer);
-  for (auto& list : FChanges) {
+  if (!FRest) return;
+  for (auto& list : FRest->Changes) {
     for (TCT_RunTrackChange* change : list) WriteChange(writer, change);
   }
 }
 
 void TEG_RunLevelElts::Clear() {
-  FProofErr.Clear();
-  FPermStart.Clear();
-  FPermEnd.Clear();
   FEG_RangeMarkupElements.Clear();
-  for (auto& list : FChanges) list.Clear();
+  if (!FRest) return;
+  FRest->ProofErr.Clear();
+  FRest->PermStart.Clear();
+  FRest->PermEnd.Clear();
+  for (auto& list : FRest->Changes) list.Clear();
 }
 
 // --- run content -----------------------------------------------------------------------------
@@ -102,7 +107,7 @@ TEG_ContentRunContent::~TEG_ContentRunContent() = default;
 TCT_R* TEG_ContentRunContent::AddRun() { return FRuns.Add(); }
 
 TEG_RunLevelElts& TEG_ContentRunContent::EG_RunLevelElts() {
-  if (!FEG_RunLevelElts) FEG_RunLevelElts = std::make_unique<TEG_RunLevelElts>(FOwner, FOrder);
+  if (!FEG_RunLevelElts) FEG_RunLevelElts = KivMakeUnique<TEG_RunLevelElts>(FOwner, FOrder);
   return *FEG_RunLevelElts;
 }
 
@@ -167,7 +172,7 @@ void TEG_ContentRunContent::Clear() {
 // --- tracked changes -------------------------------------------------------------------------
 
 TCT_RunTrackChange::TCT_RunTrackChange(TKIVDocBase* owner)
-    : TKIVBase(owner, 1, 0), FContent(std::make_unique<TEG_ContentRunContent>(owner, &FOrder)) {}
+    : TKIVBase(owner, 1, 0), FContent(KivMakeUnique<TEG_ContentRunContent>(owner, &FOrder)) {}
 TCT_RunTrackChange::~TCT_RunTrackChange() = default;
 
 TKIVBase* TCT_RunTrackChange::HandleElement(TKivReadXML& reader) { return FContent->HandleElement(reader); }
@@ -218,8 +223,13 @@ void TCT_RunTrackChange::Clear() {
 // --- paragraph content items -----------------------------------------------------------------
 
 TEG_PContent::TEG_PContent(TKIVDocBase* owner)
-    : TKIVBase(owner, 4, 0), FEG_ContentRunContent(owner, nullptr), FSubDoc(owner) {}
+    : TKIVBase(owner, 4, 0), FEG_ContentRunContent(owner, nullptr) {}
 TEG_PContent::~TEG_PContent() = default;
+
+TKIVList<TCT_Rel>& TEG_PContent::SubDocKivList() {
+  if (!FSubDoc) FSubDoc = std::make_unique<TKIVList<TCT_Rel>>(FOwner);
+  return *FSubDoc;
+}
 
 TCT_SimpleField* TEG_PContent::Create_FldSimple() { return KivAlwaysNew(FFldSimple, FOwner); }
 TCT_Hyperlink* TEG_PContent::Create_Hyperlink() { return KivAlwaysNew(FHyperlink, FOwner); }
@@ -228,12 +238,12 @@ TKIVBase* TEG_PContent::HandleElement(TKivReadXML& reader) {
   const std::string_view name = reader.TagView();
   if (name == "hyperlink") return Took(KivFirstUse(FHyperlink, FOwner));
   if (name == "fldSimple") return Took(KivFirstUse(FFldSimple, FOwner));
-  if (name == "subDoc") return Took(FSubDoc.Add());
+  if (name == "subDoc") return Took(SubDocKivList().Add());
   return FEG_ContentRunContent.HandleElement(reader);
 }
 
 int32_t TEG_PContent::CheckAssigned() {
-  int32_t n = FEG_ContentRunContent.CheckAssigned() + FSubDoc.CheckAssigned();
+  int32_t n = FEG_ContentRunContent.CheckAssigned() + (FSubDoc ? FSubDoc->CheckAssigned() : 0);
   if (FFldSimple) n += FFldSimple->CheckAssigned();
   if (FHyperlink) n += FHyperlink->CheckAssigned();
   FAssigneds.Clear();
@@ -255,7 +265,7 @@ void TEG_PContent::Write(TKivWriteXML& writer) {
     FHyperlink->Write(writer);
     writer.EndTag();
   }
-  FSubDoc.Write(writer, u"subDoc");
+  if (FSubDoc) FSubDoc->Write(writer, u"subDoc");
 }
 
 void TEG_PContent::Clear() {
@@ -263,11 +273,11 @@ void TEG_PContent::Clear() {
   FEG_ContentRunContent.Clear();
   FFldSimple.reset();
   FHyperlink.reset();
-  FSubDoc.Clear();
+  if (FSubDoc) FSubDoc->Clear();
 }
 
 TEG_PContent* TEG_PContentList::Add() {
-  auto* item = new TEG_PContent(FOwner);
+  auto* item = KivNew<TEG_PContent>(FOwner);
   FItems.Add(item);
   return item;
 }

@@ -313,7 +313,7 @@ TCT_R::TCT_R(TKIVDocBase* owner, TCT_RKivList* runsList)
 TCT_R::~TCT_R() = default;
 
 TEG_RunInnerContent& TCT_R::EG_RunInnerContent() {
-  if (!FEG_RunInnerContent) FEG_RunInnerContent = std::make_unique<TEG_RunInnerContent>(FOwner);
+  if (!FEG_RunInnerContent) FEG_RunInnerContent = KivMakeUnique<TEG_RunInnerContent>(FOwner);
   return *FEG_RunInnerContent;
 }
 
@@ -410,7 +410,7 @@ void TCT_R::Clear() {
 }
 
 TCT_R* TCT_RKivList::Add() {
-  TCT_R* run = new TCT_R(FOwner, this);
+  TCT_R* run = KivNew<TCT_R>(FOwner, this);
   FItems.Add(run);
   if (FOrder) FOrder->push_back(run);
   return run;

@@ -47,7 +47,7 @@ int32_t TEG_RunLevelEltsItem::CheckAssigned() {
 }
 
 TCT_Tc* TCT_CellContents::AddTc() {
-  auto* tc = new TCT_Tc(FOwner);
+  auto* tc = KivNew<TCT_Tc>(FOwner);
   FItems.Add(tc);
   return tc;
 }
@@ -60,18 +60,18 @@ TKIVBase* TCT_CellContents::HandleElement(TKivReadXML& reader) {
     return tc;
   }
   if (name == "sdt") {
-    auto* sdt = new TCT_SdtCell(FOwner);
+    auto* sdt = KivNew<TCT_SdtCell>(FOwner);
     FItems.Add(sdt);
     sdt->MarkRead();
     return sdt;
   }
   if (name == "customXml") {
-    auto* custom = new TCT_CustomXmlCell(FOwner);
+    auto* custom = KivNew<TCT_CustomXmlCell>(FOwner);
     FItems.Add(custom);
     custom->MarkRead();
     return custom;
   }
-  auto* item = new TEG_RunLevelEltsItem(FOwner);
+  auto* item = KivNew<TEG_RunLevelEltsItem>(FOwner);
   FItems.Add(item);
   return item->HandleElement(reader);
 }
@@ -205,32 +205,32 @@ void TCT_RowContent::Write(TKivWriteXML& writer) {
 }
 
 TCT_RowContent* TCT_RowContents::AddItem() {
-  auto* item = new TCT_RowContent(FOwner);
+  auto* item = KivNew<TCT_RowContent>(FOwner);
   FItems.Add(item);
   return item;
 }
 
 TCT_Row* TCT_RowContents::AddTr() {
   TCT_RowContent* item = AddItem();
-  item->FTr = std::make_unique<TCT_Row>(FOwner);
+  item->FTr = KivMakeUnique<TCT_Row>(FOwner);
   return item->FTr.get();
 }
 
 TCT_SdtRow* TCT_RowContents::AddSdt() {
   TCT_RowContent* item = AddItem();
-  item->FSdt = std::make_unique<TCT_SdtRow>(FOwner);
+  item->FSdt = KivMakeUnique<TCT_SdtRow>(FOwner);
   return item->FSdt.get();
 }
 
 TCT_CustomXmlRow* TCT_RowContents::AddCustomXml() {
   TCT_RowContent* item = AddItem();
-  item->FCustomXml = std::make_unique<TCT_CustomXmlRow>(FOwner);
+  item->FCustomXml = KivMakeUnique<TCT_CustomXmlRow>(FOwner);
   return item->FCustomXml.get();
 }
 
 TEG_RunLevelElts* TCT_RowContents::AddEG_RunLevelElts() {
   TCT_RowContent* item = AddItem();
-  item->FMarkup = std::make_unique<TEG_RunLevelElts>(FOwner, nullptr);
+  item->FMarkup = KivMakeUnique<TEG_RunLevelElts>(FOwner, nullptr);
   return item->FMarkup.get();
 }
 

@@ -1,0 +1,84 @@
+// A data set over one read-only SELECT of a SQLite database.
+//
+// The statement is prepared once, when the data set is first opened, and its rows are streamed:
+// only the current row is held. Field types come from the declared types of the result columns
+// (a column without one, such as an expression, takes the storage class of its first value):
+//
+//   declared type contains          field type
+//   BOOL                            ftBoolean
+//   DATETIME, TIMESTAMP             ftDateTime
+//   DATE                            ftDate
+//   TIME                            ftTime
+//   INT (SMALLINT, TINYINT)         ftLargeint (ftSmallint, ftShortint)
+//   CLOB                            ftMemo
+//   CHAR, TEXT                      ftString (the size of CHAR(n), VARCHAR(n) ...)
+//   BLOB                            ftBlob
+//   anything else                   ftFloat
+//
+// Date fields read ISO 8601 texts and Julian-day numbers (SQLite's two date forms) as day serials;
+// a text that is no date stays a text.
+//
+// Parameters are always bound, never pasted into the statement: ":NAME" (or "$NAME") takes the
+// field NAME of the parameter data set, "@NAME" the field NAME of the master's current record;
+// BindParam names another source for one parameter. A detail so binds its master's record and runs
+// its statement again (prepared once) whenever the master has moved.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "report/data/data_set.h"
+#include "report/data/sqlite_database.h"
+
+namespace quarn {
+
+class TQuarnSqliteDataSet : public TQuarnDataSet {
+ public:
+  // The database must outlive the data set.
+  TQuarnSqliteDataSet(TQuarnSqliteDatabase* ADatabase, const UString& AName, std::string ASql);
+  ~TQuarnSqliteDataSet() override;
+
+  const std::string& Sql() const { return FSql; }
+  // The data set ":NAME" parameters are read from (not owned).
+  void SetParams(TQuarnDataSet* AParams) { FParams = AParams; }
+  TQuarnDataSet* Params() const { return FParams; }
+  // Binds the parameter AParam (as written, e.g. "@p1") to the field AField of ASource's current
+  // record, in place of the rule above.
+  void BindParam(const std::string& AParam, TQuarnDataSet* ASource, const UString& AField);
+  // The value of column AIndex in the current row as SQLite gave it (a date column's text or
+  // number before it became a day serial); null without a current row.
+  const TQuarnValue& RawValue(int32_t AIndex) const;
+
+ protected:
+  void InternalOpen() override;
+  void InternalClose() override;
+  bool InternalFirst() override;
+  bool InternalNext() override;
+  const TQuarnValue* InternalValue(int32_t AIndex) override;
+  void MasterChanged() override { FFresh = false; }
+
+ private:
+  struct TParamBinding {
+    std::string Param;
+    TQuarnDataSet* Source = nullptr;
+    UString Field;
+  };
+  void Execute();
+  bool StepRow();
+  void ReadRow();
+  void BindAll();
+  [[noreturn]] void Fail(int ACode);
+
+  TQuarnSqliteDatabase* FDb;
+  std::string FSql;
+  sqlite3_stmt* FStmt = nullptr;
+  TQuarnDataSet* FParams = nullptr;
+  std::vector<TParamBinding> FBindings;
+  std::vector<TQuarnValue> FRow;  // the current row, dates as day serials
+  std::vector<TQuarnValue> FRaw;  // date columns as SQLite gave them
+  std::vector<uint8_t> FIsDate;
+  bool FHasRow = false;
+  bool FFresh = false;  // on the first row of an execution not moved from since
+};
+
+}  // namespace quarn

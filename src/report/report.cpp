@@ -1,0 +1,749 @@
+#include "report/report.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "base/exception.h"
+#include "base/files.h"
+#include "editor/log_editor.h"
+#include "model/core/file_types.h"
+#include "model/core/parameters.h"
+#include "model/core/quarn_errors.h"
+#include "model/document/log_document.h"
+#include "model/document/seams.h"
+#include "model/fields/fields.h"
+#include "model/graphics/graphic_list.h"
+#include "model/graphics/graphics.h"
+#include "model/graphics/pictures.h"
+#include "model/text/char_runs.h"
+#include "model/text/log_para.h"
+#include "model/text/log_paras.h"
+#include "model/text/tables.h"
+#include "report/data/data_set.h"
+#include "report/data/mem_data_set.h"
+#include "report/report_params.h"
+
+namespace quarn {
+
+namespace {
+
+// The lines of a shape's description: CR, LF and CR LF each end a line.
+void SplitLines(UStringView AText, TStringList& ALines) {
+  size_t start = 0;
+  for (size_t i = 0; i <= AText.size(); ++i) {
+    if (i < AText.size() && AText[i] != u'\r' && AText[i] != u'\n') continue;
+    ALines.Add(UString(AText.substr(start, i - start)));
+    if (i + 1 < AText.size() && AText[i] == u'\r' && AText[i + 1] == u'\n') ++i;
+    start = i + 1;
+  }
+}
+
+bool IsTextBoxShape(TQuarnGraphicObj* AGraphic) {
+  if (!AGraphic || AGraphic->Type_() < agtShape) return false;
+  auto* rot = dynamic_cast<TQuarnGraphicRotate*>(AGraphic);
+  return rot && rot->TextBox() && rot->TextBox()->Owner();
+}
+
+TQuarnLogParas* TextBoxParas(TQuarnGraphicObj* AGraphic) {
+  auto* rot = dynamic_cast<TQuarnGraphicRotate*>(AGraphic);
+  if (!rot || !rot->TextBox() || !rot->TextBox()->Owner()) return nullptr;
+  return rot->TextBox()->Owner()->Paras();
+}
+
+}  // namespace
+
+// --- field-name splitter -------------------------------------------------------------------------
+
+int32_t TQuarnFieldNameSplitter::Split(UStringView AText, TQuarnDataSet* ADataSet) {
+  // Formulas split a name for every record: the parts are cut as views and assigned into the
+  // splitter's own texts, whose buffers are reused.
+  FResDS = nullptr;
+  FCount = 0;
+  UStringView parts[3];
+  int32_t n = 0;
+  size_t start = 0;
+  while (true) {
+    const size_t dot = AText.find(u'.', start);
+    if (n == 3) return 0;  // text left over after the third part
+    parts[n++] = AText.substr(start, dot == UStringView::npos ? UStringView::npos : dot - start);
+    if (dot == UStringView::npos) break;
+    start = dot + 1;
+  }
+  FDbName.assign(n == 3 ? parts[0] : UStringView());
+  FDsName.assign(n >= 2 ? parts[n - 2] : UStringView());
+  UStringView field = parts[n - 1];
+  const size_t agg = field.find(FAggChar);
+  if (agg != UStringView::npos && agg >= 1) {
+    FAggName.assign(field.substr(agg + 1));
+    field = field.substr(0, agg);
+  } else {
+    FAggName.clear();
+  }
+  FFldName.assign(field);
+  FResDS = n == 1 ? (ADataSet ? ADataSet : FDataSet) : FindDataSet(FDsName);
+  FCount = n;
+  return n;
+}
+
+namespace {
+
+// Depth first in the details' order. Data sets form a tree (a data set cannot become its own
+// ancestor); the depth bound keeps a host's absurd nesting from exhausting the stack.
+TQuarnDataSet* FindInDetails(TQuarnDataSet* ADataSet, UStringView AName, int32_t ADepth) {
+  if (ADepth > 256) return nullptr;
+  for (int32_t i = 0; i < ADataSet->DetailCount(); ++i) {
+    TQuarnDataSet* d = ADataSet->Details(i);
+    if (SameText(d->Name(), AName)) return d;
+    if (TQuarnDataSet* found = FindInDetails(d, AName, ADepth + 1)) return found;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+TQuarnDataSet* TQuarnFieldNameSplitter::FindDataSet(UStringView AName) const {
+  if (!FDataSet) return nullptr;
+  if (SameText(FDataSet->Name(), AName)) return FDataSet;
+  TQuarnDataSet* found = FindInDetails(FDataSet, AName, 0);
+  if (found) found->Open();
+  return found;
+}
+
+// --- construction --------------------------------------------------------------------------------
+
+TQuarnReport::TQuarnReport()
+    : FErrors(std::make_unique<TQuarnErrorManager>()),
+      FTemplateErrors(std::make_unique<TQuarnErrorManager>()),
+      FDoc(std::make_unique<TQuarnLogDocEditor>(aldtMain, FErrors.get(), nullptr)),
+      FTemplate(std::make_unique<TQuarnLogDocEditor>(aldtMain, FTemplateErrors.get(), nullptr)),
+      FFmlaManager(std::make_unique<TQuarnReportFmlaManager>(FErrors.get())) {
+  FFmlaManager->Evaluator()->SetOnUserFunction(
+      [this](const UString& AName, TXLSUserFuncData& AData) { FmlaUserFunction(AName, AData); });
+  FDataStack.Push(&FData);
+}
+
+TQuarnReport::~TQuarnReport() {
+  // Bands hold formulas compiled on the manager and fields pointing into the documents: they go
+  // first.
+  FMainBands.Clear();
+  FSubPages.Clear();
+  FSubReports.Clear();
+  FRptHdrBands.Clear();
+  FPgHdrBands.Clear();
+  FPgFtrBands.Clear();
+  FBands.Clear();
+}
+
+void TQuarnReport::SetDataSet(TQuarnDataSet* AValue) {
+  FDataSet = AValue;
+  FFldSplitter.SetDataSet(AValue);
+}
+
+void TQuarnReport::Clear() {
+  FMainBands.Clear();
+  FSubPages.Clear();
+  FSubReports.Clear();
+  FRptHdrBands.Clear();
+  FPgHdrBands.Clear();
+  FPgFtrBands.Clear();
+  FBands.Clear();
+  FBandNames.clear();
+  FRptTables.clear();
+  FUsedAggs.clear();
+  FUnknownSymbols.clear();
+  FUserDataSets.Clear();
+  FGarbage.clear();
+  FDoc->Clear();
+  FTemplate->Clear();
+  FErrors->Clear();
+  FTemplateErrors->Clear();
+  FBookmarkId = 0;
+  FCurrBandDS = nullptr;
+  FCurrBand = nullptr;
+  FCurrPara = nullptr;
+  FData.Reset();
+  FDataStack.Clear();
+  FDataStack.Push(&FData);
+  FFmlaManager->Clear();
+}
+
+void TQuarnReport::LoadFromStream(TStream& AStream) {
+  Clear();
+  std::unique_ptr<TQuarnDocumentReader> reader = QuarnCreateReader(aftDOCX, FTemplate.get());
+  if (!reader) throw Exception(u"No DOCX reader installed");
+  reader->LoadFromStream(AStream, false);
+  CreateTemplate();
+}
+
+void TQuarnReport::LoadFromFile(const UString& AFilename) {
+  TFileStream s(S(AFilename), fmOpenRead | fmShareDenyNone);
+  LoadFromStream(s);
+}
+
+TQuarnReportBand* TQuarnReport::FindBand(UStringView AName) const {
+  auto it = FBandNames.find(LowerCase(AName));
+  return it == FBandNames.end() ? nullptr : it->second;
+}
+
+void TQuarnReport::UnknownName(const UString& AName) {
+  if (FUnknownSymbols.insert(LowerCase(AName)).second)
+    FErrors->Warning(AName, FFmlaManager->CurrFormula(), 3516);
+}
+
+// --- analysis ------------------------------------------------------------------------------------
+
+void TQuarnReport::CreateTemplate() {
+  FMainBands.Clear();
+  if (!FDoc) throw Exception(u"No document assigned");
+  TQuarnComments* comments = FTemplate->Comments();
+  for (int32_t i = 0; comments && i < comments->Count(); ++i) {
+    TQuarnComment* comment = comments->Items(i);
+    const TStringList& lines = comment->Text();
+    if (lines.Count() < 1 || !StartsText(u"-band", lines[0])) continue;
+    auto* sel = dynamic_cast<TQuarnFieldSelectionImpl*>(comment->Selection());
+    auto* band = new TQuarnReportBand(this, sel, FDoc->Paras());
+    FBands.Add(band);
+    FCurrBand = band;
+    DoTemplateBand(sel, lines, band);
+    if (FErrors->ErrorCount() > 0) return;
+  }
+  DoBandHierarchy();
+  for (auto& t : FRptTables)
+    if (!t->BandCells().empty()) t->DoCells();
+  DoRowBandCells();
+  for (TQuarnMemDataSet* ds : FUserDataSets) ds->CreateDataSet();
+  for (int32_t i = 0; i < FBands.Count(); ++i) FBands.Items(i)->InitiateFields();
+  FCurrBand = nullptr;
+}
+
+bool TQuarnReport::ApplyBandParam(TQuarnReportBand* ABand, const UString& AName, const UString& AValue) {
+  bool b = false;
+  int32_t n = 0;
+  switch (QuarnBandSymbol(AName)) {
+    case arpiPageBreaks:
+      if (QuarnCheckParameterBool(FErrors.get(), AName, AValue, b)) FOptPageBreaks = b;
+      break;
+    case arpiName: {
+      const UString key = LowerCase(AValue);
+      auto it = FBandNames.find(key);
+      if (it != FBandNames.end() && it->second != ABand) {
+        FErrors->Error(AValue, 4502);
+        return false;
+      }
+      if (!ABand->Name().empty()) {
+        auto own = FBandNames.find(LowerCase(ABand->Name()));
+        if (own != FBandNames.end() && own->second == ABand) FBandNames.erase(own);
+      }
+      ABand->SetName(AValue);
+      FBandNames[key] = ABand;
+      break;
+    }
+    case arpiParentBand:
+      ABand->SetParentName(AValue);
+      break;
+    case arpiType: {
+      const TQuarnReportBandType t = QuarnBandTypeByName(AValue);
+      if (t == arbtUnknown) FErrors->Warning(AValue, ABand->Name(), 3511);
+      ABand->SetType(t);
+      break;
+    }
+    case arpiDataSet: {
+      TQuarnDataSet* ds = FFldSplitter.FindDataSet(AValue);
+      if (ds)
+        ABand->SetDataSet(ds);
+      else
+        FErrors->Warning(AValue, 3500);
+      break;
+    }
+    case arpiUserDataset:
+      if (!FUserDataSets.Find(AValue)) ABand->UserDataSets().Add(FUserDataSets.Add(AValue));
+      break;
+    case arpiEnabled:
+      if (QuarnCheckParameterBool(FErrors.get(), AName, AValue, b)) ABand->SetEnabled(b);
+      break;
+    case arpiFilltable:
+      if (QuarnCheckParameterBool(FErrors.get(), AName, AValue, b)) ABand->SetFillTable(b);
+      break;
+    case arpiMultipage:
+      if (QuarnCheckParameterBool(FErrors.get(), AName, AValue, b)) ABand->SetMultipage(b);
+      break;
+    case arpiTreeItem:
+      if (QuarnCheckParameterBool(FErrors.get(), AName, AValue, b)) ABand->SetTreeItem(b);
+      break;
+    case arpiRowMode:
+      if (QuarnCheckParameterBool(FErrors.get(), AName, AValue, b) && b) ABand->SetMode(arbmTableRow);
+      break;
+    case arpiMaxrows:
+      // A negative limit is no limit.
+      if (QuarnCheckParameterInt(FErrors.get(), AName, AValue, n)) ABand->SetMaxRows(std::max(0, n));
+      break;
+    case arpiExpression:
+      ABand->SetExpression(AValue);
+      break;
+    case arpiCondition:
+      ABand->SetCondition(AValue);
+      break;
+    case arpiColors:
+      ABand->SetColorsStr(AValue);
+      break;
+    case arpiHeaderParagraphs:
+      ABand->SetHeaderParas(QuarnParameterCount(AValue));
+      break;
+    case arpiMaxPageLoops:
+      ABand->SetMaxPageLoops(QuarnParameterCount(AValue));
+      break;
+    case arpiOnAfterPrint:
+      ABand->AfterPrint().Add(AValue);
+      break;
+    default:  // unknown names and the parameters only text boxes take
+      FErrors->Warning(AName, ABand->Name(), 3508);
+      break;
+  }
+  return true;
+}
+
+bool TQuarnReport::CheckRange(TQuarnFieldSelectionImpl* ASelection, TQuarnReportBand* ABand) {
+  auto invalid = [&] {
+    FErrors->Error(ABand->Name(), 4504);
+    return false;
+  };
+  if (!ASelection) return invalid();
+  TQuarnLogPara* p1 = ASelection->FirstPara();
+  TQuarnLogPara* p2 = ASelection->LastPara();
+  TQuarnCharRun* r1 = ASelection->FirstRun();
+  TQuarnCharRun* r2 = ASelection->LastRun();
+  // A text-box band's range has no marker runs: it covers its paragraphs whole.
+  const bool markers = ABand->Mode() != arbmTextBox;
+  if (!p1 || !p2 || (markers && (!r1 || !r2))) return invalid();
+  if (markers && (r1->Parent() != p1->Runs() || r2->Parent() != p2->Runs())) return invalid();
+  // One marker for both ends: the range never ended (a reader keeps such a comment as a point).
+  if (markers && r1 == r2) return invalid();
+  TQuarnTableCell* c1 = p1->Cell();
+  TQuarnTableCell* c2 = p2->Cell();
+  if (c1 && c2 && c1->Table() == c2->Table() && c1->Row() == c2->Row() && c1 != c2)
+    return c1->Index() < c2->Index() ? true : invalid();
+  if ((c1 == nullptr) != (c2 == nullptr) || (c1 && c1 != c2))
+    return true;  // a placement error, not an order one
+  if (p1->Paras() != p2->Paras()) return invalid();
+  if (p1->Index() > p2->Index()) return invalid();
+  if (p1 == p2 && markers && r1->Index() > r2->Index()) return invalid();
+  return true;
+}
+
+void TQuarnReport::DoTemplateBand(TQuarnFieldSelectionImpl* ASelection, const TStringList& ALines,
+                                  TQuarnReportBand* ABand) {
+  for (int32_t i = 0; i < ALines.Count(); ++i) {
+    UString name, value;
+    if (QuarnReportGetParam(FErrors.get(), ALines[i], ABand->Name(), name, value))
+      if (!ApplyBandParam(ABand, name, value)) return;
+    if (!ABand->ParentName().empty() && SameText(ABand->ParentName(), ABand->Name())) {
+      FErrors->Error(ABand->ParentName(), ABand->Name(), 4500);
+      return;
+    }
+  }
+  if (!CheckRange(ASelection, ABand)) return;
+  TQuarnLogPara* p1 = ASelection->FirstPara();
+  TQuarnLogPara* p2 = ASelection->LastPara();
+  TQuarnTableCell* c1 = p1->Cell();
+  TQuarnTableCell* c2 = p2->Cell();
+  if (!c1 && !c2) {
+    // A row mode without a table has no row to fill: the band prints as text.
+    if (ABand->Mode() == arbmTableRow) ABand->SetMode(arbmNormal);
+    DoTemplateParas(p1->Paras(), p1->Index(), p2->Index() - 1, nullptr, ABand);
+    // The last paragraph is copied whole, its anchored boxes with it: they are analysed as well,
+    // or a picture box anchored there would be copied as its bare text.
+    DoTemplateGraphics(p2, ABand);
+    const int32_t last = ASelection->LastRun() ? ASelection->LastRun()->Index() : p2->Count() - 1;
+    DoTemplateCharRuns(p2, 0, last, nullptr, ABand);
+    return;
+  }
+  if (c1 && c2 && c1->Table() == c2->Table() && c1->Row() == c2->Row()) {
+    TQuarnReportTable* rec = TableRecord(c1->Table());
+    if (ABand->Mode() == arbmNormal) ABand->SetMode(c1 == c2 ? arbmTableCell : arbmTableRow);
+    ABand->SetRptTable(rec);
+    if (ABand->Mode() == arbmTableRow) {
+      if (!rec->IsBandRow(c1->Row())) rec->BandRows().push_back(c1->Row());
+      for (int32_t c = c1->Index(); c <= c2->Index(); ++c) {
+        TQuarnLogParas* paras = c1->Row()->Items(c)->Paras();
+        DoTemplateParas(paras, 0, paras->Count() - 1, nullptr, ABand);
+      }
+    } else {
+      rec->BandCells().push_back(c1);
+      DoTemplateParas(c1->Paras(), p1->Index(), p2->Index(), c1, ABand);
+    }
+    return;
+  }
+  FErrors->Error(UString(), 4501);
+}
+
+TQuarnReportTable* TQuarnReport::TableRecord(TQuarnTable* ATable) {
+  if (auto* rec = static_cast<TQuarnReportTable*>(ATable->ReportData())) return rec;
+  FRptTables.push_back(std::make_unique<TQuarnReportTable>(FErrors.get(), ATable));
+  ATable->SetReportData(FRptTables.back().get());
+  return FRptTables.back().get();
+}
+
+void TQuarnReport::DoTemplateParas(TQuarnLogParas* AParas, int32_t AFirst, int32_t ALast,
+                                   TQuarnTableCell* ACell, TQuarnReportBand* ABand) {
+  for (int32_t i = std::max(0, AFirst); i <= ALast && i < AParas->Count(); ++i) {
+    TQuarnLogParaItem* item = AParas->Items(i);
+    if (item->Type_() == alptTable) {
+      DoTemplateTable(item->AsTable(), ABand);
+      continue;
+    }
+    TQuarnLogPara* para = item->AsPara();
+    DoTemplateGraphics(para, ABand);
+    DoTemplateCharRuns(para, 0, para->Count() - 1, ACell, ABand);
+  }
+}
+
+void TQuarnReport::DoTemplateGraphics(TQuarnLogPara* APara, TQuarnReportBand* ABand) {
+  TQuarnGraphicObjList* graphics = APara->Graphics();
+  if (!graphics) return;
+  // Analysing a band may add pictures to the list; walk a copy of what is there now.
+  std::vector<TQuarnGraphicObj*> objs;
+  for (int32_t g = 0; g < graphics->Count(); ++g) objs.push_back(graphics->Items(g));
+  for (TQuarnGraphicObj* g : objs) {
+    if (!IsTextBoxShape(g)) continue;
+    auto* shape = dynamic_cast<TQuarnGraphicShape*>(g);
+    if (shape && shape->Title() == u"-Band")
+      DoTextBoxBand(APara, shape, ABand);
+    else if (shape)
+      DoTemplateTextBox(APara, nullptr, ABand, shape);
+  }
+}
+
+void TQuarnReport::DoTextBoxBand(TQuarnLogPara* /*APara*/, TQuarnGraphicShape* AShape,
+                                 TQuarnReportBand* ABand) {
+  TQuarnLogParas* paras = TextBoxParas(AShape);
+  if (!paras || paras->Count() == 0 || FTextBoxDepth >= MaxTextBoxDepth) return;
+  auto sel = std::make_unique<TQuarnFieldSelectionImpl>();
+  TQuarnLogParaItem* first = paras->Items(0);
+  TQuarnLogParaItem* last = paras->Items(paras->Count() - 1);
+  if (first->Type_() != alptPara || last->Type_() != alptPara) return;
+  sel->SetFirstPara(first->AsPara());
+  sel->SetLastPara(last->AsPara());
+  auto* band = new TQuarnReportBand(this, sel.get(), nullptr);
+  band->SetMode(arbmTextBox);
+  band->SetTextboxId(AShape->ShapeId());
+  FGarbage.push_back(std::move(sel));
+  FBands.Add(band);
+  TQuarnReportBand* outer = FCurrBand;
+  FCurrBand = band;
+  TStringList lines;
+  SplitLines(AShape->Description(), lines);
+  ++FTextBoxDepth;
+  DoTemplateBand(band->CommentSel(), lines, band);
+  --FTextBoxDepth;
+  FCurrBand = outer ? outer : band;
+  (void)ABand;
+}
+
+void TQuarnReport::DoTemplateTable(TQuarnTable* ATable, TQuarnReportBand* ABand) {
+  auto* rec = static_cast<TQuarnReportTable*>(ATable->ReportData());
+  for (int32_t r = 0; r < ATable->Count(); ++r) {
+    TQuarnTableRow* row = ATable->GetRows(r);
+    if (rec && rec->IsBandRow(row)) continue;
+    for (int32_t c = 0; c < row->Count(); ++c) {
+      TQuarnTableCell* cell = row->Items(c);
+      DoTemplateParas(cell->Paras(), 0, cell->Paras()->Count() - 1, cell, ABand);
+    }
+  }
+}
+
+void TQuarnReport::DoTemplateCharRuns(TQuarnLogPara* APara, int32_t AFirst, int32_t ALast,
+                                      TQuarnTableCell* ACell, TQuarnReportBand* ABand) {
+  for (int32_t i = std::max(0, AFirst); i <= ALast && i < APara->Count(); ++i) {
+    TQuarnCharRun* run = APara->GetItems(i);
+    switch (run->Type_()) {
+      case acrtSimpleField: {
+        auto* sf = static_cast<TQuarnCharRunSimpleField*>(run);
+        if (sf->OwnsField() && sf->SimpField())
+          DoTemplateField(APara, run, sf->SimpField()->Name(), sf->SimpField()->InstrText(), ACell, ABand);
+        break;
+      }
+      case acrtLinked: {
+        auto* lk = static_cast<TQuarnCharRunLinked*>(run);
+        if (lk->LinkedType() != acrltComplexField || !lk->Field()) break;
+        if (lk->Position() != acrlpFirst && lk->Position() != acrlpSingle) break;
+        TQuarnComplexField* cf = lk->AsComplex();
+        // A hyperlink's "name" is its address, never a data-set field.
+        if (cf && cf->Type_() != acftHyperlink)
+          DoTemplateField(APara, run, cf->Name(), cf->InstrText(), ACell, ABand);
+        break;
+      }
+      case acrtGraphic: {
+        auto* gr = static_cast<TQuarnCharRunGraphic*>(run);
+        if (gr->Graphic() && gr->Graphic()->Type_() == agtShape && IsTextBoxShape(gr->Graphic()))
+          DoTemplateTextBox(nullptr, run, ABand, static_cast<TQuarnGraphicShape*>(gr->Graphic()));
+        break;
+      }
+      default:
+        break;
+    }
+  }
+}
+
+void TQuarnReport::DefineUserField(TQuarnMemDataSet* ADataSet, const UString& AName,
+                                   const UString& AFieldType, int32_t ASize) {
+  if (ADataSet->FieldDefs().Find(AName)) return;
+  TFieldType type = ftString;
+  if (AFieldType == u"integer" || AFieldType == u"imageindex")
+    type = ftInteger;
+  else if (AFieldType == u"float")
+    type = ftFloat;
+  else if (AFieldType == u"boolean")
+    type = ftBoolean;
+  else if (AFieldType == u"date")
+    type = ftDate;
+  else if (AFieldType == u"time")
+    type = ftTime;
+  ADataSet->FieldDefs().Add(AName, type, type == ftString ? ASize : 0);
+}
+
+void TQuarnReport::DoTemplateField(TQuarnLogPara* APara, TQuarnCharRun* ARun, const UString& AName,
+                                   const UString& AInstr, TQuarnTableCell* ACell, TQuarnReportBand* ABand) {
+  const UString name = Trim(AName);
+  // Fields without a name (page numbers, dates, ...) are no report fields: they are copied.
+  if (name.empty()) return;
+  TQuarnParameterList params;
+  params.SetParamStart1(u"\\*");
+  params.SetParamStart2(u"\\\\*");
+  params.Assign(AInstr);
+  UString fieldType, fieldSize;
+  params.Find(u"fieldtype", fieldType);
+  params.Find(u"fieldsize", fieldSize);
+
+  TQuarnReportField* field = nullptr;
+  if (name.front() == u'=') {
+    field = ABand->AddFieldFormula(ARun, name);
+  } else if (name.front() == u'#') {
+    int64_t n = 0;
+    const UString rest = name.substr(1);
+    bool ok = !rest.empty() && rest.size() <= 3;
+    for (UChar c : rest) ok = ok && c >= u'0' && c <= u'9';
+    if (ok) n = StrToIntDef(rest, 0);
+    if (ok && n >= 1 && n <= 99)
+      field = ABand->AddFieldParameter(ARun, static_cast<int32_t>(n - 1));
+    else
+      FErrors->Warning(name, ABand->Name(), 3521);
+  } else {
+    const int32_t parts = FFldSplitter.Split(name, ABand->DataSet());
+    TQuarnDataSet* ds = FFldSplitter.ResDS();
+    if (parts == 0) {
+      FErrors->Warning(name, 3510);
+      ds = FDataSet;
+      // The field part is what stands after the last dot.
+      const size_t dot = name.rfind(u'.');
+      FFldSplitter.Split(name.substr(dot + 1), FDataSet);
+    }
+    const UString fld = FFldSplitter.FldName();
+    const UString dsName = FFldSplitter.DsName();
+    if (ds) {
+      if (TQuarnField* f = ds->FindField(fld)) {
+        (void)f;
+        if (fieldType == u"parapicture" && APara) {
+          auto* g = ABand->AddFieldGraphic(ARun, ds, fld, nullptr);
+          g->SetSrcPara(APara);
+          UString v;
+          double size = 0;
+          if (params.Find(u"width", v) && QuarnCheckParameterSize(FErrors.get(), u"width", v, size))
+            g->SetWidth(size);
+          if (params.Find(u"height", v) && QuarnCheckParameterSize(FErrors.get(), u"height", v, size))
+            g->SetHeight(size);
+          ARun->SetDoNotCopy(true);
+          field = g;
+        } else {
+          field = ABand->AddFieldDb(ARun, ds, fld);
+        }
+      } else {
+        FErrors->Warning(fld, ds->Name(), 3503);
+      }
+    } else if (!dsName.empty()) {
+      TQuarnMemDataSet* user = FUserDataSets.Find(dsName);
+      if (user) {
+        int32_t size = 40;
+        if (!fieldSize.empty()) size = std::max(0, StrToIntDef(fieldSize, 40));
+        DefineUserField(user, fld, fieldType, size);
+      } else {
+        FErrors->Warning(dsName, fld, 3501);
+      }
+      field = ABand->AddFieldDb(ARun, user, fld);
+      if (fieldType == u"imageindex") field->SetImageIndex(true);
+    } else {
+      FErrors->Warning(dsName, fld, 3501);
+    }
+  }
+  if (!field) return;
+  field->SetCell(ACell);
+  for (int32_t i = 0; i < params.Count(); ++i) {
+    TQuarnParameter* p = params.Items(i);
+    if (!field->AssignParam(p->Param(), p->Value())) FErrors->Warning(p->Param(), 3513);
+  }
+}
+
+void TQuarnReport::DoTemplateTextBox(TQuarnLogPara* APara, TQuarnCharRun* ARun, TQuarnReportBand* ABand,
+                                     TQuarnGraphicShape* AShape) {
+  TQuarnLogParas* paras = TextBoxParas(AShape);
+  if (!paras || paras->Count() == 0 || paras->Items(0)->Type_() != alptPara) return;
+  const UString head = paras->Items(0)->GetPlainText();
+  const bool picture = StartsText(u"-picture", head);
+  const bool barcode = !picture && StartsText(u"-barcode", head);
+  if (!picture && !barcode) return;
+  AShape->SetDoNotCopy(true);
+  UString typeName, fieldName;
+  double width = 0, height = 0, fontSize = 0;
+  const UString bandName = ABand->Name();
+  for (int32_t i = 1; i < paras->Count(); ++i) {
+    if (paras->Items(i)->Type_() != alptPara) continue;
+    UString name, value;
+    if (!QuarnReportGetParam(FErrors.get(), paras->Items(i)->GetPlainText(), bandName, name, value)) continue;
+    if (name == u"type")
+      typeName = value;
+    else if (name == u"field")
+      fieldName = value;
+    else if (name == u"width")
+      QuarnCheckParameterSize(FErrors.get(), name, value, width);
+    else if (name == u"height")
+      QuarnCheckParameterSize(FErrors.get(), name, value, height);
+    else if (name == u"fontsize")
+      QuarnCheckParameterSize(FErrors.get(), name, value, fontSize);
+    else
+      FErrors->Warning(name, bandName + u"/TextBox", 3508);
+  }
+  if (fieldName.empty()) {
+    FErrors->Warning(u"Band: " + bandName + u"/Text box", 3517);
+    return;
+  }
+  if (FFldSplitter.Split(fieldName, ABand->DataSet()) == 0) {
+    FErrors->Warning(fieldName, 3510);
+    return;
+  }
+  TQuarnDataSet* ds = FFldSplitter.ResDS();
+  const UString fld = FFldSplitter.FldName();
+  const UString dsName = FFldSplitter.DsName();
+  if (!ds && !dsName.empty()) {
+    if (TQuarnMemDataSet* user = FUserDataSets.Find(dsName)) {
+      DefineUserField(user, fld, u"string", 2048);
+      ds = user;
+    }
+  }
+  if (!ds) FErrors->Warning(dsName, fld, 3501);
+  if (picture) {
+    auto* g = ABand->AddFieldGraphic(ARun, ds, fld, nullptr);
+    g->SetSrcPara(APara);
+    g->SetWidth(width);
+    g->SetHeight(height);
+    if (AShape->Wrap() == agow_ParaRight || AShape->Wrap() == agow_ParaLeft) g->SetWrap(AShape->Wrap());
+    return;
+  }
+  TQuarnBarcodeType type = QuarnBarcodeTypeByName(typeName);
+  if (type == abctUnknown) {
+    FErrors->Warning(typeName, bandName + u"/Text box", 3522);
+    type = abctEAN13;
+  }
+  // The canvas is sized by the shape, in whole points, and never beyond the largest size a
+  // template may give: a shape of absurd size must not make a canvas of gigabytes.
+  const double w = AShape->Width(), h = AShape->Height();
+  auto canvasSide = [](double AValue) {
+    return std::isfinite(AValue)
+               ? static_cast<int32_t>(std::clamp(std::nearbyint(AValue), 0.0, QuarnReportMaxSize))
+               : 0;
+  };
+  const int32_t pw = canvasSide(w), ph = canvasSide(h);
+  TQuarnGraphicBMPCanvas* canvas = nullptr;
+  try {
+    canvas = FDoc->Pictures()->AddIfNotHas(u"Barcode" + IntToStr(pw) + u"x" + IntToStr(ph), pw, ph);
+  } catch (const Exception&) {
+    canvas = nullptr;  // a name taken by a picture of another kind: the box prints nothing
+  }
+  auto* f = ABand->AddFieldBarcode(ARun, ds, fld, canvas, type);
+  f->SetWidth(w);
+  f->SetHeight(h);
+  f->SetFontsize(fontSize);
+  // An anchored box has no run to stand in for: its barcode goes where its paragraph is copied.
+  f->SetSrcPara(APara);
+}
+
+void TQuarnReport::DoRowBandCells() {
+  for (int32_t i = 0; i < FBands.Count(); ++i) {
+    TQuarnReportBand* band = FBands.Items(i);
+    if (band->Mode() != arbmTableRow || !band->RptTable()) continue;
+    TQuarnTable* table = band->RptTable()->SrcTable();
+    for (int32_t r = 0; r < table->Count(); ++r) {
+      TQuarnTableRow* row = table->GetRows(r);
+      if (band->RptTable()->IsBandRow(row)) continue;
+      for (int32_t c = 0; c < row->Count(); ++c) {
+        TQuarnTableCell* cell = row->Items(c);
+        DoTemplateParas(cell->Paras(), 0, cell->Paras()->Count() - 1, cell, band);
+      }
+    }
+  }
+}
+
+// --- hierarchy -----------------------------------------------------------------------------------
+
+void TQuarnReport::DoBandHierarchy() {
+  std::vector<TQuarnReportBand*> headers;
+  for (int32_t i = 0; i < FBands.Count(); ++i) {
+    TQuarnReportBand* band = FBands.Items(i);
+    switch (band->Type_()) {
+      case arbtDataSet:
+        if (!band->ParentName().empty())
+          DoBandParent(band);
+        else
+          FMainBands.AddMain(band);
+        band->Headers().Clear();
+        for (TQuarnReportBand* h : headers) band->Headers().Add(h);
+        headers.clear();
+        break;
+      case arbtReportHeader:
+        FRptHdrBands.Add(band);
+        break;
+      case arbtPageHeader:
+        FPgHdrBands.Add(band);
+        break;
+      case arbtPageFooter:
+        FPgFtrBands.Add(band);
+        break;
+      case arbtGroupHeader:
+        if (!band->ConditionFormula()) FErrors->Warning(band->Name(), 3515);
+        headers.push_back(band);
+        break;
+      case arbtGroupFooter:
+        if (FMainBands.Count() > 0) FMainBands.Items(0)->Footers().Add(band);
+        break;
+      case arbtSubReport:
+        band->Childs().SetParent(band);
+        FSubReports.Add(band);
+        break;
+      case arbtSubPages:
+        band->CreateOwnParas();
+        band->Childs().SetParent(band);
+        FSubPages.Add(band);
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+void TQuarnReport::DoBandParent(TQuarnReportBand* ABand) {
+  TQuarnReportBand* parent = FBands.Find(ABand->ParentName(), false);
+  if (!parent) {
+    FErrors->Warning(ABand->ParentName(), 3509);
+    return;
+  }
+  // A band may not become its own ancestor: the walk up from the parent must not meet it.
+  for (TQuarnReportBand* p = parent; p; p = p->Parent())
+    if (p == ABand) {
+      FErrors->Warning(ABand->ParentName(), 3509);
+      return;
+    }
+  if (!ABand->Name().empty() && parent->Childs().Find(ABand->Name(), false)) return;
+  ABand->SetLevel(parent->Level() + 1);
+  parent->Childs().SetParent(parent);
+  parent->Childs().Add(ABand);
+}
+
+}  // namespace quarn

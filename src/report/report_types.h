@@ -1,0 +1,93 @@
+// Enumerations and names shared by the report engine: template parameter and function ids, band
+// types and layouts, field kinds, and the three symbol tables of the template language.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "base/ustring.h"
+
+namespace quarn {
+
+enum TQuarnReportParameterId : uint8_t {
+  arpiPageBreaks,
+  arpiUnknown,
+  arpiName,
+  arpiParentBand,
+  arpiType,
+  arpiDataSet,
+  arpiUserDataset,
+  arpiEnabled,
+  arpiFilltable,
+  arpiMultipage,
+  arpiRowMode,
+  arpiMaxrows,
+  arpiExpression,
+  arpiCondition,
+  arpiColors,
+  arpiField,
+  arpiWidth,
+  arpiHeight,
+  arpiHeaderParagraphs,
+  arpiTreeItem,
+  arpiMaxPageLoops,
+  arpiOnAfterPrint,
+  arpiFieldType,
+  arpiFieldSize,
+  arpiMask,
+  arpiHyperlink,
+  arpiOnBefore,
+  arpiBold,
+  arpiItalic,
+  arpiStrikeTrough,
+  arpiHidden,
+  arpiColor,
+  arpiFillColor,
+  arpiUnderline,
+  arpiUnderlineColor,
+  arpiSubSuperscript,
+  arpiSize,
+  arpiStyle,
+  arpiFontname,
+  arpiFontSize,
+  arpiLine,
+  arpiPage,
+  arpiPages,
+  arpiMakeBookmark,
+  arpiRGB,
+  arpiExecuteBand,
+  arpiExecuteBandLoop
+};
+
+enum TQuarnReportBandType : uint8_t {
+  arbtUnknown,
+  arbtDataSet,
+  arbtReportHeader,
+  arbtReportFooter,
+  arbtPageHeader,
+  arbtPageFooter,
+  arbtGroupHeader,
+  arbtGroupFooter,
+  arbtSubReport,
+  arbtSubPages
+};
+
+enum TQuarnReportBandMode : uint8_t { arbmNormal, arbmTableRow, arbmTableCell, arbmTextBox };
+
+enum TQuarnReportFieldType : uint8_t { arftDatabase, arftGraphic, arftBarcode, arftFormula, arftParameter };
+
+struct TQuarnReportSymbol {
+  std::u16string_view Name;
+  TQuarnReportParameterId Type_;
+};
+
+// The tables are fixed data; each is looked up through a hashed index built on first use. Names
+// are stored lower-case; the look-ups lower-case what they are given. arpiUnknown when absent.
+TQuarnReportParameterId QuarnBandSymbol(UStringView AName);
+TQuarnReportParameterId QuarnFieldSymbol(UStringView AName);
+TQuarnReportParameterId QuarnFunctionSymbol(UStringView AName);
+
+// The band type named by a "type" value (any case); arbtUnknown for another text.
+TQuarnReportBandType QuarnBandTypeByName(UStringView AName);
+
+}  // namespace quarn

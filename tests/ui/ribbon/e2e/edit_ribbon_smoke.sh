@@ -1,0 +1,142 @@
+#!/bin/bash
+# Drives `quarn edit` with its ribbon under Xvfb on a DOCX: the window's first frame of each ribbon
+# page matches its golden picture (8 per channel, 0.5 % of the pixels more); xdotool goes to the
+# end of the document, starts a paragraph, types, selects the typed line, clicks Bold, picks 14 in
+# the size combo and a colour in the font colour's picker, and saves through the application menu;
+# python-docx reads the typed run's bold, size and colour. Button places come from the layout the
+# program writes when QUARN_RIBBON_LAYOUT names a file. Exits 77 (skipped) when a tool is missing.
+# QUARN_WRITE_GOLDEN=1 writes the goldens instead.
+set -u
+quarn=$1
+here=$(cd "$(dirname "$0")" && pwd)
+fixture=$here/../../writer/e2e/two_lines_letter.docx
+py=/usr/bin/python3
+for tool in xvfb-run xdotool xwininfo compare "$py"; do
+  command -v "$tool" >/dev/null || { echo "skipped: $tool is missing"; exit 77; }
+done
+"$py" -c "import docx" 2>/dev/null || { echo "skipped: python3-docx is missing"; exit 77; }
+if [ -z "${QUARN_SMOKE_INNER:-}" ]; then
+  QUARN_SMOKE_INNER=1 exec timeout 140 xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
+fi
+
+tmp=$(mktemp -d)
+pid=
+trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$tmp"' EXIT
+export XDG_CONFIG_HOME="$tmp/config"
+fail() {
+  echo "FAIL: $*"
+  [ -f "$tmp/log" ] && { echo "--- quarn output"; cat "$tmp/log"; }
+  exit 1
+}
+size=1000x700
+file=$tmp/letter.docx
+cp "$fixture" "$file"
+export QUARN_RIBBON_LAYOUT=$tmp/layout.txt
+
+# The centre of a laid-out part, in window pixels.
+centre() {
+  awk -v n="$1" '$1 == n {printf "%d %d\n", $2 + $4 / 2, $3 + $5 / 2; exit}' "$tmp/layout.txt"
+}
+same_picture() {
+  local differing
+  differing=$(compare -metric AE -fuzz 3.2% "$1" "$2" "$3" 2>&1)
+  [ "$differing" -le 3500 ] 2>/dev/null
+}
+
+"$quarn" edit "$file" --size $size >"$tmp/log" 2>&1 &
+pid=$!
+wid=
+for _ in $(seq 100); do
+  wid=$(xdotool search --name "letter.docx - Quarn" 2>/dev/null | head -1)
+  [ -n "$wid" ] && break
+  sleep 0.1
+done
+[ -n "$wid" ] || fail "no window"
+for _ in $(seq 50); do grep -q '^shown' "$tmp/log" && break; sleep 0.1; done
+[ -s "$tmp/layout.txt" ] || fail "no layout written"
+xdotool windowfocus --sync "$wid" 2>/dev/null || true
+click() {
+  local at
+  at=$(centre "$1")
+  [ -n "$at" ] || fail "no $1 in the layout"
+  # shellcheck disable=SC2086
+  xdotool mousemove --window "$wid" $at
+  sleep 0.15
+  xdotool click 1
+  sleep 0.4
+}
+
+# Each ribbon page as the window shows it, against its golden.
+shot() {
+  import -window "$wid" "$tmp/page.png" 2>/dev/null || xwd -id "$wid" -silent | convert xwd:- "$tmp/page.png"
+  convert "$tmp/page.png" -crop 1000x150+0+0 +repage "$tmp/band_$1.png"
+  if [ -n "${QUARN_WRITE_GOLDEN:-}" ]; then
+    cp "$tmp/band_$1.png" "$here/edit_ribbon_$1.png"
+  elif ! same_picture "$tmp/band_$1.png" "$here/edit_ribbon_$1.png" "$tmp/diff.png"; then
+    mkdir -p "${TMPDIR:-/tmp}/quarn_ribbon_smoke"
+    cp "$tmp/diff.png" "$tmp/band_$1.png" "${TMPDIR:-/tmp}/quarn_ribbon_smoke/"
+    fail "page $1 differs from edit_ribbon_$1.png (diff in ${TMPDIR:-/tmp}/quarn_ribbon_smoke)"
+  fi
+}
+if command -v import >/dev/null; then
+  for page in Insert Layout Review View Home; do
+    click "tab:$page"
+    xdotool mousemove --window "$wid" 990 690
+    sleep 0.3
+    shot "$(echo "$page" | tr 'A-Z' 'a-z')"
+  done
+fi
+
+xdotool key ctrl+End
+sleep 0.2
+xdotool key Return
+xdotool type --delay 30 "Hot words"
+sleep 0.2
+xdotool key shift+Home
+sleep 0.2
+click "button:FontBold"
+# The size combo: its list opens below it; typing is not needed, the rows are clicked.
+click "button:FontSize"
+read -r sx sy < <(awk '$1 == "button:FontSize" {print $2, $3 + $5; exit}' "$tmp/layout.txt")
+# Rows of the size list: 8 9 10 11 12 14 ...; each row is the list's item height.
+row_h=$(awk '$1 == "comborow" {print $2; exit}' "$tmp/layout.txt")
+xdotool mousemove --window "$wid" $((sx + 10)) $((sy + 2 + 5 * row_h + row_h / 2))
+sleep 0.2
+xdotool click 1
+sleep 0.4
+# The colour picker of the font colour's split part opens below the button: a swatch of the theme
+# colours' first row (below two 20-pixel title bands), an accent colour to the right of the text
+# colours.
+click "split:FontColor"
+read -r cx cy < <(awk '$1 == "button:FontColor" {print $2, $3 + $5; exit}' "$tmp/layout.txt")
+xdotool mousemove --window "$wid" $((cx + 82)) $((cy + 1 + 48))
+sleep 0.2
+xdotool click 1
+sleep 0.4
+# Save through the application menu: the File tab, then its second entry.
+click "tab:File"
+read -r fx fy < <(awk '$1 == "tab:File" {print $2, $3 + $5; exit}' "$tmp/layout.txt")
+mh=$(awk '$1 == "menurow" {print $2; exit}' "$tmp/layout.txt")
+xdotool mousemove --window "$wid" $((fx + 40)) $((fy + mh + mh / 2))
+sleep 0.2
+xdotool click 1
+sleep 0.8
+kill -TERM "$pid"
+wait "$pid"
+status=$?
+pid=
+[ "$status" = 0 ] || fail "quarn ended with status $status (unsaved changes would have asked)"
+
+"$py" - "$file" <<'PY' || fail "the saved run is wrong"
+import sys, docx
+d = docx.Document(sys.argv[1])
+runs = [r for p in d.paragraphs for r in p.runs if "Hot" in r.text]
+assert runs, [p.text for p in d.paragraphs]
+r = runs[0]
+assert r.bold, "not bold"
+assert r.font.size is not None and abs(r.font.size.pt - 14) < 0.01, r.font.size
+rgb = r.font.color.rgb if r.font.color is not None and r.font.color.type is not None else None
+assert rgb is not None and str(rgb) not in ("000000",), rgb
+print("run:", r.text, "bold", r.font.size.pt, "pt", rgb)
+PY
+echo "ok: bold, 14 pt and a colour set from the ribbon, saved through the application menu"

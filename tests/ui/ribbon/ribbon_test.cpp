@@ -1,0 +1,480 @@
+// The ribbon on a headless form: sizes from the font, the layout pass, page deletion, action
+// binding, and the drop-downs worked through injected mouse input.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+
+#include "../actions/action_fixture.h"
+#include "os/draw/image32.h"
+#include "os/toolkit/canvas_raster.h"
+#include "support/png_golden.h"
+#include "support/ustring_printer.h"
+#include "ui/ribbon/ribbon_dropdowns.h"
+#include "ui/ribbon/writer_ribbon.h"
+
+namespace quarn::testing {
+namespace {
+
+class RibbonTest : public ActionTest {
+ protected:
+  RibbonTest() {
+    ribbon = new TQuarnRibbon(&form);
+    ribbon->SetParent(&form);
+  }
+  // Paints the window (the first paint measures the ribbon) and answers the ribbon's point in it.
+  void PaintNow() { host.Paint(); }
+  TPoint At(const TRect& ARect, int32_t ADx = 0, int32_t ADy = 0) const {
+    const TPoint p = ribbon->ToWindow((ARect.Left + ARect.Right) / 2, (ARect.Top + ARect.Bottom) / 2);
+    return {p.X + ADx, p.Y + ADy};
+  }
+  void ClickAt(TPoint AP) {
+    host.MouseMove(AP.X, AP.Y);
+    host.Click(AP.X, AP.Y);
+    host.ProcessEvents();
+  }
+  TQuarnRibbonGroup* NewGroup(const char16_t* ACaption = u"G") {
+    if (ribbon->Pages()->Count() == 0) ribbon->Pages()->Add();
+    TQuarnRibbonGroup* g = ribbon->SelectedPage()->Groups()->Add();
+    g->SetCaption(ACaption);
+    return g;
+  }
+  int32_t Width(const UString& AText) {
+    Canvas& c = host.WindowCanvas();
+    c.Font() = ribbon->Font();
+    return c.TextWidth(AText);
+  }
+  TQuarnRibbon* ribbon = nullptr;
+};
+
+TEST_F(RibbonTest, SizesComeFromTheFontOnceAndFixTheHeight) {
+  PaintNow();
+  ASSERT_TRUE(ribbon->SetupDone());
+  const int32_t th = ribbon->TextHeight();
+  EXPECT_GT(th, 5);
+  EXPECT_EQ(ribbon->TabHeight(), 2 * th);
+  EXPECT_EQ(ribbon->RowHeight(), int32_t(std::nearbyint(th * 1.6)));
+  EXPECT_EQ(ribbon->GrpCapSize(), int32_t(std::nearbyint(th * 1.2)));
+  EXPECT_EQ(ribbon->PageHeight(), 3 * ribbon->RowHeight() + ribbon->GrpCapSize());
+  EXPECT_EQ(ribbon->Height(), 2 * th + 3 * ribbon->RowHeight() + ribbon->GrpCapSize() + 1);
+  EXPECT_EQ(ribbon->Width(), form.AlignRect().Width());  // docked at the top
+  // A later font change does not measure again.
+  TFont f = ribbon->Font();
+  f.Size = 30;
+  ribbon->SetFont(f);
+  PaintNow();
+  EXPECT_EQ(ribbon->TextHeight(), th);
+}
+
+TEST_F(RibbonTest, SmallRowsSitByTheNumberOfBreaks) {
+  PaintNow();
+  const int32_t rh = ribbon->RowHeight();
+  const int32_t top = ribbon->TabHeight();
+  struct Case {
+    int32_t Breaks;
+    std::vector<int32_t> RowTops;  // relative to the page top, of each row's first button
+  };
+  const Case cases[] = {
+      {0, {rh + 1}}, {1, {rh / 3 + 1, rh / 3 + rh + rh / 3 + 1}}, {3, {1, rh + 1, 2 * rh + 1, 3 * rh + 1}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Breaks);
+    ribbon->Pages()->Clear();
+    TQuarnRibbonGroup* g = NewGroup();
+    std::vector<TQuarnRibbonButton*> firsts;
+    for (int32_t row = 0; row <= c.Breaks; ++row) {
+      if (row) g->SmallButtons()->Add()->SetStyle(arbsBreak);
+      firsts.push_back(g->SmallButtons()->Add(u"B", -1, nullptr));
+      g->SmallButtons()->Add(u"C", -1, nullptr);
+    }
+    PaintNow();
+    for (size_t r = 0; r < c.RowTops.size(); ++r) EXPECT_EQ(firsts[r]->Rect().Top - top, c.RowTops[r]) << r;
+    // A break starts its row at the collection's left edge.
+    EXPECT_EQ(firsts.back()->Rect().Left, firsts.front()->Rect().Left);
+  }
+  // A hundred breaks in one group lay out without trouble.
+  ribbon->Pages()->Clear();
+  TQuarnRibbonGroup* g = NewGroup();
+  for (int32_t i = 0; i < 100; ++i) g->SmallButtons()->Add()->SetStyle(arbsBreak);
+  PaintNow();
+  EXPECT_EQ(g->SmallButtons()->BreakCount(), 100);
+}
+
+TEST_F(RibbonTest, LargeCaptionsSplitAtTheLastSpaceAndEmptyGroupsKeepTheirCaptionWidth) {
+  PaintNow();
+  const int32_t m = ribbon->TextMargin();
+  TQuarnRibbonGroup* g = NewGroup(u"Clipboard");
+  TQuarnRibbonButton* special = g->LargeButtons()->Add(u"Paste Special Formatting Choices", -1, nullptr);
+  TQuarnRibbonButton* paste = g->LargeButtons()->Add(u"PasteWithAVeryLongCaption", -1, nullptr);
+  TQuarnRibbonButton* lead = g->LargeButtons()->Add(u" Paste Special", -1, nullptr);
+  TQuarnRibbonButton* drop = g->LargeButtons()->Add(u"Paste Special Formatting Choices", -1, nullptr);
+  drop->SetStyle(arbsDropDown);
+  TQuarnRibbonGroup* empty = NewGroup(u"Nothing here");
+  TQuarnRibbonGroup* bare = NewGroup(u"");
+  PaintNow();
+  const int32_t two = std::max(Width(u"Paste Special Formatting"), Width(u"Choices")) + 2 * m;
+  EXPECT_EQ(special->Rect().Width(), std::max(44, two) - 2);
+  EXPECT_EQ(paste->Rect().Width(), std::max(44, Width(u"PasteWithAVeryLongCaption") + 2 * m) - 2);
+  EXPECT_EQ(lead->Rect().Width(), std::max(44, Width(u" Paste Special") + 2 * m) - 2);
+  EXPECT_EQ(drop->Rect().Width(),
+            std::max(44, std::max(Width(u"Paste Special Formatting"), Width(u"Choices") + 10) + 2 * m) - 2);
+  EXPECT_EQ(special->Rect().Height(), 3 * ribbon->RowHeight() - 2);
+  EXPECT_EQ(empty->Rect().Width(), Width(u"Nothing here") + 2 * m + ribbon->ContentSize());
+  EXPECT_EQ(bare->Rect().Width(), ribbon->ContentSize());
+  // The next group starts one line past the one before.
+  EXPECT_EQ(empty->Rect().Left, g->Rect().Right + ribbon->LineWidth());
+}
+
+TEST_F(RibbonTest, DeletingTheSelectedPageSelectsTheNearestRemainingOne) {
+  struct Case {
+    int32_t Pages, Selected, Deleted;
+    const char16_t* Expect;  // caption of the page selected after, or "" for none
+  };
+  const Case cases[] = {{3, 0, 0, u"P1"}, {3, 1, 1, u"P2"}, {3, 2, 2, u"P1"}, {2, 0, 0, u"P1"},
+                        {2, 1, 1, u"P0"}, {1, 0, 0, u""},   {4, 1, 1, u"P2"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.Pages) + "/" + std::to_string(c.Deleted));
+    ribbon->Pages()->Clear();
+    for (int32_t i = 0; i < c.Pages; ++i) ribbon->Pages()->Add()->SetCaption(u"P" + IntToStr(i));
+    ribbon->SetSelectedPageIndex(c.Selected);
+    ribbon->Pages()->Delete(c.Deleted);
+    TQuarnRibbonPage* sel = ribbon->SelectedPage();
+    EXPECT_EQ(sel ? sel->Caption() : UString(), c.Expect);
+    EXPECT_EQ(ribbon->Pages()->Tabs()->Count(), c.Pages - 1);
+    PaintNow();  // nothing refers to the page that went
+  }
+  ribbon->Pages()->Clear();
+  ribbon->Pages()->Add()->SetCaption(u"A");
+  ribbon->Pages()->Add()->SetCaption(u"B");
+  for (int32_t bad : {-1, 1000000000, 2}) {
+    ribbon->SetSelectedPageIndex(bad);
+    EXPECT_EQ(ribbon->SelectedPage()->Caption(), u"B");
+  }
+}
+
+TEST_F(RibbonTest, OnlyTheButtonBoundLastFollowsItsAction) {
+  TQuarnRibbonGroup* g = NewGroup();
+  TAction* bold = Get(u"TQuarnActionFontBold");
+  TQuarnRibbonButton* first = g->SmallButtons()->Add(u"x", -1, bold);
+  EXPECT_EQ(first->Caption(), u"Font Bold");
+  TQuarnRibbonButton* second = g->SmallButtons()->Add(u"y", -1, bold);
+  bold->SetCaption(u"Bold");
+  bold->SetChecked(true);
+  EXPECT_EQ(second->Caption(), u"Bold");
+  EXPECT_TRUE(second->Checked());
+  EXPECT_EQ(first->Caption(), u"Font Bold");
+  EXPECT_FALSE(first->Checked());
+  // The action going leaves the buttons without it.
+  delete bold;
+  EXPECT_EQ(second->Action(), nullptr);
+  PaintNow();
+}
+
+TEST_F(RibbonTest, TheFirstTabOpensTheApplicationMenuAndAnotherClosesIt) {
+  BuildWriterRibbon(*ribbon, *list, nullptr);
+  PaintNow();
+  TQuarnRibbonTabs* tabs = ribbon->Pages()->Tabs();
+  ASSERT_EQ(tabs->Count(), 6);
+  EXPECT_EQ(tabs->FSelected, tabs->Items(1));
+  ClickAt(At(tabs->Items(0)->Rect()));
+  ASSERT_NE(ribbon->AppMenu(), nullptr);
+  EXPECT_EQ(tabs->FSelected, tabs->Items(0));
+  EXPECT_EQ(ribbon->AppMenu()->LbMenu()->Items().Count(), 5);  // no save action given
+  EXPECT_EQ(ribbon->AppMenu()->LbMenu()->Items()[0], u"Open");
+  // The panel sits right below the tab, on the form.
+  EXPECT_EQ(ribbon->AppMenu()->Parent(), &form);
+  EXPECT_EQ(ribbon->AppMenu()->Top(), ribbon->ToForm(0, tabs->Items(0)->Rect().Bottom).Y);
+  ClickAt(At(tabs->Items(3)->Rect()));
+  EXPECT_EQ(ribbon->AppMenu(), nullptr);
+  EXPECT_EQ(tabs->FSelected, tabs->Items(3));
+  // Opening and closing again restores the tab selected before.
+  ClickAt(At(tabs->Items(0)->Rect()));
+  ribbon->PostMessage(TQuarnRibbon::kCloseMenuMessage);
+  host.ProcessEvents();
+  EXPECT_EQ(ribbon->AppMenu(), nullptr);
+  EXPECT_EQ(tabs->FSelected, tabs->Items(3));
+}
+
+TEST_F(RibbonTest, HoverRestOfThreeHundredMillisecondsShowsSubEntries) {
+  PaintNow();
+  for (int32_t i = 0; i < 2; ++i) {
+    TQuarnRibbonAppMenuItem* e = ribbon->ApplicationMenu()->Add();
+    e->Caption = u"Entry " + IntToStr(i);
+    TQuarnRibbonAppSubMenuItem* s = e->SubMenu().Add();
+    s->Caption = u"Sub of " + IntToStr(i);
+  }
+  ribbon->ApplicationMenu()->Add()->Caption = u"Recent";
+  ribbon->AddMRU(u"a.docx");
+  ribbon->Pages()->Add()->SetCaption(u"File");
+  PaintNow();
+  ribbon->ShowAppMenu(ribbon->Pages()->Tabs()->Items(0));
+  host.Paint();
+  TQuarnRHooverListBox* menu = ribbon->AppMenu()->LbMenu();
+  TQuarnRHooverListBox* page = ribbon->AppMenu()->LbPage();
+  EXPECT_EQ(page->Items()[0], u"Sub of 0");  // entry 0 shown at opening
+  auto rowPoint = [&](int32_t ARow, int32_t ADx = 10) {
+    int64_t x = 0, y = 0;
+    menu->WindowOrigin(x, y);
+    const TRect r = menu->ItemRect(ARow);
+    return TPoint{int32_t(x) + r.Left + ADx, int32_t(y) + (r.Top + r.Bottom) / 2};
+  };
+  TPoint p = rowPoint(1);
+  host.MouseMove(p.X, p.Y);
+  host.ProcessEvents();
+  os::DefaultEventLoop().Advance(299);
+  EXPECT_EQ(page->Items()[0], u"Sub of 0");
+  // Another row before the time is up starts the wait anew.
+  p = rowPoint(2);
+  host.MouseMove(p.X, p.Y);
+  host.ProcessEvents();
+  os::DefaultEventLoop().Advance(200);
+  p = rowPoint(1);
+  host.MouseMove(p.X, p.Y);
+  host.ProcessEvents();
+  os::DefaultEventLoop().Advance(299);
+  EXPECT_EQ(page->Items()[0], u"Sub of 0");
+  os::DefaultEventLoop().Advance(1);
+  EXPECT_EQ(page->Items()[0], u"Sub of 1");
+  // The rightmost row height of a row sets the split flag; moving left clears it.
+  p = rowPoint(1, menu->ItemRect(1).Width() - 3);
+  host.MouseMove(p.X, p.Y);
+  host.ProcessEvents();
+  EXPECT_TRUE(menu->HooverSplit());
+  p = rowPoint(1, 10);
+  host.MouseMove(p.X, p.Y);
+  host.ProcessEvents();
+  EXPECT_FALSE(menu->HooverSplit());
+  // An entry without sub-entries shows the recent files.
+  p = rowPoint(2);
+  host.MouseMove(p.X, p.Y);
+  host.ProcessEvents();
+  os::DefaultEventLoop().Advance(300);
+  EXPECT_EQ(page->Items()[0], u"a.docx");
+}
+
+TEST_F(RibbonTest, RecentFilesKeepFifteenAndSwapAKnownOneWithTheFirst) {
+  for (int32_t i = 1; i <= 16; ++i) ribbon->AddMRU(u"f" + IntToStr(i));
+  TStringList& mru = ribbon->ApplicationMenu()->MRU();
+  ASSERT_EQ(mru.Count(), 15);
+  EXPECT_EQ(mru[0], u"f16");
+  EXPECT_EQ(mru[14], u"f2");  // f1 dropped
+  ribbon->AddMRU(u"f10");     // at index 6
+  EXPECT_EQ(mru[0], u"f10");
+  EXPECT_EQ(mru[6], u"f16");
+  EXPECT_EQ(mru[1], u"f15");
+  ribbon->AddMRU(UString(10000, u'x'));
+  EXPECT_EQ(mru[0].size(), 10000u);
+  EXPECT_EQ(ribbon->MRUString(), u"");  // no menu open
+}
+
+TEST_F(RibbonTest, FontNamesAreUniqueIgnoringCaseSortedAndUpright) {
+  TStringList names;
+  TQuarnRibbon::FontNames({u"Zeta", u"arial", u"Arial", u"@Vertical", u"beta", u"BETA", u"Alpha"}, names);
+  ASSERT_EQ(names.Count(), 4);
+  EXPECT_EQ(names[0], u"Alpha");
+  EXPECT_EQ(names[1], u"arial");
+  EXPECT_EQ(names[2], u"beta");
+  EXPECT_EQ(names[3], u"Zeta");
+}
+
+TEST_F(RibbonTest, ComboListsOpenOnTheFormBelowTheButtonAndApplyTheChoice) {
+  // The ribbon sits inside a panel away from the form's corner: the list still opens right below
+  // the button, in the form's pixels.
+  auto* panel = new TPanel(&form);
+  panel->SetParent(&form);
+  panel->SetBounds(40, 30, 900, 300);
+  ribbon->SetParent(panel);
+  ribbon->SetAlign(alNone);
+  BuildWriterRibbon(*ribbon, *list, nullptr);
+  PaintNow();  // the first paint measures the ribbon and sets its height
+  ribbon->SetBounds(15, 20, 800, ribbon->Height());
+  writer->SetFocus();
+  host.Text("sized");
+  host.ProcessEvents();
+  writer->Editor()->CommandUI(oqcSelectAll);
+  PaintNow();
+  TQuarnRibbonButton* size = nullptr;
+  TQuarnRibbonGroup* font = ribbon->SelectedPage()->Groups()->Items(1);
+  for (int32_t i = 0; i < font->SmallButtons()->Count(); ++i)
+    if (font->SmallButtons()->Items(i)->Style() == arbsComboBox) size = font->SmallButtons()->Items(i);
+  ASSERT_NE(size, nullptr);
+  size->SetCaption(u"13");  // not among the items
+  ClickAt(At(size->Rect()));
+  TQuarnRListBox* lb = ribbon->ListBox();
+  ASSERT_NE(lb, nullptr);
+  ASSERT_TRUE(lb->Visible());
+  EXPECT_EQ(lb->Parent(), &form);
+  int64_t bx = 0, by = 0, lx = 0, ly = 0;
+  ribbon->WindowOrigin(bx, by);
+  lb->WindowOrigin(lx, ly);
+  EXPECT_EQ(lx, bx + size->Rect().Left);
+  EXPECT_EQ(ly, by + size->Rect().Bottom + 1);
+  EXPECT_EQ(lb->ItemIndex(), -1);
+  EXPECT_TRUE(size->Checked());
+  // Pick "14": a press on its row.
+  const int32_t row = lb->Items().IndexOf(u"14");
+  ASSERT_GE(row, 0);
+  lb->SetTopIndex(row);
+  const TRect r = lb->ItemRect(row);
+  Sent();
+  host.MouseMove(int32_t(lx) + r.Left + 5, int32_t(ly) + r.Top + 2);
+  host.Click(int32_t(lx) + r.Left + 5, int32_t(ly) + r.Top + 2);
+  host.ProcessEvents();
+  EXPECT_EQ(Sent(), "102 d14");
+  EXPECT_FALSE(lb->Visible());
+  EXPECT_FALSE(size->Checked());
+  EXPECT_DOUBLE_EQ(writer->Editor()->FocusDoc()->CaretPos()->GetCHPX()->GetSize(), 14);
+  // A combo of 100,000 items opens with the caption's row selected, and closes on Esc.
+  TStringList many;
+  for (int32_t i = 0; i < 100000; ++i) many.Add(IntToStr(i));
+  size->SetComboItems(many);
+  size->SetCaption(u"99999");
+  ClickAt(At(size->Rect()));
+  ASSERT_TRUE(lb->Visible());
+  EXPECT_EQ(lb->Items().Count(), 100000);
+  EXPECT_EQ(lb->ItemIndex(), 99999);
+  host.Press(vkEscape);
+  host.ProcessEvents();
+  EXPECT_FALSE(lb->Visible());
+  EXPECT_FALSE(size->Checked());
+}
+
+TEST_F(RibbonTest, AutomaticInTheColourPickerAppliesColourZero) {
+  BuildWriterRibbon(*ribbon, *list, nullptr);
+  PaintNow();
+  TQuarnRibbonButton* color = nullptr;
+  TQuarnRibbonGroup* font = ribbon->SelectedPage()->Groups()->Items(1);
+  for (int32_t i = 0; i < font->SmallButtons()->Count(); ++i)
+    if (font->SmallButtons()->Items(i)->Style() == arbsSplitThemeColors)
+      color = font->SmallButtons()->Items(i);
+  ASSERT_NE(color, nullptr);
+  Get(u"TQuarnActionFontColor")->SetCaption(u"255");
+  ClickAt(At(color->SplitButton()->Rect()));
+  TQuarnRMultiColorPicker* picker = ribbon->ColorPicker();
+  ASSERT_NE(picker, nullptr);
+  ASSERT_TRUE(picker->Visible());
+  EXPECT_EQ(picker->Parent(), &form);
+  int64_t x = 0, y = 0;
+  picker->WindowOrigin(x, y);
+  Sent();
+  host.Click(int32_t(x) + 30, int32_t(y) + 5);  // the automatic band
+  host.ProcessEvents();
+  EXPECT_EQ(Sent(), "92 u0");
+  EXPECT_FALSE(picker->Visible());
+}
+
+// Two popup-action buttons share the list's menu: each drop-down shows its own entries, and a
+// click sends its own command.
+TEST_F(RibbonTest, EachDropDownShowsItsOwnActionsEntries) {
+  TQuarnRibbonGroup* g = NewGroup();
+  TQuarnRibbonButton* underline = g->LargeButtons()->Add(u"", -1, Get(u"TQuarnActionFontUnderline"));
+  underline->SetStyle(arbsDropDown);
+  TQuarnRibbonButton* zoom = g->LargeButtons()->Add(u"", -1, Get(u"TQuarnActionZoom"));
+  zoom->SetStyle(arbsDropDown);
+  PaintNow();
+  std::vector<std::string> firsts;
+  auto pick = [&](int32_t AIndex) {
+    scripts.push_back([&firsts, AIndex](TControl& AWindow) {
+      auto* menu = dynamic_cast<TMenuWindow*>(&AWindow);
+      ASSERT_NE(menu, nullptr);
+      firsts.push_back(S(menu->Items()->Items(0)->Caption()) + "/" + std::to_string(menu->Items()->Count()));
+      menu->Close(menu->Items()->Items(AIndex));
+    });
+  };
+  pick(1);
+  ClickAt(At(underline->Rect()));
+  pick(1);
+  ClickAt(At(zoom->Rect()));
+  pick(2);
+  ClickAt(At(underline->Rect()));
+  ASSERT_EQ(firsts.size(), 3u);
+  EXPECT_EQ(firsts[0], "None/18");
+  EXPECT_EQ(firsts[1], "25%/6");
+  EXPECT_EQ(firsts[2], "None/18");
+  EXPECT_EQ(Sent(), "96 i1; 31 d0.5; 96 i2");
+  EXPECT_FALSE(underline->Checked());
+}
+
+TEST_F(RibbonTest, HugeRibbonsLayOutAndHoverCostsFollowTheSelectedPage) {
+  for (int32_t p = 0; p < 1000; ++p) ribbon->Pages()->Add()->SetCaption(p % 2 ? u"" : u"Page");
+  TQuarnRibbonGroup* g = ribbon->Pages()->Items(999)->Groups()->Add();
+  for (int32_t b = 0; b < 10000; ++b) g->SmallButtons()->Add(b % 7 ? u"B" : u"", -1, nullptr);
+  ribbon->SetSelectedPageIndex(999);
+  const auto t0 = std::chrono::steady_clock::now();
+  PaintNow();
+  const auto t1 = std::chrono::steady_clock::now();
+  EXPECT_LT(std::chrono::duration_cast<std::chrono::seconds>(t1 - t0).count(), 20);
+  int32_t found = 0;
+  for (int32_t i = 0; i < 50; ++i) {
+    const TPoint p = ribbon->ToWindow(10 + i * 5, ribbon->TabHeight() + ribbon->RowHeight() + 5);
+    host.MouseMove(p.X, p.Y);
+    host.ProcessEvents();
+    found += ribbon->CurrItem() != nullptr;
+  }
+  EXPECT_GT(found, 40);
+  ribbon->Pages()->Clear();
+  PaintNow();
+  EXPECT_EQ(ribbon->CurrItem(), nullptr);
+}
+
+TEST_F(RibbonTest, ActionErrorsGoToTheHostsHandlerAndTheRibbonCarriesOn) {
+  TQuarnRibbonGroup* g = NewGroup();
+  auto* failing = new TAction(&form);
+  failing->SetCaption(u"Fail");
+  failing->SetOnExecute([](TBasicAction*) -> void { throw std::runtime_error("cannot read the file"); });
+  TQuarnRibbonButton* b = g->LargeButtons()->Add(u"", -1, failing);
+  PaintNow();
+  EXPECT_THROW(ClickAt(At(b->Rect())), std::runtime_error);  // no handler: the caller sees it
+  std::string reported;
+  ribbon->SetOnActionError([&](const std::exception& AError) { reported = AError.what(); });
+  ClickAt(At(b->Rect()));
+  EXPECT_EQ(reported, "cannot read the file");
+  reported.clear();
+  ClickAt(At(b->Rect()));
+  EXPECT_EQ(reported, "cannot read the file");
+}
+
+TEST_F(RibbonTest, PaintingAFaceWithoutACanvasSaysSo) {
+  try {
+    QuarnRibbonPaintButtonFace(nullptr, {0, 0, 1, 1}, amsNormal, false);
+    FAIL();
+  } catch (const std::exception& e) {
+    EXPECT_STREQ(e.what(), "Canvas is Nil");
+  }
+}
+
+TEST_F(RibbonTest, FreeingTheActionListWhileItsMenuIsOpenEndsTheMenu) {
+  TQuarnRibbonGroup* g = NewGroup();
+  TQuarnRibbonButton* zoom = g->LargeButtons()->Add(u"", -1, Get(u"TQuarnActionZoom"));
+  zoom->SetStyle(arbsDropDown);
+  PaintNow();
+  scripts.push_back([this](TControl&) {
+    writer->SetQuarnActionList(nullptr);
+    ribbon->SetQuarnActions(nullptr);
+    delete list;
+    list = nullptr;
+  });
+  ClickAt(At(zoom->Rect()));
+  EXPECT_EQ(Sent(), "");
+  PaintNow();
+}
+
+// Each page of the writer's ribbon, for a person to look at; tests/ui/ribbon/make_goldens.sh
+// writes them anew.
+TEST_F(RibbonTest, WriterRibbonPagesMatchTheirGoldens) {
+  BuildWriterRibbon(*ribbon, *list, nullptr);
+  ribbon->SetAlign(alNone);
+  PaintNow();  // measures the ribbon (and sets its height)
+  ribbon->SetBounds(0, 0, 1000, ribbon->Height());
+  const char* names[] = {"home", "insert", "layout", "review", "view"};
+  for (int32_t p = 1; p <= 5; ++p) {
+    ribbon->SetSelectedPageIndex(p);
+    os::Image32 image(1000, ribbon->Height(), 0xFFFFFF);
+    os::toolkit::RasterCanvas canvas(image);
+    canvas.PushClip({0, 0, 1000, ribbon->Height()});
+    ribbon->PaintCanvas(canvas);
+    ExpectMatchesGolden(image.ToPixelBuffer(), std::string("../ui/goldens/ribbon_") + names[p - 1] + ".png");
+  }
+}
+
+}  // namespace
+}  // namespace quarn::testing

@@ -1,0 +1,217 @@
+#!/bin/bash
+# Drives `quarn edit` under Xvfb on a text file and a DOCX: the first frame matches its golden
+# picture (8 per channel, 0.5 % of the pixels more; a diff PNG is kept on failure); xdotool clicks
+# at the end of the first line, types, presses Enter, drags the left margin grip one centimetre to
+# the right and presses Ctrl+S; python3 reads the saved text (utf-8-sig) and python-docx the DOCX's
+# paragraphs and left margin; the screen's window area equals the last frame the program showed
+# (the blinking caret aside); closing with unsaved changes asks, and Return (Yes) saves them.
+# Exits 77 (skipped) when a tool is missing. QUARN_WRITE_GOLDEN=1 writes the goldens instead.
+set -u
+quarn=$1
+here=$(cd "$(dirname "$0")" && pwd)
+py=/usr/bin/python3
+for tool in xvfb-run xdotool xwininfo import compare convert "$py"; do
+  command -v "$tool" >/dev/null || { echo "skipped: $tool is missing"; exit 77; }
+done
+"$py" -c "import docx" 2>/dev/null || { echo "skipped: python3-docx is missing"; exit 77; }
+if [ -z "${QUARN_SMOKE_INNER:-}" ]; then
+  QUARN_SMOKE_INNER=1 exec timeout 110 xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$@"
+fi
+
+tmp=$(mktemp -d)
+pid=
+trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$tmp"' EXIT
+export XDG_CONFIG_HOME="$tmp/config"
+fail() {
+  echo "FAIL: $*"
+  [ -f "$tmp/log" ] && { echo "--- quarn output"; cat "$tmp/log"; }
+  exit 1
+}
+
+# Window layout at 800 x 600: the form's caption is 22 pixels, the horizontal ruler below it, whose
+# row 31 crosses the left margin's grey grip (found in the first frame: the page's place depends on
+# its width); 38 pixels are 1 cm at 96 ppi.
+size=800x600
+text_x=400 text_y=176
+grip_y=31 grip_dx=38
+grip_x_in() {
+  convert "$1" -crop 400x1+40+$grip_y +repage txt:- |
+    awk -F'[,: ]+' '/#A0A0A0/ {print $1 + 41; exit}'
+}
+
+# Compares two PNGs with the golden tolerance; writes a diff beside the test's temporary files.
+same_picture() {
+  local differing
+  differing=$(compare -metric AE -fuzz 3.2% "$1" "$2" "$3" 2>&1)
+  [ "$differing" -le 2400 ] 2>/dev/null
+}
+
+window_of() {
+  local wid=
+  for _ in $(seq 100); do
+    wid=$(xdotool search --name "$1 - Quarn" 2>/dev/null | head -1)
+    [ -n "$wid" ] && break
+    sleep 0.1
+  done
+  echo "$wid"
+}
+
+run_case() {
+  local fixture=$1 golden=$2
+  local name
+  name=$(basename "$fixture")
+  cp "$here/$fixture" "$tmp/$name"
+  local file="$tmp/$name"
+
+  # The first frame, as a script gets it.
+  "$quarn" edit "$file" --no-ribbon --size $size --screenshot "$tmp/first.png" >"$tmp/log" 2>&1 || fail "$name: screenshot run failed"
+  if [ -n "${QUARN_WRITE_GOLDEN:-}" ]; then
+    cp "$tmp/first.png" "$here/$golden"
+  elif ! same_picture "$tmp/first.png" "$here/$golden" "$tmp/diff.png"; then
+    mkdir -p "${TMPDIR:-/tmp}/quarn_edit_smoke"
+    cp "$tmp/diff.png" "$tmp/first.png" "${TMPDIR:-/tmp}/quarn_edit_smoke/"
+    fail "$name: first frame differs from $golden (diff in ${TMPDIR:-/tmp}/quarn_edit_smoke)"
+  fi
+
+  local grip_x
+  grip_x=$(grip_x_in "$tmp/first.png")
+  [ -n "$grip_x" ] || fail "$name: no margin grip on the ruler"
+
+  "$quarn" edit "$file" --no-ribbon --size $size --screenshot "$tmp/last.png" --keep-open >"$tmp/log" 2>&1 &
+  pid=$!
+  local wid
+  wid=$(window_of "$name")
+  [ -n "$wid" ] || fail "$name: no window"
+  for _ in $(seq 50); do grep -q '^shown' "$tmp/log" && break; sleep 0.1; done
+  xdotool windowfocus --sync "$wid" 2>/dev/null || true
+  xdotool mousemove --window "$wid" $text_x $text_y click 1
+  sleep 0.3
+  xdotool type --delay 30 " typed here"
+  xdotool key Return
+  sleep 0.3
+  xdotool mousemove --window "$wid" $grip_x $grip_y mousedown 1
+  sleep 0.2
+  xdotool mousemove --window "$wid" $((grip_x + grip_dx / 2)) $grip_y
+  sleep 0.1
+  xdotool mousemove --window "$wid" $((grip_x + grip_dx)) $grip_y
+  sleep 0.2
+  xdotool mouseup 1
+  sleep 0.3
+  xdotool key ctrl+s
+  sleep 0.5
+
+  # The screen shows what the program last presented (the caret may blink meanwhile).
+  local info width height left top
+  info=$(xwininfo -id "$wid")
+  width=$(awk '/Width:/ {print $2}' <<<"$info")
+  height=$(awk '/Height:/ {print $2}' <<<"$info")
+  left=$(awk '/Absolute upper-left X:/ {print $4}' <<<"$info")
+  top=$(awk '/Absolute upper-left Y:/ {print $4}' <<<"$info")
+  [ "${width}x${height}" = "$size" ] || fail "$name: window is ${width}x${height}, asked $size"
+  import -window root "$tmp/screen.png"
+  convert "$tmp/screen.png" -crop "${width}x${height}+${left}+${top}" +repage "$tmp/area.png"
+  kill -TERM "$pid"
+  wait "$pid"
+  local status=$?
+  pid=
+  [ "$status" = 0 ] || fail "$name: quarn ended with status $status"
+  grep -q '^closed' "$tmp/log" || fail "$name: the window did not close"
+  local differing
+  differing=$(compare -metric AE "$tmp/area.png" "$tmp/last.png" null: 2>&1)
+  [ "$differing" -le 64 ] 2>/dev/null || fail "$name: the screen differs from the last frame in $differing pixels"
+
+  # The saved file, read by independent readers.
+  case "$name" in
+    *.txt)
+      "$py" - "$file" <<'PY' || fail "$name: saved text is wrong"
+import sys
+lines = open(sys.argv[1], encoding="utf-8-sig").read().splitlines()
+assert lines[0] == "Hello from a text file typed here", lines
+assert lines[1] == "", lines
+assert lines[2] == "Second line", lines
+PY
+      ;;
+    *.docx)
+      "$py" - "$file" <<'PY' || fail "$name: saved DOCX is wrong"
+import sys, docx
+d = docx.Document(sys.argv[1])
+texts = [p.text for p in d.paragraphs]
+assert texts[:3] == ["Hello from a text file typed here", "", "Second line"], texts
+left = d.sections[0].left_margin.cm
+assert 3.3 < left < 3.8, left
+PY
+      ;;
+  esac
+
+  # Unsaved changes: closing asks, and Return answers Yes, which saves them.
+  "$quarn" edit "$file" --no-ribbon --size $size >"$tmp/log" 2>&1 &
+  pid=$!
+  wid=$(window_of "$name")
+  [ -n "$wid" ] || fail "$name: no window the second time"
+  for _ in $(seq 50); do grep -q '^shown' "$tmp/log" && break; sleep 0.1; done
+  xdotool windowfocus --sync "$wid" 2>/dev/null || true
+  xdotool mousemove --window "$wid" $text_x $text_y click 1
+  sleep 0.3
+  xdotool type --delay 30 "Z"
+  sleep 0.3
+  kill -TERM "$pid"
+  sleep 0.8
+  kill -0 "$pid" 2>/dev/null || fail "$name: closed without asking to save"
+  xdotool key Return
+  wait "$pid"
+  status=$?
+  pid=
+  [ "$status" = 0 ] || fail "$name: quarn ended with status $status after saving"
+  "$py" - "$file" <<'PY' || fail "$name: the answer Yes did not save"
+import sys
+name = sys.argv[1]
+if name.endswith(".txt"):
+    text = open(name, encoding="utf-8-sig").read()
+else:
+    import docx
+    text = "\n".join(p.text for p in docx.Document(name).paragraphs)
+assert "Z" in text, text
+PY
+  echo "ok: $name"
+}
+
+# Bad input: a clear message, a non-zero status, no window left and no file made.
+mkdir "$tmp/folder.txt"
+printf 'PK\003\004 not really a package' > "$tmp/garbage.docx"
+: > "$tmp/empty.docx"
+for bad in "$tmp/folder.txt" "$tmp/garbage.docx" "$tmp/empty.docx" "$tmp/notes.xyz"; do
+  "$quarn" edit "$bad" --size 320x200 --screenshot "$tmp/bad.png" >"$tmp/log" 2>&1
+  status=$?
+  [ "$status" != 0 ] || fail "edit $bad succeeded"
+  grep -q "^quarn: edit: " "$tmp/log" || fail "edit $bad gave no message"
+  [ ! -e "$tmp/bad.png" ] || fail "edit $bad left a picture"
+done
+for bad_size in 0x5 5x 12 -3x4 99999999999x2; do
+  "$quarn" edit "$tmp/new.txt" --size "$bad_size" >"$tmp/log" 2>&1
+  [ $? != 0 ] || fail "--size $bad_size was taken"
+done
+[ ! -e "$tmp/new.txt" ] || fail "a refused command made its file"
+
+# A missing FILE starts empty and is made by Ctrl+S.
+"$quarn" edit "$tmp/fresh.txt" --size $size >"$tmp/log" 2>&1 &
+pid=$!
+wid=$(window_of fresh.txt)
+[ -n "$wid" ] || fail "fresh.txt: no window"
+for _ in $(seq 50); do grep -q '^shown' "$tmp/log" && break; sleep 0.1; done
+[ ! -e "$tmp/fresh.txt" ] || fail "fresh.txt made before saving"
+xdotool windowfocus --sync "$wid" 2>/dev/null || true
+xdotool mousemove --window "$wid" $text_x $text_y click 1
+sleep 0.3
+xdotool type --delay 30 "brand new"
+xdotool key ctrl+s
+sleep 0.5
+kill -TERM "$pid"
+wait "$pid" || fail "fresh.txt: quarn ended with status $?"
+pid=
+"$py" -c "import sys; t = open(sys.argv[1], encoding='utf-8-sig').read(); assert t.startswith('brand new'), t" \
+  "$tmp/fresh.txt" || fail "fresh.txt: not saved"
+echo "ok: a missing file is made on save"
+
+run_case two_lines.txt edit_two_lines_txt.png
+run_case two_lines_letter.docx edit_two_lines_docx.png
+echo "ok: typed, dragged the margin, saved, asked on close; screen equals the last frame"
