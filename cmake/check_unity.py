@@ -160,7 +160,22 @@ def decl_name(stmt):
             return None  # a macro's use: TEST(...), MATCHER_P(...)
         return name, "function", "static" in prefix_words
     local = bool(prefix_words & {"static", "constexpr"}) or ("const" in prefix_words and "inline" not in prefix_words)
-    return name, "variable", local
+    # `constexpr TColor kGrey = 0x666666, kHover = 0xC5C5C5;` declares every name after a
+    # top-level comma too.
+    names = [name]
+    depth = 0
+    start = None
+    for j, ch in enumerate(s):
+        if ch in "<([{":
+            depth += 1
+        elif ch in ">)]}":
+            depth -= 1
+        elif ch == "," and depth <= 0:
+            start = j + 1
+            m2 = re.match(r"\s*[*&\s]*([A-Za-z_]\w*)", s[start:])
+            if m2:
+                names.append(m2.group(1))
+    return [(n, "variable", local) for n in names]
 
 
 def scan(path, every_name=False):
@@ -191,6 +206,13 @@ def scan(path, every_name=False):
         got = decl_name(stmt)
         if not got:
             return
+        if isinstance(got, list):
+            for one in got:
+                record_one(one, pos, has_body)
+            return
+        record_one(got, pos, has_body)
+
+    def record_one(got, pos, has_body):
         name, kind, local = got
         if every_name:
             found.setdefault((namespace_path(), name), (kind, 0))

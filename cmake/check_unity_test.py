@@ -46,6 +46,8 @@ class ClashTest(unittest.TestCase):
             "macro left defined and used": ("#define CHECK_OK(x) x\nint a;", "void f() { CHECK_OK(1); }"),
             "template function": ("namespace {\ntemplate <class T>\nT Clamp(T v) { return v; }\n}",
                                   "namespace {\nint Clamp(int v) { return v; }\n}"),
+            "second declarator": ("namespace {\nconstexpr TColor kMenuHover = 0xC5C5C5, kGrey = 0x666666;\n}",
+                                  "namespace {\nconstexpr TColor kBack = 0xF0F0F0,\n kGrey = 0x666666, kHover = f(1, 2);\n}"),
             "initialised table": ("namespace {\nconst std::map<int, int> kNames = {{1, 2}};\n}",
                                   "static constexpr int kNames[] = {1};"),
         }
