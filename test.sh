@@ -12,6 +12,8 @@ jobs="$(nproc)"
 # cmake/layering.txt, and every tracked source is formatted as .clang-format says.
 python3 tools/check_layering_test.py -q
 python3 tools/check_layering.py
+# The scanner that keeps files with clashing file-local names out of one unity batch.
+python3 cmake/check_unity_test.py -q
 sources() {
   if git rev-parse --is-inside-work-tree > /dev/null 2>&1; then
     git ls-files -z -- '*.cpp' '*.h'
