@@ -1,8 +1,13 @@
 #include "ui/dialogs/doc_struct.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <tuple>
 
+#include "base/date_time.h"
+#include "base/format.h"
 #include "editor/log_editor.h"
+#include "model/core/border_styles.h"
 #include "model/document/revisions.h"
 #include "model/fields/fields.h"
 #include "model/graphics/graphic_list.h"
@@ -40,17 +45,10 @@ constexpr TDlgControl kStructControls[] = {
     {u"btnClose", TDlgKind::CancelButton, u"Close", 712, 470, 80, 26, 6},
 };
 
-UString Fmt(const char* AFormat, double AValue) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, AFormat, AValue);
-  return Utf8ToUtf16(buf);
-}
+UString Fmt(const char* AFormat, double AValue) { return Utf8ToUtf16(Format(AFormat, AValue)); }
 UString Num(int64_t AValue) { return Utf8ToUtf16(std::to_string(AValue)); }
-UString Hex(uint32_t AValue, int ADigits) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%.*X", ADigits, AValue);
-  return Utf8ToUtf16(buf);
-}
+// A colour in full: an automatic colour (0xFF000000) must not read as black.
+UString Hex(uint32_t AValue, int ADigits) { return Utf8ToUtf16(Format("%.*X", ADigits, AValue)); }
 UString Quoted(const UString& AText) { return u"\"" + AText + u"\""; }
 
 UString RevisionPrefix(const TQuarnRevisionData* ARevision) {
@@ -211,6 +209,7 @@ void TfrmDocStruct::FillTree(TQuarnLogDocEditor* ADoc) {
   auto* tree = Get<TTreeView>(u"tvStruct");
   tree->Clear();
   FInfos.clear();
+  FRowsListed.clear();
   BeginMemLines();
   EndMemLines();
   if (!ADoc) return;
@@ -222,8 +221,11 @@ void TfrmDocStruct::FillTree(TQuarnLogDocEditor* ADoc) {
 void TfrmDocStruct::BorderLines(const UString& ASide, const TQuarnDocPropBorder* ABorder) {
   if (!ABorder) return;
   AddMemLine(u"Border" + ASide + u" Width", Fmt("%.2fpt", ABorder->Width()));
-  AddMemLine(u"Border" + ASide + u" Color", Hex(ABorder->Color() & 0xFFFFFF, 6));
-  AddMemLine(u"Border" + ASide + u" Style", Num(ABorder->Style()));
+  AddMemLine(u"Border" + ASide + u" Color", Hex(ABorder->Color(), 6));
+  // A style read from a file may lie outside the names; its number is shown then.
+  AddMemLine(u"Border" + ASide + u" Style", ABorder->Style() < TST_BorderCount
+                                                ? UString(TST_BorderStr[ABorder->Style()])
+                                                : Num(ABorder->Style()));
   AddMemLine(u"Border" + ASide + u" Space", Fmt("%.2fpt", ABorder->Space()));
 }
 
@@ -239,14 +241,17 @@ void TfrmDocStruct::RevisionLines(const TQuarnRevisionData* ARevision) {
   AddMemLine(u"Id", Num(ARevision->Id()));
   AddMemLine(u"Name", ARevision->Name());
   AddMemLine(u"Author", ARevision->Author());
+  AddMemLine(u"Date", DateTimeToStr(ARevision->Date(), DefaultFormatSettings()));
   AddMemLine(u"Enabled", ARevision->Enabled() ? u"True" : u"False");
-  AddMemLine(u"Color", Hex(ARevision->Color() & 0xFFFFFF, 6));
+  AddMemLine(u"Color", Hex(ARevision->Color(), 6));
 }
 
 void TfrmDocStruct::PAPXLines(const TQuarnPAPX* APAPX) {
   AddMemLine(u"####### PAPX", u"");
   if (!APAPX || APAPX->Count() == 0) {
     AddMemLine(u"No PAXP", u"");
+    // A paragraph without properties of its own may still format its mark.
+    if (APAPX && APAPX->CHPX()) CHPXLines(APAPX->CHPX());
     return;
   }
   static constexpr const char16_t* kAlign[] = {u"Left", u"Center", u"Right", u"Justify"};
@@ -312,7 +317,91 @@ void TfrmDocStruct::CHPXLines(const TQuarnCHPX* ACHPX) {
   AddMemLine(u"Style", style);
   if (ACHPX->GetUnderline() != oqcuNone)
     AddMemLine(u"Underline", QuarnChpUnderlineName[ACHPX->GetUnderline() < 18 ? ACHPX->GetUnderline() : 0]);
+  // The lines below are shown where the list sets them: the master's values say nothing about
+  // this list and would bury what it does set.
+  if (ACHPX->Assigned(oqciUnderlineColor)) AddMemLine(u"Underline color", Hex(ACHPX->GetUnderlineColor(), 6));
+  if (ACHPX->GetSubSuperscript() == oqcssSubscript) AddMemLine(u"Subscript", u"True");
+  if (ACHPX->GetSubSuperscript() == oqcssSuperscript) AddMemLine(u"Superscript", u"True");
   AddMemLine(u"Color", Hex(ACHPX->GetColor(), 8));
+  if (ACHPX->Assigned(oqciFillColor)) AddMemLine(u"Fill color", Hex(ACHPX->GetFillColor(), 8));
+  if (ACHPX->Assigned(oqciColorHLinkHoover))
+    AddMemLine(u"Color HLink hoover", Hex(ACHPX->GetColorHLinkHoover(), 8));
+  if (ACHPX->Assigned(oqciColorHLinkVisited))
+    AddMemLine(u"Color HLink visited", Hex(ACHPX->GetColorHLinkVisited(), 8));
+  // Highlight is kept as an index into the highlight palette; the colour it stands for is shown.
+  if (ACHPX->Assigned(oqciHighlightColor)) {
+    const size_t h = ACHPX->GetHighlightColor();
+    AddMemLine(u"Highlight color",
+               Hex(QuarnHighlighColorVals[std::min(h, QuarnHighlighColorVals.size() - 1)], 8));
+  }
+  if (const TQuarnCharStyle* s = ACHPX->GetStyle()) AddMemLine(u"Style", s->Name());
+  if (const TQuarnDocPropBorder* b = ACHPX->GetBorder())
+    AddMemLine(u"Border", u"Color=" + Hex(b->Color(), 8));
+  if (ACHPX->GetMisspelled()) AddMemLine(u"Misspelled", u"Yes");
+  if (ACHPX->GetRevision()) RevisionLines(ACHPX->GetRevision());
+}
+
+void TfrmDocStruct::TAPXLines(const TQuarnTAPX* ATAPX) {
+  AddMemLine(u"####### TAPX", u"");
+  if (!ATAPX) return;
+  static constexpr const char16_t* kAlign[] = {u"Left", u"Center", u"Right", u"Justify"};
+  AddMemLine(u"Alignment", kAlign[ATAPX->GetAlignment() & 3]);
+  if (ATAPX->GetStyle()) AddMemLine(u"Style", ATAPX->GetStyle()->Name());
+  if (ATAPX->GetIndent() != 0) AddMemLine(u"Indent", Fmt("%.1f", ATAPX->GetIndent()));
+  AddMemLine(u"Width", Fmt("%.2f", ATAPX->GetWidth()));
+  // Four kinds, three names: no kind at all reads as automatic.
+  const TQuarnTAPWidthType wt = ATAPX->GetWidthType();
+  AddMemLine(u"Width type", wt == atwtPercent ? u"Percent" : wt == atwtPoints ? u"Points" : u"Automatic");
+  if (ATAPX->HasBorders()) {
+    BorderLines(u"Left", ATAPX->GetBorderLeft());
+    BorderLines(u"Top", ATAPX->GetBorderTop());
+    BorderLines(u"Right", ATAPX->GetBorderRight());
+    BorderLines(u"Bottom", ATAPX->GetBorderBottom());
+  }
+}
+
+void TfrmDocStruct::CellLines(const TQuarnTableCell* ACell) {
+  AddMemLine(u"####### Cell properties", u"");
+  const TQuarnTableCellProps* props = ACell->Props();
+  if (!props) return;
+  AddMemLine(u"Fill color", Hex(props->FillColor(), 6));
+  BorderLines(u"Left", props->Borders()->Left());
+  BorderLines(u"Top", props->Borders()->Top());
+  BorderLines(u"Right", props->Borders()->Right());
+  BorderLines(u"Bottom", props->Borders()->Bottom());
+  // Only the cell's own margins: a side it does not set takes the table's, which the table's
+  // node shows.
+  const std::tuple<const char16_t*, bool, double> margins[] = {
+      {u" Left", props->MargLeftSet(), props->MargLeft()},
+      {u" Top", props->MargTopSet(), props->MargTop()},
+      {u" Right", props->MargRightSet(), props->MargRight()},
+      {u" Bottom", props->MargBottomSet(), props->MargBottom()}};
+  for (const auto& [side, set, value] : margins)
+    if (set) AddMemLine(u"Cell margins" + UString(side), Fmt("%.2fpt", value));
+}
+
+void TfrmDocStruct::RowLines(const TQuarnPhyRow* ARow) {
+  // A run of the row is named by its index in the paragraph, as its node in the tree is.
+  const auto run = [](const TQuarnCharRun* ARun) { return ARun ? Num(ARun->Index()) : UString(u"-"); };
+  AddMemLine(u"####### Row", u"");
+  AddMemLine(u"Height", Fmt("%.2f", ARow->Height()));
+  AddMemLine(u"Ascent", Fmt("%.2f", ARow->Ascent()));
+  AddMemLine(u"Descent", Fmt("%.2f", ARow->Descent()));
+  AddMemLine(u"LineHeight", Fmt("%.2f", ARow->LineHeight()));
+  AddMemLine(u"BreakCharEx", Fmt("%.2f", ARow->BreakCharExtra()));
+  AddMemLine(u"Col", Num(ARow->Col()));
+  AddMemLine(u"ColX", Fmt("%.2f", ARow->ColX()));
+  AddMemLine(u"Width", Fmt("%.2f", ARow->Width()));
+  AddMemLine(u"PagWidth", Fmt("%.2f", ARow->PagWidth()));
+  AddMemLine(u"X", Fmt("%.2f", ARow->X()));
+  AddMemLine(u"XOffs", Fmt("%.2f", ARow->XOffset()));
+  AddMemLine(u"Y", Fmt("%.2f", ARow->Y()));
+  AddMemLine(u"Y1", Fmt("%.2f", ARow->Y1()));
+  AddMemLine(u"Y2", Fmt("%.2f", ARow->Y2()));
+  AddMemLine(u"CR1", run(ARow->CR1()));
+  AddMemLine(u"CR2", run(ARow->CR2()));
+  AddMemLine(u"CRPos1", Num(ARow->CRPos1()));
+  AddMemLine(u"CRPos2", Num(ARow->CRPos2()));
 }
 
 void TfrmDocStruct::NodeChange(TTreeNode* ANode) {
@@ -338,7 +427,8 @@ void TfrmDocStruct::NodeChange(TTreeNode* ANode) {
             AddMemLine(u"Type", kTypes[t < 10 ? t : 0]);
           }
         }
-        Get<TButton>(u"btnRows")->SetEnabled(true);
+        // Rows are listed once per paragraph: a second press would only repeat them.
+        Get<TButton>(u"btnRows")->SetEnabled(!FRowsListed.contains(p));
         break;
       }
       case TKind::Run: {
@@ -347,53 +437,15 @@ void TfrmDocStruct::NodeChange(TTreeNode* ANode) {
         if (r->Revision()) RevisionLines(r->Revision());
         break;
       }
-      case TKind::Table: {
-        auto* t = static_cast<TQuarnTable*>(info->Object);
-        AddMemLine(u"####### TAPX", u"");
-        if (TQuarnTAPX* x = t->TAPX()) {
-          static constexpr const char16_t* kAlign[] = {u"Left", u"Center", u"Right", u"Justify"};
-          AddMemLine(u"Alignment", kAlign[x->GetAlignment() & 3]);
-          if (x->GetStyle()) AddMemLine(u"Style", x->GetStyle()->Name());
-          if (x->GetIndent() != 0) AddMemLine(u"Indent", Fmt("%.1f", x->GetIndent()));
-          AddMemLine(u"Width", Fmt("%.2f", x->GetWidth()));
-          static constexpr const char16_t* kWidth[] = {u"Automatic", u"Percent", u"Points"};
-          AddMemLine(u"Width type", kWidth[x->GetWidthType() < 3 ? x->GetWidthType() : 0]);
-          BorderLines(u"Left", x->GetBorderLeft());
-          BorderLines(u"Top", x->GetBorderTop());
-          BorderLines(u"Right", x->GetBorderRight());
-          BorderLines(u"Bottom", x->GetBorderBottom());
-        }
+      case TKind::Table:
+        TAPXLines(static_cast<TQuarnTable*>(info->Object)->TAPX());
         break;
-      }
-      case TKind::Cell: {
-        auto* cell = static_cast<TQuarnTableCell*>(info->Object);
-        AddMemLine(u"####### Cell properties", u"");
-        if (TQuarnTableCellProps* props = cell->Props()) {
-          AddMemLine(u"Fill color", Hex(props->FillColor() & 0xFFFFFF, 6));
-          BorderLines(u"Left", props->Borders()->Left());
-          BorderLines(u"Top", props->Borders()->Top());
-          BorderLines(u"Right", props->Borders()->Right());
-          BorderLines(u"Bottom", props->Borders()->Bottom());
-        }
+      case TKind::Cell:
+        CellLines(static_cast<TQuarnTableCell*>(info->Object));
         break;
-      }
-      case TKind::PhyRow: {
-        auto* row = static_cast<TQuarnPhyRow*>(info->Object);
-        AddMemLine(u"####### Row", u"");
-        AddMemLine(u"Height", Fmt("%.2f", row->Height()));
-        AddMemLine(u"Ascent", Fmt("%.2f", row->Ascent()));
-        AddMemLine(u"Descent", Fmt("%.2f", row->Descent()));
-        AddMemLine(u"LineHeight", Fmt("%.2f", row->LineHeight()));
-        AddMemLine(u"Col", Num(row->Col()));
-        AddMemLine(u"Width", Fmt("%.2f", row->Width()));
-        AddMemLine(u"X", Fmt("%.2f", row->X()));
-        AddMemLine(u"Y", Fmt("%.2f", row->Y()));
-        AddMemLine(u"Y1", Fmt("%.2f", row->Y1()));
-        AddMemLine(u"Y2", Fmt("%.2f", row->Y2()));
-        AddMemLine(u"CRPos1", Num(row->CRPos1()));
-        AddMemLine(u"CRPos2", Num(row->CRPos2()));
+      case TKind::PhyRow:
+        RowLines(static_cast<TQuarnPhyRow*>(info->Object));
         break;
-      }
       case TKind::Row:
         break;
     }
@@ -405,6 +457,8 @@ void TfrmDocStruct::RowsClick() {
   const TInfo* info = node ? static_cast<const TInfo*>(node->Data()) : nullptr;
   if (!info || info->Kind != TKind::Para) return;
   auto* p = static_cast<TQuarnLogPara*>(info->Object);
+  if (!FRowsListed.insert(p).second) return;
+  Get<TButton>(u"btnRows")->SetEnabled(false);
   TQuarnPhyRows* rows = p->Rows();
   for (int32_t i = 0; rows && i < rows->Count(); ++i) {
     TQuarnPhyRow* row = rows->Items(i);
@@ -433,8 +487,11 @@ void TfrmDocStruct::ViewStyleClick() {
     AddMemLine(u"Default", s->Default() ? u"True" : u"False");
     AddMemLine(u"Hidden", s->Hidden() ? u"True" : u"False");
     AddMemLine(u"Priority", Num(s->Priority()));
-    if (s->StylePAPX()) PAPXLines(s->StylePAPX());
-    if (s->StyleCHPX()) CHPXLines(s->StyleCHPX());
+    // A paragraph style formats paragraphs and characters, a character style characters, a table
+    // style its paragraphs and the table.
+    if (s->Type_() == astPara || s->Type_() == astTable) PAPXLines(s->StylePAPX());
+    if (s->Type_() == astPara || s->Type_() == astCharRun) CHPXLines(s->StyleCHPX());
+    if (s->Type_() == astTable) TAPXLines(s->StyleTAPX());
   }
   EndMemLines();
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <deque>
+#include <unordered_set>
 
 #include "base/string_list.h"
 #include "ui/dialogs/dialog_form.h"
@@ -19,6 +20,7 @@ class TQuarnPhyRow;
 class TQuarnStyle;
 class TQuarnPAPX;
 class TQuarnCHPX;
+class TQuarnTAPX;
 class TQuarnDocPropBorder;
 class TQuarnRevisionData;
 }  // namespace quarn
@@ -57,9 +59,14 @@ class TfrmDocStruct : public TQuarnDialogForm {
   void CHPXLines(const TQuarnCHPX* ACHPX);
   void BorderLines(const UString& ASide, const TQuarnDocPropBorder* ABorder);
   void RevisionLines(const TQuarnRevisionData* ARevision);
+  void TAPXLines(const TQuarnTAPX* ATAPX);
+  void CellLines(const TQuarnTableCell* ACell);
+  void RowLines(const TQuarnPhyRow* ARow);
   TQuarnLogDocEditor* FDoc = nullptr;
   std::vector<std::pair<UString, UString>> FTempLines;
   std::deque<TInfo> FInfos;
+  // Paragraphs whose laid-out rows are in the tree.
+  std::unordered_set<const TQuarnLogPara*> FRowsListed;
 };
 
 }  // namespace quarn::ui
