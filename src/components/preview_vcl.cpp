@@ -127,21 +127,7 @@ bool TQuarnPreviewVcl::Update(bool APaint) {
 void TQuarnPreviewVcl::UpdateUI() { Update(true); }
 
 void TQuarnPreviewVcl::PaintLogo(os::Image32& AWindow, int64_t AX, int64_t AY) {
-  if (Width() <= 0 || Height() <= 0) return;
-  // Drawn on a picture of the control's size, so the placeholder never reaches past the control.
-  os::Image32 logo(Width(), Height(), 0xFFFFFF);
-  {
-    os::Dc dc(logo);
-    os::TDcPen pen;
-    pen.Color = 0x000000;
-    pen.Width = 1;
-    dc.SetPen(pen);
-    dc.SetBrush(0xFFFFFF);
-    dc.Rectangle(0, 0, Width(), Height());
-    PaintLogoVCL(dc, u"QuarnWriter", u"Preview");
-  }
-  os::toolkit::CopyPixels(AWindow, AX, AY, reinterpret_cast<const uint32_t*>(logo.Bytes()), logo.Stride(),
-                          logo.Width(), logo.Height());
+  PaintLogoControl(AWindow, AX, AY, Width(), Height(), u"QuarnWriter", u"Preview");
 }
 
 void TQuarnPreviewVcl::Paint(os::Image32& AWindow, int64_t AX, int64_t AY) {

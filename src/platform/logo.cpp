@@ -4,8 +4,10 @@
 #include <cstdlib>
 
 #include "os/draw/dc.h"
+#include "os/draw/image32.h"
 #include "os/fonts/font_catalog.h"
 #include "os/fonts/font_face.h"
+#include "os/toolkit/control.h"
 #include "platform/hooks.h"
 
 namespace quarn {
@@ -55,6 +57,24 @@ void PaintLogoVCL(os::Dc& ACanvas, const UString& ACaption, const UString& ASubT
     ACanvas.SetTextColor(kGrey);
     ACanvas.ExtTextOut(5, H2 + 5, 0, nullptr, ASubTitle);
   }
+}
+
+void PaintLogoControl(os::Image32& AWindow, int64_t AX, int64_t AY, int32_t AWidth, int32_t AHeight,
+                      const UString& ACaption, const UString& ASubTitle) {
+  if (AWidth <= 0 || AHeight <= 0) return;
+  os::Image32 logo(AWidth, AHeight, 0xFFFFFF);
+  {
+    os::Dc dc(logo);
+    os::TDcPen pen;
+    pen.Color = 0x000000;
+    pen.Width = 1;
+    dc.SetPen(pen);
+    dc.SetBrush(0xFFFFFF);
+    dc.Rectangle(0, 0, AWidth, AHeight);
+    PaintLogoVCL(dc, ACaption, ASubTitle);
+  }
+  os::toolkit::CopyPixels(AWindow, AX, AY, reinterpret_cast<const uint32_t*>(logo.Bytes()), logo.Stride(),
+                          logo.Width(), logo.Height());
 }
 
 }  // namespace quarn

@@ -164,6 +164,50 @@ TEST(RulerPaintTest, MarginFillsGripBandAndFlat) {
   EXPECT_EQ(gripFills(r)[0], (TRect{11, 4, 106, 15}));
 }
 
+// The vertical ruler paints its top and bottom margins as the horizontal one paints left and right,
+// along its own axis: the fills and grip bands run down the ruler, flat or raised.
+TEST(RulerPaintTest, VerticalMarginFillsAndGrips) {
+  TRuler r(nullptr);
+  r.SetScreenRes(96);
+  r.SetRulerType(rtVertical);
+  r.SetBounds(0, 0, 25, 600);
+  r.SetPageHeight(10);
+  // Fills in a colour spanning the margin band's width (other parts of the ruler may share the colour).
+  auto fills = [&r](TColor AColor, int32_t ALeft, int32_t ARight) {
+    RecordingCanvas canvas({25, 600});
+    r.PaintCanvas(canvas);
+    std::vector<TRect> out;
+    for (const auto& item : canvas.Items())
+      if (item.Op == TDrawOp::FillRect && item.Rgb == ColorToRgb(AColor) && item.Rect.Left == ALeft &&
+          item.Rect.Right == ARight)
+        out.push_back(item.Rect);
+    return out;
+  };
+  struct Case {
+    bool Flat;
+    int32_t Left, Right;
+    std::vector<TRect> Margins, Grips;
+  };
+  const Case cases[] = {
+      {false,
+       4,
+       21,
+       {TRect{4, 11, 21, 106}, TRect{4, 293, 21, 388}},
+       {TRect{4, 104, 21, 109}, TRect{4, 290, 21, 295}}},
+      {true,
+       2,
+       23,
+       {TRect{2, 10, 23, 106}, TRect{2, 293, 23, 389}},
+       {TRect{2, 104, 23, 109}, TRect{2, 290, 23, 295}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Flat ? "flat" : "raised");
+    r.SetFlat(c.Flat);
+    EXPECT_EQ(fills(r.MarginColor(), c.Left, c.Right), c.Margins);
+    EXPECT_EQ(fills(r.MarginSettings().GripColor, c.Left, c.Right), c.Grips);
+  }
+}
+
 TEST(RulerPaintTest, GlyphTables) {
   TRuler r(nullptr);
   const int32_t x = 20, y = 10;

@@ -621,6 +621,7 @@ class TCustomRuler : public TControl {
   void PaintHorizontal(Canvas& ACanvas);
   void PaintVertical(Canvas& ACanvas);
   void PaintScale(Canvas& ACanvas, bool AVertical, const TRect& ABand);
+  void PaintMargin(Canvas& ACanvas, TMarginType AMargin, int32_t ALength);
   void PaintHDefaultTabs(Canvas& ACanvas);
   void PaintHTabs(Canvas& ACanvas);
   void PaintHIndents(Canvas& ACanvas);

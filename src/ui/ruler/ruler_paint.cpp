@@ -140,42 +140,8 @@ void TCustomRuler::PaintHorizontal(Canvas& ACanvas) {
     if (!FFlat) ACanvas.DrawEdge(end, ekEtched);
   }
   // Margins.
-  for (TMarginType m : {mtLeft, mtRight}) {
-    TRect r = GetMarginRect(m);
-    if (m == mtLeft)
-      r.Right = FMargins[m].Grip;
-    else
-      r.Left = FMargins[m].Grip + 1;
-    r.Left = std::max(r.Left, 2);
-    r.Right = std::min(r.Right, w - 2);
-    if (r.Right < r.Left) continue;
-    if (FFlat) {
-      r.Top -= 2;
-      r.Bottom += 2;
-      if (m == mtLeft)
-        r.Left -= 1;
-      else
-        r.Right += 1;
-    }
-    ACanvas.Brush() = TBrush(FMarginColor);
-    ACanvas.FillRect(r);
-    const TColor grip = FMarginSettings.GripColor;
-    if (grip != FMarginColor && grip != FRulerColor) {
-      const int32_t size = FMarginSettings.GripSize;
-      TRect g = r;
-      if (m == mtRight) {
-        g.Right = std::min(g.Right, g.Left + size / 2);
-        g.Left = std::max(g.Right - size, g.Left - size / 2 - 1);
-      } else {
-        g.Left = std::max(g.Left, g.Right - size / 2);
-        g.Right = std::min(g.Left + size, g.Right + size / 2 + 1);
-      }
-      if (!g.Empty()) {
-        ACanvas.Brush() = TBrush(grip);
-        ACanvas.FillRect(g);
-      }
-    }
-  }
+  PaintMargin(ACanvas, mtLeft, w);
+  PaintMargin(ACanvas, mtRight, w);
   PaintScale(ACanvas, false, band);
   PaintTableGraphics(ACanvas, false);
   PaintHDefaultTabs(ACanvas);
@@ -498,6 +464,48 @@ void TCustomRuler::PaintHIndent(Canvas& C, TIndentGraphic AGraphic, int32_t L, i
   }
 }
 
+// --- margins --------------------------------------------------------------------------------------
+
+// One margin band with its grip. The vertical ruler's top and bottom margins are the horizontal
+// ruler's left and right ones transposed, so both are painted along the ruler's own axis.
+void TCustomRuler::PaintMargin(Canvas& ACanvas, TMarginType AMargin, int32_t ALength) {
+  const bool vertical = AMargin == mtTop || AMargin == mtBottom;
+  const bool atEnd = AMargin == mtRight || AMargin == mtBottom;
+  auto along = [vertical](TRect r) { return vertical ? TRect{r.Top, r.Left, r.Bottom, r.Right} : r; };
+  TRect r = along(GetMarginRect(AMargin));
+  if (atEnd)
+    r.Left = FMargins[AMargin].Grip + 1;
+  else
+    r.Right = FMargins[AMargin].Grip;
+  r.Left = std::max(r.Left, 2);
+  r.Right = std::min(r.Right, ALength - 2);
+  if (r.Right < r.Left) return;
+  if (FFlat) {
+    r.Top -= 2;
+    r.Bottom += 2;
+    if (atEnd)
+      r.Right += 1;
+    else
+      r.Left -= 1;
+  }
+  ACanvas.Brush() = TBrush(FMarginColor);
+  ACanvas.FillRect(along(r));
+  const TColor grip = FMarginSettings.GripColor;
+  if (grip == FMarginColor || grip == FRulerColor) return;
+  const int32_t size = FMarginSettings.GripSize;
+  TRect g = r;
+  if (atEnd) {
+    g.Right = std::min(g.Right, g.Left + size / 2);
+    g.Left = std::max(g.Right - size, g.Left - size / 2 - 1);
+  } else {
+    g.Left = std::max(g.Left, g.Right - size / 2);
+    g.Right = std::min(g.Left + size, g.Right + size / 2 + 1);
+  }
+  if (g.Empty()) return;
+  ACanvas.Brush() = TBrush(grip);
+  ACanvas.FillRect(along(g));
+}
+
 // --- vertical ---------------------------------------------------------------------------------------
 
 void TCustomRuler::PaintVertical(Canvas& ACanvas) {
@@ -519,42 +527,8 @@ void TCustomRuler::PaintVertical(Canvas& ACanvas) {
     end.Top -= 1;
     if (!FFlat) ACanvas.DrawEdge(end, ekEtched);
   }
-  for (TMarginType m : {mtTop, mtBottom}) {
-    TRect r = GetMarginRect(m);
-    if (m == mtTop)
-      r.Bottom = FMargins[m].Grip;
-    else
-      r.Top = FMargins[m].Grip + 1;
-    r.Top = std::max(r.Top, 2);
-    r.Bottom = std::min(r.Bottom, hgt - 2);
-    if (r.Bottom < r.Top) continue;
-    if (FFlat) {
-      r.Left -= 2;
-      r.Right += 2;
-      if (m == mtTop)
-        r.Top -= 1;
-      else
-        r.Bottom += 1;
-    }
-    ACanvas.Brush() = TBrush(FMarginColor);
-    ACanvas.FillRect(r);
-    const TColor grip = FMarginSettings.GripColor;
-    if (grip != FMarginColor && grip != FRulerColor) {
-      const int32_t size = FMarginSettings.GripSize;
-      TRect g = r;
-      if (m == mtBottom) {
-        g.Bottom = std::min(g.Bottom, g.Top + size / 2);
-        g.Top = std::max(g.Bottom - size, g.Top - size / 2 - 1);
-      } else {
-        g.Top = std::max(g.Top, g.Bottom - size / 2);
-        g.Bottom = std::min(g.Top + size, g.Bottom + size / 2 + 1);
-      }
-      if (!g.Empty()) {
-        ACanvas.Brush() = TBrush(grip);
-        ACanvas.FillRect(g);
-      }
-    }
-  }
+  PaintMargin(ACanvas, mtTop, hgt);
+  PaintMargin(ACanvas, mtBottom, hgt);
   PaintScale(ACanvas, true, band);
   PaintTableGraphics(ACanvas, true);
 }

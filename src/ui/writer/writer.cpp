@@ -271,20 +271,7 @@ void TQuarnWriter::PaintScreen(void* ASender) {
 
 void TQuarnWriter::Paint(os::Image32& AWindow, int64_t AX, int64_t AY) {
   if (DesignMode()) {
-    if (Width() <= 0 || Height() <= 0) return;
-    os::Image32 logo(Width(), Height(), 0xFFFFFF);
-    {
-      os::Dc dc(logo);
-      os::TDcPen pen;
-      pen.Color = 0x000000;
-      pen.Width = 1;
-      dc.SetPen(pen);
-      dc.SetBrush(0xFFFFFF);
-      dc.Rectangle(0, 0, Width(), Height());
-      PaintLogoVCL(dc, u"Writer", u"Word Processor");
-    }
-    os::toolkit::CopyPixels(AWindow, AX, AY, reinterpret_cast<const uint32_t*>(logo.Bytes()), logo.Stride(),
-                            logo.Width(), logo.Height());
+    PaintLogoControl(AWindow, AX, AY, Width(), Height(), u"Writer", u"Word Processor");
     return;
   }
   if (!FEditor) return;
