@@ -587,7 +587,17 @@ void TDocxManager::CommitSaveToStream() {
 
 void TDocxManager::WriteDocPropsCore() { FOPC->AddDocPropsCore(*CreateDefaultStream(CoreTemplate())); }
 void TDocxManager::WriteDocPropsApp() { FOPC->AddDocPropsApp(*CreateDefaultStream(AppTemplate())); }
-void TDocxManager::WriteTheme() { FOPC->AddTheme(*CreateDefaultStream(ThemeTemplate())); }
+void TDocxManager::WriteTheme() {
+  TKivSimpleDOM dom;
+  dom.LoadFromString(ThemeTemplate());
+  auto setLatin = [&](const char16_t* APath, const UString& AFace) {
+    if (AFace.empty()) return;
+    if (TKivDOMNode* n = dom.Root()->Find(APath, false)) n->Attributes().Update(u"typeface", AFace);
+  };
+  setLatin(u"a:theme/a:themeElements/a:fontScheme/a:majorFont/a:latin", FThemeMajorFont);
+  setLatin(u"a:theme/a:themeElements/a:fontScheme/a:minorFont/a:latin", FThemeMinorFont);
+  FOPC->AddTheme(*DomStream(dom));
+}
 
 void TDocxManager::WriteSettings() {
   TKivSimpleDOM dom;

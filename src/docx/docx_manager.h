@@ -117,6 +117,13 @@ class TDocxManager {
   TKivSimpleDOM* DocPropsApp() const { return FDocPropsApp.get(); }
   bool EvenHeaders() const { return FEvenHeaders; }
   void SetEvenHeaders(bool AValue) { FEvenHeaders = AValue; }
+  // The theme's heading and body fonts written by a save; empty keeps the template's. Run fonts
+  // that name the theme (docDefaults' minorHAnsi) resolve through these, so a document keeps its
+  // body font across a save.
+  void SetThemeFonts(const UString& AMajor, const UString& AMinor) {
+    FThemeMajorFont = AMajor;
+    FThemeMinorFont = AMinor;
+  }
   bool TrackRevisions() const { return FTrackRevisions; }
   void SetTrackRevisions(bool AValue) { FTrackRevisions = AValue; }
   // Receives the texts of unknown elements and attributes of the part documents when set.
@@ -173,6 +180,7 @@ class TDocxManager {
   TOPCItem* FLastRead = nullptr;
   TOPCItem* FNumberingItem = nullptr;
   bool FEvenHeaders = false;
+  UString FThemeMajorFont, FThemeMinorFont;
   bool FTrackRevisions = false;
   bool FExternalPictures = false;
   TStringList* FErrorList = nullptr;

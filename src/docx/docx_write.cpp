@@ -112,6 +112,7 @@ void TQuarnWriteDOCX::SaveToStream(TStream& AStream) {
   TQuarnHeadersFooters* headers = FDoc.Headers();
   FManager->SetEvenHeaders(headers && headers->Even());
   FManager->SetTrackRevisions(FDoc.Revision() && FDoc.Revision()->TrackChanges());
+  if (TQuarnStyles* styles = FDoc.Styles()) FManager->SetThemeFonts(styles->MajorFont(), styles->MinorFont());
   FManager->BeginSaveToStream(AStream);
   try {
     DoStyles();

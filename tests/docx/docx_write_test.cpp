@@ -17,6 +17,7 @@
 #include "model/document/revisions.h"
 #include "model/fields/fields.h"
 #include "model/props/pap.h"
+#include "model/props/styles.h"
 #include "model/text/char_runs.h"
 #include "model/text/log_para.h"
 #include "model/text/tables.h"
@@ -107,9 +108,32 @@ TEST(DocxWriteRoundTrip, EveryFixtureReadsBackAsTheSameModel) {
     Doc b;
     b.Load(saved);
     EXPECT_EQ(ModelDump().Of(a.Editor), ModelDump().Of(b.Editor));
+    // Body text that names the theme's fonts keeps its face: the theme written carries the source's
+    // (a source without a theme gets the template's).
+    if (!a.Editor.Styles()->MinorFont().empty())
+      EXPECT_EQ(a.Editor.Styles()->MinorFont(), b.Editor.Styles()->MinorFont());
+    if (!a.Editor.Styles()->MajorFont().empty())
+      EXPECT_EQ(a.Editor.Styles()->MajorFont(), b.Editor.Styles()->MajorFont());
     // A second save of the read-back model writes the same main part: nothing drifts.
     EXPECT_EQ(DocumentPart(saved), DocumentPart(b.Save()));
   }
+}
+
+// The theme's font names pass through the DOM, so any name stays well-formed XML and reads back.
+TEST(DocxWriteRoundTrip, ThemeFontsOfTheDocumentAreWritten) {
+  Doc a;
+  a.Load(Package(Para("text")));
+  a.Editor.Styles()->SetMajorFont(u"Heading & \"Co\"");
+  a.Editor.Styles()->SetMinorFont(u"Cambria");
+  const std::string saved = a.Save();
+  const std::string theme = Entry(saved, u"word/theme/theme1.xml");
+  const size_t minor = theme.find("<a:minorFont");
+  ASSERT_NE(minor, std::string::npos);
+  EXPECT_EQ(theme.find("typeface=\"Cambria\"", minor), theme.find("typeface=", minor));
+  Doc b;
+  b.Load(saved);
+  EXPECT_EQ(b.Editor.Styles()->MajorFont(), u"Heading & \"Co\"");
+  EXPECT_EQ(b.Editor.Styles()->MinorFont(), u"Cambria");
 }
 
 // python-docx reads what we wrote: paragraph texts and styles, run bold/italic/size, table cell
