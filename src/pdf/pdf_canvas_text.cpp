@@ -2,6 +2,7 @@
 #include <cctype>
 
 #include "base/code_page.h"
+#include "os/fonts/font_catalog.h"
 #include "pdf/pdf_document.h"
 #include "pdf/pdf_text.h"
 
@@ -62,6 +63,11 @@ TPdfFont* TPdfCanvas::SetFont(std::string_view name, double size, TPdfFontStyles
         if (index < 0 && StartsNoCase(name, "TIMES")) index = doc->GetTrueTypeFontIndex("Times New Roman");
         if (index < 0 && StartsNoCase(name, "HELVETICA")) index = doc->GetTrueTypeFontIndex("Arial");
         if (index < 0 && StartsNoCase(name, "COURIER")) index = doc->GetTrueTypeFontIndex("Courier New");
+        // Any other name goes where the screen and raster output take it (the resolver's aliases,
+        // else its default family), so a symbol font name or a family nobody installed is drawn in
+        // the face it was measured with; the CJK fallback lacks many Latin symbols (bullets).
+        if (index < 0 && !doc->TrueTypeFamilies().empty())
+          index = doc->GetTrueTypeFontIndex(os::ResolveFont(os::TFontRequest{Utf8ToUtf16(name)}).Family);
         if (index < 0) index = doc->FontFallBackIndex();
         if (index < 0) index = doc->GetTrueTypeFontIndex("Arial");
         if (index < 0) return nullptr;

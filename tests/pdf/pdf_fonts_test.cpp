@@ -247,6 +247,21 @@ TEST(PdfText, MissingGlyphsComeFromTheFallbackFamily) {
   EXPECT_EQ(d.Canvas().UnicodeTextWidth(u""), 0);
 }
 
+// A family nobody installed (a symbol font's name, a made-up one) is drawn in the face the screen and
+// raster output resolve it to, not in the CJK fallback, which lacks bullets and other Latin symbols.
+TEST(PdfText, UninstalledFamiliesTakeTheResolversFace) {
+  TDoc d;
+  d.Doc.SetFontFallBackName("WenQuanYi Zen Hei");
+  for (const char* family : {"Symbol", "No Such Family"}) {
+    SCOPED_TRACE(family);
+    auto* font = dynamic_cast<TPdfFontTrueType*>(d.Canvas().SetFont(family, 12));
+    ASSERT_NE(font, nullptr);
+    EXPECT_EQ(font->Face()->Metrics().UnitsPerEm > 0, true);
+    EXPECT_NE(font->UsedGlyphOfChar(U'\u2022'), 0) << "bullet";
+    EXPECT_NE(font->UsedGlyphOfChar(U'\u03A3'), 0) << "sigma";
+  }
+}
+
 TEST(PdfText, MeasuringMarksOnlyCharactersBeyondWinAnsi) {
   TDoc d;
   auto* f = static_cast<TPdfFontTrueType*>(d.Doc.Canvas()->Page()->Font());
