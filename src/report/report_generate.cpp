@@ -182,7 +182,10 @@ void TQuarnReport::CreateReport() {
   if (FDataStack.TOS()) FDataStack.TOS()->SetCurrPage(1);
   if (FDataSet) FDataSet->Open();
   // A new rendition starts its groups, tables and page state afresh.
-  for (int32_t i = 0; i < FBands.Count(); ++i) FBands.Items(i)->ResetGroup();
+  for (int32_t i = 0; i < FBands.Count(); ++i) {
+    FBands.Items(i)->ResetGroup();
+    FBands.Items(i)->SetRestartFlag(false);  // a failed run may have left one
+  }
   for (auto& t : FRptTables) t->ClearOutput();
   FData.SetCurrHeight(0);
   FData.SetCurrCol(0);
@@ -356,7 +359,8 @@ void TQuarnReportBand::CreateReportLoop() {
 bool TQuarnReportBand::BandDone() {
   if (!FDone && FMaxRows > 0) {
     FDone = FLoopLines >= FMaxRows;
-    if (!FDone && FMode == arbmTableRow && FRptTable && FRptTable->DestTable())
+    // A filled table has only the rows it has (an inserting one grows by a row per record).
+    if (!FDone && FMode == arbmTableRow && FFillTable && FRptTable && FRptTable->DestTable())
       FDone = FLoopLines > FRptTable->DestTable()->Count() - 1;
   }
   if (FDone) return true;

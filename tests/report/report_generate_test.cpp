@@ -10,6 +10,7 @@
 
 #include "base/exception.h"
 #include "layout/test_gdi.h"
+#include "model/graphics/graphic_list.h"
 #include "model/props/pap.h"
 #include "model/text/tables.h"
 #include "report/data/mem_data_set.h"
@@ -497,6 +498,74 @@ TEST(ReportGenerate, FailuresEndBulkModeWithAClearError) {
     EXPECT_FALSE(g.Out()->Updating());
     // The generator is usable again: the state of the failed run does not stick.
     EXPECT_EQ(g.B.Report.CurrBand(), nullptr);
+  }
+}
+
+TEST(ReportGenerate, UserDataSetsFilledByTheHost) {
+  struct Case {
+    const char* What;
+    bool Handler;
+    std::vector<std::string> Expected;
+  };
+  const Case cases[] = {
+      {"the host appends two records", true, {"Sign: Ada", "Sign: Bob"}},
+      // Without a handler the band prints its one empty record and ends.
+      {"no handler", false, {"Sign: "}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    Rows rows = Rows::Count(1);
+    Gen g(rows);
+    g.B.BandPara(u"-band\nname: S\nuserdataset: Signers", {u"Sign: ", u"{Signers.Who}"});
+    int32_t calls = 0;
+    if (c.Handler)
+      g.B.Report.SetOnUserDataSet([&](TQuarnReport*, TQuarnReportBand* ABand, TQuarnDataSet* ADataSet) {
+        ++calls;
+        EXPECT_EQ(S(ABand->Name()), "S");
+        auto* ds = static_cast<TQuarnMemDataSet*>(ADataSet);
+        ds->AppendRecord({TQuarnValue::Text(u"Ada")});
+        ds->AppendRecord({TQuarnValue::Text(u"Bob")});
+      });
+    EXPECT_EQ(g.Run(), c.Expected);
+    EXPECT_EQ(calls, c.Handler ? 1 : 0);
+  }
+}
+
+TEST(ReportGenerate, BandsPrintedByFormulas) {
+  Rows rows = Rows::Count(3);
+  TQuarnMemDataSet items(u"Items");
+  items.FieldDefs().Add(u"Title", ftString, 20);
+  items.CreateDataSet();
+  for (const char16_t* t : {u"a", u"b"}) items.AppendRecord({TQuarnValue::Text(t)});
+  rows.Data.AddDetail(&items);
+  Gen g(rows);
+  // The whole loop of a sub report, with its argument; then the same band for one record.
+  g.B.BandPara(u"-band\nname: X\ntype: subreport\ndataset: Items", {u"{#1}", u"{Title}"});
+  g.B.BandPara(u"-band\nname: L\ndataset: Orders\nmaxrows: 1",
+               {u"{Name}", u"{=executebandloop(\"X\", \"-\")}", u"{=executeband(\"X\", \"+\")}"});
+  // A single record is the data set's current one: after the loop, its last.
+  EXPECT_EQ(g.Run(), Texts({"R1TRUETRUE", "-a", "-b", "+b"}));
+}
+
+TEST(ReportGenerate, TextBoxBandPrintsIntoTheCopiedBox) {
+  Rows rows = Rows::Count(2);
+  Gen g(rows);
+  TQuarnLogPara* p = g.B.BandPara(u"-band\nname: L\ndataset: Orders", {u"{Name}", u"{=executeband(\"TB\")}"});
+  TQuarnGraphicShape* box = g.B.Box(p, false, {u""});
+  box->SetTitle(u"-Band");
+  box->SetDescription(u"name: TB\ntype: subreport");
+  Builder::Content(GetTextboxEditor(box)->Paras()->Items(0)->AsPara(), {u"in box ", u"{Name}"});
+  EXPECT_EQ(g.Run(), Texts({"R1TRUE", "R2TRUE"}));
+  EXPECT_EQ(g.B.Messages(), std::vector<std::string>{});
+  for (int32_t i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    TQuarnLogPara* out = g.Out()->Items(i)->AsPara();
+    ASSERT_TRUE(out->Graphics() && out->Graphics()->Count() == 1);
+    auto* shape = dynamic_cast<TQuarnGraphicShape*>(out->Graphics()->Items(0));
+    ASSERT_NE(shape, nullptr);
+    TQuarnLogParas* inBox = GetTextboxEditor(shape)->Paras();
+    ASSERT_EQ(inBox->Count(), 1);
+    EXPECT_EQ(S(inBox->Items(0)->GetPlainText()), "in box R" + std::to_string(i + 1));
   }
 }
 
