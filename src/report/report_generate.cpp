@@ -441,12 +441,16 @@ void TQuarnReportBand::PrintContent() {
 }
 
 void TQuarnReportBand::CreateReportHeaders() {
+  // A new outer group starts every group inside it again, whether or not their values changed:
+  // their footers were printed when the outer group ended.
+  bool outerChanged = false;
   for (int32_t i = 0; i < FHeaders.Count(); ++i) {
     TQuarnReportBand* header = FHeaders.Items(i);
     TQuarnReportFormula* cond = header->FCondition.get();
     if (!cond) continue;
     cond->Evaluate();
-    const bool changed = !header->FGroupStarted || cond->ResChanged();
+    const bool changed = outerChanged || !header->FGroupStarted || cond->ResChanged();
+    outerChanged = outerChanged || changed;
     header->FGroupStarted = true;
     if (!changed) continue;
     if (header->FPending) {

@@ -159,6 +159,19 @@ TEST(ReportGenerate, GroupsHeadersFootersAndTotals) {
   EXPECT_EQ(g.B.Messages(), std::vector<std::string>{});
 }
 
+TEST(ReportGenerate, NestedGroupsStartAgainUnderANewOuterGroup) {
+  Rows rows({u"DE", u"DE", u"FR"});  // amounts 1, 2, 3
+  Gen g(rows);
+  g.B.BandPara(u"-band\nname: Outer\ntype: groupheader\ncondition: Country", {u"C:", u"{Country}"});
+  g.B.BandPara(u"-band\nname: Inner\ntype: groupheader\ncondition: Amount>1.5", {u"{=Amount>1.5}"});
+  g.B.BandPara(u"-band\nname: Lines\ndataset: Orders", {u"{Name}"});
+  // The last footer closes the first header's group.
+  g.B.BandPara(u"-band\nname: FA\ntype: groupfooter", {u"fa"});
+  g.B.BandPara(u"-band\nname: FB\ntype: groupfooter", {u"fb"});
+  EXPECT_EQ(g.Run(),
+            Texts({"C:DE", "FALSE", "R1", "fa", "TRUE", "R2", "fa", "fb", "C:FR", "TRUE", "R3", "fa", "fb"}));
+}
+
 TEST(ReportGenerate, ColoursRotateOverRecords) {
   Rows rows = Rows::Count(4);
   Gen g(rows);
@@ -195,6 +208,25 @@ TEST(ReportGenerate, PageBreaksEveryTwoRecordsWithPageBands) {
   for (int32_t i = 0; i < g.Out()->Count(); ++i)
     if (BreaksPage(g.Out()->Items(i))) breaks.push_back(i);
   EXPECT_EQ(breaks, (std::vector<int32_t>{3, 7}));
+  EXPECT_EQ(g.B.Report.Data().CurrPage(), 3);
+}
+
+TEST(ReportGenerate, ColumnBreaksBeforePageBreaks) {
+  Rows rows = Rows::Count(5);
+  Gen g(rows);
+  g.B.Report.Template()->SEP()->AddCols(2, 12);
+  g.B.BandPara(u"-band\nname: L\ndataset: Orders\npagebreaks: true\nmaxpageloops: 1", {u"{Name}"});
+  EXPECT_EQ(g.Run(), Texts({"R1", "R2", "R3", "R4", "R5"}));
+  std::string kinds;
+  for (int32_t i = 0; i < g.Out()->Count(); ++i) {
+    char k = '.';
+    for (TQuarnCharRun* r = g.Out()->Items(i)->AsPara()->CRFirst(); r; r = r->Next())
+      if (r->Type_() == acrtBreak) k = r->IsPageBreak() ? 'P' : 'C';
+    kinds += k;
+  }
+  // Two columns a page: a column break after the first record of a page, a page break after the
+  // second.
+  EXPECT_EQ(kinds, "CPCP.");
   EXPECT_EQ(g.B.Report.Data().CurrPage(), 3);
 }
 
