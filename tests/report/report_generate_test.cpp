@@ -15,6 +15,7 @@
 #include "model/text/tables.h"
 #include "report/data/mem_data_set.h"
 #include "report_test_support.h"
+#include "support/test_data.h"
 
 namespace quarn {
 namespace {
@@ -598,6 +599,39 @@ TEST(ReportGenerate, TextBoxBandPrintsIntoTheCopiedBox) {
     TQuarnLogParas* inBox = GetTextboxEditor(shape)->Paras();
     ASSERT_EQ(inBox->Count(), 1);
     EXPECT_EQ(S(inBox->Items(0)->GetPlainText()), "in box R" + std::to_string(i + 1));
+  }
+}
+
+TEST(ReportGenerate, TemplatesThatAreNoDocxAreRefusedOnLoad) {
+  const std::string good = ReadTestFile(TestDataPath("report/orders_grouped_with_item_table.docx"));
+  struct Case {
+    const char* What;
+    std::string Bytes;
+    bool Refused;  // else the reader may recover what it can read
+  };
+  const Case cases[] = {
+      {"RTF", "{\\rtf1\\ansi Hello}", true},
+      {"empty", "", true},
+      {"truncated package", good.substr(0, good.size() / 2), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    TQuarnReport report;
+    TBytesStream in(c.Bytes);
+    if (c.Refused) {
+      EXPECT_THROW(report.LoadFromStream(in), Exception);
+      EXPECT_EQ(report.Bands().Count(), 0);
+    } else {
+      try {
+        report.LoadFromStream(in);
+        if (report.Errors()->ErrorCount() == 0) report.CreateReport();
+      } catch (const Exception&) {}
+    }
+    // The component is usable for the next template.
+    TBytesStream again(good);
+    report.LoadFromStream(again);
+    EXPECT_EQ(report.Errors()->ErrorCount(), 0);
+    EXPECT_EQ(report.Bands().Count(), 5);
   }
 }
 
