@@ -216,7 +216,7 @@ void TQuarnReport::CreateReport() {
   FCurrBand = nullptr;
   FCurrBandDS = nullptr;
   // The result is laid out on the report's surface (the pages a host shows or prints).
-  if (FGDI) {
+  if (FGDI && FPaginateResult) {
     TQuarnReportPaginate result(FGDI.get(), doc);
     result.Paginate();
   }
