@@ -243,6 +243,8 @@ class TQuarnReport : public os::toolkit::TComponent {
 
   // The deepest nesting of text boxes the analysis follows.
   static constexpr int32_t MaxTextBoxDepth = 8;
+  // The deepest chain of child bands a template may have (error 4505 beyond it).
+  static constexpr int32_t MaxBandDepth = 200;
 
  private:
   // --- analysis ---

@@ -436,12 +436,19 @@ TEST(ReportGenerate, RefusedTemplatesWriteNothing) {
        {{u"-band\nname: A\nparentband: B", {u"a"}}, {u"-band\nname: B\nparentband: A", {u"b"}}},
        "4500: Parent band \"A\" can not have child band \"B\""},
       {"formula", {{u"-band\nname: A\nexpression: 1+", {u"a"}}}, ""},
+      {"bands nested too deeply", {}, "4505: Band \"B201\" is nested too deeply"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.What);
     Rows rows = Rows::Count(2);
     Gen g(rows);
     for (const auto& [lines, content] : c.Bands) g.B.BandPara(lines, content);
+    if (c.Bands.empty()) {
+      // A chain of child bands one deeper than generation follows.
+      g.B.BandPara(u"-band\nname: B0", {u"0"});
+      for (int32_t i = 1; i <= TQuarnReport::MaxBandDepth + 1; ++i)
+        g.B.BandPara(u"-band\nname: B" + IntToStr(i) + u"\nparentband: B" + IntToStr(i - 1), {u"x"});
+    }
     g.B.Report.CreateTemplate();
     if (!c.Message.empty()) {
       const std::vector<std::string> messages = g.B.Messages();
