@@ -150,13 +150,16 @@ TEST(ReportGenerate, GroupsHeadersFootersAndTotals) {
   Gen g(rows);
   g.B.BandPara(u"-band\nname: Early\ntype: groupfooter", {u"never"});
   g.B.BandPara(u"-band\nname: H\ntype: groupheader\ncondition: Country", {u"Country ", u"{Country}"});
-  g.B.BandPara(u"-band\nname: Lines\ndataset: Orders", {u"{Name}", u" ", u"{Amount \\* mask: 0}"});
+  // A second field of the amount keeps the grand total: reading an aggregate in a group footer
+  // starts it again, so the group sums and the grand total need fields of their own.
+  g.B.BandPara(u"-band\nname: Lines\ndataset: Orders",
+               {u"{Name}", u" ", u"{Amount \\* mask: 0}", u"/", u"{=Amount \\* name: Grand \\* mask: 0}"});
   g.B.BandPara(u"-band\nname: F\ntype: groupfooter",
                {u"Sum ", u"{=Lines.Amount|sum}", u" of ", u"{=Lines.Amount|count \\* mask: 0}"});
-  g.B.BandPara(u"-band\nname: End\ntype: reportfooter", {u"Total ", u"{=Lines.Amount|sum}"});
+  g.B.BandPara(u"-band\nname: End\ntype: reportfooter", {u"Total ", u"{=Lines.Grand|sum}"});
   g.B.BandPara(u"-band\nname: PF\ntype: pagefooter", {u"page ", u"{=page() \\* mask: 0}"});
-  EXPECT_EQ(g.Run(), Texts({"Country DE", "R1 1", "R2 2", "Sum 3.00 of 2", "Country FR", "R3 3",
-                            "Sum 3.00 of 1", "Total 0.00", "page 1"}));
+  EXPECT_EQ(g.Run(), Texts({"Country DE", "R1 1/1", "R2 2/2", "Sum 3.00 of 2", "Country FR", "R3 3/3",
+                            "Sum 3.00 of 1", "Total 6.00", "page 1"}));
   EXPECT_EQ(g.B.Messages(), std::vector<std::string>{});
 }
 
