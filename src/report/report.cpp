@@ -233,6 +233,7 @@ void TQuarnReport::CreateTemplate() {
       break;
     }
   }
+  if (Errors()->ErrorCount() == 0) PointSubPageDescendants();
   for (auto& t : FRptTables)
     if (!t->BandCells().empty()) t->DoCells();
   DoRowBandCells();
@@ -709,6 +710,11 @@ void TQuarnReport::DoRowBandCells() {
 // --- hierarchy -----------------------------------------------------------------------------------
 
 void TQuarnReport::DoBandHierarchy() {
+  // Sub pages get their own output list first, so that their children find it wherever in the
+  // template they stand.
+  for (int32_t i = 0; i < FBands.Count(); ++i)
+    if (FBands.Items(i)->Type_() == arbtSubPages && !FBands.Items(i)->OwnsParas())
+      FBands.Items(i)->CreateOwnParas();
   std::vector<TQuarnReportBand*> headers;
   for (int32_t i = 0; i < FBands.Count(); ++i) {
     TQuarnReportBand* band = FBands.Items(i);
@@ -746,12 +752,29 @@ void TQuarnReport::DoBandHierarchy() {
         FSubReports.Add(band);
         break;
       case arbtSubPages:
-        band->CreateOwnParas();
         band->Childs().SetParent(band);
         FSubPages.Add(band);
         break;
       default:
         break;
+    }
+  }
+}
+
+void TQuarnReport::PointSubPageDescendants() {
+  // Every band below a sub page prints into the sub page's own list, not only its children: a
+  // grandchild would otherwise print into the report body.
+  for (int32_t i = 0; i < FSubPages.Count(); ++i) {
+    TQuarnReportBand* page = FSubPages.Items(i);
+    std::vector<TQuarnReportBand*> work{page};
+    while (!work.empty()) {
+      TQuarnReportBand* b = work.back();
+      work.pop_back();
+      for (int32_t c = 0; c < b->Childs().Count(); ++c) {
+        TQuarnReportBand* child = b->Childs().Items(c);
+        if (child->Mode() != arbmTextBox) child->SetParas(page->Paras());
+        work.push_back(child);
+      }
     }
   }
 }

@@ -416,6 +416,41 @@ TEST(ReportGenerate, SubPagesGoFirstWithTablesAndPageCounts) {
   EXPECT_FALSE(g.Out()->Updating());
 }
 
+TEST(ReportGenerate, BandsBelowASubPagePrintIntoIt) {
+  Rows rows = Rows::Count(1);
+  Gen g(rows);
+  // The grandchild stands before its parent in the template.
+  g.B.BandPara(u"-band\nname: G\nparentband: C", {u"grandchild"});
+  g.B.BandPara(u"-band\nname: S\ntype: subpages", {u"sub page"});
+  g.B.BandPara(u"-band\nname: C\nparentband: S", {u"child"});
+  g.B.BandPara(u"-band\nname: Body\ndataset: Orders", {u"{Name}"});
+  EXPECT_EQ(g.Run(), Texts({"sub page", "child", "grandchild", "R1"}));
+  EXPECT_TRUE(BreaksPage(g.Out()->Items(2)));
+}
+
+TEST(ReportGenerate, DetailBandsReadTheirOwnRecord) {
+  Rows rows = Rows::Count(2);
+  TQuarnMemDataSet items(u"Items");
+  items.FieldDefs().Add(u"Title", ftString, 20);
+  items.CreateDataSet();
+  for (const char16_t* t : {u"a", u"b", u"c"}) items.AppendRecord({TQuarnValue::Text(t)});
+  rows.Data.AddDetail(&items);
+  Gen g(rows);
+  std::vector<std::string> seen;
+  g.B.Report.SetOnUserFunction([&](const UString& AName, TXLSUserFuncData& AData) {
+    seen.push_back(S(AName) + ":" + S(AData.GetAsString(0)));
+    AData.SetResultAsBoolean(true);
+  });
+  g.B.BandPara(u"-band\nname: L\ndataset: Orders", {u"{Name}"});
+  // The expression and the after-print formula name fields of the band's own data set.
+  g.B.BandPara(
+      u"-band\nname: I\nparentband: L\ndataset: Items\nexpression: Title<>\"b\"\nonafterprint: seen(Title)",
+      {u"{Title}"});
+  EXPECT_EQ(g.Run(), Texts({"R1", "a", "c", "R2", "a", "c"}));
+  EXPECT_EQ(seen, Texts({"seen:a", "seen:c", "seen:a", "seen:c"}));
+  EXPECT_EQ(g.B.Messages(), std::vector<std::string>{});
+}
+
 TEST(ReportGenerate, EmptySubPageAddsNoBlankPage) {
   Rows rows = Rows::Count(1);
   Gen g(rows);
