@@ -391,6 +391,32 @@ TEST(ReportGenerate, CellBandsCopyTheirBlockPerRecord) {
   EXPECT_EQ(TableRows(g.Out()->Items(0)), Texts({"Card|", "R1|fixed", "R2|fixed"}));
 }
 
+TEST(ReportGenerate, ChildCellBandsWriteIntoTheirMainBandsBlock) {
+  Rows rows = Rows::Count(2);
+  TQuarnMemDataSet items(u"Items");
+  items.FieldDefs().Add(u"Title", ftString, 20);
+  items.CreateDataSet();
+  for (const char16_t* t : {u"a", u"b"}) items.AppendRecord({TQuarnValue::Text(t)});
+  rows.Data.AddDetail(&items);
+  Gen g(rows);
+  TQuarnTable* t = g.B.Doc()->Paras()->AddTable(2, 3);
+  auto cell = [&](int32_t c, int32_t r) { return t->GetCells(c, r)->Paras()->Items(0)->AsPara(); };
+  cell(0, 0)->AppendPlainText(u"Card");
+  cell(0, 2)->AppendPlainText(u"below the block");
+  auto band = [&](TQuarnLogPara* p, const UString& lines, const UString& field) {
+    TQuarnComment* c = p->AppendComment(u"t", lines);
+    Builder::Content(p, {field});
+    p->EndComment(c);
+    g.B.Doc()->Comments()->Add(c);
+  };
+  band(cell(0, 1), u"-band\nname: C\ndataset: Orders", u"{Name}");
+  band(cell(1, 1), u"-band\nname: D\nparentband: C\ndataset: Items", u"{Title}");
+  g.Run();
+  EXPECT_EQ(g.B.Messages(), std::vector<std::string>{});
+  // Rows below the block are not copied.
+  EXPECT_EQ(TableRows(g.Out()->Items(0)), Texts({"Card|", "R1|a/b", "R2|a/b"}));
+}
+
 TEST(ReportGenerate, SubPagesGoFirstWithTablesAndPageCounts) {
   Rows rows = Rows::Count(1);
   Gen g(rows);
