@@ -128,7 +128,13 @@ TQuarnReport::TQuarnReport(os::toolkit::TComponent* AOwner)
   // The platform's surface measures as the pages will print; without a platform binding the
   // engine measures with synthetic metrics (hosts and tests may hand it another with SetGDI).
   std::unique_ptr<TQuarnGDI> gdi;
-  if (G_QuarnClassFactory.Installed()) gdi = G_QuarnClassFactory.Create<TQuarnGDI>();
+  if (G_QuarnClassFactory.Installed()) {
+    try {
+      gdi = G_QuarnClassFactory.Create<TQuarnGDI>();
+    } catch (const Exception&) {
+      gdi.reset();  // a binding without a surface: the synthetic one measures
+    }
+  }
   if (!gdi) gdi = std::make_unique<TQuarnGDITest>(96);
   SetGDI(std::move(gdi));
 }
