@@ -340,6 +340,7 @@ void TQuarnReportBand::BeginBand() {
   }
   if (FDataSet && !FRestart) FDataSet->First();
   FDone = false;
+  FHeaderDone = false;
 }
 
 void TQuarnReportBand::CreateReportLoop() {
@@ -438,7 +439,10 @@ void TQuarnReportBand::PrintContent() {
   int32_t from = first;
   if (FHeaderParas > 0) {
     const int32_t hdrLast = std::min(last, first + FHeaderParas - 1);
-    if (FLoopCount == 0) FReport->CopyStatic(this, src, FParas, first, hdrLast);
+    // Once per loop, before its first printed record (records the expression passed over count
+    // in the loop but print nothing).
+    if (!FHeaderDone) FReport->CopyStatic(this, src, FParas, first, hdrLast);
+    FHeaderDone = true;
     from = hdrLast + 1;
   }
   FReport->CreateReportParas(this, src, FParas, from, last);

@@ -119,11 +119,6 @@ TEST(ReportGenerate, LoopsLimitsAndChildren) {
        {{u"-band\nname: L\ndataset: Orders", {u"{=line()}"}}},
        {"1.00", "2.00", "3.00"},
        "R3"},
-      {"header paragraphs once per loop",
-       2,
-       {{u"-band\nname: L\ndataset: Orders\nheaderparagraphs: 1", {u"{Name}"}}},
-       {"R1", "R2"},
-       "R2"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.What);
@@ -135,14 +130,23 @@ TEST(ReportGenerate, LoopsLimitsAndChildren) {
     if (std::string(c.What) == "disabled band") {
       // Text outside every band is not copied: the result is one empty paragraph.
       EXPECT_EQ(out, Texts({""}));
-    } else if (std::string(c.What) == "header paragraphs once per loop") {
-      // The band's only paragraph is its header: copied once, as the template shows it.
-      EXPECT_EQ(out.size(), 1u);
     } else {
       EXPECT_EQ(out, c.Expected);
     }
     if (c.CurrentAfter) EXPECT_EQ(S(rows.Data.FieldByName(u"Name").AsString()), c.CurrentAfter);
   }
+}
+
+TEST(ReportGenerate, HeaderParagraphsOncePerLoopBeforeItsFirstPrintedRecord) {
+  Rows rows = Rows::Count(3);
+  Gen g(rows);
+  TQuarnLogPara* head = g.B.Para();
+  TQuarnLogPara* line = g.B.Para();
+  Builder::Content(line, {u"{Name}"});
+  g.B.Band(head, line, u"-band\nname: L\ndataset: Orders\nheaderparagraphs: 1\nexpression: Amount>1");
+  Builder::Content(head, {u"Orders of ", u"{Country}"});
+  // The header is copied as the template shows it: its field keeps the template's text.
+  EXPECT_EQ(g.Run(), Texts({"Orders of \u00ABfield\u00BB", "R2", "R3"}));
 }
 
 TEST(ReportGenerate, GroupsHeadersFootersAndTotals) {
