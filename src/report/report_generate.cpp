@@ -185,6 +185,8 @@ void TQuarnReport::CreateReport() {
   for (int32_t i = 0; i < FBands.Count(); ++i) {
     FBands.Items(i)->ResetGroup();
     FBands.Items(i)->SetRestartFlag(false);  // a failed run may have left one
+    // A text-box band finds its box again in this rendition's output.
+    if (FBands.Items(i)->Mode() == arbmTextBox) FBands.Items(i)->SetParas(nullptr);
   }
   for (auto& t : FRptTables) t->ClearOutput();
   FData.SetCurrHeight(0);
@@ -210,6 +212,11 @@ void TQuarnReport::CreateReport() {
   } catch (...) {
     FCurrBand = nullptr;
     FCurrBandDS = nullptr;
+    // What a failed pass left in the sub pages never reaches the result, and no run waits for
+    // the page count any more.
+    for (int32_t i = 0; i < FSubPages.Count(); ++i)
+      if (FSubPages.Items(i)->OwnsParas()) FSubPages.Items(i)->Paras()->Clear();
+    FFmlaManager->Clear();
     if (updating) doc->EndUpdate();
     throw;
   }

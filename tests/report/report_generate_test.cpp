@@ -578,12 +578,14 @@ TEST(ReportGenerate, FailuresEndBulkModeWithAClearError) {
        false,
        "Formula evaluation nested too deeply"},
       {"too many paragraphs",
-       {{u"-band\nname: L\ndataset: Orders", {u"{Name}"}}},
+       {{u"-band\nname: S\ntype: subpages", {u"of ", u"{=pages()}"}},
+        {u"-band\nname: L\ndataset: Orders", {u"{Name}"}}},
        5,
        false,
        "Report too large"},
       {"the host's event raises",
-       {{u"-band\nname: L\ndataset: Orders", {u"{Name}"}}},
+       {{u"-band\nname: S\ntype: subpages", {u"of ", u"{=pages()}"}},
+        {u"-band\nname: L\ndataset: Orders", {u"{Name}"}}},
        TQuarnReport::kDefaultMaxParagraphs,
        true,
        "host says no"},
@@ -606,6 +608,16 @@ TEST(ReportGenerate, FailuresEndBulkModeWithAClearError) {
     EXPECT_FALSE(g.Out()->Updating());
     // The generator is usable again: the state of the failed run does not stick.
     EXPECT_EQ(g.B.Report.CurrBand(), nullptr);
+    if (c.Bands.size() != 2 || c.Bands[0].first.find(u"subpages") == UString::npos) continue;
+    g.B.Report.SetMaxParagraphs(TQuarnReport::kDefaultMaxParagraphs);
+    g.B.Report.SetOnAfterPrintBand(nullptr);
+    const int32_t before = g.Out()->Count();
+    g.B.Report.CreateReport();
+    // The second rendition comes after what the failed one left; its sub page goes to the front.
+    const std::vector<std::string> out = g.B.Output();
+    ASSERT_EQ(out.size(), size_t(before + 11));
+    EXPECT_EQ(out.front(), "of 1");
+    EXPECT_EQ(out.back(), "R10");
   }
 }
 
