@@ -133,7 +133,9 @@ TEST(ReportGenerate, LoopsLimitsAndChildren) {
     } else {
       EXPECT_EQ(out, c.Expected);
     }
-    if (c.CurrentAfter) EXPECT_EQ(S(rows.Data.FieldByName(u"Name").AsString()), c.CurrentAfter);
+    if (c.CurrentAfter) {
+      EXPECT_EQ(S(rows.Data.FieldByName(u"Name").AsString()), c.CurrentAfter);
+    }
   }
 }
 
