@@ -22,6 +22,9 @@
 #include "report/data/data_set.h"
 #include "report/data/mem_data_set.h"
 #include "report/report_params.h"
+#include "layout/gdi.h"
+#include "layout/test_gdi.h"
+#include "model/core/class_factory.h"
 
 namespace quarn {
 
@@ -111,15 +114,23 @@ TQuarnDataSet* TQuarnFieldNameSplitter::FindDataSet(UStringView AName) const {
 
 // --- construction --------------------------------------------------------------------------------
 
-TQuarnReport::TQuarnReport()
-    : FErrors(std::make_unique<TQuarnErrorManager>()),
-      FTemplateErrors(std::make_unique<TQuarnErrorManager>()),
-      FDoc(std::make_unique<TQuarnLogDocEditor>(aldtMain, FErrors.get(), nullptr)),
-      FTemplate(std::make_unique<TQuarnLogDocEditor>(aldtMain, FTemplateErrors.get(), nullptr)),
-      FFmlaManager(std::make_unique<TQuarnReportFmlaManager>(FErrors.get())) {
+TQuarnReport::TQuarnReport(os::toolkit::TComponent* AOwner)
+    : TComponent(AOwner),
+      FDOCX(std::make_unique<TPelmira>(nullptr)),
+      FTemplateConv(std::make_unique<TPelmira>(nullptr)),
+      FFmlaManager(std::make_unique<TQuarnReportFmlaManager>(FDOCX->Errors())) {
   FFmlaManager->Evaluator()->SetOnUserFunction(
       [this](const UString& AName, TXLSUserFuncData& AData) { FmlaUserFunction(AName, AData); });
   FDataStack.Push(&FData);
+  // Both documents start empty: a template built in code and the result grow from nothing.
+  Doc()->Paras()->Clear();
+  Template()->Paras()->Clear();
+  // The platform's surface measures as the pages will print; without a platform binding the
+  // engine measures with synthetic metrics (hosts and tests may hand it another with SetGDI).
+  std::unique_ptr<TQuarnGDI> gdi;
+  if (G_QuarnClassFactory.Installed()) gdi = G_QuarnClassFactory.Create<TQuarnGDI>();
+  if (!gdi) gdi = std::make_unique<TQuarnGDITest>(96);
+  SetGDI(std::move(gdi));
 }
 
 TQuarnReport::~TQuarnReport() {
@@ -131,7 +142,9 @@ TQuarnReport::~TQuarnReport() {
   FRptHdrBands.Clear();
   FPgHdrBands.Clear();
   FPgFtrBands.Clear();
+  FRptFtrBands.Clear();
   FBands.Clear();
+  FPaginate.reset();
 }
 
 void TQuarnReport::SetDataSet(TQuarnDataSet* AValue) {
@@ -146,6 +159,7 @@ void TQuarnReport::Clear() {
   FRptHdrBands.Clear();
   FPgHdrBands.Clear();
   FPgFtrBands.Clear();
+  FRptFtrBands.Clear();
   FBands.Clear();
   FBandNames.clear();
   FRptTables.clear();
@@ -153,10 +167,11 @@ void TQuarnReport::Clear() {
   FUnknownSymbols.clear();
   FUserDataSets.Clear();
   FGarbage.clear();
-  FDoc->Clear();
-  FTemplate->Clear();
-  FErrors->Clear();
-  FTemplateErrors->Clear();
+  FDOCX->Clear();
+  FTemplateConv->Clear();
+  Doc()->Paras()->Clear();
+  Template()->Paras()->Clear();
+  FParaCount = 0;
   FBookmarkId = 0;
   FCurrBandDS = nullptr;
   FCurrBand = nullptr;
@@ -169,9 +184,9 @@ void TQuarnReport::Clear() {
 
 void TQuarnReport::LoadFromStream(TStream& AStream) {
   Clear();
-  std::unique_ptr<TQuarnDocumentReader> reader = QuarnCreateReader(aftDOCX, FTemplate.get());
-  if (!reader) throw Exception(u"No DOCX reader installed");
-  reader->LoadFromStream(AStream, false);
+  // A template is read as DOCX whatever its content: another format fails in the DOCX reader.
+  FTemplateConv->LoadFromStream(AStream, aftDOCX);
+  PaginateTemplate();
   CreateTemplate();
 }
 
@@ -187,25 +202,25 @@ TQuarnReportBand* TQuarnReport::FindBand(UStringView AName) const {
 
 void TQuarnReport::UnknownName(const UString& AName) {
   if (FUnknownSymbols.insert(LowerCase(AName)).second)
-    FErrors->Warning(AName, FFmlaManager->CurrFormula(), 3516);
+    Errors()->Warning(AName, FFmlaManager->CurrFormula(), 3516);
 }
 
 // --- analysis ------------------------------------------------------------------------------------
 
 void TQuarnReport::CreateTemplate() {
   FMainBands.Clear();
-  if (!FDoc) throw Exception(u"No document assigned");
-  TQuarnComments* comments = FTemplate->Comments();
+  if (!Doc()) throw Exception(u"No document assigned");
+  TQuarnComments* comments = Template()->Comments();
   for (int32_t i = 0; comments && i < comments->Count(); ++i) {
     TQuarnComment* comment = comments->Items(i);
     const TStringList& lines = comment->Text();
     if (lines.Count() < 1 || !StartsText(u"-band", lines[0])) continue;
     auto* sel = dynamic_cast<TQuarnFieldSelectionImpl*>(comment->Selection());
-    auto* band = new TQuarnReportBand(this, sel, FDoc->Paras());
+    auto* band = new TQuarnReportBand(this, sel, Doc()->Paras());
     FBands.Add(band);
     FCurrBand = band;
     DoTemplateBand(sel, lines, band);
-    if (FErrors->ErrorCount() > 0) return;
+    if (Errors()->ErrorCount() > 0) return;
   }
   DoBandHierarchy();
   for (auto& t : FRptTables)
@@ -221,13 +236,13 @@ bool TQuarnReport::ApplyBandParam(TQuarnReportBand* ABand, const UString& AName,
   int32_t n = 0;
   switch (QuarnBandSymbol(AName)) {
     case arpiPageBreaks:
-      if (QuarnCheckParameterBool(FErrors.get(), AName, AValue, b)) FOptPageBreaks = b;
+      if (QuarnCheckParameterBool(Errors(), AName, AValue, b)) FOptPageBreaks = b;
       break;
     case arpiName: {
       const UString key = LowerCase(AValue);
       auto it = FBandNames.find(key);
       if (it != FBandNames.end() && it->second != ABand) {
-        FErrors->Error(AValue, 4502);
+        Errors()->Error(AValue, 4502);
         return false;
       }
       if (!ABand->Name().empty()) {
@@ -243,7 +258,7 @@ bool TQuarnReport::ApplyBandParam(TQuarnReportBand* ABand, const UString& AName,
       break;
     case arpiType: {
       const TQuarnReportBandType t = QuarnBandTypeByName(AValue);
-      if (t == arbtUnknown) FErrors->Warning(AValue, ABand->Name(), 3511);
+      if (t == arbtUnknown) Errors()->Warning(AValue, ABand->Name(), 3511);
       ABand->SetType(t);
       break;
     }
@@ -252,30 +267,30 @@ bool TQuarnReport::ApplyBandParam(TQuarnReportBand* ABand, const UString& AName,
       if (ds)
         ABand->SetDataSet(ds);
       else
-        FErrors->Warning(AValue, 3500);
+        Errors()->Warning(AValue, 3500);
       break;
     }
     case arpiUserDataset:
       if (!FUserDataSets.Find(AValue)) ABand->UserDataSets().Add(FUserDataSets.Add(AValue));
       break;
     case arpiEnabled:
-      if (QuarnCheckParameterBool(FErrors.get(), AName, AValue, b)) ABand->SetEnabled(b);
+      if (QuarnCheckParameterBool(Errors(), AName, AValue, b)) ABand->SetEnabled(b);
       break;
     case arpiFilltable:
-      if (QuarnCheckParameterBool(FErrors.get(), AName, AValue, b)) ABand->SetFillTable(b);
+      if (QuarnCheckParameterBool(Errors(), AName, AValue, b)) ABand->SetFillTable(b);
       break;
     case arpiMultipage:
-      if (QuarnCheckParameterBool(FErrors.get(), AName, AValue, b)) ABand->SetMultipage(b);
+      if (QuarnCheckParameterBool(Errors(), AName, AValue, b)) ABand->SetMultipage(b);
       break;
     case arpiTreeItem:
-      if (QuarnCheckParameterBool(FErrors.get(), AName, AValue, b)) ABand->SetTreeItem(b);
+      if (QuarnCheckParameterBool(Errors(), AName, AValue, b)) ABand->SetTreeItem(b);
       break;
     case arpiRowMode:
-      if (QuarnCheckParameterBool(FErrors.get(), AName, AValue, b) && b) ABand->SetMode(arbmTableRow);
+      if (QuarnCheckParameterBool(Errors(), AName, AValue, b) && b) ABand->SetMode(arbmTableRow);
       break;
     case arpiMaxrows:
       // A negative limit is no limit.
-      if (QuarnCheckParameterInt(FErrors.get(), AName, AValue, n)) ABand->SetMaxRows(std::max(0, n));
+      if (QuarnCheckParameterInt(Errors(), AName, AValue, n)) ABand->SetMaxRows(std::max(0, n));
       break;
     case arpiExpression:
       ABand->SetExpression(AValue);
@@ -296,7 +311,7 @@ bool TQuarnReport::ApplyBandParam(TQuarnReportBand* ABand, const UString& AName,
       ABand->AfterPrint().Add(AValue);
       break;
     default:  // unknown names and the parameters only text boxes take
-      FErrors->Warning(AName, ABand->Name(), 3508);
+      Errors()->Warning(AName, ABand->Name(), 3508);
       break;
   }
   return true;
@@ -304,7 +319,7 @@ bool TQuarnReport::ApplyBandParam(TQuarnReportBand* ABand, const UString& AName,
 
 bool TQuarnReport::CheckRange(TQuarnFieldSelectionImpl* ASelection, TQuarnReportBand* ABand) {
   auto invalid = [&] {
-    FErrors->Error(ABand->Name(), 4504);
+    Errors()->Error(ABand->Name(), 4504);
     return false;
   };
   if (!ASelection) return invalid();
@@ -334,10 +349,10 @@ void TQuarnReport::DoTemplateBand(TQuarnFieldSelectionImpl* ASelection, const TS
                                   TQuarnReportBand* ABand) {
   for (int32_t i = 0; i < ALines.Count(); ++i) {
     UString name, value;
-    if (QuarnReportGetParam(FErrors.get(), ALines[i], ABand->Name(), name, value))
+    if (QuarnReportGetParam(Errors(), ALines[i], ABand->Name(), name, value))
       if (!ApplyBandParam(ABand, name, value)) return;
     if (!ABand->ParentName().empty() && SameText(ABand->ParentName(), ABand->Name())) {
-      FErrors->Error(ABand->ParentName(), ABand->Name(), 4500);
+      Errors()->Error(ABand->ParentName(), ABand->Name(), 4500);
       return;
     }
   }
@@ -373,12 +388,12 @@ void TQuarnReport::DoTemplateBand(TQuarnFieldSelectionImpl* ASelection, const TS
     }
     return;
   }
-  FErrors->Error(UString(), 4501);
+  Errors()->Error(UString(), 4501);
 }
 
 TQuarnReportTable* TQuarnReport::TableRecord(TQuarnTable* ATable) {
   if (auto* rec = static_cast<TQuarnReportTable*>(ATable->ReportData())) return rec;
-  FRptTables.push_back(std::make_unique<TQuarnReportTable>(FErrors.get(), ATable));
+  FRptTables.push_back(std::make_unique<TQuarnReportTable>(Errors(), ATable));
   ATable->SetReportData(FRptTables.back().get());
   return FRptTables.back().get();
 }
@@ -526,12 +541,12 @@ void TQuarnReport::DoTemplateField(TQuarnLogPara* APara, TQuarnCharRun* ARun, co
     if (ok && n >= 1 && n <= 99)
       field = ABand->AddFieldParameter(ARun, static_cast<int32_t>(n - 1));
     else
-      FErrors->Warning(name, ABand->Name(), 3521);
+      Errors()->Warning(name, ABand->Name(), 3521);
   } else {
     const int32_t parts = FFldSplitter.Split(name, ABand->DataSet());
     TQuarnDataSet* ds = FFldSplitter.ResDS();
     if (parts == 0) {
-      FErrors->Warning(name, 3510);
+      Errors()->Warning(name, 3510);
       ds = FDataSet;
       // The field part is what stands after the last dot.
       const size_t dot = name.rfind(u'.');
@@ -547,9 +562,9 @@ void TQuarnReport::DoTemplateField(TQuarnLogPara* APara, TQuarnCharRun* ARun, co
           g->SetSrcPara(APara);
           UString v;
           double size = 0;
-          if (params.Find(u"width", v) && QuarnCheckParameterSize(FErrors.get(), u"width", v, size))
+          if (params.Find(u"width", v) && QuarnCheckParameterSize(Errors(), u"width", v, size))
             g->SetWidth(size);
-          if (params.Find(u"height", v) && QuarnCheckParameterSize(FErrors.get(), u"height", v, size))
+          if (params.Find(u"height", v) && QuarnCheckParameterSize(Errors(), u"height", v, size))
             g->SetHeight(size);
           ARun->SetDoNotCopy(true);
           field = g;
@@ -557,7 +572,7 @@ void TQuarnReport::DoTemplateField(TQuarnLogPara* APara, TQuarnCharRun* ARun, co
           field = ABand->AddFieldDb(ARun, ds, fld);
         }
       } else {
-        FErrors->Warning(fld, ds->Name(), 3503);
+        Errors()->Warning(fld, ds->Name(), 3503);
       }
     } else if (!dsName.empty()) {
       TQuarnMemDataSet* user = FUserDataSets.Find(dsName);
@@ -566,19 +581,19 @@ void TQuarnReport::DoTemplateField(TQuarnLogPara* APara, TQuarnCharRun* ARun, co
         if (!fieldSize.empty()) size = std::max(0, StrToIntDef(fieldSize, 40));
         DefineUserField(user, fld, fieldType, size);
       } else {
-        FErrors->Warning(dsName, fld, 3501);
+        Errors()->Warning(dsName, fld, 3501);
       }
       field = ABand->AddFieldDb(ARun, user, fld);
       if (fieldType == u"imageindex") field->SetImageIndex(true);
     } else {
-      FErrors->Warning(dsName, fld, 3501);
+      Errors()->Warning(dsName, fld, 3501);
     }
   }
   if (!field) return;
   field->SetCell(ACell);
   for (int32_t i = 0; i < params.Count(); ++i) {
     TQuarnParameter* p = params.Items(i);
-    if (!field->AssignParam(p->Param(), p->Value())) FErrors->Warning(p->Param(), 3513);
+    if (!field->AssignParam(p->Param(), p->Value())) Errors()->Warning(p->Param(), 3513);
   }
 }
 
@@ -597,26 +612,26 @@ void TQuarnReport::DoTemplateTextBox(TQuarnLogPara* APara, TQuarnCharRun* ARun, 
   for (int32_t i = 1; i < paras->Count(); ++i) {
     if (paras->Items(i)->Type_() != alptPara) continue;
     UString name, value;
-    if (!QuarnReportGetParam(FErrors.get(), paras->Items(i)->GetPlainText(), bandName, name, value)) continue;
+    if (!QuarnReportGetParam(Errors(), paras->Items(i)->GetPlainText(), bandName, name, value)) continue;
     if (name == u"type")
       typeName = value;
     else if (name == u"field")
       fieldName = value;
     else if (name == u"width")
-      QuarnCheckParameterSize(FErrors.get(), name, value, width);
+      QuarnCheckParameterSize(Errors(), name, value, width);
     else if (name == u"height")
-      QuarnCheckParameterSize(FErrors.get(), name, value, height);
+      QuarnCheckParameterSize(Errors(), name, value, height);
     else if (name == u"fontsize")
-      QuarnCheckParameterSize(FErrors.get(), name, value, fontSize);
+      QuarnCheckParameterSize(Errors(), name, value, fontSize);
     else
-      FErrors->Warning(name, bandName + u"/TextBox", 3508);
+      Errors()->Warning(name, bandName + u"/TextBox", 3508);
   }
   if (fieldName.empty()) {
-    FErrors->Warning(u"Band: " + bandName + u"/Text box", 3517);
+    Errors()->Warning(u"Band: " + bandName + u"/Text box", 3517);
     return;
   }
   if (FFldSplitter.Split(fieldName, ABand->DataSet()) == 0) {
-    FErrors->Warning(fieldName, 3510);
+    Errors()->Warning(fieldName, 3510);
     return;
   }
   TQuarnDataSet* ds = FFldSplitter.ResDS();
@@ -628,7 +643,7 @@ void TQuarnReport::DoTemplateTextBox(TQuarnLogPara* APara, TQuarnCharRun* ARun, 
       ds = user;
     }
   }
-  if (!ds) FErrors->Warning(dsName, fld, 3501);
+  if (!ds) Errors()->Warning(dsName, fld, 3501);
   if (picture) {
     auto* g = ABand->AddFieldGraphic(ARun, ds, fld, nullptr);
     g->SetSrcPara(APara);
@@ -639,7 +654,7 @@ void TQuarnReport::DoTemplateTextBox(TQuarnLogPara* APara, TQuarnCharRun* ARun, 
   }
   TQuarnBarcodeType type = QuarnBarcodeTypeByName(typeName);
   if (type == abctUnknown) {
-    FErrors->Warning(typeName, bandName + u"/Text box", 3522);
+    Errors()->Warning(typeName, bandName + u"/Text box", 3522);
     type = abctEAN13;
   }
   // The canvas is sized by the shape, in whole points, and never beyond the largest size a
@@ -653,7 +668,7 @@ void TQuarnReport::DoTemplateTextBox(TQuarnLogPara* APara, TQuarnCharRun* ARun, 
   const int32_t pw = canvasSide(w), ph = canvasSide(h);
   TQuarnGraphicBMPCanvas* canvas = nullptr;
   try {
-    canvas = FDoc->Pictures()->AddIfNotHas(u"Barcode" + IntToStr(pw) + u"x" + IntToStr(ph), pw, ph);
+    canvas = Doc()->Pictures()->AddIfNotHas(u"Barcode" + IntToStr(pw) + u"x" + IntToStr(ph), pw, ph);
   } catch (const Exception&) {
     canvas = nullptr;  // a name taken by a picture of another kind: the box prints nothing
   }
@@ -706,8 +721,11 @@ void TQuarnReport::DoBandHierarchy() {
       case arbtPageFooter:
         FPgFtrBands.Add(band);
         break;
+      case arbtReportFooter:
+        FRptFtrBands.Add(band);
+        break;
       case arbtGroupHeader:
-        if (!band->ConditionFormula()) FErrors->Warning(band->Name(), 3515);
+        if (!band->ConditionFormula()) Errors()->Warning(band->Name(), 3515);
         headers.push_back(band);
         break;
       case arbtGroupFooter:
@@ -731,13 +749,14 @@ void TQuarnReport::DoBandHierarchy() {
 void TQuarnReport::DoBandParent(TQuarnReportBand* ABand) {
   TQuarnReportBand* parent = FBands.Find(ABand->ParentName(), false);
   if (!parent) {
-    FErrors->Warning(ABand->ParentName(), 3509);
+    Errors()->Warning(ABand->ParentName(), 3509);
     return;
   }
-  // A band may not become its own ancestor: the walk up from the parent must not meet it.
+  // A band may not become its own ancestor: the link that would close a circle is refused like a
+  // band naming itself.
   for (TQuarnReportBand* p = parent; p; p = p->Parent())
     if (p == ABand) {
-      FErrors->Warning(ABand->ParentName(), 3509);
+      Errors()->Error(ABand->ParentName(), ABand->Name(), 4500);
       return;
     }
   if (!ABand->Name().empty() && parent->Childs().Find(ABand->Name(), false)) return;

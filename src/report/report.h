@@ -1,6 +1,18 @@
 // The report engine's component: holds the template and the result document, analyses a loaded
 // template into bands and fields, answers the formula evaluator for names and report functions,
-// and copies a band's template paragraphs for one record with its fields filled in.
+// and generates the report by walking the bands over the records of their data sets.
+//
+// How a host drives it: make a TQuarnReport (optionally hand it a drawing surface with SetGDI;
+// without one it measures with the platform's surface), set DataSet to the master data set (for
+// SQLite the root of a TQuarnSqliteCatalog built with Params(), which the template's queries read
+// as ":NAME"), set the events it wants (OnAfterPrintBand for progress, OnBeforePrintBand to refuse
+// records, OnUserFunction, OnUserDataSet), then LoadFromFile or LoadFromStream a DOCX template.
+// Warnings and errors of the analysis are in Errors() (the result document's error manager);
+// with any error CreateReport refuses with "Can not create report, there are errors". After
+// CreateReport the generated document is DOCX()'s document, paginated, which the host saves
+// through the converter (DOCX()->SaveToFile). A second CreateReport appends another rendition; a
+// new load starts from an empty result. Generation raises "Report too large" beyond
+// MaxParagraphs output paragraphs; every failure leaves the result out of bulk mode.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +26,8 @@
 #include "base/streams.h"
 #include "base/ustring.h"
 #include "formula/arg_iteration.h"
+#include "os/toolkit/component.h"
+#include "report/converter.h"
 #include "report/data/user_data_sets.h"
 #include "report/report_band.h"
 #include "report/report_formula.h"
@@ -37,6 +51,29 @@ class TQuarnParameterList;
 class TQuarnDataSet;
 class TQuarnImageList;
 class TQuarnReport;
+class TQuarnGDI;
+class TQuarnClientArea;
+class TQuarnPaginatorDoc;
+
+// Lays a document out on the report's surface: the template (band heights) and the result.
+class TQuarnReportPaginate {
+ public:
+  TQuarnReportPaginate(TQuarnGDI* AGDI, TQuarnLogDocEditor* ADoc);
+  ~TQuarnReportPaginate();
+  TQuarnReportPaginate(const TQuarnReportPaginate&) = delete;
+  TQuarnReportPaginate& operator=(const TQuarnReportPaginate&) = delete;
+
+  // The area of the document's section in whole device pixels.
+  void CalcArea();
+  void Paginate();
+  TQuarnLogDocEditor* Doc() const { return FDoc; }
+
+ private:
+  TQuarnGDI* FGDI;  // not owned
+  std::unique_ptr<TQuarnClientArea> FArea;
+  std::unique_ptr<TQuarnPaginatorDoc> FPaginator;
+  TQuarnLogDocEditor* FDoc;  // not owned
+};
 
 // Splits field names "[database.]dataset.field[|aggregate]" and finds the data set named.
 class TQuarnFieldNameSplitter {
@@ -70,10 +107,13 @@ using TQuarnBandEvent = Event<void(TQuarnReport* ASender, TQuarnReportBand* ABan
 using TQuarnUserDataSetEvent =
     Event<void(TQuarnReport* ASender, TQuarnReportBand* ABand, TQuarnDataSet* ADataSet)>;
 
-class TQuarnReport {
+class TQuarnReport : public os::toolkit::TComponent {
  public:
-  TQuarnReport();
-  virtual ~TQuarnReport();
+  // Output paragraphs a report may hold unless the host sets another limit.
+  static constexpr int64_t kDefaultMaxParagraphs = 2000000;
+
+  explicit TQuarnReport(os::toolkit::TComponent* AOwner = nullptr);
+  ~TQuarnReport() override;
   TQuarnReport(const TQuarnReport&) = delete;
   TQuarnReport& operator=(const TQuarnReport&) = delete;
 
@@ -84,6 +124,38 @@ class TQuarnReport {
   void LoadFromFile(const UString& AFilename);
   // Analyses the template document as it stands (templates built in code call this directly).
   void CreateTemplate();
+  // Lays the template out on the report's surface, so that band heights are known (a load does
+  // this; templates built in code call it before generation when page breaks are used).
+  void PaginateTemplate();
+
+  // --- generation -------------------------------------------------------------------------------
+  // Generates the report into DOCX()'s document (appending to what a previous call made).
+  void CreateReport();
+  // Room on a page for band records, in points: the result's client height less the page
+  // footers.
+  double ClientHeight();
+  // The converter holding the result document.
+  TPelmira* DOCX() const { return FDOCX.get(); }
+  // The converter holding the template.
+  TPelmira* TemplateConverter() const { return FTemplateConv.get(); }
+  // The drawing surface all paginations measure with; setting one replaces the surface (before
+  // the template is loaded).
+  TQuarnGDI* GDI() const { return FGDI.get(); }
+  void SetGDI(std::unique_ptr<TQuarnGDI> AValue);
+  // Output paragraphs (cells and sub pages included) beyond which generation raises
+  // "Report too large".
+  int64_t MaxParagraphs() const { return FMaxParagraphs; }
+  void SetMaxParagraphs(int64_t AValue) { FMaxParagraphs = AValue; }
+  // Paragraphs generated since the template was loaded.
+  int64_t ParagraphCount() const { return FParaCount; }
+  // Counts one output paragraph against MaxParagraphs.
+  void CountParagraph();
+  // Parameters for the host's data sets: a SQLite catalog built with them answers ":NAME".
+  using TParams = std::vector<std::pair<UString, UString>>;
+  TParams& Params() { return FParams; }
+  // Prints the bands of a list: each enabled band runs its loop (text-box bands only print
+  // through executeband and are skipped).
+  void PrintBandList(TQuarnReportBandList& AList);
 
   // --- formulas -------------------------------------------------------------------------------
   // The evaluator's handler for bare names and for functions the formula engine does not know.
@@ -93,8 +165,14 @@ class TQuarnReport {
 
   // --- band content ---------------------------------------------------------------------------
   // Copies items AFirst..ALast of ASrc into ADest for one record of ABand, fields filled in.
+  // The band's colour moves on afterwards unless ASrc is a cell's list or ARotate is false.
   void CreateReportParas(TQuarnReportBand* ABand, TQuarnLogParas* ASrc, TQuarnLogParas* ADest, int32_t AFirst,
-                         int32_t ALast);
+                         int32_t ALast, bool ARotate = true);
+  // Copies items AFirst..ALast (all when ALast is below 0) as the template shows them: report
+  // fields keep their template text and are not evaluated (header paragraphs, table rows outside
+  // a band's rows). Marker runs are left out, as in every copy.
+  void CopyStatic(TQuarnReportBand* ABand, TQuarnLogParas* ASrc, TQuarnLogParas* ADest, int32_t AFirst = 0,
+                  int32_t ALast = -1);
   // One record of ABand's range (after its header paragraphs) into its output list. False when
   // the band has nowhere to print (no output list or a table layout, which generation handles).
   bool CopyBandRecord(TQuarnReportBand* ABand, bool AWithHeaderParas = false);
@@ -106,13 +184,13 @@ class TQuarnReport {
   virtual void ExecuteBand(TQuarnReportBand* ABand, const TXLSUserFuncData& AFuncData, bool ALoop);
 
   // --- messages --------------------------------------------------------------------------------
-  TQuarnErrorManager* Errors() const { return FErrors.get(); }
+  TQuarnErrorManager* Errors() const { return FDOCX->Errors(); }
   // Warning 3516 for a name, once per name until Clear.
   void UnknownName(const UString& AName);
 
   // --- properties ------------------------------------------------------------------------------
-  TQuarnLogDocEditor* Template() const { return FTemplate.get(); }
-  TQuarnLogDocEditor* Doc() const { return FDoc.get(); }
+  TQuarnLogDocEditor* Template() const { return FTemplateConv->Editor(); }
+  TQuarnLogDocEditor* Doc() const { return FDOCX->Editor(); }
   TQuarnDataSet* DataSet() const { return FDataSet; }
   void SetDataSet(TQuarnDataSet* AValue);
   TQuarnFieldNameSplitter& FldSplitter() { return FFldSplitter; }
@@ -127,6 +205,7 @@ class TQuarnReport {
   TQuarnReportBandList& RptHdrBands() { return FRptHdrBands; }
   TQuarnReportBandList& PgHdrBands() { return FPgHdrBands; }
   TQuarnReportBandList& PgFtrBands() { return FPgFtrBands; }
+  TQuarnReportBandList& RptFtrBands() { return FRptFtrBands; }
   std::vector<std::unique_ptr<TQuarnReportTable>>& RptTables() { return FRptTables; }
   TQuarnReportVDataSets& UserDataSets() { return FUserDataSets; }
   TQuarnReportData& Data() { return FData; }
@@ -200,10 +279,16 @@ class TQuarnReport {
   void FuncMakeBookmark(TXLSUserFuncData& AData);
   void FuncExecuteBand(const UString& AName, TXLSUserFuncData& AData, bool ALoop);
 
-  std::unique_ptr<TQuarnErrorManager> FErrors;
-  std::unique_ptr<TQuarnErrorManager> FTemplateErrors;
-  std::unique_ptr<TQuarnLogDocEditor> FDoc;
-  std::unique_ptr<TQuarnLogDocEditor> FTemplate;
+  // --- generation ---
+  void GeneratePass();
+  // Moves the sub pages' output to the front of the result.
+  void PlaceSubPages();
+  void PrintPendingFooters();
+
+  std::unique_ptr<TQuarnGDI> FGDI;
+  std::unique_ptr<TPelmira> FDOCX;
+  std::unique_ptr<TPelmira> FTemplateConv;
+  std::unique_ptr<TQuarnReportPaginate> FPaginate;
   TQuarnFieldNameSplitter FFldSplitter;
   TQuarnReportData FData;
   TQuarnReportDataStack FDataStack;
@@ -213,6 +298,7 @@ class TQuarnReport {
   TQuarnReportBandList FRptHdrBands{this};
   TQuarnReportBandList FPgHdrBands{this};
   TQuarnReportBandList FPgFtrBands{this};
+  TQuarnReportBandList FRptFtrBands{this};
   TQuarnReportBandList FBands{this, true};
   // Bands by lower-cased name: duplicate names are found without a scan of all bands.
   std::unordered_map<UString, TQuarnReportBand*> FBandNames;
@@ -236,6 +322,16 @@ class TQuarnReport {
   std::vector<std::unique_ptr<TQuarnFieldSelectionImpl>> FGarbage;
   double FPixelsPerInchX = 96;
   int32_t FTextBoxDepth = 0;
+  bool FStaticCopy = false;
+  int64_t FMaxParagraphs = kDefaultMaxParagraphs;
+  int64_t FParaCount = 0;
+  // Bands printed by formulas inside one another.
+  int32_t FExecDepth = 0;
+  // Records of bands with a data set printed in the current pass.
+  int64_t FPassRecords = 0;
+  TParams FParams;
+
+  friend class TQuarnReportBand;
 };
 
 }  // namespace quarn

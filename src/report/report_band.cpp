@@ -121,6 +121,7 @@ TQuarnReportBand::TQuarnReportBand(TQuarnReport* AReport, TQuarnFieldSelectionIm
                                    TQuarnLogParas* AParas)
     : TQuarnReportBandContainer(AReport),
       FParas(AParas),
+      FHomeParas(AParas),
       FCommentSel(ACommentSel),
       FChilds(AReport),
       FHeaders(AReport),
@@ -137,7 +138,7 @@ void TQuarnReportBand::SetType(TQuarnReportBandType AType) {
 void TQuarnReportBand::CreateOwnParas() {
   TQuarnLogDocument* doc = FReport->Doc();
   FOwnParas = std::make_unique<TQuarnLogParas>(doc, doc->ParaManager());
-  FParas = FOwnParas.get();
+  FParas = FHomeParas = FOwnParas.get();
 }
 
 void TQuarnReportBand::SetColorsStr(UStringView AValue) {
@@ -227,10 +228,8 @@ void TQuarnReportTable::DoCells() {
     for (int32_t c = FSrcCol1; c <= FSrcCol2 && c < row->Count(); ++c) {
       TQuarnTableCell* cell = row->Items(c);
       if (std::find(FBandCells.begin(), FBandCells.end(), cell) != FBandCells.end()) continue;
-      bool hasText = false;
-      for (int32_t i = 0; i < cell->Paras()->Count() && !hasText; ++i)
-        hasText = !cell->Paras()->Items(i)->GetPlainText().empty();
-      if (hasText) FTextCells.push_back(cell);
+      // A nested table has no plain text of its own; the list's own test looks into it.
+      if (cell->Paras()->HasText()) FTextCells.push_back(cell);
     }
   }
 }

@@ -177,12 +177,42 @@ class TQuarnReportBand : public TQuarnReportBandContainer {
   // Sets the restart flag of the band, its ancestors and the report.
   void SetRestart();
 
+  // --- generation -------------------------------------------------------------------------------
+  // Starts a loop: counters reset, the band becomes current, a table band prepares its output
+  // table, the data set goes to its first record (not when the loop resumes after a restart).
+  void BeginBand();
+  // The whole loop: records until the band is done or a restart is wanted.
+  void CreateReportLoop();
+  // One record (printed when the expression and OnBeforePrintBand allow), children included.
+  void CreateReport();
+  // One record on behalf of a formula, then the cells outside the band's rows.
+  void CreateReportSingle();
+  // Group headers (and the footers of groups that ended) before a record.
+  void CreateReportHeaders();
+  // With page breaks on: a page (or column) break when the record would not fit.
+  void CheckPageBreak();
+  // The loop is over: records limit, a filled table's rows, end of data.
+  bool BandDone();
+  // The expression allows this record.
+  bool PrintThis();
+  // Height of the band's template range in points (from the template's layout).
+  double Height();
+  // Prints the band for a formula with the call's arguments: one record or the whole loop.
+  void ExecuteBand(const TXLSUserFuncData& AFuncData, bool ALoop);
+  // Forgets the group value, so the next record starts a group (a new generation).
+  void ResetGroup() { FGroupStarted = false; }
+  // Table-row bands: one output row per record, and the cells of the other rows after the loop.
+  void CreateReportTableRow();
+  void CreateReportTableCells();
+
   TQuarnReportBand* Parent() const { return FParent; }
   void SetParent(TQuarnReportBand* AValue) { FParent = AValue; }
   bool IsMainBand() const { return FIsMainBand; }
   void SetIsMainBand(bool AValue) { FIsMainBand = AValue; }
   TQuarnLogParas* Paras() const { return FParas; }
-  void SetParas(TQuarnLogParas* AValue) { FParas = AValue; }
+  void SetParas(TQuarnLogParas* AValue) { FParas = FHomeParas = AValue; }
+  // The list a cell band's output table goes into (its output list is a cell of that table).
+  TQuarnLogParas* HomeParas() const { return FHomeParas; }
   bool OwnsParas() const { return FOwnParas != nullptr; }
   // Gives the band an output list of its own (sub pages).
   void CreateOwnParas();
@@ -238,11 +268,19 @@ class TQuarnReportBand : public TQuarnReportBandContainer {
   void SetDone(bool AValue) { FDone = AValue; }
   bool Restart() const { return FRestart; }
   void SetRestartFlag(bool AValue) { FRestart = AValue; }
+  // Index in the output list of the first item the current record put out.
+  int32_t RecordFirstItem() const { return FRecordFirstItem; }
 
  private:
+  // Copies the band's paragraphs for one record into its output list.
+  void PrintContent();
+  // The output list of a cell band for the current record of its main band.
+  void TakeOutputCell();
+
   TQuarnReportBand* FParent = nullptr;
   bool FIsMainBand = false;
   TQuarnLogParas* FParas;  // the output list; owned only as FOwnParas
+  TQuarnLogParas* FHomeParas;
   std::unique_ptr<TQuarnLogParas> FOwnParas;
   TQuarnReportBandMode FMode = arbmNormal;
   bool FEnabled = true;
@@ -274,6 +312,10 @@ class TQuarnReportBand : public TQuarnReportBandContainer {
   int32_t FLoopCount = 0;
   bool FDone = false;
   bool FRestart = false;
+  bool FGroupStarted = false;  // the condition has a previous value
+  double FHeight = -1;         // cached Height; below 0 until measured
+  int32_t FDestRowIndex = -1;  // table-row band: index of the output row last filled
+  int32_t FRecordFirstItem = 0;
 };
 
 // What the report keeps per template table that holds table bands; generation fills the output
@@ -305,6 +347,19 @@ class TQuarnReportTable {
   // Template rows a table-row band covers.
   std::vector<TQuarnTableRow*>& BandRows() { return FBandRows; }
   bool IsBandRow(const TQuarnTableRow* ARow) const;
+
+  // --- generation (cell bands) ---
+  // A new output table at the end of ADest holding the template rows above the block.
+  void InitTable(TQuarnReport* AReport, TQuarnReportBand* ABand, TQuarnLogParas* ADest);
+  // The output list of ASrcCell's counterpart in the current block; the block's rows are added
+  // when the current record has none yet.
+  TQuarnLogParas* CopyCells(TQuarnReport* AReport, TQuarnReportBand* ABand, TQuarnTableCell* ASrcCell);
+  // Forgets the output table (a new generation starts a new one).
+  void ClearOutput() {
+    FDestTable = nullptr;
+    FDestRow = nullptr;
+    FLoopInit = false;
+  }
 
  private:
   TQuarnErrorManager* FErrors;

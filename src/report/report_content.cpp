@@ -34,16 +34,28 @@ bool TQuarnReport::CopyBandRecord(TQuarnReportBand* ABand, bool AWithHeaderParas
   int32_t from = first;
   if (ABand->HeaderParas() > 0) {
     const int32_t hdrLast = std::min(last, first + ABand->HeaderParas() - 1);
-    if (AWithHeaderParas && ABand->LoopCount() == 0)
-      for (int32_t i = first; i <= hdrLast; ++i) src->Items(i)->Clone(ABand->Paras());
+    if (AWithHeaderParas && ABand->LoopCount() == 0) CopyStatic(ABand, src, ABand->Paras(), first, hdrLast);
     from = hdrLast + 1;
   }
   CreateReportParas(ABand, src, ABand->Paras(), from, last);
   return true;
 }
 
+void TQuarnReport::CopyStatic(TQuarnReportBand* ABand, TQuarnLogParas* ASrc, TQuarnLogParas* ADest,
+                              int32_t AFirst, int32_t ALast) {
+  const bool outer = FStaticCopy;
+  FStaticCopy = true;
+  try {
+    CreateReportParas(ABand, ASrc, ADest, AFirst, ALast < 0 ? ASrc->Count() - 1 : ALast, false);
+  } catch (...) {
+    FStaticCopy = outer;
+    throw;
+  }
+  FStaticCopy = outer;
+}
+
 void TQuarnReport::CreateReportParas(TQuarnReportBand* ABand, TQuarnLogParas* ASrc, TQuarnLogParas* ADest,
-                                     int32_t AFirst, int32_t ALast) {
+                                     int32_t AFirst, int32_t ALast, bool ARotate) {
   FCurrBandDS = ABand->DataSet();
   const bool inCell = ASrc->Cell() != nullptr;
   for (int32_t i = std::max(0, AFirst); i <= ALast && i < ASrc->Count(); ++i) {
@@ -69,11 +81,12 @@ void TQuarnReport::CreateReportParas(TQuarnReportBand* ABand, TQuarnLogParas* AS
     }
     CopyPara(ABand, item->AsPara(), ADest, inCell);
   }
-  if (!inCell) ABand->RotateColors();
+  if (!inCell && ARotate) ABand->RotateColors();
 }
 
 void TQuarnReport::CopyPara(TQuarnReportBand* ABand, TQuarnLogPara* ASrc, TQuarnLogParas* ADest,
                             bool AInCell) {
+  CountParagraph();
   TQuarnLogPara* para = ADest->AppendPara();
   // A new paragraph takes on the properties of the one before it (typing's rule); a copy has
   // exactly the template paragraph's.
@@ -82,7 +95,7 @@ void TQuarnReport::CopyPara(TQuarnReportBand* ABand, TQuarnLogPara* ASrc, TQuarn
   FCurrPara = para;
   if (!AInCell && ABand->CurrColor() != QuarnReportNoColor) para->PAPX()->SetColor(ABand->CurrColor());
   std::vector<TQuarnReportFieldDbAnchored*> anchored;
-  ABand->FindAnchored(ASrc, anchored);
+  if (!FStaticCopy) ABand->FindAnchored(ASrc, anchored);
   for (TQuarnReportFieldDbAnchored* f : anchored) {
     if (f->Type_() == arftBarcode)
       CreateReportBarcode(static_cast<TQuarnReportFieldBarcode*>(f), para);
@@ -95,7 +108,7 @@ void TQuarnReport::CopyPara(TQuarnReportBand* ABand, TQuarnLogPara* ASrc, TQuarn
       run = run->Next();
       continue;
     }
-    TQuarnReportField* field = ABand->Find(run);
+    TQuarnReportField* field = FStaticCopy ? nullptr : ABand->Find(run);
     if (field && field->BeforeFormula()) field->BeforeFormula()->Evaluate();
     const TQuarnCharRunType type = run->Type_();
     if (field && (type == acrtSimpleField || type == acrtLinked)) {
@@ -206,8 +219,11 @@ void TQuarnReport::CreateReportTextCRLF(TQuarnLogPara*& APara, const TQuarnCHPX*
     i = j + 1;
     if (i < n && (AText[i] == u'\r' || AText[i] == u'\n')) ++i;
     if (i >= n) break;
+    CountParagraph();
     TQuarnLogParas* list = APara->Paras();
-    TQuarnLogPara* next = list->Insert(APara->Index() + 1);
+    // While the result is in bulk mode its items are not renumbered: the position is looked up.
+    TQuarnLogPara* next =
+        list->_Last() == APara ? list->AppendPara() : list->Insert(list->IndexOf(APara) + 1);
     next->Assign(APara, false);
     if (next->Graphics()) {
       // Anchored pictures belong to the first line's paragraph only.
@@ -256,7 +272,7 @@ void TQuarnReport::CreateReportGraphic(TQuarnReportFieldDb* AField, TQuarnLogPar
   df->SaveToStream(ms);
   if (ms.Size() == 0) return;
   ms.SetPosition(0);
-  TQuarnPictures* store = FDoc->Pictures();
+  TQuarnPictures* store = Doc()->Pictures();
   std::unique_ptr<TQuarnPicture> probe;
   try {
     probe = store->CreateFromMagicNumber(ms);
@@ -306,7 +322,7 @@ void TQuarnReport::CreateImageFromList(TQuarnReportField* AField, TQuarnCharRun*
   const int32_t index = AField->AsInteger();
   if (FImageList && index >= 0 && index < FImageList->Count()) {
     const UString name = u"ReportImage" + IntToStr(index);
-    TQuarnPictures* store = FDoc->Pictures();
+    TQuarnPictures* store = Doc()->Pictures();
     TQuarnPicture* pic = store->FindByIdName(name);
     int32_t pw = 0, ph = 0;
     if (!pic) {

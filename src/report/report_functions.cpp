@@ -129,7 +129,7 @@ void TQuarnReport::DoFmlaUserFunction(const UString& AName, TXLSUserFuncData& AD
 }
 
 void TQuarnReport::FuncMakeBookmark(TXLSUserFuncData& AData) {
-  TQuarnBookmarks* bookmarks = FDoc->Bookmarks();
+  TQuarnBookmarks* bookmarks = Doc()->Bookmarks();
   UString name;
   do {
     ++FBookmarkId;
@@ -143,49 +143,17 @@ void TQuarnReport::FuncMakeBookmark(TXLSUserFuncData& AData) {
 
 void TQuarnReport::FuncExecuteBand(const UString& AName, TXLSUserFuncData& AData, bool ALoop) {
   if (AData.ArgCount() == 0) {
-    FErrors->Warning(AName, 3520);
+    Errors()->Warning(AName, 3520);
     return;
   }
   const UString bandName = AData.GetAsString(AData.ArgCount() - 1);
   TQuarnReportBand* band = FBands.Find(bandName, true);
   AData.SetResultAsBoolean(true);
   if (!band) {
-    FErrors->Warning(bandName, FFmlaManager->CurrFormula(), 3519);
+    Errors()->Warning(bandName, FFmlaManager->CurrFormula(), 3519);
     return;
   }
   ExecuteBand(band, AData, ALoop);
-}
-
-void TQuarnReport::ExecuteBand(TQuarnReportBand* ABand, const TXLSUserFuncData& AFuncData, bool /*ALoop*/) {
-  // A band printing itself through its own formulas would never end.
-  static thread_local int32_t depth = 0;
-  if (depth >= 16) return;
-  ++depth;
-  ABand->Parameters().Assign(AFuncData);
-  TQuarnReportData* own = ABand->RootBand()->Data();
-  if (own) FDataStack.Push(own);
-  TQuarnReportBand* outerBand = FCurrBand;
-  TQuarnDataSet* outerDS = FCurrBandDS;
-  TQuarnLogPara* outerPara = FCurrPara;
-  try {
-    FCurrBand = ABand;
-    CopyBandRecord(ABand, true);
-    ResetUsedAggregates();
-  } catch (...) {
-    FCurrBand = outerBand;
-    FCurrBandDS = outerDS;
-    FCurrPara = outerPara;
-    if (own) FDataStack.Pop();
-    ABand->Parameters().Clear();
-    --depth;
-    throw;
-  }
-  FCurrBand = outerBand;
-  FCurrBandDS = outerDS;
-  FCurrPara = outerPara;
-  if (own) FDataStack.Pop();
-  ABand->Parameters().Clear();
-  --depth;
 }
 
 void TQuarnReport::DoPostProcess() {

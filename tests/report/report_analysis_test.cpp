@@ -190,8 +190,9 @@ TEST(ReportAnalysis, ParentCyclesAreRefused) {
   b.BandPara(u"-band\nname: A\nparentband: B", {u"a"});
   b.BandPara(u"-band\nname: B\nparentband: A", {u"b"});
   b.Report.CreateTemplate();
-  EXPECT_EQ(b.Messages(), std::vector<std::string>{"3509: Can not find parent band \"A\""});
-  // A went under B first; B under A would close the circle.
+  // A went under B first; B under A would close the circle: refused as an error, like a band
+  // naming itself.
+  EXPECT_EQ(b.Messages(), std::vector<std::string>{"4500: Parent band \"A\" can not have child band \"B\""});
   EXPECT_EQ(b.Report.Bands().Find(u"B", false)->Childs().Count(), 1);
   EXPECT_EQ(b.Report.Bands().Find(u"A", false)->Childs().Count(), 0);
 }

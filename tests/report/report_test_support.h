@@ -93,7 +93,13 @@ struct Builder {
   std::vector<std::string> Output() {
     std::vector<std::string> out;
     TQuarnLogParas* ps = Report.Doc()->Paras();
-    for (int32_t i = 0; i < ps->Count(); ++i) out.push_back(S(ps->Items(i)->GetPlainText()));
+    for (int32_t i = 0; i < ps->Count(); ++i) {
+      TQuarnLogParaItem* it = ps->Items(i);
+      // A table has no plain text of its own; a paragraph's page or column break reads as CR LF.
+      UString text = it->Type_() == alptTable ? UString(u"[table]") : it->GetPlainText();
+      while (!text.empty() && (text.back() == u'\n' || text.back() == u'\r')) text.pop_back();
+      out.push_back(S(text));
+    }
     return out;
   }
   TQuarnReportBand* BandAt(int32_t AIndex) { return Report.Bands().Items(AIndex); }

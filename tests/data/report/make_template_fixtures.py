@@ -259,7 +259,79 @@ def band_leaving_its_table():
            ["4501: Invalid report band comment. Start and end must be on the same table row."])
 
 
+def move_table_to_end(t, table):
+    # add_table put the table after the section properties' neighbour; keep it before sectPr.
+    body = t.doc.element.body
+    body.remove(table._tbl)
+    body.insert(len(body) - 1, table._tbl)
+
+
+def orders_grouped_with_item_table():
+    """A whole report: a cover sub page, country groups with sums, and a table-row band with a
+    totals row over the same orders. The JSON holds the records and the body the report must
+    produce, computed here from the records: paragraphs as "P:text", table rows as "T:a|b"."""
+    orders = [("R1", "DE", 1.5), ("R2", "DE", 2.0), ("R3", "FR", 4.25), ("R4", "FR", 0.5), ("R5", "IT", 10.0)]
+    t = Template()
+    p = t.para()
+    c = t.comment_start(p, ["-band", "name: Cover", "type: subpages"])
+    t.text(p, "Cover page")
+    t.comment_end(p, c)
+    p = t.para()
+    t.text(p, "Text outside every band is not copied")
+    p = t.para()
+    c = t.comment_start(p, ["-band", "name: Country", "type: groupheader", "condition: Country"])
+    t.text(p, "Country ")
+    t.complex_field(p, "Country")
+    t.comment_end(p, c)
+    p = t.para()
+    c = t.comment_start(p, ["-band", "name: Lines", "dataset: Orders"])
+    t.simple_field(p, "Name")
+    t.text(p, " ")
+    t.complex_field(p, "Amount", "\\* mask: 0.00")
+    t.comment_end(p, c)
+    p = t.para()
+    c = t.comment_start(p, ["-band", "name: Total", "type: groupfooter"])
+    t.text(p, "Sum ")
+    t.complex_field(p, "=Lines.Amount|sum", "\\* mask: 0.00", kind="formula")
+    t.comment_end(p, c)
+    table = t.doc.add_table(rows=3, cols=2)
+    table.cell(0, 0).paragraphs[0].add_run("Name")
+    table.cell(0, 1).paragraphs[0].add_run("Amount")
+    c1 = table.cell(1, 0).paragraphs[0]._p
+    c2 = table.cell(1, 1).paragraphs[0]._p
+    c = t.comment_start(c1, ["-band", "name: Items", "dataset: Orders"])
+    t.simple_field(c1, "Name")
+    t.complex_field(c2, "Amount", "\\* mask: 0.00")
+    t.comment_end(c2, c)
+    t.current = t.bands[-1]
+    t.complex_field(table.cell(2, 0).paragraphs[0]._p, "=Items.Amount|sum", "\\* mask: 0.00", kind="formula")
+    t.current = None
+    move_table_to_end(t, table)
+
+    # What the report holds: the sub page first, then the groups of the first main band, the
+    # table band (the second main band) and, at the end of the pass, the last group's footer.
+    body = ["P:Cover page"]
+    prev = None
+    total = 0.0
+    for name, country, amount in orders:
+        if country != prev:
+            if prev is not None:
+                body.append("P:Sum %.2f" % total)
+            body.append("P:Country " + country)
+            prev, total = country, 0.0
+        body.append("P:%s %.2f" % (name, amount))
+        total += amount
+    last_sum = "P:Sum %.2f" % total
+    body.append("T:Name|Amount")
+    body.extend("T:%s|%.2f" % (name, amount) for name, _, amount in orders)
+    body.append("T:%.2f|" % sum(a for _, _, a in orders))
+    body.append(last_sum)
+    t.save("orders_grouped_with_item_table", [],
+           {"orders": [{"Name": n, "Country": c, "Amount": a} for n, c, a in orders], "body": body})
+
+
 if __name__ == "__main__":
+    orders_grouped_with_item_table()
     band_parameters_every_kind()
     picture_and_barcode_boxes()
     reversed_band_range()

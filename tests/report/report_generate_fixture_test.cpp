@@ -1,0 +1,82 @@
+// A whole report from a template made by python3-docx (make_template_fixtures.py), generated from
+// the records the script wrote, saved as DOCX through the result converter and read back by
+// python3-docx: paragraphs and table rows in body order against the body the script computed.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "layout/test_gdi.h"
+#include "report/data/json_value.h"
+#include "report/data/mem_data_set.h"
+#include "report_test_support.h"
+#include "support/test_data.h"
+
+namespace quarn {
+namespace {
+
+using test::JsonReader;
+using test::JsonValue;
+
+bool HaveDocxReader() { return std::system("/usr/bin/python3 -c 'import docx' >/dev/null 2>&1") == 0; }
+
+std::string ReadCommand(const std::string& ACommand) {
+  std::string out;
+  if (FILE* p = popen(ACommand.c_str(), "r")) {
+    char chunk[512];
+    while (size_t n = fread(chunk, 1, sizeof chunk, p)) out.append(chunk, n);
+    pclose(p);
+  }
+  return out;
+}
+
+TEST(ReportGenerateFixture, GroupsTablesAndSubPagesReadBackByPythonDocx) {
+  if (!HaveDocxReader()) GTEST_SKIP() << "python3-docx is not installed";
+  const JsonValue expected =
+      JsonReader(ReadTestFile(TestDataPath("report/orders_grouped_with_item_table.json"))).Parse();
+  TQuarnMemDataSet orders(u"Orders");
+  orders.FieldDefs().Add(u"Name", ftString, 40);
+  orders.FieldDefs().Add(u"Country", ftString, 8);
+  orders.FieldDefs().Add(u"Amount", ftFloat);
+  orders.CreateDataSet();
+  for (const JsonValue& o : expected["orders"].items)
+    orders.AppendRecord({TQuarnValue::Text(U(o["Name"].text)), TQuarnValue::Text(U(o["Country"].text)),
+                         TQuarnValue::Float(o["Amount"].number)});
+
+  TQuarnReport report;
+  report.SetGDI(std::make_unique<TQuarnGDITest>(72));
+  report.SetDataSet(&orders);
+  int32_t printed = 0;
+  report.SetOnAfterPrintBand([&](TQuarnReport*, TQuarnReportBand* ABand) { printed += ABand->IsMainBand(); });
+  report.LoadFromFile(U(TestDataPath("report/orders_grouped_with_item_table.docx")));
+  ASSERT_EQ(report.Errors()->Count(), 0);
+  report.CreateReport();
+  EXPECT_EQ(printed, 2 * int32_t(expected["orders"].items.size()));
+
+  const std::filesystem::path file =
+      std::filesystem::temp_directory_path() / ("quarn_generate_" + std::to_string(::getpid()) + ".docx");
+  report.DOCX()->SaveToFile(U(file.string()));
+  const std::string script =
+      "import docx, sys\n"
+      "from docx.oxml.ns import qn\n"
+      "d = docx.Document(sys.argv[1])\n"
+      "text = lambda e: ''.join(t.text or '' for t in e.iter(qn('w:t')))\n"
+      "for e in d.element.body:\n"
+      "    if e.tag == qn('w:p'): print('P:' + text(e))\n"
+      "    elif e.tag == qn('w:tbl'):\n"
+      "        for tr in e.iter(qn('w:tr')): print('T:' + '|'.join(text(tc) for tc in "
+      "tr.iter(qn('w:tc'))))\n";
+  const std::filesystem::path py = file.string() + ".py";
+  std::ofstream(py) << script;
+  const std::string out = ReadCommand("/usr/bin/python3 '" + py.string() + "' '" + file.string() + "' 2>&1");
+  std::filesystem::remove(file);
+  std::filesystem::remove(py);
+  std::string want;
+  for (const JsonValue& line : expected["body"].items) want += line.text + "\n";
+  EXPECT_EQ(out, want);
+}
+
+}  // namespace
+}  // namespace quarn
