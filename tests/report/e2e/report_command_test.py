@@ -144,8 +144,9 @@ class Reports(unittest.TestCase):
         n = pdf_pages(pdf)
         if pages is not None:
             self.assertEqual(n, pages)
+        # At 72 dpi, the PDF's own resolution, the layout rounds to the same pixels.
         shots = os.path.join(self.tmp, os.path.basename(pdf) + ".pages")
-        r = run("render", docx_out, shots, "--dpi", "10")
+        r = run("render", docx_out, shots, "--dpi", "72")
         self.assertEqual(r.returncode, 0, r.stderr)
         self.assertEqual(len([f for f in os.listdir(shots) if f.endswith(".png")]), n,
                          "quarn render of the DOCX output paginates differently from its PDF")
