@@ -223,6 +223,16 @@ void TQuarnReport::CreateTemplate() {
     if (Errors()->ErrorCount() > 0) return;
   }
   DoBandHierarchy();
+  // Generation recurses once per level of child bands: a deeper chain is refused, not run.
+  for (int32_t i = 0; i < FBands.Count(); ++i) {
+    int32_t depth = 0;
+    for (TQuarnReportBand* p = FBands.Items(i)->Parent(); p && depth <= MaxBandDepth; p = p->Parent())
+      ++depth;
+    if (depth > MaxBandDepth) {
+      Errors()->Error(FBands.Items(i)->Name(), 4505);
+      break;
+    }
+  }
   for (auto& t : FRptTables)
     if (!t->BandCells().empty()) t->DoCells();
   DoRowBandCells();

@@ -146,6 +146,11 @@ class TQuarnReport : public os::toolkit::TComponent {
   // "Report too large".
   int64_t MaxParagraphs() const { return FMaxParagraphs; }
   void SetMaxParagraphs(int64_t AValue) { FMaxParagraphs = AValue; }
+  // Whether CreateReport lays the result out on the report's surface (default true). A host that
+  // only saves the result may switch it off: writers that need pages lay the document out
+  // themselves.
+  bool PaginateResult() const { return FPaginateResult; }
+  void SetPaginateResult(bool AValue) { FPaginateResult = AValue; }
   // Paragraphs generated since the template was loaded.
   int64_t ParagraphCount() const { return FParaCount; }
   // Counts one output paragraph against MaxParagraphs.
@@ -238,6 +243,8 @@ class TQuarnReport : public os::toolkit::TComponent {
 
   // The deepest nesting of text boxes the analysis follows.
   static constexpr int32_t MaxTextBoxDepth = 8;
+  // The deepest chain of child bands a template may have (error 4505 beyond it).
+  static constexpr int32_t MaxBandDepth = 200;
 
  private:
   // --- analysis ---
@@ -323,6 +330,7 @@ class TQuarnReport : public os::toolkit::TComponent {
   double FPixelsPerInchX = 96;
   int32_t FTextBoxDepth = 0;
   bool FStaticCopy = false;
+  bool FPaginateResult = true;
   int64_t FMaxParagraphs = kDefaultMaxParagraphs;
   int64_t FParaCount = 0;
   // Bands printed by formulas inside one another.

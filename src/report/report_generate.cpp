@@ -182,7 +182,10 @@ void TQuarnReport::CreateReport() {
   if (FDataStack.TOS()) FDataStack.TOS()->SetCurrPage(1);
   if (FDataSet) FDataSet->Open();
   // A new rendition starts its groups, tables and page state afresh.
-  for (int32_t i = 0; i < FBands.Count(); ++i) FBands.Items(i)->ResetGroup();
+  for (int32_t i = 0; i < FBands.Count(); ++i) {
+    FBands.Items(i)->ResetGroup();
+    FBands.Items(i)->SetRestartFlag(false);  // a failed run may have left one
+  }
   for (auto& t : FRptTables) t->ClearOutput();
   FData.SetCurrHeight(0);
   FData.SetCurrCol(0);
@@ -213,7 +216,7 @@ void TQuarnReport::CreateReport() {
   FCurrBand = nullptr;
   FCurrBandDS = nullptr;
   // The result is laid out on the report's surface (the pages a host shows or prints).
-  if (FGDI) {
+  if (FGDI && FPaginateResult) {
     TQuarnReportPaginate result(FGDI.get(), doc);
     result.Paginate();
   }
@@ -356,7 +359,8 @@ void TQuarnReportBand::CreateReportLoop() {
 bool TQuarnReportBand::BandDone() {
   if (!FDone && FMaxRows > 0) {
     FDone = FLoopLines >= FMaxRows;
-    if (!FDone && FMode == arbmTableRow && FRptTable && FRptTable->DestTable())
+    // A filled table has only the rows it has (an inserting one grows by a row per record).
+    if (!FDone && FMode == arbmTableRow && FFillTable && FRptTable && FRptTable->DestTable())
       FDone = FLoopLines > FRptTable->DestTable()->Count() - 1;
   }
   if (FDone) return true;
@@ -437,12 +441,16 @@ void TQuarnReportBand::PrintContent() {
 }
 
 void TQuarnReportBand::CreateReportHeaders() {
+  // A new outer group starts every group inside it again, whether or not their values changed:
+  // their footers were printed when the outer group ended.
+  bool outerChanged = false;
   for (int32_t i = 0; i < FHeaders.Count(); ++i) {
     TQuarnReportBand* header = FHeaders.Items(i);
     TQuarnReportFormula* cond = header->FCondition.get();
     if (!cond) continue;
     cond->Evaluate();
-    const bool changed = !header->FGroupStarted || cond->ResChanged();
+    const bool changed = outerChanged || !header->FGroupStarted || cond->ResChanged();
+    outerChanged = outerChanged || changed;
     header->FGroupStarted = true;
     if (!changed) continue;
     if (header->FPending) {

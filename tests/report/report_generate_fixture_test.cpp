@@ -11,6 +11,7 @@
 #include "layout/test_gdi.h"
 #include "report/data/json_value.h"
 #include "report/data/mem_data_set.h"
+#include "report/data/sqlite_catalog.h"
 #include "report_test_support.h"
 #include "support/test_data.h"
 
@@ -76,6 +77,52 @@ TEST(ReportGenerateFixture, GroupsTablesAndSubPagesReadBackByPythonDocx) {
   std::string want;
   for (const JsonValue& line : expected["body"].items) want += line.text + "\n";
   EXPECT_EQ(out, want);
+}
+
+// Nested bands over SQLite's master, detail and query data sets, rows streamed as the bands move;
+// a parameter feeds a query's :Country, and a hostile value matches nothing.
+TEST(ReportGenerateFixture, SqliteMasterDetailIntoNestedBands) {
+  const JsonValue tree = JsonReader(ReadTestFile(TestDataPath("report/expected_values.json")))
+                             .Parse()["master_detail"]["customer_orders_items"];
+  const JsonValue byCountry = JsonReader(ReadTestFile(TestDataPath("report/expected_values.json")))
+                                  .Parse()["master_detail"]["by_country"];
+  struct Case {
+    const char* Country;
+    const char* Key;  // the key of by_country holding the expected names
+  };
+  for (const Case& c : {Case{"UK", "UK"}, Case{"DE' OR '1'='1", "x' OR '1'='1"}}) {
+    SCOPED_TRACE(c.Country);
+    auto catalog = TQuarnSqliteCatalog::OpenFile(TestDataPath("report/master_detail.sqlite"),
+                                                 {{u"Country", U(c.Country)}});
+    reporttest::Builder b;
+    b.Report.SetGDI(std::make_unique<TQuarnGDITest>(72));
+    b.Report.SetDataSet(catalog->Root());
+    b.BandPara(u"-band\nname: C\ndataset: customers", {u"C:", u"{name}"});
+    b.BandPara(u"-band\nname: O\nparentband: C\ndataset: CustomerOrders",
+               {u"O:", u"{id}", u" ", u"{total \\* mask: 0.00}"});
+    b.BandPara(u"-band\nname: I\nparentband: O\ndataset: ItemsOfOrder",
+               {u"I:", u"{product}", u" ", u"{qty}"});
+    b.BandPara(u"-band\nname: K\ndataset: ByCountry", {u"K:", u"{name}"});
+    b.Report.CreateTemplate();
+    ASSERT_EQ(b.Errors().ErrorCount(), 0) << (b.Messages().empty() ? "" : b.Messages()[0]);
+    b.Report.CreateReport();
+
+    std::vector<std::string> want;
+    // The customers in the order of their keys.
+    for (const char* name : {"Ada", "Grace", "Edsger", "x' OR '1'='1"}) {
+      want.push_back(std::string("C:") + name);
+      for (const JsonValue& order : tree[name].items) {
+        char total[32];
+        std::snprintf(total, sizeof total, "%.2f", order["total"].number);
+        want.push_back("O:" + order["id"].text + " " + total);
+        for (const JsonValue& item : order["items"].items)
+          want.push_back("I:" + item[size_t(0)].text + " " + item[size_t(1)].text);
+      }
+    }
+    for (const JsonValue& name : byCountry[c.Key].items) want.push_back("K:" + name.text);
+    if (want.empty()) want.push_back("");
+    EXPECT_EQ(b.Output(), want);
+  }
 }
 
 }  // namespace

@@ -10,10 +10,12 @@
 
 #include "base/exception.h"
 #include "layout/test_gdi.h"
+#include "model/graphics/graphic_list.h"
 #include "model/props/pap.h"
 #include "model/text/tables.h"
 #include "report/data/mem_data_set.h"
 #include "report_test_support.h"
+#include "support/test_data.h"
 
 namespace quarn {
 namespace {
@@ -148,14 +150,30 @@ TEST(ReportGenerate, GroupsHeadersFootersAndTotals) {
   Gen g(rows);
   g.B.BandPara(u"-band\nname: Early\ntype: groupfooter", {u"never"});
   g.B.BandPara(u"-band\nname: H\ntype: groupheader\ncondition: Country", {u"Country ", u"{Country}"});
-  g.B.BandPara(u"-band\nname: Lines\ndataset: Orders", {u"{Name}", u" ", u"{Amount \\* mask: 0}"});
+  // A second field of the amount keeps the grand total: reading an aggregate in a group footer
+  // starts it again, so the group sums and the grand total need fields of their own.
+  g.B.BandPara(u"-band\nname: Lines\ndataset: Orders",
+               {u"{Name}", u" ", u"{Amount \\* mask: 0}", u"/", u"{=Amount \\* name: Grand \\* mask: 0}"});
   g.B.BandPara(u"-band\nname: F\ntype: groupfooter",
                {u"Sum ", u"{=Lines.Amount|sum}", u" of ", u"{=Lines.Amount|count \\* mask: 0}"});
-  g.B.BandPara(u"-band\nname: End\ntype: reportfooter", {u"Total ", u"{=Lines.Amount|sum}"});
+  g.B.BandPara(u"-band\nname: End\ntype: reportfooter", {u"Total ", u"{=Lines.Grand|sum}"});
   g.B.BandPara(u"-band\nname: PF\ntype: pagefooter", {u"page ", u"{=page() \\* mask: 0}"});
-  EXPECT_EQ(g.Run(), Texts({"Country DE", "R1 1", "R2 2", "Sum 3.00 of 2", "Country FR", "R3 3",
-                            "Sum 3.00 of 1", "Total 0.00", "page 1"}));
+  EXPECT_EQ(g.Run(), Texts({"Country DE", "R1 1/1", "R2 2/2", "Sum 3.00 of 2", "Country FR", "R3 3/3",
+                            "Sum 3.00 of 1", "Total 6.00", "page 1"}));
   EXPECT_EQ(g.B.Messages(), std::vector<std::string>{});
+}
+
+TEST(ReportGenerate, NestedGroupsStartAgainUnderANewOuterGroup) {
+  Rows rows({u"DE", u"DE", u"FR"});  // amounts 1, 2, 3
+  Gen g(rows);
+  g.B.BandPara(u"-band\nname: Outer\ntype: groupheader\ncondition: Country", {u"C:", u"{Country}"});
+  g.B.BandPara(u"-band\nname: Inner\ntype: groupheader\ncondition: Amount>1.5", {u"{=Amount>1.5}"});
+  g.B.BandPara(u"-band\nname: Lines\ndataset: Orders", {u"{Name}"});
+  // The last footer closes the first header's group.
+  g.B.BandPara(u"-band\nname: FA\ntype: groupfooter", {u"fa"});
+  g.B.BandPara(u"-band\nname: FB\ntype: groupfooter", {u"fb"});
+  EXPECT_EQ(g.Run(),
+            Texts({"C:DE", "FALSE", "R1", "fa", "TRUE", "R2", "fa", "fb", "C:FR", "TRUE", "R3", "fa", "fb"}));
 }
 
 TEST(ReportGenerate, ColoursRotateOverRecords) {
@@ -194,6 +212,25 @@ TEST(ReportGenerate, PageBreaksEveryTwoRecordsWithPageBands) {
   for (int32_t i = 0; i < g.Out()->Count(); ++i)
     if (BreaksPage(g.Out()->Items(i))) breaks.push_back(i);
   EXPECT_EQ(breaks, (std::vector<int32_t>{3, 7}));
+  EXPECT_EQ(g.B.Report.Data().CurrPage(), 3);
+}
+
+TEST(ReportGenerate, ColumnBreaksBeforePageBreaks) {
+  Rows rows = Rows::Count(5);
+  Gen g(rows);
+  g.B.Report.Template()->SEP()->AddCols(2, 12);
+  g.B.BandPara(u"-band\nname: L\ndataset: Orders\npagebreaks: true\nmaxpageloops: 1", {u"{Name}"});
+  EXPECT_EQ(g.Run(), Texts({"R1", "R2", "R3", "R4", "R5"}));
+  std::string kinds;
+  for (int32_t i = 0; i < g.Out()->Count(); ++i) {
+    char k = '.';
+    for (TQuarnCharRun* r = g.Out()->Items(i)->AsPara()->CRFirst(); r; r = r->Next())
+      if (r->Type_() == acrtBreak) k = r->IsPageBreak() ? 'P' : 'C';
+    kinds += k;
+  }
+  // Two columns a page: a column break after the first record of a page, a page break after the
+  // second.
+  EXPECT_EQ(kinds, "CPCP.");
   EXPECT_EQ(g.B.Report.Data().CurrPage(), 3);
 }
 
@@ -402,12 +439,19 @@ TEST(ReportGenerate, RefusedTemplatesWriteNothing) {
        {{u"-band\nname: A\nparentband: B", {u"a"}}, {u"-band\nname: B\nparentband: A", {u"b"}}},
        "4500: Parent band \"A\" can not have child band \"B\""},
       {"formula", {{u"-band\nname: A\nexpression: 1+", {u"a"}}}, ""},
+      {"bands nested too deeply", {}, "4505: Band \"B201\" is nested too deeply"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.What);
     Rows rows = Rows::Count(2);
     Gen g(rows);
     for (const auto& [lines, content] : c.Bands) g.B.BandPara(lines, content);
+    if (c.Bands.empty()) {
+      // A chain of child bands one deeper than generation follows.
+      g.B.BandPara(u"-band\nname: B0", {u"0"});
+      for (int32_t i = 1; i <= TQuarnReport::MaxBandDepth + 1; ++i)
+        g.B.BandPara(u"-band\nname: B" + IntToStr(i) + u"\nparentband: B" + IntToStr(i - 1), {u"x"});
+    }
     g.B.Report.CreateTemplate();
     if (!c.Message.empty()) {
       const std::vector<std::string> messages = g.B.Messages();
@@ -497,6 +541,107 @@ TEST(ReportGenerate, FailuresEndBulkModeWithAClearError) {
     EXPECT_FALSE(g.Out()->Updating());
     // The generator is usable again: the state of the failed run does not stick.
     EXPECT_EQ(g.B.Report.CurrBand(), nullptr);
+  }
+}
+
+TEST(ReportGenerate, UserDataSetsFilledByTheHost) {
+  struct Case {
+    const char* What;
+    bool Handler;
+    std::vector<std::string> Expected;
+  };
+  const Case cases[] = {
+      {"the host appends two records", true, {"Sign: Ada", "Sign: Bob"}},
+      // Without a handler the band prints its one empty record and ends.
+      {"no handler", false, {"Sign: "}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    Rows rows = Rows::Count(1);
+    Gen g(rows);
+    g.B.BandPara(u"-band\nname: S\nuserdataset: Signers", {u"Sign: ", u"{Signers.Who}"});
+    int32_t calls = 0;
+    if (c.Handler)
+      g.B.Report.SetOnUserDataSet([&](TQuarnReport*, TQuarnReportBand* ABand, TQuarnDataSet* ADataSet) {
+        ++calls;
+        EXPECT_EQ(S(ABand->Name()), "S");
+        auto* ds = static_cast<TQuarnMemDataSet*>(ADataSet);
+        ds->AppendRecord({TQuarnValue::Text(u"Ada")});
+        ds->AppendRecord({TQuarnValue::Text(u"Bob")});
+      });
+    EXPECT_EQ(g.Run(), c.Expected);
+    EXPECT_EQ(calls, c.Handler ? 1 : 0);
+  }
+}
+
+TEST(ReportGenerate, BandsPrintedByFormulas) {
+  Rows rows = Rows::Count(3);
+  TQuarnMemDataSet items(u"Items");
+  items.FieldDefs().Add(u"Title", ftString, 20);
+  items.CreateDataSet();
+  for (const char16_t* t : {u"a", u"b"}) items.AppendRecord({TQuarnValue::Text(t)});
+  rows.Data.AddDetail(&items);
+  Gen g(rows);
+  // The whole loop of a sub report, with its argument; then the same band for one record.
+  g.B.BandPara(u"-band\nname: X\ntype: subreport\ndataset: Items", {u"{#1}", u"{Title}"});
+  g.B.BandPara(u"-band\nname: L\ndataset: Orders\nmaxrows: 1",
+               {u"{Name}", u"{=executebandloop(\"X\", \"-\")}", u"{=executeband(\"X\", \"+\")}"});
+  // A single record is the data set's current one: after the loop, its last.
+  EXPECT_EQ(g.Run(), Texts({"R1TRUETRUE", "-a", "-b", "+b"}));
+}
+
+TEST(ReportGenerate, TextBoxBandPrintsIntoTheCopiedBox) {
+  Rows rows = Rows::Count(2);
+  Gen g(rows);
+  TQuarnLogPara* p = g.B.BandPara(u"-band\nname: L\ndataset: Orders", {u"{Name}", u"{=executeband(\"TB\")}"});
+  TQuarnGraphicShape* box = g.B.Box(p, false, {u""});
+  box->SetTitle(u"-Band");
+  box->SetDescription(u"name: TB\ntype: subreport");
+  Builder::Content(GetTextboxEditor(box)->Paras()->Items(0)->AsPara(), {u"in box ", u"{Name}"});
+  EXPECT_EQ(g.Run(), Texts({"R1TRUE", "R2TRUE"}));
+  EXPECT_EQ(g.B.Messages(), std::vector<std::string>{});
+  for (int32_t i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    TQuarnLogPara* out = g.Out()->Items(i)->AsPara();
+    ASSERT_TRUE(out->Graphics() && out->Graphics()->Count() == 1);
+    auto* shape = dynamic_cast<TQuarnGraphicShape*>(out->Graphics()->Items(0));
+    ASSERT_NE(shape, nullptr);
+    TQuarnLogParas* inBox = GetTextboxEditor(shape)->Paras();
+    ASSERT_EQ(inBox->Count(), 1);
+    EXPECT_EQ(S(inBox->Items(0)->GetPlainText()), "in box R" + std::to_string(i + 1));
+  }
+}
+
+TEST(ReportGenerate, TemplatesThatAreNoDocxAreRefusedOnLoad) {
+  const std::string good = ReadTestFile(TestDataPath("report/orders_grouped_with_item_table.docx"));
+  struct Case {
+    const char* What;
+    std::string Bytes;
+    bool Refused;  // else the reader may recover what it can read
+  };
+  const Case cases[] = {
+      {"RTF", "{\\rtf1\\ansi Hello}", true},
+      {"empty", "", true},
+      {"truncated package", good.substr(0, good.size() / 2), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    TQuarnReport report;
+    TBytesStream in(c.Bytes);
+    if (c.Refused) {
+      EXPECT_THROW(report.LoadFromStream(in), Exception);
+      EXPECT_EQ(report.Bands().Count(), 0);
+    } else {
+      try {
+        report.LoadFromStream(in);
+        if (report.Errors()->ErrorCount() == 0) report.CreateReport();
+      } catch (const Exception&) {}
+    }
+    // The component is usable for the next template.
+    TBytesStream again(good);
+    report.LoadFromStream(again);
+    EXPECT_EQ(report.Errors()->ErrorCount(), 0);
+    EXPECT_EQ(report.Bands().Count(), 5);
   }
 }
 

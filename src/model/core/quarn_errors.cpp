@@ -172,6 +172,9 @@ void TQuarnErrorManager::Error(const UString& AText, int32_t AErrorNo) {
     case 4504:
       text = u"Invalid range of band \"" + AText + u"\"";
       break;
+    case 4505:
+      text = u"Band \"" + AText + u"\" is nested too deeply";
+      break;
     default:
       text = u"Error " + IntToStr(AErrorNo);
       break;

@@ -615,8 +615,22 @@ double TQuarnTableRow::BottomBorderMaxSize(bool AIsInside) const { return Border
 
 // --- TQuarnTableRows -----------------------------------------------------------------------------
 
-void TQuarnTableRows::Notify(TQuarnTableRow*, TListNotification) {
-  for (int32_t i = 0; i < Count(); ++i) Items(i)->SetIndex(i);
+void TQuarnTableRows::Notify(TQuarnTableRow* AItem, TListNotification AAction) {
+  // Only the rows from the change on are renumbered: a report appends or inserts rows one by one
+  // near the end of a table, which must not cost the whole table each time.
+  int32_t from = 0;
+  if (AAction == lnAdded) {
+    for (int32_t i = Count() - 1; i >= 0; --i)
+      if (Items(i) == AItem) {
+        from = i;
+        break;
+      }
+  } else if (AItem && AItem->Index() >= 0 && AItem->Index() <= Count()) {
+    from = AItem->Index();
+  }
+  // The number in front of the change must already be right, else everything is renumbered.
+  if (from > 0 && Items(from - 1)->Index() != from - 1) from = 0;
+  for (int32_t i = from; i < Count(); ++i) Items(i)->SetIndex(i);
 }
 
 TQuarnTableRow* TQuarnTableRows::Add() {
