@@ -298,6 +298,8 @@ void Generate(const Arguments& AArgs) {
 
   TQuarnReportVcl report(nullptr);
   report.Params() = AArgs.Params;
+  // The result is only saved, and the writers that need pages (PDF) lay it out themselves.
+  report.SetPaginateResult(false);
   report.SetDataSet(catalog->Root());
   TQuarnErrorManager& errors = *report.Errors();
   report.LoadFromFile(Utf8ToUtf16(AArgs.Template));

@@ -647,6 +647,61 @@ def band_parent_cycle(con, Template):
     return {"data": "orders_with_items.sqlite", "error_numbers": [4500]}
 
 
+def page_bands_and_character_formulas(con, Template):
+    """Three orders a page between a page header and a page footer; the customer's run bold above
+    1,000, red below 100 (else black) and 14 pt, the country in italic Courier New, the line
+    number counting on across pages."""
+    t = Template()
+    p = t.para()
+    b = t.comment_start(p, ["-band", "name: Head", "type: pageheader"])
+    t.text(p, "Page header")
+    t.comment_end(p, b)
+    p = t.para()
+    b = t.comment_start(p, ["-band", "name: Foot", "type: pagefooter"])
+    t.text(p, "Page footer")
+    t.comment_end(p, b)
+    p = t.para()
+    b = t.comment_start(p, ["-band", "name: Rows", "dataset: orders", "pagebreaks: true", "maxpageloops: 3"])
+    t.simple_field(p, "customer", '\\* bold: amount>1000 \\* color: IF(amount<100,"red","black") \\* size: 14')
+    t.text(p, " ")
+    t.simple_field(p, "country", '\\* fontname: "\\"Courier New\\"" \\* italic: TRUE')
+    t.text(p, " ")
+    t.complex_field(p, "=line()", "\\* mask: 0", kind="formula")
+    t.comment_end(p, b)
+    t.write_docx(os.path.join(HERE, "page_bands_and_character_formulas.docx"))
+
+    rows = con.execute("SELECT id, customer, country, amount FROM orders ORDER BY id").fetchall()
+    out, runs = [], []
+    for i, (oid, customer, country, amount) in enumerate(rows):
+        if i % 3 == 0:
+            out.append("Page header")
+        out.append("%s %s %d" % (customer, country, i + 1))
+        runs.append({"text": customer, "bold": amount > 1000, "color": "FF0000" if amount < 100 else "000000",
+                     "size": 14})
+        if i % 3 == 2 or i == len(rows) - 1:
+            out.append("Page footer")
+    pages = (len(rows) + 2) // 3
+    return {"data": "orders_with_items.sqlite", "lines": out, "tables": [], "pictures": 0, "pages": pages,
+            "customer_runs": runs, "country_font": "Courier New"}
+
+
+def band_printing_itself(con, Template):
+    """A sub report printing itself through executeband: stopped at the nesting limit."""
+    t = Template()
+    p = t.para()
+    b = t.comment_start(p, ["-band", "name: Start"])
+    t.text(p, "Start ")
+    t.complex_field(p, '=executeband("Again")', kind="formula")
+    t.comment_end(p, b)
+    p = t.para()
+    b = t.comment_start(p, ["-band", "name: Again", "type: subreport"])
+    t.text(p, "again ")
+    t.complex_field(p, '=executeband("Again")', kind="formula")
+    t.comment_end(p, b)
+    t.write_docx(os.path.join(HERE, "band_printing_itself.docx"))
+    return {"data": "orders_with_items.sqlite", "failure": "quarn: report: Formula evaluation nested too deeply"}
+
+
 def end_to_end_reports():
     try:
         import docx  # noqa: F401
@@ -659,7 +714,8 @@ def end_to_end_reports():
     con = orders_with_items()
     expected = {}
     for make in (invoice_per_order, orders_grouped_by_country, fill_table_form, cover_sub_pages,
-                 orders_of_country, field_missing_from_data, duplicate_band_names, band_parent_cycle):
+                 orders_of_country, field_missing_from_data, duplicate_band_names, band_parent_cycle,
+                 page_bands_and_character_formulas, band_printing_itself):
         expected[make.__name__] = make(con, Template)
     con.close()
     with open(os.path.join(HERE, "end_to_end_reports.json"), "w", encoding="utf-8") as f:

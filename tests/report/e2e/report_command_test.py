@@ -188,6 +188,23 @@ class Reports(unittest.TestCase):
         for page, start in enumerate(EXPECTED["cover_sub_pages"]["page_starts"], 1):
             self.assertTrue(normalized(pdf_text(pdf, page)).startswith(start), "page %d" % page)
 
+    def test_page_bands_and_character_formulas(self):
+        # Page footers and headers around every third record's page break; the switches' formulas
+        # decide each record's character properties.
+        docx_out, _ = self.check_template("page_bands_and_character_formulas")
+        import docx
+        exp = EXPECTED["page_bands_and_character_formulas"]
+        runs = [r for p in docx.Document(docx_out).paragraphs for r in p.runs]
+        for want in exp["customer_runs"]:
+            with self.subTest(customer=want["text"]):
+                run = next(r for r in runs if r.text == want["text"])
+                self.assertEqual(bool(run.bold), want["bold"])
+                self.assertEqual(str(run.font.color.rgb), want["color"])
+                self.assertEqual(run.font.size.pt, want["size"])
+        countries = [r for r in runs if r.text in ("DE", "FR", "IT", "US")]
+        self.assertEqual(len(countries), len(exp["customer_runs"]))
+        self.assertTrue(all(r.italic and r.font.name == exp["country_font"] for r in countries))
+
     def test_other_formats(self):
         # The same report through the converter's other writers.
         lines = EXPECTED["orders_grouped_by_country"]["lines"]
@@ -234,6 +251,10 @@ class Reports(unittest.TestCase):
         self.assertEqual(r.returncode, 1)
         self.assertEqual(r.stderr.splitlines(), ["quarn: report: Can not create report, there are errors"]
                          + EXPECTED["duplicate_band_names"]["errors"])
+        self.assertFalse(os.path.exists(out))
+
+        r = report("band_printing_itself.docx", out)
+        self.assertEqual((r.returncode, r.stderr.splitlines()), (1, [EXPECTED["band_printing_itself"]["failure"]]))
         self.assertFalse(os.path.exists(out))
 
         r = report("band_parent_cycle.docx", out)
@@ -367,6 +388,14 @@ class Command(unittest.TestCase):
         self.assertGreaterEqual(len(done), 2)
         self.assertEqual(done, sorted(done))
         self.assertTrue(0 < done[0] and done[-1] <= n)
+        # A query's records are not known before it runs: the lines count without a total.
+        r = report("orders_of_country.docx", self.path("big_fr.docx"), "--param", "country=" + rows[-1][1], data=db,
+                   env={"QUARN_REPORT_PROGRESS_INTERVAL": "0.0001"})
+        self.assertEqual(r.returncode, 0, r.stderr)
+        lines = r.stderr.splitlines()
+        self.assertTrue(lines, "no progress")
+        for line in lines:
+            self.assertRegex(line, r"^quarn: report: \d+ records$")
         # The default interval: a report this small prints no progress at all.
         r = report("orders_grouped_by_country.docx", self.path("small.docx"))
         self.assertEqual((r.returncode, r.stderr), (0, ""))
