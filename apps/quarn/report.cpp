@@ -83,8 +83,17 @@ bool IsParamName(const std::string& AName) {
 Arguments ParseArguments(int argc, char** argv) {
   Arguments a;
   std::vector<std::string> positional;
+  bool options = true;  // "--" ends the options: a file may start with '-'
   for (int i = 2; i < argc; ++i) {
     const std::string arg = argv[i];
+    if (!options || arg == "-") {
+      positional.push_back(arg);
+      continue;
+    }
+    if (arg == "--") {
+      options = false;
+      continue;
+    }
     if (arg == "--param") {
       if (i + 1 >= argc) throw UsageError{"--param needs NAME=VALUE"};
       const std::string pair = argv[++i];
@@ -338,7 +347,7 @@ void Generate(const Arguments& AArgs) {
 }  // namespace
 
 int QuarnReportCommand(int argc, char** argv) {
-  for (int i = 2; i < argc; ++i)
+  for (int i = 2; i < argc && std::strcmp(argv[i], "--") != 0; ++i)
     if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
       std::fputs(kQuarnReportUsage, stdout);
       return 0;

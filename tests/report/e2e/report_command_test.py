@@ -34,11 +34,11 @@ def sha256(path):
         return hashlib.sha256(f.read()).hexdigest()
 
 
-def run(*args, env=None, timeout=300):
+def run(*args, env=None, timeout=300, cwd=None):
     e = dict(os.environ)
     if env:
         e.update(env)
-    return subprocess.run([QUARN, *args], capture_output=True, text=True, env=e, timeout=timeout)
+    return subprocess.run([QUARN, *args], capture_output=True, text=True, env=e, timeout=timeout, cwd=cwd)
 
 
 def report(template, out, *extra, data=SHOP, env=None):
@@ -300,6 +300,14 @@ class Command(unittest.TestCase):
                 self.assertEqual(r.returncode, 2, r.stderr)
                 self.assertTrue(r.stderr.startswith("quarn: report: " + message), r.stderr)
                 self.assertFalse(os.path.exists(out))
+
+    def test_names_starting_with_a_dash(self):
+        # After "--" every argument is a file, also one that looks like an option.
+        r = run("report", os.path.join(DATA, "orders_of_country.docx"), "--param", "country=IT", "--", SHOP,
+                "-it.txt", cwd=self.tmp)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        with open(self.path("-it.txt"), encoding="utf-8-sig") as f:
+            self.assertEqual(f.read().split(), "Orders of IT 6 Rossi Srl".split())
 
     def test_refused_inputs_and_outputs(self):
         template = os.path.join(DATA, "invoice_per_order.docx")
