@@ -344,6 +344,9 @@ class Command(unittest.TestCase):
             ((template, SHOP, self.path("no/such/folder/a.docx")), "Cannot write file"),
             ((template, SHOP, folder), "Cannot write file"),
         ]
+        if os.path.isdir("/sys/kernel"):
+            # sysfs takes no new files, whoever asks (the tests may run as root).
+            cases.append(((template, SHOP, "/sys/kernel/quarn_report.pdf"), "Cannot write file"))
         if os.geteuid() != 0:
             locked = self.path("locked")
             os.mkdir(locked, 0o500)
