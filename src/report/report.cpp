@@ -128,7 +128,13 @@ TQuarnReport::TQuarnReport(os::toolkit::TComponent* AOwner)
   // The platform's surface measures as the pages will print; without a platform binding the
   // engine measures with synthetic metrics (hosts and tests may hand it another with SetGDI).
   std::unique_ptr<TQuarnGDI> gdi;
-  if (G_QuarnClassFactory.Installed()) gdi = G_QuarnClassFactory.Create<TQuarnGDI>();
+  if (G_QuarnClassFactory.Installed()) {
+    try {
+      gdi = G_QuarnClassFactory.Create<TQuarnGDI>();
+    } catch (const Exception&) {
+      gdi.reset();  // a binding without a surface: the synthetic one measures
+    }
+  }
   if (!gdi) gdi = std::make_unique<TQuarnGDITest>(96);
   SetGDI(std::move(gdi));
 }
@@ -233,6 +239,7 @@ void TQuarnReport::CreateTemplate() {
       break;
     }
   }
+  if (Errors()->ErrorCount() == 0) PointSubPageDescendants();
   for (auto& t : FRptTables)
     if (!t->BandCells().empty()) t->DoCells();
   DoRowBandCells();
@@ -709,6 +716,11 @@ void TQuarnReport::DoRowBandCells() {
 // --- hierarchy -----------------------------------------------------------------------------------
 
 void TQuarnReport::DoBandHierarchy() {
+  // Sub pages get their own output list first, so that their children find it wherever in the
+  // template they stand.
+  for (int32_t i = 0; i < FBands.Count(); ++i)
+    if (FBands.Items(i)->Type_() == arbtSubPages && !FBands.Items(i)->OwnsParas())
+      FBands.Items(i)->CreateOwnParas();
   std::vector<TQuarnReportBand*> headers;
   for (int32_t i = 0; i < FBands.Count(); ++i) {
     TQuarnReportBand* band = FBands.Items(i);
@@ -746,12 +758,29 @@ void TQuarnReport::DoBandHierarchy() {
         FSubReports.Add(band);
         break;
       case arbtSubPages:
-        band->CreateOwnParas();
         band->Childs().SetParent(band);
         FSubPages.Add(band);
         break;
       default:
         break;
+    }
+  }
+}
+
+void TQuarnReport::PointSubPageDescendants() {
+  // Every band below a sub page prints into the sub page's own list, not only its children: a
+  // grandchild would otherwise print into the report body.
+  for (int32_t i = 0; i < FSubPages.Count(); ++i) {
+    TQuarnReportBand* page = FSubPages.Items(i);
+    std::vector<TQuarnReportBand*> work{page};
+    while (!work.empty()) {
+      TQuarnReportBand* b = work.back();
+      work.pop_back();
+      for (int32_t c = 0; c < b->Childs().Count(); ++c) {
+        TQuarnReportBand* child = b->Childs().Items(c);
+        if (child->Mode() != arbmTextBox) child->SetParas(page->Paras());
+        work.push_back(child);
+      }
     }
   }
 }

@@ -266,6 +266,7 @@ class TQuarnReport : public os::toolkit::TComponent {
   void DoRowBandCells();
   void DoBandHierarchy();
   void DoBandParent(TQuarnReportBand* ABand);
+  void PointSubPageDescendants();
   TQuarnReportTable* TableRecord(TQuarnTable* ATable);
   // Adds a field definition to a user data set that lacks one of that name.
   void DefineUserField(TQuarnMemDataSet* ADataSet, const UString& AName, const UString& AFieldType,

@@ -376,6 +376,8 @@ bool TQuarnReportBand::PrintThis() {
 void TQuarnReportBand::CreateReport() {
   TQuarnReport* r = FReport;
   bool print = false;
+  // The expression reads the band's own record (for a detail band, not the master's).
+  r->SetCurrBandDS(FDataSet);
   if (PrintThis()) {
     r->SetCurrBandDS(FDataSet);
     print = true;
@@ -407,11 +409,13 @@ void TQuarnReportBand::CreateReport() {
           r->DataStack().TOS()->SetCurrHeight(r->DataStack().TOS()->CurrHeight() + Height());
       }
       r->ResetUsedAggregates();
-      r->SetCurrBandDS(nullptr);
+      // The after-print formulas read the band's own record as well.
       for (int32_t i = 0; i < FAfterPrint->Count(); ++i) {
         r->SetCurrBand(this);
+        r->SetCurrBandDS(FDataSet);
         if (TQuarnReportFormula* f = FAfterPrint->Items(i)) f->Evaluate();
       }
+      r->SetCurrBandDS(nullptr);
       // A filled table ran out of rows: this record did not print.
       if (FDone) return;
       if (FDataSet) ++r->FPassRecords;

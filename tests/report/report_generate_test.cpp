@@ -391,6 +391,32 @@ TEST(ReportGenerate, CellBandsCopyTheirBlockPerRecord) {
   EXPECT_EQ(TableRows(g.Out()->Items(0)), Texts({"Card|", "R1|fixed", "R2|fixed"}));
 }
 
+TEST(ReportGenerate, ChildCellBandsWriteIntoTheirMainBandsBlock) {
+  Rows rows = Rows::Count(2);
+  TQuarnMemDataSet items(u"Items");
+  items.FieldDefs().Add(u"Title", ftString, 20);
+  items.CreateDataSet();
+  for (const char16_t* t : {u"a", u"b"}) items.AppendRecord({TQuarnValue::Text(t)});
+  rows.Data.AddDetail(&items);
+  Gen g(rows);
+  TQuarnTable* t = g.B.Doc()->Paras()->AddTable(2, 3);
+  auto cell = [&](int32_t c, int32_t r) { return t->GetCells(c, r)->Paras()->Items(0)->AsPara(); };
+  cell(0, 0)->AppendPlainText(u"Card");
+  cell(0, 2)->AppendPlainText(u"below the block");
+  auto band = [&](TQuarnLogPara* p, const UString& lines, const UString& field) {
+    TQuarnComment* c = p->AppendComment(u"t", lines);
+    Builder::Content(p, {field});
+    p->EndComment(c);
+    g.B.Doc()->Comments()->Add(c);
+  };
+  band(cell(0, 1), u"-band\nname: C\ndataset: Orders", u"{Name}");
+  band(cell(1, 1), u"-band\nname: D\nparentband: C\ndataset: Items", u"{Title}");
+  g.Run();
+  EXPECT_EQ(g.B.Messages(), std::vector<std::string>{});
+  // Rows below the block are not copied.
+  EXPECT_EQ(TableRows(g.Out()->Items(0)), Texts({"Card|", "R1|a/b", "R2|a/b"}));
+}
+
 TEST(ReportGenerate, SubPagesGoFirstWithTablesAndPageCounts) {
   Rows rows = Rows::Count(1);
   Gen g(rows);
@@ -414,6 +440,41 @@ TEST(ReportGenerate, SubPagesGoFirstWithTablesAndPageCounts) {
   EXPECT_TRUE(BreaksPage(g.Out()->Items(3)));
   EXPECT_FALSE(BreaksPage(g.Out()->Items(4)));
   EXPECT_FALSE(g.Out()->Updating());
+}
+
+TEST(ReportGenerate, BandsBelowASubPagePrintIntoIt) {
+  Rows rows = Rows::Count(1);
+  Gen g(rows);
+  // The grandchild stands before its parent in the template.
+  g.B.BandPara(u"-band\nname: G\nparentband: C", {u"grandchild"});
+  g.B.BandPara(u"-band\nname: S\ntype: subpages", {u"sub page"});
+  g.B.BandPara(u"-band\nname: C\nparentband: S", {u"child"});
+  g.B.BandPara(u"-band\nname: Body\ndataset: Orders", {u"{Name}"});
+  EXPECT_EQ(g.Run(), Texts({"sub page", "child", "grandchild", "R1"}));
+  EXPECT_TRUE(BreaksPage(g.Out()->Items(2)));
+}
+
+TEST(ReportGenerate, DetailBandsReadTheirOwnRecord) {
+  Rows rows = Rows::Count(2);
+  TQuarnMemDataSet items(u"Items");
+  items.FieldDefs().Add(u"Title", ftString, 20);
+  items.CreateDataSet();
+  for (const char16_t* t : {u"a", u"b", u"c"}) items.AppendRecord({TQuarnValue::Text(t)});
+  rows.Data.AddDetail(&items);
+  Gen g(rows);
+  std::vector<std::string> seen;
+  g.B.Report.SetOnUserFunction([&](const UString& AName, TXLSUserFuncData& AData) {
+    seen.push_back(S(AName) + ":" + S(AData.GetAsString(0)));
+    AData.SetResultAsBoolean(true);
+  });
+  g.B.BandPara(u"-band\nname: L\ndataset: Orders", {u"{Name}"});
+  // The expression and the after-print formula name fields of the band's own data set.
+  g.B.BandPara(
+      u"-band\nname: I\nparentband: L\ndataset: Items\nexpression: Title<>\"b\"\nonafterprint: seen(Title)",
+      {u"{Title}"});
+  EXPECT_EQ(g.Run(), Texts({"R1", "a", "c", "R2", "a", "c"}));
+  EXPECT_EQ(seen, Texts({"seen:a", "seen:c", "seen:a", "seen:c"}));
+  EXPECT_EQ(g.B.Messages(), std::vector<std::string>{});
 }
 
 TEST(ReportGenerate, EmptySubPageAddsNoBlankPage) {

@@ -275,6 +275,12 @@ def orders_grouped_with_item_table():
     p = t.para()
     c = t.comment_start(p, ["-band", "name: Cover", "type: subpages"])
     t.text(p, "Cover page")
+    cover = t.doc.add_table(rows=1, cols=2)
+    cover.cell(0, 0).paragraphs[0].add_run("Prepared")
+    cover.cell(0, 1).paragraphs[0].add_run("for you")
+    move_table_to_end(t, cover)
+    p = t.para()
+    t.text(p, "End of cover")
     t.comment_end(p, c)
     p = t.para()
     t.text(p, "Text outside every band is not copied")
@@ -310,7 +316,7 @@ def orders_grouped_with_item_table():
 
     # What the report holds: the sub page first, then the groups of the first main band, the
     # table band (the second main band) and, at the end of the pass, the last group's footer.
-    body = ["P:Cover page"]
+    body = ["P:Cover page", "T:Prepared|for you", "P:End of cover"]
     prev = None
     total = 0.0
     for name, country, amount in orders:
