@@ -685,6 +685,19 @@ def page_bands_and_character_formulas(con, Template):
             "customer_runs": runs, "country_font": "Courier New"}
 
 
+def formulas_that_do_not_compile(con, Template):
+    """Two broken formulas: the template is refused with an error line for each."""
+    t = Template()
+    p = t.para()
+    b = t.comment_start(p, ["-band", "name: Rows", "dataset: orders"])
+    t.complex_field(p, "=amount*", kind="formula")
+    t.text(p, " ")
+    t.complex_field(p, "=SUM(amount", kind="formula")
+    t.comment_end(p, b)
+    t.write_docx(os.path.join(HERE, "formulas_that_do_not_compile.docx"))
+    return {"data": "orders_with_items.sqlite", "error_count": 2}
+
+
 def band_printing_itself(con, Template):
     """A sub report printing itself through executeband: stopped at the nesting limit."""
     t = Template()
@@ -715,7 +728,7 @@ def end_to_end_reports():
     expected = {}
     for make in (invoice_per_order, orders_grouped_by_country, fill_table_form, cover_sub_pages,
                  orders_of_country, field_missing_from_data, duplicate_band_names, band_parent_cycle,
-                 page_bands_and_character_formulas, band_printing_itself):
+                 page_bands_and_character_formulas, band_printing_itself, formulas_that_do_not_compile):
         expected[make.__name__] = make(con, Template)
     con.close()
     with open(os.path.join(HERE, "end_to_end_reports.json"), "w", encoding="utf-8") as f:

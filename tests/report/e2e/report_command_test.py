@@ -246,12 +246,27 @@ class Reports(unittest.TestCase):
         self.assertEqual(r.stderr.splitlines(), EXPECTED["field_missing_from_data"]["warnings"])
         self.assertTrue(os.path.exists(out))
 
+        # Refused templates: every error listed under the refusal, nothing written.
         out = self.out("refused.pdf")
-        r = report("duplicate_band_names.docx", out)
-        self.assertEqual(r.returncode, 1)
-        self.assertEqual(r.stderr.splitlines(), ["quarn: report: Can not create report, there are errors"]
-                         + EXPECTED["duplicate_band_names"]["errors"])
-        self.assertFalse(os.path.exists(out))
+        for template, errors in [
+            ("duplicate_band_names", EXPECTED["duplicate_band_names"]["errors"]),
+            ("reversed_band_range", ["error 4504: Invalid range of band \"Backwards\""]),
+            ("band_leaving_its_table",
+             ["error 4501: Invalid report band comment. Start and end must be on the same table row."]),
+            ("formulas_that_do_not_compile", [re.compile(r"error 40\d\d: .+")] * 2),
+        ]:
+            with self.subTest(template=template):
+                r = report(template + ".docx", out)
+                self.assertEqual(r.returncode, 1)
+                lines = r.stderr.splitlines()
+                self.assertEqual(lines[0], "quarn: report: Can not create report, there are errors")
+                self.assertEqual(len(lines), len(errors) + 1, r.stderr)
+                for line, want in zip(lines[1:], errors):
+                    if isinstance(want, str):
+                        self.assertEqual(line, want)
+                    else:
+                        self.assertRegex(line, want)
+                self.assertFalse(os.path.exists(out))
 
         r = report("band_printing_itself.docx", out)
         self.assertEqual((r.returncode, r.stderr.splitlines()), (1, [EXPECTED["band_printing_itself"]["failure"]]))
