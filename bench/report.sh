@@ -6,7 +6,8 @@
 # template (python3-docx, /usr/bin/python3): a title, a group per country with its header, each
 # order with its masked amount, its picture and a table of its items (a table-row band with a
 # totals row), group footers with the group's count and sum, grand totals in the report footer.
-# Each size is reported to DOCX and to PDF; /usr/bin/time -v gives the wall time and peak memory.
+# Each size is reported to DOCX and to PDF; /usr/bin/time -v gives the wall time and peak memory
+# (medians of QUARN_BENCH_RUNS runs, default 3).
 # The 10,000-order DOCX output is then converted to PDF with `quarn convert` in the same run, the
 # yardstick for the report's own PDF (target: at most 2x its time and memory), and the times of
 # neighbouring sizes are compared (10x the records: at most 11x the time).
@@ -129,18 +130,27 @@ t.comment_end(p, b)
 t.write_docx(os.path.join(work, "orders_by_country.docx"))
 PY
 
-# Seconds and peak MiB of one command, from /usr/bin/time -v.
+# Median wall seconds and median peak MiB of QUARN_BENCH_RUNS runs (default 3) of a command, from
+# /usr/bin/time -v: single runs on a shared machine spread by a third.
+runs="${QUARN_BENCH_RUNS:-3}"
 measure() {  # label command...
   local label="$1"
   shift
-  if ! /usr/bin/time -v -o "$work/time.txt" "$@" >"$work/out.txt" 2>"$work/err.txt"; then
-    echo "$label failed:" >&2
-    tail -5 "$work/err.txt" >&2
-    return 1
-  fi
-  awk -F': ' '/Elapsed \(wall clock\)/ {n = split($2, p, ":"); s = 0; for (i = 1; i <= n; i++) s = s * 60 + p[i]}
-              /Maximum resident set size/ {m = $2 / 1024}
-              END {printf "%.3f %.1f\n", s, m}' "$work/time.txt"
+  : >"$work/runs.txt"
+  for _ in $(seq "$runs"); do
+    if ! /usr/bin/time -v -o "$work/time.txt" "$@" >"$work/out.txt" 2>"$work/err.txt"; then
+      echo "$label failed:" >&2
+      tail -5 "$work/err.txt" >&2
+      return 1
+    fi
+    awk -F': ' '/Elapsed \(wall clock\)/ {n = split($2, p, ":"); s = 0; for (i = 1; i <= n; i++) s = s * 60 + p[i]}
+                /Maximum resident set size/ {m = $2 / 1024}
+                END {printf "%.3f %.1f\n", s, m}' "$work/time.txt" >>"$work/runs.txt"
+  done
+  local s m
+  s=$(cut -d' ' -f1 "$work/runs.txt" | sort -g | awk '{a[NR] = $1} END {print a[int((NR + 1) / 2)]}')
+  m=$(cut -d' ' -f2 "$work/runs.txt" | sort -g | awk '{a[NR] = $1} END {print a[int((NR + 1) / 2)]}')
+  echo "$s $m"
 }
 
 declare -A secs mib
