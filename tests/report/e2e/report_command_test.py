@@ -298,6 +298,7 @@ class Command(unittest.TestCase):
         r = run("report", "--help")
         self.assertEqual(r.returncode, 0)
         self.assertIn("usage: quarn report TEMPLATE.docx DATA.sqlite OUT [--param NAME=VALUE]...", r.stdout)
+        self.assertIn("  report TEMPLATE.docx DATA.sqlite OUT [--param NAME=VALUE]...", run("--help").stdout)
         template = os.path.join(DATA, "invoice_per_order.docx")
         out = self.path("usage.docx")
         for args, message in [
