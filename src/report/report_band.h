@@ -316,6 +316,7 @@ class TQuarnReportBand : public TQuarnReportBandContainer {
   double FHeight = -1;         // cached Height; below 0 until measured
   int32_t FDestRowIndex = -1;  // table-row band: index of the output row last filled
   int32_t FRecordFirstItem = 0;
+  bool FHeaderDone = false;  // the header paragraphs of the current loop are out
 };
 
 // What the report keeps per template table that holds table bands; generation fills the output

@@ -185,6 +185,8 @@ void TQuarnReport::CreateReport() {
   for (int32_t i = 0; i < FBands.Count(); ++i) {
     FBands.Items(i)->ResetGroup();
     FBands.Items(i)->SetRestartFlag(false);  // a failed run may have left one
+    // A text-box band finds its box again in this rendition's output.
+    if (FBands.Items(i)->Mode() == arbmTextBox) FBands.Items(i)->SetParas(nullptr);
   }
   for (auto& t : FRptTables) t->ClearOutput();
   FData.SetCurrHeight(0);
@@ -210,6 +212,11 @@ void TQuarnReport::CreateReport() {
   } catch (...) {
     FCurrBand = nullptr;
     FCurrBandDS = nullptr;
+    // What a failed pass left in the sub pages never reaches the result, and no run waits for
+    // the page count any more.
+    for (int32_t i = 0; i < FSubPages.Count(); ++i)
+      if (FSubPages.Items(i)->OwnsParas()) FSubPages.Items(i)->Paras()->Clear();
+    FFmlaManager->Clear();
     if (updating) doc->EndUpdate();
     throw;
   }
@@ -340,6 +347,7 @@ void TQuarnReportBand::BeginBand() {
   }
   if (FDataSet && !FRestart) FDataSet->First();
   FDone = false;
+  FHeaderDone = false;
 }
 
 void TQuarnReportBand::CreateReportLoop() {
@@ -438,7 +446,10 @@ void TQuarnReportBand::PrintContent() {
   int32_t from = first;
   if (FHeaderParas > 0) {
     const int32_t hdrLast = std::min(last, first + FHeaderParas - 1);
-    if (FLoopCount == 0) FReport->CopyStatic(this, src, FParas, first, hdrLast);
+    // Once per loop, before its first printed record (records the expression passed over count
+    // in the loop but print nothing).
+    if (!FHeaderDone) FReport->CopyStatic(this, src, FParas, first, hdrLast);
+    FHeaderDone = true;
     from = hdrLast + 1;
   }
   FReport->CreateReportParas(this, src, FParas, from, last);

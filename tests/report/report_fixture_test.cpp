@@ -94,11 +94,21 @@ TEST(ReportFixtures, BandParametersOfEveryKind) {
     const JsonValue& jb = bands[i];
     TQuarnReportBand* band = fx.Report.Bands().Items(static_cast<int32_t>(i));
     EXPECT_EQ(band->Name(), U(jb["name"].text));
-    if (jb.Has("type")) EXPECT_EQ(band->Type_(), QuarnBandTypeByName(U(jb["type"].text)));
-    if (jb.Has("maxrows")) EXPECT_EQ(band->MaxRows(), std::stoi(jb["maxrows"].text));
-    if (jb.Has("expression")) EXPECT_EQ(band->Expression(), U(jb["expression"].text));
-    if (jb.Has("condition")) EXPECT_EQ(band->Condition(), U(jb["condition"].text));
-    if (jb.Has("headerparagraphs")) EXPECT_EQ(band->HeaderParas(), std::stoi(jb["headerparagraphs"].text));
+    if (jb.Has("type")) {
+      EXPECT_EQ(band->Type_(), QuarnBandTypeByName(U(jb["type"].text)));
+    }
+    if (jb.Has("maxrows")) {
+      EXPECT_EQ(band->MaxRows(), std::stoi(jb["maxrows"].text));
+    }
+    if (jb.Has("expression")) {
+      EXPECT_EQ(band->Expression(), U(jb["expression"].text));
+    }
+    if (jb.Has("condition")) {
+      EXPECT_EQ(band->Condition(), U(jb["condition"].text));
+    }
+    if (jb.Has("headerparagraphs")) {
+      EXPECT_EQ(band->HeaderParas(), std::stoi(jb["headerparagraphs"].text));
+    }
     if (jb.Has("dataset")) {
       ASSERT_NE(band->DataSet(), nullptr);
       EXPECT_TRUE(SameText(band->DataSet()->Name(), U(jb["dataset"].text)));

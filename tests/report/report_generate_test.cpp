@@ -119,11 +119,6 @@ TEST(ReportGenerate, LoopsLimitsAndChildren) {
        {{u"-band\nname: L\ndataset: Orders", {u"{=line()}"}}},
        {"1.00", "2.00", "3.00"},
        "R3"},
-      {"header paragraphs once per loop",
-       2,
-       {{u"-band\nname: L\ndataset: Orders\nheaderparagraphs: 1", {u"{Name}"}}},
-       {"R1", "R2"},
-       "R2"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.What);
@@ -135,14 +130,25 @@ TEST(ReportGenerate, LoopsLimitsAndChildren) {
     if (std::string(c.What) == "disabled band") {
       // Text outside every band is not copied: the result is one empty paragraph.
       EXPECT_EQ(out, Texts({""}));
-    } else if (std::string(c.What) == "header paragraphs once per loop") {
-      // The band's only paragraph is its header: copied once, as the template shows it.
-      EXPECT_EQ(out.size(), 1u);
     } else {
       EXPECT_EQ(out, c.Expected);
     }
-    if (c.CurrentAfter) EXPECT_EQ(S(rows.Data.FieldByName(u"Name").AsString()), c.CurrentAfter);
+    if (c.CurrentAfter) {
+      EXPECT_EQ(S(rows.Data.FieldByName(u"Name").AsString()), c.CurrentAfter);
+    }
   }
+}
+
+TEST(ReportGenerate, HeaderParagraphsOncePerLoopBeforeItsFirstPrintedRecord) {
+  Rows rows = Rows::Count(3);
+  Gen g(rows);
+  TQuarnLogPara* head = g.B.Para();
+  TQuarnLogPara* line = g.B.Para();
+  Builder::Content(line, {u"{Name}"});
+  g.B.Band(head, line, u"-band\nname: L\ndataset: Orders\nheaderparagraphs: 1\nexpression: Amount>1");
+  Builder::Content(head, {u"Orders of ", u"{Country}"});
+  // The header is copied as the template shows it: its field keeps the template's text.
+  EXPECT_EQ(g.Run(), Texts({"Orders of \u00ABfield\u00BB", "R2", "R3"}));
 }
 
 TEST(ReportGenerate, GroupsHeadersFootersAndTotals) {
@@ -574,12 +580,14 @@ TEST(ReportGenerate, FailuresEndBulkModeWithAClearError) {
        false,
        "Formula evaluation nested too deeply"},
       {"too many paragraphs",
-       {{u"-band\nname: L\ndataset: Orders", {u"{Name}"}}},
+       {{u"-band\nname: S\ntype: subpages", {u"of ", u"{=pages()}"}},
+        {u"-band\nname: L\ndataset: Orders", {u"{Name}"}}},
        5,
        false,
        "Report too large"},
       {"the host's event raises",
-       {{u"-band\nname: L\ndataset: Orders", {u"{Name}"}}},
+       {{u"-band\nname: S\ntype: subpages", {u"of ", u"{=pages()}"}},
+        {u"-band\nname: L\ndataset: Orders", {u"{Name}"}}},
        TQuarnReport::kDefaultMaxParagraphs,
        true,
        "host says no"},
@@ -602,6 +610,16 @@ TEST(ReportGenerate, FailuresEndBulkModeWithAClearError) {
     EXPECT_FALSE(g.Out()->Updating());
     // The generator is usable again: the state of the failed run does not stick.
     EXPECT_EQ(g.B.Report.CurrBand(), nullptr);
+    if (c.Bands.size() != 2 || c.Bands[0].first.find(u"subpages") == UString::npos) continue;
+    g.B.Report.SetMaxParagraphs(TQuarnReport::kDefaultMaxParagraphs);
+    g.B.Report.SetOnAfterPrintBand(nullptr);
+    const int32_t before = g.Out()->Count();
+    g.B.Report.CreateReport();
+    // The second rendition comes after what the failed one left; its sub page goes to the front.
+    const std::vector<std::string> out = g.B.Output();
+    ASSERT_EQ(out.size(), size_t(before + 11));
+    EXPECT_EQ(out.front(), "of 1");
+    EXPECT_EQ(out.back(), "R10");
   }
 }
 

@@ -114,7 +114,9 @@ TEST(ReportParams, SizesAndUnits) {
     TQuarnErrorManager e;
     double v = -1;
     EXPECT_EQ(QuarnCheckParameterSize(&e, u"width", c.Text, v), c.Ok) << S(c.Text);
-    if (c.Ok) EXPECT_NEAR(v, c.Points, 1e-9) << S(c.Text);
+    if (c.Ok) {
+      EXPECT_NEAR(v, c.Points, 1e-9) << S(c.Text);
+    }
     EXPECT_EQ(LastMessage(e), c.Message) << S(c.Text);
   }
 }
