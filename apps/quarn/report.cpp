@@ -312,7 +312,7 @@ void Generate(const Arguments& AArgs) {
   report.SetDataSet(catalog->Root());
   TQuarnErrorManager& errors = *report.Errors();
   report.LoadFromFile(Utf8ToUtf16(AArgs.Template));
-  int32_t shown = PrintWarnings(errors, 0);
+  const int32_t shown = PrintWarnings(errors, 0);
   if (errors.ErrorCount() > 0) RefuseWithErrors(errors);
 
   // Progress counts the records of the bands that print at the top of the report.
@@ -333,7 +333,7 @@ void Generate(const Arguments& AArgs) {
   });
 
   report.CreateReport();
-  shown = PrintWarnings(errors, shown);
+  PrintWarnings(errors, shown);
   if (errors.ErrorCount() > 0) RefuseWithErrors(errors);
 
   TPelmira& result = *report.DOCX();
