@@ -380,6 +380,21 @@ class Command(unittest.TestCase):
             self.assertEqual(sha256(p), h, p)
         self.assertEqual(sorted(f for f in os.listdir(self.tmp) if f.startswith(".")), [], "temporaries left")
 
+    def test_query_sqlite_refuses(self):
+        # A query naming a missing column: SQLite's reason under the data set's name, no OUT. The
+        # query claims the name "orders" before the table does.
+        db = self.path("broken_query.sqlite")
+        shutil.copy(SHOP, db)
+        con = sqlite3.connect(db)
+        con.execute("INSERT INTO quarn_datasets VALUES ('orders', 'SELECT nosuch FROM items', NULL)")
+        con.commit()
+        con.close()
+        out = self.path("broken.pdf")
+        r = report("orders_grouped_by_country.docx", out, data=db)
+        self.assertEqual(r.returncode, 1)
+        self.assertIn("quarn: report: orders: no such column: nosuch", r.stderr)
+        self.assertFalse(os.path.exists(out))
+
     def test_failed_report_keeps_existing_output(self):
         # A refused template leaves the previous report in place, byte for byte.
         out = self.path("kept.docx")
