@@ -13,7 +13,8 @@ command -v soffice >/dev/null || { echo "skipped: soffice is missing"; exit 77; 
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 status=0
-for name in invoice_per_order orders_grouped_by_country fill_table_form cover_sub_pages; do
+for name in invoice_per_order orders_grouped_by_country fill_table_form cover_sub_pages \
+  page_bands_and_character_formulas; do
   if ! "$quarn" report "$data/$name.docx" "$data/orders_with_items.sqlite" "$tmp/$name.docx"; then
     echo "FAIL: $name: quarn report failed"
     status=1
