@@ -25,6 +25,7 @@
 #include "model/props/styles.h"
 #include "edit.h"
 #include "render.h"
+#include "report.h"
 #include "report/converter.h"
 #include "startup/startup.h"
 
@@ -54,6 +55,10 @@ const char* kUsage =
     "  decrypt IN OUT --password P\n"
     "                  write the plain package of the password-protected IN as OUT\n"
     "  convert and info take --password P for a password-protected input\n"
+    "  report TEMPLATE.docx DATA.sqlite OUT [--param NAME=VALUE]...\n"
+    "                  fill the DOCX template with the records of the SQLite database (opened\n"
+    "                  read-only) and save the report as OUT by its extension (.docx, .pdf,\n"
+    "                  .rtf, .html/.htm, .txt); quarn report --help tells more\n"
     "  edit FILE [--size WxH] [--screenshot OUT.png] [--keep-open]\n"
     "                  open FILE in a window to edit it (Ctrl+S saves it)\n"
     "  --help          show this text\n"
@@ -333,6 +338,7 @@ int main(int argc, char** argv) {
   try {
     Started started;
     if (std::strcmp(argv[1], "edit") == 0) return quarn::QuarnEditCommand(argc, argv);
+    if (std::strcmp(argv[1], "report") == 0) return quarn::QuarnReportCommand(argc, argv);
     return Run(argc, argv);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "quarn: %s\n", e.what());

@@ -2,6 +2,7 @@
 
 #include "components/preview_vcl.h"
 #include "report/converter.h"
+#include "report/report_vcl.h"
 #include "ui/actions/actions.h"
 #include "ui/borders/border_pickers.h"
 #include "ui/color/color_pickers.h"
@@ -112,15 +113,15 @@ std::vector<TComponentClass> QuarnActionClasses() {
 }
 
 void RegisterQuarnWriterVcl(TComponentRegistry& ARegistry) {
-  // The report component is not part of this build; the page lists what exists, in the order
-  // of the two calls a designer package makes (the second repeats four classes of the first).
+  // The order of the two calls a designer package makes (the second repeats four classes of the
+  // first, which keep their first place).
   AddComponents(ARegistry, u"Quarn",
-                {C<TQuarnPreviewVcl>(u"TQuarnPreviewVcl"), C<TQuarnPrintVcl>(u"TQuarnPrintVcl"),
-                 C<TQuarnWriter>(u"TQuarnWriter")});
+                {C<TQuarnReportVcl>(u"TQuarnReportVcl"), C<TQuarnPreviewVcl>(u"TQuarnPreviewVcl"),
+                 C<TQuarnPrintVcl>(u"TQuarnPrintVcl"), C<TQuarnWriter>(u"TQuarnWriter")});
   AddComponents(ARegistry, u"Quarn",
-                {C<TPelmiraVcl>(u"TPelmiraVcl"), C<TQuarnPreviewVcl>(u"TQuarnPreviewVcl"),
-                 C<TQuarnPrintVcl>(u"TQuarnPrintVcl"), C<TQuarnWriter>(u"TQuarnWriter"),
-                 C<TQuarnActionList>(u"TQuarnActionList")});
+                {C<TPelmiraVcl>(u"TPelmiraVcl"), C<TQuarnReportVcl>(u"TQuarnReportVcl"),
+                 C<TQuarnPreviewVcl>(u"TQuarnPreviewVcl"), C<TQuarnPrintVcl>(u"TQuarnPrintVcl"),
+                 C<TQuarnWriter>(u"TQuarnWriter"), C<TQuarnActionList>(u"TQuarnActionList")});
   AddComponents(
       ARegistry, u"Quarn Controls",
       {C<ui::TQuarnColorPicker>(u"TQuarnColorPicker"),

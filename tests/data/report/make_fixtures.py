@@ -337,6 +337,405 @@ def form_fields_and_bookmarks(expected):
     expected["form_fields_and_bookmarks"] = {"fields": dict(fields), "bookmarks": dict(marks)}
 
 
+# --- end-to-end reports -----------------------------------------------------------------------
+#
+# One shop database and the templates `quarn report` fills from it. Every expected text is computed
+# here from the rows with plain sqlite3 and Python's own formatting (masks "#,##0.00" as
+# "{:,.2f}", "0.00" as "{:.2f}", "0" as "{:.0f}"), so the report engine is judged by what the data
+# says, not by what it printed before. Written to end_to_end_reports.json:
+#   lines     the non-empty texts in document order: body paragraphs, and the paragraphs of table
+#             cells row by row
+#   tables    the number of tables, and for each its row count
+#   pictures  inline pictures
+#   pages     pages of the PDF where the template fixes them (page breaks between records)
+# plus per-run expectations (parameters, warnings, errors).
+
+ORDERS = [  # id, customer, country, has a logo
+    (1, "Becker GmbH", "DE", True), (2, "Schulz KG", "DE", False), (3, "Dupont SA", "FR", True),
+    (4, "Martin SARL", "FR", False), (5, "Lef\u00e8vre & Fils", "FR", False), (6, "Rossi Srl", "IT", False),
+    (7, "Acme Corp", "US", True), (8, "Globex Inc", "US", False),
+]
+PRODUCTS = [("Widget", 12.50), ("Gadget", 7.25), ("Sprocket", 199.00), ("Flange", 45.90), ("Bolt", 0.35)]
+
+
+def money(v):
+    return "{:,.2f}".format(v)
+
+
+def orders_with_items():
+    """The shop: orders (with a logo for some) and their items, in country order, and a query of
+    one country's orders bound to the parameter :country."""
+    path = fresh("orders_with_items.sqlite")
+    con = sqlite3.connect(path)
+    con.executescript("""
+        CREATE TABLE orders (id INTEGER PRIMARY KEY, customer TEXT, country TEXT, amount REAL, logo BLOB);
+        CREATE TABLE items (id INTEGER PRIMARY KEY, order_id INTEGER REFERENCES orders(id), product TEXT,
+                            qty INTEGER, price REAL);
+        CREATE TABLE quarn_datasets (name TEXT, sql TEXT, master TEXT);
+    """)
+    item_id = 0
+    for oid, customer, country, has_logo in ORDERS:
+        amount = 0.0
+        for k in range(1 + oid % 4):
+            product, price = PRODUCTS[(oid + k) % len(PRODUCTS)]
+            qty = 1 + (oid * 3 + k) % 7
+            item_id += 1
+            con.execute("INSERT INTO items VALUES (?,?,?,?,?)", (item_id, oid, product, qty, price))
+            amount += qty * price
+        logo = png(6, 4, (40 * oid % 256, 90, 200)) if has_logo else None
+        con.execute("INSERT INTO orders VALUES (?,?,?,?,?)", (oid, customer, country, round(amount, 2), logo))
+    con.executemany("INSERT INTO quarn_datasets VALUES (?,?,NULL)", [
+        ("OrdersOfCountry", "SELECT id, customer, amount FROM orders WHERE country = :country ORDER BY id"),
+        ("FormItems", "SELECT product, qty FROM items ORDER BY id LIMIT 7"),
+    ])
+    finish(con)
+    return sqlite3.connect("file:%s?mode=ro" % path, uri=True)
+
+
+def page_break(p):
+    from docx.oxml import parse_xml
+    from docx.oxml.ns import nsdecls
+    p.append(parse_xml('<w:r %s><w:br w:type="page"/></w:r>' % nsdecls("w")))
+
+
+def add_table(t, rows, cols):
+    """A table placed at the end of the body (before the section properties)."""
+    table = t.doc.add_table(rows=rows, cols=cols)
+    table.style = "Table Grid"
+    body = t.doc.element.body
+    body.remove(table._tbl)
+    body.insert(len(body) - 1, table._tbl)
+    return table
+
+
+def cell_para(table, r, c):
+    return table.cell(r, c).paragraphs[0]._p
+
+
+def invoice_per_order(con, Template):
+    """One invoice per order, a page each: the logo, a table of the items (a row band under the
+    order band) with its total, and a closing line counting the items."""
+    t = Template()
+    p1 = t.para()
+    inv = t.comment_start(p1, ["-band", "name: Invoice", "dataset: orders", "pagebreaks: true", "maxpageloops: 1"])
+    t.simple_field(p1, "logo")
+    t.text(p1, "Invoice ")
+    t.simple_field(p1, "id")
+    t.text(p1, " for ")
+    t.simple_field(p1, "customer")
+    p2 = t.para()
+    t.text(p2, "Country: ")
+    t.complex_field(p2, "country")
+    t.comment_end(p2, inv)
+    table = add_table(t, 3, 4)
+    for c, head in enumerate(["Product", "Qty", "Price", "Amount"]):
+        t.text(cell_para(table, 0, c), head)
+    first, last = cell_para(table, 1, 0), cell_para(table, 1, 3)
+    lines = t.comment_start(first, ["-band", "name: Lines", "parentband: Invoice", "dataset: items"])
+    t.simple_field(first, "product")
+    t.simple_field(cell_para(table, 1, 1), "qty")
+    t.simple_field(cell_para(table, 1, 2), "price", "\\* mask: 0.00")
+    t.complex_field(last, "=qty*price", "\\* name: LineAmount \\* mask: #,##0.00", kind="formula")
+    t.comment_end(last, lines)
+    t.text(cell_para(table, 2, 0), "Total")
+    t.complex_field(cell_para(table, 2, 3), "=Lines.LineAmount|sum", "\\* mask: #,##0.00", kind="formula")
+    p3 = t.para()
+    end = t.comment_start(p3, ["-band", "name: InvoiceEnd", "parentband: Invoice"])
+    t.text(p3, "Thank you for your order of ")
+    t.complex_field(p3, "=Lines.qty|count", "\\* mask: 0", kind="formula")
+    t.text(p3, " items.")
+    t.comment_end(p3, end)
+    t.write_docx(os.path.join(HERE, "invoice_per_order.docx"))
+
+    out, rows = [], []
+    for oid, customer in con.execute("SELECT id, customer FROM orders ORDER BY id"):
+        country = con.execute("SELECT country FROM orders WHERE id = ?", (oid,)).fetchone()[0]
+        out += ["Invoice %d for %s" % (oid, customer), "Country: " + country, "Product", "Qty", "Price", "Amount"]
+        items = con.execute("SELECT product, qty, price FROM items WHERE order_id = ? ORDER BY id", (oid,)).fetchall()
+        total = 0.0
+        for product, qty, price in items:
+            out += [product, str(qty), "{:.2f}".format(price), money(qty * price)]
+            total += qty * price
+        out += ["Total", money(total), "Thank you for your order of %d items." % len(items)]
+        rows.append(len(items) + 2)
+    logos = con.execute("SELECT count(*) FROM orders WHERE logo IS NOT NULL").fetchone()[0]
+    n = con.execute("SELECT count(*) FROM orders").fetchone()[0]
+    return {"data": "orders_with_items.sqlite", "lines": out, "tables": rows, "pictures": logos, "pages": n}
+
+
+def orders_grouped_by_country(con, Template):
+    """A title, a group per country (header, order lines with masked amounts, a footer with the
+    group's count and sum) and grand totals in the report footer."""
+    t = Template()
+    p = t.para()
+    b = t.comment_start(p, ["-band", "name: Title", "type: reportheader"])
+    t.text(p, "Orders by country")
+    t.comment_end(p, b)
+    p = t.para()
+    b = t.comment_start(p, ["-band", "name: CountryHead", "type: groupheader", "condition: orders.country"])
+    t.text(p, "Country ")
+    t.simple_field(p, "orders.country")
+    t.comment_end(p, b)
+    p = t.para()
+    b = t.comment_start(p, ["-band", "name: OrderRows", "dataset: orders"])
+    t.text(p, "Order ")
+    t.simple_field(p, "id")
+    t.text(p, ": ")
+    t.simple_field(p, "customer")
+    t.text(p, ", ")
+    t.simple_field(p, "amount", "\\* mask: #,##0.00")
+    t.text(p, " net, ")
+    t.complex_field(p, "=amount*1.19", "\\* name: gross \\* mask: #,##0.00", kind="formula")
+    t.text(p, " gross")
+    t.comment_end(p, b)
+    p = t.para()
+    b = t.comment_start(p, ["-band", "name: CountryFoot", "type: groupfooter"])
+    t.complex_field(p, "=OrderRows.amount|count", "\\* mask: 0", kind="formula")
+    t.text(p, " orders, total ")
+    t.complex_field(p, "=OrderRows.amount|sum", "\\* mask: #,##0.00", kind="formula")
+    t.comment_end(p, b)
+    p = t.para()
+    b = t.comment_start(p, ["-band", "name: Summary", "type: reportfooter"])
+    t.text(p, "All countries: ")
+    t.complex_field(p, "=OrderRows.id|count", "\\* mask: 0", kind="formula")
+    t.text(p, " orders, gross ")
+    t.complex_field(p, "=OrderRows.gross|sum", "\\* mask: #,##0.00", kind="formula")
+    t.comment_end(p, b)
+    t.write_docx(os.path.join(HERE, "orders_grouped_by_country.docx"))
+
+    out = ["Orders by country"]
+    groups = {}
+    gross_total = 0.0
+    rows = con.execute("SELECT id, customer, country, amount FROM orders ORDER BY id").fetchall()
+    previous = None
+    for oid, customer, country, amount in rows:
+        if country != previous:
+            if previous is not None:
+                out.append("%d orders, total %s" % (len(groups[previous]), money(sum(groups[previous]))))
+            out.append("Country " + country)
+            previous = country
+        groups.setdefault(country, []).append(amount)
+        gross = amount * 1.19
+        gross_total += gross
+        out.append("Order %d: %s, %s net, %s gross" % (oid, customer, money(amount), money(gross)))
+    out.append("%d orders, total %s" % (len(groups[previous]), money(sum(groups[previous]))))
+    out.append("All countries: %d orders, gross %s" % (len(rows), money(gross_total)))
+    return {"data": "orders_with_items.sqlite", "lines": out, "tables": [], "pictures": 0}
+
+
+def fill_table_form(con, Template):
+    """A form of three item rows above a row of text: the row band fills the empty rows and, when
+    the form is full, the report starts a new copy of its body for the remaining records."""
+    t = Template()
+    p = t.para()
+    b = t.comment_start(p, ["-band", "name: FormHead"])
+    t.text(p, "Order form")
+    t.comment_end(p, b)
+    table = add_table(t, 5, 2)
+    t.text(cell_para(table, 0, 0), "Product")
+    t.text(cell_para(table, 0, 1), "Qty")
+    first, last = cell_para(table, 1, 0), cell_para(table, 1, 1)
+    b = t.comment_start(first, ["-band", "name: FormRows", "dataset: FormItems", "filltable: true"])
+    t.simple_field(first, "product")
+    t.simple_field(last, "qty")
+    t.comment_end(last, b)
+    t.text(cell_para(table, 4, 0), "Carried over")
+    t.write_docx(os.path.join(HERE, "fill_table_form.docx"))
+
+    records = con.execute("SELECT product, qty FROM items ORDER BY id LIMIT 7").fetchall()
+    out, tables = [], []
+    for start in range(0, len(records), 3):
+        out += ["Order form", "Product", "Qty"]
+        for product, qty in records[start:start + 3]:
+            out += [product, str(qty)]
+        out.append("Carried over")
+        tables.append(5)
+    return {"data": "orders_with_items.sqlite", "lines": out, "tables": tables, "pictures": 0}
+
+
+def cover_sub_pages(con, Template):
+    """Two sub pages before the body: the one declared last (the cover) comes first. The summary
+    sub page holds a table whose cell asks for the page count."""
+    t = Template()
+    p = t.para()
+    b = t.comment_start(p, ["-band", "name: Summary", "type: subpages"])
+    t.text(p, "Summary")
+    table = add_table(t, 1, 2)
+    t.text(cell_para(table, 0, 0), "Pages")
+    t.complex_field(cell_para(table, 0, 1), "=pages()", kind="formula")
+    p = t.para()
+    t.text(p, "End of summary")
+    t.comment_end(p, b)
+    p = t.para()
+    b = t.comment_start(p, ["-band", "name: Cover", "type: subpages"])
+    t.text(p, "Cover page")
+    t.comment_end(p, b)
+    p = t.para()
+    b = t.comment_start(p, ["-band", "name: Body", "dataset: orders"])
+    t.text(p, "Order ")
+    t.simple_field(p, "id")
+    t.text(p, " ")
+    t.simple_field(p, "customer")
+    t.comment_end(p, b)
+    t.write_docx(os.path.join(HERE, "cover_sub_pages.docx"))
+
+    out = ["Cover page", "Summary", "Pages", None, "End of summary"]
+    out += ["Order %d %s" % r for r in con.execute("SELECT id, customer FROM orders ORDER BY id")]
+    return {"data": "orders_with_items.sqlite", "lines": out, "tables": [1], "pictures": 0, "pages": 3,
+            "page_starts": ["Cover page", "Summary", "Order 1"]}
+
+
+def orders_of_country(con, Template):
+    """The orders of the country given as a parameter, which the query binds."""
+    t = Template()
+    p = t.para()
+    b = t.comment_start(p, ["-band", "name: Head", "type: reportheader"])
+    t.text(p, "Orders of ")
+    t.simple_field(p, "Params.country")
+    t.comment_end(p, b)
+    p = t.para()
+    b = t.comment_start(p, ["-band", "name: Rows", "dataset: OrdersOfCountry"])
+    t.simple_field(p, "id")
+    t.text(p, " ")
+    t.simple_field(p, "customer")
+    t.comment_end(p, b)
+    t.write_docx(os.path.join(HERE, "orders_of_country.docx"))
+
+    runs = {}
+    for country in ("FR", "DE' OR '1'='1"):
+        out = ["Orders of " + country]
+        out += ["%d %s" % r for r in con.execute(
+            "SELECT id, customer FROM orders WHERE country = ? ORDER BY id", (country,))]
+        runs[country] = out
+    return {"data": "orders_with_items.sqlite", "runs": runs}
+
+
+def field_missing_from_data(con, Template):
+    """A field the data set does not have: a warning, and the report is still written."""
+    t = Template()
+    p = t.para()
+    b = t.comment_start(p, ["-band", "name: Rows", "dataset: orders"])
+    t.simple_field(p, "customer")
+    t.text(p, " ")
+    t.simple_field(p, "discount")
+    t.comment_end(p, b)
+    t.write_docx(os.path.join(HERE, "field_missing_from_data.docx"))
+    return {"data": "orders_with_items.sqlite",
+            "warnings": ["quarn: report: warning 3503: Can not find Field \"discount\" in Data Set \"orders\""]}
+
+
+def duplicate_band_names(con, Template):
+    t = Template()
+    for _ in range(2):
+        p = t.para()
+        b = t.comment_start(p, ["-band", "name: Twice", "dataset: orders"])
+        t.simple_field(p, "customer")
+        t.comment_end(p, b)
+    t.write_docx(os.path.join(HERE, "duplicate_band_names.docx"))
+    return {"data": "orders_with_items.sqlite", "errors": ["error 4502: Band \"Twice\" is allready defined"]}
+
+
+def band_parent_cycle(con, Template):
+    """Two bands naming each other as parent."""
+    t = Template()
+    for name, parent in (("First", "Second"), ("Second", "First")):
+        p = t.para()
+        b = t.comment_start(p, ["-band", "name: " + name, "parentband: " + parent])
+        t.text(p, name)
+        t.comment_end(p, b)
+    t.write_docx(os.path.join(HERE, "band_parent_cycle.docx"))
+    return {"data": "orders_with_items.sqlite", "error_numbers": [4500]}
+
+
+def page_bands_and_character_formulas(con, Template):
+    """Three orders a page between a page header and a page footer; the customer's run bold above
+    1,000, red below 100 (else black) and 14 pt, the country in italic Courier New, the line
+    number counting on across pages."""
+    t = Template()
+    p = t.para()
+    b = t.comment_start(p, ["-band", "name: Head", "type: pageheader"])
+    t.text(p, "Page header")
+    t.comment_end(p, b)
+    p = t.para()
+    b = t.comment_start(p, ["-band", "name: Foot", "type: pagefooter"])
+    t.text(p, "Page footer")
+    t.comment_end(p, b)
+    p = t.para()
+    b = t.comment_start(p, ["-band", "name: Rows", "dataset: orders", "pagebreaks: true", "maxpageloops: 3"])
+    t.simple_field(p, "customer", '\\* bold: amount>1000 \\* color: IF(amount<100,"red","black") \\* size: 14')
+    t.text(p, " ")
+    t.simple_field(p, "country", '\\* fontname: "\\"Courier New\\"" \\* italic: TRUE')
+    t.text(p, " ")
+    t.complex_field(p, "=line()", "\\* mask: 0", kind="formula")
+    t.comment_end(p, b)
+    t.write_docx(os.path.join(HERE, "page_bands_and_character_formulas.docx"))
+
+    rows = con.execute("SELECT id, customer, country, amount FROM orders ORDER BY id").fetchall()
+    out, runs = [], []
+    for i, (oid, customer, country, amount) in enumerate(rows):
+        if i % 3 == 0:
+            out.append("Page header")
+        out.append("%s %s %d" % (customer, country, i + 1))
+        runs.append({"text": customer, "bold": amount > 1000, "color": "FF0000" if amount < 100 else "000000",
+                     "size": 14})
+        if i % 3 == 2 or i == len(rows) - 1:
+            out.append("Page footer")
+    pages = (len(rows) + 2) // 3
+    return {"data": "orders_with_items.sqlite", "lines": out, "tables": [], "pictures": 0, "pages": pages,
+            "customer_runs": runs, "country_font": "Courier New"}
+
+
+def formulas_that_do_not_compile(con, Template):
+    """Two broken formulas: the template is refused with an error line for each."""
+    t = Template()
+    p = t.para()
+    b = t.comment_start(p, ["-band", "name: Rows", "dataset: orders"])
+    t.complex_field(p, "=amount*", kind="formula")
+    t.text(p, " ")
+    t.complex_field(p, "=SUM(amount", kind="formula")
+    t.comment_end(p, b)
+    t.write_docx(os.path.join(HERE, "formulas_that_do_not_compile.docx"))
+    return {"data": "orders_with_items.sqlite", "error_count": 2}
+
+
+def band_printing_itself(con, Template):
+    """A sub report printing itself through executeband: stopped at the nesting limit."""
+    t = Template()
+    p = t.para()
+    b = t.comment_start(p, ["-band", "name: Start"])
+    t.text(p, "Start ")
+    t.complex_field(p, '=executeband("Again")', kind="formula")
+    t.comment_end(p, b)
+    p = t.para()
+    b = t.comment_start(p, ["-band", "name: Again", "type: subreport"])
+    t.text(p, "again ")
+    t.complex_field(p, '=executeband("Again")', kind="formula")
+    t.comment_end(p, b)
+    t.write_docx(os.path.join(HERE, "band_printing_itself.docx"))
+    return {"data": "orders_with_items.sqlite", "failure": "quarn: report: Formula evaluation nested too deeply"}
+
+
+def end_to_end_reports():
+    try:
+        import docx  # noqa: F401
+        import sys
+        sys.path.insert(0, HERE)
+        from make_template_fixtures import Template
+    except ImportError:
+        print("python3-docx is missing: the end-to-end report templates are left as they are")
+        return
+    con = orders_with_items()
+    expected = {}
+    for make in (invoice_per_order, orders_grouped_by_country, fill_table_form, cover_sub_pages,
+                 orders_of_country, field_missing_from_data, duplicate_band_names, band_parent_cycle,
+                 page_bands_and_character_formulas, band_printing_itself, formulas_that_do_not_compile):
+        expected[make.__name__] = make(con, Template)
+    con.close()
+    with open(os.path.join(HERE, "end_to_end_reports.json"), "w", encoding="utf-8") as f:
+        json.dump(expected, f, ensure_ascii=False, indent=1, sort_keys=True)
+        f.write("\n")
+
+
 def main():
     expected = {}
     every_column_type(expected)
@@ -345,6 +744,7 @@ def main():
     refused_and_runaway_queries(expected)
     broken_files()
     form_fields_and_bookmarks(expected)
+    end_to_end_reports()
     with open(os.path.join(HERE, "expected_values.json"), "w", encoding="utf-8") as f:
         json.dump(expected, f, ensure_ascii=False, indent=1, sort_keys=True)
         f.write("\n")

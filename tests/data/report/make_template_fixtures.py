@@ -122,6 +122,16 @@ class Template:
         self.current = None
 
     def save(self, name, messages, extra=None):
+        self.write_docx(os.path.join(HERE, name + ".docx"))
+        info = {"bands": [{k: v for k, v in b.items()} for b in self.bands], "messages": messages}
+        if extra:
+            info.update(extra)
+        with open(os.path.join(HERE, name + ".json"), "w", encoding="utf-8") as f:
+            json.dump(info, f, indent=1, ensure_ascii=False)
+            f.write("\n")
+
+    def write_docx(self, path):
+        """The package with its comments part."""
         comments = parse_xml("<w:comments %s/>" % nsdecls("w"))
         for cid, lines in self.comments:
             c = parse_xml('<w:comment %s w:id="%d" w:author="fixtures" w:initials="f"/>' % (nsdecls("w"), cid))
@@ -138,14 +148,7 @@ class Template:
         rels = self.doc.part.package.rels
         for rid in [r for r, rel in rels.items() if rel.reltype == RT.THUMBNAIL]:
             del rels[rid]
-        path = os.path.join(HERE, name + ".docx")
         self.doc.save(path)
-        info = {"bands": [{k: v for k, v in b.items()} for b in self.bands], "messages": messages}
-        if extra:
-            info.update(extra)
-        with open(os.path.join(HERE, name + ".json"), "w", encoding="utf-8") as f:
-            json.dump(info, f, indent=1, ensure_ascii=False)
-            f.write("\n")
 
 
 def band_parameters_every_kind():

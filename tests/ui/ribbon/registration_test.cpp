@@ -20,9 +20,10 @@ TEST(Registration, PagesCategoryAndClassesInOrderEachMadeWithAnOwner) {
   RegisterQuarnWriterVcl(reg);
   RegisterQuarnRibbon(reg);
   EXPECT_EQ(reg.Pages(), Names({u"Quarn", u"Quarn Controls"}));
-  // The report component is not part of this build; the repeated classes keep their first place.
-  EXPECT_EQ(reg.ComponentsOn(u"Quarn"), Names({u"TQuarnPreviewVcl", u"TQuarnPrintVcl", u"TQuarnWriter",
-                                               u"TPelmiraVcl", u"TQuarnActionList", u"TQuarnRibbon"}));
+  // The repeated classes keep their first place.
+  EXPECT_EQ(reg.ComponentsOn(u"Quarn"),
+            Names({u"TQuarnReportVcl", u"TQuarnPreviewVcl", u"TQuarnPrintVcl", u"TQuarnWriter",
+                   u"TPelmiraVcl", u"TQuarnActionList", u"TQuarnRibbon"}));
   EXPECT_EQ(reg.ComponentsOn(u"Quarn Controls"),
             Names({u"TQuarnColorPicker", u"TQuarnColorPickerDropDown", u"TQuarnColorComboBox",
                    u"TQuarnCellBorderPicker", u"TQuarnCellBorderStylePicker"}));
@@ -36,7 +37,7 @@ TEST(Registration, PagesCategoryAndClassesInOrderEachMadeWithAnOwner) {
   RegisterQuarnWriterVcl(reg);
   RegisterQuarnRibbon(reg);
   EXPECT_EQ(reg.ActionsIn(u"Quarn Actions").size(), 71u);
-  EXPECT_EQ(reg.ComponentsOn(u"Quarn").size(), 6u);
+  EXPECT_EQ(reg.ComponentsOn(u"Quarn").size(), 7u);
 
   THost host(800, 600);
   host.MakeCurrent();
