@@ -21,6 +21,7 @@
 #include "model/props/sep.h"
 #include "platform/hooks.h"
 #include "platform/printer.h"
+#include "support/run_command.h"
 
 namespace quarn {
 namespace {
@@ -32,20 +33,6 @@ std::string Slurp(const fs::path& APath) {
   std::ostringstream s;
   s << in.rdbuf();
   return s.str();
-}
-
-std::string RunTool(const std::string& ACommand, int& AStatus) {
-  std::string out;
-  FILE* p = popen(ACommand.c_str(), "r");
-  if (!p) {
-    AStatus = -1;
-    return out;
-  }
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  AStatus = pclose(p);
-  return out;
 }
 
 bool HaveTool(const char* AName) {
@@ -150,12 +137,10 @@ TEST_F(PrintTest, PdfOfARangePassesIndependentChecks) {
   print.SetFirstPage(2);
   print.SetLastPage(3);
   EXPECT_EQ(PrintTo("range.pdf"), 2);
-  int status = 0;
-  RunTool("qpdf --check '" + dir.File("range.pdf") + "' 2>&1", status);
-  EXPECT_EQ(status, 0);
-  const std::string info = RunTool("pdfinfo '" + dir.File("range.pdf") + "'", status);
-  EXPECT_EQ(status, 0);
-  EXPECT_NE(info.find("Pages:           2\n"), std::string::npos) << info;
+  EXPECT_EQ(test::RunCommand("qpdf --check '" + dir.File("range.pdf") + "' 2>&1").Status, 0);
+  const test::TCommandResult info = test::RunCommand("pdfinfo '" + dir.File("range.pdf") + "'");
+  EXPECT_EQ(info.Status, 0);
+  EXPECT_NE(info.Output.find("Pages:           2\n"), std::string::npos) << info.Output;
 }
 
 TEST_F(PrintTest, EmptyRangeIsAClearErrorAndLeavesNothing) {

@@ -10,6 +10,7 @@
 
 #include "base/streams.h"
 #include "pdf/pdf_document.h"
+#include "support/run_command.h"
 
 namespace quarn::pdftest {
 
@@ -41,23 +42,10 @@ inline std::string WriteTemp(const std::string& name, const std::string& bytes) 
   return path;
 }
 
-struct TRun {
-  int Status = -1;
-  std::string Output;
-};
+using TRun = test::TCommandResult;
 
 // Runs a shell command, stdout and stderr together.
-inline TRun RunTool(const std::string& command) {
-  TRun r;
-  FILE* p = ::popen((command + " 2>&1").c_str(), "r");
-  if (!p) return r;
-  char buf[4096];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.Output.append(buf, n);
-  int st = ::pclose(p);
-  r.Status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  return r;
-}
+inline TRun RunTool(const std::string& command) { return test::RunCommand(command + " 2>&1"); }
 
 inline bool HaveTool(const std::string& tool) { return RunTool("command -v " + tool).Status == 0; }
 

@@ -14,6 +14,7 @@
 #include "report/data/sqlite_catalog.h"
 #include "report_test_support.h"
 #include "support/test_data.h"
+#include "support/run_command.h"
 
 namespace quarn {
 namespace {
@@ -21,20 +22,8 @@ namespace {
 using test::JsonReader;
 using test::JsonValue;
 
-bool HaveDocxReader() { return std::system("/usr/bin/python3 -c 'import docx' >/dev/null 2>&1") == 0; }
-
-std::string ReadCommand(const std::string& ACommand) {
-  std::string out;
-  if (FILE* p = popen(ACommand.c_str(), "r")) {
-    char chunk[512];
-    while (size_t n = fread(chunk, 1, sizeof chunk, p)) out.append(chunk, n);
-    pclose(p);
-  }
-  return out;
-}
-
 TEST(ReportGenerateFixture, GroupsTablesAndSubPagesReadBackByPythonDocx) {
-  if (!HaveDocxReader()) GTEST_SKIP() << "python3-docx is not installed";
+  if (!test::HavePythonDocx()) GTEST_SKIP() << "python3-docx is not installed";
   const JsonValue expected =
       JsonReader(ReadTestFile(TestDataPath("report/orders_grouped_with_item_table.json"))).Parse();
   TQuarnMemDataSet orders(u"Orders");
@@ -71,7 +60,8 @@ TEST(ReportGenerateFixture, GroupsTablesAndSubPagesReadBackByPythonDocx) {
       "tr.iter(qn('w:tc'))))\n";
   const std::filesystem::path py = file.string() + ".py";
   std::ofstream(py) << script;
-  const std::string out = ReadCommand("/usr/bin/python3 '" + py.string() + "' '" + file.string() + "' 2>&1");
+  const std::string out =
+      test::CommandOutput("/usr/bin/python3 '" + py.string() + "' '" + file.string() + "' 2>&1");
   std::filesystem::remove(file);
   std::filesystem::remove(py);
   std::string want;

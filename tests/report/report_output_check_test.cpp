@@ -12,26 +12,15 @@
 #include "os/image/codecs.h"
 #include "report/data/mem_data_set.h"
 #include "report_test_support.h"
+#include "support/run_command.h"
 
 namespace quarn {
 namespace {
 
 using reporttest::Builder;
 
-bool HavePythonDocx() { return std::system("/usr/bin/python3 -c 'import docx' >/dev/null 2>&1") == 0; }
-
-std::string RunCommand(const std::string& ACommand) {
-  std::string out;
-  if (FILE* p = popen(ACommand.c_str(), "r")) {
-    char chunk[512];
-    while (size_t n = fread(chunk, 1, sizeof chunk, p)) out.append(chunk, n);
-    pclose(p);
-  }
-  return out;
-}
-
 TEST(ReportOutputCheck, PythonDocxReadsTheFilledRecord) {
-  if (!HavePythonDocx()) GTEST_SKIP() << "python3-docx is not installed";
+  if (!test::HavePythonDocx()) GTEST_SKIP() << "python3-docx is not installed";
   Builder b;
   TQuarnMemDataSet ds(u"T");
   ds.FieldDefs().Add(u"Name", ftString, 40);
@@ -71,7 +60,8 @@ TEST(ReportOutputCheck, PythonDocxReadsTheFilledRecord) {
       "print('I:%d' % len(d.inline_shapes))\n";
   const std::filesystem::path py = file.string() + ".py";
   std::ofstream(py) << script;
-  const std::string out = RunCommand("/usr/bin/python3 '" + py.string() + "' '" + file.string() + "' 2>&1");
+  const std::string out =
+      test::CommandOutput("/usr/bin/python3 '" + py.string() + "' '" + file.string() + "' 2>&1");
   std::filesystem::remove(file);
   std::filesystem::remove(py);
   EXPECT_EQ(out,

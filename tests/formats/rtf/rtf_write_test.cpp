@@ -29,6 +29,7 @@
 #include "model/text/log_selection.h"
 #include "model/text/tables.h"
 #include "support/ustring_printer.h"
+#include "support/run_command.h"
 
 namespace quarn {
 namespace {
@@ -291,19 +292,8 @@ TEST_F(RtfWrite, NoteParagraphsAndListLevelText) {
 
 // --- independent readers ----------------------------------------------------------------------
 
-std::string RunTool(const std::string& ACmd) {
-  std::string out;
-  FILE* f = popen(ACmd.c_str(), "r");
-  if (!f) return out;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
-  pclose(f);
-  return out;
-}
-
 bool HaveTool(const char* AName) {
-  return RunTool(std::string("command -v ") + AName + " 2>/dev/null").size() > 0;
+  return test::CommandOutput(std::string("command -v ") + AName + " 2>/dev/null").size() > 0;
 }
 
 std::string Squeeze(const std::string& s) {
@@ -335,18 +325,18 @@ TEST_F(RtfIndependent, UnrtfReadsOurTextBack) {
   if (!HaveTool("unrtf")) GTEST_SKIP() << "unrtf is not installed";
   // Its text mode prints the 8-bit fallbacks; its HTML mode writes the Unicode characters as
   // entities, which Python's standard library decodes.
-  std::string text = RunTool("unrtf --html --nopict '" + File +
-                             "' 2>/dev/null | /usr/bin/python3 -c \"import sys,html,re;"
-                             "t=re.sub(r'(?s)<head>.*?</head>|<!--.*?-->','',sys.stdin.read());"
-                             "sys.stdout.write(html.unescape(re.sub(r'<[^>]+>','',t)))\"");
+  std::string text = test::CommandOutput("unrtf --html --nopict '" + File +
+                                         "' 2>/dev/null | /usr/bin/python3 -c \"import sys,html,re;"
+                                         "t=re.sub(r'(?s)<head>.*?</head>|<!--.*?-->','',sys.stdin.read());"
+                                         "sys.stdout.write(html.unescape(re.sub(r'<[^>]+>','',t)))\"");
   EXPECT_EQ(Squeeze(text), Expected) << text;
-  std::string plain = RunTool("unrtf --text --nopict '" + File + "' 2>/dev/null");
+  std::string plain = test::CommandOutput("unrtf --text --nopict '" + File + "' 2>/dev/null");
   EXPECT_NE(plain.find("{braces} back\\slash"), std::string::npos) << plain;
 }
 
 TEST_F(RtfIndependent, PandocReadsOurTextBack) {
   if (!HaveTool("pandoc")) GTEST_SKIP() << "pandoc is not installed";
-  std::string text = RunTool("pandoc -f rtf -t plain '" + File + "' 2>&1");
+  std::string text = test::CommandOutput("pandoc -f rtf -t plain '" + File + "' 2>&1");
   std::string squeezed = Squeeze(text);
   // pandoc draws table rules of its own around the cells.
   std::string kept;

@@ -27,6 +27,7 @@
 #include "model/text/log_paras.h"
 #include "support/doc_text.h"
 #include "support/test_data.h"
+#include "support/run_command.h"
 
 namespace quarn {
 namespace {
@@ -69,18 +70,6 @@ bool HasStyle(const TPelmira& AConv, UStringView AName) {
   for (int32_t i = 0; i < styles->Count(); ++i)
     if (styles->GetStyle(i)->Name() == AName) return true;
   return false;
-}
-
-// What a shell command prints on its standard output; empty when it cannot run.
-std::string Output(const std::string& ACommand) {
-  std::string out;
-  if (FILE* p = ::popen(ACommand.c_str(), "r")) {
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    ::pclose(p);
-  }
-  return out;
 }
 
 bool Have(const std::string& ACommand) { return std::system((ACommand + " >/dev/null 2>&1").c_str()) == 0; }
@@ -203,9 +192,9 @@ TEST_F(ConverterTest, TextSavesAsUtf8WithAMarkAndRoundTripsUnchanged) {
   conv.LoadFromStream(greek, aftTXT);
   conv.SaveToFile(P("greek.txt"));
   if (!Have("/usr/bin/python3 -c ''")) GTEST_SKIP() << "python3 is not installed";
-  EXPECT_EQ(Output("/usr/bin/python3 -c \"import sys; sys.stdout.write(repr(open(sys.argv[1], "
-                   "encoding='utf-8-sig', newline='').read()))\" '" +
-                   Utf16ToUtf8(P("greek.txt")) + "'"),
+  EXPECT_EQ(test::CommandOutput("/usr/bin/python3 -c \"import sys; sys.stdout.write(repr(open(sys.argv[1], "
+                                "encoding='utf-8-sig', newline='').read()))\" '" +
+                                Utf16ToUtf8(P("greek.txt")) + "'"),
             "'\xCE\xB1\xCE\xB2\\tx\\r\\n\\r\\n\xE2\x82\xAC\\r\\n'");
 }
 
@@ -223,10 +212,10 @@ TEST_F(ConverterTest, DocxAndPdfOutputsReadBackWithIndependentTools) {
   conv.SaveToFilePDF(P("pdfa.bin"), true, u"", u"", {});
   EXPECT_EQ(conv.Filename(), P("out.pdf"));
   if (Have("/usr/bin/python3 -c 'import docx'")) {
-    EXPECT_EQ(Output("/usr/bin/python3 -c \"import sys, docx; d = docx.Document(sys.argv[1]); "
-                     "sys.stdout.write('|'.join(p.text for p in d.paragraphs)); "
-                     "sys.stdout.write(' tabs=%d' % len(d.element.body.xpath('.//w:tab')))\" '" +
-                     Utf16ToUtf8(P("out.docx")) + "'"),
+    EXPECT_EQ(test::CommandOutput("/usr/bin/python3 -c \"import sys, docx; d = docx.Document(sys.argv[1]); "
+                                  "sys.stdout.write('|'.join(p.text for p in d.paragraphs)); "
+                                  "sys.stdout.write(' tabs=%d' % len(d.element.body.xpath('.//w:tab')))\" '" +
+                                  Utf16ToUtf8(P("out.docx")) + "'"),
               "First line|Name\tValue|\xC3\x9C"
               "ber \xCE\xB1\xCE\xB2 tabs=1");
   } else {
@@ -234,13 +223,14 @@ TEST_F(ConverterTest, DocxAndPdfOutputsReadBackWithIndependentTools) {
   }
   if (!Have("pdftotext -v")) GTEST_SKIP() << "pdftotext is not installed";
   for (const char* name : {"out.pdf", "pdfa.bin"}) {
-    const std::string got = NormalizeSpace(Output("pdftotext -layout '" + Utf16ToUtf8(P(name)) + "' -"));
+    const std::string got =
+        NormalizeSpace(test::CommandOutput("pdftotext -layout '" + Utf16ToUtf8(P(name)) + "' -"));
     EXPECT_EQ(got, NormalizeSpace(text)) << name;
   }
   if (Have("qpdf --version")) {
     EXPECT_EQ(std::system(("qpdf --check '" + Utf16ToUtf8(P("pdfa.bin")) + "' >/dev/null 2>&1").c_str()), 0);
   }
-  EXPECT_NE(Output("pdfinfo -meta '" + Utf16ToUtf8(P("pdfa.bin")) + "'").find("pdfaid:part"),
+  EXPECT_NE(test::CommandOutput("pdfinfo -meta '" + Utf16ToUtf8(P("pdfa.bin")) + "'").find("pdfaid:part"),
             std::string::npos);
 }
 
