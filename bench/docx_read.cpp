@@ -11,6 +11,8 @@
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -43,15 +45,26 @@ const std::string& Cached(int64_t AKey, std::string (*AMake)(int64_t)) {
   return it->second;
 }
 
+// The load alone: the document's teardown runs outside the timing, and its time is reported as
+// the counter teardown_ms, so a slow free is seen apart from a slow read.
 void Load(benchmark::State& state, const std::string& ABytes, int64_t AItems) {
+  double teardown = 0;
   for (auto _ : state) {
     TQuarnErrorManager errors;
-    TQuarnLogDocEditor doc(aldtMain, &errors, nullptr);
-    TBytesStream in(ABytes);
-    TQuarnReadDOCX reader(doc);
-    reader.LoadFromStream(in);
-    benchmark::DoNotOptimize(doc.Styles());
+    auto doc = std::make_unique<TQuarnLogDocEditor>(aldtMain, &errors, nullptr);
+    {
+      TBytesStream in(ABytes);
+      TQuarnReadDOCX reader(*doc);
+      reader.LoadFromStream(in);
+      benchmark::DoNotOptimize(doc->Styles());
+    }
+    state.PauseTiming();
+    const auto t0 = std::chrono::steady_clock::now();
+    doc.reset();
+    teardown += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    state.ResumeTiming();
   }
+  state.counters["teardown_ms"] = teardown / static_cast<double>(std::max<int64_t>(1, state.iterations()));
   state.SetItemsProcessed(state.iterations() * AItems);
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(ABytes.size()));
   state.counters["package_KB"] = static_cast<double>(ABytes.size()) / 1024;
