@@ -2,7 +2,8 @@
 // 0x00 into the lines of a band comment, the instructions of the band's fields, and the lines of
 // a picture or barcode box (inline) and of a text-box band (anchored), each cut at '\n'. The
 // template is analysed and, when the analysis reports no error, one record of every band is
-// copied. Exceptions are refusals; crashes, hangs and leaks are findings.
+// copied, then the whole report is generated over the records (its size capped, not laid out).
+// Exceptions are refusals; crashes, hangs and leaks are findings.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -78,6 +79,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AData, size_t ASize) {
   orders.FieldDefs().Add(u"Pic", ftBlob);
   orders.CreateDataSet();
   orders.AppendRecord({TQuarnValue::Text(u"a\r\nb"), TQuarnValue::Float(2.5), TQuarnValue::Bytes("BM12")});
+  orders.AppendRecord({TQuarnValue::Text(u"DE"), TQuarnValue::Float(-1), TQuarnValue::Null()});
+  orders.AppendRecord({TQuarnValue::Text(u"DE"), TQuarnValue::Float(1e300), TQuarnValue::Null()});
   orders.First();
 
   TQuarnReport report;
@@ -108,6 +111,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AData, size_t ASize) {
         report.ResetUsedAggregates();
       }
     report.DoPostProcess();
+  } catch (const Exception&) {}
+  if (report.Errors()->ErrorCount() != 0) return 0;
+  try {
+    report.SetMaxParagraphs(20000);
+    report.SetPaginateResult(false);
+    orders.First();
+    report.CreateReport();
   } catch (const Exception&) {}
   return 0;
 }
