@@ -1,12 +1,14 @@
 #include "os/toolkit/sdl_host.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <map>
 
 #include "base/exception.h"
+#include "base/format.h"
 #include "base/ustring.h"
 #include "os/draw/image32.h"
 
@@ -76,6 +78,75 @@ bool ButtonOf(uint8_t AButton, TMouseButton& AOut) {
   }
 }
 
+// SDL is loaded when the first window opens instead of being linked: the converter, the printer and
+// every other command then start without the display, sound and input libraries SDL brings along
+// (about half of a short conversion's start-up). The library stays loaded for the process.
+struct TSdlApi {
+  decltype(&::SDL_SetHint) SetHint = nullptr;
+  decltype(&::SDL_InitSubSystem) InitSubSystem = nullptr;
+  decltype(&::SDL_FreeCursor) FreeCursor = nullptr;
+  decltype(&::SDL_CreateSystemCursor) CreateSystemCursor = nullptr;
+  decltype(&::SDL_CreateWindow) CreateWindow = nullptr;
+  decltype(&::SDL_StartTextInput) StartTextInput = nullptr;
+  decltype(&::SDL_DestroyWindow) DestroyWindow = nullptr;
+  decltype(&::SDL_GetWindowID) GetWindowID = nullptr;
+  decltype(&::SDL_SetWindowSize) SetWindowSize = nullptr;
+  decltype(&::SDL_GetModState) GetModState = nullptr;
+  decltype(&::SDL_GetMouseState) GetMouseState = nullptr;
+  decltype(&::SDL_PollEvent) PollEvent = nullptr;
+  decltype(&::SDL_GetWindowSurface) GetWindowSurface = nullptr;
+  decltype(&::SDL_CreateRGBSurfaceWithFormatFrom) CreateRGBSurfaceWithFormatFrom = nullptr;
+  decltype(&::SDL_SetSurfaceBlendMode) SetSurfaceBlendMode = nullptr;
+  decltype(&::SDL_UpperBlit) UpperBlit = nullptr;
+  decltype(&::SDL_FreeSurface) FreeSurface = nullptr;
+  decltype(&::SDL_UpdateWindowSurface) UpdateWindowSurface = nullptr;
+  decltype(&::SDL_WaitEventTimeout) WaitEventTimeout = nullptr;
+  decltype(&::SDL_ShowCursor) ShowCursor = nullptr;
+  decltype(&::SDL_SetCursor) SetCursor = nullptr;
+};
+
+template <typename F>
+void ResolveSdl(void* ALib, const char* AName, F& AOut) {
+  AOut = reinterpret_cast<F>(dlsym(ALib, AName));
+  if (!AOut) throw Exception(Format(u"quarn: the window library has no %s", U(AName)));
+}
+
+const TSdlApi& Sdl() {
+  static const TSdlApi api = [] {
+    constexpr const char* kLibrary = "libSDL2-2.0.so.0";
+    void* lib = dlopen(kLibrary, RTLD_NOW | RTLD_LOCAL);
+    if (!lib) {
+      const char* why = dlerror();
+      throw Exception(
+          Format(u"quarn: the window library %s cannot be loaded: %s", U(kLibrary), U(why ? why : "")));
+    }
+    TSdlApi a;
+    ResolveSdl(lib, "SDL_SetHint", a.SetHint);
+    ResolveSdl(lib, "SDL_InitSubSystem", a.InitSubSystem);
+    ResolveSdl(lib, "SDL_FreeCursor", a.FreeCursor);
+    ResolveSdl(lib, "SDL_CreateSystemCursor", a.CreateSystemCursor);
+    ResolveSdl(lib, "SDL_CreateWindow", a.CreateWindow);
+    ResolveSdl(lib, "SDL_StartTextInput", a.StartTextInput);
+    ResolveSdl(lib, "SDL_DestroyWindow", a.DestroyWindow);
+    ResolveSdl(lib, "SDL_GetWindowID", a.GetWindowID);
+    ResolveSdl(lib, "SDL_SetWindowSize", a.SetWindowSize);
+    ResolveSdl(lib, "SDL_GetModState", a.GetModState);
+    ResolveSdl(lib, "SDL_GetMouseState", a.GetMouseState);
+    ResolveSdl(lib, "SDL_PollEvent", a.PollEvent);
+    ResolveSdl(lib, "SDL_GetWindowSurface", a.GetWindowSurface);
+    ResolveSdl(lib, "SDL_CreateRGBSurfaceWithFormatFrom", a.CreateRGBSurfaceWithFormatFrom);
+    ResolveSdl(lib, "SDL_SetSurfaceBlendMode", a.SetSurfaceBlendMode);
+    ResolveSdl(lib, "SDL_UpperBlit", a.UpperBlit);
+    ResolveSdl(lib, "SDL_FreeSurface", a.FreeSurface);
+    ResolveSdl(lib, "SDL_UpdateWindowSurface", a.UpdateWindowSurface);
+    ResolveSdl(lib, "SDL_WaitEventTimeout", a.WaitEventTimeout);
+    ResolveSdl(lib, "SDL_ShowCursor", a.ShowCursor);
+    ResolveSdl(lib, "SDL_SetCursor", a.SetCursor);
+    return a;
+  }();
+  return api;
+}
+
 // Video is started with the first window and kept for the process: SDL loads the display
 // libraries at run time and would unload them when stopped, and the allocations those libraries
 // keep for the process would then show up as leaks of no known library.
@@ -84,8 +155,8 @@ bool StartVideo() {
   if (started) return true;
   // The window image goes to the screen as it is, through the driver's own framebuffer: no GPU
   // renderer (whose libraries would be probed, loaded and unloaded again) and no scaling.
-  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  Sdl().SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  started = Sdl().InitSubSystem(SDL_INIT_VIDEO) == 0;
   return started;
 }
 }  // namespace
@@ -112,12 +183,12 @@ int32_t SdlKeyToVirtualKey(int32_t ASdlKey) {
 struct TSdlHost::TCursors {
   std::map<SDL_SystemCursor, SDL_Cursor*> Made;
   ~TCursors() {
-    for (auto& [id, c] : Made) SDL_FreeCursor(c);
+    for (auto& [id, c] : Made) Sdl().FreeCursor(c);
   }
   SDL_Cursor* Get(SDL_SystemCursor AId) {
     auto it = Made.find(AId);
     if (it != Made.end()) return it->second;
-    SDL_Cursor* c = SDL_CreateSystemCursor(AId);
+    SDL_Cursor* c = Sdl().CreateSystemCursor(AId);
     if (c) Made.emplace(AId, c);
     return c;
   }
@@ -131,29 +202,29 @@ TSdlHost::TSdlHost(const std::string& ATitle, int64_t AWidth, int64_t AHeight) {
   FHeight = size.Cy;
   // The window takes no area of its own below one pixel; the image is kept at least that big.
   FHost = std::make_unique<THost>(std::max(FWidth, 1), std::max(FHeight, 1));
-  FWindow = SDL_CreateWindow(ATitle.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                             std::max(FWidth, 1), std::max(FHeight, 1), SDL_WINDOW_RESIZABLE);
+  FWindow = Sdl().CreateWindow(ATitle.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                               std::max(FWidth, 1), std::max(FHeight, 1), SDL_WINDOW_RESIZABLE);
   if (!FWindow) {
     FHost.reset();
     throw Exception(kNoDisplay);
   }
   FCursors = std::make_unique<TCursors>();
-  SDL_StartTextInput();
+  Sdl().StartTextInput();
 }
 
 TSdlHost::~TSdlHost() {
   FCursors.reset();
   FHost.reset();
-  if (FWindow) SDL_DestroyWindow(FWindow);
+  if (FWindow) Sdl().DestroyWindow(FWindow);
 }
 
-uint32_t TSdlHost::WindowId() const { return SDL_GetWindowID(FWindow); }
+uint32_t TSdlHost::WindowId() const { return Sdl().GetWindowID(FWindow); }
 
 void TSdlHost::SetSize(int64_t AWidth, int64_t AHeight) {
   const TSize size = CheckWindowSize(AWidth, AHeight);
   FWidth = size.Cx;
   FHeight = size.Cy;
-  if (FWidth > 0 && FHeight > 0) SDL_SetWindowSize(FWindow, FWidth, FHeight);
+  if (FWidth > 0 && FHeight > 0) Sdl().SetWindowSize(FWindow, FWidth, FHeight);
   ResizeImage();
 }
 
@@ -202,25 +273,26 @@ bool TSdlHost::Translate(const SDL_Event& AEvent) {
     }
     case SDL_MOUSEMOTION:
       h.Post({K::MouseMove, 0, TMouseButton::Left,
-              ButtonsOf(AEvent.motion.state) | ShiftOf(SDL_GetModState()), AEvent.motion.x, AEvent.motion.y});
+              ButtonsOf(AEvent.motion.state) | ShiftOf(Sdl().GetModState()), AEvent.motion.x,
+              AEvent.motion.y});
       return true;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
       TMouseButton button;
       if (!ButtonOf(AEvent.button.button, button)) return false;
       h.Post({AEvent.type == SDL_MOUSEBUTTONDOWN ? K::MouseDown : K::MouseUp, 0, button,
-              ButtonsOf(SDL_GetMouseState(nullptr, nullptr)) | ShiftOf(SDL_GetModState()), AEvent.button.x,
-              AEvent.button.y});
+              ButtonsOf(Sdl().GetMouseState(nullptr, nullptr)) | ShiftOf(Sdl().GetModState()),
+              AEvent.button.x, AEvent.button.y});
       return true;
     }
     case SDL_MOUSEWHEEL: {
       int x = 0, y = 0;
-      SDL_GetMouseState(&x, &y);
+      Sdl().GetMouseState(&x, &y);
       // One notch is 120, as desktop wheels count.
       const int64_t delta =
           int64_t(AEvent.wheel.y) * 120 * (AEvent.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1);
       h.Post({K::Wheel, int32_t(std::clamp<int64_t>(delta, -(1 << 24), 1 << 24)), TMouseButton::Left,
-              ShiftOf(SDL_GetModState()), x, y});
+              ShiftOf(Sdl().GetModState()), x, y});
       return true;
     }
     default:
@@ -230,7 +302,7 @@ bool TSdlHost::Translate(const SDL_Event& AEvent) {
 
 size_t TSdlHost::PumpEvents() {
   SDL_Event e;
-  while (SDL_PollEvent(&e)) {
+  while (Sdl().PollEvent(&e)) {
     if (Translate(e)) FDirty = true;
   }
   return FHost->ProcessEvents();
@@ -239,15 +311,15 @@ size_t TSdlHost::PumpEvents() {
 void TSdlHost::Present() {
   if (FWidth <= 0 || FHeight <= 0) return;  // a window of no area shows nothing
   Image32& image = FHost->Paint();
-  SDL_Surface* target = SDL_GetWindowSurface(FWindow);
+  SDL_Surface* target = Sdl().GetWindowSurface(FWindow);
   if (!target) return;
-  SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(image.Bytes(), image.Width(), image.Height(), 32,
-                                                           image.Stride(), SDL_PIXELFORMAT_ARGB8888);
+  SDL_Surface* source = Sdl().CreateRGBSurfaceWithFormatFrom(image.Bytes(), image.Width(), image.Height(), 32,
+                                                             image.Stride(), SDL_PIXELFORMAT_ARGB8888);
   if (source) {
-    SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE);
-    SDL_BlitSurface(source, nullptr, target, nullptr);
-    SDL_FreeSurface(source);
-    SDL_UpdateWindowSurface(FWindow);
+    Sdl().SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE);
+    Sdl().UpperBlit(source, nullptr, target, nullptr);
+    Sdl().FreeSurface(source);
+    Sdl().UpdateWindowSurface(FWindow);
   }
   FDirty = false;
   if (FOnPresent) FOnPresent();
@@ -261,7 +333,7 @@ bool TSdlHost::RunOnce(int64_t AMaxWaitMs) {
   const int64_t timer = loop.MsUntilNextTimer();
   if (timer >= 0) wait = std::min(wait, timer);
   SDL_Event e;
-  if (SDL_WaitEventTimeout(&e, int(std::min<int64_t>(wait, 1 << 30)))) {
+  if (Sdl().WaitEventTimeout(&e, int(std::min<int64_t>(wait, 1 << 30)))) {
     if (Translate(e)) FDirty = true;
   }
   if (PumpEvents() > 0) FDirty = true;
@@ -286,10 +358,10 @@ void TSdlHost::Run(int64_t AForMs) {
 void TSdlHost::SetCursor(int32_t ACursor) {
   FCursor = ACursor;
   if (ACursor == kCursorNone) {
-    SDL_ShowCursor(SDL_DISABLE);
+    Sdl().ShowCursor(SDL_DISABLE);
     return;
   }
-  SDL_ShowCursor(SDL_ENABLE);
+  Sdl().ShowCursor(SDL_ENABLE);
   SDL_SystemCursor id = SDL_SYSTEM_CURSOR_ARROW;
   switch (ACursor) {
     case kCursorCross:
@@ -329,7 +401,7 @@ void TSdlHost::SetCursor(int32_t ACursor) {
     default:
       break;  // unknown numbers show the arrow
   }
-  if (SDL_Cursor* c = FCursors->Get(id)) SDL_SetCursor(c);
+  if (SDL_Cursor* c = FCursors->Get(id)) Sdl().SetCursor(c);
 }
 
 void TSdlHost::WritePng(const std::string& APath) const { WriteWindowPng(FHost->Image(), APath); }
