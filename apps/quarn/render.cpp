@@ -12,6 +12,7 @@
 #include "base/format.h"
 #include "components/preview_vcl.h"
 #include "editor/log_editor.h"
+#include "layout/paginate_doc.h"
 #include "layout/phy_pages.h"
 #include "model/document/log_document.h"
 #include "model/props/sep.h"
@@ -59,19 +60,36 @@ void QuarnParsePages(const std::string& AText, TQuarnRenderOptions& AOptions) {
 int32_t QuarnRenderPages(TQuarnLogDocEditor* ADoc, const std::string& AOutDir,
                          const TQuarnRenderOptions& AOptions) {
   TQuarnLogDocument* model = ADoc->LayoutModel();
-  TQuarnSEP* sep = model ? model->SEP() : nullptr;
   const int32_t dpi = AOptions.Dpi;
   TQuarnGDIWin g;
   // The surface's resolution is its device's times the zoom.
   g.SetZoom(1.0);
   g.SetZoom(double(dpi) / g.PixelsPerInchX());
-  const double pw = QuarnPdfPageExtent(sep ? sep->GetPageWidth() : 595) / 72.0 * dpi;
-  const double ph = QuarnPdfPageExtent(sep ? sep->GetPageHeight() : 842) / 72.0 * dpi;
-  try {
-    g.SetSize(int32_t(pw + 0.5), int32_t(ph + 0.5));
-  } catch (const EOutOfResources&) {
-    throw Exception(Format(u"page too large at %d dpi", dpi));
-  }
+  TQuarnPrintVcl print(nullptr);
+  bool areaSaved = false;
+  // Each picture takes the size of its page's section, as the PDF export's pages do, so a landscape
+  // section is drawn whole; the print component lays the next page out on that size.
+  auto sizeFor = [&](TQuarnSEP* ASEP) {
+    const double pw = QuarnPdfPageExtent(ASEP ? ASEP->GetPageWidth() : 595) / 72.0 * dpi;
+    const double ph = QuarnPdfPageExtent(ASEP ? ASEP->GetPageHeight() : 842) / 72.0 * dpi;
+    const int32_t w = int32_t(pw + 0.5), h = int32_t(ph + 0.5);
+    if (w == g.Width() && h == g.Height()) return;
+    // The surface keeps its size while it prints; it is let go of that state for the change.
+    const bool printing = g.Printing();
+    g.SetPrinting(false);
+    try {
+      g.SetSize(w, h);
+    } catch (const EOutOfResources&) {
+      g.SetPrinting(printing);
+      throw Exception(Format(u"page too large at %d dpi", dpi));
+    }
+    g.SetPrinting(printing);
+    if (areaSaved) {
+      print._RestoreArea();
+      print._SaveArea(g.Width(), g.Height(), &g);
+    }
+  };
+  sizeFor(model ? QuarnFirstSection(model) : nullptr);
   std::error_code ec;
   std::filesystem::create_directories(AOutDir, ec);
   if (ec || !std::filesystem::is_directory(AOutDir))
@@ -90,6 +108,8 @@ int32_t QuarnRenderPages(TQuarnLogDocEditor* ADoc, const std::string& AOutDir,
     }
     ++written;
     ++page;
+    TQuarnPhyPages* pages = ADoc->LayoutPages();
+    if (pages && page - 1 < pages->Count()) sizeFor(pages->GetItems(page - 1)->SEP());
     g.Image()->Clear(0xFFFFFF);
   };
   TQuarnPrinterPDF printer;
@@ -97,11 +117,11 @@ int32_t QuarnRenderPages(TQuarnLogDocEditor* ADoc, const std::string& AOutDir,
   TQuarnPrinter* previous = G_QuarnPrinter;
   G_QuarnPrinter = &printer;
   int32_t count = 0;
-  TQuarnPrintVcl print(nullptr);
   print.SetDocument(ADoc);
   print.SetFirstPage(AOptions.FirstPage);
   print.SetLastPage(AOptions.LastPage);
   print._SaveArea(g.Width(), g.Height(), &g);
+  areaSaved = true;
   g.SetPrinting(true);
   try {
     const int32_t painted = print.Print(&g);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -169,6 +170,24 @@ TEST(QuarnConvertPdf, CorpusPageNumbersBreaksAndSectionSizes) {
             std::string::npos)
       << first;
   EXPECT_EQ(landscape, 5) << "the landscape section starts its own page";
+  // The rendered pictures take their sections' sizes too: width and height from each PNG's header.
+  ASSERT_EQ(
+      Quarn("render '" + std::string(data) + "/docx_pdf/pydocx_report_lists_tables_sections_picture.docx' '" +
+            (f / "report_png") + "' --dpi 72")
+          .Status,
+      0);
+  for (int page = 1; page <= int(expected.size()); ++page) {
+    char name[32];
+    std::snprintf(name, sizeof name, "/page-%04d.png", page);
+    std::ifstream png(f / "report_png" + name, std::ios::binary);
+    unsigned char head[24] = {};
+    png.read(reinterpret_cast<char*>(head), sizeof head);
+    auto be32 = [&](int at) {
+      return (head[at] << 24) | (head[at + 1] << 16) | (head[at + 2] << 8) | head[at + 3];
+    };
+    EXPECT_EQ(std::to_string(be32(16)) + "x" + std::to_string(be32(20)), expected[size_t(page - 1)])
+        << "picture of page " << page;
+  }
 
   // Endnotes follow the body's last line (they used to be on no page at all).
   const std::string notes = f / "notes.pdf";
