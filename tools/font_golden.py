@@ -54,8 +54,16 @@ def sha256(path):
         return hashlib.sha256(f.read()).hexdigest()
 
 
+def line_ascent_descent(os2):
+    """The ascent and descent lines are set with: the win metrics, or the typographic ones when the
+    face asks for them (fsSelection bit 7, USE_TYPO_METRICS)."""
+    if os2.fsSelection & 0x80 and os2.sTypoAscender > 0 and os2.sTypoDescender <= 0:
+        return os2.sTypoAscender, -os2.sTypoDescender
+    return os2.usWinAscent, os2.usWinDescent
+
+
 def gdi_external_leading(os2, hhea):
-    height = os2.usWinAscent + os2.usWinDescent
+    height = sum(line_ascent_descent(os2))
     return max(0, hhea.lineGap - (height - (hhea.ascent - hhea.descent)))
 
 
@@ -64,9 +72,9 @@ def face_lines(path, index):
     head, hhea, os2, post = font["head"], font["hhea"], font["OS/2"], font["post"]
     m = {
         "UnitsPerEm": head.unitsPerEm,
-        "WinAscent": os2.usWinAscent,
-        "WinDescent": os2.usWinDescent,
-        "Height": os2.usWinAscent + os2.usWinDescent,
+        "WinAscent": line_ascent_descent(os2)[0],
+        "WinDescent": line_ascent_descent(os2)[1],
+        "Height": sum(line_ascent_descent(os2)),
         "ExternalLeading": gdi_external_leading(os2, hhea),
         "HheaAscender": hhea.ascent,
         "HheaDescender": hhea.descent,

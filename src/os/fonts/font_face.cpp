@@ -163,6 +163,15 @@ void FontFace::ReadMetrics() {
       m.DefaultChar = os2->usDefaultChar;
     }
   }
+  // A face that asks for its typographic metrics (USE_TYPO_METRICS) sets its lines by them. Of the
+  // faces we lay out with that is Caladea, the face documents in Cambria get: its win ascent covers
+  // its tallest glyphs (lines of 1.30 em against Cambria's 1.17), its typographic metrics give
+  // Cambria's lines (1.15 em), so pages break where the document's author saw them break.
+  if (os2 && os2->version != 0xFFFF && (os2->fsSelection & 0x80) && os2->sTypoAscender > 0 &&
+      os2->sTypoDescender <= 0) {
+    m.WinAscent = os2->sTypoAscender;
+    m.WinDescent = -os2->sTypoDescender;
+  }
   m.Height = m.WinAscent + m.WinDescent;
   // Leading beyond the win metrics: what hhea's line spacing asks for over what the win ascent and
   // descent already cover.

@@ -30,8 +30,9 @@ enum TFaceFlag : uint8_t { ffSyntheticBold = 1, ffSyntheticItalic = 2, ffNoOutli
 // Metrics in design units. Descents are positive distances below the baseline.
 struct TFaceMetrics {
   int32_t UnitsPerEm = 0;
-  // The metrics line layout uses: OS/2 usWinAscent and usWinDescent, their sum, and the external
-  // leading hhea asks for beyond them (never negative).
+  // The metrics line layout uses: OS/2 usWinAscent and usWinDescent (the typographic ascender and
+  // descender for a face that sets USE_TYPO_METRICS), their sum, and the external leading hhea asks
+  // for beyond them (never negative).
   int32_t WinAscent = 0;
   int32_t WinDescent = 0;
   int32_t Height = 0;
