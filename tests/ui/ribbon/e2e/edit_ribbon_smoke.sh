@@ -10,24 +10,10 @@ set -u
 quarn=$1
 here=$(cd "$(dirname "$0")" && pwd)
 fixture=$here/../../writer/e2e/two_lines_letter.docx
-py=/usr/bin/python3
-for tool in xvfb-run xdotool xwininfo compare "$py"; do
-  command -v "$tool" >/dev/null || { echo "skipped: $tool is missing"; exit 77; }
-done
-"$py" -c "import docx" 2>/dev/null || { echo "skipped: python3-docx is missing"; exit 77; }
-if [ -z "${QUARN_SMOKE_INNER:-}" ]; then
-  QUARN_SMOKE_INNER=1 exec timeout 140 xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
-fi
-
-tmp=$(mktemp -d)
-pid=
-trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$tmp"' EXIT
-export XDG_CONFIG_HOME="$tmp/config"
-fail() {
-  echo "FAIL: $*"
-  [ -f "$tmp/log" ] && { echo "--- quarn output"; cat "$tmp/log"; }
-  exit 1
-}
+EDIT_SMOKE_ARGS=("$@")
+# shellcheck source=../../../support/edit_smoke.sh
+. "$here/../../../support/edit_smoke.sh"
+edit_smoke_start 140 1280x1024x24 xvfb-run xdotool xwininfo compare
 size=1000x700
 file=$tmp/letter.docx
 cp "$fixture" "$file"
@@ -37,20 +23,9 @@ export QUARN_RIBBON_LAYOUT=$tmp/layout.txt
 centre() {
   awk -v n="$1" '$1 == n {printf "%d %d\n", $2 + $4 / 2, $3 + $5 / 2; exit}' "$tmp/layout.txt"
 }
-same_picture() {
-  local differing
-  differing=$(compare -metric AE -fuzz 3.2% "$1" "$2" "$3" 2>&1)
-  [ "$differing" -le 3500 ] 2>/dev/null
-}
-
 "$quarn" edit "$file" --size $size >"$tmp/log" 2>&1 &
 pid=$!
-wid=
-for _ in $(seq 100); do
-  wid=$(xdotool search --name "letter.docx - Quarn" 2>/dev/null | head -1)
-  [ -n "$wid" ] && break
-  sleep 0.1
-done
+wid=$(window_of letter.docx)
 [ -n "$wid" ] || fail "no window"
 for _ in $(seq 50); do grep -q '^shown' "$tmp/log" && break; sleep 0.1; done
 [ -s "$tmp/layout.txt" ] || fail "no layout written"
@@ -72,7 +47,7 @@ shot() {
   convert "$tmp/page.png" -crop 1000x150+0+0 +repage "$tmp/band_$1.png"
   if [ -n "${QUARN_WRITE_GOLDEN:-}" ]; then
     cp "$tmp/band_$1.png" "$here/edit_ribbon_$1.png"
-  elif ! same_picture "$tmp/band_$1.png" "$here/edit_ribbon_$1.png" "$tmp/diff.png"; then
+  elif ! same_picture "$tmp/band_$1.png" "$here/edit_ribbon_$1.png" "$tmp/diff.png" 3500; then
     mkdir -p "${TMPDIR:-/tmp}/quarn_ribbon_smoke"
     cp "$tmp/diff.png" "$tmp/band_$1.png" "${TMPDIR:-/tmp}/quarn_ribbon_smoke/"
     fail "page $1 differs from edit_ribbon_$1.png (diff in ${TMPDIR:-/tmp}/quarn_ribbon_smoke)"

@@ -9,24 +9,10 @@
 set -u
 quarn=$1
 here=$(cd "$(dirname "$0")" && pwd)
-py=/usr/bin/python3
-for tool in xvfb-run xdotool xwininfo import compare convert "$py"; do
-  command -v "$tool" >/dev/null || { echo "skipped: $tool is missing"; exit 77; }
-done
-"$py" -c "import docx" 2>/dev/null || { echo "skipped: python3-docx is missing"; exit 77; }
-if [ -z "${QUARN_SMOKE_INNER:-}" ]; then
-  QUARN_SMOKE_INNER=1 exec timeout 110 xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$@"
-fi
-
-tmp=$(mktemp -d)
-pid=
-trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$tmp"' EXIT
-export XDG_CONFIG_HOME="$tmp/config"
-fail() {
-  echo "FAIL: $*"
-  [ -f "$tmp/log" ] && { echo "--- quarn output"; cat "$tmp/log"; }
-  exit 1
-}
+EDIT_SMOKE_ARGS=("$@")
+# shellcheck source=../../../support/edit_smoke.sh
+. "$here/../../../support/edit_smoke.sh"
+edit_smoke_start 110 1024x768x24 xvfb-run xdotool xwininfo import compare convert
 
 # Window layout at 800 x 600: the form's caption is 22 pixels, the horizontal ruler below it, whose
 # row 31 crosses the left margin's grey grip (found in the first frame: the page's place depends on
@@ -37,23 +23,6 @@ grip_y=31 grip_dx=38
 grip_x_in() {
   convert "$1" -crop 400x1+40+$grip_y +repage txt:- |
     awk -F'[,: ]+' '/#A0A0A0/ {print $1 + 41; exit}'
-}
-
-# Compares two PNGs with the golden tolerance; writes a diff beside the test's temporary files.
-same_picture() {
-  local differing
-  differing=$(compare -metric AE -fuzz 3.2% "$1" "$2" "$3" 2>&1)
-  [ "$differing" -le 2400 ] 2>/dev/null
-}
-
-window_of() {
-  local wid=
-  for _ in $(seq 100); do
-    wid=$(xdotool search --name "$1 - Quarn" 2>/dev/null | head -1)
-    [ -n "$wid" ] && break
-    sleep 0.1
-  done
-  echo "$wid"
 }
 
 run_case() {
@@ -67,7 +36,7 @@ run_case() {
   "$quarn" edit "$file" --no-ribbon --size $size --screenshot "$tmp/first.png" >"$tmp/log" 2>&1 || fail "$name: screenshot run failed"
   if [ -n "${QUARN_WRITE_GOLDEN:-}" ]; then
     cp "$tmp/first.png" "$here/$golden"
-  elif ! same_picture "$tmp/first.png" "$here/$golden" "$tmp/diff.png"; then
+  elif ! same_picture "$tmp/first.png" "$here/$golden" "$tmp/diff.png" 2400; then
     mkdir -p "${TMPDIR:-/tmp}/quarn_edit_smoke"
     cp "$tmp/diff.png" "$tmp/first.png" "${TMPDIR:-/tmp}/quarn_edit_smoke/"
     fail "$name: first frame differs from $golden (diff in ${TMPDIR:-/tmp}/quarn_edit_smoke)"

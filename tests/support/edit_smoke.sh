@@ -1,0 +1,47 @@
+# The common part of the scripts that drive `quarn edit` under Xvfb; sourced, not run.
+#   edit_smoke_start SECONDS SCREEN TOOL...   skips (77) without a tool or python3-docx, re-runs the
+#                                             script inside xvfb-run, then makes $tmp (removed, and
+#                                             $pid killed, on exit)
+#   fail TEXT                                 prints TEXT and quarn's output, exits 1
+#   same_picture A B DIFF MAX                 A and B differ in at most MAX pixels (fuzz 3.2 %)
+#   window_of NAME                            the id of the window titled "NAME - Quarn", or nothing
+py=/usr/bin/python3
+
+edit_smoke_start() {
+  local seconds=$1 screen=$2
+  shift 2
+  local tool
+  for tool in "$@" "$py"; do
+    command -v "$tool" >/dev/null || { echo "skipped: $tool is missing"; exit 77; }
+  done
+  "$py" -c "import docx" 2>/dev/null || { echo "skipped: python3-docx is missing"; exit 77; }
+  if [ -z "${QUARN_SMOKE_INNER:-}" ]; then
+    QUARN_SMOKE_INNER=1 exec timeout "$seconds" xvfb-run -a -s "-screen 0 $screen" "$0" "${EDIT_SMOKE_ARGS[@]}"
+  fi
+  tmp=$(mktemp -d)
+  pid=
+  trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$tmp"' EXIT
+  export XDG_CONFIG_HOME="$tmp/config"
+}
+
+fail() {
+  echo "FAIL: $*"
+  [ -f "$tmp/log" ] && { echo "--- quarn output"; cat "$tmp/log"; }
+  exit 1
+}
+
+same_picture() {
+  local differing
+  differing=$(compare -metric AE -fuzz 3.2% "$1" "$2" "$3" 2>&1)
+  [ "$differing" -le "$4" ] 2>/dev/null
+}
+
+window_of() {
+  local wid=
+  for _ in $(seq 100); do
+    wid=$(xdotool search --name "$1 - Quarn" 2>/dev/null | head -1)
+    [ -n "$wid" ] && break
+    sleep 0.1
+  done
+  echo "$wid"
+}
