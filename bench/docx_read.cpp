@@ -162,7 +162,7 @@ void BM_DocxStoriesWithPictures(benchmark::State& state) {
 BENCHMARK(BM_DocxStoriesWithPictures)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // A file of the user's, named by QUARN_DOCX_BENCH_FILE (the main job's python-docx document, say):
-// the load alone, the document's teardown outside the timing. Skipped without the variable.
+// loaded as the generated packages are. Skipped without the variable.
 void BM_DocxFile(benchmark::State& state) {
   const char* path = std::getenv("QUARN_DOCX_BENCH_FILE");
   if (!path || !*path) {
@@ -171,20 +171,7 @@ void BM_DocxFile(benchmark::State& state) {
   }
   std::ifstream f(path, std::ios::binary);
   const std::string bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-  for (auto _ : state) {
-    TQuarnErrorManager errors;
-    auto doc = std::make_unique<TQuarnLogDocEditor>(aldtMain, &errors, nullptr);
-    {
-      TBytesStream in(bytes);
-      TQuarnReadDOCX reader(*doc);
-      reader.LoadFromStream(in);
-    }
-    state.PauseTiming();
-    doc.reset();
-    state.ResumeTiming();
-  }
-  state.counters["package_KB"] = static_cast<double>(bytes.size()) / 1024;
-  state.counters["peak_MB"] = PeakMegabytes();
+  Load(state, bytes, 1);
 }
 BENCHMARK(BM_DocxFile)->Unit(benchmark::kMillisecond);
 
