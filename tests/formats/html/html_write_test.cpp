@@ -153,14 +153,31 @@ TEST_F(HtmlWrite, PicturesAsFilesBesideThePageOrInside) {
   std::string html = Save();
   EXPECT_EQ(Count(html, "src=\"data:image/png;base64,"), 2);
   EXPECT_FALSE(std::filesystem::exists("Pict1.png"));
-  // A file save writes them beside the page; the page reads back with its pictures.
+  // A file save writes them beside the page, named after it; the page reads back with them.
   std::filesystem::path page = dir / "out.html";
   TQuarnWriteHTML(doc.get()).SaveToFile(Utf8ToUtf16(page.string()));
-  EXPECT_TRUE(std::filesystem::exists(dir / "Pict1.png"));
-  EXPECT_TRUE(std::filesystem::exists(dir / "Pict2.png"));
+  EXPECT_TRUE(std::filesystem::exists(dir / "out-1.png"));
+  EXPECT_TRUE(std::filesystem::exists(dir / "out-2.png"));
+  EXPECT_FALSE(std::filesystem::exists(dir / "Pict1.png"));
   auto back = std::make_unique<TQuarnLogDocEditor>(aldtMain, &errors, nullptr);
   TQuarnReadHTML(back.get()).LoadFromFile(Utf8ToUtf16(page.string()));
   EXPECT_EQ(back->Pictures()->Count(), 2);  // one file per graphic, each read back
+  // A second page in the same folder keeps the first page's pictures, and a file of the user's
+  // under a picture's name is never written over: the picture takes the next free name.
+  std::ofstream(dir / "other-1.png", std::ios::binary) << "mine";
+  std::filesystem::path other = dir / "other.html";
+  TQuarnWriteHTML(doc.get()).SaveToFile(Utf8ToUtf16(other.string()));
+  std::ifstream mine(dir / "other-1.png", std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(mine), {}), "mine");
+  EXPECT_TRUE(std::filesystem::exists(dir / "other-2.png"));
+  EXPECT_TRUE(std::filesystem::exists(dir / "other-3.png"));
+  std::ifstream o(other, std::ios::binary);
+  std::string otherHtml((std::istreambuf_iterator<char>(o)), {});
+  EXPECT_EQ(Count(otherHtml, "src=\"other-2.png\""), 1);
+  EXPECT_EQ(Count(otherHtml, "other-1.png"), 0);
+  back = std::make_unique<TQuarnLogDocEditor>(aldtMain, &errors, nullptr);
+  TQuarnReadHTML(back.get()).LoadFromFile(Utf8ToUtf16(page.string()));
+  EXPECT_EQ(back->Pictures()->Count(), 2);  // the first page still finds its own pictures
 }
 
 TEST_F(HtmlWrite, FailedSaveLeavesNoFiles) {
