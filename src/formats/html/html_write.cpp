@@ -208,7 +208,8 @@ class THtmlWriter {
                const std::string& AStyle = {});
   // Writes the picture file under the next free name; answers the name.
   std::string PictureFile(const std::string& ABytes, const std::string& AExt);
-  void Floating(const TQuarnLogPara* APara);
+  // Text boxes go before the paragraph (ABoxes), pictures inside it.
+  void Floating(const TQuarnLogPara* APara, bool ABoxes);
   void TextBox(const TQuarnGraphicRotate* AShape, TQuarnLogDocument* ABox);
   void NoteMark(const TQuarnCharRunFootnote* ARun);
   void Notes(TQuarnLogDocEditor* ANotes, bool AEndnotes);
@@ -355,7 +356,7 @@ void THtmlWriter::Picture(TQuarnPicture* APicture, double AWidth, double AHeight
 
 // The pictures and text boxes anchored to a paragraph (not in its line): written before its
 // text, floating to the side the document puts them on.
-void THtmlWriter::Floating(const TQuarnLogPara* APara) {
+void THtmlWriter::Floating(const TQuarnLogPara* APara, bool ABoxes) {
   TQuarnGraphicObjList* list = APara->Graphics();
   if (!list) return;
   for (int32_t i = 0; i < list->Count(); ++i) {
@@ -370,8 +371,8 @@ void THtmlWriter::Floating(const TQuarnLogPara* APara) {
     if (const auto* sh = dynamic_cast<const TQuarnGraphicShape*>(g)) pic = sh->Picture();
     const auto* rot = dynamic_cast<const TQuarnGraphicRotate*>(g);
     if (rot && rot->TextBox() && rot->TextBox()->Owner()) {
-      if (Has(aweoSaveTextBoxes)) TextBox(rot, rot->TextBox()->Owner());
-    } else if (pic) {
+      if (ABoxes && Has(aweoSaveTextBoxes)) TextBox(rot, rot->TextBox()->Owner());
+    } else if (pic && !ABoxes) {
       std::string style = side;
       if (g->OMargLeft() > 0) style += "margin-left: " + Num(g->OMargLeft()) + "pt;";
       if (g->OMargRight() > 0) style += "margin-right: " + Num(g->OMargRight()) + "pt;";
@@ -408,7 +409,7 @@ void THtmlWriter::NoteMark(const TQuarnCharRunFootnote* ARun) {
   if (!note) return;
   bool end = ARun->IsEndnoteMark();
   const char* kind = end ? "enote" : "fnote";
-  if (!ARun->IsRef()) {
+  if (ARun->IsRef()) {
     // The mark in the text: numbered in the order the text calls its notes.
     auto [it, added] = FNoteNumbers.emplace(note, static_cast<int32_t>(FNotes[end].size()) + 1);
     if (added) FNotes[end].push_back(note);
@@ -444,13 +445,14 @@ void THtmlWriter::Notes(TQuarnLogDocEditor* ANotes, bool AEndnotes) {
 
 void THtmlWriter::Para(const TQuarnLogPara* APara, bool AInCell, const std::string& AExtraStyle) {
   std::string cls = ClassOf("px", ParaDecls(APara));
-  Floating(APara);
+  Floating(APara, true);
   int32_t level = HeadingLevel(APara);
   std::string tag = level > 0 ? "h" + std::to_string(level) : std::string("p");
   FBody += "<" + tag;
   if (!cls.empty()) FBody += " class=\"" + cls + "\"";
   if (!AExtraStyle.empty()) FBody += " style=\"" + AExtraStyle + "\"";
   FBody += ">";
+  Floating(APara, false);
   bool written = false;
   const TQuarnHyperlink* open = nullptr;
   // The tracked change the open <ins> or <del> stands for (artInsert, artDelete), none else.
