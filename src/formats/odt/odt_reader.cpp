@@ -10,6 +10,7 @@
 #include "model/fields/fields.h"
 #include "model/props/chp.h"
 #include "model/props/pap.h"
+#include "model/props/revision_data.h"
 #include "model/props/sep.h"
 #include "model/props/styles.h"
 #include "model/text/log_para.h"
@@ -136,6 +137,9 @@ void TQuarnODT::Reset(TQuarnLogParas* ATarget) {
   FCells.clear();
   FFormats.clear();
   FNotes.clear();
+  FDeletions.clear();
+  FChangeId.clear();
+  FTrackedDepth = FDeletionDepth = 0;
   FFillPara = nullptr;
   FInMaster = false;
   FCommon = false;
@@ -239,6 +243,25 @@ void TQuarnODT::BeginTag() {
   if (FSkipDepth > 0) {
     f.Kind = fkSkip;
     ++FSkipDepth;
+  } else if (FTrackedDepth > 0) {
+    // Inside the records: only the text of deletions is kept, never the author or date.
+    if (q == "text:changed-region") {
+      FChangeId = Attributes().AsString(u"text:id");
+      if (FChangeId.empty()) FChangeId = Attributes().AsString(u"xml:id");
+    } else if (q == "office:change-info") {
+      f.Kind = fkSkip;
+      FSkipDepth = 1;
+    } else if (q == "text:deletion") {
+      f.Kind = fkDeletion;
+      ++FDeletionDepth;
+    } else if (FDeletionDepth > 0 && IsParagraph(q)) {
+      UString& text = FDeletions[FChangeId];
+      if (!text.empty() && text.back() != u' ') text += u' ';
+    }
+    if (f.Kind != fkSkip && FDeletionDepth > 0 && HasText()) FDeletions[FChangeId] += Text();
+  } else if (InBody() && !FPara && q == "text:tracked-changes") {
+    f.Kind = fkTracked;
+    ++FTrackedDepth;
   } else if (FPara) {
     BeginInPara(q, f);
   } else if (q == "office:automatic-styles" || (FStylesPass && q == "office:styles")) {
@@ -330,6 +353,12 @@ void TQuarnODT::EndTag() {
       FTargets.pop_back();
       FFillPara = nullptr;
       break;
+    case fkTracked:
+      --FTrackedDepth;
+      break;
+    case fkDeletion:
+      --FDeletionDepth;
+      break;
     case fkSpan:
       Flush();
       FFormats.pop_back();
@@ -346,6 +375,11 @@ void TQuarnODT::EndTag() {
       break;
     case fkOther:
       break;
+  }
+  if (FDeletionDepth > 0 && FSkipDepth == 0 && FText.Len > 0) {
+    std::string tail(FText.View());
+    if (DecodeEnteties()) tail.resize(KivDecodeEntities(tail.data(), tail.size()));
+    FDeletions[FChangeId] += Utf8ToUtf16(tail);
   }
   // The text after an end tag belongs to the element around it. The reader hands it to start
   // tags only, so it is taken (and its references decoded) here.
@@ -393,6 +427,25 @@ void TQuarnODT::BeginInPara(std::string_view AName, TFrame& AFrame) {
     ++FCharCount;
     AFrame.Kind = fkSkip;  // its text is the field's result, taken above
     FSkipDepth = 1;
+  } else if (AName == "text:change" && FEditor) {
+    // A deletion's mark: the removed text comes back as deleted text, as the producer shows it.
+    auto it = FDeletions.find(Attributes().AsString(u"text:change-id"));
+    UString text;
+    if (it != FDeletions.end())
+      for (UChar c : it->second)
+        if (!IsOdfSpace(c))
+          text += c;
+        else if (!text.empty() && text.back() != u' ')
+          text += u' ';
+    text = Trim(text);
+    if (!text.empty()) {
+      Flush();
+      TQuarnCharRun* r = FPara->Runs()->Add(Format());
+      r->Append(text);
+      if (TQuarnRevisionData* rev = FEditor->MakeRevision(artDelete)) r->AddRevision(rev);
+      FCharCount += static_cast<int64_t>(text.size());
+      FPrevSpace = false;
+    }
   } else if (AName == "text:note" && FEditor) {
     BeginNote(AFrame);
   } else if (IsOutsideTextFlow(AName) || IsParagraph(AName) || AName == "table:table") {

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "base/streams.h"
@@ -88,6 +89,8 @@ class TQuarnODT : public TKivReadXML {
     fkPart,    // a header or footer of it
     fkNote,    // a note inside a paragraph
     fkNoteBody,
+    fkTracked,   // the tracked-change records before the body text
+    fkDeletion,  // the deleted text of one of them
   };
   struct TFrame {
     TFrameKind Kind = fkOther;
@@ -148,6 +151,12 @@ class TQuarnODT : public TKivReadXML {
     size_t Formats = 0;
   };
   std::vector<TNoteState> FNotes;
+  // The text each tracked deletion removed, by change id; shown at its text:change mark as
+  // deleted text.
+  std::unordered_map<UString, UString> FDeletions;
+  UString FChangeId;
+  int32_t FTrackedDepth = 0;
+  int32_t FDeletionDepth = 0;
 
   // Conversion state of one read.
   std::vector<TFrame> FStack;

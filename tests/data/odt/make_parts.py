@@ -2,7 +2,7 @@
 """Writes parts.odt: an OpenDocument text as a word processor saves one, zipped by hand, with what a
 reader loses most easily: named styles of styles.xml (a heading, an emphasis style with a parent),
 automatic text styles with slant, underline, strike-through, superscript and hidden text, a
-footnote and an endnote, and a first master page on Letter paper whose footer holds a page number.
+footnote and an endnote, a tracked deletion, and a first master page on Letter paper whose footer holds a page number.
 Run from anywhere: python3 tests/data/odt/make_parts.py"""
 import os
 import zipfile
@@ -13,6 +13,7 @@ NS = (
     'xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0" '
     'xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0" '
     'xmlns:fo="urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0" '
+    'xmlns:dc="http://purl.org/dc/elements/1.1/" '
     'office:version="1.3"'
 )
 
@@ -74,10 +75,19 @@ CONTENT = f"""<?xml version="1.0" encoding="UTF-8"?>
  </office:automatic-styles>
  <office:body>
   <office:text>
+   <text:tracked-changes text:track-changes="false">
+    <text:changed-region xml:id="ct1" text:id="ct1">
+     <text:deletion>
+      <office:change-info><dc:creator>Ann Editor</dc:creator><dc:date>2026-01-01T10:00:00</dc:date></office:change-info>
+      <text:p>the old <text:span text:style-name="T1">wording</text:span></text:p>
+     </text:deletion>
+    </text:changed-region>
+   </text:tracked-changes>
    <text:h text:style-name="Heading_20_1" text:outline-level="1">Results</text:h>
    <text:p text:style-name="Standard"><text:span text:style-name="T1">slanted</text:span> <text:span text:style-name="T2">lined</text:span> <text:span text:style-name="T3">struck</text:span> x<text:span text:style-name="T4">2</text:span> H<text:span text:style-name="T6">2</text:span>O<text:span text:style-name="T5">secret</text:span></text:p>
    <text:p text:style-name="Quote">Quoted words</text:p>
    <text:p text:style-name="P1">Claim<text:note text:id="ftn1" text:note-class="footnote"><text:note-citation>1</text:note-citation><text:note-body><text:p>Source of the claim.</text:p><text:p>Second note line.</text:p></text:note-body></text:note> holds<text:note text:id="edn1" text:note-class="endnote"><text:note-citation>i</text:note-citation><text:note-body><text:p>Closing remark.</text:p></text:note-body></text:note> today, <text:span text:style-name="Strong_20_Emphasis">strongly</text:span>.</text:p>
+   <text:p>Kept <text:change text:change-id="ct1"/>text.</text:p>
   </office:text>
  </office:body>
 </office:document-content>

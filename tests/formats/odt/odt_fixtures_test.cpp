@@ -10,6 +10,7 @@
 #include "model/fields/fields.h"
 #include "model/props/chp.h"
 #include "model/props/pap.h"
+#include "model/props/revision_data.h"
 #include "model/props/sep.h"
 #include "model/props/styles.h"
 #include "model/text/char_runs.h"
@@ -139,6 +140,16 @@ TEST_F(OdtParts, FootnotesAndEndnotesKeepTheirText) {
   EXPECT_NE(claim->GetPlainText().find(u" today, strongly."), UString::npos);
   EXPECT_EQ(ParaWith(doc.Paras(), u"Claim"), claim);  // no note text in the body
   EXPECT_EQ(doc.Paras()->GetPlainText().find(u"Source"), UString::npos);
+}
+
+TEST_F(OdtParts, TrackedDeletionsStayAsDeletedText) {
+  TQuarnLogPara* p = ParaWith(doc.Paras(), u"Kept");
+  ASSERT_NE(p, nullptr);
+  TQuarnCharRun* del = Run(p, u"the old wording");
+  ASSERT_NE(del, nullptr);
+  EXPECT_TRUE(del->HasAnyRevision(artDelete));
+  EXPECT_FALSE(Run(p, u"Kept ")->HasAnyRevision(artDelete));
+  EXPECT_EQ(p->GetPlainText().find(u"Ann Editor"), UString::npos);  // the record's author is no text
 }
 
 TEST_F(OdtParts, FirstMasterPageGivesPageHeaderAndFooter) {
