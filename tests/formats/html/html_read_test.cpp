@@ -30,6 +30,7 @@
 #include "model/text/log_paras.h"
 #include "model/text/tables.h"
 #include "support/cpu_clock.h"
+#include "support/test_data.h"
 #include "support/ustring_printer.h"
 
 namespace quarn {
@@ -439,6 +440,29 @@ TEST_F(HtmlRead, AppendingNeverChangesWhatTheListHeld) {
     EXPECT_EQ(texts.front(), u"kept") << html;
     EXPECT_GE(texts.size(), 2u) << html;
   }
+}
+
+// A page pandoc wrote from Markdown (tests/data/html/make_fixtures.sh).
+TEST_F(HtmlRead, PandocPageKeepsItsStructure) {
+  TQuarnReadHTML(doc.get()).LoadFromFile(Utf8ToUtf16(TestDataPath("html/pandoc_structure.html")));
+  auto para = [&](const UString& text) -> TQuarnLogPara* {
+    for (int32_t i = 0; i < doc->Paras()->Count(); ++i)
+      if (doc->Paras()->Items(i)->Type_() == alptPara && Para(i)->GetPlainText().find(text) != UString::npos)
+        return Para(i);
+    ADD_FAILURE() << Utf16ToUtf8(text);
+    return nullptr;
+  };
+  ASSERT_NE(para(u"First part"), nullptr);
+  ASSERT_NE(para(u"First part")->PAPX()->Style(), nullptr);
+  EXPECT_EQ(para(u"First part")->PAPX()->Style()->Name(), u"heading 1");
+  ASSERT_NE(para(u"Second part")->PAPX()->Style(), nullptr);
+  EXPECT_EQ(para(u"Second part")->PAPX()->Style()->Name(), u"heading 2");
+  ASSERT_NE(para(u"third item")->PAPX()->Numbering(), nullptr);
+  EXPECT_EQ(para(u"third item")->PAPX()->Numbering()->StartVal(), 3);
+  EXPECT_NE(para(u"own text."), nullptr);
+  EXPECT_NE(para(u"A chart of the year"), nullptr);  // the picture's file is absent
+  ASSERT_NE(doc->Headers()->Default_(), nullptr);    // the title block is the page's header
+  EXPECT_NE(doc->Headers()->Default_()->Paras()->GetPlainText().find(u"Structure report"), UString::npos);
 }
 
 TEST_F(HtmlRead, LinksAndBookmarks) {
