@@ -37,7 +37,10 @@ enum TRtfIDEST : uint8_t {
   idestAnnParent,
   idestAnnIcon,
   idestGenerator,
-  idestBullet
+  idestBullet,
+  idestListTable,
+  idestListOverrideTable,
+  idestFootnote
 };
 
 enum TRtfIPROP : uint8_t {
@@ -191,6 +194,41 @@ enum TRtfIPROP : uint8_t {
   ipropSectStyle,
   ipropDataField,
   ipropAnsiCodePage,
+  ipropHidden,
+  ipropAllCaps,
+  ipropSmallCaps,
+  ipropSect,
+  ipropSectPageW,
+  ipropSectPageH,
+  ipropSectMargL,
+  ipropSectMargR,
+  ipropSectMargT,
+  ipropSectMargB,
+  ipropSectLandscape,
+  ipropTitlePg,
+  ipropListDef,
+  ipropListLevelDef,
+  ipropLevelText,
+  ipropLevelNumbers,
+  ipropLevelNfc,
+  ipropLevelStartAt,
+  ipropLevelJc,
+  ipropLevelFollow,
+  ipropListId,
+  ipropListOverride,
+  ipropListName,
+  ipropPnLvl,
+  ipropPnLvlBlt,
+  ipropPnLvlBody,
+  ipropPnLvlCont,
+  ipropPnFormat,
+  ipropPnStart,
+  ipropPnIndent,
+  ipropPnFont,
+  ipropPnTxtA,
+  ipropPnTxtB,
+  ipropFtnAlt,
+  ipropChFtn,
   ipropMax
 };
 
