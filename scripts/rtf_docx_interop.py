@@ -26,7 +26,33 @@ def key(text):
     """The text without white space, list labels, bullets and table rules."""
     text = re.sub(r"(?m)^\s*(\d+|[a-zA-Z]|[ivxIVX]+)[.)]\s", "", text)
     text = re.sub(r"\[\^?\d+\]:?", "", text)  # note marks of plain-text exports
+    text = text.replace("[image]", "")  # pictures in plain-text exports
     return "".join(c for c in text if not c.isspace() and c not in "\u2022\u00b7|+-=*_#>\ufeff")
+
+
+def note_keys(path):
+    """The keyed text of each footnote and endnote of a DOCX file: readers put notes inline, at
+    the end or apart, so the body is compared without them (the notes are checked as notes by the
+    RTF test suite)."""
+    keys = []
+    with zipfile.ZipFile(path) as z:
+        for part in ("word/footnotes.xml", "word/endnotes.xml"):
+            if part not in z.namelist():
+                continue
+            xml = z.read(part).decode("utf-8", "replace")
+            for m in re.finditer(r'(?s)<w:(?:footnote|endnote)\b([^>]*)>(.*?)</w:(?:footnote|endnote)>', xml):
+                if re.search(r'w:type="(separator|continuationSeparator|continuationNotice)"', m.group(1)):
+                    continue
+                text = "".join(re.findall(r"<w:t(?:\s[^>]*)?>([^<]*)</w:t>", m.group(2)))
+                if key(html.unescape(text)):
+                    keys.append(key(html.unescape(text)))
+    return keys
+
+
+def without_notes(keyed, notes):
+    for n in notes:
+        keyed = keyed.replace(n, "", 1)
+    return keyed
 
 
 def sections_of_docx(path):
@@ -86,8 +112,9 @@ def main():
                 print("FAILED  quarn       %s" % base)
                 status = 1
                 continue
+            notes = note_keys(src)
             with open(txt, encoding="utf-8-sig", errors="replace") as f:
-                want = key(f.read())
+                want = without_notes(key(f.read()), notes)
             want_sections = sections_of_docx(src)
             for reader in readers:
                 label = {"soffice": "LibreOffice"}.get(reader, reader)
@@ -98,7 +125,7 @@ def main():
                     text = pandoc(rtf)
                 else:
                     text = unrtf(rtf)
-                got = key(text)
+                got = without_notes(key(text), notes)
                 problems = []
                 if got != want:
                     at = next((i for i, (a, b) in enumerate(zip(got, want)) if a != b), min(len(got), len(want)))

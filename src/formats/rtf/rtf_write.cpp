@@ -442,9 +442,11 @@ void TRtfWriter::DoGraphic(TQuarnGraphicObj* AGraphic, bool AHasFrame, bool AAnc
 
 int32_t TRtfWriter::DoSimpleField(TQuarnLogPara* APara, int32_t AIndex) {
   auto* first = static_cast<TQuarnCharRunSimpleField*>(APara->GetItems(AIndex));
-  Raw("{\\field{\\*\\fldinst ");
+  // The instruction in a group of its own that starts with a blank: so every reader we know
+  // finds it and shows the result (see the hyperlinks below).
+  Raw("{\\field{\\*\\fldinst{");
   Text(u" " + (first->SimpField() ? first->SimpField()->InstrText() : UString()));
-  Raw("}{\\fldrslt ");
+  Raw("}}{\\fldrslt ");
   int32_t i = AIndex;
   for (; i < APara->Count(); ++i) {
     auto* r = dynamic_cast<TQuarnCharRunSimpleField*>(APara->GetItems(i));
@@ -593,7 +595,10 @@ void TRtfWriter::DoPara(TQuarnLogPara* APara, int32_t ALevel) {
       if (h) {
         // The target is quoted and escaped, so a path with backslashes or braces stays one
         // argument and cannot end the group.
-        Raw("{\\field{\\*\\fldinst HYPERLINK ");
+        // Some readers take a link only from an instruction in a group of its own, others show
+        // the address in place of the result when that group starts with the word; a group
+        // that starts with a blank serves both.
+        Raw("{\\field{\\*\\fldinst{ HYPERLINK ");
         if (h->Type_() == ahtBookmark) Raw("\\\\l ");
         FOut += '"';
         UString a = h->Address();
@@ -605,7 +610,7 @@ void TRtfWriter::DoPara(TQuarnLogPara* APara, int32_t ALevel) {
             quoted.push_back(c);
         }
         Text(quoted);
-        Raw("\"}{\\fldrslt ");
+        Raw("\"}}{\\fldrslt ");
       }
     }
     i = DoCharRun(APara, i);
@@ -770,9 +775,9 @@ void TRtfWriter::DoLinked(TQuarnLogPara* APara, TQuarnCharRunLinked* ALinked) {
     // always close; one that spans paragraphs keeps its result as text.
     TQuarnCharRunLinked* last = ALinked->GetLast();
     if (!last || last == ALinked || last->Parent() != APara->Runs()) return;
-    Raw("{\\field{\\*\\fldinst ");
+    Raw("{\\field{\\*\\fldinst{");
     Text(u" " + field->InstrText());
-    Raw("}{\\fldrslt ");
+    Raw("}}{\\fldrslt ");
     FOpenFields.insert(field);
   } else if (!ALinked->LinkedNext() && FOpenFields.erase(field) > 0) {
     Raw("}}");

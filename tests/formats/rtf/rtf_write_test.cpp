@@ -440,7 +440,7 @@ TEST_F(RtfWrite, TrackedChangesHeadingStylesCommentsAndFieldsAreKept) {
   EXPECT_NE(rtf.find(" heading 1;}"), std::string::npos) << rtf;
   EXPECT_NE(rtf.find("\\pard\\s"), std::string::npos) << rtf;
   EXPECT_NE(rtf.find("{\\*\\atnid BB}{\\*\\atnauthor Bea}\\chatn{\\*\\annotation"), std::string::npos) << rtf;
-  EXPECT_NE(rtf.find("{\\field{\\*\\fldinst  PAGE}{\\fldrslt "), std::string::npos) << rtf;
+  EXPECT_NE(rtf.find("{\\field{\\*\\fldinst{ PAGE}}{\\fldrslt "), std::string::npos) << rtf;
   Editor back = Reload(rtf);
   ASSERT_EQ(back->Comments()->Count(), 1);
   EXPECT_EQ(back->Comments()->Items(0)->Author(), u"Bea");
