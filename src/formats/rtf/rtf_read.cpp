@@ -1062,7 +1062,9 @@ class TRtfDestPn : public TRtfDestination {
   void EndDest() override;
 
  private:
-  int32_t FLevel = 0, FFormat = 0, FStart = 1, FIndent = 0;
+  // Without "\pnindent" the label still gets the usual quarter inch before the text, so it is
+  // never drawn over the first letter.
+  int32_t FLevel = 0, FFormat = 0, FStart = 1, FIndent = 360;
   bool FBullet = false, FCont = false;
   int32_t FTextGroup = 0;
   TRtfIPROP FTextKind = ipropNil;

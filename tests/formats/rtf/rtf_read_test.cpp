@@ -522,6 +522,32 @@ TEST_F(RtfRead, ATextEditFileKeepsItsParagraphsAndLists) {
   EXPECT_DOUBLE_EQ(doc->SEP()->PageWidth(), 595.0);
 }
 
+// The lists and notes of LibreOffice and pandoc files (made by make_fixtures.sh).
+TEST_F(RtfRead, ProducersListsAndNotesReadAsListsAndNotes) {
+  auto paraOf = [&](const UString& AText) -> TQuarnLogPara* {
+    for (int32_t i = 0; i < doc->Paras()->Count(); ++i)
+      if (doc->Paras()->Items(i)->Type_() == alptPara &&
+          doc->Paras()->Items(i)->AsPara()->GetPlainText().find(AText) != UString::npos)
+        return doc->Paras()->Items(i)->AsPara();
+    return nullptr;
+  };
+  TQuarnReadRTF(doc.get()).LoadFromFile(Utf8ToUtf16(TestDataPath("rtf/mixed_formatting.libreoffice.rtf")));
+  TQuarnLogPara* first = paraOf(u"first item");
+  TQuarnLogPara* second = paraOf(u"second item");
+  ASSERT_TRUE(first && second);
+  TQuarnNumbering* a = first->PAPX()->GetNumbering();
+  ASSERT_TRUE(a);
+  EXPECT_EQ(a->Style(), anstBullet);
+  EXPECT_EQ(a->Text(), u"\u2022");
+  EXPECT_EQ(second->PAPX()->GetNumbering(), a);
+  EXPECT_FALSE(paraOf(u"Plain text")->PAPX()->GetNumbering());
+
+  TQuarnReadRTF(doc.get()).LoadFromFile(Utf8ToUtf16(TestDataPath("rtf/lists_notes.pandoc.rtf")));
+  ASSERT_EQ(doc->FootnotesList()->Count(), 1);
+  EXPECT_NE(doc->Footnotes()->GetPlainText().find(u"The note text."), UString::npos);
+  EXPECT_EQ(doc->Paras()->GetPlainText().find(u"The note text."), UString::npos);
+}
+
 TEST_F(RtfRead, HiddenTextAndCapitalsAreCharacterProperties) {
   Load("{\\rtf1 a{\\v hidden}b\\caps c\\caps0 n\\scaps xy\\scaps0 z}");
   EXPECT_TRUE(RunOf(u"hidden")->_CHPX()->Hidden());
@@ -598,8 +624,9 @@ TEST_F(RtfRead, LegacyParagraphNumberingIsAList) {
       "\\pard{\\pntext 2.\\tab}{\\*\\pn\\pnlvlbody\\pndec\\pnstart1\\pnindent360{\\pntxta .}}\\fi-360\\li360 "
       "second\\par"
       "\\pard{\\pntext\\f1 \\'b7\\tab}{\\*\\pn\\pnlvlblt\\pnf1\\pnindent360{\\pntxtb\\'b7}}\\fi-360\\li360 "
-      "bullet\\par}");
-  EXPECT_EQ(Texts(), (std::vector<UString>{u"first", u"second", u"bullet"}));
+      "bullet\\par"
+      "\\pard{\\*\\pn\\pnlvlblt\\pnf1{\\pntxtb\\'b7}}unindented\\par}");
+  EXPECT_EQ(Texts(), (std::vector<UString>{u"first", u"second", u"bullet", u"unindented"}));
   TQuarnNumbering* a = Para(0)->PAPX()->GetNumbering();
   TQuarnNumbering* b = Para(1)->PAPX()->GetNumbering();
   TQuarnNumbering* c = Para(2)->PAPX()->GetNumbering();
@@ -612,6 +639,11 @@ TEST_F(RtfRead, LegacyParagraphNumberingIsAList) {
   // The label hangs in the indent before the text, not over its first letter.
   EXPECT_DOUBLE_EQ(Para(2)->PAPX()->IndentHanging(), 18.0);
   EXPECT_DOUBLE_EQ(Para(2)->PAPX()->IndentLeft(), 18.0);
+  // A bullet paragraph without indents of its own still has room for its label.
+  TQuarnNumbering* d = Para(3)->PAPX()->GetNumbering();
+  ASSERT_TRUE(d);
+  EXPECT_DOUBLE_EQ(d->PAPX()->IndentLeft(), 18.0);
+  EXPECT_DOUBLE_EQ(d->PAPX()->IndentHanging(), 18.0);
 }
 
 TEST_F(RtfRead, FootnotesAndEndnotesGoToTheirNotes) {
