@@ -120,10 +120,14 @@ constexpr TRtfKeyword kTable[] = {
     P("pnlcrm", ipropPnFormat, 2, true), P("pnucltr", ipropPnFormat, 3, true),
     P("pnlcltr", ipropPnFormat, 4, true), P("pnstart", ipropPnStart, 1), P("pnindent", ipropPnIndent),
     P("pnf", ipropPnFont), P("pntxta", ipropPnTxtA), P("pntxtb", ipropPnTxtB), P("ftnalt", ipropFtnAlt),
-    P("chftn", ipropChFtn)};
+    P("chftn", ipropChFtn),
+    // Tracked changes.
+    D("revtbl", idestRevTbl), P("revised", ipropRevised, 1, true), P("deleted", ipropDeleted, 1, true),
+    P("revauth", ipropRevAuth), P("revauthdel", ipropRevAuthDel), P("revdttm", ipropRevDttm),
+    P("revdttmdel", ipropRevDttmDel)};
 
 constexpr size_t kCount = std::size(kTable);
-static_assert(kCount == 259 + 44, "the keyword table holds the 259 classic records and 44 more");
+static_assert(kCount == 259 + 51, "the keyword table holds the 259 classic records and 51 more");
 
 // Table indexes sorted by name, built once.
 const std::array<uint16_t, kCount>& SortedIndex() {

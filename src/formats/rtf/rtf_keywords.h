@@ -40,7 +40,8 @@ enum TRtfIDEST : uint8_t {
   idestBullet,
   idestListTable,
   idestListOverrideTable,
-  idestFootnote
+  idestFootnote,
+  idestRevTbl
 };
 
 enum TRtfIPROP : uint8_t {
@@ -229,6 +230,12 @@ enum TRtfIPROP : uint8_t {
   ipropPnTxtB,
   ipropFtnAlt,
   ipropChFtn,
+  ipropRevised,
+  ipropDeleted,
+  ipropRevAuth,
+  ipropRevAuthDel,
+  ipropRevDttm,
+  ipropRevDttmDel,
   ipropMax
 };
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/code_page.h"
+#include "base/date_time.h"
 #include "base/exception.h"
 #include "base/format.h"
 #include "base/string_list.h"
@@ -23,6 +24,8 @@
 #include "model/props/chp.h"
 #include "model/props/numbering.h"
 #include "model/props/pap.h"
+#include "model/props/revision_data.h"
+#include "model/document/revisions.h"
 #include "model/props/sep.h"
 #include "model/props/styles.h"
 #include "model/props/tap.h"
@@ -296,7 +299,16 @@ class TRtfDestFontTable : public TRtfDestination {
 
 // --- the reader ------------------------------------------------------------------------------------
 
+// The tracked change the text being read belongs to: "\revised" or "\deleted" with the author
+// (an index of the revision table) and the packed date of each.
+struct TRtfRevision {
+  bool Inserted = false, Deleted = false;
+  int32_t Author = 0, AuthorDel = 0;
+  int32_t Date = 0, DateDel = 0;
+};
+
 struct TRtfGroup {
+  TRtfRevision Rev;
   TRtfRDS RDS = rdsNorm;
   TRtfRIS RIS = risNorm;
   std::unique_ptr<TQuarnCHPX> CHP;
@@ -368,6 +380,8 @@ class TRtfReader {
   std::unordered_map<int32_t, TQuarnNumberingsList*> FListsById;
   std::unordered_map<int32_t, TQuarnNumberingsList*> FListsByLs;
   std::unordered_map<UString, TQuarnNumberingsList*> FLegacyLists;
+  // The revision table's authors; entry 0 is the unknown author.
+  std::vector<UString> FRevAuthors;
   // The current paragraph properties take level AIlvl of AList as their numbering.
   void SetParaNumbering(TQuarnNumberingsList* AList, int32_t AIlvl);
   // Notes: the note being read takes the paragraphs until its group ends.
@@ -462,6 +476,9 @@ class TRtfReader {
   int32_t FTblNesting = 1;
   int32_t FUcCount = 1;
   int32_t FFontCodePage = 0;
+  TRtfRevision FRev;
+  int32_t FRevisionIds = 0;
+  void AddRevision(TQuarnCharRun* ARun);
   int32_t FSkipCount = 0;
   char16_t FLastUnicodeChar = 0;
   TRtfTextBuf FText;
@@ -985,6 +1002,13 @@ class TRtfDestListTable : public TRtfDestination {
   UString FRawText;
 };
 
+// The revision table: the authors of tracked changes, one entry each, in order.
+class TRtfDestRevTable : public TRtfDestination {
+ public:
+  using TRtfDestination::TRtfDestination;
+  void EndComposedValue() override;
+};
+
 // The list override table: "\ls" numbers of the body by the lists they stand for.
 class TRtfDestListOverrideTable : public TRtfDestination {
  public:
@@ -1236,6 +1260,7 @@ int32_t TRtfReader::PushState() {
   g.TblNesting = FTblNesting;
   g.UcCount = FUcCount;
   g.FontCodePage = FFontCodePage;
+  g.Rev = FRev;
   g.Dest = nullptr;
   g.OwnsDest = false;
   FRIS = risNorm;
@@ -1276,6 +1301,7 @@ int32_t TRtfReader::PopState() {
   FTblNesting = g.TblNesting;
   FUcCount = g.UcCount;
   FFontCodePage = g.FontCodePage;
+  FRev = g.Rev;
   FCurrDest = FindDest();
   TRtfDestination* dest = g.Dest;
   bool owned = g.OwnsDest;
@@ -1521,6 +1547,10 @@ int32_t TRtfReader::ChangeDest(TRtfIDEST ADest) {
       break;
     case idestListOverrideTable:
       SetDest(new TRtfDestListOverrideTable(this, ADest), true);
+      break;
+    case idestRevTbl:
+      FRevAuthors.clear();
+      SetDest(new TRtfDestRevTable(this, ADest), true);
       break;
     case idestFootnote: {
       auto* note = new TRtfDestFootnote(this, ADest);
@@ -1819,6 +1849,7 @@ void TRtfReader::ApplyReaderKeyword(TRtfIPROP AProp, int32_t AValue) {
       FIlvl = 0;
       break;
     case ipropPlain:
+      FRev = TRtfRevision();
       MutCHP()->Clear();
       FCharBorder.reset();
       FFontCodePage = 0;
@@ -1873,6 +1904,24 @@ void TRtfReader::ApplyReaderKeyword(TRtfIPROP AProp, int32_t AValue) {
       break;
     case ipropChFtn:
       if (FNote) AddNoteMark();
+      break;
+    case ipropRevised:
+      FRev.Inserted = AValue != 0;
+      break;
+    case ipropDeleted:
+      FRev.Deleted = AValue != 0;
+      break;
+    case ipropRevAuth:
+      FRev.Author = AValue;
+      break;
+    case ipropRevAuthDel:
+      FRev.AuthorDel = AValue;
+      break;
+    case ipropRevDttm:
+      FRev.Date = AValue;
+      break;
+    case ipropRevDttmDel:
+      FRev.DateDel = AValue;
       break;
     case ipropFtnAlt:
       if (FNote) NoteIsEndnote();
@@ -2146,6 +2195,12 @@ void TRtfReader::AddText() {
     runs->AddSimpleField(chp, f, owns)->Append(text);
     return;
   }
+  if (FRev.Inserted || FRev.Deleted) {
+    TQuarnCharRun* run = runs->Add(chp);
+    run->Append(text);
+    AddRevision(run);
+    return;
+  }
   // Text of unchanged formatting goes on in the run before it, so groups without formatting
   // of their own do not leave a run each behind.
   TQuarnCharRun* last = runs->Last();
@@ -2158,6 +2213,36 @@ void TRtfReader::AddText() {
     }
   }
   runs->Add(chp)->Append(text);
+}
+
+// A revision date packed as RTF writes it: minutes, hours, day, month and years since 1900 from
+// the lowest bits up.
+TDateTime RevisionDate(int32_t APacked) {
+  uint32_t v = static_cast<uint32_t>(APacked);
+  TDateTime d = 0, t = 0;
+  if (v == 0 || !TryEncodeDate(int((v >> 20) & 511) + 1900, int((v >> 16) & 15), int((v >> 11) & 31), d))
+    return 0;
+  if (!TryEncodeTime(int((v >> 6) & 31), int(v & 63), 0, 0, t)) t = 0;
+  return d + t;
+}
+
+void TRtfReader::AddRevision(TQuarnCharRun* ARun) {
+  const bool del = FRev.Deleted;
+  int32_t author = del ? FRev.AuthorDel : FRev.Author;
+  UString name =
+      author > 0 && author < static_cast<int32_t>(FRevAuthors.size()) ? FRevAuthors[author] : UString();
+  TDateTime date = RevisionDate(del ? FRev.DateDel : FRev.Date);
+  TQuarnRevisionType type = del ? artDelete : artInsert;
+  auto* editor = dynamic_cast<TQuarnLogDocEditor*>(FDoc);
+  if (editor && editor->Revision()) {
+    ARun->AddRevision(editor->Revision()->FileAdd(++FRevisionIds, date, name, type));
+    return;
+  }
+  auto* rev = new TQuarnRevisionData();
+  rev->SetRevType(type);
+  rev->SetAuthor(name);
+  rev->SetDate(date);
+  ARun->AddRevision(rev);
 }
 
 void TRtfReader::CheckCell() {
@@ -2313,6 +2398,8 @@ void TRtfDestListTable::EndLevel() {
   if (FHasIndents) SetLevelIndents(FLevel, FLi, FFi);
   FLevel = nullptr;
 }
+
+void TRtfDestRevTable::EndComposedValue() { FReader->FRevAuthors.push_back(Trimmed(FText.Take())); }
 
 void TRtfDestListOverrideTable::EndGroup() {
   if (FGroupLevel == 1 && FLs > 0) {

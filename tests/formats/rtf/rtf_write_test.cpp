@@ -442,6 +442,15 @@ TEST_F(RtfWrite, TrackedChangesHeadingStylesCommentsAndFieldsAreKept) {
   EXPECT_NE(rtf.find("{\\*\\atnid BB}{\\*\\atnauthor Bea}\\chatn{\\*\\annotation"), std::string::npos) << rtf;
   EXPECT_NE(rtf.find("{\\field{\\*\\fldinst{ PAGE}}{\\fldrslt "), std::string::npos) << rtf;
   Editor back = Reload(rtf);
+  // The deletion reads back as a deletion of its author at its minute.
+  TQuarnLogPara* p2 = back->Paras()->Items(1)->AsPara();
+  const TQuarnRevisionData* got = nullptr;
+  for (int32_t i = 0; i < p2->Count(); ++i)
+    if (p2->GetItems(i)->Text() == u"gone") got = p2->GetItems(i)->Revision();
+  ASSERT_TRUE(got);
+  EXPECT_EQ(got->RevType(), artDelete);
+  EXPECT_EQ(got->Author(), u"Ann Author");
+  EXPECT_NEAR(got->Date(), EncodeDate(2024, 3, 5) + EncodeTime(14, 30, 0, 0), 1e-6);
   ASSERT_EQ(back->Comments()->Count(), 1);
   EXPECT_EQ(back->Comments()->Items(0)->Author(), u"Bea");
   EXPECT_EQ(back->Comments()->Items(0)->PlainText(), u" noted");
