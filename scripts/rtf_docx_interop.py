@@ -27,7 +27,7 @@ def key(text):
     text = re.sub(r"(?m)^\s*(\d+|[a-zA-Z]|[ivxIVX]+)[.)]\s", "", text)
     text = re.sub(r"\[\^?\d+\]:?", "", text)  # note marks of plain-text exports
     text = text.replace("[image]", "")  # pictures in plain-text exports
-    return "".join(c for c in text if not c.isspace() and c not in "\u2022\u00b7|+-=*_#>\ufeff")
+    return "".join(c for c in text if not c.isspace() and c not in "\u2022\u2013\u00b7\uf0b7\uf0a7|+-=*_#>\ufeff")
 
 
 def note_keys(path):

@@ -124,10 +124,16 @@ constexpr TRtfKeyword kTable[] = {
     // Tracked changes.
     D("revtbl", idestRevTbl), P("revised", ipropRevised, 1, true), P("deleted", ipropDeleted, 1, true),
     P("revauth", ipropRevAuth), P("revauthdel", ipropRevAuthDel), P("revdttm", ipropRevDttm),
-    P("revdttmdel", ipropRevDttmDel)};
+    P("revdttmdel", ipropRevDttmDel),
+    // Named characters beyond 8 bits (the value is the code unit).
+    P("bullet", ipropSymbolChar, 0x2022, true), P("emdash", ipropSymbolChar, 0x2014, true),
+    P("endash", ipropSymbolChar, 0x2013, true), P("lquote", ipropSymbolChar, 0x2018, true),
+    P("rquote", ipropSymbolChar, 0x2019, true), P("emspace", ipropSymbolChar, 0x2003, true),
+    P("enspace", ipropSymbolChar, 0x2002, true), P("~", ipropSymbolChar, 0xA0, true),
+    P("_", ipropSymbolChar, 0x2011, true)};
 
 constexpr size_t kCount = std::size(kTable);
-static_assert(kCount == 259 + 51, "the keyword table holds the 259 classic records and 51 more");
+static_assert(kCount == 259 + 60, "the keyword table holds the 259 classic records and 60 more");
 
 // Table indexes sorted by name, built once.
 const std::array<uint16_t, kCount>& SortedIndex() {

@@ -236,6 +236,7 @@ enum TRtfIPROP : uint8_t {
   ipropRevAuthDel,
   ipropRevDttm,
   ipropRevDttmDel,
+  ipropSymbolChar,
   ipropMax
 };
 

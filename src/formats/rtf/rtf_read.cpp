@@ -1654,6 +1654,11 @@ int32_t TRtfReader::ApplyPropChange(TRtfIPROP AProp, int32_t AValue) {
     FSkipCount = FUcCount;
     return 0;
   }
+  if (AProp == ipropSymbolChar) {
+    // "\bullet", "\emdash", "\~" and the like: characters of their own, with no fallback.
+    ParseUnit(static_cast<char16_t>(AValue));
+    return 0;
+  }
   if (AProp == ipropUnicodeGroup) {
     // A count beyond a handful would only swallow text that follows.
     FUcCount = std::clamp(AValue, 0, 16);

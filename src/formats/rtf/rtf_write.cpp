@@ -1,5 +1,7 @@
 #include "formats/rtf/rtf_write.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
 #include <numbers>
@@ -9,6 +11,7 @@
 #include <vector>
 
 #include "base/date_time.h"
+#include "base/number_utils.h"
 #include "base/string_list.h"
 #include "base/text_utils.h"
 #include "editor/log_editor.h"
@@ -159,6 +162,7 @@ class TRtfWriter {
   std::vector<double> CellWidths(TQuarnTable* ATable, TQuarnTableRow* ARow) const;
   void DoRevision(const TQuarnCharRun* ARun);
   void DoTextEffects(const TQuarnCharRun* ARun);
+  UString ListLabel(const TQuarnNumbering* ALevel);
   int32_t AuthorIndex(const UString& AName);
   void DoLinked(TQuarnLogPara* APara, TQuarnCharRunLinked* ALinked);
   void DoComment(TQuarnComment* AComment, int32_t AId);
@@ -179,7 +183,27 @@ class TRtfWriter {
   std::vector<UString> FAuthors;
   std::unordered_map<TQuarnComment*, int32_t> FCommentIds;
   std::set<const void*> FOpenFields;
+  // The running numbers of each list's levels, 0 for a level not begun.
+  std::unordered_map<const TQuarnNumberingsList*, std::array<int32_t, QuarnMaxNumberingLevels>> FListCounters;
 };
+
+UString CounterText(TQuarnNumberingStyleType AStyle, int32_t AValue) {
+  switch (AStyle) {
+    case anstUpperRoman:
+      return AValue >= 1 && AValue < 4000 ? IntToRoman(AValue) : IntToStr(AValue);
+    case anstLowerRoman:
+      return AValue >= 1 && AValue < 4000 ? LowerCase(IntToRoman(AValue)) : IntToStr(AValue);
+    case anstLowerLetter:
+    case anstLowerLetterParen:
+    case anstUpperLetter: {
+      if (AValue < 1 || AValue > 26 * 10) return IntToStr(AValue);
+      UString t(static_cast<size_t>((AValue - 1) / 26 + 1), static_cast<char16_t>(u'a' + (AValue - 1) % 26));
+      return AStyle == anstUpperLetter ? UpperCase(t) : t;
+    }
+    default:
+      return IntToStr(AValue);
+  }
+}
 
 void TRtfWriter::Text(UStringView AText) {
   for (char16_t c : AText) {
@@ -562,7 +586,9 @@ void TRtfWriter::DoPara(TQuarnLogPara* APara, int32_t ALevel) {
   if (TQuarnNumbering* num = own ? own->GetNumbering() : nullptr) {
     FHasNumbering = true;
     Raw("{\\listtext\\pard\\plain ");
-    Text(APara->NumbText());
+    // The label as laid out, or counted here for a document not laid out: readers that show
+    // "\listtext" rather than the list table show the numbers.
+    Text(APara->NumbText().empty() ? ListLabel(num) : APara->NumbText());
     Raw("\\tab}");
     int32_t list = num->NumList() ? num->NumList()->Index() : 0;
     KwN("ls", list + 1);
@@ -701,6 +727,40 @@ std::vector<double> TRtfWriter::CellWidths(TQuarnTable* ATable, TQuarnTableRow* 
       if (x <= 0) x = share;
   }
   return w;
+}
+
+UString TRtfWriter::ListLabel(const TQuarnNumbering* ALevel) {
+  const TQuarnNumberingsList* list = ALevel->NumList();
+  auto [it, added] = FListCounters.try_emplace(list);
+  auto& counters = it->second;
+  if (added) counters.fill(0);
+  const int32_t level = std::clamp(ALevel->Level(), 0, QuarnMaxNumberingLevels - 1);
+  auto startOf = [&](int32_t ALvl) {
+    const TQuarnNumbering* l = list && ALvl < list->Count() ? list->Items(ALvl) : ALevel;
+    return l->StartVal() > 0 ? l->StartVal() : 1;
+  };
+  counters[level] = counters[level] == 0 ? startOf(level) : counters[level] + 1;
+  for (int32_t k = level + 1; k < QuarnMaxNumberingLevels; ++k) counters[k] = 0;
+  if (ALevel->Style() == anstBullet) {
+    // Symbol and Wingdings bullets are private code points that mean nothing without their font.
+    const UString& t = ALevel->Text();
+    return t.empty() || (t[0] >= 0xF000 && t[0] <= 0xF0FF) ? UString(u"\u2022") : t;
+  }
+  if (ALevel->Style() == anstNone) return ALevel->Text();
+  const UString& text = ALevel->Text();
+  if (text.empty()) return CounterText(ALevel->Style(), counters[level]) + u".";
+  UString out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == u'%' && i + 1 < text.size() && text[i + 1] >= u'1' && text[i + 1] <= u'9') {
+      int32_t k = text[i + 1] - u'1';
+      const TQuarnNumbering* l = list && k < list->Count() ? list->Items(k) : ALevel;
+      out += CounterText(l->Style(), counters[k] == 0 ? startOf(k) : counters[k]);
+      ++i;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
 }
 
 void TRtfWriter::DoTextEffects(const TQuarnCharRun* ARun) {
@@ -1059,6 +1119,7 @@ void TRtfWriter::Write(TQuarnLogParas* ABody, TStream& AStream) {
     DoParas(FDoc->Paras(), 0);
     FOut.clear();
     FOpenFields.clear();
+    FListCounters.clear();
     FHasNumbering = false;
   }
   // The first section's set-up opens the body; every section break writes the next one's.

@@ -113,6 +113,8 @@ TEST_F(RtfRead, TextUnicodeFallbacksAndCodePages) {
       {"font charset Shift-JIS double bytes", "{\\rtf1{\\fonttbl{\\f1\\fcharset128 MS;}}\\f1 \\'93\\'fa x}",
        u"\u65e5 x"},
       {"quote keywords", "{\\rtf1 \\ldblquote x\\rdblquote}", u"\"x\""},
+      {"named characters", "{\\rtf1 \\bullet\\~a\\emdash b\\endash\\lquote c\\rquote}",
+       u"\u2022\u00a0a\u2014b\u2013\u2018c\u2019"},
       {"NUL bytes dropped", std::string("{\\rtf1 a\0b}", 11), u"ab"},
       {"escaped braces and backslash", "{\\rtf1 \\{\\}\\\\}", u"{}\\"},
       {"bare line ends ignored", "{\\rtf1 a\r\nb\nc}", u"abc"},
@@ -451,7 +453,8 @@ namespace {
 std::string TextKey(const std::string& AUtf8) {
   UString s = Utf8ToUtf16(AUtf8), out;
   for (char16_t c : s)
-    if (c > u' ' && c != u'\ufeff' && c != u'\u2022' && c != u'-' && c != u'|' && c != u'+') out.push_back(c);
+    if (c > u' ' && c != u'\u00a0' && c != u'\ufeff' && c != u'\u2022' && c != u'-' && c != u'|' && c != u'+')
+      out.push_back(c);
   return Utf16ToUtf8(out);
 }
 

@@ -382,6 +382,19 @@ TEST_F(RtfWrite, SectionsAreBrokenAndKeepTheirOrientation) {
   EXPECT_TRUE(back->SEP()->Landscape());
 }
 
+// Readers that show "\listtext" rather than the list table see the numbers of a document that
+// was never laid out.
+TEST_F(RtfWrite, ListLabelsAreCountedForTheListText) {
+  TQuarnLogPara* one = Add(u"one");
+  one->BeginNumbering(anstDecimal);
+  TQuarnNumbering* level = one->PAPX()->GetNumbering();
+  ASSERT_TRUE(level);
+  Add(u"two")->PAPX()->SetNumbering(level);
+  std::string rtf = Save();
+  EXPECT_NE(rtf.find("{\\listtext\\pard\\plain 1.\\tab}"), std::string::npos) << rtf;
+  EXPECT_NE(rtf.find("{\\listtext\\pard\\plain 2.\\tab}"), std::string::npos) << rtf;
+}
+
 TEST_F(RtfWrite, EndnotesAreFootnotesMarkedAlternate) {
   TQuarnLogPara* note = doc->AppendEndnote();
   note->AppendPlainText(u"the end note");
