@@ -54,8 +54,10 @@ TPdfFont* TPdfCanvas::SetFont(std::string_view name, double size, TPdfFontStyles
         return font;
       }
     }
+    bool heavy = false;
     if (!FPreviousRasterFontName.empty() && name == FPreviousRasterFontName) {
       index = FPreviousRasterFontIndex;
+      heavy = FPreviousRasterBold;
     } else {
       index = doc->GetTrueTypeFontIndex(name);
       if (index < 0) {
@@ -64,17 +66,23 @@ TPdfFont* TPdfCanvas::SetFont(std::string_view name, double size, TPdfFontStyles
         if (index < 0 && StartsNoCase(name, "HELVETICA")) index = doc->GetTrueTypeFontIndex("Arial");
         if (index < 0 && StartsNoCase(name, "COURIER")) index = doc->GetTrueTypeFontIndex("Courier New");
         // Any other name goes where the screen and raster output take it (the resolver's aliases,
-        // else its default family), so a symbol font name or a family nobody installed is drawn in
-        // the face it was measured with; the CJK fallback lacks many Latin symbols (bullets).
-        if (index < 0 && !doc->TrueTypeFamilies().empty())
-          index = doc->GetTrueTypeFontIndex(os::ResolveFont(os::TFontRequest{Utf8ToUtf16(name)}).Family);
+        // else the stand-in of its class, else its default family), so a symbol font name or a
+        // family nobody installed is drawn in the face it was measured with. A heavy family
+        // (Arial Black) keeps its weight in the stand-in's bold face.
+        if (index < 0 && !doc->TrueTypeFamilies().empty()) {
+          os::TResolvedFont r = os::ResolveFont(os::TFontRequest{Utf8ToUtf16(name)});
+          index = doc->GetTrueTypeFontIndex(r.Family);
+          heavy = index >= 0 && (r.Bold || r.SyntheticBold);
+        }
         if (index < 0) index = doc->FontFallBackIndex();
         if (index < 0) index = doc->GetTrueTypeFontIndex("Arial");
         if (index < 0) return nullptr;
         FPreviousRasterFontName = std::string(name);
         FPreviousRasterFontIndex = index;
+        FPreviousRasterBold = heavy;
       }
     }
+    if (heavy) style.Include(pfsBold);
   }
   if (index < 0 || size_t(index) >= doc->TrueTypeFamilies().size()) return nullptr;
   uint8_t cs = charSet < 0 ? doc->CharSet() : uint8_t(charSet);
@@ -147,8 +155,8 @@ void TPdfCanvas::TextOutW(double x, double y, std::u16string_view text) {
   FContents->Writer().Add("ET\n");
 }
 
-void TPdfCanvas::TextOutSynthetic(double x, double y, std::u16string_view text, bool oblique, double strokeWidth,
-                                  int32_t strokeColor) {
+void TPdfCanvas::TextOutSynthetic(double x, double y, std::u16string_view text, bool oblique,
+                                  double strokeWidth, int32_t strokeColor) {
   if (!FContents) return;
   if (!oblique && !(strokeWidth > 0)) return TextOutW(x, y, text);
   TPdfWrite& w = FContents->Writer();

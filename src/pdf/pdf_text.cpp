@@ -123,18 +123,6 @@ void AddGlyphFromChar(TPdfWrite& w, char32_t c, TPdfCanvas& canvas, TPdfFontTrue
   w.AddHex4(g);
 }
 
-// Characters that may need shaping or bidirectional ordering: the right-to-left and complex
-// scripts' blocks, their presentation forms, the direction controls and characters beyond the
-// BMP. Any other text (Latin, Greek, Cyrillic, CJK, punctuation) is written character by character.
-bool MayNeedShaping(std::u16string_view text) {
-  for (char16_t c : text)
-    if ((c >= 0x0590 && c <= 0x1CFF) || (c >= 0xA800 && c <= 0xABFF) || (c >= 0xFB1D && c <= 0xFEFE) ||
-        (c >= 0x200E && c <= 0x200F) || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069) ||
-        (c >= 0xD800 && c <= 0xDFFF))
-      return true;
-  return false;
-}
-
 // One face's part of a script item.
 struct TFaceRun {
   int32_t Start = 0;
@@ -160,8 +148,8 @@ void SplitByFace(std::u16string_view text, const os::TScriptItem& item, TPdfFont
     if (!runs.empty()) {
       hb_script_t script = hb_unicode_script(ufuncs, c);
       bool joins = script == HB_SCRIPT_COMMON || script == HB_SCRIPT_INHERITED || c == 0x200C || c == 0x200D;
-      if (joins && (runs.back().Font == ttf ? own.GlyphIndex(c) != 0
-                                            : runs.back().Font->Face()->GlyphIndex(c) != 0))
+      if (joins &&
+          (runs.back().Font == ttf ? own.GlyphIndex(c) != 0 : runs.back().Font->Face()->GlyphIndex(c) != 0))
         font = runs.back().Font;
       else if (script == HB_SCRIPT_INHERITED)
         font = runs.back().Font;  // a mark no face of the run has still belongs to its base
@@ -258,7 +246,7 @@ struct TShapedRun {
 bool ShapeText(std::u16string_view text, TPdfFontTrueType* winAnsi, TPdfCanvas& canvas,
                std::vector<TShapedRun>& out) {
   out.clear();
-  if (!MayNeedShaping(text)) return false;
+  if (!os::Shaper::MayNeedShaping(text)) return false;
   std::vector<os::TScriptItem> items =
       os::Shaper::Itemize(text, canvas.RightToLeftText() ? os::bdRightToLeft : os::bdAuto);
   bool shape = std::any_of(items.begin(), items.end(),
@@ -379,8 +367,8 @@ double PdfPlainTextWidth(std::u16string_view text, TPdfFontTrueType* ttf, TPdfCa
       }
       if (!fb && width == 0 && doc->FontFallBackIndex() >= 0) {
         int32_t index = doc->FontFallBackIndex();
-        fb = dynamic_cast<TPdfFontTrueType*>(canvas.SetFont(doc->TrueTypeFamilies()[size_t(index)],
-                                                            canvas.GetPage()->FontSize(), w->Style(), -1, index));
+        fb = dynamic_cast<TPdfFontTrueType*>(canvas.SetFont(
+            doc->TrueTypeFamilies()[size_t(index)], canvas.GetPage()->FontSize(), w->Style(), -1, index));
       }
       if (fb) width = fb->GetWideCharWidth(c);
     }
@@ -398,8 +386,8 @@ bool PdfShapedTextWidth(std::u16string_view text, TPdfFontTrueType* ttf, TPdfCan
   width = 0;
   for (const TShapedRun& run : runs) {
     if (run.Shaped.Status == os::ssMissingGlyphs) {
-      width += PdfPlainTextWidth(text.substr(size_t(run.Run.Start), size_t(run.Run.Length)), run.Run.Font,
-                                 canvas);
+      width +=
+          PdfPlainTextWidth(text.substr(size_t(run.Run.Start), size_t(run.Run.Length)), run.Run.Font, canvas);
       continue;
     }
     const int32_t upem = run.Run.Font->Face()->UnitsPerEm();

@@ -138,9 +138,9 @@ void TQuarnGDIPDF::TextOutF(double AX, double AY, const UString& AText) {
   auto* ttf = dynamic_cast<TPdfFontTrueType*>(FFont);
   const uint8_t flags = ttf && ttf->Face() ? ttf->Face()->Flags() : 0;
   if (flags & (os::ffSyntheticBold | os::ffSyntheticItalic))
-    FCanvas->TextOutSynthetic(x, Y(AY) - FSubSuperOffs, os::MapSymbolText(FSymbolFamily, AText),
-                              flags & os::ffSyntheticItalic, flags & os::ffSyntheticBold ? FFontSize / 33.0 : 0,
-                              int32_t(PlatformColor(FFontColor)));
+    FCanvas->TextOutSynthetic(
+        x, Y(AY) - FSubSuperOffs, os::MapSymbolText(FSymbolFamily, AText), flags & os::ffSyntheticItalic,
+        flags & os::ffSyntheticBold ? FFontSize / 33.0 : 0, int32_t(PlatformColor(FFontColor)));
   else
     FCanvas->TextOutW(x, Y(AY) - FSubSuperOffs, os::MapSymbolText(FSymbolFamily, AText));
 }

@@ -62,36 +62,66 @@ struct TClassName {
   const char* Name;
   TFontClass Class;
   bool Bold;
+  const char* Target = nullptr;  // a closer stand-in than the class's own
 };
 constexpr TClassName kClassNames[] = {
-    {"Consolas", fcMono, false},          {"Lucida Console", fcMono, false},
-    {"Lucida Sans Typewriter", fcMono, false}, {"Menlo", fcMono, false},
-    {"Monaco", fcMono, false},            {"Andale Mono", fcMono, false},
-    {"Cascadia Code", fcMono, false},     {"Cascadia Mono", fcMono, false},
-    {"Source Code Pro", fcMono, false},   {"Fixedsys", fcMono, false},
-    {"Terminal", fcMono, false},          {"OCR A Extended", fcMono, false},
-    {"Georgia", fcSerif, false},          {"Garamond", fcSerif, false},
-    {"Book Antiqua", fcSerif, false},     {"Palatino Linotype", fcSerif, false},
-    {"Palatino", fcSerif, false},         {"Century", fcSerif, false},
-    {"Century Schoolbook", fcSerif, false}, {"Bookman Old Style", fcSerif, false},
-    {"Constantia", fcSerif, false},       {"Baskerville Old Face", fcSerif, false},
-    {"Cambria Math", fcSerif, false},     {"Sylfaen", fcSerif, false},
-    {"Perpetua", fcSerif, false},         {"Goudy Old Style", fcSerif, false},
-    {"Bodoni MT", fcSerif, false},        {"Rockwell", fcSerif, false},
-    {"Didot", fcSerif, false},            {"Minion Pro", fcSerif, false},
-    {"Verdana", fcSans, false},           {"Tahoma", fcSans, false},
-    {"Segoe UI", fcSans, false},          {"Trebuchet MS", fcSans, false},
-    {"Gill Sans MT", fcSans, false},      {"Century Gothic", fcSans, false},
-    {"Franklin Gothic Book", fcSans, false}, {"Franklin Gothic Medium", fcSans, false},
-    {"Lucida Sans", fcSans, false},       {"Lucida Sans Unicode", fcSans, false},
-    {"Lucida Grande", fcSans, false},     {"Microsoft Sans Serif", fcSans, false},
-    {"MS Sans Serif", fcSans, false},     {"Candara", fcSans, false},
-    {"Corbel", fcSans, false},            {"Aptos", fcSans, false},
-    {"Open Sans", fcSans, false},         {"Roboto", fcSans, false},
-    {"Arial Narrow", fcSans, false},      {"Arial Black", fcSans, true},
-    {"Segoe UI Semibold", fcSans, true},  {"Franklin Gothic Demi", fcSans, true},
-    {"Franklin Gothic Heavy", fcSans, true}, {"Impact", fcSans, true},
+    {"Consolas", fcMono, false},
+    {"Lucida Console", fcMono, false},
+    {"Lucida Sans Typewriter", fcMono, false},
+    {"Menlo", fcMono, false},
+    {"Monaco", fcMono, false},
+    {"Andale Mono", fcMono, false},
+    {"Cascadia Code", fcMono, false},
+    {"Cascadia Mono", fcMono, false},
+    {"Source Code Pro", fcMono, false},
+    {"Fixedsys", fcMono, false},
+    {"Terminal", fcMono, false},
+    {"OCR A Extended", fcMono, false},
+    {"Georgia", fcSerif, false},
+    {"Garamond", fcSerif, false},
+    {"Book Antiqua", fcSerif, false},
+    {"Palatino Linotype", fcSerif, false},
+    {"Palatino", fcSerif, false},
+    {"Century", fcSerif, false},
+    {"Century Schoolbook", fcSerif, false},
+    {"Bookman Old Style", fcSerif, false},
+    {"Constantia", fcSerif, false},
+    {"Baskerville Old Face", fcSerif, false},
+    {"Cambria Math", fcSerif, false},
+    {"Sylfaen", fcSerif, false},
+    {"Perpetua", fcSerif, false},
+    {"Goudy Old Style", fcSerif, false},
+    {"Bodoni MT", fcSerif, false},
+    {"Rockwell", fcSerif, false},
+    {"Didot", fcSerif, false},
+    {"Minion Pro", fcSerif, false},
+    {"Verdana", fcSans, false, "DejaVu Sans"},
+    {"Tahoma", fcSans, false, "DejaVu Sans"},
+    {"Segoe UI", fcSans, false},
+    {"Trebuchet MS", fcSans, false},
+    {"Gill Sans MT", fcSans, false},
+    {"Century Gothic", fcSans, false},
+    {"Franklin Gothic Book", fcSans, false},
+    {"Franklin Gothic Medium", fcSans, false},
+    {"Lucida Sans", fcSans, false},
+    {"Lucida Sans Unicode", fcSans, false},
+    {"Lucida Grande", fcSans, false},
+    {"Microsoft Sans Serif", fcSans, false},
+    {"MS Sans Serif", fcSans, false},
+    {"Candara", fcSans, false},
+    {"Corbel", fcSans, false},
+    {"Aptos", fcSans, false},
+    {"Open Sans", fcSans, false},
+    {"Roboto", fcSans, false},
+    {"Arial Narrow", fcSans, false},
+    {"Arial Black", fcSans, true},
+    {"Segoe UI Semibold", fcSans, true},
+    {"Franklin Gothic Demi", fcSans, true},
+    {"Franklin Gothic Heavy", fcSans, true},
+    {"Impact", fcSans, true},
     {"MS Serif", fcSerif, false},
+    {"Geneva", fcSans, false, "DejaVu Sans"},
+    {"Segoe UI Light", fcSans, false, "Carlito"},
 };
 
 // The stand-in of each class: the metric-compatible families.
@@ -268,7 +298,8 @@ const TCatalogFace* FontCatalog::FindFace(const std::string& family, bool bold, 
 
 TFontClass FontCatalog::FamilyClass(const std::string& family) {
   if (family.find("Mono") != std::string::npos) return fcMono;
-  if (family.find("Serif") != std::string::npos || family == "Caladea" || family.find("Naskh") != std::string::npos)
+  if (family.find("Serif") != std::string::npos || family == "Caladea" ||
+      family.find("Naskh") != std::string::npos)
     return fcSerif;
   return fcSans;
 }
@@ -285,7 +316,8 @@ const TCatalogFace* FontCatalog::FallbackFace(char32_t c, bool bold, bool italic
   // then, for a letter of a script, the faces made for that script before DejaVu, and for a
   // symbol or punctuation DejaVu before them; within them the class asked for, then the style.
   const hb_script_t script = hb_unicode_script(hb_unicode_funcs_get_default(), c);
-  const bool letter = script != HB_SCRIPT_COMMON && script != HB_SCRIPT_INHERITED && script != HB_SCRIPT_UNKNOWN;
+  const bool letter =
+      script != HB_SCRIPT_COMMON && script != HB_SCRIPT_INHERITED && script != HB_SCRIPT_UNKNOWN;
   auto rank = [letter](const std::string& family) {
     if (family.starts_with("Liberation") || family == "Carlito" || family == "Caladea") return 0;
     if (family.starts_with("DejaVu")) return letter ? 2 : 1;
@@ -305,8 +337,10 @@ const TCatalogFace* FontCatalog::FallbackFace(char32_t c, bool bold, bool italic
     else if (have != fcMono && want != fcMono)
       score += 20;  // serif for sans beats mono for either
     if (face.Bold == bold) score += 4;
-    if (face.Italic == italic) score += 2;
-    else if (face.Italic) score -= 2;
+    if (face.Italic == italic)
+      score += 2;
+    else if (face.Italic)
+      score -= 2;
     if (score > bestScore) {
       best = int32_t(i);
       bestScore = score;
@@ -319,17 +353,26 @@ const TCatalogFace* FontCatalog::FallbackFace(char32_t c, bool bold, bool italic
   return best < 0 ? nullptr : &FFaces[size_t(best)];
 }
 
-TFontClass FontNameClass(UStringView name, bool* bold) {
-  static const std::unordered_map<UString, std::pair<TFontClass, bool>> table = [] {
-    std::unordered_map<UString, std::pair<TFontClass, bool>> m;
-    for (const TClassName& c : kClassNames) m.emplace(Key(Utf8ToUtf16(c.Name)), std::make_pair(c.Class, c.Bold));
+namespace {
+
+const TClassName* FindClassName(UStringView name) {
+  static const std::unordered_map<UString, const TClassName*> table = [] {
+    std::unordered_map<UString, const TClassName*> m;
+    for (const TClassName& c : kClassNames) m.emplace(Key(Utf8ToUtf16(c.Name)), &c);
     return m;
   }();
+  auto it = table.find(Key(Trim(name)));
+  return it == table.end() ? nullptr : it->second;
+}
+
+}  // namespace
+
+TFontClass FontNameClass(UStringView name, bool* bold) {
   UString key = Key(Trim(name));
   if (bold) *bold = false;
-  if (auto it = table.find(key); it != table.end()) {
-    if (bold) *bold = it->second.second;
-    return it->second.first;
+  if (const TClassName* c = FindClassName(name)) {
+    if (bold) *bold = c->Bold;
+    return c->Class;
   }
   // The words of a family's name: "... Mono", "... Serif", "... Sans" and their like.
   auto has = [&](std::u16string_view word) { return key.find(word) != UString::npos; };
@@ -386,7 +429,8 @@ TResolvedFont ResolveFont(const FontCatalog& catalog, const TFontRequest& reques
     bool classBold = false;
     TFontClass cls = FontNameClass(name, &classBold);
     if (cls != fcUnknown) {
-      family = catalog.FindFamily(U(ClassFamily(cls)));
+      const TClassName* known = FindClassName(name);
+      family = catalog.FindFamily(U(known && known->Target ? known->Target : ClassFamily(cls)));
       result.Route = frClass;
       bold = bold || classBold;
     }
@@ -401,6 +445,8 @@ TResolvedFont ResolveFont(const FontCatalog& catalog, const TFontRequest& reques
   result.Family = face->Family;
   result.File = face->File;
   result.Index = face->Index;
+  result.Bold = face->Bold;
+  result.Italic = face->Italic;
   result.SyntheticBold = bold && !face->Bold;
   result.SyntheticItalic = request.Italic && !face->Italic;
   return result;

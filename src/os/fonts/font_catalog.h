@@ -71,7 +71,7 @@ class FontCatalog {
   std::vector<TCatalogFace> FFaces;
   mutable std::mutex FFallbackLock;
   mutable std::unordered_map<uint64_t, int32_t> FFallbackCache;  // character and style -> face index
-  std::unordered_map<UString, std::string> FFamilyByName;  // lower-cased name -> primary family
+  std::unordered_map<UString, std::string> FFamilyByName;        // lower-cased name -> primary family
 };
 
 // How a family name found its face; tests and diagnostics tell the routes apart.
@@ -90,7 +90,9 @@ struct TResolvedFont {
   std::string Family;  // the catalog family used
   std::string File;
   int32_t Index = 0;
-  bool SyntheticBold = false;    // bold asked for, the family has no bold face
+  bool Bold = false;  // the face's own weight and slant
+  bool Italic = false;
+  bool SyntheticBold = false;    // bold asked for (or told by the name), the family has no bold face
   bool SyntheticItalic = false;  // italic asked for, the family has no italic face
   TFontRoute Route = frDefault;
 };
