@@ -46,8 +46,6 @@ TQuarnLogDocEditor* EditorOf(TQuarnLogDocument* ADoc) { return dynamic_cast<TQua
 // Points a side of the box that stands for a picture run that cannot be read.
 constexpr double kPlaceholderSize = 24;
 
-constexpr std::string_view kCjkFallback = "WenQuanYi Zen Hei";
-
 TPdfEncryptionPermissions PermissionsOfBits(uint32_t ABits) {
   TPdfEncryptionPermissions set;
   for (int p = epPrinting; p <= epPrintingHighResolution; ++p)
@@ -115,9 +113,9 @@ TQuarnWritePDF::TQuarnWritePDF(bool APDFA, const UString& AOpenPassword, const U
     enc = TPdfEncryption::New(elRC4_128, AOpenPassword, APermissionsPassword, APermissions);
   FPDF = std::make_unique<TPdfDocument>(false, 0, APDFA, std::move(enc));
   FCanvas = FPDF->Canvas();
-  // Characters the document's font lacks are drawn from a family that covers the CJK scripts too,
-  // when one is installed, so no text of the document is lost.
-  if (FPDF->GetTrueTypeFontIndex(kCjkFallback) >= 0) FPDF->SetFontFallBackName(kCjkFallback);
+  // Characters the document's font lacks are drawn from the catalog face that covers them, and
+  // complex and right-to-left scripts are shaped and put in display order, so no text is lost.
+  FPDF->SetUseUniscribe(true);
   FGDI = std::make_unique<TQuarnGDIPDF>(FCanvas);
   FGDI->SetPrinting(true);
   FPrinter = std::make_unique<TQuarnPrinterPDF>();

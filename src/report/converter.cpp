@@ -212,8 +212,8 @@ bool TPelmira::CanSaveFile(const UString& AFilename) {
 void TPelmira::ResetDocument() {
   TQuarnLogDocEditor& doc = Document();
   doc.Clear();
-  // The document's own clear keeps the page set-up: one load's (an HTML page's landscape sheet
-  // without margins) would otherwise carry over into the next.
+  // The document's own clear keeps the page set-up: one load's (an HTML page's @page sheet)
+  // would otherwise carry over into the next.
   doc.SEP()->Assign(FBlankSection.get());
   QuarnLoadBuiltinStyles(doc);
 }
@@ -289,12 +289,6 @@ void TPelmira::LoadPlain(TStream* AStream, TQuarnFileType AType, const UString& 
     throw EOutOfResources("Text file is too large");
   PrepareLoad();
   try {
-    if (AType == aftHTML) {
-      // Kept as the component always did it: a page loads landscape without margins unless it
-      // sets them itself.
-      FEditor->SEP()->ZeroMargs();
-      FEditor->SEP()->SetLandscape(true);
-    }
     if (AType == aftTXT)
       LoadText(*source);
     else if (source)
