@@ -478,6 +478,7 @@ int32_t TRtfWriter::DoSimpleField(TQuarnLogPara* APara, int32_t AIndex) {
     if (!r || r->SimpField() != first->SimpField()) break;
     Raw("{\\plain");
     DoCHPX(APara->OwnPAPX(), r);
+    DoRevision(r);
     FOut += ' ';
     Text(r->Text());
     FOut += '}';
@@ -835,6 +836,12 @@ void TRtfWriter::DoLinked(TQuarnLogPara* APara, TQuarnCharRunLinked* ALinked) {
     // always close; one that spans paragraphs keeps its result as text.
     TQuarnCharRunLinked* last = ALinked->GetLast();
     if (!last || last == ALinked || last->Parent() != APara->Runs()) return;
+    // Form fields keep their current text as text: without their form data readers would show
+    // an empty control.
+    const TQuarnComplexFieldType type = field->Type_();
+    if (type == acftFormText || type == acftFormCheckBox || type == acftFormList ||
+        UpperCase(Trim(field->InstrText()).substr(0, 4)) == u"FORM")
+      return;
     Raw("{\\field{\\*\\fldinst{");
     Text(u" " + field->InstrText());
     Raw("}}{\\fldrslt ");
