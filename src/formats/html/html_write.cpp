@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/exception.h"
+#include "base/output_file.h"
 #include "model/core/border_styles.h"
 #include "model/document/log_document.h"
 #include "model/fields/fields.h"
@@ -463,17 +464,12 @@ void TQuarnWriteHTML::SaveToFile(const UString& AFilename) {
     temp = Utf8ToUtf16(target.parent_path().empty() ? std::string(".") : target.parent_path().string());
   if (title.empty()) title = Utf8ToUtf16(target.filename().string());
   THtmlWriter w(FDoc, title, temp, img);
-  std::filesystem::path part = target;
-  part += ".part";
   try {
-    {
-      TFileStream f(part.string(), fmCreate);
-      w.Write(f);
-    }
-    std::filesystem::rename(part, target);
+    TQuarnOutputFile out(target.string());
+    w.Write(out.Stream());
+    out.Commit();
   } catch (...) {
     std::error_code ec;
-    std::filesystem::remove(part, ec);
     for (const std::string& f : w.WrittenFiles()) std::filesystem::remove(f, ec);
     throw;
   }

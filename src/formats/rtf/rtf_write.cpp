@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "base/output_file.h"
 #include "base/string_list.h"
 #include "base/text_utils.h"
 #include "editor/log_editor.h"
@@ -876,8 +877,9 @@ void TRtfWriter::Write(TQuarnLogParas* ABody, TStream& AStream) {
 }  // namespace
 
 void TQuarnWriteRTF::SaveToFile(const UString& AFilename, TQuarnLogSelection* ASelection) {
-  TFileStream f(Utf16ToUtf8(AFilename), fmCreate);
-  SaveToStream(f, ASelection);
+  TQuarnOutputFile out(Utf16ToUtf8(AFilename));
+  SaveToStream(out.Stream(), ASelection);
+  out.Commit();
 }
 
 void TQuarnWriteRTF::SaveToStream(TStream& AStream, TQuarnLogSelection* ASelection) {
