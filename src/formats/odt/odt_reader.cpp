@@ -1,9 +1,11 @@
 #include "formats/odt/odt_reader.h"
 
 #include <algorithm>
+#include <exception>
 #include <string>
 
 #include "base/exception.h"
+#include "base/format.h"
 #include "base/number_utils.h"
 #include "editor/log_editor.h"
 #include "model/document/log_document.h"
@@ -58,6 +60,7 @@ TQuarnParaStyle* HeadingStyle(TQuarnStyles* AStyles, int32_t ALevel) {
 TQuarnODT::TQuarnODT() {
   TKivReadLimits limits = Limits();
   limits.MaxStreamSize = MaxContentSize;
+  limits.MaxElements = MaxElements;
   SetLimits(limits);
   // Spaces are the paragraph's to collapse, not the parser's to trim.
   SetPreserveSpaces(true);
@@ -147,6 +150,7 @@ void TQuarnODT::Reset(TQuarnLogParas* ATarget) {
   FRunText.clear();
   FPrevSpace = true;
   FCharCount = 0;
+  FParaCount = FCellCount = 0;
 }
 
 // Automatic styles first: a part's own style of a name hides a named one.
@@ -455,7 +459,22 @@ void TQuarnODT::BeginInPara(std::string_view AName, TFrame& AFrame) {
   }
 }
 
+void TQuarnODT::CountParagraphs(int64_t ACount) {
+  FParaCount += ACount;
+  if (FParaCount > FMaxParagraphs)
+    throw EOutOfResources(quarn::Format("content.xml has too many paragraphs (limit %lld)",
+                                        static_cast<long long>(FMaxParagraphs)));
+}
+
+void TQuarnODT::CountCells(int64_t ACount) {
+  FCellCount += ACount;
+  if (FCellCount > FMaxCells)
+    throw EOutOfResources(quarn::Format("content.xml has too many table cells (limit %lld)",
+                                        static_cast<long long>(FMaxCells)));
+}
+
 void TQuarnODT::BeginPara(TFrame& AFrame, bool AHeading) {
+  CountParagraphs(1);
   FPara = FFillPara ? FFillPara : Target()->_Add();
   FFillPara = nullptr;
   FRunText.clear();
@@ -560,6 +579,7 @@ void TQuarnODT::BeginPart(bool AFooter, TFrame& AFrame) {
 }
 
 void TQuarnODT::BeginCell(TFrame& AFrame) {
+  CountCells(1);
   TTableContext& t = FTables.back();
   if (!t.Table) t.Table = t.Owner->AddTable();
   if (!t.Row) t.Row = t.Table->Add();
@@ -579,6 +599,8 @@ void TQuarnODT::EndCell(const TFrame& AFrame) {
   for (int32_t i = 1; i < AFrame.Repeat; ++i) {
     FCharCount += cell->Paras()->TextLength() + 1;
     if (FCharCount > MaxContentSize) throw EOutOfResources("content.xml is too large");
+    CountCells(1);
+    CountParagraphs(cell->Paras()->Count());
     row->Add()->Assign(cell, true);
   }
 }
@@ -641,15 +663,24 @@ void TQuarnReadODT::LoadFromStream(TStream& AStream, bool AAppend) {
     editor->BeginUpdate();
   else
     target->BeginUpdate();
+  // Finishing validates every paragraph and may fail itself (out of memory above all). While the
+  // read's own error unwinds, that error is the one to report: a second one thrown out of this
+  // destructor would end the program.
   struct EndUpdate {
     TQuarnLogDocEditor* Editor;
     TQuarnLogParas* Target;
-    ~EndUpdate() {
-      Target->Validate();
-      if (Editor)
-        Editor->EndUpdate();
-      else
-        Target->EndUpdate();
+    int Uncaught = std::uncaught_exceptions();
+    ~EndUpdate() noexcept(false) {
+      const bool normal = std::uncaught_exceptions() <= Uncaught;
+      try {
+        Target->Validate();
+        if (Editor)
+          Editor->EndUpdate();
+        else
+          Target->EndUpdate();
+      } catch (...) {
+        if (normal) throw;
+      }
     }
   } end{editor, target};
   // The page and its parts belong to a whole document read, not to an append.

@@ -68,6 +68,17 @@ class TQuarnODT : public TKivReadXML {
   static constexpr int64_t MaxContentSize = int64_t(256) << 20;
   // Cells one repeated cell may stand for; keeps a repeat count from multiplying the table.
   static constexpr int32_t MaxRepeatedCells = 64;
+  // Paragraphs, table cells and XML elements of one read. The size limit alone does not bound
+  // memory: a compressed part of empty paragraphs stays small and becomes millions of objects.
+  // A 10,000-page document holds about a million paragraphs.
+  static constexpr int64_t MaxParagraphs = 4'000'000;
+  static constexpr int64_t MaxCells = 2'000'000;
+  static constexpr int64_t MaxElements = 40'000'000;
+  // Lowers (or raises) the paragraph and cell limits of this reader's next reads.
+  void SetCountLimits(int64_t AParagraphs, int64_t ACells) {
+    FMaxParagraphs = AParagraphs;
+    FMaxCells = ACells;
+  }
 
  protected:
   void BeginTag() override;
@@ -123,6 +134,8 @@ class TQuarnODT : public TKivReadXML {
   TQuarnCHPX* Format() const;
   void AddText(UStringView AText);
   void AddSpaces(int32_t ACount);
+  void CountParagraphs(int64_t ACount);
+  void CountCells(int64_t ACount);
   void Flush();
   bool InBody() const { return FBodyDepth > 0; }
   TQuarnLogParas* Target() const { return FTargets.back(); }
@@ -173,6 +186,10 @@ class TQuarnODT : public TKivReadXML {
   UString FRunText;
   bool FPrevSpace = true;
   int64_t FCharCount = 0;  // characters made so far, spaces and repeated cells included
+  int64_t FParaCount = 0;  // paragraphs made so far, repeated cells included
+  int64_t FCellCount = 0;
+  int64_t FMaxParagraphs = MaxParagraphs;
+  int64_t FMaxCells = MaxCells;
 };
 
 // The reader behind aftODT: replaces the document's content (or with AAppend adds to the target
