@@ -91,6 +91,7 @@ void AddGlyphFromChar(TPdfWrite& w, char32_t c, TPdfCanvas& canvas, TPdfFontTrue
   if (IsSurrogate(c)) c = 0xFFFD;
   uint16_t g = ttf->UsedGlyphOfChar(c);
   int32_t fallback = doc->FontFallBackIndex();
+  if (doc->PDFA1() && g == 0 && fallback < 0) throw Exception(kPdfA1FallbackMessage);
   TPdfFontTrueType* use = ttf;
   double size = canvas.GetPage()->FontSize();
   if (g == 0 && doc->UseFontFallBack()) {
@@ -112,7 +113,6 @@ void AddGlyphFromChar(TPdfWrite& w, char32_t c, TPdfCanvas& canvas, TPdfFontTrue
       g = use->UsedGlyphOfChar(c);
     }
   }
-  if (doc->PDFA1() && g == 0 && fallback < 0) throw Exception(kPdfA1FallbackMessage);
   TPdfFont* target = use->CreateAssociatedUnicodeFont();
   // A font change closes the open string: Tf may not stand inside it.
   if (w.AddGlyphFont() != fNone && canvas.GetPage()->Font() != target) AddGlyphFlush(w, nextLine);
@@ -307,8 +307,9 @@ void PdfAddUnicodeHexTextNoUniScribe(TPdfWrite& w, std::u16string_view text, TPd
       ShowOperator(w, nextLine);
       continue;
     }
-    AddGlyphFromChar(w, cps[i++], canvas, winAnsi, nextLine);
-    while (i < n && Cp1252Code(cps[i]) <= 0) AddGlyphFromChar(w, cps[i++], canvas, winAnsi, nextLine);
+    // Direction controls, joiners and their like show nothing (and were measured as nothing).
+    for (bool first = true; i < n && (first || Cp1252Code(cps[i]) <= 0); first = false, ++i)
+      if (!os::Shaper::IsDefaultIgnorable(cps[i])) AddGlyphFromChar(w, cps[i], canvas, winAnsi, nextLine);
     AddGlyphFlush(w, nextLine);
   }
 }
@@ -356,6 +357,7 @@ double PdfPlainTextWidth(std::u16string_view text, TPdfFontTrueType* ttf, TPdfCa
   double sum = 0;
   for (char32_t c : PdfCodePoints(text)) {
     if (IsSurrogate(c)) c = 0xFFFD;
+    if (os::Shaper::IsDefaultIgnorable(c)) continue;
     int32_t width = w->GetWideCharWidth(c);
     if (width == 0 && doc->UseFontFallBack()) {
       // As drawn: the covering catalog face, else the replacement character.
