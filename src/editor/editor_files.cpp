@@ -157,6 +157,9 @@ void DecryptPackage(TStream& AInput, const UString& APassword, TStream& APlain) 
       throw std::runtime_error("Wrong password");
     case adrUnsupported:
       throw std::runtime_error("Unsupported encryption");
+    case adrTampered:
+      throw std::runtime_error(
+          "The encrypted package was changed after it was encrypted (its integrity check failed)");
     default:
       throw std::runtime_error("Unknown crypto error");
   }

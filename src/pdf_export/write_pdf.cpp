@@ -109,8 +109,11 @@ TQuarnWritePDF::TQuarnWritePDF() : TQuarnWritePDF(false, UString(), UString(), {
 TQuarnWritePDF::TQuarnWritePDF(bool APDFA, const UString& AOpenPassword, const UString& APermissionsPassword,
                                TPdfEncryptionPermissions APermissions) {
   std::unique_ptr<TPdfEncryption> enc;
+  // An open password alone also guards the permissions: whoever opens the file has them all.
   if (!AOpenPassword.empty() || !APermissionsPassword.empty())
-    enc = TPdfEncryption::New(elRC4_128, AOpenPassword, APermissionsPassword, APermissions);
+    enc = TPdfEncryption::New(elRC4_128, AOpenPassword,
+                              APermissionsPassword.empty() ? AOpenPassword : APermissionsPassword,
+                              APermissions);
   FPDF = std::make_unique<TPdfDocument>(false, 0, APDFA, std::move(enc));
   FCanvas = FPDF->Canvas();
   // Characters the document's font lacks are drawn from the catalog face that covers them, and

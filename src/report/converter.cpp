@@ -20,6 +20,7 @@
 #include "editor/log_editor.h"
 #include "editor/text_file.h"
 #include "model/core/quarn_errors.h"
+#include "model/document/import_text.h"
 #include "model/document/seams.h"
 #include "model/props/sep.h"
 #include "model/props/styles.h"
@@ -212,8 +213,8 @@ bool TPelmira::CanSaveFile(const UString& AFilename) {
 void TPelmira::ResetDocument() {
   TQuarnLogDocEditor& doc = Document();
   doc.Clear();
-  // The document's own clear keeps the page set-up: one load's (an HTML page's landscape sheet
-  // without margins) would otherwise carry over into the next.
+  // The document's own clear keeps the page set-up: one load's (an HTML page's @page sheet)
+  // would otherwise carry over into the next.
   doc.SEP()->Assign(FBlankSection.get());
   QuarnLoadBuiltinStyles(doc);
 }
@@ -285,18 +286,16 @@ void TPelmira::LoadPlain(TStream* AStream, TQuarnFileType AType, const UString& 
     reader = QuarnCreateReader(AType, FEditor.get());
     if (!reader) throw Exception(kCannotRead);
   }
-  if (AType == aftTXT && source->Size() - source->Position() > FMaxTextSize)
-    throw EOutOfResources("Text file is too large");
+  // A text is read and checked before the document is touched: a refused file leaves it as it was.
+  UString text;
+  if (AType == aftTXT) {
+    if (source->Size() - source->Position() > FMaxTextSize) throw EOutOfResources("Text file is too large");
+    text = ReadText(*source);
+  }
   PrepareLoad();
   try {
-    if (AType == aftHTML) {
-      // Kept as the component always did it: a page loads landscape without margins unless it
-      // sets them itself.
-      FEditor->SEP()->ZeroMargs();
-      FEditor->SEP()->SetLandscape(true);
-    }
     if (AType == aftTXT)
-      LoadText(*source);
+      LoadText(std::move(text));
     else if (source)
       reader->LoadFromStream(*source, false);
     else
@@ -313,12 +312,17 @@ void TPelmira::LoadPlain(TStream* AStream, TQuarnFileType AType, const UString& 
   }
 }
 
-void TPelmira::LoadText(TStream& AStream) {
+UString TPelmira::ReadText(TStream& AStream) {
   UString text;
   {
     const std::string bytes = AStream.ReadAll();
     text = DecodeTextFile(bytes);
   }
+  TQuarnImportText::CheckLineCount(text);
+  return text;
+}
+
+void TPelmira::LoadText(UString text) {
   DropFinalLineEnd(text);
   // Lines become paragraphs and tabs tab runs; the text is taken literally otherwise.
   FEditor->BeginUpdate();

@@ -77,8 +77,10 @@ class TQuarnOutputFile {
 
 class TPelmira : public os::toolkit::TComponent {
  public:
-  // Plain-text loads larger than this are refused with "Text file is too large" (a setting).
-  static constexpr int64_t kDefaultMaxTextSize = int64_t(256) << 20;
+  // Plain-text loads larger than this are refused with "Text file is too large" (a setting);
+  // texts of too many lines with "Text file has too many lines". Each line becomes a paragraph:
+  // a 10,000-page text is about 30 MB.
+  static constexpr int64_t kDefaultMaxTextSize = int64_t(64) << 20;
 
   explicit TPelmira(os::toolkit::TComponent* AOwner);
   ~TPelmira() override;
@@ -142,7 +144,8 @@ class TPelmira : public os::toolkit::TComponent {
   // Loads AStream (from its position), or without one the named file, opening a password-
   // protected package first.
   void LoadPlain(TStream* AStream, TQuarnFileType AType, const UString& AFilename);
-  void LoadText(TStream& AStream);
+  static UString ReadText(TStream& AStream);
+  void LoadText(UString text);
   // Writes the document as AType into AStream through the writer made for it.
   void Write(TStream& AStream, TQuarnFileType AType, TQuarnDocumentWriter* AWriter);
   void SaveThroughTemp(const UString& AFilename, TQuarnFileType AType, TQuarnDocumentWriter* AWriter);
