@@ -1,6 +1,7 @@
 #include "pdf/pdf_text.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include <hb.h>
 
@@ -383,8 +384,34 @@ bool PdfShapedTextWidth(std::u16string_view text, TPdfFontTrueType* ttf, TPdfCan
   size_t zero = text.find(u'\0');
   if (zero != std::u16string_view::npos) text = text.substr(0, zero);
   if (text.empty() || !ttf) return false;
+  if (!os::Shaper::MayNeedShaping(text)) return false;
+  // Line breaking measures the same words again and again: short texts keep their shaped width
+  // (per face, which lives for the process, direction and fallback setting; -1 for text that needs
+  // no shaping), in a table that is emptied when it grows large.
+  constexpr size_t kCachedLength = 64, kCacheSize = 1 << 14;
+  thread_local std::unordered_map<std::u16string, double> cache;
+  thread_local const void* cacheFace = nullptr;
+  std::u16string key;
+  if (text.size() <= kCachedLength) {
+    const void* face = ttf->WinAnsiFont()->Face().get();
+    if (cacheFace != face || cache.size() >= kCacheSize) {
+      cache.clear();
+      cacheFace = face;
+    }
+    key.assign(text);
+    key += canvas.RightToLeftText() ? u'R' : u'L';
+    key += canvas.GetDoc()->UseFontFallBack() ? u'F' : u'-';
+    if (auto it = cache.find(key); it != cache.end()) {
+      if (it->second < 0) return false;
+      width = it->second;
+      return true;
+    }
+  }
   std::vector<TShapedRun> runs;
-  if (!ShapeText(text, ttf->WinAnsiFont(), canvas, runs)) return false;
+  if (!ShapeText(text, ttf->WinAnsiFont(), canvas, runs)) {
+    if (!key.empty()) cache.emplace(std::move(key), -1.0);
+    return false;
+  }
   width = 0;
   for (const TShapedRun& run : runs) {
     if (run.Shaped.Status == os::ssMissingGlyphs) {
@@ -396,6 +423,7 @@ bool PdfShapedTextWidth(std::u16string_view text, TPdfFontTrueType* ttf, TPdfCan
     if (upem <= 0) continue;
     for (int32_t a : run.Shaped.Advances) width += a * 1000.0 / upem;
   }
+  if (!key.empty()) cache.emplace(std::move(key), width);
   return true;
 }
 

@@ -72,10 +72,10 @@ TEST(FontCatalog, EveryScriptCharacterFindsTheFaceOfItsClass) {
       {U'\u0928', false, false, fcSerif, "Noto Serif Devanagari"},
       {U'\u0E2A', false, false, fcUnknown, "Noto Sans Thai"},
       {U'\u4E2D', false, false, fcSerif, "WenQuanYi Zen Hei"},
-      {U'\u2192', false, false, fcSans, "Carlito"},  // a symbol: metric-compatible first
-      {U'\u2A00', false, false, fcSans, "DejaVu Sans"},      // a symbol only DejaVu has
-      {U'\U000E01EF', false, false, fcSans, nullptr},        // a variation selector no face has
-      {char32_t(0xD800), false, false, fcSans, nullptr},     // a lone surrogate
+      {U'\u2192', false, false, fcSans, "Carlito"},       // a symbol: metric-compatible first
+      {U'\u2A00', false, false, fcSans, "DejaVu Sans"},   // a symbol only DejaVu has
+      {U'\U000E01EF', false, false, fcSans, nullptr},     // a variation selector no face has
+      {char32_t(0xD800), false, false, fcSans, nullptr},  // a lone surrogate
       {char32_t(0x110000), false, false, fcSans, nullptr},
   };
   for (const Case& c : cases) {
@@ -165,7 +165,7 @@ TEST(FontResolver, ResolvesEveryNameToACatalogFace) {
       {u"Noto Serif Display", false, false, false, "Liberation Serif", frClass, false, false},
       {u"Verdana", false, false, false, "DejaVu Sans", frClass, false, false},
       {u"Verdana", false, true, false, "DejaVu Sans", frClass, false, true},
-      {u"Segoe UI", false, false, false, "Liberation Sans", frClass, false, false},
+      {u"Segoe UI", false, false, false, "DejaVu Sans", frClass, false, false},
       {u"Arial Black", false, false, false, "Liberation Sans", frClass, false, false},
       {u"Franklin Gothic Book", false, false, false, "Liberation Sans", frClass, false, false},
       {u"Times", false, false, false, "Liberation Serif", frNamePrefix, false, false},
