@@ -1,6 +1,7 @@
 #include "pdf/pdf_text.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include <hb.h>
 
@@ -91,6 +92,7 @@ void AddGlyphFromChar(TPdfWrite& w, char32_t c, TPdfCanvas& canvas, TPdfFontTrue
   if (IsSurrogate(c)) c = 0xFFFD;
   uint16_t g = ttf->UsedGlyphOfChar(c);
   int32_t fallback = doc->FontFallBackIndex();
+  if (doc->PDFA1() && g == 0 && fallback < 0) throw Exception(kPdfA1FallbackMessage);
   TPdfFontTrueType* use = ttf;
   double size = canvas.GetPage()->FontSize();
   if (g == 0 && doc->UseFontFallBack()) {
@@ -112,7 +114,6 @@ void AddGlyphFromChar(TPdfWrite& w, char32_t c, TPdfCanvas& canvas, TPdfFontTrue
       g = use->UsedGlyphOfChar(c);
     }
   }
-  if (doc->PDFA1() && g == 0 && fallback < 0) throw Exception(kPdfA1FallbackMessage);
   TPdfFont* target = use->CreateAssociatedUnicodeFont();
   // A font change closes the open string: Tf may not stand inside it.
   if (w.AddGlyphFont() != fNone && canvas.GetPage()->Font() != target) AddGlyphFlush(w, nextLine);
@@ -307,8 +308,9 @@ void PdfAddUnicodeHexTextNoUniScribe(TPdfWrite& w, std::u16string_view text, TPd
       ShowOperator(w, nextLine);
       continue;
     }
-    AddGlyphFromChar(w, cps[i++], canvas, winAnsi, nextLine);
-    while (i < n && Cp1252Code(cps[i]) <= 0) AddGlyphFromChar(w, cps[i++], canvas, winAnsi, nextLine);
+    // Direction controls, joiners and their like show nothing (and were measured as nothing).
+    for (bool first = true; i < n && (first || Cp1252Code(cps[i]) <= 0); first = false, ++i)
+      if (!os::Shaper::IsDefaultIgnorable(cps[i])) AddGlyphFromChar(w, cps[i], canvas, winAnsi, nextLine);
     AddGlyphFlush(w, nextLine);
   }
 }
@@ -356,6 +358,7 @@ double PdfPlainTextWidth(std::u16string_view text, TPdfFontTrueType* ttf, TPdfCa
   double sum = 0;
   for (char32_t c : PdfCodePoints(text)) {
     if (IsSurrogate(c)) c = 0xFFFD;
+    if (os::Shaper::IsDefaultIgnorable(c)) continue;
     int32_t width = w->GetWideCharWidth(c);
     if (width == 0 && doc->UseFontFallBack()) {
       // As drawn: the covering catalog face, else the replacement character.
@@ -381,8 +384,34 @@ bool PdfShapedTextWidth(std::u16string_view text, TPdfFontTrueType* ttf, TPdfCan
   size_t zero = text.find(u'\0');
   if (zero != std::u16string_view::npos) text = text.substr(0, zero);
   if (text.empty() || !ttf) return false;
+  if (!os::Shaper::MayNeedShaping(text)) return false;
+  // Line breaking measures the same words again and again: short texts keep their shaped width
+  // (per face, which lives for the process, direction and fallback setting; -1 for text that needs
+  // no shaping), in a table that is emptied when it grows large.
+  constexpr size_t kCachedLength = 64, kCacheSize = 1 << 14;
+  thread_local std::unordered_map<std::u16string, double> cache;
+  thread_local const void* cacheFace = nullptr;
+  std::u16string key;
+  if (text.size() <= kCachedLength) {
+    const void* face = ttf->WinAnsiFont()->Face().get();
+    if (cacheFace != face || cache.size() >= kCacheSize) {
+      cache.clear();
+      cacheFace = face;
+    }
+    key.assign(text);
+    key += canvas.RightToLeftText() ? u'R' : u'L';
+    key += canvas.GetDoc()->UseFontFallBack() ? u'F' : u'-';
+    if (auto it = cache.find(key); it != cache.end()) {
+      if (it->second < 0) return false;
+      width = it->second;
+      return true;
+    }
+  }
   std::vector<TShapedRun> runs;
-  if (!ShapeText(text, ttf->WinAnsiFont(), canvas, runs)) return false;
+  if (!ShapeText(text, ttf->WinAnsiFont(), canvas, runs)) {
+    if (!key.empty()) cache.emplace(std::move(key), -1.0);
+    return false;
+  }
   width = 0;
   for (const TShapedRun& run : runs) {
     if (run.Shaped.Status == os::ssMissingGlyphs) {
@@ -394,6 +423,7 @@ bool PdfShapedTextWidth(std::u16string_view text, TPdfFontTrueType* ttf, TPdfCan
     if (upem <= 0) continue;
     for (int32_t a : run.Shaped.Advances) width += a * 1000.0 / upem;
   }
+  if (!key.empty()) cache.emplace(std::move(key), width);
   return true;
 }
 

@@ -6,6 +6,7 @@
 #include "os/draw/dc.h"
 #include "os/fonts/font_catalog.h"
 #include "os/fonts/font_face.h"
+#include "os/fonts/shaper.h"
 
 namespace quarn {
 
@@ -82,7 +83,7 @@ double TQuarnFontCacheData::WideWidth(char32_t ch) {
     if (it != FWideWidths.end()) return it->second;
   }
   double width = 0;
-  if (FFace) {
+  if (FFace && !os::Shaper::IsDefaultIgnorable(ch)) {
     // A character the font lacks is measured in the face that prints it (os::Dc draws it from
     // there), in this font's design units.
     double units = FFace->CharAdvance(ch);

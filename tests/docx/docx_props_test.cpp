@@ -63,10 +63,10 @@ TEST_F(Props, RunPropertiesConvertWithTheirUnits) {
   const Case cases[] = {
       {R"(<w:rFonts w:ascii="Calibri" w:hAnsi="Calibri" w:eastAsia="MS Mincho"/>)",
        [](const TQuarnCHPX& c) {
-         // The East Asian font is the one the run is shown in, for every script.
-         EXPECT_EQ(c.GetFontName(), u"MS Mincho");
-         EXPECT_EQ(c.GetAscii(), u"MS Mincho");
-         EXPECT_EQ(c.GethAnsi(), u"MS Mincho");
+         // The East Asian font serves East Asian characters only: Latin text keeps its own font.
+         EXPECT_EQ(c.GetFontName(), u"Calibri");
+         EXPECT_EQ(c.GetAscii(), u"Calibri");
+         EXPECT_EQ(c.GethAnsi(), u"Calibri");
          EXPECT_EQ(c.GetEastAsia(), u"MS Mincho");
        }},
       {R"(<w:rFonts w:ascii="Ascii Face"/>)",
@@ -653,8 +653,8 @@ TEST_P(FixtureStyles, StylesPartConvertsAsTheIndependentReaderSeesIt) {
       EXPECT_DOUBLE_EQ(c.GetSize(), Num(r[7]));
     }
     EXPECT_EQ(c.Assigned(oqciSize), !r[7].empty());
-    // The East Asian font, when there is one, is the font the text is shown in.
-    const std::string& font = !r[9].empty() ? r[9] : r[8];
+    // The Latin font is the run's font; the East Asian one (r[9]) serves East Asian characters only.
+    const std::string& font = r[8];
     if (!font.empty()) {
       EXPECT_EQ(c.GetAscii(), Utf8ToUtf16(font));
     }

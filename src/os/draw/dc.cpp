@@ -74,9 +74,10 @@ int32_t MulDiv(int32_t a, int32_t b, int32_t c) {
 
 struct Dc::TGlyphRun {
   std::vector<uint32_t> Glyphs;
-  std::vector<const FontFace*>
-      Faces;                       // each glyph's face when some are the fallback's; empty: all the font's
-  std::vector<int32_t> Rises;      // each glyph's offset down from the baseline, when shaped
+  // Each glyph's face when some are the fallback's (empty: all the font's) and each glyph's
+  // offset down from the baseline when shaped.
+  std::vector<const FontFace*> Faces;
+  std::vector<int32_t> Rises;
   std::vector<int32_t> Positions;  // x of each glyph relative to the reference point
   int32_t Width = 0;
 };
@@ -402,6 +403,13 @@ bool Dc::ExtTextOut(int32_t x, int32_t y, uint32_t options, const TDcRect* rect,
     char32_t cp = CodePointAt(text, i, units);
     uint32_t glyph = face.GlyphIndex(cp);
     const FontFace* use = &face;
+    if (Shaper::IsDefaultIgnorable(cp)) {
+      // Shows nothing and takes the room it was measured with (none).
+      if (!advances.empty())
+        for (size_t k = 0; k < units; ++k) pos += advances[i + k];
+      i += units;
+      continue;
+    }
     if (glyph == 0) {
       // A character the font lacks prints in the catalog face that covers it; one no face covers
       // prints as the replacement character.
@@ -495,13 +503,14 @@ int32_t Dc::TextWidth(std::u16string_view text) {
   for (size_t i = 0; i < text.size();) {
     size_t units = 1;
     char32_t cp = CodePointAt(text, i, units);
+    i += units;
+    if (Shaper::IsDefaultIgnorable(cp)) continue;
     const FontFace* use = font.Face->GlyphIndex(cp) != 0 ? font.Face.get() : font.Face->FaceFor(cp);
     if (!use) use = font.Face->FaceFor(cp = 0xFFFD);
     if (!use || use == font.Face.get())
       running += font.Face->CharAdvance(cp) * scale;
     else
       running += use->CharAdvance(cp) * FontPixels(font) / use->UnitsPerEm();
-    i += units;
   }
   return int32_t(std::min<double>(std::llround(running), kCoordLimit * 4.0));
 }

@@ -97,7 +97,7 @@ constexpr TClassName kClassNames[] = {
     {"Minion Pro", fcSerif, false},
     {"Verdana", fcSans, false, "DejaVu Sans"},
     {"Tahoma", fcSans, false, "DejaVu Sans"},
-    {"Segoe UI", fcSans, false},
+    {"Segoe UI", fcSans, false, "DejaVu Sans"},
     {"Trebuchet MS", fcSans, false},
     {"Gill Sans MT", fcSans, false},
     {"Century Gothic", fcSans, false},

@@ -77,6 +77,14 @@ class Shaper {
   // right-to-left and complex scripts, their presentation forms, direction controls, characters
   // beyond the BMP); any other text can go character by character.
   static bool MayNeedShaping(std::u16string_view text);
+  // Characters that take no room and show nothing where the text is not shaped (direction
+  // controls, joiners, zero-width spaces, variation selectors, the byte-order mark), as the
+  // shaper treats them.
+  static bool IsDefaultIgnorable(char32_t c) {
+    return c == 0x034F || c == 0x061C || (c >= 0x180B && c <= 0x180F) || (c >= 0x200B && c <= 0x200F) ||
+           (c >= 0x202A && c <= 0x202E) || (c >= 0x2060 && c <= 0x206F) || (c >= 0xFE00 && c <= 0xFE0F) ||
+           c == 0xFEFF || (c >= 0xE0000 && c <= 0xE0FFF);
+  }
 
  private:
   hb_buffer_t* FBuffer;

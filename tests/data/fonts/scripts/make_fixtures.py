@@ -5,7 +5,7 @@
                  w:cs fonts), Devanagari, Thai, Chinese with an East Asian font beside a Latin one,
                  and left-to-right text with Hebrew and Arabic words in it
   fallback.docx  one paragraph per font the catalog lacks (serif, sans, mono, heavy) and italic and
-                 bold in families without such faces
+                 bold in families without such faces (DejaVu's slants, a CJK family's bold)
 
 Run from this folder: ./make_fixtures.py
 """
@@ -59,6 +59,7 @@ for name, text, bold, italic in [
     ("Arial Black", "heavy sans text", False, False),
     ("DejaVu Sans", "oblique made up", False, True),
     ("DejaVu Sans Mono", "bold oblique made up", True, True),
+    ("SimHei", "粗体文本", True, False),
 ]:
     run = d.add_paragraph().add_run(text)
     fonts(run, ascii=name, hAnsi=name)
