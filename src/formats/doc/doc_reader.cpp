@@ -776,6 +776,18 @@ void TQuarnReadDOC::AddUnknownSprm(uint16_t ACode) {
   FUnknownSprm.AddObject(text, reinterpret_cast<void*>(static_cast<intptr_t>(ACode)));
 }
 
+bool QuarnIsEncryptedDoc(std::string ABytes) {
+  try {
+    TOqMSWordStreams streams;
+    streams.OpenMemory(std::move(ABytes), u"encrypted.doc");
+    std::string doc = streams.DocStream()->ReadAll();
+    return doc.size() >= 12 && GetLE16(Bytes(doc)) == 0xA5EC &&
+           (GetLE16(Bytes(doc) + 10) & TQuarnDocFIB::fEncrypted) != 0;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
 void QuarnInstallDocReader() {
   QuarnRegisterReader(aftDOC,
                       [](TQuarnLogDocument* ADoc) { return std::make_unique<TQuarnDocReaderAdapter>(ADoc); });

@@ -177,6 +177,10 @@ class TQuarnReadDOC {
   TStringList FUnknownSprm;
 };
 
+// True when ABytes are a Word 97-2003 file whose text is encrypted (which the reader refuses with
+// "encrypted Word 97-2003 documents are not supported"); false for anything else, damaged or not.
+bool QuarnIsEncryptedDoc(std::string ABytes);
+
 // The reader behind aftDOC.
 class TQuarnDocReaderAdapter : public TQuarnDocumentReader {
  public:

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -40,6 +42,16 @@ struct DocTest : ::testing::Test {
   TQuarnReadDOC Reader{&Doc};
 
   void Load(const TTestDocBuilder& ABuilder) { Reader.LoadFromBytes(ABuilder.Build(), u"test.doc"); }
+  // With QUARN_DOC_SEEDS set, also writes the file there as ANAME.doc: the committed seeds of the
+  // reader's fuzz target (tests/data/doc/seeds) are made this way.
+  static void Seed(const std::string& AName, const TTestDocBuilder& ABuilder) {
+    const char* dir = std::getenv("QUARN_DOC_SEEDS");
+    if (!dir) return;
+    std::string name = AName;
+    for (char& c : name)
+      if (!std::isalnum(static_cast<unsigned char>(c))) c = '-';
+    WriteFileBytes(std::string(dir) + "/" + name + ".doc", ABuilder.Build());
+  }
   std::string LoadError(const TTestDocBuilder& ABuilder) {
     try {
       Load(ABuilder);
@@ -388,6 +400,7 @@ TEST_F(DocTest, RunsThatMissOverlapOrDisorderTheTextStillGiveAllOfIt) {
     TTestDocBuilder b = OnePiece(u"plain bold\r");
     b.Runs = {{0, 6, {}}, {6, 11, Sprm(0x0835, {1})}};
     b.Tamper = c.Tamper;
+    Seed(c.Name, b);
     ASSERT_EQ(LoadError(b), "loaded");
     EXPECT_EQ(Texts(), std::vector<UString>{u"plain bold"});
     UString bold;
@@ -445,6 +458,7 @@ TEST_F(DocTest, PagesOfRunsOutOfOrderOrOverlappingKeepTheText) {
     SCOPED_TRACE(c.Name);
     TTestDocBuilder t = b;
     t.Tamper = c.Tamper;
+    Seed(c.Name, t);
     ASSERT_EQ(LoadError(t), "loaded");
     EXPECT_EQ(Texts()[0], text);
     EXPECT_EQ(boldMask(), c.Mask);
@@ -468,6 +482,7 @@ TEST_F(DocTest, StreamNamesAreFoundWhateverTheirCase) {
     TTestDocBuilder b = OnePiece(u"capitals\r");
     b.UpperCaseNames = true;
     b.Use1Table = oneTable;
+    Seed(oneTable ? "capital names 1table" : "capital names", b);
     ASSERT_EQ(LoadError(b), "loaded");
     EXPECT_EQ(Texts(), std::vector<UString>{u"capitals"});
   }
@@ -477,6 +492,7 @@ TEST_F(DocTest, FastSavedFilesReadThroughThePieceTable) {
   TTestDocBuilder b;
   b.Flags1 = 0x0004;
   b.Pieces = {{u"first ", true}, {u"\u03A9 second\r", false}, {u"third\r", true}};
+  Seed("fast saved", b);
   ASSERT_EQ(LoadError(b), "loaded");
   EXPECT_EQ(Texts(), (std::vector<UString>{u"first \u03A9 second", u"third"}));
 }
@@ -501,6 +517,7 @@ TEST_F(DocTest, TheFirstSectionSetsThePage) {
     TTestDocBuilder b = OnePiece(u"page\r");
     b.WithSection = true;
     b.SectionGrpprl = c.Grpprl;
+    Seed(std::string("section ") + c.Name, b);
     ASSERT_EQ(LoadError(b), "loaded");
     TQuarnSEP* sep = Doc.SEP();
     EXPECT_NEAR(sep->GetPageWidth(), c.Width, 0.01);
@@ -515,6 +532,7 @@ TEST_F(DocTest, TheFirstSectionSetsThePage) {
 TEST_F(DocTest, TrackedChangesCarryTheirRevision) {
   TTestDocBuilder b = OnePiece(u"kept gone new\r");
   b.Runs = {{0, 5, {}}, {5, 9, Sprm(0x0800, {1})}, {9, 14, Sprm(0x0801, {1})}};
+  Seed("tracked changes", b);
   ASSERT_EQ(LoadError(b), "loaded");
   auto type = [&](const UString& AText) -> int {
     TQuarnCharRun* r = RunWith(AText);
