@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/date_time.h"
+#include "base/output_file.h"
 #include "layout/gdi_round.h"
 #include "components/preview_vcl.h"
 #include "editor/log_editor.h"
@@ -139,18 +140,9 @@ TQuarnSEP* TQuarnWritePDF::MainSEP() const {
 }
 
 void TQuarnWritePDF::SaveToFile(const UString& AFilename) {
-  const std::string target = Utf16ToUtf8(AFilename);
-  const std::string tmp = target + ".quarn-part";
-  try {
-    {
-      TFileStream f(tmp, fmCreate);
-      SaveToStream(f);
-    }
-    std::filesystem::rename(tmp, target);
-  } catch (...) {
-    std::remove(tmp.c_str());
-    throw;
-  }
+  TQuarnOutputFile out(Utf16ToUtf8(AFilename));
+  SaveToStream(out.Stream());
+  out.Commit();
 }
 
 void TQuarnWritePDF::SaveInfo() {

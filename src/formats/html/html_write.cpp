@@ -16,6 +16,7 @@
 #include <cstring>
 
 #include "base/exception.h"
+#include "base/output_file.h"
 #include "editor/log_editor.h"
 #include "model/core/border_styles.h"
 #include "model/document/log_document.h"
@@ -721,17 +722,12 @@ void TQuarnWriteHTML::SaveToFile(const UString& AFilename) {
   // Pictures are named after the page, so two pages in one folder keep their own pictures.
   UString base = FBaseName.empty() ? Utf8ToUtf16(target.stem().string()) : FBaseName;
   THtmlWriter w(FDoc, title, temp, img, base, FOptions);
-  std::filesystem::path part = target;
-  part += ".part";
   try {
-    {
-      TFileStream f(part.string(), fmCreate);
-      w.Write(f);
-    }
-    std::filesystem::rename(part, target);
+    TQuarnOutputFile out(target.string());
+    w.Write(out.Stream());
+    out.Commit();
   } catch (...) {
     std::error_code ec;
-    std::filesystem::remove(part, ec);
     for (const std::string& f : w.WrittenFiles()) std::filesystem::remove(f, ec);
     throw;
   }

@@ -12,6 +12,7 @@
 
 #include "base/date_time.h"
 #include "base/number_utils.h"
+#include "base/output_file.h"
 #include "base/string_list.h"
 #include "base/text_utils.h"
 #include "editor/log_editor.h"
@@ -1207,8 +1208,9 @@ void TRtfWriter::Write(TQuarnLogParas* ABody, TStream& AStream) {
 }  // namespace
 
 void TQuarnWriteRTF::SaveToFile(const UString& AFilename, TQuarnLogSelection* ASelection) {
-  TFileStream f(Utf16ToUtf8(AFilename), fmCreate);
-  SaveToStream(f, ASelection);
+  TQuarnOutputFile out(Utf16ToUtf8(AFilename));
+  SaveToStream(out.Stream(), ASelection);
+  out.Commit();
 }
 
 void TQuarnWriteRTF::SaveToStream(TStream& AStream, TQuarnLogSelection* ASelection) {
