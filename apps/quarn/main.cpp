@@ -13,6 +13,7 @@
 #include "base/ustring.h"
 #include "model/core/file_types.h"
 #include "docx/xls_encryption.h"
+#include "formats/doc/doc_reader.h"
 #include "os/compound/compound_file.h"
 #include "model/document/seams.h"
 #include "model/text/log_para.h"
@@ -97,6 +98,9 @@ void AsCommand(F&& ACommand) {
 // message.
 void Decrypt(TStream& AInput, const UString& APassword, TStream& AOutput) {
   TQuarnDecryptResult r = QuarnPackageCrypto()->Decrypt(AInput, APassword, AOutput);
+  // A compound file that is no package may be an encrypted Word 97-2003 file: say so.
+  if (r != adrDecrypted && AInput.Seek(0, soBeginning) == 0 && QuarnIsEncryptedDoc(AInput.ReadAll()))
+    throw CommandError{"encrypted Word 97-2003 documents are not supported"};
   if (r != adrDecrypted)
     throw CommandError{Utf16ToUtf8(XLSCryptoResultMessage(static_cast<TXLSCryptoResult>(r)))};
 }
