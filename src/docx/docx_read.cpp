@@ -138,6 +138,10 @@ void TQuarnReadDOCX::LoadFromStream(TStream& AStream) {
   FProps->SetNumberingPart(FManager->DocxNumbering());
   // 2. Everything else inside one update bracket, closed on every path.
   TQuarnEditorUpdateScope update(&FDoc);
+  // The file says which headers apply: first-page ones on a title page, even-page ones only
+  // with the even-and-odd setting.
+  FDoc.DOP()->SetHeadersBySettings(true);
+  FDoc.DOP()->SetEvenAndOddHeaders(FManager->EvenHeaders());
   DoPAP();
   DoCHP();
   if (FManager->DocxTheme()) DoTheme();
