@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <array>
 #include <filesystem>
+#include <functional>
+#include <new>
 
 #include "base/exception.h"
 #include "base/format.h"
@@ -205,6 +207,7 @@ void TDocxManager::LoadFromStream(TStream& AStream) {
   FPictByTarget.clear();
   FCurrOPCItem = FLastRead = nullptr;
   FElements = FParagraphs = FRuns = FCells = 0;
+  FEvenHeaders = false;
   // 1. The container raises for no ZIP package and for no or several main documents.
   FOPC->OpenRead(AStream, true);
   CheckMainContentType();
@@ -232,46 +235,69 @@ void TDocxManager::LoadFromStream(TStream& AStream) {
     for (TOPCItem* item : images)
       if (!FPictByTarget.count(item->GetTarget())) AddPicture(item);
   }
-  // 5. Settings.
-  if (TOPCItem* item = FindReadable(*FOPC, main, opcrel::Settings)) {
-    auto dom = std::make_unique<TKivSimpleDOM>();
-    LoadDom(*dom, *FOPC->ItemOpenStream(item));
-    FDocxSettings = std::move(dom);
-    ReadSettings();
-  }
-  // 6. Theme.
-  if (TOPCItem* item = FindReadable(*FOPC, main, opcrel::Theme)) {
-    auto dom = std::make_unique<TKivSimpleDOM>();
-    LoadDom(*dom, *FOPC->ItemOpenStream(item));
-    FDocxTheme = std::move(dom);
-  }
-  // 7. Styles.
-  if (TOPCItem* item = FindReadable(*FOPC, main, opcrel::Styles)) {
-    auto styles = std::make_unique<TDocxStyles>();
-    PrepareRead(*styles);
-    styles->LoadFromStream(*FOPC->ItemOpenStream(item));
-    FDocxStyles = std::move(styles);
-  }
-  // 8. Numbering, and its picture bullets (image relationships only).
-  if (TOPCItem* item = FindReadable(*FOPC, main, opcrel::Numbering)) {
-    auto numbering = std::make_unique<TDocxNumbering>();
-    PrepareRead(*numbering);
-    numbering->LoadFromStream(*FOPC->ItemOpenStream(item));
-    FDocxNumbering = std::move(numbering);
-    TOPCItemList images;
-    item->FindByType(opcrel::Image, images, true);
-    for (TOPCItem* image : images) {
-      if (!Readable(*FOPC, image)) continue;
-      UString ext = LowerCase(ExtOf(image->GetTarget()));
-      std::unique_ptr<TStream> s = FOPC->ItemOpenStream(image);
-      if (TQuarnPicture* p = FNumberings->PictBullets()->AddPicture(*s, ext)) p->SetRId(image->GetId());
+  // The parts below serve the main document; one that cannot be read (a damaged ZIP entry, broken
+  // XML) is left out with a warning and the document loads without it. A part over a configured
+  // limit still refuses the whole package: the limits guard the host, not the document.
+  auto optional = [this](const char16_t* AWhat, const std::function<void()>& AStep) {
+    try {
+      AStep();
+    } catch (const EOutOfResources&) {
+      throw;
+    } catch (const std::bad_alloc&) {
+      throw;
+    } catch (const Exception& e) {
+      if (FErrorList)
+        FErrorList->Add(Format(u"The %s part could not be read and was left out: %s", AWhat, e.Message()));
+    } catch (const std::exception& e) {
+      if (FErrorList)
+        FErrorList->Add(
+            Format(u"The %s part could not be read and was left out: %s", AWhat, Utf8ToUtf16(e.what())));
     }
-  }
+  };
+  // 5. Settings.
+  if (TOPCItem* item = FindReadable(*FOPC, main, opcrel::Settings))
+    optional(u"settings", [&] {
+      auto dom = std::make_unique<TKivSimpleDOM>();
+      LoadDom(*dom, *FOPC->ItemOpenStream(item));
+      FDocxSettings = std::move(dom);
+      ReadSettings();
+    });
+  // 6. Theme.
+  if (TOPCItem* item = FindReadable(*FOPC, main, opcrel::Theme))
+    optional(u"theme", [&] {
+      auto dom = std::make_unique<TKivSimpleDOM>();
+      LoadDom(*dom, *FOPC->ItemOpenStream(item));
+      FDocxTheme = std::move(dom);
+    });
+  // 7. Styles.
+  if (TOPCItem* item = FindReadable(*FOPC, main, opcrel::Styles))
+    optional(u"styles", [&] {
+      auto styles = std::make_unique<TDocxStyles>();
+      PrepareRead(*styles);
+      styles->LoadFromStream(*FOPC->ItemOpenStream(item));
+      FDocxStyles = std::move(styles);
+    });
+  // 8. Numbering, and its picture bullets (image relationships only).
+  if (TOPCItem* item = FindReadable(*FOPC, main, opcrel::Numbering))
+    optional(u"numbering", [&] {
+      auto numbering = std::make_unique<TDocxNumbering>();
+      PrepareRead(*numbering);
+      numbering->LoadFromStream(*FOPC->ItemOpenStream(item));
+      FDocxNumbering = std::move(numbering);
+      TOPCItemList images;
+      item->FindByType(opcrel::Image, images, true);
+      for (TOPCItem* image : images) {
+        if (!Readable(*FOPC, image)) continue;
+        UString ext = LowerCase(ExtOf(image->GetTarget()));
+        std::unique_ptr<TStream> s = FOPC->ItemOpenStream(image);
+        if (TQuarnPicture* p = FNumberings->PictBullets()->AddPicture(*s, ext)) p->SetRId(image->GetId());
+      }
+    });
   // 9. Document properties.
   if (TOPCItem* item = FindReadable(*FOPC, FOPC->Root(), opcrel::CoreProperties))
-    LoadDom(*FDocPropsCore, *FOPC->ItemOpenStream(item));
+    optional(u"core properties", [&] { LoadDom(*FDocPropsCore, *FOPC->ItemOpenStream(item)); });
   if (TOPCItem* item = FindReadable(*FOPC, FOPC->Root(), opcrel::ExtendedProperties))
-    LoadDom(*FDocPropsApp, *FOPC->ItemOpenStream(item));
+    optional(u"extended properties", [&] { LoadDom(*FDocPropsApp, *FOPC->ItemOpenStream(item)); });
   // 10. External hyperlinks, registered under their relationship ids.
   TStringList links;
   if (FOPC->ReadHyperlinks(links)) FHyperlinks->Add(links);
@@ -335,8 +361,11 @@ void TDocxManager::ReadSettings() {
     prot->SetHash(a.FindValue(u"w:hash"));
     prot->SetSalt(a.FindValue(u"w:salt"));
   }
-  if (FDOP->DefaultHdrsFtrs())
-    FDOP->SetDefaultHdrsFtrs(root->Find(u"w:settings/w:evenAndOddHeaders", false) == nullptr);
+  // "w:val" may switch the element off ("0", "false", "off").
+  TKivDOMNode* evenOdd = root->Find(u"w:settings/w:evenAndOddHeaders", false);
+  FEvenHeaders = evenOdd && evenOdd->Attributes().FindValueBoolDef(u"w:val", true) &&
+                 evenOdd->Attributes().FindValue(u"w:val") != u"off";
+  if (FDOP->DefaultHdrsFtrs()) FDOP->SetDefaultHdrsFtrs(!FEvenHeaders);
 }
 
 std::unique_ptr<TDocxDocument> TDocxManager::ReadPart(std::unique_ptr<TStream> AStream) {

@@ -358,12 +358,21 @@ TQuarnPhyPage* TQuarnPaginatorDoc::AddPage(TQuarnLayoutDocument* ADoc, TQuarnLog
       return ADoc->LayoutHeaderFooter(AFooter, AKind) ? ADoc->LayoutHeaderFooterPixHeight(AFooter, AKind) + 1
                                                       : -1.0;
     };
-    page->SetDefHdrExHeight(room(false, ahfkDefault));
-    page->SetFirstHdrExHeight(room(false, ahfkFirst));
-    page->SetEvenHdrExHeight(room(false, ahfkEven));
-    page->SetDefFtrExHeight(room(true, ahfkDefault));
-    page->SetFirstFtrExHeight(room(true, ahfkFirst));
-    page->SetEvenFtrExHeight(room(true, ahfkEven));
+    // Only the kind this page shows takes room: a first-page header without a title page, or an
+    // even one without even-and-odd headers, is not drawn and must not push the body down.
+    TQuarnLogDocument* model = ADoc->LayoutModel();
+    auto chosen = [&](bool AFooter) {
+      return QuarnChooseHeaderFooter(page->Index(), page->SEP() ? page->SEP() : model->SEP(), model->DOP(),
+                                     ADoc->LayoutHeaderFooter(AFooter, ahfkFirst) != nullptr,
+                                     ADoc->LayoutHeaderFooter(AFooter, ahfkEven) != nullptr);
+    };
+    const TQuarnHdrFtrChoice header = chosen(false), footer = chosen(true);
+    page->SetDefHdrExHeight(header == ahfcDefault ? room(false, ahfkDefault) : -1.0);
+    page->SetFirstHdrExHeight(header == ahfcFirst ? room(false, ahfkFirst) : -1.0);
+    page->SetEvenHdrExHeight(header == ahfcEven ? room(false, ahfkEven) : -1.0);
+    page->SetDefFtrExHeight(footer == ahfcDefault ? room(true, ahfkDefault) : -1.0);
+    page->SetFirstFtrExHeight(footer == ahfcFirst ? room(true, ahfkFirst) : -1.0);
+    page->SetEvenFtrExHeight(footer == ahfcEven ? room(true, ahfkEven) : -1.0);
   }
   return page;
 }

@@ -650,10 +650,12 @@ void TQuarnTextPrint::PrintNumbering(TQuarnLogPara* APara, double AX, double AY)
   TQuarnNumbering* level = papx->GetNumbering();
   if (!level) return;
   FPara = APara;
-  // The number takes the size of the text it stands before; a bullet three quarters of it.
+  // The number takes the size of the text it stands before (a bullet three quarters of it),
+  // unless its list level gives a size of its own.
   TQuarnCHPX chpx(FMasterCHP);
   if (level->CHPX()) chpx.Assign(level->CHPX(), nullptr);
-  if (!APara->Runs()->Empty()) {
+  const bool ownSize = level->CHPX() && level->CHPX()->Find(oqciSize) >= 0;
+  if (!ownSize && !APara->Runs()->Empty()) {
     if (const TQuarnCHPX* own = APara->Runs()->Items(0)->CHPX()) {
       double size = own->GetSize();
       if (level->Style() == anstBullet) size *= 0.75;

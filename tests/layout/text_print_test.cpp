@@ -401,5 +401,21 @@ TEST_F(RowDrawing, ListNumbersStandAtTheirIndent) {
   EXPECT_DOUBLE_EQ(Texts()[0]->X, x - 18) << "right-aligned numbers end at the indent";
 }
 
+// A label takes the size of the text it stands before, unless its level sets a size of its own.
+TEST_F(RowDrawing, ListLabelsKeepTheirLevelsOwnSize) {
+  for (bool levelSize : {false, true}) {
+    TQuarnLogPara* p = d.Para(u"step");
+    p->Runs()->Items(0)->AddCHPX()->SetSize(20);
+    TQuarnNumbering* level = d.Numberings.AddNewNumbering(anstDecimal);
+    if (levelSize) level->CHPX()->SetSize(9);
+    p->PAPX()->SetNumbering(level);
+    p->SetNumbText(u"1.");
+    d.G.ClearOps();
+    print.PrintNumbering(p, 10, 20);
+    ASSERT_EQ(Texts().size(), 1u);
+    EXPECT_EQ(Texts()[0]->State.FontSize, levelSize ? 9 : 20) << levelSize;
+  }
+}
+
 }  // namespace
 }  // namespace quarn
