@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "layout/gdi.h"
@@ -23,6 +24,8 @@ namespace {
 constexpr double kMaxWidth = 1e5;
 // Grid lines closer than this (points) are one line.
 constexpr double kSnap = 0.05;
+// Room added to measured content, so that breaking the lines again at that width keeps them.
+constexpr double kSlack = 0.5;
 
 double Sane(double AValue) { return std::isfinite(AValue) ? std::clamp(AValue, 0.0, kMaxWidth) : 0.0; }
 
@@ -58,17 +61,21 @@ void TQuarnPaginatorDoc::FitTable(TQuarnTable* ATable, double AWidth, int32_t AD
   const bool fixed = ATable->FixedLayout();
   const double outerWords = FPaginator->MaxWordWidth();
 
-  // Pass 1: each cell's width by its kind; cells left to their content take the width of their
-  // widest line, within what the row has left.
+  // Pass 1: each cell's width by its kind; cells left to their content take the width of the
+  // widest line of their column (cells of one column across rows, found by where they start in
+  // the grid), within what their row has left.
   const int32_t rowCount = ATable->Count();
   std::vector<std::vector<double>> widths(size_t(std::max(0, rowCount)));
-  double widest = 0;
+  std::vector<std::vector<double>> content(size_t(std::max(0, rowCount)));
+  std::vector<double> rooms(size_t(std::max(0, rowCount)), 0.0);
+  std::unordered_map<int64_t, double> columnContent;
   for (int32_t r = 0; r < rowCount; ++r) {
     TQuarnTableRow* row = ATable->GetRows(r);
     std::vector<double>& w = widths[size_t(r)];
     w.assign(size_t(row->Count()), -1.0);
+    content[size_t(r)].assign(size_t(row->Count()), 0.0);
     double sum = Sane(row->WidthBefore()) + Sane(row->WidthAfter());
-    int32_t open = 0;
+    bool open = false;
     for (int32_t c = 0; c < row->Count(); ++c) {
       const TQuarnTableCellProps* p = row->GetCells(c)->Props();
       if (p->WidthType() == atwtPoints && Sane(p->Width()) > 0)
@@ -78,44 +85,68 @@ void TQuarnPaginatorDoc::FitTable(TQuarnTable* ATable, double AWidth, int32_t AD
       if (w[size_t(c)] >= 0)
         sum += w[size_t(c)];
       else
-        ++open;
+        open = true;
     }
-    if (open > 0) {
-      const double room = std::max(0.0, (tableWidth > 0 ? tableWidth : avail) - sum);
-      std::vector<double> wanted;
-      double want = 0;
-      for (int32_t c = 0; c < row->Count(); ++c) {
-        if (w[size_t(c)] >= 0) continue;
-        TQuarnTableCell* cell = row->GetCells(c);
+    if (!open) continue;
+    const double room = std::max(0.0, (tableWidth > 0 ? tableWidth : avail) - sum);
+    rooms[size_t(r)] = room;
+    int64_t start = 0;
+    for (int32_t c = 0; c < row->Count(); ++c) {
+      TQuarnTableCell* cell = row->GetCells(c);
+      const int32_t span = std::max(1, cell->GridSpan());
+      if (w[size_t(c)] < 0) {
         const double margins = CellMargins(cell, tapx);
         // Laid out as wide as the row allows, the widest line is what the content asks for.
         DoPaginate(cell->Paras(), std::max(0.0, room - margins), ADepth + 1);
-        const double content = Sane(cell->Paras()->PaginatedPixWidth() / ppx) + margins;
-        wanted.push_back(content);
-        want += content;
+        const double want = Sane(cell->Paras()->PaginatedPixWidth() / ppx) + margins + kSlack;
+        content[size_t(r)][size_t(c)] = want;
+        if (span == 1) columnContent[start] = std::max(columnContent[start], want);
       }
+      start += span;
+    }
+  }
+  double widest = 0;
+  for (int32_t r = 0; r < rowCount; ++r) {
+    TQuarnTableRow* row = ATable->GetRows(r);
+    std::vector<double>& w = widths[size_t(r)];
+    double sum = Sane(row->WidthBefore()) + Sane(row->WidthAfter()), want = 0;
+    int32_t open = 0;
+    int64_t start = 0;
+    for (int32_t c = 0; c < row->Count(); ++c) {
+      const int32_t span = std::max(1, row->GetCells(c)->GridSpan());
+      start += span;
+      if (w[size_t(c)] >= 0) {
+        sum += w[size_t(c)];
+        continue;
+      }
+      if (span == 1) content[size_t(r)][size_t(c)] = columnContent[start - 1];
+      want += content[size_t(r)][size_t(c)];
+      ++open;
+    }
+    if (open > 0) {
       // Content that fits keeps its width (stretched to a table width the file gives); content
       // that does not shares the room in proportion to what it asks for.
+      const double room = rooms[size_t(r)];
       const double scale = want > 0 && (want > room || tableWidth > 0) ? room / want : 1.0;
-      size_t k = 0;
       for (int32_t c = 0; c < row->Count(); ++c)
         if (w[size_t(c)] < 0) {
-          w[size_t(c)] = want > 0 ? wanted[k] * scale : room / open;
+          w[size_t(c)] = want > 0 ? content[size_t(r)][size_t(c)] * scale : room / open;
           sum += w[size_t(c)];
-          ++k;
         }
     }
     widest = std::max(widest, sum);
   }
-  // A table wider than its room is brought within it, all rows alike so the columns stay lined up.
-  if (widest > avail) {
+  // Widths the file gives may take a table a little past its room, into the margin, as their
+  // author laid it out; content-sized columns never do, and a table more than twice as wide as
+  // its room is damaged. Either is brought within the room, all rows alike so the columns stay
+  // lined up.
+  bool sized = false;
+  for (const std::vector<double>& c : content)
+    for (double x : c) sized = sized || x > 0;
+  if (widest > avail && (sized || widest > 2 * avail)) {
     const double f = avail / widest;
     for (std::vector<double>& w : widths)
       for (double& x : w) x *= f;
-    for (int32_t r = 0; r < rowCount; ++r) {
-      ATable->GetRows(r)->SetWidthBefore(Sane(ATable->GetRows(r)->WidthBefore()) * f);
-      ATable->GetRows(r)->SetWidthAfter(Sane(ATable->GetRows(r)->WidthAfter()) * f);
-    }
   }
 
   // Pass 2: lay the cells out at those widths, noting the widest word of each.
@@ -128,7 +159,7 @@ void TQuarnPaginatorDoc::FitTable(TQuarnTable* ATable, double AWidth, int32_t AD
       cell->SetLayoutWidth(widths[size_t(r)][size_t(c)]);
       FPaginator->ResetMaxWordWidth();
       DoPaginate(cell->Paras(), std::max(0.0, cell->LayoutTextWidth()), ADepth + 1);
-      need[size_t(r)][size_t(c)] = Sane(FPaginator->MaxWordWidth() / ppx) + CellMargins(cell, tapx);
+      need[size_t(r)][size_t(c)] = Sane(FPaginator->MaxWordWidth() / ppx) + CellMargins(cell, tapx) + kSlack;
     }
   }
 
@@ -191,7 +222,9 @@ void TQuarnPaginatorDoc::FitTable(TQuarnTable* ATable, double AWidth, int32_t AD
       floors += floor[k];
     }
     const double first = edges.empty() ? 0.0 : double(edges[0]) * kSnap;
-    const double room = std::max(0.0, avail - first);
+    double given = 0;
+    for (double w : colW) given += w;
+    const double room = std::max(std::max(0.0, avail - first), std::min(given, 2 * avail));
     if (total > room) {
       if (slack >= total - room) {
         // Columns with room to spare give it up in proportion to what they have.

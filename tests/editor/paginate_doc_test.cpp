@@ -403,13 +403,16 @@ class TableWidths : public PaginatedDoc {
 };
 
 TEST_F(TableWidths, CellsLeftToTheirContentTakeItsWidth) {
-  TQuarnTable* t = Table({{u"ab", u"abc de"}});
+  TQuarnTable* t = Table({{u"ab", u"abc de"}, {u"abcd", u"x"}});
   Layout();
   TQuarnTableRow* row = t->GetRows(0);
-  EXPECT_DOUBLE_EQ(row->GetCells(0)->LayoutWidth(), 12);
-  EXPECT_DOUBLE_EQ(row->GetCells(1)->LayoutWidth(), 33);
+  // The widest line of the column, and half a point to spare, in both rows.
+  for (int32_t r = 0; r < 2; ++r) {
+    EXPECT_DOUBLE_EQ(t->GetCells(0, r)->LayoutWidth(), 24.5);
+    EXPECT_DOUBLE_EQ(t->GetCells(1, r)->LayoutWidth(), 33.5);
+    EXPECT_DOUBLE_EQ(t->GetCells(1, r)->PixX1(), 24.5);
+  }
   EXPECT_EQ(Lines(row->GetCells(1)), 1);
-  EXPECT_DOUBLE_EQ(row->GetCells(1)->PixX1(), 12);
   // A table width in a share of the text width is filled, in proportion to the content.
   t->TAPX()->SetWidthType(atwtPercent);
   t->TAPX()->SetWidth(1.0);
@@ -429,7 +432,7 @@ TEST_F(TableWidths, AutofitWidensAColumnForAnUnbreakableWordAndFixedKeepsIt) {
   // The word is 48 pixels: its column widens by taking room from the other, in every row.
   for (int32_t r = 0; r < 2; ++r) {
     SCOPED_TRACE(r);
-    EXPECT_NEAR(t->GetCells(0, r)->LayoutWidth(), 48, 0.1);
+    EXPECT_NEAR(t->GetCells(0, r)->LayoutWidth(), 48.5, 0.1);
     EXPECT_NEAR(RowWidth(t->GetRows(r)), 80, 1e-6);
     EXPECT_NEAR(t->GetCells(1, r)->PixX1(), t->GetCells(0, r)->PixX2(), 1e-6);
   }

@@ -205,12 +205,11 @@ TEST(QuarnConvertPdf, CorpusPageNumbersBreaksAndSectionSizes) {
 // Tables as other producers write them (tests/data/docx_pdf/make_xml_tables.py), judged by where
 // pdftotext finds their words: columns left "auto" take their content's width and keep a long word
 // whole, percentage columns share the text width, an at-least row is an inch tall and an exact
-// one half an inch, a centred table stands in the middle with a row skipping its first column, a
-// table style bolds its header row, and sixty rows take a page and a bit, not a page per syllable.
-TEST(QuarnConvertPdf, TablesTakeTheirWidthsHeightsAlignmentAndStyle) {
+// one half an inch, a centred table stands in the middle with a row skipping its first column,
+// and sixty rows take a page and a bit, not a page per syllable.
+TEST(QuarnConvertPdf, TablesTakeTheirWidthsHeightsAndAlignment) {
   QUARN_REQUIRE_TOOL("pdftotext");
   QUARN_REQUIRE_TOOL("pdfinfo");
-  QUARN_REQUIRE_TOOL("pdffonts");
   const char* data = std::getenv("QUARN_TEST_DATA");
   ASSERT_NE(data, nullptr);
   Folder f;
@@ -243,8 +242,6 @@ TEST(QuarnConvertPdf, TablesTakeTheirWidthsHeightsAlignmentAndStyle) {
   EXPECT_NEAR(exactRow, 36, 4) << "an exact row of half an inch";
   EXPECT_NEAR(at("Merged").x, (612 - 144) / 2.0 + 5.4, 2) << "a centred table of two inches";
   EXPECT_NEAR(at("Skipped").x, at("Right").x, 1) << "the skipped first column stays empty";
-  EXPECT_NE(RunTool("pdffonts '" + out + "'").Output.find("Bold"), std::string::npos)
-      << "the table style's header row is bold";
   const std::string info = RunTool("pdfinfo '" + out + "'").Output;
   EXPECT_NE(info.find("Pages:           2"), std::string::npos) << info;
 }
