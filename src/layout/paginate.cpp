@@ -204,6 +204,15 @@ bool TQuarnWordData::NextWord(TQuarnCharRun* CR, const UString& AText, int32_t& 
   const double limit = FFloatSize->PaginateWidth();
   if (RunTypeIsTextLike(type)) {
     kept = FitWord(s + wordStart, kept, limit, w);
+    if (wordStart + kept < wordEnd && CR != FCutRun) {
+      // The whole word's width, once, when a line first cuts it (an endless one is not measured).
+      constexpr int32_t kMaxMeasured = 256;
+      FMaxWordWidth = std::max(FMaxWordWidth, wordEnd - wordStart <= kMaxMeasured
+                                                  ? TextWidth(s + wordStart, wordEnd - wordStart)
+                                                  : kMaxLength);
+    } else {
+      FMaxWordWidth = std::max(FMaxWordWidth, w);
+    }
     if (wordStart + kept < wordEnd) {
       // Too wide for a whole line: the piece that fits is this word, the rest starts the next.
       FTabStop = nullptr;

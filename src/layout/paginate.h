@@ -103,6 +103,10 @@ class TQuarnWordData {
   static bool CharIsBreakingChar(char16_t C) { return C == u'-'; }
 
   TQuarnFloatSizes* FloatSize() const { return FFloatSize.get(); }
+  // The widest word of text met since the last reset, whole even when a line had to cut it, in
+  // pixels; a word too long to be worth measuring counts as wider than any line.
+  double MaxWordWidth() const { return FMaxWordWidth; }
+  void ResetMaxWordWidth(double AWidth = 0) { FMaxWordWidth = AWidth; }
 
  protected:
   TQuarnLogPara* FPara = nullptr;
@@ -135,6 +139,7 @@ class TQuarnWordData {
   // kept, not to what is left. AWidth receives the kept prefix's width.
   int32_t FitWord(const char16_t* AWord, int32_t ALength, double ALimit, double& AWidth);
   UString FBuf;
+  double FMaxWordWidth = 0;
   // A word cut for being too wide: its run and where it ends, so the pieces that follow need not
   // look for its end again.
   const TQuarnCharRun* FCutRun = nullptr;
@@ -207,6 +212,8 @@ class TQuarnPaginator {
   void Cleanup() {}
 
   TQuarnFloatSizes* FloatSize() const { return FRowStack->FloatSize(); }
+  double MaxWordWidth() const { return FRowStack->MaxWordWidth(); }
+  void ResetMaxWordWidth(double AWidth = 0) { FRowStack->ResetMaxWordWidth(AWidth); }
   bool KeepTrailingSpaces() const { return FRowStack->KeepTrailingSpaces(); }
   void SetKeepTrailingSpaces(bool v) { FRowStack->SetKeepTrailingSpaces(v); }
   void SetPixGrWidthL(int32_t v) { FRowStack->SetPixGrWidthL(v); }

@@ -293,13 +293,11 @@ void TQuarnPaginatorDoc::DoPaginate(TQuarnLogParas* AParas, double AWidth, int32
         width = std::max(0.0, Finite(FSections[size_t(para->Index())]->GetClientWidth()));
       FPaginator->Paginate(FGDI, para, ppix / 72.0 * width);
     } else if (TQuarnTable* table = TableOf(item)) {
-      for (int32_t r = 0; r < table->Count(); ++r) {
-        TQuarnTableRow* row = table->GetRows(r);
-        for (int32_t c = 0; c < row->Count(); ++c) {
-          TQuarnTableCell* cell = row->GetCells(c);
-          DoPaginate(cell->Paras(), Finite(cell->TextWidth()), ADepth + 1);
-        }
-      }
+      double width = AWidth;
+      if (ADepth == 0 && !FSections.empty() && FMainDoc && AParas == FMainDoc->LayoutModel()->Paras() &&
+          size_t(table->Index()) < FSections.size())
+        width = std::max(0.0, Finite(FSections[size_t(table->Index())]->GetClientWidth()));
+      FitTable(table, Finite(width), ADepth);
     }
   }
 }
@@ -411,7 +409,7 @@ bool TQuarnPaginatorDoc::DoParasHeight(TQuarnPhyPage*& APage, TQuarnLogParas* AP
       double x = AX;
       broke = DoParaHeight(APage, para, x, AY) || broke;
     } else if (TQuarnTable* table = TableOf(item)) {
-      double x = AX + FGDI->PtToPixYF(Finite(table->TAPX()->GetIndent()));
+      double x = AX + FGDI->PtToPixYF(Finite(table->LayoutLeft()));
       broke = DoTableHeight(APage, table, x, AY) || broke;
     }
   }
@@ -647,7 +645,7 @@ bool TQuarnPaginatorDoc::DoTableHeight(TQuarnPhyPage*& APage, TQuarnTable* ATabl
           Finite(props && props->MargBottomSet() ? props->MargBottom() : tapx->GetCellMargBottom()));
       lastTop = top;
       lastBottom = bottom;
-      if (j == 0) x -= left;
+      if (j == 0) x += k * Finite(row->WidthBefore()) - left;
       cell->SetPixX1(x);
       TQuarnPhyPage* cellPage = rowPage;
       double cx = x + left, cy = AY + top;
@@ -662,7 +660,7 @@ bool TQuarnPaginatorDoc::DoTableHeight(TQuarnPhyPage*& APage, TQuarnTable* ATabl
         }
         rowBottom = 0;
       }
-      const double w = k * Finite(cell->GetWidth());
+      const double w = k * Finite(cell->LayoutWidth());
       x += w;
       sumWidths += w;
       cell->SetPixX2(x);
@@ -707,7 +705,12 @@ bool TQuarnPaginatorDoc::DoTableHeight(TQuarnPhyPage*& APage, TQuarnTable* ATabl
       AY = yAfterBreak;
       rowBottom = yAfterBreak;
     }
-    const double rowPix = std::max(FGDI->PtToPixYF(Finite(row->AHeight())), rowBottom - AY);
+    // A row's height is at least its stored height, or exactly that height when the file says so;
+    // the measured height goes to Height and never replaces the stored one.
+    const double stored = FGDI->PtToPixYF(Finite(row->AHeight()));
+    const double rowPix = row->HeightExact() && stored > 0
+                              ? std::max(0.0, stored - lastTop - lastBottom)
+                              : std::max(stored - lastTop - lastBottom, rowBottom - AY);
     AY += rowPix + lastTop + lastBottom;
     row->SetPixY2(float(AY));
     row->SetHeight((double(row->PixY2()) - double(row->PixY1())) * 72.0 / ppiy - b);
@@ -720,8 +723,9 @@ bool TQuarnPaginatorDoc::DoTableHeight(TQuarnPhyPage*& APage, TQuarnTable* ATabl
           FGDI->PtToPixYF(Finite(props && props->MargTopSet() ? props->MargTop() : tapx->GetCellMargTop()));
       const double bottom = FGDI->PtToPixYF(
           Finite(props && props->MargBottomSet() ? props->MargBottom() : tapx->GetCellMargBottom()));
-      const double free = rowPix - cell->Paras()->PixHeight();
-      const double d = cell->AlignVert() == atcavCenter ? (free - top - bottom) / 2 : free - top - bottom;
+      // The cell's own room between its margins (the row's height is that of its last cell's).
+      const double free = rowPix + lastTop + lastBottom - top - bottom - cell->Paras()->PixHeight();
+      const double d = cell->AlignVert() == atcavCenter ? free / 2 : free;
       if (!(d > 0)) continue;
       for (TQuarnLogParaItem* item : *cell->Paras())
         if (TQuarnLogPara* p = ParaOf(item)) p->Rows()->OffsetRows(float(d));

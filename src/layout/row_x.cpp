@@ -52,7 +52,7 @@ double TQuarnRowX::AlignWidth(TQuarnGDI* AGDI, const TQuarnPhyRow* ARow) {
   if (!ARow) return 0;
   const TQuarnLogPara* para = ARow->Para();
   const TQuarnTableCell* cell = para ? para->Cell() : nullptr;
-  if (cell && AGDI) return QuarnFinite(cell->GetClientWidth() * AGDI->PixelsPerInchX() / 72.0);
+  if (cell && AGDI) return QuarnFinite(cell->LayoutTextWidth() * AGDI->PixelsPerInchX() / 72.0);
   return ARow->PagWidth();
 }
 

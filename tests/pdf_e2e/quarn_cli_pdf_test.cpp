@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -199,6 +200,50 @@ TEST(QuarnConvertPdf, CorpusPageNumbersBreaksAndSectionSizes) {
   const size_t body = noted.find("Tracked: inserted words."), endnote = noted.find("The endnote text.");
   ASSERT_NE(endnote, std::string::npos) << noted;
   EXPECT_LT(body, endnote) << noted;
+}
+
+// Tables as other producers write them (tests/data/docx_pdf/make_xml_tables.py), judged by where
+// pdftotext finds their words: columns left "auto" take their content's width and keep a long word
+// whole, percentage columns share the text width, an at-least row is an inch tall and an exact
+// one half an inch, a centred table stands in the middle with a row skipping its first column,
+// and sixty rows take a page and a bit, not a page per syllable.
+TEST(QuarnConvertPdf, TablesTakeTheirWidthsHeightsAndAlignment) {
+  QUARN_REQUIRE_TOOL("pdftotext");
+  QUARN_REQUIRE_TOOL("pdfinfo");
+  const char* data = std::getenv("QUARN_TEST_DATA");
+  ASSERT_NE(data, nullptr);
+  Folder f;
+  const std::string out = f / "tables.pdf";
+  TRun r = Quarn("convert '" + std::string(data) + "/docx_pdf/xml_tables_widths_heights_styles.docx' '" +
+                 out + "'");
+  ASSERT_EQ(r.Status, 0) << r.Output;
+  // Each word of page 1 with its box: xMin, yMin.
+  struct Box {
+    double x, y;
+  };
+  std::map<std::string, Box> words;
+  const std::string html = RunTool("pdftotext -bbox -f 1 -l 1 '" + out + "' -").Output;
+  const std::regex word(
+      "<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"[0-9.]+\" yMax=\"[0-9.]+\">([^<]*)</word>");
+  for (auto it = std::sregex_iterator(html.begin(), html.end(), word); it != std::sregex_iterator(); ++it)
+    words.emplace((*it)[3].str(), Box{std::stod((*it)[1].str()), std::stod((*it)[2].str())});
+  auto at = [&](const std::string& AWord) {
+    auto it = words.find(AWord);
+    EXPECT_NE(it, words.end()) << AWord << " not found in\n" << html;
+    return it == words.end() ? Box{0, 0} : it->second;
+  };
+  at("Pneumonoultramicroscopicsilicovolcanoconiosis");
+  EXPECT_DOUBLE_EQ(at("Description").y, at("words").y) << "an auto column fits its line";
+  // At 72 pt from the page's left edge plus the cell margin; the second column at 30% of 468 pt.
+  EXPECT_NEAR(at("Centred").x - at("Tall").x, 0.3 * 468, 2);
+  EXPECT_GE(at("Exact").y - at("Tall").y, 72 - 1) << "an at-least row of an inch";
+  EXPECT_GT(at("Centred").y, at("Tall").y + 20) << "centred in the tall row";
+  const double exactRow = at("three:").y - at("Exact").y;
+  EXPECT_NEAR(exactRow, 36, 4) << "an exact row of half an inch";
+  EXPECT_NEAR(at("Merged").x, (612 - 144) / 2.0 + 5.4, 2) << "a centred table of two inches";
+  EXPECT_NEAR(at("Skipped").x, at("Right").x, 1) << "the skipped first column stays empty";
+  const std::string info = RunTool("pdfinfo '" + out + "'").Output;
+  EXPECT_NE(info.find("Pages:           2"), std::string::npos) << info;
 }
 
 TEST(QuarnConvertPdf, PagesOfTheExportEqualTheRenderedPages) {

@@ -21,7 +21,9 @@
 #include "model/props/styles.h"
 #include "model/text/log_para.h"
 #include "model/text/log_paras.h"
+#include "model/props/tap.h"
 #include "model/text/root_data.h"
+#include "model/text/tables.h"
 
 namespace quarn {
 
@@ -332,6 +334,18 @@ TQuarnCharRun* TQuarnCharRun::Last() const { return FParent ? FParent->Last() : 
 
 void TQuarnCharRun::SetupFontData(TQuarnFontDataDoc* AFontData, const TQuarnPAPX* APAPX) const {
   if (TQuarnCHP* m = MasterCHP()) AFontData->Apply(m);
+  // In a table cell the table style's character formatting comes under the paragraph's: the
+  // style's own (its based-on chain first), then its conditional parts for the cell.
+  if (const TQuarnLogPara* para = FParent ? FParent->OwnerPara() : nullptr)
+    if (const TQuarnTableCell* cell = para->Cell()) {
+      TQuarnTAPX* tapx = cell->Table() ? cell->Table()->TAPX() : nullptr;
+      if (TQuarnTableStyle* ts = tapx ? tapx->GetStyle() : nullptr) {
+        AFontData->Apply(static_cast<const TQuarnStyle*>(ts));
+        const TQuarnTableStyleProp* parts[QuarnMaxTableStyleParts];
+        for (int32_t i = 0, n = cell->StyleParts(parts); i < n; ++i)
+          if (parts[i]->CHPX()) AFontData->Apply(parts[i]->CHPX());
+      }
+    }
   if (APAPX) {
     if (TQuarnParaStyle* s = APAPX->GetStyle()) AFontData->Apply(static_cast<const TQuarnStyle*>(s));
     if (APAPX->CHPX()) AFontData->Apply(APAPX->CHPX());

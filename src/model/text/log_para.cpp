@@ -869,6 +869,11 @@ void TQuarnLogPara::SetupParaData(TQuarnParaData* AParaData) const {
       AParaData->SetSpaceBefore(0);
       AParaData->SetSpaceAfter(0);
     }
+    // The paragraph formatting of the style's conditional parts for the cell (a centred header
+    // row, say).
+    const TQuarnTableStyleProp* parts[QuarnMaxTableStyleParts];
+    for (int32_t i = 0, n = cell->StyleParts(parts); i < n; ++i)
+      if (parts[i]->PAPX()) AParaData->Apply(parts[i]->PAPX());
   }
   if (!FPAPX) return;  // nothing of its own: the master's values stand
   AParaData->Apply(FPAPX.get());

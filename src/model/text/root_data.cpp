@@ -96,7 +96,7 @@ void TQuarnFontDataDoc::Apply(const TQuarnCHP* ACHP) {
 
 void TQuarnFontDataDoc::Apply(const TQuarnStyle* AStyle) {
   for (const TQuarnStyle* s : ChainRootFirst(AStyle)) {
-    if (s->Type_() == astCharRun || s->Type_() == astPara) {
+    if (s->Type_() == astCharRun || s->Type_() == astPara || s->Type_() == astTable) {
       if (const TQuarnCHPX* c = s->StyleCHPX()) ApplyItems(c);
     }
   }

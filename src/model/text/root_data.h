@@ -101,7 +101,8 @@ class TQuarnFontData {
 class TQuarnFontDataDoc : public TQuarnFontData {
  public:
   void Apply(const TQuarnCHP* ACHP);
-  // The style's based-on chain from its root down to the style itself.
+  // The style's based-on chain from its root down to the style itself (paragraph, character
+  // and table styles).
   void Apply(const TQuarnStyle* AStyle);
   void Apply(const TQuarnCHPX* ACHPX);
 
