@@ -72,22 +72,9 @@ std::string OptionsFile() {
   return std::string();
 }
 
-// The frame last shown, written beside the target and renamed, so a failure leaves no file.
-void WriteFrame(TSdlHost& ASdl, const std::string& APath) {
-  const std::string temp = APath + ".~" + std::to_string(::getpid()) + ".tmp";
-  try {
-    ASdl.WritePng(temp);
-  } catch (...) {
-    std::remove(temp.c_str());
-    throw;
-  }
-  std::error_code ec;
-  std::filesystem::rename(temp, APath, ec);
-  if (ec) {
-    std::remove(temp.c_str());
-    throw std::runtime_error("cannot write " + APath + ": " + ec.message());
-  }
-}
+// The frame last shown; the window layer writes it beside the target and renames it, so a failure
+// leaves no file.
+void WriteFrame(TSdlHost& ASdl, const std::string& APath) { ASdl.WritePng(APath); }
 
 int Fail(const std::string& AMessage, int ACode = 1) {
   // Messages of the window layer already name the program.

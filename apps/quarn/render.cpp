@@ -98,14 +98,8 @@ int32_t QuarnRenderPages(TQuarnLogDocEditor* ADoc, const std::string& AOutDir,
   // Pages are painted as printed: the printer's new-page request writes the page just painted.
   int32_t page = AOptions.FirstPage, written = 0;
   auto flush = [&] {
-    const std::string file = PageFile(AOutDir, page), tmp = file + ".quarn-part";
-    try {
-      os::WritePngFile(*g.Image(), tmp);
-      std::filesystem::rename(tmp, file);
-    } catch (...) {
-      std::remove(tmp.c_str());
-      throw;
-    }
+    // Written beside its name and renamed, so a page is there whole or not at all.
+    os::WritePngFile(*g.Image(), PageFile(AOutDir, page));
     ++written;
     ++page;
     TQuarnPhyPages* pages = ADoc->LayoutPages();

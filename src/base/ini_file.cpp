@@ -3,6 +3,7 @@
 #include <unordered_map>
 
 #include "base/format_settings.h"
+#include "base/output_file.h"
 #include "base/text_reader.h"
 
 namespace quarn {
@@ -199,7 +200,10 @@ void TMemIniFile::UpdateFile() {
   if (FFileName.empty()) return;
   TStringList lines;
   GetStrings(lines);
-  lines.SaveToFile(FFileName, teUTF8, false);
+  // The settings are replaced whole or not at all: a failed write keeps the previous ones.
+  TQuarnOutputFile out(FFileName);
+  lines.SaveToStream(out.Stream(), teUTF8, false);
+  out.Commit();
 }
 
 }  // namespace quarn

@@ -185,6 +185,12 @@ TFileStream::~TFileStream() {
   if (FHandle >= 0) ::close(FHandle);
 }
 
+bool TFileStream::Close() {
+  const int handle = FHandle;
+  FHandle = -1;
+  return handle < 0 || ::close(handle) == 0 || errno == EINTR;
+}
+
 int64_t TFileStream::Read(void* buffer, int64_t count) {
   int64_t done = 0;
   auto* p = static_cast<char*>(buffer);

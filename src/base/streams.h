@@ -88,6 +88,8 @@ enum : uint16_t {
 class TFileStream : public TStream {
  public:
   TFileStream(const std::string& fileName, uint16_t mode);
+  // Takes over a handle already open (the stream closes it); fileName is for messages.
+  TFileStream(int handle, const std::string& fileName) : FFileName(fileName), FHandle(handle) {}
   ~TFileStream() override;
   TFileStream(const TFileStream&) = delete;
   TFileStream& operator=(const TFileStream&) = delete;
@@ -97,6 +99,9 @@ class TFileStream : public TStream {
   void SetSize(int64_t size) override;
   const std::string& FileName() const { return FFileName; }
   int Handle() const { return FHandle; }
+  // Closes the file at once; false, errno set, when the system reports a failure there (a network
+  // file system's late write error).
+  bool Close();
   // The system's error number for the last read or write that moved fewer bytes than asked
   // (the reason behind "Stream write error"); 0 while none has.
   int LastError() const { return FLastError; }

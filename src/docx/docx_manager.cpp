@@ -118,10 +118,27 @@ void TDocxManager::ErrorError(TKivPErrors* AErrors) {
   if (FErrorList && AErrors) FErrorList->Add(AErrors->LastErrorText());
 }
 
+void TDocxManager::CountElement(TKivReadXML& AReader) {
+  auto check = [](int64_t& ACount, int64_t AMax, const char* AWhat) {
+    if (++ACount > AMax)
+      throw EOutOfResources(
+          Format("The document has too many %s (limit %lld)", AWhat, static_cast<long long>(AMax)));
+  };
+  check(FElements, FLimits.MaxElements, "XML elements");
+  std::string_view tag = AReader.TagView();
+  if (tag == "p")
+    check(FParagraphs, FLimits.MaxParagraphs, "paragraphs");
+  else if (tag == "r")
+    check(FRuns, FLimits.MaxRuns, "runs");
+  else if (tag == "tc")
+    check(FCells, FLimits.MaxCells, "table cells");
+}
+
 template <class TDoc>
 void TDocxManager::PrepareRead(TDoc& ADoc) {
   ADoc.ErrorSink().SetErrorEvent([this](TKivPErrors* e) { ErrorError(e); });
   ADoc.Reader().SetLimits(FLimits.Xml);
+  ADoc.Reader().SetOnStartTag([this](TKivReadXML& r) { CountElement(r); });
   // Alternate content: a choice needing a namespace the reader does not convert (shapes and
   // groups of later editions) yields its fallback, so text boxes and pictures arrive as the VML
   // the graphics reader converts instead of a skipped drawing.
@@ -130,6 +147,7 @@ void TDocxManager::PrepareRead(TDoc& ADoc) {
 
 void TDocxManager::LoadDom(TKivSimpleDOM& ADom, TStream& AStream) {
   ADom.SetLimits(FLimits.Xml);
+  ADom.SetOnStartTag([this](TKivReadXML& r) { CountElement(r); });
   ADom.LoadFromStream(AStream);
 }
 
@@ -186,6 +204,7 @@ void TDocxManager::LoadFromStream(TStream& AStream) {
   FOPC->SetLimits(FLimits.OPC);
   FPictByTarget.clear();
   FCurrOPCItem = FLastRead = nullptr;
+  FElements = FParagraphs = FRuns = FCells = 0;
   // 1. The container raises for no ZIP package and for no or several main documents.
   FOPC->OpenRead(AStream, true);
   CheckMainContentType();

@@ -186,10 +186,10 @@ void TQuarnDocxPropReader::DoCHPX(TEG_RPrBase* AGroup, TQuarnCHPX& ACHPX) {
     if (!name.empty()) ACHPX.SetFontName(name);
     if (!f->Ascii().empty()) ACHPX.SetAscii(f->Ascii());
     if (!f->HAnsi().empty()) ACHPX.SethAnsi(f->HAnsi());
-    if (!f->EastAsia().empty()) {
-      ACHPX.SetEastAsia(f->EastAsia());
-      ACHPX.SetFontName(f->EastAsia());
-    }
+    // The East Asian font is for East Asian characters only: Latin text keeps the ascii/hAnsi
+    // font (the run's own or the one it inherits), and the East Asian characters, which the Latin
+    // font lacks, print in the catalog face that covers them.
+    if (!f->EastAsia().empty()) ACHPX.SetEastAsia(f->EastAsia());
   }
 
   if (TCT_HpsMeasure* sz = AGroup->Sz(); sz && Has(sz->Val()))

@@ -2,12 +2,11 @@
 
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
 #include <limits>
-#include <random>
 #include <unordered_map>
 
 #include "base/exception.h"
+#include "base/output_file.h"
 #include "base/text_utils.h"
 #include "editor/log_editor.h"
 #include "model/document/revisions.h"
@@ -82,30 +81,10 @@ TQuarnWriteDOCX::~TQuarnWriteDOCX() = default;
 void TQuarnWriteDOCX::Warn(const UString& AText) { FWarnings.Add(AText); }
 
 void TQuarnWriteDOCX::SaveToFile(const UString& AFilename) {
-  namespace fs = std::filesystem;
-  const fs::path target(Utf16ToUtf8(AFilename));
-  // A name of our own beside the target: the rename stays on one file system, and a crash
-  // mid-save never leaves a half-written package under the target's name.
-  std::random_device rd;
-  fs::path temp;
-  for (int attempt = 0;; ++attempt) {
-    char suffix[32];
-    std::snprintf(suffix, sizeof suffix, ".~%08x.tmp", static_cast<unsigned>(rd()));
-    temp = target;
-    temp += suffix;
-    if (!fs::exists(temp) || attempt > 16) break;
-  }
-  try {
-    {
-      TFileStream f(temp.string(), fmCreate);
-      SaveToStream(f);
-    }
-    fs::rename(temp, target);
-  } catch (...) {
-    std::error_code ec;
-    fs::remove(temp, ec);
-    throw;
-  }
+  // A crash or a failure mid-save never leaves a half-written package under the target's name.
+  TQuarnOutputFile out(Utf16ToUtf8(AFilename));
+  SaveToStream(out.Stream());
+  out.Commit();
 }
 
 void TQuarnWriteDOCX::SaveToStream(TStream& AStream) {
@@ -113,8 +92,8 @@ void TQuarnWriteDOCX::SaveToStream(TStream& AStream) {
   FManager->SetEvenHeaders(headers && headers->Even());
   FManager->SetTrackRevisions(FDoc.Revision() && FDoc.Revision()->TrackChanges());
   if (TQuarnStyles* styles = FDoc.Styles()) FManager->SetThemeFonts(styles->MajorFont(), styles->MinorFont());
-  FManager->BeginSaveToStream(AStream);
   try {
+    FManager->BeginSaveToStream(AStream);
     DoStyles();
     DoMainDocument();
     DoNumbering();
@@ -124,9 +103,23 @@ void TQuarnWriteDOCX::SaveToStream(TStream& AStream) {
     try {
       FManager->CommitSaveToStream();
     } catch (...) {}
+    LetGoOfStream();
     throw;
   }
-  FManager->CommitSaveToStream();
+  try {
+    FManager->CommitSaveToStream();
+  } catch (...) {
+    LetGoOfStream();
+    throw;
+  }
+}
+
+void TQuarnWriteDOCX::LetGoOfStream() {
+  // A package that could not be closed (a full disk) would try again from the manager's destructor,
+  // writing into a stream its caller has freed by then: the manager goes now, while the stream is
+  // still there, and a fresh one serves the next save.
+  FManager =
+      std::make_unique<TDocxManager>(FDoc.DOP(), FDoc.Numberings(), FDoc.Hyperlinks(), FDoc.Pictures());
 }
 
 // --- styles ----------------------------------------------------------------------------------------

@@ -134,6 +134,8 @@ class TQuarnWriteDOCX {
 
  private:
   void Warn(const UString& AText);
+  // Replaces the manager after a failed save, before the caller frees the stream.
+  void LetGoOfStream();
   void DoRowPermissions(TQuarnTableRow* ARow, std::vector<TCT_Tc*>& ACells);
 
   TQuarnLogDocEditor& FDoc;

@@ -114,6 +114,8 @@ UString XLSCryptoResultMessage(TXLSCryptoResult AResult) {
       return u"Wrong password";
     case xcrUnsupportedEncryption:
       return u"Unsupported encryption";
+    case xcrIntegrityFailed:
+      return u"The encrypted package was changed after it was encrypted (its integrity check failed)";
   }
   return u"Unknown crypto error";
 }
@@ -385,6 +387,7 @@ TXLSCryptoResult TXLSEncryption::DecryptTo(TStream& AStream, TStream& AOutput) {
   if (file.StreamSize("EncryptedPackage") < 0) return FResult = xcrUnknown;
   std::unique_ptr<TStream> encrypted = file.OpenStream("EncryptedPackage");
   if (!FCrypto->DecryptDocument(*encrypted, AOutput)) return FResult = xcrUnknown;
+  if (!FCrypto->IntegrityVerified()) return FResult = xcrIntegrityFailed;
   return FResult = xcrOk;
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "base/file_signatures.h"
+#include "base/output_file.h"
 #include "base/streams.h"
 #include "editor/builtin_styles.h"
 #include "editor/editor.h"
@@ -64,31 +65,6 @@ TQuarnFileType WriteTypeOf(const UString& AExt) {
   if (AExt == u".TXT") return aftTXT;
   return aftUnknown;
 }
-
-// A save goes to a file beside the target and replaces it only when complete, so a failed
-// save never leaves a partial file nor destroys the previous one.
-class TAtomicSave {
- public:
-  explicit TAtomicSave(const UString& ATarget)
-      : FTarget(S(ATarget)), FTemp(FTarget + ".~" + std::to_string(::getpid()) + ".tmp") {}
-  ~TAtomicSave() {
-    if (!FDone) std::remove(FTemp.c_str());
-  }
-  TAtomicSave(const TAtomicSave&) = delete;
-  TAtomicSave& operator=(const TAtomicSave&) = delete;
-  UString TempName() const { return Utf8ToUtf16(FTemp); }
-  const std::string& Temp() const { return FTemp; }
-  void Commit() {
-    if (std::rename(FTemp.c_str(), FTarget.c_str()) != 0)
-      throw std::runtime_error("Cannot replace \"" + FTarget + "\"");
-    FDone = true;
-  }
-
- private:
-  std::string FTarget;
-  std::string FTemp;
-  bool FDone = false;
-};
 
 }  // namespace
 
@@ -157,6 +133,9 @@ void DecryptPackage(TStream& AInput, const UString& APassword, TStream& APlain) 
       throw std::runtime_error("Wrong password");
     case adrUnsupported:
       throw std::runtime_error("Unsupported encryption");
+    case adrTampered:
+      throw std::runtime_error(
+          "The encrypted package was changed after it was encrypted (its integrity check failed)");
     default:
       throw std::runtime_error("Unknown crypto error");
   }
@@ -272,21 +251,24 @@ void TQuarnEditor::SaveToFile(const UString& AFilename, bool AExport) {
     writer->SaveToFile(AFilename);
     return;
   }
-  TAtomicSave save(AFilename);
-  if (type == aftTXT) {
-    TFileStream file(save.Temp(), fmCreate);
-    QuarnWriteTextFile(*FMainDoc, file);
-  } else if (type == aftDOCX && !FPassword.empty()) {
-    TFileStream file(save.Temp(), fmCreate);
-    SaveToStream(file);
-  } else {
-    std::unique_ptr<TQuarnDocumentWriter> writer =
-        type == aftPDF ? QuarnCreatePdfWriter(FMainDoc, TQuarnPdfExportOptions{})
-                       : QuarnCreateWriter(type, FMainDoc);
+  // A save goes to a file beside the target that replaces it only when complete, so a failed save
+  // never leaves a partial file nor destroys the previous one.
+  // Text needs no writer; an encrypted package is written by SaveToStream.
+  const bool ownWriter = type != aftTXT && !(type == aftDOCX && !FPassword.empty());
+  std::unique_ptr<TQuarnDocumentWriter> writer;
+  if (ownWriter) {
+    writer = type == aftPDF ? QuarnCreatePdfWriter(FMainDoc, TQuarnPdfExportOptions{})
+                            : QuarnCreateWriter(type, FMainDoc);
     if (!writer) RaiseFileType("write", ext);
-    writer->SaveToFile(save.TempName());
   }
-  save.Commit();
+  TQuarnOutputFile out(S(AFilename));
+  if (type == aftTXT)
+    QuarnWriteTextFile(*FMainDoc, out.Stream());
+  else if (!writer)
+    SaveToStream(out.Stream());
+  else
+    writer->SaveToStream(out.Stream());
+  out.Commit();
   if (type == aftPDF) UpdateUI();
 }
 
@@ -321,9 +303,9 @@ void TQuarnEditor::SaveToFilePDF(const UString& AFilename, bool APDFA, const USt
   options.Permissions = APermissions;
   std::unique_ptr<TQuarnDocumentWriter> writer = QuarnCreatePdfWriter(FMainDoc, options);
   if (!writer) RaiseFileType("write", u".PDF");
-  TAtomicSave save(AFilename);
-  writer->SaveToFile(save.TempName());
-  save.Commit();
+  TQuarnOutputFile out(S(AFilename));
+  writer->SaveToStream(out.Stream());
+  out.Commit();
 }
 
 // --- surfaces and scrolling -------------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include <random>
 
 #include "base/format.h"
+#include "base/output_file.h"
 #include "base/format_settings.h"
 
 #ifndef QUARN_VERSION_TEXT
@@ -729,29 +730,13 @@ void TPdfDocument::SaveToStreamDirectEnd() {
 bool TPdfDocument::SaveToFile(const std::string& fileName) {
   // Written beside the target and renamed into place, so a failure never leaves a partial file
   // (nor destroys an existing one).
-  std::string tmp = fileName + ".XXXXXX";
-  int fd = ::mkstemp(tmp.data());
-  if (fd < 0) return false;
-  mode_t mask = ::umask(0);
-  ::umask(mask);
-  ::fchmod(fd, 0666 & ~mask);
-  ::close(fd);
   try {
-    {
-      TFileStream fs(tmp, fmCreate);
-      SaveToStream(fs, 0);
-    }
-    if (std::rename(tmp.c_str(), fileName.c_str()) != 0) {
-      std::remove(tmp.c_str());
-      return false;
-    }
+    TQuarnOutputFile out(fileName);
+    SaveToStream(out.Stream(), 0);
+    out.Commit();
     return true;
   } catch (const Exception&) {
-    std::remove(tmp.c_str());
     return false;
-  } catch (...) {
-    std::remove(tmp.c_str());
-    throw;
   }
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/date_time.h"
+#include "base/output_file.h"
 #include "layout/gdi_round.h"
 #include "components/preview_vcl.h"
 #include "editor/log_editor.h"
@@ -45,8 +46,6 @@ TQuarnLogDocEditor* EditorOf(TQuarnLogDocument* ADoc) { return dynamic_cast<TQua
 
 // Points a side of the box that stands for a picture run that cannot be read.
 constexpr double kPlaceholderSize = 24;
-
-constexpr std::string_view kCjkFallback = "WenQuanYi Zen Hei";
 
 TPdfEncryptionPermissions PermissionsOfBits(uint32_t ABits) {
   TPdfEncryptionPermissions set;
@@ -111,13 +110,16 @@ TQuarnWritePDF::TQuarnWritePDF() : TQuarnWritePDF(false, UString(), UString(), {
 TQuarnWritePDF::TQuarnWritePDF(bool APDFA, const UString& AOpenPassword, const UString& APermissionsPassword,
                                TPdfEncryptionPermissions APermissions) {
   std::unique_ptr<TPdfEncryption> enc;
+  // An open password alone also guards the permissions: whoever opens the file has them all.
   if (!AOpenPassword.empty() || !APermissionsPassword.empty())
-    enc = TPdfEncryption::New(elRC4_128, AOpenPassword, APermissionsPassword, APermissions);
+    enc = TPdfEncryption::New(elRC4_128, AOpenPassword,
+                              APermissionsPassword.empty() ? AOpenPassword : APermissionsPassword,
+                              APermissions);
   FPDF = std::make_unique<TPdfDocument>(false, 0, APDFA, std::move(enc));
   FCanvas = FPDF->Canvas();
-  // Characters the document's font lacks are drawn from a family that covers the CJK scripts too,
-  // when one is installed, so no text of the document is lost.
-  if (FPDF->GetTrueTypeFontIndex(kCjkFallback) >= 0) FPDF->SetFontFallBackName(kCjkFallback);
+  // Characters the document's font lacks are drawn from the catalog face that covers them, and
+  // complex and right-to-left scripts are shaped and put in display order, so no text is lost.
+  FPDF->SetUseUniscribe(true);
   FGDI = std::make_unique<TQuarnGDIPDF>(FCanvas);
   FGDI->SetPrinting(true);
   FPrinter = std::make_unique<TQuarnPrinterPDF>();
@@ -138,18 +140,9 @@ TQuarnSEP* TQuarnWritePDF::MainSEP() const {
 }
 
 void TQuarnWritePDF::SaveToFile(const UString& AFilename) {
-  const std::string target = Utf16ToUtf8(AFilename);
-  const std::string tmp = target + ".quarn-part";
-  try {
-    {
-      TFileStream f(tmp, fmCreate);
-      SaveToStream(f);
-    }
-    std::filesystem::rename(tmp, target);
-  } catch (...) {
-    std::remove(tmp.c_str());
-    throw;
-  }
+  TQuarnOutputFile out(Utf16ToUtf8(AFilename));
+  SaveToStream(out.Stream());
+  out.Commit();
 }
 
 void TQuarnWritePDF::SaveInfo() {

@@ -83,7 +83,16 @@ double TQuarnFontCacheData::WideWidth(char32_t ch) {
   }
   double width = 0;
   if (FFace) {
+    // A character the font lacks is measured in the face that prints it (os::Dc draws it from
+    // there), in this font's design units.
     double units = FFace->CharAdvance(ch);
+    if (FFace->GlyphIndex(ch) == 0) {
+      const os::FontFace* use = FFace->FaceFor(ch);
+      if (!use) use = FFace->FaceFor(0xFFFD);
+      if (use && use != FFace.get())
+        units = use->CharAdvance(use == FFace->FaceFor(ch) ? ch : 0xFFFD) * double(FFace->UnitsPerEm()) /
+                use->UnitsPerEm();
+    }
     width = FFace->HasOutlineMetrics() ? units / FEmSquare
                                        : std::nearbyint(units * FEmSquare / FFace->UnitsPerEm()) / FEmSquare;
   }

@@ -20,6 +20,7 @@
 #include "editor/log_editor.h"
 #include "editor/text_file.h"
 #include "model/core/quarn_errors.h"
+#include "model/document/import_text.h"
 #include "model/document/seams.h"
 #include "model/props/sep.h"
 #include "model/props/styles.h"
@@ -27,91 +28,6 @@
 #include "model/text/log_paras.h"
 
 namespace quarn {
-
-// --- output file ---------------------------------------------------------------------------------
-
-namespace {
-
-// Longest part of the target's name copied into the temporary's, so the temporary's name stays
-// within the file system's limit of 255 bytes.
-constexpr size_t kMaxTempStem = 200;
-
-// The file a write replaces: the target of a symbolic link that resolves, else the name itself.
-std::string ResolveTarget(const std::string& AFileName) {
-  struct stat st;
-  if (::lstat(AFileName.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-    if (char* real = ::realpath(AFileName.c_str(), nullptr)) {
-      std::string r = real;
-      std::free(real);
-      return r;
-    }
-  }
-  return AFileName;
-}
-
-// The permissions the finished file gets: the replaced file's, or what a new file gets.
-mode_t TargetMode(const std::string& ATarget) {
-  struct stat st;
-  if (::stat(ATarget.c_str(), &st) == 0) return st.st_mode & 07777;
-  mode_t mask = ::umask(0);
-  ::umask(mask);
-  return 0666 & ~mask;
-}
-
-}  // namespace
-
-void TQuarnOutputFile::CheckTarget(const std::string& AFileName) {
-  struct stat st;
-  if (AFileName.empty() || AFileName.back() == '/' ||
-      (::stat(AFileName.c_str(), &st) == 0 && S_ISDIR(st.st_mode)))
-    Fail(AFileName, EISDIR);
-}
-
-TQuarnOutputFile::TQuarnOutputFile(const std::string& AFileName)
-    : FFileName(AFileName), FTarget(ResolveTarget(AFileName)) {
-  CheckTarget(FTarget);
-  // The rename below would replace a file the user protected against writing; a save refuses it
-  // as an in-place write would.
-  if (::access(FTarget.c_str(), F_OK) == 0 && ::access(FTarget.c_str(), W_OK) != 0) Fail(FFileName, errno);
-  size_t slash = FTarget.find_last_of('/');
-  std::string dir = slash == std::string::npos ? std::string() : FTarget.substr(0, slash + 1);
-  std::string stem = slash == std::string::npos ? FTarget : FTarget.substr(slash + 1);
-  std::string temp = dir + "." + stem.substr(0, kMaxTempStem) + ".XXXXXX";
-  int handle = ::mkostemp(temp.data(), O_CLOEXEC);
-  if (handle < 0) Fail(FFileName, errno);
-  ::close(handle);
-  FTempName = temp;
-  try {
-    FStream = std::make_unique<TFileStream>(FTempName, fmOpenReadWrite);
-  } catch (...) {
-    ::unlink(FTempName.c_str());
-    throw;
-  }
-}
-
-TQuarnOutputFile::~TQuarnOutputFile() {
-  FStream.reset();
-  if (!FTempName.empty()) ::unlink(FTempName.c_str());
-}
-
-void TQuarnOutputFile::Commit() {
-  // On disk before the rename, so a crash leaves the old file or the new one, never an empty one.
-  if (::fsync(FStream->Handle()) != 0) Fail(FFileName, errno);
-  if (::fchmod(FStream->Handle(), TargetMode(FTarget)) != 0) Fail(FFileName, errno);
-  FStream.reset();
-  if (::rename(FTempName.c_str(), FTarget.c_str()) != 0) Fail(FFileName, errno);
-  FTempName.clear();
-}
-
-std::string TQuarnOutputFile::FailureMessage(const std::exception& AOther) const {
-  int error = FStream ? FStream->LastError() : 0;
-  return Format("Cannot write file \"%s\": %s", FFileName,
-                error ? std::string(std::strerror(error)) : std::string(AOther.what()));
-}
-
-void TQuarnOutputFile::Fail(const std::string& AFileName, int AErrno) {
-  throw EFCreateError(Format("Cannot write file \"%s\": %s", AFileName, std::strerror(AErrno)));
-}
 
 // --- converter -----------------------------------------------------------------------------------
 
@@ -212,8 +128,8 @@ bool TPelmira::CanSaveFile(const UString& AFilename) {
 void TPelmira::ResetDocument() {
   TQuarnLogDocEditor& doc = Document();
   doc.Clear();
-  // The document's own clear keeps the page set-up: one load's (an HTML page's landscape sheet
-  // without margins) would otherwise carry over into the next.
+  // The document's own clear keeps the page set-up: one load's (an HTML page's @page sheet)
+  // would otherwise carry over into the next.
   doc.SEP()->Assign(FBlankSection.get());
   QuarnLoadBuiltinStyles(doc);
 }
@@ -285,18 +201,16 @@ void TPelmira::LoadPlain(TStream* AStream, TQuarnFileType AType, const UString& 
     reader = QuarnCreateReader(AType, FEditor.get());
     if (!reader) throw Exception(kCannotRead);
   }
-  if (AType == aftTXT && source->Size() - source->Position() > FMaxTextSize)
-    throw EOutOfResources("Text file is too large");
+  // A text is read and checked before the document is touched: a refused file leaves it as it was.
+  UString text;
+  if (AType == aftTXT) {
+    if (source->Size() - source->Position() > FMaxTextSize) throw EOutOfResources("Text file is too large");
+    text = ReadText(*source);
+  }
   PrepareLoad();
   try {
-    if (AType == aftHTML) {
-      // Kept as the component always did it: a page loads landscape without margins unless it
-      // sets them itself.
-      FEditor->SEP()->ZeroMargs();
-      FEditor->SEP()->SetLandscape(true);
-    }
     if (AType == aftTXT)
-      LoadText(*source);
+      LoadText(std::move(text));
     else if (source)
       reader->LoadFromStream(*source, false);
     else
@@ -313,12 +227,17 @@ void TPelmira::LoadPlain(TStream* AStream, TQuarnFileType AType, const UString& 
   }
 }
 
-void TPelmira::LoadText(TStream& AStream) {
+UString TPelmira::ReadText(TStream& AStream) {
   UString text;
   {
     const std::string bytes = AStream.ReadAll();
     text = DecodeTextFile(bytes);
   }
+  TQuarnImportText::CheckLineCount(text);
+  return text;
+}
+
+void TPelmira::LoadText(UString text) {
   DropFinalLineEnd(text);
   // Lines become paragraphs and tabs tab runs; the text is taken literally otherwise.
   FEditor->BeginUpdate();
@@ -380,7 +299,7 @@ void TPelmira::SaveThroughTemp(const UString& AFilename, TQuarnFileType AType,
     throw;
   } catch (const std::exception& e) {
     // A failed write names the file and the system's reason; other failures keep their message.
-    if (static_cast<TFileStream&>(out.Stream()).LastError() != 0) throw EWriteError(out.FailureMessage(e));
+    if (out.Stream().LastError() != 0) throw EWriteError(out.FailureMessage(e));
     throw;
   }
   out.Commit();

@@ -23,6 +23,7 @@
 #include <memory>
 #include <string>
 
+#include "base/output_file.h"
 #include "base/streams.h"
 #include "base/string_list.h"
 #include "base/ustring.h"
@@ -37,48 +38,12 @@ class TQuarnErrorManager;
 class TQuarnLogDocEditor;
 class TQuarnSEP;
 
-// An output file that appears only when it is complete.
-//
-// The bytes go to a temporary file beside the target (same folder, so the final rename stays on
-// one file system); Commit flushes it to disk, gives it the target's permissions and renames it
-// over the target in one step. A write that fails, or an output abandoned before Commit, removes
-// the temporary and leaves the target as it was, so converting a file onto itself can never
-// destroy it. A symbolic link as the target has the file it points to replaced.
-class TQuarnOutputFile {
- public:
-  // Creates the temporary; raises EFCreateError "Cannot write file \"%s\": %s" naming the target
-  // and the reason (a folder as the target is refused here, before anything is written).
-  explicit TQuarnOutputFile(const std::string& AFileName);
-  // Removes the temporary unless it was committed.
-  ~TQuarnOutputFile();
-  TQuarnOutputFile(const TQuarnOutputFile&) = delete;
-  TQuarnOutputFile& operator=(const TQuarnOutputFile&) = delete;
-
-  // Where the content goes.
-  TStream& Stream() { return *FStream; }
-  // Replaces the target with what was written; raises as the constructor does when that fails
-  // (the target is then untouched and the temporary gone).
-  void Commit();
-  // The message for a failure while writing: the target and the system's reason for the failed
-  // write, or AOther's text when no write failed.
-  std::string FailureMessage(const std::exception& AOther) const;
-  // Raises the constructor's error when AFileName cannot be a target at all (a folder, or a name
-  // ending in a folder separator).
-  static void CheckTarget(const std::string& AFileName);
-
- private:
-  [[noreturn]] static void Fail(const std::string& AFileName, int AErrno);
-
-  std::string FFileName;  // as the caller named it, for messages
-  std::string FTarget;    // the file replaced (a symbolic link's target is replaced, not the link)
-  std::string FTempName;
-  std::unique_ptr<TFileStream> FStream;
-};
-
 class TPelmira : public os::toolkit::TComponent {
  public:
-  // Plain-text loads larger than this are refused with "Text file is too large" (a setting).
-  static constexpr int64_t kDefaultMaxTextSize = int64_t(256) << 20;
+  // Plain-text loads larger than this are refused with "Text file is too large" (a setting);
+  // texts of too many lines with "Text file has too many lines". Each line becomes a paragraph:
+  // a 10,000-page text is about 30 MB.
+  static constexpr int64_t kDefaultMaxTextSize = int64_t(64) << 20;
 
   explicit TPelmira(os::toolkit::TComponent* AOwner);
   ~TPelmira() override;
@@ -142,7 +107,8 @@ class TPelmira : public os::toolkit::TComponent {
   // Loads AStream (from its position), or without one the named file, opening a password-
   // protected package first.
   void LoadPlain(TStream* AStream, TQuarnFileType AType, const UString& AFilename);
-  void LoadText(TStream& AStream);
+  static UString ReadText(TStream& AStream);
+  void LoadText(UString text);
   // Writes the document as AType into AStream through the writer made for it.
   void Write(TStream& AStream, TQuarnFileType AType, TQuarnDocumentWriter* AWriter);
   void SaveThroughTemp(const UString& AFilename, TQuarnFileType AType, TQuarnDocumentWriter* AWriter);

@@ -239,6 +239,27 @@ TEST(QuarnConvertPdf, EncryptedAndPdfaOutputs) {
   EXPECT_NE(RunTool("qpdf --password=op --show-encryption '" + (f / "enc.pdf") + "'").Output.find("R = 3"),
             std::string::npos);
   EXPECT_NE(RunTool("qpdf --check --password=bad '" + (f / "enc.pdf") + "'").Status, 0);
+  // Each choice of passwords says what protection the file gets; an open password alone is the
+  // owner password too, and an owner password alone leaves the file open to anyone.
+  struct Case {
+    const char* Args;
+    const char* Says;
+    const char* Opens;  // the password qpdf is given, and the kind it must report
+    const char* Kind;
+  } cases[] = {
+      {"--open-password \u00E9t\u00E9\u20AC", "opens with the open password, with every permission",
+       "\u00E9t\u00E9\u20AC", "Supplied password is owner password"},
+      {"--owner-password ow", "opens WITHOUT a password", "", "Supplied password is user password"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Args);
+    TRun r = Quarn("convert '" + in + "' '" + (f / "p.pdf") + "' " + c.Args);
+    ASSERT_EQ(r.Status, 0) << r.Output;
+    EXPECT_NE(r.Output.find("encrypted with RC4 128-bit (weak)"), std::string::npos) << r.Output;
+    EXPECT_NE(r.Output.find(c.Says), std::string::npos) << r.Output;
+    r = RunTool("qpdf --show-encryption --password='" + std::string(c.Opens) + "' '" + (f / "p.pdf") + "'");
+    EXPECT_NE(r.Output.find(c.Kind), std::string::npos) << r.Output;
+  }
   ASSERT_EQ(Quarn("convert '" + in + "' '" + (f / "a.pdf") + "' --pdfa").Status, 0);
   quarn::pdftest::ExpectQpdfCheck(f / "a.pdf");
   if (HaveTool("pdfinfo")) {
@@ -265,8 +286,12 @@ TEST(QuarnConvertPdf, FailuresExitNonZeroAndLeaveNoOutput) {
        "quarn: convert: "},
       {"missing folder", "convert '" + in + "' '" + (f / "no/such/o3.pdf") + "'", f / "no/such/o3.pdf",
        "quarn: convert: "},
-      {"open password alone", "convert '" + in + "' '" + (f / "o4.pdf") + "' --open-password x", f / "o4.pdf",
-       "quarn: convert: "},
+      {"password RC4 cannot hold",
+       "convert '" + in + "' '" + (f / "o4.pdf") + "' --open-password \u5BC6\u7801", f / "o4.pdf",
+       "RC4 encryption cannot hold"},
+      {"empty open password",
+       "convert '" + in + "' '" + (f / "o7.pdf") + "' --open-password '' --owner-password x", f / "o7.pdf",
+       "quarn: --open-password needs a non-empty value"},
       {"unknown output type", "convert '" + in + "' '" + (f / "o5.xyz") + "'", f / "o5.xyz",
        "quarn: convert: "},
       {"empty page range", "render '" + in + "' '" + (f / "r1") + "' --pages 5-3", f / "r1/page-0005.png",

@@ -1,6 +1,7 @@
 #include "formats/doc/doc_reader.h"
 
 #include <algorithm>
+#include <exception>
 #include <memory>
 #include <unordered_map>
 #include <utility>
@@ -470,15 +471,24 @@ void TQuarnReadDOC::BuildDoc() {
     editor->BeginUpdate();
   else
     paras->BeginUpdate();
+  // Finishing validates every paragraph and may fail itself (out of memory above all). While the
+  // build's own error unwinds, that error is the one to report: a second one thrown out of this
+  // destructor would end the program.
   struct EndUpdate {
     TQuarnLogDocEditor* Editor;
     TQuarnLogParas* Paras;
-    ~EndUpdate() {
-      Paras->Validate();
-      if (Editor)
-        Editor->EndUpdate();
-      else
-        Paras->EndUpdate();
+    int Uncaught = std::uncaught_exceptions();
+    ~EndUpdate() noexcept(false) {
+      const bool normal = std::uncaught_exceptions() <= Uncaught;
+      try {
+        Paras->Validate();
+        if (Editor)
+          Editor->EndUpdate();
+        else
+          Paras->EndUpdate();
+      } catch (...) {
+        if (normal) throw;
+      }
     }
   } end{editor, paras};
 

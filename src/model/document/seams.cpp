@@ -3,6 +3,7 @@
 #include <array>
 
 #include "base/format_settings.h"
+#include "base/output_file.h"
 #include "model/core/file_types.h"
 #include "model/document/import_text.h"
 
@@ -63,8 +64,9 @@ void TQuarnDocumentReader::LoadFromFile(const UString& AFilename) {
 }
 
 void TQuarnDocumentWriter::SaveToFile(const UString& AFilename) {
-  TFileStream s(Utf16ToUtf8(AFilename), fmCreate);
-  SaveToStream(s);
+  TQuarnOutputFile out(Utf16ToUtf8(AFilename));
+  SaveToStream(out.Stream());
+  out.Commit();
 }
 
 void QuarnRegisterReader(TQuarnFileType AType, TQuarnReaderFactory AFactory) {

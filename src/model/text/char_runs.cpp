@@ -2,6 +2,7 @@
 #include "model/text/char_runs.h"
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "base/exception.h"
@@ -823,11 +824,13 @@ void TQuarnCharRuns::Sync(int32_t AIndex) {
 
 template <class T>
 T* TQuarnCharRuns::Place(T* ARun, int32_t AIndex) {
+  // Out of memory while the list grows, the new run it could not take is freed, not leaked.
+  std::unique_ptr<T> run(ARun);
   if (AIndex < 0 || AIndex >= Count())
     IndexObjectList::Add(ARun);
   else
     ObjectList::Insert(AIndex, ARun);
-  return ARun;
+  return run.release();
 }
 
 TQuarnCharRun* TQuarnCharRuns::Add() { return Place(new TQuarnCharRun(this), -1); }

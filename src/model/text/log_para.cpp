@@ -156,8 +156,22 @@ void TQuarnLogPara::Clear() {
   FSEP.reset();
   FGraphics.reset();
   FFind.reset();
-  FTexts.reset();
+  if (FTexts) {
+    // The paragraph lives on: its life token stays valid.
+    std::shared_ptr<const void> life = std::move(FTexts->Life);
+    FTexts.reset();
+    if (life) {
+      FTexts = std::make_unique<Texts>();
+      FTexts->Life = std::move(life);
+    }
+  }
   ClearRows();
+}
+
+std::weak_ptr<const void> TQuarnLogPara::LifeToken() {
+  if (!FTexts) FTexts = std::make_unique<Texts>();
+  if (!FTexts->Life) FTexts->Life = std::make_shared<char>(0);
+  return FTexts->Life;
 }
 
 void TQuarnLogPara::ClearText() {

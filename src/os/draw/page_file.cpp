@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "base/exception.h"
+#include "base/output_file.h"
 
 namespace quarn::os {
 
@@ -21,26 +22,26 @@ std::string Lower(std::string s) {
   return s;
 }
 
-// A fresh temporary name beside path.
-std::string TempBeside(const std::string& path) {
-  std::string tmpl = path + ".XXXXXX";
-  std::vector<char> buf(tmpl.begin(), tmpl.end());
-  buf.push_back(0);
-  int fd = mkstemp(buf.data());
-  if (fd < 0) throw EFCreateError("Cannot create file \"" + path + "\": " + std::strerror(errno));
-  close(fd);
-  return std::string(buf.data());
-}
-
 [[noreturn]] void WriteFailed(const std::string& path, const char* why) {
   throw EFCreateError("Cannot write file \"" + path + "\": " + why);
 }
+
+// libpng's failures end here instead of in its own handler, which prints a line of its own: the
+// system's reason (a full disk) is kept for the caller's message, and the encoder jumps back.
+void PngFailed(png_structp png, png_const_charp) {
+  if (int* error = static_cast<int*>(png_get_error_ptr(png)); error && *error == 0)
+    *error = errno ? errno : EIO;
+  png_longjmp(png, 1);
+}
+void PngWarning(png_structp, png_const_charp) {}
 
 // Encodes the opaque picture as 8-bit RGB with fast compression (a page is mostly white, and the
 // default level costs several times the time for a few per cent of size). libpng reports errors by
 // jumping back here, so this frame holds plain data only. Returns null on success, else why.
 const char* EncodePngRows(FILE* f, const Image32& image, uint8_t* row) {
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  int error = 0;
+  errno = 0;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &error, PngFailed, PngWarning);
   if (!png) return "out of memory";
   png_infop info = png_create_info_struct(png);
   if (!info) {
@@ -49,7 +50,7 @@ const char* EncodePngRows(FILE* f, const Image32& image, uint8_t* row) {
   }
   if (setjmp(png_jmpbuf(png))) {
     png_destroy_write_struct(&png, &info);
-    return "the PNG could not be written";
+    return error ? std::strerror(error) : "the PNG could not be written";
   }
   png_init_io(png, f);
   png_set_compression_level(png, 1);
@@ -104,16 +105,9 @@ std::string PngPageName(const std::string& target, int32_t page) {
 }
 
 void WritePngFile(const Image32& image, const std::string& path) {
-  std::string temp = TempBeside(path);
-  if (const char* why = WritePng(image, temp)) {
-    std::remove(temp.c_str());
-    WriteFailed(path, why);
-  }
-  if (std::rename(temp.c_str(), path.c_str()) != 0) {
-    int e = errno;
-    std::remove(temp.c_str());
-    WriteFailed(path, std::strerror(e));
-  }
+  TQuarnOutputFile out(path);
+  if (const char* why = WritePng(image, out.TempName())) WriteFailed(path, why);
+  out.Commit();
 }
 
 PageFileWriter::PageFileWriter(std::string target, int32_t ppi)
@@ -129,8 +123,9 @@ void PageFileWriter::AddPage(const Image32& page) {
   try {
     if (FKind == pfkPdf) {
       if (!FPdf) {
-        FTemps.push_back(TempBeside(FTarget));
-        FPdf = cairo_pdf_surface_create(FTemps.back().c_str(), page.Width() * k, page.Height() * k);
+        FOutputs.push_back(std::make_unique<TQuarnOutputFile>(FTarget));
+        FPdf = cairo_pdf_surface_create(FOutputs.back()->TempName().c_str(), page.Width() * k,
+                                        page.Height() * k);
       } else {
         cairo_pdf_surface_set_size(FPdf, page.Width() * k, page.Height() * k);
       }
@@ -146,8 +141,8 @@ void PageFileWriter::AddPage(const Image32& page) {
       if (st != CAIRO_STATUS_SUCCESS) WriteFailed(FTarget, cairo_status_to_string(st));
     } else {
       std::string name = PngPageName(FTarget, FPages + 1);
-      FTemps.push_back(TempBeside(name));
-      if (const char* why = WritePng(page, FTemps.back())) WriteFailed(name, why);
+      FOutputs.push_back(std::make_unique<TQuarnOutputFile>(name));
+      if (const char* why = WritePng(page, FOutputs.back()->TempName())) WriteFailed(name, why);
     }
   } catch (...) {
     Abort();
@@ -168,20 +163,19 @@ void PageFileWriter::Finish() {
       WriteFailed(FTarget, cairo_status_to_string(st));
     }
   }
-  for (size_t i = 0; i < FTemps.size(); ++i) {
-    std::string final = FKind == pfkPdf ? FTarget : PngPageName(FTarget, int32_t(i) + 1);
-    if (std::rename(FTemps[i].c_str(), final.c_str()) != 0) {
-      int e = errno;
-      // Pages already renamed belong to this failed job too.
+  for (std::unique_ptr<TQuarnOutputFile>& out : FOutputs) {
+    try {
+      out->Commit();
+    } catch (...) {
+      // Pages already in place belong to this failed job too.
       for (const std::string& f : FFinal) std::remove(f.c_str());
       FFinal.clear();
-      FTemps.erase(FTemps.begin(), FTemps.begin() + ptrdiff_t(i));
       Abort();
-      WriteFailed(final, std::strerror(e));
+      throw;
     }
-    FFinal.push_back(final);
+    FFinal.push_back(out->FileName());
   }
-  FTemps.clear();
+  FOutputs.clear();
   FDone = true;
 }
 
@@ -191,8 +185,8 @@ void PageFileWriter::Abort() {
     cairo_surface_destroy(FPdf);
     FPdf = nullptr;
   }
-  for (const std::string& t : FTemps) std::remove(t.c_str());
-  FTemps.clear();
+  // Each output removes its temporary.
+  FOutputs.clear();
   FDone = true;
 }
 

@@ -5,9 +5,11 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "base/output_file.h"
 #include "os/draw/image32.h"
 
 struct _cairo_surface;
@@ -50,7 +52,7 @@ class PageFileWriter {
   _cairo_surface* FPdf = nullptr;
   int32_t FPages = 0;
   bool FDone = false;
-  std::vector<std::string> FTemps;  // in page order (one for PDF)
+  std::vector<std::unique_ptr<TQuarnOutputFile>> FOutputs;  // in page order (one for PDF)
   std::vector<std::string> FFinal;
 };
 

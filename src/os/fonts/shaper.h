@@ -61,6 +61,23 @@ class Shaper {
   // The same into out, whose storage is reused: callers shaping item after item allocate once.
   void Shape(const FontFace& face, std::u16string_view text, const TScriptItem& item, TShapedGlyphs& out);
 
+  // One face's part of a text shaped with fallback.
+  struct TFaceRun {
+    const FontFace* Face = nullptr;
+    TScriptItem Item;  // the characters (one script, one level) this face shaped
+    TShapedGlyphs Glyphs;
+  };
+  // The whole text itemized, put in display order and shaped, each item split into runs of one
+  // face: face where it has the characters, else the catalog face that covers them
+  // (FontFace::FaceFor); marks, joiners and characters of no script of their own stay with the
+  // run before them when its face has them. Runs come in display order.
+  void ShapeWithFallback(const FontFace& face, std::u16string_view text, TBaseDirection base,
+                         std::vector<TFaceRun>& out);
+  // True when the text holds characters that may need shaping or bidirectional ordering (the
+  // right-to-left and complex scripts, their presentation forms, direction controls, characters
+  // beyond the BMP); any other text can go character by character.
+  static bool MayNeedShaping(std::u16string_view text);
+
  private:
   hb_buffer_t* FBuffer;
 };

@@ -1,10 +1,10 @@
 #include "os/toolkit/window_image.h"
 
 #include <algorithm>
-#include <fstream>
 
 #include "base/exception.h"
 #include "base/format.h"
+#include "base/output_file.h"
 #include "os/draw/image32.h"
 #include "os/image/codecs.h"
 #include "os/image/pixel_buffer.h"
@@ -26,9 +26,13 @@ std::string EncodeWindowPng(const Image32& AImage) {
 
 void WriteWindowPng(const Image32& AImage, const std::string& APath) {
   const std::string bytes = EncodeWindowPng(AImage);
-  std::ofstream out(APath, std::ios::binary | std::ios::trunc);
-  if (out) out.write(bytes.data(), std::streamsize(bytes.size()));
-  if (!out) throw EFCreateError(Format("Cannot create file \"%s\"", APath));
+  TQuarnOutputFile out(APath);
+  try {
+    out.Stream().WriteBuffer(bytes);
+  } catch (const EWriteError& e) {
+    throw EWriteError(out.FailureMessage(e));
+  }
+  out.Commit();
 }
 
 }  // namespace quarn::os::toolkit

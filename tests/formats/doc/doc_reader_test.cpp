@@ -18,6 +18,7 @@
 #include "model/props/chp.h"
 #include "model/props/pap.h"
 #include "model/text/log_para.h"
+#include "support/alloc_budget.h"
 #include "support/doc_builder.h"
 #include "support/model_invariants.h"
 #include "support/ustring_printer.h"
@@ -453,6 +454,27 @@ TEST(DocStreams, AnIndependentReaderListsTheBuiltStreams) {
   pclose(f);
   std::remove(path.c_str());
   EXPECT_EQ(std::string(buf, n), "['0Table', 'Data', 'WordDocument']\n");
+}
+
+// Out of memory part way through building the document (many empty paragraphs, each validated at
+// the end) ends in std::bad_alloc for the host to report, never in a second error out of the
+// build's clean-up.
+TEST_F(DocTest, OutOfMemoryPartWayRaisesBadAlloc) {
+  const std::string bytes = OnePiece(std::u16string(2000, u'\r')).Build();
+  auto load = [&] { Reader.LoadFromBytes(bytes, u"test.doc"); };
+  const int64_t total = testing_support::CountAllocations(load);
+  for (int64_t percent : {30, 60, 90}) {
+    SCOPED_TRACE(percent);
+    bool raised = false;
+    testing_support::WithAllocationBudget(total * percent / 100, [&] {
+      try {
+        load();
+      } catch (const std::bad_alloc&) {
+        raised = true;
+      }
+    });
+    EXPECT_TRUE(raised);
+  }
 }
 
 }  // namespace

@@ -238,13 +238,19 @@ TEST_F(ConverterTest, TextOverTheSizeSettingIsRefusedAndTheDocumentKept) {
   TPelmira conv(nullptr);
   TBytesStream kept(std::string_view("kept\n"));
   conv.LoadFromStream(kept, aftTXT);
-  EXPECT_EQ(conv.MaxTextSize(), int64_t(256) << 20);
+  EXPECT_EQ(conv.MaxTextSize(), int64_t(64) << 20);
   conv.SetMaxTextSize(10);
   const std::string big = Write("big.txt", "0123456789A");
   EXPECT_EQ(Raised([&] { conv.LoadFromFile(Utf8ToUtf16(big)); }), "Text file is too large");
   EXPECT_EQ(Text(conv), "kept\n");
   const std::string fits = Write("fits.txt", "0123456789");
   conv.LoadFromFile(Utf8ToUtf16(fits));
+  EXPECT_EQ(Text(conv), "0123456789\n");
+  // Each line is a paragraph: millions of empty lines are small on disk and huge in memory.
+  conv.SetMaxTextSize(int64_t(64) << 20);
+  const std::string lines = Write("lines.txt", std::string(4'000'002, '\n'));
+  EXPECT_EQ(Raised([&] { conv.LoadFromFile(Utf8ToUtf16(lines)); }),
+            "Text file has too many lines (limit 4000000)");
   EXPECT_EQ(Text(conv), "0123456789\n");
 }
 

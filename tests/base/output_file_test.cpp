@@ -1,0 +1,214 @@
+#include "base/output_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <csignal>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "base/exception.h"
+
+namespace quarn {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct OutputFileTest : ::testing::Test {
+  void SetUp() override {
+    Dir = fs::path(testing::TempDir()) / ("quarn_output_" + std::to_string(::getpid()));
+    fs::remove_all(Dir);
+    fs::create_directories(Dir);
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(Dir, ec);
+  }
+  std::string Path(const char* AName) const { return (Dir / AName).string(); }
+  std::vector<std::string> Listing() const {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(Dir)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  static mode_t ModeOf(const std::string& AFile) {
+    struct stat st {};
+    EXPECT_EQ(::stat(AFile.c_str(), &st), 0) << AFile;
+    return st.st_mode & 07777;
+  }
+  static void Write(const std::string& AFile, std::string_view AText, const std::string& AInput = {}) {
+    TQuarnOutputFile out(AFile, AInput);
+    out.Stream().WriteBuffer(AText);
+    out.Commit();
+  }
+  fs::path Dir;
+};
+
+TEST_F(OutputFileTest, ANewFileGetsTheUmasksModeAndAReplacedFileKeepsItsOwn) {
+  const mode_t old = ::umask(027);
+  Write(Path("new.txt"), "one");
+  ::umask(old);
+  EXPECT_EQ(ReadFileBytes(Path("new.txt")), "one");
+  EXPECT_EQ(ModeOf(Path("new.txt")), 0640u);
+
+  for (mode_t mode : {0600u, 0644u, 0755u, 0664u}) {
+    WriteFileBytes(Path("kept.sh"), "old");
+    ASSERT_EQ(::chmod(Path("kept.sh").c_str(), mode), 0);
+    Write(Path("kept.sh"), "new");
+    EXPECT_EQ(ReadFileBytes(Path("kept.sh")), "new");
+    EXPECT_EQ(ModeOf(Path("kept.sh")), mode);
+  }
+  EXPECT_EQ(Listing(), (std::vector<std::string>{"kept.sh", "new.txt"}));
+}
+
+TEST_F(OutputFileTest, AnAbandonedOrFailedOutputLeavesTheTargetAndNoTemporary) {
+  WriteFileBytes(Path("doc.txt"), "previous");
+  {
+    TQuarnOutputFile out(Path("doc.txt"));
+    out.Stream().WriteBuffer(std::string_view("half"));
+    // No commit: the writer gave up.
+  }
+  EXPECT_THROW(
+      {
+        TQuarnOutputFile out(Path("doc.txt"));
+        out.Stream().WriteBuffer(std::string_view("half"));
+        throw EWriteError("the writer failed");
+      },
+      EWriteError);
+  // A new target that never completes is never made.
+  { TQuarnOutputFile out(Path("never.txt")); }
+  EXPECT_EQ(ReadFileBytes(Path("doc.txt")), "previous");
+  EXPECT_EQ(Listing(), std::vector<std::string>{"doc.txt"});
+}
+
+TEST_F(OutputFileTest, AReadOnlyFileAFolderAndTheInputAreRefusedBeforeAnythingIsWritten) {
+  WriteFileBytes(Path("locked.txt"), "keep");
+  ASSERT_EQ(::chmod(Path("locked.txt").c_str(), 0444), 0);
+  try {
+    TQuarnOutputFile out(Path("locked.txt"));
+    FAIL() << "a read-only file was accepted";
+  } catch (const EFCreateError& e) {
+    EXPECT_EQ(std::string(e.what()), "Cannot write file \"" + Path("locked.txt") + "\": Permission denied");
+  }
+  EXPECT_THROW(TQuarnOutputFile out(Dir.string()), EFCreateError);
+  EXPECT_THROW(TQuarnOutputFile out(Path("sub/")), EFCreateError);
+
+  // The input under its own name, a symbolic link to it and a hard link to it.
+  WriteFileBytes(Path("in.txt"), "input");
+  fs::create_symlink(Path("in.txt"), Path("link.txt"));
+  fs::create_hard_link(Path("in.txt"), Path("hard.txt"));
+  for (const char* name : {"in.txt", "link.txt", "hard.txt"}) {
+    try {
+      Write(Path(name), "lost", Path("in.txt"));
+      FAIL() << name << " replaced the input";
+    } catch (const EFCreateError& e) {
+      EXPECT_EQ(std::string(e.what()), "Cannot write file \"" + Path(name) + "\": it is the input file");
+    }
+  }
+  EXPECT_EQ(ReadFileBytes(Path("in.txt")), "input");
+  EXPECT_EQ(Listing(), (std::vector<std::string>{"hard.txt", "in.txt", "link.txt", "locked.txt"}));
+}
+
+TEST_F(OutputFileTest, ASymbolicLinkHasTheFileItPointsToReplaced) {
+  fs::create_directories(Dir / "real");
+  WriteFileBytes(Path("real/doc.txt"), "old");
+  fs::create_symlink(Dir / "real" / "doc.txt", Dir / "link.txt");
+  Write(Path("link.txt"), "new");
+  EXPECT_TRUE(fs::is_symlink(Dir / "link.txt"));
+  EXPECT_EQ(ReadFileBytes(Path("real/doc.txt")), "new");
+  EXPECT_EQ(Listing(), (std::vector<std::string>{"link.txt", "real"}));
+}
+
+TEST_F(OutputFileTest, ManyWritersInOneFolderNeverMeet) {
+  constexpr int kThreads = 12, kRounds = 25;
+  std::vector<std::thread> threads;
+  std::atomic<int> failures{0};
+  for (int t = 0; t < kThreads; ++t)
+    threads.emplace_back([&, t] {
+      for (int r = 0; r < kRounds; ++r) {
+        try {
+          // Each writer's own target, and one target all of them replace.
+          Write(Path(("own" + std::to_string(t) + ".txt").c_str()), std::string(1000 + t, char('a' + t)));
+          Write(Path("shared.txt"), std::string(5000, char('a' + t)));
+        } catch (...) {
+          ++failures;
+        }
+      }
+    });
+  for (std::thread& t : threads) t.join();
+  EXPECT_EQ(failures.load(), 0);
+  std::vector<std::string> expected{"shared.txt"};
+  for (int t = 0; t < kThreads; ++t) expected.push_back("own" + std::to_string(t) + ".txt");
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(Listing(), expected);
+  for (int t = 0; t < kThreads; ++t)
+    EXPECT_EQ(ReadFileBytes(Path(("own" + std::to_string(t) + ".txt").c_str())),
+              std::string(1000 + t, char('a' + t)));
+  // The shared target is one writer's whole file, never a mixture.
+  const std::string shared = ReadFileBytes(Path("shared.txt"));
+  ASSERT_EQ(shared.size(), 5000u);
+  EXPECT_EQ(shared, std::string(5000, shared[0]));
+}
+
+// A file-size limit makes writes fail as a full disk does, without needing one.
+struct FileSizeLimit {
+  explicit FileSizeLimit(rlim_t ABytes) {
+    ::getrlimit(RLIMIT_FSIZE, &Old);
+    Previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = Old;
+    limit.rlim_cur = ABytes;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &Old);
+    std::signal(SIGXFSZ, Previous);
+  }
+  rlimit Old{};
+  void (*Previous)(int) = nullptr;
+};
+
+TEST_F(OutputFileTest, AFullDiskIsAnErrorEvenWhenTheWriterIgnoredIt) {
+  WriteFileBytes(Path("big.bin"), "previous");
+  const std::string block(1 << 16, 'x');
+  {
+    FileSizeLimit limit(1 << 15);
+    // A writer that checks its writes learns of the failure at once.
+    EXPECT_THROW(
+        {
+          TQuarnOutputFile out(Path("big.bin"));
+          out.Stream().WriteBuffer(std::string_view(block));
+          out.Commit();
+        },
+        EWriteError);
+    // One that does not (a library writing through the stream's Write) learns of it at Commit.
+    TQuarnOutputFile out(Path("big.bin"));
+    EXPECT_LT(out.Stream().Write(block.data(), static_cast<int64_t>(block.size())), int64_t(block.size()));
+    try {
+      out.Commit();
+      ADD_FAILURE() << "a truncated file was committed";
+    } catch (const EFCreateError& e) {
+      EXPECT_EQ(std::string(e.what()), "Cannot write file \"" + Path("big.bin") + "\": File too large");
+    }
+  }
+  EXPECT_EQ(ReadFileBytes(Path("big.bin")), "previous");
+  EXPECT_EQ(Listing(), std::vector<std::string>{"big.bin"});
+}
+
+TEST_F(OutputFileTest, ALibraryMayWriteTheTemporaryByName) {
+  TQuarnOutputFile out(Path("pic.png"));
+  ASSERT_FALSE(out.TempName().empty());
+  EXPECT_EQ(fs::path(out.TempName()).parent_path(), Dir);
+  WriteFileBytes(out.TempName(), "by name");
+  out.Commit();
+  EXPECT_EQ(ReadFileBytes(Path("pic.png")), "by name");
+  EXPECT_EQ(Listing(), std::vector<std::string>{"pic.png"});
+}
+
+}  // namespace
+}  // namespace quarn
