@@ -314,6 +314,15 @@ void TDocxManager::AddPicture(TOPCItem* AItem) {
     if (!Readable(*FOPC, AItem)) return;  // a relationship to a part the package lacks
     std::unique_ptr<TStream> s = FOPC->ItemOpenStream(AItem);
     p = FPictures->AddPicture(*s, ExtOf(target));
+    // A part name says nothing certain ("image1.tmp", "image2.bin"): a name of no known picture
+    // kind is read by the picture's own signature.
+    if (!p) {
+      s = FOPC->ItemOpenStream(AItem);
+      TMemoryStream data;
+      data.CopyFrom(*s, 0);
+      data.SetPosition(0);
+      p = FPictures->AddPicture(data);
+    }
   } else {
     // Only on request, and only local files named by a file URI: an address of any other kind
     // (or a relative path) would let a document read files of the caller's choosing.

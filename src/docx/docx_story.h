@@ -140,7 +140,6 @@ class TQuarnDocxStoryReader {
   void ApplyRunProps(TCT_R* AOwnR, TQuarnCharRun* ARun);
   void ApplyParaProps(TCT_PPr* APPr, TQuarnLogPara* APara);
   void MovePageBreak(TQuarnLogPara* APara);
-  bool RightToLeft() const;
   void Warn(const UString& AText);
   TQuarnLogDocument* CurrDoc() const;
 

@@ -77,18 +77,23 @@ double RowAdvance(TQuarnPhyRow* ARow, double ALineSpacing) {
   return advance > 0 ? advance : rowHeight;
 }
 
-double LineSpacingOf(TQuarnLogPara* APara) {
-  const double v = APara->Rows()->ParaData() ? Finite(APara->Rows()->ParaData()->LineSpacing(), 1.0) : 1.0;
-  return v > 0 ? v : 1.0;
+double LineSpacingOf(TQuarnLogPara* APara) { return QuarnRowSpacingFactor(APara->Rows()->ParaData()); }
+
+// Contextual spacing drops a paragraph's own space next to a paragraph of the same style: APara's
+// space after (or before) goes when APara asks for it and its neighbour has its style; the
+// neighbour's own space stays unless the neighbour asks as well.
+bool SpacingCollapses(TQuarnLogPara* APara, TQuarnLogPara* ANeighbour) {
+  if (!APara || !ANeighbour) return false;
+  TQuarnPAPX* a = APara->PAPX();
+  return a->GetStyle() == ANeighbour->PAPX()->GetStyle() && ContextualSpacingOf(a);
 }
 
-// Two paragraphs between which contextual spacing drops the space: one of them asks for it and
-// both have the same paragraph style.
-bool SpacingCollapses(TQuarnLogPara* AFirst, TQuarnLogPara* ASecond) {
-  if (!AFirst || !ASecond) return false;
-  TQuarnPAPX* a = AFirst->PAPX();
-  TQuarnPAPX* b = ASecond->PAPX();
-  return a->GetStyle() == b->GetStyle() && (ContextualSpacingOf(a) || ContextualSpacingOf(b));
+// A paragraph of hidden text whose mark is hidden too: its rows take no room, and neither does
+// its spacing.
+bool Collapsed(TQuarnLogPara* APara) {
+  for (TQuarnPhyRow* r : *APara->Rows())
+    if (r->Height() > 0 || r->LineHeight() > 0) return false;
+  return !APara->Rows()->Empty();
 }
 
 // Whether a row holds a page (or column) break after the paragraph's start; a break that opens
@@ -480,8 +485,8 @@ bool TQuarnPaginatorDoc::DoParaHeight(TQuarnPhyPage*& APage, TQuarnLogPara* APar
   // The space before the paragraph, unless it opens a page that is not the first: there the
   // page's top margin is the room above it.
   double spaceBefore = 0;
-  if (!rows->Empty() && !(AY == 0 && APage->Rows()->Empty() && APage->Index() > 0))
-    spaceBefore = SpaceBefore(APara);
+  const bool shown = !rows->Empty() && !Collapsed(APara);
+  if (shown && !(AY == 0 && APage->Rows()->Empty() && APage->Index() > 0)) spaceBefore = SpaceBefore(APara);
   AY += spaceBefore;
   const double lineSpacing = LineSpacingOf(APara);
   double height = 0;
@@ -526,7 +531,7 @@ bool TQuarnPaginatorDoc::DoParaHeight(TQuarnPhyPage*& APage, TQuarnLogPara* APar
     if (IsMainDoc(FDoc) && !APara->Cell() && RowBreaksPageAfter(row, runs)) FBreakPending = true;
   }
   height += spaceBefore;
-  if (!rows->Empty()) {
+  if (shown) {
     const double spacing = ParaSpacing(APara, AY);
     AY += spacing;
     height += spacing;
@@ -542,7 +547,7 @@ double TQuarnPaginatorDoc::SpaceBefore(TQuarnLogPara* APara) {
   TQuarnLogParas* list = APara->Paras();
   TQuarnLogPara* prev = list && APara->Index() > 0 ? ParaOf(list->GetItems(APara->Index() - 1)) : nullptr;
   double spacing = 0;
-  if (data && !SpacingCollapses(prev, APara))
+  if (data && !SpacingCollapses(APara, prev))
     spacing = FGDI->PtToPixYF(std::max(0.0, Finite(data->SpaceBefore())));
   return Finite(spacing);
 }
@@ -553,9 +558,11 @@ double TQuarnPaginatorDoc::SpaceBefore(TQuarnLogPara* APara) {
 // the same style. A bottom border adds its distance.
 double TQuarnPaginatorDoc::ParaSpacing(TQuarnLogPara* APara, double /*AY*/) {
   TQuarnLogParas* list = APara->Paras();
-  if (!list || APara->Index() >= list->Count() - 1) return 0;
+  // The last paragraph of a table cell keeps its space after: the cell grows by it.
+  const bool last = list && APara->Index() >= list->Count() - 1;
+  if (!list || (last && !APara->Cell())) return 0;
   const TQuarnParaData* data = APara->Rows()->ParaData();
-  TQuarnLogPara* next = ParaOf(list->GetItems(APara->Index() + 1));
+  TQuarnLogPara* next = last ? nullptr : ParaOf(list->GetItems(APara->Index() + 1));
   double spacing = 0;
   if (data && !SpacingCollapses(APara, next))
     spacing = FGDI->PtToPixYF(std::max(0.0, Finite(data->SpaceAfter())));

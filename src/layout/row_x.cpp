@@ -10,6 +10,8 @@
 #include "model/props/pap.h"
 #include "model/text/log_para.h"
 #include "model/text/log_paras.h"
+#include "model/text/phy_rows.h"
+#include "model/text/root_data.h"
 #include "model/text/tables.h"
 
 namespace quarn {
@@ -67,7 +69,8 @@ void TQuarnRowX::BeginRow(const TQuarnPhyRow* ARow, double ALeft, double AWidth)
   if (para) {
     const double rowWidth = QuarnFinite(ARow->Width());
     const double width = std::isfinite(AWidth) ? AWidth : rowWidth;
-    TQuarnPapTextAlign align = para->PAPX()->GetStyleAlignment();
+    // As resolved at layout: the paragraph's own, else its style's along the based-on chain.
+    TQuarnPapTextAlign align = para->Rows()->ParaData()->Alignment();
     // A right-to-left paragraph mirrors its alignment.
     if (para->PAPX()->RTL()) {
       if (align == oqptaLeft)

@@ -163,6 +163,23 @@ TEST(DocxManagerLoad, PicturesLoadOncePerTargetAndResolveThroughTheirOwnPart) {
   EXPECT_EQ(st.Manager.FindPictureByRId(u"rId7"), main);
 }
 
+// A part name that names no picture kind ("image1.tmp", "image2.bin") is read by the picture's
+// own signature; a part that is no picture at all is still skipped.
+TEST(DocxManagerLoad, PicturesWithoutAKnownExtensionAreReadByTheirSignature) {
+  DocxPackage pkg(DocumentXml(Para("x")));
+  pkg.Add("word/media/image1.tmp", TinyPng())
+      .Add("word/media/image2.bin", "not a picture at all")
+      .Rel("word/document.xml", "rId7", "image", "media/image1.tmp")
+      .Rel("word/document.xml", "rId8", "image", "media/image2.bin");
+  Stores st;
+  st.Load(pkg.Build());
+  ASSERT_EQ(st.Pictures.Count(), 1);
+  TQuarnPicture* p = st.Manager.FindPictureByTarget(u"media/image1.tmp");
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(p->RId(), u"rId7");
+  EXPECT_EQ(st.Manager.FindPictureByTarget(u"media/image2.bin"), nullptr);
+}
+
 TEST(DocxManagerLoad, HeaderReferences) {
   DocxPackage pkg(DocumentXml(Para("x")));
   pkg.Word("header", "rId2", "header1.xml", WordXml("w:hdr", Para("Head")))

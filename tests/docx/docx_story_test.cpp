@@ -303,6 +303,15 @@ TEST(DocxStory, ComplexFields) {
       {"a begin without end stays its marker", P(Fld("begin") + Instr(" REF x ") + T("r")), "[F] r"},
       {"separate and end without begin are ignored", P(T("a") + Fld("separate") + Fld("end") + T("b")), "ab"},
       {"a field without separator has no result", P(Fld("begin") + Instr("PAGE") + Fld("end")), "{f:}"},
+      // Citation managers write pages of data into ADDIN instructions: with no result given,
+      // nothing of the instruction is shown.
+      {"an ADDIN field without result shows nothing",
+       P(T("see ") + Fld("begin") + Instr("ADDIN ZOTERO_ITEM CSL_CITATION {\"id\":1}") + Fld("end")),
+       "see  {f:}"},
+      {"an ADDIN field with an empty result shows nothing",
+       P(Fld("begin") + Instr("ADDIN EN.CITE <EndNote/>") + Fld("separate") + Fld("end")), "{f:}"},
+      {"an ADDIN field shows its result",
+       P(Fld("begin") + Instr("ADDIN EN.CITE") + Fld("separate") + T("[1]") + Fld("end")), "{f:[1]}"},
   });
 }
 
@@ -450,12 +459,13 @@ TEST(DocxStory, SectionBreakFrameAndRightToLeft) {
   EXPECT_EQ(s.Para(0)->Frame()->W, 2000);
   EXPECT_EQ(s.Para(0)->Frame()->H, TQuarnParaFrame::NotSet);
 
-  // A right-to-left main section reads the items of a paragraph last to first and keeps the
-  // runs as read.
+  // A right-to-left section (its columns run from the right) keeps its paragraphs' content in
+  // reading order, left-to-right runs included, and tidies the runs as any other.
   Story rtl;
   rtl.doc.SEP()->SetBiDi(true);
   rtl.Load(P(T("a") + T("b") + "<w:hyperlink w:anchor=\"x\">" + T("c") + "</w:hyperlink>"));
-  EXPECT_EQ(rtl.Text(), "{h:c} b a");
+  EXPECT_EQ(rtl.Text(), "ab {h:c}");
+  EXPECT_FALSE(rtl.Para(0)->PAPX()->RTL());
 }
 
 TEST(DocxStory, DrawingWithoutPictureIsSkippedAndVmlShapeFloats) {

@@ -208,6 +208,76 @@ TEST_F(PaginatedDoc, SpaceAfterAndBeforeAddUpUnlessContextual) {
   }
 }
 
+// Exact line spacing gives every row that height and at-least spacing only raises lower rows; the
+// model keeps both in lines of 12 points (the file's 240ths of a line). Rows of the fixture are 15
+// pixels apart at single spacing, 12 of them text.
+TEST_F(PaginatedDoc, ExactAndAtLeastLineSpacingSetTheRowHeight) {
+  struct Case {
+    const char* name;
+    TQuarnPAPLineSpacingType kind;
+    double value;    // lines of 12 pt
+    double advance;  // pixels from row to row
+  } cases[] = {
+      {"exactly 24 pt", aplstExactly, 2.0, 24},
+      {"exactly 8 pt, lines overlap as printed", aplstExactly, 8.0 / 12, 8},
+      {"at least 24 pt", aplstAtLeast, 2.0, 24},
+      {"at least 23 twips keeps the natural height", aplstAtLeast, 23.0 / 240, 15},
+      {"multiple of two lines", aplstMultiple, 2.0, 30},
+      {"an exact height of nothing is natural", aplstExactly, 0, 15},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Reset();
+    doc->SEP()->SetPageHeight(400);
+    TQuarnLogPara* p = doc->AppendPara(u"");
+    p->AppendBreak(acrbtLineBreak);
+    p->AppendPlainText(u"two");
+    p->AppendBreak(acrbtLineBreak);
+    p->AppendPlainText(u"three");
+    p->PAPX()->SetLineSpacingType(c.kind);
+    p->PAPX()->SetLineSpacing(c.value);
+    doc->AppendPara(u"after");
+    Layout();
+    ASSERT_EQ(p->Rows()->Count(), 3);
+    const TQuarnPhyRows& rows = *p->Rows();
+    EXPECT_NEAR(rows.GetItems(1)->Y1() - rows.GetItems(0)->Y1(), c.advance, 0.01);
+    EXPECT_NEAR(rows.GetItems(2)->Y1() - rows.GetItems(1)->Y1(), c.advance, 0.01);
+    EXPECT_NEAR(p->PixHeight(), 3 * c.advance, 0.01);
+    // The baseline stays inside the row: the text sits on the row, not on the one above.
+    for (TQuarnPhyRow* r : rows) EXPECT_GT(r->Ascent(), 0);
+    ExpectLayoutInvariants(doc.get(), area);
+  }
+}
+
+// Contextual spacing drops a paragraph's own space next to one of its style; the neighbour that
+// does not ask for it keeps its own. A table cell grows by its last paragraph's space after.
+TEST_F(PaginatedDoc, ContextualSpacingIsEachParagraphsOwnAndCellsKeepTheLastSpaceAfter) {
+  doc->SEP()->SetPageHeight(400);
+  doc->MasterPAP()->SetSpaceBefore(0);
+  TQuarnLogPara* first = doc->AppendPara(u"first");
+  first->PAPX()->SetSpaceAfter(8);
+  first->PAPX()->SetContextualSpacing(true);
+  TQuarnLogPara* second = doc->AppendPara(u"second");
+  second->PAPX()->SetContextualSpacing(false);
+  second->PAPX()->SetSpaceBefore(4);
+  second->PAPX()->SetSpaceAfter(0);
+  TQuarnTable* t = doc->Paras()->AddTable(1, 1);
+  TQuarnTableCell* cell = t->GetCells(0, 0);
+  cell->Props()->SetMargTop(0);
+  cell->Props()->SetMargBottom(0);
+  TQuarnLogPara* inCell = cell->Paras()->GetParas(0);
+  inCell->AppendPlainText(u"cell");
+  inCell->PAPX()->SetSpaceAfter(10);
+  doc->AppendPara(u"last");
+  Layout();
+  EXPECT_FLOAT_EQ(second->Rows()->GetItems(0)->Y1() - first->Rows()->GetItems(0)->Y1(), 15 + 4)
+      << "the first's space after goes, the second's space before stays";
+  TQuarnTableRow* row = t->GetRows(0);
+  const float border = float(row->TopBorderMaxSize(false));
+  EXPECT_FLOAT_EQ(row->PixY2() - row->PixY1(), border + 15 + 10);
+  ExpectLayoutInvariants(doc.get(), area);
+}
+
 TEST_F(PaginatedDoc, SpaceBeforeHoldsAtTheDocumentTopButNotAtTheTopOfALaterPage) {
   doc->MasterPAP()->SetSpaceBefore(6);
   for (int i = 0; i < 6; ++i) doc->AppendPara(u"row");

@@ -348,7 +348,11 @@ void TQuarnCharRun::SetupFontData(TQuarnFontDataDoc* AFontData, const TQuarnPAPX
     }
   if (APAPX) {
     if (TQuarnParaStyle* s = APAPX->GetStyle()) AFontData->Apply(static_cast<const TQuarnStyle*>(s));
-    if (APAPX->CHPX()) AFontData->Apply(APAPX->CHPX());
+    // The paragraph mark's own properties format the mark, not the text: they decide only how
+    // a paragraph that shows nothing but its mark (an empty line) is measured.
+    if (APAPX->CHPX() && FParent && !FParent->Empty() &&
+        FParent->EndOfParaPos() <= FParent->First()->StartPos())
+      AFontData->Apply(APAPX->CHPX());
   }
   if (FCHPX) AFontData->Apply(FCHPX.get());
 }

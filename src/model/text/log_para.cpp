@@ -358,10 +358,13 @@ UString TQuarnLogPara::GetPlainText() const {
 
 UString TQuarnLogPara::GetFileText() const {
   UString s;
+  TQuarnFontDataDoc font;
   for (TQuarnCharRun* r : *FCharRuns) {
-    if (r->Type_() == acrtText || r->Type_() == acrtHyperlink)
-      s += r->GetText();
-    else if (r->Type_() == acrtTab)
+    if (r->Type_() == acrtText || r->Type_() == acrtHyperlink) {
+      // Hidden text is not printed, so the text file leaves it out as well.
+      r->SetupFontData(&font, FPAPX.get());
+      if (!font.Hidden()) s += r->GetText();
+    } else if (r->Type_() == acrtTab)
       s += u'\t';
     else if (r->Type_() == acrtBreak)
       // A line or page break ends a line of the text file as it does in the plain text; leaving
