@@ -352,12 +352,12 @@ TEST(WritePDF, InformationFromTheDocumentProperties) {
 }
 
 TEST(WritePDF, Encryption) {
-  EXPECT_THROW(TQuarnWritePDF(false, u"open", u"", {}), EPdfInvalidOperation);
+  // An open password alone also guards the permissions (it is the owner password too).
   struct Case {
     const char16_t* open;
     const char16_t* owner;
     bool encrypted;
-  } cases[] = {{u"", u"", false}, {u"open", u"owner", true}, {u"", u"owner", true}};
+  } cases[] = {{u"", u"", false}, {u"open", u"owner", true}, {u"", u"owner", true}, {u"open", u"", true}};
   for (const Case& c : cases) {
     Doc d(3);
     TQuarnWritePDF w(false, c.open, c.owner, TPdfEncryptionPermissions{epPrinting, epContentCopy});
