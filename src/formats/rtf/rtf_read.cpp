@@ -1236,7 +1236,12 @@ TRtfIDEST TRtfReader::PeekDestTypeL2() const {
 
 void TRtfReader::SetDest(TRtfDestination* ADest, bool AOwned) {
   TRtfGroup& g = *FStack[FDepth - 1];
-  if (g.OwnsDest) delete g.Dest;
+  if (g.OwnsDest) {
+    // A note whose group names another destination ends there: the reader leaves the notes
+    // document before the note's saved state goes away with it.
+    if (FNote && g.Dest == FNote) g.Dest->EndDest();
+    delete g.Dest;
+  }
   g.Dest = ADest;
   g.OwnsDest = AOwned;
   FCurrDest = ADest;

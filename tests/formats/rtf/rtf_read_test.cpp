@@ -666,5 +666,13 @@ TEST_F(RtfRead, FootnotesAndEndnotesGoToTheirNotes) {
   EXPECT_EQ(doc->Footnotes()->GetPlainText().find(u"End note"), UString::npos);
 }
 
+TEST_F(RtfRead, ANoteWhoseGroupNamesAnotherDestinationEndsWithIt) {
+  // Found by fuzzing: the note's destination was freed when "\pn" replaced it, and the note mark
+  // after the group wrote through the freed note.
+  Load("{\\rtf1 body{\\footnote\\pn}\\chftn after\\par}");
+  EXPECT_EQ(Texts(), (std::vector<UString>{u"bodyafter"}));
+  EXPECT_EQ(doc->FootnotesList()->Count(), 1);
+}
+
 }  // namespace
 }  // namespace quarn
