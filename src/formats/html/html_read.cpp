@@ -146,6 +146,21 @@ bool PageLengthPt(UStringView AText, double& APt) {
   return std::isfinite(APt) && APt >= 0 && APt < 20000;
 }
 
+// The sheets CSS names in "size", portrait, in points.
+struct TNamedSheet {
+  std::u16string_view Name;
+  double Width, Height;
+};
+
+const TNamedSheet* NamedSheet(UStringView AName) {
+  static constexpr TNamedSheet kSheets[] = {
+      {u"a3", 841.89, 1190.55}, {u"a4", 595.28, 841.89}, {u"a5", 419.53, 595.28}, {u"b4", 708.66, 1000.63},
+      {u"b5", 498.9, 708.66},   {u"letter", 612, 792},   {u"legal", 612, 1008},   {u"ledger", 792, 1224}};
+  for (const TNamedSheet& s : kSheets)
+    if (s.Name == AName) return &s;
+  return nullptr;
+}
+
 // The page set up by the @page rules of a style sheet: "size" (a named sheet, "landscape" or
 // "portrait", or a width and height) and the margins. The CSS parser files rules by selector and
 // has no at-rules, so the rule is read here from the sheet's text.
@@ -182,22 +197,8 @@ void ReadPageRules(UStringView ASheet, TQuarnSEP* ASep) {
             orient = 2;
           else if (v == u"portrait")
             orient = 1;
-          else if (v == u"a3")
-            w = 841.89, h = 1190.55;
-          else if (v == u"a4")
-            w = 595.28, h = 841.89;
-          else if (v == u"a5")
-            w = 419.53, h = 595.28;
-          else if (v == u"b4")
-            w = 708.66, h = 1000.63;
-          else if (v == u"b5")
-            w = 498.9, h = 708.66;
-          else if (v == u"letter")
-            w = 612, h = 792;
-          else if (v == u"legal")
-            w = 612, h = 1008;
-          else if (v == u"ledger")
-            w = 792, h = 1224;
+          else if (const TNamedSheet* sheet = NamedSheet(v))
+            w = sheet->Width, h = sheet->Height;
           else if (PageLengthPt(v, pt) && pt > 0)
             (w < 0 ? w : h) = pt;
         }
