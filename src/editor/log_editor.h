@@ -478,6 +478,10 @@ class TQuarnLogDocEditor : public TQuarnLogDocument, public TQuarnLayoutDocument
   // observation.
   void ParaChange(TQuarnLogPara* APara, TQuarnCharRun* ACharRun, TQuarnCharRunChange AChange);
   TQuarnObservers* Observers() const { return FObservers.get(); }
+  // While the insertion event of a paste that turned a tracked cut into a move runs: what the
+  // move changed at the cut's place, for the event to take (undo keeps it to give the cut back).
+  // Nil otherwise; the paste drops what the event left.
+  std::unique_ptr<TQuarnMoveSource> TakePastedMove() { return std::move(FPastedMove); }
   // This document's handle, emptied when the document is freed.
   const std::shared_ptr<TQuarnDocHandle>& Handle() const { return FHandle; }
 
@@ -556,6 +560,7 @@ class TQuarnLogDocEditor : public TQuarnLogDocument, public TQuarnLayoutDocument
   bool F_FixNumbering = false;
   TQuarnNotifyEvent FDelTextEvent;
   TQuarnNotifyEvent FInsTextEvent;
+  std::unique_ptr<TQuarnMoveSource> FPastedMove;
   TQuarnPhyPosEvent FPhyPosEvent;
   TQuarnNotifyEvent FUpdateUIEvent;
   TQuarnNumberingEvent FEvNumbering;
