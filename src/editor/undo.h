@@ -5,8 +5,9 @@
 // Records keep paragraph indexes of the focus document's top-level list and 1-based character
 // positions, never paragraph pointers, so a record that outlived its paragraph replays as a
 // position that may no longer exist (the list raises its own error) rather than as a dangling
-// pointer. The one document a record names is held through the document's handle, which goes
-// empty when that document is freed; replaying an empty handle does nothing.
+// pointer; a paste that made a move finds its runs again by the move's revision name. The one
+// document a record names is held through the document's handle, which goes empty when that
+// document is freed; replaying an empty handle does nothing.
 #pragma once
 #include <cstdint>
 #include <memory>
