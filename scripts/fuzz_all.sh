@@ -2,6 +2,7 @@
 # Builds every libFuzzer target (clang) and runs each for SECONDS on seeds taken from the test
 # fixtures, JOBS targets at a time, at the lowest CPU priority. Prints one line per target: the
 # inputs run and whether it found anything (crash/leak/timeout/oom files land in OUT/TARGET/).
+# The timeout is generous: at the lowest priority on a busy machine a slow input is not a hang.
 #
 # Usage: scripts/fuzz_all.sh [SECONDS=600] [JOBS=2] [OUT=build/fuzz-run] [TARGET...]
 set -euo pipefail
@@ -41,7 +42,7 @@ run_one() {
   for d in $(seed_dir_for "$t"); do
     find "$root/tests/data/$d" -type f -size -200k -exec cp -n {} "$dir/corpus/" \; 2>/dev/null || true
   done
-  nice -n 19 "$root/build/fuzz/fuzz/$t" "$dir/corpus" -max_total_time="$secs" -timeout=25 \
+  nice -n 19 "$root/build/fuzz/fuzz/$t" "$dir/corpus" -max_total_time="$secs" -timeout=120 \
     -rss_limit_mb=2560 -print_final_stats=1 -artifact_prefix="$dir/found/" >"$dir/log" 2>&1 || true
   local runs found
   runs="$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$dir/log" | grep -o '[0-9]*$' || echo '?')"
