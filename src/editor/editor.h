@@ -211,6 +211,8 @@ class TQuarnEditor {
   void RecordFormatUndo(TQuarnCommand ACmd);
   void ResetForLoad();
   void LoadDocxStream(TStream& AStream);
+  // Reads a file or a stream of a type through the front door, opening a protected package first.
+  void LoadThroughFrontDoor(TQuarnFileType AType, TStream* AStream, const UString& AFilename);
   void PrepareLoad();
   // Runs a reader on the prepared document; when it fails the document is cleared and takes
   // the built-in styles again before the error goes on.
