@@ -6,7 +6,7 @@
 # (quarn_unity_batches below), which keeps apart files defining the same file-local name; a file
 # it cannot judge is kept out of the batches with
 #   set_source_files_properties(<file> PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
-# in the CMakeLists.txt that makes its target (docs/ARCHITECTURE.md, "Unity builds").
+# in the CMakeLists.txt that makes its target (docs/architecture/build.md, "Build speed and unity builds").
 function(quarn_unity target)
   if(NOT QUARN_UNITY)
     return()

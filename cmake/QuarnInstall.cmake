@@ -222,8 +222,8 @@ write_basic_package_version_file("${PROJECT_BINARY_DIR}/package/QuarnConfigVersi
                                  COMPATIBILITY ${quarn_compatibility})
 install(FILES "${PROJECT_BINARY_DIR}/package/QuarnConfig.cmake" "${PROJECT_BINARY_DIR}/package/QuarnConfigVersion.cmake"
         DESTINATION "${CMAKE_INSTALL_LIBDIR}/cmake/Quarn")
-# The font configuration the engine lays out with; a program run away from the source tree
-# names it through FONTCONFIG_FILE.
+# The font configuration the engine lays out with; an installed program finds it from its own
+# location (PREFIX/bin -> PREFIX/share/quarn), any other program through FONTCONFIG_FILE.
 install(FILES "${PROJECT_SOURCE_DIR}/fonts/fonts.conf" DESTINATION "${CMAKE_INSTALL_DATADIR}/quarn")
 
 # The pkg-config file names the prefix given at install time (cmake --install --prefix), which

@@ -1,7 +1,8 @@
 // Feeds arbitrary bytes to the Word 97-2003 reader as a compound file. Every failure must be a
 // clear exception (a damaged compound file, "Invalid DOC file", "Text error" and the other
 // messages of the reader); a file that loads leaves a sound document.
-// Seed corpus: tests/data/doc/*.doc, and files of the test builder (tests/support/doc_builder.h).
+// Seed corpus: tests/data/doc/*.doc, tests/data/doc/seeds/*.doc (layouts of other writers, made by
+// the test builder), and files of the test builder (tests/support/doc_builder.h).
 #include <cstddef>
 #include <cstdint>
 #include <string>

@@ -154,6 +154,21 @@ def check(root):
                 problems.append(f'{where}: includes "{target}" ({target_folder}), but {source_folder} '
                                 f"may include only: {names}")
 
+    # The map of the tree names every folder under src/ that holds sources, as `src/FOLDER/`.
+    map_path = os.path.join(root, "docs", "ARCHITECTURE.md")
+    try:
+        with open(map_path, encoding="utf-8") as f:
+            tree_map = f.read()
+    except OSError:
+        tree_map = None
+        problems.append("docs/ARCHITECTURE.md:1: the map of the tree is missing")
+    if tree_map is not None:
+        top = sorted({os.path.relpath(p, src).split(os.sep)[0] for p in source_files(root, "src")
+                      if os.sep in os.path.relpath(p, src)})
+        for folder in top:
+            if f"`src/{folder}/`" not in tree_map:
+                problems.append(f"docs/ARCHITECTURE.md:1: folder 'src/{folder}/' is missing from the map")
+
     for folder in HOST_FOLDERS:
         for path in source_files(root, folder):
             here = os.path.dirname(path)

@@ -27,6 +27,8 @@ class CheckLayering(unittest.TestCase):
         self.addCleanup(lambda: __import__("shutil").rmtree(root))
         files = dict(files)
         files["cmake/layering.txt"] = table
+        files.setdefault("docs/ARCHITECTURE.md", "".join(
+            "`src/%s/`\n" % f for f in ("base", "model", "formula", "pdf", "startup", "lost")))
         for path, text in files.items():
             os.makedirs(os.path.join(root, os.path.dirname(path)), exist_ok=True)
             with open(os.path.join(root, path), "w", encoding="utf-8") as f:
@@ -44,6 +46,13 @@ class CheckLayering(unittest.TestCase):
             "tests/formula/util.h": "",
         })
         self.assertEqual(problems, [])
+
+    def test_the_map_names_every_folder(self):
+        files = {"src/base/a.h": "", "src/model/text/seams.h": "", "src/pdf/p.cpp": '#include "base/a.h"\n',
+                 "docs/ARCHITECTURE.md": "| `src/base/` | `src/model/` |\n"}
+        self.assertEqual(self.tree(files), ["docs/ARCHITECTURE.md:1: folder 'src/pdf/' is missing from the map"])
+        files["docs/ARCHITECTURE.md"] = "`src/base/` `src/model/` `src/pdf/`"
+        self.assertEqual(self.tree(files), [])
 
     def test_each_breach_names_file_line_and_rule(self):
         problems = self.tree({

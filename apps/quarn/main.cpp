@@ -13,6 +13,7 @@
 #include "base/ustring.h"
 #include "model/core/file_types.h"
 #include "editor/document_io.h"
+#include "formats/doc/doc_reader.h"
 #include "package/zip_archive.h"
 #include "os/compound/compound_file.h"
 #include "model/document/seams.h"
@@ -45,7 +46,10 @@ const char* kUsage =
     "                  also reads Word 97-2003 (.doc) and ODT (.odt) documents\n"
     "                  writes PDF (.pdf): the pages as printed, fonts embedded; options\n"
     "                  --pdfa (PDF/A-1b), --open-password P, --owner-password P\n"
-    "                  (encrypted with RC4 128-bit; an open password needs an owner password)\n"
+    "                  (encrypted with RC4 128-bit, an old cipher that is weak: it keeps out\n"
+    "                  casual readers, not attackers; passwords take Latin-1 characters only;\n"
+    "                  an open password alone also serves as the owner password; with an owner\n"
+    "                  password alone the file opens without one, its permissions restricted)\n"
     "  render IN OUTDIR [--dpi N] [--pages A-B]\n"
     "                  write the pages of IN as OUTDIR/page-0001.png ..., paginated as for\n"
     "                  PDF; N from 10 to 768 (default 96), pages counted from 1\n"
@@ -55,7 +59,8 @@ const char* kUsage =
     "  encrypt IN OUT --password P\n"
     "                  write the package IN password-protected (standard AES-128) as OUT\n"
     "  decrypt IN OUT --password P\n"
-    "                  write the plain package of the password-protected IN as OUT\n"
+    "                  write the plain package of the password-protected IN as OUT; a package\n"
+    "                  with an integrity code (agile) is checked and refused when tampered\n"
     "  convert and info take --password P for a password-protected input\n"
     "  report TEMPLATE.docx DATA.sqlite OUT [--param NAME=VALUE]...\n"
     "                  fill the DOCX template with the records of the SQLite database (opened\n"
@@ -95,6 +100,9 @@ void AsCommand(F&& ACommand) {
 // message.
 void Decrypt(TStream& AInput, const UString& APassword, TStream& AOutput) {
   TQuarnDecryptResult r = QuarnPackageCrypto()->Decrypt(AInput, APassword, AOutput);
+  // A compound file that is no package may be an encrypted Word 97-2003 file: say so.
+  if (r != adrDecrypted && AInput.Seek(0, soBeginning) == 0 && QuarnIsEncryptedDoc(AInput.ReadAll()))
+    throw CommandError{"encrypted Word 97-2003 documents are not supported"};
   if (r != adrDecrypted) throw CommandError{Utf16ToUtf8(documentio::DecryptMessage(r))};
 }
 
@@ -157,6 +165,17 @@ void Save(TPelmira& AConv, const char* AFile, const TQuarnPdfExportOptions& APdf
   const UString name = Utf8ToUtf16(AFile);
   if (QuarnFileTypeOfName(name) == aftPDF) {
     AConv.SaveToFilePDF(name, APdf.PDFA, APdf.OpenPassword, APdf.PermissionsPassword, {});
+    // Says what the passwords give, as the encryption is weak and an owner password alone does
+    // not keep the file from being opened.
+    const char* kind = !APdf.OpenPassword.empty() && !APdf.PermissionsPassword.empty()
+                           ? "opens with the open password; the owner password also grants printing, copying "
+                             "and editing"
+                       : !APdf.OpenPassword.empty() ? "opens with the open password, with every permission"
+                       : !APdf.PermissionsPassword.empty()
+                           ? "opens WITHOUT a password; the owner password only guards printing, copying and "
+                             "editing"
+                           : nullptr;
+    if (kind) std::printf("%s: encrypted with RC4 128-bit (weak): %s\n", AFile, kind);
     return;
   }
   AConv.SetPassword(APdf.OpenPassword);
@@ -241,6 +260,11 @@ int Run(int argc, char** argv) {
     }
     if (valued && i + 1 >= args.size()) {
       std::fprintf(stderr, "quarn: %s needs a value\n\n%s", a.c_str(), kUsage);
+      return 2;
+    }
+    // An empty password would give a file that opens without one while the user asked for one.
+    if ((a == "--open-password" || a == "--owner-password") && args[i + 1][0] == '\0') {
+      std::fprintf(stderr, "quarn: %s needs a non-empty value\n", a.c_str());
       return 2;
     }
     try {

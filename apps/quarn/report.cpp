@@ -27,11 +27,14 @@
 #include "base/format.h"
 #include "base/string_list.h"
 #include "base/ustring.h"
+#include "formula/tokenizer.h"
 #include "model/core/file_types.h"
 #include "model/core/quarn_errors.h"
 #include "model/document/seams.h"
 #include "convert/converter.h"
 #include "report/data/sqlite_catalog.h"
+#include "report/report_formula.h"
+#include "report/report_types.h"
 #include "report/report_vcl.h"
 
 namespace quarn {
@@ -267,6 +270,25 @@ int64_t KnownCount(TQuarnSqliteCatalog& ACatalog, TQuarnDataSet* ADataSet) {
   return -1;
 }
 
+// The name a warning about an unknown parameter quotes first ("Unknown parameter "datset" in band
+// "Orders"" gives datset); empty when the text has no quoted name.
+UString QuotedName(const UString& AText, UStringView ATail) {
+  const size_t open = AText.find(u'"');
+  if (open == UString::npos) return UString();
+  const size_t close = ATail.empty() ? AText.rfind(u'"') : AText.rfind(ATail);
+  if (close == UString::npos || close <= open) return UString();
+  return AText.substr(open + 1, close - open - 1);
+}
+
+// A misspelt parameter is worth a hint: the warning names what was written, the hint what was
+// probably meant.
+std::string NearestHint(intptr_t ANumber, const UString& AText) {
+  UString nearest;
+  if (ANumber == 3508) nearest = QuarnNearestBandSymbol(QuotedName(AText, u"\" in band \""));
+  if (ANumber == 3513) nearest = QuarnNearestFieldSymbol(QuotedName(AText, UStringView()));
+  return nearest.empty() ? std::string() : " (did you mean \"" + Utf16ToUtf8(nearest) + "\"?)";
+}
+
 // The recorded texts from AFrom on, warnings as "quarn: report: warning N: TEXT"; answers the
 // count of texts seen.
 int32_t PrintWarnings(const TQuarnErrorManager& AErrors, int32_t AFrom) {
@@ -274,22 +296,45 @@ int32_t PrintWarnings(const TQuarnErrorManager& AErrors, int32_t AFrom) {
   for (int32_t i = AFrom; i < texts.Count(); ++i) {
     const intptr_t number = texts.Tag(i);
     if (number >= 3000 && number <= 3999)
-      std::fprintf(stderr, "quarn: report: warning %lld: %s\n", static_cast<long long>(number),
-                   Utf16ToUtf8(texts[i]).c_str());
+      std::fprintf(stderr, "quarn: report: warning %lld: %s%s\n", static_cast<long long>(number),
+                   Utf16ToUtf8(texts[i]).c_str(), NearestHint(number, texts[i]).c_str());
   }
   return texts.Count();
 }
 
-[[noreturn]] void RefuseWithErrors(const TQuarnErrorManager& AErrors) {
+// An error line: the recorded text, what a formula error number means when the text is only
+// the number ("Error 4007"), and the formula and band it came from.
+std::string ErrorLine(TQuarnReport& AReport, int32_t AIndex) {
+  const TStringList& texts = AReport.Errors()->Text();
+  const intptr_t number = texts.Tag(AIndex);
+  std::string line = Utf16ToUtf8(texts[AIndex]);
+  const UString description = XLSFormulaErrorDescription(static_cast<int32_t>(number));
+  if (!description.empty() && texts[AIndex] == u"Error " + IntToStr(static_cast<int32_t>(number)))
+    line += ": " + Utf16ToUtf8(description);
+  for (const TQuarnReportFmlaManager::TProblem& p : AReport.FmlaManager().Problems()) {
+    if (p.TextIndex != AIndex || p.Text != texts[AIndex]) continue;
+    // 4004 and 4006 are recorded with the formula already.
+    if (texts[AIndex].find(p.Formula) == UString::npos)
+      line += " in formula \"" + Utf16ToUtf8(p.Formula) + "\"";
+    if (!p.Band.empty()) line += " (band \"" + Utf16ToUtf8(p.Band) + "\")";
+    break;
+  }
+  return line;
+}
+
+[[noreturn]] void RefuseWithErrors(TQuarnReport& AReport) {
   std::fputs("quarn: report: Can not create report, there are errors\n", stderr);
-  const TStringList& texts = AErrors.Text();
+  const TStringList& texts = AReport.Errors()->Text();
   for (int32_t i = 0; i < texts.Count(); ++i) {
     const intptr_t number = texts.Tag(i);
     if (number >= 4000 && number <= 4999)
-      std::fprintf(stderr, "error %lld: %s\n", static_cast<long long>(number), Utf16ToUtf8(texts[i]).c_str());
+      std::fprintf(stderr, "error %lld: %s\n", static_cast<long long>(number), ErrorLine(AReport, i).c_str());
   }
   throw ReportFailure{};
 }
+
+void GenerateLoaded(const Arguments& AArgs, TQuarnSqliteCatalog& ACatalog, TQuarnReportVcl& report,
+                    TQuarnErrorManager& errors, int32_t& shown);
 
 void Generate(const Arguments& AArgs) {
   CheckTemplate(AArgs.Template);
@@ -311,10 +356,22 @@ void Generate(const Arguments& AArgs) {
   report.SetPaginateResult(false);
   report.SetDataSet(catalog->Root());
   TQuarnErrorManager& errors = *report.Errors();
-  report.LoadFromFile(Utf8ToUtf16(AArgs.Template));
-  const int32_t shown = PrintWarnings(errors, 0);
-  if (errors.ErrorCount() > 0) RefuseWithErrors(errors);
+  // A run that fails still shows the warnings recorded so far, before the failure: a misspelt
+  // band setting often explains the failure that follows it.
+  int32_t shown = 0;
+  try {
+    report.LoadFromFile(Utf8ToUtf16(AArgs.Template));
+    shown = PrintWarnings(errors, 0);
+    if (errors.ErrorCount() > 0) RefuseWithErrors(report);
+    GenerateLoaded(AArgs, *catalog, report, errors, shown);
+  } catch (...) {
+    PrintWarnings(errors, shown);
+    throw;
+  }
+}
 
+void GenerateLoaded(const Arguments& AArgs, TQuarnSqliteCatalog& ACatalog, TQuarnReportVcl& report,
+                    TQuarnErrorManager& errors, int32_t& shown) {
   // Progress counts the records of the bands that print at the top of the report.
   std::unordered_set<const TQuarnReportBand*> mainBands;
   int64_t total = 0;
@@ -323,7 +380,7 @@ void Generate(const Arguments& AArgs) {
     // Text-box bands print only through formulas.
     if (!band->Enabled() || band->Mode() == arbmTextBox) continue;
     mainBands.insert(band);
-    const int64_t n = total < 0 ? -1 : KnownCount(*catalog, band->DataSet());
+    const int64_t n = total < 0 ? -1 : KnownCount(ACatalog, band->DataSet());
     total = n < 0 ? -1 : total + n;
   }
   Progress progress(ProgressInterval());
@@ -333,8 +390,8 @@ void Generate(const Arguments& AArgs) {
   });
 
   report.CreateReport();
-  PrintWarnings(errors, shown);
-  if (errors.ErrorCount() > 0) RefuseWithErrors(errors);
+  shown = PrintWarnings(errors, shown);
+  if (errors.ErrorCount() > 0) RefuseWithErrors(report);
 
   TPelmira& result = *report.DOCX();
   const UString out = Utf8ToUtf16(AArgs.Out);

@@ -80,8 +80,8 @@ bool TPelmira::CanSaveFile(const UString& AFilename) {
 void TPelmira::ResetDocument() {
   TQuarnLogDocEditor& doc = Document();
   doc.Clear();
-  // The document's own clear keeps the page set-up: one load's (an HTML page's landscape sheet
-  // without margins) would otherwise carry over into the next.
+  // The document's own clear keeps the page set-up: one load's (an HTML page's @page sheet)
+  // would otherwise carry over into the next.
   doc.SEP()->Assign(FBlankSection.get());
   QuarnLoadBuiltinStyles(doc);
 }
@@ -136,12 +136,6 @@ void TPelmira::LoadPlain(TStream* AStream, TQuarnFileType AType, const UString& 
     documentio::Read(*FEditor, AType, source, AFilename, options, &FWarnings, [&] {
       PrepareLoad();
       prepared = true;
-      if (AType == aftHTML) {
-        // Kept as the component always did it: a page loads landscape without margins unless it
-        // sets them itself.
-        FEditor->SEP()->ZeroMargs();
-        FEditor->SEP()->SetLandscape(true);
-      }
     });
     // Readers that clear the whole document and bring no styles of their own (Word 97-2003, ODT)
     // leave it the built-in sheet, so every load saves with the same default styles.

@@ -40,8 +40,10 @@ class TQuarnSEP;
 
 class TPelmira : public os::toolkit::TComponent {
  public:
-  // Plain-text loads larger than this are refused with "Text file is too large" (a setting).
-  static constexpr int64_t kDefaultMaxTextSize = int64_t(256) << 20;
+  // Plain-text loads larger than this are refused with "Text file is too large" (a setting);
+  // texts of too many lines with "Text file has too many lines". Each line becomes a paragraph:
+  // a 10,000-page text is about 30 MB.
+  static constexpr int64_t kDefaultMaxTextSize = int64_t(64) << 20;
 
   explicit TPelmira(os::toolkit::TComponent* AOwner);
   ~TPelmira() override;

@@ -8,7 +8,8 @@ namespace quarn {
 static_assert(static_cast<int>(adrFailed) == xcrUnknown && static_cast<int>(adrDecrypted) == xcrOk &&
                   static_cast<int>(adrNoPassword) == xcrMissingPassword &&
                   static_cast<int>(adrWrongPassword) == xcrWrongPassword &&
-                  static_cast<int>(adrUnsupported) == xcrUnsupportedEncryption,
+                  static_cast<int>(adrUnsupported) == xcrUnsupportedEncryption &&
+                  static_cast<int>(adrTampered) == xcrIntegrityFailed,
               "decrypt results map one to one");
 
 TQuarnDecryptResult TQuarnDocxPackageCrypto::Decrypt(TStream& AInput, const UString& APassword,

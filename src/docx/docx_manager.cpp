@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <array>
 #include <filesystem>
+#include <functional>
+#include <new>
 
 #include "base/exception.h"
 #include "base/format.h"
@@ -118,10 +120,27 @@ void TDocxManager::ErrorError(TKivPErrors* AErrors) {
   if (FErrorList && AErrors) FErrorList->Add(AErrors->LastErrorText());
 }
 
+void TDocxManager::CountElement(TKivReadXML& AReader) {
+  auto check = [](int64_t& ACount, int64_t AMax, const char* AWhat) {
+    if (++ACount > AMax)
+      throw EOutOfResources(
+          Format("The document has too many %s (limit %lld)", AWhat, static_cast<long long>(AMax)));
+  };
+  check(FElements, FLimits.MaxElements, "XML elements");
+  std::string_view tag = AReader.TagView();
+  if (tag == "p")
+    check(FParagraphs, FLimits.MaxParagraphs, "paragraphs");
+  else if (tag == "r")
+    check(FRuns, FLimits.MaxRuns, "runs");
+  else if (tag == "tc")
+    check(FCells, FLimits.MaxCells, "table cells");
+}
+
 template <class TDoc>
 void TDocxManager::PrepareRead(TDoc& ADoc) {
   ADoc.ErrorSink().SetErrorEvent([this](TKivPErrors* e) { ErrorError(e); });
   ADoc.Reader().SetLimits(FLimits.Xml);
+  ADoc.Reader().SetOnStartTag([this](TKivReadXML& r) { CountElement(r); });
   // Alternate content: a choice needing a namespace the reader does not convert (shapes and
   // groups of later editions) yields its fallback, so text boxes and pictures arrive as the VML
   // the graphics reader converts instead of a skipped drawing.
@@ -130,6 +149,7 @@ void TDocxManager::PrepareRead(TDoc& ADoc) {
 
 void TDocxManager::LoadDom(TKivSimpleDOM& ADom, TStream& AStream) {
   ADom.SetLimits(FLimits.Xml);
+  ADom.SetOnStartTag([this](TKivReadXML& r) { CountElement(r); });
   ADom.LoadFromStream(AStream);
 }
 
@@ -186,6 +206,8 @@ void TDocxManager::LoadFromStream(TStream& AStream) {
   FOPC->SetLimits(FLimits.OPC);
   FPictByTarget.clear();
   FCurrOPCItem = FLastRead = nullptr;
+  FElements = FParagraphs = FRuns = FCells = 0;
+  FEvenHeaders = false;
   // 1. The container raises for no ZIP package and for no or several main documents.
   FOPC->OpenRead(AStream, true);
   CheckMainContentType();
@@ -213,46 +235,69 @@ void TDocxManager::LoadFromStream(TStream& AStream) {
     for (TOPCItem* item : images)
       if (!FPictByTarget.count(item->GetTarget())) AddPicture(item);
   }
-  // 5. Settings.
-  if (TOPCItem* item = FindReadable(*FOPC, main, opcrel::Settings)) {
-    auto dom = std::make_unique<TKivSimpleDOM>();
-    LoadDom(*dom, *FOPC->ItemOpenStream(item));
-    FDocxSettings = std::move(dom);
-    ReadSettings();
-  }
-  // 6. Theme.
-  if (TOPCItem* item = FindReadable(*FOPC, main, opcrel::Theme)) {
-    auto dom = std::make_unique<TKivSimpleDOM>();
-    LoadDom(*dom, *FOPC->ItemOpenStream(item));
-    FDocxTheme = std::move(dom);
-  }
-  // 7. Styles.
-  if (TOPCItem* item = FindReadable(*FOPC, main, opcrel::Styles)) {
-    auto styles = std::make_unique<TDocxStyles>();
-    PrepareRead(*styles);
-    styles->LoadFromStream(*FOPC->ItemOpenStream(item));
-    FDocxStyles = std::move(styles);
-  }
-  // 8. Numbering, and its picture bullets (image relationships only).
-  if (TOPCItem* item = FindReadable(*FOPC, main, opcrel::Numbering)) {
-    auto numbering = std::make_unique<TDocxNumbering>();
-    PrepareRead(*numbering);
-    numbering->LoadFromStream(*FOPC->ItemOpenStream(item));
-    FDocxNumbering = std::move(numbering);
-    TOPCItemList images;
-    item->FindByType(opcrel::Image, images, true);
-    for (TOPCItem* image : images) {
-      if (!Readable(*FOPC, image)) continue;
-      UString ext = LowerCase(ExtOf(image->GetTarget()));
-      std::unique_ptr<TStream> s = FOPC->ItemOpenStream(image);
-      if (TQuarnPicture* p = FNumberings->PictBullets()->AddPicture(*s, ext)) p->SetRId(image->GetId());
+  // The parts below serve the main document; one that cannot be read (a damaged ZIP entry, broken
+  // XML) is left out with a warning and the document loads without it. A part over a configured
+  // limit still refuses the whole package: the limits guard the host, not the document.
+  auto optional = [this](const char16_t* AWhat, const std::function<void()>& AStep) {
+    try {
+      AStep();
+    } catch (const EOutOfResources&) {
+      throw;
+    } catch (const std::bad_alloc&) {
+      throw;
+    } catch (const Exception& e) {
+      if (FErrorList)
+        FErrorList->Add(Format(u"The %s part could not be read and was left out: %s", AWhat, e.Message()));
+    } catch (const std::exception& e) {
+      if (FErrorList)
+        FErrorList->Add(
+            Format(u"The %s part could not be read and was left out: %s", AWhat, Utf8ToUtf16(e.what())));
     }
-  }
+  };
+  // 5. Settings.
+  if (TOPCItem* item = FindReadable(*FOPC, main, opcrel::Settings))
+    optional(u"settings", [&] {
+      auto dom = std::make_unique<TKivSimpleDOM>();
+      LoadDom(*dom, *FOPC->ItemOpenStream(item));
+      FDocxSettings = std::move(dom);
+      ReadSettings();
+    });
+  // 6. Theme.
+  if (TOPCItem* item = FindReadable(*FOPC, main, opcrel::Theme))
+    optional(u"theme", [&] {
+      auto dom = std::make_unique<TKivSimpleDOM>();
+      LoadDom(*dom, *FOPC->ItemOpenStream(item));
+      FDocxTheme = std::move(dom);
+    });
+  // 7. Styles.
+  if (TOPCItem* item = FindReadable(*FOPC, main, opcrel::Styles))
+    optional(u"styles", [&] {
+      auto styles = std::make_unique<TDocxStyles>();
+      PrepareRead(*styles);
+      styles->LoadFromStream(*FOPC->ItemOpenStream(item));
+      FDocxStyles = std::move(styles);
+    });
+  // 8. Numbering, and its picture bullets (image relationships only).
+  if (TOPCItem* item = FindReadable(*FOPC, main, opcrel::Numbering))
+    optional(u"numbering", [&] {
+      auto numbering = std::make_unique<TDocxNumbering>();
+      PrepareRead(*numbering);
+      numbering->LoadFromStream(*FOPC->ItemOpenStream(item));
+      FDocxNumbering = std::move(numbering);
+      TOPCItemList images;
+      item->FindByType(opcrel::Image, images, true);
+      for (TOPCItem* image : images) {
+        if (!Readable(*FOPC, image)) continue;
+        UString ext = LowerCase(ExtOf(image->GetTarget()));
+        std::unique_ptr<TStream> s = FOPC->ItemOpenStream(image);
+        if (TQuarnPicture* p = FNumberings->PictBullets()->AddPicture(*s, ext)) p->SetRId(image->GetId());
+      }
+    });
   // 9. Document properties.
   if (TOPCItem* item = FindReadable(*FOPC, FOPC->Root(), opcrel::CoreProperties))
-    LoadDom(*FDocPropsCore, *FOPC->ItemOpenStream(item));
+    optional(u"core properties", [&] { LoadDom(*FDocPropsCore, *FOPC->ItemOpenStream(item)); });
   if (TOPCItem* item = FindReadable(*FOPC, FOPC->Root(), opcrel::ExtendedProperties))
-    LoadDom(*FDocPropsApp, *FOPC->ItemOpenStream(item));
+    optional(u"extended properties", [&] { LoadDom(*FDocPropsApp, *FOPC->ItemOpenStream(item)); });
   // 10. External hyperlinks, registered under their relationship ids.
   TStringList links;
   if (FOPC->ReadHyperlinks(links)) FHyperlinks->Add(links);
@@ -269,6 +314,15 @@ void TDocxManager::AddPicture(TOPCItem* AItem) {
     if (!Readable(*FOPC, AItem)) return;  // a relationship to a part the package lacks
     std::unique_ptr<TStream> s = FOPC->ItemOpenStream(AItem);
     p = FPictures->AddPicture(*s, ExtOf(target));
+    // A part name says nothing certain ("image1.tmp", "image2.bin"): a name of no known picture
+    // kind is read by the picture's own signature.
+    if (!p) {
+      s = FOPC->ItemOpenStream(AItem);
+      TMemoryStream data;
+      data.CopyFrom(*s, 0);
+      data.SetPosition(0);
+      p = FPictures->AddPicture(data);
+    }
   } else {
     // Only on request, and only local files named by a file URI: an address of any other kind
     // (or a relative path) would let a document read files of the caller's choosing.
@@ -316,8 +370,11 @@ void TDocxManager::ReadSettings() {
     prot->SetHash(a.FindValue(u"w:hash"));
     prot->SetSalt(a.FindValue(u"w:salt"));
   }
-  if (FDOP->DefaultHdrsFtrs())
-    FDOP->SetDefaultHdrsFtrs(root->Find(u"w:settings/w:evenAndOddHeaders", false) == nullptr);
+  // "w:val" may switch the element off ("0", "false", "off").
+  TKivDOMNode* evenOdd = root->Find(u"w:settings/w:evenAndOddHeaders", false);
+  FEvenHeaders = evenOdd && evenOdd->Attributes().FindValueBoolDef(u"w:val", true) &&
+                 evenOdd->Attributes().FindValue(u"w:val") != u"off";
+  if (FDOP->DefaultHdrsFtrs()) FDOP->SetDefaultHdrsFtrs(!FEvenHeaders);
 }
 
 std::unique_ptr<TDocxDocument> TDocxManager::ReadPart(std::unique_ptr<TStream> AStream) {

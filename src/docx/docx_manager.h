@@ -30,11 +30,25 @@ class TQuarnPictures;
 class TQuarnPicture;
 
 // Bounds for reading a package from outside: the archive, the relationship tree and every XML
-// part (part documents and DOMs alike).
+// part (part documents and DOMs alike). The byte limits do not bound memory on their own: a
+// compressed part of empty paragraphs or runs stays small on disk and becomes tens of millions
+// of objects, so elements are counted too, per part (Xml.MaxElements) and over all the parts of
+// one document. The counts are sized far above real documents: a 10,000-page document of short
+// paragraphs holds about a million paragraphs and a few million runs.
 struct TDocxReadLimits {
   TZipLimits Zip;
   TOPCLimits OPC;
-  TKivReadLimits Xml;
+  TKivReadLimits Xml = DefaultXml();
+  int64_t MaxElements = 60'000'000;   // start tags of all parts of the document
+  int64_t MaxParagraphs = 4'000'000;  // paragraphs (w:p, and DrawingML's a:p in shapes)
+  int64_t MaxRuns = 12'000'000;       // runs (w:r, a:r, m:r)
+  int64_t MaxCells = 2'000'000;       // table cells (w:tc)
+
+  static TKivReadLimits DefaultXml() {
+    TKivReadLimits l;
+    l.MaxElements = 40'000'000;
+    return l;
+  }
 };
 
 class TDocxManager {
@@ -149,6 +163,8 @@ class TDocxManager {
   template <class TDoc>
   void PrepareRead(TDoc& ADoc);
   void LoadDom(TKivSimpleDOM& ADom, TStream& AStream);
+  // Counts the start tag against the document's limits; raises when one is passed.
+  void CountElement(TKivReadXML& AReader);
   std::unique_ptr<TDocxDocument> ReadPart(std::unique_ptr<TStream> AStream);
   std::unique_ptr<TDocxDocument> ReadStory(UStringView AType);
   void CheckMainContentType();
@@ -185,6 +201,8 @@ class TDocxManager {
   bool FExternalPictures = false;
   TStringList* FErrorList = nullptr;
   TDocxReadLimits FLimits;
+  // Elements, paragraphs, runs and cells read from the parts of the document so far.
+  int64_t FElements = 0, FParagraphs = 0, FRuns = 0, FCells = 0;
   std::unordered_map<UString, TQuarnPicture*> FPictByTarget;
 };
 

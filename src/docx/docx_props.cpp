@@ -186,10 +186,10 @@ void TQuarnDocxPropReader::DoCHPX(TEG_RPrBase* AGroup, TQuarnCHPX& ACHPX) {
     if (!name.empty()) ACHPX.SetFontName(name);
     if (!f->Ascii().empty()) ACHPX.SetAscii(f->Ascii());
     if (!f->HAnsi().empty()) ACHPX.SethAnsi(f->HAnsi());
-    if (!f->EastAsia().empty()) {
-      ACHPX.SetEastAsia(f->EastAsia());
-      ACHPX.SetFontName(f->EastAsia());
-    }
+    // The East Asian font is for East Asian characters only: Latin text keeps the ascii/hAnsi
+    // font (the run's own or the one it inherits), and the East Asian characters, which the Latin
+    // font lacks, print in the catalog face that covers them.
+    if (!f->EastAsia().empty()) ACHPX.SetEastAsia(f->EastAsia());
   }
 
   if (TCT_HpsMeasure* sz = AGroup->Sz(); sz && Has(sz->Val()))
@@ -253,8 +253,25 @@ void TQuarnDocxPropReader::DoPAPX(TCT_PPr* APPr, TQuarnPAPX& APAPX) {
       }
     }
   }
-  const TQuarnLogDocument* main = FDoc.MainDoc();
-  APAPX.SetRTL(main->SEP() && main->SEP()->BiDi());
+  // Items of a list with automatic spacing stand without space between them.
+  if (TCT_Spacing* sp = APPr->PPrBase() ? APPr->PPrBase()->Spacing() : nullptr; sp && APAPX.GetNumbering()) {
+    if (OnOffValue(sp->BeforeAutospacing())) APAPX.SetSpaceBefore(0);
+    if (OnOffValue(sp->AfterAutospacing())) APAPX.SetSpaceAfter(0);
+  }
+  // The paragraph's own direction (w:bidi), else its style's along the based-on chain. A
+  // section's w:bidi orders the section's columns, not its paragraphs.
+  if (TCT_OnOff* bidi = APPr->PPrBase() ? APPr->PPrBase()->Bidi() : nullptr) {
+    APAPX.SetRTL(bidi->GetIsOn());
+  } else {
+    bool rtl = false;
+    const TQuarnStyle* style = APAPX.GetStyle();
+    for (int32_t depth = 0; style && depth < QuarnMaxStyleChain; ++depth, style = style->BasedOn())
+      if (const TQuarnPAPX* sp = style->Type_() == astPara ? style->StylePAPX() : nullptr; sp && sp->RTL()) {
+        rtl = true;
+        break;
+      }
+    APAPX.SetRTL(rtl);
+  }
   if (TCT_ParaRPr* rpr = APPr->RPr()) DoCHPX(rpr, *APAPX.AddCHPX(FDoc.MasterCHP()));
 }
 
@@ -268,8 +285,15 @@ void TQuarnDocxPropReader::DoPAPX(TCT_PPrBase* APPrBase, TQuarnPAPX& APAPX) {
   if (TCT_Ind* ind = APPrBase->Ind()) {
     if (Has(ind->Left())) APAPX.SetAsFloat(oqpiIndentLeft, TwipsToPts(ind->Left()));
     if (Has(ind->Right())) APAPX.SetAsFloat(oqpiIndentRight, TwipsToPts(ind->Right()));
-    if (Has(ind->FirstLine())) APAPX.SetAsFloat(oqpiIndentFirstLine, TwipsToPts(ind->FirstLine()));
-    if (Has(ind->Hanging())) APAPX.SetAsFloat(oqpiIndentHanging, TwipsToPts(ind->Hanging()));
+    // A first-line indent and a hanging one are two signs of one value: the one given replaces
+    // the other a style may have set.
+    if (Has(ind->Hanging())) {
+      APAPX.SetAsFloat(oqpiIndentHanging, TwipsToPts(ind->Hanging()));
+      APAPX.SetAsFloat(oqpiIndentFirstLine, 0);
+    } else if (Has(ind->FirstLine())) {
+      APAPX.SetAsFloat(oqpiIndentFirstLine, TwipsToPts(ind->FirstLine()));
+      APAPX.SetAsFloat(oqpiIndentHanging, 0);
+    }
   }
 
   if (TCT_Shd* shd = APPrBase->Shd()) {
@@ -298,6 +322,10 @@ void TQuarnDocxPropReader::DoPAPX(TCT_PPrBase* APPrBase, TQuarnPAPX& APAPX) {
     // formatting (a heading 60 points below the previous text), so the whole range is taken.
     if (Has(sp->Before())) APAPX.SetSpaceBefore(TwipsToPts(sp->Before(), 0));
     if (Has(sp->After())) APAPX.SetSpaceAfter(TwipsToPts(sp->After(), 0));
+    // Automatic spacing (text pasted from web pages) is the spacing of HTML paragraphs, 14 points,
+    // whatever value the file also wrote; list items take none (see the paragraph's reading).
+    if (OnOffValue(sp->BeforeAutospacing())) APAPX.SetSpaceBefore(QuarnDocxAutoSpacing);
+    if (OnOffValue(sp->AfterAutospacing())) APAPX.SetSpaceAfter(QuarnDocxAutoSpacing);
     if (Has(sp->Line()) && sp->Line() > 0) {
       APAPX.SetAsFloat(oqpiLineSpacing, std::min(sp->Line() / 240.0, QuarnDocxMaxLineSpacing));
       TQuarnPAPLineSpacingType kind = aplstMultiple;

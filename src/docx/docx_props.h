@@ -45,6 +45,7 @@ class TCT_TblStylePr;
 // size they offer are damage, not formatting.
 inline constexpr double QuarnDocxMaxFontSize = 1638.0;    // points (w:sz 3276)
 inline constexpr double QuarnDocxMaxLength = 1584.0;      // points: 22 inches, 31680 twips
+inline constexpr double QuarnDocxAutoSpacing = 14.0;      // points before and after, w:*Autospacing
 inline constexpr double QuarnDocxMaxLineSpacing = 132.0;  // lines (w:line 31680 / 240)
 inline constexpr double QuarnDocxMinBorderEighths = 0.5;
 inline constexpr double QuarnDocxMaxBorderEighths = 200.0;

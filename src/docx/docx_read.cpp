@@ -150,6 +150,17 @@ void TQuarnReadDOCX::LoadFromStream(TStream& AStream) {
     if (body->SectPr()) DoSEP(body->SectPr(), *FDoc.SEP());
     DoParas(*FDoc.Paras(), body->BlockContents());
   }
+  // The file says which headers apply: first-page ones on a title page, even-page ones only with
+  // the even-and-odd setting. Where it holds a header that its switches leave unused (or switches
+  // on a kind it has none of), the document keeps that choice; otherwise every header it has is
+  // used, as in a document made here, so a first-page header added later shows too.
+  {
+    const bool hasFirst = FDoc.Headers()->First() || FDoc.Footers()->First();
+    const bool hasEven = FDoc.Headers()->Even() || FDoc.Footers()->Even();
+    const bool evenAndOdd = FManager->EvenHeaders();
+    FDoc.DOP()->SetHeadersBySettings((hasFirst && !FTitlePgRead) || hasEven != evenAndOdd);
+    FDoc.DOP()->SetEvenAndOddHeaders(evenAndOdd);
+  }
   DoAppAndCore();
   AfterRead();
   Cleanup();
@@ -399,7 +410,10 @@ void TQuarnReadDOCX::DoSEP(TCT_SectPr* ASectPr, TQuarnSEP& ASEP) {
     TCT_HdrFtrRef* r = refs.FooterReferenceKivList()->Items(i);
     DoHeaderFooter(false, r->Id(), r->Type());
   }
-  if (IsOn(c.TitlePg())) ASEP.SetTitlePg(true);
+  if (IsOn(c.TitlePg())) {
+    ASEP.SetTitlePg(true);
+    FTitlePgRead = true;
+  }
   ASEP.SetBiDi(IsOn(c.Bidi()));
   if (TCT_Columns* cols = c.Cols()) {
     int32_t num = IsSet(cols->Num()) ? cols->Num() : 1;

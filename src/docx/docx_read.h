@@ -100,6 +100,8 @@ class TQuarnReadDOCX {
   std::unique_ptr<TDocxManager> FManager;
   std::unique_ptr<TQuarnDocxPropReader> FProps;
   TStringList FWarnings;
+  // A section of the file switched its title page on.
+  bool FTitlePgRead = false;
   TQuarnDocxStoryContext FStoryContext;
   std::unique_ptr<TQuarnDocxStoryReader> FStory;
 };

@@ -138,10 +138,6 @@ void TQuarnDocxStoryReader::Warn(const UString& AText) {
   if (FContext.Warnings) FContext.Warnings->Add(AText);
 }
 
-bool TQuarnDocxStoryReader::RightToLeft() const {
-  return FContext.Doc && FContext.Doc->SEP() && FContext.Doc->SEP()->BiDi();
-}
-
 void TQuarnDocxStoryReader::DoParas(TCT_BlockContents& ABlocks, TQuarnLogParas& AParas) {
   State outer;
   std::swap(outer, FS);
@@ -246,9 +242,10 @@ void TQuarnDocxStoryReader::MovePageBreak(TQuarnLogPara* APara) {
 
 void TQuarnDocxStoryReader::DoPContents(TEG_PContentList& AList, TQuarnLogPara* APara,
                                         TQuarnMonoField* AField, bool& AOwns) {
+  // Content stays in reading order, whatever direction the section or paragraph has: the order
+  // shown on the page is the layout's business, and left-to-right runs must not turn around.
   const int32_t n = AList.Count();
-  const bool reverse = RightToLeft();
-  for (int32_t k = 0; k < n; ++k) DoPContent(AList.GetItems(reverse ? n - 1 - k : k), APara, AField, AOwns);
+  for (int32_t k = 0; k < n; ++k) DoPContent(AList.GetItems(k), APara, AField, AOwns);
 }
 
 // One content item of a paragraph, or of a hyperlink or simple field (AField: their target,
@@ -601,7 +598,13 @@ void TQuarnDocxStoryReader::EndComplexField(TQuarnCharRunLinked* ABegin, TQuarnL
   } else {
     made = runs->AddSimpleField(chpx, CreateSimpleField(field->InstrText()).release(), true);
   }
-  if (!result.empty()) made->SetText(result);
+  if (!result.empty()) {
+    made->SetText(result);
+  } else if (made->Type_() == acrtSimpleField) {
+    // A field the file gives no result shows nothing (a citation manager's ADDIN field holds pages
+    // of data in its instruction); fields computed at layout (page numbers) fill their text then.
+    made->SetRawText(UString());
+  }
   runs->DeleteLinkedAndContent(ABegin->Index());
   CheckRevision(made);
   made->SetReadOnly(!FS.InFormField);
@@ -619,7 +622,7 @@ void TQuarnDocxStoryReader::DoInstrText(const UString& AText) {
 
 void TQuarnDocxStoryReader::Cleanup() {
   TQuarnLogDocEditor* doc = FContext.Doc;
-  if (!doc || RightToLeft()) return;
+  if (!doc) return;
   doc->Paras()->CombineCharRuns();
   // Headers, footers and notes are stories of the same load and are tidied alike.
   for (TQuarnHeadersFooters* set : {doc->Headers(), doc->Footers()})

@@ -140,7 +140,6 @@ class TQuarnDocxStoryReader {
   void ApplyRunProps(TCT_R* AOwnR, TQuarnCharRun* ARun);
   void ApplyParaProps(TCT_PPr* APPr, TQuarnLogPara* APara);
   void MovePageBreak(TQuarnLogPara* APara);
-  bool RightToLeft() const;
   void Warn(const UString& AText);
   TQuarnLogDocument* CurrDoc() const;
 
@@ -210,6 +209,9 @@ class TQuarnDocxStoryReader {
 
   TQuarnDocxStoryContext& FContext;
   State FS;
+  // The open table's grid as running sums of its column widths in points (one more entry than
+  // columns, starting at 0); empty without a grid. A nested table keeps its own while it is read.
+  std::vector<double> FGrid;
   std::unordered_map<UString, TQuarnHyperlink*> FLinkById;
   std::unordered_map<UString, TQuarnHyperlink*> FLinkByAddress;
   int32_t FLinksIndexed = 0;

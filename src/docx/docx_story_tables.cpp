@@ -16,6 +16,17 @@ namespace {
 
 // The most columns one cell may span: a file's own grid is bounded only by its size.
 constexpr int32_t kMaxGridSpan = 1000;
+// The widest column or row height taken from a file, in points (22 inches, the widest page).
+constexpr double kMaxLength = 1584.0;
+
+// The width of grid columns [AFirst, AFirst + ACount) in points, or 0 when the grid does not hold
+// them all.
+double GridWidth(const std::vector<double>& AGrid, int32_t AFirst, int32_t ACount) {
+  if (AFirst < 0 || ACount <= 0) return 0;
+  const size_t end = size_t(AFirst) + size_t(ACount);
+  if (end >= AGrid.size()) return 0;
+  return AGrid[end] - AGrid[size_t(AFirst)];
+}
 
 // The conditional-format word written as a string of binary digits.
 uint16_t BinaryWord(const UString& AText) {
@@ -25,6 +36,26 @@ uint16_t BinaryWord(const UString& AText) {
     v = ((v << 1) | uint32_t(c - u'0')) & 0xFFFF;
   }
   return uint16_t(v);
+}
+
+// The table look as flags: the bit mask of the first edition, then the named attributes of the
+// later ones, which win where they are given.
+uint16_t LookFlags(const TCT_TblLook* ALook) {
+  uint16_t flags = ALook->Val() != KIV_NOTSET_HEX ? uint16_t(ALook->Val() & 0xFFFF) : 0;
+  auto flag = [&](uint16_t AValue, uint16_t ABit) {
+    if (AValue == KIV_NOTSET_ENUM) return;
+    if (AValue == stooTrue || AValue == stooOn || AValue == stoo1)
+      flags |= ABit;
+    else
+      flags &= uint16_t(~ABit);
+  };
+  flag(ALook->FirstRow(), QuarnLookFirstRow);
+  flag(ALook->LastRow(), QuarnLookLastRow);
+  flag(ALook->FirstColumn(), QuarnLookFirstCol);
+  flag(ALook->LastColumn(), QuarnLookLastCol);
+  flag(ALook->NoHBand(), QuarnLookNoHBand);
+  flag(ALook->NoVBand(), QuarnLookNoVBand);
+  return flags;
 }
 
 TQuarnLogPara* LastParaOfCell(TQuarnTableCell* ACell) {
@@ -38,9 +69,27 @@ TQuarnLogPara* LastParaOfCell(TQuarnTableCell* ACell) {
 void TQuarnDocxStoryReader::DoTable(TCT_Tbl* ATbl, TQuarnLogParas& AParas) {
   TQuarnTable* table = AParas.AddTable();
   ApplyTableProps(ATbl, table);
+  if (auto* pr = ATbl->TblPr()) {
+    if (TCT_TblLayoutType* layout = pr->TblLayout()) table->SetFixedLayout(layout->Type_() == sttltFixed);
+    if (TCT_TblLook* look = pr->TblLook()) table->SetLook(LookFlags(look));
+  }
   int32_t gridCols = 0;
-  if (TCT_TblGridBase* grid = ATbl->TblGrid()) gridCols = grid->GridColKivList()->Count();
+  // The grid as running sums; widths out of range count as empty columns.
+  std::vector<double> grid;
+  if (TCT_TblGridBase* g = ATbl->TblGrid()) {
+    TKIVList<TCT_TblGridCol>* cols = g->GridColKivList();
+    gridCols = cols->Count();
+    grid.reserve(size_t(gridCols) + 1);
+    grid.push_back(0);
+    for (int32_t i = 0; i < gridCols; ++i) {
+      const int32_t w = cols->Items(i)->W();
+      const double pt = w == KIV_NOTSET_INT ? 0.0 : std::clamp(w / 20.0, 0.0, kMaxLength);
+      grid.push_back(grid.back() + pt);
+    }
+  }
+  std::swap(FGrid, grid);
   DoRowContents(ATbl->Rows(), table, gridCols);
+  std::swap(FGrid, grid);
   if (table->Rows()->Count() == 0) {
     Warn(u"Table without rows dropped");
     AParas.Delete(table->Index());
@@ -90,12 +139,30 @@ void TQuarnDocxStoryReader::DoBetweenCells(TEG_RunLevelElts* ALevel, TQuarnLogPa
 void TQuarnDocxStoryReader::DoRow(TCT_Row* ATr, TQuarnTable* ATable, int32_t AGridCols) {
   TQuarnTableRow* row = ATable->Add();
   ApplyRowProps(ATr, row);
+  int32_t usedCols = 0, colsAfter = 0;
   if (TCT_TrPr* trPr = ATr->TrPr()) {
-    if (TCT_Height* h = trPr->TrHeight(); h && h->Val() != KIV_NOTSET_INT)
-      row->SetHeight(std::clamp(h->Val() / 20.0, 0.0, 1584.0));
+    // The least height, unless the rule makes it exact; "auto" leaves the row to its content. A
+    // height without a rule is a least height.
+    if (TCT_Height* h = trPr->TrHeight(); h && h->Val() != KIV_NOTSET_INT && h->HRule() != sthrAuto) {
+      row->SetAHeight(std::clamp(h->Val() / 20.0, 0.0, kMaxLength));
+      row->SetHeightExact(h->HRule() == sthrExact);
+    }
     if (TCT_Cnf* cnf = trPr->CnfStyle()) row->SetCnfStyle(BinaryWord(cnf->Val()));
+    // Grid columns the row leaves empty before its first cell and after its last.
+    if (TCT_DecimalNumber* gb = trPr->GridBefore(); gb && gb->Val() != KIV_NOTSET_INT)
+      usedCols = std::clamp(gb->Val(), 0, std::max(0, AGridCols - 1));
+    if (TCT_DecimalNumber* ga = trPr->GridAfter(); ga && ga->Val() != KIV_NOTSET_INT)
+      colsAfter = std::clamp(ga->Val(), 0, AGridCols);
+    // Their width comes from the grid, else from the row's own width in twips.
+    auto skipped = [&](int32_t AFirst, int32_t ACols, TCT_TblWidth* AW) {
+      double w = GridWidth(FGrid, AFirst, ACols);
+      if (w <= 0 && ACols > 0 && AW && AW->Type_() == sttwDxa && AW->W() != KIV_NOTSET_INT)
+        w = std::clamp(AW->W() / 20.0, 0.0, kMaxLength);
+      return w;
+    };
+    row->SetWidthBefore(skipped(0, usedCols, trPr->WBefore()));
+    row->SetWidthAfter(skipped(AGridCols - colsAfter, colsAfter, trPr->WAfter()));
   }
-  int32_t usedCols = 0;
   DoCellContents(ATr->Cells(), ATable, row, AGridCols, usedCols);
   if (row->Count() == 0) {
     // Nothing can stand in a row without cells; permissions over its columns go with it.
@@ -179,6 +246,17 @@ void TQuarnDocxStoryReader::DoCell(TCT_Tc* ATc, TQuarnTable* /*ATable*/, TQuarnT
     }
     if (TCT_Cnf* cnf = tcPr->CnfStyle()) ACell->SetCnfStyle(BinaryWord(cnf->Val()));
     ApplyCellProps(tcPr, ACell);
+  }
+  // The grid is the file's own resolved layout of the columns: it gives the cell its width
+  // whenever it holds the cell's columns. Without it a width in twips stands, a percentage is a
+  // share of the table, and anything else (auto, nil, none, zero) is left for the layout to fit.
+  if (const double w = GridWidth(FGrid, AUsedCols, span); w > 0) {
+    ACell->SetWidth(w);
+  } else if (ACell->Props()->WidthType() == atwtPercent) {
+    ACell->SetPcWidth(ACell->Props()->Width());
+  } else if (ACell->Props()->WidthType() != atwtPoints || !(ACell->Props()->Width() > 0)) {
+    ACell->Props()->SetWidth(0);
+    ACell->Props()->SetWidthType(atwtAuto);
   }
   AUsedCols += span;
 }

@@ -89,7 +89,9 @@ void TQuarnWriteDOCX::SaveToFile(const UString& AFilename) {
 
 void TQuarnWriteDOCX::SaveToStream(TStream& AStream) {
   TQuarnHeadersFooters* headers = FDoc.Headers();
-  FManager->SetEvenHeaders(headers && headers->Even());
+  const TQuarnDOP* dop = FDoc.DOP();
+  FManager->SetEvenHeaders(dop && dop->HeadersBySettings() ? dop->EvenAndOddHeaders()
+                                                           : headers && headers->Even());
   FManager->SetTrackRevisions(FDoc.Revision() && FDoc.Revision()->TrackChanges());
   if (TQuarnStyles* styles = FDoc.Styles()) FManager->SetThemeFonts(styles->MajorFont(), styles->MinorFont());
   try {
@@ -436,7 +438,9 @@ void TQuarnWriteDOCX::DoSEP(TQuarnSEP* ASEP, TCT_SectPr& ASectPr) {
       TCT_HdrFtrRef* r = list->Add();
       r->SetType(type);
       r->SetId(sub->_RId());
-      if (type == sthfFirst) titlePg = true;
+      // A document that keeps the title-page switch per section says it itself; otherwise a
+      // first-page header is meant to be shown.
+      if (type == sthfFirst && !(FDoc.DOP() && FDoc.DOP()->HeadersBySettings())) titlePg = true;
     }
   }
   static constexpr int32_t kTypes[] = {-1,          stsmContinuous, stsmEvenPage,

@@ -127,6 +127,8 @@ void TQuarnWriteDOCX::DoCellProps(const TQuarnTableCellProps* AProps, TCT_TcPr& 
 
 void TQuarnWriteDOCX::DoTable(TQuarnTable* ATable, TCT_Tbl& ATbl) {
   DoTAPX(ATable->TAPX(), *ATbl.Create_TblPr());
+  if (ATable->FixedLayout()) ATbl.TblPr()->Create_TblLayout()->SetType_(sttltFixed);
+  if (ATable->Look() != 0) ATbl.TblPr()->Create_TblLook()->SetVal(ATable->Look());
 
   // One grid column per column of the widest row, sized from the laid-out cell widths: a cell
   // spanning one column gives that column its width, columns only ever spanned share the
@@ -146,10 +148,10 @@ void TQuarnWriteDOCX::DoTable(TQuarnTable* ATable, TCT_Tbl& ATbl) {
       for (int32_t c = 0; c < row->Count(); ++c) {
         TQuarnTableCell* cell = row->Items(c);
         const int32_t span = Span(cell);
-        if (pass == 0 && span == 1 && widths[col] < 0) widths[col] = cell->GetWidth();
+        if (pass == 0 && span == 1 && widths[col] < 0) widths[col] = cell->LayoutWidth();
         if (pass == 1 && span > 1)
           for (int32_t k = col; k < col + span; ++k)
-            if (widths[k] < 0) widths[k] = cell->GetWidth() / span;
+            if (widths[k] < 0) widths[k] = cell->LayoutWidth() / span;
         col += span;
       }
     }
@@ -176,7 +178,11 @@ void TQuarnWriteDOCX::DoTable(TQuarnTable* ATable, TCT_Tbl& ATbl) {
       if (props->BorderInsideHoriz()) DoBorder(props->BorderInsideHoriz(), *b->Create_InsideH());
       if (props->BorderInsideVert()) DoBorder(props->BorderInsideVert(), *b->Create_InsideV());
     }
-    if (row->AHeight() > 0) tr->Create_TrPr()->Create_TrHeight()->SetVal(Twips(row->AHeight()));
+    if (row->AHeight() > 0) {
+      TCT_Height* h = tr->Create_TrPr()->Create_TrHeight();
+      h->SetVal(Twips(row->AHeight()));
+      if (row->HeightExact()) h->SetHRule(sthrExact);
+    }
     if (row->CnfStyle() != 0) tr->Create_TrPr()->Create_CnfStyle()->SetVal(CnfText(row->CnfStyle()));
 
     std::vector<TCT_Tc*> cells;

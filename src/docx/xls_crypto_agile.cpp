@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <memory>
+#include <string>
 
 #include "base/exception.h"
 #include "os/crypto/crypto.h"
@@ -16,6 +18,8 @@ namespace {
 const uint8_t kBlockVerifierInput[8] = {0xFE, 0xA7, 0xD2, 0x76, 0x3B, 0x4B, 0x9E, 0x79};
 const uint8_t kBlockVerifierValue[8] = {0xD7, 0xAA, 0x0F, 0x6D, 0x30, 0x61, 0x34, 0x4E};
 const uint8_t kBlockKeyValue[8] = {0x14, 0x6E, 0x0B, 0xE7, 0xAB, 0xAC, 0xD0, 0xD6};
+const uint8_t kBlockHmacKey[8] = {0x5F, 0xB2, 0xAD, 0x01, 0x0C, 0xB9, 0xE1, 0xF6};
+const uint8_t kBlockHmacValue[8] = {0xA0, 0x67, 0x7F, 0x02, 0xB2, 0x2C, 0x84, 0x33};
 constexpr int64_t kSegment = 4096;
 constexpr int64_t kChunk = 16 * kSegment;
 constexpr int64_t kMinSalt = 16;
@@ -101,6 +105,32 @@ bool ReadCipherParams(const TKivDOMNode* ANode, int32_t& AKeyBits, TXLSCryptoHas
   return true;
 }
 
+// HMAC over a stream fed in pieces, with the hash's own block size (64 bytes, 128 for SHA-384
+// and SHA-512).
+class THmac {
+ public:
+  THmac(os::TCryptoHash AHash, std::string_view AKey) : FInner(AHash), FOuter(AHash) {
+    const size_t block = AHash == os::chSHA384 || AHash == os::chSHA512 ? 128 : 64;
+    std::string key(AKey.size() > block ? os::HashBytes(AHash, AKey) : std::string(AKey));
+    key.resize(block, '\0');
+    std::string ipad(key), opad(key);
+    for (size_t i = 0; i < block; ++i) {
+      ipad[i] = static_cast<char>(ipad[i] ^ 0x36);
+      opad[i] = static_cast<char>(opad[i] ^ 0x5C);
+    }
+    FInner.Update(ipad);
+    FOuter.Update(opad);
+  }
+  void Update(const void* AData, size_t ACount) { FInner.Update(AData, ACount); }
+  std::string Final() {
+    FOuter.Update(FInner.Final());
+    return FOuter.Final();
+  }
+
+ private:
+  os::THasher FInner, FOuter;
+};
+
 }  // namespace
 
 TXLSCryptoAgile::TXLSCryptoAgile(UString APassword) : TXLSCrypto(std::move(APassword)) { SetupSHA512(); }
@@ -182,6 +212,21 @@ bool TXLSCryptoAgile::ReadXML(const char* ABuffer, int64_t ASize) {
   FEncryptedVerifierHashInput = input;
   FEncryptedVerifierHashValue = value;
   FEncryptedKeyValue = keyValue;
+  // The package's integrity code, checked when present: both values whole blocks that hold a
+  // digest of the package hash. A descriptor without it is read as before.
+  FEncryptedHmacKey.Clear();
+  FEncryptedHmacValue.Clear();
+  if (const TKivDOMNode* integrity = Child(encryption, u"dataIntegrity")) {
+    TXLSVector hmacKey, hmacValue;
+    if (!Base64Attr(integrity, u"encryptedHmacKey", hmacKey) ||
+        !Base64Attr(integrity, u"encryptedHmacValue", hmacValue))
+      return false;
+    const int64_t digest = os::HashSize(OsHash(keyDataHash));
+    for (const TXLSVector* v : {&hmacKey, &hmacValue})
+      if (v->Size() < digest || v->Size() % 16 != 0) return false;
+    FEncryptedHmacKey = hmacKey;
+    FEncryptedHmacValue = hmacValue;
+  }
   return true;
 }
 
@@ -225,16 +270,42 @@ bool TXLSCryptoAgile::GenerateEncryptionKey() {
 }
 
 bool TXLSCryptoAgile::DecryptDocument(TStream& AEncrypted, TStream& AOutput) {
+  FIntegrityVerified = true;
   int64_t left = 0;
   if (!ReadPackageSize(AEncrypted, left)) return false;
   os::TAesCipher aes(FKey.View(), os::amCBC, false);
   os::THasher ivHash(OsHash(FKeyDataHash));
+  // The integrity code: an HMAC of the whole "EncryptedPackage" stream (its size field included)
+  // under a key that, like the code itself, is stored encrypted with the package key, each under
+  // an IV made from the keyData salt and a block key of its own.
+  std::unique_ptr<THmac> hmac;
+  std::string expected;
+  if (HasIntegrity()) {
+    const size_t digest = static_cast<size_t>(os::HashSize(OsHash(FKeyDataHash)));
+    auto decrypt = [&](const uint8_t* ABlockKey, const TXLSVector& AValue) {
+      ivHash.Update(FKeyDataSalt.View());
+      ivHash.Update(ABlockKey, 8);
+      std::string iv = ivHash.Final();
+      os::TAesCipher c(FKey.View(), os::amCBC, false);
+      c.SetIV(std::string_view(iv).substr(0, 16));
+      std::string out(static_cast<size_t>(AValue.Size()), '\0');
+      c.Process(AValue.Data(), reinterpret_cast<uint8_t*>(out.data()), out.size());
+      out.resize(digest);
+      return out;
+    };
+    hmac = std::make_unique<THmac>(OsHash(FKeyDataHash), decrypt(kBlockHmacKey, FEncryptedHmacKey));
+    expected = decrypt(kBlockHmacValue, FEncryptedHmacValue);
+    uint8_t size[8];
+    for (int i = 0; i < 8; ++i) size[i] = static_cast<uint8_t>(static_cast<uint64_t>(left) >> (8 * i));
+    hmac->Update(size, 8);
+  }
   std::string buf(static_cast<size_t>(kChunk), '\0');
   auto* p = reinterpret_cast<uint8_t*>(buf.data());
   uint32_t segment = 0;
   while (left > 0) {
     int64_t want = std::min<int64_t>(kChunk, (left + 15) / 16 * 16);
     AEncrypted.ReadBuffer(p, want);
+    if (hmac) hmac->Update(p, static_cast<size_t>(want));
     for (int64_t at = 0; at < want; at += kSegment, ++segment) {
       // Each segment's IV: the first block of hash(keyData salt, segment number).
       uint8_t n[4] = {static_cast<uint8_t>(segment), static_cast<uint8_t>(segment >> 8),
@@ -249,6 +320,11 @@ bool TXLSCryptoAgile::DecryptDocument(TStream& AEncrypted, TStream& AOutput) {
     int64_t keep = std::min(want, left);
     AOutput.WriteBuffer(p, keep);
     left -= keep;
+  }
+  if (hmac) {
+    // Blocks after the stored size belong to the stream, and so to the code.
+    for (int64_t got; (got = AEncrypted.Read(p, kChunk)) > 0;) hmac->Update(p, static_cast<size_t>(got));
+    FIntegrityVerified = hmac->Final() == expected;
   }
   return true;
 }

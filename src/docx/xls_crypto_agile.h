@@ -20,7 +20,11 @@ class TXLSCryptoAgile : public TXLSCrypto {
   // Skips the 4-byte reserved field and reads the descriptor: xcrUnsupportedEncryption when it
   // is not understood, else xcrOk or xcrWrongPassword.
   TXLSCryptoResult InitiateRead(const uint8_t* AData, int64_t ACount) override;
+  // Also computes the package's HMAC when the descriptor holds its data-integrity values.
   bool DecryptDocument(TStream& AEncrypted, TStream& AOutput) override;
+  bool IntegrityVerified() const override { return FIntegrityVerified; }
+  // Whether the descriptor holds the data-integrity values (encrypted HMAC key and value).
+  bool HasIntegrity() const { return FEncryptedHmacKey.Size() > 0; }
   // Packages are written with standard encryption only: these write nothing.
   void InitiateWrite(TStream&) override {}
   void EncryptDocument(TStream&, TStream&) override {}
@@ -59,7 +63,10 @@ class TXLSCryptoAgile : public TXLSCrypto {
   TXLSVector FEncryptedVerifierHashInput;
   TXLSVector FEncryptedVerifierHashValue;
   TXLSVector FEncryptedKeyValue;
+  TXLSVector FEncryptedHmacKey;
+  TXLSVector FEncryptedHmacValue;
   TXLSVector FKey;
+  bool FIntegrityVerified = true;
 };
 
 }  // namespace quarn

@@ -22,10 +22,12 @@ enum TXLSCryptoResult : uint8_t {
   xcrMissingPassword,        // none set, none given by OnPassword
   xcrWrongPassword,          // the verifier does not match
   xcrUnsupportedEncryption,  // a version, algorithm or parameter this reader does not take
+  xcrIntegrityFailed,        // the package's integrity code does not match: changed after encryption
 };
 
-// "Unknown crypto error", "Missing password", "Wrong password", "Unsupported encryption"; empty
-// for xcrOk.
+// "Unknown crypto error", "Missing password", "Wrong password", "Unsupported encryption",
+// "The encrypted package was changed after it was encrypted (its integrity check failed)";
+// empty for xcrOk.
 UString XLSCryptoResultMessage(TXLSCryptoResult AResult);
 
 // Bounds on what a load accepts, so hostile files cannot take unbounded memory or time. One
@@ -59,6 +61,9 @@ class TXLSCrypto {
   // Writes the plain package into AOutput. False, with nothing written, when the stored size
   // does not fit the encrypted data.
   virtual bool DecryptDocument(TStream& AEncrypted, TStream& AOutput) = 0;
+  // After DecryptDocument: false when the package carries an integrity code that does not match
+  // (the package was changed after it was encrypted). Methods without one report true.
+  virtual bool IntegrityVerified() const { return true; }
   // Encrypts APlain from its position to its end.
   virtual void EncryptDocument(TStream& APlain, TStream& AEncrypted) = 0;
 

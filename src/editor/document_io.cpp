@@ -12,6 +12,7 @@
 #include "base/text_reader.h"
 #include "editor/log_editor.h"
 #include "editor/text_file.h"
+#include "model/document/import_text.h"
 #include "model/text/log_paras.h"
 
 namespace quarn::documentio {
@@ -52,17 +53,23 @@ void DropFinalLineEnd(UString& AText) {
     AText.pop_back();
 }
 
-void ReadText(TQuarnLogDocEditor& ADoc, TStream& AStream) {
+// The text of a stream, decoded and checked against the line limit before the document is touched.
+UString ReadText(TStream& AStream) {
   UString text;
   {
     const std::string bytes = AStream.ReadAll();
     text = DecodeTextFile(bytes);
   }
-  DropFinalLineEnd(text);
+  TQuarnImportText::CheckLineCount(text);
+  return text;
+}
+
+void LoadText(TQuarnLogDocEditor& ADoc, UString AText) {
+  DropFinalLineEnd(AText);
   // Lines become paragraphs and tabs tab runs; the text is taken literally otherwise.
   ADoc.BeginUpdate();
   try {
-    ADoc.SetFileText(text);
+    ADoc.SetFileText(AText);
   } catch (...) {
     // Only the bracket is closed: the caller empties the document, so nothing is laid out or
     // validated (which could fail again, running out of memory, while this failure unwinds).
@@ -118,6 +125,8 @@ UString DecryptMessage(TQuarnDecryptResult AResult) {
       return u"Wrong password";
     case adrUnsupported:
       return u"Unsupported encryption";
+    case adrTampered:
+      return u"The encrypted package was changed after it was encrypted (its integrity check failed)";
     case adrDecrypted:
       return UString();
     case adrFailed:
@@ -179,8 +188,9 @@ void Read(TQuarnLogDocEditor& ADoc, TQuarnFileType AType, TStream* AStream, cons
     }
     if (AStream->Size() - AStream->Position() > AOptions.MaxTextSize)
       throw EOutOfResources("Text file is too large");
+    UString text = ReadText(*AStream);
     if (APrepare) APrepare();
-    ReadText(ADoc, *AStream);
+    LoadText(ADoc, std::move(text));
     return;
   }
   std::unique_ptr<TQuarnDocumentReader> reader = CanRead(AType) ? QuarnCreateReader(AType, &ADoc) : nullptr;

@@ -19,6 +19,7 @@
 #include "base/string_list.h"
 #include "base/ustring.h"
 #include "model/core/file_types.h"
+#include "model/document/import_text.h"
 #include "model/document/seams.h"
 
 namespace quarn {
@@ -48,8 +49,9 @@ UString UpperExtension(const UString& AFilename);
 
 // --- opening ---------------------------------------------------------------------------------------
 
-// The message of a failed decryption: "Missing password", "Wrong password", "Unsupported
-// encryption" or "Unknown crypto error".
+// The message of a failed decryption, the one mapping every host and the package encryption use:
+// "Missing password", "Wrong password", "Unsupported encryption", "The encrypted package was
+// changed after it was encrypted (its integrity check failed)" or "Unknown crypto error".
 UString DecryptMessage(TQuarnDecryptResult AResult);
 // Opens a file to read: a device or a pipe under a document's name (which would block the open or
 // be read without end) is refused with "Cannot open file \"%s\". Not a regular file".
@@ -64,8 +66,9 @@ TStream& Decrypt(TStream& AStream, const TPasswordSource& APassword, TMemoryStre
 // --- reading ---------------------------------------------------------------------------------------
 
 struct TReadOptions {
-  // Bytes a plain-text load accepts ("Text file is too large" beyond).
-  int64_t MaxTextSize = int64_t(256) << 20;
+  // Bytes a plain-text load accepts ("Text file is too large" beyond); a text of more lines than
+  // the importer's limit is refused with "Text file has too many lines".
+  int64_t MaxTextSize = TQuarnImportText::MaxSize;
 };
 // Reads into ADoc: from AStream at its
 // position, or without one the named file, which the reader opens itself (so what it finds beside

@@ -57,23 +57,18 @@ void TQuarnEditor::PrepareLoad() {
   QuarnLoadBuiltinStyles(*FMainDoc);
 }
 
-void TQuarnEditor::ReadPrepared(const std::function<void()>& ARead) {
+void TQuarnEditor::CleanAfterFailedRead() {
+  // A reader that failed may have cleared the styles it was given, or left half a document
+  // behind: the document starts again from the built-in styles, as a new one does.
+  FMainDoc->Clear();
+  QuarnLoadBuiltinStyles(*FMainDoc);
+  FUndo->Clear();
+  FMainDoc->SetDirty(true);
+  FMainDoc->SetRepaint(true);
   try {
-    ARead();
+    UpdateUI();
   } catch (...) {
-    // A reader that failed may have cleared the styles it was given, or left half a document
-    // behind: the document starts again from the built-in styles, as a new one does.
-    FMainDoc->Clear();
-    QuarnLoadBuiltinStyles(*FMainDoc);
-    FUndo->Clear();
-    FMainDoc->SetDirty(true);
-    FMainDoc->SetRepaint(true);
-    try {
-      UpdateUI();
-    } catch (...) {
-      // The reader's error is the one to report.
-    }
-    throw;
+    // The reader's error is the one to report.
   }
 }
 
@@ -92,10 +87,13 @@ void TQuarnEditor::AfterFileLoad() {
 
 void TQuarnEditor::LoadDocxStream(TStream& AStream) {
   AStream.Seek(0, soBeginning);
-  LoadThroughFrontDoor(aftDOCX, &AStream, UString());
+  bool touched = false;
+  LoadThroughFrontDoor(aftDOCX, &AStream, UString(), touched);
 }
 
-void TQuarnEditor::LoadThroughFrontDoor(TQuarnFileType AType, TStream* AStream, const UString& AFilename) {
+void TQuarnEditor::LoadThroughFrontDoor(TQuarnFileType AType, TStream* AStream, const UString& AFilename,
+                                        bool& ATouched) {
+  ATouched = false;
   // A password-protected package is opened before anything is cleared, so a wrong or missing
   // password leaves the document as it was; the host is asked for a password only then.
   TMemoryStream plain;
@@ -114,27 +112,42 @@ void TQuarnEditor::LoadThroughFrontDoor(TQuarnFileType AType, TStream* AStream, 
       throw std::runtime_error(e.what());
     }
   }
-  documentio::Read(*FMainDoc, AType, source, AFilename, documentio::TReadOptions{}, nullptr,
-                   [this] { PrepareLoad(); });
+  try {
+    documentio::Read(*FMainDoc, AType, source, AFilename, documentio::TReadOptions{}, nullptr, [&] {
+      ATouched = true;
+      PrepareLoad();
+    });
+  } catch (...) {
+    if (ATouched) CleanAfterFailedRead();
+    throw;
+  }
 }
 
 void TQuarnEditor::LoadFromFile(const UString& AFilename) {
   if (AFilename.empty()) throw std::runtime_error("Filename is missing");
-  FMainDoc->DocumentProps()->SetFilename(AFilename);
   const UString ext = documentio::UpperExtension(AFilename);
   const TQuarnFileType type = documentio::TypeOfName(AFilename);
   if (!documentio::CanRead(type)) RaiseFileType("read", ext);
-  {
+  // A file that cannot be opened, or is refused before it is read, leaves the document and its
+  // name as they were: the user's unsaved work is not lost to a mistyped name or a damaged file,
+  // nor saved over that file under its name.
+  const UString previous = FMainDoc->DocumentProps()->Filename();
+  FMainDoc->DocumentProps()->SetFilename(AFilename);
+  bool touched = false;
+  try {
     std::unique_ptr<TFileStream> file = documentio::OpenFile(AFilename);
     // Text and password-protected packages are read from this stream; the other readers open the
     // file themselves, so what they find beside it (an HTML page's pictures) is the file's.
     if (type == aftTXT || documentio::TypeOfSignature(*file) == aftDOC) {
-      ReadPrepared([&] { LoadThroughFrontDoor(type, file.get(), AFilename); });
+      LoadThroughFrontDoor(type, file.get(), AFilename, touched);
     } else {
       documentio::CheckContent(*file, type);
       file.reset();
-      ReadPrepared([&] { LoadThroughFrontDoor(type, nullptr, AFilename); });
+      LoadThroughFrontDoor(type, nullptr, AFilename, touched);
     }
+  } catch (...) {
+    if (!touched) FMainDoc->DocumentProps()->SetFilename(previous);
+    throw;
   }
   if (type == aftTXT) {
     FMainDoc->Paras()->Validate();

@@ -30,9 +30,21 @@ namespace quarn {
 TQuarnLogDocEditor* TQuarnEditor::ChooseHeaderFooter(int32_t APageIndex, bool AFooter) const {
   TQuarnHeadersFooters* hf = AFooter ? FMainDoc->Footers() : FMainDoc->Headers();
   if (!hf) return nullptr;
-  if (APageIndex == 0 && hf->First()) return hf->First();
-  if (APageIndex % 2 == 1 && hf->Even()) return hf->Even();
-  return hf->Default_();
+  TQuarnPhyPages* pages = FMainDoc->Pages();
+  TQuarnSEP* sep =
+      pages && APageIndex >= 0 && APageIndex < pages->Count() && pages->GetItems(APageIndex)->SEP()
+          ? pages->GetItems(APageIndex)->SEP()
+          : FMainDoc->SEP();
+  switch (QuarnChooseHeaderFooter(APageIndex, sep, FMainDoc->DOP(), hf->First(), hf->Even())) {
+    case ahfcFirst:
+      return hf->First();
+    case ahfcEven:
+      return hf->Even();
+    case ahfcNone:
+      return nullptr;
+    default:
+      return hf->Default_();
+  }
 }
 
 TQuarnLogDocEditor* TQuarnEditor::GetHeaderFooter(int32_t APageIndex, double AX, double AY) const {

@@ -16,8 +16,26 @@ const TQuarnLogPos* TQuarnFindReplaceText::RangeStart() const {
   return FSearchRange->Assigned() ? FSearchRange->First() : nullptr;
 }
 
+void TQuarnFindReplaceText::ForgetGoneParagraph() {
+  TQuarnLogPara* p = FCurrPos->Para();
+  if (!p) return;
+  if (p != FCurrPara) {
+    // Set from outside (CurrPos is public) since the walk last moved: taken as it is.
+    FCurrPara = p;
+    FCurrParaLife = p->LifeToken();
+    return;
+  }
+  if (!FCurrParaLife.expired()) return;
+  FCurrPos->Clear();
+  FCurrSel->Clear();
+  FCurrPara = nullptr;
+  FLastFound = false;
+}
+
 void TQuarnFindReplaceText::BeginInCurrPara() {
   TQuarnLogPara* p = FCurrPos->Para();
+  FCurrPara = p;
+  FCurrParaLife = p ? p->LifeToken() : std::weak_ptr<const void>();
   if (!p) return;
   const int32_t cp = FCurrPos->CharPos();
   if (cp < 1 || cp > p->EndOfParaPos()) return;
@@ -79,6 +97,7 @@ void TQuarnFindReplaceText::Restart(const TQuarnLogPos* APos) {
 }
 
 bool TQuarnFindReplaceText::FindNext() {
+  ForgetGoneParagraph();
   FLastFound = false;
   if (!FCurrPos->Para()) {
     TQuarnCaretLogPhyPosition* caret = FEditor->CaretPos();
@@ -150,6 +169,7 @@ bool TQuarnFindReplaceText::FindAll(const UString& AFindText, TQuarnLogSelection
 }
 
 void TQuarnFindReplaceText::Replace() {
+  ForgetGoneParagraph();
   if (!FCurrSel->Valid()) return;
   TQuarnLogPara* p = FCurrSel->First()->Para();
   const int32_t m = FCurrSel->First()->CharPos();
@@ -190,6 +210,7 @@ int32_t TQuarnFindReplaceText::ReplaceAll() {
 }
 
 void TQuarnFindReplaceText::EndFind() {
+  ForgetGoneParagraph();
   FLastFound = false;
   if (TQuarnLogPara* p = FCurrPos->Para()) p->EndFindText();
 }

@@ -3,6 +3,7 @@
 // Readers, the report engine and hosts fill it through the building interface below; none of
 // those operations records undo data or revisions.
 #pragma once
+#include <exception>
 #include <cstdint>
 #include <memory>
 #include <type_traits>
@@ -100,6 +101,9 @@ class TQuarnFindReplaceText {
   }
   // The paragraph's find state from FCurrPos on, when FCurrPos lies in its paragraph.
   void BeginInCurrPara();
+  // Between two calls the host may edit the document: when the paragraph the walk stands in
+  // was destroyed, the walk and its match are dropped (the next find starts afresh).
+  void ForgetGoneParagraph();
   const TQuarnLogPos* RangeStart() const;
 
   TQuarnLogDocEditor* FEditor;
@@ -109,6 +113,10 @@ class TQuarnFindReplaceText {
   UString FCurrReplace;
   std::unique_ptr<TQuarnLogPos> FCurrPos;
   std::unique_ptr<TQuarnLogSelection> FCurrSel;
+  // FCurrPos's paragraph (the match's paragraph too) when the walk last set it, and its life
+  // token (the pointer is only compared, never followed, once the token expired).
+  TQuarnLogPara* FCurrPara = nullptr;
+  std::weak_ptr<const void> FCurrParaLife;
   bool FLastFound = false;
   int32_t FLastReplace = 0;
 };
@@ -554,21 +562,30 @@ class TQuarnLogDocEditor : public TQuarnLogDocument, public TQuarnLayoutDocument
 };
 
 // Brackets a load into a document: an editable document is updated once at the end (caret and
-// views follow), however the load ends; other documents need no bracket.
+// views follow), however the load ends; other documents need no bracket. While the load's own
+// error unwinds, a failure of the update (out of memory above all) is dropped: that error is the
+// one to report, and a second one thrown out of the destructor would end the program.
 class TQuarnEditorUpdateScope {
  public:
   explicit TQuarnEditorUpdateScope(TQuarnLogDocument* ADoc)
-      : FEditor(dynamic_cast<TQuarnLogDocEditor*>(ADoc)) {
+      : FEditor(dynamic_cast<TQuarnLogDocEditor*>(ADoc)), FUncaught(std::uncaught_exceptions()) {
     if (FEditor) FEditor->BeginUpdate();
   }
-  ~TQuarnEditorUpdateScope() {
-    if (FEditor) FEditor->EndUpdate();
+  ~TQuarnEditorUpdateScope() noexcept(false) {
+    if (!FEditor) return;
+    const bool normal = std::uncaught_exceptions() <= FUncaught;
+    try {
+      FEditor->EndUpdate();
+    } catch (...) {
+      if (normal) throw;
+    }
   }
   TQuarnEditorUpdateScope(const TQuarnEditorUpdateScope&) = delete;
   TQuarnEditorUpdateScope& operator=(const TQuarnEditorUpdateScope&) = delete;
 
  private:
   TQuarnLogDocEditor* FEditor;
+  int FUncaught;
 };
 
 // The author name of new revisions: "USERNAME", else USER, else LOGNAME, else empty.

@@ -101,8 +101,11 @@ void TQuarnRowEditor::DoCharRun(const TQuarnRowRun& ARun) {
   }
   if (!RunTypeIsTextLike(CR->Type_()) || ARun.Count <= 0) return;
   setupFont();
-  const UString text = QuarnRowRunText(ARun);
-  const double whole = QuarnFinite(FGDI->TextWidthF(text));
+  UString text = QuarnRowRunText(ARun);
+  // As laid out: hidden text has no width, capitals are measured as capitals.
+  const bool hidden = FFontData->Hidden();
+  if (FFontData->AllCaps() || FFontData->SmallCaps()) text = UpperCase(text);
+  const double whole = hidden ? 0.0 : QuarnFinite(FGDI->TextWidthF(text));
   double x = FRowX->X();
   if (CR->IsNoteMark()) {
     // One position showing its whole number.
@@ -112,15 +115,15 @@ void TQuarnRowEditor::DoCharRun(const TQuarnRowRun& ARun) {
     UString one(1, u' ');
     for (UChar c : text) {
       one[0] = c;
-      double w = QuarnFinite(FGDI->TextWidthF(one));
-      if (c == u' ' && extra > 0) w += extra;
+      double w = hidden ? 0.0 : QuarnFinite(FGDI->TextWidthF(one));
+      if (c == u' ' && extra > 0 && !hidden) w += extra;
       FChars.push_back(TQuarnPhyCharData{c, x, w});
       x += w;
     }
   }
   // The run as a whole moves the pen, as the drawer moves it, so a surface that kerns inside a
   // run still starts the next run where the drawer starts it.
-  FRowX->Text(text, whole);
+  FRowX->Text(hidden ? UString() : text, whole);
 }
 
 int32_t TQuarnRowEditor::XToRelCharPos(double AX) const {

@@ -949,4 +949,57 @@ void TXLSTokenizer::PostCheck() {
   }
 }
 
+UString XLSFormulaErrorDescription(int32_t AErrorNo) {
+  switch (AErrorNo) {
+    case XLS_ERR_EXPONENT:
+      return u"an exponent has no digits";
+    case XLS_ERR_DECIMAL:
+      return u"a number has no digits after its decimal separator";
+    case XLS_ERR_QUOTE:
+      return u"a text has no closing quote";
+    case XLS_ERR_ARRAY:
+      return u"an array constant is malformed";
+    case XLS_ERR_FORMULA:
+      return u"an expression cannot start here";
+    case XLS_ERR_RPAR:
+      return u"a closing parenthesis \")\" is missing";
+    case XLS_ERR_OPERAND:
+      return u"an operator has no operand";
+    case XLS_ERR_NESTING:
+      return u"the formula is nested too deeply";
+    case XLS_ERR_RANGE:
+      return u"a range is malformed";
+    case XLS_ERR_SHEET:
+      return u"a sheet name is empty";
+    case XLS_ERR_WORKBOOK:
+      return u"a workbook name is malformed";
+    case XLS_ERR_QUOTED_PREFIX:
+      return u"a quoted sheet name has no closing quote or no \"!\"";
+    case XLS_ERR_R1C1:
+      return u"an R1C1 reference is malformed";
+    case XLS_ERR_TOO_LONG:
+      return u"a text, name or array is too long";
+    case XLS_ERR_UNKNOWN_NAME:
+      return u"a sheet or name is unknown";
+    case XLS_ERR_NUMBER:
+      return u"a number is out of range";
+    case XLS_ERR_UNION:
+      return u"a list separator stands where no function takes a list (operands that are no references)";
+    case XLS_ERR_ARG_COUNT:
+      return u"a function call has more than 255 arguments";
+    case 4020:
+      return u"a function has too few arguments";
+    case 4021:
+      return u"a function has too many arguments";
+    case XLS_ERR_ARRAY_ROWS:
+      return u"the rows of an array constant differ in length";
+    case XLS_ERR_TABLE_ITEM:
+    case XLS_ERR_TABLE_SEP:
+    case XLS_ERR_TABLE_FIRST:
+      return u"a table reference is malformed";
+    default:
+      return UString();
+  }
+}
+
 }  // namespace quarn

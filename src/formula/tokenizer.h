@@ -122,6 +122,12 @@ enum : int32_t {
   XLS_ERR_TABLE_FIRST = 4030
 };
 
+// What a formula error number means, in words a template author can act on ("a closing
+// parenthesis is missing"); empty for a number the formula engine does not report. The error
+// manager records most of these numbers as bare "Error N", so hosts add this text when they show
+// them.
+UString XLSFormulaErrorDescription(int32_t AErrorNo);
+
 struct TXLSTokenPos {
   int32_t P1 = 0;  // first and last character, 1-based
   int32_t P2 = 0;

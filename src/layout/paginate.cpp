@@ -75,6 +75,20 @@ void TQuarnFloatSizes::ApplyLevel(const TQuarnPAPX* APAPX, bool AIsCell, int32_t
   if (double v = indent(APAPX->GetIndentHanging()); v != 0) FIndentHanging = v;
 }
 
+void TQuarnFloatSizes::ApplyResolved(const TQuarnParaData* AData, const TQuarnPAPX* APAPX) {
+  if (!AData) return;
+  auto indent = [](double AValue) { return std::isfinite(AValue) ? std::clamp(AValue, -1e7, 1e7) : 0.0; };
+  auto pick = [&](int32_t AId, double AResolved, double (TQuarnPAPX::*AOwn)() const) {
+    return indent(APAPX && APAPX->Has(AId) ? (APAPX->*AOwn)() : AResolved);
+  };
+  const double left = pick(oqpiIndentLeft, AData->IndentLeft(), &TQuarnPAPX::GetIndentLeft);
+  const double right = pick(oqpiIndentRight, AData->IndentRight(), &TQuarnPAPX::GetIndentRight);
+  (FRTL ? FIndentRight : FIndentLeft) = left;
+  (FRTL ? FIndentLeft : FIndentRight) = right;
+  FIndentFirstLine = pick(oqpiIndentFirstLine, AData->IndentFirstLine(), &TQuarnPAPX::GetIndentFirstLine);
+  FIndentHanging = pick(oqpiIndentHanging, AData->IndentHanging(), &TQuarnPAPX::GetIndentHanging);
+}
+
 void TQuarnFloatSizes::AddApply() {
   const double k = FGDI ? FGDI->PixelsPerInchX() / 72.0 : 0.0;
   constexpr int32_t kWholeParagraph = 2147483647;
@@ -178,6 +192,16 @@ bool TQuarnWordData::NextWord(TQuarnCharRun* CR, const UString& AText, int32_t& 
   const char16_t* s = AText.data();
   FCR1 = CR;
   FCRPos1 = FCRPos2;
+  if (FHiddenRun) {
+    // Hidden text is one word of no width: it keeps its positions and never wraps a row.
+    FLeadingSpaceCount = FTrailingSpaceCount = 0;
+    FLeadingSpaceWidth = FTrailingSpaceWidth = FWidth = 0;
+    FCharCount = len - std::min(ASource, len);
+    FCRPos2 += FCharCount;
+    FCR2 = CR;
+    ASource = len;
+    return hadText;
+  }
   // Leading spaces (only at the start of a run: every word takes its trailing spaces along).
   int32_t i = ASource;
   while (i < len && CharIsSpaceLeading(s[i])) ++i;
@@ -204,6 +228,15 @@ bool TQuarnWordData::NextWord(TQuarnCharRun* CR, const UString& AText, int32_t& 
   const double limit = FFloatSize->PaginateWidth();
   if (RunTypeIsTextLike(type)) {
     kept = FitWord(s + wordStart, kept, limit, w);
+    if (wordStart + kept < wordEnd && CR != FCutRun) {
+      // The whole word's width, once, when a line first cuts it (an endless one is not measured).
+      constexpr int32_t kMaxMeasured = 256;
+      FMaxWordWidth = std::max(FMaxWordWidth, wordEnd - wordStart <= kMaxMeasured
+                                                  ? TextWidth(s + wordStart, wordEnd - wordStart)
+                                                  : kMaxLength);
+    } else {
+      FMaxWordWidth = std::max(FMaxWordWidth, w);
+    }
     if (wordStart + kept < wordEnd) {
       // Too wide for a whole line: the piece that fits is this word, the rest starts the next.
       FTabStop = nullptr;
@@ -280,6 +313,20 @@ bool TQuarnWordData::NextWord(TQuarnCharRun* CR, const UString& AText, int32_t& 
   return hadText;
 }
 
+double QuarnRowSpacingFactor(const TQuarnParaData* AData) {
+  if (!AData || QuarnFixedLineHeightPt(AData) > 0) return 1.0;
+  const double v = AData->LineSpacing();
+  return std::isfinite(v) && v > 0 ? std::min(v, 132.0) : 1.0;
+}
+
+double QuarnFixedLineHeightPt(const TQuarnParaData* AData) {
+  if (!AData) return 0;
+  const TQuarnPAPLineSpacingType kind = AData->LineSpacingType();
+  if (kind != aplstExactly && kind != aplstAtLeast) return 0;
+  const double pt = AData->LineSpacing() * 12.0;
+  return std::isfinite(pt) && pt > 0 ? std::min(pt, 1584.0) : 0;
+}
+
 bool QuarnBreaksPage(const TQuarnCharRun* ACR) {
   if (!ACR || ACR->Type_() != acrtBreak) return false;
   const TQuarnCharRunBreakType kind = static_cast<const TQuarnCharRunBreak*>(ACR)->BreakType();
@@ -300,14 +347,7 @@ void TQuarnRowPaginateStack::Clear(TQuarnLogPara* APara) {
   FFloatSize->FRTL = papx && papx->RTL();
   if (FPixGrHeightL > 0) FFloatSize->Add(FPixGrWidthL, FPixGrHeightL, false);
   if (FPixGrHeightR > 0) FFloatSize->Add(FPixGrWidthR, FPixGrHeightR, true);
-  const bool inCell = APara->Cell() != nullptr;
-  FFloatSize->Apply(papx, inCell);
-  if (TQuarnNumbering* n = papx ? papx->GetNumbering() : nullptr; n && n->PAPX()) {
-    if (papx->GetIndentLeft() != 0)
-      FFloatSize->Apply(papx, inCell);
-    else
-      FFloatSize->Apply(n->PAPX(), inCell);
-  }
+  FFloatSize->ApplyResolved(APara->Rows()->ParaData(), papx);
   FFloatSize->AddApply();
   FFloatSize->SetGraphicWidth();
   FLastTrailingWidth = 0;
@@ -316,7 +356,7 @@ void TQuarnRowPaginateStack::Clear(TQuarnLogPara* APara) {
   TQuarnWordData::Clear(1);
   FTabStop = nullptr;
   FHasFootnote = false;
-  FCollectBreakChars = papx && papx->GetAlignment() == oqptaJustify;
+  FCollectBreakChars = APara->Rows()->ParaData()->Alignment() == oqptaJustify;
 }
 
 void TQuarnRowPaginateStack::BeginRow(TQuarnCharRun* CR, int32_t CRPos, bool ANewPara) {
@@ -385,9 +425,32 @@ void TQuarnRowPaginateStack::EndRow() {
   FRow->SetXOffset(static_cast<float>(x));
   AddFootnoteFlag();
   if (FCollectBreakChars) FRow->CollectBreakChars(static_cast<float>(FFloatSize->PaginateWidth()));
-  const double spacing = rows->ParaData() ? rows->ParaData()->LineSpacing() : 1.0;
+  FixLineHeight();
+  const double spacing = QuarnRowSpacingFactor(rows->ParaData());
   FFloatSize->Dec((double(FRow->Ascent()) + FRow->Descent()) * spacing);
   FFloatSize->SetGraphicWidth();
+}
+
+// Exact line spacing gives every row that height, the text keeping its share of ascent and
+// descent (a glyph taller than the line overlaps the line above, as printed by word processors);
+// at-least spacing raises a lower row to that height, the room going above the text.
+void TQuarnRowPaginateStack::FixLineHeight() {
+  const TQuarnParaData* data = FPara->Rows()->ParaData();
+  const double pt = QuarnFixedLineHeightPt(data);
+  if (!(pt > 0) || !FGDI) return;
+  const double h = SaneLength(FGDI->PtToPixYF(pt));
+  const double ascent = FRow->Ascent(), descent = FRow->Descent();
+  const double natural = std::max(double(FRow->LineHeight()), ascent + descent);
+  if (data->LineSpacingType() == aplstAtLeast) {
+    if (h <= natural) return;
+    FRow->SetAscent(static_cast<float>(ascent + (h - natural)));
+    FRow->SetLineHeight(static_cast<float>(h));
+    return;
+  }
+  const double a = ascent + descent > 0 ? h * ascent / (ascent + descent) : h;
+  FRow->SetAscent(static_cast<float>(a));
+  FRow->SetDescent(static_cast<float>(h - a));
+  FRow->SetLineHeight(static_cast<float>(h));
 }
 
 void TQuarnRowPaginateStack::EndRow(TQuarnCharRun* CR, int32_t CRPos) {
@@ -503,8 +566,14 @@ void TQuarnPaginator::BeginCharRun(int32_t AIndex) {
     if (ALineHeight) rs.FMaxLineSpacing = std::max(rs.FMaxLineSpacing, SaneLength(tm.LineHeight));
   };
   const TQuarnCharRunType type = CR->Type_();
+  rs.FHiddenRun = false;
   if (RunTypeIsTextLike(type)) {
     FText = CR->GetText();
+    if (!FShowHidden && FFontData->Hidden()) {
+      rs.FHiddenRun = true;
+      return;
+    }
+    if (FFontData->AllCaps() || FFontData->SmallCaps()) FText = UpperCase(FText);
     textMaxima(true);
     return;
   }
@@ -578,12 +647,35 @@ void TQuarnPaginator::Paginate(TQuarnGDI* AGDI, TQuarnLogPara* APara, double APa
     rs.EndLineBreak();
   }
   rs.EndRow(last, last->Len());
+  rs.FHiddenRun = false;
   if (FCRTab) FCRTab->SetPixelWidth(rs.FWidthAfterTab);
   // Rows left over from a longer layout go before the last row is flagged, so the flag never lands
   // on a row about to be deleted.
   rs.Cleanup();
+  SizeEmptyRows();
   rows->SetFirstLast();
   Cleanup();
+}
+
+void TQuarnPaginator::SizeEmptyRows() {
+  TQuarnPhyRows* rows = FPara->Rows();
+  bool any = false;
+  for (TQuarnPhyRow* r : *rows) any = any || (r->Height() <= 0 && r->LineHeight() <= 0);
+  if (!any) return;
+  FFontData->Apply(FMasterCHP);
+  const TQuarnPAPX* papx = FPara->PAPX();
+  if (TQuarnParaStyle* s = papx->GetStyle()) FFontData->Apply(static_cast<const TQuarnStyle*>(s));
+  if (papx->CHPX()) FFontData->Apply(papx->CHPX());
+  if (FFontData->Hidden() && !FShowHidden) return;
+  FGDI->SetFont(FFontData.get());
+  FGDI->GetTextMetric();
+  const TQuarnTextmetrics& tm = FGDI->TM();
+  for (TQuarnPhyRow* r : *rows) {
+    if (r->Height() > 0 || r->LineHeight() > 0) continue;
+    r->SetAscent(static_cast<float>(SaneLength(tm.Ascent)));
+    r->SetDescent(static_cast<float>(SaneLength(tm.Descent)));
+    r->SetLineHeight(static_cast<float>(SaneLength(tm.LineHeight)));
+  }
 }
 
 }  // namespace quarn

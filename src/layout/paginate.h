@@ -25,10 +25,19 @@ class TQuarnPAP;
 class TQuarnPAPX;
 class TQuarnTabStop;
 class TQuarnPhyRow;
+class TQuarnParaData;
 
 // A page break, or a column break (pages have one column, so it starts the next page): it ends
 // its row like a line break, and pagination starts a page after the row holding it.
 bool QuarnBreaksPage(const TQuarnCharRun* ACR);
+
+// The factor a paragraph's rows advance by: its line spacing for the proportional kinds, 1 for
+// exact and at-least spacing, whose rows already carry their fixed height (never 0 or less).
+double QuarnRowSpacingFactor(const TQuarnParaData* AData);
+// The height in points that exact or at-least line spacing asks for; the model keeps those
+// values in lines of 12 points (240ths of a line in the file are twentieths of a point), and a
+// height beyond 1584 points (22 inches) is damage. 0 for the proportional kinds.
+double QuarnFixedLineHeightPt(const TQuarnParaData* AData);
 
 // A width taken from the line at the left or right edge, for a remaining height.
 class TQuarnFloatSize {
@@ -49,6 +58,9 @@ class TQuarnFloatSizes : public ObjectList<TQuarnFloatSize> {
   // Collects the indents of APAPX (its paragraph style's first, outside table cells); a zero value
   // never overrides one already collected.
   void Apply(const TQuarnPAPX* APAPX, bool AIsCell);
+  // Takes the indents of a paragraph whole: AData resolved along its style's based-on chain (a
+  // list level's over the style's), APAPX's own values over them, an explicit zero included.
+  void ApplyResolved(const TQuarnParaData* AData, const TQuarnPAPX* APAPX);
   // The collected indents as floats: left and right for the whole paragraph, the first line's.
   void AddApply();
   // Runs the floats down by AHeight and drops those that have ended.
@@ -103,6 +115,10 @@ class TQuarnWordData {
   static bool CharIsBreakingChar(char16_t C) { return C == u'-'; }
 
   TQuarnFloatSizes* FloatSize() const { return FFloatSize.get(); }
+  // The widest word of text met since the last reset, whole even when a line had to cut it, in
+  // pixels; a word too long to be worth measuring counts as wider than any line.
+  double MaxWordWidth() const { return FMaxWordWidth; }
+  void ResetMaxWordWidth(double AWidth = 0) { FMaxWordWidth = AWidth; }
 
  protected:
   TQuarnLogPara* FPara = nullptr;
@@ -125,6 +141,8 @@ class TQuarnWordData {
   bool FCollectBreakChars = false;
   TQuarnTabStop* FTabStop = nullptr;
   int32_t FTabCount = 0;
+  // The current run is hidden text: its characters keep their positions but take no room.
+  bool FHiddenRun = false;
   // The row index of the paragraph, for the first-tab rule of MapTab.
   virtual int32_t CurrentRowIndex() const { return 0; }
 
@@ -135,6 +153,7 @@ class TQuarnWordData {
   // kept, not to what is left. AWidth receives the kept prefix's width.
   int32_t FitWord(const char16_t* AWord, int32_t ALength, double ALimit, double& AWidth);
   UString FBuf;
+  double FMaxWordWidth = 0;
   // A word cut for being too wide: its run and where it ends, so the pieces that follow need not
   // look for its end again.
   const TQuarnCharRun* FCutRun = nullptr;
@@ -150,6 +169,7 @@ class TQuarnRowPaginateStack : public TQuarnWordData {
   void UpdateRow(TQuarnCharRun* CR, int32_t CRPos);
   void EndRow();
   void EndRow(TQuarnCharRun* CR, int32_t CRPos);
+  void FixLineHeight();
   void EndLineBreak();
   void Push();
   // Deletes the paragraph's rows after the current one.
@@ -207,15 +227,24 @@ class TQuarnPaginator {
   void Cleanup() {}
 
   TQuarnFloatSizes* FloatSize() const { return FRowStack->FloatSize(); }
+  double MaxWordWidth() const { return FRowStack->MaxWordWidth(); }
+  void ResetMaxWordWidth(double AWidth = 0) { FRowStack->ResetMaxWordWidth(AWidth); }
   bool KeepTrailingSpaces() const { return FRowStack->KeepTrailingSpaces(); }
   void SetKeepTrailingSpaces(bool v) { FRowStack->SetKeepTrailingSpaces(v); }
   void SetPixGrWidthL(int32_t v) { FRowStack->SetPixGrWidthL(v); }
   void SetPixGrHeightL(int32_t v) { FRowStack->SetPixGrHeightL(v); }
   void SetPixGrWidthR(int32_t v) { FRowStack->SetPixGrWidthR(v); }
   void SetPixGrHeightR(int32_t v) { FRowStack->SetPixGrHeightR(v); }
+  // Hidden text takes room and shows only when asked for (off by default, as printed).
+  bool ShowHiddenText() const { return FShowHidden; }
+  void SetShowHiddenText(bool v) { FShowHidden = v; }
 
  protected:
   void BeginCharRun(int32_t AIndex);
+  // Rows that hold nothing but hidden text take the paragraph mark's height, unless the mark is
+  // hidden too: then the paragraph takes no room at all.
+  void SizeEmptyRows();
+  bool FShowHidden = false;
 
   TQuarnLogPara* FPara = nullptr;
   TQuarnGDI* FGDI = nullptr;

@@ -77,18 +77,23 @@ double RowAdvance(TQuarnPhyRow* ARow, double ALineSpacing) {
   return advance > 0 ? advance : rowHeight;
 }
 
-double LineSpacingOf(TQuarnLogPara* APara) {
-  const double v = APara->Rows()->ParaData() ? Finite(APara->Rows()->ParaData()->LineSpacing(), 1.0) : 1.0;
-  return v > 0 ? v : 1.0;
+double LineSpacingOf(TQuarnLogPara* APara) { return QuarnRowSpacingFactor(APara->Rows()->ParaData()); }
+
+// Contextual spacing drops a paragraph's own space next to a paragraph of the same style: APara's
+// space after (or before) goes when APara asks for it and its neighbour has its style; the
+// neighbour's own space stays unless the neighbour asks as well.
+bool SpacingCollapses(TQuarnLogPara* APara, TQuarnLogPara* ANeighbour) {
+  if (!APara || !ANeighbour) return false;
+  TQuarnPAPX* a = APara->PAPX();
+  return a->GetStyle() == ANeighbour->PAPX()->GetStyle() && ContextualSpacingOf(a);
 }
 
-// Two paragraphs between which contextual spacing drops the space: one of them asks for it and
-// both have the same paragraph style.
-bool SpacingCollapses(TQuarnLogPara* AFirst, TQuarnLogPara* ASecond) {
-  if (!AFirst || !ASecond) return false;
-  TQuarnPAPX* a = AFirst->PAPX();
-  TQuarnPAPX* b = ASecond->PAPX();
-  return a->GetStyle() == b->GetStyle() && (ContextualSpacingOf(a) || ContextualSpacingOf(b));
+// A paragraph of hidden text whose mark is hidden too: its rows take no room, and neither does
+// its spacing.
+bool Collapsed(TQuarnLogPara* APara) {
+  for (TQuarnPhyRow* r : *APara->Rows())
+    if (r->Height() > 0 || r->LineHeight() > 0) return false;
+  return !APara->Rows()->Empty();
 }
 
 // Whether a row holds a page (or column) break after the paragraph's start; a break that opens
@@ -293,13 +298,11 @@ void TQuarnPaginatorDoc::DoPaginate(TQuarnLogParas* AParas, double AWidth, int32
         width = std::max(0.0, Finite(FSections[size_t(para->Index())]->GetClientWidth()));
       FPaginator->Paginate(FGDI, para, ppix / 72.0 * width);
     } else if (TQuarnTable* table = TableOf(item)) {
-      for (int32_t r = 0; r < table->Count(); ++r) {
-        TQuarnTableRow* row = table->GetRows(r);
-        for (int32_t c = 0; c < row->Count(); ++c) {
-          TQuarnTableCell* cell = row->GetCells(c);
-          DoPaginate(cell->Paras(), Finite(cell->TextWidth()), ADepth + 1);
-        }
-      }
+      double width = AWidth;
+      if (ADepth == 0 && !FSections.empty() && FMainDoc && AParas == FMainDoc->LayoutModel()->Paras() &&
+          size_t(table->Index()) < FSections.size())
+        width = std::max(0.0, Finite(FSections[size_t(table->Index())]->GetClientWidth()));
+      FitTable(table, Finite(width), ADepth);
     }
   }
 }
@@ -358,12 +361,21 @@ TQuarnPhyPage* TQuarnPaginatorDoc::AddPage(TQuarnLayoutDocument* ADoc, TQuarnLog
       return ADoc->LayoutHeaderFooter(AFooter, AKind) ? ADoc->LayoutHeaderFooterPixHeight(AFooter, AKind) + 1
                                                       : -1.0;
     };
-    page->SetDefHdrExHeight(room(false, ahfkDefault));
-    page->SetFirstHdrExHeight(room(false, ahfkFirst));
-    page->SetEvenHdrExHeight(room(false, ahfkEven));
-    page->SetDefFtrExHeight(room(true, ahfkDefault));
-    page->SetFirstFtrExHeight(room(true, ahfkFirst));
-    page->SetEvenFtrExHeight(room(true, ahfkEven));
+    // Only the kind this page shows takes room: a first-page header without a title page, or an
+    // even one without even-and-odd headers, is not drawn and must not push the body down.
+    TQuarnLogDocument* model = ADoc->LayoutModel();
+    auto chosen = [&](bool AFooter) {
+      return QuarnChooseHeaderFooter(page->Index(), page->SEP() ? page->SEP() : model->SEP(), model->DOP(),
+                                     ADoc->LayoutHeaderFooter(AFooter, ahfkFirst) != nullptr,
+                                     ADoc->LayoutHeaderFooter(AFooter, ahfkEven) != nullptr);
+    };
+    const TQuarnHdrFtrChoice header = chosen(false), footer = chosen(true);
+    page->SetDefHdrExHeight(header == ahfcDefault ? room(false, ahfkDefault) : -1.0);
+    page->SetFirstHdrExHeight(header == ahfcFirst ? room(false, ahfkFirst) : -1.0);
+    page->SetEvenHdrExHeight(header == ahfcEven ? room(false, ahfkEven) : -1.0);
+    page->SetDefFtrExHeight(footer == ahfcDefault ? room(true, ahfkDefault) : -1.0);
+    page->SetFirstFtrExHeight(footer == ahfcFirst ? room(true, ahfkFirst) : -1.0);
+    page->SetEvenFtrExHeight(footer == ahfcEven ? room(true, ahfkEven) : -1.0);
   }
   return page;
 }
@@ -402,7 +414,7 @@ bool TQuarnPaginatorDoc::DoParasHeight(TQuarnPhyPage*& APage, TQuarnLogParas* AP
       double x = AX;
       broke = DoParaHeight(APage, para, x, AY) || broke;
     } else if (TQuarnTable* table = TableOf(item)) {
-      double x = AX + FGDI->PtToPixYF(Finite(table->TAPX()->GetIndent()));
+      double x = AX + FGDI->PtToPixYF(Finite(table->LayoutLeft()));
       broke = DoTableHeight(APage, table, x, AY) || broke;
     }
   }
@@ -473,8 +485,8 @@ bool TQuarnPaginatorDoc::DoParaHeight(TQuarnPhyPage*& APage, TQuarnLogPara* APar
   // The space before the paragraph, unless it opens a page that is not the first: there the
   // page's top margin is the room above it.
   double spaceBefore = 0;
-  if (!rows->Empty() && !(AY == 0 && APage->Rows()->Empty() && APage->Index() > 0))
-    spaceBefore = SpaceBefore(APara);
+  const bool shown = !rows->Empty() && !Collapsed(APara);
+  if (shown && !(AY == 0 && APage->Rows()->Empty() && APage->Index() > 0)) spaceBefore = SpaceBefore(APara);
   AY += spaceBefore;
   const double lineSpacing = LineSpacingOf(APara);
   double height = 0;
@@ -519,7 +531,7 @@ bool TQuarnPaginatorDoc::DoParaHeight(TQuarnPhyPage*& APage, TQuarnLogPara* APar
     if (IsMainDoc(FDoc) && !APara->Cell() && RowBreaksPageAfter(row, runs)) FBreakPending = true;
   }
   height += spaceBefore;
-  if (!rows->Empty()) {
+  if (shown) {
     const double spacing = ParaSpacing(APara, AY);
     AY += spacing;
     height += spacing;
@@ -535,7 +547,7 @@ double TQuarnPaginatorDoc::SpaceBefore(TQuarnLogPara* APara) {
   TQuarnLogParas* list = APara->Paras();
   TQuarnLogPara* prev = list && APara->Index() > 0 ? ParaOf(list->GetItems(APara->Index() - 1)) : nullptr;
   double spacing = 0;
-  if (data && !SpacingCollapses(prev, APara))
+  if (data && !SpacingCollapses(APara, prev))
     spacing = FGDI->PtToPixYF(std::max(0.0, Finite(data->SpaceBefore())));
   return Finite(spacing);
 }
@@ -546,9 +558,11 @@ double TQuarnPaginatorDoc::SpaceBefore(TQuarnLogPara* APara) {
 // the same style. A bottom border adds its distance.
 double TQuarnPaginatorDoc::ParaSpacing(TQuarnLogPara* APara, double /*AY*/) {
   TQuarnLogParas* list = APara->Paras();
-  if (!list || APara->Index() >= list->Count() - 1) return 0;
+  // The last paragraph of a table cell keeps its space after: the cell grows by it.
+  const bool last = list && APara->Index() >= list->Count() - 1;
+  if (!list || (last && !APara->Cell())) return 0;
   const TQuarnParaData* data = APara->Rows()->ParaData();
-  TQuarnLogPara* next = ParaOf(list->GetItems(APara->Index() + 1));
+  TQuarnLogPara* next = last ? nullptr : ParaOf(list->GetItems(APara->Index() + 1));
   double spacing = 0;
   if (data && !SpacingCollapses(APara, next))
     spacing = FGDI->PtToPixYF(std::max(0.0, Finite(data->SpaceAfter())));
@@ -638,7 +652,7 @@ bool TQuarnPaginatorDoc::DoTableHeight(TQuarnPhyPage*& APage, TQuarnTable* ATabl
           Finite(props && props->MargBottomSet() ? props->MargBottom() : tapx->GetCellMargBottom()));
       lastTop = top;
       lastBottom = bottom;
-      if (j == 0) x -= left;
+      if (j == 0) x += k * Finite(row->WidthBefore()) - left;
       cell->SetPixX1(x);
       TQuarnPhyPage* cellPage = rowPage;
       double cx = x + left, cy = AY + top;
@@ -653,7 +667,7 @@ bool TQuarnPaginatorDoc::DoTableHeight(TQuarnPhyPage*& APage, TQuarnTable* ATabl
         }
         rowBottom = 0;
       }
-      const double w = k * Finite(cell->GetWidth());
+      const double w = k * Finite(cell->LayoutWidth());
       x += w;
       sumWidths += w;
       cell->SetPixX2(x);
@@ -698,7 +712,12 @@ bool TQuarnPaginatorDoc::DoTableHeight(TQuarnPhyPage*& APage, TQuarnTable* ATabl
       AY = yAfterBreak;
       rowBottom = yAfterBreak;
     }
-    const double rowPix = std::max(FGDI->PtToPixYF(Finite(row->AHeight())), rowBottom - AY);
+    // A row's height is at least its stored height, or exactly that height when the file says so;
+    // the measured height goes to Height and never replaces the stored one.
+    const double stored = FGDI->PtToPixYF(Finite(row->AHeight()));
+    const double rowPix = row->HeightExact() && stored > 0
+                              ? std::max(0.0, stored - lastTop - lastBottom)
+                              : std::max(stored - lastTop - lastBottom, rowBottom - AY);
     AY += rowPix + lastTop + lastBottom;
     row->SetPixY2(float(AY));
     row->SetHeight((double(row->PixY2()) - double(row->PixY1())) * 72.0 / ppiy - b);
@@ -711,8 +730,9 @@ bool TQuarnPaginatorDoc::DoTableHeight(TQuarnPhyPage*& APage, TQuarnTable* ATabl
           FGDI->PtToPixYF(Finite(props && props->MargTopSet() ? props->MargTop() : tapx->GetCellMargTop()));
       const double bottom = FGDI->PtToPixYF(
           Finite(props && props->MargBottomSet() ? props->MargBottom() : tapx->GetCellMargBottom()));
-      const double free = rowPix - cell->Paras()->PixHeight();
-      const double d = cell->AlignVert() == atcavCenter ? (free - top - bottom) / 2 : free - top - bottom;
+      // The cell's own room between its margins (the row's height is that of its last cell's).
+      const double free = rowPix + lastTop + lastBottom - top - bottom - cell->Paras()->PixHeight();
+      const double d = cell->AlignVert() == atcavCenter ? free / 2 : free;
       if (!(d > 0)) continue;
       for (TQuarnLogParaItem* item : *cell->Paras())
         if (TQuarnLogPara* p = ParaOf(item)) p->Rows()->OffsetRows(float(d));

@@ -117,12 +117,20 @@ TQuarnLayoutDocument* TQuarnPaintDoc::ChooseHeaderFooter(TQuarnPhyPage* APage, b
   if (!FDocument || !APage) return nullptr;
   TQuarnLayoutDocument* main = FDocument->LayoutMain();
   if (!main) return nullptr;
-  if (APage->Index() == 0)
-    if (TQuarnLayoutDocument* d = main->LayoutHeaderFooter(AFooter, ahfkFirst)) return d;
-  // The second, fourth ... page (odd indexes) is an even page.
-  if (APage->Index() % 2 == 1)
-    if (TQuarnLayoutDocument* d = main->LayoutHeaderFooter(AFooter, ahfkEven)) return d;
-  return main->LayoutHeaderFooter(AFooter, ahfkDefault);
+  TQuarnLogDocument* model = main->LayoutModel();
+  TQuarnSEP* sep = APage->SEP() ? APage->SEP() : (model ? model->SEP() : nullptr);
+  switch (QuarnChooseHeaderFooter(APage->Index(), sep, model ? model->DOP() : nullptr,
+                                  main->LayoutHeaderFooter(AFooter, ahfkFirst) != nullptr,
+                                  main->LayoutHeaderFooter(AFooter, ahfkEven) != nullptr)) {
+    case ahfcFirst:
+      return main->LayoutHeaderFooter(AFooter, ahfkFirst);
+    case ahfcEven:
+      return main->LayoutHeaderFooter(AFooter, ahfkEven);
+    case ahfcNone:
+      return nullptr;
+    default:
+      return main->LayoutHeaderFooter(AFooter, ahfkDefault);
+  }
 }
 
 TQuarnLayoutDocument* TQuarnPaintDoc::GetAndUpdateHeader(TQuarnPhyPage* APage) {
@@ -236,8 +244,14 @@ void TQuarnPaintDoc::PaintPage(TQuarnTextRender& ARender, TQuarnPhyPage* APage) 
       if (TQuarnPhyPages* fp = footer->LayoutPages(); fp && fp->Count() > 0) {
         TQuarnPhyPage* p = fp->GetItems(0);
         fp->SetOwnerPage(APage);
-        p->SetAbs(p->AbsX1(), APage->AbsCY2() - 1, p->AbsX2(), p->AbsY2());
-        p->SetAbsClient(p->AbsCX1(), APage->AbsCY2() - 1, p->AbsCX2(), p->AbsCY2());
+        // The footer's last row ends at the footer distance above the page edge: it stands on
+        // that line, growing upwards, never above the body's top.
+        TQuarnLogDocument* fm = footer->LayoutModel();
+        const double height = fm && fm->Paras() ? std::max(0.0, fm->Paras()->PixHeight()) : 0.0;
+        const double top =
+            std::clamp(p->AbsCY2() - height, APage->AbsCY1(), std::max(APage->AbsCY1(), p->AbsCY2()));
+        p->SetAbs(p->AbsX1(), top, p->AbsX2(), p->AbsY2());
+        p->SetAbsClient(p->AbsCX1(), top, p->AbsCX2(), p->AbsCY2());
         PaintHeaderFooter(ARender, footer);
       }
     }

@@ -652,7 +652,9 @@ void TQuarnPhyPages::EndPage(TQuarnLogPara* APara, TQuarnPhyRow* ARow) {
 }
 
 TQuarnPhyPage* TQuarnPhyPages::FindPage(const TQuarnLogPos* APos) const {
-  if (!APos || !APos->Para()) return nullptr;
+  if (!APos || !APos->Para() || Empty()) return nullptr;
+  // A position of another story (a header, a text box, a note) lies on none of these pages.
+  if (!APos->SameStory(Items(0)->FirstPos())) return nullptr;
   int32_t lo = 0, hi = Count() - 1;
   while (lo <= hi) {
     const int32_t mid = lo + (hi - lo) / 2;
@@ -668,7 +670,8 @@ TQuarnPhyPage* TQuarnPhyPages::FindPage(const TQuarnLogPos* APos) const {
 }
 
 TQuarnPhyPage* TQuarnPhyPages::FindPage(TQuarnLogPhyPosition* APos) const {
-  if (!APos || !APos->Para() || APos->FindRow(APos->CharPos()) < 0) return nullptr;
+  if (!APos || !APos->Para() || Empty() || !APos->SameStory(Items(0)->FirstPos())) return nullptr;
+  if (APos->FindRow(APos->CharPos()) < 0) return nullptr;
   int32_t lo = 0, hi = Count() - 1;
   while (lo <= hi) {
     const int32_t mid = lo + (hi - lo) / 2;

@@ -10,6 +10,8 @@
 #include "model/props/pap.h"
 #include "model/text/log_para.h"
 #include "model/text/log_paras.h"
+#include "model/text/phy_rows.h"
+#include "model/text/root_data.h"
 #include "model/text/tables.h"
 
 namespace quarn {
@@ -52,7 +54,7 @@ double TQuarnRowX::AlignWidth(TQuarnGDI* AGDI, const TQuarnPhyRow* ARow) {
   if (!ARow) return 0;
   const TQuarnLogPara* para = ARow->Para();
   const TQuarnTableCell* cell = para ? para->Cell() : nullptr;
-  if (cell && AGDI) return QuarnFinite(cell->GetClientWidth() * AGDI->PixelsPerInchX() / 72.0);
+  if (cell && AGDI) return QuarnFinite(cell->LayoutTextWidth() * AGDI->PixelsPerInchX() / 72.0);
   return ARow->PagWidth();
 }
 
@@ -67,7 +69,8 @@ void TQuarnRowX::BeginRow(const TQuarnPhyRow* ARow, double ALeft, double AWidth)
   if (para) {
     const double rowWidth = QuarnFinite(ARow->Width());
     const double width = std::isfinite(AWidth) ? AWidth : rowWidth;
-    TQuarnPapTextAlign align = para->PAPX()->GetStyleAlignment();
+    // As resolved at layout: the paragraph's own, else its style's along the based-on chain.
+    TQuarnPapTextAlign align = para->Rows()->ParaData()->Alignment();
     // A right-to-left paragraph mirrors its alignment.
     if (para->PAPX()->RTL()) {
       if (align == oqptaLeft)

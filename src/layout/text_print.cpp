@@ -202,7 +202,14 @@ void TQuarnTextPrint::PrintRun(const TQuarnRowRun& ARun, double AY) {
     }
     default: {
       if (!RunTypeIsTextLike(CR->Type_())) break;  // field characters and instructions draw nothing
-      const UString text = QuarnRowRunText(ARun);
+      SetupRunFormat(CR);
+      // Hidden text takes no room on the row and is not drawn, as the line breaker placed it.
+      if (FFontData->Hidden() && !FShowHidden) {
+        FLastWidth = 0;
+        break;
+      }
+      UString text = QuarnRowRunText(ARun);
+      if (FFontData->AllCaps() || FFontData->SmallCaps()) text = UpperCase(text);
       PrintTextMarker(CR, text, x, AY);
       FRowX->Text(text, FLastWidth);
       break;
@@ -306,7 +313,8 @@ void TQuarnTextPrint::PrintTextMarker(TQuarnCharRun* CR, const UString& AText, d
   }
   if (!rev || rev->RevType() == artDelete || rev->RevType() == artMoveTo) FLastRevisionX = -1;
 
-  if (FShowFields && (FInFormtext || CR->Type_() == acrtSimpleField)) {
+  // Field shading marks fields on the screen; printed and exported pages do not carry it.
+  if (FShowFields && !FGDI->Printing() && (FInFormtext || CR->Type_() == acrtSimpleField)) {
     double sx = x0;
     PrintSelection(T, sx, AY, QuarnFieldShadeColor, false, false, nullptr);
   } else if (FDOP && FDOP->Protection()->Enforcement() && !CR->ReadOnly()) {
@@ -650,10 +658,12 @@ void TQuarnTextPrint::PrintNumbering(TQuarnLogPara* APara, double AX, double AY)
   TQuarnNumbering* level = papx->GetNumbering();
   if (!level) return;
   FPara = APara;
-  // The number takes the size of the text it stands before; a bullet three quarters of it.
+  // The number takes the size of the text it stands before (a bullet three quarters of it),
+  // unless its list level gives a size of its own.
   TQuarnCHPX chpx(FMasterCHP);
   if (level->CHPX()) chpx.Assign(level->CHPX(), nullptr);
-  if (!APara->Runs()->Empty()) {
+  const bool ownSize = level->CHPX() && level->CHPX()->Find(oqciSize) >= 0;
+  if (!ownSize && !APara->Runs()->Empty()) {
     if (const TQuarnCHPX* own = APara->Runs()->Items(0)->CHPX()) {
       double size = own->GetSize();
       if (level->Style() == anstBullet) size *= 0.75;

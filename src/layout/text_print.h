@@ -91,6 +91,9 @@ class TQuarnTextPrint {
   TQuarnDOP* DOP() const { return FDOP; }
   bool ShowFields() const { return FShowFields; }
   void SetShowFields(bool v) { FShowFields = v; }
+  // Hidden text is drawn only when asked for (off by default, as printed).
+  bool ShowHiddenText() const { return FShowHidden; }
+  void SetShowHiddenText(bool v) { FShowHidden = v; }
   double LastWidth() const { return FLastWidth; }
   const TQuarnULData& ULData() const { return *FULData; }
 
@@ -124,6 +127,7 @@ class TQuarnTextPrint {
   TQuarnLogPara* FPara = nullptr;
   TQuarnHitAreas* FHitAreas = nullptr;
   bool FShowFields = true;
+  bool FShowHidden = false;
   double FLastWidth = 0;
   int32_t FLastRevisionX = -1;
   std::unique_ptr<TQuarnLogSelection> FCurrSelection;

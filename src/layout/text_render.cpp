@@ -355,12 +355,47 @@ void TQuarnTextRender::DoCellBorders2(double AX1, double AY1, double AX2, double
   const bool tableTop = row && row->Index() == 0;
   const bool tableBottom = row && table && row == table->LastRow();
 
-  if (!ACell->GetMerged()) {
-    uint32_t fill = ACell->GetSelected() ? QuarnSelectedCellColor : ACell->GetFillColor();
-    if (fill != 0xFF000000u) {
+  {
+    // A vertically merged cell is shaded over every row it covers on this page, from the cell
+    // that starts the merge (its text may run down into those rows, so the rows below are not
+    // shaded over it again); a continuation that starts a new page shades its own part, in the
+    // starting cell's fill when it has none of its own.
+    constexpr int32_t kMaxWalk = 100000;
+    const int32_t idx = ACell->Index();
+    auto cellIn = [&](const TQuarnTableRow* ARow) -> const TQuarnTableCell* {
+      return ARow && idx < ARow->Count() ? ARow->Items(idx) : nullptr;
+    };
+    const TQuarnTableCell* source = ACell;
+    bool paint = !ACell->GetMerged();
+    double fillBottom = Y2 - std::max(wb, 1);
+    if (ACell->GetMergedRoot() && row) {
+      const TQuarnTableRow* last = row;
+      int32_t steps = 0;
+      for (TQuarnTableRow* down = row->NextRow(); down && steps < kMaxWalk; down = down->NextRow(), ++steps) {
+        const TQuarnTableCell* c = cellIn(down);
+        if (!c || !c->GetMerged() || down->PixY1() < last->PixY1()) break;
+        last = down;
+      }
+      if (last != row) fillBottom = AY2 + (double(last->PixY2()) - double(row->PixY2())) - 1;
+    } else if (ACell->GetMerged() && row) {
+      const TQuarnTableRow* prev = row->PrevRow();
+      paint = prev && row->PixY1() < prev->PixY1();
+      int32_t steps = 0;
+      for (TQuarnTableRow* up = row->PrevRow(); paint && up && steps < kMaxWalk;
+           up = up->PrevRow(), ++steps) {
+        const TQuarnTableCell* c = cellIn(up);
+        if (!c || !(c->GetMerged() || c->GetMergedRoot())) break;
+        if (c->GetMergedRoot()) {
+          source = c;
+          break;
+        }
+      }
+    }
+    uint32_t fill = ACell->GetSelected() ? QuarnSelectedCellColor : ACell->ShownFillColor();
+    if (fill == 0xFF000000u && source != ACell) fill = source->ShownFillColor();
+    if (paint && fill != 0xFF000000u) {
       FGDI->SetPaintColor(fill);
-      FGDI->RectangleF(X1 + std::max(hl, 1), Y1 + std::max(wt, 1) - 1, X2 - std::max(hr, 1),
-                       Y2 - std::max(wb, 1));
+      FGDI->RectangleF(X1 + std::max(hl, 1), Y1 + std::max(wt, 1) - 1, X2 - std::max(hr, 1), fillBottom);
     }
   }
   if (bl) {

@@ -193,6 +193,11 @@ class TPdfCanvas {
   void ShowText(std::u16string_view text, bool nextLine = false);
   void TextOut(double x, double y, std::string_view text);
   void TextOutW(double x, double y, std::u16string_view text);
+  // TextOutW in a face the family lacks, made up: slanted (oblique) and/or outlined with a stroke
+  // of strokeWidth points in strokeColor (as SetRGBStrokeColor takes it) over its fill (bold); strokeWidth 0
+  // strokes nothing.
+  void TextOutSynthetic(double x, double y, std::u16string_view text, bool oblique, double strokeWidth,
+                        int32_t strokeColor);
   // Width in PDF units at the page's font size; characters neither the font nor the fallback
   // family has count 600 units.
   double UnicodeTextWidth(std::u16string_view text);
@@ -210,6 +215,7 @@ class TPdfCanvas {
   bool FNewPath = false;
   std::string FPreviousRasterFontName;
   int32_t FPreviousRasterFontIndex = -1;
+  bool FPreviousRasterBold = false;  // the name stands for a heavy family
 };
 
 }  // namespace quarn

@@ -54,8 +54,10 @@ TPdfFont* TPdfCanvas::SetFont(std::string_view name, double size, TPdfFontStyles
         return font;
       }
     }
+    bool heavy = false;
     if (!FPreviousRasterFontName.empty() && name == FPreviousRasterFontName) {
       index = FPreviousRasterFontIndex;
+      heavy = FPreviousRasterBold;
     } else {
       index = doc->GetTrueTypeFontIndex(name);
       if (index < 0) {
@@ -64,17 +66,23 @@ TPdfFont* TPdfCanvas::SetFont(std::string_view name, double size, TPdfFontStyles
         if (index < 0 && StartsNoCase(name, "HELVETICA")) index = doc->GetTrueTypeFontIndex("Arial");
         if (index < 0 && StartsNoCase(name, "COURIER")) index = doc->GetTrueTypeFontIndex("Courier New");
         // Any other name goes where the screen and raster output take it (the resolver's aliases,
-        // else its default family), so a symbol font name or a family nobody installed is drawn in
-        // the face it was measured with; the CJK fallback lacks many Latin symbols (bullets).
-        if (index < 0 && !doc->TrueTypeFamilies().empty())
-          index = doc->GetTrueTypeFontIndex(os::ResolveFont(os::TFontRequest{Utf8ToUtf16(name)}).Family);
+        // else the stand-in of its class, else its default family), so a symbol font name or a
+        // family nobody installed is drawn in the face it was measured with. A heavy family
+        // (Arial Black) keeps its weight in the stand-in's bold face.
+        if (index < 0 && !doc->TrueTypeFamilies().empty()) {
+          os::TResolvedFont r = os::ResolveFont(os::TFontRequest{Utf8ToUtf16(name)});
+          index = doc->GetTrueTypeFontIndex(r.Family);
+          heavy = index >= 0 && (r.Bold || r.SyntheticBold);
+        }
         if (index < 0) index = doc->FontFallBackIndex();
         if (index < 0) index = doc->GetTrueTypeFontIndex("Arial");
         if (index < 0) return nullptr;
         FPreviousRasterFontName = std::string(name);
         FPreviousRasterFontIndex = index;
+        FPreviousRasterBold = heavy;
       }
     }
+    if (heavy) style.Include(pfsBold);
   }
   if (index < 0 || size_t(index) >= doc->TrueTypeFamilies().size()) return nullptr;
   uint8_t cs = charSet < 0 ? doc->CharSet() : uint8_t(charSet);
@@ -147,25 +155,40 @@ void TPdfCanvas::TextOutW(double x, double y, std::u16string_view text) {
   FContents->Writer().Add("ET\n");
 }
 
+void TPdfCanvas::TextOutSynthetic(double x, double y, std::u16string_view text, bool oblique,
+                                  double strokeWidth, int32_t strokeColor) {
+  if (!FContents) return;
+  if (!oblique && !(strokeWidth > 0)) return TextOutW(x, y, text);
+  TPdfWrite& w = FContents->Writer();
+  const bool stroke = strokeWidth > 0;
+  // The stroke's colour and width live in a saved state of their own, so the canvas's remembered
+  // pen stays true.
+  if (stroke) w.Add("q\n").AddColorStr(strokeColor).Add("RG\n").AddWithSpace(strokeWidth, 3).Add("w\n");
+  w.Add("BT\n");
+  // A slant of about 12 degrees, as the usual obliques have.
+  if (oblique)
+    w.Add("1 0 0.2126 1 ").AddWithSpace(x).AddWithSpace(y).Add("Tm\n");
+  else
+    w.AddWithSpace(x).AddWithSpace(y).Add("Td\n");
+  if (stroke) w.Add("2 Tr\n");
+  ShowText(text);
+  if (stroke) w.Add("0 Tr\n");
+  w.Add("ET\n");
+  if (stroke) {
+    w.Add("Q\n");
+    // The font chosen inside the saved state is gone with it: the next text selects its font again.
+    if (FPage) FPage->SetFont(nullptr);
+  }
+}
+
 double TPdfCanvas::UnicodeTextWidth(std::u16string_view text) {
   if (text.empty() || !FPage) return 0;
   TPdfFont* font = FPage->Font();
   double sum = 0;
   if (TPdfFontTrueType* t = AsTrueType(font)) {
-    TPdfFontTrueType* w = t->WinAnsiFont();
-    TPdfFontTrueType* fallback = nullptr;
-    for (char32_t c : PdfCodePoints(text)) {
-      int32_t width = w->GetWideCharWidth(c);
-      if (width == 0 && FDoc->UseFontFallBack() && FDoc->FontFallBackIndex() >= 0) {
-        if (!fallback) {
-          int32_t fb = FDoc->FontFallBackIndex();
-          fallback = AsTrueType(
-              SetFont(FDoc->TrueTypeFamilies()[size_t(fb)], FPage->FontSize(), t->Style(), -1, fb));
-        }
-        if (fallback) width = fallback->GetWideCharWidth(c);
-      }
-      sum += width == 0 ? 600 : width;
-    }
+    // Measured the way the text is drawn: shaped when it needs it, else character by character.
+    if (!(FDoc->UseUniscribe() && PdfShapedTextWidth(text, t, *this, sum)))
+      sum = PdfPlainTextWidth(text, t, *this);
   } else if (font) {
     std::string bytes = Utf16ToCodePage(text, FDoc->CodePage());
     for (size_t i = 0; i < bytes.size(); ++i) sum += font->GetAnsiCharWidth(bytes, int32_t(i) + 1);

@@ -2,7 +2,9 @@
 
 #include <openssl/evp.h>
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "base/code_page.h"
 #include "base/format.h"
@@ -21,9 +23,19 @@ std::string_view View(const uint8_t* p, size_t n) {
   return std::string_view(reinterpret_cast<const char*>(p), n);
 }
 
-// A password in code page 1252, cut or padded to 32 bytes.
+// The characters of PDFDocEncoding that are not at their Unicode code points: 0x18-0x1F (spacing
+// accents) and 0x80-0x9E (punctuation and letters of Latin-2 and Latin-9), then 0xA0 (the euro).
+constexpr char16_t DocEncodingHigh[] = {
+    0x02D8, 0x02C7, 0x02C6, 0x02D9, 0x02DD, 0x02DB, 0x02DA, 0x02DC,                          // 0x18
+    0x2022, 0x2020, 0x2021, 0x2026, 0x2014, 0x2013, 0x0192, 0x2044, 0x2039, 0x203A, 0x2212,  // 0x80
+    0x2030, 0x201E, 0x201C, 0x201D, 0x2018, 0x2019, 0x201A, 0x2122, 0xFB01, 0xFB02, 0x0141,  // 0x8B
+    0x0152, 0x0160, 0x0178, 0x017D, 0x0131, 0x0142, 0x0153, 0x0161, 0x017E,                  // 0x96
+};
+
+// A password padded to 32 bytes as revisions 2 and 3 take it: its PDFDocEncoding bytes, at
+// most 32 (longer ones are cut, as every reader cuts them).
 std::array<uint8_t, 32> PadPassword(UStringView password) {
-  std::string bytes = Utf16ToCodePage(password, 1252);
+  std::string bytes = PdfPasswordBytes(password);
   std::array<uint8_t, 32> out{};
   size_t n = std::min<size_t>(bytes.size(), 32);
   std::memcpy(out.data(), bytes.data(), n);
@@ -32,6 +44,38 @@ std::array<uint8_t, 32> PadPassword(UStringView password) {
 }
 
 }  // namespace
+
+bool PdfPasswordEncodable(UStringView password) {
+  for (char16_t c : password) {
+    if ((c >= 0x20 && c <= 0x7E) || (c >= 0xA1 && c <= 0xFF && c != 0xAD) || c == 9 || c == 10 || c == 13 ||
+        c == 0x20AC)
+      continue;
+    if (std::find(std::begin(DocEncodingHigh), std::end(DocEncodingHigh), c) == std::end(DocEncodingHigh))
+      return false;
+  }
+  return true;
+}
+
+std::string PdfPasswordBytes(UStringView password) {
+  if (!PdfPasswordEncodable(password))
+    throw EPdfInvalidValue(
+        "The PDF password has characters that RC4 encryption cannot hold (it takes Latin-1 letters, "
+        "digits and punctuation)");
+  std::string out;
+  out.reserve(password.size());
+  for (char16_t c : password) {
+    if (c == 0x20AC) {
+      out += static_cast<char>(0xA0);
+    } else if (c <= 0xFF) {
+      out += static_cast<char>(c);
+    } else {
+      const size_t i = static_cast<size_t>(
+          std::find(std::begin(DocEncodingHigh), std::end(DocEncodingHigh), c) - std::begin(DocEncodingHigh));
+      out += static_cast<char>(i < 8 ? 0x18 + i : 0x80 + (i - 8));
+    }
+  }
+  return out;
+}
 
 uint32_t PdfPermissionBit(TPdfEncryptionPermission p) {
   static constexpr uint32_t Bits[] = {4, 8, 16, 32, 256, 512, 1024, 2048};
@@ -80,6 +124,9 @@ TPdfEncryption::TPdfEncryption(TPdfEncryptionLevel level, TPdfEncryptionPermissi
     : FLevel(level), FPermissions(permissions), FUserPassword(userPassword), FOwnerPassword(ownerPassword) {
   if (ownerPassword.empty())
     throw EPdfInvalidOperation(Format("%s expect a non void owner password", className));
+  // Refused here, before anything is written, rather than weakened to other characters.
+  PdfPasswordBytes(userPassword);
+  PdfPasswordBytes(ownerPassword);
 }
 
 std::unique_ptr<TPdfEncryption> TPdfEncryption::New(TPdfEncryptionLevel level, UStringView userPassword,

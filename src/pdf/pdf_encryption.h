@@ -49,9 +49,17 @@ using TMD5Digest = std::array<uint8_t, 16>;
 // MD5 (RFC 1321) of the concatenated parts.
 TMD5Digest PdfMD5(std::initializer_list<std::string_view> parts);
 
+// True when every character of the password has a PDFDocEncoding byte, the only encoding RC4
+// encryption (revisions 2 and 3) defines for passwords.
+bool PdfPasswordEncodable(UStringView password);
+// The password's PDFDocEncoding bytes; raises EPdfInvalidValue for a character without one (a
+// password is never weakened by replacing characters).
+std::string PdfPasswordBytes(UStringView password);
+
 class TPdfEncryption {
  public:
-  // An empty owner password raises EPdfInvalidOperation "%s expect a non void owner password".
+  // An empty owner password raises EPdfInvalidOperation "%s expect a non void owner password";
+  // a password outside PDFDocEncoding raises EPdfInvalidValue (PdfPasswordBytes).
   TPdfEncryption(TPdfEncryptionLevel level, TPdfEncryptionPermissions permissions, UStringView userPassword,
                  UStringView ownerPassword, const char* className);
   TPdfEncryption(const TPdfEncryption&) = delete;

@@ -1,9 +1,14 @@
 #include "pdf/pdf_text.h"
 
 #include <algorithm>
+#include <unordered_map>
 
+#include <hb.h>
+
+#include "os/fonts/font_catalog.h"
 #include "os/fonts/font_face.h"
 #include "os/fonts/shaper.h"
+#include "pdf/pdf_ttf.h"
 #include "pdf/pdf_document.h"
 
 namespace quarn {
@@ -44,59 +49,232 @@ void AddGlyphFlush(TPdfWrite& w, bool& nextLine) {
   ShowOperator(w, nextLine);
 }
 
+// The catalog family of a PDF font (its document family may be an alias such as "Arial"), and the
+// design class the text's fallback faces should match; the last answer is kept, as consecutive
+// characters ask for the same font.
+os::TFontClass ClassOfFont(TPdfDocument* doc, TPdfFontTrueType* ttf) {
+  thread_local const TPdfFontTrueType* lastFont = nullptr;
+  thread_local os::TFontClass lastClass = os::fcSans;
+  if (ttf == lastFont) return lastClass;
+  int32_t index = ttf->TrueTypeFontsIndex() - 1;
+  os::TFontClass cls = os::fcSans;
+  if (index >= 0 && size_t(index) < doc->TrueTypeFamilies().size())
+    cls = os::FontCatalog::FamilyClass(
+        os::ResolveFont(os::TFontRequest{Utf8ToUtf16(doc->TrueTypeFamilies()[size_t(index)])}).Family);
+  lastFont = ttf;
+  lastClass = cls;
+  return cls;
+}
+
+}  // namespace
+
+TPdfFontTrueType* PdfFallbackFont(TPdfCanvas& canvas, char32_t c, TPdfFontTrueType* ttf) {
+  TPdfDocument* doc = canvas.GetDoc();
+  if (!doc->UseFontFallBack() || !ttf || doc->TrueTypeFamilies().empty()) return nullptr;
+  const bool bold = ttf->Style().Contains(pfsBold), italic = ttf->Style().Contains(pfsItalic);
+  const os::TCatalogFace* face =
+      os::FontCatalog::Default().FallbackFace(c, bold, italic, ClassOfFont(doc, ttf->WinAnsiFont()));
+  if (!face) return nullptr;
+  int32_t index = doc->GetTrueTypeFontIndex(face->Family);
+  if (index < 0 || index + 1 == ttf->TrueTypeFontsIndex()) return nullptr;
+  auto* font = dynamic_cast<TPdfFontTrueType*>(
+      canvas.SetFont(face->Family, canvas.GetPage()->FontSize(), ttf->Style(), -1, index));
+  return font ? font->WinAnsiFont() : nullptr;
+}
+
+namespace {
+
+bool IsSurrogate(char32_t c) { return c >= 0xD800 && c <= 0xDFFF; }
+
 void AddGlyphFromChar(TPdfWrite& w, char32_t c, TPdfCanvas& canvas, TPdfFontTrueType* ttf, bool& nextLine) {
   TPdfDocument* doc = canvas.GetDoc();
-  bool opening = w.AddGlyphFont() == fNone;
+  // A lone surrogate is no character: it prints as the replacement character.
+  if (IsSurrogate(c)) c = 0xFFFD;
   uint16_t g = ttf->UsedGlyphOfChar(c);
   int32_t fallback = doc->FontFallBackIndex();
   if (doc->PDFA1() && g == 0 && fallback < 0) throw Exception(kPdfA1FallbackMessage);
   TPdfFontTrueType* use = ttf;
   double size = canvas.GetPage()->FontSize();
-  if (g != 0 || !doc->UseFontFallBack() || fallback < 0) {
-    if (w.AddGlyphFont() == fFallBack) {
-      AddGlyphFlush(w, nextLine);
-      opening = true;
+  if (g == 0 && doc->UseFontFallBack()) {
+    // The catalog face that covers the character, of the text's class and style where there is a
+    // choice; a character no face covers prints as the replacement character.
+    TPdfFontTrueType* fb = PdfFallbackFont(canvas, c, ttf);
+    if (!fb && c != 0xFFFD) {
+      c = 0xFFFD;
+      g = ttf->UsedGlyphOfChar(c);
+      if (g == 0) fb = PdfFallbackFont(canvas, c, ttf);
     }
-    w.SetAddGlyphFont(fMain);
-  } else {
-    if (w.AddGlyphFont() == fMain) {
-      AddGlyphFlush(w, nextLine);
-      opening = true;
+    if (!fb && g == 0 && fallback >= 0) {
+      fb = dynamic_cast<TPdfFontTrueType*>(
+          canvas.SetFont(doc->TrueTypeFamilies()[size_t(fallback)], size, ttf->Style(), -1, fallback));
+      if (fb) fb = fb->WinAnsiFont();
     }
-    w.SetAddGlyphFont(fFallBack);
-    auto* fb = dynamic_cast<TPdfFontTrueType*>(
-        canvas.SetFont(doc->TrueTypeFamilies()[size_t(fallback)], size, ttf->Style(), -1, fallback));
     if (fb) {
-      use = fb->WinAnsiFont();
+      use = fb;
       g = use->UsedGlyphOfChar(c);
     }
   }
-  canvas.SetPDFFont(use->CreateAssociatedUnicodeFont(), size);
+  TPdfFont* target = use->CreateAssociatedUnicodeFont();
+  // A font change closes the open string: Tf may not stand inside it.
+  if (w.AddGlyphFont() != fNone && canvas.GetPage()->Font() != target) AddGlyphFlush(w, nextLine);
+  bool opening = w.AddGlyphFont() == fNone;
+  canvas.SetPDFFont(target, size);
+  w.SetAddGlyphFont(use == ttf ? fMain : fFallBack);
   if (opening) w.Add('<');
   w.AddHex4(g);
 }
 
-// Shaped glyphs of one item, written with the Type0 variant; each glyph is kept with the characters
-// of its cluster.
-void AddGlyphs(TPdfWrite& w, const os::TShapedGlyphs& shaped, std::u16string_view text,
-               const os::TScriptItem& item, TPdfCanvas& canvas, TPdfFontTrueType* ttf) {
+// One face's part of a script item.
+struct TFaceRun {
+  int32_t Start = 0;
+  int32_t Length = 0;
+  TPdfFontTrueType* Font = nullptr;  // WinAnsi variant
+};
+
+// Splits an item into runs of one face: the text's own face where it has the character, else the
+// catalog face that covers it. Marks, joiners and characters of no script of their own stay with
+// the run before them when its face has them, so a cluster is never split between faces.
+void SplitByFace(std::u16string_view text, const os::TScriptItem& item, TPdfFontTrueType* ttf,
+                 TPdfCanvas& canvas, std::vector<TFaceRun>& runs) {
+  runs.clear();
+  hb_unicode_funcs_t* ufuncs = hb_unicode_funcs_get_default();
+  const os::FontFace& own = *ttf->Face();
+  const int32_t end = item.Start + item.Length;
+  for (int32_t i = item.Start; i < end;) {
+    int32_t at = i;
+    char32_t c = text[size_t(i++)];
+    if (c >= 0xD800 && c <= 0xDBFF && i < end && text[size_t(i)] >= 0xDC00 && text[size_t(i)] <= 0xDFFF)
+      c = 0x10000 + ((c - 0xD800) << 10) + (text[size_t(i++)] - 0xDC00);
+    TPdfFontTrueType* font = nullptr;
+    if (!runs.empty()) {
+      hb_script_t script = hb_unicode_script(ufuncs, c);
+      bool joins = script == HB_SCRIPT_COMMON || script == HB_SCRIPT_INHERITED || c == 0x200C || c == 0x200D;
+      if (joins &&
+          (runs.back().Font == ttf ? own.GlyphIndex(c) != 0 : runs.back().Font->Face()->GlyphIndex(c) != 0))
+        font = runs.back().Font;
+      else if (script == HB_SCRIPT_INHERITED)
+        font = runs.back().Font;  // a mark no face of the run has still belongs to its base
+    }
+    if (!font) font = own.GlyphIndex(c) != 0 ? ttf : PdfFallbackFont(canvas, c, ttf);
+    if (!font) font = ttf;
+    if (!runs.empty() && runs.back().Font == font)
+      runs.back().Length = i - runs.back().Start;
+    else
+      runs.push_back({at, i - at, font});
+  }
+}
+
+// Shaped glyphs of one run, written with the Type0 variant of its font; each glyph is kept with
+// the characters of its cluster. The shaper's advances and offsets are kept through TJ
+// adjustments and text rise, so marks sit where the font's positioning puts them.
+void AddGlyphs(TPdfWrite& w, const os::TShapedGlyphs& shaped, std::u16string_view text, int32_t itemEnd,
+               TPdfCanvas& canvas, TPdfFontTrueType* ttf) {
   if (shaped.Glyphs.empty()) return;
-  canvas.SetPDFFont(ttf->CreateAssociatedUnicodeFont(), canvas.GetPage()->FontSize());
-  int32_t itemEnd = item.Start + item.Length;
-  bool any = false;
+  const double size = canvas.GetPage()->FontSize();
+  canvas.SetPDFFont(ttf->CreateAssociatedUnicodeFont(), size);
+  const os::FontFace& face = *ttf->Face();
+  const double scale = face.UnitsPerEm() > 0 ? 1000.0 / face.UnitsPerEm() : 0;
+  // Cluster ends: the next larger cluster start of the item (glyph order is visual).
+  std::vector<int32_t> starts(shaped.Clusters);
+  std::sort(starts.begin(), starts.end());
+  starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
+  bool open = false;
+  double pending = 0;  // TJ adjustment owed before the next glyph
+  auto number = [&](double n) {
+    if (std::abs(n) < 0.005) return;
+    if (!open) {
+      w.Add('[');
+      open = true;
+    }
+    w.AddWithSpace(n, 2);
+  };
   for (size_t k = 0; k < shaped.Glyphs.size(); ++k) {
-    int32_t start = shaped.Clusters[k], end = itemEnd;
-    for (int32_t c : shaped.Clusters)
-      if (c > start && c < end) end = c;
+    int32_t start = shaped.Clusters[k];
+    auto next = std::upper_bound(starts.begin(), starts.end(), start);
+    int32_t end = next == starts.end() ? itemEnd : *next;
     std::u32string chars = PdfCodePoints(
         text.substr(size_t(std::clamp(start, 0, int32_t(text.size()))), size_t(std::max(end - start, 0))));
     uint32_t glyph = shaped.Glyphs[k];
+    // A glyph of no character of its own in a cluster of several glyphs (a vowel sign's
+    // contextual form beside its consonant) stands for the characters no other glyph of the
+    // cluster shows, so the text extracts once, not the whole cluster again.
+    if (chars.size() > 1 && face.GlyphIndex(chars.front()) != glyph) {
+      std::u32string rest;
+      for (char32_t c : chars) {
+        uint32_t own = face.GlyphIndex(c);
+        bool shown = false;
+        for (size_t j = 0; j < shaped.Glyphs.size() && !shown; ++j)
+          shown = shaped.Clusters[j] == start && j != k && shaped.Glyphs[j] == own && own != 0;
+        if (!shown) rest += c;
+      }
+      if (!rest.empty()) chars = std::move(rest);
+    }
     uint16_t g = glyph <= 0xFFFF ? ttf->GetAndMarkGlyphAsUsed(uint16_t(glyph), chars) : 0;
-    if (!any) w.Add('<');
-    any = true;
-    w.AddHex4(g);
+    const double xoff = shaped.XOffsets[k] * scale, yoff = shaped.YOffsets[k] * scale;
+    const double drawn = PdfTrueTypeWidth(face.GlyphAdvance(g), face.UnitsPerEm());
+    const double advance = shaped.Advances[k] * scale;
+    if (yoff != 0) {
+      // A raised or lowered glyph (a mark above or below its base) is shown on its own with the
+      // text rise; the rise goes back to 0 after it.
+      number(pending - xoff);
+      if (open) w.Add("] TJ\n");
+      open = false;
+      w.AddWithSpace(yoff * size / 1000.0, 3).Add("Ts <").AddHex4(g).Add("> Tj 0 Ts\n");
+      pending = xoff + drawn - advance;
+      continue;
+    }
+    number(pending - xoff);
+    if (!open) {
+      w.Add('[');
+      open = true;
+    }
+    w.Add('<').AddHex4(g).Add('>');
+    pending = xoff + drawn - advance;
   }
-  if (any) w.Add("> Tj\n");
+  number(pending);
+  if (open) w.Add("] TJ\n");
+}
+
+// The runs of text in visual order, each with its font and shaped glyphs; false when the text
+// needs no shaping (no complex or right-to-left item).
+struct TShapedRun {
+  TFaceRun Run;
+  int32_t ItemEnd = 0;
+  uint8_t Level = 0;
+  os::TShapedGlyphs Shaped;
+};
+
+bool ShapeText(std::u16string_view text, TPdfFontTrueType* winAnsi, TPdfCanvas& canvas,
+               std::vector<TShapedRun>& out) {
+  out.clear();
+  if (!os::Shaper::MayNeedShaping(text)) return false;
+  std::vector<os::TScriptItem> items =
+      os::Shaper::Itemize(text, canvas.RightToLeftText() ? os::bdRightToLeft : os::bdAuto);
+  bool shape = std::any_of(items.begin(), items.end(),
+                           [](const os::TScriptItem& it) { return it.Complex || (it.Level & 1); });
+  if (!shape) return false;
+  std::vector<uint8_t> levels;
+  for (const os::TScriptItem& it : items) levels.push_back(it.Level);
+  std::vector<int32_t> order = os::Shaper::VisualOrder(levels);
+  os::Shaper shaper;
+  std::vector<TFaceRun> runs;
+  for (int32_t index : order) {
+    const os::TScriptItem& item = items[size_t(index)];
+    if (item.Length <= 0) continue;
+    SplitByFace(text, item, winAnsi, canvas, runs);
+    if (item.Level & 1) std::reverse(runs.begin(), runs.end());
+    for (const TFaceRun& run : runs) {
+      os::TScriptItem part = item;
+      part.Start = run.Start;
+      part.Length = run.Length;
+      TShapedRun& shaped = out.emplace_back();
+      shaped.Run = run;
+      shaped.ItemEnd = run.Start + run.Length;
+      shaped.Level = item.Level;
+      shaper.Shape(*run.Font->Face(), text, part, shaped.Shaped);
+    }
+  }
+  return true;
 }
 
 }  // namespace
@@ -130,8 +308,9 @@ void PdfAddUnicodeHexTextNoUniScribe(TPdfWrite& w, std::u16string_view text, TPd
       ShowOperator(w, nextLine);
       continue;
     }
-    AddGlyphFromChar(w, cps[i++], canvas, winAnsi, nextLine);
-    while (i < n && Cp1252Code(cps[i]) <= 0) AddGlyphFromChar(w, cps[i++], canvas, winAnsi, nextLine);
+    // Direction controls, joiners and their like show nothing (and were measured as nothing).
+    for (bool first = true; i < n && (first || Cp1252Code(cps[i]) <= 0); first = false, ++i)
+      if (!os::Shaper::IsDefaultIgnorable(cps[i])) AddGlyphFromChar(w, cps[i], canvas, winAnsi, nextLine);
     AddGlyphFlush(w, nextLine);
   }
 }
@@ -141,35 +320,110 @@ bool PdfAddUnicodeHexTextUniScribe(TPdfWrite& w, std::u16string_view text, TPdfF
   size_t zero = text.find(u'\0');
   if (zero != std::u16string_view::npos) text = text.substr(0, zero);
   if (text.empty() || !ttf) return false;
-  std::vector<os::TScriptItem> items =
-      os::Shaper::Itemize(text, canvas.RightToLeftText() ? os::bdRightToLeft : os::bdLeftToRight);
-  bool shape = std::any_of(items.begin(), items.end(),
-                           [](const os::TScriptItem& it) { return it.Complex || (it.Level & 1); });
-  if (!shape) return false;
-  std::vector<uint8_t> levels;
-  for (const os::TScriptItem& it : items) levels.push_back(it.Level);
-  std::vector<int32_t> order = os::Shaper::VisualOrder(levels);
+  TPdfFontTrueType* winAnsi = ttf->WinAnsiFont();
+  std::vector<TShapedRun> runs;
+  if (!ShapeText(text, winAnsi, canvas, runs)) return false;
   if (nextLine) {
     w.Add("T*\n");
     nextLine = false;
   }
-  TPdfFontTrueType* winAnsi = ttf->WinAnsiFont();
-  os::Shaper shaper;
-  os::TShapedGlyphs shaped;
-  for (int32_t index : order) {
-    const os::TScriptItem& item = items[size_t(index)];
-    if (item.Length <= 0) continue;
-    shaper.Shape(*winAnsi->Face(), text, item, shaped);
-    if (shaped.Status == os::ssMissingGlyphs) {
-      // The family lacks the script: its characters take the plain path, which reaches the
-      // fallback family.
+  for (const TShapedRun& run : runs) {
+    if (run.Shaped.Status == os::ssMissingGlyphs) {
+      // No face has some of the run's characters: the plain path prints them as the
+      // replacement character.
       bool none = false;
-      PdfAddUnicodeHexTextNoUniScribe(w, text.substr(size_t(item.Start), size_t(item.Length)), winAnsi, none,
-                                      canvas);
+      PdfAddUnicodeHexTextNoUniScribe(w, text.substr(size_t(run.Run.Start), size_t(run.Run.Length)),
+                                      run.Run.Font, none, canvas);
     } else {
-      AddGlyphs(w, shaped, text, item, canvas, winAnsi);
+      // Glyphs of a left-to-right shaped run may be reordered, split or joined within a cluster
+      // (a vowel sign drawn before its consonant): the run carries its text in logical order,
+      // which is what readers extract. Readers put right-to-left glyphs in logical order
+      // themselves (and would reverse such a text again), so those go by their ToUnicode.
+      const bool actual = !(run.Level & 1);
+      if (actual) {
+        w.Add("/Span <</ActualText <FEFF");
+        for (int32_t i = run.Run.Start; i < run.Run.Start + run.Run.Length; ++i) w.AddHex4(text[size_t(i)]);
+        w.Add(">>> BDC\n");
+      }
+      AddGlyphs(w, run.Shaped, text, run.ItemEnd, canvas, run.Run.Font);
+      if (actual) w.Add("EMC\n");
     }
   }
+  return true;
+}
+
+double PdfPlainTextWidth(std::u16string_view text, TPdfFontTrueType* ttf, TPdfCanvas& canvas) {
+  TPdfDocument* doc = canvas.GetDoc();
+  TPdfFontTrueType* w = ttf->WinAnsiFont();
+  double sum = 0;
+  for (char32_t c : PdfCodePoints(text)) {
+    if (IsSurrogate(c)) c = 0xFFFD;
+    if (os::Shaper::IsDefaultIgnorable(c)) continue;
+    int32_t width = w->GetWideCharWidth(c);
+    if (width == 0 && doc->UseFontFallBack()) {
+      // As drawn: the covering catalog face, else the replacement character.
+      TPdfFontTrueType* fb = PdfFallbackFont(canvas, c, w);
+      if (!fb && c != 0xFFFD) {
+        width = w->GetWideCharWidth(0xFFFD);
+        if (width == 0) fb = PdfFallbackFont(canvas, 0xFFFD, w);
+        c = 0xFFFD;
+      }
+      if (!fb && width == 0 && doc->FontFallBackIndex() >= 0) {
+        int32_t index = doc->FontFallBackIndex();
+        fb = dynamic_cast<TPdfFontTrueType*>(canvas.SetFont(
+            doc->TrueTypeFamilies()[size_t(index)], canvas.GetPage()->FontSize(), w->Style(), -1, index));
+      }
+      if (fb) width = fb->GetWideCharWidth(c);
+    }
+    sum += width == 0 ? 600 : width;
+  }
+  return sum;
+}
+
+bool PdfShapedTextWidth(std::u16string_view text, TPdfFontTrueType* ttf, TPdfCanvas& canvas, double& width) {
+  size_t zero = text.find(u'\0');
+  if (zero != std::u16string_view::npos) text = text.substr(0, zero);
+  if (text.empty() || !ttf) return false;
+  if (!os::Shaper::MayNeedShaping(text)) return false;
+  // Line breaking measures the same words again and again: short texts keep their shaped width
+  // (per face, which lives for the process, direction and fallback setting; -1 for text that needs
+  // no shaping), in a table that is emptied when it grows large.
+  constexpr size_t kCachedLength = 64, kCacheSize = 1 << 14;
+  thread_local std::unordered_map<std::u16string, double> cache;
+  thread_local const void* cacheFace = nullptr;
+  std::u16string key;
+  if (text.size() <= kCachedLength) {
+    const void* face = ttf->WinAnsiFont()->Face().get();
+    if (cacheFace != face || cache.size() >= kCacheSize) {
+      cache.clear();
+      cacheFace = face;
+    }
+    key.assign(text);
+    key += canvas.RightToLeftText() ? u'R' : u'L';
+    key += canvas.GetDoc()->UseFontFallBack() ? u'F' : u'-';
+    if (auto it = cache.find(key); it != cache.end()) {
+      if (it->second < 0) return false;
+      width = it->second;
+      return true;
+    }
+  }
+  std::vector<TShapedRun> runs;
+  if (!ShapeText(text, ttf->WinAnsiFont(), canvas, runs)) {
+    if (!key.empty()) cache.emplace(std::move(key), -1.0);
+    return false;
+  }
+  width = 0;
+  for (const TShapedRun& run : runs) {
+    if (run.Shaped.Status == os::ssMissingGlyphs) {
+      width +=
+          PdfPlainTextWidth(text.substr(size_t(run.Run.Start), size_t(run.Run.Length)), run.Run.Font, canvas);
+      continue;
+    }
+    const int32_t upem = run.Run.Font->Face()->UnitsPerEm();
+    if (upem <= 0) continue;
+    for (int32_t a : run.Shaped.Advances) width += a * 1000.0 / upem;
+  }
+  if (!key.empty()) cache.emplace(std::move(key), width);
   return true;
 }
 

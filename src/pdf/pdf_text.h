@@ -1,6 +1,6 @@
 // Text into content-stream operators: characters of code page 1252 as literal strings with the
 // font's WinAnsi variant, all others as glyph ids with its Type0 variant, characters the font
-// lacks from the document's fallback family, and (with UseUniscribe) complex and right-to-left
+// lacks from the catalog face that covers them, and (with UseUniscribe) complex and right-to-left
 // scripts shaped and ordered by the font layer's shaper before their glyphs are written.
 #pragma once
 
@@ -29,5 +29,14 @@ void PdfAddUnicodeHexTextNoUniScribe(TPdfWrite& w, std::u16string_view text, TPd
 // The shaping path; false when it wrote nothing (no complex or right-to-left item).
 bool PdfAddUnicodeHexTextUniScribe(TPdfWrite& w, std::u16string_view text, TPdfFontTrueType* ttf,
                                    bool& nextLine, TPdfCanvas& canvas);
+// The WinAnsi variant of the font that prints a character ttf lacks: the catalog face covering it
+// (of ttf's class and style where there is a choice); null when none does or fallback is off.
+TPdfFontTrueType* PdfFallbackFont(TPdfCanvas& canvas, char32_t c, TPdfFontTrueType* ttf);
+// Width in thousandths of the font size as the plain path draws the text (fallback faces and the
+// replacement character included).
+double PdfPlainTextWidth(std::u16string_view text, TPdfFontTrueType* ttf, TPdfCanvas& canvas);
+// Width in thousandths of the font size as the shaping path draws the text; false (width not
+// set) when the text needs no shaping.
+bool PdfShapedTextWidth(std::u16string_view text, TPdfFontTrueType* ttf, TPdfCanvas& canvas, double& width);
 
 }  // namespace quarn

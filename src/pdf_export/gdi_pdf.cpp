@@ -133,7 +133,16 @@ void TQuarnGDIPDF::TextOutF(double AX, double AY, const UString& AText) {
   // Word spacing widens every blank written, the last one of the text too: the next text of the
   // row starts after all of them.
   const double x = JustifyTextX(AX, AText);
-  FCanvas->TextOutW(x, Y(AY) - FSubSuperOffs, os::MapSymbolText(FSymbolFamily, AText));
+  // A style the family lacks is made up here, as the raster output does: slanted for italic,
+  // outlined in the text's colour for bold.
+  auto* ttf = dynamic_cast<TPdfFontTrueType*>(FFont);
+  const uint8_t flags = ttf && ttf->Face() ? ttf->Face()->Flags() : 0;
+  if (flags & (os::ffSyntheticBold | os::ffSyntheticItalic))
+    FCanvas->TextOutSynthetic(
+        x, Y(AY) - FSubSuperOffs, os::MapSymbolText(FSymbolFamily, AText), flags & os::ffSyntheticItalic,
+        flags & os::ffSyntheticBold ? FFontSize / 33.0 : 0, int32_t(PlatformColor(FFontColor)));
+  else
+    FCanvas->TextOutW(x, Y(AY) - FSubSuperOffs, os::MapSymbolText(FSymbolFamily, AText));
 }
 
 // --- lines and figures ----------------------------------------------------------------------------

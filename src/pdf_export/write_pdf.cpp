@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <climits>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <string_view>
 #include <utility>
@@ -46,8 +47,6 @@ TQuarnLogDocEditor* EditorOf(TQuarnLogDocument* ADoc) { return dynamic_cast<TQua
 
 // Points a side of the box that stands for a picture run that cannot be read.
 constexpr double kPlaceholderSize = 24;
-
-constexpr std::string_view kCjkFallback = "WenQuanYi Zen Hei";
 
 TPdfEncryptionPermissions PermissionsOfBits(uint32_t ABits) {
   TPdfEncryptionPermissions set;
@@ -112,13 +111,16 @@ TQuarnWritePDF::TQuarnWritePDF() : TQuarnWritePDF(false, UString(), UString(), {
 TQuarnWritePDF::TQuarnWritePDF(bool APDFA, const UString& AOpenPassword, const UString& APermissionsPassword,
                                TPdfEncryptionPermissions APermissions) {
   std::unique_ptr<TPdfEncryption> enc;
+  // An open password alone also guards the permissions: whoever opens the file has them all.
   if (!AOpenPassword.empty() || !APermissionsPassword.empty())
-    enc = TPdfEncryption::New(elRC4_128, AOpenPassword, APermissionsPassword, APermissions);
+    enc = TPdfEncryption::New(elRC4_128, AOpenPassword,
+                              APermissionsPassword.empty() ? AOpenPassword : APermissionsPassword,
+                              APermissions);
   FPDF = std::make_unique<TPdfDocument>(false, 0, APDFA, std::move(enc));
   FCanvas = FPDF->Canvas();
-  // Characters the document's font lacks are drawn from a family that covers the CJK scripts too,
-  // when one is installed, so no text of the document is lost.
-  if (FPDF->GetTrueTypeFontIndex(kCjkFallback) >= 0) FPDF->SetFontFallBackName(kCjkFallback);
+  // Characters the document's font lacks are drawn from the catalog face that covers them, and
+  // complex and right-to-left scripts are shaped and put in display order, so no text is lost.
+  FPDF->SetUseUniscribe(true);
   FGDI = std::make_unique<TQuarnGDIPDF>(FCanvas);
   FGDI->SetPrinting(true);
   FPrinter = std::make_unique<TQuarnPrinterPDF>();
@@ -313,6 +315,39 @@ void TQuarnWritePDF::SaveBookmarks() {
   TQuarnPhyPages* pages = FDoc ? FDoc->LayoutPages() : nullptr;
   if (!marks || !pages) return;
   TPdfPage* current = FCanvas->Page();
+  // The body paragraph each text box is anchored at, by the box's paragraph list: a bookmark in a
+  // text box (a title page's anchors) points at its shape's page. A box inside a box takes the
+  // outer box's anchor.
+  std::map<TQuarnLogParas*, TQuarnLogPara*> anchors;
+  {
+    // Each box's list is visited once, so a box that holds itself cannot loop.
+    std::vector<std::pair<TQuarnLogDocument*, TQuarnLogPara*>> boxes{{model, nullptr}};
+    for (size_t k = 0; k < boxes.size(); ++k) {
+      TQuarnLogDocument* story = boxes[k].first;
+      TQuarnLogPara* outer = boxes[k].second;
+      if (!story || !story->Paras()) continue;
+      TQuarnLogParasIterator walk;
+      TQuarnLogPara* at = nullptr;
+      auto addBox = [&](TQuarnGraphicObj* AGraphic) {
+        if (!AGraphic || AGraphic->Type_() != agtShape) return;
+        TQuarnGrTextBox* tb = static_cast<TQuarnGraphicShape*>(AGraphic)->TextBox();
+        TQuarnLogDocument* box = tb ? tb->Owner() : nullptr;
+        if (!box || !box->Paras() || anchors.count(box->Paras())) return;
+        TQuarnLogPara* anchor = outer ? outer : at;
+        anchors[box->Paras()] = anchor;
+        boxes.emplace_back(box, anchor);
+      };
+      walk.FParaEvent = [&](TQuarnLogPara* APara) {
+        at = APara;
+        if (TQuarnGraphicObjList* floats = APara->Graphics())
+          for (int32_t g = 0; g < floats->Count(); ++g) addBox(floats->Items(g));
+      };
+      walk.FCharRunEvent = [&](TQuarnCharRun* ARun) {
+        if (ARun->Type_() == acrtGraphic) addBox(static_cast<TQuarnCharRunGraphic*>(ARun)->Graphic());
+      };
+      walk.Iterate(story->Paras());
+    }
+  }
   // Makes the destination ADest for the bookmark at its page and row. A bookmark that is not on a
   // laid-out page (a header, a deleted range) has no place to point at and gets none.
   auto place = [&](TQuarnBookmark* ABookmark, const std::string& ADest) {
@@ -320,6 +355,14 @@ void TQuarnWritePDF::SaveBookmarks() {
     sel.Assign(ABookmark);
     const TQuarnLogPos* pos = sel.First();
     if (!pos || !pos->Para()) return;
+    TQuarnLogPos anchorPos;
+    if (TQuarnLogParas* list = pos->Para()->Paras()) {
+      auto found = anchors.find(list->RootParas());
+      if (found != anchors.end() && found->second) {
+        anchorPos.Assign(found->second, 1);
+        pos = &anchorPos;
+      }
+    }
     TQuarnPhyPage* page = pages->FindPage(pos);
     auto* pdfPage = page ? static_cast<TPdfPage*>(page->TempObject()) : nullptr;
     if (!pdfPage) return;

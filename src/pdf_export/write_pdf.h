@@ -61,7 +61,8 @@ class TQuarnWritePDF {
  public:
   TQuarnWritePDF();
   // With PDF/A-1 and, when either password is set, RC4 128-bit encryption. An open password with
-  // an empty permissions password is refused (EPdfInvalidOperation).
+  // an empty permissions password serves as both. A password with characters outside
+  // PDFDocEncoding is refused (EPdfInvalidValue).
   TQuarnWritePDF(bool APDFA, const UString& AOpenPassword, const UString& APermissionsPassword,
                  TPdfEncryptionPermissions APermissions);
   ~TQuarnWritePDF();

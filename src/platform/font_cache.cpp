@@ -6,6 +6,7 @@
 #include "os/draw/dc.h"
 #include "os/fonts/font_catalog.h"
 #include "os/fonts/font_face.h"
+#include "os/fonts/shaper.h"
 
 namespace quarn {
 
@@ -82,8 +83,17 @@ double TQuarnFontCacheData::WideWidth(char32_t ch) {
     if (it != FWideWidths.end()) return it->second;
   }
   double width = 0;
-  if (FFace) {
+  if (FFace && !os::Shaper::IsDefaultIgnorable(ch)) {
+    // A character the font lacks is measured in the face that prints it (os::Dc draws it from
+    // there), in this font's design units.
     double units = FFace->CharAdvance(ch);
+    if (FFace->GlyphIndex(ch) == 0) {
+      const os::FontFace* use = FFace->FaceFor(ch);
+      if (!use) use = FFace->FaceFor(0xFFFD);
+      if (use && use != FFace.get())
+        units = use->CharAdvance(use == FFace->FaceFor(ch) ? ch : 0xFFFD) * double(FFace->UnitsPerEm()) /
+                use->UnitsPerEm();
+    }
     width = FFace->HasOutlineMetrics() ? units / FEmSquare
                                        : std::nearbyint(units * FEmSquare / FFace->UnitsPerEm()) / FEmSquare;
   }

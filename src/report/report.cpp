@@ -121,6 +121,7 @@ TQuarnReport::TQuarnReport(os::toolkit::TComponent* AOwner)
       FFmlaManager(std::make_unique<TQuarnReportFmlaManager>(FDOCX->Errors())) {
   FFmlaManager->Evaluator()->SetOnUserFunction(
       [this](const UString& AName, TXLSUserFuncData& AData) { FmlaUserFunction(AName, AData); });
+  FFmlaManager->SetBandNameSource([this] { return FCurrBand ? FCurrBand->Name() : UString(); });
   FDataStack.Push(&FData);
   // Both documents start empty: a template built in code and the result grow from nothing.
   Doc()->Paras()->Clear();

@@ -107,6 +107,28 @@ void TQuarnReportField::SetMask(const UString& AValue) {
   FMask = std::move(mask);
 }
 
+// A mask prints a number only through its digit placeholders (0, # and ?), "General" or the
+// parts of a date and time; a mask of literal text alone ("EUR", "x") prints that text instead
+// of every value, which a template author never means when the section is the positive one
+// (hiding values is written ";;;", whose first section is empty). A mask the engine refused
+// (over-long) shows nothing either.
+bool TQuarnReportField::MaskShowsValue() const {
+  if (!FMask) return false;
+  const TFormatData& first = FMask->Section(0);
+  if (!first.Present || first.Data.empty()) return true;
+  if (first.Flags & (mfGeneral | mfIsDateTime)) return true;
+  for (const TMaskData& d : first.Data)
+    if (d.Entity != meNone && d.Entity != meLitteral && d.Entity != meString) return true;
+  return false;
+}
+
+UString TQuarnReportField::DisplayName() const {
+  if (!FName.empty()) return FName;
+  if (const auto* f = dynamic_cast<const TQuarnReportFieldFormula*>(this); f && f->Formula())
+    return u"=" + f->Formula()->Formula();
+  return UString();
+}
+
 UString TQuarnReportField::FormatMasked(double AValue) {
   if (!FMask) return FloatToStr(AValue, DefaultFormatSettings());
   return FMask->FormatNumber(AValue);
@@ -128,6 +150,8 @@ bool TQuarnReportField::AssignParam(const UString& AName, const UString& AValue)
       return true;
     case arpiMask:
       SetMask(AValue);
+      if (report && !AValue.empty() && !MaskShowsValue())
+        report->Errors()->Warning(AValue, DisplayName(), 3523);
       return true;
     case arpiHyperlink:
       FHyperlink = AValue;

@@ -81,6 +81,10 @@ class TQuarnReportField {
   void SetName(const UString& AValue) { FName = AValue; }
   UString Mask() const;
   void SetMask(const UString& AValue);
+  // Whether the mask set shows a value at all (a mask of literal text alone hides every value).
+  bool MaskShowsValue() const;
+  // The name a message gives the field: its name, or its formula for an unnamed formula field.
+  UString DisplayName() const;
   TExcelMask* MaskObj() const { return FMask.get(); }
   TQuarnReportAggregate& Agg() { return FAgg; }
   const UString& Hyperlink() const { return FHyperlink; }

@@ -23,6 +23,12 @@ TQuarnReportFmlaManager::TQuarnReportFmlaManager(TQuarnErrorManager* AErrors)
       FXc12Manager(std::make_unique<TXc12Manager>(AErrors)),
       FEvaluator(std::make_unique<TXLSFormulaEvaluator>(FXc12Manager.get())) {}
 
+void TQuarnReportFmlaManager::NoteProblems(int32_t AFromIndex, const UString& AFormula) {
+  const TStringList& texts = FErrors->Text();
+  const UString band = FBandName ? FBandName() : UString();
+  for (int32_t i = AFromIndex; i < texts.Count(); ++i) FProblems.push_back({i, texts[i], AFormula, band});
+}
+
 // --- formula -------------------------------------------------------------------------------------
 
 TQuarnReportFormula::TQuarnReportFormula(TQuarnReportFmlaManager* AManager, const UString& AFormula)
@@ -36,7 +42,9 @@ bool TQuarnReportFormula::SetFormula(const UString& AText) {
   QuarnStraightenFormulaQuotes(text);
   FFormula = text;
   FPtgs.clear();
+  const int32_t recorded = FManager->Errors()->Text().Count();
   if (!XLSEncodeFormula(FManager->Xc12Manager(), FFormula, FPtgs, true)) {
+    FManager->NoteProblems(recorded, FFormula);
     // A block that did not compile cleanly is never run.
     FPtgs.clear();
     return false;
@@ -53,8 +61,11 @@ const TXLSFormulaValue& TQuarnReportFormula::Evaluate() {
   }
   TXLSFormulaEvaluator* e = FManager->Evaluator();
   TXLSFormulaValue v;
+  const int32_t recorded = FManager->Errors()->Text().Count();
   try {
     v = e->Evaluate(0, 0, 0, FPtgs);
+    // Argument-count errors are found while the byte code runs.
+    if (FManager->Errors()->Text().Count() > recorded) FManager->NoteProblems(recorded, FFormula);
   } catch (const Exception&) {
     if (FManager->HostException()) {
       FManager->SetHostException(false);

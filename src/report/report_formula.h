@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -31,8 +32,28 @@ class TQuarnReportFmlaManager {
   TQuarnReportFmlaManager(const TQuarnReportFmlaManager&) = delete;
   TQuarnReportFmlaManager& operator=(const TQuarnReportFmlaManager&) = delete;
 
-  // Empties the post-process stack.
-  void Clear() { FPostProcess.clear(); }
+  // Where a formula problem came from: the error manager's text of the problem (its index in the
+  // manager's text list when it was recorded), the formula and the band that holds it. The error
+  // manager words most formula errors as a bare number, so a host needs these to say where to
+  // look.
+  struct TProblem {
+    int32_t TextIndex = 0;
+    UString Text;
+    UString Formula;
+    UString Band;
+  };
+
+  // Empties the post-process stack and the problems noted.
+  void Clear() {
+    FPostProcess.clear();
+    FProblems.clear();
+  }
+
+  // The texts recorded from AFromIndex on came from AFormula: each is noted with the band the
+  // band-name source gives (the band being analysed or printed).
+  void NoteProblems(int32_t AFromIndex, const UString& AFormula);
+  const std::vector<TProblem>& Problems() const { return FProblems; }
+  void SetBandNameSource(std::function<UString()> ASource) { FBandName = std::move(ASource); }
 
   TXc12Manager* Xc12Manager() const { return FXc12Manager.get(); }
   TXLSFormulaEvaluator* Evaluator() const { return FEvaluator.get(); }
@@ -54,6 +75,8 @@ class TQuarnReportFmlaManager {
   std::vector<TQuarnCharRun*> FPostProcess;
   UString FCurrFormula;
   bool FHostException = false;
+  std::vector<TProblem> FProblems;
+  std::function<UString()> FBandName;
 };
 
 class TQuarnReportFormula {

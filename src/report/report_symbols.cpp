@@ -1,5 +1,7 @@
+#include <algorithm>
 #include <array>
 #include <unordered_map>
+#include <vector>
 
 #include "report/report_types.h"
 
@@ -101,6 +103,49 @@ TQuarnReportParameterId QuarnFunctionSymbol(UStringView AName) {
   static const TSymbolIndex index = BuildIndex(kFunctionSymbols);
   return Lookup(index, AName);
 }
+
+namespace {
+
+// Levenshtein distance over code units, with one row of the table.
+size_t EditDistance(UStringView A, UStringView B) {
+  std::vector<size_t> row(B.size() + 1);
+  for (size_t j = 0; j <= B.size(); ++j) row[j] = j;
+  for (size_t i = 1; i <= A.size(); ++i) {
+    size_t diagonal = row[0];
+    row[0] = i;
+    for (size_t j = 1; j <= B.size(); ++j) {
+      const size_t above = row[j];
+      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (A[i - 1] == B[j - 1] ? 0 : 1)});
+      diagonal = above;
+    }
+  }
+  return row[B.size()];
+}
+
+template <size_t N>
+UString Nearest(const std::array<TQuarnReportSymbol, N>& ATable, UStringView AName) {
+  if (AName.empty() || AName.size() > 32) return UString();
+  const UString key = LowerCase(AName);
+  // A third of the name, at least one and at most three edits: "datset" finds "dataset", "x"
+  // finds nothing.
+  const size_t limit = std::clamp<size_t>(key.size() / 3, 1, 3);
+  UString best;
+  size_t bestDistance = limit + 1;
+  for (const TQuarnReportSymbol& s : ATable) {
+    const size_t d = EditDistance(key, s.Name);
+    if (d < bestDistance) {
+      bestDistance = d;
+      best = UString(s.Name);
+    }
+  }
+  return best;
+}
+
+}  // namespace
+
+UString QuarnNearestBandSymbol(UStringView AName) { return Nearest(kBandSymbols, AName); }
+
+UString QuarnNearestFieldSymbol(UStringView AName) { return Nearest(kFieldSymbols, AName); }
 
 TQuarnReportBandType QuarnBandTypeByName(UStringView AName) {
   static constexpr std::array<std::u16string_view, 8> kNames{u"reportheader", u"reportfooter", u"pageheader",

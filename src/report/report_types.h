@@ -86,6 +86,10 @@ struct TQuarnReportSymbol {
 TQuarnReportParameterId QuarnBandSymbol(UStringView AName);
 TQuarnReportParameterId QuarnFieldSymbol(UStringView AName);
 TQuarnReportParameterId QuarnFunctionSymbol(UStringView AName);
+// The known band (field) parameter nearest to a misspelt one, for a hint after the warning that
+// names it; empty when none is near enough to be meant.
+UString QuarnNearestBandSymbol(UStringView AName);
+UString QuarnNearestFieldSymbol(UStringView AName);
 
 // The band type named by a "type" value (any case); arbtUnknown for another text.
 TQuarnReportBandType QuarnBandTypeByName(UStringView AName);

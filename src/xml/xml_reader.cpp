@@ -417,6 +417,7 @@ int64_t TKivReadXML::Load(TStream& stream, bool html) {
   FAborted = false;
   FRow = 0;
   FDepth = 0;
+  FElements = 0;
   FAttrCount = 0;
   FAttrList->Clear();
   FTag = FNamespace = FRawNamespace = FText = FComment = TKivXMLString();
@@ -526,11 +527,16 @@ void TKivReadXML::FireTag(bool isEnd, bool isPI, bool selfClose) {
     EndTag();
     return;
   }
+  if (FElements >= FLimits.MaxElements)
+    throw EOutOfResources(
+        Format("Too many XML elements (limit %lld)", static_cast<long long>(FLimits.MaxElements)));
+  ++FElements;
   if (!FHtml) {
     if (FDepth >= FLimits.MaxDepth)
       throw EOutOfResources(Format("XML elements nested too deeply (limit %d)", FLimits.MaxDepth));
     ++FDepth;
   }
+  if (FOnStartTag) FOnStartTag(*this);
   // HTML values keep their references, as HTML text does: the page's bytes are decoded by its
   // code page after the scan, and only then may a reference become a character.
   FAttrList->Add(&FAttributes, FAttrCount, !FHtml);

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -125,6 +126,9 @@ struct TKivReadLimits {
   int32_t MaxDepth = 1000;             // open elements (XML mode)
   int32_t MaxAttributes = 10000;       // per tag
   int32_t MaxNameLength = 4096;        // bytes of an element or attribute name
+  // Start tags of one load. Byte limits alone do not bound memory: a few hundred kilobytes of
+  // compressed empty elements become tens of millions of objects.
+  int64_t MaxElements = int64_t{1} << 40;
 };
 
 class TKivReadXML {
@@ -197,6 +201,11 @@ class TKivReadXML {
   void SetDecodeUTF8(bool v) { FDecodeUTF8 = v; }
   const TKivReadLimits& Limits() const { return FLimits; }
   void SetLimits(const TKivReadLimits& limits) { FLimits = limits; }
+  // Start tags of the last load (so far, while it runs or after it failed).
+  int64_t ElementsRead() const { return FElements; }
+  // Called at every start tag before the reader's own handling, e.g. to count elements of a
+  // kind across several loads; may raise to stop the load.
+  void SetOnStartTag(std::function<void(TKivReadXML&)> hook) { FOnStartTag = std::move(hook); }
 
  protected:
   virtual void Declaration();
@@ -256,6 +265,8 @@ class TKivReadXML {
   bool FHtml = false;       // the mode of the load in progress
   bool FFromUtf16 = false;  // the data of the load in progress was transcoded from UTF-16
   int32_t FDepth = 0;
+  int64_t FElements = 0;
+  std::function<void(TKivReadXML&)> FOnStartTag;
   const char* FRowPos = nullptr;
 };
 

@@ -238,13 +238,19 @@ TEST_F(ConverterTest, TextOverTheSizeSettingIsRefusedAndTheDocumentKept) {
   TPelmira conv(nullptr);
   TBytesStream kept(std::string_view("kept\n"));
   conv.LoadFromStream(kept, aftTXT);
-  EXPECT_EQ(conv.MaxTextSize(), int64_t(256) << 20);
+  EXPECT_EQ(conv.MaxTextSize(), int64_t(64) << 20);
   conv.SetMaxTextSize(10);
   const std::string big = Write("big.txt", "0123456789A");
   EXPECT_EQ(Raised([&] { conv.LoadFromFile(Utf8ToUtf16(big)); }), "Text file is too large");
   EXPECT_EQ(Text(conv), "kept\n");
   const std::string fits = Write("fits.txt", "0123456789");
   conv.LoadFromFile(Utf8ToUtf16(fits));
+  EXPECT_EQ(Text(conv), "0123456789\n");
+  // Each line is a paragraph: millions of empty lines are small on disk and huge in memory.
+  conv.SetMaxTextSize(int64_t(64) << 20);
+  const std::string lines = Write("lines.txt", std::string(4'000'002, '\n'));
+  EXPECT_EQ(Raised([&] { conv.LoadFromFile(Utf8ToUtf16(lines)); }),
+            "Text file has too many lines (limit 4000000)");
   EXPECT_EQ(Text(conv), "0123456789\n");
 }
 
@@ -383,18 +389,25 @@ TEST_F(ConverterTest, OdtAndWordDocumentsLoadThroughTheirReaders) {
   EXPECT_TRUE(HasStyle(conv, u"heading 1"));
 }
 
-// A page loads landscape without margins; the next load starts from a new document's page again.
-TEST_F(ConverterTest, HtmlLoadsLandscapeWithoutMarginsAndTheNextLoadDoesNot) {
+// A page keeps a new document's page unless its @page rule sets one; the next load starts from a
+// new document's page again.
+TEST_F(ConverterTest, HtmlKeepsTheDocumentsPageUnlessItSetsOne) {
   TPelmira conv(nullptr);
   TQuarnSEP* sep = conv.Editor()->SEP();
   const double width = sep->GetPageWidth(), height = sep->GetPageHeight(), left = sep->GetMargLeft();
   ASSERT_LT(width, height);
+  ASSERT_GT(left, 0);
   TBytesStream page(std::string_view("<html><body><p>Hello</p></body></html>"));
   conv.LoadFromStream(page, aftHTML);
   EXPECT_EQ(Text(conv), "Hello\n");
+  EXPECT_EQ(sep->GetPageWidth(), width);
+  EXPECT_EQ(sep->GetPageHeight(), height);
+  EXPECT_EQ(sep->GetMargLeft(), left);
+  TBytesStream wide(std::string_view(
+      "<html><head><style>@page {size: landscape; margin: 0}</style></head><body><p>Wide</p></body></html>"));
+  conv.LoadFromStream(wide, aftHTML);
   EXPECT_GT(sep->GetPageWidth(), sep->GetPageHeight());
   EXPECT_EQ(sep->GetMargLeft(), 0);
-  EXPECT_EQ(sep->GetMargBottom(), 0);
   TBytesStream text(std::string_view("plain"));
   conv.LoadFromStream(text, aftTXT);
   EXPECT_EQ(sep->GetPageWidth(), width);

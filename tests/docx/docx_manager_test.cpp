@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include "base/exception.h"
@@ -162,6 +163,23 @@ TEST(DocxManagerLoad, PicturesLoadOncePerTargetAndResolveThroughTheirOwnPart) {
   EXPECT_EQ(st.Manager.FindPictureByRId(u"rId7"), main);
 }
 
+// A part name that names no picture kind ("image1.tmp", "image2.bin") is read by the picture's
+// own signature; a part that is no picture at all is still skipped.
+TEST(DocxManagerLoad, PicturesWithoutAKnownExtensionAreReadByTheirSignature) {
+  DocxPackage pkg(DocumentXml(Para("x")));
+  pkg.Add("word/media/image1.tmp", TinyPng())
+      .Add("word/media/image2.bin", "not a picture at all")
+      .Rel("word/document.xml", "rId7", "image", "media/image1.tmp")
+      .Rel("word/document.xml", "rId8", "image", "media/image2.bin");
+  Stores st;
+  st.Load(pkg.Build());
+  ASSERT_EQ(st.Pictures.Count(), 1);
+  TQuarnPicture* p = st.Manager.FindPictureByTarget(u"media/image1.tmp");
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(p->RId(), u"rId7");
+  EXPECT_EQ(st.Manager.FindPictureByTarget(u"media/image2.bin"), nullptr);
+}
+
 TEST(DocxManagerLoad, HeaderReferences) {
   DocxPackage pkg(DocumentXml(Para("x")));
   pkg.Word("header", "rId2", "header1.xml", WordXml("w:hdr", Para("Head")))
@@ -311,6 +329,62 @@ TEST(DocxManagerHostile, LimitsRaiseTheirErrors) {
                            .Word("settings", "rS", "settings.xml", Settings(deepSettings))
                            .Build()),
                EOutOfResources);
+}
+
+// Byte limits do not bound element counts: paragraphs, runs, cells and elements are counted per
+// part and over all parts of the document (a header's paragraphs add to the body's), each with
+// its own message. The defaults take a 10,000-page document.
+TEST(DocxManagerHostile, ElementCountsAreBoundedPerPartAndDocument) {
+  auto repeat = [](const std::string& AText, int ACount) {
+    std::string s;
+    for (int i = 0; i < ACount; ++i) s += AText;
+    return s;
+  };
+  const std::string cells = "<w:tbl><w:tr>" + repeat("<w:tc>" + Para("c") + "</w:tc>", 6) + "</w:tr></w:tbl>";
+  struct Case {
+    const char* Name;
+    std::string Body;
+    std::string Header;  // a header part's paragraphs, when not empty
+    std::function<void(TDocxReadLimits&)> Limit;
+    const char* Message;
+  };
+  const Case cases[] = {
+      {"paragraphs", repeat("<w:p/>", 11), "", [](TDocxReadLimits& l) { l.MaxParagraphs = 10; },
+       "The document has too many paragraphs (limit 10)"},
+      {"runs", "<w:p>" + repeat("<w:r/>", 11) + "</w:p>", "", [](TDocxReadLimits& l) { l.MaxRuns = 10; },
+       "The document has too many runs (limit 10)"},
+      {"cells", cells, "", [](TDocxReadLimits& l) { l.MaxCells = 5; },
+       "The document has too many table cells (limit 5)"},
+      {"elements of a part", repeat("<w:p/>", 30), "", [](TDocxReadLimits& l) { l.Xml.MaxElements = 20; },
+       "Too many XML elements (limit 20)"},
+      {"elements of the document", repeat("<w:p/>", 6), repeat("<w:p/>", 6),
+       [](TDocxReadLimits& l) { l.MaxElements = 12; }, "The document has too many XML elements (limit 12)"},
+      {"paragraphs of the document", repeat("<w:p/>", 6), repeat("<w:p/>", 6),
+       [](TDocxReadLimits& l) { l.MaxParagraphs = 10; }, "The document has too many paragraphs (limit 10)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    DocxPackage pkg(DocumentXml(c.Body));
+    if (!c.Header.empty()) pkg.Word("header", "rId2", "header1.xml", WordXml("w:hdr", c.Header));
+    TDocxReadLimits limits;
+    c.Limit(limits);
+    Stores st;
+    st.Manager.SetLimits(limits);
+    try {
+      st.Load(pkg.Build());
+      if (!c.Header.empty()) st.Manager.ReadHeader(u"rId2");
+      ADD_FAILURE() << "no error";
+    } catch (const EOutOfResources& e) {
+      EXPECT_STREQ(e.what(), c.Message);
+    }
+    // The same package loads under the default limits.
+    Stores fine;
+    EXPECT_NO_THROW(fine.Load(pkg.Build()));
+  }
+  const TDocxReadLimits defaults;
+  EXPECT_GE(defaults.MaxParagraphs, 2'000'000);
+  EXPECT_GE(defaults.MaxRuns, 8'000'000);
+  EXPECT_GE(defaults.Xml.MaxElements, 20'000'000);
 }
 
 TEST(DocxManagerLoad, UnknownElementsGoToTheErrorList) {

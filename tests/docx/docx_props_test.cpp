@@ -63,10 +63,10 @@ TEST_F(Props, RunPropertiesConvertWithTheirUnits) {
   const Case cases[] = {
       {R"(<w:rFonts w:ascii="Calibri" w:hAnsi="Calibri" w:eastAsia="MS Mincho"/>)",
        [](const TQuarnCHPX& c) {
-         // The East Asian font is the one the run is shown in, for every script.
-         EXPECT_EQ(c.GetFontName(), u"MS Mincho");
-         EXPECT_EQ(c.GetAscii(), u"MS Mincho");
-         EXPECT_EQ(c.GethAnsi(), u"MS Mincho");
+         // The East Asian font serves East Asian characters only: Latin text keeps its own font.
+         EXPECT_EQ(c.GetFontName(), u"Calibri");
+         EXPECT_EQ(c.GetAscii(), u"Calibri");
+         EXPECT_EQ(c.GethAnsi(), u"Calibri");
          EXPECT_EQ(c.GetEastAsia(), u"MS Mincho");
        }},
       {R"(<w:rFonts w:ascii="Ascii Face"/>)",
@@ -190,7 +190,25 @@ TEST_F(Props, ParagraphValuesConvertWithTheirUnits) {
          EXPECT_DOUBLE_EQ(p.GetIndentLeft(), 36.0);
          EXPECT_DOUBLE_EQ(p.GetIndentHanging(), 18.0);
          EXPECT_FALSE(p.Has(oqpiIndentRight));
-         EXPECT_FALSE(p.Has(oqpiIndentFirstLine));
+         // A hanging indent replaces a first-line indent a style may hold: one value, two signs.
+         EXPECT_TRUE(p.Has(oqpiIndentFirstLine));
+         EXPECT_DOUBLE_EQ(p.GetIndentFirstLine(), 0.0);
+       }},
+      {R"(<w:ind w:firstLine="360"/>)",
+       [](const TQuarnPAPX& p) {
+         EXPECT_DOUBLE_EQ(p.GetIndentFirstLine(), 18.0);
+         EXPECT_TRUE(p.Has(oqpiIndentHanging));
+         EXPECT_DOUBLE_EQ(p.GetIndentHanging(), 0.0);
+       }},
+      {R"(<w:spacing w:before="100" w:beforeAutospacing="1" w:after="100" w:afterAutospacing="1"/>)",
+       [](const TQuarnPAPX& p) {
+         EXPECT_DOUBLE_EQ(p.GetSpaceBefore(), 14.0);
+         EXPECT_DOUBLE_EQ(p.GetSpaceAfter(), 14.0);
+       }},
+      {R"(<w:spacing w:before="100" w:beforeAutospacing="0" w:afterAutospacing="1"/>)",
+       [](const TQuarnPAPX& p) {
+         EXPECT_DOUBLE_EQ(p.GetSpaceBefore(), 5.0);
+         EXPECT_DOUBLE_EQ(p.GetSpaceAfter(), 14.0);
        }},
       {R"(<w:ind w:left="-2000000000" w:right="2000000000"/>)",
        [](const TQuarnPAPX& p) {
@@ -286,11 +304,29 @@ TEST_F(Props, ExplicitParagraphValuesBeatTheStyleAndAbsentOnesStay) {
   EXPECT_EQ(papx.GetStyle(), indented);
 }
 
-TEST_F(Props, ParagraphTakesTheMainSectionsDirection) {
+// A paragraph is right-to-left by its own w:bidi, else by its style's; a right-to-left section
+// (its columns run from the right) leaves its paragraphs as they are.
+TEST_F(Props, ParagraphDirectionIsItsOwnOrItsStyles) {
   doc.SEP()->SetBiDi(true);
-  TQuarnPAPX papx(Styles().MasterPAP());
-  reader.DoPAPX(LoadStyle(R"(<w:pPr><w:jc w:val="right"/></w:pPr>)")->PPr(), papx);
-  EXPECT_TRUE(papx.RTL());
+  TQuarnParaStyle* base = Styles().AddPara(u"Rtl", u"Rtl");
+  base->PAPX()->SetRTL(true);
+  TQuarnParaStyle* derived = Styles().AddPara(u"Derived", u"Derived");
+  derived->SetBasedOn(base);
+  struct Case {
+    const char* PPr;
+    bool RTL;
+  } cases[] = {
+      {R"(<w:jc w:val="right"/>)", false},
+      {R"(<w:bidi/>)", true},
+      {R"(<w:pStyle w:val="Derived"/>)", true},
+      {R"(<w:pStyle w:val="Derived"/><w:bidi w:val="0"/>)", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.PPr);
+    TQuarnPAPX papx(Styles().MasterPAP());
+    reader.DoPAPX(LoadStyle(std::string("<w:pPr>") + c.PPr + "</w:pPr>")->PPr(), papx);
+    EXPECT_EQ(papx.RTL(), c.RTL);
+  }
 }
 
 // --- borders, tables and cells -------------------------------------------------------------------
@@ -653,8 +689,8 @@ TEST_P(FixtureStyles, StylesPartConvertsAsTheIndependentReaderSeesIt) {
       EXPECT_DOUBLE_EQ(c.GetSize(), Num(r[7]));
     }
     EXPECT_EQ(c.Assigned(oqciSize), !r[7].empty());
-    // The East Asian font, when there is one, is the font the text is shown in.
-    const std::string& font = !r[9].empty() ? r[9] : r[8];
+    // The Latin font is the run's font; the East Asian one (r[9]) serves East Asian characters only.
+    const std::string& font = r[8];
     if (!font.empty()) {
       EXPECT_EQ(c.GetAscii(), Utf8ToUtf16(font));
     }

@@ -358,6 +358,46 @@ TEST(DocxReadFailures, DanglingReferencesAreSkippedWithWarnings) {
   EXPECT_EQ(Text(&d.Editor), u"x|");
 }
 
+// Sets the stored CRC of the entry AName wrong in both its local header and the central directory,
+// as a damaged copy of a file would have it.
+std::string WithBadCrc(std::string AZip, const std::string& AName) {
+  auto patch = [&](const std::string& ASig, size_t ACrcAt, size_t ANameAt) {
+    for (size_t at = AZip.find(ASig); at != std::string::npos; at = AZip.find(ASig, at + 4))
+      if (AZip.compare(at + ANameAt, AName.size(), AName) == 0) AZip[at + ACrcAt] ^= 0x5A;
+  };
+  patch(std::string("PK\x03\x04", 4), 14, 30);
+  patch(std::string("PK\x01\x02", 4), 16, 46);
+  return AZip;
+}
+
+// An optional part that cannot be read (the theme, settings, styles, numbering or the document
+// properties with a CRC error) is left out with a warning; the body and every intact part load.
+TEST(DocxReadFailures, ADamagedOptionalPartIsLeftOutWithAWarning) {
+  for (const char* damaged : {"word/theme/theme1.xml", "word/styles.xml", "word/settings.xml"}) {
+    DocxPackage pkg(DocumentXml(Para("Body text survives")));
+    pkg.Add("word/theme/theme1.xml",
+            "<a:theme xmlns:a=\"urn:a\"><a:themeElements><a:fontScheme><a:majorFont><a:latin "
+            "typeface=\"Major\"/></a:majorFont><a:minorFont><a:latin typeface=\"Minor\"/></a:minorFont>"
+            "</a:fontScheme></a:themeElements></a:theme>",
+            "application/vnd.openxmlformats-officedocument.theme+xml")
+        .Rel("word/document.xml", "rT", "theme", "theme/theme1.xml")
+        .Word("styles", "rSt", "styles.xml",
+              WordXml("w:styles",
+                      "<w:style w:type=\"paragraph\" w:styleId=\"Big\"><w:name w:val=\"Big\"/></w:style>"))
+        .Word("settings", "rS", "settings.xml", WordXml("w:settings", "<w:trackRevisions/>"));
+    Doc d;
+    TQuarnReadDOCX reader(d.Editor);
+    TBytesStream s(WithBadCrc(pkg.Build(), damaged));
+    ASSERT_NO_THROW(reader.LoadFromStream(s)) << damaged;
+    EXPECT_EQ(Text(&d.Editor), u"Body text survives|") << damaged;
+    ASSERT_GE(reader.Warnings().Count(), 1) << damaged;
+    const std::string damagedName(damaged);
+    // The intact parts are there, the damaged one is not.
+    EXPECT_EQ(d.Editor.Styles()->MajorFont() == u"Major", damagedName.find("theme") == std::string::npos);
+    EXPECT_EQ(d.Editor.Revision()->TrackChanges(), damagedName.find("settings") == std::string::npos);
+  }
+}
+
 // --- whole loads of files from independent producers ----------------------------------------------
 
 // Our default header or footer: the final section's reference is read first, then each section

@@ -18,6 +18,7 @@
 #include "model/fields/fields.h"
 #include "model/graphics/graphic_list.h"
 #include "model/props/chp.h"
+#include "model/props/tap.h"
 #include "model/text/char_runs.h"
 #include "model/text/log_para.h"
 #include "model/text/log_paras.h"
@@ -302,6 +303,15 @@ TEST(DocxStory, ComplexFields) {
       {"a begin without end stays its marker", P(Fld("begin") + Instr(" REF x ") + T("r")), "[F] r"},
       {"separate and end without begin are ignored", P(T("a") + Fld("separate") + Fld("end") + T("b")), "ab"},
       {"a field without separator has no result", P(Fld("begin") + Instr("PAGE") + Fld("end")), "{f:}"},
+      // Citation managers write pages of data into ADDIN instructions: with no result given,
+      // nothing of the instruction is shown.
+      {"an ADDIN field without result shows nothing",
+       P(T("see ") + Fld("begin") + Instr("ADDIN ZOTERO_ITEM CSL_CITATION {\"id\":1}") + Fld("end")),
+       "see  {f:}"},
+      {"an ADDIN field with an empty result shows nothing",
+       P(Fld("begin") + Instr("ADDIN EN.CITE <EndNote/>") + Fld("separate") + Fld("end")), "{f:}"},
+      {"an ADDIN field shows its result",
+       P(Fld("begin") + Instr("ADDIN EN.CITE") + Fld("separate") + T("[1]") + Fld("end")), "{f:[1]}"},
   });
 }
 
@@ -449,12 +459,13 @@ TEST(DocxStory, SectionBreakFrameAndRightToLeft) {
   EXPECT_EQ(s.Para(0)->Frame()->W, 2000);
   EXPECT_EQ(s.Para(0)->Frame()->H, TQuarnParaFrame::NotSet);
 
-  // A right-to-left main section reads the items of a paragraph last to first and keeps the
-  // runs as read.
+  // A right-to-left section (its columns run from the right) keeps its paragraphs' content in
+  // reading order, left-to-right runs included, and tidies the runs as any other.
   Story rtl;
   rtl.doc.SEP()->SetBiDi(true);
   rtl.Load(P(T("a") + T("b") + "<w:hyperlink w:anchor=\"x\">" + T("c") + "</w:hyperlink>"));
-  EXPECT_EQ(rtl.Text(), "{h:c} b a");
+  EXPECT_EQ(rtl.Text(), "ab {h:c}");
+  EXPECT_FALSE(rtl.Para(0)->PAPX()->RTL());
 }
 
 TEST(DocxStory, DrawingWithoutPictureIsSkippedAndVmlShapeFloats) {
@@ -699,6 +710,97 @@ TEST(DocxStory, TablesNestedToTheXmlDepthLimit) {
   }
   EXPECT_EQ(depth, levels);
   EXPECT_EQ(ps->GetParas(0)->PlainText(), u"deep");
+}
+
+// Cell widths come from the grid when it holds the cell's columns; without it a width in twips
+// stands, a percentage ("NN%" or fiftieths) is a share of the table and anything else is left
+// for the layout. Rows keep their height rule and the grid columns they skip.
+TEST(DocxStory, TableWidthsHeightsAndSkippedColumns) {
+  auto grid = [](std::initializer_list<int> cols) {
+    std::string g = "<w:tblGrid>";
+    for (int w : cols) g += "<w:gridCol w:w=\"" + std::to_string(w) + "\"/>";
+    return g + "</w:tblGrid>";
+  };
+  auto tcw = [](const std::string& w, const std::string& type) {
+    return "<w:tcW w:w=\"" + w + "\" w:type=\"" + type + "\"/>";
+  };
+  struct WidthCase {
+    const char* name;
+    std::string grid, tcPr;
+    TQuarnTAPWidthType type;
+    double width;
+  };
+  const WidthCase cases[] = {
+      {"auto zero with a grid", grid({2880}), tcw("0", "auto"), atwtPoints, 144},
+      {"no tcW with a grid", grid({1440}), "", atwtPoints, 72},
+      {"the grid wins over twips", grid({1440}), tcw("4000", "dxa"), atwtPoints, 72},
+      {"a grid of zero widths", grid({0}), tcw("2000", "dxa"), atwtPoints, 100},
+      {"twips without a grid", "", tcw("2000", "dxa"), atwtPoints, 100},
+      {"fiftieths of a percent", "", tcw("2500", "pct"), atwtPercent, 0.5},
+      {"a percent sign", "", tcw("25%", "pct"), atwtPercent, 0.25},
+      {"auto zero without a grid", "", tcw("0", "auto"), atwtAuto, 0},
+      {"nil", "", tcw("300", "nil"), atwtAuto, 0},
+      {"zero twips", "", tcw("0", "dxa"), atwtAuto, 0},
+      {"negative twips", "", tcw("-500", "dxa"), atwtAuto, 0},
+      {"no tcW, no grid", "", "", atwtAuto, 0},
+  };
+  for (const WidthCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Story s;
+    s.Load("<w:tbl>" + c.grid + Tr(Tc(P(T("a")), c.tcPr)) + "</w:tbl>");
+    const TQuarnTableCellProps* p = s.Table(0)->Rows()->Items(0)->Items(0)->Props();
+    EXPECT_EQ(p->WidthType(), c.type);
+    EXPECT_DOUBLE_EQ(p->Width(), c.width);
+  }
+
+  // Spans sum their grid columns; skipped columns become room before and after the cells.
+  Story s;
+  s.Load("<w:tbl><w:tblPr><w:tblW w:w=\"50%\" w:type=\"pct\"/><w:tblLayout w:type=\"fixed\"/></w:tblPr>" +
+         grid({1000, 2000, 3000, 4000}) +
+         "<w:tr><w:trPr><w:gridBefore w:val=\"1\"/><w:gridAfter w:val=\"1\"/>"
+         "<w:trHeight w:val=\"1440\"/></w:trPr>" +
+         Tc(P(T("a")), "<w:gridSpan w:val=\"2\"/>") +
+         "</w:tr><w:tr><w:trPr><w:trHeight w:val=\"600\" w:hRule=\"exact\"/></w:trPr>" +
+         Tc(P(T("b")), "<w:gridSpan w:val=\"4\"/>") +
+         "</w:tr><w:tr><w:trPr><w:trHeight w:val=\"900\" w:hRule=\"auto\"/></w:trPr>" + Tc(P(T("c"))) +
+         "</w:tr></w:tbl>");
+  TQuarnTable* t = s.Table(0);
+  EXPECT_TRUE(t->FixedLayout());
+  EXPECT_EQ(t->TAPX()->GetWidthType(), atwtPercent);
+  EXPECT_DOUBLE_EQ(t->TAPX()->GetWidth(), 0.5);
+  TQuarnTableRow* r0 = t->Rows()->Items(0);
+  EXPECT_DOUBLE_EQ(r0->WidthBefore(), 50);
+  EXPECT_DOUBLE_EQ(r0->WidthAfter(), 200);
+  EXPECT_DOUBLE_EQ(r0->Items(0)->Props()->Width(), 250);
+  EXPECT_DOUBLE_EQ(r0->AHeight(), 72);
+  EXPECT_FALSE(r0->HeightExact());
+  TQuarnTableRow* r1 = t->Rows()->Items(1);
+  EXPECT_DOUBLE_EQ(r1->Items(0)->Props()->Width(), 500);
+  EXPECT_DOUBLE_EQ(r1->AHeight(), 30);
+  EXPECT_TRUE(r1->HeightExact());
+  EXPECT_DOUBLE_EQ(t->Rows()->Items(2)->AHeight(), 0) << "an auto rule leaves the row to its content";
+  EXPECT_DOUBLE_EQ(t->Rows()->Items(2)->Items(0)->Props()->Width(), 50);
+}
+
+TEST(DocxStory, TableLookInBothForms) {
+  const struct {
+    const char* look;
+    uint16_t flags;
+  } cases[] = {
+      {"<w:tblLook w:val=\"04A0\"/>", QuarnLookFirstRow | QuarnLookFirstCol | QuarnLookNoVBand},
+      {"<w:tblLook w:firstRow=\"1\" w:lastRow=\"0\" w:firstColumn=\"1\" w:lastColumn=\"0\" w:noHBand=\"0\""
+       " w:noVBand=\"1\"/>",
+       QuarnLookFirstRow | QuarnLookFirstCol | QuarnLookNoVBand},
+      {"<w:tblLook w:val=\"0060\" w:lastRow=\"false\" w:lastColumn=\"on\"/>",
+       QuarnLookFirstRow | QuarnLookLastCol},
+      {"", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.look);
+    Story s;
+    s.Load("<w:tbl><w:tblPr>" + std::string(c.look) + "</w:tblPr>" + Tr(Tc(P(T("a")))) + "</w:tbl>");
+    EXPECT_EQ(s.Table(0)->Look(), c.flags);
+  }
 }
 
 // --- alternate content and small readers ------------------------------------------------------

@@ -380,6 +380,37 @@ TEST(XLSEncryption, DamagedAgileDescriptorsAreUnsupported) {
   EXPECT_EQ(Load(Pack(&oddValue, &package)).Result, xcrUnsupportedEncryption);
 }
 
+// The agile packages carry an HMAC of the encrypted stream: a package changed after encryption
+// (one flipped bit in a segment, or in the padding after the stored size, which still decrypts to
+// a package that unzips) is refused; a descriptor without the integrity values is read as before.
+TEST(XLSEncryption, TamperedAgilePackagesFailTheirIntegrityCheck) {
+  for (const char* name :
+       {"agile_sha256_aes256_two_segments.docx", "officecrypto_agile_sha512_aes256.docx"}) {
+    SCOPED_TRACE(name);
+    const std::string file = Fixture(name);
+    const std::string info = StreamOf(file, "EncryptionInfo");
+    const std::string package = StreamOf(file, "EncryptedPackage");
+    ASSERT_EQ(Load(Pack(&info, &package)).Result, xcrOk);
+    for (size_t at : {size_t(8 + 100), package.size() - 1}) {
+      std::string bad = package;
+      bad[at] = static_cast<char>(bad[at] ^ 1);
+      Loaded l = Load(Pack(&info, &bad));
+      EXPECT_EQ(l.Result, xcrIntegrityFailed) << at;
+      EXPECT_EQ(l.Plain, "");
+    }
+    EXPECT_EQ(XLSCryptoResultMessage(xcrIntegrityFailed),
+              u"The encrypted package was changed after it was encrypted (its integrity check failed)");
+    // Without the integrity values there is nothing to check.
+    std::string noIntegrity = info;
+    const size_t from = noIntegrity.find("<dataIntegrity ");
+    ASSERT_NE(from, std::string::npos);
+    noIntegrity.erase(from, noIntegrity.find("/>", from) + 2 - from);
+    std::string bad = package;
+    bad.back() = static_cast<char>(bad.back() ^ 1);
+    EXPECT_EQ(Load(Pack(&noIntegrity, &bad)).Result, xcrOk);
+  }
+}
+
 TEST(XLSEncryption, TheSpinCapIsSettable) {
   LimitsGuard guard;
   std::string file = Fixture("agile_sha256_aes256_two_segments.docx");

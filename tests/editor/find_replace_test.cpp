@@ -153,5 +153,36 @@ TEST_F(Finding, ReplaceOneByOneMovesTheCaretAndGoesOn) {
   EXPECT_EQ(doc.CaretPos()->CharPos(), 7);
 }
 
+// A host may edit the document between two calls: when the paragraph the walk stands in (and its
+// match) is deleted, the next call starts afresh from the caret instead of reading the freed
+// paragraph.
+TEST_F(Finding, DeletingTheSearchedParagraphBetweenCallsRestartsTheWalk) {
+  for (bool replace : {false, true}) {
+    SCOPED_TRACE(replace ? "replace" : "find");
+    TQuarnLogDocEditor d{aldtMain, &errors, nullptr};
+    TQuarnLogPara* first = d.AppendPara(u"a cat");
+    d.AppendPara(u"cat cat");
+    d.AppendPara(u"last cat");
+    TQuarnFindReplaceText* f = d.FindReplace();
+    f->BeginFind(u"cat");
+    f->SetCurrReplace(u"dog");
+    ASSERT_TRUE(f->FindNext());
+    ASSERT_TRUE(f->FindNext());
+    ASSERT_EQ(f->CurrPos()->Para()->GetText(), u"cat cat");
+    d.Paras()->Delete(f->CurrPos()->Para()->Index());
+    if (replace) {
+      f->Replace();  // the match went with its paragraph: nothing is replaced
+      EXPECT_FALSE(f->CurrPos()->Assigned());
+    }
+    const TQuarnLogPos at(first, 1);
+    d.CaretPos()->MoveToPos(&at);
+    ASSERT_TRUE(f->FindNext());
+    EXPECT_EQ(f->CurrPos()->Para(), first);
+    EXPECT_EQ(f->CurrPos()->CharPos(), 3);
+    f->EndFind();
+    EXPECT_EQ(d.GetFileText(), u"a cat\r\nlast cat\r\n");
+  }
+}
+
 }  // namespace
 }  // namespace quarn

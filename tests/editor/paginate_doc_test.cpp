@@ -2,6 +2,7 @@
 // tables, web layout, and the layout invariants over generated documents.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <random>
 
 #include "editor/paginate_doc_fixture.h"
@@ -207,6 +208,76 @@ TEST_F(PaginatedDoc, SpaceAfterAndBeforeAddUpUnlessContextual) {
   }
 }
 
+// Exact line spacing gives every row that height and at-least spacing only raises lower rows; the
+// model keeps both in lines of 12 points (the file's 240ths of a line). Rows of the fixture are 15
+// pixels apart at single spacing, 12 of them text.
+TEST_F(PaginatedDoc, ExactAndAtLeastLineSpacingSetTheRowHeight) {
+  struct Case {
+    const char* name;
+    TQuarnPAPLineSpacingType kind;
+    double value;    // lines of 12 pt
+    double advance;  // pixels from row to row
+  } cases[] = {
+      {"exactly 24 pt", aplstExactly, 2.0, 24},
+      {"exactly 8 pt, lines overlap as printed", aplstExactly, 8.0 / 12, 8},
+      {"at least 24 pt", aplstAtLeast, 2.0, 24},
+      {"at least 23 twips keeps the natural height", aplstAtLeast, 23.0 / 240, 15},
+      {"multiple of two lines", aplstMultiple, 2.0, 30},
+      {"an exact height of nothing is natural", aplstExactly, 0, 15},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Reset();
+    doc->SEP()->SetPageHeight(400);
+    TQuarnLogPara* p = doc->AppendPara(u"");
+    p->AppendBreak(acrbtLineBreak);
+    p->AppendPlainText(u"two");
+    p->AppendBreak(acrbtLineBreak);
+    p->AppendPlainText(u"three");
+    p->PAPX()->SetLineSpacingType(c.kind);
+    p->PAPX()->SetLineSpacing(c.value);
+    doc->AppendPara(u"after");
+    Layout();
+    ASSERT_EQ(p->Rows()->Count(), 3);
+    const TQuarnPhyRows& rows = *p->Rows();
+    EXPECT_NEAR(rows.GetItems(1)->Y1() - rows.GetItems(0)->Y1(), c.advance, 0.01);
+    EXPECT_NEAR(rows.GetItems(2)->Y1() - rows.GetItems(1)->Y1(), c.advance, 0.01);
+    EXPECT_NEAR(p->PixHeight(), 3 * c.advance, 0.01);
+    // The baseline stays inside the row: the text sits on the row, not on the one above.
+    for (TQuarnPhyRow* r : rows) EXPECT_GT(r->Ascent(), 0);
+    ExpectLayoutInvariants(doc.get(), area);
+  }
+}
+
+// Contextual spacing drops a paragraph's own space next to one of its style; the neighbour that
+// does not ask for it keeps its own. A table cell grows by its last paragraph's space after.
+TEST_F(PaginatedDoc, ContextualSpacingIsEachParagraphsOwnAndCellsKeepTheLastSpaceAfter) {
+  doc->SEP()->SetPageHeight(400);
+  doc->MasterPAP()->SetSpaceBefore(0);
+  TQuarnLogPara* first = doc->AppendPara(u"first");
+  first->PAPX()->SetSpaceAfter(8);
+  first->PAPX()->SetContextualSpacing(true);
+  TQuarnLogPara* second = doc->AppendPara(u"second");
+  second->PAPX()->SetContextualSpacing(false);
+  second->PAPX()->SetSpaceBefore(4);
+  second->PAPX()->SetSpaceAfter(0);
+  TQuarnTable* t = doc->Paras()->AddTable(1, 1);
+  TQuarnTableCell* cell = t->GetCells(0, 0);
+  cell->Props()->SetMargTop(0);
+  cell->Props()->SetMargBottom(0);
+  TQuarnLogPara* inCell = cell->Paras()->GetParas(0);
+  inCell->AppendPlainText(u"cell");
+  inCell->PAPX()->SetSpaceAfter(10);
+  doc->AppendPara(u"last");
+  Layout();
+  EXPECT_FLOAT_EQ(second->Rows()->GetItems(0)->Y1() - first->Rows()->GetItems(0)->Y1(), 15 + 4)
+      << "the first's space after goes, the second's space before stays";
+  TQuarnTableRow* row = t->GetRows(0);
+  const float border = float(row->TopBorderMaxSize(false));
+  EXPECT_FLOAT_EQ(row->PixY2() - row->PixY1(), border + 15 + 10);
+  ExpectLayoutInvariants(doc.get(), area);
+}
+
 TEST_F(PaginatedDoc, SpaceBeforeHoldsAtTheDocumentTopButNotAtTheTopOfALaterPage) {
   doc->MasterPAP()->SetSpaceBefore(6);
   for (int i = 0; i < 6; ++i) doc->AppendPara(u"row");
@@ -372,6 +443,135 @@ TEST_F(PaginatedDoc, TableRowsKeepTheirFileHeightAndCentreTheirCells) {
   // 45 pixels of free room: the row moves down by half.
   EXPECT_FLOAT_EQ(centred->Paras()->GetParas(0)->Rows()->GetItems(0)->Y1(), border + 22.5f);
   ASSERT_NE(Pages()->GetItems(0)->HitAreas()->Find(t), nullptr);
+}
+
+// Tables as their files give them, on a client 80 pixels (points) wide; cells have no margins.
+class TableWidths : public PaginatedDoc {
+ protected:
+  TQuarnTable* Table(std::initializer_list<std::initializer_list<const char16_t*>> ARows) {
+    TQuarnTable* t = doc->Paras()->AddTable();
+    t->TAPX()->ZeroMargs();
+    for (const auto& texts : ARows) {
+      TQuarnTableRow* row = t->AddRow();
+      for (const char16_t* text : texts) Cell(row, text);
+    }
+    return t;
+  }
+  static TQuarnTableCell* Cell(TQuarnTableRow* ARow, const char16_t* AText) {
+    TQuarnTableCell* cell = ARow->Add();
+    cell->Props()->SetWidth(0);
+    cell->Props()->SetWidthType(atwtAuto);
+    cell->Paras()->AppendPara(AText);
+    return cell;
+  }
+  static int32_t Lines(TQuarnTableCell* ACell) { return ACell->Paras()->GetParas(0)->Rows()->Count(); }
+  static double RowWidth(TQuarnTableRow* ARow) {
+    double w = ARow->WidthBefore() + ARow->WidthAfter();
+    for (int32_t c = 0; c < ARow->Count(); ++c) w += ARow->GetCells(c)->LayoutWidth();
+    return w;
+  }
+};
+
+TEST_F(TableWidths, CellsLeftToTheirContentTakeItsWidth) {
+  TQuarnTable* t = Table({{u"ab", u"abc de"}, {u"abcd", u"x"}});
+  Layout();
+  TQuarnTableRow* row = t->GetRows(0);
+  // The widest line of the column, and half a point to spare, in both rows.
+  for (int32_t r = 0; r < 2; ++r) {
+    EXPECT_DOUBLE_EQ(t->GetCells(0, r)->LayoutWidth(), 24.5);
+    EXPECT_DOUBLE_EQ(t->GetCells(1, r)->LayoutWidth(), 33.5);
+    EXPECT_DOUBLE_EQ(t->GetCells(1, r)->PixX1(), 24.5);
+  }
+  EXPECT_EQ(Lines(row->GetCells(1)), 1);
+  // A table width in a share of the text width is filled, in proportion to the content.
+  t->TAPX()->SetWidthType(atwtPercent);
+  t->TAPX()->SetWidth(1.0);
+  Layout();
+  EXPECT_NEAR(RowWidth(row), 80, 1e-9);
+  EXPECT_GT(row->GetCells(1)->LayoutWidth(), row->GetCells(0)->LayoutWidth());
+  ExpectLayoutInvariants(doc.get(), area);
+}
+
+TEST_F(TableWidths, AutofitWidensAColumnForAnUnbreakableWordAndFixedKeepsIt) {
+  TQuarnTable* t = Table({{u"abcdefgh", u"x y"}, {u"a", u"b"}});
+  for (int32_t r = 0; r < 2; ++r) {
+    t->GetCells(0, r)->SetWidth(10);
+    t->GetCells(1, r)->SetWidth(70);
+  }
+  Layout();
+  // The word is 48 pixels: its column widens by taking room from the other, in every row.
+  for (int32_t r = 0; r < 2; ++r) {
+    SCOPED_TRACE(r);
+    EXPECT_NEAR(t->GetCells(0, r)->LayoutWidth(), 48.5, 0.1);
+    EXPECT_NEAR(RowWidth(t->GetRows(r)), 80, 1e-6);
+    EXPECT_NEAR(t->GetCells(1, r)->PixX1(), t->GetCells(0, r)->PixX2(), 1e-6);
+  }
+  EXPECT_EQ(Lines(t->GetCells(0, 0)), 1);
+  EXPECT_DOUBLE_EQ(t->GetCells(0, 0)->GetWidth(), 10) << "the model keeps the file's width";
+
+  t->SetFixedLayout(true);
+  Layout();
+  EXPECT_DOUBLE_EQ(t->GetCells(0, 0)->LayoutWidth(), 10);
+  EXPECT_GT(Lines(t->GetCells(0, 0)), 1);
+  ExpectLayoutInvariants(doc.get(), area);
+}
+
+TEST_F(TableWidths, AlignmentSkippedColumnsAndRowHeights) {
+  doc->SEP()->SetPageHeight(400);
+  TQuarnTable* t = Table({{u"a", u"b"}, {u"c"}});
+  for (int32_t c = 0; c < 2; ++c) t->GetCells(c, 0)->SetWidth(20);
+  TQuarnTableRow* skipping = t->GetRows(1);
+  skipping->GetCells(0)->SetWidth(20);
+  skipping->SetWidthBefore(20);
+  struct AlignCase {
+    TQuarnPapTextAlign align;
+    double left;
+  } cases[] = {{oqptaLeft, 0}, {oqptaCenter, 20}, {oqptaRight, 40}};
+  for (const AlignCase& c : cases) {
+    SCOPED_TRACE(int(c.align));
+    t->TAPX()->SetAlignment(c.align);
+    Layout();
+    EXPECT_DOUBLE_EQ(t->GetCells(0, 0)->PixX1(), c.left);
+    EXPECT_DOUBLE_EQ(skipping->GetCells(0)->PixX1(), c.left + 20) << "the skipped column stays empty";
+  }
+
+  // Six lines of 15 pixels: a least height below that grows, an exact one does not.
+  for (int i = 0; i < 5; ++i) t->GetCells(0, 0)->Paras()->AppendPara(u"x");
+  TQuarnTableRow* row = t->GetRows(0);
+  row->SetAHeight(60);
+  Layout();
+  const double border = row->TopBorderMaxSize(false);
+  EXPECT_GE(row->PixY2() - row->PixY1(), 90 + border);
+  EXPECT_DOUBLE_EQ(row->AHeight(), 60) << "the stored height is not the measured one";
+  row->SetHeightExact(true);
+  Layout();
+  EXPECT_DOUBLE_EQ(row->PixY2() - row->PixY1(), 60 + border);
+  row->SetHeightExact(false);
+  row->SetAHeight(200);
+  Layout();
+  EXPECT_DOUBLE_EQ(row->PixY2() - row->PixY1(), 200 + border);
+}
+
+// Widths no page can hold, negative or not numbers, and rows of thousands of cells come within
+// the text width.
+TEST_F(TableWidths, BadWidthsAreClampedToTheTextWidth) {
+  TQuarnTable* t = Table({{u"a", u"b", u"c", u"d"}});
+  const double bad[] = {1e9, -5, std::nan(""), 1e300};
+  for (int32_t c = 0; c < 4; ++c) t->GetCells(c, 0)->SetWidth(bad[c]);
+  t->TAPX()->SetWidthType(atwtPoints);
+  t->TAPX()->SetWidth(1e12);
+  TQuarnTableRow* wide = t->AddRow();
+  for (int32_t c = 0; c < 5000; ++c) Cell(wide, u"w")->SetWidth(c % 2 ? 1e9 : 0);
+  Layout();
+  for (int32_t r = 0; r < t->Count(); ++r) {
+    SCOPED_TRACE(r);
+    EXPECT_LE(RowWidth(t->GetRows(r)), 80 + 1e-6);
+    for (int32_t c = 0; c < t->GetRows(r)->Count(); ++c) {
+      const double w = t->GetCells(c, r)->LayoutWidth();
+      ASSERT_TRUE(std::isfinite(w) && w >= 0) << c;
+    }
+  }
+  ExpectLayoutInvariants(doc.get(), area);
 }
 
 TEST_F(PaginatedDoc, ACellRunningOverThePageEndsTheRowOnTheLaterPage) {

@@ -311,6 +311,74 @@ TEST_F(RowDrawing, FormTextIsShadedUpToItsEnd) {
   EXPECT_TRUE(RectsIn(QuarnFieldShadeColor).empty());
 }
 
+// Field shading marks fields on the screen only: printed and exported pages leave it out.
+TEST_F(RowDrawing, FieldShadingIsNotPrinted) {
+  TQuarnLogPara* p = d.Paras->AppendPara();
+  p->AppendFormFieldText(u"who", 20, u"Ann");
+  d.G.BeginPrint(nullptr);
+  Draw(p);
+  d.G.EndPrint();
+  EXPECT_TRUE(RectsIn(QuarnFieldShadeColor).empty());
+  EXPECT_EQ(AllText(), u"Ann");
+}
+
+// Hidden text (a character style may hide it) is neither drawn nor given room, unless asked for;
+// capitals from a style along its based-on chain are drawn as capitals.
+TEST_F(RowDrawing, HiddenTextTakesNoRoomAndCapitalsComeFromTheStyleChain) {
+  TQuarnCharStyle* hidden = d.Styles->AddChar(u"Hidden");
+  hidden->CHPX()->SetHidden(true);
+  TQuarnCharStyle* caps = d.Styles->AddChar(u"Caps");
+  caps->CHPX()->SetAllCaps(true);
+  TQuarnCharStyle* heading = d.Styles->AddChar(u"Heading");
+  heading->SetBasedOn(caps);
+  TQuarnLogPara* p = d.Paras->AppendPara();
+  d.Text(p, u"ab ");
+  TQuarnCHPX h(d.Styles->MasterCHP());
+  h.SetStyle(hidden);
+  d.Text(p, u"secret ", &h);
+  TQuarnCHPX c(d.Styles->MasterCHP());
+  c.SetStyle(heading);
+  d.Text(p, u"cd", &c);
+  Draw(p);
+  EXPECT_EQ(AllText(), u"ab CD");
+  ASSERT_EQ(p->Rows()->Count(), 1);
+  EXPECT_FLOAT_EQ(p->Rows()->Items(0)->Width(), 15 + 12);  // "ab " and "CD", nothing between
+  std::vector<const TQuarnGDITestOp*> texts = Texts();
+  ASSERT_EQ(texts.size(), 2u);
+  EXPECT_DOUBLE_EQ(texts[1]->Args[0], 10 + 15);
+  EXPECT_EQ(p->GetFileText(), u"ab cd") << "the text file leaves hidden text out too";
+  d.Paginator->SetShowHiddenText(true);
+  print.SetShowHiddenText(true);
+  Draw(p);
+  EXPECT_EQ(AllText(), u"ab secret CD");
+}
+
+// A paragraph's alignment and indents come along its style's based-on chain; its own explicit
+// zero indent stands against the style's.
+TEST_F(RowDrawing, AlignmentAndIndentsFollowTheBasedOnChain) {
+  TQuarnParaStyle* base = d.Styles->AddPara(u"Base");
+  base->PAPX()->SetAlignment(oqptaCenter);
+  base->PAPX()->SetIndentLeft(-30);
+  base->PAPX()->SetIndentRight(10);
+  TQuarnParaStyle* derived = d.Styles->AddPara(u"Derived");
+  derived->SetBasedOn(base);
+  TQuarnLogPara* p = d.Para(u"abc");
+  p->PAPX()->SetStyle(derived);
+  Draw(p, 100);
+  ASSERT_EQ(p->Rows()->Count(), 1);
+  const TQuarnPhyRow* r = p->Rows()->Items(0);
+  EXPECT_FLOAT_EQ(r->XOffset(), -30);
+  EXPECT_FLOAT_EQ(r->PagWidth(), 100 + 30 - 10);
+  ASSERT_EQ(Texts().size(), 1u);
+  EXPECT_DOUBLE_EQ(Texts()[0]->Args[0], 10 - 30 + 50 - 9) << "centred as the base style says";
+  TQuarnLogPara* q = d.Para(u"abc");
+  q->PAPX()->SetStyle(derived);
+  q->PAPX()->SetAsFloat(oqpiIndentLeft, 0);
+  Draw(q, 100);
+  EXPECT_FLOAT_EQ(q->Rows()->Items(0)->XOffset(), 0) << "not in the margin the style's indent reaches";
+  EXPECT_FLOAT_EQ(q->Rows()->Items(0)->PagWidth(), 90);
+}
+
 TEST_F(RowDrawing, HyperlinksBecomeHitAreasOnScreenAndLinksWhenPrinting) {
   TQuarnLogPara* p = d.Paras->AppendPara();
   p->AppendPlainText(u"see ");
@@ -399,6 +467,22 @@ TEST_F(RowDrawing, ListNumbersStandAtTheirIndent) {
   ASSERT_EQ(Texts().size(), 1u);
   const double x = 10 + std::nearbyint(numbered->PAPX()->NumberingNumIndent());
   EXPECT_DOUBLE_EQ(Texts()[0]->X, x - 18) << "right-aligned numbers end at the indent";
+}
+
+// A label takes the size of the text it stands before, unless its level sets a size of its own.
+TEST_F(RowDrawing, ListLabelsKeepTheirLevelsOwnSize) {
+  for (bool levelSize : {false, true}) {
+    TQuarnLogPara* p = d.Para(u"step");
+    p->Runs()->Items(0)->AddCHPX()->SetSize(20);
+    TQuarnNumbering* level = d.Numberings.AddNewNumbering(anstDecimal);
+    if (levelSize) level->CHPX()->SetSize(9);
+    p->PAPX()->SetNumbering(level);
+    p->SetNumbText(u"1.");
+    d.G.ClearOps();
+    print.PrintNumbering(p, 10, 20);
+    ASSERT_EQ(Texts().size(), 1u);
+    EXPECT_EQ(Texts()[0]->State.FontSize, levelSize ? 9 : 20) << levelSize;
+  }
 }
 
 }  // namespace

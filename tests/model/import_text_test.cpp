@@ -186,6 +186,27 @@ TEST_F(ImportTest, AFileThatCannotBeOpenedFailsBeforeAnythingIsCleared) {
   EXPECT_EQ(Texts(), u"keep me");
 }
 
+// Each line becomes a paragraph: a text of millions of empty lines is small on disk and huge in
+// memory, so the line count is bounded as the size is, and nothing is cleared before the check.
+TEST_F(ImportTest, TooManyLinesAreRefusedBeforeAnythingIsCleared) {
+  Load("keep me");
+  for (const char* end : {"\n", "\r", "\r\n"}) {
+    SCOPED_TRACE(end == std::string("\n") ? "LF" : end == std::string("\r") ? "CR" : "CRLF");
+    std::string many;
+    for (int64_t i = 0; i <= TQuarnImportText::MaxLines; ++i) many += end;
+    try {
+      Load(many);
+      ADD_FAILURE() << "loaded";
+    } catch (const EOutOfResources& e) {
+      EXPECT_STREQ(e.what(), "Text file has too many lines (limit 4000000)");
+    }
+    EXPECT_EQ(Texts(), u"keep me");
+  }
+  // The limit itself is not refused.
+  Load(std::string(static_cast<size_t>(TQuarnImportText::MaxLines), '\n'));
+  EXPECT_EQ(Doc.Paras()->Count(), TQuarnImportText::MaxLines);
+}
+
 TEST_F(ImportTest, Utf16WithAnOddTrailingByteImportsWithAReplacementCharacter) {
   Load(
       std::string("\xFF\xFE"

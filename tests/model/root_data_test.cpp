@@ -44,6 +44,24 @@ TEST(RunsResolveTest, ColourCarriesAcrossLevels) {
   EXPECT_EQ(f.Color(), 0x00FF00u);
 }
 
+// The paragraph mark's properties format the mark alone: the text of its paragraph keeps its own
+// look, and only a paragraph that shows nothing but the mark is measured in the mark's font.
+TEST(RunsResolveTest, ParagraphMarkPropertiesSizeOnlyAnEmptyParagraph) {
+  TestDoc doc;
+  TQuarnLogPara* p = doc.Para(u"text");
+  TQuarnCHPX* mark = p->PAPX()->AddCHPX(doc.Styles->MasterCHP());
+  mark->SetBold(true);
+  mark->SetSize(20);
+  TQuarnFontDataDoc f;
+  p->CRFirst()->SetupFontData(&f, p->PAPX());
+  EXPECT_FALSE(f.Bold());
+  EXPECT_NE(f.Size(), 20.0);
+  TQuarnLogPara* empty = doc.Para(u"");
+  empty->PAPX()->AddCHPX(doc.Styles->MasterCHP())->SetSize(20);
+  empty->CRFirst()->SetupFontData(&f, empty->PAPX());
+  EXPECT_EQ(f.Size(), 20.0);
+}
+
 TEST(RunsResolveTest, HighlightAndStyleChainOrder) {
   TestDoc doc;
   TQuarnCharStyle* base = doc.Styles->AddChar(u"Base");

@@ -2,9 +2,12 @@
 // reading order across merged and nested cells, and nesting counts.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "base/exception.h"
 #include "model/core/border_styles.h"
 #include "model/props/revision_data.h"
+#include "model/props/styles.h"
 #include "model/props/tap.h"
 #include "model/text/log_pos.h"
 #include "tables_fixture.h"
@@ -353,6 +356,49 @@ TEST(TablesTest, BordersFollowCellRowTablePrecedence) {
   EXPECT_DOUBLE_EQ(d.T->GetRows(0)->TopBorderMaxSize(false), 1);
   EXPECT_DOUBLE_EQ(d.T->GetRows(0)->TopBorderMaxSize(true), 2);
   EXPECT_DOUBLE_EQ(d.T->GetRows(0)->BottomBorderMaxSize(false), 0.5);
+}
+
+// The conditional parts of a table style format the cells the look names: header row and first
+// column, banded rows counted below the header, the last row; the most specific part's fill and
+// borders win, the cell's own over all of them.
+TEST(TablesTest, TableStylePartsFollowTheLook) {
+  TableDoc d(3, 4);
+  TQuarnTableStyle* style = d.Styles->AddTable(u"Grid", u"Grid");
+  d.T->TAPX()->SetStyle(style);
+  TQuarnTableStyleProps* parts = style->AddProps();
+  auto part = [&](TQuarnTableStylePropsType AType, uint32_t AFill) {
+    TQuarnTableStyleProp* p = parts->Add();
+    p->SetType_(AType);
+    p->AddCellProps()->SetFillColor(AFill);
+    return p;
+  };
+  part(atsptBand1Horz, 0x111111);
+  part(atsptBand2Horz, 0x222222);
+  part(atsptFirstCol, 0x333333);
+  TQuarnTableStyleProp* header = part(atsptFirstRow, 0x444444);
+  TQuarnDocPropBorder* headerBottom = header->CellProps()->AddBorderBottom();
+  headerBottom->SetVals(2, 0, stbSingle, 0);
+  part(atsptLastRow, 0x555555);
+  style->AddCellProps()->SetFillColor(0x666666);
+
+  auto fills = [&] {
+    std::vector<uint32_t> v;
+    for (int32_t r = 0; r < 4; ++r) v.push_back(d.Cell(1, r)->ShownFillColor());
+    v.push_back(d.Cell(0, 2)->ShownFillColor());
+    return v;
+  };
+  d.T->SetLook(0);  // no look: only the bands
+  EXPECT_EQ(fills(), (std::vector<uint32_t>{0x111111, 0x222222, 0x111111, 0x222222, 0x111111}));
+  d.T->SetLook(QuarnLookFirstRow | QuarnLookFirstCol | QuarnLookLastRow);
+  EXPECT_EQ(fills(), (std::vector<uint32_t>{0x444444, 0x111111, 0x222222, 0x555555, 0x333333}));
+  EXPECT_EQ(d.Cell(1, 0)->BorderBottom(), headerBottom);
+  d.T->SetLook(QuarnLookFirstRow | QuarnLookNoHBand);
+  EXPECT_EQ(d.Cell(1, 1)->ShownFillColor(), 0x666666u) << "the style's own cell fill";
+  d.Cell(1, 0)->SetFillColor(0x777777);
+  EXPECT_EQ(d.Cell(1, 0)->ShownFillColor(), 0x777777u);
+  const TQuarnTableStyleProp* found[QuarnMaxTableStyleParts];
+  EXPECT_EQ(d.Cell(0, 0)->StyleParts(found), 1);
+  EXPECT_EQ(found[0], header);
 }
 
 TEST(TablesTest, SettingACellBorderUpdatesTheNeighbourEdge) {

@@ -48,10 +48,15 @@ TEST(UtilsStrings, ParaBreakPos) {
     int32_t pos, len;
   };
   const Case cases[] = {
-      {1, u"ab\r\ncd", 3, 2},  {1, u"ab\rcd", 3, 1}, {1, u"ab\ncd", 3, 1},  {1, u"abcd", -1, 1},
+      {1, u"ab\r\ncd", 3, 2},  {1, u"ab\rcd", 3, 1},
+      {1, u"ab\ncd", 3, 1},    {1, u"abcd", -1, 1},
       {4, u"ab\n\rcd", 3, 2},  // CR found after the start, its LF partner before it
-      {1, u"ab\n\rx\r", 3, 2}, {1, u"\n", 1, 1},     {1, u"a\nb\rc", 2, 1},  // the first break of either kind
-      {3, u"a\nb\rc", 4, 1},   {0, u"\r\n", 1, 2},   {3, u"ab", -1, 1},
+      {1, u"ab\n\rx\r", 3, 2}, {1, u"\n", 1, 1},
+      {1, u"a\nb\rc", 4, 1},  // a CR first, an LF only without one
+      {3, u"a\nb\rc", 4, 1},   {0, u"\r\n", 1, 2},
+      {3, u"ab", -1, 1},       {3, u"a\r\nb\r\nc", 5, 2},  // the pair before AStart is not the break
+      {1, u"a\nb\nc", 2, 1},   {3, u"a\nb\nc", 4, 1},
+      {2, u"a\r\nb", 2, 2},
   };
   for (const Case& c : cases) {
     int32_t len = 0;

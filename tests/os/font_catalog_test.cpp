@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 #include "base/exception.h"
 #include "os/fonts/font_catalog.h"
@@ -27,19 +28,80 @@ std::string Sha256Hex(const std::string& file) {
 
 }  // namespace
 
-TEST(FontCatalog, HoldsExactlyTheFilesOfTheFivePackages) {
+TEST(FontCatalog, HoldsExactlyTheFilesOfTheSixPackages) {
   const FontCatalog& catalog = FontCatalog::Default();
-  EXPECT_EQ(catalog.Faces().size(), 29u);  // 26 single-face files and the three faces of the collection
-  EXPECT_EQ(
-      catalog.Families(),
-      (std::vector<std::string>{"Caladea", "Carlito", "DejaVu Sans", "DejaVu Sans Mono", "DejaVu Serif",
-                                "Liberation Mono", "Liberation Sans", "Liberation Serif", "WenQuanYi Zen Hei",
-                                "WenQuanYi Zen Hei Mono", "WenQuanYi Zen Hei Sharp"}));
-  // fonts-dejavu-extra installs into the same folder; none of its files may come in.
+  // 26 single-face files, the three faces of the collection and 72 Noto script faces
+  EXPECT_EQ(catalog.Faces().size(), 101u);
+  std::vector<std::string> families = catalog.Families();
+  for (const char* name :
+       {"Caladea", "Carlito", "DejaVu Sans", "DejaVu Sans Mono", "DejaVu Serif", "Liberation Mono",
+        "Liberation Sans", "Liberation Serif", "WenQuanYi Zen Hei", "WenQuanYi Zen Hei Mono",
+        "WenQuanYi Zen Hei Sharp", "Noto Sans Arabic", "Noto Naskh Arabic", "Noto Sans Hebrew",
+        "Noto Serif Hebrew", "Noto Sans Devanagari", "Noto Serif Devanagari", "Noto Sans Thai",
+        "Noto Serif Thai"})
+    EXPECT_NE(std::find(families.begin(), families.end(), name), families.end()) << name;
   for (const TCatalogFace& face : catalog.Faces()) {
+    // fonts-dejavu-extra installs into the same folder; none of its files may come in.
     EXPECT_EQ(face.File.find("Oblique"), std::string::npos) << face.File;
     EXPECT_EQ(face.File.find("Condensed"), std::string::npos) << face.File;
+    // Of fonts-noto-core only the sans and serif faces of scripts the other packages lack.
+    if (face.File.find("/noto/") != std::string::npos) {
+      EXPECT_EQ(face.Family.find("Latin"), std::string::npos) << face.File;
+      EXPECT_TRUE(face.Family.starts_with("Noto Sans ") || face.Family.starts_with("Noto Serif ") ||
+                  face.Family == "Noto Naskh Arabic")
+          << face.File;
+    }
+    EXPECT_FALSE(face.Coverage.empty()) << face.File;
   }
+}
+
+TEST(FontCatalog, EveryScriptCharacterFindsTheFaceOfItsClass) {
+  const FontCatalog& catalog = FontCatalog::Default();
+  struct Case {
+    char32_t Char;
+    bool Bold, Italic;
+    TFontClass Class;
+    const char* Family;  // null: no face covers it
+  };
+  const Case cases[] = {
+      {U'\u05E9', false, false, fcSans, "Liberation Sans"},  // Hebrew: the metric-compatible face has it
+      {U'\u05E9', false, false, fcSerif, "Liberation Serif"},
+      {U'\u0645', false, false, fcSans, "Noto Sans Arabic"},  // Arabic: the script's own face before DejaVu
+      {U'\u0645', true, false, fcSerif, "Noto Naskh Arabic"},
+      {U'\u0928', false, false, fcSans, "Noto Sans Devanagari"},
+      {U'\u0928', false, false, fcSerif, "Noto Serif Devanagari"},
+      {U'\u0E2A', false, false, fcUnknown, "Noto Sans Thai"},
+      {U'\u4E2D', false, false, fcSerif, "WenQuanYi Zen Hei"},
+      {U'\u2192', false, false, fcSans, "Carlito"},       // a symbol: metric-compatible first
+      {U'\u2A00', false, false, fcSans, "DejaVu Sans"},   // a symbol only DejaVu has
+      {U'\U000E01EF', false, false, fcSans, nullptr},     // a variation selector no face has
+      {char32_t(0xD800), false, false, fcSans, nullptr},  // a lone surrogate
+      {char32_t(0x110000), false, false, fcSans, nullptr},
+  };
+  for (const Case& c : cases) {
+    const TCatalogFace* face = catalog.FallbackFace(c.Char, c.Bold, c.Italic, c.Class);
+    std::string label = std::to_string(uint32_t(c.Char));
+    if (!c.Family) {
+      EXPECT_EQ(face, nullptr) << label;
+      continue;
+    }
+    ASSERT_NE(face, nullptr) << label;
+    EXPECT_EQ(face->Family, c.Family) << label;
+    EXPECT_TRUE(face->Covers(c.Char)) << label;
+    if (c.Bold) EXPECT_TRUE(face->Bold) << label;
+  }
+}
+
+TEST(FontCatalog, ConfigurationIsFoundBesideTheProgram) {
+  // Without FONTCONFIG_FILE the program's own tree (here the build tree's share/quarn) holds the
+  // configuration, not the source checkout.
+  const char* saved = std::getenv("FONTCONFIG_FILE");
+  std::string keep = saved ? saved : "";
+  unsetenv("FONTCONFIG_FILE");
+  std::string found = FontConfigFile();
+  if (saved) setenv("FONTCONFIG_FILE", keep.c_str(), 1);
+  EXPECT_TRUE(found.ends_with("/share/quarn/fonts.conf")) << found;
+  EXPECT_EQ(FontCatalog(found).Faces().size(), FontCatalog::Default().Faces().size());
 }
 
 TEST(FontCatalog, FontFilesAreTheOnesTheGoldenValuesCameFrom) {
@@ -94,11 +156,24 @@ TEST(FontResolver, ResolvesEveryNameToACatalogFace) {
       {u"\uAD74\uB9BC", false, false, false, "WenQuanYi Zen Hei", frAlias, false, false},
       {u"\u6587\u6CC9\u9A5B\u6B63\u9ED1", false, false, false, "WenQuanYi Zen Hei", frExact, false, false},
       {u"Consolas", false, false, true, "Liberation Mono", frFixedPitch, false, false},
+      // A family the catalog lacks goes to the stand-in of the class its name tells.
+      {u"Consolas", false, false, false, "Liberation Mono", frClass, false, false},
+      {u"Lucida Sans Typewriter", false, false, false, "Liberation Mono", frClass, false, false},
+      {u"Source Code Pro", true, false, false, "Liberation Mono", frClass, false, false},
+      {u"Georgia", false, false, false, "Liberation Serif", frClass, false, false},
+      {u"Garamond", false, true, false, "Liberation Serif", frClass, false, false},
+      {u"Noto Serif Display", false, false, false, "Liberation Serif", frClass, false, false},
+      {u"Verdana", false, false, false, "DejaVu Sans", frClass, false, false},
+      {u"Verdana", false, true, false, "DejaVu Sans", frClass, false, true},
+      {u"Segoe UI", false, false, false, "DejaVu Sans", frClass, false, false},
+      {u"Arial Black", false, false, false, "Liberation Sans", frClass, false, false},
+      {u"Franklin Gothic Book", false, false, false, "Liberation Sans", frClass, false, false},
       {u"Times", false, false, false, "Liberation Serif", frNamePrefix, false, false},
       {u"times roman", false, false, false, "Liberation Serif", frNamePrefix, false, false},
       {u"Helvetica Neue", false, false, false, "Liberation Sans", frNamePrefix, false, false},
       {u"Courier", false, false, false, "Liberation Mono", frNamePrefix, false, false},
-      {u"Tahoma", false, false, false, "DejaVu Sans", frDefault, false, false},
+      {u"Tahoma", false, false, false, "DejaVu Sans", frClass, false, false},
+      {u"Wingdings", false, false, false, "DejaVu Sans", frDefault, false, false},
       {u"", false, false, false, "DejaVu Sans", frDefault, false, false},
       {longName, false, false, false, "DejaVu Sans", frDefault, false, false},
       {u"Ari\u0001al\u0000", false, false, false, "DejaVu Sans", frDefault, false, false},
@@ -118,7 +193,10 @@ TEST(FontResolver, ResolvesEveryNameToACatalogFace) {
     EXPECT_EQ(r.SyntheticItalic, c.SynthItalic) << label;
     EXPECT_FALSE(r.File.empty()) << label;
   }
-  // The style picks the file.
+  // A heavy family takes the bold face; the style picks the file.
+  EXPECT_TRUE(ResolveFont({u"Arial Black"}).Bold);
+  EXPECT_EQ(ResolveFont({u"Garamond", false, true, false}).File,
+            "/usr/share/fonts/truetype/liberation2/LiberationSerif-Italic.ttf");
   EXPECT_EQ(ResolveFont({u"Arial", true, true, false}).File,
             "/usr/share/fonts/truetype/liberation2/LiberationSans-BoldItalic.ttf");
   EXPECT_EQ(ResolveFont({u"WenQuanYi Zen Hei Mono"}).Index, 1);

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 #include <hb.h>
 
+#include <chrono>
+#include <string>
+#include <vector>
+
 #include "base/ustring.h"
 #include "os/fonts/font_face.h"
 #include "os/fonts/shaper.h"
@@ -156,4 +160,56 @@ TEST(Shaper, LongItemsShapeLikeOneBuffer) {
     EXPECT_EQ(differences, 0u);
     hb_buffer_destroy(buffer);
   }
+}
+
+TEST(Shaper, FallbackSplitsByFaceInDisplayOrder) {
+  // Liberation Sans has Latin and Hebrew but neither Arabic nor Devanagari: those parts take the
+  // catalog faces made for them, and a right-to-left item comes out last word first.
+  auto face = FontFace::Open("/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf");
+  const std::u16string text =
+      u"ab \u05E9\u05DC\u05D5\u05DD \u0645\u0631\u062D\u0628\u0627 \u0928\u092E\u0938\u094D\u0924\u0947";
+  Shaper shaper;
+  std::vector<Shaper::TFaceRun> runs;
+  shaper.ShapeWithFallback(*face, text, bdLeftToRight, runs);
+  std::vector<std::string> files;
+  for (const Shaper::TFaceRun& run : runs) {
+    EXPECT_EQ(run.Glyphs.Status, ssOk) << run.Face->File();
+    files.push_back(run.Face->File().substr(run.Face->File().rfind('/') + 1));
+  }
+  // Display order: the Latin, then the right-to-left words (Arabic first, Hebrew second), the blank
+  // before the Devanagari word (an item of its own at the paragraph's level), then that word.
+  std::vector<std::string> expected = {"LiberationSans-Regular.ttf", "NotoSansArabic-Regular.ttf",
+                                       "LiberationSans-Regular.ttf", "LiberationSans-Regular.ttf",
+                                       "NotoSansDevanagari-Regular.ttf"};
+  EXPECT_EQ(files, expected);
+  ASSERT_EQ(runs.size(), 5u);
+  EXPECT_EQ(runs[1].Item.Level & 1, 1);
+  EXPECT_EQ(text[size_t(runs[2].Item.Start)], u'\u05E9');
+}
+
+TEST(Shaper, BadTextShapesWithoutFailingInLinearTime) {
+  auto face = FontFace::Open("/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf");
+  Shaper shaper;
+  std::vector<Shaper::TFaceRun> runs;
+  // Unpaired surrogates and bidirectional controls nested 200 deep (past FriBidi's limit).
+  std::u16string controls;
+  for (int i = 0; i < 200; ++i) controls += (i % 2) ? u'\u202B' : u'\u202A';
+  controls += u"\u05D0x\xD800y\xDC00\u0627";
+  for (int i = 0; i < 200; ++i) controls += u'\u202C';
+  shaper.ShapeWithFallback(*face, controls, bdAuto, runs);
+  size_t glyphs = 0;
+  for (const Shaper::TFaceRun& run : runs) glyphs += run.Glyphs.Glyphs.size();
+  EXPECT_GE(glyphs, 6u);
+  // Ten times the text of one script takes about ten times as long, not more (the command line
+  // shapes ten megabytes the same way; sizes here suit the sanitizer build).
+  auto time = [&](size_t units) {
+    std::u16string arabic;
+    while (arabic.size() < units) arabic += u"\u0645\u0631\u062D\u0628\u0627 ";
+    auto start = std::chrono::steady_clock::now();
+    shaper.ShapeWithFallback(*face, arabic, bdAuto, runs);
+    EXPECT_FALSE(runs.empty());
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  };
+  double small = time(50'000), large = time(500'000);
+  EXPECT_LT(large, small * 10 * 3) << small << " s for 50,000 units, " << large << " s for 500,000";
 }

@@ -124,6 +124,37 @@ TEST(PdfEncryption, Pdf15HasAnUnencryptedCrossReferenceStreamAndNoObjectStream) 
   EXPECT_EQ(xref.substr(data, 4), std::string("\x00\x00\x00\xFF", 4));
 }
 
+// Revisions 2 and 3 take passwords as PDFDocEncoding bytes: a password is encoded so, and one it
+// cannot hold is refused rather than weakened (CJK characters once became '?', so "????" opened
+// the file).
+TEST(PdfEncryption, PasswordsArePdfDocEncodedOrRefused) {
+  EXPECT_EQ(PdfPasswordBytes(u"caf\u00E9 \u20AC\u0153\u2026\u02D8"), "caf\xE9 \xA0\x9C\x83\x18");
+  for (const char16_t* bad :
+       {u"\u5BC6\u7801\u5BC6\u7801", u"\u041F\u0430\u0440\u043E\u043B\u044C", u"a\u00ADb"}) {
+    EXPECT_FALSE(PdfPasswordEncodable(bad));
+    for (bool asOwner : {false, true}) {
+      try {
+        TPdfEncryption::New(elRC4_128, asOwner ? u"" : bad, asOwner ? bad : u"owner", {});
+        ADD_FAILURE() << "accepted";
+      } catch (const EPdfInvalidValue& e) {
+        EXPECT_NE(std::string(e.what()).find("RC4 encryption cannot hold"), std::string::npos) << e.what();
+      }
+    }
+  }
+  QUARN_REQUIRE_TOOL("qpdf");
+  // qpdf turns the UTF-8 password it is given into PDFDocEncoding for these revisions.
+  const std::u16string user = u"caf\u00E9\u20AC\u0153";
+  TPdfDocument doc(false, 0, false, TPdfEncryption::New(elRC4_128, user, u"owner\u2026", {}));
+  doc.AddPage();
+  const std::string path = pdftest::TempPath("pdfdoc-password.pdf");
+  ASSERT_TRUE(doc.SaveToFile(path));
+  auto r = RunTool("qpdf --show-encryption --password='" + Utf16ToUtf8(user) + "' '" + path + "'");
+  EXPECT_NE(r.Output.find("Supplied password is user password"), std::string::npos) << r.Output;
+  r = RunTool("qpdf --show-encryption --password='owner\u2026' '" + path + "'");
+  EXPECT_NE(r.Output.find("Supplied password is owner password"), std::string::npos) << r.Output;
+  std::remove(path.c_str());
+}
+
 class PdfEncryptedFiles : public ::testing::TestWithParam<TPdfEncryptionLevel> {
  protected:
   std::string Make(const std::string& name, TPdfFileFormat format = pdf14) {

@@ -241,8 +241,10 @@ TEST(PdfText, MissingGlyphsComeFromTheFallbackFamily) {
   // The main run ends, the fallback's Type0 font opens a run, then the main font's run again.
   std::regex runs("/F1 12 Tf\n<[0-9A-F]{4}> '\n/F3 12 Tf\n<[0-9A-F]{4}> Tj\n/F1 12 Tf\n<[0-9A-F]{4}> Tj\n");
   EXPECT_TRUE(std::regex_search(out, runs)) << out;
-  // Measuring: the fallback's width; a character nobody has counts 600.
-  EXPECT_NEAR(d.Canvas().UnicodeTextWidth(u"\uE000"), 600 * 12 / 1000.0, 1e-9);
+  // Measuring: the fallback's width; a character no catalog face has measures as the replacement
+  // character it is printed as.
+  EXPECT_NEAR(d.Canvas().UnicodeTextWidth(u"\uE000"), d.Canvas().UnicodeTextWidth(u"\uFFFD"), 1e-9);
+  EXPECT_GT(d.Canvas().UnicodeTextWidth(u"\uFFFD"), 0);
   EXPECT_GT(d.Canvas().UnicodeTextWidth(u"\u4E2D"), 0);
   EXPECT_EQ(d.Canvas().UnicodeTextWidth(u""), 0);
 }
@@ -295,11 +297,12 @@ TEST(PdfText, ShapingPathOnlyForComplexOrRightToLeftText) {
 
 TEST(PdfText, BadTextAndSizes) {
   TDoc d;
-  // Lone surrogates and U+FFFF are written (as glyph 0) without a fault.
+  // Lone surrogates and U+FFFF are written as the replacement character, not as the missing glyph.
   d.Canvas().ShowText(
       std::u16string(u"a\xD800"
                      u"b\xDC00\xFFFF"));
-  EXPECT_NE(Content(d.Doc).find("<0000"), std::string::npos);
+  EXPECT_EQ(Content(d.Doc).find("<0000"), std::string::npos) << Content(d.Doc);
+  EXPECT_NE(Content(d.Doc).find("> Tj"), std::string::npos) << Content(d.Doc);
   for (double size : {-1.0, 2000.5, std::nan("")}) {
     std::string before = Content(d.Doc);
     try {

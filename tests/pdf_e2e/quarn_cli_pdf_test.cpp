@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -201,6 +202,50 @@ TEST(QuarnConvertPdf, CorpusPageNumbersBreaksAndSectionSizes) {
   EXPECT_LT(body, endnote) << noted;
 }
 
+// Tables as other producers write them (tests/data/docx_pdf/make_xml_tables.py), judged by where
+// pdftotext finds their words: columns left "auto" take their content's width and keep a long word
+// whole, percentage columns share the text width, an at-least row is an inch tall and an exact
+// one half an inch, a centred table stands in the middle with a row skipping its first column,
+// and sixty rows take a page and a bit, not a page per syllable.
+TEST(QuarnConvertPdf, TablesTakeTheirWidthsHeightsAndAlignment) {
+  QUARN_REQUIRE_TOOL("pdftotext");
+  QUARN_REQUIRE_TOOL("pdfinfo");
+  const char* data = std::getenv("QUARN_TEST_DATA");
+  ASSERT_NE(data, nullptr);
+  Folder f;
+  const std::string out = f / "tables.pdf";
+  TRun r = Quarn("convert '" + std::string(data) + "/docx_pdf/xml_tables_widths_heights_styles.docx' '" +
+                 out + "'");
+  ASSERT_EQ(r.Status, 0) << r.Output;
+  // Each word of page 1 with its box: xMin, yMin.
+  struct Box {
+    double x, y;
+  };
+  std::map<std::string, Box> words;
+  const std::string html = RunTool("pdftotext -bbox -f 1 -l 1 '" + out + "' -").Output;
+  const std::regex word(
+      "<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"[0-9.]+\" yMax=\"[0-9.]+\">([^<]*)</word>");
+  for (auto it = std::sregex_iterator(html.begin(), html.end(), word); it != std::sregex_iterator(); ++it)
+    words.emplace((*it)[3].str(), Box{std::stod((*it)[1].str()), std::stod((*it)[2].str())});
+  auto at = [&](const std::string& AWord) {
+    auto it = words.find(AWord);
+    EXPECT_NE(it, words.end()) << AWord << " not found in\n" << html;
+    return it == words.end() ? Box{0, 0} : it->second;
+  };
+  at("Pneumonoultramicroscopicsilicovolcanoconiosis");
+  EXPECT_DOUBLE_EQ(at("Description").y, at("words").y) << "an auto column fits its line";
+  // At 72 pt from the page's left edge plus the cell margin; the second column at 30% of 468 pt.
+  EXPECT_NEAR(at("Centred").x - at("Tall").x, 0.3 * 468, 2);
+  EXPECT_GE(at("Exact").y - at("Tall").y, 72 - 1) << "an at-least row of an inch";
+  EXPECT_GT(at("Centred").y, at("Tall").y + 20) << "centred in the tall row";
+  const double exactRow = at("three:").y - at("Exact").y;
+  EXPECT_NEAR(exactRow, 36, 4) << "an exact row of half an inch";
+  EXPECT_NEAR(at("Merged").x, (612 - 144) / 2.0 + 5.4, 2) << "a centred table of two inches";
+  EXPECT_NEAR(at("Skipped").x, at("Right").x, 1) << "the skipped first column stays empty";
+  const std::string info = RunTool("pdfinfo '" + out + "'").Output;
+  EXPECT_NE(info.find("Pages:           2"), std::string::npos) << info;
+}
+
 TEST(QuarnConvertPdf, PagesOfTheExportEqualTheRenderedPages) {
   QUARN_REQUIRE_TOOL("pdfinfo");
   Folder f;
@@ -239,6 +284,27 @@ TEST(QuarnConvertPdf, EncryptedAndPdfaOutputs) {
   EXPECT_NE(RunTool("qpdf --password=op --show-encryption '" + (f / "enc.pdf") + "'").Output.find("R = 3"),
             std::string::npos);
   EXPECT_NE(RunTool("qpdf --check --password=bad '" + (f / "enc.pdf") + "'").Status, 0);
+  // Each choice of passwords says what protection the file gets; an open password alone is the
+  // owner password too, and an owner password alone leaves the file open to anyone.
+  struct Case {
+    const char* Args;
+    const char* Says;
+    const char* Opens;  // the password qpdf is given, and the kind it must report
+    const char* Kind;
+  } cases[] = {
+      {"--open-password \u00E9t\u00E9\u20AC", "opens with the open password, with every permission",
+       "\u00E9t\u00E9\u20AC", "Supplied password is owner password"},
+      {"--owner-password ow", "opens WITHOUT a password", "", "Supplied password is user password"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Args);
+    TRun r = Quarn("convert '" + in + "' '" + (f / "p.pdf") + "' " + c.Args);
+    ASSERT_EQ(r.Status, 0) << r.Output;
+    EXPECT_NE(r.Output.find("encrypted with RC4 128-bit (weak)"), std::string::npos) << r.Output;
+    EXPECT_NE(r.Output.find(c.Says), std::string::npos) << r.Output;
+    r = RunTool("qpdf --show-encryption --password='" + std::string(c.Opens) + "' '" + (f / "p.pdf") + "'");
+    EXPECT_NE(r.Output.find(c.Kind), std::string::npos) << r.Output;
+  }
   ASSERT_EQ(Quarn("convert '" + in + "' '" + (f / "a.pdf") + "' --pdfa").Status, 0);
   quarn::pdftest::ExpectQpdfCheck(f / "a.pdf");
   if (HaveTool("pdfinfo")) {
@@ -265,8 +331,12 @@ TEST(QuarnConvertPdf, FailuresExitNonZeroAndLeaveNoOutput) {
        "quarn: convert: "},
       {"missing folder", "convert '" + in + "' '" + (f / "no/such/o3.pdf") + "'", f / "no/such/o3.pdf",
        "quarn: convert: "},
-      {"open password alone", "convert '" + in + "' '" + (f / "o4.pdf") + "' --open-password x", f / "o4.pdf",
-       "quarn: convert: "},
+      {"password RC4 cannot hold",
+       "convert '" + in + "' '" + (f / "o4.pdf") + "' --open-password \u5BC6\u7801", f / "o4.pdf",
+       "RC4 encryption cannot hold"},
+      {"empty open password",
+       "convert '" + in + "' '" + (f / "o7.pdf") + "' --open-password '' --owner-password x", f / "o7.pdf",
+       "quarn: --open-password needs a non-empty value"},
       {"unknown output type", "convert '" + in + "' '" + (f / "o5.xyz") + "'", f / "o5.xyz",
        "quarn: convert: "},
       {"empty page range", "render '" + in + "' '" + (f / "r1") + "' --pages 5-3", f / "r1/page-0005.png",

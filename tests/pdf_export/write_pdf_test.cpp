@@ -200,6 +200,57 @@ TEST(WritePDF, BookmarksAreNamedDestinationsOfTheirLinks) {
   std::filesystem::remove(path);
 }
 
+// The destinations "pdfinfo -dests" lists, by name: page and top.
+std::map<std::string, std::pair<int, double>> Destinations(const std::string& APath) {
+  std::map<std::string, std::pair<int, double>> found;
+  std::istringstream in(Info(APath, "-dests"));
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream fields(line);
+    int page = 0;
+    std::string open, kind, left;
+    double top = 0;
+    const size_t quote = line.find('"');
+    if (fields >> page >> open >> kind >> left >> top && kind == "XYZ" && quote != std::string::npos)
+      found[line.substr(quote + 1, line.rfind('"') - quote - 1)] = {page, top};
+  }
+  return found;
+}
+
+// Bookmarks of other stories than the body: one in a text box points at the page of the box's
+// anchor, one in a header or a footnote has no page of its own and
+// gets no destination. None of them may upset the export.
+TEST(WritePDF, BookmarksInHeadersNotesAndTextBoxes) {
+  Doc d(70);
+  TQuarnLogPara* anchor = d.D.AppendPara(u"Anchor of the boxes");
+  auto* box = dynamic_cast<TQuarnLogDocEditor*>(GetTextboxEditor(anchor->AppendTextBox()));
+  ASSERT_NE(box, nullptr);
+  box->AppendPara(u"Boxed title ");
+  box->AppendBookmark(u"InBox", u"boxed words");
+  TQuarnLogDocEditor* header = d.D.Headers()->AddDefault();
+  header->AppendPara(u"Header ");
+  header->AppendBookmark(u"InHeader", u"header words");
+  TQuarnLogPara* note = d.D.AppendFootnote();
+  ASSERT_NE(note, nullptr);
+  note->AppendBookmark(u"InNote", u"note words");
+  d.D.FirstPara()->AppendHyperlink(u"InBox", u" to the box");
+  d.D.FirstPara()->AppendHyperlink(u"InHeader", u" to the header");
+  TQuarnWritePDF w;
+  const std::string path = Export(w, d, "story_dests.pdf");
+  ASSERT_GE(w.PageCount(), 2);
+  if (HaveTool("pdfinfo") && HaveTool("pdftotext")) {
+    const auto found = Destinations(path);
+    EXPECT_EQ(found.count("InHeader"), 0u);
+    ASSERT_EQ(found.count("InBox"), 1u);
+    // The anchor's page is the one whose text holds the anchor paragraph.
+    const int page = found.at("InBox").first;
+    const std::string p = std::to_string(page);
+    const std::string text = RunTool("pdftotext -f " + p + " -l " + p + " '" + path + "' -").Output;
+    EXPECT_NE(text.find("Anchor of the boxes"), std::string::npos) << text;
+  }
+  if (HaveTool("qpdf")) pdftest::ExpectQpdfCheck(path);
+  std::filesystem::remove(path);
+}
+
 // A 16 x 16 bitmap of one colour, as a BMP file holds it.
 std::string SolidBmp(uint32_t ARgb) {
   std::string b(54, '\0');
@@ -301,12 +352,12 @@ TEST(WritePDF, InformationFromTheDocumentProperties) {
 }
 
 TEST(WritePDF, Encryption) {
-  EXPECT_THROW(TQuarnWritePDF(false, u"open", u"", {}), EPdfInvalidOperation);
+  // An open password alone also guards the permissions (it is the owner password too).
   struct Case {
     const char16_t* open;
     const char16_t* owner;
     bool encrypted;
-  } cases[] = {{u"", u"", false}, {u"open", u"owner", true}, {u"", u"owner", true}};
+  } cases[] = {{u"", u"", false}, {u"open", u"owner", true}, {u"", u"owner", true}, {u"open", u"", true}};
   for (const Case& c : cases) {
     Doc d(3);
     TQuarnWritePDF w(false, c.open, c.owner, TPdfEncryptionPermissions{epPrinting, epContentCopy});

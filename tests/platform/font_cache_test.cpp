@@ -174,11 +174,18 @@ TEST(FontCache, CharactersAboveTheTableComeFromTheFaceAtAnyTime) {
     char32_t Ch;
   } cases[] = {{0x100}, {0x3A9}, {0x20AC}, {0x4E2D}, {0x1F600}};
   for (const Case& c : cases) {
-    double expected = face->CharAdvance(c.Ch) / 2048.0 * 20;
+    // A character the face lacks measures in the catalog face that prints it (the CJK face for
+    // U+4E2D), one no face has as the replacement character.
+    char32_t ch = c.Ch;
+    const os::FontFace* use = face->FaceFor(ch);
+    if (!use) use = face->FaceFor(ch = 0xFFFD);
+    ASSERT_NE(use, nullptr);
+    double expected = use->CharAdvance(ch) / double(use->UnitsPerEm()) * 20;
     EXPECT_FLOAT_EQ(data->UCCharWidth(c.Ch, 20), expected) << std::hex << uint32_t(c.Ch);
     EXPECT_FLOAT_EQ(data->CharWidth(c.Ch, 20), expected);
   }
   EXPECT_NE(data->UCCharWidth(0x100, 20), 10.0);
+  EXPECT_FLOAT_EQ(data->UCCharWidth(0x4E2D, 20), 20);
   // The table covers 0..255 only: text with U+0100 is left to the caller's measuring.
   EXPECT_EQ(data->TextWidth(u"A\u0100", 20), -1);
   // Placing goes through the same widths; a surrogate pair advances once, on its first unit.

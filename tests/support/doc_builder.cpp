@@ -149,6 +149,11 @@ void TTestDocBuilder::BuildStreams(std::string& ADoc, std::string& ATable, TDocL
   std::string plcChpx, plcPapx;
   ALayout.ChpxPages = WritePages(ADoc, chpx, false, plcChpx);
   ALayout.PapxPages = WritePages(ADoc, papx, true, plcPapx);
+  if (WithSection) {
+    ALayout.Sepx = ADoc.size();
+    AppendLE16(ADoc, static_cast<uint16_t>(SectionGrpprl.size()));
+    ADoc += SectionGrpprl;
+  }
   // --- table stream: fonts, bin tables, piece table ---
   ALayout.Fonts = ATable.size();
   if (!Fonts.empty()) {
@@ -174,6 +179,15 @@ void TTestDocBuilder::BuildStreams(std::string& ADoc, std::string& ATable, TDocL
   ATable += plcChpx;
   ALayout.PlcBtePapx = ATable.size();
   ATable += plcPapx;
+  if (WithSection) {
+    ALayout.PlcfSed = ATable.size();
+    AppendLE32(ATable, 0);
+    AppendLE32(ATable, static_cast<uint32_t>(all.size()));
+    AppendLE16(ATable, 0);  // fn
+    AppendLE32(ATable, static_cast<uint32_t>(ALayout.Sepx));
+    AppendLE16(ATable, 0);  // fnMpr
+    AppendLE32(ATable, 0);  // fcMpr
+  }
   ALayout.Clx = ATable.size();
   for (const std::string& prc : Prcs) {
     ATable.push_back(1);
@@ -208,6 +222,7 @@ void TTestDocBuilder::BuildStreams(std::string& ADoc, std::string& ATable, TDocL
   pair(12, ALayout.PlcBteChpx, plcChpx.size());
   pair(13, ALayout.PlcBtePapx, plcPapx.size());
   pair(33, ALayout.Clx, clxSize);
+  if (WithSection) pair(6, ALayout.PlcfSed, 20);
 }
 
 std::string TTestDocBuilder::Build() const {
@@ -229,6 +244,21 @@ std::string TTestDocBuilder::Build() const {
     const std::string from("0\0T\0a\0b\0l\0e", 11), to("1\0T\0a\0b\0l\0e", 11);
     size_t at = bytes.find(from);
     if (at != std::string::npos) bytes.replace(at, to.size(), to);
+  }
+  auto rename = [&](std::string_view AFrom, std::string_view ATo) {
+    std::string from, to;
+    for (size_t i = 0; i < AFrom.size(); ++i) {
+      from += AFrom[i];
+      from += '\0';
+      to += ATo[i];
+      to += '\0';
+    }
+    size_t at = bytes.find(from);
+    if (at != std::string::npos) bytes.replace(at, to.size(), to);
+  };
+  if (UpperCaseNames) {
+    rename("WordDocument", "WORDDOCUMENT");
+    rename(Use1Table ? "1Table" : "0Table", Use1Table ? "1TABLE" : "0TABLE");
   }
   return bytes;
 }

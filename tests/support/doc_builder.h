@@ -23,6 +23,8 @@ struct TDocLayout {
   size_t Clx = 0;
   size_t PlcBteChpx = 0;
   size_t PlcBtePapx = 0;
+  size_t PlcfSed = 0;  // in the table stream, when there is a section table
+  size_t Sepx = 0;     // in "WordDocument"
 };
 
 class TTestDocBuilder {
@@ -54,6 +56,11 @@ class TTestDocBuilder {
   uint16_t Flags1 = 0;
   uint32_t CcpText = 0xFFFFFFFF;  // the default: all the text
   bool Use1Table = false;
+  // A section table with one section whose properties are these modifiers.
+  bool WithSection = false;
+  std::string SectionGrpprl;
+  // Stream names in the directory spelt in capitals ("WORDDOCUMENT", "0TABLE").
+  bool UpperCaseNames = false;
   bool WithData = false;
   std::function<void(std::string& ADoc, std::string& ATable, const TDocLayout& ALayout)> Tamper;
 

@@ -1,6 +1,9 @@
 #include "formats/doc/doc_reader.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <exception>
+#include <map>
 #include <memory>
 #include <unordered_map>
 #include <utility>
@@ -12,7 +15,10 @@
 #include "formats/doc/doc_types.h"
 #include "model/document/log_document.h"
 #include "model/props/chp.h"
+#include "model/document/revisions.h"
 #include "model/props/pap.h"
+#include "model/props/sep.h"
+#include "model/props/revision_data.h"
 #include "model/text/log_para.h"
 #include "model/text/log_paras.h"
 #include "model/text/root_data.h"
@@ -60,7 +66,9 @@ constexpr size_t kFibRgLw = 64;
 constexpr size_t kCbRgFcLcb = 152;
 constexpr size_t kFibRgFcLcb = 154;
 // Pairs of FibRgFcLcb97 by index.
-constexpr size_t kPlcfBteChpx = 12, kPlcfBtePapx = 13, kSttbfFfn = 15, kClx = 33;
+constexpr size_t kPlcfSed = 6, kPlcfBteChpx = 12, kPlcfBtePapx = 13, kSttbfFfn = 15, kDop = 31, kClx = 33;
+// The nFib of Word 97; earlier versions write smaller numbers (101 for Word 6.0, 104 for Word 95).
+constexpr uint16_t kNFibWord97 = 0x00C1;
 
 }  // namespace
 
@@ -104,6 +112,7 @@ void TQuarnReadDOC::Load() {
   BuildParas();
   ReadPlcBte(tbl, doc, false);
   ReadPlcBte(tbl, doc, true);
+  ReadSection(tbl, doc);
   // Everything is read and checked before the document is touched.
   Cleanup();
   BuildDoc();
@@ -111,14 +120,23 @@ void TQuarnReadDOC::Load() {
 
 void TQuarnReadDOC::ReadFIB(const std::string& AStream) {
   const uint8_t* d = Bytes(AStream);
+  if (AStream.size() >= 4) {
+    // Word 6.0 and 95 store their own block (another identifier, or an older nFib): say so, rather
+    // than that the file is no Word file at all.
+    uint16_t ident = GetLE16(d), nFib = GetLE16(d + 2);
+    if (ident == 0xA5DC || ident == 0xA697 || ident == 0xA699 || (ident == 0xA5EC && nFib < kNFibWord97))
+      throw Exception("Word 6.0/95 documents are not supported");
+  }
   if (AStream.size() < 2 || GetLE16(d) != 0xA5EC) throw Exception("File is not a MS Word file");
   if (AStream.size() < kFibRgFcLcb) Invalid();
   FFIB = TQuarnDocFIB();
   FFIB.wIdent = GetLE16(d);
   FFIB.nFib = GetLE16(d + 2);
   FFIB.wFlags1 = GetLE16(d + 10);
-  if (FFIB.wFlags1 & TQuarnDocFIB::fEncrypted) throw Exception("Document is encrypted.");
-  if (FFIB.wFlags1 & TQuarnDocFIB::fComplex) throw Exception("Document is complex.");
+  if (FFIB.wFlags1 & TQuarnDocFIB::fEncrypted)
+    throw Exception("encrypted Word 97-2003 documents are not supported");
+  // A fast-saved (complex) file appends its edits and lists its text in order through the piece
+  // table, as every file does; the runs below are built from the pieces, so it reads as any other.
   FFIB.csw = GetLE16(d + 32);
   FFIB.cslw = GetLE16(d + 62);
   if (FFIB.csw != 14 || FFIB.cslw != 22) Invalid();
@@ -132,8 +150,58 @@ void TQuarnReadDOC::ReadFIB(const std::string& AStream) {
   };
   pair(kSttbfFfn, FFIB.fcSttbfffn, FFIB.lcbSttbfffn);
   pair(kClx, FFIB.fcClx, FFIB.lcbClx);
+  pair(kPlcfSed, FFIB.fcPlcfSed, FFIB.lcbPlcfSed);
   pair(kPlcfBteChpx, FFIB.fcPlcfbteChpx, FFIB.lcbPlcfbteChpx);
   pair(kPlcfBtePapx, FFIB.fcPlcfbtePapx, FFIB.lcbPlcfbtePapx);
+}
+
+void TQuarnReadDOC::ReadSection(const std::string& ATable, const std::string& AStream) {
+  // The page of the first section: its modifiers change the format's default section (a letter
+  // page, portrait, margins of 1.25 inches left and right and 1 inch top and bottom). A section
+  // table that does not fit leaves the document's own page; the text does not depend on it.
+  FSection.reset();
+  uint32_t lcb = FFIB.lcbPlcfSed;
+  if (lcb < 20 || (lcb - 4) % 16 != 0 || !Fits(FFIB.fcPlcfSed, lcb, ATable.size())) return;
+  uint32_t n = (lcb - 4) / 16;
+  const uint8_t* sed = Bytes(ATable) + FFIB.fcPlcfSed + 4 * (n + 1);
+  TSection sec;
+  uint32_t fcSepx = GetLE32(sed + 2);
+  if (fcSepx != 0xFFFFFFFF) {
+    if (!Fits(fcSepx, 2, AStream.size())) return;
+    uint16_t cb = GetLE16(Bytes(AStream) + fcSepx);
+    if (!Fits(fcSepx + 2u, cb, AStream.size())) return;
+    std::string_view grpprl(AStream.data() + fcSepx + 2, cb);
+    WalkGrpprl(grpprl, [&](uint16_t code, const uint8_t* op, size_t size) {
+      if (size < 1) return;
+      auto word = [&]() { return size >= 2 ? static_cast<int32_t>(GetLE16(op)) : -1; };
+      switch (code) {
+        case 0xB01F:
+          sec.Width = word();
+          break;
+        case 0xB020:
+          sec.Height = word();
+          break;
+        case 0x301D:
+          sec.Landscape = op[0] == 2;
+          break;
+        case 0xB021:
+          sec.Left = word();
+          break;
+        case 0xB022:
+          sec.Right = word();
+          break;
+        case 0x9023:
+          sec.Top = size >= 2 ? std::abs(static_cast<int16_t>(GetLE16(op))) : -1;
+          break;
+        case 0x9024:
+          sec.Bottom = size >= 2 ? std::abs(static_cast<int16_t>(GetLE16(op))) : -1;
+          break;
+        default:
+          break;
+      }
+    });
+  }
+  FSection = sec;
 }
 
 void TQuarnReadDOC::ReadFonts(const std::string& ATable) {
@@ -274,26 +342,34 @@ const TQuarnDocPara& TQuarnReadDOC::Find(uint32_t AOffset) const {
 void TQuarnReadDOC::ReadPlcBte(const std::string& ATable, const std::string& AStream, bool APapx) {
   uint32_t fc = APapx ? FFIB.fcPlcfbtePapx : FFIB.fcPlcfbteChpx;
   uint32_t lcb = APapx ? FFIB.lcbPlcfbtePapx : FFIB.lcbPlcfbteChpx;
-  if (lcb == 0) return;
+  if (lcb == 0) {
+    if (!APapx) BuildCharRuns({});  // all the text takes default properties
+    return;
+  }
   if (!Fits(fc, lcb, ATable.size()) || lcb < 12 || (lcb - 4) % 8 != 0) Invalid();
   const uint8_t* plc = Bytes(ATable) + fc;
   uint32_t n = (lcb - 4) / 8;
   const size_t maxRuns = APapx ? 29 : 101;
-  // Runs follow each other through the pages without overlapping, as the text they describe
-  // does; this also keeps a file from repeating one page to multiply its runs.
-  uint32_t lastEnd = 0;
+  // Writers (fast saves above all) may list pages out of order and let runs overlap; the runs are
+  // sorted and clipped afterwards. A page listed twice is read once, so a file cannot multiply its
+  // runs by repeating one page.
+  std::vector<uint32_t> seen;
+  std::vector<TChpxRun> chpxRuns;
   for (uint32_t k = 0; k < n; ++k) {
     uint32_t pn = GetLE32(plc + 4 * (n + 1) + 4 * k) & 0x3FFFFF;
     uint64_t start = uint64_t(pn) * 512;
     if (!Fits(start, 512, AStream.size())) Invalid();
+    if (auto at = std::lower_bound(seen.begin(), seen.end(), pn); at != seen.end() && *at == pn)
+      continue;
+    else
+      seen.insert(at, pn);
     const uint8_t* page = Bytes(AStream) + start;
     size_t crun = page[511];
     size_t entry = APapx ? 13 : 1;
     if (crun == 0 || crun > maxRuns || 4 * (crun + 1) + entry * crun > 511) Invalid();
     for (size_t i = 0; i < crun; ++i) {
       uint32_t a = GetLE32(page + 4 * i), b = GetLE32(page + 4 * (i + 1));
-      if (b < a || a < lastEnd) Invalid();
-      lastEnd = b;
+      if (b <= a) continue;  // an empty or reversed run describes nothing
       uint8_t off = page[4 * (crun + 1) + entry * i];
       std::string grpprl;
       if (off != 0) {
@@ -322,11 +398,14 @@ void TQuarnReadDOC::ReadPlcBte(const std::string& ATable, const std::string& ASt
         if (OverlapsText(a, b)) FPapxRuns.push_back({a, b, offs, std::move(grpprl)});
       } else {
         if (offs != 0) FChpxGrpprl.try_emplace(offs, std::move(grpprl));
-        BuildCharRuns(a, b, offs);
+        if (OverlapsText(a, b)) chpxRuns.push_back({a, b, offs});
       }
     }
   }
-  if (!APapx) return;
+  if (!APapx) {
+    BuildCharRuns(std::move(chpxRuns));
+    return;
+  }
   // A paragraph's properties are those of the run that holds its mark.
   std::stable_sort(FPapxRuns.begin(), FPapxRuns.end(),
                    [](const TPapxRun& x, const TPapxRun& y) { return x.Start < y.Start; });
@@ -341,27 +420,57 @@ void TQuarnReadDOC::ReadPlcBte(const std::string& ATable, const std::string& ASt
   }
 }
 
-void TQuarnReadDOC::BuildCharRuns(uint32_t AStart, uint32_t AEnd, uint32_t AChpxOffs) {
-  uint32_t pos = AStart;
-  while (pos < AEnd) {
-    // A run outside every piece (text the piece table no longer uses) gives nothing; a run that
-    // crosses from one stretch into the next is split between them.
-    int32_t i = FindIndex(pos);
-    if (i < 0) return;
-    TQuarnDocPara& p = FParas[i];
-    uint32_t unit = p.Compressed() ? 1 : 2;
-    if ((pos - p.FOffs) % unit != 0) Invalid();
-    uint32_t end = std::min(AEnd, p.End());
-    uint32_t count = (end - pos) / unit;
-    if (count == 0) return;
-    if (!p.FCharRuns.empty() && p.FCharRuns.back().FOffs >= pos) Invalid();
-    TQuarnDocCharRun r;
-    r.FOffs = pos;
-    r.FFlags = p.Compressed() ? 2 : 0;
-    r.FText = p.FText.substr((pos - p.FOffs) / unit, count);
-    r.FChpxOffs = AChpxOffs;
-    p.FCharRuns.push_back(std::move(r));
-    pos += count * unit;
+void TQuarnReadDOC::BuildCharRuns(std::vector<TChpxRun> ARuns) {
+  // The runs of each stretch cover it exactly: a byte that several runs claim belongs to the
+  // first of them in the file, and text no run covers (before the first run, the last paragraph
+  // mark of many files) takes default properties. What is covered so far is kept as merged
+  // ranges, so each run costs a few look-ups however the runs overlap.
+  std::map<uint32_t, uint32_t> covered;
+  std::vector<TChpxRun> runs;
+  runs.reserve(ARuns.size());
+  for (const TChpxRun& r : ARuns) {
+    auto it = covered.upper_bound(r.Start);
+    if (it != covered.begin() && std::prev(it)->second >= r.Start) --it;
+    uint32_t pos = r.Start, from = r.Start, to = r.End;
+    while (it != covered.end() && it->first <= r.End) {
+      if (it->first > pos) runs.push_back({pos, it->first, r.Offs});
+      pos = std::max(pos, it->second);
+      from = std::min(from, it->first);
+      to = std::max(to, it->second);
+      it = covered.erase(it);
+    }
+    if (pos < r.End) runs.push_back({pos, r.End, r.Offs});
+    covered.emplace(from, to);
+  }
+  std::sort(runs.begin(), runs.end(), [](const TChpxRun& x, const TChpxRun& y) { return x.Start < y.Start; });
+  for (TQuarnDocPara& p : FParas) {
+    p.FCharRuns.clear();
+    const uint32_t unit = p.Compressed() ? 1 : 2;
+    const size_t count = p.FText.size();
+    size_t at = 0;  // characters of the stretch already given to runs
+    auto add = [&](size_t AEndChar, uint32_t AChpxOffs) {
+      if (AEndChar <= at) return;
+      TQuarnDocCharRun r;
+      r.FOffs = p.FOffs + static_cast<uint32_t>(at) * unit;
+      r.FFlags = p.Compressed() ? 2 : 0;
+      r.FText = p.FText.substr(at, AEndChar - at);
+      r.FChpxOffs = AChpxOffs;
+      p.FCharRuns.push_back(std::move(r));
+      at = AEndChar;
+    };
+    // A character belongs to the run that holds its first byte.
+    auto charOf = [&](uint32_t AByte) -> size_t {
+      if (AByte <= p.FOffs) return 0;
+      return std::min<size_t>(count, (uint64_t(AByte - p.FOffs) + unit - 1) / unit);
+    };
+    auto it = std::upper_bound(runs.begin(), runs.end(), p.FOffs,
+                               [](uint32_t off, const TChpxRun& r) { return off < r.Start; });
+    if (it != runs.begin() && (it - 1)->End > p.FOffs) --it;
+    for (; it != runs.end() && it->Start < p.End() && at < count; ++it) {
+      add(charOf(it->Start), 0);
+      add(charOf(it->End), it->Offs);
+    }
+    add(count, 0);
   }
 }
 
@@ -383,15 +492,17 @@ namespace {
 // Fills one paragraph after another from the characters of the runs.
 class TDocBuilder {
  public:
-  explicit TDocBuilder(TQuarnLogParas* AParas) : FParas(AParas) {}
+  TDocBuilder(TQuarnLogParas* AParas, TQuarnRevision* ARevision) : FParas(AParas), FRevision(ARevision) {}
 
   TQuarnLogPara* Para() {
     if (!FPara) FPara = FParas->_Add();
     return FPara;
   }
 
-  void Run(UStringView AText, const TQuarnCHPX* ACHPX) {
+  // ARevision: the tracked change the run belongs to (artInsert, artDelete), or -1 for none.
+  void Run(UStringView AText, const TQuarnCHPX* ACHPX, int ARevision) {
     FCHPX = ACHPX && ACHPX->Count() > 0 ? ACHPX : nullptr;
+    FRevType = ARevision;
     for (UChar c : AText) Char(c);
     Flush();
   }
@@ -430,6 +541,7 @@ class TDocBuilder {
       TQuarnCharRun* r = c == 9 ? static_cast<TQuarnCharRun*>(p->Runs()->AddTab())
                                 : p->Runs()->AddBreak(c == 11 ? acrbtLineBreak : acrbtPageBreak);
       if (FCHPX) r->SetCHPX(FCHPX);
+      Mark(r);
       return;
     }
     if (c == 30) c = 0x2011;  // non-breaking hyphen
@@ -439,13 +551,26 @@ class TDocBuilder {
 
   void Flush() {
     if (FText.empty()) return;
-    Para()->AppendTextUncond(FCHPX, FText);
+    TQuarnLogPara* p = Para();
+    p->AppendTextUncond(FCHPX, FText);
     FText.clear();
+    Mark(p->GetItems(p->Count() - 1));
+  }
+
+  // Gives a run of a tracked change its revision record, as a run of an inserted or deleted
+  // change read from any other format carries one.
+  void Mark(TQuarnCharRun* ARun) {
+    if (FRevType < 0 || !FRevision || !ARun) return;
+    ARun->AddRevision(
+        FRevision->FileAdd(++FRevisionId, TDateTime(), UString(), static_cast<TQuarnRevisionType>(FRevType)));
   }
 
   TQuarnLogParas* FParas;
   TQuarnLogPara* FPara = nullptr;
   const TQuarnCHPX* FCHPX = nullptr;
+  TQuarnRevision* FRevision;
+  int FRevType = -1;
+  int32_t FRevisionId = 0;
   UString FText;
   std::vector<bool> FFields;  // open fields: true while in their code
 };
@@ -466,19 +591,42 @@ void TQuarnReadDOC::BuildDoc() {
   if (!FDoc) return;
   FDoc->Clear();
   TQuarnLogParas* paras = FDoc->Paras();
+  if (FSection && FDoc->SEP()) {
+    TQuarnSEP* sep = FDoc->SEP();
+    const TSection& s = *FSection;
+    // A value the file spoils (none, or a page with no room) keeps the format's default.
+    auto pt = [](int32_t ATwips, int32_t ADefault) { return (ATwips > 0 ? ATwips : ADefault) / 20.0; };
+    sep->SetPageWidth(pt(s.Width, 12240));
+    sep->SetPageHeight(pt(s.Height, 15840));
+    if (s.Landscape) sep->SetLandscape(true);
+    sep->SetMargLeft(pt(s.Left, 1800));
+    sep->SetMargRight(pt(s.Right, 1800));
+    sep->SetMargTop(pt(s.Top, 1440));
+    sep->SetMargBottom(pt(s.Bottom, 1440));
+    sep->CheckValues();
+  }
   if (editor)
     editor->BeginUpdate();
   else
     paras->BeginUpdate();
+  // Finishing validates every paragraph and may fail itself (out of memory above all). While the
+  // build's own error unwinds, that error is the one to report: a second one thrown out of this
+  // destructor would end the program.
   struct EndUpdate {
     TQuarnLogDocEditor* Editor;
     TQuarnLogParas* Paras;
-    ~EndUpdate() {
-      Paras->Validate();
-      if (Editor)
-        Editor->EndUpdate();
-      else
-        Paras->EndUpdate();
+    int Uncaught = std::uncaught_exceptions();
+    ~EndUpdate() noexcept(false) {
+      const bool normal = std::uncaught_exceptions() <= Uncaught;
+      try {
+        Paras->Validate();
+        if (Editor)
+          Editor->EndUpdate();
+        else
+          Paras->EndUpdate();
+      } catch (...) {
+        if (normal) throw;
+      }
     }
   } end{editor, paras};
 
@@ -497,7 +645,7 @@ void TQuarnReadDOC::BuildDoc() {
     }
     return it->second.get();
   };
-  TDocBuilder b(paras);
+  TDocBuilder b(paras, editor ? editor->Revision() : nullptr);
   for (TQuarnDocPara& p : FParas) {
     if (p.FCP >= limit) break;
     uint32_t cp = p.FCP;
@@ -508,7 +656,7 @@ void TQuarnReadDOC::BuildDoc() {
       cp += static_cast<uint32_t>(r.FText.size());
       bool endsPara = !text.empty() && IsMark(text.back()) && &r == &p.FCharRuns.back();
       if (endsPara) text.remove_suffix(1);
-      b.Run(text, chpxOf(r.FChpxOffs));
+      b.Run(text, chpxOf(r.FChpxOffs), RevisionOf(r.FChpxOffs));
       if (endsPara) {
         TQuarnLogPara* para = b.Mark(p.FText.back() == kCellMark && IsRowEnd(p.FGrpprl));
         if (para && !p.FGrpprl.empty()) ReadPapx(p.FGrpprl, para->AddPAPX());
@@ -517,6 +665,20 @@ void TQuarnReadDOC::BuildDoc() {
   }
   b.Finish();
   if (!editor) FDoc->CaretToBeginning();
+}
+
+int TQuarnReadDOC::RevisionOf(uint32_t AChpxOffs) const {
+  if (AChpxOffs == 0) return -1;
+  auto it = FChpxGrpprl.find(AChpxOffs);
+  if (it == FChpxGrpprl.end()) return -1;
+  int type = -1;
+  WalkGrpprl(it->second, [&](uint16_t code, const uint8_t* op, size_t size) {
+    // sprmCFRMarkDel and sprmCFRMark: deleted and inserted text of a tracked change.
+    if (size < 1 || op[0] == 0) return;
+    if (code == 0x0800) type = artDelete;
+    if (code == 0x0801 && type < 0) type = artInsert;
+  });
+  return type;
 }
 
 void TQuarnReadDOC::ReadChpx(const std::string& AGrpprl, TQuarnCHPX* ACHPX) const {
@@ -564,10 +726,12 @@ void TQuarnReadDOC::ReadPapx(const std::string& AGrpprl, TQuarnPAPX* APAPX) {
         if (uint32_t ico = (GetLE16(op) >> 5) & 0x1F; ico < std::size(Doc_COLORREFs))
           APAPX->SetColor(Doc_COLORREFs[ico]);
         break;
-      case 0x840E:
+      case 0x840E:  // sprmPDxaRight, and sprmPDxaRight80's later edition
+      case 0x845D:
         APAPX->SetIndentRight(static_cast<int16_t>(GetLE16(op)) / 20.0);
         break;
-      case 0x840F:
+      case 0x840F:  // sprmPDxaLeft, and its later edition
+      case 0x845E:
         APAPX->SetIndentLeft(static_cast<int16_t>(GetLE16(op)) / 20.0);
         break;
       case 0xA413:
@@ -610,6 +774,18 @@ void TQuarnReadDOC::AddUnknownSprm(uint16_t ACode) {
   std::string_view name = QuarnSprmName(ACode);
   UString text = name.empty() ? Format(u"%.4X", ACode) : Utf8ToUtf16(name);
   FUnknownSprm.AddObject(text, reinterpret_cast<void*>(static_cast<intptr_t>(ACode)));
+}
+
+bool QuarnIsEncryptedDoc(std::string ABytes) {
+  try {
+    TOqMSWordStreams streams;
+    streams.OpenMemory(std::move(ABytes), u"encrypted.doc");
+    std::string doc = streams.DocStream()->ReadAll();
+    return doc.size() >= 12 && GetLE16(Bytes(doc)) == 0xA5EC &&
+           (GetLE16(Bytes(doc) + 10) & TQuarnDocFIB::fEncrypted) != 0;
+  } catch (const std::exception&) {
+    return false;
+  }
 }
 
 void QuarnInstallDocReader() {

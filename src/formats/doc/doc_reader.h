@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -44,6 +45,7 @@ struct TQuarnDocFIB {
   uint32_t ccpText = 0;
   uint32_t fcSttbfffn = 0, lcbSttbfffn = 0;
   uint32_t fcClx = 0, lcbClx = 0;
+  uint32_t fcPlcfSed = 0, lcbPlcfSed = 0;
   uint32_t fcPlcfbteChpx = 0, lcbPlcfbteChpx = 0;
   uint32_t fcPlcfbtePapx = 0, lcbPlcfbtePapx = 0;
 
@@ -125,14 +127,23 @@ class TQuarnReadDOC {
   void Load();
   void ReadFIB(const std::string& AStream);
   void ReadFonts(const std::string& ATable);
+  void ReadSection(const std::string& ATable, const std::string& AStream);
   void ReadClx(const std::string& ATable);
   void ReadText(const std::string& AStream);
   void BuildParas();
   void ReadPlcBte(const std::string& ATable, const std::string& AStream, bool APapx);
-  void BuildCharRuns(uint32_t AStart, uint32_t AEnd, uint32_t AChpxOffs);
+  // A run of a character property page: the byte range and the offset of its properties.
+  struct TChpxRun {
+    uint32_t Start = 0;
+    uint32_t End = 0;
+    uint32_t Offs = 0;
+  };
+  void BuildCharRuns(std::vector<TChpxRun> ARuns);
   void Cleanup() const;
   void BuildDoc();
   void ReadChpx(const std::string& AGrpprl, TQuarnCHPX* ACHPX) const;
+  // The tracked change of a character property record: artDelete, artInsert, or -1.
+  int RevisionOf(uint32_t AChpxOffs) const;
   void ReadPapx(const std::string& AGrpprl, TQuarnPAPX* APAPX);
   void AddUnknownSprm(uint16_t ACode);
   int32_t FindIndex(uint32_t AOffset) const;
@@ -152,6 +163,12 @@ class TQuarnReadDOC {
   // The modifiers of each character property record by its offset; runs share records.
   std::unordered_map<uint32_t, std::string> FChpxGrpprl;
   TQuarnDocFIB FFIB;
+  // The page of the first section in twips (-1: the format's default), when the file has one.
+  struct TSection {
+    int32_t Width = -1, Height = -1, Left = -1, Right = -1, Top = -1, Bottom = -1;
+    bool Landscape = false;
+  };
+  std::optional<TSection> FSection;
   std::vector<TQuarnTextChunk> FTextChunks;
   UString FText;
   std::vector<TQuarnDocPara> FParas;
@@ -159,6 +176,10 @@ class TQuarnReadDOC {
   std::vector<TQuarnDocFont> FFonts;
   TStringList FUnknownSprm;
 };
+
+// True when ABytes are a Word 97-2003 file whose text is encrypted (which the reader refuses with
+// "encrypted Word 97-2003 documents are not supported"); false for anything else, damaged or not.
+bool QuarnIsEncryptedDoc(std::string ABytes);
 
 // The reader behind aftDOC.
 class TQuarnDocReaderAdapter : public TQuarnDocumentReader {

@@ -118,6 +118,19 @@ void TOqMSWordStream::Pad(int32_t ACount) {
   }
 }
 
+namespace {
+
+// Word 2.0 and earlier (Word for Windows 1.x and 2.0, Word for DOS) wrote no compound file but a
+// block of their own, known by its first bytes: such a file gets a message that says what it is.
+void CheckOldWord(std::string_view AHead) {
+  if (AHead.size() < 2) return;
+  uint16_t ident = GetLE16(AHead.data());
+  if (ident == 0xA59B || ident == 0xA5DB || ident == 0xA59C || ident == 0xBE31 || ident == 0xBE32)
+    throw Exception("Word 2.0 and earlier documents are not supported");
+}
+
+}  // namespace
+
 // --- the stream set ---------------------------------------------------------------------------------
 
 TOqMSWordStreams::TOqMSWordStreams() = default;
@@ -133,8 +146,10 @@ void TOqMSWordStreams::OpenRead(const UString& AFilename) {
     TFileStream probe(name, fmOpenRead | fmShareDenyNone);
     char head[8] = {};
     int64_t n = probe.Read(head, sizeof(head));
-    if (!os::IsCompoundFile(std::string_view(head, static_cast<size_t>(n))))
+    if (!os::IsCompoundFile(std::string_view(head, static_cast<size_t>(n)))) {
+      CheckOldWord(std::string_view(head, static_cast<size_t>(n)));
       throw Exception(u"Can not open file: " + AFilename);
+    }
   }
   FStorage = os::TCompoundFile::FromFile(name, MaxFileSize);
   OpenFile(AFilename);
@@ -143,7 +158,10 @@ void TOqMSWordStreams::OpenRead(const UString& AFilename) {
 void TOqMSWordStreams::OpenMemory(std::string ABytes, const UString& AName) {
   FModify = false;
   Close();
-  if (!os::IsCompoundFile(ABytes)) throw Exception(u"Can not open file: " + AName);
+  if (!os::IsCompoundFile(ABytes)) {
+    CheckOldWord(ABytes);
+    throw Exception(u"Can not open file: " + AName);
+  }
   if (static_cast<int64_t>(ABytes.size()) > MaxFileSize) throw EOutOfResources("Compound file too large");
   FStorage = std::make_unique<os::TCompoundFile>(std::move(ABytes));
   OpenFile(AName);

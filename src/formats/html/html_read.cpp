@@ -25,6 +25,7 @@
 #include "model/props/numbering.h"
 #include "model/props/pap.h"
 #include "model/props/sep.h"
+#include "model/props/styles.h"
 #include "model/props/tap.h"
 #include "model/text/char_runs.h"
 #include "model/text/log_para.h"
@@ -36,7 +37,6 @@ namespace quarn {
 
 namespace {
 
-constexpr uint32_t kRed = 0xFF0000;
 constexpr uint32_t kLinkBlue = 0x0000FF;
 
 bool IsBlank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\f' || c == u'\u200B'; }
@@ -125,6 +125,113 @@ std::vector<UString> SplitBlanks(UStringView s) {
   return out;
 }
 
+// A CSS length with its unit as points ("2cm", "1in", "72pt", "96px"); false for anything else.
+bool PageLengthPt(UStringView AText, double& APt) {
+  UString t = LowerCase(Trim(AText));
+  size_t n = 0;
+  while (n < t.size() && ((t[n] >= u'0' && t[n] <= u'9') || t[n] == u'.')) ++n;
+  double v;
+  if (n == 0 || !ParseDouble(UStringView(t).substr(0, n), v)) return false;
+  UStringView unit = UStringView(t).substr(n);
+  double f = unit == u"in"              ? 72
+             : unit == u"cm"            ? 72 / 2.54
+             : unit == u"mm"            ? 72 / 25.4
+             : unit == u"pt"            ? 1
+             : unit == u"pc"            ? 12
+             : unit == u"px"            ? 0.75
+             : (v == 0 && unit.empty()) ? 1
+                                        : -1;
+  if (f < 0) return false;
+  APt = v * f;
+  return std::isfinite(APt) && APt >= 0 && APt < 20000;
+}
+
+// The sheets CSS names in "size", portrait, in points.
+struct TNamedSheet {
+  std::u16string_view Name;
+  double Width, Height;
+};
+
+const TNamedSheet* NamedSheet(UStringView AName) {
+  static constexpr TNamedSheet kSheets[] = {
+      {u"a3", 841.89, 1190.55}, {u"a4", 595.28, 841.89}, {u"a5", 419.53, 595.28}, {u"b4", 708.66, 1000.63},
+      {u"b5", 498.9, 708.66},   {u"letter", 612, 792},   {u"legal", 612, 1008},   {u"ledger", 792, 1224}};
+  for (const TNamedSheet& s : kSheets)
+    if (s.Name == AName) return &s;
+  return nullptr;
+}
+
+// The page set up by the @page rules of a style sheet: "size" (a named sheet, "landscape" or
+// "portrait", or a width and height) and the margins. The CSS parser files rules by selector and
+// has no at-rules, so the rule is read here from the sheet's text.
+void ReadPageRules(UStringView ASheet, TQuarnSEP* ASep) {
+  UString lower = LowerCase(ASheet);
+  size_t at = 0;
+  while ((at = lower.find(u"@page", at)) != UString::npos) {
+    size_t open = lower.find(u'{', at);
+    if (open == UString::npos) return;
+    size_t close = lower.find(u'}', open);
+    if (close == UString::npos) close = lower.size();
+    UStringView block = UStringView(ASheet).substr(open + 1, close - open - 1);
+    // ":first", ":left" and the like style single pages, not the section.
+    bool pseudo = !Trim(UStringView(lower).substr(at + 5, open - at - 5)).empty();
+    at = close;
+    if (pseudo) continue;
+    size_t b = 0;
+    while (b < block.size()) {
+      size_t e = block.find(u';', b);
+      if (e == UStringView::npos) e = block.size();
+      UString decl(block.substr(b, e - b));
+      b = e + 1;
+      size_t colon = decl.find(u':');
+      if (colon == UString::npos) continue;
+      UString name = LowerCase(Trim(UStringView(decl).substr(0, colon)));
+      std::vector<UString> vals = SplitBlanks(LowerCase(Trim(UStringView(decl).substr(colon + 1))));
+      if (vals.empty()) continue;
+      if (name == u"size") {
+        double w = -1, h = -1;
+        int orient = 0;  // 1 portrait, 2 landscape
+        for (const UString& v : vals) {
+          double pt;
+          if (v == u"landscape")
+            orient = 2;
+          else if (v == u"portrait")
+            orient = 1;
+          else if (const TNamedSheet* sheet = NamedSheet(v))
+            w = sheet->Width, h = sheet->Height;
+          else if (PageLengthPt(v, pt) && pt > 0)
+            (w < 0 ? w : h) = pt;
+        }
+        if (w > 0 && h < 0) h = w;  // one length: a square sheet
+        if (w > 0 && h > 0) {
+          ASep->SetPageWidth(w);
+          ASep->SetPageHeight(h);
+        }
+        if (orient) ASep->SetLandscape(orient == 2);
+      } else if (name == u"margin" && vals.size() <= 4) {
+        double m[4];
+        bool ok = true;
+        for (size_t i = 0; i < vals.size(); ++i) ok = ok && PageLengthPt(vals[i], m[i]);
+        if (!ok) continue;
+        // top, right, bottom, left as CSS spreads one to four values
+        double top = m[0], right = vals.size() > 1 ? m[1] : m[0], bottom = vals.size() > 2 ? m[2] : m[0],
+               left = vals.size() > 3 ? m[3] : right;
+        ASep->SetMargTop(top);
+        ASep->SetMargRight(right);
+        ASep->SetMargBottom(bottom);
+        ASep->SetMargLeft(left);
+      } else if (name.rfind(u"margin-", 0) == 0 && vals.size() == 1) {
+        double pt;
+        if (!PageLengthPt(vals[0], pt)) continue;
+        if (name == u"margin-top") ASep->SetMargTop(pt);
+        if (name == u"margin-right") ASep->SetMargRight(pt);
+        if (name == u"margin-bottom") ASep->SetMargBottom(pt);
+        if (name == u"margin-left") ASep->SetMargLeft(pt);
+      }
+    }
+  }
+}
+
 // One border side collected from CSS.
 struct TSide {
   bool Added = false;
@@ -192,6 +299,9 @@ class THtmlWalker {
   // --- text -----------------------------------------------------------------------------------
   TQuarnLogParas* Dest();
   TQuarnLogPara* CurPara();
+  // The destination's last item when it is a paragraph this load may add to: never one the list
+  // held before an append.
+  TQuarnLogPara* LastPara(TQuarnLogParas* ADest) const;
   TQuarnLogPara* AddPara(TQuarnLogParas* ADest);
   TQuarnLogPara* TakeProps(TQuarnLogPara* APara);
   // A blank waiting in the pending text becomes plain text before a link starts, so it is not
@@ -248,9 +358,17 @@ class THtmlWalker {
   std::vector<TOpenTable> FTables;
   // The numbering of each open list, set by its first item; nil before it.
   std::vector<TQuarnNumbering*> FListNums;
+  // The number each open list starts at (<ol start>, <li value>), 0 for the usual start; taken by
+  // the list's next first item.
+  std::vector<int32_t> FListStarts;
   // The paragraph the open list item started; a block inside the item fills it first.
   TQuarnLogPara* FItemPara = nullptr;
   double FParentFontSize = 12;
+  // Items of FParas that were there before this load (an append or a paste target): text is
+  // never added to them.
+  int32_t FFloor = 0;
+  TQuarnParaStyle* HeadingStyle(int32_t ALevel);
+  void HeaderFooter(TKivHtmlDOMNode* ANode, bool AFooter);
 };
 
 // --- loading ------------------------------------------------------------------------------------
@@ -279,15 +397,24 @@ void THtmlWalker::Load(TStream& AStream, bool AAppend) {
   if (!FOwner.FExtraCSS.empty()) TOqCSSParser(&FCSS).Parse(FOwner.FExtraCSS);
 
   if (!AAppend && FMainList) FDoc->Clear();
+  FFloor = AAppend || !FMainList ? FParas->Count() : 0;
   Push();
   if (body) {
     BeforeElement(body, false);
     WalkChildren(body);
   } else {
     // A fragment without <html>/<body> (as pasted or appended text often is) still has text:
-    // everything but the head is the body.
-    for (int32_t i = 0; i < top->Count(); ++i)
-      if (top->Items(i)->HtmlTag() != oqtHEAD) Element(top->Items(i));
+    // everything but the head is the body, the text before its first element included.
+    if (!top->Content().empty()) AddText(top->Content());
+    for (int32_t i = 0; i < top->Count(); ++i) {
+      TKivHtmlDOMNode* c = top->Items(i);
+      if (c->IsText()) {
+        if (FAddParaOnCR && !OnlyWhite(c->Content())) NewPara();
+        AddText(c->Content());
+      } else if (c->HtmlTag() != oqtHEAD) {
+        Element(c);
+      }
+    }
   }
   Pop();
   FlushText();
@@ -320,6 +447,7 @@ void THtmlWalker::ReadHead(TKivHtmlDOMNode* AHead) {
         for (int32_t k = 0; k < n->Count(); ++k)
           if (n->Items(k)->IsText()) text += n->Items(k)->Content();
         TOqCSSParser(&FCSS).Parse(text);
+        if (FOwner.ModifyLayout() && FMainList) ReadPageRules(text, FDoc->SEP());
         break;
       }
       case oqtTITLE:
@@ -399,10 +527,16 @@ TQuarnLogParas* THtmlWalker::Dest() {
   return row->Items(row->Count() - 1)->Paras();
 }
 
+TQuarnLogPara* THtmlWalker::LastPara(TQuarnLogParas* ADest) const {
+  if (ADest->Count() == 0 || (ADest == FParas && ADest->Count() <= FFloor)) return nullptr;
+  TQuarnLogParaItem* last = ADest->Items(ADest->Count() - 1);
+  return last->Type_() == alptPara ? last->AsPara() : nullptr;
+}
+
 TQuarnLogPara* THtmlWalker::CurPara() {
   TQuarnLogParas* d = Dest();
-  if (d->Count() == 0 || d->Items(d->Count() - 1)->Type_() != alptPara) return AddPara(d);
-  return d->Items(d->Count() - 1)->AsPara();
+  TQuarnLogPara* p = LastPara(d);
+  return p ? p : AddPara(d);
 }
 
 TQuarnLogPara* THtmlWalker::AddPara(TQuarnLogParas* ADest) {
@@ -426,8 +560,7 @@ void THtmlWalker::NewPara() {
   FlushText();
   TQuarnLogParas* d = Dest();
   // An empty paragraph at the end takes the new properties instead of staying behind blank.
-  if (d->Count() > 0 && d->Items(d->Count() - 1)->Type_() == alptPara) {
-    TQuarnLogPara* last = d->Items(d->Count() - 1)->AsPara();
+  if (TQuarnLogPara* last = LastPara(d)) {
     if (last == FItemPara && last->Runs()->Count() == 0) {
       TakeProps(last);
       FItemPara = nullptr;
@@ -457,9 +590,9 @@ void THtmlWalker::FlushText() {
 void THtmlWalker::FlushBlank() {
   if (FCurrText != u" " || FRaw) return;
   FCurrText.clear();
-  TQuarnLogParas* d = Dest();
-  if (d->Count() == 0 || d->Items(d->Count() - 1)->Type_() != alptPara) return;
-  TQuarnCharRuns* runs = d->Items(d->Count() - 1)->AsPara()->Runs();
+  TQuarnLogPara* para = LastPara(Dest());
+  if (!para) return;
+  TQuarnCharRuns* runs = para->Runs();
   TQuarnCharRun* last = runs->Last();
   if (!last || last->Type_() == acrtBreak) return;
   UString lt = last->Text();
@@ -497,7 +630,11 @@ void THtmlWalker::AddCharRun() {
   TQuarnLogPara* p = CurPara();
   TQuarnCharRuns* runs = p->Runs();
   if (!text.empty() && text[0] == u' ') {
+    // Bookmark and other markers take no room: the blank is judged by the text before them.
     TQuarnCharRun* last = runs->Last();
+    for (int32_t k = runs->Count() - 1; k > 0 && last && last->Type_() == acrtLinked; --k)
+      last = runs->Items(k - 1);
+    if (last && last->Type_() == acrtLinked) last = nullptr;
     UString lt = last ? last->Text() : UString();
     if (!last || lt.empty() || lt.back() == u' ' || lt.back() == u'\u00A0' || last->Type_() == acrtBreak)
       text.erase(0, 1);
@@ -692,9 +829,13 @@ void THtmlWalker::Element(TKivHtmlDOMNode* ANode) {
     case oqtH6: {
       static constexpr double sizes[] = {24, 18, 13.5, 12, 10, 8};
       Push();
+      // The heading styles carry the outline (contents, navigation, the headings of a DOCX
+      // written from the page); the page's own look is kept as direct formatting over them.
+      FPAP->SetStyle(HeadingStyle(tag - oqtH1 + 1));
       FCHP->SetBold(true);
       DoCSS(ANode);
       if (!Prop(oqcpFONT_SIZE)) FCHP->SetSize(sizes[tag - oqtH1]);
+      if (!Prop(oqcpCOLOR)) FCHP->SetColor(FCHP->Color());
       NewPara();
       if (!ANode->Content().empty()) AddText(ANode->Content());
       WalkChildren(ANode);
@@ -772,6 +913,10 @@ void THtmlWalker::Element(TKivHtmlDOMNode* ANode) {
       return;
     case oqtBASE:
       FBaseURL = Attr(ANode, u"href");
+      return;
+    case oqtHEADER:
+    case oqtFOOTER:
+      HeaderFooter(ANode, tag == oqtFOOTER);
       return;
     default:
       Plain(ANode);
@@ -1384,6 +1529,54 @@ void THtmlWalker::PostProcessTable(TOpenTable& AT) {
   }
 }
 
+// --- headings, headers and footers ----------------------------------------------------------------
+
+TQuarnParaStyle* THtmlWalker::HeadingStyle(int32_t ALevel) {
+  TQuarnStyles* st = FDoc->Styles();
+  UString digit(1, static_cast<char16_t>(u'0' + ALevel));
+  if (auto* s = dynamic_cast<TQuarnParaStyle*>(st->FindByName(u"heading " + digit, astPara))) return s;
+  TQuarnParaStyle* s = st->AddPara(u"Heading" + digit, u"heading " + digit);
+  s->SetBasedOn(st->FindDefault(astPara));
+  s->PAPX()->SetAsInteger(oqpiOutlineLevel, ALevel - 1);
+  s->PAPX()->SetKeepNext(true);
+  s->CHPX()->SetBold(true);
+  return s;
+}
+
+// A page's <header> and <footer> are the document's default header and footer; the body goes on
+// in the main list after them. Inside a table, or when reading into another list, they are
+// plain content.
+void THtmlWalker::HeaderFooter(TKivHtmlDOMNode* ANode, bool AFooter) {
+  auto* editor = dynamic_cast<TQuarnLogDocEditor*>(FDoc);
+  if (!editor || !FMainList || !FTables.empty() || FParas != FDoc->Paras() || !FListNums.empty()) {
+    Plain(ANode, true);
+    return;
+  }
+  TQuarnHeadersFooters* set = AFooter ? editor->Footers() : editor->Headers();
+  TQuarnLogDocEditor* part = set ? (set->Default_() ? set->Default_() : set->AddDefault()) : nullptr;
+  if (!part) {
+    Plain(ANode, true);
+    return;
+  }
+  FlushText();
+  TQuarnLogParas* saved = FParas;
+  int32_t savedFloor = FFloor;
+  bool savedCR = FAddParaOnCR;
+  TQuarnLogPara* savedItem = FItemPara;
+  FParas = part->Paras();
+  // A second header of the page follows the first; the empty paragraph a new part starts with
+  // takes the first text.
+  FFloor = 0;
+  FAddParaOnCR = part->Paras()->TextLength() > 0;
+  FItemPara = nullptr;
+  Plain(ANode, false);
+  FlushText();
+  FParas = saved;
+  FFloor = savedFloor;
+  FAddParaOnCR = savedCR;
+  FItemPara = savedItem;
+}
+
 // --- lists --------------------------------------------------------------------------------------------
 
 void THtmlWalker::List(TKivHtmlDOMNode* ANode) {
@@ -1435,9 +1628,16 @@ void THtmlWalker::List(TKivHtmlDOMNode* ANode) {
                                            : ablsDisc);
   }
   FListNums.push_back(nullptr);
+  int64_t start = 0;
+  if (ANode->HtmlTag() == oqtOL && ParseInt(Trim(Attr(ANode, u"start")), start) && start > 0 &&
+      start < 1000000)
+    FListStarts.push_back(static_cast<int32_t>(start));
+  else
+    FListStarts.push_back(0);
   WalkChildren(ANode);
   FlushText();
   FListNums.pop_back();
+  FListStarts.pop_back();
   d->SetAutoNumbering(savedNum);
   d->SetBulletStyle(savedBullet);
   Pop();
@@ -1456,6 +1656,22 @@ void THtmlWalker::StartItemPara() {
   if (!FListNums.back()) {
     TQuarnLogPara* p = TakeProps(d->_Add());
     FListNums.back() = p->PAPX()->GetNumbering();
+    if (FListNums.back() && FListStarts.back() > 0) FListNums.back()->SetStartVal(FListStarts.back());
+    FListStarts.back() = 0;
+    FItemPara = p;
+    return;
+  }
+  if (FListStarts.back() > 0 && d->AutoNumbering() != anstBullet && FListNums.back()->Level() == 0) {
+    // An item numbered anew (<li value>) starts a list of its own that later items continue.
+    TQuarnLogPara* p = AddPara(d);
+    p->PAPX()->SetNumbering(nullptr);
+    p->BeginMultilevel(amls_1_a_i);
+    if (TQuarnNumbering* n = p->PAPX()->GetNumbering()) {
+      n->SetStyle(d->AutoNumbering());
+      n->SetStartVal(FListStarts.back());
+      FListNums.back() = n;
+    }
+    FListStarts.back() = 0;
     FItemPara = p;
     return;
   }
@@ -1465,6 +1681,9 @@ void THtmlWalker::StartItemPara() {
 }
 
 void THtmlWalker::ListItem(TKivHtmlDOMNode* ANode) {
+  int64_t value = 0;
+  if (!FListStarts.empty() && ParseInt(Trim(Attr(ANode, u"value")), value) && value > 0 && value < 1000000)
+    FListStarts.back() = static_cast<int32_t>(value);
   Push();
   bool ignoreAlign = FOwner.FOptions & arhoIgnoreAlignOnLI;
   if (ignoreAlign) {
@@ -1593,10 +1812,13 @@ void THtmlWalker::Image(TKivHtmlDOMNode* ANode) {
       }
     }
   } else {
-    FlushText();
-    FCHP->SetItalic(true);
-    FCHP->SetColor(kRed);
-    AddText(u" Missing Picture ");
+    // What the author wrote for a picture that cannot be shown stands in its place, as a browser
+    // shows it; a picture without one leaves nothing.
+    UString alt = Trim(Attr(ANode, u"alt"));
+    if (!alt.empty()) {
+      FlushText();
+      AddText(u" " + alt + u" ");
+    }
   }
   Pop();
   Push();

@@ -9,16 +9,25 @@
 #include <unordered_map>
 #include <vector>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
 #include "base/exception.h"
 #include "base/output_file.h"
+#include "editor/log_editor.h"
 #include "model/core/border_styles.h"
 #include "model/document/log_document.h"
 #include "model/fields/fields.h"
+#include "model/graphics/graphic_list.h"
 #include "model/graphics/graphics.h"
 #include "model/graphics/pictures.h"
 #include "model/props/chp.h"
 #include "model/props/numbering.h"
 #include "model/props/pap.h"
+#include "model/props/revision_data.h"
 #include "model/props/sep.h"
 #include "model/props/styles.h"
 #include "model/text/char_runs.h"
@@ -143,11 +152,46 @@ std::string BorderDecls(TQuarnDocPropBorder* const ASides[4]) {
   return out;
 }
 
+// The heading level (1-6) of a paragraph: its style is one of the heading styles, or it has an
+// outline level of its own or through its style; 0 for body text.
+int32_t HeadingLevel(const TQuarnLogPara* APara) {
+  const TQuarnPAPX* x = APara->OwnPAPX();
+  if (!x) return 0;
+  int32_t level = -1;
+  if (!x->GetValue(oqpiOutlineLevel, level)) {
+    WalkBasedOn(x->GetStyle(), [&](const TQuarnStyle* st) {
+      if (st->Name().size() == 9 && SameText(UStringView(st->Name()).substr(0, 8), u"heading ") &&
+          st->Name()[8] >= u'1' && st->Name()[8] <= u'9') {
+        level = st->Name()[8] - u'1';
+        return true;
+      }
+      TQuarnPAPX* sp = st->StylePAPX();
+      return sp && sp->GetValue(oqpiOutlineLevel, level);
+    });
+  }
+  return level >= 0 && level <= 5 ? level + 1 : 0;
+}
+
+// The text a picture shows in its place: the object's title, a shape's description.
+UString AltOf(const TQuarnGraphicObj* AGraphic) {
+  if (!AGraphic) return {};
+  if (const auto* sh = dynamic_cast<const TQuarnGraphicShape*>(AGraphic)) {
+    if (!sh->Description().empty()) return sh->Description();
+    if (!sh->Title().empty()) return sh->Title();
+  }
+  return AGraphic->Title();
+}
+
 class THtmlWriter {
  public:
   THtmlWriter(TQuarnLogDocument* ADoc, const UString& ATitle, const UString& ATempPath,
-              const UString& AImgPath)
-      : FDoc(ADoc), FTitle(ATitle), FTempPath(ATempPath), FImgPath(AImgPath) {}
+              const UString& AImgPath, const UString& ABaseName, uint32_t AOptions)
+      : FDoc(ADoc),
+        FTitle(ATitle),
+        FTempPath(ATempPath),
+        FImgPath(AImgPath),
+        FBaseName(ABaseName.empty() ? UString(u"Pict") : ABaseName),
+        FOptions(AOptions) {}
 
   void Write(TStream& AStream);
   const std::vector<std::string>& WrittenFiles() const { return FFiles; }
@@ -161,10 +205,24 @@ class THtmlWriter {
   void Para(const TQuarnLogPara* APara, bool AInCell, const std::string& AExtraStyle = {});
   void List(const TQuarnLogParas* AParas, int32_t& AIndex, bool AInCell);
   void Table(const TQuarnTable* ATable);
-  void Picture(TQuarnPicture* APicture, double AWidth, double AHeight);
+  void Picture(TQuarnPicture* APicture, double AWidth, double AHeight, const UString& AAlt,
+               const std::string& AStyle = {});
+  // Writes the picture file under the next free name; answers the name.
+  std::string PictureFile(const std::string& ABytes, const std::string& AExt);
+  // Text boxes go before the paragraph (ABoxes), pictures inside it.
+  void Floating(const TQuarnLogPara* APara, bool ABoxes);
+  void TextBox(const TQuarnGraphicRotate* AShape, TQuarnLogDocument* ABox);
+  void NoteMark(const TQuarnCharRunFootnote* ARun);
+  void Notes(TQuarnLogDocEditor* ANotes, bool AEndnotes);
+  bool Has(uint32_t AOption) const { return (FOptions & AOption) != 0; }
 
   TQuarnLogDocument* FDoc;
-  UString FTitle, FTempPath, FImgPath;
+  UString FTitle, FTempPath, FImgPath, FBaseName;
+  uint32_t FOptions;
+  // Note number by note, in the order of their marks; footnotes and endnotes count apart.
+  std::unordered_map<const void*, int32_t> FNoteNumbers;
+  std::vector<const TQuarnFootnoteBaseItem*> FNotes[2];
+  int32_t FPictNumber = 0;
   std::string FBody;
   std::string FSheet;
   std::unordered_map<std::string, std::string> FClasses;
@@ -235,7 +293,43 @@ std::string THtmlWriter::ParaDecls(const TQuarnLogPara* APara) {
   return d;
 }
 
-void THtmlWriter::Picture(TQuarnPicture* APicture, double AWidth, double AHeight) {
+std::string THtmlWriter::PictureFile(const std::string& ABytes, const std::string& AExt) {
+  std::filesystem::path dir(Utf16ToUtf8(FTempPath));
+  std::string base = Utf16ToUtf8(FBaseName);
+  // Exclusive creation: a file already there (the user's, or an earlier page's picture) is never
+  // replaced; the number moves on to a free name.
+  for (int32_t tries = 0; tries < 100000; ++tries) {
+    std::string name = base + "-" + std::to_string(++FPictNumber) + "." + AExt;
+    std::string path = (dir / name).string();
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) {
+      if (errno == EEXIST) continue;
+      throw EWriteError(
+          Format(u"Cannot create file \"%s\". %s", Utf8ToUtf16(path), Utf8ToUtf16(std::strerror(errno))));
+    }
+    FFiles.push_back(path);
+    size_t done = 0;
+    while (done < ABytes.size()) {
+      ssize_t n = ::write(fd, ABytes.data() + done, ABytes.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        int err = errno;
+        ::close(fd);
+        throw EWriteError(
+            Format(u"Cannot write file \"%s\". %s", Utf8ToUtf16(path), Utf8ToUtf16(std::strerror(err))));
+      }
+      done += static_cast<size_t>(n);
+    }
+    if (::close(fd) != 0)
+      throw EWriteError(
+          Format(u"Cannot write file \"%s\". %s", Utf8ToUtf16(path), Utf8ToUtf16(std::strerror(errno))));
+    return name;
+  }
+  throw EWriteError(u"No free picture file name beside the page");
+}
+
+void THtmlWriter::Picture(TQuarnPicture* APicture, double AWidth, double AHeight, const UString& AAlt,
+                          const std::string& AStyle) {
   ++FPictCnt;
   std::string src;
   TMemoryStream data;
@@ -250,38 +344,137 @@ void THtmlWriter::Picture(TQuarnPicture* APicture, double AWidth, double AHeight
     std::string type = ext == "jpg" ? "jpeg" : ext;
     src = "data:image/" + type + ";base64," + Base64(bytes);
   } else {
-    std::string name = "Pict" + std::to_string(FPictCnt) + "." + ext;
-    std::filesystem::path p = std::filesystem::path(Utf16ToUtf8(FTempPath)) / name;
-    {
-      TFileStream f(p.string(), fmCreate);
-      FFiles.push_back(p.string());
-      if (!bytes.empty()) f.WriteBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
-    }
+    std::string name = PictureFile(bytes, ext);
     src = Utf16ToUtf8(FImgPath.empty() ? UString() : FImgPath) + name;
     if (!FImgPath.empty() && FImgPath.back() != u'/') src = Utf16ToUtf8(FImgPath) + "/" + name;
   }
-  FBody += "<img src=\"" + Escape(Utf8ToUtf16(src)) + "\" alt=\"Missing picture\" width=\"" +
+  FBody += "<img src=\"" + Escape(Utf8ToUtf16(src)) + "\" alt=\"" + Escape(AAlt) + "\" width=\"" +
            std::to_string(std::lround(AWidth * 96 / 72)) + "\" height=\"" +
-           std::to_string(std::lround(AHeight * 96 / 72)) + "\">";
+           std::to_string(std::lround(AHeight * 96 / 72)) + "\"";
+  if (!AStyle.empty()) FBody += " style=\"" + AStyle + "\"";
+  FBody += ">";
+}
+
+// The pictures and text boxes anchored to a paragraph (not in its line): written before its
+// text, floating to the side the document puts them on.
+void THtmlWriter::Floating(const TQuarnLogPara* APara, bool ABoxes) {
+  TQuarnGraphicObjList* list = APara->Graphics();
+  if (!list) return;
+  for (int32_t i = 0; i < list->Count(); ++i) {
+    TQuarnGraphicObj* g = list->GetItems(i);
+    if (!g) continue;
+    bool right =
+        g->Wrap() == agow_ParaRight ||
+        (g->Wrap() != agow_ParaLeft && (g->HorizPos() == agohpRight || g->HorizPos() == agohpOutside));
+    std::string side = right ? "float: right;" : "float: left;";
+    TQuarnPicture* pic = nullptr;
+    if (const auto* gp = dynamic_cast<const TQuarnGraphicPicture*>(g)) pic = gp->Picture();
+    if (const auto* sh = dynamic_cast<const TQuarnGraphicShape*>(g)) pic = sh->Picture();
+    const auto* rot = dynamic_cast<const TQuarnGraphicRotate*>(g);
+    if (rot && rot->TextBox() && rot->TextBox()->Owner()) {
+      if (ABoxes && Has(aweoSaveTextBoxes)) TextBox(rot, rot->TextBox()->Owner());
+    } else if (pic && !ABoxes) {
+      std::string style = side;
+      if (g->OMargLeft() > 0) style += "margin-left: " + Num(g->OMargLeft()) + "pt;";
+      if (g->OMargRight() > 0) style += "margin-right: " + Num(g->OMargRight()) + "pt;";
+      if (g->OMargTop() > 0) style += "margin-top: " + Num(g->OMargTop()) + "pt;";
+      if (g->OMargBottom() > 0) style += "margin-bottom: " + Num(g->OMargBottom()) + "pt;";
+      Picture(pic, g->Width(), g->Height(), AltOf(g), style);
+    }
+  }
+}
+
+void THtmlWriter::TextBox(const TQuarnGraphicRotate* AShape, TQuarnLogDocument* ABox) {
+  const TQuarnGrTextBox* tb = AShape->TextBox();
+  bool right = AShape->Wrap() == agow_ParaRight || AShape->HorizPos() == agohpRight;
+  std::string style = right ? "float: right;" : "float: left;";
+  style += "width: " + Num(AShape->Width()) + "pt;";
+  if (AShape->Stroked() && AShape->StrokeWeight() > 0)
+    style += "border: " + Num(AShape->StrokeWeight()) + "pt solid " +
+             Hex(AShape->StrokeColor() == kAuto ? 0 : AShape->StrokeColor()) + ";";
+  uint32_t fill = AShape->FillColor();
+  if (fill != kAuto && (fill & 0xFFFFFF) != 0xFFFFFF) style += "background-color: " + Hex(fill) + ";";
+  style += "padding: " + Num(tb->MargTop()) + "pt " + Num(tb->MargRight()) + "pt " + Num(tb->MargBottom()) +
+           "pt " + Num(tb->MargLeft()) + "pt;margin: 0pt 9pt 0pt 0pt;";
+  std::string saved;
+  saved.swap(FBody);
+  Paras(ABox->Paras(), true);
+  std::string inner;
+  inner.swap(FBody);
+  FBody = std::move(saved);
+  FBody += "<div class=\"textbox\" style=\"" + style + "\">\r\n" + inner + "</div>\r\n";
+}
+
+void THtmlWriter::NoteMark(const TQuarnCharRunFootnote* ARun) {
+  const TQuarnFootnoteBaseItem* note = ARun->Footnote();
+  if (!note) return;
+  bool end = ARun->IsEndnoteMark();
+  const char* kind = end ? "enote" : "fnote";
+  if (ARun->IsRef()) {
+    // The mark in the text: numbered in the order the text calls its notes.
+    auto [it, added] = FNoteNumbers.emplace(note, static_cast<int32_t>(FNotes[end].size()) + 1);
+    if (added) FNotes[end].push_back(note);
+    std::string n = std::to_string(it->second);
+    FBody += std::string("<a class=\"") + kind + "-ref\" id=\"" + kind + "Ref" + n + "\" href=\"#" + kind +
+             n + "\"><sup>" + n + "</sup></a>";
+    return;
+  }
+  auto it = FNoteNumbers.find(note);
+  if (it == FNoteNumbers.end()) return;
+  std::string n = std::to_string(it->second);
+  FBody +=
+      std::string("<a id=\"") + kind + n + "\" href=\"#" + kind + "Ref" + n + "\"><sup>" + n + "</sup></a> ";
+}
+
+// The notes whose marks the text wrote, in their order, after a short rule.
+void THtmlWriter::Notes(TQuarnLogDocEditor* ANotes, bool AEndnotes) {
+  if (!ANotes || FNotes[AEndnotes].empty()) return;
+  FBody += std::string("<section class=\"") + (AEndnotes ? "endnotes" : "footnotes") +
+           "\">\r\n<hr class=\"HR33\">\r\n";
+  // Indexed: a note's own text may call one more note, which joins the end of the list.
+  for (size_t k = 0; k < FNotes[AEndnotes].size(); ++k) {
+    const TQuarnFootnoteBaseItem* base = FNotes[AEndnotes][k];
+    const auto* note = dynamic_cast<const TQuarnFootnoteItem*>(base);
+    if (!note || !note->StartPara()) continue;
+    for (TQuarnLogPara* p = note->StartPara(); p; p = p->Next()) {
+      Para(p, false);
+      if (p == note->EndPara()) break;
+    }
+  }
+  FBody += "</section>\r\n";
 }
 
 void THtmlWriter::Para(const TQuarnLogPara* APara, bool AInCell, const std::string& AExtraStyle) {
   std::string cls = ClassOf("px", ParaDecls(APara));
-  FBody += "<p";
+  Floating(APara, true);
+  int32_t level = HeadingLevel(APara);
+  std::string tag = level > 0 ? "h" + std::to_string(level) : std::string("p");
+  FBody += "<" + tag;
   if (!cls.empty()) FBody += " class=\"" + cls + "\"";
   if (!AExtraStyle.empty()) FBody += " style=\"" + AExtraStyle + "\"";
   FBody += ">";
+  Floating(APara, false);
   bool written = false;
   const TQuarnHyperlink* open = nullptr;
+  // The tracked change the open <ins> or <del> stands for (artInsert, artDelete), none else.
+  TQuarnRevisionType change = artUnknown;
   TQuarnCharRuns* runs = APara->Runs();
   for (int32_t i = 0; i < runs->Count(); ++i) {
     const TQuarnCharRun* r = runs->Items(i);
     TQuarnCharRunType t = r->Type_();
     const TQuarnHyperlink* link = nullptr;
     if (t == acrtHyperlink) link = static_cast<const TQuarnCharRunHyperlink*>(r)->Hyperlink();
-    if (open && link != open) {
+    TQuarnRevisionType rev = r->HasAnyRevision(artDelete)   ? artDelete
+                             : r->HasAnyRevision(artInsert) ? artInsert
+                                                            : artUnknown;
+    if (open && (link != open || rev != change)) {
       FBody += "</a>";
       open = nullptr;
+    }
+    if (rev != change) {
+      if (change != artUnknown) FBody += change == artDelete ? "</del>" : "</ins>";
+      if (rev != artUnknown) FBody += rev == artDelete ? "<del>" : "<ins>";
+      change = rev;
     }
     if (link && !open) {
       UString href = link->Type_() == ahtBookmark ? u"#" + link->Address() : link->Address();
@@ -309,11 +502,18 @@ void THtmlWriter::Para(const TQuarnLogPara* APara, bool AInCell, const std::stri
         const auto* g =
             dynamic_cast<const TQuarnGraphicPicture*>(static_cast<const TQuarnCharRunGraphic*>(r)->Graphic());
         if (g && g->Picture()) {
-          Picture(g->Picture(), g->Width(), g->Height());
+          Picture(g->Picture(), g->Width(), g->Height(), AltOf(g));
           written = true;
         }
         break;
       }
+      case acrtFootnote:
+      case acrtFootnoteRef:
+        if (Has(aweoSaveFootnotes)) {
+          NoteMark(static_cast<const TQuarnCharRunFootnote*>(r));
+          written = true;
+        }
+        break;
       case acrtLinked: {
         const auto* l = static_cast<const TQuarnCharRunLinked*>(r);
         if (l->LinkedType() == acrltBookmark && !l->LinkedPrev()) {
@@ -328,8 +528,9 @@ void THtmlWriter::Para(const TQuarnLogPara* APara, bool AInCell, const std::stri
     }
   }
   if (open) FBody += "</a>";
+  if (change != artUnknown) FBody += change == artDelete ? "</del>" : "</ins>";
   if (!written) FBody += AInCell ? " " : "&nbsp;";
-  FBody += "</p>\r\n";
+  FBody += "</" + tag + ">\r\n";
 }
 
 void THtmlWriter::List(const TQuarnLogParas* AParas, int32_t& AIndex, bool AInCell) {
@@ -404,8 +605,35 @@ void THtmlWriter::Table(const TQuarnTable* ATable) {
 }
 
 void THtmlWriter::Paras(const TQuarnLogParas* AParas, bool AInCell) {
+  // With columns, each section of the main text with two or more columns is a multi-column
+  // block. A paragraph carrying section properties ends the section they describe.
+  std::vector<const TQuarnSEP*> sections;
+  if (Has(aweoColumns) && AParas == FDoc->Paras()) {
+    sections.resize(static_cast<size_t>(AParas->Count()));
+    const TQuarnSEP* cur = FDoc->SEP();
+    for (int32_t k = AParas->Count() - 1; k >= 0; --k) {
+      const TQuarnLogParaItem* item = AParas->Items(k);
+      if (item->Type_() == alptPara && item->AsPara()->SEP()) cur = item->AsPara()->SEP();
+      sections[static_cast<size_t>(k)] = cur;
+    }
+  }
+  const TQuarnSEP* section = nullptr;
+  bool columns = false;
   int32_t i = 0;
   while (i < AParas->Count()) {
+    if (!sections.empty() && sections[static_cast<size_t>(i)] != section) {
+      section = sections[static_cast<size_t>(i)];
+      if (columns) FBody += "</div>\r\n";
+      int32_t n = section->Cols() ? section->Cols()->Count() : 0;
+      columns = n >= 2;
+      if (columns) {
+        std::string gap = Num(section->Cols()->AverageColSpace()) + "pt";
+        std::string count = std::to_string(n);
+        FBody += "<div style=\"column-count: " + count + ";-webkit-column-count: " + count +
+                 ";-moz-column-count: " + count + ";column-gap: " + gap + ";-webkit-column-gap: " + gap +
+                 ";-moz-column-gap: " + gap + "\">\r\n";
+      }
+    }
     const TQuarnLogParaItem* item = AParas->Items(i);
     if (item->Type_() == alptTable) {
       Table(item->AsTable());
@@ -420,10 +648,31 @@ void THtmlWriter::Paras(const TQuarnLogParas* AParas, bool AInCell) {
     Para(p, AInCell);
     ++i;
   }
+  if (columns) FBody += "</div>\r\n";
 }
 
 void THtmlWriter::Write(TStream& AStream) {
+  auto* editor = dynamic_cast<TQuarnLogDocEditor*>(FDoc);
+  if (editor && Has(aweoSaveHeader) && editor->Headers()) {
+    TQuarnLogDocEditor* h =
+        editor->Headers()->First() ? editor->Headers()->First() : editor->Headers()->Default_();
+    if (h && h->Paras()->TextLength() > 0) {
+      FBody += "<header>\r\n";
+      Paras(h->Paras(), false);
+      FBody += "</header>\r\n";
+    }
+  }
   Paras(FDoc->Paras(), false);
+  if (editor && Has(aweoSaveFootnotes)) {
+    Notes(editor->Footnotes(), false);
+    Notes(editor->Endnotes(), true);
+  }
+  if (editor && Has(aweoSaveFooter) && editor->Footers() && editor->Footers()->Default_() &&
+      editor->Footers()->Default_()->Paras()->TextLength() > 0) {
+    FBody += "<footer>\r\n";
+    Paras(editor->Footers()->Default_()->Paras(), false);
+    FBody += "</footer>\r\n";
+  }
   TQuarnFontDataDoc fd;
   fd.Apply(FDoc->MasterCHP());
   std::string out = "<!DOCTYPE html>\r\n<html>\r\n<head>\r\n<meta charset=\"utf-8\">\r\n";
@@ -433,7 +682,17 @@ void THtmlWriter::Write(TStream& AStream) {
   out += ".DefaultFont {font-family: \"" + Utf16ToUtf8(fd.Name()) +
          "\";font-size: " + Num(fd.Size() > 0 ? fd.Size() : 12, 1) +
          "pt;color: " + Hex(fd.Color() == kAuto ? 0 : fd.Color()) + ";}\r\n";
-  out += "p {margin-top: 0pt;margin-bottom: 0pt;}\r\n";
+  out += "p, h1, h2, h3, h4, h5, h6 {margin-top: 0pt;margin-bottom: 0pt;}\r\n";
+  out += ".HR33 {width: 33%;margin-left: 0;text-align: left;}\r\n";
+  TQuarnSEP* sep = FDoc->SEP();
+  // The page set-up as print styles read it; the screen keeps its own width.
+  if (Has(aweoUsePageWidth) && sep->GetPageWidth() > 0 && sep->GetPageHeight() > 0) {
+    out += "@page {size: " + Num(sep->GetPageWidth()) + "pt " + Num(sep->GetPageHeight()) + "pt;";
+    if (Has(aweoUsePageMargins))
+      out += "margin: " + Num(sep->GetMargTop()) + "pt " + Num(sep->GetMargRight()) + "pt " +
+             Num(sep->GetMargBottom()) + "pt " + Num(sep->GetMargLeft()) + "pt;";
+    out += "}\r\n";
+  }
   out +=
       "table, th, td {border-width: thin;border-style: solid;border-color: #000000;border-collapse: "
       "collapse;}\r\n";
@@ -442,10 +701,7 @@ void THtmlWriter::Write(TStream& AStream) {
   for (size_t at = sheet.find("</"); at != std::string::npos; at = sheet.find("</", at))
     sheet.replace(at, 2, "<\\/");
   out += sheet + "</style>\r\n</head>\r\n";
-  TQuarnSEP* sep = FDoc->SEP();
-  out += "<body class=\"DefaultFont\" style=\"width: " + Num(sep->GetClientWidth()) +
-         "pt;margin-left: " + Num(sep->GetMargLeft()) + "pt;margin-right: " + Num(sep->GetMargRight()) +
-         "pt;position: relative\">\r\n";
+  out += "<body class=\"DefaultFont\">\r\n";
   out += FBody + "</body>\r\n</html>\r\n";
   AStream.WriteBuffer(out.data(), static_cast<int64_t>(out.size()));
 }
@@ -453,7 +709,7 @@ void THtmlWriter::Write(TStream& AStream) {
 }  // namespace
 
 void TQuarnWriteHTML::SaveToStream(TStream& AStream) {
-  THtmlWriter w(FDoc, FTitle, FTempPath, FImgPath);
+  THtmlWriter w(FDoc, FTitle, FTempPath, FImgPath, FBaseName, FOptions);
   w.Write(AStream);
 }
 
@@ -463,7 +719,9 @@ void TQuarnWriteHTML::SaveToFile(const UString& AFilename) {
   if (temp.empty())
     temp = Utf8ToUtf16(target.parent_path().empty() ? std::string(".") : target.parent_path().string());
   if (title.empty()) title = Utf8ToUtf16(target.filename().string());
-  THtmlWriter w(FDoc, title, temp, img);
+  // Pictures are named after the page, so two pages in one folder keep their own pictures.
+  UString base = FBaseName.empty() ? Utf8ToUtf16(target.stem().string()) : FBaseName;
+  THtmlWriter w(FDoc, title, temp, img, base, FOptions);
   try {
     TQuarnOutputFile out(target.string());
     w.Write(out.Stream());

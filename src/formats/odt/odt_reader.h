@@ -1,14 +1,20 @@
-// The OpenDocument text reader: the package's "content.xml" is read with the XML reader's events,
-// so mixed content (text, spans, spaces, tabs and line breaks of a paragraph) keeps its order.
-// Automatic paragraph and text styles are collected; text styles give runs their font name, size,
-// colour and weight. Paragraphs and headings are read wherever they stand in the body (sections,
-// lists, list items, index bodies), tables with their header rows, row groups, covered cells and
-// nested tables. Notes, annotations, drawings, tracked-change records and index templates are
-// passed over: their paragraphs are not part of the body's text flow.
+// The OpenDocument text reader: the package's "styles.xml" and "content.xml" are read with the XML
+// reader's events, so mixed content (text, spans, spaces, tabs and line breaks of a paragraph)
+// keeps its order. The named styles of "styles.xml" and the automatic styles of each part are
+// collected; paragraph styles give paragraphs their indents, spacing and alignment and their runs
+// a starting format, text styles (through their parent styles) give runs their font, size,
+// colour, weight, slant, underline, strike-through, raised or lowered position and hidden text.
+// Headings take the heading style of their outline level. The first master page gives the page
+// size and margins and the default header and footer (page numbers as PAGE fields). Footnotes and
+// endnotes become the document's notes at their marks. Paragraphs and headings are read wherever
+// they stand in the body (sections, lists, list items, index bodies), tables with their header
+// rows, row groups, covered cells and nested tables. Annotations, drawings and frames,
+// tracked-change records and index templates are passed over.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "base/streams.h"
@@ -22,6 +28,7 @@ namespace quarn {
 class TXLSZipArchiveIntf;
 class TQuarnCHPX;
 class TQuarnLogDocument;
+class TQuarnLogDocEditor;
 class TQuarnLogPara;
 class TQuarnLogParas;
 class TQuarnTable;
@@ -44,6 +51,13 @@ class TQuarnODT : public TKivReadXML {
   void ReadContent(TQuarnLogParas* ATarget);
   // Reads content given as XML (the part itself, or a flat document holding the same elements).
   void ReadContent(TStream& AContent, TQuarnLogParas* ATarget);
+  // Reads "styles.xml" of the open package, when there is one: the named styles the content
+  // refers to and, with APageAndParts, the page set-up, header and footer of the first master
+  // page into the editor (SetEditor).
+  void ReadStyles(TQuarnLogParas* ATarget, bool APageAndParts);
+  void ReadStyles(TStream& AStyles, TQuarnLogParas* ATarget, bool APageAndParts);
+  // The document notes and page parts go into; nil: notes are passed over.
+  void SetEditor(TQuarnLogDocEditor* AEditor) { FEditor = AEditor; }
 
   TQuarnAutoTextStyle* FindTextStyle(UStringView AName) const;
   TQuarnAutoParaStyle* FindParaStyle(UStringView AName) const;
@@ -54,6 +68,17 @@ class TQuarnODT : public TKivReadXML {
   static constexpr int64_t MaxContentSize = int64_t(256) << 20;
   // Cells one repeated cell may stand for; keeps a repeat count from multiplying the table.
   static constexpr int32_t MaxRepeatedCells = 64;
+  // Paragraphs, table cells and XML elements of one read. The size limit alone does not bound
+  // memory: a compressed part of empty paragraphs stays small and becomes millions of objects.
+  // A 10,000-page document holds about a million paragraphs.
+  static constexpr int64_t MaxParagraphs = 4'000'000;
+  static constexpr int64_t MaxCells = 2'000'000;
+  static constexpr int64_t MaxElements = 40'000'000;
+  // Lowers (or raises) the paragraph and cell limits of this reader's next reads.
+  void SetCountLimits(int64_t AParagraphs, int64_t ACells) {
+    FMaxParagraphs = AParagraphs;
+    FMaxCells = ACells;
+  }
 
  protected:
   void BeginTag() override;
@@ -71,10 +96,16 @@ class TQuarnODT : public TKivReadXML {
     fkTable,
     fkRow,
     fkCell,
+    fkMaster,  // the master page whose header and footer are read
+    fkPart,    // a header or footer of it
+    fkNote,    // a note inside a paragraph
+    fkNoteBody,
+    fkTracked,   // the tracked-change records before the body text
+    fkDeletion,  // the deleted text of one of them
   };
   struct TFrame {
     TFrameKind Kind = fkOther;
-    bool PushedFormat = false;  // a span that pushed its formatting
+    bool PushedFormat = false;  // a span or paragraph that pushed its formatting
     int32_t Repeat = 1;         // a cell's number-columns-repeated
   };
   struct TTableContext {
@@ -87,14 +118,24 @@ class TQuarnODT : public TKivReadXML {
   void Reset(TQuarnLogParas* ATarget);
   void BeginStyle();
   void BeginInPara(std::string_view AName, TFrame& AFrame);
-  void BeginPara();
-  void EndPara();
+  void BeginPara(TFrame& AFrame, bool AHeading);
+  void EndPara(const TFrame& AFrame);
   void BeginCell(TFrame& AFrame);
   void EndCell(const TFrame& AFrame);
   void PushFormat(UStringView AStyleName);
+  void ApplyTextStyle(TQuarnCHPX* AFormat, TQuarnAttributes* AStyle, bool AParaFamily) const;
+  void ApplyParaStyle(TQuarnLogPara* APara, TQuarnAttributes* AStyle) const;
+  // The style and its parents, nearest first, at most 16 deep (a loop ends the chain).
+  std::vector<TQuarnAttributes*> Chain(TQuarnAttributes* AStyle, bool AParaFamily) const;
+  void BeginNote(TFrame& AFrame);
+  void EndNote(const TFrame& AFrame);
+  void BeginMaster();
+  void BeginPart(bool AFooter, TFrame& AFrame);
   TQuarnCHPX* Format() const;
   void AddText(UStringView AText);
   void AddSpaces(int32_t ACount);
+  void CountParagraphs(int64_t ACount);
+  void CountCells(int64_t ACount);
   void Flush();
   bool InBody() const { return FBodyDepth > 0; }
   TQuarnLogParas* Target() const { return FTargets.back(); }
@@ -102,6 +143,33 @@ class TQuarnODT : public TKivReadXML {
   std::unique_ptr<TXLSZipArchiveIntf> FZIP;
   TQuarnValues FParaStyles;
   TQuarnValues FTextStyles;
+  // The named styles of styles.xml; parents are always among them.
+  TQuarnValues FCommonPara;
+  TQuarnValues FCommonText;
+  TQuarnValues FPageLayouts;
+  TQuarnLogDocEditor* FEditor = nullptr;
+  bool FStylesPass = false;
+  bool FPageAndParts = false;
+  bool FCommon = false;  // inside office:styles
+  bool FMasterSeen = false;
+  bool FInMaster = false;
+  // A paragraph the next paragraph start fills instead of adding one (a note's first paragraph,
+  // the empty paragraph a new header starts with).
+  TQuarnLogPara* FFillPara = nullptr;
+  // What a note interrupts: the paragraph around it and its pending text.
+  struct TNoteState {
+    TQuarnLogPara* Para = nullptr;
+    UString RunText;
+    bool PrevSpace = false;
+    size_t Formats = 0;
+  };
+  std::vector<TNoteState> FNotes;
+  // The text each tracked deletion removed, by change id; shown at its text:change mark as
+  // deleted text.
+  std::unordered_map<UString, UString> FDeletions;
+  UString FChangeId;
+  int32_t FTrackedDepth = 0;
+  int32_t FDeletionDepth = 0;
 
   // Conversion state of one read.
   std::vector<TFrame> FStack;
@@ -118,6 +186,10 @@ class TQuarnODT : public TKivReadXML {
   UString FRunText;
   bool FPrevSpace = true;
   int64_t FCharCount = 0;  // characters made so far, spaces and repeated cells included
+  int64_t FParaCount = 0;  // paragraphs made so far, repeated cells included
+  int64_t FCellCount = 0;
+  int64_t FMaxParagraphs = MaxParagraphs;
+  int64_t FMaxCells = MaxCells;
 };
 
 // The reader behind aftODT: replaces the document's content (or with AAppend adds to the target

@@ -127,19 +127,32 @@ uint32_t TQuarnXmlProps::GetColor(UStringView AQName) const {
   return p && p->Assigned() && p->Kind() == axpkColor ? p->AsColor() : 0;
 }
 
+void QuarnOdfAddTextProps(TQuarnXmlProps& AProps) {
+  AProps.Add(u"style:font-name", axpkString);
+  AProps.Add(u"fo:font-size", axpkSize);
+  AProps.Add(u"fo:color", axpkColor);
+  AProps.Add(u"fo:font-weight", axpkString);
+  for (UStringView n : {u"fo:font-style", u"style:text-underline-style", u"style:text-line-through-style",
+                        u"style:text-position", u"text:display", u"fo:font-variant", u"fo:text-transform",
+                        u"style:parent-style-name"})
+    AProps.Add(n, axpkString);
+}
+
 TQuarnAutoParaStyle::TQuarnAutoParaStyle() {
   FProps.Add(u"style:name", axpkString);
   for (UStringView n : {u"fo:margin-top", u"fo:margin-left", u"fo:margin-right", u"fo:margin-bottom",
-                        u"fo:padding-top", u"fo:padding-left", u"fo:padding-right", u"fo:padding-bottom"})
+                        u"fo:padding-top", u"fo:padding-left", u"fo:padding-right", u"fo:padding-bottom",
+                        u"fo:text-indent", u"fo:page-width", u"fo:page-height"})
     FProps.Add(n, axpkSize);
+  FProps.Add(u"fo:text-align", axpkString);
+  FProps.Add(u"style:default-outline-level", axpkInteger);
+  FProps.Add(u"style:page-layout-name", axpkString);
+  QuarnOdfAddTextProps(FProps);
 }
 
 TQuarnAutoTextStyle::TQuarnAutoTextStyle() {
   FProps.Add(u"style:name", axpkString);
-  FProps.Add(u"style:font-name", axpkString);
-  FProps.Add(u"fo:font-size", axpkSize);
-  FProps.Add(u"fo:color", axpkColor);
-  FProps.Add(u"fo:font-weight", axpkString);
+  QuarnOdfAddTextProps(FProps);
 }
 
 bool TQuarnAutoTextStyle::GetFontBold() const {

@@ -72,8 +72,12 @@ class TQuarnAttributes {
   TQuarnXmlProps FProps;
 };
 
+// The character properties every style kind reads from its style:text-properties.
+void QuarnOdfAddTextProps(TQuarnXmlProps& AProps);
+
 class TQuarnAutoParaStyle : public TQuarnAttributes {
  public:
+  // Paragraph properties, and the text properties the paragraph's runs start from.
   TQuarnAutoParaStyle();
   double GetMargTop() const { return FProps.GetSize(u"fo:margin-top"); }
   double GetMargLeft() const { return FProps.GetSize(u"fo:margin-left"); }

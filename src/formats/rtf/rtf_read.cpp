@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/code_page.h"
+#include "base/date_time.h"
 #include "base/exception.h"
 #include "base/format.h"
 #include "base/string_list.h"
@@ -23,6 +24,8 @@
 #include "model/props/chp.h"
 #include "model/props/numbering.h"
 #include "model/props/pap.h"
+#include "model/props/revision_data.h"
+#include "model/document/revisions.h"
 #include "model/props/sep.h"
 #include "model/props/styles.h"
 #include "model/props/tap.h"
@@ -43,6 +46,8 @@ enum TRtfRIS : uint8_t { risNorm, risBin, risHex };
 
 // The code page of 8-bit text when the file names none: Windows-1252, the page RTF writers assume.
 constexpr int32_t kDefaultCodePage = 1252;
+// The largest font size read, in points: what DOCX and HTML files may state.
+constexpr double kMaxFontSize = 1638.0;
 
 // Text collected from 8-bit bytes and UTF-16 code units. Bytes wait until a code unit or a
 // change of code page arrives, so that the bytes of a double-byte character decode together.
@@ -294,7 +299,16 @@ class TRtfDestFontTable : public TRtfDestination {
 
 // --- the reader ------------------------------------------------------------------------------------
 
+// The tracked change the text being read belongs to: "\revised" or "\deleted" with the author
+// (an index of the revision table) and the packed date of each.
+struct TRtfRevision {
+  bool Inserted = false, Deleted = false;
+  int32_t Author = 0, AuthorDel = 0;
+  int32_t Date = 0, DateDel = 0;
+};
+
 struct TRtfGroup {
+  TRtfRevision Rev;
   TRtfRDS RDS = rdsNorm;
   TRtfRIS RIS = risNorm;
   std::unique_ptr<TQuarnCHPX> CHP;
@@ -311,9 +325,33 @@ struct TRtfGroup {
   bool OwnsDest = false;
 };
 
+// Page set-up of a section, in twips. A file that states none has RTF's own: letter paper,
+// 1.25 inch side margins and 1 inch top and bottom margins.
+struct TRtfSection {
+  int32_t PageW = 12240, PageH = 15840;
+  int32_t MargL = 1800, MargR = 1800, MargT = 1440, MargB = 1440;
+  bool Landscape = false;
+  bool TitlePg = false;
+  int32_t Cols = 1;
+};
+
 struct TRtfTableLevel {
   TQuarnTableCell* Cell = nullptr;
   TRtfRowDef Row;
+};
+
+// The reader's place in the body, put aside while a note's text is read.
+struct TRtfNoteState {
+  TQuarnLogParas* Paras = nullptr;
+  bool HavePara = false;
+  bool InheritPara = true;
+  bool InTable = false;
+  int32_t TblNesting = 1;
+  std::vector<TRtfTableLevel> TableStack;
+  TRtfRowDef RowDef;
+  TQuarnTable* Table = nullptr;
+  TQuarnTableRow* Row = nullptr;
+  TQuarnTableCell* Cell = nullptr;
 };
 
 class TRtfReader {
@@ -330,6 +368,28 @@ class TRtfReader {
 
   // --- used by the destinations ---
   TQuarnLogDocument* Doc() const { return FDoc; }
+  // The section set-up a replaced document starts from, or the document's own when the content
+  // is added to it.
+  void StartSections(bool AReplace);
+  // Gives the document's section the set-up of the last section read.
+  void FinishSections();
+  // Lists: definitions by their "\listid", overrides by their "\ls" number, legacy paragraph
+  // numbering by its description.
+  TQuarnNumberings* Numberings() const { return FDoc->Numberings(); }
+  TQuarnNumberingsList* NewList();
+  std::unordered_map<int32_t, TQuarnNumberingsList*> FListsById;
+  std::unordered_map<int32_t, TQuarnNumberingsList*> FListsByLs;
+  std::unordered_map<UString, TQuarnNumberingsList*> FLegacyLists;
+  // The revision table's authors; entry 0 is the unknown author.
+  std::vector<UString> FRevAuthors;
+  // The current paragraph properties take level AIlvl of AList as their numbering.
+  void SetParaNumbering(TQuarnNumberingsList* AList, int32_t AIlvl);
+  // Notes: the note being read takes the paragraphs until its group ends.
+  bool EnterNote(TRtfNoteState& ASaved, TQuarnLogDocEditor*& ANotes);
+  void LeaveNote(TRtfNoteState& ASaved, TQuarnLogDocEditor* ANotes, int32_t AFirst, bool AEndnote);
+  class TRtfDestFootnote* FNote = nullptr;
+  void AddNoteMark();
+  void NoteIsEndnote();
   TQuarnLogParas* Paras() const { return FParas; }
   TQuarnLogPara* GetPara();
   void AddText();
@@ -416,6 +476,9 @@ class TRtfReader {
   int32_t FTblNesting = 1;
   int32_t FUcCount = 1;
   int32_t FFontCodePage = 0;
+  TRtfRevision FRev;
+  int32_t FRevisionIds = 0;
+  void AddRevision(TQuarnCharRun* ARun);
   int32_t FSkipCount = 0;
   char16_t FLastUnicodeChar = 0;
   TRtfTextBuf FText;
@@ -441,6 +504,13 @@ class TRtfReader {
   int64_t TableBudget() const { return 256 + (FIn ? FIn->Consumed() / 32 : 0); }
   TQuarnTableRow* FCurrRow = nullptr;
   TQuarnTableCell* FCurrCell = nullptr;
+  // Page set-up: FDocSect from the document-level keywords, FSect of the section being read.
+  TRtfSection FDocSect, FSect;
+  bool FSectDefined = false;
+  int32_t FLs = 0, FIlvl = 0;
+  void ApplyListKeyword();
+  void SectionKeyword(TRtfIPROP AProp, int32_t AValue);
+  void ApplySection(const TRtfSection& ASect, TQuarnSEP* ASEP) const;
 };
 
 void TRtfDestination::ParseByte(uint8_t AByte) { FText.AddByte(AByte, FReader->CodePage()); }
@@ -839,13 +909,204 @@ class TRtfDestStringParam : public TRtfDestination {
   }
 };
 
-class TRtfDestListText : public TRtfDestination {
- public:
-  TRtfDestListText(TRtfReader* AReader, TRtfIDEST AType) : TRtfDestination(AReader, AType) {
-    AReader->Paras()->SetAutoNumbering(anstBullet);
+// The model's numbering style of an RTF number format ("\levelnfc", "\pndec" and friends).
+TQuarnNumberingStyleType NumberStyleOf(int32_t ANfc) {
+  switch (ANfc) {
+    case 1:
+      return anstUpperRoman;
+    case 2:
+      return anstLowerRoman;
+    case 3:
+      return anstUpperLetter;
+    case 4:
+      return anstLowerLetter;
+    case 23:
+      return anstBullet;
+    case 255:
+      return anstNone;
+    default:
+      return anstDecimal;
   }
+}
+
+// A bullet drawn from the Symbol font's private code points reads as the bullet character, so
+// it shows without that font.
+UString BulletText(const UString& AText) {
+  UString t;
+  for (char16_t c : AText)
+    if (c != u'\t' && c != u' ')
+      t.push_back(c == u'\u00b7' || c == u'\uf0b7' || c == u'\uf0a7' ? u'\u2022' : c);
+  return t.empty() ? UString(u"\u2022") : t;
+}
+
+// A level's label from its "\leveltext": the first character counts the characters that follow,
+// and characters 0 to 8 stand for the numbers of levels 1 to 9.
+UString LevelTextOf(const UString& ARaw) {
+  if (ARaw.empty()) return UString();
+  size_t n = std::min<size_t>(ARaw[0], ARaw.size() - 1);
+  UString out;
+  for (size_t i = 1; i <= n; ++i) {
+    char16_t c = ARaw[i];
+    if (c < 9) {
+      out += u'%';
+      out += static_cast<char16_t>(u'1' + c);
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+void SetLevelIndents(TQuarnNumbering* ALevel, int32_t ALi, int32_t AFi) {
+  TQuarnPAPX* pap = ALevel->PAPX();
+  if (!pap) return;
+  pap->SetIndentLeft(ALi / 20.0);
+  if (AFi < 0)
+    pap->SetIndentHanging(-AFi / 20.0);
+  else
+    pap->SetIndentFirstLine(AFi / 20.0);
+}
+
+// The list table: list definitions with their levels.
+class TRtfDestListTable : public TRtfDestination {
+ public:
+  using TRtfDestination::TRtfDestination;
+  void ParseByte(uint8_t AByte) override {
+    if (FTextGroup > 0 && FTextKind == ipropLevelText) TRtfDestination::ParseByte(AByte);
+  }
+  void ParseUnit(char16_t AUnit) override {
+    if (FTextGroup > 0 && FTextKind == ipropLevelText) TRtfDestination::ParseUnit(AUnit);
+  }
+  void EndGroup() override {
+    if (FTextGroup > 0 && FGroupLevel == FTextGroup) {
+      if (FTextKind == ipropLevelText) FRawText = FText.Take();
+      FText.Clear();
+      FTextGroup = 0;
+    } else if (FLevel && FGroupLevel == FLevelGroup) {
+      EndLevel();
+    } else if (FList && FGroupLevel == FListGroup) {
+      FList = nullptr;
+    }
+    TRtfDestination::EndGroup();
+  }
+  void ApplyKeyword(TRtfIPROP AProp, int32_t AValue) override;
+
+ private:
+  void EndLevel();
+  TQuarnNumberingsList* FList = nullptr;
+  TQuarnNumbering* FLevel = nullptr;
+  int32_t FListGroup = 0, FLevelGroup = 0, FTextGroup = 0;
+  TRtfIPROP FTextKind = ipropNil;
+  int32_t FNfc = 0, FStart = 1, FJc = 0, FLi = 0, FFi = 0;
+  bool FHasIndents = false;
+  UString FRawText;
+};
+
+// The revision table: the authors of tracked changes, one entry each, in order.
+class TRtfDestRevTable : public TRtfDestination {
+ public:
+  using TRtfDestination::TRtfDestination;
+  void EndComposedValue() override;
+};
+
+// The list override table: "\ls" numbers of the body by the lists they stand for.
+class TRtfDestListOverrideTable : public TRtfDestination {
+ public:
+  using TRtfDestination::TRtfDestination;
   void ParseByte(uint8_t) override {}
   void ParseUnit(char16_t) override {}
+  void ApplyKeyword(TRtfIPROP AProp, int32_t AValue) override {
+    if (AProp == ipropListOverride) {
+      FListId = FLs = -1;
+    } else if (AProp == ipropListId && FGroupLevel == 1) {
+      FListId = AValue;
+    } else if (AProp == ipropLS && FGroupLevel == 1) {
+      FLs = AValue;
+    }
+  }
+  void EndGroup() override;
+
+ private:
+  int32_t FListId = -1, FLs = -1;
+};
+
+// A legacy paragraph numbering ("\pn"): its level, number format, start and the texts before and
+// after the number. Each numbered paragraph repeats it; paragraphs with the same description share
+// one list, so their numbers run on.
+class TRtfDestPn : public TRtfDestination {
+ public:
+  using TRtfDestination::TRtfDestination;
+  void ParseByte(uint8_t AByte) override {
+    if (FTextGroup > 0) TRtfDestination::ParseByte(AByte);
+  }
+  void ParseUnit(char16_t AUnit) override {
+    if (FTextGroup > 0) TRtfDestination::ParseUnit(AUnit);
+  }
+  void EndGroup() override {
+    if (FTextGroup > 0 && FGroupLevel == FTextGroup) {
+      (FTextKind == ipropPnTxtA ? FAfter : FBefore) = FText.Take();
+      FTextGroup = 0;
+    }
+    TRtfDestination::EndGroup();
+  }
+  void ApplyKeyword(TRtfIPROP AProp, int32_t AValue) override {
+    switch (AProp) {
+      case ipropPnLvl:
+        FLevel = std::clamp(AValue - 1, 0, QuarnMaxNumberingLevels - 1);
+        break;
+      case ipropPnLvlBlt:
+        FBullet = true;
+        FLevel = 0;
+        break;
+      case ipropPnLvlBody:
+        FLevel = 0;
+        break;
+      case ipropPnLvlCont:
+        FCont = true;
+        break;
+      case ipropPnFormat:
+        FFormat = AValue;
+        break;
+      case ipropPnStart:
+        FStart = AValue;
+        break;
+      case ipropPnIndent:
+        FIndent = AValue;
+        break;
+      case ipropPnTxtA:
+      case ipropPnTxtB:
+        FText.Clear();
+        FTextKind = AProp;
+        FTextGroup = FGroupLevel;
+        break;
+      default:
+        break;
+    }
+  }
+  void EndDest() override;
+
+ private:
+  // Without "\pnindent" the label still gets the usual quarter inch before the text, so it is
+  // never drawn over the first letter.
+  int32_t FLevel = 0, FFormat = 0, FStart = 1, FIndent = 360;
+  bool FBullet = false, FCont = false;
+  int32_t FTextGroup = 0;
+  TRtfIPROP FTextKind = ipropNil;
+  UString FBefore, FAfter;
+};
+
+// A footnote, or with "\ftnalt" an endnote: its paragraphs go to the notes document while the
+// group lasts, and the body gets the note's reference where the group stood.
+class TRtfDestFootnote : public TRtfDestination {
+ public:
+  using TRtfDestination::TRtfDestination;
+  bool HasDocText() const override { return true; }
+  void EndDest() override;
+  TRtfNoteState FSaved;
+  TQuarnLogDocEditor* FNotes = nullptr;
+  int32_t FFirst = 0;
+  bool FEndnote = false;
+  bool FActive = false;
 };
 
 // One entry of the stylesheet being read.
@@ -975,7 +1236,12 @@ TRtfIDEST TRtfReader::PeekDestTypeL2() const {
 
 void TRtfReader::SetDest(TRtfDestination* ADest, bool AOwned) {
   TRtfGroup& g = *FStack[FDepth - 1];
-  if (g.OwnsDest) delete g.Dest;
+  if (g.OwnsDest) {
+    // A note whose group names another destination ends there: the reader leaves the notes
+    // document before the note's saved state goes away with it.
+    if (FNote && g.Dest == FNote) g.Dest->EndDest();
+    delete g.Dest;
+  }
   g.Dest = ADest;
   g.OwnsDest = AOwned;
   FCurrDest = ADest;
@@ -999,6 +1265,7 @@ int32_t TRtfReader::PushState() {
   g.TblNesting = FTblNesting;
   g.UcCount = FUcCount;
   g.FontCodePage = FFontCodePage;
+  g.Rev = FRev;
   g.Dest = nullptr;
   g.OwnsDest = false;
   FRIS = risNorm;
@@ -1039,6 +1306,7 @@ int32_t TRtfReader::PopState() {
   FTblNesting = g.TblNesting;
   FUcCount = g.UcCount;
   FFontCodePage = g.FontCodePage;
+  FRev = g.Rev;
   FCurrDest = FindDest();
   TRtfDestination* dest = g.Dest;
   bool owned = g.OwnsDest;
@@ -1059,9 +1327,11 @@ int32_t TRtfReader::Parse(TStream& AStream) {
     ec = DoParse(AStream);
   } catch (...) {
     AddText();
+    FinishSections();
     throw;
   }
   AddText();
+  FinishSections();
   return ec;
 }
 
@@ -1116,6 +1386,8 @@ int32_t TRtfReader::DoParse(TStream& AStream) {
               ParseByte(static_cast<uint8_t>(hexValue));
             else if (FSkipCount > 0)
               --FSkipCount;
+            else if (hexValue == 0 && FCurrDest && !FCurrDest->HasDocText() && FRDS != rdsSkip)
+              FCurrDest->ParseByte(0);  // list level texts number their levels from 0
             hexDigits = hexValue = 0;
             FRIS = risNorm;
             FLastUnicodeChar = 0;
@@ -1135,6 +1407,12 @@ int32_t TRtfReader::ParseKeyword(TRtfInput& AIn) {
   int ch = AIn.Get();
   if (ch < 0) return 7;
   if (!IsLetter(ch)) {
+    // A backslash before a line end is a paragraph mark: writers that break their lines
+    // (TextEdit among them) end paragraphs so.
+    if (ch == 10 || ch == 13) {
+      fSkipDestIfUnk = false;
+      return ApplyPropChange(ipropPar, 1);
+    }
     char sym[2] = {static_cast<char>(ch), 0};
     return TranslateKeyword(std::string_view(sym, 1), 0, false);
   }
@@ -1155,15 +1433,14 @@ int32_t TRtfReader::ParseKeyword(TRtfInput& AIn) {
   }
   if (IsDigit(ch)) {
     hasParam = true;
-    std::string digits;
     while (IsDigit(ch)) {
-      if (digits.size() < 12) digits.push_back(static_cast<char>(ch));
       if (value <= int64_t(1) << 40) value = value * 10 + (ch - '0');
       ch = AIn.Get();
     }
     if (neg) value = -value;
-    if (value > INT32_MAX || value < INT32_MIN)
-      throw EConvertError(Format("'%s%s' is not a valid integer value", neg ? "-" : "", digits));
+    // A parameter beyond 32 bits is taken at the nearest value that fits, as RTF readers do;
+    // the keyword's own limits then apply.
+    value = std::clamp<int64_t>(value, INT32_MIN, INT32_MAX);
   }
   if (ch >= 0 && ch != ' ') AIn.Unget(ch);
   std::string_view w = len <= sizeof(word) ? std::string_view(word, len) : std::string_view();
@@ -1268,8 +1545,30 @@ int32_t TRtfReader::ChangeDest(TRtfIDEST ADest) {
       SetDest(new TRtfDestStringParam(this, ADest), true);
       break;
     case idestBullet:
-      SetDest(new TRtfDestListText(this, ADest), true);
+      SetDest(new TRtfDestPn(this, ADest), true);
       break;
+    case idestListTable:
+      SetDest(new TRtfDestListTable(this, ADest), true);
+      break;
+    case idestListOverrideTable:
+      SetDest(new TRtfDestListOverrideTable(this, ADest), true);
+      break;
+    case idestRevTbl:
+      FRevAuthors.clear();
+      SetDest(new TRtfDestRevTable(this, ADest), true);
+      break;
+    case idestFootnote: {
+      auto* note = new TRtfDestFootnote(this, ADest);
+      SetDest(note, true);
+      if (!FNote && EnterNote(note->FSaved, note->FNotes)) {
+        note->FActive = true;
+        note->FFirst = FParas->Count();
+        FNote = note;
+      } else {
+        FRDS = rdsSkip;  // no notes document to hold it, or a note inside a note
+      }
+      break;
+    }
     case idestNil:
     case idestShpPict:
     case idestNestTableProps:
@@ -1326,6 +1625,9 @@ bool IsChpKeyword(TRtfIPROP AProp) {
     case ipropStrikeTrough:
     case ipropFontColor:
     case ipropFont:
+    case ipropHidden:
+    case ipropAllCaps:
+    case ipropSmallCaps:
       return true;
     default:
       return false;
@@ -1355,6 +1657,11 @@ int32_t TRtfReader::ApplyPropChange(TRtfIPROP AProp, int32_t AValue) {
     FLastUnicodeChar = static_cast<char16_t>(static_cast<uint16_t>(AValue));
     ParseUnit(FLastUnicodeChar);
     FSkipCount = FUcCount;
+    return 0;
+  }
+  if (AProp == ipropSymbolChar) {
+    // "\bullet", "\emdash", "\~" and the like: characters of their own, with no fallback.
+    ParseUnit(static_cast<char16_t>(AValue));
     return 0;
   }
   if (AProp == ipropUnicodeGroup) {
@@ -1404,10 +1711,20 @@ bool TRtfReader::ApplyChpKeyword(TQuarnCHPX* ACHP, TRtfIPROP AProp, int32_t AVal
       ACHP->SetUnderlineColor(Color(AValue, m->UnderlineColor()));
       return true;
     case ipropFontSize:
+      // Sizes are kept within what a page can show, as the other readers keep them.
       if (AValue / 2.0 == m->Size())
         ACHP->Remove(oqciSize);
       else if (AValue > 0)
-        ACHP->SetSize(AValue / 2.0);
+        ACHP->SetSize(std::clamp(AValue / 2.0, 1.0, kMaxFontSize));
+      return true;
+    case ipropHidden:
+      ACHP->SetHidden(AValue != 0);
+      return true;
+    case ipropAllCaps:
+      ACHP->SetAllCaps(AValue != 0);
+      return true;
+    case ipropSmallCaps:
+      ACHP->SetSmallCaps(AValue != 0);
       return true;
     case ipropChCbPat:
       ACHP->SetFillColor(Color(AValue, m->FillColor()));
@@ -1538,18 +1855,26 @@ void TRtfReader::ApplyReaderKeyword(TRtfIPROP AProp, int32_t AValue) {
       if (FBorderTarget >= abtParaL && FBorderTarget <= abtParaB) FBorderTarget = abtNone;
       FParas->SetAutoNumbering(anstNone);
       FInheritPara = false;
+      FLs = 0;
+      FIlvl = 0;
       break;
     case ipropPlain:
+      FRev = TRtfRevision();
       MutCHP()->Clear();
       FCharBorder.reset();
       FFontCodePage = 0;
       if (FBorderTarget == abtChar) FBorderTarget = abtNone;
       break;
     case ipropLS:
-      FParas->SetAutoNumbering(anstBullet);
+      FLs = AValue;
+      ApplyListKeyword();
       break;
     case ipropCharRunStyle:
       if (auto* st = dynamic_cast<TQuarnCharStyle*>(FindStyle(AValue))) MutCHP()->SetStyle(st);
+      break;
+    case ipropParaStyle:
+      // A paragraph style of the style sheet (a heading, say) is the paragraph's style.
+      if (auto* st = dynamic_cast<TQuarnParaStyle*>(FindStyle(AValue))) MutPAP()->SetStyle(st);
       break;
     case ipropTab: {
       TQuarnCharRunTab* t = GetPara()->Runs()->AddTab();
@@ -1566,20 +1891,51 @@ void TRtfReader::ApplyReaderKeyword(TRtfIPROP AProp, int32_t AValue) {
     case ipropXaLeft:
     case ipropXaRight:
     case ipropYaTop:
-    case ipropYaBottom: {
-      TQuarnSEP* sep = FDoc->SEP();
-      if (!FModifyLayout || !sep) break;
-      double v = AValue / 20.0;
-      if (AProp == ipropXaLeft)
-        sep->SetMargLeft(v);
-      else if (AProp == ipropXaRight)
-        sep->SetMargRight(v);
-      else if (AProp == ipropYaTop)
-        sep->SetMargTop(v);
-      else
-        sep->SetMargBottom(v);
+    case ipropYaBottom:
+    case ipropXaPage:
+    case ipropYaPage:
+    case ipropLandscape:
+    case ipropSectd:
+    case ipropSect:
+    case ipropSectPageW:
+    case ipropSectPageH:
+    case ipropSectMargL:
+    case ipropSectMargR:
+    case ipropSectMargT:
+    case ipropSectMargB:
+    case ipropSectLandscape:
+    case ipropTitlePg:
+    case ipropCols:
+      SectionKeyword(AProp, AValue);
       break;
-    }
+    case ipropListLevel:
+      FIlvl = std::clamp(AValue, 0, QuarnMaxNumberingLevels - 1);
+      ApplyListKeyword();
+      break;
+    case ipropChFtn:
+      if (FNote) AddNoteMark();
+      break;
+    case ipropRevised:
+      FRev.Inserted = AValue != 0;
+      break;
+    case ipropDeleted:
+      FRev.Deleted = AValue != 0;
+      break;
+    case ipropRevAuth:
+      FRev.Author = AValue;
+      break;
+    case ipropRevAuthDel:
+      FRev.AuthorDel = AValue;
+      break;
+    case ipropRevDttm:
+      FRev.Date = AValue;
+      break;
+    case ipropRevDttmDel:
+      FRev.DateDel = AValue;
+      break;
+    case ipropFtnAlt:
+      if (FNote) NoteIsEndnote();
+      break;
     case ipropTabC:
       FTabAlignment = atsaCenter;
       break;
@@ -1849,6 +2205,12 @@ void TRtfReader::AddText() {
     runs->AddSimpleField(chp, f, owns)->Append(text);
     return;
   }
+  if (FRev.Inserted || FRev.Deleted) {
+    TQuarnCharRun* run = runs->Add(chp);
+    run->Append(text);
+    AddRevision(run);
+    return;
+  }
   // Text of unchanged formatting goes on in the run before it, so groups without formatting
   // of their own do not leave a run each behind.
   TQuarnCharRun* last = runs->Last();
@@ -1861,6 +2223,36 @@ void TRtfReader::AddText() {
     }
   }
   runs->Add(chp)->Append(text);
+}
+
+// A revision date packed as RTF writes it: minutes, hours, day, month and years since 1900 from
+// the lowest bits up.
+TDateTime RevisionDate(int32_t APacked) {
+  uint32_t v = static_cast<uint32_t>(APacked);
+  TDateTime d = 0, t = 0;
+  if (v == 0 || !TryEncodeDate(int((v >> 20) & 511) + 1900, int((v >> 16) & 15), int((v >> 11) & 31), d))
+    return 0;
+  if (!TryEncodeTime(int((v >> 6) & 31), int(v & 63), 0, 0, t)) t = 0;
+  return d + t;
+}
+
+void TRtfReader::AddRevision(TQuarnCharRun* ARun) {
+  const bool del = FRev.Deleted;
+  int32_t author = del ? FRev.AuthorDel : FRev.Author;
+  UString name =
+      author > 0 && author < static_cast<int32_t>(FRevAuthors.size()) ? FRevAuthors[author] : UString();
+  TDateTime date = RevisionDate(del ? FRev.DateDel : FRev.Date);
+  TQuarnRevisionType type = del ? artDelete : artInsert;
+  auto* editor = dynamic_cast<TQuarnLogDocEditor*>(FDoc);
+  if (editor && editor->Revision()) {
+    ARun->AddRevision(editor->Revision()->FileAdd(++FRevisionIds, date, name, type));
+    return;
+  }
+  auto* rev = new TQuarnRevisionData();
+  rev->SetRevType(type);
+  rev->SetAuthor(name);
+  rev->SetDate(date);
+  ARun->AddRevision(rev);
 }
 
 void TRtfReader::CheckCell() {
@@ -1941,6 +2333,353 @@ void TRtfReader::ApplyOnRow(TQuarnTableRow* ARow) {
   if (pad[3] >= 0) tapx->SetCellMargBottom(pad[3]);
 }
 
+// --- list tables and legacy numbering ------------------------------------------------------------
+
+void TRtfDestListTable::ApplyKeyword(TRtfIPROP AProp, int32_t AValue) {
+  switch (AProp) {
+    case ipropListDef:
+      FList = FReader->NewList();
+      FListGroup = FGroupLevel;
+      FLevel = nullptr;
+      return;
+    case ipropListLevelDef:
+      FLevel = FList && FList->Count() < QuarnMaxNumberingLevels ? FList->Add() : nullptr;
+      FLevelGroup = FGroupLevel;
+      FNfc = 0;
+      FStart = 1;
+      FJc = 0;
+      FLi = FFi = 0;
+      FHasIndents = false;
+      FRawText.clear();
+      return;
+    case ipropLevelText:
+    case ipropLevelNumbers:
+    case ipropListName:
+      FText.Clear();
+      FTextKind = AProp;
+      FTextGroup = FGroupLevel;
+      return;
+    case ipropListId:
+      if (FList && FGroupLevel == FListGroup) FReader->FListsById[AValue] = FList;
+      return;
+    default:
+      break;
+  }
+  if (!FLevel) return;
+  switch (AProp) {
+    case ipropLevelNfc:
+      FNfc = AValue;
+      break;
+    case ipropLevelStartAt:
+      FStart = AValue;
+      break;
+    case ipropLevelJc:
+      FJc = AValue;
+      break;
+    case ipropLeftInd:
+      FLi = AValue;
+      FHasIndents = true;
+      break;
+    case ipropFirstInd:
+      FFi = AValue;
+      FHasIndents = true;
+      break;
+    default:
+      if (FLevel->CHPX()) FReader->ApplyChpKeyword(FLevel->CHPX(), AProp, AValue);
+      break;
+  }
+}
+
+void TRtfDestListTable::EndLevel() {
+  TQuarnNumberingStyleType style = NumberStyleOf(FNfc);
+  FLevel->SetStyle(style);
+  FLevel->SetStyleEx(anstxNone);
+  FLevel->SetStartVal(FStart);
+  FLevel->SetAlign(FJc == 1 ? oqptaCenter : FJc == 2 ? oqptaRight : oqptaLeft);
+  UString text = LevelTextOf(FRawText);
+  if (style == anstBullet) {
+    FLevel->SetText(BulletText(text));
+    if (FLevel->CHPX()) FLevel->CHPX()->Remove(oqciFontName);
+  } else if (style != anstNone && text.empty()) {
+    FLevel->SetText(u"%" + UString(1, static_cast<char16_t>(u'1' + FLevel->Level())) + u".");
+  } else {
+    FLevel->SetText(text);
+  }
+  if (FHasIndents) SetLevelIndents(FLevel, FLi, FFi);
+  FLevel = nullptr;
+}
+
+void TRtfDestRevTable::EndComposedValue() { FReader->FRevAuthors.push_back(Trimmed(FText.Take())); }
+
+void TRtfDestListOverrideTable::EndGroup() {
+  if (FGroupLevel == 1 && FLs > 0) {
+    auto it = FReader->FListsById.find(FListId);
+    if (it != FReader->FListsById.end()) FReader->FListsByLs[FLs] = it->second;
+  }
+  if (FGroupLevel == 1) FListId = FLs = -1;
+  TRtfDestination::EndGroup();
+}
+
+void TRtfDestPn::EndDest() {
+  TRtfDestination::EndDest();
+  if (FCont) return;  // a continued paragraph shows no number
+  UString key =
+      Format(u"%d|%d|%d|%d|%d|", int(FBullet), FFormat, FLevel, FStart, FIndent) + FBefore + u"|" + FAfter;
+  TQuarnNumberingsList*& list = FReader->FLegacyLists[key];
+  if (!list) {
+    list = FReader->NewList();
+    list->Add(FLevel);
+    TQuarnNumbering* lvl = list->Items(list->Count() - 1);
+    lvl->SetStyleEx(anstxNone);
+    lvl->SetStartVal(FStart);
+    if (FBullet) {
+      lvl->SetStyle(anstBullet);
+      lvl->SetText(BulletText(FBefore));
+    } else {
+      lvl->SetStyle(NumberStyleOf(FFormat));
+      lvl->SetText(FBefore + u"%" + UString(1, static_cast<char16_t>(u'1' + FLevel)) + FAfter);
+    }
+    if (FIndent > 0) SetLevelIndents(lvl, FIndent, -FIndent);
+  }
+  FReader->SetParaNumbering(list, FLevel);
+}
+
+TQuarnNumberingsList* TRtfReader::NewList() {
+  TQuarnNumberings* nums = Numberings();
+  auto* list = new TQuarnNumberingsList(nums, nums->NextListId());
+  static_cast<ObjectList<TQuarnNumberingsList>&>(*nums).Add(list);
+  return list;
+}
+
+void TRtfReader::SetParaNumbering(TQuarnNumberingsList* AList, int32_t AIlvl) {
+  if (AList->Count() == 0) {
+    TQuarnNumbering* lvl = AList->Add();
+    lvl->SetStyle(anstBullet);
+    lvl->SetText(u"\u2022");
+  }
+  TQuarnNumbering* found = nullptr;
+  for (int32_t i = 0; i < AList->Count(); ++i) {
+    TQuarnNumbering* lvl = AList->Items(i);
+    if (lvl->Level() <= AIlvl && (!found || lvl->Level() > found->Level())) found = lvl;
+  }
+  if (!found) found = AList->Items(0);
+  MutPAP()->SetNumbering(found);
+}
+
+void TRtfReader::ApplyListKeyword() {
+  if (FLs <= 0) return;
+  TQuarnNumberingsList*& list = FListsByLs[FLs];
+  // A list number the file does not define still marks a list: its paragraphs get bullets.
+  if (!list) list = NewList();
+  SetParaNumbering(list, FIlvl);
+}
+
+// --- sections --------------------------------------------------------------------------------------
+
+void TRtfReader::StartSections(bool AReplace) {
+  FDocSect = TRtfSection();
+  if (!AReplace)
+    if (TQuarnSEP* sep = FDoc->SEP()) {
+      auto tw = [](double APoints) { return static_cast<int32_t>(std::lround(APoints * 20)); };
+      FDocSect.PageW = tw(sep->GetPageWidth());
+      FDocSect.PageH = tw(sep->GetPageHeight());
+      FDocSect.MargL = tw(sep->GetMargLeft());
+      FDocSect.MargR = tw(sep->GetMargRight());
+      FDocSect.MargT = tw(sep->GetMargTop());
+      FDocSect.MargB = tw(sep->GetMargBottom());
+      FDocSect.TitlePg = sep->TitlePg();
+      FDocSect.Cols = sep->Cols() ? std::max(1, sep->Cols()->Count()) : 1;
+    }
+  FSect = FDocSect;
+}
+
+void TRtfReader::ApplySection(const TRtfSection& ASect, TQuarnSEP* ASEP) const {
+  double w = ASect.PageW / 20.0, h = ASect.PageH / 20.0;
+  if (ASect.Landscape && w < h) std::swap(w, h);
+  ASEP->SetPageWidth(w);
+  ASEP->SetPageHeight(h);
+  ASEP->SetMargLeft(ASect.MargL / 20.0);
+  ASEP->SetMargRight(ASect.MargR / 20.0);
+  ASEP->SetMargTop(ASect.MargT / 20.0);
+  ASEP->SetMargBottom(ASect.MargB / 20.0);
+  ASEP->SetTitlePg(ASect.TitlePg);
+  ASEP->ClearCols();
+  if (ASect.Cols > 1) ASEP->AddCols(std::min(ASect.Cols, 20), 36.0);
+  ASEP->CheckValues();
+}
+
+void TRtfReader::FinishSections() {
+  if (FModifyLayout && FDoc->SEP()) ApplySection(FSect, FDoc->SEP());
+}
+
+void TRtfReader::SectionKeyword(TRtfIPROP AProp, int32_t AValue) {
+  // Document-level set-up is every section's start; section keywords change the current one.
+  auto both = [&](int32_t TRtfSection::*AField) {
+    FDocSect.*AField = AValue;
+    FSect.*AField = AValue;
+  };
+  switch (AProp) {
+    case ipropXaPage:
+      both(&TRtfSection::PageW);
+      break;
+    case ipropYaPage:
+      both(&TRtfSection::PageH);
+      break;
+    case ipropXaLeft:
+      both(&TRtfSection::MargL);
+      break;
+    case ipropXaRight:
+      both(&TRtfSection::MargR);
+      break;
+    case ipropYaTop:
+      both(&TRtfSection::MargT);
+      break;
+    case ipropYaBottom:
+      both(&TRtfSection::MargB);
+      break;
+    case ipropLandscape:
+      FDocSect.Landscape = FSect.Landscape = AValue != 0;
+      break;
+    case ipropSectd:
+      FSect = FDocSect;
+      FSect.Landscape = FDocSect.Landscape;
+      break;
+    case ipropSectPageW:
+      FSect.PageW = AValue;
+      break;
+    case ipropSectPageH:
+      FSect.PageH = AValue;
+      break;
+    case ipropSectMargL:
+      FSect.MargL = AValue;
+      break;
+    case ipropSectMargR:
+      FSect.MargR = AValue;
+      break;
+    case ipropSectMargT:
+      FSect.MargT = AValue;
+      break;
+    case ipropSectMargB:
+      FSect.MargB = AValue;
+      break;
+    case ipropSectLandscape:
+      FSect.Landscape = AValue != 0;
+      break;
+    case ipropTitlePg:
+      FSect.TitlePg = AValue != 0;
+      break;
+    case ipropCols:
+      FSect.Cols = std::max(1, AValue);
+      break;
+    case ipropSect: {
+      // A section break ends its paragraph, which carries the set-up of the section it ends.
+      if (!FModifyLayout || FNote || FParas != FDoc->Paras() || FInTable) break;
+      TQuarnLogPara* p = GetPara();
+      p->SetPilcrow(true);
+      FHavePara = false;
+      ApplySection(FSect, p->SEP() ? p->SEP() : p->AddSEP(FDoc->SEP(), nullptr, astUndefined));
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+// --- notes -----------------------------------------------------------------------------------------
+
+bool TRtfReader::EnterNote(TRtfNoteState& ASaved, TQuarnLogDocEditor*& ANotes) {
+  auto* editor = dynamic_cast<TQuarnLogDocEditor*>(FDoc);
+  if (!editor || editor->IsSubDocument() || FParas != editor->Paras() || !editor->Footnotes() ||
+      !editor->FootnotesList())
+    return false;
+  AddText();
+  ANotes = editor->Footnotes();
+  ASaved.Paras = FParas;
+  ASaved.HavePara = FHavePara;
+  ASaved.InheritPara = FInheritPara;
+  ASaved.InTable = FInTable;
+  ASaved.TblNesting = FTblNesting;
+  ASaved.TableStack = std::move(FTableStack);
+  ASaved.RowDef = std::move(FRowDef);
+  ASaved.Table = FCurrTable;
+  ASaved.Row = FCurrRow;
+  ASaved.Cell = FCurrCell;
+  FTableStack.clear();
+  FRowDef.Clear();
+  FCurrTable = nullptr;
+  FCurrRow = nullptr;
+  FCurrCell = nullptr;
+  FParas = ANotes->Paras();
+  FHavePara = false;
+  FInheritPara = false;
+  FInTable = false;
+  FTblNesting = 1;
+  return true;
+}
+
+void TRtfReader::NoteIsEndnote() {
+  auto* editor = dynamic_cast<TQuarnLogDocEditor*>(FDoc);
+  // The kind is known before the note's first paragraph, where writers put "\ftnalt".
+  if (FNote->FEndnote || FParas->Count() > FNote->FFirst || !editor || !editor->Endnotes() ||
+      !editor->EndnotesList())
+    return;
+  FNote->FEndnote = true;
+  FNote->FNotes = editor->Endnotes();
+  FParas = FNote->FNotes->Paras();
+  FNote->FFirst = FParas->Count();
+  FHavePara = false;
+}
+
+void TRtfReader::AddNoteMark() {
+  AddText();
+  TQuarnCharRuns* runs = GetPara()->Runs();
+  TQuarnCharRunFootnote* mark = FNote->FEndnote ? runs->AddEndnote() : runs->AddFootnote();
+  if (FCHP->Count() > 0) mark->SetCHPX(FCHP.get());
+}
+
+void TRtfReader::LeaveNote(TRtfNoteState& ASaved, TQuarnLogDocEditor* ANotes, int32_t AFirst, bool AEndnote) {
+  AddText();
+  auto* editor = static_cast<TQuarnLogDocEditor*>(FDoc);
+  TQuarnFootnotesList* list = AEndnote ? editor->EndnotesList() : editor->FootnotesList();
+  TQuarnLogParas* paras = ANotes->Paras();
+  if (FInTable) FInTable = false;  // a table left open in the note ends with it
+  TQuarnLogPara* first = nullptr;
+  for (int32_t i = AFirst; i < paras->Count() && !first; ++i)
+    if (paras->Items(i)->Type_() == alptPara) first = paras->Items(i)->AsPara();
+  if (!first) first = GetPara();
+  if (paras->Count() > 0 && paras->Items(paras->Count() - 1)->Type_() == alptPara)
+    paras->Items(paras->Count() - 1)->AsPara()->SetPilcrow(true);
+  TQuarnCharRunFootnote* mark = first->Runs()->FindFootnoteEndnote(AEndnote);
+  if (!mark) mark = AEndnote ? first->Runs()->InsertEndnote(0) : first->Runs()->InsertFootnote(0);
+  TQuarnFootnoteItem* item = list->Add();
+  mark->SetFootnote(item);
+  item->SetFNotePara(first);
+  item->CalcLimits();
+
+  FParas = ASaved.Paras;
+  FHavePara = ASaved.HavePara;
+  FInheritPara = ASaved.InheritPara;
+  FInTable = ASaved.InTable;
+  FTblNesting = ASaved.TblNesting;
+  FTableStack = std::move(ASaved.TableStack);
+  FRowDef = std::move(ASaved.RowDef);
+  FCurrTable = ASaved.Table;
+  FCurrRow = ASaved.Row;
+  FCurrCell = ASaved.Cell;
+  FNote = nullptr;
+  TQuarnCharRuns* runs = GetPara()->Runs();
+  TQuarnCharRunFootnote* ref = AEndnote ? runs->AddEndnoteRef() : runs->AddFootnoteRef();
+  if (FCHP->Count() > 0) ref->SetCHPX(FCHP.get());
+  ref->SetFootnote(item);
+  item->SetCharRun(ref);
+}
+
+void TRtfDestFootnote::EndDest() {
+  TRtfDestination::EndDest();
+  if (FActive) FReader->LeaveNote(FSaved, FNotes, FFirst, FEndnote);
+  FActive = false;
+}
+
 }  // namespace
 
 // --- TQuarnReadRTF -----------------------------------------------------------------------------------
@@ -1964,9 +2703,14 @@ void TQuarnReadRTF::LoadFromStream(TStream& AStream, bool /*AAppend*/) {
 
 void TQuarnReadRTF::LoadFromStream(TStream& AStream, TQuarnLogParas* AParas, bool /*AAppend*/) {
   TQuarnEditorUpdateScope update(FDoc);
-  if (!AParas) {
+  const bool replace = !AParas;
+  if (replace) {
     FDoc->Clear();
     AParas = FDoc->Paras();
+    // RTF's own defaults: text of 12 points, single lines and no space between paragraphs.
+    FDoc->MasterCHP()->Clear();
+    FDoc->MasterCHP()->SetSize(12.0);
+    FDoc->MasterPAP()->SetDefault(true);
   }
   // What was read before a failure stays, in a list made well formed like a complete one.
   int32_t ec;
@@ -1976,6 +2720,7 @@ void TQuarnReadRTF::LoadFromStream(TStream& AStream, TQuarnLogParas* AParas, boo
   bool openEnd = false;
   try {
     TRtfReader reader(FDoc, AParas, FModifyLayout);
+    reader.StartSections(replace);
     ec = reader.Parse(AStream);
     FGenerator = reader.Generator();
     openEnd = AParas != FDoc->Paras() && reader.EndsInOpenPara();
@@ -1988,6 +2733,9 @@ void TQuarnReadRTF::LoadFromStream(TStream& AStream, TQuarnLogParas* AParas, boo
   AParas->Validate();
   if (openEnd && AParas->Count() > 0 && AParas->Items(AParas->Count() - 1)->Type_() == alptPara)
     AParas->Items(AParas->Count() - 1)->AsPara()->SetPilcrow(false);
+  if (ec == 2)
+    throw Exception(Format(u"Error while reading RTF document: nesting too deep (more than %d nested groups)",
+                           MaxGroupDepth));
   if (ec != 0) throw Exception(Format(u"Error while reading RTF document (%d)", ec));
 }
 

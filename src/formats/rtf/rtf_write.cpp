@@ -1,12 +1,17 @@
 #include "formats/rtf/rtf_write.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
 #include <numbers>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "base/date_time.h"
+#include "base/number_utils.h"
 #include "base/output_file.h"
 #include "base/string_list.h"
 #include "base/text_utils.h"
@@ -152,6 +157,16 @@ class TRtfWriter {
   void DoStylesheet();
   void DoHeadersFooters();
   void DoSubDoc(TQuarnLogDocEditor* ADoc, const char* AOpen);
+  void DoSection(const TQuarnSEP* ASEP);
+  // The widths of a row's cells: points as stated, percentages of the table's width and automatic
+  // cells sharing what is left, so every cell has a right edge of its own.
+  std::vector<double> CellWidths(TQuarnTable* ATable, TQuarnTableRow* ARow) const;
+  void DoRevision(const TQuarnCharRun* ARun);
+  void DoTextEffects(const TQuarnCharRun* ARun);
+  UString ListLabel(const TQuarnNumbering* ALevel);
+  int32_t AuthorIndex(const UString& AName);
+  void DoLinked(TQuarnLogPara* APara, TQuarnCharRunLinked* ALinked);
+  void DoComment(TQuarnComment* AComment, int32_t AId);
 
   TQuarnLogDocument* FDoc;
   TQuarnLogDocEditor* FEditor;
@@ -162,7 +177,34 @@ class TRtfWriter {
   std::unordered_map<uint32_t, int32_t> FColorIndex;
   std::vector<TQuarnStyle*> FStyles;
   bool FHasNumbering = false;
+  // The body whose sections are written, and the width its tables may take.
+  TQuarnLogParas* FSectionBody = nullptr;
+  double FAvail = 0;
+  // Revision authors after the "Unknown" entry 0; comment numbers; complex fields written open.
+  std::vector<UString> FAuthors;
+  std::unordered_map<TQuarnComment*, int32_t> FCommentIds;
+  std::set<const void*> FOpenFields;
+  // The running numbers of each list's levels, 0 for a level not begun.
+  std::unordered_map<const TQuarnNumberingsList*, std::array<int32_t, QuarnMaxNumberingLevels>> FListCounters;
 };
+
+UString CounterText(TQuarnNumberingStyleType AStyle, int32_t AValue) {
+  switch (AStyle) {
+    case anstUpperRoman:
+      return AValue >= 1 && AValue < 4000 ? IntToRoman(AValue) : IntToStr(AValue);
+    case anstLowerRoman:
+      return AValue >= 1 && AValue < 4000 ? LowerCase(IntToRoman(AValue)) : IntToStr(AValue);
+    case anstLowerLetter:
+    case anstLowerLetterParen:
+    case anstUpperLetter: {
+      if (AValue < 1 || AValue > 26 * 10) return IntToStr(AValue);
+      UString t(static_cast<size_t>((AValue - 1) / 26 + 1), static_cast<char16_t>(u'a' + (AValue - 1) % 26));
+      return AStyle == anstUpperLetter ? UpperCase(t) : t;
+    }
+    default:
+      return IntToStr(AValue);
+  }
+}
 
 void TRtfWriter::Text(UStringView AText) {
   for (char16_t c : AText) {
@@ -425,9 +467,11 @@ void TRtfWriter::DoGraphic(TQuarnGraphicObj* AGraphic, bool AHasFrame, bool AAnc
 
 int32_t TRtfWriter::DoSimpleField(TQuarnLogPara* APara, int32_t AIndex) {
   auto* first = static_cast<TQuarnCharRunSimpleField*>(APara->GetItems(AIndex));
-  Raw("{\\field{\\*\\fldinst ");
+  // The instruction in a group of its own that starts with a blank: so every reader we know
+  // finds it and shows the result (see the hyperlinks below).
+  Raw("{\\field{\\*\\fldinst{");
   Text(u" " + (first->SimpField() ? first->SimpField()->InstrText() : UString()));
-  Raw("}{\\fldrslt ");
+  Raw("}}{\\fldrslt ");
   int32_t i = AIndex;
   for (; i < APara->Count(); ++i) {
     auto* r = dynamic_cast<TQuarnCharRunSimpleField*>(APara->GetItems(i));
@@ -435,6 +479,7 @@ int32_t TRtfWriter::DoSimpleField(TQuarnLogPara* APara, int32_t AIndex) {
     if (!r || r->SimpField() != first->SimpField()) break;
     Raw("{\\plain");
     DoCHPX(APara->OwnPAPX(), r);
+    DoRevision(r);
     FOut += ' ';
     Text(r->Text());
     FOut += '}';
@@ -445,7 +490,8 @@ int32_t TRtfWriter::DoSimpleField(TQuarnLogPara* APara, int32_t AIndex) {
 
 void TRtfWriter::DoFootnote(TQuarnCharRunFootnote* ARun) {
   Raw("\\plain\\super\\chftn");
-  Raw(ARun->IsEndnoteMark() ? "{\\endnote" : "{\\footnote");
+  // Endnotes are footnotes marked "\ftnalt": readers that know no endnotes keep them as notes.
+  Raw(ARun->IsEndnoteMark() ? "{\\footnote\\ftnalt" : "{\\footnote");
   Raw("{}\\super\\chftn");
   auto* item = dynamic_cast<TQuarnFootnoteItem*>(ARun->Footnote());
   if (item && item->StartPara()) {
@@ -465,14 +511,17 @@ int32_t TRtfWriter::DoCharRun(TQuarnLogPara* APara, int32_t AIndex) {
     case acrtHyperlink:
       Kw("plain");
       DoCHPX(APara->OwnPAPX(), run);
+      DoTextEffects(run);
+      DoRevision(run);
       FOut += ' ';
-      Text(run->Text());
+      Text(run->RawText());  // as typed: capitals shown by "\caps" stay a property
       break;
     case acrtSimpleField:
       return DoSimpleField(APara, AIndex);
     case acrtTab:
       Kw("plain");
       DoCHPX(APara->OwnPAPX(), run);
+      DoRevision(run);
       Kw("tab");
       break;
     case acrtBreak: {
@@ -499,7 +548,10 @@ int32_t TRtfWriter::DoCharRun(TQuarnLogPara* APara, int32_t AIndex) {
     }
     case acrtLinked: {
       auto* l = static_cast<TQuarnCharRunLinked*>(run);
-      if (l->LinkedType() != acrltBookmark) break;
+      if (l->LinkedType() != acrltBookmark) {
+        DoLinked(APara, l);
+        break;
+      }
       TQuarnBookmark* bm = l->GetFirst()->AsBookmark();
       if (!bm) break;
       if (!l->LinkedPrev()) {
@@ -524,26 +576,21 @@ int32_t TRtfWriter::DoCharRun(TQuarnLogPara* APara, int32_t AIndex) {
 }
 
 void TRtfWriter::DoPara(TQuarnLogPara* APara, int32_t ALevel) {
-  if (TQuarnSEP* sep = APara->SEP()) {
-    Kw("sectd");
-    if (sep->Cols() && sep->Cols()->Count() > 1) {
-      int32_t n = sep->Cols()->Count();
-      double space = 0;
-      for (int32_t i = 0; i < n; ++i) space += sep->Cols()->Items(i)->Space();
-      KwN("cols", n);
-      KwN("colsx", Twips(space / n));
-    }
-  }
   Kw("pard");
   if (ALevel > 0) {
     Kw("intbl");
     if (ALevel > 1) KwN("itap", ALevel);
   }
   TQuarnPAPX* own = APara->OwnPAPX();
+  if (TQuarnParaStyle* st = own ? own->GetStyle() : nullptr)
+    for (size_t i = 0; i < FStyles.size(); ++i)
+      if (FStyles[i] == st) KwN("s", static_cast<int64_t>(i));
   if (TQuarnNumbering* num = own ? own->GetNumbering() : nullptr) {
     FHasNumbering = true;
     Raw("{\\listtext\\pard\\plain ");
-    Text(APara->NumbText());
+    // The label as laid out, or counted here for a document not laid out: readers that show
+    // "\listtext" rather than the list table show the numbers.
+    Text(APara->NumbText().empty() ? ListLabel(num) : APara->NumbText());
     Raw("\\tab}");
     int32_t list = num->NumList() ? num->NumList()->Index() : 0;
     KwN("ls", list + 1);
@@ -576,7 +623,10 @@ void TRtfWriter::DoPara(TQuarnLogPara* APara, int32_t ALevel) {
       if (h) {
         // The target is quoted and escaped, so a path with backslashes or braces stays one
         // argument and cannot end the group.
-        Raw("{\\field{\\*\\fldinst HYPERLINK ");
+        // Some readers take a link only from an instruction in a group of its own, others show
+        // the address in place of the result when that group starts with the word; a group
+        // that starts with a blank serves both.
+        Raw("{\\field{\\*\\fldinst{ HYPERLINK ");
         if (h->Type_() == ahtBookmark) Raw("\\\\l ");
         FOut += '"';
         UString a = h->Address();
@@ -588,7 +638,7 @@ void TRtfWriter::DoPara(TQuarnLogPara* APara, int32_t ALevel) {
             quoted.push_back(c);
         }
         Text(quoted);
-        Raw("\"}{\\fldrslt ");
+        Raw("\"}}{\\fldrslt ");
       }
     }
     i = DoCharRun(APara, i);
@@ -609,7 +659,196 @@ void TRtfWriter::DoParas(TQuarnLogParas* AParas, int32_t ALevel) {
     }
     TQuarnLogPara* p = item->AsPara();
     DoPara(p, ALevel);
+    if (ALevel == 0 && AParas == FSectionBody && p->SEP() && i < n - 1) {
+      // The paragraph that carries a section's set-up ends that section; the next one's set-up
+      // follows the break.
+      const TQuarnSEP* next = FDoc->SEP();
+      for (int32_t k = i + 1; k < n; ++k)
+        if (AParas->Items(k)->Type_() == alptPara && AParas->Items(k)->AsPara()->SEP()) {
+          next = AParas->Items(k)->AsPara()->SEP();
+          break;
+        }
+      Raw("\\sect");
+      DoSection(next);
+      FOut += ' ';
+      continue;
+    }
     if (ALevel == 0 ? p->Pilcrow() : i < n - 1) Raw("\\par ");
+  }
+}
+
+void TRtfWriter::DoSection(const TQuarnSEP* ASEP) {
+  Kw("sectd");
+  if (!ASEP) return;
+  if (ASEP->GetLandscape()) Kw("lndscpsxn");
+  KwN("pgwsxn", Twips(ASEP->GetPageWidth()));
+  KwN("pghsxn", Twips(ASEP->GetPageHeight()));
+  KwN("marglsxn", Twips(ASEP->GetMargLeft()));
+  KwN("margrsxn", Twips(ASEP->GetMargRight()));
+  KwN("margtsxn", Twips(ASEP->GetMargTop()));
+  KwN("margbsxn", Twips(ASEP->GetMargBottom()));
+  if (ASEP->TitlePg()) Kw("titlepg");
+  if (ASEP->Cols() && ASEP->Cols()->Count() > 1) {
+    int32_t n = ASEP->Cols()->Count();
+    double space = 0;
+    for (int32_t i = 0; i < n; ++i) space += ASEP->Cols()->Items(i)->Space();
+    KwN("cols", n);
+    KwN("colsx", Twips(space / n));
+  }
+  FAvail = ASEP->GetClientWidth();
+}
+
+std::vector<double> TRtfWriter::CellWidths(TQuarnTable* ATable, TQuarnTableRow* ARow) const {
+  TQuarnTAPX* tapx = ATable->TAPX();
+  double avail = FAvail > 0 ? FAvail : 468.0;
+  double tableW = avail;
+  if (tapx->GetWidthType() == atwtPoints && tapx->GetWidth() > 0)
+    tableW = tapx->GetWidth();
+  else if (tapx->GetWidthType() == atwtPercent && tapx->GetWidth() > 0)
+    tableW = avail * std::min(tapx->GetWidth(), 1.0);
+  const int32_t n = ARow->Count();
+  std::vector<double> w(static_cast<size_t>(n), -1);
+  double fixed = 0;
+  int32_t autos = 0;
+  for (int32_t j = 0; j < n; ++j) {
+    TQuarnTableCellProps* props = ARow->Items(j)->Props();
+    if (props->WidthType() == atwtPercent && props->Width() > 0)
+      w[j] = tableW * std::min(props->Width(), 1.0);
+    else if (props->WidthType() != atwtPercent && props->WidthType() != atwtAuto && props->Width() > 0)
+      w[j] = ARow->Items(j)->GetWidth();
+    if (w[j] > 0)
+      fixed += w[j];
+    else
+      ++autos;
+  }
+  if (autos > 0) {
+    // What the stated cells leave is shared; a row already full still gives each a fair part.
+    double share = (tableW - fixed) / autos;
+    if (share < 18) share = std::max(18.0, tableW / n);
+    for (double& x : w)
+      if (x <= 0) x = share;
+  }
+  return w;
+}
+
+UString TRtfWriter::ListLabel(const TQuarnNumbering* ALevel) {
+  const TQuarnNumberingsList* list = ALevel->NumList();
+  auto [it, added] = FListCounters.try_emplace(list);
+  auto& counters = it->second;
+  if (added) counters.fill(0);
+  const int32_t level = std::clamp(ALevel->Level(), 0, QuarnMaxNumberingLevels - 1);
+  auto startOf = [&](int32_t ALvl) {
+    const TQuarnNumbering* l = list && ALvl < list->Count() ? list->Items(ALvl) : ALevel;
+    return l->StartVal() > 0 ? l->StartVal() : 1;
+  };
+  counters[level] = counters[level] == 0 ? startOf(level) : counters[level] + 1;
+  for (int32_t k = level + 1; k < QuarnMaxNumberingLevels; ++k) counters[k] = 0;
+  if (ALevel->Style() == anstBullet) {
+    // Symbol and Wingdings bullets are private code points that mean nothing without their font.
+    const UString& t = ALevel->Text();
+    return t.empty() || (t[0] >= 0xF000 && t[0] <= 0xF0FF) ? UString(u"\u2022") : t;
+  }
+  if (ALevel->Style() == anstNone) return ALevel->Text();
+  const UString& text = ALevel->Text();
+  if (text.empty()) return CounterText(ALevel->Style(), counters[level]) + u".";
+  UString out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == u'%' && i + 1 < text.size() && text[i + 1] >= u'1' && text[i + 1] <= u'9') {
+      int32_t k = text[i + 1] - u'1';
+      const TQuarnNumbering* l = list && k < list->Count() ? list->Items(k) : ALevel;
+      out += CounterText(l->Style(), counters[k] == 0 ? startOf(k) : counters[k]);
+      ++i;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
+void TRtfWriter::DoTextEffects(const TQuarnCharRun* ARun) {
+  const TQuarnCHPX* chpx = ARun->CHPX();
+  if (!chpx) return;
+  if (chpx->GetHidden()) Kw("v");
+  if (chpx->GetAllCaps()) Kw("caps");
+  if (chpx->GetSmallCaps()) Kw("scaps");
+}
+
+void TRtfWriter::DoRevision(const TQuarnCharRun* ARun) {
+  const TQuarnRevisionData* rev = ARun->Revision();
+  if (!rev) return;
+  bool del = rev->RevType() == artDelete || rev->RevType() == artMoveFrom;
+  bool ins = rev->RevType() == artInsert || rev->RevType() == artMoveTo;
+  if (!del && !ins) return;
+  Kw(del ? "deleted" : "revised");
+  KwN(del ? "revauthdel" : "revauth", AuthorIndex(rev->Author()));
+  if (rev->Date() > 0) {
+    // The date and time packed as RTF's revision stamp: minutes, hours, day, month, years since
+    // 1900 and the weekday, from the lowest bits up.
+    int y = 0, mo = 0, d = 0, h = 0, mi = 0, sec = 0, ms = 0;
+    DecodeDate(rev->Date(), y, mo, d);
+    DecodeTime(rev->Date(), h, mi, sec, ms);
+    if (y >= 1900 && y < 2411) {
+      int64_t wd = (static_cast<int64_t>(std::floor(rev->Date())) + 6) % 7;  // 1899-12-30 was a Saturday
+      if (wd < 0) wd += 7;
+      int64_t stamp = mi | (h << 6) | (d << 11) | (mo << 16) | (int64_t(y - 1900) << 20) | (wd << 29);
+      KwN(del ? "revdttmdel" : "revdttm", stamp);
+    }
+  }
+}
+
+int32_t TRtfWriter::AuthorIndex(const UString& AName) {
+  if (AName.empty()) return 0;
+  for (size_t i = 0; i < FAuthors.size(); ++i)
+    if (FAuthors[i] == AName) return static_cast<int32_t>(i) + 1;
+  FAuthors.push_back(AName);
+  return static_cast<int32_t>(FAuthors.size());
+}
+
+void TRtfWriter::DoComment(TQuarnComment* AComment, int32_t AId) {
+  std::string id = std::to_string(AId);
+  Raw("{\\*\\atrfend " + id + "}");
+  Raw("{\\*\\atnid ");
+  Text(AComment->Initials());
+  Raw("}{\\*\\atnauthor ");
+  Text(AComment->Author());
+  Raw("}\\chatn{\\*\\annotation{\\*\\atnref " + id + "}\\pard\\plain ");
+  const TStringList& lines = AComment->Text();
+  for (int32_t i = 0; i < lines.Count(); ++i) {
+    if (i > 0) Raw("\\par ");
+    Text(lines.Strings(i));
+  }
+  FOut += '}';
+}
+
+void TRtfWriter::DoLinked(TQuarnLogPara* APara, TQuarnCharRunLinked* ALinked) {
+  if (ALinked->LinkedType() == acrltComment) {
+    TQuarnComment* c = ALinked->GetFirst()->AsComment();
+    if (!c) return;
+    auto [it, added] = FCommentIds.emplace(c, static_cast<int32_t>(FCommentIds.size()) + 1);
+    if (!ALinked->LinkedPrev()) Raw("{\\*\\atrfstart " + std::to_string(it->second) + "}");
+    if (!ALinked->LinkedNext()) DoComment(c, it->second);
+    return;
+  }
+  if (ALinked->LinkedType() != acrltComplexField) return;
+  TQuarnComplexField* field = ALinked->GetFirst()->AsComplex();
+  if (!field) return;
+  if (!ALinked->LinkedPrev()) {
+    // A field is written as a field group when it ends in its own paragraph, so its braces
+    // always close; one that spans paragraphs keeps its result as text.
+    TQuarnCharRunLinked* last = ALinked->GetLast();
+    if (!last || last == ALinked || last->Parent() != APara->Runs()) return;
+    // Form fields keep their current text as text: without their form data readers would show
+    // an empty control.
+    const TQuarnComplexFieldType type = field->Type_();
+    if (type == acftFormText || type == acftFormCheckBox || type == acftFormList ||
+        UpperCase(Trim(field->InstrText()).substr(0, 4)) == u"FORM")
+      return;
+    Raw("{\\field{\\*\\fldinst{");
+    Text(u" " + field->InstrText());
+    Raw("}}{\\fldrslt ");
+    FOpenFields.insert(field);
+  } else if (!ALinked->LinkedNext() && FOpenFields.erase(field) > 0) {
+    Raw("}}");
   }
 }
 
@@ -626,10 +865,13 @@ void TRtfWriter::DoCellBorder(const char* AKeyword, const TQuarnDocPropBorder* A
 void TRtfWriter::DoRowDefinition(TQuarnTable* ATable, TQuarnTableRow* ARow) {
   TQuarnTAPX* tapx = ATable->TAPX();
   Raw("\\trowd\\trftsWidth3");
-  KwN("trwWidth", Twips(ARow->GetWidth()));
+  double rowWidth = 0;
+  for (double w : CellWidths(ATable, ARow)) rowWidth += w;
+  KwN("trwWidth", Twips(rowWidth));
   if (ARow->AHeight() > 0) KwN("trrh", Twips(ARow->AHeight()));
   bool first = ARow->Index() == 0, last = ARow->Index() == ATable->Count() - 1;
   double edge = 0;
+  const std::vector<double> widths = CellWidths(ATable, ARow);
   for (int32_t j = 0; j < ARow->Count(); ++j) {
     TQuarnTableCell* cell = ARow->Items(j);
     TQuarnTableCellProps* props = cell->Props();
@@ -654,7 +896,7 @@ void TRtfWriter::DoRowDefinition(TQuarnTable* ATable, TQuarnTableRow* ARow) {
     else if (cell->GetMerged() || cell->GetMergedLast())
       Kw("clvmrg");
     Kw("clftsWidth3");
-    double w = cell->GetWidth();
+    double w = widths[static_cast<size_t>(j)];
     KwN("clwWidth", Twips(w));
     edge += w;
     KwN("cellx", Twips(std::round(edge)));
@@ -673,9 +915,14 @@ void TRtfWriter::DoTable(TQuarnTable* ATable, int32_t ALevel) {
       DoRowDefinition(ATable, row);
       FOut += ' ';
     }
+    const std::vector<double> widths = CellWidths(ATable, row);
+    const double avail = FAvail;
     for (int32_t c = 0; c < row->Count(); ++c) {
       TQuarnLogParas* paras = row->Items(c)->Paras();
+      TQuarnTAPX* tapx = ATable->TAPX();
+      FAvail = widths[static_cast<size_t>(c)] - tapx->GetCellMargLeft() - tapx->GetCellMargRight();
       DoParas(paras, ALevel);
+      FAvail = avail;
       if (paras->Count() == 0 || paras->Items(paras->Count() - 1)->Type_() == alptTable) {
         // Back at this table's level for the cell mark, without beginning a paragraph: a cell
         // that ends with a nested table gains no empty paragraph when it is read.
@@ -715,6 +962,7 @@ void TRtfWriter::DoNumberings() {
           KwN("levelnfc", 23);
           break;
         case anstDecimal:
+        case anstDecimalParen:
           KwN("levelnfc", 0);
           break;
         case anstLowerRoman:
@@ -724,6 +972,7 @@ void TRtfWriter::DoNumberings() {
           KwN("levelnfc", 1);
           break;
         case anstLowerLetter:
+        case anstLowerLetterParen:
           KwN("levelnfc", 4);
           break;
         case anstUpperLetter:
@@ -742,8 +991,41 @@ void TRtfWriter::DoNumberings() {
       KwN("fi", Twips(fi));
       Kw("jclisttab");
       KwN("tx", Twips(li));
-      Kw("levelstartat1");
-      if (lvl->Style() > anstBullet) {
+      KwN("levelstartat", lvl->StartVal() > 0 ? lvl->StartVal() : 1);
+      if (lvl->Style() > anstBullet && !lvl->Text().empty()) {
+        // The level's own label: "%k" stands for the number of level k, written as the
+        // character k - 1 after a count of the characters.
+        const UString& t = lvl->Text();
+        std::string body;
+        std::vector<int32_t> numbers;  // 1-based places of the level numbers in the text
+        int32_t count = 0;
+        for (size_t k = 0; k < t.size(); ++k, ++count) {
+          if (t[k] == u'%' && k + 1 < t.size() && t[k + 1] >= u'1' && t[k + 1] <= u'9') {
+            numbers.push_back(count + 1);
+            body += "\\'0";
+            body += static_cast<char>('0' + (t[k + 1] - u'1'));
+            ++k;
+            continue;
+          }
+          std::string saved;
+          saved.swap(FOut);
+          Text(UString(1, t[k]));
+          saved.swap(FOut);
+          body += saved;
+        }
+        Raw("{\\leveltext\\'");
+        static const char hex[] = "0123456789abcdef";
+        FOut += hex[(count >> 4) & 15];
+        FOut += hex[count & 15];
+        FOut += body;
+        Raw(";}{\\levelnumbers");
+        for (int32_t pos : numbers) {
+          FOut += "\\'";
+          FOut += hex[(pos >> 4) & 15];
+          FOut += hex[pos & 15];
+        }
+        FOut += ';';
+      } else if (lvl->Style() > anstBullet) {
         // The level text counts its characters: the level's number and the character after it.
         bool paren = lvl->Style() == anstDecimalParen || lvl->Style() == anstLowerLetterParen;
         Raw("{\\leveltext\\'02\\'0");
@@ -751,7 +1033,11 @@ void TRtfWriter::DoNumberings() {
         FOut += paren ? ')' : '.';
         Raw(";}{\\levelnumbers\\'01;");
       } else {
-        Raw("{\\leveltext\\'01\\u183 \\'b7;}{\\levelnumbers;");
+        UString bullet = lvl->Text().empty() ? UString(u"\u2022") : lvl->Text().substr(0, 1);
+        if (lvl->Style() == anstNone) bullet.clear();
+        Raw(bullet.empty() ? "{\\leveltext\\'00" : "{\\leveltext\\'01");
+        Text(bullet);
+        Raw(";}{\\levelnumbers;");
       }
       FOut += '}';
       DoCHPXOf(lvl->CHPX());
@@ -777,6 +1063,21 @@ void TRtfWriter::DoStylesheet() {
   if (!styles || styles->Count() == 0) return;
   Raw("{\\stylesheet");
   for (size_t i = 0; i < FStyles.size(); ++i) {
+    if (auto* ps = dynamic_cast<TQuarnParaStyle*>(FStyles[i])) {
+      // Paragraph styles by name ("heading 1" and the like), which readers map to their own.
+      FOut += '{';
+      KwN("s", static_cast<int64_t>(i));
+      if (TQuarnPAPX* pap = ps->PAPX()) {
+        if (pap->GetIndentLeft() != 0) KwN("li", Twips(pap->GetIndentLeft()));
+        if (pap->GetSpaceBefore() != 0) KwN("sb", Twips(pap->GetSpaceBefore()));
+        if (pap->GetSpaceAfter() != 0) KwN("sa", Twips(pap->GetSpaceAfter()));
+      }
+      DoCHPXOf(ps->CHPX());
+      FOut += ' ';
+      Text(ps->Name());
+      Raw(";}");
+      continue;
+    }
     auto* cs = dynamic_cast<TQuarnCharStyle*>(FStyles[i]);
     if (!cs) continue;
     Raw("{\\*");
@@ -825,10 +1126,29 @@ void TRtfWriter::Write(TQuarnLogParas* ABody, TStream& AStream) {
     // A selection's fonts and colours number as in the whole document's tables.
     DoParas(FDoc->Paras(), 0);
     FOut.clear();
+    FOpenFields.clear();
+    FListCounters.clear();
     FHasNumbering = false;
   }
+  // The first section's set-up opens the body; every section break writes the next one's.
+  const TQuarnSEP* firstSect = FDoc->SEP();
+  for (int32_t i = 0; i < FDoc->Paras()->Count(); ++i)
+    if (FDoc->Paras()->Items(i)->Type_() == alptPara && FDoc->Paras()->Items(i)->AsPara()->SEP()) {
+      firstSect = FDoc->Paras()->Items(i)->AsPara()->SEP();
+      break;
+    }
+  std::string section;
+  DoSection(firstSect);
+  section.swap(FOut);
+  FSectionBody = ABody == FDoc->Paras() ? ABody : nullptr;
   DoParas(ABody, 0);
+  // A field left open by a damaged chain still closes its group.
+  for (size_t i = 0; i < FOpenFields.size(); ++i) Raw("}}");
+  FOpenFields.clear();
   body.swap(FOut);
+  FSectionBody = nullptr;
+  DoSection(firstSect);
+  FOut.clear();
   DoHeadersFooters();
   headers.swap(FOut);
   DoStylesheet();
@@ -837,13 +1157,14 @@ void TRtfWriter::Write(TQuarnLogParas* ABody, TStream& AStream) {
   lists.swap(FOut);
 
   Raw("{\\rtf1\\fbidis\\ansi\\ansicpg0\\uc1\\deff0\\fet2");
-  if (TQuarnSEP* sep = FDoc->SEP()) {
+  if (const TQuarnSEP* sep = firstSect) {
     KwN("paperw", Twips(sep->GetPageWidth()));
     KwN("paperh", Twips(sep->GetPageHeight()));
     KwN("margl", Twips(sep->GetMargLeft()));
     KwN("margt", Twips(sep->GetMargTop()));
     KwN("margr", Twips(sep->GetMargRight()));
     KwN("margb", Twips(sep->GetMargBottom()));
+    if (sep->GetLandscape()) Kw("landscape");
   }
   Raw("{\\*\\ftnsep\\pard\\plain\\chftnsep }{\\*\\ftnsepc\\pard\\plain\\chftnsepc}");
   Raw("{\\fonttbl");
@@ -868,6 +1189,16 @@ void TRtfWriter::Write(TQuarnLogParas* ABody, TStream& AStream) {
   FOut += stylesheet;
   Raw("{\\*\\generator Pelmira_2.00.53}");
   FOut += lists;
+  if (!FAuthors.empty()) {
+    Raw("{\\*\\revtbl {Unknown;}");
+    for (const UString& a : FAuthors) {
+      FOut += '{';
+      Text(a);
+      Raw(";}");
+    }
+    FOut += '}';
+  }
+  FOut += section;
   FOut += headers;
   AStream.WriteBuffer(FOut);
   body += '}';  // one write for the rest: a growing memory stream copies less

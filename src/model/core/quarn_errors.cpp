@@ -98,6 +98,7 @@ void TQuarnErrorManager::Warning(const UString& AText, int32_t AErrorNo) {
     case 3519:
     case 3521:
     case 3522:
+    case 3523:
       text = AText;
       break;
     default:
@@ -136,6 +137,9 @@ void TQuarnErrorManager::Warning(const UString& AArg1, const UString& AArg2, int
       break;
     case 3522:
       fmt = "Unknown barcode type \"%s\" in band \"%s\"";
+      break;
+    case 3523:
+      fmt = "Mask \"%s\" of field \"%s\" shows no number: it has no digit placeholder (0, # or ?)";
       break;
     default:
       return;

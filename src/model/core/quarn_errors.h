@@ -43,7 +43,7 @@ class TQuarnErrorManager : public TQuarnErrorSink {
   void Message(const UString& AText);
   void Hint(const UString& AText, int32_t AErrorNo) override;
   void Warning(const UString& AText, int32_t AErrorNo) override;
-  // Formats a two-argument warning (3501, 3503, 3508, 3511, 3516, 3518, 3519, 3521, 3522);
+  // Formats a two-argument warning (3501, 3503, 3508, 3511, 3516, 3518, 3519, 3521, 3522, 3523);
   // other numbers are ignored.
   void Warning(const UString& AArg1, const UString& AArg2, int32_t AErrorNo);
   void Error(const UString& AText, int32_t AErrorNo) override;

@@ -87,24 +87,26 @@ UString ValidateText(UStringView S) {
   return r;
 }
 
-// One forward pass to the first CR or LF from AStart on, so splitting a text line by line costs
-// time in proportion to its length whatever its line ends are. A CR and an LF next to each other
-// are one break of length 2; a pair whose first half lies just before AStart counts from there.
+// The first CR at or after AStart; only when there is none, the first LF. A CR and an LF next to
+// each other are one break of length 2, starting at whichever comes first (which may lie just
+// before AStart). Both searches are plain scans of the text.
 int32_t ParaBreakPos(int32_t AStart, UStringView S, int32_t& ALen) {
   ALen = 1;
   if (AStart < 1) AStart = 1;
   const int32_t n = Len(S);
-  for (int32_t i = AStart; i <= n; ++i) {
-    const UChar c = S[size_t(i - 1)];
-    if (c != 13 && c != 10) continue;
-    const UChar partner = c == 13 ? UChar(10) : UChar(13);
-    if (i < n && S[size_t(i)] == partner) {
+  if (AStart > n) return -1;
+  for (const UChar brk : {UChar(13), UChar(10)}) {
+    const size_t at = S.find(brk, size_t(AStart - 1));
+    if (at == UStringView::npos) continue;
+    const UChar partner = brk == 13 ? UChar(10) : UChar(13);
+    int32_t p = int32_t(at) + 1;
+    if (p < n && S[size_t(p)] == partner) {
       ALen = 2;
-    } else if (i > 1 && S[size_t(i - 2)] == partner) {
+    } else if (p > 1 && S[size_t(p - 2)] == partner) {
       ALen = 2;
-      --i;
+      --p;
     }
-    return i;
+    return p;
   }
   return -1;
 }

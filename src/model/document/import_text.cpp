@@ -3,6 +3,7 @@
 #include <string>
 
 #include "base/exception.h"
+#include "base/format.h"
 #include "base/text_reader.h"
 #include "model/document/log_document.h"
 #include "model/text/log_para.h"
@@ -22,32 +23,47 @@ void TQuarnImportText::LoadFromFile(const UString& AFilename, TQuarnLogParas* AP
 
 void TQuarnImportText::LoadFromStream(TStream& AStream, bool AAppend) {
   if (!FDoc) return;
-  // Size check before anything is cleared, so a refused stream leaves the document as it was.
-  int64_t size = AStream.Size() - AStream.Position();
-  if (size > MaxSize) throw Exception("Text file is too large");
+  // The checks come before anything is cleared, so a refused stream leaves the document as it was.
+  const UString text = ReadChecked(AStream);
   if (!AAppend) FDoc->Clear();
-  AppendLines(AStream, FDoc->Paras());
+  AppendLines(text, FDoc->Paras());
   FDoc->Paras()->Validate();
   FDoc->CaretToBeginning();
 }
 
 void TQuarnImportText::LoadFromStream(TStream& AStream, TQuarnLogParas* AParas, bool /*AAppend*/) {
   if (!AParas) return;
+  AppendLines(ReadChecked(AStream), AParas);
+}
+
+UString TQuarnImportText::ReadChecked(TStream& AStream) {
   int64_t size = AStream.Size() - AStream.Position();
-  if (size > MaxSize) throw Exception("Text file is too large");
-  AppendLines(AStream, AParas);
+  if (size > MaxSize) throw EOutOfResources("Text file is too large");
+  UString text;
+  {
+    std::string bytes = AStream.ReadAll();
+    text = DecodeText(bytes, teAnsi, 0);
+  }
+  CheckLineCount(text);
+  return text;
+}
+
+void TQuarnImportText::CheckLineCount(UStringView AText) {
+  // A line ends at CR, LF or CR LF.
+  int64_t ends = 0;
+  for (size_t i = 0, n = AText.size(); i < n; ++i) {
+    if (AText[i] == u'\n' || (AText[i] == u'\r' && (i + 1 >= n || AText[i + 1] != u'\n'))) ++ends;
+    if (ends > MaxLines)
+      throw EOutOfResources(
+          Format("Text file has too many lines (limit %lld)", static_cast<long long>(MaxLines)));
+  }
 }
 
 // The text is taken literally: a backslash is a character like any other (file paths keep
 // theirs). Callers that want the formatting codes use the paragraph's formatted-text operations.
 // Lines are taken from the decoded text one by one, so nothing per line is held besides the
 // paragraphs themselves.
-void TQuarnImportText::AppendLines(TStream& AStream, TQuarnLogParas* AParas) {
-  UString text;
-  {
-    std::string bytes = AStream.ReadAll();
-    text = DecodeText(bytes, teAnsi, 0);
-  }
+void TQuarnImportText::AppendLines(const UString& text, TQuarnLogParas* AParas) {
   const UStringView all = text;
   const size_t n = all.size();
   size_t i = 0;

@@ -46,11 +46,19 @@ class TQuarnImportText : public TQuarnImportDoc {
   // Appends the lines as paragraphs of AParas only: nothing is cleared, validated or moved.
   void LoadFromStream(TStream& AStream, TQuarnLogParas* AParas, bool AAppend) override;
 
-  // Streams larger than this are refused with "Text file is too large" instead of being read.
-  static constexpr int64_t MaxSize = int64_t(256) << 20;
+  // Streams larger than this are refused with "Text file is too large" instead of being read,
+  // and texts of more lines than MaxLines with "Text file has too many lines". Each line becomes
+  // a paragraph: both bound the memory of a load (a 10,000-page text is about 30 MB in about
+  // 500,000 lines).
+  static constexpr int64_t MaxSize = int64_t(64) << 20;
+  static constexpr int64_t MaxLines = 4'000'000;
+  // Raises "Text file has too many lines (limit N)" when AText ends more than MaxLines lines.
+  static void CheckLineCount(UStringView AText);
 
  private:
-  static void AppendLines(TStream& AStream, TQuarnLogParas* AParas);
+  // The stream's text, decoded and checked against both limits before anything is changed.
+  static UString ReadChecked(TStream& AStream);
+  static void AppendLines(const UString& AText, TQuarnLogParas* AParas);
 };
 
 }  // namespace quarn

@@ -143,7 +143,8 @@ enum TQuarnDecryptResult : uint8_t {
   adrDecrypted,   // the plain package is in the output stream
   adrNoPassword,  // none was set and none was given when asked
   adrWrongPassword,
-  adrUnsupported  // an encryption no decryptor handles
+  adrUnsupported,  // an encryption no decryptor handles
+  adrTampered      // the package's integrity code does not match: changed after encryption
 };
 
 class TQuarnPackageCrypto {

@@ -227,6 +227,22 @@ void TQuarnDOP::Clear() {
   FShowTableOutline = false;
   FInterpageSpace = 20.0;
   FWebLayout = false;
+  FHeadersBySettings = false;
+  FEvenAndOddHeaders = false;
+}
+
+TQuarnHdrFtrChoice QuarnChooseHeaderFooter(int32_t APageIndex, const TQuarnSEP* ASEP, const TQuarnDOP* ADOP,
+                                           bool AHasFirst, bool AHasEven) {
+  const bool bySettings = ADOP && ADOP->HeadersBySettings();
+  if (APageIndex == 0) {
+    const bool titlePage = (ASEP && ASEP->TitlePg()) || (AHasFirst && !bySettings);
+    if (titlePage) return AHasFirst ? ahfcFirst : ahfcNone;
+  }
+  if (APageIndex % 2 == 1) {
+    const bool evenPages = bySettings ? ADOP->EvenAndOddHeaders() : AHasEven;
+    if (evenPages) return AHasEven ? ahfcEven : ahfcNone;
+  }
+  return ahfcDefault;
 }
 
 void TQuarnDocumentProperties::Clear() {

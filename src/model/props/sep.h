@@ -251,6 +251,14 @@ class TQuarnDOP {
   void SetWebHeight(double v) { FWebHeight = v; }
   bool DefaultHdrsFtrs() const { return FDefaultHdrsFtrs; }
   void SetDefaultHdrsFtrs(bool v) { FDefaultHdrsFtrs = v; }
+  // Whether the document states which headers and footers apply (a file that has a title-page
+  // switch per section and a document-wide even-and-odd switch): then the first-page ones show
+  // only on a section's title page and the even-page ones only with EvenAndOddHeaders. Otherwise a
+  // first-page or even-page header that exists is used.
+  bool HeadersBySettings() const { return FHeadersBySettings; }
+  void SetHeadersBySettings(bool v) { FHeadersBySettings = v; }
+  bool EvenAndOddHeaders() const { return FEvenAndOddHeaders; }
+  void SetEvenAndOddHeaders(bool v) { FEvenAndOddHeaders = v; }
 
  private:
   bool FIsPrinting = false;
@@ -265,7 +273,17 @@ class TQuarnDOP {
   double FScreenWidth = 0;
   double FWebHeight = 0;
   bool FDefaultHdrsFtrs = false;
+  bool FHeadersBySettings = false;
+  bool FEvenAndOddHeaders = false;
 };
+
+// The header or footer kind a page shows: the first-page one, the even-page one, the default one,
+// or none at all (a title page or an even page whose own header is not defined).
+enum TQuarnHdrFtrChoice : uint8_t { ahfcDefault, ahfcFirst, ahfcEven, ahfcNone };
+// APageIndex counts from 0 (index 1 is the second, an even page); ASEP is the page's section
+// (its title-page switch); AHasFirst and AHasEven tell which kinds the document has.
+TQuarnHdrFtrChoice QuarnChooseHeaderFooter(int32_t APageIndex, const TQuarnSEP* ASEP, const TQuarnDOP* ADOP,
+                                           bool AHasFirst, bool AHasEven);
 
 using TQuarnDocPropertiesEvent = Event<void(void* ASender)>;
 

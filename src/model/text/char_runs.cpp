@@ -2,6 +2,7 @@
 #include "model/text/char_runs.h"
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "base/exception.h"
@@ -20,7 +21,9 @@
 #include "model/props/styles.h"
 #include "model/text/log_para.h"
 #include "model/text/log_paras.h"
+#include "model/props/tap.h"
 #include "model/text/root_data.h"
+#include "model/text/tables.h"
 
 namespace quarn {
 
@@ -331,9 +334,25 @@ TQuarnCharRun* TQuarnCharRun::Last() const { return FParent ? FParent->Last() : 
 
 void TQuarnCharRun::SetupFontData(TQuarnFontDataDoc* AFontData, const TQuarnPAPX* APAPX) const {
   if (TQuarnCHP* m = MasterCHP()) AFontData->Apply(m);
+  // In a table cell the table style's character formatting comes under the paragraph's: the
+  // style's own (its based-on chain first), then its conditional parts for the cell.
+  if (const TQuarnLogPara* para = FParent ? FParent->OwnerPara() : nullptr)
+    if (const TQuarnTableCell* cell = para->Cell()) {
+      TQuarnTAPX* tapx = cell->Table() ? cell->Table()->TAPX() : nullptr;
+      if (TQuarnTableStyle* ts = tapx ? tapx->GetStyle() : nullptr) {
+        AFontData->Apply(static_cast<const TQuarnStyle*>(ts));
+        const TQuarnTableStyleProp* parts[QuarnMaxTableStyleParts];
+        for (int32_t i = 0, n = cell->StyleParts(parts); i < n; ++i)
+          if (parts[i]->CHPX()) AFontData->Apply(parts[i]->CHPX());
+      }
+    }
   if (APAPX) {
     if (TQuarnParaStyle* s = APAPX->GetStyle()) AFontData->Apply(static_cast<const TQuarnStyle*>(s));
-    if (APAPX->CHPX()) AFontData->Apply(APAPX->CHPX());
+    // The paragraph mark's own properties format the mark, not the text: they decide only how
+    // a paragraph that shows nothing but its mark (an empty line) is measured.
+    if (APAPX->CHPX() && FParent && !FParent->Empty() &&
+        FParent->EndOfParaPos() <= FParent->First()->StartPos())
+      AFontData->Apply(APAPX->CHPX());
   }
   if (FCHPX) AFontData->Apply(FCHPX.get());
 }
@@ -819,11 +838,13 @@ void TQuarnCharRuns::Sync(int32_t AIndex) {
 
 template <class T>
 T* TQuarnCharRuns::Place(T* ARun, int32_t AIndex) {
+  // Out of memory while the list grows, the new run it could not take is freed, not leaked.
+  std::unique_ptr<T> run(ARun);
   if (AIndex < 0 || AIndex >= Count())
     IndexObjectList::Add(ARun);
   else
     ObjectList::Insert(AIndex, ARun);
-  return ARun;
+  return run.release();
 }
 
 TQuarnCharRun* TQuarnCharRuns::Add() { return Place(new TQuarnCharRun(this), -1); }

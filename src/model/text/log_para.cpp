@@ -156,8 +156,22 @@ void TQuarnLogPara::Clear() {
   FSEP.reset();
   FGraphics.reset();
   FFind.reset();
-  FTexts.reset();
+  if (FTexts) {
+    // The paragraph lives on: its life token stays valid.
+    std::shared_ptr<const void> life = std::move(FTexts->Life);
+    FTexts.reset();
+    if (life) {
+      FTexts = std::make_unique<Texts>();
+      FTexts->Life = std::move(life);
+    }
+  }
   ClearRows();
+}
+
+std::weak_ptr<const void> TQuarnLogPara::LifeToken() {
+  if (!FTexts) FTexts = std::make_unique<Texts>();
+  if (!FTexts->Life) FTexts->Life = std::make_shared<char>(0);
+  return FTexts->Life;
 }
 
 void TQuarnLogPara::ClearText() {
@@ -344,10 +358,13 @@ UString TQuarnLogPara::GetPlainText() const {
 
 UString TQuarnLogPara::GetFileText() const {
   UString s;
+  TQuarnFontDataDoc font;
   for (TQuarnCharRun* r : *FCharRuns) {
-    if (r->Type_() == acrtText || r->Type_() == acrtHyperlink)
-      s += r->GetText();
-    else if (r->Type_() == acrtTab)
+    if (r->Type_() == acrtText || r->Type_() == acrtHyperlink) {
+      // Hidden text is not printed, so the text file leaves it out as well.
+      r->SetupFontData(&font, FPAPX.get());
+      if (!font.Hidden()) s += r->GetText();
+    } else if (r->Type_() == acrtTab)
       s += u'\t';
     else if (r->Type_() == acrtBreak)
       // A line or page break ends a line of the text file as it does in the plain text; leaving
@@ -855,6 +872,11 @@ void TQuarnLogPara::SetupParaData(TQuarnParaData* AParaData) const {
       AParaData->SetSpaceBefore(0);
       AParaData->SetSpaceAfter(0);
     }
+    // The paragraph formatting of the style's conditional parts for the cell (a centred header
+    // row, say).
+    const TQuarnTableStyleProp* parts[QuarnMaxTableStyleParts];
+    for (int32_t i = 0, n = cell->StyleParts(parts); i < n; ++i)
+      if (parts[i]->PAPX()) AParaData->Apply(parts[i]->PAPX());
   }
   if (!FPAPX) return;  // nothing of its own: the master's values stand
   AParaData->Apply(FPAPX.get());

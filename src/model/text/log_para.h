@@ -389,6 +389,9 @@ class TQuarnLogPara : public TQuarnLogParaItem {
 
   // Fires the list's dirty-paragraph event with this paragraph.
   void MakeDirty();
+  // Expires when the paragraph is destroyed. Whoever keeps the paragraph's pointer across calls
+  // that may edit the document (a search between two finds) checks it before using the pointer.
+  std::weak_ptr<const void> LifeToken();
 
  private:
   friend class TQuarnLogParas;
@@ -416,6 +419,7 @@ class TQuarnLogPara : public TQuarnLogParaItem {
   struct Texts {
     UString NumbText;
     UString Name;
+    std::shared_ptr<const void> Life;  // made when LifeToken is first asked for
   };
   std::unique_ptr<Texts> FTexts;
   bool FPilcrow = true;

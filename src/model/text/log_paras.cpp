@@ -2,6 +2,7 @@
 #include "model/text/log_paras.h"
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "base/exception.h"
@@ -301,10 +302,12 @@ TQuarnLogPara* TQuarnLogParas::AppendPara(const TQuarnPAPX* APAPX) {
 }
 
 TQuarnLogPara* TQuarnLogParas::_Add() {
-  TQuarnLogPara* p = NewPara();
-  DoNumbering(p, nullptr);
-  IndexObjectList::Add(p);
-  return p;
+  // Out of memory while the list grows (a reader's bulk appends), the paragraph it could not
+  // take is freed rather than leaked.
+  std::unique_ptr<TQuarnLogPara> p(NewPara());
+  DoNumbering(p.get(), nullptr);
+  IndexObjectList::Add(p.get());
+  return p.release();
 }
 
 TQuarnLogPara* TQuarnLogParas::_Add(const TQuarnPAPX* APAPX) {

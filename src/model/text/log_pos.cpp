@@ -119,6 +119,7 @@ int32_t TQuarnLogPos::Compare(const TQuarnLogPos* ALP, TQuarnPosCompareData& ADa
     AData.CompareRes = apcrParaInSameParas;
     return s == a ? ALP->FCharPos - FCharPos : a->Index() - s->Index();
   }
+  if (!SameStory(ALP)) return 0;
   const int32_t level1 = LevelOf(a);
   const int32_t level2 = LevelOf(s);
   AData.Level1 = level1;
@@ -216,6 +217,13 @@ bool TQuarnLogPos::GreaterEqual(const TQuarnLogPos* ALP) const {
 bool TQuarnLogPos::Less(const TQuarnLogPos* ALP) const { return Valid() && ALP->Valid() && Compare(ALP) > 0; }
 bool TQuarnLogPos::LessEqual(const TQuarnLogPos* ALP) const {
   return Valid() && ALP->Valid() && Compare(ALP) >= 0;
+}
+
+bool TQuarnLogPos::SameStory(const TQuarnLogPos* ALP) const {
+  TQuarnLogParas* l1 = FPara ? FPara->Paras() : nullptr;
+  TQuarnLogParas* l2 = ALP && ALP->FPara ? ALP->FPara->Paras() : nullptr;
+  if (!l1 || !l2) return false;
+  return l1 == l2 || l1->RootParas() == l2->RootParas();
 }
 
 bool TQuarnLogPos::SameCell(const TQuarnLogPos* ALP) const {

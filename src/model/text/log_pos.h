@@ -113,7 +113,9 @@ class TQuarnLogPos {
   void Assign(const TQuarnBookmark* ABookmark);
 
   // --- order ------------------------------------------------------------------------------------
-  // Positive when ALP lies after this position, negative before, 0 at the same place.
+  // Positive when ALP lies after this position, negative before, 0 at the same place. Two
+  // positions of different stories (the body and a header, a text box or a note) have no order
+  // between them and compare as 0; SameStory tells them apart.
   int32_t Compare(const TQuarnLogPos* ALP) const;
   int32_t Compare(const TQuarnLogPos* ALP, TQuarnPosCompareData& AData) const;
   bool Equal(const TQuarnLogPos* ALP) const;
@@ -121,6 +123,8 @@ class TQuarnLogPos {
   bool GreaterEqual(const TQuarnLogPos* ALP) const;
   bool Less(const TQuarnLogPos* ALP) const;
   bool LessEqual(const TQuarnLogPos* ALP) const;
+  // Both positions lie in one story: their paragraph lists share the top-level list.
+  bool SameStory(const TQuarnLogPos* ALP) const;
   bool SameCell(const TQuarnLogPos* ALP) const;
   bool SameTable(const TQuarnLogPos* ALP) const;
 

@@ -48,6 +48,7 @@ void TQuarnFontData::Clear() {
   FSubSuperOffs = 0.0;
   FBorder = nullptr;
   FRevision = nullptr;
+  FHidden = FAllCaps = FSmallCaps = false;
 }
 
 void TQuarnFontData::Assign(const TQuarnFontData* AFontData) {
@@ -70,6 +71,9 @@ void TQuarnFontData::Assign(const TQuarnFontData* AFontData) {
   FSubSuperOffs = AFontData->FSubSuperOffs;
   FSubSuperscript = AFontData->FSubSuperscript;
   FBorder = AFontData->FBorder;
+  FHidden = AFontData->FHidden;
+  FAllCaps = AFontData->FAllCaps;
+  FSmallCaps = AFontData->FSmallCaps;
 }
 
 // --- TQuarnFontDataDoc ------------------------------------------------------------------------
@@ -92,11 +96,14 @@ void TQuarnFontDataDoc::Apply(const TQuarnCHP* ACHP) {
   FSubSuperscript = ACHP->SubSuperscript();
   FBorder = nullptr;
   FRevision = nullptr;
+  FHidden = ACHP->Hidden();
+  FAllCaps = ACHP->AllCaps();
+  FSmallCaps = ACHP->SmallCaps();
 }
 
 void TQuarnFontDataDoc::Apply(const TQuarnStyle* AStyle) {
   for (const TQuarnStyle* s : ChainRootFirst(AStyle)) {
-    if (s->Type_() == astCharRun || s->Type_() == astPara) {
+    if (s->Type_() == astCharRun || s->Type_() == astPara || s->Type_() == astTable) {
       if (const TQuarnCHPX* c = s->StyleCHPX()) ApplyItems(c);
     }
   }
@@ -122,6 +129,15 @@ void TQuarnFontDataDoc::ApplyItems(const TQuarnCHPX* ACHPX) {
         break;
       case oqciStrikeThrough:
         FStrikeOut = it->ValBool;
+        break;
+      case oqciHidden:
+        FHidden = it->ValBool;
+        break;
+      case oqciAllCaps:
+        FAllCaps = it->ValBool;
+        break;
+      case oqciSmallCaps:
+        FSmallCaps = it->ValBool;
         break;
       case oqciColor:
         FColor = it->ValDWord;
@@ -177,6 +193,8 @@ void TQuarnFontDataDoc::ScaleSubSuper() {
       FSize = FBaseSize;
       break;
   }
+  // Small capitals are capitals of about four fifths of the size; a run is shown in them whole.
+  if (FSmallCaps) FSize *= 0.8;
 }
 
 // --- TQuarnParaData ---------------------------------------------------------------------------

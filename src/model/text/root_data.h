@@ -70,6 +70,13 @@ class TQuarnFontData {
   void SetBorder(TQuarnDocPropBorder* v) { FBorder = v; }
   TQuarnRevisionData* Revision() const { return FRevision; }
   void SetRevision(TQuarnRevisionData* v) { FRevision = v; }
+  // Hidden text (not printed, unless shown on purpose) and the capitals a run's text is shown in.
+  bool Hidden() const { return FHidden; }
+  void SetHidden(bool v) { FHidden = v; }
+  bool AllCaps() const { return FAllCaps; }
+  void SetAllCaps(bool v) { FAllCaps = v; }
+  bool SmallCaps() const { return FSmallCaps; }
+  void SetSmallCaps(bool v) { FSmallCaps = v; }
 
  protected:
   UString FName;
@@ -91,6 +98,9 @@ class TQuarnFontData {
   uint32_t FHighlightColor = 0xFF000000u;
   TQuarnDocPropBorder* FBorder = nullptr;
   TQuarnRevisionData* FRevision = nullptr;
+  bool FHidden = false;
+  bool FAllCaps = false;
+  bool FSmallCaps = false;
   // The resolved size before any sub/superscript reduction: the reduction and the baseline
   // shift are worked out from it once per level, so they never compound across levels.
   double FBaseSize = 0;
@@ -101,7 +111,8 @@ class TQuarnFontData {
 class TQuarnFontDataDoc : public TQuarnFontData {
  public:
   void Apply(const TQuarnCHP* ACHP);
-  // The style's based-on chain from its root down to the style itself.
+  // The style's based-on chain from its root down to the style itself (paragraph, character
+  // and table styles).
   void Apply(const TQuarnStyle* AStyle);
   void Apply(const TQuarnCHPX* ACHPX);
 

@@ -306,6 +306,67 @@ int32_t TQuarnTableCell::CalcRowSpan() const {
 uint32_t TQuarnTableCell::GetFillColor() const { return FProps ? FProps->FillColor() : 0xFF000000u; }
 void TQuarnTableCell::SetFillColor(uint32_t AColor) { FProps->SetFillColor(AColor); }
 
+int32_t TQuarnTableCell::StyleParts(const TQuarnTableStyleProp** AParts) const {
+  TQuarnTable* t = Table();
+  TQuarnTAPX* tapx = t ? t->TAPX() : nullptr;
+  TQuarnTableStyle* style = tapx ? tapx->GetStyle() : nullptr;
+  if (!style || !FRow) return 0;
+  // The parts come from the nearest style of the based-on chain that states any.
+  TQuarnTableStyleProps* props = nullptr;
+  WalkBasedOn(style, [&](const TQuarnStyle* s) {
+    auto* ts = dynamic_cast<const TQuarnTableStyle*>(s);
+    if (ts && ts->Props() && !ts->Props()->Empty()) props = ts->Props();
+    return props != nullptr;
+  });
+  if (!props) return 0;
+  const uint16_t look = t->Look();
+  const int32_t row = FRow->Index(), rows = t->Count(), col = FIndex, cols = FRow->Count();
+  const bool firstRow = (look & QuarnLookFirstRow) && row == 0;
+  const bool lastRow = (look & QuarnLookLastRow) && row == rows - 1 && rows > 1;
+  const bool firstCol = (look & QuarnLookFirstCol) && col == 0;
+  const bool lastCol = (look & QuarnLookLastCol) && col == cols - 1 && cols > 1;
+  // Bands count from the first row and column that are not a header.
+  const int32_t bandRow = row - ((look & QuarnLookFirstRow) ? 1 : 0);
+  const int32_t bandCol = col - ((look & QuarnLookFirstCol) ? 1 : 0);
+  const bool hBands = !(look & QuarnLookNoHBand) && !firstRow && !lastRow && bandRow >= 0;
+  const bool vBands = !(look & QuarnLookNoVBand) && !firstCol && !lastCol && bandCol >= 0;
+  const TQuarnTableStylePropsType order[] = {
+      vBands ? (bandCol % 2 == 0 ? atsptBand1Vert : atsptBand2Vert) : atsptWholeTable,
+      hBands ? (bandRow % 2 == 0 ? atsptBand1Horz : atsptBand2Horz) : atsptWholeTable,
+      lastCol ? atsptLastCol : atsptWholeTable,
+      firstCol ? atsptFirstCol : atsptWholeTable,
+      lastRow ? atsptLastRow : atsptWholeTable,
+      firstRow ? atsptFirstRow : atsptWholeTable,
+      firstRow && lastCol ? atsptNeCell : atsptWholeTable,
+      firstRow && firstCol ? atsptNwCell : atsptWholeTable,
+      lastRow && lastCol ? atsptSeCell : atsptWholeTable,
+      lastRow && firstCol ? atsptSwCell : atsptWholeTable,
+  };
+  int32_t n = 0;
+  // The whole-table part first, then the others in the order above.
+  for (const TQuarnTableStyleProp* p : *props)
+    if (p->Type_() == atsptWholeTable && n < QuarnMaxTableStyleParts) AParts[n++] = p;
+  for (TQuarnTableStylePropsType type : order) {
+    if (type == atsptWholeTable) continue;
+    for (const TQuarnTableStyleProp* p : *props)
+      if (p->Type_() == type && n < QuarnMaxTableStyleParts) AParts[n++] = p;
+  }
+  return n;
+}
+
+uint32_t TQuarnTableCell::ShownFillColor() const {
+  if (FProps->FillColor() != 0xFF000000u) return FProps->FillColor();
+  const TQuarnTableStyleProp* parts[QuarnMaxTableStyleParts];
+  for (int32_t i = StyleParts(parts) - 1; i >= 0; --i)
+    if (const TQuarnTableCellProps* p = parts[i]->CellProps(); p && p->FillColor() != 0xFF000000u)
+      return p->FillColor();
+  TQuarnTable* t = Table();
+  TQuarnTableStyle* style = t && t->TAPX() ? t->TAPX()->GetStyle() : nullptr;
+  if (style && style->CellProps() && style->CellProps()->FillColor() != 0xFF000000u)
+    return style->CellProps()->FillColor();
+  return 0xFF000000u;
+}
+
 double TQuarnTableCell::CalculatedWidth() const {
   TQuarnTable* t = Table();
   if (FProps->WidthType() == atwtPercent) return t ? t->CalculatedWidth() * FProps->Width() : 0.0;
@@ -319,11 +380,13 @@ double TQuarnTableCell::GetPcWidth() const {
 }
 
 void TQuarnTableCell::SetPcWidth(double AValue) {
+  FLayoutWidth = -1;
   FProps->SetWidthType(atwtPercent);
   FProps->SetWidth(std::clamp(AValue, 0.0, 1.0));
 }
 
 void TQuarnTableCell::SetWidth(double AValue) {
+  FLayoutWidth = -1;
   FProps->SetWidthType(atwtPoints);
   FProps->SetWidth(AValue);
 }
@@ -333,6 +396,13 @@ double TQuarnTableCell::TextWidth() const {
   double l = FProps->MargLeftSet() ? FProps->MargLeft() : (tapx ? tapx->GetCellMargLeft() : 0.0);
   double r = FProps->MargRightSet() ? FProps->MargRight() : (tapx ? tapx->GetCellMargRight() : 0.0);
   return GetWidth() - l - r;
+}
+
+double TQuarnTableCell::LayoutTextWidth() const {
+  TQuarnTAPX* tapx = Table() ? Table()->TAPX() : nullptr;
+  double l = FProps->MargLeftSet() ? FProps->MargLeft() : (tapx ? tapx->GetCellMargLeft() : 0.0);
+  double r = FProps->MargRightSet() ? FProps->MargRight() : (tapx ? tapx->GetCellMargRight() : 0.0);
+  return LayoutWidth() - l - r;
 }
 
 double TQuarnTableCell::GetClientWidth() const {
@@ -366,6 +436,13 @@ TQuarnDocPropBorder* TQuarnTableCell::EffectiveBorder(int32_t ASide) const {
   if (TQuarnDocPropBorder* b = FProps->Borders()->Side(ASide)) return b;
   TQuarnTable* t = Table();
   if (!FRow || !t) return nullptr;
+  // Then the cell borders of the table style's conditional parts, the most specific first.
+  {
+    const TQuarnTableStyleProp* parts[QuarnMaxTableStyleParts];
+    for (int32_t i = StyleParts(parts) - 1; i >= 0; --i)
+      if (const TQuarnTableCellProps* p = parts[i]->CellProps())
+        if (TQuarnDocPropBorder* b = p->Borders()->Side(ASide)) return b;
+  }
   bool outer = false;
   switch (ASide) {
     case 0:
@@ -489,6 +566,9 @@ void TQuarnTableRow::Assign(const TQuarnTableRow* ARow, bool AAssignText) {
   if (!ARow || ARow == this) return;
   FHeight = ARow->GetHeight();
   FAHeight = ARow->FAHeight;
+  FHeightExact = ARow->FHeightExact;
+  FWidthBefore = ARow->FWidthBefore;
+  FWidthAfter = ARow->FWidthAfter;
   FCnfStyle = ARow->FCnfStyle;
   // Row borders are document state; a copied row keeps them.
   if (ARow->FProps)
@@ -503,12 +583,16 @@ void TQuarnTableRow::AssignWidthHeight(const TQuarnTableRow* ARow) {
   if (!ARow) return;
   FHeight = ARow->FHeight;
   FAHeight = ARow->FAHeight;
+  FHeightExact = ARow->FHeightExact;
 }
 
 TQuarnTableRow* TQuarnTableRow::Clone() const {
   auto row = std::make_unique<TQuarnTableRow>(FTable);
   row->FHeight = FHeight;
   row->FAHeight = FAHeight;
+  row->FHeightExact = FHeightExact;
+  row->FWidthBefore = FWidthBefore;
+  row->FWidthAfter = FWidthAfter;
   for (TQuarnTableCell* c : *this) row->Add(c->Clone(row.get()));
   return row.release();
 }
@@ -1028,6 +1112,8 @@ void TQuarnTable::Assign(const TQuarnTable* ATable, int32_t ARow1, int32_t ARow2
     FTAPX->Assign(ATable->FTAPX.get(), dst);
   FName = ATable->FName;
   FMaxWidth = ATable->FMaxWidth;
+  FFixedLayout = ATable->FFixedLayout;
+  FLook = ATable->FLook;
   FRows->Assign(ATable->FRows.get(), ARow1, ARow2, AAssignText);
 }
 

@@ -20,6 +20,17 @@ class TQuarnTAPX;
 class TQuarnTableCellProps;
 class TQuarnTableRowProps;
 class TQuarnDocPropBorder;
+class TQuarnTableStyleProp;
+
+// The most conditional parts of a table style that can format one cell at once.
+inline constexpr int32_t QuarnMaxTableStyleParts = 13;
+// The table look's flags: which conditional parts of the table style apply.
+inline constexpr uint16_t QuarnLookFirstRow = 0x0020;
+inline constexpr uint16_t QuarnLookLastRow = 0x0040;
+inline constexpr uint16_t QuarnLookFirstCol = 0x0080;
+inline constexpr uint16_t QuarnLookLastCol = 0x0100;
+inline constexpr uint16_t QuarnLookNoHBand = 0x0200;
+inline constexpr uint16_t QuarnLookNoVBand = 0x0400;
 
 enum TQuarnTableCellFlag : uint8_t { atcfSelected, atcfMerged, atcfMergedRoot, atcfMergedLast };
 using TQuarnTableCellFlags = EnumSet<TQuarnTableCellFlag>;
@@ -125,6 +136,12 @@ class TQuarnTableCell : public TQuarnLogParaIterator {
   void SetPixX1(double v) { FPixX1 = v; }
   double PixX2() const { return FPixX2; }
   void SetPixX2(double v) { FPixX2 = v; }
+  // The width the last layout gave the cell in points (its columns fitted to the text width and
+  // its content), or its own width before any layout; editing the width forgets it.
+  double LayoutWidth() const { return FLayoutWidth >= 0 ? FLayoutWidth : GetWidth(); }
+  void SetLayoutWidth(double v) { FLayoutWidth = v; }
+  // The layout width less the cell's left and right margins.
+  double LayoutTextWidth() const;
 
   // --- borders -------------------------------------------------------------------------------
   TQuarnDocPropBorder* BorderLeft() const;
@@ -133,6 +150,15 @@ class TQuarnTableCell : public TQuarnLogParaIterator {
   TQuarnDocPropBorder* BorderBottom() const;
   double TopHalfBorderHeight() const;
   double BottomHalfBorderHeight() const;
+
+  // --- table style ---------------------------------------------------------------------------
+  // The conditional parts of the table's style that format this cell, in the order they apply:
+  // banded columns, banded rows, last and first column, last and first row, then the corners.
+  // AParts has room for QuarnMaxTableStyleParts; answers how many were written.
+  int32_t StyleParts(const TQuarnTableStyleProp** AParts) const;
+  // The fill the cell shows: its own, else that of the last style part setting one, else that of
+  // the table style's cells; 0xFF000000 for none.
+  uint32_t ShownFillColor() const;
 
   // Forwards a changed paragraph of the cell's list through the row to the table's list.
   void DirtyPara(TQuarnLogPara* APara);
@@ -158,6 +184,7 @@ class TQuarnTableCell : public TQuarnLogParaIterator {
   int32_t FGridSpan = 0;
   double FPixX1 = 0;
   double FPixX2 = 0;
+  double FLayoutWidth = -1;
   bool FReadOnly = true;
   int32_t FPermId = 0;
 };
@@ -223,6 +250,15 @@ class TQuarnTableRow : public ObjectList<TQuarnTableCell> {
   void SetCnfStyle(uint16_t v) { FCnfStyle = v; }
   bool Permission() const { return FPermission; }
   void SetPermission(bool v) { FPermission = v; }
+  // AHeight is the row's exact height rather than its least one.
+  bool HeightExact() const { return FHeightExact; }
+  void SetHeightExact(bool v) { FHeightExact = v; }
+  // Room left empty before the first cell and after the last (grid columns the row skips), in
+  // points.
+  double WidthBefore() const { return FWidthBefore; }
+  void SetWidthBefore(double v) { FWidthBefore = v; }
+  double WidthAfter() const { return FWidthAfter; }
+  void SetWidthAfter(double v) { FWidthAfter = v; }
 
  protected:
   void Notify(TQuarnTableCell* AItem, TListNotification AAction) override;
@@ -241,6 +277,9 @@ class TQuarnTableRow : public ObjectList<TQuarnTableCell> {
   std::unique_ptr<TQuarnTableRowProps> FProps;
   uint16_t FCnfStyle = 0;
   bool FPermission = false;
+  bool FHeightExact = false;
+  double FWidthBefore = 0;
+  double FWidthAfter = 0;
 };
 
 class TQuarnTableRows : public ObjectList<TQuarnTableRow> {
@@ -366,6 +405,16 @@ class TQuarnTable : public TQuarnLogParaItem {
   void SetParentWidth(TQuarnFloatResEvent v) { FParentWidth = std::move(v); }
   double MaxWidth() const { return FMaxWidth; }
   void SetMaxWidth(double v) { FMaxWidth = v; }
+  // Fixed layout keeps the columns as given; otherwise they fit the content within the text width.
+  // Which conditional parts of the table style apply (the QuarnLook flags).
+  uint16_t Look() const { return FLook; }
+  void SetLook(uint16_t v) { FLook = v; }
+  bool FixedLayout() const { return FFixedLayout; }
+  void SetFixedLayout(bool v) { FFixedLayout = v; }
+  // Where the last layout put the table's left edge past its indent (centred or right-aligned
+  // tables), in points.
+  double LayoutLeft() const { return FLayoutLeft; }
+  void SetLayoutLeft(double v) { FLayoutLeft = v; }
 
  private:
   void CountNested(int32_t ADelta) const;
@@ -381,6 +430,9 @@ class TQuarnTable : public TQuarnLogParaItem {
   void* FReportData = nullptr;
   TQuarnFloatResEvent FParentWidth;
   double FMaxWidth = 0;
+  bool FFixedLayout = false;
+  double FLayoutLeft = 0;
+  uint16_t FLook = 0;
   // Set while the width of an auto-width table is being summed, so a percent-width cell of
   // that table does not ask for the width it is part of.
   mutable bool FInCalcWidth = false;

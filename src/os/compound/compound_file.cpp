@@ -335,6 +335,9 @@ struct TCompoundFile::Impl {
     g_object_ref(dir);
     for (size_t i = 0; i < parts.size(); ++i) {
       GsfInput* child = gsf_infile_child_by_name(dir, parts[i].c_str());
+      // Names in a compound file compare without regard to case: writers differ in how they
+      // spell a stream ("WordDocument", "worddocument"), and readers must find it either way.
+      if (!child) child = ChildIgnoringCase(dir, parts[i]);
       g_object_unref(dir);
       if (!child) return nullptr;
       if (i + 1 == parts.size()) return child;
@@ -343,6 +346,20 @@ struct TCompoundFile::Impl {
         return nullptr;
       }
       dir = GSF_INFILE(child);
+    }
+    return nullptr;
+  }
+
+  static GsfInput* ChildIgnoringCase(GsfInfile* ADir, std::string_view AName) {
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    int n = gsf_infile_num_children(ADir);
+    for (int i = 0; i < n; ++i) {
+      const char* name = gsf_infile_name_by_index(ADir, i);
+      if (!name) continue;
+      std::string_view s(name);
+      if (s.size() == AName.size() &&
+          std::equal(s.begin(), s.end(), AName.begin(), [&](char a, char b) { return lower(a) == lower(b); }))
+        return gsf_infile_child_by_index(ADir, i);
     }
     return nullptr;
   }

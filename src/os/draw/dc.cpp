@@ -8,6 +8,7 @@
 
 #include "os/fonts/font_catalog.h"
 #include "os/fonts/font_face.h"
+#include "os/fonts/shaper.h"
 
 namespace quarn::os {
 
@@ -73,6 +74,10 @@ int32_t MulDiv(int32_t a, int32_t b, int32_t c) {
 
 struct Dc::TGlyphRun {
   std::vector<uint32_t> Glyphs;
+  // Each glyph's face when some are the fallback's (empty: all the font's) and each glyph's
+  // offset down from the baseline when shaped.
+  std::vector<const FontFace*> Faces;
+  std::vector<int32_t> Rises;
   std::vector<int32_t> Positions;  // x of each glyph relative to the reference point
   int32_t Width = 0;
 };
@@ -384,26 +389,86 @@ bool Dc::ExtTextOut(int32_t x, int32_t y, uint32_t options, const TDcRect* rect,
   const FontFace& face = *font.Face;
   double scale = FontPixels(font) / face.UnitsPerEm();
   TGlyphRun run;
+  if (Shaper::MayNeedShaping(text) && ShapedRun(face, FontPixels(font), text, advances, run)) {
+    DrawGlyphs(x, y, options, rect, run);
+    return true;
+  }
   run.Glyphs.reserve(text.size());
   run.Positions.reserve(text.size());
   int64_t pos = 0;
   double running = 0;
+  bool mixed = false;
   for (size_t i = 0; i < text.size();) {
     size_t units = 1;
     char32_t cp = CodePointAt(text, i, units);
     uint32_t glyph = face.GlyphIndex(cp);
+    const FontFace* use = &face;
+    if (Shaper::IsDefaultIgnorable(cp)) {
+      // Shows nothing and takes the room it was measured with (none).
+      if (!advances.empty())
+        for (size_t k = 0; k < units; ++k) pos += advances[i + k];
+      i += units;
+      continue;
+    }
+    if (glyph == 0) {
+      // A character the font lacks prints in the catalog face that covers it; one no face covers
+      // prints as the replacement character.
+      use = face.FaceFor(cp);
+      if (!use) use = face.FaceFor(cp = 0xFFFD);
+      if (!use) use = &face;
+      glyph = use->GlyphIndex(cp);
+      if (use != &face && !mixed) {
+        run.Faces.assign(run.Glyphs.size(), &face);
+        mixed = true;
+      }
+    }
+    if (mixed) run.Faces.push_back(use);
     run.Glyphs.push_back(glyph);
     run.Positions.push_back(int32_t(std::clamp<int64_t>(pos, -kCoordLimit * 4LL, kCoordLimit * 4LL)));
     if (!advances.empty()) {
       for (size_t k = 0; k < units; ++k) pos += advances[i + k];
     } else {
-      running += face.GlyphAdvance(glyph) * scale;
+      running += use->GlyphAdvance(glyph) * FontPixels(font) / use->UnitsPerEm();
       pos = std::llround(running);
     }
     i += units;
   }
   run.Width = int32_t(std::clamp<int64_t>(pos, -kCoordLimit * 4LL, kCoordLimit * 4LL));
   DrawGlyphs(x, y, options, rect, run);
+  return true;
+}
+
+bool Dc::ShapedRun(const FontFace& face, double pixels, std::u16string_view text,
+                   std::span<const int32_t> advances, TGlyphRun& run) {
+  // Complex and right-to-left text is shaped and put in display order, each part in the face that
+  // has its characters; the glyphs take the shaper's positions, the text the room it was
+  // measured with.
+  Shaper shaper;
+  std::vector<Shaper::TFaceRun> parts;
+  shaper.ShapeWithFallback(face, text, bdAuto, parts);
+  if (!std::any_of(parts.begin(), parts.end(),
+                   [](const Shaper::TFaceRun& p) { return p.Item.Complex || (p.Item.Level & 1); }))
+    return false;
+  double pen = 0;
+  for (const Shaper::TFaceRun& part : parts) {
+    const double s = pixels / part.Face->UnitsPerEm();
+    const TShapedGlyphs& g = part.Glyphs;
+    for (size_t k = 0; k < g.Glyphs.size(); ++k) {
+      run.Glyphs.push_back(g.Glyphs[k]);
+      run.Faces.push_back(part.Face);
+      run.Positions.push_back(int32_t(
+          std::clamp<double>(std::round(pen + g.XOffsets[k] * s), -kCoordLimit * 4.0, kCoordLimit * 4.0)));
+      run.Rises.push_back(
+          int32_t(std::clamp<double>(std::round(-g.YOffsets[k] * s), -kCoordLimit, kCoordLimit)));
+      pen += g.Advances[k] * s;
+    }
+  }
+  int64_t width = 0;
+  if (advances.size() >= text.size())
+    for (size_t i = 0; i < text.size(); ++i) width += advances[i];
+  else
+    width = std::llround(pen);
+  run.Width = int32_t(std::clamp<int64_t>(width, -kCoordLimit * 4LL, kCoordLimit * 4LL));
   return true;
 }
 
@@ -437,8 +502,15 @@ int32_t Dc::TextWidth(std::u16string_view text) {
   double running = 0;
   for (size_t i = 0; i < text.size();) {
     size_t units = 1;
-    running += font.Face->CharAdvance(CodePointAt(text, i, units)) * scale;
+    char32_t cp = CodePointAt(text, i, units);
     i += units;
+    if (Shaper::IsDefaultIgnorable(cp)) continue;
+    const FontFace* use = font.Face->GlyphIndex(cp) != 0 ? font.Face.get() : font.Face->FaceFor(cp);
+    if (!use) use = font.Face->FaceFor(cp = 0xFFFD);
+    if (!use || use == font.Face.get())
+      running += font.Face->CharAdvance(cp) * scale;
+    else
+      running += use->CharAdvance(cp) * FontPixels(font) / use->UnitsPerEm();
   }
   return int32_t(std::min<double>(std::llround(running), kCoordLimit * 4.0));
 }
@@ -502,13 +574,24 @@ void Dc::DrawGlyphs(int32_t x, int32_t y, uint32_t options, const TDcRect* rect,
     double margin = 4 * size + 2;
     double by = C(int32_t(std::clamp<int64_t>(baseline, -kCoordLimit, kCoordLimit)));
     if (by + margin >= y1 && by - margin <= y2) {
+      // The font's glyphs first, then those of each fallback face with that face selected.
+      std::vector<const FontFace*> faces{&face};
+      for (const FontFace* f : run.Faces)
+        if (std::find(faces.begin(), faces.end(), f) == faces.end()) faces.push_back(f);
       std::vector<cairo_glyph_t> glyphs;
-      for (size_t i = 0; i < run.Glyphs.size(); ++i) {
-        double gx = double(left + run.Positions[i]);
-        if (gx + margin < x1 || gx - margin > x2) continue;
-        glyphs.push_back({run.Glyphs[i], gx, by});
+      for (const FontFace* f : faces) {
+        glyphs.clear();
+        for (size_t i = 0; i < run.Glyphs.size(); ++i) {
+          if ((run.Faces.empty() ? &face : run.Faces[i]) != f) continue;
+          double gx = double(left + run.Positions[i]);
+          if (gx + margin < x1 || gx - margin > x2) continue;
+          glyphs.push_back({run.Glyphs[i], gx, run.Rises.empty() ? by : by + run.Rises[i]});
+        }
+        if (glyphs.empty()) continue;
+        if (f != &face) cairo_set_font_face(FCr, f->CairoFace());
+        cairo_show_glyphs(FCr, glyphs.data(), int(glyphs.size()));
+        if (f != &face) cairo_set_font_face(FCr, face.CairoFace());
       }
-      if (!glyphs.empty()) cairo_show_glyphs(FCr, glyphs.data(), int(glyphs.size()));
     }
     auto line = [&](int32_t position, int32_t thickness) {
       int32_t top =

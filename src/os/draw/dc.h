@@ -150,6 +150,9 @@ class Dc {
   void End();
   const TDcFont& CurrentFont();
   void DrawGlyphs(int32_t x, int32_t y, uint32_t options, const TDcRect* rect, TGlyphRun& run);
+  // The glyphs of text that needs shaping; false (run untouched) when it needs none after all.
+  bool ShapedRun(const FontFace& face, double pixels, std::u16string_view text,
+                 std::span<const int32_t> advances, TGlyphRun& run);
 
   Image32& FTarget;
   _cairo* FCr;

@@ -1,6 +1,7 @@
 #include "os/fonts/font_catalog.h"
 
 #include <fontconfig/fontconfig.h>
+#include <hb.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -55,6 +56,88 @@ constexpr TAlias kAliases[] = {
     {"\xEA\xB5\xB4\xEB\xA6\xBC", "WenQuanYi Zen Hei"},  // Gulim
 };
 
+// Families documents name that the catalog lacks, by design class: each falls to the
+// metric-compatible family of its class, so code stays monospaced and serif text stays serif.
+struct TClassName {
+  const char* Name;
+  TFontClass Class;
+  bool Bold;
+  const char* Target = nullptr;  // a closer stand-in than the class's own
+};
+constexpr TClassName kClassNames[] = {
+    {"Consolas", fcMono, false},
+    {"Lucida Console", fcMono, false},
+    {"Lucida Sans Typewriter", fcMono, false},
+    {"Menlo", fcMono, false},
+    {"Monaco", fcMono, false},
+    {"Andale Mono", fcMono, false},
+    {"Cascadia Code", fcMono, false},
+    {"Cascadia Mono", fcMono, false},
+    {"Source Code Pro", fcMono, false},
+    {"Fixedsys", fcMono, false},
+    {"Terminal", fcMono, false},
+    {"OCR A Extended", fcMono, false},
+    {"Georgia", fcSerif, false},
+    {"Garamond", fcSerif, false},
+    {"Book Antiqua", fcSerif, false},
+    {"Palatino Linotype", fcSerif, false},
+    {"Palatino", fcSerif, false},
+    {"Century", fcSerif, false},
+    {"Century Schoolbook", fcSerif, false},
+    {"Bookman Old Style", fcSerif, false},
+    {"Constantia", fcSerif, false},
+    {"Baskerville Old Face", fcSerif, false},
+    {"Cambria Math", fcSerif, false},
+    {"Sylfaen", fcSerif, false},
+    {"Perpetua", fcSerif, false},
+    {"Goudy Old Style", fcSerif, false},
+    {"Bodoni MT", fcSerif, false},
+    {"Rockwell", fcSerif, false},
+    {"Didot", fcSerif, false},
+    {"Minion Pro", fcSerif, false},
+    {"Verdana", fcSans, false, "DejaVu Sans"},
+    {"Tahoma", fcSans, false, "DejaVu Sans"},
+    {"Segoe UI", fcSans, false, "DejaVu Sans"},
+    {"Trebuchet MS", fcSans, false},
+    {"Gill Sans MT", fcSans, false},
+    {"Century Gothic", fcSans, false},
+    {"Franklin Gothic Book", fcSans, false},
+    {"Franklin Gothic Medium", fcSans, false},
+    {"Lucida Sans", fcSans, false},
+    {"Lucida Sans Unicode", fcSans, false},
+    {"Lucida Grande", fcSans, false},
+    {"Microsoft Sans Serif", fcSans, false},
+    {"MS Sans Serif", fcSans, false},
+    {"Candara", fcSans, false},
+    {"Corbel", fcSans, false},
+    {"Aptos", fcSans, false},
+    {"Open Sans", fcSans, false},
+    {"Roboto", fcSans, false},
+    {"Arial Narrow", fcSans, false},
+    {"Arial Black", fcSans, true},
+    {"Segoe UI Semibold", fcSans, true},
+    {"Franklin Gothic Demi", fcSans, true},
+    {"Franklin Gothic Heavy", fcSans, true},
+    {"Impact", fcSans, true},
+    {"MS Serif", fcSerif, false},
+    {"Geneva", fcSans, false, "DejaVu Sans"},
+    {"Segoe UI Light", fcSans, false, "Carlito"},
+};
+
+// The stand-in of each class: the metric-compatible families.
+const char* ClassFamily(TFontClass c) {
+  switch (c) {
+    case fcSerif:
+      return "Liberation Serif";
+    case fcMono:
+      return "Liberation Mono";
+    case fcSans:
+      return "Liberation Sans";
+    default:
+      return kDefaultFontFamily;
+  }
+}
+
 // Name prefixes of the standard PDF families and the document font each stands for.
 struct TPrefixRule {
   const char16_t* Prefix;
@@ -85,9 +168,26 @@ using FcPtr = std::unique_ptr<T, TFcDeleter<T, Free>>;
 
 }  // namespace
 
+bool TCatalogFace::Covers(char32_t c) const {
+  auto it = std::upper_bound(Coverage.begin(), Coverage.end(), c,
+                             [](char32_t v, const std::pair<char32_t, char32_t>& r) { return v < r.first; });
+  return it != Coverage.begin() && c <= std::prev(it)->second;
+}
+
 std::string FontConfigFile() {
   const char* env = std::getenv("FONTCONFIG_FILE");
   if (env && *env) return env;
+  // The configuration travels with the program: an installed PREFIX/bin/quarn finds
+  // PREFIX/share/quarn/fonts.conf, a program of a build tree the copy the build made in
+  // BUILD/share/quarn. The source checkout is not needed once the program is built or installed.
+  std::error_code ec;
+  std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (!ec)
+    for (std::filesystem::path dir = exe.parent_path(); !dir.empty(); dir = dir.parent_path()) {
+      std::filesystem::path candidate = dir / "share" / "quarn" / "fonts.conf";
+      if (std::filesystem::is_regular_file(candidate, ec)) return candidate.string();
+      if (dir == dir.parent_path()) break;
+    }
   return QUARN_DEFAULT_FONTS_CONF;
 }
 
@@ -102,7 +202,7 @@ FontCatalog::FontCatalog(const std::string& configFile) {
     throw EFOpenError(Format(u"Cannot load font configuration file \"%s\"", configFile));
   FcPtr<FcPattern, FcPatternDestroy> pattern(FcPatternCreate());
   FcPtr<FcObjectSet, FcObjectSetDestroy> objects(
-      FcObjectSetBuild(FC_FAMILY, FC_FILE, FC_INDEX, FC_WEIGHT, FC_SLANT, FC_SPACING, nullptr));
+      FcObjectSetBuild(FC_FAMILY, FC_FILE, FC_INDEX, FC_WEIGHT, FC_SLANT, FC_SPACING, FC_CHARSET, nullptr));
   FcPtr<FcFontSet, FcFontSetDestroy> set(FcFontList(config.get(), pattern.get(), objects.get()));
   if (!set) return;
   for (int i = 0; i < set->nfont; ++i) {
@@ -122,6 +222,22 @@ FontCatalog::FontCatalog(const std::string& configFile) {
       face.Italic = number != FC_SLANT_ROMAN;
     if (FcPatternGetInteger(font, FC_SPACING, 0, &number) == FcResultMatch)
       face.FixedPitch = number >= FC_MONO;
+    FcCharSet* chars = nullptr;
+    if (FcPatternGetCharSet(font, FC_CHARSET, 0, &chars) == FcResultMatch && chars) {
+      FcChar32 map[FC_CHARSET_MAP_SIZE];
+      FcChar32 next = 0;
+      for (FcChar32 base = FcCharSetFirstPage(chars, map, &next); base != FC_CHARSET_DONE;
+           base = FcCharSetNextPage(chars, map, &next))
+        for (int word = 0; word < FC_CHARSET_MAP_SIZE; ++word)
+          for (int bit = 0; map[word] && bit < 32; ++bit) {
+            if (!(map[word] & (1u << bit))) continue;
+            char32_t c = char32_t(base + FcChar32(word) * 32 + FcChar32(bit));
+            if (!face.Coverage.empty() && face.Coverage.back().second + 1 == c)
+              face.Coverage.back().second = c;
+            else
+              face.Coverage.emplace_back(c, c);
+          }
+    }
     FFaces.push_back(std::move(face));
   }
   // fontconfig lists in no fixed order; sort so that every lookup below is deterministic.
@@ -180,6 +296,97 @@ const TCatalogFace* FontCatalog::FindFace(const std::string& family, bool bold, 
   return best;
 }
 
+TFontClass FontCatalog::FamilyClass(const std::string& family) {
+  if (family.find("Mono") != std::string::npos) return fcMono;
+  if (family.find("Serif") != std::string::npos || family == "Caladea" ||
+      family.find("Naskh") != std::string::npos)
+    return fcSerif;
+  return fcSans;
+}
+
+const TCatalogFace* FontCatalog::FallbackFace(char32_t c, bool bold, bool italic, TFontClass cls) const {
+  if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return nullptr;
+  const uint64_t key = (uint64_t(c) << 8) | (uint64_t(bold) << 4) | (uint64_t(italic) << 3) | cls;
+  {
+    std::lock_guard<std::mutex> lock(FFallbackLock);
+    auto it = FFallbackCache.find(key);
+    if (it != FFallbackCache.end()) return it->second < 0 ? nullptr : &FFaces[size_t(it->second)];
+  }
+  // The families the text faces stand in for come first (they match the document's metrics);
+  // then, for a letter of a script, the faces made for that script before DejaVu, and for a
+  // symbol or punctuation DejaVu before them; within them the class asked for, then the style.
+  const hb_script_t script = hb_unicode_script(hb_unicode_funcs_get_default(), c);
+  const bool letter =
+      script != HB_SCRIPT_COMMON && script != HB_SCRIPT_INHERITED && script != HB_SCRIPT_UNKNOWN;
+  auto rank = [letter](const std::string& family) {
+    if (family.starts_with("Liberation") || family == "Carlito" || family == "Caladea") return 0;
+    if (family.starts_with("DejaVu")) return letter ? 2 : 1;
+    if (family.starts_with("Noto")) return letter ? 1 : 2;
+    return 3;
+  };
+  const TFontClass want = cls == fcUnknown ? fcSans : cls;
+  int32_t best = -1;
+  int bestScore = 0;
+  for (size_t i = 0; i < FFaces.size(); ++i) {
+    const TCatalogFace& face = FFaces[i];
+    if (!face.Covers(c)) continue;
+    const TFontClass have = FamilyClass(face.Family);
+    int score = 1000 - rank(face.Family) * 100;
+    if (have == want)
+      score += 50;
+    else if (have != fcMono && want != fcMono)
+      score += 20;  // serif for sans beats mono for either
+    if (face.Bold == bold) score += 4;
+    if (face.Italic == italic)
+      score += 2;
+    else if (face.Italic)
+      score -= 2;
+    if (score > bestScore) {
+      best = int32_t(i);
+      bestScore = score;
+    }
+  }
+  std::lock_guard<std::mutex> lock(FFallbackLock);
+  // Bounded: a text of every code point must not grow the cache without end.
+  if (FFallbackCache.size() > 65536) FFallbackCache.clear();
+  FFallbackCache.emplace(key, best);
+  return best < 0 ? nullptr : &FFaces[size_t(best)];
+}
+
+namespace {
+
+const TClassName* FindClassName(UStringView name) {
+  static const std::unordered_map<UString, const TClassName*> table = [] {
+    std::unordered_map<UString, const TClassName*> m;
+    for (const TClassName& c : kClassNames) m.emplace(Key(Utf8ToUtf16(c.Name)), &c);
+    return m;
+  }();
+  auto it = table.find(Key(Trim(name)));
+  return it == table.end() ? nullptr : it->second;
+}
+
+}  // namespace
+
+TFontClass FontNameClass(UStringView name, bool* bold) {
+  UString key = Key(Trim(name));
+  if (bold) *bold = false;
+  if (const TClassName* c = FindClassName(name)) {
+    if (bold) *bold = c->Bold;
+    return c->Class;
+  }
+  // The words of a family's name: "... Mono", "... Serif", "... Sans" and their like.
+  auto has = [&](std::u16string_view word) { return key.find(word) != UString::npos; };
+  if (bold) *bold = has(u" black") || has(u" heavy") || has(u" bold") || has(u" semibold") || has(u" demi");
+  if (has(u"mono") || has(u"courier") || has(u"typewriter") || has(u" code") || has(u"console"))
+    return fcMono;
+  if (has(u"sans")) return fcSans;
+  if (has(u"serif") || has(u"roman") || has(u"garamond") || has(u"antiqua") || has(u"schoolbook") ||
+      has(u"mincho") || has(u"ming"))
+    return fcSerif;
+  if (has(u"gothic") || has(u"grotesk") || has(u"helvetica") || has(u"arial")) return fcSans;
+  return fcUnknown;
+}
+
 std::string FontAliasTarget(UStringView name) {
   auto it = AliasMap().find(Key(name));
   return it == AliasMap().end() ? std::string() : it->second;
@@ -217,18 +424,30 @@ TResolvedFont ResolveFont(const FontCatalog& catalog, const TFontRequest& reques
         break;
       }
   }
+  bool bold = request.Bold;
+  if (family.empty()) {
+    bool classBold = false;
+    TFontClass cls = FontNameClass(name, &classBold);
+    if (cls != fcUnknown) {
+      const TClassName* known = FindClassName(name);
+      family = catalog.FindFamily(U(known && known->Target ? known->Target : ClassFamily(cls)));
+      result.Route = frClass;
+      bold = bold || classBold;
+    }
+  }
   if (family.empty()) {
     family = catalog.FindFamily(U(kDefaultFontFamily));
     result.Route = frDefault;
   }
-  const TCatalogFace* face =
-      family.empty() ? nullptr : catalog.FindFace(family, request.Bold, request.Italic);
+  const TCatalogFace* face = family.empty() ? nullptr : catalog.FindFace(family, bold, request.Italic);
   if (!face && !catalog.Faces().empty()) face = &catalog.Faces().front();  // a catalog without DejaVu Sans
   if (!face) throw EFOpenError(Format(u"No font is available through \"%s\"", FontConfigFile()));
   result.Family = face->Family;
   result.File = face->File;
   result.Index = face->Index;
-  result.SyntheticBold = request.Bold && !face->Bold;
+  result.Bold = face->Bold;
+  result.Italic = face->Italic;
+  result.SyntheticBold = bold && !face->Bold;
   result.SyntheticItalic = request.Italic && !face->Italic;
   return result;
 }

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -26,10 +27,19 @@ struct TCatalogFace {
   bool Bold = false;
   bool Italic = false;
   bool FixedPitch = false;
+  // The characters the face maps, as sorted, disjoint [first, last] ranges.
+  std::vector<std::pair<char32_t, char32_t>> Coverage;
+  bool Covers(char32_t c) const;
 };
 
+// The design class of a family, by which a font the catalog lacks finds a stand-in and a
+// character the font lacks finds a face that suits it.
+enum TFontClass : uint8_t { fcUnknown, fcSans, fcSerif, fcMono };
+
 // The configuration file the catalog loads: FONTCONFIG_FILE when set and not empty, else the
-// committed fonts/fonts.conf of the source tree.
+// fonts.conf installed beside the program (PREFIX/share/quarn/fonts.conf for PREFIX/bin/quarn,
+// found by walking up from the executable's folder, which also finds the copy a build tree holds
+// in BUILD/share/quarn), else the path the build configured.
 std::string FontConfigFile();
 
 class FontCatalog {
@@ -49,14 +59,25 @@ class FontCatalog {
   // The face of the family that best fits the style: the exact style, else the same weight, else the
   // upright of the same weight, else the family's first face. Null for an unknown family.
   const TCatalogFace* FindFace(const std::string& family, bool bold, bool italic) const;
+  // The face that prints a character the text's own face lacks: of the faces covering it, one of
+  // the asked class first (the metric-compatible families before the others), then the best style;
+  // ties go to the catalog's sorted order, so every machine picks the same. Null when no face
+  // covers the character.
+  const TCatalogFace* FallbackFace(char32_t c, bool bold, bool italic, TFontClass cls) const;
+  // The class of a catalog family (by its name: Serif, Mono, the serif families).
+  static TFontClass FamilyClass(const std::string& family);
 
  private:
   std::vector<TCatalogFace> FFaces;
-  std::unordered_map<UString, std::string> FFamilyByName;  // lower-cased name -> primary family
+  mutable std::mutex FFallbackLock;
+  mutable std::unordered_map<uint64_t, int32_t> FFallbackCache;  // character and style -> face index
+  std::unordered_map<UString, std::string> FFamilyByName;        // lower-cased name -> primary family
 };
 
 // How a family name found its face; tests and diagnostics tell the routes apart.
-enum TFontRoute : uint8_t { frExact, frAlias, frFixedPitch, frNamePrefix, frDefault };
+// frClass: a family the catalog lacks whose design class (serif, sans, mono; weight) is known by
+// its name goes to the metric-compatible family of that class.
+enum TFontRoute : uint8_t { frExact, frAlias, frFixedPitch, frNamePrefix, frClass, frDefault };
 
 struct TFontRequest {
   UString Family;
@@ -69,7 +90,9 @@ struct TResolvedFont {
   std::string Family;  // the catalog family used
   std::string File;
   int32_t Index = 0;
-  bool SyntheticBold = false;    // bold asked for, the family has no bold face
+  bool Bold = false;  // the face's own weight and slant
+  bool Italic = false;
+  bool SyntheticBold = false;    // bold asked for (or told by the name), the family has no bold face
   bool SyntheticItalic = false;  // italic asked for, the family has no italic face
   TFontRoute Route = frDefault;
 };
@@ -81,6 +104,9 @@ inline constexpr const char* kDefaultFontFamily = "DejaVu Sans";
 std::string FontAliasTarget(UStringView name);
 // The alias names (Arial, Times New Roman, SimSun, ...), as spelt in the alias table.
 std::vector<std::string> FontAliasNames();
+// The design class and weight a family name tells (Georgia: serif; Consolas: mono; Arial Black:
+// sans, bold), fcUnknown when the name tells nothing.
+TFontClass FontNameClass(UStringView name, bool* bold = nullptr);
 
 // Resolves through the default catalog; never fails for any name (empty, huge, control characters).
 TResolvedFont ResolveFont(const TFontRequest& request);

@@ -71,6 +71,41 @@ std::shared_ptr<FontFace> FontFace::Open(const std::string& file, int32_t index,
   return face;
 }
 
+const FontFace* FontFace::FaceFor(char32_t cp) const {
+  if (GlyphIndex(cp) != 0) return this;
+  std::lock_guard<std::mutex> lock(FFallbackLock);
+  auto it = FFallbacks.find(cp);
+  if (it != FFallbacks.end()) return it->second;
+  const FontCatalog& catalog = FontCatalog::Default();
+  bool bold = FFlags & ffSyntheticBold, italic = FFlags & ffSyntheticItalic;
+  if (FClass < 0) {
+    FClass = fcSans;
+    for (const TCatalogFace& face : catalog.Faces())
+      if (face.File == FFile && face.Index == FIndex) FClass = FontCatalog::FamilyClass(face.Family);
+  }
+  for (const TCatalogFace& face : catalog.Faces())
+    if (face.File == FFile && face.Index == FIndex) {
+      bold = bold || face.Bold;
+      italic = italic || face.Italic;
+      break;
+    }
+  const FontFace* result = nullptr;
+  if (const TCatalogFace* face = catalog.FallbackFace(cp, bold, italic, TFontClass(FClass))) {
+    uint8_t flags = FFlags & ffNoOutlineMetrics;
+    if (bold && !face->Bold) flags |= ffSyntheticBold;
+    if (italic && !face->Italic) flags |= ffSyntheticItalic;
+    try {
+      result = Open(face->File, face->Index, flags).get();
+    } catch (const Exception&) {
+      result = nullptr;  // a catalog file that went away prints nothing rather than failing
+    }
+  }
+  // Bounded: a text of every code point must not grow the table without end.
+  if (FFallbacks.size() > 65536) FFallbacks.clear();
+  FFallbacks.emplace(cp, result);
+  return result;
+}
+
 std::shared_ptr<FontFace> FontFace::Open(const TResolvedFont& font, uint8_t flags) {
   if (font.SyntheticBold) flags |= ffSyntheticBold;
   if (font.SyntheticItalic) flags |= ffSyntheticItalic;

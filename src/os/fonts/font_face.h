@@ -8,7 +8,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <unordered_map>
 #include <string_view>
 #include <vector>
 
@@ -86,6 +88,11 @@ class FontFace {
   int32_t GlyphAdvance(uint32_t glyph) const { return glyph < FAdvances.size() ? FAdvances[glyph] : 0; }
   // The advance of the code point's glyph (of the missing-glyph box when it has none).
   int32_t CharAdvance(char32_t cp) const { return GlyphAdvance(GlyphIndex(cp)); }
+  // The face that prints a code point this face lacks: the catalog face covering it, of this
+  // face's class (serif, sans, mono) and style (FontCatalog::FallbackFace), with this face's
+  // synthetic styles. This face itself when it has the code point, null when no face covers it.
+  // Faces live for the process, so the pointer stays valid.
+  const FontFace* FaceFor(char32_t cp) const;
 
   // A table's raw bytes, empty when the face has none.
   std::string Table(uint32_t tag) const;
@@ -112,6 +119,9 @@ class FontFace {
   hb_font_t* FHbFont = nullptr;
   FT_FaceRec_* FFtFace = nullptr;
   mutable _cairo_font_face* FCairoFace = nullptr;
+  mutable std::mutex FFallbackLock;
+  mutable std::unordered_map<char32_t, const FontFace*> FFallbacks;
+  mutable int FClass = -1;  // the catalog class of this face, found on first use
   std::vector<int32_t> FAdvances;
   TFaceMetrics FMetrics;
 };

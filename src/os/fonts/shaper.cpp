@@ -248,4 +248,59 @@ void Shaper::Shape(const FontFace& face, std::u16string_view text, const TScript
   }
 }
 
+bool Shaper::MayNeedShaping(std::u16string_view text) {
+  for (char16_t c : text)
+    if ((c >= 0x0590 && c <= 0x1CFF) || (c >= 0xA800 && c <= 0xABFF) || (c >= 0xFB1D && c <= 0xFEFE) ||
+        (c >= 0x200E && c <= 0x200F) || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069) ||
+        (c >= 0xD800 && c <= 0xDFFF))
+      return true;
+  return false;
+}
+
+void Shaper::ShapeWithFallback(const FontFace& face, std::u16string_view text, TBaseDirection base,
+                               std::vector<TFaceRun>& out) {
+  out.clear();
+  std::vector<TScriptItem> items = Itemize(text, base);
+  std::vector<uint8_t> levels;
+  for (const TScriptItem& it : items) levels.push_back(it.Level);
+  hb_unicode_funcs_t* ufuncs = hb_unicode_funcs_get_default();
+  std::vector<TFaceRun> runs;
+  for (int32_t index : VisualOrder(levels)) {
+    const TScriptItem& item = items[size_t(index)];
+    if (item.Length <= 0) continue;
+    runs.clear();
+    const int32_t end = item.Start + item.Length;
+    for (int32_t i = item.Start; i < end;) {
+      int32_t at = i;
+      char32_t c = text[size_t(i++)];
+      if (c >= 0xD800 && c <= 0xDBFF && i < end && text[size_t(i)] >= 0xDC00 && text[size_t(i)] <= 0xDFFF)
+        c = 0x10000 + ((c - 0xD800) << 10) + (text[size_t(i++)] - 0xDC00);
+      const FontFace* use = nullptr;
+      if (!runs.empty()) {
+        hb_script_t script = hb_unicode_script(ufuncs, c);
+        bool joins =
+            script == HB_SCRIPT_COMMON || script == HB_SCRIPT_INHERITED || c == 0x200C || c == 0x200D;
+        if ((joins && runs.back().Face->GlyphIndex(c) != 0) || script == HB_SCRIPT_INHERITED)
+          use = runs.back().Face;
+      }
+      if (!use) use = face.FaceFor(c);
+      if (!use) use = &face;
+      if (!runs.empty() && runs.back().Face == use) {
+        runs.back().Item.Length = i - runs.back().Item.Start;
+      } else {
+        TFaceRun& run = runs.emplace_back();
+        run.Face = use;
+        run.Item = item;
+        run.Item.Start = at;
+        run.Item.Length = i - at;
+      }
+    }
+    if (item.Level & 1) std::reverse(runs.begin(), runs.end());
+    for (TFaceRun& run : runs) {
+      Shape(*run.Face, text, run.Item, run.Glyphs);
+      out.push_back(std::move(run));
+    }
+  }
+}
+
 }  // namespace quarn::os

@@ -61,6 +61,31 @@ class Shaper {
   // The same into out, whose storage is reused: callers shaping item after item allocate once.
   void Shape(const FontFace& face, std::u16string_view text, const TScriptItem& item, TShapedGlyphs& out);
 
+  // One face's part of a text shaped with fallback.
+  struct TFaceRun {
+    const FontFace* Face = nullptr;
+    TScriptItem Item;  // the characters (one script, one level) this face shaped
+    TShapedGlyphs Glyphs;
+  };
+  // The whole text itemized, put in display order and shaped, each item split into runs of one
+  // face: face where it has the characters, else the catalog face that covers them
+  // (FontFace::FaceFor); marks, joiners and characters of no script of their own stay with the
+  // run before them when its face has them. Runs come in display order.
+  void ShapeWithFallback(const FontFace& face, std::u16string_view text, TBaseDirection base,
+                         std::vector<TFaceRun>& out);
+  // True when the text holds characters that may need shaping or bidirectional ordering (the
+  // right-to-left and complex scripts, their presentation forms, direction controls, characters
+  // beyond the BMP); any other text can go character by character.
+  static bool MayNeedShaping(std::u16string_view text);
+  // Characters that take no room and show nothing where the text is not shaped (direction
+  // controls, joiners, zero-width spaces, variation selectors, the byte-order mark), as the
+  // shaper treats them.
+  static bool IsDefaultIgnorable(char32_t c) {
+    return c == 0x034F || c == 0x061C || (c >= 0x180B && c <= 0x180F) || (c >= 0x200B && c <= 0x200F) ||
+           (c >= 0x202A && c <= 0x202E) || (c >= 0x2060 && c <= 0x206F) || (c >= 0xFE00 && c <= 0xFE0F) ||
+           c == 0xFEFF || (c >= 0xE0000 && c <= 0xE0FFF);
+  }
+
  private:
   hb_buffer_t* FBuffer;
 };

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include "report/data/data_set.h"
@@ -54,10 +55,39 @@ std::unique_ptr<TQuarnSqliteDatabase> TQuarnSqliteDatabase::OpenFile(const std::
   struct stat st {};
   if (stat(AFileName.c_str(), &st) != 0) Raise(name, U(std::strerror(errno)));
   if (!S_ISREG(st.st_mode)) Raise(name, u"not a regular file");
-  // A name starting "file:" is a URI where SQLite is built to read them; "./" keeps it a path.
-  std::string path = AFileName.rfind("file:", 0) == 0 ? "./" + AFileName : AFileName;
+  // A database in write-ahead-log mode is opened as an immutable file when no other program is
+  // writing it (no "-wal" with content): a plain read-only connection would make "-shm" and "-wal"
+  // files beside it, and fails in a read-only folder. Every other database is opened read-only
+  // as it is: a reader then makes no files, and its lock keeps writers from changing the file
+  // under the catalog's snapshot.
+  auto hasContent = [&](const char* ASuffix) {
+    struct stat side {};
+    return stat((AFileName + ASuffix).c_str(), &side) == 0 && side.st_size > 0;
+  };
+  bool wal = false;
+  if (FILE* f = std::fopen(AFileName.c_str(), "rb")) {
+    unsigned char header[20] = {};
+    // Bytes 18 and 19 of the header, the write and read versions, are 2 in write-ahead-log mode.
+    wal = std::fread(header, 1, sizeof(header), f) == sizeof(header) && header[18] == 2 && header[19] == 2;
+    std::fclose(f);
+  }
+  const bool immutable = wal && !hasContent("-wal");
+  // An absolute path gets an empty authority, so "//x/y" is not read as host "x".
+  std::string uri = AFileName[0] == '/' ? "file://" : "file:";
+  for (unsigned char c : AFileName) {
+    if (c == '?' || c == '#' || c == '%' || c <= ' ' || c >= 0x7F) {
+      static const char kHex[] = "0123456789ABCDEF";
+      uri += '%';
+      uri += kHex[c >> 4];
+      uri += kHex[c & 15];
+    } else {
+      uri += static_cast<char>(c);
+    }
+  }
+  uri += immutable ? "?mode=ro&immutable=1" : "?mode=ro";
   sqlite3* db = nullptr;
-  int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_EXRESCODE, nullptr);
+  int rc = sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_EXRESCODE,
+                           nullptr);
   if (rc != SQLITE_OK) {
     UString reason = db ? U(sqlite3_errmsg(db)) : U(sqlite3_errstr(rc));
     sqlite3_close_v2(db);

@@ -1,8 +1,10 @@
 #include "schema/wordml/frame.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "base/format.h"
+#include "base/format_settings.h"
 #include "schema/wordml/enumerations.h"
 #include "xml/xml_utils.h"
 
@@ -162,6 +164,36 @@ bool HexText(const void* field, UString& text) {
   return true;
 }
 
+void MeasureReset(void* field) { *static_cast<int32_t*>(field) = KIV_NOTSET_INT; }
+void MeasureRead(void* field, UStringView text) {
+  int32_t v = 0;
+  if (XmlTryStrToInt(Utf16ToUtf8(text), v)) {
+    *static_cast<int32_t*>(field) = v;
+    return;
+  }
+  // A number with a percent sign or a unit: the unit's size in twips (fiftieths for percent).
+  struct Unit {
+    std::u16string_view Name;
+    double Scale;
+  };
+  static constexpr Unit kUnits[] = {{u"%", 50},           {u"pt", 20},  {u"in", 1440}, {u"cm", 1440 / 2.54},
+                                    {u"mm", 1440 / 25.4}, {u"pc", 240}, {u"pi", 240}};
+  *static_cast<int32_t*>(field) = 0;
+  for (const Unit& u : kUnits) {
+    if (text.size() <= u.Name.size() || text.substr(text.size() - u.Name.size()) != u.Name) continue;
+    double d = 0;
+    if (!TryParseDouble(text.substr(0, text.size() - u.Name.size()), d) || !std::isfinite(d)) return;
+    *static_cast<int32_t*>(field) = static_cast<int32_t>(std::lround(std::clamp(d * u.Scale, -1e9, 1e9)));
+    return;
+  }
+}
+bool MeasureText(const void* field, UString& text) {
+  const int32_t v = *static_cast<const int32_t*>(field);
+  if (v == KIV_NOTSET_INT) return false;
+  text = XmlIntToStr(v);
+  return true;
+}
+
 }  // namespace
 
 const TKivAttrCodec KivCodec_UcharHex{HexReset, HexRead, HexText<2>, false};
@@ -170,5 +202,6 @@ const TKivAttrCodec KivCodec_LongHex{HexReset, HexRead, HexText<8>, false};
 const TKivAttrCodec KivCodec_HexColor{HexColorReset, HexColorRead, HexColorText, true};
 const TKivAttrCodec KivCodec_Lang{LangReset, LangRead, LangText, true};
 const TKivAttrCodec KivCodec_DateTime{DateReset, DateRead, DateText, false};
+const TKivAttrCodec KivCodec_MeasureOrPercent{MeasureReset, MeasureRead, MeasureText, false};
 
 }  // namespace quarn

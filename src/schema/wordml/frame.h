@@ -51,11 +51,18 @@ using TUcharHexNumber = uint32_t;
 using TShortHexNumber = uint32_t;
 using TLongHexNumber = uint32_t;
 
+// A table or cell width (ST_MeasurementOrPercent): a whole number, a percentage such as "50%"
+// (read as fiftieths of a percent, the unit of a plain number of a percentage width) or a length
+// with a unit ("1.5in", "12pt", "2cm", read as twips). Text that is no such value gives 0; the
+// value is written as a whole number.
+using TMeasureOrPercent = int32_t;
+
 extern const TKivAttrCodec KivCodec_UcharHex;
 extern const TKivAttrCodec KivCodec_ShortHex;
 extern const TKivAttrCodec KivCodec_LongHex;
 extern const TKivAttrCodec KivCodec_HexColor;
 extern const TKivAttrCodec KivCodec_Lang;
 extern const TKivAttrCodec KivCodec_DateTime;
+extern const TKivAttrCodec KivCodec_MeasureOrPercent;
 
 }  // namespace quarn

@@ -10,6 +10,8 @@
 #     merged cells, a table across pages, an inline picture, a page break, a landscape section.
 #   LibreOffice headless, from the hand-written flat ODT here: a newsletter with a two-column
 #     section, a text box, footnotes, dotted-leader tabs, a shaded table and a break before.
+#   hand-written WordprocessingML (make_xml_tables.py): tables as HTML converters, percentage
+#     widths, fixed grids and table styles give them, with row heights, merges and nesting.
 #   pandoc, from the Markdown here: an article with notes, nested lists, an aligned table, a quote
 #     and code.
 #
@@ -21,6 +23,8 @@ trap 'rm -rf "$work"' EXIT
 
 /usr/bin/python3 "$here/make_pydocx_corpus.py" "$work"
 made="pydocx_letter_header_footer_page_numbers_tabs pydocx_report_lists_tables_sections_picture"
+/usr/bin/python3 "$here/make_xml_tables.py" "$work"
+made="$made xml_tables_widths_heights_styles"
 
 if command -v soffice >/dev/null 2>&1; then
   soffice --headless --norestore "-env:UserInstallation=file://$work/profile" \

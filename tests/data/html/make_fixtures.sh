@@ -14,3 +14,8 @@ fi
 if command -v abiword >/dev/null; then
   abiword --to=html --to-name="$here/export_abiword.html" "$src"
 fi
+# Headings, a list that starts at 3, a note and a picture whose file is absent, as pandoc writes
+# them from Markdown (pandoc_structure.md); the reader tests read the page.
+if command -v pandoc >/dev/null; then
+  pandoc -s -f markdown -t html5 "$here/pandoc_structure.md" -o "$here/pandoc_structure.html"
+fi

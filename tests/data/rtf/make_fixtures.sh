@@ -5,6 +5,13 @@
 # compare our reading with the producer's own idea of the text.
 set -eu
 cd "$(dirname "$0")"
+# Markdown sources carry notes: pandoc writes them as RTF footnotes; its text export numbers
+# them "[1]", a mark that is no text of the document, so the marks are taken out.
+for src in sources/*.md; do
+  name=$(basename "$src" .md)
+  pandoc -s -f markdown -t rtf "$src" -o "$name.pandoc.rtf"
+  pandoc -f markdown -t plain --wrap=none "$src" | sed -e 's/\[[0-9]*\]//g' > "$name.pandoc.txt"
+done
 for src in sources/*.html; do
   name=$(basename "$src" .html)
   pandoc -s -f html -t rtf "$src" -o "$name.pandoc.rtf"

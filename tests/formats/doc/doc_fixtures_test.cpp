@@ -2,7 +2,9 @@
 // reader's text matches what independent extractors read from the same files.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "editor/log_editor.h"
 #include "formats/doc/doc_reader.h"
@@ -43,6 +45,25 @@ TEST(DocFixtures, TextMatchesIndependentExtractors) {
   }
 }
 
+// The fuzz target's seeds from the test builder: layouts other writers produce (runs that miss or
+// overlap the text, pages out of order, capitalised stream names, fast saves, sections, tracked
+// changes). Each loads into a sound document with text.
+TEST(DocFixtures, TheBuiltSeedsLoad) {
+  std::vector<std::filesystem::path> seeds;
+  for (const auto& e : std::filesystem::directory_iterator(TestDataPath("doc/seeds")))
+    seeds.push_back(e.path());
+  EXPECT_GE(seeds.size(), 10u);
+  for (const auto& path : seeds) {
+    SCOPED_TRACE(path.filename().string());
+    TQuarnErrorManager errors;
+    TQuarnLogDocEditor doc(aldtMain, &errors, nullptr);
+    TQuarnReadDOC reader(&doc);
+    reader.LoadFromFile(Utf8ToUtf16(path.string()));
+    EXPECT_GT(doc.GetFileText().size(), 2u);
+    EXPECT_TRUE(testing_support::ModelInvariants(doc.Paras()));
+  }
+}
+
 TEST(DocFixtures, FormatsSurviveTheRoundTripThroughTheProducer) {
   TQuarnErrorManager errors;
   TQuarnLogDocEditor doc(aldtMain, &errors, nullptr);
@@ -64,7 +85,9 @@ TEST(DocFixtures, FormatsSurviveTheRoundTripThroughTheProducer) {
   ASSERT_NE(run(1, u"underlined mono"), nullptr);
   EXPECT_EQ(run(1, u"underlined mono")->CHPX()->GetUnderline(), oqcuSingle);
   EXPECT_EQ(run(1, u"underlined mono")->CHPX()->GetFontName(), u"DejaVu Sans Mono");
-  // The producer writes indents with the later modifiers (0x845E, 0x845D), which are not read.
+  // The producer writes indents with the later modifiers (0x845E, 0x845D).
+  EXPECT_DOUBLE_EQ(para(2)->PAPX()->GetIndentLeft(), 72.0);
+  EXPECT_DOUBLE_EQ(para(2)->PAPX()->GetIndentRight(), 36.0);
   EXPECT_DOUBLE_EQ(para(2)->PAPX()->GetSpaceBefore(), 12.0);
   EXPECT_DOUBLE_EQ(para(2)->PAPX()->GetSpaceAfter(), 6.0);
   TQuarnDocPropBorder* top = para(3)->PAPX()->GetBorderTop();

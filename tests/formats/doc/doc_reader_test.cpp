@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -17,7 +19,10 @@
 #include "model/core/quarn_errors.h"
 #include "model/props/chp.h"
 #include "model/props/pap.h"
+#include "model/props/revision_data.h"
+#include "model/props/sep.h"
 #include "model/text/log_para.h"
+#include "support/alloc_budget.h"
 #include "support/doc_builder.h"
 #include "support/model_invariants.h"
 #include "support/ustring_printer.h"
@@ -37,6 +42,16 @@ struct DocTest : ::testing::Test {
   TQuarnReadDOC Reader{&Doc};
 
   void Load(const TTestDocBuilder& ABuilder) { Reader.LoadFromBytes(ABuilder.Build(), u"test.doc"); }
+  // With QUARN_DOC_SEEDS set, also writes the file there as ANAME.doc: the committed seeds of the
+  // reader's fuzz target (tests/data/doc/seeds) are made this way.
+  static void Seed(const std::string& AName, const TTestDocBuilder& ABuilder) {
+    const char* dir = std::getenv("QUARN_DOC_SEEDS");
+    if (!dir) return;
+    std::string name = AName;
+    for (char& c : name)
+      if (!std::isalnum(static_cast<unsigned char>(c))) c = '-';
+    WriteFileBytes(std::string(dir) + "/" + name + ".doc", ABuilder.Build());
+  }
   std::string LoadError(const TTestDocBuilder& ABuilder) {
     try {
       Load(ABuilder);
@@ -185,7 +200,11 @@ TEST_F(DocTest, ParagraphModifiersSetParagraphProperties) {
                     Sprm(0x2403, {2});
   b.ParaGrpprl[3] = Sprm(0xC64D, {10, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0, 0}) + Sprm(0x2403, {9}) +
                     Sprm(0x2407, {1}) + Sprm(0x6412, {0, 0, 0, 0}) + Sprm(0x2470, {1});
+  // The later editions of the indents, as current writers store them.
+  b.ParaGrpprl[4] = Sprm16(0x845E, 1440) + Sprm16(0x845D, 0xFFB0);
   Load(b);
+  EXPECT_DOUBLE_EQ(Para(4)->PAPX()->GetIndentLeft(), 72.0);
+  EXPECT_DOUBLE_EQ(Para(4)->PAPX()->GetIndentRight(), -4.0);
   TQuarnPAPX* p0 = Para(0)->PAPX();
   ASSERT_NE(p0, nullptr);
   EXPECT_EQ(p0->GetAlignment(), oqptaCenter);
@@ -240,9 +259,11 @@ TEST_F(DocTest, FlagsAndIdentityDecideWhetherAFileLoads) {
     uint16_t Flags1;
     const char* Result;
   } cases[] = {
-      {"not word", 0xA5DC, 0, "File is not a MS Word file"},
-      {"encrypted", 0xA5EC, 0x0100, "Document is encrypted."},
-      {"fast saved", 0xA5EC, 0x0004, "Document is complex."},
+      {"not word", 0x1234, 0, "File is not a MS Word file"},
+      {"Word 6.0/95", 0xA5DC, 0, "Word 6.0/95 documents are not supported"},
+      {"Word 6.0/95 of the far east", 0xA699, 0, "Word 6.0/95 documents are not supported"},
+      {"encrypted", 0xA5EC, 0x0100, "encrypted Word 97-2003 documents are not supported"},
+      {"fast saved", 0xA5EC, 0x0004, "loaded"},
       {"load override only", 0xA5EC, 0x2000, "loaded"},
   };
   for (const Case& c : cases) {
@@ -326,16 +347,8 @@ TEST_F(DocTest, EveryCheckedSizeRefusesTheFileAndLeavesTheDocument) {
          d[page + 2 * off] = 2;
        },
        "Invalid DOC file"},
-      {"FCs out of order",
-       [&](std::string& d, std::string&, const TDocLayout& l) { put32(d, l.ChpxPages[0] + 4, 0); },
-       "Invalid DOC file"},
-      {"runs that miss text",
-       [&](std::string& d, std::string&, const TDocLayout& l) {
-         // The first run shrinks to nothing and the second ends early: text is left without a run.
-         put32(d, l.ChpxPages[0] + 4, static_cast<uint32_t>(l.TextStart));
-         put32(d, l.ChpxPages[0] + 8, static_cast<uint32_t>(l.TextStart) + 6);
-       },
-       "Text error"},
+      {"Word 95's nFib", [&](std::string& d, std::string&, const TDocLayout&) { put16(d, 2, 104); },
+       "Word 6.0/95 documents are not supported"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -348,6 +361,187 @@ TEST_F(DocTest, EveryCheckedSizeRefusesTheFileAndLeavesTheDocument) {
     EXPECT_EQ(LoadError(b), c.Message);
     EXPECT_EQ(Doc.GetFileText(), u"before\r\n");
   }
+}
+
+TEST_F(DocTest, RunsThatMissOverlapOrDisorderTheTextStillGiveAllOfIt) {
+  using Spoil = std::function<void(std::string&, std::string&, const TDocLayout&)>;
+  auto put32 = [](std::string& s, size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) s[at + i] = static_cast<char>(v >> (8 * i));
+  };
+  // "plain bold\r": the runs as written are [0, 6) plain and [6, 11) bold.
+  struct Case {
+    const char* Name;
+    Spoil Tamper;
+    UString Bold;  // the text of the bold run afterwards; empty: no run is bold
+  } cases[] = {
+      {"first run starts before the text",
+       [&](std::string& d, std::string&, const TDocLayout& l) {
+         put32(d, l.ChpxPages[0], static_cast<uint32_t>(l.TextStart) - 100);
+       },
+       u"bold"},
+      {"the last paragraph mark has no run",
+       [&](std::string& d, std::string&, const TDocLayout& l) {
+         put32(d, l.ChpxPages[0] + 8, static_cast<uint32_t>(l.TextStart) + 10);
+       },
+       u"bold"},
+      {"a boundary moved",
+       [&](std::string& d, std::string&, const TDocLayout& l) {
+         put32(d, l.ChpxPages[0] + 4, static_cast<uint32_t>(l.TextStart) + 3);
+       },
+       u"in bold"},
+      {"runs out of order",
+       [&](std::string& d, std::string&, const TDocLayout& l) { put32(d, l.ChpxPages[0] + 4, 0); },
+       u"plain bold"},
+      {"no character runs at all",
+       [&](std::string& d, std::string&, const TDocLayout&) { put32(d, 154 + 8 * 12 + 4, 0); }, u""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TTestDocBuilder b = OnePiece(u"plain bold\r");
+    b.Runs = {{0, 6, {}}, {6, 11, Sprm(0x0835, {1})}};
+    b.Tamper = c.Tamper;
+    Seed(c.Name, b);
+    ASSERT_EQ(LoadError(b), "loaded");
+    EXPECT_EQ(Texts(), std::vector<UString>{u"plain bold"});
+    UString bold;
+    for (int32_t i = 0; i < Para(0)->Count(); ++i)
+      if (Para(0)->GetItems(i)->CHPX() && Para(0)->GetItems(i)->CHPX()->GetBold())
+        bold += Para(0)->GetItems(i)->GetText();
+    EXPECT_EQ(bold, c.Bold);
+    EXPECT_TRUE(ModelInvariants(Doc.Paras()));
+  }
+}
+
+TEST_F(DocTest, PagesOfRunsOutOfOrderOrOverlappingKeepTheText) {
+  // 150 one-letter runs, every other one bold, fill two character property pages.
+  std::u16string text;
+  TTestDocBuilder b;
+  for (uint32_t i = 0; i < 150; ++i) {
+    text += static_cast<char16_t>(u'a' + i % 26);
+    b.Runs.push_back({i, i + 1, i % 2 ? Sprm(0x0835, {1}) : std::string()});
+  }
+  b.Runs.push_back({150, 151, {}});
+  b.Pieces = {{text + u"\r", true}};
+  auto boldMask = [&] {
+    std::u16string m;
+    for (int32_t i = 0; i < Para(0)->Count(); ++i) {
+      TQuarnCharRun* r = Para(0)->GetItems(i);
+      m += std::u16string(r->GetText().size(), r->CHPX() && r->CHPX()->GetBold() ? u'B' : u'-');
+    }
+    return m;
+  };
+  std::u16string mask;
+  for (int i = 0; i < 150; ++i) mask += i % 2 ? u'B' : u'-';
+  struct Case {
+    const char* Name;
+    std::function<void(std::string&, std::string&, const TDocLayout&)> Tamper;
+    std::u16string Mask;
+  } cases[] = {
+      {"pages listed in reverse",
+       [](std::string&, std::string& t, const TDocLayout& l) {
+         // The bin table: n + 1 FCs, then the n page numbers, the first and last swapped here.
+         size_t n = l.ChpxPages.size(), pns = l.PlcBteChpx + 4 * (n + 1);
+         std::swap_ranges(t.begin() + pns, t.begin() + pns + 4, t.begin() + pns + 4 * (n - 1));
+       },
+       mask},
+      {"the second page starts inside the first",
+       [](std::string& d, std::string&, const TDocLayout& l) {
+         // Its first run now reaches back over 10 characters of the first page, which keep theirs.
+         char* at = d.data() + l.ChpxPages[1];
+         uint32_t fc = (static_cast<uint8_t>(at[0]) | static_cast<uint8_t>(at[1]) << 8) - 10u;
+         at[0] = static_cast<char>(fc);
+         at[1] = static_cast<char>(fc >> 8);
+       },
+       mask},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TTestDocBuilder t = b;
+    t.Tamper = c.Tamper;
+    Seed(c.Name, t);
+    ASSERT_EQ(LoadError(t), "loaded");
+    EXPECT_EQ(Texts()[0], text);
+    EXPECT_EQ(boldMask(), c.Mask);
+  }
+}
+
+TEST_F(DocTest, OlderWordFilesAreNamedInTheirRefusal) {
+  // Word 2.0 and Word for DOS wrote no compound file, only their own header.
+  for (std::string head : {std::string("\xDB\xA5\x2D\x00", 4), std::string("\x31\xBE\x00\x00", 4)}) {
+    try {
+      Reader.LoadFromBytes(head + std::string(200, '\0'), u"old.doc");
+      ADD_FAILURE();
+    } catch (const std::exception& e) {
+      EXPECT_STREQ(e.what(), "Word 2.0 and earlier documents are not supported");
+    }
+  }
+}
+
+TEST_F(DocTest, StreamNamesAreFoundWhateverTheirCase) {
+  for (bool oneTable : {false, true}) {
+    TTestDocBuilder b = OnePiece(u"capitals\r");
+    b.UpperCaseNames = true;
+    b.Use1Table = oneTable;
+    Seed(oneTable ? "capital names 1table" : "capital names", b);
+    ASSERT_EQ(LoadError(b), "loaded");
+    EXPECT_EQ(Texts(), std::vector<UString>{u"capitals"});
+  }
+}
+
+TEST_F(DocTest, FastSavedFilesReadThroughThePieceTable) {
+  TTestDocBuilder b;
+  b.Flags1 = 0x0004;
+  b.Pieces = {{u"first ", true}, {u"\u03A9 second\r", false}, {u"third\r", true}};
+  Seed("fast saved", b);
+  ASSERT_EQ(LoadError(b), "loaded");
+  EXPECT_EQ(Texts(), (std::vector<UString>{u"first \u03A9 second", u"third"}));
+}
+
+TEST_F(DocTest, TheFirstSectionSetsThePage) {
+  struct Case {
+    const char* Name;
+    std::string Grpprl;
+    double Width, Height, Left, Right, Top, Bottom;
+  } cases[] = {
+      // A section without modifiers is the format's default: letter, 90 and 72 point margins.
+      {"default", "", 612, 792, 90, 90, 72, 72},
+      {"A5 landscape, narrow margins",
+       Sprm16(0xB01F, 11906) + Sprm16(0xB020, 8391) + Sprm(0x301D, {2}) + Sprm16(0xB021, 720) +
+           Sprm16(0xB022, 1440) + Sprm16(0x9023, 360) + Sprm16(0x9024, static_cast<uint16_t>(-1080)),
+       595.3, 419.55, 36, 72, 18, 54},
+      {"landscape given as portrait sizes", Sprm16(0xB01F, 12240) + Sprm16(0xB020, 15840) + Sprm(0x301D, {2}),
+       792, 612, 90, 90, 72, 72},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TTestDocBuilder b = OnePiece(u"page\r");
+    b.WithSection = true;
+    b.SectionGrpprl = c.Grpprl;
+    Seed(std::string("section ") + c.Name, b);
+    ASSERT_EQ(LoadError(b), "loaded");
+    TQuarnSEP* sep = Doc.SEP();
+    EXPECT_NEAR(sep->GetPageWidth(), c.Width, 0.01);
+    EXPECT_NEAR(sep->GetPageHeight(), c.Height, 0.01);
+    EXPECT_NEAR(sep->GetMargLeft(), c.Left, 0.01);
+    EXPECT_NEAR(sep->GetMargRight(), c.Right, 0.01);
+    EXPECT_NEAR(sep->GetMargTop(), c.Top, 0.01);
+    EXPECT_NEAR(sep->GetMargBottom(), c.Bottom, 0.01);
+  }
+}
+
+TEST_F(DocTest, TrackedChangesCarryTheirRevision) {
+  TTestDocBuilder b = OnePiece(u"kept gone new\r");
+  b.Runs = {{0, 5, {}}, {5, 9, Sprm(0x0800, {1})}, {9, 14, Sprm(0x0801, {1})}};
+  Seed("tracked changes", b);
+  ASSERT_EQ(LoadError(b), "loaded");
+  auto type = [&](const UString& AText) -> int {
+    TQuarnCharRun* r = RunWith(AText);
+    if (!r) return -2;
+    return r->Revision() ? static_cast<int>(r->Revision()->RevType()) : -1;
+  };
+  EXPECT_EQ(type(u"kept "), -1);
+  EXPECT_EQ(type(u"gone"), static_cast<int>(artDelete));
+  EXPECT_EQ(type(u" new"), static_cast<int>(artInsert));
 }
 
 TEST_F(DocTest, OnlyTheMainTextIsTheDocument) {
@@ -453,6 +647,27 @@ TEST(DocStreams, AnIndependentReaderListsTheBuiltStreams) {
   pclose(f);
   std::remove(path.c_str());
   EXPECT_EQ(std::string(buf, n), "['0Table', 'Data', 'WordDocument']\n");
+}
+
+// Out of memory part way through building the document (many empty paragraphs, each validated at
+// the end) ends in std::bad_alloc for the host to report, never in a second error out of the
+// build's clean-up.
+TEST_F(DocTest, OutOfMemoryPartWayRaisesBadAlloc) {
+  const std::string bytes = OnePiece(std::u16string(2000, u'\r')).Build();
+  auto load = [&] { Reader.LoadFromBytes(bytes, u"test.doc"); };
+  const int64_t total = testing_support::CountAllocations(load);
+  for (int64_t percent : {30, 60, 90}) {
+    SCOPED_TRACE(percent);
+    bool raised = false;
+    testing_support::WithAllocationBudget(total * percent / 100, [&] {
+      try {
+        load();
+      } catch (const std::bad_alloc&) {
+        raised = true;
+      }
+    });
+    EXPECT_TRUE(raised);
+  }
 }
 
 }  // namespace

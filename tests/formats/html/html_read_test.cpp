@@ -23,12 +23,14 @@
 #include "model/props/numbering.h"
 #include "model/props/pap.h"
 #include "model/props/sep.h"
+#include "model/props/styles.h"
 #include "model/props/tap.h"
 #include "model/text/char_runs.h"
 #include "model/text/log_para.h"
 #include "model/text/log_paras.h"
 #include "model/text/tables.h"
 #include "support/cpu_clock.h"
+#include "support/test_data.h"
 #include "support/ustring_printer.h"
 
 namespace quarn {
@@ -118,6 +120,11 @@ TEST_F(HtmlRead, ParagraphsAndWhiteSpace) {
       {"<body><blockquote>quoted</blockquote>after</body>", u"quoted|after"},
       // A fragment without html or body still gives its text.
       {"<p>frag</p>ment", u"frag|ment"},
+      // Text before the first element of a page without a body is the page's too.
+      {"<html>Hello <b>bold</b> world</html>", u"Hello bold world"},
+      // The blank after an element with an id stays between the words.
+      {"<p>a <span id=y>1</span> b</p>", u"a 1 b"},
+      {"<p>a <b id=\"y\">1</b> b <a id=z>2</a> c</p>", u"a 1 b 2 c"},
       {"<body>a<script>bad()</script><style>p{}</style>b</body>", u"ab"},
   };
   for (const Case& c : cases) {
@@ -349,6 +356,115 @@ TEST_F(HtmlRead, ListsNumberAndNestedListsRestoreTheOuterOne) {
   EXPECT_EQ(numOf(u"plain"), nullptr);
 }
 
+TEST_F(HtmlRead, ListStartAndItemValue) {
+  Load(
+      "<body><ol start=\"5\"><li>five</li><li>six</li></ol>"
+      "<ol><li>one</li><li value=\"10\">ten</li><li>eleven</li></ol><ol><li>fresh</li></ol></body>");
+  auto numOf = [&](const UString& text) -> TQuarnNumbering* {
+    for (int32_t i = 0; i < doc->Paras()->Count(); ++i)
+      if (Para(i)->GetPlainText() == text) return Para(i)->PAPX()->Numbering();
+    ADD_FAILURE() << Utf16ToUtf8(text);
+    return nullptr;
+  };
+  ASSERT_NE(numOf(u"five"), nullptr);
+  EXPECT_EQ(numOf(u"five")->StartVal(), 5);
+  EXPECT_EQ(numOf(u"six"), numOf(u"five"));
+  ASSERT_NE(numOf(u"ten"), nullptr);
+  EXPECT_NE(numOf(u"ten"), numOf(u"one"));
+  EXPECT_EQ(numOf(u"ten")->StartVal(), 10);
+  EXPECT_EQ(numOf(u"ten")->Style(), anstDecimal);
+  EXPECT_EQ(numOf(u"eleven"), numOf(u"ten"));
+  EXPECT_NE(numOf(u"fresh")->StartVal(), 5);
+  EXPECT_NE(numOf(u"fresh")->StartVal(), 10);
+}
+
+TEST_F(HtmlRead, HeadingsTakeTheHeadingStyles) {
+  Load("<body><h1>Top</h1><p>text</p><h3 style=\"color:#008000\">Third</h3></body>");
+  auto styleOf = [&](const UString& text) -> TQuarnParaStyle* {
+    for (int32_t i = 0; i < doc->Paras()->Count(); ++i)
+      if (Para(i)->GetPlainText() == text) return Para(i)->PAPX()->Style();
+    return nullptr;
+  };
+  ASSERT_NE(styleOf(u"Top"), nullptr);
+  EXPECT_EQ(styleOf(u"Top")->Name(), u"heading 1");
+  EXPECT_EQ(Para(0)->PAPX()->StyledOutlineLevel(), 0);
+  ASSERT_NE(styleOf(u"Third"), nullptr);
+  EXPECT_EQ(styleOf(u"Third")->Name(), u"heading 3");
+  EXPECT_EQ(styleOf(u"text"), nullptr);
+  // The page's look stays: the sizes of the heading elements, the colour the page gave.
+  EXPECT_DOUBLE_EQ(Chp(u"Top")->Size(), 24);
+  EXPECT_EQ(Chp(u"Third")->Color(), 0x008000u);
+}
+
+TEST_F(HtmlRead, PageSetUpComesFromPageRulesOnly) {
+  // Without @page the document keeps its own page.
+  double w = doc->SEP()->PageWidth(), h = doc->SEP()->PageHeight(), ml = doc->SEP()->MargLeft();
+  Load("<html><body><p>x</p></body></html>");
+  EXPECT_DOUBLE_EQ(doc->SEP()->PageWidth(), w);
+  EXPECT_DOUBLE_EQ(doc->SEP()->PageHeight(), h);
+  EXPECT_DOUBLE_EQ(doc->SEP()->MargLeft(), ml);
+  Load(
+      "<html><head><style>@page { size: letter landscape; margin: 1in 2cm "
+      "}</style></head><body>x</body></html>");
+  EXPECT_DOUBLE_EQ(doc->SEP()->PageWidth(), 792);
+  EXPECT_DOUBLE_EQ(doc->SEP()->PageHeight(), 612);
+  EXPECT_DOUBLE_EQ(doc->SEP()->MargTop(), 72);
+  EXPECT_NEAR(doc->SEP()->MargLeft(), 56.69, 0.01);
+  Load(
+      "<html><head><style>@page :first { size: 100mm 100mm } @page { size: 210mm 297mm; margin-left: 36pt }"
+      "</style></head><body>x</body></html>");
+  EXPECT_NEAR(doc->SEP()->PageWidth(), 595.28, 0.01);
+  EXPECT_NEAR(doc->SEP()->PageHeight(), 841.89, 0.01);
+  EXPECT_DOUBLE_EQ(doc->SEP()->MargLeft(), 36);
+}
+
+TEST_F(HtmlRead, HeaderAndFooterElementsFillTheDocumentsParts) {
+  Load("<body><header>Top line</header><p>body</p><footer>Page foot</footer><p>more</p></body>");
+  EXPECT_EQ(Text(), u"body|more");
+  ASSERT_NE(doc->Headers()->Default_(), nullptr);
+  ASSERT_NE(doc->Footers()->Default_(), nullptr);
+  EXPECT_EQ(Texts(doc->Headers()->Default_()->Paras()), std::vector<UString>{u"Top line"});
+  EXPECT_EQ(Texts(doc->Footers()->Default_()->Paras()), std::vector<UString>{u"Page foot"});
+}
+
+TEST_F(HtmlRead, AppendingNeverChangesWhatTheListHeld) {
+  for (const char* html : {"<b>inside", "plain<br>", " <p>para</p>", "<a href=x>link</a>", "<br>tail"}) {
+    TQuarnLogDocEditor target(aldtMain, &errors, nullptr);
+    target.AppendPara(u"kept");
+    TQuarnReadHTML reader(&target);
+    reader.SetModifyLayout(false);
+    TBytesStream in{std::string(html)};
+    reader.LoadFromStream(in, target.Paras(), true);
+    std::vector<UString> texts = Texts(target.Paras());
+    ASSERT_FALSE(texts.empty());
+    EXPECT_EQ(texts.front(), u"kept") << html;
+    EXPECT_GE(texts.size(), 2u) << html;
+  }
+}
+
+// A page pandoc wrote from Markdown (tests/data/html/make_fixtures.sh).
+TEST_F(HtmlRead, PandocPageKeepsItsStructure) {
+  TQuarnReadHTML(doc.get()).LoadFromFile(Utf8ToUtf16(TestDataPath("html/pandoc_structure.html")));
+  auto para = [&](const UString& text) -> TQuarnLogPara* {
+    for (int32_t i = 0; i < doc->Paras()->Count(); ++i)
+      if (doc->Paras()->Items(i)->Type_() == alptPara && Para(i)->GetPlainText().find(text) != UString::npos)
+        return Para(i);
+    ADD_FAILURE() << Utf16ToUtf8(text);
+    return nullptr;
+  };
+  ASSERT_NE(para(u"First part"), nullptr);
+  ASSERT_NE(para(u"First part")->PAPX()->Style(), nullptr);
+  EXPECT_EQ(para(u"First part")->PAPX()->Style()->Name(), u"heading 1");
+  ASSERT_NE(para(u"Second part")->PAPX()->Style(), nullptr);
+  EXPECT_EQ(para(u"Second part")->PAPX()->Style()->Name(), u"heading 2");
+  ASSERT_NE(para(u"third item")->PAPX()->Numbering(), nullptr);
+  EXPECT_EQ(para(u"third item")->PAPX()->Numbering()->StartVal(), 3);
+  EXPECT_NE(para(u"own text."), nullptr);
+  EXPECT_NE(para(u"A chart of the year"), nullptr);  // the picture's file is absent
+  ASSERT_NE(doc->Headers()->Default_(), nullptr);    // the title block is the page's header
+  EXPECT_NE(doc->Headers()->Default_()->Paras()->GetPlainText().find(u"Structure report"), UString::npos);
+}
+
 TEST_F(HtmlRead, LinksAndBookmarks) {
   Load(
       "<html><head><base href=\"http://example.com/dir/\"></head><body>"
@@ -371,26 +487,24 @@ TEST_F(HtmlRead, PicturesBesideThePage) {
   std::ofstream(dir / "p.png", std::ios::binary) << PngBytes();
   std::ofstream(dir / "v.svg", std::ios::binary) << "<svg xmlns='http://www.w3.org/2000/svg'/>";
   LoadFile(
-      "<body><img src=\"p.png\" width=\"96\">a<img src=\"gone.png\">b<img src=\"v.svg\">"
-      "<img src=\"p.png\" width=\"0\" height=\"1000000000\">"
-      "<img src=\"http://example.com/x.png\"><img src=\"../../etc/passwd\"></body>");
+      "<body><img src=\"p.png\" width=\"96\">a<img src=\"gone.png\" alt=\"Sales chart\">b"
+      "<img src=\"v.svg\" alt=\"logo\"><img src=\"p.png\" width=\"0\" height=\"1000000000\">"
+      "<img src=\"http://example.com/x.png\" alt=\"net\"><img src=\"../../etc/passwd\">c</body>");
   std::vector<TQuarnGraphicObj*> pics;
   TQuarnLogPara* p = Para(0);
   for (int32_t i = 0; i < p->Count(); ++i)
     if (auto* g = dynamic_cast<TQuarnCharRunGraphic*>(p->GetItems(i))) pics.push_back(g->Graphic());
-  EXPECT_TRUE(Chp(u"Missing")->Italic());
-  EXPECT_EQ(Chp(u"Missing")->Color(), 0xFF0000u);
-  int missing = 0;
-  UString text = p->GetPlainText();
-  for (size_t at = text.find(u" Missing Picture "); at != UString::npos;
-       at = text.find(u" Missing Picture ", at + 1))
-    ++missing;
   ASSERT_EQ(pics.size(), 2u);
   EXPECT_DOUBLE_EQ(pics[0]->Width(), 72);
   EXPECT_DOUBLE_EQ(pics[0]->Height(), 36);  // proportions kept
   EXPECT_GT(pics[1]->Width(), 0);           // no division by the zero width, no giant size
   EXPECT_LE(pics[1]->Height(), 20000);
-  EXPECT_EQ(missing, 4);  // missing file, unknown kind, network address, not a picture
+  // A picture that cannot be shown (missing file, unknown kind, network address, not a
+  // picture) gives its alternative text, and nothing when it has none.
+  UString text = p->GetPlainText();
+  EXPECT_NE(text.find(u"a Sales chart b logo"), UString::npos) << Utf16ToUtf8(text);
+  EXPECT_NE(text.find(u" net c"), UString::npos) << Utf16ToUtf8(text);
+  EXPECT_EQ(text.find(u"Missing"), UString::npos) << Utf16ToUtf8(text);
   EXPECT_NE(RunOf(u"a"), nullptr);
 }
 

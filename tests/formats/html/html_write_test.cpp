@@ -20,13 +20,18 @@
 #include "model/core/file_types.h"
 #include "model/core/quarn_errors.h"
 #include "model/document/seams.h"
+#include "model/graphics/graphic_list.h"
+#include "model/graphics/graphics.h"
 #include "model/graphics/pictures.h"
 #include "model/props/chp.h"
 #include "model/props/pap.h"
+#include "model/props/revision_data.h"
+#include "model/props/sep.h"
 #include "model/text/char_runs.h"
 #include "model/text/log_para.h"
 #include "model/text/log_paras.h"
 #include "model/text/tables.h"
+#include "support/run_command.h"
 #include "support/ustring_printer.h"
 
 namespace quarn {
@@ -153,14 +158,117 @@ TEST_F(HtmlWrite, PicturesAsFilesBesideThePageOrInside) {
   std::string html = Save();
   EXPECT_EQ(Count(html, "src=\"data:image/png;base64,"), 2);
   EXPECT_FALSE(std::filesystem::exists("Pict1.png"));
-  // A file save writes them beside the page; the page reads back with its pictures.
+  // A file save writes them beside the page, named after it; the page reads back with them.
   std::filesystem::path page = dir / "out.html";
   TQuarnWriteHTML(doc.get()).SaveToFile(Utf8ToUtf16(page.string()));
-  EXPECT_TRUE(std::filesystem::exists(dir / "Pict1.png"));
-  EXPECT_TRUE(std::filesystem::exists(dir / "Pict2.png"));
+  EXPECT_TRUE(std::filesystem::exists(dir / "out-1.png"));
+  EXPECT_TRUE(std::filesystem::exists(dir / "out-2.png"));
+  EXPECT_FALSE(std::filesystem::exists(dir / "Pict1.png"));
   auto back = std::make_unique<TQuarnLogDocEditor>(aldtMain, &errors, nullptr);
   TQuarnReadHTML(back.get()).LoadFromFile(Utf8ToUtf16(page.string()));
   EXPECT_EQ(back->Pictures()->Count(), 2);  // one file per graphic, each read back
+  // A second page in the same folder keeps the first page's pictures, and a file of the user's
+  // under a picture's name is never written over: the picture takes the next free name.
+  std::ofstream(dir / "other-1.png", std::ios::binary) << "mine";
+  std::filesystem::path other = dir / "other.html";
+  TQuarnWriteHTML(doc.get()).SaveToFile(Utf8ToUtf16(other.string()));
+  std::ifstream mine(dir / "other-1.png", std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(mine), {}), "mine");
+  EXPECT_TRUE(std::filesystem::exists(dir / "other-2.png"));
+  EXPECT_TRUE(std::filesystem::exists(dir / "other-3.png"));
+  std::ifstream o(other, std::ios::binary);
+  std::string otherHtml((std::istreambuf_iterator<char>(o)), {});
+  EXPECT_EQ(Count(otherHtml, "src=\"other-2.png\""), 1);
+  EXPECT_EQ(Count(otherHtml, "other-1.png"), 0);
+  back = std::make_unique<TQuarnLogDocEditor>(aldtMain, &errors, nullptr);
+  TQuarnReadHTML(back.get()).LoadFromFile(Utf8ToUtf16(page.string()));
+  EXPECT_EQ(back->Pictures()->Count(), 2);  // the first page still finds its own pictures
+}
+
+// A document with what a page loses most easily: headings, notes, the header and footer, tracked
+// changes, a floating picture with its description and a text box.
+struct HtmlWriteParts : HtmlWrite {
+  void SetUp() override {
+    HtmlWrite::SetUp();
+    const char* b64 =
+        "iVBORw0KGgoAAAANSUhEUgAAAAIAAAABCAIAAAB7QOjdAAAADUlEQVR4nGP4zwAE/wEHAAH/4iOeWQAAAABJRU5ErkJggg==";
+    Load(std::string("<body><h2>Intro</h2><p>Body text</p><img src=\"data:image/png;base64,") + b64 +
+         "\"></body>");
+    TQuarnPicture* pic = doc->Pictures()->Items(0);
+    TQuarnLogPara* p = doc->AppendPara(u"Noted here");
+    doc->InsertFootnote(p, 5)->AppendPlainText(u"Foot text");
+    doc->InsertEndnote(p, 10)->AppendPlainText(u"End text");
+    auto* g = static_cast<TQuarnGraphicPicture*>(p->AddGraphic(new TQuarnGraphicPicture(pic)));
+    g->SetWrap(agow_ParaRight);
+    g->SetTitle(u"Chart of sales");
+    TQuarnLogPara* q = doc->AppendPara(u"keep ");
+    TQuarnRevisionData* del = doc->MakeRevision(artDelete);
+    q->Runs()->Add()->Append(u"gone");
+    q->Runs()->Last()->AddRevision(del->Clone());
+    TQuarnRevisionData* ins = doc->MakeRevision(artInsert);
+    q->Runs()->Add()->Append(u" new");
+    q->Runs()->Last()->AddRevision(ins->Clone());
+    delete del;
+    delete ins;
+    TQuarnGraphicShape* box = doc->AppendPara(u"holder")->AddTextBox();
+    static_cast<TQuarnLogDocEditor*>(box->TextBox()->Owner())->AppendPara(u"Boxed words");
+    doc->Headers()->AddDefault()->AppendPara(u"Head line");
+    doc->Footers()->AddDefault()->AppendPara(u"Page foot");
+  }
+};
+
+TEST_F(HtmlWriteParts, WritesWhatTheAuthorWrote) {
+  std::string html = Save();
+  EXPECT_EQ(Count(html, "<h2"), 1) << html;
+  EXPECT_EQ(Count(html, "Foot text"), 1);
+  EXPECT_EQ(Count(html, "End text"), 1);
+  EXPECT_EQ(Count(html, "href=\"#fnote1\""), 1);
+  EXPECT_EQ(Count(html, "href=\"#fnoteRef1\""), 1);
+  EXPECT_EQ(Count(html, "href=\"#enote1\""), 1);
+  EXPECT_LT(html.find("Noted"), html.find("Foot text"));  // notes after the body text
+  EXPECT_EQ(Count(html, "<del><span"), 1);
+  EXPECT_EQ(Count(html, "<ins><span"), 1);
+  EXPECT_EQ(Count(html, "alt=\"Chart of sales\""), 1);
+  EXPECT_EQ(Count(html, "float: right"), 1);
+  EXPECT_EQ(Count(html, "Boxed words"), 1);
+  EXPECT_LT(html.find("<header>"), html.find("Head line"));
+  EXPECT_LT(html.find("Head line"), html.find("Intro"));
+  EXPECT_LT(html.find("Noted"), html.find("<footer>"));
+  EXPECT_LT(html.find("<footer>"), html.find("Page foot"));
+  EXPECT_EQ(Count(html, "position: relative"), 0);
+  EXPECT_EQ(Count(html, "Missing picture"), 0);
+  EXPECT_EQ(Count(html, "@page {size: "), 1);
+  // Without the options the parts stay out.
+  TBytesStream s;
+  TQuarnWriteHTML w(doc.get());
+  w.SetOptions(aweoSaveImages);
+  w.SaveToStream(s);
+  std::string bare(s.Bytes().begin(), s.Bytes().end());
+  for (const char* part : {"Foot text", "End text", "Boxed words", "Head line", "Page foot", "@page"})
+    EXPECT_EQ(Count(bare, part), 0) << part;
+  EXPECT_EQ(Count(bare, ">Noted"), 1);
+}
+
+TEST_F(HtmlWriteParts, OurReaderAndPandocReadThePageBack) {
+  std::filesystem::path page = dir / "parts.html";
+  TQuarnWriteHTML(doc.get()).SaveToFile(Utf8ToUtf16(page.string()));
+  auto back = std::make_unique<TQuarnLogDocEditor>(aldtMain, &errors, nullptr);
+  TQuarnReadHTML(back.get()).LoadFromFile(Utf8ToUtf16(page.string()));
+  ASSERT_NE(back->Headers()->Default_(), nullptr);
+  EXPECT_NE(back->Headers()->Default_()->Paras()->GetPlainText().find(u"Head line"), UString::npos);
+  ASSERT_NE(back->Footers()->Default_(), nullptr);
+  EXPECT_EQ(back->Paras()->First()->GetPlainText(), u"Intro");
+  ASSERT_NE(back->Paras()->First()->PAPX()->Style(), nullptr);
+  EXPECT_EQ(back->Paras()->First()->PAPX()->Style()->Name(), u"heading 2");
+  if (std::system("pandoc --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "pandoc is not installed";
+  std::string md = test::CommandOutput(
+      "pandoc -f html -t "
+      "markdown-raw_html-native_divs-native_spans-bracketed_spans-link_attributes-fenced_divs "
+      "--markdown-headings=atx " +
+      page.string() + " 2>&1");
+  for (const char* part : {"## Intro", "Foot text", "End text", "![Chart of sales](parts-2.png)",
+                           "Boxed words", "~~gone~~", "Head line", "Page foot"})
+    EXPECT_NE(md.find(part), std::string::npos) << part << "\n" << md;
 }
 
 TEST_F(HtmlWrite, FailedSaveLeavesNoFiles) {

@@ -14,6 +14,7 @@
 #include "model/text/log_para.h"
 #include "model/text/tables.h"
 #include "package/zip_test_util.h"
+#include "support/alloc_budget.h"
 #include "support/model_invariants.h"
 #include "support/ustring_printer.h"
 
@@ -251,6 +252,69 @@ TEST_F(OdtTest, HostileContentStopsWithAClearError) {
     } catch (const std::exception& e) {
       EXPECT_NE(std::string(e.what()).find(c.Message), std::string::npos) << e.what();
     }
+  }
+}
+
+// Element counts are bounded as well as bytes: a small compressed part of empty paragraphs (or
+// of cells, also through their repeat count) stops with a clear error instead of taking memory.
+TEST_F(OdtTest, ParagraphAndCellCountsAreBounded) {
+  std::string paras, cells, repeated;
+  for (int i = 0; i < 11; ++i) paras += "<text:p/>";
+  for (int i = 0; i < 11; ++i) cells += "<table:table-cell/>";
+  const std::string table = "<table:table><table:table-row>" + cells + "</table:table-row></table:table>";
+  const std::string wide =
+      "<table:table><table:table-row><table:table-cell table:number-columns-repeated='11'><text:p/>"
+      "</table:table-cell></table:table-row></table:table>";
+  struct Case {
+    std::string Body;
+    const char* Message;
+  } cases[] = {
+      {paras, "content.xml has too many paragraphs (limit 10)"},
+      {table, "content.xml has too many table cells (limit 10)"},
+      {wide, "content.xml has too many table cells (limit 10)"},
+  };
+  Odt.SetCountLimits(10, 10);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Message);
+    Doc.Clear();
+    TBytesStream s(Content(c.Body, false));
+    try {
+      Odt.ReadContent(s, Doc.Paras());
+      ADD_FAILURE() << "no error";
+    } catch (const EOutOfResources& e) {
+      EXPECT_STREQ(e.what(), c.Message);
+    }
+  }
+  // At the limits the content loads.
+  Doc.Clear();
+  Read(paras.substr(9));
+  EXPECT_EQ(Doc.Paras()->Count(), 10);
+  EXPECT_EQ(Odt.Limits().MaxElements, TQuarnODT::MaxElements);
+}
+
+// Out of memory part way through a load (many empty paragraphs, each validated at the end) ends in
+// std::bad_alloc for the host to report, never in a second error out of the load's clean-up.
+TEST_F(OdtTest, OutOfMemoryPartWayRaisesBadAlloc) {
+  std::string body;
+  for (int i = 0; i < 2000; ++i) body += "<text:p/>";
+  const std::string package = MakeZip({{u"content.xml", Content(body, false)}});
+  auto load = [&] {
+    TQuarnReadODT reader(&Doc);
+    TBytesStream s(package);
+    reader.LoadFromStream(s, false);
+  };
+  const int64_t total = testing_support::CountAllocations(load);
+  for (int64_t percent : {30, 60, 90}) {
+    SCOPED_TRACE(percent);
+    bool raised = false;
+    testing_support::WithAllocationBudget(total * percent / 100, [&] {
+      try {
+        load();
+      } catch (const std::bad_alloc&) {
+        raised = true;
+      }
+    });
+    EXPECT_TRUE(raised);
   }
 }
 

@@ -18,6 +18,7 @@
 #include "model/fields/fields.h"
 #include "model/graphics/graphics.h"
 #include "model/props/chp.h"
+#include "model/props/numbering.h"
 #include "model/props/pap.h"
 #include "model/props/sep.h"
 #include "model/props/styles.h"
@@ -112,9 +113,11 @@ TEST_F(RtfRead, TextUnicodeFallbacksAndCodePages) {
       {"font charset Shift-JIS double bytes", "{\\rtf1{\\fonttbl{\\f1\\fcharset128 MS;}}\\f1 \\'93\\'fa x}",
        u"\u65e5 x"},
       {"quote keywords", "{\\rtf1 \\ldblquote x\\rdblquote}", u"\"x\""},
+      {"named characters", "{\\rtf1 \\bullet\\~a\\emdash b\\endash\\lquote c\\rquote}",
+       u"\u2022\u00a0a\u2014b\u2013\u2018c\u2019"},
       {"NUL bytes dropped", std::string("{\\rtf1 a\0b}", 11), u"ab"},
       {"escaped braces and backslash", "{\\rtf1 \\{\\}\\\\}", u"{}\\"},
-      {"line ends ignored, backslash-newline ignored", "{\\rtf1 a\r\nb\\\nc}", u"abc"},
+      {"bare line ends ignored", "{\\rtf1 a\r\nb\nc}", u"abc"},
       {"bin bytes in a skipped group", "{\\rtf1 a{\\*\\blob\\bin3 }{x}b}", u"ab"},
       {"negative bin count takes nothing", "{\\rtf1 a\\bin-5 b}", u"ab"},
       {"huge uc drops a bounded number of fallbacks",
@@ -144,7 +147,6 @@ TEST_F(RtfRead, ErrorsGiveTheirCodeAndKeepWhatWasRead) {
       {"stream ends after a backslash", "{\\rtf1 kept\\", 7},
       {"stream ends after a minus", "{\\rtf1 kept\\li-", 7},
       {"bin count past the end", "{\\rtf1 kept{\\pict\\pngblip\\bin999999999 ab", 3},
-      {"groups nested too deep", "{\\rtf1 kept" + std::string(20000, '{'), 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -153,15 +155,28 @@ TEST_F(RtfRead, ErrorsGiveTheirCodeAndKeepWhatWasRead) {
   }
 }
 
-TEST_F(RtfRead, AnElevenDigitParameterIsAConversionError) {
-  EXPECT_THROW(Load("{\\rtf1 \\fs12345678901 x}"), EConvertError);
+TEST_F(RtfRead, NumbersBeyond32BitsAreClampedAndDeepNestingIsNamed) {
+  // A parameter too large for 32 bits is taken at the limit; font sizes keep to what a page
+  // can show, so the load and any export of it go on.
+  Load("{\\rtf1 \\fs99999999999 x\\fs-99999999999 y\\fs4002 z\\li99999999999 w}");
+  EXPECT_EQ(Text(), u"xyzw");
+  EXPECT_DOUBLE_EQ(RunOf(u"x")->_CHPX()->Size(), 1638.0);
+  EXPECT_DOUBLE_EQ(RunOf(u"z")->_CHPX()->Size(), 1638.0);
+  try {
+    Load("{\\rtf1 kept" + std::string(20000, '{'));
+    ADD_FAILURE() << "no error";
+  } catch (const Exception& e) {
+    EXPECT_EQ(Utf16ToUtf8(e.Message()),
+              "Error while reading RTF document: nesting too deep (more than 10000 nested groups)");
+  }
+  EXPECT_EQ(Text(), u"kept");
   // Long digit runs and long words cost no memory beyond their scan.
   Load("{\\rtf1 \\" + std::string(1 << 20, 'a') + " x\\" + std::string(10, 'b') + "1 y}");
   EXPECT_EQ(Text(), u"xy");
 }
 
 TEST_F(RtfRead, CharacterProperties) {
-  const std::string masterSize = std::to_string(static_cast<int>(doc->MasterCHP()->Size() * 2));
+  const std::string masterSize = "24";  // RTF's default size, 12 points, is the loaded document's
   Load(
       "{\\rtf1{\\colortbl;\\red255\\green0\\blue0;\\red0\\green255;\\red1;}"
       "\\b B\\b0 n\\i I\\plain\\ul U\\ul0 u\\uldb D\\ulnone d\\strike S\\strike0 s"
@@ -438,7 +453,8 @@ namespace {
 std::string TextKey(const std::string& AUtf8) {
   UString s = Utf8ToUtf16(AUtf8), out;
   for (char16_t c : s)
-    if (c > u' ' && c != u'\ufeff' && c != u'\u2022' && c != u'-' && c != u'|' && c != u'+') out.push_back(c);
+    if (c > u' ' && c != u'\u00a0' && c != u'\ufeff' && c != u'\u2022' && c != u'-' && c != u'|' && c != u'+')
+      out.push_back(c);
   return Utf16ToUtf8(out);
 }
 
@@ -460,7 +476,9 @@ TEST(RtfFixtures, ReadToTheTextTheyHoldAndWriteBackTheSameText) {
     fs::path txt = e.path();
     txt.replace_extension(".txt");
     std::string expected = TextKey(ReadFileBytes(txt.string()));
-    std::string got = TextKey(Utf16ToUtf8(doc.GetPlainText()));
+    // Notes come after the body, where text exports put them.
+    std::string got = TextKey(
+        Utf16ToUtf8(doc.GetPlainText() + doc.Footnotes()->GetPlainText() + doc.Endnotes()->GetPlainText()));
     bool producer = e.path().stem().has_extension();
     if (producer)
       EXPECT_NE(got.find(expected), std::string::npos) << got << "\n" << expected;
@@ -475,6 +493,185 @@ TEST(RtfFixtures, ReadToTheTextTheyHoldAndWriteBackTheSameText) {
     EXPECT_EQ(again.GetPlainText(), doc.GetPlainText());
   }
   EXPECT_GE(count, 5);
+}
+
+}  // namespace
+}  // namespace quarn
+
+namespace quarn {
+namespace {
+
+// As TextEdit writes: a backslash at the end of a line ends the paragraph.
+TEST_F(RtfRead, ABackslashBeforeALineEndIsAParagraphMark) {
+  Load("{\\rtf1\\ansi one\\\ntwo\\\r\nthree\\par four}");
+  EXPECT_EQ(Texts(), (std::vector<UString>{u"one", u"two", u"three", u"four"}));
+}
+
+TEST_F(RtfRead, ATextEditFileKeepsItsParagraphsAndLists) {
+  TQuarnReadRTF(doc.get()).LoadFromFile(Utf8ToUtf16(TestDataPath("rtf/textedit_lists.rtf")));
+  EXPECT_EQ(Texts(), (std::vector<UString>{u"one", u"two", u"sub", u"new list", u"first", u"inner", u"second",
+                                           u"shouted end"}));
+  EXPECT_FALSE(Para(0)->PAPX()->GetNumbering());
+  TQuarnNumbering* sub = Para(2)->PAPX()->GetNumbering();
+  TQuarnNumbering* first = Para(4)->PAPX()->GetNumbering();
+  TQuarnNumbering* inner = Para(5)->PAPX()->GetNumbering();
+  ASSERT_TRUE(sub && first && inner);
+  EXPECT_EQ(sub->Style(), anstBullet);
+  EXPECT_EQ(first->Style(), anstDecimal);
+  EXPECT_EQ(inner->Style(), anstLowerLetter);
+  EXPECT_EQ(inner->NumList(), first->NumList());
+  EXPECT_EQ(Para(6)->PAPX()->GetNumbering(), first);
+  EXPECT_TRUE(RunOf(u"SHOUTED", Para(7))->_CHPX()->AllCaps());
+  EXPECT_DOUBLE_EQ(doc->SEP()->PageWidth(), 595.0);
+}
+
+// The lists and notes of LibreOffice and pandoc files (made by make_fixtures.sh).
+TEST_F(RtfRead, ProducersListsAndNotesReadAsListsAndNotes) {
+  auto paraOf = [&](const UString& AText) -> TQuarnLogPara* {
+    for (int32_t i = 0; i < doc->Paras()->Count(); ++i)
+      if (doc->Paras()->Items(i)->Type_() == alptPara &&
+          doc->Paras()->Items(i)->AsPara()->GetPlainText().find(AText) != UString::npos)
+        return doc->Paras()->Items(i)->AsPara();
+    return nullptr;
+  };
+  TQuarnReadRTF(doc.get()).LoadFromFile(Utf8ToUtf16(TestDataPath("rtf/mixed_formatting.libreoffice.rtf")));
+  TQuarnLogPara* first = paraOf(u"first item");
+  TQuarnLogPara* second = paraOf(u"second item");
+  ASSERT_TRUE(first && second);
+  TQuarnNumbering* a = first->PAPX()->GetNumbering();
+  ASSERT_TRUE(a);
+  EXPECT_EQ(a->Style(), anstBullet);
+  EXPECT_EQ(a->Text(), u"\u2022");
+  EXPECT_EQ(second->PAPX()->GetNumbering(), a);
+  EXPECT_FALSE(paraOf(u"Plain text")->PAPX()->GetNumbering());
+
+  TQuarnReadRTF(doc.get()).LoadFromFile(Utf8ToUtf16(TestDataPath("rtf/lists_notes.pandoc.rtf")));
+  ASSERT_EQ(doc->FootnotesList()->Count(), 1);
+  EXPECT_NE(doc->Footnotes()->GetPlainText().find(u"The note text."), UString::npos);
+  EXPECT_EQ(doc->Paras()->GetPlainText().find(u"The note text."), UString::npos);
+}
+
+TEST_F(RtfRead, HiddenTextAndCapitalsAreCharacterProperties) {
+  Load("{\\rtf1 a{\\v hidden}b\\caps c\\caps0 n\\scaps xy\\scaps0 z}");
+  EXPECT_TRUE(RunOf(u"hidden")->_CHPX()->Hidden());
+  EXPECT_FALSE(RunOf(u"a")->CHPX() && RunOf(u"a")->CHPX()->Hidden());
+  EXPECT_TRUE(RunOf(u"C")->_CHPX()->AllCaps());  // shown in capitals, kept as typed
+  EXPECT_EQ(RunOf(u"C")->RawText(), u"c");
+  EXPECT_FALSE(RunOf(u"n")->_CHPX()->AllCaps());
+  EXPECT_TRUE(RunOf(u"xy")->_CHPX()->SmallCaps());
+  EXPECT_FALSE(RunOf(u"z")->_CHPX()->SmallCaps());
+}
+
+TEST_F(RtfRead, AFileWithoutSetUpHasRtfsDefaults) {
+  Load("{\\rtf1 plain text\\par next}");
+  EXPECT_DOUBLE_EQ(doc->SEP()->PageWidth(), 612.0);  // letter, 12240 x 15840 twips
+  EXPECT_DOUBLE_EQ(doc->SEP()->PageHeight(), 792.0);
+  EXPECT_DOUBLE_EQ(doc->MasterCHP()->Size(), 12.0);
+  EXPECT_DOUBLE_EQ(doc->MasterPAP()->SpaceAfter(), 0.0);
+  EXPECT_DOUBLE_EQ(Para(0)->PAPX()->SpaceAfter(), 0.0);
+  Load("{\\rtf1\\paperw11906\\paperh16838\\margl1134 x}");
+  EXPECT_NEAR(doc->SEP()->PageWidth(), 595.3, 0.01);
+  EXPECT_NEAR(doc->SEP()->PageHeight(), 841.9, 0.01);
+  EXPECT_DOUBLE_EQ(doc->SEP()->MargLeft(), 56.7);
+}
+
+TEST_F(RtfRead, SectionBreaksKeepEachSectionsPage) {
+  Load(
+      "{\\rtf1\\paperw12240\\paperh15840 \\sectd portrait\\par end one\\sect"
+      "\\sectd\\lndscpsxn\\pgwsxn15840\\pghsxn12240 wide\\sect\\sectd last}");
+  EXPECT_EQ(Texts(), (std::vector<UString>{u"portrait", u"end one", u"wide", u"last"}));
+  ASSERT_TRUE(Para(1)->SEP());
+  EXPECT_FALSE(Para(1)->SEP()->Landscape());
+  ASSERT_TRUE(Para(2)->SEP());
+  EXPECT_TRUE(Para(2)->SEP()->Landscape());
+  EXPECT_DOUBLE_EQ(Para(2)->SEP()->PageWidth(), 792.0);
+  EXPECT_FALSE(Para(0)->SEP());
+  EXPECT_FALSE(doc->SEP()->Landscape());  // "\sectd" went back to the document's set-up
+}
+
+TEST_F(RtfRead, ListTablesGiveNumberedAndMultiLevelLists) {
+  Load(
+      "{\\rtf1{\\*\\listtable{\\list\\listtemplateid1"
+      "{\\listlevel\\levelnfc0\\levelstartat1{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'01;}\\fi-360\\li720}"
+      "{\\listlevel\\levelnfc4\\levelstartat1{\\leveltext\\'03(\\'01);}{\\levelnumbers\\'02;}\\fi-"
+      "360\\li1440}"
+      "\\listid7{\\listname ;}}"
+      "{\\list{\\listlevel\\levelnfc23{\\leveltext\\'01\\uc0\\u8226 ;}{\\levelnumbers;}}\\listid8}}"
+      "{\\*\\listoverridetable{\\listoverride\\listid7\\listoverridecount0\\ls1}"
+      "{\\listoverride\\listid8\\listoverridecount0\\ls2}}"
+      "\\pard\\ls1\\ilvl0 {\\listtext 1.\\tab}one\\par\\pard\\ls1\\ilvl1 {\\listtext (a)\\tab}sub\\par"
+      "\\pard\\ls2 {\\listtext \\u8226 ?\\tab}dot\\par\\pard plain\\par}");
+  EXPECT_EQ(Texts(), (std::vector<UString>{u"one", u"sub", u"dot", u"plain"}));
+  TQuarnNumbering* one = Para(0)->PAPX()->GetNumbering();
+  TQuarnNumbering* sub = Para(1)->PAPX()->GetNumbering();
+  TQuarnNumbering* dot = Para(2)->PAPX()->GetNumbering();
+  ASSERT_TRUE(one && sub && dot);
+  EXPECT_EQ(one->Style(), anstDecimal);
+  EXPECT_EQ(one->Text(), u"%1.");
+  EXPECT_EQ(one->Level(), 0);
+  EXPECT_EQ(sub->Style(), anstLowerLetter);
+  EXPECT_EQ(sub->Text(), u"(%2)");
+  EXPECT_EQ(sub->Level(), 1);
+  EXPECT_EQ(sub->NumList(), one->NumList());
+  EXPECT_DOUBLE_EQ(sub->PAPX()->IndentLeft(), 72.0);
+  EXPECT_EQ(dot->Style(), anstBullet);
+  EXPECT_EQ(dot->Text(), u"\u2022");
+  EXPECT_FALSE(Para(3)->PAPX()->GetNumbering());
+}
+
+TEST_F(RtfRead, LegacyParagraphNumberingIsAList) {
+  Load(
+      "{\\rtf1{\\fonttbl{\\f1 Symbol;}}"
+      "\\pard{\\pntext 1.\\tab}{\\*\\pn\\pnlvlbody\\pndec\\pnstart1\\pnindent360{\\pntxta .}}\\fi-360\\li360 "
+      "first\\par"
+      "\\pard{\\pntext 2.\\tab}{\\*\\pn\\pnlvlbody\\pndec\\pnstart1\\pnindent360{\\pntxta .}}\\fi-360\\li360 "
+      "second\\par"
+      "\\pard{\\pntext\\f1 \\'b7\\tab}{\\*\\pn\\pnlvlblt\\pnf1\\pnindent360{\\pntxtb\\'b7}}\\fi-360\\li360 "
+      "bullet\\par"
+      "\\pard{\\*\\pn\\pnlvlblt\\pnf1{\\pntxtb\\'b7}}unindented\\par}");
+  EXPECT_EQ(Texts(), (std::vector<UString>{u"first", u"second", u"bullet", u"unindented"}));
+  TQuarnNumbering* a = Para(0)->PAPX()->GetNumbering();
+  TQuarnNumbering* b = Para(1)->PAPX()->GetNumbering();
+  TQuarnNumbering* c = Para(2)->PAPX()->GetNumbering();
+  ASSERT_TRUE(a && b && c);
+  EXPECT_EQ(a->Style(), anstDecimal);
+  EXPECT_EQ(a->Text(), u"%1.");
+  EXPECT_EQ(a, b);  // one list: the numbers run on
+  EXPECT_EQ(c->Style(), anstBullet);
+  EXPECT_EQ(c->Text(), u"\u2022");
+  // The label hangs in the indent before the text, not over its first letter.
+  EXPECT_DOUBLE_EQ(Para(2)->PAPX()->IndentHanging(), 18.0);
+  EXPECT_DOUBLE_EQ(Para(2)->PAPX()->IndentLeft(), 18.0);
+  // A bullet paragraph without indents of its own still has room for its label.
+  TQuarnNumbering* d = Para(3)->PAPX()->GetNumbering();
+  ASSERT_TRUE(d);
+  EXPECT_DOUBLE_EQ(d->PAPX()->IndentLeft(), 18.0);
+  EXPECT_DOUBLE_EQ(d->PAPX()->IndentHanging(), 18.0);
+}
+
+TEST_F(RtfRead, FootnotesAndEndnotesGoToTheirNotes) {
+  Load(
+      "{\\rtf1 body{\\super\\chftn}{\\footnote\\pard\\plain{\\super\\chftn} The note.}"
+      " more{\\super\\chftn}{\\footnote\\ftnalt\\pard\\plain\\chftn  End note\\par second}.}");
+  EXPECT_EQ(Texts(), (std::vector<UString>{u"body more."}));
+  int refs = 0;
+  for (int32_t i = 0; i < Para(0)->Count(); ++i)
+    if (Para(0)->GetItems(i)->Type_() == acrtFootnoteRef) ++refs;
+  EXPECT_EQ(refs, 2);
+  ASSERT_EQ(doc->FootnotesList()->Count(), 1);
+  EXPECT_NE(doc->Footnotes()->GetPlainText().find(u"The note."), UString::npos);
+  ASSERT_EQ(doc->EndnotesList()->Count(), 1);
+  EXPECT_NE(doc->Endnotes()->GetPlainText().find(u"End note"), UString::npos);
+  EXPECT_NE(doc->Endnotes()->GetPlainText().find(u"second"), UString::npos);
+  EXPECT_EQ(doc->Footnotes()->GetPlainText().find(u"End note"), UString::npos);
+}
+
+TEST_F(RtfRead, ANoteWhoseGroupNamesAnotherDestinationEndsWithIt) {
+  // Found by fuzzing: the note's destination was freed when "\pn" replaced it, and the note mark
+  // after the group wrote through the freed note.
+  Load("{\\rtf1 body{\\footnote\\pn}\\chftn after\\par}");
+  EXPECT_EQ(Texts(), (std::vector<UString>{u"bodyafter"}));
+  EXPECT_EQ(doc->FootnotesList()->Count(), 1);
 }
 
 }  // namespace

@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "base/date_time.h"
 #include "base/streams.h"
 #include "editor/log_editor.h"
 #include "formats/rtf/rtf_read.h"
@@ -21,6 +23,8 @@
 #include "model/props/chp.h"
 #include "model/props/numbering.h"
 #include "model/props/pap.h"
+#include "model/props/revision_data.h"
+#include "model/props/sep.h"
 #include "model/props/styles.h"
 #include "model/props/tap.h"
 #include "model/text/char_runs.h"
@@ -343,6 +347,139 @@ TEST_F(RtfIndependent, PandocReadsOurTextBack) {
   for (char c : squeezed)
     if (c != '-' && c != '+' && c != '|' && c != '=') kept += c;
   EXPECT_EQ(kept, Expected) << text;
+}
+
+}  // namespace
+}  // namespace quarn
+
+namespace quarn {
+namespace {
+
+// The number of times ANeedle occurs in AText.
+size_t Count(const std::string& AText, const std::string& ANeedle) {
+  size_t n = 0;
+  for (size_t i = AText.find(ANeedle); i != std::string::npos; i = AText.find(ANeedle, i + 1)) ++n;
+  return n;
+}
+
+TEST_F(RtfWrite, SectionsAreBrokenAndKeepTheirOrientation) {
+  TQuarnLogPara* first = Add(u"portrait");
+  TQuarnSEP* sep = first->AddSEP(doc->SEP(), nullptr, astUndefined);
+  sep->SetPageWidth(612);
+  sep->SetPageHeight(792);
+  Add(u"landscape");
+  doc->SEP()->SetPageWidth(792);
+  doc->SEP()->SetPageHeight(612);
+  std::string rtf = Save();
+  EXPECT_EQ(Count(rtf, "\\sect\\sectd"), 1u) << rtf;
+  EXPECT_NE(rtf.find("\\sectd\\lndscpsxn\\pgwsxn15840\\pghsxn12240"), std::string::npos) << rtf;
+  EXPECT_NE(rtf.find("\\paperw12240\\paperh15840"), std::string::npos) << rtf;
+  Editor back = Reload(rtf);
+  ASSERT_EQ(back->Paras()->Count(), 2);
+  TQuarnSEP* s1 = back->Paras()->Items(0)->AsPara()->SEP();
+  ASSERT_TRUE(s1);
+  EXPECT_FALSE(s1->Landscape());
+  EXPECT_TRUE(back->SEP()->Landscape());
+}
+
+// Readers that show "\listtext" rather than the list table see the numbers of a document that
+// was never laid out.
+TEST_F(RtfWrite, ListLabelsAreCountedForTheListText) {
+  TQuarnLogPara* one = Add(u"one");
+  one->BeginNumbering(anstDecimal);
+  TQuarnNumbering* level = one->PAPX()->GetNumbering();
+  ASSERT_TRUE(level);
+  Add(u"two")->PAPX()->SetNumbering(level);
+  std::string rtf = Save();
+  EXPECT_NE(rtf.find("{\\listtext\\pard\\plain 1.\\tab}"), std::string::npos) << rtf;
+  EXPECT_NE(rtf.find("{\\listtext\\pard\\plain 2.\\tab}"), std::string::npos) << rtf;
+}
+
+TEST_F(RtfWrite, EndnotesAreFootnotesMarkedAlternate) {
+  TQuarnLogPara* note = doc->AppendEndnote();
+  note->AppendPlainText(u"the end note");
+  std::string rtf = Save();
+  EXPECT_EQ(rtf.find("\\endnote"), std::string::npos) << rtf;
+  EXPECT_NE(rtf.find("{\\footnote\\ftnalt"), std::string::npos) << rtf;
+  Editor back = Reload(rtf);
+  ASSERT_EQ(back->EndnotesList()->Count(), 1);
+  EXPECT_NE(back->Endnotes()->GetPlainText().find(u"the end note"), UString::npos);
+  EXPECT_EQ(back->Paras()->GetPlainText().find(u"the end note"), UString::npos);
+}
+
+TEST_F(RtfWrite, AutomaticAndPercentCellsGetTheirResolvedWidths) {
+  TQuarnTable* t = doc->Paras()->AddTable(3, 1);
+  TQuarnTableRow* row = t->GetRows(0);
+  row->Items(0)->Props()->SetWidthType(atwtAuto);
+  row->Items(0)->Props()->SetWidth(0);
+  row->Items(1)->SetPcWidth(0.5);
+  row->Items(2)->Props()->SetWidthType(atwtAuto);
+  row->Items(2)->Props()->SetWidth(0);
+  std::string rtf = Save();
+  EXPECT_EQ(rtf.find("\\cellx0"), std::string::npos) << rtf;
+  // The page's text width shared: half for the percentage cell, a quarter for each other.
+  double text = doc->SEP()->GetClientWidth();
+  auto edge = [&](double APoints) {
+    return "\\cellx" + std::to_string(std::llround(std::round(APoints) * 20));
+  };
+  EXPECT_NE(rtf.find(edge(text / 4)), std::string::npos) << rtf;
+  EXPECT_NE(rtf.find(edge(text * 3 / 4)), std::string::npos) << rtf;
+}
+
+TEST_F(RtfWrite, TrackedChangesHeadingStylesCommentsAndFieldsAreKept) {
+  TQuarnParaStyle* heading = doc->Styles()->AddPara(u"heading 1");
+  TQuarnLogPara* h = Add(u"Title");
+  h->PAPX()->SetStyle(heading);
+  TQuarnLogPara* p = Add(u"kept ");
+  TQuarnCharRun* gone = AddRun(p, u"gone");
+  auto* rev = new TQuarnRevisionData();
+  rev->SetRevType(artDelete);
+  rev->SetAuthor(u"Ann Author");
+  rev->SetDate(EncodeDate(2024, 3, 5) + EncodeTime(14, 30, 0, 0));
+  gone->AddRevision(rev);
+  TQuarnComment* c = p->AppendComment(u"Bea", u"a remark");
+  c->SetInitials(u"BB");
+  AddRun(p, u" noted");
+  p->EndComment(c);
+  auto* field = new TQuarnComplexField(std::make_unique<TQuarnFieldSelectionImpl>());
+  field->SetInstrText(u"PAGE");
+  TQuarnCharRunLinked* begin = p->Runs()->AddLinked(nullptr, field, acrltComplexField);
+  begin->AddNext(nullptr, p->Runs());
+  AddRun(p, u"7");
+  begin->AddNext(nullptr, p->Runs());
+  std::string rtf = Save();
+  EXPECT_NE(rtf.find("\\deleted\\revauthdel1\\revdttmdel"), std::string::npos) << rtf;
+  EXPECT_NE(rtf.find("{\\*\\revtbl {Unknown;}{Ann Author;}}"), std::string::npos) << rtf;
+  EXPECT_NE(rtf.find(" heading 1;}"), std::string::npos) << rtf;
+  EXPECT_NE(rtf.find("\\pard\\s"), std::string::npos) << rtf;
+  EXPECT_NE(rtf.find("{\\*\\atnid BB}{\\*\\atnauthor Bea}\\chatn{\\*\\annotation"), std::string::npos) << rtf;
+  EXPECT_NE(rtf.find("{\\field{\\*\\fldinst{ PAGE}}{\\fldrslt "), std::string::npos) << rtf;
+  Editor back = Reload(rtf);
+  // The deletion reads back as a deletion of its author at its minute.
+  TQuarnLogPara* p2 = back->Paras()->Items(1)->AsPara();
+  const TQuarnRevisionData* got = nullptr;
+  for (int32_t i = 0; i < p2->Count(); ++i)
+    if (p2->GetItems(i)->Text() == u"gone") got = p2->GetItems(i)->Revision();
+  ASSERT_TRUE(got);
+  EXPECT_EQ(got->RevType(), artDelete);
+  EXPECT_EQ(got->Author(), u"Ann Author");
+  EXPECT_NEAR(got->Date(), EncodeDate(2024, 3, 5) + EncodeTime(14, 30, 0, 0), 1e-6);
+  ASSERT_EQ(back->Comments()->Count(), 1);
+  EXPECT_EQ(back->Comments()->Items(0)->Author(), u"Bea");
+  EXPECT_EQ(back->Comments()->Items(0)->PlainText(), u" noted");
+  auto* st = dynamic_cast<TQuarnParaStyle*>(back->Styles()->FindByName(u"heading 1", astPara));
+  ASSERT_TRUE(st);
+  EXPECT_EQ(back->Paras()->Items(0)->AsPara()->PAPX()->GetStyle(), st);
+}
+
+TEST_F(RtfIndependent, PandocReadsAnEndnoteAsANote) {
+  if (!HaveTool("pandoc")) GTEST_SKIP() << "pandoc is not installed";
+  doc->Clear();
+  Add(u"body text");
+  doc->AppendEndnote()->AppendPlainText(u"noted apart");
+  WriteFileBytes(File, Save());
+  std::string md = test::CommandOutput("pandoc -f rtf -t markdown '" + File + "' 2>&1");
+  EXPECT_NE(md.find("[^1]: noted apart"), std::string::npos) << md;
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -462,6 +463,50 @@ TEST_F(SqliteDataSet, OneReadTransactionLastsAsLongAsTheCatalog) {
     EXPECT_EQ(sqlite3_exec(writer, insert, nullptr, nullptr, nullptr), SQLITE_BUSY);
   }
   EXPECT_EQ(sqlite3_exec(writer, insert, nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(writer);
+}
+
+// A database in write-ahead-log mode is read without a file appearing beside it (a read-only
+// folder has no room for them), under a name that needs escaping as a URI; while a writer keeps a
+// "-wal" with content, its committed rows are read.
+TEST_F(SqliteDataSet, WriteAheadLogDatabasesAreReadWithoutWritingBesideThem) {
+  TempDir tmp;
+  const std::string file = tmp / "shop #1?%.sqlite";
+  Write(file,
+        "PRAGMA journal_mode=WAL; CREATE TABLE customers (id INTEGER, name TEXT);"
+        "INSERT INTO customers VALUES (1, 'Ann'), (2, 'Bob');");
+  auto listing = [&] {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(tmp.path)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  const std::vector<std::string> before = listing();
+  ASSERT_EQ(before, std::vector<std::string>{"shop #1?%.sqlite"});
+  {
+    auto catalog = TQuarnSqliteCatalog::OpenFile(file);
+    TQuarnDataSet* ds = catalog->Find(u"customers");
+    ds->Open();
+    int rows = 0;
+    for (ds->First(); !ds->Eof(); ds->Next()) ++rows;
+    EXPECT_EQ(rows, 2);
+    EXPECT_EQ(listing(), before);
+  }
+  EXPECT_EQ(listing(), before);
+  // A writer that holds its log open: the reader sees its committed row.
+  sqlite3* writer = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &writer), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(writer, "PRAGMA wal_autocheckpoint=0; INSERT INTO customers VALUES (3, 'Cy')",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  {
+    auto catalog = TQuarnSqliteCatalog::OpenFile(file);
+    TQuarnDataSet* ds = catalog->Find(u"customers");
+    ds->Open();
+    int rows = 0;
+    for (ds->First(); !ds->Eof(); ds->Next()) ++rows;
+    EXPECT_EQ(rows, 3);
+  }
   sqlite3_close(writer);
 }
 

@@ -280,6 +280,94 @@ class Reports(unittest.TestCase):
         self.assertFalse(os.path.exists(out))
 
 
+MASTER_DETAIL = os.path.join(DATA, "master_detail.sqlite")
+
+
+class TemplateMistakes(unittest.TestCase):
+    """The mistakes of make_mistake_fixtures.py are explained, not left to guess."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.tmp = tempfile.mkdtemp(prefix="quarn-report-mistakes-")
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.tmp, ignore_errors=True)
+
+    def test_warnings_come_before_the_failure_they_explain(self):
+        out = os.path.join(self.tmp, "misspelt.txt")
+        r = report("mistake_misspelt_dataset.docx", out, data=MASTER_DETAIL)
+        self.assertEqual(r.returncode, 1)
+        lines = r.stderr.splitlines()
+        hint = 'quarn: report: warning 3508: Unknown parameter "datset" in band "Orders" (did you mean "dataset"?)'
+        self.assertIn(hint, lines)
+        self.assertEqual(lines[-1], "quarn: report: ItemsOfOrder: no value for the parameter @ID")
+        self.assertLess(lines.index(hint), len(lines) - 1)
+        self.assertFalse(os.path.exists(out))
+
+    def test_misspelt_switches_name_the_nearest_known_one(self):
+        out = os.path.join(self.tmp, "parent.txt")
+        r = report("mistake_misspelt_parentband.docx", out, data=MASTER_DETAIL)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertEqual(r.stderr.splitlines(), [
+            'quarn: report: warning 3508: Unknown parameter "parentbnd" in band "Orders" (did you mean "parentband"?)'])
+        out = os.path.join(self.tmp, "mask.txt")
+        r = report("mistake_bad_mask_and_switch.docx", out)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertEqual(r.stderr.splitlines(), [
+            'quarn: report: warning 3513: Unknown field parameter "msk" (did you mean "mask"?)',
+            'quarn: report: warning 3523: Mask "[Blue" of field "amount" shows no number: it has no digit '
+            'placeholder (0, # or ?)'])
+
+    def test_formula_errors_say_what_and_where(self):
+        out = os.path.join(self.tmp, "formula.pdf")
+        r = report("mistake_unclosed_parenthesis.docx", out, data=MASTER_DETAIL)
+        self.assertEqual(r.returncode, 1)
+        self.assertEqual(r.stderr.splitlines(), [
+            "quarn: report: Can not create report, there are errors",
+            'error 4007: Error 4007: a closing parenthesis ")" is missing in formula '
+            '"ROUND(Orders.total|sum, 2" (band "Summary")'])
+        r = report("formulas_that_do_not_compile.docx", out)
+        self.assertEqual(r.stderr.splitlines()[1:], [
+            'error 4006: Error in formula: amount* (band "Rows")',
+            'error 4007: Error 4007: a closing parenthesis ")" is missing in formula "SUM(amount" (band "Rows")'])
+        self.assertFalse(os.path.exists(out))
+
+    def test_the_guides_template_script(self):
+        # The script printed in docs/reports.md turns a plain DOCX into a working template.
+        import docx
+        from docx.oxml import parse_xml
+        from docx.oxml.ns import nsdecls
+        with open(os.path.join(HERE, "..", "..", "..", "docs", "reports.md"), encoding="utf-8") as f:
+            guide = f.read()
+        script = re.search(r"```python\n(.*?)```", guide, re.S).group(1)
+        path = os.path.join(self.tmp, "add_bands.py")
+        with open(path, "w", encoding="utf-8") as f:
+            f.write(script)
+        d = docx.Document()
+        d.add_paragraph("Customers")
+        p = d.add_paragraph("Name: ")
+        p._p.append(parse_xml('<w:fldSimple %s w:instr=" MERGEFIELD name "><w:r><w:t>NAME</w:t></w:r></w:fldSimple>'
+                              % nsdecls("w")))
+        d.add_paragraph("Not in a band")
+        plain, template = os.path.join(self.tmp, "plain.docx"), os.path.join(self.tmp, "template.docx")
+        d.save(plain)
+        r = subprocess.run([sys.executable, path, plain, template,
+                            "--band", "Customers", "Customers", "-band|name: Title|type: reportheader",
+                            "--band", "NAME", "NAME", "-band|name: Rows|dataset: customers"],
+                           capture_output=True, text=True)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        out = os.path.join(self.tmp, "customers.txt")
+        r = run("report", template, MASTER_DETAIL, out)
+        self.assertEqual((r.returncode, r.stderr), (0, ""))
+        with open(out, encoding="utf-8-sig") as f:
+            lines = [l for l in f.read().splitlines() if l.strip()]
+        con = sqlite3.connect("file:%s?mode=ro" % MASTER_DETAIL, uri=True)
+        names = [n for (n,) in con.execute("SELECT name FROM customers ORDER BY rowid")]
+        con.close()
+        self.assertEqual(lines, ["Customers"] + ["Name: " + n for n in names])
+
+
 class Command(unittest.TestCase):
     """Arguments, refusals and progress."""
 

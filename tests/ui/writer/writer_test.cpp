@@ -250,12 +250,16 @@ TEST_F(WriterTest, ASaveThatCannotWriteRaisesAndLeavesTheFileAlone) {
     std::ifstream in(APath);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   };
-  // A folder where the save writes first (beside the target): the write fails for any user.
+  // A file without any write permission is refused for every user, root included.
   const std::string target = Temp("doc.txt");
   std::ofstream(target) << "old\n";
-  std::filesystem::create_directories(target + ".~" + std::to_string(::getpid()) + ".tmp");
+  std::filesystem::permissions(target, std::filesystem::perms::owner_read |
+                                           std::filesystem::perms::group_read |
+                                           std::filesystem::perms::others_read);
   EXPECT_ANY_THROW(writer->SaveToFile(U(target)));
   EXPECT_EQ(content(target), "old\n");
+  std::filesystem::permissions(target, std::filesystem::perms::owner_write,
+                               std::filesystem::perm_options::add);
   // A folder the user may not write to (root may).
   const std::string dir = Temp("locked");
   std::filesystem::create_directories(dir);
