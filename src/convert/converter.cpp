@@ -25,12 +25,8 @@ namespace quarn {
 
 // --- converter -----------------------------------------------------------------------------------
 
-namespace {
-
-const char* const kCannotRead = "Do not know how to read this file.";
-const char* const kCannotWrite = "Do not know how to write this file.";
-
-}  // namespace
+using documentio::kCannotRead;
+using documentio::kCannotWrite;
 
 TPelmira::TPelmira(os::toolkit::TComponent* AOwner) : TComponent(AOwner) {
   // In the designer the component holds no document.

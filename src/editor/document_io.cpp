@@ -19,9 +19,6 @@ namespace quarn::documentio {
 
 namespace {
 
-const char* const kCannotRead = "Do not know how to read this file.";
-const char* const kCannotWrite = "Do not know how to write this file.";
-
 // A compound file is read whole to learn whether it holds an encrypted package; the Word 97-2003
 // reader accepts no larger file either.
 constexpr int64_t kMaxCompoundSize = int64_t(1) << 30;
@@ -104,12 +101,7 @@ bool CanWrite(TQuarnFileType AType) {
   return AType == aftDOCX || AType == aftRTF || AType == aftHTML || AType == aftPDF || AType == aftTXT;
 }
 
-UString UpperExtension(const UString& AFilename) {
-  const size_t dot = AFilename.rfind(u'.');
-  const size_t slash = AFilename.find_last_of(u"/\\");
-  if (dot == UString::npos || (slash != UString::npos && dot < slash)) return UString();
-  return UpperCase(UStringView(AFilename).substr(dot));
-}
+UString UpperExtension(const UString& AFilename) { return QuarnUpperExtension(AFilename); }
 
 bool CanSaveName(const UString& AFilename) {
   return CanWrite(TypeOfName(AFilename)) && UpperExtension(AFilename) != u".DOCM";

@@ -28,6 +28,10 @@ class TQuarnLogDocEditor;
 
 namespace documentio {
 
+// The refusals of a type without a reader or a writer.
+inline constexpr const char* kCannotRead = "Do not know how to read this file.";
+inline constexpr const char* kCannotWrite = "Do not know how to write this file.";
+
 // --- types -----------------------------------------------------------------------------------------
 
 // The type of a file name by its extension, case ignored; aftUnknown without a known one.

@@ -125,8 +125,12 @@ std::unique_ptr<TQuarnDocumentWriter> QuarnCreateWriter(TQuarnFileType AType, TQ
 // Removes every registration (tests and shut-down).
 void QuarnResetFormatRegistry();
 
+// The upper-cased extension of a name from its last dot after the last folder separator (".DOCX");
+// empty without one.
+UString QuarnUpperExtension(const UString& AFilename);
 // The file type of a file name by its upper-cased extension: ".DOCX" and ".DOCM", ".DOC",
-// ".RTF", ".HTM" and ".HTML", ".PDF", ".ODT", ".TXT"; aftUnknown for anything else.
+// ".RTF", ".HTM" and ".HTML", ".PDF", ".ODT", ".TXT"; aftUnknown for anything else. The one table
+// of extensions: every host names a file's type through it.
 TQuarnFileType QuarnFileTypeOfName(const UString& AFilename);
 
 // --- default styles, package encryption, PDF ---------------------------------------------------------
