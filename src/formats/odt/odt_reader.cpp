@@ -1041,6 +1041,8 @@ void TQuarnODT::EndFrame() {
 void TQuarnODT::BeginTextBox(TFrame& AFrame) {
   TOpenFrame& fr = FFrames.back();
   fr.HadTextBox = true;
+  // A text box is a document of its own: it counts like a paragraph against the read's bounds.
+  CountParagraphs(1);
   TQuarnGraphicShape* box = nullptr;
   try {
     box = FPara->AddTextBox();
