@@ -11,6 +11,8 @@
 #include "formats/odt/odt_reader.h"
 #include "model/core/quarn_errors.h"
 #include "model/props/chp.h"
+#include "model/props/numbering.h"
+#include "model/props/pap.h"
 #include "model/text/log_para.h"
 #include "model/text/tables.h"
 #include "package/zip_test_util.h"
@@ -316,6 +318,38 @@ TEST_F(OdtTest, OutOfMemoryPartWayRaisesBadAlloc) {
     });
     EXPECT_TRUE(raised);
   }
+}
+
+// Lists, frames and change marks as a hostile or careless producer may write them: nesting past
+// nine levels, absurd start values, a list style that is not there, a text box in a text box, a
+// frame with no picture, an insertion that never ends.
+TEST_F(OdtTest, OddListsFramesAndChangesStaySound) {
+  Odt.SetEditor(&Doc);
+  std::string deep;
+  for (int i = 0; i < 14; ++i) deep += "<text:list text:style-name='Missing'><text:list-item>";
+  deep += "<text:p>deep</text:p>";
+  for (int i = 0; i < 14; ++i) deep += "</text:list-item></text:list>";
+  Read(deep +
+       "<text:list><text:list-item text:start-value='2147483647'><text:p>big</text:p></text:list-item>"
+       "<text:list-header><text:p>head</text:p></text:list-header></text:list>"
+       "<text:p>a<draw:frame text:anchor-type='char'><draw:text-box><text:p>outer<draw:frame "
+       "text:anchor-type='as-char'><draw:text-box><text:p>inner</text:p></draw:text-box></draw:frame>"
+       "</text:p></draw:text-box></draw:frame>b<draw:frame text:anchor-type='as-char'><draw:image "
+       "xlink:href='../../etc/passwd'/></draw:frame>c</text:p>"
+       "<text:p><text:change-start text:change-id='none'/>plain</text:p>");
+  std::vector<UString> texts = Texts();
+  ASSERT_EQ(texts.size(), 5u);
+  EXPECT_EQ(texts[0], u"deep");
+  EXPECT_EQ(texts[2], u"head");
+  EXPECT_EQ(texts[3], u"abc");  // the box's text is its own, the bad picture is left out
+  EXPECT_EQ(texts[4], u"plain");
+  TQuarnNumbering* deepNum = Para(0)->PAPX()->GetNumbering();
+  ASSERT_NE(deepNum, nullptr);
+  EXPECT_EQ(deepNum->Level(), 8);
+  EXPECT_EQ(Para(2)->PAPX()->GetNumbering(), nullptr);  // a header has no label
+  EXPECT_NE(Para(1)->GetPlainText().find(u"big"), UString::npos);
+  EXPECT_EQ(Para(4)->PAPX()->GetNumbering(), nullptr);
+  EXPECT_TRUE(ModelInvariants(Doc.Paras()));
 }
 
 }  // namespace
