@@ -225,6 +225,7 @@ void TQuarnODT::Reset(TQuarnLogParas* ATarget) {
   FChangeId.clear();
   FTrackedDepth = FDeletionDepth = 0;
   FFillPara = nullptr;
+  FFillTarget = nullptr;
   FInMaster = false;
   FCommon = false;
   FPara = nullptr;
@@ -405,10 +406,27 @@ void TQuarnODT::BeginTag() {
       UString id = Attributes().AsString(u"text:change-id");
       if (q == "text:change-start" && FInsertions.count(id)) FInsertionId = id;
       if (q == "text:change-end" && id == FInsertionId) FInsertionId.clear();
-    } else if (IsOutsideTextFlow(q)) {
+    } else if (IsOutsideTextFlow(q) && !(q == "draw:frame" && FEditor)) {
       f.Kind = fkSkip;
       FSkipDepth = 1;
+    } else if (q == "draw:frame") {
+      // A frame anchored to the page stands between paragraphs: a paragraph made for it holds it,
+      // and the next paragraph of the text fills that one.
+      if (!FFillPara) {
+        CountParagraphs(1);
+        FFillPara = Target()->_Add();
+        FFillTarget = Target();
+      }
+      FPara = FFillPara;
+      FRunText.clear();
+      FPrevSpace = true;
+      BeginFrame(f);
+      FFrames.back().AtBody = true;
     } else if (q == "table:table") {
+      if (FFillPara && FFillTarget == Target()) {
+        FFillPara = nullptr;
+        FFillTarget = nullptr;
+      }
       FTables.push_back({Target()});
       f.Kind = fkTable;
     } else if (q == "table:table-row" && !FTables.empty() && !FTables.back().InRow) {
@@ -627,8 +645,13 @@ void TQuarnODT::CountCells(int64_t ACount) {
 
 void TQuarnODT::BeginPara(TFrame& AFrame, bool AHeading) {
   CountParagraphs(1);
-  FPara = FFillPara ? FFillPara : Target()->_Add();
-  FFillPara = nullptr;
+  if (FFillPara && FFillTarget && FFillTarget != Target()) {
+    FPara = Target()->_Add();  // a paragraph elsewhere (a cell) leaves the fill for its own list
+  } else {
+    FPara = FFillPara ? FFillPara : Target()->_Add();
+    FFillPara = nullptr;
+    FFillTarget = nullptr;
+  }
   FRunText.clear();
   FPrevSpace = true;  // white space at the start of a paragraph is dropped
   TQuarnAutoParaStyle* style = FindParaStyle(Attributes().AsString(u"text:style-name"));
@@ -1017,6 +1040,15 @@ void TQuarnODT::BeginFrame(TFrame& AFrame) {
 void TQuarnODT::EndFrame() {
   TOpenFrame fr = FFrames.back();
   FFrames.pop_back();
+  // A frame between paragraphs leaves no paragraph open behind it.
+  struct Close {
+    TQuarnODT* Self;
+    bool AtBody;
+    ~Close() {
+      if (AtBody) Self->FPara = nullptr;
+    }
+  } close{this, fr.AtBody};
+  if (fr.AtBody) fr.Anchor = u"page";
   if (!fr.Picture || fr.HadTextBox || !FPara) return;
   TQuarnGraphicObj* g = nullptr;
   if (fr.Anchor == u"as-char") {

@@ -13,9 +13,9 @@
 // list continues an earlier one when it says so, an item with a start value restarts it.
 // Pictures of the package become inline pictures (anchored as characters) or floating ones with
 // their title or description as their alternative text; text frames become text boxes holding
-// their paragraphs (so a caption stays with its picture). Tracked insertions and deletions keep
-// their marks. Annotations, drawing shapes, page-anchored frames and index templates are passed
-// over.
+// their paragraphs (so a caption stays with its picture); a frame anchored to the page floats
+// beside the next paragraph. Tracked insertions and deletions keep their marks. Annotations,
+// drawing shapes and index templates are passed over.
 #pragma once
 
 #include <array>
@@ -165,6 +165,7 @@ class TQuarnODT : public TKivReadXML {
     UString Title, Description;
     TQuarnPicture* Picture = nullptr;
     bool HadTextBox = false;
+    bool AtBody = false;  // anchored to the page, between paragraphs
   };
 
   void Reset(TQuarnLogParas* ATarget);
@@ -237,6 +238,9 @@ class TQuarnODT : public TKivReadXML {
   // A paragraph the next paragraph start fills instead of adding one (a note's first paragraph,
   // the empty paragraph a new header starts with).
   TQuarnLogPara* FFillPara = nullptr;
+  // Set with a fill paragraph that holds a page-anchored frame: only the next paragraph of this
+  // list may fill it, and a table there ends the wait (the paragraph stays before the table).
+  TQuarnLogParas* FFillTarget = nullptr;
   // What a note interrupts: the paragraph around it and its pending text.
   struct TNoteState {
     TQuarnLogPara* Para = nullptr;

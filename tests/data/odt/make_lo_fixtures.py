@@ -3,7 +3,8 @@
 (headless) save it as lists_frames.odt, the package as that producer writes one. It holds what
 the reader lost: numbered and nested lists with their label formats and indents, a list that
 continues the numbering of an earlier one and an item that restarts it, a bullet list; a picture
-in the text with its description, a floating text box, a picture with its caption in a frame; a
+in the text with its description, a picture anchored to the page, a floating text box, a picture
+with its caption in a frame; a
 table whose cells have borders; a tracked insertion. Needs soffice; the outputs are committed.
 Run from anywhere: python3 tests/data/odt/make_lo_fixtures.py"""
 import base64
@@ -106,6 +107,7 @@ FODT = f"""<?xml version="1.0" encoding="UTF-8"?>
      </text:insertion>
     </text:changed-region>
    </text:tracked-changes>
+   <draw:frame draw:name="PageRed" draw:z-index="4" text:anchor-type="page" text:anchor-page-number="1" svg:x="5in" svg:y="1in" svg:width="0.5in" svg:height="0.5in"><draw:image><office:binary-data>{RED}</office:binary-data></draw:image><svg:desc>A picture on the page</svg:desc></draw:frame>
    <text:p text:style-name="Standard">Lists first.</text:p>
    <text:list xml:id="list1" text:style-name="Numbered">
     <text:list-item><text:p text:style-name="Standard">Alpha</text:p></text:list-item>

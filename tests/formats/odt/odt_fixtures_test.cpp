@@ -262,6 +262,12 @@ TEST_F(OdtListsFrames, PicturesAndFramesKeepTheirContent) {
   EXPECT_NE(boxText(u"After the figure.", picture).find(u"Figure 1: A blue band"), UString::npos);
   EXPECT_TRUE(picture);
   EXPECT_EQ(doc.Paras()->GetPlainText().find(u"Boxed words."), UString::npos);  // not in the body text
+  // A picture anchored to the page floats beside the first paragraph, which stays the first.
+  TQuarnLogPara* first = doc.Paras()->Items(0)->AsPara();
+  EXPECT_EQ(first->GetPlainText(), u"Lists first.");
+  ASSERT_TRUE(first->Graphics() && first->Graphics()->Count() == 1);
+  EXPECT_EQ(first->Graphics()->Items(0)->Title(), u"A picture on the page");
+  EXPECT_NEAR(first->Graphics()->Items(0)->PosLeft(), 360, 0.1);
   EXPECT_TRUE(testing_support::ModelInvariants(doc.Paras()));
 }
 

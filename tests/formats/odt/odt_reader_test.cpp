@@ -10,6 +10,7 @@
 #include "editor/log_editor.h"
 #include "formats/odt/odt_reader.h"
 #include "model/core/quarn_errors.h"
+#include "model/graphics/graphic_list.h"
 #include "model/props/chp.h"
 #include "model/props/numbering.h"
 #include "model/props/pap.h"
@@ -349,6 +350,25 @@ TEST_F(OdtTest, OddListsFramesAndChangesStaySound) {
   EXPECT_EQ(Para(2)->PAPX()->GetNumbering(), nullptr);  // a header has no label
   EXPECT_NE(Para(1)->GetPlainText().find(u"big"), UString::npos);
   EXPECT_EQ(Para(4)->PAPX()->GetNumbering(), nullptr);
+  EXPECT_TRUE(ModelInvariants(Doc.Paras()));
+}
+
+// A page-anchored frame before a table keeps a paragraph of its own before it, so the table's
+// cell and the text after the table stay where they were; one at the end of the text too.
+TEST_F(OdtTest, PageFramesBetweenParagraphsKeepTheOrder) {
+  Odt.SetEditor(&Doc);
+  Read(
+      "<draw:frame text:anchor-type='page'><draw:text-box><text:p>boxed</text:p></draw:text-box></draw:frame>"
+      "<table:table><table:table-row><table:table-cell><text:p>cell</text:p></table:table-cell>"
+      "</table:table-row></table:table><text:p>after</text:p><draw:frame text:anchor-type='page'/>");
+  ASSERT_EQ(Doc.Paras()->Count(), 4);
+  EXPECT_EQ(Doc.Paras()->Items(0)->Type_(), alptPara);
+  ASSERT_TRUE(Para(0)->Graphics());
+  EXPECT_EQ(Para(0)->Graphics()->Count(), 1);
+  EXPECT_EQ(Doc.Paras()->Items(1)->Type_(), alptTable);
+  EXPECT_EQ(Doc.Paras()->Items(1)->AsTable()->GetCells(0, 0)->Paras()->Items(0)->AsPara()->GetPlainText(),
+            u"cell");
+  EXPECT_EQ(Para(2)->GetPlainText(), u"after");
   EXPECT_TRUE(ModelInvariants(Doc.Paras()));
 }
 
