@@ -1059,6 +1059,14 @@ void TQuarnODT::EndFrame() {
     g = FPara->AddPicture(fr.Picture, true);
     g->SetPosLeft(fr.X);
     g->SetPosTop(fr.Y);
+    if (fr.AtBody) {
+      // Placed on the page where the frame says, in front of the text as the producer shows it.
+      g->SetWrap(agowInFront);
+      g->SetHorizPosType(agoptAbsolute);
+      g->SetHorizPosRel(agohprPage);
+      g->SetVertPosType(agoptAbsolute);
+      g->SetVertPosRel(agovprPage);
+    }
   }
   if (!g) return;
   if (fr.Width > 0) g->SetWidth(fr.Width);

@@ -268,6 +268,7 @@ TEST_F(OdtListsFrames, PicturesAndFramesKeepTheirContent) {
   ASSERT_TRUE(first->Graphics() && first->Graphics()->Count() == 1);
   EXPECT_EQ(first->Graphics()->Items(0)->Title(), u"A picture on the page");
   EXPECT_NEAR(first->Graphics()->Items(0)->PosLeft(), 360, 0.1);
+  EXPECT_EQ(first->Graphics()->Items(0)->HorizPosRel(), agohprPage);
   EXPECT_TRUE(testing_support::ModelInvariants(doc.Paras()));
 }
 
