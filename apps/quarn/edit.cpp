@@ -1,7 +1,8 @@
 // ./quarn edit FILE: the writer control in a window. One SDL window holds a form the writer fills,
 // rulers shown; FILE is loaded by its extension (a missing FILE starts empty and is created on
-// save). Ctrl+S saves FILE through the editor (beside it first, then renamed over it); closing
-// with unsaved changes asks whether to save. --screenshot writes the first fully painted frame as
+// save). Ctrl+S saves FILE through the editor (beside it first, then renamed over it), Ctrl+Shift+S
+// or F12 saves it as another file; Ctrl+F, Ctrl+H and F3 search. The title shows '*' while there
+// are unsaved changes; closing with unsaved changes asks whether to save. --screenshot writes the first fully painted frame as
 // PNG and ends at once, or with --keep-open the last frame when the window closes.
 #include "edit.h"
 #include "edit_ribbon.h"
@@ -236,8 +237,17 @@ int RunEdit(const EditOptions& AOptions) {
     } else if (AKey == vkF12 && !(AShift & (ssCtrl | ssAlt | ssShift))) {
       AKey = 0;
       saveAs();
-    } else if (ribbon && ribbon->ShortCut(AKey, AShift)) {
+    } else if (ribbon) {
+      if (ribbon->ShortCut(AKey, AShift)) AKey = 0;
+    } else if (ctrl && !(AShift & ssShift) && (AKey == 'F' || AKey == 'H')) {
+      // Without the ribbon the search has no action list: the dialog runs directly.
+      const bool replace = AKey == 'H';
       AKey = 0;
+      ui::TfrmFindReplace dlg;
+      dlg.Execute(writer->Editor(), replace);
+    } else if (AKey == vkF1 + 2 && !(AShift & (ssCtrl | ssAlt | ssShift))) {
+      AKey = 0;
+      writer->Editor()->CommandUI(oqcExternalFindNext);
     }
   });
   // A modal window (a dialog, a message box, a popup menu) runs its own loop over the window's
