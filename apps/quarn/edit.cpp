@@ -2,8 +2,9 @@
 // rulers shown; FILE is loaded by its extension (a missing FILE starts empty and is created on
 // save). Ctrl+S saves FILE through the editor (beside it first, then renamed over it), Ctrl+Shift+S
 // or F12 saves it as another file; Ctrl+F, Ctrl+H and F3 search. The title shows '*' while there
-// are unsaved changes; closing with unsaved changes asks whether to save. --screenshot writes the first fully painted frame as
-// PNG and ends at once, or with --keep-open the last frame when the window closes.
+// are unsaved changes; closing with unsaved changes asks whether to save. --screenshot writes the
+// first fully painted frame as PNG and ends at once, or with --keep-open the last frame when the
+// window closes.
 #include "edit.h"
 #include "edit_ribbon.h"
 
