@@ -542,6 +542,10 @@ void TQuarnDocxGraphicsReader::DoPict(TCT_WordDrawing* ADrawing, TQuarnLogPara* 
     }
   }
   if (!obj) obj = new TQuarnGraphicPicture(picture);
+  // The alternative text is the picture's title (a save writes it back, as HTML's alt).
+  if (TKivGraphicFrame* frame = inl ? inl->GraphicFrame() : anchor->GraphicFrame();
+      frame && !frame->FDocPr_Descr.empty())
+    obj->SetTitle(frame->FDocPr_Descr);
 
   obj->SetWidth(width);
   obj->SetHeight(height);
