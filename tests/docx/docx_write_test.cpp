@@ -272,7 +272,7 @@ else:
     for tag in ('line', 'oval', 'roundrect', 'rect'):
         assert tag in names, (tag, names)
     descr = sorted(e.get('descr') for e in body.iter('{http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing}docPr'))
-    assert descr == ['A blue square in a box', 'A green band', 'A red band across the page'], descr
+    assert descr == ['A blue dot', 'A blue square in a box', 'A green band', 'A red band across the page'], descr
     box = [t for t in body.iter(W + 'txbxContent')]
     assert len(box) == 1 and box[0].find('.//{http://schemas.openxmlformats.org/drawingml/2006/main}blip') is not None
 )";

@@ -13,7 +13,8 @@ tests (open, save, open again):
       section's pages numbered from 24 in lower-case roman numerals.
   xml_roundtrip_shapes_pictures.docx
     - VML drawings without a text box: a line, an ellipse, a rounded rectangle, a plain
-      rectangle; a VML picture (v:imagedata); a text box holding an inline picture;
+      rectangle; VML pictures (v:imagedata), one of a picture type the file never declares; a
+      text box holding an inline picture;
     - a DrawingML picture with alternative text (wp:docPr/@descr) and a name of its own.
 
 Usage: make_xml_roundtrip_fixtures.py OUTPUT_DIR
@@ -190,7 +191,11 @@ def inline_picture(rid, cx, cy, descr, name, pid):
 def shapes_pictures(out):
     floating = "position:absolute;margin-left:{0}pt;margin-top:{1}pt;width:{2}pt;height:{3}pt;z-index:{4}"
     body = (
-        para("Drawings without text boxes follow.")
+        # A VML picture whose picture type is never declared in the file.
+        '<w:p><w:r><w:t xml:space="preserve">An undeclared VML picture: </w:t></w:r><w:r><w:pict>'
+        '<v:shape id="Dot1" type="#_x0000_t75" style="width:12pt;height:12pt" alt="A blue dot">'
+        '<v:imagedata r:id="rIdImg3" o:title=""/></v:shape></w:pict></w:r></w:p>'
+        + para("Drawings without text boxes follow.")
         + '<w:p><w:r><w:t xml:space="preserve">Shapes: </w:t></w:r>'
         '<w:r><w:pict><v:line id="Line1" style="position:absolute;z-index:1" from="10pt,20pt" to="150pt,60pt" '
         'strokecolor="#1F4E79" strokeweight="2pt"/></w:pict></w:r>'
@@ -225,8 +230,8 @@ def shapes_pictures(out):
     }
     # The pictures' relationships in document order: the reader numbers pictures in the order of
     # the relationships and a save relates them in document order, so this order reads back alike.
-    rels = [("rIdH1", "header", "header1.xml"), ("rIdImg2", "image", "media/green.png"),
-            ("rIdImg3", "image", "media/blue.png"), ("rIdImg1", "image", "media/red.png")]
+    rels = [("rIdH1", "header", "header1.xml"), ("rIdImg3", "image", "media/blue.png"),
+            ("rIdImg2", "image", "media/green.png"), ("rIdImg1", "image", "media/red.png")]
     package(os.path.join(out, "xml_roundtrip_shapes_pictures.docx"), body, STYLES, rels, parts)
 
 
