@@ -6,15 +6,20 @@ For each FILE.docx: `quarn convert FILE.docx A.docx`, then `quarn convert A.docx
   same     python-docx reads A with the source's paragraph texts, style names of the paragraphs,
            table count and section count
   lost     what python-docx sees in the source but not in A, for the first few differences
+  lo       with --soffice: LibreOffice headless renders the source and A to PDF; their page counts
+           and the similarity of their texts (pdftotext), "lo=pages/pages,text%"
 The last line sums up. The saved files are kept in OUT_DIR (default /tmp/docx-roundtrip), so
 `../shared/tools/fidelity.py OUT_DIR --reference ../shared/corpus/docx-reference` can compare
 how LibreOffice renders them with the originals' references.
 
 Usage (from the project root, after `./quarn --version` built the release host):
   /usr/bin/python3 scripts/docx_roundtrip.py [CORPUS_DIR] [--only SUBSTRING] [--out OUT_DIR] [--jobs 2] [--list]
+                                             [--soffice]
 """
 import argparse
 import concurrent.futures as cf
+import difflib
+import tempfile
 import os
 import subprocess
 import sys
@@ -30,6 +35,7 @@ ap.add_argument("--out", default="/tmp/docx-roundtrip")
 ap.add_argument("--jobs", type=int, default=2)
 ap.add_argument("--timeout", type=int, default=120)
 ap.add_argument("--list", action="store_true")
+ap.add_argument("--soffice", action="store_true")
 ap.add_argument("--quarn", default=os.path.join(root, "build", "release", "apps", "quarn", "quarn"))
 a = ap.parse_args()
 os.makedirs(os.path.join(a.out, "second"), exist_ok=True)
@@ -41,6 +47,23 @@ def convert(src, dst):
         return r.returncode == 0 and os.path.exists(dst)
     except subprocess.TimeoutExpired:
         return False
+
+
+def lo_render(path):
+    """LibreOffice's PDF of a document: (pages, words), or None."""
+    with tempfile.TemporaryDirectory() as tmp:
+        try:
+            subprocess.run(["soffice", "--headless", "--norestore", f"-env:UserInstallation=file://{tmp}/profile",
+                            "--convert-to", "pdf", "--outdir", tmp, path], capture_output=True, timeout=a.timeout)
+        except subprocess.TimeoutExpired:
+            return None
+        pdf = os.path.join(tmp, os.path.splitext(os.path.basename(path))[0] + ".pdf")
+        if not os.path.exists(pdf):
+            return None
+        info = subprocess.run(["pdfinfo", pdf], capture_output=True, text=True).stdout
+        pages = next((int(l.split()[-1]) for l in info.splitlines() if l.startswith("Pages:")), 0)
+        words = subprocess.run(["pdftotext", pdf, "-"], capture_output=True, text=True).stdout.split()[:20000]
+        return pages, words
 
 
 def parts(path):
@@ -79,6 +102,12 @@ def check(name):
     styles = [(t, st) for (t, st), (_, so) in zip(s[0], o[0]) if st != so]
     if styles:
         lost.append(f"{len(styles)} paragraph styles, e.g. {styles[0]}")
+    if a.soffice:
+        ls, lo = lo_render(src), lo_render(first)
+        if ls and lo:
+            ratio = difflib.SequenceMatcher(None, ls[1], lo[1], autojunk=False).ratio()
+            if ls[0] != lo[0] or ratio < 0.99:
+                lost.append(f"lo={lo[0]}/{ls[0]},{100 * ratio:.0f}%")
     state = ("fixed" if fixed else "drift") + ("+same" if not lost else "")
     return name, state, "; ".join(lost)[:300]
 

@@ -249,11 +249,17 @@ void TQuarnWriteDOCX::DoPAPX(const TQuarnPAPX* APAPX, TCT_PPr& APPr) {
       case oqpiIndentRight:
         ind()->SetRight(Twips(APAPX->GetIndentRight()));
         break;
+      // The model keeps both (the one not read as 0); the file holds one, and a w:hanging beside a
+      // w:firstLine wins over it, so a zero of the other kind is never written.
       case oqpiIndentFirstLine:
-        ind()->SetFirstLine(Twips(APAPX->GetIndentFirstLine()));
+        if (!APAPX->Has(oqpiIndentHanging) || APAPX->GetIndentHanging() == 0 ||
+            APAPX->GetIndentFirstLine() != 0)
+          ind()->SetFirstLine(Twips(APAPX->GetIndentFirstLine()));
         break;
       case oqpiIndentHanging:
-        ind()->SetHanging(Twips(APAPX->GetIndentHanging()));
+        if (!APAPX->Has(oqpiIndentFirstLine) || APAPX->GetIndentFirstLine() == 0 ||
+            APAPX->GetIndentHanging() != 0)
+          ind()->SetHanging(Twips(APAPX->GetIndentHanging()));
         break;
       case oqpiLineSpacing: {
         // The rule is always written: a consumer that finds none may take the value as an exact

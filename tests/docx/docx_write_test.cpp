@@ -384,6 +384,18 @@ TEST(DocxWriteRuns, LineSpacingByType) {
   }
 }
 
+// A first-line indent read from w:firstLine comes back: the zero hanging indent the model keeps
+// beside it is not written, since a w:hanging wins over w:firstLine (and the reverse).
+TEST(DocxWriteRuns, FirstLineAndHangingIndentsKeepEachOther) {
+  Doc d;
+  d.Load(
+      Package(R"(<w:p><w:pPr><w:ind w:left="720" w:firstLine="210"/></w:pPr><w:r><w:t>a</w:t></w:r></w:p>)"
+              R"(<w:p><w:pPr><w:ind w:left="720" w:hanging="360"/></w:pPr><w:r><w:t>b</w:t></w:r></w:p>)"));
+  const std::string xml = DocumentPart(d.Save());
+  EXPECT_NE(xml.find(R"(<w:ind w:left="720" w:firstLine="210" />)"), std::string::npos) << xml;
+  EXPECT_NE(xml.find(R"(<w:ind w:left="720" w:hanging="360" />)"), std::string::npos) << xml;
+}
+
 TEST(DocxWriteTables, GridHasOneColumnPerGridColumnSizedFromTheCells) {
   const std::string tbl =
       R"(<w:tbl><w:tblPr><w:tblW w:w="0" w:type="auto"/></w:tblPr><w:tblGrid/>)"
