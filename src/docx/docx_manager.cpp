@@ -646,7 +646,21 @@ void TDocxManager::WriteDocPropsCore() { FOPC->AddDocPropsCore(*CreateDefaultStr
 void TDocxManager::WriteDocPropsApp() { FOPC->AddDocPropsApp(*CreateDefaultStream(AppTemplate())); }
 void TDocxManager::WriteTheme() {
   TKivSimpleDOM dom;
-  dom.LoadFromString(ThemeTemplate());
+  // The document's own theme where it has one it can read (its colours and fonts are what the
+  // formatting names by reference); otherwise the built-in theme.
+  bool own = false;
+  if (!FTheme.empty()) {
+    try {
+      dom.LoadFromString(FTheme);
+      own = dom.Root()->Find(u"a:theme/a:themeElements", false) != nullptr;
+    } catch (const Exception&) {
+      own = false;
+    }
+  }
+  if (!own) {
+    dom.Clear();
+    dom.LoadFromString(ThemeTemplate());
+  }
   auto setLatin = [&](const char16_t* APath, const UString& AFace) {
     if (AFace.empty()) return;
     if (TKivDOMNode* n = dom.Root()->Find(APath, false)) n->Attributes().Update(u"typeface", AFace);

@@ -134,6 +134,8 @@ class TDocxManager {
   // The theme's heading and body fonts written by a save; empty keeps the template's. Run fonts
   // that name the theme (docDefaults' minorHAnsi) resolve through these, so a document keeps its
   // body font across a save.
+  // The theme part to write (XML text); empty or unreadable: the built-in theme.
+  void SetTheme(const UString& AXml) { FTheme = AXml; }
   void SetThemeFonts(const UString& AMajor, const UString& AMinor) {
     FThemeMajorFont = AMajor;
     FThemeMinorFont = AMinor;
@@ -197,6 +199,7 @@ class TDocxManager {
   TOPCItem* FNumberingItem = nullptr;
   bool FEvenHeaders = false;
   UString FThemeMajorFont, FThemeMinorFont;
+  UString FTheme;
   bool FTrackRevisions = false;
   bool FExternalPictures = false;
   TStringList* FErrorList = nullptr;

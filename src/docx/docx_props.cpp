@@ -190,6 +190,15 @@ void TQuarnDocxPropReader::DoCHPX(TEG_RPrBase* AGroup, TQuarnCHPX& ACHPX) {
     // font (the run's own or the one it inherits), and the East Asian characters, which the Latin
     // font lacks, print in the catalog face that covers them.
     if (!f->EastAsia().empty()) ACHPX.SetEastAsia(f->EastAsia());
+    // The theme fonts named are kept for saving, so the text follows the theme in other programs.
+    const uint16_t slots[] = {f->AsciiTheme(), f->HAnsiTheme(), f->EastAsiaTheme(), f->Cstheme()};
+    if (std::any_of(std::begin(slots), std::end(slots), [](uint16_t t) { return t <= sttMinorHAnsi; })) {
+      TQuarnChpThemeRefs* refs = ACHPX.AddThemeRefs();
+      for (int32_t i = 0; i < TQuarnChpThemeRefs::tsCount; ++i)
+        refs->SetFont(static_cast<TQuarnChpThemeRefs::Slot>(i),
+                      slots[i] <= sttMinorHAnsi ? slots[i] : TQuarnChpThemeRefs::kNoFont);
+      refs->SetFontName(name);
+    }
   }
 
   if (TCT_HpsMeasure* sz = AGroup->Sz(); sz && Has(sz->Val()))
@@ -218,7 +227,10 @@ void TQuarnDocxPropReader::DoCHPX(TEG_RPrBase* AGroup, TQuarnCHPX& ACHPX) {
     if (HasEnum(u->Val(), oqcuWavyDouble + 1)) ACHPX.SetUnderline(static_cast<TQuarnChpUnderline>(u->Val()));
     ACHPX.SetUnderlineColor(GetColor(u->PColor()));
   }
-  if (TCT_Color* c = AGroup->Color()) ACHPX.SetColor(GetColor(c->PVal()));
+  if (TCT_Color* c = AGroup->Color()) {
+    ACHPX.SetColor(GetColor(c->PVal()));
+    if (c->ThemeColor() < atctNotUsed) ACHPX.AddThemeRefs()->SetColor(DoThemeColor(c));
+  }
   if (TCT_Shd* shd = AGroup->Shd()) ACHPX.SetFillColor(GetColor(shd->Fill()->PVal()));
   if (TCT_Highlight* h = AGroup->Highlight(); h && HasEnum(h->Val(), ahcNone + 1))
     ACHPX.SetHighlightColor(static_cast<TQuarnHighlighColor>(h->Val()));
@@ -613,6 +625,8 @@ void TQuarnDocxPropReader::DoStyles(TQuarnStyles& AStyles, TCT_Styles* AStylesEl
     if (OnOffValue(src->Default())) AStyles.SetDefault(style);
     if (src->UiPriority() && Has(src->UiPriority()->Val())) style->SetPriority(src->UiPriority()->Val());
     if (src->SemiHidden()) style->SetHidden(src->SemiHidden()->GetIsOn());
+    if (src->UnhideWhenUsed()) style->SetUnhideWhenUsed(src->UnhideWhenUsed()->GetIsOn());
+    if (src->QFormat()) style->SetQFormat(src->QFormat()->GetIsOn());
   }
 
   for (int32_t i = 0; i < list->Count(); ++i) {
@@ -625,11 +639,19 @@ void TQuarnDocxPropReader::DoStyles(TQuarnStyles& AStyles, TCT_Styles* AStylesEl
       TQuarnStyle* base = AStyles.Find(src->BasedOn()->Val());
       style->SetBasedOn(base != style ? base : nullptr);
     }
+    // The link pairs a paragraph style with a character style (and back); a link to a style of
+    // the same kind or of a table is no pair and is dropped.
+    if (!StringVal(src->Link()).empty()) {
+      TQuarnStyle* link = AStyles.Find(src->Link()->Val());
+      const bool pair = link && link != style &&
+                        ((style->Type_() == astPara && link->Type_() == astCharRun) ||
+                         (style->Type_() == astCharRun && link->Type_() == astPara));
+      style->SetLink(pair ? link : nullptr);
+    }
     if (src->Type() != ststparagraph) continue;
     auto* ps = dynamic_cast<TQuarnParaStyle*>(style);
     if (!ps) continue;
     if (!StringVal(src->Next()).empty()) ps->SetNext(AStyles.Find(src->Next()->Val()));
-    if (!StringVal(src->Link()).empty()) ps->SetLink(FindTyped<TQuarnParaStyle>(AStyles, src->Link()->Val()));
   }
 }
 

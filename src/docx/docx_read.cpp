@@ -150,6 +150,7 @@ void TQuarnReadDOCX::LoadFromStream(TStream& AStream) {
     if (body->SectPr()) DoSEP(body->SectPr(), *FDoc.SEP());
     DoParas(*FDoc.Paras(), body->BlockContents());
   }
+  DoHeadersFooters();
   // The file says which headers apply: first-page ones on a title page, even-page ones only with
   // the even-and-odd setting. Where it holds a header that its switches leave unused (or switches
   // on a kind it has none of), the document keeps that choice; otherwise every header it has is
@@ -172,6 +173,7 @@ void TQuarnReadDOCX::DoCHP() { FDoc.GetMasterCHP()->Clear(); }
 
 void TQuarnReadDOCX::DoTheme() {
   TKivDOMNode* root = FManager->DocxTheme()->Root();
+  FDoc.Styles()->SetTheme(FManager->DocxTheme()->SaveToString());
   if (TKivDOMNode* n = root->Find(u"a:theme/a:themeElements/a:fontScheme/a:majorFont/a:latin", false))
     FDoc.Styles()->SetMajorFont(n->Attributes().FindValue(u"typeface"));
   if (TKivDOMNode* n = root->Find(u"a:theme/a:themeElements/a:fontScheme/a:minorFont/a:latin", false))
@@ -401,20 +403,39 @@ void TQuarnReadDOCX::DoSEP(TCT_SectPr* ASectPr, TQuarnSEP& ASEP) {
     if (IsSet(m->Footer())) ASEP.SetMargFooter(margin(m->Footer()));
     if (IsSet(m->Gutter())) ASEP.SetGutter(margin(m->Gutter()));
   }
-  TEG_HdrFtrReferences& refs = *ASectPr->EG_HdrFtrReferences();
-  for (int32_t i = 0; i < refs.HeaderReferenceKivList()->Count(); ++i) {
-    TCT_HdrFtrRef* r = refs.HeaderReferenceKivList()->Items(i);
-    DoHeaderFooter(true, r->Id(), r->Type());
-  }
-  for (int32_t i = 0; i < refs.FooterReferenceKivList()->Count(); ++i) {
-    TCT_HdrFtrRef* r = refs.FooterReferenceKivList()->Items(i);
-    DoHeaderFooter(false, r->Id(), r->Type());
+  // Headers and footers belong to the main document; a section break inside a header's own
+  // content refers to nothing.
+  if (!FCurrDoc->IsSubDocument()) {
+    SectionRefs refsOf;
+    refsOf.SEP = &ASEP;
+    TEG_HdrFtrReferences& refs = *ASectPr->EG_HdrFtrReferences();
+    for (int32_t footer = 0; footer < 2; ++footer) {
+      TKIVList<TCT_HdrFtrRef>* list = footer ? refs.FooterReferenceKivList() : refs.HeaderReferenceKivList();
+      for (int32_t i = 0; i < list->Count(); ++i) {
+        TCT_HdrFtrRef* r = list->Items(i);
+        int32_t kind = r->Type() == sthfEven ? 0 : r->Type() == sthfFirst ? 2 : 1;
+        // A document that shows default headers only takes the default reference, else any.
+        if (FDoc.DOP()->DefaultHdrsFtrs()) {
+          if (kind != 1 && !refsOf.Ids[footer][1].empty()) continue;
+          kind = 1;
+        }
+        refsOf.Ids[footer][kind] = r->Id();
+      }
+    }
+    if (&ASEP == FDoc.SEP())
+      FFinalRefs = refsOf;
+    else
+      FSectionRefs.push_back(refsOf);
   }
   if (IsOn(c.TitlePg())) {
     ASEP.SetTitlePg(true);
     FTitlePgRead = true;
   }
   ASEP.SetBiDi(IsOn(c.Bidi()));
+  if (TCT_PageNumber* pn = c.PgNumType()) {
+    if (IsSet(pn->Start())) ASEP.SetPageNumberStart(std::clamp(pn->Start(), 0, 0x7FFFFFEF));
+    if (IsSet(pn->Fmt()) && pn->Fmt() < std::size(StrTST_NumberFormat)) ASEP.SetPageNumberFormat(pn->Fmt());
+  }
   if (TCT_Columns* cols = c.Cols()) {
     int32_t num = IsSet(cols->Num()) ? cols->Num() : 1;
     double space = IsSet(cols->Space()) ? Twips(cols->Space()) : 0.0;
@@ -433,18 +454,46 @@ bool TQuarnReadDOCX::BodyHasText(TCT_Body* ABody) {
   return false;
 }
 
-void TQuarnReadDOCX::DoHeaderFooter(bool AIsHeader, const UString& ARId, uint16_t AKind) {
-  // Headers and footers belong to the main document; a section break inside a header's own
-  // content refers to nothing.
-  if (FCurrDoc->IsSubDocument()) return;
+// The document keeps one set of headers and footers. A section without a reference of a kind
+// shows its predecessor's, so each section's header of a kind is the nearest reference at or
+// before it. The set takes, kind by kind, the first section's header that has text: the one
+// the document starts with, which is what a reader of the first pages sees. A section that
+// showed another header of that kind (or none, while the set has one) is marked in its
+// OtherHdrFtr, so a save gives it none rather than the set's.
+void TQuarnReadDOCX::DoHeadersFooters() {
+  std::vector<SectionRefs*> order;
+  for (SectionRefs& r : FSectionRefs) order.push_back(&r);
+  if (FFinalRefs.SEP) order.push_back(&FFinalRefs);
+  static constexpr uint16_t kKinds[] = {sthfEven, sthfDefault, sthfFirst};
+  for (int32_t footer = 0; footer < 2; ++footer)
+    for (int32_t kind = 0; kind < 3; ++kind) {
+      UString kept, shown, tried;
+      for (SectionRefs* r : order) {
+        if (!r->Ids[footer][kind].empty()) shown = r->Ids[footer][kind];
+        if (!kept.empty() || shown.empty() || shown == tried) continue;
+        tried = shown;
+        if (DoHeaderFooter(footer == 0, shown, kKinds[kind])) kept = shown;
+      }
+      if (kept.empty()) continue;
+      shown.clear();
+      for (SectionRefs* r : order) {
+        if (!r->Ids[footer][kind].empty()) shown = r->Ids[footer][kind];
+        if (shown != kept) r->SEP->SetOtherHdrFtr(r->SEP->OtherHdrFtr() | QuarnHdrFtrBit(footer == 0, kind));
+      }
+    }
+  FSectionRefs.clear();
+  FFinalRefs = SectionRefs();
+}
+
+bool TQuarnReadDOCX::DoHeaderFooter(bool AIsHeader, const UString& ARId, uint16_t AKind) {
   std::unique_ptr<TDocxDocument> part = AIsHeader ? FManager->ReadHeader(ARId) : FManager->ReadFooter(ARId);
   if (!part) {
     Warn(Format(u"Missing %s part \"%s\"", AIsHeader ? u"header" : u"footer", ARId));
-    return;
+    return false;
   }
   TCT_Document* document = part->GetDocument();
   TCT_Body* body = document ? document->Body() : nullptr;
-  if (!BodyHasText(body)) return;
+  if (!BodyHasText(body)) return false;
   TQuarnHeadersFooters* set = AIsHeader ? FDoc.Headers() : FDoc.Footers();
   TQuarnLogDocEditor* sub = nullptr;
   if (FDoc.DOP()->DefaultHdrsFtrs()) {
@@ -456,7 +505,7 @@ void TQuarnReadDOCX::DoHeaderFooter(bool AIsHeader, const UString& ARId, uint16_
   } else if (AKind == sthfFirst) {
     sub = set->AddFirst();
   }
-  if (!sub) return;
+  if (!sub) return false;
   struct Restore {
     TQuarnReadDOCX& R;
     ~Restore() {
@@ -470,6 +519,7 @@ void TQuarnReadDOCX::DoHeaderFooter(bool AIsHeader, const UString& ARId, uint16_
   DoParas(*sub->Paras(), body->BlockContents());
   // A story always holds a paragraph, also when its content converted to none.
   if (sub->Paras()->Count() == 0) sub->Paras()->_Add()->Runs()->Add();
+  return true;
 }
 
 void TQuarnReadDOCX::DoAppAndCore() {

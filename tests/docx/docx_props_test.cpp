@@ -545,7 +545,7 @@ TEST_F(Props, StylesAreFoundOrAddedThenLinked) {
   EXPECT_EQ(title->Name(), u"Title");  // the table style of the same id left it alone
   EXPECT_EQ(title->BasedOn(), existing);
   EXPECT_EQ(title->Next(), body);
-  EXPECT_EQ(title->Link(), nullptr);  // the model links paragraph styles only
+  EXPECT_EQ(title->Link(), titleChar);  // a paragraph style and its character style
   EXPECT_EQ(title->Priority(), 10);
   EXPECT_TRUE(title->Hidden());
   EXPECT_TRUE(title->CHPX()->GetBold());

@@ -304,6 +304,10 @@ TQuarnDocPropBorder* TQuarnCHPX::GetBorder() const {
   return dynamic_cast<TQuarnDocPropBorder*>(GetAsOwnedObject(oqciBorder));
 }
 
+TQuarnChpThemeRefs* TQuarnCHPX::GetThemeRefs() const {
+  return dynamic_cast<TQuarnChpThemeRefs*>(GetAsOwnedObject(oqciThemeRefs));
+}
+
 TQuarnCharStyle* TQuarnCHPX::GetStyle() const {
   return dynamic_cast<TQuarnCharStyle*>(GetAsObject(oqciStyle));
 }
@@ -481,6 +485,34 @@ TQuarnDocPropBorder* TQuarnCHPX::AddBorder() {
   b->SetStyle(stbSingle);
   SetAsOwnedObject(oqciBorder, b);
   return b;
+}
+
+TQuarnChpThemeRefs* TQuarnCHPX::AddThemeRefs() {
+  if (TQuarnChpThemeRefs* r = GetThemeRefs()) return r;
+  auto* r = new TQuarnChpThemeRefs();
+  SetAsOwnedObject(oqciThemeRefs, r);
+  return r;
+}
+
+// --- TQuarnChpThemeRefs ------------------------------------------------------------------------
+
+void TQuarnChpThemeRefs::Assign(const TQuarnDocPropOwnedObj* AObj) {
+  if (auto* src = dynamic_cast<const TQuarnChpThemeRefs*>(AObj)) {
+    FFonts = src->FFonts;
+    FFontName = src->FFontName;
+    FColor = src->FColor;
+  }
+}
+
+bool TQuarnChpThemeRefs::Equal(const TQuarnDocPropOwnedObj* AOwnedObj) const {
+  auto* o = dynamic_cast<const TQuarnChpThemeRefs*>(AOwnedObj);
+  return o && FFonts == o->FFonts && FFontName == o->FFontName && ThemeColorEqual(FColor, o->FColor);
+}
+
+bool TQuarnChpThemeRefs::HasFont() const {
+  for (uint16_t f : FFonts)
+    if (f != kNoFont) return true;
+  return false;
 }
 
 void TQuarnCHPX::AddRevision(TQuarnRevisionDataCHPX* ARevision) {

@@ -30,7 +30,7 @@ TQuarnPropIdType ChpxVarType(int32_t AId) {
   if (AId >= oqciColor && AId <= oqciColorHLinkVisited) return oqcitInteger;
   if (AId == oqciSize) return oqcitFloat;
   if (AId == oqciStyle) return oqcitObject;
-  if (AId == oqciBorder || AId == oqciRevision) return oqcitOwnedObject;
+  if (AId == oqciBorder || AId == oqciRevision || AId == oqciThemeRefs) return oqcitOwnedObject;
   if (AId >= oqciFontName && AId <= oqcihAnsi) return oqcitString;
   return oqcitUnknown;
 }

@@ -60,7 +60,8 @@ enum TQuarnChpId : uint8_t {
   oqciFontName,
   oqciEastAsia,
   oqciAscii,
-  oqcihAnsi
+  oqcihAnsi,
+  oqciThemeRefs
 };
 
 // Paragraph property ids.
