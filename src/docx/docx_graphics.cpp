@@ -543,7 +543,8 @@ void TQuarnDocxGraphicsReader::DoPict(TCT_WordDrawing* ADrawing, TQuarnLogPara* 
   }
   if (!obj) obj = new TQuarnGraphicPicture(picture);
   // What the author wrote for readers who cannot see the picture: its description, else the
-  // title of its alternative text. Pages written from the document show it in its place, and a save writes it back.
+  // title of its alternative text. Pages written from the document show it in its place, and a save writes it
+  // back.
   if (auto* frame = anchor ? anchor->GraphicFrame() : inl->GraphicFrame())
     obj->SetTitle(!Trim(frame->FDocPr_Descr).empty() ? frame->FDocPr_Descr : frame->FDocPr_Title);
 
