@@ -138,6 +138,8 @@ class TDocxManager {
     FThemeMajorFont = AMajor;
     FThemeMinorFont = AMinor;
   }
+  // The settings ask for the document's background (w:displayBackgroundShape).
+  bool DisplayBackground() const { return FDisplayBackground; }
   bool TrackRevisions() const { return FTrackRevisions; }
   void SetTrackRevisions(bool AValue) { FTrackRevisions = AValue; }
   // Receives the texts of unknown elements and attributes of the part documents when set.
@@ -198,6 +200,7 @@ class TDocxManager {
   bool FEvenHeaders = false;
   UString FThemeMajorFont, FThemeMinorFont;
   bool FTrackRevisions = false;
+  bool FDisplayBackground = false;
   bool FExternalPictures = false;
   TStringList* FErrorList = nullptr;
   TDocxReadLimits FLimits;
