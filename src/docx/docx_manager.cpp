@@ -208,6 +208,7 @@ void TDocxManager::LoadFromStream(TStream& AStream) {
   FCurrOPCItem = FLastRead = nullptr;
   FElements = FParagraphs = FRuns = FCells = 0;
   FEvenHeaders = false;
+  FDisplayBackground = false;
   // 1. The container raises for no ZIP package and for no or several main documents.
   FOPC->OpenRead(AStream, true);
   CheckMainContentType();
@@ -344,6 +345,10 @@ void TDocxManager::AddPicture(TOPCItem* AItem) {
 void TDocxManager::ReadSettings() {
   TKivDOMNode* root = FDocxSettings->Root();
   FTrackRevisions = root->Find(u"w:settings/w:trackRevisions", false) != nullptr;
+  if (TKivDOMNode* n = root->Find(u"w:settings/w:displayBackgroundShape", false)) {
+    const UString v = n->Attributes().FindValue(u"w:val");
+    FDisplayBackground = v != u"0" && v != u"false" && v != u"off";
+  }
   if (TKivDOMNode* n = root->Find(u"w:settings/w:defaultTabStop", false))
     FDOP->SetTabWidth(std::min(n->Attributes().FindValueInt(u"w:val") / 20.0, QuarnDocxMaxLength));
   if (TKivDOMNode* n = root->Find(u"w:settings/w:documentProtection", false)) {

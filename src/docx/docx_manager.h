@@ -140,6 +140,8 @@ class TDocxManager {
     FThemeMajorFont = AMajor;
     FThemeMinorFont = AMinor;
   }
+  // The settings ask for the document's background (w:displayBackgroundShape).
+  bool DisplayBackground() const { return FDisplayBackground; }
   bool TrackRevisions() const { return FTrackRevisions; }
   void SetTrackRevisions(bool AValue) { FTrackRevisions = AValue; }
   // Receives the texts of unknown elements and attributes of the part documents when set.
@@ -201,6 +203,7 @@ class TDocxManager {
   UString FThemeMajorFont, FThemeMinorFont;
   UString FTheme;
   bool FTrackRevisions = false;
+  bool FDisplayBackground = false;
   bool FExternalPictures = false;
   TStringList* FErrorList = nullptr;
   TDocxReadLimits FLimits;

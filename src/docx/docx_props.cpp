@@ -265,11 +265,6 @@ void TQuarnDocxPropReader::DoPAPX(TCT_PPr* APPr, TQuarnPAPX& APAPX) {
       }
     }
   }
-  // Items of a list with automatic spacing stand without space between them.
-  if (TCT_Spacing* sp = APPr->PPrBase() ? APPr->PPrBase()->Spacing() : nullptr; sp && APAPX.GetNumbering()) {
-    if (OnOffValue(sp->BeforeAutospacing())) APAPX.SetSpaceBefore(0);
-    if (OnOffValue(sp->AfterAutospacing())) APAPX.SetSpaceAfter(0);
-  }
   // The paragraph's own direction (w:bidi), else its style's along the based-on chain. A
   // section's w:bidi orders the section's columns, not its paragraphs.
   if (TCT_OnOff* bidi = APPr->PPrBase() ? APPr->PPrBase()->Bidi() : nullptr) {
@@ -335,9 +330,21 @@ void TQuarnDocxPropReader::DoPAPX(TCT_PPrBase* APPrBase, TQuarnPAPX& APAPX) {
     if (Has(sp->Before())) APAPX.SetSpaceBefore(TwipsToPts(sp->Before(), 0));
     if (Has(sp->After())) APAPX.SetSpaceAfter(TwipsToPts(sp->After(), 0));
     // Automatic spacing (text pasted from web pages) is the spacing of HTML paragraphs, 14 points,
-    // whatever value the file also wrote; list items take none (see the paragraph's reading).
-    if (OnOffValue(sp->BeforeAutospacing())) APAPX.SetSpaceBefore(QuarnDocxAutoSpacing);
-    if (OnOffValue(sp->AfterAutospacing())) APAPX.SetSpaceAfter(QuarnDocxAutoSpacing);
+    // whatever value the file also wrote; the flag lets the layout collapse it with the
+    // neighbour's space and drop it between list items. An explicit "off" keeps the value
+    // written and stops a style's automatic spacing from reaching the paragraph.
+    if (const uint16_t v = sp->BeforeAutospacing(); v != KIV_NOTSET_ENUM) {
+      if (OnOffValue(v)) APAPX.SetSpaceBefore(QuarnDocxAutoSpacing);
+      APAPX.SetAutoSpaceBefore(OnOffValue(v));
+    } else if (Has(sp->Before())) {
+      APAPX.SetAutoSpaceBefore(false);
+    }
+    if (const uint16_t v = sp->AfterAutospacing(); v != KIV_NOTSET_ENUM) {
+      if (OnOffValue(v)) APAPX.SetSpaceAfter(QuarnDocxAutoSpacing);
+      APAPX.SetAutoSpaceAfter(OnOffValue(v));
+    } else if (Has(sp->After())) {
+      APAPX.SetAutoSpaceAfter(false);
+    }
     if (Has(sp->Line()) && sp->Line() > 0) {
       APAPX.SetAsFloat(oqpiLineSpacing, std::min(sp->Line() / 240.0, QuarnDocxMaxLineSpacing));
       TQuarnPAPLineSpacingType kind = aplstMultiple;

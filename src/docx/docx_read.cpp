@@ -151,6 +151,13 @@ void TQuarnReadDOCX::LoadFromStream(TStream& AStream) {
     DoParas(*FDoc.Paras(), body->BlockContents());
   }
   DoHeadersFooters();
+  // The page background, where the settings show it; its colour attribute holds the resolved
+  // value even when a theme colour names it.
+  if (TCT_Document* document = FManager->Document();
+      document && document->Background() && FManager->DisplayBackground()) {
+    const TST_HexColor& c = document->Background()->Color();
+    if (c.nVal == 1) FDoc.DOP()->SetColor(uint32_t(c.Val2) & 0xFFFFFFu);
+  }
   // The file says which headers apply: first-page ones on a title page, even-page ones only with
   // the even-and-odd setting. Where it holds a header that its switches leave unused (or switches
   // on a kind it has none of), the document keeps that choice; otherwise every header it has is

@@ -88,6 +88,11 @@ bool SpacingCollapses(TQuarnLogPara* APara, TQuarnLogPara* ANeighbour) {
   return a->GetStyle() == ANeighbour->PAPX()->GetStyle() && ContextualSpacingOf(a);
 }
 
+// Automatic spacing (web pages' paragraph margins) of a paragraph, its own or its style's.
+bool AutoBefore(TQuarnLogPara* APara) { return StyledBoolean(APara->PAPX(), oqpiAutoSpaceBefore, false); }
+bool AutoAfter(TQuarnLogPara* APara) { return StyledBoolean(APara->PAPX(), oqpiAutoSpaceAfter, false); }
+bool IsListItem(TQuarnLogPara* APara) { return APara && APara->PAPX()->GetNumbering(); }
+
 // A paragraph of hidden text whose mark is hidden too: its rows take no room, and neither does
 // its spacing.
 bool Collapsed(TQuarnLogPara* APara) {
@@ -541,31 +546,49 @@ bool TQuarnPaginatorDoc::DoParaHeight(TQuarnPhyPage*& APage, TQuarnLogPara* APar
 }
 
 // The space before a paragraph in pixels: its resolved space before, none where contextual
-// spacing joins it to the paragraph before.
+// spacing joins it to the paragraph before. Where automatic spacing meets (on either side), the
+// two spaces collapse as web pages' margins do: the larger of the two stands, so this paragraph
+// adds only what its space before has over the space after above it. Automatic spacing is none
+// between two list items and at the top of a table cell.
 double TQuarnPaginatorDoc::SpaceBefore(TQuarnLogPara* APara) {
   const TQuarnParaData* data = APara->Rows()->ParaData();
   TQuarnLogParas* list = APara->Paras();
   TQuarnLogPara* prev = list && APara->Index() > 0 ? ParaOf(list->GetItems(APara->Index() - 1)) : nullptr;
-  double spacing = 0;
-  if (data && !SpacingCollapses(APara, prev))
-    spacing = FGDI->PtToPixYF(std::max(0.0, Finite(data->SpaceBefore())));
-  return Finite(spacing);
+  if (!data || SpacingCollapses(APara, prev)) return 0;
+  double spacing = std::max(0.0, Finite(data->SpaceBefore()));
+  const bool autoBefore = AutoBefore(APara);
+  if (autoBefore && ((IsListItem(prev) && IsListItem(APara)) || (APara->Cell() && APara->Index() == 0)))
+    spacing = 0;
+  if (prev && (autoBefore || AutoAfter(prev)) && !prev->Rows()->Empty() && !Collapsed(prev))
+    spacing = std::max(0.0, spacing - OwnSpaceAfter(prev));
+  return Finite(FGDI->PtToPixYF(spacing));
+}
+
+// A paragraph's own space after in points as it meets the next paragraph: none where contextual
+// spacing joins the two, and no automatic spacing between list items or at the end of a cell.
+double TQuarnPaginatorDoc::OwnSpaceAfter(TQuarnLogPara* APara) {
+  TQuarnLogParas* list = APara->Paras();
+  const TQuarnParaData* data = APara->Rows()->ParaData();
+  if (!list || !data) return 0;
+  const bool last = APara->Index() >= list->Count() - 1;
+  TQuarnLogPara* next = last ? nullptr : ParaOf(list->GetItems(APara->Index() + 1));
+  if (SpacingCollapses(APara, next)) return 0;
+  if (AutoAfter(APara) && ((IsListItem(APara) && IsListItem(next)) || (last && APara->Cell()))) return 0;
+  return std::max(0.0, Finite(data->SpaceAfter()));
 }
 
 // The space after a paragraph in pixels, as word processors place it: the paragraph's resolved
-// space after, added to the next paragraph's space before; none after the last item of a list
-// (a cell's or a note's end) and none where contextual spacing joins the paragraph to the next of
-// the same style. A bottom border adds its distance.
+// space after, added to the next paragraph's space before (or collapsed with it, see
+// SpaceBefore); none after the last item of a list (a cell's or a note's end) and none where
+// contextual spacing joins the paragraph to the next of the same style. A bottom border adds its
+// distance.
 double TQuarnPaginatorDoc::ParaSpacing(TQuarnLogPara* APara, double /*AY*/) {
   TQuarnLogParas* list = APara->Paras();
   // The last paragraph of a table cell keeps its space after: the cell grows by it.
   const bool last = list && APara->Index() >= list->Count() - 1;
   if (!list || (last && !APara->Cell())) return 0;
   const TQuarnParaData* data = APara->Rows()->ParaData();
-  TQuarnLogPara* next = last ? nullptr : ParaOf(list->GetItems(APara->Index() + 1));
-  double spacing = 0;
-  if (data && !SpacingCollapses(APara, next))
-    spacing = FGDI->PtToPixYF(std::max(0.0, Finite(data->SpaceAfter())));
+  double spacing = FGDI->PtToPixYF(OwnSpaceAfter(APara));
   if (data && data->Borders() && data->Borders()->Bottom())
     spacing += FGDI->PtToPixYF(data->Borders()->Bottom()->Margin());
   return Finite(spacing);

@@ -204,11 +204,16 @@ TEST_F(Props, ParagraphValuesConvertWithTheirUnits) {
        [](const TQuarnPAPX& p) {
          EXPECT_DOUBLE_EQ(p.GetSpaceBefore(), 14.0);
          EXPECT_DOUBLE_EQ(p.GetSpaceAfter(), 14.0);
+         EXPECT_TRUE(p.GetAutoSpaceBefore());
+         EXPECT_TRUE(p.GetAutoSpaceAfter());
        }},
       {R"(<w:spacing w:before="100" w:beforeAutospacing="0" w:afterAutospacing="1"/>)",
        [](const TQuarnPAPX& p) {
          EXPECT_DOUBLE_EQ(p.GetSpaceBefore(), 5.0);
          EXPECT_DOUBLE_EQ(p.GetSpaceAfter(), 14.0);
+         EXPECT_TRUE(p.Has(oqpiAutoSpaceBefore)) << "an explicit off stops a style's automatic spacing";
+         EXPECT_FALSE(p.GetAutoSpaceBefore());
+         EXPECT_TRUE(p.GetAutoSpaceAfter());
        }},
       {R"(<w:ind w:left="-2000000000" w:right="2000000000"/>)",
        [](const TQuarnPAPX& p) {

@@ -319,6 +319,31 @@ TEST(DocxReadDocument, ThemePropertiesTrackingAndMasters) {
   EXPECT_DOUBLE_EQ(d.Editor.GetMasterCHP()->Size(), 10);
 }
 
+// The page background colours the pages only where the settings display it.
+TEST(DocxReadDocument, PageBackgroundWhereTheSettingsShowIt) {
+  const struct {
+    const char* name;
+    const char* settings;
+    uint32_t colour;
+  } cases[] = {
+      {"displayed", "<w:displayBackgroundShape/>", 0xFFF2CC},
+      {"switched off", "<w:displayBackgroundShape w:val=\"0\"/>", 0xFFFFFF},
+      {"not displayed", "<w:trackRevisions/>", 0xFFFFFF},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string xml = DocumentXml(Para("x"));
+    xml.replace(xml.find("<w:body>"), 8,
+                "<w:background w:color=\"FFF2CC\" w:themeColor=\"accent4\"/><w:body>");
+    DocxPackage pkg(xml);
+    pkg.Word("settings", "rS", "settings.xml", WordXml("w:settings", c.settings));
+    Doc d;
+    d.Load(pkg.Build());
+    EXPECT_EQ(d.Editor.DOP()->Color(), c.colour);
+    EXPECT_EQ(Text(&d.Editor), u"x|") << "the background is no paragraph";
+  }
+}
+
 // --- failures ------------------------------------------------------------------------------------
 
 TEST(DocxReadFailures, UpdateEndsAndModelHoldsOnEveryPath) {

@@ -41,6 +41,7 @@ TQuarnPropIdType PapxVarType(int32_t AId) {
   if (AId >= oqpiIndentLeft && AId <= oqpiSpaceAfter) return oqcitFloat;
   if (AId == oqpiStyle || AId == oqpiNumbering) return oqcitObject;
   if (AId >= oqpiBorderLeft && AId <= oqpiRevision) return oqcitOwnedObject;
+  if (AId == oqpiAutoSpaceBefore || AId == oqpiAutoSpaceAfter) return oqcitBoolean;
   return oqcitUnknown;
 }
 

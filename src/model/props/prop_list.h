@@ -88,7 +88,12 @@ enum TQuarnPapId : uint8_t {
   oqpiBorderBottom,
   oqpiShade,
   oqpiTabStops,
-  oqpiRevision
+  oqpiRevision,
+  // Space before or after left to the reader of the text, as web pages leave it: the stored space
+  // is what such a paragraph takes alone, collapsed with its neighbour's and dropped between
+  // list items by the layout.
+  oqpiAutoSpaceBefore,
+  oqpiAutoSpaceAfter
 };
 
 // Table property ids.

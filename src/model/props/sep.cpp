@@ -229,6 +229,7 @@ void TQuarnDOP::Clear() {
   FDefTab->SetLeader(atslNone);
   FProtection->Clear();
   FShowTableOutline = false;
+  FShowHiddenText = false;
   FInterpageSpace = 20.0;
   FWebLayout = false;
   FHeadersBySettings = false;

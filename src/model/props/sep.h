@@ -262,6 +262,10 @@ class TQuarnDOP {
   void SetHyperlinkMode(TQuarnDopHLinkSelMode v) { FHyperlinkMode = v; }
   bool ShowTableOutline() const { return FShowTableOutline; }
   void SetShowTableOutline(bool v) { FShowTableOutline = v; }
+  // Hidden text shown, measured and printed like any other (asked for by the user or the caller;
+  // off after Clear).
+  bool ShowHiddenText() const { return FShowHiddenText; }
+  void SetShowHiddenText(bool v) { FShowHiddenText = v; }
   double InterpageSpace() const { return GetInterpageSpace(); }
   void SetInterpageSpace(double v) { FInterpageSpace = v; }
   bool WebLayout() const { return FWebLayout; }
@@ -289,6 +293,7 @@ class TQuarnDOP {
   std::unique_ptr<TQuarnDOPProtection> FProtection;
   TQuarnDopHLinkSelMode FHyperlinkMode = adhsmCtrl;
   bool FShowTableOutline = false;
+  bool FShowHiddenText = false;
   double FInterpageSpace = 0;
   bool FWebLayout = false;
   double FScreenWidth = 0;
