@@ -139,3 +139,26 @@ TEST(QuarnConvertScripts, ParagraphsTakeTheDefaultStylesDirection) {
   // A right-to-left paragraph starts at the right margin (the page is 612 points wide).
   EXPECT_GT(x[u"ימין"], 400) << c.Boxes;
 }
+
+TEST(QuarnConvertScripts, ComplexScriptRunsTakeTheirOwnFontSizeAndWeight) {
+  QUARN_REQUIRE_TOOL("pdftotext");
+  QUARN_REQUIRE_TOOL("pdffonts");
+  Converted c = Convert("cs_fonts", "bidi");
+  // The Hebrew run prints in its complex-script font (Times New Roman), bold by w:bCs alone; the
+  // Latin run of the same properties keeps Courier New and its upright weight; punctuation
+  // hinted East Asian takes the East Asian font.
+  for (const char* face : {"+TimesNewRoman,Bold ", "+CourierNew ", "+SimSun "})
+    EXPECT_TRUE(Has(c.Fonts, face)) << face << "\n" << c.Fonts;
+  EXPECT_FALSE(Has(c.Fonts, "CourierNew,Bold")) << c.Fonts;
+  // w:szCs (20 points) sizes the Hebrew words, w:sz (10 points) the Latin ones.
+  static const std::regex word(
+      "<word xMin=\"[0-9.]+\" yMin=\"([0-9.]+)\" xMax=\"[0-9.]+\" yMax=\"([0-9.]+)\">([^<]*)</word>");
+  std::map<std::string, double> heights;
+  for (auto it = std::sregex_iterator(c.Boxes.begin(), c.Boxes.end(), word); it != std::sregex_iterator();
+       ++it)
+    heights[(*it)[3].str()] = std::stod((*it)[2].str()) - std::stod((*it)[1].str());
+  ASSERT_TRUE(heights.count("latin")) << c.Boxes;
+  ASSERT_TRUE(heights.count("תירבע") || heights.count("עברית")) << c.Boxes;
+  const double hebrew = heights.count("תירבע") ? heights["תירבע"] : heights["עברית"];
+  EXPECT_GT(hebrew, 1.6 * heights["latin"]) << c.Boxes;
+}

@@ -15,6 +15,17 @@ bool QuarnBidiLevels(UStringView AText, TQuarnBidiBase ABase, std::vector<uint8_
 
 bool QuarnFirstStrongIsRTL(UStringView AText) { return os::Shaper::FirstStrongIsRTL(AText); }
 
+TQuarnScriptSlot QuarnScriptSlotOf(UStringView AText) {
+  switch (os::Shaper::FirstLetterScriptKind(AText)) {
+    case 0:
+      return aassNone;
+    case 2:
+      return aassComplex;
+    default:
+      return aassOther;
+  }
+}
+
 std::vector<int32_t> QuarnVisualOrder(const std::vector<uint8_t>& ALevels) {
   return os::Shaper::VisualOrder(ALevels);
 }

@@ -21,6 +21,10 @@ bool QuarnBidiLevels(UStringView AText, TQuarnBidiBase ABase, std::vector<uint8_
 // The direction of a paragraph without a direction of its own: that of its first strong character
 // (right to left for Hebrew or Arabic letters), left to right when there is none.
 bool QuarnFirstStrongIsRTL(UStringView AText);
+// Which of a run's fonts its text takes, by its first letter: none (no letter at all), the
+// complex-script font (Hebrew, Arabic, the Indic scripts, Thai, ...), or the others.
+enum TQuarnScriptSlot : uint8_t { aassNone, aassOther, aassComplex };
+TQuarnScriptSlot QuarnScriptSlotOf(UStringView AText);
 // The logical index shown at each visual position for pieces of these levels, left to right.
 std::vector<int32_t> QuarnVisualOrder(const std::vector<uint8_t>& ALevels);
 

@@ -355,6 +355,7 @@ void TQuarnCharRun::SetupFontData(TQuarnFontDataDoc* AFontData, const TQuarnPAPX
       AFontData->Apply(APAPX->CHPX());
   }
   if (FCHPX) AFontData->Apply(FCHPX.get());
+  AFontData->ChooseScriptFont(FText);
 }
 
 void TQuarnCharRun::MakeDirty() {

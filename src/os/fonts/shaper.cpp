@@ -147,6 +147,19 @@ bool Shaper::MayNeedBidi(std::u16string_view text) {
   return std::any_of(text.begin(), text.end(), quarn::os::MayNeedBidi);
 }
 
+int Shaper::FirstLetterScriptKind(std::u16string_view text) {
+  hb_unicode_funcs_t* ufuncs = hb_unicode_funcs_get_default();
+  for (size_t i = 0; i < text.size();) {
+    char32_t c = text[i++];
+    if (c >= 0xD800 && c <= 0xDBFF && i < text.size() && text[i] >= 0xDC00 && text[i] <= 0xDFFF)
+      c = 0x10000 + ((c - 0xD800) << 10) + (text[i++] - 0xDC00);
+    const hb_script_t script = hb_unicode_script(ufuncs, c);
+    if (IsNeutralScript(script)) continue;
+    return IsSimpleScript(script) ? 1 : 2;
+  }
+  return 0;
+}
+
 bool Shaper::FirstStrongIsRTL(std::u16string_view text) {
   for (size_t i = 0; i < text.size();) {
     char32_t c = text[i++];

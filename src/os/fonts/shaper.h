@@ -61,6 +61,10 @@ class Shaper {
   static bool BidiLevels(std::u16string_view text, TBaseDirection base, std::vector<uint8_t>& levels);
   // True when the text holds a right-to-left character or a direction control.
   static bool MayNeedBidi(std::u16string_view text);
+  // The script of the text's first letter: 0 when it has none (only digits, blanks, punctuation,
+  // symbols), 2 for a complex script (every script but Latin, Greek, Cyrillic, Armenian,
+  // Georgian, the East Asian ones and their like), 1 otherwise.
+  static int FirstLetterScriptKind(std::u16string_view text);
   // True when the first strong character of the text is a right-to-left one (false when there is
   // no strong character).
   static bool FirstStrongIsRTL(std::u16string_view text);

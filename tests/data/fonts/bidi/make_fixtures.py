@@ -6,6 +6,8 @@
                     number, each in a run of its own
   default_rtl.docx  a document whose default paragraph style is right to left, with a paragraph
                     that has no properties of its own
+  cs_fonts.docx     runs naming a Latin font and a different complex-script font (w:cs), size
+                    (w:szCs) and weight (w:bCs), and a run of punctuation hinted East Asian
 
 Run from this folder: ./make_fixtures.py
 """
@@ -48,3 +50,39 @@ for p in d.paragraphs:
     if p._p.pPr is not None:
         p._p.remove(p._p.pPr)
 d.save("default_rtl.docx")
+
+def fonts(run, **names):
+    rpr = run._r.get_or_add_rPr()
+    rfonts = OxmlElement("w:rFonts")
+    for key, value in names.items():
+        rfonts.set(qn("w:" + key), value)
+    rpr.insert(0, rfonts)
+    return rpr
+
+
+def measure(rpr, tag, half_points):
+    el = OxmlElement(tag)
+    el.set(qn("w:val"), str(half_points))
+    rpr.append(el)
+
+
+d = docx.Document()
+p = d.add_paragraph()
+right_to_left(p)
+# Latin text in Courier New, Hebrew in Times New Roman at 20 points and bold (w:bCs only).
+run = p.add_run("עברית גדולה")
+rpr = fonts(run, ascii="Courier New", hAnsi="Courier New", cs="Times New Roman")
+rpr.append(OxmlElement("w:bCs"))
+measure(rpr, "w:sz", 20)
+measure(rpr, "w:szCs", 40)
+rpr.append(OxmlElement("w:rtl"))
+p = d.add_paragraph()
+run = p.add_run("latin small")
+rpr = fonts(run, ascii="Courier New", hAnsi="Courier New", cs="Times New Roman")
+rpr.append(OxmlElement("w:bCs"))
+measure(rpr, "w:sz", 20)
+measure(rpr, "w:szCs", 40)
+p = d.add_paragraph()
+run = p.add_run("\u201c\u201d")
+rpr = fonts(run, ascii="Courier New", hAnsi="Courier New", eastAsia="SimSun", hint="eastAsia")
+d.save("cs_fonts.docx")
