@@ -187,14 +187,28 @@ bool TQuarnTextPrint::ParaTextRTL() {
 
 bool TQuarnTextPrint::PrintRowBidi(const std::vector<TQuarnRowRun>& ARuns, double AY) {
   if (!FPara) return false;
+  const bool rtlPara = FPara->PAPX()->RTL();
+  if (!rtlPara) {
+    // Most rows hold no right-to-left character: they are found by their characters alone,
+    // before any font is set up.
+    bool any = false;
+    for (const TQuarnRowRun& run : ARuns) {
+      if (!RunTypeIsTextLike(run.Run->Type_())) continue;
+      UStringView raw = run.Run->RawText();
+      const size_t from = size_t(std::clamp(run.Pos - 1, 0, int32_t(raw.size())));
+      if (QuarnMayNeedBidi(raw.substr(from, size_t(std::max(run.Count, 0))))) {
+        any = true;
+        break;
+      }
+    }
+    if (!any) return false;
+  }
   // What each run shows: text runs their characters, tabs a tab (which separates segments, so
   // each keeps the paragraph's direction), inline objects and field markers one neutral object
   // character; hidden text and field codes nothing.
   enum TKind : uint8_t { kNone, kText, kTab, kObject };
   std::vector<UString> texts(ARuns.size());
   std::vector<TKind> kinds(ARuns.size(), kNone);
-  const bool rtlPara = FPara->PAPX()->RTL();
-  bool any = rtlPara;
   UString line;
   for (size_t i = 0; i < ARuns.size(); ++i) {
     TQuarnCharRun* CR = ARuns[i].Run;
@@ -216,7 +230,6 @@ bool TQuarnTextPrint::PrintRowBidi(const std::vector<TQuarnRowRun>& ARuns, doubl
         UString text = QuarnRowRunText(ARuns[i]);
         if (FFontData->AllCaps() || FFontData->SmallCaps()) text = UpperCase(text);
         if (text.empty()) break;
-        if (!any) any = QuarnMayNeedBidi(text);
         kinds[i] = kText;
         line += text;
         texts[i] = std::move(text);
@@ -224,7 +237,7 @@ bool TQuarnTextPrint::PrintRowBidi(const std::vector<TQuarnRowRun>& ARuns, doubl
       }
     }
   }
-  if (!any || line.empty()) return false;
+  if (line.empty()) return false;
   // The paragraph's direction: its own, else that of its first strong character.
   const TQuarnBidiBase base = rtlPara || ParaTextRTL() ? aabdRightToLeft : aabdLeftToRight;
   std::vector<uint8_t> levels;
