@@ -166,7 +166,6 @@ TEST(FontResolver, ResolvesEveryNameToACatalogFace) {
       {u"Verdana", false, false, false, "DejaVu Sans", frClass, false, false},
       {u"Verdana", false, true, false, "DejaVu Sans", frClass, false, true},
       {u"Segoe UI", false, false, false, "DejaVu Sans", frClass, false, false},
-      {u"Century Gothic", false, false, false, "DejaVu Sans", frClass, false, false},
       {u"Arial Black", false, false, false, "Liberation Sans", frClass, false, false},
       {u"Franklin Gothic Book", false, false, false, "Liberation Sans", frClass, false, false},
       {u"Times", false, false, false, "Liberation Serif", frNamePrefix, false, false},

@@ -95,14 +95,12 @@ constexpr TClassName kClassNames[] = {
     {"Rockwell", fcSerif, false},
     {"Didot", fcSerif, false},
     {"Minion Pro", fcSerif, false},
-    // The wide sans faces: their text runs about as long as DejaVu Sans', well beyond Liberation
-    // Sans', so lines and cells break where they would with the face itself.
     {"Verdana", fcSans, false, "DejaVu Sans"},
-    {"Century Gothic", fcSans, false, "DejaVu Sans"},
     {"Tahoma", fcSans, false, "DejaVu Sans"},
     {"Segoe UI", fcSans, false, "DejaVu Sans"},
     {"Trebuchet MS", fcSans, false},
     {"Gill Sans MT", fcSans, false},
+    {"Century Gothic", fcSans, false},
     {"Franklin Gothic Book", fcSans, false},
     {"Franklin Gothic Medium", fcSans, false},
     {"Lucida Sans", fcSans, false},
