@@ -170,7 +170,9 @@ void TQuarnDocxPropReader::DoCHPX(TEG_RPrBase* AGroup, TQuarnCHPX& ACHPX) {
   TQuarnStyles* styles = FDoc.Styles();
 
   if (TCT_Fonts* f = AGroup->RFonts()) {
-    UString name = !f->HAnsi().empty() ? f->HAnsi() : !f->Ascii().empty() ? f->Ascii() : f->Cs();
+    // The complex-script font (w:cs) serves the complex scripts only: it is kept apart, and the
+    // layout chooses it for runs of such text.
+    UString name = !f->HAnsi().empty() ? f->HAnsi() : f->Ascii();
     if (name.empty() && styles) {
       auto themeFont = [&](uint16_t ATheme) -> const UString* {
         if (ATheme == sttMajorAscii || ATheme == sttMajorHAnsi) return &styles->MajorFont();
@@ -199,7 +201,18 @@ void TQuarnDocxPropReader::DoCHPX(TEG_RPrBase* AGroup, TQuarnCHPX& ACHPX) {
                       slots[i] <= sttMinorHAnsi ? slots[i] : TQuarnChpThemeRefs::kNoFont);
       refs->SetFontName(name);
     }
+    if (!f->Cs().empty()) ACHPX.SetAsString(oqciCsFont, f->Cs());
+    if (HasEnum(f->Hint(), sthCs + 1))
+      ACHPX.SetAsInteger(oqciFontHint, f->Hint() == sthEastAsia ? oqcfhEastAsia
+                                       : f->Hint() == sthCs     ? oqcfhComplexScript
+                                                                : oqcfhDefault);
   }
+  if (TCT_HpsMeasure* sz = AGroup->SzCs(); sz && Has(sz->Val()))
+    ACHPX.SetAsFloat(oqciSizeCs, std::clamp(sz->Val() / 2.0, 1.0, QuarnDocxMaxFontSize));
+  if (AGroup->BCs()) ACHPX.SetAsBoolean(oqciBoldCs, AGroup->BCs()->GetIsOn());
+  if (AGroup->ICs()) ACHPX.SetAsBoolean(oqciItalicCs, AGroup->ICs()->GetIsOn());
+  // w:rtl marks a run as right-to-left, complex-script text, whatever its characters.
+  if (AGroup->Rtl()) ACHPX.SetRTL(AGroup->Rtl()->GetIsOn());
 
   if (TCT_HpsMeasure* sz = AGroup->Sz(); sz && Has(sz->Val()))
     ACHPX.SetSize(std::clamp(sz->Val() / 2.0, 1.0, QuarnDocxMaxFontSize));

@@ -227,6 +227,8 @@ void TQuarnDocxStoryReader::DoPara(TCT_P* AP, TQuarnLogPara* APara) {
       if (FContext.DoSEP) FContext.DoSEP(sect, sep);
     }
     ApplyParaProps(ppr, APara);
+  } else {
+    ApplyParaProps(nullptr, APara);
   }
   MovePageBreak(APara);
   if (APara->Runs()->Empty()) APara->Runs()->Add();

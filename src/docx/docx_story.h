@@ -142,6 +142,9 @@ class TQuarnDocxStoryReader {
   // (docx_story_props.cpp).
   void ApplyRunProps(TCT_R* AOwnR, TQuarnCharRun* ARun);
   void ApplyParaProps(TCT_PPr* APPr, TQuarnLogPara* APara);
+  // Whether the default paragraph style (or a style it is based on) sets right-to-left: a
+  // paragraph without a style and without a direction of its own takes that direction.
+  bool DefaultParaRTL() const;
   void MovePageBreak(TQuarnLogPara* APara);
   void Warn(const UString& AText);
   TQuarnLogDocument* CurrDoc() const;

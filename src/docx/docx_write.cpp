@@ -145,7 +145,7 @@ void TQuarnWriteDOCX::DoStyles() {
   if (chp->_HasDefaultFont() && !chp->FontName().empty()) {
     fonts->SetAscii(chp->FontName());
     fonts->SetHAnsi(chp->FontName());
-    fonts->SetCs(chp->FontName());
+    fonts->SetCs(chp->CsFont().empty() ? chp->FontName() : chp->CsFont());
     fonts->SetEastAsia(u"Lucida Sans Unicode");
   } else {
     fonts->SetAsciiTheme(sttMinorHAnsi);
@@ -154,6 +154,7 @@ void TQuarnWriteDOCX::DoStyles() {
     fonts->SetCstheme(sttMinorBidi);
   }
   rpr->Create_Sz()->SetVal(QuarnDocxRoundHalfEven(chp->Size() * 2));
+  if (chp->SizeCs() > 0) rpr->Create_SzCs()->SetVal(QuarnDocxRoundHalfEven(chp->SizeCs() * 2));
 
   TQuarnPAP* pap = FDoc.MasterPAP();
   TCT_Spacing* sp = defaults->Create_PPrDefault()->Create_PPr()->PPrBase()->Create_Spacing();

@@ -162,7 +162,6 @@ void TQuarnWriteDOCX::DoCHPX(const TQuarnCHPX* ACHPX, TEG_RPrBase& ARPr) {
         ACHPX->GetValue(oqciFontName, name);
         f->SetAscii(ACHPX->GetValue(oqciAscii, own) && !own.empty() ? own : name);
         f->SetHAnsi(ACHPX->GetValue(oqcihAnsi, own) && !own.empty() ? own : name);
-        f->SetCs(name);
         if (ACHPX->GetValue(oqciEastAsia, own) && !own.empty()) f->SetEastAsia(own);
         break;
       }
@@ -186,6 +185,45 @@ void TQuarnWriteDOCX::DoCHPX(const TQuarnCHPX* ACHPX, TEG_RPrBase& ARPr) {
             DoThemeColor(refs->Color(), *Existing(ARPr.Color(), [&] { return ARPr.Create_Color(); }));
         }
         break;
+      // The complex-script font, size, styles and direction and the font hint are their own
+      // properties: each is written only when the list holds it.
+      case oqciCsFont: {
+        UString cs;
+        ACHPX->GetValue(oqciCsFont, cs);
+        Existing(ARPr.RFonts(), [&] { return ARPr.Create_RFonts(); })->SetCs(cs);
+        break;
+      }
+      case oqciFontHint: {
+        int32_t hint = oqcfhDefault;
+        ACHPX->GetValue(oqciFontHint, hint);
+        Existing(ARPr.RFonts(), [&] { return ARPr.Create_RFonts(); })
+            ->SetHint(hint == oqcfhEastAsia        ? sthEastAsia
+                      : hint == oqcfhComplexScript ? sthCs
+                                                   : sthDefault);
+        break;
+      }
+      case oqciSizeCs: {
+        double size = 0;
+        ACHPX->GetValue(oqciSizeCs, size);
+        ARPr.Create_SzCs()->SetVal(QuarnDocxRoundHalfEven(size * 2));
+        break;
+      }
+      case oqciBoldCs:
+      case oqciItalicCs: {
+        bool on = false;
+        ACHPX->GetValue(item->Id, on);
+        TCT_OnOff* v = item->Id == oqciBoldCs ? ARPr.Create_BCs() : ARPr.Create_ICs();
+        v->SetVal(on ? stooOn : stooOff);
+        if (on) v->SetIsOn(true);
+        break;
+      }
+      case oqciRTL: {
+        bool on = false;
+        ACHPX->GetValue(oqciRTL, on);
+        ARPr.Create_Rtl()->SetVal(on ? stooOn : stooOff);
+        if (on) ARPr.Rtl()->SetIsOn(true);
+        break;
+      }
       default:
         break;
     }

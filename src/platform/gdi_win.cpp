@@ -294,7 +294,7 @@ void TQuarnGDIWin::TextOutF(double AX, double AY, const UString& ARawText) {
   double extra = 0;
   const int32_t x = R(AX + FJustifyAccum), y = R(AY + FSubSuperOffs);
   if (FDC)
-    FCurrFont->TextOut(*FDC, x, y, AText, FCurrPixSize, extra);
+    FCurrFont->TextOut(*FDC, x, y, AText, FCurrPixSize, extra, FTextRTL);
   else
     FCurrFont->Advances(AText, FCurrPixSize, extra);
   // The next text of the row starts after the widened spaces.

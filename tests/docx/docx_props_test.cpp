@@ -74,7 +74,27 @@ TEST_F(Props, RunPropertiesConvertWithTheirUnits) {
          EXPECT_EQ(c.GetFontName(), u"Ascii Face");
          EXPECT_EQ(c.GethAnsi(), u"Ascii Face");
        }},
-      {R"(<w:rFonts w:cs="Cs Face"/>)", [](const TQuarnCHPX& c) { EXPECT_EQ(c.GetFontName(), u"Cs Face"); }},
+      // The complex-script font, size, weight and slant are kept apart from the Latin ones; w:rtl
+      // marks the run, w:hint names the font of characters the scripts share.
+      {R"(<w:rFonts w:cs="Cs Face" w:hint="eastAsia"/><w:bCs/><w:iCs w:val="0"/><w:szCs w:val="40"/><w:rtl/>)",
+       [](const TQuarnCHPX& c) {
+         UString cs;
+         EXPECT_TRUE(c.GetValue(oqciCsFont, cs));
+         EXPECT_EQ(cs, u"Cs Face");
+         EXPECT_FALSE(c.Assigned(oqciFontName));
+         double size = 0;
+         EXPECT_TRUE(c.GetValue(oqciSizeCs, size));
+         EXPECT_DOUBLE_EQ(size, 20);
+         EXPECT_FALSE(c.Assigned(oqciSize));
+         bool on = false;
+         EXPECT_TRUE(c.GetValue(oqciBoldCs, on) && on);
+         EXPECT_TRUE(c.GetValue(oqciItalicCs, on) && !on);
+         EXPECT_FALSE(c.Assigned(oqciBold));
+         EXPECT_TRUE(c.GetRTL());
+         int32_t hint = 0;
+         EXPECT_TRUE(c.GetValue(oqciFontHint, hint));
+         EXPECT_EQ(hint, oqcfhEastAsia);
+       }},
       {R"(<w:rFonts w:asciiTheme="minorHAnsi"/>)",
        [](const TQuarnCHPX& c) { EXPECT_EQ(c.GetFontName(), u"Minor Face"); }},
       {R"(<w:rFonts w:hAnsiTheme="majorAscii" w:asciiTheme="minorHAnsi"/>)",

@@ -88,6 +88,8 @@ void TQuarnCHP::Assign(const TQuarnCHP* ACHP) {
   FEastAsia = ACHP->FEastAsia;
   FAscii = ACHP->FAscii;
   FhAnsi = ACHP->FhAnsi;
+  FCsFont = ACHP->FCsFont;
+  FSizeCs = ACHP->FSizeCs;
   FSize = ACHP->FSize;
   FItalic = ACHP->FItalic;
   FBold = ACHP->FBold;
@@ -175,6 +177,12 @@ void TQuarnCHP::Merge(const TQuarnCHPX* AList) {
         break;
       case oqciEastAsia:
         FEastAsia = AList->GetString(i);
+        break;
+      case oqciCsFont:
+        FCsFont = AList->GetString(i);
+        break;
+      case oqciSizeCs:
+        FSizeCs = it.ValFloat;
         break;
       default:
         break;

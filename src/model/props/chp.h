@@ -116,6 +116,11 @@ class TQuarnCHP {
   void SetAscii(const UString& v) { FAscii = v; }
   const UString& hAnsi() const { return FhAnsi; }
   void SethAnsi(const UString& v) { FhAnsi = v; }
+  // The complex-script font and size (0: the size of the other text).
+  const UString& CsFont() const { return FCsFont; }
+  void SetCsFont(const UString& v) { FCsFont = v; }
+  double SizeCs() const { return FSizeCs; }
+  void SetSizeCs(double v) { FSizeCs = v; }
   double Size() const { return FSize; }
   void SetSize(double v) { FSize = v; }
   bool Italic() const { return FItalic; }
@@ -161,6 +166,8 @@ class TQuarnCHP {
   UString FEastAsia;
   UString FAscii;
   UString FhAnsi;
+  UString FCsFont;
+  double FSizeCs = 0;
   double FSize = 0;
   bool FItalic = false;
   bool FBold = false;

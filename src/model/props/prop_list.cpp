@@ -32,6 +32,10 @@ TQuarnPropIdType ChpxVarType(int32_t AId) {
   if (AId == oqciStyle) return oqcitObject;
   if (AId == oqciBorder || AId == oqciRevision || AId == oqciThemeRefs) return oqcitOwnedObject;
   if (AId >= oqciFontName && AId <= oqcihAnsi) return oqcitString;
+  if (AId == oqciCsFont) return oqcitString;
+  if (AId == oqciSizeCs) return oqcitFloat;
+  if (AId == oqciBoldCs || AId == oqciItalicCs) return oqcitBoolean;
+  if (AId == oqciFontHint) return oqcitInteger;
   return oqcitUnknown;
 }
 

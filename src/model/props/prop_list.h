@@ -61,8 +61,17 @@ enum TQuarnChpId : uint8_t {
   oqciEastAsia,
   oqciAscii,
   oqcihAnsi,
-  oqciThemeRefs
+  oqciThemeRefs,
+  // The complex-script font, size and styles (w:cs, w:szCs, w:bCs, w:iCs) and the font hint
+  // (TQuarnChpFontHint) that says which font serves characters shared between scripts.
+  oqciCsFont,
+  oqciSizeCs,
+  oqciBoldCs,
+  oqciItalicCs,
+  oqciFontHint
 };
+
+enum TQuarnChpFontHint : uint8_t { oqcfhDefault, oqcfhEastAsia, oqcfhComplexScript };
 
 // Paragraph property ids.
 enum TQuarnPapId : uint8_t {

@@ -361,6 +361,7 @@ void TQuarnCharRun::SetupFontData(TQuarnFontDataDoc* AFontData, const TQuarnPAPX
     if (const TQuarnLogPara* para = FParent ? FParent->OwnerPara() : nullptr)
       if (TQuarnRootData* rd = para->RootData(); rd && rd->DOP() && rd->DOP()->ShowHiddenText())
         AFontData->SetHidden(false);
+  AFontData->ChooseScriptFont(FText);
 }
 
 void TQuarnCharRun::MakeDirty() {
