@@ -690,6 +690,23 @@ TEST(DocxVml, AlternateContentGivesTheVmlFallbackOfATextBox) {
   EXPECT_EQ(TextOf(s.doc.TextBoxes()->GetItems(0)), "Fallback text|");
 }
 
+// A text box whose shape type the document never declares keeps its box and its text: the
+// shape is drawn as a rectangle of the size and place its style gives.
+TEST(DocxVml, ATextBoxWithoutADeclaredTypeKeepsItsText) {
+  Story s(P(
+      R("<w:pict><v:shape id=\"Lone\" type=\"#_x0000_t202\" style=\"position:absolute;margin-left:40pt;"
+        "margin-top:12pt;width:50pt;height:20pt;z-index:1\" fillcolor=\"yellow\"><v:textbox><w:txbxContent>" +
+        P(T("Undeclared")) + "</w:txbxContent></v:textbox></v:shape></w:pict>")));
+  auto* g = dynamic_cast<TQuarnGraphicShape*>(s.Graphic());
+  ASSERT_NE(g, nullptr);
+  EXPECT_DOUBLE_EQ(g->Width(), 50);
+  EXPECT_DOUBLE_EQ(g->PosLeft(), 40);
+  EXPECT_DOUBLE_EQ(g->PosTop(), 12);
+  EXPECT_EQ(g->FillColor(), 0xFFFF00u);
+  ASSERT_EQ(s.doc.TextBoxes()->Count(), 1);
+  EXPECT_EQ(TextOf(s.doc.TextBoxes()->GetItems(0)), "Undeclared|");
+}
+
 TEST(DocxVml, TextBoxesOfHeadersJoinTheMainDocumentAndNestedBoxesAreDropped) {
   const std::string inner = Pict(std::string(kTextBoxType) +
                                  "<v:shape type=\"#_x0000_t202\" style=\"width:20pt;height:10pt\"><v:textbox>"
