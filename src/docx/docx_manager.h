@@ -41,7 +41,7 @@ struct TDocxReadLimits {
   TKivReadLimits Xml = DefaultXml();
   int64_t MaxElements = 60'000'000;   // start tags of all parts of the document
   int64_t MaxParagraphs = 4'000'000;  // paragraphs (w:p, and DrawingML's a:p in shapes)
-  int64_t MaxRuns = 12'000'000;       // runs (w:r, a:r, m:r)
+  int64_t MaxRuns = 8'000'000;        // runs (w:r, a:r, m:r)
   int64_t MaxCells = 2'000'000;       // table cells (w:tc)
 
   static TKivReadLimits DefaultXml() {

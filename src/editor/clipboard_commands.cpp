@@ -241,6 +241,8 @@ void TQuarnLogDocEditor::DoClipboardPaste(TQuarnClipboardFormat AFormat) {
     return at;
   };
 
+  // What a move changes at the cut's place, handed to the insertion event for undo.
+  std::unique_ptr<TQuarnMoveSource> moveSource;
   if (clip->IsInternal() && FRevision->TrackChanges()) {
     TQuarnObserver* observer = FObservers->Last();
     const bool move =
@@ -248,7 +250,8 @@ void TQuarnLogDocEditor::DoClipboardPaste(TQuarnClipboardFormat AFormat) {
     std::unique_ptr<TQuarnRevisionData> rev;
     if (move) {
       rev.reset(MakeRevision(artMoveFrom));
-      observer->ChangeRevision(rev.get());
+      moveSource = std::make_unique<TQuarnMoveSource>();
+      observer->ChangeRevision(rev.get(), moveSource.get());
       observer->MakeMoveRevision();
       rev->SetRevType(artMoveTo);
     } else {
@@ -309,7 +312,14 @@ void TQuarnLogDocEditor::DoClipboardPaste(TQuarnClipboardFormat AFormat) {
   SetDirty(true);
   if (FInsTextEvent) {
     TQuarnLogPos copy(start);
-    FInsTextEvent(&copy);
+    FPastedMove = std::move(moveSource);
+    try {
+      FInsTextEvent(&copy);
+    } catch (...) {
+      FPastedMove.reset();
+      throw;
+    }
+    FPastedMove.reset();
   }
 }
 

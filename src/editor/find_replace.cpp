@@ -2,6 +2,7 @@
 // paragraph's own find state; this walk picks the start, moves from paragraph to paragraph in
 // reading order, keeps matches inside the search range and turns them into selections.
 #include <memory>
+#include <vector>
 
 #include "editor/log_editor.h"
 #include "layout/log_phy_position.h"
@@ -9,8 +10,31 @@
 #include "model/text/log_paras.h"
 #include "model/text/log_pos.h"
 #include "model/text/log_selection.h"
+#include "model/text/tables.h"
 
 namespace quarn {
+
+namespace {
+
+// Whether APara is a paragraph of AParas or of its tables (at any depth). Compares pointers only,
+// so a paragraph freed since it was kept is never read.
+bool HasPara(const TQuarnLogParas* AParas, const TQuarnLogPara* APara) {
+  std::vector<const TQuarnLogParas*> stack{AParas};
+  while (!stack.empty()) {
+    const TQuarnLogParas* list = stack.back();
+    stack.pop_back();
+    for (int32_t i = 0; i < list->Count(); ++i) {
+      const TQuarnLogParaItem* it = list->GetItems(i);
+      if (it == APara) return true;
+      if (it->Type_() != alptTable) continue;
+      for (TQuarnTableRow* row : *it->AsTable()->Rows())
+        for (TQuarnTableCell* c : *row) stack.push_back(c->Paras());
+    }
+  }
+  return false;
+}
+
+}  // namespace
 
 const TQuarnLogPos* TQuarnFindReplaceText::RangeStart() const {
   return FSearchRange->Assigned() ? FSearchRange->First() : nullptr;
@@ -32,6 +56,32 @@ void TQuarnFindReplaceText::ForgetGoneParagraph() {
   FLastFound = false;
 }
 
+bool TQuarnFindReplaceText::DropGoneRange() {
+  TQuarnLogPara* first = FSearchRange->First()->Para();
+  TQuarnLogPara* last = FSearchRange->Last()->Para();
+  if (!first && !last) return false;
+  // Found in the document before, and neither paragraph destroyed since: no walk per match.
+  if (first == FRangePara1 && last == FRangePara2 && !FRangeLife1.expired() && !FRangeLife2.expired())
+    return false;
+  const TQuarnLogParas* list = FEditor->Paras();
+  const bool firstThere = !first || HasPara(list, first);
+  const bool lastThere = !last || HasPara(list, last);
+  if (first && last && firstThere && lastThere) {
+    FRangePara1 = first;
+    FRangePara2 = last;
+    FRangeLife1 = first->LifeToken();
+    FRangeLife2 = last->LifeToken();
+    return false;
+  }
+  FRangePara1 = FRangePara2 = nullptr;
+  FRangeLife1.reset();
+  FRangeLife2.reset();
+  if (firstThere && lastThere) return false;  // one end unset: no range yet, searched as none
+  FSearchRange->Clear();
+  // Only a range with both ends bounded anything; a half-set one was searched as none.
+  return first && last;
+}
+
 void TQuarnFindReplaceText::BeginInCurrPara() {
   TQuarnLogPara* p = FCurrPos->Para();
   FCurrPara = p;
@@ -47,6 +97,7 @@ void TQuarnFindReplaceText::BeginInCurrPara() {
 
 void TQuarnFindReplaceText::BeginFind(const UString& AFindText) {
   EndFind();
+  DropGoneRange();
   FCurrFind = AFindText;
   if (const TQuarnLogPos* start = RangeStart()) {
     FCurrPos->Assign(start);
@@ -60,6 +111,7 @@ void TQuarnFindReplaceText::BeginFind(const UString& AFindText) {
 
 void TQuarnFindReplaceText::BeginFindUI(const UString& AFindText) {
   EndFind();
+  DropGoneRange();
   FCurrFind = AFindText;
   TQuarnSelections* sels = FEditor->Selections();
   if (const TQuarnLogPos* start = RangeStart()) {
@@ -86,6 +138,7 @@ void TQuarnFindReplaceText::BeginReplaceUI(const UString& AFindText, const UStri
 
 void TQuarnFindReplaceText::Restart(const TQuarnLogPos* APos) {
   EndFind();
+  DropGoneRange();
   if (FCurrFind.empty()) return;
   const TQuarnLogPos* start = RangeStart();
   if (!start) start = APos;
@@ -99,6 +152,12 @@ void TQuarnFindReplaceText::Restart(const TQuarnLogPos* APos) {
 bool TQuarnFindReplaceText::FindNext() {
   ForgetGoneParagraph();
   FLastFound = false;
+  if (DropGoneRange()) {
+    EndFind();
+    FCurrPos->Clear();
+    FCurrSel->Clear();
+    return false;
+  }
   if (!FCurrPos->Para()) {
     TQuarnCaretLogPhyPosition* caret = FEditor->CaretPos();
     if (caret && caret->Para()) {
@@ -148,6 +207,7 @@ bool TQuarnFindReplaceText::FindNextAndSelect() {
 
 bool TQuarnFindReplaceText::FindAll(TQuarnLogSelections* ASelections) {
   TQuarnLogSelections* target = ASelections ? ASelections : FEditor->Selections();
+  if (DropGoneRange()) return target->Count() > 0;
   // Every match of the range or document, wherever an earlier FindNext left the walk.
   const TQuarnLogPos* start = FSearchRange->Valid() ? FSearchRange->First() : FEditor->Paras()->GetFirstPos();
   EndFind();

@@ -104,6 +104,10 @@ class TQuarnFindReplaceText {
   // Between two calls the host may edit the document: when the paragraph the walk stands in
   // was destroyed, the walk and its match are dropped (the next find starts afresh).
   void ForgetGoneParagraph();
+  // The same for the search range, which the host sets: when a paragraph it begins or ends in
+  // is no longer the document's, the range bounds nothing any more and is dropped (true when it
+  // had both ends).
+  bool DropGoneRange();
   const TQuarnLogPos* RangeStart() const;
 
   TQuarnLogDocEditor* FEditor;
@@ -117,6 +121,11 @@ class TQuarnFindReplaceText {
   // token (the pointer is only compared, never followed, once the token expired).
   TQuarnLogPara* FCurrPara = nullptr;
   std::weak_ptr<const void> FCurrParaLife;
+  // The search range's paragraphs when last found in the document, and their life tokens.
+  TQuarnLogPara* FRangePara1 = nullptr;
+  TQuarnLogPara* FRangePara2 = nullptr;
+  std::weak_ptr<const void> FRangeLife1;
+  std::weak_ptr<const void> FRangeLife2;
   bool FLastFound = false;
   int32_t FLastReplace = 0;
 };
@@ -478,6 +487,10 @@ class TQuarnLogDocEditor : public TQuarnLogDocument, public TQuarnLayoutDocument
   // observation.
   void ParaChange(TQuarnLogPara* APara, TQuarnCharRun* ACharRun, TQuarnCharRunChange AChange);
   TQuarnObservers* Observers() const { return FObservers.get(); }
+  // While the insertion event of a paste that turned a tracked cut into a move runs: what the
+  // move changed at the cut's place, for the event to take (undo keeps it to give the cut back).
+  // Nil otherwise; the paste drops what the event left.
+  std::unique_ptr<TQuarnMoveSource> TakePastedMove() { return std::move(FPastedMove); }
   // This document's handle, emptied when the document is freed.
   const std::shared_ptr<TQuarnDocHandle>& Handle() const { return FHandle; }
 
@@ -556,6 +569,7 @@ class TQuarnLogDocEditor : public TQuarnLogDocument, public TQuarnLayoutDocument
   bool F_FixNumbering = false;
   TQuarnNotifyEvent FDelTextEvent;
   TQuarnNotifyEvent FInsTextEvent;
+  std::unique_ptr<TQuarnMoveSource> FPastedMove;
   TQuarnPhyPosEvent FPhyPosEvent;
   TQuarnNotifyEvent FUpdateUIEvent;
   TQuarnNumberingEvent FEvNumbering;

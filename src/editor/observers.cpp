@@ -1,8 +1,13 @@
 #include "editor/observers.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "model/text/char_runs.h"
 #include "model/text/log_para.h"
+#include "model/text/log_paras.h"
 #include "model/text/log_pos.h"
+#include "model/text/tables.h"
 
 namespace quarn {
 
@@ -41,12 +46,24 @@ bool TQuarnObserver::IsRevision(TQuarnRevisionType AType) const {
   return true;
 }
 
-void TQuarnObserver::ChangeRevision(const TQuarnRevisionData* ARevision) {
+void TQuarnObserver::ChangeRevision(const TQuarnRevisionData* ARevision, TQuarnMoveSource* ASaved) {
   TQuarnLogPara* p = First()->Para();
   TQuarnCharRun* r = FCharRun1;
   if (!p || !r || !ARevision) return;
+  if (ASaved) {
+    ASaved->Name = ARevision->Name();
+    ASaved->Pieces.clear();
+  }
   for (;;) {
     if (!r->Revision()) return;
+    if (ASaved) {
+      std::unique_ptr<TQuarnRevisionData> old(r->Revision()->Clone());
+      // A kept copy tells the document's revision list nothing when it is freed: it is no
+      // record of the document's.
+      old->SetOnDeleted(nullptr);
+      old->SetObject_(nullptr);
+      ASaved->Pieces.push_back({std::move(old), r->Len()});
+    }
     r->Revision()->Assign(ARevision);
     if (r == FCharRun2 && p == Last()->Para()) return;
     if (!Step(p, r)) return;
@@ -79,6 +96,89 @@ void TQuarnObserver::MakeMoveRevision() {
   if (endPara != p1) endPara->Runs()->Reindex();
   First()->Assign(p1, start->StartPos());
   Last()->Assign(endPara, end->EndPos());
+}
+
+namespace {
+
+// Every paragraph of AParas in reading order, the paragraphs of tables (at any depth) in their
+// place.
+template <class F>
+void ForEachPara(TQuarnLogParas& AParas, F& AVisit) {
+  for (int32_t i = 0; i < AParas.Count(); ++i) {
+    TQuarnLogParaItem* it = AParas.GetItems(i);
+    if (it->Type_() == alptPara) {
+      AVisit(it->AsPara());
+    } else if (it->Type_() == alptTable) {
+      for (TQuarnTableRow* row : *it->AsTable()->Rows())
+        for (TQuarnTableCell* cell : *row) ForEachPara(*cell->Paras(), AVisit);
+    }
+  }
+}
+
+// Whether ARun carries a record of either side of the move named AName.
+bool OfMove(const TQuarnCharRun* ARun, const UString& AName) {
+  const TQuarnRevisionData* rev = ARun->Revision();
+  return rev && (rev->RevType() == artMoveFrom || rev->RevType() == artMoveTo) && rev->Name() == AName;
+}
+
+}  // namespace
+
+bool QuarnUndoMove(TQuarnLogParas& AParas, const TQuarnMoveSource& AMove, TQuarnObservers* AObservers) {
+  if (AMove.Name.empty() || AMove.Pieces.empty()) return false;
+  bool found = false;
+  // Characters of the source met so far, and the piece whose record they had.
+  int32_t offset = 0;
+  size_t piece = 0;
+  int32_t pieceEnd = AMove.Pieces[0].Len;
+  TQuarnLogPara *firstPara = nullptr, *lastPara = nullptr;
+  int32_t firstPos = 0, lastPos = 0;
+  auto visit = [&](TQuarnLogPara* APara) {
+    TQuarnCharRuns* runs = APara->Runs();
+    bool changed = false;
+    // The range marks first, so that the positions read below are the ones the deletion had.
+    for (int32_t i = 0; i < runs->Count();) {
+      TQuarnCharRun* r = runs->Items(i);
+      const int32_t count = runs->Count();
+      if (r->Type_() == acrtLinked && OfMove(r, AMove.Name)) runs->Delete(i);
+      if (runs->Count() == count)
+        ++i;  // not a mark of the move, or one that may not be deleted
+      else
+        changed = true;
+    }
+    if (changed) runs->Reindex();
+    for (int32_t i = 0; i < runs->Count(); ++i) {
+      TQuarnCharRun* r = runs->Items(i);
+      if (r->Type_() == acrtLinked || !OfMove(r, AMove.Name) || r->Revision()->RevType() != artMoveFrom)
+        continue;
+      while (piece + 1 < AMove.Pieces.size() && offset >= pieceEnd) pieceEnd += AMove.Pieces[++piece].Len;
+      TQuarnRevisionData* rev = r->Revision();
+      // The run's record stays the document's: it keeps telling the revision list of its end.
+      TQuarnRevisionDeletedEvent own = rev->OnDeleted();
+      rev->Assign(AMove.Pieces[piece].Revision.get());
+      rev->SetOnDeleted(std::move(own));
+      offset += r->Len();
+      if (!firstPara) {
+        firstPara = APara;
+        firstPos = r->StartPos();
+      }
+      lastPara = APara;
+      lastPos = r->EndPos();
+      changed = true;
+    }
+    if (!changed) return;
+    found = true;
+    APara->CombineCharRuns();
+    APara->MakeDirty();
+  };
+  ForEachPara(AParas, visit);
+  if (AObservers && firstPara) {
+    // Observed as a tracked deletion observes it: its first run and the run of its last character.
+    TQuarnCharRun* r1 = firstPara->Runs()->FindAbsolute(firstPos, false);
+    TQuarnCharRun* r2 = lastPara->Runs()->FindAbsolute(std::max(lastPos - 1, 1), false);
+    AObservers->Clear();
+    if (r1 && r2) AObservers->Add(firstPara, lastPara, r1, r2);
+  }
+  return found;
 }
 
 TQuarnObserver* TQuarnObservers::Add(TQuarnLogPara* APara1, TQuarnLogPara* APara2, TQuarnCharRun* ACharRun1,

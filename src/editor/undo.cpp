@@ -7,6 +7,7 @@
 #include "base/text_utils.h"
 #include "editor/clipboard_commands.h"
 #include "layout/log_phy_position.h"
+#include "model/document/revisions.h"
 #include "model/props/chp.h"
 #include "model/props/numbering.h"
 #include "model/props/pap.h"
@@ -208,6 +209,11 @@ TQuarnPropItem* TQuarnUndo::AddCharProp(TQuarnCommand ACmd, int32_t AIndex, int3
   r->FCharPos1 = ACP1;
   r->FCharPos2 = ACP2;
   return &r->FProp;
+}
+
+void TQuarnUndo::Add(TQuarnCommand ACmd, std::unique_ptr<TQuarnMoveSource> AMove) {
+  if (!Recording() || !AMove) return;
+  NewRecord<TQuarnUndoDataMove>(ACmd)->FMove = std::move(AMove);
 }
 
 void TQuarnUndo::Add(TQuarnCommand ACmd, const TQuarnLogPos& ALogPos1, const TQuarnLogPos& ALogPos2) {
@@ -488,6 +494,8 @@ void TQuarnUndo::RecordDeleteText(TQuarnLogDocEditor* ADoc) {
 
 void TQuarnUndo::RecordInsertText(TQuarnLogDocEditor* ADoc, const TQuarnLogPos& AStart) {
   if (!FEnabled || !ADoc || !ADoc->CaretPos() || !AStart.Para()) return;
+  // Older than the range record, so replayed after it: the pasted text is gone by then.
+  Add(oqcClipboardPaste, ADoc->TakePastedMove());
   const TQuarnLogPos& caret = *ADoc->CaretPos();
   if (AStart.Para() == caret.Para() && caret.CharPos() - AStart.CharPos() == 1)
     Add(oqcDelAtCaret);
@@ -726,6 +734,17 @@ bool TQuarnUndo::Replay(TQuarnUndoData& AData) {
         doc->CmdSelect(oqcSelectSelection, sel);
       else
         doc->CmdDelete(oqcDelSelection, sel);
+      break;
+    }
+    case audtMove: {
+      auto& d = static_cast<TQuarnUndoDataMove&>(AData);
+      if (d.FMove) {
+        doc->Revision()->BeginUpdate();
+        QuarnUndoMove(*doc->Paras(), *d.FMove, doc->Observers());
+        doc->Revision()->EndUpdate();
+        doc->SetDirty(true);
+        doc->SetRepaint(true);
+      }
       break;
     }
     case audtCell: {

@@ -5,8 +5,9 @@
 // Records keep paragraph indexes of the focus document's top-level list and 1-based character
 // positions, never paragraph pointers, so a record that outlived its paragraph replays as a
 // position that may no longer exist (the list raises its own error) rather than as a dangling
-// pointer. The one document a record names is held through the document's handle, which goes
-// empty when that document is freed; replaying an empty handle does nothing.
+// pointer; a paste that made a move finds its runs again by the move's revision name. The one
+// document a record names is held through the document's handle, which goes empty when that
+// document is freed; replaying an empty handle does nothing.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -16,6 +17,7 @@
 #include "base/ustring.h"
 #include "editor/commands.h"
 #include "editor/log_editor.h"
+#include "editor/observers.h"
 #include "model/props/prop_list.h"
 
 namespace quarn {
@@ -41,7 +43,8 @@ enum TQuarnUndoDataType : uint8_t {
   audtLogPosTable,
   audtSelection,
   audtDelete,
-  audtCell
+  audtCell,
+  audtMove
 };
 
 // A bare command to invert; the base of every record.
@@ -162,6 +165,14 @@ class TQuarnUndoDataCell : public TQuarnUndoData {
   TQuarnTableCell* FCell = nullptr;
 };
 
+// A paste that turned a tracked cut into a move: replay takes the move back, the cut's place a
+// tracked deletion again (the pasted text goes with the range record replayed before it).
+class TQuarnUndoDataMove : public TQuarnUndoData {
+ public:
+  TQuarnUndoDataType Type_() const override { return audtMove; }
+  std::unique_ptr<TQuarnMoveSource> FMove;
+};
+
 // The owning list of records, oldest first.
 class TQuarnUndoDataList {
  public:
@@ -210,6 +221,8 @@ class TQuarnUndo {
   TQuarnPropItem* AddCharProp(TQuarnCommand ACmd, int32_t AIndex, int32_t ACP1, int32_t ACP2);
   // A range to delete again.
   void Add(TQuarnCommand ACmd, const TQuarnLogPos& ALogPos1, const TQuarnLogPos& ALogPos2);
+  // A move to take back.
+  void Add(TQuarnCommand ACmd, std::unique_ptr<TQuarnMoveSource> AMove);
   template <QuarnLooseCommandArg T>
   void Add(TQuarnCommand, T) = delete;
 
@@ -219,7 +232,8 @@ class TQuarnUndo {
   // Before the selections are deleted: the caret, then the content of every selection (a
   // list when it spans paragraphs, else its runs one by one).
   void RecordDeleteText(TQuarnLogDocEditor* ADoc);
-  // After text was inserted from AStart to the caret: the range to delete again.
+  // After text was inserted from AStart to the caret: the range to delete again, and before it
+  // the move a paste made of a tracked cut, if any (replayed after the range is deleted).
   void RecordInsertText(TQuarnLogDocEditor* ADoc, const TQuarnLogPos& AStart);
   // Before a format command: the selection (or caret) it applies to, then the inverse command.
   void RecordFormat(TQuarnLogDocEditor* ADoc, TQuarnCommand ACmd);
@@ -259,6 +273,7 @@ class TQuarnUndo {
   TQuarnUndoDataSelection* AsSelection() const { return As<TQuarnUndoDataSelection>(); }
   TQuarnUndoDataDelete* AsDelete() const { return As<TQuarnUndoDataDelete>(); }
   TQuarnUndoDataCell* AsCell() const { return As<TQuarnUndoDataCell>(); }
+  TQuarnUndoDataMove* AsMove() const { return As<TQuarnUndoDataMove>(); }
 
   const TQuarnUndoDataList& UndoData() const { return FUndoData; }
   int32_t GroupCount() const { return FGroupCount; }

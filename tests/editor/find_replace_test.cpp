@@ -184,5 +184,53 @@ TEST_F(Finding, DeletingTheSearchedParagraphBetweenCallsRestartsTheWalk) {
   }
 }
 
+// The search range is the host's too: when an edit deletes a paragraph it begins or ends in, the
+// range bounds nothing any more. The call after finds and replaces nothing (never a match the user
+// did not choose) and reads no freed paragraph; the range is dropped, so the next search goes over
+// the whole document.
+TEST_F(Finding, DeletingAParagraphOfTheSearchRangeBetweenCallsDropsTheRange) {
+  struct Case {
+    const char* name;
+    int32_t gone;  // the paragraph deleted: 0 holds the range's start, 1 its end
+    bool replaceAll;
+  };
+  for (const Case& c :
+       {Case{"start, find", 0, false}, Case{"end, find", 1, false}, Case{"end, replace all", 1, true}}) {
+    SCOPED_TRACE(c.name);
+    TQuarnLogDocEditor d{aldtMain, &errors, nullptr};
+    TQuarnLogPara* a = d.AppendPara(u"a cat");
+    TQuarnLogPara* b = d.AppendPara(u"cat cat");
+    d.AppendPara(u"last cat");
+    TQuarnFindReplaceText* f = d.FindReplace();
+    f->SearchRange()->First()->Assign(a, 1);
+    f->SearchRange()->Last()->Assign(b, 4);
+    f->BeginFind(u"cat");
+    f->SetCurrReplace(u"dog");
+    ASSERT_TRUE(f->FindNext());
+    ASSERT_EQ(f->CurrPos()->Para(), a);
+    d.Paras()->Delete(c.gone);
+    if (c.replaceAll)
+      EXPECT_EQ(f->ReplaceAll(), 0);
+    else
+      EXPECT_FALSE(f->FindNext());
+    EXPECT_FALSE(f->SearchRange()->Assigned());
+    EXPECT_EQ(d.GetFileText(), c.gone == 0 ? u"cat cat\r\nlast cat\r\n" : u"a cat\r\nlast cat\r\n");
+    // Without a range the whole document is searched again.
+    f->BeginFind(u"cat");
+    EXPECT_TRUE(f->FindNext());
+    f->EndFind();
+  }
+  // A range with one end set was searched as none, and still is after its paragraph went.
+  TQuarnLogDocEditor d{aldtMain, &errors, nullptr};
+  d.AppendPara(u"a cat");
+  TQuarnLogPara* b = d.AppendPara(u"cat cat");
+  TQuarnFindReplaceText* f = d.FindReplace();
+  f->SearchRange()->First()->Assign(b, 1);
+  d.Paras()->Delete(1);
+  TQuarnLogSelections found;
+  EXPECT_TRUE(f->FindAll(u"cat", &found));
+  EXPECT_EQ(found.Count(), 1);
+}
+
 }  // namespace
 }  // namespace quarn

@@ -12,6 +12,7 @@
 
 #include "base/exception.h"
 #include "editor/log_editor.h"
+#include "formats/rtf/rtf_format.h"
 #include "layout/log_phy_position.h"
 #include "model/core/quarn_errors.h"
 #include "model/document/seams.h"
@@ -342,6 +343,10 @@ TEST_F(EditorDoc, AppendRichTextGoesThroughTheReaderSeam) {
   TMemoryStream s;
   s.Write("rtf body", 8);
   s.Seek(0, soBeginning);
+  // The start-up's reader comes back however the test ends: later tests paste RTF.
+  struct RestoreRtf {
+    ~RestoreRtf() { QuarnInstallRtf(); }
+  } restore;
   QuarnRegisterReader(aftRTF, nullptr);
   try {
     doc->AppendRichText(s);
@@ -353,7 +358,6 @@ TEST_F(EditorDoc, AppendRichTextGoesThroughTheReaderSeam) {
   QuarnRegisterReader(aftRTF, [](TQuarnLogDocument* ADoc) { return std::make_unique<FakeRtfReader>(ADoc); });
   doc->SetRepaint(false);
   doc->AppendRichText(s);
-  QuarnRegisterReader(aftRTF, nullptr);
   EXPECT_EQ(doc->Paras()->Count(), 2);
   EXPECT_EQ(doc->Paras()->Last()->GetPlainText(), u"rtf body");
   EXPECT_TRUE(doc->Repaint());

@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "editor/log_editor.h"
 #include "model/core/quarn_errors.h"
 #include "model/text/char_runs.h"
+#include "model/text/log_paras.h"
 #include "model/text/log_pos.h"
+#include "model/text/tables.h"
 #include "support/subdoc_invariants.h"
 
 namespace quarn {
@@ -110,6 +113,67 @@ TEST_F(Observed, MoveEndsBeforeALastRunOfAnotherRevision) {
   EXPECT_EQ(o->CharRun2(), p1->Runs()->Items(4));
   EXPECT_EQ(o->Last()->Para(), p1);
   EXPECT_TRUE(testing_support::SubDocInvariants(&doc));
+}
+
+// Taking a move back gives each run of the source the record it had, drops both sides' marks
+// and observes the source again, wherever it stands (a table cell too).
+TEST_F(Observed, UndoingAMoveGivesEachRunItsRecordBack) {
+  TQuarnTable* table = doc.Paras()->AddTable(1, 1);
+  TQuarnLogPara* cell = table->GetCells(0, 0)->Paras()->First();
+  cell->AppendPlainText(u"five");
+  cell->AppendTab();
+  cell->AppendPlainText(u"six");
+  struct Case {
+    const char* name;
+    TQuarnLogPara *first, *last;
+    int32_t lastRun;
+  };
+  for (const Case& c : {Case{"two paragraphs", p1, p2, 1}, Case{"a table cell", cell, cell, 2}}) {
+    SCOPED_TRACE(c.name);
+    doc.Observers()->Clear();
+    // Two deletions by two authors: the first paragraph's runs have one, the rest the other.
+    std::unique_ptr<TQuarnRevisionData> a(doc.MakeRevision(artDelete)), b(doc.MakeRevision(artDelete));
+    a->SetAuthor(u"Ann");
+    b->SetAuthor(u"Bob");
+    std::vector<TQuarnCharRun*> runs;
+    for (TQuarnLogPara* p = c.first;; p = p2) {
+      for (int32_t i = 0; i < p->Runs()->Count() && (p != c.last || i <= c.lastRun); ++i) {
+        p->Runs()->Items(i)->AddRevision((p == c.first ? a : b)->Clone());
+        runs.push_back(p->Runs()->Items(i));
+      }
+      if (p == c.last) break;
+    }
+    const UString text = c.first->GetPlainText() + c.last->GetPlainText();
+    TQuarnObserver* o = doc.Observers()->Add(c.first, c.last, runs.front(), runs.back());
+    std::unique_ptr<TQuarnRevisionData> move(doc.MakeRevision(artMoveFrom));
+    TQuarnMoveSource saved;
+    o->ChangeRevision(move.get(), &saved);
+    o->MakeMoveRevision();
+    EXPECT_EQ(saved.Name, move->Name());
+    ASSERT_EQ(saved.Pieces.size(), runs.size());
+    ASSERT_NE(c.first->Runs()->Items(0)->Type_(), acrtText);
+
+    EXPECT_TRUE(QuarnUndoMove(*doc.Paras(), saved, doc.Observers()));
+    for (TQuarnLogPara* p : {c.first, c.last})
+      for (int32_t i = 0; i < p->Runs()->Count(); ++i) {
+        const TQuarnCharRun* r = p->Runs()->Items(i);
+        EXPECT_NE(r->Type_(), acrtLinked) << i;
+        if (!r->Revision()) continue;
+        EXPECT_EQ(r->Revision()->RevType(), artDelete);
+        EXPECT_EQ(r->Revision()->Name(), (p == c.first ? a : b)->Name());
+        EXPECT_EQ(r->Revision()->Author(), (p == c.first ? a : b)->Author());
+        EXPECT_EQ(r->Revision()->Date(), (p == c.first ? a : b)->Date());
+      }
+    EXPECT_EQ(c.first->GetPlainText() + c.last->GetPlainText(), text);
+    // Observed again as a deletion: a paste of its text would be a move once more.
+    ASSERT_EQ(doc.Observers()->Count(), 1);
+    EXPECT_TRUE(doc.Observers()->Last()->IsRevision(artDelete));
+    EXPECT_EQ(doc.Observers()->Last()->First()->Para(), c.first);
+    EXPECT_EQ(doc.Observers()->Last()->Last()->Para(), c.last);
+    // Nothing of the move is left to take back.
+    EXPECT_FALSE(QuarnUndoMove(*doc.Paras(), saved, nullptr));
+    EXPECT_TRUE(testing_support::SubDocInvariants(&doc));
+  }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "base/exception.h"
+#include "base/format_settings.h"
 #include "base/string_list.h"
 #include "editor/log_editor.h"
 #include "editor/undo.h"
@@ -15,6 +16,9 @@
 #include "model/platform/platform_classes.h"
 #include "model/props/chp.h"
 #include "model/props/pap.h"
+#include "model/props/revision_data.h"
+#include "model/document/revisions.h"
+#include "editor/clipboard_commands.h"
 #include "model/text/char_runs.h"
 #include "model/text/log_para.h"
 #include "model/text/log_paras.h"
@@ -389,6 +393,102 @@ TEST_F(Undo, PasteIsUndoneToTheTextBeforeIt) {
     while (!undo.Empty() && undo.PeekGroup() >= group) undo.Undo();
     EXPECT_EQ(Text(), u"abc\r\ndef");
     EXPECT_TRUE(ModelInvariants(doc.Paras()));
+  }
+}
+
+}  // namespace
+}  // namespace quarn
+
+namespace quarn {
+namespace {
+
+// Every run of the document as "kind:text[revision type/author/name/date]", one paragraph a line:
+// what a tracked change leaves in the text, compared whole.
+UString RunsOf(const TQuarnLogParas* AParas) {
+  UString s;
+  for (int32_t i = 0; i < AParas->Count(); ++i) {
+    const TQuarnLogPara* p = AParas->GetParas(i);
+    for (int32_t r = 0; r < p->Count(); ++r) {
+      const TQuarnCharRun* run = p->GetItems(r);
+      s += run->Type_() == acrtLinked ? u"mark:" : u"text:";
+      s += run->Text();
+      if (const TQuarnRevisionData* rev = run->Revision())
+        s += u"[" + IntToStr(int32_t(rev->RevType())) + u"/" + rev->Author() + u"/" + rev->Name() + u"/" +
+             FloatToStr(rev->Date()) + u"]";
+      s += u" ";
+    }
+    s += u"\n";
+  }
+  return s;
+}
+
+// Undoing a paste that turned a tracked cut into a move gives the cut back as it was: the source a
+// plain tracked deletion (its own records, no move marks), so that accepting or rejecting all
+// afterwards does what it does after the cut alone, and pasting again is a move again.
+TEST_F(Undo, UndoingAMovingPasteLeavesTheCutAsItWas) {
+  struct Case {
+    const char* name;
+    int32_t d1, d2;          // a tracked deletion in the first paragraph before the cut (0: none)
+    int32_t p1, c1, p2, c2;  // the cut
+    int32_t atPara, atChar;  // where it is pasted (after the cut), 0 for the paragraph's end
+  };
+  const Case cases[] = {
+      {"word pasted at the end of its paragraph", 0, 0, 0, 5, 0, 8, 0, 0},
+      {"word pasted before its place", 0, 0, 0, 5, 0, 8, 0, 1},
+      {"word pasted into the next paragraph", 0, 0, 0, 5, 0, 8, 1, 3},
+      {"one letter pasted before its place", 0, 0, 0, 6, 0, 7, 0, 2},
+      {"across paragraphs pasted at the end", 0, 0, 0, 5, 1, 3, 1, 0},
+      // The cut takes in text an earlier deletion marked.
+      {"over an earlier deletion", 9, 14, 0, 5, 0, 14, 1, 0},
+  };
+  const UString moveFrom = u"[" + IntToStr(int32_t(artMoveFrom));
+  for (const Case& c : cases) {
+    for (const TQuarnCommand decision : {oqcNone, oqcRevisionAcceptAll, oqcRevisionRejectAll}) {
+      SCOPED_TRACE(testing::Message() << c.name << ", then command " << int(decision));
+      UString expected;
+      for (const bool paste : {false, true}) {
+        doc.Clear();
+        undo.Clear();
+        doc.AppendPara(u"one two three");
+        doc.AppendPara(u"four five");
+        doc.Revision()->SetTrackChanges(true);
+        undo.EndUndo();
+        if (c.d1 > 0) {
+          Select(0, c.d1, 0, c.d2);
+          Command([&] { doc.CmdDelete(oqcDelSelection); });
+        }
+        Select(c.p1, c.c1, c.p2, c.c2);
+        Command([&] { doc.CmdClipboard(oqcClipboardCut); });
+        const UString afterCut = RunsOf(doc.Paras());
+        if (paste) {
+          auto pasteAt = [&] {
+            TQuarnLogPara* at = doc.Paras()->GetParas(c.atPara);
+            MoveTo(c.atPara, c.atChar > 0 ? c.atChar : at->EndOfParaPos());
+            Command([&] { doc.CmdClipboard(oqcClipboardPaste); });
+          };
+          const int32_t group = undo.GroupCount();
+          pasteAt();
+          ASSERT_NE(RunsOf(doc.Paras()).find(moveFrom), UString::npos) << "not a move:\n"
+                                                                       << S(RunsOf(doc.Paras()));
+          while (!undo.Empty() && undo.PeekGroup() >= group) undo.Undo();
+          EXPECT_EQ(S(RunsOf(doc.Paras())), S(afterCut));
+          EXPECT_TRUE(ModelInvariants(doc.Paras()));
+          if (decision == oqcNone) {
+            pasteAt();
+            EXPECT_NE(RunsOf(doc.Paras()).find(moveFrom), UString::npos) << "not a move again";
+            EXPECT_TRUE(ModelInvariants(doc.Paras()));
+          }
+        }
+        // Left undecided, two cuts differ in their records' times: compared above with the cut's own.
+        if (decision == oqcNone) continue;
+        doc.Revision()->SetTrackChanges(false);
+        doc.CmdRevision(decision);
+        if (!paste)
+          expected = RunsOf(doc.Paras());
+        else
+          EXPECT_EQ(S(RunsOf(doc.Paras())), S(expected));
+      }
+    }
   }
 }
 

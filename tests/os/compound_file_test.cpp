@@ -7,6 +7,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "base/streams.h"
 #include "os/compound/compound_file.h"
@@ -184,9 +185,6 @@ TEST(CompoundFile, DamagedFilesAreRefusedWithAClearError) {
          Put32(f, DirEntryOffset(f, child) + 68, child);
        },
        "directory links loop"},
-      {"root sibling links to the root's child",
-       [&](std::string& f) { Put32(f, DirEntryOffset(f, 0) + 68, Get32(f, DirEntryOffset(f, 0) + 76)); },
-       "directory links loop"},
       {"directory link beyond the directory",
        [&](std::string& f) { Put32(f, DirEntryOffset(f, 0) + 76, 5000); }, "beyond the directory"},
       {"cut in the middle", [&](std::string& f) { f.resize(f.size() / 2); }, "Damaged compound file"},
@@ -198,6 +196,22 @@ TEST(CompoundFile, DamagedFilesAreRefusedWithAClearError) {
     std::string err = OpenError(f);
     EXPECT_NE(err.find(c.Error), std::string::npos) << c.Name << ": " << err;
   }
+}
+
+TEST(CompoundFile, TheRootsSiblingLinksAreIgnored) {
+  // The root has no siblings; a damaged file naming some (here entries of the root's own tree)
+  // opens with the tree under the root, each entry once, and nothing read beside it leaks.
+  const std::string good = Sample();
+  const std::vector<TCompoundEntry> expected = TCompoundFile(good).Entries();
+  std::string f = good;
+  Put32(f, DirEntryOffset(f, 0) + 68, Get32(f, DirEntryOffset(f, 0) + 76));
+  Put32(f, DirEntryOffset(f, 0) + 72, FindEntry(f, "Small"));
+  TCompoundFile c(f);
+  std::vector<std::string> got, want;
+  for (const TCompoundEntry& e : c.Entries()) got.push_back(e.Path);
+  for (const TCompoundEntry& e : expected) want.push_back(e.Path);
+  EXPECT_EQ(got, want);
+  EXPECT_EQ(c.ReadStream("Small"), Pattern(100, 1));
 }
 
 TEST(CompoundFile, ADirectoryEntryWithAHugeSizeInAVersion3FileKeepsOnlyTheLowHalf) {

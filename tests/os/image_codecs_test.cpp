@@ -312,6 +312,8 @@ TEST(ImageCodecs, HostileInputsAreRefusedAndKeepThePixels) {
       {"tiff garbage", ifTIFF, std::string("II*\0", 4) + std::string(100, '\xEE')},
       {"bmp truncated", ifBMP, bmp.substr(0, bmp.size() - 10)},
       {"bmp oversized", ifBMP, bigBmp},
+      // The largest size allowed over a few bytes: refused before any pixel memory is taken.
+      {"bmp largest size, no pixels", ifBMP, BmpFile(8192, 8192, 24, 0, "", std::string(64, '\0'))},
       {"bmp garbage", ifBMP, "BM" + std::string(100, '\x7F')},
       {"bmp negative width", ifBMP, BmpFile(-4, 4, 24, 0, "", std::string(64, '\0'))},
       {"bmp rle runs past data", ifBMP,

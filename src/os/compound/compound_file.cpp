@@ -81,6 +81,10 @@ class TStructureCheck {
   explicit TStructureCheck(std::string_view ABytes)
       : FData(reinterpret_cast<const uint8_t*>(ABytes.data())), FSize(ABytes.size()) {}
 
+  // After Run: whether the root entry names siblings, and where in the file the root entry is.
+  bool RootHasSiblings() const { return FRootHasSiblings; }
+  size_t RootAt() const { return FRootAt; }
+
   void Run() {
     if (FSize < 512 || std::memcmp(FData, kSignature, 8) != 0) throw ECompoundError("Not a compound file");
     const uint8_t* h = FData;
@@ -110,6 +114,7 @@ class TStructureCheck {
     std::vector<uint32_t> dirChain = Chain(firstDir, "directory");
     if (dirChain.empty()) Damaged("no directory");
     std::string dir = Gather(dirChain);
+    FRootAt = static_cast<size_t>(Sector(dirChain.front()) - FData);
     ReadDirectory(dir);
 
     // The mini stream lives in the root entry's chain; its sectors are 64 bytes.
@@ -251,15 +256,22 @@ class TStructureCheck {
       uint8_t type = e[66];
       if (type != 1 && type != 2 && type != 5) Damaged("directory links to an unused entry");
       if (Le16(e + 64) > 64) Damaged("directory name too long");
-      // The root's sibling links should be empty, but libgsf follows them too.
-      push(Le32(e + 68), depth + 1);
-      push(Le32(e + 72), depth + 1);
+      // The root has no siblings in a sound file: what hangs there is dropped (see
+      // RootHasSiblings), so it is neither checked nor read.
+      if (id != 0) {
+        push(Le32(e + 68), depth + 1);
+        push(Le32(e + 72), depth + 1);
+      } else {
+        FRootHasSiblings = Le32(e + 68) != kNoStream || Le32(e + 72) != kNoStream;
+      }
       if (type != 2) push(Le32(e + 76), depth + 1);
     }
   }
 
   const uint8_t* FData;
   size_t FSize;
+  size_t FRootAt = 0;
+  bool FRootHasSiblings = false;
   uint16_t FMajor = 3;
   size_t FSectorSize = 512;
   size_t FSectorCount = 0;
@@ -429,7 +441,16 @@ std::unique_ptr<TCompoundFile> TCompoundFile::FromFile(const std::string& AFilen
 }
 
 void TCompoundFile::Open() {
-  TStructureCheck(FImpl->Bytes).Run();
+  TStructureCheck check(FImpl->Bytes);
+  check.Run();
+  if (check.RootHasSiblings()) {
+    // libgsf reads entries hanging beside the root as entries without a parent and never frees
+    // them; a sound file has none there, so they are cleared in a private copy of the bytes.
+    std::string copy(FImpl->Bytes);
+    std::memset(copy.data() + check.RootAt() + 68, 0xFF, 8);
+    FImpl->Owned = std::move(copy);
+    FImpl->Bytes = FImpl->Owned;
+  }
   EnsureGsf();
   t_GsfMessage.clear();
   GsfInput* mem = gsf_input_memory_new(reinterpret_cast<const guint8*>(FImpl->Bytes.data()),

@@ -208,9 +208,13 @@ void DecodeDibBytes(std::string_view dib, int64_t pixelOffset, TPixelBuffer& out
   }
   auto colour = [&](uint32_t idx) { return idx < palette.size() ? palette[idx] : MakeArgb(0xFF, 0, 0, 0); };
 
-  TPixelBuffer result{int32_t(width), int32_t(height)};
   const uint8_t* px = d + off;
   size_t avail = size - size_t(off);
+  // Uncompressed pixels must all be there before the picture's memory is taken: a header of a
+  // few bytes may claim the largest size allowed.
+  uint64_t stride = ((uint64_t(width) * h.BitCount + 31) / 32) * 4;
+  if (!rle && stride * uint64_t(height) > avail) Fail("the pixels are truncated");
+  TPixelBuffer result{int32_t(width), int32_t(height)};
 
   if (rle) {
     std::vector<uint8_t> indexes(size_t(width) * size_t(height), 0);
@@ -222,9 +226,6 @@ void DecodeDibBytes(std::string_view dib, int64_t pixelOffset, TPixelBuffer& out
     out.Swap(result);
     return;
   }
-
-  uint64_t stride = ((uint64_t(width) * h.BitCount + 31) / 32) * 4;
-  if (stride * uint64_t(height) > avail) Fail("the pixels are truncated");
 
   std::array<uint32_t, 4> masks = h.Masks;
   if (!h.HasMasks) {
