@@ -18,6 +18,7 @@
 
 #include "base/ini_file.h"
 #include "base/ustring.h"
+#include "editor/document_io.h"
 #include "editor/log_editor.h"
 #include "model/core/sys_options.h"
 #include "os/toolkit/dialogs.h"
@@ -56,12 +57,7 @@ bool ParseSize(const std::string& AText, int64_t& AWidth, int64_t& AHeight) {
 }
 
 // The file types the editor reads, by the upper-cased extension.
-bool EditableType(const std::string& AFile) {
-  const std::string ext = S(UpperCase(U(std::filesystem::path(AFile).extension().string())));
-  for (const char* known : {".TXT", ".RTF", ".DOCX", ".DOCM", ".DOC", ".HTM", ".HTML"})
-    if (ext == known) return true;
-  return false;
-}
+bool EditableType(const std::string& AFile) { return documentio::CanRead(documentio::TypeOfName(U(AFile))); }
 
 // $XDG_CONFIG_HOME/quarn/quarn.ini, else ~/.config/quarn/quarn.ini; empty without either.
 std::string OptionsFile() {

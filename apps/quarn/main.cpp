@@ -12,8 +12,9 @@
 #include "base/streams.h"
 #include "base/ustring.h"
 #include "model/core/file_types.h"
-#include "docx/xls_encryption.h"
+#include "editor/document_io.h"
 #include "formats/doc/doc_reader.h"
+#include "package/zip_archive.h"
 #include "os/compound/compound_file.h"
 #include "model/document/seams.h"
 #include "model/text/log_para.h"
@@ -27,7 +28,8 @@
 #include "edit.h"
 #include "render.h"
 #include "report.h"
-#include "report/converter.h"
+#include "base/output_file.h"
+#include "convert/converter.h"
 #include "startup/startup.h"
 
 namespace {
@@ -101,8 +103,32 @@ void Decrypt(TStream& AInput, const UString& APassword, TStream& AOutput) {
   // A compound file that is no package may be an encrypted Word 97-2003 file: say so.
   if (r != adrDecrypted && AInput.Seek(0, soBeginning) == 0 && QuarnIsEncryptedDoc(AInput.ReadAll()))
     throw CommandError{"encrypted Word 97-2003 documents are not supported"};
-  if (r != adrDecrypted)
-    throw CommandError{Utf16ToUtf8(XLSCryptoResultMessage(static_cast<TXLSCryptoResult>(r)))};
+  if (r != adrDecrypted) throw CommandError{Utf16ToUtf8(documentio::DecryptMessage(r))};
+}
+
+// Refuses an output that is the input itself (under another name, or through a link): the input
+// would be replaced by its own conversion.
+void RefuseInputAsOutput(const char* AIn, const char* AOut) {
+  if (TQuarnOutputFile::SameFile(AIn, AOut))
+    throw CommandError{std::string("OUT \"") + AOut +
+                       "\" is the input file; the output is written to another file"};
+}
+
+// Whether the file is an OPC package: a ZIP archive holding "[Content_Types].xml".
+bool IsPackage(const char* AFile) {
+  try {
+    TFileStream in(AFile, fmOpenRead | fmShareDenyNone);
+    if (documentio::TypeOfSignature(in) != aftDOCX) return false;
+    TXLSZipArchive zip;
+    zip.OpenRead(in);
+    const bool found = zip.Find(u"[Content_Types].xml") >= 0;
+    zip.Close();
+    return found;
+  } catch (const EFOpenError&) {
+    throw;
+  } catch (const std::exception&) {
+    return false;
+  }
 }
 
 // Running out of memory while loading: names the file, and is reported only once the document
@@ -254,6 +280,12 @@ int Run(int argc, char** argv) {
     args.erase(args.begin() + static_cast<std::ptrdiff_t>(i),
                args.begin() + static_cast<std::ptrdiff_t>(i) + (valued ? 2 : 1));
   }
+  // What is left that looks like an option is none of the command's.
+  for (size_t i = 2; i < args.size(); ++i)
+    if (std::strncmp(args[i], "--", 2) == 0 && args[i][2] != 0) {
+      std::fprintf(stderr, "quarn: %s: unknown option %s\n\n%s", cmd.c_str(), args[i], kUsage);
+      return 2;
+    }
   argc = static_cast<int>(args.size());
   argv = args.data();
   try {
@@ -264,10 +296,14 @@ int Run(int argc, char** argv) {
       }
       // OUT appears only once complete: a failure leaves none.
       if (password.empty()) throw CommandError{"Missing password"};
+      RefuseInputAsOutput(argv[2], argv[3]);
+      if (cmd == "encrypt" && !IsPackage(argv[2]))
+        throw CommandError{std::string("\"") + argv[2] +
+                           "\" is not an OPC package (a .docx, .xlsx or .pptx file)"};
       // Both stream from and to files: the decryption holds the input in memory once (a
       // compound file is read out of order), the encryption holds neither side.
       TFileStream in(argv[2], fmOpenRead | fmShareDenyNone);
-      TQuarnOutputFile out(argv[3]);
+      TQuarnOutputFile out(argv[3], argv[2]);
       if (cmd == "decrypt") {
         try {
           Decrypt(in, password, out.Stream());
@@ -299,6 +335,7 @@ int RunDocument(int argc, char** argv, const UString& APassword, const DocumentO
     }
     // The output appears only when complete.
     AsCommand([&] {
+      RefuseInputAsOutput(argv[2], argv[3]);
       TPelmira conv(nullptr);
       CheckOutput(argv[3]);
       Load(conv, argv[2], APassword);

@@ -6,7 +6,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <system_error>
+#include <vector>
 
 #include "base/exception.h"
 #include "base/format.h"
@@ -90,6 +92,12 @@ int32_t QuarnRenderPages(TQuarnLogDocEditor* ADoc, const std::string& AOutDir,
     }
   };
   sizeFor(model ? QuarnFirstSection(model) : nullptr);
+  // The folders this run makes, deepest first, so that a failed run takes them away again.
+  std::vector<std::filesystem::path> made;
+  for (std::filesystem::path p = AOutDir; !p.empty() && !std::filesystem::exists(p); p = p.parent_path()) {
+    made.push_back(p);
+    if (p == p.parent_path()) break;
+  }
   std::error_code ec;
   std::filesystem::create_directories(AOutDir, ec);
   if (ec || !std::filesystem::is_directory(AOutDir))
@@ -97,14 +105,22 @@ int32_t QuarnRenderPages(TQuarnLogDocEditor* ADoc, const std::string& AOutDir,
 
   // Pages are painted as printed: the printer's new-page request writes the page just painted.
   int32_t page = AOptions.FirstPage, written = 0;
+  std::vector<std::string> files;
   auto flush = [&] {
     // Written beside its name and renamed, so a page is there whole or not at all.
     os::WritePngFile(*g.Image(), PageFile(AOutDir, page));
+    files.push_back(PageFile(AOutDir, page));
     ++written;
     ++page;
     TQuarnPhyPages* pages = ADoc->LayoutPages();
     if (pages && page - 1 < pages->Count()) sizeFor(pages->GetItems(page - 1)->SEP());
     g.Image()->Clear(0xFFFFFF);
+  };
+  // A failed run (a full disk) leaves neither its pages nor the folders it made.
+  auto undo = [&] {
+    std::error_code ignored;
+    for (const std::string& f : files) std::filesystem::remove(f, ignored);
+    for (const std::filesystem::path& p : made) std::filesystem::remove(p, ignored);
   };
   TQuarnPrinterPDF printer;
   printer.SetOnNewPage([&](TQuarnPrinter*) { flush(); });
@@ -125,11 +141,13 @@ int32_t QuarnRenderPages(TQuarnLogDocEditor* ADoc, const std::string& AOutDir,
   } catch (...) {
     print._RestoreArea();
     G_QuarnPrinter = previous;
+    undo();
     throw;
   }
   print._RestoreArea();
   G_QuarnPrinter = previous;
   if (AOptions.FirstPage > count) {
+    undo();
     const int32_t last = AOptions.LastPage == INT32_MAX ? count : AOptions.LastPage;
     throw Exception(
         Format(u"page range %d-%d is empty (the document has %d pages)", AOptions.FirstPage, last, count));

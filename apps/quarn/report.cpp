@@ -31,7 +31,7 @@
 #include "model/core/file_types.h"
 #include "model/core/quarn_errors.h"
 #include "model/document/seams.h"
-#include "report/converter.h"
+#include "convert/converter.h"
 #include "report/data/sqlite_catalog.h"
 #include "report/report_formula.h"
 #include "report/report_types.h"

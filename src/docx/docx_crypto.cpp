@@ -26,6 +26,10 @@ void TQuarnDocxPackageCrypto::Encrypt(TStream& APlain, const UString& APassword,
   enc.SaveToStream(AOutput);
 }
 
+bool TQuarnDocxPackageCrypto::IsEncryptedPackage(std::string_view ABytes) const {
+  return QuarnIsEncryptedPackage(ABytes);
+}
+
 namespace {
 TQuarnDocxPackageCrypto& Instance() {
   static TQuarnDocxPackageCrypto instance;

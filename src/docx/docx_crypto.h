@@ -14,6 +14,7 @@ class TQuarnDocxPackageCrypto : public TQuarnPackageCrypto {
   // decrypted, so a read error half-way may leave part of it).
   TQuarnDecryptResult Decrypt(TStream& AInput, const UString& APassword, TStream& AOutput) override;
   void Encrypt(TStream& APlain, const UString& APassword, TStream& AOutput) override;
+  bool IsEncryptedPackage(std::string_view ABytes) const override;
 };
 
 // Installs one process-wide instance as the model's package crypto; hosts call it at start-up.

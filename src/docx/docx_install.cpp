@@ -19,10 +19,10 @@ void TQuarnDocxReaderSeam::LoadFromStream(TStream& AStream, bool /*AAppend*/) {
   try {
     reader.LoadFromStream(AStream);
   } catch (...) {
-    FWarnings.Assign(reader.Warnings());
+    SetWarnings(reader.Warnings());
     throw;
   }
-  FWarnings.Assign(reader.Warnings());
+  SetWarnings(reader.Warnings());
 }
 
 namespace {

@@ -15,12 +15,10 @@ class TQuarnDocxReaderSeam : public TQuarnDocumentReader {
   explicit TQuarnDocxReaderSeam(TQuarnLogDocument* ADoc) : FDoc(ADoc) {}
   // Raises "DOCX needs an editable document" for a document that cannot take a DOCX load.
   void LoadFromStream(TStream& AStream, bool AAppend) override;
-  const TStringList& Warnings() const { return FWarnings; }
   void SetExternalPictures(bool AValue) { FExternalPictures = AValue; }
 
  private:
   TQuarnLogDocument* FDoc;
-  TStringList FWarnings;
   bool FExternalPictures = false;
 };
 

@@ -5,6 +5,7 @@
 
 #include "base/exception.h"
 #include "docx/xls_crypto_agile.h"
+#include "editor/document_io.h"
 #include "os/compound/compound_file.h"
 #include "os/crypto/crypto.h"
 
@@ -103,21 +104,9 @@ void WriteDataSpaces(os::TCompoundWriter& AWriter) {
 }  // namespace
 
 UString XLSCryptoResultMessage(TXLSCryptoResult AResult) {
-  switch (AResult) {
-    case xcrUnknown:
-      return u"Unknown crypto error";
-    case xcrOk:
-      return UString();
-    case xcrMissingPassword:
-      return u"Missing password";
-    case xcrWrongPassword:
-      return u"Wrong password";
-    case xcrUnsupportedEncryption:
-      return u"Unsupported encryption";
-    case xcrIntegrityFailed:
-      return u"The encrypted package was changed after it was encrypted (its integrity check failed)";
-  }
-  return u"Unknown crypto error";
+  // The results match the package seam's one to one (checked where the seam is implemented):
+  // every host words them the same through the front door.
+  return documentio::DecryptMessage(static_cast<TQuarnDecryptResult>(AResult));
 }
 
 TXLSCryptoLimits& XLSCryptoLimits() {

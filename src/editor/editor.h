@@ -211,10 +211,14 @@ class TQuarnEditor {
   void RecordFormatUndo(TQuarnCommand ACmd);
   void ResetForLoad();
   void LoadDocxStream(TStream& AStream);
+  // Reads a file or a stream of a type through the front door, opening a protected package first.
+  // Answers, also when it raises, whether the document was touched: what the front door refuses
+  // before reading (a wrong password, no reader, a text over the limits) leaves it as it was.
+  void LoadThroughFrontDoor(TQuarnFileType AType, TStream* AStream, const UString& AFilename, bool& ATouched);
   void PrepareLoad();
-  // Runs a reader on the prepared document; when it fails the document is cleared and takes
-  // the built-in styles again before the error goes on.
-  void ReadPrepared(const std::function<void()>& ARead);
+  // After a reader failed on the prepared document: the document is cleared and takes the
+  // built-in styles again, as a new one does, before the error goes on.
+  void CleanAfterFailedRead();
   void AfterFileLoad();
   // Every on-screen pagination of the main document: its section's client width plus one point.
   void PaginateAll();

@@ -11,6 +11,7 @@
 #include "base/output_file.h"
 #include "base/streams.h"
 #include "editor/builtin_styles.h"
+#include "editor/document_io.h"
 #include "editor/editor.h"
 #include "editor/graphic_editor.h"
 #include "editor/macro.h"
@@ -34,36 +35,8 @@ namespace quarn {
 
 namespace {
 
-// The extension of a file name from its last dot after the last folder separator, upper-cased
-// (".DOCX"); empty without one.
-UString UpperExtension(const UString& AFilename) {
-  const size_t slash = AFilename.find_last_of(u"/\\");
-  const size_t dot = AFilename.rfind(u'.');
-  if (dot == UString::npos || (slash != UString::npos && dot < slash)) return UString();
-  return UpperCase(UStringView(AFilename).substr(dot));
-}
-
 [[noreturn]] void RaiseFileType(const char* AWhat, const UString& AExt) {
   throw std::runtime_error(std::string("Do not know how to ") + AWhat + " file type \"" + S(AExt) + "\"");
-}
-
-TQuarnFileType ReadTypeOf(const UString& AExt) {
-  if (AExt == u".RTF") return aftRTF;
-  if (AExt == u".DOCX" || AExt == u".DOCM") return aftDOCX;
-  if (AExt == u".DOC") return aftDOC;
-  if (AExt == u".HTM" || AExt == u".HTML") return aftHTML;
-  if (AExt == u".TXT") return aftTXT;
-  return aftUnknown;
-}
-
-// Macro-enabled packages and binary documents are read, never written.
-TQuarnFileType WriteTypeOf(const UString& AExt) {
-  if (AExt == u".RTF") return aftRTF;
-  if (AExt == u".DOCX") return aftDOCX;
-  if (AExt == u".PDF") return aftPDF;
-  if (AExt == u".HTM" || AExt == u".HTML") return aftHTML;
-  if (AExt == u".TXT") return aftTXT;
-  return aftUnknown;
 }
 
 }  // namespace
@@ -84,23 +57,18 @@ void TQuarnEditor::PrepareLoad() {
   QuarnLoadBuiltinStyles(*FMainDoc);
 }
 
-void TQuarnEditor::ReadPrepared(const std::function<void()>& ARead) {
+void TQuarnEditor::CleanAfterFailedRead() {
+  // A reader that failed may have cleared the styles it was given, or left half a document
+  // behind: the document starts again from the built-in styles, as a new one does.
+  FMainDoc->Clear();
+  QuarnLoadBuiltinStyles(*FMainDoc);
+  FUndo->Clear();
+  FMainDoc->SetDirty(true);
+  FMainDoc->SetRepaint(true);
   try {
-    ARead();
+    UpdateUI();
   } catch (...) {
-    // A reader that failed may have cleared the styles it was given, or left half a document
-    // behind: the document starts again from the built-in styles, as a new one does.
-    FMainDoc->Clear();
-    QuarnLoadBuiltinStyles(*FMainDoc);
-    FUndo->Clear();
-    FMainDoc->SetDirty(true);
-    FMainDoc->SetRepaint(true);
-    try {
-      UpdateUI();
-    } catch (...) {
-      // The reader's error is the one to report.
-    }
-    throw;
+    // The reader's error is the one to report.
   }
 }
 
@@ -117,76 +85,74 @@ void TQuarnEditor::AfterFileLoad() {
   CaretPosChanged();
 }
 
-namespace {
-
-// Opens a password-protected package into APlain; raises the message of each failure.
-void DecryptPackage(TStream& AInput, const UString& APassword, TStream& APlain) {
-  TQuarnPackageCrypto* crypto = QuarnPackageCrypto();
-  if (!crypto) throw std::runtime_error("Unsupported encryption");
-  switch (crypto->Decrypt(AInput, APassword, APlain)) {
-    case adrDecrypted:
-      APlain.Seek(0, soBeginning);
-      return;
-    case adrNoPassword:
-      throw std::runtime_error("Missing password");
-    case adrWrongPassword:
-      throw std::runtime_error("Wrong password");
-    case adrUnsupported:
-      throw std::runtime_error("Unsupported encryption");
-    case adrTampered:
-      throw std::runtime_error(
-          "The encrypted package was changed after it was encrypted (its integrity check failed)");
-    default:
-      throw std::runtime_error("Unknown crypto error");
-  }
+void TQuarnEditor::LoadDocxStream(TStream& AStream) {
+  AStream.Seek(0, soBeginning);
+  bool touched = false;
+  LoadThroughFrontDoor(aftDOCX, &AStream, UString(), touched);
 }
 
-}  // namespace
-
-void TQuarnEditor::LoadDocxStream(TStream& AStream) {
-  // A compound document is a password-protected package: it is opened before anything is
-  // cleared, so a wrong or missing password leaves the document as it was.
-  AStream.Seek(0, soBeginning);
+void TQuarnEditor::LoadThroughFrontDoor(TQuarnFileType AType, TStream* AStream, const UString& AFilename,
+                                        bool& ATouched) {
+  ATouched = false;
+  // A password-protected package is opened before anything is cleared, so a wrong or missing
+  // password leaves the document as it was; the host is asked for a password only then.
   TMemoryStream plain;
-  TStream* source = &AStream;
-  if (FileTypeFromMagic(AStream) == xkftCompound) {
-    UString password = FPassword;
-    if (password.empty() && FPasswordEvent) FPasswordEvent(this, password);
-    DecryptPackage(AStream, password, plain);
-    source = &plain;
+  TStream* source = AStream;
+  if (AStream) {
+    try {
+      source = &documentio::Decrypt(
+          *AStream,
+          [this] {
+            UString password = FPassword;
+            if (password.empty() && FPasswordEvent) FPasswordEvent(this, password);
+            return password;
+          },
+          plain);
+    } catch (const Exception& e) {
+      throw std::runtime_error(e.what());
+    }
   }
-  std::unique_ptr<TQuarnDocumentReader> reader = QuarnCreateReader(aftDOCX, FMainDoc);
-  if (!reader) RaiseFileType("read", u".DOCX");
-  PrepareLoad();
-  source->Seek(0, soBeginning);
-  ReadPrepared([&] { reader->LoadFromStream(*source, false); });
+  try {
+    documentio::Read(*FMainDoc, AType, source, AFilename, documentio::TReadOptions{}, nullptr, [&] {
+      ATouched = true;
+      PrepareLoad();
+    });
+  } catch (...) {
+    if (ATouched) CleanAfterFailedRead();
+    throw;
+  }
 }
 
 void TQuarnEditor::LoadFromFile(const UString& AFilename) {
   if (AFilename.empty()) throw std::runtime_error("Filename is missing");
+  const UString ext = documentio::UpperExtension(AFilename);
+  const TQuarnFileType type = documentio::TypeOfName(AFilename);
+  if (!documentio::CanRead(type)) RaiseFileType("read", ext);
+  // A file that cannot be opened, or is refused before it is read, leaves the document and its
+  // name as they were: the user's unsaved work is not lost to a mistyped name or a damaged file,
+  // nor saved over that file under its name.
+  const UString previous = FMainDoc->DocumentProps()->Filename();
   FMainDoc->DocumentProps()->SetFilename(AFilename);
-  const UString ext = UpperExtension(AFilename);
-  const TQuarnFileType type = ReadTypeOf(ext);
-  if (type == aftUnknown) RaiseFileType("read", ext);
-  if (type == aftDOCX) {
-    TFileStream file(S(AFilename), fmOpenRead | fmShareDenyNone);
-    LoadDocxStream(file);
-  } else if (type == aftTXT) {
-    // Plain text brings no styles: its lines go into the prepared document, which keeps the
-    // built-in styles (a reload from scratch would clear them again).
-    std::unique_ptr<TQuarnDocumentReader> reader = QuarnCreateReader(type, FMainDoc);
-    if (!reader) RaiseFileType("read", ext);
-    TFileStream file(S(AFilename), fmOpenRead | fmShareDenyNone);
-    PrepareLoad();
-    ReadPrepared([&] { reader->LoadFromStream(file, true); });
+  bool touched = false;
+  try {
+    std::unique_ptr<TFileStream> file = documentio::OpenFile(AFilename);
+    // Text and password-protected packages are read from this stream; the other readers open the
+    // file themselves, so what they find beside it (an HTML page's pictures) is the file's.
+    if (type == aftTXT || documentio::TypeOfSignature(*file) == aftDOC) {
+      LoadThroughFrontDoor(type, file.get(), AFilename, touched);
+    } else {
+      documentio::CheckContent(*file, type);
+      file.reset();
+      LoadThroughFrontDoor(type, nullptr, AFilename, touched);
+    }
+  } catch (...) {
+    if (!touched) FMainDoc->DocumentProps()->SetFilename(previous);
+    throw;
+  }
+  if (type == aftTXT) {
     FMainDoc->Paras()->Validate();
     if (FMainDoc->Paras()->Count() == 0) FMainDoc->AppendPara(UString());
     FMainDoc->CaretToBeginning();
-  } else {
-    std::unique_ptr<TQuarnDocumentReader> reader = QuarnCreateReader(type, FMainDoc);
-    if (!reader) RaiseFileType("read", ext);
-    PrepareLoad();
-    ReadPrepared([&] { reader->LoadFromFile(AFilename); });
   }
   AfterFileLoad();
 }
@@ -239,52 +205,24 @@ void TQuarnEditor::SaveToFile(const UString& AFilename, bool AExport) {
   // The name is stored before it is checked, as hosts read it back after a failed save.
   if (!AExport) FMainDoc->DocumentProps()->SetFilename(AFilename);
   if (AFilename.empty()) throw std::runtime_error("Filename is missing");
-  const UString ext = UpperExtension(AFilename);
-  const TQuarnFileType type = WriteTypeOf(ext);
-  if (type == aftUnknown) RaiseFileType("write", ext);
-  if (type == aftHTML) {
-    // A page names itself and its picture files after the file it is saved as, so it is
-    // written under the target's own name; the writer keeps a failed page and its pictures
-    // from staying behind.
-    std::unique_ptr<TQuarnDocumentWriter> writer = QuarnCreateWriter(type, FMainDoc);
-    if (!writer) RaiseFileType("write", ext);
-    writer->SaveToFile(AFilename);
-    return;
-  }
+  const UString ext = documentio::UpperExtension(AFilename);
+  const TQuarnFileType type = documentio::TypeOfName(AFilename);
+  if (!documentio::CanSaveName(AFilename)) RaiseFileType("write", ext);
   // A save goes to a file beside the target that replaces it only when complete, so a failed save
-  // never leaves a partial file nor destroys the previous one.
-  // Text needs no writer; an encrypted package is written by SaveToStream.
-  const bool ownWriter = type != aftTXT && !(type == aftDOCX && !FPassword.empty());
-  std::unique_ptr<TQuarnDocumentWriter> writer;
-  if (ownWriter) {
-    writer = type == aftPDF ? QuarnCreatePdfWriter(FMainDoc, TQuarnPdfExportOptions{})
-                            : QuarnCreateWriter(type, FMainDoc);
-    if (!writer) RaiseFileType("write", ext);
-  }
-  TQuarnOutputFile out(S(AFilename));
-  if (type == aftTXT)
-    QuarnWriteTextFile(*FMainDoc, out.Stream());
-  else if (!writer)
-    SaveToStream(out.Stream());
-  else
-    writer->SaveToStream(out.Stream());
-  out.Commit();
+  // never leaves a partial file nor destroys the previous one. A page names itself and its
+  // picture files after the file it is saved as; its writer keeps a failed page and its pictures
+  // from staying behind.
+  std::unique_ptr<TQuarnDocumentWriter> writer =
+      documentio::CreateWriter(*FMainDoc, type, nullptr, !FPassword.empty());
+  documentio::SaveToFile(*FMainDoc, AFilename, type, writer.get(), FPassword);
   if (type == aftPDF) UpdateUI();
 }
 
 void TQuarnEditor::SaveToStream(TStream& AStream) {
   std::unique_ptr<TQuarnDocumentWriter> writer = QuarnCreateWriter(aftDOCX, FMainDoc);
   if (!writer) RaiseFileType("write", u".DOCX");
-  if (FPassword.empty()) {
-    writer->SaveToStream(AStream);
-    return;
-  }
-  TQuarnPackageCrypto* crypto = QuarnPackageCrypto();
-  if (!crypto) throw std::runtime_error("Unsupported encryption");
-  TMemoryStream plain;
-  writer->SaveToStream(plain);
-  plain.Seek(0, soBeginning);
-  crypto->Encrypt(plain, FPassword, AStream);
+  if (!FPassword.empty() && !QuarnPackageCrypto()) throw std::runtime_error("Unsupported encryption");
+  documentio::Write(*FMainDoc, AStream, aftDOCX, writer.get(), FPassword);
 }
 
 void TQuarnEditor::SaveToStreamRTF(TStream& AStream) {
@@ -303,9 +241,7 @@ void TQuarnEditor::SaveToFilePDF(const UString& AFilename, bool APDFA, const USt
   options.Permissions = APermissions;
   std::unique_ptr<TQuarnDocumentWriter> writer = QuarnCreatePdfWriter(FMainDoc, options);
   if (!writer) RaiseFileType("write", u".PDF");
-  TQuarnOutputFile out(S(AFilename));
-  writer->SaveToStream(out.Stream());
-  out.Commit();
+  documentio::SaveToFile(*FMainDoc, AFilename, aftPDF, writer.get(), UString());
 }
 
 // --- surfaces and scrolling -------------------------------------------------------------------

@@ -27,7 +27,7 @@
 #include "base/ustring.h"
 #include "formula/arg_iteration.h"
 #include "os/toolkit/component.h"
-#include "report/converter.h"
+#include "convert/converter.h"
 #include "report/data/user_data_sets.h"
 #include "report/report_band.h"
 #include "report/report_formula.h"

@@ -1,7 +1,7 @@
 #include "ui/registration.h"
 
 #include "components/preview_vcl.h"
-#include "report/converter.h"
+#include "convert/converter.h"
 #include "report/report_vcl.h"
 #include "ui/actions/actions.h"
 #include "ui/borders/border_pickers.h"

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -187,15 +188,74 @@ TEST_F(HostTest, ConvertingOntoItselfWithAFailingWriteKeepsTheInput) {
   quarn::WriteFileBytes(self, text);
   Result r = RunHost("convert '" + self + "' '" + self + "'", "ulimit -f 64; ");
   EXPECT_EQ(r.Status, 1) << r.Out;
-  EXPECT_NE(r.Out.find("File too large"), std::string::npos) << r.Out;
+  // Refused before any work: the output would replace the input.
+  EXPECT_NE(r.Out.find("is the input file"), std::string::npos) << r.Out;
   EXPECT_EQ(quarn::ReadFileBytes(self), text);
   EXPECT_EQ(Listing(Dir), std::vector<std::string>{"self.txt"});
+}
 
-  // Without the limit it converts in place.
-  r = RunHost("convert '" + self + "' '" + self + "'");
-  ASSERT_EQ(r.Status, 0) << r.Out;
-  EXPECT_EQ(quarn::ReadFileBytes(self).substr(0, 15), "\xEF\xBB\xBFline 0\r\nline");
-  EXPECT_EQ(Listing(Dir), std::vector<std::string>{"self.txt"});
+// The output may not be the input under any name: the input would be replaced by its own
+// conversion. Nothing is written and the input stays as it was.
+TEST_F(HostTest, AnOutputThatIsTheInputIsRefused) {
+  const std::string self = (Dir / "self.txt").string();
+  quarn::WriteFileBytes(self, "one\ntwo\n");
+  std::filesystem::create_symlink("self.txt", Dir / "link.txt");
+  std::filesystem::create_hard_link(self, Dir / "hard.txt");
+  std::filesystem::create_directories(Dir / "sub");
+  for (const std::string& out : {self, (Dir / "link.txt").string(), (Dir / "hard.txt").string(),
+                                 (Dir / "sub" / ".." / "self.txt").string()}) {
+    for (const std::string& cmd :
+         {std::string("convert"), std::string("encrypt --password p"), std::string("decrypt --password p")}) {
+      Result r = RunHost(cmd + " '" + self + "' '" + out + "'");
+      EXPECT_EQ(r.Status, 1) << cmd << " " << out << ": " << r.Out;
+      EXPECT_NE(r.Out.find("OUT \"" + out + "\" is the input file"), std::string::npos) << r.Out;
+    }
+  }
+  EXPECT_EQ(quarn::ReadFileBytes(self), "one\ntwo\n");
+  EXPECT_EQ(Listing(Dir), (std::vector<std::string>{"hard.txt", "link.txt", "self.txt", "sub"}));
+}
+
+TEST_F(HostTest, AnUnknownOptionIsNamed) {
+  for (const char* cmd :
+       {"convert a.txt b.txt --frob", "render a.txt out --dpi 96 --frob", "info --frob a.txt"}) {
+    Result r = RunHost(cmd);
+    EXPECT_EQ(r.Status, 2) << cmd;
+    EXPECT_EQ(r.Out.substr(0, r.Out.find('\n')), std::string("quarn: ") +
+                                                     std::string(cmd).substr(0, std::string(cmd).find(' ')) +
+                                                     ": unknown option --frob")
+        << r.Out;
+  }
+}
+
+// A file named as a package that holds no package says so, whatever it holds instead.
+TEST_F(HostTest, ADocxThatIsNoPackageSaysSo) {
+  for (const char* content : {"", "plain text, no archive\n", "{\\rtf1 hello}"}) {
+    const std::string in = (Dir / "doc.docx").string();
+    quarn::WriteFileBytes(in, content);
+    for (const std::string& cmd :
+         {"info '" + in + "'", "convert '" + in + "' '" + (Dir / "out.txt").string() + "'"}) {
+      Result r = RunHost(cmd);
+      EXPECT_EQ(r.Status, 1) << cmd;
+      EXPECT_NE(r.Out.find(": not a DOCX package"), std::string::npos) << cmd << ": " << r.Out;
+    }
+  }
+  EXPECT_EQ(Listing(Dir), std::vector<std::string>{"doc.docx"});
+}
+
+TEST_F(HostTest, EncryptRefusesWhatIsNoPackage) {
+  const std::string txt = (Dir / "notes.txt").string(), zip = (Dir / "other.docx").string();
+  quarn::WriteFileBytes(txt, "just text\n");
+  // A ZIP archive without the package's content types is no package either.
+  ASSERT_EQ(
+      std::system(
+          ("cd '" + Dir.string() + "' && cp notes.txt a.xml && zip -q other.docx a.xml && rm a.xml").c_str()),
+      0);
+  for (const std::string& in : {txt, zip}) {
+    Result r = RunHost("encrypt '" + in + "' '" + (Dir / "out.docx").string() + "' --password p");
+    EXPECT_EQ(r.Status, 1) << r.Out;
+    EXPECT_NE(r.Out.find("is not an OPC package"), std::string::npos) << r.Out;
+  }
+  EXPECT_EQ(Listing(Dir), (std::vector<std::string>{"notes.txt", "other.docx"}));
 }
 
 TEST_F(HostTest, AReplacedOutputKeepsItsPermissionsAndALinkStaysALink) {
@@ -225,6 +285,27 @@ TEST_F(HostTest, HelpListsTheCommandsAndVersionPrintsIt) {
   r = RunHost("--version");
   EXPECT_EQ(r.Status, 0);
   EXPECT_EQ(r.Out.rfind("quarn ", 0), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// A render that cannot write its pages (a full disk; here a file-size limit) says which page and
+// why, in its own words, and leaves neither pages nor the folder it made.
+TEST_F(HostTest, ARenderThatCannotWriteLeavesNoFolderItMade) {
+  const std::string in = (Dir / "in.txt").string();
+  quarn::WriteFileBytes(in, "A page of text\nand a second line\n");
+  const std::string out = (Dir / "made" / "pages").string();
+  Result r = RunHost("render '" + in + "' '" + out + "'", "ulimit -f 1; ");
+  EXPECT_EQ(r.Status, 1) << r.Out;
+  EXPECT_EQ(r.Out, "quarn: render: Cannot write file \"" + out + "/page-0001.png\": File too large\n");
+  EXPECT_EQ(Listing(Dir), std::vector<std::string>{"in.txt"});
+
+  // Without the limit the same run writes its page.
+  r = RunHost("render '" + in + "' '" + out + "'");
+  EXPECT_EQ(r.Status, 0) << r.Out;
+  EXPECT_TRUE(std::filesystem::exists(out + "/page-0001.png"));
 }
 
 }  // namespace

@@ -46,16 +46,19 @@ TEST_F(CryptoCliTest, EncryptThenDecryptGivesThePackageBack) {
 }
 
 TEST_F(CryptoCliTest, ConvertAndInfoDecryptBeforeTheReaderOfTheExtension) {
-  // A text file behind a password: the text reader sees the decrypted lines.
-  quarn::WriteFileBytes((Dir / "plain.txt").string(), "one\ntwo\nthree\n");
-  ASSERT_EQ(Host_("encrypt " + Path("plain.txt") + " " + Path("secret.txt") + " --password pw"), 0) << Err;
-  EXPECT_EQ(Host_("info " + Path("secret.txt")), 1);
+  // A package behind a password: the DOCX reader sees the decrypted package.
+  const std::string plain = TestDataPath("docx/crypto/plain.docx");
+  ASSERT_EQ(Host_("encrypt '" + plain + "' " + Path("secret.docx") + " --password pw"), 0) << Err;
+  EXPECT_EQ(Host_("info " + Path("secret.docx")), 1);
   EXPECT_EQ(Err, "quarn: info: Missing password\n");
-  EXPECT_EQ(Host_("convert " + Path("secret.txt") + " " + Path("out.txt") + " --password wrong"), 1);
+  EXPECT_EQ(Host_("convert " + Path("secret.docx") + " " + Path("out.txt") + " --password wrong"), 1);
   EXPECT_EQ(Err, "quarn: convert: Wrong password\n");
   EXPECT_FALSE(fs::exists(Dir / "out.txt"));
-  ASSERT_EQ(Host_("convert --password pw " + Path("secret.txt") + " " + Path("out.txt")), 0) << Err;
-  EXPECT_EQ(quarn::ReadFileBytes((Dir / "out.txt").string()), "\xEF\xBB\xBFone\r\ntwo\r\nthree\r\n");
+  ASSERT_EQ(Host_("convert --password pw " + Path("secret.docx") + " " + Path("out.txt")), 0) << Err;
+  ASSERT_EQ(Host_("convert '" + plain + "' " + Path("direct.txt")), 0) << Err;
+  EXPECT_GT(quarn::ReadFileBytes((Dir / "out.txt").string()).size(), 3u);
+  EXPECT_EQ(quarn::ReadFileBytes((Dir / "out.txt").string()),
+            quarn::ReadFileBytes((Dir / "direct.txt").string()));
 }
 
 TEST_F(CryptoCliTest, FailuresExitNonZeroWithTheMessageAndLeaveNoOutput) {

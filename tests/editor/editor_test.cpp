@@ -1318,9 +1318,23 @@ TEST_F(EditorTest, AFailedSaveLeavesNoPartialFileAndAFailedLoadACleanDocument) {
   EXPECT_THROW(E->SaveToFile(U(nowhere)), std::exception);
   EXPECT_FALSE(fs::exists(nowhere));
 
-  // A failed load leaves the cleared document with its default styles, focus on the body.
-  E->CommandUI(oqcControlEditHeader);
+  // A file that cannot be opened leaves the document and its name as they were: the user's
+  // unsaved work is not lost to a mistyped name.
+  E->MainDoc()->DocumentProps()->SetFilename(u"mine.docx");
   EXPECT_THROW(E->LoadFromFile(U(TempPath("missing.rtf"))), std::exception);
+  EXPECT_NE(E->MainDoc()->GetFileText().find(u"keep"), UString::npos);
+  EXPECT_EQ(E->MainDoc()->DocumentProps()->Filename(), u"mine.docx");
+
+  // A load that fails in its reader leaves the cleared document with its default styles, focus
+  // on the body.
+  const std::string damaged = TempPath("damaged.docx");
+  {
+    std::ofstream f(damaged, std::ios::binary);
+    f << "PK\x03\x04 this is no zip archive at all";
+  }
+  E->CommandUI(oqcControlEditHeader);
+  EXPECT_THROW(E->LoadFromFile(U(damaged)), std::exception);
+  std::remove(damaged.c_str());
   EXPECT_EQ(E->FocusDoc(), E->MainDoc());
   EXPECT_EQ(E->MainDoc()->GetFileText().find(u"keep"), UString::npos);
   EXPECT_NE(E->MainDoc()->Styles()->Find(u"Heading1"), nullptr);
@@ -1329,12 +1343,14 @@ TEST_F(EditorTest, AFailedSaveLeavesNoPartialFileAndAFailedLoadACleanDocument) {
 }
 
 TEST_F(EditorTest, DamagedFilesLeaveAUsableDocumentWithTheDefaultStyles) {
+  // Kept: refused before it is read (an empty file is no package), so the document stays as it was.
   const struct {
     const char* Name;
     std::string Bytes;
+    bool Kept = false;
   } cases[] = {
       {"garbage.docx", std::string("PK\x03\x04 this is no zip archive at all")},
-      {"empty.docx", std::string()},
+      {"empty.docx", std::string(), true},
       {"truncated.rtf", "{\\rtf1\\ansi {\\b bold"},
       {"garbage.doc", std::string(600, '\xD0')},
       {"binary.html", std::string("\0\x01\x02<p>\xFF\xFE", 9)},
@@ -1357,10 +1373,11 @@ TEST_F(EditorTest, DamagedFilesLeaveAUsableDocumentWithTheDefaultStyles) {
     }
     std::remove(path.c_str());
     EXPECT_EQ(E->ActiveCommandCount(), 0) << c.Name;
-    EXPECT_EQ(E->MainDoc()->GetFileText().find(u"before"), UString::npos) << c.Name;
+    EXPECT_EQ(E->MainDoc()->GetFileText().find(u"before") != UString::npos, c.Kept) << c.Name;
+    if (c.Kept) EXPECT_TRUE(failed) << c.Name;
     // A failed load, or a text file (which brings none of its own), keeps the built-in styles;
     // a document that was read keeps the styles it brought.
-    if (failed || fs::path(c.Name).extension() == ".txt")
+    if ((failed && !c.Kept) || fs::path(c.Name).extension() == ".txt")
       EXPECT_NE(E->MainDoc()->Styles()->Find(u"Heading1"), nullptr) << c.Name;
     // The editor goes on: typing lands in the document and paints once.
     const int64_t before = E->UpdateCount();

@@ -114,11 +114,15 @@ void QuarnResetFormatRegistry() {
   r.PdfWriter = nullptr;
 }
 
+UString QuarnUpperExtension(const UString& AFilename) {
+  const size_t dot = AFilename.find_last_of(u'.');
+  const size_t slash = AFilename.find_last_of(u"/\\");
+  if (dot == UString::npos || (slash != UString::npos && dot < slash)) return UString();
+  return UpperCase(UStringView(AFilename).substr(dot));
+}
+
 TQuarnFileType QuarnFileTypeOfName(const UString& AFilename) {
-  size_t dot = AFilename.find_last_of(u'.');
-  size_t slash = AFilename.find_last_of(u"/\\");
-  if (dot == UString::npos || (slash != UString::npos && dot < slash)) return aftUnknown;
-  UString ext = UpperCase(UStringView(AFilename).substr(dot));
+  const UString ext = QuarnUpperExtension(AFilename);
   if (ext == u".DOCX" || ext == u".DOCM") return aftDOCX;
   if (ext == u".DOC") return aftDOC;
   if (ext == u".RTF") return aftRTF;

@@ -7,9 +7,11 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "base/streams.h"
+#include "base/string_list.h"
 #include "base/ustring.h"
 #include "model/core/file_types.h"
 
@@ -83,10 +85,17 @@ class TQuarnDocumentReader {
   // an append into an existing document leaves it alone.
   bool ModifyLayout() const { return FModifyLayout; }
   void SetModifyLayout(bool AValue) { FModifyLayout = AValue; }
+  // What the last load skipped (unknown elements, references to nothing), as the reader reports
+  // it, a failed load's included; empty for readers that keep no such list.
+  const TStringList& Warnings() const { return FWarnings; }
+
+ protected:
+  void SetWarnings(const TStringList& AWarnings) { FWarnings.Assign(AWarnings); }
 
  private:
   TQuarnLogParas* FTargetParas = nullptr;
   bool FModifyLayout = true;
+  TStringList FWarnings;
 };
 
 // A writer for one save of the document it was made for.
@@ -116,8 +125,12 @@ std::unique_ptr<TQuarnDocumentWriter> QuarnCreateWriter(TQuarnFileType AType, TQ
 // Removes every registration (tests and shut-down).
 void QuarnResetFormatRegistry();
 
+// The upper-cased extension of a name from its last dot after the last folder separator (".DOCX");
+// empty without one.
+UString QuarnUpperExtension(const UString& AFilename);
 // The file type of a file name by its upper-cased extension: ".DOCX" and ".DOCM", ".DOC",
-// ".RTF", ".HTM" and ".HTML", ".PDF", ".ODT", ".TXT"; aftUnknown for anything else.
+// ".RTF", ".HTM" and ".HTML", ".PDF", ".ODT", ".TXT"; aftUnknown for anything else. The one table
+// of extensions: every host names a file's type through it.
 TQuarnFileType QuarnFileTypeOfName(const UString& AFilename);
 
 // --- default styles, package encryption, PDF ---------------------------------------------------------
@@ -145,6 +158,9 @@ class TQuarnPackageCrypto {
   virtual TQuarnDecryptResult Decrypt(TStream& AInput, const UString& APassword, TStream& AOutput) = 0;
   // Writes APlain encrypted under the password as a compound document.
   virtual void Encrypt(TStream& APlain, const UString& APassword, TStream& AOutput) = 0;
+  // Whether the bytes of a compound file hold a password-protected package (else they are some
+  // other compound document, read by its own reader). The base takes every one for a package.
+  virtual bool IsEncryptedPackage(std::string_view /*ABytes*/) const { return true; }
 };
 // The installed implementation, nil when none (the caller keeps ownership).
 TQuarnPackageCrypto* QuarnPackageCrypto();

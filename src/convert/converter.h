@@ -107,11 +107,6 @@ class TPelmira : public os::toolkit::TComponent {
   // Loads AStream (from its position), or without one the named file, opening a password-
   // protected package first.
   void LoadPlain(TStream* AStream, TQuarnFileType AType, const UString& AFilename);
-  static UString ReadText(TStream& AStream);
-  void LoadText(UString text);
-  // Writes the document as AType into AStream through the writer made for it.
-  void Write(TStream& AStream, TQuarnFileType AType, TQuarnDocumentWriter* AWriter);
-  void SaveThroughTemp(const UString& AFilename, TQuarnFileType AType, TQuarnDocumentWriter* AWriter);
 
   std::unique_ptr<TQuarnErrorManager> FErrors;
   std::unique_ptr<TQuarnLogDocEditor> FEditor;

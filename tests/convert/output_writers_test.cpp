@@ -19,7 +19,7 @@
 #include "base/streams.h"
 #include "editor/log_editor.h"
 #include "model/document/seams.h"
-#include "report/converter.h"
+#include "convert/converter.h"
 
 namespace quarn {
 namespace {

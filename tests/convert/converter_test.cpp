@@ -1,6 +1,6 @@
 // The converter component: file types, loads and saves by type, its refusals with their exact
 // messages, and what it leaves behind when a load or a save fails.
-#include "report/converter.h"
+#include "convert/converter.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
