@@ -616,9 +616,12 @@ TEST(DocxVml, StrokeArrowsHandlesAndTextPath) {
   EXPECT_EQ(g->TQuarnGraphicObj::Title(), u"tip");
 }
 
-TEST(DocxVml, MissingTypeGivesNothingAndRotationIsRead) {
+// A type named but never declared no longer drops the shape (text boxes were lost with it): the
+// shape is a rectangle of its own size, with a warning naming the type.
+TEST(DocxVml, MissingTypeGivesARectangleAndRotationIsRead) {
   Story missing(P(T("a") + Pict("<v:shape type=\"#nowhere\" style=\"width:10pt\"/>")));
-  EXPECT_EQ(missing.Graphic(), nullptr);
+  ASSERT_NE(missing.Graphic(), nullptr);
+  EXPECT_DOUBLE_EQ(missing.Graphic()->Width(), 10);
   EXPECT_TRUE(missing.Warned("nowhere"));
 
   Story rotated(P(Pict("<v:rect style=\"position:absolute;rotation:90;width:10pt;height:5pt\"/>")));
