@@ -700,6 +700,16 @@ TQuarnGraphicObj* TQuarnDocxGraphicsReader::DoShape(TVMLReader* AVML, TCT_TextBo
         type->Path().SetAsString(u"m,l,21600r21600,l21600,xe");
         type->SetFilled(false);
       }
+      if (!type && !shape->FType.empty() && shape->FType[0] == u'#' && shape->FType.size() > 1) {
+        // A type named but never declared (producers leave out the declaration of the standard
+        // text box and picture frame types): the shape keeps its box, drawn as a rectangle, so
+        // its text box, picture and fill are not lost.
+        type = types->Add(TStringList());
+        type->SetId(shape->FType.substr(1));
+        type->SetCoordSize(u"21600,21600");
+        type->Path().SetAsString(u"m,l,21600r21600,l21600,xe");
+        Warn(Format(u"Shape type \"%s\" is not declared; the shape is drawn as a rectangle", shape->FType));
+      }
       if (!type) {
         Warn(Format(u"Shape skipped: unknown shape type \"%s\"", shape->FType));
         break;

@@ -547,6 +547,11 @@ void TQuarnDocxPropReader::BuildNumIndex() {
   }
 }
 
+void TQuarnDocxPropReader::SetNumList(int32_t ANumId, int32_t AListId) {
+  if (!FNumIndexBuilt) BuildNumIndex();
+  FNumIndex[ANumId] = AListId;
+}
+
 TQuarnNumbering* TQuarnDocxPropReader::FindNumbering(int32_t ANumId, int32_t AIlvl) {
   if (!FNumbering || AIlvl < 0 || AIlvl > QuarnDocxMaxListLevel) return nullptr;
   if (!FNumIndexBuilt) BuildNumIndex();

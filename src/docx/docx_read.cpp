@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "base/exception.h"
@@ -68,6 +70,8 @@ TQuarnNumberingStyleType NumberStyle(uint16_t AFormat, TQuarnNumberingStyleExTyp
       return anstLowerLetter;
     case stnfBullet:
       return anstBullet;
+    case stnfNone:
+      return anstNone;
     default:
       // The extended styles list the schema's number formats in the schema's order.
       AEx = static_cast<TQuarnNumberingStyleExType>(AFormat);
@@ -221,7 +225,38 @@ void TQuarnReadDOCX::DoNumbering() {
   std::unordered_map<int32_t, TQuarnNumberingsList*> lists;
   for (TQuarnNumberingsList* l : store) lists.emplace(l->Id(), l);
 
-  // 2. Every w:num's abstract definition; all w:num of one definition share one model list.
+  // One level of a definition (or of an override) read into the model's level.
+  auto readLevel = [&](TCT_Lvl* lvl, TQuarnNumbering* level) {
+    level->SetStyleEx(anstxNone);
+    TQuarnPapTextAlign align = oqptaLeft;
+    if (lvl->LvlJc() && lvl->LvlJc()->Val() == stjCenter) align = oqptaCenter;
+    if (lvl->LvlJc() && lvl->LvlJc()->Val() == stjRight) align = oqptaRight;
+    level->SetAlign(align);
+    uint16_t format = lvl->NumFmt() && IsSet(lvl->NumFmt()->Val()) ? lvl->NumFmt()->Val()
+                                                                   : static_cast<uint16_t>(stnfDecimal);
+    if (format != stnfOrdinal) {
+      TQuarnNumberingStyleExType ex = anstxNone;
+      level->SetStyle(NumberStyle(format, ex));
+      level->SetStyleEx(ex);
+      if (format == stnfBullet && lvl->LvlText()) level->SetText(lvl->LvlText()->Val());
+    }
+    if (lvl->Suff() && IsSet(lvl->Suff()->Val())) level->SetSuffix(lvl->Suff()->Val());
+    if (lvl->LvlText()) level->SetText(lvl->LvlText()->Val());
+    if (lvl->Start() && IsSet(lvl->Start()->Val())) level->SetStartVal(lvl->Start()->Val());
+    // w:lvlRestart names the outer level (counted from 1) after which the level starts again;
+    // 0 lets it count on through the whole list.
+    if (lvl->LvlRestart() && IsSet(lvl->LvlRestart()->Val()) && lvl->LvlRestart()->Val() >= 0)
+      level->SetRestartAfter(std::min(lvl->LvlRestart()->Val(), QuarnDocxMaxListLevel + 1));
+    if (lvl->LvlPicBulletId() && IsSet(lvl->LvlPicBulletId()->Val()) && lvl->LvlPicBulletId()->Val() >= 0) {
+      auto b = bulletById.find(lvl->LvlPicBulletId()->Val());
+      if (b != bulletById.end()) level->AddPicture(b->second);
+    }
+    if (lvl->RPr() && level->CHPX()) FProps->DoCHPX(lvl->RPr(), *level->CHPX());
+    if (lvl->PPr() && level->PAPX()) FProps->DoPAPX(lvl->PPr(), *level->PAPX());
+  };
+
+  // 2. Every w:num's abstract definition; all w:num of one definition share one model list, so
+  //    they share its counters too.
   TKIVList<TCT_Num>& nums = *numbering->NumKivList();
   for (int32_t n = 0; n < nums.Count(); ++n) {
     TCT_Num* num = nums.Items(n);
@@ -242,31 +277,75 @@ void TQuarnReadDOCX::DoNumbering() {
         }
         TQuarnNumbering* level = list->Add(lvl->Ilvl());
         if (!level) continue;  // defined already
-        level->SetStyleEx(anstxNone);
-        TQuarnPapTextAlign align = oqptaLeft;
-        if (lvl->LvlJc() && lvl->LvlJc()->Val() == stjCenter) align = oqptaCenter;
-        if (lvl->LvlJc() && lvl->LvlJc()->Val() == stjRight) align = oqptaRight;
-        level->SetAlign(align);
-        uint16_t format = lvl->NumFmt() && IsSet(lvl->NumFmt()->Val()) ? lvl->NumFmt()->Val()
-                                                                       : static_cast<uint16_t>(stnfDecimal);
-        if (format != stnfOrdinal) {
-          TQuarnNumberingStyleExType ex = anstxNone;
-          level->SetStyle(NumberStyle(format, ex));
-          level->SetStyleEx(ex);
-          if (format == stnfBullet && lvl->LvlText()) level->SetText(lvl->LvlText()->Val());
-        }
-        if (lvl->Suff() && IsSet(lvl->Suff()->Val())) level->SetSuffix(lvl->Suff()->Val());
-        if (lvl->LvlText()) level->SetText(lvl->LvlText()->Val());
-        if (lvl->Start() && IsSet(lvl->Start()->Val())) level->SetStartVal(lvl->Start()->Val());
-        if (lvl->LvlPicBulletId() && IsSet(lvl->LvlPicBulletId()->Val()) &&
-            lvl->LvlPicBulletId()->Val() >= 0) {
-          auto b = bulletById.find(lvl->LvlPicBulletId()->Val());
-          if (b != bulletById.end()) level->AddPicture(b->second);
-        }
-        if (lvl->RPr() && level->CHPX()) FProps->DoCHPX(lvl->RPr(), *level->CHPX());
-        if (lvl->PPr() && level->PAPX()) FProps->DoPAPX(lvl->PPr(), *level->PAPX());
+        readLevel(lvl, level);
       }
     }
+  }
+
+  // 3. The model list each w:num stands for. A definition that only links a numbering style
+  //    (w:numStyleLink) takes the levels of the definition behind that style's own list. A
+  //    w:num with level overrides is a list of its own: a copy of its definition with the
+  //    overrides applied, counting apart from the definition's other w:num (a list "restarted
+  //    at 1" in the middle of a document).
+  std::unordered_map<int32_t, int32_t> abstractOfNum;
+  for (int32_t n = 0; n < nums.Count(); ++n) {
+    TCT_Num* num = nums.Items(n);
+    if (IsSet(num->NumId()) && num->AbstractNumId() && IsSet(num->AbstractNumId()->Val()))
+      abstractOfNum.emplace(num->NumId(), num->AbstractNumId()->Val());  // the first w:num of an id wins
+  }
+  std::unordered_map<UString, int32_t> numOfStyle;
+  if (TCT_Styles* styles = FManager->DocxStyles() ? FManager->DocxStyles()->GetStyles() : nullptr) {
+    TKIVList<TCT_Style>& all = *styles->StyleKivList();
+    for (int32_t i = 0; i < all.Count(); ++i) {
+      TCT_Style* style = all.Items(i);
+      TCT_NumPr* np = style->PPr() ? style->PPr()->PPrBase()->NumPr() : nullptr;
+      if (np && np->NumId() && IsSet(np->NumId()->Val()))
+        numOfStyle.emplace(style->StyleId(), np->NumId()->Val());
+    }
+  }
+  // The list of an abstract definition, following style links a bounded number of times (a link
+  // may point back at its own definition).
+  auto listOf = [&](int32_t AAbstractId) -> TQuarnNumberingsList* {
+    for (int32_t hop = 0; hop < 4; ++hop) {
+      if (auto l = lists.find(AAbstractId); l != lists.end() && l->second) return l->second;
+      auto a = abstracts.find(AAbstractId);
+      if (a == abstracts.end() || a->second.empty()) return nullptr;
+      TCT_String* link = a->second.front()->NumStyleLink();
+      auto style = link ? numOfStyle.find(link->Val()) : numOfStyle.end();
+      if (style == numOfStyle.end()) return nullptr;
+      auto next = abstractOfNum.find(style->second);
+      if (next == abstractOfNum.end()) return nullptr;
+      AAbstractId = next->second;
+    }
+    return nullptr;
+  };
+  std::unordered_set<int32_t> seen;
+  for (int32_t n = 0; n < nums.Count(); ++n) {
+    TCT_Num* num = nums.Items(n);
+    if (!IsSet(num->NumId()) || !seen.insert(num->NumId()).second) continue;
+    auto abstractId = abstractOfNum.find(num->NumId());
+    if (abstractId == abstractOfNum.end()) continue;
+    TQuarnNumberingsList* base = listOf(abstractId->second);
+    if (!base) continue;
+    TKIVList<TCT_NumLvl>& overrides = *num->LvlOverrideKivList();
+    if (overrides.Count() == 0) {
+      if (base->Id() != abstractId->second) FProps->SetNumList(num->NumId(), base->Id());
+      continue;
+    }
+    auto* list = new TQuarnNumberingsList(&store, store.NextListId());
+    static_cast<ObjectList<TQuarnNumberingsList>&>(store).Add(list);
+    for (TQuarnNumbering* source : *base)
+      if (TQuarnNumbering* copy = list->Add(source->Level())) copy->Assign(source);
+    for (int32_t i = 0; i < overrides.Count(); ++i) {
+      TCT_NumLvl* o = overrides.Items(i);
+      if (!IsSet(o->Ilvl()) || o->Ilvl() < 0 || o->Ilvl() > QuarnDocxMaxListLevel) continue;
+      if (list->Count() <= o->Ilvl()) list->Add(o->Ilvl());
+      TQuarnNumbering* level = list->Items(o->Ilvl());
+      if (o->Lvl()) readLevel(o->Lvl(), level);
+      if (o->StartOverride() && IsSet(o->StartOverride()->Val()))
+        level->SetStartVal(o->StartOverride()->Val());
+    }
+    FProps->SetNumList(num->NumId(), list->Id());
   }
 }
 

@@ -188,6 +188,7 @@ void TQuarnPaginatorDoc::Paginate(TQuarnLayoutDocument* ADoc, double AWidth, dou
   if (main) ++FPaginateCount;
   model->NoteLayout();
   FPaginator->ClearFieldData();
+  FPaginator->NumberParas(paras);
 
   TQuarnDOP* dop = model->DOP();
   const bool web = dop && dop->WebLayout();
@@ -254,28 +255,8 @@ void TQuarnPaginatorDoc::DoPaginate(TQuarnLogParas* AParas, double AWidth, int32
   AParas->SetPPIY(ppiy);
   AParas->ClearRows();
 
-  // The list state of this paragraph list; each cell's list has its own.
-  TQuarnListStack stack;
-  int32_t level = 0, counter = 0;
-  TQuarnNumberingStyleType style = anstNone;
-
   for (TQuarnLogParaItem* item : *AParas) {
     if (TQuarnLogPara* para = ParaOf(item)) {
-      TQuarnPAPX* papx = para->PAPX();
-      TQuarnNumbering* num = papx ? papx->GetNumbering() : nullptr;
-      if (num && num->Style() != anstBullet) {
-        FPaginator->DoParaNumbering(para, stack, style, level, counter);
-      } else if (stack.empty() && !para->Runs()->Empty() && !(num && num->Level() > 0)) {
-        // A bullet nested under a numbered item is part of that list, not content between two
-        // lists: the outer list goes on after it (numbered item, nested bullets, next number).
-        const bool emptyText = para->Runs()->Count() == 1 && para->Runs()->Items(0)->GetText().empty();
-        if (!emptyText) {
-          // Content between list paragraphs ends the list: the next one starts again, from the
-          // list's own start value.
-          counter = 0;
-          style = anstNone;
-        }
-      }
       // Floats beside the paragraph narrow only the rows of the paragraph that anchors them.
       int32_t wl = 0, hl = 0, wr = 0, hr = 0;
       if (TQuarnGraphicObjList* grs = para->Graphics()) {
@@ -778,6 +759,8 @@ void TQuarnPaginatorDoc::DoEndnotes(TQuarnLayoutDocument* AMain, TQuarnPhyPage*&
   for (TQuarnLogParaItem* item : *paras)
     if (TQuarnLogPara* p = ParaOf(item); p && p->HasText()) any = true;
   if (!any) return;
+  FPaginator->ClearListCounters();
+  FPaginator->NumberParas(paras);
   DoPaginate(paras, AWidth, 0);
   // A page the endnotes open is anchored at the body's end, where the caret goes.
   TQuarnLogPara* anchor = AMain->LayoutModel()->Paras()->Last();

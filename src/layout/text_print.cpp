@@ -833,9 +833,9 @@ void TQuarnTextPrint::PrintNumbering(TQuarnLogPara* APara, double AX, double AY)
     }
   }
   SetupFormat(papx, &chpx);
-  const TQuarnPAPX* lp = level->PAPX();
   if (level->Style() == anstBullet) {
-    const double indent = lp ? lp->GetIndentLeft() - lp->GetIndentHanging() : 0;
+    // A bullet stands where a number would: the paragraph's own indents move it with the text.
+    const double indent = papx->NumberingNumIndent();
     const double x = AX + FGDI->PixelsPerInchX() / 72.0 * indent;
     auto* pict = dynamic_cast<TQuarnPictureBMP*>(level->Picture());
     if (pict && pict->Bitmap()) {

@@ -246,6 +246,80 @@ TEST(QuarnConvertPdf, TablesTakeTheirWidthsHeightsAndAlignment) {
   EXPECT_NE(info.find("Pages:           2"), std::string::npos) << info;
 }
 
+// Words of page 1 of a PDF with their boxes (xMin, yMin, yMax), the first of each text.
+struct WordBox {
+  double x, y, bottom;
+};
+std::map<std::string, WordBox> WordsOfPage1(const std::string& APdf) {
+  std::map<std::string, WordBox> words;
+  const std::string html = RunTool("pdftotext -bbox -f 1 -l 1 '" + APdf + "' -").Output;
+  const std::regex word(
+      "<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"[0-9.]+\" yMax=\"([0-9.]+)\">([^<]*)</word>");
+  for (auto it = std::sregex_iterator(html.begin(), html.end(), word); it != std::sregex_iterator(); ++it)
+    words.emplace((*it)[4].str(),
+                  WordBox{std::stod((*it)[1].str()), std::stod((*it)[2].str()), std::stod((*it)[3].str())});
+  return words;
+}
+
+// Lists as word processors write them (tests/data/docx_pdf/make_xml_lists.py), judged by the label
+// pdftotext finds on each item's line: a list goes on after a paragraph between its items, a second
+// list starts at its own start, a w:num with a start override counts apart, an outline whose first
+// heading is of the third level reads "1.1.1", a level that never restarts counts on, and a
+// paragraph's own indent puts its text where it says rather than at the level's two inches.
+TEST(QuarnConvertPdf, ListsCountPerListWithTheirOverridesAndIndents) {
+  QUARN_REQUIRE_TOOL("pdftotext");
+  const char* data = std::getenv("QUARN_TEST_DATA");
+  ASSERT_NE(data, nullptr);
+  Folder f;
+  const std::string out = f / "lists.pdf";
+  TRun r = Quarn("convert '" + std::string(data) + "/docx_pdf/xml_lists_counters_indents_labels.docx' '" +
+                 out + "'");
+  ASSERT_EQ(r.Status, 0) << r.Output;
+  const std::string text = RunTool("pdftotext -layout '" + out + "' -").Output;
+  // The label before each item's text on its line.
+  auto label = [&](const std::string& AItem) {
+    const size_t at = text.find(AItem);
+    if (at == std::string::npos) return std::string("<missing>");
+    const size_t line = text.rfind('\n', at) + 1;
+    std::string before = text.substr(line, at - line);
+    before.erase(0, before.find_first_not_of(' '));
+    before.erase(before.find_last_not_of(' ') + 1);
+    return before;
+  };
+  EXPECT_EQ(label("ClauseOne"), "1.");
+  EXPECT_EQ(label("ClauseThree"), "3.") << "the list goes on after the paragraph between its items";
+  EXPECT_EQ(label("LetterA"), "a)") << "another list counts on its own";
+  EXPECT_EQ(label("RestartedOne"), "1.") << "a start override counts apart";
+  EXPECT_EQ(label("HeadingThird"), "1.1.1") << "unused outer levels show their start";
+  EXPECT_EQ(label("CountsOnTwo"), "(2)") << "a level that never restarts";
+  EXPECT_EQ(label("OwnIndent"), "4.");
+  const std::map<std::string, WordBox> words = WordsOfPage1(out);
+  ASSERT_TRUE(words.count("OwnIndent") && words.count("ClauseOne")) << text;
+  EXPECT_NEAR(words.at("OwnIndent").x, 72, 2) << "its own indent: the margin";
+  EXPECT_NEAR(words.at("ClauseOne").x, 72 + 144, 2) << "the level's indent: two inches";
+  // The bullet in the Symbol font's private-use area comes out as a bullet.
+  EXPECT_NE(label("BulletSymbol").find("\u2022"), std::string::npos) << label("BulletSymbol");
+}
+
+// A Windows metafile picture (tests/data/docx_pdf/make_xml_wmf_picture.py) is drawn, not crossed
+// out: its text comes back from the PDF between the words around the picture.
+TEST(QuarnConvertPdf, WindowsMetafilePicturesAreDrawn) {
+  QUARN_REQUIRE_TOOL("pdftotext");
+  const char* data = std::getenv("QUARN_TEST_DATA");
+  ASSERT_NE(data, nullptr);
+  Folder f;
+  const std::string out = f / "wmf.pdf";
+  TRun r = Quarn("convert '" + std::string(data) + "/docx_pdf/xml_wmf_picture.docx' '" + out + "'");
+  ASSERT_EQ(r.Status, 0) << r.Output;
+  const std::map<std::string, WordBox> words = WordsOfPage1(out);
+  ASSERT_TRUE(words.count("Before") && words.count("After") && words.count("WMF"))
+      << RunTool("pdftotext '" + out + "' -").Output;
+  EXPECT_GT(words.at("WMF").x, words.at("Before").x);
+  EXPECT_LT(words.at("WMF").x, words.at("After").x);
+  // The text sits near the top of the one-inch picture, which ends on the line's baseline.
+  EXPECT_LT(words.at("WMF").y, words.at("After").bottom - 40);
+}
+
 // Paragraphs as web-page converters and East Asian editors write them
 // (tests/data/docx_pdf/make_xml_paragraphs.py): automatic spacing collapses with its neighbour's
 // (14 pt between two automatic paragraphs, not 28) and is none between list items; figures on

@@ -578,10 +578,15 @@ double TQuarnPAPX::GetStyledSpaceAfter() const { return StyledSpacing(oqpiSpaceA
 
 double TQuarnPAPX::NumberingNumIndent() const {
   TQuarnNumbering* level = GetNumbering();
+  const TQuarnPAPX* lp = level ? level->PAPX() : nullptr;
   double v;
-  if (GetValue(oqpiIndentLeft, v)) return level ? v - level->PAPX()->GetIndentHanging() : v;
-  if (level) return level->PAPX()->GetIndentLeft() - level->PAPX()->GetIndentHanging();
-  return 0;
+  const double left = GetValue(oqpiIndentLeft, v) ? v : lp ? lp->GetIndentLeft() : 0;
+  if (!lp) return left;
+  // The paragraph's own first-line or hanging indent places the label when it states one (the
+  // two are one value read from a file), else its level's does.
+  if (Has(oqpiIndentHanging) || Has(oqpiIndentFirstLine))
+    return left + GetIndentFirstLine() - GetIndentHanging();
+  return left + lp->GetIndentFirstLine() - lp->GetIndentHanging();
 }
 
 bool TQuarnPAPX::HasBorders() const {

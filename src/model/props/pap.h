@@ -381,6 +381,8 @@ class TQuarnPAPX : public TQuarnPropList {
   int32_t GetStyledOutlineLevel() const;
   double GetStyledSpaceBefore() const;
   double GetStyledSpaceAfter() const;
+  // Where a list paragraph's label starts: its left indent, moved by its first-line indent or
+  // back by its hanging one; the paragraph's own values win over its list level's.
   double NumberingNumIndent() const;
   double NumberingTextIndent() const { return 0; }
   bool Has(int32_t AId) const { return Find(AId) >= 0; }
