@@ -15,6 +15,7 @@
 namespace quarn {
 
 class TQuarnLayoutDocument;
+class TQuarnLogParas;
 
 // The running counters of one list: per level its last value and whether it was used since it
 // last started again.

@@ -221,14 +221,16 @@ TEST(WordStory, RubySmartTagsAndCustomXmlAreReadIntoTheirClasses) {
             u"g");
 }
 
-TEST(WordStory, BackgroundOfAMainPartIsReadWithoutFailingAndDropped) {
+TEST(WordStory, BackgroundOfAMainPartIsRead) {
+  // The page background is read (the page colour comes from it); what it holds that is not known
+  // is reported and passed over, and the body after it is read as usual.
   Story s;
   s.Load(std::string("<w:document xmlns:w=\"") + kNsW +
          "\"><w:background w:color=\"FF0000\"><w:foo/></w:background><w:body><w:p><w:r><w:t>kept</w:t>"
          "</w:r></w:p></w:body></w:document>");
-  EXPECT_EQ(WithoutRows(s.Reported), (std::vector<std::string>{"Unknown Element \"background\""}));
+  EXPECT_EQ(WithoutRows(s.Reported), (std::vector<std::string>{"Unknown Element \"foo\""}));
+  ASSERT_NE(s.Doc.GetDocument()->Background(), nullptr);
   std::string saved = s.Save();
-  EXPECT_EQ(saved.find("background"), std::string::npos) << saved;
   EXPECT_NE(saved.find(">kept<"), std::string::npos) << saved;
   // The class itself reads and writes its four attributes.
   CheckRoundTrips(std::vector<RoundTrip>{

@@ -255,10 +255,9 @@ TEST_F(WriterRulerTest, EveryPresetShapeReadsAndDraws) {
   }
 }
 
-// The shapes in one document survive a DOCX save and load, but for the oval and the rounded
-// rectangle: the DOCX writer leaves ellipses and round rectangles out by design. The text boxes
-// come back with them. QUARN_PRESET_SHAPES_DOCX names a file to keep (preset_shapes_peer.sh
-// converts it with LibreOffice).
+// The shapes in one document survive a DOCX save and load, ovals and rounded rectangles
+// included; the text boxes come back with all but those two, which are written as plain shapes.
+// QUARN_PRESET_SHAPES_DOCX names a file to keep (preset_shapes_peer.sh converts it with LibreOffice).
 TEST_F(WriterRulerTest, ThePresetShapesSurviveADocxRoundTrip) {
   TQuarnEditorImp* editor = writer->Editor();
   TQuarnLogPara* para = editor->MainDoc()->Paras()->First();
@@ -272,7 +271,7 @@ TEST_F(WriterRulerTest, ThePresetShapesSurviveADocxRoundTrip) {
   int32_t shapes = para->Graphics() ? para->Graphics()->Count() : 0;
   for (int32_t i = 0; i < para->Runs()->Count(); ++i)
     if (dynamic_cast<TQuarnCharRunGraphic*>(para->Runs()->GetItems(i))) ++shapes;
-  EXPECT_EQ(shapes, kQuarnPresetShapeCount - 2);
+  EXPECT_EQ(shapes, kQuarnPresetShapeCount);
   EXPECT_EQ(writer->Editor()->MainDoc()->TextBoxes()->Count(), kQuarnPresetShapeCount - 2);
 }
 
