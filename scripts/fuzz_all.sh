@@ -27,7 +27,8 @@ fi
 seed_dir_for() {
   case "$1" in
     rtf_*) echo rtf ;; html_* | css_*) echo html css ;; doc_* | compound_*) echo doc ;;
-    odt_*) echo odt ;; emf_* | metafile_* | shape_*) echo emf ;; image_* | pdf_image*) echo platform ;;
+    odt_*) echo odt ;; emf_* | metafile_* | shape_*) echo emf ;; wmf_*) echo wmf ;;
+    image_* | pdf_image*) echo platform ;;
     pdf_font*) echo fonts ;; formula_*) echo formula ;; number_* | fmt_*) echo number_format ;;
     docx_crypto*) echo package docx ;; report_*) echo report ;; *) echo "" ;;
   esac

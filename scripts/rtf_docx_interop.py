@@ -3,7 +3,8 @@
 
 Every DOCX fixture in tests/data/docx is converted by ./quarn (build/test) to RTF and to text.
 LibreOffice, pandoc and unrtf (each when installed) then read our RTF: their words must be those
-of our own text export, and LibreOffice must find as many sections as the DOCX file holds (it
+of our own text export (LibreOffice's as it saves them in DOCX, where list labels and note marks
+are not text), and LibreOffice must find as many sections as the DOCX file holds (it
 saves our RTF as DOCX, whose section breaks are counted). Prints one line per fixture and reader;
 exits non-zero when a reader differs.
 
@@ -61,20 +62,39 @@ def sections_of_docx(path):
     return max(1, len(re.findall(r"<w:sectPr[ >]", xml)))
 
 
+def has_page_fields(path):
+    """Whether the body shows page numbers through fields. pandoc drops the results of these
+    fields from every RTF (LibreOffice's own included), so with it such a body is compared
+    without digits."""
+    with zipfile.ZipFile(path) as z:
+        xml = z.read("word/document.xml").decode("utf-8", "replace")
+    return re.search(r'(w:instr="|<w:instrText[^>]*>)\s*(PAGE|NUMPAGES|SECTIONPAGES)\b', xml) is not None
+
+
 def run(cmd, **kw):
     return subprocess.run(cmd, capture_output=True, text=True, timeout=300, **kw)
 
 
+def body_text_of_docx(path):
+    """The text of the body as the file stores it: list labels and note marks are not text there
+    (LibreOffice's own text export prints both, which our text export does not). Text boxes are
+    left out as both text exports leave them out."""
+    with zipfile.ZipFile(path) as z:
+        xml = z.read("word/document.xml").decode("utf-8", "replace")
+    xml = re.sub(r"(?s)<mc:Fallback>.*?</mc:Fallback>|<w:txbxContent>.*?</w:txbxContent>", "", xml)
+    parts = re.findall(r"<w:t(?:\s[^>]*)?>([^<]*)</w:t>|(</w:p>)", xml)
+    return html.unescape("".join(text or "\n" for text, _ in parts))
+
+
 def libreoffice(rtf, work):
+    """LibreOffice reads our RTF and saves it as DOCX: its body text and its sections."""
     profile = "file://" + os.path.join(work, "profile")
     out = os.path.join(work, "lo")
     base = os.path.splitext(os.path.basename(rtf))[0]
-    for target in ("txt:Text (encoded):UTF8", "docx:MS Word 2007 XML"):
-        run(["soffice", "-env:UserInstallation=" + profile, "--headless", "--convert-to", target,
-             "--outdir", out, rtf])
-    with open(os.path.join(out, base + ".txt"), encoding="utf-8-sig", errors="replace") as f:
-        text = f.read()
-    return text, sections_of_docx(os.path.join(out, base + ".docx"))
+    run(["soffice", "-env:UserInstallation=" + profile, "--headless", "--convert-to", "docx:MS Word 2007 XML",
+         "--outdir", out, rtf])
+    docx = os.path.join(out, base + ".docx")
+    return body_text_of_docx(docx), sections_of_docx(docx)
 
 
 def pandoc(rtf):
@@ -126,10 +146,14 @@ def main():
                 else:
                     text = unrtf(rtf)
                 got = without_notes(key(text), notes)
+                expected = want
+                if reader == "pandoc" and has_page_fields(src):
+                    got, expected = re.sub(r"\d", "", got), re.sub(r"\d", "", want)
                 problems = []
-                if got != want:
-                    at = next((i for i, (a, b) in enumerate(zip(got, want)) if a != b), min(len(got), len(want)))
-                    problems.append("text differs at %d: ours %r, theirs %r" % (at, want[at:at + 30], got[at:at + 30]))
+                if got != expected:
+                    at = next((i for i, (a, b) in enumerate(zip(got, expected)) if a != b),
+                              min(len(got), len(expected)))
+                    problems.append("text differs at %d: ours %r, theirs %r" % (at, expected[at:at + 30], got[at:at + 30]))
                 if sections is not None and sections != want_sections:
                     problems.append("%d sections, the file has %d" % (sections, want_sections))
                 print("%-7s %-11s %s%s" % ("DIFFERS" if problems else "ok", label, base,

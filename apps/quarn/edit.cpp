@@ -1,15 +1,20 @@
 // ./quarn edit FILE: the writer control in a window. One SDL window holds a form the writer fills,
 // rulers shown; FILE is loaded by its extension (a missing FILE starts empty and is created on
-// save). Ctrl+S saves FILE through the editor (beside it first, then renamed over it); closing
-// with unsaved changes asks whether to save. --screenshot writes the first fully painted frame as
-// PNG and ends at once, or with --keep-open the last frame when the window closes.
+// save). Ctrl+S saves FILE through the editor (beside it first, then renamed over it), Ctrl+Shift+S
+// or F12 saves it as another file; Ctrl+F, Ctrl+H and F3 search. The title shows '*' while there
+// are unsaved changes; closing with unsaved changes asks whether to save. --screenshot writes the
+// first fully painted frame as PNG and ends at once, or with --keep-open the last frame when the
+// window closes.
 #include "edit.h"
 #include "edit_ribbon.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <exception>
+#include <algorithm>
+#include <iterator>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -24,6 +29,7 @@
 #include "os/toolkit/dialogs.h"
 #include "os/toolkit/forms.h"
 #include "os/toolkit/sdl_host.h"
+#include "ui/dialogs/find_replace_dialog.h"
 #include "ui/writer/editor_imp.h"
 #include "ui/writer/writer.h"
 
@@ -58,6 +64,21 @@ bool ParseSize(const std::string& AText, int64_t& AWidth, int64_t& AHeight) {
 
 // The file types the editor reads, by the upper-cased extension.
 bool EditableType(const std::string& AFile) { return documentio::CanRead(documentio::TypeOfName(U(AFile))); }
+
+// The types the editor writes (Word 97-2003 documents and macro-enabled packages are read only).
+bool WritableType(const std::string& AFile) {
+  const std::string ext = S(UpperCase(U(std::filesystem::path(AFile).extension().string())));
+  for (const char* known : {".TXT", ".RTF", ".DOCX", ".HTM", ".HTML"})
+    if (ext == known) return true;
+  return false;
+}
+
+const char16_t* kSavableTypes = u"Quarn saves .docx, .rtf, .htm, .html and .txt files, and exports .pdf.";
+const char16_t* kSaveAsFilter =
+    u"Word document (*.docx)|*.docx|Rich text (*.rtf)|*.rtf|Web page (*.htm;*.html)|*.htm;*.html|"
+    u"Plain text (*.txt)|*.txt|PDF (*.pdf)|*.pdf";
+// The extension of each pair of the filter, for a name typed without one.
+const char* const kSaveAsExtensions[] = {".DOCX", ".RTF", ".HTM", ".TXT", ".PDF"};
 
 // $XDG_CONFIG_HOME/quarn/quarn.ini, else ~/.config/quarn/quarn.ini; empty without either.
 std::string OptionsFile() {
@@ -120,35 +141,120 @@ int RunEdit(const EditOptions& AOptions) {
   TQuarnLogDocEditor* doc = writer->Editor()->MainDoc();
   uint64_t savedAt = doc->DirtyCount();
   auto modified = [&] { return doc->DirtyCount() != savedAt; };
+  // The title names the file, a leading '*' while it has unsaved changes.
+  bool titleModified = false;
+  auto showTitle = [&] {
+    titleModified = modified();
+    const std::string name = fs::path(file).filename().string();
+    form.SetCaption(U((titleModified ? "*" : "") + name));
+    sdl.SetTitle((titleModified ? "*" : "") + name + " - Quarn");
+  };
+  std::function<bool()> saveAs;
   auto save = [&]() -> bool {
+    if (!WritableType(file)) {
+      // Read-only formats (Word 97-2003, macro-enabled packages) are saved under another name.
+      MessageDlg(U(fs::path(file).filename().string() + " cannot be saved in its own format. ") +
+                     kSavableTypes + u" Choose a name to save it as.",
+                 mtInformation, {mbOK});
+      return saveAs();
+    }
     try {
       writer->SaveToFile(U(file));
       savedAt = doc->DirtyCount();
+      showTitle();
       return true;
     } catch (const std::exception& e) {
       MessageDlg(U("Cannot save " + file + ": " + e.what()), mtError, {mbOK});
       return false;
     }
   };
+  saveAs = [&]() -> bool {
+    TOpenDialog dlg(nullptr);
+    dlg.SetTitle(u"Save As");
+    dlg.SetFileMustExist(false);
+    dlg.SetFilter(kSaveAsFilter);
+    fs::path suggested = fs::absolute(file, ec);
+    if (!WritableType(file)) suggested.replace_extension(".docx");
+    dlg.SetFileName(suggested.string());
+    const std::string ext = S(UpperCase(U(suggested.extension().string())));
+    for (size_t i = 0; i < std::size(kSaveAsExtensions); ++i)
+      if (ext == kSaveAsExtensions[i]) dlg.SetFilterIndex(int32_t(i) + 1);
+    if (!dlg.Execute()) return false;
+    fs::path target = dlg.FileName();
+    if (target.extension().empty()) {
+      const int32_t k = std::clamp<int32_t>(dlg.FilterIndex(), 1, int32_t(std::size(kSaveAsExtensions))) - 1;
+      target += S(LowerCase(U(kSaveAsExtensions[k])));
+    }
+    const bool pdf = S(UpperCase(U(target.extension().string()))) == ".PDF";
+    if (!pdf && !WritableType(target.string())) {
+      MessageDlg(U("Cannot save " + target.filename().string() + ". ") + kSavableTypes, mtError, {mbOK});
+      return false;
+    }
+    if (fs::exists(target, ec) && !fs::equivalent(target, fs::path(file), ec) &&
+        MessageDlg(U(target.filename().string() + " already exists. Replace it?"), mtConfirmation,
+                   {mbYes, mbNo}) != mrYes)
+      return false;
+    try {
+      if (pdf) {
+        // An export: the document goes on being edited as the file it is.
+        writer->Editor()->SaveToFile(U(target.string()), true);
+        return true;
+      }
+      writer->SaveToFile(U(target.string()));
+    } catch (const std::exception& e) {
+      MessageDlg(U("Cannot save " + target.string() + ": " + e.what()), mtError, {mbOK});
+      return false;
+    }
+    file = target.string();
+    savedAt = doc->DirtyCount();
+    if (ribbon) ribbon->Opened(file);
+    showTitle();
+    return true;
+  };
   if (ribbon)
-    ribbon->Bind(*writer, exists ? file : std::string(), save, modified, [&](const std::string& AFile) {
-      file = AFile;
-      savedAt = doc->DirtyCount();
-      form.SetCaption(U(fs::path(file).filename().string()));
-    });
+    ribbon->Bind(*writer, exists ? file : std::string(), save, saveAs, modified,
+                 [&](const std::string& AFile) {
+                   file = AFile;
+                   savedAt = doc->DirtyCount();
+                   showTitle();
+                 });
+  // A search continued with F3 past the end goes on from the start; found nowhere, it is told.
+  writer->SetOnExternalCommand([&](void*, TQuarnCommand ACommand, bool& AHandled) {
+    if (ACommand != oqcExternalFindNotFound) return;
+    AHandled = true;
+    if (!ui::FindNextWrapping(writer->Editor()))
+      MessageDlg(ui::NotFoundMessage(writer->Editor()->FocusDoc()->FindReplace()->CurrFind()), mtInformation,
+                 {mbOK});
+  });
   writer->SetOnKeyDown([&](TQuarnWriter*, int32_t& AKey, TShiftState AShift) {
-    if ((AKey == 'S' || AKey == 's') && (AShift & ssCtrl) && !(AShift & ssAlt)) {
+    const bool ctrl = (AShift & ssCtrl) && !(AShift & ssAlt);
+    if (ctrl && (AKey == 'S' || AKey == 's')) {
       AKey = 0;
-      save();
+      (AShift & ssShift) ? saveAs() : save();
+    } else if (AKey == vkF12 && !(AShift & (ssCtrl | ssAlt | ssShift))) {
+      AKey = 0;
+      saveAs();
+    } else if (ribbon) {
+      if (ribbon->ShortCut(AKey, AShift)) AKey = 0;
+    } else if (ctrl && !(AShift & ssShift) && (AKey == 'F' || AKey == 'H')) {
+      // Without the ribbon the search has no action list: the dialog runs directly.
+      const bool replace = AKey == 'H';
+      AKey = 0;
+      ui::TfrmFindReplace dlg;
+      dlg.Execute(writer->Editor(), replace);
+    } else if (AKey == vkF1 + 2 && !(AShift & (ssCtrl | ssAlt | ssShift))) {
+      AKey = 0;
+      writer->Editor()->CommandUI(oqcExternalFindNext);
     }
   });
-  // A message box runs its own loop over the window's input until it has an answer.
+  // A modal window (a dialog, a message box, a popup menu) runs its own loop over the window's
+  // input until the window says it is done: a form with its result, a menu once it closed.
   host.SetModalDriver([&](TModalKind, TControl& AWindow) {
     std::weak_ptr<void> alive = AWindow.AliveToken();
-    auto* modal = dynamic_cast<TForm*>(&AWindow);
-    while (!alive.expired() && !(modal && modal->ModalResult() != mrNone) && !sdl.Quitting()) sdl.RunOnce(50);
+    while (!alive.expired() && !host.ModalDone() && !sdl.Quitting()) sdl.RunOnce(50);
   });
 
+  showTitle();
   sdl.Present();
   std::printf("shown\n");
   std::fflush(stdout);
@@ -160,6 +266,7 @@ int RunEdit(const EditOptions& AOptions) {
     if (sdl.RunOnce(200)) {
       if (form.Width() != sdl.Width() || form.Height() != sdl.Height())
         form.SetBounds(0, 0, std::max(sdl.Width(), 1), std::max(sdl.Height(), 1));
+      if (modified() != titleModified) showTitle();
       continue;
     }
     // The window is closing.

@@ -29,7 +29,8 @@ TEditRibbon::TEditRibbon(TForm& AForm) : FForm(AForm) {
 }
 
 void TEditRibbon::Bind(TQuarnWriter& AWriter, const std::string& AFile, std::function<bool()> ASave,
-                       std::function<bool()> AModified, std::function<void(const std::string&)> AOpened) {
+                       std::function<bool()> ASaveAs, std::function<bool()> AModified,
+                       std::function<void(const std::string&)> AOpened) {
   FList = new TQuarnActionList(&FForm);
   FList->SetName(u"QuarnActions");
   AWriter.SetQuarnActionList(FList);
@@ -38,6 +39,11 @@ void TEditRibbon::Bind(TQuarnWriter& AWriter, const std::string& AFile, std::fun
   save->SetCaption(u"Save");
   save->SetOnExecute([ASave](TBasicAction*) {
     if (ASave) ASave();
+  });
+  auto* saveAs = new TAction(&FForm);
+  saveAs->SetCaption(u"Save As");
+  saveAs->SetOnExecute([ASaveAs](TBasicAction*) {
+    if (ASaveAs) ASaveAs();
   });
   // A recent file chosen in the application menu is loaded into the writer.
   auto* recent = new TAction(&FForm);
@@ -63,7 +69,8 @@ void TEditRibbon::Bind(TQuarnWriter& AWriter, const std::string& AFile, std::fun
   open->SetOnExecute([fileOpen, mayLeave](TBasicAction*) {
     if (fileOpen && mayLeave()) fileOpen->Execute();
   });
-  BuildWriterRibbon(*FRibbon, *FList, save, open);
+  FOpen = open;
+  BuildWriterRibbon(*FRibbon, *FList, save, open, saveAs);
   FRibbon->SetMRUAction(recent);
   if (!AFile.empty()) FRibbon->AddMRU(U(AFile));
   // The font captions and toggles show the caret's state from the start.
@@ -82,6 +89,29 @@ void TEditRibbon::Bind(TQuarnWriter& AWriter, const std::string& AFile, std::fun
     ribbon->AddMRU(U(now));
     if (AOpened) AOpened(now);
   });
+}
+
+void TEditRibbon::Opened(const std::string& AFile) {
+  if (FRibbon && !AFile.empty()) FRibbon->AddMRU(U(AFile));
+}
+
+bool TEditRibbon::ShortCut(int32_t AKey, TShiftState AShift) {
+  if (!FList || (AShift & ssAlt)) return false;
+  const bool ctrl = (AShift & ssCtrl) != 0, shift = (AShift & ssShift) != 0;
+  const char16_t* name = nullptr;
+  TAction* action = nullptr;
+  if (ctrl && !shift && (AKey == 'F' || AKey == 'f'))
+    name = u"TQuarnActionFind";
+  else if (ctrl && !shift && (AKey == 'H' || AKey == 'h'))
+    name = u"TQuarnActionReplace";
+  else if (!ctrl && !shift && AKey == vkF1 + 2)
+    name = u"TQuarnActionFindNext";
+  else if (ctrl && !shift && (AKey == 'O' || AKey == 'o'))
+    action = FOpen;
+  if (name) action = FindQuarnAction(*FList, name);
+  if (!action) return false;
+  FRibbon->Guard([action] { action->Execute(); });
+  return true;
 }
 
 void TEditRibbon::WriteLayout(const std::string& APath) const {

@@ -24,6 +24,7 @@
 #include "model/fields/fields.h"
 #include "model/graphics/pictures.h"
 #include "model/props/numbering.h"
+#include "model/props/sep.h"
 #include "model/props/styles.h"
 #include "edit.h"
 #include "render.h"
@@ -53,6 +54,8 @@ const char* kUsage =
     "  render IN OUTDIR [--dpi N] [--pages A-B]\n"
     "                  write the pages of IN as OUTDIR/page-0001.png ..., paginated as for\n"
     "                  PDF; N from 10 to 768 (default 96), pages counted from 1\n"
+    "  convert and render take --show-hidden to print hidden text (left out by default\n"
+    "                  of PDF, .txt and pictures of pages)\n"
     "  info FILE       load FILE and print its paragraph, table and run counts; for .docx\n"
     "                  also sections, styles, lists, headers, footers, notes, comments,\n"
     "                  pictures and the warnings of the load\n"
@@ -186,6 +189,7 @@ void Save(TPelmira& AConv, const char* AFile, const TQuarnPdfExportOptions& APdf
 struct DocumentOptions {
   TQuarnPdfExportOptions Pdf;
   TQuarnRenderOptions Render;
+  bool ShowHidden = false;
 };
 
 int RunDocument(int argc, char** argv, const UString& APassword, const DocumentOptions& AOptions);
@@ -254,6 +258,11 @@ int Run(int argc, char** argv) {
   for (size_t i = 2; i < args.size();) {
     const std::string a = args[i];
     const bool valued = a == "--open-password" || a == "--owner-password" || a == "--dpi" || a == "--pages";
+    if (a == "--show-hidden") {
+      options.ShowHidden = true;
+      args.erase(args.begin() + static_cast<std::ptrdiff_t>(i));
+      continue;
+    }
     if (a != "--pdfa" && !valued) {
       ++i;
       continue;
@@ -339,6 +348,7 @@ int RunDocument(int argc, char** argv, const UString& APassword, const DocumentO
       TPelmira conv(nullptr);
       CheckOutput(argv[3]);
       Load(conv, argv[2], APassword);
+      if (AOptions.ShowHidden) conv.Editor()->DOP()->SetShowHiddenText(true);
       Save(conv, argv[3], AOptions.Pdf);
     });
     return 0;
@@ -351,6 +361,7 @@ int RunDocument(int argc, char** argv, const UString& APassword, const DocumentO
     AsCommand([&] {
       TPelmira conv(nullptr);
       Load(conv, argv[2], APassword);
+      if (AOptions.ShowHidden) conv.Editor()->DOP()->SetShowHiddenText(true);
       const int32_t n = QuarnRenderPages(conv.Editor(), argv[3], AOptions.Render);
       std::printf("%d pages written to %s\n", n, argv[3]);
     });

@@ -6,6 +6,7 @@
 #include "base/bytes.h"
 #include "base/exception.h"
 #include "base/file_signatures.h"
+#include "base/wmf_to_emf.h"
 
 namespace quarn {
 
@@ -113,12 +114,19 @@ void TMetafileData::Load(std::string_view bytes) {
   TMetafileHeader h;
   std::string error;
   if (!ReadMetafileHeader(bytes, h, error)) throw Exception(error);
+  std::string emf;
+  bool sized = false;
+  if (h.Kind != mkEMF && !WmfToEmf(bytes, emf, error, &sized)) emf.clear();
   FBytes.assign(bytes);
+  FEmf = std::move(emf);
+  FEmfSized = sized;
   FHeader = h;
 }
 
 void TMetafileData::Clear() {
   FBytes.clear();
+  FEmf.clear();
+  FEmfSized = false;
   FHeader = {};
 }
 
@@ -137,6 +145,13 @@ int32_t TMetafileData::PixelExtent(bool AHorizontal, int ppi) const {
       return Scale(extent(FHeader.Frame), ppi, 2540);
     case mkPlaceableWMF:
       return Scale(extent(FHeader.Bounds), ppi, FHeader.UnitsPerInch);
+    case mkWMF: {
+      // The translation's frame holds the window the records set.
+      TMetafileHeader emf;
+      std::string error;
+      if (!FEmfSized || FEmf.empty() || !ReadMetafileHeader(FEmf, emf, error)) return 0;
+      return Scale(extent(emf.Frame), ppi, 2540);
+    }
     default:
       return 0;
   }

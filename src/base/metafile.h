@@ -44,16 +44,22 @@ class TMetafileData {
   void Clear();
   bool Empty() const { return FHeader.Kind == mkNone; }
   const std::string& Bytes() const { return FBytes; }
+  // The metafile as enhanced-metafile records, for playing: the bytes themselves for an EMF, their
+  // translation for a WMF (empty when none could be made).
+  const std::string& EmfBytes() const { return FHeader.Kind == mkEMF ? FBytes : FEmf; }
   const TMetafileHeader& Header() const { return FHeader; }
   TMetafileKind Kind() const { return FHeader.Kind; }
   // The picture's size in pixels at the given resolution: the frame for EMF, the bounding box for a
-  // placeable WMF; 0 for a plain WMF, which carries no size.
+  // placeable WMF; for a plain WMF, which carries no size, the first window its records set, at 96
+  // units per inch.
   int32_t PixelWidth(int ppi = 96) const;
   int32_t PixelHeight(int ppi = 96) const;
 
  private:
   int32_t PixelExtent(bool AHorizontal, int ppi) const;
   std::string FBytes;
+  std::string FEmf;        // a WMF translated
+  bool FEmfSized = false;  // the translation has a size of the WMF's own
   TMetafileHeader FHeader;
 };
 

@@ -542,6 +542,11 @@ void TQuarnDocxGraphicsReader::DoPict(TCT_WordDrawing* ADrawing, TQuarnLogPara* 
     }
   }
   if (!obj) obj = new TQuarnGraphicPicture(picture);
+  // What the author wrote for readers who cannot see the picture: its description, else the
+  // title of its alternative text. Pages written from the document show it in its place, and a save writes it
+  // back.
+  if (auto* frame = anchor ? anchor->GraphicFrame() : inl->GraphicFrame())
+    obj->SetTitle(!Trim(frame->FDocPr_Descr).empty() ? frame->FDocPr_Descr : frame->FDocPr_Title);
 
   obj->SetWidth(width);
   obj->SetHeight(height);
@@ -683,6 +688,27 @@ TQuarnGraphicObj* TQuarnDocxGraphicsReader::DoShape(TVMLReader* AVML, TCT_TextBo
         type->SetId(Format(u"QuarnQuarnQuarn_%d", types->Count()));
         if (!shape->FCommon.FCoordsize.empty()) type->SetCoordSize(shape->FCommon.FCoordsize);
         type->Path().SetAsString(shape->FPath);
+      }
+      // A picture frame whose type the file never declared (producers leave out the picture type
+      // and expect it known): a plain frame shows the picture, which was lost otherwise.
+      if (!type && (shape->V_EG_ShapeElements()->V_ImagedataKivList()->Count() > 0 || AVML->V_Imagedata())) {
+        const UString id =
+            !shape->FType.empty() && shape->FType[0] == u'#' ? shape->FType.substr(1) : shape->FType;
+        type = types->Add(TStringList());
+        type->SetId(id.empty() ? Format(u"QuarnQuarnQuarn_%d", types->Count()) : id);
+        type->SetCoordSize(u"21600,21600");
+        type->Path().SetAsString(u"m,l,21600r21600,l21600,xe");
+        type->SetFilled(false);
+      }
+      if (!type && !shape->FType.empty() && shape->FType[0] == u'#' && shape->FType.size() > 1) {
+        // A type named but never declared (producers leave out the declaration of the standard
+        // text box and picture frame types): the shape keeps its box, drawn as a rectangle, so
+        // its text box, picture and fill are not lost.
+        type = types->Add(TStringList());
+        type->SetId(shape->FType.substr(1));
+        type->SetCoordSize(u"21600,21600");
+        type->Path().SetAsString(u"m,l,21600r21600,l21600,xe");
+        Warn(Format(u"Shape type \"%s\" is not declared; the shape is drawn as a rectangle", shape->FType));
       }
       if (!type) {
         Warn(Format(u"Shape skipped: unknown shape type \"%s\"", shape->FType));

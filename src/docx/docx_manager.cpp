@@ -208,6 +208,7 @@ void TDocxManager::LoadFromStream(TStream& AStream) {
   FCurrOPCItem = FLastRead = nullptr;
   FElements = FParagraphs = FRuns = FCells = 0;
   FEvenHeaders = false;
+  FDisplayBackground = false;
   // 1. The container raises for no ZIP package and for no or several main documents.
   FOPC->OpenRead(AStream, true);
   CheckMainContentType();
@@ -344,6 +345,10 @@ void TDocxManager::AddPicture(TOPCItem* AItem) {
 void TDocxManager::ReadSettings() {
   TKivDOMNode* root = FDocxSettings->Root();
   FTrackRevisions = root->Find(u"w:settings/w:trackRevisions", false) != nullptr;
+  if (TKivDOMNode* n = root->Find(u"w:settings/w:displayBackgroundShape", false)) {
+    const UString v = n->Attributes().FindValue(u"w:val");
+    FDisplayBackground = v != u"0" && v != u"false" && v != u"off";
+  }
   if (TKivDOMNode* n = root->Find(u"w:settings/w:defaultTabStop", false))
     FDOP->SetTabWidth(std::min(n->Attributes().FindValueInt(u"w:val") / 20.0, QuarnDocxMaxLength));
   if (TKivDOMNode* n = root->Find(u"w:settings/w:documentProtection", false)) {
@@ -646,7 +651,21 @@ void TDocxManager::WriteDocPropsCore() { FOPC->AddDocPropsCore(*CreateDefaultStr
 void TDocxManager::WriteDocPropsApp() { FOPC->AddDocPropsApp(*CreateDefaultStream(AppTemplate())); }
 void TDocxManager::WriteTheme() {
   TKivSimpleDOM dom;
-  dom.LoadFromString(ThemeTemplate());
+  // The document's own theme where it has one it can read (its colours and fonts are what the
+  // formatting names by reference); otherwise the built-in theme.
+  bool own = false;
+  if (!FTheme.empty()) {
+    try {
+      dom.LoadFromString(FTheme);
+      own = dom.Root()->Find(u"a:theme/a:themeElements", false) != nullptr;
+    } catch (const Exception&) {
+      own = false;
+    }
+  }
+  if (!own) {
+    dom.Clear();
+    dom.LoadFromString(ThemeTemplate());
+  }
   auto setLatin = [&](const char16_t* APath, const UString& AFace) {
     if (AFace.empty()) return;
     if (TKivDOMNode* n = dom.Root()->Find(APath, false)) n->Attributes().Update(u"typeface", AFace);

@@ -134,10 +134,14 @@ class TDocxManager {
   // The theme's heading and body fonts written by a save; empty keeps the template's. Run fonts
   // that name the theme (docDefaults' minorHAnsi) resolve through these, so a document keeps its
   // body font across a save.
+  // The theme part to write (XML text); empty or unreadable: the built-in theme.
+  void SetTheme(const UString& AXml) { FTheme = AXml; }
   void SetThemeFonts(const UString& AMajor, const UString& AMinor) {
     FThemeMajorFont = AMajor;
     FThemeMinorFont = AMinor;
   }
+  // The settings ask for the document's background (w:displayBackgroundShape).
+  bool DisplayBackground() const { return FDisplayBackground; }
   bool TrackRevisions() const { return FTrackRevisions; }
   void SetTrackRevisions(bool AValue) { FTrackRevisions = AValue; }
   // Receives the texts of unknown elements and attributes of the part documents when set.
@@ -197,7 +201,9 @@ class TDocxManager {
   TOPCItem* FNumberingItem = nullptr;
   bool FEvenHeaders = false;
   UString FThemeMajorFont, FThemeMinorFont;
+  UString FTheme;
   bool FTrackRevisions = false;
+  bool FDisplayBackground = false;
   bool FExternalPictures = false;
   TStringList* FErrorList = nullptr;
   TDocxReadLimits FLimits;

@@ -170,7 +170,9 @@ void TQuarnDocxPropReader::DoCHPX(TEG_RPrBase* AGroup, TQuarnCHPX& ACHPX) {
   TQuarnStyles* styles = FDoc.Styles();
 
   if (TCT_Fonts* f = AGroup->RFonts()) {
-    UString name = !f->HAnsi().empty() ? f->HAnsi() : !f->Ascii().empty() ? f->Ascii() : f->Cs();
+    // The complex-script font (w:cs) serves the complex scripts only: it is kept apart, and the
+    // layout chooses it for runs of such text.
+    UString name = !f->HAnsi().empty() ? f->HAnsi() : f->Ascii();
     if (name.empty() && styles) {
       auto themeFont = [&](uint16_t ATheme) -> const UString* {
         if (ATheme == sttMajorAscii || ATheme == sttMajorHAnsi) return &styles->MajorFont();
@@ -190,7 +192,27 @@ void TQuarnDocxPropReader::DoCHPX(TEG_RPrBase* AGroup, TQuarnCHPX& ACHPX) {
     // font (the run's own or the one it inherits), and the East Asian characters, which the Latin
     // font lacks, print in the catalog face that covers them.
     if (!f->EastAsia().empty()) ACHPX.SetEastAsia(f->EastAsia());
+    // The theme fonts named are kept for saving, so the text follows the theme in other programs.
+    const uint16_t slots[] = {f->AsciiTheme(), f->HAnsiTheme(), f->EastAsiaTheme(), f->Cstheme()};
+    if (std::any_of(std::begin(slots), std::end(slots), [](uint16_t t) { return t <= sttMinorHAnsi; })) {
+      TQuarnChpThemeRefs* refs = ACHPX.AddThemeRefs();
+      for (int32_t i = 0; i < TQuarnChpThemeRefs::tsCount; ++i)
+        refs->SetFont(static_cast<TQuarnChpThemeRefs::Slot>(i),
+                      slots[i] <= sttMinorHAnsi ? slots[i] : TQuarnChpThemeRefs::kNoFont);
+      refs->SetFontName(name);
+    }
+    if (!f->Cs().empty()) ACHPX.SetAsString(oqciCsFont, f->Cs());
+    if (HasEnum(f->Hint(), sthCs + 1))
+      ACHPX.SetAsInteger(oqciFontHint, f->Hint() == sthEastAsia ? oqcfhEastAsia
+                                       : f->Hint() == sthCs     ? oqcfhComplexScript
+                                                                : oqcfhDefault);
   }
+  if (TCT_HpsMeasure* sz = AGroup->SzCs(); sz && Has(sz->Val()))
+    ACHPX.SetAsFloat(oqciSizeCs, std::clamp(sz->Val() / 2.0, 1.0, QuarnDocxMaxFontSize));
+  if (AGroup->BCs()) ACHPX.SetAsBoolean(oqciBoldCs, AGroup->BCs()->GetIsOn());
+  if (AGroup->ICs()) ACHPX.SetAsBoolean(oqciItalicCs, AGroup->ICs()->GetIsOn());
+  // w:rtl marks a run as right-to-left, complex-script text, whatever its characters.
+  if (AGroup->Rtl()) ACHPX.SetRTL(AGroup->Rtl()->GetIsOn());
 
   if (TCT_HpsMeasure* sz = AGroup->Sz(); sz && Has(sz->Val()))
     ACHPX.SetSize(std::clamp(sz->Val() / 2.0, 1.0, QuarnDocxMaxFontSize));
@@ -218,7 +240,10 @@ void TQuarnDocxPropReader::DoCHPX(TEG_RPrBase* AGroup, TQuarnCHPX& ACHPX) {
     if (HasEnum(u->Val(), oqcuWavyDouble + 1)) ACHPX.SetUnderline(static_cast<TQuarnChpUnderline>(u->Val()));
     ACHPX.SetUnderlineColor(GetColor(u->PColor()));
   }
-  if (TCT_Color* c = AGroup->Color()) ACHPX.SetColor(GetColor(c->PVal()));
+  if (TCT_Color* c = AGroup->Color()) {
+    ACHPX.SetColor(GetColor(c->PVal()));
+    if (c->ThemeColor() < atctNotUsed) ACHPX.AddThemeRefs()->SetColor(DoThemeColor(c));
+  }
   if (TCT_Shd* shd = AGroup->Shd()) ACHPX.SetFillColor(GetColor(shd->Fill()->PVal()));
   if (TCT_Highlight* h = AGroup->Highlight(); h && HasEnum(h->Val(), ahcNone + 1))
     ACHPX.SetHighlightColor(static_cast<TQuarnHighlighColor>(h->Val()));
@@ -252,11 +277,6 @@ void TQuarnDocxPropReader::DoPAPX(TCT_PPr* APPr, TQuarnPAPX& APAPX) {
         break;
       }
     }
-  }
-  // Items of a list with automatic spacing stand without space between them.
-  if (TCT_Spacing* sp = APPr->PPrBase() ? APPr->PPrBase()->Spacing() : nullptr; sp && APAPX.GetNumbering()) {
-    if (OnOffValue(sp->BeforeAutospacing())) APAPX.SetSpaceBefore(0);
-    if (OnOffValue(sp->AfterAutospacing())) APAPX.SetSpaceAfter(0);
   }
   // The paragraph's own direction (w:bidi), else its style's along the based-on chain. A
   // section's w:bidi orders the section's columns, not its paragraphs.
@@ -323,9 +343,21 @@ void TQuarnDocxPropReader::DoPAPX(TCT_PPrBase* APPrBase, TQuarnPAPX& APAPX) {
     if (Has(sp->Before())) APAPX.SetSpaceBefore(TwipsToPts(sp->Before(), 0));
     if (Has(sp->After())) APAPX.SetSpaceAfter(TwipsToPts(sp->After(), 0));
     // Automatic spacing (text pasted from web pages) is the spacing of HTML paragraphs, 14 points,
-    // whatever value the file also wrote; list items take none (see the paragraph's reading).
-    if (OnOffValue(sp->BeforeAutospacing())) APAPX.SetSpaceBefore(QuarnDocxAutoSpacing);
-    if (OnOffValue(sp->AfterAutospacing())) APAPX.SetSpaceAfter(QuarnDocxAutoSpacing);
+    // whatever value the file also wrote; the flag lets the layout collapse it with the
+    // neighbour's space and drop it between list items. An explicit "off" keeps the value
+    // written and stops a style's automatic spacing from reaching the paragraph.
+    if (const uint16_t v = sp->BeforeAutospacing(); v != KIV_NOTSET_ENUM) {
+      if (OnOffValue(v)) APAPX.SetSpaceBefore(QuarnDocxAutoSpacing);
+      APAPX.SetAutoSpaceBefore(OnOffValue(v));
+    } else if (Has(sp->Before())) {
+      APAPX.SetAutoSpaceBefore(false);
+    }
+    if (const uint16_t v = sp->AfterAutospacing(); v != KIV_NOTSET_ENUM) {
+      if (OnOffValue(v)) APAPX.SetSpaceAfter(QuarnDocxAutoSpacing);
+      APAPX.SetAutoSpaceAfter(OnOffValue(v));
+    } else if (Has(sp->After())) {
+      APAPX.SetAutoSpaceAfter(false);
+    }
     if (Has(sp->Line()) && sp->Line() > 0) {
       APAPX.SetAsFloat(oqpiLineSpacing, std::min(sp->Line() / 240.0, QuarnDocxMaxLineSpacing));
       TQuarnPAPLineSpacingType kind = aplstMultiple;
@@ -515,6 +547,11 @@ void TQuarnDocxPropReader::BuildNumIndex() {
   }
 }
 
+void TQuarnDocxPropReader::SetNumList(int32_t ANumId, int32_t AListId) {
+  if (!FNumIndexBuilt) BuildNumIndex();
+  FNumIndex[ANumId] = AListId;
+}
+
 TQuarnNumbering* TQuarnDocxPropReader::FindNumbering(int32_t ANumId, int32_t AIlvl) {
   if (!FNumbering || AIlvl < 0 || AIlvl > QuarnDocxMaxListLevel) return nullptr;
   if (!FNumIndexBuilt) BuildNumIndex();
@@ -613,6 +650,8 @@ void TQuarnDocxPropReader::DoStyles(TQuarnStyles& AStyles, TCT_Styles* AStylesEl
     if (OnOffValue(src->Default())) AStyles.SetDefault(style);
     if (src->UiPriority() && Has(src->UiPriority()->Val())) style->SetPriority(src->UiPriority()->Val());
     if (src->SemiHidden()) style->SetHidden(src->SemiHidden()->GetIsOn());
+    if (src->UnhideWhenUsed()) style->SetUnhideWhenUsed(src->UnhideWhenUsed()->GetIsOn());
+    if (src->QFormat()) style->SetQFormat(src->QFormat()->GetIsOn());
   }
 
   for (int32_t i = 0; i < list->Count(); ++i) {
@@ -625,11 +664,19 @@ void TQuarnDocxPropReader::DoStyles(TQuarnStyles& AStyles, TCT_Styles* AStylesEl
       TQuarnStyle* base = AStyles.Find(src->BasedOn()->Val());
       style->SetBasedOn(base != style ? base : nullptr);
     }
+    // The link pairs a paragraph style with a character style (and back); a link to a style of
+    // the same kind or of a table is no pair and is dropped.
+    if (!StringVal(src->Link()).empty()) {
+      TQuarnStyle* link = AStyles.Find(src->Link()->Val());
+      const bool pair = link && link != style &&
+                        ((style->Type_() == astPara && link->Type_() == astCharRun) ||
+                         (style->Type_() == astCharRun && link->Type_() == astPara));
+      style->SetLink(pair ? link : nullptr);
+    }
     if (src->Type() != ststparagraph) continue;
     auto* ps = dynamic_cast<TQuarnParaStyle*>(style);
     if (!ps) continue;
     if (!StringVal(src->Next()).empty()) ps->SetNext(AStyles.Find(src->Next()->Val()));
-    if (!StringVal(src->Link()).empty()) ps->SetLink(FindTyped<TQuarnParaStyle>(AStyles, src->Link()->Val()));
   }
 }
 

@@ -99,6 +99,10 @@ class TQuarnDocxPropReader {
   // numbering id; nullptr without a numbering part, without such a w:num, for a level outside
   // 0..8 or when the model has no such level.
   TQuarnNumbering* FindNumbering(int32_t ANumId, int32_t AIlvl);
+  // Makes list references of w:num ANumId resolve to the model list AListId rather than to the
+  // list of its abstract definition (a w:num with overrides, or one whose definition links a
+  // numbering style).
+  void SetNumList(int32_t ANumId, int32_t AListId);
 
   // --- styles ----------------------------------------------------------------------------------
   // Document defaults into the masters, then every w:style found by id or added, then the

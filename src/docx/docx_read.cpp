@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "base/exception.h"
@@ -68,6 +70,8 @@ TQuarnNumberingStyleType NumberStyle(uint16_t AFormat, TQuarnNumberingStyleExTyp
       return anstLowerLetter;
     case stnfBullet:
       return anstBullet;
+    case stnfNone:
+      return anstNone;
     default:
       // The extended styles list the schema's number formats in the schema's order.
       AEx = static_cast<TQuarnNumberingStyleExType>(AFormat);
@@ -150,6 +154,14 @@ void TQuarnReadDOCX::LoadFromStream(TStream& AStream) {
     if (body->SectPr()) DoSEP(body->SectPr(), *FDoc.SEP());
     DoParas(*FDoc.Paras(), body->BlockContents());
   }
+  DoHeadersFooters();
+  // The page background, where the settings show it; its colour attribute holds the resolved
+  // value even when a theme colour names it.
+  if (TCT_Document* document = FManager->Document();
+      document && document->Background() && FManager->DisplayBackground()) {
+    const TST_HexColor& c = document->Background()->Color();
+    if (c.nVal == 1) FDoc.DOP()->SetColor(uint32_t(c.Val2) & 0xFFFFFFu);
+  }
   // The file says which headers apply: first-page ones on a title page, even-page ones only with
   // the even-and-odd setting. Where it holds a header that its switches leave unused (or switches
   // on a kind it has none of), the document keeps that choice; otherwise every header it has is
@@ -172,6 +184,7 @@ void TQuarnReadDOCX::DoCHP() { FDoc.GetMasterCHP()->Clear(); }
 
 void TQuarnReadDOCX::DoTheme() {
   TKivDOMNode* root = FManager->DocxTheme()->Root();
+  FDoc.Styles()->SetTheme(FManager->DocxTheme()->SaveToString());
   if (TKivDOMNode* n = root->Find(u"a:theme/a:themeElements/a:fontScheme/a:majorFont/a:latin", false))
     FDoc.Styles()->SetMajorFont(n->Attributes().FindValue(u"typeface"));
   if (TKivDOMNode* n = root->Find(u"a:theme/a:themeElements/a:fontScheme/a:minorFont/a:latin", false))
@@ -212,7 +225,38 @@ void TQuarnReadDOCX::DoNumbering() {
   std::unordered_map<int32_t, TQuarnNumberingsList*> lists;
   for (TQuarnNumberingsList* l : store) lists.emplace(l->Id(), l);
 
-  // 2. Every w:num's abstract definition; all w:num of one definition share one model list.
+  // One level of a definition (or of an override) read into the model's level.
+  auto readLevel = [&](TCT_Lvl* lvl, TQuarnNumbering* level) {
+    level->SetStyleEx(anstxNone);
+    TQuarnPapTextAlign align = oqptaLeft;
+    if (lvl->LvlJc() && lvl->LvlJc()->Val() == stjCenter) align = oqptaCenter;
+    if (lvl->LvlJc() && lvl->LvlJc()->Val() == stjRight) align = oqptaRight;
+    level->SetAlign(align);
+    uint16_t format = lvl->NumFmt() && IsSet(lvl->NumFmt()->Val()) ? lvl->NumFmt()->Val()
+                                                                   : static_cast<uint16_t>(stnfDecimal);
+    if (format != stnfOrdinal) {
+      TQuarnNumberingStyleExType ex = anstxNone;
+      level->SetStyle(NumberStyle(format, ex));
+      level->SetStyleEx(ex);
+      if (format == stnfBullet && lvl->LvlText()) level->SetText(lvl->LvlText()->Val());
+    }
+    if (lvl->Suff() && IsSet(lvl->Suff()->Val())) level->SetSuffix(lvl->Suff()->Val());
+    if (lvl->LvlText()) level->SetText(lvl->LvlText()->Val());
+    if (lvl->Start() && IsSet(lvl->Start()->Val())) level->SetStartVal(lvl->Start()->Val());
+    // w:lvlRestart names the outer level (counted from 1) after which the level starts again;
+    // 0 lets it count on through the whole list.
+    if (lvl->LvlRestart() && IsSet(lvl->LvlRestart()->Val()) && lvl->LvlRestart()->Val() >= 0)
+      level->SetRestartAfter(std::min(lvl->LvlRestart()->Val(), QuarnDocxMaxListLevel + 1));
+    if (lvl->LvlPicBulletId() && IsSet(lvl->LvlPicBulletId()->Val()) && lvl->LvlPicBulletId()->Val() >= 0) {
+      auto b = bulletById.find(lvl->LvlPicBulletId()->Val());
+      if (b != bulletById.end()) level->AddPicture(b->second);
+    }
+    if (lvl->RPr() && level->CHPX()) FProps->DoCHPX(lvl->RPr(), *level->CHPX());
+    if (lvl->PPr() && level->PAPX()) FProps->DoPAPX(lvl->PPr(), *level->PAPX());
+  };
+
+  // 2. Every w:num's abstract definition; all w:num of one definition share one model list, so
+  //    they share its counters too.
   TKIVList<TCT_Num>& nums = *numbering->NumKivList();
   for (int32_t n = 0; n < nums.Count(); ++n) {
     TCT_Num* num = nums.Items(n);
@@ -233,31 +277,75 @@ void TQuarnReadDOCX::DoNumbering() {
         }
         TQuarnNumbering* level = list->Add(lvl->Ilvl());
         if (!level) continue;  // defined already
-        level->SetStyleEx(anstxNone);
-        TQuarnPapTextAlign align = oqptaLeft;
-        if (lvl->LvlJc() && lvl->LvlJc()->Val() == stjCenter) align = oqptaCenter;
-        if (lvl->LvlJc() && lvl->LvlJc()->Val() == stjRight) align = oqptaRight;
-        level->SetAlign(align);
-        uint16_t format = lvl->NumFmt() && IsSet(lvl->NumFmt()->Val()) ? lvl->NumFmt()->Val()
-                                                                       : static_cast<uint16_t>(stnfDecimal);
-        if (format != stnfOrdinal) {
-          TQuarnNumberingStyleExType ex = anstxNone;
-          level->SetStyle(NumberStyle(format, ex));
-          level->SetStyleEx(ex);
-          if (format == stnfBullet && lvl->LvlText()) level->SetText(lvl->LvlText()->Val());
-        }
-        if (lvl->Suff() && IsSet(lvl->Suff()->Val())) level->SetSuffix(lvl->Suff()->Val());
-        if (lvl->LvlText()) level->SetText(lvl->LvlText()->Val());
-        if (lvl->Start() && IsSet(lvl->Start()->Val())) level->SetStartVal(lvl->Start()->Val());
-        if (lvl->LvlPicBulletId() && IsSet(lvl->LvlPicBulletId()->Val()) &&
-            lvl->LvlPicBulletId()->Val() >= 0) {
-          auto b = bulletById.find(lvl->LvlPicBulletId()->Val());
-          if (b != bulletById.end()) level->AddPicture(b->second);
-        }
-        if (lvl->RPr() && level->CHPX()) FProps->DoCHPX(lvl->RPr(), *level->CHPX());
-        if (lvl->PPr() && level->PAPX()) FProps->DoPAPX(lvl->PPr(), *level->PAPX());
+        readLevel(lvl, level);
       }
     }
+  }
+
+  // 3. The model list each w:num stands for. A definition that only links a numbering style
+  //    (w:numStyleLink) takes the levels of the definition behind that style's own list. A
+  //    w:num with level overrides is a list of its own: a copy of its definition with the
+  //    overrides applied, counting apart from the definition's other w:num (a list "restarted
+  //    at 1" in the middle of a document).
+  std::unordered_map<int32_t, int32_t> abstractOfNum;
+  for (int32_t n = 0; n < nums.Count(); ++n) {
+    TCT_Num* num = nums.Items(n);
+    if (IsSet(num->NumId()) && num->AbstractNumId() && IsSet(num->AbstractNumId()->Val()))
+      abstractOfNum.emplace(num->NumId(), num->AbstractNumId()->Val());  // the first w:num of an id wins
+  }
+  std::unordered_map<UString, int32_t> numOfStyle;
+  if (TCT_Styles* styles = FManager->DocxStyles() ? FManager->DocxStyles()->GetStyles() : nullptr) {
+    TKIVList<TCT_Style>& all = *styles->StyleKivList();
+    for (int32_t i = 0; i < all.Count(); ++i) {
+      TCT_Style* style = all.Items(i);
+      TCT_NumPr* np = style->PPr() ? style->PPr()->PPrBase()->NumPr() : nullptr;
+      if (np && np->NumId() && IsSet(np->NumId()->Val()))
+        numOfStyle.emplace(style->StyleId(), np->NumId()->Val());
+    }
+  }
+  // The list of an abstract definition, following style links a bounded number of times (a link
+  // may point back at its own definition).
+  auto listOf = [&](int32_t AAbstractId) -> TQuarnNumberingsList* {
+    for (int32_t hop = 0; hop < 4; ++hop) {
+      if (auto l = lists.find(AAbstractId); l != lists.end() && l->second) return l->second;
+      auto a = abstracts.find(AAbstractId);
+      if (a == abstracts.end() || a->second.empty()) return nullptr;
+      TCT_String* link = a->second.front()->NumStyleLink();
+      auto style = link ? numOfStyle.find(link->Val()) : numOfStyle.end();
+      if (style == numOfStyle.end()) return nullptr;
+      auto next = abstractOfNum.find(style->second);
+      if (next == abstractOfNum.end()) return nullptr;
+      AAbstractId = next->second;
+    }
+    return nullptr;
+  };
+  std::unordered_set<int32_t> seen;
+  for (int32_t n = 0; n < nums.Count(); ++n) {
+    TCT_Num* num = nums.Items(n);
+    if (!IsSet(num->NumId()) || !seen.insert(num->NumId()).second) continue;
+    auto abstractId = abstractOfNum.find(num->NumId());
+    if (abstractId == abstractOfNum.end()) continue;
+    TQuarnNumberingsList* base = listOf(abstractId->second);
+    if (!base) continue;
+    TKIVList<TCT_NumLvl>& overrides = *num->LvlOverrideKivList();
+    if (overrides.Count() == 0) {
+      if (base->Id() != abstractId->second) FProps->SetNumList(num->NumId(), base->Id());
+      continue;
+    }
+    auto* list = new TQuarnNumberingsList(&store, store.NextListId());
+    static_cast<ObjectList<TQuarnNumberingsList>&>(store).Add(list);
+    for (TQuarnNumbering* source : *base)
+      if (TQuarnNumbering* copy = list->Add(source->Level())) copy->Assign(source);
+    for (int32_t i = 0; i < overrides.Count(); ++i) {
+      TCT_NumLvl* o = overrides.Items(i);
+      if (!IsSet(o->Ilvl()) || o->Ilvl() < 0 || o->Ilvl() > QuarnDocxMaxListLevel) continue;
+      if (list->Count() <= o->Ilvl()) list->Add(o->Ilvl());
+      TQuarnNumbering* level = list->Items(o->Ilvl());
+      if (o->Lvl()) readLevel(o->Lvl(), level);
+      if (o->StartOverride() && IsSet(o->StartOverride()->Val()))
+        level->SetStartVal(o->StartOverride()->Val());
+    }
+    FProps->SetNumList(num->NumId(), list->Id());
   }
 }
 
@@ -401,20 +489,39 @@ void TQuarnReadDOCX::DoSEP(TCT_SectPr* ASectPr, TQuarnSEP& ASEP) {
     if (IsSet(m->Footer())) ASEP.SetMargFooter(margin(m->Footer()));
     if (IsSet(m->Gutter())) ASEP.SetGutter(margin(m->Gutter()));
   }
-  TEG_HdrFtrReferences& refs = *ASectPr->EG_HdrFtrReferences();
-  for (int32_t i = 0; i < refs.HeaderReferenceKivList()->Count(); ++i) {
-    TCT_HdrFtrRef* r = refs.HeaderReferenceKivList()->Items(i);
-    DoHeaderFooter(true, r->Id(), r->Type());
-  }
-  for (int32_t i = 0; i < refs.FooterReferenceKivList()->Count(); ++i) {
-    TCT_HdrFtrRef* r = refs.FooterReferenceKivList()->Items(i);
-    DoHeaderFooter(false, r->Id(), r->Type());
+  // Headers and footers belong to the main document; a section break inside a header's own
+  // content refers to nothing.
+  if (!FCurrDoc->IsSubDocument()) {
+    SectionRefs refsOf;
+    refsOf.SEP = &ASEP;
+    TEG_HdrFtrReferences& refs = *ASectPr->EG_HdrFtrReferences();
+    for (int32_t footer = 0; footer < 2; ++footer) {
+      TKIVList<TCT_HdrFtrRef>* list = footer ? refs.FooterReferenceKivList() : refs.HeaderReferenceKivList();
+      for (int32_t i = 0; i < list->Count(); ++i) {
+        TCT_HdrFtrRef* r = list->Items(i);
+        int32_t kind = r->Type() == sthfEven ? 0 : r->Type() == sthfFirst ? 2 : 1;
+        // A document that shows default headers only takes the default reference, else any.
+        if (FDoc.DOP()->DefaultHdrsFtrs()) {
+          if (kind != 1 && !refsOf.Ids[footer][1].empty()) continue;
+          kind = 1;
+        }
+        refsOf.Ids[footer][kind] = r->Id();
+      }
+    }
+    if (&ASEP == FDoc.SEP())
+      FFinalRefs = refsOf;
+    else
+      FSectionRefs.push_back(refsOf);
   }
   if (IsOn(c.TitlePg())) {
     ASEP.SetTitlePg(true);
     FTitlePgRead = true;
   }
   ASEP.SetBiDi(IsOn(c.Bidi()));
+  if (TCT_PageNumber* pn = c.PgNumType()) {
+    if (IsSet(pn->Start())) ASEP.SetPageNumberStart(std::clamp(pn->Start(), 0, 0x7FFFFFEF));
+    if (IsSet(pn->Fmt()) && pn->Fmt() < std::size(StrTST_NumberFormat)) ASEP.SetPageNumberFormat(pn->Fmt());
+  }
   if (TCT_Columns* cols = c.Cols()) {
     int32_t num = IsSet(cols->Num()) ? cols->Num() : 1;
     double space = IsSet(cols->Space()) ? Twips(cols->Space()) : 0.0;
@@ -433,18 +540,46 @@ bool TQuarnReadDOCX::BodyHasText(TCT_Body* ABody) {
   return false;
 }
 
-void TQuarnReadDOCX::DoHeaderFooter(bool AIsHeader, const UString& ARId, uint16_t AKind) {
-  // Headers and footers belong to the main document; a section break inside a header's own
-  // content refers to nothing.
-  if (FCurrDoc->IsSubDocument()) return;
+// The document keeps one set of headers and footers. A section without a reference of a kind
+// shows its predecessor's, so each section's header of a kind is the nearest reference at or
+// before it. The set takes, kind by kind, the first section's header that has text: the one
+// the document starts with, which is what a reader of the first pages sees. A section that
+// showed another header of that kind (or none, while the set has one) is marked in its
+// OtherHdrFtr, so a save gives it none rather than the set's.
+void TQuarnReadDOCX::DoHeadersFooters() {
+  std::vector<SectionRefs*> order;
+  for (SectionRefs& r : FSectionRefs) order.push_back(&r);
+  if (FFinalRefs.SEP) order.push_back(&FFinalRefs);
+  static constexpr uint16_t kKinds[] = {sthfEven, sthfDefault, sthfFirst};
+  for (int32_t footer = 0; footer < 2; ++footer)
+    for (int32_t kind = 0; kind < 3; ++kind) {
+      UString kept, shown, tried;
+      for (SectionRefs* r : order) {
+        if (!r->Ids[footer][kind].empty()) shown = r->Ids[footer][kind];
+        if (!kept.empty() || shown.empty() || shown == tried) continue;
+        tried = shown;
+        if (DoHeaderFooter(footer == 0, shown, kKinds[kind])) kept = shown;
+      }
+      if (kept.empty()) continue;
+      shown.clear();
+      for (SectionRefs* r : order) {
+        if (!r->Ids[footer][kind].empty()) shown = r->Ids[footer][kind];
+        if (shown != kept) r->SEP->SetOtherHdrFtr(r->SEP->OtherHdrFtr() | QuarnHdrFtrBit(footer == 0, kind));
+      }
+    }
+  FSectionRefs.clear();
+  FFinalRefs = SectionRefs();
+}
+
+bool TQuarnReadDOCX::DoHeaderFooter(bool AIsHeader, const UString& ARId, uint16_t AKind) {
   std::unique_ptr<TDocxDocument> part = AIsHeader ? FManager->ReadHeader(ARId) : FManager->ReadFooter(ARId);
   if (!part) {
     Warn(Format(u"Missing %s part \"%s\"", AIsHeader ? u"header" : u"footer", ARId));
-    return;
+    return false;
   }
   TCT_Document* document = part->GetDocument();
   TCT_Body* body = document ? document->Body() : nullptr;
-  if (!BodyHasText(body)) return;
+  if (!BodyHasText(body)) return false;
   TQuarnHeadersFooters* set = AIsHeader ? FDoc.Headers() : FDoc.Footers();
   TQuarnLogDocEditor* sub = nullptr;
   if (FDoc.DOP()->DefaultHdrsFtrs()) {
@@ -456,7 +591,7 @@ void TQuarnReadDOCX::DoHeaderFooter(bool AIsHeader, const UString& ARId, uint16_
   } else if (AKind == sthfFirst) {
     sub = set->AddFirst();
   }
-  if (!sub) return;
+  if (!sub) return false;
   struct Restore {
     TQuarnReadDOCX& R;
     ~Restore() {
@@ -470,6 +605,7 @@ void TQuarnReadDOCX::DoHeaderFooter(bool AIsHeader, const UString& ARId, uint16_
   DoParas(*sub->Paras(), body->BlockContents());
   // A story always holds a paragraph, also when its content converted to none.
   if (sub->Paras()->Count() == 0) sub->Paras()->_Add()->Runs()->Add();
+  return true;
 }
 
 void TQuarnReadDOCX::DoAppAndCore() {

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 #include <unordered_map>
 
 #include "base/streams.h"
@@ -69,9 +70,15 @@ class TQuarnReadDOCX {
   void DoStyles(TQuarnStyles& AStyles, TCT_Styles* AStylesElement);
   void DoFootnotesEndnotes();
   void DoComments();
-  // Section properties into ASEP; also loads the headers and footers the section refers to.
+  // Section properties into ASEP; the headers and footers the section refers to are noted for
+  // DoHeadersFooters.
   void DoSEP(TCT_SectPr* ASectPr, TQuarnSEP& ASEP);
-  void DoHeaderFooter(bool AIsHeader, const UString& ARId, uint16_t AKind);
+  // The document's one set of headers and footers once every section is read (see the
+  // definition); marks the sections that showed other ones.
+  void DoHeadersFooters();
+  // Loads a header or footer part as the document's of AKind; false when the part is missing or
+  // holds no text (nothing is loaded then).
+  bool DoHeaderFooter(bool AIsHeader, const UString& ARId, uint16_t AKind);
   static bool BodyHasText(TCT_Body* ABody);
   void DoAppAndCore();
   void AfterRead();
@@ -102,6 +109,14 @@ class TQuarnReadDOCX {
   TStringList FWarnings;
   // A section of the file switched its title page on.
   bool FTitlePgRead = false;
+  // The header and footer relationship ids each section names, by [footer][kind: even, default,
+  // first]; the body's sections in document order, then its final one.
+  struct SectionRefs {
+    TQuarnSEP* SEP = nullptr;
+    UString Ids[2][3];
+  };
+  std::vector<SectionRefs> FSectionRefs;
+  SectionRefs FFinalRefs;
   TQuarnDocxStoryContext FStoryContext;
   std::unique_ptr<TQuarnDocxStoryReader> FStory;
 };

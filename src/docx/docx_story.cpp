@@ -227,6 +227,8 @@ void TQuarnDocxStoryReader::DoPara(TCT_P* AP, TQuarnLogPara* APara) {
       if (FContext.DoSEP) FContext.DoSEP(sect, sep);
     }
     ApplyParaProps(ppr, APara);
+  } else {
+    ApplyParaProps(nullptr, APara);
   }
   MovePageBreak(APara);
   if (APara->Runs()->Empty()) APara->Runs()->Add();
@@ -362,6 +364,10 @@ TQuarnCharRun* TQuarnDocxStoryReader::DoCharRun(TCT_R* AR, TCT_R* AOwnR, TQuarnL
     }
     if (spaced && !more) return nullptr;
     DoGraphics(*inner, APara);
+    if (TCT_Ruby* ruby = inner->Ruby()) {
+      DoRuby(ruby, APara, AField, AOwns);
+      if (!more) return nullptr;
+    }
     TQuarnLogDocEditor* main = FContext.Doc;
     auto bindNote = [&](TQuarnCharRunFootnote* ANote, bool AEndnote, int32_t AFileId, bool ARef) {
       TQuarnFootnotesList* list = main ? (AEndnote ? main->EndnotesList() : main->FootnotesList()) : nullptr;
@@ -439,6 +445,29 @@ void TQuarnDocxStoryReader::DoGraphics(TEG_RunInnerContent& AContent, TQuarnLogP
   if (TCT_WordDrawing* drawing = AContent.WordDrawing()) graphics.DoPict(drawing, APara);
   if (TCT_Picture* pict = AContent.Pict()) graphics.DoShape(pict->VML(), pict->TextBox(), APara);
   if (TCT_Object* object = AContent.Object()) graphics.DoShape(object->VML(), object->TextBox(), APara);
+}
+
+// A phonetic guide: its base text, then the guide in brackets after it, each run with its own
+// properties (the guide's are smaller), as text shows ruby where it cannot stand above the base.
+void TQuarnDocxStoryReader::DoRuby(TCT_Ruby* ARuby, TQuarnLogPara* APara, TQuarnMonoField* AField,
+                                   bool& AOwns) {
+  if (TCT_RubyContent* base = ARuby->RubyBase()) DoPContents(base->EG_RubyContent(), APara, AField, AOwns);
+  TCT_RubyContent* guide = ARuby->Rt();
+  if (!guide) return;
+  TQuarnCharRuns* runs = APara->Runs();
+  const int32_t from = runs->Count();
+  DoPContents(guide->EG_RubyContent(), APara, AField, AOwns);
+  TQuarnCharRun* first = nullptr;
+  TQuarnCharRun* last = nullptr;
+  for (int32_t i = from; i < runs->Count(); ++i) {
+    TQuarnCharRun* run = runs->Items(i);
+    if (!run->IsTextKind() || run->GetText().empty()) continue;
+    if (!first) first = run;
+    last = run;
+  }
+  if (!first) return;
+  first->SetRawText(u"(" + first->GetText());
+  last->SetRawText(last->GetText() + u")");
 }
 
 // --- hyperlink targets -----------------------------------------------------------------------

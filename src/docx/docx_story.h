@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "base/string_list.h"
@@ -38,6 +39,7 @@ class TKIVReader;
 class TCT_BlockContents;
 class TCT_P;
 class TCT_R;
+class TCT_Ruby;
 class TCT_RKivList;
 class TCT_Tbl;
 class TCT_Row;
@@ -135,10 +137,14 @@ class TQuarnDocxStoryReader {
   void DoInstrText(const UString& AText);
   // DrawingML pictures and VML shapes of a run (docx_graphics.cpp does the conversion).
   void DoGraphics(TEG_RunInnerContent& AContent, TQuarnLogPara* APara);
+  void DoRuby(TCT_Ruby* ARuby, TQuarnLogPara* APara, TQuarnMonoField* AField, bool& AOwns);
   // Properties through the prop reader, with their tracked format changes
   // (docx_story_props.cpp).
   void ApplyRunProps(TCT_R* AOwnR, TQuarnCharRun* ARun);
   void ApplyParaProps(TCT_PPr* APPr, TQuarnLogPara* APara);
+  // Whether the default paragraph style (or a style it is based on) sets right-to-left: a
+  // paragraph without a style and without a direction of its own takes that direction.
+  bool DefaultParaRTL() const;
   void MovePageBreak(TQuarnLogPara* APara);
   void Warn(const UString& AText);
   TQuarnLogDocument* CurrDoc() const;
@@ -212,6 +218,10 @@ class TQuarnDocxStoryReader {
   // The open table's grid as running sums of its column widths in points (one more entry than
   // columns, starting at 0); empty without a grid. A nested table keeps its own while it is read.
   std::vector<double> FGrid;
+  // The table being read: whether a row disagrees with its grid's column count (the grid is
+  // stale), and the widths in twips its cells gave, which then stand instead.
+  bool FGridStale = false;
+  std::vector<std::pair<TQuarnTableCell*, double>> FOwnWidths;
   std::unordered_map<UString, TQuarnHyperlink*> FLinkById;
   std::unordered_map<UString, TQuarnHyperlink*> FLinkByAddress;
   int32_t FLinksIndexed = 0;

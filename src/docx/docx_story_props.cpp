@@ -45,11 +45,26 @@ void TQuarnDocxStoryReader::ApplyRunProps(TCT_R* AOwnR, TQuarnCharRun* ARun) {
   if (chpx->Count() == 0) ARun->DeleteCHPX();
 }
 
+bool TQuarnDocxStoryReader::DefaultParaRTL() const {
+  TQuarnLogDocument* doc = FContext.Doc;
+  const TQuarnStyle* style = doc && doc->Styles() ? doc->Styles()->DefaultPara() : nullptr;
+  for (int32_t depth = 0; style && depth < QuarnMaxStyleChain; ++depth, style = style->BasedOn())
+    if (const TQuarnPAPX* sp = style->Type_() == astPara ? style->StylePAPX() : nullptr; sp && sp->RTL())
+      return true;
+  return false;
+}
+
 void TQuarnDocxStoryReader::ApplyParaProps(TCT_PPr* APPr, TQuarnLogPara* APara) {
-  if (!APPr || !APara) return;
+  if (!APara) return;
+  if (!APPr) {
+    if (DefaultParaRTL()) APara->AddPAPX()->SetRTL(true);
+    return;
+  }
   if (FContext.Props) {
     TQuarnPAPX* papx = APara->AddPAPX();
     FContext.Props->DoPAPX(APPr, *papx);
+    if (!(APPr->PPrBase() && APPr->PPrBase()->Bidi()) && !papx->GetStyle() && DefaultParaRTL())
+      papx->SetRTL(true);
     if (TCT_PPrChange* change = APPr->PPrChange()) {
       // The former properties inside the change are not read: the record marks the change.
       auto* rev = new TQuarnRevisionDataPAPX();

@@ -88,8 +88,18 @@ void TQuarnDocxStoryReader::DoTable(TCT_Tbl* ATbl, TQuarnLogParas& AParas) {
     }
   }
   std::swap(FGrid, grid);
+  bool stale = false;
+  std::vector<std::pair<TQuarnTableCell*, double>> own;
+  std::swap(FGridStale, stale);
+  std::swap(FOwnWidths, own);
   DoRowContents(ATbl->Rows(), table, gridCols);
   std::swap(FGrid, grid);
+  std::swap(FGridStale, stale);
+  std::swap(FOwnWidths, own);
+  // A grid that some row does not fill exactly (cells inserted or deleted without it, a tracked
+  // change rejected by a tool) lays out no column right: the cells' own widths stand instead.
+  if (stale)
+    for (const auto& [cell, width] : own) cell->SetWidth(width);
   if (table->Rows()->Count() == 0) {
     Warn(u"Table without rows dropped");
     AParas.Delete(table->Index());
@@ -164,6 +174,7 @@ void TQuarnDocxStoryReader::DoRow(TCT_Row* ATr, TQuarnTable* ATable, int32_t AGr
     row->SetWidthAfter(skipped(AGridCols - colsAfter, colsAfter, trPr->WAfter()));
   }
   DoCellContents(ATr->Cells(), ATable, row, AGridCols, usedCols);
+  if (AGridCols > 0 && usedCols + colsAfter != AGridCols) FGridStale = true;
   if (row->Count() == 0) {
     // Nothing can stand in a row without cells; permissions over its columns go with it.
     for (auto it = FS.Permissions.begin(); it != FS.Permissions.end();)
@@ -248,8 +259,11 @@ void TQuarnDocxStoryReader::DoCell(TCT_Tc* ATc, TQuarnTable* /*ATable*/, TQuarnT
     ApplyCellProps(tcPr, ACell);
   }
   // The grid is the file's own resolved layout of the columns: it gives the cell its width
-  // whenever it holds the cell's columns. Without it a width in twips stands, a percentage is a
-  // share of the table, and anything else (auto, nil, none, zero) is left for the layout to fit.
+  // whenever it holds the cell's columns (a stale grid gives way to the cells' own widths once
+  // the table is read). Without it a width in twips stands, a percentage is a share of the
+  // table, and anything else (auto, nil, none, zero) is left for the layout to fit.
+  if (ACell->Props()->WidthType() == atwtPoints && ACell->Props()->Width() > 0)
+    FOwnWidths.emplace_back(ACell, ACell->Props()->Width());
   if (const double w = GridWidth(FGrid, AUsedCols, span); w > 0) {
     ACell->SetWidth(w);
   } else if (ACell->Props()->WidthType() == atwtPercent) {

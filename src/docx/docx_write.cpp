@@ -93,7 +93,10 @@ void TQuarnWriteDOCX::SaveToStream(TStream& AStream) {
   FManager->SetEvenHeaders(dop && dop->HeadersBySettings() ? dop->EvenAndOddHeaders()
                                                            : headers && headers->Even());
   FManager->SetTrackRevisions(FDoc.Revision() && FDoc.Revision()->TrackChanges());
-  if (TQuarnStyles* styles = FDoc.Styles()) FManager->SetThemeFonts(styles->MajorFont(), styles->MinorFont());
+  if (TQuarnStyles* styles = FDoc.Styles()) {
+    FManager->SetTheme(styles->Theme());
+    FManager->SetThemeFonts(styles->MajorFont(), styles->MinorFont());
+  }
   try {
     FManager->BeginSaveToStream(AStream);
     DoStyles();
@@ -142,7 +145,7 @@ void TQuarnWriteDOCX::DoStyles() {
   if (chp->_HasDefaultFont() && !chp->FontName().empty()) {
     fonts->SetAscii(chp->FontName());
     fonts->SetHAnsi(chp->FontName());
-    fonts->SetCs(chp->FontName());
+    fonts->SetCs(chp->CsFont().empty() ? chp->FontName() : chp->CsFont());
     fonts->SetEastAsia(u"Lucida Sans Unicode");
   } else {
     fonts->SetAsciiTheme(sttMinorHAnsi);
@@ -151,6 +154,7 @@ void TQuarnWriteDOCX::DoStyles() {
     fonts->SetCstheme(sttMinorBidi);
   }
   rpr->Create_Sz()->SetVal(QuarnDocxRoundHalfEven(chp->Size() * 2));
+  if (chp->SizeCs() > 0) rpr->Create_SzCs()->SetVal(QuarnDocxRoundHalfEven(chp->SizeCs() * 2));
 
   TQuarnPAP* pap = FDoc.MasterPAP();
   TCT_Spacing* sp = defaults->Create_PPrDefault()->Create_PPr()->PPrBase()->Create_Spacing();
@@ -167,14 +171,23 @@ void TQuarnWriteDOCX::DoStyles() {
       TQuarnStyle* s = model->GetStyle(i);
       TCT_Style* st = list->Add();
       st->SetStyleId(s->Id());
+      // The default style of each kind says so: consumers take the style of a paragraph, run or
+      // table that names none from it (without it they report no style at all).
+      if (s->Default()) st->SetDefault(stooOn);
       st->Create_Name()->SetVal(s->Name());
-      if (s->Priority() > 0) st->Create_UiPriority()->SetVal(s->Priority());
       if (s->BasedOn()) st->Create_BasedOn()->SetVal(s->BasedOn()->Id());
+      if (s->Type_() == astPara)
+        if (TQuarnStyle* next = static_cast<TQuarnParaStyle*>(s)->Next())
+          st->Create_Next()->SetVal(next->Id());
+      if (s->Link()) st->Create_Link()->SetVal(s->Link()->Id());
+      if (s->Priority() > 0) st->Create_UiPriority()->SetVal(s->Priority());
+      if (s->Hidden()) SetOn(st->Create_SemiHidden());
+      if (s->UnhideWhenUsed()) SetOn(st->Create_UnhideWhenUsed());
+      if (s->QFormat()) SetOn(st->Create_QFormat());
       switch (s->Type_()) {
         case astPara: {
           st->SetType(ststparagraph);
           auto* ps = static_cast<TQuarnParaStyle*>(s);
-          if (ps->Link()) st->Create_Link()->SetVal(ps->Link()->Id());
           if (ps->PAPX() && ps->PAPX()->Count() > 0) DoPAPX(ps->PAPX(), *st->Create_PPr());
           if (ps->CHPX() && ps->CHPX()->Count() > 0)
             DoCHPX(ps->CHPX(), *st->Create_RPr()->EG_RPrContent()->EG_RPrBase());
@@ -332,6 +345,21 @@ void TQuarnWriteDOCX::DoHeadersFooters() {
     if (hf->Default_()) DoHeaderFooter(hf->Default_(), 2, header);
     if (hf->First()) DoHeaderFooter(hf->First(), 3, header);
   }
+  // Sections that showed another header or footer than the set (their own, which the document
+  // does not keep, or none) refer to an empty part of that kind: the set's would be wrong there.
+  uint8_t other = FDoc.SEP() ? FDoc.SEP()->OtherHdrFtr() : 0;
+  if (TQuarnLogParas* paras = FDoc.Paras())
+    for (int32_t i = 0; i < paras->Count(); ++i)
+      if (TQuarnLogParaItem* item = paras->Items(i); item->Type_() == alptPara && item->AsPara()->SEP())
+        other |= item->AsPara()->SEP()->OtherHdrFtr();
+  for (bool header : {true, false}) {
+    if (!(other & (header ? 0x07 : 0x38))) continue;
+    TOPCItem* item = nullptr;
+    std::unique_ptr<TDocxDocument> part = FManager->CreateHeaderFooter(header, 4, item);
+    part->Root()->Create_Document()->Create_Body()->BlockContents().Add()->Create_P();
+    FManager->WriteHeaderFooter(*part, item, header);
+    FEmptyHdrFtrRId[header ? 0 : 1] = item->GetId();
+  }
 }
 
 void TQuarnWriteDOCX::DoHeaderFooter(TQuarnLogDocEditor* ASubDoc, int32_t AIndex, bool AIsHeader) {
@@ -433,11 +461,13 @@ void TQuarnWriteDOCX::DoSEP(TQuarnSEP* ASEP, TCT_SectPr& ASectPr) {
         header ? refs.Create_HeaderReferenceKivList() : refs.Create_FooterReferenceKivList();
     const std::pair<TQuarnLogDocEditor*, uint16_t> kinds[] = {
         {hf->Even(), sthfEven}, {hf->Default_(), sthfDefault}, {hf->First(), sthfFirst}};
-    for (const auto& [sub, type] : kinds) {
+    for (int32_t kind = 0; kind < 3; ++kind) {
+      const auto& [sub, type] = kinds[kind];
       if (!sub) continue;
       TCT_HdrFtrRef* r = list->Add();
       r->SetType(type);
-      r->SetId(sub->_RId());
+      const UString& empty = FEmptyHdrFtrRId[header ? 0 : 1];
+      r->SetId((ASEP->OtherHdrFtr() & QuarnHdrFtrBit(header, kind)) && !empty.empty() ? empty : sub->_RId());
       // A document that keeps the title-page switch per section says it itself; otherwise a
       // first-page header is meant to be shown.
       if (type == sthfFirst && !(FDoc.DOP() && FDoc.DOP()->HeadersBySettings())) titlePg = true;
@@ -460,6 +490,11 @@ void TQuarnWriteDOCX::DoSEP(TQuarnSEP* ASEP, TCT_SectPr& ASectPr) {
   m->SetHeader(Twips(ASEP->GetMargHeader()));
   m->SetFooter(Twips(ASEP->GetMargFooter()));
   m->SetGutter(Twips(ASEP->GetGutter()));
+  if (ASEP->PageNumberStart() >= 0 || ASEP->PageNumberFormat() >= 0) {
+    TCT_PageNumber* pn = c.Create_PgNumType();
+    if (ASEP->PageNumberStart() >= 0) pn->SetStart(ASEP->PageNumberStart());
+    if (ASEP->PageNumberFormat() >= 0) pn->SetFmt(static_cast<uint16_t>(ASEP->PageNumberFormat()));
+  }
   if (titlePg) SetOn(c.Create_TitlePg());
   if (ASEP->BiDi()) SetOn(c.Create_Bidi());
   if (TQuarnSEPCols* cols = ASEP->Cols(); cols && cols->Count() >= 2) {

@@ -111,9 +111,9 @@ class TQuarnWriteDOCX {
   // --- graphics (docx_write_graphics.cpp) ----------------------------------------------------
   // Every graphic of a paragraph, inline (a graphic run) or floating (its graphic list), comes
   // here with the run it is written into. Pictures and barcodes become DrawingML, text boxes,
-  // rectangles and horizontal rules VML, a watermark its fixed VML; lines, ellipses, round
-  // rectangles, shapes without text box and pictures without bytes are recorded in the
-  // warnings and leave the run empty.
+  // rectangles, horizontal rules, lines, ellipses and round rectangles VML, a watermark its
+  // fixed VML; shapes of a free geometry without text box and pictures without bytes are
+  // recorded in the warnings and leave the run empty.
   void DoGraphic(TQuarnGraphicObj* AGraphic, TCT_R& AR, bool AInline);
   // A floating picture: w:drawing/wp:anchor.
   void DoPict(TQuarnGraphicRotate* AGraphic, TQuarnPicture* APicture, TCT_R& AR);
@@ -123,6 +123,8 @@ class TQuarnWriteDOCX {
   void DoShape(TQuarnGraphicRotate* AShape, bool AInline, TCT_R& AR);
   void DoRectangle(TQuarnGraphicRectangle* ARect, TCT_R& AR);
   void DoHorizLine(TQuarnGraphicHorizLine* ALine, TCT_R& AR);
+  // A line, ellipse or rounded rectangle: w:pict holding the VML drawing.
+  void DoVmlDrawing(TQuarnGraphicObj* AGraphic, bool AInline, TCT_R& AR);
   // A watermark: the fixed VML template with the shape's text.
   void DoInjectShape(TQuarnGraphicShape* AShape, TCT_R& AR);
 
@@ -140,6 +142,9 @@ class TQuarnWriteDOCX {
 
   TQuarnLogDocEditor& FDoc;
   std::unique_ptr<TDocxManager> FManager;
+  // An empty header and footer part for sections that showed a header or footer other than the
+  // document's set (TQuarnSEP::OtherHdrFtr); empty ids when no section needs one.
+  UString FEmptyHdrFtrRId[2];
   bool FShapeTypeWritten = false;
   int32_t FShapeId = 1000;
   // Drawings are numbered per save (not by the graphics' process-wide ids), so the ids are

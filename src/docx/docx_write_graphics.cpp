@@ -145,6 +145,15 @@ const char16_t* VertRelative(TQuarnGrObjVertPosRelative ARel) {
   return ARel < std::size(names) ? names[ARel] : u"margin";
 }
 
+// The alternative text a graphic came with: its title, else a shape's own description or title;
+// never the picture's file name, which is no text a reader of the document was given.
+UString AltText(const TQuarnGraphicObj& AObj) {
+  if (!AObj.Title().empty()) return AObj.Title();
+  if (auto* shape = dynamic_cast<const TQuarnGraphicShape*>(&AObj))
+    return !shape->Description().empty() ? shape->Description() : shape->Title();
+  return UString();
+}
+
 // The picture part shared by inline and anchored drawings.
 void FillPicture(TCT_DrwPicture& APic, TQuarnGraphicRotate& AObj, int32_t AId, TQuarnPicture* APicture,
                  const UString& AName, double AStroke) {
@@ -251,11 +260,80 @@ void TQuarnWriteDOCX::DoGraphic(TQuarnGraphicObj* AGraphic, TCT_R& AR, bool AInl
     case agtHorizLine:
       DoHorizLine(static_cast<TQuarnGraphicHorizLine*>(AGraphic), AR);
       return;
+    case agtLine:
+    case agtEllipse:
+    case agtRoundRect:
+      DoVmlDrawing(AGraphic, AInline, AR);
+      return;
     default:
-      // Lines, ellipses and round rectangles are not written, as designed.
-      Warn(u"A line, ellipse or round rectangle was not written");
+      Warn(u"A graphic of an unknown kind was not written");
       return;
   }
+}
+
+void TQuarnWriteDOCX::DoVmlDrawing(TQuarnGraphicObj* AGraphic, bool AInline, TCT_R& AR) {
+  // A kept VML tree, the way the reader reads these drawings back: v:line from and to, v:oval
+  // and v:roundrect with their box in the style. Dropping the user's drawing on save would lose it.
+  TCT_Picture* pict = AR.EG_RunInnerContent().Create_Pict();
+  pict->SetGrType(AGraphic->Type_());
+  pict->FRectId = FShapeId;
+  pict->FSpId = FShapeId;
+  const TQuarnGraphicType type = AGraphic->Type_();
+  TKivDOMNode* e = pict->CreateDOM()->Root()->AddChild(type == agtLine      ? u"v:line"
+                                                       : type == agtEllipse ? u"v:oval"
+                                                                            : u"v:roundrect");
+  e->AddAttribute(u"id", u"_x0000_s" + Int(FShapeId++));
+  auto pt = [](double AValue) { return TwoDecimals(Finite(AValue)) + u"pt"; };
+  UString style = u"position:absolute";
+  if (type != agtLine) {
+    style += u";margin-left:" + pt(AInline ? 0 : AGraphic->PosLeft()) + u";margin-top:" +
+             pt(AInline ? 0 : AGraphic->PosTop());
+    style += u";width:" + pt(std::max(0.0, Finite(AGraphic->Width()))) + u";height:" +
+             pt(std::max(0.0, Finite(AGraphic->Height())));
+  }
+  const bool inLine = AInline || AGraphic->Wrap() == agowInLine;
+  style += u";z-index:" + Int(AGraphic->Wrap() == agowBehind ? kBehindTextZIndex : FShapeId);
+  if (inLine) {
+    style +=
+        u";mso-position-horizontal:absolute;mso-position-horizontal-relative:char"
+        u";mso-position-vertical:absolute;mso-position-vertical-relative:line";
+  } else {
+    style += UString(u";mso-position-horizontal-relative:") + HorizRelative(AGraphic->HorizPosRel());
+    style += UString(u";mso-position-vertical-relative:") + VertRelative(AGraphic->VertPosRel());
+  }
+  e->AddAttribute(u"style", style);
+  if (type == agtLine) {
+    // The model keeps the start and the run of the line, a negative height upwards.
+    auto* line = static_cast<TQuarnGraphicLine*>(AGraphic);
+    const double x1 = inLine ? 0 : Finite(line->PosLeft()), y1 = inLine ? 0 : Finite(line->PosTop());
+    e->AddAttribute(u"from", pt(x1) + u"," + pt(y1));
+    e->AddAttribute(u"to", pt(x1 + Finite(line->RawWidth())) + u"," + pt(y1 - Finite(line->RawHeight())));
+  } else if (type == agtRoundRect) {
+    e->AddAttribute(u"arcsize", static_cast<TQuarnGraphicRoundRect*>(AGraphic)->StrArcSize());
+  }
+  auto* stroke = static_cast<TQuarnGraphicLine*>(AGraphic);
+  e->AddAttribute(u"stroked", stroke->Stroked() ? u"t" : u"f");
+  if (stroke->Stroked()) {
+    e->AddAttribute(u"strokecolor", VmlHex(stroke->StrokeColor() & 0xFFFFFFu));
+    e->AddAttribute(u"strokeweight", pt(std::max(0.0, Finite(stroke->StrokeWeight()))));
+  }
+  if (auto* rot = dynamic_cast<TQuarnGraphicRotate*>(AGraphic)) {
+    if (rot->Filled())
+      e->AddAttribute(u"fillcolor", VmlHex(rot->FillColor() & 0xFFFFFFu));
+    else
+      e->AddAttribute(u"filled", u"f");
+  }
+  // By TQuarnGrLineDashStyle: solid, round dot, square dot, dash, dash-dot, long dash,
+  // long dash-dot, long dash-dot-dot.
+  static const char16_t* const dashes[] = {nullptr,    u"1 1",      u"1 1",         u"dash",
+                                           u"dashDot", u"longDash", u"longDashDot", u"longDashDotDot"};
+  const size_t dash = stroke->LineDashStyle();
+  if (dash < std::size(dashes) && dashes[dash]) {
+    TKivDOMNode* s = e->AddChild(u"v:stroke");
+    s->AddAttribute(u"dashstyle", dashes[dash]);
+  }
+  if (!inLine && (AGraphic->Wrap() == agow_ParaLeft || AGraphic->Wrap() == agow_ParaRight))
+    e->AddChild(u"w10:wrap")->AddAttribute(u"type", u"square");
 }
 
 void TQuarnWriteDOCX::DoPict(TQuarnGraphicRotate* AGraphic, TQuarnPicture* APicture, TCT_R& AR) {
@@ -263,7 +341,7 @@ void TQuarnWriteDOCX::DoPict(TQuarnGraphicRotate* AGraphic, TQuarnPicture* APict
   anchor->Create_SimplePos();
   const int32_t id = ++FDrawingId;
   anchor->GraphicFrame()->FDocPr_Id = id;
-  anchor->GraphicFrame()->FDocPr_Descr = APicture->UserName();
+  anchor->GraphicFrame()->FDocPr_Descr = AltText(*AGraphic);
   anchor->SetDistL(PositiveEmu(AGraphic->OMargLeft()));
   anchor->SetDistT(PositiveEmu(AGraphic->OMargTop()));
   anchor->SetDistR(PositiveEmu(AGraphic->OMargRight()));
@@ -321,7 +399,7 @@ void TQuarnWriteDOCX::DoPictInline(TQuarnGraphicRotate* AGraphic, TQuarnPicture*
   TCT_Inline* inl = AR.EG_RunInnerContent().Create_WordDrawing()->Create_Inline();
   const int32_t id = ++FDrawingId;
   inl->GraphicFrame()->FDocPr_Id = id;
-  inl->GraphicFrame()->FDocPr_Descr = APicture->UserName();
+  inl->GraphicFrame()->FDocPr_Descr = AltText(*AGraphic);
   inl->SetDistL(PositiveEmu(AGraphic->OMargLeft()));
   inl->SetDistT(PositiveEmu(AGraphic->OMargTop()));
   inl->SetDistR(PositiveEmu(AGraphic->OMargRight()));

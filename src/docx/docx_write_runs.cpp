@@ -162,8 +162,66 @@ void TQuarnWriteDOCX::DoCHPX(const TQuarnCHPX* ACHPX, TEG_RPrBase& ARPr) {
         ACHPX->GetValue(oqciFontName, name);
         f->SetAscii(ACHPX->GetValue(oqciAscii, own) && !own.empty() ? own : name);
         f->SetHAnsi(ACHPX->GetValue(oqcihAnsi, own) && !own.empty() ? own : name);
-        f->SetCs(name);
         if (ACHPX->GetValue(oqciEastAsia, own) && !own.empty()) f->SetEastAsia(own);
+        break;
+      }
+      case oqciThemeRefs:
+        // Theme references only while the run shows what they gave: a font or colour chosen
+        // since is the run's own.
+        if (const TQuarnChpThemeRefs* refs = ACHPX->GetThemeRefs()) {
+          UString name;
+          ACHPX->GetValue(oqciFontName, name);
+          // A theme the load did not have (no name came from it) is not named either: the
+          // theme written would then choose a face the document never showed.
+          if (refs->HasFont() && !refs->FontName().empty() && name == refs->FontName()) {
+            TCT_Fonts* f = Existing(ARPr.RFonts(), [&] { return ARPr.Create_RFonts(); });
+            using S = TQuarnChpThemeRefs;
+            if (refs->Font(S::tsAscii) != S::kNoFont) f->SetAsciiTheme(refs->Font(S::tsAscii));
+            if (refs->Font(S::tsHAnsi) != S::kNoFont) f->SetHAnsiTheme(refs->Font(S::tsHAnsi));
+            if (refs->Font(S::tsEastAsia) != S::kNoFont) f->SetEastAsiaTheme(refs->Font(S::tsEastAsia));
+            if (refs->Font(S::tsCs) != S::kNoFont) f->SetCstheme(refs->Font(S::tsCs));
+          }
+          if (refs->HasColor() && ACHPX->Assigned(oqciColor) && ACHPX->GetColor() == refs->Color().Color)
+            DoThemeColor(refs->Color(), *Existing(ARPr.Color(), [&] { return ARPr.Create_Color(); }));
+        }
+        break;
+      // The complex-script font, size, styles and direction and the font hint are their own
+      // properties: each is written only when the list holds it.
+      case oqciCsFont: {
+        UString cs;
+        ACHPX->GetValue(oqciCsFont, cs);
+        Existing(ARPr.RFonts(), [&] { return ARPr.Create_RFonts(); })->SetCs(cs);
+        break;
+      }
+      case oqciFontHint: {
+        int32_t hint = oqcfhDefault;
+        ACHPX->GetValue(oqciFontHint, hint);
+        Existing(ARPr.RFonts(), [&] { return ARPr.Create_RFonts(); })
+            ->SetHint(hint == oqcfhEastAsia        ? sthEastAsia
+                      : hint == oqcfhComplexScript ? sthCs
+                                                   : sthDefault);
+        break;
+      }
+      case oqciSizeCs: {
+        double size = 0;
+        ACHPX->GetValue(oqciSizeCs, size);
+        ARPr.Create_SzCs()->SetVal(QuarnDocxRoundHalfEven(size * 2));
+        break;
+      }
+      case oqciBoldCs:
+      case oqciItalicCs: {
+        bool on = false;
+        ACHPX->GetValue(item->Id, on);
+        TCT_OnOff* v = item->Id == oqciBoldCs ? ARPr.Create_BCs() : ARPr.Create_ICs();
+        v->SetVal(on ? stooOn : stooOff);
+        if (on) v->SetIsOn(true);
+        break;
+      }
+      case oqciRTL: {
+        bool on = false;
+        ACHPX->GetValue(oqciRTL, on);
+        ARPr.Create_Rtl()->SetVal(on ? stooOn : stooOff);
+        if (on) ARPr.Rtl()->SetIsOn(true);
         break;
       }
       default:
@@ -229,16 +287,24 @@ void TQuarnWriteDOCX::DoPAPX(const TQuarnPAPX* APAPX, TCT_PPr& APPr) {
       case oqpiIndentRight:
         ind()->SetRight(Twips(APAPX->GetIndentRight()));
         break;
+      // The model keeps both (the one not read as 0); the file holds one, and a w:hanging beside a
+      // w:firstLine wins over it, so a zero of the other kind is never written.
       case oqpiIndentFirstLine:
-        ind()->SetFirstLine(Twips(APAPX->GetIndentFirstLine()));
+        if (!APAPX->Has(oqpiIndentHanging) || APAPX->GetIndentHanging() == 0 ||
+            APAPX->GetIndentFirstLine() != 0)
+          ind()->SetFirstLine(Twips(APAPX->GetIndentFirstLine()));
         break;
       case oqpiIndentHanging:
-        ind()->SetHanging(Twips(APAPX->GetIndentHanging()));
+        if (!APAPX->Has(oqpiIndentFirstLine) || APAPX->GetIndentFirstLine() == 0 ||
+            APAPX->GetIndentHanging() != 0)
+          ind()->SetHanging(Twips(APAPX->GetIndentHanging()));
         break;
       case oqpiLineSpacing: {
+        // The rule is always written: a consumer that finds none may take the value as an exact
+        // height, and lines of larger type then overlap.
         TCT_Spacing* sp = spacing();
-        if (APAPX->GetLineSpacingType() == aplstAtLeast) sp->SetLineRule(stlsrAtLeast);
-        if (APAPX->GetLineSpacingType() == aplstExactly) sp->SetLineRule(stlsrExact);
+        const int32_t type = APAPX->GetLineSpacingType();
+        sp->SetLineRule(type == aplstAtLeast ? stlsrAtLeast : type == aplstExactly ? stlsrExact : stlsrAuto);
         sp->SetLine(QuarnDocxLineValue(APAPX->GetLineSpacing(), APAPX->GetLineSpacingType()));
         break;
       }

@@ -82,6 +82,11 @@ class TQuarnGDI {
   // Starts a row: the justification extra accumulated by earlier text output is forgotten.
   virtual void BeginRow() { FJustifyAccum = 0; }
   virtual void TextOutF(double AX, double AY, const UString& AText) = 0;
+  // The direction the next texts are written in: a right-to-left piece of a row (its bidirectional
+  // level is odd) shows its characters from right to left and its brackets mirrored. Rows are put
+  // in visual order by the row drawer, which hands each piece over with its direction.
+  virtual void SetTextRightToLeft(bool AValue) { FTextRTL = AValue; }
+  bool TextRightToLeft() const { return FTextRTL; }
   virtual void TextLabel(const UString& AText, int32_t AX, int32_t AY, TQuarnTextLableStyle AStyle) = 0;
   virtual double TextWidthF(const UString& AText) = 0;
   virtual double SetTextJustificationF(double ABreakExtra, int32_t ABreakCount) = 0;
@@ -207,6 +212,7 @@ class TQuarnGDI {
   bool FAltPictDraw = false;
   double FJustifyExtra = 0;
   double FJustifyAccum = 0;
+  bool FTextRTL = false;
 
  private:
   void CheckLineStyle(TQuarnLineStyle AStyle) const;

@@ -89,6 +89,11 @@ bool SpacingCollapses(TQuarnLogPara* APara, TQuarnLogPara* ANeighbour) {
   return a->GetStyle() == ANeighbour->PAPX()->GetStyle() && ContextualSpacingOf(a);
 }
 
+// Automatic spacing (web pages' paragraph margins) of a paragraph, its own or its style's.
+bool AutoBefore(TQuarnLogPara* APara) { return StyledBoolean(APara->PAPX(), oqpiAutoSpaceBefore, false); }
+bool AutoAfter(TQuarnLogPara* APara) { return StyledBoolean(APara->PAPX(), oqpiAutoSpaceAfter, false); }
+bool IsListItem(TQuarnLogPara* APara) { return APara && APara->PAPX()->GetNumbering(); }
+
 // A paragraph of hidden text whose mark is hidden too: its rows take no room, and neither does
 // its spacing.
 bool Collapsed(TQuarnLogPara* APara) {
@@ -198,6 +203,7 @@ void TQuarnPaginatorDoc::Paginate(TQuarnLayoutDocument* ADoc, double AWidth, dou
   if (main) ++FPaginateCount;
   model->NoteLayout();
   FPaginator->ClearFieldData();
+  FPaginator->NumberParas(paras);
 
   TQuarnDOP* dop = model->DOP();
   const bool web = dop && dop->WebLayout();
@@ -264,28 +270,8 @@ void TQuarnPaginatorDoc::DoPaginate(TQuarnLogParas* AParas, double AWidth, int32
   AParas->SetPPIY(ppiy);
   AParas->ClearRows();
 
-  // The list state of this paragraph list; each cell's list has its own.
-  TQuarnListStack stack;
-  int32_t level = 0, counter = 0;
-  TQuarnNumberingStyleType style = anstNone;
-
   for (TQuarnLogParaItem* item : *AParas) {
     if (TQuarnLogPara* para = ParaOf(item)) {
-      TQuarnPAPX* papx = para->PAPX();
-      TQuarnNumbering* num = papx ? papx->GetNumbering() : nullptr;
-      if (num && num->Style() != anstBullet) {
-        FPaginator->DoParaNumbering(para, stack, style, level, counter);
-      } else if (stack.empty() && !para->Runs()->Empty() && !(num && num->Level() > 0)) {
-        // A bullet nested under a numbered item is part of that list, not content between two
-        // lists: the outer list goes on after it (numbered item, nested bullets, next number).
-        const bool emptyText = para->Runs()->Count() == 1 && para->Runs()->Items(0)->GetText().empty();
-        if (!emptyText) {
-          // Content between list paragraphs ends the list: the next one starts again, from the
-          // list's own start value.
-          counter = 0;
-          style = anstNone;
-        }
-      }
       // Floats beside the paragraph narrow only the rows of the paragraph that anchors them.
       int32_t wl = 0, hl = 0, wr = 0, hr = 0;
       if (TQuarnGraphicObjList* grs = para->Graphics()) {
@@ -556,31 +542,49 @@ bool TQuarnPaginatorDoc::DoParaHeight(TQuarnPhyPage*& APage, TQuarnLogPara* APar
 }
 
 // The space before a paragraph in pixels: its resolved space before, none where contextual
-// spacing joins it to the paragraph before.
+// spacing joins it to the paragraph before. Where automatic spacing meets (on either side), the
+// two spaces collapse as web pages' margins do: the larger of the two stands, so this paragraph
+// adds only what its space before has over the space after above it. Automatic spacing is none
+// between two list items and at the top of a table cell.
 double TQuarnPaginatorDoc::SpaceBefore(TQuarnLogPara* APara) {
   const TQuarnParaData* data = APara->Rows()->ParaData();
   TQuarnLogParas* list = APara->Paras();
   TQuarnLogPara* prev = list && APara->Index() > 0 ? ParaOf(list->GetItems(APara->Index() - 1)) : nullptr;
-  double spacing = 0;
-  if (data && !SpacingCollapses(APara, prev))
-    spacing = FGDI->PtToPixYF(std::max(0.0, Finite(data->SpaceBefore())));
-  return Finite(spacing);
+  if (!data || SpacingCollapses(APara, prev)) return 0;
+  double spacing = std::max(0.0, Finite(data->SpaceBefore()));
+  const bool autoBefore = AutoBefore(APara);
+  if (autoBefore && ((IsListItem(prev) && IsListItem(APara)) || (APara->Cell() && APara->Index() == 0)))
+    spacing = 0;
+  if (prev && (autoBefore || AutoAfter(prev)) && !prev->Rows()->Empty() && !Collapsed(prev))
+    spacing = std::max(0.0, spacing - OwnSpaceAfter(prev));
+  return Finite(FGDI->PtToPixYF(spacing));
+}
+
+// A paragraph's own space after in points as it meets the next paragraph: none where contextual
+// spacing joins the two, and no automatic spacing between list items or at the end of a cell.
+double TQuarnPaginatorDoc::OwnSpaceAfter(TQuarnLogPara* APara) {
+  TQuarnLogParas* list = APara->Paras();
+  const TQuarnParaData* data = APara->Rows()->ParaData();
+  if (!list || !data) return 0;
+  const bool last = APara->Index() >= list->Count() - 1;
+  TQuarnLogPara* next = last ? nullptr : ParaOf(list->GetItems(APara->Index() + 1));
+  if (SpacingCollapses(APara, next)) return 0;
+  if (AutoAfter(APara) && ((IsListItem(APara) && IsListItem(next)) || (last && APara->Cell()))) return 0;
+  return std::max(0.0, Finite(data->SpaceAfter()));
 }
 
 // The space after a paragraph in pixels, as word processors place it: the paragraph's resolved
-// space after, added to the next paragraph's space before; none after the last item of a list
-// (a cell's or a note's end) and none where contextual spacing joins the paragraph to the next of
-// the same style. A bottom border adds its distance.
+// space after, added to the next paragraph's space before (or collapsed with it, see
+// SpaceBefore); none after the last item of a list (a cell's or a note's end) and none where
+// contextual spacing joins the paragraph to the next of the same style. A bottom border adds its
+// distance.
 double TQuarnPaginatorDoc::ParaSpacing(TQuarnLogPara* APara, double /*AY*/) {
   TQuarnLogParas* list = APara->Paras();
   // The last paragraph of a table cell keeps its space after: the cell grows by it.
   const bool last = list && APara->Index() >= list->Count() - 1;
   if (!list || (last && !APara->Cell())) return 0;
   const TQuarnParaData* data = APara->Rows()->ParaData();
-  TQuarnLogPara* next = last ? nullptr : ParaOf(list->GetItems(APara->Index() + 1));
-  double spacing = 0;
-  if (data && !SpacingCollapses(APara, next))
-    spacing = FGDI->PtToPixYF(std::max(0.0, Finite(data->SpaceAfter())));
+  double spacing = FGDI->PtToPixYF(OwnSpaceAfter(APara));
   if (data && data->Borders() && data->Borders()->Bottom())
     spacing += FGDI->PtToPixYF(data->Borders()->Bottom()->Margin());
   return Finite(spacing);
@@ -770,6 +774,8 @@ void TQuarnPaginatorDoc::DoEndnotes(TQuarnLayoutDocument* AMain, TQuarnPhyPage*&
   for (TQuarnLogParaItem* item : *paras)
     if (TQuarnLogPara* p = ParaOf(item); p && p->HasText()) any = true;
   if (!any) return;
+  FPaginator->ClearListCounters();
+  FPaginator->NumberParas(paras);
   DoPaginate(paras, AWidth, 0);
   // A page the endnotes open is anchored at the body's end, where the caret goes.
   TQuarnLogPara* anchor = AMain->LayoutModel()->Paras()->Last();

@@ -72,6 +72,7 @@ class TQuarnPaginatorDoc {
   TQuarnPhyPage* BreakPage(TQuarnPhyPage* APage, TQuarnLogPara* APara, int32_t ARowIndex, double& AY);
   double ParaSpacing(TQuarnLogPara* APara, double AY);
   double SpaceBefore(TQuarnLogPara* APara);
+  double OwnSpaceAfter(TQuarnLogPara* APara);
   // Starts a page before APara (at AY on APage) when it is kept with the next paragraph and the
   // two do not fit below.
   void KeepWithNext(TQuarnPhyPage* APage, TQuarnLogParas* AParas, TQuarnLogPara* APara, double AY);

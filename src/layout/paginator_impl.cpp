@@ -14,6 +14,8 @@
 #include "model/props/sep.h"
 #include "model/text/char_runs.h"
 #include "model/text/log_para.h"
+#include "model/text/log_paras.h"
+#include "model/text/tables.h"
 
 namespace quarn {
 
@@ -82,79 +84,97 @@ TQuarnPaginatorImpl::TQuarnPaginatorImpl(TQuarnLayoutDocument* AMainDoc)
 void TQuarnPaginatorImpl::ClearFieldData() {
   Clear();
   FOutlineLevels.fill(0);
+  FListCounters.clear();
 }
 
-void TQuarnPaginatorImpl::DoParaNumbering(TQuarnLogPara* APara, TQuarnListStack& AStack,
-                                          TQuarnNumberingStyleType& AStyle, int32_t& ALevel,
-                                          int32_t& ACounter) {
-  TQuarnPAPX* papx = APara ? APara->PAPX() : nullptr;
-  TQuarnNumbering* num = papx ? papx->GetNumbering() : nullptr;
-  if (!num) return;
-  // A list style change at the outer level starts the list again.
-  if (num->Style() != AStyle && num->Level() == 0) {
-    ACounter = num->StartVal() > 0 ? num->StartVal() - 1 : 0;
-    AStyle = num->Style();
-  }
-  // The stack holds one counter per enclosing level; levels beyond what a list can hold are
-  // treated as its deepest.
-  const size_t level = size_t(std::clamp(num->Level(), 0, QuarnMaxNumberingLevels - 1));
-  if (AStack.size() < level) {
-    // Opening a sub-list: the paragraph that opens it counts 1.
-    while (AStack.size() < level) {
-      AStack.push_back(ACounter);
-      ACounter = 1;
-    }
-  } else {
-    while (AStack.size() > level) {
-      ACounter = AStack.back();
-      AStack.pop_back();
-    }
-    ACounter = Incremented(ACounter);
-  }
-  ALevel = int32_t(level);
+namespace {
 
-  const UString& text = num->Text();
-  int32_t k = int32_t(AStack.size()) + 1;
-  if (!HasPlaceholder(text, k)) {
-    k = 10;
-    for (int32_t d = 1; d <= 9; ++d)
-      if (HasPlaceholder(text, d)) {
-        k = d;
-        break;
-      }
-  }
-  const TQuarnNumberingStyleType style = num->Style();
-  UString result = text;
-  auto fill = [&]() {
-    if (k <= 9) result = StringReplace(result, Placeholder(k), QuarnListCounterText(style, ACounter));
-    for (size_t d = 1; d <= AStack.size() && d <= 9; ++d)
-      result = StringReplace(result, Placeholder(int32_t(d)), QuarnListCounterText(style, AStack[d - 1]));
-  };
-  switch (style) {
-    case anstDecimal:
-    case anstDecimalParen: {
-      UString hostText;
-      if (num->StyleEx() != anstxNone && FMainDoc &&
-          FMainDoc->LayoutNumberText(FSender, num->StyleEx(), ACounter, hostText)) {
-        result = hostText;
-      } else {
-        fill();
-      }
-      break;
-    }
+// The counter of a level that was not used yet: its start value (an unset start counts from 1).
+int32_t LevelStart(const TQuarnNumbering* ALevel) {
+  return ALevel && ALevel->StartVal() > 0 ? ALevel->StartVal() : 1;
+}
+
+const TQuarnNumbering* ListLevel(const TQuarnNumberingsList* AList, int32_t ALevel) {
+  return AList && ALevel >= 0 && ALevel < AList->Count() ? AList->Items(ALevel) : nullptr;
+}
+
+// A counter written in its level's style; each level of a multilevel label keeps its own style
+// (an outline "II.b" mixes roman and letters), and only the number takes the style's case.
+UString LevelNumberText(TQuarnNumberingStyleType AStyle, int32_t ACounter) {
+  switch (AStyle) {
+    case anstNone:
+      return UString();
     case anstLowerRoman:
     case anstLowerLetter:
     case anstLowerLetterParen:
-      fill();
-      result = LowerCase(result);
-      break;
+      return LowerCase(QuarnListCounterText(AStyle, ACounter));
     case anstUpperRoman:
     case anstUpperLetter:
-      fill();
-      result = UpperCase(result);
-      break;
+      return UpperCase(QuarnListCounterText(AStyle, ACounter));
     default:
-      break;
+      return QuarnListCounterText(AStyle, ACounter);
+  }
+}
+
+}  // namespace
+
+void TQuarnPaginatorImpl::NumberParas(TQuarnLogParas* AParas, int32_t ADepth) {
+  if (!AParas || ADepth > kMaxNumberingDepth) return;
+  for (TQuarnLogParaItem* item : *AParas) {
+    if (!item) continue;
+    if (item->Type_() == alptPara) {
+      DoParaNumbering(item->AsPara());
+    } else if (item->Type_() == alptTable && item->AsTable()->Rows()) {
+      // Lists go on through tables, row by row and cell by cell, as the text reads.
+      for (TQuarnTableRow* row : *item->AsTable()->Rows())
+        for (TQuarnTableCell* cell : *row) NumberParas(cell->Paras(), ADepth + 1);
+    }
+  }
+}
+
+void TQuarnPaginatorImpl::DoParaNumbering(TQuarnLogPara* APara) {
+  TQuarnPAPX* papx = APara ? APara->PAPX() : nullptr;
+  TQuarnNumbering* num = papx ? papx->GetNumbering() : nullptr;
+  if (!num) return;
+  // Every list counts on its own and goes on across the paragraphs between its items; its
+  // levels count within it, an outer level starting the inner ones again.
+  const TQuarnNumberingsList* list = num->NumList();
+  TQuarnListCounters& counters = FListCounters[list ? static_cast<const void*>(list) : num];
+  const int32_t level = std::clamp(num->Level(), 0, QuarnMaxNumberingLevels - 1);
+  const size_t l = size_t(level);
+  counters.Value[l] = counters.Used[l] ? Incremented(counters.Value[l]) : LevelStart(num);
+  counters.Used[l] = true;
+  for (int32_t inner = level + 1; inner < QuarnMaxNumberingLevels; ++inner) {
+    const TQuarnNumbering* lvl = ListLevel(list, inner);
+    const int32_t after = lvl ? lvl->RestartAfter() : -1;
+    if (after < 0 || (after > 0 && level < after)) counters.Used[size_t(inner)] = false;
+  }
+  // A bullet shows its own text: it counts (so the levels below it start again) but has no
+  // number text.
+  if (num->Style() == anstBullet) return;
+
+  const int32_t counter = counters.Value[l];
+  UString result;
+  if ((num->Style() == anstDecimal || num->Style() == anstDecimalParen) && num->StyleEx() != anstxNone &&
+      FMainDoc && FMainDoc->LayoutNumberText(FSender, num->StyleEx(), counter, result)) {
+    APara->SetNumbText(result);
+    return;
+  }
+  // The placeholders, each the counter of its level; a level above that was never used shows
+  // its start value ("1.1.1" for a third-level heading that opens the document).
+  const UString& text = num->Text();
+  result.reserve(text.size() + 8);
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == u'%' && i + 1 < text.size() && text[i + 1] >= u'1' && text[i + 1] <= u'9') {
+      const int32_t d = int32_t(text[i + 1] - u'1');
+      const TQuarnNumbering* lvl = d == level ? num : ListLevel(list, d);
+      const int32_t value =
+          d == level ? counter : (counters.Used[size_t(d)] ? counters.Value[size_t(d)] : LevelStart(lvl));
+      result += LevelNumberText(lvl ? lvl->Style() : num->Style(), value);
+      ++i;
+      continue;
+    }
+    result += text[i];
   }
   APara->SetNumbText(result);
 }

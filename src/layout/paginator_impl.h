@@ -6,7 +6,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
-#include <vector>
+#include <unordered_map>
 
 #include "base/ustring.h"
 #include "layout/paginate.h"
@@ -16,8 +16,12 @@ namespace quarn {
 
 class TQuarnLayoutDocument;
 
-// The counters of the list levels enclosing the current one, outermost first.
-using TQuarnListStack = std::vector<int32_t>;
+// The running counters of one list: per level its last value and whether it was used since it
+// last started again.
+struct TQuarnListCounters {
+  std::array<int32_t, 9> Value{};
+  std::array<bool, 9> Used{};
+};
 
 // The number text of a counter in a list style: decimal, roman or letters ("a" .. "z", then
 // "aa" .. "zz", "aaa" ...). Roman numerals above 3999 and letter runs longer than
@@ -35,9 +39,15 @@ class TQuarnPaginatorImpl : public TQuarnPaginator {
   // here.
   void ClearFieldData();
   void CalcField(TQuarnLogPara* APara, TQuarnCharRunSimpleField* ACharRun) override;
-  // Sets APara's number text from its numbering level and moves the list state on.
-  void DoParaNumbering(TQuarnLogPara* APara, TQuarnListStack& AStack, TQuarnNumberingStyleType& AStyle,
-                       int32_t& ALevel, int32_t& ACounter);
+  // Gives every list paragraph of AParas, tables included, its number text, in reading order.
+  // Numbering is a pass of its own before rows are made, since table cells are broken into
+  // rows more than once.
+  void NumberParas(TQuarnLogParas* AParas, int32_t ADepth = 0);
+  // Sets APara's number text from its numbering level and moves its list's counters on.
+  void DoParaNumbering(TQuarnLogPara* APara);
+  // Forgets the list counters: a document part (body, a header, the endnotes) numbers its lists
+  // from their start.
+  void ClearListCounters() { FListCounters.clear(); }
 
   // What the host's numbering handler receives as its sender.
   void* Sender() const { return FSender; }
@@ -54,6 +64,8 @@ class TQuarnPaginatorImpl : public TQuarnPaginator {
 
   TQuarnLayoutDocument* FMainDoc;
   std::array<int32_t, 16> FOutlineLevels{};
+  std::unordered_map<const void*, TQuarnListCounters> FListCounters;
+  static constexpr int32_t kMaxNumberingDepth = 1000;
   void* FSender = nullptr;
 };
 

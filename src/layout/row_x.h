@@ -90,6 +90,8 @@ class TQuarnRowX {
   // start; the answer is the stop found (nil when the run has no paragraph).
   TQuarnTabStop* Tab(const TQuarnCharRun* ATab, double& AFrom, double& ATo);
 
+  // Puts the pen at AX: the row drawer places the pieces of a mixed-direction row in visual order.
+  void SetPen(double AX) { FPen = AX; }
   double StartX() const { return FStart; }
   double PenX() const { return FPen; }
   // Where the next character shows: the pen plus the extra of the spaces before it.

@@ -10,6 +10,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "base/ustring.h"
 #include "model/props/chp.h"
@@ -99,6 +100,14 @@ class TQuarnTextPrint {
 
  private:
   void PrintRun(const TQuarnRowRun& ARun, double AY);
+  // Draws a row holding right-to-left text (or of a right-to-left paragraph) in visual order:
+  // the levels come from the row's whole text, each run is cut where its level changes, the
+  // pieces are placed left to right in the order the levels give, and right-to-left pieces are
+  // shaped right to left. False (nothing drawn) when the row needs no reordering.
+  bool PrintRowBidi(const std::vector<TQuarnRowRun>& ARuns, double AY);
+  // The direction of the current paragraph without a direction of its own: its first strong
+  // character's.
+  bool ParaTextRTL();
   void PrintTextMarker(TQuarnCharRun* CR, const UString& AText, double& AX, double AY);
   void Print(const UString& T, double AX, double AY);
   void PrintSelection(const UString& T, double& AX, double AY, uint32_t AColor, bool ABrackets,
@@ -141,6 +150,9 @@ class TQuarnTextPrint {
   bool FMisspelled = false;
   // Where the row and its pieces start, shared with the caret's row editor.
   std::unique_ptr<TQuarnRowX> FRowX;
+  // The paragraph whose text direction was last looked up, and that direction.
+  const TQuarnLogPara* FDirPara = nullptr;
+  bool FDirParaRTL = false;
 };
 
 }  // namespace quarn

@@ -681,9 +681,18 @@ void TPdfEnum::Text(const TEmfRecord& r, bool wide, bool& skipped) {
   const bool hasRect = t.HasRect && rr != rl && rt != rb;
   std::optional<os::TDcRect> clip;
   bool clipLogical = false;
+  // The record's bounds (reference-device pixels; right and bottom included), when it has any:
+  // producers that do not compute them write zeros.
+  int32_t boundL = 0, boundT = 0, boundR = 0, boundB = 0;
+  const bool hasBounds = r.I32(8, boundL) && r.I32(12, boundT) && r.I32(16, boundR) && r.I32(20, boundB) &&
+                         boundR > boundL && boundB > boundT;
   if (FOptions.TextClipping != tcNeverClip) {
     if ((options & os::dtoClipped) && hasRect) {
       clipLogical = true;
+    } else if (FOptions.TextClipping == tcClipExplicit && hasBounds) {
+      // Text kept to the box its record says it covers: glyphs of a substituted, wider font do
+      // not run over what stands beside them.
+      clip = FCore.DeviceBox(boundL, boundT, boundR, boundB);
     } else if (FOptions.TextClipping == tcAlwaysClip && S().Clip) {
       clip = S().Clip;
     }

@@ -172,6 +172,8 @@ void AddGlyphs(TPdfWrite& w, const os::TShapedGlyphs& shaped, std::u16string_vie
   if (shaped.Glyphs.empty()) return;
   const double size = canvas.GetPage()->FontSize();
   canvas.SetPDFFont(ttf->CreateAssociatedUnicodeFont(), size);
+  // Word spacing widens single-byte spaces only; a justified row's shaped spaces take it here.
+  const double wordSpace = size > 0 ? canvas.GetPage()->WordSpace() * 1000.0 / size : 0;
   const os::FontFace& face = *ttf->Face();
   const double scale = face.UnitsPerEm() > 0 ? 1000.0 / face.UnitsPerEm() : 0;
   // Cluster ends: the next larger cluster start of the item (glyph order is visual).
@@ -230,6 +232,7 @@ void AddGlyphs(TPdfWrite& w, const os::TShapedGlyphs& shaped, std::u16string_vie
     }
     w.Add('<').AddHex4(g).Add('>');
     pending = xoff + drawn - advance;
+    if (wordSpace > 0 && chars.size() == 1 && chars.front() == u' ') pending -= wordSpace;
   }
   number(pending);
   if (open) w.Add("] TJ\n");
@@ -247,9 +250,11 @@ struct TShapedRun {
 bool ShapeText(std::u16string_view text, TPdfFontTrueType* winAnsi, TPdfCanvas& canvas,
                std::vector<TShapedRun>& out) {
   out.clear();
-  if (!os::Shaper::MayNeedShaping(text)) return false;
-  std::vector<os::TScriptItem> items =
-      os::Shaper::Itemize(text, canvas.RightToLeftText() ? os::bdRightToLeft : os::bdAuto);
+  // A right-to-left piece is always shaped: its order and its mirrored brackets come from the
+  // shaper, whatever its characters.
+  const bool rtl = canvas.RightToLeftText();
+  if (!rtl && !os::Shaper::MayNeedShaping(text)) return false;
+  std::vector<os::TScriptItem> items = os::Shaper::Itemize(text, rtl ? os::bdRightToLeft : os::bdAuto);
   bool shape = std::any_of(items.begin(), items.end(),
                            [](const os::TScriptItem& it) { return it.Complex || (it.Level & 1); });
   if (!shape) return false;
@@ -384,7 +389,7 @@ bool PdfShapedTextWidth(std::u16string_view text, TPdfFontTrueType* ttf, TPdfCan
   size_t zero = text.find(u'\0');
   if (zero != std::u16string_view::npos) text = text.substr(0, zero);
   if (text.empty() || !ttf) return false;
-  if (!os::Shaper::MayNeedShaping(text)) return false;
+  if (!canvas.RightToLeftText() && !os::Shaper::MayNeedShaping(text)) return false;
   // Line breaking measures the same words again and again: short texts keep their shaped width
   // (per face, which lives for the process, direction and fallback setting; -1 for text that needs
   // no shaping), in a table that is emptied when it grows large.

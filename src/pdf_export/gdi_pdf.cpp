@@ -146,6 +146,11 @@ double TQuarnGDIPDF::SetTextJustificationF(double ABreakExtra, int32_t /*ABreakC
   return 0;
 }
 
+void TQuarnGDIPDF::SetTextRightToLeft(bool AValue) {
+  TQuarnGDI::SetTextRightToLeft(AValue);
+  FCanvas->SetRightToLeftText(AValue);
+}
+
 void TQuarnGDIPDF::TextOutF(double AX, double AY, const UString& AText) {
   FillColor(FFontColor);
   // Word spacing widens every blank written, the last one of the text too: the next text of the

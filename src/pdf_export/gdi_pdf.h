@@ -46,6 +46,7 @@ class TQuarnGDIPDF : public TQuarnGDI {
   void RotateMatrix(const TQuarnGrEditCoords&, double) override {}
   void EndMatrix() override {}
   void TextOutF(double AX, double AY, const UString& AText) override;
+  void SetTextRightToLeft(bool AValue) override;
   void TextLabel(const UString&, int32_t, int32_t, TQuarnTextLableStyle) override {}
   double TextWidthF(const UString& AText) override;
   double SetTextJustificationF(double ABreakExtra, int32_t ABreakCount) override;

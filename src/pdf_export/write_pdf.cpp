@@ -11,7 +11,9 @@
 #include <utility>
 #include <vector>
 
+#include "base/wmf_to_emf.h"
 #include "base/date_time.h"
+#include "base/wmf_to_emf.h"
 #include "base/output_file.h"
 #include "layout/gdi_round.h"
 #include "components/preview_vcl.h"
@@ -197,10 +199,14 @@ std::string TQuarnWritePDF::RegisterPicture(TQuarnPictureType AType, std::string
       return name;
     }
   }
-  // An enhanced metafile is drawn as vectors, through a form of its own.
-  std::string_view emf = AMetafile && AMetafile->Kind() == mkEMF ? std::string_view(AMetafile->Bytes())
-                         : AType == aptEMF                       ? AData
-                                                                 : std::string_view();
+  // A metafile is drawn as vectors, through a form of its own (a WMF through its enhanced-metafile
+  // translation).
+  std::string_view emf = AMetafile && !AMetafile->EmfBytes().empty() ? std::string_view(AMetafile->EmfBytes())
+                         : AType == aptEMF                           ? AData
+                                                                     : std::string_view();
+  std::string translated, error;
+  if (emf.empty() && AType == aptWMF && !AData.empty() && WmfToEmf(AData, translated, error))
+    emf = translated;
   if (!emf.empty()) {
     try {
       auto form = std::make_unique<TPdfForm>(FPDF.get(), emf);
@@ -298,6 +304,10 @@ void TQuarnWritePDF::SavePicturesInCharRuns() {
       if (bmp->Width() > 0 && bmp->Height() > 0) return;
       double w = bmp->PixWidth(), h = bmp->PixHeight();
       if ((w <= 0 || h <= 0) && run->OrigType() == aptEMF && !PdfMetaFileSize(bytes, 96, w, h)) w = h = 0;
+      std::string translated, error;
+      if ((w <= 0 || h <= 0) && run->OrigType() == aptWMF &&
+          (!WmfToEmf(bytes, translated, error) || !PdfMetaFileSize(translated, 96, w, h)))
+        w = h = 0;
       if (w > 0 && h > 0) {
         bmp->SetWidth(w * 0.75), bmp->SetHeight(h * 0.75);
       } else {

@@ -151,8 +151,9 @@ double TQuarnFontCacheData::TextWidth(UStringView text, double pixelsize) const 
 }
 
 bool TQuarnFontCacheData::TextOut(os::Dc& dc, int32_t x, int32_t y, UStringView text, double pixelsize,
-                                  double& extra) {
-  return dc.ExtTextOut(x, y, 0, nullptr, text, Advances(text, pixelsize, extra));
+                                  double& extra, bool rtl) {
+  return dc.ExtTextOut(x, y, rtl ? uint32_t(os::dtoRtlReading) : 0u, nullptr, text,
+                       Advances(text, pixelsize, extra));
 }
 
 std::span<const int32_t> TQuarnFontCacheData::Advances(UStringView text, double pixelsize, double& extra) {

@@ -55,7 +55,9 @@ class TQuarnFontCacheData {
   double UCCharWidth(char32_t ch, double pixelsize);
   // Draws text at (x, y) on dc, which has the font selected, with the advances of the running
   // position rounded to whole pixels; extra returns the justification pixels added after spaces.
-  bool TextOut(os::Dc& dc, int32_t x, int32_t y, UStringView text, double pixelsize, double& extra);
+  // rtl: the text is a right-to-left piece of its row (os::dtoRtlReading).
+  bool TextOut(os::Dc& dc, int32_t x, int32_t y, UStringView text, double pixelsize, double& extra,
+               bool rtl = false);
   // The per-code-unit advances TextOut draws with (valid until the next call).
   std::span<const int32_t> Advances(UStringView text, double pixelsize, double& extra);
 

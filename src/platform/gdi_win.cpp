@@ -294,7 +294,7 @@ void TQuarnGDIWin::TextOutF(double AX, double AY, const UString& ARawText) {
   double extra = 0;
   const int32_t x = R(AX + FJustifyAccum), y = R(AY + FSubSuperOffs);
   if (FDC)
-    FCurrFont->TextOut(*FDC, x, y, AText, FCurrPixSize, extra);
+    FCurrFont->TextOut(*FDC, x, y, AText, FCurrPixSize, extra, FTextRTL);
   else
     FCurrFont->Advances(AText, FCurrPixSize, extra);
   // The next text of the row starts after the widened spaces.
@@ -438,13 +438,14 @@ void TQuarnGDIWin::CrossedBox(double AX, double AY, double AW, double AH) {
 void TQuarnGDIWin::DrawPict(double AX, double AY, double AW, double AH, TQuarnPicture* APicture) {
   if (!APicture) return;
   if (APicture->OrigType() != aptEMF && APicture->OrigType() != aptWMF) return;
-  // Enhanced metafiles are played into the box; WMF, pictures marked unsupported and metafiles
-  // that cannot be read show the box of an unsupported picture.
+  // Metafiles are played into the box (a WMF through its enhanced-metafile translation); pictures
+  // marked unsupported and metafiles that cannot be read show the box of an unsupported picture.
   const auto* meta = dynamic_cast<const TQuarnGraphicMetafile*>(APicture);
-  if (FDC && meta && !APicture->Unsupported() && meta->Metafile().Kind() == mkEMF) {
+  if (FDC && meta && !APicture->Unsupported() && !meta->Metafile().EmfBytes().empty()) {
     const int32_t x1 = R(AX), y1 = R(AY), x2 = R(AX + AW), y2 = R(AY + AH);
     if (x2 > x1 && y2 > y1) {
-      const bool played = os::PlayEnhMetafile(*FDC, meta->Metafile().Bytes(), {x1, y1, x2, y2}).Records > 0;
+      const bool played =
+          os::PlayEnhMetafile(*FDC, meta->Metafile().EmfBytes(), {x1, y1, x2, y2}).Records > 0;
       // The metafile's colours and modes do not outlive it: the surface's own come back (the
       // background colour is the context's white, which the surface never changes).
       ApplyState();

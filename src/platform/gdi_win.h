@@ -91,8 +91,8 @@ class TQuarnGDIWin : public TQuarnGDI, public TQuarnObject {
   void DoSetFont(const UString& AName, uint32_t AColor, double ASize);
   // Draws one graphic object; (AX, AY) is the device position its calculated position counts from.
   void Draw(int32_t AX, int32_t AY, TQuarnGraphicObj* AGraphic);
-  // A metafile picture into a box: an enhanced metafile is played; WMF and unreadable or
-  // unsupported metafiles show a crossed box.
+  // A metafile picture into a box: an enhanced metafile is played, a WMF through its translation;
+  // unreadable or unsupported metafiles show a crossed box.
   void DrawPict(double AX, double AY, double AW, double AH, TQuarnPicture* APicture);
   // The picture step of Draw by stretching the bitmap's pixels with a smoothing filter, upright.
   void DrawPictAlt(int32_t AX, int32_t AY, TQuarnGraphicPicture* AGraphic);

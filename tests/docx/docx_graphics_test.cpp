@@ -616,9 +616,12 @@ TEST(DocxVml, StrokeArrowsHandlesAndTextPath) {
   EXPECT_EQ(g->TQuarnGraphicObj::Title(), u"tip");
 }
 
-TEST(DocxVml, MissingTypeGivesNothingAndRotationIsRead) {
+// A type named but never declared no longer drops the shape (text boxes were lost with it): the
+// shape is a rectangle of its own size, with a warning naming the type.
+TEST(DocxVml, MissingTypeGivesARectangleAndRotationIsRead) {
   Story missing(P(T("a") + Pict("<v:shape type=\"#nowhere\" style=\"width:10pt\"/>")));
-  EXPECT_EQ(missing.Graphic(), nullptr);
+  ASSERT_NE(missing.Graphic(), nullptr);
+  EXPECT_DOUBLE_EQ(missing.Graphic()->Width(), 10);
   EXPECT_TRUE(missing.Warned("nowhere"));
 
   Story rotated(P(Pict("<v:rect style=\"position:absolute;rotation:90;width:10pt;height:5pt\"/>")));
@@ -688,6 +691,23 @@ TEST(DocxVml, AlternateContentGivesTheVmlFallbackOfATextBox) {
   ASSERT_NE(g, nullptr);
   ASSERT_EQ(s.doc.TextBoxes()->Count(), 1);
   EXPECT_EQ(TextOf(s.doc.TextBoxes()->GetItems(0)), "Fallback text|");
+}
+
+// A text box whose shape type the document never declares keeps its box and its text: the
+// shape is drawn as a rectangle of the size and place its style gives.
+TEST(DocxVml, ATextBoxWithoutADeclaredTypeKeepsItsText) {
+  Story s(P(
+      R("<w:pict><v:shape id=\"Lone\" type=\"#_x0000_t202\" style=\"position:absolute;margin-left:40pt;"
+        "margin-top:12pt;width:50pt;height:20pt;z-index:1\" fillcolor=\"yellow\"><v:textbox><w:txbxContent>" +
+        P(T("Undeclared")) + "</w:txbxContent></v:textbox></v:shape></w:pict>")));
+  auto* g = dynamic_cast<TQuarnGraphicShape*>(s.Graphic());
+  ASSERT_NE(g, nullptr);
+  EXPECT_DOUBLE_EQ(g->Width(), 50);
+  EXPECT_DOUBLE_EQ(g->PosLeft(), 40);
+  EXPECT_DOUBLE_EQ(g->PosTop(), 12);
+  EXPECT_EQ(g->FillColor(), 0xFFFF00u);
+  ASSERT_EQ(s.doc.TextBoxes()->Count(), 1);
+  EXPECT_EQ(TextOf(s.doc.TextBoxes()->GetItems(0)), "Undeclared|");
 }
 
 TEST(DocxVml, TextBoxesOfHeadersJoinTheMainDocumentAndNestedBoxesAreDropped) {

@@ -74,7 +74,27 @@ TEST_F(Props, RunPropertiesConvertWithTheirUnits) {
          EXPECT_EQ(c.GetFontName(), u"Ascii Face");
          EXPECT_EQ(c.GethAnsi(), u"Ascii Face");
        }},
-      {R"(<w:rFonts w:cs="Cs Face"/>)", [](const TQuarnCHPX& c) { EXPECT_EQ(c.GetFontName(), u"Cs Face"); }},
+      // The complex-script font, size, weight and slant are kept apart from the Latin ones; w:rtl
+      // marks the run, w:hint names the font of characters the scripts share.
+      {R"(<w:rFonts w:cs="Cs Face" w:hint="eastAsia"/><w:bCs/><w:iCs w:val="0"/><w:szCs w:val="40"/><w:rtl/>)",
+       [](const TQuarnCHPX& c) {
+         UString cs;
+         EXPECT_TRUE(c.GetValue(oqciCsFont, cs));
+         EXPECT_EQ(cs, u"Cs Face");
+         EXPECT_FALSE(c.Assigned(oqciFontName));
+         double size = 0;
+         EXPECT_TRUE(c.GetValue(oqciSizeCs, size));
+         EXPECT_DOUBLE_EQ(size, 20);
+         EXPECT_FALSE(c.Assigned(oqciSize));
+         bool on = false;
+         EXPECT_TRUE(c.GetValue(oqciBoldCs, on) && on);
+         EXPECT_TRUE(c.GetValue(oqciItalicCs, on) && !on);
+         EXPECT_FALSE(c.Assigned(oqciBold));
+         EXPECT_TRUE(c.GetRTL());
+         int32_t hint = 0;
+         EXPECT_TRUE(c.GetValue(oqciFontHint, hint));
+         EXPECT_EQ(hint, oqcfhEastAsia);
+       }},
       {R"(<w:rFonts w:asciiTheme="minorHAnsi"/>)",
        [](const TQuarnCHPX& c) { EXPECT_EQ(c.GetFontName(), u"Minor Face"); }},
       {R"(<w:rFonts w:hAnsiTheme="majorAscii" w:asciiTheme="minorHAnsi"/>)",
@@ -204,11 +224,16 @@ TEST_F(Props, ParagraphValuesConvertWithTheirUnits) {
        [](const TQuarnPAPX& p) {
          EXPECT_DOUBLE_EQ(p.GetSpaceBefore(), 14.0);
          EXPECT_DOUBLE_EQ(p.GetSpaceAfter(), 14.0);
+         EXPECT_TRUE(p.GetAutoSpaceBefore());
+         EXPECT_TRUE(p.GetAutoSpaceAfter());
        }},
       {R"(<w:spacing w:before="100" w:beforeAutospacing="0" w:afterAutospacing="1"/>)",
        [](const TQuarnPAPX& p) {
          EXPECT_DOUBLE_EQ(p.GetSpaceBefore(), 5.0);
          EXPECT_DOUBLE_EQ(p.GetSpaceAfter(), 14.0);
+         EXPECT_TRUE(p.Has(oqpiAutoSpaceBefore)) << "an explicit off stops a style's automatic spacing";
+         EXPECT_FALSE(p.GetAutoSpaceBefore());
+         EXPECT_TRUE(p.GetAutoSpaceAfter());
        }},
       {R"(<w:ind w:left="-2000000000" w:right="2000000000"/>)",
        [](const TQuarnPAPX& p) {
@@ -545,7 +570,7 @@ TEST_F(Props, StylesAreFoundOrAddedThenLinked) {
   EXPECT_EQ(title->Name(), u"Title");  // the table style of the same id left it alone
   EXPECT_EQ(title->BasedOn(), existing);
   EXPECT_EQ(title->Next(), body);
-  EXPECT_EQ(title->Link(), nullptr);  // the model links paragraph styles only
+  EXPECT_EQ(title->Link(), titleChar);  // a paragraph style and its character style
   EXPECT_EQ(title->Priority(), 10);
   EXPECT_TRUE(title->Hidden());
   EXPECT_TRUE(title->CHPX()->GetBold());

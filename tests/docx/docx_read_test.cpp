@@ -188,6 +188,49 @@ TEST(DocxReadNumbering, LevelsFormatsAndSharedDefinitions) {
   EXPECT_EQ(n.FindList(404), nullptr);
 }
 
+// A w:num with level overrides is a list of its own (its items count apart, from the override's
+// start); a definition that only links a numbering style takes the levels of the style's list;
+// w:lvlRestart is kept for the counters and "none" shows no number.
+TEST(DocxReadNumbering, OverridesStyleLinksAndRestarts) {
+  const std::string numbering =
+      "<w:abstractNum w:abstractNumId=\"1\">" + Lvl(0, "decimal") +
+      Lvl(1, "lowerLetter", "%2)", "<w:lvlRestart w:val=\"0\"/>") + Lvl(2, "none", "%3") +
+      "</w:abstractNum>" +
+      "<w:abstractNum w:abstractNumId=\"2\"><w:numStyleLink w:val=\"Outline\"/></w:abstractNum>"
+      "<w:num w:numId=\"1\"><w:abstractNumId w:val=\"1\"/></w:num>"
+      "<w:num w:numId=\"2\"><w:abstractNumId w:val=\"1\"/><w:lvlOverride w:ilvl=\"0\">"
+      "<w:startOverride w:val=\"10\"/></w:lvlOverride></w:num>"
+      "<w:num w:numId=\"3\"><w:abstractNumId w:val=\"2\"/></w:num>";
+  const std::string styles =
+      "<w:style w:type=\"numbering\" w:styleId=\"Outline\"><w:name w:val=\"Outline\"/>"
+      "<w:pPr><w:numPr><w:numId w:val=\"1\"/></w:numPr></w:pPr></w:style>";
+  auto item = [](int ANum, const char* AText) {
+    return std::string("<w:p><w:pPr><w:numPr><w:ilvl w:val=\"0\"/><w:numId w:val=\"") + std::to_string(ANum) +
+           "\"/></w:numPr></w:pPr><w:r><w:t>" + AText + "</w:t></w:r></w:p>";
+  };
+  DocxPackage pkg(DocumentXml(item(1, "a") + item(2, "b") + item(3, "c")));
+  pkg.Word("numbering", "rN", "numbering.xml", WordXml("w:numbering", numbering));
+  pkg.Word("styles", "rS", "styles.xml", WordXml("w:styles", styles));
+  Doc d;
+  d.Load(pkg.Build());
+  TQuarnLogParas& paras = *d.Editor.Paras();
+  ASSERT_GE(paras.Count(), 3);
+  TQuarnNumbering* a = paras.Items(0)->AsPara()->PAPX()->GetNumbering();
+  TQuarnNumbering* b = paras.Items(1)->AsPara()->PAPX()->GetNumbering();
+  TQuarnNumbering* c = paras.Items(2)->AsPara()->PAPX()->GetNumbering();
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  ASSERT_NE(c, nullptr);
+  EXPECT_NE(a->NumList(), b->NumList()) << "the overriding w:num counts apart";
+  EXPECT_EQ(b->StartVal(), 10);
+  EXPECT_EQ(a->StartVal(), 3);
+  EXPECT_EQ(b->Text(), a->Text());
+  EXPECT_EQ(c->NumList(), a->NumList()) << "the style link leads to the style's list";
+  EXPECT_EQ(a->NumList()->Items(1)->RestartAfter(), 0);
+  EXPECT_EQ(a->NumList()->Items(0)->RestartAfter(), -1);
+  EXPECT_EQ(a->NumList()->Items(2)->Style(), anstNone);
+}
+
 TEST(DocxReadNumbering, PictureBulletsByTheirIds) {
   std::string xml =
       "<w:numPicBullet w:numPicBulletId=\"4\"><w:pict><v:shape xmlns:v=\"urn:schemas-microsoft-com:vml\">"
@@ -317,6 +360,31 @@ TEST(DocxReadDocument, ThemePropertiesTrackingAndMasters) {
   // Without a styles part the masters keep their cleared values.
   EXPECT_EQ(d.Editor.GetMasterCHP()->FontName(), u"Arial");
   EXPECT_DOUBLE_EQ(d.Editor.GetMasterCHP()->Size(), 10);
+}
+
+// The page background colours the pages only where the settings display it.
+TEST(DocxReadDocument, PageBackgroundWhereTheSettingsShowIt) {
+  const struct {
+    const char* name;
+    const char* settings;
+    uint32_t colour;
+  } cases[] = {
+      {"displayed", "<w:displayBackgroundShape/>", 0xFFF2CC},
+      {"switched off", "<w:displayBackgroundShape w:val=\"0\"/>", 0xFFFFFF},
+      {"not displayed", "<w:trackRevisions/>", 0xFFFFFF},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string xml = DocumentXml(Para("x"));
+    xml.replace(xml.find("<w:body>"), 8,
+                "<w:background w:color=\"FFF2CC\" w:themeColor=\"accent4\"/><w:body>");
+    DocxPackage pkg(xml);
+    pkg.Word("settings", "rS", "settings.xml", WordXml("w:settings", c.settings));
+    Doc d;
+    d.Load(pkg.Build());
+    EXPECT_EQ(d.Editor.DOP()->Color(), c.colour);
+    EXPECT_EQ(Text(&d.Editor), u"x|") << "the background is no paragraph";
+  }
 }
 
 // --- failures ------------------------------------------------------------------------------------

@@ -712,9 +712,9 @@ TEST(DocxStory, TablesNestedToTheXmlDepthLimit) {
   EXPECT_EQ(ps->GetParas(0)->PlainText(), u"deep");
 }
 
-// Cell widths come from the grid when it holds the cell's columns; without it a width in twips
-// stands, a percentage ("NN%" or fiftieths) is a share of the table and anything else is left
-// for the layout. Rows keep their height rule and the grid columns they skip.
+// Cell widths come from the grid when it holds the cell's columns (unless a row shows the grid is
+// stale); without it a width in twips stands, a percentage ("NN%" or fiftieths) is a share of the table and
+// anything else is left for the layout. Rows keep their height rule and the grid columns they skip.
 TEST(DocxStory, TableWidthsHeightsAndSkippedColumns) {
   auto grid = [](std::initializer_list<int> cols) {
     std::string g = "<w:tblGrid>";
@@ -753,6 +753,21 @@ TEST(DocxStory, TableWidthsHeightsAndSkippedColumns) {
     EXPECT_DOUBLE_EQ(p->Width(), c.width);
   }
 
+  // A grid some row does not fill (left behind by inserted or deleted cells) gives way to the
+  // cells' own widths; cells without one keep what the grid gave them.
+  {
+    Story stale;
+    stale.Load("<w:tbl>" + grid({3005, 3005, 20, 3005}) +
+               Tr(Tc(P(T("a")), tcw("4000", "dxa")) + Tc(P(T("b")))) +
+               Tr(Tc(P(T("c")), tcw("2000", "dxa")) + Tc(P(T("d")), tcw("2000", "dxa")) +
+                  Tc(P(T("e")), tcw("2000", "dxa"))) +
+               "</w:tbl>");
+    TQuarnTable* t = stale.Table(0);
+    EXPECT_DOUBLE_EQ(t->Rows()->Items(0)->Items(0)->Props()->Width(), 200);
+    EXPECT_DOUBLE_EQ(t->Rows()->Items(0)->Items(1)->Props()->Width(), 150.25);
+    for (int32_t c = 0; c < 3; ++c) EXPECT_DOUBLE_EQ(t->Rows()->Items(1)->Items(c)->Props()->Width(), 100);
+  }
+
   // Spans sum their grid columns; skipped columns become room before and after the cells.
   Story s;
   s.Load("<w:tbl><w:tblPr><w:tblW w:w=\"50%\" w:type=\"pct\"/><w:tblLayout w:type=\"fixed\"/></w:tblPr>" +
@@ -780,6 +795,27 @@ TEST(DocxStory, TableWidthsHeightsAndSkippedColumns) {
   EXPECT_TRUE(r1->HeightExact());
   EXPECT_DOUBLE_EQ(t->Rows()->Items(2)->AHeight(), 0) << "an auto rule leaves the row to its content";
   EXPECT_DOUBLE_EQ(t->Rows()->Items(2)->Items(0)->Props()->Width(), 50);
+}
+
+// A phonetic guide keeps its base text and prints its guide in brackets after it, in the guide's
+// own (smaller) size; a guide without text adds nothing.
+TEST(DocxStory, RubyKeepsItsBaseAndItsGuide) {
+  auto ruby = [](const std::string& rt, const std::string& base) {
+    return R("<w:ruby><w:rubyPr><w:hps w:val=\"11\"/></w:rubyPr><w:rt>" + rt + "</w:rt><w:rubyBase>" + base +
+             "</w:rubyBase></w:ruby>");
+  };
+  Story s;
+  s.Load(P(T("Ruby ") + ruby(R("<w:t>tou</w:t>", "<w:sz w:val=\"11\"/>") + R("<w:t>kyou</w:t>"), T("Tokyo")) +
+           T(" guide")) +
+         P(ruby("", T("Bare"))));
+  EXPECT_EQ(s.Para(0)->PlainText(), u"Ruby Tokyo(toukyou) guide");
+  EXPECT_EQ(s.Para(1)->PlainText(), u"Bare");
+  TQuarnCharRuns* runs = s.Para(0)->Runs();
+  for (int32_t i = 0; i < runs->Count(); ++i)
+    if (runs->Items(i)->GetText() == u"(tou") {
+      ASSERT_NE(runs->Items(i)->CHPX(), nullptr);
+      EXPECT_DOUBLE_EQ(runs->Items(i)->CHPX()->GetSize(), 5.5);
+    }
 }
 
 TEST(DocxStory, TableLookInBothForms) {

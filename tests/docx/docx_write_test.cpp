@@ -179,9 +179,18 @@ if any(x[0] == 'S' and x[2] is None for x in b):
     a = [x for x in a if x[0] != 'S']; b = [x for x in b if x[0] != 'S']
 assert a == b, '\n'.join(str(x) + '  <>  ' + str(y) for x, y in zip(a, b) if x != y)[:2000] or (len(a), len(b))
 assert runs(ours) == runs(src), (runs(ours), runs(src))
-# Inline pictures, with their sizes.
+# Inline pictures, with their sizes; a VML picture of the source is written as a DrawingML one,
+# which python-docx counts too.
 shapes = lambda path: [(s.width, s.height) for s in docx.Document(path).inline_shapes]
-assert shapes(ours) == shapes(src), (shapes(ours), shapes(src))
+def vml_inline(e):
+    if e.tag.endswith('}Fallback'): return 0
+    own = e.tag == '{urn:schemas-microsoft-com:vml}shape' and 'position:absolute' not in e.get('style', '') \
+        and e.find('{urn:schemas-microsoft-com:vml}imagedata') is not None
+    return int(own) + sum(vml_inline(c) for c in e)
+import xml.etree.ElementTree as ET
+vml = vml_inline(ET.fromstring(zipfile.ZipFile(src).read('word/document.xml')))
+a, b = shapes(ours), shapes(src)
+assert len(a) == len(b) + vml and all(a.count(x) >= b.count(x) for x in b), (a, b)
 )";
   const fs::path py = TempFile("check.py");
   std::ofstream(py) << script;
@@ -203,6 +212,91 @@ assert shapes(ours) == shapes(src), (shapes(ours), shapes(src))
 }
 
 // --- mended faults -----------------------------------------------------------------------------------
+
+// What the hand-written round-trip fixtures hold comes back from a save, as python-docx and Python's
+// XML parser read the saved package (make_xml_roundtrip_fixtures.py says what each holds): the
+// line rule of every spacing, the default styles' flag, next, linked and quick styles, theme font
+// and colour references and the theme itself, the page numbering of a section, each section's
+// header (the document keeps the first section's: the others get none rather than a wrong one),
+// lines, ellipses and rounded rectangles, pictures in text boxes and their alternative text.
+TEST(DocxWriteRoundTrip, SavedFilesKeepWhatTheSourceHeld) {
+  if (std::system("/usr/bin/python3 -c 'import docx' > /dev/null 2>&1") != 0)
+    GTEST_SKIP() << "python-docx missing";
+  const std::string script = R"(
+import sys, zipfile, docx, xml.etree.ElementTree as ET
+from docx.enum.style import WD_STYLE_TYPE
+from docx.enum.text import WD_LINE_SPACING
+W = '{http://schemas.openxmlformats.org/wordprocessingml/2006/main}'
+kind, path = sys.argv[1], sys.argv[2]
+z = zipfile.ZipFile(path)
+d = docx.Document(path)
+body = ET.fromstring(z.read('word/document.xml'))
+for sp in body.iter(W + 'spacing'):
+    assert sp.get(W + 'line') is None or sp.get(W + 'lineRule') is not None, ET.tostring(sp)
+if kind == 'styles_sections':
+    st = d.styles
+    assert st.default(WD_STYLE_TYPE.PARAGRAPH).name == 'Normal'
+    assert st.default(WD_STYLE_TYPE.CHARACTER).name == 'Default Paragraph Font'
+    assert st.default(WD_STYLE_TYPE.TABLE).name == 'Normal Table'
+    h = st['Heading 1']
+    assert h.next_paragraph_style.name == 'Normal' and h.quick_style
+    assert st['Title'].quick_style and not st['Heading 1 Char'].quick_style
+    assert st['Default Paragraph Font'].hidden and st['Default Paragraph Font'].unhide_when_used
+    x = {s.get(W + 'styleId'): s for s in ET.fromstring(z.read('word/styles.xml')).iter(W + 'style')}
+    assert x['Heading1'].find(W + 'link').get(W + 'val') == 'Heading1Char'
+    assert x['Heading1Char'].find(W + 'link').get(W + 'val') == 'Heading1'
+    f = x['Heading1'].find(W + 'rPr/' + W + 'rFonts')
+    assert f.get(W + 'asciiTheme') == 'majorHAnsi' and f.get(W + 'cstheme') == 'majorBidi', f.attrib
+    c = x['Heading1'].find(W + 'rPr/' + W + 'color')
+    assert (c.get(W + 'themeColor'), c.get(W + 'themeShade')) == ('accent1', 'BF'), c.attrib
+    run_colours = [c.get(W + 'themeColor') for c in body.iter(W + 'color')]
+    assert run_colours == ['accent1'], run_colours
+    theme = z.read('word/theme/theme1.xml').decode()
+    assert 'Georgia' in theme and 'Verdana' in theme and 'C0504D' in theme
+    title = d.paragraphs[0].paragraph_format
+    assert title.line_spacing_rule == WD_LINE_SPACING.SINGLE or title.line_spacing_rule is None, title.line_spacing_rule
+    sp = body.findall('.//' + W + 'p')[0].find('.//' + W + 'spacing')
+    assert sp is None or sp.get(W + 'lineRule') != 'exact'
+    exact = [p for p in d.paragraphs if p.text.startswith('Exact')][0].paragraph_format
+    assert exact.line_spacing_rule == WD_LINE_SPACING.EXACTLY, exact.line_spacing_rule
+    assert len(d.sections) == 3
+    pg = d.sections[0]._sectPr.find(W + 'pgNumType')
+    assert pg is not None and (pg.get(W + 'start'), pg.get(W + 'fmt')) == ('24', 'lowerRoman'), pg
+    assert all(s._sectPr.find(W + 'pgNumType') is None for s in d.sections[1:])
+    heads = [s.header.paragraphs[0].text if s.header.paragraphs else '' for s in d.sections]
+    assert heads == ['Section 1 header', '', ''], heads
+    feet = [s.footer.paragraphs[0].text if s.footer.paragraphs else '' for s in d.sections]
+    assert feet == ['Shared footer'] * 3, feet
+else:
+    names = [e.tag.split('}')[1] for e in body.iter() if e.tag.startswith('{urn:schemas-microsoft-com:vml}')]
+    for tag in ('line', 'oval', 'roundrect', 'rect'):
+        assert tag in names, (tag, names)
+    descr = sorted(e.get('descr') for e in body.iter('{http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing}docPr'))
+    assert descr == ['A blue dot', 'A blue square in a box', 'A green band', 'A red band across the page'], descr
+    box = [t for t in body.iter(W + 'txbxContent')]
+    assert len(box) == 1 and box[0].find('.//{http://schemas.openxmlformats.org/drawingml/2006/main}blip') is not None
+)";
+  const fs::path py = TempFile("keep.py");
+  std::ofstream(py) << script;
+  for (const char* kind : {"styles_sections", "shapes_pictures"}) {
+    SCOPED_TRACE(kind);
+    Doc a;
+    a.Load(ReadFile(TestDataPath(std::string("docx/xml_roundtrip_") + kind + ".docx")));
+    const std::string saved = a.Save();
+    // Opened again and saved again, the package is the same: the second save is a fixed point.
+    Doc b;
+    b.Load(saved);
+    const std::string again = b.Save();
+    for (const char16_t* part : {u"word/document.xml", u"word/styles.xml", u"word/theme/theme1.xml"})
+      EXPECT_EQ(Entry(saved, part), Entry(again, part)) << Utf16ToUtf8(part);
+    const fs::path out = TempFile(std::string(kind) + ".docx");
+    std::ofstream(out, std::ios::binary) << saved;
+    const std::string cmd = "/usr/bin/python3 '" + py.string() + "' " + kind + " '" + out.string() + "'";
+    EXPECT_EQ(std::system(cmd.c_str()), 0);
+    fs::remove(out);
+  }
+  fs::remove(py);
+}
 
 TEST(DocxWriteRuns, AutomaticColourIsWrittenAsAuto) {
   Doc d;
@@ -273,11 +367,11 @@ TEST(DocxWriteRuns, LineSpacingByType) {
     TQuarnPAPLineSpacingType Type;
     double Lines;
     const char* Expected;
-  } cases[] = {{aplstSingle, 3.0, R"(<w:spacing w:line="240" />)"},
-               {aplstDouble, 1.0, R"(<w:spacing w:line="480" />)"},
+  } cases[] = {{aplstSingle, 3.0, R"(<w:spacing w:line="240" w:lineRule="auto" />)"},
+               {aplstDouble, 1.0, R"(<w:spacing w:line="480" w:lineRule="auto" />)"},
                {aplstAtLeast, 1.0, R"(<w:spacing w:line="240" w:lineRule="atLeast" />)"},
                {aplstExactly, 0.5, R"(<w:spacing w:line="120" w:lineRule="exact" />)"},
-               {aplstMultiple, 1.15, R"(<w:spacing w:line="276" />)"}};
+               {aplstMultiple, 1.15, R"(<w:spacing w:line="276" w:lineRule="auto" />)"}};
   for (const Case& c : cases) {
     Doc d;
     d.Load(Package(Para("x")));
@@ -288,6 +382,18 @@ TEST(DocxWriteRuns, LineSpacingByType) {
     const std::string xml = DocumentPart(d.Save());
     EXPECT_NE(xml.find(c.Expected), std::string::npos) << c.Expected << "\n" << xml;
   }
+}
+
+// A first-line indent read from w:firstLine comes back: the zero hanging indent the model keeps
+// beside it is not written, since a w:hanging wins over w:firstLine (and the reverse).
+TEST(DocxWriteRuns, FirstLineAndHangingIndentsKeepEachOther) {
+  Doc d;
+  d.Load(
+      Package(R"(<w:p><w:pPr><w:ind w:left="720" w:firstLine="210"/></w:pPr><w:r><w:t>a</w:t></w:r></w:p>)"
+              R"(<w:p><w:pPr><w:ind w:left="720" w:hanging="360"/></w:pPr><w:r><w:t>b</w:t></w:r></w:p>)"));
+  const std::string xml = DocumentPart(d.Save());
+  EXPECT_NE(xml.find(R"(<w:ind w:left="720" w:firstLine="210" />)"), std::string::npos) << xml;
+  EXPECT_NE(xml.find(R"(<w:ind w:left="720" w:hanging="360" />)"), std::string::npos) << xml;
 }
 
 TEST(DocxWriteTables, GridHasOneColumnPerGridColumnSizedFromTheCells) {

@@ -7,6 +7,7 @@
 
 #include "editor/paginate_doc_fixture.h"
 #include "model/graphics/graphics.h"
+#include "model/props/numbering.h"
 #include "model/props/pap.h"
 #include "model/text/root_data.h"
 #include "model/props/tap.h"
@@ -275,6 +276,73 @@ TEST_F(PaginatedDoc, ContextualSpacingIsEachParagraphsOwnAndCellsKeepTheLastSpac
   TQuarnTableRow* row = t->GetRows(0);
   const float border = float(row->TopBorderMaxSize(false));
   EXPECT_FLOAT_EQ(row->PixY2() - row->PixY1(), border + 15 + 10);
+  ExpectLayoutInvariants(doc.get(), area);
+}
+
+// Automatic spacing (web pages' paragraph margins) collapses with the space it meets: the larger
+// stands where either side is automatic, the two add up where neither is; it is none between two
+// list items and at the top of a table cell, and a list's last item keeps it below the list.
+TEST_F(PaginatedDoc, AutomaticSpacingCollapsesWithItsNeighbour) {
+  struct Side {
+    double space;
+    bool automatic, listItem;
+  };
+  struct Case {
+    const char* name;
+    Side above, below;
+    double gap;  // pixels between the rows beyond the 15 of single spacing
+  } cases[] = {
+      {"two automatic spaces are one", {14, true, false}, {14, true, false}, 14},
+      {"an automatic space before a smaller space after", {10, false, false}, {14, true, false}, 14},
+      {"a larger space after an automatic one", {20, false, false}, {14, true, false}, 20},
+      {"an automatic space after a space before", {14, true, false}, {6, false, false}, 14},
+      {"figures on both sides add up", {10, false, false}, {4, false, false}, 14},
+      {"none between two list items", {14, true, true}, {14, true, true}, 0},
+      {"a list's last item keeps its space below the list", {14, true, true}, {0, false, false}, 14},
+      {"figures between list items stay", {3, false, true}, {2, false, true}, 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Reset();
+    doc->SEP()->SetPageHeight(400);
+    doc->MasterPAP()->SetSpaceBefore(0);
+    TQuarnNumbering* num = doc->Numberings()->AddNewNumbering(anstBullet);
+    auto make = [&](const char16_t* AText, const Side& ASide, bool AAbove) {
+      TQuarnLogPara* p = doc->AppendPara(AText);
+      p->PAPX()->SetSpaceBefore(AAbove ? 0 : ASide.space);
+      p->PAPX()->SetSpaceAfter(AAbove ? ASide.space : 0);
+      if (ASide.automatic) {
+        if (AAbove)
+          p->PAPX()->SetAutoSpaceAfter(true);
+        else
+          p->PAPX()->SetAutoSpaceBefore(true);
+      }
+      if (ASide.listItem) p->PAPX()->SetNumbering(num);
+      return p;
+    };
+    TQuarnLogPara* above = make(u"above", c.above, true);
+    TQuarnLogPara* below = make(u"below", c.below, false);
+    Layout();
+    EXPECT_FLOAT_EQ(below->Rows()->GetItems(0)->Y1() - above->Rows()->Last()->Y1(), 15 + c.gap);
+    ExpectLayoutInvariants(doc.get(), area);
+  }
+
+  // The first paragraph of a cell takes no automatic space before.
+  Reset();
+  doc->SEP()->SetPageHeight(400);
+  TQuarnTable* t = doc->Paras()->AddTable(1, 1);
+  TQuarnTableCell* cell = t->GetCells(0, 0);
+  cell->Props()->SetMargTop(0);
+  cell->Props()->SetMargBottom(0);
+  TQuarnLogPara* inCell = cell->Paras()->GetParas(0);
+  inCell->AppendPlainText(u"cell");
+  inCell->PAPX()->SetSpaceBefore(14);
+  inCell->PAPX()->SetAutoSpaceBefore(true);
+  inCell->PAPX()->SetSpaceAfter(0);
+  doc->AppendPara(u"last");
+  Layout();
+  TQuarnTableRow* row = t->GetRows(0);
+  EXPECT_FLOAT_EQ(row->PixY2() - row->PixY1(), float(row->TopBorderMaxSize(false)) + 15);
   ExpectLayoutInvariants(doc.get(), area);
 }
 

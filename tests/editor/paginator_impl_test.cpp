@@ -16,57 +16,149 @@ namespace {
 using testing_support::PaginatedDoc;
 
 struct ListNumbers : PaginatedDoc {
+  // A new list of nine levels; level 0 is returned.
+  TQuarnNumbering* NewList(TQuarnNumberingStyleType AStyle) {
+    return doc->Numberings()->AddNewNumbering(AStyle);
+  }
+  // Level ALevel of AList0's list, set to the style, level text and start value given.
+  TQuarnNumbering* Level(TQuarnNumbering* AList0, int32_t ALevel, TQuarnNumberingStyleType AStyle,
+                         const UString& AText, int32_t AStart = 0) {
+    TQuarnNumbering* num = AList0->NumList()->Items(ALevel);
+    num->SetStyle(AStyle);
+    num->SetText(AText);
+    num->SetStartVal(AStart);
+    return num;
+  }
+  TQuarnLogPara* Item(TQuarnNumbering* ALevel) {
+    TQuarnLogPara* p = doc->AppendPara(u"item");
+    p->PAPX()->SetNumbering(ALevel);
+    return p;
+  }
+  // A paragraph of a list of its own (one level).
   TQuarnLogPara* ListPara(TQuarnNumberingStyleType AStyle, int32_t ALevel, const UString& ALevelText,
                           int32_t AStart = 0) {
-    TQuarnLogPara* p = doc->AppendPara(u"item");
-    TQuarnNumbering* num = doc->Numberings()->AddNewNumbering(AStyle);
-    num->SetLevel(ALevel);
-    num->SetText(ALevelText);
-    num->SetStartVal(AStart);
-    p->PAPX()->SetNumbering(num);
-    return p;
+    return Item(Level(NewList(AStyle), ALevel, AStyle, ALevelText, AStart));
   }
 };
 
+// Each level's placeholder is written in that level's own style; an outer item starts the inner
+// level again.
 TEST_F(ListNumbers, SubListsCountFromOneAndTheOuterListGoesOn) {
-  TQuarnLogPara* a = ListPara(anstDecimal, 0, u"%1.");
-  TQuarnLogPara* b = ListPara(anstDecimal, 0, u"%1.");
-  TQuarnLogPara* sub = ListPara(anstDecimal, 1, u"%1.%2.");
-  TQuarnLogPara* subRoman = ListPara(anstUpperRoman, 1, u"%1.%2)");
-  TQuarnLogPara* c = ListPara(anstDecimal, 0, u"%1.");
+  TQuarnNumbering* list = NewList(anstDecimal);
+  TQuarnNumbering* outer = Level(list, 0, anstDecimal, u"%1.");
+  TQuarnNumbering* inner = Level(list, 1, anstUpperRoman, u"%1.%2)");
+  TQuarnLogPara* a = Item(outer);
+  TQuarnLogPara* b = Item(outer);
+  TQuarnLogPara* sub = Item(inner);
+  TQuarnLogPara* sub2 = Item(inner);
+  TQuarnLogPara* c = Item(outer);
+  TQuarnLogPara* sub3 = Item(inner);
   Layout();
   EXPECT_EQ(a->NumbText(), u"1.");
   EXPECT_EQ(b->NumbText(), u"2.");
-  EXPECT_EQ(sub->NumbText(), u"2.1.");
-  EXPECT_EQ(subRoman->NumbText(), u"II.II)");
+  EXPECT_EQ(sub->NumbText(), u"2.I)");
+  EXPECT_EQ(sub2->NumbText(), u"2.II)");
   EXPECT_EQ(c->NumbText(), u"3.");
+  EXPECT_EQ(sub3->NumbText(), u"3.I)");
 }
 
-TEST_F(ListNumbers, RestartsOnStyleChangeAndAfterTextButNotAfterAnEmptyParagraph) {
-  ListPara(anstDecimal, 0, u"%1.");
-  TQuarnLogPara* letter = ListPara(anstLowerLetter, 0, u"%1)", 3);  // restarts at its start value
-  TQuarnLogPara* next = ListPara(anstLowerLetter, 0, u"%1)", 3);
-  doc->AppendPara();  // empty: the list goes on
-  TQuarnLogPara* goesOn = ListPara(anstLowerLetter, 0, u"%1)", 3);
-  doc->AppendPara(u"text");  // content: the list starts again from its start value
-  TQuarnLogPara* again = ListPara(anstLowerLetter, 0, u"%1)", 3);
+// A counter belongs to its list: another list between two items, or text between them, neither
+// restarts it (a document's numbered clauses go on after their explanatory paragraphs), and a
+// new list starts from its own start value rather than taking the previous list's count.
+TEST_F(ListNumbers, EveryListCountsOnItsOwnAndGoesOnAfterOtherParagraphs) {
+  TQuarnNumbering* letters = Level(NewList(anstLowerLetter), 0, anstLowerLetter, u"%1)", 3);
+  TQuarnNumbering* digits = Level(NewList(anstDecimal), 0, anstDecimal, u"%1.");
+  TQuarnLogPara* c = Item(letters);
+  TQuarnLogPara* one = Item(digits);
+  TQuarnLogPara* d = Item(letters);
+  doc->AppendPara();
+  TQuarnLogPara* e = Item(letters);
+  doc->AppendPara(u"text");
+  TQuarnLogPara* f = Item(letters);
+  TQuarnLogPara* two = Item(digits);
   Layout();
-  EXPECT_EQ(letter->NumbText(), u"c)");
-  EXPECT_EQ(next->NumbText(), u"d)");
-  EXPECT_EQ(goesOn->NumbText(), u"e)");
-  EXPECT_EQ(again->NumbText(), u"c)");
+  EXPECT_EQ(c->NumbText(), u"c)");
+  EXPECT_EQ(one->NumbText(), u"1.");
+  EXPECT_EQ(d->NumbText(), u"d)");
+  EXPECT_EQ(e->NumbText(), u"e)");
+  EXPECT_EQ(f->NumbText(), u"f)");
+  EXPECT_EQ(two->NumbText(), u"2.");
 }
 
-TEST_F(ListNumbers, NestedBulletsDoNotEndTheOuterListButAnOuterBulletDoes) {
-  ListPara(anstDecimal, 0, u"%1.");
-  ListPara(anstDecimal, 0, u"%1.");
-  ListPara(anstBullet, 1, u"-");
-  TQuarnLogPara* three = ListPara(anstDecimal, 0, u"%1.");
+// A bullet level counts like any level (it starts the levels below it again) but shows its own
+// text; a bullet of another list leaves this list alone.
+TEST_F(ListNumbers, BulletsShowNoNumberAndLeaveTheNumberedLevelsGoingOn) {
+  TQuarnNumbering* list = NewList(anstDecimal);
+  TQuarnNumbering* outer = Level(list, 0, anstDecimal, u"%1.");
+  TQuarnNumbering* bullet = Level(list, 1, anstBullet, u"-");
+  Item(outer);
+  Item(outer);
+  TQuarnLogPara* dash = Item(bullet);
+  TQuarnLogPara* three = Item(outer);
   ListPara(anstBullet, 0, u"-");
-  TQuarnLogPara* again = ListPara(anstDecimal, 0, u"%1.");
+  TQuarnLogPara* four = Item(outer);
   Layout();
+  EXPECT_EQ(dash->NumbText(), u"");
   EXPECT_EQ(three->NumbText(), u"3.");
-  EXPECT_EQ(again->NumbText(), u"1.");
+  EXPECT_EQ(four->NumbText(), u"4.");
+}
+
+// Headings numbered "%1.%2.%3" whose first heading is of the third level: the levels above it
+// were never used and show their start values, not 0.
+TEST_F(ListNumbers, UnusedOuterLevelsShowTheirStartValues) {
+  TQuarnNumbering* list = NewList(anstDecimal);
+  Level(list, 0, anstDecimal, u"%1.", 4);
+  Level(list, 1, anstLowerLetter, u"%1.%2.");
+  TQuarnNumbering* third = Level(list, 2, anstDecimal, u"%1.%2.%3");
+  TQuarnLogPara* first = Item(third);
+  TQuarnLogPara* second = Item(third);
+  Layout();
+  EXPECT_EQ(first->NumbText(), u"4.a.1");
+  EXPECT_EQ(second->NumbText(), u"4.a.2");
+}
+
+// A level may count on through its outer levels (restart "never"), or start again only after
+// the outermost level.
+TEST_F(ListNumbers, ALevelRestartsOnlyAfterTheLevelsItNames) {
+  TQuarnNumbering* list = NewList(anstDecimal);
+  TQuarnNumbering* l0 = Level(list, 0, anstUpperLetter, u"%1");
+  TQuarnNumbering* l1 = Level(list, 1, anstDecimal, u"%1.%2");
+  TQuarnNumbering* l2 = Level(list, 2, anstLowerRoman, u"%3");
+  TQuarnNumbering* l3 = Level(list, 3, anstDecimal, u"(%4)");
+  l2->SetRestartAfter(0);  // never
+  l3->SetRestartAfter(1);  // only after level 1 (the outermost)
+  std::vector<std::pair<TQuarnLogPara*, const char16_t*>> items;
+  auto add = [&](TQuarnNumbering* ALevel, const char16_t* AExpected) {
+    items.emplace_back(Item(ALevel), AExpected);
+  };
+  add(l0, u"A");
+  add(l1, u"A.1");
+  add(l2, u"i");
+  add(l3, u"(1)");
+  add(l1, u"A.2");
+  add(l2, u"ii");   // level 1 moved on, but this level never restarts
+  add(l3, u"(2)");  // level 2 and 1 moved on; only level 0 restarts it
+  add(l0, u"B");
+  add(l2, u"iii");
+  add(l3, u"(1)");
+  Layout();
+  for (auto& [para, expected] : items) EXPECT_EQ(para->NumbText(), expected);
+}
+
+// Lists go on through table cells in reading order, and a cell laid out more than once does
+// not count twice.
+TEST_F(ListNumbers, ListsGoOnThroughTables) {
+  TQuarnNumbering* level = Level(NewList(anstDecimal), 0, anstDecimal, u"%1.");
+  TQuarnLogPara* one = Item(level);
+  TQuarnTable* table = doc->AppendTableUI(2, 1);
+  TQuarnLogPara* inCell = table->Rows()->Items(0)->Items(1)->Paras()->Last();
+  inCell->PAPX()->SetNumbering(level);
+  TQuarnLogPara* three = Item(level);
+  Layout();
+  Layout();
+  EXPECT_EQ(one->NumbText(), u"1.");
+  EXPECT_EQ(inCell->NumbText(), u"2.");
+  EXPECT_EQ(three->NumbText(), u"3.");
 }
 
 TEST_F(ListNumbers, CountersPastTheAlphabetAndHugeCountersStayShort) {

@@ -242,6 +242,13 @@ TEST(PropPap, NumberingIndentAndMarkListCopy) {
   EXPECT_EQ(x.NumberingNumIndent(), 18);
   x.SetIndentLeft(50);
   EXPECT_EQ(x.NumberingNumIndent(), 32);
+  // The paragraph's own hanging or first-line indent places the label.
+  x.SetAsFloat(oqpiIndentHanging, 0);
+  x.SetAsFloat(oqpiIndentFirstLine, 10);
+  EXPECT_EQ(x.NumberingNumIndent(), 60);
+  x.SetAsFloat(oqpiIndentFirstLine, 0);
+  x.SetAsFloat(oqpiIndentHanging, 40);
+  EXPECT_EQ(x.NumberingNumIndent(), 10);
   x.SetNumbering(nullptr);
   EXPECT_EQ(x.NumberingNumIndent(), 50);
 

@@ -296,7 +296,8 @@ TEST(PropList, ItemHelpers) {
   EXPECT_EQ(ChpxVarType(oqciRevision), oqcitOwnedObject);
   EXPECT_EQ(ChpxVarType(oqcihAnsi), oqcitString);
   EXPECT_EQ(PapxVarType(oqpiNumbering), oqcitObject);
-  EXPECT_EQ(PapxVarType(23), oqcitUnknown);
+  EXPECT_EQ(PapxVarType(oqpiAutoSpaceAfter), oqcitBoolean);
+  EXPECT_EQ(PapxVarType(oqpiAutoSpaceAfter + 1), oqcitUnknown);
 
   // Every owned item kind is cloned, tab stops and revisions included: a shared object would
   // be freed twice.

@@ -213,3 +213,30 @@ TEST(Shaper, BadTextShapesWithoutFailingInLinearTime) {
   double small = time(50'000), large = time(500'000);
   EXPECT_LT(large, small * 10 * 3) << small << " s for 50,000 units, " << large << " s for 500,000";
 }
+
+TEST(Shaper, LineLevelsDirectionAndScriptKind) {
+  // A row of a right-to-left paragraph: Hebrew at 1, the English word and the number between
+  // them at 2, a surrogate pair's two units alike; a left-to-right text of no right-to-left
+  // character needs no levels at all.
+  std::u16string text = u"אבג English 2024 דה \U0001F600";
+  std::vector<uint8_t> levels;
+  ASSERT_TRUE(Shaper::BidiLevels(text, bdRightToLeft, levels));
+  ASSERT_EQ(levels.size(), text.size());
+  EXPECT_EQ(levels[0], 1);
+  EXPECT_EQ(levels[text.find(u'E')], 2);
+  EXPECT_EQ(levels[text.find(u'2')], 2);
+  EXPECT_EQ(levels[text.find(u'ד')], 1);
+  EXPECT_EQ(levels[text.size() - 2], levels[text.size() - 1]);
+  EXPECT_FALSE(Shaper::BidiLevels(u"plain text", bdLeftToRight, levels));
+  EXPECT_EQ(levels, std::vector<uint8_t>(10, 0));
+  // The first strong character decides a paragraph without a direction of its own.
+  EXPECT_TRUE(Shaper::FirstStrongIsRTL(u"123 (שלום) abc"));
+  EXPECT_FALSE(Shaper::FirstStrongIsRTL(u"123 abc שלום"));
+  EXPECT_FALSE(Shaper::FirstStrongIsRTL(u"123 ..."));
+  // Which of a run's fonts its first letter asks for: none, the complex-script one, the others.
+  EXPECT_EQ(Shaper::FirstLetterScriptKind(u"12, (.)"), 0);
+  for (const char16_t* complex : {u"1 שלום", u"مرحبا", u"नमस्ते", u"สวัสดี"})
+    EXPECT_EQ(Shaper::FirstLetterScriptKind(complex), 2);
+  for (const char16_t* other : {u"Latin", u"Ελληνικά", u"Кириллица", u"中文"})
+    EXPECT_EQ(Shaper::FirstLetterScriptKind(other), 1);
+}

@@ -89,11 +89,13 @@ Emf& Font(Emf& e, int32_t em, bool underline = false, int32_t escapement = 0,
 
 // An extended text-out record (UTF-16, or the bytes of an 8-bit string), advances optional.
 Emf& Text(Emf& e, int32_t x, int32_t y, const std::u16string& text, std::vector<int32_t> dx = {},
-          uint32_t options = 0, const std::string& bytes8 = {}, std::vector<int32_t> rect = {0, 0, 0, 0}) {
+          uint32_t options = 0, const std::string& bytes8 = {}, std::vector<int32_t> rect = {0, 0, 0, 0},
+          std::vector<int32_t> bounds = {0, 0, 0, 0}) {
   const bool wide = bytes8.empty();
   const uint32_t n = uint32_t(wide ? text.size() : bytes8.size());
   std::string body;
-  for (uint32_t v : {0u, 0u, 0u, 0u, 1u}) Emf::Put(body, v);
+  for (int32_t v : bounds) Emf::Put(body, Neg(v));
+  Emf::Put(body, 1u);
   Emf::PutF(body, 1);
   Emf::PutF(body, 1);
   const uint32_t stringSize = ((wide ? 2 * n : n) + 3) & ~3u;
@@ -468,6 +470,14 @@ TEST(PdfMetaFile, TextPositioning) {
        [](Emf& e) {
          e.Rec(emrSetBkMode, {1});
          Text(Font(e, 20), 10, 10, u"Clip", {}, dtoClipped, {}, {10, 10, 30, 30});
+       },
+       tpSetTextJustification,
+       {"q\n", "q\n7.5 819.5 15 15 re\nW\nn\n", "BT\n", "ET\nQ\n", "Q\n"},
+       {}},
+      {"text kept to its record's bounds when it has no rectangle of its own",
+       [](Emf& e) {
+         e.Rec(emrSetBkMode, {1});
+         Text(Font(e, 20), 10, 10, u"Bounded", {}, 0, {}, {0, 0, 0, 0}, {10, 10, 29, 29});
        },
        tpSetTextJustification,
        {"q\n", "q\n7.5 819.5 15 15 re\nW\nn\n", "BT\n", "ET\nQ\n", "Q\n"},

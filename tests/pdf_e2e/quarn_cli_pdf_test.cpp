@@ -246,6 +246,145 @@ TEST(QuarnConvertPdf, TablesTakeTheirWidthsHeightsAndAlignment) {
   EXPECT_NE(info.find("Pages:           2"), std::string::npos) << info;
 }
 
+// Words of page 1 of a PDF with their boxes (xMin, yMin, yMax), the first of each text.
+struct WordBox {
+  double x, y, bottom;
+};
+std::map<std::string, WordBox> WordsOfPage1(const std::string& APdf) {
+  std::map<std::string, WordBox> words;
+  const std::string html = RunTool("pdftotext -bbox -f 1 -l 1 '" + APdf + "' -").Output;
+  const std::regex word(
+      "<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"[0-9.]+\" yMax=\"([0-9.]+)\">([^<]*)</word>");
+  for (auto it = std::sregex_iterator(html.begin(), html.end(), word); it != std::sregex_iterator(); ++it)
+    words.emplace((*it)[4].str(),
+                  WordBox{std::stod((*it)[1].str()), std::stod((*it)[2].str()), std::stod((*it)[3].str())});
+  return words;
+}
+
+// Lists as word processors write them (tests/data/docx_pdf/make_xml_lists.py), judged by the label
+// pdftotext finds on each item's line: a list goes on after a paragraph between its items, a second
+// list starts at its own start, a w:num with a start override counts apart, an outline whose first
+// heading is of the third level reads "1.1.1", a level that never restarts counts on, and a
+// paragraph's own indent puts its text where it says rather than at the level's two inches.
+TEST(QuarnConvertPdf, ListsCountPerListWithTheirOverridesAndIndents) {
+  QUARN_REQUIRE_TOOL("pdftotext");
+  const char* data = std::getenv("QUARN_TEST_DATA");
+  ASSERT_NE(data, nullptr);
+  Folder f;
+  const std::string out = f / "lists.pdf";
+  TRun r = Quarn("convert '" + std::string(data) + "/docx_pdf/xml_lists_counters_indents_labels.docx' '" +
+                 out + "'");
+  ASSERT_EQ(r.Status, 0) << r.Output;
+  const std::string text = RunTool("pdftotext -layout '" + out + "' -").Output;
+  // The label before each item's text on its line.
+  auto label = [&](const std::string& AItem) {
+    const size_t at = text.find(AItem);
+    if (at == std::string::npos) return std::string("<missing>");
+    const size_t line = text.rfind('\n', at) + 1;
+    std::string before = text.substr(line, at - line);
+    before.erase(0, before.find_first_not_of(' '));
+    before.erase(before.find_last_not_of(' ') + 1);
+    return before;
+  };
+  EXPECT_EQ(label("ClauseOne"), "1.");
+  EXPECT_EQ(label("ClauseThree"), "3.") << "the list goes on after the paragraph between its items";
+  EXPECT_EQ(label("LetterA"), "a)") << "another list counts on its own";
+  EXPECT_EQ(label("RestartedOne"), "1.") << "a start override counts apart";
+  EXPECT_EQ(label("HeadingThird"), "1.1.1") << "unused outer levels show their start";
+  EXPECT_EQ(label("CountsOnTwo"), "(2)") << "a level that never restarts";
+  EXPECT_EQ(label("OwnIndent"), "4.");
+  const std::map<std::string, WordBox> words = WordsOfPage1(out);
+  ASSERT_TRUE(words.count("OwnIndent") && words.count("ClauseOne")) << text;
+  EXPECT_NEAR(words.at("OwnIndent").x, 72, 2) << "its own indent: the margin";
+  EXPECT_NEAR(words.at("ClauseOne").x, 72 + 144, 2) << "the level's indent: two inches";
+  // The bullet in the Symbol font's private-use area comes out as a bullet.
+  EXPECT_NE(label("BulletSymbol").find("\u2022"), std::string::npos) << label("BulletSymbol");
+}
+
+// A Windows metafile picture (tests/data/docx_pdf/make_xml_wmf_picture.py) is drawn, not crossed
+// out: its text comes back from the PDF between the words around the picture.
+TEST(QuarnConvertPdf, WindowsMetafilePicturesAreDrawn) {
+  QUARN_REQUIRE_TOOL("pdftotext");
+  const char* data = std::getenv("QUARN_TEST_DATA");
+  ASSERT_NE(data, nullptr);
+  Folder f;
+  const std::string out = f / "wmf.pdf";
+  TRun r = Quarn("convert '" + std::string(data) + "/docx_pdf/xml_wmf_picture.docx' '" + out + "'");
+  ASSERT_EQ(r.Status, 0) << r.Output;
+  const std::map<std::string, WordBox> words = WordsOfPage1(out);
+  ASSERT_TRUE(words.count("Before") && words.count("After") && words.count("WMF"))
+      << RunTool("pdftotext '" + out + "' -").Output;
+  EXPECT_GT(words.at("WMF").x, words.at("Before").x);
+  EXPECT_LT(words.at("WMF").x, words.at("After").x);
+  // The text sits near the top of the one-inch picture, which ends on the line's baseline.
+  EXPECT_LT(words.at("WMF").y, words.at("After").bottom - 40);
+}
+
+// Paragraphs as web-page converters and East Asian editors write them
+// (tests/data/docx_pdf/make_xml_paragraphs.py): automatic spacing collapses with its neighbour's
+// (14 pt between two automatic paragraphs, not 28) and is none between list items; figures on
+// both sides add up. A phonetic guide prints after its base word; hidden text is left out unless
+// asked for; the page background the settings display fills the page.
+TEST(QuarnConvertPdf, ParagraphSpacingRubyHiddenTextAndBackground) {
+  QUARN_REQUIRE_TOOL("pdftotext");
+  const char* data = std::getenv("QUARN_TEST_DATA");
+  ASSERT_NE(data, nullptr);
+  Folder f;
+  const std::string in = std::string(data) + "/docx_pdf/xml_paragraphs_spacing_background_ruby.docx";
+  const std::string out = f / "paragraphs.pdf";
+  TRun r = Quarn("convert '" + in + "' '" + out + "'");
+  ASSERT_EQ(r.Status, 0) << r.Output;
+  // The top of each line by its first word.
+  std::map<std::string, double> top;
+  const std::string html = RunTool("pdftotext -bbox -f 1 -l 1 '" + out + "' -").Output;
+  const std::regex word(
+      "<word xMin=\"[0-9.]+\" yMin=\"([0-9.]+)\" xMax=\"[0-9.]+\" yMax=\"[0-9.]+\">([^<]*)</word>");
+  for (auto it = std::sregex_iterator(html.begin(), html.end(), word); it != std::sregex_iterator(); ++it)
+    top.emplace((*it)[2].str(), std::stod((*it)[1].str()));
+  auto at = [&](const std::string& AWord) {
+    auto it = top.find(AWord);
+    EXPECT_NE(it, top.end()) << AWord << " not found in\n" << html;
+    return it == top.end() ? 0.0 : it->second;
+  };
+  const double pitch = at("Automatic") - at("Opening");  // a line and 14 pt above the first
+  const double line = pitch - 14;
+  EXPECT_NEAR(line, 13.4, 1.5) << "one line of 11 pt text";
+  // Lines' first words: "Automatic" (first), then the second automatic paragraph, and so on.
+  std::vector<double> lines;
+  for (auto it = std::sregex_iterator(html.begin(), html.end(), word); it != std::sregex_iterator(); ++it)
+    if (lines.empty() || std::stod((*it)[1].str()) > lines.back() + 1)
+      lines.push_back(std::stod((*it)[1].str()));
+  ASSERT_GE(lines.size(), 13u) << html;
+  const double gaps[] = {14, 14, 14, 14, 14, 18, 14, 0, 0, 14};  // beyond a line, lines 0 to 10
+  for (size_t i = 0; i < std::size(gaps); ++i)
+    EXPECT_NEAR(lines[i + 1] - lines[i] - line, gaps[i], 1.0) << "between lines " << i << " and " << i + 1;
+  const std::string text = Squash(RunTool("pdftotext '" + out + "' -").Output);
+  EXPECT_NE(text.find("Ruby Tokyo(toukyou) guide."), std::string::npos) << text;
+  EXPECT_NE(text.find("Shown words."), std::string::npos) << text;
+  EXPECT_EQ(text.find("Secret"), std::string::npos) << text;
+
+  const std::string shown = f / "shown.pdf";
+  ASSERT_EQ(Quarn("convert '" + in + "' '" + shown + "' --show-hidden").Status, 0);
+  EXPECT_NE(Squash(RunTool("pdftotext '" + shown + "' -").Output).find("Shown Secret words."),
+            std::string::npos);
+
+  if (HaveTool("pdftoppm")) {
+    // A corner of the page, far from any text, in the background colour FFF2CC.
+    ASSERT_EQ(RunTool("pdftoppm -r 10 -f 1 -l 1 -singlefile '" + out + "' '" + (f / "page") + "'").Status, 0);
+    std::ifstream ppm(f / "page.ppm", std::ios::binary);
+    std::string magic;
+    int w = 0, h = 0, max = 0;
+    ppm >> magic >> w >> h >> max;
+    ppm.get();
+    ASSERT_EQ(magic, "P6");
+    unsigned char rgb[3] = {};
+    ppm.read(reinterpret_cast<char*>(rgb), 3);
+    EXPECT_EQ(rgb[0], 0xFF);
+    EXPECT_EQ(rgb[1], 0xF2);
+    EXPECT_EQ(rgb[2], 0xCC);
+  }
+}
+
 TEST(QuarnConvertPdf, PagesOfTheExportEqualTheRenderedPages) {
   QUARN_REQUIRE_TOOL("pdfinfo");
   Folder f;

@@ -1,14 +1,17 @@
 // End-to-end: documents in right-to-left and complex scripts, and documents in fonts the catalog
 // lacks, converted to PDF by the quarn command and judged by poppler's pdftotext (every character
 // comes back, in logical order) and pdffonts (the stand-in faces and their styles).
-// Fixtures: tests/data/fonts/scripts/make_fixtures.py (python-docx).
+// Fixtures: tests/data/fonts/scripts/make_fixtures.py and tests/data/fonts/bidi/make_fixtures.py
+// (python-docx).
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <map>
 #include <regex>
 #include <string>
 
+#include "base/ustring.h"
 #include "pdf/pdf_test_util.h"
 #include "support/test_data.h"
 
@@ -21,24 +24,41 @@ struct Converted {
   std::string Pdf;
   std::string Text;
   std::string Fonts;
+  std::string Boxes;  // pdftotext -bbox
 };
 
-Converted Convert(const std::string& AName) {
+Converted Convert(const std::string& AName, const std::string& AFolder = "scripts") {
   Converted c;
   c.Pdf = (std::filesystem::temp_directory_path() /
            ("quarn_scripts_" + std::to_string(::getpid()) + "_" + AName + ".pdf"))
               .string();
   TRun r = RunTool(std::string("'") + QUARN_CLI + "' convert '" +
-                   TestDataPath("fonts/scripts/" + AName + ".docx") + "' '" + c.Pdf + "'");
+                   TestDataPath("fonts/" + AFolder + "/" + AName + ".docx") + "' '" + c.Pdf + "'");
   EXPECT_EQ(r.Status, 0) << r.Output;
   c.Text = RunTool("pdftotext '" + c.Pdf + "' -").Output;
   c.Fonts = RunTool("pdffonts '" + c.Pdf + "'").Output;
+  c.Boxes = RunTool("pdftotext -bbox '" + c.Pdf + "' -").Output;
   std::filesystem::remove(c.Pdf);
   return c;
 }
 
 bool Has(const std::string& AText, const std::string& APart) {
   return AText.find(APart) != std::string::npos;
+}
+
+// The left edge of each word pdftotext -bbox finds, by its text; a right-to-left word is given with
+// its letters in either order (readers list the glyphs of a right-to-left word as drawn).
+std::map<std::u16string, double> WordLefts(const std::string& ABoxes) {
+  std::map<std::u16string, double> lefts;
+  static const std::regex word("<word xMin=\"([0-9.]+)\"[^>]*>([^<]*)</word>");
+  for (auto it = std::sregex_iterator(ABoxes.begin(), ABoxes.end(), word); it != std::sregex_iterator();
+       ++it) {
+    std::u16string text = quarn::Utf8ToUtf16((*it)[2].str());
+    const double x = std::stod((*it)[1].str());
+    lefts[text] = x;
+    lefts[std::u16string(text.rbegin(), text.rend())] = x;
+  }
+  return lefts;
 }
 
 }  // namespace
@@ -90,4 +110,55 @@ TEST(QuarnConvertScripts, MadeUpStylesAreDrawnSlantedAndOutlined) {
   std::filesystem::remove(pdf);
   EXPECT_TRUE(std::regex_search(content, std::regex("1 0 0\\.2126 1 [0-9.]+ [0-9.]+ Tm"))) << "no slant";
   EXPECT_TRUE(Has(content, "2 Tr")) << "no outline for the made-up bold";
+}
+
+TEST(QuarnConvertScripts, RightToLeftParagraphsPlaceTheirRunsFromTheRight) {
+  QUARN_REQUIRE_TOOL("pdftotext");
+  Converted c = Convert("runs", "bidi");
+  std::map<std::u16string, double> x = WordLefts(c.Boxes);
+  auto at = [&](const char16_t* AWord) {
+    auto it = x.find(AWord);
+    EXPECT_NE(it, x.end()) << "missing word\n" << c.Boxes;
+    return it == x.end() ? -1.0 : it->second;
+  };
+  // Three runs of one right-to-left paragraph: the first stands rightmost.
+  EXPECT_GT(at(u"אחת"), at(u"שתיים"));
+  EXPECT_GT(at(u"שתיים"), at(u"שלוש"));
+  // An English word and a number between Hebrew words, each its own run: the Hebrew words at
+  // the ends, the left-to-right part reading left to right between them.
+  EXPECT_GT(at(u"ראשון"), at(u"2024"));
+  EXPECT_GT(at(u"2024"), at(u"English"));
+  EXPECT_GT(at(u"English"), at(u"אחרון"));
+}
+
+TEST(QuarnConvertScripts, ParagraphsTakeTheDefaultStylesDirection) {
+  QUARN_REQUIRE_TOOL("pdftotext");
+  Converted c = Convert("default_rtl", "bidi");
+  std::map<std::u16string, double> x = WordLefts(c.Boxes);
+  ASSERT_TRUE(x.count(u"ימין")) << c.Boxes;
+  // A right-to-left paragraph starts at the right margin (the page is 612 points wide).
+  EXPECT_GT(x[u"ימין"], 400) << c.Boxes;
+}
+
+TEST(QuarnConvertScripts, ComplexScriptRunsTakeTheirOwnFontSizeAndWeight) {
+  QUARN_REQUIRE_TOOL("pdftotext");
+  QUARN_REQUIRE_TOOL("pdffonts");
+  Converted c = Convert("cs_fonts", "bidi");
+  // The Hebrew run prints in its complex-script font (Times New Roman), bold by w:bCs alone; the
+  // Latin run of the same properties keeps Courier New and its upright weight; punctuation
+  // hinted East Asian takes the East Asian font.
+  for (const char* face : {"+TimesNewRoman,Bold ", "+CourierNew ", "+SimSun "})
+    EXPECT_TRUE(Has(c.Fonts, face)) << face << "\n" << c.Fonts;
+  EXPECT_FALSE(Has(c.Fonts, "CourierNew,Bold")) << c.Fonts;
+  // w:szCs (20 points) sizes the Hebrew words, w:sz (10 points) the Latin ones.
+  static const std::regex word(
+      "<word xMin=\"[0-9.]+\" yMin=\"([0-9.]+)\" xMax=\"[0-9.]+\" yMax=\"([0-9.]+)\">([^<]*)</word>");
+  std::map<std::string, double> heights;
+  for (auto it = std::sregex_iterator(c.Boxes.begin(), c.Boxes.end(), word); it != std::sregex_iterator();
+       ++it)
+    heights[(*it)[3].str()] = std::stod((*it)[2].str()) - std::stod((*it)[1].str());
+  ASSERT_TRUE(heights.count("latin")) << c.Boxes;
+  ASSERT_TRUE(heights.count("תירבע") || heights.count("עברית")) << c.Boxes;
+  const double hebrew = heights.count("תירבע") ? heights["תירבע"] : heights["עברית"];
+  EXPECT_GT(hebrew, 1.6 * heights["latin"]) << c.Boxes;
 }

@@ -165,8 +165,14 @@ TEST(ReportParams, LongColourListsParseInLinearTime) {
     return s;
   };
   timeOf(10000, true);
-  const double small = std::max(timeOf(10000, false), 1e-4);
-  const double large = timeOf(100000, false);
+  // The best of three runs each: a busy machine slows single runs, never all of them.
+  auto best = [&](int32_t AGroups) {
+    double t = timeOf(AGroups, false);
+    for (int i = 0; i < 2; ++i) t = std::min(t, timeOf(AGroups, false));
+    return t;
+  };
+  const double small = std::max(best(10000), 1e-4);
+  const double large = best(100000);
   EXPECT_LT(large, small * 40);  // linear: 10x the groups, far from 100x the time
 }
 

@@ -1,7 +1,7 @@
 # The common part of the scripts that drive `quarn edit` under Xvfb; sourced, not run.
-#   edit_smoke_start SECONDS SCREEN TOOL...   skips (77) without a tool or python3-docx, re-runs the
-#                                             script inside xvfb-run, then makes $tmp (removed, and
-#                                             $pid killed, on exit)
+#   edit_smoke_start SECONDS SCREEN TOOL...   skips (77) without a tool or python3-docx or when no X
+#                                             server starts, re-runs the script inside xvfb-run, then
+#                                             makes $tmp (removed, and $pid killed, on exit)
 #   fail TEXT                                 prints TEXT and quarn's output, exits 1
 #   same_picture A B DIFF MAX                 A and B differ in at most MAX pixels (fuzz 3.2 %)
 #   window_of NAME                            the id of the window titled "NAME - Quarn", or nothing
@@ -16,6 +16,11 @@ edit_smoke_start() {
   done
   "$py" -c "import docx" 2>/dev/null || { echo "skipped: python3-docx is missing"; exit 77; }
   if [ -z "${QUARN_SMOKE_INNER:-}" ]; then
+    # A machine where the virtual X server cannot start (no permission, no sockets) skips.
+    if ! timeout 30 xvfb-run -a -s "-screen 0 64x64x24" true >/dev/null 2>&1; then
+      echo "skipped: no X server can be started (xvfb-run failed)"
+      exit 77
+    fi
     QUARN_SMOKE_INNER=1 exec timeout "$seconds" xvfb-run -a -s "-screen 0 $screen" "$0" "${EDIT_SMOKE_ARGS[@]}"
   fi
   tmp=$(mktemp -d)

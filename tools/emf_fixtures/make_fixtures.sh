@@ -10,3 +10,9 @@ cc -O1 -o "$tmp/make_emf_fixtures" "$here/make_emf_fixtures.c" -luemf
 mkdir -p "$out"
 cd "$out" && "$tmp/make_emf_fixtures"
 ls -l "$out"
+# The Windows metafiles, with the WMF half of the same library.
+wout="$here/../../tests/data/wmf"
+cc -O1 -o "$tmp/make_wmf_fixtures" "$here/make_wmf_fixtures.c" -luemf
+mkdir -p "$wout"
+cd "$wout" && "$tmp/make_wmf_fixtures"
+ls -l "$wout"

@@ -220,14 +220,60 @@ int64_t TQuarnHtmlDOM::LoadFromStreamHtml(TStream& stream) {
   FCharsetSource = hcsNone;
   int64_t pos = stream.Position();
   int64_t size = stream.Size() - pos;
+  UString lead;
+  bool markup = true;
   if (size > 0 && size <= Limits().MaxStreamSize) {
     std::string head(static_cast<size_t>(std::min<int64_t>(size, 1024)), '\0');
     int64_t got = stream.Read(head.data(), static_cast<int64_t>(head.size()));
     head.resize(static_cast<size_t>(std::max<int64_t>(got, 0)));
     Decide(head, stream, pos, size);
+    int bom = 0;
+    if (DetectBOM(head, bom) == teAnsi || head.rfind("\xEF\xBB\xBF", 0) == 0) {
+      stream.SetPosition(pos);
+      std::string all(static_cast<size_t>(size), '\0');
+      all.resize(static_cast<size_t>(std::max<int64_t>(stream.Read(all.data(), size), 0)));
+      markup = LeadingText(all, lead);
+    }
     stream.SetPosition(pos);
   }
-  return TKivSimpleDOM::LoadFromStreamHtml(stream);
+  if (!markup) {
+    // Text without a single tag is a page of that text.
+    Clear();
+    HtmlRoot()->SetContent(lead);
+    return size;
+  }
+  int64_t n = TKivSimpleDOM::LoadFromStreamHtml(stream);
+  // The markup reader hands text to the tags before it: the text in front of the first one has
+  // none. It is the first text of the page.
+  if (!lead.empty()) HtmlRoot()->SetContent(lead + HtmlRoot()->Content());
+  return n;
+}
+
+// The text in front of the first element, after a byte-order mark, white space, the document
+// type, comments and processing instructions; false when the page holds no tag at all (its text
+// is then the whole page).
+bool TQuarnHtmlDOM::LeadingText(std::string_view AAll, UString& ALead) const {
+  size_t p = AAll.rfind("\xEF\xBB\xBF", 0) == 0 ? 3 : 0;
+  const size_t start = p;
+  for (;;) {
+    while (p < AAll.size() && (AAll[p] == ' ' || AAll[p] == '\t' || AAll[p] == '\r' || AAll[p] == '\n')) ++p;
+    if (AAll.compare(p, 4, "<!--") == 0) {
+      size_t e = AAll.find("-->", p + 4);
+      p = e == std::string_view::npos ? AAll.size() : e + 3;
+    } else if (AAll.compare(p, 2, "<!") == 0 || AAll.compare(p, 2, "<?") == 0) {
+      size_t e = AAll.find('>', p);
+      p = e == std::string_view::npos ? AAll.size() : e + 1;
+    } else {
+      break;
+    }
+  }
+  const bool markup = AAll.find('<', start) != std::string_view::npos;
+  if (!markup) p = start;
+  size_t lt = AAll.find('<', p);
+  std::string text(AAll.substr(p, lt == std::string_view::npos ? std::string_view::npos : lt - p));
+  text.resize(KivDecodeEntities(text.data(), text.size()));
+  ALead = Decode(text);
+  return markup;
 }
 
 UString TQuarnHtmlDOM::Decode(std::string_view bytes) const {

@@ -98,6 +98,7 @@ class TQuarnHtmlDOM : public TKivSimpleDOM {
   TKivHtmlDOMNode* Target() const;
   void Close();
   void Decide(std::string_view head, TStream& stream, int64_t pos, int64_t size);
+  bool LeadingText(std::string_view AAll, UString& ALead) const;
 
   TOqCSS* FCSS;
   UString FDoctype;

@@ -10,16 +10,22 @@
 #include "editor/log_editor.h"
 #include "model/document/log_document.h"
 #include "model/fields/fields.h"
+#include "model/graphics/graphics.h"
+#include "model/graphics/pictures.h"
 #include "model/props/chp.h"
+#include "model/props/numbering.h"
 #include "model/props/pap.h"
 #include "model/props/revision_data.h"
 #include "model/props/sep.h"
 #include "model/props/styles.h"
+#include "model/props/tap.h"
+#include "model/text/char_runs.h"
 #include "model/text/log_para.h"
 #include "model/text/log_paras.h"
 #include "model/text/root_data.h"
 #include "model/text/tables.h"
 #include "package/zip_archive_intf.h"
+#include "xml/xml_utils.h"
 
 namespace quarn {
 
@@ -55,6 +61,68 @@ TQuarnParaStyle* HeadingStyle(TQuarnStyles* AStyles, int32_t ALevel) {
   return s;
 }
 
+// The label style of an ODF number format ("1", "a", "A", "i", "I"; empty: no number).
+TQuarnNumberingStyleType StyleOfNumFormat(UStringView AFormat) {
+  if (AFormat.empty()) return anstNone;
+  switch (AFormat[0]) {
+    case u'a':
+      return anstLowerLetter;
+    case u'A':
+      return anstUpperLetter;
+    case u'i':
+      return anstLowerRoman;
+    case u'I':
+      return anstUpperRoman;
+    default:
+      return anstDecimal;
+  }
+}
+
+// A length of a list or frame attribute in points; 0 when absent or no length.
+double OdfSize(UStringView AText) {
+  double v = 0;
+  if (!QuarnOdfSizeToPoints(AText, v) || !(v > -20000 && v < 20000)) return 0;
+  return v;
+}
+
+// An ODF border: width, style and colour in any order ("0.5pt solid #000000"); false for "none"
+// and for what names no line.
+bool ParseOdfBorder(UStringView AText, double& AWidth, TST_Border& AStyle, uint32_t& AColor) {
+  AWidth = 0.75;
+  AStyle = stbNil;
+  AColor = 0;
+  UString t = Trim(AText);
+  size_t at = 0;
+  while (at < t.size()) {
+    size_t end = t.find(u' ', at);
+    if (end == UString::npos) end = t.size();
+    UString w = t.substr(at, end - at);
+    at = end + 1;
+    if (w.empty()) continue;
+    double v = 0;
+    if (w == u"none" || w == u"hidden") return false;
+    if (w == u"solid" || w == u"groove" || w == u"ridge" || w == u"inset" || w == u"outset")
+      AStyle = stbSingle;
+    else if (w == u"double")
+      AStyle = stbDouble;
+    else if (w == u"dotted")
+      AStyle = stbDotted;
+    else if (w == u"dashed")
+      AStyle = stbDashed;
+    else if (w == u"thin")
+      AWidth = 0.5;
+    else if (w == u"medium")
+      AWidth = 1.5;
+    else if (w == u"thick")
+      AWidth = 3;
+    else if (w[0] == u'#' && w.size() == 7 && XmlStrHexToIntDef(w, -1) >= 0)
+      AColor = static_cast<uint32_t>(XmlStrHexToIntDef(w, 0));
+    else if (QuarnOdfSizeToPoints(w, v) && v >= 0 && v < 100)
+      AWidth = v;
+  }
+  return AStyle != stbNil && AWidth > 0;
+}
+
 }  // namespace
 
 TQuarnODT::TQuarnODT() {
@@ -88,6 +156,7 @@ void TQuarnODT::ReadContent(TQuarnLogParas* ATarget) { ReadContent(*OpenContent(
 void TQuarnODT::ReadStyles(TQuarnLogParas* ATarget, bool APageAndParts) {
   FCommonPara.Clear();
   FCommonText.Clear();
+  FListStylesCommon.clear();
   if (!FZIP || FZIP->Find(u"styles.xml") < 0) return;
   std::unique_ptr<TStream> s = FZIP->OpenStream(u"styles.xml");
   if (s->Size() > MaxContentSize) throw EOutOfResources("styles.xml is too large");
@@ -98,6 +167,7 @@ void TQuarnODT::ReadStyles(TStream& AStyles, TQuarnLogParas* ATarget, bool APage
   Reset(ATarget);
   FCommonPara.Clear();
   FCommonText.Clear();
+  FListStylesCommon.clear();
   FPageLayouts.Clear();
   FStylesPass = true;
   FPageAndParts = APageAndParts && FEditor;
@@ -134,8 +204,19 @@ void TQuarnODT::Reset(TQuarnLogParas* ATarget) {
   if (ATarget) {
     FParaStyles.Clear();
     FTextStyles.Clear();
+    FCellStyles.Clear();
+    FListStylesAuto.clear();
     FTargets.push_back(ATarget);
   }
+  FListStyle = nullptr;
+  FListLevel = nullptr;
+  FLists.clear();
+  FItems.clear();
+  FLastListOfStyle.clear();
+  FListsById.clear();
+  FFrames.clear();
+  FInsertions.clear();
+  FInsertionId.clear();
   FTables.clear();
   FCells.clear();
   FFormats.clear();
@@ -144,6 +225,7 @@ void TQuarnODT::Reset(TQuarnLogParas* ATarget) {
   FChangeId.clear();
   FTrackedDepth = FDeletionDepth = 0;
   FFillPara = nullptr;
+  FFillTarget = nullptr;
   FInMaster = false;
   FCommon = false;
   FPara = nullptr;
@@ -255,6 +337,8 @@ void TQuarnODT::BeginTag() {
     } else if (q == "office:change-info") {
       f.Kind = fkSkip;
       FSkipDepth = 1;
+    } else if (q == "text:insertion") {
+      FInsertions[FChangeId] = true;
     } else if (q == "text:deletion") {
       f.Kind = fkDeletion;
       ++FDeletionDepth;
@@ -276,12 +360,20 @@ void TQuarnODT::BeginTag() {
     if (q == "style:style") {
       BeginStyle();
       f.Kind = fkStyle;
+    } else if (q == "text:list-style") {
+      BeginListStyle();
+      f.Kind = fkListStyle;
+    } else if (FListStyle && StartsWith(q, "text:list-level-style-")) {
+      BeginListLevel(q, f);
+    } else if (FListLevel &&
+               (q == "style:list-level-properties" || q == "style:list-level-label-alignment")) {
+      ReadListLevelProps();
     } else if (q == "style:page-layout" && FStylesPass) {
       FStyle = FPageLayouts.Add(std::make_unique<TQuarnAutoParaStyle>(), Attributes());
       f.Kind = fkStyle;
     } else if (FStyle && !FStack.empty() && FStack.back().Kind == fkStyle &&
                (q == "style:text-properties" || (!FStyleIsText && q == "style:paragraph-properties") ||
-                q == "style:page-layout-properties")) {
+                q == "style:page-layout-properties" || q == "style:table-cell-properties")) {
       FStyle->Props().Assign(Attributes());
     }
   } else if (FStylesPass && q == "style:master-page") {
@@ -302,10 +394,39 @@ void TQuarnODT::BeginTag() {
     if (IsParagraph(q)) {
       f.Kind = fkPara;
       BeginPara(f, q == "text:h");
-    } else if (IsOutsideTextFlow(q)) {
+    } else if (q == "text:list") {
+      BeginList();
+      f.Kind = fkList;
+    } else if ((q == "text:list-item" || q == "text:list-header") && FItems.size() < FLists.size()) {
+      FItems.push_back({q == "text:list-header", false,
+                        std::clamp(Attributes().AsIntegerDef(u"text:start-value", 0), 0, 1000000)});
+      f.Kind = fkListItem;
+    } else if (q == "text:change-start" || q == "text:change-end") {
+      // An insertion that spans paragraphs starts or ends between them.
+      UString id = Attributes().AsString(u"text:change-id");
+      if (q == "text:change-start" && FInsertions.count(id)) FInsertionId = id;
+      if (q == "text:change-end" && id == FInsertionId) FInsertionId.clear();
+    } else if (IsOutsideTextFlow(q) && !(q == "draw:frame" && FEditor)) {
       f.Kind = fkSkip;
       FSkipDepth = 1;
+    } else if (q == "draw:frame") {
+      // A frame anchored to the page stands between paragraphs: a paragraph made for it holds it,
+      // and the next paragraph of the text fills that one.
+      if (!FFillPara) {
+        CountParagraphs(1);
+        FFillPara = Target()->_Add();
+        FFillTarget = Target();
+      }
+      FPara = FFillPara;
+      FRunText.clear();
+      FPrevSpace = true;
+      BeginFrame(f);
+      FFrames.back().AtBody = true;
     } else if (q == "table:table") {
+      if (FFillPara && FFillTarget == Target()) {
+        FFillPara = nullptr;
+        FFillTarget = nullptr;
+      }
       FTables.push_back({Target()});
       f.Kind = fkTable;
     } else if (q == "table:table-row" && !FTables.empty() && !FTables.back().InRow) {
@@ -317,7 +438,7 @@ void TQuarnODT::BeginTag() {
     }
   }
   FStack.push_back(f);
-  if (FPara && FSkipDepth == 0 && HasText()) AddText(Text());
+  if (FPara && FSkipDepth == 0 && f.Kind != fkFrame && HasText()) AddText(Text());
 }
 
 void TQuarnODT::EndTag() {
@@ -377,6 +498,25 @@ void TQuarnODT::EndTag() {
     case fkCell:
       EndCell(f);
       break;
+    case fkListStyle:
+      FListStyle = nullptr;
+      FListLevel = nullptr;
+      break;
+    case fkListLevel:
+      FListLevel = nullptr;
+      break;
+    case fkList:
+      FLists.pop_back();
+      break;
+    case fkListItem:
+      FItems.pop_back();
+      break;
+    case fkFrame:
+      EndFrame();
+      break;
+    case fkTextBox:
+      EndNote(f);
+      break;
     case fkOther:
       break;
   }
@@ -387,7 +527,8 @@ void TQuarnODT::EndTag() {
   }
   // The text after an end tag belongs to the element around it. The reader hands it to start
   // tags only, so it is taken (and its references decoded) here.
-  if (FPara && FSkipDepth == 0 && FText.Len > 0) {
+  // A frame holds no text of its own: what stands between its parts is layout.
+  if (FPara && FSkipDepth == 0 && FText.Len > 0 && (FStack.empty() || FStack.back().Kind != fkFrame)) {
     std::string tail(FText.View());
     if (DecodeEnteties()) tail.resize(KivDecodeEntities(tail.data(), tail.size()));
     AddText(Utf8ToUtf16(tail));
@@ -403,6 +544,9 @@ void TQuarnODT::BeginStyle() {
   } else if (family == u"text") {
     FStyle = (FCommon ? FCommonText : FTextStyles).Add(std::make_unique<TQuarnAutoTextStyle>(), Attributes());
     FStyleIsText = true;
+  } else if (family == u"table-cell") {
+    FStyle = FCellStyles.Add(std::make_unique<TQuarnAutoCellStyle>(), Attributes());
+    FStyleIsText = true;  // no paragraph properties
   }
 }
 
@@ -450,8 +594,34 @@ void TQuarnODT::BeginInPara(std::string_view AName, TFrame& AFrame) {
       FCharCount += static_cast<int64_t>(text.size());
       FPrevSpace = false;
     }
+  } else if (AName == "text:change-start" || AName == "text:change-end") {
+    UString id = Attributes().AsString(u"text:change-id");
+    if (AName == "text:change-start" && FInsertions.count(id)) {
+      Flush();
+      FInsertionId = id;
+    } else if (AName == "text:change-end" && !FInsertionId.empty() && id == FInsertionId) {
+      Flush();
+      FInsertionId.clear();
+    }
   } else if (AName == "text:note" && FEditor) {
     BeginNote(AFrame);
+  } else if (AName == "draw:frame" && FEditor) {
+    BeginFrame(AFrame);
+  } else if (!FStack.empty() && FStack.back().Kind == fkFrame) {
+    // The parts of a frame: its picture, its text box, its alternative texts.
+    TOpenFrame& fr = FFrames.back();
+    if (AName == "draw:image" && !fr.Picture) {
+      fr.Picture = LoadPicture(Attributes().AsString(u"xlink:href"));
+    } else if (AName == "svg:title") {
+      fr.Title = Trim(Text());
+    } else if (AName == "svg:desc") {
+      fr.Description = Trim(Text());
+    } else if (AName == "draw:text-box" && !fr.HadTextBox) {
+      BeginTextBox(AFrame);
+      return;
+    }
+    AFrame.Kind = fkSkip;
+    FSkipDepth = 1;
   } else if (IsOutsideTextFlow(AName) || IsParagraph(AName) || AName == "table:table") {
     // A paragraph or table cannot stand inside a paragraph; what does is another flow.
     AFrame.Kind = fkSkip;
@@ -475,12 +645,23 @@ void TQuarnODT::CountCells(int64_t ACount) {
 
 void TQuarnODT::BeginPara(TFrame& AFrame, bool AHeading) {
   CountParagraphs(1);
-  FPara = FFillPara ? FFillPara : Target()->_Add();
-  FFillPara = nullptr;
+  if (FFillPara && FFillTarget && FFillTarget != Target()) {
+    FPara = Target()->_Add();  // a paragraph elsewhere (a cell) leaves the fill for its own list
+  } else {
+    FPara = FFillPara ? FFillPara : Target()->_Add();
+    FFillPara = nullptr;
+    FFillTarget = nullptr;
+  }
   FRunText.clear();
   FPrevSpace = true;  // white space at the start of a paragraph is dropped
   TQuarnAutoParaStyle* style = FindParaStyle(Attributes().AsString(u"text:style-name"));
   if (style) ApplyParaStyle(FPara, style);
+  if (!AHeading && !FLists.empty()) {
+    UString listStyle;
+    for (TQuarnAttributes* st : Chain(style, true))
+      if (!(listStyle = st->Props().GetString(u"style:list-style-name")).empty()) break;
+    NumberPara(listStyle);
+  }
   TQuarnStyles* styles = Target()->RootManager() ? Target()->RootManager()->Styles() : nullptr;
   if (AHeading && styles) {
     int32_t level = Attributes().AsIntegerDef(u"text:outline-level", 0);
@@ -587,6 +768,8 @@ void TQuarnODT::BeginCell(TFrame& AFrame) {
   FCells.push_back(cell);
   FTargets.push_back(cell->Paras());
   AFrame.Kind = fkCell;
+  if (TQuarnAttributes* st = FCellStyles.Find(Attributes().AsString(u"table:style-name")))
+    ApplyCellStyle(cell, st);
   AFrame.Repeat =
       std::clamp(Attributes().AsIntegerDef(u"table:number-columns-repeated", 1), 1, MaxRepeatedCells);
 }
@@ -643,8 +826,317 @@ void TQuarnODT::AddSpaces(int32_t ACount) {
 
 void TQuarnODT::Flush() {
   if (FRunText.empty() || !FPara) return;
-  FPara->AppendTextUncond(Format(), FRunText);
+  if (!FInsertionId.empty() && FEditor) {
+    // Inserted text: a run of its own carrying the insertion.
+    TQuarnCharRun* r = FPara->Runs()->Add(Format());
+    r->Append(FRunText);
+    if (TQuarnRevisionData* rev = FEditor->MakeRevision(artInsert)) r->AddRevision(rev);
+  } else {
+    FPara->AppendTextUncond(Format(), FRunText);
+  }
   FRunText.clear();
+}
+
+// --- lists ----------------------------------------------------------------------------------------
+
+void TQuarnODT::BeginListStyle() {
+  TListStyle& st = (FCommon ? FListStylesCommon : FListStylesAuto)[Attributes().AsString(u"style:name")];
+  st = TListStyle();
+  FListStyle = &st;
+  FListLevel = nullptr;
+}
+
+void TQuarnODT::BeginListLevel(std::string_view AName, TFrame& AFrame) {
+  AFrame.Kind = fkListLevel;
+  int32_t level = Attributes().AsIntegerDef(u"text:level", 0);
+  FListLevel = nullptr;
+  if (level < 1 || level > static_cast<int32_t>(FListStyle->Levels.size())) return;
+  TListLevel& l = FListStyle->Levels[static_cast<size_t>(level - 1)];
+  l = TListLevel();
+  l.Defined = true;
+  if (AName == "text:list-level-style-number") {
+    l.NumFormat = Attributes().AsString(u"style:num-format");
+    l.Prefix = Attributes().AsString(u"style:num-prefix");
+    l.Suffix = Attributes().AsString(u"style:num-suffix");
+    l.Start = std::clamp(Attributes().AsIntegerDef(u"text:start-value", 1), 0, 1000000);
+    l.DisplayLevels = std::clamp(Attributes().AsIntegerDef(u"text:display-levels", 1), 1, level);
+  } else {
+    // A bullet, or a picture bullet shown as one.
+    l.Bullet = true;
+    l.BulletChar = Attributes().AsString(u"text:bullet-char");
+  }
+  FListLevel = &l;
+}
+
+void TQuarnODT::ReadListLevelProps() {
+  TListLevel& l = *FListLevel;
+  if (QNameView() == "style:list-level-label-alignment") {
+    l.Left = OdfSize(Attributes().AsString(u"fo:margin-left"));
+    l.FirstLine = OdfSize(Attributes().AsString(u"fo:text-indent"));
+    l.HasIndents = true;
+  } else if (Attributes().AsString(u"text:list-level-position-and-space-mode") != u"label-alignment") {
+    // The older form: the label starts space-before from the indent, the text min-label-width
+    // after it.
+    double before = OdfSize(Attributes().AsString(u"text:space-before"));
+    double label = std::max(0.0, OdfSize(Attributes().AsString(u"text:min-label-width")));
+    l.Left = before + label;
+    l.FirstLine = -label;
+    l.HasIndents = true;
+  }
+}
+
+const TQuarnODT::TListStyle* TQuarnODT::FindListStyle(UStringView AName) const {
+  if (AName.empty()) return nullptr;
+  auto it = FListStylesAuto.find(UString(AName));
+  if (it != FListStylesAuto.end()) return &it->second;
+  it = FListStylesCommon.find(UString(AName));
+  return it != FListStylesCommon.end() ? &it->second : nullptr;
+}
+
+// A new list definition of nine levels from the list style; levels the style leaves out number
+// "1." with the usual indents.
+TQuarnNumberingsList* TQuarnODT::MakeList(const TListStyle* AStyle) {
+  TQuarnNumberings* nums = FEditor->Numberings();
+  auto* list = new TQuarnNumberingsList(nums, nums->NextListId());
+  static_cast<ObjectList<TQuarnNumberingsList>&>(*nums).Add(list);
+  for (int32_t i = 0; i < QuarnMaxNumberingLevels; ++i) {
+    TQuarnNumbering* lvl = list->Add();
+    const TListLevel* d = AStyle && AStyle->Levels[static_cast<size_t>(i)].Defined
+                              ? &AStyle->Levels[static_cast<size_t>(i)]
+                              : nullptr;
+    lvl->SetStyleEx(anstxNone);
+    lvl->SetAlign(oqptaLeft);
+    lvl->SetStartVal(d ? d->Start : 1);
+    if (d && d->Bullet) {
+      lvl->SetStyle(anstBullet);
+      lvl->SetText(d->BulletChar.empty() ? UString(u"\u2022") : d->BulletChar);
+    } else {
+      TQuarnNumberingStyleType st = d ? StyleOfNumFormat(d->NumFormat) : anstDecimal;
+      lvl->SetStyle(st);
+      UString text = d ? d->Prefix : UString();
+      if (st != anstNone) {
+        // The numbers of the levels above that the label shows, then its own.
+        int32_t shown = d ? std::clamp(d->DisplayLevels, 1, i + 1) : 1;
+        for (int32_t k = i - shown + 1; k <= i; ++k) {
+          text += u"%" + UString(1, static_cast<char16_t>(u'1' + k));
+          if (k < i) text += u'.';
+        }
+      }
+      text += d ? d->Suffix : UString(u".");
+      lvl->SetText(text);
+    }
+    double left = d && d->HasIndents ? d->Left : 18.0 * (i + 2);
+    double first = d && d->HasIndents ? d->FirstLine : -18.0;
+    lvl->PAPX()->SetIndentLeft(left);
+    lvl->PAPX()->SetIndentHanging(first < 0 ? -first : 0);
+    lvl->PAPX()->SetIndentFirstLine(first > 0 ? first : 0);
+  }
+  return list;
+}
+
+// A list nested in an item counts on in the list around it; a list of its own starts anew
+// unless it continues the previous list of its style or the list it names.
+void TQuarnODT::BeginList() {
+  TOpenList l;
+  l.Target = Target();
+  l.Style = Attributes().AsString(u"text:style-name");
+  l.Id = Attributes().AsString(u"xml:id");
+  const bool nested = !FLists.empty() && FLists.back().Target == l.Target;
+  if (nested) {
+    if (l.Style.empty()) l.Style = FLists.back().Style;
+    l.Instance = FLists.back().Instance;
+  } else {
+    UString other = Attributes().AsString(u"text:continue-list");
+    if (!other.empty()) {
+      auto it = FListsById.find(other);
+      if (it != FListsById.end()) l.Instance = it->second;
+    } else if (Attributes().AsString(u"text:continue-numbering") == u"true") {
+      auto it = FLastListOfStyle.find(l.Style);
+      if (it != FLastListOfStyle.end()) l.Instance = it->second;
+    }
+    if (l.Instance && !l.Id.empty()) FListsById[l.Id] = l.Instance;
+  }
+  FLists.push_back(l);
+}
+
+// The paragraph that opens a list item takes the label of its level; the item's later
+// paragraphs, and those of a list header, stand at the text's indent without one.
+void TQuarnODT::NumberPara(const UString& AParaListStyle) {
+  if (!FEditor || FItems.size() != FLists.size() || FLists.back().Target != Target()) return;
+  TOpenList& list = FLists.back();
+  TOpenItem& item = FItems.back();
+  const UString& styleName = list.Style.empty() ? AParaListStyle : list.Style;
+  const TListStyle* style = FindListStyle(styleName);
+  const int32_t level = std::min(static_cast<int32_t>(FLists.size()) - 1, QuarnMaxNumberingLevels - 1);
+  if (item.Header || item.Labelled) {
+    const TListLevel* d = style ? &style->Levels[static_cast<size_t>(level)] : nullptr;
+    if (d && d->Defined && d->HasIndents) {
+      FPara->PAPX()->SetIndentLeft(d->Left);
+      FPara->PAPX()->SetIndentHanging(0);
+      FPara->PAPX()->SetIndentFirstLine(0);
+    }
+    return;
+  }
+  item.Labelled = true;
+  if (!list.Instance || item.Restart > 0) {
+    TQuarnNumberingsList* old = list.Instance;
+    TQuarnNumberingsList* inst = MakeList(style);
+    if (item.Restart > 0) inst->GetItems(level)->SetStartVal(item.Restart);
+    // Every list of this nesting that counted in the old list counts in the new one.
+    for (TOpenList& l : FLists)
+      if (l.Target == list.Target && l.Instance == old) l.Instance = inst;
+    const TOpenList* outer = &list;
+    for (const TOpenList& l : FLists)
+      if (l.Target == list.Target) {
+        outer = &l;
+        break;
+      }
+    FLastListOfStyle[outer->Style.empty() ? styleName : outer->Style] = inst;
+    if (!outer->Id.empty()) FListsById[outer->Id] = inst;
+  }
+  FPara->PAPX()->SetNumbering(list.Instance->GetItems(level));
+}
+
+// --- frames ---------------------------------------------------------------------------------------
+
+TQuarnPicture* TQuarnODT::LoadPicture(const UString& AHref) {
+  UString name = AHref;
+  if (name.rfind(u"./", 0) == 0) name.erase(0, 2);
+  TQuarnPictures* pics = FEditor ? FEditor->Pictures() : nullptr;
+  // Pictures of the package only: an address outside it is never fetched.
+  if (!FZIP || !pics || name.empty() || name.find(u':') != UString::npos || FZIP->Find(name) < 0)
+    return nullptr;
+  if (TQuarnPicture* p = pics->Find(name)) return p;
+  try {
+    std::unique_ptr<TStream> s = FZIP->OpenStream(name);
+    if (s->Size() > MaxContentSize) return nullptr;
+    size_t dot = name.rfind(u'.');
+    UString ext = dot == UString::npos ? UString() : LowerCase(UStringView(name).substr(dot + 1));
+    TQuarnPicture* p = pics->AddPicture(*s, ext, name);
+    // Bytes that decode to no picture are not kept.
+    if (p && (p->Unsupported() || p->Width() <= 0 || p->Height() <= 0)) {
+      pics->Remove(p);
+      return nullptr;
+    }
+    return p;
+  } catch (const Exception&) {
+    return nullptr;
+  }
+}
+
+void TQuarnODT::BeginFrame(TFrame& AFrame) {
+  Flush();
+  TOpenFrame fr;
+  fr.Anchor = Attributes().AsString(u"text:anchor-type");
+  fr.Width = std::max(0.0, OdfSize(Attributes().AsString(u"svg:width")));
+  fr.Height = std::max(0.0, OdfSize(Attributes().AsString(u"svg:height")));
+  fr.X = OdfSize(Attributes().AsString(u"svg:x"));
+  fr.Y = OdfSize(Attributes().AsString(u"svg:y"));
+  FFrames.push_back(fr);
+  AFrame.Kind = fkFrame;
+}
+
+// A picture anchored as a character stands in the text; any other floats beside the paragraph.
+void TQuarnODT::EndFrame() {
+  TOpenFrame fr = FFrames.back();
+  FFrames.pop_back();
+  // A frame between paragraphs leaves no paragraph open behind it.
+  struct Close {
+    TQuarnODT* Self;
+    bool AtBody;
+    ~Close() {
+      if (AtBody) Self->FPara = nullptr;
+    }
+  } close{this, fr.AtBody};
+  if (fr.AtBody) fr.Anchor = u"page";
+  if (!fr.Picture || fr.HadTextBox || !FPara) return;
+  TQuarnGraphicObj* g = nullptr;
+  if (fr.Anchor == u"as-char") {
+    TQuarnCharRunGraphic* run = FPara->Runs()->AddGraphic(fr.Picture);
+    g = run->Graphic();
+    if (g) g->SetWrap(agowInLine);
+  } else {
+    g = FPara->AddPicture(fr.Picture, true);
+    g->SetPosLeft(fr.X);
+    g->SetPosTop(fr.Y);
+    if (fr.AtBody) {
+      // Placed on the page where the frame says, in front of the text as the producer shows it.
+      g->SetWrap(agowInFront);
+      g->SetHorizPosType(agoptAbsolute);
+      g->SetHorizPosRel(agohprPage);
+      g->SetVertPosType(agoptAbsolute);
+      g->SetVertPosRel(agovprPage);
+    }
+  }
+  if (!g) return;
+  if (fr.Width > 0) g->SetWidth(fr.Width);
+  if (fr.Height > 0) g->SetHeight(fr.Height);
+  g->SetTitle(!fr.Description.empty() ? fr.Description : fr.Title);
+  FPrevSpace = false;
+  ++FCharCount;
+}
+
+// A text frame's paragraphs go into a text box shape anchored to the paragraph, read like the body
+// text. A document that holds no text boxes (a header, a note) passes them over.
+void TQuarnODT::BeginTextBox(TFrame& AFrame) {
+  TOpenFrame& fr = FFrames.back();
+  fr.HadTextBox = true;
+  // A text box is a document of its own: it counts like a paragraph against the read's bounds.
+  CountParagraphs(1);
+  TQuarnGraphicShape* box = nullptr;
+  try {
+    box = FPara->AddTextBox();
+  } catch (const Exception&) {
+    box = nullptr;
+  }
+  TQuarnLogDocument* doc = box && box->TextBox() ? box->TextBox()->Owner() : nullptr;
+  if (!doc) {
+    AFrame.Kind = fkSkip;
+    FSkipDepth = 1;
+    return;
+  }
+  double minHeight = std::max(0.0, OdfSize(Attributes().AsString(u"fo:min-height")));
+  box->SetWidth(fr.Width > 0 ? fr.Width : 144);
+  box->SetHeight(fr.Height > 0 ? fr.Height : minHeight > 0 ? minHeight : 72);
+  box->SetWrap(agow_ParaLeft);
+  box->SetPosLeft(fr.X);
+  box->SetPosTop(fr.Y);
+  if (!fr.Description.empty() || !fr.Title.empty())
+    box->SetDescription(!fr.Description.empty() ? fr.Description : fr.Title);
+  FNotes.push_back({FPara, FRunText, FPrevSpace, FFormats.size()});
+  FRunText.clear();
+  FPara = nullptr;
+  TQuarnLogParas* paras = doc->Paras();
+  FTargets.push_back(paras);
+  ++FBodyDepth;
+  if (paras->Count() == 1 && paras->Items(0)->Type_() == alptPara && paras->TextLength() == 0)
+    FFillPara = paras->Items(0)->AsPara();
+  AFrame.Kind = fkTextBox;
+}
+
+void TQuarnODT::ApplyCellStyle(TQuarnTableCell* ACell, TQuarnAttributes* AStyle) const {
+  const TQuarnXmlProps& p = AStyle->Props();
+  TQuarnTableCellProps* props = ACell->Props();
+  auto side = [&](UStringView AName, TQuarnDocPropBorder* (TQuarnTableBorderProps::*AAdd)()) {
+    UString v = p.IsAssigned(AName) ? p.GetString(AName) : p.GetString(u"fo:border");
+    double w = 0;
+    TST_Border st = stbNil;
+    uint32_t c = 0;
+    if (ParseOdfBorder(v, w, st, c)) (props->*AAdd)()->SetVals(w, c, st, 0);
+  };
+  side(u"fo:border-left", &TQuarnTableBorderProps::AddBorderLeft);
+  side(u"fo:border-top", &TQuarnTableBorderProps::AddBorderTop);
+  side(u"fo:border-right", &TQuarnTableBorderProps::AddBorderRight);
+  side(u"fo:border-bottom", &TQuarnTableBorderProps::AddBorderBottom);
+  auto pad = [&](UStringView AName) {
+    if (p.IsAssigned(AName)) return std::clamp(p.GetSize(AName), 0.0, 1000.0);
+    return p.IsAssigned(u"fo:padding") ? std::clamp(p.GetSize(u"fo:padding"), 0.0, 1000.0) : -1.0;
+  };
+  if (double v = pad(u"fo:padding-left"); v >= 0) props->SetMargLeft(v);
+  if (double v = pad(u"fo:padding-top"); v >= 0) props->SetMargTop(v);
+  if (double v = pad(u"fo:padding-right"); v >= 0) props->SetMargRight(v);
+  if (double v = pad(u"fo:padding-bottom"); v >= 0) props->SetMargBottom(v);
+  if (p.IsAssigned(u"fo:background-color")) ACell->SetFillColor(p.GetColor(u"fo:background-color"));
 }
 
 // --- the document reader -----------------------------------------------------------------------------

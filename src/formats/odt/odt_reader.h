@@ -8,10 +8,17 @@
 // size and margins and the default header and footer (page numbers as PAGE fields). Footnotes and
 // endnotes become the document's notes at their marks. Paragraphs and headings are read wherever
 // they stand in the body (sections, lists, list items, index bodies), tables with their header
-// rows, row groups, covered cells and nested tables. Annotations, drawings and frames,
-// tracked-change records and index templates are passed over.
+// rows, row groups, covered cells (with the borders, padding and shading of their cell styles)
+// and nested tables. Lists take their list style's label formats, start values and indents; a
+// list continues an earlier one when it says so, an item with a start value restarts it.
+// Pictures of the package become inline pictures (anchored as characters) or floating ones with
+// their title or description as their alternative text; text frames become text boxes holding
+// their paragraphs (so a caption stays with its picture); a frame anchored to the page floats
+// beside the next paragraph. Tracked insertions and deletions keep their marks. Annotations,
+// drawing shapes and index templates are passed over.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -27,6 +34,9 @@ namespace quarn {
 
 class TXLSZipArchiveIntf;
 class TQuarnCHPX;
+class TQuarnNumbering;
+class TQuarnNumberingsList;
+class TQuarnPicture;
 class TQuarnLogDocument;
 class TQuarnLogDocEditor;
 class TQuarnLogPara;
@@ -102,6 +112,12 @@ class TQuarnODT : public TKivReadXML {
     fkNoteBody,
     fkTracked,   // the tracked-change records before the body text
     fkDeletion,  // the deleted text of one of them
+    fkListStyle,
+    fkListLevel,
+    fkList,
+    fkListItem,
+    fkFrame,    // a draw:frame inside a paragraph
+    fkTextBox,  // its text box, read into a text box shape
   };
   struct TFrame {
     TFrameKind Kind = fkOther;
@@ -115,7 +131,57 @@ class TQuarnODT : public TKivReadXML {
     bool InRow = false;
   };
 
+  // One level of a list style: its label and the indents of its paragraphs.
+  struct TListLevel {
+    bool Defined = false;
+    bool Bullet = false;
+    UString BulletChar;
+    UString NumFormat = u"1";
+    UString Prefix, Suffix;
+    int32_t Start = 1;
+    int32_t DisplayLevels = 1;
+    bool HasIndents = false;
+    double Left = 0;
+    double FirstLine = 0;  // negative: hanging
+  };
+  struct TListStyle {
+    std::array<TListLevel, 9> Levels;
+  };
+  // A text:list being read: the list style its items take and the list its numbers count in.
+  struct TOpenList {
+    UString Style;
+    TQuarnNumberingsList* Instance = nullptr;
+    TQuarnLogParas* Target = nullptr;  // a paragraph elsewhere (a cell, a note) is no item
+    UString Id;
+  };
+  struct TOpenItem {
+    bool Header = false;    // text:list-header: no label
+    bool Labelled = false;  // its first paragraph took the label
+    int32_t Restart = 0;    // text:start-value
+  };
+  struct TOpenFrame {
+    UString Anchor;
+    double Width = 0, Height = 0, X = 0, Y = 0;
+    UString Title, Description;
+    TQuarnPicture* Picture = nullptr;
+    bool HadTextBox = false;
+    bool AtBody = false;  // anchored to the page, between paragraphs
+  };
+
   void Reset(TQuarnLogParas* ATarget);
+  void BeginListStyle();
+  void BeginListLevel(std::string_view AName, TFrame& AFrame);
+  void ReadListLevelProps();
+  const TListStyle* FindListStyle(UStringView AName) const;
+  TQuarnNumberingsList* MakeList(const TListStyle* AStyle);
+  void BeginList();
+  void NumberPara(const UString& AParaListStyle);
+  void BeginFrame(TFrame& AFrame);
+  void EndFrame();
+  void BeginTextBox(TFrame& AFrame);
+  void EndTextBox();
+  TQuarnPicture* LoadPicture(const UString& AHref);
+  void ApplyCellStyle(TQuarnTableCell* ACell, TQuarnAttributes* AStyle) const;
   void BeginStyle();
   void BeginInPara(std::string_view AName, TFrame& AFrame);
   void BeginPara(TFrame& AFrame, bool AHeading);
@@ -147,6 +213,22 @@ class TQuarnODT : public TKivReadXML {
   TQuarnValues FCommonPara;
   TQuarnValues FCommonText;
   TQuarnValues FPageLayouts;
+  TQuarnValues FCellStyles;
+  std::unordered_map<UString, TListStyle> FListStylesCommon;
+  std::unordered_map<UString, TListStyle> FListStylesAuto;
+  TListStyle* FListStyle = nullptr;  // the list style being read
+  TListLevel* FListLevel = nullptr;
+  std::vector<TOpenList> FLists;
+  std::vector<TOpenItem> FItems;
+  // The list each list style numbered last, and lists by their xml:id: what a later list
+  // continues.
+  std::unordered_map<UString, TQuarnNumberingsList*> FLastListOfStyle;
+  std::unordered_map<UString, TQuarnNumberingsList*> FListsById;
+  std::vector<TOpenFrame> FFrames;
+  // Change ids of tracked insertions; the text between a change-start of one and its change-end
+  // is inserted text.
+  std::unordered_map<UString, bool> FInsertions;
+  UString FInsertionId;
   TQuarnLogDocEditor* FEditor = nullptr;
   bool FStylesPass = false;
   bool FPageAndParts = false;
@@ -156,6 +238,9 @@ class TQuarnODT : public TKivReadXML {
   // A paragraph the next paragraph start fills instead of adding one (a note's first paragraph,
   // the empty paragraph a new header starts with).
   TQuarnLogPara* FFillPara = nullptr;
+  // Set with a fill paragraph that holds a page-anchored frame: only the next paragraph of this
+  // list may fill it, and a table there ends the wait (the paragraph stays before the table).
+  TQuarnLogParas* FFillTarget = nullptr;
   // What a note interrupts: the paragraph around it and its pending text.
   struct TNoteState {
     TQuarnLogPara* Para = nullptr;

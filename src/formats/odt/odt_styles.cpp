@@ -147,7 +147,19 @@ TQuarnAutoParaStyle::TQuarnAutoParaStyle() {
   FProps.Add(u"fo:text-align", axpkString);
   FProps.Add(u"style:default-outline-level", axpkInteger);
   FProps.Add(u"style:page-layout-name", axpkString);
+  FProps.Add(u"style:list-style-name", axpkString);
   QuarnOdfAddTextProps(FProps);
+}
+
+TQuarnAutoCellStyle::TQuarnAutoCellStyle() {
+  FProps.Add(u"style:name", axpkString);
+  for (UStringView n :
+       {u"fo:border", u"fo:border-left", u"fo:border-right", u"fo:border-top", u"fo:border-bottom"})
+    FProps.Add(n, axpkString);
+  for (UStringView n :
+       {u"fo:padding", u"fo:padding-left", u"fo:padding-right", u"fo:padding-top", u"fo:padding-bottom"})
+    FProps.Add(n, axpkSize);
+  FProps.Add(u"fo:background-color", axpkColor);
 }
 
 TQuarnAutoTextStyle::TQuarnAutoTextStyle() {

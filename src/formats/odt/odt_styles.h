@@ -89,6 +89,12 @@ class TQuarnAutoParaStyle : public TQuarnAttributes {
   double GetPaddingBottom() const { return FProps.GetSize(u"fo:padding-bottom"); }
 };
 
+// A table cell style: its borders ("0.5pt solid #000000"), padding and shading.
+class TQuarnAutoCellStyle : public TQuarnAttributes {
+ public:
+  TQuarnAutoCellStyle();
+};
+
 class TQuarnAutoTextStyle : public TQuarnAttributes {
  public:
   TQuarnAutoTextStyle();

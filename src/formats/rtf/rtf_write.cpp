@@ -659,9 +659,10 @@ void TRtfWriter::DoParas(TQuarnLogParas* AParas, int32_t ALevel) {
     }
     TQuarnLogPara* p = item->AsPara();
     DoPara(p, ALevel);
-    if (ALevel == 0 && AParas == FSectionBody && p->SEP() && i < n - 1) {
+    if (ALevel == 0 && AParas == FSectionBody && p->SEP()) {
       // The paragraph that carries a section's set-up ends that section; the next one's set-up
-      // follows the break.
+      // follows the break. On the last paragraph it ends the last but one section: the
+      // document's own set-up is the section after it, empty but still a section of the file.
       const TQuarnSEP* next = FDoc->SEP();
       for (int32_t k = i + 1; k < n; ++k)
         if (AParas->Items(k)->Type_() == alptPara && AParas->Items(k)->AsPara()->SEP()) {

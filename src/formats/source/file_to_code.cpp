@@ -8,10 +8,12 @@
 #include <memory>
 
 #include "base/streams.h"
+#include "editor/log_editor.h"
 #include "model/core/border_styles.h"
 #include "model/core/picture_types.h"
 #include "model/document/log_document.h"
 #include "model/fields/fields.h"
+#include "model/graphics/graphic_list.h"
 #include "model/graphics/graphics.h"
 #include "model/graphics/pictures.h"
 #include "model/props/chp.h"
@@ -99,6 +101,9 @@ class TCodeWriter {
   void Para(const TQuarnLogPara* APara, const UString& APrefix);
   void CharRun(const TQuarnCharRun* ARun, const UString& APrefix);
   void Table(const TQuarnTable* ATable, const UString& APrefix, int ADepth);
+  void TAPX(const TQuarnTAPX* AList, const UString& AVar);
+  void TextBoxes(const TQuarnLogPara* APara, const UString& APrefix);
+  void HeadersFooters();
   void CHPX(std::vector<UString>& AOut, const TQuarnCHPX* AList, const UString& AVar);
   void PAPX(std::vector<UString>& AOut, const TQuarnPAPX* AList, const UString& AVar);
   void Border(std::vector<UString>& AOut, const UString& ATarget, const TQuarnDocPropBorder* B);
@@ -111,6 +116,8 @@ class TCodeWriter {
   std::vector<UString> FBody;
   std::unique_ptr<TQuarnCHPX> FCurr;
   bool FUsesCHPX = false, FUsesPAPX = false, FUsesBookmark = false, FUsesGrObj = false, FUsesStream = false;
+  bool FUsesFNPara = false, FUsesTAPX = false, FUsesComment = false, FUsesTxtBox = false;
+  int FTextBoxDepth = 0;
   int FTableDepths = 0;  // number of table variable sets used
   std::map<const TQuarnPicture*, UString> FSymbols;
 };
@@ -384,10 +391,51 @@ void TCodeWriter::CharRun(const TQuarnCharRun* ARun, const UString& APrefix) {
       L(u"  GrObj.Height := " + F(g->Height()) + u";");
       break;
     }
+    case acrtSimpleField: {
+      const TQuarnSimpleField* f = static_cast<const TQuarnCharRunSimpleField*>(ARun)->SimpField();
+      Comment(u"Field");
+      L(u"  Para.AppendField(" + chpArg + TQuarnFileToCode::WText(ARun->Text()) + u"," +
+        TQuarnFileToCode::WText(f ? f->InstrText() : UString()) + u");");
+      break;
+    }
+    case acrtFootnoteRef: {
+      const auto* n = static_cast<const TQuarnCharRunFootnote*>(ARun);
+      const TQuarnFootnoteBaseItem* item = n->Footnote();
+      Comment(UString(n->IsEndnoteMark() ? u"Endnote #" : u"Footnote #") +
+              Utf8ToUtf16(std::to_string((item ? item->Index() : 0) + 1)));
+      FUsesFNPara = true;
+      L(UString(u"  FNPara := ADoc.") + (n->IsEndnoteMark() ? u"AppendEndnote;" : u"AppendFootnote;"));
+      L(u"  FNPara.AppendPlainText(" + TQuarnFileToCode::WText(item ? item->PlainText() : UString()) + u");");
+      break;
+    }
     case acrtLinked: {
       const auto* l = static_cast<const TQuarnCharRunLinked*>(ARun);
+      if (l->LinkedType() == acrltComment) {
+        // Only the first marker of a range carries the comment.
+        const TQuarnCharRunLinked* first = l->GetFirst() ? l->GetFirst() : l;
+        const auto* c = static_cast<const TQuarnComment*>(first->Field());
+        if (!c) break;
+        UString text;
+        for (int32_t i = 0; i < c->Text().Count(); ++i) text += (i ? u"\r\n" : u"") + c->Text()[i];
+        UString call = u"Para.AppendComment(" + chpArg + TQuarnFileToCode::WText(c->Author()) + u"," +
+                       TQuarnFileToCode::WText(text) + u");";
+        if (!l->LinkedPrev() && !l->LinkedNext()) {
+          // A comment on a point: nothing to end.
+          Comment(u"Comment");
+          L(u"  " + call);
+        } else if (!l->LinkedPrev()) {
+          Comment(u"Comment");
+          FUsesComment = true;
+          L(u"  Comment := " + call);
+        } else {
+          FUsesComment = true;
+          L(u"  Para.EndComment(Comment);");
+        }
+        break;
+      }
       if (l->LinkedType() != acrltBookmark) break;
-      const auto* bm = static_cast<const TQuarnBookmark*>(l->Field());
+      const TQuarnCharRunLinked* firstMark = l->GetFirst() ? l->GetFirst() : l;
+      const auto* bm = static_cast<const TQuarnBookmark*>(firstMark->Field());
       if (!bm) break;
       if (!l->LinkedPrev() && !l->LinkedNext()) {
         Comment(u"Bookmark");
@@ -416,6 +464,7 @@ void TCodeWriter::Para(const TQuarnLogPara* APara, const UString& APrefix) {
     L(u"  PAPX := Para.AddPAPX;");
     PAPX(FBody, x, u"PAPX");
   }
+  TextBoxes(APara, APrefix);
   TQuarnCharRuns* runs = APara->Runs();
   for (int32_t i = 0; i < runs->Count(); ++i) CharRun(runs->Items(i), APrefix);
 }
@@ -427,6 +476,11 @@ void TCodeWriter::Table(const TQuarnTable* ATable, const UString& APrefix, int A
   FTableDepths = std::max(FTableDepths, ADepth + 1);
   Comment(u"Table");
   L(u"  " + table + u" := " + APrefix + u".Paras.AddTable;");
+  if (const TQuarnTAPX* t = ATable->TAPX(); t && t->Count() > 0) {
+    FUsesTAPX = true;
+    L(u"  TAPX := " + table + u".TAPX;");
+    TAPX(t, u"TAPX");
+  }
   for (int32_t r = 0; r < ATable->Count(); ++r) {
     const TQuarnTableRow* rw = ATable->GetRows(r);
     L(u"  " + row + u" := " + table + u".Add;");
@@ -440,7 +494,132 @@ void TCodeWriter::Table(const TQuarnTable* ATable, const UString& APrefix, int A
       if (cl->GetMergedLast()) L(u"  " + cell + u".MergedLast := True;");
       if (cl->GetFillColor() != 0xFF000000u)
         L(u"  " + cell + u".FillColor := " + Color(cl->GetFillColor()) + u";");
+      if (cl->AlignVert() != atcavTop)
+        L(u"  " + cell + u".AlignVert := atcav" + UString(QuarnTableCellAlignVertNames[cl->AlignVert() & 3]) +
+          u";");
+      if (const TQuarnTableCellProps* pr = cl->Props(); pr && pr->HasBorders()) {
+        L(u"  " + cell + u".AddProps;");
+        const TQuarnDocPropBorders* b = pr->Borders();
+        const TQuarnDocPropBorder* sides[] = {b->Left(), b->Top(), b->Right(), b->Bottom()};
+        static const char16_t* names[] = {u"Left", u"Top", u"Right", u"Bottom"};
+        for (int k = 0; k < 4; ++k)
+          if (sides[k]) Border(FBody, cell + u".Props.AddBorder" + names[k], sides[k]);
+      }
       Paras(cl->Paras(), cell, ADepth + 1);
+    }
+  }
+}
+
+void TCodeWriter::TAPX(const TQuarnTAPX* AList, const UString& AVar) {
+  static const char16_t* align[] = {u"Left", u"Center", u"Right", u"Justify"};
+  static const char16_t* widthType[] = {u"atwtAuto", u"atwtPercent", u"atwtPoints"};
+  auto border = [&](const char16_t* AName, const TQuarnDocPropBorder* B) {
+    if (B) Border(FBody, AVar + u"." + AName, B);
+  };
+  for (int32_t i = 0; i < AList->Count(); ++i) {
+    switch (AList->GetItems(i)->Id) {
+      case oqtiAlignment:
+        L(u"  " + AVar + u".Alignment := oqpta" + align[AList->Alignment() & 3] + u";");
+        break;
+      case oqtiWidthType:
+        L(u"  " + AVar + u".WidthType := " + widthType[std::min<int>(AList->WidthType(), 2)] + u";");
+        break;
+      case oqtiIndent:
+        L(u"  " + AVar + u".Indent := " + F(AList->Indent()) + u";");
+        break;
+      case oqtiWidth:
+        L(u"  " + AVar + u".Width := " + F(AList->Width()) + u";");
+        break;
+      case oqtiCellMargLeft:
+        L(u"  " + AVar + u".CellMargLeft := " + F(AList->CellMargLeft()) + u";");
+        break;
+      case oqtiCellMargTop:
+        L(u"  " + AVar + u".CellMargTop := " + F(AList->CellMargTop()) + u";");
+        break;
+      case oqtiCellMargRight:
+        L(u"  " + AVar + u".CellMargRight := " + F(AList->CellMargRight()) + u";");
+        break;
+      case oqtiCellMargBottom:
+        L(u"  " + AVar + u".CellMargBottom := " + F(AList->CellMargBottom()) + u";");
+        break;
+      case oqtiStyle:
+        if (AList->Style())
+          L(u"  " + AVar + u".Style := ADoc.Styles.Tables[" + QuotePiece(AList->Style()->Id()) + u"];");
+        break;
+      case oqtiBorderLeft:
+        border(u"AddBorderLeft", AList->BorderLeft());
+        break;
+      case oqtiBorderTop:
+        border(u"AddBorderTop", AList->BorderTop());
+        break;
+      case oqtiBorderRight:
+        border(u"AddBorderRight", AList->BorderRight());
+        break;
+      case oqtiBorderBottom:
+        border(u"AddBorderBottom", AList->BorderBottom());
+        break;
+      case oqtiBorderInsideVert:
+        border(u"AddBorderInsideVert", AList->BorderInsideVert());
+        break;
+      case oqtiBorderInsideHoriz:
+        border(u"AddBorderInsideHoriz", AList->BorderInsideHoriz());
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+// The text boxes anchored to a paragraph, each with its own paragraphs; the paragraph variable
+// comes back to the anchor paragraph afterwards. A text box inside a text box is left out: the
+// generated unit has one text box variable.
+void TCodeWriter::TextBoxes(const TQuarnLogPara* APara, const UString& APrefix) {
+  TQuarnGraphicObjList* list = APara->Graphics();
+  for (int32_t i = 0; list && FTextBoxDepth == 0 && i < list->Count(); ++i) {
+    const auto* shape = dynamic_cast<const TQuarnGraphicShape*>(list->Items(i));
+    TQuarnLogDocument* box = shape && shape->TextBox() ? shape->TextBox()->Owner() : nullptr;
+    if (!box) continue;
+    Comment(u"Text box");
+    FUsesGrObj = FUsesTxtBox = true;
+    L(u"  GrObj := Para.AddTextBox;");
+    L(u"  TxtBox := GetTextboxEditor(GrObj);");
+    L(u"  GrObj.Width := " + F(shape->Width()) + u";");
+    L(u"  GrObj.Height := " + F(shape->Height()) + u";");
+    if (shape->Wrap() != agowInLine) {
+      L(u"  GrObj.PosLeft := " + F(shape->PosLeft()) + u";");
+      L(u"  GrObj.PosTop := " + F(shape->PosTop()) + u";");
+    }
+    ++FTextBoxDepth;
+    Paras(box->Paras(), u"TxtBox", 0);
+    --FTextBoxDepth;
+    L(u"  Para := " + APrefix + u".Paras.Last;");
+  }
+}
+
+// The main document's footers, then its headers, each that exists.
+void TCodeWriter::HeadersFooters() {
+  auto* editor = dynamic_cast<TQuarnLogDocEditor*>(FDoc);
+  if (!editor) return;
+  struct Part {
+    TQuarnHeadersFooters* Set;
+    const char16_t* Kind;  // "Footer" or "Header"
+  };
+  for (const Part& part : {Part{editor->Footers(), u"footer"}, Part{editor->Headers(), u"header"}}) {
+    if (!part.Set) continue;
+    const UString set = part.Kind[0] == u'f' ? u"ADoc.Footers" : u"ADoc.Headers";
+    struct Which {
+      TQuarnLogDocEditor* Doc;
+      const char16_t* Name;  // the comment's words
+      const char16_t* Add;
+      const char16_t* Prefix;
+    } which[] = {{part.Set->Default_(), u"Default ", u"AddDefault", u".Default_"},
+                 {part.Set->Even(), u"Even page ", u"AddEven", u".Even"},
+                 {part.Set->First(), u"First page ", u"AddFirst", u".First"}};
+    for (const Which& w : which) {
+      if (!w.Doc) continue;
+      Comment(UString(w.Name) + part.Kind);
+      L(u"  " + set + u"." + w.Add + u";");
+      Paras(w.Doc->Paras(), set + w.Prefix, 0);
     }
   }
 }
@@ -473,12 +652,23 @@ void TCodeWriter::Run() {
   Comment(u"Main document");
   L(u"  ADoc.Clear;");
   Paras(FDoc->Paras(), u"ADoc", 0);
+  HeadersFooters();
+  if (FUsesTxtBox) {
+    // The editor of a text box shape's own text, for the statements that fill it.
+    for (const char16_t* l :
+         {u"function GetTextboxEditor(AGrObj: TQuarnGraphicObj): TQuarnLogDocEditor;", u"begin",
+          u"  Result := TQuarnLogDocEditor(TQuarnGraphicShape(AGrObj).TextBox.Owner);", u"end;", u""})
+      FLines.Add(l);
+  }
   FLines.Add(u"procedure " + FOwner.ProcedureName + u"(ADoc: TQuarnLogDocEditor);");
   FLines.Add(u"var");
   FLines.Add(u"  Para: TQuarnLogPara;");
+  if (FUsesFNPara) FLines.Add(u"  FNPara: TQuarnLogPara;");
   if (FUsesCHPX) FLines.Add(u"  CHPX: TQuarnCHPX;");
   if (FUsesPAPX) FLines.Add(u"  PAPX: TQuarnPAPX;");
+  if (FUsesTAPX) FLines.Add(u"  TAPX: TQuarnTAPX;");
   if (FUsesBookmark) FLines.Add(u"  Bookmark: TQuarnBookmark;");
+  if (FUsesComment) FLines.Add(u"  Comment: TQuarnComment;");
   for (int d = 0; d < FTableDepths; ++d) {
     UString n = d == 0 ? UString() : Utf8ToUtf16(std::to_string(d));
     FLines.Add(u"  Table" + n + u": TQuarnTable;");
@@ -486,6 +676,7 @@ void TCodeWriter::Run() {
     FLines.Add(u"  Cell" + n + u": TQuarnTableCell;");
   }
   if (FUsesGrObj) FLines.Add(u"  GrObj: TQuarnGraphicObj;");
+  if (FUsesTxtBox) FLines.Add(u"  TxtBox: TQuarnLogDocEditor;");
   if (FUsesStream) FLines.Add(u"  Stream: TMemoryStream;");
   FLines.Add(u"begin");
   if (FUsesCHPX) FLines.Add(u"  CHPX := TQuarnCHPX.Create(ADoc.MasterCHP);");

@@ -1,6 +1,8 @@
 // The document-to-source export: writes a document as the source text of a unit with one
 // procedure that rebuilds it through the document model's building interface (styles,
-// paragraphs, runs, tables, pictures, bookmarks, hyperlinks). Nothing here compiles the text.
+// paragraphs, runs, tables with their properties and cell borders, pictures, bookmarks,
+// hyperlinks, fields, comments, notes, text boxes, headers and footers). Nothing here compiles
+// the text.
 //
 // Literals are always valid source: apostrophes are doubled and control characters are written
 // as "#N" outside the quotes. Numbers are locale-free. Every picture gets one deterministic

@@ -465,7 +465,10 @@ void TQuarnGraphicShape::SetAlt(UStringView AAlt) {
     rest = rest.substr(0, p);
   }
   p = rest.find(kTitle);
-  if (p != UStringView::npos) FShapeTitle = UString(rest.substr(p + kTitle.size()));
+  if (p != UStringView::npos)
+    FShapeTitle = UString(rest.substr(p + kTitle.size()));
+  else if (FDescription.empty())
+    FDescription = UString(rest);  // plain alternative text, as most producers write it
 }
 
 void TQuarnGraphicShape::SetPicture(TQuarnPicture* AValue) {

@@ -88,6 +88,8 @@ void TQuarnCHP::Assign(const TQuarnCHP* ACHP) {
   FEastAsia = ACHP->FEastAsia;
   FAscii = ACHP->FAscii;
   FhAnsi = ACHP->FhAnsi;
+  FCsFont = ACHP->FCsFont;
+  FSizeCs = ACHP->FSizeCs;
   FSize = ACHP->FSize;
   FItalic = ACHP->FItalic;
   FBold = ACHP->FBold;
@@ -175,6 +177,12 @@ void TQuarnCHP::Merge(const TQuarnCHPX* AList) {
         break;
       case oqciEastAsia:
         FEastAsia = AList->GetString(i);
+        break;
+      case oqciCsFont:
+        FCsFont = AList->GetString(i);
+        break;
+      case oqciSizeCs:
+        FSizeCs = it.ValFloat;
         break;
       default:
         break;
@@ -302,6 +310,10 @@ UString TQuarnCHPX::GetEastAsia() const {
 
 TQuarnDocPropBorder* TQuarnCHPX::GetBorder() const {
   return dynamic_cast<TQuarnDocPropBorder*>(GetAsOwnedObject(oqciBorder));
+}
+
+TQuarnChpThemeRefs* TQuarnCHPX::GetThemeRefs() const {
+  return dynamic_cast<TQuarnChpThemeRefs*>(GetAsOwnedObject(oqciThemeRefs));
 }
 
 TQuarnCharStyle* TQuarnCHPX::GetStyle() const {
@@ -481,6 +493,34 @@ TQuarnDocPropBorder* TQuarnCHPX::AddBorder() {
   b->SetStyle(stbSingle);
   SetAsOwnedObject(oqciBorder, b);
   return b;
+}
+
+TQuarnChpThemeRefs* TQuarnCHPX::AddThemeRefs() {
+  if (TQuarnChpThemeRefs* r = GetThemeRefs()) return r;
+  auto* r = new TQuarnChpThemeRefs();
+  SetAsOwnedObject(oqciThemeRefs, r);
+  return r;
+}
+
+// --- TQuarnChpThemeRefs ------------------------------------------------------------------------
+
+void TQuarnChpThemeRefs::Assign(const TQuarnDocPropOwnedObj* AObj) {
+  if (auto* src = dynamic_cast<const TQuarnChpThemeRefs*>(AObj)) {
+    FFonts = src->FFonts;
+    FFontName = src->FFontName;
+    FColor = src->FColor;
+  }
+}
+
+bool TQuarnChpThemeRefs::Equal(const TQuarnDocPropOwnedObj* AOwnedObj) const {
+  auto* o = dynamic_cast<const TQuarnChpThemeRefs*>(AOwnedObj);
+  return o && FFonts == o->FFonts && FFontName == o->FFontName && ThemeColorEqual(FColor, o->FColor);
+}
+
+bool TQuarnChpThemeRefs::HasFont() const {
+  for (uint16_t f : FFonts)
+    if (f != kNoFont) return true;
+  return false;
 }
 
 void TQuarnCHPX::AddRevision(TQuarnRevisionDataCHPX* ARevision) {

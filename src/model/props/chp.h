@@ -116,6 +116,11 @@ class TQuarnCHP {
   void SetAscii(const UString& v) { FAscii = v; }
   const UString& hAnsi() const { return FhAnsi; }
   void SethAnsi(const UString& v) { FhAnsi = v; }
+  // The complex-script font and size (0: the size of the other text).
+  const UString& CsFont() const { return FCsFont; }
+  void SetCsFont(const UString& v) { FCsFont = v; }
+  double SizeCs() const { return FSizeCs; }
+  void SetSizeCs(double v) { FSizeCs = v; }
   double Size() const { return FSize; }
   void SetSize(double v) { FSize = v; }
   bool Italic() const { return FItalic; }
@@ -161,6 +166,8 @@ class TQuarnCHP {
   UString FEastAsia;
   UString FAscii;
   UString FhAnsi;
+  UString FCsFont;
+  double FSizeCs = 0;
   double FSize = 0;
   bool FItalic = false;
   bool FBold = false;
@@ -182,6 +189,40 @@ class TQuarnCHP {
 // The sparse character list. Plain getters answer the own item, else the master record;
 // font names look at the character style's own list first; the Styled getters walk the
 // style's based-on chain.
+// The document theme's fonts and colour a run's formatting named in its file, with the names and
+// the colour they gave then. Layout uses the names and colour themselves; a writer names the
+// theme again only while the run still shows what the theme gave, so a font or colour chosen
+// later is never hidden behind the theme's.
+class TQuarnChpThemeRefs : public TQuarnDocPropOwnedObj {
+ public:
+  // The theme font slots of a run: Latin, high ANSI, East Asian and complex-script text.
+  enum Slot : uint8_t { tsAscii, tsHAnsi, tsEastAsia, tsCs, tsCount };
+  // No theme font in that slot.
+  static constexpr uint16_t kNoFont = 0xFFFF;
+
+  TQuarnDocPropOwnedObj* CreateObj() const override { return new TQuarnChpThemeRefs(); }
+  void Assign(const TQuarnDocPropOwnedObj* AObj) override;
+  bool Equal(const TQuarnDocPropOwnedObj* AOwnedObj) const override;
+  bool EqualInList(const TQuarnDocPropOwnedObj* AOther) const override { return Equal(AOther); }
+
+  // The theme font of a slot as the file's theme-font ordinal, kNoFont when none.
+  uint16_t Font(Slot ASlot) const { return FFonts[ASlot]; }
+  void SetFont(Slot ASlot, uint16_t v) { FFonts[ASlot] = v; }
+  bool HasFont() const;
+  // The font name the theme gave when the run was read (empty when no theme was read).
+  const UString& FontName() const { return FFontName; }
+  void SetFontName(const UString& v) { FFontName = v; }
+  // The theme colour (ThemeColor atctNotUsed: none) with the colour it gave in Color.
+  const TQuarnThemeColor& Color() const { return FColor; }
+  void SetColor(const TQuarnThemeColor& v) { FColor = v; }
+  bool HasColor() const { return FColor.ThemeColor != atctNotUsed; }
+
+ private:
+  std::array<uint16_t, tsCount> FFonts{kNoFont, kNoFont, kNoFont, kNoFont};
+  UString FFontName;
+  TQuarnThemeColor FColor{0, atctNotUsed, 0x7FFFFFFF, 0x7FFFFFFF};
+};
+
 class TQuarnCHPX : public TQuarnPropList {
  public:
   explicit TQuarnCHPX(TQuarnCHP* ACHP);
@@ -225,6 +266,8 @@ class TQuarnCHPX : public TQuarnPropList {
   UString GetFontName() const;
   UString GetEastAsia() const;
   TQuarnDocPropBorder* GetBorder() const;
+  // The own theme references, nullptr when the list has none.
+  TQuarnChpThemeRefs* GetThemeRefs() const;
   TQuarnCharStyle* GetStyle() const;
   TQuarnRevisionDataCHPX* GetRevision() const;
   uint32_t GetTColor() const { return RevRGB(GetColor()); }
@@ -313,6 +356,8 @@ class TQuarnCHPX : public TQuarnPropList {
 
   // The own border, created as a single line when there is none.
   TQuarnDocPropBorder* AddBorder();
+  // The own theme references, created empty when there are none.
+  TQuarnChpThemeRefs* AddThemeRefs();
   // Takes ownership of ARevision (a previous record is freed).
   void AddRevision(TQuarnRevisionDataCHPX* ARevision);
   void RemoveRevision();

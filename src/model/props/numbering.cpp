@@ -109,6 +109,7 @@ void TQuarnNumbering::Assign(const TQuarnNumbering* ANumbering) {
   FText = ANumbering->FText;
   FAlign = ANumbering->FAlign;
   FStartVal = ANumbering->FStartVal;
+  FRestartAfter = ANumbering->FRestartAfter;
   FCHPX->Assign(ANumbering->FCHPX.get(), nullptr);
   FPAPX->Assign(ANumbering->FPAPX.get(), nullptr);
   TQuarnPicture* picture = ANumbering->FPicture;

@@ -135,6 +135,11 @@ class TQuarnNumbering : public TQuarnPropRefObj {
   void SetAlign(TQuarnPapTextAlign v) { FAlign = v; }
   int32_t StartVal() const { return FStartVal; }
   void SetStartVal(int32_t v) { FStartVal = v; }
+  // Which outer level makes this level count from its start value again: -1 any outer level
+  // (the usual outline), 0 none (the level counts on through the whole list), n a level 1 .. n
+  // (counted from 1) but not the levels between.
+  int32_t RestartAfter() const { return FRestartAfter; }
+  void SetRestartAfter(int32_t v) { FRestartAfter = v; }
   TQuarnCHPX* CHPX() const { return FCHPX.get(); }
   TQuarnPAPX* PAPX() const { return FPAPX.get(); }
   TQuarnPicture* Picture() const { return FPicture; }
@@ -153,6 +158,7 @@ class TQuarnNumbering : public TQuarnPropRefObj {
   UString FText;
   TQuarnPapTextAlign FAlign = oqptaLeft;
   int32_t FStartVal = 0;
+  int32_t FRestartAfter = -1;
   std::unique_ptr<TQuarnCHPX> FCHPX;
   std::unique_ptr<TQuarnPAPX> FPAPX;
   TQuarnPicture* FPicture = nullptr;

@@ -578,10 +578,15 @@ double TQuarnPAPX::GetStyledSpaceAfter() const { return StyledSpacing(oqpiSpaceA
 
 double TQuarnPAPX::NumberingNumIndent() const {
   TQuarnNumbering* level = GetNumbering();
+  const TQuarnPAPX* lp = level ? level->PAPX() : nullptr;
   double v;
-  if (GetValue(oqpiIndentLeft, v)) return level ? v - level->PAPX()->GetIndentHanging() : v;
-  if (level) return level->PAPX()->GetIndentLeft() - level->PAPX()->GetIndentHanging();
-  return 0;
+  const double left = GetValue(oqpiIndentLeft, v) ? v : lp ? lp->GetIndentLeft() : 0;
+  if (!lp) return left;
+  // The paragraph's own first-line or hanging indent places the label when it states one (the
+  // two are one value read from a file), else its level's does.
+  if (Has(oqpiIndentHanging) || Has(oqpiIndentFirstLine))
+    return left + GetIndentFirstLine() - GetIndentHanging();
+  return left + lp->GetIndentFirstLine() - lp->GetIndentHanging();
 }
 
 bool TQuarnPAPX::HasBorders() const {
@@ -624,8 +629,23 @@ void TQuarnPAPX::SetIndentHanging(double v) {
 void TQuarnPAPX::SetLineSpacing(double v) {
   if (GetLineSpacing() != v) SetAsFloat(oqpiLineSpacing, v);
 }
-void TQuarnPAPX::SetSpaceBefore(double v) { SetAsFloat(oqpiSpaceBefore, v); }
-void TQuarnPAPX::SetSpaceAfter(double v) { SetAsFloat(oqpiSpaceAfter, v); }
+void TQuarnPAPX::SetSpaceBefore(double v) {
+  SetAsFloat(oqpiSpaceBefore, v);
+  Remove(oqpiAutoSpaceBefore);
+}
+void TQuarnPAPX::SetSpaceAfter(double v) {
+  SetAsFloat(oqpiSpaceAfter, v);
+  Remove(oqpiAutoSpaceAfter);
+}
+
+bool TQuarnPAPX::GetAutoSpaceBefore() const {
+  bool v = false;
+  return GetValue(oqpiAutoSpaceBefore, v) && v;
+}
+bool TQuarnPAPX::GetAutoSpaceAfter() const {
+  bool v = false;
+  return GetValue(oqpiAutoSpaceAfter, v) && v;
+}
 
 void TQuarnPAPX::ColorRGB(uint8_t AR, uint8_t AG, uint8_t AB) {
   SetColor(static_cast<uint32_t>(AR) * 65536u + static_cast<uint32_t>(AG) * 256u + AB);
@@ -771,6 +791,11 @@ void TQuarnPAPX::GetDebugList(TStringList& AList, UStringView AIndent) const {
         break;
       case oqpiShade:
         AList.Add(indent + u"Shade");
+        break;
+      case oqpiAutoSpaceBefore:
+      case oqpiAutoSpaceAfter:
+        AList.Add(indent + (it.Id == oqpiAutoSpaceBefore ? u"Auto space before: " : u"Auto space after: ") +
+                  (it.ValBool ? u"True" : u"False"));
         break;
       default:
         break;

@@ -381,6 +381,8 @@ class TQuarnPAPX : public TQuarnPropList {
   int32_t GetStyledOutlineLevel() const;
   double GetStyledSpaceBefore() const;
   double GetStyledSpaceAfter() const;
+  // Where a list paragraph's label starts: its left indent, moved by its first-line indent or
+  // back by its hanging one; the paragraph's own values win over its list level's.
   double NumberingNumIndent() const;
   double NumberingTextIndent() const { return 0; }
   bool Has(int32_t AId) const { return Find(AId) >= 0; }
@@ -433,8 +435,15 @@ class TQuarnPAPX : public TQuarnPropList {
   void SetIndentFirstLine(double v);
   void SetIndentHanging(double v);
   void SetLineSpacing(double v);
-  void SetSpaceBefore(double v);  // always stores
-  void SetSpaceAfter(double v);   // always stores
+  // Always store; a space given in figures is no longer automatic.
+  void SetSpaceBefore(double v);
+  void SetSpaceAfter(double v);
+  // Automatic spacing: the space stored is kept, the flag tells the layout how it meets its
+  // neighbour's.
+  bool GetAutoSpaceBefore() const;
+  bool GetAutoSpaceAfter() const;
+  void SetAutoSpaceBefore(bool v) { SetAsBoolean(oqpiAutoSpaceBefore, v); }
+  void SetAutoSpaceAfter(bool v) { SetAsBoolean(oqpiAutoSpaceAfter, v); }
   void SetTColor(uint32_t v) { SetColor(RevRGB(v)); }
   void ColorRGB(uint8_t AR, uint8_t AG, uint8_t AB);
   void SetStyle(TQuarnParaStyle* AStyle);

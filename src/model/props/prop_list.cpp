@@ -30,8 +30,12 @@ TQuarnPropIdType ChpxVarType(int32_t AId) {
   if (AId >= oqciColor && AId <= oqciColorHLinkVisited) return oqcitInteger;
   if (AId == oqciSize) return oqcitFloat;
   if (AId == oqciStyle) return oqcitObject;
-  if (AId == oqciBorder || AId == oqciRevision) return oqcitOwnedObject;
+  if (AId == oqciBorder || AId == oqciRevision || AId == oqciThemeRefs) return oqcitOwnedObject;
   if (AId >= oqciFontName && AId <= oqcihAnsi) return oqcitString;
+  if (AId == oqciCsFont) return oqcitString;
+  if (AId == oqciSizeCs) return oqcitFloat;
+  if (AId == oqciBoldCs || AId == oqciItalicCs) return oqcitBoolean;
+  if (AId == oqciFontHint) return oqcitInteger;
   return oqcitUnknown;
 }
 
@@ -41,6 +45,7 @@ TQuarnPropIdType PapxVarType(int32_t AId) {
   if (AId >= oqpiIndentLeft && AId <= oqpiSpaceAfter) return oqcitFloat;
   if (AId == oqpiStyle || AId == oqpiNumbering) return oqcitObject;
   if (AId >= oqpiBorderLeft && AId <= oqpiRevision) return oqcitOwnedObject;
+  if (AId == oqpiAutoSpaceBefore || AId == oqpiAutoSpaceAfter) return oqcitBoolean;
   return oqcitUnknown;
 }
 

@@ -60,8 +60,18 @@ enum TQuarnChpId : uint8_t {
   oqciFontName,
   oqciEastAsia,
   oqciAscii,
-  oqcihAnsi
+  oqcihAnsi,
+  oqciThemeRefs,
+  // The complex-script font, size and styles (w:cs, w:szCs, w:bCs, w:iCs) and the font hint
+  // (TQuarnChpFontHint) that says which font serves characters shared between scripts.
+  oqciCsFont,
+  oqciSizeCs,
+  oqciBoldCs,
+  oqciItalicCs,
+  oqciFontHint
 };
+
+enum TQuarnChpFontHint : uint8_t { oqcfhDefault, oqcfhEastAsia, oqcfhComplexScript };
 
 // Paragraph property ids.
 enum TQuarnPapId : uint8_t {
@@ -87,7 +97,12 @@ enum TQuarnPapId : uint8_t {
   oqpiBorderBottom,
   oqpiShade,
   oqpiTabStops,
-  oqpiRevision
+  oqpiRevision,
+  // Space before or after left to the reader of the text, as web pages leave it: the stored space
+  // is what such a paragraph takes alone, collapsed with its neighbour's and dropped between
+  // list items by the layout.
+  oqpiAutoSpaceBefore,
+  oqpiAutoSpaceAfter
 };
 
 // Table property ids.

@@ -75,6 +75,9 @@ void TQuarnSEP::Assign(const TQuarnSEP* ASEP) {
   FGutter = ASEP->FGutter;
   FTitlePg = ASEP->FTitlePg;
   FBiDi = ASEP->FBiDi;
+  FPageNumberStart = ASEP->FPageNumberStart;
+  FPageNumberFormat = ASEP->FPageNumberFormat;
+  FOtherHdrFtr = ASEP->FOtherHdrFtr;
 }
 
 std::unique_ptr<TQuarnSEP> TQuarnSEP::Clone() const {
@@ -87,7 +90,8 @@ bool TQuarnSEP::Equal(const TQuarnSEP* ASEP) const {
   return ASEP && FCols->Equal(ASEP->FCols.get()) && FType == ASEP->FType && FPageCode == ASEP->FPageCode &&
          FPageWidth == ASEP->FPageWidth && FPageHeight == ASEP->FPageHeight && FMargLeft == ASEP->FMargLeft &&
          FMargTop == ASEP->FMargTop && FMargRight == ASEP->FMargRight && FMargBottom == ASEP->FMargBottom &&
-         FMargHeader == ASEP->FMargHeader && FMargFooter == ASEP->FMargFooter && FGutter == ASEP->FGutter;
+         FMargHeader == ASEP->FMargHeader && FMargFooter == ASEP->FMargFooter && FGutter == ASEP->FGutter &&
+         FPageNumberStart == ASEP->FPageNumberStart && FPageNumberFormat == ASEP->FPageNumberFormat;
 }
 
 bool TQuarnSEP::Web() const { return FDOP && FDOP->WebLayout(); }
@@ -225,6 +229,7 @@ void TQuarnDOP::Clear() {
   FDefTab->SetLeader(atslNone);
   FProtection->Clear();
   FShowTableOutline = false;
+  FShowHiddenText = false;
   FInterpageSpace = 20.0;
   FWebLayout = false;
   FHeadersBySettings = false;

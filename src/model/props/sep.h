@@ -137,6 +137,18 @@ class TQuarnSEP {
   void SetTitlePg(bool v) { FTitlePg = v; }
   bool BiDi() const { return FBiDi; }
   void SetBiDi(bool v) { FBiDi = v; }
+  // The number the section's pages start counting from; -1 continues the count.
+  int32_t PageNumberStart() const { return FPageNumberStart; }
+  void SetPageNumberStart(int32_t v) { FPageNumberStart = v; }
+  // The number format of the section's page numbers as the file names it (an ordinal of the
+  // DOCX number formats); -1 for none given.
+  int32_t PageNumberFormat() const { return FPageNumberFormat; }
+  void SetPageNumberFormat(int32_t v) { FPageNumberFormat = v; }
+  // The document keeps one set of headers and footers. A section of a loaded file that showed
+  // a header or footer other than the set's (a kind of its own, or none) has that kind's bit
+  // here (QuarnHdrFtrBit), so a save never puts the set's header where the author had another.
+  uint8_t OtherHdrFtr() const { return FOtherHdrFtr; }
+  void SetOtherHdrFtr(uint8_t v) { FOtherHdrFtr = v; }
 
  private:
   bool Web() const;
@@ -158,7 +170,16 @@ class TQuarnSEP {
   double FGutter = 0;
   bool FTitlePg = false;
   bool FBiDi = false;
+  int32_t FPageNumberStart = -1;
+  int32_t FPageNumberFormat = -1;
+  uint8_t FOtherHdrFtr = 0;
 };
+
+// The bit of TQuarnSEP::OtherHdrFtr for a header (else footer) of a kind: 0 even pages, 1 default,
+// 2 first page.
+constexpr uint8_t QuarnHdrFtrBit(bool AHeader, int32_t AKind) {
+  return static_cast<uint8_t>(1u << ((AHeader ? 0 : 3) + AKind));
+}
 
 enum TQuarnDopHLinkSelMode : uint8_t { adhsmCtrl, adhsmAlways };
 
@@ -241,6 +262,10 @@ class TQuarnDOP {
   void SetHyperlinkMode(TQuarnDopHLinkSelMode v) { FHyperlinkMode = v; }
   bool ShowTableOutline() const { return FShowTableOutline; }
   void SetShowTableOutline(bool v) { FShowTableOutline = v; }
+  // Hidden text shown, measured and printed like any other (asked for by the user or the caller;
+  // off after Clear).
+  bool ShowHiddenText() const { return FShowHiddenText; }
+  void SetShowHiddenText(bool v) { FShowHiddenText = v; }
   double InterpageSpace() const { return GetInterpageSpace(); }
   void SetInterpageSpace(double v) { FInterpageSpace = v; }
   bool WebLayout() const { return FWebLayout; }
@@ -268,6 +293,7 @@ class TQuarnDOP {
   std::unique_ptr<TQuarnDOPProtection> FProtection;
   TQuarnDopHLinkSelMode FHyperlinkMode = adhsmCtrl;
   bool FShowTableOutline = false;
+  bool FShowHiddenText = false;
   double FInterpageSpace = 0;
   bool FWebLayout = false;
   double FScreenWidth = 0;

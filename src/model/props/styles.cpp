@@ -47,6 +47,9 @@ void TQuarnStyle::Assign(const TQuarnStyle* AStyle, TQuarnStyles* AStyles) {
   FDefault = AStyle->FDefault;
   FPriority = AStyle->FPriority;
   FHidden = AStyle->FHidden;
+  FQFormat = AStyle->FQFormat;
+  FUnhideWhenUsed = AStyle->FUnhideWhenUsed;
+  if (AStyle->FLink && FStyles) FLink = FStyles->AddIfNotHas(AStyle->FLink, AStyles);
   DoAssign(AStyle, AStyles);
 }
 
@@ -61,8 +64,6 @@ void TQuarnParaStyle::DoAssign(const TQuarnStyle* AStyle, TQuarnStyles* AStyles)
   auto* src = dynamic_cast<const TQuarnParaStyle*>(AStyle);
   if (!src) return;
   if (src->FNext && Styles()) FNext = Styles()->AddIfNotHas(src->FNext, AStyles);
-  if (src->FLink && Styles())
-    FLink = dynamic_cast<TQuarnParaStyle*>(Styles()->AddIfNotHas(src->FLink, AStyles));
   FPAPX->Assign(src->FPAPX.get(), AStyles);
   FCHPX->Assign(src->FCHPX.get(), AStyles);
 }
@@ -342,6 +343,7 @@ void TQuarnStyles::Assign(const TQuarnStyles* AStyles) {
   FMasterCHP->Assign(AStyles->FMasterCHP.get());
   FMajorFont = AStyles->FMajorFont;
   FMinorFont = AStyles->FMinorFont;
+  FTheme = AStyles->FTheme;
 }
 
 void TQuarnStyles::Append(const TQuarnStyles* AStyles) {

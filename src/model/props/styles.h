@@ -59,6 +59,16 @@ class TQuarnStyle : public TQuarnPropRefObj {
   void SetHidden(bool v) { FHidden = v; }
   int32_t Tag() const { return FTag; }
   void SetTag(int32_t v) { FTag = v; }
+  // The style's partner of the other kind: a paragraph style's character style (which gives
+  // its look to a part of a paragraph) and back. Kept for saving; formatting never follows it.
+  TQuarnStyle* Link() const { return FLink; }
+  void SetLink(TQuarnStyle* v) { FLink = v; }
+  // Shown among the quick styles of a style gallery.
+  bool QFormat() const { return FQFormat; }
+  void SetQFormat(bool v) { FQFormat = v; }
+  // Hidden until first used (see Hidden), rather than always.
+  bool UnhideWhenUsed() const { return FUnhideWhenUsed; }
+  void SetUnhideWhenUsed(bool v) { FUnhideWhenUsed = v; }
 
  private:
   friend class TQuarnStyles;
@@ -66,6 +76,9 @@ class TQuarnStyle : public TQuarnPropRefObj {
   UString FId;
   UString FName;
   TQuarnStyle* FBasedOn = nullptr;
+  TQuarnStyle* FLink = nullptr;
+  bool FQFormat = false;
+  bool FUnhideWhenUsed = false;
   bool FDefault = false;
   int32_t FPriority = 0;
   bool FHidden = false;
@@ -94,14 +107,11 @@ class TQuarnParaStyle : public TQuarnStyle {
 
   TQuarnStyle* Next() const { return FNext; }
   void SetNext(TQuarnStyle* v) { FNext = v; }
-  TQuarnParaStyle* Link() const { return FLink; }
-  void SetLink(TQuarnParaStyle* v) { FLink = v; }
   TQuarnPAPX* PAPX() const { return FPAPX.get(); }
   TQuarnCHPX* CHPX() const { return FCHPX.get(); }
 
  private:
   TQuarnStyle* FNext = nullptr;
-  TQuarnParaStyle* FLink = nullptr;
   std::unique_ptr<TQuarnPAPX> FPAPX;
   std::unique_ptr<TQuarnCHPX> FCHPX;
 };
@@ -260,6 +270,10 @@ class TQuarnStyles {
   void SetMajorFont(const UString& v) { FMajorFont = v; }
   const UString& MinorFont() const { return FMinorFont; }
   void SetMinorFont(const UString& v) { FMinorFont = v; }
+  // The document's theme as its file held it (XML text, empty for none), so a save keeps the
+  // theme's colours and fonts that formatting names by reference.
+  const UString& Theme() const { return FTheme; }
+  void SetTheme(const UString& v) { FTheme = v; }
 
  private:
   class CopyScope;
@@ -275,6 +289,7 @@ class TQuarnStyles {
   std::unique_ptr<TQuarnCHP> FMasterCHP;
   UString FMajorFont;
   UString FMinorFont;
+  UString FTheme;
   // While styles are copied in: source style to the copy made of it, so references between
   // styles (based-on, next, linked, list items) find the copy, and a style that refers back
   // to one being copied does not start a second copy of it.

@@ -355,6 +355,13 @@ void TQuarnCharRun::SetupFontData(TQuarnFontDataDoc* AFontData, const TQuarnPAPX
       AFontData->Apply(APAPX->CHPX());
   }
   if (FCHPX) AFontData->Apply(FCHPX.get());
+  // Where the document shows hidden text, it is text like any other for every reader of the
+  // resolved formatting: line breaking, drawing and the text file alike.
+  if (AFontData->Hidden())
+    if (const TQuarnLogPara* para = FParent ? FParent->OwnerPara() : nullptr)
+      if (TQuarnRootData* rd = para->RootData(); rd && rd->DOP() && rd->DOP()->ShowHiddenText())
+        AFontData->SetHidden(false);
+  AFontData->ChooseScriptFont(FText);
 }
 
 void TQuarnCharRun::MakeDirty() {

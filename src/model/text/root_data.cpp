@@ -1,8 +1,10 @@
 // Resolved font and paragraph records, and the root data of a document.
 #include "model/text/root_data.h"
 
+#include <algorithm>
 #include <vector>
 
+#include "model/core/bidi.h"
 #include "model/props/sep.h"
 #include "model/props/revision_data.h"
 #include "model/props/styles.h"
@@ -99,6 +101,33 @@ void TQuarnFontDataDoc::Apply(const TQuarnCHP* ACHP) {
   FHidden = ACHP->Hidden();
   FAllCaps = ACHP->AllCaps();
   FSmallCaps = ACHP->SmallCaps();
+  FCsName = ACHP->CsFont();
+  FEastAsiaName = ACHP->EastAsia();
+  FCsSize = ACHP->SizeCs();
+  FCsBold = FCsItalic = false;
+  FRunRTL = ACHP->RTL();
+  FHint = oqcfhDefault;
+}
+
+void TQuarnFontDataDoc::ChooseScriptFont(UStringView AText) {
+  bool complex = FRunRTL;
+  if (!complex && FHint == oqcfhDefault && FCsName.empty() && FCsSize <= 0 && !FCsBold && !FCsItalic)
+    return;  // nothing a script could change
+  const TQuarnScriptSlot slot = complex ? aassComplex : QuarnScriptSlotOf(AText);
+  if (slot == aassNone && FHint == oqcfhEastAsia) {
+    if (!FEastAsiaName.empty()) FName = FEastAsiaName;
+    return;
+  }
+  complex = complex || slot == aassComplex || (slot == aassNone && FHint == oqcfhComplexScript);
+  if (!complex) return;
+  if (!FCsName.empty()) FName = FCsName;
+  if (FCsSize > 0) {
+    FBaseSize = FCsSize;
+    ScaleSubSuper();
+  }
+  // Bold and italic of the complex scripts are their own settings (w:bCs, w:iCs).
+  FBold = FCsBold;
+  FItalic = FCsItalic;
 }
 
 void TQuarnFontDataDoc::Apply(const TQuarnStyle* AStyle) {
@@ -168,6 +197,27 @@ void TQuarnFontDataDoc::ApplyItems(const TQuarnCHPX* ACHPX) {
         break;
       case oqciFontName:
         FName = ACHPX->GetFontName();
+        break;
+      case oqciRTL:
+        FRunRTL = it->ValBool;
+        break;
+      case oqciCsFont:
+        FCsName = ACHPX->GetString(i);
+        break;
+      case oqciEastAsia:
+        FEastAsiaName = ACHPX->GetString(i);
+        break;
+      case oqciSizeCs:
+        FCsSize = it->ValFloat;
+        break;
+      case oqciBoldCs:
+        FCsBold = it->ValBool;
+        break;
+      case oqciItalicCs:
+        FCsItalic = it->ValBool;
+        break;
+      case oqciFontHint:
+        FHint = static_cast<TQuarnChpFontHint>(std::clamp<int32_t>(it->ValInt, 0, oqcfhComplexScript));
         break;
       default:
         break;

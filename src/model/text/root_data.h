@@ -115,10 +115,22 @@ class TQuarnFontDataDoc : public TQuarnFontData {
   // and table styles).
   void Apply(const TQuarnStyle* AStyle);
   void Apply(const TQuarnCHPX* ACHPX);
+  // After the levels are applied: the run's text decides which of its fonts it is shown in. A
+  // run marked right to left, or whose first letter is of a complex script (Hebrew, Arabic, the
+  // Indic scripts, Thai, ...), takes the complex-script font, size and styles; a run of no letters
+  // takes the font its hint names (the East Asian or the complex-script one).
+  void ChooseScriptFont(UStringView AText);
+  bool RunRTL() const { return FRunRTL; }
 
  private:
   void ApplyItems(const TQuarnCHPX* ACHPX);
   void ScaleSubSuper();
+
+  UString FCsName, FEastAsiaName;
+  double FCsSize = 0;  // 0: not given
+  bool FCsBold = false, FCsItalic = false;
+  bool FRunRTL = false;
+  TQuarnChpFontHint FHint = oqcfhDefault;
 };
 
 class TQuarnParaData : public TQuarnParaMetrics {

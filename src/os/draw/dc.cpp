@@ -389,7 +389,8 @@ bool Dc::ExtTextOut(int32_t x, int32_t y, uint32_t options, const TDcRect* rect,
   const FontFace& face = *font.Face;
   double scale = FontPixels(font) / face.UnitsPerEm();
   TGlyphRun run;
-  if (Shaper::MayNeedShaping(text) && ShapedRun(face, FontPixels(font), text, advances, run)) {
+  const bool rtl = options & dtoRtlReading;
+  if ((rtl || Shaper::MayNeedShaping(text)) && ShapedRun(face, FontPixels(font), text, advances, run, rtl)) {
     DrawGlyphs(x, y, options, rect, run);
     return true;
   }
@@ -439,13 +440,13 @@ bool Dc::ExtTextOut(int32_t x, int32_t y, uint32_t options, const TDcRect* rect,
 }
 
 bool Dc::ShapedRun(const FontFace& face, double pixels, std::u16string_view text,
-                   std::span<const int32_t> advances, TGlyphRun& run) {
+                   std::span<const int32_t> advances, TGlyphRun& run, bool rtl) {
   // Complex and right-to-left text is shaped and put in display order, each part in the face that
   // has its characters; the glyphs take the shaper's positions, the text the room it was
   // measured with.
   Shaper shaper;
   std::vector<Shaper::TFaceRun> parts;
-  shaper.ShapeWithFallback(face, text, bdAuto, parts);
+  shaper.ShapeWithFallback(face, text, rtl ? bdRightToLeft : bdAuto, parts);
   if (!std::any_of(parts.begin(), parts.end(),
                    [](const Shaper::TFaceRun& p) { return p.Item.Complex || (p.Item.Level & 1); }))
     return false;

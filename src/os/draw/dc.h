@@ -55,7 +55,8 @@ enum TDcTextAlign : uint32_t {
   dtaBaseline = 24,
 };
 // ExtTextOut options.
-enum TDcTextOption : uint32_t { dtoOpaque = 2, dtoClipped = 4, dtoGlyphIndex = 16 };
+// dtoRtlReading: the text is a right-to-left piece of its line, shaped and shown right to left.
+enum TDcTextOption : uint32_t { dtoOpaque = 2, dtoClipped = 4, dtoGlyphIndex = 16, dtoRtlReading = 128 };
 
 struct TDcPen {
   TDcPenStyle Style = dpsSolid;
@@ -152,7 +153,7 @@ class Dc {
   void DrawGlyphs(int32_t x, int32_t y, uint32_t options, const TDcRect* rect, TGlyphRun& run);
   // The glyphs of text that needs shaping; false (run untouched) when it needs none after all.
   bool ShapedRun(const FontFace& face, double pixels, std::u16string_view text,
-                 std::span<const int32_t> advances, TGlyphRun& run);
+                 std::span<const int32_t> advances, TGlyphRun& run, bool rtl);
 
   Image32& FTarget;
   _cairo* FCr;

@@ -50,6 +50,36 @@ bool MayNeedBidi(char16_t c) {
          c == 0xD802 || c == 0xD803 || c == 0xD83A || c == 0xD83B;  // planes 1's right-to-left blocks
 }
 
+// The level of each code point of the text (a lone surrogate counts as one); false, and no
+// levels, when the text needs no bidirectional analysis.
+bool CodePointLevels(std::u16string_view text, TBaseDirection base, std::vector<FriBidiLevel>& levels) {
+  levels.clear();
+  if (text.empty() || (base == bdLeftToRight && !std::any_of(text.begin(), text.end(), MayNeedBidi)))
+    return false;
+  std::vector<FriBidiChar> cps;
+  cps.reserve(text.size());
+  for (size_t i = 0; i < text.size();) {
+    char32_t c = text[i++];
+    if (c >= 0xD800 && c <= 0xDBFF && i < text.size() && text[i] >= 0xDC00 && text[i] <= 0xDFFF)
+      c = 0x10000 + ((c - 0xD800) << 10) + (text[i++] - 0xDC00);
+    else if (c >= 0xD800 && c <= 0xDFFF)
+      c = 0xFFFD;  // a lone surrogate
+    cps.push_back(c);
+  }
+  const auto n = FriBidiStrIndex(cps.size());
+  levels.assign(cps.size(), 0);
+  std::vector<FriBidiCharType> types(cps.size());
+  std::vector<FriBidiBracketType> brackets(cps.size());
+  fribidi_get_bidi_types(cps.data(), n, types.data());
+  fribidi_get_bracket_types(cps.data(), n, types.data(), brackets.data());
+  FriBidiParType dir = base == bdRightToLeft ? FRIBIDI_PAR_RTL
+                       : base == bdAuto      ? FRIBIDI_PAR_ON
+                                             : FRIBIDI_PAR_LTR;
+  if (fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), n, &dir, levels.data()) == 0)
+    std::fill(levels.begin(), levels.end(), FriBidiLevel(base == bdRightToLeft ? 1 : 0));
+  return true;
+}
+
 }  // namespace
 
 Shaper::Shaper() : FBuffer(hb_buffer_create()) {}
@@ -72,24 +102,8 @@ std::vector<TScriptItem> Shaper::Itemize(std::u16string_view text, TBaseDirectio
   };
   // Text without right-to-left characters or direction controls in a left-to-right paragraph is all
   // level 0 and needs no bidirectional analysis.
-  bool needsBidi = base != bdLeftToRight || std::any_of(text.begin(), text.end(), MayNeedBidi);
   std::vector<FriBidiLevel> levels;
-  if (needsBidi) {
-    std::vector<FriBidiChar> cps;
-    cps.reserve(text.size());
-    for (size_t i = 0; i < text.size();) cps.push_back(decode(i));
-    const auto n = FriBidiStrIndex(cps.size());
-    levels.assign(cps.size(), 0);
-    std::vector<FriBidiCharType> types(cps.size());
-    std::vector<FriBidiBracketType> brackets(cps.size());
-    fribidi_get_bidi_types(cps.data(), n, types.data());
-    fribidi_get_bracket_types(cps.data(), n, types.data(), brackets.data());
-    FriBidiParType dir = base == bdRightToLeft ? FRIBIDI_PAR_RTL
-                         : base == bdAuto      ? FRIBIDI_PAR_ON
-                                               : FRIBIDI_PAR_LTR;
-    if (fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), n, &dir, levels.data()) == 0)
-      std::fill(levels.begin(), levels.end(), FriBidiLevel(base == bdRightToLeft ? 1 : 0));
-  }
+  const bool needsBidi = CodePointLevels(text, base, levels);
   // One pass: a character of no script of its own joins the item before it (taking the last real
   // script when it starts an item of a new level); items still without a script at the end take
   // the script of the item after them.
@@ -127,6 +141,49 @@ std::vector<TScriptItem> Shaper::Itemize(std::u16string_view text, TBaseDirectio
     items[k].Complex = !IsSimpleScript(hb_script_t(items[k].Script));
   }
   return items;
+}
+
+bool Shaper::MayNeedBidi(std::u16string_view text) {
+  return std::any_of(text.begin(), text.end(), quarn::os::MayNeedBidi);
+}
+
+int Shaper::FirstLetterScriptKind(std::u16string_view text) {
+  hb_unicode_funcs_t* ufuncs = hb_unicode_funcs_get_default();
+  for (size_t i = 0; i < text.size();) {
+    char32_t c = text[i++];
+    if (c >= 0xD800 && c <= 0xDBFF && i < text.size() && text[i] >= 0xDC00 && text[i] <= 0xDFFF)
+      c = 0x10000 + ((c - 0xD800) << 10) + (text[i++] - 0xDC00);
+    const hb_script_t script = hb_unicode_script(ufuncs, c);
+    if (IsNeutralScript(script)) continue;
+    return IsSimpleScript(script) ? 1 : 2;
+  }
+  return 0;
+}
+
+bool Shaper::FirstStrongIsRTL(std::u16string_view text) {
+  for (size_t i = 0; i < text.size();) {
+    char32_t c = text[i++];
+    if (c >= 0xD800 && c <= 0xDBFF && i < text.size() && text[i] >= 0xDC00 && text[i] <= 0xDFFF)
+      c = 0x10000 + ((c - 0xD800) << 10) + (text[i++] - 0xDC00);
+    const FriBidiCharType t = fribidi_get_bidi_type(c);
+    if (t == FRIBIDI_TYPE_LTR) return false;
+    if (t == FRIBIDI_TYPE_RTL || t == FRIBIDI_TYPE_AL) return true;
+  }
+  return false;
+}
+
+bool Shaper::BidiLevels(std::u16string_view text, TBaseDirection base, std::vector<uint8_t>& levels) {
+  levels.assign(text.size(), base == bdRightToLeft ? 1 : 0);
+  std::vector<FriBidiLevel> cp;
+  if (!CodePointLevels(text, base, cp)) return false;
+  size_t k = 0;
+  for (size_t i = 0; i < text.size() && k < cp.size(); ++k) {
+    const bool pair = text[i] >= 0xD800 && text[i] <= 0xDBFF && i + 1 < text.size() &&
+                      text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF;
+    levels[i++] = uint8_t(cp[k]);
+    if (pair) levels[i++] = uint8_t(cp[k]);
+  }
+  return true;
 }
 
 std::vector<int32_t> Shaper::VisualOrder(const std::vector<uint8_t>& levels) {

@@ -54,6 +54,20 @@ class Shaper {
   // Items covering the whole text in logical order. Characters of no script of their own (spaces,
   // digits, punctuation, combining marks) join the item around them.
   static std::vector<TScriptItem> Itemize(std::u16string_view text, TBaseDirection base = bdLeftToRight);
+  // The bidirectional embedding level of every UTF-16 code unit of the text (both units of a
+  // surrogate pair carry their character's), computed over the whole text as one paragraph.
+  // bdAuto takes the base from the first strong character, left to right when there is none.
+  // False (levels all 0) when a left-to-right text holds nothing that could need reordering.
+  static bool BidiLevels(std::u16string_view text, TBaseDirection base, std::vector<uint8_t>& levels);
+  // True when the text holds a right-to-left character or a direction control.
+  static bool MayNeedBidi(std::u16string_view text);
+  // The script of the text's first letter: 0 when it has none (only digits, blanks, punctuation,
+  // symbols), 2 for a complex script (every script but Latin, Greek, Cyrillic, Armenian,
+  // Georgian, the East Asian ones and their like), 1 otherwise.
+  static int FirstLetterScriptKind(std::u16string_view text);
+  // True when the first strong character of the text is a right-to-left one (false when there is
+  // no strong character).
+  static bool FirstStrongIsRTL(std::u16string_view text);
   // The logical index shown at each visual position, for items (or characters) of these levels.
   static std::vector<int32_t> VisualOrder(const std::vector<uint8_t>& levels);
   // Shapes one item of text with the face (its context around the item taken into account).

@@ -69,6 +69,15 @@ TEmfStateCore::TEmfStateCore(const TEmfHeaderInfo& header, double left, double t
   Recompute();
 }
 
+TDcRect TEmfStateCore::DeviceBox(int32_t left, int32_t top, int32_t right, int32_t bottom) const {
+  // The bounds include their right and bottom edges.
+  const double x1 = left * FDevice.M11 + FDevice.Dx, x2 = (double(right) + 1) * FDevice.M11 + FDevice.Dx;
+  const double y1 = top * FDevice.M22 + FDevice.Dy, y2 = (double(bottom) + 1) * FDevice.M22 + FDevice.Dy;
+  auto clamp = [](double v) { return int32_t(std::clamp(v, -4.0e8, 4.0e8)); };
+  return {clamp(std::floor(std::min(x1, x2))), clamp(std::floor(std::min(y1, y2))),
+          clamp(std::ceil(std::max(x1, x2))), clamp(std::ceil(std::max(y1, y2)))};
+}
+
 double TEmfStateCore::ScaleX() const { return std::hypot(FAll.M11, FAll.M12); }
 double TEmfStateCore::ScaleY() const { return std::hypot(FAll.M21, FAll.M22); }
 bool TEmfStateCore::AxisAligned() const { return std::fabs(FAll.M12) < 1e-9 && std::fabs(FAll.M21) < 1e-9; }

@@ -82,6 +82,8 @@ class TEmfStateCore {
     ox = x * FAll.M11 + y * FAll.M21 + FAll.Dx;
     oy = x * FAll.M12 + y * FAll.M22 + FAll.Dy;
   }
+  // A rectangle of the reference device (a record's bounds) on the output, rounded outwards.
+  TDcRect DeviceBox(int32_t left, int32_t top, int32_t right, int32_t bottom) const;
   double ScaleX() const;
   double ScaleY() const;
   bool AxisAligned() const;

@@ -321,9 +321,24 @@ void THost::DeliverKey(const TInputEvent& AEvent) {
   CancelHint();
   TControl* c = FFocus;
   if (c && !InputAllowed(c)) c = nullptr;
+  const bool controlKey =
+      AEvent.Key == vkReturn || AEvent.Key == vkEscape || AEvent.Key == vkBack || AEvent.Key == vkTab;
   if (AEvent.Kind == K::Char) {
+    // The character of a control key belongs to the control its key went to: when the key moved
+    // the focus (a drop-down closed on Return and gave the keys back to the document), the
+    // character goes nowhere instead of reaching the new focus.
+    if (controlKey && FKeyOwnerSet) {
+      const bool same = FKeyOwner ? !FKeyOwnerAlive.expired() && FKeyOwner == c : c == nullptr;
+      FKeyOwnerSet = false;
+      if (!same) return;
+    }
     if (c && (AEvent.Key != vkTab || c->WantsKey(vkTab))) c->KeyChar(char16_t(AEvent.Key));
     return;
+  }
+  if (AEvent.Kind == K::KeyDown) {
+    FKeyOwnerSet = controlKey;
+    FKeyOwner = c;
+    FKeyOwnerAlive = c ? c->AliveToken() : std::weak_ptr<void>();
   }
   // Key codes outside the table are not keys of any keyboard: dropped.
   if (AEvent.Key <= 0 || AEvent.Key > vkMaxKey) return;
@@ -473,6 +488,16 @@ void THost::PostRelease(TControl* AControl) {
 
 // --- modal windows -------------------------------------------------------------------------------
 
+bool THost::ModalDone() {
+  if (FModalLevels.empty()) return false;
+  const size_t level = FModalLevels.size() - 1;
+  if (FModalLevels[level].Answered) return true;
+  // ADone may run handlers that open and close further modal windows: the level is found again.
+  const bool done = (*FModalLevels[level].Done)();
+  if (done && level < FModalLevels.size()) FModalLevels[level].Answered = true;
+  return done;
+}
+
 bool THost::RunModal(TControl& AWindow, TModalKind AKind, const std::function<bool()>& ADone) {
   if (FModal.size() >= kMaxModalDepth) throw EOutOfResources("modal windows nested deeper than 200");
   if (!Contains(&AWindow)) Add(&AWindow);
@@ -484,11 +509,13 @@ bool THost::RunModal(TControl& AWindow, TModalKind AKind, const std::function<bo
   FCapture = nullptr;
   FModal.push_back(&AWindow);
   FQueues.emplace_back();
+  FModalLevels.push_back({&ADone, false});
   // Leaves the nested loop however it ends: the leftover events go on to the loop outside.
   struct TLevel {
     THost& Host;
     TControl* Window;
     ~TLevel() {
+      Host.FModalLevels.pop_back();
       std::deque<TInputEvent> rest = std::move(Host.FQueues.back());
       Host.FQueues.pop_back();
       auto& outer = Host.FQueues.back();
@@ -512,7 +539,7 @@ bool THost::RunModal(TControl& AWindow, TModalKind AKind, const std::function<bo
     if (!alive.expired()) SetFocus(first);
   }
   if (!alive.expired() && FDriver) FDriver(AKind, AWindow);
-  bool done = ADone();
+  bool done = ModalDone();
   while (!done && !alive.expired()) {
     if (!ProcessOne()) break;
     done = ADone();

@@ -160,6 +160,11 @@ class THost {
   // AWindow goes, or its queue runs dry. Answers whether ADone became true. Events left in the
   // nested queue pass on to the loop outside.
   bool RunModal(TControl& AWindow, TModalKind AKind, const std::function<bool()>& ADone);
+  // Asks the innermost running RunModal whether its window is done (its ADone; false outside
+  // RunModal). A driver that runs its own event loop must ask this: a popup menu is done once it is
+  // marked closed, which neither frees the window nor sets a form result. Once true it stays true,
+  // so ADone's side effects (a form's close query) run once.
+  bool ModalDone();
   size_t ModalDepth() const { return FModal.size(); }
   TControl* TopModal() const { return FModal.empty() ? nullptr : FModal.back(); }
   // Whether input may reach the control now (no modal window, or the control is in the top modal
@@ -197,6 +202,15 @@ class THost {
   std::vector<TControl*> FOverlays;
   std::vector<std::deque<TInputEvent>> FQueues;
   std::vector<TControl*> FModal;
+  struct TModalLevel {
+    const std::function<bool()>* Done;
+    bool Answered;
+  };
+  std::vector<TModalLevel> FModalLevels;
+  // The focus a control key (Return, Esc, Backspace, Tab) went to, for the character that follows.
+  TControl* FKeyOwner = nullptr;
+  std::weak_ptr<void> FKeyOwnerAlive;
+  bool FKeyOwnerSet = false;
   TModalDriver FDriver;
   TControl* FFocus = nullptr;
   TControl* FMouseTarget = nullptr;

@@ -91,6 +91,7 @@ struct TSdlApi {
   decltype(&::SDL_DestroyWindow) DestroyWindow = nullptr;
   decltype(&::SDL_GetWindowID) GetWindowID = nullptr;
   decltype(&::SDL_SetWindowSize) SetWindowSize = nullptr;
+  decltype(&::SDL_SetWindowTitle) SetWindowTitle = nullptr;
   decltype(&::SDL_GetModState) GetModState = nullptr;
   decltype(&::SDL_GetMouseState) GetMouseState = nullptr;
   decltype(&::SDL_PollEvent) PollEvent = nullptr;
@@ -130,6 +131,7 @@ const TSdlApi& Sdl() {
     ResolveSdl(lib, "SDL_DestroyWindow", a.DestroyWindow);
     ResolveSdl(lib, "SDL_GetWindowID", a.GetWindowID);
     ResolveSdl(lib, "SDL_SetWindowSize", a.SetWindowSize);
+    ResolveSdl(lib, "SDL_SetWindowTitle", a.SetWindowTitle);
     ResolveSdl(lib, "SDL_GetModState", a.GetModState);
     ResolveSdl(lib, "SDL_GetMouseState", a.GetMouseState);
     ResolveSdl(lib, "SDL_PollEvent", a.PollEvent);
@@ -219,6 +221,8 @@ TSdlHost::~TSdlHost() {
 }
 
 uint32_t TSdlHost::WindowId() const { return Sdl().GetWindowID(FWindow); }
+
+void TSdlHost::SetTitle(const std::string& ATitle) { Sdl().SetWindowTitle(FWindow, ATitle.c_str()); }
 
 void TSdlHost::SetSize(int64_t AWidth, int64_t AHeight) {
   const TSize size = CheckWindowSize(AWidth, AHeight);

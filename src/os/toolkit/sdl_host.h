@@ -32,6 +32,8 @@ class TSdlHost {
   int32_t Height() const { return FHeight; }
   void SetSize(int64_t AWidth, int64_t AHeight);
   uint32_t WindowId() const;
+  // The title the desktop shows for the window.
+  void SetTitle(const std::string& ATitle);
 
   // Takes SDL's waiting events into the host's queue and delivers them; answers how many.
   size_t PumpEvents();

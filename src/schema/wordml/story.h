@@ -13,6 +13,7 @@
 
 #include "base/object_list.h"
 #include "schema/drawing/drawing_frame.h"
+#include "schema/wordml/background.h"
 #include "schema/wordml/content_controls.h"
 #include "schema/wordml/custom_xml.h"
 #include "schema/wordml/form_fields.h"
@@ -840,6 +841,9 @@ class TCT_Document : public TKIVBase {
   ~TCT_Document() override;
   TCT_Body* Body() const { return FBody.get(); }
   TCT_Body* Create_Body();
+  // The page background of a main document (w:background before the body): read for the
+  // document's page colour, not written back.
+  TCT_Background* Background() const { return FBackground.get(); }
   TKIVBase* HandleElement(TKivReadXML& reader) override;
   int32_t CheckAssigned() override;
   void Write(TKivWriteXML& writer) override;
@@ -847,6 +851,7 @@ class TCT_Document : public TKIVBase {
 
  private:
   std::unique_ptr<TCT_Body> FBody;
+  std::unique_ptr<TCT_Background> FBackground;
 };
 
 // w:footnote and w:endnote.

@@ -196,6 +196,7 @@ TCT_Document::~TCT_Document() = default;
 TCT_Body* TCT_Document::Create_Body() { return KivAlwaysNew(FBody, FOwner); }
 
 TKIVBase* TCT_Document::HandleElement(TKivReadXML& reader) {
+  if (reader.TagView() == "background" && !FBody) return Took(KivFirstUse(FBackground, FOwner));
   TCT_Body* body = KivFirstUse(FBody, FOwner);
   if (reader.TagView() == "body") return Took(body);
   // The paragraphs and tables of a header or footer stand directly in its root element.
@@ -223,6 +224,7 @@ void TCT_Document::Write(TKivWriteXML& writer) {
 void TCT_Document::Clear() {
   FAssigneds.Clear();
   FBody.reset();
+  FBackground.reset();
 }
 
 // --- notes and comments ----------------------------------------------------------------------

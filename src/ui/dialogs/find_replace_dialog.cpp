@@ -3,7 +3,10 @@
 #include "editor/editor.h"
 #include "editor/selections.h"
 #include "layout/log_phy_position.h"
+#include "base/ustring.h"
+#include "model/text/log_paras.h"
 #include "model/text/log_selection.h"
+#include "os/toolkit/dialogs.h"
 
 namespace quarn::ui {
 
@@ -48,16 +51,19 @@ TfrmFindReplace::TfrmFindReplace() : TQuarnDialogForm(u"Find and Replace", 587, 
   Get<TButton>(u"btnFindAll")->SetVisible(false);
   Get<TButton>(u"btnReplace")->SetEnabled(false);
   Get<TButton>(u"btnReplaceAll")->SetEnabled(false);
-  auto close = [this](TClicked AClicked) {
+  // A step keeps the dialog open; "Find all" selects every match, which the dialog would hide.
+  auto step = [this](TClicked AClicked) {
     return [this, AClicked](TControl*) {
       FClickedButton = AClicked;
-      SetModalResult(mrOk);
+      FStepped = true;
+      Apply();
+      if (AClicked == cbFindAll) SetModalResult(mrOk);
     };
   };
-  Get<TButton>(u"btnFindNext")->SetOnClick(close(cbFind));
-  Get<TButton>(u"btnFindAll")->SetOnClick(close(cbFindAll));
-  Get<TButton>(u"btnReplace")->SetOnClick(close(cbReplace));
-  Get<TButton>(u"btnReplaceAll")->SetOnClick(close(cbReplaceAll));
+  Get<TButton>(u"btnFindNext")->SetOnClick(step(cbFind));
+  Get<TButton>(u"btnFindAll")->SetOnClick(step(cbFindAll));
+  Get<TButton>(u"btnReplace")->SetOnClick(step(cbReplace));
+  Get<TButton>(u"btnReplaceAll")->SetOnClick(step(cbReplaceAll));
   Get<TEdit>(u"edFindText")->SetOnChange([this](TControl*) { FindTextChange(); });
   Get<TEdit>(u"edFindReplaceText")->SetOnChange([this](TControl*) { ReplaceTextChange(); });
   Get<TEdit>(u"edReplaceText")->SetOnChange([this](TControl*) { ReplaceTextChange(); });
@@ -88,6 +94,7 @@ bool TfrmFindReplace::Execute(TQuarnEditor* AEditor, bool AReplace) {
   if (!AEditor || !AEditor->FocusDoc()) return false;
   FEditor = AEditor;
   FClickedButton = cbNone;
+  FStepped = false;
   TQuarnLogDocEditor* doc = AEditor->FocusDoc();
   TQuarnFindReplaceText* find = doc->FindReplace();
   auto* pages = Get<TPageControl>(u"PageControl");
@@ -107,9 +114,29 @@ bool TfrmFindReplace::Execute(TQuarnEditor* AEditor, bool AReplace) {
   Get<TCheckBox>(u"cbWholeWordsOnly")->SetChecked(find->GetOptWholeWordsOnly());
   Get<TCheckBox>(u"cbWildcards")->SetChecked(find->GetOptWildcards());
   SetActiveControl(Get<TEdit>(AReplace ? u"edFindReplaceText" : u"edFindText"));
-  if (Run() != mrOk || FClickedButton == cbNone) return false;
-  Apply();
-  return true;
+  Run();
+  return FStepped;
+}
+
+UString NotFoundMessage(const UString& AText) { return u"\"" + AText + u"\" was not found in the document."; }
+
+bool FindNextWrapping(TQuarnEditor* AEditor) {
+  TQuarnLogDocEditor* doc = AEditor->FocusDoc();
+  TQuarnFindReplaceText* find = doc->FindReplace();
+  if (find->FindNext()) {
+    AEditor->CommandUI(oqcSelectSelection, TQuarnCommandValue::Selection(*find->CurrSelection()));
+    return true;
+  }
+  // Past the end (or the search range's end) the search goes on from the start once.
+  if (const TQuarnLogPos* first = doc->Paras()->GetFirstPos()) {
+    const TQuarnLogPos start(*first);
+    find->Restart(&start);
+    if (find->FindNext()) {
+      AEditor->CommandUI(oqcSelectSelection, TQuarnCommandValue::Selection(*find->CurrSelection()));
+      return true;
+    }
+  }
+  return false;
 }
 
 void TfrmFindReplace::Apply() {
@@ -143,24 +170,30 @@ void TfrmFindReplace::Apply() {
     case cbReplace:
       find->BeginReplaceUI(replaceFind, replaceText);
       break;
-    case cbReplaceAll:
+    case cbReplaceAll: {
       doc->Selections()->Clear();
       find->BeginReplaceUI(replaceFind, replaceText);
-      find->ReplaceAll();
+      const int32_t count = find->ReplaceAll();
       find->EndFind();
       FEditor->CommandUI(oqcExternalReplaceAllDone);
+      if (count == 0)
+        MessageDlg(NotFoundMessage(replaceFind), mtInformation, {mbOK});
+      else
+        MessageDlg(
+            u"Replaced " + IntToStr(int64_t(count)) + (count == 1 ? u" occurrence." : u" occurrences."),
+            mtInformation, {mbOK});
       return;
+    }
     case cbNone:
       return;
   }
-  if (find->FindNext()) {
-    FEditor->CommandUI(oqcSelectSelection, TQuarnCommandValue::Selection(*find->CurrSelection()));
+  if (FindNextWrapping(FEditor)) {
     if (FClickedButton == cbReplace) {
       find->Replace();
       FEditor->Invalidate();
     }
   } else {
-    FEditor->CommandUI(oqcExternalFindNotFound);
+    MessageDlg(NotFoundMessage(FClickedButton == cbReplace ? replaceFind : findText), mtInformation, {mbOK});
   }
 }
 

@@ -1,5 +1,7 @@
-// The "Find and Replace" dialog: every command button closes it and performs one step of search
-// or replacement on the focus document's find and replace state.
+// The "Find and Replace" dialog: every command button performs one step of search or replacement
+// on the focus document's find and replace state and the dialog stays open for the next one (Cancel
+// closes it). A search reaching the end goes on from the document's start; a text found nowhere and
+// the count of "Replace all" are told in a message box.
 #pragma once
 
 #include "ui/dialogs/dialog_form.h"
@@ -15,8 +17,8 @@ class TfrmFindReplace : public TQuarnDialogForm {
   enum TClicked : uint8_t { cbNone, cbFind, cbFindAll, cbReplace, cbReplaceAll };
 
   TfrmFindReplace();
-  // Runs the dialog with the replace page (AReplace) or the find page; true when a command button
-  // closed it (its step is then done).
+  // Runs the dialog with the replace page (AReplace) or the find page until it is closed; true
+  // when a command button performed a step meanwhile.
   bool Execute(TQuarnEditor* AEditor, bool AReplace);
   TClicked ClickedButton() const { return FClickedButton; }
 
@@ -25,8 +27,16 @@ class TfrmFindReplace : public TQuarnDialogForm {
   void ReplaceTextChange();
   void Apply();
   TQuarnEditor* FEditor = nullptr;
+  bool FStepped = false;
   TClicked FClickedButton = cbNone;
   bool FMirroring = false;
 };
+
+// The next match of the focus document's search text after its last one, going on from the
+// document's start past the end; the match is selected. False when the document holds none (the
+// caller tells the user).
+bool FindNextWrapping(TQuarnEditor* AEditor);
+// The message of a search text found nowhere.
+UString NotFoundMessage(const UString& AText);
 
 }  // namespace quarn::ui

@@ -47,6 +47,21 @@ constexpr TDlgControl kPageSetupControls[] = {
 TfrmQuarnPageSetup::TfrmQuarnPageSetup() : TQuarnDialogForm(u"Page Setup", 360, 272, kPageSetupControls) {
   Get<TPageControl>(u"PageControl")->SetActivePageIndex(0);
   Get<TComboBox>(u"cbPaperSize")->SetOnChange([this](TControl*) { PaperSizeChange(); });
+  Get<TRadioButton>(u"rbPortrait")->SetOnClick([this](TControl*) { OrientationChange(false); });
+  Get<TRadioButton>(u"rbLandscape")->SetOnClick([this](TControl*) { OrientationChange(true); });
+}
+
+void TfrmQuarnPageSetup::OrientationChange(bool ALandscape) {
+  // The sizes are written after the orientation: the shown ones turn with it. Sizes that cannot be
+  // read are left for OK's check.
+  auto* w = Get<TEdit>(u"edPaperWidth");
+  auto* h = Get<TEdit>(u"edPaperHeight");
+  double width = 0, height = 0;
+  if (!ParseDialogNumber(w->Text(), Unit(), width) || !ParseDialogNumber(h->Text(), Unit(), height)) return;
+  if (width == height || (width > height) == ALandscape) return;
+  const UString text = w->Text();
+  w->SetText(h->Text());
+  h->SetText(text);
 }
 
 TQuarnSysOptDistUnit TfrmQuarnPageSetup::Unit() const { return FOptions ? FOptions->Units() : asoduPoints; }
@@ -101,9 +116,11 @@ bool TfrmQuarnPageSetup::Exceute(TQuarnSysOptions* AOptions, TQuarnSEP* ASEP) {
   if (Run() != mrOk) return false;
   // A field left as shown keeps the section's exact value: the shown text is rounded to the
   // unit's decimals, and reading it back would move an A4 page by a fraction of a point.
-  auto read = [&](const char16_t* AName, double AOld) {
+  // The page's sides may have changed places (the orientation turned).
+  auto read = [&](const char16_t* AName, double AOld, double AOther) {
     const UString text = Get<TEdit>(AName)->Text();
     if (text == PtToUnitStr(AOld, Unit(), true)) return AOld;
+    if (text == PtToUnitStr(AOther, Unit(), true)) return AOther;
     double v = 0;
     ParseDialogNumber(text, Unit(), v);
     return v;
@@ -112,12 +129,12 @@ bool TfrmQuarnPageSetup::Exceute(TQuarnSysOptions* AOptions, TQuarnSEP* ASEP) {
   const double left = ASEP->GetMargLeft(), right = ASEP->GetMargRight();
   const double top = ASEP->GetMargTop(), bottom = ASEP->GetMargBottom();
   ASEP->SetLandscape(Get<TRadioButton>(u"rbLandscape")->Checked());
-  ASEP->SetPageWidth(read(u"edPaperWidth", width));
-  ASEP->SetPageHeight(read(u"edPaperHeight", height));
-  ASEP->SetMargLeft(read(u"edMarginLeft", left));
-  ASEP->SetMargRight(read(u"edMarginRight", right));
-  ASEP->SetMargTop(read(u"edMarginTop", top));
-  ASEP->SetMargBottom(read(u"edMarginBottom", bottom));
+  ASEP->SetPageWidth(read(u"edPaperWidth", width, height));
+  ASEP->SetPageHeight(read(u"edPaperHeight", height, width));
+  ASEP->SetMargLeft(read(u"edMarginLeft", left, left));
+  ASEP->SetMargRight(read(u"edMarginRight", right, right));
+  ASEP->SetMargTop(read(u"edMarginTop", top, top));
+  ASEP->SetMargBottom(read(u"edMarginBottom", bottom, bottom));
   ASEP->CheckValues();
   return true;
 }

@@ -17,7 +17,8 @@ class TfrmQuarnPageSetup : public TQuarnDialogForm {
  public:
   TfrmQuarnPageSetup();
   // Shows the section's orientation, page size and margins in the display unit; on OK writes them
-  // back (orientation first, then the sizes) and the section clamps its values. True on OK.
+  // back (orientation first, then the sizes) and the section clamps its values. Choosing the other
+  // orientation swaps the shown width and height, so the sizes written after it keep it. True on OK.
   bool Exceute(TQuarnSysOptions* AOptions, TQuarnSEP* ASEP);
   bool Execute(TQuarnSysOptions* AOptions, TQuarnSEP* ASEP) { return Exceute(AOptions, ASEP); }
 
@@ -27,6 +28,7 @@ class TfrmQuarnPageSetup : public TQuarnDialogForm {
  private:
   TQuarnSysOptDistUnit Unit() const;
   void PaperSizeChange();
+  void OrientationChange(bool ALandscape);
   TQuarnSysOptions* FOptions = nullptr;
   TQuarnSEP* FSEP = nullptr;
 };

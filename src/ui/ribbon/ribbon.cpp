@@ -158,6 +158,11 @@ void TQuarnRibbonSubButton::Paint(Canvas& ACanvas) {
 void TQuarnRibbonSubButton::MouseDown(int32_t AX, int32_t AY) {
   TQuarnRCollectionItem::MouseDown(AX, AY);
   if (FButton) FButton->SplitDown();
+  if (FMouseDownEvent) {
+    // The event may open a menu that waits in a nested loop.
+    const std::function<void()> event = FMouseDownEvent;
+    event();
+  }
 }
 
 void TQuarnRibbonSubButton::MouseUp(int32_t AX, int32_t AY) {
@@ -335,7 +340,9 @@ void TQuarnRibbonButton::Calc(Canvas& ACanvas, int32_t& AX, int32_t& AY) {
       break;
     case arbsSplit:
     case arbsSplitThemeColors:
-      right += textW + r.TextMargin() + r.SmallSplitSz();
+      // A margin on each side of the caption, as the other styles: with one the split part covered
+      // the caption's last letters.
+      right += textW + 2 * r.TextMargin() + r.SmallSplitSz();
       break;
     case arbsComboBox:
     case arbsFontComboBox:
@@ -636,6 +643,7 @@ void TQuarnRibbonGroup::SetContentButton(bool AValue) {
 }
 
 TQuarnRCollectionItem* TQuarnRibbonGroup::Hit(int32_t AX, int32_t AY) {
+  if (FCollapsed) return FFold ? FFold->Hit(AX, AY) : nullptr;
   if (FContent)
     if (TQuarnRCollectionItem* h = FContent->Hit(AX, AY)) return h;
   if (TQuarnRCollectionItem* h = FLarge->Hit(AX, AY)) return h;
@@ -645,6 +653,30 @@ TQuarnRCollectionItem* TQuarnRibbonGroup::Hit(int32_t AX, int32_t AY) {
 void TQuarnRibbonGroup::Calc(Canvas& ACanvas, int32_t& AX, int32_t& AY) {
   TQuarnRibbon& r = *FRibbon;
   const int32_t x0 = AX;
+  if (FCollapsed) {
+    if (!FFold) {
+      FFold = std::make_unique<TQuarnRibbonSubButton>(FRibbon, nullptr);
+      FFold->FPaintEvent = [this](Canvas& ACanvas) {
+        const TRect b = FFold->FRect;
+        QuarnRibbonPaintButtonFace(&ACanvas, b, FFold->State(), false);
+        ACanvas.Font() = FRibbon->Font();
+        Text(ACanvas, {b.Left, b.Top + FRibbon->RowHeight(), b.Right, b.Bottom - FRibbon->TextHeight()},
+             FCaption, clBlack, tfCenter);
+        Arrow(ACanvas, (b.Left + b.Right) / 2, b.Bottom - FRibbon->TextHeight() + 2);
+      };
+      FFold->FMouseDownEvent = [this] { ShowFoldMenu(); };
+    }
+    // Its buttons take no place: the mouse finds none of them.
+    for (TQuarnRibbonButtons* list : {FLarge.get(), FSmall.get()})
+      for (int32_t i = 0; i < list->Count(); ++i) list->Items(i)->FRect = {x0, AY, x0, AY};
+    const int32_t capW = FCaption.empty() ? 0 : ACanvas.TextWidth(FCaption) + 2 * r.TextMargin();
+    const int32_t width = std::max(capW, r.LargeWidth()) + 4;
+    FRect = {x0, AY, x0 + width, AY + r.PageHeight()};
+    FFold->FRect = {x0 + 2, AY + 2, x0 + width - 2, AY + 3 * r.RowHeight()};
+    if (FContent) FContent->FRect = {x0, AY, x0, AY};
+    AX = FRect.Right + r.LineWidth();
+    return;
+  }
   int32_t x = x0, y = AY;
   FLarge->Calc(ACanvas, x, y);
   FSmall->Calc(ACanvas, x, y);
@@ -657,10 +689,44 @@ void TQuarnRibbonGroup::Calc(Canvas& ACanvas, int32_t& AX, int32_t& AY) {
   AX = FRect.Right + r.LineWidth();
 }
 
+void TQuarnRibbonGroup::ShowFoldMenu() {
+  TQuarnRibbon* ribbon = FRibbon;
+  if (!ribbon || !FFold || !ribbon->Host()) return;
+  auto menu = std::make_unique<TPopupMenu>(nullptr);
+  for (TQuarnRibbonButtons* list : {FLarge.get(), FSmall.get()})
+    for (int32_t i = 0; i < list->Count(); ++i) {
+      TQuarnRibbonButton* b = list->Items(i);
+      TAction* a = b->Action();
+      // Combo boxes need their list; breaks and separators are no entries.
+      if (!a || b->Style() == arbsBreak || b->Style() == arbsSeparator || b->Style() == arbsComboBox ||
+          b->Style() == arbsFontComboBox)
+        continue;
+      auto* item = new TMenuItem(menu.get());
+      item->SetCaption(b->Caption().empty() ? a->Caption() : b->Caption());
+      item->SetEnabled(a->Enabled());
+      item->SetChecked(a->Checked());
+      item->SetOnClick([ribbon, a](TControl*) { ribbon->Guard([a] { a->Execute(); }); });
+      menu->Items()->Add(item);
+    }
+  const TPoint p = ribbon->ToWindow(FFold->FRect.Left, FFold->FRect.Bottom + 1);
+  std::weak_ptr<void> alive = ribbon->AliveToken();
+  menu->Popup(p.X, p.Y, ribbon->Host());
+  if (!alive.expired()) {
+    FFold->SetState(amsNormal);
+    ribbon->Invalidate();
+  }
+}
+
 void TQuarnRibbonGroup::Paint(Canvas& ACanvas) {
   TQuarnRibbon& r = *FRibbon;
   FillRect(ACanvas, {FRect.Left, FRect.Top, FRect.Right, FRect.Bottom - r.RowHeight()}, kBack);
   Line(ACanvas, FRect.Right, FRect.Top, FRect.Right, FRect.Bottom, kLine);
+  if (FCollapsed) {
+    if (FFold) FFold->Paint(ACanvas);
+    const TRect band{FRect.Left, FRect.Bottom - r.GrpCapSize(), FRect.Right, FRect.Bottom};
+    FillRect(ACanvas, band, kBack);
+    return;
+  }
   for (int32_t i = 0; i < FLarge->Count(); ++i) FLarge->Items(i)->Paint(ACanvas);
   for (int32_t i = 0; i < FSmall->Count(); ++i) FSmall->Items(i)->Paint(ACanvas);
   TRect band{FRect.Left, FRect.Bottom - r.GrpCapSize(), FRect.Right, FRect.Bottom};
@@ -705,12 +771,22 @@ TQuarnRCollectionItem* TQuarnRibbonPage::Hit(int32_t AX, int32_t AY) { return FG
 
 void TQuarnRibbonPage::Calc(Canvas& ACanvas, int32_t& AX, int32_t& AY) {
   const int32_t x0 = AX;
-  int32_t x = AX;
-  for (int32_t i = 0; i < FGroups->Count(); ++i) {
-    int32_t y = AY;
-    FGroups->Items(i)->Calc(ACanvas, x, y);
+  auto layout = [&] {
+    int32_t x = x0;
+    for (int32_t i = 0; i < FGroups->Count(); ++i) {
+      int32_t y = AY;
+      FGroups->Items(i)->Calc(ACanvas, x, y);
+    }
+    return FGroups->Count() ? FGroups->Items(FGroups->Count() - 1)->FRect.Right : x0;
+  };
+  for (int32_t i = 0; i < FGroups->Count(); ++i) FGroups->Items(i)->SetCollapsed(false);
+  int32_t right = layout();
+  // Too wide for the ribbon: groups fold from the right, the first one never.
+  const int32_t room = FRibbon ? FRibbon->Width() : 0;
+  for (int32_t i = FGroups->Count() - 1; i > 0 && room > 0 && right > room; --i) {
+    FGroups->Items(i)->SetCollapsed(true);
+    right = layout();
   }
-  const int32_t right = FGroups->Count() ? FGroups->Items(FGroups->Count() - 1)->FRect.Right : x0;
   FRect = {x0, AY, right, AY + FRibbon->PageHeight()};
 }
 

@@ -133,6 +133,7 @@ class TQuarnRibbonSubButton : public TQuarnRCollectionItem {
   void MouseDown(int32_t AX, int32_t AY) override;
   void MouseUp(int32_t AX, int32_t AY) override;
   std::function<void(Canvas&)> FPaintEvent;
+  std::function<void()> FMouseDownEvent;
 
  private:
   TQuarnRibbonButton* FButton;
@@ -272,9 +273,18 @@ class TQuarnRibbonGroup : public TQuarnRCollectionItem {
   TQuarnRCollectionItem* Hit(int32_t AX, int32_t AY) override;
   void Calc(Canvas& ACanvas, int32_t& AX, int32_t& AY) override;
   void Paint(Canvas& ACanvas) override;
+  // A group the ribbon is too narrow for shows as one large button with its caption, whose menu
+  // offers the group's buttons (set by the page's layout pass, from the right).
+  bool Collapsed() const { return FCollapsed; }
+  void SetCollapsed(bool AValue) { FCollapsed = AValue; }
+  TQuarnRibbonSubButton* Fold() const { return FFold.get(); }
+  // Opens the collapsed group's menu below its button.
+  void ShowFoldMenu();
 
  private:
   UString FCaption = u"Ribbon Group";
+  bool FCollapsed = false;
+  std::unique_ptr<TQuarnRibbonSubButton> FFold;
   std::unique_ptr<TQuarnRibbonSubButton> FContent;
   std::unique_ptr<TQuarnRibbonButtons> FLarge, FSmall;
 };
@@ -400,12 +410,19 @@ class TQuarnRListBox : public TQuarnRHooverListBox {
   void Open(TQuarnRibbonButton* AButton, int32_t AX, int32_t AY, bool AFonts);
   void Close();
   void KeyDown(int32_t AKey, os::toolkit::TShiftState AShift) override;
+  // In a size list a size may be typed (digits and a separator, Backspace): the box shows it and
+  // Return applies it; a text that is no size in 1 to 1638 points is not applied.
+  void KeyChar(char16_t AChar) override;
   bool WantsKey(int32_t AKey) const override;
   void CancelMode(os::toolkit::TControl* ASender) override;
+  const UString& Typed() const { return FTyped; }
 
  private:
   void DoClick();
+  void ApplyTyped();
   TQuarnRibbonButton* FButton = nullptr;
+  UString FTyped;
+  bool FFonts = false;
 };
 
 class TQuarnRibbonAppMenu : public os::toolkit::TPanel {
@@ -491,6 +508,10 @@ class TQuarnRibbon : public os::toolkit::TControl {
   TQuarnRCollectionItem* CurrItem() const { return FCurrItem; }
   TQuarnRListBox* ListBox() const { return FListBox; }
   TQuarnRMultiColorPicker* ColorPicker() const { return FColorPicker; }
+  // A drop-down (combo list, colour picker) takes the keys while open; the control that had them
+  // (the document) gets them back when it closes with the focus, as after a ribbon button.
+  void RememberFocus();
+  void GiveFocusBack();
   TQuarnRibbonAppMenu* AppMenu() const { return FAppMenu; }
   void ShowAppMenu(TQuarnRibbonTab* ATab);
   void HideAppMenu();
@@ -540,6 +561,8 @@ class TQuarnRibbon : public os::toolkit::TControl {
   os::toolkit::TImageList* FLargeImages = nullptr;
   TQuarnRListBox* FListBox = nullptr;
   TQuarnRMultiColorPicker* FColorPicker = nullptr;
+  os::toolkit::TControl* FFocusOwner = nullptr;
+  std::weak_ptr<void> FFocusOwnerAlive;
   os::toolkit::TAction* FMRUAction = nullptr;
   TButtonEvent FShowListBoxEv;
   TErrorEvent FOnActionError;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/format_settings.h"
 #include "os/fonts/font_catalog.h"
 #include "os/toolkit/headless_host.h"
 #include "ui/actions/actions.h"
@@ -178,6 +179,8 @@ TQuarnRListBox::TQuarnRListBox(TComponent* AOwner, TQuarnRibbon* ARibbon)
 
 void TQuarnRListBox::Open(TQuarnRibbonButton* AButton, int32_t AX, int32_t AY, bool AFonts) {
   FButton = AButton;
+  FFonts = AFonts;
+  FTyped.clear();
   SetVisible(false);
   SetQuarnStyle(AFonts ? ahlbsFonts : ahlbsNormal);
   const int32_t th = FRibbon->TextHeight();
@@ -231,11 +234,16 @@ void TQuarnRListBox::DoClick() {
 
 void TQuarnRListBox::Close() {
   KillTimer(kTimerId);
+  const bool focused = Focused();
   SetVisible(false);
   if (FButton) {
+    // A typed size left unapplied gives way to the action's caption again.
+    if (!FTyped.empty() && FButton->Action()) FButton->SetCaption(FButton->Action()->Caption());
     FButton->SetChecked(false);
     FButton = nullptr;
   }
+  FTyped.clear();
+  if (focused) FRibbon->GiveFocusBack();
 }
 
 bool TQuarnRListBox::WantsKey(int32_t AKey) const {
@@ -248,10 +256,51 @@ void TQuarnRListBox::KeyDown(int32_t AKey, TShiftState AShift) {
     return;
   }
   if (AKey == vkReturn) {
-    DoClick();
+    if (!FTyped.empty())
+      ApplyTyped();
+    else
+      DoClick();
     return;
   }
   TListBox::KeyDown(AKey, AShift);
+}
+
+void TQuarnRListBox::KeyChar(char16_t AChar) {
+  if (FFonts || !FButton) {
+    TQuarnRHooverListBox::KeyChar(AChar);
+    return;
+  }
+  const bool digit = AChar >= u'0' && AChar <= u'9';
+  if (digit || AChar == u'.' || AChar == u',') {
+    if (FTyped.size() < 8) FTyped += AChar;
+  } else if (AChar == char16_t(vkBack)) {
+    if (!FTyped.empty()) FTyped.pop_back();
+  } else {
+    return;
+  }
+  FButton->SetCaption(FTyped);
+  const int32_t row = Items().IndexOf(FTyped);
+  if (row >= 0) SetItemIndex(row);
+  FRibbon->Invalidate();
+}
+
+void TQuarnRListBox::ApplyTyped() {
+  TQuarnRibbonButton* button = FButton;
+  UString text = FTyped;
+  FTyped.clear();
+  std::replace(text.begin(), text.end(), u',', u'.');
+  double size = 0;
+  std::weak_ptr<void> alive = AliveToken();
+  if (button && button->Action()) button->SetCaption(button->Action()->Caption());
+  if (button && TryStrToFloat(text, size, DefaultFormatSettings()) && size >= 1 && size <= 1638) {
+    button->SetCaption(text);
+    if (TAction* a = button->Action()) {
+      a->SetCaption(text);
+      if (auto* qa = dynamic_cast<TQuarnActionBase*>(a)) qa->FValString = text;
+      FRibbon->Guard([a] { a->Execute(); });
+    }
+  }
+  if (!alive.expired()) Close();
 }
 
 void TQuarnRListBox::CancelMode(TControl* ASender) {
@@ -270,8 +319,10 @@ void TQuarnRMultiColorPicker::SetButton(TQuarnRibbonButton* AValue) {
 }
 
 void TQuarnRMultiColorPicker::Close() {
+  const bool focused = Focused() || (Host() && Host()->Focus() && Host()->Focus()->Parent() == this);
   SetVisible(false);
   SetButton(nullptr);
+  if (focused) FRibbon->GiveFocusBack();
 }
 
 void TQuarnRMultiColorPicker::FocusChanged(bool AFocused) {
@@ -299,6 +350,7 @@ void TQuarnRibbon::ShowColorPicker(TQuarnRibbonButton* AButton, int32_t AX, int3
   FColorPicker->SetButton(AButton);
   FColorPicker->SetBounds(AX, AY, FColorPicker->Width(), FColorPicker->Height());
   BringToFront(FColorPicker, OwnerForm());
+  RememberFocus();
   FColorPicker->SetVisible(true);
   FColorPicker->SetFocus();
 }
@@ -321,7 +373,28 @@ void TQuarnRibbon::ShowListBox(TQuarnRibbonButton* AButton, int32_t AX, int32_t 
     FListBox->SetParent(form);
     FreeNotification(FListBox);
   }
+  RememberFocus();
   FListBox->Open(AButton, AX, AY, AFonts);
+}
+
+void TQuarnRibbon::RememberFocus() {
+  TControl* focus = Host() ? Host()->Focus() : THost::Current() ? THost::Current()->Focus() : nullptr;
+  // A drop-down opened from another keeps the first owner.
+  if (focus == FListBox || focus == FColorPicker ||
+      (focus && FColorPicker && focus->Parent() == FColorPicker))
+    return;
+  FFocusOwner = focus;
+  FFocusOwnerAlive = focus ? focus->AliveToken() : std::weak_ptr<void>();
+}
+
+void TQuarnRibbon::GiveFocusBack() {
+  TControl* owner = FFocusOwner;
+  FFocusOwner = nullptr;
+  if (!owner || FFocusOwnerAlive.expired()) return;
+  THost* host = owner->Host();
+  if (!host) return;
+  if (host->Focus() == nullptr || host->Focus() == FListBox || host->Focus() == FColorPicker)
+    if (owner->Showing() && owner->IsEnabled()) owner->SetFocus();
 }
 
 // --- the application menu

@@ -70,7 +70,8 @@ struct TBuilder {
 
 }  // namespace
 
-void BuildWriterRibbon(TQuarnRibbon& ARibbon, TQuarnActionList& AList, TAction* ASave, TAction* AOpen) {
+void BuildWriterRibbon(TQuarnRibbon& ARibbon, TQuarnActionList& AList, TAction* ASave, TAction* AOpen,
+                       TAction* ASaveAs) {
   ARibbon.SetQuarnActions(&AList);
   TBuilder b{AList};
   // The first tab opens the application menu.
@@ -95,11 +96,13 @@ void BuildWriterRibbon(TQuarnRibbon& ARibbon, TQuarnActionList& AList, TAction* 
   size->SetComboItems(sizes);
   b.Small(u"FontSizeInc")->SetShowCaption(false);
   b.Small(u"FontSizeDec")->SetShowCaption(false);
+  // Three rows keep the Home page within a 1024-pixel window: the buttons show their captions.
   b.Break();
   b.Small(u"FontBold");
   b.Small(u"FontItalic");
   b.Small(u"FontUnderline", arbsDropDown);
   b.Small(u"FontStrikeThrough");
+  b.Break();
   b.Small(u"FontSubscript");
   b.Small(u"FontSuperscript");
   b.Small(u"FontColor", arbsSplitThemeColors);
@@ -107,15 +110,16 @@ void BuildWriterRibbon(TQuarnRibbon& ARibbon, TQuarnActionList& AList, TAction* 
   b.Small(u"ParaBullet", arbsDropDown);
   b.Small(u"ParaNumbering", arbsDropDown);
   b.Small(u"ParaMultilevelList", arbsDropDown);
-  b.Small(u"ParaIndentDec");
-  b.Small(u"ParaIndentInc");
   b.Break();
   b.Small(u"ParaAlignLeft");
   b.Small(u"ParaAlignCenter");
   b.Small(u"ParaAlignRight");
   b.Small(u"ParaAlignJustify");
-  b.Small(u"ParaLineSpacing", arbsDropDown);
   b.Small(u"ParaColor", arbsSplitThemeColors);
+  b.Break();
+  b.Small(u"ParaIndentDec");
+  b.Small(u"ParaIndentInc");
+  b.Small(u"ParaLineSpacing", arbsDropDown);
   b.NewGroup(u"Styles");
   b.Large(u"Styles");
   b.NewGroup(u"Editing");
@@ -193,6 +197,7 @@ void BuildWriterRibbon(TQuarnRibbon& ARibbon, TQuarnActionList& AList, TAction* 
   };
   entry(AOpen ? AOpen : b.A(u"FileOpen"));
   entry(ASave);
+  entry(ASaveAs);
   entry(b.A(u"Print"));
   entry(b.A(u"PrintPreview"));
   entry(b.A(u"Options"));

@@ -15,8 +15,9 @@ os::toolkit::TAction* FindQuarnAction(const TQuarnActionList& AList, const char1
 
 // Fills the ribbon's pages and application menu from the list's actions. ASave (may be null) is
 // the host's save action, offered in the application menu after Open; AOpen (may be null) stands
-// in the menu for the ready-made open action (a host that asks about unsaved changes first).
+// in the menu for the ready-made open action (a host that asks about unsaved changes first);
+// ASaveAs (may be null) follows Save.
 void BuildWriterRibbon(TQuarnRibbon& ARibbon, TQuarnActionList& AList, os::toolkit::TAction* ASave,
-                       os::toolkit::TAction* AOpen = nullptr);
+                       os::toolkit::TAction* AOpen = nullptr, os::toolkit::TAction* ASaveAs = nullptr);
 
 }  // namespace quarn

@@ -427,6 +427,13 @@ void TQuarnWriter::BoundsChanged(int32_t, int32_t, int32_t, int32_t) {
   const double width = FScrArea->X2() - FScrArea->X1();
   const int32_t ppi = FGDI->PixelsPerInchX();
   if (doc->DOP() && width > 0 && ppi > 0) doc->DOP()->SetScreenWidth(width / ppi * 72);
+  // The scroll set above places the pages for the new size (a page is centred in a wider window):
+  // only now do the rulers and the caret know where the page is.
+  if (RulersVisible()) {
+    SetupRuler();
+    UpdateRuler();
+  }
+  if (!(doc->DOP() && doc->DOP()->WebLayout())) FEditor->CaretPosChanged();
 }
 
 // --- keys -----------------------------------------------------------------------------------------
@@ -586,8 +593,12 @@ void TQuarnWriter::_MouseUp(TMouseButton AButton, TShiftState AShift, int32_t AX
 void TQuarnWriter::EditorCmdExternal(void*, TQuarnCommand ACommand, bool& AHandled) {
   if (!FExtCmdEvent) return;
   if (ACommand == oqcExternalFindAllDone || ACommand == oqcExternalReplaceAllDone) {
+    // Told from inside the command that reports it, the update cycle is left pending until the
+    // command ends and then lays out and paints everything: painting here would draw rows laid out
+    // before the replacements (freed runs).
+    FEditor->MainDoc()->SetRepaint(true);
     FEditor->UpdateUI();
-    RepaintUI();
+    TControl::Invalidate();
   }
   if (FCaret) FCaret->HideCaret();
   FExtCmdEvent(this, ACommand, AHandled);

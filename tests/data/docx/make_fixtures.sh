@@ -11,6 +11,8 @@
 #     page, protection, tab stops; notes, comments, bookmarks, fields and a tracked insertion;
 #     a text box and an anchored picture.
 #   pandoc, from the Markdown file here: headings, lists, a note, a link and a table.
+#   Hand-written XML (make_xml_roundtrip_fixtures.py): what a save used to lose (theme references,
+#     style links, sections with headers of their own, page numbering, VML drawings, alt text).
 #
 # A producer that is missing is skipped with a message and its committed outputs stay.
 set -eu
@@ -22,6 +24,8 @@ trap 'rm -rf "$work"' EXIT
 made=""
 "$py" "$here/make_pydocx_fixtures.py" "$work"
 made="$made pydocx_styles_runs_hyperlink pydocx_sections_headers_table pydocx_inline_and_header_pictures"
+"$py" "$here/make_xml_roundtrip_fixtures.py" "$work"
+made="$made xml_roundtrip_styles_sections xml_roundtrip_shapes_pictures"
 
 if command -v soffice >/dev/null 2>&1; then
   for src in lo_lists_columns_landscape_tabs lo_notes_comments_bookmarks_fields_tracking lo_text_box_anchored_picture; do

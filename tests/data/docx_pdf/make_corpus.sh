@@ -11,7 +11,10 @@
 #   LibreOffice headless, from the hand-written flat ODT here: a newsletter with a two-column
 #     section, a text box, footnotes, dotted-leader tabs, a shaded table and a break before.
 #   hand-written WordprocessingML (make_xml_tables.py): tables as HTML converters, percentage
-#     widths, fixed grids and table styles give them, with row heights, merges and nesting.
+#     widths, fixed grids and table styles give them, with row heights, merges and nesting;
+#     (make_xml_paragraphs.py) automatic spacing, a phonetic guide, hidden text, a page background;
+#     lists (make_xml_lists.py): counters per list, overrides, outline levels, indents, label fonts;
+#     a Windows metafile picture (make_xml_wmf_picture.py, the metafile from tools/emf_fixtures).
 #   pandoc, from the Markdown here: an article with notes, nested lists, an aligned table, a quote
 #     and code.
 #
@@ -25,6 +28,12 @@ trap 'rm -rf "$work"' EXIT
 made="pydocx_letter_header_footer_page_numbers_tabs pydocx_report_lists_tables_sections_picture"
 /usr/bin/python3 "$here/make_xml_tables.py" "$work"
 made="$made xml_tables_widths_heights_styles"
+/usr/bin/python3 "$here/make_xml_paragraphs.py" "$work"
+made="$made xml_paragraphs_spacing_background_ruby"
+/usr/bin/python3 "$here/make_xml_lists.py" "$work"
+made="$made xml_lists_counters_indents_labels"
+/usr/bin/python3 "$here/make_xml_wmf_picture.py" "$work"
+made="$made xml_wmf_picture"
 
 if command -v soffice >/dev/null 2>&1; then
   soffice --headless --norestore "-env:UserInstallation=file://$work/profile" \

@@ -19,3 +19,8 @@ fi
 if command -v pandoc >/dev/null; then
   pandoc -s -f markdown -t html5 "$here/pandoc_structure.md" -o "$here/pandoc_structure.html"
 fi
+# A DOCX file whose inline picture carries its alternative text as pandoc writes it (the
+# picture's description); the writer tests write it as a page.
+if command -v pandoc >/dev/null; then
+  (cd "$here" && pandoc -f markdown -t docx pandoc_picture_alt.md -o pandoc_picture_alt.docx)
+fi

@@ -250,11 +250,14 @@ TEST(HtmlDom, DeepAndHostileDocuments) {
   EXPECT_EQ(c.Root()->Count(), 2);  // the outermost div, then the text after it
   EXPECT_EQ(c.Root()->Items(1)->Content(), u"after");
 
-  // Text without any tag is the scanner's documented error; cut-off tags are dropped.
+  // Text without any tag is a page of that text (the scanner alone refuses it); cut-off tags are
+  // dropped.
   TOqCSS css;
   TQuarnHtmlDOM dom(&css);
   TBytesStream text{std::string(10 << 20, 'a')};
-  EXPECT_THROW(dom.LoadFromStreamHtml(text), Exception);
+  dom.LoadFromStreamHtml(text);
+  EXPECT_EQ(dom.HtmlRoot()->Content().size(), size_t(10 << 20));
+  EXPECT_EQ(dom.HtmlRoot()->Count(), 0);
   for (std::string_view bad : {"<p", "<p class=\"x", "<!-- open", "<p>\xFF\xFE\xC3</p>", "<<<>>>", "</",
                                "<a b=>", "<style><!-- p { color: rgb( --></style>"}) {
     TBytesStream s{std::string(bad)};

@@ -122,6 +122,11 @@ TEST_F(HtmlRead, ParagraphsAndWhiteSpace) {
       {"<p>frag</p>ment", u"frag|ment"},
       // Text before the first element of a page without a body is the page's too.
       {"<html>Hello <b>bold</b> world</html>", u"Hello bold world"},
+      // ...also without any wrapper, after a document type or a comment, and in a page of text.
+      {"Hello <b>bold</b> world", u"Hello bold world"},
+      {"<!DOCTYPE html>Lead <p>para</p>", u"Lead |para"},
+      {"<!-- c -->a<br>b", u"a\r\nb"},
+      {"Just text &amp; more", u"Just text & more"},
       // The blank after an element with an id stays between the words.
       {"<p>a <span id=y>1</span> b</p>", u"a 1 b"},
       {"<p>a <b id=\"y\">1</b> b <a id=z>2</a> c</p>", u"a 1 b 2 c"},

@@ -14,6 +14,7 @@
 
 #include "base/exception.h"
 #include "base/streams.h"
+#include "docx/docx_read.h"
 #include "editor/log_editor.h"
 #include "formats/html/html_read.h"
 #include "formats/html/html_write.h"
@@ -32,6 +33,7 @@
 #include "model/text/log_paras.h"
 #include "model/text/tables.h"
 #include "support/run_command.h"
+#include "support/test_data.h"
 #include "support/ustring_printer.h"
 
 namespace quarn {
@@ -93,6 +95,14 @@ TEST_F(HtmlWrite, ClassesEscapingAndEncoding) {
   // Automatic colours: black text, never the marker value (transparent red in CSS).
   EXPECT_EQ(html.find("ff000000"), std::string::npos);
   EXPECT_NE(html.find("color: #000000;"), std::string::npos);
+}
+
+// A picture's description in a DOCX file (pandoc writes the Markdown alt text there) is what
+// the page shows for it.
+TEST_F(HtmlWrite, PictureOfADocxFileKeepsItsDescriptionAsAltText) {
+  TQuarnReadDOCX(*doc).LoadFromFile(Utf8ToUtf16(TestDataPath("html/pandoc_picture_alt.docx")));
+  std::string html = Save();
+  EXPECT_EQ(Count(html, "alt=\"A red square for the reader\""), 1) << html;
 }
 
 TEST_F(HtmlWrite, AttributesAreQuotedAndEscaped) {

@@ -8,6 +8,11 @@
 #include "formats/odt/odt_reader.h"
 #include "model/core/quarn_errors.h"
 #include "model/fields/fields.h"
+#include "model/graphics/graphic_list.h"
+#include "model/graphics/graphics.h"
+#include "model/props/numbering.h"
+#include "model/props/tap.h"
+#include "model/text/tables.h"
 #include "model/props/chp.h"
 #include "model/props/pap.h"
 #include "model/props/revision_data.h"
@@ -170,6 +175,124 @@ TEST_F(OdtParts, FirstMasterPageGivesPageHeaderAndFooter) {
       pages += f->SimpField() && f->SimpField()->InstrText().find(u"PAGE") != UString::npos;
   EXPECT_EQ(pages, 1);
   EXPECT_NE(foot->GetPlainText().find(u"of the report"), UString::npos);
+}
+
+// tests/data/odt/make_lo_fixtures.py: lists, pictures, frames, cell borders and an insertion, as
+// LibreOffice saves them.
+struct OdtListsFrames : OdtParts {
+  void SetUp() override {
+    TQuarnReadODT reader(&doc);
+    reader.LoadFromFile(Utf8ToUtf16(TestDataPath("odt/lists_frames.odt")));
+  }
+  TQuarnNumbering* Num(const UString& AText) {
+    TQuarnLogPara* p = ParaWith(doc.Paras(), AText);
+    return p ? p->PAPX()->GetNumbering() : nullptr;
+  }
+};
+
+TEST_F(OdtListsFrames, ListsKeepTheirLabelsLevelsAndIndents) {
+  struct Case {
+    const char16_t* Text;
+    int32_t Level;
+    TQuarnNumberingStyleType Style;
+    const char16_t* Label;
+    double Left, Hanging;
+  } cases[] = {
+      {u"Alpha", 0, anstDecimal, u"%1.", 36, 18},
+      {u"Beta one", 1, anstLowerLetter, u"%2)", 72, 18},
+      {u"Roman one", 0, anstLowerRoman, u"(%1)", 43.2, 21.6},
+      {u"Dotted", 0, anstBullet, u"\u2022", 36, 18},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Utf16ToUtf8(c.Text));
+    TQuarnNumbering* n = Num(c.Text);
+    ASSERT_NE(n, nullptr);
+    EXPECT_EQ(n->Level(), c.Level);
+    EXPECT_EQ(n->Style(), c.Style);
+    EXPECT_EQ(n->Text(), c.Label);
+    EXPECT_NEAR(n->PAPX()->GetIndentLeft(), c.Left, 0.1);
+    EXPECT_NEAR(n->PAPX()->GetIndentHanging(), c.Hanging, 0.1);
+  }
+  // One list through the nesting and the list that continues it; a list of its own starts
+  // anew, and an item with a start value restarts its list there.
+  ASSERT_NE(Num(u"Delta"), nullptr);
+  EXPECT_EQ(Num(u"Alpha")->NumList(), Num(u"Beta one")->NumList());
+  EXPECT_EQ(Num(u"Alpha")->NumList(), Num(u"Gamma")->NumList());
+  EXPECT_EQ(Num(u"Alpha")->NumList(), Num(u"Delta")->NumList());
+  ASSERT_NE(Num(u"Fresh one"), nullptr);
+  EXPECT_NE(Num(u"Fresh one")->NumList(), Num(u"Alpha")->NumList());
+  ASSERT_NE(Num(u"Seventh"), nullptr);
+  EXPECT_NE(Num(u"Seventh")->NumList(), Num(u"Fresh one")->NumList());
+  EXPECT_EQ(Num(u"Seventh")->StartVal(), 7);
+  EXPECT_EQ(Num(u"Lists first."), nullptr);
+  EXPECT_EQ(Num(u"Between the lists."), nullptr);
+}
+
+TEST_F(OdtListsFrames, PicturesAndFramesKeepTheirContent) {
+  TQuarnLogPara* inl = ParaWith(doc.Paras(), u"Inline");
+  ASSERT_NE(inl, nullptr);
+  TQuarnGraphicObj* red = nullptr;
+  for (int32_t i = 0; i < inl->Count(); ++i)
+    if (inl->GetItems(i)->Type_() == acrtGraphic)
+      red = static_cast<TQuarnCharRunGraphic*>(inl->GetItems(i))->Graphic();
+  ASSERT_NE(red, nullptr);
+  ASSERT_NE(dynamic_cast<TQuarnGraphicPicture*>(red), nullptr);
+  EXPECT_NE(static_cast<TQuarnGraphicPicture*>(red)->Picture(), nullptr);
+  EXPECT_EQ(red->Wrap(), agowInLine);
+  EXPECT_NEAR(red->Width(), 36, 0.1);
+  EXPECT_EQ(red->Title(), u"A red square");  // the description before the title
+  EXPECT_EQ(inl->GetPlainText().find(u"red"), UString::npos);
+  // A text frame is a text box with its paragraphs; the caption frame keeps its picture and
+  // caption together.
+  auto boxText = [&](const UString& AAnchorText, bool& AHasPicture) {
+    TQuarnLogPara* p = ParaWith(doc.Paras(), AAnchorText);
+    AHasPicture = false;
+    if (!p || !p->Graphics() || p->Graphics()->Count() != 1) return UString(u"<no box>");
+    auto* box = dynamic_cast<TQuarnGraphicShape*>(p->Graphics()->Items(0));
+    if (!box || !box->TextBox() || !box->TextBox()->Owner()) return UString(u"<no text box>");
+    TQuarnLogParas* paras = box->TextBox()->Owner()->Paras();
+    for (int32_t i = 0; i < paras->Count(); ++i)
+      for (int32_t k = 0; paras->Items(i)->Type_() == alptPara && k < paras->Items(i)->AsPara()->Count(); ++k)
+        AHasPicture |= paras->Items(i)->AsPara()->GetItems(k)->Type_() == acrtGraphic;
+    return paras->GetPlainText();
+  };
+  bool picture = false;
+  EXPECT_NE(boxText(u"Text beside the box.", picture).find(u"Boxed words."), UString::npos);
+  EXPECT_FALSE(picture);
+  EXPECT_NE(boxText(u"After the figure.", picture).find(u"Figure 1: A blue band"), UString::npos);
+  EXPECT_TRUE(picture);
+  EXPECT_EQ(doc.Paras()->GetPlainText().find(u"Boxed words."), UString::npos);  // not in the body text
+  // A picture anchored to the page floats beside the first paragraph, which stays the first.
+  TQuarnLogPara* first = doc.Paras()->Items(0)->AsPara();
+  EXPECT_EQ(first->GetPlainText(), u"Lists first.");
+  ASSERT_TRUE(first->Graphics() && first->Graphics()->Count() == 1);
+  EXPECT_EQ(first->Graphics()->Items(0)->Title(), u"A picture on the page");
+  EXPECT_NEAR(first->Graphics()->Items(0)->PosLeft(), 360, 0.1);
+  EXPECT_EQ(first->Graphics()->Items(0)->HorizPosRel(), agohprPage);
+  EXPECT_TRUE(testing_support::ModelInvariants(doc.Paras()));
+}
+
+TEST_F(OdtListsFrames, CellBordersAndInsertions) {
+  TQuarnTable* table = nullptr;
+  for (int32_t i = 0; i < doc.Paras()->Count() && !table; ++i)
+    if (doc.Paras()->Items(i)->Type_() == alptTable) table = doc.Paras()->Items(i)->AsTable();
+  ASSERT_NE(table, nullptr);
+  ASSERT_EQ(table->GetRows(0)->Count(), 2);
+  TQuarnDocPropBorders* boxed = table->GetCells(0, 0)->Props()->Borders();
+  TQuarnDocPropBorders* under = table->GetCells(1, 0)->Props()->Borders();
+  ASSERT_TRUE(boxed->Left() && boxed->Top() && boxed->Right() && boxed->Bottom());
+  EXPECT_EQ(boxed->Left()->Style(), stbSingle);
+  EXPECT_NEAR(boxed->Top()->Width(), 0.5, 0.01);
+  EXPECT_TRUE(!under->Left() || !under->Left()->Assigned());
+  EXPECT_TRUE(!under->Top() || !under->Top()->Assigned());
+  ASSERT_TRUE(under->Bottom());
+  EXPECT_NEAR(under->Bottom()->Width(), 1.5, 0.01);
+  EXPECT_EQ(under->Bottom()->Color(), 0xFF0000u);
+  TQuarnLogPara* p = ParaWith(doc.Paras(), u"Kept");
+  ASSERT_NE(p, nullptr);
+  EXPECT_TRUE(Run(p, u"added words")->HasAnyRevision(artInsert));
+  EXPECT_FALSE(Run(p, u"Kept ")->HasAnyRevision(artInsert));
+  EXPECT_FALSE(Run(p, u" here.")->HasAnyRevision(artInsert));
 }
 
 }  // namespace

@@ -10,7 +10,10 @@
 #include "editor/log_editor.h"
 #include "formats/odt/odt_reader.h"
 #include "model/core/quarn_errors.h"
+#include "model/graphics/graphic_list.h"
 #include "model/props/chp.h"
+#include "model/props/numbering.h"
+#include "model/props/pap.h"
 #include "model/text/log_para.h"
 #include "model/text/tables.h"
 #include "package/zip_test_util.h"
@@ -316,6 +319,57 @@ TEST_F(OdtTest, OutOfMemoryPartWayRaisesBadAlloc) {
     });
     EXPECT_TRUE(raised);
   }
+}
+
+// Lists, frames and change marks as a hostile or careless producer may write them: nesting past
+// nine levels, absurd start values, a list style that is not there, a text box in a text box, a
+// frame with no picture, an insertion that never ends.
+TEST_F(OdtTest, OddListsFramesAndChangesStaySound) {
+  Odt.SetEditor(&Doc);
+  std::string deep;
+  for (int i = 0; i < 14; ++i) deep += "<text:list text:style-name='Missing'><text:list-item>";
+  deep += "<text:p>deep</text:p>";
+  for (int i = 0; i < 14; ++i) deep += "</text:list-item></text:list>";
+  Read(deep +
+       "<text:list><text:list-item text:start-value='2147483647'><text:p>big</text:p></text:list-item>"
+       "<text:list-header><text:p>head</text:p></text:list-header></text:list>"
+       "<text:p>a<draw:frame text:anchor-type='char'><draw:text-box><text:p>outer<draw:frame "
+       "text:anchor-type='as-char'><draw:text-box><text:p>inner</text:p></draw:text-box></draw:frame>"
+       "</text:p></draw:text-box></draw:frame>b<draw:frame text:anchor-type='as-char'><draw:image "
+       "xlink:href='../../etc/passwd'/></draw:frame>c</text:p>"
+       "<text:p><text:change-start text:change-id='none'/>plain</text:p>");
+  std::vector<UString> texts = Texts();
+  ASSERT_EQ(texts.size(), 5u);
+  EXPECT_EQ(texts[0], u"deep");
+  EXPECT_EQ(texts[2], u"head");
+  EXPECT_EQ(texts[3], u"abc");  // the box's text is its own, the bad picture is left out
+  EXPECT_EQ(texts[4], u"plain");
+  TQuarnNumbering* deepNum = Para(0)->PAPX()->GetNumbering();
+  ASSERT_NE(deepNum, nullptr);
+  EXPECT_EQ(deepNum->Level(), 8);
+  EXPECT_EQ(Para(2)->PAPX()->GetNumbering(), nullptr);  // a header has no label
+  EXPECT_NE(Para(1)->GetPlainText().find(u"big"), UString::npos);
+  EXPECT_EQ(Para(4)->PAPX()->GetNumbering(), nullptr);
+  EXPECT_TRUE(ModelInvariants(Doc.Paras()));
+}
+
+// A page-anchored frame before a table keeps a paragraph of its own before it, so the table's
+// cell and the text after the table stay where they were; one at the end of the text too.
+TEST_F(OdtTest, PageFramesBetweenParagraphsKeepTheOrder) {
+  Odt.SetEditor(&Doc);
+  Read(
+      "<draw:frame text:anchor-type='page'><draw:text-box><text:p>boxed</text:p></draw:text-box></draw:frame>"
+      "<table:table><table:table-row><table:table-cell><text:p>cell</text:p></table:table-cell>"
+      "</table:table-row></table:table><text:p>after</text:p><draw:frame text:anchor-type='page'/>");
+  ASSERT_EQ(Doc.Paras()->Count(), 4);
+  EXPECT_EQ(Doc.Paras()->Items(0)->Type_(), alptPara);
+  ASSERT_TRUE(Para(0)->Graphics());
+  EXPECT_EQ(Para(0)->Graphics()->Count(), 1);
+  EXPECT_EQ(Doc.Paras()->Items(1)->Type_(), alptTable);
+  EXPECT_EQ(Doc.Paras()->Items(1)->AsTable()->GetCells(0, 0)->Paras()->Items(0)->AsPara()->GetPlainText(),
+            u"cell");
+  EXPECT_EQ(Para(2)->GetPlainText(), u"after");
+  EXPECT_TRUE(ModelInvariants(Doc.Paras()));
 }
 
 }  // namespace

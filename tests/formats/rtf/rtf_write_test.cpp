@@ -382,6 +382,26 @@ TEST_F(RtfWrite, SectionsAreBrokenAndKeepTheirOrientation) {
   EXPECT_TRUE(back->SEP()->Landscape());
 }
 
+// A section break on the last paragraph leaves an empty last section (two continuous breaks at
+// the end of a document do): the file still holds it, with the document's own set-up.
+TEST_F(RtfWrite, SectionBreakOnTheLastParagraphKeepsTheLastSection) {
+  TQuarnLogPara* first = Add(u"portrait");
+  first->AddSEP(doc->SEP(), nullptr, astUndefined)->SetPageWidth(612);
+  TQuarnLogPara* second = Add(u"two columns");
+  TQuarnSEP* middle = second->AddSEP(doc->SEP(), nullptr, astUndefined);
+  middle->SetPageWidth(612);
+  doc->SEP()->SetPageWidth(792);
+  doc->SEP()->SetPageHeight(612);
+  std::string rtf = Save();
+  EXPECT_EQ(Count(rtf, "\\sect\\sectd"), 2u) << rtf;
+  EXPECT_NE(rtf.find("\\sect\\sectd\\lndscpsxn\\pgwsxn15840"), std::string::npos) << rtf;
+  Editor back = Reload(rtf);
+  ASSERT_GE(back->Paras()->Count(), 2);
+  EXPECT_TRUE(back->Paras()->Items(0)->AsPara()->SEP());
+  EXPECT_TRUE(back->Paras()->Items(1)->AsPara()->SEP());
+  EXPECT_TRUE(back->SEP()->Landscape());
+}
+
 // Readers that show "\listtext" rather than the list table see the numbers of a document that
 // was never laid out.
 TEST_F(RtfWrite, ListLabelsAreCountedForTheListText) {

@@ -4,20 +4,24 @@
 // cell with their own variables, pictures with one safe name each.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
 
 #include "base/streams.h"
+#include "docx/docx_read.h"
 #include "editor/log_editor.h"
 #include "formats/html/html_read.h"
+#include "formats/odt/odt_reader.h"
 #include "formats/source/file_to_code.h"
 #include "model/core/quarn_errors.h"
 #include "model/graphics/pictures.h"
 #include "model/props/pap.h"
 #include "model/props/chp.h"
 #include "model/props/styles.h"
+#include "support/test_data.h"
 #include "support/ustring_printer.h"
 
 namespace quarn {
@@ -36,6 +40,15 @@ struct FileToCode : ::testing::Test {
     TStringList lines;
     (AExport ? AExport : &local)->Execute(lines);
     return Utf16ToUtf8(lines.Text());
+  }
+  // The code with line feeds alone between its lines.
+  std::string CodeLf() {
+    std::string c = Code();
+    c.erase(std::remove(c.begin(), c.end(), '\r'), c.end());
+    return c;
+  }
+  void LoadDocx(const std::string& AName) {
+    TQuarnReadDOCX(*doc).LoadFromFile(Utf8ToUtf16(TestDataPath("docx/" + AName + ".docx")));
   }
   static int Count(const std::string& AText, const std::string& AWhat) {
     int n = 0;
@@ -133,6 +146,57 @@ TEST_F(FileToCode, StylesAreBoundToTheirLists) {
   ASSERT_NE(italic, std::string::npos);
   EXPECT_LT(papx, indent);
   EXPECT_LT(chpx, italic);
+}
+
+// What files of independent producers hold beyond paragraphs and runs: notes, comments, a
+// bookmark range, headers, footers, table properties, text boxes, simple fields, cell borders.
+TEST_F(FileToCode, NotesCommentsPartsTablesAndTextBoxesOfOtherProducers) {
+  LoadDocx("lo_notes_comments_bookmarks_fields_tracking");
+  std::string code = CodeLf();
+  EXPECT_EQ(Count(code, "  FNPara := ADoc.AppendFootnote;\n  FNPara.AppendPlainText('The footnote text.');"),
+            1)
+      << code;
+  EXPECT_EQ(Count(code, "  FNPara := ADoc.AppendEndnote;\n  FNPara.AppendPlainText('The endnote text.');"),
+            1);
+  EXPECT_EQ(Count(code, "  FNPara: TQuarnLogPara;"), 1);
+  EXPECT_EQ(Count(code, "  Comment := Para.AppendComment("), 1);
+  EXPECT_EQ(Count(code, "'A comment on this.');"), 1);
+  EXPECT_EQ(Count(code, "  Para.EndComment(Comment);"), 1);
+  EXPECT_EQ(Count(code, "  Comment: TQuarnComment;"), 1);
+  EXPECT_EQ(Count(code, "  Para.EndBookmark(Bookmark);"), 1);
+
+  doc = std::make_unique<TQuarnLogDocEditor>(aldtMain, &errors, nullptr);
+  LoadDocx("pydocx_sections_headers_table");
+  code = CodeLf();
+  EXPECT_LT(code.find("  ADoc.Footers.AddDefault;"),
+            code.find("Para := ADoc.Footers.Default_.Paras.AppendPara;"))
+      << code;
+  EXPECT_LT(code.find("Para := ADoc.Footers.Default_.Paras.AppendPara;"), code.find("'Portrait footer'"));
+  EXPECT_LT(code.find("'Portrait footer'"), code.find("  ADoc.Headers.AddDefault;"));
+  EXPECT_LT(code.find("Para := ADoc.Headers.Default_.Paras.AppendPara;"), code.find("'Portrait header'"));
+  EXPECT_EQ(Count(code, "  TAPX := Table.TAPX;"), 1);
+  EXPECT_EQ(Count(code, "  TAPX: TQuarnTAPX;"), 1);
+
+  doc = std::make_unique<TQuarnLogDocEditor>(aldtMain, &errors, nullptr);
+  LoadDocx("lo_text_box_anchored_picture");
+  code = CodeLf();
+  EXPECT_LT(code.find("  GrObj := Para.AddTextBox;\n  TxtBox := GetTextboxEditor(GrObj);"),
+            code.find("  Para := TxtBox.Paras.AppendPara;"))
+      << code;
+  EXPECT_LT(code.find("  Para := TxtBox.Paras.AppendPara;"), code.find("'Text in a box.'"));
+  EXPECT_LT(code.find("function GetTextboxEditor("), code.rfind("procedure FTCCreateDocument"));
+  EXPECT_EQ(Count(code, "  TxtBox: TQuarnLogDocEditor;"), 1);
+
+  doc = std::make_unique<TQuarnLogDocEditor>(aldtMain, &errors, nullptr);
+  TQuarnReadODT(doc.get()).LoadFromFile(Utf8ToUtf16(TestDataPath("odt/parts.odt")));
+  code = CodeLf();
+  EXPECT_EQ(Count(code, "  Para.AppendField('1','PAGE');"), 1) << code;
+
+  doc = std::make_unique<TQuarnLogDocEditor>(aldtMain, &errors, nullptr);
+  TQuarnReadODT(doc.get()).LoadFromFile(Utf8ToUtf16(TestDataPath("odt/lists_frames.odt")));
+  code = CodeLf();
+  EXPECT_EQ(Count(code, "  Cell.AddProps;"), 2) << code;
+  EXPECT_EQ(Count(code, "  Cell.Props.AddBorderBottom.SetVals(1.50,$FF0000,stbSingle,0.00);"), 1);
 }
 
 }  // namespace

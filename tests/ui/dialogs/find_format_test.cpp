@@ -59,61 +59,67 @@ TEST_F(FindReplaceTest, TheSearchBoxesMirrorEachOtherAndEnableTheirButtons) {
   EXPECT_EQ(Kinds.size(), 1u);
 }
 
-TEST_F(FindReplaceTest, EachFindNextPressSelectsTheVeryNextMatch) {
+// The dialog stays open between presses: each selects the very next match, past the last one the
+// search goes on from the document's start; a text found nowhere is told.
+TEST_F(FindReplaceTest, EachFindNextPressSelectsTheVeryNextMatchAndWraps) {
   SetText({u"cat cat cat cat", u"cat"});
-  const char* expected[] = {"0:1-4", "0:5-8", "0:9-12", "0:13-16", "1:1-4"};
-  for (const char* want : expected) {
-    Then([&](TControl& w) {
-      // Opened on the last match, the box holds it already; typing it again changes nothing.
-      Type(w, u"edFindText", "cat");
-      Host.PostClick(Find(w, u"btnFindNext"));
-    });
-    TfrmFindReplace dlg;
-    ASSERT_TRUE(dlg.Execute(E.get(), false));
-    EXPECT_EQ(Selected(), want);
-  }
-  Then([&](TControl& w) { Host.PostClick(Find(w, u"btnFindNext")); });
+  std::vector<std::string> seen;
+  UString message;
+  Then([&](TControl& w) {
+    Type(w, u"edFindText", "cat");
+    for (int i = 0; i < 6; ++i) {
+      Click(w, u"btnFindNext");
+      seen.push_back(Selected());
+    }
+    Type(w, u"edFindText", "dog");
+    Click(w, u"btnFindNext");
+    Host.PostClick(Find(w, u"btnCancel"));
+  });
+  Then(Message(message));
   TfrmFindReplace dlg;
   EXPECT_TRUE(dlg.Execute(E.get(), false));
-  EXPECT_EQ(Ext.back(), oqcExternalFindNotFound);
+  EXPECT_EQ(seen, (std::vector<std::string>{"0:1-4", "0:5-8", "0:9-12", "0:13-16", "1:1-4", "0:1-4"}));
+  EXPECT_EQ(message, u"\"dog\" was not found in the document.");
 }
 
-TEST_F(FindReplaceTest, ReplaceNextAndReplaceAllChangeTheDocument) {
+TEST_F(FindReplaceTest, ReplaceNextAndReplaceAllChangeTheDocumentAndCount) {
   SetText({u"one two one", u"one"});
+  UString message;
   Then([&](TControl& w) {
     EXPECT_EQ(Form(w).Get<TPageControl>(u"PageControl")->ActivePageIndex(), 1);
     Type(w, u"edFindReplaceText", "one");
     Type(w, u"edReplaceText", "1");
-    Host.PostClick(Find(w, u"btnReplace"));
+    Click(w, u"btnReplace");
+    EXPECT_EQ(Para(0)->GetText(), u"1 two one");
+    Click(w, u"btnReplaceAll");
+    Host.PostClick(Find(w, u"btnCancel"));
   });
+  Then(Message(message));
   TfrmFindReplace dlg;
   ASSERT_TRUE(dlg.Execute(E.get(), true));
-  EXPECT_EQ(Para(0)->GetText(), u"1 two one");
-  Then([&](TControl& w) {
-    EXPECT_EQ(Text(w, u"edReplaceText"), u"1");  // the state's replacement text
-    Type(w, u"edFindReplaceText", "one");
-    Host.PostClick(Find(w, u"btnReplaceAll"));
-  });
-  TfrmFindReplace dlg2;
-  ASSERT_TRUE(dlg2.Execute(E.get(), true));
   EXPECT_EQ(Para(0)->GetText(), u"1 two 1");
   EXPECT_EQ(Para(1)->GetText(), u"1");
+  EXPECT_EQ(message, u"Replaced 2 occurrences.");
   EXPECT_EQ(Ext.back(), oqcExternalReplaceAllDone);
 }
 
 TEST_F(FindReplaceTest, ReplaceAllWithoutAMatchStillClearsAndReports) {
   SetText({u"alpha beta"});
   Select(Para(0), 1, Para(0), 3);
+  UString message;
   Then([&](TControl& w) {
     Type(w, u"edFindReplaceText", "zeta");
-    Host.PostClick(Find(w, u"btnReplaceAll"));
+    Click(w, u"btnReplaceAll");
+    Host.PostClick(Find(w, u"btnCancel"));
   });
+  Then(Message(message));
   TfrmFindReplace dlg;
   ASSERT_TRUE(dlg.Execute(E.get(), true));
   EXPECT_EQ(Doc()->Selections()->Count(), 0);
   ASSERT_FALSE(Ext.empty());
   EXPECT_EQ(Ext.back(), oqcExternalReplaceAllDone);
   EXPECT_EQ(std::count(Ext.begin(), Ext.end(), oqcExternalFindNotFound), 0);
+  EXPECT_EQ(message, u"\"zeta\" was not found in the document.");
   EXPECT_EQ(Para(0)->GetText(), u"alpha beta");
 }
 
@@ -150,7 +156,8 @@ TEST_F(FindReplaceTest, CancelKeepsTheOptionsAndOkWritesThem) {
   Then([&](TControl& w) {
     Click(w, u"cbMatchCase");
     Type(w, u"edFindText", "cat");
-    Host.PostClick(Find(w, u"btnFindNext"));
+    Click(w, u"btnFindNext");
+    Host.PostClick(Find(w, u"btnCancel"));
   });
   TfrmFindReplace dlg2;
   EXPECT_TRUE(dlg2.Execute(E.get(), false));
@@ -161,14 +168,17 @@ TEST_F(FindReplaceTest, CancelKeepsTheOptionsAndOkWritesThem) {
 TEST_F(FindReplaceTest, ALongSearchTextIsTakenWhole) {
   SetText({u"abc"});
   const std::string longText(10000, 'x');
+  UString message;
   Then([&](TControl& w) {
     Type(w, u"edFindText", longText);
-    Host.PostClick(Find(w, u"btnFindNext"));
+    Click(w, u"btnFindNext");
+    Host.PostClick(Find(w, u"btnCancel"));
   });
+  Then(Message(message));
   TfrmFindReplace dlg;
   EXPECT_TRUE(dlg.Execute(E.get(), false));
   EXPECT_EQ(Doc()->FindReplace()->CurrFind().size(), 10000u);
-  EXPECT_EQ(Ext.back(), oqcExternalFindNotFound);
+  EXPECT_NE(message.find(u" was not found in the document."), UString::npos);
 }
 
 // --- font ------------------------------------------------------------------------------------------------

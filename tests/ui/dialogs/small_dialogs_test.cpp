@@ -74,6 +74,34 @@ TEST_F(PageSetupTest, OkWithoutAChangeKeepsExactSizes) {
   EXPECT_EQ(Sep()->GetMargLeft(), 70.87);
 }
 
+// Choosing the other orientation alone turns the page (its sides keep their exact values), and
+// choosing back turns it again; the shown sizes follow each choice.
+TEST_F(PageSetupTest, TheOrientationAloneTurnsThePage) {
+  Sep()->SetPageWidth(595.35);
+  Sep()->SetPageHeight(841.95);
+  Then([&](TControl& w) {
+    Click(w, u"rbLandscape");
+    EXPECT_EQ(Text(w, u"edPaperWidth"), u"842.0 pt");
+    EXPECT_EQ(Text(w, u"edPaperHeight"), u"595.4 pt");
+    Host.PostClick(Find(w, u"btnOk"));
+  });
+  TfrmQuarnPageSetup dlg;
+  ASSERT_TRUE(dlg.Exceute(&Opts, Sep()));
+  EXPECT_TRUE(Sep()->GetLandscape());
+  EXPECT_EQ(Sep()->_GetPageWidth(), 841.95);
+  EXPECT_EQ(Sep()->_GetPageHeight(), 595.35);
+
+  Then([&](TControl& w) {
+    EXPECT_TRUE(Form(w).Get<TRadioButton>(u"rbLandscape")->Checked());
+    Click(w, u"rbPortrait");
+    Host.PostClick(Find(w, u"btnOk"));
+  });
+  TfrmQuarnPageSetup again;
+  ASSERT_TRUE(again.Exceute(&Opts, Sep()));
+  EXPECT_FALSE(Sep()->GetLandscape());
+  EXPECT_EQ(Sep()->_GetPageWidth(), 595.35);
+}
+
 TEST_F(PageSetupTest, FieldsOutsideTheirRangeKeepTheDialogOpen) {
   struct Case {
     const char16_t* Field;

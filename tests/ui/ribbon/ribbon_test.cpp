@@ -10,6 +10,9 @@
 #include "os/toolkit/canvas_raster.h"
 #include "support/png_golden.h"
 #include "support/ustring_printer.h"
+#include "layout/log_phy_position.h"
+#include "model/text/log_paras.h"
+#include "model/text/log_pos.h"
 #include "ui/ribbon/ribbon_dropdowns.h"
 #include "ui/ribbon/writer_ribbon.h"
 
@@ -323,6 +326,9 @@ TEST_F(RibbonTest, ComboListsOpenOnTheFormBelowTheButtonAndApplyTheChoice) {
   EXPECT_FALSE(lb->Visible());
   EXPECT_FALSE(size->Checked());
   EXPECT_DOUBLE_EQ(writer->Editor()->FocusDoc()->CaretPos()->GetCHPX()->GetSize(), 14);
+  EXPECT_EQ(size->Caption(), u"14");
+  // The keys go back to the document: typing goes on there.
+  EXPECT_TRUE(writer->Focused());
   // A combo of 100,000 items opens with the caption's row selected, and closes on Esc.
   TStringList many;
   for (int32_t i = 0; i < 100000; ++i) many.Add(IntToStr(i));
@@ -336,6 +342,144 @@ TEST_F(RibbonTest, ComboListsOpenOnTheFormBelowTheButtonAndApplyTheChoice) {
   host.ProcessEvents();
   EXPECT_FALSE(lb->Visible());
   EXPECT_FALSE(size->Checked());
+  EXPECT_TRUE(writer->Focused());
+}
+
+// The font buttons show the caret's state: moving into bold text presses Bold, a size chosen
+// for the selection shows in the size box.
+TEST_F(RibbonTest, TheFontButtonsFollowTheCaret) {
+  BuildWriterRibbon(*ribbon, *list, nullptr);
+  PaintNow();
+  writer->SetFocus();
+  host.Text("plain bold plain");
+  host.PostKey(vkHome);
+  for (int i = 0; i < 6; ++i) host.PostKey(vkRight);
+  for (int i = 0; i < 4; ++i) host.PostKey(vkRight, ssShift);
+  host.ProcessEvents();
+  Get<TAction>(u"TQuarnActionFontBold")->Execute();
+  host.PostKey(vkEnd);
+  host.ProcessEvents();
+  PaintNow();
+  {
+    TQuarnLogDocEditor* doc = writer->Editor()->FocusDoc();
+    TQuarnLogPos at(doc->CaretPos()->Para(), 8);
+    ASSERT_TRUE(at.GetCHPX()->GetBold());
+  }
+  auto button = [&](const char16_t* AName) -> TQuarnRibbonButton* {
+    for (int32_t g = 0; g < ribbon->SelectedPage()->Groups()->Count(); ++g) {
+      TQuarnRibbonButtons* small = ribbon->SelectedPage()->Groups()->Items(g)->SmallButtons();
+      for (int32_t i = 0; i < small->Count(); ++i)
+        if (small->Items(i)->Name() == AName) return small->Items(i);
+    }
+    return nullptr;
+  };
+  TQuarnRibbonButton* bold = button(u"FontBold");
+  TQuarnRibbonButton* size = button(u"FontSize");
+  ASSERT_NE(bold, nullptr);
+  ASSERT_NE(size, nullptr);
+  EXPECT_FALSE(bold->Checked());
+  host.PostKey(vkHome);
+  for (int i = 0; i < 8; ++i) host.PostKey(vkRight);
+  host.ProcessEvents();
+  PaintNow();
+  EXPECT_TRUE(Get<TAction>(u"TQuarnActionFontBold")->Checked());
+  EXPECT_TRUE(bold->Checked());
+  host.PostKey(vkEnd);
+  host.ProcessEvents();
+  EXPECT_FALSE(bold->Checked());
+  // 18 for the whole line, chosen in the size list.
+  host.PostKey(vkHome, ssShift);
+  host.ProcessEvents();
+  ClickAt(At(size->Rect()));
+  TQuarnRListBox* lb = ribbon->ListBox();
+  ASSERT_TRUE(lb && lb->Visible());
+  const int32_t row = lb->Items().IndexOf(u"18");
+  lb->SetTopIndex(row);
+  const TRect r = lb->ItemRect(row);
+  int64_t lx = 0, ly = 0;
+  lb->WindowOrigin(lx, ly);
+  host.MouseMove(int32_t(lx) + r.Left + 5, int32_t(ly) + r.Top + 2);
+  host.Click(int32_t(lx) + r.Left + 5, int32_t(ly) + r.Top + 2);
+  host.ProcessEvents();
+  PaintNow();
+  EXPECT_EQ(size->Caption(), u"18");
+  host.PostKey(vkEnd);
+  host.PostKey(vkLeft);
+  host.ProcessEvents();
+  PaintNow();
+  EXPECT_EQ(size->Caption(), u"18");
+  // A size typed into the open list applies on Return; the Return's character stays out of the
+  // document, and typing goes on there.
+  host.PostKey(vkHome, ssShift);
+  host.ProcessEvents();
+  const int32_t paras = writer->Editor()->MainDoc()->Paras()->Count();
+  for (const char* typed : {"13,5", "0", "abc"}) {
+    ClickAt(At(size->Rect()));
+    ASSERT_TRUE(lb->Visible());
+    Sent();
+    host.Text(typed);
+    host.PostKey(vkReturn);
+    host.Text("\r");
+    host.ProcessEvents();
+    PaintNow();
+    EXPECT_FALSE(lb->Visible()) << typed;
+    EXPECT_TRUE(writer->Focused()) << typed;
+    EXPECT_EQ(writer->Editor()->MainDoc()->Paras()->Count(), paras) << typed;
+    // Only a size is applied: "0" and letters are not (the letters never reach the box).
+    EXPECT_EQ(Sent(), std::string(typed) == "13,5" ? "102 d13.5" : "") << typed;
+  }
+  EXPECT_DOUBLE_EQ(writer->Editor()->FocusDoc()->CaretPos()->GetCHPX()->GetSize(), 13.5);
+}
+
+// Too narrow for a page, the ribbon folds its groups from the right into one button each, whose
+// menu runs the group's actions; at 1024 pixels the Home page fits whole.
+TEST_F(RibbonTest, NarrowRibbonsFoldGroupsFromTheRight) {
+  BuildWriterRibbon(*ribbon, *list, nullptr);
+  ribbon->SetAlign(alNone);
+  PaintNow();
+  ribbon->SetBounds(0, 0, 1024, ribbon->Height());
+  for (int32_t p = 1; p < ribbon->Pages()->Count(); ++p) {
+    ribbon->SetSelectedPageIndex(p);
+    PaintNow();
+    TQuarnRibbonGroups* groups = ribbon->SelectedPage()->Groups();
+    for (int32_t g = 0; g < groups->Count(); ++g) {
+      EXPECT_FALSE(groups->Items(g)->Collapsed()) << p << " " << g;
+      EXPECT_LE(groups->Items(g)->Rect().Right, 1024) << p << " " << g;
+    }
+  }
+  ribbon->SetSelectedPageIndex(1);
+  ribbon->SetBounds(0, 0, 700, ribbon->Height());
+  PaintNow();
+  TQuarnRibbonGroups* groups = ribbon->SelectedPage()->Groups();
+  ASSERT_EQ(groups->Count(), 5);
+  EXPECT_FALSE(groups->Items(0)->Collapsed());
+  bool folded = false;
+  for (int32_t g = 0; g < groups->Count(); ++g) {
+    // Folded groups are the last ones.
+    if (folded) EXPECT_TRUE(groups->Items(g)->Collapsed()) << g;
+    folded = groups->Items(g)->Collapsed();
+    EXPECT_LE(groups->Items(g)->Rect().Right, 700) << g;
+  }
+  TQuarnRibbonGroup* para = groups->Items(2);
+  ASSERT_TRUE(para->Collapsed());
+  ASSERT_NE(para->Fold(), nullptr);
+  std::vector<std::string> captions;
+  scripts.push_back([&captions](TControl& AWindow) {
+    auto* menu = dynamic_cast<TMenuWindow*>(&AWindow);
+    ASSERT_NE(menu, nullptr);
+    TMenuItem* center = nullptr;
+    for (int32_t i = 0; i < menu->Items()->Count(); ++i) {
+      captions.push_back(S(menu->Items()->Items(i)->Caption()));
+      if (menu->Items()->Items(i)->Caption() == u"Center") center = menu->Items()->Items(i);
+    }
+    ASSERT_NE(center, nullptr);
+    menu->Close(center);
+  });
+  Sent();
+  ClickAt(At(para->Fold()->Rect()));
+  ASSERT_FALSE(captions.empty());
+  EXPECT_EQ(captions.front(), "Bullets");
+  EXPECT_EQ(Sent(), std::to_string(int(oqcFormatParaCenter)));
 }
 
 TEST_F(RibbonTest, AutomaticInTheColourPickerAppliesColourZero) {

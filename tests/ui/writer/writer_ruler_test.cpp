@@ -85,6 +85,22 @@ TEST_F(WriterRulerTest, IndentMarkersRoundTripThroughARelease) {
   }
 }
 
+// A wider or narrower window centres the page anew: the ruler's zero follows the page.
+TEST_F(WriterRulerTest, TheRulerFollowsThePageWhenTheWindowIsResized) {
+  ASSERT_TRUE(writer->RulersVisible());
+  host.Text("text");
+  host.ProcessEvents();
+  host.Paint();
+  for (int32_t width : {600, 980, 700}) {
+    writer->SetBounds(0, 0, width, 700);
+    host.Paint();
+    ASSERT_GT(writer->Editor()->MainDoc()->Pages()->Count(), 0);
+    TQuarnPhyPage* page = writer->Editor()->MainDoc()->Pages()->GetItems(0);
+    EXPECT_EQ(writer->HRuler()->Inset(), int32_t(std::lround(page->AbsX1())) + writer->LeftGutterSz())
+        << width;
+  }
+}
+
 TEST_F(WriterRulerTest, MarginGripDragSetsTheSectionAndRepaginates) {
   host.Text("margin");
   host.ProcessEvents();

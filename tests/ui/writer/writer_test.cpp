@@ -14,6 +14,7 @@
 
 #include "base/string_list.h"
 #include "components/control_vcl.h"
+#include "editor/log_editor.h"
 #include "editor/mouse_responder.h"
 #include "editor/row_editor.h"
 #include "editor/selections.h"
@@ -95,6 +96,28 @@ TEST_F(WriterTest, AKeystrokePaginatesAndPaintsOnceAndTheWindowOnlyCopies) {
   // A window paint with nothing new copies the surface and paints no page.
   host.Paint();
   EXPECT_EQ(writer->PaintCount() - paints, 1);
+}
+
+// "Replace all" tells its end from inside a command: the writer (with a host listening) must not
+// paint the rows laid out before the replacements; the next update shows the new text.
+TEST_F(WriterTest, ReplaceAllDoneFromInsideACommandPaintsNoStaleRows) {
+  int told = 0;
+  writer->SetOnExternalCommand(
+      [&](void*, TQuarnCommand ACmd, bool&) { told += ACmd == oqcExternalReplaceAllDone; });
+  std::string text;
+  for (int i = 0; i < 40; ++i) text += "one two one three one ";
+  host.Text(text);
+  host.ProcessEvents();
+  host.Paint();
+  TQuarnEditor* e = writer->Editor();
+  TQuarnFindReplaceText* find = e->FocusDoc()->FindReplace();
+  find->BeginReplaceUI(u"one", u"a much longer replacement");
+  EXPECT_EQ(find->ReplaceAll(), 120);
+  find->EndFind();
+  e->CommandUI(oqcExternalReplaceAllDone);
+  host.Paint();
+  EXPECT_EQ(told, 1);
+  EXPECT_EQ(Text().substr(0, 30), u"a much longer replacement two ");
 }
 
 TEST_F(WriterTest, ScrollMaximumOfThreePagesInASixHundredPixelArea) {

@@ -1,0 +1,60 @@
+#!/usr/bin/python3
+"""Writes xml_wmf_picture.docx: hand-written WordprocessingML showing the Windows metafile
+tests/data/wmf/shapes_text.wmf (written by libUEMF, tools/emf_fixtures) as an inline picture of one
+inch, between the words "Before" and "After", for the end-to-end picture tests.
+
+Usage: make_xml_wmf_picture.py OUTPUT_DIR
+"""
+import os
+import sys
+import zipfile
+
+here = os.path.dirname(os.path.abspath(__file__))
+with open(os.path.join(here, "..", "wmf", "shapes_text.wmf"), "rb") as f:
+    wmf = f.read()
+
+NS = ('xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main" '
+      'xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships" '
+      'xmlns:wp="http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing" '
+      'xmlns:a="http://schemas.openxmlformats.org/drawingml/2006/main" '
+      'xmlns:pic="http://schemas.openxmlformats.org/drawingml/2006/picture"')
+EMU = 914400  # one inch
+drawing = f"""<w:drawing><wp:inline distT="0" distB="0" distL="0" distR="0"><wp:extent cx="{EMU}" cy="{EMU}"/>
+<wp:docPr id="1" name="Metafile"/><a:graphic><a:graphicData uri="http://schemas.openxmlformats.org/drawingml/2006/picture">
+<pic:pic><pic:nvPicPr><pic:cNvPr id="1" name="shapes_text.wmf"/><pic:cNvPicPr/></pic:nvPicPr>
+<pic:blipFill><a:blip r:embed="rId3"/><a:stretch><a:fillRect/></a:stretch></pic:blipFill>
+<pic:spPr><a:xfrm><a:off x="0" y="0"/><a:ext cx="{EMU}" cy="{EMU}"/></a:xfrm><a:prstGeom prst="rect"><a:avLst/></a:prstGeom></pic:spPr>
+</pic:pic></a:graphicData></a:graphic></wp:inline></w:drawing>"""
+
+document = f"""<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
+<w:document {NS}><w:body>
+<w:p><w:r><w:t xml:space="preserve">Before </w:t></w:r><w:r>{drawing}</w:r><w:r><w:t xml:space="preserve"> After</w:t></w:r></w:p>
+<w:sectPr><w:pgSz w:w="12240" w:h="15840"/><w:pgMar w:top="1440" w:right="1440" w:bottom="1440" w:left="1440" w:header="720" w:footer="720" w:gutter="0"/></w:sectPr>
+</w:body></w:document>"""
+
+content_types = """<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
+<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">
+<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>
+<Default Extension="xml" ContentType="application/xml"/>
+<Default Extension="wmf" ContentType="image/x-wmf"/>
+<Override PartName="/word/document.xml" ContentType="application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml"/>
+</Types>"""
+
+rels = """<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
+<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">
+<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="word/document.xml"/>
+</Relationships>"""
+
+doc_rels = """<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
+<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">
+<Relationship Id="rId3" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/image" Target="media/image1.wmf"/>
+</Relationships>"""
+
+out = os.path.join(sys.argv[1], "xml_wmf_picture.docx")
+with zipfile.ZipFile(out, "w", zipfile.ZIP_DEFLATED) as z:
+    for name, data in (("[Content_Types].xml", content_types.encode()), ("_rels/.rels", rels.encode()),
+                       ("word/_rels/document.xml.rels", doc_rels.encode()),
+                       ("word/document.xml", document.encode()), ("word/media/image1.wmf", wmf)):
+        info = zipfile.ZipInfo(name, date_time=(2024, 1, 1, 0, 0, 0))
+        info.compress_type = zipfile.ZIP_DEFLATED
+        z.writestr(info, data)

@@ -1,0 +1,167 @@
+#!/usr/bin/env python3
+"""Writes lists_frames.fodt, a flat OpenDocument text written by hand, and lets LibreOffice
+(headless) save it as lists_frames.odt, the package as that producer writes one. It holds what
+the reader lost: numbered and nested lists with their label formats and indents, a list that
+continues the numbering of an earlier one and an item that restarts it, a bullet list; a picture
+in the text with its description, a picture anchored to the page, a floating text box, a picture
+with its caption in a frame; a
+table whose cells have borders; a tracked insertion. Needs soffice; the outputs are committed.
+Run from anywhere: python3 tests/data/odt/make_lo_fixtures.py"""
+import base64
+import os
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+import zlib
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+
+def png(width, height, rgb):
+    raw = b"".join(b"\x00" + bytes(rgb) * width for _ in range(height))
+
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)) +
+            chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b""))
+
+
+RED = base64.b64encode(png(8, 8, (255, 0, 0))).decode()
+BLUE = base64.b64encode(png(8, 4, (0, 0, 255))).decode()
+
+FODT = f"""<?xml version="1.0" encoding="UTF-8"?>
+<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
+ xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0"
+ xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"
+ xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0"
+ xmlns:draw="urn:oasis:names:tc:opendocument:xmlns:drawing:1.0"
+ xmlns:fo="urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0"
+ xmlns:xlink="http://www.w3.org/1999/xlink"
+ xmlns:dc="http://purl.org/dc/elements/1.1/"
+ xmlns:svg="urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0"
+ office:version="1.3" office:mimetype="application/vnd.oasis.opendocument.text">
+ <office:styles>
+  <style:style style:name="Standard" style:family="paragraph"/>
+  <style:style style:name="Frame" style:family="graphic"/>
+  <style:style style:name="Graphics" style:family="graphic"/>
+  <style:style style:name="Caption" style:family="paragraph" style:parent-style-name="Standard">
+   <style:text-properties fo:font-style="italic"/>
+  </style:style>
+  <text:list-style style:name="Numbered">
+   <text:list-level-style-number text:level="1" style:num-suffix="." style:num-format="1">
+    <style:list-level-properties text:list-level-position-and-space-mode="label-alignment">
+     <style:list-level-label-alignment text:label-followed-by="listtab" text:list-tab-stop-position="0.5in"
+        fo:text-indent="-0.25in" fo:margin-left="0.5in"/>
+    </style:list-level-properties>
+   </text:list-level-style-number>
+   <text:list-level-style-number text:level="2" style:num-suffix=")" style:num-format="a">
+    <style:list-level-properties text:list-level-position-and-space-mode="label-alignment">
+     <style:list-level-label-alignment text:label-followed-by="listtab" text:list-tab-stop-position="1in"
+        fo:text-indent="-0.25in" fo:margin-left="1in"/>
+    </style:list-level-properties>
+   </text:list-level-style-number>
+  </text:list-style>
+ </office:styles>
+ <office:automatic-styles>
+  <text:list-style style:name="Bullets">
+   <text:list-level-style-bullet text:level="1" text:bullet-char="\u2022">
+    <style:list-level-properties text:space-before="0.25in" text:min-label-width="0.25in"/>
+   </text:list-level-style-bullet>
+  </text:list-style>
+  <text:list-style style:name="Roman">
+   <text:list-level-style-number text:level="1" style:num-prefix="(" style:num-suffix=")" style:num-format="i">
+    <style:list-level-properties text:list-level-position-and-space-mode="label-alignment">
+     <style:list-level-label-alignment text:label-followed-by="listtab" fo:text-indent="-0.3in" fo:margin-left="0.6in"/>
+    </style:list-level-properties>
+   </text:list-level-style-number>
+  </text:list-style>
+  <style:style style:name="Tbl" style:family="table">
+   <style:table-properties style:width="4in" table:align="left"/>
+  </style:style>
+  <style:style style:name="Tbl.A" style:family="table-column">
+   <style:table-column-properties style:column-width="2in"/>
+  </style:style>
+  <style:style style:name="Boxed" style:family="table-cell">
+   <style:table-cell-properties fo:border="0.5pt solid #000000" fo:padding="0.04in"/>
+  </style:style>
+  <style:style style:name="UnderOnly" style:family="table-cell">
+   <style:table-cell-properties fo:border-left="none" fo:border-right="none" fo:border-top="none"
+      fo:border-bottom="1.5pt solid #ff0000"/>
+  </style:style>
+  <style:style style:name="fr1" style:family="graphic" style:parent-style-name="Frame">
+   <style:graphic-properties style:wrap="none" style:vertical-pos="top" style:horizontal-pos="center"/>
+  </style:style>
+  <style:style style:name="fr2" style:family="graphic" style:parent-style-name="Frame">
+   <style:graphic-properties style:wrap="parallel" fo:border="0.5pt solid #000000" fo:padding="0.05in"/>
+  </style:style>
+ </office:automatic-styles>
+ <office:body>
+  <office:text>
+   <text:tracked-changes text:track-changes="false">
+    <text:changed-region xml:id="ins1" text:id="ins1">
+     <text:insertion>
+      <office:change-info><dc:creator>Ann Editor</dc:creator><dc:date>2026-01-01T10:00:00</dc:date></office:change-info>
+     </text:insertion>
+    </text:changed-region>
+   </text:tracked-changes>
+   <draw:frame draw:name="PageRed" draw:z-index="4" text:anchor-type="page" text:anchor-page-number="1" svg:x="5in" svg:y="1in" svg:width="0.5in" svg:height="0.5in"><draw:image><office:binary-data>{RED}</office:binary-data></draw:image><svg:desc>A picture on the page</svg:desc></draw:frame>
+   <text:p text:style-name="Standard">Lists first.</text:p>
+   <text:list xml:id="list1" text:style-name="Numbered">
+    <text:list-item><text:p text:style-name="Standard">Alpha</text:p></text:list-item>
+    <text:list-item><text:p text:style-name="Standard">Beta</text:p>
+     <text:list>
+      <text:list-item><text:p text:style-name="Standard">Beta one</text:p></text:list-item>
+      <text:list-item><text:p text:style-name="Standard">Beta two</text:p></text:list-item>
+     </text:list>
+    </text:list-item>
+    <text:list-item><text:p text:style-name="Standard">Gamma</text:p></text:list-item>
+   </text:list>
+   <text:p text:style-name="Standard">Between the lists.</text:p>
+   <text:list text:continue-list="list1" text:style-name="Numbered">
+    <text:list-item><text:p text:style-name="Standard">Delta</text:p></text:list-item>
+   </text:list>
+   <text:list text:style-name="Numbered">
+    <text:list-item><text:p text:style-name="Standard">Fresh one</text:p></text:list-item>
+    <text:list-item text:start-value="7"><text:p text:style-name="Standard">Seventh</text:p></text:list-item>
+   </text:list>
+   <text:list text:style-name="Roman">
+    <text:list-item><text:p text:style-name="Standard">Roman one</text:p></text:list-item>
+    <text:list-item><text:p text:style-name="Standard">Roman two</text:p></text:list-item>
+   </text:list>
+   <text:list text:style-name="Bullets">
+    <text:list-item><text:p text:style-name="Standard">Dotted</text:p></text:list-item>
+   </text:list>
+   <text:p text:style-name="Standard">Inline <draw:frame draw:name="Red" draw:z-index="2" text:anchor-type="as-char" svg:width="0.5in" svg:height="0.5in"><draw:image><office:binary-data>{RED}</office:binary-data></draw:image><svg:title>Red title</svg:title><svg:desc>A red square</svg:desc></draw:frame> picture.</text:p>
+   <text:p text:style-name="Standard"><draw:frame draw:style-name="fr2" draw:name="Box" draw:z-index="0" text:anchor-type="paragraph" svg:width="2in" svg:height="0.8in" svg:x="0.5in" svg:y="0.1in"><draw:text-box><text:p text:style-name="Standard">Boxed words.</text:p></draw:text-box></draw:frame>Text beside the box.</text:p>
+   <text:p text:style-name="Standard"><draw:frame draw:style-name="fr1" draw:name="Figure" draw:z-index="1" text:anchor-type="paragraph" svg:width="2in"><draw:text-box fo:min-height="1in"><text:p text:style-name="Caption"><draw:frame draw:name="Blue" text:anchor-type="as-char" svg:width="1in" svg:height="0.5in"><draw:image><office:binary-data>{BLUE}</office:binary-data></draw:image></draw:frame><text:line-break/>Figure <text:sequence text:ref-name="refFigure0" text:name="Figure" text:formula="ooow:Figure+1" style:num-format="1">1</text:sequence>: A blue band</text:p></draw:text-box></draw:frame>After the figure.</text:p>
+   <table:table table:name="Tbl" table:style-name="Tbl">
+    <table:table-column table:style-name="Tbl.A" table:number-columns-repeated="2"/>
+    <table:table-row>
+     <table:table-cell table:style-name="Boxed" office:value-type="string"><text:p>boxed</text:p></table:table-cell>
+     <table:table-cell table:style-name="UnderOnly" office:value-type="string"><text:p>underlined</text:p></table:table-cell>
+    </table:table-row>
+   </table:table>
+   <text:p text:style-name="Standard">Kept <text:change-start text:change-id="ins1"/>added words<text:change-end text:change-id="ins1"/> here.</text:p>
+  </office:text>
+ </office:body>
+</office:document>
+"""
+
+
+def main():
+    fodt = os.path.join(HERE, "lists_frames.fodt")
+    with open(fodt, "w", encoding="utf-8") as f:
+        f.write(FODT)
+    if not shutil.which("soffice"):
+        sys.exit("soffice not found: lists_frames.odt is kept as it is")
+    with tempfile.TemporaryDirectory() as work:
+        subprocess.run(["soffice", "--headless", "--norestore", "-env:UserInstallation=file://" + work + "/profile",
+                        "--convert-to", "odt", "--outdir", work, fodt], check=True, capture_output=True)
+        shutil.copy(os.path.join(work, "lists_frames.odt"), os.path.join(HERE, "lists_frames.odt"))
+
+
+if __name__ == "__main__":
+    main()
