@@ -72,6 +72,10 @@ class TQuarnGDI {
   virtual void Reset() { FLSCounter = 0; }
   virtual void BeginPrint(void* /*AHandle*/) { FPrinting = true; }
   virtual void EndPrint() { FPrinting = false; }
+  // Laying out measures text through the surface; a surface that records what it draws keeps the
+  // font and colour changes made between these calls out of its output.
+  virtual void BeginMeasure() {}
+  virtual void EndMeasure() {}
   virtual void BeginMatrix() = 0;
   virtual void RotateMatrix(const TQuarnGrEditCoords& AGrCoords, double AAngle) = 0;
   virtual void EndMatrix() = 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <vector>
 
 #include "layout/gdi.h"
@@ -183,6 +184,20 @@ void TQuarnPaginatorDoc::Paginate(TQuarnLayoutDocument* ADoc, double AWidth, dou
   TQuarnLogParas* paras = model->Paras();
   TQuarnPhyPages* pages = ADoc->LayoutPages();
   if (!paras || !pages) return;
+  struct TMeasuring {
+    TQuarnGDI* GDI;
+    // Leaving on an error, the surface still leaves measuring; the first error is the one told.
+    ~TMeasuring() noexcept(false) {
+      if (std::uncaught_exceptions() == 0) {
+        GDI->EndMeasure();
+        return;
+      }
+      try {
+        GDI->EndMeasure();
+      } catch (...) {}
+    }
+  } measuring{FGDI};
+  FGDI->BeginMeasure();
   AWidth = Finite(AWidth);
   const bool main = IsMainDoc(ADoc);
   if (main) ++FPaginateCount;

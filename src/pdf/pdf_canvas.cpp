@@ -24,8 +24,45 @@ void TPdfCanvas::SetPage(TPdfPage* page) {
   FContents = page ? dynamic_cast<TPdfStream*>(page->ValueByName("Contents")) : nullptr;
   TPdfDictionary* resources = page ? page->PdfDictionaryByName("Resources") : nullptr;
   FPageFontList = resources ? resources->PdfDictionaryByName("Font") : nullptr;
+  if (FMeasuring > 0) {
+    // A page bound while measuring is drawn on once the measuring ends.
+    const int32_t depth = FMeasuring;
+    FMeasuring = 0;
+    BeginMeasure();
+    FMeasuring = depth;
+  }
   if (FDoc && FDoc->ScreenLogPixels() > 0)
     FFactor = FFactorX = FFactorY = 72.0f / float(FDoc->ScreenLogPixels());
+}
+
+void TPdfCanvas::BeginMeasure() {
+  if (FMeasuring++ > 0) return;
+  FMeasureSaved = TMeasureSaved{FPage, FContents, FPageFontList};
+  if (FPage) {
+    FMeasureSaved.Font = FPage->Font();
+    FMeasureSaved.FontSize = FPage->FontSize();
+    FMeasureSaved.CharSpace = FPage->CharSpace();
+    FMeasureSaved.WordSpace = FPage->WordSpace();
+    FMeasureSaved.Leading = FPage->Leading();
+    FMeasureSaved.HorizontalScaling = FPage->HorizontalScaling();
+  }
+  FContents = nullptr;
+  FPageFontList = nullptr;
+}
+
+void TPdfCanvas::EndMeasure() {
+  if (FMeasuring == 0 || --FMeasuring > 0) return;
+  TPdfPage* page = FMeasureSaved.Page;
+  FPage = page;
+  FContents = FMeasureSaved.Contents;
+  FPageFontList = FMeasureSaved.FontList;
+  if (!page) return;
+  page->SetFont(FMeasureSaved.Font);
+  page->SetFontSize(FMeasureSaved.FontSize);
+  page->SetCharSpace(FMeasureSaved.CharSpace);
+  page->SetWordSpace(FMeasureSaved.WordSpace);
+  page->SetLeading(FMeasureSaved.Leading);
+  page->SetHorizontalScaling(FMeasureSaved.HorizontalScaling);
 }
 
 TPdfPage* TPdfCanvas::GetPage() const {

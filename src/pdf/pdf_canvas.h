@@ -204,6 +204,12 @@ class TPdfCanvas {
   bool RightToLeftText() const { return FRightToLeftText; }
   void SetRightToLeftText(bool v) { FRightToLeftText = v; }
 
+  // Laying out selects fonts and colours only to measure text: between these calls nothing reaches
+  // the page's content stream or its font resources, and the page's text state is given back as
+  // it was, so the next drawn text writes the operators it needs. Calls may nest.
+  void BeginMeasure();
+  void EndMeasure();
+
  protected:
   void SetCMYK(int32_t c, int32_t m, int32_t y, int32_t k, const char* op);
 
@@ -216,6 +222,18 @@ class TPdfCanvas {
   std::string FPreviousRasterFontName;
   int32_t FPreviousRasterFontIndex = -1;
   bool FPreviousRasterBold = false;  // the name stands for a heavy family
+
+ private:
+  struct TMeasureSaved {
+    TPdfPage* Page = nullptr;
+    TPdfStream* Contents = nullptr;
+    TPdfDictionary* FontList = nullptr;
+    TPdfFont* Font = nullptr;
+    double FontSize = 0, CharSpace = 0, WordSpace = 0, Leading = 0;
+    float HorizontalScaling = 100;
+  };
+  int32_t FMeasuring = 0;
+  TMeasureSaved FMeasureSaved;
 };
 
 }  // namespace quarn

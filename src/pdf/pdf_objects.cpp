@@ -288,12 +288,13 @@ namespace {
 
 thread_local int64_t GDeflateStatesCreated = 0;
 
-// One level-9 deflate state per thread, reset for each stream. Setting up a fresh state costs
+// One level-6 deflate state per thread, reset for each stream. Setting up a fresh state costs
 // about 268 KB of allocation and zero-filling, more than compressing a typical page's content.
+// Level 9 makes page content under 1% smaller for nearly twice the time.
 class TPdfDeflater {
  public:
   TPdfDeflater() {
-    if (deflateInit(&FZ, Z_BEST_COMPRESSION) != Z_OK) throw ECompressionError("ZLib compress error");
+    if (deflateInit(&FZ, 6) != Z_OK) throw ECompressionError("ZLib compress error");
     ++GDeflateStatesCreated;
   }
   ~TPdfDeflater() { deflateEnd(&FZ); }

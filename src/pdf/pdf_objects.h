@@ -265,7 +265,7 @@ enum TPdfCompressionMethod : uint8_t { cmNone, cmFlateDecode };
 // Below this many bytes a FlateDecode stream is stored as it is.
 constexpr int64_t PdfMinCompressSize = 100;
 
-// The number of level-9 deflate states this thread has set up for FlateDecode streams. Streams
+// The number of deflate states this thread has set up for FlateDecode streams. Streams
 // reuse one state per thread (reset per stream), so this stays at one however many are written.
 int64_t PdfDeflateStatesCreated();
 

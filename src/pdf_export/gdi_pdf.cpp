@@ -63,6 +63,24 @@ void TQuarnGDIPDF::SetSize(int32_t AWidth, int32_t AHeight) {
   FPageHeight = AHeight;
 }
 
+void TQuarnGDIPDF::BeginMeasure() {
+  FCanvas->BeginMeasure();
+  FMeasurePen = {FPenColor, FPenWidth};
+}
+
+void TQuarnGDIPDF::EndMeasure() {
+  FCanvas->EndMeasure();
+  // The page has not seen what was selected while measuring: what this surface now holds is
+  // written once, so the drawing that follows stands on the state it believes in.
+  if (FFontData) {
+    TQuarnFontData current;
+    current.Assign(FFontData.get());
+    SetFont(&current);
+  }
+  if (FMeasurePen.first != FPenColor) SetPenColor(FPenColor);
+  if (FMeasurePen.second != FPenWidth) SetPenWidthF(FPenWidth);
+}
+
 // --- text -----------------------------------------------------------------------------------------
 
 void TQuarnGDIPDF::SetFont(const TQuarnFontData* AData) {

@@ -75,6 +75,9 @@ class TQuarnGDIPDF : public TQuarnGDI {
   void SaveHyperlink(double AX1, double AY1, double AX2, double AY2, const UString& AAddress,
                      bool AIsURL) override;
 
+  void BeginMeasure() override;
+  void EndMeasure() override;
+
   TPdfCanvas* Canvas() const { return FCanvas; }
   // A form XObject (a metafile) is drawn in its own units, so placing it needs its size; images
   // are unit squares and need none.
@@ -109,6 +112,7 @@ class TQuarnGDIPDF : public TQuarnGDI {
   uint32_t FPenColor = 0;
   uint32_t FFontColor = 0;
   double FPenWidth = 1;
+  std::pair<uint32_t, double> FMeasurePen{0, 1};  // the pen before the measuring began
   std::map<std::string, std::pair<double, double>, std::less<>> FFormSizes;
 };
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -81,6 +82,39 @@ TEST(WritePDF, OnePdfPagePerLaidOutPageWithTheSectionSizeRounded) {
     EXPECT_NE(text.find("Paragraph 119 lorem"), std::string::npos);
   }
   std::filesystem::remove(path);
+}
+
+// Page 1's content stream, decompressed by qpdf.
+std::string FirstPageContent(const std::string& path) {
+  const std::string pages = RunTool("qpdf --show-pages '" + path + "'").Output;
+  const size_t at = pages.find("content:");
+  if (at == std::string::npos) return {};
+  const int object = std::atoi(pages.c_str() + pages.find_first_not_of(" \n", at + 8));
+  return RunTool("qpdf --show-object=" + std::to_string(object) + " --filtered-stream-data '" + path + "'")
+      .Output;
+}
+
+TEST(WritePDF, LayingOutWritesNothingIntoThePages) {
+  if (!HaveTool("qpdf") || !HaveTool("pdftotext")) GTEST_SKIP() << "needs qpdf and pdftotext";
+  // Laying out selects fonts and colours for every paragraph of the document while page 1 is the
+  // page being written: none of that may reach page 1, so page 1 is the same however long the rest.
+  std::string first[2];
+  const int paras[2] = {60, 600};
+  for (int i = 0; i < 2; ++i) {
+    Doc d(paras[i]);
+    TQuarnWritePDF w;
+    const std::string path = Export(w, d, "measure" + std::to_string(i) + ".pdf");
+    ASSERT_GE(d.D.Pages()->Count(), i == 0 ? 3 : 30);
+    first[i] = FirstPageContent(path);
+    const std::string text = RunTool("pdftotext -f 1 -l 1 '" + path + "' -").Output;
+    EXPECT_NE(text.find("Paragraph 0 lorem"), std::string::npos) << text;
+    // The font is chosen before the first text is shown.
+    const size_t tf = first[i].find(" Tf"), tj = first[i].find(" Tj");
+    EXPECT_LT(tf, tj) << first[i].substr(0, 400);
+    std::filesystem::remove(path);
+  }
+  ASSERT_FALSE(first[0].empty());
+  EXPECT_EQ(first[0], first[1]);
 }
 
 TEST(WritePDF, PageSidesAreClampedToWhatPdfAllows) {
