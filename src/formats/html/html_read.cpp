@@ -275,6 +275,13 @@ class THtmlWalker {
   // --- walking --------------------------------------------------------------------------------
   void WalkChildren(TKivHtmlDOMNode* ANode);
   void Element(TKivHtmlDOMNode* ANode);
+  // The elements that only change the character or paragraph look of what they hold; false for others.
+  bool StyledElement(TKivHtmlDOMNode* ANode);
+  void FontElement(TKivHtmlDOMNode* ANode);
+  void Paragraph(TKivHtmlDOMNode* ANode);
+  void Heading(TKivHtmlDOMNode* ANode, int ALevel);
+  void Quote(TKivHtmlDOMNode* ANode);
+  void Rule(TKivHtmlDOMNode* ANode);
   void Plain(TKivHtmlDOMNode* ANode, bool ANewPara = false);
   void Push();
   void Pop();
@@ -708,14 +715,8 @@ void THtmlWalker::BeforeElement(TKivHtmlDOMNode* ANode, bool ANewPara) {
 }
 
 void THtmlWalker::Element(TKivHtmlDOMNode* ANode) {
-  uint8_t tag = ANode->HtmlTag();
-  auto styled = [&](auto&& apply) {
-    Push();
-    apply();
-    BeforeElement(ANode, false);
-    WalkChildren(ANode);
-    Pop();
-  };
+  if (StyledElement(ANode)) return;
+  const uint8_t tag = ANode->HtmlTag();
   switch (tag) {
     case oqtSCRIPT:
     case oqtNOSCRIPT:
@@ -727,75 +728,6 @@ void THtmlWalker::Element(TKivHtmlDOMNode* ANode) {
     case oqtA:
       Anchor(ANode);
       return;
-    case oqtB:
-    case oqtSTRONG:
-      styled([&] { FCHP->SetBold(true); });
-      return;
-    case oqtI:
-    case oqtDFN:
-    case oqtEM:
-    case oqtCITE:
-    case oqtVAR:
-      styled([&] { FCHP->SetItalic(true); });
-      return;
-    case oqtCODE:
-    case oqtTT:
-    case oqtKBD:
-    case oqtSAMP:
-      styled([&] { FCHP->SetFontName(u"Courier New"); });
-      return;
-    case oqtS:
-    case oqtSTRIKE:
-    case oqtDEL:
-      styled([&] { FCHP->SetStrikeThrough(true); });
-      return;
-    case oqtU:
-    case oqtINS:
-      styled([&] { FCHP->SetUnderline(oqcuSingle); });
-      return;
-    case oqtMARK:
-      styled([&] { FCHP->SetFillColor(0xFFFF00); });
-      return;
-    case oqtSUB:
-      styled([&] { FCHP->SetSubSuperscript(oqcssSubscript); });
-      return;
-    case oqtSUP:
-      styled([&] { FCHP->SetSubSuperscript(oqcssSuperscript); });
-      return;
-    case oqtBIG:
-      styled([&] {
-        if (!Strict()) FCHP->SetSize(FCHP->Size() * 1.25);
-      });
-      return;
-    case oqtSMALL:
-      styled([&] { FCHP->SetSize(FCHP->Size() * 0.75); });
-      return;
-    case oqtFONT:
-      styled([&] {
-        if (Strict()) return;
-        uint32_t color;
-        if (AttrColor(Attr(ANode, u"color"), color)) FCHP->SetColor(color);
-        UString face = Attr(ANode, u"face");
-        if (!face.empty()) FCHP->SetFontName(LowerCase(face));
-        if (HasAttr(ANode, u"size")) {
-          static constexpr double sizes[] = {8, 10, 12, 13.5, 18, 24, 36};
-          int64_t n;
-          if (!ParseInt(Attr(ANode, u"size"), n)) n = 3;
-          n = std::clamp<int64_t>(n, 1, 7);
-          FCHP->SetSize(sizes[n - 1]);
-        }
-      });
-      return;
-    case oqtCENTER:
-      styled([&] {
-        if (!Strict()) FPAP->SetAlignment(oqptaCenter);
-      });
-      return;
-    case oqtBDO:
-      styled([&] {
-        if (SameText(Attr(ANode, u"dir"), u"rtl")) FCHP->SetRTL(true);
-      });
-      return;
     case oqtBLOCKQUOTE:
       Push();
       FPAP->SetIndentLeft(30);
@@ -805,44 +737,17 @@ void THtmlWalker::Element(TKivHtmlDOMNode* ANode) {
       Pop();
       FAddParaOnCR = true;
       return;
-    case oqtP: {
-      FAddParaOnCR = false;
-      Push();
-      if (!Strict() && HasAttr(ANode, u"align")) {
-        UString a = LowerCase(Trim(Attr(ANode, u"align")));
-        FPAP->SetAlignment(a == u"right"     ? oqptaRight
-                           : a == u"center"  ? oqptaCenter
-                           : a == u"justify" ? oqptaJustify
-                                             : oqptaLeft);
-      }
-      BeforeElement(ANode, true);
-      WalkChildren(ANode);
-      Pop();
-      FAddParaOnCR = true;
+    case oqtP:
+      Paragraph(ANode);
       return;
-    }
     case oqtH1:
     case oqtH2:
     case oqtH3:
     case oqtH4:
     case oqtH5:
-    case oqtH6: {
-      static constexpr double sizes[] = {24, 18, 13.5, 12, 10, 8};
-      Push();
-      // The heading styles carry the outline (contents, navigation, the headings of a DOCX
-      // written from the page); the page's own look is kept as direct formatting over them.
-      FPAP->SetStyle(HeadingStyle(tag - oqtH1 + 1));
-      FCHP->SetBold(true);
-      DoCSS(ANode);
-      if (!Prop(oqcpFONT_SIZE)) FCHP->SetSize(sizes[tag - oqtH1]);
-      if (!Prop(oqcpCOLOR)) FCHP->SetColor(FCHP->Color());
-      NewPara();
-      if (!ANode->Content().empty()) AddText(ANode->Content());
-      WalkChildren(ANode);
-      Pop();
-      FAddParaOnCR = true;
+    case oqtH6:
+      Heading(ANode, tag - oqtH1 + 1);
       return;
-    }
     case oqtPRE:
       Push();
       FlushText();
@@ -853,14 +758,7 @@ void THtmlWalker::Element(TKivHtmlDOMNode* ANode) {
       FAddParaOnCR = true;
       return;
     case oqtQ:
-      Push();
-      DoCSS(ANode);
-      AddText(u"\"");
-      if (!ANode->Content().empty()) AddText(ANode->Content());
-      WalkChildren(ANode);
-      FCurrText += u"&quot;";
-      FlushText();
-      Pop();
+      Quote(ANode);
       return;
     case oqtBR: {
       FlushText();
@@ -869,21 +767,9 @@ void THtmlWalker::Element(TKivHtmlDOMNode* ANode) {
       if (!after.empty()) AddText(after);
       return;
     }
-    case oqtHR: {
-      // A line across the page: an empty paragraph with a bottom border.
-      Push();
-      DoCSS(ANode);
-      NewPara();
-      TQuarnLogPara* p = CurPara();
-      double h = 1.5;
-      double v;
-      if (ParseDouble(Attr(ANode, u"size"), v) && v > 0 && v < 100) h = v;
-      p->PAPX()->AddBorderBottom()->SetVals(h * 0.5, 0x808080, stbSingle, 0);
-      Pop();
-      FAddParaOnCR = true;
-      if (!ANode->Content().empty()) AddText(ANode->Content());
+    case oqtHR:
+      Rule(ANode);
       return;
-    }
     case oqtDIV:
       Push();
       BeforeElement(ANode, false);
@@ -922,6 +808,139 @@ void THtmlWalker::Element(TKivHtmlDOMNode* ANode) {
       Plain(ANode);
       return;
   }
+}
+
+bool THtmlWalker::StyledElement(TKivHtmlDOMNode* ANode) {
+  auto styled = [&](auto&& apply) {
+    Push();
+    apply();
+    BeforeElement(ANode, false);
+    WalkChildren(ANode);
+    Pop();
+    return true;
+  };
+  switch (ANode->HtmlTag()) {
+    case oqtB:
+    case oqtSTRONG:
+      return styled([&] { FCHP->SetBold(true); });
+    case oqtI:
+    case oqtDFN:
+    case oqtEM:
+    case oqtCITE:
+    case oqtVAR:
+      return styled([&] { FCHP->SetItalic(true); });
+    case oqtCODE:
+    case oqtTT:
+    case oqtKBD:
+    case oqtSAMP:
+      return styled([&] { FCHP->SetFontName(u"Courier New"); });
+    case oqtS:
+    case oqtSTRIKE:
+    case oqtDEL:
+      return styled([&] { FCHP->SetStrikeThrough(true); });
+    case oqtU:
+    case oqtINS:
+      return styled([&] { FCHP->SetUnderline(oqcuSingle); });
+    case oqtMARK:
+      return styled([&] { FCHP->SetFillColor(0xFFFF00); });
+    case oqtSUB:
+      return styled([&] { FCHP->SetSubSuperscript(oqcssSubscript); });
+    case oqtSUP:
+      return styled([&] { FCHP->SetSubSuperscript(oqcssSuperscript); });
+    case oqtBIG:
+      return styled([&] {
+        if (!Strict()) FCHP->SetSize(FCHP->Size() * 1.25);
+      });
+    case oqtSMALL:
+      return styled([&] { FCHP->SetSize(FCHP->Size() * 0.75); });
+    case oqtFONT:
+      return styled([&] {
+        if (!Strict()) FontElement(ANode);
+      });
+    case oqtCENTER:
+      return styled([&] {
+        if (!Strict()) FPAP->SetAlignment(oqptaCenter);
+      });
+    case oqtBDO:
+      return styled([&] {
+        if (SameText(Attr(ANode, u"dir"), u"rtl")) FCHP->SetRTL(true);
+      });
+    default:
+      return false;
+  }
+}
+
+void THtmlWalker::FontElement(TKivHtmlDOMNode* ANode) {
+  uint32_t color;
+  if (AttrColor(Attr(ANode, u"color"), color)) FCHP->SetColor(color);
+  UString face = Attr(ANode, u"face");
+  if (!face.empty()) FCHP->SetFontName(LowerCase(face));
+  if (HasAttr(ANode, u"size")) {
+    static constexpr double sizes[] = {8, 10, 12, 13.5, 18, 24, 36};
+    int64_t n;
+    if (!ParseInt(Attr(ANode, u"size"), n)) n = 3;
+    n = std::clamp<int64_t>(n, 1, 7);
+    FCHP->SetSize(sizes[n - 1]);
+  }
+}
+
+void THtmlWalker::Paragraph(TKivHtmlDOMNode* ANode) {
+  FAddParaOnCR = false;
+  Push();
+  if (!Strict() && HasAttr(ANode, u"align")) {
+    UString a = LowerCase(Trim(Attr(ANode, u"align")));
+    FPAP->SetAlignment(a == u"right"     ? oqptaRight
+                       : a == u"center"  ? oqptaCenter
+                       : a == u"justify" ? oqptaJustify
+                                         : oqptaLeft);
+  }
+  BeforeElement(ANode, true);
+  WalkChildren(ANode);
+  Pop();
+  FAddParaOnCR = true;
+}
+
+void THtmlWalker::Heading(TKivHtmlDOMNode* ANode, int ALevel) {
+  static constexpr double sizes[] = {24, 18, 13.5, 12, 10, 8};
+  Push();
+  // The heading styles carry the outline (contents, navigation, the headings of a DOCX
+  // written from the page); the page's own look is kept as direct formatting over them.
+  FPAP->SetStyle(HeadingStyle(ALevel));
+  FCHP->SetBold(true);
+  DoCSS(ANode);
+  if (!Prop(oqcpFONT_SIZE)) FCHP->SetSize(sizes[ALevel - 1]);
+  if (!Prop(oqcpCOLOR)) FCHP->SetColor(FCHP->Color());
+  NewPara();
+  if (!ANode->Content().empty()) AddText(ANode->Content());
+  WalkChildren(ANode);
+  Pop();
+  FAddParaOnCR = true;
+}
+
+void THtmlWalker::Quote(TKivHtmlDOMNode* ANode) {
+  Push();
+  DoCSS(ANode);
+  AddText(u"\"");
+  if (!ANode->Content().empty()) AddText(ANode->Content());
+  WalkChildren(ANode);
+  FCurrText += u"&quot;";
+  FlushText();
+  Pop();
+}
+
+// A line across the page: an empty paragraph with a bottom border.
+void THtmlWalker::Rule(TKivHtmlDOMNode* ANode) {
+  Push();
+  DoCSS(ANode);
+  NewPara();
+  TQuarnLogPara* p = CurPara();
+  double h = 1.5;
+  double v;
+  if (ParseDouble(Attr(ANode, u"size"), v) && v > 0 && v < 100) h = v;
+  p->PAPX()->AddBorderBottom()->SetVals(h * 0.5, 0x808080, stbSingle, 0);
+  Pop();
+  FAddParaOnCR = true;
+  if (!ANode->Content().empty()) AddText(ANode->Content());
 }
 
 // --- CSS ------------------------------------------------------------------------------------------
