@@ -211,8 +211,8 @@ class TPdfEnum {
                  double xDest, double yDest, double cxDest, double cyDest, bool transparent,
                  uint32_t transparentColor);
   void ClipToBox(const os::TDcRect& box);
-  void Points(const TEmfRecord& r, bool small, bool& skipped);
-  void PointsTo(const TEmfRecord& r, bool small, bool& skipped);
+  void Poly(const TEmfRecord& r, bool small, bool& skipped);
+  void PolyTo(const TEmfRecord& r, bool small, bool& skipped);
   void LineTo(const TEmfRecord& r, bool& skipped);
   void ClosedArc(const TEmfRecord& r, bool& skipped);
   void Shape(const TEmfRecord& r, bool& skipped);
@@ -963,13 +963,13 @@ bool TPdfEnum::Play(const TEmfRecord& r, bool& skipped) {
     case emrPolygon16:
     case emrPolyline:
     case emrPolyline16:
-      Points(r, small, skipped);
+      Poly(r, small, skipped);
       break;
     case emrPolylineTo:
     case emrPolylineTo16:
     case emrPolyBezierTo:
     case emrPolyBezierTo16:
-      PointsTo(r, small, skipped);
+      PolyTo(r, small, skipped);
       break;
     case emrPolyPolyline:
     case emrPolyPolyline16:
@@ -1049,7 +1049,7 @@ bool TPdfEnum::Play(const TEmfRecord& r, bool& skipped) {
 }
 
 // Poly-Bézier, polygon and polyline: a figure from the first point.
-void TPdfEnum::Points(const TEmfRecord& r, bool small, bool& skipped) {
+void TPdfEnum::Poly(const TEmfRecord& r, bool small, bool& skipped) {
   using namespace os;
   const uint32_t type = r.Type();
   std::vector<TPt> pts;
@@ -1068,7 +1068,7 @@ void TPdfEnum::Points(const TEmfRecord& r, bool small, bool& skipped) {
 }
 
 // Polyline-to and poly-Bézier-to: segments from the current position, which moves to their end.
-void TPdfEnum::PointsTo(const TEmfRecord& r, bool small, bool& skipped) {
+void TPdfEnum::PolyTo(const TEmfRecord& r, bool small, bool& skipped) {
   using namespace os;
   const uint32_t type = r.Type();
   std::vector<TPt> pts;

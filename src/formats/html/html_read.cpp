@@ -295,6 +295,9 @@ class THtmlWalker {
   void ApplySelector(const TOqCSSSelector* ASel);
   void ApplyPseudo(TKivHtmlDOMNode* ANode);
   void CollectCSSProps(TKivHtmlDOMNode* ANode);
+  // One property of the element's style onto the character, paragraph or section properties.
+  void ApplyCSSProp(uint8_t tag, TOqCSSProp id, const TOqCSSPropValue* v);
+  bool CollectBorders();
   double ToPt(const TOqCSSPropValue* AValue) const;
   double FontSizeOf(const TOqCSSPropValue* AValue) const;
   double BorderWidthOf(const TOqCSSPropValue* AValue) const;
@@ -1174,117 +1177,126 @@ void THtmlWalker::CollectCSSProps(TKivHtmlDOMNode* ANode) {
   static constexpr TOqCSSProp kept[] = {oqcpFLOAT,        oqcpHEIGHT,         oqcpLIST_STYLE_TYPE,
                                         oqcpPADDING_LEFT, oqcpVERTICAL_ALIGN, oqcpWIDTH};
   for (TOqCSSProp p : kept) FElemCSSProps[p] = FCSSProps[p];
-  bool anyBorder = false;
   for (size_t id = 0; id < FCSSProps.size(); ++id) {
     const TOqCSSPropValue* v = FCSSProps[id];
     if (!v) continue;
-    switch (static_cast<TOqCSSProp>(id)) {
-      case oqcpBACKGROUND_COLOR:
-        if (v->ValUnit != oqcvCOLOR || v->ValInt < 0) break;
-        if (tag == oqtSPAN)
-          FCHP->SetFillColor(static_cast<uint32_t>(v->ValInt));
-        else if (tag == oqtTD || tag == oqtTH)
-          FElemCSSProps[id] = v;
-        else
-          FPAP->AddShade()->SetFill(TQuarnThemeColor{static_cast<uint32_t>(v->ValInt)});
-        break;
-      case oqcpFONT_WEIGHT:
-        // Numeric weights from 600 up are bold, as are "bold" and "bolder".
-        FCHP->SetBold(v->ValUnit == oqcvBOLD || v->ValUnit == oqcvBOLDER || v->ValUnit == oqcv600 ||
-                      v->ValUnit == oqcv700 || v->ValUnit == oqcv800 || v->ValUnit == oqcv900 ||
-                      (v->ValType == acvtFloat && v->ValFloat >= 600));
-        break;
-      case oqcpFONT_STYLE:
-        FCHP->SetItalic(v->ValUnit == oqcvITALIC || v->ValUnit == oqcvOBLIQUE);
-        break;
-      case oqcpTEXT_DECORATION:
-        if (v->ValUnit == oqcvLINE_THROUGH) FCHP->SetStrikeThrough(true);
-        if (v->ValUnit == oqcvUNDERLINE) FCHP->SetUnderline(oqcuSingle);
-        if (v->ValUnit == oqcvNONE) {
-          FCHP->SetUnderline(oqcuNone);
-          FCHP->SetStrikeThrough(false);
-        }
-        break;
-      case oqcpFONT_SIZE: {
-        if (v->ValUnit == oqcvPERCENT) {
-          if (v->ValFloat > 0) FCHP->SetSize(FParentFontSize * v->ValFloat / 100);
-          break;
-        }
-        double pt = FontSizeOf(v);
-        if (pt > 0 && pt < 1638) FCHP->SetSize(pt);
-        break;
-      }
-      case oqcpFONT_FAMILY: {
-        // The first family of the list: the one the page prefers.
-        UString f = v->ValStr;
-        f = Trim(UStringView(f).substr(0, f.find(u',')));
-        if (f.size() >= 2 && (f[0] == u'"' || f[0] == u'\'') && f.back() == f[0])
-          f = f.substr(1, f.size() - 2);
-        if (!f.empty()) FCHP->SetFontName(f);
-        break;
-      }
-      case oqcpCOLOR:
-        if (v->ValUnit == oqcvCOLOR && v->ValInt >= 0) FCHP->SetColor(static_cast<uint32_t>(v->ValInt));
-        break;
-      case oqcpTEXT_TRANSFORM:
-        if (v->ValUnit == oqcvLOWERCASE) FCHP->SetSmallCaps(true);
-        if (v->ValUnit == oqcvUPPERCASE) FCHP->SetAllCaps(true);
-        break;
-      case oqcpTEXT_ALIGN:
-        FPAP->SetAlignment(v->ValUnit == oqcvCENTER    ? oqptaCenter
-                           : v->ValUnit == oqcvJUSTIFY ? oqptaJustify
-                           : v->ValUnit == oqcvRIGHT   ? oqptaRight
-                                                       : oqptaLeft);
-        break;
-      case oqcpMARGIN_LEFT:
-      case oqcpMARGIN_TOP:
-      case oqcpMARGIN_RIGHT:
-      case oqcpMARGIN_BOTTOM: {
-        double pt = ToPt(v);
-        if (!std::isfinite(pt) || std::fabs(pt) > 10000) break;
-        if (tag == oqtBODY) {
-          if (!FOwner.ModifyLayout() || !FMainList || pt < 0) break;
-          TQuarnSEP* sep = FDoc->SEP();
-          if (id == oqcpMARGIN_LEFT) sep->SetMargLeft(pt);
-          if (id == oqcpMARGIN_TOP) sep->SetMargTop(pt);
-          if (id == oqcpMARGIN_RIGHT) sep->SetMargRight(pt);
-          if (id == oqcpMARGIN_BOTTOM) sep->SetMargBottom(pt);
-        } else {
-          if (id == oqcpMARGIN_LEFT) FPAP->SetIndentLeft(pt);
-          if (id == oqcpMARGIN_RIGHT) FPAP->SetIndentRight(pt);
-          if (id == oqcpMARGIN_TOP) FPAP->SetSpaceBefore(std::max(0.0, pt));
-          if (id == oqcpMARGIN_BOTTOM) FPAP->SetSpaceAfter(std::max(0.0, pt));
-        }
-        break;
-      }
-      case oqcpTEXT_INDENT: {
-        double pt = ToPt(v);
-        if (!std::isfinite(pt) || std::fabs(pt) > 10000) break;
-        if (pt >= 0)
-          FPAP->SetIndentFirstLine(pt);
-        else
-          FPAP->SetIndentHanging(-pt);
-        break;
-      }
-      case oqcpLINE_HEIGHT:
-        if (v->ValUnit == oqcvPERCENT && v->ValFloat > 0 && v->ValFloat < 10000) {
-          FPAP->SetLineSpacingType(aplstMultiple);
-          FPAP->SetLineSpacing(v->ValFloat / 100);
-        }
-        break;
-      case oqcpPOSITION:
-        if ((FOwner.FOptions & arhoIgnoreAbsoluteElements) &&
-            (v->ValUnit == oqcvABSOLUTE || v->ValUnit == oqcvFIXED))
-          FAbs = true;
-        break;
-      case oqcpDISPLAY:
-        if (v->ValUnit == oqcvNONE) FNotDisp = true;
-        break;
-      default:
-        break;
-    }
+    ApplyCSSProp(tag, static_cast<TOqCSSProp>(id), v);
   }
-  // Borders: shorthand groups (items 1-4 as in CSS), then single sides, then paddings.
+  // Borders of a table or cell belong to it, not to the paragraphs inside.
+  if (CollectBorders() && tag != oqtTD && tag != oqtTH && tag != oqtTABLE) ApplyBordersToPara();
+}
+
+void THtmlWalker::ApplyCSSProp(uint8_t tag, TOqCSSProp id, const TOqCSSPropValue* v) {
+  switch (id) {
+    case oqcpBACKGROUND_COLOR:
+      if (v->ValUnit != oqcvCOLOR || v->ValInt < 0) break;
+      if (tag == oqtSPAN)
+        FCHP->SetFillColor(static_cast<uint32_t>(v->ValInt));
+      else if (tag == oqtTD || tag == oqtTH)
+        FElemCSSProps[id] = v;
+      else
+        FPAP->AddShade()->SetFill(TQuarnThemeColor{static_cast<uint32_t>(v->ValInt)});
+      break;
+    case oqcpFONT_WEIGHT:
+      // Numeric weights from 600 up are bold, as are "bold" and "bolder".
+      FCHP->SetBold(v->ValUnit == oqcvBOLD || v->ValUnit == oqcvBOLDER || v->ValUnit == oqcv600 ||
+                    v->ValUnit == oqcv700 || v->ValUnit == oqcv800 || v->ValUnit == oqcv900 ||
+                    (v->ValType == acvtFloat && v->ValFloat >= 600));
+      break;
+    case oqcpFONT_STYLE:
+      FCHP->SetItalic(v->ValUnit == oqcvITALIC || v->ValUnit == oqcvOBLIQUE);
+      break;
+    case oqcpTEXT_DECORATION:
+      if (v->ValUnit == oqcvLINE_THROUGH) FCHP->SetStrikeThrough(true);
+      if (v->ValUnit == oqcvUNDERLINE) FCHP->SetUnderline(oqcuSingle);
+      if (v->ValUnit == oqcvNONE) {
+        FCHP->SetUnderline(oqcuNone);
+        FCHP->SetStrikeThrough(false);
+      }
+      break;
+    case oqcpFONT_SIZE: {
+      if (v->ValUnit == oqcvPERCENT) {
+        if (v->ValFloat > 0) FCHP->SetSize(FParentFontSize * v->ValFloat / 100);
+        break;
+      }
+      double pt = FontSizeOf(v);
+      if (pt > 0 && pt < 1638) FCHP->SetSize(pt);
+      break;
+    }
+    case oqcpFONT_FAMILY: {
+      // The first family of the list: the one the page prefers.
+      UString f = v->ValStr;
+      f = Trim(UStringView(f).substr(0, f.find(u',')));
+      if (f.size() >= 2 && (f[0] == u'"' || f[0] == u'\'') && f.back() == f[0]) f = f.substr(1, f.size() - 2);
+      if (!f.empty()) FCHP->SetFontName(f);
+      break;
+    }
+    case oqcpCOLOR:
+      if (v->ValUnit == oqcvCOLOR && v->ValInt >= 0) FCHP->SetColor(static_cast<uint32_t>(v->ValInt));
+      break;
+    case oqcpTEXT_TRANSFORM:
+      if (v->ValUnit == oqcvLOWERCASE) FCHP->SetSmallCaps(true);
+      if (v->ValUnit == oqcvUPPERCASE) FCHP->SetAllCaps(true);
+      break;
+    case oqcpTEXT_ALIGN:
+      FPAP->SetAlignment(v->ValUnit == oqcvCENTER    ? oqptaCenter
+                         : v->ValUnit == oqcvJUSTIFY ? oqptaJustify
+                         : v->ValUnit == oqcvRIGHT   ? oqptaRight
+                                                     : oqptaLeft);
+      break;
+    case oqcpMARGIN_LEFT:
+    case oqcpMARGIN_TOP:
+    case oqcpMARGIN_RIGHT:
+    case oqcpMARGIN_BOTTOM: {
+      double pt = ToPt(v);
+      if (!std::isfinite(pt) || std::fabs(pt) > 10000) break;
+      if (tag == oqtBODY) {
+        if (!FOwner.ModifyLayout() || !FMainList || pt < 0) break;
+        TQuarnSEP* sep = FDoc->SEP();
+        if (id == oqcpMARGIN_LEFT) sep->SetMargLeft(pt);
+        if (id == oqcpMARGIN_TOP) sep->SetMargTop(pt);
+        if (id == oqcpMARGIN_RIGHT) sep->SetMargRight(pt);
+        if (id == oqcpMARGIN_BOTTOM) sep->SetMargBottom(pt);
+      } else {
+        if (id == oqcpMARGIN_LEFT) FPAP->SetIndentLeft(pt);
+        if (id == oqcpMARGIN_RIGHT) FPAP->SetIndentRight(pt);
+        if (id == oqcpMARGIN_TOP) FPAP->SetSpaceBefore(std::max(0.0, pt));
+        if (id == oqcpMARGIN_BOTTOM) FPAP->SetSpaceAfter(std::max(0.0, pt));
+      }
+      break;
+    }
+    case oqcpTEXT_INDENT: {
+      double pt = ToPt(v);
+      if (!std::isfinite(pt) || std::fabs(pt) > 10000) break;
+      if (pt >= 0)
+        FPAP->SetIndentFirstLine(pt);
+      else
+        FPAP->SetIndentHanging(-pt);
+      break;
+    }
+    case oqcpLINE_HEIGHT:
+      if (v->ValUnit == oqcvPERCENT && v->ValFloat > 0 && v->ValFloat < 10000) {
+        FPAP->SetLineSpacingType(aplstMultiple);
+        FPAP->SetLineSpacing(v->ValFloat / 100);
+      }
+      break;
+    case oqcpPOSITION:
+      if ((FOwner.FOptions & arhoIgnoreAbsoluteElements) &&
+          (v->ValUnit == oqcvABSOLUTE || v->ValUnit == oqcvFIXED))
+        FAbs = true;
+      break;
+    case oqcpDISPLAY:
+      if (v->ValUnit == oqcvNONE) FNotDisp = true;
+      break;
+    default:
+      break;
+  }
+}
+
+// Borders: shorthand groups (items 1-4 as in CSS), then single sides, then paddings; true when the
+// element has any.
+bool THtmlWalker::CollectBorders() {
+  bool anyBorder = false;
   static constexpr TOqCSSProp groups[3][4] = {
       {oqcpBORDER_ALL_WIDTH_1, oqcpBORDER_ALL_WIDTH_2, oqcpBORDER_ALL_WIDTH_3, oqcpBORDER_ALL_WIDTH_4},
       {oqcpBORDER_ALL_COLOR_1, oqcpBORDER_ALL_COLOR_2, oqcpBORDER_ALL_COLOR_3, oqcpBORDER_ALL_COLOR_4},
@@ -1331,8 +1343,7 @@ void THtmlWalker::CollectCSSProps(TKivHtmlDOMNode* ANode) {
     if (side == 2) FPAP->SetIndentRight(FPAP->IndentRight() + pt);
     anyBorder = true;
   }
-  // Borders of a table or cell belong to it, not to the paragraphs inside.
-  if (anyBorder && tag != oqtTD && tag != oqtTH && tag != oqtTABLE) ApplyBordersToPara();
+  return anyBorder;
 }
 
 void THtmlWalker::ApplyBordersToPara() {
