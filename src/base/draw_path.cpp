@@ -161,6 +161,16 @@ void TQuarnPath::AddRoundRect(double AX, double AY, double AW, double AH, double
   Close();
 }
 
+bool TQuarnPath::EnclosesArea() const {
+  int points = 0;
+  for (const TQuarnPathElement& e : FElements) {
+    if (e.Op == apoCurveTo) return true;
+    if (e.Op == apoMoveTo) points = 1;
+    if (e.Op == apoLineTo && ++points >= 3) return true;
+  }
+  return false;
+}
+
 void TQuarnPath::Transform(double AA, double AB, double AC, double AD, double AE, double AF) {
   auto map = [&](TQuarnPathPoint& p) { p = Pt(AA * p.X + AC * p.Y + AE, AB * p.X + AD * p.Y + AF); };
   for (TQuarnPathElement& e : FElements)

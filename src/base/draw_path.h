@@ -78,6 +78,9 @@ class TQuarnPath {
     }
   }
 
+  // False when no figure can enclose anything: each is a point or a single straight line. Filling
+  // such a path paints nothing on the screen, while PDF viewers paint hairlines for it.
+  bool EnclosesArea() const;
   bool HasCurrentPoint() const { return FHasCurrent; }
   TQuarnPathPoint CurrentPoint() const { return FCurrent; }
   const std::vector<TQuarnPathElement>& Elements() const { return FElements; }

@@ -150,6 +150,24 @@ TEST(DrawPath, HostileNumbersStayFiniteAndBounded) {
   EXPECT_LE(turn.Size(), 6u);
 }
 
+TEST(DrawPath, OnlyFiguresWithRoomEncloseAnArea) {
+  TQuarnPath lines;
+  lines.MoveTo(0, 0);
+  lines.LineTo(10, 0);
+  lines.MoveTo(0, 5);
+  lines.LineTo(10, 5);
+  lines.Close();
+  EXPECT_FALSE(lines.EnclosesArea());
+  lines.LineTo(10, 10);  // after the close: a new figure of two points
+  EXPECT_FALSE(lines.EnclosesArea());
+  TQuarnPath triangle = lines;
+  triangle.LineTo(0, 10);
+  EXPECT_TRUE(triangle.EnclosesArea());
+  TQuarnPath arc;
+  arc.ArcTo(0, 0, 10, 10, 0, 30);
+  EXPECT_TRUE(arc.EnclosesArea());
+}
+
 TEST(DrawPath, RotationTurnsClockwiseOnTheScreen) {
   TQuarnPath p;
   p.MoveTo(10, 0);

@@ -197,6 +197,8 @@ TEST(GDIPDF, ShapeArcsBecomeCurvesAndPiecesKeepTheirOwnFillAndStroke) {
       // Quarter ellipses and box arcs.
       {u"m0,10800qy10800,0qx21600,10800nfe", 2, "S"},
       {u"at0,0,21600,21600,21600,10800,10800,0e", 1, "B*"},
+      // Guide lines (a text path's) enclose nothing: stroked only, never filled into hairlines.
+      {u"m0,0l21600,0m0,21600l21600,21600e", 0, "S"},
   };
   for (const auto& c : cases) {
     TQuarnShapeType type(nullptr);

@@ -102,7 +102,11 @@ class TShapeWalker {
         Sync();
         break;
       case agspcEnd:
-        if (!p.Empty()) AOut.push_back(std::move(FFigure));
+        if (!p.Empty()) {
+          // Guide lines (a text path's baselines) have nothing to fill.
+          FFigure.Fill = FFigure.Fill && p.EnclosesArea();
+          AOut.push_back(std::move(FFigure));
+        }
         // "nf" and "ns" end with their piece.
         FFigure = TQuarnShapeFigure();
         break;
