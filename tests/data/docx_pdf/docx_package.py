@@ -6,7 +6,8 @@ writes the same bytes each time it runs.
                images=[("rId3", "media/image1.wmf", "image/x-wmf", wmf_bytes)])
 
 parts are word/KIND.xml beside the document (styles, numbering, settings), related to it as rId1,
-rId2... in the order given; images are word/TARGET, related under the id given.
+rId2... in the order given; images are word/TARGET, related under the id given. A document with
+neither has no relationship part of its own.
 """
 import os
 import zipfile
@@ -39,8 +40,10 @@ def write_docx(path, document, parts=(), images=()):
     doc_rels = [(f"rId{i + 1}", kind, f"{kind}.xml") for i, (kind, _) in enumerate(parts)]
     doc_rels += [(rid, "image", target) for rid, target, _, _ in images]
     entries = [("[Content_Types].xml", "\n".join(types)),
-               ("_rels/.rels", _relationships([("rId1", "officeDocument", "word/document.xml")])),
-               ("word/_rels/document.xml.rels", _relationships(doc_rels)), ("word/document.xml", document)]
+               ("_rels/.rels", _relationships([("rId1", "officeDocument", "word/document.xml")]))]
+    if doc_rels:
+        entries.append(("word/_rels/document.xml.rels", _relationships(doc_rels)))
+    entries.append(("word/document.xml", document))
     entries += [(f"word/{kind}.xml", xml) for kind, xml in parts]
     entries += [(f"word/{target}", data) for _, target, _, data in images]
     with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as z:
