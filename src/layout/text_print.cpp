@@ -43,6 +43,21 @@ constexpr int32_t kDashLong[] = {12, 6};
 constexpr int32_t kDotDash[] = {2, 2, 6, 2};
 constexpr int32_t kDotDotDash[] = {2, 2, 2, 2, 6, 2};
 
+// The character a tab stop's leader repeats; empty for a stop without a drawn leader.
+UString LeaderOf(const TQuarnTabStop* AStop) {
+  if (!AStop) return UString();
+  switch (AStop->Leader()) {
+    case atslDot:
+      return u".";
+    case atslHyphen:
+      return u"-";
+    case atslUnderscore:
+      return u"_";
+    default:
+      return UString();
+  }
+}
+
 }  // namespace
 
 // --- TQuarnULData -------------------------------------------------------------------------------
@@ -249,6 +264,7 @@ bool TQuarnTextPrint::PrintRowBidi(const std::vector<TQuarnRowRun>& ARuns, doubl
     size_t Run;
     int32_t Offset, Length;
     double Width = 0, X = 0;
+    const TQuarnTabStop* Stop = nullptr;
   };
   std::vector<TPiece> pieces;
   std::vector<uint8_t> pieceLevels;
@@ -281,7 +297,7 @@ bool TQuarnTextPrint::PrintRowBidi(const std::vector<TQuarnRowRun>& ARuns, doubl
       }
       case kTab: {
         double from = 0, to = 0;
-        FRowX->Tab(CR, from, to);
+        p.Stop = FRowX->Tab(CR, from, to);
         p.Width = std::max(0.0, to - from);
         break;
       }
@@ -322,7 +338,9 @@ bool TQuarnTextPrint::PrintRowBidi(const std::vector<TQuarnRowRun>& ARuns, doubl
         break;
       }
       case kTab:
-        break;  // a tab's room only; its leader is not drawn across reordered text
+        // A tab that ends the row leads nowhere on it.
+        if (!run.Last) PrintLeader(run.Run, p.Stop, p.X, p.X + p.Width, AY);
+        break;
       default:
         PrintRun(run, AY);
         break;
@@ -615,20 +633,7 @@ void TQuarnTextPrint::DoTab(TQuarnLogPara* APara, TQuarnCharRun* ATab, double AY
   if (ALast) return;
   const double p = FRow->X() + to;
   if (stop && p > b) {
-    UString leader;
-    switch (stop->Leader()) {
-      case atslDot:
-        leader = u".";
-        break;
-      case atslHyphen:
-        leader = u"-";
-        break;
-      case atslUnderscore:
-        leader = u"_";
-        break;
-      default:
-        break;
-    }
+    const UString leader = LeaderOf(stop);
     if (!leader.empty()) {
       const double unit = FGDI->TextWidthF(leader);
       const double indent = QuarnRound(FGDI->PtToPixXF(APara->PAPX()->GetStyledIndentLeft()));
@@ -642,6 +647,27 @@ void TQuarnTextPrint::DoTab(TQuarnLogPara* APara, TQuarnCharRun* ATab, double AY
       }
     }
   }
+}
+
+void TQuarnTextPrint::PrintLeader(const TQuarnCharRun* ATab, const TQuarnTabStop* AStop, double AX1,
+                                  double AX2, double AY) {
+  const UString leader = LeaderOf(AStop);
+  if (leader.empty() || !(AX2 > AX1)) return;
+  // In the tab's own font, whatever piece was drawn before it.
+  SetupRunFormat(ATab);
+  const double unit = FGDI->TextWidthF(leader);
+  // Whole leader characters only, none beyond the tab's room; a damaged stop cannot ask for more
+  // than a line's worth.
+  const int32_t n = unit > 0 ? std::clamp(int32_t(std::floor((AX2 - AX1) / unit)), 0, 4096) : 0;
+  if (n <= 0) return;
+  UString dots;
+  dots.reserve(size_t(n));
+  for (int32_t i = 0; i < n; ++i) dots += leader;
+  // The characters hug the end where the tab begins in reading order, as a left-to-right leader
+  // starts at the text before its tab; in a mixed row that is the side of the paragraph's start.
+  const bool rtl = FPara && (FPara->PAPX()->RTL() || ParaTextRTL());
+  FGDI->SetTextRightToLeft(false);
+  FGDI->TextOutF(rtl ? AX2 - n * unit : AX1, AY, dots);
 }
 
 void TQuarnTextPrint::DoGraphic(TQuarnGraphicObj* AGraphic, double AY, double AX) {
@@ -833,27 +859,75 @@ void TQuarnTextPrint::PrintNumbering(TQuarnLogPara* APara, double AX, double AY)
     }
   }
   SetupFormat(papx, &chpx);
+  // A label stands at its paragraph's start side: AX is the text area's left edge, or its right
+  // edge in a right-to-left paragraph, where the indent runs leftwards and a label aligned to the
+  // start ends at the indent.
+  const bool rtl = papx->RTL();
   if (level->Style() == anstBullet) {
     // A bullet stands where a number would: the paragraph's own indents move it with the text.
-    const double indent = papx->NumberingNumIndent();
-    const double x = AX + FGDI->PixelsPerInchX() / 72.0 * indent;
+    const double indent = FGDI->PixelsPerInchX() / 72.0 * papx->NumberingNumIndent();
     auto* pict = dynamic_cast<TQuarnPictureBMP*>(level->Picture());
     if (pict && pict->Bitmap()) {
       // A picture bullet is 0.9 times the text size tall, its width scaled alike.
       TQuarnBitmap* bmp = pict->Bitmap();
       const double h = 0.9 * chpx.GetSize();
       const double w = pict->Height() > 0 ? double(pict->Width()) * h / pict->Height() : h;
-      FGDI->DrawF(x, AY - FGDI->PtToPixYF(h), FGDI->PtToPixXF(w), FGDI->PtToPixYF(h), bmp);
+      const double pw = FGDI->PtToPixXF(w);
+      const double x = rtl ? AX - indent - pw : AX + indent;
+      FGDI->DrawF(x, AY - FGDI->PtToPixYF(h), pw, FGDI->PtToPixYF(h), bmp);
+    } else if (rtl) {
+      const double w = QuarnFinite(FGDI->TextWidthF(level->Text()));
+      PrintTextVisual(level->Text(), AX - indent - w, AY, true);
     } else {
-      FGDI->TextOutF(x, AY, level->Text());
+      FGDI->TextOutF(AX + indent, AY, level->Text());
     }
     return;
   }
   const UString& text = APara->NumbText();
-  double x = AX + QuarnRound(FGDI->PtToPixXF(papx->NumberingNumIndent()));
-  if (level->Align() == oqptaCenter) x -= FGDI->TextWidthF(text) / 2;
-  if (level->Align() == oqptaRight) x -= FGDI->TextWidthF(text);
-  FGDI->TextOutF(x, AY, text);
+  const double indent = QuarnRound(FGDI->PtToPixXF(papx->NumberingNumIndent()));
+  if (!rtl) {
+    double x = AX + indent;
+    if (level->Align() == oqptaCenter) x -= FGDI->TextWidthF(text) / 2;
+    if (level->Align() == oqptaRight) x -= FGDI->TextWidthF(text);
+    FGDI->TextOutF(x, AY, text);
+    return;
+  }
+  // Mirrored: a start-aligned ("left") label ends at the indent, an end-aligned one begins there;
+  // its digits and punctuation are ordered as right-to-left text ("1." shows as ".1").
+  const double w = QuarnFinite(FGDI->TextWidthF(text));
+  double x = AX - indent - w;
+  if (level->Align() == oqptaCenter) x += w / 2;
+  if (level->Align() == oqptaRight) x += w;
+  PrintTextVisual(text, x, AY, true);
+}
+
+double TQuarnTextPrint::PrintTextVisual(const UString& AText, double AX, double AY, bool ARTL) {
+  std::vector<uint8_t> levels;
+  if (AText.empty() || !QuarnBidiLevels(AText, ARTL ? aabdRightToLeft : aabdLeftToRight, levels) ||
+      levels.size() != AText.size()) {
+    FGDI->TextOutF(AX, AY, AText);
+    return QuarnFinite(FGDI->TextWidthF(AText));
+  }
+  // Runs of one level, placed left to right in the order the levels give.
+  std::vector<std::pair<size_t, size_t>> pieces;
+  std::vector<uint8_t> pieceLevels;
+  for (size_t k = 0; k < levels.size();) {
+    size_t e = k + 1;
+    while (e < levels.size() && levels[e] == levels[k]) ++e;
+    pieces.emplace_back(k, e - k);
+    pieceLevels.push_back(levels[k]);
+    k = e;
+  }
+  double x = AX;
+  for (int32_t index : QuarnVisualOrder(pieceLevels)) {
+    const auto [from, count] = pieces[size_t(index)];
+    const UString piece = AText.substr(from, count);
+    FGDI->SetTextRightToLeft(pieceLevels[size_t(index)] & 1);
+    FGDI->TextOutF(x, AY, piece);
+    x += QuarnFinite(FGDI->TextWidthF(piece));
+  }
+  FGDI->SetTextRightToLeft(false);
+  return x - AX;
 }
 
 }  // namespace quarn
