@@ -202,142 +202,35 @@ bool TQuarnTextPrint::ParaTextRTL() {
 
 bool TQuarnTextPrint::PrintRowBidi(const std::vector<TQuarnRowRun>& ARuns, double AY) {
   if (!FPara) return false;
-  const bool rtlPara = FPara->PAPX()->RTL();
-  if (!rtlPara) {
-    // Most rows hold no right-to-left character: they are found by their characters alone,
-    // before any font is set up.
-    bool any = false;
-    for (const TQuarnRowRun& run : ARuns) {
-      if (!RunTypeIsTextLike(run.Run->Type_())) continue;
-      UStringView raw = run.Run->RawText();
-      const size_t from = size_t(std::clamp(run.Pos - 1, 0, int32_t(raw.size())));
-      if (QuarnMayNeedBidi(raw.substr(from, size_t(std::max(run.Count, 0))))) {
-        any = true;
-        break;
-      }
+  TQuarnRowBidi bidi;
+  auto setFont = [&](const TQuarnCharRun* CR) {
+    if (CR->Type_() == acrtLinked) {
+      SetupFormat(FPara->PAPX(), CR->CHPX());
+      return TQuarnRowBidi::TRunFont{};
     }
-    if (!any) return false;
-  }
-  // What each run shows: text runs their characters, tabs a tab (which separates segments, so
-  // each keeps the paragraph's direction), inline objects and field markers one neutral object
-  // character; hidden text and field codes nothing.
-  enum TKind : uint8_t { kNone, kText, kTab, kObject };
-  std::vector<UString> texts(ARuns.size());
-  std::vector<TKind> kinds(ARuns.size(), kNone);
-  UString line;
-  for (size_t i = 0; i < ARuns.size(); ++i) {
-    TQuarnCharRun* CR = ARuns[i].Run;
-    switch (CR->Type_()) {
-      case acrtTab:
-        kinds[i] = kTab;
-        line += u'\t';
-        break;
-      case acrtGraphic:
-      case acrtPicture:
-      case acrtLinked:
-        kinds[i] = kObject;
-        line += u'\uFFFC';
-        break;
-      default: {
-        if (!RunTypeIsTextLike(CR->Type_())) break;
-        SetupRunFormat(CR);
-        if (FFontData->Hidden() && !FShowHidden) break;
-        UString text = QuarnRowRunText(ARuns[i]);
-        if (FFontData->AllCaps() || FFontData->SmallCaps()) text = UpperCase(text);
-        if (text.empty()) break;
-        kinds[i] = kText;
-        line += text;
-        texts[i] = std::move(text);
-        break;
-      }
-    }
-  }
-  if (line.empty()) return false;
-  // The paragraph's direction: its own, else that of its first strong character.
-  const TQuarnBidiBase base = rtlPara || ParaTextRTL() ? aabdRightToLeft : aabdLeftToRight;
-  std::vector<uint8_t> levels;
-  if (!QuarnBidiLevels(line, base, levels)) return false;
-  if (std::all_of(levels.begin(), levels.end(), [](uint8_t l) { return l == 0; })) return false;
-
-  // The pieces: each run cut where the level changes.
-  struct TPiece {
-    size_t Run;
-    int32_t Offset, Length;
-    double Width = 0, X = 0;
-    const TQuarnTabStop* Stop = nullptr;
+    SetupRunFormat(CR);
+    return TQuarnRowBidi::TRunFont{!FFontData->Hidden() || FShowHidden,
+                                   FFontData->AllCaps() || FFontData->SmallCaps()};
   };
-  std::vector<TPiece> pieces;
-  std::vector<uint8_t> pieceLevels;
-  size_t at = 0;
-  for (size_t i = 0; i < ARuns.size(); ++i) {
-    if (kinds[i] == kNone) continue;
-    const int32_t n = kinds[i] == kText ? int32_t(texts[i].size()) : 1;
-    for (int32_t k = 0; k < n;) {
-      int32_t e = k + 1;
-      while (e < n && levels[at + size_t(e)] == levels[at + size_t(k)]) ++e;
-      pieces.push_back({i, k, e - k});
-      pieceLevels.push_back(levels[at + size_t(k)]);
-      k = e;
-    }
-    at += size_t(n);
-  }
-
-  // Widths in logical order, as the line breaker measured the row (tabs against the row's start).
-  const double start = FRowX->StartX();
-  for (TPiece& p : pieces) {
-    const TQuarnRowRun& run = ARuns[p.Run];
-    TQuarnCharRun* CR = run.Run;
-    switch (kinds[p.Run]) {
-      case kText: {
-        SetupRunFormat(CR);
-        const UString t = texts[p.Run].substr(size_t(p.Offset), size_t(p.Length));
-        p.Width = QuarnFinite(FGDI->TextWidthF(t));
-        FRowX->Text(t, p.Width);
-        break;
-      }
-      case kTab: {
-        double from = 0, to = 0;
-        p.Stop = FRowX->Tab(CR, from, to);
-        p.Width = std::max(0.0, to - from);
-        break;
-      }
-      default:
-        if (CR->Type_() == acrtLinked) {
-          const UString t = QuarnLinkedMarkerText(static_cast<TQuarnCharRunLinked*>(CR));
-          if (!t.empty()) {
-            SetupFormat(FPara->PAPX(), CR->CHPX());
-            p.Width = QuarnFinite(FGDI->TextWidthF(t));
-          }
-        } else {
-          p.Width = QuarnInlineObjectWidth(FGDI, CR);
-        }
-        FRowX->Advance(p.Width);
-        break;
-    }
-  }
+  if (!bidi.Layout(
+          FGDI, *FRowX, ARuns, FPara->PAPX()->RTL(), [&] { return ParaTextRTL(); }, setFont))
+    return false;
 
   // Drawn left to right in visual order; the surface adds the justification of the spaces drawn
   // before each piece, which are the ones to its left.
-  double x = start;
-  const std::vector<int32_t> order = QuarnVisualOrder(pieceLevels);
-  for (int32_t index : order) {
-    TPiece& p = pieces[size_t(index)];
-    p.X = x;
-    x += p.Width;
-  }
-  for (int32_t index : order) {
-    const TPiece& p = pieces[size_t(index)];
+  for (int32_t index : bidi.Order()) {
+    const TQuarnRowBidi::TPiece& p = bidi.Pieces()[size_t(index)];
     const TQuarnRowRun& run = ARuns[p.Run];
     FRowX->SetPen(p.X);
-    FGDI->SetTextRightToLeft(pieceLevels[size_t(index)] & 1);
-    switch (kinds[p.Run]) {
-      case kText: {
+    FGDI->SetTextRightToLeft(p.RTL());
+    switch (bidi.Kinds()[p.Run]) {
+      case TQuarnRowBidi::kText: {
         FCharCounter = run.Pos + p.Offset;
         double px = p.X;
-        PrintTextMarker(run.Run, texts[p.Run].substr(size_t(p.Offset), size_t(p.Length)), px, AY);
+        PrintTextMarker(run.Run, bidi.Texts()[p.Run].substr(size_t(p.Offset), size_t(p.Length)), px, AY);
         break;
       }
-      case kTab:
+      case TQuarnRowBidi::kTab:
         // A tab that ends the row leads nowhere on it.
         if (!run.Last) PrintLeader(run.Run, p.Stop, p.X, p.X + p.Width, AY);
         break;
