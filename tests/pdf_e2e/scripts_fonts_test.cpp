@@ -230,3 +230,16 @@ TEST(QuarnConvertScripts, TabLeadersFillTheTabInReorderedRows) {
   ASSERT_TRUE(x.count(u"שלום")) << c.Boxes;
   EXPECT_NEAR(x[u"שלום"].Left, 306, 1.5) << c.Boxes;
 }
+
+TEST(QuarnConvertScripts, EastAsianRunsTakeTheEastAsianFont) {
+  QUARN_REQUIRE_TOOL("pdftotext");
+  QUARN_REQUIRE_TOOL("pdffonts");
+  Converted c = Convert("east_asian");
+  for (const char* line : {"中文文本", "ひらがなとカタカナ", "한국어 문장", "Latin text in Courier"})
+    EXPECT_TRUE(Has(c.Text, line)) << line << "\n" << c.Text;
+  // Each East Asian run prints in its w:eastAsia font, the Latin run in its w:ascii font; none of
+  // them falls back from Courier New to a monospaced CJK face.
+  for (const char* face : {"+SimSun ", "+MSMincho ", "+Batang ", "+CourierNew "})
+    EXPECT_TRUE(Has(c.Fonts, face)) << face << "\n" << c.Fonts;
+  EXPECT_FALSE(Has(c.Fonts, "Mono")) << c.Fonts;
+}
