@@ -301,6 +301,31 @@ TEST(QuarnConvertPdf, ListsCountPerListWithTheirOverridesAndIndents) {
   EXPECT_NE(label("BulletSymbol").find("\u2022"), std::string::npos) << label("BulletSymbol");
 }
 
+// Text boxes floating beside text (tests/data/docx_pdf/make_xml_floats.py): a box wider than its
+// table cell puts the cell's text below it rather than into a sliver beside it (the row grows to
+// hold it), and a box at the right of a cell stands at the cell's right edge, not the page's.
+TEST(QuarnConvertPdf, FloatsBesideTextInCellsAndTheBody) {
+  QUARN_REQUIRE_TOOL("pdftotext");
+  const char* data = std::getenv("QUARN_TEST_DATA");
+  ASSERT_NE(data, nullptr);
+  Folder f;
+  const std::string out = f / "floats.pdf";
+  TRun r = Quarn("convert '" + std::string(data) + "/docx_pdf/xml_floats_in_cells.docx' '" + out + "'");
+  ASSERT_EQ(r.Status, 0) << r.Output;
+  const std::map<std::string, WordBox> w = WordsOfPage1(out);
+  for (const char* word : {"Wide", "Below", "Neighbour", "Narrow", "Beside", "Aside", "Body"})
+    ASSERT_TRUE(w.count(word)) << word << " missing: " << RunTool("pdftotext -layout '" + out + "' -").Output;
+  EXPECT_NEAR(w.at("Below").x, 72.5, 1) << "whole, at the cell's text edge";
+  EXPECT_GE(w.at("Below").y, w.at("Neighbour").y + 72 - 1) << "under the inch-tall box";
+  EXPECT_GE(w.at("Beside").y, w.at("Below").y + 10) << "the row grew to hold the box";
+  // The second table's cell: 4 inches from the margin less its 5.4 pt cell margin; the box is an
+  // inch wide and its text inset 7.2 pt.
+  EXPECT_NEAR(w.at("Narrow").x, 72 - 5.4 + 288 - 5.4 - 72 + 7.2, 2) << "at the cell's right edge";
+  EXPECT_NEAR(w.at("Beside").x, 72.5, 1);
+  EXPECT_NEAR(w.at("Aside").x, 540 - 72 + 7.5, 2) << "a body float keeps the page's right edge";
+  EXPECT_NEAR(w.at("Body").x, 72.5, 1);
+}
+
 // A Windows metafile picture (tests/data/docx_pdf/make_xml_wmf_picture.py) is drawn, not crossed
 // out: its text comes back from the PDF between the words around the picture.
 TEST(QuarnConvertPdf, WindowsMetafilePicturesAreDrawn) {
