@@ -508,6 +508,8 @@ bool TQuarnPaginatorDoc::DoParaHeight(TQuarnPhyPage*& APage, TQuarnLogPara* APar
         notesHeight += std::round(Finite(note->Height()));
       }
     }
+    // The first note of a page brings the gap above the notes with it.
+    if (!notes.empty() && APage->Footnotes()->Empty()) notesHeight += Finite(APage->RawFNotesHeight());
     const double rowHeight = Finite(row->Height());
     const bool forced = FBreakPending && i > 0;
     const double room = APage->PageHeight(ClientBottom(APage), ClientTop(APage));
