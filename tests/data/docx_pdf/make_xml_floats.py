@@ -7,8 +7,9 @@ the text (square wrapping), for the end-to-end float tests. Page: Letter, one-in
      the row grows to hold it. The second cell holds "Neighbour".
   2. A table of one column of 4 inches whose cell anchors a box one inch wide at its right: the box
      stands at the cell's right edge, the cell's text ("Beside") at its left, beside the box.
-  3. A body paragraph ("Body") anchoring a box one inch wide at the right: the text stays at the
-     margin, beside the box.
+  3. A body paragraph ("Body") anchoring a box one inch square at the right: the text stays at the
+     margin, beside the box; the box reaches into the next paragraph ("flowing" 150 times),
+     whose lines beside it stop short of it and whose lines below it take the whole width.
 
 Usage: make_xml_floats.py OUTPUT_DIR
 """
@@ -61,7 +62,8 @@ body = [
     p(t("Table two: a box at the right of a cell.")),
     tbl([p(box("Narrow", "right", 72, 36) + t("Beside the box"))], [5760]),
     p(t("Then a paragraph:")),
-    p(box("Aside", "right", 72, 36) + t("Body text beside a box at the right.")),
+    p(box("Aside", "right", 72, 72) + t("Body text beside a box at the right.")),
+    p(t(" ".join(["flowing"] * 150))),
 ]
 document = (f'<?xml version="1.0" encoding="UTF-8" standalone="yes"?><w:document {NS}><w:body>'
             + "".join(body) +
