@@ -392,23 +392,10 @@ bool TPdfEnum::AddArc(const TEmfRecord& r, TPdfCanvasArcType kind, const std::fu
     return true;  // too small to draw
   start();
   if (kind == acArcTo) EnsureAtCurrent();
-  for (const teaDrawtype& s : steps) {
-    switch (s.res) {
-      case caMoveto:
-        MoveL(s.pts[0].X, s.pts[0].Y);
-        break;
-      case caLine:
-        LineL(s.pts[0].X, s.pts[0].Y);
-        break;
-      case caCurve:
-        CurveL(s.pts[0].X, s.pts[0].Y, s.pts[1].X, s.pts[1].Y, s.pts[2].X, s.pts[2].Y);
-        break;
-      case caPosition:
-        S().CurX = std::lround(s.pts[0].X);
-        S().CurY = std::lround(s.pts[0].Y);
-        break;
-    }
-  }
+  PlayDrawArray(
+      steps, [&](float x, float y) { MoveL(x, y); }, [&](float x, float y) { LineL(x, y); },
+      [&](const TPdfPointF(&p)[3]) { CurveL(p[0].X, p[0].Y, p[1].X, p[1].Y, p[2].X, p[2].Y); },
+      [&](float x, float y) { S().CurX = std::lround(x), S().CurY = std::lround(y); });
   if (kind == acChoord || kind == acPie) Close();
   return true;
 }
