@@ -314,6 +314,22 @@ void TQuarnWriteDOCX::DoPAPX(const TQuarnPAPX* APAPX, TCT_PPr& APPr) {
       case oqpiSpaceAfter:
         spacing()->SetAfter(Twips(APAPX->GetSpaceAfter()));
         break;
+      // Automatic spacing (of text pasted from web pages) is a flag beside the value: on, the
+      // consumer chooses the space and drops it between list items. An explicit "off" without a
+      // value of its own is written too, since it stops a style's automatic spacing; beside a
+      // value it is what a reader assumes anyway.
+      case oqpiAutoSpaceBefore:
+      case oqpiAutoSpaceAfter: {
+        const bool before = item->Id == oqpiAutoSpaceBefore;
+        const bool on = before ? APAPX->GetAutoSpaceBefore() : APAPX->GetAutoSpaceAfter();
+        if (!on && APAPX->Has(before ? oqpiSpaceBefore : oqpiSpaceAfter)) break;
+        const uint16_t v = on ? stooOn : stooOff;
+        if (before)
+          spacing()->SetBeforeAutospacing(v);
+        else
+          spacing()->SetAfterAutospacing(v);
+        break;
+      }
       case oqpiOutlineLevel:
         // Headings keep their level for outlines and tables of contents.
         base.Create_OutlineLvl()->SetVal(APAPX->GetOutlineLevel());
