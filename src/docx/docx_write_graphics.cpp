@@ -121,27 +121,29 @@ uint16_t VertAlign(TQuarnGrObjVertPos APos) {
   }
 }
 
-// The VML names of the reference frames, in the order of the model's enumerations.
+// The VML names of the reference frames, in the order of the model's enumerations: the column
+// and the paragraph are "text" (other names are no frame of VML, and consumers place the shape
+// elsewhere).
 const char16_t* HorizRelative(TQuarnGrObjHorizPosRelative ARel) {
   static const char16_t* const names[] = {u"margin",
                                           u"page",
-                                          u"line",
+                                          u"text",
                                           u"char",
                                           u"left-margin-area",
                                           u"right-margin-area",
-                                          u"inside-margin-area",
-                                          u"outside-margin-area"};
+                                          u"inner-margin-area",
+                                          u"outer-margin-area"};
   return ARel < std::size(names) ? names[ARel] : u"margin";
 }
 const char16_t* VertRelative(TQuarnGrObjVertPosRelative ARel) {
   static const char16_t* const names[] = {u"margin",
                                           u"page",
-                                          u"char",
+                                          u"text",
                                           u"line",
                                           u"top-margin-area",
                                           u"bottom-margin-area",
-                                          u"inside-margin-area",
-                                          u"outside-margin-area"};
+                                          u"inner-margin-area",
+                                          u"outer-margin-area"};
   return ARel < std::size(names) ? names[ARel] : u"margin";
 }
 

@@ -354,11 +354,11 @@ std::string KeptFacts(TQuarnLogDocEditor& ADoc) {
 }
 
 // What the reader keeps and a save used to drop comes back (make_writer_roundtrip_fixtures.py says
-// what the python-docx fixture holds): automatic spacing, the page background with the setting that
-// shows it, list levels' restarts, the text boxes of an oval and a rounded rectangle, the authors'
-// picture names (a repeated one gives way to a name of its own) and the picture a diagram frame
-// falls back to. python-docx and Python's XML parser read the saved package; the reloaded model holds
-// the same, and a second save writes the same parts.
+// what the python-docx fixture holds): automatic spacing, complex-script and East Asian theme faces
+// of runs without a Latin one, the page background with the setting that shows it, list levels' restarts, the
+// text boxes of an oval and a rounded rectangle, the authors' picture names (a repeated one gives way to a
+// name of its own) and the picture a diagram frame falls back to. python-docx and Python's XML parser read
+// the saved package; the reloaded model holds the same, and a second save writes the same parts.
 TEST(DocxWriteRoundTrip, WhatTheReaderKeepsIsWrittenBack) {
   Doc a;
   a.Load(ReadFile(TestDataPath("docx/pydocx_xml_writer_roundtrip.docx")));
@@ -419,6 +419,10 @@ off = paras['Web text whose own setting turns the automatic spacing off.']._p.pP
 assert auto(off) == (False, False), off.attrib
 web = d.styles['Web Text'].element.find(W + 'pPr/' + W + 'spacing')
 assert auto(web) == (True, True), web.attrib
+themed = {r.text: r._r.find(W + 'rPr/' + W + 'rFonts') for p in d.paragraphs for r in p.runs if 'from the theme' in r.text}
+faces = {t: None if f is None else (f.get(W + 'cstheme'), f.get(W + 'eastAsiaTheme')) for t, f in themed.items()}
+assert faces == {'Complex-script face from the theme, ': ('minorBidi', None),
+                 'East Asian face from the theme.': (None, 'minorEastAsia')}, faces
 levels = {}
 for lvl in ET.fromstring(z.read('word/numbering.xml')).iter(W + 'lvl'):
     r = lvl.find(W + 'lvlRestart')

@@ -6,6 +6,8 @@ what a DOCX save used to drop although the reader keeps it:
     - automatic paragraph spacing (w:beforeAutospacing/w:afterAutospacing, as text pasted from
       a web page carries it), from a paragraph style and on paragraphs, and an explicit "off"
       without a value that stops the style's automatic spacing;
+    - runs whose complex-script or East Asian face is a theme reference only (w:cstheme,
+      w:eastAsiaTheme);
     - a page background colour (w:background) shown by the settings (w:displayBackgroundShape);
     - a three-level list whose second level starts again only after the first (w:lvlRestart 1)
       and whose third level counts on through the whole list (w:lvlRestart 0);
@@ -78,6 +80,13 @@ def autospacing(out):
     d.add_paragraph("Web text by its style.", style="Web Text")
     p = d.add_paragraph("Web text whose own setting turns the automatic spacing off.", style="Web Text")
     spacing(p._p, beforeAutospacing="0", afterAutospacing="0")
+
+    # Runs whose complex-script and East Asian faces come from the theme only (no Latin face).
+    p = d.add_paragraph()
+    p.add_run("Complex-script face from the theme, ")._r.get_or_add_rPr().append(
+        parse_xml(f'<w:rFonts {nsdecls("w")} w:cstheme="minorBidi"/>'))
+    p.add_run("East Asian face from the theme.")._r.get_or_add_rPr().append(
+        parse_xml(f'<w:rFonts {nsdecls("w")} w:eastAsiaTheme="minorEastAsia"/>'))
 
     # A list definition of three levels with restarts of their own.
     numbering = d.part.numbering_part.element
