@@ -363,7 +363,8 @@ void TQuarnWriteDOCX::DoPict(TQuarnGraphicRotate* AGraphic, TQuarnPicture* APict
   anchor->Create_SimplePos();
   const int32_t id = ++FDrawingId;
   anchor->GraphicFrame()->FDocPr_Id = id;
-  anchor->GraphicFrame()->FDocPr_Name = DrawingName(*AGraphic, id);
+  const UString name = DrawingName(*AGraphic, id);
+  anchor->GraphicFrame()->FDocPr_Name = name;
   anchor->GraphicFrame()->FDocPr_Descr = AltText(*AGraphic);
   anchor->SetDistL(PositiveEmu(AGraphic->OMargLeft()));
   anchor->SetDistT(PositiveEmu(AGraphic->OMargTop()));
@@ -415,14 +416,17 @@ void TQuarnWriteDOCX::DoPict(TQuarnGraphicRotate* AGraphic, TQuarnPicture* APict
     default:
       break;
   }
-  FillPicture(*anchor->Create_Pict(), *AGraphic, id, APicture, APicture->UserName(), 0);
+  // The picture's own name is the drawing's: the store's invented file name changes with the
+  // order pictures are read in, so a second save would name them differently.
+  FillPicture(*anchor->Create_Pict(), *AGraphic, id, APicture, name, 0);
 }
 
 void TQuarnWriteDOCX::DoPictInline(TQuarnGraphicRotate* AGraphic, TQuarnPicture* APicture, TCT_R& AR) {
   TCT_Inline* inl = AR.EG_RunInnerContent().Create_WordDrawing()->Create_Inline();
   const int32_t id = ++FDrawingId;
   inl->GraphicFrame()->FDocPr_Id = id;
-  inl->GraphicFrame()->FDocPr_Name = DrawingName(*AGraphic, id);
+  const UString drawingName = DrawingName(*AGraphic, id);
+  inl->GraphicFrame()->FDocPr_Name = drawingName;
   inl->GraphicFrame()->FDocPr_Descr = AltText(*AGraphic);
   inl->SetDistL(PositiveEmu(AGraphic->OMargLeft()));
   inl->SetDistT(PositiveEmu(AGraphic->OMargTop()));
@@ -436,9 +440,10 @@ void TQuarnWriteDOCX::DoPictInline(TQuarnGraphicRotate* AGraphic, TQuarnPicture*
   effect->SetR(PositiveEmu(Finite(AGraphic->GetRotXOffs()) + w));
   effect->SetT(PositiveEmu(Finite(AGraphic->GetRotYOffs()) + w));
   effect->SetB(PositiveEmu(Finite(AGraphic->GetRotYOffs()) + w));
+  // A barcode's picture name carries what rebuilds it; any other picture is named as its drawing.
   const UString name = AGraphic->Type_() == agtBarcode
                            ? BarcodeName(*static_cast<TQuarnGraphicBarcode*>(AGraphic))
-                           : APicture->UserName();
+                           : drawingName;
   FillPicture(*inl->Create_Pict(), *AGraphic, id, APicture, name, w);
 }
 

@@ -127,6 +127,10 @@ def autospacing(out):
         'arcsize="25%" fillcolor="#C5E0B4" strokecolor="#385723">'
         + box.format("Text in a rounded rectangle") + '</v:roundrect></w:pict></w:r>'))
 
+    # The diagram's picture is related before the pictures that come first in the text: a reader
+    # taking pictures in the order of their relationships numbers them apart from the text.
+    rid, _ = d.part.get_or_add_image(io.BytesIO(png(8, 4, (0x70, 0x30, 0xA0))))
+
     # Pictures named by their author; the third repeats the first one's name.
     d.add_paragraph("Pictures", style="Heading 1")
     p = d.add_paragraph("Named pictures: ")
@@ -137,7 +141,6 @@ def autospacing(out):
         shape._inline.docPr.set("name", name)
 
     # A diagram frame whose fallback is a picture of it.
-    rid, _ = d.part.get_or_add_image(io.BytesIO(png(8, 4, (0x70, 0x30, 0xA0))))
     p = d.add_paragraph("A diagram: ")
     p._p.append(parse_xml(
         f'<w:r {nsdecls("w", "wp", "a", "r")} {VML} {MC} {DGM}><mc:AlternateContent>'
