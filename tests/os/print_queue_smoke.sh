@@ -212,8 +212,17 @@ cupsaccept plain
 CUPS_SERVER=$tmp/nowhere.sock expect_error 'cannot reach the print server' "$tmp/doc.rtf"
 
 if [ -n "$test_ui" ]; then
-  QUARN_TEST_PRINT_QUEUES=1 "$test_ui" --gtest_brief=1 --gtest_filter='PrintQueueDialogs.*' >"$tmp/log" 2>&1 ||
-    fail "the print dialogs' tests"
-  grep -q 'PASSED.*[1-9]' "$tmp/log" || fail "the print dialogs' tests did not run"
+  rm -f "$tmp/out/office.pdf" "$tmp/out/office.pdf.args"
+  (cd "$(dirname "$0")/.." && QUARN_TEST_PRINT_QUEUES=1 "$test_ui" --gtest_brief=1 --gtest_filter='PrintQueueDialogs.*') \
+    >"$tmp/log" 2>&1 || fail "the print dialogs' tests"
+  grep -q 'PASSED.* 2 tests' "$tmp/log" || fail "the print dialogs' tests did not run"
+  # The dialog's choices reached the device.
+  wait_for "$tmp/out/office.pdf.args" || fail "the dialog's job never reached the device"
+  [ "$(sed -n 4p "$tmp/out/office.pdf.args")" = 3 ] || fail "dialog job: copies $(sed -n 4p "$tmp/out/office.pdf.args")"
+  options=$(sed -n 5p "$tmp/out/office.pdf.args")
+  for want in page-ranges=1 sides=two-sided-short-edge PageSize=Letter InputSlot=Manual; do
+    grep -q -- "$want" <<<"$options" || fail "the dialog job's options lack $want: $options"
+  done
+  pdftotext "$tmp/out/office.pdf" - | grep -q 'printed from the dialog' || fail "the dialog job's text"
 fi
 echo "ok: print queues"

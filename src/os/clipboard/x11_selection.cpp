@@ -484,6 +484,9 @@ std::optional<std::string> TX11Selection::TImpl::ReadTarget(const TSelectionLimi
     std::memcpy(&announced, out.data(), sizeof announced);
     if (announced > 0 && uint64_t(announced) > FLimits.MaxBytes) throw tooLarge(uint64_t(announced));
   }
+  // The header's own change notice is already queued (it came before the answer): dropped, so
+  // only pieces count as arrivals.
+  while (XCheckTypedWindowEvent(d, m.ReadWin, PropertyNotify, &ev)) {}
   XDeleteProperty(d, m.ReadWin, property);
   XFlush(d);
   std::string all;
@@ -502,6 +505,8 @@ std::optional<std::string> TX11Selection::TImpl::ReadTarget(const TSelectionLimi
     }
     std::string piece;
     if (!get(type, format, piece, true, all.size())) return std::nullopt;
+    // A notice without a property (one that was deleted again) is no piece.
+    if (type == None) continue;
     if (piece.empty()) return all;
     all += piece;
   }
