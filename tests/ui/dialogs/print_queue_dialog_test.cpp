@@ -11,7 +11,7 @@
 #include "ui/dialogs/print_queue.h"
 #include "ui/dialogs/small_dialogs.h"
 
-namespace quarn::ui {
+namespace quarn::ui::testing {
 namespace {
 
 class PrintQueueDialogs : public DialogTest {
@@ -33,25 +33,38 @@ TEST_F(PrintQueueDialogs, PrintSetupListsTheQueuesAndPrintGoesToTheChosenOne) {
   auto* printer = dynamic_cast<TQuarnPrinterVcl*>(G_QuarnPrinter);
   ASSERT_NE(printer, nullptr);
   SetText({u"printed from the dialog"});
-  std::vector<UString> printers, papers, trays, plainPapers;
-  bool fileEnabled = true, sidesEnabled = false;
+  std::vector<UString> printers, papers, trays;
+  bool fileEnabled = true, sidesEnabled = false, plainSides = true;
   UString badCopies;
+  // Copies the queue cannot print keep the dialog open with the reason.
+  Then([&](TControl& w) {
+    Choose(w, u"cbPrinter", 1);
+    Type(w, u"edCopies", "0");
+    Host.PostClick(Find(w, u"btnOk"));
+  });
+  Then([&](TControl& box) {
+    badCopies = AllText(box);
+    for (TControl* c : All(box))
+      if (auto* b = dynamic_cast<TButton*>(c)) Host.PostClick(b);
+    for (size_t i = 0; i < Host.TopLevelCount(); ++i)
+      if (auto* f = dynamic_cast<TfrmQuarnPrintSetup*>(Host.TopLevel(i)))
+        Host.PostClick(f->Get<TButton>(u"btnCancel"));
+  });
+  TfrmQuarnPrintSetup refused;
+  EXPECT_FALSE(refused.Execute(printer));
+  EXPECT_NE(badCopies.find(u"Copies: enter a whole number from 1 to 9999."), UString::npos)
+      << Utf16ToUtf8(badCopies);
+
   Then([&](TControl& w) {
     printers = ItemsOf(w, u"cbPrinter");
-    // "plain" offers no paper list of its own worth choosing and no two-sided printing.
+    // "plain" cannot print on both sides.
     Choose(w, u"cbPrinter", 2);
-    plainPapers = ItemsOf(w, u"cbPaper");
-    EXPECT_FALSE(Find(w, u"cbSides")->Enabled());
+    plainSides = Find(w, u"cbSides")->Enabled();
     Choose(w, u"cbPrinter", 1);
     papers = ItemsOf(w, u"cbPaper");
     trays = ItemsOf(w, u"cbTray");
     fileEnabled = Find(w, u"edFile")->Enabled();
     sidesEnabled = Find(w, u"cbSides")->Enabled();
-    Type(w, u"edCopies", "0");
-    Host.PostClick(Find(w, u"btnOk"));  // refused: no copies
-  });
-  Then(Message(badCopies));
-  Then([&](TControl& w) {
     Type(w, u"edCopies", "3");
     Type(w, u"edPages", "1");
     Choose(w, u"cbSides", 2);
@@ -68,7 +81,7 @@ TEST_F(PrintQueueDialogs, PrintSetupListsTheQueuesAndPrintGoesToTheChosenOne) {
   EXPECT_EQ(trays, (std::vector<UString>{u"(printer's default)", u"tray-1", u"manual"}));
   EXPECT_FALSE(fileEnabled);
   EXPECT_TRUE(sidesEnabled);
-  EXPECT_EQ(badCopies, u"Copies: enter a whole number from 1 to 9999.");
+  EXPECT_FALSE(plainSides);
 
   const TQuarnPrintDestination& d = QuarnPrintDestination();
   EXPECT_EQ(d.Queue, "office");
@@ -116,4 +129,4 @@ TEST_F(PrintQueueDialogs, PageSetupOffersTheQueuesPaper) {
 }
 
 }  // namespace
-}  // namespace quarn::ui
+}  // namespace quarn::ui::testing
