@@ -127,7 +127,7 @@ struct TX11Selection::TImpl {
   };
   std::vector<TTransfer> Transfers;
   size_t Chunk = 65536;
-  int32_t TimeoutMs = 3000;
+  std::atomic<int32_t> TimeoutMs{3000};  // set by the caller's thread, read by the serving one
 
   // --- the reader's side, on the caller's thread ---
   Display* Read = nullptr;
@@ -251,7 +251,7 @@ void TX11Selection::TImpl::DoOffer() {
   XChangeProperty(Serve, OwnerWin, SA.Stamp, XA_STRING, 8, PropModeAppend, nullptr, 0);
   XFlush(Serve);
   Time stamp = CurrentTime;
-  const auto deadline = Clock::now() + std::chrono::milliseconds(TimeoutMs);
+  const auto deadline = Clock::now() + std::chrono::milliseconds(TimeoutMs.load());
   XEvent ev;
   while (stamp == CurrentTime && WaitForInput(Serve, deadline)) {
     if (XCheckTypedWindowEvent(Serve, OwnerWin, PropertyNotify, &ev) && ev.xproperty.atom == SA.Stamp)
@@ -343,7 +343,7 @@ void TX11Selection::TImpl::OnRequest(const XSelectionRequestEvent& AEvent) {
     XChangeProperty(Serve, AEvent.requestor, property, SA.Incr, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(&size), 1);
     Transfers.push_back({AEvent.requestor, property, AEvent.target, data, 0,
-                         Clock::now() + std::chrono::milliseconds(TimeoutMs)});
+                         Clock::now() + std::chrono::milliseconds(TimeoutMs.load())});
   }
   SendNotify(AEvent, property);
 }
@@ -356,7 +356,7 @@ void TX11Selection::TImpl::OnPropertyDelete(const XPropertyEvent& AEvent) {
     XChangeProperty(Serve, t.Requestor, t.Property, t.Type, 8, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(t.Data->data() + t.Offset), int(n));
     t.Offset += n;
-    t.Deadline = Clock::now() + std::chrono::milliseconds(TimeoutMs);
+    t.Deadline = Clock::now() + std::chrono::milliseconds(TimeoutMs.load());
     // The last piece is the empty one.
     if (n == 0) {
       XSelectInput(Serve, t.Requestor, NoEventMask);
