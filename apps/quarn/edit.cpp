@@ -4,7 +4,7 @@
 // or F12 saves it as another file; Ctrl+F, Ctrl+H and F3 search. The title shows '*' while there
 // are unsaved changes; closing with unsaved changes asks whether to save. --screenshot writes the
 // first fully painted frame as PNG and ends at once, or with --keep-open the last frame when the
-// window closes.
+// window closes. Copy and paste go through the display's clipboard, so they work with other programs.
 #include "edit.h"
 #include "edit_ribbon.h"
 
@@ -26,6 +26,7 @@
 #include "editor/document_io.h"
 #include "editor/log_editor.h"
 #include "model/core/sys_options.h"
+#include "os/clipboard/system_clipboard.h"
 #include "os/toolkit/dialogs.h"
 #include "os/toolkit/forms.h"
 #include "os/toolkit/sdl_host.h"
@@ -111,6 +112,18 @@ int RunEdit(const EditOptions& AOptions) {
   TSdlHost sdl(fs::path(file).filename().string() + " - Quarn", AOptions.Width, AOptions.Height);
   THost& host = sdl.Host();
   host.MakeCurrent();
+  // Copy and paste reach other programs through the display's clipboard while the window is open;
+  // a display without one (or none that X clients can reach) keeps the clipboard in the process.
+  struct TDesktopClipboard {
+    TDesktopClipboard() {
+      try {
+        os::SetSystemClipboard(std::make_unique<os::TSystemClipboard>(std::make_unique<os::TX11Selection>()));
+      } catch (const os::EClipboardError& e) {
+        std::fprintf(stderr, "quarn: edit: %s; copy and paste stay inside this program\n", e.what());
+      }
+    }
+    ~TDesktopClipboard() { os::SetSystemClipboard(nullptr); }
+  } desktopClipboard;
   TForm form(nullptr);
   form.SetCaption(U(fs::path(file).filename().string()));
   form.SetBounds(0, 0, sdl.Width(), sdl.Height());

@@ -27,6 +27,7 @@
 #include "model/props/sep.h"
 #include "model/props/styles.h"
 #include "edit.h"
+#include "print.h"
 #include "render.h"
 #include "report.h"
 #include "base/output_file.h"
@@ -71,6 +72,9 @@ const char* kUsage =
     "                  .rtf, .html/.htm, .txt); quarn report --help tells more\n"
     "  edit FILE [--size WxH] [--screenshot OUT.png] [--keep-open]\n"
     "                  open FILE in a window to edit it (Ctrl+S saves it)\n"
+    "  print FILE [--printer NAME] [--copies N] [--pages LIST] [--sides one|long|short]\n"
+    "                  print FILE on a print queue (the default one without --printer);\n"
+    "                  quarn print --list shows the queues, their paper and trays\n"
     "  --help          show this text\n"
     "  --version       print the library version\n";
 
@@ -411,6 +415,7 @@ int main(int argc, char** argv) {
     Started started;
     if (std::strcmp(argv[1], "edit") == 0) return quarn::QuarnEditCommand(argc, argv);
     if (std::strcmp(argv[1], "report") == 0) return quarn::QuarnReportCommand(argc, argv);
+    if (std::strcmp(argv[1], "print") == 0) return quarn::QuarnPrintCommand(argc, argv);
     return Run(argc, argv);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "quarn: %s\n", e.what());

@@ -19,6 +19,7 @@
 #include "model/text/log_para.h"
 #include "model/text/log_paras.h"
 #include "model/text/log_pos.h"
+#include "os/clipboard/system_clipboard.h"
 
 namespace quarn {
 
@@ -70,6 +71,28 @@ void CopyGraphic(TQuarnGraphicObj& AGraphic, TQuarnClipboard& AClip) {
   bitmap->SaveToStream(bmp, aptBMP);
   bmp.SetPosition(0);
   WriteClipboard(AClip, [&] { AClip.SetAsStreamBMP(bmp); });
+}
+
+// The copied content as HTML for other programs, made from its RTF: the HTML writer saves whole
+// documents only, so the RTF is read into a document of its own first. Empty when either format
+// is not installed or the conversion fails; the copy then goes without HTML.
+UString HtmlOfRtf(TMemoryStream& ARtf, TQuarnErrorManager* AErrors) {
+  try {
+    TQuarnLogDocEditor doc(aldtMain, AErrors, nullptr);
+    std::unique_ptr<TQuarnDocumentReader> reader = QuarnCreateReader(aftRTF, &doc);
+    std::unique_ptr<TQuarnDocumentWriter> writer = QuarnCreateWriter(aftHTML, &doc);
+    if (!reader || !writer) return UString();
+    ARtf.SetPosition(0);
+    reader->LoadFromStream(ARtf, false);
+    ARtf.SetPosition(0);
+    TMemoryStream html;
+    writer->SaveToStream(html);
+    html.SetPosition(0);
+    return Utf8ToUtf16(html.ReadAll());
+  } catch (const std::exception&) {
+    ARtf.SetPosition(0);
+    return UString();
+  }
 }
 
 // The text importer decodes by byte-order mark and takes anything else for the 8-bit code
@@ -148,8 +171,13 @@ void TQuarnLogDocEditor::CmdClipboard(TQuarnCommand ACmd, TQuarnClipboardFormat 
         haveRtf = writer->SaveSelectionToStream(rtf, *first);
       rtf.SetPosition(0);
       const UString text = first->GetPlainText();
+      // HTML only where other programs may paste it: the in-process clipboard reads RTF first.
+      const UString html = haveRtf && clip->OkCopyFormats().Contains(acfHTML) && os::SystemClipboard()
+                               ? HtmlOfRtf(rtf, Errors())
+                               : UString();
       WriteClipboard(*clip, [&] {
         if (haveRtf) clip->SetAsStreamRTF(rtf);
+        if (!html.empty()) clip->SetAsHTML(html);
         clip->SetAsText(text);
       });
       return;

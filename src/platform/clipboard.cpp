@@ -9,6 +9,7 @@
 #include "model/core/clipboard_formats.h"
 #include "os/image/codecs.h"
 #include "base/metafile.h"
+#include "os/clipboard/system_clipboard.h"
 
 namespace quarn {
 
@@ -196,6 +197,7 @@ int32_t TQuarnClipboardLinux::HasFormat(const UString& AFormatName) {
 }
 
 TQuarnHasClipboardFormat TQuarnClipboardLinux::Formats() {
+  ImportSystem();
   FStore.Open();
   TQuarnHasClipboardFormat r;
   r.Fmts[acfRTF] = FStore.HasFormat(FRtfFormat);
@@ -222,15 +224,29 @@ bool TQuarnClipboardLinux::IsInternal() {
   return true;
 }
 
-void TQuarnClipboardLinux::OpenRead() { FStore.Open(); }
+void TQuarnClipboardLinux::ImportSystem() {
+  if (os::TSystemClipboard* system = os::SystemClipboard()) system->Import(FStore);
+}
+
+void TQuarnClipboardLinux::OpenRead() {
+  ImportSystem();
+  FStore.Open();
+}
 
 void TQuarnClipboardLinux::OpenWrite() {
+  FWriting = true;
   FStore.Open();
   FStore.Empty();
   FStore.SetData(FTagFormat, ToUtf16LE(Utf8ToUtf16(kTagPrefix) + IntToStr(FWriteId), true));
   ++FWriteId;
 }
 
-void TQuarnClipboardLinux::Close() { FStore.Close(); }
+void TQuarnClipboardLinux::Close() {
+  FStore.Close();
+  // A finished copy goes to the desktop's clipboard too, where other programs paste it.
+  if (!FWriting || FStore.IsOpen()) return;
+  FWriting = false;
+  if (os::TSystemClipboard* system = os::SystemClipboard()) system->Publish(FStore);
+}
 
 }  // namespace quarn

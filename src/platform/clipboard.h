@@ -1,5 +1,8 @@
 // The clipboard of the Linux binding, over the in-process clipboard store.
 //
+// With a desktop clipboard installed (os::SetSystemClipboard), a finished copy is offered to other
+// programs too, and reading takes another program's offer first (os/clipboard/system_clipboard.h).
+//
 // Formats: "Rich Text Format" and "HTML Format" (registered), Unicode and 8-bit text, the
 // device-independent bitmap, the enhanced metafile (a metafile picture also counts as metafile), and
 // the private "Quarn Writer" tag that marks the program's own copies.
@@ -46,11 +49,13 @@ class TQuarnClipboardLinux : public TQuarnClipboard {
  private:
   bool MayPaste(TQuarnClipboardFormat AFormat) const { return FOkPasteFormats.Contains(AFormat); }
   bool MayCopy(TQuarnClipboardFormat AFormat) const { return FOkCopyFormats.Contains(AFormat); }
+  void ImportSystem();
 
   os::TClipboardStore& FStore;
   os::TClipFormat FRtfFormat;
   os::TClipFormat FHtmlFormat;
   os::TClipFormat FTagFormat;
+  bool FWriting = false;
 };
 
 }  // namespace quarn

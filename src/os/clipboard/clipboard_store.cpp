@@ -1,5 +1,6 @@
 #include "os/clipboard/clipboard_store.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "base/ustring.h"
@@ -23,15 +24,30 @@ std::string TClipboardStore::FormatName(TClipFormat format) const {
 
 void TClipboardStore::Empty() {
   FData.clear();
+  FDeferred.clear();
   ++FSequence;
 }
 
 void TClipboardStore::SetData(TClipFormat format, std::string bytes) {
+  FDeferred.erase(format);
   FData[format] = std::move(bytes);
   ++FSequence;
 }
 
-std::optional<std::string> TClipboardStore::GetData(TClipFormat format) const {
+void TClipboardStore::SetDeferred(TClipFormat format, std::function<std::optional<std::string>()> ALoader) {
+  FData.erase(format);
+  FDeferred[format] = std::move(ALoader);
+  ++FSequence;
+}
+
+std::optional<std::string> TClipboardStore::GetData(TClipFormat format) {
+  if (auto d = FDeferred.find(format); d != FDeferred.end()) {
+    // A loader that raises is kept, so a fetch that failed may be tried again.
+    std::optional<std::string> bytes = d->second();
+    FDeferred.erase(format);
+    if (!bytes) return std::nullopt;
+    FData[format] = std::move(*bytes);
+  }
   auto it = FData.find(format);
   if (it == FData.end()) return std::nullopt;
   return it->second;
@@ -40,6 +56,8 @@ std::optional<std::string> TClipboardStore::GetData(TClipFormat format) const {
 std::vector<TClipFormat> TClipboardStore::Formats() const {
   std::vector<TClipFormat> r;
   for (const auto& [f, d] : FData) r.push_back(f);
+  for (const auto& [f, d] : FDeferred) r.push_back(f);
+  std::sort(r.begin(), r.end());
   return r;
 }
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -40,9 +41,14 @@ class TClipboardStore {
   void Empty();
 
   void SetData(TClipFormat format, std::string bytes);
-  bool HasFormat(TClipFormat format) const { return FData.count(format) != 0; }
+  // A format whose bytes another program holds: present at once, fetched by ALoader on the first
+  // GetData (which raises what the loader raises; nothing from the loader makes the format absent).
+  void SetDeferred(TClipFormat format, std::function<std::optional<std::string>()> ALoader);
+  bool HasFormat(TClipFormat format) const {
+    return FData.count(format) != 0 || FDeferred.count(format) != 0;
+  }
   // The bytes of a format, or nothing when it is absent.
-  std::optional<std::string> GetData(TClipFormat format) const;
+  std::optional<std::string> GetData(TClipFormat format);
   // The formats present, in ascending number.
   std::vector<TClipFormat> Formats() const;
   // Grows by one with every Empty and SetData (a desktop clipboard's sequence number).
@@ -52,6 +58,7 @@ class TClipboardStore {
   std::map<std::string, TClipFormat> FNames;  // lower-cased name -> number
   std::map<TClipFormat, std::string> FNameOf;
   std::map<TClipFormat, std::string> FData;
+  std::map<TClipFormat, std::function<std::optional<std::string>()>> FDeferred;
   TClipFormat FNextRegistered = cfFirstRegistered;
   int FOpenCount = 0;
   uint64_t FSequence = 0;

@@ -19,6 +19,7 @@
 #include "model/props/pap.h"
 #include "model/text/log_selection.h"
 #include "os/toolkit/dialogs.h"
+#include "ui/dialogs/print_queue.h"
 #include "ui/dialogs/border_dialogs.h"
 #include "ui/dialogs/doc_struct.h"
 #include "ui/dialogs/find_replace_dialog.h"
@@ -715,11 +716,8 @@ bool TQuarnActionShowDocStructure::DoExecute() {
 
 TQuarnActionPrint::TQuarnActionPrint(TComponent* AOwner) : TQuarnAction(AOwner) { SetCaption(u"Print"); }
 
-bool TQuarnActionPrint::DoExecute() {
-  TQuarnPrintVcl print(nullptr);
-  print.SetDocument(Editor()->MainDoc());
-  return print.Print() > 0;
-}
+// Prints where the print set-up points: a queue, or the printer's file target.
+bool TQuarnActionPrint::DoExecute() { return ui::QuarnPrintDocument(Editor()->MainDoc()) > 0; }
 
 TQuarnActionPrintPreview::TQuarnActionPrintPreview(TComponent* AOwner) : TQuarnAction(AOwner) {
   SetCaption(u"Print Preview");

@@ -6,6 +6,7 @@
 #include "model/core/sys_options.h"
 #include "model/platform/platform_classes.h"
 #include "model/props/sep.h"
+#include "os/print/print_queues.h"
 
 namespace quarn::ui {
 
@@ -29,6 +30,8 @@ constexpr TDlgControl kPageSetupControls[] = {
     {u"edPaperHeight", TDlgKind::Edit, nullptr, 100, 76, 120, 22, 3, u"tsPage"},
     {u"lblPaperSize", TDlgKind::Label, u"Default Paper Sizes", 12, 116, 200, 16, -1, u"tsPage"},
     {u"cbPaperSize", TDlgKind::ComboList, nullptr, 12, 134, 208, 22, 4, u"tsPage"},
+    {u"lblPrinter", TDlgKind::Label, u"Paper of", 232, 116, 110, 16, -1, u"tsPage"},
+    {u"cbPrinter", TDlgKind::ComboList, nullptr, 232, 134, 108, 22, 5, u"tsPage"},
     {u"lblMarginTop", TDlgKind::Label, u"Top", 130, 8, 80, 16, -1, u"tsMargins"},
     {u"edMarginTop", TDlgKind::Edit, nullptr, 130, 26, 80, 22, 0, u"tsMargins"},
     {u"lblMarginLeft", TDlgKind::Label, u"Left", 12, 70, 80, 16, -1, u"tsMargins"},
@@ -47,6 +50,7 @@ constexpr TDlgControl kPageSetupControls[] = {
 TfrmQuarnPageSetup::TfrmQuarnPageSetup() : TQuarnDialogForm(u"Page Setup", 360, 272, kPageSetupControls) {
   Get<TPageControl>(u"PageControl")->SetActivePageIndex(0);
   Get<TComboBox>(u"cbPaperSize")->SetOnChange([this](TControl*) { PaperSizeChange(); });
+  Get<TComboBox>(u"cbPrinter")->SetOnChange([this](TControl*) { PrinterChange(); });
   Get<TRadioButton>(u"rbPortrait")->SetOnClick([this](TControl*) { OrientationChange(false); });
   Get<TRadioButton>(u"rbLandscape")->SetOnClick([this](TControl*) { OrientationChange(true); });
 }
@@ -66,8 +70,35 @@ void TfrmQuarnPageSetup::OrientationChange(bool ALandscape) {
 
 TQuarnSysOptDistUnit TfrmQuarnPageSetup::Unit() const { return FOptions ? FOptions->Units() : asoduPoints; }
 
+// The paper list is the usual sizes, or the sizes the chosen print queue offers.
+void TfrmQuarnPageSetup::PrinterChange() {
+  auto* sizes = Get<TComboBox>(u"cbPaperSize");
+  sizes->Items().Clear();
+  FQueueMedia.clear();
+  const int32_t q = Get<TComboBox>(u"cbPrinter")->ItemIndex();
+  if (q >= 1) {
+    try {
+      FQueueMedia = os::QueueCapabilities(Utf16ToUtf8(Get<TComboBox>(u"cbPrinter")->Items()[q])).Media;
+    } catch (const std::exception& e) {
+      MessageDlg(Utf8ToUtf16(e.what()), mtError, {mbOK});
+    }
+    sizes->Items().Add(UString(QuarnDefPaperSizes[0].Name));
+    for (const os::TQueueMedia& m : FQueueMedia) sizes->Items().Add(Utf8ToUtf16(m.Name));
+  } else {
+    for (const TQuarnPaperSizeData& d : QuarnDefPaperSizes) sizes->Items().Add(UString(d.Name));
+  }
+  sizes->SetItemIndex(-1);
+}
+
 void TfrmQuarnPageSetup::PaperSizeChange() {
   const int32_t i = Get<TComboBox>(u"cbPaperSize")->ItemIndex();
+  if (Get<TComboBox>(u"cbPrinter")->ItemIndex() >= 1) {
+    if (i <= 0 || size_t(i) > FQueueMedia.size()) return;
+    const os::TQueueMedia& m = FQueueMedia[size_t(i) - 1];
+    Get<TEdit>(u"edPaperWidth")->SetText(PtToUnitStr(m.WidthMM / 25.4 * 72, Unit(), true));
+    Get<TEdit>(u"edPaperHeight")->SetText(PtToUnitStr(m.HeightMM / 25.4 * 72, Unit(), true));
+    return;
+  }
   if (i <= 0 || i >= int32_t(QuarnDefPaperSizes.size())) return;  // "Custom size" keeps the edits
   Get<TEdit>(u"edPaperWidth")->SetText(PtToUnitStr(QuarnDefPaperSizes[size_t(i)].Width, Unit(), true));
   Get<TEdit>(u"edPaperHeight")->SetText(PtToUnitStr(QuarnDefPaperSizes[size_t(i)].Height, Unit(), true));
@@ -98,10 +129,17 @@ bool TfrmQuarnPageSetup::Exceute(TQuarnSysOptions* AOptions, TQuarnSEP* ASEP) {
   if (!ASEP) return false;
   FOptions = AOptions;
   FSEP = ASEP;
-  auto* sizes = Get<TComboBox>(u"cbPaperSize");
-  sizes->Items().Clear();
-  for (const TQuarnPaperSizeData& d : QuarnDefPaperSizes) sizes->Items().Add(UString(d.Name));
-  sizes->SetItemIndex(-1);
+  // The print queues, whose paper sizes the list can show instead; without a print server the
+  // usual sizes alone.
+  auto* printers = Get<TComboBox>(u"cbPrinter");
+  printers->Items().Clear();
+  printers->Items().Add(u"Usual sizes");
+  try {
+    if (os::PrintingAvailable())
+      for (const os::TPrintQueue& q : os::PrintQueues()) printers->Items().Add(Utf8ToUtf16(q.Name));
+  } catch (const os::EPrintError&) {}
+  printers->SetItemIndex(0);
+  PrinterChange();
   Get<TPageControl>(u"PageControl")->SetActivePageIndex(0);
   const bool landscape = ASEP->GetLandscape();
   Get<TRadioButton>(u"rbPortrait")->SetChecked(!landscape);

@@ -2,7 +2,10 @@
 // spell-check suggestions and the editor-wide options.
 #pragma once
 
+#include <vector>
+
 #include "base/string_list.h"
+#include "os/print/print_queues.h"
 #include "ui/dialogs/dialog_form.h"
 
 namespace quarn {
@@ -16,7 +19,8 @@ namespace quarn::ui {
 class TfrmQuarnPageSetup : public TQuarnDialogForm {
  public:
   TfrmQuarnPageSetup();
-  // Shows the section's orientation, page size and margins in the display unit; on OK writes them
+  // Shows the section's orientation, page size and margins in the display unit, and the paper
+  // sizes of the usual list or of a print queue chosen under "Paper of"; on OK writes them
   // back (orientation first, then the sizes) and the section clamps its values. Choosing the other
   // orientation swaps the shown width and height, so the sizes written after it keep it. True on OK.
   bool Exceute(TQuarnSysOptions* AOptions, TQuarnSEP* ASEP);
@@ -28,7 +32,9 @@ class TfrmQuarnPageSetup : public TQuarnDialogForm {
  private:
   TQuarnSysOptDistUnit Unit() const;
   void PaperSizeChange();
+  void PrinterChange();
   void OrientationChange(bool ALandscape);
+  std::vector<os::TQueueMedia> FQueueMedia;
   TQuarnSysOptions* FOptions = nullptr;
   TQuarnSEP* FSEP = nullptr;
 };

@@ -1,0 +1,81 @@
+#!/bin/bash
+# Copy and paste between `quarn edit` and another program (xclip) under Xvfb: the text selected and
+# copied with Ctrl+A, Ctrl+C is read back by xclip as UTF8_STRING, text/rtf and text/html; HTML and
+# then plain text placed on the clipboard by xclip are pasted with Ctrl+V and saved with Ctrl+S,
+# the file read back by python3. Exits 77 (skipped) when a tool is missing.
+set -u
+quarn=$1
+here=$(cd "$(dirname "$0")" && pwd)
+EDIT_SMOKE_ARGS=("$@")
+# shellcheck source=../../../support/edit_smoke.sh
+. "$here/../../../support/edit_smoke.sh"
+edit_smoke_start 120 1024x768x24 xvfb-run xdotool xclip
+
+xclip_pid=
+stop_xclip() { [ -n "$xclip_pid" ] && kill "$xclip_pid" 2>/dev/null && wait "$xclip_pid" 2>/dev/null; xclip_pid=; }
+trap 'stop_xclip; [ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$tmp"' EXIT
+# xclip serving FILE as TARGET in the foreground, until stopped.
+offer() {
+  stop_xclip
+  xclip -quiet -i -selection clipboard -t "$1" <"$2" >/dev/null 2>&1 &
+  xclip_pid=$!
+  for _ in $(seq 50); do xclip -o -selection clipboard -t TARGETS 2>/dev/null | grep -qx "$1" && return; sleep 0.1; done
+  fail "xclip did not take the clipboard"
+}
+
+file=$tmp/notes.txt
+printf 'Caf\xc3\xa9 copied line\n' >"$file"
+"$quarn" edit "$file" --no-ribbon --size 800x600 >"$tmp/log" 2>&1 &
+pid=$!
+wid=$(window_of notes.txt)
+[ -n "$wid" ] || fail "no window"
+for _ in $(seq 50); do grep -q '^shown' "$tmp/log" && break; sleep 0.1; done
+xdotool windowfocus --sync "$wid" 2>/dev/null || true
+xdotool mousemove --window "$wid" 400 176 click 1
+sleep 0.3
+xdotool key ctrl+a ctrl+c
+sleep 0.5
+
+# The copy, as other programs read it.
+out() { timeout 10 xclip -o -selection clipboard -t "$1" 2>/dev/null; }
+targets=$(out TARGETS)
+for t in UTF8_STRING text/rtf text/html text/plain; do
+  grep -qx "$t" <<<"$targets" || fail "the copy is not offered as $t: $targets"
+done
+out UTF8_STRING | grep -q 'Café copied line' || fail "UTF8_STRING: $(out UTF8_STRING)"
+rtf=$(out text/rtf)
+[[ $rtf == '{\rtf'* ]] || fail "text/rtf is no RTF: ${rtf:0:80}"
+grep -q 'copied line' <<<"$rtf" || fail "text/rtf lacks the text"
+html=$(out text/html)
+grep -qi '<html\|<p' <<<"$html" || fail "text/html is no HTML: ${html:0:80}"
+grep -q 'copied line' <<<"$html" || fail "text/html lacks the text"
+echo "ok: copied text read by xclip as text, RTF and HTML"
+
+# Pastes of what another program offers: HTML, then plain text.
+printf '<p>Pasted <b>bold</b> words</p>' >"$tmp/in.html"
+offer text/html "$tmp/in.html"
+xdotool windowfocus --sync "$wid" 2>/dev/null || true
+xdotool key ctrl+End Return ctrl+v
+sleep 0.5
+printf 'plain \xc3\xbc words' >"$tmp/in.txt"
+offer UTF8_STRING "$tmp/in.txt"
+xdotool windowfocus --sync "$wid" 2>/dev/null || true
+xdotool key ctrl+End Return ctrl+v
+sleep 0.5
+xdotool key ctrl+s
+sleep 0.8
+stop_xclip
+kill -TERM "$pid"
+wait "$pid"
+status=$?
+pid=
+[ "$status" = 0 ] || fail "quarn ended with status $status"
+"$py" - "$file" <<'PY' || fail "the pasted content was not saved"
+import sys
+text = open(sys.argv[1], encoding="utf-8-sig").read()
+assert "Café copied line" in text, text
+assert "Pasted bold words" in text, text
+assert "plain ü words" in text, text
+assert text.index("Pasted bold words") < text.index("plain ü words"), text
+PY
+echo "ok: HTML and text from xclip pasted and saved"
