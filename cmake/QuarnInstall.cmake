@@ -1,5 +1,6 @@
 # The installable package: one library `quarn` (static, or shared with -DBUILD_SHARED_LIBS=ON)
-# made of the objects of every subsystem library, the public headers under include/quarn, a CMake
+# made of the objects of every subsystem library, the public headers under include/quarn (included
+# as <quarn/FOLDER/NAME.h>), a CMake
 # package exporting Quarn::quarn and a pkg-config file. Included once every subsystem is added.
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
@@ -26,7 +27,7 @@ endif()
 set_target_properties(quarn_dist PROPERTIES OUTPUT_NAME quarn EXPORT_NAME quarn VERSION "${PROJECT_VERSION}"
                                             SOVERSION "${quarn_soversion}")
 target_include_directories(quarn_dist PUBLIC "$<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}/src>"
-                                             "$<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}/quarn>")
+                                             "$<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>")
 target_compile_features(quarn_dist PUBLIC cxx_std_20)
 if(QUARN_SANITIZE)
   # The objects call the sanitizer run-times; whoever links them links those too.
@@ -207,10 +208,27 @@ set(QUARN_PUBLIC_HEADERS "")
 foreach(h IN LISTS quarn_headers)
   if(NOT h IN_LIST quarn_private_headers)
     list(APPEND QUARN_PUBLIC_HEADERS "${h}")
-    get_filename_component(dir "${h}" DIRECTORY)
-    install(FILES "${PROJECT_SOURCE_DIR}/src/${h}" DESTINATION "${CMAKE_INSTALL_INCLUDEDIR}/quarn/${dir}")
   endif()
 endforeach()
+# A user includes <quarn/editor/log_editor.h> with PREFIX/include on the include path, so that the
+# engine's short folder names (base/, xml/, os/) never meet another library's headers there. The
+# project keeps its short paths; the install rewrites each header's own includes of engine headers
+# to the prefixed form as it copies them.
+file(GLOB quarn_src_entries RELATIVE "${PROJECT_SOURCE_DIR}/src" "${PROJECT_SOURCE_DIR}/src/*")
+set(quarn_src_folders "")
+foreach(entry IN LISTS quarn_src_entries)
+  if(IS_DIRECTORY "${PROJECT_SOURCE_DIR}/src/${entry}")
+    list(APPEND quarn_src_folders "${entry}")
+  endif()
+endforeach()
+string(REPLACE ";" "|" quarn_src_folders "${quarn_src_folders}")
+install(CODE "
+  set(QUARN_HEADERS \"${QUARN_PUBLIC_HEADERS}\")
+  set(QUARN_SOURCE_ROOT \"${PROJECT_SOURCE_DIR}/src\")
+  set(QUARN_HEADER_DESTINATION \"${CMAKE_INSTALL_INCLUDEDIR}/quarn\")
+  set(QUARN_FOLDERS \"${quarn_src_folders}\")
+  include(\"${PROJECT_SOURCE_DIR}/cmake/QuarnInstallHeaders.cmake\")
+")
 
 install(TARGETS quarn_dist EXPORT QuarnTargets ARCHIVE DESTINATION "${CMAKE_INSTALL_LIBDIR}"
         LIBRARY DESTINATION "${CMAKE_INSTALL_LIBDIR}")

@@ -1,12 +1,11 @@
-// convert IN OUT: loads IN and saves it as OUT, each by its file extension (.docx, .rtf, .html,
-// .txt ... in; .pdf, .rtf, .html ... out).
+// convert IN OUT: loads IN and saves it as OUT, each by its file extension (.docx, .doc, .odt,
+// .rtf, .html, .txt in; .docx, .pdf, .rtf, .html, .txt out).
 #include <cstdio>
 #include <exception>
 
-#include "editor/log_editor.h"
-#include "model/core/quarn_errors.h"
-#include "model/document/seams.h"
-#include "startup/startup.h"
+#include <quarn/base/ustring.h>
+#include <quarn/convert/converter.h>
+#include <quarn/startup/startup.h>
 
 using namespace quarn;
 
@@ -18,15 +17,11 @@ int main(int argc, char** argv) {
   QuarnInitialize();  // installs the readers, writers and the platform binding
   int status = 0;
   try {
-    TQuarnErrorManager errors;
-    TQuarnLogDocEditor doc(aldtMain, &errors, nullptr);
-    UString in = Utf8ToUtf16(argv[1]), out = Utf8ToUtf16(argv[2]);
-    auto reader = QuarnCreateReader(QuarnFileTypeOfName(in), &doc);
-    auto writer = QuarnCreateWriter(QuarnFileTypeOfName(out), &doc);
-    if (!reader) throw Exception("Do not know how to read this file type");
-    if (!writer) throw Exception("Do not know how to write this file type");
-    reader->LoadFromFile(in);
-    writer->SaveToFile(out);
+    // The converter component: the type of each file comes from its name; a save refuses a type
+    // it cannot write before it touches anything, and replaces OUT only when complete.
+    TPelmira file(nullptr);
+    file.LoadFromFile(Utf8ToUtf16(argv[1]));
+    file.SaveToFile(Utf8ToUtf16(argv[2]));
   } catch (const std::exception& e) {
     std::fprintf(stderr, "convert: %s\n", e.what());
     status = 1;

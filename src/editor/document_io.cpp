@@ -186,7 +186,7 @@ void Read(TQuarnLogDocEditor& ADoc, TQuarnFileType AType, TStream* AStream, cons
     return;
   }
   std::unique_ptr<TQuarnDocumentReader> reader = CanRead(AType) ? QuarnCreateReader(AType, &ADoc) : nullptr;
-  if (!reader) throw Exception(kCannotRead);
+  if (!reader) throw Exception(QuarnFormatsRegistered() ? kCannotRead : kNotInitializedRead);
   if (APrepare) APrepare();
   try {
     if (AStream)
@@ -208,6 +208,7 @@ std::unique_ptr<TQuarnDocumentWriter> CreateWriter(TQuarnLogDocEditor& ADoc, TQu
   if (AType == aftTXT) return nullptr;
   std::unique_ptr<TQuarnDocumentWriter> writer =
       AType == aftPDF && APdf ? QuarnCreatePdfWriter(&ADoc, *APdf) : QuarnCreateWriter(AType, &ADoc);
+  if (!writer && !QuarnFormatsRegistered()) throw Exception(kNotInitializedWrite);
   if (!writer || (AType == aftDOCX && AEncrypt && !QuarnPackageCrypto())) throw Exception(kCannotWrite);
   return writer;
 }

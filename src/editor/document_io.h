@@ -31,6 +31,9 @@ namespace documentio {
 // The refusals of a type without a reader or a writer.
 inline constexpr const char* kCannotRead = "Do not know how to read this file.";
 inline constexpr const char* kCannotWrite = "Do not know how to write this file.";
+// The refusals when no reader or writer is installed at all: the host forgot the start-up.
+inline constexpr const char* kNotInitializedRead = "call QuarnInitialize() before loading documents";
+inline constexpr const char* kNotInitializedWrite = "call QuarnInitialize() before saving documents";
 
 // --- types -----------------------------------------------------------------------------------------
 

@@ -311,12 +311,15 @@ class TQuarnLogDocEditor : public TQuarnLogDocument, public TQuarnLayoutDocument
   void CmdMove(TQuarnCommand ACmd, int32_t AValue);
   void CmdMove(TQuarnCommand ACmd, const TQuarnLogPos& APos);
   void CmdMove(TQuarnCommand ACmd, const UString& AValue);
+  // A UTF-16 literal is the text form's own argument (the catch-all below refuses other pointers).
+  void CmdMove(TQuarnCommand ACmd, const char16_t* AValue) { CmdMove(ACmd, UString(AValue)); }
   template <QuarnLooseCommandArg T>
   void CmdMove(TQuarnCommand, T) = delete;
   void CmdSelect(TQuarnCommand ACmd);
   void CmdSelect(TQuarnCommand ACmd, const TQuarnLogPos& APos);
   void CmdSelect(TQuarnCommand ACmd, const TQuarnLogSelection& ASelection);
   void CmdSelect(TQuarnCommand ACmd, const UString& AValue);
+  void CmdSelect(TQuarnCommand ACmd, const char16_t* AValue) { CmdSelect(ACmd, UString(AValue)); }
   template <QuarnLooseCommandArg T>
   void CmdSelect(TQuarnCommand, T) = delete;
   void CmdDelete(TQuarnCommand ACmd);
@@ -324,6 +327,9 @@ class TQuarnLogDocEditor : public TQuarnLogDocument, public TQuarnLayoutDocument
   void CmdInsert(TQuarnCommand ACmd);
   // The image forms return the new graphic, else nil.
   TQuarnGraphicObj* CmdInsert(TQuarnCommand ACmd, const UString& AText);
+  TQuarnGraphicObj* CmdInsert(TQuarnCommand ACmd, const char16_t* AText) {
+    return CmdInsert(ACmd, UString(AText));
+  }
   TQuarnGraphicObj* CmdInsert(TQuarnCommand ACmd, const UString& AText, const TQuarnLogPos& APos);
   TQuarnGraphicObj* CmdInsert(TQuarnCommand ACmd, TStream& AStream);
   // The canvas is inserted as the picture itself, outside the picture store: from then on its
@@ -337,6 +343,7 @@ class TQuarnLogDocEditor : public TQuarnLogDocument, public TQuarnLayoutDocument
   void CmdFormat(TQuarnCommand ACmd, int32_t AValue);
   void CmdFormat(TQuarnCommand ACmd, double AValue);
   void CmdFormat(TQuarnCommand ACmd, const UString& AValue);
+  void CmdFormat(TQuarnCommand ACmd, const char16_t* AValue) { CmdFormat(ACmd, UString(AValue)); }
   void CmdFormat(TQuarnCommand ACmd, TQuarnNumbering& AValue);
   template <QuarnLooseCommandArg T>
   void CmdFormat(TQuarnCommand, T) = delete;

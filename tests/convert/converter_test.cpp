@@ -28,6 +28,7 @@
 #include "support/doc_text.h"
 #include "support/test_data.h"
 #include "support/run_command.h"
+#include "startup/startup.h"
 
 namespace quarn {
 namespace {
@@ -370,6 +371,21 @@ TEST_F(ConverterTest, PdfIsNeverReadAndTheDocumentStaysAsItWas) {
   EXPECT_EQ(Raised([&] { conv.LoadFromStream(s, aftUnknown); }), "Do not know how to read this file.");
   EXPECT_EQ(Text(conv), "kept\n");
   EXPECT_TRUE(conv.Filename().empty());
+}
+
+// A host that forgot the start-up hears so, not that the file type is unknown; text needs no reader.
+TEST_F(ConverterTest, LoadsAndSavesBeforeTheStartUpNameTheMissingCall) {
+  QuarnFinalize();
+  struct Restart {
+    ~Restart() { QuarnInitialize(); }
+  } restart;
+  TPelmira conv(nullptr);
+  const std::string rtf = Write("in.rtf", "{\\rtf1 text}");
+  EXPECT_EQ(Raised([&] { conv.LoadFromFile(Utf8ToUtf16(rtf)); }),
+            "call QuarnInitialize() before loading documents");
+  conv.LoadFromFile(Utf8ToUtf16(Write("in.txt", "plain")));
+  EXPECT_EQ(Raised([&] { conv.SaveToFile(P("out.rtf")); }), "call QuarnInitialize() before saving documents");
+  EXPECT_FALSE(fs::exists(Dir / "out.rtf"));
 }
 
 // ODT through its reader, Word 97-2003 also from a stream: the text independent extractors find.

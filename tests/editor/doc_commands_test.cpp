@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/exception.h"
+#include "editor/builtin_styles.h"
 #include "editor/log_editor.h"
 #include "layout/log_phy_position.h"
 #include "model/core/quarn_debug.h"
@@ -18,6 +19,7 @@
 #include "model/graphics/graphics.h"
 #include "model/props/numbering.h"
 #include "model/props/pap.h"
+#include "model/props/styles.h"
 #include "model/text/char_runs.h"
 #include "model/text/tables.h"
 #include "support/subdoc_invariants.h"
@@ -140,8 +142,31 @@ concept SelectionValueFrom = requires(A&& a) {
 static_assert(GraphicTakes<double> && GraphicTakes<bool> && !GraphicTakes<const char16_t*>);
 static_assert(MoveTakes<int32_t> && !MoveTakes<size_t>);
 static_assert(FormatTakes<double> && !FormatTakes<float>);
-static_assert(SelectTakes<UString> && !SelectTakes<std::nullptr_t>);
+static_assert(SelectTakes<UString> && SelectTakes<const char16_t*> && !SelectTakes<std::nullptr_t>);
+static_assert(!MoveTakes<const char*>);
 static_assert(SelectionValueFrom<TQuarnLogSelection&> && !SelectionValueFrom<TQuarnLogSelection>);
+
+// A paragraph typed at the start of the document and split off keeps the style of the paragraph
+// it was typed into; another style is then set by name.
+TEST_F(Commands, ANewFirstParagraphKeepsItsStyleUntilAnotherIsApplied) {
+  ASSERT_TRUE(QuarnLoadBuiltinStyles(doc));
+  auto* heading = dynamic_cast<TQuarnParaStyle*>(doc.Styles()->FindByName(u"heading 1", astPara));
+  auto* title = doc.Styles()->FindByName(u"heading 2", astPara);
+  ASSERT_TRUE(heading && title);
+  TQuarnLogPara* p = doc.AppendPara(u"Heading");
+  p->AddPAPX()->SetStyle(heading);
+  doc.CmdMove(oqcMoveBeginningOfDoc);
+  doc.CmdInsert(oqcInsertAtCaret, u"New");
+  doc.CmdControl(oqcControlNewPara);
+  ASSERT_EQ(Text(), u"New\r\nHeading");
+  EXPECT_EQ(doc.Paras()->GetParas(0)->PAPX()->GetStyle(), heading);
+  EXPECT_EQ(doc.Paras()->GetParas(1)->PAPX()->GetStyle(), heading);
+  doc.CmdMove(oqcMoveBeginningOfDoc);
+  doc.CmdSelect(oqcSelectPara);
+  doc.ApplyPapxObj(oqpiStyle, title);
+  EXPECT_EQ(doc.Paras()->GetParas(0)->PAPX()->GetStyle(), title);
+  EXPECT_EQ(doc.Paras()->GetParas(1)->PAPX()->GetStyle(), heading);
+}
 
 TEST_F(Commands, ControlCommands) {
   TQuarnLogPara* p = doc.AppendPara(u"abcdef");

@@ -1,7 +1,8 @@
 # Run by ctest with cmake -P, one STEP at a time:
 #   package  installs the build tree BUILD_DIR into a prefix whose path holds a space;
-#   example  builds examples/convert against it (CMake package, then pkg-config) from a folder
-#            outside the tree, converts fixtures with it and checks the PDF with poppler's tools;
+#   example  builds the examples against it (examples/convert also through pkg-config) from a
+#            folder outside the tree, runs them on fixtures and checks their PDFs with poppler's
+#            tools;
 #   headers  compiles every installed header on its own.
 cmake_minimum_required(VERSION 3.25)
 
@@ -87,16 +88,52 @@ endif()
 set(example "${WORK_DIR}/convert build")
 build_against("${SOURCE_DIR}/examples/convert" "${example}")
 convert_to_pdf("${example}/convert" "${data}/rtf/simple_table.libreoffice.rtf" "${WORK_DIR}/table.pdf" "alpha")
-# DOCX once a reader for it is installed by the start-up; until then the example must say so.
-set(docx "${data}/docx/pandoc_headings_lists_notes_links_table.docx")
+convert_to_pdf("${example}/convert" "${data}/docx/pandoc_headings_lists_notes_links_table.docx"
+               "${WORK_DIR}/docx.pdf" "First heading")
+
+# The guide's editing example: a password-protected package in, commands applied, DOCX, PDF and a
+# page picture out.
+set(edit "${WORK_DIR}/edit build")
+build_against("${SOURCE_DIR}/examples/edit" "${edit}")
+set(edited "${WORK_DIR}/edited")
+file(MAKE_DIRECTORY "${edited}")
 execute_process(COMMAND "${CMAKE_COMMAND}" -E env "FONTCONFIG_FILE=${prefix}/share/quarn/fonts.conf"
-                        "${example}/convert" "${docx}" "${WORK_DIR}/docx.pdf"
-                RESULT_VARIABLE rc ERROR_VARIABLE err)
-if(rc EQUAL 0)
-  check_pdf("${WORK_DIR}/docx.pdf" "First heading")
-elseif(NOT err MATCHES "Do not know how to read this file type")
-  message(FATAL_ERROR "converting ${docx} failed (${rc}): ${err}")
+                        "${edit}/edit" "${data}/docx/crypto/officecrypto_standard_aes128.docx" "${edited}"
+                        "${data}/html/red_square.png" --password Quarn-secret
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT rc EQUAL 0 OR NOT out MATCHES "first paragraph: Edited by the Quarn library example\n"
+   OR NOT out MATCHES "replaced: 1\n" OR NOT out MATCHES "pages: [1-9]")
+  message(FATAL_ERROR "the edit example failed (${rc}):\n${out}\n${err}")
 endif()
+check_pdf("${edited}/edited.pdf" "Edited by the Quarn library example")
+check_pdf("${edited}/edited.pdf" "(tracked)")
+# The saved DOCX reads back through the converter example.
+convert_to_pdf("${example}/convert" "${edited}/edited.docx" "${WORK_DIR}/edited-again.pdf" "(tracked)")
+if(NOT EXISTS "${edited}/page-0001.png")
+  message(FATAL_ERROR "the edit example wrote no page picture")
+endif()
+execute_process(COMMAND "${edit}/edit" "${data}/docx/crypto/officecrypto_standard_aes128.docx" "${edited}"
+                        --password wrong RESULT_VARIABLE rc ERROR_VARIABLE err)
+if(NOT rc EQUAL 1 OR NOT err MATCHES "^edit: Wrong password")
+  message(FATAL_ERROR "a wrong password gave (${rc}): ${err}")
+endif()
+execute_process(COMMAND "${example}/convert" "${data}/docx/crypto/officecrypto_standard_aes128.docx"
+                        "${WORK_DIR}/x.pdf" RESULT_VARIABLE rc ERROR_VARIABLE err)
+if(NOT rc EQUAL 1 OR NOT err MATCHES "^convert: Missing password")
+  message(FATAL_ERROR "a protected package without its password gave (${rc}): ${err}")
+endif()
+
+# The guide's report example: a template filled from an in-memory data set, and a formula.
+set(report "${WORK_DIR}/report build")
+build_against("${SOURCE_DIR}/examples/report" "${report}")
+execute_process(COMMAND "${CMAKE_COMMAND}" -E env "FONTCONFIG_FILE=${prefix}/share/quarn/fonts.conf"
+                        "${report}/report" "${data}/report/orders_grouped_with_item_table.docx"
+                        "${WORK_DIR}/report.pdf"
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT rc EQUAL 0 OR NOT out MATCHES "average: 80.92\n" OR out MATCHES "report: ")
+  message(FATAL_ERROR "the report example failed (${rc}):\n${out}\n${err}")
+endif()
+check_pdf("${WORK_DIR}/report.pdf" "Edsger")
 
 # Errors come back as a message and a non-zero exit, never as a crash.
 foreach(case "missing.rtf;${WORK_DIR}/x.pdf;Cannot open" "${data}/rtf/simple_table.libreoffice.rtf;${WORK_DIR}/x.unknown;write"

@@ -106,6 +106,12 @@ std::unique_ptr<TQuarnDocumentWriter> QuarnCreateWriter(TQuarnFileType AType, TQ
   return nullptr;
 }
 
+bool QuarnFormatsRegistered() {
+  for (const auto& f : Registry().Readers)
+    if (f) return true;
+  return false;
+}
+
 void QuarnResetFormatRegistry() {
   FormatRegistry& r = Registry();
   for (auto& f : r.Readers) f = nullptr;

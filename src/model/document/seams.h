@@ -124,6 +124,9 @@ std::unique_ptr<TQuarnDocumentReader> QuarnCreateReader(TQuarnFileType AType, TQ
 std::unique_ptr<TQuarnDocumentWriter> QuarnCreateWriter(TQuarnFileType AType, TQuarnLogDocument* ADoc);
 // Removes every registration (tests and shut-down).
 void QuarnResetFormatRegistry();
+// Whether any subsystem registered a reader: false before the library's start-up ran, when only
+// plain text could be read. Lets a refusal tell a missing start-up from an unknown type.
+bool QuarnFormatsRegistered();
 
 // The upper-cased extension of a name from its last dot after the last folder separator (".DOCX");
 // empty without one.
