@@ -607,19 +607,24 @@ void TQuarnLogDocEditor::CmdDelete(TQuarnCommand ACmd) {
   Fire(FDelTextEvent, static_cast<void*>(FSelections.get()));
   c->InvalidateRow();
   const TQuarnLogSelection* first = FSelections->GetItems(0);
-  int32_t targetIndex, targetPos;
+  int32_t targetIndex, targetPos, gone = 0;
   const bool tracked = FRevision->TrackChanges();
   if (tracked) {
     TQuarnLogPara* p1 = first->First()->Para();
     TQuarnLogPara* p2 = first->Last()->Para();
     const int32_t cp1 = first->First()->CharPos();
     const int32_t cp2 = first->Last()->CharPos();
-    targetIndex = p2->Index();
-    targetPos = cp2;
+    const int32_t end2 = p2->EndOfParaPos();
     {
       std::unique_ptr<TQuarnRevisionData> rev(MakeRevision(artDelete));
       FSelections->Delete(rev.get());
     }
+    // The deletion marks text and keeps its paragraphs, all but the first when it took that one
+    // out for real (the author's own pending insertion, all of it): the last paragraph stays,
+    // and what it lost for real stood before the range's end.
+    gone = end2 - p2->EndOfParaPos();
+    targetIndex = p2->Index();
+    targetPos = cp2 - gone;
     TQuarnCharRun* r1 = p1->Runs()->FindAbsolute(cp1, false);
     TQuarnCharRun* r2 = p2->Runs()->FindAbsolute(std::max(cp2 - 1, 1), false);
     FObservers->Clear();
@@ -639,7 +644,9 @@ void TQuarnLogDocEditor::CmdDelete(TQuarnCommand ACmd) {
   if (target.Para()) c->TQuarnLogPhyPosition::Assign(&target);
   FSelections->Clear();
   CmdMove(oqcMoveCurrent);
-  if (tracked && FCurrDeleteCmd == oqcDelCharLeft) c->MovePosPrev();
+  // A marked character stays left of the caret, which steps over it; one taken out for real is
+  // behind the caret already.
+  if (tracked && FCurrDeleteCmd == oqcDelCharLeft && gone == 0) c->MovePosPrev();
   FRevision->EndUpdate();
   FCurrDeleteCmd = oqcNone;
   SetRepaint(true);

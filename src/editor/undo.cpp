@@ -69,6 +69,20 @@ void PutChpxValue(TQuarnCHPX& ACHPX, const TQuarnPropItem& AItem) {
   }
 }
 
+// The way from ATop down to AList through table cells (empty for ATop itself); false when AList
+// does not lie below ATop.
+bool PathTo(const TQuarnLogParas* ATop, const TQuarnLogParas* AList, std::vector<TQuarnUndoCellStep>& APath) {
+  APath.clear();
+  while (AList != ATop) {
+    const TQuarnTableCell* cell = AList ? AList->Cell() : nullptr;
+    if (!cell || !cell->Table() || !cell->Row()) return false;
+    APath.insert(APath.begin(),
+                 TQuarnUndoCellStep{cell->Table()->Index(), cell->Row()->Index(), cell->Index()});
+    AList = cell->Table()->Paras();
+  }
+  return true;
+}
+
 }  // namespace
 
 UString TQuarnUndoDataFocusDoc::AsString() const { return u"[Focus doc] Grp: " + IntToStr(FGroup); }
@@ -78,6 +92,8 @@ TQuarnUndoDataParas::TQuarnUndoDataParas() = default;
 TQuarnUndoDataParas::~TQuarnUndoDataParas() = default;
 TQuarnUndoDataCharRun::TQuarnUndoDataCharRun() = default;
 TQuarnUndoDataCharRun::~TQuarnUndoDataCharRun() = default;
+TQuarnUndoDataTrackedDelete::TQuarnUndoDataTrackedDelete() = default;
+TQuarnUndoDataTrackedDelete::~TQuarnUndoDataTrackedDelete() = default;
 
 TQuarnUndoData* TQuarnUndoDataList::Items(int32_t AIndex) const {
   if (AIndex < 0 || AIndex >= Count()) ThrowListIndexError(AIndex);
@@ -465,6 +481,10 @@ void TQuarnUndo::RecordCaretMove(TQuarnLogDocEditor* ADoc) {
 void TQuarnUndo::RecordDeleteText(TQuarnLogDocEditor* ADoc) {
   if (!Recording() || !ADoc) return;
   RecordCaretMove(ADoc);
+  if (ADoc->Revision() && ADoc->Revision()->TrackChanges()) {
+    RecordTrackedDelete(ADoc);
+    return;
+  }
   TQuarnSelections* sels = ADoc->Selections();
   for (int32_t i = 0; i < sels->Count(); ++i) {
     TQuarnLogSelection* sel = sels->GetItems(i);
@@ -490,6 +510,74 @@ void TQuarnUndo::RecordDeleteText(TQuarnLogDocEditor* ADoc) {
     for (int32_t r = runs->Count() - 1; r >= 0; --r) taken[size_t(r)].reset(runs->Detach(r));
     for (auto& run : taken) Add(oqcDelSelection, std::move(run));
   }
+}
+
+void TQuarnUndo::RecordTrackedDelete(TQuarnLogDocEditor* ADoc) {
+  // One record per list the selections lie in, covering all of them there: the deletion works
+  // through the selections back to front, and a paragraph it takes out for real moves the ones
+  // behind it.
+  struct TRange {
+    TQuarnLogParas* List;
+    int32_t First, Last;
+  };
+  std::vector<TRange> ranges;
+  TQuarnSelections* sels = ADoc->Selections();
+  for (int32_t i = 0; i < sels->Count(); ++i) {
+    const TQuarnLogSelection* sel = sels->GetItems(i);
+    TQuarnLogPara* p1 = sel->First()->Para();
+    TQuarnLogPara* p2 = sel->Last()->Para();
+    // Ends in different lists (cells of one table) empty the cells rather than mark text: that
+    // is no tracked deletion, and it has no record either way.
+    if (!p1 || !p2 || !p1->Paras() || p1->Paras() != p2->Paras()) continue;
+    const int32_t a = std::min(p1->Index(), p2->Index()), b = std::max(p1->Index(), p2->Index());
+    auto it =
+        std::find_if(ranges.begin(), ranges.end(), [&](const TRange& r) { return r.List == p1->Paras(); });
+    if (it == ranges.end()) {
+      ranges.push_back({p1->Paras(), a, b});
+    } else {
+      it->First = std::min(it->First, a);
+      it->Last = std::max(it->Last, b);
+    }
+  }
+  for (const TRange& r : ranges) {
+    std::vector<TQuarnUndoCellStep> path;
+    if (!PathTo(ADoc->Paras(), r.List, path)) continue;
+    auto paras = std::make_unique<TQuarnLogParas>(nullptr, ADoc->ParaManager());
+    for (int32_t i = r.First; i <= r.Last; ++i) r.List->GetItems(i)->Clone(paras.get());
+    auto* rec = NewRecord<TQuarnUndoDataTrackedDelete>(oqcDelSelection);
+    rec->FPath = std::move(path);
+    rec->FIndex = r.First;
+    rec->FCount = r.List->Count();
+    rec->FParas = std::move(paras);
+  }
+}
+
+void TQuarnUndo::ReplayTrackedDelete(TQuarnLogDocEditor& ADoc, TQuarnUndoDataTrackedDelete& AData) {
+  if (!AData.FParas) return;
+  TQuarnLogParas* list = ADoc.Paras();
+  for (const TQuarnUndoCellStep& s : AData.FPath)
+    list = list->GetTables(s.Table)->Rows()->Items(s.Row)->Items(s.Cell)->Paras();
+  ADoc.Revision()->BeginUpdate();
+  // A paragraph the deletion took out for real (the author's own pending insertion, all of it)
+  // can only have been the range's first: it comes back as an empty one, filled below.
+  while (list->Count() < AData.FCount) list->Insert(AData.FIndex);
+  const int32_t saved = AData.FParas->Count();
+  for (int32_t i = 0; i < saved && AData.FIndex + i < list->Count(); ++i) {
+    TQuarnLogParaItem* dst = list->GetItems(AData.FIndex + i);
+    const TQuarnLogParaItem* src = AData.FParas->GetItems(i);
+    // Tables between the ends are never marked: they stand as they were.
+    if (dst->Type_() != alptPara || src->Type_() != alptPara) continue;
+    TQuarnLogPara* p = dst->AsPara();
+    if (!src->AsPara()->OwnPAPX() && p->OwnPAPX()) p->PAPX()->Clear();
+    p->Assign(src->AsPara(), true);
+    p->MakeDirty();
+  }
+  // The range the deletion left to be watched for a move is gone with it, and its runs too.
+  ADoc.Observers()->Clear();
+  ADoc.Revision()->EndUpdate();
+  if (ADoc.CaretPos()) ADoc.CaretPos()->InvalidateRow();
+  ADoc.SetDirty(true);
+  ADoc.SetRepaint(true);
 }
 
 void TQuarnUndo::RecordInsertText(TQuarnLogDocEditor* ADoc, const TQuarnLogPos& AStart) {
@@ -747,6 +835,9 @@ bool TQuarnUndo::Replay(TQuarnUndoData& AData) {
       }
       break;
     }
+    case audtTrackedDelete:
+      ReplayTrackedDelete(*doc, static_cast<TQuarnUndoDataTrackedDelete&>(AData));
+      break;
     case audtCell: {
       auto& d = static_cast<TQuarnUndoDataCell&>(AData);
       if (d.FCmd == oqcTableInsertColsLeft && d.FCell && HasCell(doc->Paras(), d.FCell))

@@ -494,3 +494,83 @@ TEST_F(Undo, UndoingAMovingPasteLeavesTheCutAsItWas) {
 
 }  // namespace
 }  // namespace quarn
+
+namespace quarn {
+namespace {
+
+// The runs and the paragraph properties of every paragraph: all a tracked deletion may change.
+UString RunsAndMarksOf(const TQuarnLogParas* AParas) {
+  UString s = RunsOf(AParas);
+  for (int32_t i = 0; i < AParas->Count(); ++i)
+    if (const TQuarnPAPX* x = AParas->GetParas(i)->OwnPAPX())
+      s += IntToStr(i) + u":" + x->GetAsText() + u"\n";
+  return s;
+}
+
+// With tracking on, a deletion or a cut leaves its text in place marked deleted (and takes out
+// for real only text this author's pending insertion brought): undoing it gives back the text and
+// the marks exactly as they were, once, never a second copy of the text.
+TEST_F(Undo, UndoingATrackedDeletionOrCutRestoresTheTextAndMarksOnce) {
+  struct Case {
+    const char* name;
+    TQuarnCommand cmd;       // oqcDelSelection, oqcDelCharLeft, oqcDelCharRight or oqcClipboardCut
+    int32_t p1, c1, p2, c2;  // the selection (a caret when both ends are equal)
+    int inserted;            // typed with tracking on at the start of the second paragraph: 0
+                             // nothing, 1 "new ", 2 "new" and a paragraph mark
+  };
+  const Case cases[] = {
+      {"a word", oqcDelSelection, 0, 5, 0, 8, 0},
+      {"across paragraphs", oqcDelSelection, 0, 5, 2, 3, 0},
+      {"backspace", oqcDelCharLeft, 0, 5, 0, 5, 0},
+      {"delete forward", oqcDelCharRight, 0, 5, 0, 5, 0},
+      {"a cut", oqcClipboardCut, 0, 5, 0, 8, 0},
+      {"a cut across paragraphs", oqcClipboardCut, 0, 9, 1, 4, 0},
+      // The own pending insertion goes for real, the rest is marked.
+      {"over an own insertion", oqcDelSelection, 1, 2, 1, 9, 1},
+      {"an own inserted paragraph and more", oqcDelSelection, 1, 1, 2, 3, 2},
+      {"into an own inserted paragraph", oqcDelSelection, 0, 9, 1, 3, 2},
+      {"backspace over an own insertion", oqcDelCharLeft, 1, 3, 1, 3, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    doc.Clear();
+    undo.Clear();
+    doc.AppendPara(u"one two three");
+    doc.AppendPara(u"four five");
+    doc.AppendPara(u"six");
+    doc.Revision()->SetTrackChanges(true);
+    undo.EndUndo();
+    if (c.inserted > 0) {
+      MoveTo(1, 1);
+      Type(c.inserted == 1 ? u"new " : u"new");
+      if (c.inserted == 2) Command([&] { doc.CmdControl(oqcControlNewPara); });
+    }
+    if (c.p1 == c.p2 && c.c1 == c.c2)
+      MoveTo(c.p1, c.c1);
+    else
+      Select(c.p1, c.c1, c.p2, c.c2);
+    const UString before = RunsAndMarksOf(doc.Paras());
+    const UString text = Text();
+    const int32_t group = undo.GroupCount();
+    if (c.cmd == oqcClipboardCut)
+      Command([&] { doc.CmdClipboard(oqcClipboardCut); });
+    else
+      Command([&] { doc.CmdDelete(c.cmd); });
+    ASSERT_NE(S(RunsAndMarksOf(doc.Paras())), S(before)) << "nothing was deleted";
+    // Text taken out for real moves the caret's place back with it.
+    EXPECT_LE(CaretChar(), doc.CaretPos()->Para()->EndOfParaPos());
+    while (!undo.Empty() && undo.PeekGroup() >= group) undo.Undo();
+    EXPECT_EQ(Text(), text);
+    EXPECT_EQ(S(RunsAndMarksOf(doc.Paras())), S(before));
+    EXPECT_TRUE(ModelInvariants(doc.Paras()));
+    // The caret is back where the command found it.
+    if (c.p1 == c.p2 && c.c1 == c.c2) {
+      EXPECT_EQ(CaretPara(), c.p1);
+      EXPECT_EQ(CaretChar(), c.c1);
+    }
+    doc.Revision()->SetTrackChanges(false);
+  }
+}
+
+}  // namespace
+}  // namespace quarn
