@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 
+#include "editor/format_table.h"
 #include "editor/log_editor.h"
 #include "layout/log_phy_position.h"
 #include "model/document/revisions.h"
@@ -26,9 +27,6 @@ namespace quarn {
 
 namespace {
 
-constexpr double kIndentStep = 65.2;
-constexpr double kMinFontSize = 3;
-constexpr double kMaxFontSize = 72;
 constexpr double kMaxFormatValue = 300000;
 
 // Calls AFunc for every paragraph from AFirst to ALast in reading order (into and out of
@@ -199,77 +197,82 @@ void TQuarnLogDocEditor::ApplyPapxObj(TQuarnPapId AId, TQuarnPropRefObj* AValue)
 
 // --- format commands ------------------------------------------------------------------------------
 
-void TQuarnLogDocEditor::CmdFormat(TQuarnCommand ACmd) {
-  TQuarnSelections* sels = Selections();
+namespace {
+
+// Whether a step may be taken from AValue: only while the value lies beyond the row's bound
+// against the step's direction (an unbounded step always).
+bool MayStep(double AValue, const TQuarnFormatRow& ARow) {
+  if (std::isinf(ARow.Bound)) return true;
+  return ARow.Value < 0 ? AValue > ARow.Bound : AValue < ARow.Bound;
+}
+
+// The value of a paragraph float property in APAPX.
+double ParaFloat(const TQuarnPAPX& APAPX, int32_t AId) {
+  TQuarnPropItem item;
+  return ReadPropRow(PapRow(AId), APAPX, item) ? item.ValFloat : 0;
+}
+
+// A format command of the forms that take no argument, on the first selection at the caret's
+// values: a toggle, a switch, a constant or a step.
+void ApplyFormatRow(TQuarnLogDocEditor& ADoc, const TQuarnFormatRow& ARow) {
+  TQuarnCaretLogPhyPosition* caret = ADoc.CaretPos();
+  const bool atPara = caret && caret->Para();
+  if (ARow.Family == affChar) {
+    const auto id = static_cast<TQuarnChpId>(ARow.Id);
+    const TQuarnCHPX* at = atPara ? caret->GetCHPX() : nullptr;
+    if (ARow.Form == affToggle) {
+      ADoc.ApplyChpxBoolean(id);
+    } else if (ARow.Form == affSwitch) {
+      const auto want = static_cast<int32_t>(ARow.Value);
+      ADoc.ApplyChpxInteger(id, at && at->GetChpxAsInteger(id) == want ? 0 : want);
+    } else if (ARow.Form == affStep) {
+      // The one character property stepped is the size, the master's without a caret.
+      const double now = at ? at->GetChpxAsFloat(id) : (ADoc.MasterCHP() ? ADoc.MasterCHP()->Size() : 0);
+      if (MayStep(now, ARow)) ADoc.ApplyChpxFloat(id, now + ARow.Value);
+    }
+    return;
+  }
+  const auto id = static_cast<TQuarnPapId>(ARow.Id);
+  if (ARow.Form == affConst) {
+    ADoc.ApplyPapxInt(id, static_cast<int32_t>(ARow.Value));
+    ADoc.SetDirty(true);
+    return;
+  }
+  const TQuarnPAPX* at = atPara ? caret->Para()->PAPX() : nullptr;
+  if (ARow.Form != affStep || !at || !MayStep(ParaFloat(*at, id), ARow)) return;
+  // Both values are read before either changes: the caret's paragraph may be among those set.
+  const double now = ParaFloat(*at, id);
+  const double also = ARow.Also >= 0 ? ParaFloat(*at, ARow.Also) : 0;
+  // A paragraph value stepped down stops at 0.
+  auto stepped = [&](double AValue) {
+    return ARow.Value < 0 ? std::max(AValue + ARow.Value, 0.0) : AValue + ARow.Value;
+  };
+  if (ARow.Also >= 0) ADoc.ApplyPapxFloat(static_cast<TQuarnPapId>(ARow.Also), stepped(also));
+  ADoc.ApplyPapxFloat(id, stepped(now));
+  MakeSelectedParasDirty(ADoc.Selections());
+}
+
+// Makes sure the format commands have a selection to work on: an empty one at the caret.
+TQuarnSelections* FormatSelections(TQuarnLogDocEditor& ADoc) {
+  TQuarnSelections* sels = ADoc.Selections();
   if (sels->Count() == 0) sels->SetToCaret();
-  TQuarnCaretLogPhyPosition* caret = CaretPos();
-  const TQuarnCHPX* caretCHPX = caret && caret->Para() ? caret->GetCHPX() : nullptr;
-  TQuarnPAPX* caretPAPX = caret && caret->Para() ? caret->Para()->PAPX() : nullptr;
-  const double caretSize = caretCHPX ? caretCHPX->GetSize() : (MasterCHP() ? MasterCHP()->Size() : 0);
+  return sels;
+}
+
+}  // namespace
+
+void TQuarnLogDocEditor::CmdFormat(TQuarnCommand ACmd) {
+  TQuarnSelections* sels = FormatSelections(*this);
+  if (const TQuarnFormatRow* row = QuarnFormatRow(ACmd, affToggle | affSwitch | affConst | affStep)) {
+    ApplyFormatRow(*this, *row);
+    SetRepaint(true);
+    return;
+  }
+  // The commands on the selections' lists, and the temporary list of the root data.
   switch (ACmd) {
     case oqcFormatCHPX:
       if (TQuarnCHPX* temp = TempCHPX(); temp && sels->Count() > 0)
         FormatRange(temp, sels->GetItems(0)->First(), sels->GetItems(0)->Last());
-      break;
-    case oqcFormatBold:
-      ApplyChpxBoolean(oqciBold);
-      break;
-    case oqcFormatItalic:
-      ApplyChpxBoolean(oqciItalic);
-      break;
-    case oqcFormatUnderline:
-      ApplyChpxBoolean(oqciUnderline);
-      break;
-    case oqcFormatStrikeThrough:
-      ApplyChpxBoolean(oqciStrikeThrough);
-      break;
-    case oqcFormatSubscript:
-    case oqcFormatSuperscript: {
-      const TQuarnChpSubSuperscript want = ACmd == oqcFormatSubscript ? oqcssSubscript : oqcssSuperscript;
-      const bool already = caretCHPX && caretCHPX->GetSubSuperscript() == want;
-      ApplyChpxInteger(oqciSubSuperscript, already ? oqcssNone : want);
-      break;
-    }
-    case oqcFormatDecFont:
-      if (caretSize > kMinFontSize) ApplyChpxFloat(oqciSize, caretSize - 1);
-      break;
-    case oqcFormatIncFont:
-      if (caretSize < kMaxFontSize) ApplyChpxFloat(oqciSize, caretSize + 1);
-      break;
-    case oqcFormatParaLeft:
-    case oqcFormatParaCenter:
-    case oqcFormatParaRight:
-    case oqcFormatParaJustify:
-      ApplyPapxInt(oqpiAlignment, ACmd - oqcFormatParaLeft);
-      SetDirty(true);
-      break;
-    case oqcFormatParaIncIndentLeft:
-      if (caretPAPX) {
-        ApplyPapxFloat(oqpiIndentLeft, caretPAPX->GetIndentLeft() + kIndentStep);
-        MakeSelectedParasDirty(sels);
-      }
-      break;
-    case oqcFormatParaDecIndentLeft:
-      if (caretPAPX && caretPAPX->GetIndentLeft() > 0) {
-        ApplyPapxFloat(oqpiIndentLeft, std::max(caretPAPX->GetIndentLeft() - kIndentStep, 0.0));
-        MakeSelectedParasDirty(sels);
-      }
-      break;
-    case oqcFormatParaIncIndentHanging:
-      if (caretPAPX) {
-        const double left = caretPAPX->GetIndentLeft(), hanging = caretPAPX->GetIndentHanging();
-        ApplyPapxFloat(oqpiIndentLeft, left + kIndentStep);
-        ApplyPapxFloat(oqpiIndentHanging, hanging + kIndentStep);
-        MakeSelectedParasDirty(sels);
-      }
-      break;
-    case oqcFormatParaDecIndentHanging:
-      if (caretPAPX && caretPAPX->GetIndentHanging() > 0) {
-        const double left = caretPAPX->GetIndentLeft(), hanging = caretPAPX->GetIndentHanging();
-        ApplyPapxFloat(oqpiIndentLeft, std::max(left - kIndentStep, 0.0));
-        ApplyPapxFloat(oqpiIndentHanging, std::max(hanging - kIndentStep, 0.0));
-        MakeSelectedParasDirty(sels);
-      }
       break;
     case oqcFormatParaBullet:
       sels->MakeBullet(ablsDefault);
@@ -293,99 +296,68 @@ void TQuarnLogDocEditor::CmdFormat(TQuarnCommand ACmd) {
   SetRepaint(true);
 }
 
-void TQuarnLogDocEditor::CmdFormat(TQuarnCommand ACmd, int32_t AValue) {
-  TQuarnSelections* sels = Selections();
-  if (sels->Count() == 0) sels->SetToCaret();
+namespace {
+
+// The list commands with a whole-number argument: a style of list, or a list level. False when
+// the value names none.
+bool ApplyListCommand(TQuarnSelections* ASels, TQuarnCommand ACmd, int32_t AValue) {
+  auto make = [&](int32_t ACount, auto AMake) {
+    if (!IsEnumValue(AValue, ACount)) return false;
+    AMake();
+    return true;
+  };
+  // A list style's None takes bullets and numbering away.
+  auto style = [&](int32_t ANone, int32_t ACount, auto AMake) {
+    if (AValue != ANone) return make(ACount, AMake);
+    ASels->RemoveBulletNumbering();
+    return true;
+  };
   switch (ACmd) {
-    case oqcFormatColor:
-      ApplyChpxInteger(oqciColor, AValue);
-      break;
-    case oqcHighlightColor:
-      if (IsEnumValue(AValue, ahcNone + 1)) ApplyChpxInteger(oqciHighlightColor, AValue);
-      break;
-    case oqcFormatUnderline:
-      if (IsEnumValue(AValue, oqcuWavyDouble + 1)) ApplyChpxInteger(oqciUnderline, AValue);
-      break;
-    case oqcFormatSubSuperscript:
-      if (IsEnumValue(AValue, oqcssSuperscript + 1)) ApplyChpxInteger(oqciSubSuperscript, AValue);
-      break;
-    case oqcFormatParaColor:
-      ApplyPapxInt(oqpiColor, AValue);
-      break;
     case oqcFormatParaBullet:
-      if (AValue == ablsNone)
-        sels->RemoveBulletNumbering();
-      else if (IsEnumValue(AValue, ablsNone))
-        sels->MakeBullet(static_cast<TQuarnBulletListStyle>(AValue));
-      else
-        break;
-      SetDirty(true);
-      break;
+      return style(ablsNone, ablsNone,
+                   [&] { ASels->MakeBullet(static_cast<TQuarnBulletListStyle>(AValue)); });
     case oqcFormatParaNumbering:
-      if (AValue == anstNone)
-        sels->RemoveBulletNumbering();
-      else if (IsEnumValue(AValue, anstUpperLetter + 1))
-        sels->MakeNumbering(static_cast<TQuarnNumberingStyleType>(AValue));
-      else
-        break;
-      SetDirty(true);
-      break;
+      return style(anstNone, anstUpperLetter + 1,
+                   [&] { ASels->MakeNumbering(static_cast<TQuarnNumberingStyleType>(AValue)); });
     case oqcFormatParaMultilevel:
-      if (!IsEnumValue(AValue, amls_1_1_1 + 1)) break;
-      sels->MakeMultilevelList(static_cast<TQuarnMultilevelListStyle>(AValue));
-      SetDirty(true);
-      break;
+      return make(amls_1_1_1 + 1,
+                  [&] { ASels->MakeMultilevelList(static_cast<TQuarnMultilevelListStyle>(AValue)); });
     case oqcFormatParaMultilevelLevel:
-      if (!IsEnumValue(AValue, QuarnMaxNumberingLevels)) break;
-      sels->ChangeMultilevelListLevel(AValue);
-      SetDirty(true);
-      break;
+      return make(QuarnMaxNumberingLevels, [&] { ASels->ChangeMultilevelListLevel(AValue); });
     default:
-      break;
+      return false;
+  }
+}
+
+}  // namespace
+
+void TQuarnLogDocEditor::CmdFormat(TQuarnCommand ACmd, int32_t AValue) {
+  TQuarnSelections* sels = FormatSelections(*this);
+  if (const TQuarnFormatRow* row = QuarnFormatRow(ACmd, affInteger)) {
+    // An enumeration takes only a value that names one of its members: any other would later
+    // index the tables that draw or write it.
+    if (row->Count == 0 || IsEnumValue(AValue, row->Count)) {
+      if (row->Family == affChar)
+        ApplyChpxInteger(static_cast<TQuarnChpId>(row->Id), AValue);
+      else
+        ApplyPapxInt(static_cast<TQuarnPapId>(row->Id), AValue);
+    }
+  } else if (ApplyListCommand(sels, ACmd, AValue)) {
+    SetDirty(true);
   }
   SetRepaint(true);
 }
 
 void TQuarnLogDocEditor::CmdFormat(TQuarnCommand ACmd, double AValue) {
-  TQuarnSelections* sels = Selections();
-  if (sels->Count() == 0) sels->SetToCaret();
+  TQuarnSelections* sels = FormatSelections(*this);
+  const TQuarnFormatRow* row = QuarnFormatRow(ACmd, affFloat);
   // NaN compares false with everything and would slip through the clamp.
-  if (std::isfinite(AValue)) {
+  if (row && std::isfinite(AValue)) {
     const double v = std::clamp(AValue, 0.0, kMaxFormatValue);
-    TQuarnPapId id = oqpiIndentLeft;
-    bool para = true;
-    switch (ACmd) {
-      case oqcFormatFontSize:
-        ApplyChpxFloat(oqciSize, v);
-        para = false;
-        break;
-      case oqcFormatParaIndentLeft:
-        id = oqpiIndentLeft;
-        break;
-      case oqcFormatParaIndentRight:
-        id = oqpiIndentRight;
-        break;
-      case oqcFormatParaIndentHanging:
-        id = oqpiIndentHanging;
-        break;
-      case oqcFormatParaIndentFirstLine:
-        id = oqpiIndentFirstLine;
-        break;
-      case oqcFormatParaLineSpacing:
-        id = oqpiLineSpacing;
-        break;
-      case oqcFormatParaSpaceBefore:
-        id = oqpiSpaceBefore;
-        break;
-      case oqcFormatParaSpaceAfter:
-        id = oqpiSpaceAfter;
-        break;
-      default:
-        para = false;
-        break;
-    }
-    if (para) {
-      ApplyPapxFloat(id, v);
+    if (row->Family == affChar) {
+      ApplyChpxFloat(static_cast<TQuarnChpId>(row->Id), v);
+    } else {
+      ApplyPapxFloat(static_cast<TQuarnPapId>(row->Id), v);
       MakeSelectedParasDirty(sels);
     }
   }
@@ -393,17 +365,18 @@ void TQuarnLogDocEditor::CmdFormat(TQuarnCommand ACmd, double AValue) {
 }
 
 void TQuarnLogDocEditor::CmdFormat(TQuarnCommand ACmd, const UString& AValue) {
-  if (Selections()->Count() == 0) Selections()->SetToCaret();
-  if (ACmd == oqcFormatFontName) ApplyChpxString(oqciFontName, AValue);
+  FormatSelections(*this);
+  if (const TQuarnFormatRow* row = QuarnFormatRow(ACmd, affString))
+    ApplyChpxString(static_cast<TQuarnChpId>(row->Id), AValue);
   SetRepaint(true);
 }
 
 void TQuarnLogDocEditor::CmdFormat(TQuarnCommand ACmd, TQuarnNumbering& AValue) {
-  if (Selections()->Count() == 0) Selections()->SetToCaret();
+  FormatSelections(*this);
   // The list level is what a paragraph's numbering item carries; the selected paragraphs join
   // that level's list.
-  if (ACmd == oqcFormatParaBulletNumbering) {
-    ApplyPapxObj(oqpiNumbering, &AValue);
+  if (const TQuarnFormatRow* row = QuarnFormatRow(ACmd, affObject)) {
+    ApplyPapxObj(static_cast<TQuarnPapId>(row->Id), &AValue);
     SetDirty(true);
   }
   SetRepaint(true);
@@ -412,26 +385,6 @@ void TQuarnLogDocEditor::CmdFormat(TQuarnCommand ACmd, TQuarnNumbering& AValue) 
 // --- value queries --------------------------------------------------------------------------------
 
 namespace {
-
-// The Boolean query's property of a command.
-TQuarnChpId BoolQueryId(TQuarnCommand ACmd) {
-  switch (ACmd) {
-    case oqcFormatColor:
-      return oqciColor;
-    case oqcFormatBold:
-      return oqciBold;
-    case oqcFormatItalic:
-      return oqciItalic;
-    case oqcFormatUnderline:
-      return oqciUnderline;
-    case oqcFormatSubSuperscript:
-      return oqciSubSuperscript;
-    case oqcFormatStrikeThrough:
-      return oqciStrikeThrough;
-    default:
-      return oqciNone;
-  }
-}
 
 // Visits the runs that hold characters of the selections, selection by selection in document
 // order, until AVisit answers false. A run is visited when it overlaps the selection's range;
@@ -474,7 +427,7 @@ R RunValue(TQuarnCharRun* ARun, TQuarnCHP* AMaster, R (TQuarnCHPX::*AGet)(int32_
 }  // namespace
 
 bool TQuarnLogDocEditor::CmdToId(TQuarnCommand ACmd) {
-  IterateCRData()->SetPropId(BoolQueryId(ACmd));
+  IterateCRData()->SetPropId(static_cast<TQuarnChpId>(QuarnFormatQueryId(ACmd, afqBoolean)));
   return IterateCRData()->PropId() != oqciNone;
 }
 
@@ -526,24 +479,25 @@ bool TQuarnLogDocEditor::CmdFormatValue(TQuarnCommand ACmd, bool& AValue) {
       [](TQuarnIterateCharRunData* d) { return d->VBool(); }, AValue);
 }
 
+namespace {
+
+// Sets the query's property for ACmd; false when the command has no query of that kind.
+bool QueryFor(TQuarnLogDocEditor* ADoc, TQuarnCommand ACmd, TQuarnFormatQuery AQuery) {
+  ADoc->IterateCRData()->SetPropId(static_cast<TQuarnChpId>(QuarnFormatQueryId(ACmd, AQuery)));
+  return ADoc->IterateCRData()->PropId() != oqciNone;
+}
+
+}  // namespace
+
 bool TQuarnLogDocEditor::CmdFormatValue(TQuarnCommand ACmd, int32_t& AValue) {
-  TQuarnChpId id = oqciNone;
-  if (ACmd == oqcFormatColor)
-    id = oqciColor;
-  else if (ACmd == oqcFormatUnderline)
-    id = oqciUnderline;
-  else if (ACmd == oqcFormatSubSuperscript)
-    id = oqciSubSuperscript;
-  IterateCRData()->SetPropId(id);
-  if (id == oqciNone) return true;
+  if (!QueryFor(this, ACmd, afqInteger)) return true;
   return QueryValue<int32_t>(
       this, &TQuarnCHPX::GetChpxAsInteger, [](TQuarnIterateCharRunData* d, int32_t v) { d->SetVInteger(v); },
       [](TQuarnIterateCharRunData* d) { return d->VInteger(); }, AValue);
 }
 
 bool TQuarnLogDocEditor::CmdFormatValue(TQuarnCommand ACmd, double& AValue) {
-  IterateCRData()->SetPropId(ACmd == oqcFormatFontSize ? oqciSize : oqciNone);
-  if (ACmd != oqcFormatFontSize) return true;
+  if (!QueryFor(this, ACmd, afqFloat)) return true;
   return QueryValue<double>(
       this, &TQuarnCHPX::GetChpxAsFloat, [](TQuarnIterateCharRunData* d, double v) { d->SetVFloat(v); },
       [](TQuarnIterateCharRunData* d) { return d->VFloat(); }, AValue);
@@ -551,8 +505,7 @@ bool TQuarnLogDocEditor::CmdFormatValue(TQuarnCommand ACmd, double& AValue) {
 
 bool TQuarnLogDocEditor::CmdFormatValue(TQuarnCommand ACmd, UString& AValue) {
   AValue.clear();
-  IterateCRData()->SetPropId(ACmd == oqcFormatFontName ? oqciFontName : oqciNone);
-  if (ACmd != oqcFormatFontName) return true;
+  if (!QueryFor(this, ACmd, afqString)) return true;
   return QueryValue<UString>(
       this, &TQuarnCHPX::GetChpxAsString,
       [](TQuarnIterateCharRunData* d, const UString& v) { d->SetVString(v); },

@@ -6,6 +6,7 @@
 #include "base/exception.h"
 #include "base/text_utils.h"
 #include "editor/clipboard_commands.h"
+#include "editor/format_table.h"
 #include "layout/log_phy_position.h"
 #include "model/document/revisions.h"
 #include "model/props/chp.h"
@@ -24,6 +25,12 @@ namespace {
 
 // The property id a paragraph record carries while it holds no value.
 constexpr int32_t NoPropId = 255;
+
+// The property the undo saves before ACmd of AFamily; -1 when it saves none.
+int32_t SavedId(TQuarnCommand ACmd, TQuarnFormatFamily AFamily) {
+  const TQuarnFormatRow* row = QuarnFormatUndoRow(ACmd, AFamily);
+  return row ? row->Id : -1;
+}
 
 // The paragraph at index AIndex of the document's top-level list; the list raises its own
 // error for an index beyond it or an item that is a table.
@@ -49,20 +56,21 @@ bool HasCell(const TQuarnLogParas* AParas, const TQuarnTableCell* ACell) {
   return false;
 }
 
-// The saved value of one character property as a temporary CHPX, kind by the id.
-void PutChpxValue(TQuarnCHPX& ACHPX, const TQuarnPropItem& AItem) {
-  switch (ChpxVarType(AItem.Id)) {
+// Adds a saved item's value to AList under its id, by the kind the list gives the id; an
+// absent object adds nothing.
+void PutSavedValue(TQuarnPropList& AList, const TQuarnPropItem& AItem) {
+  switch (AList.KindOf(AItem.Id)) {
     case oqcitBoolean:
-      ACHPX.AddBoolean(AItem.Id, AItem.ValBool);
+      AList.AddBoolean(AItem.Id, AItem.ValBool);
       break;
     case oqcitInteger:
-      ACHPX.AddInteger(AItem.Id, AItem.ValInt);
+      AList.AddInteger(AItem.Id, AItem.ValInt);
       break;
     case oqcitFloat:
-      ACHPX.AddFloat(AItem.Id, AItem.ValFloat);
+      AList.AddFloat(AItem.Id, AItem.ValFloat);
       break;
     case oqcitObject:
-      ACHPX.AddObject(AItem.Id, AItem.ValObj);
+      if (AItem.ValObj) AList.AddObject(AItem.Id, AItem.ValObj);
       break;
     default:
       break;
@@ -320,50 +328,9 @@ void TQuarnUndo::SaveCharRange(TQuarnCommand ACmd, int32_t AIndex, int32_t AStar
 void TQuarnUndo::SaveChpx(TQuarnCommand ACmd, int32_t AIndex, const TQuarnCHPX* ACHPX, int32_t AStart,
                           int32_t AEnd) {
   if (!ACHPX) return;
+  // Font name, highlight and clearing save nothing.
   TQuarnPropItem item;
-  switch (ACmd) {
-    case oqcFormatColor:
-      item.Id = oqciColor;
-      item.Kind = oqcitInteger;
-      item.ValInt = int32_t(ACHPX->GetColor());
-      break;
-    case oqcFormatBold:
-      item.Id = oqciBold;
-      item.Kind = oqcitBoolean;
-      item.ValBool = ACHPX->GetBold();
-      break;
-    case oqcFormatItalic:
-      item.Id = oqciItalic;
-      item.Kind = oqcitBoolean;
-      item.ValBool = ACHPX->GetItalic();
-      break;
-    case oqcFormatUnderline:
-      item.Id = oqciUnderline;
-      item.Kind = oqcitInteger;
-      item.ValInt = int32_t(ACHPX->GetUnderline());
-      break;
-    case oqcFormatSubscript:
-    case oqcFormatSuperscript:
-    case oqcFormatSubSuperscript:
-      item.Id = oqciSubSuperscript;
-      item.Kind = oqcitInteger;
-      item.ValInt = int32_t(ACHPX->GetSubSuperscript());
-      break;
-    case oqcFormatStrikeThrough:
-      item.Id = oqciStrikeThrough;
-      item.Kind = oqcitBoolean;
-      item.ValBool = ACHPX->GetStrikeThrough();
-      break;
-    case oqcFormatFontSize:
-    case oqcFormatDecFont:
-    case oqcFormatIncFont:
-      item.Id = oqciSize;
-      item.Kind = oqcitFloat;
-      item.ValFloat = ACHPX->GetSize();
-      break;
-    default:
-      return;  // font name, highlight and clearing save nothing
-  }
+  if (!ReadPropRow(ChpRow(SavedId(ACmd, affChar)), *ACHPX, item)) return;
   // Neighbouring runs with the same value become one record.
   if (auto* last = dynamic_cast<TQuarnUndoDataDocPropSel*>(FUndoData.Last()))
     if (last->FCmd == ACmd && last->FGroup == FGroupCount && last->FIndex == AIndex &&
@@ -397,77 +364,17 @@ void TQuarnUndo::SaveParaProps(TQuarnCommand ACmd) {
       rec->FNoOwnPAPX = true;
       continue;
     }
-    const TQuarnPAPX* x = p->PAPX();
-    TQuarnPropItem& item = rec->FProp;
-    switch (ACmd) {
-      case oqcFormatParaColor:
-        item.Id = oqpiColor;
-        item.Kind = oqcitInteger;
-        item.ValInt = int32_t(x->GetColor());
-        break;
-      case oqcFormatParaLeft:
-      case oqcFormatParaCenter:
-      case oqcFormatParaRight:
-      case oqcFormatParaJustify:
-        item.Id = oqpiAlignment;
-        item.Kind = oqcitInteger;
-        item.ValInt = int32_t(x->GetAlignment());
-        break;
-      case oqcFormatParaIncIndentLeft:
-      case oqcFormatParaDecIndentLeft:
-      case oqcFormatParaIndentLeft:
-        item.Id = oqpiIndentLeft;
-        item.Kind = oqcitFloat;
-        item.ValFloat = x->GetIndentLeft();
-        break;
-      case oqcFormatParaIncIndentHanging:
-      case oqcFormatParaDecIndentHanging:
-      case oqcFormatParaIndentHanging:
-        item.Id = oqpiIndentHanging;
-        item.Kind = oqcitFloat;
-        item.ValFloat = x->GetIndentHanging();
-        break;
-      case oqcFormatParaIndentRight:
-        item.Id = oqpiIndentRight;
-        item.Kind = oqcitFloat;
-        item.ValFloat = x->GetIndentRight();
-        break;
-      case oqcFormatParaIndentFirstLine:
-        item.Id = oqpiIndentFirstLine;
-        item.Kind = oqcitFloat;
-        item.ValFloat = x->GetIndentFirstLine();
-        break;
-      case oqcFormatParaLineSpacing:
-        item.Id = oqpiLineSpacing;
-        item.Kind = oqcitFloat;
-        item.ValFloat = x->GetLineSpacing();
-        break;
-      case oqcFormatParaSpaceBefore:
-        item.Id = oqpiSpaceBefore;
-        item.Kind = oqcitFloat;
-        item.ValFloat = x->GetSpaceBefore();
-        break;
-      case oqcFormatParaSpaceAfter:
-        item.Id = oqpiSpaceAfter;
-        item.Kind = oqcitFloat;
-        item.ValFloat = x->GetSpaceAfter();
-        break;
-      case oqcFormatParaBulletNumbering:
-        if (TQuarnNumbering* n = x->GetNumbering()) {
-          item.Id = oqpiNumbering;
-          item.Kind = oqcitObject;
-          item.ValObj = n;
-        }
-        break;
-      case oqcFormatRemoveBulletNumbering:
-        item.Id = oqpiNumbering;
-        item.Kind = oqcitObject;
-        item.ValObj = nullptr;
-        break;
-      default:
-        DeleteLast();
-        break;
+    // A command that changes no paragraph property of its own saves nothing.
+    const TQuarnFormatRow* row = QuarnFormatUndoRow(ACmd, affPara);
+    if (!row) {
+      DeleteLast();
+      continue;
     }
+    TQuarnPropItem& item = rec->FProp;
+    ReadPropRow(PapRow(row->Id), *p->PAPX(), item);
+    // A list level the paragraph does not have is no property to give back, unless the
+    // command takes list levels away.
+    if (item.Kind == oqcitObject && !item.ValObj && row->Form != affClear) item.Id = NoPropId;
   }
 }
 
@@ -722,22 +629,7 @@ bool TQuarnUndo::Replay(TQuarnUndoData& AData) {
       } else {
         TQuarnPAPX* x = p->PAPX();
         x->Remove(d.FProp.Id);
-        switch (d.FProp.Id == NoPropId ? oqcitUnknown : PapxVarType(d.FProp.Id)) {
-          case oqcitBoolean:
-            x->AddBoolean(d.FProp.Id, d.FProp.ValBool);
-            break;
-          case oqcitInteger:
-            x->AddInteger(d.FProp.Id, d.FProp.ValInt);
-            break;
-          case oqcitFloat:
-            x->AddFloat(d.FProp.Id, d.FProp.ValFloat);
-            break;
-          case oqcitObject:
-            if (d.FProp.ValObj) x->AddObject(d.FProp.Id, d.FProp.ValObj);
-            break;
-          default:
-            break;
-        }
+        if (d.FProp.Id != NoPropId) PutSavedValue(*x, d.FProp);
       }
       p->MakeDirty();
       doc->SetDirty(true);
@@ -751,7 +643,7 @@ bool TQuarnUndo::Replay(TQuarnUndoData& AData) {
       sel.Last()->Assign(p, d.FCharPos2);
       if (d.FCharPos1 == d.FCharPos2) sel.SelectWordAtFirstPos(false);
       TQuarnCHPX chpx(doc->MasterCHP());
-      PutChpxValue(chpx, d.FProp);
+      PutSavedValue(chpx, d.FProp);
       sel.Format(&chpx);
       doc->SetDirty(true);
       break;
