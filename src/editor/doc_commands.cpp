@@ -330,21 +330,18 @@ void TQuarnLogDocEditor::CmdControl(TQuarnCommand ACmd) {
       TQuarnLogDocument::SetDirty(true);
       break;
     case oqcControlTab:
+    case oqcControlShiftTab: {
+      // Between editable ranges and between cells Tab goes forward and Shift+Tab back;
+      // elsewhere both type a tab.
+      const bool back = ACmd == oqcControlShiftTab;
       if (enforced)
-        CmdMove(oqcMoveEditNext);
+        CmdMove(back ? oqcMoveEditPrev : oqcMoveEditNext);
       else if (p && p->Cell())
-        CmdMove(oqcMoveCellNext);
+        CmdMove(back ? oqcMoveCellPrev : oqcMoveCellNext);
       else
         InsertTabUI();
       break;
-    case oqcControlShiftTab:
-      if (enforced)
-        CmdMove(oqcMoveEditPrev);
-      else if (p && p->Cell())
-        CmdMove(oqcMoveCellPrev);
-      else
-        InsertTabUI();
-      break;
+    }
     case oqcControlBullet:
       if (p) {
         p->BeginBullet();

@@ -395,7 +395,7 @@ constexpr TQuarnPropRow kChpRows[] = {
     {oqciColorHLinkHoover, oqcitInteger, u"ColorHLinkHoover", ChpRead<&TQuarnCHPX::GetColorHLinkHoover>},
     {oqciColorHLinkVisited, oqcitInteger, u"ColorHLinkVisited", ChpRead<&TQuarnCHPX::GetColorHLinkVisited>},
     {oqciSize, oqcitFloat, u"Size", ChpRead<&TQuarnCHPX::GetSize>},
-    {oqciStyle, oqcitObject, u"Style"},
+    {oqciStyle, oqcitObject, u"Style", ChpRead<&TQuarnCHPX::GetStyle>},
     {oqciBorder, oqcitOwnedObject, u"Border"},
     {oqciRevision, oqcitOwnedObject, u"Revision"},
     {oqciFontName, oqcitString, u"FontName"},

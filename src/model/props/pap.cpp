@@ -402,7 +402,7 @@ constexpr TQuarnPropRow kPapRows[] = {
     {oqpiLineSpacing, oqcitFloat, u"LineSpacing", PapRead<&TQuarnPAPX::GetLineSpacing>},
     {oqpiSpaceBefore, oqcitFloat, u"SpaceBefore", PapRead<&TQuarnPAPX::GetSpaceBefore>},
     {oqpiSpaceAfter, oqcitFloat, u"SpaceAfter", PapRead<&TQuarnPAPX::GetSpaceAfter>},
-    {oqpiStyle, oqcitObject, u"Style"},
+    {oqpiStyle, oqcitObject, u"Style", PapRead<&TQuarnPAPX::GetStyle>},
     {oqpiNumbering, oqcitObject, u"Numbering", PapRead<&TQuarnPAPX::GetNumbering>},
     {oqpiBorderLeft, oqcitOwnedObject, u"BorderLeft"},
     {oqpiBorderTop, oqcitOwnedObject, u"BorderTop"},

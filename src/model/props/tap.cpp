@@ -23,7 +23,7 @@ constexpr TQuarnPropRow kTapRows[] = {
     {oqtiCellMargTop, oqcitFloat, u"CellMargTop", TapRead<&TQuarnTAPX::GetCellMargTop>},
     {oqtiCellMargRight, oqcitFloat, u"CellMargRight", TapRead<&TQuarnTAPX::GetCellMargRight>},
     {oqtiCellMargBottom, oqcitFloat, u"CellMargBottom", TapRead<&TQuarnTAPX::GetCellMargBottom>},
-    {oqtiStyle, oqcitObject, u"Style"},
+    {oqtiStyle, oqcitObject, u"Style", TapRead<&TQuarnTAPX::GetStyle>},
     {oqtiBorderLeft, oqcitOwnedObject, u"BorderLeft"},
     {oqtiBorderTop, oqcitOwnedObject, u"BorderTop"},
     {oqtiBorderRight, oqcitOwnedObject, u"BorderRight"},
