@@ -601,59 +601,125 @@ void TQuarnLogDocEditor::CmdGraphic(TQuarnCommand ACmd, bool AValue) {
   SetRepaint(true);
 }
 
+namespace {
+
+// The type a setter takes.
+template <class C, class A>
+A SetterArg(void (C::*)(A));
+template <auto Set>
+using SetterArgOf = decltype(SetterArg(Set));
+
+// A whole-number graphic command on a line-based graphic (every shape, picture and barcode):
+// the setter, and for an enumeration the number of its members (0: any value, a colour's full
+// 32 bits).
+struct TLineIntCommand {
+  TQuarnCommand Cmd;
+  int32_t Count;
+  void (*Set)(TQuarnGraphicLine&, int32_t);
+};
+
+template <auto Set>
+void SetLineInt(TQuarnGraphicLine& ALine, int32_t AValue) {
+  (ALine.*Set)(static_cast<SetterArgOf<Set>>(static_cast<uint32_t>(AValue)));
+}
+
+const TLineIntCommand kLineIntCommands[] = {
+    {oqcGraphicWrap, agowInFront + 1, SetLineInt<&TQuarnGraphicLine::SetWrap>},
+    {oqcGraphicHorizPosType, agoptPercent + 1, SetLineInt<&TQuarnGraphicLine::SetHorizPosType>},
+    {oqcGraphicVertPosType, agoptPercent + 1, SetLineInt<&TQuarnGraphicLine::SetVertPosType>},
+    {oqcGraphicHorizPos, agohpOutside + 1, SetLineInt<&TQuarnGraphicLine::SetHorizPos>},
+    {oqcGraphicHorizPosRelative, agohprOutsideMargin + 1, SetLineInt<&TQuarnGraphicLine::SetHorizPosRel>},
+    {oqcGraphicVertPos, agovpOutside + 1, SetLineInt<&TQuarnGraphicLine::SetVertPos>},
+    {oqcGraphicVertPosRelative, agovprOutsideMargin + 1, SetLineInt<&TQuarnGraphicLine::SetVertPosRel>},
+    {oqcGraphicWidthRelative, agowrOutsideMargin + 1, SetLineInt<&TQuarnGraphicLine::SetWidthRel>},
+    {oqcGraphicHeightRelative, agohrOutsideMargin + 1, SetLineInt<&TQuarnGraphicLine::SetHeightRel>},
+    {oqcGraphicStrokeColor, 0, SetLineInt<&TQuarnGraphicLine::SetStrokeColor>},
+    {oqcGraphicCompoundLine, agclsTri + 1, SetLineInt<&TQuarnGraphicLine::SetLineStyle>},
+    {oqcGraphicLineDashStyle, agldsLongDashDotDot + 1, SetLineInt<&TQuarnGraphicLine::SetLineDashStyle>},
+};
+
+// A number graphic command: the setter, called only on a graphic of the kind it belongs to.
+struct TGraphicFloatCommand {
+  TQuarnCommand Cmd;
+  void (*Set)(TQuarnGraphicObj&, double);
+};
+
+template <class T, auto Set>
+void SetOn(TQuarnGraphicObj& AGraphic, double AValue) {
+  if (auto* t = dynamic_cast<T*>(&AGraphic)) (t->*Set)(AValue);
+}
+
+// On the text box of a rotatable graphic that has one.
+template <auto Set>
+void SetOnTextBox(TQuarnGraphicObj& AGraphic, double AValue) {
+  if (auto* rot = dynamic_cast<TQuarnGraphicRotate*>(&AGraphic); rot && rot->TextBox())
+    (rot->TextBox()->*Set)(AValue);
+}
+
+// On a picture (not another graphic that holds one).
+TQuarnGraphicPicture* PictureOf(TQuarnGraphicObj& AGraphic) {
+  auto* pic = dynamic_cast<TQuarnGraphicPicture*>(&AGraphic);
+  return pic && pic->Type_() == agtPicture ? pic : nullptr;
+}
+template <auto Set>
+void SetOnPicture(TQuarnGraphicObj& AGraphic, double AValue) {
+  if (TQuarnGraphicPicture* pic = PictureOf(AGraphic)) (pic->*Set)(AValue);
+}
+// Brightness changes only a bitmap's pixels.
+void SetBrightness(TQuarnGraphicObj& AGraphic, double AValue) {
+  if (TQuarnGraphicPicture* pic = PictureOf(AGraphic); pic && pic->Picture() && pic->Picture()->IsBitmap())
+    pic->SetBrightness(static_cast<float>(AValue));
+}
+
+using GObj = TQuarnGraphicObj;
+using GLine = TQuarnGraphicLine;
+using GRot = TQuarnGraphicRotate;
+const TGraphicFloatCommand kGraphicFloatCommands[] = {
+    {oqcGraphicWidth, SetOn<GObj, &GObj::SetWidth>},
+    {oqcGraphicHeight, SetOn<GObj, &GObj::SetHeight>},
+    {oqcGraphiOuterMargLeft, SetOn<GObj, &GObj::SetOMargLeft>},
+    {oqcGraphiOuterMargTop, SetOn<GObj, &GObj::SetOMargTop>},
+    {oqcGraphiOuterMargRight, SetOn<GObj, &GObj::SetOMargRight>},
+    {oqcGraphiOuterMargBottom, SetOn<GObj, &GObj::SetOMargBottom>},
+    {oqcGraphicPercentLeft, SetOn<GObj, &GObj::SetPercentLeft>},
+    {oqcGraphicPercentTop, SetOn<GObj, &GObj::SetPercentTop>},
+    {oqcGraphicPercentWidth, SetOn<GObj, &GObj::SetPercentWidth>},
+    {oqcGraphicPercentHeight, SetOn<GObj, &GObj::SetPercentHeight>},
+    {oqcGraphicLeft, SetOn<GLine, &GLine::SetPosLeft>},
+    {oqcGraphicTop, SetOn<GLine, &GLine::SetPosTop>},
+    {oqcGraphicStrokeWeight, SetOn<GLine, &GLine::SetStrokeWeight>},
+    {oqcGraphicRotate, SetOn<GRot, &GRot::SetAngle>},
+    {oqcGraphicFillAlpha, SetOn<GRot, &GRot::SetFillAlpha>},
+    {oqcGraphicTextBoxMargLeft, SetOnTextBox<&TQuarnGrTextBox::SetMargLeft>},
+    {oqcGraphicTextBoxMargTop, SetOnTextBox<&TQuarnGrTextBox::SetMargTop>},
+    {oqcGraphicTextBoxMargRight, SetOnTextBox<&TQuarnGrTextBox::SetMargRight>},
+    {oqcGraphicTextBoxMargBottom, SetOnTextBox<&TQuarnGrTextBox::SetMargBottom>},
+    {oqcGraphicCropLeft, SetOnPicture<&TQuarnGraphicPicture::SetCropLeft>},
+    {oqcGraphicCropTop, SetOnPicture<&TQuarnGraphicPicture::SetCropTop>},
+    {oqcGraphicCropRight, SetOnPicture<&TQuarnGraphicPicture::SetCropRight>},
+    {oqcGraphicCropBottom, SetOnPicture<&TQuarnGraphicPicture::SetCropBottom>},
+    {oqcGraphicPictBrightness, SetBrightness},
+};
+
+template <class T, size_t N>
+const T* CommandRow(const T (&ARows)[N], TQuarnCommand ACmd) {
+  for (const T& r : ARows)
+    if (r.Cmd == ACmd) return &r;
+  return nullptr;
+}
+
+}  // namespace
+
 void TQuarnLogDocEditor::CmdGraphic(TQuarnCommand ACmd, int32_t AValue) {
   TQuarnGraphicObj* g = TargetGraphic(this);
-  auto* line = dynamic_cast<TQuarnGraphicLine*>(g);
-  auto* rot = dynamic_cast<TQuarnGraphicRotate*>(g);
-  const uint32_t full = static_cast<uint32_t>(AValue);
   // Each enumeration is set only with a value that names one of its members.
-  auto in = [&](int32_t ACount) { return IsEnumValue(AValue, ACount); };
-  if (line) {
-    switch (ACmd) {
-      case oqcGraphicWrap:
-        if (in(agowInFront + 1)) line->SetWrap(static_cast<TQuarnGrObjWrap>(AValue));
-        break;
-      case oqcGraphicHorizPosType:
-        if (in(agoptPercent + 1)) line->SetHorizPosType(static_cast<TQuarnGrObjPositionType>(AValue));
-        break;
-      case oqcGraphicVertPosType:
-        if (in(agoptPercent + 1)) line->SetVertPosType(static_cast<TQuarnGrObjPositionType>(AValue));
-        break;
-      case oqcGraphicHorizPos:
-        if (in(agohpOutside + 1)) line->SetHorizPos(static_cast<TQuarnGrObjHorizPos>(AValue));
-        break;
-      case oqcGraphicHorizPosRelative:
-        if (in(agohprOutsideMargin + 1))
-          line->SetHorizPosRel(static_cast<TQuarnGrObjHorizPosRelative>(AValue));
-        break;
-      case oqcGraphicVertPos:
-        if (in(agovpOutside + 1)) line->SetVertPos(static_cast<TQuarnGrObjVertPos>(AValue));
-        break;
-      case oqcGraphicVertPosRelative:
-        if (in(agovprOutsideMargin + 1)) line->SetVertPosRel(static_cast<TQuarnGrObjVertPosRelative>(AValue));
-        break;
-      case oqcGraphicWidthRelative:
-        if (in(agowrOutsideMargin + 1)) line->SetWidthRel(static_cast<TQuarnGrObjWidthRelative>(AValue));
-        break;
-      case oqcGraphicHeightRelative:
-        if (in(agohrOutsideMargin + 1)) line->SetHeightRel(static_cast<TQuarnGrObjHeightRelative>(AValue));
-        break;
-      case oqcGraphicStrokeColor:
-        line->SetStrokeColor(full);
-        break;
-      case oqcGraphicCompoundLine:
-        if (in(agclsTri + 1)) line->SetLineStyle(static_cast<TQuarnGrCompoundLineStyle>(AValue));
-        break;
-      case oqcGraphicLineDashStyle:
-        if (in(agldsLongDashDotDot + 1)) line->SetLineDashStyle(static_cast<TQuarnGrLineDashStyle>(AValue));
-        break;
-      default:
-        break;
-    }
-  }
-  if (rot) {
-    if (ACmd == oqcGraphicFillColor) rot->SetFillColor(full);
-    if (ACmd == oqcGraphicTextBoxVertAlign && rot->TextBox() && in(atbvaBottom + 1))
+  if (auto* line = dynamic_cast<TQuarnGraphicLine*>(g))
+    if (const TLineIntCommand* row = CommandRow(kLineIntCommands, ACmd);
+        row && (row->Count == 0 || IsEnumValue(AValue, row->Count)))
+      row->Set(*line, AValue);
+  if (auto* rot = dynamic_cast<TQuarnGraphicRotate*>(g)) {
+    if (ACmd == oqcGraphicFillColor) rot->SetFillColor(static_cast<uint32_t>(AValue));
+    if (ACmd == oqcGraphicTextBoxVertAlign && rot->TextBox() && IsEnumValue(AValue, atbvaBottom + 1))
       rot->TextBox()->SetVertAlign(static_cast<TQuarnTextBoxVertAlign>(AValue));
   }
   SetDirty(true);
@@ -664,78 +730,7 @@ void TQuarnLogDocEditor::CmdGraphic(TQuarnCommand ACmd, double AValue) {
   TQuarnGraphicObj* g = TargetGraphic(this);
   // A size or position that is not a number would poison every later layout.
   if (!g || !std::isfinite(AValue)) return;
-  switch (ACmd) {
-    case oqcGraphicWidth:
-      g->SetWidth(AValue);
-      break;
-    case oqcGraphicHeight:
-      g->SetHeight(AValue);
-      break;
-    case oqcGraphiOuterMargLeft:
-      g->SetOMargLeft(AValue);
-      break;
-    case oqcGraphiOuterMargTop:
-      g->SetOMargTop(AValue);
-      break;
-    case oqcGraphiOuterMargRight:
-      g->SetOMargRight(AValue);
-      break;
-    case oqcGraphiOuterMargBottom:
-      g->SetOMargBottom(AValue);
-      break;
-    case oqcGraphicPercentLeft:
-      g->SetPercentLeft(AValue);
-      break;
-    case oqcGraphicPercentTop:
-      g->SetPercentTop(AValue);
-      break;
-    case oqcGraphicPercentWidth:
-      g->SetPercentWidth(AValue);
-      break;
-    case oqcGraphicPercentHeight:
-      g->SetPercentHeight(AValue);
-      break;
-    default:
-      break;
-  }
-  if (auto* line = dynamic_cast<TQuarnGraphicLine*>(g)) {
-    if (ACmd == oqcGraphicLeft) line->SetPosLeft(AValue);
-    if (ACmd == oqcGraphicTop) line->SetPosTop(AValue);
-    if (ACmd == oqcGraphicStrokeWeight) line->SetStrokeWeight(AValue);
-  }
-  if (auto* rot = dynamic_cast<TQuarnGraphicRotate*>(g)) {
-    if (ACmd == oqcGraphicRotate) {
-      rot->SetAngle(AValue);
-    } else if (ACmd == oqcGraphicFillAlpha) {
-      rot->SetFillAlpha(AValue);
-    } else if (TQuarnGrTextBox* tb = rot->TextBox()) {
-      if (ACmd == oqcGraphicTextBoxMargLeft) tb->SetMargLeft(AValue);
-      if (ACmd == oqcGraphicTextBoxMargTop) tb->SetMargTop(AValue);
-      if (ACmd == oqcGraphicTextBoxMargRight) tb->SetMargRight(AValue);
-      if (ACmd == oqcGraphicTextBoxMargBottom) tb->SetMargBottom(AValue);
-    }
-  }
-  if (auto* pic = dynamic_cast<TQuarnGraphicPicture*>(g); pic && pic->Type_() == agtPicture) {
-    switch (ACmd) {
-      case oqcGraphicCropLeft:
-        pic->SetCropLeft(AValue);
-        break;
-      case oqcGraphicCropTop:
-        pic->SetCropTop(AValue);
-        break;
-      case oqcGraphicCropRight:
-        pic->SetCropRight(AValue);
-        break;
-      case oqcGraphicCropBottom:
-        pic->SetCropBottom(AValue);
-        break;
-      case oqcGraphicPictBrightness:
-        if (pic->Picture() && pic->Picture()->IsBitmap()) pic->SetBrightness(static_cast<float>(AValue));
-        break;
-      default:
-        break;
-    }
-  }
+  if (const TGraphicFloatCommand* row = CommandRow(kGraphicFloatCommands, ACmd)) row->Set(*g, AValue);
   SetRepaint(true);
 }
 
@@ -860,38 +855,33 @@ void TQuarnLogDocEditor::DoCmdRevision(TQuarnCommand ACmd) {
 
 // --- setting commands ------------------------------------------------------------------------------
 
+namespace {
+
+// A page setting of the section: its setter and its getter (which resolves a negative value to
+// the master section's).
+struct TSettingCommand {
+  TQuarnCommand Cmd;
+  void (TQuarnSEP::*Set)(double);
+  double (TQuarnSEP::*Get)() const;
+};
+
+const TSettingCommand kSettingCommands[] = {
+    {oqcSettingPaperWidth, &TQuarnSEP::SetPageWidth, &TQuarnSEP::GetPageWidth},
+    {oqcSettingPaperHeight, &TQuarnSEP::SetPageHeight, &TQuarnSEP::GetPageHeight},
+    {oqcSettingPageMargLeft, &TQuarnSEP::SetMargLeft, &TQuarnSEP::GetMargLeft},
+    {oqcSettingPageMargTop, &TQuarnSEP::SetMargTop, &TQuarnSEP::GetMargTop},
+    {oqcSettingPageMargRight, &TQuarnSEP::SetMargRight, &TQuarnSEP::GetMargRight},
+    {oqcSettingPageMargBottom, &TQuarnSEP::SetMargBottom, &TQuarnSEP::GetMargBottom},
+    {oqcSettingHeaderMarg, &TQuarnSEP::SetMargHeader, &TQuarnSEP::GetMargHeader},
+    {oqcSettingFooterMarg, &TQuarnSEP::SetMargFooter, &TQuarnSEP::GetMargFooter},
+};
+
+}  // namespace
+
 void TQuarnLogDocEditor::CmdSetting(TQuarnCommand ACmd, double AValue) {
   TQuarnSEP* sep = SEP();
-  if (sep && std::isfinite(AValue)) {
-    switch (ACmd) {
-      case oqcSettingPaperWidth:
-        sep->SetPageWidth(AValue);
-        break;
-      case oqcSettingPaperHeight:
-        sep->SetPageHeight(AValue);
-        break;
-      case oqcSettingPageMargLeft:
-        sep->SetMargLeft(AValue);
-        break;
-      case oqcSettingPageMargTop:
-        sep->SetMargTop(AValue);
-        break;
-      case oqcSettingPageMargRight:
-        sep->SetMargRight(AValue);
-        break;
-      case oqcSettingPageMargBottom:
-        sep->SetMargBottom(AValue);
-        break;
-      case oqcSettingHeaderMarg:
-        sep->SetMargHeader(AValue);
-        break;
-      case oqcSettingFooterMarg:
-        sep->SetMargFooter(AValue);
-        break;
-      default:
-        break;
-    }
-  }
+  if (const TSettingCommand* row = CommandRow(kSettingCommands, ACmd); row && sep && std::isfinite(AValue))
+    (sep->*row->Set)(AValue);
   SetDirty(true);
   SetRepaint(true);
 }
@@ -903,27 +893,8 @@ void TQuarnLogDocEditor::CmdSetting(TQuarnCommand ACmd, bool AValue) {
 
 double TQuarnLogDocEditor::CmdSettingValFloat(TQuarnCommand ACmd) const {
   const TQuarnSEP* sep = SEP();
-  if (!sep) return 0;
-  switch (ACmd) {
-    case oqcSettingPaperWidth:
-      return sep->GetPageWidth();
-    case oqcSettingPaperHeight:
-      return sep->GetPageHeight();
-    case oqcSettingPageMargLeft:
-      return sep->GetMargLeft();
-    case oqcSettingPageMargTop:
-      return sep->GetMargTop();
-    case oqcSettingPageMargRight:
-      return sep->GetMargRight();
-    case oqcSettingPageMargBottom:
-      return sep->GetMargBottom();
-    case oqcSettingHeaderMarg:
-      return sep->GetMargHeader();
-    case oqcSettingFooterMarg:
-      return sep->GetMargFooter();
-    default:
-      return 0;
-  }
+  const TSettingCommand* row = CommandRow(kSettingCommands, ACmd);
+  return sep && row ? (sep->*row->Get)() : 0;
 }
 
 bool TQuarnLogDocEditor::CmdSettingValBool(TQuarnCommand ACmd) const {
