@@ -111,24 +111,31 @@ void TQuarnLogDocEditor::ApplyChpxBoolean(TQuarnChpId AId) {
   if (word) Selections()->Clear();
 }
 
+namespace {
+
+// Applies the one-item list AList to the range of a character format; unlike the toggle, the
+// selections stay as they are also when the word was taken.
+void FormatCharRange(TQuarnLogDocEditor& ADoc, const TQuarnCHPX& AList) {
+  TQuarnLogPos* a = nullptr;
+  TQuarnLogPos* b = nullptr;
+  CharFormatRange(ADoc.Selections(), a, b);
+  ADoc.FormatRange(&AList, a, b);
+}
+
+}  // namespace
+
 void TQuarnLogDocEditor::ApplyChpxFloat(TQuarnChpId AId, double AValue) {
   if (Selections()->Count() == 0) return;
   TQuarnCHPX c(MasterCHP());
   c.AddFloat(AId, AValue);
-  TQuarnLogPos* a = nullptr;
-  TQuarnLogPos* b = nullptr;
-  CharFormatRange(Selections(), a, b);
-  FormatRange(&c, a, b);
+  FormatCharRange(*this, c);
 }
 
 void TQuarnLogDocEditor::ApplyChpxInteger(TQuarnChpId AId, int32_t AValue) {
   if (Selections()->Count() == 0) return;
   TQuarnCHPX c(MasterCHP());
   c.AddInteger(AId, AValue);
-  TQuarnLogPos* a = nullptr;
-  TQuarnLogPos* b = nullptr;
-  CharFormatRange(Selections(), a, b);
-  FormatRange(&c, a, b);
+  FormatCharRange(*this, c);
 }
 
 void TQuarnLogDocEditor::ApplyChpxString(TQuarnChpId AId, const UString& AValue) {
@@ -140,10 +147,7 @@ void TQuarnLogDocEditor::ApplyChpxString(TQuarnChpId AId, const UString& AValue)
     c.SetFontName(AValue);
   else
     c.AddString(AId, AValue);
-  TQuarnLogPos* a = nullptr;
-  TQuarnLogPos* b = nullptr;
-  CharFormatRange(Selections(), a, b);
-  FormatRange(&c, a, b);
+  FormatCharRange(*this, c);
 }
 
 namespace {
