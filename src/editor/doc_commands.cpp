@@ -69,59 +69,65 @@ bool WholeRowSelected(TQuarnTableCell* ACell) { return ACell && ACell->Row() && 
 
 // --- caret moves ---------------------------------------------------------------------------------
 
+namespace {
+
+using TCaret = TQuarnCaretLogPhyPosition;
+
+// A caret move of one step by the caret's own move; in a cell, the moves that have one go by the
+// cell move named instead.
+struct TCaretStep {
+  TQuarnCommand Cmd;
+  TQuarnCommand InCell;
+  void (*Move)(TCaret&);
+};
+
+const TCaretStep kCaretSteps[] = {
+    {oqcMoveCharLeft, oqcMoveCellLeft, [](TCaret& c) { c.MovePosPrev(); }},
+    {oqcMoveCharRight, oqcMoveCellRight, [](TCaret& c) { c.MovePosNext(); }},
+    {oqcMoveParaUp, oqcNone, [](TCaret& c) { c.MoveParaPrev(); }},
+    {oqcMoveParaDown, oqcNone, [](TCaret& c) { c.MoveParaNext(); }},
+    {oqcMoveLineUp, oqcMoveCellUp, [](TCaret& c) { c.MoveRowPrev(); }},
+    {oqcMoveLineDown, oqcMoveCellDown, [](TCaret& c) { c.MoveRowNext(); }},
+    {oqcMoveEndOfLine, oqcNone, [](TCaret& c) { c.MoveEOLPlus(); }},
+    {oqcMoveBeginningOfLine, oqcNone, [](TCaret& c) { c.MoveBOL(); }},
+    {oqcMoveEndOfDoc, oqcNone, [](TCaret& c) { c.MoveEndOfDoc(); }},
+    {oqcMoveBeginningOfDoc, oqcNone, [](TCaret& c) { c.MoveBeginningOfDoc(); }},
+    {oqcMoveEditNext, oqcNone, [](TCaret& c) { c.MoveEditNext(); }},
+    {oqcMoveEditPrev, oqcNone, [](TCaret& c) { c.MoveEditPrev(); }},
+    {oqcMoveCellNext, oqcNone, [](TCaret& c) { c.MoveCellNext(); }},
+    {oqcMoveCellPrev, oqcNone, [](TCaret& c) { c.MoveCellPrev(); }},
+    {oqcMoveCellDown, oqcNone, [](TCaret& c) { c.MoveCellDown(); }},
+    {oqcMoveCellUp, oqcNone, [](TCaret& c) { c.MoveCellUp(); }},
+    {oqcMoveBeginningOfPara, oqcNone, [](TCaret& c) { c.MoveBeginningOfPara(); }},
+    {oqcMoveEndOfPara, oqcNone, [](TCaret& c) { c.MoveEndOfPara(); }},
+};
+
+}  // namespace
+
 void TQuarnLogDocEditor::DoMoveCaret(TQuarnCommand ACmd) {
   TQuarnCaretLogPhyPosition* c = FCaretPos.get();
   if (IsEmpty() || !c) return;
   if (FRestricted && !TestRestriction(ACmd)) return;
   if (!c->Para()) c->Reset(FirstPara());
-  const bool cellMode = c->Cell() != nullptr;
+  for (const TCaretStep& step : kCaretSteps) {
+    if (step.Cmd != ACmd) continue;
+    if (step.InCell != oqcNone && c->Cell())
+      DoMoveCaret(step.InCell);
+    else
+      step.Move(*c);
+    return;
+  }
   switch (ACmd) {
     case oqcMoveCurrent:
       c->BeforeMove();
       c->MakeValid();
       c->AfterMove();
       break;
-    case oqcMoveCharLeft:
-      if (cellMode)
-        DoMoveCaret(oqcMoveCellLeft);
-      else
-        c->MovePosPrev();
-      break;
-    case oqcMoveCharRight:
-      if (cellMode)
-        DoMoveCaret(oqcMoveCellRight);
-      else
-        c->MovePosNext();
-      break;
     case oqcMoveWordLeft:
     case oqcMoveWordRight:
       c->BeforeMove();
       MoveWord(*c, ACmd == oqcMoveWordRight);
       c->AfterMove();
-      break;
-    case oqcMoveParaUp:
-      c->MoveParaPrev();
-      break;
-    case oqcMoveParaDown:
-      c->MoveParaNext();
-      break;
-    case oqcMoveLineUp:
-      if (cellMode)
-        DoMoveCaret(oqcMoveCellUp);
-      else
-        c->MoveRowPrev();
-      break;
-    case oqcMoveLineDown:
-      if (cellMode)
-        DoMoveCaret(oqcMoveCellDown);
-      else
-        c->MoveRowNext();
-      break;
-    case oqcMoveEndOfLine:
-      c->MoveEOLPlus();
-      break;
-    case oqcMoveBeginningOfLine:
-      c->MoveBOL();
       break;
     case oqcMoveTopOfWindow:
     case oqcMoveEndOfWindow:
@@ -135,48 +141,16 @@ void TQuarnLogDocEditor::DoMoveCaret(TQuarnCommand ACmd) {
         c->MoveToPos(&copy);
       }
       break;
-    case oqcMoveEndOfDoc:
-      c->MoveEndOfDoc();
-      break;
-    case oqcMoveBeginningOfDoc:
-      c->MoveBeginningOfDoc();
-      break;
-    case oqcMoveEditNext:
-      c->MoveEditNext();
-      break;
-    case oqcMoveEditPrev:
-      c->MoveEditPrev();
-      break;
-    case oqcMoveCellNext:
-      c->MoveCellNext();
-      break;
-    case oqcMoveCellPrev:
-      c->MoveCellPrev();
-      break;
-    case oqcMoveCellDown:
-      c->MoveCellDown();
-      break;
-    case oqcMoveCellUp:
-      c->MoveCellUp();
-      break;
     case oqcMoveCellRight:
-      if (WholeRowSelected(c->Cell()))
-        c->MoveCellDown();
+    case oqcMoveCellLeft: {
+      // With a whole row selected, sideways goes to the row below or above.
+      const bool whole = WholeRowSelected(c->Cell());
+      if (ACmd == oqcMoveCellRight)
+        whole ? c->MoveCellDown() : c->MoveCellRight();
       else
-        c->MoveCellRight();
+        whole ? c->MoveCellUp() : c->MoveCellLeft();
       break;
-    case oqcMoveCellLeft:
-      if (WholeRowSelected(c->Cell()))
-        c->MoveCellUp();
-      else
-        c->MoveCellLeft();
-      break;
-    case oqcMoveBeginningOfPara:
-      c->MoveBeginningOfPara();
-      break;
-    case oqcMoveEndOfPara:
-      c->MoveEndOfPara();
-      break;
+    }
     default:
       break;
   }
