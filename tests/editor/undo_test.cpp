@@ -2,6 +2,7 @@
 // how replay behaves when its records no longer fit the document.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -19,6 +20,7 @@
 #include "model/props/revision_data.h"
 #include "model/document/revisions.h"
 #include "editor/clipboard_commands.h"
+#include "editor/format_table.h"
 #include "model/text/char_runs.h"
 #include "model/text/log_para.h"
 #include "model/text/log_paras.h"
@@ -569,6 +571,107 @@ TEST_F(Undo, UndoingATrackedDeletionOrCutRestoresTheTextAndMarksOnce) {
       EXPECT_EQ(CaretChar(), c.c1);
     }
     doc.Revision()->SetTrackChanges(false);
+  }
+}
+
+}  // namespace
+}  // namespace quarn
+
+namespace quarn {
+namespace {
+
+// The value a property has in a list, as a number (Booleans 0 and 1).
+double PropValue(const TQuarnPropRow* ARow, const TQuarnPropList& AList) {
+  TQuarnPropItem item;
+  if (!ReadPropRow(ARow, AList, item)) return -1;
+  return item.Kind == oqcitBoolean ? item.ValBool : item.Kind == oqcitFloat ? item.ValFloat : item.ValInt;
+}
+
+// The property each format command changes, as its users know it; every command has its row and
+// every row names that property.
+TEST(FormatTable, EveryCommandNamesItsProperty) {
+  struct Case {
+    TQuarnCommand cmd;
+    TQuarnFormatFamily family;
+    int32_t id;
+  };
+  const Case cases[] = {
+      {oqcFormatFontName, affChar, oqciFontName},
+      {oqcFormatColor, affChar, oqciColor},
+      {oqcHighlightColor, affChar, oqciHighlightColor},
+      {oqcFormatBold, affChar, oqciBold},
+      {oqcFormatItalic, affChar, oqciItalic},
+      {oqcFormatUnderline, affChar, oqciUnderline},
+      {oqcFormatSubscript, affChar, oqciSubSuperscript},
+      {oqcFormatSuperscript, affChar, oqciSubSuperscript},
+      {oqcFormatSubSuperscript, affChar, oqciSubSuperscript},
+      {oqcFormatStrikeThrough, affChar, oqciStrikeThrough},
+      {oqcFormatFontSize, affChar, oqciSize},
+      {oqcFormatDecFont, affChar, oqciSize},
+      {oqcFormatIncFont, affChar, oqciSize},
+      {oqcFormatParaColor, affPara, oqpiColor},
+      {oqcFormatParaLeft, affPara, oqpiAlignment},
+      {oqcFormatParaCenter, affPara, oqpiAlignment},
+      {oqcFormatParaRight, affPara, oqpiAlignment},
+      {oqcFormatParaJustify, affPara, oqpiAlignment},
+      {oqcFormatParaIncIndentLeft, affPara, oqpiIndentLeft},
+      {oqcFormatParaDecIndentLeft, affPara, oqpiIndentLeft},
+      {oqcFormatParaIncIndentHanging, affPara, oqpiIndentHanging},
+      {oqcFormatParaDecIndentHanging, affPara, oqpiIndentHanging},
+      {oqcFormatParaIndentLeft, affPara, oqpiIndentLeft},
+      {oqcFormatParaIndentRight, affPara, oqpiIndentRight},
+      {oqcFormatParaIndentHanging, affPara, oqpiIndentHanging},
+      {oqcFormatParaIndentFirstLine, affPara, oqpiIndentFirstLine},
+      {oqcFormatParaLineSpacing, affPara, oqpiLineSpacing},
+      {oqcFormatParaSpaceBefore, affPara, oqpiSpaceBefore},
+      {oqcFormatParaSpaceAfter, affPara, oqpiSpaceAfter},
+      {oqcFormatParaBulletNumbering, affPara, oqpiNumbering},
+      {oqcFormatRemoveBulletNumbering, affPara, oqpiNumbering},
+  };
+  for (const Case& c : cases) EXPECT_NE(QuarnFormatRow(c.cmd), nullptr) << int(c.cmd);
+  for (const TQuarnFormatRow& row : QuarnFormatRows()) {
+    auto it =
+        std::find_if(std::begin(cases), std::end(cases), [&](const Case& c) { return c.cmd == row.Cmd; });
+    ASSERT_NE(it, std::end(cases)) << int(row.Cmd);
+    EXPECT_EQ(row.Family, it->family) << int(row.Cmd);
+    EXPECT_EQ(row.Id, it->id) << int(row.Cmd);
+  }
+}
+
+// Every row of the format command table that the undo saves for: its command changes the row's
+// property over a selected paragraph, and one undo gives every character (or the paragraph) the
+// value it had. A row naming the wrong property, kind or value form fails here.
+TEST_F(Undo, EveryFormatCommandIsTakenBackByUndo) {
+  for (const TQuarnFormatRow& row : QuarnFormatRows()) {
+    if (!row.Undo || row.Form == affClear || row.Form == affObject) continue;
+    SCOPED_TRACE(testing::Message() << "command " << int(row.Cmd) << ", form " << row.Form);
+    doc.Clear();
+    undo.Clear();
+    TQuarnLogPara* p = doc.AppendPara(u"abc def");
+    // Own indents to step down from; the undo keeps only paragraphs with properties of their own.
+    p->AddPAPX()->AddFloat(oqpiIndentLeft, 100);
+    p->AddPAPX()->AddFloat(oqpiIndentHanging, 100);
+    undo.EndUndo();
+    Select(0, 1, 0, 8);
+    const bool chars = row.Family == affChar;
+    const TQuarnPropRow* prop = chars ? ChpRow(row.Id) : PapRow(row.Id);
+    auto value = [&](int32_t ACharPos) {
+      return chars ? PropValue(prop, *TQuarnLogPos(p, ACharPos).GetCHPX()) : PropValue(prop, *p->PAPX());
+    };
+    const double before = value(1);
+    Command([&] {
+      undo.RecordFormat(&doc, row.Cmd);
+      if (row.Form == affInteger)
+        doc.CmdFormat(row.Cmd, row.Count > 0 ? row.Count - 1 : int32_t(0x123456));
+      else if (row.Form == affFloat)
+        doc.CmdFormat(row.Cmd, 42.0);
+      else
+        doc.CmdFormat(row.Cmd);
+    });
+    if (!(row.Form == affConst && row.Value == before)) EXPECT_NE(value(1), before) << "nothing changed";
+    undo.Undo();
+    for (int32_t cp = 1; cp < 8; ++cp) EXPECT_EQ(value(cp), before) << "at " << cp;
+    EXPECT_TRUE(ModelInvariants(doc.Paras()));
   }
 }
 
