@@ -14,7 +14,8 @@
 #     widths, fixed grids and table styles give them, with row heights, merges and nesting;
 #     (make_xml_paragraphs.py) automatic spacing, a phonetic guide, hidden text, a page background;
 #     lists (make_xml_lists.py): counters per list, overrides, outline levels, indents, label fonts;
-#     a Windows metafile picture (make_xml_wmf_picture.py, the metafile from tools/emf_fixtures).
+#     a Windows metafile picture (make_xml_wmf_picture.py, the metafile from tools/emf_fixtures);
+#     the make_xml_*.py generators share the package writer docx_package.py.
 #   pandoc, from the Markdown here: an article with notes, nested lists, an aligned table, a quote
 #     and code.
 #
