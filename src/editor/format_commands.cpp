@@ -152,8 +152,10 @@ void TQuarnLogDocEditor::ApplyChpxString(TQuarnChpId AId, const UString& AValue)
 
 namespace {
 
-// Merges APAPX into every paragraph of the first selection, in reading order.
-void MergeIntoSelectedParas(TQuarnSelections* ASels, const TQuarnPAPX* APAPX) {
+// Calls AFunc with the list and index of every paragraph of the first selection, in reading
+// order.
+template <typename F>
+void ForEachSelectedPara(TQuarnSelections* ASels, F&& AFunc) {
   if (ASels->Count() == 0) return;
   TQuarnLogSelection* s = ASels->GetItems(0);
   TQuarnLogPara* p1 = s->First()->Para();
@@ -161,21 +163,19 @@ void MergeIntoSelectedParas(TQuarnSelections* ASels, const TQuarnPAPX* APAPX) {
   if (!p1 || !p2) return;
   if (s->Last()->Less(s->First())) std::swap(p1, p2);
   ForEachParaBetween(p1, p2, [&](TQuarnLogPara* p) {
-    if (TQuarnLogParas* list = p->Paras()) list->ApplyParaFormat(APAPX, p->Index(), p->Index());
+    if (TQuarnLogParas* list = p->Paras()) AFunc(*list, p->Index());
   });
+}
+
+// Merges APAPX into every paragraph of the first selection.
+void MergeIntoSelectedParas(TQuarnSelections* ASels, const TQuarnPAPX* APAPX) {
+  ForEachSelectedPara(
+      ASels, [&](TQuarnLogParas& AList, int32_t AIndex) { AList.ApplyParaFormat(APAPX, AIndex, AIndex); });
 }
 
 // Marks the paragraphs of the first selection for layout.
 void MakeSelectedParasDirty(TQuarnSelections* ASels) {
-  if (ASels->Count() == 0) return;
-  TQuarnLogSelection* s = ASels->GetItems(0);
-  TQuarnLogPara* p1 = s->First()->Para();
-  TQuarnLogPara* p2 = s->Last()->Para();
-  if (!p1 || !p2) return;
-  if (s->Last()->Less(s->First())) std::swap(p1, p2);
-  ForEachParaBetween(p1, p2, [&](TQuarnLogPara* p) {
-    if (TQuarnLogParas* list = p->Paras()) list->MakeDirty(p->Index(), p->Index());
-  });
+  ForEachSelectedPara(ASels, [](TQuarnLogParas& AList, int32_t AIndex) { AList.MakeDirty(AIndex, AIndex); });
 }
 
 }  // namespace
