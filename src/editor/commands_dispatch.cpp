@@ -6,105 +6,59 @@ namespace quarn {
 
 namespace {
 
-// Visits the value's alternative for one command class. Every (class, alternative) pairing the
-// document serves has one case here; the rest fall through to nothing.
+// The operation of each command class that takes no value. The clipboard commands belong to the
+// editor, which holds the clipboard; find and replace and the settings are called directly by
+// the editor controller.
+struct TPlainOperation {
+  TQuarnCommandClass Class;
+  void (TQuarnLogDocEditor::*Run)(TQuarnCommand);
+};
+constexpr TPlainOperation kPlainOperations[] = {
+    {oqccControl, &TQuarnLogDocEditor::CmdControl},   {oqccMove, &TQuarnLogDocEditor::CmdMove},
+    {oqccFormat, &TQuarnLogDocEditor::CmdFormat},     {oqccSelect, &TQuarnLogDocEditor::CmdSelect},
+    {oqccDelete, &TQuarnLogDocEditor::CmdDelete},     {oqccInsert, &TQuarnLogDocEditor::CmdInsert},
+    {oqccTable, &TQuarnLogDocEditor::CmdTable},       {oqccGraphic, &TQuarnLogDocEditor::CmdGraphic},
+    {oqccRevision, &TQuarnLogDocEditor::CmdRevision},
+};
+
+// Visits the value's alternative for one command class. A text, a position, a selection, a
+// stream or a canvas goes to the operation of the command's class that has a form for it (the
+// document's overloads say which); an insert given a value no insert form reads still marks the
+// document. The rest of the pairings have their own cases; all others fall through to nothing.
 struct TDispatch {
   TQuarnLogDocEditor& Doc;
   TQuarnCommand Cmd;
   TQuarnCommandClass Class;
 
   void operator()(std::monostate) const {
-    switch (Class) {
-      case oqccControl:
-        Doc.CmdControl(Cmd);
-        break;
-      case oqccMove:
-        Doc.CmdMove(Cmd);
-        break;
-      case oqccFormat:
-        Doc.CmdFormat(Cmd);
-        break;
-      case oqccSelect:
-        Doc.CmdSelect(Cmd);
-        break;
-      case oqccDelete:
-        Doc.CmdDelete(Cmd);
-        break;
-      case oqccInsert:
-        Doc.CmdInsert(Cmd);
-        break;
-      case oqccTable:
-        Doc.CmdTable(Cmd);
-        break;
-      case oqccGraphic:
-        Doc.CmdGraphic(Cmd);
-        break;
-      case oqccRevision:
-        Doc.CmdRevision(Cmd);
-        break;
-      // The clipboard commands belong to the editor, which holds the clipboard; find and
-      // replace and the settings are called directly by the editor controller.
-      default:
-        break;
-    }
+    for (const TPlainOperation& op : kPlainOperations)
+      if (op.Class == Class) (Doc.*op.Run)(Cmd);
   }
-  void operator()(const UString& AText) const {
-    switch (Class) {
-      case oqccMove:
-        Doc.CmdMove(Cmd, AText);
-        break;
-      case oqccSelect:
-        Doc.CmdSelect(Cmd, AText);
-        break;
-      case oqccInsert:
-        Doc.CmdInsert(Cmd, AText);
-        break;
-      default:
-        break;
-    }
-  }
-  void operator()(const TQuarnLogPos& APos) const {
-    switch (Class) {
-      case oqccMove:
-        Doc.CmdMove(Cmd, APos);
-        break;
-      case oqccSelect:
-        Doc.CmdSelect(Cmd, APos);
-        break;
-      // A position is no object any insert form reads; the insert still marks the document.
-      case oqccInsert:
+  template <class T>
+  void Route(T& AValue) const {
+    if (Class == oqccMove) {
+      if constexpr (requires { Doc.CmdMove(Cmd, AValue); }) Doc.CmdMove(Cmd, AValue);
+    } else if (Class == oqccSelect) {
+      if constexpr (requires { Doc.CmdSelect(Cmd, AValue); }) Doc.CmdSelect(Cmd, AValue);
+    } else if (Class == oqccDelete) {
+      if constexpr (requires { Doc.CmdDelete(Cmd, AValue); }) Doc.CmdDelete(Cmd, AValue);
+    } else if (Class == oqccInsert) {
+      if constexpr (requires { Doc.CmdInsert(Cmd, AValue); })
+        Doc.CmdInsert(Cmd, AValue);
+      else
         Doc.SetDirty(true);
-        break;
-      default:
-        break;
     }
   }
-  void operator()(const TQuarnLogSelection* ASel) const {
-    switch (Class) {
-      case oqccSelect:
-        Doc.CmdSelect(Cmd, *ASel);
-        break;
-      case oqccDelete:
-        Doc.CmdDelete(Cmd, *ASel);
-        break;
-      case oqccInsert:
-        Doc.SetDirty(true);
-        break;
-      default:
-        break;
-    }
-  }
+  void operator()(const UString& AText) const { Route(AText); }
+  void operator()(const TQuarnLogPos& APos) const { Route(APos); }
+  void operator()(const TQuarnLogSelection* ASel) const { Route(*ASel); }
+  void operator()(TStream* AStream) const { Route(*AStream); }
+  void operator()(TQuarnGraphicBMPCanvas* ACanvas) const { Route(*ACanvas); }
   void operator()(const TQuarnCommandValue::TwoInts& AInts) const {
     if (Class == oqccInsert) Doc.CmdInsert(Cmd, AInts.A, AInts.B);
   }
   void operator()(const TQuarnCommandValue::TextAtPos& AText) const {
     if (Class == oqccInsert) Doc.CmdInsert(Cmd, AText.Text, AText.Pos);
-  }
-  void operator()(TStream* AStream) const {
-    if (Class == oqccInsert) Doc.CmdInsert(Cmd, *AStream);
-  }
-  void operator()(TQuarnGraphicBMPCanvas* ACanvas) const {
-    if (Class == oqccInsert) Doc.CmdInsert(Cmd, *ACanvas);
   }
   void operator()(TQuarnNumbering*) const {
     if (Class == oqccInsert) Doc.SetDirty(true);

@@ -69,59 +69,65 @@ bool WholeRowSelected(TQuarnTableCell* ACell) { return ACell && ACell->Row() && 
 
 // --- caret moves ---------------------------------------------------------------------------------
 
+namespace {
+
+using TCaret = TQuarnCaretLogPhyPosition;
+
+// A caret move of one step by the caret's own move; in a cell, the moves that have one go by the
+// cell move named instead.
+struct TCaretStep {
+  TQuarnCommand Cmd;
+  TQuarnCommand InCell;
+  void (*Move)(TCaret&);
+};
+
+const TCaretStep kCaretSteps[] = {
+    {oqcMoveCharLeft, oqcMoveCellLeft, [](TCaret& c) { c.MovePosPrev(); }},
+    {oqcMoveCharRight, oqcMoveCellRight, [](TCaret& c) { c.MovePosNext(); }},
+    {oqcMoveParaUp, oqcNone, [](TCaret& c) { c.MoveParaPrev(); }},
+    {oqcMoveParaDown, oqcNone, [](TCaret& c) { c.MoveParaNext(); }},
+    {oqcMoveLineUp, oqcMoveCellUp, [](TCaret& c) { c.MoveRowPrev(); }},
+    {oqcMoveLineDown, oqcMoveCellDown, [](TCaret& c) { c.MoveRowNext(); }},
+    {oqcMoveEndOfLine, oqcNone, [](TCaret& c) { c.MoveEOLPlus(); }},
+    {oqcMoveBeginningOfLine, oqcNone, [](TCaret& c) { c.MoveBOL(); }},
+    {oqcMoveEndOfDoc, oqcNone, [](TCaret& c) { c.MoveEndOfDoc(); }},
+    {oqcMoveBeginningOfDoc, oqcNone, [](TCaret& c) { c.MoveBeginningOfDoc(); }},
+    {oqcMoveEditNext, oqcNone, [](TCaret& c) { c.MoveEditNext(); }},
+    {oqcMoveEditPrev, oqcNone, [](TCaret& c) { c.MoveEditPrev(); }},
+    {oqcMoveCellNext, oqcNone, [](TCaret& c) { c.MoveCellNext(); }},
+    {oqcMoveCellPrev, oqcNone, [](TCaret& c) { c.MoveCellPrev(); }},
+    {oqcMoveCellDown, oqcNone, [](TCaret& c) { c.MoveCellDown(); }},
+    {oqcMoveCellUp, oqcNone, [](TCaret& c) { c.MoveCellUp(); }},
+    {oqcMoveBeginningOfPara, oqcNone, [](TCaret& c) { c.MoveBeginningOfPara(); }},
+    {oqcMoveEndOfPara, oqcNone, [](TCaret& c) { c.MoveEndOfPara(); }},
+};
+
+}  // namespace
+
 void TQuarnLogDocEditor::DoMoveCaret(TQuarnCommand ACmd) {
   TQuarnCaretLogPhyPosition* c = FCaretPos.get();
   if (IsEmpty() || !c) return;
   if (FRestricted && !TestRestriction(ACmd)) return;
   if (!c->Para()) c->Reset(FirstPara());
-  const bool cellMode = c->Cell() != nullptr;
+  for (const TCaretStep& step : kCaretSteps) {
+    if (step.Cmd != ACmd) continue;
+    if (step.InCell != oqcNone && c->Cell())
+      DoMoveCaret(step.InCell);
+    else
+      step.Move(*c);
+    return;
+  }
   switch (ACmd) {
     case oqcMoveCurrent:
       c->BeforeMove();
       c->MakeValid();
       c->AfterMove();
       break;
-    case oqcMoveCharLeft:
-      if (cellMode)
-        DoMoveCaret(oqcMoveCellLeft);
-      else
-        c->MovePosPrev();
-      break;
-    case oqcMoveCharRight:
-      if (cellMode)
-        DoMoveCaret(oqcMoveCellRight);
-      else
-        c->MovePosNext();
-      break;
     case oqcMoveWordLeft:
     case oqcMoveWordRight:
       c->BeforeMove();
       MoveWord(*c, ACmd == oqcMoveWordRight);
       c->AfterMove();
-      break;
-    case oqcMoveParaUp:
-      c->MoveParaPrev();
-      break;
-    case oqcMoveParaDown:
-      c->MoveParaNext();
-      break;
-    case oqcMoveLineUp:
-      if (cellMode)
-        DoMoveCaret(oqcMoveCellUp);
-      else
-        c->MoveRowPrev();
-      break;
-    case oqcMoveLineDown:
-      if (cellMode)
-        DoMoveCaret(oqcMoveCellDown);
-      else
-        c->MoveRowNext();
-      break;
-    case oqcMoveEndOfLine:
-      c->MoveEOLPlus();
-      break;
-    case oqcMoveBeginningOfLine:
-      c->MoveBOL();
       break;
     case oqcMoveTopOfWindow:
     case oqcMoveEndOfWindow:
@@ -135,48 +141,16 @@ void TQuarnLogDocEditor::DoMoveCaret(TQuarnCommand ACmd) {
         c->MoveToPos(&copy);
       }
       break;
-    case oqcMoveEndOfDoc:
-      c->MoveEndOfDoc();
-      break;
-    case oqcMoveBeginningOfDoc:
-      c->MoveBeginningOfDoc();
-      break;
-    case oqcMoveEditNext:
-      c->MoveEditNext();
-      break;
-    case oqcMoveEditPrev:
-      c->MoveEditPrev();
-      break;
-    case oqcMoveCellNext:
-      c->MoveCellNext();
-      break;
-    case oqcMoveCellPrev:
-      c->MoveCellPrev();
-      break;
-    case oqcMoveCellDown:
-      c->MoveCellDown();
-      break;
-    case oqcMoveCellUp:
-      c->MoveCellUp();
-      break;
     case oqcMoveCellRight:
-      if (WholeRowSelected(c->Cell()))
-        c->MoveCellDown();
+    case oqcMoveCellLeft: {
+      // With a whole row selected, sideways goes to the row below or above.
+      const bool whole = WholeRowSelected(c->Cell());
+      if (ACmd == oqcMoveCellRight)
+        whole ? c->MoveCellDown() : c->MoveCellRight();
       else
-        c->MoveCellRight();
+        whole ? c->MoveCellUp() : c->MoveCellLeft();
       break;
-    case oqcMoveCellLeft:
-      if (WholeRowSelected(c->Cell()))
-        c->MoveCellUp();
-      else
-        c->MoveCellLeft();
-      break;
-    case oqcMoveBeginningOfPara:
-      c->MoveBeginningOfPara();
-      break;
-    case oqcMoveEndOfPara:
-      c->MoveEndOfPara();
-      break;
+    }
     default:
       break;
   }
@@ -330,21 +304,18 @@ void TQuarnLogDocEditor::CmdControl(TQuarnCommand ACmd) {
       TQuarnLogDocument::SetDirty(true);
       break;
     case oqcControlTab:
+    case oqcControlShiftTab: {
+      // Between editable ranges and between cells Tab goes forward and Shift+Tab back;
+      // elsewhere both type a tab.
+      const bool back = ACmd == oqcControlShiftTab;
       if (enforced)
-        CmdMove(oqcMoveEditNext);
+        CmdMove(back ? oqcMoveEditPrev : oqcMoveEditNext);
       else if (p && p->Cell())
-        CmdMove(oqcMoveCellNext);
+        CmdMove(back ? oqcMoveCellPrev : oqcMoveCellNext);
       else
         InsertTabUI();
       break;
-    case oqcControlShiftTab:
-      if (enforced)
-        CmdMove(oqcMoveEditPrev);
-      else if (p && p->Cell())
-        CmdMove(oqcMoveCellPrev);
-      else
-        InsertTabUI();
-      break;
+    }
     case oqcControlBullet:
       if (p) {
         p->BeginBullet();
@@ -607,19 +578,24 @@ void TQuarnLogDocEditor::CmdDelete(TQuarnCommand ACmd) {
   Fire(FDelTextEvent, static_cast<void*>(FSelections.get()));
   c->InvalidateRow();
   const TQuarnLogSelection* first = FSelections->GetItems(0);
-  int32_t targetIndex, targetPos;
+  int32_t targetIndex, targetPos, gone = 0;
   const bool tracked = FRevision->TrackChanges();
   if (tracked) {
     TQuarnLogPara* p1 = first->First()->Para();
     TQuarnLogPara* p2 = first->Last()->Para();
     const int32_t cp1 = first->First()->CharPos();
     const int32_t cp2 = first->Last()->CharPos();
-    targetIndex = p2->Index();
-    targetPos = cp2;
+    const int32_t end2 = p2->EndOfParaPos();
     {
       std::unique_ptr<TQuarnRevisionData> rev(MakeRevision(artDelete));
       FSelections->Delete(rev.get());
     }
+    // The deletion marks text and keeps its paragraphs, all but the first when it took that one
+    // out for real (the author's own pending insertion, all of it): the last paragraph stays,
+    // and what it lost for real stood before the range's end.
+    gone = end2 - p2->EndOfParaPos();
+    targetIndex = p2->Index();
+    targetPos = cp2 - gone;
     TQuarnCharRun* r1 = p1->Runs()->FindAbsolute(cp1, false);
     TQuarnCharRun* r2 = p2->Runs()->FindAbsolute(std::max(cp2 - 1, 1), false);
     FObservers->Clear();
@@ -639,7 +615,9 @@ void TQuarnLogDocEditor::CmdDelete(TQuarnCommand ACmd) {
   if (target.Para()) c->TQuarnLogPhyPosition::Assign(&target);
   FSelections->Clear();
   CmdMove(oqcMoveCurrent);
-  if (tracked && FCurrDeleteCmd == oqcDelCharLeft) c->MovePosPrev();
+  // A marked character stays left of the caret, which steps over it; one taken out for real is
+  // behind the caret already.
+  if (tracked && FCurrDeleteCmd == oqcDelCharLeft && gone == 0) c->MovePosPrev();
   FRevision->EndUpdate();
   FCurrDeleteCmd = oqcNone;
   SetRepaint(true);

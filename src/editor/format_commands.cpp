@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 
+#include "editor/format_table.h"
 #include "editor/log_editor.h"
 #include "layout/log_phy_position.h"
 #include "model/document/revisions.h"
@@ -26,9 +27,6 @@ namespace quarn {
 
 namespace {
 
-constexpr double kIndentStep = 65.2;
-constexpr double kMinFontSize = 3;
-constexpr double kMaxFontSize = 72;
 constexpr double kMaxFormatValue = 300000;
 
 // Calls AFunc for every paragraph from AFirst to ALast in reading order (into and out of
@@ -113,24 +111,31 @@ void TQuarnLogDocEditor::ApplyChpxBoolean(TQuarnChpId AId) {
   if (word) Selections()->Clear();
 }
 
+namespace {
+
+// Applies the one-item list AList to the range of a character format; unlike the toggle, the
+// selections stay as they are also when the word was taken.
+void FormatCharRange(TQuarnLogDocEditor& ADoc, const TQuarnCHPX& AList) {
+  TQuarnLogPos* a = nullptr;
+  TQuarnLogPos* b = nullptr;
+  CharFormatRange(ADoc.Selections(), a, b);
+  ADoc.FormatRange(&AList, a, b);
+}
+
+}  // namespace
+
 void TQuarnLogDocEditor::ApplyChpxFloat(TQuarnChpId AId, double AValue) {
   if (Selections()->Count() == 0) return;
   TQuarnCHPX c(MasterCHP());
   c.AddFloat(AId, AValue);
-  TQuarnLogPos* a = nullptr;
-  TQuarnLogPos* b = nullptr;
-  CharFormatRange(Selections(), a, b);
-  FormatRange(&c, a, b);
+  FormatCharRange(*this, c);
 }
 
 void TQuarnLogDocEditor::ApplyChpxInteger(TQuarnChpId AId, int32_t AValue) {
   if (Selections()->Count() == 0) return;
   TQuarnCHPX c(MasterCHP());
   c.AddInteger(AId, AValue);
-  TQuarnLogPos* a = nullptr;
-  TQuarnLogPos* b = nullptr;
-  CharFormatRange(Selections(), a, b);
-  FormatRange(&c, a, b);
+  FormatCharRange(*this, c);
 }
 
 void TQuarnLogDocEditor::ApplyChpxString(TQuarnChpId AId, const UString& AValue) {
@@ -142,16 +147,15 @@ void TQuarnLogDocEditor::ApplyChpxString(TQuarnChpId AId, const UString& AValue)
     c.SetFontName(AValue);
   else
     c.AddString(AId, AValue);
-  TQuarnLogPos* a = nullptr;
-  TQuarnLogPos* b = nullptr;
-  CharFormatRange(Selections(), a, b);
-  FormatRange(&c, a, b);
+  FormatCharRange(*this, c);
 }
 
 namespace {
 
-// Merges APAPX into every paragraph of the first selection, in reading order.
-void MergeIntoSelectedParas(TQuarnSelections* ASels, const TQuarnPAPX* APAPX) {
+// Calls AFunc with the list and index of every paragraph of the first selection, in reading
+// order.
+template <typename F>
+void ForEachSelectedPara(TQuarnSelections* ASels, F&& AFunc) {
   if (ASels->Count() == 0) return;
   TQuarnLogSelection* s = ASels->GetItems(0);
   TQuarnLogPara* p1 = s->First()->Para();
@@ -159,21 +163,19 @@ void MergeIntoSelectedParas(TQuarnSelections* ASels, const TQuarnPAPX* APAPX) {
   if (!p1 || !p2) return;
   if (s->Last()->Less(s->First())) std::swap(p1, p2);
   ForEachParaBetween(p1, p2, [&](TQuarnLogPara* p) {
-    if (TQuarnLogParas* list = p->Paras()) list->ApplyParaFormat(APAPX, p->Index(), p->Index());
+    if (TQuarnLogParas* list = p->Paras()) AFunc(*list, p->Index());
   });
+}
+
+// Merges APAPX into every paragraph of the first selection.
+void MergeIntoSelectedParas(TQuarnSelections* ASels, const TQuarnPAPX* APAPX) {
+  ForEachSelectedPara(
+      ASels, [&](TQuarnLogParas& AList, int32_t AIndex) { AList.ApplyParaFormat(APAPX, AIndex, AIndex); });
 }
 
 // Marks the paragraphs of the first selection for layout.
 void MakeSelectedParasDirty(TQuarnSelections* ASels) {
-  if (ASels->Count() == 0) return;
-  TQuarnLogSelection* s = ASels->GetItems(0);
-  TQuarnLogPara* p1 = s->First()->Para();
-  TQuarnLogPara* p2 = s->Last()->Para();
-  if (!p1 || !p2) return;
-  if (s->Last()->Less(s->First())) std::swap(p1, p2);
-  ForEachParaBetween(p1, p2, [&](TQuarnLogPara* p) {
-    if (TQuarnLogParas* list = p->Paras()) list->MakeDirty(p->Index(), p->Index());
-  });
+  ForEachSelectedPara(ASels, [](TQuarnLogParas& AList, int32_t AIndex) { AList.MakeDirty(AIndex, AIndex); });
 }
 
 }  // namespace
@@ -199,77 +201,82 @@ void TQuarnLogDocEditor::ApplyPapxObj(TQuarnPapId AId, TQuarnPropRefObj* AValue)
 
 // --- format commands ------------------------------------------------------------------------------
 
-void TQuarnLogDocEditor::CmdFormat(TQuarnCommand ACmd) {
-  TQuarnSelections* sels = Selections();
+namespace {
+
+// Whether a step may be taken from AValue: only while the value lies beyond the row's bound
+// against the step's direction (an unbounded step always).
+bool MayStep(double AValue, const TQuarnFormatRow& ARow) {
+  if (std::isinf(ARow.Bound)) return true;
+  return ARow.Value < 0 ? AValue > ARow.Bound : AValue < ARow.Bound;
+}
+
+// The value of a paragraph float property in APAPX.
+double ParaFloat(const TQuarnPAPX& APAPX, int32_t AId) {
+  TQuarnPropItem item;
+  return ReadPropRow(PapRow(AId), APAPX, item) ? item.ValFloat : 0;
+}
+
+// A format command of the forms that take no argument, on the first selection at the caret's
+// values: a toggle, a switch, a constant or a step.
+void ApplyFormatRow(TQuarnLogDocEditor& ADoc, const TQuarnFormatRow& ARow) {
+  TQuarnCaretLogPhyPosition* caret = ADoc.CaretPos();
+  const bool atPara = caret && caret->Para();
+  if (ARow.Family == affChar) {
+    const auto id = static_cast<TQuarnChpId>(ARow.Id);
+    const TQuarnCHPX* at = atPara ? caret->GetCHPX() : nullptr;
+    if (ARow.Form == affToggle) {
+      ADoc.ApplyChpxBoolean(id);
+    } else if (ARow.Form == affSwitch) {
+      const auto want = static_cast<int32_t>(ARow.Value);
+      ADoc.ApplyChpxInteger(id, at && at->GetChpxAsInteger(id) == want ? 0 : want);
+    } else if (ARow.Form == affStep) {
+      // The one character property stepped is the size, the master's without a caret.
+      const double now = at ? at->GetChpxAsFloat(id) : (ADoc.MasterCHP() ? ADoc.MasterCHP()->Size() : 0);
+      if (MayStep(now, ARow)) ADoc.ApplyChpxFloat(id, now + ARow.Value);
+    }
+    return;
+  }
+  const auto id = static_cast<TQuarnPapId>(ARow.Id);
+  if (ARow.Form == affConst) {
+    ADoc.ApplyPapxInt(id, static_cast<int32_t>(ARow.Value));
+    ADoc.SetDirty(true);
+    return;
+  }
+  const TQuarnPAPX* at = atPara ? caret->Para()->PAPX() : nullptr;
+  if (ARow.Form != affStep || !at || !MayStep(ParaFloat(*at, id), ARow)) return;
+  // Both values are read before either changes: the caret's paragraph may be among those set.
+  const double now = ParaFloat(*at, id);
+  const double also = ARow.Also >= 0 ? ParaFloat(*at, ARow.Also) : 0;
+  // A paragraph value stepped down stops at 0.
+  auto stepped = [&](double AValue) {
+    return ARow.Value < 0 ? std::max(AValue + ARow.Value, 0.0) : AValue + ARow.Value;
+  };
+  if (ARow.Also >= 0) ADoc.ApplyPapxFloat(static_cast<TQuarnPapId>(ARow.Also), stepped(also));
+  ADoc.ApplyPapxFloat(id, stepped(now));
+  MakeSelectedParasDirty(ADoc.Selections());
+}
+
+// Makes sure the format commands have a selection to work on: an empty one at the caret.
+TQuarnSelections* FormatSelections(TQuarnLogDocEditor& ADoc) {
+  TQuarnSelections* sels = ADoc.Selections();
   if (sels->Count() == 0) sels->SetToCaret();
-  TQuarnCaretLogPhyPosition* caret = CaretPos();
-  const TQuarnCHPX* caretCHPX = caret && caret->Para() ? caret->GetCHPX() : nullptr;
-  TQuarnPAPX* caretPAPX = caret && caret->Para() ? caret->Para()->PAPX() : nullptr;
-  const double caretSize = caretCHPX ? caretCHPX->GetSize() : (MasterCHP() ? MasterCHP()->Size() : 0);
+  return sels;
+}
+
+}  // namespace
+
+void TQuarnLogDocEditor::CmdFormat(TQuarnCommand ACmd) {
+  TQuarnSelections* sels = FormatSelections(*this);
+  if (const TQuarnFormatRow* row = QuarnFormatRow(ACmd, affToggle | affSwitch | affConst | affStep)) {
+    ApplyFormatRow(*this, *row);
+    SetRepaint(true);
+    return;
+  }
+  // The commands on the selections' lists, and the temporary list of the root data.
   switch (ACmd) {
     case oqcFormatCHPX:
       if (TQuarnCHPX* temp = TempCHPX(); temp && sels->Count() > 0)
         FormatRange(temp, sels->GetItems(0)->First(), sels->GetItems(0)->Last());
-      break;
-    case oqcFormatBold:
-      ApplyChpxBoolean(oqciBold);
-      break;
-    case oqcFormatItalic:
-      ApplyChpxBoolean(oqciItalic);
-      break;
-    case oqcFormatUnderline:
-      ApplyChpxBoolean(oqciUnderline);
-      break;
-    case oqcFormatStrikeThrough:
-      ApplyChpxBoolean(oqciStrikeThrough);
-      break;
-    case oqcFormatSubscript:
-    case oqcFormatSuperscript: {
-      const TQuarnChpSubSuperscript want = ACmd == oqcFormatSubscript ? oqcssSubscript : oqcssSuperscript;
-      const bool already = caretCHPX && caretCHPX->GetSubSuperscript() == want;
-      ApplyChpxInteger(oqciSubSuperscript, already ? oqcssNone : want);
-      break;
-    }
-    case oqcFormatDecFont:
-      if (caretSize > kMinFontSize) ApplyChpxFloat(oqciSize, caretSize - 1);
-      break;
-    case oqcFormatIncFont:
-      if (caretSize < kMaxFontSize) ApplyChpxFloat(oqciSize, caretSize + 1);
-      break;
-    case oqcFormatParaLeft:
-    case oqcFormatParaCenter:
-    case oqcFormatParaRight:
-    case oqcFormatParaJustify:
-      ApplyPapxInt(oqpiAlignment, ACmd - oqcFormatParaLeft);
-      SetDirty(true);
-      break;
-    case oqcFormatParaIncIndentLeft:
-      if (caretPAPX) {
-        ApplyPapxFloat(oqpiIndentLeft, caretPAPX->GetIndentLeft() + kIndentStep);
-        MakeSelectedParasDirty(sels);
-      }
-      break;
-    case oqcFormatParaDecIndentLeft:
-      if (caretPAPX && caretPAPX->GetIndentLeft() > 0) {
-        ApplyPapxFloat(oqpiIndentLeft, std::max(caretPAPX->GetIndentLeft() - kIndentStep, 0.0));
-        MakeSelectedParasDirty(sels);
-      }
-      break;
-    case oqcFormatParaIncIndentHanging:
-      if (caretPAPX) {
-        const double left = caretPAPX->GetIndentLeft(), hanging = caretPAPX->GetIndentHanging();
-        ApplyPapxFloat(oqpiIndentLeft, left + kIndentStep);
-        ApplyPapxFloat(oqpiIndentHanging, hanging + kIndentStep);
-        MakeSelectedParasDirty(sels);
-      }
-      break;
-    case oqcFormatParaDecIndentHanging:
-      if (caretPAPX && caretPAPX->GetIndentHanging() > 0) {
-        const double left = caretPAPX->GetIndentLeft(), hanging = caretPAPX->GetIndentHanging();
-        ApplyPapxFloat(oqpiIndentLeft, std::max(left - kIndentStep, 0.0));
-        ApplyPapxFloat(oqpiIndentHanging, std::max(hanging - kIndentStep, 0.0));
-        MakeSelectedParasDirty(sels);
-      }
       break;
     case oqcFormatParaBullet:
       sels->MakeBullet(ablsDefault);
@@ -293,99 +300,68 @@ void TQuarnLogDocEditor::CmdFormat(TQuarnCommand ACmd) {
   SetRepaint(true);
 }
 
-void TQuarnLogDocEditor::CmdFormat(TQuarnCommand ACmd, int32_t AValue) {
-  TQuarnSelections* sels = Selections();
-  if (sels->Count() == 0) sels->SetToCaret();
+namespace {
+
+// The list commands with a whole-number argument: a style of list, or a list level. False when
+// the value names none.
+bool ApplyListCommand(TQuarnSelections* ASels, TQuarnCommand ACmd, int32_t AValue) {
+  auto make = [&](int32_t ACount, auto AMake) {
+    if (!IsEnumValue(AValue, ACount)) return false;
+    AMake();
+    return true;
+  };
+  // A list style's None takes bullets and numbering away.
+  auto style = [&](int32_t ANone, int32_t ACount, auto AMake) {
+    if (AValue != ANone) return make(ACount, AMake);
+    ASels->RemoveBulletNumbering();
+    return true;
+  };
   switch (ACmd) {
-    case oqcFormatColor:
-      ApplyChpxInteger(oqciColor, AValue);
-      break;
-    case oqcHighlightColor:
-      if (IsEnumValue(AValue, ahcNone + 1)) ApplyChpxInteger(oqciHighlightColor, AValue);
-      break;
-    case oqcFormatUnderline:
-      if (IsEnumValue(AValue, oqcuWavyDouble + 1)) ApplyChpxInteger(oqciUnderline, AValue);
-      break;
-    case oqcFormatSubSuperscript:
-      if (IsEnumValue(AValue, oqcssSuperscript + 1)) ApplyChpxInteger(oqciSubSuperscript, AValue);
-      break;
-    case oqcFormatParaColor:
-      ApplyPapxInt(oqpiColor, AValue);
-      break;
     case oqcFormatParaBullet:
-      if (AValue == ablsNone)
-        sels->RemoveBulletNumbering();
-      else if (IsEnumValue(AValue, ablsNone))
-        sels->MakeBullet(static_cast<TQuarnBulletListStyle>(AValue));
-      else
-        break;
-      SetDirty(true);
-      break;
+      return style(ablsNone, ablsNone,
+                   [&] { ASels->MakeBullet(static_cast<TQuarnBulletListStyle>(AValue)); });
     case oqcFormatParaNumbering:
-      if (AValue == anstNone)
-        sels->RemoveBulletNumbering();
-      else if (IsEnumValue(AValue, anstUpperLetter + 1))
-        sels->MakeNumbering(static_cast<TQuarnNumberingStyleType>(AValue));
-      else
-        break;
-      SetDirty(true);
-      break;
+      return style(anstNone, anstUpperLetter + 1,
+                   [&] { ASels->MakeNumbering(static_cast<TQuarnNumberingStyleType>(AValue)); });
     case oqcFormatParaMultilevel:
-      if (!IsEnumValue(AValue, amls_1_1_1 + 1)) break;
-      sels->MakeMultilevelList(static_cast<TQuarnMultilevelListStyle>(AValue));
-      SetDirty(true);
-      break;
+      return make(amls_1_1_1 + 1,
+                  [&] { ASels->MakeMultilevelList(static_cast<TQuarnMultilevelListStyle>(AValue)); });
     case oqcFormatParaMultilevelLevel:
-      if (!IsEnumValue(AValue, QuarnMaxNumberingLevels)) break;
-      sels->ChangeMultilevelListLevel(AValue);
-      SetDirty(true);
-      break;
+      return make(QuarnMaxNumberingLevels, [&] { ASels->ChangeMultilevelListLevel(AValue); });
     default:
-      break;
+      return false;
+  }
+}
+
+}  // namespace
+
+void TQuarnLogDocEditor::CmdFormat(TQuarnCommand ACmd, int32_t AValue) {
+  TQuarnSelections* sels = FormatSelections(*this);
+  if (const TQuarnFormatRow* row = QuarnFormatRow(ACmd, affInteger)) {
+    // An enumeration takes only a value that names one of its members: any other would later
+    // index the tables that draw or write it.
+    if (row->Count == 0 || IsEnumValue(AValue, row->Count)) {
+      if (row->Family == affChar)
+        ApplyChpxInteger(static_cast<TQuarnChpId>(row->Id), AValue);
+      else
+        ApplyPapxInt(static_cast<TQuarnPapId>(row->Id), AValue);
+    }
+  } else if (ApplyListCommand(sels, ACmd, AValue)) {
+    SetDirty(true);
   }
   SetRepaint(true);
 }
 
 void TQuarnLogDocEditor::CmdFormat(TQuarnCommand ACmd, double AValue) {
-  TQuarnSelections* sels = Selections();
-  if (sels->Count() == 0) sels->SetToCaret();
+  TQuarnSelections* sels = FormatSelections(*this);
+  const TQuarnFormatRow* row = QuarnFormatRow(ACmd, affFloat);
   // NaN compares false with everything and would slip through the clamp.
-  if (std::isfinite(AValue)) {
+  if (row && std::isfinite(AValue)) {
     const double v = std::clamp(AValue, 0.0, kMaxFormatValue);
-    TQuarnPapId id = oqpiIndentLeft;
-    bool para = true;
-    switch (ACmd) {
-      case oqcFormatFontSize:
-        ApplyChpxFloat(oqciSize, v);
-        para = false;
-        break;
-      case oqcFormatParaIndentLeft:
-        id = oqpiIndentLeft;
-        break;
-      case oqcFormatParaIndentRight:
-        id = oqpiIndentRight;
-        break;
-      case oqcFormatParaIndentHanging:
-        id = oqpiIndentHanging;
-        break;
-      case oqcFormatParaIndentFirstLine:
-        id = oqpiIndentFirstLine;
-        break;
-      case oqcFormatParaLineSpacing:
-        id = oqpiLineSpacing;
-        break;
-      case oqcFormatParaSpaceBefore:
-        id = oqpiSpaceBefore;
-        break;
-      case oqcFormatParaSpaceAfter:
-        id = oqpiSpaceAfter;
-        break;
-      default:
-        para = false;
-        break;
-    }
-    if (para) {
-      ApplyPapxFloat(id, v);
+    if (row->Family == affChar) {
+      ApplyChpxFloat(static_cast<TQuarnChpId>(row->Id), v);
+    } else {
+      ApplyPapxFloat(static_cast<TQuarnPapId>(row->Id), v);
       MakeSelectedParasDirty(sels);
     }
   }
@@ -393,17 +369,18 @@ void TQuarnLogDocEditor::CmdFormat(TQuarnCommand ACmd, double AValue) {
 }
 
 void TQuarnLogDocEditor::CmdFormat(TQuarnCommand ACmd, const UString& AValue) {
-  if (Selections()->Count() == 0) Selections()->SetToCaret();
-  if (ACmd == oqcFormatFontName) ApplyChpxString(oqciFontName, AValue);
+  FormatSelections(*this);
+  if (const TQuarnFormatRow* row = QuarnFormatRow(ACmd, affString))
+    ApplyChpxString(static_cast<TQuarnChpId>(row->Id), AValue);
   SetRepaint(true);
 }
 
 void TQuarnLogDocEditor::CmdFormat(TQuarnCommand ACmd, TQuarnNumbering& AValue) {
-  if (Selections()->Count() == 0) Selections()->SetToCaret();
+  FormatSelections(*this);
   // The list level is what a paragraph's numbering item carries; the selected paragraphs join
   // that level's list.
-  if (ACmd == oqcFormatParaBulletNumbering) {
-    ApplyPapxObj(oqpiNumbering, &AValue);
+  if (const TQuarnFormatRow* row = QuarnFormatRow(ACmd, affObject)) {
+    ApplyPapxObj(static_cast<TQuarnPapId>(row->Id), &AValue);
     SetDirty(true);
   }
   SetRepaint(true);
@@ -412,26 +389,6 @@ void TQuarnLogDocEditor::CmdFormat(TQuarnCommand ACmd, TQuarnNumbering& AValue) 
 // --- value queries --------------------------------------------------------------------------------
 
 namespace {
-
-// The Boolean query's property of a command.
-TQuarnChpId BoolQueryId(TQuarnCommand ACmd) {
-  switch (ACmd) {
-    case oqcFormatColor:
-      return oqciColor;
-    case oqcFormatBold:
-      return oqciBold;
-    case oqcFormatItalic:
-      return oqciItalic;
-    case oqcFormatUnderline:
-      return oqciUnderline;
-    case oqcFormatSubSuperscript:
-      return oqciSubSuperscript;
-    case oqcFormatStrikeThrough:
-      return oqciStrikeThrough;
-    default:
-      return oqciNone;
-  }
-}
 
 // Visits the runs that hold characters of the selections, selection by selection in document
 // order, until AVisit answers false. A run is visited when it overlaps the selection's range;
@@ -474,7 +431,7 @@ R RunValue(TQuarnCharRun* ARun, TQuarnCHP* AMaster, R (TQuarnCHPX::*AGet)(int32_
 }  // namespace
 
 bool TQuarnLogDocEditor::CmdToId(TQuarnCommand ACmd) {
-  IterateCRData()->SetPropId(BoolQueryId(ACmd));
+  IterateCRData()->SetPropId(static_cast<TQuarnChpId>(QuarnFormatQueryId(ACmd, afqBoolean)));
   return IterateCRData()->PropId() != oqciNone;
 }
 
@@ -526,24 +483,25 @@ bool TQuarnLogDocEditor::CmdFormatValue(TQuarnCommand ACmd, bool& AValue) {
       [](TQuarnIterateCharRunData* d) { return d->VBool(); }, AValue);
 }
 
+namespace {
+
+// Sets the query's property for ACmd; false when the command has no query of that kind.
+bool QueryFor(TQuarnLogDocEditor* ADoc, TQuarnCommand ACmd, TQuarnFormatQuery AQuery) {
+  ADoc->IterateCRData()->SetPropId(static_cast<TQuarnChpId>(QuarnFormatQueryId(ACmd, AQuery)));
+  return ADoc->IterateCRData()->PropId() != oqciNone;
+}
+
+}  // namespace
+
 bool TQuarnLogDocEditor::CmdFormatValue(TQuarnCommand ACmd, int32_t& AValue) {
-  TQuarnChpId id = oqciNone;
-  if (ACmd == oqcFormatColor)
-    id = oqciColor;
-  else if (ACmd == oqcFormatUnderline)
-    id = oqciUnderline;
-  else if (ACmd == oqcFormatSubSuperscript)
-    id = oqciSubSuperscript;
-  IterateCRData()->SetPropId(id);
-  if (id == oqciNone) return true;
+  if (!QueryFor(this, ACmd, afqInteger)) return true;
   return QueryValue<int32_t>(
       this, &TQuarnCHPX::GetChpxAsInteger, [](TQuarnIterateCharRunData* d, int32_t v) { d->SetVInteger(v); },
       [](TQuarnIterateCharRunData* d) { return d->VInteger(); }, AValue);
 }
 
 bool TQuarnLogDocEditor::CmdFormatValue(TQuarnCommand ACmd, double& AValue) {
-  IterateCRData()->SetPropId(ACmd == oqcFormatFontSize ? oqciSize : oqciNone);
-  if (ACmd != oqcFormatFontSize) return true;
+  if (!QueryFor(this, ACmd, afqFloat)) return true;
   return QueryValue<double>(
       this, &TQuarnCHPX::GetChpxAsFloat, [](TQuarnIterateCharRunData* d, double v) { d->SetVFloat(v); },
       [](TQuarnIterateCharRunData* d) { return d->VFloat(); }, AValue);
@@ -551,8 +509,7 @@ bool TQuarnLogDocEditor::CmdFormatValue(TQuarnCommand ACmd, double& AValue) {
 
 bool TQuarnLogDocEditor::CmdFormatValue(TQuarnCommand ACmd, UString& AValue) {
   AValue.clear();
-  IterateCRData()->SetPropId(ACmd == oqcFormatFontName ? oqciFontName : oqciNone);
-  if (ACmd != oqcFormatFontName) return true;
+  if (!QueryFor(this, ACmd, afqString)) return true;
   return QueryValue<UString>(
       this, &TQuarnCHPX::GetChpxAsString,
       [](TQuarnIterateCharRunData* d, const UString& v) { d->SetVString(v); },
@@ -648,59 +605,125 @@ void TQuarnLogDocEditor::CmdGraphic(TQuarnCommand ACmd, bool AValue) {
   SetRepaint(true);
 }
 
+namespace {
+
+// The type a setter takes.
+template <class C, class A>
+A SetterArg(void (C::*)(A));
+template <auto Set>
+using SetterArgOf = decltype(SetterArg(Set));
+
+// A whole-number graphic command on a line-based graphic (every shape, picture and barcode):
+// the setter, and for an enumeration the number of its members (0: any value, a colour's full
+// 32 bits).
+struct TLineIntCommand {
+  TQuarnCommand Cmd;
+  int32_t Count;
+  void (*Set)(TQuarnGraphicLine&, int32_t);
+};
+
+template <auto Set>
+void SetLineInt(TQuarnGraphicLine& ALine, int32_t AValue) {
+  (ALine.*Set)(static_cast<SetterArgOf<Set>>(static_cast<uint32_t>(AValue)));
+}
+
+const TLineIntCommand kLineIntCommands[] = {
+    {oqcGraphicWrap, agowInFront + 1, SetLineInt<&TQuarnGraphicLine::SetWrap>},
+    {oqcGraphicHorizPosType, agoptPercent + 1, SetLineInt<&TQuarnGraphicLine::SetHorizPosType>},
+    {oqcGraphicVertPosType, agoptPercent + 1, SetLineInt<&TQuarnGraphicLine::SetVertPosType>},
+    {oqcGraphicHorizPos, agohpOutside + 1, SetLineInt<&TQuarnGraphicLine::SetHorizPos>},
+    {oqcGraphicHorizPosRelative, agohprOutsideMargin + 1, SetLineInt<&TQuarnGraphicLine::SetHorizPosRel>},
+    {oqcGraphicVertPos, agovpOutside + 1, SetLineInt<&TQuarnGraphicLine::SetVertPos>},
+    {oqcGraphicVertPosRelative, agovprOutsideMargin + 1, SetLineInt<&TQuarnGraphicLine::SetVertPosRel>},
+    {oqcGraphicWidthRelative, agowrOutsideMargin + 1, SetLineInt<&TQuarnGraphicLine::SetWidthRel>},
+    {oqcGraphicHeightRelative, agohrOutsideMargin + 1, SetLineInt<&TQuarnGraphicLine::SetHeightRel>},
+    {oqcGraphicStrokeColor, 0, SetLineInt<&TQuarnGraphicLine::SetStrokeColor>},
+    {oqcGraphicCompoundLine, agclsTri + 1, SetLineInt<&TQuarnGraphicLine::SetLineStyle>},
+    {oqcGraphicLineDashStyle, agldsLongDashDotDot + 1, SetLineInt<&TQuarnGraphicLine::SetLineDashStyle>},
+};
+
+// A number graphic command: the setter, called only on a graphic of the kind it belongs to.
+struct TGraphicFloatCommand {
+  TQuarnCommand Cmd;
+  void (*Set)(TQuarnGraphicObj&, double);
+};
+
+template <class T, auto Set>
+void SetOn(TQuarnGraphicObj& AGraphic, double AValue) {
+  if (auto* t = dynamic_cast<T*>(&AGraphic)) (t->*Set)(AValue);
+}
+
+// On the text box of a rotatable graphic that has one.
+template <auto Set>
+void SetOnTextBox(TQuarnGraphicObj& AGraphic, double AValue) {
+  if (auto* rot = dynamic_cast<TQuarnGraphicRotate*>(&AGraphic); rot && rot->TextBox())
+    (rot->TextBox()->*Set)(AValue);
+}
+
+// On a picture (not another graphic that holds one).
+TQuarnGraphicPicture* PictureOf(TQuarnGraphicObj& AGraphic) {
+  auto* pic = dynamic_cast<TQuarnGraphicPicture*>(&AGraphic);
+  return pic && pic->Type_() == agtPicture ? pic : nullptr;
+}
+template <auto Set>
+void SetOnPicture(TQuarnGraphicObj& AGraphic, double AValue) {
+  if (TQuarnGraphicPicture* pic = PictureOf(AGraphic)) (pic->*Set)(AValue);
+}
+// Brightness changes only a bitmap's pixels.
+void SetBrightness(TQuarnGraphicObj& AGraphic, double AValue) {
+  if (TQuarnGraphicPicture* pic = PictureOf(AGraphic); pic && pic->Picture() && pic->Picture()->IsBitmap())
+    pic->SetBrightness(static_cast<float>(AValue));
+}
+
+using GObj = TQuarnGraphicObj;
+using GLine = TQuarnGraphicLine;
+using GRot = TQuarnGraphicRotate;
+const TGraphicFloatCommand kGraphicFloatCommands[] = {
+    {oqcGraphicWidth, SetOn<GObj, &GObj::SetWidth>},
+    {oqcGraphicHeight, SetOn<GObj, &GObj::SetHeight>},
+    {oqcGraphiOuterMargLeft, SetOn<GObj, &GObj::SetOMargLeft>},
+    {oqcGraphiOuterMargTop, SetOn<GObj, &GObj::SetOMargTop>},
+    {oqcGraphiOuterMargRight, SetOn<GObj, &GObj::SetOMargRight>},
+    {oqcGraphiOuterMargBottom, SetOn<GObj, &GObj::SetOMargBottom>},
+    {oqcGraphicPercentLeft, SetOn<GObj, &GObj::SetPercentLeft>},
+    {oqcGraphicPercentTop, SetOn<GObj, &GObj::SetPercentTop>},
+    {oqcGraphicPercentWidth, SetOn<GObj, &GObj::SetPercentWidth>},
+    {oqcGraphicPercentHeight, SetOn<GObj, &GObj::SetPercentHeight>},
+    {oqcGraphicLeft, SetOn<GLine, &GLine::SetPosLeft>},
+    {oqcGraphicTop, SetOn<GLine, &GLine::SetPosTop>},
+    {oqcGraphicStrokeWeight, SetOn<GLine, &GLine::SetStrokeWeight>},
+    {oqcGraphicRotate, SetOn<GRot, &GRot::SetAngle>},
+    {oqcGraphicFillAlpha, SetOn<GRot, &GRot::SetFillAlpha>},
+    {oqcGraphicTextBoxMargLeft, SetOnTextBox<&TQuarnGrTextBox::SetMargLeft>},
+    {oqcGraphicTextBoxMargTop, SetOnTextBox<&TQuarnGrTextBox::SetMargTop>},
+    {oqcGraphicTextBoxMargRight, SetOnTextBox<&TQuarnGrTextBox::SetMargRight>},
+    {oqcGraphicTextBoxMargBottom, SetOnTextBox<&TQuarnGrTextBox::SetMargBottom>},
+    {oqcGraphicCropLeft, SetOnPicture<&TQuarnGraphicPicture::SetCropLeft>},
+    {oqcGraphicCropTop, SetOnPicture<&TQuarnGraphicPicture::SetCropTop>},
+    {oqcGraphicCropRight, SetOnPicture<&TQuarnGraphicPicture::SetCropRight>},
+    {oqcGraphicCropBottom, SetOnPicture<&TQuarnGraphicPicture::SetCropBottom>},
+    {oqcGraphicPictBrightness, SetBrightness},
+};
+
+template <class T, size_t N>
+const T* CommandRow(const T (&ARows)[N], TQuarnCommand ACmd) {
+  for (const T& r : ARows)
+    if (r.Cmd == ACmd) return &r;
+  return nullptr;
+}
+
+}  // namespace
+
 void TQuarnLogDocEditor::CmdGraphic(TQuarnCommand ACmd, int32_t AValue) {
   TQuarnGraphicObj* g = TargetGraphic(this);
-  auto* line = dynamic_cast<TQuarnGraphicLine*>(g);
-  auto* rot = dynamic_cast<TQuarnGraphicRotate*>(g);
-  const uint32_t full = static_cast<uint32_t>(AValue);
   // Each enumeration is set only with a value that names one of its members.
-  auto in = [&](int32_t ACount) { return IsEnumValue(AValue, ACount); };
-  if (line) {
-    switch (ACmd) {
-      case oqcGraphicWrap:
-        if (in(agowInFront + 1)) line->SetWrap(static_cast<TQuarnGrObjWrap>(AValue));
-        break;
-      case oqcGraphicHorizPosType:
-        if (in(agoptPercent + 1)) line->SetHorizPosType(static_cast<TQuarnGrObjPositionType>(AValue));
-        break;
-      case oqcGraphicVertPosType:
-        if (in(agoptPercent + 1)) line->SetVertPosType(static_cast<TQuarnGrObjPositionType>(AValue));
-        break;
-      case oqcGraphicHorizPos:
-        if (in(agohpOutside + 1)) line->SetHorizPos(static_cast<TQuarnGrObjHorizPos>(AValue));
-        break;
-      case oqcGraphicHorizPosRelative:
-        if (in(agohprOutsideMargin + 1))
-          line->SetHorizPosRel(static_cast<TQuarnGrObjHorizPosRelative>(AValue));
-        break;
-      case oqcGraphicVertPos:
-        if (in(agovpOutside + 1)) line->SetVertPos(static_cast<TQuarnGrObjVertPos>(AValue));
-        break;
-      case oqcGraphicVertPosRelative:
-        if (in(agovprOutsideMargin + 1)) line->SetVertPosRel(static_cast<TQuarnGrObjVertPosRelative>(AValue));
-        break;
-      case oqcGraphicWidthRelative:
-        if (in(agowrOutsideMargin + 1)) line->SetWidthRel(static_cast<TQuarnGrObjWidthRelative>(AValue));
-        break;
-      case oqcGraphicHeightRelative:
-        if (in(agohrOutsideMargin + 1)) line->SetHeightRel(static_cast<TQuarnGrObjHeightRelative>(AValue));
-        break;
-      case oqcGraphicStrokeColor:
-        line->SetStrokeColor(full);
-        break;
-      case oqcGraphicCompoundLine:
-        if (in(agclsTri + 1)) line->SetLineStyle(static_cast<TQuarnGrCompoundLineStyle>(AValue));
-        break;
-      case oqcGraphicLineDashStyle:
-        if (in(agldsLongDashDotDot + 1)) line->SetLineDashStyle(static_cast<TQuarnGrLineDashStyle>(AValue));
-        break;
-      default:
-        break;
-    }
-  }
-  if (rot) {
-    if (ACmd == oqcGraphicFillColor) rot->SetFillColor(full);
-    if (ACmd == oqcGraphicTextBoxVertAlign && rot->TextBox() && in(atbvaBottom + 1))
+  if (auto* line = dynamic_cast<TQuarnGraphicLine*>(g))
+    if (const TLineIntCommand* row = CommandRow(kLineIntCommands, ACmd);
+        row && (row->Count == 0 || IsEnumValue(AValue, row->Count)))
+      row->Set(*line, AValue);
+  if (auto* rot = dynamic_cast<TQuarnGraphicRotate*>(g)) {
+    if (ACmd == oqcGraphicFillColor) rot->SetFillColor(static_cast<uint32_t>(AValue));
+    if (ACmd == oqcGraphicTextBoxVertAlign && rot->TextBox() && IsEnumValue(AValue, atbvaBottom + 1))
       rot->TextBox()->SetVertAlign(static_cast<TQuarnTextBoxVertAlign>(AValue));
   }
   SetDirty(true);
@@ -711,78 +734,7 @@ void TQuarnLogDocEditor::CmdGraphic(TQuarnCommand ACmd, double AValue) {
   TQuarnGraphicObj* g = TargetGraphic(this);
   // A size or position that is not a number would poison every later layout.
   if (!g || !std::isfinite(AValue)) return;
-  switch (ACmd) {
-    case oqcGraphicWidth:
-      g->SetWidth(AValue);
-      break;
-    case oqcGraphicHeight:
-      g->SetHeight(AValue);
-      break;
-    case oqcGraphiOuterMargLeft:
-      g->SetOMargLeft(AValue);
-      break;
-    case oqcGraphiOuterMargTop:
-      g->SetOMargTop(AValue);
-      break;
-    case oqcGraphiOuterMargRight:
-      g->SetOMargRight(AValue);
-      break;
-    case oqcGraphiOuterMargBottom:
-      g->SetOMargBottom(AValue);
-      break;
-    case oqcGraphicPercentLeft:
-      g->SetPercentLeft(AValue);
-      break;
-    case oqcGraphicPercentTop:
-      g->SetPercentTop(AValue);
-      break;
-    case oqcGraphicPercentWidth:
-      g->SetPercentWidth(AValue);
-      break;
-    case oqcGraphicPercentHeight:
-      g->SetPercentHeight(AValue);
-      break;
-    default:
-      break;
-  }
-  if (auto* line = dynamic_cast<TQuarnGraphicLine*>(g)) {
-    if (ACmd == oqcGraphicLeft) line->SetPosLeft(AValue);
-    if (ACmd == oqcGraphicTop) line->SetPosTop(AValue);
-    if (ACmd == oqcGraphicStrokeWeight) line->SetStrokeWeight(AValue);
-  }
-  if (auto* rot = dynamic_cast<TQuarnGraphicRotate*>(g)) {
-    if (ACmd == oqcGraphicRotate) {
-      rot->SetAngle(AValue);
-    } else if (ACmd == oqcGraphicFillAlpha) {
-      rot->SetFillAlpha(AValue);
-    } else if (TQuarnGrTextBox* tb = rot->TextBox()) {
-      if (ACmd == oqcGraphicTextBoxMargLeft) tb->SetMargLeft(AValue);
-      if (ACmd == oqcGraphicTextBoxMargTop) tb->SetMargTop(AValue);
-      if (ACmd == oqcGraphicTextBoxMargRight) tb->SetMargRight(AValue);
-      if (ACmd == oqcGraphicTextBoxMargBottom) tb->SetMargBottom(AValue);
-    }
-  }
-  if (auto* pic = dynamic_cast<TQuarnGraphicPicture*>(g); pic && pic->Type_() == agtPicture) {
-    switch (ACmd) {
-      case oqcGraphicCropLeft:
-        pic->SetCropLeft(AValue);
-        break;
-      case oqcGraphicCropTop:
-        pic->SetCropTop(AValue);
-        break;
-      case oqcGraphicCropRight:
-        pic->SetCropRight(AValue);
-        break;
-      case oqcGraphicCropBottom:
-        pic->SetCropBottom(AValue);
-        break;
-      case oqcGraphicPictBrightness:
-        if (pic->Picture() && pic->Picture()->IsBitmap()) pic->SetBrightness(static_cast<float>(AValue));
-        break;
-      default:
-        break;
-    }
-  }
+  if (const TGraphicFloatCommand* row = CommandRow(kGraphicFloatCommands, ACmd)) row->Set(*g, AValue);
   SetRepaint(true);
 }
 
@@ -907,38 +859,33 @@ void TQuarnLogDocEditor::DoCmdRevision(TQuarnCommand ACmd) {
 
 // --- setting commands ------------------------------------------------------------------------------
 
+namespace {
+
+// A page setting of the section: its setter and its getter (which resolves a negative value to
+// the master section's).
+struct TSettingCommand {
+  TQuarnCommand Cmd;
+  void (TQuarnSEP::*Set)(double);
+  double (TQuarnSEP::*Get)() const;
+};
+
+const TSettingCommand kSettingCommands[] = {
+    {oqcSettingPaperWidth, &TQuarnSEP::SetPageWidth, &TQuarnSEP::GetPageWidth},
+    {oqcSettingPaperHeight, &TQuarnSEP::SetPageHeight, &TQuarnSEP::GetPageHeight},
+    {oqcSettingPageMargLeft, &TQuarnSEP::SetMargLeft, &TQuarnSEP::GetMargLeft},
+    {oqcSettingPageMargTop, &TQuarnSEP::SetMargTop, &TQuarnSEP::GetMargTop},
+    {oqcSettingPageMargRight, &TQuarnSEP::SetMargRight, &TQuarnSEP::GetMargRight},
+    {oqcSettingPageMargBottom, &TQuarnSEP::SetMargBottom, &TQuarnSEP::GetMargBottom},
+    {oqcSettingHeaderMarg, &TQuarnSEP::SetMargHeader, &TQuarnSEP::GetMargHeader},
+    {oqcSettingFooterMarg, &TQuarnSEP::SetMargFooter, &TQuarnSEP::GetMargFooter},
+};
+
+}  // namespace
+
 void TQuarnLogDocEditor::CmdSetting(TQuarnCommand ACmd, double AValue) {
   TQuarnSEP* sep = SEP();
-  if (sep && std::isfinite(AValue)) {
-    switch (ACmd) {
-      case oqcSettingPaperWidth:
-        sep->SetPageWidth(AValue);
-        break;
-      case oqcSettingPaperHeight:
-        sep->SetPageHeight(AValue);
-        break;
-      case oqcSettingPageMargLeft:
-        sep->SetMargLeft(AValue);
-        break;
-      case oqcSettingPageMargTop:
-        sep->SetMargTop(AValue);
-        break;
-      case oqcSettingPageMargRight:
-        sep->SetMargRight(AValue);
-        break;
-      case oqcSettingPageMargBottom:
-        sep->SetMargBottom(AValue);
-        break;
-      case oqcSettingHeaderMarg:
-        sep->SetMargHeader(AValue);
-        break;
-      case oqcSettingFooterMarg:
-        sep->SetMargFooter(AValue);
-        break;
-      default:
-        break;
-    }
-  }
+  if (const TSettingCommand* row = CommandRow(kSettingCommands, ACmd); row && sep && std::isfinite(AValue))
+    (sep->*row->Set)(AValue);
   SetDirty(true);
   SetRepaint(true);
 }
@@ -950,27 +897,8 @@ void TQuarnLogDocEditor::CmdSetting(TQuarnCommand ACmd, bool AValue) {
 
 double TQuarnLogDocEditor::CmdSettingValFloat(TQuarnCommand ACmd) const {
   const TQuarnSEP* sep = SEP();
-  if (!sep) return 0;
-  switch (ACmd) {
-    case oqcSettingPaperWidth:
-      return sep->GetPageWidth();
-    case oqcSettingPaperHeight:
-      return sep->GetPageHeight();
-    case oqcSettingPageMargLeft:
-      return sep->GetMargLeft();
-    case oqcSettingPageMargTop:
-      return sep->GetMargTop();
-    case oqcSettingPageMargRight:
-      return sep->GetMargRight();
-    case oqcSettingPageMargBottom:
-      return sep->GetMargBottom();
-    case oqcSettingHeaderMarg:
-      return sep->GetMargHeader();
-    case oqcSettingFooterMarg:
-      return sep->GetMargFooter();
-    default:
-      return 0;
-  }
+  const TSettingCommand* row = CommandRow(kSettingCommands, ACmd);
+  return sep && row ? (sep->*row->Get)() : 0;
 }
 
 bool TQuarnLogDocEditor::CmdSettingValBool(TQuarnCommand ACmd) const {

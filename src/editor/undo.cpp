@@ -6,6 +6,7 @@
 #include "base/exception.h"
 #include "base/text_utils.h"
 #include "editor/clipboard_commands.h"
+#include "editor/format_table.h"
 #include "layout/log_phy_position.h"
 #include "model/document/revisions.h"
 #include "model/props/chp.h"
@@ -24,6 +25,12 @@ namespace {
 
 // The property id a paragraph record carries while it holds no value.
 constexpr int32_t NoPropId = 255;
+
+// The property the undo saves before ACmd of AFamily; -1 when it saves none.
+int32_t SavedId(TQuarnCommand ACmd, TQuarnFormatFamily AFamily) {
+  const TQuarnFormatRow* row = QuarnFormatUndoRow(ACmd, AFamily);
+  return row ? row->Id : -1;
+}
 
 // The paragraph at index AIndex of the document's top-level list; the list raises its own
 // error for an index beyond it or an item that is a table.
@@ -49,24 +56,39 @@ bool HasCell(const TQuarnLogParas* AParas, const TQuarnTableCell* ACell) {
   return false;
 }
 
-// The saved value of one character property as a temporary CHPX, kind by the id.
-void PutChpxValue(TQuarnCHPX& ACHPX, const TQuarnPropItem& AItem) {
-  switch (ChpxVarType(AItem.Id)) {
+// Adds a saved item's value to AList under its id, by the kind the list gives the id; an
+// absent object adds nothing.
+void PutSavedValue(TQuarnPropList& AList, const TQuarnPropItem& AItem) {
+  switch (AList.KindOf(AItem.Id)) {
     case oqcitBoolean:
-      ACHPX.AddBoolean(AItem.Id, AItem.ValBool);
+      AList.AddBoolean(AItem.Id, AItem.ValBool);
       break;
     case oqcitInteger:
-      ACHPX.AddInteger(AItem.Id, AItem.ValInt);
+      AList.AddInteger(AItem.Id, AItem.ValInt);
       break;
     case oqcitFloat:
-      ACHPX.AddFloat(AItem.Id, AItem.ValFloat);
+      AList.AddFloat(AItem.Id, AItem.ValFloat);
       break;
     case oqcitObject:
-      ACHPX.AddObject(AItem.Id, AItem.ValObj);
+      if (AItem.ValObj) AList.AddObject(AItem.Id, AItem.ValObj);
       break;
     default:
       break;
   }
+}
+
+// The way from ATop down to AList through table cells (empty for ATop itself); false when AList
+// does not lie below ATop.
+bool PathTo(const TQuarnLogParas* ATop, const TQuarnLogParas* AList, std::vector<TQuarnUndoCellStep>& APath) {
+  APath.clear();
+  while (AList != ATop) {
+    const TQuarnTableCell* cell = AList ? AList->Cell() : nullptr;
+    if (!cell || !cell->Table() || !cell->Row()) return false;
+    APath.insert(APath.begin(),
+                 TQuarnUndoCellStep{cell->Table()->Index(), cell->Row()->Index(), cell->Index()});
+    AList = cell->Table()->Paras();
+  }
+  return true;
 }
 
 }  // namespace
@@ -78,6 +100,8 @@ TQuarnUndoDataParas::TQuarnUndoDataParas() = default;
 TQuarnUndoDataParas::~TQuarnUndoDataParas() = default;
 TQuarnUndoDataCharRun::TQuarnUndoDataCharRun() = default;
 TQuarnUndoDataCharRun::~TQuarnUndoDataCharRun() = default;
+TQuarnUndoDataTrackedDelete::TQuarnUndoDataTrackedDelete() = default;
+TQuarnUndoDataTrackedDelete::~TQuarnUndoDataTrackedDelete() = default;
 
 TQuarnUndoData* TQuarnUndoDataList::Items(int32_t AIndex) const {
   if (AIndex < 0 || AIndex >= Count()) ThrowListIndexError(AIndex);
@@ -304,50 +328,9 @@ void TQuarnUndo::SaveCharRange(TQuarnCommand ACmd, int32_t AIndex, int32_t AStar
 void TQuarnUndo::SaveChpx(TQuarnCommand ACmd, int32_t AIndex, const TQuarnCHPX* ACHPX, int32_t AStart,
                           int32_t AEnd) {
   if (!ACHPX) return;
+  // Font name, highlight and clearing save nothing.
   TQuarnPropItem item;
-  switch (ACmd) {
-    case oqcFormatColor:
-      item.Id = oqciColor;
-      item.Kind = oqcitInteger;
-      item.ValInt = int32_t(ACHPX->GetColor());
-      break;
-    case oqcFormatBold:
-      item.Id = oqciBold;
-      item.Kind = oqcitBoolean;
-      item.ValBool = ACHPX->GetBold();
-      break;
-    case oqcFormatItalic:
-      item.Id = oqciItalic;
-      item.Kind = oqcitBoolean;
-      item.ValBool = ACHPX->GetItalic();
-      break;
-    case oqcFormatUnderline:
-      item.Id = oqciUnderline;
-      item.Kind = oqcitInteger;
-      item.ValInt = int32_t(ACHPX->GetUnderline());
-      break;
-    case oqcFormatSubscript:
-    case oqcFormatSuperscript:
-    case oqcFormatSubSuperscript:
-      item.Id = oqciSubSuperscript;
-      item.Kind = oqcitInteger;
-      item.ValInt = int32_t(ACHPX->GetSubSuperscript());
-      break;
-    case oqcFormatStrikeThrough:
-      item.Id = oqciStrikeThrough;
-      item.Kind = oqcitBoolean;
-      item.ValBool = ACHPX->GetStrikeThrough();
-      break;
-    case oqcFormatFontSize:
-    case oqcFormatDecFont:
-    case oqcFormatIncFont:
-      item.Id = oqciSize;
-      item.Kind = oqcitFloat;
-      item.ValFloat = ACHPX->GetSize();
-      break;
-    default:
-      return;  // font name, highlight and clearing save nothing
-  }
+  if (!ReadPropRow(ChpRow(SavedId(ACmd, affChar)), *ACHPX, item)) return;
   // Neighbouring runs with the same value become one record.
   if (auto* last = dynamic_cast<TQuarnUndoDataDocPropSel*>(FUndoData.Last()))
     if (last->FCmd == ACmd && last->FGroup == FGroupCount && last->FIndex == AIndex &&
@@ -381,77 +364,17 @@ void TQuarnUndo::SaveParaProps(TQuarnCommand ACmd) {
       rec->FNoOwnPAPX = true;
       continue;
     }
-    const TQuarnPAPX* x = p->PAPX();
-    TQuarnPropItem& item = rec->FProp;
-    switch (ACmd) {
-      case oqcFormatParaColor:
-        item.Id = oqpiColor;
-        item.Kind = oqcitInteger;
-        item.ValInt = int32_t(x->GetColor());
-        break;
-      case oqcFormatParaLeft:
-      case oqcFormatParaCenter:
-      case oqcFormatParaRight:
-      case oqcFormatParaJustify:
-        item.Id = oqpiAlignment;
-        item.Kind = oqcitInteger;
-        item.ValInt = int32_t(x->GetAlignment());
-        break;
-      case oqcFormatParaIncIndentLeft:
-      case oqcFormatParaDecIndentLeft:
-      case oqcFormatParaIndentLeft:
-        item.Id = oqpiIndentLeft;
-        item.Kind = oqcitFloat;
-        item.ValFloat = x->GetIndentLeft();
-        break;
-      case oqcFormatParaIncIndentHanging:
-      case oqcFormatParaDecIndentHanging:
-      case oqcFormatParaIndentHanging:
-        item.Id = oqpiIndentHanging;
-        item.Kind = oqcitFloat;
-        item.ValFloat = x->GetIndentHanging();
-        break;
-      case oqcFormatParaIndentRight:
-        item.Id = oqpiIndentRight;
-        item.Kind = oqcitFloat;
-        item.ValFloat = x->GetIndentRight();
-        break;
-      case oqcFormatParaIndentFirstLine:
-        item.Id = oqpiIndentFirstLine;
-        item.Kind = oqcitFloat;
-        item.ValFloat = x->GetIndentFirstLine();
-        break;
-      case oqcFormatParaLineSpacing:
-        item.Id = oqpiLineSpacing;
-        item.Kind = oqcitFloat;
-        item.ValFloat = x->GetLineSpacing();
-        break;
-      case oqcFormatParaSpaceBefore:
-        item.Id = oqpiSpaceBefore;
-        item.Kind = oqcitFloat;
-        item.ValFloat = x->GetSpaceBefore();
-        break;
-      case oqcFormatParaSpaceAfter:
-        item.Id = oqpiSpaceAfter;
-        item.Kind = oqcitFloat;
-        item.ValFloat = x->GetSpaceAfter();
-        break;
-      case oqcFormatParaBulletNumbering:
-        if (TQuarnNumbering* n = x->GetNumbering()) {
-          item.Id = oqpiNumbering;
-          item.Kind = oqcitObject;
-          item.ValObj = n;
-        }
-        break;
-      case oqcFormatRemoveBulletNumbering:
-        item.Id = oqpiNumbering;
-        item.Kind = oqcitObject;
-        item.ValObj = nullptr;
-        break;
-      default:
-        DeleteLast();
-        break;
+    // A command that changes no paragraph property of its own saves nothing.
+    const TQuarnFormatRow* row = QuarnFormatUndoRow(ACmd, affPara);
+    if (!row) {
+      DeleteLast();
+      continue;
     }
+    TQuarnPropItem& item = rec->FProp;
+    ReadPropRow(PapRow(row->Id), *p->PAPX(), item);
+    // A list level the paragraph does not have is no property to give back, unless the
+    // command takes list levels away.
+    if (item.Kind == oqcitObject && !item.ValObj && row->Form != affClear) item.Id = NoPropId;
   }
 }
 
@@ -465,6 +388,10 @@ void TQuarnUndo::RecordCaretMove(TQuarnLogDocEditor* ADoc) {
 void TQuarnUndo::RecordDeleteText(TQuarnLogDocEditor* ADoc) {
   if (!Recording() || !ADoc) return;
   RecordCaretMove(ADoc);
+  if (ADoc->Revision() && ADoc->Revision()->TrackChanges()) {
+    RecordTrackedDelete(ADoc);
+    return;
+  }
   TQuarnSelections* sels = ADoc->Selections();
   for (int32_t i = 0; i < sels->Count(); ++i) {
     TQuarnLogSelection* sel = sels->GetItems(i);
@@ -490,6 +417,74 @@ void TQuarnUndo::RecordDeleteText(TQuarnLogDocEditor* ADoc) {
     for (int32_t r = runs->Count() - 1; r >= 0; --r) taken[size_t(r)].reset(runs->Detach(r));
     for (auto& run : taken) Add(oqcDelSelection, std::move(run));
   }
+}
+
+void TQuarnUndo::RecordTrackedDelete(TQuarnLogDocEditor* ADoc) {
+  // One record per list the selections lie in, covering all of them there: the deletion works
+  // through the selections back to front, and a paragraph it takes out for real moves the ones
+  // behind it.
+  struct TRange {
+    TQuarnLogParas* List;
+    int32_t First, Last;
+  };
+  std::vector<TRange> ranges;
+  TQuarnSelections* sels = ADoc->Selections();
+  for (int32_t i = 0; i < sels->Count(); ++i) {
+    const TQuarnLogSelection* sel = sels->GetItems(i);
+    TQuarnLogPara* p1 = sel->First()->Para();
+    TQuarnLogPara* p2 = sel->Last()->Para();
+    // Ends in different lists (cells of one table) empty the cells rather than mark text: that
+    // is no tracked deletion, and it has no record either way.
+    if (!p1 || !p2 || !p1->Paras() || p1->Paras() != p2->Paras()) continue;
+    const int32_t a = std::min(p1->Index(), p2->Index()), b = std::max(p1->Index(), p2->Index());
+    auto it =
+        std::find_if(ranges.begin(), ranges.end(), [&](const TRange& r) { return r.List == p1->Paras(); });
+    if (it == ranges.end()) {
+      ranges.push_back({p1->Paras(), a, b});
+    } else {
+      it->First = std::min(it->First, a);
+      it->Last = std::max(it->Last, b);
+    }
+  }
+  for (const TRange& r : ranges) {
+    std::vector<TQuarnUndoCellStep> path;
+    if (!PathTo(ADoc->Paras(), r.List, path)) continue;
+    auto paras = std::make_unique<TQuarnLogParas>(nullptr, ADoc->ParaManager());
+    for (int32_t i = r.First; i <= r.Last; ++i) r.List->GetItems(i)->Clone(paras.get());
+    auto* rec = NewRecord<TQuarnUndoDataTrackedDelete>(oqcDelSelection);
+    rec->FPath = std::move(path);
+    rec->FIndex = r.First;
+    rec->FCount = r.List->Count();
+    rec->FParas = std::move(paras);
+  }
+}
+
+void TQuarnUndo::ReplayTrackedDelete(TQuarnLogDocEditor& ADoc, TQuarnUndoDataTrackedDelete& AData) {
+  if (!AData.FParas) return;
+  TQuarnLogParas* list = ADoc.Paras();
+  for (const TQuarnUndoCellStep& s : AData.FPath)
+    list = list->GetTables(s.Table)->Rows()->Items(s.Row)->Items(s.Cell)->Paras();
+  ADoc.Revision()->BeginUpdate();
+  // A paragraph the deletion took out for real (the author's own pending insertion, all of it)
+  // can only have been the range's first: it comes back as an empty one, filled below.
+  while (list->Count() < AData.FCount) list->Insert(AData.FIndex);
+  const int32_t saved = AData.FParas->Count();
+  for (int32_t i = 0; i < saved && AData.FIndex + i < list->Count(); ++i) {
+    TQuarnLogParaItem* dst = list->GetItems(AData.FIndex + i);
+    const TQuarnLogParaItem* src = AData.FParas->GetItems(i);
+    // Tables between the ends are never marked: they stand as they were.
+    if (dst->Type_() != alptPara || src->Type_() != alptPara) continue;
+    TQuarnLogPara* p = dst->AsPara();
+    if (!src->AsPara()->OwnPAPX() && p->OwnPAPX()) p->PAPX()->Clear();
+    p->Assign(src->AsPara(), true);
+    p->MakeDirty();
+  }
+  // The range the deletion left to be watched for a move is gone with it, and its runs too.
+  ADoc.Observers()->Clear();
+  ADoc.Revision()->EndUpdate();
+  if (ADoc.CaretPos()) ADoc.CaretPos()->InvalidateRow();
+  ADoc.SetDirty(true);
+  ADoc.SetRepaint(true);
 }
 
 void TQuarnUndo::RecordInsertText(TQuarnLogDocEditor* ADoc, const TQuarnLogPos& AStart) {
@@ -634,22 +629,7 @@ bool TQuarnUndo::Replay(TQuarnUndoData& AData) {
       } else {
         TQuarnPAPX* x = p->PAPX();
         x->Remove(d.FProp.Id);
-        switch (d.FProp.Id == NoPropId ? oqcitUnknown : PapxVarType(d.FProp.Id)) {
-          case oqcitBoolean:
-            x->AddBoolean(d.FProp.Id, d.FProp.ValBool);
-            break;
-          case oqcitInteger:
-            x->AddInteger(d.FProp.Id, d.FProp.ValInt);
-            break;
-          case oqcitFloat:
-            x->AddFloat(d.FProp.Id, d.FProp.ValFloat);
-            break;
-          case oqcitObject:
-            if (d.FProp.ValObj) x->AddObject(d.FProp.Id, d.FProp.ValObj);
-            break;
-          default:
-            break;
-        }
+        if (d.FProp.Id != NoPropId) PutSavedValue(*x, d.FProp);
       }
       p->MakeDirty();
       doc->SetDirty(true);
@@ -663,7 +643,7 @@ bool TQuarnUndo::Replay(TQuarnUndoData& AData) {
       sel.Last()->Assign(p, d.FCharPos2);
       if (d.FCharPos1 == d.FCharPos2) sel.SelectWordAtFirstPos(false);
       TQuarnCHPX chpx(doc->MasterCHP());
-      PutChpxValue(chpx, d.FProp);
+      PutSavedValue(chpx, d.FProp);
       sel.Format(&chpx);
       doc->SetDirty(true);
       break;
@@ -747,6 +727,9 @@ bool TQuarnUndo::Replay(TQuarnUndoData& AData) {
       }
       break;
     }
+    case audtTrackedDelete:
+      ReplayTrackedDelete(*doc, static_cast<TQuarnUndoDataTrackedDelete&>(AData));
+      break;
     case audtCell: {
       auto& d = static_cast<TQuarnUndoDataCell&>(AData);
       if (d.FCmd == oqcTableInsertColsLeft && d.FCell && HasCell(doc->Paras(), d.FCell))

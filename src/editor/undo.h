@@ -44,7 +44,8 @@ enum TQuarnUndoDataType : uint8_t {
   audtSelection,
   audtDelete,
   audtCell,
-  audtMove
+  audtMove,
+  audtTrackedDelete
 };
 
 // A bare command to invert; the base of every record.
@@ -173,6 +174,31 @@ class TQuarnUndoDataMove : public TQuarnUndoData {
   std::unique_ptr<TQuarnMoveSource> FMove;
 };
 
+// One step from a paragraph list down into a table cell: the table's item index in the list, the
+// row and the cell.
+struct TQuarnUndoCellStep {
+  int32_t Table = 0;
+  int32_t Row = 0;
+  int32_t Cell = 0;
+};
+
+// The paragraphs a tracked deletion was about to mark, whole, as they were. A tracked deletion
+// leaves its text in place (marked deleted) and takes out only the author's own pending
+// insertions, so its undo puts these paragraphs' content back in place of what stands there now,
+// rather than inserting the text again. FPath leads from the focus document's top-level list to
+// the list that holds them; FIndex is the first one's item index there and FCount the list's item
+// count before the deletion.
+class TQuarnUndoDataTrackedDelete : public TQuarnUndoData {
+ public:
+  TQuarnUndoDataTrackedDelete();
+  ~TQuarnUndoDataTrackedDelete() override;
+  TQuarnUndoDataType Type_() const override { return audtTrackedDelete; }
+  std::vector<TQuarnUndoCellStep> FPath;
+  int32_t FIndex = 0;
+  int32_t FCount = 0;
+  std::unique_ptr<TQuarnLogParas> FParas;
+};
+
 // The owning list of records, oldest first.
 class TQuarnUndoDataList {
  public:
@@ -230,7 +256,8 @@ class TQuarnUndo {
   // Before the caret moves: its position.
   void RecordCaretMove(TQuarnLogDocEditor* ADoc);
   // Before the selections are deleted: the caret, then the content of every selection (a
-  // list when it spans paragraphs, else its runs one by one).
+  // list when it spans paragraphs, else its runs one by one); with change tracking on, the
+  // paragraphs the deletion is about to mark, whole.
   void RecordDeleteText(TQuarnLogDocEditor* ADoc);
   // After text was inserted from AStart to the caret: the range to delete again, and before it
   // the move a paste made of a tracked cut, if any (replayed after the range is deleted).
@@ -274,6 +301,7 @@ class TQuarnUndo {
   TQuarnUndoDataDelete* AsDelete() const { return As<TQuarnUndoDataDelete>(); }
   TQuarnUndoDataCell* AsCell() const { return As<TQuarnUndoDataCell>(); }
   TQuarnUndoDataMove* AsMove() const { return As<TQuarnUndoDataMove>(); }
+  TQuarnUndoDataTrackedDelete* AsTrackedDelete() const { return As<TQuarnUndoDataTrackedDelete>(); }
 
   const TQuarnUndoDataList& UndoData() const { return FUndoData; }
   int32_t GroupCount() const { return FGroupCount; }
@@ -308,6 +336,10 @@ class TQuarnUndo {
   void SaveParaProps(TQuarnCommand ACmd);
   void SaveCharRange(TQuarnCommand ACmd, int32_t AIndex, int32_t AStart, int32_t AEnd);
   void SaveChpx(TQuarnCommand ACmd, int32_t AIndex, const TQuarnCHPX* ACHPX, int32_t AStart, int32_t AEnd);
+  // Records the paragraphs every selection of ADoc covers, whole, before a tracked deletion.
+  void RecordTrackedDelete(TQuarnLogDocEditor* ADoc);
+  // Puts the content of a tracked deletion's paragraphs back.
+  static void ReplayTrackedDelete(TQuarnLogDocEditor& ADoc, TQuarnUndoDataTrackedDelete& AData);
   // Replays one record on the focus document; false ends the replay after it.
   bool Replay(TQuarnUndoData& AData);
 

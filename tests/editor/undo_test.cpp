@@ -2,6 +2,7 @@
 // how replay behaves when its records no longer fit the document.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -19,6 +20,7 @@
 #include "model/props/revision_data.h"
 #include "model/document/revisions.h"
 #include "editor/clipboard_commands.h"
+#include "editor/format_table.h"
 #include "model/text/char_runs.h"
 #include "model/text/log_para.h"
 #include "model/text/log_paras.h"
@@ -489,6 +491,187 @@ TEST_F(Undo, UndoingAMovingPasteLeavesTheCutAsItWas) {
           EXPECT_EQ(S(RunsOf(doc.Paras())), S(expected));
       }
     }
+  }
+}
+
+}  // namespace
+}  // namespace quarn
+
+namespace quarn {
+namespace {
+
+// The runs and the paragraph properties of every paragraph: all a tracked deletion may change.
+UString RunsAndMarksOf(const TQuarnLogParas* AParas) {
+  UString s = RunsOf(AParas);
+  for (int32_t i = 0; i < AParas->Count(); ++i)
+    if (const TQuarnPAPX* x = AParas->GetParas(i)->OwnPAPX())
+      s += IntToStr(i) + u":" + x->GetAsText() + u"\n";
+  return s;
+}
+
+// With tracking on, a deletion or a cut leaves its text in place marked deleted (and takes out
+// for real only text this author's pending insertion brought): undoing it gives back the text and
+// the marks exactly as they were, once, never a second copy of the text.
+TEST_F(Undo, UndoingATrackedDeletionOrCutRestoresTheTextAndMarksOnce) {
+  struct Case {
+    const char* name;
+    TQuarnCommand cmd;       // oqcDelSelection, oqcDelCharLeft, oqcDelCharRight or oqcClipboardCut
+    int32_t p1, c1, p2, c2;  // the selection (a caret when both ends are equal)
+    int inserted;            // typed with tracking on at the start of the second paragraph: 0
+                             // nothing, 1 "new ", 2 "new" and a paragraph mark
+  };
+  const Case cases[] = {
+      {"a word", oqcDelSelection, 0, 5, 0, 8, 0},
+      {"across paragraphs", oqcDelSelection, 0, 5, 2, 3, 0},
+      {"backspace", oqcDelCharLeft, 0, 5, 0, 5, 0},
+      {"delete forward", oqcDelCharRight, 0, 5, 0, 5, 0},
+      {"a cut", oqcClipboardCut, 0, 5, 0, 8, 0},
+      {"a cut across paragraphs", oqcClipboardCut, 0, 9, 1, 4, 0},
+      // The own pending insertion goes for real, the rest is marked.
+      {"over an own insertion", oqcDelSelection, 1, 2, 1, 9, 1},
+      {"an own inserted paragraph and more", oqcDelSelection, 1, 1, 2, 3, 2},
+      {"into an own inserted paragraph", oqcDelSelection, 0, 9, 1, 3, 2},
+      {"backspace over an own insertion", oqcDelCharLeft, 1, 3, 1, 3, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    doc.Clear();
+    undo.Clear();
+    doc.AppendPara(u"one two three");
+    doc.AppendPara(u"four five");
+    doc.AppendPara(u"six");
+    doc.Revision()->SetTrackChanges(true);
+    undo.EndUndo();
+    if (c.inserted > 0) {
+      MoveTo(1, 1);
+      Type(c.inserted == 1 ? u"new " : u"new");
+      if (c.inserted == 2) Command([&] { doc.CmdControl(oqcControlNewPara); });
+    }
+    if (c.p1 == c.p2 && c.c1 == c.c2)
+      MoveTo(c.p1, c.c1);
+    else
+      Select(c.p1, c.c1, c.p2, c.c2);
+    const UString before = RunsAndMarksOf(doc.Paras());
+    const UString text = Text();
+    const int32_t group = undo.GroupCount();
+    if (c.cmd == oqcClipboardCut)
+      Command([&] { doc.CmdClipboard(oqcClipboardCut); });
+    else
+      Command([&] { doc.CmdDelete(c.cmd); });
+    ASSERT_NE(S(RunsAndMarksOf(doc.Paras())), S(before)) << "nothing was deleted";
+    // Text taken out for real moves the caret's place back with it.
+    EXPECT_LE(CaretChar(), doc.CaretPos()->Para()->EndOfParaPos());
+    while (!undo.Empty() && undo.PeekGroup() >= group) undo.Undo();
+    EXPECT_EQ(Text(), text);
+    EXPECT_EQ(S(RunsAndMarksOf(doc.Paras())), S(before));
+    EXPECT_TRUE(ModelInvariants(doc.Paras()));
+    // The caret is back where the command found it.
+    if (c.p1 == c.p2 && c.c1 == c.c2) {
+      EXPECT_EQ(CaretPara(), c.p1);
+      EXPECT_EQ(CaretChar(), c.c1);
+    }
+    doc.Revision()->SetTrackChanges(false);
+  }
+}
+
+}  // namespace
+}  // namespace quarn
+
+namespace quarn {
+namespace {
+
+// The value a property has in a list, as a number (Booleans 0 and 1).
+double PropValue(const TQuarnPropRow* ARow, const TQuarnPropList& AList) {
+  TQuarnPropItem item;
+  if (!ReadPropRow(ARow, AList, item)) return -1;
+  return item.Kind == oqcitBoolean ? item.ValBool : item.Kind == oqcitFloat ? item.ValFloat : item.ValInt;
+}
+
+// The property each format command changes, as its users know it; every command has its row and
+// every row names that property.
+TEST(FormatTable, EveryCommandNamesItsProperty) {
+  struct Case {
+    TQuarnCommand cmd;
+    TQuarnFormatFamily family;
+    int32_t id;
+  };
+  const Case cases[] = {
+      {oqcFormatFontName, affChar, oqciFontName},
+      {oqcFormatColor, affChar, oqciColor},
+      {oqcHighlightColor, affChar, oqciHighlightColor},
+      {oqcFormatBold, affChar, oqciBold},
+      {oqcFormatItalic, affChar, oqciItalic},
+      {oqcFormatUnderline, affChar, oqciUnderline},
+      {oqcFormatSubscript, affChar, oqciSubSuperscript},
+      {oqcFormatSuperscript, affChar, oqciSubSuperscript},
+      {oqcFormatSubSuperscript, affChar, oqciSubSuperscript},
+      {oqcFormatStrikeThrough, affChar, oqciStrikeThrough},
+      {oqcFormatFontSize, affChar, oqciSize},
+      {oqcFormatDecFont, affChar, oqciSize},
+      {oqcFormatIncFont, affChar, oqciSize},
+      {oqcFormatParaColor, affPara, oqpiColor},
+      {oqcFormatParaLeft, affPara, oqpiAlignment},
+      {oqcFormatParaCenter, affPara, oqpiAlignment},
+      {oqcFormatParaRight, affPara, oqpiAlignment},
+      {oqcFormatParaJustify, affPara, oqpiAlignment},
+      {oqcFormatParaIncIndentLeft, affPara, oqpiIndentLeft},
+      {oqcFormatParaDecIndentLeft, affPara, oqpiIndentLeft},
+      {oqcFormatParaIncIndentHanging, affPara, oqpiIndentHanging},
+      {oqcFormatParaDecIndentHanging, affPara, oqpiIndentHanging},
+      {oqcFormatParaIndentLeft, affPara, oqpiIndentLeft},
+      {oqcFormatParaIndentRight, affPara, oqpiIndentRight},
+      {oqcFormatParaIndentHanging, affPara, oqpiIndentHanging},
+      {oqcFormatParaIndentFirstLine, affPara, oqpiIndentFirstLine},
+      {oqcFormatParaLineSpacing, affPara, oqpiLineSpacing},
+      {oqcFormatParaSpaceBefore, affPara, oqpiSpaceBefore},
+      {oqcFormatParaSpaceAfter, affPara, oqpiSpaceAfter},
+      {oqcFormatParaBulletNumbering, affPara, oqpiNumbering},
+      {oqcFormatRemoveBulletNumbering, affPara, oqpiNumbering},
+  };
+  for (const Case& c : cases) EXPECT_NE(QuarnFormatRow(c.cmd), nullptr) << int(c.cmd);
+  for (const TQuarnFormatRow& row : QuarnFormatRows()) {
+    auto it =
+        std::find_if(std::begin(cases), std::end(cases), [&](const Case& c) { return c.cmd == row.Cmd; });
+    ASSERT_NE(it, std::end(cases)) << int(row.Cmd);
+    EXPECT_EQ(row.Family, it->family) << int(row.Cmd);
+    EXPECT_EQ(row.Id, it->id) << int(row.Cmd);
+  }
+}
+
+// Every row of the format command table that the undo saves for: its command changes the row's
+// property over a selected paragraph, and one undo gives every character (or the paragraph) the
+// value it had. A row naming the wrong property, kind or value form fails here.
+TEST_F(Undo, EveryFormatCommandIsTakenBackByUndo) {
+  for (const TQuarnFormatRow& row : QuarnFormatRows()) {
+    if (!row.Undo || row.Form == affClear || row.Form == affObject) continue;
+    SCOPED_TRACE(testing::Message() << "command " << int(row.Cmd) << ", form " << row.Form);
+    doc.Clear();
+    undo.Clear();
+    TQuarnLogPara* p = doc.AppendPara(u"abc def");
+    // Own indents to step down from; the undo keeps only paragraphs with properties of their own.
+    p->AddPAPX()->AddFloat(oqpiIndentLeft, 100);
+    p->AddPAPX()->AddFloat(oqpiIndentHanging, 100);
+    undo.EndUndo();
+    Select(0, 1, 0, 8);
+    const bool chars = row.Family == affChar;
+    const TQuarnPropRow* prop = chars ? ChpRow(row.Id) : PapRow(row.Id);
+    auto value = [&](int32_t ACharPos) {
+      return chars ? PropValue(prop, *TQuarnLogPos(p, ACharPos).GetCHPX()) : PropValue(prop, *p->PAPX());
+    };
+    const double before = value(1);
+    Command([&] {
+      undo.RecordFormat(&doc, row.Cmd);
+      if (row.Form == affInteger)
+        doc.CmdFormat(row.Cmd, row.Count > 0 ? row.Count - 1 : int32_t(0x123456));
+      else if (row.Form == affFloat)
+        doc.CmdFormat(row.Cmd, 42.0);
+      else
+        doc.CmdFormat(row.Cmd);
+    });
+    if (!(row.Form == affConst && row.Value == before)) EXPECT_NE(value(1), before) << "nothing changed";
+    undo.Undo();
+    for (int32_t cp = 1; cp < 8; ++cp) EXPECT_EQ(value(cp), before) << "at " << cp;
+    EXPECT_TRUE(ModelInvariants(doc.Paras()));
   }
 }
 

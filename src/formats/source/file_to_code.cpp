@@ -1,11 +1,13 @@
 #include "formats/source/file_to_code.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <span>
 
 #include "base/streams.h"
 #include "editor/log_editor.h"
@@ -83,6 +85,104 @@ const char16_t* BorderStyleName(TST_Border AStyle) {
   }
 }
 
+// How the export writes one item of a property list: the property's name is its family row's.
+enum TExportForm : uint8_t {
+  efFlag,       // "Name := True" when the item is true
+  efFloat,      // a number of points
+  efColor,      // a colour
+  efEnum,       // the value's name from Spell; nothing where Spell gives none
+  efString,     // a literal
+  efStyle,      // the style the item refers to, from the document's Collection of styles
+  efBorderAdd,  // "AddName" to make the side, then its values set on "Name"
+  efBorderAt    // the side's values set on what "AddName" makes
+};
+
+struct TExportRow {
+  int32_t Id;
+  TExportForm Form;
+  UString (*Spell)(int32_t) = nullptr;
+  const char16_t* Collection = nullptr;
+};
+
+UString SpellUnderline(int32_t AValue) {
+  return u"oqcu" +
+         UString(QuarnChpUnderlineName[static_cast<size_t>(std::clamp<int32_t>(AValue, 0, oqcuWavyDouble))]);
+}
+UString SpellSubSuperscript(int32_t AValue) {
+  switch (std::clamp<int32_t>(AValue, 0, oqcssSuperscript)) {
+    case oqcssSubscript:
+      return u"oqcssSubscript";
+    case oqcssSuperscript:
+      return u"oqcssSuperscript";
+    default:
+      return UString();
+  }
+}
+UString SpellAlignment(int32_t AValue) {
+  static const char16_t* align[] = {u"Left", u"Center", u"Right", u"Justify"};
+  return u"oqpta" + UString(align[AValue & 3]);
+}
+UString SpellWidthType(int32_t AValue) {
+  static const char16_t* widthType[] = {u"atwtAuto", u"atwtPercent", u"atwtPoints"};
+  return widthType[std::clamp<int32_t>(AValue, 0, 2)];
+}
+
+// The items each list writes, by id; others are left out.
+const TExportRow kChpxExport[] = {
+    {oqciBold, efFlag},
+    {oqciItalic, efFlag},
+    {oqciStrikeThrough, efFlag},
+    {oqciHidden, efFlag},
+    {oqciShadow, efFlag},
+    {oqciOutline, efFlag},
+    {oqciEmboss, efFlag},
+    {oqciEngrave, efFlag},
+    {oqciSmallCaps, efFlag},
+    {oqciAllCaps, efFlag},
+    {oqciColor, efColor},
+    {oqciFillColor, efColor},
+    {oqciUnderline, efEnum, SpellUnderline},
+    {oqciSubSuperscript, efEnum, SpellSubSuperscript},
+    {oqciSize, efFloat},
+    {oqciStyle, efStyle, nullptr, u"Chars"},
+    {oqciFontName, efString},
+};
+const TExportRow kPapxExport[] = {
+    {oqpiContextualSpacing, efFlag}, {oqpiAlignment, efEnum, SpellAlignment},
+    {oqpiIndentLeft, efFloat},       {oqpiIndentRight, efFloat},
+    {oqpiIndentFirstLine, efFloat},  {oqpiIndentHanging, efFloat},
+    {oqpiLineSpacing, efFloat},      {oqpiSpaceBefore, efFloat},
+    {oqpiSpaceAfter, efFloat},       {oqpiStyle, efStyle, nullptr, u"Paras"},
+    {oqpiBorderLeft, efBorderAdd},   {oqpiBorderTop, efBorderAdd},
+    {oqpiBorderRight, efBorderAdd},  {oqpiBorderBottom, efBorderAdd},
+};
+const TExportRow kTapxExport[] = {
+    {oqtiAlignment, efEnum, SpellAlignment},
+    {oqtiWidthType, efEnum, SpellWidthType},
+    {oqtiIndent, efFloat},
+    {oqtiWidth, efFloat},
+    {oqtiCellMargLeft, efFloat},
+    {oqtiCellMargTop, efFloat},
+    {oqtiCellMargRight, efFloat},
+    {oqtiCellMargBottom, efFloat},
+    {oqtiStyle, efStyle, nullptr, u"Tables"},
+    {oqtiBorderLeft, efBorderAt},
+    {oqtiBorderTop, efBorderAt},
+    {oqtiBorderRight, efBorderAt},
+    {oqtiBorderBottom, efBorderAt},
+    {oqtiBorderInsideVert, efBorderAt},
+    {oqtiBorderInsideHoriz, efBorderAt},
+};
+
+// A property family as the export sees it: its rows and the items it writes.
+struct TExportFamily {
+  const TQuarnPropRow* (*RowOf)(int32_t);
+  std::span<const TExportRow> Rows;
+};
+const TExportFamily kChpxFamily{ChpRow, kChpxExport};
+const TExportFamily kPapxFamily{PapRow, kPapxExport};
+const TExportFamily kTapxFamily{TapRow, kTapxExport};
+
 class TCodeWriter {
  public:
   TCodeWriter(TQuarnFileToCode& AOwner, TQuarnLogDocument* ADoc, TStringList& ALines)
@@ -101,11 +201,11 @@ class TCodeWriter {
   void Para(const TQuarnLogPara* APara, const UString& APrefix);
   void CharRun(const TQuarnCharRun* ARun, const UString& APrefix);
   void Table(const TQuarnTable* ATable, const UString& APrefix, int ADepth);
-  void TAPX(const TQuarnTAPX* AList, const UString& AVar);
   void TextBoxes(const TQuarnLogPara* APara, const UString& APrefix);
   void HeadersFooters();
-  void CHPX(std::vector<UString>& AOut, const TQuarnCHPX* AList, const UString& AVar);
-  void PAPX(std::vector<UString>& AOut, const TQuarnPAPX* AList, const UString& AVar);
+  // The statements that give AVar the items of AList.
+  void Props(std::vector<UString>& AOut, const TQuarnPropList* AList, const UString& AVar,
+             const TExportFamily& AFamily);
   void Border(std::vector<UString>& AOut, const UString& ATarget, const TQuarnDocPropBorder* B);
   UString SymbolOf(TQuarnPicture* APicture);
   UString FileOf(TQuarnPicture* APicture);
@@ -185,103 +285,47 @@ void TCodeWriter::Border(std::vector<UString>& AOut, const UString& ATarget, con
                  BorderStyleName(B->Style()) + u"," + F(B->Space()) + u");");
 }
 
-void TCodeWriter::CHPX(std::vector<UString>& AOut, const TQuarnCHPX* AList, const UString& AVar) {
-  static const std::pair<int32_t, const char16_t*> flags[] = {
-      {oqciBold, u"Bold"},      {oqciItalic, u"Italic"},   {oqciStrikeThrough, u"StrikeTrough"},
-      {oqciHidden, u"Hidden"},  {oqciShadow, u"Shadow"},   {oqciOutline, u"Outline"},
-      {oqciEmboss, u"Emboss"},  {oqciEngrave, u"Engrave"}, {oqciSmallCaps, u"SmallCaps"},
-      {oqciAllCaps, u"AllCaps"}};
+void TCodeWriter::Props(std::vector<UString>& AOut, const TQuarnPropList* AList, const UString& AVar,
+                        const TExportFamily& AFamily) {
   for (int32_t i = 0; i < AList->Count(); ++i) {
-    int32_t id = AList->GetItemType(i);
-    for (auto& [fid, name] : flags)
-      if (id == fid && AList->GetChpxAsBoolean(id)) AOut.push_back(u"  " + AVar + u"." + name + u" := True;");
-    switch (id) {
-      case oqciColor:
-        AOut.push_back(u"  " + AVar + u".Color := " + Color(AList->Color()) + u";");
+    const TQuarnPropItem& item = *AList->GetItems(i);
+    const TQuarnPropRow* prop = AFamily.RowOf(item.Id);
+    auto row = std::find_if(AFamily.Rows.begin(), AFamily.Rows.end(),
+                            [&](const TExportRow& r) { return r.Id == item.Id; });
+    if (!prop || row == AFamily.Rows.end()) continue;
+    // The value as the list's typed getter answers it (enumerations kept to their members, a
+    // style only with its own list); the item itself where no getter answers by id.
+    TQuarnPropItem v = item;
+    ReadPropRow(prop, *AList, v);
+    const UString target = u"  " + AVar + u"." + prop->Name;
+    auto set = [&](const UString& AValue) { AOut.push_back(target + u" := " + AValue + u";"); };
+    switch (row->Form) {
+      case efFlag:
+        if (v.ValBool) set(u"True");
         break;
-      case oqciFillColor:
-        AOut.push_back(u"  " + AVar + u".FillColor := " + Color(AList->FillColor()) + u";");
+      case efFloat:
+        set(F(v.ValFloat));
         break;
-      case oqciUnderline:
-        AOut.push_back(u"  " + AVar + u".Underline := oqcu" + QuarnChpUnderlineName[AList->Underline()] +
-                       u";");
+      case efColor:
+        set(Color(v.ValDWord));
         break;
-      case oqciSubSuperscript:
-        if (AList->GetSubSuperscript() != oqcssNone)
-          AOut.push_back(
-              u"  " + AVar + u".SubSuperscript := " +
-              (AList->GetSubSuperscript() == oqcssSubscript ? u"oqcssSubscript;" : u"oqcssSuperscript;"));
+      case efEnum:
+        if (UString name = row->Spell(v.ValInt); !name.empty()) set(name);
         break;
-      case oqciSize:
-        AOut.push_back(u"  " + AVar + u".Size := " + F(AList->Size()) + u";");
+      case efString:
+        set(QuotePiece(AList->GetString(i)));
         break;
-      case oqciStyle:
-        if (AList->Style())
-          AOut.push_back(u"  " + AVar + u".Style := ADoc.Styles.Chars[" + QuotePiece(AList->Style()->Id()) +
-                         u"];");
+      case efStyle:
+        if (const auto* style = dynamic_cast<const TQuarnStyle*>(v.ValObj))
+          set(u"ADoc.Styles." + UString(row->Collection) + u"[" + QuotePiece(style->Id()) + u"]");
         break;
-      case oqciFontName:
-        AOut.push_back(u"  " + AVar + u".FontName := " + QuotePiece(AList->FontName()) + u";");
-        break;
-      default:
-        break;
-    }
-  }
-}
-
-void TCodeWriter::PAPX(std::vector<UString>& AOut, const TQuarnPAPX* AList, const UString& AVar) {
-  static const char16_t* align[] = {u"Left", u"Center", u"Right", u"Justify"};
-  for (int32_t i = 0; i < AList->Count(); ++i) {
-    switch (AList->GetItemType(i)) {
-      case oqpiContextualSpacing:
-        AOut.push_back(u"  " + AVar + u".ContextualSpacing := True;");
-        break;
-      case oqpiAlignment:
-        AOut.push_back(u"  " + AVar + u".Alignment := oqpta" + align[AList->Alignment() & 3] + u";");
-        break;
-      case oqpiIndentLeft:
-        AOut.push_back(u"  " + AVar + u".IndentLeft := " + F(AList->IndentLeft()) + u";");
-        break;
-      case oqpiIndentRight:
-        AOut.push_back(u"  " + AVar + u".IndentRight := " + F(AList->IndentRight()) + u";");
-        break;
-      case oqpiIndentFirstLine:
-        AOut.push_back(u"  " + AVar + u".IndentFirstLine := " + F(AList->IndentFirstLine()) + u";");
-        break;
-      case oqpiIndentHanging:
-        AOut.push_back(u"  " + AVar + u".IndentHanging := " + F(AList->IndentHanging()) + u";");
-        break;
-      case oqpiLineSpacing:
-        AOut.push_back(u"  " + AVar + u".LineSpacing := " + F(AList->LineSpacing()) + u";");
-        break;
-      case oqpiSpaceBefore:
-        AOut.push_back(u"  " + AVar + u".SpaceBefore := " + F(AList->SpaceBefore()) + u";");
-        break;
-      case oqpiSpaceAfter:
-        AOut.push_back(u"  " + AVar + u".SpaceAfter := " + F(AList->SpaceAfter()) + u";");
-        break;
-      case oqpiStyle:
-        if (AList->GetStyle())
-          AOut.push_back(u"  " + AVar + u".Style := ADoc.Styles.Paras[" +
-                         QuotePiece(AList->GetStyle()->Id()) + u"];");
-        break;
-      case oqpiBorderLeft:
-        AOut.push_back(u"  " + AVar + u".AddBorderLeft;");
-        Border(AOut, AVar + u".BorderLeft", AList->BorderLeft());
-        break;
-      case oqpiBorderTop:
-        AOut.push_back(u"  " + AVar + u".AddBorderTop;");
-        Border(AOut, AVar + u".BorderTop", AList->BorderTop());
-        break;
-      case oqpiBorderRight:
-        AOut.push_back(u"  " + AVar + u".AddBorderRight;");
-        Border(AOut, AVar + u".BorderRight", AList->BorderRight());
-        break;
-      case oqpiBorderBottom:
-        AOut.push_back(u"  " + AVar + u".AddBorderBottom;");
-        Border(AOut, AVar + u".BorderBottom", AList->BorderBottom());
-        break;
-      default:
+      case efBorderAdd:
+      case efBorderAt:
+        if (const auto* b = dynamic_cast<const TQuarnDocPropBorder*>(item.ValOwnedObj)) {
+          const UString add = AVar + u".Add" + prop->Name;
+          if (row->Form == efBorderAdd) AOut.push_back(u"  " + add + u";");
+          Border(AOut, row->Form == efBorderAdd ? AVar + u"." + prop->Name : add, b);
+        }
         break;
     }
   }
@@ -302,7 +346,7 @@ void TCodeWriter::Styles() {
       if (chpx && chpx->Count() > 0) {
         out.push_back(u"  Style := ADoc.Styles.AddChar(" + args + u");");
         out.push_back(u"  CHPX := TQuarnCharStyle(Style).CHPX;");
-        CHPX(out, chpx, u"CHPX");
+        Props(out, chpx, u"CHPX", kChpxFamily);
       }
     } else if (dynamic_cast<TQuarnParaStyle*>(st)) {
       if (FOwner.Comments) out.push_back(u"  // Paragraph style \"" + st->Name() + u"\"");
@@ -311,11 +355,11 @@ void TCodeWriter::Styles() {
         // The statements that follow change the new style's own lists.
         if (papx && papx->Count() > 0) {
           out.push_back(u"  PAPX := TQuarnParaStyle(Style).PAPX;");
-          PAPX(out, papx, u"PAPX");
+          Props(out, papx, u"PAPX", kPapxFamily);
         }
         if (chpx && chpx->Count() > 0) {
           out.push_back(u"  CHPX := TQuarnParaStyle(Style).CHPX;");
-          CHPX(out, chpx, u"CHPX");
+          Props(out, chpx, u"CHPX", kChpxFamily);
         }
       }
     } else {
@@ -340,7 +384,7 @@ void TCodeWriter::CharRun(const TQuarnCharRun* ARun, const UString& APrefix) {
   if (c && c->Count() > 0) {
     if (!FCurr->Equal(c)) {
       L(u"  CHPX.Clear;");
-      CHPX(FBody, c, u"CHPX");
+      Props(FBody, c, u"CHPX", kChpxFamily);
       FCurr->Clear();
       FCurr->Assign(c, FDoc->Styles());
     }
@@ -462,7 +506,7 @@ void TCodeWriter::Para(const TQuarnLogPara* APara, const UString& APrefix) {
   if (const TQuarnPAPX* x = APara->OwnPAPX(); x && x->Count() > 0) {
     FUsesPAPX = true;
     L(u"  PAPX := Para.AddPAPX;");
-    PAPX(FBody, x, u"PAPX");
+    Props(FBody, x, u"PAPX", kPapxFamily);
   }
   TextBoxes(APara, APrefix);
   TQuarnCharRuns* runs = APara->Runs();
@@ -479,7 +523,7 @@ void TCodeWriter::Table(const TQuarnTable* ATable, const UString& APrefix, int A
   if (const TQuarnTAPX* t = ATable->TAPX(); t && t->Count() > 0) {
     FUsesTAPX = true;
     L(u"  TAPX := " + table + u".TAPX;");
-    TAPX(t, u"TAPX");
+    Props(FBody, t, u"TAPX", kTapxFamily);
   }
   for (int32_t r = 0; r < ATable->Count(); ++r) {
     const TQuarnTableRow* rw = ATable->GetRows(r);
@@ -506,66 +550,6 @@ void TCodeWriter::Table(const TQuarnTable* ATable, const UString& APrefix, int A
           if (sides[k]) Border(FBody, cell + u".Props.AddBorder" + names[k], sides[k]);
       }
       Paras(cl->Paras(), cell, ADepth + 1);
-    }
-  }
-}
-
-void TCodeWriter::TAPX(const TQuarnTAPX* AList, const UString& AVar) {
-  static const char16_t* align[] = {u"Left", u"Center", u"Right", u"Justify"};
-  static const char16_t* widthType[] = {u"atwtAuto", u"atwtPercent", u"atwtPoints"};
-  auto border = [&](const char16_t* AName, const TQuarnDocPropBorder* B) {
-    if (B) Border(FBody, AVar + u"." + AName, B);
-  };
-  for (int32_t i = 0; i < AList->Count(); ++i) {
-    switch (AList->GetItems(i)->Id) {
-      case oqtiAlignment:
-        L(u"  " + AVar + u".Alignment := oqpta" + align[AList->Alignment() & 3] + u";");
-        break;
-      case oqtiWidthType:
-        L(u"  " + AVar + u".WidthType := " + widthType[std::min<int>(AList->WidthType(), 2)] + u";");
-        break;
-      case oqtiIndent:
-        L(u"  " + AVar + u".Indent := " + F(AList->Indent()) + u";");
-        break;
-      case oqtiWidth:
-        L(u"  " + AVar + u".Width := " + F(AList->Width()) + u";");
-        break;
-      case oqtiCellMargLeft:
-        L(u"  " + AVar + u".CellMargLeft := " + F(AList->CellMargLeft()) + u";");
-        break;
-      case oqtiCellMargTop:
-        L(u"  " + AVar + u".CellMargTop := " + F(AList->CellMargTop()) + u";");
-        break;
-      case oqtiCellMargRight:
-        L(u"  " + AVar + u".CellMargRight := " + F(AList->CellMargRight()) + u";");
-        break;
-      case oqtiCellMargBottom:
-        L(u"  " + AVar + u".CellMargBottom := " + F(AList->CellMargBottom()) + u";");
-        break;
-      case oqtiStyle:
-        if (AList->Style())
-          L(u"  " + AVar + u".Style := ADoc.Styles.Tables[" + QuotePiece(AList->Style()->Id()) + u"];");
-        break;
-      case oqtiBorderLeft:
-        border(u"AddBorderLeft", AList->BorderLeft());
-        break;
-      case oqtiBorderTop:
-        border(u"AddBorderTop", AList->BorderTop());
-        break;
-      case oqtiBorderRight:
-        border(u"AddBorderRight", AList->BorderRight());
-        break;
-      case oqtiBorderBottom:
-        border(u"AddBorderBottom", AList->BorderBottom());
-        break;
-      case oqtiBorderInsideVert:
-        border(u"AddBorderInsideVert", AList->BorderInsideVert());
-        break;
-      case oqtiBorderInsideHoriz:
-        border(u"AddBorderInsideHoriz", AList->BorderInsideHoriz());
-        break;
-      default:
-        break;
     }
   }
 }

@@ -1,6 +1,7 @@
 #include "model/props/chp.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "base/format.h"
 #include "base/format_settings.h"
@@ -362,61 +363,81 @@ uint32_t TQuarnCHPX::GetStyledUnderlineColor() const {
       c, style, [](TQuarnCHPX* x) { return x->GetUnderlineColor(); }, 0u);
 }
 
+// --- the character property rows ---------------------------------------------------------------
+
+namespace {
+
+template <auto Get>
+constexpr TQuarnPropRead ChpRead = &ReadProp<TQuarnCHPX, Get>;
+
+// Indexed by id.
+constexpr TQuarnPropRow kChpRows[] = {
+    {oqciNone, oqcitUnknown, u"None"},
+    {oqciBold, oqcitBoolean, u"Bold", ChpRead<&TQuarnCHPX::GetBold>},
+    {oqciItalic, oqcitBoolean, u"Italic", ChpRead<&TQuarnCHPX::GetItalic>},
+    // The master record's and the building interface's spelling.
+    {oqciStrikeThrough, oqcitBoolean, u"StrikeTrough", ChpRead<&TQuarnCHPX::GetStrikeThrough>},
+    {oqciHidden, oqcitBoolean, u"Hidden", ChpRead<&TQuarnCHPX::GetHidden>},
+    {oqciShadow, oqcitBoolean, u"Shadow", ChpRead<&TQuarnCHPX::GetShadow>},
+    {oqciOutline, oqcitBoolean, u"Outline", ChpRead<&TQuarnCHPX::GetOutline>},
+    {oqciEmboss, oqcitBoolean, u"Emboss", ChpRead<&TQuarnCHPX::GetEmboss>},
+    {oqciEngrave, oqcitBoolean, u"Engrave", ChpRead<&TQuarnCHPX::GetEngrave>},
+    {oqciSmallCaps, oqcitBoolean, u"SmallCaps", ChpRead<&TQuarnCHPX::GetSmallCaps>},
+    {oqciAllCaps, oqcitBoolean, u"AllCaps", ChpRead<&TQuarnCHPX::GetAllCaps>},
+    {oqciMisspelled, oqcitBoolean, u"Misspelled", ChpRead<&TQuarnCHPX::GetMisspelled>},
+    {oqciRTL, oqcitBoolean, u"RTL", ChpRead<&TQuarnCHPX::GetRTL>},
+    {oqciColor, oqcitInteger, u"Color", ChpRead<&TQuarnCHPX::GetColor>},
+    {oqciFillColor, oqcitInteger, u"FillColor", ChpRead<&TQuarnCHPX::GetFillColor>},
+    {oqciHighlightColor, oqcitInteger, u"HighlightColor", ChpRead<&TQuarnCHPX::GetHighlightColor>},
+    {oqciUnderline, oqcitInteger, u"Underline", ChpRead<&TQuarnCHPX::GetUnderline>},
+    {oqciUnderlineColor, oqcitInteger, u"UnderlineColor", ChpRead<&TQuarnCHPX::GetUnderlineColor>},
+    {oqciSubSuperscript, oqcitInteger, u"SubSuperscript", ChpRead<&TQuarnCHPX::GetSubSuperscript>},
+    {oqciColorHLinkHoover, oqcitInteger, u"ColorHLinkHoover", ChpRead<&TQuarnCHPX::GetColorHLinkHoover>},
+    {oqciColorHLinkVisited, oqcitInteger, u"ColorHLinkVisited", ChpRead<&TQuarnCHPX::GetColorHLinkVisited>},
+    {oqciSize, oqcitFloat, u"Size", ChpRead<&TQuarnCHPX::GetSize>},
+    {oqciStyle, oqcitObject, u"Style", ChpRead<&TQuarnCHPX::GetStyle>},
+    {oqciBorder, oqcitOwnedObject, u"Border"},
+    {oqciRevision, oqcitOwnedObject, u"Revision"},
+    {oqciFontName, oqcitString, u"FontName"},
+    {oqciEastAsia, oqcitString, u"EastAsia"},
+    {oqciAscii, oqcitString, u"Ascii"},
+    {oqcihAnsi, oqcitString, u"hAnsi"},
+    {oqciThemeRefs, oqcitOwnedObject, u"ThemeRefs"},
+    {oqciCsFont, oqcitString, u"CsFont"},
+    {oqciSizeCs, oqcitFloat, u"SizeCs"},
+    {oqciBoldCs, oqcitBoolean, u"BoldCs"},
+    {oqciItalicCs, oqcitBoolean, u"ItalicCs"},
+    {oqciFontHint, oqcitInteger, u"FontHint"},
+};
+static_assert(std::size(kChpRows) == oqciFontHint + 1 && QuarnRowsIndexedById(kChpRows));
+
+// The value of a typed getter by id, or Default when the id's row has no getter of that kind.
+template <typename R>
+R ChpxValue(const TQuarnCHPX& AList, int32_t AId, TQuarnPropIdType AKind, R TQuarnPropItem::*AField) {
+  const TQuarnPropRow* row = ChpRow(AId);
+  TQuarnPropItem item;
+  if (!row || row->Kind != AKind || !ReadPropRow(row, AList, item)) return R{};
+  return item.*AField;
+}
+
+}  // namespace
+
+const TQuarnPropRow* ChpRow(int32_t AId) {
+  if (AId < 0 || AId >= static_cast<int32_t>(std::size(kChpRows))) return nullptr;
+  return &kChpRows[AId];
+}
+
 bool TQuarnCHPX::GetChpxAsBoolean(int32_t AId) const {
-  switch (AId) {
-    case oqciBold:
-      return GetBold();
-    case oqciItalic:
-      return GetItalic();
-    case oqciStrikeThrough:
-      return GetStrikeThrough();
-    case oqciHidden:
-      return GetHidden();
-    case oqciShadow:
-      return GetShadow();
-    case oqciOutline:
-      return GetOutline();
-    case oqciEmboss:
-      return GetEmboss();
-    case oqciEngrave:
-      return GetEngrave();
-    case oqciSmallCaps:
-      return GetSmallCaps();
-    case oqciAllCaps:
-      return GetAllCaps();
-    case oqciMisspelled:
-      return GetMisspelled();
-    case oqciRTL:
-      return GetRTL();
-    default:
-      return false;
-  }
+  return ChpxValue(*this, AId, oqcitBoolean, &TQuarnPropItem::ValBool);
 }
 
 int32_t TQuarnCHPX::GetChpxAsInteger(int32_t AId) const {
-  switch (AId) {
-    case oqciColor:
-      return static_cast<int32_t>(GetColor());
-    case oqciFillColor:
-      return static_cast<int32_t>(GetFillColor());
-    case oqciHighlightColor:
-      return GetHighlightColor();
-    case oqciUnderline:
-      return GetUnderline();
-    case oqciUnderlineColor:
-      return static_cast<int32_t>(GetUnderlineColor());
-    case oqciSubSuperscript:
-      return GetSubSuperscript();
-    case oqciColorHLinkHoover:
-      return static_cast<int32_t>(GetColorHLinkHoover());
-    case oqciColorHLinkVisited:
-      return static_cast<int32_t>(GetColorHLinkVisited());
-    default:
-      return 0;
-  }
+  return ChpxValue(*this, AId, oqcitInteger, &TQuarnPropItem::ValInt);
 }
 
-double TQuarnCHPX::GetChpxAsFloat(int32_t AId) const { return AId == oqciSize ? GetSize() : 0.0; }
+double TQuarnCHPX::GetChpxAsFloat(int32_t AId) const {
+  return ChpxValue(*this, AId, oqcitFloat, &TQuarnPropItem::ValFloat);
+}
 
 UString TQuarnCHPX::GetChpxAsString(int32_t AId) const {
   return AId == oqciFontName ? GetFontName() : UString();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "base/format.h"
 #include "base/format_settings.h"
@@ -376,6 +377,50 @@ bool TQuarnPAPXShade::Equal(const TQuarnDocPropOwnedObj* AOwnedObj) const {
   auto* o = dynamic_cast<const TQuarnPAPXShade*>(AOwnedObj);
   return o && o->FPattern == FPattern && ThemeColorEqual(o->FColor, FColor) &&
          ThemeColorEqual(o->FFill, FFill);
+}
+
+// --- the paragraph property rows ---------------------------------------------------------------
+
+namespace {
+
+template <auto Get>
+constexpr TQuarnPropRead PapRead = &ReadProp<TQuarnPAPX, Get>;
+
+// Indexed by id.
+constexpr TQuarnPropRow kPapRows[] = {
+    {oqpiContextualSpacing, oqcitBoolean, u"ContextualSpacing", PapRead<&TQuarnPAPX::GetContextualSpacing>},
+    {oqpiNoWrap, oqcitBoolean, u"NoWrap", PapRead<&TQuarnPAPX::GetNoWrap>},
+    {oqpiKeepNext, oqcitBoolean, u"KeepNext", PapRead<&TQuarnPAPX::GetKeepNext>},
+    {oqpiAlignment, oqcitInteger, u"Alignment", PapRead<&TQuarnPAPX::GetAlignment>},
+    {oqpiColor, oqcitInteger, u"Color", PapRead<&TQuarnPAPX::GetColor>},
+    {oqpiOutlineLevel, oqcitInteger, u"OutlineLevel", PapRead<&TQuarnPAPX::GetOutlineLevel>},
+    {oqpiLineSpacingType, oqcitInteger, u"LineSpacingType", PapRead<&TQuarnPAPX::GetLineSpacingType>},
+    {oqpiIndentLeft, oqcitFloat, u"IndentLeft", PapRead<&TQuarnPAPX::GetIndentLeft>},
+    {oqpiIndentRight, oqcitFloat, u"IndentRight", PapRead<&TQuarnPAPX::GetIndentRight>},
+    {oqpiIndentFirstLine, oqcitFloat, u"IndentFirstLine", PapRead<&TQuarnPAPX::GetIndentFirstLine>},
+    {oqpiIndentHanging, oqcitFloat, u"IndentHanging", PapRead<&TQuarnPAPX::GetIndentHanging>},
+    {oqpiLineSpacing, oqcitFloat, u"LineSpacing", PapRead<&TQuarnPAPX::GetLineSpacing>},
+    {oqpiSpaceBefore, oqcitFloat, u"SpaceBefore", PapRead<&TQuarnPAPX::GetSpaceBefore>},
+    {oqpiSpaceAfter, oqcitFloat, u"SpaceAfter", PapRead<&TQuarnPAPX::GetSpaceAfter>},
+    {oqpiStyle, oqcitObject, u"Style", PapRead<&TQuarnPAPX::GetStyle>},
+    {oqpiNumbering, oqcitObject, u"Numbering", PapRead<&TQuarnPAPX::GetNumbering>},
+    {oqpiBorderLeft, oqcitOwnedObject, u"BorderLeft"},
+    {oqpiBorderTop, oqcitOwnedObject, u"BorderTop"},
+    {oqpiBorderRight, oqcitOwnedObject, u"BorderRight"},
+    {oqpiBorderBottom, oqcitOwnedObject, u"BorderBottom"},
+    {oqpiShade, oqcitOwnedObject, u"Shade"},
+    {oqpiTabStops, oqcitOwnedObject, u"TabStops"},
+    {oqpiRevision, oqcitOwnedObject, u"Revision"},
+    {oqpiAutoSpaceBefore, oqcitBoolean, u"AutoSpaceBefore", PapRead<&TQuarnPAPX::GetAutoSpaceBefore>},
+    {oqpiAutoSpaceAfter, oqcitBoolean, u"AutoSpaceAfter", PapRead<&TQuarnPAPX::GetAutoSpaceAfter>},
+};
+static_assert(std::size(kPapRows) == oqpiAutoSpaceAfter + 1 && QuarnRowsIndexedById(kPapRows));
+
+}  // namespace
+
+const TQuarnPropRow* PapRow(int32_t AId) {
+  if (AId < 0 || AId >= static_cast<int32_t>(std::size(kPapRows))) return nullptr;
+  return &kPapRows[AId];
 }
 
 // --- TQuarnPAPX -------------------------------------------------------------------------------------

@@ -26,27 +26,26 @@ bool ThemeColorEqual(const TQuarnThemeColor& A, const TQuarnThemeColor& B) {
 }
 
 TQuarnPropIdType ChpxVarType(int32_t AId) {
-  if (AId >= oqciBold && AId <= oqciRTL) return oqcitBoolean;
-  if (AId >= oqciColor && AId <= oqciColorHLinkVisited) return oqcitInteger;
-  if (AId == oqciSize) return oqcitFloat;
-  if (AId == oqciStyle) return oqcitObject;
-  if (AId == oqciBorder || AId == oqciRevision || AId == oqciThemeRefs) return oqcitOwnedObject;
-  if (AId >= oqciFontName && AId <= oqcihAnsi) return oqcitString;
-  if (AId == oqciCsFont) return oqcitString;
-  if (AId == oqciSizeCs) return oqcitFloat;
-  if (AId == oqciBoldCs || AId == oqciItalicCs) return oqcitBoolean;
-  if (AId == oqciFontHint) return oqcitInteger;
-  return oqcitUnknown;
+  const TQuarnPropRow* r = ChpRow(AId);
+  return r ? r->Kind : oqcitUnknown;
 }
 
 TQuarnPropIdType PapxVarType(int32_t AId) {
-  if (AId >= oqpiContextualSpacing && AId <= oqpiKeepNext) return oqcitBoolean;
-  if (AId >= oqpiAlignment && AId <= oqpiLineSpacingType) return oqcitInteger;
-  if (AId >= oqpiIndentLeft && AId <= oqpiSpaceAfter) return oqcitFloat;
-  if (AId == oqpiStyle || AId == oqpiNumbering) return oqcitObject;
-  if (AId >= oqpiBorderLeft && AId <= oqpiRevision) return oqcitOwnedObject;
-  if (AId == oqpiAutoSpaceBefore || AId == oqpiAutoSpaceAfter) return oqcitBoolean;
-  return oqcitUnknown;
+  const TQuarnPropRow* r = PapRow(AId);
+  return r ? r->Kind : oqcitUnknown;
+}
+
+TQuarnPropIdType TapxVarType(int32_t AId) {
+  const TQuarnPropRow* r = TapRow(AId);
+  return r ? r->Kind : oqcitUnknown;
+}
+
+bool ReadPropRow(const TQuarnPropRow* ARow, const TQuarnPropList& AList, TQuarnPropItem& AItem) {
+  if (!ARow || !ARow->Read) return false;
+  AItem.Id = ARow->Id;
+  AItem.Kind = ARow->Kind;
+  ARow->Read(AList, AItem);
+  return true;
 }
 
 void CopyDocPropPapx(const TQuarnPropItem& ASrc, TQuarnPropItem& ADest) {

@@ -7,7 +7,9 @@
 // Objects of the plain object kind (styles, numbering levels) are only referred to.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
 #include "base/string_list.h"
@@ -215,9 +217,55 @@ struct TQuarnThemeColor {
 
 bool ThemeColorEqual(const TQuarnThemeColor& A, const TQuarnThemeColor& B);
 
-// Kinds of the character and paragraph ids (oqcitUnknown outside the tables).
+// One row per property id of a family: the kind of value it carries, its name as the building
+// interface spells it (the name the source export writes), and how to read the value a list of
+// the family answers for it (its own item, else what its typed getter falls back on); Read is
+// nullptr where no typed getter answers by id. A new property is one row in its family's table.
+class TQuarnPropList;
+using TQuarnPropRead = void (*)(const TQuarnPropList& AList, TQuarnPropItem& AItem);
+struct TQuarnPropRow {
+  int32_t Id;
+  TQuarnPropIdType Kind;
+  const char16_t* Name;
+  TQuarnPropRead Read = nullptr;
+};
+
+// Whether every row of a family's table stands at its id's index, as the lookups expect.
+template <size_t N>
+constexpr bool QuarnRowsIndexedById(const TQuarnPropRow (&ARows)[N]) {
+  for (size_t i = 0; i < N; ++i)
+    if (ARows[i].Id != static_cast<int32_t>(i)) return false;
+  return true;
+}
+
+// The row of a character, paragraph or table id; nullptr for an id outside the family.
+const TQuarnPropRow* ChpRow(int32_t AId);
+const TQuarnPropRow* PapRow(int32_t AId);
+const TQuarnPropRow* TapRow(int32_t AId);
+// The value AList answers for ARow's id as an item (Id, Kind and the value); false, with AItem
+// untouched, when there is no row or the row has no getter.
+bool ReadPropRow(const TQuarnPropRow* ARow, const TQuarnPropList& AList, TQuarnPropItem& AItem);
+
+// A row's reader from a typed getter of list class L: the getter's result goes into the item's
+// member for its type (Booleans, doubles, object references, else the whole number).
+template <class L, auto Get>
+void ReadProp(const TQuarnPropList& AList, TQuarnPropItem& AItem) {
+  const auto v = (static_cast<const L&>(AList).*Get)();
+  using V = std::remove_cv_t<decltype(v)>;
+  if constexpr (std::is_same_v<V, bool>)
+    AItem.ValBool = v;
+  else if constexpr (std::is_floating_point_v<V>)
+    AItem.ValFloat = v;
+  else if constexpr (std::is_pointer_v<V>)
+    AItem.ValObj = v;
+  else
+    AItem.ValInt = static_cast<int32_t>(v);
+}
+
+// Kinds of the character, paragraph and table ids by their rows (oqcitUnknown outside them).
 TQuarnPropIdType ChpxVarType(int32_t AId);
 TQuarnPropIdType PapxVarType(int32_t AId);
+TQuarnPropIdType TapxVarType(int32_t AId);
 
 // Copies one paragraph item into another record: the id, and the value by the id's kind; an
 // owned object is cloned, so ADest holds an object of its own that its holder must free.

@@ -1,18 +1,43 @@
 #include "model/props/tap.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "model/core/border_styles.h"
 #include "model/props/styles.h"
 
 namespace quarn {
 
-TQuarnPropIdType TapxVarType(int32_t AId) {
-  if (AId == oqtiAlignment || AId == oqtiWidthType) return oqcitInteger;
-  if (AId >= oqtiIndent && AId <= oqtiCellMargBottom) return oqcitFloat;
-  if (AId == oqtiStyle) return oqcitObject;
-  if (AId >= oqtiBorderLeft && AId <= oqtiBorderInsideHoriz) return oqcitOwnedObject;
-  return oqcitUnknown;
+namespace {
+
+template <auto Get>
+constexpr TQuarnPropRead TapRead = &ReadProp<TQuarnTAPX, Get>;
+
+// Indexed by id.
+constexpr TQuarnPropRow kTapRows[] = {
+    {oqtiAlignment, oqcitInteger, u"Alignment", TapRead<&TQuarnTAPX::GetAlignment>},
+    {oqtiWidthType, oqcitInteger, u"WidthType", TapRead<&TQuarnTAPX::GetWidthType>},
+    {oqtiIndent, oqcitFloat, u"Indent", TapRead<&TQuarnTAPX::GetIndent>},
+    {oqtiWidth, oqcitFloat, u"Width", TapRead<&TQuarnTAPX::GetWidth>},
+    {oqtiCellMargLeft, oqcitFloat, u"CellMargLeft", TapRead<&TQuarnTAPX::GetCellMargLeft>},
+    {oqtiCellMargTop, oqcitFloat, u"CellMargTop", TapRead<&TQuarnTAPX::GetCellMargTop>},
+    {oqtiCellMargRight, oqcitFloat, u"CellMargRight", TapRead<&TQuarnTAPX::GetCellMargRight>},
+    {oqtiCellMargBottom, oqcitFloat, u"CellMargBottom", TapRead<&TQuarnTAPX::GetCellMargBottom>},
+    {oqtiStyle, oqcitObject, u"Style", TapRead<&TQuarnTAPX::GetStyle>},
+    {oqtiBorderLeft, oqcitOwnedObject, u"BorderLeft"},
+    {oqtiBorderTop, oqcitOwnedObject, u"BorderTop"},
+    {oqtiBorderRight, oqcitOwnedObject, u"BorderRight"},
+    {oqtiBorderBottom, oqcitOwnedObject, u"BorderBottom"},
+    {oqtiBorderInsideVert, oqcitOwnedObject, u"BorderInsideVert"},
+    {oqtiBorderInsideHoriz, oqcitOwnedObject, u"BorderInsideHoriz"},
+};
+static_assert(std::size(kTapRows) == oqtiBorderInsideHoriz + 1 && QuarnRowsIndexedById(kTapRows));
+
+}  // namespace
+
+const TQuarnPropRow* TapRow(int32_t AId) {
+  if (AId < 0 || AId >= static_cast<int32_t>(std::size(kTapRows))) return nullptr;
+  return &kTapRows[AId];
 }
 
 // --- TQuarnTAP ------------------------------------------------------------------------------------

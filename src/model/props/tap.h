@@ -19,8 +19,6 @@ class TQuarnTableCellProps;
 
 enum TQuarnTAPWidthType : uint8_t { atwtNone, atwtAuto, atwtPercent, atwtPoints };
 
-TQuarnPropIdType TapxVarType(int32_t AId);
-
 class TQuarnTAP {
  public:
   TQuarnTAP() { Clear(); }

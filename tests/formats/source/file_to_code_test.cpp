@@ -97,6 +97,33 @@ TEST_F(FileToCode, SkeletonParagraphsAndRuns) {
   EXPECT_EQ(Code(&quiet).find("  // "), std::string::npos);
 }
 
+// Every property a list writes, by its own name and in its own spelling, and a Boolean only when
+// it is set: a paragraph that turned contextual spacing off must not read back with it on.
+TEST_F(FileToCode, PropertiesAreWrittenByTheirNamesAndValues) {
+  // A new paragraph takes its predecessor's properties: both are there before either is given any.
+  TQuarnLogPara* on = doc->AppendPara(u"on");
+  TQuarnLogPara* off = doc->AppendPara(u"off");
+  on->AddPAPX()->AddBoolean(oqpiContextualSpacing, true);
+  on->AddPAPX()->AddFloat(oqpiIndentFirstLine, 12.5);
+  on->AddPAPX()->AddInteger(oqpiAlignment, 9);  // beyond the enumeration: its last member
+  off->AddPAPX()->AddBoolean(oqpiContextualSpacing, false);
+  off->AddPAPX()->AddFloat(oqpiSpaceAfter, 3);
+  const std::string code = CodeLf();
+  // Each paragraph's statements, from its list to its text.
+  auto block = [&](const std::string& AText) {
+    const size_t end = code.find("AppendPlainText('" + AText + "')");
+    const size_t start = code.rfind("PAPX := Para.AddPAPX;", end);
+    return end == std::string::npos || start == std::string::npos ? std::string()
+                                                                  : code.substr(start, end - start);
+  };
+  const std::string withOn = block("on"), withOff = block("off");
+  EXPECT_NE(withOn.find("  PAPX.ContextualSpacing := True;"), std::string::npos) << code;
+  EXPECT_NE(withOn.find("  PAPX.IndentFirstLine := 12.50;"), std::string::npos);
+  EXPECT_NE(withOn.find("  PAPX.Alignment := oqptaJustify;"), std::string::npos);
+  EXPECT_NE(withOff.find("  PAPX.SpaceAfter := 3.00;"), std::string::npos) << code;
+  EXPECT_EQ(withOff.find("ContextualSpacing"), std::string::npos) << withOff;
+}
+
 TEST_F(FileToCode, NestedTablesUseTheirCellAndOwnVariables) {
   Load("<body><table><tr><td>a<table><tr><td>inner</td></tr></table></td><td>b</td></tr></table></body>");
   std::string code = Code();
