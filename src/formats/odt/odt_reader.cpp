@@ -434,7 +434,10 @@ void TQuarnODT::BeginTag() {
       FPrevSpace = true;
       BeginFrame(f);
       FFrames.back().AtBody = true;
-      if (q != "draw:frame") f.Kind = fkShape;
+      if (q != "draw:frame") {
+        f.Kind = fkShape;
+        FFrames.back().Shape = true;
+      }
     } else if (q == "table:table") {
       if (FFillPara && FFillTarget == Target()) {
         FFillPara = nullptr;
@@ -642,6 +645,7 @@ void TQuarnODT::BeginInPara(std::string_view AName, TFrame& AFrame) {
   } else if (IsDrawingShape(AName) && FEditor) {
     BeginFrame(AFrame);
     AFrame.Kind = fkShape;
+    FFrames.back().Shape = true;
   } else if (AName == "office:annotation" && FEditor && FEditor->Comments() && !FStylesPass &&
              FNotes.empty()) {
     BeginAnnotation(AFrame);
@@ -1099,6 +1103,8 @@ void TQuarnODT::BeginFrame(TFrame& AFrame) {
   fr.Height = std::max(0.0, OdfSize(Attributes().AsString(u"svg:height")));
   fr.X = OdfSize(Attributes().AsString(u"svg:x"));
   fr.Y = OdfSize(Attributes().AsString(u"svg:y"));
+  fr.HasX = !Attributes().AsString(u"svg:x").empty();
+  fr.HasY = !Attributes().AsString(u"svg:y").empty();
   FFrames.push_back(fr);
   AFrame.Kind = fkFrame;
 }
@@ -1181,6 +1187,19 @@ bool TQuarnODT::OpenTextBox(double AMinHeight) {
     box->SetHorizPosRel(agohprPage);
     box->SetVertPosType(agoptAbsolute);
     box->SetVertPosRel(agovprPage);
+  } else {
+    // Anchored to the paragraph: offsets from the column's left edge and the paragraph's top.
+    // A drawing shape is drawn over the text at its place (the producer's default wrap for shapes);
+    // a text frame keeps text beside it.
+    if (fr.Shape && (fr.HasX || fr.HasY)) box->SetWrap(agowInFront);
+    if (fr.HasX) {
+      box->SetHorizPosType(agoptAbsolute);
+      box->SetHorizPosRel(agohprColumn);
+    }
+    if (fr.HasY) {
+      box->SetVertPosType(agoptAbsolute);
+      box->SetVertPosRel(agovprParagraph);
+    }
   }
   if (!fr.Description.empty() || !fr.Title.empty())
     box->SetDescription(!fr.Description.empty() ? fr.Description : fr.Title);

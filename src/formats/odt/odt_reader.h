@@ -172,7 +172,9 @@ class TQuarnODT : public TKivReadXML {
     UString Title, Description;
     TQuarnPicture* Picture = nullptr;
     bool HadTextBox = false;
-    bool AtBody = false;  // anchored to the page, between paragraphs
+    bool AtBody = false;              // anchored to the page, between paragraphs
+    bool HasX = false, HasY = false;  // placed by offsets rather than by alignment
+    bool Shape = false;               // a drawing shape rather than a text frame
   };
 
   void Reset(TQuarnLogParas* ATarget);

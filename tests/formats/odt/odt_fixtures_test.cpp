@@ -345,6 +345,8 @@ TEST_F(OdtShapesComments, DrawingShapesKeepTheirText) {
     EXPECT_NE(texts.find(t), UString::npos) << Utf16ToUtf8(t);
   ASSERT_TRUE(p->Graphics() && p->Graphics()->Count() == 3);
   EXPECT_NEAR(p->Graphics()->Items(1)->PosLeft(), 216, 0.5);
+  EXPECT_EQ(p->Graphics()->Items(1)->HorizPosType(), agoptAbsolute);  // at its offset, not aligned
+  EXPECT_EQ(p->Graphics()->Items(1)->VertPosRel(), agovprParagraph);
   EXPECT_NEAR(p->Graphics()->Items(1)->Width(), 108, 0.5);
   // A shape anchored to the page floats beside the first paragraph, placed on the page.
   TQuarnLogPara* first = doc.Paras()->Items(0)->AsPara();
