@@ -65,6 +65,9 @@ bool IsBlockCloser(int32_t tag) {
 }
 bool IsParaOrHeading(int32_t tag) { return tag == oqtP || (tag >= oqtH1 && tag <= oqtH6); }
 
+// How far down the open elements an end tag (or a list item) looks for the element it closes.
+constexpr size_t MaxEndTagSearch = 256;
+
 }  // namespace
 
 // --- nodes ------------------------------------------------------------------------------------
@@ -306,8 +309,20 @@ void TQuarnHtmlDOM::Close() {
 }
 
 void TQuarnHtmlDOM::BeforeAddNode(UStringView qname) {
+  if (FStack.size() <= 1) return;
+  // A list item ends the item of the same list left open before it: items are siblings.
+  if (QuarnHTagIdOf(qname) == oqtLI) {
+    const size_t lowest = FStack.size() > MaxEndTagSearch ? FStack.size() - MaxEndTagSearch : 1;
+    for (size_t i = FStack.size(); i-- > lowest;) {
+      uint8_t open = static_cast<TKivHtmlDOMNode*>(FStack[i])->FHtmlTag;
+      if (open == oqtOL || open == oqtUL) break;
+      if (open != oqtLI) continue;
+      FStack.resize(i);  // the text after the new item's start tag is its own
+      break;
+    }
+  }
   // Without a document type, a block opening inside a paragraph or heading closes it first.
-  if (!FDoctype.empty() || FStack.size() <= 1) return;
+  if (!FDoctype.empty()) return;
   if (!IsBlockCloser(QuarnHTagIdOf(qname)) || !IsParaOrHeading(Open()->FHtmlTag)) return;
   AttachText(Target());
   Close();
@@ -352,11 +367,25 @@ void TQuarnHtmlDOM::EndTag() {
     AttachText(HtmlRoot());  // a stray end tag at the top: its text is kept
     return;
   }
-  if (IsBlockCloser(QuarnHTagIdOf(LowerCase(QName()))) && IsParaOrHeading(Open()->FHtmlTag)) {
+  UString name = LowerCase(QName());
+  // An end tag closes the element it names and whatever was left open inside it (an item whose
+  // end tag was left out ends with its list). One that names no open element is stray: only
+  // its text is kept.
+  // The search looks a bounded way down, so that stray end tags under deep nesting stay cheap;
+  // below that bound an end tag closes the innermost element, as it always did.
+  size_t match = 0;
+  const size_t lowest = FStack.size() > MaxEndTagSearch ? FStack.size() - MaxEndTagSearch : 1;
+  for (size_t i = FStack.size(); i-- > lowest;)
+    if (FStack[i]->QName() == name) {
+      match = i;
+      break;
+    }
+  if (match == 0 && lowest > 1) match = FStack.size() - 1;
+  if (match == 0) {
     AttachText(Target());
-    Close();
+    return;
   }
-  Close();
+  FStack.resize(match);
   AttachText(Target());
 }
 

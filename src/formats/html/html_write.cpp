@@ -499,10 +499,13 @@ void THtmlWriter::Para(const TQuarnLogPara* APara, bool AInCell, const std::stri
         if (static_cast<const TQuarnCharRunBreak*>(r)->BreakType() == acrbtLineBreak) FBody += "<br>";
         break;
       case acrtGraphic: {
-        const auto* g =
-            dynamic_cast<const TQuarnGraphicPicture*>(static_cast<const TQuarnCharRunGraphic*>(r)->Graphic());
-        if (g && g->Picture()) {
-          Picture(g->Picture(), g->Width(), g->Height(), AltOf(g));
+        // A picture in the line, or a shape filled with one (a picture of the older drawing markup).
+        const TQuarnGraphicObj* g = static_cast<const TQuarnCharRunGraphic*>(r)->Graphic();
+        TQuarnPicture* pic = nullptr;
+        if (const auto* gp = dynamic_cast<const TQuarnGraphicPicture*>(g)) pic = gp->Picture();
+        if (const auto* sh = dynamic_cast<const TQuarnGraphicShape*>(g)) pic = sh->Picture();
+        if (pic) {
+          Picture(pic, g->Width(), g->Height(), AltOf(g));
           written = true;
         }
         break;

@@ -4,6 +4,7 @@
 #include <exception>
 #include <string>
 
+#include "base/date_time.h"
 #include "base/exception.h"
 #include "base/format.h"
 #include "base/number_utils.h"
@@ -46,6 +47,13 @@ bool IsOutsideTextFlow(std::string_view AName) {
 }
 
 bool IsParagraph(std::string_view AName) { return AName == "text:p" || AName == "text:h"; }
+
+// Drawing shapes that may hold paragraphs of their own.
+bool IsDrawingShape(std::string_view AName) {
+  return AName == "draw:custom-shape" || AName == "draw:rect" || AName == "draw:ellipse" ||
+         AName == "draw:circle" || AName == "draw:polygon" || AName == "draw:polyline" ||
+         AName == "draw:path" || AName == "draw:regular-polygon" || AName == "draw:caption";
+}
 
 bool IsOdfSpace(UChar c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; }
 
@@ -221,6 +229,8 @@ void TQuarnODT::Reset(TQuarnLogParas* ATarget) {
   FCells.clear();
   FFormats.clear();
   FNotes.clear();
+  FAnnotation.reset();
+  FOpenComments.clear();
   FDeletions.clear();
   FChangeId.clear();
   FTrackedDepth = FDeletionDepth = 0;
@@ -347,6 +357,8 @@ void TQuarnODT::BeginTag() {
       if (!text.empty() && text.back() != u' ') text += u' ';
     }
     if (f.Kind != fkSkip && FDeletionDepth > 0 && HasText()) FDeletions[FChangeId] += Text();
+  } else if (FAnnotation) {
+    BeginInAnnotation(q, f);
   } else if (InBody() && !FPara && q == "text:tracked-changes") {
     f.Kind = fkTracked;
     ++FTrackedDepth;
@@ -406,10 +418,10 @@ void TQuarnODT::BeginTag() {
       UString id = Attributes().AsString(u"text:change-id");
       if (q == "text:change-start" && FInsertions.count(id)) FInsertionId = id;
       if (q == "text:change-end" && id == FInsertionId) FInsertionId.clear();
-    } else if (IsOutsideTextFlow(q) && !(q == "draw:frame" && FEditor)) {
+    } else if (IsOutsideTextFlow(q) && !((q == "draw:frame" || IsDrawingShape(q)) && FEditor)) {
       f.Kind = fkSkip;
       FSkipDepth = 1;
-    } else if (q == "draw:frame") {
+    } else if (q == "draw:frame" || IsDrawingShape(q)) {
       // A frame anchored to the page stands between paragraphs: a paragraph made for it holds it,
       // and the next paragraph of the text fills that one.
       if (!FFillPara) {
@@ -422,6 +434,10 @@ void TQuarnODT::BeginTag() {
       FPrevSpace = true;
       BeginFrame(f);
       FFrames.back().AtBody = true;
+      if (q != "draw:frame") {
+        f.Kind = fkShape;
+        FFrames.back().Shape = true;
+      }
     } else if (q == "table:table") {
       if (FFillPara && FFillTarget == Target()) {
         FFillPara = nullptr;
@@ -438,7 +454,9 @@ void TQuarnODT::BeginTag() {
     }
   }
   FStack.push_back(f);
-  if (FPara && FSkipDepth == 0 && f.Kind != fkFrame && HasText()) AddText(Text());
+  if (FPara && FSkipDepth == 0 && !FAnnotation && f.Kind != fkAnnotation && f.Kind != fkFrame &&
+      f.Kind != fkShape && HasText())
+    AddText(Text());
 }
 
 void TQuarnODT::EndTag() {
@@ -517,6 +535,16 @@ void TQuarnODT::EndTag() {
     case fkTextBox:
       EndNote(f);
       break;
+    case fkShape:
+      EndShape();
+      break;
+    case fkAnnotation:
+      EndAnnotation();
+      break;
+    case fkAnnotationPart:
+      if (FAnnotation && FAnnotation->Field == 0 && FAnnotation->ParaDepth > 0) --FAnnotation->ParaDepth;
+      if (FAnnotation) FAnnotation->Field = 0;
+      break;
     case fkOther:
       break;
   }
@@ -527,8 +555,15 @@ void TQuarnODT::EndTag() {
   }
   // The text after an end tag belongs to the element around it. The reader hands it to start
   // tags only, so it is taken (and its references decoded) here.
-  // A frame holds no text of its own: what stands between its parts is layout.
-  if (FPara && FSkipDepth == 0 && FText.Len > 0 && (FStack.empty() || FStack.back().Kind != fkFrame)) {
+  if (FAnnotation && FSkipDepth == 0 && FText.Len > 0) {
+    std::string tail(FText.View());
+    if (DecodeEnteties()) tail.resize(KivDecodeEntities(tail.data(), tail.size()));
+    AddAnnotationText(Utf8ToUtf16(tail));
+    return;
+  }
+  // A frame or shape holds no text of its own: what stands between its parts is layout.
+  if (FPara && FSkipDepth == 0 && FText.Len > 0 &&
+      (FStack.empty() || (FStack.back().Kind != fkFrame && FStack.back().Kind != fkShape))) {
     std::string tail(FText.View());
     if (DecodeEnteties()) tail.resize(KivDecodeEntities(tail.data(), tail.size()));
     AddText(Utf8ToUtf16(tail));
@@ -607,6 +642,41 @@ void TQuarnODT::BeginInPara(std::string_view AName, TFrame& AFrame) {
     BeginNote(AFrame);
   } else if (AName == "draw:frame" && FEditor) {
     BeginFrame(AFrame);
+  } else if (IsDrawingShape(AName) && FEditor) {
+    BeginFrame(AFrame);
+    AFrame.Kind = fkShape;
+    FFrames.back().Shape = true;
+  } else if (AName == "office:annotation" && FEditor && FEditor->Comments() && !FStylesPass &&
+             FNotes.empty()) {
+    BeginAnnotation(AFrame);
+  } else if (AName == "office:annotation-end") {
+    auto it = FOpenComments.find(Attributes().AsString(u"office:name"));
+    if (it != FOpenComments.end()) {
+      Flush();
+      FPara->EndComment(it->second);
+      FOpenComments.erase(it);
+    }
+  } else if (!FStack.empty() && FStack.back().Kind == fkShape) {
+    // The parts of a shape: its text opens the text box its paragraphs are read into.
+    TOpenFrame& fr = FFrames.back();
+    if ((IsParagraph(AName) || AName == "text:list") && !fr.HadTextBox) {
+      if (OpenTextBox(0)) {
+        if (AName == "text:list") {
+          BeginList();
+          AFrame.Kind = fkList;
+        } else {
+          AFrame.Kind = fkPara;
+          BeginPara(AFrame, AName == "text:h");
+        }
+        return;
+      }
+    } else if (AName == "svg:title") {
+      fr.Title = Trim(Text());
+    } else if (AName == "svg:desc") {
+      fr.Description = Trim(Text());
+    }
+    AFrame.Kind = fkSkip;
+    FSkipDepth = 1;
   } else if (!FStack.empty() && FStack.back().Kind == fkFrame) {
     // The parts of a frame: its picture, its text box, its alternative texts.
     TOpenFrame& fr = FFrames.back();
@@ -699,7 +769,7 @@ void TQuarnODT::BeginNote(TFrame& AFrame) {
     FSkipDepth = 1;
     return;
   }
-  FNotes.push_back({FPara, FRunText, FPrevSpace, FFormats.size()});
+  FNotes.push_back({FPara, FRunText, FPrevSpace, FFormats.size(), FFillPara, FFillTarget});
   FRunText.clear();
   FPara = nullptr;
   FFillPara = notePara;
@@ -712,9 +782,10 @@ void TQuarnODT::EndNote(const TFrame&) {
   Flush();
   FTargets.pop_back();
   --FBodyDepth;
-  FFillPara = nullptr;
   TNoteState st = FNotes.back();
   FNotes.pop_back();
+  FFillPara = st.FillPara;
+  FFillTarget = st.FillTarget;
   FPara = st.Para;
   FRunText = st.RunText;
   FPrevSpace = false;  // the mark stands between the words around it
@@ -1032,6 +1103,8 @@ void TQuarnODT::BeginFrame(TFrame& AFrame) {
   fr.Height = std::max(0.0, OdfSize(Attributes().AsString(u"svg:height")));
   fr.X = OdfSize(Attributes().AsString(u"svg:x"));
   fr.Y = OdfSize(Attributes().AsString(u"svg:y"));
+  fr.HasX = !Attributes().AsString(u"svg:x").empty();
+  fr.HasY = !Attributes().AsString(u"svg:y").empty();
   FFrames.push_back(fr);
   AFrame.Kind = fkFrame;
 }
@@ -1079,6 +1152,17 @@ void TQuarnODT::EndFrame() {
 // A text frame's paragraphs go into a text box shape anchored to the paragraph, read like the body
 // text. A document that holds no text boxes (a header, a note) passes them over.
 void TQuarnODT::BeginTextBox(TFrame& AFrame) {
+  if (OpenTextBox(std::max(0.0, OdfSize(Attributes().AsString(u"fo:min-height"))))) {
+    AFrame.Kind = fkTextBox;
+  } else {
+    AFrame.Kind = fkSkip;
+    FSkipDepth = 1;
+  }
+}
+
+// Makes the text box of the innermost frame or shape and reads on into it; false when the
+// document holds no text boxes.
+bool TQuarnODT::OpenTextBox(double AMinHeight) {
   TOpenFrame& fr = FFrames.back();
   fr.HadTextBox = true;
   // A text box is a document of its own: it counts like a paragraph against the read's bounds.
@@ -1090,20 +1174,36 @@ void TQuarnODT::BeginTextBox(TFrame& AFrame) {
     box = nullptr;
   }
   TQuarnLogDocument* doc = box && box->TextBox() ? box->TextBox()->Owner() : nullptr;
-  if (!doc) {
-    AFrame.Kind = fkSkip;
-    FSkipDepth = 1;
-    return;
-  }
-  double minHeight = std::max(0.0, OdfSize(Attributes().AsString(u"fo:min-height")));
+  if (!doc) return false;
   box->SetWidth(fr.Width > 0 ? fr.Width : 144);
-  box->SetHeight(fr.Height > 0 ? fr.Height : minHeight > 0 ? minHeight : 72);
+  box->SetHeight(fr.Height > 0 ? fr.Height : AMinHeight > 0 ? AMinHeight : 72);
   box->SetWrap(agow_ParaLeft);
   box->SetPosLeft(fr.X);
   box->SetPosTop(fr.Y);
+  if (fr.AtBody) {
+    // Anchored to the page: placed on the page where the frame says, in front of the text.
+    box->SetWrap(agowInFront);
+    box->SetHorizPosType(agoptAbsolute);
+    box->SetHorizPosRel(agohprPage);
+    box->SetVertPosType(agoptAbsolute);
+    box->SetVertPosRel(agovprPage);
+  } else {
+    // Anchored to the paragraph: offsets from the column's left edge and the paragraph's top.
+    // A drawing shape is drawn over the text at its place (the producer's default wrap for shapes);
+    // a text frame keeps text beside it.
+    if (fr.Shape && (fr.HasX || fr.HasY)) box->SetWrap(agowInFront);
+    if (fr.HasX) {
+      box->SetHorizPosType(agoptAbsolute);
+      box->SetHorizPosRel(agohprColumn);
+    }
+    if (fr.HasY) {
+      box->SetVertPosType(agoptAbsolute);
+      box->SetVertPosRel(agovprParagraph);
+    }
+  }
   if (!fr.Description.empty() || !fr.Title.empty())
     box->SetDescription(!fr.Description.empty() ? fr.Description : fr.Title);
-  FNotes.push_back({FPara, FRunText, FPrevSpace, FFormats.size()});
+  FNotes.push_back({FPara, FRunText, FPrevSpace, FFormats.size(), FFillPara, FFillTarget});
   FRunText.clear();
   FPara = nullptr;
   TQuarnLogParas* paras = doc->Paras();
@@ -1111,7 +1211,100 @@ void TQuarnODT::BeginTextBox(TFrame& AFrame) {
   ++FBodyDepth;
   if (paras->Count() == 1 && paras->Items(0)->Type_() == alptPara && paras->TextLength() == 0)
     FFillPara = paras->Items(0)->AsPara();
-  AFrame.Kind = fkTextBox;
+  return true;
+}
+
+// The end of a drawing shape: its text box (when its text opened one) is closed like a frame's.
+void TQuarnODT::EndShape() {
+  TOpenFrame fr = FFrames.back();
+  if (fr.HadTextBox) EndNote(TFrame());
+  FFrames.pop_back();
+  if (fr.AtBody) FPara = nullptr;
+}
+
+// --- annotations ----------------------------------------------------------------------------------
+
+void TQuarnODT::BeginAnnotation(TFrame& AFrame) {
+  Flush();
+  FAnnotation = std::make_unique<TAnnotation>();
+  FAnnotation->Name = Attributes().AsString(u"office:name");
+  AFrame.Kind = fkAnnotation;
+}
+
+// The author, the date and the paragraphs of an annotation; anything else in it (a note, a
+// frame) is passed over.
+void TQuarnODT::BeginInAnnotation(std::string_view AName, TFrame& AFrame) {
+  TAnnotation& a = *FAnnotation;
+  AFrame.Kind = fkAnnotationPart;
+  if (AName == "dc:creator" && a.ParaDepth == 0) {
+    a.Field = 1;
+  } else if (AName == "dc:date" && a.ParaDepth == 0) {
+    a.Field = 2;
+  } else if (IsParagraph(AName)) {
+    if (a.ParaDepth == 0) {
+      if (a.Paras++ > 0) a.Body += u'\r';
+      a.PrevSpace = true;
+    }
+    ++a.ParaDepth;
+  } else if (a.ParaDepth > 0 && AName == "text:s") {
+    int32_t n = std::clamp(Attributes().AsIntegerDef(u"text:c", 1), 1, 1000);
+    a.Body.append(static_cast<size_t>(n), u' ');
+    a.PrevSpace = true;
+  } else if (a.ParaDepth > 0 && AName == "text:tab") {
+    a.Body += u'\t';
+    a.PrevSpace = false;
+  } else if (a.ParaDepth > 0 && AName == "text:line-break") {
+    a.Body += u'\r';
+    a.PrevSpace = true;
+  } else if (AName == "office:annotation" || IsOutsideTextFlow(AName)) {
+    AFrame.Kind = fkSkip;
+    FSkipDepth = 1;
+    return;
+  }
+  if (HasText()) AddAnnotationText(Text());
+}
+
+void TQuarnODT::AddAnnotationText(UStringView AText) {
+  TAnnotation& a = *FAnnotation;
+  FCharCount += static_cast<int64_t>(AText.size());
+  if (FCharCount > MaxContentSize) throw EOutOfResources("content.xml is too large");
+  if (a.Field != 0) {
+    (a.Field == 1 ? a.Author : a.Date) += AText;
+    return;
+  }
+  if (a.ParaDepth == 0) return;  // layout between the annotation's parts
+  for (UChar c : AText) {
+    if (IsOdfSpace(c)) {
+      if (a.PrevSpace) continue;
+      a.Body += u' ';
+      a.PrevSpace = true;
+    } else {
+      a.Body += c;
+      a.PrevSpace = false;
+    }
+  }
+}
+
+// The annotation becomes a comment at the place it stands, one line for each of its paragraphs.
+void TQuarnODT::EndAnnotation() {
+  std::unique_ptr<TAnnotation> a = std::move(FAnnotation);
+  if (!a || !FPara || !FEditor || !FEditor->Comments()) return;
+  TQuarnComment* c = FPara->AppendComment(Format(), Trim(a->Author), UString());
+  FEditor->Comments()->Add(c);
+  size_t start = 0;
+  while (start <= a->Body.size()) {
+    size_t cr = a->Body.find(u'\r', start);
+    if (cr == UString::npos) cr = a->Body.size();
+    c->Text().Add(Trim(UStringView(a->Body).substr(start, cr - start)));
+    start = cr + 1;
+  }
+  TDateTime when = 0;
+  bool zone = false;
+  std::string date = Utf16ToUtf8(Trim(a->Date));
+  // Producers write a zero date for "no date"; that is no date to keep.
+  if (TryISO8601ToDate(date, when, zone) && when > 0) c->SetDateTime(when);
+  if (!a->Name.empty()) FOpenComments[a->Name] = c;
+  FPrevSpace = false;
 }
 
 void TQuarnODT::ApplyCellStyle(TQuarnTableCell* ACell, TQuarnAttributes* AStyle) const {

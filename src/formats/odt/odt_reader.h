@@ -14,8 +14,11 @@
 // Pictures of the package become inline pictures (anchored as characters) or floating ones with
 // their title or description as their alternative text; text frames become text boxes holding
 // their paragraphs (so a caption stays with its picture); a frame anchored to the page floats
-// beside the next paragraph. Tracked insertions and deletions keep their marks. Annotations,
-// drawing shapes and index templates are passed over.
+// beside the next paragraph. Drawing shapes (custom shapes, rectangles, ellipses...) that hold
+// text become text boxes with their paragraphs; their outline is not drawn, and a shape without
+// text is passed over. Annotations become the document's comments with their author, date and
+// lines, over the text up to their end mark. Tracked insertions and deletions keep their marks.
+// Index templates are passed over.
 #pragma once
 
 #include <array>
@@ -34,6 +37,7 @@ namespace quarn {
 
 class TXLSZipArchiveIntf;
 class TQuarnCHPX;
+class TQuarnComment;
 class TQuarnNumbering;
 class TQuarnNumberingsList;
 class TQuarnPicture;
@@ -118,6 +122,9 @@ class TQuarnODT : public TKivReadXML {
     fkListItem,
     fkFrame,    // a draw:frame inside a paragraph
     fkTextBox,  // its text box, read into a text box shape
+    fkShape,    // a drawing shape; its paragraphs go into a text box shape
+    fkAnnotation,
+    fkAnnotationPart,  // an element inside an annotation
   };
   struct TFrame {
     TFrameKind Kind = fkOther;
@@ -165,7 +172,9 @@ class TQuarnODT : public TKivReadXML {
     UString Title, Description;
     TQuarnPicture* Picture = nullptr;
     bool HadTextBox = false;
-    bool AtBody = false;  // anchored to the page, between paragraphs
+    bool AtBody = false;              // anchored to the page, between paragraphs
+    bool HasX = false, HasY = false;  // placed by offsets rather than by alignment
+    bool Shape = false;               // a drawing shape rather than a text frame
   };
 
   void Reset(TQuarnLogParas* ATarget);
@@ -179,7 +188,12 @@ class TQuarnODT : public TKivReadXML {
   void BeginFrame(TFrame& AFrame);
   void EndFrame();
   void BeginTextBox(TFrame& AFrame);
-  void EndTextBox();
+  bool OpenTextBox(double AMinHeight);
+  void EndShape();
+  void BeginAnnotation(TFrame& AFrame);
+  void BeginInAnnotation(std::string_view AName, TFrame& AFrame);
+  void EndAnnotation();
+  void AddAnnotationText(UStringView AText);
   TQuarnPicture* LoadPicture(const UString& AHref);
   void ApplyCellStyle(TQuarnTableCell* ACell, TQuarnAttributes* AStyle) const;
   void BeginStyle();
@@ -247,8 +261,22 @@ class TQuarnODT : public TKivReadXML {
     UString RunText;
     bool PrevSpace = false;
     size_t Formats = 0;
+    // The paragraph waiting to be filled outside (one a page-anchored frame stands in).
+    TQuarnLogPara* FillPara = nullptr;
+    TQuarnLogParas* FillTarget = nullptr;
   };
   std::vector<TNoteState> FNotes;
+  // The annotation being read: what it says, collected until its end, when it becomes a comment
+  // at the place it stands. Comments that cover text stay open by name until their end mark.
+  struct TAnnotation {
+    UString Name, Author, Date, Body;
+    int32_t Field = 0;  // 1: the author, 2: the date, 0: the body
+    int32_t ParaDepth = 0;
+    int32_t Paras = 0;
+    bool PrevSpace = true;
+  };
+  std::unique_ptr<TAnnotation> FAnnotation;
+  std::unordered_map<UString, TQuarnComment*> FOpenComments;
   // The text each tracked deletion removed, by change id; shown at its text:change mark as
   // deleted text.
   std::unordered_map<UString, UString> FDeletions;

@@ -5,7 +5,11 @@ the reader lost: numbered and nested lists with their label formats and indents,
 continues the numbering of an earlier one and an item that restarts it, a bullet list; a picture
 in the text with its description, a picture anchored to the page, a floating text box, a picture
 with its caption in a frame; a
-table whose cells have borders; a tracked insertion. Needs soffice; the outputs are committed.
+table whose cells have borders; a tracked insertion. And shapes_comments.fodt to shapes_comments.odt:
+comments over a range and at a point, drawing shapes (a custom shape, a rectangle, an ellipse, one
+anchored to the page) holding text, a letter page with a page-number footer, named heading, paragraph
+and text styles, hidden text, a tracked deletion and a bordered cell. Needs soffice; the outputs are
+committed.
 Run from anywhere: python3 tests/data/odt/make_lo_fixtures.py"""
 import base64
 import os
@@ -151,16 +155,87 @@ FODT = f"""<?xml version="1.0" encoding="UTF-8"?>
 """
 
 
+SHAPES_FODT = """<?xml version="1.0" encoding="UTF-8"?>
+<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
+ xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0"
+ xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"
+ xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0"
+ xmlns:draw="urn:oasis:names:tc:opendocument:xmlns:drawing:1.0"
+ xmlns:fo="urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0"
+ xmlns:xlink="http://www.w3.org/1999/xlink"
+ xmlns:dc="http://purl.org/dc/elements/1.1/"
+ xmlns:svg="urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0"
+ office:version="1.3" office:mimetype="application/vnd.oasis.opendocument.text">
+ <office:styles>
+  <style:style style:name="Standard" style:family="paragraph"/>
+  <style:style style:name="Heading" style:family="paragraph" style:parent-style-name="Standard">
+   <style:text-properties fo:font-size="14pt" fo:font-weight="bold"/>
+  </style:style>
+  <style:style style:name="Heading_20_1" style:display-name="Heading 1" style:family="paragraph" style:parent-style-name="Heading" style:default-outline-level="1"/>
+  <style:style style:name="Quote" style:family="paragraph" style:parent-style-name="Standard">
+   <style:paragraph-properties fo:margin-left="1in"/>
+   <style:text-properties fo:font-style="italic"/>
+  </style:style>
+  <style:style style:name="Emphasis" style:family="text"><style:text-properties fo:font-style="italic"/></style:style>
+  <style:style style:name="Struck" style:family="text"><style:text-properties style:text-line-through-style="solid" style:text-underline-style="solid" style:text-underline-width="auto" style:text-underline-color="font-color"/></style:style>
+ </office:styles>
+ <office:automatic-styles>
+  <style:style style:name="T1" style:family="text"><style:text-properties text:display="none"/></style:style>
+  <style:style style:name="Boxed" style:family="table-cell">
+   <style:table-cell-properties fo:border="0.75pt solid #0000ff" fo:padding="0.05in"/>
+  </style:style>
+  <style:style style:name="gr1" style:family="graphic">
+   <style:graphic-properties draw:fill="solid" draw:fill-color="#ffff00" style:wrap="parallel"/>
+  </style:style>
+  <style:page-layout style:name="pm1">
+   <style:page-layout-properties fo:page-width="8.5in" fo:page-height="11in" fo:margin-top="0.5in" fo:margin-bottom="0.5in" fo:margin-left="1in" fo:margin-right="1in"/>
+  </style:page-layout>
+ </office:automatic-styles>
+ <office:master-styles>
+  <style:master-page style:name="Standard" style:page-layout-name="pm1">
+   <style:footer><text:p text:style-name="Standard">Page <text:page-number text:select-page="current">1</text:page-number></text:p></style:footer>
+  </style:master-page>
+ </office:master-styles>
+ <office:body>
+  <office:text>
+   <text:tracked-changes text:track-changes="false">
+    <text:changed-region xml:id="del1" text:id="del1">
+     <text:deletion>
+      <office:change-info><dc:creator>Dee Leter</dc:creator><dc:date>2026-01-02T09:00:00</dc:date></office:change-info>
+      <text:p text:style-name="Standard">removed words</text:p>
+     </text:deletion>
+    </text:changed-region>
+   </text:tracked-changes>
+   <draw:rect text:anchor-type="page" text:anchor-page-number="1" svg:x="6in" svg:y="9in" svg:width="1in" svg:height="0.5in"><text:p>Words on the page</text:p></draw:rect>
+   <text:h text:style-name="Heading_20_1" text:outline-level="1">Shapes and comments</text:h>
+   <text:p text:style-name="Quote">Quoted <text:span text:style-name="Struck">struck</text:span> and <text:span text:style-name="Emphasis">emphasised</text:span> words<text:span text:style-name="T1"> hidden</text:span>.</text:p>
+   <text:p text:style-name="Standard">Before <office:annotation office:name="c1"><dc:creator>Rita Reviewer</dc:creator><dc:date>2026-02-03T04:05:06</dc:date><text:p>First remark line.</text:p><text:p>Second <text:span text:style-name="Emphasis">remark</text:span> line.</text:p></office:annotation>commented span<office:annotation-end office:name="c1"/> after.</text:p>
+   <text:p text:style-name="Standard">A point<office:annotation><dc:creator>Pat Point</dc:creator><text:p>Just here.</text:p></office:annotation> remark.</text:p>
+   <text:p text:style-name="Standard">Shapes follow.<draw:custom-shape draw:style-name="gr1" draw:name="Star" text:anchor-type="paragraph" svg:x="0.2in" svg:y="0.1in" svg:width="2in" svg:height="1in"><text:p text:style-name="Standard">Words in a custom shape</text:p><draw:enhanced-geometry svg:viewBox="0 0 21600 21600" draw:type="rectangle" draw:enhanced-path="M 0 0 L 21600 0 21600 21600 0 21600 0 0 Z N"/></draw:custom-shape><draw:rect draw:style-name="gr1" text:anchor-type="paragraph" svg:x="3in" svg:y="0.1in" svg:width="1.5in" svg:height="0.75in"><text:p>Words in a rectangle</text:p></draw:rect><draw:ellipse draw:style-name="gr1" text:anchor-type="paragraph" svg:x="5in" svg:y="0.1in" svg:width="1.5in" svg:height="0.75in"><text:p>Words in an ellipse</text:p></draw:ellipse> Text after shapes.</text:p>
+   <text:p text:style-name="Standard">Kept <text:change text:change-id="del1"/>here.</text:p>
+   <table:table table:name="T">
+    <table:table-column/>
+    <table:table-row><table:table-cell table:style-name="Boxed" office:value-type="string"><text:p>cell</text:p></table:table-cell></table:table-row>
+   </table:table>
+  </office:text>
+ </office:body>
+</office:document>
+"""
+
+
 def main():
-    fodt = os.path.join(HERE, "lists_frames.fodt")
-    with open(fodt, "w", encoding="utf-8") as f:
-        f.write(FODT)
+    names = {"lists_frames": FODT, "shapes_comments": SHAPES_FODT}
+    for name, text in names.items():
+        with open(os.path.join(HERE, name + ".fodt"), "w", encoding="utf-8") as f:
+            f.write(text)
     if not shutil.which("soffice"):
-        sys.exit("soffice not found: lists_frames.odt is kept as it is")
+        sys.exit("soffice not found: the .odt packages are kept as they are")
     with tempfile.TemporaryDirectory() as work:
-        subprocess.run(["soffice", "--headless", "--norestore", "-env:UserInstallation=file://" + work + "/profile",
-                        "--convert-to", "odt", "--outdir", work, fodt], check=True, capture_output=True)
-        shutil.copy(os.path.join(work, "lists_frames.odt"), os.path.join(HERE, "lists_frames.odt"))
+        for name in names:
+            subprocess.run(["soffice", "--headless", "--norestore", "-env:UserInstallation=file://" + work +
+                            "/profile", "--convert-to", "odt", "--outdir", work, os.path.join(HERE, name + ".fodt")],
+                           check=True, capture_output=True)
+            shutil.copy(os.path.join(work, name + ".odt"), os.path.join(HERE, name + ".odt"))
 
 
 if __name__ == "__main__":

@@ -383,6 +383,35 @@ TEST_F(HtmlRead, ListStartAndItemValue) {
   EXPECT_NE(numOf(u"fresh")->StartVal(), 10);
 }
 
+// Items whose end tags are left out are siblings and end with their list: what follows the list
+// is no item. A stray end tag closes nothing.
+TEST_F(HtmlRead, ItemsWithoutEndTagsEndWithTheirList) {
+  struct Case {
+    const char* Html;
+    std::vector<std::pair<UString, bool>> Numbered;
+  } cases[] = {
+      {"<ol><li>x<li>y</ol><p>after</p>", {{u"x", true}, {u"y", true}, {u"after", false}}},
+      {"<ol><li>y</ol>after", {{u"y", true}, {u"after", false}}},
+      {"<ul><li>a<li>b<ol><li>c</ol></ul><h2>after</h2>", {{u"a", true}, {u"c", true}, {u"after", false}}},
+      {"<p>a</b> b</p><p>c</p>", {{u"a b", false}, {u"c", false}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Html);
+    Load(c.Html);
+    for (const auto& [text, numbered] : c.Numbered) {
+      TQuarnLogPara* found = nullptr;
+      for (int32_t i = 0; i < doc->Paras()->Count() && !found; ++i)
+        if (Para(i)->GetPlainText() == text) found = Para(i);
+      ASSERT_NE(found, nullptr) << Utf16ToUtf8(text);
+      EXPECT_EQ(found->PAPX()->Numbering() != nullptr, numbered) << Utf16ToUtf8(text);
+    }
+  }
+  // Two items of one list count on: y is the second item, not the first of a nested list.
+  Load("<ol><li>x<li>y</ol>");
+  ASSERT_GE(doc->Paras()->Count(), 2);
+  EXPECT_EQ(Para(0)->PAPX()->Numbering()->Level(), Para(1)->PAPX()->Numbering()->Level());
+}
+
 TEST_F(HtmlRead, HeadingsTakeTheHeadingStyles) {
   Load("<body><h1>Top</h1><p>text</p><h3 style=\"color:#008000\">Third</h3></body>");
   auto styleOf = [&](const UString& text) -> TQuarnParaStyle* {

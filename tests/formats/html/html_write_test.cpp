@@ -105,6 +105,16 @@ TEST_F(HtmlWrite, PictureOfADocxFileKeepsItsDescriptionAsAltText) {
   EXPECT_EQ(Count(html, "alt=\"A red square for the reader\""), 1) << html;
 }
 
+// Pictures of the older drawing markup are shapes filled with a picture: in the line they are
+// pictures of the page like any other (the file, tests/data/docx, holds four pictures).
+TEST_F(HtmlWrite, InlinePictureShapesAreWritten) {
+  TQuarnReadDOCX(*doc).LoadFromFile(Utf8ToUtf16(TestDataPath("docx/xml_roundtrip_shapes_pictures.docx")));
+  std::string html = Save();
+  EXPECT_EQ(Count(html, "<img "), 4) << html;
+  EXPECT_EQ(Count(html, "alt=\"A green band\""), 1);
+  EXPECT_EQ(Count(html, "alt=\"A blue dot\""), 1);
+}
+
 TEST_F(HtmlWrite, AttributesAreQuotedAndEscaped) {
   Load("<body><a href=\"x.html?a=1&amp;b=&quot;2&quot; &lt;\">link</a><a name=\"my mark\">m</a></body>");
   std::string html = Save();

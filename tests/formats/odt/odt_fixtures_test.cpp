@@ -295,5 +295,105 @@ TEST_F(OdtListsFrames, CellBordersAndInsertions) {
   EXPECT_FALSE(Run(p, u" here.")->HasAnyRevision(artInsert));
 }
 
+// tests/data/odt/make_lo_fixtures.py: comments, drawing shapes with text, the page, named styles,
+// hidden text, a deletion and a bordered cell, as LibreOffice saves them.
+struct OdtShapesComments : OdtParts {
+  void SetUp() override {
+    TQuarnReadODT reader(&doc);
+    reader.LoadFromFile(Utf8ToUtf16(TestDataPath("odt/shapes_comments.odt")));
+  }
+  // The text of the text boxes of APara's floating shapes, one per line.
+  UString ShapeTexts(TQuarnLogPara* APara) {
+    UString all;
+    for (int32_t i = 0; APara && APara->Graphics() && i < APara->Graphics()->Count(); ++i) {
+      auto* box = dynamic_cast<TQuarnGraphicShape*>(APara->Graphics()->Items(i));
+      if (box && box->TextBox() && box->TextBox()->Owner())
+        all += box->TextBox()->Owner()->Paras()->GetPlainText() + u"|";
+    }
+    return all;
+  }
+};
+
+TEST_F(OdtShapesComments, CommentsKeepTheirTextAuthorDateAndRange) {
+  TQuarnComments* list = doc.Comments();
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->Count(), 2);
+  TQuarnComment* ranged = list->Items(0);
+  EXPECT_EQ(ranged->Author(), u"Rita Reviewer");
+  ASSERT_EQ(ranged->Text().Count(), 2);
+  EXPECT_EQ(ranged->Text()[0], u"First remark line.");
+  EXPECT_EQ(ranged->Text()[1], u"Second remark line.");
+  EXPECT_GT(ranged->DateTime(), 0);
+  EXPECT_TRUE(ranged->IsRange());
+  EXPECT_EQ(ranged->PlainText(), u"commented span");
+  TQuarnComment* point = list->Items(1);
+  EXPECT_EQ(point->Author(), u"Pat Point");
+  EXPECT_EQ(point->Text().Text().find(u"Just here."), 0u);
+  // The remarks are no part of the text they comment.
+  EXPECT_EQ(ParaWith(doc.Paras(), u"Before")->GetPlainText().find(u"remark"), UString::npos);
+  EXPECT_EQ(ParaWith(doc.Paras(), u"A point")->GetPlainText().find(u"Just"), UString::npos);
+  EXPECT_EQ(doc.Paras()->GetPlainText().find(u"Rita"), UString::npos);
+  EXPECT_TRUE(testing_support::ModelInvariants(doc.Paras()));
+}
+
+TEST_F(OdtShapesComments, DrawingShapesKeepTheirText) {
+  TQuarnLogPara* p = ParaWith(doc.Paras(), u"Shapes follow.");
+  ASSERT_NE(p, nullptr);
+  EXPECT_NE(p->GetPlainText().find(u"Shapes follow. Text after shapes."), UString::npos);
+  UString texts = ShapeTexts(p);
+  for (const char16_t* t : {u"Words in a custom shape", u"Words in a rectangle", u"Words in an ellipse"})
+    EXPECT_NE(texts.find(t), UString::npos) << Utf16ToUtf8(t);
+  ASSERT_TRUE(p->Graphics() && p->Graphics()->Count() == 3);
+  EXPECT_NEAR(p->Graphics()->Items(1)->PosLeft(), 216, 0.5);
+  EXPECT_EQ(p->Graphics()->Items(1)->HorizPosType(), agoptAbsolute);  // at its offset, not aligned
+  EXPECT_EQ(p->Graphics()->Items(1)->VertPosRel(), agovprParagraph);
+  EXPECT_NEAR(p->Graphics()->Items(1)->Width(), 108, 0.5);
+  // A shape anchored to the page floats beside the first paragraph, placed on the page.
+  TQuarnLogPara* first = doc.Paras()->Items(0)->AsPara();
+  EXPECT_EQ(first->GetPlainText(), u"Shapes and comments");
+  EXPECT_NE(ShapeTexts(first).find(u"Words on the page"), UString::npos);
+  ASSERT_TRUE(first->Graphics() && first->Graphics()->Count() == 1);
+  EXPECT_EQ(first->Graphics()->Items(0)->HorizPosRel(), agohprPage);
+  EXPECT_NEAR(first->Graphics()->Items(0)->PosTop(), 648, 0.5);
+  EXPECT_EQ(doc.Paras()->GetPlainText().find(u"Words in"), UString::npos);  // not in the body text
+  EXPECT_TRUE(testing_support::ModelInvariants(doc.Paras()));
+}
+
+// What the producer keeps of the page, the named styles, hidden text, the deletion and the cell
+// borders survives its rewriting of the parts.
+TEST_F(OdtShapesComments, PageStylesDeletionAndBordersAsTheProducerSavesThem) {
+  EXPECT_NEAR(doc.SEP()->PageWidth(), 612, 0.5);
+  EXPECT_NEAR(doc.SEP()->PageHeight(), 792, 0.5);
+  EXPECT_NEAR(doc.SEP()->MargTop(), 36, 0.5);
+  ASSERT_NE(doc.Footers()->Default_(), nullptr);
+  TQuarnLogPara* foot = doc.Footers()->Default_()->Paras()->First();
+  int pages = 0;
+  for (int32_t i = 0; i < foot->Count(); ++i)
+    if (auto* f = dynamic_cast<TQuarnCharRunSimpleField*>(foot->GetItems(i)))
+      pages += f->SimpField() && f->SimpField()->InstrText().find(u"PAGE") != UString::npos;
+  EXPECT_EQ(pages, 1);
+  TQuarnLogPara* head = ParaWith(doc.Paras(), u"Shapes and comments");
+  ASSERT_NE(head->PAPX()->Style(), nullptr);
+  EXPECT_EQ(head->PAPX()->Style()->Name(), u"heading 1");
+  EXPECT_TRUE(Run(head, u"Shapes and comments")->GetValidCHPX()->Bold());
+  TQuarnLogPara* quote = ParaWith(doc.Paras(), u"Quoted");
+  EXPECT_DOUBLE_EQ(quote->PAPX()->IndentLeft(), 72);
+  EXPECT_TRUE(Run(quote, u"Quoted ")->GetValidCHPX()->Italic());
+  EXPECT_TRUE(Run(quote, u"struck")->GetValidCHPX()->StrikeThrough());
+  EXPECT_EQ(Run(quote, u"struck")->GetValidCHPX()->Underline(), oqcuSingle);
+  EXPECT_TRUE(Run(quote, u" hidden")->GetValidCHPX()->Hidden());
+  EXPECT_FALSE(Run(quote, u"emphasised")->GetValidCHPX()->Hidden());
+  TQuarnLogPara* kept = ParaWith(doc.Paras(), u"Kept");
+  EXPECT_TRUE(Run(kept, u"removed words")->HasAnyRevision(artDelete));
+  TQuarnTable* table = nullptr;
+  for (int32_t i = 0; i < doc.Paras()->Count() && !table; ++i)
+    if (doc.Paras()->Items(i)->Type_() == alptTable) table = doc.Paras()->Items(i)->AsTable();
+  ASSERT_NE(table, nullptr);
+  TQuarnDocPropBorders* b = table->GetCells(0, 0)->Props()->Borders();
+  ASSERT_TRUE(b->Left() && b->Bottom());
+  EXPECT_NEAR(b->Left()->Width(), 0.75, 0.01);
+  EXPECT_EQ(b->Bottom()->Color(), 0x0000FFu);
+}
+
 }  // namespace
 }  // namespace quarn
