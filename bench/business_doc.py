@@ -3,7 +3,7 @@
 
     /usr/bin/python3 bench/business_doc.py OUT.docx [CHAPTERS]
 
-Each chapter (30 by default, about 300 pages) has a heading, paragraphs of lorem words, a
+Each chapter (65 by default, about 300 pages) has a heading, paragraphs of lorem words, a
 numbered and a bulleted list, a 100-row table that runs across pages and a picture; every page
 has a header and a footer with its page number (a PAGE field). Seeded, so every run writes the
 same document.
@@ -54,7 +54,7 @@ def page_field(paragraph):
 
 def main():
     out = sys.argv[1]
-    chapters = int(sys.argv[2]) if len(sys.argv) > 2 else 30
+    chapters = int(sys.argv[2]) if len(sys.argv) > 2 else 65
     rnd = random.Random(1)
     words = lambda lo, hi: " ".join(rnd.choice(WORDS) for _ in range(rnd.randint(lo, hi)))
     d = docx.Document()
