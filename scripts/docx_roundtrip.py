@@ -28,8 +28,11 @@ import zipfile
 import docx
 
 root = os.getcwd()
+# The shared corpus beside the checkout, or two levels up from a worktree of it.
+corpus = next((c for c in (os.path.join(root, *[".."] * up, "shared", "corpus", "docx") for up in (1, 2))
+               if os.path.isdir(c)), os.path.join(root, "..", "shared", "corpus", "docx"))
 ap = argparse.ArgumentParser()
-ap.add_argument("corpus", nargs="?", default=os.path.join(root, "..", "shared", "corpus", "docx"))
+ap.add_argument("corpus", nargs="?", default=corpus)
 ap.add_argument("--only")
 ap.add_argument("--out", default="/tmp/docx-roundtrip")
 ap.add_argument("--jobs", type=int, default=2)

@@ -545,8 +545,10 @@ void TQuarnDocxGraphicsReader::DoPict(TCT_WordDrawing* ADrawing, TQuarnLogPara* 
   // What the author wrote for readers who cannot see the picture: its description, else the
   // title of its alternative text. Pages written from the document show it in its place, and a save writes it
   // back.
-  if (auto* frame = anchor ? anchor->GraphicFrame() : inl->GraphicFrame())
+  if (auto* frame = anchor ? anchor->GraphicFrame() : inl->GraphicFrame()) {
     obj->SetTitle(!Trim(frame->FDocPr_Descr).empty() ? frame->FDocPr_Descr : frame->FDocPr_Title);
+    obj->SetName(frame->FDocPr_Name);
+  }
 
   obj->SetWidth(width);
   obj->SetHeight(height);

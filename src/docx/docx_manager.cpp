@@ -677,7 +677,14 @@ void TDocxManager::WriteTheme() {
 
 void TDocxManager::WriteSettings() {
   TKivSimpleDOM dom;
-  dom.LoadFromString(SettingsTemplate());
+  UString xml = SettingsTemplate();
+  // The background is shown only where the settings say so; the element follows w:zoom.
+  if (FDisplayBackground) {
+    const UString zoom = u"<w:zoom w:percent=\"100\"/>";
+    if (const size_t at = xml.find(zoom); at != UString::npos)
+      xml.insert(at + zoom.size(), u"<w:displayBackgroundShape/>");
+  }
+  dom.LoadFromString(xml);
   TKivDOMNode* settings = dom.Root()->Find(u"w:settings", true);
   const TQuarnDOPProtection* prot = FDOP->Protection();
   if (prot->Editing() != adpeNone) {

@@ -140,8 +140,10 @@ class TDocxManager {
     FThemeMajorFont = AMajor;
     FThemeMinorFont = AMinor;
   }
-  // The settings ask for the document's background (w:displayBackgroundShape).
+  // The settings ask for the document's background (w:displayBackgroundShape); a save writes the
+  // setting when it is on.
   bool DisplayBackground() const { return FDisplayBackground; }
+  void SetDisplayBackground(bool AValue) { FDisplayBackground = AValue; }
   bool TrackRevisions() const { return FTrackRevisions; }
   void SetTrackRevisions(bool AValue) { FTrackRevisions = AValue; }
   // Receives the texts of unknown elements and attributes of the part documents when set.

@@ -93,6 +93,9 @@ void TQuarnWriteDOCX::SaveToStream(TStream& AStream) {
   FManager->SetEvenHeaders(dop && dop->HeadersBySettings() ? dop->EvenAndOddHeaders()
                                                            : headers && headers->Even());
   FManager->SetTrackRevisions(FDoc.Revision() && FDoc.Revision()->TrackChanges());
+  // A page colour other than white is the document's background, shown by its settings (readers
+  // take the colour only where the settings show it).
+  FManager->SetDisplayBackground(dop && (dop->Color() & 0xFFFFFFu) != 0xFFFFFFu);
   if (TQuarnStyles* styles = FDoc.Styles()) {
     FManager->SetTheme(styles->Theme());
     FManager->SetThemeFonts(styles->MajorFont(), styles->MinorFont());
@@ -303,6 +306,9 @@ void TQuarnWriteDOCX::DoNumbering() {
         lvl->Create_LvlJc()->SetVal(kJc[std::min<int>(level->Align(), 3)]);
         if (!level->Text().empty()) lvl->Create_LvlText()->SetVal(level->Text());
         lvl->Create_Start()->SetVal(level->StartVal() == 0x7FFFFFFF ? 1 : level->StartVal());
+        // Which outer level starts this one again; without it every outer level does (0: none,
+        // the level counts on through the list).
+        if (level->RestartAfter() >= 0) lvl->Create_LvlRestart()->SetVal(level->RestartAfter());
         if (TQuarnPicture* picture = level->Picture()) {
           const int32_t id = pictureBullet(picture);
           if (id >= 0)
@@ -331,6 +337,8 @@ void TQuarnWriteDOCX::DoMainDocument() {
       FDoc.EndnotesList()->Count() > 0)
     DoEndnotes();
   TCT_Document* doc = FManager->DocxDocument()->Root()->Create_Document();
+  if (FManager->DisplayBackground())
+    doc->Create_Background()->SetColor(QuarnDocxHexColor(FDoc.DOP()->Color() & 0xFFFFFFu));
   DoDocument(&FDoc, *doc);
   if (FDoc.SEP()) DoSEP(FDoc.SEP(), *doc->Body()->Create_SectPr());
   if (!FComments.empty()) DoComments();

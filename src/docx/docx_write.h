@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 #include "base/streams.h"
@@ -111,9 +112,9 @@ class TQuarnWriteDOCX {
   // --- graphics (docx_write_graphics.cpp) ----------------------------------------------------
   // Every graphic of a paragraph, inline (a graphic run) or floating (its graphic list), comes
   // here with the run it is written into. Pictures and barcodes become DrawingML, text boxes,
-  // rectangles, horizontal rules, lines, ellipses and round rectangles VML, a watermark its
-  // fixed VML; shapes of a free geometry without text box and pictures without bytes are
-  // recorded in the warnings and leave the run empty.
+  // rectangles, horizontal rules, lines, ellipses and round rectangles (with their text boxes)
+  // VML, a watermark its fixed VML; shapes of a free geometry without text box and pictures
+  // without bytes are recorded in the warnings and leave the run empty.
   void DoGraphic(TQuarnGraphicObj* AGraphic, TCT_R& AR, bool AInline);
   // A floating picture: w:drawing/wp:anchor.
   void DoPict(TQuarnGraphicRotate* AGraphic, TQuarnPicture* APicture, TCT_R& AR);
@@ -127,6 +128,8 @@ class TQuarnWriteDOCX {
   void DoVmlDrawing(TQuarnGraphicObj* AGraphic, bool AInline, TCT_R& AR);
   // A watermark: the fixed VML template with the shape's text.
   void DoInjectShape(TQuarnGraphicShape* AShape, TCT_R& AR);
+  // The wp:docPr name of a drawing numbered AId: unique in the package.
+  UString DrawingName(const TQuarnGraphicObj& AGraphic, int32_t AId);
 
   // --- tables (docx_write_tables.cpp) --------------------------------------------------------
   void DoTable(TQuarnTable* ATable, TCT_Tbl& ATbl);
@@ -150,6 +153,7 @@ class TQuarnWriteDOCX {
   // Drawings are numbered per save (not by the graphics' process-wide ids), so the ids are
   // unique in the package and a second save of the same model writes the same bytes.
   int32_t FDrawingId = 0;
+  std::unordered_set<UString> FDrawingNames;
   int32_t FRevisionId = 0;
   int32_t FPermissionId = 0;
   std::vector<TQuarnComment*> FComments;

@@ -121,27 +121,29 @@ uint16_t VertAlign(TQuarnGrObjVertPos APos) {
   }
 }
 
-// The VML names of the reference frames, in the order of the model's enumerations.
+// The VML names of the reference frames, in the order of the model's enumerations: the column
+// and the paragraph are "text" (other names are no frame of VML, and consumers place the shape
+// elsewhere).
 const char16_t* HorizRelative(TQuarnGrObjHorizPosRelative ARel) {
   static const char16_t* const names[] = {u"margin",
                                           u"page",
-                                          u"line",
+                                          u"text",
                                           u"char",
                                           u"left-margin-area",
                                           u"right-margin-area",
-                                          u"inside-margin-area",
-                                          u"outside-margin-area"};
+                                          u"inner-margin-area",
+                                          u"outer-margin-area"};
   return ARel < std::size(names) ? names[ARel] : u"margin";
 }
 const char16_t* VertRelative(TQuarnGrObjVertPosRelative ARel) {
   static const char16_t* const names[] = {u"margin",
                                           u"page",
-                                          u"char",
+                                          u"text",
                                           u"line",
                                           u"top-margin-area",
                                           u"bottom-margin-area",
-                                          u"inside-margin-area",
-                                          u"outside-margin-area"};
+                                          u"inner-margin-area",
+                                          u"outer-margin-area"};
   return ARel < std::size(names) ? names[ARel] : u"margin";
 }
 
@@ -273,7 +275,8 @@ void TQuarnWriteDOCX::DoGraphic(TQuarnGraphicObj* AGraphic, TCT_R& AR, bool AInl
 
 void TQuarnWriteDOCX::DoVmlDrawing(TQuarnGraphicObj* AGraphic, bool AInline, TCT_R& AR) {
   // A kept VML tree, the way the reader reads these drawings back: v:line from and to, v:oval
-  // and v:roundrect with their box in the style. Dropping the user's drawing on save would lose it.
+  // and v:roundrect with their box in the style and their text box. Dropping the user's drawing
+  // on save would lose it.
   TCT_Picture* pict = AR.EG_RunInnerContent().Create_Pict();
   pict->SetGrType(AGraphic->Type_());
   pict->FRectId = FShapeId;
@@ -292,6 +295,12 @@ void TQuarnWriteDOCX::DoVmlDrawing(TQuarnGraphicObj* AGraphic, bool AInline, TCT
              pt(std::max(0.0, Finite(AGraphic->Height())));
   }
   const bool inLine = AInline || AGraphic->Wrap() == agowInLine;
+  // An ellipse or rounded rectangle may hold a text box (the preset shapes carry one): it is
+  // written inside the drawing, with its inset and its vertical alignment in the style.
+  TQuarnGrTextBox* textBox = nullptr;
+  if (type != agtLine) textBox = static_cast<TQuarnGraphicRotate*>(AGraphic)->TextBox();
+  if (textBox && textBox->VertAlign() == atbvaCenter) style += u";v-text-anchor:middle";
+  if (textBox && textBox->VertAlign() == atbvaBottom) style += u";v-text-anchor:bottom";
   style += u";z-index:" + Int(AGraphic->Wrap() == agowBehind ? kBehindTextZIndex : FShapeId);
   if (inLine) {
     style +=
@@ -334,6 +343,19 @@ void TQuarnWriteDOCX::DoVmlDrawing(TQuarnGraphicObj* AGraphic, bool AInline, TCT
   }
   if (!inLine && (AGraphic->Wrap() == agow_ParaLeft || AGraphic->Wrap() == agow_ParaRight))
     e->AddChild(u"w10:wrap")->AddAttribute(u"type", u"square");
+  if (textBox) {
+    TCT_TextBox* box = pict->Create_TextBox();
+    box->Finset = textBox->MargsAsString();
+    if (TQuarnLogDocument* owner = textBox->Owner()) DoParas(owner->Paras(), box->BlockContents());
+  }
+}
+
+UString TQuarnWriteDOCX::DrawingName(const TQuarnGraphicObj& AGraphic, int32_t AId) {
+  // The author's name while no other drawing of the package has it (a copied picture keeps its
+  // original's name in the model); otherwise the first free "Picture n" from the drawing's id.
+  if (!AGraphic.Name().empty() && FDrawingNames.insert(AGraphic.Name()).second) return AGraphic.Name();
+  for (int64_t n = AId;; ++n)
+    if (UString name = u"Picture " + Int(n); FDrawingNames.insert(name).second) return name;
 }
 
 void TQuarnWriteDOCX::DoPict(TQuarnGraphicRotate* AGraphic, TQuarnPicture* APicture, TCT_R& AR) {
@@ -341,6 +363,8 @@ void TQuarnWriteDOCX::DoPict(TQuarnGraphicRotate* AGraphic, TQuarnPicture* APict
   anchor->Create_SimplePos();
   const int32_t id = ++FDrawingId;
   anchor->GraphicFrame()->FDocPr_Id = id;
+  const UString name = DrawingName(*AGraphic, id);
+  anchor->GraphicFrame()->FDocPr_Name = name;
   anchor->GraphicFrame()->FDocPr_Descr = AltText(*AGraphic);
   anchor->SetDistL(PositiveEmu(AGraphic->OMargLeft()));
   anchor->SetDistT(PositiveEmu(AGraphic->OMargTop()));
@@ -392,13 +416,17 @@ void TQuarnWriteDOCX::DoPict(TQuarnGraphicRotate* AGraphic, TQuarnPicture* APict
     default:
       break;
   }
-  FillPicture(*anchor->Create_Pict(), *AGraphic, id, APicture, APicture->UserName(), 0);
+  // The picture's own name is the drawing's: the store's invented file name changes with the
+  // order pictures are read in, so a second save would name them differently.
+  FillPicture(*anchor->Create_Pict(), *AGraphic, id, APicture, name, 0);
 }
 
 void TQuarnWriteDOCX::DoPictInline(TQuarnGraphicRotate* AGraphic, TQuarnPicture* APicture, TCT_R& AR) {
   TCT_Inline* inl = AR.EG_RunInnerContent().Create_WordDrawing()->Create_Inline();
   const int32_t id = ++FDrawingId;
   inl->GraphicFrame()->FDocPr_Id = id;
+  const UString drawingName = DrawingName(*AGraphic, id);
+  inl->GraphicFrame()->FDocPr_Name = drawingName;
   inl->GraphicFrame()->FDocPr_Descr = AltText(*AGraphic);
   inl->SetDistL(PositiveEmu(AGraphic->OMargLeft()));
   inl->SetDistT(PositiveEmu(AGraphic->OMargTop()));
@@ -412,9 +440,10 @@ void TQuarnWriteDOCX::DoPictInline(TQuarnGraphicRotate* AGraphic, TQuarnPicture*
   effect->SetR(PositiveEmu(Finite(AGraphic->GetRotXOffs()) + w));
   effect->SetT(PositiveEmu(Finite(AGraphic->GetRotYOffs()) + w));
   effect->SetB(PositiveEmu(Finite(AGraphic->GetRotYOffs()) + w));
+  // A barcode's picture name carries what rebuilds it; any other picture is named as its drawing.
   const UString name = AGraphic->Type_() == agtBarcode
                            ? BarcodeName(*static_cast<TQuarnGraphicBarcode*>(AGraphic))
-                           : APicture->UserName();
+                           : drawingName;
   FillPicture(*inl->Create_Pict(), *AGraphic, id, APicture, name, w);
 }
 

@@ -173,14 +173,19 @@ void TQuarnWriteDOCX::DoCHPX(const TQuarnCHPX* ACHPX, TEG_RPrBase& ARPr) {
           ACHPX->GetValue(oqciFontName, name);
           // A theme the load did not have (no name came from it) is not named either: the
           // theme written would then choose a face the document never showed.
+          using S = TQuarnChpThemeRefs;
+          auto fonts = [&] { return Existing(ARPr.RFonts(), [&] { return ARPr.Create_RFonts(); }); };
           if (refs->HasFont() && !refs->FontName().empty() && name == refs->FontName()) {
-            TCT_Fonts* f = Existing(ARPr.RFonts(), [&] { return ARPr.Create_RFonts(); });
-            using S = TQuarnChpThemeRefs;
-            if (refs->Font(S::tsAscii) != S::kNoFont) f->SetAsciiTheme(refs->Font(S::tsAscii));
-            if (refs->Font(S::tsHAnsi) != S::kNoFont) f->SetHAnsiTheme(refs->Font(S::tsHAnsi));
-            if (refs->Font(S::tsEastAsia) != S::kNoFont) f->SetEastAsiaTheme(refs->Font(S::tsEastAsia));
-            if (refs->Font(S::tsCs) != S::kNoFont) f->SetCstheme(refs->Font(S::tsCs));
+            if (refs->Font(S::tsAscii) != S::kNoFont) fonts()->SetAsciiTheme(refs->Font(S::tsAscii));
+            if (refs->Font(S::tsHAnsi) != S::kNoFont) fonts()->SetHAnsiTheme(refs->Font(S::tsHAnsi));
           }
+          // The East Asian and complex-script references give no name the model shows, so
+          // there is none to compare: they are written while the run has no face of its own in
+          // that slot (dropping them changed the run on the next load, a save later).
+          if (refs->Font(S::tsEastAsia) != S::kNoFont && !ACHPX->Assigned(oqciEastAsia))
+            fonts()->SetEastAsiaTheme(refs->Font(S::tsEastAsia));
+          if (refs->Font(S::tsCs) != S::kNoFont && !ACHPX->Assigned(oqciCsFont))
+            fonts()->SetCstheme(refs->Font(S::tsCs));
           if (refs->HasColor() && ACHPX->Assigned(oqciColor) && ACHPX->GetColor() == refs->Color().Color)
             DoThemeColor(refs->Color(), *Existing(ARPr.Color(), [&] { return ARPr.Create_Color(); }));
         }
@@ -314,6 +319,22 @@ void TQuarnWriteDOCX::DoPAPX(const TQuarnPAPX* APAPX, TCT_PPr& APPr) {
       case oqpiSpaceAfter:
         spacing()->SetAfter(Twips(APAPX->GetSpaceAfter()));
         break;
+      // Automatic spacing (of text pasted from web pages) is a flag beside the value: on, the
+      // consumer chooses the space and drops it between list items. An explicit "off" without a
+      // value of its own is written too, since it stops a style's automatic spacing; beside a
+      // value it is what a reader assumes anyway.
+      case oqpiAutoSpaceBefore:
+      case oqpiAutoSpaceAfter: {
+        const bool before = item->Id == oqpiAutoSpaceBefore;
+        const bool on = before ? APAPX->GetAutoSpaceBefore() : APAPX->GetAutoSpaceAfter();
+        if (!on && APAPX->Has(before ? oqpiSpaceBefore : oqpiSpaceAfter)) break;
+        const uint16_t v = on ? stooOn : stooOff;
+        if (before)
+          spacing()->SetBeforeAutospacing(v);
+        else
+          spacing()->SetAfterAutospacing(v);
+        break;
+      }
       case oqpiOutlineLevel:
         // Headings keep their level for outlines and tables of contents.
         base.Create_OutlineLvl()->SetVal(APAPX->GetOutlineLevel());

@@ -24,6 +24,9 @@ namespace {
 // Widths and metrics a surface answers are used as lengths: nothing that is not a number, no
 // negative length and nothing so large that sums of it stop being finite.
 constexpr double kMaxLength = 1e9;
+// The narrowest room (points) beside floating graphics that text is set in; less, and the text
+// goes below them.
+constexpr double kMinRoomBesideFloats = 36.0;
 double SaneLength(double AValue) { return std::isfinite(AValue) ? std::clamp(AValue, 0.0, kMaxLength) : 0.0; }
 
 // A style chain deeper than this is a loop in a damaged file.
@@ -127,6 +130,18 @@ double TQuarnFloatSizes::GetXOffset() const {
       has = true;
     }
   return left;
+}
+
+double TQuarnFloatSizes::MoveBelowGraphics(int32_t AGraphics, double AMinRoom) {
+  AGraphics = std::min(AGraphics, Count());
+  if (AGraphics <= 0 || FPaperWidth - GetWidth() >= AMinRoom) return 0;
+  double height = 0;
+  for (int32_t i = AGraphics - 1; i >= 0; --i) {
+    height = std::max(height, Items(i)->FCurrHeight);
+    Delete(i);
+  }
+  SetGraphicWidth();
+  return height;
 }
 
 double TQuarnFloatSizes::PaginateWidth() const {
@@ -345,8 +360,15 @@ void TQuarnRowPaginateStack::Clear(TQuarnLogPara* APara) {
   FNextBreaksPage = false;
   FFloatSize->Clear();
   FFloatSize->FRTL = papx && papx->RTL();
-  if (FPixGrHeightL > 0) FFloatSize->Add(FPixGrWidthL, FPixGrHeightL, false);
-  if (FPixGrHeightR > 0) FFloatSize->Add(FPixGrWidthR, FPixGrHeightR, true);
+  FGraphicFloats = 0;
+  if (FPixGrHeightL > 0) {
+    FFloatSize->Add(FPixGrWidthL, FPixGrHeightL, false);
+    ++FGraphicFloats;
+  }
+  if (FPixGrHeightR > 0) {
+    FFloatSize->Add(FPixGrWidthR, FPixGrHeightR, true);
+    ++FGraphicFloats;
+  }
   FFloatSize->ApplyResolved(APara->Rows()->ParaData(), papx);
   FFloatSize->AddApply();
   FFloatSize->SetGraphicWidth();
@@ -623,6 +645,10 @@ void TQuarnPaginator::Paginate(TQuarnGDI* AGDI, TQuarnLogPara* APara, double APa
   rows->ClearFirstLast();
   rs.Clear(APara);
   rs.FloatSize()->FPaperWidth = std::isfinite(APaperWidth) ? std::clamp(APaperWidth, 0.0, kMaxLength) : 0.0;
+  // Floats that leave no useful room beside them (wider than a table cell, or nearly as wide as
+  // the column) would squeeze the text into a sliver, a syllable a line: the text goes below them.
+  const double below = rs.FloatSize()->MoveBelowGraphics(
+      rs.FGraphicFloats, kMinRoomBesideFloats * AGDI->PixelsPerInchX() / 72.0);
   TQuarnCharRuns* runs = APara->Runs();
   if (runs->Empty()) {
     rows->Clear();
@@ -653,6 +679,11 @@ void TQuarnPaginator::Paginate(TQuarnGDI* AGDI, TQuarnLogPara* APara, double APa
   // on a row about to be deleted.
   rs.Cleanup();
   SizeEmptyRows();
+  // The room above the first row's text, as at-least spacing gives it: the floats stand there.
+  if (below > 0 && !rows->Empty()) {
+    TQuarnPhyRow* first = rows->First();
+    first->SetAscent(static_cast<float>(SaneLength(double(first->Ascent()) + below)));
+  }
   rows->SetFirstLast();
   Cleanup();
 }

@@ -70,6 +70,10 @@ class TQuarnFloatSizes : public ObjectList<TQuarnFloatSize> {
   // The width a row may fill: the line less the floats, never under 20 pixels.
   double PaginateWidth() const;
   void SetGraphicWidth() { FGraphicWidth = GetWidth(); }
+  // When the floating graphics (the first AGraphics entries) leave the line less than AMinRoom
+  // pixels beside them, the text goes below them instead: the graphics stop narrowing the rows
+  // and the height the text must move down is answered (0 when the text fits beside them).
+  double MoveBelowGraphics(int32_t AGraphics, double AMinRoom);
 
   TQuarnGDI* FGDI = nullptr;
   double FPaperWidth = 0;
@@ -203,6 +207,8 @@ class TQuarnRowPaginateStack : public TQuarnWordData {
   int32_t FPixGrHeightL = 0;
   int32_t FPixGrWidthR = 0;
   int32_t FPixGrHeightR = 0;
+  // Floating graphics among the paragraph's float sizes (they come first).
+  int32_t FGraphicFloats = 0;
 
  private:
   void AddFootnoteFlag();

@@ -270,10 +270,30 @@ void TQuarnPaginatorDoc::DoPaginate(TQuarnLogParas* AParas, double AWidth, int32
   AParas->SetPPIY(ppiy);
   AParas->ClearRows();
 
+  // A float taller than the paragraph anchoring it goes on narrowing the paragraphs below, as far
+  // down as it reaches (pixels from the top of the next paragraph's first row), so their text runs
+  // beside it rather than over it. A table ends it: tables are not narrowed by floats.
+  struct Carry {
+    int32_t width = 0;
+    double height = 0;
+  } carryL, carryR;
   for (TQuarnLogParaItem* item : *AParas) {
     if (TQuarnLogPara* para = ParaOf(item)) {
-      // Floats beside the paragraph narrow only the rows of the paragraph that anchors them.
+      // Floats beside the paragraph narrow the rows of the paragraph that anchors them, and those
+      // of the paragraphs after it that they reach.
+      double before = 0;
+      if (carryL.height > 0 || carryR.height > 0) {
+        // The paragraph's resolved spacing, which its own breaking sets up only later.
+        para->SetupParaData(para->Rows()->ParaData());
+        before = SpaceBefore(para);
+      }
       int32_t wl = 0, hl = 0, wr = 0, hr = 0;
+      auto carried = [&](const Carry& c, int32_t& w, int32_t& h) {
+        const double left = c.height - before;
+        if (c.width <= 0 || !(left > 0)) return;
+        w = std::max(w, c.width);
+        h = std::max(h, int32_t(std::lround(std::min(left, 1e8))));
+      };
       if (TQuarnGraphicObjList* grs = para->Graphics()) {
         for (TQuarnGraphicObj* g : *grs) {
           if (g->Wrap() != agow_ParaLeft && g->Wrap() != agow_ParaRight) continue;
@@ -288,6 +308,8 @@ void TQuarnPaginatorDoc::DoPaginate(TQuarnLogParas* AParas, double AWidth, int32
           }
         }
       }
+      carried(carryL, wl, hl);
+      carried(carryR, wr, hr);
       FPaginator->SetPixGrWidthL(wl);
       FPaginator->SetPixGrHeightL(hl);
       FPaginator->SetPixGrWidthR(wr);
@@ -298,7 +320,14 @@ void TQuarnPaginatorDoc::DoPaginate(TQuarnLogParas* AParas, double AWidth, int32
           size_t(para->Index()) < FSections.size())
         width = std::max(0.0, Finite(FSections[size_t(para->Index())]->GetClientWidth()));
       FPaginator->Paginate(FGDI, para, ppix / 72.0 * width);
+      // What the floats leave below this paragraph: its rows and its space after go by them.
+      double used = ParaSpacing(para, 0);
+      const double lineSpacing = LineSpacingOf(para);
+      for (TQuarnPhyRow* row : *para->Rows()) used += RowAdvance(row, lineSpacing);
+      carryL = {wl, hl - used};
+      carryR = {wr, hr - used};
     } else if (TQuarnTable* table = TableOf(item)) {
+      carryL = carryR = {};
       double width = AWidth;
       if (ADepth == 0 && !FSections.empty() && FMainDoc && AParas == FMainDoc->LayoutModel()->Paras() &&
           size_t(table->Index()) < FSections.size())
@@ -508,6 +537,8 @@ bool TQuarnPaginatorDoc::DoParaHeight(TQuarnPhyPage*& APage, TQuarnLogPara* APar
         notesHeight += std::round(Finite(note->Height()));
       }
     }
+    // The first note of a page brings the gap above the notes with it.
+    if (!notes.empty() && APage->Footnotes()->Empty()) notesHeight += Finite(APage->RawFNotesHeight());
     const double rowHeight = Finite(row->Height());
     const bool forced = FBreakPending && i > 0;
     const double room = APage->PageHeight(ClientBottom(APage), ClientTop(APage));

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <unordered_map>
 #include <vector>
 
@@ -36,44 +37,93 @@ double CellMargins(const TQuarnTableCell* ACell, const TQuarnTAPX* ATAPX) {
   return Sane(l) + Sane(r);
 }
 
-}  // namespace
-
-void TQuarnPaginatorDoc::FitTable(TQuarnTable* ATable, double AWidth, int32_t ADepth) {
-  TQuarnTAPX* tapx = ATable->TAPX();
-  const double ppx = (FGDI->PixelsPerInchX() > 0 ? FGDI->PixelsPerInchX() : 72) / 72.0;
-  const double indent =
-      std::isfinite(tapx->GetIndent()) ? std::clamp(tapx->GetIndent(), -kMaxWidth, kMaxWidth) : 0;
-  const double text = Sane(AWidth);
-  // The room the table may take: the text width past its indent (a negative indent gives more).
-  const double avail = std::max(1.0, text - indent);
-  double tableWidth = 0;
-  switch (tapx->GetWidthType()) {
-    case atwtPoints:
-      tableWidth = Sane(tapx->GetWidth());
-      break;
-    case atwtPercent:
-      tableWidth = Sane(tapx->GetWidth()) * text;
-      break;
-    default:
-      break;
+// One table's column fitting, step by step. Lay breaks a cell's paragraphs at a width in points
+// (the paginator's own breaking); the paginator's widest-word record is read through APag.
+class TTableFit {
+ public:
+  using Lay = std::function<void(TQuarnTableCell*, double)>;
+  TTableFit(TQuarnTable* ATable, double AWidth, double APpx, TQuarnPaginatorImpl* APag, Lay ALay)
+      : FTable(ATable), FTapx(ATable->TAPX()), FPpx(APpx), FPag(APag), FLay(std::move(ALay)) {
+    FIndent = std::isfinite(FTapx->GetIndent()) ? std::clamp(FTapx->GetIndent(), -kMaxWidth, kMaxWidth) : 0;
+    FText = Sane(AWidth);
+    // The room the table may take: the text width past its indent (a negative indent gives more).
+    FAvail = std::max(1.0, FText - FIndent);
+    switch (FTapx->GetWidthType()) {
+      case atwtPoints:
+        FTableWidth = Sane(FTapx->GetWidth());
+        break;
+      case atwtPercent:
+        FTableWidth = Sane(FTapx->GetWidth()) * FText;
+        break;
+      default:
+        break;
+    }
+    FTableWidth = std::min(FTableWidth, FAvail);
+    FRows = std::max(0, ATable->Count());
+    FWidths.resize(size_t(FRows));
+    FContent.resize(size_t(FRows));
+    FRooms.assign(size_t(FRows), 0.0);
+    FNeed.resize(size_t(FRows));
   }
-  tableWidth = std::min(tableWidth, avail);
-  const bool fixed = ATable->FixedLayout();
-  const double outerWords = FPaginator->MaxWordWidth();
 
   // Pass 1: each cell's width by its kind; cells left to their content take the width of the
   // widest line of their column (cells of one column across rows, found by where they start in
   // the grid), within what their row has left.
-  const int32_t rowCount = ATable->Count();
-  std::vector<std::vector<double>> widths(size_t(std::max(0, rowCount)));
-  std::vector<std::vector<double>> content(size_t(std::max(0, rowCount)));
-  std::vector<double> rooms(size_t(std::max(0, rowCount)), 0.0);
+  void SizeByKind();
+  // Shares each row's room among its open cells; answers the widest row.
+  double ShareOpenRoom();
+  // Widths the file gives may take a table a little past its room, into the margin, as their
+  // author laid it out; content-sized columns never do, and a table more than twice as wide as
+  // its room is damaged. Either is brought within the room, all rows alike so the columns stay
+  // lined up.
+  void BringWithinRoom(double AWidest);
+  // Pass 2: lay the cells out at those widths, noting the widest word of each.
+  void LayOutCells();
+  // Pass 3 (not for fixed layouts): columns whose words do not fit widen, taking the room from
+  // columns with room to spare, never beyond the table's room. Columns are the distinct edges of
+  // all rows' cells, so rows stay lined up.
+  void WidenForWords();
+  // Where the table's left edge goes: its indent, or centred or right-aligned in the text width
+  // (the first cell's left margin stands out of the text edge, as at the left).
+  double Left() const;
+
+ private:
+  struct Span {
+    size_t first, last;
+  };
+  double RowRoom() const { return FTableWidth > 0 ? FTableWidth : FAvail; }
+  bool WordsOverflow() const;
+  // The grid's distinct column edges, snapped.
+  void FindEdges();
+  size_t IndexOf(double AX) const;
+  // What each column must hold: a cell of one column asks it directly, a wider cell asks its
+  // last column for what its columns lack together. Fills FSpans and answers the floors.
+  std::vector<double> ColumnFloors(const std::vector<double>& AColW);
+  // The columns' widths within the room, from their present widths and floors.
+  std::vector<double> FitColumns(const std::vector<double>& AColW, const std::vector<double>& AFloor) const;
+
+  static int64_t Key(double AX) { return int64_t(std::llround(AX / kSnap)); }
+
+  TQuarnTable* FTable;
+  TQuarnTAPX* FTapx;
+  double FPpx;
+  TQuarnPaginatorImpl* FPag;
+  Lay FLay;
+  double FIndent = 0, FText = 0, FAvail = 1, FTableWidth = 0;
+  int32_t FRows = 0;
+  std::vector<std::vector<double>> FWidths, FContent, FNeed;
+  std::vector<double> FRooms;
+  std::vector<int64_t> FEdges;
+  std::vector<std::vector<Span>> FSpans;
+};
+
+void TTableFit::SizeByKind() {
   std::unordered_map<int64_t, double> columnContent;
-  for (int32_t r = 0; r < rowCount; ++r) {
-    TQuarnTableRow* row = ATable->GetRows(r);
-    std::vector<double>& w = widths[size_t(r)];
+  for (int32_t r = 0; r < FRows; ++r) {
+    TQuarnTableRow* row = FTable->GetRows(r);
+    std::vector<double>& w = FWidths[size_t(r)];
     w.assign(size_t(row->Count()), -1.0);
-    content[size_t(r)].assign(size_t(row->Count()), 0.0);
+    FContent[size_t(r)].assign(size_t(row->Count()), 0.0);
     double sum = Sane(row->WidthBefore()) + Sane(row->WidthAfter());
     bool open = false;
     for (int32_t c = 0; c < row->Count(); ++c) {
@@ -81,194 +131,226 @@ void TQuarnPaginatorDoc::FitTable(TQuarnTable* ATable, double AWidth, int32_t AD
       if (p->WidthType() == atwtPoints && Sane(p->Width()) > 0)
         w[size_t(c)] = Sane(p->Width());
       else if (p->WidthType() == atwtPercent && Sane(p->Width()) > 0)
-        w[size_t(c)] = Sane(p->Width()) * (tableWidth > 0 ? tableWidth : avail);
+        w[size_t(c)] = Sane(p->Width()) * RowRoom();
       if (w[size_t(c)] >= 0)
         sum += w[size_t(c)];
       else
         open = true;
     }
     if (!open) continue;
-    const double room = std::max(0.0, (tableWidth > 0 ? tableWidth : avail) - sum);
-    rooms[size_t(r)] = room;
+    const double room = std::max(0.0, RowRoom() - sum);
+    FRooms[size_t(r)] = room;
     int64_t start = 0;
     for (int32_t c = 0; c < row->Count(); ++c) {
       TQuarnTableCell* cell = row->GetCells(c);
       const int32_t span = std::max(1, cell->GridSpan());
       if (w[size_t(c)] < 0) {
-        const double margins = CellMargins(cell, tapx);
+        const double margins = CellMargins(cell, FTapx);
         // Laid out as wide as the row allows, the widest line is what the content asks for.
-        DoPaginate(cell->Paras(), std::max(0.0, room - margins), ADepth + 1);
-        const double want = Sane(cell->Paras()->PaginatedPixWidth() / ppx) + margins + kSlack;
-        content[size_t(r)][size_t(c)] = want;
+        FLay(cell, std::max(0.0, room - margins));
+        const double want = Sane(cell->Paras()->PaginatedPixWidth() / FPpx) + margins + kSlack;
+        FContent[size_t(r)][size_t(c)] = want;
         if (span == 1) columnContent[start] = std::max(columnContent[start], want);
       }
       start += span;
     }
   }
-  double widest = 0;
-  for (int32_t r = 0; r < rowCount; ++r) {
-    TQuarnTableRow* row = ATable->GetRows(r);
-    std::vector<double>& w = widths[size_t(r)];
-    double sum = Sane(row->WidthBefore()) + Sane(row->WidthAfter()), want = 0;
-    int32_t open = 0;
+  // Open cells of one column take the column's widest content.
+  for (int32_t r = 0; r < FRows; ++r) {
+    TQuarnTableRow* row = FTable->GetRows(r);
     int64_t start = 0;
     for (int32_t c = 0; c < row->Count(); ++c) {
       const int32_t span = std::max(1, row->GetCells(c)->GridSpan());
       start += span;
+      if (FWidths[size_t(r)][size_t(c)] < 0 && span == 1)
+        FContent[size_t(r)][size_t(c)] = columnContent[start - 1];
+    }
+  }
+}
+
+double TTableFit::ShareOpenRoom() {
+  double widest = 0;
+  for (int32_t r = 0; r < FRows; ++r) {
+    TQuarnTableRow* row = FTable->GetRows(r);
+    std::vector<double>& w = FWidths[size_t(r)];
+    double sum = Sane(row->WidthBefore()) + Sane(row->WidthAfter()), want = 0;
+    int32_t open = 0;
+    for (int32_t c = 0; c < row->Count(); ++c) {
       if (w[size_t(c)] >= 0) {
         sum += w[size_t(c)];
         continue;
       }
-      if (span == 1) content[size_t(r)][size_t(c)] = columnContent[start - 1];
-      want += content[size_t(r)][size_t(c)];
+      want += FContent[size_t(r)][size_t(c)];
       ++open;
     }
     if (open > 0) {
       // Content that fits keeps its width (stretched to a table width the file gives); content
       // that does not shares the room in proportion to what it asks for.
-      const double room = rooms[size_t(r)];
-      const double scale = want > 0 && (want > room || tableWidth > 0) ? room / want : 1.0;
+      const double room = FRooms[size_t(r)];
+      const double scale = want > 0 && (want > room || FTableWidth > 0) ? room / want : 1.0;
       for (int32_t c = 0; c < row->Count(); ++c)
         if (w[size_t(c)] < 0) {
-          w[size_t(c)] = want > 0 ? content[size_t(r)][size_t(c)] * scale : room / open;
+          w[size_t(c)] = want > 0 ? FContent[size_t(r)][size_t(c)] * scale : room / open;
           sum += w[size_t(c)];
         }
     }
     widest = std::max(widest, sum);
   }
-  // Widths the file gives may take a table a little past its room, into the margin, as their
-  // author laid it out; content-sized columns never do, and a table more than twice as wide as
-  // its room is damaged. Either is brought within the room, all rows alike so the columns stay
-  // lined up.
+  return widest;
+}
+
+void TTableFit::BringWithinRoom(double AWidest) {
   bool sized = false;
-  for (const std::vector<double>& c : content)
+  for (const std::vector<double>& c : FContent)
     for (double x : c) sized = sized || x > 0;
-  if (widest > avail && (sized || widest > 2 * avail)) {
-    const double f = avail / widest;
-    for (std::vector<double>& w : widths)
+  if (AWidest > FAvail && (sized || AWidest > 2 * FAvail)) {
+    const double f = FAvail / AWidest;
+    for (std::vector<double>& w : FWidths)
       for (double& x : w) x *= f;
   }
+}
 
-  // Pass 2: lay the cells out at those widths, noting the widest word of each.
-  std::vector<std::vector<double>> need(size_t(std::max(0, rowCount)));
-  for (int32_t r = 0; r < rowCount; ++r) {
-    TQuarnTableRow* row = ATable->GetRows(r);
-    need[size_t(r)].assign(size_t(row->Count()), 0.0);
+void TTableFit::LayOutCells() {
+  for (int32_t r = 0; r < FRows; ++r) {
+    TQuarnTableRow* row = FTable->GetRows(r);
+    FNeed[size_t(r)].assign(size_t(row->Count()), 0.0);
     for (int32_t c = 0; c < row->Count(); ++c) {
       TQuarnTableCell* cell = row->GetCells(c);
-      cell->SetLayoutWidth(widths[size_t(r)][size_t(c)]);
-      FPaginator->ResetMaxWordWidth();
-      DoPaginate(cell->Paras(), std::max(0.0, cell->LayoutTextWidth()), ADepth + 1);
-      need[size_t(r)][size_t(c)] = Sane(FPaginator->MaxWordWidth() / ppx) + CellMargins(cell, tapx) + kSlack;
+      cell->SetLayoutWidth(FWidths[size_t(r)][size_t(c)]);
+      FPag->ResetMaxWordWidth();
+      FLay(cell, std::max(0.0, cell->LayoutTextWidth()));
+      FNeed[size_t(r)][size_t(c)] = Sane(FPag->MaxWordWidth() / FPpx) + CellMargins(cell, FTapx) + kSlack;
     }
   }
+}
 
-  // Pass 3 (not for fixed layouts): columns whose words do not fit widen, taking the room from
-  // columns with room to spare, never beyond the table's room. Columns are the distinct edges of
-  // all rows' cells, so rows stay lined up.
-  bool widen = false;
-  if (!fixed)
-    for (int32_t r = 0; r < rowCount && !widen; ++r)
-      for (size_t c = 0; c < widths[size_t(r)].size(); ++c)
-        if (need[size_t(r)][c] > widths[size_t(r)][c] + kSnap) {
-          widen = true;
-          break;
-        }
-  if (widen) {
-    auto key = [](double x) { return int64_t(std::llround(x / kSnap)); };
-    std::vector<int64_t> edges;
-    for (int32_t r = 0; r < rowCount; ++r) {
-      double x = Sane(ATable->GetRows(r)->WidthBefore());
-      edges.push_back(key(x));
-      for (double w : widths[size_t(r)]) edges.push_back(key(x += w));
-    }
-    std::sort(edges.begin(), edges.end());
-    edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
-    const size_t cols = edges.size() > 0 ? edges.size() - 1 : 0;
-    std::vector<double> colW(cols), floor(cols, 0.0);
-    for (size_t k = 0; k < cols; ++k) colW[k] = double(edges[k + 1] - edges[k]) * kSnap;
-    auto indexOf = [&](double x) {
-      return size_t(std::lower_bound(edges.begin(), edges.end(), key(x)) - edges.begin());
-    };
-    // What each column must hold: a cell of one column asks it directly, a wider cell asks its
-    // last column for what its columns lack together.
-    struct Span {
-      size_t first, last;
-    };
-    std::vector<std::vector<Span>> spans(size_t(std::max(0, rowCount)));
-    for (int32_t r = 0; r < rowCount; ++r) {
-      double x = Sane(ATable->GetRows(r)->WidthBefore());
-      for (size_t c = 0; c < widths[size_t(r)].size(); ++c) {
-        const size_t a = indexOf(x);
-        x += widths[size_t(r)][c];
-        const size_t b = std::max(a, std::min(cols, indexOf(x)));
-        spans[size_t(r)].push_back({a, b});
-        if (b == a) continue;
-        if (b == a + 1) {
-          floor[a] = std::max(floor[a], need[size_t(r)][c]);
-        } else {
-          double have = 0;
-          for (size_t k = a; k < b; ++k) have += std::max(colW[k], floor[k]);
-          if (need[size_t(r)][c] > have) floor[b - 1] += need[size_t(r)][c] - have;
-        }
-      }
-    }
-    std::vector<double> fit(cols);
-    double total = 0, slack = 0, floors = 0;
-    for (size_t k = 0; k < cols; ++k) {
-      fit[k] = std::max(colW[k], floor[k]);
-      total += fit[k];
-      slack += fit[k] - floor[k];
-      floors += floor[k];
-    }
-    const double first = edges.empty() ? 0.0 : double(edges[0]) * kSnap;
-    double given = 0;
-    for (double w : colW) given += w;
-    const double room = std::max(std::max(0.0, avail - first), std::min(given, 2 * avail));
-    if (total > room) {
-      if (slack >= total - room) {
-        // Columns with room to spare give it up in proportion to what they have.
-        const double f = (total - room) / slack;
-        for (size_t k = 0; k < cols; ++k) fit[k] -= (fit[k] - floor[k]) * f;
+bool TTableFit::WordsOverflow() const {
+  for (int32_t r = 0; r < FRows; ++r)
+    for (size_t c = 0; c < FWidths[size_t(r)].size(); ++c)
+      if (FNeed[size_t(r)][c] > FWidths[size_t(r)][c] + kSnap) return true;
+  return false;
+}
+
+void TTableFit::FindEdges() {
+  FEdges.clear();
+  for (int32_t r = 0; r < FRows; ++r) {
+    double x = Sane(FTable->GetRows(r)->WidthBefore());
+    FEdges.push_back(Key(x));
+    for (double w : FWidths[size_t(r)]) FEdges.push_back(Key(x += w));
+  }
+  std::sort(FEdges.begin(), FEdges.end());
+  FEdges.erase(std::unique(FEdges.begin(), FEdges.end()), FEdges.end());
+}
+
+size_t TTableFit::IndexOf(double AX) const {
+  return size_t(std::lower_bound(FEdges.begin(), FEdges.end(), Key(AX)) - FEdges.begin());
+}
+
+std::vector<double> TTableFit::ColumnFloors(const std::vector<double>& AColW) {
+  const size_t cols = AColW.size();
+  std::vector<double> floor(cols, 0.0);
+  FSpans.assign(size_t(FRows), {});
+  for (int32_t r = 0; r < FRows; ++r) {
+    double x = Sane(FTable->GetRows(r)->WidthBefore());
+    for (size_t c = 0; c < FWidths[size_t(r)].size(); ++c) {
+      const size_t a = IndexOf(x);
+      x += FWidths[size_t(r)][c];
+      const size_t b = std::max(a, std::min(cols, IndexOf(x)));
+      FSpans[size_t(r)].push_back({a, b});
+      if (b == a) continue;
+      if (b == a + 1) {
+        floor[a] = std::max(floor[a], FNeed[size_t(r)][c]);
       } else {
-        // Even the words do not fit: every column gets its words' share of the room.
-        for (size_t k = 0; k < cols; ++k)
-          fit[k] = floors > 0 ? floor[k] * room / floors : room / double(cols);
-      }
-    }
-    std::vector<double> at(cols + 1, first);
-    for (size_t k = 0; k < cols; ++k) at[k + 1] = at[k] + fit[k];
-    for (int32_t r = 0; r < rowCount; ++r) {
-      TQuarnTableRow* row = ATable->GetRows(r);
-      for (size_t c = 0; c < widths[size_t(r)].size(); ++c) {
-        const Span s = spans[size_t(r)][c];
-        const double w = at[std::min(s.last, cols)] - at[std::min(s.first, cols)];
-        TQuarnTableCell* cell = row->GetCells(int32_t(c));
-        if (std::fabs(w - widths[size_t(r)][c]) > kSnap / 2) {
-          cell->SetLayoutWidth(w);
-          DoPaginate(cell->Paras(), std::max(0.0, cell->LayoutTextWidth()), ADepth + 1);
-        }
-        widths[size_t(r)][c] = w;
+        double have = 0;
+        for (size_t k = a; k < b; ++k) have += std::max(AColW[k], floor[k]);
+        if (FNeed[size_t(r)][c] > have) floor[b - 1] += FNeed[size_t(r)][c] - have;
       }
     }
   }
+  return floor;
+}
 
-  // Where the table's left edge goes: its indent, or centred or right-aligned in the text width
-  // (the first cell's left margin stands out of the text edge, as at the left).
-  double left = indent;
-  const TQuarnPapTextAlign align = tapx->GetAlignment();
-  if (align == oqptaCenter || align == oqptaRight) {
-    double rowWidth = 0;
-    for (int32_t r = 0; r < rowCount; ++r) {
-      double s = Sane(ATable->GetRows(r)->WidthBefore()) + Sane(ATable->GetRows(r)->WidthAfter());
-      for (double x : widths[size_t(r)]) s += x;
-      rowWidth = std::max(rowWidth, s);
-    }
-    const double m = Sane(tapx->GetCellMargLeft());
-    const double free = std::max(0.0, text - rowWidth);
-    left = (align == oqptaCenter ? free / 2 : free) + m;
+std::vector<double> TTableFit::FitColumns(const std::vector<double>& AColW,
+                                          const std::vector<double>& AFloor) const {
+  const size_t cols = AColW.size();
+  std::vector<double> fit(cols);
+  double total = 0, slack = 0, floors = 0;
+  for (size_t k = 0; k < cols; ++k) {
+    fit[k] = std::max(AColW[k], AFloor[k]);
+    total += fit[k];
+    slack += fit[k] - AFloor[k];
+    floors += AFloor[k];
   }
-  ATable->SetLayoutLeft(left);
+  const double first = FEdges.empty() ? 0.0 : double(FEdges[0]) * kSnap;
+  double given = 0;
+  for (double w : AColW) given += w;
+  const double room = std::max(std::max(0.0, FAvail - first), std::min(given, 2 * FAvail));
+  if (total > room) {
+    if (slack >= total - room) {
+      // Columns with room to spare give it up in proportion to what they have.
+      const double f = (total - room) / slack;
+      for (size_t k = 0; k < cols; ++k) fit[k] -= (fit[k] - AFloor[k]) * f;
+    } else {
+      // Even the words do not fit: every column gets its words' share of the room.
+      for (size_t k = 0; k < cols; ++k) fit[k] = floors > 0 ? AFloor[k] * room / floors : room / double(cols);
+    }
+  }
+  return fit;
+}
+
+void TTableFit::WidenForWords() {
+  if (FTable->FixedLayout() || !WordsOverflow()) return;
+  FindEdges();
+  const size_t cols = FEdges.size() > 0 ? FEdges.size() - 1 : 0;
+  std::vector<double> colW(cols);
+  for (size_t k = 0; k < cols; ++k) colW[k] = double(FEdges[k + 1] - FEdges[k]) * kSnap;
+  const std::vector<double> floor = ColumnFloors(colW);
+  const std::vector<double> fit = FitColumns(colW, floor);
+  const double first = FEdges.empty() ? 0.0 : double(FEdges[0]) * kSnap;
+  std::vector<double> at(cols + 1, first);
+  for (size_t k = 0; k < cols; ++k) at[k + 1] = at[k] + fit[k];
+  for (int32_t r = 0; r < FRows; ++r) {
+    TQuarnTableRow* row = FTable->GetRows(r);
+    for (size_t c = 0; c < FWidths[size_t(r)].size(); ++c) {
+      const Span s = FSpans[size_t(r)][c];
+      const double w = at[std::min(s.last, cols)] - at[std::min(s.first, cols)];
+      TQuarnTableCell* cell = row->GetCells(int32_t(c));
+      if (std::fabs(w - FWidths[size_t(r)][c]) > kSnap / 2) {
+        cell->SetLayoutWidth(w);
+        FLay(cell, std::max(0.0, cell->LayoutTextWidth()));
+      }
+      FWidths[size_t(r)][c] = w;
+    }
+  }
+}
+
+double TTableFit::Left() const {
+  const TQuarnPapTextAlign align = FTapx->GetAlignment();
+  if (align != oqptaCenter && align != oqptaRight) return FIndent;
+  double rowWidth = 0;
+  for (int32_t r = 0; r < FRows; ++r) {
+    double s = Sane(FTable->GetRows(r)->WidthBefore()) + Sane(FTable->GetRows(r)->WidthAfter());
+    for (double x : FWidths[size_t(r)]) s += x;
+    rowWidth = std::max(rowWidth, s);
+  }
+  const double m = Sane(FTapx->GetCellMargLeft());
+  const double free = std::max(0.0, FText - rowWidth);
+  return (align == oqptaCenter ? free / 2 : free) + m;
+}
+
+}  // namespace
+
+void TQuarnPaginatorDoc::FitTable(TQuarnTable* ATable, double AWidth, int32_t ADepth) {
+  const double ppx = (FGDI->PixelsPerInchX() > 0 ? FGDI->PixelsPerInchX() : 72) / 72.0;
+  const double outerWords = FPaginator->MaxWordWidth();
+  TTableFit fit(ATable, AWidth, ppx, FPaginator.get(), [this, ADepth](TQuarnTableCell* ACell, double AW) {
+    DoPaginate(ACell->Paras(), AW, ADepth + 1);
+  });
+  fit.SizeByKind();
+  fit.BringWithinRoom(fit.ShareOpenRoom());
+  fit.LayOutCells();
+  fit.WidenForWords();
+  ATable->SetLayoutLeft(fit.Left());
   FPaginator->ResetMaxWordWidth(std::max(outerWords, FPaginator->MaxWordWidth()));
 }
 

@@ -171,40 +171,29 @@ void TQuarnPhyPage::PrepareGraphics(TQuarnGDI* AGDI) {
   for (TQuarnGraphicObj* g : *FGrBehind) ApplyGraphicPosition(g, AGDI, header);
 }
 
-// Values a file can make overflow (huge percentages, positions) are kept out of the graphic: a
-// computed value that is not finite leaves the one it would replace.
-void TQuarnPhyPage::ApplyGraphicPosition(TQuarnGraphicObj* AGr, TQuarnGDI* AGDI, double AExHeight) {
-  if (!AGr || !FSEP) return;
-  const double ML = FSEP->GetMargLeft(), MT = FSEP->GetMargTop(), MR = FSEP->GetMargRight(),
-               MB = FSEP->GetMargBottom(), PW = FSEP->GetPageWidth(), PH = FSEP->GetPageHeight(),
-               CW = FSEP->GetClientWidth(), CH = FSEP->GetClientHeight();
-  const double W = AGr->Width(), H = AGr->Height();
-  const double kx = 72.0 / (AGDI ? PPI(AGDI->PixelsPerInchX()) : 72.0);
-  const double ky = 72.0 / (AGDI ? PPI(AGDI->PixelsPerInchY()) : 72.0);
+namespace {
+// The page's frame in points, and the graphic's size, as the position steps read them.
+struct TGrFrame {
+  double ML, MT, MR, MB, PW, PH, CW, CH, W, H;
+};
 
-  double xOffs = 0, colX = 0, rowTop = 0, paraTop = 0;
-  TQuarnLogPara* para = AnchorOf(AGr);
-  if (para && para->Rows() && !para->Rows()->Empty()) {
-    const TQuarnPhyRow* r = para->Rows()->First();
-    xOffs = r->XOffset() * kx;
-    colX = r->ColX() * kx;
-    rowTop = (double(r->Y()) - r->Ascent()) * ky;
-    if (para->PAPX()) rowTop -= para->PAPX()->GetStyledSpaceBefore();
-    paraTop = para->Rows()->Y1() * ky;
-  }
-  const TQuarnLogDocType kind = FPages ? FPages->DocType() : aldtMain;
-  const double o = kind == aldtHeader || kind == aldtFooter ? 0.0 : MT + AExHeight;
+// Where the anchoring paragraph's first row sits, in points; all zero when the graphic has no
+// anchor on this page. o is the top of the body for paragraph-relative positions.
+struct TGrAnchor {
+  TQuarnLogPara* para = nullptr;
+  double xOffs = 0, colX = 0, rowTop = 0, paraTop = 0, o = 0;
+};
 
-  auto set = [](double v, auto setter) {
-    if (std::isfinite(v)) setter(v);
-  };
+void SetFinite(double v, auto setter) {
+  if (std::isfinite(v)) setter(v);
+}
 
-  // Horizontal.
+double GraphicLeft(const TQuarnGraphicObj* AGr, const TGrFrame& f, const TGrAnchor& a) {
   double left = AGr->CalcPosLeft();
   const TQuarnGrObjHorizPosRelative hr = AGr->HorizPosRel();
   switch (AGr->HorizPosType()) {
     case agoptAlignment: {
-      const double start = ML + AGr->PosLeft();
+      const double start = f.ML + AGr->PosLeft();
       const TQuarnGrObjHorizPos hp = AGr->HorizPos();
       left = start;
       auto pick = [&](double l, double c, double r, double abs) {
@@ -224,21 +213,21 @@ void TQuarnPhyPage::ApplyGraphicPosition(TQuarnGraphicObj* AGr, TQuarnGDI* AGDI,
       switch (hr) {
         case agohprMargin:
         case agohprColumn:
-          left = pick(ML, PW / 2 - W / 2, PW - MR - W, start + colX);
+          left = pick(f.ML, f.PW / 2 - f.W / 2, f.PW - f.MR - f.W, start + a.colX);
           break;
         case agohprPage:
-          left = pick(0, ML + CW / 2 - W / 2, PW - MR, start);
+          left = pick(0, f.ML + f.CW / 2 - f.W / 2, f.PW - f.MR, start);
           break;
         case agohprCharacter:
-          left = pick(ML, ML - W / 2, ML - W, start);
+          left = pick(f.ML, f.ML - f.W / 2, f.ML - f.W, start);
           break;
         case agohprLeftMargin:
         case agohprOutsideMargin:
-          left = pick(0, ML / 2 - W / 2, ML - W, start);
+          left = pick(0, f.ML / 2 - f.W / 2, f.ML - f.W, start);
           break;
         case agohprRightMargin:
         case agohprInsideMargin:
-          left = pick(PW - MR, PW - MR / 2 - W / 2, PW - W, start);
+          left = pick(f.PW - f.MR, f.PW - f.MR / 2 - f.W / 2, f.PW - f.W, start);
           break;
       }
       break;
@@ -247,10 +236,10 @@ void TQuarnPhyPage::ApplyGraphicPosition(TQuarnGraphicObj* AGr, TQuarnGDI* AGDI,
       switch (hr) {
         case agohprMargin:
         case agohprCharacter:
-          left = ML + AGr->PosLeft();
+          left = f.ML + AGr->PosLeft();
           break;
         case agohprColumn:
-          left = ML + AGr->PosLeft() + xOffs;
+          left = f.ML + AGr->PosLeft() + a.xOffs;
           break;
         case agohprPage:
         case agohprLeftMargin:
@@ -259,7 +248,7 @@ void TQuarnPhyPage::ApplyGraphicPosition(TQuarnGraphicObj* AGr, TQuarnGDI* AGDI,
           break;
         case agohprRightMargin:
         case agohprInsideMargin:
-          left = PW - MR + AGr->PosLeft();
+          left = f.PW - f.MR + AGr->PosLeft();
           break;
       }
       break;
@@ -267,18 +256,18 @@ void TQuarnPhyPage::ApplyGraphicPosition(TQuarnGraphicObj* AGr, TQuarnGDI* AGDI,
       const double p = AGr->PercentLeft();
       switch (hr) {
         case agohprMargin:
-          left = CW * p + ML;
+          left = f.CW * p + f.ML;
           break;
         case agohprPage:
-          left = PW * p;
+          left = f.PW * p;
           break;
         case agohprLeftMargin:
         case agohprOutsideMargin:
-          left = ML * p;
+          left = f.ML * p;
           break;
         case agohprRightMargin:
         case agohprInsideMargin:
-          left = PW - MR + MR * p;
+          left = f.PW - f.MR + f.MR * p;
           break;
         case agohprColumn:
         case agohprCharacter:
@@ -287,14 +276,15 @@ void TQuarnPhyPage::ApplyGraphicPosition(TQuarnGraphicObj* AGr, TQuarnGDI* AGDI,
       break;
     }
   }
-  set(left, [&](double v) { AGr->SetCalcPosLeft(v); });
+  return left;
+}
 
-  // Vertical.
+double GraphicTop(const TQuarnGraphicObj* AGr, const TGrFrame& f, const TGrAnchor& a) {
   double top = AGr->CalcPosTop();
   const TQuarnGrObjVertPosRelative vr = AGr->VertPosRel();
   switch (AGr->VertPosType()) {
     case agoptAlignment: {
-      const double start = MT + AGr->PosTop();
+      const double start = f.MT + AGr->PosTop();
       const TQuarnGrObjVertPos vp = AGr->VertPos();
       auto pick = [&](double t, double c, double b, double abs) {
         switch (vp) {
@@ -313,21 +303,22 @@ void TQuarnPhyPage::ApplyGraphicPosition(TQuarnGraphicObj* AGr, TQuarnGDI* AGDI,
       switch (vr) {
         case agovprMargin:
         case agovprParagraph:
-          top = pick(MT, PH / 2 - H / 2, PH - MB - H, para ? o + AGr->PosTop() + paraTop : start);
+          top = pick(f.MT, f.PH / 2 - f.H / 2, f.PH - f.MB - f.H,
+                     a.para ? a.o + AGr->PosTop() + a.paraTop : start);
           break;
         case agovprPage:
-          top = pick(MT - H, MT + CH / 2 - H / 2, PH - MB, start + rowTop);
+          top = pick(f.MT - f.H, f.MT + f.CH / 2 - f.H / 2, f.PH - f.MB, start + a.rowTop);
           break;
         case agovprLine:
-          top = pick(MT, MT - H / 2, MT - H, start);
+          top = pick(f.MT, f.MT - f.H / 2, f.MT - f.H, start);
           break;
         case agovprTopMargin:
         case agovprOutsideMargin:
-          top = pick(0, MT / 2 - H / 2, MT - H, start);
+          top = pick(0, f.MT / 2 - f.H / 2, f.MT - f.H, start);
           break;
         case agovprBottomMargin:
         case agovprInsideMargin:
-          top = pick(PH - MB, PH - MB / 2 - H / 2, PH - H, start);
+          top = pick(f.PH - f.MB, f.PH - f.MB / 2 - f.H / 2, f.PH - f.H, start);
           break;
       }
       break;
@@ -336,7 +327,7 @@ void TQuarnPhyPage::ApplyGraphicPosition(TQuarnGraphicObj* AGr, TQuarnGDI* AGDI,
       switch (vr) {
         case agovprMargin:
         case agovprLine:
-          top = MT + AGr->PosTop();
+          top = f.MT + AGr->PosTop();
           break;
         case agovprPage:
         case agovprTopMargin:
@@ -344,11 +335,11 @@ void TQuarnPhyPage::ApplyGraphicPosition(TQuarnGraphicObj* AGr, TQuarnGDI* AGDI,
           top = AGr->PosTop();
           break;
         case agovprParagraph:
-          top = AGr->PosTop() + o + paraTop;
+          top = AGr->PosTop() + a.o + a.paraTop;
           break;
         case agovprBottomMargin:
         case agovprInsideMargin:
-          top = PH - MB + AGr->PosTop();
+          top = f.PH - f.MB + AGr->PosTop();
           break;
       }
       break;
@@ -356,18 +347,18 @@ void TQuarnPhyPage::ApplyGraphicPosition(TQuarnGraphicObj* AGr, TQuarnGDI* AGDI,
       const double p = AGr->PercentTop();
       switch (vr) {
         case agovprMargin:
-          top = CH * p + MT;
+          top = f.CH * p + f.MT;
           break;
         case agovprPage:
-          top = PH * p;
+          top = f.PH * p;
           break;
         case agovprTopMargin:
         case agovprOutsideMargin:
-          top = MT * p;
+          top = f.MT * p;
           break;
         case agovprBottomMargin:
         case agovprInsideMargin:
-          top = PH - MB + MB * p;
+          top = f.PH - f.MB + f.MB * p;
           break;
         case agovprParagraph:
         case agovprLine:
@@ -376,57 +367,89 @@ void TQuarnPhyPage::ApplyGraphicPosition(TQuarnGraphicObj* AGr, TQuarnGDI* AGDI,
       break;
     }
   }
-  set(top, [&](double v) { AGr->SetCalcPosTop(v); });
+  return top;
+}
 
-  // Size last: the position steps above measure with the size as it was.
+// Size last: the position steps measure with the size as it was.
+void ApplyPercentSize(TQuarnGraphicObj* AGr, const TGrFrame& f) {
   if (AGr->PercentWidth() > 0) {
-    double base = CW;
+    double base = f.CW;
     switch (AGr->WidthRel()) {
       case agowrMargin:
-        base = CW;
+        base = f.CW;
         break;
       case agowrPage:
-        base = PW;
+        base = f.PW;
         break;
       case agowrLeftMargin:
       case agowrInsideMargin:
-        base = ML;
+        base = f.ML;
         break;
       case agowrRightMargin:
       case agowrOutsideMargin:
-        base = MR;
+        base = f.MR;
         break;
     }
     // The size is derived, the percentage stays the graphic's: the size setter would clear it
     // and the next layout (another page size) would keep the old size.
-    set(base * AGr->PercentWidth(), [&](double v) {
+    SetFinite(base * AGr->PercentWidth(), [&](double v) {
       AGr->SetRawWidth(v);
       AGr->Precalc();
     });
   }
   if (AGr->PercentHeight() > 0) {
-    double base = CH;
+    double base = f.CH;
     switch (AGr->HeightRel()) {
       case agohrMargin:
-        base = CH;
+        base = f.CH;
         break;
       case agohrPage:
-        base = PH;
+        base = f.PH;
         break;
       case agohrTopMargin:
       case agohrInsideMargin:
-        base = MT;
+        base = f.MT;
         break;
       case agohrBottomMargin:
       case agohrOutsideMargin:
-        base = MB;
+        base = f.MB;
         break;
     }
-    set(base * AGr->PercentHeight(), [&](double v) {
+    SetFinite(base * AGr->PercentHeight(), [&](double v) {
       AGr->SetRawHeight(v);
       AGr->Precalc();
     });
   }
+}
+}  // namespace
+
+// Values a file can make overflow (huge percentages, positions) are kept out of the graphic: a
+// computed value that is not finite leaves the one it would replace.
+void TQuarnPhyPage::ApplyGraphicPosition(TQuarnGraphicObj* AGr, TQuarnGDI* AGDI, double AExHeight) {
+  if (!AGr || !FSEP) return;
+  const TGrFrame f{FSEP->GetMargLeft(),    FSEP->GetMargTop(),      FSEP->GetMargRight(),
+                   FSEP->GetMargBottom(),  FSEP->GetPageWidth(),    FSEP->GetPageHeight(),
+                   FSEP->GetClientWidth(), FSEP->GetClientHeight(), AGr->Width(),
+                   AGr->Height()};
+  const double kx = 72.0 / (AGDI ? PPI(AGDI->PixelsPerInchX()) : 72.0);
+  const double ky = 72.0 / (AGDI ? PPI(AGDI->PixelsPerInchY()) : 72.0);
+
+  TGrAnchor a;
+  a.para = AnchorOf(AGr);
+  if (a.para && a.para->Rows() && !a.para->Rows()->Empty()) {
+    const TQuarnPhyRow* r = a.para->Rows()->First();
+    a.xOffs = r->XOffset() * kx;
+    a.colX = r->ColX() * kx;
+    a.rowTop = (double(r->Y()) - r->Ascent()) * ky;
+    if (a.para->PAPX()) a.rowTop -= a.para->PAPX()->GetStyledSpaceBefore();
+    a.paraTop = a.para->Rows()->Y1() * ky;
+  }
+  const TQuarnLogDocType kind = FPages ? FPages->DocType() : aldtMain;
+  a.o = kind == aldtHeader || kind == aldtFooter ? 0.0 : f.MT + AExHeight;
+
+  SetFinite(GraphicLeft(AGr, f, a), [&](double v) { AGr->SetCalcPosLeft(v); });
+  SetFinite(GraphicTop(AGr, f, a), [&](double v) { AGr->SetCalcPosTop(v); });
+  ApplyPercentSize(AGr, f);
 }
 
 double TQuarnPhyPage::RoomFor(double AFirst, double AEven, double ADefault) const {

@@ -183,7 +183,10 @@ class TQuarnPhyPage {
 
   double HeaderExHeight() const;
   double FooterExHeight() const;
-  double PageExtra() const { return HeaderExHeight() + FooterExHeight() + FFNotesHeight; }
+  // The room the body cannot use: header and footer overflow, and the footnote area with the gap
+  // above it once a note is on the page. A page without notes keeps its whole body height: the gap
+  // alone would cost every page its last line (and more pixels on coarser surfaces).
+  double PageExtra() const { return HeaderExHeight() + FooterExHeight() + GetFNotesHeight(); }
   double PageHeight(double AHeight, double ATop) const { return AHeight - ATop - PageExtra(); }
   double GetFNotesHeight() const;
   bool Hit(double AX, double AY) const {

@@ -14,6 +14,7 @@
 #include "model/graphics/graphics.h"
 #include "model/props/pap.h"
 #include "model/props/sep.h"
+#include "model/props/tap.h"
 #include "model/text/log_para.h"
 #include "model/text/phy_rows.h"
 #include "model/text/root_data.h"
@@ -202,11 +203,21 @@ void TQuarnTextRender::DrawParaGraphics(TQuarnLogPara* APara, double ATop) {
   TQuarnGraphicObjList* list = APara->Graphics();
   if (!list) return;
   const double ppx = FGDI->PixelsPerInchX() / 72.0;
+  // A float beside a paragraph stands at the edge of the text it narrows: the page's text, or in a
+  // table the cell's, inside its margins.
+  double textLeft = FPaintX, textRight = FPage->AbsCX2();
+  if (TQuarnTableCell* cell = APara->Cell()) {
+    const TQuarnTAPX* tapx = cell->Table() ? cell->Table()->TAPX() : nullptr;
+    const double ml = tapx ? tapx->CalcCellMargLeft(cell->Props()) : 0.0;
+    const double mr = tapx ? tapx->CalcCellMargRight(cell->Props()) : 0.0;
+    textLeft = FPaintX + cell->PixX1() + (std::isfinite(ml) ? ml : 0.0) * ppx;
+    textRight = FPaintX + cell->PixX2() - (std::isfinite(mr) ? mr : 0.0) * ppx;
+  }
   for (TQuarnGraphicObj* g : *list) {
     if (g->Wrap() == agow_ParaLeft || g->Wrap() == agow_ParaRight) {
       g->SetCalcPosLeft(0);
       g->SetCalcPosTop(0);
-      const double x = g->Wrap() == agow_ParaLeft ? FPaintX : FPage->AbsCX2() - g->Width() * ppx;
+      const double x = g->Wrap() == agow_ParaLeft ? textLeft : textRight - g->Width() * ppx;
       FGDI->DrawF(x, ATop, g);
       if (WithTextBox(g)) RenderTextBox(x, ATop, g);
       continue;

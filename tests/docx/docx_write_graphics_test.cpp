@@ -248,6 +248,50 @@ TEST(DocxWriteGraphics, EveryWrittenKindReadsBack) {
   EXPECT_EQ(Entry(saved, u"word/media/image2.png"), "");
 }
 
+// A floating ellipse keeps its reference frames through a save: each is written by its VML name
+// (the column and the paragraph as "text", the inner and outer margins as the "-margin-area"
+// names) and reads back as the frame it was. Frames the reader folds into others (a character,
+// vertical inner and outer margins) are left out.
+TEST(DocxWriteGraphics, VmlReferenceFramesReadBack) {
+  struct Case {
+    TQuarnGrObjHorizPosRelative H;
+    TQuarnGrObjVertPosRelative V;
+    const char* Style;
+  } cases[] = {
+      {agohprMargin, agovprMargin, "horizontal-relative:margin;mso-position-vertical-relative:margin"},
+      {agohprPage, agovprPage, "horizontal-relative:page;mso-position-vertical-relative:page"},
+      {agohprColumn, agovprParagraph, "horizontal-relative:text;mso-position-vertical-relative:text"},
+      {agohprLeftMargin, agovprLine,
+       "horizontal-relative:left-margin-area;mso-position-vertical-relative:line"},
+      {agohprRightMargin, agovprTopMargin,
+       "horizontal-relative:right-margin-area;mso-position-vertical-relative:top-margin-area"},
+      {agohprInsideMargin, agovprBottomMargin,
+       "horizontal-relative:inner-margin-area;mso-position-vertical-relative:bottom-margin-area"},
+      {agohprOutsideMargin, agovprMargin, "horizontal-relative:outer-margin-area;"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Style);
+    Doc a;
+    auto* e = new TQuarnGraphicEllipse();
+    e->SetWidth(40);
+    e->SetHeight(20);
+    e->SetPosLeft(10);
+    e->SetPosTop(5);
+    e->SetWrap(agowInFront);
+    e->SetHorizPosRel(c.H);
+    e->SetVertPosRel(c.V);
+    a.Para()->AddGraphic(e);
+    const std::string saved = a.Save();
+    EXPECT_TRUE(Has(Main(saved), std::string("mso-position-") + c.Style)) << Main(saved);
+    Doc b;
+    b.Load(saved);
+    TQuarnGraphicObjList* list = b.Para()->Graphics();
+    ASSERT_TRUE(list && list->Count() == 1);
+    EXPECT_EQ(int(list->Items(0)->HorizPosRel()), int(c.H));
+    EXPECT_EQ(int(list->Items(0)->VertPosRel()), int(c.V));
+  }
+}
+
 // Exact values of the drawing markup: the rotation and crop conversions, a line widening the
 // effect extent, no source rectangle without crop, the side anchors' fixed offsets.
 TEST(DocxWriteGraphics, DrawingMarkupFollowsTheConversions) {

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <sstream>
 #include <string>
 
 #include "base/exception.h"
@@ -16,6 +17,9 @@
 #include "model/core/quarn_errors.h"
 #include "model/document/revisions.h"
 #include "model/fields/fields.h"
+#include "model/graphics/graphic_list.h"
+#include "model/graphics/graphics.h"
+#include "model/props/numbering.h"
 #include "model/props/pap.h"
 #include "model/props/styles.h"
 #include "model/text/char_runs.h"
@@ -180,10 +184,16 @@ if any(x[0] == 'S' and x[2] is None for x in b):
 assert a == b, '\n'.join(str(x) + '  <>  ' + str(y) for x, y in zip(a, b) if x != y)[:2000] or (len(a), len(b))
 assert runs(ours) == runs(src), (runs(ours), runs(src))
 # Inline pictures, with their sizes; a VML picture of the source is written as a DrawingML one,
-# which python-docx counts too.
+# which python-docx counts too. Of alternate content the reader takes the first choice it converts,
+# else the fallback (a diagram's picture).
 shapes = lambda path: [(s.width, s.height) for s in docx.Document(path).inline_shapes]
+UNDERSTOOD = {'w', 'r', 'wp', 'a', 'pic', 'v', 'o', 'w10'}
 def vml_inline(e):
-    if e.tag.endswith('}Fallback'): return 0
+    if e.tag.endswith('}AlternateContent'):
+        for branch in e:
+            if branch.tag.endswith('}Fallback') or set(branch.get('Requires', '').split()) <= UNDERSTOOD:
+                return sum(vml_inline(c) for c in branch)
+        return 0
     own = e.tag == '{urn:schemas-microsoft-com:vml}shape' and 'position:absolute' not in e.get('style', '') \
         and e.find('{urn:schemas-microsoft-com:vml}imagedata') is not None
     return int(own) + sum(vml_inline(c) for c in e)
@@ -295,6 +305,147 @@ else:
     EXPECT_EQ(std::system(cmd.c_str()), 0);
     fs::remove(out);
   }
+  fs::remove(py);
+}
+
+// What the reader keeps of a document and a save wrote nothing of, one line each: the page colour,
+// automatic spacing flags of styles and paragraphs, the restart levels of list levels, and each
+// graphic of the body with its kind, its name and the text of its text box.
+std::string KeptFacts(TQuarnLogDocEditor& ADoc) {
+  std::ostringstream out;
+  char colour[16];
+  std::snprintf(colour, sizeof colour, "%06X", unsigned(ADoc.DOP()->Color() & 0xFFFFFFu));
+  out << "background " << colour << "\n";
+  auto flags = [](const TQuarnPAPX* APAPX) {
+    std::string s;
+    for (int32_t id : {oqpiAutoSpaceBefore, oqpiAutoSpaceAfter}) {
+      bool on = false;
+      s += !APAPX || !APAPX->Has(id) ? "-" : (APAPX->GetValue(id, on), on) ? "1" : "0";
+    }
+    return s;
+  };
+  if (TQuarnStyle* web = ADoc.Styles()->FindByName(u"Web Text", astPara))
+    out << "style auto " << flags(web->StylePAPX()) << "\n";
+  for (TQuarnNumberingsList* list : *ADoc.Numberings())
+    for (int32_t i = 0; i < list->Count(); ++i)
+      if (list->Items(i)->RestartAfter() >= 0)
+        out << "level " << i << " restarts after " << list->Items(i)->RestartAfter() << "\n";
+  auto graphic = [&](TQuarnGraphicObj* AObj) {
+    out << "graphic " << int(AObj->Type_()) << " '" << S(AObj->Name()) << "'";
+    if (auto* rot = dynamic_cast<TQuarnGraphicRotate*>(AObj);
+        rot && rot->TextBox() && rot->TextBox()->Owner()) {
+      std::string text = S(rot->TextBox()->Owner()->Paras()->GetPlainText());
+      while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+      out << " box '" << text << "' valign " << int(rot->TextBox()->VertAlign());
+    }
+    out << "\n";
+  };
+  for (int32_t i = 0; i < ADoc.Paras()->Count(); ++i) {
+    TQuarnLogPara* p = ADoc.Paras()->Items(i)->AsPara();
+    if (!p) continue;
+    if (const std::string f = flags(p->OwnPAPX()); f != "--") out << "para " << i << " auto " << f << "\n";
+    if (p->Graphics())
+      for (int32_t g = 0; g < p->Graphics()->Count(); ++g) graphic(p->Graphics()->GetItems(g));
+    for (int32_t r = 0; r < p->Count(); ++r)
+      if (p->GetItems(r)->Type_() == acrtGraphic)
+        graphic(static_cast<TQuarnCharRunGraphic*>(p->GetItems(r))->Graphic());
+  }
+  return out.str();
+}
+
+// What the reader keeps and a save used to drop comes back (make_writer_roundtrip_fixtures.py says
+// what the python-docx fixture holds): automatic spacing, complex-script and East Asian theme faces
+// of runs without a Latin one, the page background with the setting that shows it, list levels' restarts, the
+// text boxes of an oval and a rounded rectangle, the authors' picture names (a repeated one gives way to a
+// name of its own) and the picture a diagram frame falls back to. python-docx and Python's XML parser read
+// the saved package; the reloaded model holds the same, and a second save writes the same parts.
+TEST(DocxWriteRoundTrip, WhatTheReaderKeepsIsWrittenBack) {
+  Doc a;
+  a.Load(ReadFile(TestDataPath("docx/pydocx_xml_writer_roundtrip.docx")));
+  const std::string read = KeptFacts(a.Editor);
+  // The fallback picture is a VML picture frame (a shape showing a picture) when read from the
+  // source and a picture once saved as DrawingML; the repeated name gives way to the drawing's own.
+  const std::string common =
+      "background FFF2CC\n"
+      "style auto 11\n"
+      "level 1 restarts after 1\n"
+      "level 2 restarts after 0\n"
+      "para 1 auto 11\n"
+      "para 3 auto 00\n"
+      "graphic 9 '' box 'Text in an oval' valign 0\n"
+      "graphic 8 '' box 'Text in a rounded rectangle' valign 1\n";
+  ASSERT_EQ(read, common +
+                      "graphic 4 'Company logo'\n"
+                      "graphic 4 'Signature'\n"
+                      "graphic 4 'Company logo'\n"
+                      "graphic 3 ''\n");
+  const std::string saved = a.Save();
+  const std::string want = common +
+                           "graphic 4 'Company logo'\n"
+                           "graphic 4 'Signature'\n"
+                           "graphic 4 'Picture 3'\n"
+                           "graphic 4 'Picture 4'\n";
+  Doc b;
+  b.Load(saved);
+  EXPECT_EQ(KeptFacts(b.Editor), want);
+  const std::string again = b.Save();
+  for (const char16_t* part :
+       {u"word/document.xml", u"word/styles.xml", u"word/numbering.xml", u"word/settings.xml"})
+    EXPECT_EQ(Entry(saved, part), Entry(again, part)) << Utf16ToUtf8(part);
+
+  if (std::system("/usr/bin/python3 -c 'import docx' > /dev/null 2>&1") != 0)
+    GTEST_SKIP() << "python-docx missing";
+  const std::string script = R"(
+import sys, zipfile, docx, xml.etree.ElementTree as ET
+W = '{http://schemas.openxmlformats.org/wordprocessingml/2006/main}'
+V = '{urn:schemas-microsoft-com:vml}'
+WP = '{http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing}'
+ON = ('1', 'true', 'on', None)
+path = sys.argv[1]
+z = zipfile.ZipFile(path)
+d = docx.Document(path)
+doc = ET.fromstring(z.read('word/document.xml'))
+settings = ET.fromstring(z.read('word/settings.xml'))
+shown = settings.find(W + 'displayBackgroundShape')
+assert shown is not None and shown.get(W + 'val') in ON, 'no displayBackgroundShape'
+assert doc[0].tag == W + 'background' and doc[0].get(W + 'color') == 'FFF2CC', doc[0].tag
+def auto(sp):
+    return tuple(None if sp is None or sp.get(W + k) is None else sp.get(W + k) in ON
+                 for k in ('beforeAutospacing', 'afterAutospacing'))
+paras = {p.text: p for p in d.paragraphs}
+pasted = paras['Pasted from a web page, spaced automatically before and after.']._p.pPr.find(W + 'spacing')
+assert auto(pasted) == (True, True), pasted.attrib
+off = paras['Web text whose own setting turns the automatic spacing off.']._p.pPr.find(W + 'spacing')
+assert auto(off) == (False, False), off.attrib
+web = d.styles['Web Text'].element.find(W + 'pPr/' + W + 'spacing')
+assert auto(web) == (True, True), web.attrib
+themed = {r.text: r._r.find(W + 'rPr/' + W + 'rFonts') for p in d.paragraphs for r in p.runs if 'from the theme' in r.text}
+faces = {t: None if f is None else (f.get(W + 'cstheme'), f.get(W + 'eastAsiaTheme')) for t, f in themed.items()}
+assert faces == {'Complex-script face from the theme, ': ('minorBidi', None),
+                 'East Asian face from the theme.': (None, 'minorEastAsia')}, faces
+levels = {}
+for lvl in ET.fromstring(z.read('word/numbering.xml')).iter(W + 'lvl'):
+    r = lvl.find(W + 'lvlRestart')
+    if r is not None:
+        levels[lvl.get(W + 'ilvl')] = r.get(W + 'val')
+assert levels == {'1': '1', '2': '0'}, levels
+def box_text(shape):
+    return ''.join(t.text or '' for t in shape.iter(W + 't'))
+ovals = [(box_text(e), e.find(V + 'textbox') is not None) for e in doc.iter(V + 'oval')]
+assert ovals == [('Text in an oval', True)], ovals
+rounds = [(box_text(e), 'v-text-anchor:middle' in e.get('style')) for e in doc.iter(V + 'roundrect')]
+assert rounds == [('Text in a rounded rectangle', True)], rounds
+names = [e.get('name') for e in doc.iter(WP + 'docPr')]
+assert names[:2] == ['Company logo', 'Signature'] and len(set(names)) == len(names) == 4, names
+sizes = [(s.width.pt, s.height.pt) for s in d.inline_shapes]
+assert (200.0, 100.0) in sizes, sizes
+)";
+  const fs::path py = TempFile("kept.py");
+  std::ofstream(py) << script;
+  const fs::path out = TempFile("kept.docx");
+  std::ofstream(out, std::ios::binary) << saved;
+  EXPECT_EQ(std::system(("/usr/bin/python3 '" + py.string() + "' '" + out.string() + "'").c_str()), 0);
+  fs::remove(out);
   fs::remove(py);
 }
 

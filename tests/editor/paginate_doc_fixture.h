@@ -1,7 +1,7 @@
 // An editable document paginated on the test surface at 72 pixels per inch with 12 pt text, so
 // rows are 12 pixels high and 15 apart (single spacing, no space after), and a small page:
-// 100 x 120 pt with 10 pt margins leaves a client area of 100 pixels, of which 20 go to the
-// footnote gap, room for five rows.
+// 100 x 120 pt with 10 pt margins leaves a client area of 100 pixels, room for six rows (a page
+// with footnotes gives 20 of them to the gap above its notes).
 #pragma once
 #include <gtest/gtest.h>
 

@@ -38,10 +38,11 @@ TEST_F(PaginatedDoc, RowsFillPagesAndAPageBreakTakesNoRoom) {
   TQuarnLogPara* onlyBreak = BreakPara(doc.get());
   TQuarnLogPara* after = doc->AppendPara(u"after");
   Layout();
-  // Five rows fit the 80 pixels left above the notes gap; the sixth starts page 2.
+  // Six rows fit the 100 pixels of a page without notes (no gap is kept for notes it does not
+  // have); the seventh starts page 2.
   ASSERT_EQ(Pages()->Count(), 3);
-  EXPECT_EQ(Pages()->GetItems(0)->Rows()->Count(), 5);
-  EXPECT_EQ(Pages()->GetItems(1)->Rows()->Count(), 3);
+  EXPECT_EQ(Pages()->GetItems(0)->Rows()->Count(), 6);
+  EXPECT_EQ(Pages()->GetItems(1)->Rows()->Count(), 2);
   EXPECT_EQ(PageOf(onlyBreak->Rows()->GetItems(0)), -1);
   EXPECT_EQ(PageOf(after->Rows()->GetItems(0)), 2);
   EXPECT_FLOAT_EQ(after->Rows()->GetItems(0)->Y1(), 0);
@@ -89,7 +90,8 @@ TEST_F(PaginatedDoc, NotesGoWithTheirReferenceRowAndTakeRoomFromThePage) {
   note->AppendPlainText(u"note");
   doc->AppendPara(u"row");
   Layout();
-  // The note's row takes 15 of the page's 80 pixels: the fifth row moves to page 2.
+  // The note's row and the gap above it take 35 of the page's 100 pixels: the fifth row moves to
+  // page 2.
   ASSERT_EQ(Pages()->Count(), 2);
   TQuarnPhyPage* first = Pages()->GetItems(0);
   ASSERT_EQ(first->Footnotes()->Count(), 1);
@@ -97,6 +99,16 @@ TEST_F(PaginatedDoc, NotesGoWithTheirReferenceRowAndTakeRoomFromThePage) {
   EXPECT_DOUBLE_EQ(first->FNotesHeight(), 20 + 15);
   EXPECT_FLOAT_EQ(note->Rows()->GetItems(0)->Y1(), 20);  // below the gap, relative to the notes area
   EXPECT_EQ(Pages()->GetItems(1)->Footnotes()->Count(), 0);
+  ExpectLayoutInvariants(doc.get(), area);
+
+  // The first note of a page brings its gap: a reference row that would fit beside the note alone
+  // (60 + 12 + 15 of 100 pixels) but not with the gap as well goes on with its note.
+  Reset();
+  for (int i = 0; i < 4; ++i) doc->AppendPara(u"row");
+  TQuarnLogPara* late = doc->AppendPara(u"ref");
+  doc->InsertFootnote(late, 2)->AppendPlainText(u"note");
+  Layout();
+  EXPECT_EQ(PageOf(late->Rows()->GetItems(0)), 1);
   ExpectLayoutInvariants(doc.get(), area);
 }
 
@@ -418,13 +430,13 @@ TEST_F(PaginatedDoc, SectionsStartPagesOfTheirOwnSizeAndWidth) {
   EXPECT_FLOAT_EQ(last->Rows()->GetItems(0)->Y1(), 0);
   ExpectLayoutInvariants(doc.get(), area);
 
-  // A page of the short section holds what its own height leaves: 80 - 20 pixels, four rows.
+  // A page of the short section holds what its own height leaves: 80 pixels, five rows.
   Reset();
   TQuarnLogPara* p = nullptr;
-  for (int i = 0; i < 6; ++i) p = doc->AppendPara(u"row");
+  for (int i = 0; i < 7; ++i) p = doc->AppendPara(u"row");
   p->AddSEP(doc->SEP(), nullptr, astUndefined)->SetPageHeight(100);
   Layout();
-  EXPECT_EQ(Pages()->GetItems(0)->Rows()->Count(), 4);
+  EXPECT_EQ(Pages()->GetItems(0)->Rows()->Count(), 5);
 }
 
 // A table row none of whose cells can show a line on the page goes to the next page whole: its
@@ -449,7 +461,7 @@ TEST_F(PaginatedDoc, ATableRowThatCannotStartOnThePageMovesWhole) {
 // A heading kept with the next paragraph does not end a page: when the two do not fit below,
 // they start the next page together; kept paragraphs taller than a page are left to the flow.
 TEST_F(PaginatedDoc, KeepWithNextMovesAHeadingToThePageOfItsText) {
-  for (int i = 0; i < 4; ++i) doc->AppendPara(u"row");  // four of the five rows of a page
+  for (int i = 0; i < 5; ++i) doc->AppendPara(u"row");  // five of the six rows of a page
   TQuarnLogPara* heading = doc->AppendPara(u"heading");
   heading->PAPX()->SetKeepNext(true);
   TQuarnLogPara* text = doc->AppendPara(u"text");

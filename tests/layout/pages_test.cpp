@@ -41,7 +41,7 @@ TEST(PageRoom, HeaderAndFooterRoomByPageKind) {
     EXPECT_EQ(page.HeaderExHeight(), c.room) << c.index << " " << c.first << " " << c.even;
     const double footer = 2 * c.room;  // footers choose the same way
     EXPECT_EQ(page.FooterExHeight(), footer);
-    EXPECT_EQ(page.PageExtra(), c.room + footer + 20.0) << "header, footer and the footnote area";
+    EXPECT_EQ(page.PageExtra(), c.room + footer) << "header and footer; no room for notes it does not have";
     EXPECT_EQ(page.PageHeight(900, 50), 900 - 50 - page.PageExtra());
     EXPECT_EQ(page.GetFNotesHeight(), 0) << "no footnotes on the page";
   }

@@ -168,19 +168,41 @@ TEST(LineBreaking, IndentsNarrowTheLineAndShiftTheRows) {
   ExpectSaneRows(p);
 }
 
-TEST(LineBreaking, FloatsWiderThanTheLineLeaveTwentyPixels) {
-  LayoutDoc d;
-  TQuarnLogPara* p = d.Runs({u"abc de"});
-  d.Paginator->SetPixGrWidthL(100);
-  d.Paginator->SetPixGrHeightL(1000);
-  d.Paginator->SetPixGrWidthR(50);
-  d.Paginator->SetPixGrHeightR(1000);
-  d.Break(p, 160);
-  for (TQuarnPhyRow* r : *p->Rows()) {
-    EXPECT_FLOAT_EQ(r->PagWidth(), 20);
-    EXPECT_FLOAT_EQ(r->XOffset(), 100);
+// Floats beside the text narrow its rows while there is room (half an inch) beside them; with
+// less, the text goes below them whole: the first row's ascent takes their height. Indents alone
+// never move the text down and leave at least 20 pixels.
+TEST(LineBreaking, FloatsNarrowTheRowsOrPutTheTextBelowThem) {
+  struct Case {
+    const char* name;
+    int32_t wl, hl, wr, hr;
+    double indent;  // points, left
+    double pagWidth, xOffset, firstAscent;
+  };
+  const Case cases[] = {
+      {"room beside", 60, 30, 0, 0, 0, 100, 60, 9},
+      {"both sides, 36 px left", 64, 30, 60, 30, 0, 36, 64, 9},
+      {"both sides, too narrow", 100, 1000, 50, 40, 0, 160, 0, 9 + 1000},
+      {"wider than the line", 0, 0, 170, 25, 0, 160, 0, 9 + 25},
+      {"indent wider than the line", 0, 0, 0, 0, 150, 20, 150, 9},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LayoutDoc d;
+    TQuarnLogPara* p = d.Runs({u"abc de"});
+    if (c.indent) p->PAPX()->SetIndentLeft(c.indent);
+    d.Paginator->SetPixGrWidthL(c.wl);
+    d.Paginator->SetPixGrHeightL(c.hl);
+    d.Paginator->SetPixGrWidthR(c.wr);
+    d.Paginator->SetPixGrHeightR(c.hr);
+    d.Break(p, 160);
+    ASSERT_FALSE(p->Rows()->Empty());
+    const TQuarnPhyRow* first = p->Rows()->First();
+    EXPECT_FLOAT_EQ(first->PagWidth(), c.pagWidth);
+    EXPECT_FLOAT_EQ(first->XOffset(), c.xOffset);
+    EXPECT_FLOAT_EQ(first->Ascent(), c.firstAscent);
+    EXPECT_FLOAT_EQ(first->Descent(), 3);
+    ExpectSaneRows(p);
   }
-  EXPECT_EQ(d.View(p), (Rows{{1, 4, 18, u"abc "}, {5, 2, 12, u"de"}}));
 }
 
 TEST(LineBreaking, JustifiedRowsGetExtraPerSpaceButNotTheLastShortRow) {

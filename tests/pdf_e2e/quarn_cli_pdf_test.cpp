@@ -301,6 +301,67 @@ TEST(QuarnConvertPdf, ListsCountPerListWithTheirOverridesAndIndents) {
   EXPECT_NE(label("BulletSymbol").find("\u2022"), std::string::npos) << label("BulletSymbol");
 }
 
+// Lines of exactly 20 pt in a body 200 pt tall (tests/data/docx_pdf/make_xml_page_fill.py): ten fill
+// page 1 to its bottom margin, the eleventh alone starts page 2; no room is kept for footnotes the
+// document does not have.
+TEST(QuarnConvertPdf, PagesFillToTheBottomMargin) {
+  QUARN_REQUIRE_TOOL("pdftotext");
+  const char* data = std::getenv("QUARN_TEST_DATA");
+  ASSERT_NE(data, nullptr);
+  Folder f;
+  const std::string out = f / "fill.pdf";
+  TRun r = Quarn("convert '" + std::string(data) + "/docx_pdf/xml_page_fill.docx' '" + out + "'");
+  ASSERT_EQ(r.Status, 0) << r.Output;
+  const std::string page1 = RunTool("pdftotext -f 1 -l 1 '" + out + "' -").Output;
+  const std::string page2 = RunTool("pdftotext -f 2 -l 2 '" + out + "' -").Output;
+  EXPECT_NE(page1.find("Ten"), std::string::npos) << page1;
+  EXPECT_EQ(page2.find("Ten"), std::string::npos) << page2;
+  EXPECT_NE(page2.find("Eleven"), std::string::npos) << page2;
+}
+
+// Text boxes floating beside text (tests/data/docx_pdf/make_xml_floats.py): a box wider than its
+// table cell puts the cell's text below it rather than into a sliver beside it (the row grows to
+// hold it), and a box at the right of a cell stands at the cell's right edge, not the page's.
+TEST(QuarnConvertPdf, FloatsBesideTextInCellsAndTheBody) {
+  QUARN_REQUIRE_TOOL("pdftotext");
+  const char* data = std::getenv("QUARN_TEST_DATA");
+  ASSERT_NE(data, nullptr);
+  Folder f;
+  const std::string out = f / "floats.pdf";
+  TRun r = Quarn("convert '" + std::string(data) + "/docx_pdf/xml_floats_in_cells.docx' '" + out + "'");
+  ASSERT_EQ(r.Status, 0) << r.Output;
+  const std::map<std::string, WordBox> w = WordsOfPage1(out);
+  for (const char* word : {"Wide", "Below", "Neighbour", "Narrow", "Beside", "Aside", "Body"})
+    ASSERT_TRUE(w.count(word)) << word << " missing: " << RunTool("pdftotext -layout '" + out + "' -").Output;
+  EXPECT_NEAR(w.at("Below").x, 72.5, 1) << "whole, at the cell's text edge";
+  EXPECT_GE(w.at("Below").y, w.at("Neighbour").y + 72 - 1) << "under the inch-tall box";
+  EXPECT_GE(w.at("Beside").y, w.at("Below").y + 10) << "the row grew to hold the box";
+  // The second table's cell: 4 inches from the margin less its 5.4 pt cell margin; the box is an
+  // inch wide and its text inset 7.2 pt.
+  EXPECT_NEAR(w.at("Narrow").x, 72 - 5.4 + 288 - 5.4 - 72 + 7.2, 2) << "at the cell's right edge";
+  EXPECT_NEAR(w.at("Beside").x, 72.5, 1);
+  EXPECT_NEAR(w.at("Aside").x, 540 - 72 + 7.5, 2) << "a body float keeps the page's right edge";
+  EXPECT_NEAR(w.at("Body").x, 72.5, 1);
+  // The next paragraph runs beside the inch-tall box while it reaches down, then takes the whole
+  // width below it.
+  const std::string html = RunTool("pdftotext -bbox -f 1 -l 1 '" + out + "' -").Output;
+  const std::regex word(
+      "<word xMin=\"[0-9.]+\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"[0-9.]+\">flowing</word>");
+  const double boxTop = w.at("Body").y, boxBottom = boxTop + 72, boxLeft = 540 - 72;
+  int beside = 0, below = 0;
+  for (auto it = std::sregex_iterator(html.begin(), html.end(), word); it != std::sregex_iterator(); ++it) {
+    const double y = std::stod((*it)[1].str()), right = std::stod((*it)[2].str());
+    if (y < boxBottom - 2) {
+      ++beside;
+      EXPECT_LE(right, boxLeft + 1) << "a word under the box at y " << y;
+    } else if (right > boxLeft + 1) {
+      ++below;
+    }
+  }
+  EXPECT_GT(beside, 0) << html;
+  EXPECT_GT(below, 0) << "lines below the box take the whole width";
+}
+
 // A Windows metafile picture (tests/data/docx_pdf/make_xml_wmf_picture.py) is drawn, not crossed
 // out: its text comes back from the PDF between the words around the picture.
 TEST(QuarnConvertPdf, WindowsMetafilePicturesAreDrawn) {

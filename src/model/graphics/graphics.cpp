@@ -225,6 +225,7 @@ void TQuarnGraphicObj::Assign(const TQuarnGraphicObj* AGraphicObj) {
   FEditSyle = s.FEditSyle;
   FURL = s.FURL;
   FTitle = s.FTitle;
+  FName = s.FName;
 }
 
 bool TQuarnGraphicObj::Hit(double AX, double AY) const {

@@ -262,6 +262,10 @@ class TQuarnGraphicObj {
   void SetURL(const UString& AValue) { FURL = AValue; }
   const UString& Title() const { return FTitle; }
   void SetTitle(const UString& AValue) { FTitle = AValue; }
+  // The name the author gave the object (a drawing's "Picture 3", "Company logo"); empty when it
+  // has none. A save keeps it where no other object of the document has it.
+  const UString& Name() const { return FName; }
+  void SetName(const UString& AValue) { FName = AValue; }
   double PixAbsX() const { return FPixAbsX; }
   void SetPixAbsX(double AValue) { FPixAbsX = AValue; }
   double PixAbsY() const { return FPixAbsY; }
@@ -300,6 +304,7 @@ class TQuarnGraphicObj {
   TQuarnGrEdityStyle FEditSyle = agesNormal;
   UString FURL;
   UString FTitle;
+  UString FName;
   double FPixAbsX = 0, FPixAbsY = 0, FPixRotWidth = 0, FPixRotHeight = 0;
   bool FDoNotCopy = false;
 };

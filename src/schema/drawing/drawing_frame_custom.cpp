@@ -125,6 +125,8 @@ class TKivGraphicFrame::TDocPr : public TKIVBase {
       if (local == "id") {
         int64_t id = XmlStrToIntDef(attributes.GetValues(i), 0);
         FFrame->FDocPr_Id = static_cast<int32_t>(id > INT32_MIN ? id - 1 : id);
+      } else if (local == "name") {
+        FFrame->FDocPr_Name = attributes.GetValues(i);
       } else if (local == "descr") {
         FFrame->FDocPr_Descr = attributes.GetValues(i);
       } else if (local == "title") {
@@ -170,6 +172,7 @@ TKIVBase* TKivGraphicFrame::HandleElement(TKivReadXML& reader) {
     return pict;
   }
   if (name == "docPr") {
+    FDocPr_Name.clear();
     FDocPr_Descr.clear();
     FDocPr_Title.clear();
     return FDocPr.get();
@@ -187,7 +190,7 @@ int32_t TKivGraphicFrame::CheckAssigned() { return KivCheckChild(FPict.get()); }
 void TKivGraphicFrame::Write(TKivWriteXML& writer) {
   if (!FPict || !FPict->Assigned()) return;
   writer.AddAttribute(u"id", Decimal(int64_t{FDocPr_Id} + 1));
-  writer.AddAttribute(u"name", u"Picture " + Decimal(FDocPr_Id));
+  writer.AddAttribute(u"name", FDocPr_Name.empty() ? u"Picture " + Decimal(FDocPr_Id) : FDocPr_Name);
   writer.AddAttribute(u"descr", FDocPr_Descr);
   if (!FDocPr_Title.empty()) writer.AddAttribute(u"title", FDocPr_Title);
   writer.SimpleTag(u"docPr");
@@ -219,6 +222,7 @@ void TKivGraphicFrame::Write(TKivWriteXML& writer) {
 void TKivGraphicFrame::Clear() {
   FPict.reset();
   FDocPr_Id = 0;
+  FDocPr_Name.clear();
   FDocPr_Descr.clear();
   FDocPr_Title.clear();
   Foreign.Clear();

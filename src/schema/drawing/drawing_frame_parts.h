@@ -50,8 +50,9 @@ class TKivGraphicFrame {
   ~TKivGraphicFrame();
 
   // The id written is FDocPr_Id + 1 (and read as the id minus 1), so the id a file had is the
-  // id it gets back; the name is written as "Picture " + FDocPr_Id.
+  // id it gets back; the name is FDocPr_Name as read, written as "Picture " + FDocPr_Id when empty.
   int32_t FDocPr_Id = 0;
+  UString FDocPr_Name;
   UString FDocPr_Descr;
   // The alt text's title, written when set (files of later editions carry one).
   UString FDocPr_Title;

@@ -407,7 +407,8 @@ std::unique_ptr<TCT_ShapeStd> VmlCreateShape(std::string_view name, TKIVDocBase*
   if (name == "v:arc") return std::make_unique<TCT_Arc>(owner);
   if (name == "v:curve") return std::make_unique<TCT_Curve>(owner);
   if (name == "v:polyline") return std::make_unique<TCT_PolyLine>(owner);
-  if (name == "v:roundrect") return std::make_unique<TCT_RoundRect>(owner);
+  // A rounded rectangle holds a text box like a rectangle does.
+  if (name == "v:roundrect") return std::make_unique<TCT_RoundRect>(owner, textBoxReader);
   return nullptr;
 }
 

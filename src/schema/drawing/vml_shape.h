@@ -186,7 +186,8 @@ class TCT_PolyLine : public TCT_ShapeStd {
 // v:roundrect
 class TCT_RoundRect : public TCT_ShapeStd {
  public:
-  explicit TCT_RoundRect(TKIVDocBase* owner) : TCT_ShapeStd(owner) {}
+  explicit TCT_RoundRect(TKIVDocBase* owner, TKIVBase* textBoxReader = nullptr)
+      : TCT_ShapeStd(owner, textBoxReader) {}
   UStringView TagName() const override { return u"v:roundrect"; }
   TKivStdShapeType StdShapeType() const override { return xsstRoundRect; }
   void Clear() override;

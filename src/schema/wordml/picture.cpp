@@ -133,10 +133,36 @@ void WriteDOMNode(TKivWriteXML& writer, TKivDOMNode* node) {
 
 void TCT_Picture::WriteDOM(TKivWriteXML& writer) {
   // Names are written exactly as stored.
+  const UString outer = writer.Namespace();
   writer.PushNS(UString());
   TKivDOMNode* root = FDOM->Root();
-  for (int32_t i = 0; root && i < root->Count(); ++i) WriteDOMNode(writer, root->GetItems(i));
+  for (int32_t i = 0; root && i < root->Count(); ++i) {
+    TKivDOMNode* node = root->GetItems(i);
+    if (i > 0 || !FTextBox) {
+      WriteDOMNode(writer, node);
+      continue;
+    }
+    // A text box belongs to the drawing, the tree's first element: it follows the drawing's own
+    // children.
+    const TKivDOMAttributes& attributes = node->Attributes();
+    for (int32_t a = 0; a < attributes.Count(); ++a)
+      writer.AddAttribute(attributes.GetItems(a)->Name(), attributes.GetItems(a)->Value());
+    writer.BeginTag(node->QName());
+    for (int32_t c = 0; c < node->Count(); ++c) WriteDOMNode(writer, node->GetItems(c));
+    WriteTextBox(writer, outer);
+    writer.EndTag();
+  }
   writer.PopNS();
+}
+
+void TCT_Picture::WriteTextBox(TKivWriteXML& writer, const UString& outer) {
+  if (!FTextBox->FStyle.empty()) writer.AddAttribute(u"style", FTextBox->FStyle);
+  if (!FTextBox->Finset.empty()) writer.AddAttribute(u"inset", FTextBox->Finset);
+  writer.BeginTag(u"v:textbox");
+  writer.PushNS(outer);
+  FTextBox->Write(writer);
+  writer.PopNS();
+  writer.EndTag();
 }
 
 void TCT_Picture::WriteGenerated(TKivWriteXML& writer) {
@@ -219,13 +245,7 @@ void TCT_Picture::WriteRead(TKivWriteXML& writer) {
   // A text box that stood directly in w:pict (or in a shape no longer held) comes back there.
   const UString outer = writer.Namespace();
   writer.PushNS(UString());
-  if (!FTextBox->FStyle.empty()) writer.AddAttribute(u"style", FTextBox->FStyle);
-  if (!FTextBox->Finset.empty()) writer.AddAttribute(u"inset", FTextBox->Finset);
-  writer.BeginTag(u"v:textbox");
-  writer.PushNS(outer);
-  FTextBox->Write(writer);
-  writer.PopNS();
-  writer.EndTag();
+  WriteTextBox(writer, outer);
   writer.PopNS();
 }
 

@@ -2,7 +2,8 @@
 //
 // A picture read from a part keeps its VML in the holder and its text box content, and writes
 // them back. A picture built for writing either carries a kept copy of VML markup (written as it
-// is) or generates the VML of a rectangle, a text box or a horizontal rule from its shape fields.
+// is, with the text box inside its first element when it has one) or generates the VML of a rectangle, a text
+// box or a horizontal rule from its shape fields.
 #pragma once
 
 #include <cstdint>
@@ -26,7 +27,8 @@ class TCT_Picture : public TKIVBase {
   void SetGrType(TQuarnGraphicType type) { FGrType = type; }
   TQuarnGraphicType GrType() const { return FGrType; }
   TKivSimpleDOM* DOM() const { return FDOM.get(); }
-  // The kept copy of VML markup, made empty on first use; when present it is all Write writes.
+  // The kept copy of VML markup, made empty on first use; when present it and the text box are
+  // all Write writes.
   TKivSimpleDOM* CreateDOM();
   TVMLReader* VML() const { return FVMLReader.get(); }
   TVMLReader* Create_VML();  // first use
@@ -75,6 +77,8 @@ class TCT_Picture : public TKIVBase {
 
  private:
   void WriteDOM(TKivWriteXML& writer);
+  // v:textbox with the text box's style and inset, its content under the prefix outer.
+  void WriteTextBox(TKivWriteXML& writer, const UString& outer);
   void WriteGenerated(TKivWriteXML& writer);
   void WriteRead(TKivWriteXML& writer);
 

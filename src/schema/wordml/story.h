@@ -841,9 +841,10 @@ class TCT_Document : public TKIVBase {
   ~TCT_Document() override;
   TCT_Body* Body() const { return FBody.get(); }
   TCT_Body* Create_Body();
-  // The page background of a main document (w:background before the body): read for the
-  // document's page colour, not written back.
+  // The page background of a main document (w:background before the body): the document's page
+  // colour, written before the body.
   TCT_Background* Background() const { return FBackground.get(); }
+  TCT_Background* Create_Background();  // first use
   TKIVBase* HandleElement(TKivReadXML& reader) override;
   int32_t CheckAssigned() override;
   void Write(TKivWriteXML& writer) override;

@@ -194,6 +194,7 @@ TCT_Document::TCT_Document(TKIVDocBase* owner) : TKIVBase(owner, 1, 0) {}
 TCT_Document::~TCT_Document() = default;
 
 TCT_Body* TCT_Document::Create_Body() { return KivAlwaysNew(FBody, FOwner); }
+TCT_Background* TCT_Document::Create_Background() { return KivFirstUse(FBackground, FOwner); }
 
 TKIVBase* TCT_Document::HandleElement(TKivReadXML& reader) {
   if (reader.TagView() == "background" && !FBody) return Took(KivFirstUse(FBackground, FOwner));
@@ -205,6 +206,7 @@ TKIVBase* TCT_Document::HandleElement(TKivReadXML& reader) {
 
 int32_t TCT_Document::CheckAssigned() {
   int32_t n = FBody ? FBody->CheckAssigned() : 0;
+  if (FBackground) n += FBackground->CheckAssigned();
   FAssigneds.Clear();
   if (n > 0) FAssigneds.Include(xaElements);
   return n;
@@ -212,6 +214,7 @@ int32_t TCT_Document::CheckAssigned() {
 
 void TCT_Document::Write(TKivWriteXML& writer) {
   if (!FBody || !FBody->Assigned()) return;
+  KivWriteChild(writer, FBackground.get(), u"background");
   if (FBody->Assigneds().Contains(xaElements)) {
     writer.BeginTag(u"body");
     FBody->Write(writer);

@@ -13,6 +13,9 @@
 #   pandoc, from the Markdown file here: headings, lists, a note, a link and a table.
 #   Hand-written XML (make_xml_roundtrip_fixtures.py): what a save used to lose (theme references,
 #     style links, sections with headers of their own, page numbering, VML drawings, alt text).
+#   python-docx with raw XML (make_writer_roundtrip_fixtures.py): more of what a save used to lose
+#     (automatic spacing, the page background, list restarts, text boxes of ovals and rounded
+#     rectangles, picture names, a diagram's fallback picture).
 #
 # A producer that is missing is skipped with a message and its committed outputs stay.
 set -eu
@@ -26,6 +29,8 @@ made=""
 made="$made pydocx_styles_runs_hyperlink pydocx_sections_headers_table pydocx_inline_and_header_pictures"
 "$py" "$here/make_xml_roundtrip_fixtures.py" "$work"
 made="$made xml_roundtrip_styles_sections xml_roundtrip_shapes_pictures"
+"$py" "$here/make_writer_roundtrip_fixtures.py" "$work"
+made="$made pydocx_xml_writer_roundtrip"
 
 if command -v soffice >/dev/null 2>&1; then
   for src in lo_lists_columns_landscape_tabs lo_notes_comments_bookmarks_fields_tracking lo_text_box_anchored_picture; do

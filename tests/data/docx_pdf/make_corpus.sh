@@ -15,7 +15,9 @@
 #     (make_xml_paragraphs.py) automatic spacing, a phonetic guide, hidden text, a page background;
 #     lists (make_xml_lists.py): counters per list, overrides, outline levels, indents, label fonts;
 #     a Windows metafile picture (make_xml_wmf_picture.py, the metafile from tools/emf_fixtures);
-#     the make_xml_*.py generators share the package writer docx_package.py.
+#     text boxes floating beside text in table cells and the body (make_xml_floats.py); pages of
+#     exact-height lines that fill the body to its bottom margin (make_xml_page_fill.py).
+#     the older make_xml_*.py generators share the package writer docx_package.py.
 #   pandoc, from the Markdown here: an article with notes, nested lists, an aligned table, a quote
 #     and code.
 #
@@ -35,6 +37,10 @@ made="$made xml_paragraphs_spacing_background_ruby"
 made="$made xml_lists_counters_indents_labels"
 /usr/bin/python3 "$here/make_xml_wmf_picture.py" "$work"
 made="$made xml_wmf_picture"
+/usr/bin/python3 "$here/make_xml_floats.py" "$work"
+made="$made xml_floats_in_cells"
+/usr/bin/python3 "$here/make_xml_page_fill.py" "$work"
+made="$made xml_page_fill"
 
 if command -v soffice >/dev/null 2>&1; then
   soffice --headless --norestore "-env:UserInstallation=file://$work/profile" \

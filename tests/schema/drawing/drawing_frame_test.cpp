@@ -98,7 +98,7 @@ const std::string kPictureWritten =
 
 const std::vector<FrameCase>& Cases() {
   static const std::vector<FrameCase> cases = {
-      {"inline picture: docPr id and description kept, the graphic frame's locks not",
+      {"inline picture: docPr id, name and description kept, the graphic frame's locks not",
        "<w:drawing><wp:inline distT=\"1\" distB=\"2\" distL=\"3\" distR=\"4\" wp14:anchorId=\"1A2B3C4D\" "
        "wp14:editId=\"5E6F\"><wp:extent cx=\"304800\" cy=\"304800\"/><wp:effectExtent l=\"0\" t=\"0\" "
        "r=\"1\" "
@@ -108,7 +108,7 @@ const std::vector<FrameCase>& Cases() {
        "<w:drawing><wp:inline distT=\"1\" distB=\"2\" distL=\"3\" distR=\"4\" wp14:anchorId=\"1A2B3C4D\" "
        "wp14:editId=\"5E6F\"><wp:extent cx=\"304800\" cy=\"304800\"/><wp:effectExtent l=\"0\" t=\"0\" "
        "r=\"1\" "
-       "b=\"0\"/><wp:docPr id=\"7\" name=\"Picture 6\" descr=\"A red square\"/>" +
+       "b=\"0\"/><wp:docPr id=\"7\" name=\"Bild 7\" descr=\"A red square\"/>" +
            kPictureWritten + "</wp:inline></w:drawing>",
        {"Unknown Element \"cNvGraphicFramePr\"", "Unknown Element \"graphic\"",
         "Unknown Element \"graphicData\""}},
@@ -137,7 +137,7 @@ const std::vector<FrameCase>& Cases() {
        "b=\"4\"/><wp:wrapSquare "
        "wrapText=\"largest\" distT=\"5\"><wp:effectExtent l=\"0\" t=\"0\" r=\"0\" "
        "b=\"0\"/></wp:wrapSquare><wp:docPr "
-       "id=\"1\" name=\"Picture 0\" descr=\"alt\"/>" +
+       "id=\"1\" name=\"x\" descr=\"alt\"/>" +
            kPictureWritten + "</wp:anchor></w:drawing>",
        {"Unknown Element \"graphic\"", "Unknown Element \"graphicData\""}},
       // An alignment wins over an offset; an offset of 0 is written; a position with neither is
@@ -227,8 +227,8 @@ TEST(DrawingFrame, FramesRoundTripUnderBothReaders) {
 // The inline picture python3-docx wrote (tests/data/schema/drawing/make_fixtures.py,
 // drawings_expected.tsv), read as the word-processing reader reads it: extent, document
 // properties, blip and transform as Python reads them; written back with the differences a save
-// makes on purpose (all four distances, the name "Picture " + id - 1, no graphic frame
-// properties, the wrapper and the picture declaring their namespaces).
+// makes on purpose (all four distances, an empty description, no graphic frame properties, the
+// wrapper and the picture declaring their namespaces).
 TEST(DrawingFrame, PythonDocxInlinePictureAsPythonSeesIt) {
   auto rows = ReadTsv(TestDataPath("schema/drawing/drawings_expected.tsv"), 3);
   ASSERT_EQ(rows.size(), 1u) << "run tests/data/schema/drawing/make_fixtures.py";
@@ -254,7 +254,7 @@ TEST(DrawingFrame, PythonDocxInlinePictureAsPythonSeesIt) {
     expected.replace(p, from.size(), to);
   };
   replace("<wp:inline>", "<wp:inline distT=\"0\" distB=\"0\" distL=\"0\" distR=\"0\">");
-  replace("name=\"Picture 1\" />", "name=\"Picture 0\" descr=\"\" />");
+  replace("name=\"Picture 1\" />", "name=\"Picture 1\" descr=\"\" />");
   replace("<wp:cNvGraphicFramePr><a:graphicFrameLocks noChangeAspect=\"1\" /></wp:cNvGraphicFramePr>", "");
   replace("<pic:cNvPicPr />", "<pic:cNvPicPr></pic:cNvPicPr>");
   replace("<a:graphic>", "<a:graphic xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\">");
@@ -284,8 +284,8 @@ TEST(DrawingFrame, RequiredValuesNeverSetWriteTheirDefaults) {
 }
 
 // The inline and the anchored picture as the DOCX writer builds them, byte for byte: the
-// document properties with id + 1 and "Picture " + id, the graphic wrapper declaring its
-// namespaces, the picture written with its own prefixes.
+// document properties with id + 1 and, without a name, "Picture " + id, the graphic wrapper
+// declaring its namespaces, the picture written with its own prefixes.
 TEST(DrawingFrame, WriterBuiltPicturesExactBytes) {
   DrawingDoc d;
   auto picture = [](TCT_DrwPicture* pic) {
@@ -375,8 +375,8 @@ TEST(DrawingFrame, LargeAndRepeatedInput) {
 // Anchored pictures an office suite exported (the opt-in make_office_fixtures.py): square
 // wrapping with page-relative offsets and alt text, and a picture behind the text; read as the
 // word-processing reader reads them and written back with the differences a save makes on
-// purpose (the name "Picture " + id - 1, a stretch with its fill rectangle, no empty
-// description on the picture's own properties).
+// purpose (a stretch with its fill rectangle, no empty description on the picture's own
+// properties).
 TEST(DrawingFrame, OfficeAnchoredPicturesReadAndRoundTrip) {
   struct Expect {
     const char* file;
@@ -410,9 +410,6 @@ TEST(DrawingFrame, OfficeAnchoredPicturesReadAndRoundTrip) {
       EXPECT_EQ(anchor->PositionH()->Align(), stahCenter);
     }
     std::string expected = xml;
-    size_t name = expected.find(" name=\"", expected.find("<wp:docPr"));
-    expected.replace(name, expected.find('"', name + 7) + 1 - name,
-                     " name=\"Picture " + std::to_string(anchor->GraphicFrame()->FDocPr_Id) + "\"");
     size_t stretch = expected.find("<a:stretch/>");
     if (stretch != std::string::npos) expected.replace(stretch, 12, "<a:stretch><a:fillRect/></a:stretch>");
     size_t cNvPr = expected.find("<pic:cNvPr");

@@ -256,7 +256,7 @@ TEST_F(WriterRulerTest, EveryPresetShapeReadsAndDraws) {
 }
 
 // The shapes in one document survive a DOCX save and load, ovals and rounded rectangles
-// included; the text boxes come back with all but those two, which are written as plain shapes.
+// included, and so do the text boxes they all carry.
 // QUARN_PRESET_SHAPES_DOCX names a file to keep (preset_shapes_peer.sh converts it with LibreOffice).
 TEST_F(WriterRulerTest, ThePresetShapesSurviveADocxRoundTrip) {
   TQuarnEditorImp* editor = writer->Editor();
@@ -272,7 +272,7 @@ TEST_F(WriterRulerTest, ThePresetShapesSurviveADocxRoundTrip) {
   for (int32_t i = 0; i < para->Runs()->Count(); ++i)
     if (dynamic_cast<TQuarnCharRunGraphic*>(para->Runs()->GetItems(i))) ++shapes;
   EXPECT_EQ(shapes, kQuarnPresetShapeCount);
-  EXPECT_EQ(writer->Editor()->MainDoc()->TextBoxes()->Count(), kQuarnPresetShapeCount - 2);
+  EXPECT_EQ(writer->Editor()->MainDoc()->TextBoxes()->Count(), kQuarnPresetShapeCount);
 }
 
 TEST_F(WriterRulerTest, ADropDownFieldOpensAListWhoseChoiceIsKept) {
