@@ -5,7 +5,8 @@
 # paragraphs, or the number given, of 20-80 lorem words) and times, three runs each (median):
 # `quarn convert IN OUT.pdf`, `soffice --headless --convert-to pdf` and `abiword --to=pdf` when they
 # are installed. Peak memory comes from /usr/bin/time -v, page counts from pdfinfo. It also checks
-# that quarn's time grows linearly (600 / 6,000 / 60,000 paragraphs), that 8 conversions at once all
+# that quarn's time grows linearly (600 / 6,000 / 60,000 paragraphs), times the business document
+# (bench/business_doc.py, about 300 pages, and ten times as long), that 8 conversions at once all
 # succeed with equal page counts, and that `quarn render` at 72 dpi (the PDF's resolution, where the
 # layout's pixel rounding is the same) makes as many pages as the PDF has.
 # quarn reads the DOCX when it has a DOCX reader; until then it converts the same document saved
@@ -125,6 +126,41 @@ seq 1 8 | xargs -P 8 -I{} "$quarn" convert "$in" "$work/par{}.pdf"
 counts="$(for i in $(seq 1 8); do pages "$work/par$i.pdf"; done | sort -u | tr '\n' ' ')"
 echo
 echo "8 conversions at once: page counts $counts$([ "$(echo $counts | wc -w)" = 1 ] && echo '(all equal)' || echo '(DIFFER)')"
+
+# The business document: headings, numbered and bulleted lists, 100-row tables across pages,
+# pictures, headers and footers with page numbers (bench/business_doc.py); about 300 pages, then
+# ten times as many for how time and peak memory grow.
+echo
+printf '%-34s %10s %12s %8s\n' "business document" "seconds" "peak MB" "pages"
+/usr/bin/python3 "$root/bench/business_doc.py" "$work/biz.docx"
+read -r bt bm < <(measure "quarn business" "$quarn" convert "$work/biz.docx" "$work/biz.pdf")
+bp="$(pages "$work/biz.pdf")"
+printf '%-34s %10.3f %12.1f %8s\n' "quarn convert" "$bt" "$(echo "$bm/1024" | bc -l)" "$bp"
+if command -v soffice >/dev/null; then
+  read -r blt blm < <(measure "soffice business" soffice --headless -env:UserInstallation="$profile" \
+    --convert-to pdf --outdir "$work/lo" "$work/biz.docx")
+  blp="$(pages "$work/lo/biz.pdf")"
+  printf '%-34s %10.3f %12.1f %8s\n' "soffice --convert-to pdf" "$blt" "$(echo "$blm/1024" | bc -l)" "$blp"
+  printf 'speed vs LibreOffice: %.1fx (target >= 30x)\n' "$(echo "$blt/$bt" | bc -l)"
+  printf 'peak memory vs LibreOffice: %.3f (target <= 0.2)\n' "$(echo "$bm/$blm" | bc -l)"
+  printf 'page count vs LibreOffice: %s vs %s, %.1f %% apart (target <= 2 %%)\n' "$bp" "$blp" \
+    "$(echo "($bp-$blp)/$blp*100" | bc -l | tr -d -)"
+fi
+/usr/bin/python3 "$root/bench/business_doc.py" "$work/biz10.docx" 650
+read -r bt10 bm10 < <(measure "quarn business x10" "$quarn" convert "$work/biz10.docx" "$work/biz10.pdf")
+printf '%-34s %10.3f %12.1f %8s\n' "quarn convert, 10x the chapters" "$bt10" "$(echo "$bm10/1024" | bc -l)" \
+  "$(pages "$work/biz10.pdf")"
+printf '10x pages: x%.1f time (target <= 11), x%.1f peak memory (target <= 3)\n' "$(echo "$bt10/$bt" | bc -l)" \
+  "$(echo "$bm10/$bm" | bc -l)"
+
+# Wall time against CPU time: a conversion that waits (for the disk, a lock, a sleep) shows
+# voluntary context switches; one that only waits for a processor on a busy machine shows
+# involuntary ones. The output is synced to disk once before its rename and its folder after.
+/usr/bin/time -v -o "$work/t" "$quarn" convert "$in" "$work/wait.pdf" >/dev/null 2>&1
+echo
+awk -F': ' '/User time/{u=$2} /System time/{s=$2} /Elapsed/{n=split($2,a,":"); w=0; for(i=1;i<=n;i++) w=w*60+a[i]}
+  /Voluntary context/{v=$2} /Involuntary context/{iv=$2}
+  END{printf "one conversion: %.3f s wall, %.3f s cpu, %d voluntary / %d involuntary context switches\n", w, u+s, v, iv}' "$work/t"
 
 # The host under test against an earlier build of it, paired run by run.
 if [ -n "${QUARN_BASELINE:-}" ]; then

@@ -30,6 +30,7 @@
 #include "print.h"
 #include "render.h"
 #include "report.h"
+#include "batch.h"
 #include "base/output_file.h"
 #include "convert/converter.h"
 #include "startup/startup.h"
@@ -52,6 +53,12 @@ const char* kUsage =
     "                  casual readers, not attackers; passwords take Latin-1 characters only;\n"
     "                  an open password alone also serves as the owner password; with an owner\n"
     "                  password alone the file opens without one, its permissions restricted)\n"
+    "  convert --to EXT [--outdir DIR] [-j N] FILE...\n"
+    "                  convert each FILE to DIR/<name>.EXT (EXT: pdf, docx, rtf, html, txt;\n"
+    "                  DIR made when missing, the current folder by default), N at once in\n"
+    "                  processes of their own (default: one per processor); a file that fails\n"
+    "                  is named and the others go on; the exit status is 1 when any failed\n"
+    "                  and inputs whose outputs would share a name are refused\n"
     "  render IN OUTDIR [--dpi N] [--pages A-B]\n"
     "                  write the pages of IN as OUTDIR/page-0001.png ..., paginated as for\n"
     "                  PDF; N from 10 to 768 (default 96), pages counted from 1\n"
@@ -194,9 +201,33 @@ struct DocumentOptions {
   TQuarnPdfExportOptions Pdf;
   TQuarnRenderOptions Render;
   bool ShowHidden = false;
+  // Many files at once: set by --to, --outdir and -j.
+  bool Batch = false;
+  TQuarnBatchOptions BatchOptions;
 };
 
 int RunDocument(int argc, char** argv, const UString& APassword, const DocumentOptions& AOptions);
+
+// convert --to EXT [--outdir DIR] [-j N] FILE...: every output type is checked before any work.
+int ConvertMany(int argc, char** argv, const DocumentOptions& AOptions) {
+  const std::string& to = AOptions.BatchOptions.To;
+  if (to.empty()) {
+    std::fprintf(stderr, "quarn: convert: --outdir and -j need --to EXT\n\n%s", kUsage);
+    return 2;
+  }
+  if (to.find('/') != std::string::npos || to.find('.') != std::string::npos) {
+    std::fprintf(stderr, "quarn: convert: --to takes an extension without a dot, such as pdf\n");
+    return 2;
+  }
+  try {
+    CheckOutput(("out." + to).c_str());
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "quarn: convert: %s\n", e.what());
+    return 2;
+  }
+  const std::vector<std::string> files(argv + 2, argv + argc);
+  return QuarnBatchConvert("/proc/self/exe", files, AOptions.BatchOptions);
+}
 
 struct Counts {
   int64_t Paras = 0;
@@ -258,12 +289,22 @@ int Run(int argc, char** argv) {
   }
   std::string cmd = argv[1];
   DocumentOptions options;
+  // A batch hands the single convert's options on to each of its workers.
+  if (!password.empty()) options.BatchOptions.ConvertArgs = {"--password", Utf16ToUtf8(password)};
   // The options of convert and render, anywhere after the command.
   for (size_t i = 2; i < args.size();) {
-    const std::string a = args[i];
-    const bool valued = a == "--open-password" || a == "--owner-password" || a == "--dpi" || a == "--pages";
+    std::string a = args[i];
+    // "-jN" is "-j N".
+    if (a.size() > 2 && a.rfind("-j", 0) == 0) {
+      args.insert(args.begin() + static_cast<std::ptrdiff_t>(i) + 1, args[i] + 2);
+      a = "-j";
+    }
+    const bool batch = a == "--to" || a == "--outdir" || a == "-j";
+    const bool valued =
+        batch || a == "--open-password" || a == "--owner-password" || a == "--dpi" || a == "--pages";
     if (a == "--show-hidden") {
       options.ShowHidden = true;
+      options.BatchOptions.ConvertArgs.push_back(a);
       args.erase(args.begin() + static_cast<std::ptrdiff_t>(i));
       continue;
     }
@@ -280,7 +321,20 @@ int Run(int argc, char** argv) {
       std::fprintf(stderr, "quarn: %s needs a non-empty value\n", a.c_str());
       return 2;
     }
+    if (batch && cmd != "convert") {
+      std::fprintf(stderr, "quarn: %s: unknown option %s\n\n%s", cmd.c_str(), a.c_str(), kUsage);
+      return 2;
+    }
     try {
+      if (batch) {
+        options.Batch = true;
+        if (a == "--to") options.BatchOptions.To = args[i + 1];
+        if (a == "--outdir") options.BatchOptions.OutDir = args[i + 1];
+        if (a == "-j") options.BatchOptions.Jobs = QuarnParseJobs(args[i + 1]);
+      } else {
+        options.BatchOptions.ConvertArgs.push_back(a);
+        if (valued) options.BatchOptions.ConvertArgs.push_back(args[i + 1]);
+      }
       if (a == "--pdfa") options.Pdf.PDFA = true;
       if (a == "--open-password") options.Pdf.OpenPassword = Utf8ToUtf16(args[i + 1]);
       if (a == "--owner-password") options.Pdf.PermissionsPassword = Utf8ToUtf16(args[i + 1]);
@@ -341,6 +395,7 @@ int Run(int argc, char** argv) {
 
 int RunDocument(int argc, char** argv, const UString& APassword, const DocumentOptions& AOptions) {
   std::string cmd = argv[1];
+  if (cmd == "convert" && AOptions.Batch) return ConvertMany(argc, argv, AOptions);
   if (cmd == "convert") {
     if (argc != 4) {
       std::fprintf(stderr, "quarn: convert needs IN and OUT\n\n%s", kUsage);

@@ -81,8 +81,6 @@ TPdfDocument* TPdfCanvas::GetDoc() const {
   void TPdfCanvas::Name() {                       \
     if (FContents) FContents->Writer().Add(Text); \
   }
-QUARN_PDF_OPERATOR(GSave, "q\n")
-QUARN_PDF_OPERATOR(GRestore, "Q\n")
 QUARN_PDF_OPERATOR(Closepath, "h\n")
 QUARN_PDF_OPERATOR(Stroke, "S\n")
 QUARN_PDF_OPERATOR(ClosePathStroke, "s\n")
@@ -98,6 +96,53 @@ QUARN_PDF_OPERATOR(BeginText, "BT\n")
 QUARN_PDF_OPERATOR(EndText, "ET\n")
 QUARN_PDF_OPERATOR(MoveToNextLine, "T*\n")
 #undef QUARN_PDF_OPERATOR
+
+TPdfCanvas::TGraphicsState& TPdfCanvas::Graphics() {
+  if (FGraphicsOf != FContents) {
+    FGraphicsOf = FContents;
+    FGraphics = TGraphicsState{};
+    FGraphicsSaved.clear();
+  }
+  return FGraphics;
+}
+
+void TPdfCanvas::GSave() {
+  if (!FContents) return;
+  FContents->Writer().Add("q\n");
+  TGraphicsState saved = Graphics();
+  if (FPage) {
+    saved.Font = FPage->Font();
+    saved.FontSize = FPage->FontSize();
+    saved.CharSpace = FPage->CharSpace();
+    saved.WordSpace = FPage->WordSpace();
+    saved.Leading = FPage->Leading();
+    saved.HorizontalScaling = FPage->HorizontalScaling();
+  }
+  FGraphicsSaved.push_back(saved);
+}
+
+void TPdfCanvas::GRestore() {
+  if (!FContents) return;
+  FContents->Writer().Add("Q\n");
+  Graphics();
+  if (FGraphicsSaved.empty()) {
+    // A Q without its q here: what it gives back is not known, so the next text and colours are
+    // written again.
+    FGraphics = TGraphicsState{};
+    if (FPage) FPage->SetFont(nullptr);
+    return;
+  }
+  FGraphics = FGraphicsSaved.back();
+  FGraphicsSaved.pop_back();
+  if (FPage) {
+    FPage->SetFont(FGraphics.Font);
+    FPage->SetFontSize(FGraphics.FontSize);
+    FPage->SetCharSpace(FGraphics.CharSpace);
+    FPage->SetWordSpace(FGraphics.WordSpace);
+    FPage->SetLeading(FGraphics.Leading);
+    FPage->SetHorizontalScaling(FGraphics.HorizontalScaling);
+  }
+}
 
 void TPdfCanvas::NewPath() {
   if (FContents) FContents->Writer().Add("n\n");
@@ -134,7 +179,12 @@ void TPdfCanvas::SetDash(const std::vector<int32_t>& dash, int32_t phase) {
 }
 
 void TPdfCanvas::SetLineWidth(double width) {
-  if (FContents) FContents->Writer().AddWithSpace(width).Add("w\n");
+  if (!FContents) return;
+  TGraphicsState& g = Graphics();
+  if (g.HasWidth && g.Width == width) return;
+  FContents->Writer().AddWithSpace(width).Add("w\n");
+  g.HasWidth = true;
+  g.Width = width;
 }
 
 void TPdfCanvas::SetMiterLimit(double limit) {
@@ -204,16 +254,30 @@ void TPdfCanvas::ExecuteXObject(std::string_view name) {
 }
 
 void TPdfCanvas::SetRGBFillColor(int32_t color) {
-  if (FContents) FContents->Writer().AddColorStr(color).Add("rg\n");
+  if (!FContents) return;
+  TGraphicsState& g = Graphics();
+  if (g.HasFill && g.Fill == color) return;
+  FContents->Writer().AddColorStr(color).Add("rg\n");
+  g.HasFill = true;
+  g.Fill = color;
 }
 
 void TPdfCanvas::SetRGBStrokeColor(int32_t color) {
-  if (FContents) FContents->Writer().AddColorStr(color).Add("RG\n");
+  if (!FContents) return;
+  TGraphicsState& g = Graphics();
+  if (g.HasStroke && g.Stroke == color) return;
+  FContents->Writer().AddColorStr(color).Add("RG\n");
+  g.HasStroke = true;
+  g.Stroke = color;
 }
 
-void TPdfCanvas::SetCMYKFillColor(int32_t c, int32_t m, int32_t y, int32_t k) { SetCMYK(c, m, y, k, "k\n"); }
+void TPdfCanvas::SetCMYKFillColor(int32_t c, int32_t m, int32_t y, int32_t k) {
+  if (FContents) Graphics().HasFill = false;
+  SetCMYK(c, m, y, k, "k\n");
+}
 
 void TPdfCanvas::SetCMYKStrokeColor(int32_t c, int32_t m, int32_t y, int32_t k) {
+  if (FContents) Graphics().HasStroke = false;
   SetCMYK(c, m, y, k, "K\n");
 }
 

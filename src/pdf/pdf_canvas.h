@@ -237,6 +237,24 @@ class TPdfCanvas {
   };
   int32_t FMeasuring = 0;
   TMeasureSaved FMeasureSaved;
+
+  // The colours and line width in force in FGraphicsOf, so that an operator is written only when
+  // it changes them: pages set the same colour before every run and every border. Saved and given
+  // back with q/Q as a viewer does; anything not known (a new stream, a Q without its q) is unset.
+  struct TGraphicsState {
+    bool HasFill = false, HasStroke = false, HasWidth = false;
+    int32_t Fill = 0, Stroke = 0;
+    double Width = 0;
+    // The page's text state, which q/Q save and give back as well.
+    TPdfFont* Font = nullptr;
+    double FontSize = 0, CharSpace = 0, WordSpace = 0, Leading = 0;
+    float HorizontalScaling = 100;
+  };
+  // The state of the stream being written; reset when the canvas writes to another stream.
+  TGraphicsState& Graphics();
+  TPdfStream* FGraphicsOf = nullptr;
+  TGraphicsState FGraphics;
+  std::vector<TGraphicsState> FGraphicsSaved;
 };
 
 }  // namespace quarn

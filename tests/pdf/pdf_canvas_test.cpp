@@ -133,6 +133,46 @@ TEST(PdfCanvas, TextStateWritesOnlyChangesAndRefusesBadValues) {
   EXPECT_EQ(c.Contents()->Writer().ToPDFString(), "10 Tz\n10 Tz\n");
 }
 
+// Colours and line width are written only when they change; q/Q save and give back both them
+// and the font, as a viewer does, so what follows a Q is written again when it differs.
+TEST(PdfCanvas, GraphicsStateWritesOnlyChangesAndFollowsSaveAndRestore) {
+  TPdfDocument doc;
+  TPdfPage* first = doc.AddPage();
+  TPdfCanvas& c = *doc.Canvas();
+  auto ops = [&] { return c.Contents()->Writer().ToPDFString(); };
+  c.SetRGBFillColor(0xFF);
+  c.SetRGBFillColor(0xFF);
+  c.SetRGBStrokeColor(0xFF);  // the stroke colour is a state of its own
+  c.SetLineWidth(2);
+  c.SetLineWidth(2);
+  EXPECT_EQ(ops(), "1 0 0 rg\n1 0 0 RG\n2 w\n");
+  c.SetFont("Courier", 10);
+  c.GSave();
+  c.SetRGBFillColor(0xFF00);
+  c.SetLineWidth(3);
+  c.SetFont("Courier", 12);
+  c.GRestore();
+  const size_t restored = ops().size();
+  // Back to red, 2 wide, Courier 10: nothing to write.
+  c.SetRGBFillColor(0xFF);
+  c.SetLineWidth(2);
+  c.SetFont("Courier", 10);
+  EXPECT_EQ(ops().size(), restored) << ops();
+  c.SetRGBFillColor(0xFF00);
+  EXPECT_EQ(ops().substr(restored), "0 1 0 rg\n");
+  // A CMYK fill replaces the remembered rgb colour; a Q without its q forgets everything.
+  c.SetCMYKFillColor(0, 0, 0, 100);
+  c.SetRGBFillColor(0xFF00);
+  c.GRestore();
+  c.SetLineWidth(2);
+  EXPECT_EQ(ops().substr(restored), "0 1 0 rg\n0 0 0 1 k\n0 1 0 rg\nQ\n2 w\n");
+  // A new page starts from nothing.
+  doc.AddPage();
+  c.SetRGBFillColor(0xFF);
+  EXPECT_EQ(c.Contents()->Writer().ToPDFString(), "1 0 0 rg\n");
+  EXPECT_NE(c.Page(), first);
+}
+
 TEST(PdfCanvas, WithoutContentStreamNothingIsWritten) {
   TPdfDocument doc;
   TPdfCanvas c(&doc);
