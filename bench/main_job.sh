@@ -12,7 +12,8 @@
 # quarn reads the DOCX when it has a DOCX reader; until then it converts the same document saved
 # by LibreOffice as ODT (that save is not timed). Prints one table.
 # With QUARN_BASELINE=/path/to/an/earlier/quarn the same conversion of both builds is timed run by
-# run in pairs with farm-bench (when installed): its A/B line says how the host under test compares.
+# run in turn with hyperfine (Debian's hyperfine, when installed): its summary says how the host under
+# test compares.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$root/build/release-bench"
@@ -165,10 +166,10 @@ awk -F': ' '/User time/{u=$2} /System time/{s=$2} /Elapsed/{n=split($2,a,":"); w
 # The host under test against an earlier build of it, paired run by run.
 if [ -n "${QUARN_BASELINE:-}" ]; then
   echo
-  if command -v farm-bench >/dev/null; then
-    farm-bench -n 20 --warmup 2 --timeout 1200 --vs "$QUARN_BASELINE convert $in $work/baseline.pdf" \
-      -- "$quarn" convert "$in" "$work/paired.pdf" | grep -E '^(A|B) (cpu|wall|peak)|^A/B (cpu|wall)'
+  if command -v hyperfine >/dev/null; then
+    hyperfine -N -r 20 -w 2 "$quarn convert $in $work/paired.pdf" \
+      "$QUARN_BASELINE convert $in $work/baseline.pdf"
   else
-    echo "farm-bench not installed: the pairing with $QUARN_BASELINE is skipped"
+    echo "hyperfine not installed: the comparison with $QUARN_BASELINE is skipped"
   fi
 fi
