@@ -16,9 +16,12 @@ if [ ! -f "$root/build/fuzz/build.ninja" ]; then
   CC=clang CXX=clang++ cmake -S "$root" -B "$root/build/fuzz" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DQUARN_FUZZ=ON -DQUARN_TESTS=OFF >/dev/null
 fi
-cmake --build "$root/build/fuzz" -j "${QUARN_BUILD_JOBS:-3}" >/dev/null
-
-if [ $# -gt 0 ]; then targets=("$@"); else
+if [ $# -gt 0 ]; then
+  # Only the targets asked for are built: building every target takes long on a busy machine.
+  targets=("$@")
+  cmake --build "$root/build/fuzz" -j "${QUARN_BUILD_JOBS:-3}" --target "${targets[@]}" >/dev/null
+else
+  cmake --build "$root/build/fuzz" -j "${QUARN_BUILD_JOBS:-3}" >/dev/null
   targets=()
   for f in "$root"/fuzz/*_fuzz.cpp; do targets+=("$(basename "$f" .cpp)"); done
 fi
