@@ -301,6 +301,25 @@ TEST(QuarnConvertPdf, ListsCountPerListWithTheirOverridesAndIndents) {
   EXPECT_NE(label("BulletSymbol").find("\u2022"), std::string::npos) << label("BulletSymbol");
 }
 
+// A chain of paragraphs kept with the next one that is longer than a page
+// (tests/data/docx_pdf/make_pydocx_keep_chain.py) is broken where each page fills: 150 lines of
+// about 43 a page make four pages, not ten pages of a dozen lines each.
+TEST(QuarnConvertPdf, KeepWithNextChainsLongerThanAPageFillThePages) {
+  QUARN_REQUIRE_TOOL("pdftotext");
+  QUARN_REQUIRE_TOOL("pdfinfo");
+  const char* data = std::getenv("QUARN_TEST_DATA");
+  ASSERT_NE(data, nullptr);
+  Folder f;
+  const std::string out = f / "chain.pdf";
+  TRun r =
+      Quarn("convert '" + std::string(data) + "/docx_pdf/pydocx_keep_with_next_chain.docx' '" + out + "'");
+  ASSERT_EQ(r.Status, 0) << r.Output;
+  const std::string info = RunTool("pdfinfo '" + out + "'").Output;
+  EXPECT_NE(info.find("Pages:           4"), std::string::npos) << info;
+  const std::string page1 = RunTool("pdftotext -f 1 -l 1 '" + out + "' -").Output;
+  EXPECT_NE(page1.find("Line 40\n"), std::string::npos) << "the first page is full";
+}
+
 // A Windows metafile picture (tests/data/docx_pdf/make_xml_wmf_picture.py) is drawn, not crossed
 // out: its text comes back from the PDF between the words around the picture.
 TEST(QuarnConvertPdf, WindowsMetafilePicturesAreDrawn) {

@@ -15,6 +15,8 @@
 #     (make_xml_paragraphs.py) automatic spacing, a phonetic guide, hidden text, a page background;
 #     lists (make_xml_lists.py): counters per list, overrides, outline levels, indents, label fonts;
 #     a Windows metafile picture (make_xml_wmf_picture.py, the metafile from tools/emf_fixtures).
+#   python-docx (make_pydocx_keep_chain.py): a chain of paragraphs kept with the next one, longer
+#     than a page.
 #   pandoc, from the Markdown here: an article with notes, nested lists, an aligned table, a quote
 #     and code.
 #
@@ -34,6 +36,8 @@ made="$made xml_paragraphs_spacing_background_ruby"
 made="$made xml_lists_counters_indents_labels"
 /usr/bin/python3 "$here/make_xml_wmf_picture.py" "$work"
 made="$made xml_wmf_picture"
+/usr/bin/python3 "$here/make_pydocx_keep_chain.py" "$work"
+made="$made pydocx_keep_with_next_chain"
 
 if command -v soffice >/dev/null 2>&1; then
   soffice --headless --norestore "-env:UserInstallation=file://$work/profile" \
