@@ -16,7 +16,8 @@
 #     lists (make_xml_lists.py): counters per list, overrides, outline levels, indents, label fonts;
 #     a Windows metafile picture (make_xml_wmf_picture.py, the metafile from tools/emf_fixtures).
 #   python-docx (make_pydocx_keep_chain.py): a chain of paragraphs kept with the next one, longer
-#     than a page.
+#     than a page; (make_pydocx_list_indent_fixtures.py) list paragraphs whose indents come from
+#     their style, their level and their own w:ind.
 #   pandoc, from the Markdown here: an article with notes, nested lists, an aligned table, a quote
 #     and code.
 #
@@ -38,6 +39,8 @@ made="$made xml_lists_counters_indents_labels"
 made="$made xml_wmf_picture"
 /usr/bin/python3 "$here/make_pydocx_keep_chain.py" "$work"
 made="$made pydocx_keep_with_next_chain"
+/usr/bin/python3 "$here/make_pydocx_list_indent_fixtures.py" "$work"
+made="$made pydocx_style_linked_list_indents"
 
 if command -v soffice >/dev/null 2>&1; then
   soffice --headless --norestore "-env:UserInstallation=file://$work/profile" \
