@@ -269,171 +269,220 @@ struct Parts {
   bool Midnight;
 };
 
+void FormatInto(UString& out, UStringView f, const Parts& p, const FormatSettings& fs, int level);
+
+// One pass over a format, a letter run or a character at a time.
+class TDateTimeWriter {
+ public:
+  TDateTimeWriter(UString& out, UStringView f, const Parts& p, const FormatSettings& fs, int level)
+      : FOut(out), FF(f), FP(p), FFs(fs), FLevel(level), FTwelveHour(HasAmPm(f)) {}
+
+  void Run() {
+    UChar lastToken = 0;
+    while (FI < FF.size()) {
+      const UChar c = FF[FI];
+      UChar token = (c >= u'a' && c <= u'z') ? static_cast<UChar>(c - 32) : c;
+      const bool isLetter = token >= u'A' && token <= u'Z';
+      if (isLetter && (token == u'M') && (lastToken == u'H')) token = u'N';
+      if (!DatePart(c, token) && !TimePart(c)) Other(c);
+      if (isLetter) lastToken = token;
+    }
+  }
+
+ private:
+  // The length of the run of c (either case) at the position, which moves past it.
+  int Count(UChar c) {
+    size_t k = FI;
+    while (k < FF.size() && (FF[k] == c || FF[k] == static_cast<UChar>(c ^ 0x20))) ++k;
+    int r = static_cast<int>(k - FI);
+    FI = k;
+    return r;
+  }
+  // The same for c in this case only.
+  int CountExact(UChar c) {
+    size_t k = FI;
+    while (k < FF.size() && FF[k] == c) ++k;
+    int r = static_cast<int>(k - FI);
+    FI = k;
+    return r;
+  }
+  void Nested(UStringView f) { FormatInto(FOut, f, FP, FFs, FLevel + 1); }
+  // y, m (months, or minutes after an hour: token N) and d; false for another character.
+  bool DatePart(UChar c, UChar token);
+  // h, H, n, s and z; false for another character.
+  bool TimePart(UChar c);
+  // The named formats, am/pm, separators, quoted text and literal characters.
+  void Other(UChar c);
+
+  UString& FOut;
+  UStringView FF;
+  const Parts& FP;
+  const FormatSettings& FFs;
+  int FLevel;
+  bool FTwelveHour;
+  size_t FI = 0;
+};
+
+bool TDateTimeWriter::DatePart(UChar c, UChar token) {
+  switch (c) {
+    case u'y':
+    case u'Y': {
+      int k = Count(u'y');
+      if (k <= 2)
+        AppendNumber(FOut, FP.Year % 100, 2);
+      else
+        AppendNumber(FOut, FP.Year, 4);
+      return true;
+    }
+    case u'm':
+    case u'M': {
+      int k = Count(u'm');
+      if (token == u'N' && k <= 2) {
+        AppendNumber(FOut, FP.Min, k == 2 ? 2 : 1);
+      } else if (k <= 2) {
+        AppendNumber(FOut, FP.Month, k == 2 ? 2 : 1);
+      } else if (FP.Month >= 1 && FP.Month <= 12) {
+        FOut += k == 3 ? FFs.ShortMonthNames[static_cast<size_t>(FP.Month - 1)]
+                       : FFs.LongMonthNames[static_cast<size_t>(FP.Month - 1)];
+      }
+      return true;
+    }
+    case u'd':
+    case u'D': {
+      int k = Count(u'd');
+      size_t wd = static_cast<size_t>(FP.WeekDay - 1);
+      switch (k) {
+        case 1:
+          AppendNumber(FOut, FP.Day, 1);
+          break;
+        case 2:
+          AppendNumber(FOut, FP.Day, 2);
+          break;
+        case 3:
+          FOut += FFs.ShortDayNames[wd];
+          break;
+        case 4:
+          FOut += FFs.LongDayNames[wd];
+          break;
+        case 5:
+          Nested(FFs.ShortDateFormat);
+          break;
+        default:
+          Nested(FFs.LongDateFormat);
+          break;
+      }
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+bool TDateTimeWriter::TimePart(UChar c) {
+  switch (c) {
+    case u'h': {
+      int k = CountExact(u'h');
+      int h = FP.Hour;
+      if (FTwelveHour) {
+        h %= 12;
+        if (h == 0) h = 12;
+      }
+      AppendNumber(FOut, h, k >= 2 ? 2 : 1);
+      return true;
+    }
+    case u'H': {
+      int k = CountExact(u'H');
+      AppendNumber(FOut, FP.Hour, k >= 2 ? 2 : 1);
+      return true;
+    }
+    case u'n':
+    case u'N': {
+      int k = Count(u'n');
+      AppendNumber(FOut, FP.Min, k >= 2 ? 2 : 1);
+      return true;
+    }
+    case u's':
+    case u'S': {
+      int k = Count(u's');
+      AppendNumber(FOut, FP.Sec, k >= 2 ? 2 : 1);
+      return true;
+    }
+    case u'z':
+    case u'Z': {
+      int k = Count(u'z');
+      AppendNumber(FOut, FP.MSec, k >= 2 ? 3 : 1);
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+void TDateTimeWriter::Other(UChar c) {
+  const size_t n = FF.size();
+  switch (c) {
+    case u't':
+    case u'T': {
+      int k = Count(u't');
+      Nested(k == 1 ? FFs.ShortTimeFormat : FFs.LongTimeFormat);
+      break;
+    }
+    case u'c':
+    case u'C': {
+      Count(u'c');
+      Nested(FFs.ShortDateFormat);
+      if (!FP.Midnight) {
+        FOut += u' ';
+        Nested(FFs.LongTimeFormat);
+      }
+      break;
+    }
+    case u'a':
+    case u'A': {
+      bool pm = FP.Hour >= 12;
+      if (StartsWithNoCase(FF, FI, u"am/pm")) {
+        FOut += FF.substr(pm ? FI + 3 : FI, 2);
+        FI += 5;
+      } else if (StartsWithNoCase(FF, FI, u"a/p")) {
+        FOut += FF[pm ? FI + 2 : FI];
+        FI += 3;
+      } else if (StartsWithNoCase(FF, FI, u"ampm")) {
+        FOut += pm ? FFs.TimePMString : FFs.TimeAMString;
+        FI += 4;
+      } else {
+        FOut += c;
+        ++FI;
+      }
+      break;
+    }
+    case u'/':
+      FOut += FFs.DateSeparator;
+      ++FI;
+      break;
+    case u':':
+      FOut += FFs.TimeSeparator;
+      ++FI;
+      break;
+    case u'"':
+    case u'\'': {
+      size_t e = FF.find(c, FI + 1);
+      if (e == UStringView::npos) e = n;
+      FOut += FF.substr(FI + 1, e - FI - 1);
+      FI = e < n ? e + 1 : n;
+      break;
+    }
+    default:
+      FOut += c;
+      ++FI;
+      break;
+  }
+}
+
 void FormatInto(UString& out, UStringView f, const Parts& p, const FormatSettings& fs, int level) {
   // Formats that name other formats (c, ddddd, t) nest at most twice, so a record whose formats
   // refer to each other cannot recurse without end.
   if (level > 2) return;
-  bool twelveHour = HasAmPm(f);
-  UChar lastToken = 0;
-  size_t i = 0, n = f.size();
-  auto count = [&](UChar c) {
-    size_t k = i;
-    while (k < n && (f[k] == c || f[k] == static_cast<UChar>(c ^ 0x20))) ++k;
-    int r = static_cast<int>(k - i);
-    i = k;
-    return r;
-  };
-  auto countExact = [&](UChar c) {
-    size_t k = i;
-    while (k < n && f[k] == c) ++k;
-    int r = static_cast<int>(k - i);
-    i = k;
-    return r;
-  };
-  while (i < n) {
-    UChar c = f[i];
-    UChar token = (c >= u'a' && c <= u'z') ? static_cast<UChar>(c - 32) : c;
-    bool isLetter = token >= u'A' && token <= u'Z';
-    if (isLetter && (token == u'M') && (lastToken == u'H')) token = u'N';
-    switch (c) {
-      case u'y':
-      case u'Y': {
-        int k = count(u'y');
-        if (k <= 2)
-          AppendNumber(out, p.Year % 100, 2);
-        else
-          AppendNumber(out, p.Year, 4);
-        break;
-      }
-      case u'm':
-      case u'M': {
-        int k = count(u'm');
-        if (token == u'N' && k <= 2) {
-          AppendNumber(out, p.Min, k == 2 ? 2 : 1);
-        } else if (k <= 2) {
-          AppendNumber(out, p.Month, k == 2 ? 2 : 1);
-        } else if (p.Month >= 1 && p.Month <= 12) {
-          out += k == 3 ? fs.ShortMonthNames[static_cast<size_t>(p.Month - 1)]
-                        : fs.LongMonthNames[static_cast<size_t>(p.Month - 1)];
-        }
-        break;
-      }
-      case u'd':
-      case u'D': {
-        int k = count(u'd');
-        size_t wd = static_cast<size_t>(p.WeekDay - 1);
-        switch (k) {
-          case 1:
-            AppendNumber(out, p.Day, 1);
-            break;
-          case 2:
-            AppendNumber(out, p.Day, 2);
-            break;
-          case 3:
-            out += fs.ShortDayNames[wd];
-            break;
-          case 4:
-            out += fs.LongDayNames[wd];
-            break;
-          case 5:
-            FormatInto(out, fs.ShortDateFormat, p, fs, level + 1);
-            break;
-          default:
-            FormatInto(out, fs.LongDateFormat, p, fs, level + 1);
-            break;
-        }
-        break;
-      }
-      case u'h': {
-        int k = countExact(u'h');
-        int h = p.Hour;
-        if (twelveHour) {
-          h %= 12;
-          if (h == 0) h = 12;
-        }
-        AppendNumber(out, h, k >= 2 ? 2 : 1);
-        break;
-      }
-      case u'H': {
-        int k = countExact(u'H');
-        AppendNumber(out, p.Hour, k >= 2 ? 2 : 1);
-        break;
-      }
-      case u'n':
-      case u'N': {
-        int k = count(u'n');
-        AppendNumber(out, p.Min, k >= 2 ? 2 : 1);
-        break;
-      }
-      case u's':
-      case u'S': {
-        int k = count(u's');
-        AppendNumber(out, p.Sec, k >= 2 ? 2 : 1);
-        break;
-      }
-      case u'z':
-      case u'Z': {
-        int k = count(u'z');
-        AppendNumber(out, p.MSec, k >= 2 ? 3 : 1);
-        break;
-      }
-      case u't':
-      case u'T': {
-        int k = count(u't');
-        FormatInto(out, k == 1 ? fs.ShortTimeFormat : fs.LongTimeFormat, p, fs, level + 1);
-        break;
-      }
-      case u'c':
-      case u'C': {
-        count(u'c');
-        FormatInto(out, fs.ShortDateFormat, p, fs, level + 1);
-        if (!p.Midnight) {
-          out += u' ';
-          FormatInto(out, fs.LongTimeFormat, p, fs, level + 1);
-        }
-        break;
-      }
-      case u'a':
-      case u'A': {
-        bool pm = p.Hour >= 12;
-        if (StartsWithNoCase(f, i, u"am/pm")) {
-          out += f.substr(pm ? i + 3 : i, 2);
-          i += 5;
-        } else if (StartsWithNoCase(f, i, u"a/p")) {
-          out += f[pm ? i + 2 : i];
-          i += 3;
-        } else if (StartsWithNoCase(f, i, u"ampm")) {
-          out += pm ? fs.TimePMString : fs.TimeAMString;
-          i += 4;
-        } else {
-          out += c;
-          ++i;
-        }
-        break;
-      }
-      case u'/':
-        out += fs.DateSeparator;
-        ++i;
-        break;
-      case u':':
-        out += fs.TimeSeparator;
-        ++i;
-        break;
-      case u'"':
-      case u'\'': {
-        size_t e = f.find(c, i + 1);
-        if (e == UStringView::npos) e = n;
-        out += f.substr(i + 1, e - i - 1);
-        i = e < n ? e + 1 : n;
-        break;
-      }
-      default:
-        out += c;
-        ++i;
-        break;
-    }
-    if (isLetter) lastToken = token;
-  }
+  TDateTimeWriter(out, f, p, fs, level).Run();
 }
 
 Parts MakeParts(TDateTime dt) {

@@ -8,6 +8,7 @@
 
 #include "base/bytes.h"
 #include "base/code_page.h"
+#include "base/emf_records.h"
 #include "base/file_signatures.h"
 
 namespace quarn {
@@ -60,47 +61,6 @@ enum : uint16_t {
   wmfExtTextOut = 0x0A32,
   wmfDibStretchBlt = 0x0B41,
   wmfStretchDib = 0x0F43,
-};
-
-// EMF record types written here.
-enum : uint32_t {
-  emrHeader = 1,
-  emrPolyPolygon16 = 91,
-  emrSetWindowExtEx = 9,
-  emrSetWindowOrgEx = 10,
-  emrSetViewportExtEx = 11,
-  emrSetViewportOrgEx = 12,
-  emrEof = 14,
-  emrSetPixelV = 15,
-  emrSetMapMode = 17,
-  emrSetBkMode = 18,
-  emrSetPolyFillMode = 19,
-  emrSetRop2 = 20,
-  emrSetStretchBltMode = 21,
-  emrSetTextAlign = 22,
-  emrSetTextColor = 24,
-  emrSetBkColor = 25,
-  emrMoveToEx = 27,
-  emrIntersectClipRect = 30,
-  emrSaveDc = 33,
-  emrRestoreDc = 34,
-  emrSelectObject = 37,
-  emrCreatePen = 38,
-  emrCreateBrushIndirect = 39,
-  emrDeleteObject = 40,
-  emrEllipse = 42,
-  emrRectangle = 43,
-  emrRoundRect = 44,
-  emrArc = 45,
-  emrChord = 46,
-  emrPie = 47,
-  emrLineTo = 54,
-  emrExtSelectClipRgn = 75,
-  emrStretchDIBits = 81,
-  emrExtCreateFontIndirectW = 82,
-  emrExtTextOutW = 84,
-  emrPolygon16 = 86,
-  emrPolyline16 = 87,
 };
 
 constexpr uint32_t kNullPen = 0x80000008u;  // the stock null pen
@@ -213,6 +173,10 @@ class Converter {
   }
 
   void Record(uint16_t function, const Params& p);
+  // Record groups: true when the record was one of theirs.
+  bool WindowRecord(uint16_t function, const Params& p);
+  bool ObjectRecord(uint16_t function, const Params& p);
+  void CreateFont(const Params& p);
   uint32_t Handles() const { return uint32_t(FSlots.size()) + 1; }
 
  private:
@@ -390,44 +354,8 @@ void Converter::Dib(const Params& p, uint16_t function) {
 }
 
 void Converter::Record(uint16_t function, const Params& p) {
+  if (WindowRecord(function, p) || ObjectRecord(function, p)) return;
   switch (function) {
-    case wmfSaveDc:
-      FOut.Rec(emrSaveDc, std::string());
-      if (FSavedWindows.size() < kMaxSavedWindows) FSavedWindows.push_back({FOrgX, FOrgY, FExtX, FExtY});
-      break;
-    case wmfRestoreDc: {
-      int32_t n = p.S(0);
-      if (n >= 0) break;  // only relative restores are meaningful here
-      FOut.Rec(emrRestoreDc, Ints({n}));
-      while (n++ < 0 && !FSavedWindows.empty()) {
-        const auto w = FSavedWindows.back();
-        FSavedWindows.pop_back();
-        FOrgX = w[0], FOrgY = w[1], FExtX = w[2], FExtY = w[3];
-      }
-      break;
-    }
-    case wmfSetMapMode:
-      // The picture's box maps the window: modes other than the scalable ones would map logical
-      // units to device pixels of a screen the picture does not know.
-      if (p.U(0) == 7) FOut.Rec(emrSetMapMode, Ints({7}));
-      break;
-    case wmfSetWindowOrg:
-      if (p.Words() >= 2) SetWindow(p.S(1), p.S(0), FExtX, FExtY);
-      break;
-    case wmfSetWindowExt:
-      if (p.Words() >= 2 && p.S(0) != 0 && p.S(1) != 0) SetWindow(FOrgX, FOrgY, p.S(1), p.S(0));
-      break;
-    case wmfOffsetWindowOrg:
-      if (p.Words() >= 2) SetWindow(FOrgX + p.S(1), FOrgY + p.S(0), FExtX, FExtY);
-      break;
-    case wmfScaleWindowExt:
-      // yDenom, yNum, xDenom, xNum.
-      if (p.Words() >= 4 && p.S(0) != 0 && p.S(2) != 0) {
-        const int64_t x = int64_t(FExtX) * p.S(3) / p.S(2), y = int64_t(FExtY) * p.S(1) / p.S(0);
-        if (x != 0 && y != 0 && std::llabs(x) < INT32_MAX && std::llabs(y) < INT32_MAX)
-          SetWindow(FOrgX, FOrgY, int32_t(x), int32_t(y));
-      }
-      break;
     case wmfSetBkMode:
       FOut.Rec(emrSetBkMode, Ints({p.U(0)}));
       break;
@@ -514,69 +442,126 @@ void Converter::Record(uint16_t function, const Params& p) {
     case wmfStretchDib:
       Dib(p, function);
       break;
+    default:
+      break;
+  }
+}
+
+// Saved states and the window: the translation keeps the window itself, as the picture's box maps it.
+bool Converter::WindowRecord(uint16_t function, const Params& p) {
+  switch (function) {
+    case wmfSaveDc:
+      FOut.Rec(emrSaveDc, std::string());
+      if (FSavedWindows.size() < kMaxSavedWindows) FSavedWindows.push_back({FOrgX, FOrgY, FExtX, FExtY});
+      return true;
+    case wmfRestoreDc: {
+      int32_t n = p.S(0);
+      if (n >= 0) return true;  // only relative restores are meaningful here
+      FOut.Rec(emrRestoreDc, Ints({n}));
+      while (n++ < 0 && !FSavedWindows.empty()) {
+        const auto w = FSavedWindows.back();
+        FSavedWindows.pop_back();
+        FOrgX = w[0], FOrgY = w[1], FExtX = w[2], FExtY = w[3];
+      }
+      return true;
+    }
+    case wmfSetMapMode:
+      // The picture's box maps the window: modes other than the scalable ones would map logical
+      // units to device pixels of a screen the picture does not know.
+      if (p.U(0) == 7) FOut.Rec(emrSetMapMode, Ints({7}));
+      return true;
+    case wmfSetWindowOrg:
+      if (p.Words() >= 2) SetWindow(p.S(1), p.S(0), FExtX, FExtY);
+      return true;
+    case wmfSetWindowExt:
+      if (p.Words() >= 2 && p.S(0) != 0 && p.S(1) != 0) SetWindow(FOrgX, FOrgY, p.S(1), p.S(0));
+      return true;
+    case wmfOffsetWindowOrg:
+      if (p.Words() >= 2) SetWindow(FOrgX + p.S(1), FOrgY + p.S(0), FExtX, FExtY);
+      return true;
+    case wmfScaleWindowExt:
+      // yDenom, yNum, xDenom, xNum.
+      if (p.Words() >= 4 && p.S(0) != 0 && p.S(2) != 0) {
+        const int64_t x = int64_t(FExtX) * p.S(3) / p.S(2), y = int64_t(FExtY) * p.S(1) / p.S(0);
+        if (x != 0 && y != 0 && std::llabs(x) < INT32_MAX && std::llabs(y) < INT32_MAX)
+          SetWindow(FOrgX, FOrgY, int32_t(x), int32_t(y));
+      }
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The object table: pens, brushes and fonts are created in their slot; palettes, regions and
+// pattern brushes only hold theirs.
+bool Converter::ObjectRecord(uint16_t function, const Params& p) {
+  switch (function) {
     case wmfCreatePenIndirect: {
       const int32_t slot = TakeSlot(slObject);
-      if (slot < 0) break;
+      if (slot < 0) return true;
       // style, width (a point: x is the width), colour.
       FOut.Rec(emrCreatePen, Ints({slot + 1, p.U(0), p.S(1), 0, int32_t(ColorRef(p, 3))}));
-      break;
+      return true;
     }
     case wmfCreateBrushIndirect: {
       const int32_t slot = TakeSlot(slObject);
-      if (slot < 0) break;
+      if (slot < 0) return true;
       // style, colour, hatch; hatched brushes fill with their colour.
       const uint16_t style = p.U(0);
       FOut.Rec(emrCreateBrushIndirect,
                Ints({slot + 1, style == 2 ? 0 : style, int32_t(ColorRef(p, 1)), p.U(3)}));
-      break;
+      return true;
     }
-    case wmfCreateFontIndirect: {
-      const int32_t slot = TakeSlot(slObject);
-      if (slot < 0) break;
-      std::string s = Ints({slot + 1, p.S(0), p.S(1), p.S(2), p.S(3), p.S(4)});
-      // italic, underline, strike-out, charset, then the precisions, quality and pitch.
-      uint8_t flags[8] = {};
-      for (size_t i = 0; i < 8; ++i) flags[i] = 10 + i < p.N ? p.P[10 + i] : 0;
-      s.append(reinterpret_cast<const char*>(flags), 8);
-      std::string_view face;
-      if (p.N > 18) {
-        const char* f = reinterpret_cast<const char*>(p.P + 18);
-        const size_t max = std::min<size_t>(p.N - 18, 32);
-        face = std::string_view(f, std::find(f, f + max, '\0') - f);
-      }
-      UString name = CodePageToUtf16(face, 1252);
-      name.resize(std::min<size_t>(name.size(), 31));
-      for (size_t i = 0; i < 32; ++i) AppendLE16(s, i < name.size() ? uint16_t(name[i]) : 0);
-      FOut.Rec(emrExtCreateFontIndirectW, s);
-      if (FFontCharset.size() <= size_t(slot)) FFontCharset.resize(size_t(slot) + 1);
-      FFontCharset[size_t(slot)] = flags[3];
-      break;
-    }
+    case wmfCreateFontIndirect:
+      CreateFont(p);
+      return true;
     case wmfCreatePalette:
     case wmfCreatePatternBrush:
     case wmfDibCreatePatternBrush:
     case wmfCreateRegion:
       // They hold a slot of the table; what they would draw is not kept.
       TakeSlot(slEmpty);
-      break;
+      return true;
     case wmfSelectObject: {
       const size_t slot = p.U(0);
-      if (slot >= FSlots.size() || FSlots[slot] != slObject) break;
+      if (slot >= FSlots.size() || FSlots[slot] != slObject) return true;
       FOut.Rec(emrSelectObject, Ints({int32_t(slot + 1)}));
       if (slot < FFontCharset.size()) FCharset = FFontCharset[slot];
-      break;
+      return true;
     }
     case wmfDeleteObject: {
       const size_t slot = p.U(0);
-      if (slot >= FSlots.size() || FSlots[slot] == slFree) break;
+      if (slot >= FSlots.size() || FSlots[slot] == slFree) return true;
       if (FSlots[slot] == slObject) FOut.Rec(emrDeleteObject, Ints({int32_t(slot + 1)}));
       FSlots[slot] = slFree;
       if (slot < FFontCharset.size()) FFontCharset[slot] = 0;
-      break;
+      return true;
     }
     default:
-      break;
+      return false;
   }
+}
+
+void Converter::CreateFont(const Params& p) {
+  const int32_t slot = TakeSlot(slObject);
+  if (slot < 0) return;
+  std::string s = Ints({slot + 1, p.S(0), p.S(1), p.S(2), p.S(3), p.S(4)});
+  // italic, underline, strike-out, charset, then the precisions, quality and pitch.
+  uint8_t flags[8] = {};
+  for (size_t i = 0; i < 8; ++i) flags[i] = 10 + i < p.N ? p.P[10 + i] : 0;
+  s.append(reinterpret_cast<const char*>(flags), 8);
+  std::string_view face;
+  if (p.N > 18) {
+    const char* f = reinterpret_cast<const char*>(p.P + 18);
+    const size_t max = std::min<size_t>(p.N - 18, 32);
+    face = std::string_view(f, std::find(f, f + max, '\0') - f);
+  }
+  UString name = CodePageToUtf16(face, 1252);
+  name.resize(std::min<size_t>(name.size(), 31));
+  for (size_t i = 0; i < 32; ++i) AppendLE16(s, i < name.size() ? uint16_t(name[i]) : 0);
+  FOut.Rec(emrExtCreateFontIndirectW, s);
+  if (FFontCharset.size() <= size_t(slot)) FFontCharset.resize(size_t(slot) + 1);
+  FFontCharset[size_t(slot)] = flags[3];
 }
 
 }  // namespace

@@ -6,8 +6,10 @@
 // Entries: 0 is a start entry (character 0, x 0, width 0); entry r belongs to the character at
 // relative position r of the row (TQuarnLogPhyPosition::RelativePos); the last is the end-of-row
 // entry (character 0, width 0, at the x where the row ends). Every x comes from the row drawer's
-// own computation (TQuarnRowX), measured from the text area's left edge (page-client x), so the
-// caret stands where its character was drawn.
+// own computation (TQuarnRowX, and TQuarnRowBidi for rows it reorders), measured from the text
+// area's left edge (page-client x), so the caret stands where its character was drawn. Entries stay
+// in logical order; in a reordered row their x follow the drawing, so a right-to-left character's
+// caret stands at its right edge and a click finds the character under it whatever the order.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -30,11 +32,17 @@ class TQuarnRowX;
 struct TQuarnRowRun;
 
 // One measured entry: the character (8 for an inline object, 9 for a tab), its left x and width
-// in surface pixels.
+// in surface pixels, and whether it reads right to left (then its logical start, where a caret
+// before it stands, is its right edge).
 struct TQuarnPhyCharData {
   UChar C = 0;
   double X = 0;
   double Width = 0;
+  bool RTL = false;
+  // Where a caret standing before this entry is drawn.
+  double CaretX() const { return RTL ? X + Width : X; }
+  // Where a caret standing after it is drawn.
+  double TrailX() const { return RTL ? X : X + Width; }
 };
 
 class TQuarnRowEditor {
@@ -53,7 +61,9 @@ class TQuarnRowEditor {
   void RowChanged(TQuarnLogPhyPosition* APos);
   // The relative position nearest to a pixel x: 1 left of the first character (and for an x that
   // is not a number), the character's own position on its left half or on an inline object, the
-  // next one on its right half, and the end-of-row position right of the last character.
+  // next one on its right half, and the end-of-row position right of the last character. In a
+  // reordered row: the character nearest to x, its own position on the half where it begins in
+  // reading order (the right half of a right-to-left character), the next one on the other.
   int32_t XToRelCharPos(double AX) const;
   // The x of the character at paragraph position ACP in the measured row; 0 outside it.
   double CharPosToX(int32_t ACP) const;
@@ -71,6 +81,12 @@ class TQuarnRowEditor {
  protected:
   // The entries of one run's characters on the row.
   void DoCharRun(const TQuarnRowRun& ARun);
+  // The entries of a row the drawer reorders; false when it does not reorder it.
+  bool MeasureBidi(const std::vector<TQuarnRowRun>& ARuns);
+  // Selects ARun's font on the surface as the drawer resolves it; false for hidden text.
+  bool SetupRunFont(const TQuarnCharRun* ARun);
+  // The row's entries follow the drawing of a reordered row.
+  bool FBidi = false;
   // The row measured last and its paragraph's first position on it (0 for none).
   const TQuarnPhyRow* FRow = nullptr;
   int32_t FRowFirstPos = 0;
@@ -93,7 +109,8 @@ class TQuarnCaretRowEditor : public TQuarnRowEditor {
   TQuarnCaretLogPhyPosition* GetCaretPos() const;
   // The entry at the caret's relative position (the start entry when the caret is off its row).
   const TQuarnPhyCharData& CaretChar() const;
-  double CaretX() const { return CaretChar().X; }
+  // The caret's x: before its character, on that character's reading-order start.
+  double CaretX() const { return CaretChar().CaretX(); }
   // The bottom of the caret (the row's baseline plus its descent) and its height; 0 without a row.
   double CaretY() const;
   double CaretH() const;

@@ -48,6 +48,20 @@ int32_t BufferTokenSize(const uint8_t* p) {
 
 constexpr int32_t kMaxTextLength = 0xFFFF;
 
+// The one-byte token of an operator or parenthesis token; 0 for any other token.
+uint8_t OperatorId(TXLSTokenType t) {
+  static constexpr std::pair<TXLSTokenType, uint8_t> kOperators[] = {
+      {xttColon, xptgRange},       {xttLPar, xptgParen},        {xttOpHat, xptgPower},
+      {xttOpMult, xptgMul},        {xttOpDiv, xptgDiv},         {xttOpPlus, xptgAdd},
+      {xttOpMinus, xptgSub},       {xttOpUMinus, xptgUMinus},   {xttOpUPlus, xptgUPlus},
+      {xttOpAmp, xptgConcat},      {xttOpEqual, xptgEQ},        {xttOpNotEqual, xptgNE},
+      {xttOpLess, xptgLT},         {xttOpLessEqual, xptgLE},    {xttOpGreater, xptgGT},
+      {xttOpGreaterEqual, xptgGE}, {xttOpPercent, xptgPercent}, {xttOpRange, xptgRange}};
+  for (const auto& [token, id] : kOperators)
+    if (token == t) return id;
+  return 0;
+}
+
 }  // namespace
 
 TXLSFormulaEncoder::TXLSFormulaEncoder(TXc12Manager* AManager) : FManager(AManager) { FBuffer.reserve(8191); }
@@ -452,42 +466,92 @@ TXLSFormulaEncoder::TokenRef TXLSFormulaEncoder::AddCellRef(int32_t& AIndex) {
 bool TXLSFormulaEncoder::ParseToken(int32_t& AIndex) {
   const TXLSToken& t = FTokens->Items(AIndex);
   const TXLSTokenType type = t.TokenType;
-  switch (type) {
-    case xttWhitespace: {
-      const TokenRef tok = AllocPtgs(xptgsize::WS, xptgWS);
-      Ptr(tok)[1] = static_cast<uint8_t>(std::clamp(t.vInteger, 0, 255));
-      AddPostfix(tok);
-      break;
+  if (const uint8_t op = OperatorId(type)) {
+    AddOperator(AllocPtgs(1, op));
+  } else if (!Constant(AIndex)) {
+    switch (type) {
+      case xttWhitespace: {
+        const TokenRef tok = AllocPtgs(xptgsize::WS, xptgWS);
+        Ptr(tok)[1] = static_cast<uint8_t>(std::clamp(t.vInteger, 0, 255));
+        AddPostfix(tok);
+        break;
+      }
+      case xttComma:
+      case xttSemicolon:
+        ListSeparator(type);
+        break;
+      case xttExclamation:
+      case xttLSqBracket:
+      case xttRSqBracket:
+      case xttAphostrophe:
+        break;
+      case xttRPar:
+        if (FPrevToken == xttComma) Emit(AllocPtgs(1, xptgMissArg));
+        AddOperator(kRPar);
+        break;
+      case xttSpace:
+        FAttrData.Attribute = xptgWS;
+        FAttrData.Count = static_cast<uint16_t>(std::clamp(t.vInteger, 0, 0xFFFF));
+        break;
+      case xttConstArrayEnd:
+        AddOperator(kRPar);
+        break;
+      case xttOpISect: {
+        const TokenRef tok = AllocPtgs(xptgsize::ISect, xptgISect);
+        Ptr(tok)[1] = static_cast<uint8_t>(std::clamp(t.vInteger, 0, 255));
+        AddOperator(tok);
+        break;
+      }
+      case xttRelCol:
+      case xttAbsCol:
+      case xttRelRow:
+      case xttAbsRow:
+      case xttR1C1RelCol:
+      case xttR1C1AbsCol:
+      case xttR1C1RelRow:
+      case xttR1C1AbsRow:
+      case xttSheetName:
+      case xttWorkbookName: {
+        const TokenRef tok = AddCellRef(AIndex);
+        if (tok >= 0) AddPostfix(tok);
+        FPrevToken = FTokens->Items(AIndex).TokenType;
+        ++AIndex;
+        return true;
+      }
+      case xttName: {
+        const int32_t len = static_cast<int32_t>(std::min<size_t>(t.vPStr.size(), kMaxTextLength));
+        if (t.vPStr.size() > static_cast<size_t>(kMaxTextLength)) Error(t.vPStr, XLS_ERR_TOO_LONG);
+        const TokenRef tok = AllocPtgs(4 + 2 * len, xptgUserName);
+        SetString(tok, t.vPStr);
+        Emit(tok);
+        break;
+      }
+      case xttFuncName:
+        FunctionCall(AIndex);
+        break;
+      default:
+        if (FStopOnError) {
+          FDone = true;
+          return true;
+        }
+        throw Exception(Format("Invalid xtt token %d", static_cast<int>(type)));
     }
-    case xttComma:
-    case xttSemicolon:
-      ListSeparator(type);
-      break;
-    case xttColon:
-      AddOperator(AllocPtgs(1, xptgRange));
-      break;
-    case xttExclamation:
-    case xttLSqBracket:
-    case xttRSqBracket:
-    case xttAphostrophe:
-      break;
-    case xttLPar:
-      AddOperator(AllocPtgs(1, xptgParen));
-      break;
-    case xttRPar:
-      if (FPrevToken == xttComma) Emit(AllocPtgs(1, xptgMissArg));
-      AddOperator(kRPar);
-      break;
-    case xttSpace:
-      FAttrData.Attribute = xptgWS;
-      FAttrData.Count = static_cast<uint16_t>(std::clamp(t.vInteger, 0, 0xFFFF));
-      break;
+  }
+  FPrevToken = type;
+  ++AIndex;
+  return true;
+}
+
+bool TXLSFormulaEncoder::Constant(int32_t AIndex) {
+  const TXLSToken& t = FTokens->Items(AIndex);
+  const TXLSTokenType type = t.TokenType;
+  switch (type) {
     case xttConstLogicalTrue:
     case xttConstLogicalFalse: {
       const TokenRef tok = AllocPtgs(xptgsize::Bool, xptgBool);
       Ptr(tok)[1] = type == xttConstLogicalTrue ? 1 : 0;
       Emit(tok);
-      break;
+      return true;
     }
     case xttConstString: {
       if (t.vPStr.size() > static_cast<size_t>(kMaxTextLength)) Error(UString(), XLS_ERR_TOO_LONG);
@@ -495,7 +559,7 @@ bool TXLSFormulaEncoder::ParseToken(int32_t& AIndex) {
       const TokenRef tok = AllocPtgs(3 + 2 * len, xptgStr);
       SetString(tok, t.vPStr);
       Emit(tok);
-      break;
+      return true;
     }
     case xttConstNumber: {
       const double v = t.vFloat;
@@ -508,7 +572,7 @@ bool TXLSFormulaEncoder::ParseToken(int32_t& AIndex) {
         SetLEDouble(Ptr(tok) + 1, v);
         Emit(tok);
       }
-      break;
+      return true;
     }
     case xttConstArrayBegin: {
       const TokenRef tok = AllocPtgs(xptgsize::Array, xptgArray);
@@ -517,108 +581,15 @@ bool TXLSFormulaEncoder::ParseToken(int32_t& AIndex) {
       SetLE16(Ptr(tok) + 1, empty ? 0 : 1);
       SetLE32(Ptr(tok) + 3, empty ? 0 : 1);
       AddOperator(tok);
-      break;
-    }
-    case xttConstArrayEnd:
-      AddOperator(kRPar);
-      break;
-    case xttOpHat:
-      AddOperator(AllocPtgs(1, xptgPower));
-      break;
-    case xttOpMult:
-      AddOperator(AllocPtgs(1, xptgMul));
-      break;
-    case xttOpDiv:
-      AddOperator(AllocPtgs(1, xptgDiv));
-      break;
-    case xttOpPlus:
-      AddOperator(AllocPtgs(1, xptgAdd));
-      break;
-    case xttOpMinus:
-      AddOperator(AllocPtgs(1, xptgSub));
-      break;
-    case xttOpUMinus:
-      AddOperator(AllocPtgs(1, xptgUMinus));
-      break;
-    case xttOpUPlus:
-      AddOperator(AllocPtgs(1, xptgUPlus));
-      break;
-    case xttOpAmp:
-      AddOperator(AllocPtgs(1, xptgConcat));
-      break;
-    case xttOpEqual:
-      AddOperator(AllocPtgs(1, xptgEQ));
-      break;
-    case xttOpNotEqual:
-      AddOperator(AllocPtgs(1, xptgNE));
-      break;
-    case xttOpLess:
-      AddOperator(AllocPtgs(1, xptgLT));
-      break;
-    case xttOpLessEqual:
-      AddOperator(AllocPtgs(1, xptgLE));
-      break;
-    case xttOpGreater:
-      AddOperator(AllocPtgs(1, xptgGT));
-      break;
-    case xttOpGreaterEqual:
-      AddOperator(AllocPtgs(1, xptgGE));
-      break;
-    case xttOpPercent:
-      AddOperator(AllocPtgs(1, xptgPercent));
-      break;
-    case xttOpRange:
-      AddOperator(AllocPtgs(1, xptgRange));
-      break;
-    case xttOpISect: {
-      const TokenRef tok = AllocPtgs(xptgsize::ISect, xptgISect);
-      Ptr(tok)[1] = static_cast<uint8_t>(std::clamp(t.vInteger, 0, 255));
-      AddOperator(tok);
-      break;
-    }
-    case xttRelCol:
-    case xttAbsCol:
-    case xttRelRow:
-    case xttAbsRow:
-    case xttR1C1RelCol:
-    case xttR1C1AbsCol:
-    case xttR1C1RelRow:
-    case xttR1C1AbsRow:
-    case xttSheetName:
-    case xttWorkbookName: {
-      const TokenRef tok = AddCellRef(AIndex);
-      if (tok >= 0) AddPostfix(tok);
-      FPrevToken = FTokens->Items(AIndex).TokenType;
-      ++AIndex;
       return true;
     }
-    case xttName: {
-      const int32_t len = static_cast<int32_t>(std::min<size_t>(t.vPStr.size(), kMaxTextLength));
-      if (t.vPStr.size() > static_cast<size_t>(kMaxTextLength)) Error(t.vPStr, XLS_ERR_TOO_LONG);
-      const TokenRef tok = AllocPtgs(4 + 2 * len, xptgUserName);
-      SetString(tok, t.vPStr);
-      Emit(tok);
-      break;
-    }
-    case xttFuncName:
-      FunctionCall(AIndex);
-      break;
     default:
-      if (IsErrorConstToken(type)) {
-        const TokenRef tok = AllocPtgs(xptgsize::Err, xptgErr);
-        Ptr(tok)[1] = ErrorConstCode(type);
-        Emit(tok);
-        break;
-      }
-      if (FStopOnError) {
-        FDone = true;
-        return true;
-      }
-      throw Exception(Format("Invalid xtt token %d", static_cast<int>(type)));
+      if (!IsErrorConstToken(type)) return false;
+      const TokenRef tok = AllocPtgs(xptgsize::Err, xptgErr);
+      Ptr(tok)[1] = ErrorConstCode(type);
+      Emit(tok);
+      return true;
   }
-  FPrevToken = type;
-  ++AIndex;
-  return true;
 }
 
 bool TXLSFormulaEncoder::InfixToPostfix() {

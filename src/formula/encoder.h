@@ -57,6 +57,8 @@ class TXLSFormulaEncoder {
 
   bool InfixToPostfix();
   bool ParseToken(int32_t& AIndex);
+  // A constant token (logical, text, number, error, array start) emitted; false for any other.
+  bool Constant(int32_t AIndex);
   TokenRef AddCellRef(int32_t& AIndex);
   void AddOperator(TokenRef AToken);
   void AddPostfix(TokenRef AToken);

@@ -81,6 +81,261 @@ void DecimalDigits(double AValue, int32_t ADecimals, std::string& AInt, std::str
   AInt.erase(0, nz == std::string::npos ? AInt.size() : nz);
 }
 
+// Reads one section of a format code into its entities and flags, a character or a run at a time.
+class TSectionParser {
+ public:
+  TSectionParser(TFormatData& AFormat, UStringView AText)
+      : FFormat(AFormat), FData(AFormat.Data), FText(AText) {}
+
+  void Run() {
+    size_t p = 0;
+    while (p < FText.size()) p = Step(p);
+    Finish();
+  }
+
+ private:
+  void Add(TMaskEntity e, UChar ch = 0) {
+    TMaskData m;
+    m.Entity = e;
+    m.Ch = ch;
+    FData.push_back(std::move(m));
+    if (IsDateTimeEntity(e)) FLastDateTime = static_cast<int32_t>(FData.size()) - 1;
+  }
+  void AddString(UStringView s) {
+    TMaskData m;
+    m.Entity = meString;
+    m.Text.assign(s);
+    FData.push_back(std::move(m));
+  }
+  void Placeholder(TMaskEntity e) {
+    Add(e);
+    if (FAfterPoint) ++FFormat.DecimalCount;
+    if (FPendingComma && !FAfterPoint) FFormat.Flags |= mfThousand;
+    FPendingComma = false;
+    FFormat.Div1000Cnt = 0;
+  }
+
+  // The character at p (with what it takes after it); answers where the next one starts.
+  size_t Step(size_t p);
+  size_t Bracket(size_t p);
+  size_t AmPm(size_t p);
+  size_t DateTimeRun(size_t p);
+  void Finish();
+
+  TFormatData& FFormat;
+  TMaskDataList& FData;
+  UStringView FText;
+  bool FAfterPoint = false;
+  bool FPendingComma = false;  // a comma followed by a placeholder groups thousands
+  int32_t FLastDateTime = -1;
+};
+
+size_t TSectionParser::Step(size_t p) {
+  const size_t n = FText.size();
+  const UChar c = FText[p];
+  switch (c) {
+    case u'"': {
+      const size_t q = FText.find(u'"', p + 1);
+      if (q == UStringView::npos) return n;  // an unclosed quote: nothing is added
+      AddString(FText.substr(p + 1, q - p - 1));
+      return q + 1;
+    }
+    case u'#':
+      Placeholder(mePlace);
+      break;
+    case u'0':
+      Placeholder(meZero);
+      break;
+    case u'?':
+      Placeholder(meSpace);
+      break;
+    case u'%':
+      FFormat.Flags |= mfPercent;
+      Add(mePercentPos);
+      break;
+    case u',':
+      if (FLastDateTime >= 0) {  // "mmmm d, yyyy": a comma among date parts is a character
+        Add(meLitteral, c);
+        break;
+      }
+      ++FFormat.Div1000Cnt;
+      FPendingComma = true;
+      break;
+    case u'.':
+      FFormat.Flags |= mfDecimals;
+      Add(meDecimalPos);
+      if (FFormat.DataDecimalPos < 0) FFormat.DataDecimalPos = static_cast<int32_t>(FData.size()) - 1;
+      FAfterPoint = true;
+      break;
+    case u'@':
+      Add(meNone);
+      FFormat.Flags = mfGeneral;
+      break;
+    case u'E':
+    case u'e':
+      if (p + 1 < n && (FText[p + 1] == u'+' || FText[p + 1] == u'-')) {
+        Add(meNone);
+        FFormat.Flags |= mfScientific;
+        return p + 2;
+      }
+      Add(meLitteral, c);
+      break;
+    case u'\\':
+      if (p + 1 < n) Add(meLitteral, FText[p + 1]);
+      return p + 2;
+    case u'_':
+      Add(meLitteral, u' ');
+      return p + 2;
+    case u'*':
+      break;
+    case u'[':
+      return Bracket(p);
+    case u'a':
+    case u'A':
+      return AmPm(p);
+    case u'd':
+    case u'D':
+    case u'h':
+    case u'H':
+    case u'm':
+    case u'M':
+    case u's':
+    case u'S':
+    case u'y':
+    case u'Y':
+      return DateTimeRun(p);
+    default:
+      Add(meLitteral, c);
+      break;
+  }
+  return p + 1;
+}
+
+// "[h]", "[mm]", "[ss]" (elapsed time), "[$...]" (a currency text) or a colour name.
+size_t TSectionParser::Bracket(size_t p) {
+  const size_t q = FText.find(u']', p + 1);
+  if (q == UStringView::npos) {
+    Add(meLitteral, FText[p]);  // an unbalanced bracket is a character like any other
+    return p + 1;
+  }
+  const UStringView raw = FText.substr(p + 1, q - p - 1);
+  UString up(raw);
+  for (UChar& ch : up) ch = Upper(ch);
+  if (up == u"H" || up == u"HH") {
+    Add(meHourElapsed);
+  } else if (up == u"M" || up == u"MM") {
+    Add(meMinuteElapsed);
+  } else if (up == u"S" || up == u"SS") {
+    Add(meSecondElapsed);
+  } else if (!up.empty() && up[0] == u'$') {
+    const size_t dash = raw.find(u'-');
+    if (dash != UStringView::npos)
+      AddString(raw.substr(1, dash - 1));
+    else
+      AddString(up);
+  } else {
+    static constexpr std::pair<UStringView, uint32_t> kColors[] = {
+        {u"BLACK", 0x000000}, {u"CYAN", 0x00FFFF},  {u"MAGENTA", 0xFF00FF}, {u"WHITE", 0xFFFFFF},
+        {u"BLUE", 0x0000FF},  {u"GREEN", 0x008000}, {u"RED", 0xFF0000},     {u"YELLOW", 0xFFFF00}};
+    for (const auto& [name, rgb] : kColors)
+      if (up == name) FFormat.Color = rgb;
+  }
+  if (!FData.empty() && (FData.back().Entity == meHourElapsed || FData.back().Entity == meMinuteElapsed ||
+                         FData.back().Entity == meSecondElapsed)) {
+    FFormat.Flags |= mfIsDateTime;
+    FLastDateTime = static_cast<int32_t>(FData.size()) - 1;
+  }
+  return q + 1;
+}
+
+// "AM/PM", "am/pm" or "a/p": the hour before it counts to 12.
+size_t TSectionParser::AmPm(size_t p) {
+  const UStringView rest = FText.substr(p);
+  TMaskEntity e = meNone;
+  size_t len = 0;
+  if (rest.substr(0, 5) == u"AM/PM") {
+    e = meStrAmPmUpp, len = 5;
+  } else if (rest.substr(0, 5) == u"am/pm") {
+    e = meStrAmPmLow, len = 5;
+  } else if (rest.substr(0, 3) == u"a/p") {
+    e = meStrap, len = 3;
+  }
+  if (e == meNone) {
+    Add(meLitteral, FText[p]);
+    return p + 1;
+  }
+  for (size_t i = FData.size(); i-- > 0;) {
+    if (FData[i].Entity == meHourDig1 || FData[i].Entity == meHourDig2) {
+      FData[i].Entity = FData[i].Entity == meHourDig1 ? meHourDig1AmPm : meHourDig2AmPm;
+      break;
+    }
+  }
+  Add(e);
+  FFormat.Flags |= mfIsDateTime;
+  return p + len;
+}
+
+// A run of one date or time letter ("yyyy", "mmm", "ss"...), its meaning taken from its length
+// and, for "m", from the part before it.
+size_t TSectionParser::DateTimeRun(size_t p) {
+  const size_t n = FText.size();
+  const UChar letter = Lower(FText[p]);
+  size_t run = 1;
+  while (p + run < n && Lower(FText[p + run]) == letter) ++run;
+  const TMaskEntity prev = FLastDateTime >= 0 ? FData[static_cast<size_t>(FLastDateTime)].Entity : meNone;
+  TMaskEntity e = meNone;
+  switch (letter) {
+    case u'y':
+      e = run <= 2 ? meYear2 : meYear4;
+      break;
+    case u'd':
+      e = run == 1 ? meDayDig1 : run == 2 ? meDayDig2 : run == 3 ? meDayShort : meDayName;
+      break;
+    case u'h':
+      e = run == 1 ? meHourDig1 : meHourDig2;
+      break;
+    case u'm':
+      // Minutes after an hour, elapsed hours included ("[h]:mm" shows minutes).
+      if (run <= 2 && IsHour(prev))
+        e = run == 1 ? meMinuteDig1 : meMinuteDig2;
+      else
+        e = run == 1   ? meMonthDig1
+            : run == 2 ? meMonthDig2
+            : run == 3 ? meMonthShort
+            : run == 4 ? meMonthName
+                       : meMonthChar;
+      break;
+    default:  // s
+      if (prev == meMonthDig1 || prev == meMonthDig2)
+        FData[static_cast<size_t>(FLastDateTime)].Entity = prev == meMonthDig1 ? meMinuteDig1 : meMinuteDig2;
+      e = run == 1 ? meSecondDig1 : meSecondDig2;
+      break;
+  }
+  Add(e);
+  FFormat.Flags |= mfIsDateTime;
+  return p + run;
+}
+
+void TSectionParser::Finish() {
+  // The integer digits no placeholder takes go before the first placeholder or point.
+  for (size_t i = 0; i < FData.size(); ++i) {
+    if (IsDigitPlace(FData[i].Entity) || FData[i].Entity == meDecimalPos) {
+      if (IsDigitPlace(FData[i].Entity)) FFormat.Flags &= static_cast<TMaskFlags>(~mfIsDateTime);
+      TMaskData m;
+      m.Entity = meFirstDigitPlace;
+      FData.insert(FData.begin() + static_cast<ptrdiff_t>(i), std::move(m));
+      if (FFormat.DataDecimalPos >= static_cast<int32_t>(i)) ++FFormat.DataDecimalPos;
+      break;
+    }
+  }
+  FFormat.Div1000Cnt = std::min<int32_t>(FFormat.Div1000Cnt, 4);
+  if (FFormat.Flags & mfIsDateTime) {
+    for (size_t i = 0; i < FData.size(); ++i)
+      if (FData[i].Entity == meDecimalPos && i + 1 < FData.size() && FData[i + 1].Entity == meZero)
+        FFormat.ShowsMilliseconds = true;
+  }
+}
+
 }  // namespace
 
 void TExcelMask::ClearData() {
@@ -130,230 +385,8 @@ void TExcelMask::AddMask(int32_t AIndex, UStringView AText) {
   f = TFormatData();
   f.Present = true;
   f.Flags = AIndex == 2 ? mfZero : 0;
-  TMaskDataList& d = f.Data;
-  bool afterPoint = false;
-  bool pendingComma = false;  // a comma followed by a placeholder groups thousands
-  int32_t lastDateTime = -1;
-  auto add = [&](TMaskEntity e, UChar ch = 0) {
-    TMaskData m;
-    m.Entity = e;
-    m.Ch = ch;
-    d.push_back(std::move(m));
-    if (IsDateTimeEntity(e)) lastDateTime = static_cast<int32_t>(d.size()) - 1;
-  };
-  auto addString = [&](UStringView s) {
-    TMaskData m;
-    m.Entity = meString;
-    m.Text.assign(s);
-    d.push_back(std::move(m));
-  };
-  auto placeholder = [&](TMaskEntity e) {
-    add(e);
-    if (afterPoint) ++f.DecimalCount;
-    if (pendingComma && !afterPoint) f.Flags |= mfThousand;
-    pendingComma = false;
-    f.Div1000Cnt = 0;
-  };
-  const size_t n = AText.size();
-  size_t p = 0;
-  while (p < n) {
-    const UChar c = AText[p];
-    switch (c) {
-      case u'"': {
-        const size_t q = AText.find(u'"', p + 1);
-        if (q == UStringView::npos) {
-          p = n;  // an unclosed quote: nothing is added
-          continue;
-        }
-        addString(AText.substr(p + 1, q - p - 1));
-        p = q + 1;
-        continue;
-      }
-      case u'#':
-        placeholder(mePlace);
-        break;
-      case u'0':
-        placeholder(meZero);
-        break;
-      case u'?':
-        placeholder(meSpace);
-        break;
-      case u'%':
-        f.Flags |= mfPercent;
-        add(mePercentPos);
-        break;
-      case u',':
-        if (lastDateTime >= 0) {  // "mmmm d, yyyy": a comma among date parts is a character
-          add(meLitteral, c);
-          break;
-        }
-        ++f.Div1000Cnt;
-        pendingComma = true;
-        break;
-      case u'.':
-        f.Flags |= mfDecimals;
-        add(meDecimalPos);
-        if (f.DataDecimalPos < 0) f.DataDecimalPos = static_cast<int32_t>(d.size()) - 1;
-        afterPoint = true;
-        break;
-      case u'@':
-        add(meNone);
-        f.Flags = mfGeneral;
-        break;
-      case u'E':
-      case u'e':
-        if (p + 1 < n && (AText[p + 1] == u'+' || AText[p + 1] == u'-')) {
-          add(meNone);
-          f.Flags |= mfScientific;
-          p += 2;
-          continue;
-        }
-        add(meLitteral, c);
-        break;
-      case u'\\':
-        if (p + 1 < n) add(meLitteral, AText[p + 1]);
-        p += 2;
-        continue;
-      case u'_':
-        add(meLitteral, u' ');
-        p += 2;
-        continue;
-      case u'*':
-        break;
-      case u'[': {
-        const size_t q = AText.find(u']', p + 1);
-        if (q == UStringView::npos) {
-          add(meLitteral, c);  // an unbalanced bracket is a character like any other
-          break;
-        }
-        const UStringView raw = AText.substr(p + 1, q - p - 1);
-        UString up(raw);
-        for (UChar& ch : up) ch = Upper(ch);
-        if (up == u"H" || up == u"HH") {
-          add(meHourElapsed);
-        } else if (up == u"M" || up == u"MM") {
-          add(meMinuteElapsed);
-        } else if (up == u"S" || up == u"SS") {
-          add(meSecondElapsed);
-        } else if (!up.empty() && up[0] == u'$') {
-          const size_t dash = raw.find(u'-');
-          if (dash != UStringView::npos)
-            addString(raw.substr(1, dash - 1));
-          else
-            addString(up);
-        } else {
-          static constexpr std::pair<UStringView, uint32_t> kColors[] = {
-              {u"BLACK", 0x000000}, {u"CYAN", 0x00FFFF},  {u"MAGENTA", 0xFF00FF}, {u"WHITE", 0xFFFFFF},
-              {u"BLUE", 0x0000FF},  {u"GREEN", 0x008000}, {u"RED", 0xFF0000},     {u"YELLOW", 0xFFFF00}};
-          for (const auto& [name, rgb] : kColors)
-            if (up == name) f.Color = rgb;
-          if (f.Color != kMaskNoColor) FHasColor = true;
-        }
-        if (!d.empty() && (d.back().Entity == meHourElapsed || d.back().Entity == meMinuteElapsed ||
-                           d.back().Entity == meSecondElapsed)) {
-          f.Flags |= mfIsDateTime;
-          lastDateTime = static_cast<int32_t>(d.size()) - 1;
-        }
-        p = q + 1;
-        continue;
-      }
-      case u'a':
-      case u'A': {
-        const UStringView rest = AText.substr(p);
-        TMaskEntity e = meNone;
-        size_t len = 0;
-        if (rest.substr(0, 5) == u"AM/PM") {
-          e = meStrAmPmUpp, len = 5;
-        } else if (rest.substr(0, 5) == u"am/pm") {
-          e = meStrAmPmLow, len = 5;
-        } else if (rest.substr(0, 3) == u"a/p") {
-          e = meStrap, len = 3;
-        }
-        if (e == meNone) {
-          add(meLitteral, c);
-          break;
-        }
-        for (size_t i = d.size(); i-- > 0;) {
-          if (d[i].Entity == meHourDig1 || d[i].Entity == meHourDig2) {
-            d[i].Entity = d[i].Entity == meHourDig1 ? meHourDig1AmPm : meHourDig2AmPm;
-            break;
-          }
-        }
-        add(e);
-        f.Flags |= mfIsDateTime;
-        p += len;
-        continue;
-      }
-      case u'd':
-      case u'D':
-      case u'h':
-      case u'H':
-      case u'm':
-      case u'M':
-      case u's':
-      case u'S':
-      case u'y':
-      case u'Y': {
-        const UChar letter = Lower(c);
-        size_t run = 1;
-        while (p + run < n && Lower(AText[p + run]) == letter) ++run;
-        const TMaskEntity prev = lastDateTime >= 0 ? d[static_cast<size_t>(lastDateTime)].Entity : meNone;
-        TMaskEntity e = meNone;
-        switch (letter) {
-          case u'y':
-            e = run <= 2 ? meYear2 : meYear4;
-            break;
-          case u'd':
-            e = run == 1 ? meDayDig1 : run == 2 ? meDayDig2 : run == 3 ? meDayShort : meDayName;
-            break;
-          case u'h':
-            e = run == 1 ? meHourDig1 : meHourDig2;
-            break;
-          case u'm':
-            // Minutes after an hour, elapsed hours included ("[h]:mm" shows minutes).
-            if (run <= 2 && IsHour(prev))
-              e = run == 1 ? meMinuteDig1 : meMinuteDig2;
-            else
-              e = run == 1   ? meMonthDig1
-                  : run == 2 ? meMonthDig2
-                  : run == 3 ? meMonthShort
-                  : run == 4 ? meMonthName
-                             : meMonthChar;
-            break;
-          default:  // s
-            if (prev == meMonthDig1 || prev == meMonthDig2)
-              d[static_cast<size_t>(lastDateTime)].Entity = prev == meMonthDig1 ? meMinuteDig1 : meMinuteDig2;
-            e = run == 1 ? meSecondDig1 : meSecondDig2;
-            break;
-        }
-        add(e);
-        f.Flags |= mfIsDateTime;
-        p += run;
-        continue;
-      }
-      default:
-        add(meLitteral, c);
-        break;
-    }
-    ++p;
-  }
-  // The integer digits no placeholder takes go before the first placeholder or point.
-  for (size_t i = 0; i < d.size(); ++i) {
-    if (IsDigitPlace(d[i].Entity) || d[i].Entity == meDecimalPos) {
-      if (IsDigitPlace(d[i].Entity)) f.Flags &= static_cast<TMaskFlags>(~mfIsDateTime);
-      TMaskData m;
-      m.Entity = meFirstDigitPlace;
-      d.insert(d.begin() + static_cast<ptrdiff_t>(i), std::move(m));
-      if (f.DataDecimalPos >= static_cast<int32_t>(i)) ++f.DataDecimalPos;
-      break;
-    }
-  }
-  f.Div1000Cnt = std::min<int32_t>(f.Div1000Cnt, 4);
-  if (f.Flags & mfIsDateTime) {
-    for (size_t i = 0; i < d.size(); ++i)
-      if (d[i].Entity == meDecimalPos && i + 1 < d.size() && d[i + 1].Entity == meZero)
-        f.ShowsMilliseconds = true;
-  }
+  TSectionParser(f, AText).Run();
+  if (f.Color != kMaskNoColor) FHasColor = true;
 }
 
 int32_t TExcelMask::ChooseSection(double& AValue) const {

@@ -4,6 +4,7 @@
 
 #include "layout/gdi.h"
 #include "layout/gdi_round.h"
+#include "model/core/bidi.h"
 #include "model/fields/fields.h"
 #include "model/graphics/graphics.h"
 #include "model/platform/platform_classes.h"
@@ -113,6 +114,128 @@ TQuarnTabStop* TQuarnRowX::Tab(const TQuarnCharRun* ATab, double& AFrom, double&
   ATo = p;
   FPen = FStart + p;
   return stop;
+}
+
+// --- TQuarnRowBidi -------------------------------------------------------------------------------
+
+bool TQuarnRowBidi::Layout(TQuarnGDI* AGDI, TQuarnRowX& ARowX, const std::vector<TQuarnRowRun>& ARuns,
+                           bool AParaRTL, const std::function<bool()>& AFirstStrongRTL,
+                           const TSetFont& ASetFont) {
+  FTexts.assign(ARuns.size(), UString());
+  FKinds.assign(ARuns.size(), kNone);
+  FPieces.clear();
+  FOrder.clear();
+  if (!AParaRTL) {
+    // Most rows hold no right-to-left character: they are found by their characters alone,
+    // before any font is set up.
+    bool any = false;
+    for (const TQuarnRowRun& run : ARuns) {
+      if (!run.Run || !RunTypeIsTextLike(run.Run->Type_())) continue;
+      UStringView raw = run.Run->RawText();
+      const size_t from = size_t(std::clamp(run.Pos - 1, 0, int32_t(raw.size())));
+      if (QuarnMayNeedBidi(raw.substr(from, size_t(std::max(run.Count, 0))))) {
+        any = true;
+        break;
+      }
+    }
+    if (!any) return false;
+  }
+  UString line;
+  for (size_t i = 0; i < ARuns.size(); ++i) {
+    const TQuarnCharRun* CR = ARuns[i].Run;
+    if (!CR) continue;
+    switch (CR->Type_()) {
+      case acrtTab:
+        FKinds[i] = kTab;
+        line += u'\t';
+        break;
+      case acrtGraphic:
+      case acrtPicture:
+      case acrtLinked:
+        FKinds[i] = kObject;
+        line += u'\uFFFC';
+        break;
+      default: {
+        if (!RunTypeIsTextLike(CR->Type_())) break;
+        const TRunFont font = ASetFont(CR);
+        if (!font.Shown) break;
+        UString text = QuarnRowRunText(ARuns[i]);
+        if (font.Upper) text = UpperCase(text);
+        if (text.empty()) break;
+        FKinds[i] = kText;
+        line += text;
+        FTexts[i] = std::move(text);
+        break;
+      }
+    }
+  }
+  if (line.empty()) return false;
+  const TQuarnBidiBase base = AParaRTL || AFirstStrongRTL() ? aabdRightToLeft : aabdLeftToRight;
+  std::vector<uint8_t> levels;
+  if (!QuarnBidiLevels(line, base, levels) || levels.size() != line.size()) return false;
+  if (std::all_of(levels.begin(), levels.end(), [](uint8_t l) { return l == 0; })) return false;
+
+  std::vector<uint8_t> pieceLevels;
+  size_t at = 0;
+  for (size_t i = 0; i < ARuns.size(); ++i) {
+    if (FKinds[i] == kNone) continue;
+    const int32_t n = FKinds[i] == kText ? int32_t(FTexts[i].size()) : 1;
+    for (int32_t k = 0; k < n;) {
+      int32_t e = k + 1;
+      while (e < n && levels[at + size_t(e)] == levels[at + size_t(k)]) ++e;
+      TPiece piece;
+      piece.Run = i;
+      piece.Offset = k;
+      piece.Length = e - k;
+      piece.Level = levels[at + size_t(k)];
+      FPieces.push_back(piece);
+      pieceLevels.push_back(piece.Level);
+      k = e;
+    }
+    at += size_t(n);
+  }
+
+  // Widths in logical order, as the line breaker measured the row.
+  for (TPiece& p : FPieces) {
+    const TQuarnCharRun* CR = ARuns[p.Run].Run;
+    switch (FKinds[p.Run]) {
+      case kText: {
+        ASetFont(CR);
+        const UString t = FTexts[p.Run].substr(size_t(p.Offset), size_t(p.Length));
+        p.Width = QuarnFinite(AGDI->TextWidthF(t));
+        ARowX.Text(t, p.Width);
+        break;
+      }
+      case kTab: {
+        double from = 0, to = 0;
+        p.Stop = ARowX.Tab(CR, from, to);
+        p.Width = std::max(0.0, to - from);
+        break;
+      }
+      default:
+        if (CR->Type_() == acrtLinked) {
+          const UString t = QuarnLinkedMarkerText(static_cast<const TQuarnCharRunLinked*>(CR));
+          if (!t.empty()) {
+            ASetFont(CR);
+            p.Width = QuarnFinite(AGDI->TextWidthF(t));
+          }
+        } else {
+          p.Width = QuarnInlineObjectWidth(AGDI, CR);
+        }
+        ARowX.Advance(p.Width);
+        break;
+    }
+  }
+
+  // Placed left to right in visual order from the row's start.
+  FOrder = QuarnVisualOrder(pieceLevels);
+  double x = ARowX.StartX();
+  for (int32_t index : FOrder) {
+    TPiece& p = FPieces[size_t(index)];
+    p.X = x;
+    x += p.Width;
+  }
+  return true;
 }
 
 }  // namespace quarn

@@ -11,6 +11,8 @@
 #include <cstdint>
 
 #include <algorithm>
+#include <functional>
+#include <vector>
 
 #include "base/ustring.h"
 #include "model/text/char_runs.h"
@@ -108,6 +110,54 @@ class TQuarnRowX {
   double FExtra = 0;
   double FSpaceExtra = 0;
   int32_t FTabCount = 0;
+};
+
+// A row holding right-to-left text (or of a right-to-left paragraph) in visual order: its runs cut
+// where the embedding level changes, each piece's width taken in logical order (tabs against the
+// row's start, as the line breaker laid them), and the pieces placed from the row's start x in the
+// order the levels give. The row drawer draws these pieces and the caret's row editor measures
+// them, so a caret stands where its character was drawn in mixed-direction text too.
+class TQuarnRowBidi {
+ public:
+  // What a run shows: text its characters, a tab a tab (a segment separator, so each segment
+  // keeps the paragraph's direction), inline objects and field markers one neutral object; hidden
+  // text, field characters and instructions nothing.
+  enum TKind : uint8_t { kNone, kText, kTab, kObject };
+  struct TPiece {
+    size_t Run = 0;                  // index into the row's runs
+    int32_t Offset = 0, Length = 0;  // of the run's shown text (code units); 1 for a tab or object
+    uint8_t Level = 0;
+    double Width = 0, X = 0;        // X: the piece's left edge on the surface
+    TQuarnTabStop* Stop = nullptr;  // a tab's stop
+    bool RTL() const { return Level & 1; }
+  };
+  // What selecting a run's font on the surface tells: whether its text shows (hidden text takes
+  // no room) and whether it shows in capitals.
+  struct TRunFont {
+    bool Shown = true;
+    bool Upper = false;
+  };
+  using TSetFont = std::function<TRunFont(const TQuarnCharRun* ARun)>;
+
+  // Lays out ARuns of the row ARowX has begun (the pen at the row's start). False, with nothing
+  // laid out, when the row needs no reordering: a left-to-right paragraph's row without a
+  // right-to-left character, or one whose levels all come out 0. AParaRTL is the paragraph's own
+  // direction; AFirstStrongRTL answers, when asked, the direction of a paragraph without one.
+  bool Layout(TQuarnGDI* AGDI, TQuarnRowX& ARowX, const std::vector<TQuarnRowRun>& ARuns, bool AParaRTL,
+              const std::function<bool()>& AFirstStrongRTL, const TSetFont& ASetFont);
+
+  // The runs' shown text and kinds, as laid out.
+  const std::vector<UString>& Texts() const { return FTexts; }
+  const std::vector<TKind>& Kinds() const { return FKinds; }
+  // The pieces in logical order, and their indices left to right.
+  const std::vector<TPiece>& Pieces() const { return FPieces; }
+  const std::vector<int32_t>& Order() const { return FOrder; }
+
+ private:
+  std::vector<UString> FTexts;
+  std::vector<TKind> FKinds;
+  std::vector<TPiece> FPieces;
+  std::vector<int32_t> FOrder;
 };
 
 }  // namespace quarn

@@ -43,6 +43,21 @@ constexpr int32_t kDashLong[] = {12, 6};
 constexpr int32_t kDotDash[] = {2, 2, 6, 2};
 constexpr int32_t kDotDotDash[] = {2, 2, 2, 2, 6, 2};
 
+// The character a tab stop's leader repeats; empty for a stop without a drawn leader.
+UString LeaderOf(const TQuarnTabStop* AStop) {
+  if (!AStop) return UString();
+  switch (AStop->Leader()) {
+    case atslDot:
+      return u".";
+    case atslHyphen:
+      return u"-";
+    case atslUnderscore:
+      return u"_";
+    default:
+      return UString();
+  }
+}
+
 }  // namespace
 
 // --- TQuarnULData -------------------------------------------------------------------------------
@@ -187,142 +202,38 @@ bool TQuarnTextPrint::ParaTextRTL() {
 
 bool TQuarnTextPrint::PrintRowBidi(const std::vector<TQuarnRowRun>& ARuns, double AY) {
   if (!FPara) return false;
-  const bool rtlPara = FPara->PAPX()->RTL();
-  if (!rtlPara) {
-    // Most rows hold no right-to-left character: they are found by their characters alone,
-    // before any font is set up.
-    bool any = false;
-    for (const TQuarnRowRun& run : ARuns) {
-      if (!RunTypeIsTextLike(run.Run->Type_())) continue;
-      UStringView raw = run.Run->RawText();
-      const size_t from = size_t(std::clamp(run.Pos - 1, 0, int32_t(raw.size())));
-      if (QuarnMayNeedBidi(raw.substr(from, size_t(std::max(run.Count, 0))))) {
-        any = true;
-        break;
-      }
+  TQuarnRowBidi bidi;
+  auto setFont = [&](const TQuarnCharRun* CR) {
+    if (CR->Type_() == acrtLinked) {
+      SetupFormat(FPara->PAPX(), CR->CHPX());
+      return TQuarnRowBidi::TRunFont{};
     }
-    if (!any) return false;
-  }
-  // What each run shows: text runs their characters, tabs a tab (which separates segments, so
-  // each keeps the paragraph's direction), inline objects and field markers one neutral object
-  // character; hidden text and field codes nothing.
-  enum TKind : uint8_t { kNone, kText, kTab, kObject };
-  std::vector<UString> texts(ARuns.size());
-  std::vector<TKind> kinds(ARuns.size(), kNone);
-  UString line;
-  for (size_t i = 0; i < ARuns.size(); ++i) {
-    TQuarnCharRun* CR = ARuns[i].Run;
-    switch (CR->Type_()) {
-      case acrtTab:
-        kinds[i] = kTab;
-        line += u'\t';
-        break;
-      case acrtGraphic:
-      case acrtPicture:
-      case acrtLinked:
-        kinds[i] = kObject;
-        line += u'\uFFFC';
-        break;
-      default: {
-        if (!RunTypeIsTextLike(CR->Type_())) break;
-        SetupRunFormat(CR);
-        if (FFontData->Hidden() && !FShowHidden) break;
-        UString text = QuarnRowRunText(ARuns[i]);
-        if (FFontData->AllCaps() || FFontData->SmallCaps()) text = UpperCase(text);
-        if (text.empty()) break;
-        kinds[i] = kText;
-        line += text;
-        texts[i] = std::move(text);
-        break;
-      }
-    }
-  }
-  if (line.empty()) return false;
-  // The paragraph's direction: its own, else that of its first strong character.
-  const TQuarnBidiBase base = rtlPara || ParaTextRTL() ? aabdRightToLeft : aabdLeftToRight;
-  std::vector<uint8_t> levels;
-  if (!QuarnBidiLevels(line, base, levels)) return false;
-  if (std::all_of(levels.begin(), levels.end(), [](uint8_t l) { return l == 0; })) return false;
-
-  // The pieces: each run cut where the level changes.
-  struct TPiece {
-    size_t Run;
-    int32_t Offset, Length;
-    double Width = 0, X = 0;
+    SetupRunFormat(CR);
+    return TQuarnRowBidi::TRunFont{!FFontData->Hidden() || FShowHidden,
+                                   FFontData->AllCaps() || FFontData->SmallCaps()};
   };
-  std::vector<TPiece> pieces;
-  std::vector<uint8_t> pieceLevels;
-  size_t at = 0;
-  for (size_t i = 0; i < ARuns.size(); ++i) {
-    if (kinds[i] == kNone) continue;
-    const int32_t n = kinds[i] == kText ? int32_t(texts[i].size()) : 1;
-    for (int32_t k = 0; k < n;) {
-      int32_t e = k + 1;
-      while (e < n && levels[at + size_t(e)] == levels[at + size_t(k)]) ++e;
-      pieces.push_back({i, k, e - k});
-      pieceLevels.push_back(levels[at + size_t(k)]);
-      k = e;
-    }
-    at += size_t(n);
-  }
-
-  // Widths in logical order, as the line breaker measured the row (tabs against the row's start).
-  const double start = FRowX->StartX();
-  for (TPiece& p : pieces) {
-    const TQuarnRowRun& run = ARuns[p.Run];
-    TQuarnCharRun* CR = run.Run;
-    switch (kinds[p.Run]) {
-      case kText: {
-        SetupRunFormat(CR);
-        const UString t = texts[p.Run].substr(size_t(p.Offset), size_t(p.Length));
-        p.Width = QuarnFinite(FGDI->TextWidthF(t));
-        FRowX->Text(t, p.Width);
-        break;
-      }
-      case kTab: {
-        double from = 0, to = 0;
-        FRowX->Tab(CR, from, to);
-        p.Width = std::max(0.0, to - from);
-        break;
-      }
-      default:
-        if (CR->Type_() == acrtLinked) {
-          const UString t = QuarnLinkedMarkerText(static_cast<TQuarnCharRunLinked*>(CR));
-          if (!t.empty()) {
-            SetupFormat(FPara->PAPX(), CR->CHPX());
-            p.Width = QuarnFinite(FGDI->TextWidthF(t));
-          }
-        } else {
-          p.Width = QuarnInlineObjectWidth(FGDI, CR);
-        }
-        FRowX->Advance(p.Width);
-        break;
-    }
-  }
+  if (!bidi.Layout(
+          FGDI, *FRowX, ARuns, FPara->PAPX()->RTL(), [&] { return ParaTextRTL(); }, setFont))
+    return false;
 
   // Drawn left to right in visual order; the surface adds the justification of the spaces drawn
   // before each piece, which are the ones to its left.
-  double x = start;
-  const std::vector<int32_t> order = QuarnVisualOrder(pieceLevels);
-  for (int32_t index : order) {
-    TPiece& p = pieces[size_t(index)];
-    p.X = x;
-    x += p.Width;
-  }
-  for (int32_t index : order) {
-    const TPiece& p = pieces[size_t(index)];
+  for (int32_t index : bidi.Order()) {
+    const TQuarnRowBidi::TPiece& p = bidi.Pieces()[size_t(index)];
     const TQuarnRowRun& run = ARuns[p.Run];
     FRowX->SetPen(p.X);
-    FGDI->SetTextRightToLeft(pieceLevels[size_t(index)] & 1);
-    switch (kinds[p.Run]) {
-      case kText: {
+    FGDI->SetTextRightToLeft(p.RTL());
+    switch (bidi.Kinds()[p.Run]) {
+      case TQuarnRowBidi::kText: {
         FCharCounter = run.Pos + p.Offset;
         double px = p.X;
-        PrintTextMarker(run.Run, texts[p.Run].substr(size_t(p.Offset), size_t(p.Length)), px, AY);
+        PrintTextMarker(run.Run, bidi.Texts()[p.Run].substr(size_t(p.Offset), size_t(p.Length)), px, AY);
         break;
       }
-      case kTab:
-        break;  // a tab's room only; its leader is not drawn across reordered text
+      case TQuarnRowBidi::kTab:
+        // A tab that ends the row leads nowhere on it.
+        if (!run.Last) PrintLeader(run.Run, p.Stop, p.X, p.X + p.Width, AY);
+        break;
       default:
         PrintRun(run, AY);
         break;
@@ -615,20 +526,7 @@ void TQuarnTextPrint::DoTab(TQuarnLogPara* APara, TQuarnCharRun* ATab, double AY
   if (ALast) return;
   const double p = FRow->X() + to;
   if (stop && p > b) {
-    UString leader;
-    switch (stop->Leader()) {
-      case atslDot:
-        leader = u".";
-        break;
-      case atslHyphen:
-        leader = u"-";
-        break;
-      case atslUnderscore:
-        leader = u"_";
-        break;
-      default:
-        break;
-    }
+    const UString leader = LeaderOf(stop);
     if (!leader.empty()) {
       const double unit = FGDI->TextWidthF(leader);
       const double indent = QuarnRound(FGDI->PtToPixXF(APara->PAPX()->GetStyledIndentLeft()));
@@ -642,6 +540,27 @@ void TQuarnTextPrint::DoTab(TQuarnLogPara* APara, TQuarnCharRun* ATab, double AY
       }
     }
   }
+}
+
+void TQuarnTextPrint::PrintLeader(const TQuarnCharRun* ATab, const TQuarnTabStop* AStop, double AX1,
+                                  double AX2, double AY) {
+  const UString leader = LeaderOf(AStop);
+  if (leader.empty() || !(AX2 > AX1)) return;
+  // In the tab's own font, whatever piece was drawn before it.
+  SetupRunFormat(ATab);
+  const double unit = FGDI->TextWidthF(leader);
+  // Whole leader characters only, none beyond the tab's room; a damaged stop cannot ask for more
+  // than a line's worth.
+  const int32_t n = unit > 0 ? std::clamp(int32_t(std::floor((AX2 - AX1) / unit)), 0, 4096) : 0;
+  if (n <= 0) return;
+  UString dots;
+  dots.reserve(size_t(n));
+  for (int32_t i = 0; i < n; ++i) dots += leader;
+  // The characters hug the end where the tab begins in reading order, as a left-to-right leader
+  // starts at the text before its tab; in a mixed row that is the side of the paragraph's start.
+  const bool rtl = FPara && (FPara->PAPX()->RTL() || ParaTextRTL());
+  FGDI->SetTextRightToLeft(false);
+  FGDI->TextOutF(rtl ? AX2 - n * unit : AX1, AY, dots);
 }
 
 void TQuarnTextPrint::DoGraphic(TQuarnGraphicObj* AGraphic, double AY, double AX) {
@@ -833,27 +752,75 @@ void TQuarnTextPrint::PrintNumbering(TQuarnLogPara* APara, double AX, double AY)
     }
   }
   SetupFormat(papx, &chpx);
+  // A label stands at its paragraph's start side: AX is the text area's left edge, or its right
+  // edge in a right-to-left paragraph, where the indent runs leftwards and a label aligned to the
+  // start ends at the indent.
+  const bool rtl = papx->RTL();
   if (level->Style() == anstBullet) {
     // A bullet stands where a number would: the paragraph's own indents move it with the text.
-    const double indent = papx->NumberingNumIndent();
-    const double x = AX + FGDI->PixelsPerInchX() / 72.0 * indent;
+    const double indent = FGDI->PixelsPerInchX() / 72.0 * papx->NumberingNumIndent();
     auto* pict = dynamic_cast<TQuarnPictureBMP*>(level->Picture());
     if (pict && pict->Bitmap()) {
       // A picture bullet is 0.9 times the text size tall, its width scaled alike.
       TQuarnBitmap* bmp = pict->Bitmap();
       const double h = 0.9 * chpx.GetSize();
       const double w = pict->Height() > 0 ? double(pict->Width()) * h / pict->Height() : h;
-      FGDI->DrawF(x, AY - FGDI->PtToPixYF(h), FGDI->PtToPixXF(w), FGDI->PtToPixYF(h), bmp);
+      const double pw = FGDI->PtToPixXF(w);
+      const double x = rtl ? AX - indent - pw : AX + indent;
+      FGDI->DrawF(x, AY - FGDI->PtToPixYF(h), pw, FGDI->PtToPixYF(h), bmp);
+    } else if (rtl) {
+      const double w = QuarnFinite(FGDI->TextWidthF(level->Text()));
+      PrintTextVisual(level->Text(), AX - indent - w, AY, true);
     } else {
-      FGDI->TextOutF(x, AY, level->Text());
+      FGDI->TextOutF(AX + indent, AY, level->Text());
     }
     return;
   }
   const UString& text = APara->NumbText();
-  double x = AX + QuarnRound(FGDI->PtToPixXF(papx->NumberingNumIndent()));
-  if (level->Align() == oqptaCenter) x -= FGDI->TextWidthF(text) / 2;
-  if (level->Align() == oqptaRight) x -= FGDI->TextWidthF(text);
-  FGDI->TextOutF(x, AY, text);
+  const double indent = QuarnRound(FGDI->PtToPixXF(papx->NumberingNumIndent()));
+  if (!rtl) {
+    double x = AX + indent;
+    if (level->Align() == oqptaCenter) x -= FGDI->TextWidthF(text) / 2;
+    if (level->Align() == oqptaRight) x -= FGDI->TextWidthF(text);
+    FGDI->TextOutF(x, AY, text);
+    return;
+  }
+  // Mirrored: a start-aligned ("left") label ends at the indent, an end-aligned one begins there;
+  // its digits and punctuation are ordered as right-to-left text ("1." shows as ".1").
+  const double w = QuarnFinite(FGDI->TextWidthF(text));
+  double x = AX - indent - w;
+  if (level->Align() == oqptaCenter) x += w / 2;
+  if (level->Align() == oqptaRight) x += w;
+  PrintTextVisual(text, x, AY, true);
+}
+
+double TQuarnTextPrint::PrintTextVisual(const UString& AText, double AX, double AY, bool ARTL) {
+  std::vector<uint8_t> levels;
+  if (AText.empty() || !QuarnBidiLevels(AText, ARTL ? aabdRightToLeft : aabdLeftToRight, levels) ||
+      levels.size() != AText.size()) {
+    FGDI->TextOutF(AX, AY, AText);
+    return QuarnFinite(FGDI->TextWidthF(AText));
+  }
+  // Runs of one level, placed left to right in the order the levels give.
+  std::vector<std::pair<size_t, size_t>> pieces;
+  std::vector<uint8_t> pieceLevels;
+  for (size_t k = 0; k < levels.size();) {
+    size_t e = k + 1;
+    while (e < levels.size() && levels[e] == levels[k]) ++e;
+    pieces.emplace_back(k, e - k);
+    pieceLevels.push_back(levels[k]);
+    k = e;
+  }
+  double x = AX;
+  for (int32_t index : QuarnVisualOrder(pieceLevels)) {
+    const auto [from, count] = pieces[size_t(index)];
+    const UString piece = AText.substr(from, count);
+    FGDI->SetTextRightToLeft(pieceLevels[size_t(index)] & 1);
+    FGDI->TextOutF(x, AY, piece);
+    x += QuarnFinite(FGDI->TextWidthF(piece));
+  }
+  FGDI->SetTextRightToLeft(false);
+  return x - AX;
 }
 
 }  // namespace quarn

@@ -36,6 +36,7 @@ class TQuarnPhyPage;
 class TQuarnHitAreas;
 class TQuarnDocPropBorder;
 class TQuarnRowX;
+class TQuarnTabStop;
 struct TQuarnRowRun;
 
 // Colours the row drawer paints with, 0x00RRGGBB.
@@ -74,7 +75,8 @@ class TQuarnTextPrint {
   // the text area, all in pixels.
   void PrintRow(TQuarnHitAreas* AHitAreas, TQuarnPhyPage* APage, TQuarnPhyRow* ARow, double AX, double AY,
                 double AWidth);
-  // The list number or bullet of APara, whose first row starts at AX with baseline AY.
+  // The list number or bullet of APara, whose first row has baseline AY: AX is the text area's
+  // left edge, or its right edge for a right-to-left paragraph.
   void PrintNumbering(TQuarnLogPara* APara, double AX, double AY);
   // Resolves and selects a font: master properties, the paragraph style of APAPX, then ACHPX.
   void SetupFormat(const TQuarnPAPX* APAPX, const TQuarnCHPX* ACHPX);
@@ -108,6 +110,9 @@ class TQuarnTextPrint {
   // The direction of the current paragraph without a direction of its own: its first strong
   // character's.
   bool ParaTextRTL();
+  // Draws AText from AX in visual order for a paragraph of the given direction (each piece of
+  // one level shaped in its own direction); answers the width drawn.
+  double PrintTextVisual(const UString& AText, double AX, double AY, bool ARTL);
   void PrintTextMarker(TQuarnCharRun* CR, const UString& AText, double& AX, double AY);
   void Print(const UString& T, double AX, double AY);
   void PrintSelection(const UString& T, double& AX, double AY, uint32_t AColor, bool ABrackets,
@@ -115,6 +120,8 @@ class TQuarnTextPrint {
   void PrintCheckBox(double AX1, double AY1, double AX2, double AY2, uint32_t AColor, bool AChecked);
   void PrintDropDown(double AX1, double AY1, double AX2, double AY2, uint32_t AColor);
   void DoTab(TQuarnLogPara* APara, TQuarnCharRun* ATab, double AY, double AX, bool ALast);
+  // The leader of ATab's stop AStop across the tab's room from AX1 to AX2 in a reordered row.
+  void PrintLeader(const TQuarnCharRun* ATab, const TQuarnTabStop* AStop, double AX1, double AX2, double AY);
   void DoGraphic(TQuarnGraphicObj* AGraphic, double AY, double AX);
   void DoPicture(TQuarnBitmap* ABitmap, double AY, double AX);
   UString DoCRLinked(TQuarnCharRunLinked* ALinked, double AY, double AX);

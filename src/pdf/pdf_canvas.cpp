@@ -286,6 +286,14 @@ void TPdfCanvas::RoundRect(double x1, double y1, double x2, double y2, double cx
   Closepath();
 }
 
+void TPdfCanvas::AppendPath(const TQuarnPath& path) {
+  path.Play([&](double x, double y) { MoveTo(x, y); }, [&](double x, double y) { LineTo(x, y); },
+            [&](double x1, double y1, double x2, double y2, double x3, double y3) {
+              CurveToC(x1, y1, x2, y2, x3, y3);
+            },
+            [&] { Closepath(); });
+}
+
 // --- simple text layout --------------------------------------------------------------------------
 
 double TPdfCanvas::TextWidth(std::string_view text) const { return GetPage()->TextWidth(text); }
@@ -525,23 +533,12 @@ void TPdfCanvas::ARCI(int32_t centerX, int32_t centerY, int32_t w, int32_t h, in
                       TPdfPointI& position) {
   teaDrawArray steps;
   if (!ArcToDrawArray(centerX, centerY, w, h, sx, sy, ex, ey, clockwise, arcType, steps)) return;
-  for (const teaDrawtype& s : steps) {
-    switch (s.res) {
-      case caMoveto:
-        MoveToI(s.pts[0].X, s.pts[0].Y);
-        break;
-      case caLine:
-        LineToI(s.pts[0].X, s.pts[0].Y);
-        break;
-      case caCurve:
-        CurveToCI(s.pts[0].X, s.pts[0].Y, s.pts[1].X, s.pts[1].Y, s.pts[2].X, s.pts[2].Y);
-        break;
-      case caPosition:
-        position.X = int32_t(std::lround(s.pts[0].X));
-        position.Y = int32_t(std::lround(s.pts[0].Y));
-        break;
-    }
-  }
+  PlayDrawArray(
+      steps, [&](float x, float y) { MoveToI(x, y); }, [&](float x, float y) { LineToI(x, y); },
+      [&](const TPdfPointF(&p)[3]) { CurveToCI(p[0].X, p[0].Y, p[1].X, p[1].Y, p[2].X, p[2].Y); },
+      [&](float x, float y) {
+        position = {int32_t(std::lround(x)), int32_t(std::lround(y))};
+      });
 }
 
 }  // namespace quarn

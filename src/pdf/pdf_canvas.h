@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "base/draw_path.h"
 #include "pdf/pdf_font.h"
 #include "pdf/pdf_geometry.h"
 #include "pdf/pdf_metafile_options.h"
@@ -116,6 +117,8 @@ class TPdfCanvas {
   // --- shapes (paths only, nothing painted) ---------------------------------------------------
   void Ellipse(double x, double y, double width, double height);
   void RoundRect(double x1, double y1, double x2, double y2, double cx, double cy);
+  // The figures of a path built elsewhere, in page units (arcs are curves there already).
+  void AppendPath(const TQuarnPath& path);
 
   // --- simple text layout ----------------------------------------------------------------------
   double TextWidth(std::string_view text) const;

@@ -57,4 +57,27 @@ using teaDrawArray = std::vector<teaDrawtype>;
 bool ArcToDrawArray(int32_t cx, int32_t cy, int32_t w, int32_t h, int32_t sx, int32_t sy, int32_t ex,
                     int32_t ey, bool clockwise, TPdfCanvasArcType kind, teaDrawArray& out);
 
+// Hands the records of a draw array in order to move(x, y), line(x, y), curve(points) and
+// position(x, y) (the current point an arc leaves behind), so every drawer plays them alike.
+template <class TMove, class TLine, class TCurve, class TPosition>
+void PlayDrawArray(const teaDrawArray& steps, TMove&& move, TLine&& line, TCurve&& curve,
+                   TPosition&& position) {
+  for (const teaDrawtype& s : steps) {
+    switch (s.res) {
+      case caMoveto:
+        move(s.pts[0].X, s.pts[0].Y);
+        break;
+      case caLine:
+        line(s.pts[0].X, s.pts[0].Y);
+        break;
+      case caCurve:
+        curve(s.pts);
+        break;
+      case caPosition:
+        position(s.pts[0].X, s.pts[0].Y);
+        break;
+    }
+  }
+}
+
 }  // namespace quarn

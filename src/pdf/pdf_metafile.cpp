@@ -46,6 +46,25 @@ struct TPathStep {
   double V[6];
 };
 
+// A text record laid out on the page.
+struct TTextLayout {
+  bool Glyphs = false;     // the text holds glyph indexes of the font
+  std::vector<double> Dx;  // the record's advances (logical), or none
+  TPt B, U;                // along the baseline and up, in PDF units per logical unit
+  double K = 0;            // the length of U
+  double Em = 0;           // the font's em (logical)
+  double Size = 0, Q = 1;  // the size written and the wanted size's ratio to it
+  TPdfFontTrueType* TrueType = nullptr;
+  double W0 = 0, W1 = 0;  // natural and target widths, logical along the baseline
+  int Blanks = 0;
+  TPdfCanvasRenderMetaFileTextPositioning Positioning = tpSetTextJustification;
+  double Ascent = 0, Descent = 0;  // logical
+  TPt Origin;                      // the baseline's start on the page
+  TPt At(double along, double up) const {
+    return TPt{Origin.X + along * B.X + up * U.X, Origin.Y + along * B.Y + up * U.Y};
+  }
+};
+
 class TPdfEnum {
  public:
   TPdfEnum(TPdfCanvas& canvas, const os::TEmfHeaderInfo& header, const TPdfRenderMetaFileOptions& options,
@@ -192,7 +211,23 @@ class TPdfEnum {
                  double xDest, double yDest, double cxDest, double cyDest, bool transparent,
                  uint32_t transparentColor);
   void ClipToBox(const os::TDcRect& box);
+  void Poly(const TEmfRecord& r, bool small, bool& skipped);
+  void PolyTo(const TEmfRecord& r, bool small, bool& skipped);
+  void LineTo(const TEmfRecord& r, bool& skipped);
+  void ClosedArc(const TEmfRecord& r, bool& skipped);
+  void Shape(const TEmfRecord& r, bool& skipped);
+  void Pixel(const TEmfRecord& r, bool& skipped);
+  void PathRecord(uint32_t type);
+  // Text: laid out (axes, widths, origin), clipped, its background painted, shown, decorated.
   void Text(const TEmfRecord& r, bool wide, bool& skipped);
+  bool TextAxes(TTextLayout& L);
+  void TextWidths(TTextLayout& L, const UString& text);
+  void TextOrigin(TTextLayout& L, const TPdfFont& font, TPt ref);
+  // Saves the state and clips as the record and the options ask; false (nothing saved) for none.
+  bool TextClip(const TEmfRecord& r, uint32_t options, bool hasRect, int32_t rl, int32_t rt, int32_t rr,
+                int32_t rb);
+  void TextQuad(const TTextLayout& L, double a0, double a1, double u0, double u1);
+  void ShowTextRun(const TTextLayout& L, const UString& text, uint32_t options);
   bool Comment(const TEmfRecord& r);
   bool FillRegion(const TEmfRecord& r);
   bool GradientFill(const TEmfRecord& r);
@@ -392,23 +427,10 @@ bool TPdfEnum::AddArc(const TEmfRecord& r, TPdfCanvasArcType kind, const std::fu
     return true;  // too small to draw
   start();
   if (kind == acArcTo) EnsureAtCurrent();
-  for (const teaDrawtype& s : steps) {
-    switch (s.res) {
-      case caMoveto:
-        MoveL(s.pts[0].X, s.pts[0].Y);
-        break;
-      case caLine:
-        LineL(s.pts[0].X, s.pts[0].Y);
-        break;
-      case caCurve:
-        CurveL(s.pts[0].X, s.pts[0].Y, s.pts[1].X, s.pts[1].Y, s.pts[2].X, s.pts[2].Y);
-        break;
-      case caPosition:
-        S().CurX = std::lround(s.pts[0].X);
-        S().CurY = std::lround(s.pts[0].Y);
-        break;
-    }
-  }
+  PlayDrawArray(
+      steps, [&](float x, float y) { MoveL(x, y); }, [&](float x, float y) { LineL(x, y); },
+      [&](const TPdfPointF(&p)[3]) { CurveL(p[0].X, p[0].Y, p[1].X, p[1].Y, p[2].X, p[2].Y); },
+      [&](float x, float y) { S().CurX = std::lround(x), S().CurY = std::lround(y); });
   if (kind == acChoord || kind == acPie) Close();
   return true;
 }
@@ -593,31 +615,12 @@ void TPdfEnum::Text(const TEmfRecord& r, bool wide, bool& skipped) {
     skipped = true;
     return;
   }
-  const UString& text = t.Text;
-  if (text.empty() || Full()) return;
-  const uint32_t options = t.Options;
-  const bool glyphs = options & os::dtoGlyphIndex;
-  const std::vector<double> dx(t.Dx.begin(), t.Dx.end());
-
-  // The text's axes in PDF units per logical unit: upright on the page unless the world transform
-  // turns or shears (then the text turns with it); the font's escapement turns it further.
+  if (t.Text.empty() || Full()) return;
+  TTextLayout L;
+  L.Glyphs = t.Options & os::dtoGlyphIndex;
+  L.Dx.assign(t.Dx.begin(), t.Dx.end());
+  if (!TextAxes(L)) return;
   const os::TEmfObject& f = S().Font;
-  const double angle = f.Escapement / 10.0 * M_PI / 180;
-  const double ca = std::cos(angle), sa = std::sin(angle);
-  TPt B, U;  // along the baseline, and up
-  if (FCore.AxisAligned()) {
-    B = {ca * ScaleX(), sa * ScaleX()};
-    U = {-sa * ScaleY(), ca * ScaleY()};
-  } else {
-    B = Lin(ca, -sa);
-    U = Lin(-sa, -ca);
-  }
-  const double k = std::hypot(U.X, U.Y), bl = std::hypot(B.X, B.Y);
-  const double em = f.FontHeight;
-  const double fs = em * k;
-  if (!(k > 1e-9) || !(bl > 1e-9) || !(fs > 1e-6) || !std::isfinite(fs)) return;
-  const double size = std::clamp(fs, kMinFontSize, kMaxFontSize), q = fs / size;
-
   TPdfLogFont lf;
   lf.Weight = f.Bold ? 700 : 400;
   lf.Italic = f.Italic;
@@ -625,60 +628,117 @@ void TPdfEnum::Text(const TEmfRecord& r, bool wide, bool& skipped) {
   lf.StrikeOut = f.StrikeOut;
   lf.CharSet = f.Charset;
   lf.FaceName = f.FaceName.empty() ? UString(u"Arial") : f.FaceName;
-  TPdfFont* font = C.SetFont(lf, size);
+  TPdfFont* font = C.SetFont(lf, L.Size);
   if (!font) return;
-  auto* ttf = dynamic_cast<TPdfFontTrueType*>(font);
-
-  // Natural width w0 and target width w1, in logical units along the baseline.
-  const double w0 = glyphs ? 0 : C.UnicodeTextWidth(text) * q / k;
-  double w1 = w0;
-  if (!dx.empty()) {
-    double sum = 0;
-    for (double d : dx) sum += d;
-    if (sum > 0) w1 = sum;
-  }
-  TPdfCanvasRenderMetaFileTextPositioning positioning = FOptions.TextPositioning;
-  if (dx.empty() || w0 == 0) positioning = tpSetTextJustification;
-  if (positioning == tpExactTextCharacterPosition && f.Escapement != 0)
-    positioning = tpKerningFromAveragePosition;
-  int blanks = 0;
-  for (char16_t c : text) blanks += c == u' ';
-  if (positioning == tpSetTextJustification && w0 != 0 && w1 != w0 &&
-      (blanks == 0 || w1 < w0 || blanks > w1 - w0))
-    positioning = tpKerningFromAveragePosition;
-
-  // Where the baseline starts: the reference point (or the current position) moved by the
-  // alignment.
-  const uint32_t align = S().TextAlign;
-  double ascent = em * 0.8, descent = em * 0.2;
-  if (ttf && ttf->Face() && ttf->Face()->UnitsPerEm() > 0) {
-    const os::TFaceMetrics& m = ttf->Face()->Metrics();
-    ascent = em * m.WinAscent / ttf->Face()->UnitsPerEm();
-    descent = em * m.WinDescent / ttf->Face()->UnitsPerEm();
-  } else if (font->Ascent() != 0) {
-    ascent = em * font->Ascent() / 1000.0;
-    descent = em * std::fabs(font->Descent()) / 1000.0;
-  }
-  const double h = (align & 6) == 6 ? w1 / 2 : (align & 2) ? w1 : 0;
-  const double v = (align & 24) == 24 ? 0 : (align & 8) ? -descent : ascent;  // downwards
-  const bool updateCp = align & 1;
-  const TPt ref = updateCp ? M(S().CurX, S().CurY) : M(t.RefX, t.RefY);
-  const TPt origin{ref.X - h * B.X - v * U.X, ref.Y - h * B.Y - v * U.Y};
-  auto at = [&](double along, double up) {
-    return TPt{origin.X + along * B.X + up * U.X, origin.Y + along * B.Y + up * U.Y};
-  };
-  auto quad = [&](double a0, double a1, double u0, double u1) {
-    const TPt p = at(a0, u0), p2 = at(a1, u0), p3 = at(a1, u1), p4 = at(a0, u1);
-    Add(poMove, {p});
-    Add(poLine, {p2});
-    Add(poLine, {p3});
-    Add(poLine, {p4});
-    Add(poClose, {});
-  };
+  L.TrueType = dynamic_cast<TPdfFontTrueType*>(font);
+  TextWidths(L, t.Text);
+  const bool updateCp = S().TextAlign & 1;
+  TextOrigin(L, *font, updateCp ? M(S().CurX, S().CurY) : M(t.RefX, t.RefY));
 
   // The option rectangle, in logical units.
   const int32_t rl = t.RectLeft, rt = t.RectTop, rr = t.RectRight, rb = t.RectBottom;
   const bool hasRect = t.HasRect && rr != rl && rt != rb;
+  const bool clipped = TextClip(r, t.Options, hasRect, rl, rt, rr, rb);
+  // The background: the option rectangle when the record asks for it, else the text's cell when
+  // the background mode is opaque.
+  if ((t.Options & os::dtoOpaque) && hasRect) {
+    BeginColor(S().BkColor);
+    AddBox(rl, rt, rr, rb);
+    End(false);
+  } else if (S().BkMode == os::dbkOpaque && L.W1 > 0) {
+    BeginColor(S().BkColor);
+    TextQuad(L, 0, L.W1, -L.Descent, L.Ascent);
+    End(false);
+  }
+  ShowTextRun(L, t.Text, t.Options);
+  // Underline and strike-out: bars across the target width in the text colour.
+  if (f.Underline || f.StrikeOut) {
+    const double em = L.Em, thick = std::max(em / 15, 1e-3);
+    BeginColor(S().TextColor);
+    if (f.Underline) TextQuad(L, 0, L.W1, -em / 8 - thick / 2, -em / 8 + thick / 2);
+    if (f.StrikeOut) TextQuad(L, 0, L.W1, em / 3 - thick / 2, em / 3 + thick / 2);
+    End(false);
+  }
+  if (clipped) {
+    Restore();
+    ForgetGraphicsState();
+  }
+  if (updateCp) S().CurX += L.W1;
+}
+
+bool TPdfEnum::TextAxes(TTextLayout& L) {
+  // The text's axes in PDF units per logical unit: upright on the page unless the world transform
+  // turns or shears (then the text turns with it); the font's escapement turns it further.
+  const os::TEmfObject& f = S().Font;
+  const double angle = f.Escapement / 10.0 * M_PI / 180;
+  const double ca = std::cos(angle), sa = std::sin(angle);
+  if (FCore.AxisAligned()) {
+    L.B = {ca * ScaleX(), sa * ScaleX()};
+    L.U = {-sa * ScaleY(), ca * ScaleY()};
+  } else {
+    L.B = Lin(ca, -sa);
+    L.U = Lin(-sa, -ca);
+  }
+  const double k = std::hypot(L.U.X, L.U.Y), bl = std::hypot(L.B.X, L.B.Y);
+  L.Em = f.FontHeight;
+  const double fs = L.Em * k;
+  if (!(k > 1e-9) || !(bl > 1e-9) || !(fs > 1e-6) || !std::isfinite(fs)) return false;
+  L.K = k;
+  L.Size = std::clamp(fs, kMinFontSize, kMaxFontSize);
+  L.Q = fs / L.Size;
+  return true;
+}
+
+void TPdfEnum::TextWidths(TTextLayout& L, const UString& text) {
+  // Natural width W0 and target width W1, in logical units along the baseline.
+  L.W0 = L.Glyphs ? 0 : C.UnicodeTextWidth(text) * L.Q / L.K;
+  L.W1 = L.W0;
+  if (!L.Dx.empty()) {
+    double sum = 0;
+    for (double d : L.Dx) sum += d;
+    if (sum > 0) L.W1 = sum;
+  }
+  L.Positioning = FOptions.TextPositioning;
+  if (L.Dx.empty() || L.W0 == 0) L.Positioning = tpSetTextJustification;
+  if (L.Positioning == tpExactTextCharacterPosition && S().Font.Escapement != 0)
+    L.Positioning = tpKerningFromAveragePosition;
+  for (char16_t c : text) L.Blanks += c == u' ';
+  if (L.Positioning == tpSetTextJustification && L.W0 != 0 && L.W1 != L.W0 &&
+      (L.Blanks == 0 || L.W1 < L.W0 || L.Blanks > L.W1 - L.W0))
+    L.Positioning = tpKerningFromAveragePosition;
+}
+
+void TPdfEnum::TextOrigin(TTextLayout& L, const TPdfFont& font, TPt ref) {
+  // Where the baseline starts: the reference point (or the current position) moved by the
+  // alignment.
+  const uint32_t align = S().TextAlign;
+  const double em = L.Em;
+  L.Ascent = em * 0.8, L.Descent = em * 0.2;
+  const TPdfFontTrueType* ttf = L.TrueType;
+  if (ttf && ttf->Face() && ttf->Face()->UnitsPerEm() > 0) {
+    const os::TFaceMetrics& m = ttf->Face()->Metrics();
+    L.Ascent = em * m.WinAscent / ttf->Face()->UnitsPerEm();
+    L.Descent = em * m.WinDescent / ttf->Face()->UnitsPerEm();
+  } else if (font.Ascent() != 0) {
+    L.Ascent = em * font.Ascent() / 1000.0;
+    L.Descent = em * std::fabs(font.Descent()) / 1000.0;
+  }
+  const double h = (align & 6) == 6 ? L.W1 / 2 : (align & 2) ? L.W1 : 0;
+  const double v = (align & 24) == 24 ? 0 : (align & 8) ? -L.Descent : L.Ascent;  // downwards
+  L.Origin = {ref.X - h * L.B.X - v * L.U.X, ref.Y - h * L.B.Y - v * L.U.Y};
+}
+
+void TPdfEnum::TextQuad(const TTextLayout& L, double a0, double a1, double u0, double u1) {
+  const TPt p = L.At(a0, u0), p2 = L.At(a1, u0), p3 = L.At(a1, u1), p4 = L.At(a0, u1);
+  Add(poMove, {p});
+  Add(poLine, {p2});
+  Add(poLine, {p3});
+  Add(poLine, {p4});
+  Add(poClose, {});
+}
+
+bool TPdfEnum::TextClip(const TEmfRecord& r, uint32_t options, bool hasRect, int32_t rl, int32_t rt,
+                        int32_t rr, int32_t rb) {
   std::optional<os::TDcRect> clip;
   bool clipLogical = false;
   // The record's bounds (reference-device pixels; right and bottom included), when it has any:
@@ -697,55 +757,49 @@ void TPdfEnum::Text(const TEmfRecord& r, bool wide, bool& skipped) {
       clip = S().Clip;
     }
   }
-  if (clipLogical || clip) {
-    Save();
-    if (clipLogical) {
-      BeginClip();
-      AddBox(rl, rt, rr, rb);
-      End(false);
-    } else {
-      ClipToBox(*clip);
-    }
-  }
-  // The background: the option rectangle when the record asks for it, else the text's cell when
-  // the background mode is opaque.
-  if ((options & os::dtoOpaque) && hasRect) {
-    BeginColor(S().BkColor);
+  if (!clipLogical && !clip) return false;
+  Save();
+  if (clipLogical) {
+    BeginClip();
     AddBox(rl, rt, rr, rb);
     End(false);
-  } else if (S().BkMode == os::dbkOpaque && w1 > 0) {
-    BeginColor(S().BkColor);
-    quad(0, w1, -descent, ascent);
-    End(false);
+  } else {
+    ClipToBox(*clip);
   }
+  return true;
+}
 
+void TPdfEnum::ShowTextRun(const TTextLayout& L, const UString& text, uint32_t options) {
+  const double k = L.K, q = L.Q;
   FillColor(S().TextColor);
   C.SetRightToLeftText(options & 0x80);
   C.BeginText();
-  const double a = B.X / k * q, b = B.Y / k * q, c = U.X / k * q, d = U.Y / k * q;
+  const double a = L.B.X / k * q, b = L.B.Y / k * q, c = L.U.X / k * q, d = L.U.Y / k * q;
   if (std::fabs(a - 1) < 1e-4 && std::fabs(b) < 1e-4 && std::fabs(c) < 1e-4 && std::fabs(d - 1) < 1e-4)
-    C.MoveTextPoint(origin.X, origin.Y);
+    C.MoveTextPoint(L.Origin.X, L.Origin.Y);
   else
-    C.SetTextMatrix(a, b, c, d, origin.X, origin.Y);
+    C.SetTextMatrix(a, b, c, d, L.Origin.X, L.Origin.Y);
   float scaling = 100;
   bool spaced = false;
-  if (positioning == tpSetTextJustification && blanks > 0 && w1 > w0 && w0 != 0) {
-    C.SetWordSpace((w1 - w0) / blanks * k / q);
+  if (L.Positioning == tpSetTextJustification && L.Blanks > 0 && L.W1 > L.W0 && L.W0 != 0) {
+    C.SetWordSpace((L.W1 - L.W0) / L.Blanks * k / q);
     spaced = true;
-  } else if (positioning == tpKerningFromAveragePosition && w0 != 0) {
-    const double hs = w1 * 100 / w0;
-    if ((hs < FOptions.KerningHScaleBottom || hs > FOptions.KerningHScaleTop) && f.Escapement == 0) {
+  } else if (L.Positioning == tpKerningFromAveragePosition && L.W0 != 0) {
+    const double hs = L.W1 * 100 / L.W0;
+    if ((hs < FOptions.KerningHScaleBottom || hs > FOptions.KerningHScaleTop) && S().Font.Escapement == 0) {
       scaling = float(hs);
       C.SetHorizontalScaling(scaling);
     }
   }
+  const std::vector<double>& dx = L.Dx;
   TPdfWrite* w = C.Contents() ? &C.Contents()->Writer() : nullptr;
-  if (glyphs) {
+  if (L.Glyphs) {
     // Glyph indexes of the font: written with its Type0 variant, one string, or one per glyph at
     // the record's advances.
-    TPdfFontTrueType* winAnsi = ttf && ttf->WinAnsiFont() ? ttf->WinAnsiFont() : ttf;
+    TPdfFontTrueType* winAnsi =
+        L.TrueType && L.TrueType->WinAnsiFont() ? L.TrueType->WinAnsiFont() : L.TrueType;
     if (winAnsi && w) {
-      C.SetPDFFont(winAnsi->CreateAssociatedUnicodeFont(), size);
+      C.SetPDFFont(winAnsi->CreateAssociatedUnicodeFont(), L.Size);
       for (size_t i = 0; i < text.size(); ++i) {
         if (i > 0 && !dx.empty()) {
           w->Add("> Tj\n");
@@ -756,7 +810,7 @@ void TPdfEnum::Text(const TEmfRecord& r, bool wide, bool& skipped) {
       }
       w->Add("> Tj\n");
     }
-  } else if (positioning == tpExactTextCharacterPosition) {
+  } else if (L.Positioning == tpExactTextCharacterPosition) {
     // Each character at its advance, moving the line start by the advance before the next.
     double pending = 0;
     for (size_t i = 0; i < text.size();) {
@@ -774,19 +828,6 @@ void TPdfEnum::Text(const TEmfRecord& r, bool wide, bool& skipped) {
   C.EndText();
   if (spaced) C.SetWordSpace(0);
   if (scaling != 100) C.SetHorizontalScaling(100);
-  // Underline and strike-out: bars across the target width in the text colour.
-  if (f.Underline || f.StrikeOut) {
-    const double thick = std::max(em / 15, 1e-3);
-    BeginColor(S().TextColor);
-    if (f.Underline) quad(0, w1, -em / 8 - thick / 2, -em / 8 + thick / 2);
-    if (f.StrikeOut) quad(0, w1, em / 3 - thick / 2, em / 3 + thick / 2);
-    End(false);
-  }
-  if (clipLogical || clip) {
-    Restore();
-    ForgetGraphicsState();
-  }
-  if (updateCp) S().CurX += w1;
 }
 
 bool TPdfEnum::Comment(const TEmfRecord& r) {
@@ -901,52 +942,22 @@ bool TPdfEnum::Play(const TEmfRecord& r, bool& skipped) {
     case TEmfStateCore::esOther:
       break;
   }
-  TEmfState& s = S();
   const bool small = type >= emrPolyBezier16 && type <= emrPolyPolygon16;
-  std::vector<TPt> pts;
-  auto i32 = [&](uint64_t at) {
-    int32_t v = 0;
-    if (!r.I32(at, v)) skipped = true;
-    return v;
-  };
   switch (type) {
     case emrPolyBezier:
     case emrPolyBezier16:
     case emrPolygon:
     case emrPolygon16:
     case emrPolyline:
-    case emrPolyline16: {
-      if (!ReadPoints(r, small, pts)) {
-        skipped = true;
-        break;
-      }
-      if (pts.empty()) break;
-      const bool polygon = type == emrPolygon || type == emrPolygon16;
-      if (!FInPath) Begin(polygon, true);
-      MoveL(pts[0].X, pts[0].Y);
-      AddPoints(pts, 1, type == emrPolyBezier || type == emrPolyBezier16);
-      if (polygon) Close();
-      FPathAtCur = false;
-      if (!FInPath) End(s.EvenOdd);
+    case emrPolyline16:
+      Poly(r, small, skipped);
       break;
-    }
     case emrPolylineTo:
     case emrPolylineTo16:
     case emrPolyBezierTo:
-    case emrPolyBezierTo16: {
-      if (!ReadPoints(r, small, pts)) {
-        skipped = true;
-        break;
-      }
-      if (pts.empty()) break;
-      if (!FInPath) Begin(false, true);
-      EnsureAtCurrent();
-      const size_t used = AddPoints(pts, 0, type == emrPolyBezierTo || type == emrPolyBezierTo16);
-      if (used > 0) s.CurX = pts[used - 1].X, s.CurY = pts[used - 1].Y;
-      FPathAtCur = true;
-      if (!FInPath) End(false);
+    case emrPolyBezierTo16:
+      PolyTo(r, small, skipped);
       break;
-    }
     case emrPolyPolyline:
     case emrPolyPolyline16:
     case emrPolyPolygon:
@@ -957,20 +968,9 @@ bool TPdfEnum::Play(const TEmfRecord& r, bool& skipped) {
     case emrPolyDraw16:
       if (!PolyDraw(r, type == emrPolyDraw16)) skipped = true;
       break;
-    case emrLineTo: {
-      const int32_t x = i32(8), y = i32(12);
-      if (skipped) break;
-      if (FInPath || s.Pen.Pen.Style != dpsNull) {
-        StartLine();
-        EnsureAtCurrent();
-        LineL(x, y);
-        FPathAtCur = true;
-      } else {
-        FPathAtCur = false;
-      }
-      s.CurX = x, s.CurY = y;
+    case emrLineTo:
+      LineTo(r, skipped);
       break;
-    }
     case emrArcTo:
       if (!AddArc(r, acArcTo, [this] { StartLine(); })) {
         skipped = true;
@@ -980,54 +980,17 @@ bool TPdfEnum::Play(const TEmfRecord& r, bool& skipped) {
       break;
     case emrArc:
     case emrChord:
-    case emrPie: {
-      bool begun = false;
-      if (!AddArc(r,
-                  type == emrArc     ? acArc
-                  : type == emrChord ? acChoord
-                                     : acPie,
-                  [&] {
-                    if (!FInPath) Begin(type != emrArc, true), begun = true;
-                  })) {
-        skipped = true;
-        break;
-      }
-      FPathAtCur = false;
-      if (begun) End(false);
+    case emrPie:
+      ClosedArc(r, skipped);
       break;
-    }
     case emrRectangle:
     case emrEllipse:
-    case emrRoundRect: {
-      const int32_t l = i32(8), t = i32(12), rr = i32(16), b = i32(20);
-      int32_t w = 0, h = 0;
-      if (type == emrRoundRect) w = i32(24), h = i32(28);
-      if (skipped) break;
-      const double x1 = std::min(l, rr), x2 = std::max(l, rr), y1 = std::min(t, b), y2 = std::max(t, b);
-      if (!FInPath) Begin(true, true);
-      if (type == emrRectangle)
-        AddBox(x1, y1, x2, y2);
-      else if (type == emrEllipse)
-        AddEllipse(x1, y1, x2, y2);
-      else
-        AddRoundRect(x1, y1, x2, y2, w, h);
-      FPathAtCur = false;
-      if (!FInPath) End(false);
+    case emrRoundRect:
+      Shape(r, skipped);
       break;
-    }
-    case emrSetPixelV: {
-      const int32_t x = i32(8), y = i32(12);
-      uint32_t color = 0;
-      if (skipped || !r.U32(16, color)) {
-        skipped = true;
-        break;
-      }
-      if (FInPath) break;
-      BeginColor(EmfColor(color));
-      AddBox(x, y, x + 1.0, y + 1.0);
-      End(false);
+    case emrSetPixelV:
+      Pixel(r, skipped);
       break;
-    }
     case emrSetMiterLimit: {
       uint32_t limit = 0;
       if (!r.U32(8, limit)) {
@@ -1038,28 +1001,14 @@ bool TPdfEnum::Play(const TEmfRecord& r, bool& skipped) {
       break;
     }
     case emrBeginPath:
-      FInPath = true;
-      FPath.clear();
-      FPathAtCur = false;
-      break;
     case emrEndPath:
-      FInPath = false;
-      break;
     case emrCloseFigure:
-      Close();
-      FPathAtCur = false;
-      break;
     case emrFillPath:
     case emrStrokeAndFillPath:
     case emrStrokePath:
-      if (FInPath) break;  // painting needs a closed bracket, as the platform requires
-      Paint(type != emrStrokePath, type != emrFillPath, s.EvenOdd);
-      break;
     case emrAbortPath:
-    case emrSelectClipPath:  // clip paths are not rendered
-      FInPath = false;
-      FPath.clear();
-      FPathAtCur = false;
+    case emrSelectClipPath:
+      PathRecord(type);
       break;
     case emrGdiComment:
       if (!Comment(r)) skipped = true;
@@ -1084,6 +1033,147 @@ bool TPdfEnum::Play(const TEmfRecord& r, bool& skipped) {
       break;  // records that change nothing the page shows
   }
   return true;
+}
+
+// Poly-Bézier, polygon and polyline: a figure from the first point.
+void TPdfEnum::Poly(const TEmfRecord& r, bool small, bool& skipped) {
+  using namespace os;
+  const uint32_t type = r.Type();
+  std::vector<TPt> pts;
+  if (!ReadPoints(r, small, pts)) {
+    skipped = true;
+    return;
+  }
+  if (pts.empty()) return;
+  const bool polygon = type == emrPolygon || type == emrPolygon16;
+  if (!FInPath) Begin(polygon, true);
+  MoveL(pts[0].X, pts[0].Y);
+  AddPoints(pts, 1, type == emrPolyBezier || type == emrPolyBezier16);
+  if (polygon) Close();
+  FPathAtCur = false;
+  if (!FInPath) End(S().EvenOdd);
+}
+
+// Polyline-to and poly-Bézier-to: segments from the current position, which moves to their end.
+void TPdfEnum::PolyTo(const TEmfRecord& r, bool small, bool& skipped) {
+  using namespace os;
+  const uint32_t type = r.Type();
+  std::vector<TPt> pts;
+  if (!ReadPoints(r, small, pts)) {
+    skipped = true;
+    return;
+  }
+  if (pts.empty()) return;
+  if (!FInPath) Begin(false, true);
+  EnsureAtCurrent();
+  const size_t used = AddPoints(pts, 0, type == emrPolyBezierTo || type == emrPolyBezierTo16);
+  if (used > 0) S().CurX = pts[used - 1].X, S().CurY = pts[used - 1].Y;
+  FPathAtCur = true;
+  if (!FInPath) End(false);
+}
+
+void TPdfEnum::LineTo(const TEmfRecord& r, bool& skipped) {
+  int32_t x = 0, y = 0;
+  if (!r.I32(8, x)) skipped = true;
+  if (!r.I32(12, y)) skipped = true;
+  if (skipped) return;
+  TEmfState& s = S();
+  if (FInPath || s.Pen.Pen.Style != os::dpsNull) {
+    StartLine();
+    EnsureAtCurrent();
+    LineL(x, y);
+    FPathAtCur = true;
+  } else {
+    FPathAtCur = false;
+  }
+  s.CurX = x, s.CurY = y;
+}
+
+// Arc, chord and pie; the chord and the pie are closed figures that the brush fills.
+void TPdfEnum::ClosedArc(const TEmfRecord& r, bool& skipped) {
+  using namespace os;
+  const uint32_t type = r.Type();
+  bool begun = false;
+  if (!AddArc(r,
+              type == emrArc     ? acArc
+              : type == emrChord ? acChoord
+                                 : acPie,
+              [&] {
+                if (!FInPath) Begin(type != emrArc, true), begun = true;
+              })) {
+    skipped = true;
+    return;
+  }
+  FPathAtCur = false;
+  if (begun) End(false);
+}
+
+// Rectangle, ellipse and rounded rectangle, from their box in either corner order.
+void TPdfEnum::Shape(const TEmfRecord& r, bool& skipped) {
+  using namespace os;
+  const uint32_t type = r.Type();
+  auto i32 = [&](uint64_t at) {
+    int32_t v = 0;
+    if (!r.I32(at, v)) skipped = true;
+    return v;
+  };
+  const int32_t l = i32(8), t = i32(12), rr = i32(16), b = i32(20);
+  int32_t w = 0, h = 0;
+  if (type == emrRoundRect) w = i32(24), h = i32(28);
+  if (skipped) return;
+  const double x1 = std::min(l, rr), x2 = std::max(l, rr), y1 = std::min(t, b), y2 = std::max(t, b);
+  if (!FInPath) Begin(true, true);
+  if (type == emrRectangle)
+    AddBox(x1, y1, x2, y2);
+  else if (type == emrEllipse)
+    AddEllipse(x1, y1, x2, y2);
+  else
+    AddRoundRect(x1, y1, x2, y2, w, h);
+  FPathAtCur = false;
+  if (!FInPath) End(false);
+}
+
+void TPdfEnum::Pixel(const TEmfRecord& r, bool& skipped) {
+  int32_t x = 0, y = 0;
+  uint32_t color = 0;
+  if (skipped || !r.I32(8, x) || !r.I32(12, y) || !r.U32(16, color)) {
+    skipped = true;
+    return;
+  }
+  if (FInPath) return;
+  BeginColor(os::EmfColor(color));
+  AddBox(x, y, x + 1.0, y + 1.0);
+  End(false);
+}
+
+// The path bracket: figures between begin and end are kept until a paint record.
+void TPdfEnum::PathRecord(uint32_t type) {
+  using namespace os;
+  switch (type) {
+    case emrBeginPath:
+      FInPath = true;
+      FPath.clear();
+      FPathAtCur = false;
+      break;
+    case emrEndPath:
+      FInPath = false;
+      break;
+    case emrCloseFigure:
+      Close();
+      FPathAtCur = false;
+      break;
+    case emrFillPath:
+    case emrStrokeAndFillPath:
+    case emrStrokePath:
+      if (FInPath) break;  // painting needs a closed bracket, as the platform requires
+      Paint(type != emrStrokePath, type != emrFillPath, S().EvenOdd);
+      break;
+    default:  // abort-path, and select-clip-path: clip paths are not rendered
+      FInPath = false;
+      FPath.clear();
+      FPathAtCur = false;
+      break;
+  }
 }
 
 }  // namespace

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <vector>
 
 #include "layout/gdi_round.h"
 #include "model/graphics/graphics.h"
 #include "model/graphics/pictures.h"
+#include "model/graphics/shape_path.h"
 #include "model/graphics/shape_types.h"
 #include "model/text/root_data.h"
 #include "os/fonts/font_face.h"
@@ -289,7 +291,9 @@ void TQuarnGDIPDF::DrawF(double AX, double AY, TQuarnGraphicObj* AGraphic) {
       auto* shape = static_cast<TQuarnGraphicShape*>(AGraphic);
       TQuarnPicture* pict = shape->Picture();
       if (!pict) {
+        SetRotation(AGraphic, x, y);
         DrawShape(x, y, 1.0, 1.0, shape, false);
+        FRotation = 0;
       } else if (pict->TempName().empty()) {
         DrawMissingPicture(x, y, w, h);
       } else {
@@ -318,28 +322,47 @@ void TQuarnGDIPDF::DrawF(double AX, double AY, TQuarnGraphicObj* AGraphic) {
     case agtHorizLine:
       DrawHorizLine(x, y, static_cast<TQuarnGraphicHorizLine*>(AGraphic));
       break;
-    case agtRoundRect: {
-      auto* r = static_cast<TQuarnGraphicRoundRect*>(AGraphic);
-      const double arc = QuarnFinite(r->ArcSize());
-      const double corner = std::trunc(std::min(w, h) * arc * 2);
-      SetBrushColor(r->FillColor());
-      SetPenColor(r->StrokeColor());
-      SetPenWidthF(r->Stroked() ? QuarnRound(r->StrokeWeight()) : 0);
-      FCanvas->NewPath();
-      FCanvas->RoundRect(x, Y(y), x + w, Y(y + h), corner, -corner);
-      if (r->Filled() && r->Stroked())
-        FCanvas->FillStroke();
-      else if (r->Filled())
-        FCanvas->Fill();
-      else if (r->Stroked())
-        FCanvas->Stroke();
-      else
-        FCanvas->NewPath();
+    case agtRoundRect:
+    case agtEllipse: {
+      auto* fig = static_cast<TQuarnGraphicRotate*>(AGraphic);
+      SetBrushColor(fig->FillColor());
+      SetPenColor(fig->StrokeColor());
+      SetPenWidthF(fig->Stroked() ? QuarnRound(fig->StrokeWeight()) : 0);
+      TQuarnPath outline;
+      QuarnFigurePath(*AGraphic, x, y, w, h, outline);
+      SetRotation(AGraphic, x, y);
+      PaintPath(outline, fig->Filled(), fig->Stroked());
+      FRotation = 0;
       break;
     }
     default:
       break;
   }
+}
+
+void TQuarnGDIPDF::PaintPath(TQuarnPath APath, bool AFill, bool AStroke) {
+  if (APath.Empty() || (!AFill && !AStroke)) return;
+  // Turned as on the screen (clockwise there, y down), then flipped onto the page.
+  if (FRotation != 0) APath.RotateAbout(FRotationX, FRotationY, FRotation);
+  APath.Transform(1, 0, 0, -1, 0, FPageHeight);
+  FCanvas->NewPath();
+  FCanvas->AppendPath(APath);
+  // Even-odd, as the screen fills: a figure inside another is a hole on both.
+  if (AFill && AStroke)
+    FCanvas->EofillStroke();
+  else if (AFill)
+    FCanvas->EoFill();
+  else
+    FCanvas->Stroke();
+}
+
+void TQuarnGDIPDF::SetRotation(TQuarnGraphicObj* AGraphic, double AX, double AY) {
+  FRotation = 0;
+  auto* rotate = dynamic_cast<TQuarnGraphicRotate*>(AGraphic);
+  if (!rotate || rotate->Angle() == 0 || !std::isfinite(rotate->Angle())) return;
+  FRotation = -rotate->Angle() * 180 / std::numbers::pi;
+  FRotationX = AX + AGraphic->Width() / 2;
+  FRotationY = AY + AGraphic->Height() / 2;
 }
 
 void TQuarnGDIPDF::DrawShape(double AX, double AY, double XScale, double YScale, TQuarnGraphicShape* AShape,
@@ -351,116 +374,12 @@ void TQuarnGDIPDF::DrawShape(double AX, double AY, double XScale, double YScale,
     SetPenWidthF(AShape->StrokeWeight());
     SetBrushColor(AShape->FillColor());
   }
-  try {
-    type->Calc(AShape->Adjust());
-  } catch (const std::exception&) {
-    // A formula the shape type cannot evaluate: its coordinates mean nothing.
-    SetPenWidthF(1);
-    return;
-  }
-  const int32_t formulas = type->FormulaCount();
-  std::vector<int32_t> results(size_t(std::max(formulas, 0)));
-  for (int32_t i = 0; i < formulas; ++i) results[size_t(i)] = type->GetFormula(i).Res;
-  auto value = [&](const TQuarnGrShapePathCoordItem& AItem) -> double {
-    if (!AItem.IsFmla) return AItem.Val;
-    // A reference to a formula that does not exist counts 0.
-    return AItem.Val >= 0 && AItem.Val < formulas ? results[size_t(AItem.Val)] : 0;
-  };
-  const double cw = type->CoordsWidth() * XScale, ch = type->CoordsHeight() * YScale;
-  // A coordinate size of 0 gives -1, as the screen surface's MulDiv does, never a division by 0.
-  auto offX = [&](const TQuarnGrShapePathCoordItem& c) {
-    return cw == 0 ? -1 : value(c) * AShape->Width() / cw;
-  };
-  auto offY = [&](const TQuarnGrShapePathCoordItem& c) {
-    return ch == 0 ? -1 : value(c) * AShape->Height() / ch;
-  };
-
-  bool fill = !AOutline && AShape->Filled() && type->Filled(), stroke = AOutline || AShape->Stroked();
-  double cx = AX, cy = AY;
-  TPdfCanvas& c = *FCanvas;
-  TQuarnGrShapePath& path = type->Path();
-  auto curve = [&](double x1, double y1, double x2, double y2, double x3, double y3) {
-    c.CurveToC(x1, Y(y1), x2, Y(y2), x3, Y(y3));
-    cx = x3, cy = y3;
-  };
-  auto quad = [&](double qx, double qy, double ex, double ey) {
-    curve(cx + (qx - cx) * 2 / 3, cy + (qy - cy) * 2 / 3, ex + (qx - ex) * 2 / 3, ey + (qy - ey) * 2 / 3, ex,
-          ey);
-  };
-  for (int32_t i = 0; i < path.Count(); ++i) {
-    const TQuarnGrShapePathItem* item = path.GetItems(i);
-    const TQuarnGrShapePathCoords& pts = item->Coords();
-    const int32_t n = pts.Count();
-    auto px = [&](int32_t k) { return AX + offX(pts.Items(k)->FX); };
-    auto py = [&](int32_t k) { return AY + offY(pts.Items(k)->FY); };
-    switch (item->Command()) {
-      case agspcMoveTo:
-        if (n > 0) {
-          c.NewPath();
-          cx = px(0), cy = py(0);
-          c.MoveTo(cx, Y(cy));
-        }
-        break;
-      case agspcLineTo:
-        for (int32_t k = 0; k < n; ++k) {
-          cx = px(k), cy = py(k);
-          c.LineTo(cx, Y(cy));
-        }
-        break;
-      case agspcCurveTo:
-        for (int32_t k = 0; k + 2 < n; k += 3)
-          curve(px(k), py(k), px(k + 1), py(k + 1), px(k + 2), py(k + 2));
-        break;
-      case agspcRelMoveTo:  // "r": relative lines
-        for (int32_t k = 0; k < n; ++k) {
-          cx += offX(pts.Items(k)->FX), cy += offY(pts.Items(k)->FY);
-          c.LineTo(cx, Y(cy));
-        }
-        break;
-      case agspcRelLineTo:  // "t": a relative move that starts a new figure
-        for (int32_t k = 0; k < n; ++k) {
-          cx += offX(pts.Items(k)->FX), cy += offY(pts.Items(k)->FY);
-          c.MoveTo(cx, Y(cy));
-        }
-        break;
-      case agspcRelCurveTo:
-        for (int32_t k = 0; k + 2 < n; k += 3) {
-          const double bx = cx, by = cy;
-          curve(bx + offX(pts.Items(k)->FX), by + offY(pts.Items(k)->FY), bx + offX(pts.Items(k + 1)->FX),
-                by + offY(pts.Items(k + 1)->FY), bx + offX(pts.Items(k + 2)->FX),
-                by + offY(pts.Items(k + 2)->FY));
-        }
-        break;
-      case agspcQuadraticBezier:  // "qb": controls with implied midpoints, then the end point
-        for (int32_t k = 0; k + 1 < n; ++k) {
-          const double qx = px(k), qy = py(k);
-          const bool last = k + 2 == n;
-          const double ex = last ? px(k + 1) : (qx + px(k + 1)) / 2,
-                       ey = last ? py(k + 1) : (qy + py(k + 1)) / 2;
-          quad(qx, qy, ex, ey);
-        }
-        break;
-      case agspcClose:
-        c.Closepath();
-        break;
-      case agspcEnd:
-        if (fill && stroke)
-          c.FillStroke();
-        else if (fill)
-          c.Fill();
-        else if (stroke)
-          c.Stroke();
-        break;
-      case agspcNoFill:
-        fill = false;
-        break;
-      case agspcNoStroke:
-        stroke = false;
-        break;
-      default:  // arcs and quadrants are left out on PDF
-        break;
-    }
-  }
+  std::vector<TQuarnShapeFigure> figures;
+  QuarnShapeFigures(*type, AShape->Adjust(), AX, AY, AShape->Width(), AShape->Height(), XScale, YScale,
+                    figures);
+  const bool filled = !AOutline && AShape->Filled() && type->Filled();
+  const bool stroked = AOutline || AShape->Stroked();
+  for (const TQuarnShapeFigure& f : figures) PaintPath(f.Path, filled && f.Fill, stroked && f.Stroke);
   SetPenWidthF(1);
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <utility>
 
+#include "base/draw_path.h"
 #include "layout/gdi.h"
 #include "os/fonts/symbol_text.h"
 
@@ -94,6 +95,12 @@ class TQuarnGDIPDF : public TQuarnGDI {
  private:
   double Y(double AY) const { return FPageHeight - AY; }
   void FillColor(uint32_t AColor);
+  // Fills (even-odd) and strokes a path in the painter's top-down pixels, turned by the rotation
+  // of the graphic being drawn.
+  void PaintPath(TQuarnPath APath, bool AFill, bool AStroke);
+  // The rotation of a graphic whose box starts at (AX, AY), about the box's centre; none for a
+  // graphic that does not turn.
+  void SetRotation(TQuarnGraphicObj* AGraphic, double AX, double AY);
   void DrawPicture(TQuarnGraphicObj* AGraphic, double AX, double AY);
   // Draws the named XObject so that its whole picture fills AWidth x AHeight at (AX, ABottom) in
   // page units, clipped to AClip (left, bottom, width, height).
@@ -112,7 +119,8 @@ class TQuarnGDIPDF : public TQuarnGDI {
   uint32_t FPenColor = 0;
   uint32_t FFontColor = 0;
   double FPenWidth = 1;
-  std::pair<uint32_t, double> FMeasurePen{0, 1};  // the pen before the measuring began
+  double FRotation = 0, FRotationX = 0, FRotationY = 0;  // degrees clockwise on the screen, centre
+  std::pair<uint32_t, double> FMeasurePen{0, 1};         // the pen before the measuring began
   std::map<std::string, std::pair<double, double>, std::less<>> FFormSizes;
 };
 

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 #include <vector>
 
 #include "layout/gdi_round.h"
 #include "model/graphics/graphics.h"
+#include "model/graphics/shape_path.h"
 #include "model/graphics/shape_types.h"
 #include "model/text/root_data.h"
 #include "os/draw/dc.h"
@@ -320,35 +320,13 @@ void TQuarnGDIPlusWin::TextRect(const UString& AText, double AX, double AY, doub
   FCanvas->DrawText(LabelFace(), LabelPixels(), AText, AX + (AW - w) / 2, AY + (AH - h) / 2, 0xFF000000);
 }
 
-void TQuarnGDIPlusWin::Arc(double AX1, double AY1, double AX2, double AY2, double AX3, double AY3, double AX4,
-                           double AY4, bool AClockWise) {
-  const double cx = (AX1 + AX2) / 2, cy = (AY1 + AY2) / 2;
-  const double w = std::fabs(AX2 - AX1), h = std::fabs(AY2 - AY1);
-  // Angles counter-clockwise from the x axis with y up, as the path's start and end points see them.
-  auto angle = [&](double px, double py) { return std::atan2(cy - py, px - cx) * 180 / std::numbers::pi; };
-  const double s = angle(AX3, AY3), e = angle(AX4, AY4), t = e - s;
-  double sweep;
-  if (!AClockWise)
-    sweep = t >= 0 ? -t : -(t + 360);
-  else
-    sweep = t >= 0 ? 360 - t : -t;
-  FCanvas->ArcTo(std::min(AX1, AX2), std::min(AY1, AY2), w, h, 360 - s, sweep);
-}
-
-void TQuarnGDIPlusWin::EllipticalQudrantX(double AX1, double AY1, double AX2, double AY2) {
-  const double a = std::fabs(AX2 - AX1), b = std::fabs(AY2 - AY1);
-  const bool up = AY2 < AY1, left = AX2 < AX1;
-  const double start = up ? 90 : -90;
-  const double sweep = up == left ? 90 : -90;
-  FCanvas->ArcTo(AX1 - a, AY2 - b, 2 * a, 2 * b, start, sweep);
-}
-
-void TQuarnGDIPlusWin::EllipticalQudrantY(double AX1, double AY1, double AX2, double AY2) {
-  const double a = std::fabs(AX2 - AX1), b = std::fabs(AY2 - AY1);
-  const bool up = AY2 < AY1, left = AX2 < AX1;
-  const double start = left ? 0 : 180;
-  const double sweep = left == up ? -90 : 90;
-  FCanvas->ArcTo(AX2 - a, AY1 - b, 2 * a, 2 * b, start, sweep);
+void TQuarnGDIPlusWin::DrawPath(const TQuarnPath& APath, bool AFill, bool AStroke) {
+  if (!FCanvas) return;
+  FCanvas->NewPath();
+  FCanvas->AppendPath(APath);
+  if (AFill) FCanvas->FillPath(FBrush);
+  if (AStroke) FCanvas->StrokePath(FPen);
+  FCanvas->NewPath();
 }
 
 void TQuarnGDIPlusWin::DrawShape(int32_t AX, int32_t AY, TQuarnGraphicShape* AShape, double XScale,
@@ -363,183 +341,14 @@ void TQuarnGDIPlusWin::DrawShape(int32_t AX, int32_t AY, TQuarnGraphicShape* ASh
     const double alpha = std::isnan(AShape->FillAlpha()) ? 1 : std::clamp(AShape->FillAlpha(), 0.0, 1.0);
     FBrush = (uint32_t(QuarnRound(alpha * 255)) << 24) | (AShape->FillColor() & 0xFFFFFF);
   }
-  try {
-    type->Calc(AShape->Adjust());
-  } catch (const std::exception&) {
-    // A formula the shape type cannot evaluate: its coordinates mean nothing.
-    ClearPen();
-    return;
-  }
-  const int32_t formulas = type->FormulaCount();
-  std::vector<int32_t> results(size_t(std::max(formulas, 0)));
-  for (int32_t i = 0; i < formulas; ++i) results[size_t(i)] = type->GetFormula(i).Res;
-  auto value = [&](const TQuarnGrShapePathCoordItem& AItem) -> int32_t {
-    if (!AItem.IsFmla) return AItem.Val;
-    // A reference to a formula that does not exist counts 0.
-    return AItem.Val >= 0 && AItem.Val < formulas ? results[size_t(AItem.Val)] : 0;
-  };
-  const int32_t pw = QuarnRound(FGDI->PtToPixXF(AShape->Width()));
-  const int32_t ph = QuarnRound(FGDI->PtToPixYF(AShape->Height()));
-  const int32_t cw = QuarnRound(type->CoordsWidth() * XScale), ch = QuarnRound(type->CoordsHeight() * YScale);
-  // MulDiv answers -1 for a coordinate size of 0 rather than dividing by it.
-  auto offX = [&](const TQuarnGrShapePathCoordItem& AItem) {
-    return double(os::MulDiv(value(AItem), pw, cw));
-  };
-  auto offY = [&](const TQuarnGrShapePathCoordItem& AItem) {
-    return double(os::MulDiv(value(AItem), ph, ch));
-  };
-  // Angles of "ae" and "al" are fixed-point degrees (16.16), not coordinates.
-  auto degrees = [&](const TQuarnGrShapePathCoordItem& AItem) { return value(AItem) / 65536.0; };
-
-  const bool shapeFilled = AShape->Filled() && type->Filled();
-  const bool shapeStroked = AShape->Stroked();
-  bool noFill = false, noStroke = false;
-  double cx = AX, cy = AY;
-  os::AaCanvas& c = *FCanvas;
-  c.NewPath();
-  auto syncCurrent = [&]() {
-    if (c.HasCurrentPoint()) c.CurrentPoint(cx, cy);
-  };
-  TQuarnGrShapePath& path = type->Path();
-  bool stop = false;
-  for (int32_t i = 0; i < path.Count() && !stop; ++i) {
-    const TQuarnGrShapePathItem* item = path.GetItems(i);
-    const TQuarnGrShapePathCoords& pts = item->Coords();
-    const int32_t n = pts.Count();
-    auto absX = [&](int32_t k) { return AX + offX(pts.Items(k)->FX); };
-    auto absY = [&](int32_t k) { return AY + offY(pts.Items(k)->FY); };
-    switch (item->Command()) {
-      case agspcMoveTo:
-        for (int32_t k = 0; k < n; ++k) {
-          cx = absX(k), cy = absY(k);
-          c.StartFigure();
-          c.MoveTo(cx, cy);
-        }
-        break;
-      case agspcLineTo:
-        for (int32_t k = 0; k < n; ++k) {
-          if (!c.HasCurrentPoint()) c.MoveTo(cx, cy);
-          cx = absX(k), cy = absY(k);
-          c.LineTo(cx, cy);
-        }
-        break;
-      case agspcCurveTo:
-        for (int32_t k = 0; k + 2 < n; k += 3) {
-          if (!c.HasCurrentPoint()) c.MoveTo(cx, cy);
-          c.CurveTo(absX(k), absY(k), absX(k + 1), absY(k + 1), absX(k + 2), absY(k + 2));
-          cx = absX(k + 2), cy = absY(k + 2);
-        }
-        break;
-      case agspcClose:
-        c.CloseFigure();
-        syncCurrent();
-        break;
-      case agspcEnd:
-        if (!AOutline && !noFill && shapeFilled) c.FillPath(FBrush);
-        if (!noStroke && (AOutline || shapeStroked)) c.StrokePath(FPen);
-        c.NewPath();
-        break;
-      case agspcRelMoveTo:  // "r": relative lines
-        for (int32_t k = 0; k < n; ++k) {
-          if (!c.HasCurrentPoint()) c.MoveTo(cx, cy);
-          cx += offX(pts.Items(k)->FX), cy += offY(pts.Items(k)->FY);
-          c.LineTo(cx, cy);
-        }
-        break;
-      case agspcRelLineTo:  // "t": a relative move, starting a new figure
-        for (int32_t k = 0; k < n; ++k) {
-          cx += offX(pts.Items(k)->FX), cy += offY(pts.Items(k)->FY);
-          c.StartFigure();
-          c.MoveTo(cx, cy);
-        }
-        break;
-      case agspcRelCurveTo:
-        for (int32_t k = 0; k + 2 < n; k += 3) {
-          if (!c.HasCurrentPoint()) c.MoveTo(cx, cy);
-          auto rx = [&](int32_t j) { return cx + offX(pts.Items(j)->FX); };
-          auto ry = [&](int32_t j) { return cy + offY(pts.Items(j)->FY); };
-          const double x3 = rx(k + 2), y3 = ry(k + 2);
-          c.CurveTo(rx(k), ry(k), rx(k + 1), ry(k + 1), x3, y3);
-          cx = x3, cy = y3;
-        }
-        break;
-      case agspcNoFill:
-        noFill = true;
-        break;
-      case agspcNoStroke:
-        noStroke = true;
-        break;
-      case agspcAngleEllipse:
-      case agspcAngleEllipseTo:
-        if (item->Command() == agspcAngleEllipse) c.StartFigure();
-        for (int32_t k = 0; k + 2 < n; k += 3) {
-          const double ex = absX(k), ey = absY(k);
-          const double rw = std::fabs(offX(pts.Items(k + 1)->FX)), rh = std::fabs(offY(pts.Items(k + 1)->FY));
-          c.ArcTo(ex - rw, ey - rh, 2 * rw, 2 * rh, degrees(pts.Items(k + 2)->FX),
-                  degrees(pts.Items(k + 2)->FY));
-        }
-        syncCurrent();
-        break;
-      case agspcArcTo:
-      case agspcArc:
-      case agspcClockWiseArcTo:
-      case agspcClockWiseArc: {
-        const TQuarnGrShapePathCommand cmd = item->Command();
-        const bool clockwise = cmd == agspcClockWiseArcTo || cmd == agspcClockWiseArc;
-        for (int32_t k = 0; k + 3 < n; k += 4) {
-          if (cmd == agspcArc || cmd == agspcClockWiseArc) c.StartFigure();
-          Arc(absX(k), absY(k), absX(k + 1), absY(k + 1), absX(k + 2), absY(k + 2), absX(k + 3), absY(k + 3),
-              clockwise);
-        }
-        syncCurrent();
-        break;
-      }
-      case agspcEllipticalQudrantX:
-      case agspcEllipticalQudrantY: {
-        bool xFirst = item->Command() == agspcEllipticalQudrantX;
-        for (int32_t k = 0; k < n; ++k) {
-          if (!c.HasCurrentPoint()) c.MoveTo(cx, cy);
-          const double x2 = absX(k), y2 = absY(k);
-          if (xFirst)
-            EllipticalQudrantX(cx, cy, x2, y2);
-          else
-            EllipticalQudrantY(cx, cy, x2, y2);
-          cx = x2, cy = y2;
-          xFirst = !xFirst;
-        }
-        break;
-      }
-      case agspcQuadraticBezier: {
-        // Control points followed by an end point; between two control points lies an implied point
-        // on the curve, halfway.
-        if (n == 0) break;
-        if (!c.HasCurrentPoint()) c.MoveTo(cx, cy);
-        if (n == 1) {
-          cx = absX(0), cy = absY(0);
-          c.LineTo(cx, cy);
-          break;
-        }
-        double sx = cx, sy = cy;
-        for (int32_t k = 0; k + 1 < n; ++k) {
-          const double qx = absX(k), qy = absY(k);
-          double ex, ey;
-          if (k + 2 < n)
-            ex = (qx + absX(k + 1)) / 2, ey = (qy + absY(k + 1)) / 2;
-          else
-            ex = absX(k + 1), ey = absY(k + 1);
-          c.CurveTo(sx + 2.0 / 3 * (qx - sx), sy + 2.0 / 3 * (qy - sy), ex + 2.0 / 3 * (qx - ex),
-                    ey + 2.0 / 3 * (qy - ey), ex, ey);
-          sx = ex, sy = ey;
-        }
-        cx = sx, cy = sy;
-        break;
-      }
-      default:
-        stop = true;  // a command this drawer does not know ends the walk
-        break;
-    }
-  }
-  c.NewPath();
+  // The box in whole pixels, as the rest of the screen places graphics.
+  const double pw = QuarnRound(FGDI->PtToPixXF(AShape->Width()));
+  const double ph = QuarnRound(FGDI->PtToPixYF(AShape->Height()));
+  std::vector<TQuarnShapeFigure> figures;
+  QuarnShapeFigures(*type, AShape->Adjust(), AX, AY, pw, ph, XScale, YScale, figures);
+  const bool filled = !AOutline && AShape->Filled() && type->Filled();
+  const bool stroked = AOutline || AShape->Stroked();
+  for (const TQuarnShapeFigure& f : figures) DrawPath(f.Path, filled && f.Fill, stroked && f.Stroke);
   ClearPen();
 }
 

@@ -65,11 +65,8 @@ class TQuarnGDIPlusWin {
   double TextWidth(const UString& AText);
   void TextOut(const UString& AText, double AX, double AY);
 
-  // Path pieces of DrawShape, on the drawer's current path.
-  void Arc(double AX1, double AY1, double AX2, double AY2, double AX3, double AY3, double AX4, double AY4,
-           bool AClockWise);
-  void EllipticalQudrantX(double AX1, double AY1, double AX2, double AY2);
-  void EllipticalQudrantY(double AX1, double AY1, double AX2, double AY2);
+  // Fills the path with the brush (even-odd) and strokes it with the pen, as asked.
+  void DrawPath(const TQuarnPath& APath, bool AFill, bool AStroke);
 
   // The transform of everything drawn; the rotation of Draw and RotateMatrix.
   void SetTransform(const os::TAaMatrix& AMatrix);

@@ -7,6 +7,7 @@
 #include "base/colors.h"
 #include "layout/gdi_round.h"
 #include "model/graphics/graphics.h"
+#include "model/graphics/shape_path.h"
 #include "model/graphics/pictures.h"
 #include "model/text/root_data.h"
 #include "os/metafile/emf_player.h"
@@ -587,28 +588,13 @@ void TQuarnGDIWin::Draw(int32_t AX, int32_t AY, TQuarnGraphicObj* AGraphic) {
     case agtRoundRect:
     case agtEllipse: {
       auto* fig = static_cast<TQuarnGraphicRotate*>(AGraphic);
-      if (!FDC) break;
       SetBrushColor(fig->FillColor());
       SetPenColor(fig->StrokeColor());
       SetPenWidthF(fig->Stroked() ? strokeWidth(fig) : 0);
-      // Unstroked or unfilled figures get no outline or no fill (a pen of width 0 still draws a pixel).
-      if (!fig->Filled()) FDC->SetNullBrush();
-      if (!fig->Stroked()) {
-        os::TDcPen none = FDC->Pen();
-        none.Style = os::dpsNull;
-        FDC->SetPen(none);
-      }
-      if (AGraphic->Type_() == agtRoundRect) {
-        const double arc = std::isnan(static_cast<TQuarnGraphicRoundRect*>(AGraphic)->ArcSize())
-                               ? 0
-                               : static_cast<TQuarnGraphicRoundRect*>(AGraphic)->ArcSize();
-        const int32_t C = QuarnTrunc(std::min(W, H) * arc * 2);
-        FDC->RoundRect(L, T, Rt, B, C, C);
-      } else {
-        FDC->Ellipse(L, T, Rt, B);
-      }
-      FDC->SetBrush(FBrushColor);
-      ApplyPen();
+      // The outline every surface draws, turned with the graphic like a shape.
+      TQuarnPath outline;
+      QuarnFigurePath(*AGraphic, L, T, W, H, outline);
+      FGDIP->DrawPath(outline, fig->Filled(), fig->Stroked());
       break;
     }
     default:

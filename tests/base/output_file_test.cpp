@@ -1,19 +1,18 @@
 #include "base/output_file.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
-#include <csignal>
 #include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "base/exception.h"
+#include "support/scratch_dir.h"
 
 namespace quarn {
 namespace {
@@ -21,33 +20,15 @@ namespace {
 namespace fs = std::filesystem;
 
 struct OutputFileTest : ::testing::Test {
-  void SetUp() override {
-    Dir = fs::path(testing::TempDir()) / ("quarn_output_" + std::to_string(::getpid()));
-    fs::remove_all(Dir);
-    fs::create_directories(Dir);
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(Dir, ec);
-  }
-  std::string Path(const char* AName) const { return (Dir / AName).string(); }
-  std::vector<std::string> Listing() const {
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(Dir)) names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
-  static mode_t ModeOf(const std::string& AFile) {
-    struct stat st {};
-    EXPECT_EQ(::stat(AFile.c_str(), &st), 0) << AFile;
-    return st.st_mode & 07777;
-  }
+  std::string Path(const char* AName) const { return Scratch.File(AName); }
+  std::vector<std::string> Listing() const { return Scratch.Listing(); }
   static void Write(const std::string& AFile, std::string_view AText, const std::string& AInput = {}) {
     TQuarnOutputFile out(AFile, AInput);
     out.Stream().WriteBuffer(AText);
     out.Commit();
   }
-  fs::path Dir;
+  test::TScratchDir Scratch{"quarn_output"};
+  const fs::path Dir = Scratch.Path();
 };
 
 TEST_F(OutputFileTest, ANewFileGetsTheUmasksModeAndAReplacedFileKeepsItsOwn) {
@@ -55,14 +36,14 @@ TEST_F(OutputFileTest, ANewFileGetsTheUmasksModeAndAReplacedFileKeepsItsOwn) {
   Write(Path("new.txt"), "one");
   ::umask(old);
   EXPECT_EQ(ReadFileBytes(Path("new.txt")), "one");
-  EXPECT_EQ(ModeOf(Path("new.txt")), 0640u);
+  EXPECT_EQ(test::FileMode(Path("new.txt")), 0640u);
 
   for (mode_t mode : {0600u, 0644u, 0755u, 0664u}) {
     WriteFileBytes(Path("kept.sh"), "old");
     ASSERT_EQ(::chmod(Path("kept.sh").c_str(), mode), 0);
     Write(Path("kept.sh"), "new");
     EXPECT_EQ(ReadFileBytes(Path("kept.sh")), "new");
-    EXPECT_EQ(ModeOf(Path("kept.sh")), mode);
+    EXPECT_EQ(test::FileMode(Path("kept.sh")), mode);
   }
   EXPECT_EQ(Listing(), (std::vector<std::string>{"kept.sh", "new.txt"}));
 }
@@ -156,28 +137,11 @@ TEST_F(OutputFileTest, ManyWritersInOneFolderNeverMeet) {
   EXPECT_EQ(shared, std::string(5000, shared[0]));
 }
 
-// A file-size limit makes writes fail as a full disk does, without needing one.
-struct FileSizeLimit {
-  explicit FileSizeLimit(rlim_t ABytes) {
-    ::getrlimit(RLIMIT_FSIZE, &Old);
-    Previous = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit = Old;
-    limit.rlim_cur = ABytes;
-    ::setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~FileSizeLimit() {
-    ::setrlimit(RLIMIT_FSIZE, &Old);
-    std::signal(SIGXFSZ, Previous);
-  }
-  rlimit Old{};
-  void (*Previous)(int) = nullptr;
-};
-
 TEST_F(OutputFileTest, AFullDiskIsAnErrorEvenWhenTheWriterIgnoredIt) {
   WriteFileBytes(Path("big.bin"), "previous");
   const std::string block(1 << 16, 'x');
   {
-    FileSizeLimit limit(1 << 15);
+    test::TFileSizeLimit limit(1 << 15);
     // A writer that checks its writes learns of the failure at once.
     EXPECT_THROW(
         {

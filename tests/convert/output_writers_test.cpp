@@ -3,12 +3,9 @@
 // replaced file keeps its permissions. Checked through each writer's own file save and through the
 // converter component.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -20,49 +17,21 @@
 #include "editor/log_editor.h"
 #include "model/document/seams.h"
 #include "convert/converter.h"
+#include "support/scratch_dir.h"
 
 namespace quarn {
 namespace {
 
 namespace fs = std::filesystem;
 
-// A file-size limit makes writes fail as a full disk does.
-struct FileSizeLimit {
-  explicit FileSizeLimit(rlim_t ABytes) {
-    ::getrlimit(RLIMIT_FSIZE, &Old);
-    Previous = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit = Old;
-    limit.rlim_cur = ABytes;
-    ::setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~FileSizeLimit() {
-    ::setrlimit(RLIMIT_FSIZE, &Old);
-    std::signal(SIGXFSZ, Previous);
-  }
-  rlimit Old{};
-  void (*Previous)(int) = nullptr;
-};
-
 struct OutputWritersTest : ::testing::Test {
   void SetUp() override {
-    Dir = fs::temp_directory_path() / ("quarn_writers_" + std::to_string(::getpid()));
-    fs::remove_all(Dir);
-    fs::create_directories(Dir);
     UString text;
     for (int i = 0; i < 400; ++i)
       text += u"A line of the document that makes every output larger than the limit\r\n";
     Conv.Editor()->SetFileText(text);
   }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(Dir, ec);
-  }
-  std::vector<std::string> Listing() const {
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(Dir)) names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
+  std::vector<std::string> Listing() const { return Scratch.Listing(); }
   // The ways a file of each extension is saved: the registered writer's own file save and the
   // converter's.
   std::vector<std::pair<std::string, std::function<void(const std::string&)>>> Savers() {
@@ -78,7 +47,8 @@ struct OutputWritersTest : ::testing::Test {
     }
     return savers;
   }
-  fs::path Dir;
+  test::TScratchDir Scratch{"quarn_writers"};
+  const fs::path Dir = Scratch.Path();
   TPelmira Conv{nullptr};
 };
 
@@ -104,7 +74,7 @@ TEST_F(OutputWritersTest, AFullDiskIsAnErrorThatKeepsTheTargetAndLeavesNoTempora
     const std::string file = (Dir / name).string();
     WriteFileBytes(file, "previous");
     {
-      FileSizeLimit limit(2048);
+      test::TFileSizeLimit limit(2048);
       EXPECT_ANY_THROW(save(file)) << name;
     }
     EXPECT_EQ(ReadFileBytes(file), "previous") << name;
@@ -120,14 +90,11 @@ TEST_F(OutputWritersTest, AReplacedFileKeepsItsModeAndANewOneFollowsTheUmask) {
     WriteFileBytes(file, "previous");
     ::chmod(file.c_str(), 0604);
     save(file);
-    struct stat st {};
-    ::stat(file.c_str(), &st);
-    EXPECT_EQ(st.st_mode & 07777, 0604u) << name;
+    EXPECT_EQ(test::FileMode(file), 0604u) << name;
     EXPECT_NE(ReadFileBytes(file), "previous") << name;
     fs::remove(file);
     save(file);
-    ::stat(file.c_str(), &st);
-    EXPECT_EQ(st.st_mode & 07777, 0644u) << name;
+    EXPECT_EQ(test::FileMode(file), 0644u) << name;
     EXPECT_EQ(Listing(), std::vector<std::string>{name});
     fs::remove(file);
   }

@@ -297,5 +297,70 @@ TEST_F(RowEditor, TheCaretKeepsItsColumnThroughShortRows) {
   EXPECT_DOUBLE_EQ(ed.CharPosToX(999), 0);
 }
 
+TEST_F(RowEditor, MixedDirectionRowsPlaceTheCaretWhereTheCharactersAreDrawn) {
+  // A right-to-left paragraph "אבג def הוז": characters 6 px, spaces 3, the row 60 px wide and
+  // mirrored to the right of the 380-pixel text area, so it runs from 320 to 380. Drawn left to
+  // right: " הוז" reversed (320..341), "def" (341..359), "אבג " reversed (359..380).
+  TQuarnLogPara* p = Para(u"אבג def הוז");
+  p->PAPX()->SetRTL(true);
+  // A paragraph without a direction of its own that opens with English: "ab " (0..15), "אבג"
+  // reversed (15..33), " cd" (33..48).
+  TQuarnLogPara* ltr = Para(u"ab אבג cd");
+  Layout();
+  struct Caret {
+    TQuarnLogPara* para;
+    int32_t pos;
+    double x;
+    const char* what;
+  } carets[] = {
+      {p, 1, 380, "before the first Hebrew letter: its right edge"},
+      {p, 2, 374, "between two Hebrew letters"},
+      {p, 4, 362, "before the space that ends the first Hebrew word"},
+      {p, 5, 341, "before the embedded English word: its left edge"},
+      {p, 7, 353, "inside the English word"},
+      {p, 9, 338, "before the last word's first letter"},
+      {p, 12, 320, "the row's end: the left edge of its last letter"},
+      {ltr, 1, 0, "a left-to-right row starts at its left"},
+      {ltr, 4, 33, "a Hebrew word inside it starts at its right edge"},
+      {ltr, 6, 21, "before the Hebrew word's last letter"},
+      {ltr, 7, 33, "the space after the Hebrew word"},
+      {ltr, 10, 48, "the row's end follows the last letter"},
+  };
+  for (const Caret& c : carets) {
+    Measure(c.para, c.pos);
+    EXPECT_DOUBLE_EQ(ed.CaretX(), c.x) << c.what;
+  }
+
+  struct Click {
+    double x;
+    int32_t expected;
+    const char* what;
+  } clicks[] = {
+      {379, 1, "right half of the first letter"},
+      {375, 2, "left half of the first letter"},
+      {344, 5, "left half of the English word's first letter"},
+      {352, 7, "right half of its second letter"},
+      {321, 12, "left half of the last letter: the row's end"},
+      {10, 12, "left of the row: its end"},
+      {1000, 1, "right of the row: its start"},
+  };
+  Measure(p, 1);
+  for (const Click& c : clicks) EXPECT_EQ(ed.XToRelCharPos(c.x), c.expected) << c.what;
+
+  // The drawer draws each piece where the entries say it begins.
+  TQuarnSysOptions options;
+  TQuarnLogSelections selections;
+  TQuarnTextPrint print(&gdi, doc->DOP(), &options);
+  print._BeginPrinting(&selections, doc->MasterCHP());
+  gdi.ClearOps();
+  print.PrintRow(nullptr, nullptr, p->Rows()->GetItems(0), 0, 100,
+                 TQuarnRowX::AlignWidth(&gdi, p->Rows()->GetItems(0)));
+  std::vector<std::pair<UString, double>> drawn;
+  for (const TQuarnGDITestOp& op : gdi.Ops())
+    if (op.Name == "TextOutF") drawn.emplace_back(op.Text, op.X);
+  const std::vector<std::pair<UString, double>> expected = {{u" הוז", 320}, {u"def", 341}, {u"אבג ", 359}};
+  EXPECT_EQ(drawn, expected);
+}
+
 }  // namespace
 }  // namespace quarn

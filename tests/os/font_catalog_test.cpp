@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
 
 #include "base/exception.h"
 #include "os/fonts/font_catalog.h"
@@ -118,6 +122,49 @@ TEST(FontCatalog, MissingConfigurationNamesTheFile) {
   } catch (const EFOpenError& e) {
     EXPECT_STREQ(e.what(), "Cannot open font configuration file \"/nonexistent/quarn/fonts.conf\"");
   }
+}
+
+TEST(FontCatalog, TiesAreBrokenByTheFacesNotByTheirFolders) {
+  // DejaVu Sans's ExtraLight and Condensed faces (fonts-dejavu-extra) name the family "DejaVu Sans"
+  // and its regular style as the Book face does. Two catalogs hold the same three files in two
+  // folders in swapped places: both must print regular DejaVu Sans text, and fall back to it, in
+  // the Book face, as a machine with the same files in other folders would.
+  const std::string dejavu = "/usr/share/fonts/truetype/dejavu/";
+  const char* files[] = {"DejaVuSans.ttf", "DejaVuSans-ExtraLight.ttf", "DejaVuSansCondensed.ttf"};
+  for (const char* f : files)
+    if (!std::filesystem::exists(dejavu + f)) GTEST_SKIP() << "fonts-dejavu-extra is not installed";
+  const std::filesystem::path root =
+      std::filesystem::temp_directory_path() / ("quarn_catalog_" + std::to_string(::getpid()));
+  struct Arrangement {
+    const char* Folder[3];  // where each of the files goes
+  };
+  const Arrangement arrangements[] = {{{"b", "a", "a"}}, {{"a", "b", "b"}}, {{"c", "b", "a"}}};
+  int n = 0;
+  for (const Arrangement& arrangement : arrangements) {
+    SCOPED_TRACE(n);
+    const std::filesystem::path dir = root / std::to_string(n++);
+    for (size_t i = 0; i < 3; ++i) {
+      std::filesystem::create_directories(dir / arrangement.Folder[i]);
+      std::filesystem::copy_file(dejavu + files[i], dir / arrangement.Folder[i] / files[i]);
+    }
+    const std::string conf = (dir / "fonts.conf").string();
+    {
+      std::ofstream out(conf);
+      out << "<?xml version=\"1.0\"?>\n<fontconfig>\n";
+      for (const char* folder : {"a", "b", "c"})
+        if (std::filesystem::exists(dir / folder)) out << "  <dir>" << (dir / folder).string() << "</dir>\n";
+      out << "  <cachedir>" << (dir / "cache").string() << "</cachedir>\n</fontconfig>\n";
+    }
+    const FontCatalog catalog(conf);
+    ASSERT_EQ(catalog.Faces().size(), 3u);
+    const TResolvedFont resolved = ResolveFont(catalog, TFontRequest{u"DejaVu Sans"});
+    EXPECT_TRUE(resolved.File.ends_with("/DejaVuSans.ttf")) << resolved.File;
+    const TCatalogFace* fallback = catalog.FallbackFace(U'\u05E9', false, false, fcSans);
+    ASSERT_NE(fallback, nullptr);
+    EXPECT_TRUE(fallback->File.ends_with("/DejaVuSans.ttf")) << fallback->File;
+  }
+  std::error_code ec;
+  std::filesystem::remove_all(root, ec);
 }
 
 TEST(FontCatalog, ListsCatalogAndAliasNamesSorted) {

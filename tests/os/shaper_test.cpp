@@ -233,10 +233,13 @@ TEST(Shaper, LineLevelsDirectionAndScriptKind) {
   EXPECT_TRUE(Shaper::FirstStrongIsRTL(u"123 (שלום) abc"));
   EXPECT_FALSE(Shaper::FirstStrongIsRTL(u"123 abc שלום"));
   EXPECT_FALSE(Shaper::FirstStrongIsRTL(u"123 ..."));
-  // Which of a run's fonts its first letter asks for: none, the complex-script one, the others.
+  // Which of a run's fonts its first letter asks for: none, the complex-script one, the East
+  // Asian one, the others.
   EXPECT_EQ(Shaper::FirstLetterScriptKind(u"12, (.)"), 0);
   for (const char16_t* complex : {u"1 שלום", u"مرحبا", u"नमस्ते", u"สวัสดี"})
     EXPECT_EQ(Shaper::FirstLetterScriptKind(complex), 2);
-  for (const char16_t* other : {u"Latin", u"Ελληνικά", u"Кириллица", u"中文"})
+  for (const char16_t* eastAsian : {u"中文 text", u"「ひらがな」", u"カタカナ", u"한국어", u"ㄅㄆ"})
+    EXPECT_EQ(Shaper::FirstLetterScriptKind(eastAsian), 3);
+  for (const char16_t* other : {u"Latin 中文", u"Ελληνικά", u"Кириллица"})
     EXPECT_EQ(Shaper::FirstLetterScriptKind(other), 1);
 }

@@ -61,6 +61,31 @@ std::map<std::u16string, double> WordLefts(const std::string& ABoxes) {
   return lefts;
 }
 
+struct Box {
+  double Left = -1, Right = -1;
+};
+
+// Every word pdftotext -bbox finds with its left and right edge, as drawn and reversed.
+std::map<std::u16string, Box> WordBoxes(const std::string& ABoxes) {
+  std::map<std::u16string, Box> boxes;
+  static const std::regex word("<word xMin=\"([0-9.]+)\"[^>]*xMax=\"([0-9.]+)\"[^>]*>([^<]*)</word>");
+  for (auto it = std::sregex_iterator(ABoxes.begin(), ABoxes.end(), word); it != std::sregex_iterator();
+       ++it) {
+    std::u16string text = quarn::Utf8ToUtf16((*it)[3].str());
+    const Box box{std::stod((*it)[1].str()), std::stod((*it)[2].str())};
+    boxes[text] = box;
+    boxes[std::u16string(text.rbegin(), text.rend())] = box;
+  }
+  return boxes;
+}
+
+// The box of the word holding APart (in either order), the empty box when none does.
+Box WordWith(const std::map<std::u16string, Box>& ABoxes, const std::u16string& APart) {
+  for (const auto& [text, box] : ABoxes)
+    if (text.find(APart) != std::u16string::npos) return box;
+  return Box{};
+}
+
 }  // namespace
 
 TEST(QuarnConvertScripts, EveryScriptPrintsAndExtractsInLogicalOrder) {
@@ -161,4 +186,60 @@ TEST(QuarnConvertScripts, ComplexScriptRunsTakeTheirOwnFontSizeAndWeight) {
   ASSERT_TRUE(heights.count("תירבע") || heights.count("עברית")) << c.Boxes;
   const double hebrew = heights.count("תירבע") ? heights["תירבע"] : heights["עברית"];
   EXPECT_GT(hebrew, 1.6 * heights["latin"]) << c.Boxes;
+}
+
+TEST(QuarnConvertScripts, ListLabelsStandAtTheParagraphsStartSide) {
+  QUARN_REQUIRE_TOOL("pdftotext");
+  Converted c = Convert("lists", "bidi");
+  std::map<std::u16string, Box> x = WordBoxes(c.Boxes);
+  // The text area runs from 90 to 522 points; labels hang 18 points in from the start side, text
+  // 36. A right-to-left label ends there (a two-digit number as wide as it needs, leftwards) and
+  // reads as right-to-left text: the full stop on the left.
+  struct Case {
+    const char16_t* Word;
+    double Left, Right;  // the edge that must be where it is, the other -1
+  };
+  const Case cases[] = {
+      {u".9", -1, 504},    {u".10", -1, 504}, {u"\u2022", -1, 504}, {u"יעישת", -1, 486},
+      {u"ירישע", -1, 486}, {u"1.", 108, -1},  {u"first", 126, -1},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(quarn::Utf16ToUtf8(k.Word));
+    ASSERT_TRUE(x.count(k.Word)) << c.Boxes;
+    if (k.Right >= 0) EXPECT_NEAR(x[k.Word].Right, k.Right, 1.5) << c.Boxes;
+    if (k.Left >= 0) EXPECT_NEAR(x[k.Word].Left, k.Left, 1.5) << c.Boxes;
+  }
+}
+
+TEST(QuarnConvertScripts, TabLeadersFillTheTabInReorderedRows) {
+  QUARN_REQUIRE_TOOL("pdftotext");
+  Converted c = Convert("leaders", "bidi");
+  std::map<std::u16string, Box> x = WordBoxes(c.Boxes);
+  const std::u16string dots(20, u'.');
+  // The stop lies three inches (216 points) from the start side: at 306 from the right margin of
+  // the right-to-left paragraph, at 306 from the left margin of the left-to-right one. The dots
+  // run from the text before the tab up to the stop, where the text after it begins.
+  const Box rtl = WordWith(x, dots + u"קרפ");
+  EXPECT_NEAR(rtl.Left, 306, 4) << c.Boxes;
+  EXPECT_NEAR(rtl.Right, 522, 1.5) << c.Boxes;
+  ASSERT_TRUE(x.count(u"עמוד")) << c.Boxes;
+  EXPECT_NEAR(x[u"עמוד"].Right, 306, 1.5) << c.Boxes;
+  const Box ltr = WordWith(x, u"Chapter" + dots);
+  EXPECT_NEAR(ltr.Left, 90, 1.5) << c.Boxes;
+  EXPECT_NEAR(ltr.Right, 306, 4) << c.Boxes;
+  ASSERT_TRUE(x.count(u"שלום")) << c.Boxes;
+  EXPECT_NEAR(x[u"שלום"].Left, 306, 1.5) << c.Boxes;
+}
+
+TEST(QuarnConvertScripts, EastAsianRunsTakeTheEastAsianFont) {
+  QUARN_REQUIRE_TOOL("pdftotext");
+  QUARN_REQUIRE_TOOL("pdffonts");
+  Converted c = Convert("east_asian");
+  for (const char* line : {"中文文本", "ひらがなとカタカナ", "한국어 문장", "Latin text in Courier"})
+    EXPECT_TRUE(Has(c.Text, line)) << line << "\n" << c.Text;
+  // Each East Asian run prints in its w:eastAsia font, the Latin run in its w:ascii font; none of
+  // them falls back from Courier New to a monospaced CJK face.
+  for (const char* face : {"+SimSun ", "+MSMincho ", "+Batang ", "+CourierNew "})
+    EXPECT_TRUE(Has(c.Fonts, face)) << face << "\n" << c.Fonts;
+  EXPECT_FALSE(Has(c.Fonts, "Mono")) << c.Fonts;
 }

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <numbers>
+#include <sstream>
 #include <string>
 
 #include "model/graphics/graphics.h"
@@ -162,6 +164,87 @@ TEST(GDIPDF, ShapePathsGoOnAfterRelativeMovesAndQuadraticCurves) {
   EXPECT_NE(ops.find("20 832 m\n30 832 l"), std::string::npos) << ops;
   EXPECT_NE(ops.find(" c\n"), std::string::npos) << ops;
   EXPECT_NE(ops.find("60 822 l\nh\nS\n"), std::string::npos) << ops;
+}
+
+// The painting operators of a content stream, in order, blank-separated.
+std::string PaintOps(const std::string& AOps) {
+  std::string out, line;
+  std::istringstream in(AOps);
+  while (std::getline(in, line))
+    if (line == "B*" || line == "B" || line == "S" || line == "f*" || line == "f")
+      out += (out.empty() ? "" : " ") + line;
+  return out;
+}
+
+int CountOf(const std::string& AOps, const std::string& AOp) {
+  int n = 0;
+  for (size_t at = AOps.find(AOp); at != std::string::npos; at = AOps.find(AOp, at + 1)) ++n;
+  return n;
+}
+
+// Arcs of a shape type's path are curves on the page as on the screen, and "nf" and "ns" hold for
+// their own piece of the path only.
+TEST(GDIPDF, ShapeArcsBecomeCurvesAndPiecesKeepTheirOwnFillAndStroke) {
+  const struct {
+    const char16_t* Path;
+    int Curves;
+    const char* Paint;  // the paint operators in order
+  } cases[] = {
+      // A whole ellipse from an angle ellipse: four quarter curves, closed, filled and stroked.
+      {u"al10800,10800,10800,10800,0,23592960xe", 4, "B*"},
+      // The standard arc: its outline stroked only, then its wedge filled only.
+      {u"wr-21600,,21600,43200,,,21600,21600nfewr-21600,,21600,43200,,,21600,21600l,21600nsxe", 2, "S f*"},
+      // Quarter ellipses and box arcs.
+      {u"m0,10800qy10800,0qx21600,10800nfe", 2, "S"},
+      {u"at0,0,21600,21600,21600,10800,10800,0e", 1, "B*"},
+      // Guide lines (a text path's) enclose nothing: stroked only, never filled into hairlines.
+      {u"m0,0l21600,0m0,21600l21600,21600e", 0, "S"},
+  };
+  for (const auto& c : cases) {
+    TQuarnShapeType type(nullptr);
+    type.Path().SetAsString(c.Path);
+    TQuarnGraphicShape shape(&type);
+    shape.SetWidth(144), shape.SetHeight(96);
+    const std::string ops = OpsOf([&](TQuarnGDIPDF& g) { g.DrawShape(72, 72, 1, 1, &shape, false); });
+    EXPECT_EQ(CountOf(ops, " c\n"), c.Curves) << Utf16ToUtf8(c.Path) << "\n" << ops;
+    EXPECT_EQ(PaintOps(ops), c.Paint) << Utf16ToUtf8(c.Path) << "\n" << ops;
+  }
+  // The ellipse touches its box: leftmost at x 72, topmost at 842 - 72, rightmost at 216.
+  TQuarnShapeType type(nullptr);
+  type.Path().SetAsString(u"al10800,10800,10800,10800,0,23592960xe");
+  TQuarnGraphicShape shape(&type);
+  shape.SetWidth(144), shape.SetHeight(96);
+  const std::string ops = OpsOf([&](TQuarnGDIPDF& g) { g.DrawShape(72, 72, 1, 1, &shape, false); });
+  EXPECT_NE(ops.find("216 722 m\n"), std::string::npos) << ops;
+  EXPECT_NE(ops.find(" 144 770 c\n"), std::string::npos) << ops;
+  EXPECT_NE(ops.find(" 72 722 c\n"), std::string::npos) << ops;
+}
+
+// Ellipse and rounded-rectangle graphics are drawn (they were left out), from the same outline as
+// the screen's, turned with the graphic.
+TEST(GDIPDF, EllipsesAndRoundedRectanglesAreCurvedFigures) {
+  TQuarnGraphicEllipse e;
+  e.SetWidth(100), e.SetHeight(50), e.SetCalcPosLeft(10), e.SetCalcPosTop(10);
+  std::string ops = OpsOf([&](TQuarnGDIPDF& g) { g.DrawF(0, 0, &e); });
+  EXPECT_EQ(CountOf(ops, " c\n"), 4) << ops;
+  EXPECT_NE(ops.find("10 807 m\n"), std::string::npos) << ops;  // the left end, 842 - 35
+  EXPECT_NE(ops.find("B*\n"), std::string::npos) << ops;
+  e.SetFilled(false);
+  ops = OpsOf([&](TQuarnGDIPDF& g) { g.DrawF(0, 0, &e); });
+  EXPECT_NE(ops.find("\nS\n"), std::string::npos) << ops;
+  EXPECT_EQ(ops.find("B*"), std::string::npos) << ops;
+
+  TQuarnGraphicRoundRect r;
+  r.SetWidth(100), r.SetHeight(40), r.SetArcSize(0.25), r.SetCalcPosLeft(0), r.SetCalcPosTop(0);
+  ops = OpsOf([&](TQuarnGDIPDF& g) { g.DrawF(0, 0, &r); });
+  EXPECT_EQ(CountOf(ops, " c\n"), 4) << ops;
+  EXPECT_NE(ops.find("10 842 m\n90 842 l\n"), std::string::npos) << ops;  // corner radius 10
+
+  // A quarter turn stands the ellipse on its end: its left end moves to the top centre.
+  e.SetFilled(true);
+  e.SetAngle(-std::numbers::pi / 2);
+  ops = OpsOf([&](TQuarnGDIPDF& g) { g.DrawF(0, 0, &e); });
+  EXPECT_NE(ops.find("60 857 m\n"), std::string::npos) << ops;
 }
 
 TEST(GDIPDF, PicturesWithoutAnImageDrawACrossedBox) {

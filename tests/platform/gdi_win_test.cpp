@@ -364,6 +364,43 @@ TEST(GDIWin, ShapeFillEvenOddAndOutlineMode) {
   EXPECT_TRUE(InkNear(*o->Image(), 0, 50));
 }
 
+// "nf" and "ns" hold for the piece of the path they stand in: the standard arc strokes its curve
+// and fills its wedge (taken for the rest of the path, the wedge was neither filled nor stroked).
+TEST(GDIWin, NoFillAndNoStrokeHoldForTheirPieceOnly) {
+  ShapeFixture s(u"wr-21600,,21600,43200,,,21600,21600nfewr-21600,,21600,43200,,,21600,21600l,21600nsxe", 100,
+                 100);
+  auto g = Surface(110, 110);
+  g->DrawShape(0, 0, 1, 1, s.Shape.get(), false);
+  EXPECT_EQ(g->Image()->Rgb(20, 60), kBlue);   // inside the wedge
+  EXPECT_EQ(g->Image()->Rgb(90, 20), kWhite);  // outside the quarter ellipse
+  EXPECT_EQ(g->Image()->Rgb(1, 50), kBlue);    // the wedge's straight edges are not stroked
+  // The curve is stroked in red: at 45 degrees from its centre (0, 100) it passes (70.7, 29.3).
+  bool red = false;
+  for (int dy = -2; dy <= 2; ++dy)
+    for (int dx = -2; dx <= 2; ++dx) {
+      const uint32_t c = g->Image()->Rgb(71 + dx, 29 + dy);
+      red = red || (c >> 16 > 0xD0 && (c >> 8 & 0xFF) < 0x30 && (c & 0xFF) < 0x40);
+    }
+  EXPECT_TRUE(red);
+}
+
+// Ellipse and rounded-rectangle graphics are the same outlines as on the page, and turn with their
+// graphic as shapes do (the raster figures stood upright).
+TEST(GDIWin, EllipsesTurnWithTheirGraphic) {
+  TQuarnGraphicEllipse e;
+  e.SetWidth(75), e.SetHeight(30);  // 100 x 40 pixels, centre (50, 50) once placed at (0, 30)
+  e.SetFillColor(kBlue), e.SetStrokeColor(kBlue);
+  auto upright = Surface(110, 110);
+  upright->DrawF(0, 30, &e);
+  EXPECT_EQ(upright->Image()->Rgb(10, 50), kBlue);
+  EXPECT_EQ(upright->Image()->Rgb(50, 20), kWhite);
+  e.SetAngle(std::numbers::pi / 2);
+  auto turned = Surface(110, 110);
+  turned->DrawF(0, 30, &e);
+  EXPECT_EQ(turned->Image()->Rgb(10, 50), kWhite);
+  EXPECT_EQ(turned->Image()->Rgb(50, 10), kBlue);
+}
+
 TEST(GDIWin, HostileShapesDrawWithoutHarm) {
   // A coordinate size of 0, a reference to a formula that does not exist, huge coordinates.
   for (auto [path, coords] : {std::pair{u"m0,0l21600,21600e", 0},
@@ -414,7 +451,8 @@ TEST(GDIWin, RectanglesRoundRectsAndRotation) {
   rr.SetFillColor(kBlue);
   rr.SetStrokeColor(kBlue);
   r->DrawF(0, 0, &rr);
-  EXPECT_EQ(r->Image()->Rgb(4, 1), kWhite);  // outside a corner of radius 10, inside one of 5
+  // Outside a corner of radius 10, inside one of 5 (clear of the smooth edge's blended pixels).
+  EXPECT_EQ(r->Image()->Rgb(2, 1), kWhite);
   EXPECT_EQ(r->Image()->Rgb(50, 1), kBlue);
   EXPECT_EQ(r->Image()->Rgb(50, 20), kBlue);
 }

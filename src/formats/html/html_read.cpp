@@ -275,6 +275,13 @@ class THtmlWalker {
   // --- walking --------------------------------------------------------------------------------
   void WalkChildren(TKivHtmlDOMNode* ANode);
   void Element(TKivHtmlDOMNode* ANode);
+  // The elements that only change the character or paragraph look of what they hold; false for others.
+  bool StyledElement(TKivHtmlDOMNode* ANode);
+  void FontElement(TKivHtmlDOMNode* ANode);
+  void Paragraph(TKivHtmlDOMNode* ANode);
+  void Heading(TKivHtmlDOMNode* ANode, int ALevel);
+  void Quote(TKivHtmlDOMNode* ANode);
+  void Rule(TKivHtmlDOMNode* ANode);
   void Plain(TKivHtmlDOMNode* ANode, bool ANewPara = false);
   void Push();
   void Pop();
@@ -288,6 +295,9 @@ class THtmlWalker {
   void ApplySelector(const TOqCSSSelector* ASel);
   void ApplyPseudo(TKivHtmlDOMNode* ANode);
   void CollectCSSProps(TKivHtmlDOMNode* ANode);
+  // One property of the element's style onto the character, paragraph or section properties.
+  void ApplyCSSProp(uint8_t tag, TOqCSSProp id, const TOqCSSPropValue* v);
+  bool CollectBorders();
   double ToPt(const TOqCSSPropValue* AValue) const;
   double FontSizeOf(const TOqCSSPropValue* AValue) const;
   double BorderWidthOf(const TOqCSSPropValue* AValue) const;
@@ -708,14 +718,8 @@ void THtmlWalker::BeforeElement(TKivHtmlDOMNode* ANode, bool ANewPara) {
 }
 
 void THtmlWalker::Element(TKivHtmlDOMNode* ANode) {
-  uint8_t tag = ANode->HtmlTag();
-  auto styled = [&](auto&& apply) {
-    Push();
-    apply();
-    BeforeElement(ANode, false);
-    WalkChildren(ANode);
-    Pop();
-  };
+  if (StyledElement(ANode)) return;
+  const uint8_t tag = ANode->HtmlTag();
   switch (tag) {
     case oqtSCRIPT:
     case oqtNOSCRIPT:
@@ -727,75 +731,6 @@ void THtmlWalker::Element(TKivHtmlDOMNode* ANode) {
     case oqtA:
       Anchor(ANode);
       return;
-    case oqtB:
-    case oqtSTRONG:
-      styled([&] { FCHP->SetBold(true); });
-      return;
-    case oqtI:
-    case oqtDFN:
-    case oqtEM:
-    case oqtCITE:
-    case oqtVAR:
-      styled([&] { FCHP->SetItalic(true); });
-      return;
-    case oqtCODE:
-    case oqtTT:
-    case oqtKBD:
-    case oqtSAMP:
-      styled([&] { FCHP->SetFontName(u"Courier New"); });
-      return;
-    case oqtS:
-    case oqtSTRIKE:
-    case oqtDEL:
-      styled([&] { FCHP->SetStrikeThrough(true); });
-      return;
-    case oqtU:
-    case oqtINS:
-      styled([&] { FCHP->SetUnderline(oqcuSingle); });
-      return;
-    case oqtMARK:
-      styled([&] { FCHP->SetFillColor(0xFFFF00); });
-      return;
-    case oqtSUB:
-      styled([&] { FCHP->SetSubSuperscript(oqcssSubscript); });
-      return;
-    case oqtSUP:
-      styled([&] { FCHP->SetSubSuperscript(oqcssSuperscript); });
-      return;
-    case oqtBIG:
-      styled([&] {
-        if (!Strict()) FCHP->SetSize(FCHP->Size() * 1.25);
-      });
-      return;
-    case oqtSMALL:
-      styled([&] { FCHP->SetSize(FCHP->Size() * 0.75); });
-      return;
-    case oqtFONT:
-      styled([&] {
-        if (Strict()) return;
-        uint32_t color;
-        if (AttrColor(Attr(ANode, u"color"), color)) FCHP->SetColor(color);
-        UString face = Attr(ANode, u"face");
-        if (!face.empty()) FCHP->SetFontName(LowerCase(face));
-        if (HasAttr(ANode, u"size")) {
-          static constexpr double sizes[] = {8, 10, 12, 13.5, 18, 24, 36};
-          int64_t n;
-          if (!ParseInt(Attr(ANode, u"size"), n)) n = 3;
-          n = std::clamp<int64_t>(n, 1, 7);
-          FCHP->SetSize(sizes[n - 1]);
-        }
-      });
-      return;
-    case oqtCENTER:
-      styled([&] {
-        if (!Strict()) FPAP->SetAlignment(oqptaCenter);
-      });
-      return;
-    case oqtBDO:
-      styled([&] {
-        if (SameText(Attr(ANode, u"dir"), u"rtl")) FCHP->SetRTL(true);
-      });
-      return;
     case oqtBLOCKQUOTE:
       Push();
       FPAP->SetIndentLeft(30);
@@ -805,44 +740,17 @@ void THtmlWalker::Element(TKivHtmlDOMNode* ANode) {
       Pop();
       FAddParaOnCR = true;
       return;
-    case oqtP: {
-      FAddParaOnCR = false;
-      Push();
-      if (!Strict() && HasAttr(ANode, u"align")) {
-        UString a = LowerCase(Trim(Attr(ANode, u"align")));
-        FPAP->SetAlignment(a == u"right"     ? oqptaRight
-                           : a == u"center"  ? oqptaCenter
-                           : a == u"justify" ? oqptaJustify
-                                             : oqptaLeft);
-      }
-      BeforeElement(ANode, true);
-      WalkChildren(ANode);
-      Pop();
-      FAddParaOnCR = true;
+    case oqtP:
+      Paragraph(ANode);
       return;
-    }
     case oqtH1:
     case oqtH2:
     case oqtH3:
     case oqtH4:
     case oqtH5:
-    case oqtH6: {
-      static constexpr double sizes[] = {24, 18, 13.5, 12, 10, 8};
-      Push();
-      // The heading styles carry the outline (contents, navigation, the headings of a DOCX
-      // written from the page); the page's own look is kept as direct formatting over them.
-      FPAP->SetStyle(HeadingStyle(tag - oqtH1 + 1));
-      FCHP->SetBold(true);
-      DoCSS(ANode);
-      if (!Prop(oqcpFONT_SIZE)) FCHP->SetSize(sizes[tag - oqtH1]);
-      if (!Prop(oqcpCOLOR)) FCHP->SetColor(FCHP->Color());
-      NewPara();
-      if (!ANode->Content().empty()) AddText(ANode->Content());
-      WalkChildren(ANode);
-      Pop();
-      FAddParaOnCR = true;
+    case oqtH6:
+      Heading(ANode, tag - oqtH1 + 1);
       return;
-    }
     case oqtPRE:
       Push();
       FlushText();
@@ -853,14 +761,7 @@ void THtmlWalker::Element(TKivHtmlDOMNode* ANode) {
       FAddParaOnCR = true;
       return;
     case oqtQ:
-      Push();
-      DoCSS(ANode);
-      AddText(u"\"");
-      if (!ANode->Content().empty()) AddText(ANode->Content());
-      WalkChildren(ANode);
-      FCurrText += u"&quot;";
-      FlushText();
-      Pop();
+      Quote(ANode);
       return;
     case oqtBR: {
       FlushText();
@@ -869,21 +770,9 @@ void THtmlWalker::Element(TKivHtmlDOMNode* ANode) {
       if (!after.empty()) AddText(after);
       return;
     }
-    case oqtHR: {
-      // A line across the page: an empty paragraph with a bottom border.
-      Push();
-      DoCSS(ANode);
-      NewPara();
-      TQuarnLogPara* p = CurPara();
-      double h = 1.5;
-      double v;
-      if (ParseDouble(Attr(ANode, u"size"), v) && v > 0 && v < 100) h = v;
-      p->PAPX()->AddBorderBottom()->SetVals(h * 0.5, 0x808080, stbSingle, 0);
-      Pop();
-      FAddParaOnCR = true;
-      if (!ANode->Content().empty()) AddText(ANode->Content());
+    case oqtHR:
+      Rule(ANode);
       return;
-    }
     case oqtDIV:
       Push();
       BeforeElement(ANode, false);
@@ -922,6 +811,139 @@ void THtmlWalker::Element(TKivHtmlDOMNode* ANode) {
       Plain(ANode);
       return;
   }
+}
+
+bool THtmlWalker::StyledElement(TKivHtmlDOMNode* ANode) {
+  auto styled = [&](auto&& apply) {
+    Push();
+    apply();
+    BeforeElement(ANode, false);
+    WalkChildren(ANode);
+    Pop();
+    return true;
+  };
+  switch (ANode->HtmlTag()) {
+    case oqtB:
+    case oqtSTRONG:
+      return styled([&] { FCHP->SetBold(true); });
+    case oqtI:
+    case oqtDFN:
+    case oqtEM:
+    case oqtCITE:
+    case oqtVAR:
+      return styled([&] { FCHP->SetItalic(true); });
+    case oqtCODE:
+    case oqtTT:
+    case oqtKBD:
+    case oqtSAMP:
+      return styled([&] { FCHP->SetFontName(u"Courier New"); });
+    case oqtS:
+    case oqtSTRIKE:
+    case oqtDEL:
+      return styled([&] { FCHP->SetStrikeThrough(true); });
+    case oqtU:
+    case oqtINS:
+      return styled([&] { FCHP->SetUnderline(oqcuSingle); });
+    case oqtMARK:
+      return styled([&] { FCHP->SetFillColor(0xFFFF00); });
+    case oqtSUB:
+      return styled([&] { FCHP->SetSubSuperscript(oqcssSubscript); });
+    case oqtSUP:
+      return styled([&] { FCHP->SetSubSuperscript(oqcssSuperscript); });
+    case oqtBIG:
+      return styled([&] {
+        if (!Strict()) FCHP->SetSize(FCHP->Size() * 1.25);
+      });
+    case oqtSMALL:
+      return styled([&] { FCHP->SetSize(FCHP->Size() * 0.75); });
+    case oqtFONT:
+      return styled([&] {
+        if (!Strict()) FontElement(ANode);
+      });
+    case oqtCENTER:
+      return styled([&] {
+        if (!Strict()) FPAP->SetAlignment(oqptaCenter);
+      });
+    case oqtBDO:
+      return styled([&] {
+        if (SameText(Attr(ANode, u"dir"), u"rtl")) FCHP->SetRTL(true);
+      });
+    default:
+      return false;
+  }
+}
+
+void THtmlWalker::FontElement(TKivHtmlDOMNode* ANode) {
+  uint32_t color;
+  if (AttrColor(Attr(ANode, u"color"), color)) FCHP->SetColor(color);
+  UString face = Attr(ANode, u"face");
+  if (!face.empty()) FCHP->SetFontName(LowerCase(face));
+  if (HasAttr(ANode, u"size")) {
+    static constexpr double sizes[] = {8, 10, 12, 13.5, 18, 24, 36};
+    int64_t n;
+    if (!ParseInt(Attr(ANode, u"size"), n)) n = 3;
+    n = std::clamp<int64_t>(n, 1, 7);
+    FCHP->SetSize(sizes[n - 1]);
+  }
+}
+
+void THtmlWalker::Paragraph(TKivHtmlDOMNode* ANode) {
+  FAddParaOnCR = false;
+  Push();
+  if (!Strict() && HasAttr(ANode, u"align")) {
+    UString a = LowerCase(Trim(Attr(ANode, u"align")));
+    FPAP->SetAlignment(a == u"right"     ? oqptaRight
+                       : a == u"center"  ? oqptaCenter
+                       : a == u"justify" ? oqptaJustify
+                                         : oqptaLeft);
+  }
+  BeforeElement(ANode, true);
+  WalkChildren(ANode);
+  Pop();
+  FAddParaOnCR = true;
+}
+
+void THtmlWalker::Heading(TKivHtmlDOMNode* ANode, int ALevel) {
+  static constexpr double sizes[] = {24, 18, 13.5, 12, 10, 8};
+  Push();
+  // The heading styles carry the outline (contents, navigation, the headings of a DOCX
+  // written from the page); the page's own look is kept as direct formatting over them.
+  FPAP->SetStyle(HeadingStyle(ALevel));
+  FCHP->SetBold(true);
+  DoCSS(ANode);
+  if (!Prop(oqcpFONT_SIZE)) FCHP->SetSize(sizes[ALevel - 1]);
+  if (!Prop(oqcpCOLOR)) FCHP->SetColor(FCHP->Color());
+  NewPara();
+  if (!ANode->Content().empty()) AddText(ANode->Content());
+  WalkChildren(ANode);
+  Pop();
+  FAddParaOnCR = true;
+}
+
+void THtmlWalker::Quote(TKivHtmlDOMNode* ANode) {
+  Push();
+  DoCSS(ANode);
+  AddText(u"\"");
+  if (!ANode->Content().empty()) AddText(ANode->Content());
+  WalkChildren(ANode);
+  FCurrText += u"&quot;";
+  FlushText();
+  Pop();
+}
+
+// A line across the page: an empty paragraph with a bottom border.
+void THtmlWalker::Rule(TKivHtmlDOMNode* ANode) {
+  Push();
+  DoCSS(ANode);
+  NewPara();
+  TQuarnLogPara* p = CurPara();
+  double h = 1.5;
+  double v;
+  if (ParseDouble(Attr(ANode, u"size"), v) && v > 0 && v < 100) h = v;
+  p->PAPX()->AddBorderBottom()->SetVals(h * 0.5, 0x808080, stbSingle, 0);
+  Pop();
+  FAddParaOnCR = true;
+  if (!ANode->Content().empty()) AddText(ANode->Content());
 }
 
 // --- CSS ------------------------------------------------------------------------------------------
@@ -1155,117 +1177,126 @@ void THtmlWalker::CollectCSSProps(TKivHtmlDOMNode* ANode) {
   static constexpr TOqCSSProp kept[] = {oqcpFLOAT,        oqcpHEIGHT,         oqcpLIST_STYLE_TYPE,
                                         oqcpPADDING_LEFT, oqcpVERTICAL_ALIGN, oqcpWIDTH};
   for (TOqCSSProp p : kept) FElemCSSProps[p] = FCSSProps[p];
-  bool anyBorder = false;
   for (size_t id = 0; id < FCSSProps.size(); ++id) {
     const TOqCSSPropValue* v = FCSSProps[id];
     if (!v) continue;
-    switch (static_cast<TOqCSSProp>(id)) {
-      case oqcpBACKGROUND_COLOR:
-        if (v->ValUnit != oqcvCOLOR || v->ValInt < 0) break;
-        if (tag == oqtSPAN)
-          FCHP->SetFillColor(static_cast<uint32_t>(v->ValInt));
-        else if (tag == oqtTD || tag == oqtTH)
-          FElemCSSProps[id] = v;
-        else
-          FPAP->AddShade()->SetFill(TQuarnThemeColor{static_cast<uint32_t>(v->ValInt)});
-        break;
-      case oqcpFONT_WEIGHT:
-        // Numeric weights from 600 up are bold, as are "bold" and "bolder".
-        FCHP->SetBold(v->ValUnit == oqcvBOLD || v->ValUnit == oqcvBOLDER || v->ValUnit == oqcv600 ||
-                      v->ValUnit == oqcv700 || v->ValUnit == oqcv800 || v->ValUnit == oqcv900 ||
-                      (v->ValType == acvtFloat && v->ValFloat >= 600));
-        break;
-      case oqcpFONT_STYLE:
-        FCHP->SetItalic(v->ValUnit == oqcvITALIC || v->ValUnit == oqcvOBLIQUE);
-        break;
-      case oqcpTEXT_DECORATION:
-        if (v->ValUnit == oqcvLINE_THROUGH) FCHP->SetStrikeThrough(true);
-        if (v->ValUnit == oqcvUNDERLINE) FCHP->SetUnderline(oqcuSingle);
-        if (v->ValUnit == oqcvNONE) {
-          FCHP->SetUnderline(oqcuNone);
-          FCHP->SetStrikeThrough(false);
-        }
-        break;
-      case oqcpFONT_SIZE: {
-        if (v->ValUnit == oqcvPERCENT) {
-          if (v->ValFloat > 0) FCHP->SetSize(FParentFontSize * v->ValFloat / 100);
-          break;
-        }
-        double pt = FontSizeOf(v);
-        if (pt > 0 && pt < 1638) FCHP->SetSize(pt);
-        break;
-      }
-      case oqcpFONT_FAMILY: {
-        // The first family of the list: the one the page prefers.
-        UString f = v->ValStr;
-        f = Trim(UStringView(f).substr(0, f.find(u',')));
-        if (f.size() >= 2 && (f[0] == u'"' || f[0] == u'\'') && f.back() == f[0])
-          f = f.substr(1, f.size() - 2);
-        if (!f.empty()) FCHP->SetFontName(f);
-        break;
-      }
-      case oqcpCOLOR:
-        if (v->ValUnit == oqcvCOLOR && v->ValInt >= 0) FCHP->SetColor(static_cast<uint32_t>(v->ValInt));
-        break;
-      case oqcpTEXT_TRANSFORM:
-        if (v->ValUnit == oqcvLOWERCASE) FCHP->SetSmallCaps(true);
-        if (v->ValUnit == oqcvUPPERCASE) FCHP->SetAllCaps(true);
-        break;
-      case oqcpTEXT_ALIGN:
-        FPAP->SetAlignment(v->ValUnit == oqcvCENTER    ? oqptaCenter
-                           : v->ValUnit == oqcvJUSTIFY ? oqptaJustify
-                           : v->ValUnit == oqcvRIGHT   ? oqptaRight
-                                                       : oqptaLeft);
-        break;
-      case oqcpMARGIN_LEFT:
-      case oqcpMARGIN_TOP:
-      case oqcpMARGIN_RIGHT:
-      case oqcpMARGIN_BOTTOM: {
-        double pt = ToPt(v);
-        if (!std::isfinite(pt) || std::fabs(pt) > 10000) break;
-        if (tag == oqtBODY) {
-          if (!FOwner.ModifyLayout() || !FMainList || pt < 0) break;
-          TQuarnSEP* sep = FDoc->SEP();
-          if (id == oqcpMARGIN_LEFT) sep->SetMargLeft(pt);
-          if (id == oqcpMARGIN_TOP) sep->SetMargTop(pt);
-          if (id == oqcpMARGIN_RIGHT) sep->SetMargRight(pt);
-          if (id == oqcpMARGIN_BOTTOM) sep->SetMargBottom(pt);
-        } else {
-          if (id == oqcpMARGIN_LEFT) FPAP->SetIndentLeft(pt);
-          if (id == oqcpMARGIN_RIGHT) FPAP->SetIndentRight(pt);
-          if (id == oqcpMARGIN_TOP) FPAP->SetSpaceBefore(std::max(0.0, pt));
-          if (id == oqcpMARGIN_BOTTOM) FPAP->SetSpaceAfter(std::max(0.0, pt));
-        }
-        break;
-      }
-      case oqcpTEXT_INDENT: {
-        double pt = ToPt(v);
-        if (!std::isfinite(pt) || std::fabs(pt) > 10000) break;
-        if (pt >= 0)
-          FPAP->SetIndentFirstLine(pt);
-        else
-          FPAP->SetIndentHanging(-pt);
-        break;
-      }
-      case oqcpLINE_HEIGHT:
-        if (v->ValUnit == oqcvPERCENT && v->ValFloat > 0 && v->ValFloat < 10000) {
-          FPAP->SetLineSpacingType(aplstMultiple);
-          FPAP->SetLineSpacing(v->ValFloat / 100);
-        }
-        break;
-      case oqcpPOSITION:
-        if ((FOwner.FOptions & arhoIgnoreAbsoluteElements) &&
-            (v->ValUnit == oqcvABSOLUTE || v->ValUnit == oqcvFIXED))
-          FAbs = true;
-        break;
-      case oqcpDISPLAY:
-        if (v->ValUnit == oqcvNONE) FNotDisp = true;
-        break;
-      default:
-        break;
-    }
+    ApplyCSSProp(tag, static_cast<TOqCSSProp>(id), v);
   }
-  // Borders: shorthand groups (items 1-4 as in CSS), then single sides, then paddings.
+  // Borders of a table or cell belong to it, not to the paragraphs inside.
+  if (CollectBorders() && tag != oqtTD && tag != oqtTH && tag != oqtTABLE) ApplyBordersToPara();
+}
+
+void THtmlWalker::ApplyCSSProp(uint8_t tag, TOqCSSProp id, const TOqCSSPropValue* v) {
+  switch (id) {
+    case oqcpBACKGROUND_COLOR:
+      if (v->ValUnit != oqcvCOLOR || v->ValInt < 0) break;
+      if (tag == oqtSPAN)
+        FCHP->SetFillColor(static_cast<uint32_t>(v->ValInt));
+      else if (tag == oqtTD || tag == oqtTH)
+        FElemCSSProps[id] = v;
+      else
+        FPAP->AddShade()->SetFill(TQuarnThemeColor{static_cast<uint32_t>(v->ValInt)});
+      break;
+    case oqcpFONT_WEIGHT:
+      // Numeric weights from 600 up are bold, as are "bold" and "bolder".
+      FCHP->SetBold(v->ValUnit == oqcvBOLD || v->ValUnit == oqcvBOLDER || v->ValUnit == oqcv600 ||
+                    v->ValUnit == oqcv700 || v->ValUnit == oqcv800 || v->ValUnit == oqcv900 ||
+                    (v->ValType == acvtFloat && v->ValFloat >= 600));
+      break;
+    case oqcpFONT_STYLE:
+      FCHP->SetItalic(v->ValUnit == oqcvITALIC || v->ValUnit == oqcvOBLIQUE);
+      break;
+    case oqcpTEXT_DECORATION:
+      if (v->ValUnit == oqcvLINE_THROUGH) FCHP->SetStrikeThrough(true);
+      if (v->ValUnit == oqcvUNDERLINE) FCHP->SetUnderline(oqcuSingle);
+      if (v->ValUnit == oqcvNONE) {
+        FCHP->SetUnderline(oqcuNone);
+        FCHP->SetStrikeThrough(false);
+      }
+      break;
+    case oqcpFONT_SIZE: {
+      if (v->ValUnit == oqcvPERCENT) {
+        if (v->ValFloat > 0) FCHP->SetSize(FParentFontSize * v->ValFloat / 100);
+        break;
+      }
+      double pt = FontSizeOf(v);
+      if (pt > 0 && pt < 1638) FCHP->SetSize(pt);
+      break;
+    }
+    case oqcpFONT_FAMILY: {
+      // The first family of the list: the one the page prefers.
+      UString f = v->ValStr;
+      f = Trim(UStringView(f).substr(0, f.find(u',')));
+      if (f.size() >= 2 && (f[0] == u'"' || f[0] == u'\'') && f.back() == f[0]) f = f.substr(1, f.size() - 2);
+      if (!f.empty()) FCHP->SetFontName(f);
+      break;
+    }
+    case oqcpCOLOR:
+      if (v->ValUnit == oqcvCOLOR && v->ValInt >= 0) FCHP->SetColor(static_cast<uint32_t>(v->ValInt));
+      break;
+    case oqcpTEXT_TRANSFORM:
+      if (v->ValUnit == oqcvLOWERCASE) FCHP->SetSmallCaps(true);
+      if (v->ValUnit == oqcvUPPERCASE) FCHP->SetAllCaps(true);
+      break;
+    case oqcpTEXT_ALIGN:
+      FPAP->SetAlignment(v->ValUnit == oqcvCENTER    ? oqptaCenter
+                         : v->ValUnit == oqcvJUSTIFY ? oqptaJustify
+                         : v->ValUnit == oqcvRIGHT   ? oqptaRight
+                                                     : oqptaLeft);
+      break;
+    case oqcpMARGIN_LEFT:
+    case oqcpMARGIN_TOP:
+    case oqcpMARGIN_RIGHT:
+    case oqcpMARGIN_BOTTOM: {
+      double pt = ToPt(v);
+      if (!std::isfinite(pt) || std::fabs(pt) > 10000) break;
+      if (tag == oqtBODY) {
+        if (!FOwner.ModifyLayout() || !FMainList || pt < 0) break;
+        TQuarnSEP* sep = FDoc->SEP();
+        if (id == oqcpMARGIN_LEFT) sep->SetMargLeft(pt);
+        if (id == oqcpMARGIN_TOP) sep->SetMargTop(pt);
+        if (id == oqcpMARGIN_RIGHT) sep->SetMargRight(pt);
+        if (id == oqcpMARGIN_BOTTOM) sep->SetMargBottom(pt);
+      } else {
+        if (id == oqcpMARGIN_LEFT) FPAP->SetIndentLeft(pt);
+        if (id == oqcpMARGIN_RIGHT) FPAP->SetIndentRight(pt);
+        if (id == oqcpMARGIN_TOP) FPAP->SetSpaceBefore(std::max(0.0, pt));
+        if (id == oqcpMARGIN_BOTTOM) FPAP->SetSpaceAfter(std::max(0.0, pt));
+      }
+      break;
+    }
+    case oqcpTEXT_INDENT: {
+      double pt = ToPt(v);
+      if (!std::isfinite(pt) || std::fabs(pt) > 10000) break;
+      if (pt >= 0)
+        FPAP->SetIndentFirstLine(pt);
+      else
+        FPAP->SetIndentHanging(-pt);
+      break;
+    }
+    case oqcpLINE_HEIGHT:
+      if (v->ValUnit == oqcvPERCENT && v->ValFloat > 0 && v->ValFloat < 10000) {
+        FPAP->SetLineSpacingType(aplstMultiple);
+        FPAP->SetLineSpacing(v->ValFloat / 100);
+      }
+      break;
+    case oqcpPOSITION:
+      if ((FOwner.FOptions & arhoIgnoreAbsoluteElements) &&
+          (v->ValUnit == oqcvABSOLUTE || v->ValUnit == oqcvFIXED))
+        FAbs = true;
+      break;
+    case oqcpDISPLAY:
+      if (v->ValUnit == oqcvNONE) FNotDisp = true;
+      break;
+    default:
+      break;
+  }
+}
+
+// Borders: shorthand groups (items 1-4 as in CSS), then single sides, then paddings; true when the
+// element has any.
+bool THtmlWalker::CollectBorders() {
+  bool anyBorder = false;
   static constexpr TOqCSSProp groups[3][4] = {
       {oqcpBORDER_ALL_WIDTH_1, oqcpBORDER_ALL_WIDTH_2, oqcpBORDER_ALL_WIDTH_3, oqcpBORDER_ALL_WIDTH_4},
       {oqcpBORDER_ALL_COLOR_1, oqcpBORDER_ALL_COLOR_2, oqcpBORDER_ALL_COLOR_3, oqcpBORDER_ALL_COLOR_4},
@@ -1312,8 +1343,7 @@ void THtmlWalker::CollectCSSProps(TKivHtmlDOMNode* ANode) {
     if (side == 2) FPAP->SetIndentRight(FPAP->IndentRight() + pt);
     anyBorder = true;
   }
-  // Borders of a table or cell belong to it, not to the paragraphs inside.
-  if (anyBorder && tag != oqtTD && tag != oqtTH && tag != oqtTABLE) ApplyBordersToPara();
+  return anyBorder;
 }
 
 void THtmlWalker::ApplyBordersToPara() {

@@ -439,7 +439,14 @@ class TRtfReader {
   void ParseByte(uint8_t AByte);
   void ParseUnit(char16_t AUnit);
   bool TakeFallback();
+  // The keywords the reader keeps state for, one group each; the group functions answer whether the
+  // keyword was theirs.
   void ApplyReaderKeyword(TRtfIPROP AProp, int32_t AValue);
+  bool ApplyTextKeyword(TRtfIPROP AProp, int32_t AValue);
+  bool ApplyRevisionKeyword(TRtfIPROP AProp, int32_t AValue);
+  bool ApplyTabKeyword(TRtfIPROP AProp, int32_t AValue);
+  bool ApplyBorderKeyword(TRtfIPROP AProp, int32_t AValue);
+  bool ApplyTableKeyword(TRtfIPROP AProp, int32_t AValue);
   void SetDest(TRtfDestination* ADest, bool AOwned);
   TRtfDestination* FindDest() const;
   TRtfIDEST PeekDestTypeL2() const;
@@ -456,6 +463,7 @@ class TRtfReader {
   void PopTable();
   void LeaveTables();
   void ApplyOnRow(TQuarnTableRow* ARow);
+  void EndCell();
   void DoFrame(TRtfIPROP AProp, int32_t AValue);
 
   TQuarnLogDocument* FDoc;
@@ -1840,54 +1848,11 @@ void TRtfReader::SetBorderSpace(double ASpace) {
 }
 
 void TRtfReader::ApplyReaderKeyword(TRtfIPROP AProp, int32_t AValue) {
+  // Each group answers whether the keyword is one of its own; no keyword belongs to two groups.
+  if (ApplyTextKeyword(AProp, AValue) || ApplyRevisionKeyword(AProp, AValue) ||
+      ApplyTabKeyword(AProp, AValue) || ApplyBorderKeyword(AProp, AValue) || ApplyTableKeyword(AProp, AValue))
+    return;
   switch (AProp) {
-    case ipropPar: {
-      TQuarnLogPara* p = GetPara();
-      p->SetPilcrow(true);
-      FHavePara = false;
-      break;
-    }
-    case ipropPard:
-      ++FPardCount;
-      MutPAP()->Clear();
-      FInTable = false;
-      FTblNesting = 1;
-      if (FBorderTarget >= abtParaL && FBorderTarget <= abtParaB) FBorderTarget = abtNone;
-      FParas->SetAutoNumbering(anstNone);
-      FInheritPara = false;
-      FLs = 0;
-      FIlvl = 0;
-      break;
-    case ipropPlain:
-      FRev = TRtfRevision();
-      MutCHP()->Clear();
-      FCharBorder.reset();
-      FFontCodePage = 0;
-      if (FBorderTarget == abtChar) FBorderTarget = abtNone;
-      break;
-    case ipropLS:
-      FLs = AValue;
-      ApplyListKeyword();
-      break;
-    case ipropCharRunStyle:
-      if (auto* st = dynamic_cast<TQuarnCharStyle*>(FindStyle(AValue))) MutCHP()->SetStyle(st);
-      break;
-    case ipropParaStyle:
-      // A paragraph style of the style sheet (a heading, say) is the paragraph's style.
-      if (auto* st = dynamic_cast<TQuarnParaStyle*>(FindStyle(AValue))) MutPAP()->SetStyle(st);
-      break;
-    case ipropTab: {
-      TQuarnCharRunTab* t = GetPara()->Runs()->AddTab();
-      if (FCHP->Count() > 0) t->SetCHPX(FCHP.get());
-      break;
-    }
-    case ipropLineBreak:
-    case ipropPageBreak: {
-      TQuarnCharRunBreak* b =
-          GetPara()->Runs()->AddBreak(AProp == ipropLineBreak ? acrbtLineBreak : acrbtPageBreak);
-      if (FCHP->Count() > 0) b->SetCHPX(FCHP.get());
-      break;
-    }
     case ipropXaLeft:
     case ipropXaRight:
     case ipropYaTop:
@@ -1908,176 +1873,6 @@ void TRtfReader::ApplyReaderKeyword(TRtfIPROP AProp, int32_t AValue) {
     case ipropCols:
       SectionKeyword(AProp, AValue);
       break;
-    case ipropListLevel:
-      FIlvl = std::clamp(AValue, 0, QuarnMaxNumberingLevels - 1);
-      ApplyListKeyword();
-      break;
-    case ipropChFtn:
-      if (FNote) AddNoteMark();
-      break;
-    case ipropRevised:
-      FRev.Inserted = AValue != 0;
-      break;
-    case ipropDeleted:
-      FRev.Deleted = AValue != 0;
-      break;
-    case ipropRevAuth:
-      FRev.Author = AValue;
-      break;
-    case ipropRevAuthDel:
-      FRev.AuthorDel = AValue;
-      break;
-    case ipropRevDttm:
-      FRev.Date = AValue;
-      break;
-    case ipropRevDttmDel:
-      FRev.DateDel = AValue;
-      break;
-    case ipropFtnAlt:
-      if (FNote) NoteIsEndnote();
-      break;
-    case ipropTabC:
-      FTabAlignment = atsaCenter;
-      break;
-    case ipropTabR:
-      FTabAlignment = atsaRight;
-      break;
-    case ipropTabDec:
-      FTabAlignment = atsaDecimal;
-      break;
-    case ipropTabLDot:
-      FTabLeader = atslDot;
-      break;
-    case ipropTabLHyph:
-      FTabLeader = atslHyphen;
-      break;
-    case ipropTabLULine:
-      FTabLeader = atslUnderscore;
-      break;
-    case ipropTabLThick:
-      FTabLeader = atslHeavy;
-      break;
-    case ipropTabPos: {
-      // Tab stops belong to the paragraph properties, so they reach the paragraphs the
-      // properties reach and "\pard" ends them.
-      MutPAP()->AddTabStops()->Add(AValue / 20.0, FTabAlignment, FTabLeader);
-      FTabAlignment = atsaLeft;
-      FTabLeader = atslNone;
-      break;
-    }
-    case ipropBrdrt:
-      FBorderTarget = abtParaT;
-      MutPAP()->AddBorderTop();
-      break;
-    case ipropBrdrb:
-      FBorderTarget = abtParaB;
-      MutPAP()->AddBorderBottom();
-      break;
-    case ipropBrdrl:
-      FBorderTarget = abtParaL;
-      MutPAP()->AddBorderLeft();
-      break;
-    case ipropBrdrr:
-      FBorderTarget = abtParaR;
-      MutPAP()->AddBorderRight();
-      break;
-    case ipropChBrdr:
-      if (!FCharBorder) {
-        FCharBorder = std::make_unique<TQuarnDocPropBorder>();
-        FCharBorder->SetStyle(stbSingle);
-      }
-      FBorderTarget = abtChar;
-      break;
-    // Borders the reader does not keep: what follows them must not change another border.
-    case ipropBrdrbtw:
-    case ipropBrdrbar:
-    case ipropBox:
-    case ipropTblBorderL:
-    case ipropTblBorderT:
-    case ipropTblBorderR:
-    case ipropTblBorderB:
-    case ipropTblBorderIV:
-    case ipropTblBorderIH:
-      FBorderTarget = abtNone;
-      break;
-    case ipropBorderStyle:
-      SetBorderStyle();
-      break;
-    case ipropBrdrw:
-      SetBorderWidth(AValue / 20.0);
-      break;
-    case ipropBrdrcf:
-      SetBorderColor(AValue);
-      break;
-    case ipropBrsp:
-      SetBorderSpace(AValue / 20.0);
-      break;
-    case ipropIntbl:
-      FInTable = true;
-      break;
-    case ipropITap:
-      FTblNesting = std::clamp(AValue, 0, TQuarnReadRTF::MaxTableNesting);
-      FInTable = AValue > 0;
-      break;
-    case ipropTrowD:
-      FRowDef.Clear();
-      FBorderTarget = abtNone;
-      break;
-    case ipropCellX:
-      FRowDef.Pending.Edge = AValue;
-      FRowDef.Cells.push_back(FRowDef.Pending);
-      FRowDef.Pending = TRtfCellDef();
-      if (FBorderTarget == abtCell) FBorderTarget = abtNone;
-      break;
-    case ipropCellColor:
-      FRowDef.Pending.ColorIndex = std::max(AValue, 0);
-      break;
-    case ipropCellNoShading:
-      FRowDef.Pending.ColorIndex = -1;
-      break;
-    case ipropCellVAlign:
-      FRowDef.Pending.VAlign = std::clamp(AValue, 0, 2);
-      break;
-    case ipropCellBorderL:
-    case ipropCellBorderT:
-    case ipropCellBorderR:
-    case ipropCellBorderB:
-      FBorderTarget = abtCell;
-      FBorderSide = AProp - ipropCellBorderL;
-      FRowDef.Pending.Borders[FBorderSide].Set = true;
-      break;
-    case ipropRowHeight:
-      FRowDef.RowHeight = AValue / 20.0;
-      break;
-    case ipropTblCellMargL:
-    case ipropTblCellMargT:
-    case ipropTblCellMargR:
-    case ipropTblCellMargB:
-      FRowDef.Padding[AProp - ipropTblCellMargL] = AValue / 20.0;
-      break;
-    case ipropCell:
-    case ipropNestCell: {
-      // A cell mark ends the cell's last paragraph as "\par" ends others, so an empty last
-      // paragraph (or an empty cell) keeps its paragraph. Right after a nested table's last row
-      // it ends a paragraph only when one was begun ("\pard") since that row.
-      CheckTable();
-      AddText();
-      CheckCell();
-      TQuarnLogParas* list = FCurrCell ? FCurrCell->Paras() : nullptr;
-      bool afterTable = list && list->Count() > 0 && list->Items(list->Count() - 1)->Type_() == alptTable;
-      if (FInTable && list && (!afterTable || FPardCount != FPardAtRowEnd)) GetPara();
-      FCurrCell = nullptr;
-      FHavePara = false;
-      break;
-    }
-    case ipropRow:
-    case ipropNestRow:
-      FPardAtRowEnd = FPardCount;
-      AddText();
-      if (FCurrRow) ApplyOnRow(FCurrRow);
-      FCurrCell = nullptr;
-      FCurrRow = nullptr;
-      break;
     case ipropAbsH:
     case ipropAbsW:
     case ipropPhCol:
@@ -2092,12 +1887,266 @@ void TRtfReader::ApplyReaderKeyword(TRtfIPROP AProp, int32_t AValue) {
     case ipropPvPg:
       DoFrame(AProp, AValue);
       break;
-    case ipropAnsiCodePage:
-      FCodePage = IsCodePageSupported(AValue) ? AValue : 0;
-      break;
     default:
       break;
   }
+}
+
+bool TRtfReader::ApplyTextKeyword(TRtfIPROP AProp, int32_t AValue) {
+  switch (AProp) {
+    case ipropPar: {
+      TQuarnLogPara* p = GetPara();
+      p->SetPilcrow(true);
+      FHavePara = false;
+      return true;
+    }
+    case ipropPard:
+      ++FPardCount;
+      MutPAP()->Clear();
+      FInTable = false;
+      FTblNesting = 1;
+      if (FBorderTarget >= abtParaL && FBorderTarget <= abtParaB) FBorderTarget = abtNone;
+      FParas->SetAutoNumbering(anstNone);
+      FInheritPara = false;
+      FLs = 0;
+      FIlvl = 0;
+      return true;
+    case ipropPlain:
+      FRev = TRtfRevision();
+      MutCHP()->Clear();
+      FCharBorder.reset();
+      FFontCodePage = 0;
+      if (FBorderTarget == abtChar) FBorderTarget = abtNone;
+      return true;
+    case ipropLS:
+      FLs = AValue;
+      ApplyListKeyword();
+      return true;
+    case ipropListLevel:
+      FIlvl = std::clamp(AValue, 0, QuarnMaxNumberingLevels - 1);
+      ApplyListKeyword();
+      return true;
+    case ipropCharRunStyle:
+      if (auto* st = dynamic_cast<TQuarnCharStyle*>(FindStyle(AValue))) MutCHP()->SetStyle(st);
+      return true;
+    case ipropParaStyle:
+      // A paragraph style of the style sheet (a heading, say) is the paragraph's style.
+      if (auto* st = dynamic_cast<TQuarnParaStyle*>(FindStyle(AValue))) MutPAP()->SetStyle(st);
+      return true;
+    case ipropTab: {
+      TQuarnCharRunTab* t = GetPara()->Runs()->AddTab();
+      if (FCHP->Count() > 0) t->SetCHPX(FCHP.get());
+      return true;
+    }
+    case ipropLineBreak:
+    case ipropPageBreak: {
+      TQuarnCharRunBreak* b =
+          GetPara()->Runs()->AddBreak(AProp == ipropLineBreak ? acrbtLineBreak : acrbtPageBreak);
+      if (FCHP->Count() > 0) b->SetCHPX(FCHP.get());
+      return true;
+    }
+    case ipropChFtn:
+      if (FNote) AddNoteMark();
+      return true;
+    case ipropFtnAlt:
+      if (FNote) NoteIsEndnote();
+      return true;
+    case ipropAnsiCodePage:
+      FCodePage = IsCodePageSupported(AValue) ? AValue : 0;
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool TRtfReader::ApplyRevisionKeyword(TRtfIPROP AProp, int32_t AValue) {
+  switch (AProp) {
+    case ipropRevised:
+      FRev.Inserted = AValue != 0;
+      return true;
+    case ipropDeleted:
+      FRev.Deleted = AValue != 0;
+      return true;
+    case ipropRevAuth:
+      FRev.Author = AValue;
+      return true;
+    case ipropRevAuthDel:
+      FRev.AuthorDel = AValue;
+      return true;
+    case ipropRevDttm:
+      FRev.Date = AValue;
+      return true;
+    case ipropRevDttmDel:
+      FRev.DateDel = AValue;
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool TRtfReader::ApplyTabKeyword(TRtfIPROP AProp, int32_t AValue) {
+  switch (AProp) {
+    case ipropTabC:
+      FTabAlignment = atsaCenter;
+      return true;
+    case ipropTabR:
+      FTabAlignment = atsaRight;
+      return true;
+    case ipropTabDec:
+      FTabAlignment = atsaDecimal;
+      return true;
+    case ipropTabLDot:
+      FTabLeader = atslDot;
+      return true;
+    case ipropTabLHyph:
+      FTabLeader = atslHyphen;
+      return true;
+    case ipropTabLULine:
+      FTabLeader = atslUnderscore;
+      return true;
+    case ipropTabLThick:
+      FTabLeader = atslHeavy;
+      return true;
+    case ipropTabPos:
+      // Tab stops belong to the paragraph properties, so they reach the paragraphs the
+      // properties reach and "\pard" ends them.
+      MutPAP()->AddTabStops()->Add(AValue / 20.0, FTabAlignment, FTabLeader);
+      FTabAlignment = atsaLeft;
+      FTabLeader = atslNone;
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool TRtfReader::ApplyBorderKeyword(TRtfIPROP AProp, int32_t AValue) {
+  switch (AProp) {
+    case ipropBrdrt:
+      FBorderTarget = abtParaT;
+      MutPAP()->AddBorderTop();
+      return true;
+    case ipropBrdrb:
+      FBorderTarget = abtParaB;
+      MutPAP()->AddBorderBottom();
+      return true;
+    case ipropBrdrl:
+      FBorderTarget = abtParaL;
+      MutPAP()->AddBorderLeft();
+      return true;
+    case ipropBrdrr:
+      FBorderTarget = abtParaR;
+      MutPAP()->AddBorderRight();
+      return true;
+    case ipropChBrdr:
+      if (!FCharBorder) {
+        FCharBorder = std::make_unique<TQuarnDocPropBorder>();
+        FCharBorder->SetStyle(stbSingle);
+      }
+      FBorderTarget = abtChar;
+      return true;
+    // Borders the reader does not keep: what follows them must not change another border.
+    case ipropBrdrbtw:
+    case ipropBrdrbar:
+    case ipropBox:
+    case ipropTblBorderL:
+    case ipropTblBorderT:
+    case ipropTblBorderR:
+    case ipropTblBorderB:
+    case ipropTblBorderIV:
+    case ipropTblBorderIH:
+      FBorderTarget = abtNone;
+      return true;
+    case ipropBorderStyle:
+      SetBorderStyle();
+      return true;
+    case ipropBrdrw:
+      SetBorderWidth(AValue / 20.0);
+      return true;
+    case ipropBrdrcf:
+      SetBorderColor(AValue);
+      return true;
+    case ipropBrsp:
+      SetBorderSpace(AValue / 20.0);
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool TRtfReader::ApplyTableKeyword(TRtfIPROP AProp, int32_t AValue) {
+  switch (AProp) {
+    case ipropIntbl:
+      FInTable = true;
+      return true;
+    case ipropITap:
+      FTblNesting = std::clamp(AValue, 0, TQuarnReadRTF::MaxTableNesting);
+      FInTable = AValue > 0;
+      return true;
+    case ipropTrowD:
+      FRowDef.Clear();
+      FBorderTarget = abtNone;
+      return true;
+    case ipropCellX:
+      FRowDef.Pending.Edge = AValue;
+      FRowDef.Cells.push_back(FRowDef.Pending);
+      FRowDef.Pending = TRtfCellDef();
+      if (FBorderTarget == abtCell) FBorderTarget = abtNone;
+      return true;
+    case ipropCellColor:
+      FRowDef.Pending.ColorIndex = std::max(AValue, 0);
+      return true;
+    case ipropCellNoShading:
+      FRowDef.Pending.ColorIndex = -1;
+      return true;
+    case ipropCellVAlign:
+      FRowDef.Pending.VAlign = std::clamp(AValue, 0, 2);
+      return true;
+    case ipropCellBorderL:
+    case ipropCellBorderT:
+    case ipropCellBorderR:
+    case ipropCellBorderB:
+      FBorderTarget = abtCell;
+      FBorderSide = AProp - ipropCellBorderL;
+      FRowDef.Pending.Borders[FBorderSide].Set = true;
+      return true;
+    case ipropRowHeight:
+      FRowDef.RowHeight = AValue / 20.0;
+      return true;
+    case ipropTblCellMargL:
+    case ipropTblCellMargT:
+    case ipropTblCellMargR:
+    case ipropTblCellMargB:
+      FRowDef.Padding[AProp - ipropTblCellMargL] = AValue / 20.0;
+      return true;
+    case ipropCell:
+    case ipropNestCell:
+      EndCell();
+      return true;
+    case ipropRow:
+    case ipropNestRow:
+      FPardAtRowEnd = FPardCount;
+      AddText();
+      if (FCurrRow) ApplyOnRow(FCurrRow);
+      FCurrCell = nullptr;
+      FCurrRow = nullptr;
+      return true;
+    default:
+      return false;
+  }
+}
+
+void TRtfReader::EndCell() {
+  // A cell mark ends the cell's last paragraph as "\par" ends others, so an empty last
+  // paragraph (or an empty cell) keeps its paragraph. Right after a nested table's last row
+  // it ends a paragraph only when one was begun ("\pard") since that row.
+  CheckTable();
+  AddText();
+  CheckCell();
+  TQuarnLogParas* list = FCurrCell ? FCurrCell->Paras() : nullptr;
+  bool afterTable = list && list->Count() > 0 && list->Items(list->Count() - 1)->Type_() == alptTable;
+  if (FInTable && list && (!afterTable || FPardCount != FPardAtRowEnd)) GetPara();
+  FCurrCell = nullptr;
+  FHavePara = false;
 }
 
 void TRtfReader::DoFrame(TRtfIPROP AProp, int32_t AValue) {

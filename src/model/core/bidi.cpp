@@ -21,6 +21,8 @@ TQuarnScriptSlot QuarnScriptSlotOf(UStringView AText) {
       return aassNone;
     case 2:
       return aassComplex;
+    case 3:
+      return aassEastAsian;
     default:
       return aassOther;
   }

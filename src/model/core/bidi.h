@@ -22,8 +22,9 @@ bool QuarnBidiLevels(UStringView AText, TQuarnBidiBase ABase, std::vector<uint8_
 // (right to left for Hebrew or Arabic letters), left to right when there is none.
 bool QuarnFirstStrongIsRTL(UStringView AText);
 // Which of a run's fonts its text takes, by its first letter: none (no letter at all), the
-// complex-script font (Hebrew, Arabic, the Indic scripts, Thai, ...), or the others.
-enum TQuarnScriptSlot : uint8_t { aassNone, aassOther, aassComplex };
+// complex-script font (Hebrew, Arabic, the Indic scripts, Thai, ...), the East Asian font (Han,
+// kana, Hangul, Bopomofo, Yi), or the others (the Latin font).
+enum TQuarnScriptSlot : uint8_t { aassNone, aassOther, aassComplex, aassEastAsian };
 TQuarnScriptSlot QuarnScriptSlotOf(UStringView AText);
 // The logical index shown at each visual position for pieces of these levels, left to right.
 std::vector<int32_t> QuarnVisualOrder(const std::vector<uint8_t>& ALevels);

@@ -111,10 +111,13 @@ void TQuarnFontDataDoc::Apply(const TQuarnCHP* ACHP) {
 
 void TQuarnFontDataDoc::ChooseScriptFont(UStringView AText) {
   bool complex = FRunRTL;
-  if (!complex && FHint == oqcfhDefault && FCsName.empty() && FCsSize <= 0 && !FCsBold && !FCsItalic)
+  if (!complex && FHint == oqcfhDefault && FCsName.empty() && FEastAsiaName.empty() && FCsSize <= 0 &&
+      !FCsBold && !FCsItalic)
     return;  // nothing a script could change
   const TQuarnScriptSlot slot = complex ? aassComplex : QuarnScriptSlotOf(AText);
-  if (slot == aassNone && FHint == oqcfhEastAsia) {
+  // East Asian text takes the East Asian font (w:eastAsia), as do letterless runs hinted so; it
+  // keeps the run's size, weight and slant.
+  if (slot == aassEastAsian || (slot == aassNone && FHint == oqcfhEastAsia)) {
     if (!FEastAsiaName.empty()) FName = FEastAsiaName;
     return;
   }

@@ -21,12 +21,6 @@ void SetArgb(cairo_t* cr, uint32_t argb) {
                         (argb & 0xFF) / 255.0, ((argb >> 24) & 0xFF) / 255.0);
 }
 
-// The parameter of the point where the ray at ADegrees from the centre meets the ellipse.
-double EllipseParam(double degrees, double rx, double ry) {
-  double r = degrees * kPi / 180;
-  return std::atan2(rx * std::sin(r), ry * std::cos(r));
-}
-
 // A part of a straight-alpha picture as a premultiplied cairo surface (caller destroys it).
 cairo_surface_t* MakeSurface(const TPixelBuffer& image, int32_t x0, int32_t y0, int32_t w, int32_t h) {
   cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
@@ -120,46 +114,13 @@ void AaCanvas::CurveTo(double x1, double y1, double x2, double y2, double x3, do
   cairo_curve_to(FCr, C(x1), C(y1), C(x2), C(y2), C(x3), C(y3));
 }
 
-void AaCanvas::ArcTo(double x, double y, double w, double h, double startDegrees, double sweepDegrees) {
-  if (!std::isfinite(startDegrees) || !std::isfinite(sweepDegrees)) return;
-  double cx = C(x) + C(w) / 2, cy = C(y) + C(h) / 2, rx = std::fabs(C(w)) / 2, ry = std::fabs(C(h)) / 2;
-  double t1 = EllipseParam(startDegrees, rx > 0 ? rx : 1, ry > 0 ? ry : 1);
-  double t2;
-  if (std::fabs(sweepDegrees) >= 360) {
-    t2 = t1 + (sweepDegrees > 0 ? 2 * kPi : -2 * kPi);
-  } else {
-    t2 = EllipseParam(startDegrees + sweepDegrees, rx > 0 ? rx : 1, ry > 0 ? ry : 1);
-    if (sweepDegrees > 0)
-      while (t2 < t1) t2 += 2 * kPi;
-    else
-      while (t2 > t1) t2 -= 2 * kPi;
-    if (sweepDegrees == 0) t2 = t1;
-  }
-  auto point = [&](double t, double& px, double& py) {
-    px = cx + rx * std::cos(t);
-    py = cy + ry * std::sin(t);
-  };
-  double sx, sy;
-  point(t1, sx, sy);
-  if (cairo_has_current_point(FCr))
-    cairo_line_to(FCr, sx, sy);
-  else
-    cairo_move_to(FCr, sx, sy);
-  if (rx <= 0 || ry <= 0 || t1 == t2) {
-    // A flat ellipse is the line between the arc's ends.
-    double ex, ey;
-    point(t2, ex, ey);
-    cairo_line_to(FCr, ex, ey);
-    return;
-  }
-  cairo_save(FCr);
-  cairo_translate(FCr, cx, cy);
-  cairo_scale(FCr, rx, ry);
-  if (t2 > t1)
-    cairo_arc(FCr, 0, 0, 1, t1, t2);
-  else
-    cairo_arc_negative(FCr, 0, 0, 1, t1, t2);
-  cairo_restore(FCr);
+void AaCanvas::AppendPath(const TQuarnPath& path) {
+  path.Play([&](double x, double y) { cairo_move_to(FCr, C(x), C(y)); },
+            [&](double x, double y) { cairo_line_to(FCr, C(x), C(y)); },
+            [&](double x1, double y1, double x2, double y2, double x3, double y3) {
+              cairo_curve_to(FCr, C(x1), C(y1), C(x2), C(y2), C(x3), C(y3));
+            },
+            [&] { cairo_close_path(FCr); });
 }
 
 void AaCanvas::CloseFigure() {
@@ -327,16 +288,18 @@ void AaCanvas::StrokeRect(double x, double y, double w, double h, const TAaPen& 
 
 void AaCanvas::FillEllipse(double x, double y, double w, double h, uint32_t argb) {
   cairo_new_path(FCr);
-  ArcTo(x, y, w, h, 0, 360);
-  CloseFigure();
+  TQuarnPath ellipse;
+  ellipse.AddEllipse(x, y, w, h);
+  AppendPath(ellipse);
   FillPath(argb);
   cairo_new_path(FCr);
 }
 
 void AaCanvas::StrokeEllipse(double x, double y, double w, double h, const TAaPen& pen) {
   cairo_new_path(FCr);
-  ArcTo(x, y, w, h, 0, 360);
-  CloseFigure();
+  TQuarnPath ellipse;
+  ellipse.AddEllipse(x, y, w, h);
+  AppendPath(ellipse);
   StrokePath(pen);
   cairo_new_path(FCr);
 }

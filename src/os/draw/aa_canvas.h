@@ -20,6 +20,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/draw_path.h"
 #include "os/draw/dc.h"
 #include "os/draw/image32.h"
 #include "os/image/pixel_buffer.h"
@@ -67,8 +68,8 @@ class AaCanvas {
   void MoveTo(double x, double y);
   void LineTo(double x, double y);
   void CurveTo(double x1, double y1, double x2, double y2, double x3, double y3);
-  // An arc of the ellipse in the box; joined by a line to the current point when a figure is open.
-  void ArcTo(double x, double y, double w, double h, double startDegrees, double sweepDegrees);
+  // Adds the figures of a path built elsewhere (arcs are curves there already).
+  void AppendPath(const TQuarnPath& path);
   void CloseFigure();
   bool HasCurrentPoint() const;
   void CurrentPoint(double& x, double& y) const;

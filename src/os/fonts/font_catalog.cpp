@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <string_view>
+#include <tuple>
 
 #include "base/exception.h"
 #include "base/format.h"
@@ -174,6 +176,19 @@ bool TCatalogFace::Covers(char32_t c) const {
   return it != Coverage.begin() && c <= std::prev(it)->second;
 }
 
+bool CatalogOrder(const TCatalogFace& a, const TCatalogFace& b) {
+  auto key = [](const TCatalogFace& f) {
+    const int32_t widthGap = std::abs(f.Width - FC_WIDTH_NORMAL);
+    const int32_t weightGap = std::abs(f.Weight - (f.Bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR));
+    const size_t slash = f.File.rfind('/');
+    const std::string_view name =
+        slash == std::string::npos ? std::string_view(f.File) : std::string_view(f.File).substr(slash + 1);
+    return std::make_tuple(std::string_view(f.Family), f.Bold, f.Italic, widthGap, weightGap, name, f.Index,
+                           std::string_view(f.File));
+  };
+  return key(a) < key(b);
+}
+
 std::string FontConfigFile() {
   const char* env = std::getenv("FONTCONFIG_FILE");
   if (env && *env) return env;
@@ -201,8 +216,8 @@ FontCatalog::FontCatalog(const std::string& configFile) {
       !FcConfigBuildFonts(config.get()))
     throw EFOpenError(Format(u"Cannot load font configuration file \"%s\"", configFile));
   FcPtr<FcPattern, FcPatternDestroy> pattern(FcPatternCreate());
-  FcPtr<FcObjectSet, FcObjectSetDestroy> objects(
-      FcObjectSetBuild(FC_FAMILY, FC_FILE, FC_INDEX, FC_WEIGHT, FC_SLANT, FC_SPACING, FC_CHARSET, nullptr));
+  FcPtr<FcObjectSet, FcObjectSetDestroy> objects(FcObjectSetBuild(
+      FC_FAMILY, FC_FILE, FC_INDEX, FC_WEIGHT, FC_WIDTH, FC_SLANT, FC_SPACING, FC_CHARSET, nullptr));
   FcPtr<FcFontSet, FcFontSetDestroy> set(FcFontList(config.get(), pattern.get(), objects.get()));
   if (!set) return;
   for (int i = 0; i < set->nfont; ++i) {
@@ -216,8 +231,11 @@ FontCatalog::FontCatalog(const std::string& configFile) {
     face.File = reinterpret_cast<const char*>(value);
     int number = 0;
     if (FcPatternGetInteger(font, FC_INDEX, 0, &number) == FcResultMatch) face.Index = number;
-    if (FcPatternGetInteger(font, FC_WEIGHT, 0, &number) == FcResultMatch)
+    if (FcPatternGetInteger(font, FC_WEIGHT, 0, &number) == FcResultMatch) {
+      face.Weight = number;
       face.Bold = number >= FC_WEIGHT_DEMIBOLD;
+    }
+    if (FcPatternGetInteger(font, FC_WIDTH, 0, &number) == FcResultMatch) face.Width = number;
     if (FcPatternGetInteger(font, FC_SLANT, 0, &number) == FcResultMatch)
       face.Italic = number != FC_SLANT_ROMAN;
     if (FcPatternGetInteger(font, FC_SPACING, 0, &number) == FcResultMatch)
@@ -241,10 +259,7 @@ FontCatalog::FontCatalog(const std::string& configFile) {
     FFaces.push_back(std::move(face));
   }
   // fontconfig lists in no fixed order; sort so that every lookup below is deterministic.
-  std::sort(FFaces.begin(), FFaces.end(), [](const TCatalogFace& a, const TCatalogFace& b) {
-    return std::tie(a.Family, a.Bold, a.Italic, a.File, a.Index) <
-           std::tie(b.Family, b.Bold, b.Italic, b.File, b.Index);
-  });
+  std::sort(FFaces.begin(), FFaces.end(), CatalogOrder);
   for (const TCatalogFace& face : FFaces)
     for (const std::string& name : face.Names) FFamilyByName.emplace(Key(Utf8ToUtf16(name)), face.Family);
 }

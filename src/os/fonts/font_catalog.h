@@ -27,6 +27,8 @@ struct TCatalogFace {
   bool Bold = false;
   bool Italic = false;
   bool FixedPitch = false;
+  int32_t Weight = 80;  // fontconfig's scale: 80 regular, 200 bold
+  int32_t Width = 100;  // fontconfig's scale: 100 normal, less condensed
   // The characters the face maps, as sorted, disjoint [first, last] ranges.
   std::vector<std::pair<char32_t, char32_t>> Coverage;
   bool Covers(char32_t c) const;
@@ -41,6 +43,13 @@ enum TFontClass : uint8_t { fcUnknown, fcSans, fcSerif, fcMono };
 // found by walking up from the executable's folder, which also finds the copy a build tree holds
 // in BUILD/share/quarn), else the path the build configured.
 std::string FontConfigFile();
+
+// The order of the catalog, which decides every tie below: family name; regular before bold and
+// upright before italic; within one family and style the face of normal width, then the one whose
+// weight is nearest to the style's own (Book or Regular before ExtraLight for the regular style);
+// then the file's own name and the face's index, and only then the folder the file lies in. So two
+// machines holding the same font files choose the same faces, wherever their folders put them.
+bool CatalogOrder(const TCatalogFace& a, const TCatalogFace& b);
 
 class FontCatalog {
  public:

@@ -155,7 +155,17 @@ int Shaper::FirstLetterScriptKind(std::u16string_view text) {
       c = 0x10000 + ((c - 0xD800) << 10) + (text[i++] - 0xDC00);
     const hb_script_t script = hb_unicode_script(ufuncs, c);
     if (IsNeutralScript(script)) continue;
-    return IsSimpleScript(script) ? 1 : 2;
+    switch (script) {
+      case HB_SCRIPT_HAN:
+      case HB_SCRIPT_HIRAGANA:
+      case HB_SCRIPT_KATAKANA:
+      case HB_SCRIPT_HANGUL:
+      case HB_SCRIPT_BOPOMOFO:
+      case HB_SCRIPT_YI:
+        return 3;
+      default:
+        return IsSimpleScript(script) ? 1 : 2;
+    }
   }
   return 0;
 }

@@ -62,8 +62,9 @@ class Shaper {
   // True when the text holds a right-to-left character or a direction control.
   static bool MayNeedBidi(std::u16string_view text);
   // The script of the text's first letter: 0 when it has none (only digits, blanks, punctuation,
-  // symbols), 2 for a complex script (every script but Latin, Greek, Cyrillic, Armenian,
-  // Georgian, the East Asian ones and their like), 1 otherwise.
+  // symbols), 3 for an East Asian script (Han, kana, Hangul, Bopomofo, Yi), 2 for a complex
+  // script (every script but Latin, Greek, Cyrillic, Armenian, Georgian, the East Asian ones and
+  // their like), 1 otherwise.
   static int FirstLetterScriptKind(std::u16string_view text);
   // True when the first strong character of the text is a right-to-left one (false when there is
   // no strong character).

@@ -55,6 +55,11 @@ class Player {
   bool PolyPoly(const TEmfRecord& r, bool small, bool closed);
   void DrawFigure(std::vector<TDcPoint> pts, bool closed, bool fill);
   void Rect(double l, double t, double rr, double b, int kind, double rw = 0, double rh = 0);
+  void LineTo(const TEmfRecord& r, bool& skipped);
+  void ArcRecord(const TEmfRecord& r, bool& skipped);
+  void Points(const TEmfRecord& r, bool small, bool& skipped);
+  void PointsTo(const TEmfRecord& r, bool small, bool& skipped);
+  void PathRecord(uint32_t type);
   void Text(const TEmfRecord& r, bool wide, bool& skipped);
   void Bitmap(const TEmfRecord& r, bool& skipped);
   void PathFill(bool fill, bool stroke);
@@ -361,30 +366,16 @@ bool Player::Play(const TEmfRecord& r, bool& skipped) {
     case TEmfStateCore::esOther:
       break;
   }
-  TEmfState& s = FState;
   auto i32 = [&](uint64_t at) {
     int32_t v = 0;
     if (!r.I32(at, v)) skipped = true;
     return v;
   };
-  std::vector<TDcPoint> pts;
-  std::vector<std::pair<double, double>> logical;
   const bool small = r.Type() >= emrPolyBezier16 && r.Type() <= emrPolyPolygon16;
   switch (r.Type()) {
-    case emrLineTo: {
-      const int32_t x = i32(8), y = i32(12);
-      if (skipped) break;
-      if (FInPath) {
-        if (FPath.empty()) FPath.push_back({{P(s.CurX, s.CurY)}, false});
-        FPath.back().Points.push_back(P(x, y));
-      } else {
-        TDcPoint a = P(s.CurX, s.CurY), b = P(x, y);
-        FDc.MoveTo(a.X, a.Y);
-        FDc.LineTo(b.X, b.Y);
-      }
-      s.CurX = x, s.CurY = y;
+    case emrLineTo:
+      LineTo(r, skipped);
       break;
-    }
     case emrRectangle:
     case emrEllipse: {
       const int32_t l = i32(8), t = i32(12), rr = i32(16), b = i32(20);
@@ -399,57 +390,23 @@ bool Player::Play(const TEmfRecord& r, bool& skipped) {
     case emrArc:
     case emrArcTo:
     case emrChord:
-    case emrPie: {
-      int32_t v[8];
-      for (int i = 0; i < 8; ++i) v[i] = i32(8 + 4 * i);
-      if (skipped) break;
-      TDcPoint a = P(v[0], v[1]), b = P(v[2], v[3]), ps = P(v[4], v[5]), pe = P(v[6], v[7]);
-      const int32_t l = std::min(a.X, b.X), t = std::min(a.Y, b.Y), rr = std::max(a.X, b.X),
-                    bb = std::max(a.Y, b.Y);
-      if (r.Type() == emrArcTo) {
-        TDcPoint cur = P(s.CurX, s.CurY);
-        FDc.MoveTo(cur.X, cur.Y);
-        FDc.ArcTo(l, t, rr, bb, ps.X, ps.Y, pe.X, pe.Y);
-      } else {
-        // Chords and pies are drawn as their arc (their fill is not rendered).
-        FDc.Arc(l, t, rr, bb, ps.X, ps.Y, pe.X, pe.Y);
-      }
+    case emrPie:
+      ArcRecord(r, skipped);
       break;
-    }
     case emrPolyline:
     case emrPolyline16:
     case emrPolygon:
     case emrPolygon16:
     case emrPolyBezier:
-    case emrPolyBezier16: {
-      if (!ReadPoints(r, 24, 28, small, pts)) {
-        skipped = true;
-        break;
-      }
-      const bool bezier = r.Type() == emrPolyBezier || r.Type() == emrPolyBezier16;
-      if (bezier) pts = Bezier(pts);
-      DrawFigure(std::move(pts), r.Type() == emrPolygon || r.Type() == emrPolygon16, true);
+    case emrPolyBezier16:
+      Points(r, small, skipped);
       break;
-    }
     case emrPolylineTo:
     case emrPolylineTo16:
     case emrPolyBezierTo:
-    case emrPolyBezierTo16: {
-      if (!ReadPoints(r, 24, 28, small, pts, &logical)) {
-        skipped = true;
-        break;
-      }
-      if (pts.empty()) break;
-      pts.insert(pts.begin(), P(s.CurX, s.CurY));
-      if (r.Type() == emrPolyBezierTo || r.Type() == emrPolyBezierTo16) pts = Bezier(pts);
-      if (FInPath && !FPath.empty() && !FPath.back().Closed) {
-        FPath.back().Points.insert(FPath.back().Points.end(), pts.begin() + 1, pts.end());
-      } else {
-        DrawFigure(std::move(pts), false, false);
-      }
-      s.CurX = logical.back().first, s.CurY = logical.back().second;
+    case emrPolyBezierTo16:
+      PointsTo(r, small, skipped);
       break;
-    }
     case emrPolyPolyline:
     case emrPolyPolyline16:
     case emrPolyPolygon:
@@ -457,28 +414,15 @@ bool Player::Play(const TEmfRecord& r, bool& skipped) {
       if (!PolyPoly(r, small, r.Type() == emrPolyPolygon || r.Type() == emrPolyPolygon16)) skipped = true;
       break;
     case emrBeginPath:
-      FInPath = true;
-      FPath.clear();
-      break;
     case emrEndPath:
-      FInPath = false;
-      break;
     case emrAbortPath:
-      FInPath = false;
-      FPath.clear();
-      break;
     case emrCloseFigure:
-      if (!FPath.empty()) FPath.back().Closed = true;
-      break;
     case emrFillPath:
     case emrStrokeAndFillPath:
     case emrStrokePath:
-      if (FInPath) break;
-      PathFill(r.Type() != emrStrokePath, r.Type() != emrFillPath);
-      break;
     case emrSelectClipPath:
-      FPath.clear();
-      break;  // clip paths are not rendered
+      PathRecord(r.Type());
+      break;
     case emrExtTextOutW:
     case emrExtTextOutA:
       Text(r, r.Type() == emrExtTextOutW, skipped);
@@ -497,6 +441,104 @@ bool Player::Play(const TEmfRecord& r, bool& skipped) {
   }
   ApplyObjects();
   return true;
+}
+
+void Player::LineTo(const TEmfRecord& r, bool& skipped) {
+  int32_t x = 0, y = 0;
+  if (!r.I32(8, x)) skipped = true;
+  if (!r.I32(12, y)) skipped = true;
+  if (skipped) return;
+  TEmfState& s = FState;
+  if (FInPath) {
+    if (FPath.empty()) FPath.push_back({{P(s.CurX, s.CurY)}, false});
+    FPath.back().Points.push_back(P(x, y));
+  } else {
+    TDcPoint a = P(s.CurX, s.CurY), b = P(x, y);
+    FDc.MoveTo(a.X, a.Y);
+    FDc.LineTo(b.X, b.Y);
+  }
+  s.CurX = x, s.CurY = y;
+}
+
+// Arc, arc-to, chord and pie: the box, then the radials' end points.
+void Player::ArcRecord(const TEmfRecord& r, bool& skipped) {
+  int32_t v[8];
+  for (int i = 0; i < 8; ++i) {
+    v[i] = 0;
+    if (!r.I32(8 + 4 * i, v[i])) skipped = true;
+  }
+  if (skipped) return;
+  TDcPoint a = P(v[0], v[1]), b = P(v[2], v[3]), ps = P(v[4], v[5]), pe = P(v[6], v[7]);
+  const int32_t l = std::min(a.X, b.X), t = std::min(a.Y, b.Y), rr = std::max(a.X, b.X),
+                bb = std::max(a.Y, b.Y);
+  if (r.Type() == emrArcTo) {
+    TDcPoint cur = P(FState.CurX, FState.CurY);
+    FDc.MoveTo(cur.X, cur.Y);
+    FDc.ArcTo(l, t, rr, bb, ps.X, ps.Y, pe.X, pe.Y);
+  } else {
+    // Chords and pies are drawn as their arc (their fill is not rendered).
+    FDc.Arc(l, t, rr, bb, ps.X, ps.Y, pe.X, pe.Y);
+  }
+}
+
+// Polyline, polygon and poly-Bézier: a figure of their own.
+void Player::Points(const TEmfRecord& r, bool small, bool& skipped) {
+  std::vector<TDcPoint> pts;
+  if (!ReadPoints(r, 24, 28, small, pts)) {
+    skipped = true;
+    return;
+  }
+  const bool bezier = r.Type() == emrPolyBezier || r.Type() == emrPolyBezier16;
+  if (bezier) pts = Bezier(pts);
+  DrawFigure(std::move(pts), r.Type() == emrPolygon || r.Type() == emrPolygon16, true);
+}
+
+// Polyline-to and poly-Bézier-to: from the current position, which moves to their last point.
+void Player::PointsTo(const TEmfRecord& r, bool small, bool& skipped) {
+  std::vector<TDcPoint> pts;
+  std::vector<std::pair<double, double>> logical;
+  if (!ReadPoints(r, 24, 28, small, pts, &logical)) {
+    skipped = true;
+    return;
+  }
+  if (pts.empty()) return;
+  pts.insert(pts.begin(), P(FState.CurX, FState.CurY));
+  if (r.Type() == emrPolyBezierTo || r.Type() == emrPolyBezierTo16) pts = Bezier(pts);
+  if (FInPath && !FPath.empty() && !FPath.back().Closed) {
+    FPath.back().Points.insert(FPath.back().Points.end(), pts.begin() + 1, pts.end());
+  } else {
+    DrawFigure(std::move(pts), false, false);
+  }
+  FState.CurX = logical.back().first, FState.CurY = logical.back().second;
+}
+
+// The path bracket and the records that paint or drop its figures.
+void Player::PathRecord(uint32_t type) {
+  switch (type) {
+    case emrBeginPath:
+      FInPath = true;
+      FPath.clear();
+      break;
+    case emrEndPath:
+      FInPath = false;
+      break;
+    case emrAbortPath:
+      FInPath = false;
+      FPath.clear();
+      break;
+    case emrCloseFigure:
+      if (!FPath.empty()) FPath.back().Closed = true;
+      break;
+    case emrFillPath:
+    case emrStrokeAndFillPath:
+    case emrStrokePath:
+      if (FInPath) break;
+      PathFill(type != emrStrokePath, type != emrFillPath);
+      break;
+    default:  // select-clip-path: clip paths are not rendered
+      FPath.clear();
+      break;
+  }
 }
 
 }  // namespace

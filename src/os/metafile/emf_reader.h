@@ -11,83 +11,13 @@
 #include <string_view>
 #include <vector>
 
+#include "base/emf_records.h"
+
 namespace quarn::os {
 
-// The record kinds the player and the recorder know.
-enum TEmfRecordType : uint32_t {
-  emrHeader = 1,
-  emrPolyBezier = 2,
-  emrPolygon = 3,
-  emrPolyline = 4,
-  emrPolyBezierTo = 5,
-  emrPolylineTo = 6,
-  emrPolyPolyline = 7,
-  emrPolyPolygon = 8,
-  emrSetWindowExtEx = 9,
-  emrSetWindowOrgEx = 10,
-  emrSetViewportExtEx = 11,
-  emrSetViewportOrgEx = 12,
-  emrEof = 14,
-  emrSetPixelV = 15,
-  emrSetMapMode = 17,
-  emrSetBkMode = 18,
-  emrSetPolyFillMode = 19,
-  emrSetRop2 = 20,
-  emrSetStretchBltMode = 21,
-  emrSetTextAlign = 22,
-  emrSetTextColor = 24,
-  emrSetBkColor = 25,
-  emrMoveToEx = 27,
-  emrSetMetaRgn = 28,
-  emrIntersectClipRect = 30,
-  emrSaveDc = 33,
-  emrRestoreDc = 34,
-  emrSetWorldTransform = 35,
-  emrModifyWorldTransform = 36,
-  emrSelectObject = 37,
-  emrCreatePen = 38,
-  emrCreateBrushIndirect = 39,
-  emrDeleteObject = 40,
-  emrEllipse = 42,
-  emrRectangle = 43,
-  emrRoundRect = 44,
-  emrArc = 45,
-  emrChord = 46,
-  emrPie = 47,
-  emrLineTo = 54,
-  emrArcTo = 55,
-  emrPolyDraw = 56,
-  emrSetArcDirection = 57,
-  emrSetMiterLimit = 58,
-  emrBeginPath = 59,
-  emrEndPath = 60,
-  emrCloseFigure = 61,
-  emrFillPath = 62,
-  emrStrokeAndFillPath = 63,
-  emrStrokePath = 64,
-  emrSelectClipPath = 67,
-  emrAbortPath = 68,
-  emrGdiComment = 70,
-  emrFillRgn = 71,
-  emrExtSelectClipRgn = 75,
-  emrBitBlt = 76,
-  emrStretchBlt = 77,
-  emrStretchDIBits = 81,
-  emrExtCreateFontIndirectW = 82,
-  emrExtTextOutA = 83,
-  emrExtTextOutW = 84,
-  emrPolyBezier16 = 85,
-  emrPolygon16 = 86,
-  emrPolyline16 = 87,
-  emrPolyBezierTo16 = 88,
-  emrPolylineTo16 = 89,
-  emrPolyPolyline16 = 90,
-  emrPolyPolygon16 = 91,
-  emrPolyDraw16 = 92,
-  emrExtCreatePen = 95,
-  emrTransparentBlt = 116,
-  emrGradientFill = 118,
-};
+// The record kinds, named in this namespace too (os::emrHeader).
+using ::quarn::TEmfRecordType;
+using enum ::quarn::TEmfRecordType;
 
 // The handle table is capped: a header asking for more entries gets this many.
 inline constexpr uint32_t kEmfMaxHandles = 65536;

@@ -27,6 +27,37 @@ void IsotropicAdjust(TEmfState& s) {
   s.VpExtY = std::copysign(std::fabs(s.WinExtY) * k, s.VpExtY);
 }
 
+// A record's fields read with their bounds checked: a field past the record's end reads as 0 and
+// marks the record skipped.
+struct TFields {
+  const TEmfRecord& R;
+  bool& Skipped;
+  int32_t I32(uint64_t at) const {
+    int32_t v = 0;
+    if (!R.I32(at, v)) Skipped = true;
+    return v;
+  }
+  uint32_t U32(uint64_t at) const {
+    uint32_t v = 0;
+    if (!R.U32(at, v)) Skipped = true;
+    return v;
+  }
+};
+
+// A pen of a create-pen record: the dash kind is the style's low 4 bits.
+TEmfObject PenObject(uint32_t style, int32_t width, uint32_t color) {
+  TEmfObject o;
+  o.Kind = TEmfObject::okPen;
+  const uint32_t st = style & 15;
+  o.Pen = {st == 5                           ? dpsNull
+           : st == 1                         ? dpsDash
+           : (st == 2 || st == 3 || st == 4) ? dpsDot
+                                             : dpsSolid,
+           width, EmfColor(color)};
+  o.PenStyleBits = style;
+  return o;
+}
+
 }  // namespace
 
 TEmfXForm TEmfXForm::Then(const TEmfXForm& b) const {
@@ -175,126 +206,171 @@ bool TEmfStateCore::BrushOf(uint32_t index, TEmfObject& brush) const {
 }
 
 TEmfStateCore::TStep TEmfStateCore::Play(const TEmfRecord& r) {
-  TEmfState& s = FState;
+  // Each group answers esOther for a record that is not one of its own.
+  static constexpr TStep (TEmfStateCore::*kGroups[])(const TEmfRecord&, bool&) = {
+      &TEmfStateCore::PlayMapping, &TEmfStateCore::PlaySavedState, &TEmfStateCore::PlayAttribute,
+      &TEmfStateCore::PlayClip, &TEmfStateCore::PlayObject};
   bool skipped = false;
-  auto i32 = [&](uint64_t at) {
-    int32_t v = 0;
-    if (!r.I32(at, v)) skipped = true;
-    return v;
-  };
-  auto u32 = [&](uint64_t at) {
-    uint32_t v = 0;
-    if (!r.U32(at, v)) skipped = true;
-    return v;
-  };
-  auto P = [&](double x, double y) {
-    double ox, oy;
-    Map(x, y, ox, oy);
-    return TDcPoint{ToPix(ox), ToPix(oy)};
-  };
+  TStep step = esOther;
+  for (auto group : kGroups) {
+    step = (this->*group)(r, skipped);
+    if (step != esOther) break;
+  }
+  if (step != esDone) return step;
+  Recompute();
+  return skipped ? esSkipped : esDone;
+}
+
+TEmfStateCore::TStep TEmfStateCore::PlayMapping(const TEmfRecord& r, bool& skipped) {
+  TEmfState& s = FState;
+  const TFields f{r, skipped};
   switch (r.Type()) {
     case emrSetMapMode: {
-      const uint32_t m = u32(8);
+      const uint32_t m = f.U32(8);
       if (!skipped && m >= 1 && m <= 8) s.MapMode = m;
       IsotropicAdjust(s);
-      break;
+      return esDone;
     }
     case emrSetWindowExtEx:
     case emrSetViewportExtEx: {
-      const int32_t x = i32(8), y = i32(12);
-      if (skipped || x == 0 || y == 0) break;  // a zero extent is refused as the device refuses it
-      if (s.MapMode < 7) break;                // extents count only in the scalable modes
+      const int32_t x = f.I32(8), y = f.I32(12);
+      if (skipped || x == 0 || y == 0) return esDone;  // a zero extent is refused as the device refuses it
+      if (s.MapMode < 7) return esDone;                // extents count only in the scalable modes
       if (r.Type() == emrSetWindowExtEx)
         s.WinExtX = x, s.WinExtY = y;
       else
         s.VpExtX = x, s.VpExtY = y;
       IsotropicAdjust(s);
-      break;
+      return esDone;
     }
     case emrSetWindowOrgEx: {
-      const int32_t x = i32(8), y = i32(12);
+      const int32_t x = f.I32(8), y = f.I32(12);
       if (!skipped) s.WinOrgX = x, s.WinOrgY = y;
-      break;
+      return esDone;
     }
     case emrSetViewportOrgEx: {
-      const int32_t x = i32(8), y = i32(12);
+      const int32_t x = f.I32(8), y = f.I32(12);
       if (!skipped) s.VpOrgX = x, s.VpOrgY = y;
-      break;
+      return esDone;
     }
     case emrSetWorldTransform:
-    case emrModifyWorldTransform: {
-      float v[6];
-      for (int i = 0; i < 6; ++i) {
-        if (!r.F32(8 + 4 * i, v[i])) skipped = true;
-      }
-      uint32_t mode = 4;
-      if (r.Type() == emrModifyWorldTransform) mode = u32(32);
-      if (skipped) break;
-      const TEmfXForm x{v[0], v[1], v[2], v[3], v[4], v[5]};
-      if (mode != 1 && !x.Finite()) {
-        skipped = true;
-        break;
-      }
-      TEmfXForm w = s.World;
-      if (mode == 1)
-        w = TEmfXForm{};
-      else if (mode == 2)
-        w = x.Then(s.World);
-      else if (mode == 3)
-        w = s.World.Then(x);
-      else if (mode == 4)
-        w = x;
-      else {
-        skipped = true;
-        break;
-      }
-      if (!w.Finite()) {
-        skipped = true;
-        break;
-      }
-      s.World = w;
-      break;
-    }
+    case emrModifyWorldTransform:
+      PlayWorldTransform(r, skipped);
+      return esDone;
+    default:
+      return esOther;
+  }
+}
+
+void TEmfStateCore::PlayWorldTransform(const TEmfRecord& r, bool& skipped) {
+  float v[6];
+  for (int i = 0; i < 6; ++i) {
+    if (!r.F32(8 + 4 * i, v[i])) skipped = true;
+  }
+  uint32_t mode = 4;
+  if (r.Type() == emrModifyWorldTransform) mode = TFields{r, skipped}.U32(32);
+  if (skipped) return;
+  const TEmfXForm x{v[0], v[1], v[2], v[3], v[4], v[5]};
+  if (mode != 1 && !x.Finite()) {
+    skipped = true;
+    return;
+  }
+  TEmfXForm w = FState.World;
+  if (mode == 1)
+    w = TEmfXForm{};
+  else if (mode == 2)
+    w = x.Then(FState.World);
+  else if (mode == 3)
+    w = FState.World.Then(x);
+  else if (mode == 4)
+    w = x;
+  else {
+    skipped = true;
+    return;
+  }
+  if (!w.Finite()) {
+    skipped = true;
+    return;
+  }
+  FState.World = w;
+}
+
+TEmfStateCore::TStep TEmfStateCore::PlaySavedState(const TEmfRecord& r, bool& skipped) {
+  switch (r.Type()) {
     case emrSaveDc:
       if (FSaved.size() >= kEmfMaxSavedStates) {
         FError = "Assertion failure";
         return esFailed;
       }
-      FSaved.push_back(s);
-      break;
+      FSaved.push_back(FState);
+      return esDone;
     case emrRestoreDc: {
-      const int32_t n = i32(8);
-      if (skipped || n >= 0) break;  // only relative counts are honoured
+      const int32_t n = TFields{r, skipped}.I32(8);
+      if (skipped || n >= 0) return esDone;  // only relative counts are honoured
       if (int64_t(-int64_t(n)) > int64_t(FSaved.size())) {
         FError = "Assertion failure";
         return esFailed;
       }
       FSaved.resize(FSaved.size() - size_t(-int64_t(n)) + 1);
-      s = FSaved.back();
+      FState = FSaved.back();
       FSaved.pop_back();
-      break;
+      return esDone;
     }
+    default:
+      return esOther;
+  }
+}
+
+TEmfStateCore::TStep TEmfStateCore::PlayAttribute(const TEmfRecord& r, bool& skipped) {
+  TEmfState& s = FState;
+  const TFields f{r, skipped};
+  switch (r.Type()) {
     case emrSetBkMode:
-      s.BkMode = u32(8) == 2 ? dbkOpaque : dbkTransparent;
-      break;
+      s.BkMode = f.U32(8) == 2 ? dbkOpaque : dbkTransparent;
+      return esDone;
     case emrSetPolyFillMode:
-      s.EvenOdd = u32(8) != 2;
-      break;
+      s.EvenOdd = f.U32(8) != 2;
+      return esDone;
     case emrSetRop2:
-      s.Rop2 = u32(8) == 10 ? dr2NotXorPen : dr2CopyPen;
-      break;
+      s.Rop2 = f.U32(8) == 10 ? dr2NotXorPen : dr2CopyPen;
+      return esDone;
     case emrSetTextAlign:
-      s.TextAlign = u32(8);
-      break;
+      s.TextAlign = f.U32(8);
+      return esDone;
     case emrSetTextColor:
-      s.TextColor = EmfColor(u32(8));
-      break;
+      s.TextColor = EmfColor(f.U32(8));
+      return esDone;
     case emrSetBkColor:
-      s.BkColor = EmfColor(u32(8));
-      break;
+      s.BkColor = EmfColor(f.U32(8));
+      return esDone;
+    case emrSetArcDirection:
+      s.ClockwiseArcs = f.U32(8) == 2;
+      return esDone;
+    case emrSetStretchBltMode:
+      s.Halftone = f.U32(8) == 4;
+      return esDone;
+    case emrMoveToEx: {
+      const int32_t x = f.I32(8), y = f.I32(12);
+      if (!skipped) s.CurX = x, s.CurY = y;
+      return esDone;
+    }
+    default:
+      return esOther;
+  }
+}
+
+TEmfStateCore::TStep TEmfStateCore::PlayClip(const TEmfRecord& r, bool& skipped) {
+  TEmfState& s = FState;
+  const TFields f{r, skipped};
+  switch (r.Type()) {
     case emrIntersectClipRect: {
-      const int32_t l = i32(8), t = i32(12), rr = i32(16), b = i32(20);
-      if (skipped) break;
+      const int32_t l = f.I32(8), t = f.I32(12), rr = f.I32(16), b = f.I32(20);
+      if (skipped) return esDone;
+      auto P = [&](double x, double y) {
+        double ox, oy;
+        Map(x, y, ox, oy);
+        return TDcPoint{ToPix(ox), ToPix(oy)};
+      };
       TDcPoint a = P(l, t), c = P(rr, b);
       TDcRect box{std::min(a.X, c.X), std::min(a.Y, c.Y), std::max(a.X, c.X), std::max(a.Y, c.Y)};
       if (s.Clip) {
@@ -304,111 +380,90 @@ TEmfStateCore::TStep TEmfStateCore::Play(const TEmfRecord& r) {
       if (box.Right < box.Left) box.Right = box.Left;
       if (box.Bottom < box.Top) box.Bottom = box.Top;
       s.Clip = box;
-      break;
+      return esDone;
     }
     case emrExtSelectClipRgn: {
       // Regions are not rendered; the copy mode without region data resets the clip.
-      const uint32_t cb = u32(8), mode = u32(12);
+      const uint32_t cb = f.U32(8), mode = f.U32(12);
       if (!skipped && cb == 0 && mode == 5) s.Clip = s.MetaClip;
-      break;
+      return esDone;
     }
     case emrSetMetaRgn:
       // The current clip becomes the outer limit that later clips intersect and resets return to.
       s.MetaClip = s.Clip;
-      break;
-    case emrSetArcDirection:
-      s.ClockwiseArcs = u32(8) == 2;
-      break;
+      return esDone;
+    default:
+      return esOther;
+  }
+}
+
+TEmfStateCore::TStep TEmfStateCore::PlayObject(const TEmfRecord& r, bool& skipped) {
+  const TFields f{r, skipped};
+  switch (r.Type()) {
     case emrCreatePen: {
-      const uint32_t index = u32(8), style = u32(12);
-      const int32_t width = i32(16);
-      const uint32_t color = u32(24);
-      if (skipped) break;
-      TEmfObject o;
-      o.Kind = TEmfObject::okPen;
-      const uint32_t st = style & 15;
-      o.Pen = {st == 5                           ? dpsNull
-               : st == 1                         ? dpsDash
-               : (st == 2 || st == 3 || st == 4) ? dpsDot
-                                                 : dpsSolid,
-               std::clamp(width, 1, 100000), EmfColor(color)};
-      o.PenStyleBits = style;
-      Store(index, o);
-      break;
+      const uint32_t index = f.U32(8), style = f.U32(12);
+      const int32_t width = f.I32(16);
+      const uint32_t color = f.U32(24);
+      if (!skipped) Store(index, PenObject(style, std::clamp(width, 1, 100000), color));
+      return esDone;
     }
     case emrExtCreatePen: {
-      const uint32_t index = u32(8), style = u32(28), width = u32(32), color = u32(40);
-      if (skipped) break;
-      TEmfObject o;
-      o.Kind = TEmfObject::okPen;
-      const uint32_t st = style & 15;
-      o.Pen = {st == 5                           ? dpsNull
-               : st == 1                         ? dpsDash
-               : (st == 2 || st == 3 || st == 4) ? dpsDot
-                                                 : dpsSolid,
-               int32_t(std::clamp<uint32_t>(width, 1, 100000)), EmfColor(color)};
-      o.PenStyleBits = style;
-      Store(index, o);
-      break;
+      const uint32_t index = f.U32(8), style = f.U32(28), width = f.U32(32), color = f.U32(40);
+      if (!skipped) Store(index, PenObject(style, int32_t(std::clamp<uint32_t>(width, 1, 100000)), color));
+      return esDone;
     }
     case emrCreateBrushIndirect: {
-      const uint32_t index = u32(8), style = u32(12), color = u32(16);
-      if (skipped) break;
+      const uint32_t index = f.U32(8), style = f.U32(12), color = f.U32(16);
+      if (skipped) return esDone;
       TEmfObject o;
       o.Kind = TEmfObject::okBrush;
       o.NullBrush = style == 1;
       o.BrushColor = EmfColor(color);  // hatches are filled with their colour
       Store(index, o);
-      break;
+      return esDone;
     }
-    case emrExtCreateFontIndirectW: {
-      const uint32_t index = u32(8);
-      const int32_t height = i32(12), escapement = i32(20), weight = i32(28);
-      uint8_t italic = 0, underline = 0, strike = 0, charset = 0;
-      if (skipped || !r.U8(32, italic) || !r.U8(33, underline) || !r.U8(34, strike) || !r.U8(35, charset) ||
-          !r.Has(40, 64)) {
-        skipped = true;
-        break;
-      }
-      TEmfObject o;
-      o.Kind = TEmfObject::okFont;
-      // A negative height is the em height; a positive one the cell height, taken as the em.
-      o.FontHeight = height == 0 ? 12 : std::fabs(double(height));
-      o.Bold = weight >= 600;
-      o.Italic = italic, o.Underline = underline, o.StrikeOut = strike, o.Charset = charset;
-      o.Escapement = escapement;
-      for (int i = 0; i < 32; ++i) {
-        uint16_t c;
-        r.U16(40 + 2 * i, c);
-        if (!c) break;
-        o.FaceName.push_back(char16_t(c));
-      }
-      Store(index, o);
-      break;
-    }
+    case emrExtCreateFontIndirectW:
+      PlayCreateFont(r, skipped);
+      return esDone;
     case emrSelectObject: {
-      const uint32_t index = u32(8);
+      const uint32_t index = f.U32(8);
       if (!skipped) Select(index);
-      break;
+      return esDone;
     }
     case emrDeleteObject: {
-      const uint32_t index = u32(8);
+      const uint32_t index = f.U32(8);
       if (!skipped && index > 0 && index < FHandles.size()) FHandles[index] = TEmfObject{};
-      break;
+      return esDone;
     }
-    case emrMoveToEx: {
-      const int32_t x = i32(8), y = i32(12);
-      if (!skipped) s.CurX = x, s.CurY = y;
-      break;
-    }
-    case emrSetStretchBltMode:
-      s.Halftone = u32(8) == 4;
-      break;
     default:
       return esOther;
   }
-  Recompute();
-  return skipped ? esSkipped : esDone;
+}
+
+void TEmfStateCore::PlayCreateFont(const TEmfRecord& r, bool& skipped) {
+  const TFields f{r, skipped};
+  const uint32_t index = f.U32(8);
+  const int32_t height = f.I32(12), escapement = f.I32(20), weight = f.I32(28);
+  uint8_t italic = 0, underline = 0, strike = 0, charset = 0;
+  if (skipped || !r.U8(32, italic) || !r.U8(33, underline) || !r.U8(34, strike) || !r.U8(35, charset) ||
+      !r.Has(40, 64)) {
+    skipped = true;
+    return;
+  }
+  TEmfObject o;
+  o.Kind = TEmfObject::okFont;
+  // A negative height is the em height; a positive one the cell height, taken as the em.
+  o.FontHeight = height == 0 ? 12 : std::fabs(double(height));
+  o.Bold = weight >= 600;
+  o.Italic = italic, o.Underline = underline, o.StrikeOut = strike, o.Charset = charset;
+  o.Escapement = escapement;
+  for (int i = 0; i < 32; ++i) {
+    uint16_t c;
+    r.U16(40 + 2 * i, c);
+    if (!c) break;
+    o.FaceName.push_back(char16_t(c));
+  }
+  Store(index, o);
 }
 
 bool ReadEmfTransfer(const TEmfRecord& r, TEmfTransfer& t) {

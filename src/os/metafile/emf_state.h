@@ -96,6 +96,15 @@ class TEmfStateCore {
   void Recompute();
   void Store(uint32_t index, TEmfObject obj);
   void Select(uint32_t index);
+  // The record groups Play tries in turn; each answers esOther for a record not its own and sets
+  // skipped for a malformed one.
+  TStep PlayMapping(const TEmfRecord& r, bool& skipped);
+  TStep PlaySavedState(const TEmfRecord& r, bool& skipped);
+  TStep PlayAttribute(const TEmfRecord& r, bool& skipped);
+  TStep PlayClip(const TEmfRecord& r, bool& skipped);
+  TStep PlayObject(const TEmfRecord& r, bool& skipped);
+  void PlayWorldTransform(const TEmfRecord& r, bool& skipped);
+  void PlayCreateFont(const TEmfRecord& r, bool& skipped);
 
   TEmfXForm FDevice, FAll;
   double FPxPerMmX = 96 / 25.4, FPxPerMmY = 96 / 25.4;

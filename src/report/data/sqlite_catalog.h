@@ -69,6 +69,7 @@ class TQuarnSqliteCatalog {
     TQuarnCatalogKind Kind;
   };
   void Build(const TParams& AParams);
+  void MakeParams(const TParams& AParams);
   void Walk(TQuarnDataSet* ADataSet);
 
   std::unique_ptr<TQuarnSqliteDatabase> FDb;

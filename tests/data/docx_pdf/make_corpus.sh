@@ -14,7 +14,8 @@
 #     widths, fixed grids and table styles give them, with row heights, merges and nesting;
 #     (make_xml_paragraphs.py) automatic spacing, a phonetic guide, hidden text, a page background;
 #     lists (make_xml_lists.py): counters per list, overrides, outline levels, indents, label fonts;
-#     a Windows metafile picture (make_xml_wmf_picture.py, the metafile from tools/emf_fixtures).
+#     a Windows metafile picture (make_xml_wmf_picture.py, the metafile from tools/emf_fixtures);
+#     the make_xml_*.py generators share the package writer docx_package.py.
 #   python-docx (make_pydocx_keep_chain.py): a chain of paragraphs kept with the next one, longer
 #     than a page; (make_pydocx_list_indent_fixtures.py) list paragraphs whose indents come from
 #     their style, their level and their own w:ind.

@@ -7,7 +7,8 @@ Usage: make_xml_wmf_picture.py OUTPUT_DIR
 """
 import os
 import sys
-import zipfile
+
+from docx_package import write_docx
 
 here = os.path.dirname(os.path.abspath(__file__))
 with open(os.path.join(here, "..", "wmf", "shapes_text.wmf"), "rb") as f:
@@ -32,29 +33,5 @@ document = f"""<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
 <w:sectPr><w:pgSz w:w="12240" w:h="15840"/><w:pgMar w:top="1440" w:right="1440" w:bottom="1440" w:left="1440" w:header="720" w:footer="720" w:gutter="0"/></w:sectPr>
 </w:body></w:document>"""
 
-content_types = """<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
-<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">
-<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>
-<Default Extension="xml" ContentType="application/xml"/>
-<Default Extension="wmf" ContentType="image/x-wmf"/>
-<Override PartName="/word/document.xml" ContentType="application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml"/>
-</Types>"""
-
-rels = """<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
-<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">
-<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="word/document.xml"/>
-</Relationships>"""
-
-doc_rels = """<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
-<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">
-<Relationship Id="rId3" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/image" Target="media/image1.wmf"/>
-</Relationships>"""
-
-out = os.path.join(sys.argv[1], "xml_wmf_picture.docx")
-with zipfile.ZipFile(out, "w", zipfile.ZIP_DEFLATED) as z:
-    for name, data in (("[Content_Types].xml", content_types.encode()), ("_rels/.rels", rels.encode()),
-                       ("word/_rels/document.xml.rels", doc_rels.encode()),
-                       ("word/document.xml", document.encode()), ("word/media/image1.wmf", wmf)):
-        info = zipfile.ZipInfo(name, date_time=(2024, 1, 1, 0, 0, 0))
-        info.compress_type = zipfile.ZIP_DEFLATED
-        z.writestr(info, data)
+write_docx(os.path.join(sys.argv[1], "xml_wmf_picture.docx"), document,
+           images=[("rId3", "media/image1.wmf", "image/x-wmf", wmf)])

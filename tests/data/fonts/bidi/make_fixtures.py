@@ -8,6 +8,10 @@
                     that has no properties of its own
   cs_fonts.docx     runs naming a Latin font and a different complex-script font (w:cs), size
                     (w:szCs) and weight (w:bCs), and a run of punctuation hinted East Asian
+  lists.docx        numbered and bulleted right-to-left paragraphs (a two-digit number among them)
+                    and a numbered left-to-right one
+  leaders.docx      a tab with a dotted leader in a right-to-left paragraph, and in a left-to-right
+                    paragraph whose text after the tab is Hebrew
 
 Run from this folder: ./make_fixtures.py
 """
@@ -86,3 +90,95 @@ p = d.add_paragraph()
 run = p.add_run("\u201c\u201d")
 rpr = fonts(run, ascii="Courier New", hAnsi="Courier New", eastAsia="SimSun", hint="eastAsia")
 d.save("cs_fonts.docx")
+
+
+# --- lists and tab leaders in right-to-left paragraphs ---------------------------------------------
+
+def numbering_level(num_id, fmt, text, start=1):
+    """Adds a one-level list (abstract and concrete, both numbered num_id) to the numbering part:
+    the label at 360 twips from the start side, the text at 720."""
+    numbering = d.part.numbering_part.element
+    abstract = OxmlElement("w:abstractNum")
+    abstract.set(qn("w:abstractNumId"), str(num_id))
+    lvl = OxmlElement("w:lvl")
+    lvl.set(qn("w:ilvl"), "0")
+    for tag, value in (("w:start", str(start)), ("w:numFmt", fmt), ("w:lvlText", text), ("w:lvlJc", "left")):
+        el = OxmlElement(tag)
+        el.set(qn("w:val"), value)
+        lvl.append(el)
+    ppr = OxmlElement("w:pPr")
+    ind = OxmlElement("w:ind")
+    ind.set(qn("w:left"), "720")
+    ind.set(qn("w:hanging"), "360")
+    ppr.append(ind)
+    lvl.append(ppr)
+    abstract.append(lvl)
+    # Abstract lists come before the concrete ones.
+    first_num = numbering.find(qn("w:num"))
+    if first_num is not None:
+        first_num.addprevious(abstract)
+    else:
+        numbering.append(abstract)
+    num = OxmlElement("w:num")
+    num.set(qn("w:numId"), str(num_id))
+    ref = OxmlElement("w:abstractNumId")
+    ref.set(qn("w:val"), str(num_id))
+    num.append(ref)
+    numbering.append(num)
+
+
+def listed(paragraph, num_id):
+    ppr = paragraph._p.get_or_add_pPr()
+    numpr = OxmlElement("w:numPr")
+    for tag, value in (("w:ilvl", "0"), ("w:numId", str(num_id))):
+        el = OxmlElement(tag)
+        el.set(qn("w:val"), value)
+        numpr.append(el)
+    ppr.insert(0, numpr)
+
+
+# lists.docx: a right-to-left numbered list starting at 9 (so that "10." has two digits), a
+# right-to-left bulleted list, and a left-to-right numbered list for comparison. The default
+# template's text area runs from 90 to 522 points.
+d = docx.Document()
+numbering_level(90, "decimal", "%1.", start=9)
+numbering_level(91, "bullet", "\u2022")
+numbering_level(92, "decimal", "%1.")
+for text in ("תשיעי", "עשירי"):
+    p = d.add_paragraph()
+    listed(p, 90)
+    right_to_left(p)
+    rtl_run(p, text)
+p = d.add_paragraph()
+listed(p, 91)
+right_to_left(p)
+rtl_run(p, "תבליט")
+p = d.add_paragraph()
+listed(p, 92)
+p.add_run("first")
+d.save("lists.docx")
+
+
+def tab_stop(paragraph, pos_twips, leader="dot"):
+    ppr = paragraph._p.get_or_add_pPr()
+    tabs = OxmlElement("w:tabs")
+    tab = OxmlElement("w:tab")
+    tab.set(qn("w:val"), "left")
+    tab.set(qn("w:leader"), leader)
+    tab.set(qn("w:pos"), str(pos_twips))
+    tabs.append(tab)
+    ppr.insert(0, tabs)
+
+
+# leaders.docx: a tab with a dotted leader to a stop three inches from the start side, in a
+# right-to-left paragraph and in a left-to-right paragraph holding Hebrew after its tab.
+d = docx.Document()
+p = d.add_paragraph()
+right_to_left(p)
+tab_stop(p, 4320)
+rtl_run(p, "פרק\tעמוד")
+p = d.add_paragraph()
+tab_stop(p, 4320)
+p.add_run("Chapter\t")
+rtl_run(p, "שלום")
+d.save("leaders.docx")

@@ -6,6 +6,8 @@
                  and left-to-right text with Hebrew and Arabic words in it
   fallback.docx  one paragraph per font the catalog lacks (serif, sans, mono, heavy) and italic and
                  bold in families without such faces (DejaVu's slants, a CJK family's bold)
+  east_asian.docx  runs naming a monospaced Latin font and an East Asian one: Chinese, Japanese
+                 kana and Korean text, and Latin text, each a run of its own
 
 Run from this folder: ./make_fixtures.py
 """
@@ -66,3 +68,14 @@ for name, text, bold, italic in [
     run.bold = bold
     run.italic = italic
 d.save("fallback.docx")
+
+d = docx.Document()
+for text, east_asian in [
+    ("中文文本", "SimSun"),
+    ("ひらがなとカタカナ", "MS Mincho"),
+    ("한국어 문장", "Batang"),
+    ("Latin text in Courier", "SimSun"),
+]:
+    run = d.add_paragraph().add_run(text)
+    fonts(run, ascii="Courier New", hAnsi="Courier New", eastAsia=east_asian)
+d.save("east_asian.docx")

@@ -1,0 +1,39 @@
+// The geometry of a drawn graphic, computed once for every surface: a shape type's path with its
+// formulas evaluated for one shape, and the outline of an ellipse or a rounded rectangle, as paths
+// of lines and curves that a surface only has to fill and stroke.
+#pragma once
+
+#include <vector>
+
+#include "base/draw_path.h"
+
+namespace quarn {
+
+class TQuarnShapeType;
+class TQuarnGraphicObj;
+class TQuarnIntegerList;
+
+// One piece of a shape type's path (up to an "e"), with whether the path lets it be filled and
+// stroked ("nf" and "ns" hold for the piece they stand in).
+struct TQuarnShapeFigure {
+  TQuarnPath Path;
+  bool Fill = true;
+  bool Stroke = true;
+};
+
+// The pieces of AType's path for a shape whose box is AWidth x AHeight surface units at (AX, AY),
+// its coordinate space scaled by AXScale x AYScale (a graphic dragged to another size), with
+// AAdjust as the adjust values (nullptr: the type's defaults). Only what an "e" ends is drawn. False, with no
+// pieces, when a formula cannot be evaluated or the coordinate space is empty: the coordinates then mean
+// nothing. A command the walk does not know ends it.
+bool QuarnShapeFigures(TQuarnShapeType& AType, const TQuarnIntegerList* AAdjust, double AX, double AY,
+                       double AWidth, double AHeight, double AXScale, double AYScale,
+                       std::vector<TQuarnShapeFigure>& AFigures);
+
+// The closed outline of an ellipse or rounded rectangle graphic in the box AWidth x AHeight at
+// (AX, AY); false for any other graphic. A rounded rectangle's corner radius is its arc size times
+// the shorter side.
+bool QuarnFigurePath(const TQuarnGraphicObj& AGraphic, double AX, double AY, double AWidth, double AHeight,
+                     TQuarnPath& APath);
+
+}  // namespace quarn

@@ -1,0 +1,118 @@
+// Shapes with curved outlines (an ellipse, a rounded rectangle, a filled arc, a circle drawn by an
+// angle-ellipse path) and a triangle, from a hand-written DOCX (tests/data/docx_pdf/
+// make_xml_preset_shapes.py): the PDF draws them with curves, and its pages rasterised by pdftoppm
+// show the same figures, in the same places, as the pages quarn renders itself.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "os/image/codecs.h"
+#include "pdf/pdf_test_util.h"
+
+namespace {
+
+using quarn::pdftest::HaveTool;
+using quarn::pdftest::RunTool;
+using quarn::pdftest::TRun;
+
+namespace fs = std::filesystem;
+
+struct Folder {
+  fs::path Dir = fs::temp_directory_path() / ("quarn_shapes_" + std::to_string(::getpid()));
+  Folder() { fs::create_directories(Dir); }
+  ~Folder() {
+    std::error_code ec;
+    fs::remove_all(Dir, ec);
+  }
+  std::string operator/(const std::string& AName) const { return (Dir / AName).string(); }
+};
+
+TRun Quarn(const std::string& AArgs) { return RunTool(std::string("'") + QUARN_CLI + "' " + AArgs); }
+
+quarn::os::TPixelBuffer ReadPng(const std::string& APath) {
+  std::ifstream in(APath, std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  quarn::os::TPixelBuffer out;
+  std::string error;
+  EXPECT_TRUE(quarn::os::DecodeImage(quarn::os::ifPNG, bytes.str(), out, error)) << APath << ": " << error;
+  return out;
+}
+
+// The largest difference of one colour channel.
+int Distance(uint32_t A, uint32_t B) {
+  int worst = 0;
+  for (int shift : {0, 8, 16})
+    worst = std::max(worst, std::abs(int((A >> shift) & 0xFF) - int((B >> shift) & 0xFF)));
+  return worst;
+}
+
+TEST(PresetShapes, PdfCurvesAgreeWithTheRenderedPage) {
+  QUARN_REQUIRE_TOOL("pdftoppm");
+  QUARN_REQUIRE_TOOL("qpdf");
+  const char* data = std::getenv("QUARN_TEST_DATA");
+  ASSERT_NE(data, nullptr);
+  const std::string in = std::string(data) + "/docx_pdf/xml_preset_shapes.docx";
+  Folder f;
+  TRun r = Quarn("convert '" + in + "' '" + (f / "shapes.pdf") + "'");
+  ASSERT_EQ(r.Status, 0) << r.Output;
+  r = Quarn("render '" + in + "' '" + (f / "png") + "' --dpi 96");
+  ASSERT_EQ(r.Status, 0) << r.Output;
+
+  // Curves: four quarters for each of the ellipse, the circle and the rounded rectangle, two for
+  // the arc's outline and its wedge.
+  r = RunTool("qpdf --qdf --object-streams=disable '" + (f / "shapes.pdf") + "' '" + (f / "qdf.pdf") + "'");
+  ASSERT_EQ(r.Status, 0) << r.Output;
+  std::ifstream qdf(f / "qdf.pdf", std::ios::binary);
+  int curves = 0;
+  for (std::string line; std::getline(qdf, line);)
+    if (line.size() > 2 && line.compare(line.size() - 2, 2, " c") == 0) ++curves;
+  EXPECT_GE(curves, 14);
+
+  ASSERT_EQ(
+      RunTool("pdftoppm -r 96 -png -singlefile '" + (f / "shapes.pdf") + "' '" + (f / "pdf") + "'").Status,
+      0);
+  const quarn::os::TPixelBuffer screen = ReadPng(f / "png/page-0001.png"), page = ReadPng(f / "pdf.png");
+  ASSERT_EQ(screen.Width(), page.Width());
+  ASSERT_EQ(screen.Height(), page.Height());
+
+  // Probes in points from the page's top left, with the colour both pictures must show there.
+  const struct {
+    const char* What;
+    double X, Y;
+    uint32_t Rgb;
+  } probes[] = {
+      {"ellipse centre", 144, 120, 0xFF0000},
+      {"ellipse near its right end", 208, 120, 0xFF0000},
+      {"ellipse box corner outside the ellipse", 208, 160, 0xFFFFFF},
+      {"rounded rectangle centre", 360, 120, 0x0000FF},
+      {"rounded rectangle corner outside the rounding", 291, 75, 0xFFFFFF},
+      {"arc wedge", 100, 320, 0x00A000},
+      {"arc box outside the arc", 210, 258, 0xFFFFFF},
+      {"triangle", 360, 330, 0xFFA000},
+      {"triangle box beside the apex", 296, 262, 0xFFFFFF},
+      {"circle path centre", 144, 480, 0x800080},
+      {"circle path box corner", 78, 438, 0xFFFFFF},
+  };
+  for (const auto& p : probes) {
+    const int x = int(p.X * 96 / 72), y = int(p.Y * 96 / 72);
+    const uint32_t a = screen.Pixel(x, y) & 0xFFFFFF, b = page.Pixel(x, y) & 0xFFFFFF;
+    EXPECT_LE(Distance(a, p.Rgb), 24) << p.What << ": rendered page " << std::hex << a;
+    EXPECT_LE(Distance(b, p.Rgb), 24) << p.What << ": PDF page " << std::hex << b;
+  }
+  // Over the whole page the two pictures differ only along edges and in the text's hinting.
+  int64_t differing = 0;
+  for (int32_t y = 0; y < page.Height(); ++y)
+    for (int32_t x = 0; x < page.Width(); ++x)
+      differing += Distance(screen.Pixel(x, y), page.Pixel(x, y)) > 96;
+  EXPECT_LT(double(differing) / (double(page.Width()) * page.Height()), 0.005)
+      << differing << " pixels differ";
+}
+
+}  // namespace
