@@ -32,6 +32,7 @@
 #include "schema/drawing/non_visual.h"
 #include "schema/drawing/picture.h"
 #include "schema/drawing/shape_properties.h"
+#include "schema/drawing/text_body.h"
 #include "schema/drawing/vml_elements.h"
 #include "schema/drawing/vml_length.h"
 #include "schema/drawing/vml_shape.h"
@@ -497,7 +498,11 @@ void TQuarnDocxGraphicsReader::DoPict(TCT_WordDrawing* ADrawing, TQuarnLogPara* 
   TCT_Inline* inl = anchor ? nullptr : ADrawing->Inline();
   TCT_DrwPicture* pict = anchor ? anchor->Pict() : inl ? inl->Pict() : nullptr;
   if (!pict) {
-    Warn(u"Drawing skipped: DrawingML shapes, charts and diagrams are not read");
+    TKivGraphicFrame* frame = anchor ? anchor->GraphicFrame() : inl ? inl->GraphicFrame() : nullptr;
+    if (frame && frame->Shape())
+      DoWordShape(frame->Shape(), anchor, inl, APara);
+    else
+      Warn(u"Drawing skipped: DrawingML charts, diagrams and groups are not read");
     return;
   }
   TCT_Blip* blip = pict->BlipFill() ? pict->BlipFill()->A_Blip() : nullptr;
@@ -550,9 +555,23 @@ void TQuarnDocxGraphicsReader::DoPict(TCT_WordDrawing* ADrawing, TQuarnLogPara* 
     obj->SetName(frame->FDocPr_Name);
   }
 
+  if (TCT_RelativeRect* crop = pict->BlipFill() ? pict->BlipFill()->A_SrcRect() : nullptr) {
+    obj->SetCropLeft(CropFraction(crop->L()));
+    obj->SetCropRight(CropFraction(crop->R()));
+    obj->SetCropTop(CropFraction(crop->T()));
+    obj->SetCropBottom(CropFraction(crop->B()));
+  }
+  PlaceDrawing(obj, pict->SpPr(), anchor, inl, APara, nullptr);
+}
+
+void TQuarnDocxGraphicsReader::PlaceDrawing(TQuarnGraphicRotate* obj, TCT_ShapeProperties* spPr,
+                                            TCT_Anchor* anchor, TCT_Inline* inl, TQuarnLogPara* APara,
+                                            const std::function<void()>& ABeforeAdd) {
+  TCT_WPPositiveSize2D* extent = anchor ? anchor->Extent() : inl->Extent();
+  const double width = extent ? ClampedEmuToPts(extent->Cx(), true) : 0;
+  const double height = extent ? ClampedEmuToPts(extent->Cy(), true) : 0;
   obj->SetWidth(width);
   obj->SetHeight(height);
-  TCT_ShapeProperties* spPr = pict->SpPr();
   TCT_Transform2D* xfrm = spPr ? spPr->Xfrm() : nullptr;
   obj->SetAngle(xfrm ? DrawingAngle(xfrm->Rot()) : 0);
   auto dist = [](int32_t AValue) { return ClampedEmuToPts(AValue, true); };
@@ -562,20 +581,15 @@ void TQuarnDocxGraphicsReader::DoPict(TCT_WordDrawing* ADrawing, TQuarnLogPara* 
   obj->SetOMargTop(dist(dt));
   obj->SetOMargRight(dist(dr));
   obj->SetOMargBottom(dist(db));
-  if (TCT_RelativeRect* crop = pict->BlipFill() ? pict->BlipFill()->A_SrcRect() : nullptr) {
-    obj->SetCropLeft(CropFraction(crop->L()));
-    obj->SetCropRight(CropFraction(crop->R()));
-    obj->SetCropTop(CropFraction(crop->T()));
-    obj->SetCropBottom(CropFraction(crop->B()));
-  }
-  if (xfrm) {
-    obj->SetFlipX(xfrm->FlipH());
-    obj->SetFlipY(xfrm->FlipV());
+  if (auto* picture = dynamic_cast<TQuarnGraphicPicture*>(obj); picture && xfrm) {
+    picture->SetFlipX(xfrm->FlipH());
+    picture->SetFlipY(xfrm->FlipV());
   }
   if (spPr) DoShapeProperties(spPr, obj);
 
   if (inl) {
     obj->SetWrap(agowInLine);
+    if (ABeforeAdd) ABeforeAdd();
     TQuarnCharRun* run = APara->Runs()->AddGraphic(obj);
     if (FTrack) FTrack(run);
     obj->Precalc();
@@ -626,8 +640,58 @@ void TQuarnDocxGraphicsReader::DoPict(TCT_WordDrawing* ADrawing, TQuarnLogPara* 
   }
   obj->SetHorizPosType(obj->HorizPos() == agohpAbsolute ? agoptAbsolute : agoptAlignment);
   obj->SetVertPosType(obj->VertPos() == agovpAbsolute ? agoptAbsolute : agoptAlignment);
+  if (ABeforeAdd) ABeforeAdd();
   obj->Precalc();
   APara->AddGraphic(obj);
+}
+
+void TQuarnDocxGraphicsReader::DoWordShape(TKivWordShape* AShape, TCT_Anchor* anchor, TCT_Inline* inl,
+                                           TQuarnLogPara* APara) {
+  TCT_ShapeProperties* spPr = AShape->SpPr();
+  TCT_PresetGeometry2D* geometry = spPr ? spPr->Geometry()->PrstGeom() : nullptr;
+  const uint16_t prst = geometry ? geometry->Prst() : uint16_t(ststRect);
+  // The preset outlines the model draws itself; any other outline is drawn as its bounding
+  // rectangle when it carries a text box, so the text keeps its place, and is left out as before
+  // when it carries none (an arrow drawn as a box would mislead more than a missing arrow).
+  auto* textBox = dynamic_cast<TCT_TextBox*>(AShape->TextBox());
+  if (prst != ststRect && prst != ststEllipse && prst != ststRoundRect && !textBox) {
+    Warn(u"Drawing skipped: a shape outline without text that is not read");
+    return;
+  }
+  TQuarnGraphicRotate* obj = nullptr;
+  if (prst == ststEllipse)
+    obj = new TQuarnGraphicEllipse();
+  else if (prst == ststRoundRect)
+    obj = new TQuarnGraphicRoundRect();
+  else
+    obj = new TQuarnGraphicRectangle();
+  std::unique_ptr<TQuarnGraphicRotate> made(obj);
+  if (auto* frame = anchor ? anchor->GraphicFrame() : inl->GraphicFrame())
+    obj->SetTitle(!Trim(frame->FDocPr_Descr).empty() ? frame->FDocPr_Descr : frame->FDocPr_Title);
+  TCT_TextBodyProperties* body = AShape->BodyPr();
+  PlaceDrawing(obj, spPr, anchor, inl, APara, [&] {
+    // The paragraph takes the shape once its text box is filled, as for VML shapes.
+    FillWordShapeBox(obj, textBox, body, APara);
+    made.release();
+  });
+}
+
+void TQuarnDocxGraphicsReader::FillWordShapeBox(TQuarnGraphicRotate* obj, TCT_TextBox* textBox,
+                                                TCT_TextBodyProperties* body, TQuarnLogPara* APara) {
+  if (!textBox) return;
+  // The body's anchor places the text in the box; its insets (EMU) are the box's margins,
+  // each at its default when the file leaves it out.
+  const uint16_t anchorAt = body ? body->Anchor() : uint16_t(KIV_NOTSET_ENUM);
+  const UStringView at = anchorAt == sttatB ? u"bottom" : anchorAt == sttatCtr1 ? u"middle" : u"top";
+  TQuarnGrTextBox* box = FillTextBox(obj, textBox, APara, at);
+  if (!box || !body) return;
+  auto inset = [](int32_t AValue, double ADefault) {
+    return AValue == KIV_NOTSET_INT ? ADefault : ClampedEmuToPts(AValue, true);
+  };
+  box->SetMargLeft(inset(body->LIns(), box->MargLeft()));
+  box->SetMargTop(inset(body->TIns(), box->MargTop()));
+  box->SetMargRight(inset(body->RIns(), box->MargRight()));
+  box->SetMargBottom(inset(body->BIns(), box->MargBottom()));
 }
 
 TQuarnGraphicObj* TQuarnDocxGraphicsReader::DoShape(TVMLReader* AVML, TCT_TextBox* ATextBox,
@@ -832,8 +896,8 @@ TQuarnGraphicObj* TQuarnDocxGraphicsReader::DoShape(TVMLReader* AVML, TCT_TextBo
   return obj;
 }
 
-void TQuarnDocxGraphicsReader::FillTextBox(TQuarnGraphicObj* AObj, TCT_TextBox* ATextBox,
-                                           TQuarnLogPara* APara, UStringView AAnchor) {
+TQuarnGrTextBox* TQuarnDocxGraphicsReader::FillTextBox(TQuarnGraphicObj* AObj, TCT_TextBox* ATextBox,
+                                                       TQuarnLogPara* APara, UStringView AAnchor) {
   auto* rot = static_cast<TQuarnGraphicRotate*>(AObj);
   // Text boxes are sub-documents of the main document, wherever the shape stands (a header, a
   // note, a comment): only the main document keeps a list of them. A box inside a box has
@@ -841,12 +905,12 @@ void TQuarnDocxGraphicsReader::FillTextBox(TQuarnGraphicObj* AObj, TCT_TextBox* 
   auto* current = dynamic_cast<TQuarnLogDocEditor*>(FContext.CurrDoc);
   if (current && current->TextBox()) {
     Warn(u"Text box inside a text box: its text is dropped, the shape is kept");
-    return;
+    return nullptr;
   }
   TQuarnLogDocEditor* main = FContext.Doc;
   if (!main || !main->TextBoxes()) {
     Warn(u"Text box dropped: the document keeps no text boxes");
-    return;
+    return nullptr;
   }
   TQuarnGrTextBox* box = rot->AddTextBox();
   if (!ATextBox->Finset.empty()) box->SetMargsAsString(ATextBox->Finset);
@@ -870,6 +934,7 @@ void TQuarnDocxGraphicsReader::FillTextBox(TQuarnGraphicObj* AObj, TCT_TextBox* 
     FContext.CurrDoc = saved;
   }
   if (sub->Paras()->Count() == 0) sub->Paras()->_Add()->Runs()->Add();
+  return box;
 }
 
 }  // namespace quarn

@@ -21,6 +21,13 @@ class TQuarnGraphicObj;
 class TCT_WordDrawing;
 class TCT_BlockContents;
 class TCT_TextBox;
+class TCT_ShapeProperties;
+class TCT_Anchor;
+class TCT_Inline;
+class TKivWordShape;
+class TCT_TextBodyProperties;
+class TQuarnGraphicRotate;
+class TQuarnGrTextBox;
 class TVMLReader;
 class TEG_ColorChoice;
 
@@ -49,7 +56,19 @@ class TQuarnDocxGraphicsReader {
 
  private:
   void Warn(const UString& AText);
-  void FillTextBox(TQuarnGraphicObj* AObj, TCT_TextBox* ATextBox, TQuarnLogPara* APara, UStringView AAnchor);
+  // The text box of AObj filled from ATextBox; nullptr when the text is dropped.
+  TQuarnGrTextBox* FillTextBox(TQuarnGraphicObj* AObj, TCT_TextBox* ATextBox, TQuarnLogPara* APara,
+                               UStringView AAnchor);
+  // Size, rotation, outer margins, flips, line and fill of a drawing's graphic, then its place:
+  // a graphic run for an inline, a floating graphic of APara for an anchor. ABeforeAdd runs
+  // just before the graphic joins the paragraph (APara owns it from then on).
+  void PlaceDrawing(TQuarnGraphicRotate* AObj, TCT_ShapeProperties* ASpPr, TCT_Anchor* AAnchor,
+                    TCT_Inline* AInline, TQuarnLogPara* APara, const std::function<void()>& ABeforeAdd);
+  // A word-processing shape: a rectangle, ellipse or rounded rectangle with its text box.
+  void DoWordShape(TKivWordShape* AShape, TCT_Anchor* AAnchor, TCT_Inline* AInline, TQuarnLogPara* APara);
+  // Its text box from wps:txbx, placed and inset as its body properties say.
+  void FillWordShapeBox(TQuarnGraphicRotate* AObj, TCT_TextBox* ATextBox, TCT_TextBodyProperties* ABody,
+                        TQuarnLogPara* APara);
 
   TQuarnDocxStoryContext& FContext;
   TFillStory FFill;

@@ -266,14 +266,18 @@ void TQuarnDocxPropReader::DoPAPX(TCT_PPr* APPr, TQuarnPAPX& APAPX) {
   // A paragraph style may carry the list (the "List Bullet" and "List Number" styles do): its
   // paragraphs are items of that list. Layout reads a paragraph's own list only, so the style's
   // is given to the paragraph; a w:numPr of its own (w:numId 0 included) stands.
+  // The style chain is walked through based-on links, so a style based on a list's style is of
+  // that list too.
   if (!APAPX.Has(oqpiNumbering) && !(APPr->PPrBase() && APPr->PPrBase()->NumPr())) {
-    const TQuarnPAPX* list = &APAPX;
-    for (int32_t depth = 0; depth < QuarnMaxStyleChain; ++depth) {
-      TQuarnParaStyle* style = list->GetStyle();
-      if (!style || !style->PAPX()) break;
-      list = style->PAPX();
+    const TQuarnStyle* style = APAPX.GetStyle();
+    for (int32_t depth = 0; style && depth < QuarnMaxStyleChain; ++depth, style = style->BasedOn()) {
+      const TQuarnPAPX* list = style->Type_() == astPara ? style->StylePAPX() : nullptr;
+      if (!list) continue;
       if (list->Has(oqpiNumbering)) {
-        if (TQuarnNumbering* n = list->GetNumbering()) APAPX.SetNumbering(n);
+        if (TQuarnNumbering* n = list->GetNumbering()) {
+          APAPX.SetNumbering(n);
+          TakeStyleIndents(APAPX);
+        }
         break;
       }
     }
@@ -293,6 +297,34 @@ void TQuarnDocxPropReader::DoPAPX(TCT_PPr* APPr, TQuarnPAPX& APAPX) {
     APAPX.SetRTL(rtl);
   }
   if (TCT_ParaRPr* rpr = APPr->RPr()) DoCHPX(rpr, *APAPX.AddCHPX(FDoc.MasterCHP()));
+}
+
+// A list that comes with the paragraph's style sits below the style in the order properties
+// apply (numbering, then the paragraph style, then the paragraph), so an indent the style chain
+// states stands over the level's. Layout applies a paragraph's list level over its style and
+// under its own values (right for a list the paragraph names itself), so the style's indents
+// become the paragraph's own here, each of the left indent and the first-line/hanging pair only
+// where the paragraph states none.
+void TQuarnDocxPropReader::TakeStyleIndents(TQuarnPAPX& APAPX) {
+  const bool ownLeft = APAPX.Has(oqpiIndentLeft);
+  const bool ownFirst = APAPX.Has(oqpiIndentFirstLine) || APAPX.Has(oqpiIndentHanging);
+  bool left = ownLeft, first = ownFirst;
+  const TQuarnStyle* style = APAPX.GetStyle();
+  for (int32_t depth = 0; style && depth < QuarnMaxStyleChain && !(left && first);
+       ++depth, style = style->BasedOn()) {
+    const TQuarnPAPX* sp = style->Type_() == astPara ? style->StylePAPX() : nullptr;
+    if (!sp) continue;
+    double v;
+    if (!left && sp->GetValue(oqpiIndentLeft, v)) {
+      APAPX.SetAsFloat(oqpiIndentLeft, v);
+      left = true;
+    }
+    if (!first && (sp->Has(oqpiIndentFirstLine) || sp->Has(oqpiIndentHanging))) {
+      APAPX.SetAsFloat(oqpiIndentFirstLine, sp->GetValue(oqpiIndentFirstLine, v) ? v : 0);
+      APAPX.SetAsFloat(oqpiIndentHanging, sp->GetValue(oqpiIndentHanging, v) ? v : 0);
+      first = true;
+    }
+  }
 }
 
 // Values present in the file are stored as given, whatever the master or a style holds, so an

@@ -112,6 +112,10 @@ class TQuarnDocxPropReader {
   void DoTblStylePr(TKIVList<TCT_TblStylePr>* AList, TQuarnTableStyle& AStyle);
 
  private:
+  // Makes the paragraph style chain's indents the paragraph's own (where it has none) for a list
+  // the paragraph takes from its style.
+  void TakeStyleIndents(TQuarnPAPX& APAPX);
+
   void BuildNumIndex();
   template <class TTcPr>
   void DoCellPropsOf(TTcPr* ATcPr, TQuarnTableCellProps& AProps);

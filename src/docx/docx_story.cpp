@@ -85,6 +85,11 @@ const std::vector<UString>& QuarnDocxUnderstoodPrefixes() {
 
 void QuarnDocxSetUnderstoodPrefixes(TKIVReader& AReader) {
   AReader.SetUnderstoodPrefixes(QuarnDocxUnderstoodPrefixes(), false);
+  // Word-processing shapes are read only where nothing else is offered: their VML fallback,
+  // when a block has one, carries more of the shape than this reader takes from them, but a
+  // block without one would otherwise lose its text box and text.
+  static const std::vector<UString> lastResort = {u"wps"};
+  AReader.SetLastResortPrefixes(lastResort);
 }
 
 // --- small value readers ------------------------------------------------------------------

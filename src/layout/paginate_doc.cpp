@@ -456,11 +456,16 @@ void TQuarnPaginatorDoc::KeepWithNext(TQuarnPhyPage* APage, TQuarnLogParas* APar
   if (APage->Rows()->Empty() || !KeepNextOf(APara)) return;
   // The paragraphs kept with the next one, whole, and the first line of the one that ends the
   // chain (or of a table's first row): when they do not fit below but would on a page of their
-  // own, they start the next page together, so a heading never ends a page.
-  constexpr int32_t kMaxChain = 32;
+  // own, they start the next page together, so a heading never ends a page. A chain taller than
+  // a page is broken where the page fills, so the measure stops once it passes the page (and a
+  // chain too long to measure counts as too tall): breaking early there only moved the same
+  // over-long chain down a page, a few lines per page.
+  constexpr int32_t kMaxChain = 1024;
+  const double room = APage->PageHeight(ClientBottom(APage), ClientTop(APage));
   double need = 0;
+  bool ended = false;
   int32_t k = APara->Index();
-  for (int32_t steps = 0; k < AParas->Count() && steps < kMaxChain; ++k, ++steps) {
+  for (int32_t steps = 0; k < AParas->Count() && steps < kMaxChain && need <= room; ++k, ++steps) {
     TQuarnLogParaItem* item = AParas->GetItems(k);
     if (TQuarnTable* table = TableOf(item)) {
       double first = 0;
@@ -471,6 +476,7 @@ void TQuarnPaginatorDoc::KeepWithNext(TQuarnPhyPage* APage, TQuarnLogParas* APar
           if (p && !p->Rows()->Empty()) first = std::max(first, Finite(p->Rows()->GetItems(0)->Height()));
         }
       need += first;
+      ended = true;
       break;
     }
     TQuarnLogPara* p = ParaOf(item);
@@ -478,14 +484,16 @@ void TQuarnPaginatorDoc::KeepWithNext(TQuarnPhyPage* APage, TQuarnLogParas* APar
     need += SpaceBefore(p);
     if (k > APara->Index() && !KeepNextOf(p)) {
       need += Finite(p->Rows()->GetItems(0)->Height());
+      ended = true;
       break;
     }
     const double lineSpacing = LineSpacingOf(p);
     for (TQuarnPhyRow* row : *p->Rows()) need += RowAdvance(row, lineSpacing);
     need += ParaSpacing(p, AY);
   }
-  const double room = APage->PageHeight(ClientBottom(APage), ClientTop(APage));
-  if (AY + need > room && need <= room) FBreakPending = true;
+  // The document's last paragraph ends its chain too.
+  ended = ended || k >= AParas->Count();
+  if (ended && AY + need > room && need <= room) FBreakPending = true;
 }
 
 bool TQuarnPaginatorDoc::DoParaHeight(TQuarnPhyPage*& APage, TQuarnLogPara* APara, double& AX, double& AY) {

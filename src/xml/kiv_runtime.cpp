@@ -720,6 +720,7 @@ void TXPSAlternateContent::BeginHandle(TKIVBase* current) {
   FCurrent = current;
   FInFallback = false;
   FInChoice = false;
+  FFallbackKnown = -1;
 }
 
 TKIVBase* TXPSAlternateContent::HandleElement(TKivReadXML& reader) {
@@ -730,7 +731,12 @@ TKIVBase* TXPSAlternateContent::HandleElement(TKivReadXML& reader) {
     TKivXMLAttributeList& a = reader.Attributes();
     for (int32_t i = 0; i < a.Count(); ++i)
       if (NameOfQName(a.GetAttributes(i)) == u"Requires") requires_ = a.GetValues(i);
-    if (!FReader->Understands(requires_)) return FSink.get();
+    if (!FReader->Understands(requires_)) {
+      if (!FReader->UnderstandsAsLastResort(requires_)) return FSink.get();
+      // Looked up once per block, and only for such a choice.
+      if (FFallbackKnown < 0) FFallbackKnown = FReader->BlockHasFallback() ? 1 : 0;
+      if (FFallbackKnown != 0) return FSink.get();
+    }
     FInChoice = true;
     return FBranch.get();
   }
@@ -755,6 +761,7 @@ TKIVReader::TKIVReader(TKivPErrors* errors, TKIVBase* root, TKivReaderFlavour fl
 TKIVReader::~TKIVReader() = default;
 
 void TKIVReader::Reset() {
+  FLookAheadBudget = kLookAheadBudget;
   FCurrent = FRoot;
   FStack.clear();
   FAlternates.clear();
@@ -782,6 +789,97 @@ bool TKIVReader::Understands(UStringView requiredPrefixes) const {
     if (!known) return false;
   }
   return true;
+}
+
+bool TKIVReader::UnderstandsAsLastResort(UStringView requiredPrefixes) const {
+  if (FLastResort.empty()) return false;
+  UString rest = Trim(requiredPrefixes);
+  bool any = false;
+  while (!rest.empty()) {
+    UString p = SplitAtChar(u' ', rest);
+    if (p.empty()) continue;
+    bool known = FUnderstandAll;
+    for (const UString& u : FUnderstood) known = known || u == p;
+    for (const UString& u : FLastResort) known = known || u == p;
+    if (!known) return false;
+    any = true;
+  }
+  return any;
+}
+
+bool TKIVReader::BlockHasFallback() {
+  // A light scan of the tags ahead: comments, CDATA sections and processing instructions are
+  // stepped over, attribute values are skipped with their quotes, and only mc:AlternateContent
+  // tags change the nesting, so a fallback of a nested block does not count for this one.
+  const std::string_view ahead = AheadOfTag();
+  // The bytes looked at are bounded per load, so a damaged file of many unclosed blocks cannot
+  // make every block scan to its end; past the bound a fallback is assumed, as without this.
+  if (ahead.empty() || FLookAheadBudget <= 0) return true;
+  auto localName = [](std::string_view AName) {
+    const size_t colon = AName.find(':');
+    return colon == std::string_view::npos ? AName : AName.substr(colon + 1);
+  };
+  // From the current tag (a choice of the block) to the block's end.
+  size_t i = 0, n = ahead.size();
+  auto tagEnd = [&](size_t AFrom, bool& ASelfClose) {
+    char quote = 0;
+    for (size_t k = AFrom; k < n; ++k) {
+      const char c = ahead[k];
+      if (quote) {
+        if (c == quote) quote = 0;
+      } else if (c == '"' || c == '\'') {
+        quote = c;
+      } else if (c == '>') {
+        ASelfClose = k > AFrom && ahead[k - 1] == '/';
+        return k + 1;
+      }
+    }
+    return n;
+  };
+  bool selfClose = false;
+  i = tagEnd(0, selfClose);
+  int32_t nesting = 1;
+  struct TSpend {
+    int64_t& Budget;
+    const size_t& At;
+    ~TSpend() { Budget -= static_cast<int64_t>(At); }
+  } spend{FLookAheadBudget, i};
+  while (i < n) {
+    const size_t lt = ahead.find('<', i);
+    if (lt == std::string_view::npos || lt + 1 >= n) break;
+    const std::string_view rest = ahead.substr(lt);
+    if (rest.starts_with("<!--")) {
+      const size_t end = ahead.find("-->", lt + 4);
+      i = end == std::string_view::npos ? n : end + 3;
+      continue;
+    }
+    if (rest.starts_with("<![CDATA[")) {
+      const size_t end = ahead.find("]]>", lt + 9);
+      i = end == std::string_view::npos ? n : end + 3;
+      continue;
+    }
+    if (rest[1] == '?' || rest[1] == '!') {
+      const size_t end = ahead.find('>', lt);
+      i = end == std::string_view::npos ? n : end + 1;
+      continue;
+    }
+    const bool isEnd = rest[1] == '/';
+    size_t k = lt + (isEnd ? 2 : 1);
+    const size_t nameStart = k;
+    while (k < n && ahead[k] != '>' && ahead[k] != '/' && ahead[k] != ' ' && ahead[k] != '\t' &&
+           ahead[k] != '\n' && ahead[k] != '\r')
+      ++k;
+    const std::string_view local = localName(ahead.substr(nameStart, k - nameStart));
+    i = tagEnd(k, selfClose);
+    if (isEnd) {
+      if (local == "AlternateContent" && --nesting == 0) return false;
+    } else if (local == "AlternateContent") {
+      if (!selfClose) ++nesting;
+    } else if (nesting == 1 && local == "Fallback") {
+      return true;
+    }
+  }
+  return false;
 }
 
 bool TKIVReader::IsAlternateContentTag() const {

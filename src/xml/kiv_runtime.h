@@ -530,6 +530,7 @@ class TXPSAlternateContent : public TKIVBase {
   TKIVBase* FCurrent = nullptr;
   bool FInFallback = false;
   bool FInChoice = false;
+  int8_t FFallbackKnown = -1;  // whether the block has an mc:Fallback; -1 not looked up yet
   size_t FDepth;
   std::unique_ptr<TKIVBase> FBranch;
   std::unique_ptr<TKIVBase> FSink;
@@ -549,6 +550,14 @@ class TKIVReader : public TKivReadXML {
   // WordprocessingML flavour takes any choice and the DrawingML flavour none (so its fallback).
   void SetUnderstoodPrefixes(const std::vector<UString>& prefixes, bool all = false);
   bool Understands(UStringView requiredPrefixes) const;
+  // Namespace prefixes read only as a last resort: a choice that needs them (and otherwise only
+  // understood ones) is taken when its block has no fallback, since skipping it would lose its
+  // content altogether, while a fallback, where there is one, stays the better-read form.
+  void SetLastResortPrefixes(const std::vector<UString>& prefixes) { FLastResort = prefixes; }
+  bool UnderstandsAsLastResort(UStringView requiredPrefixes) const;
+  // Whether the mc:AlternateContent block one of whose choices is being read holds an
+  // mc:Fallback (looked up in the data ahead; true when it cannot be told).
+  bool BlockHasFallback();
 
  protected:
   void BeginTag() override;
@@ -565,6 +574,9 @@ class TKIVReader : public TKivReadXML {
   TKivReaderFlavour FFlavour;
   std::vector<std::unique_ptr<TXPSAlternateContent>> FAlternates;
   std::vector<UString> FUnderstood;
+  std::vector<UString> FLastResort;
+  static constexpr int64_t kLookAheadBudget = int64_t{256} << 20;
+  int64_t FLookAheadBudget = kLookAheadBudget;
   bool FUnderstandAll;
 };
 

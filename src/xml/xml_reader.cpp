@@ -464,6 +464,7 @@ int64_t TKivReadXML::Load(TStream& stream, bool html) {
       r->FHasText = false;
       r->FAttrCount = 0;
       r->FRowPos = nullptr;
+      r->FScanEnd = nullptr;
     }
   } detach{this};
   FHtml = html;
@@ -822,6 +823,7 @@ char* TKivReadXML::TakeText(const TKivTagScan& t, char* e) {
 // given to a tag and whether open elements are counted.
 void TKivReadXML::Scan(char* b, char* e) {
   char* p = b;
+  FScanEnd = e;
   while (!FAborted && p + 2 < e) {
     char* lt = static_cast<char*>(std::memchr(p, '<', static_cast<size_t>(e - p)));
     if (!lt) throw Exception("Syntax error in XML: can not find \"<\"");

@@ -223,6 +223,14 @@ class TKivReadXML {
   TKivXMLString FText;
   bool FHasText = false;
   TKivXMLString FComment;
+  // The end of the data being scanned: the bytes from the current tag on can be looked ahead at
+  // while its event runs (markup compatibility asks whether a block offers a fallback).
+  const char* FScanEnd = nullptr;
+  // From the current tag's name to the end of the data (empty outside a scan).
+  std::string_view AheadOfTag() const {
+    if (!FTag.pStart || !FScanEnd || FScanEnd < FTag.pStart) return {};
+    return {FTag.pStart, static_cast<size_t>(FScanEnd - FTag.pStart)};
+  }
   int32_t FRow = 0;
   char FBuf[256] = {};
   bool FPreserveSpaces = false;

@@ -738,6 +738,59 @@ TEST(DocxVml, TextBoxesOfHeadersJoinTheMainDocumentAndNestedBoxesAreDropped) {
   EXPECT_TRUE(d.Warned("inside a text box"));
 }
 
+// Word-processing shapes as later word processors write text boxes
+// (tests/data/docx/make_pydocx_shape_fixtures.py): a wps shape offered without a VML fallback is
+// read itself, with its size, place, fill, line, text anchor, insets and text; where a block
+// offers a fallback the fallback stays the one read, and an ellipse shape outside alternate
+// content is read as an ellipse.
+TEST(DocxWordShapes, AShapeWithoutAFallbackKeepsItsTextBoxAndPlace) {
+  TQuarnErrorManager errors;
+  TQuarnLogDocEditor doc{aldtMain, &errors, nullptr};
+  TQuarnReadDOCX reader(doc);
+  reader.LoadFromFile(Utf8ToUtf16(::TestDataPath("docx/pydocx_shapes_without_fallback.docx")));
+  EXPECT_TRUE(testing_support::SubDocInvariants(&doc));
+  std::vector<std::string> texts;
+  for (int32_t i = 0; i < doc.TextBoxes()->Count(); ++i)
+    texts.push_back(TextOf(doc.TextBoxes()->GetItems(i)));
+  EXPECT_EQ(texts, (std::vector<std::string>{"Boxed words|", "Fallback text|", "Floating ellipse|"}));
+
+  ASSERT_GE(doc.Paras()->Count(), 4);
+  auto* box = dynamic_cast<TQuarnGraphicRectangle*>(Floating(doc.Paras()->GetItems(1)->AsPara()));
+  ASSERT_NE(box, nullptr);
+  EXPECT_DOUBLE_EQ(box->Width(), 144);
+  EXPECT_DOUBLE_EQ(box->Height(), 72);
+  EXPECT_DOUBLE_EQ(box->PosLeft(), 72);
+  EXPECT_DOUBLE_EQ(box->PosTop(), 144);
+  EXPECT_EQ(box->HorizPosRel(), agohprPage);
+  EXPECT_EQ(box->VertPosRel(), agovprPage);
+  EXPECT_EQ(box->Wrap(), agowInFront);
+  EXPECT_TRUE(box->Filled());
+  EXPECT_EQ(box->FillColor(), 0xFFFF00u);
+  EXPECT_TRUE(box->Stroked());
+  EXPECT_DOUBLE_EQ(box->StrokeWeight(), 1);
+  ASSERT_NE(box->TextBox(), nullptr);
+  EXPECT_EQ(box->TextBox()->VertAlign(), atbvaCenter);
+  EXPECT_DOUBLE_EQ(box->TextBox()->MargLeft(), 7.2);
+  EXPECT_DOUBLE_EQ(box->TextBox()->MargTop(), 3.6);
+  EXPECT_EQ(doc.TextBoxes()->GetItems(0)->TextBox(), box->TextBox());
+
+  // The block with a fallback gave its VML shape only.
+  TQuarnLogPara* both = doc.Paras()->GetItems(2)->AsPara();
+  ASSERT_NE(both->Graphics(), nullptr);
+  EXPECT_EQ(both->Graphics()->Count(), 1);
+  EXPECT_NE(dynamic_cast<TQuarnGraphicShape*>(Floating(both)), nullptr);
+
+  auto* ellipse = dynamic_cast<TQuarnGraphicEllipse*>(Floating(doc.Paras()->GetItems(3)->AsPara()));
+  ASSERT_NE(ellipse, nullptr);
+  EXPECT_DOUBLE_EQ(ellipse->Width(), 72);
+  EXPECT_DOUBLE_EQ(ellipse->Height(), 36);
+  EXPECT_DOUBLE_EQ(ellipse->PosLeft(), 216);
+  EXPECT_EQ(ellipse->FillColor(), 0x99CCFFu);
+  EXPECT_FALSE(ellipse->Stroked());
+  ASSERT_NE(ellipse->TextBox(), nullptr);
+  EXPECT_EQ(ellipse->TextBox()->VertAlign(), atbvaTop);
+}
+
 // --- ready-made shapes -------------------------------------------------------------------------
 
 TEST(DocxDefaultShape, ShapeTypeAndShapeGiveAShapeOnlyATypeGivesNothing) {

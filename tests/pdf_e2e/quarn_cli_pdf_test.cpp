@@ -362,6 +362,52 @@ TEST(QuarnConvertPdf, FloatsBesideTextInCellsAndTheBody) {
   EXPECT_GT(below, 0) << "lines below the box take the whole width";
 }
 
+// A chain of paragraphs kept with the next one that is longer than a page
+// (tests/data/docx_pdf/make_pydocx_keep_chain.py) is broken where each page fills: 150 lines of
+// about 43 a page make four pages, not ten pages of a dozen lines each.
+TEST(QuarnConvertPdf, KeepWithNextChainsLongerThanAPageFillThePages) {
+  QUARN_REQUIRE_TOOL("pdftotext");
+  QUARN_REQUIRE_TOOL("pdfinfo");
+  const char* data = std::getenv("QUARN_TEST_DATA");
+  ASSERT_NE(data, nullptr);
+  Folder f;
+  const std::string out = f / "chain.pdf";
+  TRun r =
+      Quarn("convert '" + std::string(data) + "/docx_pdf/pydocx_keep_with_next_chain.docx' '" + out + "'");
+  ASSERT_EQ(r.Status, 0) << r.Output;
+  const std::string info = RunTool("pdfinfo '" + out + "'").Output;
+  EXPECT_NE(info.find("Pages:           4"), std::string::npos) << info;
+  const std::string page1 = RunTool("pdftotext -f 1 -l 1 '" + out + "' -").Output;
+  EXPECT_NE(page1.find("Line 40\n"), std::string::npos) << "the first page is full";
+}
+
+// Indents of list paragraphs (tests/data/docx_pdf/make_pydocx_list_indent_fixtures.py), the
+// text's left edge on the page (margin 90 pt): a list that comes with the paragraph's style yields
+// to the style's 1 in (inherited by a style based on it), a list the paragraph names itself stands
+// over its style's indent with the level's 2 in, and the paragraph's own 0.5 in stands over both.
+TEST(QuarnConvertPdf, StyleLinkedListsYieldToTheirStylesIndents) {
+  QUARN_REQUIRE_TOOL("pdftotext");
+  const char* data = std::getenv("QUARN_TEST_DATA");
+  ASSERT_NE(data, nullptr);
+  Folder f;
+  const std::string out = f / "indents.pdf";
+  TRun r = Quarn("convert '" + std::string(data) + "/docx_pdf/pydocx_style_linked_list_indents.docx' '" +
+                 out + "'");
+  ASSERT_EQ(r.Status, 0) << r.Output;
+  const std::map<std::string, WordBox> words = WordsOfPage1(out);
+  const std::map<std::string, double> expected = {{"StyleLinked", 162},
+                                                  {"LinkedChild", 162},
+                                                  {"DirectNumbered", 234},
+                                                  {"OwnWins", 126},
+                                                  {"LevelOnly", 234}};
+  for (const auto& [word, x] : expected) {
+    ASSERT_TRUE(words.count(word)) << word;
+    EXPECT_NEAR(words.at(word).x, x, 2) << word;
+  }
+  ASSERT_TRUE(words.count("1.")) << "the label of the style's list";
+  EXPECT_NEAR(words.at("1.").x, 144, 2) << "a quarter inch before its text";
+}
+
 // A Windows metafile picture (tests/data/docx_pdf/make_xml_wmf_picture.py) is drawn, not crossed
 // out: its text comes back from the PDF between the words around the picture.
 TEST(QuarnConvertPdf, WindowsMetafilePicturesAreDrawn) {

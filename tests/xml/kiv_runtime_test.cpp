@@ -377,6 +377,41 @@ TEST(KivRuntime, NestedAlternateContentKeepsItsOwnState) {
   EXPECT_EQ(d.Doc()->FItems.Items(1)->FKind, 0);
 }
 
+// A last-resort prefix makes a choice acceptable only in a block without a fallback: a fallback
+// of a nested block, or one written in a comment, does not count for the outer block, and a block
+// with its own fallback keeps it.
+TEST(KivRuntime, LastResortChoicesOnlyWhereNoFallbackIsOffered) {
+  struct Case {
+    const char* block;
+    std::vector<double> vals;
+  } cases[] = {
+      {"<mc:AlternateContent><mc:Choice Requires=\"wps\"><a:item val=\"1\"/></mc:Choice>"
+       "</mc:AlternateContent>",
+       {1}},
+      {"<mc:AlternateContent><mc:Choice Requires=\"wps\"><a:item val=\"1\"/></mc:Choice>"
+       "<mc:Fallback><a:item val=\"2\"/></mc:Fallback></mc:AlternateContent>",
+       {2}},
+      {"<mc:AlternateContent><mc:Choice Requires=\"wps\"><!-- <mc:Fallback> -->"
+       "<mc:AlternateContent><mc:Choice Requires=\"zz\"/><mc:Fallback><a:item val=\"3\"/></mc:Fallback>"
+       "</mc:AlternateContent><a:item val=\"1\"/></mc:Choice></mc:AlternateContent>",
+       {3, 1}},
+      {"<mc:AlternateContent><mc:Choice Requires=\"wps zz\"><a:item val=\"1\"/></mc:Choice>"
+       "</mc:AlternateContent>",
+       {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.block);
+    TestDoc d(krfDrawing);
+    d.Reader().SetUnderstoodPrefixes({u"a"});
+    d.Reader().SetLastResortPrefixes({u"wps"});
+    d.Load(std::string("<doc>") + c.block + "<a:flag/></doc>");
+    std::vector<double> vals;
+    for (int32_t i = 0; i < d.Doc()->FItems.Count(); ++i) vals.push_back(d.Doc()->FItems.Items(i)->FVal);
+    EXPECT_EQ(vals, c.vals);
+    EXPECT_NE(d.Doc()->FFlag, nullptr);
+  }
+}
+
 TEST(KivRuntime, WordprocessingFlavourStripsPrefixes) {
   TestDoc d(krfWordprocessing);
   d.Load("<w:doc w:ver=\"5\"><w:zzz/><w:item w:kind=\"first\"/></w:doc>");

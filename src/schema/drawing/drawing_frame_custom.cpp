@@ -6,6 +6,8 @@
 #include <string_view>
 
 #include "schema/drawing/drawing_frame.h"
+#include "schema/drawing/shape_properties.h"
+#include "schema/drawing/text_body.h"
 #include "xml/xml_utils.h"
 
 namespace quarn {
@@ -171,6 +173,11 @@ TKIVBase* TKivGraphicFrame::HandleElement(TKivReadXML& reader) {
     pict->MarkRead();
     return pict;
   }
+  if (name == "wsp") {
+    TKivWordShape* shape = KivFirstUse(FShape, FOwner);
+    shape->MarkRead();
+    return shape;
+  }
   if (name == "docPr") {
     FDocPr_Name.clear();
     FDocPr_Descr.clear();
@@ -221,11 +228,51 @@ void TKivGraphicFrame::Write(TKivWriteXML& writer) {
 
 void TKivGraphicFrame::Clear() {
   FPict.reset();
+  FShape.reset();
   FDocPr_Id = 0;
   FDocPr_Name.clear();
   FDocPr_Descr.clear();
   FDocPr_Title.clear();
   Foreign.Clear();
+}
+
+// --- word-processing shapes ------------------------------------------------------------------
+
+namespace {
+TKivWordShapeTextBoxFactory GTextBoxFactory = nullptr;
+}  // namespace
+
+void KivSetWordShapeTextBoxFactory(TKivWordShapeTextBoxFactory factory) { GTextBoxFactory = factory; }
+
+TKivWordShape::TKivWordShape(TKIVDocBase* owner) : TKIVBase(owner) {}
+TKivWordShape::~TKivWordShape() = default;
+
+TKIVBase* TKivWordShape::HandleElement(TKivReadXML& reader) {
+  std::string_view name = reader.TagView();
+  if (name == "spPr") {
+    TCT_ShapeProperties* spPr = KivFirstUse(FSpPr, FOwner);
+    spPr->MarkRead();
+    return spPr;
+  }
+  if (name == "bodyPr") {
+    TCT_TextBodyProperties* bodyPr = KivFirstUse(FBodyPr, FOwner);
+    bodyPr->MarkRead();
+    return bodyPr;
+  }
+  // wps:txbx holds w:txbxContent, which the registered reader takes (a shape has one).
+  if (name == "txbx" && GTextBoxFactory) {
+    if (!FTextBox) FTextBox = GTextBoxFactory(FOwner);
+    if (FTextBox) return FTextBox.get();
+  }
+  // Non-visual properties, the theme style, a linked text box: not read.
+  return KivSkipSink();
+}
+
+void TKivWordShape::Clear() {
+  FAssigneds.Clear();
+  FSpPr.reset();
+  FBodyPr.reset();
+  FTextBox.reset();
 }
 
 // --- positions -------------------------------------------------------------------------------

@@ -41,6 +41,37 @@ class TKivForeignAttributes {
   std::vector<std::pair<UString, UString>> FItems;
 };
 
+class TCT_ShapeProperties;
+class TCT_TextBodyProperties;
+
+// A word-processing shape (wps:wsp inside a:graphicData): its shape properties (geometry, fill,
+// line), its text body properties (insets, anchor) and its text box. The text box holds
+// WordprocessingML, a vocabulary of a family above this one, so that family registers the class
+// that reads it (KivSetWordShapeTextBoxFactory); without one the text box is skipped. Shapes are
+// read, never written back: a save writes the document model's own shapes.
+class TKivWordShape : public TKIVBase {
+ public:
+  explicit TKivWordShape(TKIVDocBase* owner);
+  ~TKivWordShape() override;
+  TCT_ShapeProperties* SpPr() const { return FSpPr.get(); }
+  TCT_TextBodyProperties* BodyPr() const { return FBodyPr.get(); }
+  // The reader of w:txbxContent made for wps:txbx, or nullptr.
+  TKIVBase* TextBox() const { return FTextBox.get(); }
+  TKIVBase* HandleElement(TKivReadXML& reader) override;
+  void AssignAttributes(TKivXMLAttributeList& /*attributes*/) override {}
+  int32_t CheckAssigned() override { return 0; }
+  void Clear() override;
+
+ private:
+  std::unique_ptr<TCT_ShapeProperties> FSpPr;
+  std::unique_ptr<TCT_TextBodyProperties> FBodyPr;
+  std::unique_ptr<TKIVBase> FTextBox;
+};
+
+// Makes the object that reads a shape's w:txbxContent (it takes that element and its blocks).
+using TKivWordShapeTextBoxFactory = std::unique_ptr<TKIVBase> (*)(TKIVDocBase* owner);
+void KivSetWordShapeTextBoxFactory(TKivWordShapeTextBoxFactory factory);
+
 // The picture of an inline or anchor, held by value as a group: it takes wp:docPr (its id and
 // description), passes through a:graphic and a:graphicData, and takes pic:pic; it writes them
 // back when the picture is assigned.
@@ -58,6 +89,8 @@ class TKivGraphicFrame {
   UString FDocPr_Title;
   TCT_DrwPicture* Pict() const { return FPict.get(); }
   TCT_DrwPicture* Create_Pict();
+  // The word-processing shape the frame places instead of a picture, when it holds one.
+  TKivWordShape* Shape() const { return FShape.get(); }
 
   // The attributes of other namespaces on the inline's or anchor's start tag.
   TKivForeignAttributes Foreign;
@@ -73,6 +106,7 @@ class TKivGraphicFrame {
   class TPassThrough;
   TKIVDocBase* FOwner;
   std::unique_ptr<TCT_DrwPicture> FPict;
+  std::unique_ptr<TKivWordShape> FShape;
   std::unique_ptr<TDocPr> FDocPr;
   std::unique_ptr<TPassThrough> FPassThrough;
 };

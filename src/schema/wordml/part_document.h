@@ -13,6 +13,9 @@
 
 namespace quarn {
 
+// Lets the drawing frame's word-processing shapes read their text boxes (WordprocessingML).
+void KivRegisterWordShapeTextBoxes();
+
 // TRoot derives from TKIVRootBase and is created with the document as its owner. The first
 // document registers the WordprocessingML names in the shared table. The reader
 // strips prefixes (local names) and takes any mc:Choice; the writer of each save carries the
@@ -22,6 +25,7 @@ class TDocxPartDocument : public TKIVPartDocument {
  public:
   TDocxPartDocument() : TKIVPartDocument(krfWordprocessing) {
     G_KIV_WordEnums();  // callers of StrToEnum find the WordprocessingML names from the first document on
+    KivRegisterWordShapeTextBoxes();
     SetRoot(std::make_unique<TRoot>(this));
   }
   TRoot* Root() const { return static_cast<TRoot*>(RootObject()); }

@@ -1,5 +1,7 @@
 #include "schema/wordml/vml_holder.h"
 
+#include "schema/drawing/drawing_frame.h"
+
 #include "base/text_utils.h"
 #include "schema/wordml/story_util.h"
 #include "xml/xml_utils.h"
@@ -8,18 +10,26 @@ namespace quarn {
 
 // --- text box --------------------------------------------------------------------------------
 
-TCT_TextBox::TCT_TextBox(TKIVDocBase* owner) : TKIVBase(owner, 1, 0), FBlockContents(owner) {}
+TCT_TextBox::TCT_TextBox(TKIVDocBase* owner, bool AInVml)
+    : TKIVBase(owner, 1, 0), FInVml(AInVml), FBlockContents(owner) {}
 TCT_TextBox::~TCT_TextBox() = default;
 
 void TCT_TextBox::BeforeTag(TKivReadXML& reader) {
   // w:txbxContent and what it holds is WordprocessingML: read with local names.
+  if (!FInVml) return;
   FReader = &reader;
   reader.SetIncludeNamespace(false);
 }
 
 void TCT_TextBox::AfterTag() {
   // Back to the VML around the text box, which keeps its prefixes.
-  if (FReader) FReader->SetIncludeNamespace(true);
+  if (FReader && FInVml) FReader->SetIncludeNamespace(true);
+}
+
+void KivRegisterWordShapeTextBoxes() {
+  KivSetWordShapeTextBoxFactory([](TKIVDocBase* owner) -> std::unique_ptr<TKIVBase> {
+    return std::unique_ptr<TKIVBase>(new (owner) TCT_TextBox(owner, false));
+  });
 }
 
 TKIVBase* TCT_TextBox::HandleElement(TKivReadXML& reader) {

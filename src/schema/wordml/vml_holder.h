@@ -22,7 +22,9 @@ namespace quarn {
 // its style (written back with a text box that was read).
 class TCT_TextBox : public TKIVBase {
  public:
-  explicit TCT_TextBox(TKIVDocBase* owner);
+  // AInVml: the box is a VML shape's, whose surroundings keep their prefixes; a word-processing
+  // shape's box (wps:txbx) stands in prefix-free content and leaves the reader as it is.
+  explicit TCT_TextBox(TKIVDocBase* owner, bool AInVml = true);
   ~TCT_TextBox() override;
   TCT_BlockContents& BlockContents() { return FBlockContents; }
   UString Finset, FStyle;
@@ -38,6 +40,7 @@ class TCT_TextBox : public TKIVBase {
 
  private:
   TKivReadXML* FReader = nullptr;
+  bool FInVml;
   TCT_BlockContents FBlockContents;
 };
 

@@ -18,6 +18,9 @@
 #     text boxes floating beside text in table cells and the body (make_xml_floats.py); pages of
 #     exact-height lines that fill the body to its bottom margin (make_xml_page_fill.py).
 #     the older make_xml_*.py generators share the package writer docx_package.py.
+#   python-docx (make_pydocx_keep_chain.py): a chain of paragraphs kept with the next one, longer
+#     than a page; (make_pydocx_list_indent_fixtures.py) list paragraphs whose indents come from
+#     their style, their level and their own w:ind.
 #   pandoc, from the Markdown here: an article with notes, nested lists, an aligned table, a quote
 #     and code.
 #
@@ -41,6 +44,10 @@ made="$made xml_wmf_picture"
 made="$made xml_floats_in_cells"
 /usr/bin/python3 "$here/make_xml_page_fill.py" "$work"
 made="$made xml_page_fill"
+/usr/bin/python3 "$here/make_pydocx_keep_chain.py" "$work"
+made="$made pydocx_keep_with_next_chain"
+/usr/bin/python3 "$here/make_pydocx_list_indent_fixtures.py" "$work"
+made="$made pydocx_style_linked_list_indents"
 
 if command -v soffice >/dev/null 2>&1; then
   soffice --headless --norestore "-env:UserInstallation=file://$work/profile" \

@@ -45,11 +45,11 @@ TEST(WordOfficeStory, OfficeSuiteStoryPartsComeBackAsRead) {
   std::vector<std::vector<std::string>> rows = ReadTsvRows("schema/wordml/office_story_counts.tsv");
   if (rows.empty()) GTEST_SKIP() << "run tests/data/schema/wordml/make_office_story_fixtures.py";
   const std::vector<OfficePart> parts = {
-      // The drawing frame passes through a:graphic and a:graphicData with a report, and its
-      // word-processing shape (the text box and the two shapes) is not built yet.
+      // The drawing frame passes through a:graphic and a:graphicData with a report; its
+      // word-processing shapes (the text box and the two shapes) are read, not reported.
       {"office_story_textbox_shapes_changes_nested_table.xml",
        strdtMain,
-       {"Unknown Element \"graphic\"", "Unknown Element \"graphicData\"", "Unknown Element \"wsp\""}},
+       {"Unknown Element \"graphic\"", "Unknown Element \"graphicData\""}},
       {"office_story_footnotes.xml", strdtFootnotes, {}},
       {"office_story_endnotes.xml", strdtEndnotes, {}},
       {"office_story_comments.xml", strdtComments, {}},
