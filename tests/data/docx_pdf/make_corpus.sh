@@ -17,7 +17,7 @@
 #     a Windows metafile picture (make_xml_wmf_picture.py, the metafile from tools/emf_fixtures);
 #     text boxes floating beside text in table cells and the body (make_xml_floats.py); pages of
 #     exact-height lines that fill the body to its bottom margin (make_xml_page_fill.py).
-#     the older make_xml_*.py generators share the package writer docx_package.py.
+#     the make_xml_*.py generators share the package writer docx_package.py.
 #   python-docx (make_pydocx_keep_chain.py): a chain of paragraphs kept with the next one, longer
 #     than a page; (make_pydocx_list_indent_fixtures.py) list paragraphs whose indents come from
 #     their style, their level and their own w:ind.
