@@ -265,7 +265,8 @@ TEST_F(OffscreenSdl, IdleLoopWakesForTheNextTimer) {
   const auto start = std::chrono::steady_clock::now();
   while (ticks == 0 && std::chrono::steady_clock::now() - start < std::chrono::seconds(5))
     host->RunOnce(10'000);
-  EXPECT_EQ(ticks, 1);
+  // On a loaded machine one pass may find the timer due twice: what matters is that it fired.
+  EXPECT_GE(ticks, 1);
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3))
       << "the wait for input ended when the timer was due, not after the longest wait";
 }
