@@ -422,10 +422,7 @@ R ChpxValue(const TQuarnCHPX& AList, int32_t AId, TQuarnPropIdType AKind, R TQua
 
 }  // namespace
 
-const TQuarnPropRow* ChpRow(int32_t AId) {
-  if (AId < 0 || AId >= static_cast<int32_t>(std::size(kChpRows))) return nullptr;
-  return &kChpRows[AId];
-}
+const TQuarnPropRow* ChpRow(int32_t AId) { return QuarnRowById(kChpRows, AId); }
 
 bool TQuarnCHPX::GetChpxAsBoolean(int32_t AId) const {
   return ChpxValue(*this, AId, oqcitBoolean, &TQuarnPropItem::ValBool);

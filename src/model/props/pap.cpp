@@ -418,10 +418,7 @@ static_assert(std::size(kPapRows) == oqpiAutoSpaceAfter + 1 && QuarnRowsIndexedB
 
 }  // namespace
 
-const TQuarnPropRow* PapRow(int32_t AId) {
-  if (AId < 0 || AId >= static_cast<int32_t>(std::size(kPapRows))) return nullptr;
-  return &kPapRows[AId];
-}
+const TQuarnPropRow* PapRow(int32_t AId) { return QuarnRowById(kPapRows, AId); }
 
 // --- TQuarnPAPX -------------------------------------------------------------------------------------
 

@@ -238,6 +238,12 @@ constexpr bool QuarnRowsIndexedById(const TQuarnPropRow (&ARows)[N]) {
   return true;
 }
 
+// The row of an id in a table indexed by id; nullptr for an id outside it.
+template <size_t N>
+constexpr const TQuarnPropRow* QuarnRowById(const TQuarnPropRow (&ARows)[N], int32_t AId) {
+  return AId >= 0 && AId < static_cast<int32_t>(N) ? &ARows[AId] : nullptr;
+}
+
 // The row of a character, paragraph or table id; nullptr for an id outside the family.
 const TQuarnPropRow* ChpRow(int32_t AId);
 const TQuarnPropRow* PapRow(int32_t AId);

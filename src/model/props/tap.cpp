@@ -35,10 +35,7 @@ static_assert(std::size(kTapRows) == oqtiBorderInsideHoriz + 1 && QuarnRowsIndex
 
 }  // namespace
 
-const TQuarnPropRow* TapRow(int32_t AId) {
-  if (AId < 0 || AId >= static_cast<int32_t>(std::size(kTapRows))) return nullptr;
-  return &kTapRows[AId];
-}
+const TQuarnPropRow* TapRow(int32_t AId) { return QuarnRowById(kTapRows, AId); }
 
 // --- TQuarnTAP ------------------------------------------------------------------------------------
 
