@@ -9,23 +9,25 @@ for tool in xvfb-run xdotool xwininfo import compare convert; do
   command -v "$tool" >/dev/null || { echo "skipped: $tool is missing"; exit 77; }
 done
 if [ -z "${QUARN_SMOKE_INNER:-}" ]; then
-  QUARN_SMOKE_INNER=1 exec timeout 50 xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$@"
+  QUARN_SMOKE_INNER=1 exec timeout 140 xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$@"
 fi
 
 tmp=$(mktemp -d)
 trap 'kill "$pid" 2>/dev/null; rm -rf "$tmp"' EXIT
 fail() { echo "FAIL: $*"; echo "--- gallery output"; cat "$tmp/log"; exit 1; }
 
-"$gallery" --window --png "$tmp/window.png" --seconds 40 >"$tmp/log" 2>&1 &
+"$gallery" --window --png "$tmp/window.png" --seconds 120 >"$tmp/log" 2>&1 &
 pid=$!
+# A sanitizer build on a loaded two-core machine may take many seconds to open its window: wait
+# long, and leave as soon as it is there.
 wid=
-for _ in $(seq 100); do
+for _ in $(seq 400); do
   wid=$(xdotool search --name "Quarn gallery" 2>/dev/null | head -1)
   [ -n "$wid" ] && break
   sleep 0.1
 done
 [ -n "$wid" ] || fail "no gallery window"
-for _ in $(seq 50); do grep -q '^shown' "$tmp/log" && break; sleep 0.1; done
+for _ in $(seq 200); do grep -q '^shown' "$tmp/log" && break; sleep 0.1; done
 
 info=$(xwininfo -id "$wid")
 width=$(awk '/Width:/ {print $2}' <<<"$info")

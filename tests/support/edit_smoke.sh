@@ -43,7 +43,7 @@ same_picture() {
 
 window_of() {
   local wid=
-  for _ in $(seq 100); do
+  for _ in $(seq 300); do
     wid=$(xdotool search --name "$1 - Quarn" 2>/dev/null | head -1)
     [ -n "$wid" ] && break
     sleep 0.1
