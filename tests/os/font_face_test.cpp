@@ -106,6 +106,32 @@ TEST(FontFace, FacesAreSharedByFileIndexAndStyle) {
   EXPECT_FALSE(FontFace::Open(r, ffNoOutlineMetrics)->HasOutlineMetrics());
 }
 
+TEST(FontFace, ComplexScriptCharactersGoToTheComplexFallbackFirst) {
+  auto resolve = [](const char16_t* name) { return ResolveFont(TFontRequest{name}); };
+  auto serif = FontFace::Open(resolve(u"Times New Roman"));
+  auto sans = FontFace::Open(resolve(u"Arial"));
+  auto calibri = FontFace::Open(resolve(u"Calibri"));
+  auto calibriCs = FontFace::Open(resolve(u"Calibri"), 0, serif);
+  auto serifCs = FontFace::Open(resolve(u"Times New Roman"), 0, sans);
+  auto fileOf = [](const FontFace* f) { return f ? f->File() : std::string("(none)"); };
+  // Hebrew, which Calibri's stand-in lacks: the fallback's face has it; without a fallback the
+  // catalog gives the sans face of Calibri's class.
+  EXPECT_EQ(calibriCs->FaceFor(U'\u05E9'), serif.get());
+  EXPECT_EQ(calibri->FaceFor(U'\u05E9'), sans.get());
+  // Arabic, which neither Liberation face has: the catalog face of the fallback's class.
+  EXPECT_NE(fileOf(serifCs->FaceFor(U'\u0645')).find("NotoSansArabic"), std::string::npos)
+      << fileOf(serifCs->FaceFor(U'\u0645'));
+  EXPECT_NE(fileOf(serif->FaceFor(U'\u0645')).find("NotoNaskhArabic"), std::string::npos);
+  // Characters of other scripts and the face's own characters are not the fallback's.
+  EXPECT_EQ(calibriCs->FaceFor(U'a'), calibriCs.get());
+  EXPECT_EQ(calibriCs->FaceFor(U'\u4E2D'), calibri->FaceFor(U'\u4E2D'));
+  // The plain face and the face with a fallback are different faces; a fallback that is the face
+  // itself is none.
+  EXPECT_NE(calibriCs.get(), calibri.get());
+  EXPECT_EQ(FontFace::Open(resolve(u"Calibri"), 0, serif).get(), calibriCs.get());
+  EXPECT_EQ(FontFace::Open(resolve(u"Calibri"), 0, calibri).get(), calibri.get());
+}
+
 TEST(FontFace, BadFilesAreRefusedNamingTheFile) {
   struct Case {
     std::string File;

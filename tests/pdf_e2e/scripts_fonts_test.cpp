@@ -188,6 +188,21 @@ TEST(QuarnConvertScripts, ComplexScriptRunsTakeTheirOwnFontSizeAndWeight) {
   EXPECT_GT(hebrew, 1.6 * heights["latin"]) << c.Boxes;
 }
 
+TEST(QuarnConvertScripts, ComplexScriptCharactersTheFontLacksTakeTheComplexScriptFont) {
+  QUARN_REQUIRE_TOOL("pdftotext");
+  QUARN_REQUIRE_TOOL("pdffonts");
+  Converted c = Convert("cs_fallback", "bidi");
+  for (const char* word : {"Calibri text", "שלום", "עולם", "Serif text", "مرحبا", "بالعالم"})
+    EXPECT_TRUE(Has(c.Text, word)) << word << "\n" << c.Text;
+  // Hebrew amid Calibri (whose stand-in has none) prints in the run's w:cs font, Times New Roman's
+  // stand-in, not the sans face Calibri's class would pick; Arabic amid Times New Roman in a sans
+  // Arabic face, the class of its w:cs font Arial (whose stand-in has no Arabic), not in the serif
+  // one.
+  for (const char* face : {"+LiberationSerif ", "+NotoSansArabic "})
+    EXPECT_TRUE(Has(c.Fonts, face)) << face << "\n" << c.Fonts;
+  for (const char* face : {"LiberationSans", "NotoNaskhArabic"}) EXPECT_FALSE(Has(c.Fonts, face)) << c.Fonts;
+}
+
 TEST(QuarnConvertScripts, ListLabelsStandAtTheParagraphsStartSide) {
   QUARN_REQUIRE_TOOL("pdftotext");
   Converted c = Convert("lists", "bidi");

@@ -8,6 +8,9 @@
                     that has no properties of its own
   cs_fonts.docx     runs naming a Latin font and a different complex-script font (w:cs), size
                     (w:szCs) and weight (w:bCs), and a run of punctuation hinted East Asian
+  cs_fallback.docx  runs that start in Latin and go on in Hebrew or Arabic, which their Latin font
+                    (Calibri, Times New Roman) lacks, with a complex-script font of the other class
+                    (Times New Roman, Arial)
   lists.docx        numbered and bulleted right-to-left paragraphs (a two-digit number among them)
                     and a numbered left-to-right one
   leaders.docx      a tab with a dotted leader in a right-to-left paragraph, and in a left-to-right
@@ -90,6 +93,13 @@ p = d.add_paragraph()
 run = p.add_run("\u201c\u201d")
 rpr = fonts(run, ascii="Courier New", hAnsi="Courier New", eastAsia="SimSun", hint="eastAsia")
 d.save("cs_fonts.docx")
+
+d = docx.Document()
+run = d.add_paragraph().add_run("Calibri text שלום עולם")
+fonts(run, ascii="Calibri", hAnsi="Calibri", cs="Times New Roman")
+run = d.add_paragraph().add_run("Serif text مرحبا بالعالم")
+fonts(run, ascii="Times New Roman", hAnsi="Times New Roman", cs="Arial")
+d.save("cs_fallback.docx")
 
 
 # --- lists and tab leaders in right-to-left paragraphs ---------------------------------------------
