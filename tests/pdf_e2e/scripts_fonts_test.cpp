@@ -79,6 +79,21 @@ std::map<std::u16string, Box> WordBoxes(const std::string& ABoxes) {
   return boxes;
 }
 
+// The height of each word pdftotext -bbox finds, by its text as drawn and reversed.
+std::map<std::u16string, double> WordHeights(const std::string& ABoxes) {
+  std::map<std::u16string, double> heights;
+  static const std::regex word(
+      "<word xMin=\"[0-9.]+\" yMin=\"([0-9.]+)\" xMax=\"[0-9.]+\" yMax=\"([0-9.]+)\">([^<]*)</word>");
+  for (auto it = std::sregex_iterator(ABoxes.begin(), ABoxes.end(), word); it != std::sregex_iterator();
+       ++it) {
+    std::u16string text = quarn::Utf8ToUtf16((*it)[3].str());
+    const double height = std::stod((*it)[2].str()) - std::stod((*it)[1].str());
+    heights[text] = height;
+    heights[std::u16string(text.rbegin(), text.rend())] = height;
+  }
+  return heights;
+}
+
 // The box of the word holding APart (in either order), the empty box when none does.
 Box WordWith(const std::map<std::u16string, Box>& ABoxes, const std::u16string& APart) {
   for (const auto& [text, box] : ABoxes)
@@ -224,6 +239,19 @@ TEST(QuarnConvertScripts, ListLabelsStandAtTheParagraphsStartSide) {
     if (k.Right >= 0) EXPECT_NEAR(x[k.Word].Right, k.Right, 1.5) << c.Boxes;
     if (k.Left >= 0) EXPECT_NEAR(x[k.Word].Left, k.Left, 1.5) << c.Boxes;
   }
+}
+
+TEST(QuarnConvertScripts, RightToLeftNumbersTakeTheParagraphMarksFormatting) {
+  QUARN_REQUIRE_TOOL("pdftotext");
+  QUARN_REQUIRE_TOOL("pdffonts");
+  Converted c = Convert("list_mark", "bidi");
+  // The mark's complex-script font, weight (w:bCs) and size (w:szCs, 20 points) make the number;
+  // the text keeps its own 10 points in the default font.
+  EXPECT_TRUE(Has(c.Fonts, "+CourierNew,Bold ")) << c.Fonts;
+  std::map<std::u16string, double> heights = WordHeights(c.Boxes);
+  ASSERT_TRUE(heights.count(u".7")) << c.Boxes;
+  ASSERT_TRUE(heights.count(u"סימן")) << c.Boxes;
+  EXPECT_GT(heights[u".7"], 1.6 * heights[u"סימן"]) << c.Boxes;
 }
 
 TEST(QuarnConvertScripts, TabLeadersFillTheTabInReorderedRows) {

@@ -13,6 +13,9 @@
                     (Times New Roman, Arial)
   lists.docx        numbered and bulleted right-to-left paragraphs (a two-digit number among them)
                     and a numbered left-to-right one
+  list_mark.docx    a numbered right-to-left paragraph whose mark is formatted right to left with a
+                    complex-script font, size and weight of its own (Courier New, 20 points, bold),
+                    its text 10 points in the default font
   leaders.docx      a tab with a dotted leader in a right-to-left paragraph, and in a left-to-right
                     paragraph whose text after the tab is Hebrew
 
@@ -167,6 +170,25 @@ p = d.add_paragraph()
 listed(p, 92)
 p.add_run("first")
 d.save("lists.docx")
+
+# list_mark.docx: the label of a right-to-left paragraph is formatted by the paragraph's mark.
+d = docx.Document()
+numbering_level(93, "decimal", "%1.", start=7)
+p = d.add_paragraph()
+listed(p, 93)
+right_to_left(p)
+run = rtl_run(p, "סימן")
+measure(run._r.get_or_add_rPr(), "w:sz", 20)
+mark = OxmlElement("w:rPr")
+rfonts = OxmlElement("w:rFonts")
+rfonts.set(qn("w:cs"), "Courier New")
+mark.append(rfonts)
+mark.append(OxmlElement("w:bCs"))
+measure(mark, "w:sz", 20)
+measure(mark, "w:szCs", 40)
+mark.append(OxmlElement("w:rtl"))
+p._p.get_or_add_pPr().append(mark)
+d.save("list_mark.docx")
 
 
 def tab_stop(paragraph, pos_twips, leader="dot"):
