@@ -1,8 +1,15 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
 
 #include "base/exception.h"
 #include "os/fonts/font_catalog.h"
 #include "os/fonts/font_face.h"
+#include "os/fonts/shaper.h"
 #include "os/font_golden.h"
 
 using namespace quarn;
@@ -152,4 +159,52 @@ TEST(FontFace, BadFilesAreRefusedNamingTheFile) {
       EXPECT_NE(std::string(e.what()).find(c.File), std::string::npos) << e.what();
     }
   }
+}
+
+TEST(FontFace, DamagedFontFilesAreRefusedOrServeWithoutFault) {
+  std::ifstream in("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  const std::string font = bytes.str();
+  ASSERT_GT(font.size(), 100000u);
+  const std::string path =
+      (std::filesystem::temp_directory_path() / ("quarn_damaged_" + std::to_string(::getpid()) + ".ttf"))
+          .string();
+  std::mt19937 random(7);
+  Shaper shaper;
+  std::vector<Shaper::TFaceRun> runs;
+  int opened = 0;
+  // Cut short at several places, the table directory's offsets and lengths overwritten, and bytes
+  // damaged at random all through the file (faces are shared by file name, so each damage gets a
+  // file of its own).
+  for (int round = 0; round < 24; ++round) {
+    std::string damaged = font;
+    if (round < 4) {
+      damaged.resize(font.size() * size_t(round + 1) / 8);
+    } else if (round < 8) {
+      for (size_t at = 12 + 8; at + 8 < 12 + 16 * 20; at += 16)
+        for (size_t k = 0; k < 8; ++k) damaged[at + k] = char(random());
+    } else {
+      for (int k = 0; k < 400; ++k) damaged[size_t(random()) % damaged.size()] = char(random());
+    }
+    const std::string file = path + std::to_string(round);
+    std::ofstream(file, std::ios::binary) << damaged;
+    try {
+      auto face = FontFace::Open(file);
+      ++opened;
+      for (char32_t c : {U'a', U'\u05E9', U'\u0645', U'\uFFFD'}) {
+        EXPECT_GE(face->CharAdvance(c), 0);
+        face->FaceFor(c);
+      }
+      shaper.ShapeWithFallback(*face, u"Text \u0645\u0631\u062D\u0628\u0627 \u05E9\u05DC\u05D5\u05DD fi",
+                               bdAuto, runs);
+      EXPECT_FALSE(runs.empty());
+      face->Table(FontTableTag("cmap"));
+      face->NameString(1);
+    } catch (const EFOpenError& e) {
+      EXPECT_NE(std::string(e.what()).find(file), std::string::npos) << e.what();
+    }
+    std::filesystem::remove(file);
+  }
+  EXPECT_GT(opened, 0);  // some damage leaves a face FreeType reads: those must serve too
 }
