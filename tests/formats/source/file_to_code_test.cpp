@@ -97,7 +97,8 @@ TEST_F(FileToCode, SkeletonParagraphsAndRuns) {
   EXPECT_EQ(Code(&quiet).find("  // "), std::string::npos);
 }
 
-// Every property a list writes, by its own name and in its own spelling.
+// Every property a list writes, by its own name and in its own spelling, and a Boolean only when
+// it is set: a paragraph that turned contextual spacing off must not read back with it on.
 TEST_F(FileToCode, PropertiesAreWrittenByTheirNamesAndValues) {
   // A new paragraph takes its predecessor's properties: both are there before either is given any.
   TQuarnLogPara* on = doc->AppendPara(u"on");
@@ -120,6 +121,7 @@ TEST_F(FileToCode, PropertiesAreWrittenByTheirNamesAndValues) {
   EXPECT_NE(withOn.find("  PAPX.IndentFirstLine := 12.50;"), std::string::npos);
   EXPECT_NE(withOn.find("  PAPX.Alignment := oqptaJustify;"), std::string::npos);
   EXPECT_NE(withOff.find("  PAPX.SpaceAfter := 3.00;"), std::string::npos) << code;
+  EXPECT_EQ(withOff.find("ContextualSpacing"), std::string::npos) << withOff;
 }
 
 TEST_F(FileToCode, NestedTablesUseTheirCellAndOwnVariables) {
