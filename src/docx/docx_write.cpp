@@ -305,11 +305,12 @@ void TQuarnWriteDOCX::DoNumbering() {
         static constexpr uint16_t kJc[] = {stjLeft, stjCenter, stjRight, stjBoth};
         lvl->Create_LvlJc()->SetVal(kJc[std::min<int>(level->Align(), 3)]);
         if (!level->Text().empty()) lvl->Create_LvlText()->SetVal(level->Text());
-        // The number the list counts from as it is laid out here: a start of 0 or less (the
+        // The number a counted level starts from as it is laid out here: a start of 0 or less (the
         // levels other readers make without one) counts from 1, while w:start 0 makes other
-        // programs number from 0.
-        const int32_t start = level->StartVal();
-        lvl->Create_Start()->SetVal(start > 0 && start != 0x7FFFFFFF ? start : 1);
+        // programs number from 0. A bullet shows no number: its start is kept as it is.
+        int32_t start = level->StartVal();
+        if (start == 0x7FFFFFFF || (start <= 0 && level->Style() != anstBullet)) start = 1;
+        lvl->Create_Start()->SetVal(start);
         // Which outer level starts this one again; without it every outer level does (0: none,
         // the level counts on through the list).
         if (level->RestartAfter() >= 0) lvl->Create_LvlRestart()->SetVal(level->RestartAfter());
