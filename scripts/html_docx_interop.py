@@ -36,7 +36,10 @@ def part_keys(path):
             if re.match(r"word/(header|footer)\d*\.xml$", name):
                 chunks = re.findall(r"(?s)<w:p[ >].*?</w:p>", xml)
             elif name == "word/document.xml":
-                xml = re.sub(r"(?s)<mc:Fallback>.*?</mc:Fallback>", "", xml)
+                # The reader takes a choice's fallback where it has one (the older drawing markup),
+                # else the choice: the text boxes the page shows are that one's.
+                xml = re.sub(r"(?s)<mc:Choice\b[^>]*>(?:(?!<mc:Choice\b).)*?</mc:Choice>(?=\s*<mc:Fallback>)", "", xml)
+                xml = re.sub(r"(?s)</?mc:Fallback>", "", xml)
                 for box in re.findall(r"(?s)<w:txbxContent>(.*?)</w:txbxContent>", xml):
                     chunks += re.findall(r"(?s)<w:p[ >].*?</w:p>", box)
             for c in chunks:

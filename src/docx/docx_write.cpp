@@ -305,7 +305,12 @@ void TQuarnWriteDOCX::DoNumbering() {
         static constexpr uint16_t kJc[] = {stjLeft, stjCenter, stjRight, stjBoth};
         lvl->Create_LvlJc()->SetVal(kJc[std::min<int>(level->Align(), 3)]);
         if (!level->Text().empty()) lvl->Create_LvlText()->SetVal(level->Text());
-        lvl->Create_Start()->SetVal(level->StartVal() == 0x7FFFFFFF ? 1 : level->StartVal());
+        // The number a counted level starts from as it is laid out here: a start of 0 or less (the
+        // levels other readers make without one) counts from 1, while w:start 0 makes other
+        // programs number from 0. A bullet shows no number: its start is kept as it is.
+        int32_t start = level->StartVal();
+        if (start == 0x7FFFFFFF || (start <= 0 && level->Style() != anstBullet)) start = 1;
+        lvl->Create_Start()->SetVal(start);
         // Which outer level starts this one again; without it every outer level does (0: none,
         // the level counts on through the list).
         if (level->RestartAfter() >= 0) lvl->Create_LvlRestart()->SetVal(level->RestartAfter());

@@ -1674,6 +1674,17 @@ void THtmlWalker::List(TKivHtmlDOMNode* ANode) {
   FAddParaOnCR = true;
 }
 
+// A page's lists have labels of their style alone: the levels made for them say so, else their
+// number format, decimal when none was read, stands over their style (a bullet list written to
+// DOCX numbered 0, 1, 2 in other programs).
+namespace {
+void PlainNumberFormats(TQuarnNumbering* ALevel) {
+  TQuarnNumberingsList* list = ALevel ? ALevel->NumList() : nullptr;
+  if (!list) return;
+  for (int32_t i = 0; i < list->Count(); ++i) list->GetItems(i)->SetStyleEx(anstxNone);
+}
+}  // namespace
+
 // The first item of a list starts a list of its own; later items continue that list even after
 // a nested list numbered the paragraphs between them.
 void THtmlWalker::StartItemPara() {
@@ -1686,6 +1697,7 @@ void THtmlWalker::StartItemPara() {
   if (!FListNums.back()) {
     TQuarnLogPara* p = TakeProps(d->_Add());
     FListNums.back() = p->PAPX()->GetNumbering();
+    PlainNumberFormats(FListNums.back());
     if (FListNums.back() && FListStarts.back() > 0) FListNums.back()->SetStartVal(FListStarts.back());
     FListStarts.back() = 0;
     FItemPara = p;
@@ -1697,6 +1709,7 @@ void THtmlWalker::StartItemPara() {
     p->PAPX()->SetNumbering(nullptr);
     p->BeginMultilevel(amls_1_a_i);
     if (TQuarnNumbering* n = p->PAPX()->GetNumbering()) {
+      PlainNumberFormats(n);
       n->SetStyle(d->AutoNumbering());
       n->SetStartVal(FListStarts.back());
       FListNums.back() = n;

@@ -1204,6 +1204,7 @@ bool TQuarnODT::OpenTextBox(double AMinHeight) {
   if (!fr.Description.empty() || !fr.Title.empty())
     box->SetDescription(!fr.Description.empty() ? fr.Description : fr.Title);
   FNotes.push_back({FPara, FRunText, FPrevSpace, FFormats.size(), FFillPara, FFillTarget});
+  fr.TextBoxOpen = true;
   FRunText.clear();
   FPara = nullptr;
   TQuarnLogParas* paras = doc->Paras();
@@ -1217,7 +1218,9 @@ bool TQuarnODT::OpenTextBox(double AMinHeight) {
 // The end of a drawing shape: its text box (when its text opened one) is closed like a frame's.
 void TQuarnODT::EndShape() {
   TOpenFrame fr = FFrames.back();
-  if (fr.HadTextBox) EndNote(TFrame());
+  // Only a box that was made saved the reading state: a shape whose box could not be made (one
+  // inside another box) has nothing to give back, and ending one would end its outer box.
+  if (fr.TextBoxOpen) EndNote(TFrame());
   FFrames.pop_back();
   if (fr.AtBody) FPara = nullptr;
 }

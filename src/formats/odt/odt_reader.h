@@ -171,7 +171,8 @@ class TQuarnODT : public TKivReadXML {
     double Width = 0, Height = 0, X = 0, Y = 0;
     UString Title, Description;
     TQuarnPicture* Picture = nullptr;
-    bool HadTextBox = false;
+    bool HadTextBox = false;          // its text box was asked for (whether or not one could be made)
+    bool TextBoxOpen = false;         // its text box was made and is read into until the frame ends
     bool AtBody = false;              // anchored to the page, between paragraphs
     bool HasX = false, HasY = false;  // placed by offsets rather than by alignment
     bool Shape = false;               // a drawing shape rather than a text frame

@@ -7,11 +7,13 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <regex>
 #include <string>
 #include <vector>
 
 #include "base/exception.h"
 #include "base/streams.h"
+#include "docx/docx_write.h"
 #include "editor/log_editor.h"
 #include "formats/html/html_read.h"
 #include "model/core/quarn_errors.h"
@@ -30,6 +32,7 @@
 #include "model/text/log_paras.h"
 #include "model/text/tables.h"
 #include "support/cpu_clock.h"
+#include "support/run_command.h"
 #include "support/test_data.h"
 #include "support/ustring_printer.h"
 
@@ -381,6 +384,27 @@ TEST_F(HtmlRead, ListStartAndItemValue) {
   EXPECT_EQ(numOf(u"eleven"), numOf(u"ten"));
   EXPECT_NE(numOf(u"fresh")->StartVal(), 5);
   EXPECT_NE(numOf(u"fresh")->StartVal(), 10);
+}
+
+// Lists read from a page number the same in the DOCX written from them: a list without a start
+// counts from 1 in pandoc's reading too (w:start 0 would make it count from 0 there), and a
+// bullet list stays one (not a decimal list whose label is a bullet).
+TEST_F(HtmlRead, ListsSavedAsDocxKeepTheirLabels) {
+  Load(
+      "<body><ol start=\"5\"><li>five</li></ol><p>gap</p><ol><li>one</li><li>two</li></ol>"
+      "<ul><li>dot</li></ul></body>");
+  const std::string file = (dir / "lists.docx").string();
+  TQuarnWriteDOCX(*doc).SaveToFile(Utf8ToUtf16(file));
+  const test::TCommandResult numbering = test::RunCommand("unzip -p " + file + " word/numbering.xml");
+  ASSERT_EQ(numbering.Status, 0);
+  EXPECT_FALSE(std::regex_search(numbering.Output,
+                                 std::regex(R"(<w:start w:val="0"\s*/>\s*<w:numFmt w:val="decimal")")))
+      << numbering.Output;
+  EXPECT_NE(numbering.Output.find("<w:numFmt w:val=\"bullet\""), std::string::npos) << numbering.Output;
+  if (std::system("pandoc --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "pandoc is not installed";
+  const std::string md = test::RunCommand("pandoc -f docx -t plain " + file).Output;
+  for (const char* item : {"5.  five", "1.  one", "2.  two", "-   dot"})
+    EXPECT_NE(md.find(item), std::string::npos) << item << "\n" << md;
 }
 
 // Items whose end tags are left out are siblings and end with their list: what follows the list

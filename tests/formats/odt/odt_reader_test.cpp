@@ -11,6 +11,7 @@
 #include "formats/odt/odt_reader.h"
 #include "model/core/quarn_errors.h"
 #include "model/graphics/graphic_list.h"
+#include "model/graphics/graphics.h"
 #include "model/props/chp.h"
 #include "model/props/numbering.h"
 #include "model/props/pap.h"
@@ -350,6 +351,35 @@ TEST_F(OdtTest, OddListsFramesAndChangesStaySound) {
   EXPECT_EQ(Para(2)->PAPX()->GetNumbering(), nullptr);  // a header has no label
   EXPECT_NE(Para(1)->GetPlainText().find(u"big"), UString::npos);
   EXPECT_EQ(Para(4)->PAPX()->GetNumbering(), nullptr);
+  EXPECT_TRUE(ModelInvariants(Doc.Paras()));
+}
+
+// A drawing shape inside a text box gets no box of its own (boxes do not nest): its end must not
+// end the outer box, in a well-formed file or one whose end tags name other elements (found by
+// fuzzing: the outer box's state was given back twice and the reader wrote past its lists).
+TEST_F(OdtTest, ShapeInsideATextBoxLeavesTheOuterBoxOpen) {
+  Odt.SetEditor(&Doc);
+  Read(
+      "<text:p>a<draw:frame text:anchor-type='char'><draw:text-box><text:p>outer<draw:custom-shape>"
+      "<text:p>inner</text:p></draw:custom-shape> more</text:p><text:p>second</text:p></draw:text-box>"
+      "</draw:frame>b</text:p><text:p>after</text:p>");
+  std::vector<UString> texts = Texts();
+  ASSERT_EQ(texts.size(), 2u);
+  EXPECT_EQ(texts[0], u"ab");
+  EXPECT_EQ(texts[1], u"after");
+  ASSERT_TRUE(Para(0)->Graphics() && Para(0)->Graphics()->Count() == 1);
+  auto* box = dynamic_cast<TQuarnGraphicShape*>(Para(0)->Graphics()->Items(0));
+  ASSERT_NE(box, nullptr);
+  ASSERT_NE(box->TextBox(), nullptr);
+  EXPECT_EQ(box->TextBox()->Owner()->Paras()->GetPlainText(), u"outer more\r\nsecond\r\n");
+  EXPECT_TRUE(ModelInvariants(Doc.Paras()));
+
+  Doc.Clear();
+  TBytesStream s{std::string("<office:text><draw:rect><text:p><draw:rect><text:p>W</t></d></t>3d")};
+  try {
+    Odt.ReadContent(s, Doc.Paras());
+  } catch (const Exception&) {}
+  Doc.Paras()->Validate();
   EXPECT_TRUE(ModelInvariants(Doc.Paras()));
 }
 

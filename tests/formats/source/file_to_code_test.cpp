@@ -21,6 +21,7 @@
 #include "model/props/pap.h"
 #include "model/props/chp.h"
 #include "model/props/styles.h"
+#include "support/docx_package.h"
 #include "support/test_data.h"
 #include "support/ustring_printer.h"
 
@@ -97,7 +98,8 @@ TEST_F(FileToCode, SkeletonParagraphsAndRuns) {
   EXPECT_EQ(Code(&quiet).find("  // "), std::string::npos);
 }
 
-// Every property a list writes, by its own name and in its own spelling.
+// Every property a list writes, by its own name and in its own spelling, and a Boolean only when
+// it is set: a paragraph that turned contextual spacing off must not read back with it on.
 TEST_F(FileToCode, PropertiesAreWrittenByTheirNamesAndValues) {
   // A new paragraph takes its predecessor's properties: both are there before either is given any.
   TQuarnLogPara* on = doc->AppendPara(u"on");
@@ -120,6 +122,32 @@ TEST_F(FileToCode, PropertiesAreWrittenByTheirNamesAndValues) {
   EXPECT_NE(withOn.find("  PAPX.IndentFirstLine := 12.50;"), std::string::npos);
   EXPECT_NE(withOn.find("  PAPX.Alignment := oqptaJustify;"), std::string::npos);
   EXPECT_NE(withOff.find("  PAPX.SpaceAfter := 3.00;"), std::string::npos) << code;
+  EXPECT_EQ(withOff.find("ContextualSpacing"), std::string::npos) << withOff;
+}
+
+// The same through a file: a paragraph of a style that turns contextual spacing on, turning it off
+// itself, exports no statement that turns it on for the paragraph (the style's own list does).
+TEST_F(FileToCode, ContextualSpacingTurnedOffInAFileIsNotExportedAsOn) {
+  using namespace docxtest;
+  const std::string styles =
+      "<w:style w:type=\"paragraph\" w:styleId=\"ListPara\"><w:name w:val=\"List Para\"/>"
+      "<w:pPr><w:contextualSpacing/></w:pPr></w:style>";
+  const std::string body =
+      "<w:p><w:pPr><w:pStyle w:val=\"ListPara\"/><w:contextualSpacing w:val=\"0\"/>"
+      "<w:spacing w:after=\"60\"/></w:pPr><w:r><w:t>off</w:t></w:r></w:p>";
+  DocxPackage pkg(DocumentXml(body));
+  pkg.Word("styles", "rS", "styles.xml", WordXml("w:styles", styles));
+  TBytesStream s(pkg.Build());
+  TQuarnReadDOCX(*doc).LoadFromStream(s);
+  const std::string code = CodeLf();
+  const size_t end = code.find("AppendPlainText('off')");
+  const size_t start = code.rfind("  Para := ", end);
+  ASSERT_NE(end, std::string::npos) << code;
+  ASSERT_NE(start, std::string::npos) << code;
+  const std::string para = code.substr(start, end - start);
+  EXPECT_NE(para.find("  PAPX.SpaceAfter := 3.00;"), std::string::npos) << para;
+  EXPECT_EQ(para.find("ContextualSpacing := True"), std::string::npos) << para;
+  EXPECT_NE(code.find("  PAPX.ContextualSpacing := True;"), std::string::npos) << code;  // the style's
 }
 
 TEST_F(FileToCode, NestedTablesUseTheirCellAndOwnVariables) {
