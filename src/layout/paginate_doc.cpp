@@ -49,6 +49,24 @@ TQuarnTable* TableOf(TQuarnLogParaItem* AItem) {
   return AItem && AItem->Type_() == alptTable ? AItem->AsTable() : nullptr;
 }
 
+// Moves a laid-out table down by ADelta pixels: its rows, the rows of its cells' paragraphs and
+// its nested tables, bounded in depth like the layout.
+void OffsetTable(TQuarnTable* ATable, double ADelta, int32_t ADepth = 0) {
+  if (!ATable || ADepth > kMaxTableDepth) return;
+  for (int32_t r = 0; r < ATable->Count(); ++r) {
+    TQuarnTableRow* row = ATable->GetRows(r);
+    row->SetPixY1(float(row->PixY1() + ADelta));
+    row->SetPixY2(float(row->PixY2() + ADelta));
+    for (TQuarnTableCell* cell : *row)
+      for (TQuarnLogParaItem* item : *cell->Paras()) {
+        if (TQuarnLogPara* p = ParaOf(item))
+          p->Rows()->OffsetRows(float(ADelta));
+        else
+          OffsetTable(TableOf(item), ADelta, ADepth + 1);
+      }
+  }
+}
+
 // A paragraph's flag from its own properties, else its style chain (bounded for looping
 // styles); AFallback when none of them sets it.
 bool StyledBoolean(const TQuarnPAPX* APAPX, int32_t AId, bool AFallback) {
@@ -845,7 +863,16 @@ void TQuarnPaginatorDoc::DoFootnotesHeight(TQuarnPhyPage* APage) {
     TQuarnLogParas* list = start ? start->Paras() : nullptr;
     if (!list || !end) continue;
     for (int32_t i = start->Index(); i <= end->Index() && i < list->Count(); ++i) {
-      TQuarnLogPara* para = ParaOf(list->GetItems(i));
+      TQuarnLogParaItem* item = list->GetItems(i);
+      if (TQuarnTable* table = TableOf(item); table && table->Count() > 0) {
+        // A table of a note was laid out where the notes' own layout put it: it moves under the
+        // paragraph before it, as its rows' text does.
+        const double top = table->GetRows(0)->PixY1();
+        OffsetTable(table, y - top);
+        y += double(table->LastRow()->PixY2()) - double(table->GetRows(0)->PixY1());
+        continue;
+      }
+      TQuarnLogPara* para = ParaOf(item);
       if (!para) continue;
       const TQuarnParaData* data = para->Rows()->ParaData();
       if (data && data->Borders() && data->Borders()->Top())
