@@ -92,6 +92,16 @@ class TableLines : public ::testing::Test {
     return light;
   }
 
+  // The row, of the AUp pixels above (AX, AY), with the most dark pixels in the 60 to its right.
+  static int DarkestRowAbove(double AX, double AY, int AUp) {
+    int best = int(AY), most = -1;
+    for (int i = 0; i < AUp; ++i) {
+      const int dark = 60 - LightAlong(AX, AY - i, 60);
+      if (dark > most) most = dark, best = int(AY) - i;
+    }
+    return best;
+  }
+
   static inline int W = 0, H = 0;
   static inline std::vector<unsigned char> Grey;
   static inline std::map<std::string, Box> Words;
@@ -104,6 +114,20 @@ TEST_F(TableLines, ATableOfAFootnoteStandsUnderTheNotesText) {
   EXPECT_GT(text.y1, body.y2 + 200) << "the note is at the foot of the page";
   EXPECT_GE(cell.y1, text.y2 - 1) << "the table comes after the note's text";
   EXPECT_LT(cell.y1, text.y2 + 20);
+}
+
+// Double borders are two lines with a gap, in a cell and round a paragraph; dashed and dotted
+// ones leave gaps along the line.
+TEST_F(TableLines, DoubledAndBrokenBordersAreDrawnInTheirStyle) {
+  const Box dbl = Word("DoubleBox"), para = Word("DoublePara");
+  EXPECT_EQ(DarkRunsUp(dbl.x2 + 15, dbl.y1 + 3, 9), 2) << "a cell's double top border";
+  EXPECT_EQ(DarkRunsUp(para.x2 + 70, para.y1 + 3, 9), 2) << "a paragraph's double top border";
+  for (const char* word : {"DashedBox", "DottedBox"}) {
+    const Box b = Word(word);
+    const int row = DarkestRowAbove(b.x2 + 5, b.y1 + 1, 10);
+    EXPECT_LT(LightAlong(b.x2 + 5, row, 60), 45) << word << ": the border is there";
+    EXPECT_GT(LightAlong(b.x2 + 5, row, 60), 10) << word << ": with gaps along it";
+  }
 }
 
 }  // namespace
