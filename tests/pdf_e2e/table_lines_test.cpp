@@ -130,4 +130,14 @@ TEST_F(TableLines, DoubledAndBrokenBordersAreDrawnInTheirStyle) {
   }
 }
 
+// A cell shaded with a quarter of black over white shows light grey; a cell merged down three rows
+// is shaded down to its last row.
+TEST_F(TableLines, PatternedAndMergedShadingFillTheirCells) {
+  const Box pattern = Word("PatternShade"), third = Word("ThirdRow"), merged = Word("MergedShade");
+  const int grey = At(pattern.x2 + 10, (pattern.y1 + pattern.y2) / 2);
+  EXPECT_GT(grey, 170) << "a quarter of black";
+  EXPECT_LT(grey, 215);
+  EXPECT_LT(At(merged.x1 + 5, (third.y1 + third.y2) / 2), 160) << "the merged cell's fill in its third row";
+}
+
 }  // namespace
