@@ -716,6 +716,19 @@ bool TQuarnPaginatorDoc::DoTableHeight(TQuarnPhyPage*& APage, TQuarnTable* ATabl
     AY += k * b;
     double x = AX, rowBottom = 0, yAfterBreak = 0, lastTop = 0, lastBottom = 0;
     TQuarnPhyPage* rowPage = APage;
+    // A right-to-left table lays its row out over the same room, its first cell at the right: each
+    // cell starts after the cells that follow it (and the columns skipped after the last one).
+    std::vector<double> rtlX;
+    if (ATable->RightToLeft() && row->Count() > 0) {
+      rtlX.assign(size_t(row->Count()), 0.0);
+      const TQuarnTableCellProps* p0 = row->GetCells(0)->Props();
+      double at = AX + k * Finite(row->WidthAfter()) -
+                  (p0 && p0->MargLeftSet() ? FGDI->PtToPixYF(Finite(p0->MargLeft())) : mL);
+      for (int32_t j = row->Count() - 1; j >= 0; --j) {
+        rtlX[size_t(j)] = at;
+        at += k * Finite(row->GetCells(j)->LayoutWidth());
+      }
+    }
     TQuarnPhyPage* latest = APage;
     for (int32_t j = 0; j < row->Count(); ++j) {
       TQuarnTableCell* cell = row->GetCells(j);
@@ -728,7 +741,10 @@ bool TQuarnPaginatorDoc::DoTableHeight(TQuarnPhyPage*& APage, TQuarnTable* ATabl
           Finite(props && props->MargBottomSet() ? props->MargBottom() : tapx->GetCellMargBottom()));
       lastTop = top;
       lastBottom = bottom;
-      if (j == 0) x += k * Finite(row->WidthBefore()) - left;
+      if (!rtlX.empty())
+        x = rtlX[size_t(j)];
+      else if (j == 0)
+        x += k * Finite(row->WidthBefore()) - left;
       cell->SetPixX1(x);
       TQuarnPhyPage* cellPage = rowPage;
       double cx = x + left, cy = AY + top;

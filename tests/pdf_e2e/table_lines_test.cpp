@@ -140,4 +140,9 @@ TEST_F(TableLines, PatternedAndMergedShadingFillTheirCells) {
   EXPECT_LT(At(merged.x1 + 5, (third.y1 + third.y2) / 2), 160) << "the merged cell's fill in its third row";
 }
 
+// A right-to-left table puts its first cell at the right.
+TEST_F(TableLines, ARightToLeftTableStartsAtTheRight) {
+  EXPECT_GT(Word("RtlFirst").x1, Word("RtlSecond").x2);
+}
+
 }  // namespace
