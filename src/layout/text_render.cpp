@@ -89,12 +89,7 @@ bool StyledBorder(TQuarnGDI* AGDI, const TQuarnDocPropBorder* ABorder, bool AHor
   const double lo = std::min(A1, A2), hi = std::max(A1, A2);
   if (!std::isfinite(lo) || !std::isfinite(hi) || !std::isfinite(AS) || !std::isfinite(AW)) return true;
   const int32_t t = std::max(1, QuarnRound(AW));
-  auto band = [&](double AFrom, int32_t AWidth, double AEnd1, double AEnd2) {
-    if (AHoriz)
-      AGDI->RectangleF(AEnd1, AFrom, AEnd2, AFrom + AWidth);
-    else
-      AGDI->RectangleF(AFrom, AEnd1, AFrom + AWidth, AEnd2);
-  };
+
   if (dashes > 0) {
     // Dots are as long as the line is wide; dashes of a thin line are still long enough to read
     // as dashes (two points a unit).
@@ -108,9 +103,24 @@ bool StyledBorder(TQuarnGDI* AGDI, const TQuarnDocPropBorder* ABorder, bool AHor
       AGDI->LineVertStyled(QuarnRound(lo), QuarnRound(hi), QuarnRound(AS), t, style);
     return true;
   }
-  const double total = double(lines * t + (lines - 1) * t);
-  const double from = std::round(AGrow < 0 ? AS + AW - total : AGrow > 0 ? AS : AS + AW / 2 - total / 2);
-  for (int32_t i = 0; i < lines; ++i) band(from + 2.0 * i * t, t, lo, hi);
+  // The lines of a doubled style keep the border's own width, thinner than a pixel if need be (a
+  // half-point double border is two hairlines, not three points of ink); a quarter point at least.
+  const double own = std::isfinite(ABorder->Width()) ? ABorder->Width() : 0.0;
+  const double line = AGDI->PtToPixXF(std::max(0.25, own));
+  const double total = (2 * lines - 1) * line;
+  const double from = AGrow < 0 ? AS + AW - total : AGrow > 0 ? AS : AS + AW / 2 - total / 2;
+  // Each line is stroked along its middle with a pen of its width (a filled rectangle would
+  // take the pen's width on top of its own).
+  const double pen = AGDI->GetPenWidthF();
+  AGDI->SetPenWidthF(line);
+  for (int32_t i = 0; i < lines; ++i) {
+    const double mid = from + (2.0 * i + 0.5) * line;
+    if (AHoriz)
+      AGDI->LineF(lo, mid, hi, mid);
+    else
+      AGDI->LineF(mid, lo, mid, hi);
+  }
+  AGDI->SetPenWidthF(pen);
   return true;
 }
 

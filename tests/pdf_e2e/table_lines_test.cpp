@@ -1,6 +1,6 @@
 // Tables and paragraphs drawn with more than plain lines and fills, from a hand-written DOCX
-// (tests/data/docx_pdf/make_xml_table_lines.py): the PDF rasterised by pdftoppm at 72 dpi, one
-// pixel a point, is read where pdftotext finds the words of each case.
+// (tests/data/docx_pdf/make_xml_table_lines.py): the PDF rasterised by pdftoppm at 144 dpi, two
+// pixels a point, is read where pdftotext finds the words of each case.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -41,7 +41,7 @@ class TableLines : public ::testing::Test {
     const TRun r = RunTool(std::string("'") + QUARN_CLI + "' convert '" + data +
                            "/docx_pdf/xml_table_lines_shading_rtl_notes.docx' '" + pdf + "'");
     if (r.Status == 0 &&
-        RunTool("pdftoppm -r 72 -gray -f 1 -l 1 -singlefile '" + pdf + "' '" + (dir / "page").string() + "'")
+        RunTool("pdftoppm -r 144 -gray -f 1 -l 1 -singlefile '" + pdf + "' '" + (dir / "page").string() + "'")
                 .Status == 0) {
       std::ifstream in(dir / "page.pgm", std::ios::binary);
       std::string magic;
@@ -64,8 +64,9 @@ class TableLines : public ::testing::Test {
   void SetUp() override {
     if (Grey.empty()) GTEST_SKIP() << "pdftoppm or pdftotext missing, or the conversion failed";
   }
+  // The grey level at a point of the page (72 to the inch).
   static int At(double AX, double AY) {
-    const int x = int(AX), y = int(AY);
+    const int x = int(AX * 2), y = int(AY * 2);
     return x < 0 || y < 0 || x >= W || y >= H ? 255 : Grey[size_t(y) * size_t(W) + size_t(x)];
   }
   static Box Word(const std::string& AText) {
@@ -73,31 +74,33 @@ class TableLines : public ::testing::Test {
     EXPECT_NE(it, Words.end()) << AText;
     return it == Words.end() ? Box{0, 0, 0, 0} : it->second;
   }
-  // The dark stretches (darker than mid-grey) met going up from (AX, AY) over ASteps pixels: each
-  // run of dark pixels counts once.
+  // The dark stretches (darker than mid-grey) met going up from (AX, AY) over ASteps points, a
+  // pixel at a time: each run of dark pixels counts once.
   static int DarkRunsUp(double AX, double AY, int ASteps) {
     int runs = 0;
     bool dark = false;
-    for (int i = 0; i < ASteps; ++i) {
-      const bool d = At(AX, AY - i) < 128;
+    for (int i = 0; i < 2 * ASteps; ++i) {
+      const bool d = At(AX, AY - i / 2.0) < 128;
       runs += d && !dark;
       dark = d;
     }
     return runs;
   }
-  // Of ASteps pixels to the right of (AX, AY), how many are light.
+  // Of ASteps points to the right of (AX, AY), how many are light.
   static int LightAlong(double AX, double AY, int ASteps) {
     int light = 0;
     for (int i = 0; i < ASteps; ++i) light += At(AX + i, AY) >= 128;
     return light;
   }
 
-  // The row, of the AUp pixels above (AX, AY), with the most dark pixels in the 60 to its right.
-  static int DarkestRowAbove(double AX, double AY, int AUp) {
-    int best = int(AY), most = -1;
-    for (int i = 0; i < AUp; ++i) {
-      const int dark = 60 - LightAlong(AX, AY - i, 60);
-      if (dark > most) most = dark, best = int(AY) - i;
+  // The height, of the AUp points above (AX, AY) a pixel at a time, with the most dark points in
+  // the 60 to its right.
+  static double DarkestRowAbove(double AX, double AY, int AUp) {
+    double best = AY;
+    int most = -1;
+    for (int i = 0; i < 2 * AUp; ++i) {
+      const int dark = 60 - LightAlong(AX, AY - i / 2.0, 60);
+      if (dark > most) most = dark, best = AY - i / 2.0;
     }
     return best;
   }
@@ -124,7 +127,7 @@ TEST_F(TableLines, DoubledAndBrokenBordersAreDrawnInTheirStyle) {
   EXPECT_EQ(DarkRunsUp(para.x2 + 70, para.y1 + 3, 9), 2) << "a paragraph's double top border";
   for (const char* word : {"DashedBox", "DottedBox"}) {
     const Box b = Word(word);
-    const int row = DarkestRowAbove(b.x2 + 5, b.y1 + 1, 10);
+    const double row = DarkestRowAbove(b.x2 + 5, b.y1 + 1, 10);
     EXPECT_LT(LightAlong(b.x2 + 5, row, 60), 45) << word << ": the border is there";
     EXPECT_GT(LightAlong(b.x2 + 5, row, 60), 10) << word << ": with gaps along it";
   }
