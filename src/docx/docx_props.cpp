@@ -75,6 +75,37 @@ void ForEachMargin(TMargins* AMargins, F AStore) {
     if (sides[i] && Has(sides[i]->W())) AStore(i, TwipsToPts(sides[i]->W(), 0));
 }
 
+// The share of a shading's pattern colour that shows over its fill: the percentages as named,
+// stripes half, crosses three quarters (thin ones a quarter and 7/16), solid all of it; -1 for
+// clear (the fill alone) and for nil.
+double PatternShare(uint16_t AVal) {
+  static constexpr double kPercents[] = {5,  10, 12.5, 15, 20, 25, 30, 35, 37.5, 40, 45, 50,
+                                         55, 60, 62.5, 65, 70, 75, 80, 85, 87.5, 90, 95};
+  if (AVal >= stsPct5 && AVal <= stsPct95) return kPercents[AVal - stsPct5] / 100.0;
+  switch (AVal) {
+    case stsSolid:
+      return 1.0;
+    case stsHorzStripe:
+    case stsVertStripe:
+    case stsReverseDiagStripe:
+    case stsDiagStripe:
+      return 0.5;
+    case stsHorzCross:
+    case stsDiagCross:
+      return 0.75;
+    case stsThinHorzStripe:
+    case stsThinVertStripe:
+    case stsThinReverseDiagStripe:
+    case stsThinDiagStripe:
+      return 0.25;
+    case stsThinHorzCross:
+    case stsThinDiagCross:
+      return 0.4375;
+    default:
+      return -1;
+  }
+}
+
 // A table or cell width (w:tblW, w:tcW): its kind, and its value when it has one (a fraction
 // of the available width up to AMaxFraction for "pct", points for "dxa"). False for a kind the
 // schema does not know.
@@ -136,6 +167,23 @@ TQuarnThemeColor TQuarnDocxPropReader::DoThemeColor(TCT_Color* AColor) {
   if (AColor->ThemeShade() != KIV_NOTSET_HEX)
     result.Shade = static_cast<int32_t>(AColor->ThemeShade() & 0xFF);
   return result;
+}
+
+uint32_t TQuarnDocxPropReader::ShadingColor(TCT_Shd* AShd) {
+  const uint32_t fill = GetColor(AShd->Fill()->PVal());
+  const double share = PatternShare(AShd->Val());
+  if (share < 0) return fill;
+  // A cell filled with a pattern shows as the pattern's colour mixed into the fill in the share
+  // the pattern covers; an automatic pattern colour is black, an automatic fill white.
+  uint32_t colour = GetColor(AShd->Color()->PVal());
+  if (colour == kAutoColor) colour = 0;
+  const uint32_t under = fill == kAutoColor ? 0xFFFFFFu : fill;
+  uint32_t mixed = 0;
+  for (int32_t shift = 0; shift <= 16; shift += 8) {
+    const double a = double((colour >> shift) & 0xFF), b = double((under >> shift) & 0xFF);
+    mixed |= uint32_t(std::lround(a * share + b * (1 - share))) << shift;
+  }
+  return mixed;
 }
 
 // --- borders ---------------------------------------------------------------------------------------
@@ -533,7 +581,7 @@ void TQuarnDocxPropReader::DoCellPropsOf(TTcPr* ATcPr, TQuarnTableCellProps& APr
     if (b->Tl2br()) DoBorder(b->Tl2br(), *AProps.AddBorderTl2br());
     if (b->Tr2bl()) DoBorder(b->Tr2bl(), *AProps.AddBorderTr2bl());
   }
-  if (TCT_Shd* shd = ATcPr->Shd()) AProps.SetFillColor(GetColor(shd->Fill()->PVal()));
+  if (TCT_Shd* shd = ATcPr->Shd()) AProps.SetFillColor(ShadingColor(shd));
   ForEachMargin(ATcPr->TcMar(), [&](int32_t ASide, double APoints) {
     if (ASide == 0)
       AProps.SetMargLeft(APoints);

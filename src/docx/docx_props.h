@@ -37,6 +37,7 @@ class TCT_TcPr;
 class TCT_TcPrInner;
 class TCT_Border;
 class TCT_Color;
+class TCT_Shd;
 class TCT_Styles;
 class TCT_TblStylePr;
 
@@ -76,6 +77,8 @@ class TQuarnDocxPropReader {
   static uint32_t GetColor(const TST_HexColor& AColor);
   // Colour, theme colour (atctNotUsed when absent), tint and shade (0x7FFFFFFF when absent).
   static TQuarnThemeColor DoThemeColor(TCT_Color* AColor);
+  // The one colour a cell's shading shows (its fill, or its pattern mixed into the fill).
+  static uint32_t ShadingColor(TCT_Shd* AShd);
 
   // --- properties ------------------------------------------------------------------------------
   // Clears ACHPX, then sets what the run property group holds.

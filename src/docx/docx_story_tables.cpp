@@ -72,6 +72,7 @@ void TQuarnDocxStoryReader::DoTable(TCT_Tbl* ATbl, TQuarnLogParas& AParas) {
   if (auto* pr = ATbl->TblPr()) {
     if (TCT_TblLayoutType* layout = pr->TblLayout()) table->SetFixedLayout(layout->Type_() == sttltFixed);
     if (TCT_TblLook* look = pr->TblLook()) table->SetLook(LookFlags(look));
+    if (TCT_OnOff* bidi = pr->BidiVisual()) table->SetRightToLeft(bidi->GetIsOn());
   }
   int32_t gridCols = 0;
   // The grid as running sums; widths out of range count as empty columns.

@@ -129,6 +129,7 @@ void TQuarnWriteDOCX::DoTable(TQuarnTable* ATable, TCT_Tbl& ATbl) {
   DoTAPX(ATable->TAPX(), *ATbl.Create_TblPr());
   if (ATable->FixedLayout()) ATbl.TblPr()->Create_TblLayout()->SetType_(sttltFixed);
   if (ATable->Look() != 0) ATbl.TblPr()->Create_TblLook()->SetVal(ATable->Look());
+  if (ATable->RightToLeft()) ATbl.TblPr()->Create_BidiVisual()->SetVal(stooOn);
 
   // One grid column per column of the widest row, sized from the laid-out cell widths: a cell
   // spanning one column gives that column its width, columns only ever spanned share the

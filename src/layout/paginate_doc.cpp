@@ -49,6 +49,24 @@ TQuarnTable* TableOf(TQuarnLogParaItem* AItem) {
   return AItem && AItem->Type_() == alptTable ? AItem->AsTable() : nullptr;
 }
 
+// Moves a laid-out table down by ADelta pixels: its rows, the rows of its cells' paragraphs and
+// its nested tables, bounded in depth like the layout.
+void OffsetTable(TQuarnTable* ATable, double ADelta, int32_t ADepth = 0) {
+  if (!ATable || ADepth > kMaxTableDepth) return;
+  for (int32_t r = 0; r < ATable->Count(); ++r) {
+    TQuarnTableRow* row = ATable->GetRows(r);
+    row->SetPixY1(float(row->PixY1() + ADelta));
+    row->SetPixY2(float(row->PixY2() + ADelta));
+    for (TQuarnTableCell* cell : *row)
+      for (TQuarnLogParaItem* item : *cell->Paras()) {
+        if (TQuarnLogPara* p = ParaOf(item))
+          p->Rows()->OffsetRows(float(ADelta));
+        else
+          OffsetTable(TableOf(item), ADelta, ADepth + 1);
+      }
+  }
+}
+
 // A paragraph's flag from its own properties, else its style chain (bounded for looping
 // styles); AFallback when none of them sets it.
 bool StyledBoolean(const TQuarnPAPX* APAPX, int32_t AId, bool AFallback) {
@@ -707,6 +725,19 @@ bool TQuarnPaginatorDoc::DoTableHeight(TQuarnPhyPage*& APage, TQuarnTable* ATabl
     AY += k * b;
     double x = AX, rowBottom = 0, yAfterBreak = 0, lastTop = 0, lastBottom = 0;
     TQuarnPhyPage* rowPage = APage;
+    // A right-to-left table lays its row out over the same room, its first cell at the right: each
+    // cell starts after the cells that follow it (and the columns skipped after the last one).
+    std::vector<double> rtlX;
+    if (ATable->RightToLeft() && row->Count() > 0) {
+      rtlX.assign(size_t(row->Count()), 0.0);
+      const TQuarnTableCellProps* p0 = row->GetCells(0)->Props();
+      double at = AX + k * Finite(row->WidthAfter()) -
+                  (p0 && p0->MargLeftSet() ? FGDI->PtToPixYF(Finite(p0->MargLeft())) : mL);
+      for (int32_t j = row->Count() - 1; j >= 0; --j) {
+        rtlX[size_t(j)] = at;
+        at += k * Finite(row->GetCells(j)->LayoutWidth());
+      }
+    }
     TQuarnPhyPage* latest = APage;
     for (int32_t j = 0; j < row->Count(); ++j) {
       TQuarnTableCell* cell = row->GetCells(j);
@@ -719,7 +750,10 @@ bool TQuarnPaginatorDoc::DoTableHeight(TQuarnPhyPage*& APage, TQuarnTable* ATabl
           Finite(props && props->MargBottomSet() ? props->MargBottom() : tapx->GetCellMargBottom()));
       lastTop = top;
       lastBottom = bottom;
-      if (j == 0) x += k * Finite(row->WidthBefore()) - left;
+      if (!rtlX.empty())
+        x = rtlX[size_t(j)];
+      else if (j == 0)
+        x += k * Finite(row->WidthBefore()) - left;
       cell->SetPixX1(x);
       TQuarnPhyPage* cellPage = rowPage;
       double cx = x + left, cy = AY + top;
@@ -854,7 +888,16 @@ void TQuarnPaginatorDoc::DoFootnotesHeight(TQuarnPhyPage* APage) {
     TQuarnLogParas* list = start ? start->Paras() : nullptr;
     if (!list || !end) continue;
     for (int32_t i = start->Index(); i <= end->Index() && i < list->Count(); ++i) {
-      TQuarnLogPara* para = ParaOf(list->GetItems(i));
+      TQuarnLogParaItem* item = list->GetItems(i);
+      if (TQuarnTable* table = TableOf(item); table && table->Count() > 0) {
+        // A table of a note was laid out where the notes' own layout put it: it moves under the
+        // paragraph before it, as its rows' text does.
+        const double top = table->GetRows(0)->PixY1();
+        OffsetTable(table, y - top);
+        y += double(table->LastRow()->PixY2()) - double(table->GetRows(0)->PixY1());
+        continue;
+      }
+      TQuarnLogPara* para = ParaOf(item);
       if (!para) continue;
       const TQuarnParaData* data = para->Rows()->ParaData();
       if (data && data->Borders() && data->Borders()->Top())

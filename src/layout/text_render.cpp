@@ -1,6 +1,7 @@
 #include "layout/text_render.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "layout/gdi.h"
@@ -30,6 +31,97 @@ constexpr int32_t kMaxTextBoxDepth = 8;
 // A border that draws: present and of a style other than nil or none.
 const TQuarnDocPropBorder* Drawn(const TQuarnDocPropBorder* ABorder) {
   return ABorder && ABorder->Style() != stbNil && ABorder->Style() != stbNone ? ABorder : nullptr;
+}
+
+// Draws a border whose style is more than one plain line along [A1, A2] (pixels) in the band the
+// plain line would take across it, [AS, AS + AW): doubled and tripled styles as two or three
+// lines of the border's width with gaps as wide, the band grown to hold them about its middle
+// (AGrow 0), towards lower coordinates keeping its far end (AGrow < 0) or towards higher ones
+// keeping its near end (AGrow > 0), so a paragraph's border grows away from its text; broken
+// styles as dashes and dots in multiples of the width (at least a point or two). Answers false for a
+// plain line, which the caller draws as before.
+bool StyledBorder(TQuarnGDI* AGDI, const TQuarnDocPropBorder* ABorder, bool AHoriz, double A1, double A2,
+                  double AS, double AW, int32_t AGrow = 0) {
+  int32_t lines = 1;
+  std::array<int32_t, 6> dash{};
+  size_t dashes = 0;
+  switch (ABorder->Style()) {
+    case stbDouble:
+    case stbDoubleWave:
+    case stbThinThickSmallGap:
+    case stbThickThinSmallGap:
+    case stbThinThickMediumGap:
+    case stbThickThinMediumGap:
+    case stbThinThickLargeGap:
+    case stbThickThinLargeGap:
+      lines = 2;
+      break;
+    case stbTriple:
+    case stbThinThickThinSmallGap:
+    case stbThinThickThinMediumGap:
+    case stbThinThickThinLargeGap:
+      lines = 3;
+      break;
+    case stbDotted:
+      dash = {1, 1};
+      dashes = 2;
+      break;
+    case stbDashed:
+      dash = {3, 2};
+      dashes = 2;
+      break;
+    case stbDashSmallGap:
+      dash = {3, 1};
+      dashes = 2;
+      break;
+    case stbDotDash:
+    case stbDashDotStroked:
+      dash = {3, 2, 1, 2};
+      dashes = 4;
+      break;
+    case stbDotDotDash:
+      dash = {3, 2, 1, 2, 1, 2};
+      dashes = 6;
+      break;
+    default:
+      return false;
+  }
+  const double lo = std::min(A1, A2), hi = std::max(A1, A2);
+  if (!std::isfinite(lo) || !std::isfinite(hi) || !std::isfinite(AS) || !std::isfinite(AW)) return true;
+  const int32_t t = std::max(1, QuarnRound(AW));
+
+  if (dashes > 0) {
+    // Dots are as long as the line is wide; dashes of a thin line are still long enough to read
+    // as dashes (two points a unit).
+    const double least = AGDI->PtToPixXF(ABorder->Style() == stbDotted ? 1 : 2);
+    const int32_t unit = std::max(t, std::max(1, QuarnRound(least)));
+    for (size_t i = 0; i < dashes; ++i) dash[i] *= unit;
+    const TQuarnLineStyle style(dash.data(), dashes);
+    if (AHoriz)
+      AGDI->LineHorizStyled(QuarnRound(lo), QuarnRound(hi), QuarnRound(AS), t, style);
+    else
+      AGDI->LineVertStyled(QuarnRound(lo), QuarnRound(hi), QuarnRound(AS), t, style);
+    return true;
+  }
+  // The lines of a doubled style keep the border's own width, thinner than a pixel if need be (a
+  // half-point double border is two hairlines, not three points of ink); a quarter point at least.
+  const double own = std::isfinite(ABorder->Width()) ? ABorder->Width() : 0.0;
+  const double line = AGDI->PtToPixXF(std::max(0.25, own));
+  const double total = (2 * lines - 1) * line;
+  const double from = AGrow < 0 ? AS + AW - total : AGrow > 0 ? AS : AS + AW / 2 - total / 2;
+  // Each line is stroked along its middle with a pen of its width (a filled rectangle would
+  // take the pen's width on top of its own).
+  const double pen = AGDI->GetPenWidthF();
+  AGDI->SetPenWidthF(line);
+  for (int32_t i = 0; i < lines; ++i) {
+    const double mid = from + (2.0 * i + 0.5) * line;
+    if (AHoriz)
+      AGDI->LineF(lo, mid, hi, mid);
+    else
+      AGDI->LineF(mid, lo, mid, hi);
+  }
+  AGDI->SetPenWidthF(pen);
+  return true;
 }
 
 TQuarnGraphicRotate* WithTextBox(TQuarnGraphicObj* AGr) {
@@ -319,20 +411,24 @@ void TQuarnTextRender::PaintParaBorders(TQuarnLogPara* APara, double AX1, double
   }
   if (bl) {
     FGDI->SetPaintColor(bl->Color());
-    FGDI->LineVertF(ty, by, gl, width(bl), true);
+    if (!StyledBorder(FGDI, bl, false, ty, by, gl, width(bl), -1))
+      FGDI->LineVertF(ty, by, gl, width(bl), true);
   }
   if (br) {
     FGDI->SetPaintColor(br->Color());
-    FGDI->LineVertF(ty, by, gr, width(br), false);
+    if (!StyledBorder(FGDI, br, false, ty, by, gr - width(br), width(br), 1))
+      FGDI->LineVertF(ty, by, gr, width(br), false);
   }
   if (bt) {
     FGDI->SetPaintColor(bt->Color());
-    FGDI->LineHorizF(gl, gr, ty, width(bt), true);
+    if (!StyledBorder(FGDI, bt, true, gl, gr, ty, width(bt), -1))
+      FGDI->LineHorizF(gl, gr, ty, width(bt), true);
     FLastParaY2 = 0;
   }
   if (bb) {
     FGDI->SetPaintColor(bb->Color());
-    FGDI->LineHorizF(gl, gr, by, width(bb), false);
+    if (!StyledBorder(FGDI, bb, true, gl, gr, by - width(bb), width(bb), 1))
+      FGDI->LineHorizF(gl, gr, by, width(bb), false);
     FLastParaY2 = 0;
   }
 }
@@ -409,32 +505,40 @@ void TQuarnTextRender::DoCellBorders2(double AX1, double AY1, double AX2, double
       FGDI->RectangleF(X1 + std::max(hl, 1), Y1 + std::max(wt, 1) - 1, X2 - std::max(hr, 1), fillBottom);
     }
   }
+  // A vertical side from AY1 to AY2 centred on AX, a horizontal one from AX1 to AX2 below AY.
+  auto vert = [&](const TQuarnDocPropBorder* ABorder, int32_t AY1, int32_t AY2, int32_t AX, int32_t AW) {
+    if (!StyledBorder(FGDI, ABorder, false, AY1, AY2, AX - AW / 2, AW))
+      FGDI->LineVertCenter(AY1, AY2, AX, AW);
+  };
+  auto horiz = [&](const TQuarnDocPropBorder* ABorder, int32_t AX1, int32_t AX2, int32_t AY, int32_t AW) {
+    if (!StyledBorder(FGDI, ABorder, true, AX1, AX2, AY, AW)) FGDI->LineHoriz(AX1, AX2, AY, AW);
+  };
   if (bl) {
     FGDI->SetPaintColor(bl->Color());
     if (tableTop && !firstInRow)
-      FGDI->LineVertCenter(Y1 + wt + 1, Y2, X1, wl);
+      vert(bl, Y1 + wt + 1, Y2, X1, wl);
     else
-      FGDI->LineVertCenter(Y1, Y2 + (tableBottom && firstInRow ? wb : 0), X1, wl);
+      vert(bl, Y1, Y2 + (tableBottom && firstInRow ? wb : 0), X1, wl);
   }
   if (bt) {
     FGDI->SetPaintColor(bt->Color());
-    FGDI->LineHoriz(firstInRow ? X1 + hl + 1 : X1, X2, Y1, wt);
+    horiz(bt, firstInRow ? X1 + hl + 1 : X1, X2, Y1, wt);
   }
   if (br) {
     FGDI->SetPaintColor(br->Color());
     if (tableTop && !lastInRow)
-      FGDI->LineVertCenter(Y1 + wt + 1, Y2, X2, wr);
+      vert(br, Y1 + wt + 1, Y2, X2, wr);
     else
-      FGDI->LineVertCenter(Y1, Y2 + (tableBottom && lastInRow ? wb : 0), X2, wr);
+      vert(br, Y1, Y2 + (tableBottom && lastInRow ? wb : 0), X2, wr);
   }
   if (bb) {
     FGDI->SetPaintColor(bb->Color());
     if (firstInRow)
-      FGDI->LineHoriz(X1 + hl + 1, X2, Y2, wb);
+      horiz(bb, X1 + hl + 1, X2, Y2, wb);
     else if (lastInRow)
-      FGDI->LineHoriz(X1, X2 - hr - 1, Y2, wb);
+      horiz(bb, X1, X2 - hr - 1, Y2, wb);
     else
-      FGDI->LineHoriz(X1, X2, Y2, wb);
+      horiz(bb, X1, X2, Y2, wb);
   }
   if (FDOP && FDOP->ShowTableOutline() && !FGDI->Printing()) {
     FGDI->SetPenWidthF(1);

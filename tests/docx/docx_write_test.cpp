@@ -571,6 +571,24 @@ TEST(DocxWriteTables, GridHasOneColumnPerGridColumnSizedFromTheCells) {
   EXPECT_EQ(ModelDump().Of(a.Editor), ModelDump().Of(b.Editor));
 }
 
+// A right-to-left table (its cells ordered from the right) is read as such and written back so.
+TEST(DocxWriteTables, RightToLeftTablesKeepTheirDirection) {
+  const std::string cell =
+      R"(<w:tc><w:tcPr><w:tcW w:w="2000" w:type="dxa"/></w:tcPr>)" + Para("a") + "</w:tc>";
+  Doc a;
+  a.Load(Package(R"(<w:tbl><w:tblPr><w:bidiVisual/></w:tblPr><w:tr>)" + cell + cell + "</w:tr></w:tbl>" +
+                 R"(<w:tbl><w:tblPr><w:bidiVisual w:val="0"/></w:tblPr><w:tr>)" + cell + "</w:tr></w:tbl>" +
+                 Para("after")));
+  const std::string xml = DocumentPart(a.Save());
+  EXPECT_EQ(Count(xml, "<w:bidiVisual"), 1u) << xml;
+  Doc b;
+  b.Load(a.Save());
+  std::vector<bool> rtl;
+  for (TQuarnLogParaItem* item : *b.Editor.Paras())
+    if (item->Type_() == alptTable) rtl.push_back(item->AsTable()->RightToLeft());
+  EXPECT_EQ(rtl, (std::vector<bool>{true, false}));
+}
+
 // Editable cells of a protected row: starts at the end of the first cell's first paragraph, ends
 // at the end of the last cell's, numbered on across tables; a one-cell row takes both in its one
 // cell; a cell that begins with a table takes them in the first paragraph found depth-first.

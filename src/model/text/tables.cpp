@@ -1113,6 +1113,7 @@ void TQuarnTable::Assign(const TQuarnTable* ATable, int32_t ARow1, int32_t ARow2
   FName = ATable->FName;
   FMaxWidth = ATable->FMaxWidth;
   FFixedLayout = ATable->FFixedLayout;
+  FRightToLeft = ATable->FRightToLeft;
   FLook = ATable->FLook;
   FRows->Assign(ATable->FRows.get(), ARow1, ARow2, AAssignText);
 }

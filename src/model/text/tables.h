@@ -411,6 +411,9 @@ class TQuarnTable : public TQuarnLogParaItem {
   void SetLook(uint16_t v) { FLook = v; }
   bool FixedLayout() const { return FFixedLayout; }
   void SetFixedLayout(bool v) { FFixedLayout = v; }
+  // The cells of each row stand from right to left: the first cell at the right.
+  bool RightToLeft() const { return FRightToLeft; }
+  void SetRightToLeft(bool v) { FRightToLeft = v; }
   // Where the last layout put the table's left edge past its indent (centred or right-aligned
   // tables), in points.
   double LayoutLeft() const { return FLayoutLeft; }
@@ -431,6 +434,7 @@ class TQuarnTable : public TQuarnLogParaItem {
   TQuarnFloatResEvent FParentWidth;
   double FMaxWidth = 0;
   bool FFixedLayout = false;
+  bool FRightToLeft = false;
   double FLayoutLeft = 0;
   uint16_t FLook = 0;
   // Set while the width of an auto-width table is being summed, so a percent-width cell of
