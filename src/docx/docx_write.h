@@ -99,6 +99,11 @@ class TQuarnWriteDOCX {
   void DoCHPXRevision(const TQuarnCHPX* ACHPX, TEG_RPrContent& ARPr);
   void DoPAPX(const TQuarnPAPX* APAPX, TCT_PPr& APPr);
   void DoTabs(const TQuarnTabStops* ATabs, TCT_Tabs& ADest);
+  // Whether DoCHPX / DoPAPX write anything for the list. A list whose items all write nothing
+  // (values the file has no element for) must not leave an empty w:rPr or w:pPr behind: a
+  // reader drops it, so the next save of the same document would differ.
+  bool WritesCHPX(const TQuarnCHPX* ACHPX);
+  bool WritesPAPX(const TQuarnPAPX* APAPX);
   void DoBorder(const TQuarnDocPropBorder* ABorder, TCT_Border& ADest);
   static void SetColor(uint32_t AColor, TCT_Color& ADest);
   static void DoThemeColor(const TQuarnThemeColor& AColor, TCT_Color& ADest);
