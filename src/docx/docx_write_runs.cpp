@@ -1,8 +1,6 @@
 // Paragraphs and runs of the DOCX writer: a paragraph list becomes block items; each paragraph
 // its properties, runs, fields, hyperlinks, range markers and tracked changes.
-#include <algorithm>
 #include <cmath>
-#include <vector>
 
 #include "base/exception.h"
 #include "docx/docx_write.h"
@@ -460,8 +458,7 @@ void TQuarnWriteDOCX::DoPara(TQuarnLogPara* APara, TCT_P& AP) {
     for (int32_t i = 0; i < graphics->Count(); ++i)
       DoGraphic(graphics->GetItems(i), *contents.Add()->EG_ContentRunContent().AddRun(), false);
 
-  // One run (or the runs of a hyperlink or simple field, leaving ARun at the last of them).
-  auto writeRun = [&](TQuarnCharRun*& run) {
+  for (TQuarnCharRun* run = APara->Count() > 0 ? APara->GetItems(0) : nullptr; run; run = run->Next()) {
     TEG_PContent* item = contents.Add();
     const TQuarnCharRunType kind = run->Type_();
     // Hyperlink and simple-field runs take their change wrappers inside the link or field, one
@@ -589,38 +586,7 @@ void TQuarnWriteDOCX::DoPara(TQuarnLogPara* APara, TCT_P& AP) {
       default:
         break;
     }
-  };
-
-  // Bookmark markers side by side stand at one place, and a reader sets a start after an end
-  // that follows it there; the ends are written first, so a second save writes the same order.
-  // A start is only held back until its own end, which must follow it.
-  std::vector<TQuarnCharRunLinked*> starts;
-  auto flushStarts = [&] {
-    for (TQuarnCharRunLinked* start : starts) {
-      TQuarnCharRun* r = start;
-      writeRun(r);
-    }
-    starts.clear();
-  };
-  auto bookmarkMarker = [](TQuarnCharRun* ARun) -> TQuarnCharRunLinked* {
-    auto* linked = ARun && ARun->Type_() == acrtLinked ? static_cast<TQuarnCharRunLinked*>(ARun) : nullptr;
-    return linked && linked->LinkedType() == acrltBookmark ? linked : nullptr;
-  };
-  for (TQuarnCharRun* run = APara->Count() > 0 ? APara->GetItems(0) : nullptr; run; run = run->Next()) {
-    if (TQuarnCharRunLinked* marker = bookmarkMarker(run)) {
-      const TQuarnCharRunLinkedPos pos = marker->Position();
-      if (pos == acrlpFirst || pos == acrlpSingle) {
-        starts.push_back(marker);
-      } else {
-        if (std::find(starts.begin(), starts.end(), marker->GetFirst()) != starts.end()) flushStarts();
-        writeRun(run);
-      }
-      if (!bookmarkMarker(run->Next())) flushStarts();
-      continue;
-    }
-    writeRun(run);
   }
-  flushStarts();
 
   if (TQuarnPAPX* papx = APara->OwnPAPX()) {
     // A paragraph of a list's style that is no item of the list (w:numId 0 in the source, or

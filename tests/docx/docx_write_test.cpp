@@ -228,7 +228,10 @@ assert len(a) == len(b) + vml and all(a.count(x) >= b.count(x) for x in b), (a, 
 // line rule of every spacing, the default styles' flag, next, linked and quick styles, theme font
 // and colour references and the theme itself, the page numbering of a section, each section's
 // header (the document keeps the first section's: the others get none rather than a wrong one),
-// lines, ellipses and rounded rectangles, pictures in text boxes and their alternative text.
+// lines, ellipses and rounded rectangles, pictures in text boxes and their alternative text; explicit
+// "off" values over a style's, East Asian faces without a Latin one, a field's formatted begin
+// character, a paragraph of a list style that is no item, bookmarks side by side, and no empty
+// w:pPr or w:rPr (a reader drops them, so the next save differed).
 TEST(DocxWriteRoundTrip, SavedFilesKeepWhatTheSourceHeld) {
   if (std::system("/usr/bin/python3 -c 'import docx' > /dev/null 2>&1") != 0)
     GTEST_SKIP() << "python-docx missing";
@@ -277,7 +280,7 @@ if kind == 'styles_sections':
     assert heads == ['Section 1 header', '', ''], heads
     feet = [s.footer.paragraphs[0].text if s.footer.paragraphs else '' for s in d.sections]
     assert feet == ['Shared footer'] * 3, feet
-else:
+elif kind == 'shapes_pictures':
     names = [e.tag.split('}')[1] for e in body.iter() if e.tag.startswith('{urn:schemas-microsoft-com:vml}')]
     for tag in ('line', 'oval', 'roundrect', 'rect'):
         assert tag in names, (tag, names)
@@ -285,10 +288,33 @@ else:
     assert descr == ['A blue dot', 'A blue square in a box', 'A green band', 'A red band across the page'], descr
     box = [t for t in body.iter(W + 'txbxContent')]
     assert len(box) == 1 and box[0].find('.//{http://schemas.openxmlformats.org/drawingml/2006/main}blip') is not None
+else:
+    sx = ET.fromstring(z.read('word/styles.xml'))
+    empty = [e.tag for root in (body, sx) for e in root.iter() if e.tag in (W + 'pPr', W + 'rPr') and not len(e) and not e.attrib]
+    assert not empty, empty
+    OFF = ('0', 'false', 'off')
+    loose = [s for s in sx.iter(W + 'style') if s.get(W + 'styleId') == 'Loose'][0]
+    assert loose.find(W + 'pPr/' + W + 'keepNext').get(W + 'val') in OFF
+    assert loose.find(W + 'pPr/' + W + 'contextualSpacing').get(W + 'val') in OFF
+    assert loose.find(W + 'rPr/' + W + 'rFonts').get(W + 'eastAsia') == 'MS Mincho'
+    paras = {p.text: p for p in d.paragraphs}
+    assert paras['Upright in an italic style.'].runs[0].italic is False
+    ea = paras['East Asian face only: 日本語'].runs[0]._r.find(W + 'rPr/' + W + 'rFonts')
+    assert ea is not None and ea.get(W + 'eastAsia') == 'MS Mincho'
+    chars = [(r.find(W + 'fldChar').get(W + 'fldCharType'), r.find(W + 'rPr/' + W + 'b') is not None)
+             for r in body.iter(W + 'r') if r.find(W + 'fldChar') is not None]
+    assert chars == [('begin', True), ('separate', True), ('end', True)], chars
+    no_item = paras["In the list's style but no item."]._p.pPr.find(W + 'numPr')
+    assert no_item is not None and no_item.find(W + 'numId').get(W + 'val') == '0'
+    item = paras['An item of the list.']._p.pPr.find(W + 'numPr')
+    assert item is None or item.find(W + 'numId').get(W + 'val') != '0'
+    ids = {e.get(W + 'name'): e.get(W + 'id') for e in body.iter(W + 'bookmarkStart')}
+    ends = [e.get(W + 'id') for e in body.iter(W + 'bookmarkEnd')]
+    assert sorted(ids) == ['Here', 'Spanning', 'There'] and sorted(ends) == sorted(ids.values()), (ids, ends)
 )";
   const fs::path py = TempFile("keep.py");
   std::ofstream(py) << script;
-  for (const char* kind : {"styles_sections", "shapes_pictures"}) {
+  for (const char* kind : {"styles_sections", "shapes_pictures", "overrides_markers"}) {
     SCOPED_TRACE(kind);
     Doc a;
     a.Load(ReadFile(TestDataPath(std::string("docx/xml_roundtrip_") + kind + ".docx")));
@@ -297,7 +323,8 @@ else:
     Doc b;
     b.Load(saved);
     const std::string again = b.Save();
-    for (const char16_t* part : {u"word/document.xml", u"word/styles.xml", u"word/theme/theme1.xml"})
+    for (const char16_t* part :
+         {u"word/document.xml", u"word/styles.xml", u"word/numbering.xml", u"word/theme/theme1.xml"})
       EXPECT_EQ(Entry(saved, part), Entry(again, part)) << Utf16ToUtf8(part);
     const fs::path out = TempFile(std::string(kind) + ".docx");
     std::ofstream(out, std::ios::binary) << saved;
