@@ -473,6 +473,8 @@ void TQuarnWriteDOCX::DoShape(TQuarnGraphicRotate* AShape, bool AInline, TCT_R& 
       pict->FShapew10Wrap = stw10wSquare;
       pict->FShapeLeft = 0;
     } else if (AShape->Wrap() == agow_ParaRight) {
+      // The alignment says which side the box keeps to; the offset alone reads back as left.
+      pict->FShapeMsoPositionHorizontalRelative += u";mso-position-horizontal:right";
       pict->FShapew10Wrap = stw10wSquare;
       TQuarnSEP* sep = FDoc.SEP();
       if (sep)

@@ -228,7 +228,8 @@ assert len(a) == len(b) + vml and all(a.count(x) >= b.count(x) for x in b), (a, 
 // line rule of every spacing, the default styles' flag, next, linked and quick styles, theme font
 // and colour references and the theme itself, the page numbering of a section, each section's
 // header (the document keeps the first section's: the others get none rather than a wrong one),
-// lines, ellipses and rounded rectangles, pictures in text boxes and their alternative text; explicit
+// lines, ellipses and rounded rectangles, pictures in text boxes and their alternative text, a text
+// box kept to the right of the text it wraps; explicit
 // "off" values over a style's, East Asian faces without a Latin one, a field's formatted begin
 // character, a paragraph of a list style that is no item, bookmarks side by side, and no empty
 // w:pPr or w:rPr (a reader drops them, so the next save differed).
@@ -286,8 +287,11 @@ elif kind == 'shapes_pictures':
         assert tag in names, (tag, names)
     descr = sorted(e.get('descr') for e in body.iter('{http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing}docPr'))
     assert descr == ['A blue dot', 'A blue square in a box', 'A green band', 'A red band across the page'], descr
-    box = [t for t in body.iter(W + 'txbxContent')]
-    assert len(box) == 1 and box[0].find('.//{http://schemas.openxmlformats.org/drawingml/2006/main}blip') is not None
+    box = [t for t in body.iter(W + 'txbxContent') if t.find('.//{http://schemas.openxmlformats.org/drawingml/2006/main}blip') is not None]
+    assert len(box) == 1, box
+    V = '{urn:schemas-microsoft-com:vml}'
+    side = [e.get('style').replace(' ', '') for e in body.iter(V + 'shape') if 'Kept to the right' in ''.join(t.text or '' for t in e.iter(W + 't'))]
+    assert len(side) == 1 and 'mso-position-horizontal:right' in side[0], side
 else:
     sx = ET.fromstring(z.read('word/styles.xml'))
     empty = [e.tag for root in (body, sx) for e in root.iter() if e.tag in (W + 'pPr', W + 'rPr') and not len(e) and not e.attrib]

@@ -15,7 +15,8 @@ tests (open, save, open again):
     - VML drawings without a text box: a line, an ellipse, a rounded rectangle, a plain
       rectangle; VML pictures (v:imagedata), one of a picture type the file never declares; a
       text box holding an inline picture;
-    - a DrawingML picture with alternative text (wp:docPr/@descr) and a name of its own.
+    - a DrawingML picture with alternative text (wp:docPr/@descr) and a name of its own;
+    - a VML text box aligned right with square wrapping.
   xml_roundtrip_overrides_markers.docx
     - explicit "off" values that override a style: a run set upright in an italic style, a style
       that turns off the keep-with-next and contextual spacing of the style it is based on;
@@ -230,6 +231,13 @@ def shapes_pictures(out):
         + '<w:p><w:r><w:t xml:space="preserve">Boxed picture: </w:t></w:r>'
         + inline_picture("rIdImg3", 304800, 304800, "A blue square in a box", "Boxed square", 7) + '</w:p>'
         + '</w:txbxContent></v:textbox></v:shape></w:pict></w:r></w:p>'
+        # A text box aligned right that the text wraps (it read back on the left once saved).
+        + '<w:p><w:r><w:pict><v:shape id="Side1" type="#_x0000_t202" style="position:absolute;margin-left:0;'
+        'margin-top:20pt;width:120pt;height:40pt;mso-position-horizontal:right;'
+        'mso-position-horizontal-relative:margin;mso-position-vertical-relative:paragraph" strokecolor="black">'
+        '<v:textbox><w:txbxContent>' + para("Kept to the right") + '</w:txbxContent></v:textbox>'
+        '<w10:wrap type="square"/></v:shape></w:pict></w:r>'
+        '<w:r><w:t>Text wrapping a box on its right.</w:t></w:r></w:p>'
         + '<w:p><w:r><w:t xml:space="preserve">A picture with alternative text: </w:t></w:r>'
         + inline_picture("rIdImg1", 609600, 304800, "A red band across the page", "Red band", 3) + '</w:p>'
         + sect("rIdH1"))
