@@ -3,12 +3,15 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <memory>
 #include <unordered_map>
 
 #include "base/exception.h"
 #include "base/output_file.h"
 #include "base/text_utils.h"
+#include "editor/builtin_styles.h"
 #include "editor/log_editor.h"
+#include "model/core/quarn_errors.h"
 #include "model/document/revisions.h"
 #include "model/graphics/pictures.h"
 #include "model/fields/fields.h"
@@ -169,6 +172,21 @@ void TQuarnWriteDOCX::DoStyles() {
                                                            : stlsrAuto);
 
   if (TQuarnStyles* model = FDoc.Styles()) {
+    // A file is read over the built-in styles, and a style's w:rPr replaces the built-in
+    // style's character properties while its absence keeps them. A style of a built-in id
+    // that has none of its own (its source said so with an empty w:rPr) writes an empty one,
+    // or the built-in's size, colour and weight would show through when the file is opened again.
+    std::unique_ptr<TQuarnErrorManager> builtinErrors;
+    std::unique_ptr<TQuarnLogDocEditor> builtin;
+    auto builtinHasRPr = [&](const UString& AId) {
+      if (!builtin) {
+        builtinErrors = std::make_unique<TQuarnErrorManager>();
+        builtin = std::make_unique<TQuarnLogDocEditor>(aldtMain, builtinErrors.get(), nullptr);
+        QuarnLoadBuiltinStyles(*builtin);
+      }
+      const TQuarnStyle* s = builtin->Styles() ? builtin->Styles()->Find(AId) : nullptr;
+      return s && s->StyleCHPX() && s->StyleCHPX()->Count() > 0;
+    };
     TKIVList<TCT_Style>* list = styles->Create_StyleKivList();
     for (int32_t i = 0; i < model->Count(); ++i) {
       TQuarnStyle* s = model->GetStyle(i);
@@ -215,6 +233,7 @@ void TQuarnWriteDOCX::DoStyles() {
           st->SetType(ststnumbering);
           break;
       }
+      if (!st->RPr() && s->Type_() != astNumbering && builtinHasRPr(s->Id())) st->Create_RPr();
     }
   }
   FManager->WriteStyles();

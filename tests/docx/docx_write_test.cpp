@@ -12,7 +12,9 @@
 #include <string>
 
 #include "base/exception.h"
+#include "docx/docx_default_styles.h"
 #include "docx/docx_read.h"
+#include "editor/builtin_styles.h"
 #include "editor/log_editor.h"
 #include "model/core/quarn_errors.h"
 #include "model/document/revisions.h"
@@ -337,6 +339,29 @@ else:
     fs::remove(out);
   }
   fs::remove(py);
+}
+
+// A file is read over the built-in styles: a style of a built-in id whose source gave it no
+// character properties (an empty w:rPr) keeps none after a save, instead of taking the built-in
+// style's smaller size when the saved file is opened.
+TEST(DocxWriteRoundTrip, BuiltinStylesDoNotShowThroughAfterASave) {
+  QuarnInstallDocxDefaultStyles();
+  auto load = [](Doc& ADoc, const std::string& ABytes) {
+    ASSERT_TRUE(QuarnLoadBuiltinStyles(ADoc.Editor));
+    ADoc.Load(ABytes);
+  };
+  auto ownSize = [](Doc& ADoc) {
+    const TQuarnStyle* s = ADoc.Editor.Styles()->Find(u"FootnoteText");
+    double size = 0;
+    return s && s->StyleCHPX() && s->StyleCHPX()->GetValue(oqciSize, size) ? size : 0.0;
+  };
+  Doc a;
+  load(a, ReadFile(TestDataPath("docx/xml_roundtrip_overrides_markers.docx")));
+  ASSERT_EQ(ownSize(a), 0.0);
+  Doc b;
+  load(b, a.Save());
+  EXPECT_EQ(ownSize(b), 0.0);
+  QuarnRemoveDocxDefaultStyles();
 }
 
 // What the reader keeps of a document and a save wrote nothing of, one line each: the page colour,

@@ -26,6 +26,7 @@ tests (open, save, open again):
       (w:numId 0);
     - bookmarks side by side: two starts written before the end of a bookmark opened in the
       paragraph before.
+    - the footnote text style with no character properties of its own (an empty w:rPr).
 
 Usage: make_xml_roundtrip_fixtures.py OUTPUT_DIR
 """
@@ -262,6 +263,9 @@ OVERRIDE_STYLES = STYLES + (
     '<w:rPr><w:rFonts w:eastAsia="MS Mincho"/></w:rPr></w:style>'
     '<w:style w:type="paragraph" w:styleId="Bulleted"><w:name w:val="Bulleted"/><w:basedOn w:val="Normal"/>'
     '<w:pPr><w:numPr><w:numId w:val="1"/></w:numPr><w:ind w:left="720" w:hanging="360"/></w:pPr></w:style>'
+    # A style of a common built-in name whose character properties are none (an empty w:rPr).
+    '<w:style w:type="paragraph" w:styleId="FootnoteText"><w:name w:val="footnote text"/>'
+    '<w:basedOn w:val="Normal"/><w:pPr/><w:rPr></w:rPr></w:style>'
 )
 
 NUMBERING = (
