@@ -482,7 +482,9 @@ void TQuarnWriteDOCX::DoPara(TQuarnLogPara* APara, TCT_P& AP) {
     };
     switch (kind) {
       case acrtText:
-        DoCharRun(run, *group->AddRun());
+        // A run without text carries nothing a reader keeps (an empty w:r is dropped on reading),
+        // so writing one only made the next save differ.
+        if (!run->GetText().empty()) DoCharRun(run, *group->AddRun());
         break;
       case acrtTab:
         group->AddRun()->EG_RunInnerContent().Create_Marker(rmTab);

@@ -316,7 +316,7 @@ else:
     assert item is None or item.find(W + 'numId').get(W + 'val') != '0'
     ids = {e.get(W + 'name'): e.get(W + 'id') for e in body.iter(W + 'bookmarkStart')}
     ends = [e.get(W + 'id') for e in body.iter(W + 'bookmarkEnd')]
-    assert sorted(ids) == ['Here', 'Spanning', 'There'] and sorted(ends) == sorted(ids.values()), (ids, ends)
+    assert sorted(ids) == ['Block', 'Here', 'Spanning', 'There'] and sorted(ends) == sorted(ids.values()), (ids, ends)
 )";
   const fs::path py = TempFile("keep.py");
   std::ofstream(py) << script;

@@ -26,6 +26,7 @@ tests (open, save, open again):
       (w:numId 0);
     - bookmarks side by side: two starts written before the end of a bookmark opened in the
       paragraph before.
+    - a bookmark that ends between paragraphs, after an empty paragraph;
     - the footnote text style with no character properties of its own (an empty w:rPr).
 
 Usage: make_xml_roundtrip_fixtures.py OUTPUT_DIR
@@ -295,6 +296,9 @@ def overrides_markers(out):
         '<w:p><w:bookmarkStart w:id="2" w:name="Here"/><w:bookmarkStart w:id="3" w:name="There"/>'
         '<w:bookmarkEnd w:id="1"/><w:r><w:t>and closes where two others open.</w:t></w:r>'
         '<w:bookmarkEnd w:id="2"/><w:bookmarkEnd w:id="3"/></w:p>'
+        # A bookmark closed between paragraphs, after an empty one.
+        '<w:p><w:bookmarkStart w:id="4" w:name="Block"/><w:r><w:t>A block ends</w:t></w:r></w:p><w:p/>'
+        '<w:bookmarkEnd w:id="4"/>'
         + sect("rIdH1"))
     parts = {
         "word/header1.xml": header_part("hdr", "Overrides and markers"),
