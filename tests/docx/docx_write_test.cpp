@@ -296,7 +296,12 @@ elif kind == 'shapes_pictures':
     assert len(side) == 1 and 'mso-position-horizontal:right' in side[0], side
 else:
     sx = ET.fromstring(z.read('word/styles.xml'))
-    empty = [e.tag for root in (body, sx) for e in root.iter() if e.tag in (W + 'pPr', W + 'rPr') and not len(e) and not e.attrib]
+    # An empty w:rPr is written only where it stops a built-in style's properties (the footnote
+    # text style, when the built-in styles are installed).
+    bare = lambda e: e.tag in (W + 'pPr', W + 'rPr') and not len(e) and not e.attrib
+    empty = [e.tag for e in body.iter() if bare(e)]
+    empty += [(s.get(W + 'styleId'), e.tag) for s in sx.iter(W + 'style') for e in s if bare(e)
+              and (s.get(W + 'styleId'), e.tag) != ('FootnoteText', W + 'rPr')]
     assert not empty, empty
     OFF = ('0', 'false', 'off')
     loose = [s for s in sx.iter(W + 'style') if s.get(W + 'styleId') == 'Loose'][0]
