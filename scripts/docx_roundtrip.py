@@ -2,7 +2,9 @@
 """Opt-in round-trip check of DOCX saving over a folder of documents (the shared corpus by default).
 
 For each FILE.docx: `quarn convert FILE.docx A.docx`, then `quarn convert A.docx B.docx`, and
-  fixed    the second save equals the first (document, styles, numbering, header and footer parts)
+  fixed    the second save equals the first (document, styles, numbering, header and footer parts);
+           otherwise "drift", and the detail names the first part that differs with the text
+           around the first difference in each save, "drift part: ...first... | ...second..."
   same     python-docx reads A with the source's paragraph texts, style names of the paragraphs,
            table count and section count
   lost     what python-docx sees in the source but not in A, for the first few differences
@@ -76,6 +78,20 @@ def parts(path):
                 in ("document", "styles", "numbering", "header", "footer", "footnotes", "endnotes")}
 
 
+def first_difference(a, b):
+    """Where two saves' parts first differ: the part and some text of each around it."""
+    for name in sorted(set(a) | set(b)):
+        x, y = a.get(name), b.get(name)
+        if x == y:
+            continue
+        if x is None or y is None:
+            return f"drift {name}: only in the {'second' if x is None else 'first'} save"
+        at = next((i for i, (p, q) in enumerate(zip(x, y)) if p != q), min(len(x), len(y)))
+        around = lambda t: t[max(0, at - 60):at + 60].decode("utf-8", "replace").replace("\n", " ")
+        return f"drift {name}: ...{around(x)}... | ...{around(y)}..."
+    return ""
+
+
 def view(path):
     d = docx.Document(path)
     paras = [(p.text, p.style.name if p.style is not None else None) for p in d.paragraphs]
@@ -90,11 +106,13 @@ def check(name):
         return name, "refused", ""
     if not convert(first, second):
         return name, "reload", ""
-    fixed = parts(first) == parts(second)
+    saved, again = parts(first), parts(second)
+    fixed = saved == again
+    drift = "" if fixed else first_difference(saved, again)
     try:
         s, o = view(src), view(first)
     except Exception as e:  # python-docx refuses the source or ours
-        return name, "fixed" if fixed else "drift", f"python-docx: {e}"[:200]
+        return name, "fixed" if fixed else "drift", "; ".join(x for x in (f"python-docx: {e}"[:200], drift) if x)
     lost = []
     if s[2] != o[2]:
         lost.append(f"sections {s[2]} -> {o[2]}")
@@ -112,7 +130,7 @@ def check(name):
             if ls[0] != lo[0] or ratio < 0.99:
                 lost.append(f"lo={lo[0]}/{ls[0]},{100 * ratio:.0f}%")
     state = ("fixed" if fixed else "drift") + ("+same" if not lost else "")
-    return name, state, "; ".join(lost)[:300]
+    return name, state, "; ".join(lost)[:300] + ("; " if lost and drift else "") + drift
 
 
 names = sorted(n for n in os.listdir(a.corpus) if n.lower().endswith(".docx") and (not a.only or a.only in n))
