@@ -10,21 +10,27 @@ For each FILE.docx: `quarn convert FILE.docx A.docx`, then `quarn convert A.docx
   lost     what python-docx sees in the source but not in A, for the first few differences
   lo       with --soffice: LibreOffice headless renders the source and A to PDF; their page counts
            and the similarity of their texts (pdftotext), "lo=pages/pages,text%"
+  edit     with --edit (under an X server, e.g. `xvfb-run -a`, with xdotool): the file opened in
+           `quarn edit` and saved there with Ctrl+S, unchanged; "edit differs: PARTS" when that
+           save is not A byte for byte (the editor and convert save through one document service)
 The last line sums up. The saved files are kept in OUT_DIR (default /tmp/docx-roundtrip), so
 `../shared/tools/fidelity.py OUT_DIR --reference ../shared/corpus/docx-reference` can compare
 how LibreOffice renders them with the originals' references.
 
 Usage (from the project root, after `./quarn --version` built the release host):
   /usr/bin/python3 scripts/docx_roundtrip.py [CORPUS_DIR] [--only SUBSTRING] [--out OUT_DIR] [--jobs 2] [--list]
-                                             [--soffice]
+                                             [--soffice] [--edit]
 """
 import argparse
 import concurrent.futures as cf
 import difflib
 import tempfile
 import os
+import shutil
 import subprocess
 import sys
+import threading
+import time
 import zipfile
 
 import docx
@@ -41,9 +47,11 @@ ap.add_argument("--jobs", type=int, default=2)
 ap.add_argument("--timeout", type=int, default=120)
 ap.add_argument("--list", action="store_true")
 ap.add_argument("--soffice", action="store_true")
+ap.add_argument("--edit", action="store_true")
 ap.add_argument("--quarn", default=os.path.join(root, "build", "release", "apps", "quarn", "quarn"))
 a = ap.parse_args()
-os.makedirs(os.path.join(a.out, "second"), exist_ok=True)
+for sub in ("second", "edit"):
+    os.makedirs(os.path.join(a.out, sub), exist_ok=True)
 
 
 def convert(src, dst):
@@ -69,6 +77,47 @@ def lo_render(path):
         pages = next((int(l.split()[-1]) for l in info.splitlines() if l.startswith("Pages:")), 0)
         words = subprocess.run(["pdftotext", pdf, "-"], capture_output=True, text=True).stdout.split()[:20000]
         return pages, words
+
+
+edit_lock = threading.Lock()  # one editor window at a time: the keys go to the focused window
+
+
+def edit_save(src, dst):
+    """Opens a writable copy of src in `quarn edit`, presses Ctrl+S and returns the saved path,
+    or None when the editor saved nothing within the timeout."""
+    shutil.copyfile(src, dst)
+    os.chmod(dst, 0o644)
+    before = os.stat(dst).st_mtime_ns
+    with edit_lock, tempfile.TemporaryFile("w+") as log:
+        p = subprocess.Popen([a.quarn, "edit", dst, "--no-ribbon", "--size", "800x600", "--keep-open"],
+                             stdout=log, stderr=subprocess.STDOUT)
+        try:
+            deadline = time.time() + a.timeout
+            while time.time() < deadline:
+                log.seek(0)
+                if "shown" in log.read():
+                    break
+                time.sleep(0.1)
+            wid = subprocess.run(["xdotool", "search", "--sync", "--name", os.path.basename(dst)],
+                                 capture_output=True, text=True, timeout=30).stdout.split()
+            if not wid:
+                return None
+            subprocess.run(["xdotool", "windowfocus", "--sync", wid[0]], capture_output=True, timeout=30)
+            subprocess.run(["xdotool", "mousemove", "--window", wid[0], "400", "300", "click", "1"],
+                           capture_output=True, timeout=30)
+            subprocess.run(["xdotool", "key", "ctrl+s"], capture_output=True, timeout=30)
+            while time.time() < deadline and os.stat(dst).st_mtime_ns == before:
+                time.sleep(0.2)
+            time.sleep(0.5)  # the save replaces the file when complete
+        finally:
+            p.kill()
+            p.wait()
+    return dst if os.stat(dst).st_mtime_ns != before else None
+
+
+def all_parts(path):
+    with zipfile.ZipFile(path) as z:
+        return {n: z.read(n) for n in z.namelist()}
 
 
 def parts(path):
@@ -123,6 +172,15 @@ def check(name):
     styles = [(t, st) for (t, st), (_, so) in zip(s[0], o[0]) if st != so]
     if styles:
         lost.append(f"{len(styles)} paragraph styles, e.g. {styles[0]}")
+    if a.edit:
+        edited = edit_save(src, os.path.join(a.out, "edit", name))
+        if not edited:
+            lost.append("edit saved nothing")
+        else:
+            x, y = all_parts(first), all_parts(edited)
+            differ = sorted(n for n in set(x) | set(y) if x.get(n) != y.get(n))
+            if differ:
+                lost.append("edit differs: " + ", ".join(differ)[:120])
     if a.soffice:
         ls, lo = lo_render(src), lo_render(first)
         if ls and lo:
