@@ -121,6 +121,10 @@ class TQuarnWriteDOCX {
   // VML, a watermark its fixed VML; shapes of a free geometry without text box and pictures
   // without bytes are recorded in the warnings and leave the run empty.
   void DoGraphic(TQuarnGraphicObj* AGraphic, TCT_R& AR, bool AInline);
+  // Whether DoGraphic writes the graphic; a kind it leaves out is recorded in the warnings here,
+  // and the caller adds no run for it (an empty w:r is dropped on reading, so the next save of
+  // the document would differ).
+  bool WritesGraphic(TQuarnGraphicObj* AGraphic);
   // A floating picture: w:drawing/wp:anchor.
   void DoPict(TQuarnGraphicRotate* AGraphic, TQuarnPicture* APicture, TCT_R& AR);
   // A picture or barcode in the line: w:drawing/wp:inline.

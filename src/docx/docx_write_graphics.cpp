@@ -218,6 +218,33 @@ constexpr char16_t kWatermarkTemplate[] =
 
 }  // namespace
 
+bool TQuarnWriteDOCX::WritesGraphic(TQuarnGraphicObj* AGraphic) {
+  if (!AGraphic) return false;
+  auto hasBytes = [](TQuarnPicture* APicture) { return APicture && APicture->OrigData().Size() > 0; };
+  switch (AGraphic->Type_()) {
+    case agtPicture:
+    case agtBarcode:
+      if (hasBytes(static_cast<TQuarnGraphicPicture*>(AGraphic)->Picture())) return true;
+      Warn(u"A picture without data was not written");
+      return false;
+    case agtShape: {
+      auto* shape = static_cast<TQuarnGraphicShape*>(AGraphic);
+      if (shape->IsWatermark() || shape->TextBox() || hasBytes(shape->Picture())) return true;
+      Warn(u"A shape without text box was not written");
+      return false;
+    }
+    case agtRectangle:
+    case agtHorizLine:
+    case agtLine:
+    case agtEllipse:
+    case agtRoundRect:
+      return true;
+    default:
+      Warn(u"A graphic of an unknown kind was not written");
+      return false;
+  }
+}
+
 void TQuarnWriteDOCX::DoGraphic(TQuarnGraphicObj* AGraphic, TCT_R& AR, bool AInline) {
   if (!AGraphic) return;
   switch (AGraphic->Type_()) {

@@ -456,7 +456,8 @@ void TQuarnWriteDOCX::DoPara(TQuarnLogPara* APara, TCT_P& AP) {
   TEG_PContentList& contents = AP.EG_PContents();
   if (TQuarnGraphicObjList* graphics = APara->Graphics())
     for (int32_t i = 0; i < graphics->Count(); ++i)
-      DoGraphic(graphics->GetItems(i), *contents.Add()->EG_ContentRunContent().AddRun(), false);
+      if (WritesGraphic(graphics->GetItems(i)))
+        DoGraphic(graphics->GetItems(i), *contents.Add()->EG_ContentRunContent().AddRun(), false);
 
   for (TQuarnCharRun* run = APara->Count() > 0 ? APara->GetItems(0) : nullptr; run; run = run->Next()) {
     TEG_PContent* item = contents.Add();
@@ -513,7 +514,8 @@ void TQuarnWriteDOCX::DoPara(TQuarnLogPara* APara, TCT_P& AP) {
         break;
       }
       case acrtGraphic:
-        DoGraphic(static_cast<TQuarnCharRunGraphic*>(run)->Graphic(), *group->AddRun(), true);
+        if (TQuarnGraphicObj* g = static_cast<TQuarnCharRunGraphic*>(run)->Graphic(); WritesGraphic(g))
+          DoGraphic(g, *group->AddRun(), true);
         break;
       case acrtHyperlink:
         run = DoHyperlink(static_cast<TQuarnCharRunHyperlink*>(run), *item->Create_Hyperlink());

@@ -758,6 +758,34 @@ TEST(DocxWriteBadInput, ManyRunsInOneParagraph) {
 namespace quarn {
 namespace {
 
+// A drawing of a kind the save leaves out (a free-form VML shape without text box) is recorded in
+// the warnings and leaves no empty run behind: a reader drops an empty w:r, so the second save of
+// the document differed from the first.
+TEST(DocxWriteDocument, AGraphicNotWrittenLeavesNoEmptyRun) {
+  const std::string shape =
+      "<w:r><w:pict><v:shape id=\"Tri1\" coordsize=\"21600,21600\" path=\"m10800,l,21600r21600,xe\" "
+      "fillcolor=\"#FF0000\" style=\"position:absolute;margin-left:10pt;margin-top:10pt;width:40pt;"
+      "height:40pt;z-index:1\"/></w:pict></w:r>";
+  const std::string inlineShape =
+      "<w:r><w:pict><v:shape id=\"Tri2\" coordsize=\"21600,21600\" path=\"m10800,l,21600r21600,xe\" "
+      "fillcolor=\"#00FF00\" style=\"width:20pt;height:20pt\"/></w:pict></w:r>";
+  Doc a;
+  a.Load(Package("<w:p>" + shape + "<w:r><w:t>Beside a floating triangle</w:t></w:r></w:p><w:p>" +
+                 inlineShape + "<w:r><w:t>after one in the line</w:t></w:r></w:p>"));
+  TMemoryStream out;
+  TQuarnWriteDOCX writer(a.Editor);
+  writer.SaveToStream(out);
+  const std::string saved = out.DataString();
+  int32_t warned = 0;
+  for (int32_t i = 0; i < writer.Warnings().Count(); ++i)
+    warned += writer.Warnings()[i].find(u"not written") != UString::npos;
+  EXPECT_GT(warned, 0);
+  EXPECT_EQ(Count(DocumentPart(saved), "<w:r/>"), 0u) << DocumentPart(saved);
+  Doc b;
+  b.Load(saved);
+  EXPECT_EQ(DocumentPart(saved), DocumentPart(b.Save()));
+}
+
 // Separators, notes numbered from 1, comments with the document's author when they have none, a
 // first-page header with its reference and title page, and no columns for one column.
 TEST(DocxWriteDocument, NotesCommentsHeadersAndSections) {
