@@ -13,16 +13,23 @@
 # by LibreOffice as ODT (that save is not timed). Prints one table.
 # With QUARN_BASELINE=/path/to/an/earlier/quarn the same conversion of both builds is timed run by
 # run in turn with hyperfine (Debian's hyperfine, when installed): its summary says how the host under
-# test compares.
+# test compares. With hyperfine installed, quarn and LibreOffice are also timed in turn, run by run,
+# on both documents and on pages as 96-dpi PNGs (LibreOffice's PDF through pdftoppm), so the ratios
+# compare runs made under the same load. QUARN_HOST=/path/to/quarn times that build instead of
+# building one.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$root/build/release-bench"
 paras="${1:-6000}"
 export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
 export FONTCONFIG_FILE="$root/fonts/fonts.conf"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUARN_BENCH=ON -DQUARN_TESTS=OFF >/dev/null
-cmake --build "$build" -j3 --target quarn_cli >/dev/null
-quarn="$build/apps/quarn/quarn"
+quarn="${QUARN_HOST:-}"
+if [ -z "$quarn" ]; then
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUARN_BENCH=ON -DQUARN_TESTS=OFF >/dev/null
+  cmake --build "$build" -j2 --target quarn_cli >/dev/null
+  quarn="$build/apps/quarn/quarn"
+fi
+echo "load average at the start: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 profile="file://$work/profile"
@@ -162,6 +169,31 @@ echo
 awk -F': ' '/User time/{u=$2} /System time/{s=$2} /Elapsed/{n=split($2,a,":"); w=0; for(i=1;i<=n;i++) w=w*60+a[i]}
   /Voluntary context/{v=$2} /Involuntary context/{iv=$2}
   END{printf "one conversion: %.3f s wall, %.3f s cpu, %d voluntary / %d involuntary context switches\n", w, u+s, v, iv}' "$work/t"
+
+# quarn and LibreOffice in turn, run by run (hyperfine): medians and their ratio.
+paired() {  # label runs quarn-command soffice-command
+  local label="$1" runs="$2"
+  hyperfine -r "$runs" -w 1 --export-json "$work/paired.json" "$3" "$4" >/dev/null 2>&1 ||
+    { echo "$label: a paired run failed" >&2; return 0; }
+  /usr/bin/python3 - "$work/paired.json" "$label" <<'PY'
+import json, statistics, sys
+r = json.load(open(sys.argv[1]))["results"]
+q, l = (statistics.median(x["times"]) for x in r)
+print(f"{sys.argv[2]:34s} quarn {q:7.3f} s  LibreOffice {l:7.3f} s  ratio {l / q:5.1f}x")
+PY
+}
+if command -v hyperfine >/dev/null && command -v soffice >/dev/null; then
+  echo
+  echo "paired medians (hyperfine), load average now: $(cut -d' ' -f1-3 /proc/loadavg)"
+  lo="soffice --headless -env:UserInstallation=$profile --convert-to pdf --outdir $work/lo"
+  paired "$paras paragraphs to PDF" 10 "$quarn convert $in $work/p1.pdf" "$lo $work/doc.docx"
+  paired "business document to PDF" 5 "$quarn convert $work/biz.docx $work/p2.pdf" "$lo $work/biz.docx"
+  if command -v pdftoppm >/dev/null; then
+    paired "business document to 96-dpi PNGs" 5 \
+      "rm -rf $work/qpng && $quarn render $work/biz.docx $work/qpng --dpi 96" \
+      "$lo $work/biz.docx && pdftoppm -r 96 -png $work/lo/biz.pdf $work/lopng"
+  fi
+fi
 
 # The host under test against an earlier build of it, paired run by run.
 if [ -n "${QUARN_BASELINE:-}" ]; then

@@ -89,6 +89,11 @@ class TQuarnGDI {
   bool TextRightToLeft() const { return FTextRTL; }
   virtual void TextLabel(const UString& AText, int32_t AX, int32_t AY, TQuarnTextLableStyle AStyle) = 0;
   virtual double TextWidthF(const UString& AText) = 0;
+  // The width of a piece of a longer text; a surface that can measure it in place need not copy
+  // it (line breaking measures every word of the document this way).
+  virtual double TextPieceWidthF(const char16_t* AText, int32_t ALength) {
+    return ALength > 0 ? TextWidthF(UString(AText, size_t(ALength))) : 0.0;
+  }
   virtual double SetTextJustificationF(double ABreakExtra, int32_t ABreakCount) = 0;
   virtual void SetFont(const TQuarnFontData* AData) = 0;
   virtual void GetTextMetric() = 0;

@@ -167,8 +167,7 @@ void TQuarnWordData::Clear(int32_t ACRPos) {
 double TQuarnWordData::TextWidth(const char16_t* AText, int32_t ALength) {
   while (ALength > 0 && AText[ALength - 1] == u'\x0B') --ALength;
   if (ALength <= 0 || !FGDI) return 0;
-  FBuf.assign(AText, static_cast<size_t>(ALength));
-  return SaneLength(FGDI->TextWidthF(FBuf));
+  return SaneLength(FGDI->TextPieceWidthF(AText, ALength));
 }
 
 int32_t TQuarnWordData::FitWord(const char16_t* AWord, int32_t ALength, double ALimit, double& AWidth) {
@@ -404,12 +403,16 @@ void TQuarnRowPaginateStack::BeginRow(TQuarnCharRun* CR, int32_t CRPos, bool ANe
   ++FRowIndex;
   TQuarnPhyRows* rows = FPara->Rows();
   if (FRowIndex < rows->Count()) {
+    // A row of the paragraph's last layout, as new: nothing of that layout carries over, except
+    // that a clean row starting where it started stays clean.
     FRow = rows->Items(FRowIndex);
+    const bool clean = FRow->LogPos1() == FLogPos && !FRow->Flags().Contains(aprfDirty);
+    FRow->Reset();
+    if (clean) FRow->SetFlags(TQuarnPhyRowFlags{});
   } else {
     FRow = rows->Add();
-    FRow->SetPara(FPara);
   }
-  if (FRow->LogPos1() != FLogPos) FRow->SetFlags(TQuarnPhyRowFlags{aprfDirty});
+  FRow->SetPara(FPara);
   FRow->SetCR1(CR);
   FRow->SetCRPos1(CRPos);
   FRow->SetCR2(nullptr);
@@ -494,10 +497,14 @@ void TQuarnRowPaginateStack::EndLineBreak() {
 
 void TQuarnRowPaginateStack::Push() {
   bool forced = false, wrapped = false;
+  // The run's kind, asked once: this runs for every word of the document.
+  const TQuarnCharRunType type = FCR1 ? FCR1->Type_() : acrtText;
+  const bool isBreak = type == acrtBreak;
+  const bool footnoteRef = type == acrtFootnoteRef && FCR1->IsFootnoteRef();
   // A page break ends its row, except one that opens the paragraph: pagination starts the page
   // before the paragraph, and the text after it stays on the first row.
-  const bool pageBreak = FCR1 && QuarnBreaksPage(FCR1) && FCR1 != FPara->Runs()->First();
-  if (FCR1 && (FCR1->IsLineBreak() || pageBreak)) {
+  const bool pageBreak = isBreak && QuarnBreaksPage(FCR1) && FCR1 != FPara->Runs()->First();
+  if (isBreak && (FCR1->IsLineBreak() || pageBreak)) {
     if (FNextIsLineBreak) EndLineBreak();
     FNextIsLineBreak = true;
     FNextBreaksPage = pageBreak;
@@ -522,7 +529,7 @@ void TQuarnRowPaginateStack::Push() {
         // A word after a centre or right tab is placed through the tab's width when painted, so it
         // adds nothing to the row's width; it still belongs to the row and to the running position,
         // which the next row's start and the caret rely on.
-        if (FCR1 && FCR1->IsFootnoteRef()) FHasFootnote = true;
+        if (footnoteRef) FHasFootnote = true;
         FLastTrailingWidth = 0;
         UpdateRow(FCR2, FCRPos2 - 1);
         FRowEmpty = false;
@@ -532,7 +539,7 @@ void TQuarnRowPaginateStack::Push() {
       // A word that does not fit even on its own row stays on it, overflowing.
     }
   }
-  if (FCR1 && FCR1->IsFootnoteRef()) FHasFootnote = true;
+  if (footnoteRef) FHasFootnote = true;
   // Only a row this very word opened by wrapping gives its leading spaces back: a row that already
   // holds something of no width (a tab that wrapped, a marker) keeps them.
   if (FLeadingSpaceCount == 0 || FRowIndex == 0 || FRowWidth != 0 || forced || !wrapped) {
@@ -590,7 +597,11 @@ void TQuarnPaginator::BeginCharRun(int32_t AIndex) {
   const TQuarnCharRunType type = CR->Type_();
   rs.FHiddenRun = false;
   if (RunTypeIsTextLike(type)) {
-    FText = CR->GetText();
+    // Into the buffer kept between runs: a plain run's text is copied without a new allocation.
+    if (type == acrtText && !(CR->CHPX() && CR->CHPX()->TextTransform()))
+      FText.assign(CR->RawText());
+    else
+      FText = CR->GetText();
     if (!FShowHidden && FFontData->Hidden()) {
       rs.FHiddenRun = true;
       return;

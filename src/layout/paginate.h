@@ -156,7 +156,6 @@ class TQuarnWordData {
   // from the first one that is too wide, so an endless word costs time in proportion to what is
   // kept, not to what is left. AWidth receives the kept prefix's width.
   int32_t FitWord(const char16_t* AWord, int32_t ALength, double ALimit, double& AWidth);
-  UString FBuf;
   double FMaxWordWidth = 0;
   // A word cut for being too wide: its run and where it ends, so the pieces that follow need not
   // look for its end again.

@@ -268,7 +268,10 @@ void TQuarnPaginatorDoc::DoPaginate(TQuarnLogParas* AParas, double AWidth, int32
   FPaginator->SetPixGrHeightR(0);
   AParas->SetPPIX(ppix);
   AParas->SetPPIY(ppiy);
-  AParas->ClearRows();
+  // A paragraph's line breaking refills its rows in place (and drops the ones left over); only
+  // the other items' rows are cleared here, so tables too deep to lay out keep none.
+  for (TQuarnLogParaItem* item : *AParas)
+    if (!ParaOf(item)) item->ClearRows();
 
   // A float taller than the paragraph anchoring it goes on narrowing the paragraphs below, as far
   // down as it reaches (pixels from the top of the next paragraph's first row), so their text runs
@@ -321,11 +324,17 @@ void TQuarnPaginatorDoc::DoPaginate(TQuarnLogParas* AParas, double AWidth, int32
         width = std::max(0.0, Finite(FSections[size_t(para->Index())]->GetClientWidth()));
       FPaginator->Paginate(FGDI, para, ppix / 72.0 * width);
       // What the floats leave below this paragraph: its rows and its space after go by them.
-      double used = ParaSpacing(para, 0);
-      const double lineSpacing = LineSpacingOf(para);
-      for (TQuarnPhyRow* row : *para->Rows()) used += RowAdvance(row, lineSpacing);
-      carryL = {wl, hl - used};
-      carryR = {wr, hr - used};
+      // Without floats nothing is carried, and nothing is measured for it.
+      if (hl > 0 || hr > 0) {
+        double used = ParaSpacing(para, 0);
+        const double lineSpacing = LineSpacingOf(para);
+        for (TQuarnPhyRow* row : *para->Rows()) used += RowAdvance(row, lineSpacing);
+        carryL = {wl, hl - used};
+        carryR = {wr, hr - used};
+      } else {
+        carryL = {wl, 0};
+        carryR = {wr, 0};
+      }
     } else if (TQuarnTable* table = TableOf(item)) {
       carryL = carryR = {};
       double width = AWidth;

@@ -387,8 +387,9 @@ void TPdfStream::InternalWriteTo(TPdfWrite& w) {
     doc->Encryption()->EncodeBuffer(data, data, static_cast<size_t>(len));
   }
   w.Add("\nstream\n").Add(data, static_cast<size_t>(len)).Add("\nendstream");
-  FWriterStream->SetSize(0);
-  FWriterStream->SetPosition(0);
+  // The content is consumed: its memory goes back now, not when the document is freed, so pages
+  // written early do not keep theirs.
+  FWriterStream->Clear();
   FWriter = std::make_unique<TPdfWrite>(FDoc, FWriterStream.get());
 }
 

@@ -180,6 +180,9 @@ void TQuarnWritePDF::StartPage(TQuarnSEP* ASEP) {
 }
 
 void TQuarnWritePDF::NewPage(TQuarnPrinter* /*ASender*/) {
+  // The page just painted is complete: its content and pictures are written now and their
+  // memory given back, so a long document does not keep every page's content until the end.
+  if (FStreaming) FPDF->SaveToStreamDirectPageFlush();
   ++FCurrPage;
   // Each PDF page takes the size of its own section, so a landscape section keeps its content.
   TQuarnSEP* sep = nullptr;
@@ -426,16 +429,23 @@ void TQuarnWritePDF::SaveToStream(TStream& AStream) {
       W->FAreaSaved = false;
       for (TQuarnBitmap* b : W->FPlaceholders) b->SetWidth(0), b->SetHeight(0);
       W->FPlaceholders.clear();
+      W->FStreaming = false;
     }
   } areaRestore{this};
   StartPage(sep);
   SavePictures();
+  // The file is written while the pages are painted. The writer holds back what later pages
+  // and the bookmarks below still change (page objects, fonts, the catalog, links) until the
+  // end; everything else goes out with the page it belongs to.
+  FPDF->SaveToStreamDirectBegin(AStream);
+  FStreaming = true;
   FQuarnPrint->Print(FGDI.get());
+  FStreaming = false;
   if (TQuarnPhyPages* pages = FDoc->LayoutPages())
     if (pages->Count() > 0 && !pages->GetItems(0)->TempObject())
       pages->GetItems(0)->SetTempObject(FFirstPage);
   SaveBookmarks();
-  FPDF->SaveToStream(AStream);
+  FPDF->SaveToStreamDirectEnd();
   if (TQuarnLogDocument* model = FDoc->LayoutModel()) model->SetDirty(true);
   FDoc->SetLayoutRepaint(true);
 }

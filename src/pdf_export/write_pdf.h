@@ -113,6 +113,9 @@ class TQuarnWritePDF {
   std::unique_ptr<TQuarnPrinterPDF> FPrinter;
   std::unique_ptr<TQuarnPrintVcl> FQuarnPrint;
   bool FAreaSaved = false;
+  // Set while the file is being written page by page (SaveToStream): each finished page goes to
+  // the stream when the next one starts.
+  bool FStreaming = false;
   TPdfPage* FFirstPage = nullptr;
   int32_t FPictureCount = 0;
   // Unreadable picture runs sized as placeholders for the export; unsized again afterwards.

@@ -305,12 +305,22 @@ void TQuarnGDIWin::TextOutF(double AX, double AY, const UString& ARawText) {
 }
 
 double TQuarnGDIWin::TextWidthF(const UString& ARawText) {
-  if (ARawText.empty()) return 0;
-  const UString AText = os::MapSymbolText(FSymbolFamily, ARawText);
+  return TextPieceWidthF(ARawText.data(), int32_t(std::min<size_t>(ARawText.size(), INT32_MAX)));
+}
+
+double TQuarnGDIWin::TextPieceWidthF(const char16_t* AText, int32_t ALength) {
+  if (!AText || ALength <= 0) return 0;
   EnsureFont();
-  double w = FCurrFont->TextWidth(AText, FCurrPixSize);
-  if (w < 0) w = FCurrFont->MeasureText(AText, FCurrPixSize);
-  return w;
+  // Text of other faces is measured where it stands: line breaking measures every word of the
+  // document, and a copy of each cost an allocation. Symbol faces measure their mapped copy.
+  if (FSymbolFamily != os::TSymbolFamily::None) {
+    const UString mapped = os::MapSymbolText(FSymbolFamily, UString(AText, size_t(ALength)));
+    const double w = FCurrFont->TextWidth(mapped, FCurrPixSize);
+    return w < 0 ? FCurrFont->MeasureText(mapped, FCurrPixSize) : w;
+  }
+  const UStringView text(AText, size_t(ALength));
+  const double w = FCurrFont->TextWidth(text, FCurrPixSize);
+  return w < 0 ? FCurrFont->MeasureText(text, FCurrPixSize) : w;
 }
 
 void TQuarnGDIWin::SetTextAlign(TXGDIHorizTextAlign HPos, TXGDIVertTextAlign VPos) {

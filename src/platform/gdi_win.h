@@ -58,6 +58,7 @@ class TQuarnGDIWin : public TQuarnGDI, public TQuarnObject {
   void TextOutF(double AX, double AY, const UString& AText) override;
   void TextLabel(const UString& AText, int32_t AX, int32_t AY, TQuarnTextLableStyle AStyle) override;
   double TextWidthF(const UString& AText) override;
+  double TextPieceWidthF(const char16_t* AText, int32_t ALength) override;
   double SetTextJustificationF(double ABreakExtra, int32_t ABreakCount) override;
   void SetFont(const TQuarnFontData* AData) override;
   void GetTextMetric() override;

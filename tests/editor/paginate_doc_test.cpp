@@ -125,6 +125,52 @@ TEST_F(PaginatedDoc, NotesThatMissTheRoomMoveToTheNextPageWithTheirReference) {
   ExpectLayoutInvariants(doc.get(), area);
 }
 
+// Line breaking refills a paragraph's rows in place: laying the document out at another width and
+// back, or after an edit is undone by hand, gives the rows of the first layout, nothing of the
+// layout in between (row count, footnote marks, first and last flags, places) left over.
+TEST_F(PaginatedDoc, LayingOutAgainGivesTheRowsOfAFreshLayout) {
+  doc->AppendPara(Words(14));
+  TQuarnLogPara* ref = doc->AppendPara(Words(9));
+  doc->InsertFootnote(ref, 40)->AppendPlainText(u"note");
+  TQuarnLogPara* indented = doc->AppendPara(Words(10));
+  indented->PAPX()->SetIndentLeft(6);
+  doc->AppendPara(u"");
+  doc->AppendPara(Words(3));
+  auto rows = [&] {
+    std::vector<std::string> all;
+    for (TQuarnPhyPage* page : *Pages())
+      for (TQuarnPhyRow* r : *page->Rows()) {
+        char buf[256];
+        std::snprintf(buf, sizeof buf, "p%d i%d %d+%d w%g x%g y%g a%g d%g l%g f%d", page->Index(),
+                      r->Para()->Index(), r->LogPos1(), r->Len(), r->Width(), r->XOffset(), r->Y(),
+                      r->Ascent(), r->Descent(), r->LineHeight(),
+                      int(r->Flags().Contains(aprfFirst)) | int(r->Flags().Contains(aprfLast)) << 1 |
+                          int(r->Flags().Contains(aprfHasFootnote)) << 2 |
+                          int(r->Flags().Contains(aprfPageBreak)) << 3);
+        all.push_back(buf);
+      }
+    return all;
+  };
+  Layout();
+  const std::vector<std::string> fresh = rows();
+  ASSERT_GT(fresh.size(), 8u);
+  // Narrower, then back.
+  doc->SEP()->SetMargLeft(30);
+  Layout();
+  EXPECT_NE(rows(), fresh);
+  doc->SEP()->SetMargLeft(10);
+  Layout();
+  EXPECT_EQ(rows(), fresh);
+  // Text added before the note (the note's row moves on), then taken away again.
+  ref->InsertText(u"abc abc abc abc abc abc ", 1);
+  Layout();
+  EXPECT_NE(rows(), fresh);
+  ref->DeleteText(1, 25);
+  Layout();
+  EXPECT_EQ(rows(), fresh);
+  ExpectLayoutInvariants(doc.get(), area);
+}
+
 TEST_F(PaginatedDoc, AnOverflowingHeaderKeepsItsPagesToItselfAndSetsItsRoom) {
   TQuarnLogDocEditor* header = doc->Headers()->AddDefault();
   for (int i = 0; i < 12; ++i) header->AppendPara(u"head");

@@ -3,12 +3,18 @@
 #include <chrono>
 #include <climits>
 #include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
 
 #include "support/cpu_clock.h"
 #include "base/exception.h"
 #include "os/draw/dc.h"
+#include "os/draw/page_file.h"
 #include "os/fonts/font_catalog.h"
 #include "os/fonts/font_face.h"
+#include "os/image/codecs.h"
 
 using namespace quarn;
 using namespace quarn::os;
@@ -396,4 +402,36 @@ TEST(Dc, ArcsCurvesPolygonsAndRoundedCorners) {
   EXPECT_EQ(rr.Rgb(19, 10), kBlack);
   EXPECT_EQ(rr.Rgb(10, 19), kBlack);
   EXPECT_EQ(rr.Rgb(10, 10), kWhite);
+}
+
+TEST(PagePng, PagesWithoutColourAreWrittenGreyAndReadBackTheSame) {
+  // A page of black, white and grey text is written as 8-bit grey (a third of the bytes to
+  // compress); a single coloured pixel keeps the page RGB. Both read back pixel for pixel.
+  struct Case {
+    const char* name;
+    uint32_t spot;
+    uint8_t colourType;  // PNG: 0 grey, 2 RGB
+  } cases[] = {{"grey", 0x808080, 0}, {"black", kBlack, 0}, {"red", kRed, 2}, {"nearly-grey", 0x808081, 2}};
+  for (const Case& c : cases) {
+    Image32 img(40, 30);
+    for (int32_t y = 5; y < 25; ++y)
+      for (int32_t x = 3; x < 20; ++x) reinterpret_cast<uint32_t*>(img.Bytes())[y * 40 + x] = 0xFF404040;
+    reinterpret_cast<uint32_t*>(img.Bytes())[29 * 40 + 39] = 0xFF000000 | c.spot;
+    const std::string path = ::testing::TempDir() + "quarn_page_" + c.name + ".png";
+    WritePngFile(img, path);
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(bytes.size(), 26u) << c.name;
+    EXPECT_EQ(uint8_t(bytes[24]), 8) << c.name;  // bits per sample
+    EXPECT_EQ(uint8_t(bytes[25]), c.colourType) << c.name;
+    TPixelBuffer back;
+    std::string error;
+    ASSERT_TRUE(DecodeImage(ifPNG, bytes, back, error)) << c.name << ": " << error;
+    ASSERT_EQ(back.Width(), 40);
+    ASSERT_EQ(back.Height(), 30);
+    for (int32_t y = 0; y < 30; ++y)
+      for (int32_t x = 0; x < 40; ++x)
+        ASSERT_EQ(back.Row(y)[x] & 0xFFFFFF, img.Rgb(x, y)) << c.name << " at " << x << "," << y;
+    std::remove(path.c_str());
+  }
 }

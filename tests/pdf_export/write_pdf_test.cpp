@@ -12,6 +12,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "editor/log_editor.h"
 #include "model/core/quarn_errors.h"
@@ -115,6 +116,45 @@ TEST(WritePDF, LayingOutWritesNothingIntoThePages) {
   }
   ASSERT_FALSE(first[0].empty());
   EXPECT_EQ(first[0], first[1]);
+}
+
+// A stream that notes how many pages the export had begun at each write.
+class TPageNotingStream : public TMemoryStream {
+ public:
+  explicit TPageNotingStream(const TQuarnWritePDF& AWriter) : FWriter(AWriter) {}
+  int64_t Write(const void* buffer, int64_t count) override {
+    PagesAtWrite.push_back(FWriter.PageCount());
+    return TMemoryStream::Write(buffer, count);
+  }
+  std::vector<int32_t> PagesAtWrite;
+
+ private:
+  const TQuarnWritePDF& FWriter;
+};
+
+TEST(WritePDF, EachPageIsWrittenOnceItIsPaintedNotAllAtTheEnd) {
+  // A long document must not keep every page's content in memory until the last one is painted:
+  // a page goes to the stream while the next ones are still to come, and the file stays whole.
+  Doc d(120);
+  TQuarnWritePDF w;
+  w.SetDocument(&d.D);
+  TPageNotingStream out(w);
+  w.SaveToStream(out);
+  const int32_t pages = w.PageCount();
+  ASSERT_GE(pages, 3);
+  ASSERT_FALSE(out.PagesAtWrite.empty());
+  EXPECT_LT(out.PagesAtWrite.front(), pages);
+  const std::string path = TempPath("streamed.pdf");
+  out.SaveToFile(path);
+  if (HaveTool("qpdf")) pdftest::ExpectQpdfCheck(path);
+  if (HaveTool("pdftotext")) {
+    const std::string text = RunTool("pdftotext '" + path + "' -").Output;
+    EXPECT_NE(text.find("Paragraph 0 lorem"), std::string::npos);
+    EXPECT_NE(text.find("Paragraph 119 lorem"), std::string::npos);
+  }
+  if (HaveTool("pdfinfo"))
+    EXPECT_NE(Info(path).find("Pages:           " + std::to_string(pages)), std::string::npos);
+  std::filesystem::remove(path);
 }
 
 TEST(WritePDF, PageSidesAreClampedToWhatPdfAllows) {

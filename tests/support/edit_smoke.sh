@@ -5,6 +5,7 @@
 #   fail TEXT                                 prints TEXT and quarn's output, exits 1
 #   same_picture A B DIFF MAX                 A and B differ in at most MAX pixels (fuzz 3.2 %)
 #   window_of NAME                            the id of the window titled "NAME - Quarn", or nothing
+#   title_becomes WID TITLE                   waits (30 s at most) until window WID is titled TITLE
 py=/usr/bin/python3
 
 edit_smoke_start() {
@@ -49,4 +50,12 @@ window_of() {
     sleep 0.1
   done
   echo "$wid"
+}
+
+title_becomes() {
+  for _ in $(seq 300); do
+    [ "$(xdotool getwindowname "$1" 2>/dev/null)" = "$2" ] && return 0
+    sleep 0.1
+  done
+  return 1
 }

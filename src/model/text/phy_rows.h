@@ -27,6 +27,9 @@ class TQuarnPhyRow {
   TQuarnPhyRow() { FFlags.Include(aprfDirty); }
   TQuarnPhyRow(const TQuarnPhyRow&) = delete;
   TQuarnPhyRow& operator=(const TQuarnPhyRow&) = delete;
+  // Back to the state of a new row, in place: line breaking refills the rows a paragraph already
+  // has rather than freeing and allocating every row of the document on every layout.
+  void Reset() { *this = TQuarnPhyRow(); }
 
   // Copies the content and metrics of ARow, not its position, column or justification extra.
   void Assign(const TQuarnPhyRow* ARow);
@@ -87,6 +90,7 @@ class TQuarnPhyRow {
   void SetPara(TQuarnLogPara* v) { FPara = v; }
 
  private:
+  TQuarnPhyRow& operator=(TQuarnPhyRow&&) = default;
   float FWidth = 0;
   float FPagWidth = 0;
   float FXOffset = 0;

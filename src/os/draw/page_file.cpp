@@ -35,10 +35,22 @@ void PngFailed(png_structp png, png_const_charp) {
 }
 void PngWarning(png_structp, png_const_charp) {}
 
-// Encodes the opaque picture as 8-bit RGB with fast compression (a page is mostly white, and the
-// default level costs several times the time for a few per cent of size). libpng reports errors by
-// jumping back here, so this frame holds plain data only. Returns null on success, else why.
-const char* EncodePngRows(FILE* f, const Image32& image, uint8_t* row) {
+// True when every pixel of the picture is a grey (red, green and blue alike): text pages without
+// colour, which are written as 8-bit grey, a third of the bytes to compress.
+bool IsGrey(const Image32& image) {
+  for (int32_t y = 0; y < image.Height(); ++y) {
+    const uint8_t* px = image.Bytes() + size_t(y) * size_t(image.Stride());
+    for (int32_t x = 0; x < image.Width(); ++x, px += 4)
+      if (px[0] != px[1] || px[1] != px[2]) return false;
+  }
+  return true;
+}
+
+// Encodes the opaque picture as 8-bit RGB, or 8-bit grey when it has no colour, with fast
+// compression (a page is mostly white, and the default level costs several times the time for a
+// few per cent of size). libpng reports errors by jumping back here, so this frame holds plain data
+// only. Returns null on success, else why.
+const char* EncodePngRows(FILE* f, const Image32& image, bool grey, uint8_t* row) {
   int error = 0;
   errno = 0;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &error, PngFailed, PngWarning);
@@ -55,15 +67,20 @@ const char* EncodePngRows(FILE* f, const Image32& image, uint8_t* row) {
   png_init_io(png, f);
   png_set_compression_level(png, 1);
   png_set_filter(png, 0, PNG_FILTER_SUB);
-  png_set_IHDR(png, info, png_uint_32(image.Width()), png_uint_32(image.Height()), 8, PNG_COLOR_TYPE_RGB,
-               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_IHDR(png, info, png_uint_32(image.Width()), png_uint_32(image.Height()), 8,
+               grey ? PNG_COLOR_TYPE_GRAY : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
   for (int32_t y = 0; y < image.Height(); ++y) {
     const uint8_t* px = image.Bytes() + size_t(y) * size_t(image.Stride());
-    for (int32_t x = 0; x < image.Width(); ++x) {
-      row[3 * x] = px[4 * x + 2];
-      row[3 * x + 1] = px[4 * x + 1];
-      row[3 * x + 2] = px[4 * x];
+    if (grey) {
+      for (int32_t x = 0; x < image.Width(); ++x) row[x] = px[4 * x];
+    } else {
+      for (int32_t x = 0; x < image.Width(); ++x) {
+        row[3 * x] = px[4 * x + 2];
+        row[3 * x + 1] = px[4 * x + 1];
+        row[3 * x + 2] = px[4 * x];
+      }
     }
     png_write_row(png, row);
   }
@@ -78,7 +95,7 @@ const char* WritePng(const Image32& image, const std::string& file) {
   FILE* f = std::fopen(file.c_str(), "wb");
   if (!f) return std::strerror(errno);
   std::vector<uint8_t> row(size_t(image.Width()) * 3);
-  const char* why = EncodePngRows(f, image, row.data());
+  const char* why = EncodePngRows(f, image, IsGrey(image), row.data());
   if (std::fflush(f) != 0 && !why) why = std::strerror(errno);
   if (std::fclose(f) != 0 && !why) why = std::strerror(errno);
   return why;

@@ -17,6 +17,9 @@
 #include "model/graphics/pictures.h"
 #include "model/props/chp.h"
 #include "model/props/pap.h"
+#include "model/text/char_runs.h"
+#include "model/text/log_pos.h"
+#include "model/text/root_data.h"
 #include "model/text/log_selection.h"
 #include "os/toolkit/dialogs.h"
 #include "ui/dialogs/print_queue.h"
@@ -118,6 +121,23 @@ void TQuarnActionList::SendCommand(TQuarnCommand ACommand, const TQuarnCommandVa
     FQuarnWriter->Editor()->Command(ACommand, AValue);
 }
 
+namespace {
+
+// The face the text at the caret is shown in, resolved as the layout resolves it (the master
+// record, the table and paragraph styles, the run's own formatting) and then chosen for the run's
+// script: Latin text shows its Latin face even where the document's defaults name an East Asian
+// one, and East Asian text its East Asian face. The run's own name alone misses both.
+UString CaretFaceName(const TQuarnLogPos& APos, const TQuarnCHPX* AFallback) {
+  if (const TQuarnCharRun* run = APos.GetCharRun()) {
+    TQuarnFontDataDoc font;
+    run->SetupFontData(&font, APos.GetPAPX());
+    if (!font.Name().empty()) return font.Name();
+  }
+  return AFallback ? AFallback->GetFontName() : UString();
+}
+
+}  // namespace
+
 void TQuarnActionList::DoQuarnCommand(void*, TQuarnCommand, bool&) {
   if (!FQuarnWriter || !FQuarnWriter->Editor() || FComponents.empty()) return;
   TQuarnLogDocEditor* doc = FQuarnWriter->Editor()->FocusDoc();
@@ -129,7 +149,7 @@ void TQuarnActionList::DoQuarnCommand(void*, TQuarnCommand, bool&) {
   const std::vector<TComponent*> components = FComponents;
   for (TComponent* c : components) {
     if (auto* name = dynamic_cast<TQuarnActionFontName*>(c)) {
-      if (chpx) name->SetCaption(chpx->GetFontName());
+      if (const UString face = CaretFaceName(*doc->CaretPos(), chpx); !face.empty()) name->SetCaption(face);
     } else if (auto* size = dynamic_cast<TQuarnActionFontSize*>(c)) {
       if (chpx) size->SetCaption(TQuarnActionFontSize::SizeCaption(chpx->GetSize()));
     } else if (auto* toggle = dynamic_cast<TQuarnActionCmdToggle*>(c)) {

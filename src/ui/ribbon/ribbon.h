@@ -411,7 +411,9 @@ class TQuarnRListBox : public TQuarnRHooverListBox {
   void Close();
   void KeyDown(int32_t AKey, os::toolkit::TShiftState AShift) override;
   // In a size list a size may be typed (digits and a separator, Backspace): the box shows it and
-  // Return applies it; a text that is no size in 1 to 1638 points is not applied.
+  // Return applies it; a text that is no size in 1 to 1638 points is not applied. In the face
+  // list a face name may be typed the same way: the list selects the first face starting with
+  // it, and Return applies the name.
   void KeyChar(char16_t AChar) override;
   bool WantsKey(int32_t AKey) const override;
   void CancelMode(os::toolkit::TControl* ASender) override;
@@ -420,6 +422,7 @@ class TQuarnRListBox : public TQuarnRHooverListBox {
  private:
   void DoClick();
   void ApplyTyped();
+  void ApplyTypedFace();
   TQuarnRibbonButton* FButton = nullptr;
   UString FTyped;
   bool FFonts = false;

@@ -266,25 +266,42 @@ void TQuarnRListBox::KeyDown(int32_t AKey, TShiftState AShift) {
 }
 
 void TQuarnRListBox::KeyChar(char16_t AChar) {
-  if (FFonts || !FButton) {
+  if (!FButton) {
     TQuarnRHooverListBox::KeyChar(AChar);
     return;
   }
   const bool digit = AChar >= u'0' && AChar <= u'9';
-  if (digit || AChar == u'.' || AChar == u',') {
-    if (FTyped.size() < 8) FTyped += AChar;
-  } else if (AChar == char16_t(vkBack)) {
+  if (AChar == char16_t(vkBack)) {
     if (!FTyped.empty()) FTyped.pop_back();
+  } else if (FFonts ? AChar >= 0x20 && AChar != 0x7F : digit || AChar == u'.' || AChar == u',') {
+    // A face name is any text (a face missing here is still stored and shown in a fallback);
+    // a name longer than any face's is not taken further.
+    if (FTyped.size() < (FFonts ? 64u : 8u)) FTyped += AChar;
   } else {
     return;
   }
   FButton->SetCaption(FTyped);
-  const int32_t row = Items().IndexOf(FTyped);
-  if (row >= 0) SetItemIndex(row);
+  // The list follows: the typed size's row, or the first face whose name starts with the text.
+  int32_t row = -1;
+  if (FFonts) {
+    const UString typed = LowerCase(FTyped);
+    for (int32_t i = 0; i < Items().Count() && row < 0 && !typed.empty(); ++i)
+      if (LowerCase(Items()[i]).starts_with(typed)) row = i;
+  } else {
+    row = Items().IndexOf(FTyped);
+  }
+  if (row >= 0) {
+    SetItemIndex(row);
+    if (row < TopIndex() || row >= TopIndex() + VisibleRows()) SetTopIndex(row);
+  }
   FRibbon->Invalidate();
 }
 
 void TQuarnRListBox::ApplyTyped() {
+  if (FFonts) {
+    ApplyTypedFace();
+    return;
+  }
   TQuarnRibbonButton* button = FButton;
   UString text = FTyped;
   FTyped.clear();
@@ -293,6 +310,31 @@ void TQuarnRListBox::ApplyTyped() {
   std::weak_ptr<void> alive = AliveToken();
   if (button && button->Action()) button->SetCaption(button->Action()->Caption());
   if (button && TryStrToFloat(text, size, DefaultFormatSettings()) && size >= 1 && size <= 1638) {
+    button->SetCaption(text);
+    if (TAction* a = button->Action()) {
+      a->SetCaption(text);
+      if (auto* qa = dynamic_cast<TQuarnActionBase*>(a)) qa->FValString = text;
+      FRibbon->Guard([a] { a->Execute(); });
+    }
+  }
+  if (!alive.expired()) Close();
+}
+
+// A typed face name applies as typed, in the list's spelling where the list has it; blanks
+// around it are dropped, and a name of blanks only applies nothing.
+void TQuarnRListBox::ApplyTypedFace() {
+  TQuarnRibbonButton* button = FButton;
+  UString text = Trim(FTyped);
+  FTyped.clear();
+  std::weak_ptr<void> alive = AliveToken();
+  if (button && button->Action()) button->SetCaption(button->Action()->Caption());
+  if (button && !text.empty()) {
+    const UString key = LowerCase(text);
+    for (int32_t i = 0; i < Items().Count(); ++i)
+      if (LowerCase(Items()[i]) == key) {
+        text = Items()[i];
+        break;
+      }
     button->SetCaption(text);
     if (TAction* a = button->Action()) {
       a->SetCaption(text);

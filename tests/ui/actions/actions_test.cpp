@@ -13,7 +13,9 @@
 #include <unistd.h>
 #include "model/text/log_para.h"
 #include "model/text/log_paras.h"
+#include "model/text/log_pos.h"
 #include "platform/printer.h"
+#include "support/test_data.h"
 #include "support/ustring_printer.h"
 #include "ui/dialogs/revision_pane.h"
 
@@ -482,6 +484,28 @@ TEST_F(ActionTest, ActionListFreedFirstLeavesTheActionsHarmless) {
   delete list;
   list = nullptr;
   for (TQuarnAction* a : actions) EXPECT_FALSE(a->Execute());
+}
+
+}  // namespace
+}  // namespace quarn::testing
+
+namespace quarn::testing {
+namespace {
+
+// The font box names the face the text at the caret is drawn in for its script: the document's
+// defaults name a Latin face and an East Asian one, and a paragraph style faces of its own.
+TEST_F(ActionTest, FontNameCaptionIsTheFaceOfTheCaretsScript) {
+  writer->LoadFromFile(U(TestDataPath("ui/script_fonts.docx")));
+  auto* name = Get<TQuarnActionFontName>(u"TQuarnActionFontName");
+  TQuarnLogDocEditor* doc = writer->Editor()->MainDoc();
+  ASSERT_EQ(doc->Paras()->Count(), 3);
+  const std::pair<int32_t, const char16_t*> cases[] = {
+      {0, u"DejaVu Serif"}, {1, u"Noto Serif CJK JP"}, {2, u"DejaVu Sans Mono"}, {0, u"DejaVu Serif"}};
+  for (const auto& [para, face] : cases) {
+    TQuarnLogPara* p = doc->Paras()->GetParas(para);
+    writer->Editor()->CommandUI(oqcMovePos, TQuarnCommandValue::Position(TQuarnLogPos(p, 3)));
+    EXPECT_EQ(name->Caption(), face) << para;
+  }
 }
 
 }  // namespace

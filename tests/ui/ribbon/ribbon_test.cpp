@@ -431,6 +431,55 @@ TEST_F(RibbonTest, TheFontButtonsFollowTheCaret) {
   EXPECT_DOUBLE_EQ(writer->Editor()->FocusDoc()->CaretPos()->GetCHPX()->GetSize(), 13.5);
 }
 
+// A face name typed into the open face list applies on Return, in the list's spelling where the
+// list has it, as typed where not; Backspace takes a character back, blanks alone apply nothing.
+TEST_F(RibbonTest, AFaceNameTypedIntoTheFaceListAppliesOnReturn) {
+  BuildWriterRibbon(*ribbon, *list, nullptr);
+  PaintNow();
+  writer->SetFocus();
+  host.Text("named");
+  host.ProcessEvents();
+  writer->Editor()->CommandUI(oqcSelectAll);
+  PaintNow();
+  TQuarnRibbonButton* face = nullptr;
+  TQuarnRibbonGroup* font = ribbon->SelectedPage()->Groups()->Items(1);
+  for (int32_t i = 0; i < font->SmallButtons()->Count(); ++i)
+    if (font->SmallButtons()->Items(i)->Name() == u"FontName") face = font->SmallButtons()->Items(i);
+  ASSERT_NE(face, nullptr);
+  const int32_t paras = writer->Editor()->MainDoc()->Paras()->Count();
+  struct Case {
+    const char* Typed;
+    const char* Sent;
+  };
+  const Case cases[] = {{"dejavu sans mono", "91 t:DejaVu Sans Mono"},
+                        {"  Face Of My Own ", "91 t:Face Of My Own"},
+                        {"DejaVu Serifx\b", "91 t:DejaVu Serif"},
+                        {"   ", ""}};
+  for (const Case& c : cases) {
+    ClickAt(At(face->Rect()));
+    TQuarnRListBox* lb = ribbon->ListBox();
+    ASSERT_TRUE(lb && lb->Visible()) << c.Typed;
+    Sent();
+    host.Text(c.Typed);
+    host.ProcessEvents();
+    if (std::string(c.Typed) == "dejavu sans mono") {
+      // The list shows the face the typed text starts.
+      ASSERT_GE(lb->ItemIndex(), 0);
+      EXPECT_EQ(lb->Items()[lb->ItemIndex()], u"DejaVu Sans Mono");
+    }
+    host.PostKey(vkReturn);
+    host.Text("\r");
+    host.ProcessEvents();
+    PaintNow();
+    EXPECT_FALSE(lb->Visible()) << c.Typed;
+    EXPECT_TRUE(writer->Focused()) << c.Typed;
+    EXPECT_EQ(writer->Editor()->MainDoc()->Paras()->Count(), paras) << c.Typed;
+    EXPECT_EQ(Sent(), c.Sent) << c.Typed;
+  }
+  EXPECT_EQ(writer->Editor()->FocusDoc()->CaretPos()->GetCHPX()->GetFontName(), u"DejaVu Serif");
+  EXPECT_EQ(face->Caption(), u"DejaVu Serif");
+}
+
 // Too narrow for a page, the ribbon folds its groups from the right into one button each, whose
 // menu runs the group's actions; at 1024 pixels the Home page fits whole.
 TEST_F(RibbonTest, NarrowRibbonsFoldGroupsFromTheRight) {

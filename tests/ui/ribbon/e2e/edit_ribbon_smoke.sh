@@ -2,9 +2,10 @@
 # Drives `quarn edit` with its ribbon under Xvfb on a DOCX: the window's first frame of each ribbon
 # page matches its golden picture (8 per channel, 0.5 % of the pixels more); xdotool goes to the
 # end of the document, starts a paragraph, types, selects the typed line, clicks Bold, picks 14 in
-# the size combo and a colour in the font colour's picker, and saves through the application menu;
-# python-docx reads the typed run's bold, size and colour. Button places come from the layout the
-# program writes when QUARN_RIBBON_LAYOUT names a file. Exits 77 (skipped) when a tool is missing.
+# the size combo, a colour in the font colour's picker and a face typed into the face box, and
+# saves through the application menu; python-docx reads the typed run's bold, size, colour and
+# face. Button places come from the layout the program writes when QUARN_RIBBON_LAYOUT names a
+# file. Exits 77 (skipped) when a tool is missing.
 # QUARN_WRITE_GOLDEN=1 writes the goldens instead.
 set -u
 quarn=$1
@@ -88,6 +89,12 @@ xdotool mousemove --window "$wid" $((cx + 82)) $((cy + 1 + 48))
 sleep 0.2
 xdotool click 1
 sleep 0.4
+# A face name typed into the face box's list applies on Return.
+click "button:FontName"
+xdotool type --delay 40 "dejavu sans mono"
+sleep 0.2
+xdotool key Return
+sleep 0.4
 # Save through the application menu: the File tab, then its second entry.
 click "tab:File"
 read -r fx fy < <(awk '$1 == "tab:File" {print $2, $3 + $5; exit}' "$tmp/layout.txt")
@@ -112,6 +119,7 @@ assert r.bold, "not bold"
 assert r.font.size is not None and abs(r.font.size.pt - 14) < 0.01, r.font.size
 rgb = r.font.color.rgb if r.font.color is not None and r.font.color.type is not None else None
 assert rgb is not None and str(rgb) not in ("000000",), rgb
-print("run:", r.text, "bold", r.font.size.pt, "pt", rgb)
+assert r.font.name == "DejaVu Sans Mono", r.font.name
+print("run:", r.text, "bold", r.font.size.pt, "pt", rgb, r.font.name)
 PY
-echo "ok: bold, 14 pt and a colour set from the ribbon, saved through the application menu"
+echo "ok: bold, 14 pt, a colour and a typed face set from the ribbon, saved through the application menu"

@@ -172,14 +172,16 @@ xdotool windowfocus --sync "$wid" 2>/dev/null || true
 xdotool mousemove --window "$wid" $text_x $text_y click 1
 sleep 0.3
 xdotool type --delay 30 "brand new"
+# The title marks unsaved changes with a leading '*', and saving takes the mark away.
+title_becomes "$wid" "*fresh.txt - Quarn" || fail "fresh.txt: the title shows no '*' after typing"
 xdotool key ctrl+s
-sleep 0.5
+title_becomes "$wid" "fresh.txt - Quarn" || fail "fresh.txt: the title keeps its '*' after saving"
 kill -TERM "$pid"
 wait "$pid" || fail "fresh.txt: quarn ended with status $?"
 pid=
 "$py" -c "import sys; t = open(sys.argv[1], encoding='utf-8-sig').read(); assert t.startswith('brand new'), t" \
   "$tmp/fresh.txt" || fail "fresh.txt: not saved"
-echo "ok: a missing file is made on save"
+echo "ok: a missing file is made on save; the title marks unsaved changes"
 
 run_case two_lines.txt edit_two_lines_txt.png
 run_case two_lines_letter.docx edit_two_lines_docx.png
