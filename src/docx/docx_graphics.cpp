@@ -181,7 +181,8 @@ void ApplyStyle(const TOqCSSProperties& AProps, TQuarnGraphicObj* AObj, TST_w10W
     else
       AObj->SetWrap(agowInLine);
   } else {
-    AObj->SetWrap(agow_ParaLeft);
+    // A shape aligned right keeps to the right of the text it wraps.
+    AObj->SetWrap(horiz == oqcvRIGHT ? agow_ParaRight : agow_ParaLeft);
   }
 
   if (AProps.Find(oqcpMSO_LEFT_PERCENT)) {

@@ -76,18 +76,10 @@ void TQuarnDocxStoryReader::DoMarkupBegin(TEG_RangeMarkupElements* AGroup, TQuar
 
 void TQuarnDocxStoryReader::DoMarkupEnd(TEG_RangeMarkupElements* AGroup, TQuarnLogPara* APara) {
   if (!AGroup || !APara) return;
-  // An end whose start still waits: the start goes where the reading stands, so the range is
-  // empty (a single marker) instead of open for good.
-  if (TEG_RangeMarkupElements* p = FS.PendingMarkup) {
-    auto same = [](auto* AStart, TCT_MarkupRange* AEnd) {
-      return AStart && AEnd && AStart->Id() == AEnd->Id();
-    };
-    if (same(p->BookmarkStart(), AGroup->BookmarkEnd()) ||
-        same(p->CommentRangeStart(), AGroup->CommentRangeEnd()) ||
-        same(p->MoveFromRangeStart(), AGroup->MoveFromRangeEnd()) ||
-        same(p->MoveToRangeStart(), AGroup->MoveToRangeEnd()))
-      ApplyPendingStarts(APara);
-  }
+  // A start that still waits stands where the reading stands, before this end: markers side by
+  // side keep the file's order (a save writes them back alike), and an end whose start still
+  // waits makes an empty range (a single marker) instead of one open for good.
+  if (FS.PendingMarkup) ApplyPendingStarts(APara);
   if (TCT_MarkupRange* e = AGroup->BookmarkEnd()) EndBookmark(e->Id(), APara);
   if (TCT_MarkupRange* e = AGroup->CommentRangeEnd()) EndComment(e->Id(), APara);
   if (TCT_MarkupRange* e = AGroup->MoveFromRangeEnd()) EndRevisionMove(e->Id(), APara);

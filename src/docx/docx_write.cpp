@@ -3,12 +3,15 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <memory>
 #include <unordered_map>
 
 #include "base/exception.h"
 #include "base/output_file.h"
 #include "base/text_utils.h"
+#include "editor/builtin_styles.h"
 #include "editor/log_editor.h"
+#include "model/core/quarn_errors.h"
 #include "model/document/revisions.h"
 #include "model/graphics/pictures.h"
 #include "model/fields/fields.h"
@@ -169,6 +172,21 @@ void TQuarnWriteDOCX::DoStyles() {
                                                            : stlsrAuto);
 
   if (TQuarnStyles* model = FDoc.Styles()) {
+    // A file is read over the built-in styles, and a style's w:rPr replaces the built-in
+    // style's character properties while its absence keeps them. A style of a built-in id
+    // that has none of its own (its source said so with an empty w:rPr) writes an empty one,
+    // or the built-in's size, colour and weight would show through when the file is opened again.
+    std::unique_ptr<TQuarnErrorManager> builtinErrors;
+    std::unique_ptr<TQuarnLogDocEditor> builtin;
+    auto builtinHasRPr = [&](const UString& AId) {
+      if (!builtin) {
+        builtinErrors = std::make_unique<TQuarnErrorManager>();
+        builtin = std::make_unique<TQuarnLogDocEditor>(aldtMain, builtinErrors.get(), nullptr);
+        QuarnLoadBuiltinStyles(*builtin);
+      }
+      const TQuarnStyle* s = builtin->Styles() ? builtin->Styles()->Find(AId) : nullptr;
+      return s && s->StyleCHPX() && s->StyleCHPX()->Count() > 0;
+    };
     TKIVList<TCT_Style>* list = styles->Create_StyleKivList();
     for (int32_t i = 0; i < model->Count(); ++i) {
       TQuarnStyle* s = model->GetStyle(i);
@@ -191,25 +209,22 @@ void TQuarnWriteDOCX::DoStyles() {
         case astPara: {
           st->SetType(ststparagraph);
           auto* ps = static_cast<TQuarnParaStyle*>(s);
-          if (ps->PAPX() && ps->PAPX()->Count() > 0) DoPAPX(ps->PAPX(), *st->Create_PPr());
-          if (ps->CHPX() && ps->CHPX()->Count() > 0)
-            DoCHPX(ps->CHPX(), *st->Create_RPr()->EG_RPrContent()->EG_RPrBase());
+          if (WritesPAPX(ps->PAPX())) DoPAPX(ps->PAPX(), *st->Create_PPr());
+          if (WritesCHPX(ps->CHPX())) DoCHPX(ps->CHPX(), *st->Create_RPr()->EG_RPrContent()->EG_RPrBase());
           break;
         }
         case astCharRun: {
           st->SetType(ststcharacter);
           auto* cs = static_cast<TQuarnCharStyle*>(s);
-          if (cs->CHPX() && cs->CHPX()->Count() > 0)
-            DoCHPX(cs->CHPX(), *st->Create_RPr()->EG_RPrContent()->EG_RPrBase());
+          if (WritesCHPX(cs->CHPX())) DoCHPX(cs->CHPX(), *st->Create_RPr()->EG_RPrContent()->EG_RPrBase());
           break;
         }
         case astTable: {
           st->SetType(ststtable);
           auto* ts = static_cast<TQuarnTableStyle*>(s);
           DoTAPX(ts->TAPX(), *st->Create_TblPr());
-          if (ts->CHPX() && ts->CHPX()->Count() > 0)
-            DoCHPX(ts->CHPX(), *st->Create_RPr()->EG_RPrContent()->EG_RPrBase());
-          if (ts->PAPX() && ts->PAPX()->Count() > 0) DoPAPX(ts->PAPX(), *st->Create_PPr());
+          if (WritesCHPX(ts->CHPX())) DoCHPX(ts->CHPX(), *st->Create_RPr()->EG_RPrContent()->EG_RPrBase());
+          if (WritesPAPX(ts->PAPX())) DoPAPX(ts->PAPX(), *st->Create_PPr());
           if (ts->Props() && ts->Props()->Count() > 0) DoTblStylePr(ts, *st);
           if (ts->CellProps()) DoCellProps(ts->CellProps(), *st->Create_TcPr());
           break;
@@ -218,6 +233,7 @@ void TQuarnWriteDOCX::DoStyles() {
           st->SetType(ststnumbering);
           break;
       }
+      if (!st->RPr() && s->Type_() != astNumbering && builtinHasRPr(s->Id())) st->Create_RPr();
     }
   }
   FManager->WriteStyles();
@@ -228,9 +244,8 @@ void TQuarnWriteDOCX::DoTblStylePr(TQuarnTableStyle* AStyle, TCT_Style& AElement
   for (TQuarnTableStyleProp* p : *AStyle->Props()) {
     TCT_TblStylePr* e = list->Add();
     e->SetType(static_cast<uint16_t>(p->Type_()));
-    if (p->PAPX() && p->PAPX()->Count() > 0) DoPAPX(p->PAPX(), *e->Create_PPr());
-    if (p->CHPX() && p->CHPX()->Count() > 0)
-      DoCHPX(p->CHPX(), *e->Create_RPr()->EG_RPrContent()->EG_RPrBase());
+    if (WritesPAPX(p->PAPX())) DoPAPX(p->PAPX(), *e->Create_PPr());
+    if (WritesCHPX(p->CHPX())) DoCHPX(p->CHPX(), *e->Create_RPr()->EG_RPrContent()->EG_RPrBase());
     if (p->TAPX() && p->TAPX()->Count() > 0) DoTAPX(p->TAPX(), *e->Create_TblPr());
     if (p->RowHeight() > 0) e->Create_TrPr()->Create_TrHeight()->SetVal(Twips(p->RowHeight()));
     if (p->CellProps()) DoCellProps(p->CellProps(), *e->Create_TcPr());
@@ -321,9 +336,9 @@ void TQuarnWriteDOCX::DoNumbering() {
           else
             Warn(u"A picture bullet without picture data was written as a plain bullet");
         }
-        if (level->CHPX() && level->CHPX()->Count() > 0)
+        if (WritesCHPX(level->CHPX()))
           DoCHPX(level->CHPX(), *lvl->Create_RPr()->EG_RPrContent()->EG_RPrBase());
-        if (level->PAPX() && level->PAPX()->Count() > 0) DoPAPX(level->PAPX(), *lvl->Create_PPr());
+        if (WritesPAPX(level->PAPX())) DoPAPX(level->PAPX(), *lvl->Create_PPr());
       }
     }
   }

@@ -99,6 +99,11 @@ class TQuarnWriteDOCX {
   void DoCHPXRevision(const TQuarnCHPX* ACHPX, TEG_RPrContent& ARPr);
   void DoPAPX(const TQuarnPAPX* APAPX, TCT_PPr& APPr);
   void DoTabs(const TQuarnTabStops* ATabs, TCT_Tabs& ADest);
+  // Whether DoCHPX / DoPAPX write anything for the list. A list whose items all write nothing
+  // (values the file has no element for) must not leave an empty w:rPr or w:pPr behind: a
+  // reader drops it, so the next save of the same document would differ.
+  bool WritesCHPX(const TQuarnCHPX* ACHPX);
+  bool WritesPAPX(const TQuarnPAPX* APAPX);
   void DoBorder(const TQuarnDocPropBorder* ABorder, TCT_Border& ADest);
   static void SetColor(uint32_t AColor, TCT_Color& ADest);
   static void DoThemeColor(const TQuarnThemeColor& AColor, TCT_Color& ADest);
@@ -116,6 +121,10 @@ class TQuarnWriteDOCX {
   // VML, a watermark its fixed VML; shapes of a free geometry without text box and pictures
   // without bytes are recorded in the warnings and leave the run empty.
   void DoGraphic(TQuarnGraphicObj* AGraphic, TCT_R& AR, bool AInline);
+  // Whether DoGraphic writes the graphic; a kind it leaves out is recorded in the warnings here,
+  // and the caller adds no run for it (an empty w:r is dropped on reading, so the next save of
+  // the document would differ).
+  bool WritesGraphic(TQuarnGraphicObj* AGraphic);
   // A floating picture: w:drawing/wp:anchor.
   void DoPict(TQuarnGraphicRotate* AGraphic, TQuarnPicture* APicture, TCT_R& AR);
   // A picture or barcode in the line: w:drawing/wp:inline.

@@ -218,6 +218,33 @@ constexpr char16_t kWatermarkTemplate[] =
 
 }  // namespace
 
+bool TQuarnWriteDOCX::WritesGraphic(TQuarnGraphicObj* AGraphic) {
+  if (!AGraphic) return false;
+  auto hasBytes = [](TQuarnPicture* APicture) { return APicture && APicture->OrigData().Size() > 0; };
+  switch (AGraphic->Type_()) {
+    case agtPicture:
+    case agtBarcode:
+      if (hasBytes(static_cast<TQuarnGraphicPicture*>(AGraphic)->Picture())) return true;
+      Warn(u"A picture without data was not written");
+      return false;
+    case agtShape: {
+      auto* shape = static_cast<TQuarnGraphicShape*>(AGraphic);
+      if (shape->IsWatermark() || shape->TextBox() || hasBytes(shape->Picture())) return true;
+      Warn(u"A shape without text box was not written");
+      return false;
+    }
+    case agtRectangle:
+    case agtHorizLine:
+    case agtLine:
+    case agtEllipse:
+    case agtRoundRect:
+      return true;
+    default:
+      Warn(u"A graphic of an unknown kind was not written");
+      return false;
+  }
+}
+
 void TQuarnWriteDOCX::DoGraphic(TQuarnGraphicObj* AGraphic, TCT_R& AR, bool AInline) {
   if (!AGraphic) return;
   switch (AGraphic->Type_()) {
@@ -473,6 +500,8 @@ void TQuarnWriteDOCX::DoShape(TQuarnGraphicRotate* AShape, bool AInline, TCT_R& 
       pict->FShapew10Wrap = stw10wSquare;
       pict->FShapeLeft = 0;
     } else if (AShape->Wrap() == agow_ParaRight) {
+      // The alignment says which side the box keeps to; the offset alone reads back as left.
+      pict->FShapeMsoPositionHorizontalRelative += u";mso-position-horizontal:right";
       pict->FShapew10Wrap = stw10wSquare;
       TQuarnSEP* sep = FDoc.SEP();
       if (sep)

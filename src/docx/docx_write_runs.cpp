@@ -47,9 +47,28 @@ bool IsMoveMarker(const TQuarnCharRun* ARun) {
          static_cast<const TQuarnCharRunLinked*>(ARun)->LinkedType() == acrltRevision;
 }
 
+// An on/off property as the list holds it: an explicit off overrides what a style turned on.
+void Toggle(bool AOn, TCT_OnOff* ADest) {
+  ADest->SetVal(AOn ? stooOn : stooOff);
+  if (AOn) ADest->SetIsOn(true);
+}
+
 template <class T, class TCreate>
 T* Existing(T* AExisting, TCreate ACreate) {
   return AExisting ? AExisting : ACreate();
+}
+
+// Whether the first style of the based-on chain that names a list names a real one: what a
+// reader gives to the paragraphs of the style that name no list of their own.
+bool StyleCarriesList(const TQuarnStyle* AStyle) {
+  for (int32_t depth = 0; AStyle && depth < QuarnMaxStyleChain; ++depth, AStyle = AStyle->BasedOn()) {
+    const TQuarnPAPX* own = AStyle->Type_() == astPara ? AStyle->StylePAPX() : nullptr;
+    if (own && own->Has(oqpiNumbering)) {
+      const TQuarnNumbering* n = own->GetNumbering();
+      return n && n->NumList();
+    }
+  }
+  return false;
 }
 
 }  // namespace
@@ -82,37 +101,36 @@ void TQuarnWriteDOCX::DoCHPX(const TQuarnCHPX* ACHPX, TEG_RPrBase& ARPr) {
   for (int32_t i = 0; i < ACHPX->Count(); ++i) {
     const TQuarnPropItem* item = ACHPX->GetItems(i);
     switch (item->Id) {
+      // Off is written too: it overrides the style's value (a run in an italic style set upright).
       case oqciBold:
-        // Off is written too: it overrides a bold style.
-        ARPr.Create_B()->SetVal(ACHPX->GetBold() ? stooOn : stooOff);
-        if (ACHPX->GetBold()) ARPr.B()->SetIsOn(true);
+        Toggle(ACHPX->GetBold(), ARPr.Create_B());
         break;
       case oqciItalic:
-        if (ACHPX->GetItalic()) ARPr.Create_I()->SetIsOn(true);
+        Toggle(ACHPX->GetItalic(), ARPr.Create_I());
         break;
       case oqciStrikeThrough:
-        if (ACHPX->GetStrikeThrough()) ARPr.Create_Strike()->SetIsOn(true);
+        Toggle(ACHPX->GetStrikeThrough(), ARPr.Create_Strike());
         break;
       case oqciHidden:
-        if (ACHPX->GetHidden()) ARPr.Create_Vanish()->SetIsOn(true);
+        Toggle(ACHPX->GetHidden(), ARPr.Create_Vanish());
         break;
       case oqciShadow:
-        if (ACHPX->GetShadow()) ARPr.Create_Shadow()->SetIsOn(true);
+        Toggle(ACHPX->GetShadow(), ARPr.Create_Shadow());
         break;
       case oqciOutline:
-        if (ACHPX->GetOutline()) ARPr.Create_Outline()->SetIsOn(true);
+        Toggle(ACHPX->GetOutline(), ARPr.Create_Outline());
         break;
       case oqciEmboss:
-        if (ACHPX->GetEmboss()) ARPr.Create_Emboss()->SetIsOn(true);
+        Toggle(ACHPX->GetEmboss(), ARPr.Create_Emboss());
         break;
       case oqciEngrave:
-        if (ACHPX->GetEngrave()) ARPr.Create_Imprint()->SetIsOn(true);
+        Toggle(ACHPX->GetEngrave(), ARPr.Create_Imprint());
         break;
       case oqciSmallCaps:
-        if (ACHPX->GetSmallCaps()) ARPr.Create_SmallCaps()->SetIsOn(true);
+        Toggle(ACHPX->GetSmallCaps(), ARPr.Create_SmallCaps());
         break;
       case oqciAllCaps:
-        if (ACHPX->GetAllCaps()) ARPr.Create_Caps()->SetIsOn(true);
+        Toggle(ACHPX->GetAllCaps(), ARPr.Create_Caps());
         break;
       case oqciColor:
         // The automatic colour is "auto": a hexadecimal value with the flag byte is invalid.
@@ -190,6 +208,12 @@ void TQuarnWriteDOCX::DoCHPX(const TQuarnCHPX* ACHPX, TEG_RPrBase& ARPr) {
             DoThemeColor(refs->Color(), *Existing(ARPr.Color(), [&] { return ARPr.Create_Color(); }));
         }
         break;
+      // An East Asian face without a Latin one of the list (w:rFonts w:eastAsia alone): with a
+      // Latin name the font name's case writes it.
+      case oqciEastAsia:
+        if (UString own; !ACHPX->Assigned(oqciFontName) && ACHPX->GetValue(oqciEastAsia, own) && !own.empty())
+          Existing(ARPr.RFonts(), [&] { return ARPr.Create_RFonts(); })->SetEastAsia(own);
+        break;
       // The complex-script font, size, styles and direction and the font hint are their own
       // properties: each is written only when the list holds it.
       case oqciCsFont: {
@@ -246,6 +270,25 @@ void TQuarnWriteDOCX::DoCHPXRevision(const TQuarnCHPX* ACHPX, TEG_RPrContent& AR
   }
 }
 
+bool TQuarnWriteDOCX::WritesCHPX(const TQuarnCHPX* ACHPX) {
+  if (!ACHPX || ACHPX->Count() == 0) return false;
+  // Written into a scratch element without owner (plain heap memory, gone with it) rather
+  // than judged by a second list of the cases DoCHPX writes, which would drift from it.
+  TEG_RPrBase probe(nullptr);
+  DoCHPX(ACHPX, probe);
+  return probe.CheckAssigned() > 0;
+}
+
+bool TQuarnWriteDOCX::WritesPAPX(const TQuarnPAPX* APAPX) {
+  if (!APAPX) return false;
+  // A tracked change is always written (and numbers the revision ids, so it is not tried twice).
+  if (APAPX->GetRevision()) return true;
+  TCT_PPr probe(nullptr);
+  DoPAPX(APAPX, probe);
+  probe.PPrBase()->CheckAssigned();
+  return probe.PPrBase()->Assigneds().Contains(xaElements) || probe.RPr() || probe.SectPr();
+}
+
 // --- paragraph properties --------------------------------------------------------------------------
 
 void TQuarnWriteDOCX::DoTabs(const TQuarnTabStops* ATabs, TCT_Tabs& ADest) {
@@ -269,11 +312,12 @@ void TQuarnWriteDOCX::DoPAPX(const TQuarnPAPX* APAPX, TCT_PPr& APPr) {
   for (int32_t i = 0; i < APAPX->Count(); ++i) {
     const TQuarnPropItem* item = APAPX->GetItems(i);
     switch (item->Id) {
+      // Off is written too: it overrides a style that keeps with the next paragraph.
       case oqpiContextualSpacing:
-        if (APAPX->GetContextualSpacing()) base.Create_ContextualSpacing()->SetVal(stooOn);
+        Toggle(APAPX->GetContextualSpacing(), base.Create_ContextualSpacing());
         break;
       case oqpiKeepNext:
-        if (APAPX->GetKeepNext()) base.Create_KeepNext()->SetVal(stooOn);
+        Toggle(APAPX->GetKeepNext(), base.Create_KeepNext());
         break;
       case oqpiAlignment: {
         static constexpr uint16_t kJc[] = {stjLeft, stjCenter, stjRight, stjBoth};
@@ -373,7 +417,7 @@ void TQuarnWriteDOCX::DoPAPX(const TQuarnPAPX* APAPX, TCT_PPr& APPr) {
         break;
     }
   }
-  if (APAPX->CHPX() && APAPX->CHPX()->Count() > 0) DoCHPX(APAPX->CHPX(), *APPr.Create_RPr()->EG_RPrBase());
+  if (WritesCHPX(APAPX->CHPX())) DoCHPX(APAPX->CHPX(), *APPr.Create_RPr()->EG_RPrBase());
   if (TQuarnRevisionDataPAPX* rev = APAPX->GetRevision()) {
     TCT_PPrChange* change = APPr.Create_PPrChange();
     change->SetId(FRevisionId++);
@@ -412,7 +456,8 @@ void TQuarnWriteDOCX::DoPara(TQuarnLogPara* APara, TCT_P& AP) {
   TEG_PContentList& contents = AP.EG_PContents();
   if (TQuarnGraphicObjList* graphics = APara->Graphics())
     for (int32_t i = 0; i < graphics->Count(); ++i)
-      DoGraphic(graphics->GetItems(i), *contents.Add()->EG_ContentRunContent().AddRun(), false);
+      if (WritesGraphic(graphics->GetItems(i)))
+        DoGraphic(graphics->GetItems(i), *contents.Add()->EG_ContentRunContent().AddRun(), false);
 
   for (TQuarnCharRun* run = APara->Count() > 0 ? APara->GetItems(0) : nullptr; run; run = run->Next()) {
     TEG_PContent* item = contents.Add();
@@ -432,13 +477,15 @@ void TQuarnWriteDOCX::DoPara(TQuarnLogPara* APara, TCT_P& AP) {
       }
     }
     auto withProps = [&](TCT_R* r) {
-      if (run->CHPX() && run->CHPX()->Count() > 0)
+      if (WritesCHPX(run->CHPX()))
         DoCHPX(run->CHPX(), *r->EG_RPr().Create_RPr()->EG_RPrContent()->EG_RPrBase());
       return r;
     };
     switch (kind) {
       case acrtText:
-        DoCharRun(run, *group->AddRun());
+        // A run without text carries nothing a reader keeps (an empty w:r is dropped on reading),
+        // so writing one only made the next save differ.
+        if (!run->GetText().empty()) DoCharRun(run, *group->AddRun());
         break;
       case acrtTab:
         group->AddRun()->EG_RunInnerContent().Create_Marker(rmTab);
@@ -467,7 +514,8 @@ void TQuarnWriteDOCX::DoPara(TQuarnLogPara* APara, TCT_P& AP) {
         break;
       }
       case acrtGraphic:
-        DoGraphic(static_cast<TQuarnCharRunGraphic*>(run)->Graphic(), *group->AddRun(), true);
+        if (TQuarnGraphicObj* g = static_cast<TQuarnCharRunGraphic*>(run)->Graphic(); WritesGraphic(g))
+          DoGraphic(g, *group->AddRun(), true);
         break;
       case acrtHyperlink:
         run = DoHyperlink(static_cast<TQuarnCharRunHyperlink*>(run), *item->Create_Hyperlink());
@@ -544,7 +592,17 @@ void TQuarnWriteDOCX::DoPara(TQuarnLogPara* APara, TCT_P& AP) {
     }
   }
 
-  if (TQuarnPAPX* papx = APara->OwnPAPX()) DoPAPX(papx, *AP.Create_PPr());
+  if (TQuarnPAPX* papx = APara->OwnPAPX()) {
+    // A paragraph of a list's style that is no item of the list (w:numId 0 in the source, or
+    // the list taken off since): a reader gives the style's list to a paragraph that names none,
+    // so "none" is written.
+    const bool noList = !papx->Has(oqpiNumbering) && StyleCarriesList(papx->GetStyle());
+    if (noList || WritesPAPX(papx)) {
+      TCT_PPr* ppr = AP.Create_PPr();
+      DoPAPX(papx, *ppr);
+      if (noList) ppr->PPrBase()->Create_NumPr()->Create_NumId()->SetVal(0);
+    }
+  }
   if (TQuarnParaFrame* f = APara->Frame()) {
     TCT_FramePr* e = AP.Create_PPr()->PPrBase()->Create_FramePr();
     // Values the frame leaves unset are left out rather than written as the sentinel.
@@ -574,7 +632,7 @@ void TQuarnWriteDOCX::DoCharRun(TQuarnCharRun* ARun, TCT_R& AR) {
     AR.EG_RPr().SetDelText(text);
   else
     AR.EG_RPr().SetT(text);
-  if (ARun->CHPX() && ARun->CHPX()->Count() > 0)
+  if (ARun->CHPX() && (ARun->CHPX()->GetRevision() || WritesCHPX(ARun->CHPX())))
     DoCHPXRevision(ARun->CHPX(), *AR.EG_RPr().Create_RPr()->EG_RPrContent());
 }
 
@@ -689,11 +747,14 @@ void TQuarnWriteDOCX::DoComplexField(TQuarnCharRunLinked* ARun, TCT_R& AR, TEG_P
   TCT_FldChar* fc = AR.EG_RunInnerContent().Create_FldChar();
   if (pos != acrlpFirst) {
     fc->SetFldCharType(pos == acrlpMiddle ? stfctSeparate : stfctEnd);
-    if (ARun->CHPX() && ARun->CHPX()->Count() > 0)
+    if (WritesCHPX(ARun->CHPX()))
       DoCHPX(ARun->CHPX(), *AR.EG_RPr().Create_RPr()->EG_RPrContent()->EG_RPrBase());
     return;
   }
   fc->SetFldCharType(stfctBegin);
+  // The begin character carries the marker's properties: a reader takes them from there.
+  if (WritesCHPX(ARun->CHPX()))
+    DoCHPX(ARun->CHPX(), *AR.EG_RPr().Create_RPr()->EG_RPrContent()->EG_RPrBase());
   const TQuarnComplexFieldType kind = field->Type_();
   if (kind == acftFormText || kind == acftFormCheckBox || kind == acftFormList) {
     TCT_FFData* ff = fc->Create_FfData();
@@ -728,10 +789,10 @@ void TQuarnWriteDOCX::DoComplexField(TQuarnCharRunLinked* ARun, TCT_R& AR, TEG_P
     }
   }
   // The instruction follows the begin character in a run of its own, outside any change
-  // wrapper; it carries the marker's character properties.
+  // wrapper; it carries the marker's character properties too.
   TCT_R* instr = AContents.Add()->EG_ContentRunContent().AddRun();
   instr->EG_RunInnerContent().Create_InstrText()->SetContent(field->InstrText());
-  if (ARun->CHPX() && ARun->CHPX()->Count() > 0)
+  if (WritesCHPX(ARun->CHPX()))
     DoCHPX(ARun->CHPX(), *instr->EG_RPr().Create_RPr()->EG_RPrContent()->EG_RPrBase());
 }
 

@@ -12,7 +12,9 @@
 #include <string>
 
 #include "base/exception.h"
+#include "docx/docx_default_styles.h"
 #include "docx/docx_read.h"
+#include "editor/builtin_styles.h"
 #include "editor/log_editor.h"
 #include "model/core/quarn_errors.h"
 #include "model/document/revisions.h"
@@ -228,7 +230,11 @@ assert len(a) == len(b) + vml and all(a.count(x) >= b.count(x) for x in b), (a, 
 // line rule of every spacing, the default styles' flag, next, linked and quick styles, theme font
 // and colour references and the theme itself, the page numbering of a section, each section's
 // header (the document keeps the first section's: the others get none rather than a wrong one),
-// lines, ellipses and rounded rectangles, pictures in text boxes and their alternative text.
+// lines, ellipses and rounded rectangles, pictures in text boxes and their alternative text, a text
+// box kept to the right of the text it wraps; explicit
+// "off" values over a style's, East Asian faces without a Latin one, a field's formatted begin
+// character, a paragraph of a list style that is no item, bookmarks side by side, and no empty
+// w:pPr or w:rPr (a reader drops them, so the next save differed).
 TEST(DocxWriteRoundTrip, SavedFilesKeepWhatTheSourceHeld) {
   if (std::system("/usr/bin/python3 -c 'import docx' > /dev/null 2>&1") != 0)
     GTEST_SKIP() << "python-docx missing";
@@ -277,18 +283,49 @@ if kind == 'styles_sections':
     assert heads == ['Section 1 header', '', ''], heads
     feet = [s.footer.paragraphs[0].text if s.footer.paragraphs else '' for s in d.sections]
     assert feet == ['Shared footer'] * 3, feet
-else:
+elif kind == 'shapes_pictures':
     names = [e.tag.split('}')[1] for e in body.iter() if e.tag.startswith('{urn:schemas-microsoft-com:vml}')]
     for tag in ('line', 'oval', 'roundrect', 'rect'):
         assert tag in names, (tag, names)
     descr = sorted(e.get('descr') for e in body.iter('{http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing}docPr'))
     assert descr == ['A blue dot', 'A blue square in a box', 'A green band', 'A red band across the page'], descr
-    box = [t for t in body.iter(W + 'txbxContent')]
-    assert len(box) == 1 and box[0].find('.//{http://schemas.openxmlformats.org/drawingml/2006/main}blip') is not None
+    box = [t for t in body.iter(W + 'txbxContent') if t.find('.//{http://schemas.openxmlformats.org/drawingml/2006/main}blip') is not None]
+    assert len(box) == 1, box
+    V = '{urn:schemas-microsoft-com:vml}'
+    side = [e.get('style').replace(' ', '') for e in body.iter(V + 'shape') if 'Kept to the right' in ''.join(t.text or '' for t in e.iter(W + 't'))]
+    assert len(side) == 1 and 'mso-position-horizontal:right' in side[0], side
+else:
+    sx = ET.fromstring(z.read('word/styles.xml'))
+    # An empty w:rPr is written only where it stops a built-in style's properties (the footnote
+    # text style, when the built-in styles are installed).
+    bare = lambda e: e.tag in (W + 'pPr', W + 'rPr') and not len(e) and not e.attrib
+    empty = [e.tag for e in body.iter() if bare(e)]
+    empty += [(s.get(W + 'styleId'), e.tag) for s in sx.iter(W + 'style') for e in s if bare(e)
+              and (s.get(W + 'styleId'), e.tag) != ('FootnoteText', W + 'rPr')]
+    assert not empty, empty
+    OFF = ('0', 'false', 'off')
+    loose = [s for s in sx.iter(W + 'style') if s.get(W + 'styleId') == 'Loose'][0]
+    assert loose.find(W + 'pPr/' + W + 'keepNext').get(W + 'val') in OFF
+    assert loose.find(W + 'pPr/' + W + 'contextualSpacing').get(W + 'val') in OFF
+    assert loose.find(W + 'rPr/' + W + 'rFonts').get(W + 'eastAsia') == 'MS Mincho'
+    paras = {p.text: p for p in d.paragraphs}
+    assert paras['Upright in an italic style.'].runs[0].italic is False
+    ea = paras['East Asian face only: 日本語'].runs[0]._r.find(W + 'rPr/' + W + 'rFonts')
+    assert ea is not None and ea.get(W + 'eastAsia') == 'MS Mincho'
+    chars = [(r.find(W + 'fldChar').get(W + 'fldCharType'), r.find(W + 'rPr/' + W + 'b') is not None)
+             for r in body.iter(W + 'r') if r.find(W + 'fldChar') is not None]
+    assert chars == [('begin', True), ('separate', True), ('end', True)], chars
+    no_item = paras["In the list's style but no item."]._p.pPr.find(W + 'numPr')
+    assert no_item is not None and no_item.find(W + 'numId').get(W + 'val') == '0'
+    item = paras['An item of the list.']._p.pPr.find(W + 'numPr')
+    assert item is None or item.find(W + 'numId').get(W + 'val') != '0'
+    ids = {e.get(W + 'name'): e.get(W + 'id') for e in body.iter(W + 'bookmarkStart')}
+    ends = [e.get(W + 'id') for e in body.iter(W + 'bookmarkEnd')]
+    assert sorted(ids) == ['Block', 'Here', 'Spanning', 'There'] and sorted(ends) == sorted(ids.values()), (ids, ends)
 )";
   const fs::path py = TempFile("keep.py");
   std::ofstream(py) << script;
-  for (const char* kind : {"styles_sections", "shapes_pictures"}) {
+  for (const char* kind : {"styles_sections", "shapes_pictures", "overrides_markers"}) {
     SCOPED_TRACE(kind);
     Doc a;
     a.Load(ReadFile(TestDataPath(std::string("docx/xml_roundtrip_") + kind + ".docx")));
@@ -297,7 +334,8 @@ else:
     Doc b;
     b.Load(saved);
     const std::string again = b.Save();
-    for (const char16_t* part : {u"word/document.xml", u"word/styles.xml", u"word/theme/theme1.xml"})
+    for (const char16_t* part :
+         {u"word/document.xml", u"word/styles.xml", u"word/numbering.xml", u"word/theme/theme1.xml"})
       EXPECT_EQ(Entry(saved, part), Entry(again, part)) << Utf16ToUtf8(part);
     const fs::path out = TempFile(std::string(kind) + ".docx");
     std::ofstream(out, std::ios::binary) << saved;
@@ -306,6 +344,29 @@ else:
     fs::remove(out);
   }
   fs::remove(py);
+}
+
+// A file is read over the built-in styles: a style of a built-in id whose source gave it no
+// character properties (an empty w:rPr) keeps none after a save, instead of taking the built-in
+// style's smaller size when the saved file is opened.
+TEST(DocxWriteRoundTrip, BuiltinStylesDoNotShowThroughAfterASave) {
+  QuarnInstallDocxDefaultStyles();
+  auto load = [](Doc& ADoc, const std::string& ABytes) {
+    ASSERT_TRUE(QuarnLoadBuiltinStyles(ADoc.Editor));
+    ADoc.Load(ABytes);
+  };
+  auto ownSize = [](Doc& ADoc) {
+    const TQuarnStyle* s = ADoc.Editor.Styles()->Find(u"FootnoteText");
+    double size = 0;
+    return s && s->StyleCHPX() && s->StyleCHPX()->GetValue(oqciSize, size) ? size : 0.0;
+  };
+  Doc a;
+  load(a, ReadFile(TestDataPath("docx/xml_roundtrip_overrides_markers.docx")));
+  ASSERT_EQ(ownSize(a), 0.0);
+  Doc b;
+  load(b, a.Save());
+  EXPECT_EQ(ownSize(b), 0.0);
+  QuarnRemoveDocxDefaultStyles();
 }
 
 // What the reader keeps of a document and a save wrote nothing of, one line each: the page colour,
@@ -714,6 +775,34 @@ TEST(DocxWriteBadInput, ManyRunsInOneParagraph) {
 
 namespace quarn {
 namespace {
+
+// A drawing of a kind the save leaves out (a free-form VML shape without text box) is recorded in
+// the warnings and leaves no empty run behind: a reader drops an empty w:r, so the second save of
+// the document differed from the first.
+TEST(DocxWriteDocument, AGraphicNotWrittenLeavesNoEmptyRun) {
+  const std::string shape =
+      "<w:r><w:pict><v:shape id=\"Tri1\" coordsize=\"21600,21600\" path=\"m10800,l,21600r21600,xe\" "
+      "fillcolor=\"#FF0000\" style=\"position:absolute;margin-left:10pt;margin-top:10pt;width:40pt;"
+      "height:40pt;z-index:1\"/></w:pict></w:r>";
+  const std::string inlineShape =
+      "<w:r><w:pict><v:shape id=\"Tri2\" coordsize=\"21600,21600\" path=\"m10800,l,21600r21600,xe\" "
+      "fillcolor=\"#00FF00\" style=\"width:20pt;height:20pt\"/></w:pict></w:r>";
+  Doc a;
+  a.Load(Package("<w:p>" + shape + "<w:r><w:t>Beside a floating triangle</w:t></w:r></w:p><w:p>" +
+                 inlineShape + "<w:r><w:t>after one in the line</w:t></w:r></w:p>"));
+  TMemoryStream out;
+  TQuarnWriteDOCX writer(a.Editor);
+  writer.SaveToStream(out);
+  const std::string saved = out.DataString();
+  int32_t warned = 0;
+  for (int32_t i = 0; i < writer.Warnings().Count(); ++i)
+    warned += writer.Warnings()[i].find(u"not written") != UString::npos;
+  EXPECT_GT(warned, 0);
+  EXPECT_EQ(Count(DocumentPart(saved), "<w:r/>"), 0u) << DocumentPart(saved);
+  Doc b;
+  b.Load(saved);
+  EXPECT_EQ(DocumentPart(saved), DocumentPart(b.Save()));
+}
 
 // Separators, notes numbered from 1, comments with the document's author when they have none, a
 // first-page header with its reference and title page, and no columns for one column.

@@ -14,7 +14,9 @@
 #     a text box and an anchored picture.
 #   pandoc, from the Markdown file here: headings, lists, a note, a link and a table.
 #   Hand-written XML (make_xml_roundtrip_fixtures.py): what a save used to lose (theme references,
-#     style links, sections with headers of their own, page numbering, VML drawings, alt text).
+#     style links, sections with headers of their own, page numbering, VML drawings, alt text,
+#     explicit "off" overrides, East Asian faces alone, a bold field, a list style's non-item,
+#     bookmarks side by side).
 #   python-docx with raw XML (make_writer_roundtrip_fixtures.py): more of what a save used to lose
 #     (automatic spacing, the page background, list restarts, text boxes of ovals and rounded
 #     rectangles, picture names, a diagram's fallback picture).
@@ -30,7 +32,7 @@ made=""
 "$py" "$here/make_pydocx_fixtures.py" "$work"
 made="$made pydocx_styles_runs_hyperlink pydocx_sections_headers_table pydocx_inline_and_header_pictures"
 "$py" "$here/make_xml_roundtrip_fixtures.py" "$work"
-made="$made xml_roundtrip_styles_sections xml_roundtrip_shapes_pictures"
+made="$made xml_roundtrip_styles_sections xml_roundtrip_shapes_pictures xml_roundtrip_overrides_markers"
 "$py" "$here/make_writer_roundtrip_fixtures.py" "$work"
 made="$made pydocx_xml_writer_roundtrip"
 "$py" "$here/make_pydocx_shape_fixtures.py" "$work"

@@ -15,7 +15,19 @@ tests (open, save, open again):
     - VML drawings without a text box: a line, an ellipse, a rounded rectangle, a plain
       rectangle; VML pictures (v:imagedata), one of a picture type the file never declares; a
       text box holding an inline picture;
-    - a DrawingML picture with alternative text (wp:docPr/@descr) and a name of its own.
+    - a DrawingML picture with alternative text (wp:docPr/@descr) and a name of its own;
+    - a VML text box aligned right with square wrapping.
+  xml_roundtrip_overrides_markers.docx
+    - explicit "off" values that override a style: a run set upright in an italic style, a style
+      that turns off the keep-with-next and contextual spacing of the style it is based on;
+    - East Asian faces without a Latin one (w:rFonts w:eastAsia alone) on a style and a run;
+    - a complex field whose begin, instruction and result runs are bold;
+    - a list style (w:numPr in the style) with one item and one paragraph that is no item
+      (w:numId 0);
+    - bookmarks side by side: two starts written before the end of a bookmark opened in the
+      paragraph before.
+    - a bookmark that ends between paragraphs, after an empty paragraph;
+    - the footnote text style with no character properties of its own (an empty w:rPr).
 
 Usage: make_xml_roundtrip_fixtures.py OUTPUT_DIR
 """
@@ -87,6 +99,8 @@ def package(path, document, styles, rels, parts):
             overrides["/" + name] = f"{CT_MAIN}.header+xml"
         elif name.startswith("word/footer"):
             overrides["/" + name] = f"{CT_MAIN}.footer+xml"
+        elif name == "word/numbering.xml":
+            overrides["/" + name] = f"{CT_MAIN}.numbering+xml"
         elif name.startswith("word/theme/"):
             overrides["/" + name] = "application/vnd.openxmlformats-officedocument.theme+xml"
     ct = ('<?xml version="1.0" encoding="UTF-8" standalone="yes"?>'
@@ -153,16 +167,16 @@ def sect(header_rid, footer_rid="", extra=""):
 def styles_sections(out):
     body = (
         # A two-paragraph title in single spacing: with the rule lost other programs set the lines exact.
-        para("A title over", 'w:pStyle w:val="Title"') + para("two paragraphs", 'w:pStyle w:val="Title"')
-        + para("Chapter one", 'w:pStyle w:val="Heading1"')
+        para("A title over", '<w:pStyle w:val="Title"/>') + para("two paragraphs", '<w:pStyle w:val="Title"/>')
+        + para("Chapter one", '<w:pStyle w:val="Heading1"/>')
         + para("Body text in the theme's minor font, spaced 1.5 lines.", '<w:spacing w:line="360" w:lineRule="auto"/>')
         + para("A run coloured by the theme.", "", '<w:color w:val="C0504D" w:themeColor="accent1"/>')
         + para("Exact spacing of 14 points.", '<w:spacing w:line="280" w:lineRule="exact"/>')
         + '<w:p><w:pPr>' + sect("rIdH1", "rIdF1", '<w:pgNumType w:fmt="lowerRoman" w:start="24"/>')
         + '</w:pPr><w:r><w:t>End of section one.</w:t></w:r></w:p>'
-        + para("Chapter two", 'w:pStyle w:val="Heading1"')
+        + para("Chapter two", '<w:pStyle w:val="Heading1"/>')
         + '<w:p><w:pPr>' + sect("rIdH2") + '</w:pPr><w:r><w:t>End of section two.</w:t></w:r></w:p>'
-        + para("Chapter three", 'w:pStyle w:val="Heading1"') + para("The last words.")
+        + para("Chapter three", '<w:pStyle w:val="Heading1"/>') + para("The last words.")
         + sect("rIdH3"))
     parts = {
         "word/header1.xml": header_part("hdr", "Section 1 header"),
@@ -219,6 +233,13 @@ def shapes_pictures(out):
         + '<w:p><w:r><w:t xml:space="preserve">Boxed picture: </w:t></w:r>'
         + inline_picture("rIdImg3", 304800, 304800, "A blue square in a box", "Boxed square", 7) + '</w:p>'
         + '</w:txbxContent></v:textbox></v:shape></w:pict></w:r></w:p>'
+        # A text box aligned right that the text wraps (it read back on the left once saved).
+        + '<w:p><w:r><w:pict><v:shape id="Side1" type="#_x0000_t202" style="position:absolute;margin-left:0;'
+        'margin-top:20pt;width:120pt;height:40pt;mso-position-horizontal:right;'
+        'mso-position-horizontal-relative:margin;mso-position-vertical-relative:paragraph" strokecolor="black">'
+        '<v:textbox><w:txbxContent>' + para("Kept to the right") + '</w:txbxContent></v:textbox>'
+        '<w10:wrap type="square"/></v:shape></w:pict></w:r>'
+        '<w:r><w:t>Text wrapping a box on its right.</w:t></w:r></w:p>'
         + '<w:p><w:r><w:t xml:space="preserve">A picture with alternative text: </w:t></w:r>'
         + inline_picture("rIdImg1", 609600, 304800, "A red band across the page", "Red band", 3) + '</w:p>'
         + sect("rIdH1"))
@@ -235,7 +256,60 @@ def shapes_pictures(out):
     package(os.path.join(out, "xml_roundtrip_shapes_pictures.docx"), body, STYLES, rels, parts)
 
 
+OVERRIDE_STYLES = STYLES + (
+    '<w:style w:type="paragraph" w:styleId="Emphatic"><w:name w:val="Emphatic"/><w:basedOn w:val="Normal"/>'
+    '<w:pPr><w:keepNext/><w:contextualSpacing/></w:pPr><w:rPr><w:i/></w:rPr></w:style>'
+    '<w:style w:type="paragraph" w:styleId="Loose"><w:name w:val="Loose"/><w:basedOn w:val="Emphatic"/>'
+    '<w:pPr><w:keepNext w:val="0"/><w:contextualSpacing w:val="0"/></w:pPr>'
+    '<w:rPr><w:rFonts w:eastAsia="MS Mincho"/></w:rPr></w:style>'
+    '<w:style w:type="paragraph" w:styleId="Bulleted"><w:name w:val="Bulleted"/><w:basedOn w:val="Normal"/>'
+    '<w:pPr><w:numPr><w:numId w:val="1"/></w:numPr><w:ind w:left="720" w:hanging="360"/></w:pPr></w:style>'
+    # A style of a common built-in name whose character properties are none (an empty w:rPr).
+    '<w:style w:type="paragraph" w:styleId="FootnoteText"><w:name w:val="footnote text"/>'
+    '<w:basedOn w:val="Normal"/><w:pPr/><w:rPr></w:rPr></w:style>'
+)
+
+NUMBERING = (
+    f'<?xml version="1.0" encoding="UTF-8" standalone="yes"?><w:numbering {NS}>'
+    '<w:abstractNum w:abstractNumId="0"><w:multiLevelType w:val="hybridMultilevel"/>'
+    '<w:lvl w:ilvl="0"><w:start w:val="1"/><w:numFmt w:val="bullet"/><w:lvlText w:val="o"/><w:lvlJc w:val="left"/>'
+    '<w:pPr><w:ind w:left="720" w:hanging="360"/></w:pPr></w:lvl></w:abstractNum>'
+    '<w:num w:numId="1"><w:abstractNumId w:val="0"/></w:num></w:numbering>'
+)
+
+
+def overrides_markers(out):
+    bold = "<w:rPr><w:b/></w:rPr>"
+    body = (
+        para("Upright in an italic style.", '<w:pStyle w:val="Emphatic"/>', '<w:i w:val="0"/>')
+        + para("Neither kept with the next nor contextually spaced.", '<w:pStyle w:val="Loose"/>')
+        + para("East Asian face only: 日本語", "", '<w:rFonts w:eastAsia="MS Mincho"/>')
+        + '<w:p><w:r><w:t xml:space="preserve">Page </w:t></w:r>'
+        f'<w:r>{bold}<w:fldChar w:fldCharType="begin"/></w:r>'
+        f'<w:r>{bold}<w:instrText xml:space="preserve"> PAGE </w:instrText></w:r>'
+        f'<w:r>{bold}<w:fldChar w:fldCharType="separate"/></w:r><w:r>{bold}<w:t>1</w:t></w:r>'
+        f'<w:r>{bold}<w:fldChar w:fldCharType="end"/></w:r></w:p>'
+        + para("An item of the list.", '<w:pStyle w:val="Bulleted"/>')
+        + para("In the list's style but no item.",
+               '<w:pStyle w:val="Bulleted"/><w:numPr><w:ilvl w:val="0"/><w:numId w:val="0"/></w:numPr>')
+        + '<w:p><w:bookmarkStart w:id="1" w:name="Spanning"/><w:r><w:t>A bookmark opens here</w:t></w:r></w:p>'
+        '<w:p><w:bookmarkStart w:id="2" w:name="Here"/><w:bookmarkStart w:id="3" w:name="There"/>'
+        '<w:bookmarkEnd w:id="1"/><w:r><w:t>and closes where two others open.</w:t></w:r>'
+        '<w:bookmarkEnd w:id="2"/><w:bookmarkEnd w:id="3"/></w:p>'
+        # A bookmark closed between paragraphs, after an empty one.
+        '<w:p><w:bookmarkStart w:id="4" w:name="Block"/><w:r><w:t>A block ends</w:t></w:r></w:p><w:p/>'
+        '<w:bookmarkEnd w:id="4"/>'
+        + sect("rIdH1"))
+    parts = {
+        "word/header1.xml": header_part("hdr", "Overrides and markers"),
+        "word/numbering.xml": NUMBERING,
+    }
+    rels = [("rIdH1", "header", "header1.xml"), ("rIdNum", "numbering", "numbering.xml")]
+    package(os.path.join(out, "xml_roundtrip_overrides_markers.docx"), body, OVERRIDE_STYLES, rels, parts)
+
+
 if __name__ == "__main__":
     out = sys.argv[1]
     styles_sections(out)
     shapes_pictures(out)
+    overrides_markers(out)
