@@ -485,6 +485,47 @@ TEST_F(PaginatedDoc, KeepWithNextMovesAHeadingToThePageOfItsText) {
   ExpectLayoutInvariants(doc.get(), area);
 }
 
+// Widow and orphan control: a paragraph's first line never ends a page alone and its last line
+// never starts one alone. Pages hold six rows; each case fills some of them with one-row
+// paragraphs, then adds a paragraph of several rows (three words a row).
+TEST_F(PaginatedDoc, NoParagraphLeavesItsFirstOrLastLineAloneOnAPage) {
+  struct Case {
+    const char* name;
+    int32_t before, lines;
+    std::vector<int32_t> pages;  // the page of each row of the paragraph
+  } cases[] = {
+      {"two lines where one fits move together", 5, 2, {1, 1}},
+      {"three lines where two fit move together", 4, 3, {1, 1, 1}},
+      {"four lines where three fit break two and two", 3, 4, {0, 0, 1, 1}},
+      {"seven lines from the top leave two for the next page", 0, 7, {0, 0, 0, 0, 0, 1, 1}},
+      {"a paragraph that fits stays", 2, 4, {0, 0, 0, 0}},
+      {"five lines where one fits move whole", 5, 5, {1, 1, 1, 1, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Reset();
+    for (int32_t i = 0; i < c.before; ++i) doc->AppendPara(u"row");
+    TQuarnLogPara* p = doc->AppendPara(Words(3 * c.lines));
+    Layout();
+    ASSERT_EQ(p->Rows()->Count(), c.lines);
+    for (int32_t r = 0; r < c.lines; ++r) EXPECT_EQ(PageOf(p->Rows()->GetItems(r)), c.pages[size_t(r)]) << r;
+    ExpectLayoutInvariants(doc.get(), area);
+  }
+
+  // A heading kept with its text keeps the two lines the text cannot split, not only its first.
+  Reset();
+  for (int i = 0; i < 4; ++i) doc->AppendPara(u"row");
+  TQuarnLogPara* heading = doc->AppendPara(u"heading");
+  heading->PAPX()->SetKeepNext(true);
+  TQuarnLogPara* text = doc->AppendPara(Words(12));
+  text->PAPX()->SetKeepNext(false);
+  doc->AppendPara(u"end");
+  Layout();
+  EXPECT_EQ(PageOf(heading->Rows()->GetItems(0)), 1) << "the heading does not stay behind alone";
+  EXPECT_EQ(PageOf(text->Rows()->GetItems(0)), 1);
+  ExpectLayoutInvariants(doc.get(), area);
+}
+
 // Endnotes follow the body's last row and run on to pages of their own.
 TEST_F(PaginatedDoc, EndnotesFollowTheBodyOntoFurtherPages) {
   for (int i = 0; i < 3; ++i) doc->AppendPara(u"row");
