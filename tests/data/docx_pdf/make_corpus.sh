@@ -16,7 +16,9 @@
 #     lists (make_xml_lists.py): counters per list, overrides, outline levels, indents, label fonts;
 #     a Windows metafile picture (make_xml_wmf_picture.py, the metafile from tools/emf_fixtures);
 #     text boxes floating beside text in table cells and the body (make_xml_floats.py); pages of
-#     exact-height lines that fill the body to its bottom margin (make_xml_page_fill.py).
+#     exact-height lines that fill the body to its bottom margin (make_xml_page_fill.py); a
+#     paragraph whose last line would stand alone on a page and a picture wrapped top and bottom
+#     (make_xml_widows_wrap.py).
 #     the make_xml_*.py generators share the package writer docx_package.py.
 #   python-docx (make_pydocx_keep_chain.py): a chain of paragraphs kept with the next one, longer
 #     than a page; (make_pydocx_list_indent_fixtures.py) list paragraphs whose indents come from
@@ -44,6 +46,8 @@ made="$made xml_wmf_picture"
 made="$made xml_floats_in_cells"
 /usr/bin/python3 "$here/make_xml_page_fill.py" "$work"
 made="$made xml_page_fill"
+/usr/bin/python3 "$here/make_xml_widows_wrap.py" "$work"
+made="$made xml_widows_top_bottom_wrap"
 /usr/bin/python3 "$here/make_pydocx_keep_chain.py" "$work"
 made="$made pydocx_keep_with_next_chain"
 /usr/bin/python3 "$here/make_pydocx_list_indent_fixtures.py" "$work"
