@@ -619,10 +619,10 @@ int32_t TQuarnPaginatorDoc::WidowBreak(TQuarnPhyPage* APage, TQuarnLogPara* APar
 }
 
 // The space before a paragraph in pixels: its resolved space before, none where contextual
-// spacing joins it to the paragraph before. Where automatic spacing meets (on either side), the
-// two spaces collapse as web pages' margins do: the larger of the two stands, so this paragraph
-// adds only what its space before has over the space after above it. Automatic spacing is none
-// between two list items and at the top of a table cell.
+// spacing joins it to the paragraph before. Where it meets the space after of the paragraph above,
+// the two collapse as word processors lay them out (and web pages' margins do): the larger of the
+// two stands, so this paragraph adds only what its space before has over the space after above
+// it. Automatic spacing is none between two list items and at the top of a table cell.
 double TQuarnPaginatorDoc::SpaceBefore(TQuarnLogPara* APara) {
   const TQuarnParaData* data = APara->Rows()->ParaData();
   TQuarnLogParas* list = APara->Paras();
@@ -632,7 +632,7 @@ double TQuarnPaginatorDoc::SpaceBefore(TQuarnLogPara* APara) {
   const bool autoBefore = AutoBefore(APara);
   if (autoBefore && ((IsListItem(prev) && IsListItem(APara)) || (APara->Cell() && APara->Index() == 0)))
     spacing = 0;
-  if (prev && (autoBefore || AutoAfter(prev)) && !prev->Rows()->Empty() && !Collapsed(prev))
+  if (prev && !prev->Rows()->Empty() && !Collapsed(prev))
     spacing = std::max(0.0, spacing - OwnSpaceAfter(prev));
   return Finite(FGDI->PtToPixYF(spacing));
 }
@@ -651,10 +651,9 @@ double TQuarnPaginatorDoc::OwnSpaceAfter(TQuarnLogPara* APara) {
 }
 
 // The space after a paragraph in pixels, as word processors place it: the paragraph's resolved
-// space after, added to the next paragraph's space before (or collapsed with it, see
-// SpaceBefore); none after the last item of a list (a cell's or a note's end) and none where
-// contextual spacing joins the paragraph to the next of the same style. A bottom border adds its
-// distance.
+// space after, which the next paragraph's space before overlaps (see SpaceBefore); none after the last item
+// of a list (a cell's or a note's end) and none where contextual spacing joins the paragraph to the next of
+// the same style. A bottom border adds its distance.
 double TQuarnPaginatorDoc::ParaSpacing(TQuarnLogPara* APara, double /*AY*/) {
   TQuarnLogParas* list = APara->Paras();
   // The last paragraph of a table cell keeps its space after: the cell grows by it.

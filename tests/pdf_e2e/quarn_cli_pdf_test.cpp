@@ -454,9 +454,9 @@ TEST(QuarnConvertPdf, WindowsMetafilePicturesAreDrawn) {
 
 // Paragraphs as web-page converters and East Asian editors write them
 // (tests/data/docx_pdf/make_xml_paragraphs.py): automatic spacing collapses with its neighbour's
-// (14 pt between two automatic paragraphs, not 28) and is none between list items; figures on
-// both sides add up. A phonetic guide prints after its base word; hidden text is left out unless
-// asked for; the page background the settings display fills the page.
+// (14 pt between two automatic paragraphs, not 28) and is none between list items; between
+// figures on both sides the larger stands. A phonetic guide prints after its base word; hidden text is left
+// out unless asked for; the page background the settings display fills the page.
 TEST(QuarnConvertPdf, ParagraphSpacingRubyHiddenTextAndBackground) {
   QUARN_REQUIRE_TOOL("pdftotext");
   const char* data = std::getenv("QUARN_TEST_DATA");
@@ -487,7 +487,7 @@ TEST(QuarnConvertPdf, ParagraphSpacingRubyHiddenTextAndBackground) {
     if (lines.empty() || std::stod((*it)[1].str()) > lines.back() + 1)
       lines.push_back(std::stod((*it)[1].str()));
   ASSERT_GE(lines.size(), 13u) << html;
-  const double gaps[] = {14, 14, 14, 14, 14, 18, 14, 0, 0, 14};  // beyond a line, lines 0 to 10
+  const double gaps[] = {14, 14, 14, 14, 14, 10, 14, 0, 0, 14};  // beyond a line, lines 0 to 10
   for (size_t i = 0; i < std::size(gaps); ++i)
     EXPECT_NEAR(lines[i + 1] - lines[i] - line, gaps[i], 1.0) << "between lines " << i << " and " << i + 1;
   const std::string text = Squash(RunTool("pdftotext '" + out + "' -").Output);
