@@ -606,7 +606,11 @@ void TQuarnDocxGraphicsReader::PlaceDrawing(TQuarnGraphicRotate* obj, TCT_ShapeP
   TQuarnGrObjWrap mode = agowInFront;
   if (wrap->WrapNone()) {
     mode = anchor->BehindDoc() ? agowBehind : agowInFront;
-  } else if (wrap->WrapSquare()) {
+  } else if (wrap->WrapSquare() || wrap->WrapTopAndBottom() || wrap->WrapTight() || wrap->WrapThrough()) {
+    // Every wrap that keeps text off the object floats it beside the text at one edge, as square
+    // wrapping does (the layout has no other kind of wrap): text runs beside it where there is room
+    // and below it where there is not, but never over it. Tight and through wrapping follow the
+    // object's outline; its bounding box is the nearest the layout comes.
     const uint16_t align = posH ? posH->Align() : 0;
     if (align == stahLeft) {
       mode = agow_ParaLeft;

@@ -481,7 +481,7 @@ bool TQuarnPaginatorDoc::DoParasHeight(TQuarnPhyPage*& APage, TQuarnLogParas* AP
 void TQuarnPaginatorDoc::KeepWithNext(TQuarnPhyPage* APage, TQuarnLogParas* AParas, TQuarnLogPara* APara,
                                       double AY) {
   if (APage->Rows()->Empty() || !KeepNextOf(APara)) return;
-  // The paragraphs kept with the next one, whole, and the first line of the one that ends the
+  // The paragraphs kept with the next one, whole, and the first lines of the one that ends the
   // chain (or of a table's first row): when they do not fit below but would on a page of their
   // own, they start the next page together, so a heading never ends a page. A chain taller than
   // a page is broken where the page fills, so the measure stops once it passes the page (and a
@@ -510,7 +510,12 @@ void TQuarnPaginatorDoc::KeepWithNext(TQuarnPhyPage* APage, TQuarnLogParas* APar
     if (!p || p->Rows()->Empty()) continue;
     need += SpaceBefore(p);
     if (k > APara->Index() && !KeepNextOf(p)) {
-      need += Finite(p->Rows()->GetItems(0)->Height());
+      // The lines that paragraph cannot leave alone at a page's foot: its first two, or all of
+      // it up to three (two and one would leave its last line alone).
+      const int32_t lines = p->Rows()->Count() <= 3 ? p->Rows()->Count() : 2;
+      const double lineSpacing = LineSpacingOf(p);
+      for (int32_t r = 0; r < lines - 1; ++r) need += RowAdvance(p->Rows()->GetItems(r), lineSpacing);
+      need += Finite(p->Rows()->GetItems(lines - 1)->Height());
       ended = true;
       break;
     }
@@ -554,6 +559,12 @@ bool TQuarnPaginatorDoc::DoParaHeight(TQuarnPhyPage*& APage, TQuarnLogPara* APar
   if (shown && !(AY == 0 && APage->Rows()->Empty() && APage->Index() > 0)) spaceBefore = SpaceBefore(APara);
   AY += spaceBefore;
   const double lineSpacing = LineSpacingOf(APara);
+  // Widow and orphan control, as word processors apply it unless told otherwise: a body
+  // paragraph never leaves its first line alone at the foot of a page nor its last line alone at
+  // the top of the next. The row the page breaks before is planned whenever a page starts taking
+  // the paragraph's rows; -1 where the ordinary fill rule decides.
+  const bool controlled = IsMainDoc(FDoc) && !APara->Cell() && FDoc->LayoutModel()->Paras() == APara->Paras();
+  int32_t planned = controlled ? WidowBreak(APage, APara, 0, AY) : -1;
   double height = 0;
   for (int32_t i = 0; i < rows->Count(); ++i) {
     TQuarnPhyRow* row = rows->GetItems(i);
@@ -577,9 +588,10 @@ bool TQuarnPaginatorDoc::DoParaHeight(TQuarnPhyPage*& APage, TQuarnLogPara* APar
     const double rowHeight = Finite(row->Height());
     const bool forced = FBreakPending && i > 0;
     const double room = APage->PageHeight(ClientBottom(APage), ClientTop(APage));
-    if ((forced || room - notesHeight < AY + rowHeight) && !APage->Rows()->Empty()) {
+    if ((forced || i == planned || room - notesHeight < AY + rowHeight) && !APage->Rows()->Empty()) {
       APage = BreakPage(APage, APara, i, AY);
       broke = true;
+      planned = controlled ? WidowBreak(APage, APara, i, AY) : -1;
     }
     if (forced) FBreakPending = false;
     for (TQuarnFootnoteItem* note : notes) {
@@ -607,11 +619,37 @@ bool TQuarnPaginatorDoc::DoParaHeight(TQuarnPhyPage*& APage, TQuarnLogPara* APar
   return broke;
 }
 
+int32_t TQuarnPaginatorDoc::WidowBreak(TQuarnPhyPage* APage, TQuarnLogPara* APara, int32_t AFrom, double AY) {
+  TQuarnPhyRows* rows = APara->Rows();
+  const int32_t n = rows->Count();
+  const double room = APage->PageHeight(ClientBottom(APage), ClientTop(APage));
+  const double lineSpacing = LineSpacingOf(APara);
+  // How many rows from AFrom the page takes by the ordinary rule (an empty page takes one).
+  int32_t fit = 0;
+  double y = AY;
+  for (int32_t j = AFrom; j < n; ++j) {
+    TQuarnPhyRow* row = rows->GetItems(j);
+    if (room < y + Finite(row->Height()) && !(fit == 0 && APage->Rows()->Empty())) break;
+    y += RowAdvance(row, lineSpacing);
+    ++fit;
+  }
+  if (AFrom + fit >= n) return -1;
+  int32_t keep = fit;
+  // The last line goes over with the one before it.
+  if (n - (AFrom + keep) == 1) --keep;
+  // A paragraph's first line never stays alone: the paragraph starts on the next page, when
+  // this page holds something else.
+  if (AFrom == 0 && keep < 2) keep = APage->Rows()->Empty() ? fit : 0;
+  // A page too short for two lines of a paragraph that started above keeps what fits.
+  if (AFrom > 0 && keep < 1) keep = fit;
+  return AFrom + keep;
+}
+
 // The space before a paragraph in pixels: its resolved space before, none where contextual
-// spacing joins it to the paragraph before. Where automatic spacing meets (on either side), the
-// two spaces collapse as web pages' margins do: the larger of the two stands, so this paragraph
-// adds only what its space before has over the space after above it. Automatic spacing is none
-// between two list items and at the top of a table cell.
+// spacing joins it to the paragraph before. Where it meets the space after of the paragraph above,
+// the two collapse as word processors lay them out (and web pages' margins do): the larger of the
+// two stands, so this paragraph adds only what its space before has over the space after above
+// it. Automatic spacing is none between two list items and at the top of a table cell.
 double TQuarnPaginatorDoc::SpaceBefore(TQuarnLogPara* APara) {
   const TQuarnParaData* data = APara->Rows()->ParaData();
   TQuarnLogParas* list = APara->Paras();
@@ -621,7 +659,7 @@ double TQuarnPaginatorDoc::SpaceBefore(TQuarnLogPara* APara) {
   const bool autoBefore = AutoBefore(APara);
   if (autoBefore && ((IsListItem(prev) && IsListItem(APara)) || (APara->Cell() && APara->Index() == 0)))
     spacing = 0;
-  if (prev && (autoBefore || AutoAfter(prev)) && !prev->Rows()->Empty() && !Collapsed(prev))
+  if (prev && !prev->Rows()->Empty() && !Collapsed(prev))
     spacing = std::max(0.0, spacing - OwnSpaceAfter(prev));
   return Finite(FGDI->PtToPixYF(spacing));
 }
@@ -640,10 +678,9 @@ double TQuarnPaginatorDoc::OwnSpaceAfter(TQuarnLogPara* APara) {
 }
 
 // The space after a paragraph in pixels, as word processors place it: the paragraph's resolved
-// space after, added to the next paragraph's space before (or collapsed with it, see
-// SpaceBefore); none after the last item of a list (a cell's or a note's end) and none where
-// contextual spacing joins the paragraph to the next of the same style. A bottom border adds its
-// distance.
+// space after, which the next paragraph's space before overlaps (see SpaceBefore); none after the last item
+// of a list (a cell's or a note's end) and none where contextual spacing joins the paragraph to the next of
+// the same style. A bottom border adds its distance.
 double TQuarnPaginatorDoc::ParaSpacing(TQuarnLogPara* APara, double /*AY*/) {
   TQuarnLogParas* list = APara->Paras();
   // The last paragraph of a table cell keeps its space after: the cell grows by it.

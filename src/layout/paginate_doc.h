@@ -70,6 +70,9 @@ class TQuarnPaginatorDoc {
   // Closes APage (or moves on to the page after it, when a table cell already reached one) and
   // answers the page the next row goes to; AY becomes 0.
   TQuarnPhyPage* BreakPage(TQuarnPhyPage* APage, TQuarnLogPara* APara, int32_t ARowIndex, double& AY);
+  // The index of the row of APara (placed from row AFrom at AY on APage) that widow and orphan
+  // control make start the next page, or -1 when the page's own fill decides.
+  int32_t WidowBreak(TQuarnPhyPage* APage, TQuarnLogPara* APara, int32_t AFrom, double AY);
   double ParaSpacing(TQuarnLogPara* APara, double AY);
   double SpaceBefore(TQuarnLogPara* APara);
   double OwnSpaceAfter(TQuarnLogPara* APara);

@@ -218,21 +218,24 @@ TEST_F(PaginatedDoc, ATableTextBoxTakesItsContentHeightInPoints) {
   }
 }
 
-// Spacing as word processors place it: a paragraph's space after and the next one's space before
-// add up (identical properties included), contextual spacing drops both between paragraphs of one
-// style, and a page that a full page opened starts at its top margin, without space before.
-TEST_F(PaginatedDoc, SpaceAfterAndBeforeAddUpUnlessContextual) {
+// Spacing as word processors place it: between two paragraphs the larger of the first one's space
+// after and the next one's space before stands (they do not add up; identical properties
+// included), contextual spacing drops both between paragraphs of one style, and a page that a full
+// page opened starts at its top margin, without space before.
+TEST_F(PaginatedDoc, TheLargerOfSpaceAfterAndBeforeStandsUnlessContextual) {
   struct Case {
     const char* name;
     double lineSpacing;
     bool nextIsTable, samePAPX, contextual;
+    double before;    // the next paragraph's space before
     double expected;  // the space below the second paragraph's rows
   } cases[] = {
-      {"the space after", 1, false, false, false, 8},
-      {"with one and a half lines", 1.5, false, false, false, 8},
-      {"before a table", 1.5, true, false, false, 8},
-      {"between equal properties", 1, false, true, false, 8},
-      {"contextual spacing in one style", 1, false, false, true, 0},
+      {"the space after over a smaller space before", 1, false, false, false, 4, 8},
+      {"a larger space before", 1, false, false, false, 12, 8},
+      {"with one and a half lines", 1.5, false, false, false, 4, 8},
+      {"before a table", 1.5, true, false, false, 4, 8},
+      {"between equal properties", 1, false, true, false, 4, 8},
+      {"contextual spacing in one style", 1, false, false, true, 4, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -250,7 +253,7 @@ TEST_F(PaginatedDoc, SpaceAfterAndBeforeAddUpUnlessContextual) {
       doc->Paras()->AddTable(1, 1);
     } else {
       next = doc->AppendPara(u"next");  // a new paragraph takes the properties before it
-      next->PAPX()->SetSpaceBefore(4);
+      next->PAPX()->SetSpaceBefore(c.before);
       next->PAPX()->SetSpaceAfter(0);
       next->PAPX()->SetLineSpacing(1);
     }
@@ -259,10 +262,10 @@ TEST_F(PaginatedDoc, SpaceAfterAndBeforeAddUpUnlessContextual) {
     const double advance = 15 * c.lineSpacing;
     EXPECT_DOUBLE_EQ(p->PixHeight(), advance + c.expected);
     if (next) {
-      EXPECT_DOUBLE_EQ(next->PixHeight(), 15 + (c.contextual ? 0 : 4))
-          << "the space before is the next one's";
-      EXPECT_DOUBLE_EQ(next->Rows()->GetItems(0)->Y1() - p->Rows()->Last()->Y1(),
-                       15 * c.lineSpacing + c.expected + (c.contextual ? 0 : 4));
+      const double gap = c.contextual ? 0 : std::max(c.expected, c.before);
+      EXPECT_DOUBLE_EQ(next->PixHeight(), 15 + gap - c.expected)
+          << "the next one adds what its space is over";
+      EXPECT_DOUBLE_EQ(next->Rows()->GetItems(0)->Y1() - p->Rows()->Last()->Y1(), advance + gap);
     }
   }
 }
@@ -338,8 +341,8 @@ TEST_F(PaginatedDoc, ContextualSpacingIsEachParagraphsOwnAndCellsKeepTheLastSpac
 }
 
 // Automatic spacing (web pages' paragraph margins) collapses with the space it meets: the larger
-// stands where either side is automatic, the two add up where neither is; it is none between two
-// list items and at the top of a table cell, and a list's last item keeps it below the list.
+// stands, as it does between figures; it is none between two list items and at the top of a
+// table cell, and a list's last item keeps it below the list.
 TEST_F(PaginatedDoc, AutomaticSpacingCollapsesWithItsNeighbour) {
   struct Side {
     double space;
@@ -354,10 +357,10 @@ TEST_F(PaginatedDoc, AutomaticSpacingCollapsesWithItsNeighbour) {
       {"an automatic space before a smaller space after", {10, false, false}, {14, true, false}, 14},
       {"a larger space after an automatic one", {20, false, false}, {14, true, false}, 20},
       {"an automatic space after a space before", {14, true, false}, {6, false, false}, 14},
-      {"figures on both sides add up", {10, false, false}, {4, false, false}, 14},
+      {"figures on both sides: the larger stands", {10, false, false}, {4, false, false}, 10},
       {"none between two list items", {14, true, true}, {14, true, true}, 0},
       {"a list's last item keeps its space below the list", {14, true, true}, {0, false, false}, 14},
-      {"figures between list items stay", {3, false, true}, {2, false, true}, 5},
+      {"figures between list items stay", {3, false, true}, {2, false, true}, 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -528,6 +531,47 @@ TEST_F(PaginatedDoc, KeepWithNextMovesAHeadingToThePageOfItsText) {
   doc->AppendPara(u"end")->PAPX()->SetKeepNext(false);
   Layout();
   EXPECT_EQ(PageOf(doc->Paras()->GetParas(3)->Rows()->GetItems(0)), 0) << "a chain longer than a page flows";
+  ExpectLayoutInvariants(doc.get(), area);
+}
+
+// Widow and orphan control: a paragraph's first line never ends a page alone and its last line
+// never starts one alone. Pages hold six rows; each case fills some of them with one-row
+// paragraphs, then adds a paragraph of several rows (three words a row).
+TEST_F(PaginatedDoc, NoParagraphLeavesItsFirstOrLastLineAloneOnAPage) {
+  struct Case {
+    const char* name;
+    int32_t before, lines;
+    std::vector<int32_t> pages;  // the page of each row of the paragraph
+  } cases[] = {
+      {"two lines where one fits move together", 5, 2, {1, 1}},
+      {"three lines where two fit move together", 4, 3, {1, 1, 1}},
+      {"four lines where three fit break two and two", 3, 4, {0, 0, 1, 1}},
+      {"seven lines from the top leave two for the next page", 0, 7, {0, 0, 0, 0, 0, 1, 1}},
+      {"a paragraph that fits stays", 2, 4, {0, 0, 0, 0}},
+      {"five lines where one fits move whole", 5, 5, {1, 1, 1, 1, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Reset();
+    for (int32_t i = 0; i < c.before; ++i) doc->AppendPara(u"row");
+    TQuarnLogPara* p = doc->AppendPara(Words(3 * c.lines));
+    Layout();
+    ASSERT_EQ(p->Rows()->Count(), c.lines);
+    for (int32_t r = 0; r < c.lines; ++r) EXPECT_EQ(PageOf(p->Rows()->GetItems(r)), c.pages[size_t(r)]) << r;
+    ExpectLayoutInvariants(doc.get(), area);
+  }
+
+  // A heading kept with its text keeps the two lines the text cannot split, not only its first.
+  Reset();
+  for (int i = 0; i < 4; ++i) doc->AppendPara(u"row");
+  TQuarnLogPara* heading = doc->AppendPara(u"heading");
+  heading->PAPX()->SetKeepNext(true);
+  TQuarnLogPara* text = doc->AppendPara(Words(12));
+  text->PAPX()->SetKeepNext(false);
+  doc->AppendPara(u"end");
+  Layout();
+  EXPECT_EQ(PageOf(heading->Rows()->GetItems(0)), 1) << "the heading does not stay behind alone";
+  EXPECT_EQ(PageOf(text->Rows()->GetItems(0)), 1);
   ExpectLayoutInvariants(doc.get(), area);
 }
 

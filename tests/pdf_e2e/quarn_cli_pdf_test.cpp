@@ -319,6 +319,31 @@ TEST(QuarnConvertPdf, PagesFillToTheBottomMargin) {
   EXPECT_NE(page2.find("Eleven"), std::string::npos) << page2;
 }
 
+// Widow and orphan control and top-and-bottom wrapping (tests/data/docx_pdf/make_xml_widows_wrap.py):
+// a four-line paragraph whose last line alone would start page 2 takes its third line with it,
+// and the text of a paragraph anchoring a picture wrapped top and bottom stands below the picture.
+TEST(QuarnConvertPdf, NoLoneLastLineAndNoTextOverATopAndBottomPicture) {
+  QUARN_REQUIRE_TOOL("pdftotext");
+  const char* data = std::getenv("QUARN_TEST_DATA");
+  ASSERT_NE(data, nullptr);
+  Folder f;
+  const std::string out = f / "widows.pdf";
+  TRun r =
+      Quarn("convert '" + std::string(data) + "/docx_pdf/xml_widows_top_bottom_wrap.docx' '" + out + "'");
+  ASSERT_EQ(r.Status, 0) << r.Output;
+  const std::string page1 = RunTool("pdftotext -f 1 -l 1 '" + out + "' -").Output;
+  const std::string page2 = RunTool("pdftotext -f 2 -l 2 '" + out + "' -").Output;
+  EXPECT_NE(page1.find("ParaB"), std::string::npos) << page1;
+  EXPECT_EQ(page1.find("ParaC"), std::string::npos) << page1;
+  EXPECT_NE(page2.find("ParaC"), std::string::npos) << page2;
+  EXPECT_NE(page2.find("ParaD"), std::string::npos) << page2;
+  // Page 3: the picture is 60 pt tall from the 50 pt top margin.
+  const std::string html = RunTool("pdftotext -bbox -f 3 -l 3 '" + out + "' -").Output;
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(html, m, std::regex("yMin=\"([0-9.]+)\"[^>]*>Caption<"))) << html;
+  EXPECT_GE(std::stod(m[1].str()), 50 + 60 - 1) << "below the picture, not over it";
+}
+
 // Text boxes floating beside text (tests/data/docx_pdf/make_xml_floats.py): a box wider than its
 // table cell puts the cell's text below it rather than into a sliver beside it (the row grows to
 // hold it), and a box at the right of a cell stands at the cell's right edge, not the page's.
@@ -429,9 +454,9 @@ TEST(QuarnConvertPdf, WindowsMetafilePicturesAreDrawn) {
 
 // Paragraphs as web-page converters and East Asian editors write them
 // (tests/data/docx_pdf/make_xml_paragraphs.py): automatic spacing collapses with its neighbour's
-// (14 pt between two automatic paragraphs, not 28) and is none between list items; figures on
-// both sides add up. A phonetic guide prints after its base word; hidden text is left out unless
-// asked for; the page background the settings display fills the page.
+// (14 pt between two automatic paragraphs, not 28) and is none between list items; between
+// figures on both sides the larger stands. A phonetic guide prints after its base word; hidden text is left
+// out unless asked for; the page background the settings display fills the page.
 TEST(QuarnConvertPdf, ParagraphSpacingRubyHiddenTextAndBackground) {
   QUARN_REQUIRE_TOOL("pdftotext");
   const char* data = std::getenv("QUARN_TEST_DATA");
@@ -462,7 +487,7 @@ TEST(QuarnConvertPdf, ParagraphSpacingRubyHiddenTextAndBackground) {
     if (lines.empty() || std::stod((*it)[1].str()) > lines.back() + 1)
       lines.push_back(std::stod((*it)[1].str()));
   ASSERT_GE(lines.size(), 13u) << html;
-  const double gaps[] = {14, 14, 14, 14, 14, 18, 14, 0, 0, 14};  // beyond a line, lines 0 to 10
+  const double gaps[] = {14, 14, 14, 14, 14, 10, 14, 0, 0, 14};  // beyond a line, lines 0 to 10
   for (size_t i = 0; i < std::size(gaps); ++i)
     EXPECT_NEAR(lines[i + 1] - lines[i] - line, gaps[i], 1.0) << "between lines " << i << " and " << i + 1;
   const std::string text = Squash(RunTool("pdftotext '" + out + "' -").Output);

@@ -18,7 +18,8 @@
 #     text boxes floating beside text in table cells and the body (make_xml_floats.py); pages of
 #     exact-height lines that fill the body to its bottom margin (make_xml_page_fill.py); border
 #     styles, merged and patterned shading, a right-to-left table, a table in a footnote
-#     (make_xml_table_lines.py).
+#     (make_xml_table_lines.py); a paragraph whose last line would stand alone on a page and a
+#     picture wrapped top and bottom (make_xml_widows_wrap.py).
 #     the make_xml_*.py generators share the package writer docx_package.py.
 #   python-docx (make_pydocx_keep_chain.py): a chain of paragraphs kept with the next one, longer
 #     than a page; (make_pydocx_list_indent_fixtures.py) list paragraphs whose indents come from
@@ -48,6 +49,8 @@ made="$made xml_floats_in_cells"
 made="$made xml_page_fill"
 /usr/bin/python3 "$here/make_xml_table_lines.py" "$work"
 made="$made xml_table_lines_shading_rtl_notes"
+/usr/bin/python3 "$here/make_xml_widows_wrap.py" "$work"
+made="$made xml_widows_top_bottom_wrap"
 /usr/bin/python3 "$here/make_pydocx_keep_chain.py" "$work"
 made="$made pydocx_keep_with_next_chain"
 /usr/bin/python3 "$here/make_pydocx_list_indent_fixtures.py" "$work"

@@ -5,7 +5,8 @@ paragraph tests, as web-page converters and East Asian editors write it.
   1. Paragraphs with automatic spacing (w:beforeAutospacing / w:afterAutospacing over a literal
      w:before / w:after of 5 pt, which the automatic value replaces): two in a row stand 14 pt
      apart, not 28; one after a paragraph of 10 pt space after stands 14 pt below it; two
-     paragraphs of 10 pt after and 8 pt before, neither automatic, stand 18 pt apart.
+     paragraphs of 10 pt after and 8 pt before, neither automatic, stand 10 pt apart (the
+     larger of the two).
   2. A bulleted list of three items with automatic spacing: no space between the items, 14 pt
      below the last one.
   3. A phonetic guide (w:ruby) over a word.
