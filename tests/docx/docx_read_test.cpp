@@ -184,7 +184,9 @@ TEST(DocxReadNumbering, LevelsFormatsAndSharedDefinitions) {
   EXPECT_EQ(n.FindList(8)->Count(), 1);
 
   EXPECT_EQ(n.Find(9, 0)->StyleEx(), anstxNone);
-  EXPECT_EQ(n.Find(9, 1)->StyleEx(), anstxNone);  // "ordinal" keeps the style it had
+  // An ordinal level is a decimal one with its extended format (it used to stay a bullet).
+  EXPECT_EQ(n.Find(9, 1)->Style(), anstDecimal);
+  EXPECT_EQ(n.Find(9, 1)->StyleEx(), anstxOrdinal);
   EXPECT_EQ(n.FindList(404), nullptr);
 }
 
