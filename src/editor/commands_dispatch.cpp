@@ -1,5 +1,6 @@
 #include "editor/commands_dispatch.h"
 
+#include "editor/format_table.h"
 #include "editor/log_editor.h"
 
 namespace quarn {
@@ -24,7 +25,9 @@ constexpr TPlainOperation kPlainOperations[] = {
 // Visits the value's alternative for one command class. A text, a position, a selection, a
 // stream or a canvas goes to the operation of the command's class that has a form for it (the
 // document's overloads say which); an insert given a value no insert form reads still marks the
-// document. The rest of the pairings have their own cases; all others fall through to nothing.
+// document. A format command takes its value through the form for that kind, and refuses a kind
+// it does not read. The rest of the pairings have their own cases; all others fall through to
+// nothing.
 struct TDispatch {
   TQuarnLogDocEditor& Doc;
   TQuarnCommand Cmd;
@@ -42,6 +45,11 @@ struct TDispatch {
       if constexpr (requires { Doc.CmdSelect(Cmd, AValue); }) Doc.CmdSelect(Cmd, AValue);
     } else if (Class == oqccDelete) {
       if constexpr (requires { Doc.CmdDelete(Cmd, AValue); }) Doc.CmdDelete(Cmd, AValue);
+    } else if (Class == oqccFormat) {
+      if constexpr (requires { Doc.CmdFormat(Cmd, AValue); })
+        Doc.CmdFormat(Cmd, AValue);
+      else
+        QuarnRequireFormatValue(Cmd, afvNone);  // no format command reads a position or a stream
     } else if (Class == oqccInsert) {
       if constexpr (requires { Doc.CmdInsert(Cmd, AValue); })
         Doc.CmdInsert(Cmd, AValue);
@@ -60,18 +68,24 @@ struct TDispatch {
   void operator()(const TQuarnCommandValue::TextAtPos& AText) const {
     if (Class == oqccInsert) Doc.CmdInsert(Cmd, AText.Text, AText.Pos);
   }
-  void operator()(TQuarnNumbering*) const {
+  void operator()(TQuarnNumbering* ANumbering) const {
     if (Class == oqccInsert) Doc.SetDirty(true);
+    if (Class == oqccFormat && ANumbering) Doc.CmdFormat(Cmd, *ANumbering);
   }
   void operator()(int32_t AValue) const {
     if (Class == oqccMove) Doc.CmdMove(Cmd, AValue);
+    if (Class == oqccFormat) Doc.CmdFormat(Cmd, AValue);
   }
   void operator()(double AValue) const {
     if (Class == oqccGraphic) Doc.CmdGraphic(Cmd, AValue);
+    if (Class == oqccFormat) Doc.CmdFormat(Cmd, AValue);
   }
-  // Booleans, unsigned numbers and indexed numbers serve the editor controller's own routes.
+  // A colour comes as an unsigned number: the format commands take its bits as a whole number.
+  void operator()(uint32_t AValue) const {
+    if (Class == oqccFormat) Doc.CmdFormat(Cmd, static_cast<int32_t>(AValue));
+  }
+  // Booleans and indexed numbers serve the editor controller's own routes.
   void operator()(bool) const {}
-  void operator()(uint32_t) const {}
   void operator()(const TQuarnCommandValue::IndexDouble&) const {}
 };
 

@@ -5,6 +5,7 @@
 #include <exception>
 #include <stdexcept>
 
+#include "editor/format_table.h"
 #include "editor/graphic_editor.h"
 #include "editor/macro.h"
 #include "editor/mouse_responder.h"
@@ -306,6 +307,8 @@ void TQuarnEditor::DispatchNoValue(TQuarnCommand ACmd) {
       MoveCommand(ACmd);
       break;
     case oqccFormat:
+      // A command given the wrong kind of value is refused before the undo records it.
+      QuarnRequireFormatValue(ACmd, afvNone);
       RecordFormatUndo(ACmd);
       FFocusDoc->CmdFormat(ACmd);
       break;
@@ -535,6 +538,7 @@ void TQuarnEditor::DispatchValue(TQuarnCommand ACmd, const TQuarnCommandValue& A
     const int32_t v =
         AValue.Holds<int32_t>() ? AValue.Get<int32_t>() : static_cast<int32_t>(AValue.Get<uint32_t>());
     if (cls == oqccFormat) {
+      QuarnRequireFormatValue(ACmd, afvNumber);
       RecordFormatUndo(ACmd);
       FFocusDoc->CmdFormat(ACmd, v);
     } else if (ACmd == oqcControlZoom) {
@@ -560,6 +564,7 @@ void TQuarnEditor::DispatchValue(TQuarnCommand ACmd, const TQuarnCommandValue& A
   if (AValue.Holds<double>()) {
     const double v = AValue.Get<double>();
     if (cls == oqccFormat) {
+      QuarnRequireFormatValue(ACmd, afvNumber);
       RecordFormatUndo(ACmd);
       FFocusDoc->CmdFormat(ACmd, v);
     } else if (cls == oqccGraphic) {
@@ -583,6 +588,7 @@ void TQuarnEditor::DispatchValue(TQuarnCommand ACmd, const TQuarnCommandValue& A
   }
   if (AValue.Holds<UString>()) {
     const UString& s = AValue.Get<UString>();
+    if (cls == oqccFormat) QuarnRequireFormatValue(ACmd, afvText);
     switch (ACmd) {
       case oqcControlSpellSheckAll:
         if (FSpellChecker->BeginCheck(s)) {

@@ -266,6 +266,7 @@ TQuarnSelections* FormatSelections(TQuarnLogDocEditor& ADoc) {
 }  // namespace
 
 void TQuarnLogDocEditor::CmdFormat(TQuarnCommand ACmd) {
+  QuarnRequireFormatValue(ACmd, afvNone);
   TQuarnSelections* sels = FormatSelections(*this);
   if (const TQuarnFormatRow* row = QuarnFormatRow(ACmd, affToggle | affSwitch | affConst | affStep)) {
     ApplyFormatRow(*this, *row);
@@ -336,6 +337,12 @@ bool ApplyListCommand(TQuarnSelections* ASels, TQuarnCommand ACmd, int32_t AValu
 }  // namespace
 
 void TQuarnLogDocEditor::CmdFormat(TQuarnCommand ACmd, int32_t AValue) {
+  QuarnRequireFormatValue(ACmd, afvNumber);
+  // A whole number given to a command that keeps fractions (a size of 14) is that number.
+  if (!QuarnFormatRow(ACmd, affInteger) && QuarnFormatRow(ACmd, affFloat)) {
+    CmdFormat(ACmd, static_cast<double>(AValue));
+    return;
+  }
   TQuarnSelections* sels = FormatSelections(*this);
   if (const TQuarnFormatRow* row = QuarnFormatRow(ACmd, affInteger)) {
     // An enumeration takes only a value that names one of its members: any other would later
@@ -353,6 +360,13 @@ void TQuarnLogDocEditor::CmdFormat(TQuarnCommand ACmd, int32_t AValue) {
 }
 
 void TQuarnLogDocEditor::CmdFormat(TQuarnCommand ACmd, double AValue) {
+  QuarnRequireFormatValue(ACmd, afvNumber);
+  // A command that reads whole numbers only (a colour, a list style) takes a number without a
+  // fraction as that whole number; a fraction would be cut silently, so it is refused.
+  if (QuarnFormatValueKinds(ACmd) != 0 && !QuarnFormatRow(ACmd, affFloat)) {
+    CmdFormat(ACmd, QuarnFormatWholeNumber(ACmd, AValue));
+    return;
+  }
   TQuarnSelections* sels = FormatSelections(*this);
   const TQuarnFormatRow* row = QuarnFormatRow(ACmd, affFloat);
   // NaN compares false with everything and would slip through the clamp.
@@ -369,6 +383,7 @@ void TQuarnLogDocEditor::CmdFormat(TQuarnCommand ACmd, double AValue) {
 }
 
 void TQuarnLogDocEditor::CmdFormat(TQuarnCommand ACmd, const UString& AValue) {
+  QuarnRequireFormatValue(ACmd, afvText);
   FormatSelections(*this);
   if (const TQuarnFormatRow* row = QuarnFormatRow(ACmd, affString))
     ApplyChpxString(static_cast<TQuarnChpId>(row->Id), AValue);
@@ -376,6 +391,7 @@ void TQuarnLogDocEditor::CmdFormat(TQuarnCommand ACmd, const UString& AValue) {
 }
 
 void TQuarnLogDocEditor::CmdFormat(TQuarnCommand ACmd, TQuarnNumbering& AValue) {
+  QuarnRequireFormatValue(ACmd, afvList);
   FormatSelections(*this);
   // The list level is what a paragraph's numbering item carries; the selected paragraphs join
   // that level's list.

@@ -1,8 +1,13 @@
 #include "editor/format_table.h"
 
 #include <array>
+#include <cmath>
+#include <cstdint>
+#include <iterator>
 #include <limits>
+#include <string>
 
+#include "base/exception.h"
 #include "model/props/chp.h"
 #include "model/props/prop_list.h"
 
@@ -74,7 +79,126 @@ const std::array kFormatRows = {
     ParaRow(oqcFormatRemoveBulletNumbering, oqpiNumbering, affClear),
 };
 
+// The format commands' own names, for messages, from oqcFormatStart on.
+constexpr const char* kFormatCommandNames[] = {"oqcFormatStart",
+                                               "oqcFormat",
+                                               "oqcFormatCHPX",
+                                               "oqcFormatFontName",
+                                               "oqcFormatColor",
+                                               "oqcHighlightColor",
+                                               "oqcFormatBold",
+                                               "oqcFormatItalic",
+                                               "oqcFormatUnderline",
+                                               "oqcFormatClearAllChar",
+                                               "oqcFormatSubscript",
+                                               "oqcFormatSuperscript",
+                                               "oqcFormatSubSuperscript",
+                                               "oqcFormatStrikeThrough",
+                                               "oqcFormatFontSize",
+                                               "oqcFormatDecFont",
+                                               "oqcFormatIncFont",
+                                               "oqcFormatCHPXEnd",
+                                               "oqcFormatPAPX",
+                                               "oqcFormatParaColor",
+                                               "oqcFormatParaLeft",
+                                               "oqcFormatParaCenter",
+                                               "oqcFormatParaRight",
+                                               "oqcFormatParaJustify",
+                                               "oqcFormatParaIncIndentLeft",
+                                               "oqcFormatParaDecIndentLeft",
+                                               "oqcFormatParaIncIndentHanging",
+                                               "oqcFormatParaDecIndentHanging",
+                                               "oqcFormatParaIndentLeft",
+                                               "oqcFormatParaIndentRight",
+                                               "oqcFormatParaIndentHanging",
+                                               "oqcFormatParaIndentFirstLine",
+                                               "oqcFormatParaLineSpacing",
+                                               "oqcFormatParaSpaceBefore",
+                                               "oqcFormatParaSpaceAfter",
+                                               "oqcFormatParaBullet",
+                                               "oqcFormatParaNumbering",
+                                               "oqcFormatParaMultilevel",
+                                               "oqcFormatParaMultilevelLevel",
+                                               "oqcFormatParaMultilevelLevelInc",
+                                               "oqcFormatParaMultilevelLevelDec",
+                                               "oqcFormatParaBulletNumbering",
+                                               "oqcFormatRemoveBulletNumbering",
+                                               "oqcFormatPAPXEnd",
+                                               "oqcFormatEnd"};
+static_assert(std::size(kFormatCommandNames) == oqcFormatEnd - oqcFormatStart + 1);
+
+// The list commands, which work on the selections' lists rather than through a row.
+struct TListCommandKinds {
+  TQuarnCommand Cmd;
+  uint8_t Kinds;
+};
+constexpr TListCommandKinds kListCommandKinds[] = {
+    {oqcFormatCHPX, afvNone},
+    {oqcFormatParaBullet, afvNone | afvNumber},
+    {oqcFormatParaNumbering, afvNumber},
+    {oqcFormatParaMultilevel, afvNumber},
+    {oqcFormatParaMultilevelLevel, afvNumber},
+    {oqcFormatParaMultilevelLevelInc, afvNone},
+    {oqcFormatParaMultilevelLevelDec, afvNone},
+};
+
+const char* FormatCommandName(TQuarnCommand ACmd) {
+  if (ACmd < oqcFormatStart || ACmd > oqcFormatEnd) return "this command";
+  return kFormatCommandNames[ACmd - oqcFormatStart];
+}
+
+uint8_t KindOfForm(TQuarnFormatForm AForm) {
+  switch (AForm) {
+    case affInteger:
+    case affFloat:
+      return afvNumber;
+    case affString:
+      return afvText;
+    case affObject:
+      return afvList;
+    default:
+      return afvNone;
+  }
+}
+
+std::string KindsText(uint8_t AKinds) {
+  std::string s;
+  auto add = [&](uint8_t AKind, const char* AText) {
+    if ((AKinds & AKind) == 0) return;
+    if (!s.empty()) s += " or ";
+    s += AText;
+  };
+  add(afvNone, "no value");
+  add(afvNumber, "a number");
+  add(afvText, "a text");
+  add(afvList, "a list level");
+  return s;
+}
+
 }  // namespace
+
+uint8_t QuarnFormatValueKinds(TQuarnCommand ACmd) {
+  uint8_t kinds = 0;
+  for (const TQuarnFormatRow& r : kFormatRows)
+    if (r.Cmd == ACmd) kinds |= KindOfForm(r.Form);
+  for (const TListCommandKinds& l : kListCommandKinds)
+    if (l.Cmd == ACmd) kinds |= l.Kinds;
+  return kinds;
+}
+
+void QuarnRequireFormatValue(TQuarnCommand ACmd, TQuarnFormatValueKind AKind) {
+  const uint8_t kinds = QuarnFormatValueKinds(ACmd);
+  if (kinds == 0 || (kinds & AKind) != 0) return;
+  throw EArgumentError(std::string(FormatCommandName(ACmd)) + " takes " + KindsText(kinds) + ", not " +
+                       KindsText(AKind));
+}
+
+int32_t QuarnFormatWholeNumber(TQuarnCommand ACmd, double AValue) {
+  if (std::isfinite(AValue) && AValue == std::trunc(AValue) && AValue >= INT32_MIN && AValue <= INT32_MAX)
+    return static_cast<int32_t>(AValue);
+  throw EArgumentError(std::string(FormatCommandName(ACmd)) + " takes a whole number, not " +
+                       std::to_string(AValue));
+}
 
 std::span<const TQuarnFormatRow> QuarnFormatRows() { return kFormatRows; }
 

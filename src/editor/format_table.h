@@ -55,6 +55,19 @@ struct TQuarnFormatRow {
 
 // Every row, commands in their code order.
 std::span<const TQuarnFormatRow> QuarnFormatRows();
+// The kinds of value a format command reads (one bit each): none, a number (whole or not: each
+// is taken where the other is read, a fraction only by a command that keeps one), a text, a list
+// level.
+enum TQuarnFormatValueKind : uint8_t { afvNone = 1, afvNumber = 2, afvText = 4, afvList = 8 };
+// The kinds ACmd reads; 0 for a command that is not a format command with a known form, which is
+// then not checked.
+uint8_t QuarnFormatValueKinds(TQuarnCommand ACmd);
+// Throws EArgumentError naming ACmd and what it reads when ACmd is a format command that reads no
+// value of AKind: a caller that passes a text where a size is meant hears of it.
+void QuarnRequireFormatValue(TQuarnCommand ACmd, TQuarnFormatValueKind AKind);
+// AValue as the whole number ACmd reads; throws EArgumentError naming ACmd when AValue has a
+// fraction or lies outside the whole numbers.
+int32_t QuarnFormatWholeNumber(TQuarnCommand ACmd, double AValue);
 // The first row of ACmd whose form is one of AForms (all forms by default); nullptr when none.
 const TQuarnFormatRow* QuarnFormatRow(TQuarnCommand ACmd, uint32_t AForms = ~0u);
 // The row whose property the undo saves before ACmd of AFamily; nullptr when it saves nothing.

@@ -756,6 +756,15 @@ void TQuarnTextPrint::PrintNumbering(TQuarnLogPara* APara, double AX, double AY)
   // edge in a right-to-left paragraph, where the indent runs leftwards and a label aligned to the
   // start ends at the indent.
   const bool rtl = papx->RTL();
+  if (rtl && level->Style() != anstBullet && papx->CHPX()) {
+    // A right-to-left paragraph's number is formatted by the paragraph's mark under the level's
+    // own formatting; a mark formatted right to left gives it its complex-script font, size and
+    // weight, as it gives the text after it.
+    FFontData->Apply(papx->CHPX());
+    if (level->CHPX()) FFontData->Apply(level->CHPX());
+    FFontData->ChooseScriptFont(APara->NumbText());
+    FGDI->SetFont(FFontData.get());
+  }
   if (level->Style() == anstBullet) {
     // A bullet stands where a number would: the paragraph's own indents move it with the text.
     const double indent = FGDI->PixelsPerInchX() / 72.0 * papx->NumberingNumIndent();

@@ -206,6 +206,11 @@ class TPdfCanvas {
   double UnicodeTextWidth(std::u16string_view text);
   bool RightToLeftText() const { return FRightToLeftText; }
   void SetRightToLeftText(bool v) { FRightToLeftText = v; }
+  // The family (UTF-8) that prints complex-script characters the current font lacks before the
+  // catalog's fallback is asked (a run's complex-script font while its text takes another one);
+  // empty for none.
+  const std::string& ComplexFallback() const { return FComplexFallback; }
+  void SetComplexFallback(std::string family) { FComplexFallback = std::move(family); }
 
   // Laying out selects fonts and colours only to measure text: between these calls nothing reaches
   // the page's content stream or its font resources, and the page's text state is given back as
@@ -221,6 +226,7 @@ class TPdfCanvas {
   TPdfStream* FContents = nullptr;
   TPdfDictionary* FPageFontList = nullptr;
   bool FRightToLeftText = false;
+  std::string FComplexFallback;
   bool FNewPath = false;
   std::string FPreviousRasterFontName;
   int32_t FPreviousRasterFontIndex = -1;

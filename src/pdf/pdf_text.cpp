@@ -72,8 +72,24 @@ TPdfFontTrueType* PdfFallbackFont(TPdfCanvas& canvas, char32_t c, TPdfFontTrueTy
   TPdfDocument* doc = canvas.GetDoc();
   if (!doc->UseFontFallBack() || !ttf || doc->TrueTypeFamilies().empty()) return nullptr;
   const bool bold = ttf->Style().Contains(pfsBold), italic = ttf->Style().Contains(pfsItalic);
-  const os::TCatalogFace* face =
-      os::FontCatalog::Default().FallbackFace(c, bold, italic, ClassOfFont(doc, ttf->WinAnsiFont()));
+  const os::FontCatalog& catalog = os::FontCatalog::Default();
+  const os::TCatalogFace* face = nullptr;
+  if (!canvas.ComplexFallback().empty() && os::Shaper::IsComplexScriptChar(c)) {
+    // The text's complex-script font where it has the character, else the catalog face of that
+    // font's class; a name the catalog knows nothing of leaves the choice to the text's class.
+    thread_local std::string lastName;
+    thread_local os::TResolvedFont last;
+    if (lastName != canvas.ComplexFallback()) {
+      last = os::ResolveFont(os::TFontRequest{Utf8ToUtf16(canvas.ComplexFallback())});
+      lastName = canvas.ComplexFallback();
+    }
+    if (last.Route != os::frDefault) {
+      face = catalog.FindFace(last.Family, bold, italic);
+      if (face && !face->Covers(c))
+        face = catalog.FallbackFace(c, bold, italic, catalog.FamilyClass(last.Family));
+    }
+  }
+  if (!face) face = catalog.FallbackFace(c, bold, italic, ClassOfFont(doc, ttf->WinAnsiFont()));
   if (!face) return nullptr;
   int32_t index = doc->GetTrueTypeFontIndex(face->Family);
   if (index < 0 || index + 1 == ttf->TrueTypeFontsIndex()) return nullptr;

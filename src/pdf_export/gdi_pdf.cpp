@@ -101,6 +101,7 @@ void TQuarnGDIPDF::SetFont(const TQuarnFontData* AData) {
   FFontColor = AData->VisibleColor() & 0xFFFFFF;
   // The canvas refuses sizes above 2000 points ("SetFontSize"); metrics stop at 512.
   FFont = FCanvas->SetFont(lf, size);
+  FCanvas->SetComplexFallback(Utf16ToUtf8(AData->ComplexFallback()));
   FFontSize = std::min(size, MaxMetricFontSize);
   FillColor(FFontColor);
   GetTextMetric();

@@ -28,7 +28,15 @@ double TQuarnFontCacheData::ClampPixelSize(double pixelsize) {
 
 void TQuarnFontCacheData::AddFont(int32_t /*ppi*/, const TQuarnFontHandle& font) {
   os::TFontRequest request{font.FaceName, font.Bold, font.Italic, font.FixedPitch};
-  FFace = os::FontFace::Open(os::ResolveFont(request), font.FaceFlags);
+  std::shared_ptr<os::FontFace> complex;
+  if (!font.ComplexFallback.empty()) {
+    // A name the catalog knows nothing of (neither the family, an alias nor its class) says
+    // nothing about the face: the catalog's own choice serves better than the default family.
+    const os::TResolvedFont cs =
+        os::ResolveFont(os::TFontRequest{font.ComplexFallback, font.Bold, font.Italic, false});
+    if (cs.Route != os::frDefault) complex = os::FontFace::Open(cs, font.FaceFlags);
+  }
+  FFace = os::FontFace::Open(os::ResolveFont(request), font.FaceFlags, complex);
   const os::TFaceMetrics& m = FFace->Metrics();
   const double upem = m.UnitsPerEm;
   FTM = TQuarnTextmetrics();

@@ -28,6 +28,9 @@ struct TQuarnFontHandle {
   bool Italic = false;
   bool FixedPitch = false;
   uint8_t FaceFlags = 0;
+  // The font complex-script characters the face lacks are printed in (the run's w:cs font while
+  // its text shows in another); empty for none.
+  UString ComplexFallback;
 };
 
 class TQuarnFontCacheData {

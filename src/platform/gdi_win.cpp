@@ -230,6 +230,7 @@ void TQuarnGDIWin::SetFont(const TQuarnFontData* AData) {
   UString key = name;
   if (AData->Bold()) key += u"Bold";
   if (AData->Italic()) key += u"Italic";
+  if (!AData->ComplexFallback().empty()) key += u"\x1F" + AData->ComplexFallback();
   const double size = QuarnFinite(AData->Size());
   const int32_t ppiY = PixelsPerInchY();
   // The raster font is made at whole points; widths use the exact size.
@@ -245,6 +246,7 @@ void TQuarnGDIWin::SetFont(const TQuarnFontData* AData) {
   handle.FaceName = name.substr(0, 31);
   handle.Bold = AData->Bold();
   handle.Italic = AData->Italic();
+  handle.ComplexFallback = AData->ComplexFallback();
   FCurrFont = FFontCache.UpdateFont(ppiY, key, handle);
   // The justification in force applies to the text of the new font too.
   FCurrFont->SetBrkCharExtra(FJustifyExtra > 0 ? FJustifyExtra : 0);

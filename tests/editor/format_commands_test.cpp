@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <memory>
 
+#include "base/exception.h"
+#include "editor/format_table.h"
 #include "editor/log_editor.h"
 #include "layout/log_phy_position.h"
 #include "model/core/quarn_errors.h"
@@ -280,16 +283,72 @@ TEST_F(Formatting, TableCommandsWorkOnTheCaretTable) {
   EXPECT_TRUE(t->GetCells(1, 2)->GetSelected());
 }
 
+TEST_F(Formatting, AValueOfTheWrongKindIsRefusedByNameBeforeAnythingChanges) {
+  TQuarnLogPara* p = doc.AppendPara(u"text");
+  Select(p, 1, p, 5);
+  struct Case {
+    const char* name;
+    std::function<void()> run;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"a size as text", [&] { doc.CmdFormat(oqcFormatFontSize, UString(u"14")); },
+       "oqcFormatFontSize takes a number, not a text"},
+      {"a font name as a number", [&] { doc.CmdFormat(oqcFormatFontName, 12.0); },
+       "oqcFormatFontName takes a text, not a number"},
+      {"a size without one", [&] { doc.CmdFormat(oqcFormatFontSize); },
+       "oqcFormatFontSize takes a number, not no value"},
+      {"bold with a text", [&] { doc.CmdFormat(oqcFormatBold, UString(u"on")); },
+       "oqcFormatBold takes no value, not a text"},
+      {"a colour with a fraction", [&] { doc.CmdFormat(oqcFormatColor, 1.5); },
+       "oqcFormatColor takes a whole number, not 1.500000"},
+      {"underline with a text", [&] { doc.CmdFormat(oqcFormatUnderline, UString(u"x")); },
+       "oqcFormatUnderline takes no value or a number, not a text"},
+      {"through the value route",
+       [&] { doc.Command(oqcFormatParaSpaceAfter, TQuarnCommandValue::Text(u"6")); },
+       "oqcFormatParaSpaceAfter takes a number, not a text"},
+  };
+  for (const Case& c : cases) {
+    try {
+      c.run();
+      ADD_FAILURE() << c.name << ": nothing raised";
+    } catch (const EArgumentError& e) {
+      EXPECT_STREQ(e.what(), c.message) << c.name;
+    }
+  }
+  EXPECT_DOUBLE_EQ(SizeAt(p, 2), doc.MasterCHP()->Size());
+  EXPECT_FALSE(BoldAt(p, 2));
+
+  // A whole number is a number wherever one is read, and a number without a fraction is a whole
+  // number; the value route reaches the format commands as the typed forms do.
+  doc.CmdFormat(oqcFormatFontSize, 14);
+  EXPECT_DOUBLE_EQ(SizeAt(p, 2), 14);
+  doc.CmdFormat(oqcFormatColor, 255.0);
+  EXPECT_EQ(At(p, 2)->GetColor(), 255u);
+  doc.Command(oqcFormatFontSize, TQuarnCommandValue::Double(9.5));
+  EXPECT_DOUBLE_EQ(SizeAt(p, 2), 9.5);
+  doc.Command(oqcFormatFontName, TQuarnCommandValue::Text(u"Serif"));
+  EXPECT_EQ(At(p, 2)->GetFontName(), u"Serif");
+}
+
 TEST_F(Formatting, EveryCodeThroughEveryFormIsSafeOnAnEmptyDocument) {
-  // No paragraph, no caret paragraph, no graphic: each form of each code changes nothing and
-  // raises nothing; the queries answer without a run.
+  // No paragraph, no caret paragraph, no graphic: each form of each code changes nothing; a
+  // format command raises only for a kind of value it does not read. The queries answer without
+  // a run.
+  auto form = [](TQuarnCommand ACmd, TQuarnFormatValueKind AKind, auto ARun) {
+    const uint8_t kinds = QuarnFormatValueKinds(ACmd);
+    if (kinds == 0 || (kinds & AKind) != 0)
+      ARun();
+    else
+      EXPECT_THROW(ARun(), EArgumentError);
+  };
   for (int c = oqcFormatStart; c <= oqcSettingEnd; ++c) {
     const auto cmd = static_cast<TQuarnCommand>(c);
     SCOPED_TRACE(c);
-    doc.CmdFormat(cmd);
-    doc.CmdFormat(cmd, 1);
-    doc.CmdFormat(cmd, 12.0);
-    doc.CmdFormat(cmd, UString(u"Name"));
+    form(cmd, afvNone, [&] { doc.CmdFormat(cmd); });
+    form(cmd, afvNumber, [&] { doc.CmdFormat(cmd, 1); });
+    form(cmd, afvNumber, [&] { doc.CmdFormat(cmd, 12.0); });
+    form(cmd, afvText, [&] { doc.CmdFormat(cmd, UString(u"Name")); });
     doc.CmdTable(cmd);
     doc.CmdTable(cmd, 0, 10.0);
     doc.CmdGraphic(cmd);

@@ -1,8 +1,15 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
 
 #include "base/exception.h"
 #include "os/fonts/font_catalog.h"
 #include "os/fonts/font_face.h"
+#include "os/fonts/shaper.h"
 #include "os/font_golden.h"
 
 using namespace quarn;
@@ -106,6 +113,32 @@ TEST(FontFace, FacesAreSharedByFileIndexAndStyle) {
   EXPECT_FALSE(FontFace::Open(r, ffNoOutlineMetrics)->HasOutlineMetrics());
 }
 
+TEST(FontFace, ComplexScriptCharactersGoToTheComplexFallbackFirst) {
+  auto resolve = [](const char16_t* name) { return ResolveFont(TFontRequest{name}); };
+  auto serif = FontFace::Open(resolve(u"Times New Roman"));
+  auto sans = FontFace::Open(resolve(u"Arial"));
+  auto calibri = FontFace::Open(resolve(u"Calibri"));
+  auto calibriCs = FontFace::Open(resolve(u"Calibri"), 0, serif);
+  auto serifCs = FontFace::Open(resolve(u"Times New Roman"), 0, sans);
+  auto fileOf = [](const FontFace* f) { return f ? f->File() : std::string("(none)"); };
+  // Hebrew, which Calibri's stand-in lacks: the fallback's face has it; without a fallback the
+  // catalog gives the sans face of Calibri's class.
+  EXPECT_EQ(calibriCs->FaceFor(U'\u05E9'), serif.get());
+  EXPECT_EQ(calibri->FaceFor(U'\u05E9'), sans.get());
+  // Arabic, which neither Liberation face has: the catalog face of the fallback's class.
+  EXPECT_NE(fileOf(serifCs->FaceFor(U'\u0645')).find("NotoSansArabic"), std::string::npos)
+      << fileOf(serifCs->FaceFor(U'\u0645'));
+  EXPECT_NE(fileOf(serif->FaceFor(U'\u0645')).find("NotoNaskhArabic"), std::string::npos);
+  // Characters of other scripts and the face's own characters are not the fallback's.
+  EXPECT_EQ(calibriCs->FaceFor(U'a'), calibriCs.get());
+  EXPECT_EQ(calibriCs->FaceFor(U'\u4E2D'), calibri->FaceFor(U'\u4E2D'));
+  // The plain face and the face with a fallback are different faces; a fallback that is the face
+  // itself is none.
+  EXPECT_NE(calibriCs.get(), calibri.get());
+  EXPECT_EQ(FontFace::Open(resolve(u"Calibri"), 0, serif).get(), calibriCs.get());
+  EXPECT_EQ(FontFace::Open(resolve(u"Calibri"), 0, calibri).get(), calibri.get());
+}
+
 TEST(FontFace, BadFilesAreRefusedNamingTheFile) {
   struct Case {
     std::string File;
@@ -126,4 +159,52 @@ TEST(FontFace, BadFilesAreRefusedNamingTheFile) {
       EXPECT_NE(std::string(e.what()).find(c.File), std::string::npos) << e.what();
     }
   }
+}
+
+TEST(FontFace, DamagedFontFilesAreRefusedOrServeWithoutFault) {
+  std::ifstream in("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  const std::string font = bytes.str();
+  ASSERT_GT(font.size(), 100000u);
+  const std::string path =
+      (std::filesystem::temp_directory_path() / ("quarn_damaged_" + std::to_string(::getpid()) + ".ttf"))
+          .string();
+  std::mt19937 random(7);
+  Shaper shaper;
+  std::vector<Shaper::TFaceRun> runs;
+  int opened = 0;
+  // Cut short at several places, the table directory's offsets and lengths overwritten, and bytes
+  // damaged at random all through the file (faces are shared by file name, so each damage gets a
+  // file of its own).
+  for (int round = 0; round < 24; ++round) {
+    std::string damaged = font;
+    if (round < 4) {
+      damaged.resize(font.size() * size_t(round + 1) / 8);
+    } else if (round < 8) {
+      for (size_t at = 12 + 8; at + 8 < 12 + 16 * 20; at += 16)
+        for (size_t k = 0; k < 8; ++k) damaged[at + k] = char(random());
+    } else {
+      for (int k = 0; k < 400; ++k) damaged[size_t(random()) % damaged.size()] = char(random());
+    }
+    const std::string file = path + std::to_string(round);
+    std::ofstream(file, std::ios::binary) << damaged;
+    try {
+      auto face = FontFace::Open(file);
+      ++opened;
+      for (char32_t c : {U'a', U'\u05E9', U'\u0645', U'\uFFFD'}) {
+        EXPECT_GE(face->CharAdvance(c), 0);
+        face->FaceFor(c);
+      }
+      shaper.ShapeWithFallback(*face, u"Text \u0645\u0631\u062D\u0628\u0627 \u05E9\u05DC\u05D5\u05DD fi",
+                               bdAuto, runs);
+      EXPECT_FALSE(runs.empty());
+      face->Table(FontTableTag("cmap"));
+      face->NameString(1);
+    } catch (const EFOpenError& e) {
+      EXPECT_NE(std::string(e.what()).find(file), std::string::npos) << e.what();
+    }
+    std::filesystem::remove(file);
+  }
+  EXPECT_GT(opened, 0);  // some damage leaves a face FreeType reads: those must serve too
 }

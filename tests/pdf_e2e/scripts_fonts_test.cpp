@@ -79,6 +79,21 @@ std::map<std::u16string, Box> WordBoxes(const std::string& ABoxes) {
   return boxes;
 }
 
+// The height of each word pdftotext -bbox finds, by its text as drawn and reversed.
+std::map<std::u16string, double> WordHeights(const std::string& ABoxes) {
+  std::map<std::u16string, double> heights;
+  static const std::regex word(
+      "<word xMin=\"[0-9.]+\" yMin=\"([0-9.]+)\" xMax=\"[0-9.]+\" yMax=\"([0-9.]+)\">([^<]*)</word>");
+  for (auto it = std::sregex_iterator(ABoxes.begin(), ABoxes.end(), word); it != std::sregex_iterator();
+       ++it) {
+    std::u16string text = quarn::Utf8ToUtf16((*it)[3].str());
+    const double height = std::stod((*it)[2].str()) - std::stod((*it)[1].str());
+    heights[text] = height;
+    heights[std::u16string(text.rbegin(), text.rend())] = height;
+  }
+  return heights;
+}
+
 // The box of the word holding APart (in either order), the empty box when none does.
 Box WordWith(const std::map<std::u16string, Box>& ABoxes, const std::u16string& APart) {
   for (const auto& [text, box] : ABoxes)
@@ -188,6 +203,21 @@ TEST(QuarnConvertScripts, ComplexScriptRunsTakeTheirOwnFontSizeAndWeight) {
   EXPECT_GT(hebrew, 1.6 * heights["latin"]) << c.Boxes;
 }
 
+TEST(QuarnConvertScripts, ComplexScriptCharactersTheFontLacksTakeTheComplexScriptFont) {
+  QUARN_REQUIRE_TOOL("pdftotext");
+  QUARN_REQUIRE_TOOL("pdffonts");
+  Converted c = Convert("cs_fallback", "bidi");
+  for (const char* word : {"Calibri text", "שלום", "עולם", "Serif text", "مرحبا", "بالعالم"})
+    EXPECT_TRUE(Has(c.Text, word)) << word << "\n" << c.Text;
+  // Hebrew amid Calibri (whose stand-in has none) prints in the run's w:cs font, Times New Roman's
+  // stand-in, not the sans face Calibri's class would pick; Arabic amid Times New Roman in a sans
+  // Arabic face, the class of its w:cs font Arial (whose stand-in has no Arabic), not in the serif
+  // one.
+  for (const char* face : {"+LiberationSerif ", "+NotoSansArabic "})
+    EXPECT_TRUE(Has(c.Fonts, face)) << face << "\n" << c.Fonts;
+  for (const char* face : {"LiberationSans", "NotoNaskhArabic"}) EXPECT_FALSE(Has(c.Fonts, face)) << c.Fonts;
+}
+
 TEST(QuarnConvertScripts, ListLabelsStandAtTheParagraphsStartSide) {
   QUARN_REQUIRE_TOOL("pdftotext");
   Converted c = Convert("lists", "bidi");
@@ -209,6 +239,19 @@ TEST(QuarnConvertScripts, ListLabelsStandAtTheParagraphsStartSide) {
     if (k.Right >= 0) EXPECT_NEAR(x[k.Word].Right, k.Right, 1.5) << c.Boxes;
     if (k.Left >= 0) EXPECT_NEAR(x[k.Word].Left, k.Left, 1.5) << c.Boxes;
   }
+}
+
+TEST(QuarnConvertScripts, RightToLeftNumbersTakeTheParagraphMarksFormatting) {
+  QUARN_REQUIRE_TOOL("pdftotext");
+  QUARN_REQUIRE_TOOL("pdffonts");
+  Converted c = Convert("list_mark", "bidi");
+  // The mark's complex-script font, weight (w:bCs) and size (w:szCs, 20 points) make the number;
+  // the text keeps its own 10 points in the default font.
+  EXPECT_TRUE(Has(c.Fonts, "+CourierNew,Bold ")) << c.Fonts;
+  std::map<std::u16string, double> heights = WordHeights(c.Boxes);
+  ASSERT_TRUE(heights.count(u".7")) << c.Boxes;
+  ASSERT_TRUE(heights.count(u"סימן")) << c.Boxes;
+  EXPECT_GT(heights[u".7"], 1.6 * heights[u"סימן"]) << c.Boxes;
 }
 
 TEST(QuarnConvertScripts, TabLeadersFillTheTabInReorderedRows) {

@@ -36,6 +36,7 @@ TQuarnFontData* GLineNumFont = nullptr;
 
 void TQuarnFontData::Clear() {
   FName = u"Times New Roman";
+  FComplexFallback.clear();
   FSize = 12.0;
   FBaseSize = 12.0;
   FRotation = 0;
@@ -56,6 +57,7 @@ void TQuarnFontData::Clear() {
 void TQuarnFontData::Assign(const TQuarnFontData* AFontData) {
   if (!AFontData || AFontData == this) return;
   FName = AFontData->FName;
+  FComplexFallback = AFontData->FComplexFallback;
   FSize = AFontData->FSize;
   FBaseSize = AFontData->FBaseSize;
   FRotation = AFontData->FRotation;
@@ -83,6 +85,7 @@ void TQuarnFontData::Assign(const TQuarnFontData* AFontData) {
 void TQuarnFontDataDoc::Apply(const TQuarnCHP* ACHP) {
   if (!ACHP) return;
   FName = ACHP->FontName();
+  FComplexFallback.clear();
   FSize = ACHP->Size();
   FBaseSize = FSize;
   FRotation = 0;
@@ -115,6 +118,9 @@ void TQuarnFontDataDoc::ChooseScriptFont(UStringView AText) {
       !FCsBold && !FCsItalic)
     return;  // nothing a script could change
   const TQuarnScriptSlot slot = complex ? aassComplex : QuarnScriptSlotOf(AText);
+  // Text shown in another font keeps the complex-script font for the complex-script characters
+  // amid it that its own font lacks.
+  FComplexFallback = FCsName;
   // East Asian text takes the East Asian font (w:eastAsia), as do letterless runs hinted so; it
   // keeps the run's size, weight and slant.
   if (slot == aassEastAsian || (slot == aassNone && FHint == oqcfhEastAsia)) {
@@ -123,6 +129,7 @@ void TQuarnFontDataDoc::ChooseScriptFont(UStringView AText) {
   }
   complex = complex || slot == aassComplex || (slot == aassNone && FHint == oqcfhComplexScript);
   if (!complex) return;
+  FComplexFallback.clear();
   if (!FCsName.empty()) FName = FCsName;
   if (FCsSize > 0) {
     FBaseSize = FCsSize;

@@ -35,6 +35,10 @@ class TQuarnFontData {
 
   const UString& Name() const { return FName; }
   void SetName(const UString& v) { FName = v; }
+  // The font that prints the complex-script characters Name() lacks (the run's complex-script
+  // font while its text takes another one); empty for none.
+  const UString& ComplexFallback() const { return FComplexFallback; }
+  void SetComplexFallback(const UString& v) { FComplexFallback = v; }
   double Size() const { return FSize; }
   void SetSize(double v) { FSize = v; }
   int32_t Rotation() const { return FRotation; }
@@ -80,6 +84,7 @@ class TQuarnFontData {
 
  protected:
   UString FName;
+  UString FComplexFallback;
   double FSize = 0;
   int32_t FRotation = 0;
   bool FBold = false;

@@ -10,6 +10,7 @@
 #include <hb.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <tuple>
@@ -17,6 +18,7 @@
 #include "base/exception.h"
 #include "base/format.h"
 #include "os/fonts/font_catalog.h"
+#include "os/fonts/shaper.h"
 
 namespace quarn::os {
 
@@ -56,19 +58,44 @@ void ReleaseHold(void* data) {
   delete hold;
 }
 
+// Faces live for the process: a document asks for the same few faces again and again. A face
+// with a complex-script fallback is a face of its own (the fallback is part of the key), as the
+// fallbacks it finds differ from the plain face's.
+std::shared_ptr<FontFace> OpenShared(const std::string& file, int32_t index, uint8_t flags,
+                                     const std::shared_ptr<FontFace>& complex,
+                                     const std::function<FontFace*()>& make) {
+  static std::mutex mutex;
+  static std::map<std::tuple<std::string, int32_t, uint8_t, const FontFace*>, std::shared_ptr<FontFace>>
+      faces;
+  std::lock_guard<std::mutex> lock(mutex);
+  auto key = std::make_tuple(file, index, flags, complex.get());
+  auto it = faces.find(key);
+  if (it != faces.end()) return it->second;
+  std::shared_ptr<FontFace> face(make());
+  faces.emplace(std::move(key), face);
+  return face;
+}
+
 }  // namespace
 
 std::shared_ptr<FontFace> FontFace::Open(const std::string& file, int32_t index, uint8_t flags) {
-  static std::mutex mutex;
-  // Faces live for the process: a document asks for the same few faces again and again.
-  static std::map<std::tuple<std::string, int32_t, uint8_t>, std::shared_ptr<FontFace>> faces;
-  std::lock_guard<std::mutex> lock(mutex);
-  auto key = std::make_tuple(file, index, flags);
-  auto it = faces.find(key);
-  if (it != faces.end()) return it->second;
-  std::shared_ptr<FontFace> face(new FontFace(file, index, flags));
-  faces.emplace(std::move(key), face);
-  return face;
+  return OpenShared(file, index, flags, nullptr, [&] { return new FontFace(file, index, flags); });
+}
+
+std::shared_ptr<FontFace> FontFace::Open(const TResolvedFont& font, uint8_t flags,
+                                         std::shared_ptr<FontFace> complexFallback) {
+  if (font.SyntheticBold) flags |= ffSyntheticBold;
+  if (font.SyntheticItalic) flags |= ffSyntheticItalic;
+  // A fallback that is this very face adds nothing.
+  if (complexFallback && complexFallback->File() == font.File && complexFallback->Index() == font.Index &&
+      complexFallback->Flags() == flags)
+    complexFallback.reset();
+  if (!complexFallback) return Open(font.File, font.Index, flags);
+  return OpenShared(font.File, font.Index, flags, complexFallback, [&] {
+    auto* face = new FontFace(font.File, font.Index, flags);
+    face->FComplexFallback = complexFallback;
+    return face;
+  });
 }
 
 const FontFace* FontFace::FaceFor(char32_t cp) const {
@@ -76,6 +103,13 @@ const FontFace* FontFace::FaceFor(char32_t cp) const {
   std::lock_guard<std::mutex> lock(FFallbackLock);
   auto it = FFallbacks.find(cp);
   if (it != FFallbacks.end()) return it->second;
+  if (FComplexFallback && Shaper::IsComplexScriptChar(cp)) {
+    // The document's complex-script font, else the catalog face of its class and style.
+    const FontFace* result = FComplexFallback->FaceFor(cp);
+    if (FFallbacks.size() > 65536) FFallbacks.clear();
+    FFallbacks.emplace(cp, result);
+    return result;
+  }
   const FontCatalog& catalog = FontCatalog::Default();
   bool bold = FFlags & ffSyntheticBold, italic = FFlags & ffSyntheticItalic;
   if (FClass < 0) {

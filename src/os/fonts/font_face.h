@@ -69,6 +69,12 @@ class FontFace {
   static std::shared_ptr<FontFace> Open(const std::string& file, int32_t index = 0, uint8_t flags = 0);
   // The face of a resolved font with its synthetic styles, plus the flags given.
   static std::shared_ptr<FontFace> Open(const TResolvedFont& font, uint8_t flags = 0);
+  // The same face whose complex-script characters it lacks (Hebrew, Arabic, the Indic scripts,
+  // Thai, ...) go to complexFallback before the catalog: a document names the font its
+  // complex-script text is set in, and characters of those scripts amid other text take it too.
+  // A null complexFallback gives the plain face.
+  static std::shared_ptr<FontFace> Open(const TResolvedFont& font, uint8_t flags,
+                                        std::shared_ptr<FontFace> complexFallback);
 
   FontFace(const FontFace&) = delete;
   FontFace& operator=(const FontFace&) = delete;
@@ -90,9 +96,12 @@ class FontFace {
   int32_t CharAdvance(char32_t cp) const { return GlyphAdvance(GlyphIndex(cp)); }
   // The face that prints a code point this face lacks: the catalog face covering it, of this
   // face's class (serif, sans, mono) and style (FontCatalog::FallbackFace), with this face's
-  // synthetic styles. This face itself when it has the code point, null when no face covers it.
-  // Faces live for the process, so the pointer stays valid.
+  // synthetic styles; a complex-script character goes to the face's complex-script fallback
+  // first (and the catalog face of that fallback's class and style when it lacks it too). This
+  // face itself when it has the code point, null when no face covers it. Faces live for the
+  // process, so the pointer stays valid.
   const FontFace* FaceFor(char32_t cp) const;
+  const FontFace* ComplexFallback() const { return FComplexFallback.get(); }
 
   // A table's raw bytes, empty when the face has none.
   std::string Table(uint32_t tag) const;
@@ -122,6 +131,7 @@ class FontFace {
   mutable std::mutex FFallbackLock;
   mutable std::unordered_map<char32_t, const FontFace*> FFallbacks;
   mutable int FClass = -1;  // the catalog class of this face, found on first use
+  std::shared_ptr<FontFace> FComplexFallback;
   std::vector<int32_t> FAdvances;
   TFaceMetrics FMetrics;
 };

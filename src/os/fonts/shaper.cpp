@@ -170,6 +170,12 @@ int Shaper::FirstLetterScriptKind(std::u16string_view text) {
   return 0;
 }
 
+bool Shaper::IsComplexScriptChar(char32_t c) {
+  if (c < 0x0590 || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return false;
+  const hb_script_t script = hb_unicode_script(hb_unicode_funcs_get_default(), c);
+  return !IsSimpleScript(script) && !IsNeutralScript(script);
+}
+
 bool Shaper::FirstStrongIsRTL(std::u16string_view text) {
   for (size_t i = 0; i < text.size();) {
     char32_t c = text[i++];

@@ -66,6 +66,9 @@ class Shaper {
   // script (every script but Latin, Greek, Cyrillic, Armenian, Georgian, the East Asian ones and
   // their like), 1 otherwise.
   static int FirstLetterScriptKind(std::u16string_view text);
+  // True for a character of a complex script (FirstLetterScriptKind 2): the characters a
+  // document's complex-script font serves.
+  static bool IsComplexScriptChar(char32_t c);
   // True when the first strong character of the text is a right-to-left one (false when there is
   // no strong character).
   static bool FirstStrongIsRTL(std::u16string_view text);

@@ -8,8 +8,14 @@
                     that has no properties of its own
   cs_fonts.docx     runs naming a Latin font and a different complex-script font (w:cs), size
                     (w:szCs) and weight (w:bCs), and a run of punctuation hinted East Asian
+  cs_fallback.docx  runs that start in Latin and go on in Hebrew or Arabic, which their Latin font
+                    (Calibri, Times New Roman) lacks, with a complex-script font of the other class
+                    (Times New Roman, Arial)
   lists.docx        numbered and bulleted right-to-left paragraphs (a two-digit number among them)
                     and a numbered left-to-right one
+  list_mark.docx    a numbered right-to-left paragraph whose mark is formatted right to left with a
+                    complex-script font, size and weight of its own (Courier New, 20 points, bold),
+                    its text 10 points in the default font
   leaders.docx      a tab with a dotted leader in a right-to-left paragraph, and in a left-to-right
                     paragraph whose text after the tab is Hebrew
 
@@ -91,6 +97,13 @@ run = p.add_run("\u201c\u201d")
 rpr = fonts(run, ascii="Courier New", hAnsi="Courier New", eastAsia="SimSun", hint="eastAsia")
 d.save("cs_fonts.docx")
 
+d = docx.Document()
+run = d.add_paragraph().add_run("Calibri text שלום עולם")
+fonts(run, ascii="Calibri", hAnsi="Calibri", cs="Times New Roman")
+run = d.add_paragraph().add_run("Serif text مرحبا بالعالم")
+fonts(run, ascii="Times New Roman", hAnsi="Times New Roman", cs="Arial")
+d.save("cs_fallback.docx")
+
 
 # --- lists and tab leaders in right-to-left paragraphs ---------------------------------------------
 
@@ -157,6 +170,25 @@ p = d.add_paragraph()
 listed(p, 92)
 p.add_run("first")
 d.save("lists.docx")
+
+# list_mark.docx: the label of a right-to-left paragraph is formatted by the paragraph's mark.
+d = docx.Document()
+numbering_level(93, "decimal", "%1.", start=7)
+p = d.add_paragraph()
+listed(p, 93)
+right_to_left(p)
+run = rtl_run(p, "סימן")
+measure(run._r.get_or_add_rPr(), "w:sz", 20)
+mark = OxmlElement("w:rPr")
+rfonts = OxmlElement("w:rFonts")
+rfonts.set(qn("w:cs"), "Courier New")
+mark.append(rfonts)
+mark.append(OxmlElement("w:bCs"))
+measure(mark, "w:sz", 20)
+measure(mark, "w:szCs", 40)
+mark.append(OxmlElement("w:rtl"))
+p._p.get_or_add_pPr().append(mark)
+d.save("list_mark.docx")
 
 
 def tab_stop(paragraph, pos_twips, leader="dot"):
