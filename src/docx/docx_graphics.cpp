@@ -867,6 +867,8 @@ TQuarnGraphicObj* TQuarnDocxGraphicsReader::DoShape(TVMLReader* AVML, TCT_TextBo
   obj->SetURL(shape->FCommon.FHref);
   obj->SetTitle(shape->FCommon.FTitle);
   if (rot && !shape->FFillColor.empty()) rot->SetFillColor(QuarnDocxVmlColor(shape->FFillColor));
+  // filled="f": no fill at all (a text box over a picture or a coloured page must not hide it).
+  if (rot && shape->FFilled != KIV_NOTSET_BOOL) rot->SetFilled(shape->FFilled != 0);
   if (auto* gs = dynamic_cast<TQuarnGraphicShape*>(obj)) {
     TKIVList<TCT_ImageData>* images = shape->V_EG_ShapeElements()->V_ImagedataKivList();
     TCT_ImageData* image = images->Count() > 0 ? images->Items(0) : AVML->V_Imagedata();

@@ -234,12 +234,13 @@ void TQuarnReadDOCX::DoNumbering() {
     level->SetAlign(align);
     uint16_t format = lvl->NumFmt() && IsSet(lvl->NumFmt()->Val()) ? lvl->NumFmt()->Val()
                                                                    : static_cast<uint16_t>(stnfDecimal);
-    if (format != stnfOrdinal) {
-      TQuarnNumberingStyleExType ex = anstxNone;
-      level->SetStyle(NumberStyle(format, ex));
-      level->SetStyleEx(ex);
-      if (format == stnfBullet && lvl->LvlText()) level->SetText(lvl->LvlText()->Val());
-    }
+    // An ordinal level ("1st") is a decimal level with its extended format, like every format
+    // the label styles do not name: left as it was, it kept the bullet a new level starts with
+    // and printed its level text ("%2|") as the bullet.
+    TQuarnNumberingStyleExType ex = anstxNone;
+    level->SetStyle(NumberStyle(format, ex));
+    level->SetStyleEx(ex);
+    if (format == stnfBullet && lvl->LvlText()) level->SetText(lvl->LvlText()->Val());
     if (lvl->Suff() && IsSet(lvl->Suff()->Val())) level->SetSuffix(lvl->Suff()->Val());
     if (lvl->LvlText()) level->SetText(lvl->LvlText()->Val());
     if (lvl->Start() && IsSet(lvl->Start()->Val())) level->SetStartVal(lvl->Start()->Val());

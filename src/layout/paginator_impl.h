@@ -30,6 +30,13 @@ struct TQuarnListCounters {
 UString QuarnListCounterText(TQuarnNumberingStyleType AStyle, int32_t ACounter);
 inline constexpr int32_t QuarnMaxLetterNumberLength = 8;
 
+// The number text of a counter in one of the extended formats the engine writes itself without
+// the host's numbering event: ordinals ("1st", "22nd"), English words ("Twelve", "Twelfth"),
+// zero-padded decimals ("07") and numbers in dashes ("- 7 -"). False for the other formats and
+// for counters the words do not cover (below 1 or above QuarnMaxNumberWords), which keep decimal.
+bool QuarnListCounterTextEx(TQuarnNumberingStyleExType AStyle, int32_t ACounter, UString& AText);
+inline constexpr int32_t QuarnMaxNumberWords = 999999;
+
 class TQuarnPaginatorImpl : public TQuarnPaginator {
  public:
   // Measures with the main document's master properties; AMainDoc may be nil (then fields that

@@ -626,6 +626,31 @@ TEST(DocxVml, StrokeArrowsHandlesAndTextPath) {
   EXPECT_EQ(g->TQuarnGraphicObj::Title(), u"tip");
 }
 
+// filled="f" leaves a shape without a fill (a text box over a picture stays see-through); without
+// it, or with "t", the shape is filled.
+TEST(DocxVml, FilledOffIsRead) {
+  struct Case {
+    const char* pict;
+    bool filled;
+  } cases[] = {
+      {"<v:rect style=\"width:10pt;height:5pt\" filled=\"f\"/>", false},
+      {"<v:rect style=\"width:10pt;height:5pt\" filled=\"t\" fillcolor=\"red\"/>", true},
+      {"<v:oval style=\"width:10pt;height:5pt\"/>", true},
+      {"<v:shapetype id=\"_x0000_t202\" coordsize=\"21600,21600\" path=\"m,l,21600r21600,l21600,xe\"/>"
+       "<v:shape type=\"#_x0000_t202\" style=\"position:absolute;width:40pt;height:20pt\" filled=\"false\" "
+       "stroked=\"f\"><v:textbox><w:txbxContent><w:p><w:r><w:t>boxed</w:t></w:r></w:p></w:txbxContent>"
+       "</v:textbox></v:shape>",
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pict);
+    Story s(P(Pict(c.pict)));
+    auto* g = dynamic_cast<TQuarnGraphicRotate*>(s.Graphic());
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g->Filled(), c.filled);
+  }
+}
+
 // A type named but never declared no longer drops the shape (text boxes were lost with it): the
 // shape is a rectangle of its own size, with a warning naming the type.
 TEST(DocxVml, MissingTypeGivesARectangleAndRotationIsRead) {

@@ -184,7 +184,9 @@ TEST(DocxReadNumbering, LevelsFormatsAndSharedDefinitions) {
   EXPECT_EQ(n.FindList(8)->Count(), 1);
 
   EXPECT_EQ(n.Find(9, 0)->StyleEx(), anstxNone);
-  EXPECT_EQ(n.Find(9, 1)->StyleEx(), anstxNone);  // "ordinal" keeps the style it had
+  // An ordinal level is a decimal one with its extended format (it used to stay a bullet).
+  EXPECT_EQ(n.Find(9, 1)->Style(), anstDecimal);
+  EXPECT_EQ(n.Find(9, 1)->StyleEx(), anstxOrdinal);
   EXPECT_EQ(n.FindList(404), nullptr);
 }
 
@@ -229,6 +231,49 @@ TEST(DocxReadNumbering, OverridesStyleLinksAndRestarts) {
   EXPECT_EQ(a->NumList()->Items(1)->RestartAfter(), 0);
   EXPECT_EQ(a->NumList()->Items(0)->RestartAfter(), -1);
   EXPECT_EQ(a->NumList()->Items(2)->Style(), anstNone);
+}
+
+// Definitions that only link styles which lead back to them, a w:num of a missing definition,
+// overrides of levels outside 0..8 and paragraphs of levels a list does not have: the document
+// loads whole, the looping lists are left out and the override of a level that exists is kept.
+TEST(DocxReadNumbering, LoopingLinksAndMissingLevelsLoadWhole) {
+  const std::string numbering =
+      "<w:abstractNum w:abstractNumId=\"1\"><w:numStyleLink w:val=\"LoopA\"/></w:abstractNum>"
+      "<w:abstractNum w:abstractNumId=\"2\"><w:numStyleLink w:val=\"LoopB\"/></w:abstractNum>"
+      "<w:abstractNum w:abstractNumId=\"3\">" +
+      Lvl(0, "ordinal", "%1.%5.%9|") +
+      "</w:abstractNum>"
+      "<w:num w:numId=\"1\"><w:abstractNumId w:val=\"1\"/></w:num>"
+      "<w:num w:numId=\"2\"><w:abstractNumId w:val=\"2\"/></w:num>"
+      "<w:num w:numId=\"3\"><w:abstractNumId w:val=\"404\"/></w:num>"
+      "<w:num w:numId=\"4\"><w:abstractNumId w:val=\"3\"/><w:lvlOverride w:ilvl=\"12\"><w:startOverride "
+      "w:val=\"5\"/></w:lvlOverride><w:lvlOverride w:ilvl=\"-3\"><w:lvl w:ilvl=\"-3\"/></w:lvlOverride>"
+      "<w:lvlOverride w:ilvl=\"0\"><w:startOverride w:val=\"7\"/></w:lvlOverride></w:num>";
+  const std::string styles =
+      "<w:style w:type=\"numbering\" w:styleId=\"LoopA\"><w:name w:val=\"LoopA\"/>"
+      "<w:pPr><w:numPr><w:numId w:val=\"2\"/></w:numPr></w:pPr></w:style>"
+      "<w:style w:type=\"numbering\" w:styleId=\"LoopB\"><w:name w:val=\"LoopB\"/>"
+      "<w:pPr><w:numPr><w:numId w:val=\"1\"/></w:numPr></w:pPr></w:style>";
+  auto item = [](int ANum, int ALevel, const char* AText) {
+    return std::string("<w:p><w:pPr><w:numPr><w:ilvl w:val=\"") + std::to_string(ALevel) +
+           "\"/><w:numId w:val=\"" + std::to_string(ANum) + "\"/></w:numPr></w:pPr><w:r><w:t>" + AText +
+           "</w:t></w:r></w:p>";
+  };
+  DocxPackage pkg(DocumentXml(item(1, 0, "a") + item(2, 0, "b") + item(3, 0, "c") + item(4, 8, "d") +
+                              item(4, 99, "e") + item(4, -1, "f") + item(4, 0, "g")));
+  pkg.Word("numbering", "rN", "numbering.xml", WordXml("w:numbering", numbering));
+  pkg.Word("styles", "rS", "styles.xml", WordXml("w:styles", styles));
+  Doc d;
+  d.Load(pkg.Build());
+  EXPECT_EQ(Text(&d.Editor), u"a|b|c|d|e|f|g|");
+  TQuarnLogParas& paras = *d.Editor.Paras();
+  EXPECT_TRUE(ModelInvariants(&paras));
+  EXPECT_EQ(paras.Items(0)->AsPara()->PAPX()->GetNumbering(), nullptr) << "a loop of style links";
+  EXPECT_EQ(paras.Items(2)->AsPara()->PAPX()->GetNumbering(), nullptr) << "a missing definition";
+  TQuarnNumbering* top = paras.Items(6)->AsPara()->PAPX()->GetNumbering();
+  ASSERT_NE(top, nullptr);
+  EXPECT_EQ(top->StartVal(), 7);
+  EXPECT_EQ(top->StyleEx(), anstxOrdinal);
 }
 
 TEST(DocxReadNumbering, PictureBulletsByTheirIds) {

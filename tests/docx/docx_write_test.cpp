@@ -187,8 +187,11 @@ assert a == b, '\n'.join(str(x) + '  <>  ' + str(y) for x, y in zip(a, b) if x !
 assert runs(ours) == runs(src), (runs(ours), runs(src))
 # Inline pictures, with their sizes; a VML picture of the source is written as a DrawingML one,
 # which python-docx counts too. Of alternate content the reader takes the first choice it converts,
-# else the fallback (a diagram's picture).
-shapes = lambda path: [(s.width, s.height) for s in docx.Document(path).inline_shapes]
+# else the fallback (a diagram's picture). python-docx lists every drawing in the line, shapes and
+# charts too; only pictures are compared (a shape in the line is saved as a shape, not a picture).
+from docx.enum.shape import WD_INLINE_SHAPE
+PICTURES = (WD_INLINE_SHAPE.PICTURE, WD_INLINE_SHAPE.LINKED_PICTURE)
+shapes = lambda path: [(s.width, s.height) for s in docx.Document(path).inline_shapes if s.type in PICTURES]
 UNDERSTOOD = {'w', 'r', 'wp', 'a', 'pic', 'v', 'o', 'w10'}
 def vml_inline(e):
     if e.tag.endswith('}AlternateContent'):

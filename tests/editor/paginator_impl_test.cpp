@@ -179,6 +179,67 @@ TEST_F(ListNumbers, CountersPastTheAlphabetAndHugeCountersStayShort) {
     EXPECT_EQ(QuarnListCounterText(c.style, c.counter), c.text) << int(c.style) << " " << c.counter;
 }
 
+TEST_F(ListNumbers, ExtendedFormatsTheEngineWritesItself) {
+  struct Case {
+    TQuarnNumberingStyleExType style;
+    int32_t counter;
+    const char16_t* text;  // nullptr: left to decimal
+  } cases[] = {
+      {anstxOrdinal, 1, u"1st"},
+      {anstxOrdinal, 2, u"2nd"},
+      {anstxOrdinal, 3, u"3rd"},
+      {anstxOrdinal, 4, u"4th"},
+      {anstxOrdinal, 11, u"11th"},
+      {anstxOrdinal, 12, u"12th"},
+      {anstxOrdinal, 113, u"113th"},
+      {anstxOrdinal, 121, u"121st"},
+      {anstxOrdinal, 0, u"0th"},
+      {anstxOrdinal, INT32_MIN, u"-2147483648th"},
+      {anstxCardinalText, 1, u"One"},
+      {anstxCardinalText, 15, u"Fifteen"},
+      {anstxCardinalText, 40, u"Forty"},
+      {anstxCardinalText, 123, u"One hundred twenty-three"},
+      {anstxCardinalText, 999999, u"Nine hundred ninety-nine thousand nine hundred ninety-nine"},
+      {anstxCardinalText, 1000, u"One thousand"},
+      {anstxOrdinalText, 1, u"First"},
+      {anstxOrdinalText, 12, u"Twelfth"},
+      {anstxOrdinalText, 20, u"Twentieth"},
+      {anstxOrdinalText, 22, u"Twenty-second"},
+      {anstxOrdinalText, 105, u"One hundred fifth"},
+      {anstxOrdinalText, 0, nullptr},
+      {anstxCardinalText, 1000000, nullptr},
+      {anstxDecimalZero, 7, u"07"},
+      {anstxDecimalZero, 10, u"10"},
+      {anstxDecimalZero, -3, u"-3"},
+      {anstxNumberInDash, 4, u"- 4 -"},
+      {anstxDecimal, 4, nullptr},
+      {anstxHebrew1, 4, nullptr},
+  };
+  for (const Case& c : cases) {
+    UString text;
+    EXPECT_EQ(QuarnListCounterTextEx(c.style, c.counter, text), c.text != nullptr)
+        << int(c.style) << " " << c.counter;
+    if (c.text) {
+      EXPECT_EQ(text, c.text) << int(c.style) << " " << c.counter;
+    }
+  }
+}
+
+// Each placeholder takes its own level's format: an ordinal level under a decimal one.
+TEST_F(ListNumbers, EachPlaceholderTakesItsLevelsExtendedFormat) {
+  TQuarnNumbering* list = NewList(anstDecimal);
+  TQuarnNumbering* top = Level(list, 0, anstDecimal, u"%1|");
+  TQuarnNumbering* inner = Level(list, 1, anstDecimal, u"%1-%2|");
+  inner->SetStyleEx(anstxOrdinal);
+  TQuarnLogPara* one = Item(top);
+  TQuarnLogPara* first = Item(inner);
+  TQuarnLogPara* second = Item(inner);
+  Layout();
+  EXPECT_EQ(one->NumbText(), u"1|");
+  EXPECT_EQ(first->NumbText(), u"1-1st|");
+  EXPECT_EQ(second->NumbText(), u"1-2nd|");
+}
+
 TEST_F(ListNumbers, AStartValueAtTheTopOfTheRangeNeitherWrapsNorGrows) {
   TQuarnLogPara* first = ListPara(anstLowerLetter, 0, u"%1", INT32_MAX);
   TQuarnLogPara* second = ListPara(anstLowerLetter, 0, u"%1", INT32_MAX);

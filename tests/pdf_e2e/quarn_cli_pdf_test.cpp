@@ -266,6 +266,7 @@ std::map<std::string, WordBox> WordsOfPage1(const std::string& APdf) {
 // list starts at its own start, a w:num with a start override counts apart, an outline whose first
 // heading is of the third level reads "1.1.1", a level that never restarts counts on, and a
 // paragraph's own indent puts its text where it says rather than at the level's two inches.
+// Levels in extended formats write their counters in them, also inside another level's label.
 TEST(QuarnConvertPdf, ListsCountPerListWithTheirOverridesAndIndents) {
   QUARN_REQUIRE_TOOL("pdftotext");
   const char* data = std::getenv("QUARN_TEST_DATA");
@@ -293,6 +294,11 @@ TEST(QuarnConvertPdf, ListsCountPerListWithTheirOverridesAndIndents) {
   EXPECT_EQ(label("HeadingThird"), "1.1.1") << "unused outer levels show their start";
   EXPECT_EQ(label("CountsOnTwo"), "(2)") << "a level that never restarts";
   EXPECT_EQ(label("OwnIndent"), "4.");
+  EXPECT_EQ(label("TopLevel"), "1|");
+  EXPECT_EQ(label("OrdinalFirst"), "1st|") << "an ordinal level";
+  EXPECT_EQ(label("OrdinalSecond"), "2nd|");
+  EXPECT_EQ(label("WordsFirst"), "First:") << "ordinal words";
+  EXPECT_EQ(label("PaddedOne"), "1.01") << "a zero-padded level after a decimal one";
   const std::map<std::string, WordBox> words = WordsOfPage1(out);
   ASSERT_TRUE(words.count("OwnIndent") && words.count("ClauseOne")) << text;
   EXPECT_NEAR(words.at("OwnIndent").x, 72, 2) << "its own indent: the margin";

@@ -36,11 +36,11 @@ namespace {
 
 // S: the eight names before C, C, o:spt (the preset shape number real files carry on shapes and
 // shape types), then id (read; the shape's writers leave it out).
-#define QUARN_VML_STD_DEFS                                                                     \
-  {"type", kakString}, {"style", kakString}, {"path", kakString}, {"adj", kakString},          \
-      {"fillcolor", kakString}, {"stroked", kakBoolDef, false, 1}, {"strokecolor", kakString}, \
-      {"strokeweight", kakString}, QUARN_VML_COMMON_DEFS, {"o:spt", kakString}, {              \
-    "id", kakString                                                                            \
+#define QUARN_VML_STD_DEFS                                                                             \
+  {"type", kakString}, {"style", kakString}, {"path", kakString}, {"adj", kakString},                  \
+      {"fillcolor", kakString}, {"stroked", kakBoolDef, false, 1}, {"strokecolor", kakString},         \
+      {"strokeweight", kakString}, QUARN_VML_COMMON_DEFS, {"o:spt", kakString}, {"filled", kakBool}, { \
+    "id", kakString                                                                                    \
   }
 
 constexpr TKivAttrDef kStdDefs[] = {QUARN_VML_STD_DEFS};
@@ -210,7 +210,8 @@ void* TCT_ShapeStd::AttrField(int32_t index) {
       break;
   }
   if (i < 8 + TVmlCommonAttrs::kCount) return FCommon.Field(i - 8);
-  if (i == kStdCount - 2) return &FO_Spt;
+  if (i == kStdCount - 3) return &FO_Spt;
+  if (i == kStdCount - 2) return &FFilled;
   if (i == kStdCount - 1) return &FId;
   return before == 0 ? OwnField(i - kStdCount) : nullptr;
 }
@@ -264,8 +265,9 @@ void TCT_ShapeStd::Clear() {
   UString id = FId, type = FType, style = FStyle, path = FPath, adj = FAdj, fill = FFillColor;
   UString strokeColor = FStrokeColor, strokeWeight = FStrokeWeight;
   uint16_t print = FCommon.FPrint;
+  const uint8_t filled = FFilled;
   TKIVBase::Clear();
-  FId = id, FType = type, FStyle = style, FPath = path, FAdj = adj, FFillColor = fill;
+  FId = id, FType = type, FStyle = style, FPath = path, FAdj = adj, FFillColor = fill, FFilled = filled;
   FStrokeColor = strokeColor, FStrokeWeight = strokeWeight;
   FCommon.FPrint = print;
   FStroked = true;

@@ -71,6 +71,7 @@ class TCT_ShapeStd : public TKIVBase {
   TKIVBase* FTextBoxReader;  // not owned: takes v:textbox
   UString FId, FType, FStyle, FPath, FAdj, FFillColor;
   bool FStroked = true;
+  uint8_t FFilled = KIV_NOTSET_BOOL;
   UString FStrokeColor, FStrokeWeight;
   TVmlCommonAttrs FCommon;
   UString FO_Spt;
@@ -83,7 +84,9 @@ class TCT_ShapeStd : public TKIVBase {
   virtual void* OwnField(int32_t /*index*/) { return nullptr; }
   // Kinds that take children of their own (o:ink) before the shape's children.
   virtual TKIVBase* OwnChild(TKivReadXML& /*reader*/) { return nullptr; }
-  static constexpr int32_t kStdCount = 42;  // S (40), o:spt and id, which is read, not written
+  // S (40), o:spt, filled (a shape without a fill: text boxes over other content) and id, which
+  // is read, not written.
+  static constexpr int32_t kStdCount = 43;
 };
 
 // v:shape

@@ -8,7 +8,8 @@
 #     properties; sections with their page sizes, margins and headers, a merged table; inline
 #     pictures in the body and the header.
 #   python-docx with raw XML put into its body (make_pydocx_shape_fixtures.py): text boxes as
-#     word-processing shapes, one without a VML fallback, one with, and an inline ellipse.
+#     word-processing shapes, one without a VML fallback, one with, and an inline ellipse; a text
+#     box standing in the line beside an inline picture.
 #   LibreOffice headless, from the hand-written flat ODT files here: lists, columns, a landscape
 #     page, protection, tab stops; notes, comments, bookmarks, fields and a tracked insertion;
 #     a text box and an anchored picture.
@@ -36,7 +37,7 @@ made="$made xml_roundtrip_styles_sections xml_roundtrip_shapes_pictures xml_roun
 "$py" "$here/make_writer_roundtrip_fixtures.py" "$work"
 made="$made pydocx_xml_writer_roundtrip"
 "$py" "$here/make_pydocx_shape_fixtures.py" "$work"
-made="$made pydocx_shapes_without_fallback"
+made="$made pydocx_shapes_without_fallback pydocx_inline_shape_and_picture"
 
 if command -v soffice >/dev/null 2>&1; then
   for src in lo_lists_columns_landscape_tabs lo_notes_comments_bookmarks_fields_tracking lo_text_box_anchored_picture; do

@@ -12,13 +12,23 @@ WordprocessingML drawings are put the way later word processors write text boxes
   3. A floating ellipse shape (a plain w:drawing, no alternate content) 1 in by 0.5 in, filled
      light blue, 3 in right of the column's edge, holding "Floating ellipse".
 
+Also writes pydocx_inline_shape_and_picture.docx: "Inline box" then a text box standing in the
+line (a plain w:drawing whose wp:inline holds a wps:wsp rectangle 1.5 in by 0.5 in with
+"Inline words", no alternate content),
+and a paragraph with an inline picture of 1 in by 0.5 in (a 2 by 1 pixel PNG) added by
+python-docx, so round-trip checks can tell shapes in the line from pictures.
+
 Usage: make_pydocx_shape_fixtures.py OUTPUT_DIR
 """
+import io
 import os
+import struct
 import sys
+import zlib
 
 from docx import Document
 from docx.oxml import parse_xml
+from docx.shared import Inches
 
 NS = (
     'xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main" '
@@ -84,3 +94,26 @@ sect.addprevious(para(
           '<a:solidFill><a:srgbClr val="99CCFF"/></a:solidFill>') +
     '</wp:anchor></w:drawing></w:r>'))
 doc.save(os.path.join(sys.argv[1], "pydocx_shapes_without_fallback.docx"))
+
+
+def tiny_png():
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+    rows = b"\x00\xff\x00\x00\x00\x00\xff"  # one row: filter 0, a red and a blue pixel
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", 2, 1, 8, 2, 0, 0, 0)) +
+            chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b""))
+
+
+doc = Document()
+body = doc.element.body
+sect = body[-1]
+cx, cy = 3 * EMU_IN // 2, EMU_IN // 2
+sect.addprevious(para(
+    '<w:r><w:t xml:space="preserve">Inline box </w:t></w:r><w:r>'
+    f'<w:drawing><wp:inline distT="0" distB="0" distL="0" distR="0"><wp:extent cx="{cx}" cy="{cy}"/>'
+    '<wp:effectExtent l="0" t="0" r="0" b="0"/><wp:docPr id="5" name="Text Box 5"/>'
+    + wsp("Inline words", "rect", cx, cy, '<a:solidFill><a:srgbClr val="FFFFFF"/></a:solidFill>') +
+    '</wp:inline></w:drawing></w:r>'))
+doc.add_paragraph("Picture follows.")
+doc.add_picture(io.BytesIO(tiny_png()), width=Inches(1), height=Inches(0.5))
+doc.save(os.path.join(sys.argv[1], "pydocx_inline_shape_and_picture.docx"))

@@ -13,6 +13,9 @@ processors write them, for the end-to-end list tests. Each paragraph's text name
      stands a quarter inch from the margin, not two inches.
   6. A bullet list whose level's w:rPr names the Symbol font with the private-use bullet F0B7, and
      a numbered level whose label is 20 pt red in its w:rPr.
+  7. Extended number formats (w:num 6): a decimal level "%1|" over an ordinal level "%2|" ("1st|",
+     "2nd|"), an ordinalText level "%3:" ("First:") and a decimalZero level "%1.%4" that also
+     shows the decimal level above it ("1.01").
 
 Usage: make_xml_lists.py OUTPUT_DIR
 """
@@ -42,11 +45,13 @@ numbering = f"""<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
 <w:abstractNum w:abstractNumId="11">{lvl(0, "lowerLetter", "%1)", 720)}</w:abstractNum>
 <w:abstractNum w:abstractNumId="12">{lvl(0, "decimal", "%1", 432, 432)}{lvl(1, "decimal", "%1.%2", 576, 576)}{lvl(2, "decimal", "%1.%2.%3", 720, 720)}{lvl(3, "decimal", "(%4)", 1080, 360, '<w:lvlRestart w:val="0"/>')}</w:abstractNum>
 <w:abstractNum w:abstractNumId="13">{lvl(0, "bullet", chr(0xF0B7), 720, 360, "", '<w:rFonts w:ascii="Symbol" w:hAnsi="Symbol" w:hint="default"/>')}{lvl(1, "decimal", "%2.", 1440, 360, "", '<w:color w:val="FF0000"/><w:sz w:val="40"/>')}</w:abstractNum>
+<w:abstractNum w:abstractNumId="14">{lvl(0, "decimal", "%1|", 432, 432)}{lvl(1, "ordinal", "%2|", 576, 576)}{lvl(2, "ordinalText", "%3:", 1440, 864)}{lvl(3, "decimalZero", "%1.%4", 1440, 720)}</w:abstractNum>
 <w:num w:numId="1"><w:abstractNumId w:val="10"/></w:num>
 <w:num w:numId="2"><w:abstractNumId w:val="11"/></w:num>
 <w:num w:numId="3"><w:abstractNumId w:val="10"/><w:lvlOverride w:ilvl="0"><w:startOverride w:val="1"/></w:lvlOverride></w:num>
 <w:num w:numId="4"><w:abstractNumId w:val="12"/></w:num>
 <w:num w:numId="5"><w:abstractNumId w:val="13"/></w:num>
+<w:num w:numId="6"><w:abstractNumId w:val="14"/></w:num>
 </w:numbering>"""
 
 body = [
@@ -65,6 +70,11 @@ body = [
     p("OwnIndent", 1, 0, '<w:ind w:left="0" w:hanging="360"/>'),
     p("BulletSymbol", 5, 0),
     p("BigRedLabel", 5, 1),
+    p("TopLevel", 6, 0),
+    p("OrdinalFirst", 6, 1),
+    p("OrdinalSecond", 6, 1),
+    p("WordsFirst", 6, 2),
+    p("PaddedOne", 6, 3),
 ]
 
 document = f"""<?xml version="1.0" encoding="UTF-8" standalone="yes"?>

@@ -57,8 +57,8 @@ TEST(VmlShapes, FragmentsRoundTrip) {
        "<v:oval style=\"a\"/><v:image o:spid=\"s\"><v:imagedata r:id=\"rId3\"/></v:image>"
        "<v:roundrect strokecolor=\"blue\" arcsize=\"10923f\"/><v:arc style=\"s\" startAngle=\"-90\" "
        "endAngle=\"0\"/><v:curve from=\"0,0\" control1=\"1,1\" control2=\"2,2\" to=\"3,3\"/>"
-       "<v:polyline points=\"0,0,10,10\"/>",
-       {"Unknown Attribute \"filled\""}},
+       "<v:polyline filled=\"0\" points=\"0,0,10,10\"/>",
+       {}},
       {"group keeps every shape and nested group in order",
        "<v:group style=\"g\" coordsize=\"100,100\" editas=\"canvas\"><v:rect style=\"r1\"/><v:oval "
        "style=\"o\"/>"
