@@ -217,8 +217,10 @@ void TDocxManager::LoadFromStream(TStream& AStream) {
     std::unique_ptr<TStream> s = FOPC->ReadDocument();
     if (!s) throw Exception("Can not find document in OPC");
     FDocxDocument->Root()->Clear();
-    PrepareRead(*FDocxDocument);
-    FDocxDocument->LoadFromStream(*s);
+    if (!FDeferMainDocument) {
+      PrepareRead(*FDocxDocument);
+      FDocxDocument->LoadFromStream(*s);
+    }
   }
   TOPCItem* main = FOPC->Document();
   // 3. Pictures of the main part.
@@ -302,6 +304,28 @@ void TDocxManager::LoadFromStream(TStream& AStream) {
   // 10. External hyperlinks, registered under their relationship ids.
   TStringList links;
   if (FOPC->ReadHyperlinks(links)) FHyperlinks->Add(links);
+}
+
+void TDocxManager::ReadMainDocument(const std::function<void(std::string_view)>& AOnText,
+                                    const std::function<void(TKIVReader&)>& AOnEndTag) {
+  TOPCItem* main = FOPC->Document();
+  if (!main) throw Exception("Can not find document in OPC");
+  std::unique_ptr<TStream> s = FOPC->ItemOpenStream(main);
+  if (!s) throw Exception("Can not find document in OPC");
+  FDocxDocument->Root()->Clear();
+  PrepareRead(*FDocxDocument);
+  TKIVReader& reader = FDocxDocument->Reader();
+  // The hooks serve this read only.
+  struct Unhook {
+    TKIVReader& R;
+    ~Unhook() {
+      R.SetOnText(nullptr);
+      R.SetOnEndTag(nullptr);
+    }
+  } unhook{reader};
+  reader.SetOnText(AOnText);
+  reader.SetOnEndTag(AOnEndTag);
+  FDocxDocument->LoadFromStream(*s);
 }
 
 void TDocxManager::RememberPicture(TQuarnPicture* APicture) {

@@ -9,7 +9,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <string_view>
 #include <unordered_map>
 
 #include "base/streams.h"
@@ -68,6 +70,15 @@ class TDocxManager {
   // The package is read from AStream as parts are asked for: the stream must stay alive until
   // the manager is cleared or freed.
   void LoadFromStream(TStream& AStream);
+  // With this on, LoadFromStream finds the main document part but leaves it unread, and
+  // ReadMainDocument reads it later, handing its text and its end tags to the caller as they
+  // go: a reader that converts the body block by block and drops each converted block never
+  // holds the whole body's tree. Off by default (the main part is read whole).
+  void SetDeferMainDocument(bool AValue) { FDeferMainDocument = AValue; }
+  // Reads the main part into DocxDocument() (after a deferred LoadFromStream): AOnText sees the
+  // part's whole text before its first element is handled, AOnEndTag each end tag.
+  void ReadMainDocument(const std::function<void(std::string_view)>& AOnText,
+                        const std::function<void(TKIVReader&)>& AOnEndTag);
   // A header or footer part by the main part's relationship id; nullptr when the package has
   // no such part. That part becomes the container's current part (SaveCurrOPCItem).
   std::unique_ptr<TDocxDocument> ReadHeader(UStringView ARId);
@@ -198,6 +209,7 @@ class TDocxManager {
   std::unique_ptr<TKivSimpleDOM> FDocPropsCore;
   std::unique_ptr<TKivSimpleDOM> FDocPropsApp;
   TOPCItem* FOPCDoc = nullptr;
+  bool FDeferMainDocument = false;
   TOPCItem* FCurrOPCItem = nullptr;
   TOPCItem* FLastRead = nullptr;
   TOPCItem* FNumberingItem = nullptr;

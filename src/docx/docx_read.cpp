@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -95,7 +97,181 @@ void CollectText(TEG_PContentList& AList, UString& AText, int32_t ADepth = 0) {
   }
 }
 
+// Where the body's own section properties stand in a main part's text. They come last in the
+// body, yet converting its blocks needs them first (page and text widths place floating
+// graphics), so the text is looked through for them before the body is read block by block.
+// Only element nesting is followed: comments, processing instructions, CDATA and quoted
+// attribute values are stepped over whole.
+struct BodyOutline {
+  std::string_view Root;  // the document element's start tag, as written
+  std::string_view Body;  // the body's start tag
+  std::string_view RootName, BodyName;
+  std::vector<std::string_view> SectPrs;  // each sectPr child of the body, whole
+};
+
+std::string_view LocalNameOf(std::string_view AName) {
+  const size_t colon = AName.find(':');
+  return colon == std::string_view::npos ? AName : AName.substr(colon + 1);
+}
+
+// False when the text is not shaped as expected (the caller then reads the body's own
+// properties after the body, as a fallback).
+bool OutlineBody(std::string_view AText, BodyOutline& AOut) {
+  const size_t n = AText.size();
+  size_t i = 0;
+  int32_t depth = 0;
+  size_t sectStart = std::string_view::npos;
+  auto skipTo = [&](size_t from, std::string_view end) {
+    const size_t at = AText.find(end, from);
+    return at == std::string_view::npos ? n : at + end.size();
+  };
+  while (i < n) {
+    const size_t lt = AText.find('<', i);
+    if (lt == std::string_view::npos || lt + 1 >= n) break;
+    const char c = AText[lt + 1];
+    if (c == '?') {
+      i = skipTo(lt + 2, "?>");
+    } else if (c == '!') {
+      if (AText.compare(lt, 4, "<!--") == 0)
+        i = skipTo(lt + 4, "-->");
+      else if (AText.compare(lt, 9, "<![CDATA[") == 0)
+        i = skipTo(lt + 9, "]]>");
+      else {
+        // A declaration; an internal subset in brackets may hold '>' of its own.
+        size_t k = lt + 2;
+        int32_t brackets = 0;
+        while (k < n && (AText[k] != '>' || brackets > 0)) {
+          if (AText[k] == '[') ++brackets;
+          if (AText[k] == ']') --brackets;
+          ++k;
+        }
+        i = k + 1;
+      }
+    } else if (c == '/') {
+      const size_t gt = AText.find('>', lt);
+      if (gt == std::string_view::npos) return false;
+      i = gt + 1;
+      if (--depth < 0) return false;
+      if (depth == 2 && sectStart != std::string_view::npos) {
+        AOut.SectPrs.push_back(AText.substr(sectStart, i - sectStart));
+        sectStart = std::string_view::npos;
+      }
+      if (depth == 1 && !AOut.Body.empty()) return true;  // the body ended: nothing more to find
+    } else {
+      size_t k = lt + 1;
+      while (k < n && AText[k] != '>' && AText[k] != '/' && AText[k] != ' ' && AText[k] != '\t' &&
+             AText[k] != '\n' && AText[k] != '\r')
+        ++k;
+      const std::string_view name = AText.substr(lt + 1, k - lt - 1);
+      char quote = 0;
+      while (k < n && (quote || AText[k] != '>')) {
+        if (quote && AText[k] == quote)
+          quote = 0;
+        else if (!quote && (AText[k] == '"' || AText[k] == '\''))
+          quote = AText[k];
+        ++k;
+      }
+      if (k >= n) return false;
+      const bool empty = AText[k - 1] == '/';
+      i = k + 1;
+      const std::string_view tag = AText.substr(lt, i - lt);
+      if (depth == 0) {
+        AOut.Root = tag;
+        AOut.RootName = name;
+      } else if (depth == 1 && AOut.Body.empty() && LocalNameOf(name) == "body") {
+        if (empty) return false;
+        AOut.Body = tag;
+        AOut.BodyName = name;
+      } else if (depth == 2 && !AOut.Body.empty() && LocalNameOf(name) == "sectPr") {
+        if (empty)
+          AOut.SectPrs.push_back(tag);
+        else
+          sectStart = lt;
+      }
+      if (!empty) ++depth;
+    }
+  }
+  return false;
+}
+
 }  // namespace
+
+void TQuarnReadDOCX::ReadBody() {
+  TDocxDocument& part = *FManager->DocxDocument();
+  TQuarnLogParas& paras = *FDoc.Paras();
+  bool finalRead = false;  // the body's own section properties are converted
+  // The body's own section properties, from a document of just them, before any block.
+  auto onText = [&](std::string_view AText) {
+    BodyOutline outline;
+    if (!OutlineBody(AText, outline) || outline.Body.empty() || outline.SectPrs.empty()) return;
+    std::string text;
+    text.append(outline.Root).append(outline.Body);
+    for (std::string_view s : outline.SectPrs) text.append(s);
+    text.append("</").append(outline.BodyName).append("></").append(outline.RootName).append(">");
+    TDocxDocument only;
+    // Its faults are the main part's and are reported when the part itself is read; a text
+    // the look-ahead cut wrongly leaves the properties to be read after the body.
+    only.Reader().SetLimits(FManager->Limits().Xml);
+    QuarnDocxSetUnderstoodPrefixes(only.Reader());
+    try {
+      TBytesStream s(text);
+      only.LoadFromStream(s);
+    } catch (const EOutOfResources&) {
+      throw;
+    } catch (const Exception&) {
+      return;
+    }
+    TCT_Document* d = only.GetDocument();
+    if (d && d->Body() && d->Body()->SectPr()) {
+      DoSEP(d->Body()->SectPr(), *FDoc.SEP());
+      finalRead = true;
+    }
+  };
+  // Each block of the body is converted when its end tag closes it, then dropped with its tree,
+  // unless starts waiting for a later paragraph still point into it; the memory the dropped
+  // blocks took is given out again to the next ones.
+  TCT_Body* body = nullptr;
+  int32_t next = 0;  // the first item of the body's block list not converted yet
+  bool marked = false, dropping = true, sectPrAtMark = false;
+  TKIVDocBase::TKivMemoryMark mark;
+  auto onEndTag = [&](TKIVReader& AReader) {
+    if (AReader.OpenElements() != 2) return;
+    TCT_Document* d = part.GetDocument();
+    if (!d || !d->Body() || AReader.Current() != d->Body()) return;
+    body = d->Body();
+    TCT_BlockContents& blocks = body->BlockContents();
+    if (blocks.Count() > next) FStory->StreamBlocks(blocks, next, paras);
+    next = blocks.Count();
+    // The body's own properties read after the mark live in memory a rewind would give out
+    // again: from then on nothing is dropped.
+    if (marked && body->SectPr() && !sectPrAtMark) dropping = false;
+    if (!dropping || FStory->StreamHoldsBlocks()) return;
+    blocks.Clear();
+    next = 0;
+    if (marked) {
+      part.RewindMemory(mark);
+    } else {
+      mark = part.MarkMemory();
+      sectPrAtMark = body->SectPr() != nullptr;
+      marked = true;
+    }
+  };
+  FStory->BeginStream();
+  try {
+    FManager->ReadMainDocument(onText, onEndTag);
+    TCT_Document* d = part.GetDocument();
+    body = d ? d->Body() : nullptr;
+    if (body) {
+      if (body->BlockContents().Count() > next) FStory->StreamBlocks(body->BlockContents(), next, paras);
+      // Properties the outline did not find are still the body's: late, but not lost.
+      if (body->SectPr() && !finalRead) DoSEP(body->SectPr(), *FDoc.SEP());
+    }
+  } catch (...) {
+    FStory->AbortStream();
+    throw;
+  }
+  FStory->EndStream(paras);
+}
 
 TQuarnReadDOCX::TQuarnReadDOCX(TQuarnLogDocEditor& ADoc)
     : FDoc(ADoc),
@@ -104,6 +280,8 @@ TQuarnReadDOCX::TQuarnReadDOCX(TQuarnLogDocEditor& ADoc)
           std::make_unique<TDocxManager>(ADoc.DOP(), ADoc.Numberings(), ADoc.Hyperlinks(), ADoc.Pictures())),
       FProps(std::make_unique<TQuarnDocxPropReader>(ADoc)) {
   FManager->SetErrorList(&FWarnings);
+  // The body is read after the parts its conversion needs, and converted as it is read.
+  FManager->SetDeferMainDocument(true);
   FStoryContext.Doc = &ADoc;
   FStoryContext.CurrDoc = &ADoc;
   FStoryContext.Props = FProps.get();
@@ -149,11 +327,7 @@ void TQuarnReadDOCX::LoadFromStream(TStream& AStream) {
   if (FManager->DocxStyles()) DoStyles(*FDoc.Styles(), FManager->DocxStyles()->GetStyles());
   DoFootnotesEndnotes();
   DoComments();
-  if (TCT_Document* document = FManager->Document(); document && document->Body()) {
-    TCT_Body* body = document->Body();
-    if (body->SectPr()) DoSEP(body->SectPr(), *FDoc.SEP());
-    DoParas(*FDoc.Paras(), body->BlockContents());
-  }
+  ReadBody();
   DoHeadersFooters();
   // The page background, where the settings show it; its colour attribute holds the resolved
   // value even when a theme colour names it.

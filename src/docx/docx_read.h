@@ -85,6 +85,9 @@ class TQuarnReadDOCX {
   void Cleanup();
   // The story content of a body, cell, note or comment appended to AParas.
   void DoParas(TQuarnLogParas& AParas, TCT_BlockContents& ABlocks);
+  // The main part read and its body converted block by block as the blocks arrive, each block's
+  // tree dropped once it is converted, so a long document's body tree is never whole in memory.
+  void ReadBody();
 
   // --- property conversion (the property reader's) ----------------------------------------------
   void DoCHPX(TCT_RPr* ARPr, TQuarnCHPX& ACHPX) { FProps->DoCHPX(ARPr, ACHPX); }

@@ -154,6 +154,11 @@ void TQuarnDocxStoryReader::DoParas(TCT_BlockContents& ABlocks, TQuarnLogParas& 
     std::swap(outer, FS);
     throw;
   }
+  FinishParas(AParas);
+  std::swap(outer, FS);
+}
+
+void TQuarnDocxStoryReader::FinishParas(TQuarnLogParas& /*AParas*/) {
   if (!FS.FieldsStack.empty()) Warn(u"A field begins without an end; it stays as its begin marker");
   // A comment whose range never ends still belongs to the document, as a single marker.
   if (FContext.Doc && FContext.Doc->Comments())
@@ -161,7 +166,41 @@ void TQuarnDocxStoryReader::DoParas(TCT_BlockContents& ABlocks, TQuarnLogParas& 
       marker->InheritNextCHPXIfNil();
       FContext.Doc->Comments()->Add(marker->AsComment());
     }
-  std::swap(outer, FS);
+}
+
+void TQuarnDocxStoryReader::BeginStream() {
+  FStreamOuter = State();
+  std::swap(FStreamOuter, FS);
+  FStreamPending = BlockPending();
+  FStreaming = true;
+}
+
+void TQuarnDocxStoryReader::StreamBlocks(TCT_BlockContents& ABlocks, int32_t AFrom, TQuarnLogParas& AParas) {
+  for (int32_t i = AFrom; i < ABlocks.Count(); ++i) DoBlock(ABlocks.GetItems(i), AParas, FStreamPending);
+}
+
+bool TQuarnDocxStoryReader::StreamHoldsBlocks() const {
+  return FStreamPending.Group || !FStreamPending.Perms.empty() || FS.PendingMarkup;
+}
+
+void TQuarnDocxStoryReader::EndStream(TQuarnLogParas& AParas) {
+  try {
+    FinishBlocks(AParas, FStreamPending);
+    if (FS.PendingMarkup && !AParas.Empty()) ApplyPendingStarts(LastParaOf(AParas));
+  } catch (...) {
+    AbortStream();
+    throw;
+  }
+  FinishParas(AParas);
+  AbortStream();
+}
+
+void TQuarnDocxStoryReader::AbortStream() {
+  if (!FStreaming) return;
+  std::swap(FStreamOuter, FS);
+  FStreamOuter = State();
+  FStreamPending = BlockPending();
+  FStreaming = false;
 }
 
 void TQuarnDocxStoryReader::DoBlocks(TCT_BlockContents& ABlocks, TQuarnLogParas& AParas,
@@ -171,43 +210,47 @@ void TQuarnDocxStoryReader::DoBlocks(TCT_BlockContents& ABlocks, TQuarnLogParas&
   // starts, so they land on its first paragraph.
   BlockPending own;
   BlockPending& pending = AOuter ? *AOuter : own;
-  for (int32_t i = 0; i < ABlocks.Count(); ++i) {
-    TCT_BlockContent* item = ABlocks.GetItems(i);
-    if (TCT_P* p = item->P()) {
-      TQuarnLogPara* para = AParas._Add();
-      for (TEG_RunLevelElts* l : pending.Perms) DoPermissions(l, para);
-      pending.Perms.clear();
-      DoPermissions(item->RunLevelElts(), para);
-      if (pending.Group) DoMarkup(pending.Group, para);
-      pending.Group = nullptr;
-      DoPara(p, para);
-    } else if (TCT_Tbl* tbl = item->Tbl()) {
-      DoTable(tbl, AParas);
-    } else if (TCT_SdtBlock* sdt = item->Sdt()) {
-      // Paragraphs, tables and nested controls of a block content control stand in the story
-      // as if the control were not there.
-      if (TCT_SdtContentBlock* content = sdt->SdtContent()) DoBlocks(content->Items(), AParas, &pending);
-    } else if (TEG_RunLevelElts* level = item->RunLevelElts()) {
-      if (!level->OnlyRangeMarkup()) {
-        if (level->PermStartKivList().Count() > 0) pending.Perms.push_back(level);
-        if (level->PermEndKivList().Count() > 0) DoPermissions(level, nullptr);
-      }
-      TEG_RangeMarkupElements& group = level->EG_RangeMarkupElements();
-      if (group.IsBegin()) {
-        // A second start group before any paragraph: the first one's starts go where the
-        // reading stands, at the end of the last paragraph.
-        if (pending.Group)
-          if (TQuarnLogPara* last = LastParaOf(AParas)) DoMarkup(pending.Group, last);
-        pending.Group = &group;
-      } else if (TQuarnLogPara* last = LastParaOf(AParas)) {
-        DoMarkupEnd(&group, last);
-      }
-    } else if (TCT_CustomXmlBlock* custom = item->CustomXml()) {
-      // Paragraphs and tables of block-level custom XML stand in the story like a control's.
-      DoBlocks(custom->Content(), AParas, &pending);
+  for (int32_t i = 0; i < ABlocks.Count(); ++i) DoBlock(ABlocks.GetItems(i), AParas, pending);
+  if (!AOuter) FinishBlocks(AParas, pending);
+}
+
+void TQuarnDocxStoryReader::DoBlock(TCT_BlockContent* item, TQuarnLogParas& AParas, BlockPending& pending) {
+  if (TCT_P* p = item->P()) {
+    TQuarnLogPara* para = AParas._Add();
+    for (TEG_RunLevelElts* l : pending.Perms) DoPermissions(l, para);
+    pending.Perms.clear();
+    DoPermissions(item->RunLevelElts(), para);
+    if (pending.Group) DoMarkup(pending.Group, para);
+    pending.Group = nullptr;
+    DoPara(p, para);
+  } else if (TCT_Tbl* tbl = item->Tbl()) {
+    DoTable(tbl, AParas);
+  } else if (TCT_SdtBlock* sdt = item->Sdt()) {
+    // Paragraphs, tables and nested controls of a block content control stand in the story
+    // as if the control were not there.
+    if (TCT_SdtContentBlock* content = sdt->SdtContent()) DoBlocks(content->Items(), AParas, &pending);
+  } else if (TEG_RunLevelElts* level = item->RunLevelElts()) {
+    if (!level->OnlyRangeMarkup()) {
+      if (level->PermStartKivList().Count() > 0) pending.Perms.push_back(level);
+      if (level->PermEndKivList().Count() > 0) DoPermissions(level, nullptr);
     }
+    TEG_RangeMarkupElements& group = level->EG_RangeMarkupElements();
+    if (group.IsBegin()) {
+      // A second start group before any paragraph: the first one's starts go where the
+      // reading stands, at the end of the last paragraph.
+      if (pending.Group)
+        if (TQuarnLogPara* last = LastParaOf(AParas)) DoMarkup(pending.Group, last);
+      pending.Group = &group;
+    } else if (TQuarnLogPara* last = LastParaOf(AParas)) {
+      DoMarkupEnd(&group, last);
+    }
+  } else if (TCT_CustomXmlBlock* custom = item->CustomXml()) {
+    // Paragraphs and tables of block-level custom XML stand in the story like a control's.
+    DoBlocks(custom->Content(), AParas, &pending);
   }
-  if (AOuter) return;
+}
+
+void TQuarnDocxStoryReader::FinishBlocks(TQuarnLogParas& AParas, BlockPending& pending) {
   // Starts after the last paragraph of the list: they begin at the end of that paragraph (a
   // bookmark covering nothing of it), or with the next paragraph read when the list is empty.
   TQuarnLogPara* last = LastParaOf(AParas);

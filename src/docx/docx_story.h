@@ -36,6 +36,7 @@ class TQuarnSEP;
 class TQuarnDocxPropReader;
 class TDocxManager;
 class TKIVReader;
+class TCT_BlockContent;
 class TCT_BlockContents;
 class TCT_P;
 class TCT_R;
@@ -107,6 +108,17 @@ class TQuarnDocxStoryReader {
   // Appends the converted block content to AParas. Markup left open at the end stays open for
   // the next call (a range may end in a later story of the same load).
   void DoParas(TCT_BlockContents& ABlocks, TQuarnLogParas& AParas);
+  // DoParas in pieces, for a story whose blocks arrive while its part is still being read:
+  // BeginStream, then StreamBlocks with the block list as it has grown (items from AFrom on are
+  // new), then EndStream once the list is complete, or AbortStream when the read fails. Earlier
+  // items may be dropped from the list between two calls whenever StreamHoldsBlocks is false.
+  void BeginStream();
+  void StreamBlocks(TCT_BlockContents& ABlocks, int32_t AFrom, TQuarnLogParas& AParas);
+  // True while starts met between blocks (range markup, permissions) wait for a later
+  // paragraph: they point into the items already read, which must stay.
+  bool StreamHoldsBlocks() const;
+  void EndStream(TQuarnLogParas& AParas);
+  void AbortStream();
   // Combines neighbouring runs of equal properties over the main document's body (tables
   // included), unless its section is right-to-left, where runs stay as read.
   void Cleanup();
@@ -205,6 +217,11 @@ class TQuarnDocxStoryReader {
     std::vector<TEG_RunLevelElts*> Perms;
   };
   void DoBlocks(TCT_BlockContents& ABlocks, TQuarnLogParas& AParas, BlockPending* AOuter);
+  void DoBlock(TCT_BlockContent* AItem, TQuarnLogParas& AParas, BlockPending& APending);
+  // The starts still waiting after a story's last block.
+  void FinishBlocks(TQuarnLogParas& AParas, BlockPending& APending);
+  // The end of DoParas: open fields and comments of the story.
+  void FinishParas(TQuarnLogParas& AParas);
 
   // Hyperlink targets by relationship id and by address, so many links cost no search of the
   // store each; items the store gained since the last look-up are indexed first.
@@ -215,6 +232,10 @@ class TQuarnDocxStoryReader {
 
   TQuarnDocxStoryContext& FContext;
   State FS;
+  // The streamed story's state while it is read (the caller's state waits in FStreamOuter).
+  State FStreamOuter;
+  BlockPending FStreamPending;
+  bool FStreaming = false;
   // The open table's grid as running sums of its column widths in points (one more entry than
   // columns, starting at 0); empty without a grid. A nested table keeps its own while it is read.
   std::vector<double> FGrid;

@@ -40,6 +40,7 @@ size_t RoundUp(size_t n, size_t to) { return (n + to - 1) / to * to; }
 
 TKivArena::~TKivArena() {
   for (const Chunk& c : FChunks) FreeChunk(c);
+  for (const Chunk& c : FSpare) FreeChunk(c);
 }
 
 void TKivArena::FreeChunk(const Chunk& chunk) noexcept {
@@ -53,11 +54,26 @@ void TKivArena::FreeChunk(const Chunk& chunk) noexcept {
 }
 
 void TKivArena::AddChunk(size_t minimum) {
+  FChunks.reserve(FChunks.size() + 1);  // the insert below cannot fail once the chunk is taken
+  Chunk chunk{nullptr, 0, false, 0};
+  // A spare chunk that is large enough comes first: its pages are already there.
+  auto spare = std::find_if(FSpare.begin(), FSpare.end(), [&](const Chunk& c) { return c.Size >= minimum; });
+  if (spare != FSpare.end()) {
+    chunk = *spare;
+    FSpare.erase(spare);
+    chunk.Seq = ++FSeq;
+    auto at = std::upper_bound(FChunks.begin(), FChunks.end(), chunk.Base,
+                               [](const char* base, const Chunk& c) { return base < c.Base; });
+    at = FChunks.insert(at, chunk);
+    FCurrent = &*at;
+    FNext = chunk.Base;
+    FEnd = chunk.Base + chunk.Size;
+    return;
+  }
   size_t size = FNextChunkSize ? FNextChunkSize : kFirstChunk;
   FNextChunkSize = std::min(size * 2, kLargestChunk);
   if (size < minimum) size = RoundUp(minimum, kFirstChunk);
-  FChunks.reserve(FChunks.size() + 1);  // the insert below cannot fail once the chunk is taken
-  Chunk chunk{nullptr, 0, false};
+  FSpare.reserve(FSpare.size() + FChunks.size() + 1);  // so Rewind never allocates
   if (size >= kHugePage) {
     // A chunk of whole huge pages, aligned to them: mapped with room to align, the rest given
     // back, then advised (ignored where transparent huge pages are off).
@@ -73,11 +89,11 @@ void TKivArena::AddChunk(size_t minimum) {
 #ifdef MADV_HUGEPAGE
     madvise(aligned, size, MADV_HUGEPAGE);
 #endif
-    chunk = {aligned, size, true};
+    chunk = {aligned, size, true, ++FSeq};
   } else {
     void* p = std::aligned_alloc(kAlign, size);
     if (!p) throw std::bad_alloc();
-    chunk = {static_cast<char*>(p), size, false};
+    chunk = {static_cast<char*>(p), size, false, ++FSeq};
   }
   auto at = std::upper_bound(FChunks.begin(), FChunks.end(), chunk.Base,
                              [](const char* base, const Chunk& c) { return base < c.Base; });
@@ -89,6 +105,39 @@ void TKivArena::AddChunk(size_t minimum) {
 #ifdef QUARN_ARENA_ASAN
   ASAN_POISON_MEMORY_REGION(chunk.Base, chunk.Size);
 #endif
+}
+
+TKivArena::TMark TKivArena::Mark() const noexcept {
+  return TMark{FCurrent ? FCurrent->Seq : 0, FNext, FUsed};
+}
+
+void TKivArena::Rewind(const TMark& mark) noexcept {
+  // Chunks taken after the mark's chunk become spare; the mark's chunk is current again from
+  // where the mark stood (with no chunk at the mark, none is current).
+  FCurrent = nullptr;
+  FNext = FEnd = nullptr;
+  for (size_t i = 0; i < FChunks.size();) {
+    const Chunk& c = FChunks[i];
+    if (c.Seq > mark.Chunk) {
+#ifdef QUARN_ARENA_ASAN
+      ASAN_POISON_MEMORY_REGION(c.Base, c.Size);
+#endif
+      FSpare.push_back(c);  // capacity reserved when the chunk was taken
+      FChunks.erase(FChunks.begin() + static_cast<std::ptrdiff_t>(i));
+      continue;
+    }
+    ++i;
+  }
+  for (const Chunk& c : FChunks)
+    if (c.Seq == mark.Chunk) {
+      FCurrent = &c;
+      FNext = mark.Next;
+      FEnd = c.Base + c.Size;
+#ifdef QUARN_ARENA_ASAN
+      ASAN_POISON_MEMORY_REGION(FNext, static_cast<size_t>(FEnd - FNext));
+#endif
+    }
+  FUsed = mark.Used;
 }
 
 void* TKivArena::Allocate(size_t size) {

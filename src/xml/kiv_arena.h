@@ -34,16 +34,32 @@ class TKivArena {
   size_t Used() const noexcept { return FUsed; }
   size_t ChunkCount() const noexcept { return FChunks.size(); }
 
+  // Where allocation stands: Rewind(mark) hands the memory given out since then out again, for
+  // a reader that converts part of a tree and drops it before reading the next part. Every
+  // object allocated after the mark must be destroyed before the rewind. Chunks added since
+  // the mark are kept for reuse, so a reader that rewinds after every part touches the same
+  // pages again instead of mapping new ones.
+  struct TMark {
+    uint64_t Chunk = 0;  // sequence number of the chunk current at the mark (0: none)
+    char* Next = nullptr;
+    size_t Used = 0;
+  };
+  TMark Mark() const noexcept;
+  void Rewind(const TMark& mark) noexcept;
+
  private:
   struct Chunk {
     char* Base;
     size_t Size;
-    bool Mapped;  // from mmap (huge-page chunks), else from malloc
+    bool Mapped;   // from mmap (huge-page chunks), else from malloc
+    uint64_t Seq;  // order of taking (or retaking from the spare ones), from 1
   };
   void AddChunk(size_t minimum);
   static void FreeChunk(const Chunk& chunk) noexcept;
 
   std::vector<Chunk> FChunks;  // sorted by address, for Contains
+  std::vector<Chunk> FSpare;   // given back by Rewind, taken again before any new chunk
+  uint64_t FSeq = 0;
   char* FNext = nullptr;
   char* FEnd = nullptr;
   const Chunk* FCurrent = nullptr;

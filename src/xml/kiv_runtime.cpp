@@ -917,6 +917,7 @@ void TKIVReader::EndTag() {
   FStack.pop_back();
   if (FCurrent) FCurrent->AfterTag();
   while (!FAlternates.empty() && FAlternates.back()->Depth() >= depth) FAlternates.pop_back();
+  if (FOnEndTag) FOnEndTag(*this);
 }
 
 // --- part documents ------------------------------------------------------------------------

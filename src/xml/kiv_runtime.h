@@ -455,6 +455,22 @@ class TKIVDocBase {
   // The arena the document's element objects come from (KivNew); nullptr: the heap.
   TKivArena* Arena() const { return FArena.get(); }
 
+  // For a reader that converts a large part piece by piece and drops each piece once it is
+  // converted: where the document's memory stands now, and back there once every object made
+  // since (the piece's subtree) has been destroyed. Objects retired since the mark go with the
+  // rewind (they can only belong to the dropped pieces).
+  struct TKivMemoryMark {
+    TKivArena::TMark Arena;
+    size_t Retired = 0;
+  };
+  TKivMemoryMark MarkMemory() const {
+    return TKivMemoryMark{FArena ? FArena->Mark() : TKivArena::TMark{}, FRetired.size()};
+  }
+  void RewindMemory(const TKivMemoryMark& mark) {
+    while (FRetired.size() > mark.Retired) FRetired.pop_back();
+    if (FArena) FArena->Rewind(mark.Arena);
+  }
+
  protected:
   // Objects made for this document from now on come from an arena of its own. Every object
   // of the document must be freed before the document: its destructor frees the arena last.
@@ -558,6 +574,12 @@ class TKIVReader : public TKivReadXML {
   // Whether the mc:AlternateContent block one of whose choices is being read holds an
   // mc:Fallback (looked up in the data ahead; true when it cannot be told).
   bool BlockHasFallback();
+  // Elements open now, outside the root object (the document element is 1 while it is open).
+  size_t OpenElements() const { return FStack.size(); }
+  // Called after each end tag once the object of the enclosing element is current again, e.g.
+  // to convert and drop each finished child of a large part while the rest is still read; may
+  // raise to stop the load.
+  void SetOnEndTag(std::function<void(TKIVReader&)> hook) { FOnEndTag = std::move(hook); }
 
  protected:
   void BeginTag() override;
@@ -578,6 +600,7 @@ class TKIVReader : public TKivReadXML {
   static constexpr int64_t kLookAheadBudget = int64_t{256} << 20;
   int64_t FLookAheadBudget = kLookAheadBudget;
   bool FUnderstandAll;
+  std::function<void(TKIVReader&)> FOnEndTag;
 };
 
 // A part document: root object, error sink and reader, loaded from and saved to streams.

@@ -468,6 +468,7 @@ int64_t TKivReadXML::Load(TStream& stream, bool html) {
     }
   } detach{this};
   FHtml = html;
+  if (FOnText) FOnText(std::string_view(b, static_cast<size_t>(e - b)));
   Scan(b, e);
   return total;
 }

@@ -206,6 +206,10 @@ class TKivReadXML {
   // Called at every start tag before the reader's own handling, e.g. to count elements of a
   // kind across several loads; may raise to stop the load.
   void SetOnStartTag(std::function<void(TKivReadXML&)> hook) { FOnStartTag = std::move(hook); }
+  // Called once per load with the whole text about to be scanned (UTF-8, after any UTF-16
+  // transcoding), e.g. to look ahead at a part's last elements before the first is handled;
+  // may raise to stop the load.
+  void SetOnText(std::function<void(std::string_view)> hook) { FOnText = std::move(hook); }
 
  protected:
   virtual void Declaration();
@@ -275,6 +279,7 @@ class TKivReadXML {
   int32_t FDepth = 0;
   int64_t FElements = 0;
   std::function<void(TKivReadXML&)> FOnStartTag;
+  std::function<void(std::string_view)> FOnText;
   const char* FRowPos = nullptr;
 };
 

@@ -9,9 +9,12 @@
 
 #include "base/exception.h"
 #include "docx/docx_install.h"
+#include "docx/docx_manager.h"
 #include "editor/log_editor.h"
 #include "model/core/quarn_errors.h"
 #include "model/fields/fields.h"
+#include "model/graphics/graphic_list.h"
+#include "model/graphics/graphics.h"
 #include "model/graphics/pictures.h"
 #include "model/props/chp.h"
 #include "model/props/numbering.h"
@@ -21,6 +24,7 @@
 #include "model/text/log_para.h"
 #include "model/text/log_paras.h"
 #include "model/text/tables.h"
+#include "schema/wordml/part_documents.h"
 #include "schema/wordml/frame.h"
 #include "support/docx_package.h"
 #include "support/model_invariants.h"
@@ -429,6 +433,132 @@ TEST(DocxReadDocument, PageBackgroundWhereTheSettingsShowIt) {
     d.Load(pkg.Build());
     EXPECT_EQ(d.Editor.DOP()->Color(), c.colour);
     EXPECT_EQ(Text(&d.Editor), u"x|") << "the background is no paragraph";
+  }
+}
+
+// --- the body read block by block ----------------------------------------------------------------
+
+std::string BookmarkStart(int AId, const char* AName) {
+  return "<w:bookmarkStart w:id=\"" + std::to_string(AId) + "\" w:name=\"" + AName + "\"/>";
+}
+std::string BookmarkEnd(int AId) { return "<w:bookmarkEnd w:id=\"" + std::to_string(AId) + "\"/>"; }
+std::string Table(int ARows) {
+  std::string t = "<w:tbl><w:tblGrid><w:gridCol w:w=\"3000\"/><w:gridCol w:w=\"3000\"/></w:tblGrid>";
+  for (int r = 0; r < ARows; ++r)
+    t += "<w:tr><w:tc>" + Para("r" + std::to_string(r)) + "</w:tc><w:tc>" + Para("c") + "</w:tc></w:tr>";
+  return t + "</w:tbl>";
+}
+std::string Filler(int ABlocks) {
+  std::string b;
+  for (int i = 0; i < ABlocks; ++i) b += i % 10 == 9 ? Table(20) : Para("Paragraph " + std::to_string(i));
+  return b;
+}
+
+TEST(DocxReadBody, TheBodyTreeIsNeverWhole) {
+  // Blocks are dropped as they are converted: the main part's memory stays the size of its
+  // largest block, whether the body holds 100 blocks or 20 times as many.
+  const std::string sect = "<w:sectPr><w:pgSz w:w=\"12240\" w:h=\"15840\"/></w:sectPr>";
+  auto read = [&](int ABlocks, size_t& AReserved) {
+    Doc d;
+    TBytesStream s(DocxPackage(DocumentXml(Filler(ABlocks), sect)).Build());
+    TQuarnReadDOCX reader(d.Editor);
+    reader.LoadFromStream(s);
+    AReserved = reader.Manager().DocxDocument()->Arena()->Reserved();
+    EXPECT_TRUE(ModelInvariants(d.Editor.Paras()));
+    EXPECT_DOUBLE_EQ(d.Editor.SEP()->GetPageWidth(), 612);
+    return d.Editor.Paras()->Count();
+  };
+  size_t small = 0, large = 0;
+  EXPECT_EQ(read(100, small), 100);
+  EXPECT_EQ(read(2000, large), 2000);
+  EXPECT_LE(large, small);
+  // The same part read whole takes many times more.
+  TDocxDocument whole;
+  TBytesStream part(DocumentXml(Filler(2000), sect));
+  whole.LoadFromStream(part);
+  EXPECT_GT(whole.Arena()->Reserved(), 10 * large);
+}
+
+TEST(DocxReadBody, StateBetweenBlocksSurvivesTheDroppedBlocks) {
+  // Starts met between blocks wait in the tree for the next paragraph, which may come after
+  // many dropped blocks' worth of memory; the body's own properties may stand anywhere in it
+  // (then nothing after them is dropped); block-level alternate content is a block too.
+  const std::string sect = "<w:sectPr><w:pgSz w:w=\"10000\" w:h=\"14000\"/></w:sectPr>";
+  const std::string alternate =
+      "<mc:AlternateContent xmlns:mc=\"http://schemas.openxmlformats.org/markup-compatibility/2006\">"
+      "<mc:Choice Requires=\"w\">" +
+      Para("chosen") + "</mc:Choice><mc:Fallback>" + Para("fallback") +
+      "</mc:Fallback></mc:AlternateContent>";
+  struct Case {
+    const char* name;
+    std::string body, finalSect;
+    const char16_t* bookmark;
+    int32_t paras;
+  };
+  // A paragraph of ABefore, a run of text and AAfter.
+  auto p = [](const std::string& ABefore, const std::string& AText, const std::string& AAfter = "") {
+    return "<w:p>" + ABefore + "<w:r><w:t>" + AText + "</w:t></w:r>" + AAfter + "</w:p>";
+  };
+  const Case cases[] = {
+      {"a start before a table waits for the paragraph after it",
+       Filler(30) + BookmarkStart(1, "m") + Table(3) + p("", "end", BookmarkEnd(1)) + Filler(30), sect,
+       u"end", 62},
+      {"a start between paragraphs waits for the next one",
+       Filler(30) + p("", "a") + BookmarkStart(1, "m") + p("", "b", BookmarkEnd(1)) + Filler(30), sect, u"b",
+       62},
+      {"the body's properties before its last blocks",
+       Filler(20) + sect + p(BookmarkStart(1, "m"), "after") + Filler(20) + p("", "last", BookmarkEnd(1)), "",
+       nullptr, 42},
+      {"alternate content between blocks", Filler(20) + alternate + Filler(20), sect, nullptr, 41},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Doc d;
+    d.Load(DocxPackage(DocumentXml(c.body, c.finalSect)).Build());
+    EXPECT_TRUE(ModelInvariants(d.Editor.Paras()));
+    EXPECT_EQ(d.Editor.Paras()->Count(), c.paras);
+    EXPECT_DOUBLE_EQ(d.Editor.SEP()->GetPageWidth(), 500);
+    if (c.bookmark) {
+      ASSERT_NE(d.Editor.Bookmarks()->Find(u"m"), nullptr);
+      EXPECT_EQ(d.Editor.Bookmarks()->Find(u"m")->PlainText(), c.bookmark);
+    }
+  }
+  Doc alt;
+  alt.Load(DocxPackage(DocumentXml(alternate, sect)).Build());
+  EXPECT_EQ(Text(&alt.Editor), u"chosen|");
+}
+
+TEST(DocxReadBody, TheBodysOwnPropertiesStandBeforeItsFirstBlock) {
+  // They come last in the part, yet a floating picture of the first paragraph is placed by the
+  // text width they give: 300 pt from the left and 100 pt wide, it keeps the text on its right
+  // on a page 1,000 pt wide (856 pt of text), on its left on a narrower one.
+  const std::string anchor =
+      "<w:r><w:drawing><wp:anchor xmlns:wp=\"http://schemas.openxmlformats.org/drawingml/2006/"
+      "wordprocessingDrawing\" behindDoc=\"0\"><wp:simplePos x=\"0\" y=\"0\"/>"
+      "<wp:positionH relativeFrom=\"column\"><wp:posOffset>3810000</wp:posOffset></wp:positionH>"
+      "<wp:positionV relativeFrom=\"paragraph\"><wp:posOffset>0</wp:posOffset></wp:positionV>"
+      "<wp:extent cx=\"1270000\" cy=\"635000\"/><wp:wrapSquare wrapText=\"bothSides\"/>"
+      "<wp:docPr id=\"2\" name=\"a\"/><a:graphic xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/"
+      "main\"><a:graphicData uri=\"http://schemas.openxmlformats.org/drawingml/2006/picture\"><pic:pic "
+      "xmlns:pic=\"http://schemas.openxmlformats.org/drawingml/2006/picture\"><pic:nvPicPr><pic:cNvPr "
+      "id=\"1\" "
+      "name=\"p\"/><pic:cNvPicPr/></pic:nvPicPr><pic:blipFill><a:blip "
+      "r:embed=\"rImg\"/><a:stretch><a:fillRect/>"
+      "</a:stretch></pic:blipFill><pic:spPr/></pic:pic></a:graphicData></a:graphic></wp:anchor></w:drawing></"
+      "w:r>";
+  for (const int width : {20000, 12240}) {
+    SCOPED_TRACE(width);
+    const std::string sect = "<w:sectPr><w:pgSz w:w=\"" + std::to_string(width) +
+                             "\" w:h=\"24000\"/><w:pgMar w:top=\"1440\" w:right=\"1440\" w:bottom=\"1440\" "
+                             "w:left=\"1440\"/></w:sectPr>";
+    DocxPackage pkg(DocumentXml("<w:p>" + anchor + "<w:r><w:t>x</w:t></w:r></w:p>" + Filler(20), sect));
+    pkg.Add("word/media/image1.png", docxtest::TinyPng())
+        .Rel("word/document.xml", "rImg", "image", "media/image1.png");
+    Doc d;
+    d.Load(pkg.Build());
+    TQuarnGraphicObjList* list = d.Editor.Paras()->GetItems(0)->AsPara()->Graphics();
+    ASSERT_TRUE(list && list->Count() == 1);
+    EXPECT_EQ(list->Items(0)->Wrap(), width == 20000 ? agow_ParaLeft : agow_ParaRight);
   }
 }
 

@@ -577,6 +577,48 @@ TEST(KivArena, ChunksGrowAlignAndContainTheirObjects) {
   EXPECT_FALSE(arena.Contains(onHeap.get()));
 }
 
+TEST(KivArena, RewindGivesTheMemoryOutAgainAndReusesItsChunks) {
+  TKivArena arena;
+  char* kept = static_cast<char*>(arena.Allocate(100));
+  std::memset(kept, 0x5A, 100);
+  const TKivArena::TMark mark = arena.Mark();
+  // Rounds of objects enough for several chunks (huge-page ones among them), each round
+  // rewound: the memory is handed out again from the same place and nothing is taken from the
+  // system after the first round.
+  size_t reserved = 0, chunks = 0;
+  char* first = nullptr;
+  for (int round = 0; round < 3; ++round) {
+    char* p = nullptr;
+    for (int i = 0; i < 60000; ++i) {
+      char* q = static_cast<char*>(arena.Allocate(120));
+      std::memset(q, round, 120);  // writable again after the rewind (AddressSanitizer)
+      if (!p) p = q;
+    }
+    if (round == 0) {
+      first = p;
+      reserved = arena.Reserved();
+      chunks = arena.ChunkCount();
+      EXPECT_GT(chunks, 3u);
+    } else {
+      EXPECT_EQ(p, first);
+      EXPECT_EQ(arena.Reserved(), reserved);  // no memory taken from the system again
+      EXPECT_LE(arena.ChunkCount(), chunks);
+    }
+    arena.Rewind(mark);
+    EXPECT_EQ(arena.Used(), mark.Used);
+  }
+  // What came before the mark stays.
+  for (int i = 0; i < 100; ++i) EXPECT_EQ(kept[i], 0x5A);
+  EXPECT_TRUE(arena.Contains(kept));
+  // A rewind to before the first chunk leaves nothing current; the next object takes a chunk.
+  TKivArena empty;
+  const TKivArena::TMark none = empty.Mark();
+  empty.Allocate(64);
+  empty.Rewind(none);
+  EXPECT_EQ(empty.Used(), 0u);
+  EXPECT_NE(empty.Allocate(64), nullptr);
+}
+
 TEST(KivArena, PartDocumentObjectsComeFromItsArenaAndGoWithIt) {
   auto d = std::make_unique<TestDoc>();
   ASSERT_NE(d->Arena(), nullptr);

@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# Peak memory of the main job, opt-in and outside ctest: `quarn convert` of the business document
+# (bench/business_doc.py, about 300 pages) and of ten times as many chapters, against
+# LibreOffice's peak on the first when soffice is installed.
+#   bench/memory_job.sh [--where]
+# Prints the median peak resident set of three runs each (/usr/bin/time -v) and the two ratios
+# the main job aims at: quarn's peak against LibreOffice's, and the longer document's peak against
+# the shorter one's.
+# --where also shows where the bytes are at the peak: valgrind's massif over a build of the host
+# with the C library's allocator (build/release-heap), since the host's usual allocator and the
+# XML reader's arena take memory straight from the system, where heap profilers do not look.
+# Pages-as-heap mode counts the arena's mapped chunks too; the table lists the largest holders.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
+export FONTCONFIG_FILE="$root/fonts/fonts.conf"
+build="$root/build/release"
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUARN_TESTS=OFF >/dev/null
+cmake --build "$build" -j2 --target quarn_cli >/dev/null
+quarn="$build/apps/quarn/quarn"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+
+peak() {  # command... -> median peak kilobytes of three runs
+  local m=()
+  for _ in 1 2 3; do
+    /usr/bin/time -v -o "$work/t" "$@" >/dev/null 2>&1 || { echo "failed: $*" >&2; return 1; }
+    m+=("$(awk -F': ' '/Maximum resident/{print $2}' "$work/t")")
+  done
+  printf '%s\n' "${m[@]}" | sort -g | sed -n 2p
+}
+
+/usr/bin/python3 "$root/bench/business_doc.py" "$work/biz.docx"
+/usr/bin/python3 "$root/bench/business_doc.py" "$work/biz10.docx" 650
+printf '%-40s %10s %8s\n' "document" "peak MB" "pages"
+b="$(peak "$quarn" convert "$work/biz.docx" "$work/biz.pdf")"
+printf '%-40s %10.1f %8s\n' "quarn, business document" "$(echo "$b/1024" | bc -l)" \
+  "$(pdfinfo "$work/biz.pdf" | awk '/^Pages:/{print $2}')"
+b10="$(peak "$quarn" convert "$work/biz10.docx" "$work/biz10.pdf")"
+printf '%-40s %10.1f %8s\n' "quarn, 10x the chapters" "$(echo "$b10/1024" | bc -l)" \
+  "$(pdfinfo "$work/biz10.pdf" | awk '/^Pages:/{print $2}')"
+printf '10x pages: x%.1f peak memory (target <= 3)\n' "$(echo "$b10/$b" | bc -l)"
+if command -v soffice >/dev/null; then
+  profile="file://$work/profile"
+  # One warm-up so the profile is made outside the measured runs.
+  soffice --headless -env:UserInstallation="$profile" --convert-to pdf --outdir "$work/lo" "$work/biz.docx" \
+    >/dev/null 2>&1
+  l="$(peak soffice --headless -env:UserInstallation="$profile" --convert-to pdf --outdir "$work/lo" \
+    "$work/biz.docx")"
+  printf '%-40s %10.1f\n' "soffice --convert-to pdf, business" "$(echo "$l/1024" | bc -l)"
+  printf 'peak memory vs LibreOffice: %.3f (target <= 0.2)\n' "$(echo "$b/$l" | bc -l)"
+else
+  echo "soffice not installed: the ratio to LibreOffice is skipped"
+fi
+
+if [ "${1:-}" = "--where" ]; then
+  command -v valgrind >/dev/null || { echo "valgrind is not installed" >&2; exit 1; }
+  heap="$root/build/release-heap"
+  cmake -S "$root" -B "$heap" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUARN_TESTS=OFF \
+    -DQUARN_MIMALLOC_LIBRARY="$(gcc -print-file-name=libc.so.6)" >/dev/null
+  cmake --build "$heap" -j2 --target quarn_cli >/dev/null
+  valgrind --tool=massif --pages-as-heap=yes --depth=30 --threshold=1 --massif-out-file="$work/massif" \
+    "$heap/apps/quarn/quarn" convert "$work/biz.docx" "$work/heap.pdf" >/dev/null 2>&1
+  echo
+  echo "at the peak (mapped pages, business document):"
+  # The peak snapshot's tree: each holder's share, its first frame inside quarn.
+  ms_print "$work/massif" >"$work/massif.txt"
+  n="$(grep -o '[0-9]* (peak)' "$work/massif.txt" | cut -d' ' -f1)"
+  awk -v n="$n" 'NF == 6 && $1 ~ /^[0-9]+$/ {p = ($1 == n)} p' "$work/massif.txt" | grep -E '^[ |]*->' |
+    grep -E 'quarn::|_dl_map|sysmalloc|brk' | sed -E 's/\(in [^)]*\)//' | cut -c1-160 | head -25
+fi
