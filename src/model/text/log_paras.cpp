@@ -29,10 +29,7 @@ TQuarnLogParas::TQuarnLogParas(TQuarnLogParaIterator* AIterator, TQuarnRootData*
       FIterator(AIterator),
       FRootManager(AParaManager),
       FAutoNumbering(anstNone),
-      FBulletStyle(ablsDefault),
-      FFirstPos(std::make_unique<TQuarnLogPos>()),
-      FLastPos(std::make_unique<TQuarnLogPos>()),
-      FTempTab(std::make_unique<TQuarnTabStop>()) {}
+      FBulletStyle(ablsDefault) {}
 
 TQuarnLogParas::TQuarnLogParas(TQuarnLogParaIterator* AIterator, TQuarnRootData* AParaManager,
                                TQuarnTableCell* ACell)
@@ -131,13 +128,22 @@ int32_t TQuarnLogParas::Level() const {
   return level;
 }
 
+// The positions and the tab stop below are made on first use: every table cell has a list of
+// its own, and most lists never need them.
 TQuarnLogPos* TQuarnLogParas::GetFirstPos() {
+  if (!FFirstPos) FFirstPos = std::make_unique<TQuarnLogPos>();
   FFirstPos->Clear();
   if (TQuarnLogPara* p = First()) FFirstPos->Assign(p, 1);
   return FFirstPos.get();
 }
 
+TQuarnTabStop* TQuarnLogParas::TempTab() const {
+  if (!FTempTab) FTempTab = std::make_unique<TQuarnTabStop>();
+  return FTempTab.get();
+}
+
 TQuarnLogPos* TQuarnLogParas::GetLastPos() {
+  if (!FLastPos) FLastPos = std::make_unique<TQuarnLogPos>();
   FLastPos->Clear();
   if (TQuarnLogPara* p = Last()) FLastPos->AssignEnd(p);
   return FLastPos.get();

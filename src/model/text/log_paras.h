@@ -75,7 +75,7 @@ class TQuarnLogParas : public IndexObjectList<TQuarnLogParaItem> {
   void SetOnWidth(TQuarnFloatResEvent v) { FWidthEvent = std::move(v); }
   const TQuarnLogParaChangeEvent& OnParaChange() const { return FParaChangeEvent; }
   void SetOnParaChange(TQuarnLogParaChangeEvent v) { FParaChangeEvent = std::move(v); }
-  TQuarnTabStop* TempTab() const { return FTempTab.get(); }
+  TQuarnTabStop* TempTab() const;
 
   // --- building ----------------------------------------------------------------------------
   TQuarnLogPara* CreatePara(int32_t AIndex);
@@ -212,7 +212,7 @@ class TQuarnLogParas : public IndexObjectList<TQuarnLogParaItem> {
   TQuarnFloatResEvent FWidthEvent;
   std::unique_ptr<TQuarnLogPos> FFirstPos;
   std::unique_ptr<TQuarnLogPos> FLastPos;
-  std::unique_ptr<TQuarnTabStop> FTempTab;
+  mutable std::unique_ptr<TQuarnTabStop> FTempTab;  // made on first use
   TQuarnLogParaChangeEvent FParaChangeEvent;
 };
 
