@@ -26,6 +26,20 @@ namespace quarn {
 namespace {
 
 bool IsSet(int32_t AValue) { return AValue != KIV_NOTSET_INT; }
+
+// A paragraph's content item of nothing but runs without text or any other child: reading it
+// makes no run (a save then writes none), so a header of such items holds no text either.
+bool MakesNoRun(TEG_PContent* AItem) {
+  TEG_ContentRunContent& c = AItem->EG_ContentRunContent();
+  if (AItem->FldSimple() || AItem->Hyperlink() || c.RunLevelElts() || c.CustomXml() || c.SmartTag() ||
+      c.Sdt() || c.Runs().Count() == 0)
+    return false;
+  for (int32_t i = 0; i < c.Runs().Count(); ++i) {
+    TCT_R* r = c.Runs().GetItems(i);
+    if (r->RunInnerContent() || !r->EG_RPr().T().empty() || !r->EG_RPr().DelText().empty()) return false;
+  }
+  return true;
+}
 bool IsSet(uint16_t AValue) { return AValue != KIV_NOTSET_ENUM; }
 
 bool IsOn(TCT_OnOff* AOnOff) { return AOnOff && AOnOff->GetIsOn(); }
@@ -536,7 +550,9 @@ bool TQuarnReadDOCX::BodyHasText(TCT_Body* ABody) {
   for (int32_t i = 0; i < blocks.Count(); ++i) {
     TCT_BlockContent* b = blocks.GetItems(i);
     if (b->Tbl() || b->Sdt()) return true;
-    if (b->P() && b->P()->EG_PContents().Count() > 0) return true;
+    if (TCT_P* p = b->P())
+      for (int32_t k = 0; k < p->EG_PContents().Count(); ++k)
+        if (!MakesNoRun(p->EG_PContents().GetItems(k))) return true;
   }
   return false;
 }
