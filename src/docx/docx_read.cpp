@@ -26,13 +26,16 @@ namespace quarn {
 namespace {
 
 bool IsSet(int32_t AValue) { return AValue != KIV_NOTSET_INT; }
+bool IsSet(uint16_t AValue) { return AValue != KIV_NOTSET_ENUM; }
 
-// A paragraph's content item of nothing but runs without text or any other child: reading it
-// makes no run (a save then writes none), so a header of such items holds no text either.
+// A paragraph's content item of nothing but runs without text or any other child (or of an
+// element the reader skips): reading it makes no run and a save writes none, so a header of such
+// items holds no text either.
 bool MakesNoRun(TEG_PContent* AItem) {
   TEG_ContentRunContent& c = AItem->EG_ContentRunContent();
-  if (AItem->FldSimple() || AItem->Hyperlink() || c.RunLevelElts() || c.CustomXml() || c.SmartTag() ||
-      c.Sdt() || c.Runs().Count() == 0)
+  // A run-level group holding nothing stands for an element the reader skipped.
+  if (AItem->FldSimple() || AItem->Hyperlink() ||
+      (c.RunLevelElts() && c.RunLevelElts()->CheckAssigned() > 0) || c.CustomXml() || c.SmartTag() || c.Sdt())
     return false;
   for (int32_t i = 0; i < c.Runs().Count(); ++i) {
     TCT_R* r = c.Runs().GetItems(i);
@@ -40,7 +43,6 @@ bool MakesNoRun(TEG_PContent* AItem) {
   }
   return true;
 }
-bool IsSet(uint16_t AValue) { return AValue != KIV_NOTSET_ENUM; }
 
 bool IsOn(TCT_OnOff* AOnOff) { return AOnOff && AOnOff->GetIsOn(); }
 

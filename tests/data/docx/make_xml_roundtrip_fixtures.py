@@ -34,8 +34,8 @@ tests (open, save, open again):
     - a paragraph ending in two bookmark starts whose ends are in the next paragraph;
     - a table whose middle grid column is only ever spanned: grid 3070 / 3071 / 3071 twips, a
       cell of 6141 spanning the first two, then one of 6142 spanning the last two;
-    - a default header of one paragraph with a bottom border and a run of empty text (no text
-      at all), beside a first-page header with text.
+    - a default header of one paragraph with a bottom border, a run of empty text and an element
+      of a foreign namespace (no text at all), beside a first-page header with text.
 
 Usage: make_xml_roundtrip_fixtures.py OUTPUT_DIR
 """
@@ -347,7 +347,7 @@ def second_save(out):
         'w:header="720" w:footer="720" w:gutter="0"/><w:titlePg/></w:sectPr>')
     ruled = (f'<?xml version="1.0" encoding="UTF-8" standalone="yes"?><w:hdr {NS}><w:p><w:pPr><w:pBdr>'
              '<w:bottom w:val="single" w:sz="8" w:space="1" w:color="000000"/></w:pBdr></w:pPr>'
-             '<w:r><w:t xml:space="preserve"></w:t></w:r></w:p></w:hdr>')
+             '<w:r><w:t xml:space="preserve"></w:t></w:r><x:mark xmlns:x="urn:example:foreign"/></w:p></w:hdr>')
     parts = {"word/header1.xml": ruled, "word/header2.xml": header_part("hdr", "First page header")}
     rels = [("rIdH1", "header", "header1.xml"), ("rIdH2", "header", "header2.xml")]
     package(os.path.join(out, "xml_roundtrip_second_save.docx"), body, SECOND_SAVE_STYLES, rels, parts)
