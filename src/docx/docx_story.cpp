@@ -180,13 +180,13 @@ void TQuarnDocxStoryReader::StreamBlocks(TCT_BlockContents& ABlocks, int32_t AFr
 }
 
 bool TQuarnDocxStoryReader::StreamHoldsBlocks() const {
-  return FStreamPending.Group || !FStreamPending.Perms.empty() || FS.PendingMarkup;
+  return FStreamPending.Group || !FStreamPending.Perms.empty() || !FS.PendingMarkup.empty();
 }
 
 void TQuarnDocxStoryReader::EndStream(TQuarnLogParas& AParas) {
   try {
     FinishBlocks(AParas, FStreamPending);
-    if (FS.PendingMarkup && !AParas.Empty()) ApplyPendingStarts(LastParaOf(AParas));
+    if (!FS.PendingMarkup.empty() && !AParas.Empty()) ApplyPendingStarts(LastParaOf(AParas));
   } catch (...) {
     AbortStream();
     throw;
