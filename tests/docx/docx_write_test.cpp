@@ -116,10 +116,12 @@ TEST(DocxWriteRoundTrip, EveryFixtureReadsBackAsTheSameModel) {
     EXPECT_EQ(ModelDump().Of(a.Editor), ModelDump().Of(b.Editor));
     // Body text that names the theme's fonts keeps its face: the theme written carries the source's
     // (a source without a theme gets the template's).
-    if (!a.Editor.Styles()->MinorFont().empty())
+    if (!a.Editor.Styles()->MinorFont().empty()) {
       EXPECT_EQ(a.Editor.Styles()->MinorFont(), b.Editor.Styles()->MinorFont());
-    if (!a.Editor.Styles()->MajorFont().empty())
+    }
+    if (!a.Editor.Styles()->MajorFont().empty()) {
       EXPECT_EQ(a.Editor.Styles()->MajorFont(), b.Editor.Styles()->MajorFont());
+    }
     // A second save of the read-back model writes the same main part: nothing drifts.
     EXPECT_EQ(DocumentPart(saved), DocumentPart(b.Save()));
   }
