@@ -784,8 +784,9 @@ namespace {
 // second save of the document differed from the first.
 TEST(DocxWriteDocument, AGraphicNotWrittenLeavesNoEmptyRun) {
   Doc a;
-  a.Load(Package("<w:p><w:r><w:t>Beside a floating shape</w:t></w:r></w:p>"
-                 "<w:p><w:r><w:t>after one in the line</w:t></w:r></w:p>"));
+  a.Load(
+      Package("<w:p><w:r><w:t>Beside a floating shape</w:t></w:r></w:p>"
+              "<w:p><w:r><w:t>after one in the line</w:t></w:r></w:p>"));
   a.Editor.Paras()->Items(0)->AsPara()->AddGraphic(new TQuarnGraphicShape(nullptr));
   auto* inLine = new TQuarnGraphicShape(nullptr);
   inLine->SetWrap(agowInLine);
