@@ -664,12 +664,12 @@ void TQuarnWriteDOCX::DoPict(TQuarnGraphicRotate* AGraphic, TQuarnPicture* APict
       anchor->EG_WrapType()->Create_WrapSquare()->SetWrapText(0);  // bothSides
       TCT_PosH* h = anchor->Create_PositionH();
       h->SetRelativeFrom(strfhColumn);
-      int32_t left = 1000;
-      if (AGraphic->Wrap() == agow_ParaRight) {
-        const double text = FDoc.SEP() ? FDoc.SEP()->GetClientWidth() : 0;
-        left = Emu(Finite(text) - Finite(AGraphic->Width()));
-      }
-      h->SetPosOffset(left);
+      // The right side is said by alignment: an offset from the column's width put a picture wider
+      // than the column left of it, and it read back on the left.
+      if (AGraphic->Wrap() == agow_ParaRight)
+        h->SetAlign(stahRight);
+      else
+        h->SetPosOffset(1000);
       TCT_PosV* v = anchor->Create_PositionV();
       v->SetRelativeFrom(strfvParagraph);
       v->SetPosOffset(1000);

@@ -289,13 +289,16 @@ TEST(DocxWriteGraphics, EveryWrittenKindReadsBack) {
     TQuarnGrObjWrap Wrap;
     TQuarnGrObjHorizPos H;
     TQuarnGrObjVertPos V;
+    double Width = 40;
   };
-  for (const Floating& f : {Floating{agow_ParaLeft, agohpAbsolute, agovpAbsolute},
-                            Floating{agow_ParaRight, agohpAbsolute, agovpAbsolute},
-                            Floating{agowBehind, agohpAbsolute, agovpAbsolute},
-                            Floating{agowInFront, agohpCenter, agovpBottom}}) {
+  // The last is wider than the column and kept to the right of the text.
+  for (const Floating& f :
+       {Floating{agow_ParaLeft, agohpAbsolute, agovpAbsolute},
+        Floating{agow_ParaRight, agohpAbsolute, agovpAbsolute},
+        Floating{agowBehind, agohpAbsolute, agovpAbsolute}, Floating{agowInFront, agohpCenter, agovpBottom},
+        Floating{agow_ParaRight, agohpAbsolute, agovpAbsolute, 700}}) {
     auto* g = new TQuarnGraphicPicture(png);
-    g->SetWidth(40);
+    g->SetWidth(f.Width);
     g->SetHeight(30);
     g->SetWrap(f.Wrap);
     g->SetPosLeft(f.H == agohpAbsolute ? 72 : 0);
