@@ -585,6 +585,27 @@ void TQuarnWriteDOCX::DoVmlDrawing(TQuarnGraphicObj* AGraphic, bool AInline, TCT
     if (const char16_t* vert = VmlVertAlign(AGraphic->VertPos()))
       style += UString(u";mso-position-vertical:") + vert;
     style += UString(u";mso-position-vertical-relative:") + VertRelative(AGraphic->VertPosRel());
+    // Places and sizes given as a share of the frame (a bar at 45% of the page's width) keep
+    // their shares, in tenths of a percent; the margins above are the reader's fallback.
+    auto share = [](double AValue) {
+      return Int(std::lround(std::clamp(Finite(AValue), 0.0, 1000.0) * 1000));
+    };
+    if (AGraphic->HorizPosType() == agoptPercent)
+      style += u";mso-left-percent:" + share(AGraphic->PercentLeft());
+    if (AGraphic->VertPosType() == agoptPercent)
+      style += u";mso-top-percent:" + share(AGraphic->PercentTop());
+    static const char16_t* const widthFrames[] = {
+        u"margin",           u"page", u"left-margin-area", u"right-margin-area", u"inner-margin-area",
+        u"outer-margin-area"};
+    static const char16_t* const heightFrames[] = {
+        u"margin",           u"page", u"top-margin-area", u"bottom-margin-area", u"inner-margin-area",
+        u"outer-margin-area"};
+    if (Finite(AGraphic->PercentWidth()) > 0 && AGraphic->WidthRel() < std::size(widthFrames))
+      style += u";mso-width-percent:" + share(AGraphic->PercentWidth()) + u";mso-width-relative:" +
+               widthFrames[AGraphic->WidthRel()];
+    if (Finite(AGraphic->PercentHeight()) > 0 && AGraphic->HeightRel() < std::size(heightFrames))
+      style += u";mso-height-percent:" + share(AGraphic->PercentHeight()) + u";mso-height-relative:" +
+               heightFrames[AGraphic->HeightRel()];
   }
   e->AddAttribute(u"style", style);
   if (type == agtLine) {

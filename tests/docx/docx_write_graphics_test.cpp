@@ -162,6 +162,11 @@ void DumpDrawing(TQuarnGraphicObj* AObj, std::ostringstream& AOut) {
     if (rot->Filled()) AOut << " " << colour;
   }
   if (auto* round = dynamic_cast<TQuarnGraphicRoundRect*>(AObj)) AOut << " arc " << Num(round->ArcSize());
+  // The frame of a share matters only with a share.
+  AOut << " share " << int(AObj->HorizPosType()) << int(AObj->VertPosType()) << " "
+       << Num(AObj->PercentLeft()) << "," << Num(AObj->PercentTop()) << " " << Num(AObj->PercentWidth())
+       << "/" << (AObj->PercentWidth() > 0 ? int(AObj->WidthRel()) : -1) << "," << Num(AObj->PercentHeight())
+       << "/" << (AObj->PercentHeight() > 0 ? int(AObj->HeightRel()) : -1);
   if (!AObj->TQuarnGraphicObj::Title().empty() || !AObj->URL().empty())
     AOut << " title '" << S(AObj->TQuarnGraphicObj::Title()) << "' url '" << S(AObj->URL()) << "'";
   if (!shape) return;
@@ -588,7 +593,8 @@ TEST(DocxWriteGraphics, DrawingsWithoutTextBoxesComeBackFromASave) {
 // quantities in either case, unknown values and operators, formulas short of values, negative and
 // formula coordinates, every path command, groups of connection points, handles of every kind; a
 // type without an id; text boxes in a shape of its own outline and in an unfilled plain box; a
-// rectangle in the line, one turned on the page, a shape kept to the right of the text it wraps.
+// rectangle in the line, one turned on the page, one placed by shares of the page, a shape kept to
+// the right of the text it wraps.
 // Each comes back as it was.
 TEST(DocxWriteGraphics, ShapesOfEveryGeometryReadBack) {
   Doc a;
@@ -680,6 +686,17 @@ TEST(DocxWriteGraphics, ShapesOfEveryGeometryReadBack) {
   turned->SetVertPos(agovpBottom);
   turned->SetVertPosType(agoptAlignment);
   place(turned, agowInFront, 300, 0);
+  // A bar placed and sized by shares of the page and the margins.
+  auto* bar = new TQuarnGraphicRectangle();
+  place(bar, agowInFront, 0, 0);
+  bar->SetHorizPosType(agoptPercent);
+  bar->SetPercentLeft(0.455);
+  bar->SetVertPosType(agoptPercent);
+  bar->SetPercentTop(0.69);
+  bar->SetPercentWidth(0.37);
+  bar->SetWidthRel(agowrPage);
+  bar->SetPercentHeight(0.1);
+  bar->SetHeightRel(agohrMargin);
   // Text in a shape of its own outline and in an unfilled plain box.
   auto* boxed = new TQuarnGraphicShape(full);
   place(boxed, agowInFront, 72, 300);
