@@ -183,6 +183,55 @@ const char16_t* VmlVertAlign(TQuarnGrObjVertPos APos) {
   }
 }
 
+// The alignments and shares of a floating drawing's place, each as ";name:value".
+UString VmlPlacement(const TQuarnGraphicObj& AGraphic) {
+  UString style;
+  // A drawing kept to the right of the text it wraps says so by its alignment; the reader takes a
+  // wrapped drawing without one for left.
+  const bool right = AGraphic.Wrap() == agow_ParaRight;
+  const bool left = AGraphic.Wrap() == agow_ParaLeft;
+  const char16_t* horiz = right ? u"right" : VmlHorizAlign(AGraphic.HorizPos());
+  if (left && AGraphic.HorizPos() == agohpRight) horiz = nullptr;
+  if (horiz) style += UString(u";mso-position-horizontal:") + horiz;
+  if (const char16_t* vert = VmlVertAlign(AGraphic.VertPos()))
+    style += UString(u";mso-position-vertical:") + vert;
+  // Places and sizes given as a share of the frame (a bar at 45% of the page's width) keep their
+  // shares, in tenths of a percent; the margins are the fallback of readers without them.
+  auto share = [](double AValue) { return Int(std::lround(std::clamp(Finite(AValue), 0.0, 1000.0) * 1000)); };
+  if (AGraphic.HorizPosType() == agoptPercent) style += u";mso-left-percent:" + share(AGraphic.PercentLeft());
+  if (AGraphic.VertPosType() == agoptPercent) style += u";mso-top-percent:" + share(AGraphic.PercentTop());
+  static const char16_t* const widthFrames[] = {
+      u"margin",           u"page", u"left-margin-area", u"right-margin-area", u"inner-margin-area",
+      u"outer-margin-area"};
+  static const char16_t* const heightFrames[] = {
+      u"margin",           u"page", u"top-margin-area", u"bottom-margin-area", u"inner-margin-area",
+      u"outer-margin-area"};
+  if (Finite(AGraphic.PercentWidth()) > 0 && AGraphic.WidthRel() < std::size(widthFrames))
+    style += u";mso-width-percent:" + share(AGraphic.PercentWidth()) + u";mso-width-relative:" +
+             widthFrames[AGraphic.WidthRel()];
+  if (Finite(AGraphic.PercentHeight()) > 0 && AGraphic.HeightRel() < std::size(heightFrames))
+    style += u";mso-height-percent:" + share(AGraphic.PercentHeight()) + u";mso-height-relative:" +
+             heightFrames[AGraphic.HeightRel()];
+  return style;
+}
+
+// The rotation (whole degrees, clockwise, as the reader takes it) and the text's vertical
+// alignment of a drawing, each as ";name:value".
+UString VmlTurnAndTextAnchor(const TQuarnGraphicObj& AGraphic) {
+  UString style;
+  auto* rotate = dynamic_cast<const TQuarnGraphicRotate*>(&AGraphic);
+  if (!rotate) return style;
+  if (std::isfinite(rotate->Angle())) {
+    const long degrees = std::lround(std::fmod(-rotate->Angle() * 180.0 / std::numbers::pi, 360.0));
+    if (degrees != 0) style += u";rotation:" + Int(degrees);
+  }
+  if (const TQuarnGrTextBox* box = rotate->TextBox()) {
+    if (box->VertAlign() == atbvaCenter) style += u";v-text-anchor:middle";
+    if (box->VertAlign() == atbvaBottom) style += u";v-text-anchor:bottom";
+  }
+  return style;
+}
+
 // --- shape types as VML text ------------------------------------------------------------------
 // The model keeps a shape type parsed; these give the text the reader parses into the same.
 
@@ -558,54 +607,19 @@ void TQuarnWriteDOCX::DoVmlDrawing(TQuarnGraphicObj* AGraphic, bool AInline, TCT
   }
   const bool inLine = AInline || AGraphic->Wrap() == agowInLine;
   auto* rotate = dynamic_cast<TQuarnGraphicRotate*>(AGraphic);
-  // The reader takes whole degrees, clockwise.
-  if (rotate && std::isfinite(rotate->Angle())) {
-    const long degrees = std::lround(std::fmod(-rotate->Angle() * 180.0 / std::numbers::pi, 360.0));
-    if (degrees != 0) style += u";rotation:" + Int(degrees);
-  }
   // An ellipse, rounded rectangle or shape may hold a text box (the preset shapes carry one): it
   // is written inside the drawing, with its inset and its vertical alignment in the style.
   TQuarnGrTextBox* textBox = rotate ? rotate->TextBox() : nullptr;
-  if (textBox && textBox->VertAlign() == atbvaCenter) style += u";v-text-anchor:middle";
-  if (textBox && textBox->VertAlign() == atbvaBottom) style += u";v-text-anchor:bottom";
+  style += VmlTurnAndTextAnchor(*AGraphic);
   style += u";z-index:" + Int(AGraphic->Wrap() == agowBehind ? kBehindTextZIndex : FShapeId);
   if (inLine) {
     style +=
         u";mso-position-horizontal:absolute;mso-position-horizontal-relative:char"
         u";mso-position-vertical:absolute;mso-position-vertical-relative:line";
   } else {
-    // A drawing kept to the right of the text it wraps says so by its alignment; the reader
-    // takes a wrapped drawing without one for left.
-    const bool right = AGraphic->Wrap() == agow_ParaRight;
-    const bool left = AGraphic->Wrap() == agow_ParaLeft;
-    const char16_t* horiz = right ? u"right" : VmlHorizAlign(AGraphic->HorizPos());
-    if (left && AGraphic->HorizPos() == agohpRight) horiz = nullptr;
-    if (horiz) style += UString(u";mso-position-horizontal:") + horiz;
     style += UString(u";mso-position-horizontal-relative:") + HorizRelative(AGraphic->HorizPosRel());
-    if (const char16_t* vert = VmlVertAlign(AGraphic->VertPos()))
-      style += UString(u";mso-position-vertical:") + vert;
     style += UString(u";mso-position-vertical-relative:") + VertRelative(AGraphic->VertPosRel());
-    // Places and sizes given as a share of the frame (a bar at 45% of the page's width) keep
-    // their shares, in tenths of a percent; the margins above are the reader's fallback.
-    auto share = [](double AValue) {
-      return Int(std::lround(std::clamp(Finite(AValue), 0.0, 1000.0) * 1000));
-    };
-    if (AGraphic->HorizPosType() == agoptPercent)
-      style += u";mso-left-percent:" + share(AGraphic->PercentLeft());
-    if (AGraphic->VertPosType() == agoptPercent)
-      style += u";mso-top-percent:" + share(AGraphic->PercentTop());
-    static const char16_t* const widthFrames[] = {
-        u"margin",           u"page", u"left-margin-area", u"right-margin-area", u"inner-margin-area",
-        u"outer-margin-area"};
-    static const char16_t* const heightFrames[] = {
-        u"margin",           u"page", u"top-margin-area", u"bottom-margin-area", u"inner-margin-area",
-        u"outer-margin-area"};
-    if (Finite(AGraphic->PercentWidth()) > 0 && AGraphic->WidthRel() < std::size(widthFrames))
-      style += u";mso-width-percent:" + share(AGraphic->PercentWidth()) + u";mso-width-relative:" +
-               widthFrames[AGraphic->WidthRel()];
-    if (Finite(AGraphic->PercentHeight()) > 0 && AGraphic->HeightRel() < std::size(heightFrames))
-      style += u";mso-height-percent:" + share(AGraphic->PercentHeight()) + u";mso-height-relative:" +
-               heightFrames[AGraphic->HeightRel()];
+    style += VmlPlacement(*AGraphic);
   }
   e->AddAttribute(u"style", style);
   if (type == agtLine) {
@@ -770,12 +784,13 @@ void TQuarnWriteDOCX::DoShape(TQuarnGraphicRotate* AShape, bool AInline, TCT_R& 
     pict->FShapeTop = Finite(AShape->PosTop());
     pict->FShapeMsoPositionHorizontalRelative = HorizRelative(AShape->HorizPosRel());
     pict->FShapeMsoPositionVerticalRelative = VertRelative(AShape->VertPosRel());
+    // Alignments and shares (the side a wrapped box keeps to among them): the offsets alone put
+    // the box at its frame's corner, and a box kept right read back as left.
+    pict->FShapeStyleExtra = VmlPlacement(*AShape);
     if (AShape->Wrap() == agow_ParaLeft) {
       pict->FShapew10Wrap = stw10wSquare;
       pict->FShapeLeft = 0;
     } else if (AShape->Wrap() == agow_ParaRight) {
-      // The alignment says which side the box keeps to; the offset alone reads back as left.
-      pict->FShapeMsoPositionHorizontalRelative += u";mso-position-horizontal:right";
       pict->FShapew10Wrap = stw10wSquare;
       TQuarnSEP* sep = FDoc.SEP();
       if (sep)
@@ -785,6 +800,7 @@ void TQuarnWriteDOCX::DoShape(TQuarnGraphicRotate* AShape, bool AInline, TCT_R& 
       pict->FShapeZIndex = kBehindTextZIndex;
     }
   }
+  pict->FShapeStyleExtra += VmlTurnAndTextAnchor(*AShape);
   pict->FShapeWidth = std::max(0.0, Finite(AShape->Width()));
   pict->FShapeHeight = std::max(0.0, Finite(AShape->Height()));
   pict->FShapeStroked = AShape->Stroked();

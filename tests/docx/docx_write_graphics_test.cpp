@@ -213,7 +213,7 @@ void DumpGraphic(TQuarnGraphicObj* AObj, bool AInline, std::ostringstream& AOut,
   AOut << "\n";
   auto* rot = dynamic_cast<TQuarnGraphicRotate*>(AObj);
   if (rot && rot->TextBox() && rot->TextBox()->Owner() && ADepth < 4) {
-    AOut << "  box {\n";
+    AOut << "  box valign " << int(rot->TextBox()->VertAlign()) << " {\n";
     DumpParas(rot->TextBox()->Owner()->Paras(), AOut, ADepth + 1);
     AOut << "  }\n";
   }
@@ -592,7 +592,8 @@ TEST(DocxWriteGraphics, DrawingsWithoutTextBoxesComeBackFromASave) {
 // Shapes built in code whose types hold what the VML text of a type must carry exactly: named
 // quantities in either case, unknown values and operators, formulas short of values, negative and
 // formula coordinates, every path command, groups of connection points, handles of every kind; a
-// type without an id; text boxes in a shape of its own outline and in an unfilled plain box; a
+// type without an id; text boxes in a shape of its own outline and in an unfilled plain box (turned,
+// its text at the bottom, placed by a share and an alignment); a
 // rectangle in the line, one turned on the page, one placed by shares of the page, a shape kept to
 // the right of the text it wraps.
 // Each comes back as it was.
@@ -702,12 +703,20 @@ TEST(DocxWriteGraphics, ShapesOfEveryGeometryReadBack) {
   place(boxed, agowInFront, 72, 300);
   auto* plain = new TQuarnGraphicShape(box);
   plain->SetFilled(false);
+  plain->SetAngle(std::numbers::pi / 2);
   place(plain, agowInFront, 200, 300);
+  plain->SetHorizPosType(agoptPercent);
+  plain->SetPercentLeft(0.25);
+  plain->SetPercentHeight(0.3);
+  plain->SetHeightRel(agohrTopMargin);
+  plain->SetVertPos(agovpCenter);
+  plain->SetVertPosType(agoptAlignment);
   for (TQuarnGraphicShape* s : {boxed, plain}) {
     TQuarnLogDocEditor* sub = a.Editor.AddTextBox(p, s->AddTextBox());
     sub->Paras()->Clear();
     sub->Paras()->_Add()->AppendPlainText(nullptr, s == boxed ? u"in the outline" : u"in a clear box");
   }
+  plain->TextBox()->SetVertAlign(atbvaBottom);
 
   const std::string before = Graphics(a.Editor);
   const std::string saved = a.Save();

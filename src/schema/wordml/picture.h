@@ -72,6 +72,7 @@ class TCT_Picture : public TKIVBase {
   double FShapeStrokeWeight = 0;
   int32_t FShapeZIndex = 0;  // written when negative (behind the text)
   UString FShapeMsoPositionHorizontalRelative, FShapeMsoPositionVerticalRelative;
+  UString FShapeStyleExtra;  // ";name:value" items added to the generated shape's style
   TST_w10Wrap FShapew10Wrap = stw10wNone;
   int32_t FRectId = 0;  // above 0: the picture has a generated shape to write
   int32_t FSpId = 0;
