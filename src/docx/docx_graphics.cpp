@@ -852,6 +852,8 @@ TQuarnGraphicObj* TQuarnDocxGraphicsReader::DoShape(TVMLReader* AVML, TCT_TextBo
       line->SetLineDashStyle(agldsDashDot);
     else if (SameText(dash, u"longDash"))
       line->SetLineDashStyle(agldsLongDash);
+    else if (SameText(dash, u"longDashDot"))
+      line->SetLineDashStyle(agldsLongDashDot);
     else if (SameText(dash, u"longDashDotDot"))
       line->SetLineDashStyle(agldsLongDashDotDot);
     const UString& ls = stroke->Linestyle();
