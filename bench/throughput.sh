@@ -55,7 +55,7 @@ for name in text business; do
   echo
   echo "== $name document ($pages pages), load average at the start: $(loadavg)"
   declare -A seconds=()
-  for rep in 1 2 3; do
+  for _ in 1 2 3; do
     for n in 1 2 4 8; do seconds[$n]+="$(batch "$doc" "$n") "; done
   done
   # Every output of the last pass must have the reference's page count.
@@ -67,6 +67,7 @@ for name in text business; do
   printf '%-8s %10s %10s %14s\n' workers seconds files/s "vs one worker"
   one=""
   for n in 1 2 4 8; do
+    # shellcheck disable=SC2086 # one word per pass
     s="$(printf '%s\n' ${seconds[$n]} | sort -g | sed -n 2p)"
     fps="$(echo "$n * $rounds / $s" | bc -l)"
     [ -z "$one" ] && one="$fps"
