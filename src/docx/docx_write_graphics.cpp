@@ -496,20 +496,58 @@ void TQuarnWriteDOCX::DoShape(TQuarnGraphicRotate* AShape, bool AInline, TCT_R& 
     pict->FShapeTop = Finite(AShape->PosTop());
     pict->FShapeMsoPositionHorizontalRelative = HorizRelative(AShape->HorizPosRel());
     pict->FShapeMsoPositionVerticalRelative = VertRelative(AShape->VertPosRel());
-    if (AShape->Wrap() == agow_ParaLeft) {
+    if (AShape->Wrap() == agow_ParaLeft || AShape->Wrap() == agow_ParaRight) {
+      // A box the text wraps beside is written where the layout puts it: its alignment when the
+      // layout keeps it, else its left edge in the column; its top below the paragraph's. The
+      // reader finds its side from that place again.
       pict->FShapew10Wrap = stw10wSquare;
-      pict->FShapeLeft = 0;
-    } else if (AShape->Wrap() == agow_ParaRight) {
-      // The alignment says which side the box keeps to; the offset alone reads back as left.
-      pict->FShapeMsoPositionHorizontalRelative += u";mso-position-horizontal:right";
-      pict->FShapew10Wrap = stw10wSquare;
-      TQuarnSEP* sep = FDoc.SEP();
-      if (sep)
-        pict->FShapeLeft =
-            Finite(sep->GetPageWidth() - AShape->Width() - sep->GetMargLeft() - sep->GetMargRight());
-    } else if (AShape->Wrap() == agowBehind) {
-      pict->FShapeZIndex = kBehindTextZIndex;
+      TQuarnFloatFrame frame;
+      if (const TQuarnSEP* sep = FDoc.SEP())
+        frame = {sep->GetClientWidth(), sep->GetMargLeft(), sep->GetMargRight(), sep->GetPageWidth()};
+      const double left = QuarnSideFloatLeft(*AShape, frame);
+      static const char16_t* const aligns[] = {u"absolute", u"left",   u"center",
+                                               u"right",    u"inside", u"outside"};
+      if (AShape->HorizPosType() == agoptAlignment && AShape->HorizPos() != agohpAbsolute &&
+          AShape->HorizPos() < std::size(aligns) && left == QuarnFloatLeftInColumn(*AShape, frame)) {
+        pict->FShapeMsoPositionHorizontalRelative +=
+            UString(u";mso-position-horizontal:") + aligns[AShape->HorizPos()];
+      } else {
+        pict->FShapeLeft = Finite(left);
+        pict->FShapeMsoPositionHorizontalRelative = u"text;mso-position-horizontal:absolute";
+      }
+      pict->FShapeTop = Finite(QuarnSideFloatTop(*AShape));
+      pict->FShapeMsoPositionVerticalRelative = u"text;mso-position-vertical:absolute";
+    } else {
+      // A box in front of or behind the text keeps its alignment in its frames.
+      static const char16_t* const aligns[] = {u"absolute", u"left",   u"center",
+                                               u"right",    u"inside", u"outside"};
+      static const char16_t* const valigns[] = {u"absolute", u"top",    u"center",
+                                                u"bottom",   u"inside", u"outside"};
+      if (AShape->HorizPosType() == agoptAlignment && AShape->HorizPos() != agohpAbsolute &&
+          AShape->HorizPos() < std::size(aligns))
+        pict->FShapeMsoPositionHorizontalRelative +=
+            UString(u";mso-position-horizontal:") + aligns[AShape->HorizPos()];
+      if (AShape->VertPosType() == agoptAlignment && AShape->VertPos() != agovpAbsolute &&
+          AShape->VertPos() < std::size(valigns))
+        pict->FShapeMsoPositionVerticalRelative +=
+            UString(u";mso-position-vertical:") + valigns[AShape->VertPos()];
+      if (AShape->Wrap() == agowBehind) pict->FShapeZIndex = kBehindTextZIndex;
     }
+    // A size given as a share of a page area is written as that share, in thousandths.
+    static const char16_t* const widthAreas[] = {
+        u"margin",           u"page", u"left-margin-area", u"right-margin-area", u"inner-margin-area",
+        u"outer-margin-area"};
+    static const char16_t* const heightAreas[] = {
+        u"margin",           u"page", u"top-margin-area", u"bottom-margin-area", u"inner-margin-area",
+        u"outer-margin-area"};
+    if (AShape->PercentWidth() > 0 && AShape->WidthRel() < std::size(widthAreas))
+      pict->FShapeMsoPositionHorizontalRelative +=
+          u";mso-width-percent:" + Int(int64_t(std::lround(std::min(AShape->PercentWidth(), 1e6) * 1000))) +
+          u";mso-width-relative:" + widthAreas[AShape->WidthRel()];
+    if (AShape->PercentHeight() > 0 && AShape->HeightRel() < std::size(heightAreas))
+      pict->FShapeMsoPositionVerticalRelative +=
+          u";mso-height-percent:" + Int(int64_t(std::lround(std::min(AShape->PercentHeight(), 1e6) * 1000))) +
+          u";mso-height-relative:" + heightAreas[AShape->HeightRel()];
   }
   pict->FShapeWidth = std::max(0.0, Finite(AShape->Width()));
   pict->FShapeHeight = std::max(0.0, Finite(AShape->Height()));
@@ -517,6 +555,7 @@ void TQuarnWriteDOCX::DoShape(TQuarnGraphicRotate* AShape, bool AInline, TCT_R& 
   pict->FShapeStrokeColor = AShape->StrokeColor();
   pict->FShapeStrokeWeight = std::max(0.0, Finite(AShape->StrokeWeight()));
   pict->FShapeFillColor = AShape->Filled() ? AShape->FillColor() & 0xFFFFFFu : 0xFF000000u;
+  pict->FShapeFitToText = AShape->TextBox()->FitToText();
   TCT_TextBox* box = pict->Create_TextBox();
   if (TQuarnLogDocument* owner = AShape->TextBox()->Owner()) DoParas(owner->Paras(), box->BlockContents());
 }
