@@ -395,6 +395,16 @@ void TQuarnPaginatorDoc::DoPaginate(TQuarnLogParas* AParas, double AWidth, int32
       FitTable(table, Finite(width), ADepth);
     }
   }
+  // A cell holds the floats of its paragraphs: one reaching below the cell's text makes its last
+  // row deeper, so the table row grows to hold it instead of the float covering the next row.
+  const double reach = std::max(carryL.height, carryR.height);
+  TQuarnLogPara* last = ADepth > 0 && !AParas->Empty() ? ParaOf(AParas->_Last()) : nullptr;
+  if (last && reach > 0 && !last->Rows()->Empty()) {
+    TQuarnPhyRow* row = last->Rows()->Last();
+    // Below the text, in the room the row takes whichever of its heights it advances by.
+    row->SetDescent(static_cast<float>(std::min(double(row->Descent()) + reach, 1e8)));
+    row->SetLineHeight(static_cast<float>(std::min(double(row->LineHeight()) + reach, 1e8)));
+  }
 }
 
 void TQuarnPaginatorDoc::DoTextBoxes(TQuarnLayoutDocument* AMain) {

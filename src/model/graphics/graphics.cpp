@@ -638,7 +638,10 @@ double QuarnFloatLeftInColumn(const TQuarnGraphicObj& AGr, const TQuarnFloatFram
   switch (AGr.HorizPosRel()) {
     case agohprMargin:
     case agohprColumn:
+      break;
     case agohprCharacter:
+      // The anchoring character, taken at the column's start: aligned on it, not in an area.
+      len = 0;
       break;
     case agohprPage:
       start = -ml, len = pw;
