@@ -183,6 +183,26 @@ const char16_t* VmlVertAlign(TQuarnGrObjVertPos APos) {
   }
 }
 
+// Sizes given as a share of a page area (a bar 40% of the margins wide), in tenths of a percent,
+// each as ";name:value".
+UString VmlSizeShares(const TQuarnGraphicObj& AGraphic) {
+  UString style;
+  auto share = [](double AValue) { return Int(std::lround(std::clamp(Finite(AValue), 0.0, 1000.0) * 1000)); };
+  static const char16_t* const widthFrames[] = {
+      u"margin",           u"page", u"left-margin-area", u"right-margin-area", u"inner-margin-area",
+      u"outer-margin-area"};
+  static const char16_t* const heightFrames[] = {
+      u"margin",           u"page", u"top-margin-area", u"bottom-margin-area", u"inner-margin-area",
+      u"outer-margin-area"};
+  if (Finite(AGraphic.PercentWidth()) > 0 && AGraphic.WidthRel() < std::size(widthFrames))
+    style += u";mso-width-percent:" + share(AGraphic.PercentWidth()) + u";mso-width-relative:" +
+             widthFrames[AGraphic.WidthRel()];
+  if (Finite(AGraphic.PercentHeight()) > 0 && AGraphic.HeightRel() < std::size(heightFrames))
+    style += u";mso-height-percent:" + share(AGraphic.PercentHeight()) + u";mso-height-relative:" +
+             heightFrames[AGraphic.HeightRel()];
+  return style;
+}
+
 // The alignments and shares of a floating drawing's place, each as ";name:value".
 UString VmlPlacement(const TQuarnGraphicObj& AGraphic) {
   UString style;
@@ -200,18 +220,7 @@ UString VmlPlacement(const TQuarnGraphicObj& AGraphic) {
   auto share = [](double AValue) { return Int(std::lround(std::clamp(Finite(AValue), 0.0, 1000.0) * 1000)); };
   if (AGraphic.HorizPosType() == agoptPercent) style += u";mso-left-percent:" + share(AGraphic.PercentLeft());
   if (AGraphic.VertPosType() == agoptPercent) style += u";mso-top-percent:" + share(AGraphic.PercentTop());
-  static const char16_t* const widthFrames[] = {
-      u"margin",           u"page", u"left-margin-area", u"right-margin-area", u"inner-margin-area",
-      u"outer-margin-area"};
-  static const char16_t* const heightFrames[] = {
-      u"margin",           u"page", u"top-margin-area", u"bottom-margin-area", u"inner-margin-area",
-      u"outer-margin-area"};
-  if (Finite(AGraphic.PercentWidth()) > 0 && AGraphic.WidthRel() < std::size(widthFrames))
-    style += u";mso-width-percent:" + share(AGraphic.PercentWidth()) + u";mso-width-relative:" +
-             widthFrames[AGraphic.WidthRel()];
-  if (Finite(AGraphic.PercentHeight()) > 0 && AGraphic.HeightRel() < std::size(heightFrames))
-    style += u";mso-height-percent:" + share(AGraphic.PercentHeight()) + u";mso-height-relative:" +
-             heightFrames[AGraphic.HeightRel()];
+  style += VmlSizeShares(AGraphic);
   return style;
 }
 
@@ -784,20 +793,32 @@ void TQuarnWriteDOCX::DoShape(TQuarnGraphicRotate* AShape, bool AInline, TCT_R& 
     pict->FShapeTop = Finite(AShape->PosTop());
     pict->FShapeMsoPositionHorizontalRelative = HorizRelative(AShape->HorizPosRel());
     pict->FShapeMsoPositionVerticalRelative = VertRelative(AShape->VertPosRel());
-    // Alignments and shares (the side a wrapped box keeps to among them): the offsets alone put
-    // the box at its frame's corner, and a box kept right read back as left.
-    pict->FShapeStyleExtra = VmlPlacement(*AShape);
-    if (AShape->Wrap() == agow_ParaLeft) {
+    if (AShape->Wrap() == agow_ParaLeft || AShape->Wrap() == agow_ParaRight) {
+      // A box the text wraps beside is written where the layout puts it: its alignment when the
+      // layout keeps it, else its left edge in the column; its top below the paragraph's. The
+      // reader finds its side from that place again.
       pict->FShapew10Wrap = stw10wSquare;
-      pict->FShapeLeft = 0;
-    } else if (AShape->Wrap() == agow_ParaRight) {
-      pict->FShapew10Wrap = stw10wSquare;
-      TQuarnSEP* sep = FDoc.SEP();
-      if (sep)
-        pict->FShapeLeft =
-            Finite(sep->GetPageWidth() - AShape->Width() - sep->GetMargLeft() - sep->GetMargRight());
-    } else if (AShape->Wrap() == agowBehind) {
-      pict->FShapeZIndex = kBehindTextZIndex;
+      TQuarnFloatFrame frame;
+      if (const TQuarnSEP* sep = FDoc.SEP())
+        frame = {sep->GetClientWidth(), sep->GetMargLeft(), sep->GetMargRight(), sep->GetPageWidth()};
+      const double left = QuarnSideFloatLeft(*AShape, frame);
+      static const char16_t* const aligns[] = {u"absolute", u"left",   u"center",
+                                               u"right",    u"inside", u"outside"};
+      if (AShape->HorizPosType() == agoptAlignment && AShape->HorizPos() != agohpAbsolute &&
+          AShape->HorizPos() < std::size(aligns) && left == QuarnFloatLeftInColumn(*AShape, frame)) {
+        pict->FShapeMsoPositionHorizontalRelative +=
+            UString(u";mso-position-horizontal:") + aligns[AShape->HorizPos()];
+      } else {
+        pict->FShapeLeft = Finite(left);
+        pict->FShapeMsoPositionHorizontalRelative = u"text;mso-position-horizontal:absolute";
+      }
+      pict->FShapeTop = Finite(QuarnSideFloatTop(*AShape));
+      pict->FShapeMsoPositionVerticalRelative = u"text;mso-position-vertical:absolute";
+      pict->FShapeStyleExtra = VmlSizeShares(*AShape);
+    } else {
+      // A box in front of or behind the text keeps its alignments and shares in its frames.
+      pict->FShapeStyleExtra = VmlPlacement(*AShape);
+      if (AShape->Wrap() == agowBehind) pict->FShapeZIndex = kBehindTextZIndex;
     }
   }
   pict->FShapeStyleExtra += VmlTurnAndTextAnchor(*AShape);
@@ -808,6 +829,7 @@ void TQuarnWriteDOCX::DoShape(TQuarnGraphicRotate* AShape, bool AInline, TCT_R& 
   pict->FShapeStrokeWeight = std::max(0.0, Finite(AShape->StrokeWeight()));
   pict->FShapeFillColor = AShape->Filled() ? AShape->FillColor() & 0xFFFFFFu : 0xFF000000u;
   pict->FShapeFilled = AShape->Filled();
+  pict->FShapeFitToText = AShape->TextBox()->FitToText();
   TCT_TextBox* box = pict->Create_TextBox();
   if (TQuarnLogDocument* owner = AShape->TextBox()->Owner()) DoParas(owner->Paras(), box->BlockContents());
 }

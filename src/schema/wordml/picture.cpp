@@ -210,7 +210,8 @@ void TCT_Picture::WriteGenerated(TKivWriteXML& writer) {
       writer.AddAttribute(u"style", style);
       colours();
       writer.BeginTag(u"v:shape");
-      writer.AddAttribute(u"style", u"mso-fit-shape-to-text:f");
+      writer.AddAttribute(u"style",
+                          FShapeFitToText ? u"mso-fit-shape-to-text:t" : u"mso-fit-shape-to-text:f");
       writer.BeginTag(u"v:textbox");
       writer.PushNS(outer);
       FTextBox->Write(writer);

@@ -74,6 +74,8 @@ class TCT_Picture : public TKIVBase {
   UString FShapeMsoPositionHorizontalRelative, FShapeMsoPositionVerticalRelative;
   UString FShapeStyleExtra;  // ";name:value" items added to the generated shape's style
   TST_w10Wrap FShapew10Wrap = stw10wNone;
+  // The text box's shape fits its text (mso-fit-shape-to-text:t in the text box's style).
+  bool FShapeFitToText = false;
   int32_t FRectId = 0;  // above 0: the picture has a generated shape to write
   int32_t FSpId = 0;
 
