@@ -519,6 +519,10 @@ void TQuarnRibbonButton::MouseUp(int32_t AX, int32_t AY) {
   if (FGroupIndex > 0 && Buttons()) Buttons()->DoGroup(this);
   if (FAutoCheck) SetChecked(!FChecked);
   if (FStyle == arbsComboBox || FStyle == arbsFontComboBox) return;
+  if (FStyle == arbsSplitThemeColors && !FColorValue.empty()) {
+    FRibbon->ExecuteColor(this, FColorValue);
+    return;
+  }
   if (TAction* a = Action()) FRibbon->Guard([a] { a->Execute(); });
 }
 

@@ -211,6 +211,9 @@ class TQuarnRibbonButton : public TQuarnRCollectionItem {
   bool DoDropDown();
   // The split part's press: the menu, else the combo list, or the colour picker.
   void SplitDown();
+  // A theme-colour button's last colour chosen in its picker, as the decimal text its action reads
+  // (empty before any): the face applies it again.
+  const UString& ColorValue() const { return FColorValue; }
 
  private:
   friend class TQuarnRibbon;
@@ -235,6 +238,7 @@ class TQuarnRibbonButton : public TQuarnRCollectionItem {
   os::toolkit::TPopupMenu* FDropDownMenu = nullptr;
   int32_t FMenuNotify = 0;
   TQuarnRActionBinding FBinding{[this] { ActionChanged(); }};
+  UString FColorValue;
 };
 
 class TQuarnRibbonButtons : public TQuarnRCollectionOf<TQuarnRibbonButton> {
@@ -549,6 +553,8 @@ class TQuarnRibbon : public os::toolkit::TControl {
   friend class TQuarnRibbonPage;
   TQuarnRCollectionItem* HitTest(int32_t AX, int32_t AY);
   void ColorSelected();
+  // Executes a theme-colour button's action with the colour AValue (decimal text).
+  void ExecuteColor(TQuarnRibbonButton* AButton, const UString& AValue);
   int32_t FTextHeight = 0, FTextMargin = 0, FCharWidth = 0, FRowHeight = 0, FTabHeight = 0, FTabMargin = 0,
           FPageHeight = 0, FContentSize = 0, FGrpCapSize = 0, FLargeWidth = 44, FLineWidth = 1,
           FSmallSplitSz = 0, FSmallImgSz = 16, FLargeImgSz = 32, FCheckBoxSz = 0;

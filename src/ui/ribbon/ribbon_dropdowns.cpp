@@ -402,9 +402,22 @@ void TQuarnRibbon::ColorSelected() {
   if (!button || !button->Action()) return;
   // The automatic choice reads as colour 0.
   const uint32_t rgb = Xc12ColorToRGB(FColorPicker->SelectedColor(), 0);
-  TAction* a = button->Action();
-  a->SetCaption(IntToStr(int64_t(rgb)));
+  button->FColorValue = IntToStr(int64_t(rgb));
+  // A choice ends the picker, as it ends a menu: the keys go back to where they were.
+  FColorPicker->Close();
+  ExecuteColor(button, button->FColorValue);
+}
+
+void TQuarnRibbon::ExecuteColor(TQuarnRibbonButton* AButton, const UString& AValue) {
+  TAction* a = AButton->Action();
+  if (!a) return;
+  // The action reads its colour from its caption; the button shows that caption, so the name is
+  // put back once the colour was sent (a number on the face, and a narrower button, otherwise).
+  const UString caption = a->Caption();
+  std::weak_ptr<void> alive = a->AliveToken();
+  a->SetCaption(AValue);
   Guard([a] { a->Execute(); });
+  if (!alive.expired()) a->SetCaption(caption);
 }
 
 void TQuarnRibbon::ShowListBox(TQuarnRibbonButton* AButton, int32_t AX, int32_t AY, bool AFonts) {
