@@ -12,13 +12,9 @@ fixture=$here/../../../data/doc/formats.doc
 EDIT_SMOKE_ARGS=("$@")
 # shellcheck source=../../../support/edit_smoke.sh
 . "$here/../../../support/edit_smoke.sh"
-edit_smoke_start 150 1280x1024x24 xvfb-run xdotool unrtf pdftotext
+edit_smoke_start 180 1280x1024x24 xvfb-run xdotool import compare unrtf pdftotext
 file=$tmp/old.doc
 cp "$fixture" "$file"
-
-# A pause for the window to open the box or dialog the last key asked for (it tells nothing when
-# it has).
-settle() { sleep "${1:-1}"; }
 
 "$quarn" edit "$file" --size 1000x700 >"$tmp/log" 2>&1 &
 pid=$!
@@ -30,33 +26,31 @@ xdotool type --delay 40 "Edited by hand "
 title_becomes "$wid" "*old.doc - Quarn" || fail "no modified mark in the title: $(xdotool getwindowname "$wid")"
 
 # Close: "Save changes?" Yes (Return), the message about the types (Return), Save As: a PDF.
-kill -TERM "$pid"
-settle 1.5
-xdotool key Return
-settle
-xdotool key Return
-settle
+then_changes "$wid" kill -TERM "$pid" || fail "closing asks nothing"
+then_changes "$wid" xdotool key Return || fail "Yes shows no message"
+then_changes "$wid" xdotool key Return || fail "the message leads to no Save As"
 xdotool key ctrl+a
 xdotool type --delay 30 "exported.pdf"
 xdotool key Return
-for _ in $(seq 100); do [ -s "$tmp/exported.pdf" ] && break; sleep 0.2; done
+for _ in $(seq 150); do [ -s "$tmp/exported.pdf" ] && break; sleep 0.2; done
 [ -s "$tmp/exported.pdf" ] || fail "no PDF exported"
-settle 1.5
-kill -0 "$pid" 2>/dev/null || { pid=; fail "the window closed after a PDF export: the changes are lost"; }
+sleep 1.5
+kill -0 "$pid" 2>/dev/null || {
+  pid=
+  fail "the window closed after a PDF export: the changes are lost"
+}
 title_becomes "$wid" "*old.doc - Quarn" || fail "after the export the title is $(xdotool getwindowname "$wid")"
 pdftotext "$tmp/exported.pdf" - | grep -q "Edited by hand" || fail "the PDF lacks the typed text"
 
 # Ctrl+S: the message again (Return), Save As: an RTF; then the window is that file, saved.
-xdotool key ctrl+s
-settle
-xdotool key Return
-settle
+then_changes "$wid" xdotool key ctrl+s || fail "Ctrl+S shows no message"
+then_changes "$wid" xdotool key Return || fail "the message leads to no Save As"
 xdotool key ctrl+a
 xdotool type --delay 30 "kept.rtf"
 xdotool key Return
 title_becomes "$wid" "kept.rtf - Quarn" || fail "after Save As the title is $(xdotool getwindowname "$wid")"
 kill -TERM "$pid"
-for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+for _ in $(seq 150); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$pid" 2>/dev/null && fail "closing asks again after Save As"
 wait "$pid"
 status=$?
