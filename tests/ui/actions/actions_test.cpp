@@ -475,8 +475,9 @@ TEST_F(ActionTest, PrintWritesAPdfThatQpdfAccepts) {
   EXPECT_TRUE(Get(u"TQuarnActionPrint")->Execute());
   printer->SetFileName("");
   ASSERT_TRUE(std::filesystem::exists(pdf));
-  if (std::system("command -v qpdf >/dev/null 2>&1") == 0)
+  if (std::system("command -v qpdf >/dev/null 2>&1") == 0) {
     EXPECT_EQ(std::system(("qpdf --check " + pdf + " >/dev/null").c_str()), 0);
+  }
   // The printer sends pages as pictures: the typed line shows as dark pixels on the page.
   if (std::system("command -v pdftoppm >/dev/null 2>&1") == 0) {
     const std::string stem = pdf + ".page";
