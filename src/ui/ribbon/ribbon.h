@@ -397,6 +397,8 @@ class TQuarnRHooverListBox : public os::toolkit::TListBox {
                  int32_t AY) override;
   void Timer(int32_t AId) override;
   void FocusChanged(bool AFocused) override;
+  bool WantsKey(int32_t AKey) const override;
+  void KeyDown(int32_t AKey, os::toolkit::TShiftState AShift) override;
 
  protected:
   friend class TQuarnRibbon;

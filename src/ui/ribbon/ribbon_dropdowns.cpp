@@ -89,6 +89,20 @@ void TQuarnRHooverListBox::FocusChanged(bool AFocused) {
   if (OnFocusLost) OnFocusLost();
 }
 
+bool TQuarnRHooverListBox::WantsKey(int32_t AKey) const {
+  return (AKey == vkEscape && (FQuarnStyle == ahlbsMenu || FQuarnStyle == ahlbsMenuPage)) ||
+         TListBox::WantsKey(AKey);
+}
+
+void TQuarnRHooverListBox::KeyDown(int32_t AKey, TShiftState AShift) {
+  // Escape ends the application menu, as it ends every other drop-down.
+  if (AKey == vkEscape && (FQuarnStyle == ahlbsMenu || FQuarnStyle == ahlbsMenuPage)) {
+    FRibbon->PostMessage(TQuarnRibbon::kCloseMenuMessage);
+    return;
+  }
+  TListBox::KeyDown(AKey, AShift);
+}
+
 void TQuarnRHooverListBox::DrawRow(int32_t AIndex, const TRect& ARect, uint8_t AState) {
   THost* host = Host();
   if (!host) return;
@@ -558,6 +572,7 @@ void TQuarnRibbon::ShowAppMenu(TQuarnRibbonTab* ATab) {
   FAppMenu->SetBounds(at.X, at.Y, 500, int32_t(std::min<int64_t>(height, kMaxCoord)));
   FAppMenu->SetParent(form);
   FAppMenu->SetVisible(true);
+  RememberFocus();
   FAppMenu->FLbMenu->SetFocus();
   Invalidate();
 }
@@ -570,7 +585,15 @@ void TQuarnRibbon::HideAppMenu() {
   FPages->Tabs()->FSelected = menu->FCurrTab;
   menu->FLbMenu->OnFocusLost = nullptr;
   menu->FLbPage->OnFocusLost = nullptr;
+  // Closed by Escape or after an entry ran, the menu holds the keys: they go back to where they
+  // were (the document). Closed because a click took the focus elsewhere, they stay there.
+  TControl* focus = Host() ? Host()->Focus() : nullptr;
+  const bool menuHadKeys = !focus || focus == menu || focus == menu->FLbMenu || focus == menu->FLbPage;
+  TControl* owner = FFocusOwner;
+  const bool ownerAlive = owner && !FFocusOwnerAlive.expired();
+  FFocusOwner = nullptr;
   menu->SetVisible(false);
+  if (menuHadKeys && ownerAlive && owner->Showing() && owner->IsEnabled()) owner->SetFocus();
   // Freed once the event being handled is done: one of its lists may be the one handling it.
   menu->Release();
   Invalidate();

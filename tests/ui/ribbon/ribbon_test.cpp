@@ -199,6 +199,42 @@ TEST_F(RibbonTest, TheFirstTabOpensTheApplicationMenuAndAnotherClosesIt) {
   EXPECT_EQ(tabs->FSelected, tabs->Items(3));
 }
 
+// The application menu takes the keys while open; Escape ends it, and so does an entry once its
+// action ran: either way the keys go back to the document, so typing and its shortcuts work.
+TEST_F(RibbonTest, TheApplicationMenuEndsOnEscapeAndGivesTheKeysBack) {
+  auto* save = new TAction(&form);
+  save->SetCaption(u"Save");
+  int saves = 0;
+  save->SetOnExecute([&saves](TBasicAction*) { ++saves; });
+  BuildWriterRibbon(*ribbon, *list, save);
+  PaintNow();
+  writer->SetFocus();
+  TQuarnRibbonTab* file = ribbon->Pages()->Tabs()->Items(0);
+  ClickAt(At(file->Rect()));
+  ASSERT_NE(ribbon->AppMenu(), nullptr);
+  host.Press(vkEscape);
+  host.ProcessEvents();
+  EXPECT_EQ(ribbon->AppMenu(), nullptr);
+  EXPECT_TRUE(writer->Focused());
+
+  ClickAt(At(file->Rect()));
+  ASSERT_NE(ribbon->AppMenu(), nullptr);
+  TQuarnRHooverListBox* menu = ribbon->AppMenu()->LbMenu();
+  const int32_t row = menu->Items().IndexOf(u"Save");
+  ASSERT_GE(row, 0);
+  int64_t x = 0, y = 0;
+  menu->WindowOrigin(x, y);
+  const TRect r = menu->ItemRect(row);
+  ClickAt({int32_t(x) + r.Left + 10, int32_t(y) + (r.Top + r.Bottom) / 2});
+  host.ProcessEvents();
+  EXPECT_EQ(saves, 1);
+  EXPECT_EQ(ribbon->AppMenu(), nullptr);
+  EXPECT_TRUE(writer->Focused());
+  host.Text("typed");
+  host.ProcessEvents();
+  EXPECT_EQ(writer->Editor()->MainDoc()->Paras()->GetItems(0)->GetPlainText(), u"typed");
+}
+
 TEST_F(RibbonTest, HoverRestOfThreeHundredMillisecondsShowsSubEntries) {
   PaintNow();
   for (int32_t i = 0; i < 2; ++i) {
