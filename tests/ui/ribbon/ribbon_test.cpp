@@ -543,7 +543,9 @@ TEST_F(RibbonTest, NarrowRibbonsFoldGroupsFromTheRight) {
   bool folded = false;
   for (int32_t g = 0; g < groups->Count(); ++g) {
     // Folded groups are the last ones.
-    if (folded) EXPECT_TRUE(groups->Items(g)->Collapsed()) << g;
+    if (folded) {
+      EXPECT_TRUE(groups->Items(g)->Collapsed()) << g;
+    }
     folded = groups->Items(g)->Collapsed();
     EXPECT_LE(groups->Items(g)->Rect().Right, 700) << g;
   }
