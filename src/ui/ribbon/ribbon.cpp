@@ -1058,6 +1058,9 @@ void TQuarnRibbon::HandleMessage(const TMessage& AMessage) {
     if (AMessage.WParam == 1 && FAppMenu && Host() &&
         (Host()->Focus() == FAppMenu->LbMenu() || Host()->Focus() == FAppMenu->LbPage()))
       return;
+    // The pointer left the tab over the menu, which the ribbon never saw: the tab is drawn normal
+    // again, not left highlighted.
+    if (FCurrItem) FCurrItem->SetState(amsNormal);
     FCurrItem = nullptr;
     HideAppMenu();
     return;

@@ -446,11 +446,15 @@ class TQuarnRibbonAppMenu : public os::toolkit::TPanel {
 
  private:
   friend class TQuarnRibbon;
+  void RunEntry(const std::function<void()>& AWork);
   TQuarnRibbon* FRibbon;
   TQuarnRHooverListBox* FLbMenu;
   TQuarnRHooverListBox* FLbPage;
   int32_t FMRUIndex = -1;
   TQuarnRibbonTab* FCurrTab = nullptr;
+  // Set while an entry's action runs: a dialog it opens takes the focus from the lists without
+  // ending the menu, which ends after the action (and gives the keys back then).
+  bool FRunning = false;
 };
 
 // --- the control ---------------------------------------------------------------------------------------

@@ -489,7 +489,9 @@ TQuarnRibbonAppMenu::TQuarnRibbonAppMenu(TComponent* AOwner, TQuarnRibbon* ARibb
   FLbPage->SetAlign(alClient);
   FLbPage->SetItemHeight(std::max(1, ARibbon->RowHeight()));
   FLbPage->OnClick = [this] { HandlePageClick(); };
-  auto lost = [this] { FRibbon->PostMessage(TQuarnRibbon::kCloseMenuMessage, 1); };
+  auto lost = [this] {
+    if (!FRunning) FRibbon->PostMessage(TQuarnRibbon::kCloseMenuMessage, 1);
+  };
   FLbMenu->OnFocusLost = lost;
   FLbPage->OnFocusLost = lost;
 }
@@ -524,9 +526,21 @@ void TQuarnRibbonAppMenu::HandleMenuClick() {
   std::weak_ptr<void> alive = ribbon->AliveToken();
   if (entry && entry->Action()) {
     TAction* a = entry->Action();
-    ribbon->Guard([a] { a->Execute(); });
+    RunEntry([ribbon, a] { ribbon->Guard([a] { a->Execute(); }); });
   }
   if (!alive.expired()) ribbon->PostMessage(TQuarnRibbon::kCloseMenuMessage);
+}
+
+void TQuarnRibbonAppMenu::RunEntry(const std::function<void()>& AWork) {
+  std::weak_ptr<void> self = AliveToken();
+  FRunning = true;
+  try {
+    AWork();
+  } catch (...) {
+    if (!self.expired()) FRunning = false;
+    throw;
+  }
+  if (!self.expired()) FRunning = false;
 }
 
 void TQuarnRibbonAppMenu::HandlePageClick() {
@@ -536,12 +550,12 @@ void TQuarnRibbonAppMenu::HandlePageClick() {
   std::weak_ptr<void> alive = ribbon->AliveToken();
   if (row >= 0 && row < FLbPage->Items().Count()) {
     if (auto* sub = static_cast<TQuarnRibbonAppSubMenuItem*>(FLbPage->Items().Objects(row))) {
-      if (TAction* a = sub->Action()) ribbon->Guard([a] { a->Execute(); });
+      if (TAction* a = sub->Action()) RunEntry([ribbon, a] { ribbon->Guard([a] { a->Execute(); }); });
     } else {
       TStringList& mru = ribbon->ApplicationMenu()->MRU();
       if (mru.Count() > 0 && row < mru.Count()) {
         FMRUIndex = row;
-        if (TAction* a = ribbon->MRUAction()) ribbon->Guard([a] { a->Execute(); });
+        if (TAction* a = ribbon->MRUAction()) RunEntry([ribbon, a] { ribbon->Guard([a] { a->Execute(); }); });
         if (!alive.expired() && row < mru.Count()) mru.Exchange(row, 0);
       }
     }

@@ -200,7 +200,8 @@ TEST_F(RibbonTest, TheFirstTabOpensTheApplicationMenuAndAnotherClosesIt) {
 }
 
 // The application menu takes the keys while open; Escape ends it, and so does an entry once its
-// action ran: either way the keys go back to the document, so typing and its shortcuts work.
+// action ran (a dialog it opened included): either way the keys go back to the document, so
+// typing and its shortcuts work.
 TEST_F(RibbonTest, TheApplicationMenuEndsOnEscapeAndGivesTheKeysBack) {
   auto* save = new TAction(&form);
   save->SetCaption(u"Save");
@@ -216,20 +217,27 @@ TEST_F(RibbonTest, TheApplicationMenuEndsOnEscapeAndGivesTheKeysBack) {
   host.ProcessEvents();
   EXPECT_EQ(ribbon->AppMenu(), nullptr);
   EXPECT_TRUE(writer->Focused());
+  EXPECT_EQ(file->State(), amsNormal);  // not left highlighted
 
-  ClickAt(At(file->Rect()));
-  ASSERT_NE(ribbon->AppMenu(), nullptr);
-  TQuarnRHooverListBox* menu = ribbon->AppMenu()->LbMenu();
-  const int32_t row = menu->Items().IndexOf(u"Save");
-  ASSERT_GE(row, 0);
-  int64_t x = 0, y = 0;
-  menu->WindowOrigin(x, y);
-  const TRect r = menu->ItemRect(row);
-  ClickAt({int32_t(x) + r.Left + 10, int32_t(y) + (r.Top + r.Bottom) / 2});
-  host.ProcessEvents();
+  // Entries: one that runs at once, two that open a dialog (which takes the keys while open; the
+  // test's modal driver cancels it).
+  for (const char16_t* entry : {u"Save", u"Print Preview", u"Options"}) {
+    SCOPED_TRACE(S(entry));
+    ClickAt(At(file->Rect()));
+    ASSERT_NE(ribbon->AppMenu(), nullptr);
+    TQuarnRHooverListBox* menu = ribbon->AppMenu()->LbMenu();
+    const int32_t row = menu->Items().IndexOf(entry);
+    ASSERT_GE(row, 0);
+    int64_t x = 0, y = 0;
+    menu->WindowOrigin(x, y);
+    const TRect r = menu->ItemRect(row);
+    ClickAt({int32_t(x) + r.Left + 10, int32_t(y) + (r.Top + r.Bottom) / 2});
+    host.ProcessEvents();
+    EXPECT_EQ(ribbon->AppMenu(), nullptr);
+    EXPECT_TRUE(writer->Focused());
+  }
   EXPECT_EQ(saves, 1);
-  EXPECT_EQ(ribbon->AppMenu(), nullptr);
-  EXPECT_TRUE(writer->Focused());
+  EXPECT_EQ(Opened(), "dlg:Preview; dlg:Options");
   host.Text("typed");
   host.ProcessEvents();
   EXPECT_EQ(writer->Editor()->MainDoc()->Paras()->GetItems(0)->GetPlainText(), u"typed");
