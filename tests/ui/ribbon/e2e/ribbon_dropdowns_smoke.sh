@@ -1,11 +1,11 @@
 #!/bin/bash
-# Opens and closes every drop-down of `quarn edit`'s ribbon through the real window under Xvfb:
-# each open menu (or colour picker) matches its golden picture (cut around the button, 8 per
-# channel, a few hundred pixels more for the caret); after Escape the window is as it was before
-# the menu opened and still takes keys. Then Orientation's "Landscape" is chosen with the mouse,
-# a line spacing with the keys and a font colour with the mouse, text is typed, Ctrl+H replaces a
-# word in all the document and Ctrl+S saves: python-docx reads a landscape page, the spacing, the
-# colour, the typed and replaced text. Exits 77 (skipped) when a tool is missing or no X server
+# Opens and closes every drop-down of `quarn edit`'s ribbon (and its application menu) through
+# the real window under Xvfb: each open menu (or colour picker) matches its golden picture (cut
+# around the button, 8 per channel, a few hundred pixels more for the caret); after Escape the
+# window is as it was before the menu opened and still takes keys. Then Orientation's
+# "Landscape" is chosen with the mouse, a line spacing with the keys and a font colour with the
+# mouse, text is typed, Ctrl+H replaces a word in all the document and Ctrl+S saves: python-docx
+# reads a landscape page, the spacing, the colour, the typed and replaced text. Exits 77 (skipped) when a tool is missing or no X server
 # starts. QUARN_WRITE_GOLDEN=1 writes the goldens instead.
 set -u
 quarn=$1
@@ -62,7 +62,11 @@ open_menu() {
 }
 # The piece of the window a menu opens in matches the golden of the menu in $short.
 menu_matches() {
-  convert "$1" -crop "360x330+$left+50" +repage "$tmp/menu.png"
+  # The application menu's page beside its entries lists this run's files, whose temporary folder
+  # changes: only the entries are compared.
+  local width=360
+  [ "$short" = File ] && width=150
+  convert "$1" -crop "${width}x330+$left+50" +repage "$tmp/menu.png"
   [ -n "${QUARN_WRITE_GOLDEN:-}" ] || same_picture "$tmp/menu.png" "$here/dropdown_$short.png" "$tmp/diff.png" 300
 }
 away() { xdotool mousemove --window "$wid" 990 690; sleep 0.2; }
@@ -111,6 +115,7 @@ dropdowns=(
   "Layout button:PageSize"
   "Review button:RevShowMarkup"
   "View button:Zoom"
+  "View tab:File"
 )
 shown_page=
 for entry in "${dropdowns[@]}"; do
