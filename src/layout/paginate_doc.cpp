@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <unordered_map>
 #include <vector>
 
 #include "layout/gdi.h"
@@ -723,9 +724,13 @@ bool TQuarnPaginatorDoc::DoTableHeight(TQuarnPhyPage*& APage, TQuarnTable* ATabl
   TQuarnPhyPage* segPage = APage;
   std::unique_ptr<TQuarnHitArea> area = segPage->HitAreas()->Start(ahatTable, ATable, areaLeft, AY, 0);
   double sumWidths = 0, maxRight = AX;
+  // What the top cell of each vertical merge needs below its row's top, in points: the merge's
+  // last row grows to give it that.
+  std::unordered_map<const TQuarnTableCell*, double> rootNeed;
   for (int32_t i = 0; i < ATable->Count(); ++i) {
     TQuarnTableRow* row = ATable->GetRows(i);
     row->SetHeight(0);
+    row->SetMHeight(0);
     const double b = Finite(row->TopBorderMaxSize(i > 0));
     // A row none of whose cells can show a first line below goes to the next page whole, so no
     // page ends with a row of empty cells and the next one starts with text outside its borders.
@@ -811,26 +816,29 @@ bool TQuarnPaginatorDoc::DoTableHeight(TQuarnPhyPage*& APage, TQuarnTable* ATabl
       cell->SetPixX2(x);
       maxRight = std::max(maxRight, x);
       if (cell->GetMergedRoot()) {
-        row->SetMHeight(std::max(row->MHeight(), (cy - AY) * 72.0 / ppiy));
+        const double need = (cy - AY) * 72.0 / ppiy;
+        row->SetMHeight(std::max(row->MHeight(), need));
+        rootNeed[cell] = need;
       } else if (!cell->GetMerged()) {
         if (!cellBroke) rowBottom = std::max(rowBottom, cy - top);
       }
       if (cell->GetMergedLast()) {
-        // The rows this merge spans so far, up to and including the one holding its root.
+        // The rows this merge spans so far, up to and including the one holding its root: the
+        // cells above at the same grid column, whatever their index in their rows.
         double sum = 0;
         int32_t count = 0;
-        const TQuarnTableRow* rootRow = nullptr;
-        for (int32_t r = i - 1; r >= 0; --r) {
-          const TQuarnTableRow* above = ATable->GetRows(r);
-          const int32_t idx = std::max(0, above->Count() + j - row->Count());
-          sum += Finite(above->GetHeight());
+        const TQuarnTableCell* root = nullptr;
+        for (const TQuarnTableCell* c = cell->CellAbove(); c && count < i; c = c->CellAbove()) {
+          sum += Finite(c->Row()->GetHeight());
           ++count;
-          if (idx < above->Count() && above->GetCells(idx)->GetMergedRoot()) {
-            rootRow = above;
+          if (c->GetMergedRoot()) {
+            root = c;
             break;
           }
+          if (!c->GetMerged()) break;
         }
-        if (rootRow) rowBottom = std::max(rowBottom, AY + k * ((rootRow->MHeight() - sum) - count * b));
+        if (auto it = root ? rootNeed.find(root) : rootNeed.end(); it != rootNeed.end())
+          rowBottom = std::max(rowBottom, AY + k * ((it->second - sum) - count * b));
       }
     }
     if (latest != rowPage) {

@@ -467,31 +467,27 @@ void TQuarnTextRender::DoCellBorders2(double AX1, double AY1, double AX2, double
     // that starts the merge (its text may run down into those rows, so the rows below are not
     // shaded over it again); a continuation that starts a new page shades its own part, in the
     // starting cell's fill when it has none of its own.
+    // The cells of a merge are those above and below at the same grid column.
     constexpr int32_t kMaxWalk = 100000;
-    const int32_t idx = ACell->Index();
-    auto cellIn = [&](const TQuarnTableRow* ARow) -> const TQuarnTableCell* {
-      return ARow && idx < ARow->Count() ? ARow->Items(idx) : nullptr;
-    };
     const TQuarnTableCell* source = ACell;
     bool paint = !ACell->GetMerged();
     double fillBottom = Y2 - std::max(wb, 1);
     if (ACell->GetMergedRoot() && row) {
       const TQuarnTableRow* last = row;
       int32_t steps = 0;
-      for (TQuarnTableRow* down = row->NextRow(); down && steps < kMaxWalk; down = down->NextRow(), ++steps) {
-        const TQuarnTableCell* c = cellIn(down);
-        if (!c || !c->GetMerged() || down->PixY1() < last->PixY1()) break;
-        last = down;
+      for (const TQuarnTableCell* c = ACell->CellBelow(); c && steps < kMaxWalk;
+           c = c->CellBelow(), ++steps) {
+        if (!c->GetMerged() || c->Row()->PixY1() < last->PixY1()) break;
+        last = c->Row();
       }
       if (last != row) fillBottom = AY2 + (double(last->PixY2()) - double(row->PixY2())) - 1;
     } else if (ACell->GetMerged() && row) {
-      const TQuarnTableRow* prev = row->PrevRow();
+      const TQuarnTableRow* prev = row->Index() > 0 && table ? table->GetRows(row->Index() - 1) : nullptr;
       paint = prev && row->PixY1() < prev->PixY1();
       int32_t steps = 0;
-      for (TQuarnTableRow* up = row->PrevRow(); paint && up && steps < kMaxWalk;
-           up = up->PrevRow(), ++steps) {
-        const TQuarnTableCell* c = cellIn(up);
-        if (!c || !(c->GetMerged() || c->GetMergedRoot())) break;
+      for (const TQuarnTableCell* c = ACell->CellAbove(); paint && c && steps < kMaxWalk;
+           c = c->CellAbove(), ++steps) {
+        if (!(c->GetMerged() || c->GetMergedRoot())) break;
         if (c->GetMergedRoot()) {
           source = c;
           break;
