@@ -46,22 +46,6 @@ bool StyledBorder(TQuarnGDI* AGDI, const TQuarnDocPropBorder* ABorder, bool AHor
   std::array<int32_t, 6> dash{};
   size_t dashes = 0;
   switch (ABorder->Style()) {
-    case stbDouble:
-    case stbDoubleWave:
-    case stbThinThickSmallGap:
-    case stbThickThinSmallGap:
-    case stbThinThickMediumGap:
-    case stbThickThinMediumGap:
-    case stbThinThickLargeGap:
-    case stbThickThinLargeGap:
-      lines = 2;
-      break;
-    case stbTriple:
-    case stbThinThickThinSmallGap:
-    case stbThinThickThinMediumGap:
-    case stbThinThickThinLargeGap:
-      lines = 3;
-      break;
     case stbDotted:
       dash = {1, 1};
       dashes = 2;
@@ -84,7 +68,9 @@ bool StyledBorder(TQuarnGDI* AGDI, const TQuarnDocPropBorder* ABorder, bool AHor
       dashes = 6;
       break;
     default:
-      return false;
+      lines = ABorder->LineCount();
+      if (lines < 2) return false;
+      break;
   }
   const double lo = std::min(A1, A2), hi = std::max(A1, A2);
   if (!std::isfinite(lo) || !std::isfinite(hi) || !std::isfinite(AS) || !std::isfinite(AW)) return true;
@@ -105,9 +91,8 @@ bool StyledBorder(TQuarnGDI* AGDI, const TQuarnDocPropBorder* ABorder, bool AHor
   }
   // The lines of a doubled style keep the border's own width, thinner than a pixel if need be (a
   // half-point double border is two hairlines, not three points of ink); a quarter point at least.
-  const double own = std::isfinite(ABorder->Width()) ? ABorder->Width() : 0.0;
-  const double line = AGDI->PtToPixXF(std::max(0.25, own));
-  const double total = (2 * lines - 1) * line;
+  const double total = AGDI->PtToPixXF(ABorder->DrawnWidth());
+  const double line = total / (2 * lines - 1);
   const double from = AGrow < 0 ? AS + AW - total : AGrow > 0 ? AS : AS + AW / 2 - total / 2;
   // Each line is stroked along its middle with a pen of its width (a filled rectangle would
   // take the pen's width on top of its own).

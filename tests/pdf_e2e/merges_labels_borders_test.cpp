@@ -133,4 +133,15 @@ TEST_F(MergesLabelsBorders, TextAfterAListLabelGoesToTheNextStopOrFollowsTheSuff
   EXPECT_TRUE(Has("1NothingSuffix")) << "nothing between the label and the text";
 }
 
+// A double border of 1.5 pt lines is drawn 4.5 pt wide: a cell's text and a paragraph's text keep
+// clear of both its lines, and a paragraph's top border stands between it and the paragraph above.
+TEST_F(MergesLabelsBorders, DoubledBordersKeepTheirWholeWidthClearOfTheText) {
+  const Box cell = Word("DoubleCellText"), para = Word("DoubleParaText"), above = Word("PlainAbove");
+  const double x = cell.x2 + 15;
+  EXPECT_EQ(DarkRunsUp(x, cell.y1, 8), 2) << "both lines of the cell's top border stand above its text";
+  EXPECT_EQ(DarkRunsUp(x, cell.y2, cell.y2 - cell.y1), 0) << "no line runs through the cell's text";
+  EXPECT_EQ(DarkRunsUp(para.x2 + 70, para.y1, para.y1 - above.y2), 2)
+      << "the paragraph's top border stands between the two paragraphs";
+}
+
 }  // namespace

@@ -504,12 +504,12 @@ TQuarnDocPropBorder* TQuarnTableCell::BorderBottom() const { return EffectiveBor
 
 double TQuarnTableCell::TopHalfBorderHeight() const {
   TQuarnDocPropBorder* b = BorderTop();
-  return b && b->Style() > stbNone ? b->Width() / 2 : 0.0;
+  return b && b->Style() > stbNone ? b->DrawnWidth() / 2 : 0.0;
 }
 
 double TQuarnTableCell::BottomHalfBorderHeight() const {
   TQuarnDocPropBorder* b = BorderBottom();
-  return b && b->Style() > stbNone ? b->Width() / 2 : 0.0;
+  return b && b->Style() > stbNone ? b->DrawnWidth() / 2 : 0.0;
 }
 
 // --- TQuarnTableRow ------------------------------------------------------------------------------
@@ -710,7 +710,8 @@ TQuarnTableCell* TQuarnTableRow::HitWidth(double AWidth) const {
 double TQuarnTableRow::BorderMaxSize(bool AIsInside, bool ATop) const {
   double best = 0;
   TQuarnTAPX* tapx = FTable ? FTable->TAPX() : nullptr;
-  auto count = [](const TQuarnDocPropBorder* b) { return b->Style() > stbNone ? b->Width() : 0.0; };
+  // A doubled or tripled border takes the room of all its lines and gaps, as it is drawn.
+  auto count = [](const TQuarnDocPropBorder* b) { return b->Style() > stbNone ? b->DrawnWidth() : 0.0; };
   for (TQuarnTableCell* c : *this) {
     double v;
     TQuarnDocPropBorder* own = ATop ? c->Props()->Borders()->Top() : c->Props()->Borders()->Bottom();
