@@ -116,10 +116,12 @@ TEST(DocxWriteRoundTrip, EveryFixtureReadsBackAsTheSameModel) {
     EXPECT_EQ(ModelDump().Of(a.Editor), ModelDump().Of(b.Editor));
     // Body text that names the theme's fonts keeps its face: the theme written carries the source's
     // (a source without a theme gets the template's).
-    if (!a.Editor.Styles()->MinorFont().empty())
+    if (!a.Editor.Styles()->MinorFont().empty()) {
       EXPECT_EQ(a.Editor.Styles()->MinorFont(), b.Editor.Styles()->MinorFont());
-    if (!a.Editor.Styles()->MajorFont().empty())
+    }
+    if (!a.Editor.Styles()->MajorFont().empty()) {
       EXPECT_EQ(a.Editor.Styles()->MajorFont(), b.Editor.Styles()->MajorFont());
+    }
     // A second save of the read-back model writes the same main part: nothing drifts.
     EXPECT_EQ(DocumentPart(saved), DocumentPart(b.Save()));
   }
@@ -369,6 +371,59 @@ TEST(DocxWriteRoundTrip, BuiltinStylesDoNotShowThroughAfterASave) {
   Doc b;
   load(b, a.Save());
   EXPECT_EQ(ownSize(b), 0.0);
+  QuarnRemoveDocxDefaultStyles();
+}
+
+// Opened and saved as the host does (over the built-in styles), every fixture saves to a fixed point:
+// opened again and saved again, every story and styles part is the same. The second-save fixture
+// (make_xml_roundtrip_fixtures.py) holds what once differed: bookmark starts side by side at a
+// paragraph's end, a grid column only ever spanned, a header of an empty run and a border.
+TEST(DocxWriteRoundTrip, EveryFixtureSavesToAFixedPoint) {
+  QuarnInstallDocxDefaultStyles();
+  auto save = [](const std::string& ABytes) {
+    Doc d;
+    EXPECT_TRUE(QuarnLoadBuiltinStyles(d.Editor));
+    d.Load(ABytes);
+    return d.Save();
+  };
+  std::vector<std::u16string> parts = {u"word/document.xml",  u"word/styles.xml",   u"word/numbering.xml",
+                                       u"word/footnotes.xml", u"word/endnotes.xml", u"word/comments.xml"};
+  for (int i = 1; i <= 6; ++i)
+    for (const char16_t* kind : {u"header", u"footer"})
+      parts.push_back(u"word/" + std::u16string(kind) + Utf8ToUtf16(std::to_string(i)) + u".xml");
+  for (const fs::path& f : Fixtures()) {
+    SCOPED_TRACE(f.filename().string());
+    const std::string first = save(ReadFile(f));
+    const std::string second = save(first);
+    for (const std::u16string& part : parts)
+      EXPECT_EQ(Entry(first, part.c_str()), Entry(second, part.c_str())) << Utf16ToUtf8(part);
+  }
+  QuarnRemoveDocxDefaultStyles();
+}
+
+// A style the file states takes its flags from the file, also where the built-in sheet has a style
+// of the same id: a flag it leaves out is off (the built-in one's showed through before, so the
+// saved file stated a flag the source did not).
+TEST(DocxWriteRoundTrip, StylesOfBuiltinIdsTakeTheFlagsTheFileStates) {
+  QuarnInstallDocxDefaultStyles();
+  Doc a;
+  ASSERT_TRUE(QuarnLoadBuiltinStyles(a.Editor));
+  const TQuarnStyle* ref = a.Editor.Styles()->Find(u"FootnoteReference");
+  const TQuarnStyle* list = a.Editor.Styles()->Find(u"ListParagraph");
+  ASSERT_TRUE(ref && list);
+  ASSERT_TRUE(ref->Hidden() && ref->UnhideWhenUsed() && list->QFormat());  // the built-in flags
+  a.Load(ReadFile(TestDataPath("docx/xml_roundtrip_second_save.docx")));
+  ASSERT_EQ(a.Editor.Styles()->Find(u"FootnoteReference"), ref);
+  EXPECT_FALSE(ref->Hidden());
+  EXPECT_FALSE(ref->UnhideWhenUsed());
+  EXPECT_FALSE(list->QFormat());
+  const TQuarnStyle* dpf = a.Editor.Styles()->Find(u"DefaultParagraphFont");
+  ASSERT_NE(dpf, nullptr);
+  EXPECT_TRUE(dpf->Hidden() && dpf->UnhideWhenUsed());  // flags the file states are read
+  const std::string styles = Entry(a.Save(), u"word/styles.xml");
+  const size_t at = styles.find(R"(w:styleId="FootnoteReference")");
+  ASSERT_NE(at, std::string::npos);
+  EXPECT_EQ(styles.substr(at, styles.find("</w:style>", at) - at).find("semiHidden"), std::string::npos);
   QuarnRemoveDocxDefaultStyles();
 }
 

@@ -152,8 +152,9 @@ TEST(WritePDF, EachPageIsWrittenOnceItIsPaintedNotAllAtTheEnd) {
     EXPECT_NE(text.find("Paragraph 0 lorem"), std::string::npos);
     EXPECT_NE(text.find("Paragraph 119 lorem"), std::string::npos);
   }
-  if (HaveTool("pdfinfo"))
+  if (HaveTool("pdfinfo")) {
     EXPECT_NE(Info(path).find("Pages:           " + std::to_string(pages)), std::string::npos);
+  }
   std::filesystem::remove(path);
 }
 
