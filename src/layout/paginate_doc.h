@@ -75,6 +75,7 @@ class TQuarnPaginatorDoc {
   int32_t WidowBreak(TQuarnPhyPage* APage, TQuarnLogPara* APara, int32_t AFrom, double AY);
   double ParaSpacing(TQuarnLogPara* APara, double AY);
   double SpaceBefore(TQuarnLogPara* APara);
+  double TopBorderRoom(TQuarnLogPara* APara);
   double OwnSpaceAfter(TQuarnLogPara* APara);
   // Starts a page before APara (at AY on APage) when it is kept with the next paragraph and the
   // two do not fit below.
