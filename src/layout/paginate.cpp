@@ -442,7 +442,8 @@ void TQuarnRowPaginateStack::EndRow() {
   if (!FKeepTrailingSpaces)
     FRow->SetWidth(static_cast<float>(std::max(0.0, double(FRow->Width()) - FLastTrailingWidth)));
   TQuarnPhyRows* rows = FPara->Rows();
-  rows->UpdateArea();
+  // The row just ended, which need not be the list's last: rows are refilled in place.
+  rows->UpdateArea(FRow);
   double x = FFloatSize->GetXOffset();
   TQuarnPAPX* papx = FPara->PAPX();
   if (FRowIndex == 0 && !(papx && papx->GetNumbering()))
@@ -647,11 +648,17 @@ void TQuarnPaginator::Paginate(TQuarnGDI* AGDI, TQuarnLogPara* APara, double APa
   rs.FFontData = FFontData.get();
   rs.FloatSize()->FGDI = AGDI;
   FPara = APara;
+  FMarkMeasured = false;
   Clear();
   FFontData->Apply(FMasterCHP);
   FGDI->SetFont(FFontData.get());
   FGDI->GetTextMetric();
   TQuarnPhyRows* rows = APara->Rows();
+  // Whatever a reusing caller recorded about the rows no longer holds once they are refilled.
+  rows->BreakKey().clear();
+  // The widest row is that of this layout: one of an earlier, longer text must not stay (a table
+  // fitted to its cells' widths would keep a column as wide as text no longer there).
+  rows->ClearWidth();
   APara->SetupParaData(rows->ParaData());
   rows->ClearFirstLast();
   rs.Clear(APara);
@@ -689,7 +696,7 @@ void TQuarnPaginator::Paginate(TQuarnGDI* AGDI, TQuarnLogPara* APara, double APa
   // Rows left over from a longer layout go before the last row is flagged, so the flag never lands
   // on a row about to be deleted.
   rs.Cleanup();
-  SizeEmptyRows();
+  FMarkMeasured = SizeEmptyRows();
   // The room above the first row's text, as at-least spacing gives it: the floats stand there.
   if (below > 0 && !rows->Empty()) {
     TQuarnPhyRow* first = rows->First();
@@ -699,16 +706,16 @@ void TQuarnPaginator::Paginate(TQuarnGDI* AGDI, TQuarnLogPara* APara, double APa
   Cleanup();
 }
 
-void TQuarnPaginator::SizeEmptyRows() {
+bool TQuarnPaginator::SizeEmptyRows() {
   TQuarnPhyRows* rows = FPara->Rows();
   bool any = false;
   for (TQuarnPhyRow* r : *rows) any = any || (r->Height() <= 0 && r->LineHeight() <= 0);
-  if (!any) return;
+  if (!any) return false;
   FFontData->Apply(FMasterCHP);
   const TQuarnPAPX* papx = FPara->PAPX();
   if (TQuarnParaStyle* s = papx->GetStyle()) FFontData->Apply(static_cast<const TQuarnStyle*>(s));
   if (papx->CHPX()) FFontData->Apply(papx->CHPX());
-  if (FFontData->Hidden() && !FShowHidden) return;
+  if (FFontData->Hidden() && !FShowHidden) return true;
   FGDI->SetFont(FFontData.get());
   FGDI->GetTextMetric();
   const TQuarnTextmetrics& tm = FGDI->TM();
@@ -718,6 +725,7 @@ void TQuarnPaginator::SizeEmptyRows() {
     r->SetDescent(static_cast<float>(SaneLength(tm.Descent)));
     r->SetLineHeight(static_cast<float>(SaneLength(tm.LineHeight)));
   }
+  return true;
 }
 
 }  // namespace quarn

@@ -76,6 +76,7 @@ class TQuarnPaginatorDoc {
   double ParaSpacing(TQuarnLogPara* APara, double AY);
   double SpaceBefore(TQuarnLogPara* APara);
   double OwnSpaceAfter(TQuarnLogPara* APara);
+  double OwnSpaceAfterOf(TQuarnLogPara* APara);
   // Starts a page before APara (at AY on APage) when it is kept with the next paragraph and the
   // two do not fit below.
   void KeepWithNext(TQuarnPhyPage* APage, TQuarnLogParas* AParas, TQuarnLogPara* APara, double AY);
@@ -108,6 +109,10 @@ class TQuarnPaginatorDoc {
   // document of one section keeps the area's geometry. The section of the pages being added.
   std::vector<TQuarnSEP*> FSections;
   TQuarnSEP* FCurrSEP = nullptr;
+  // The paragraph OwnSpaceAfter answered last, and its answer; reset wherever paragraph data is
+  // set up.
+  TQuarnLogPara* FSpaceAfterPara = nullptr;
+  double FSpaceAfterPt = 0;
 };
 
 }  // namespace quarn
