@@ -107,8 +107,8 @@ class LayoutReuse : public ::testing::Test {
       }
     }
     for (TQuarnLogParaItem* item : *E->MainDoc()->Paras())
-      all.push_back("para " + std::to_string(item->Index()) + " height " + std::to_string(item->PixHeight()) + " width " +
-                    std::to_string(item->PixWidth()));
+      all.push_back("para " + std::to_string(item->Index()) + " height " + std::to_string(item->PixHeight()) +
+                    " width " + std::to_string(item->PixWidth()));
     return all;
   }
 
