@@ -65,7 +65,7 @@ class TQuarnPaginatorImpl : public TQuarnPaginator {
   // numbering, the same width, surface (resolution, zoom, printing) and hidden-text setting. Then
   // the rows are kept as they are, for what breaking them again would give. Paragraphs whose
   // rows depend on more are always broken: those in table cells, beside floating graphics, with
-  // tabs (tab stops), fields, notes marks, inline graphics or pictures or form fields, and those
+  // tabs (tab stops), fields, note marks, inline graphics or pictures or form fields, and those
   // whose mark measured an empty row. The record lives with the rows (so it goes with its
   // paragraph), one per paragraph: what is kept is bounded by the document.
   void PaginateReusing(TQuarnGDI* AGDI, TQuarnLogPara* APara, double APaperWidth);
