@@ -729,9 +729,13 @@ void TQuarnDocxPropReader::DoStyles(TQuarnStyles& AStyles, TCT_Styles* AStylesEl
     made[static_cast<size_t>(i)] = style;
     if (OnOffValue(src->Default())) AStyles.SetDefault(style);
     if (src->UiPriority() && Has(src->UiPriority()->Val())) style->SetPriority(src->UiPriority()->Val());
-    if (src->SemiHidden()) style->SetHidden(src->SemiHidden()->GetIsOn());
-    if (src->UnhideWhenUsed()) style->SetUnhideWhenUsed(src->UnhideWhenUsed()->GetIsOn());
-    if (src->QFormat()) style->SetQFormat(src->QFormat()->GetIsOn());
+    // The element states its flags whole: one it leaves out is off, also on a style of the same
+    // id the document held before (the built-in sheet's), or a save then writes the flag and the
+    // next load of that file reads a style the first load did not.
+    auto on = [](const TCT_OnOff* AFlag) { return AFlag && AFlag->GetIsOn(); };
+    style->SetHidden(on(src->SemiHidden()));
+    style->SetUnhideWhenUsed(on(src->UnhideWhenUsed()));
+    style->SetQFormat(on(src->QFormat()));
   }
 
   for (int32_t i = 0; i < list->Count(); ++i) {

@@ -28,6 +28,22 @@ namespace {
 bool IsSet(int32_t AValue) { return AValue != KIV_NOTSET_INT; }
 bool IsSet(uint16_t AValue) { return AValue != KIV_NOTSET_ENUM; }
 
+// A paragraph's content item of nothing but runs without text or any other child (or of an
+// element the reader skips): reading it makes no run and a save writes none, so a header of such
+// items holds no text either.
+bool MakesNoRun(TEG_PContent* AItem) {
+  TEG_ContentRunContent& c = AItem->EG_ContentRunContent();
+  // A run-level group holding nothing stands for an element the reader skipped.
+  if (AItem->FldSimple() || AItem->Hyperlink() ||
+      (c.RunLevelElts() && c.RunLevelElts()->CheckAssigned() > 0) || c.CustomXml() || c.SmartTag() || c.Sdt())
+    return false;
+  for (int32_t i = 0; i < c.Runs().Count(); ++i) {
+    TCT_R* r = c.Runs().GetItems(i);
+    if (r->RunInnerContent() || !r->EG_RPr().T().empty() || !r->EG_RPr().DelText().empty()) return false;
+  }
+  return true;
+}
+
 bool IsOn(TCT_OnOff* AOnOff) { return AOnOff && AOnOff->GetIsOn(); }
 
 // A length of the file in twentieths of a point, in points within the model's range.
@@ -536,7 +552,9 @@ bool TQuarnReadDOCX::BodyHasText(TCT_Body* ABody) {
   for (int32_t i = 0; i < blocks.Count(); ++i) {
     TCT_BlockContent* b = blocks.GetItems(i);
     if (b->Tbl() || b->Sdt()) return true;
-    if (b->P() && b->P()->EG_PContents().Count() > 0) return true;
+    if (TCT_P* p = b->P())
+      for (int32_t k = 0; k < p->EG_PContents().Count(); ++k)
+        if (!MakesNoRun(p->EG_PContents().GetItems(k))) return true;
   }
   return false;
 }

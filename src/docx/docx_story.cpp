@@ -149,7 +149,7 @@ void TQuarnDocxStoryReader::DoParas(TCT_BlockContents& ABlocks, TQuarnLogParas& 
   try {
     DoBlocks(ABlocks, AParas, nullptr);
     // Starts still waiting when the story ends begin at the end of its last paragraph.
-    if (FS.PendingMarkup && !AParas.Empty()) ApplyPendingStarts(LastParaOf(AParas));
+    if (!FS.PendingMarkup.empty() && !AParas.Empty()) ApplyPendingStarts(LastParaOf(AParas));
   } catch (...) {
     std::swap(outer, FS);
     throw;
@@ -216,8 +216,8 @@ void TQuarnDocxStoryReader::DoBlocks(TCT_BlockContents& ABlocks, TQuarnLogParas&
   if (pending.Group) {
     if (last)
       DoMarkupBegin(pending.Group, last);
-    else if (!FS.PendingMarkup)
-      FS.PendingMarkup = pending.Group;
+    else if (FS.PendingMarkup.empty())
+      FS.PendingMarkup.push_back(pending.Group);
   }
 }
 

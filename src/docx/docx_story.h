@@ -195,7 +195,8 @@ class TQuarnDocxStoryReader {
     std::unordered_map<int32_t, TQuarnCharRunLinked*> Comments;
     std::unordered_map<int32_t, TQuarnCharRunLinked*> Revisions;
     std::vector<TQuarnCharRunLinked*> FieldsStack;
-    TEG_RangeMarkupElements* PendingMarkup = nullptr;
+    // Start groups side by side wait together, in file order.
+    std::vector<TEG_RangeMarkupElements*> PendingMarkup;
     TCT_RunTrackChange* CurrRunTrackChange = nullptr;
     int CurrChangeKind = -1;
     bool InFormField = false;

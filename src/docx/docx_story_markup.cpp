@@ -54,24 +54,30 @@ void TQuarnDocxStoryReader::DoMarkup(TEG_RangeMarkupElements* AGroup, TQuarnLogP
 }
 
 void TQuarnDocxStoryReader::ApplyPendingStarts(TQuarnLogPara* APara) {
-  TEG_RangeMarkupElements* g = FS.PendingMarkup;
-  FS.PendingMarkup = nullptr;
-  if (!g || !APara) return;
-  if (TCT_Bookmark* b = g->BookmarkStart(); b && b->Name() != u"_GoBack") BeginBookmark(b, APara);
-  if (TCT_MarkupRange* c = g->CommentRangeStart()) BeginComment(c->Id(), APara);
-  if (TCT_MoveBookmark* m = g->MoveFromRangeStart()) BeginRevisionMove(true, m, APara);
-  if (TCT_MoveBookmark* m = g->MoveToRangeStart()) BeginRevisionMove(false, m, APara);
+  std::vector<TEG_RangeMarkupElements*> groups;
+  std::swap(groups, FS.PendingMarkup);
+  if (!APara) return;
+  for (TEG_RangeMarkupElements* g : groups) {
+    if (TCT_Bookmark* b = g->BookmarkStart(); b && b->Name() != u"_GoBack") BeginBookmark(b, APara);
+    if (TCT_MarkupRange* c = g->CommentRangeStart()) BeginComment(c->Id(), APara);
+    if (TCT_MoveBookmark* m = g->MoveFromRangeStart()) BeginRevisionMove(true, m, APara);
+    if (TCT_MoveBookmark* m = g->MoveToRangeStart()) BeginRevisionMove(false, m, APara);
+  }
 }
 
 void TQuarnDocxStoryReader::DoMarkupBegin(TEG_RangeMarkupElements* AGroup, TQuarnLogPara* APara) {
   // A start takes effect at the next markup step (the next content item, paragraph or cell),
-  // so its marker stands after the content read so far.
+  // so its marker stands after the content read so far. Another start is no such step: starts
+  // side by side wait together, so the last ones of a paragraph all begin with the next one
+  // (as a lone one does) rather than all but the last staying behind.
+  TCT_Bookmark* b = AGroup ? AGroup->BookmarkStart() : nullptr;
+  if ((b && b->Name() != u"_GoBack") ||
+      (AGroup &&
+       (AGroup->CommentRangeStart() || AGroup->MoveFromRangeStart() || AGroup->MoveToRangeStart()))) {
+    FS.PendingMarkup.push_back(AGroup);
+    return;
+  }
   ApplyPendingStarts(APara);
-  if (!AGroup) return;
-  TCT_Bookmark* b = AGroup->BookmarkStart();
-  if ((b && b->Name() != u"_GoBack") || AGroup->CommentRangeStart() || AGroup->MoveFromRangeStart() ||
-      AGroup->MoveToRangeStart())
-    FS.PendingMarkup = AGroup;
 }
 
 void TQuarnDocxStoryReader::DoMarkupEnd(TEG_RangeMarkupElements* AGroup, TQuarnLogPara* APara) {
@@ -79,7 +85,9 @@ void TQuarnDocxStoryReader::DoMarkupEnd(TEG_RangeMarkupElements* AGroup, TQuarnL
   // A start that still waits stands where the reading stands, before this end: markers side by
   // side keep the file's order (a save writes them back alike), and an end whose start still
   // waits makes an empty range (a single marker) instead of one open for good.
-  if (FS.PendingMarkup) ApplyPendingStarts(APara);
+  if (!FS.PendingMarkup.empty() && (AGroup->BookmarkEnd() || AGroup->CommentRangeEnd() ||
+                                    AGroup->MoveFromRangeEnd() || AGroup->MoveToRangeEnd()))
+    ApplyPendingStarts(APara);
   if (TCT_MarkupRange* e = AGroup->BookmarkEnd()) EndBookmark(e->Id(), APara);
   if (TCT_MarkupRange* e = AGroup->CommentRangeEnd()) EndComment(e->Id(), APara);
   if (TCT_MarkupRange* e = AGroup->MoveFromRangeEnd()) EndRevisionMove(e->Id(), APara);

@@ -143,8 +143,8 @@ void TQuarnDocxStoryReader::DoBetweenCells(TEG_RunLevelElts* ALevel, TQuarnLogPa
   if (!group->IsBegin()) return;
   if (ALastPara)
     DoMarkupBegin(group, ALastPara);
-  else if (!FS.PendingMarkup)
-    FS.PendingMarkup = group;
+  else if (FS.PendingMarkup.empty())
+    FS.PendingMarkup.push_back(group);
 }
 
 void TQuarnDocxStoryReader::DoRow(TCT_Row* ATr, TQuarnTable* ATable, int32_t AGridCols) {
@@ -209,7 +209,7 @@ void TQuarnDocxStoryReader::DoCell(TCT_Tc* ATc, TQuarnTable* /*ATable*/, TQuarnT
   DoBlocks(ATc->BlockContents(), *ACell->Paras(), nullptr);
   // Every cell keeps a paragraph to hold the caret.
   if (ACell->Paras()->Empty()) ACell->Paras()->_Add()->Runs()->Add();
-  if (FS.PendingMarkup) DoMarkupBegin(nullptr, ACell->Paras()->First());
+  if (!FS.PendingMarkup.empty()) DoMarkupBegin(nullptr, ACell->Paras()->First());
   TCT_TcPr* tcPr = ATc->TcPr();
   int32_t span = 1;
   if (tcPr) {

@@ -209,22 +209,22 @@ void TQuarnWriteDOCX::DoStyles() {
         case astPara: {
           st->SetType(ststparagraph);
           auto* ps = static_cast<TQuarnParaStyle*>(s);
-          if (WritesPAPX(ps->PAPX())) DoPAPX(ps->PAPX(), *st->Create_PPr());
-          if (WritesCHPX(ps->CHPX())) DoCHPX(ps->CHPX(), *st->Create_RPr()->EG_RPrContent()->EG_RPrBase());
+          PutPAPX(ps->PAPX(), *st);
+          PutCHPX(ps->CHPX(), *st);
           break;
         }
         case astCharRun: {
           st->SetType(ststcharacter);
           auto* cs = static_cast<TQuarnCharStyle*>(s);
-          if (WritesCHPX(cs->CHPX())) DoCHPX(cs->CHPX(), *st->Create_RPr()->EG_RPrContent()->EG_RPrBase());
+          PutCHPX(cs->CHPX(), *st);
           break;
         }
         case astTable: {
           st->SetType(ststtable);
           auto* ts = static_cast<TQuarnTableStyle*>(s);
           DoTAPX(ts->TAPX(), *st->Create_TblPr());
-          if (WritesCHPX(ts->CHPX())) DoCHPX(ts->CHPX(), *st->Create_RPr()->EG_RPrContent()->EG_RPrBase());
-          if (WritesPAPX(ts->PAPX())) DoPAPX(ts->PAPX(), *st->Create_PPr());
+          PutCHPX(ts->CHPX(), *st);
+          PutPAPX(ts->PAPX(), *st);
           if (ts->Props() && ts->Props()->Count() > 0) DoTblStylePr(ts, *st);
           if (ts->CellProps()) DoCellProps(ts->CellProps(), *st->Create_TcPr());
           break;
@@ -244,8 +244,8 @@ void TQuarnWriteDOCX::DoTblStylePr(TQuarnTableStyle* AStyle, TCT_Style& AElement
   for (TQuarnTableStyleProp* p : *AStyle->Props()) {
     TCT_TblStylePr* e = list->Add();
     e->SetType(static_cast<uint16_t>(p->Type_()));
-    if (WritesPAPX(p->PAPX())) DoPAPX(p->PAPX(), *e->Create_PPr());
-    if (WritesCHPX(p->CHPX())) DoCHPX(p->CHPX(), *e->Create_RPr()->EG_RPrContent()->EG_RPrBase());
+    PutPAPX(p->PAPX(), *e);
+    PutCHPX(p->CHPX(), *e);
     if (p->TAPX() && p->TAPX()->Count() > 0) DoTAPX(p->TAPX(), *e->Create_TblPr());
     if (p->RowHeight() > 0) e->Create_TrPr()->Create_TrHeight()->SetVal(Twips(p->RowHeight()));
     if (p->CellProps()) DoCellProps(p->CellProps(), *e->Create_TcPr());
@@ -336,9 +336,8 @@ void TQuarnWriteDOCX::DoNumbering() {
           else
             Warn(u"A picture bullet without picture data was written as a plain bullet");
         }
-        if (WritesCHPX(level->CHPX()))
-          DoCHPX(level->CHPX(), *lvl->Create_RPr()->EG_RPrContent()->EG_RPrBase());
-        if (WritesPAPX(level->PAPX())) DoPAPX(level->PAPX(), *lvl->Create_PPr());
+        PutCHPX(level->CHPX(), *lvl);
+        PutPAPX(level->PAPX(), *lvl);
       }
     }
   }

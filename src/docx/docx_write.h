@@ -95,15 +95,24 @@ class TQuarnWriteDOCX {
                int32_t AFirst = 0);
   void DoPara(TQuarnLogPara* APara, TCT_P& AP);
   void DoCharRun(TQuarnCharRun* ARun, TCT_R& AR);
-  void DoCHPX(const TQuarnCHPX* ACHPX, TEG_RPrBase& ARPr);
-  void DoCHPXRevision(const TQuarnCHPX* ACHPX, TEG_RPrContent& ARPr);
-  void DoPAPX(const TQuarnPAPX* APAPX, TCT_PPr& APPr);
+  // Each writes the list into the element and returns whether anything came out: a list whose
+  // items all write nothing (values the file has no element for) must not leave an empty w:rPr
+  // or w:pPr behind, since a reader drops it and the next save of the same document would
+  // differ. PutCHPX / PutPAPX below create the element, write once and drop it when empty.
+  bool DoCHPX(const TQuarnCHPX* ACHPX, TEG_RPrBase& ARPr);
+  bool DoCHPXRevision(const TQuarnCHPX* ACHPX, TEG_RPrContent& ARPr);
+  bool DoPAPX(const TQuarnPAPX* APAPX, TCT_PPr& APPr);
+  // The list into AOwner's w:rPr (a run, a style, a level, a paragraph mark's w:pPr) or w:pPr (a
+  // style, a level), created for it and freed again when the list wrote nothing.
+  template <class TOwner>
+  void PutCHPX(const TQuarnCHPX* ACHPX, TOwner& AOwner) {
+    if (HasItems(ACHPX) && !DoCHPX(ACHPX, RPrBase(*AOwner.Create_RPr()))) AOwner.Free_RPr();
+  }
+  template <class TOwner>
+  void PutPAPX(const TQuarnPAPX* APAPX, TOwner& AOwner) {
+    if (APAPX && !DoPAPX(APAPX, *AOwner.Create_PPr())) AOwner.Free_PPr();
+  }
   void DoTabs(const TQuarnTabStops* ATabs, TCT_Tabs& ADest);
-  // Whether DoCHPX / DoPAPX write anything for the list. A list whose items all write nothing
-  // (values the file has no element for) must not leave an empty w:rPr or w:pPr behind: a
-  // reader drops it, so the next save of the same document would differ.
-  bool WritesCHPX(const TQuarnCHPX* ACHPX);
-  bool WritesPAPX(const TQuarnPAPX* APAPX);
   void DoBorder(const TQuarnDocPropBorder* ABorder, TCT_Border& ADest);
   static void SetColor(uint32_t AColor, TCT_Color& ADest);
   static void DoThemeColor(const TQuarnThemeColor& AColor, TCT_Color& ADest);
@@ -151,6 +160,10 @@ class TQuarnWriteDOCX {
   // Replaces the manager after a failed save, before the caller frees the stream.
   void LetGoOfStream();
   void DoRowPermissions(TQuarnTableRow* ARow, std::vector<TCT_Tc*>& ACells);
+  // A list with no item writes nothing: its owner gets no element to drop again.
+  static bool HasItems(const TQuarnCHPX* ACHPX);
+  static TEG_RPrBase& RPrBase(TCT_RPr& ARPr) { return *ARPr.EG_RPrContent()->EG_RPrBase(); }
+  static TEG_RPrBase& RPrBase(TCT_ParaRPr& ARPr) { return *ARPr.EG_RPrBase(); }
 
   TQuarnLogDocEditor& FDoc;
   std::unique_ptr<TDocxManager> FManager;

@@ -96,8 +96,10 @@ void TQuarnWriteDOCX::DoBorder(const TQuarnDocPropBorder* ABorder, TCT_Border& A
 
 // --- character properties --------------------------------------------------------------------------
 
-void TQuarnWriteDOCX::DoCHPX(const TQuarnCHPX* ACHPX, TEG_RPrBase& ARPr) {
-  if (!ACHPX) return;
+bool TQuarnWriteDOCX::HasItems(const TQuarnCHPX* ACHPX) { return ACHPX && ACHPX->Count() > 0; }
+
+bool TQuarnWriteDOCX::DoCHPX(const TQuarnCHPX* ACHPX, TEG_RPrBase& ARPr) {
+  if (!ACHPX) return ARPr.CheckAssigned() > 0;
   for (int32_t i = 0; i < ACHPX->Count(); ++i) {
     const TQuarnPropItem* item = ACHPX->GetItems(i);
     switch (item->Id) {
@@ -257,36 +259,19 @@ void TQuarnWriteDOCX::DoCHPX(const TQuarnCHPX* ACHPX, TEG_RPrBase& ARPr) {
         break;
     }
   }
+  return ARPr.CheckAssigned() > 0;
 }
 
-void TQuarnWriteDOCX::DoCHPXRevision(const TQuarnCHPX* ACHPX, TEG_RPrContent& ARPr) {
-  DoCHPX(ACHPX, *ARPr.EG_RPrBase());
-  if (TQuarnRevisionDataCHPX* rev = ACHPX->GetRevision()) {
-    TCT_RPrChange* change = ARPr.Create_RPrChange();
-    change->SetId(FRevisionId++);
-    change->SetAuthor(rev->Author());
-    change->SetDate(rev->Date());
-    change->Create_RPr();
-  }
-}
-
-bool TQuarnWriteDOCX::WritesCHPX(const TQuarnCHPX* ACHPX) {
-  if (!ACHPX || ACHPX->Count() == 0) return false;
-  // Written into a scratch element without owner (plain heap memory, gone with it) rather
-  // than judged by a second list of the cases DoCHPX writes, which would drift from it.
-  TEG_RPrBase probe(nullptr);
-  DoCHPX(ACHPX, probe);
-  return probe.CheckAssigned() > 0;
-}
-
-bool TQuarnWriteDOCX::WritesPAPX(const TQuarnPAPX* APAPX) {
-  if (!APAPX) return false;
-  // A tracked change is always written (and numbers the revision ids, so it is not tried twice).
-  if (APAPX->GetRevision()) return true;
-  TCT_PPr probe(nullptr);
-  DoPAPX(APAPX, probe);
-  probe.PPrBase()->CheckAssigned();
-  return probe.PPrBase()->Assigneds().Contains(xaElements) || probe.RPr() || probe.SectPr();
+bool TQuarnWriteDOCX::DoCHPXRevision(const TQuarnCHPX* ACHPX, TEG_RPrContent& ARPr) {
+  const bool wrote = DoCHPX(ACHPX, *ARPr.EG_RPrBase());
+  TQuarnRevisionDataCHPX* rev = ACHPX->GetRevision();
+  if (!rev) return wrote;
+  TCT_RPrChange* change = ARPr.Create_RPrChange();
+  change->SetId(FRevisionId++);
+  change->SetAuthor(rev->Author());
+  change->SetDate(rev->Date());
+  change->Create_RPr();
+  return true;
 }
 
 // --- paragraph properties --------------------------------------------------------------------------
@@ -303,9 +288,14 @@ void TQuarnWriteDOCX::DoTabs(const TQuarnTabStops* ATabs, TCT_Tabs& ADest) {
   }
 }
 
-void TQuarnWriteDOCX::DoPAPX(const TQuarnPAPX* APAPX, TCT_PPr& APPr) {
-  if (!APAPX) return;
+bool TQuarnWriteDOCX::DoPAPX(const TQuarnPAPX* APAPX, TCT_PPr& APPr) {
   TCT_PPrBase& base = *APPr.PPrBase();
+  // A section or change the element already holds counts as written: it is kept either way.
+  auto wrote = [&] {
+    base.CheckAssigned();
+    return base.Assigneds().Contains(xaElements) || APPr.RPr() || APPr.SectPr() || APPr.PPrChange();
+  };
+  if (!APAPX) return wrote();
   auto ind = [&] { return Existing(base.Ind(), [&] { return base.Create_Ind(); }); };
   auto spacing = [&] { return Existing(base.Spacing(), [&] { return base.Create_Spacing(); }); };
   auto pbdr = [&] { return Existing(base.PBdr(), [&] { return base.Create_PBdr(); }); };
@@ -417,7 +407,7 @@ void TQuarnWriteDOCX::DoPAPX(const TQuarnPAPX* APAPX, TCT_PPr& APPr) {
         break;
     }
   }
-  if (WritesCHPX(APAPX->CHPX())) DoCHPX(APAPX->CHPX(), *APPr.Create_RPr()->EG_RPrBase());
+  PutCHPX(APAPX->CHPX(), APPr);
   if (TQuarnRevisionDataPAPX* rev = APAPX->GetRevision()) {
     TCT_PPrChange* change = APPr.Create_PPrChange();
     change->SetId(FRevisionId++);
@@ -427,6 +417,7 @@ void TQuarnWriteDOCX::DoPAPX(const TQuarnPAPX* APAPX, TCT_PPr& APPr) {
   }
   if (TQuarnTabStops* tabs = APAPX->GetTabStops(); tabs && tabs->Count() > 0)
     DoTabs(tabs, *base.Create_Tabs());
+  return wrote();
 }
 
 // --- paragraphs ------------------------------------------------------------------------------------
@@ -477,8 +468,7 @@ void TQuarnWriteDOCX::DoPara(TQuarnLogPara* APara, TCT_P& AP) {
       }
     }
     auto withProps = [&](TCT_R* r) {
-      if (WritesCHPX(run->CHPX()))
-        DoCHPX(run->CHPX(), *r->EG_RPr().Create_RPr()->EG_RPrContent()->EG_RPrBase());
+      PutCHPX(run->CHPX(), r->EG_RPr());
       return r;
     };
     switch (kind) {
@@ -597,11 +587,12 @@ void TQuarnWriteDOCX::DoPara(TQuarnLogPara* APara, TCT_P& AP) {
     // the list taken off since): a reader gives the style's list to a paragraph that names none,
     // so "none" is written.
     const bool noList = !papx->Has(oqpiNumbering) && StyleCarriesList(papx->GetStyle());
-    if (noList || WritesPAPX(papx)) {
-      TCT_PPr* ppr = AP.Create_PPr();
-      DoPAPX(papx, *ppr);
-      if (noList) ppr->PPrBase()->Create_NumPr()->Create_NumId()->SetVal(0);
-    }
+    TCT_PPr* ppr = AP.Create_PPr();
+    const bool wrote = DoPAPX(papx, *ppr);
+    if (noList)
+      ppr->PPrBase()->Create_NumPr()->Create_NumId()->SetVal(0);
+    else if (!wrote)
+      AP.Free_PPr();
   }
   if (TQuarnParaFrame* f = APara->Frame()) {
     TCT_FramePr* e = AP.Create_PPr()->PPrBase()->Create_FramePr();
@@ -632,8 +623,8 @@ void TQuarnWriteDOCX::DoCharRun(TQuarnCharRun* ARun, TCT_R& AR) {
     AR.EG_RPr().SetDelText(text);
   else
     AR.EG_RPr().SetT(text);
-  if (ARun->CHPX() && (ARun->CHPX()->GetRevision() || WritesCHPX(ARun->CHPX())))
-    DoCHPXRevision(ARun->CHPX(), *AR.EG_RPr().Create_RPr()->EG_RPrContent());
+  if (const TQuarnCHPX* chpx = ARun->CHPX(); chpx && (chpx->GetRevision() || HasItems(chpx)))
+    if (!DoCHPXRevision(chpx, *AR.EG_RPr().Create_RPr()->EG_RPrContent())) AR.EG_RPr().Free_RPr();
 }
 
 namespace {
@@ -747,14 +738,12 @@ void TQuarnWriteDOCX::DoComplexField(TQuarnCharRunLinked* ARun, TCT_R& AR, TEG_P
   TCT_FldChar* fc = AR.EG_RunInnerContent().Create_FldChar();
   if (pos != acrlpFirst) {
     fc->SetFldCharType(pos == acrlpMiddle ? stfctSeparate : stfctEnd);
-    if (WritesCHPX(ARun->CHPX()))
-      DoCHPX(ARun->CHPX(), *AR.EG_RPr().Create_RPr()->EG_RPrContent()->EG_RPrBase());
+    PutCHPX(ARun->CHPX(), AR.EG_RPr());
     return;
   }
   fc->SetFldCharType(stfctBegin);
   // The begin character carries the marker's properties: a reader takes them from there.
-  if (WritesCHPX(ARun->CHPX()))
-    DoCHPX(ARun->CHPX(), *AR.EG_RPr().Create_RPr()->EG_RPrContent()->EG_RPrBase());
+  PutCHPX(ARun->CHPX(), AR.EG_RPr());
   const TQuarnComplexFieldType kind = field->Type_();
   if (kind == acftFormText || kind == acftFormCheckBox || kind == acftFormList) {
     TCT_FFData* ff = fc->Create_FfData();
@@ -792,8 +781,7 @@ void TQuarnWriteDOCX::DoComplexField(TQuarnCharRunLinked* ARun, TCT_R& AR, TEG_P
   // wrapper; it carries the marker's character properties too.
   TCT_R* instr = AContents.Add()->EG_ContentRunContent().AddRun();
   instr->EG_RunInnerContent().Create_InstrText()->SetContent(field->InstrText());
-  if (WritesCHPX(ARun->CHPX()))
-    DoCHPX(ARun->CHPX(), *instr->EG_RPr().Create_RPr()->EG_RPrContent()->EG_RPrBase());
+  PutCHPX(ARun->CHPX(), instr->EG_RPr());
 }
 
 void TQuarnWriteDOCX::DoRevisionMarker(TQuarnCharRunLinked* ARun, TEG_ContentRunContent& ADest) {

@@ -131,9 +131,12 @@ void TQuarnWriteDOCX::DoTable(TQuarnTable* ATable, TCT_Tbl& ATbl) {
   if (ATable->Look() != 0) ATbl.TblPr()->Create_TblLook()->SetVal(ATable->Look());
   if (ATable->RightToLeft()) ATbl.TblPr()->Create_BidiVisual()->SetVal(stooOn);
 
-  // One grid column per column of the widest row, sized from the laid-out cell widths: a cell
-  // spanning one column gives that column its width, columns only ever spanned share the
-  // spanning cell's width. Consumers that size rows by the grid need every column.
+  // One grid column per column of the widest row, sized in twips from the laid-out cell widths:
+  // a cell spanning one column gives that column its width, columns only ever spanned share
+  // what the spanning cell has beyond its columns already sized. Consumers that size rows by
+  // the grid need every column, and a reader sizes a spanning cell by the sum of its columns,
+  // so that sum must be the cell's width to the twip (shares of the whole width each rounded
+  // made the cell a twip narrower with every save).
   int32_t columns = 0;
   for (int32_t r = 0; r < ATable->Count(); ++r) {
     int32_t n = 0;
@@ -141,7 +144,7 @@ void TQuarnWriteDOCX::DoTable(TQuarnTable* ATable, TCT_Tbl& ATbl) {
     for (int32_t c = 0; c < row->Count(); ++c) n += Span(row->Items(c));
     columns = std::max(columns, n);
   }
-  std::vector<double> widths(static_cast<size_t>(columns), -1.0);
+  std::vector<int32_t> widths(static_cast<size_t>(columns), -1);
   for (int pass = 0; pass < 2; ++pass) {
     for (int32_t r = 0; r < ATable->Count(); ++r) {
       TQuarnTableRow* row = ATable->GetRows(r);
@@ -149,16 +152,36 @@ void TQuarnWriteDOCX::DoTable(TQuarnTable* ATable, TCT_Tbl& ATbl) {
       for (int32_t c = 0; c < row->Count(); ++c) {
         TQuarnTableCell* cell = row->Items(c);
         const int32_t span = Span(cell);
-        if (pass == 0 && span == 1 && widths[col] < 0) widths[col] = cell->LayoutWidth();
-        if (pass == 1 && span > 1)
-          for (int32_t k = col; k < col + span; ++k)
-            if (widths[k] < 0) widths[k] = cell->LayoutWidth() / span;
+        const int32_t width = std::max(Twips(cell->LayoutWidth()), 0);
+        if (pass == 0 && span == 1 && widths[col] < 0) widths[col] = width;
+        if (pass == 1 && span > 1) {
+          int64_t known = 0;
+          int32_t open = 0;
+          for (int32_t k = col; k < col + span; ++k) {
+            if (widths[k] < 0)
+              ++open;
+            else
+              known += widths[k];
+          }
+          // The last open column takes what the even shares leave, so the sum is exact. Columns
+          // already as wide as the cell leave nothing to share: each open one then takes an even
+          // share of the whole cell.
+          const bool room = width > known;
+          const int64_t rest = room ? width - known : width;
+          const int64_t share = rest / (room ? std::max(open, 1) : span);
+          int64_t given = 0;
+          for (int32_t k = col; k < col + span && open > 0; ++k)
+            if (widths[k] < 0) {
+              widths[k] = static_cast<int32_t>(--open > 0 || !room ? share : rest - given);
+              given += share;
+            }
+        }
         col += span;
       }
     }
   }
   TKIVList<TCT_TblGridCol>* grid = ATbl.Create_TblGrid()->Create_GridColKivList();
-  for (double w : widths) grid->Add()->SetW(Twips(std::max(w, 0.0)));
+  for (int32_t w : widths) grid->Add()->SetW(std::max(w, 0));
 
   ++FTableDepth;
   for (int32_t r = 0; r < ATable->Count(); ++r) {

@@ -77,13 +77,6 @@ constexpr int32_t kMaxRoman = 3999;
 
 int32_t Incremented(int32_t AValue) { return AValue < INT32_MAX ? AValue + 1 : AValue; }
 
-// The placeholder "%d" for a level digit.
-UString Placeholder(int32_t ADigit) { return UString(1, u'%') + UString(1, char16_t(u'0' + ADigit)); }
-
-bool HasPlaceholder(const UString& AText, int32_t ADigit) {
-  return ADigit >= 1 && ADigit <= 9 && AText.find(Placeholder(ADigit)) != UString::npos;
-}
-
 // The file-name part of a path written with either separator.
 UString FileNamePart(const UString& APath) {
   size_t p = APath.find_last_of(u"/\\");

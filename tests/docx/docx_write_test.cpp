@@ -372,6 +372,59 @@ TEST(DocxWriteRoundTrip, BuiltinStylesDoNotShowThroughAfterASave) {
   QuarnRemoveDocxDefaultStyles();
 }
 
+// Opened and saved as the host does (over the built-in styles), every fixture saves to a fixed point:
+// opened again and saved again, every story and styles part is the same. The second-save fixture
+// (make_xml_roundtrip_fixtures.py) holds what once differed: bookmark starts side by side at a
+// paragraph's end, a grid column only ever spanned, a header of an empty run and a border.
+TEST(DocxWriteRoundTrip, EveryFixtureSavesToAFixedPoint) {
+  QuarnInstallDocxDefaultStyles();
+  auto save = [](const std::string& ABytes) {
+    Doc d;
+    EXPECT_TRUE(QuarnLoadBuiltinStyles(d.Editor));
+    d.Load(ABytes);
+    return d.Save();
+  };
+  std::vector<std::u16string> parts = {u"word/document.xml",  u"word/styles.xml",   u"word/numbering.xml",
+                                       u"word/footnotes.xml", u"word/endnotes.xml", u"word/comments.xml"};
+  for (int i = 1; i <= 6; ++i)
+    for (const char16_t* kind : {u"header", u"footer"})
+      parts.push_back(u"word/" + std::u16string(kind) + Utf8ToUtf16(std::to_string(i)) + u".xml");
+  for (const fs::path& f : Fixtures()) {
+    SCOPED_TRACE(f.filename().string());
+    const std::string first = save(ReadFile(f));
+    const std::string second = save(first);
+    for (const std::u16string& part : parts)
+      EXPECT_EQ(Entry(first, part.c_str()), Entry(second, part.c_str())) << Utf16ToUtf8(part);
+  }
+  QuarnRemoveDocxDefaultStyles();
+}
+
+// A style the file states takes its flags from the file, also where the built-in sheet has a style
+// of the same id: a flag it leaves out is off (the built-in one's showed through before, so the
+// saved file stated a flag the source did not).
+TEST(DocxWriteRoundTrip, StylesOfBuiltinIdsTakeTheFlagsTheFileStates) {
+  QuarnInstallDocxDefaultStyles();
+  Doc a;
+  ASSERT_TRUE(QuarnLoadBuiltinStyles(a.Editor));
+  const TQuarnStyle* ref = a.Editor.Styles()->Find(u"FootnoteReference");
+  const TQuarnStyle* list = a.Editor.Styles()->Find(u"ListParagraph");
+  ASSERT_TRUE(ref && list);
+  ASSERT_TRUE(ref->Hidden() && ref->UnhideWhenUsed() && list->QFormat());  // the built-in flags
+  a.Load(ReadFile(TestDataPath("docx/xml_roundtrip_second_save.docx")));
+  ASSERT_EQ(a.Editor.Styles()->Find(u"FootnoteReference"), ref);
+  EXPECT_FALSE(ref->Hidden());
+  EXPECT_FALSE(ref->UnhideWhenUsed());
+  EXPECT_FALSE(list->QFormat());
+  const TQuarnStyle* dpf = a.Editor.Styles()->Find(u"DefaultParagraphFont");
+  ASSERT_NE(dpf, nullptr);
+  EXPECT_TRUE(dpf->Hidden() && dpf->UnhideWhenUsed());  // flags the file states are read
+  const std::string styles = Entry(a.Save(), u"word/styles.xml");
+  const size_t at = styles.find(R"(w:styleId="FootnoteReference")");
+  ASSERT_NE(at, std::string::npos);
+  EXPECT_EQ(styles.substr(at, styles.find("</w:style>", at) - at).find("semiHidden"), std::string::npos);
+  QuarnRemoveDocxDefaultStyles();
+}
+
 // What the reader keeps of a document and a save wrote nothing of, one line each: the page colour,
 // automatic spacing flags of styles and paragraphs, the restart levels of list levels, and each
 // graphic of the body with its kind, its name and the text of its text box.

@@ -1374,11 +1374,14 @@ TEST_F(EditorTest, DamagedFilesLeaveAUsableDocumentWithTheDefaultStyles) {
     std::remove(path.c_str());
     EXPECT_EQ(E->ActiveCommandCount(), 0) << c.Name;
     EXPECT_EQ(E->MainDoc()->GetFileText().find(u"before") != UString::npos, c.Kept) << c.Name;
-    if (c.Kept) EXPECT_TRUE(failed) << c.Name;
+    if (c.Kept) {
+      EXPECT_TRUE(failed) << c.Name;
+    }
     // A failed load, or a text file (which brings none of its own), keeps the built-in styles;
     // a document that was read keeps the styles it brought.
-    if ((failed && !c.Kept) || fs::path(c.Name).extension() == ".txt")
+    if ((failed && !c.Kept) || fs::path(c.Name).extension() == ".txt") {
       EXPECT_NE(E->MainDoc()->Styles()->Find(u"Heading1"), nullptr) << c.Name;
+    }
     // The editor goes on: typing lands in the document and paints once.
     const int64_t before = E->UpdateCount();
     E->KeyPress(u'k');

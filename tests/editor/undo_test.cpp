@@ -668,7 +668,9 @@ TEST_F(Undo, EveryFormatCommandIsTakenBackByUndo) {
       else
         doc.CmdFormat(row.Cmd);
     });
-    if (!(row.Form == affConst && row.Value == before)) EXPECT_NE(value(1), before) << "nothing changed";
+    if (!(row.Form == affConst && row.Value == before)) {
+      EXPECT_NE(value(1), before) << "nothing changed";
+    }
     undo.Undo();
     for (int32_t cp = 1; cp < 8; ++cp) EXPECT_EQ(value(cp), before) << "at " << cp;
     EXPECT_TRUE(ModelInvariants(doc.Paras()));

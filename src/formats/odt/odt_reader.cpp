@@ -615,11 +615,12 @@ void TQuarnODT::BeginInPara(std::string_view AName, TFrame& AFrame) {
     auto it = FDeletions.find(Attributes().AsString(u"text:change-id"));
     UString text;
     if (it != FDeletions.end())
-      for (UChar c : it->second)
+      for (UChar c : it->second) {
         if (!IsOdfSpace(c))
           text += c;
         else if (!text.empty() && text.back() != u' ')
           text += u' ';
+      }
     text = Trim(text);
     if (!text.empty()) {
       Flush();

@@ -199,7 +199,7 @@ class TCodeWriter {
   void Styles();
   void Paras(const TQuarnLogParas* AParas, const UString& APrefix, int ADepth);
   void Para(const TQuarnLogPara* APara, const UString& APrefix);
-  void CharRun(const TQuarnCharRun* ARun, const UString& APrefix);
+  void CharRun(const TQuarnCharRun* ARun);
   void Table(const TQuarnTable* ATable, const UString& APrefix, int ADepth);
   void TextBoxes(const TQuarnLogPara* APara, const UString& APrefix);
   void HeadersFooters();
@@ -378,7 +378,7 @@ void TCodeWriter::Styles() {
   FLines.Add(u"end;");
 }
 
-void TCodeWriter::CharRun(const TQuarnCharRun* ARun, const UString& APrefix) {
+void TCodeWriter::CharRun(const TQuarnCharRun* ARun) {
   const TQuarnCHPX* c = ARun->CHPX();
   UString chpArg;
   if (c && c->Count() > 0) {
@@ -510,7 +510,7 @@ void TCodeWriter::Para(const TQuarnLogPara* APara, const UString& APrefix) {
   }
   TextBoxes(APara, APrefix);
   TQuarnCharRuns* runs = APara->Runs();
-  for (int32_t i = 0; i < runs->Count(); ++i) CharRun(runs->Items(i), APrefix);
+  for (int32_t i = 0; i < runs->Count(); ++i) CharRun(runs->Items(i));
 }
 
 void TCodeWriter::Table(const TQuarnTable* ATable, const UString& APrefix, int ADepth) {

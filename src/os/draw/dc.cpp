@@ -387,7 +387,6 @@ bool Dc::ExtTextOut(int32_t x, int32_t y, uint32_t options, const TDcRect* rect,
   if (!advances.empty() && advances.size() < text.size()) return false;
   const TDcFont& font = CurrentFont();
   const FontFace& face = *font.Face;
-  double scale = FontPixels(font) / face.UnitsPerEm();
   TGlyphRun run;
   const bool rtl = options & dtoRtlReading;
   if ((rtl || Shaper::MayNeedShaping(text)) && ShapedRun(face, FontPixels(font), text, advances, run, rtl)) {

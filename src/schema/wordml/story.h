@@ -78,6 +78,8 @@ class TEG_RPr {
   ~TEG_RPr();
   TCT_RPr* RPr() const { return FRPr.get(); }
   TCT_RPr* Create_RPr();
+  // Drops the properties (a writer's list that came out empty).
+  void Free_RPr();
   const UString& T() const { return FT; }
   void SetT(const UString& value) { FT = value; }
   const UString& DelText() const { return FDelText; }
@@ -444,6 +446,8 @@ class TCT_P : public TKIVBase {
   ~TCT_P() override;
   TCT_PPr* PPr() const { return FPPr.get(); }
   TCT_PPr* Create_PPr();  // first use
+  // Drops the properties (a writer's list that came out empty).
+  void Free_PPr();
   TEG_PContentList& EG_PContents() { return FEG_PContents; }
   uint32_t FRsidRPr, FRsidR, FRsidDel, FRsidP, FRsidRDefault;
 

@@ -19,6 +19,7 @@ TCT_P::TCT_P(TKIVDocBase* owner)
 TCT_P::~TCT_P() = default;
 
 TCT_PPr* TCT_P::Create_PPr() { return KivFirstUse(FPPr, FOwner); }
+void TCT_P::Free_PPr() { FPPr.reset(); }
 
 const TKivAttrTable* TCT_P::AttrTable() const {
   static constexpr TKivAttrDef kDefs[] = {

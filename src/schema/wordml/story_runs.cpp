@@ -14,6 +14,7 @@ TEG_RPr::TEG_RPr(TKIVDocBase* owner) : FOwner(owner) {}
 TEG_RPr::~TEG_RPr() = default;
 
 TCT_RPr* TEG_RPr::Create_RPr() { return KivAlwaysNew(FRPr, FOwner); }
+void TEG_RPr::Free_RPr() { FRPr.reset(); }
 
 int32_t TEG_RPr::CheckAssigned() {
   int32_t n = KivCheckChild(FRPr.get());

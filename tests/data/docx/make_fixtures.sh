@@ -17,7 +17,7 @@
 #   Hand-written XML (make_xml_roundtrip_fixtures.py): what a save used to lose (theme references,
 #     style links, sections with headers of their own, page numbering, VML drawings, alt text,
 #     explicit "off" overrides, East Asian faces alone, a bold field, a list style's non-item,
-#     bookmarks side by side).
+#     bookmarks side by side; what a second save wrote otherwise than the first).
 #   python-docx with raw XML (make_writer_roundtrip_fixtures.py): more of what a save used to lose
 #     (automatic spacing, the page background, list restarts, text boxes of ovals and rounded
 #     rectangles, picture names, a diagram's fallback picture).
@@ -34,6 +34,7 @@ made=""
 made="$made pydocx_styles_runs_hyperlink pydocx_sections_headers_table pydocx_inline_and_header_pictures"
 "$py" "$here/make_xml_roundtrip_fixtures.py" "$work"
 made="$made xml_roundtrip_styles_sections xml_roundtrip_shapes_pictures xml_roundtrip_overrides_markers"
+made="$made xml_roundtrip_second_save"
 "$py" "$here/make_writer_roundtrip_fixtures.py" "$work"
 made="$made pydocx_xml_writer_roundtrip"
 "$py" "$here/make_pydocx_shape_fixtures.py" "$work"

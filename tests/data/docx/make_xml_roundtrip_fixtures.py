@@ -28,6 +28,14 @@ tests (open, save, open again):
       paragraph before.
     - a bookmark that ends between paragraphs, after an empty paragraph;
     - the footnote text style with no character properties of its own (an empty w:rPr).
+  xml_roundtrip_second_save.docx (each the first save differed from the second)
+    - styles of built-in ids stating fewer flags than the built-in ones: the footnote reference
+      style neither w:semiHidden nor w:unhideWhenUsed, the list paragraph style without w:qFormat;
+    - a paragraph ending in two bookmark starts whose ends are in the next paragraph;
+    - a table whose middle grid column is only ever spanned: grid 3070 / 3071 / 3071 twips, a
+      cell of 6141 spanning the first two, then one of 6142 spanning the last two;
+    - a default header of one paragraph with a bottom border, a run of empty text and an element
+      of a foreign namespace (no text at all), beside a first-page header with text.
 
 Usage: make_xml_roundtrip_fixtures.py OUTPUT_DIR
 """
@@ -308,8 +316,46 @@ def overrides_markers(out):
     package(os.path.join(out, "xml_roundtrip_overrides_markers.docx"), body, OVERRIDE_STYLES, rels, parts)
 
 
+SECOND_SAVE_STYLES = (
+    '<w:style w:type="paragraph" w:default="1" w:styleId="Normal"><w:name w:val="Normal"/></w:style>'
+    '<w:style w:type="character" w:default="1" w:styleId="DefaultParagraphFont"><w:name w:val="Default Paragraph Font"/>'
+    '<w:uiPriority w:val="1"/><w:semiHidden/><w:unhideWhenUsed/></w:style>'
+    '<w:style w:type="character" w:styleId="FootnoteReference"><w:name w:val="footnote reference"/>'
+    '<w:basedOn w:val="DefaultParagraphFont"/><w:uiPriority w:val="99"/><w:rPr><w:vertAlign w:val="superscript"/></w:rPr></w:style>'
+    '<w:style w:type="paragraph" w:styleId="ListParagraph"><w:name w:val="List Paragraph"/><w:basedOn w:val="Normal"/>'
+    '<w:uiPriority w:val="34"/><w:pPr><w:ind w:left="720"/></w:pPr></w:style>'
+)
+
+
+def second_save(out):
+    def cell(width, text, span=1):
+        grid = f'<w:gridSpan w:val="{span}"/>' if span > 1 else ""
+        return f'<w:tc><w:tcPr><w:tcW w:w="{width}" w:type="dxa"/>{grid}</w:tcPr>{para(text)}</w:tc>'
+
+    body = (
+        para("Styles, bookmarks, a table and headers", '<w:pStyle w:val="ListParagraph"/>')
+        + '<w:p><w:r><w:t>Two bookmarks begin after this text</w:t></w:r>'
+        '<w:bookmarkStart w:id="1" w:name="First"/><w:bookmarkStart w:id="2" w:name="Second"/></w:p>'
+        '<w:p><w:r><w:t>and end here.</w:t></w:r><w:bookmarkEnd w:id="1"/><w:bookmarkEnd w:id="2"/></w:p>'
+        '<w:tbl><w:tblPr><w:tblW w:w="0" w:type="auto"/></w:tblPr>'
+        '<w:tblGrid><w:gridCol w:w="3070"/><w:gridCol w:w="3071"/><w:gridCol w:w="3071"/></w:tblGrid>'
+        f'<w:tr>{cell(6141, "Spanning the first two", 2)}{cell(3071, "Last")}</w:tr>'
+        f'<w:tr>{cell(3070, "First")}{cell(6142, "Spanning the last two", 2)}</w:tr></w:tbl>'
+        + para("After the table.")
+        + '<w:sectPr><w:headerReference w:type="default" r:id="rIdH1"/><w:headerReference w:type="first" r:id="rIdH2"/>'
+        '<w:pgSz w:w="12240" w:h="15840"/><w:pgMar w:top="1440" w:right="1440" w:bottom="1440" w:left="1440" '
+        'w:header="720" w:footer="720" w:gutter="0"/><w:titlePg/></w:sectPr>')
+    ruled = (f'<?xml version="1.0" encoding="UTF-8" standalone="yes"?><w:hdr {NS}><w:p><w:pPr><w:pBdr>'
+             '<w:bottom w:val="single" w:sz="8" w:space="1" w:color="000000"/></w:pBdr></w:pPr>'
+             '<w:r><w:t xml:space="preserve"></w:t></w:r><x:mark xmlns:x="urn:example:foreign"/></w:p></w:hdr>')
+    parts = {"word/header1.xml": ruled, "word/header2.xml": header_part("hdr", "First page header")}
+    rels = [("rIdH1", "header", "header1.xml"), ("rIdH2", "header", "header2.xml")]
+    package(os.path.join(out, "xml_roundtrip_second_save.docx"), body, SECOND_SAVE_STYLES, rels, parts)
+
+
 if __name__ == "__main__":
     out = sys.argv[1]
     styles_sections(out)
     shapes_pictures(out)
     overrides_markers(out)
+    second_save(out)
