@@ -343,7 +343,7 @@ void TQuarnPaginatorDoc::DoPaginate(TQuarnLogParas* AParas, double AWidth, int32
         width = std::max(0.0, Finite(FSections[size_t(para->Index())]->GetClientWidth()));
       // Cells are broken at trial widths while their table is fitted: only the paragraphs of a
       // body, note, header or text box keep rows that may be reused.
-      if (ADepth == 0)
+      if (ADepth == 0 && FKeepRows)
         FPaginator->PaginateReusing(FGDI, para, ppix / 72.0 * width);
       else
         FPaginator->Paginate(FGDI, para, ppix / 72.0 * width);

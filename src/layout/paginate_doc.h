@@ -52,6 +52,12 @@ class TQuarnPaginatorDoc {
   TQuarnPaginatorImpl* Paginator() const { return FPaginator.get(); }
   // Main-document paginations since construction or the last Clear.
   int32_t PaginateCount() const { return FPaginateCount; }
+  // Whether paragraphs keep their rows from one layout to the next where nothing they were broken
+  // from changed (TQuarnPaginatorImpl::PaginateReusing): worth it where one document is laid out
+  // again and again, as an editor does after every command. Off by default, so a layout made once
+  // (a conversion, a print) records nothing.
+  bool KeepRows() const { return FKeepRows; }
+  void SetKeepRows(bool AValue) { FKeepRows = AValue; }
 
   // The room a page leaves for the gap and rule above its footnotes, in pixels.
   static constexpr double NotesGap = 20.0;
@@ -100,6 +106,7 @@ class TQuarnPaginatorDoc {
   TQuarnClientArea* FArea;
   TQuarnLayoutDocument* FMainDoc;
   int32_t FPaginateCount = 0;
+  bool FKeepRows = false;
   // The document whose pages the running pagination fills.
   TQuarnLayoutDocument* FDoc = nullptr;
   // A page break (or section break) closed the last row placed: the next row or table of the

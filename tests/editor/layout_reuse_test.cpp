@@ -1,6 +1,6 @@
 // A paragraph's rows are kept from one layout to the next while nothing they were broken from has
 // changed. After every kind of edit, the editor's layout (which keeps rows) must equal a layout of
-// the same document by a paginator that has never seen it, page by page and row by row.
+// the same document by a paginator that keeps none, page by page and row by row.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
