@@ -15,8 +15,11 @@
 # run in turn with hyperfine (Debian's hyperfine, when installed): its summary says how the host under
 # test compares. With hyperfine installed, quarn and LibreOffice are also timed in turn, run by run,
 # on both documents and on pages as 96-dpi PNGs (LibreOffice's PDF through pdftoppm), so the ratios
-# compare runs made under the same load. QUARN_HOST=/path/to/quarn times that build instead of
-# building one.
+# compare runs made under the same load. At the end it times quarn against the minimal pipeline
+# (bench/support/minimal_pipeline.cpp: inflate, XML scan, shaping, deflate and nothing else),
+# `quarn --version` against an empty program linked with the same libraries, and runs
+# bench/throughput.sh (conversions at once). QUARN_HOST=/path/to/quarn times that build instead of
+# building one (then QUARN_MINIMAL_PIPELINE and QUARN_BENCH_THREADS name those programs).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$root/build/release-bench"
@@ -26,7 +29,7 @@ export FONTCONFIG_FILE="$root/fonts/fonts.conf"
 quarn="${QUARN_HOST:-}"
 if [ -z "$quarn" ]; then
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUARN_BENCH=ON -DQUARN_TESTS=OFF >/dev/null
-  cmake --build "$build" -j2 --target quarn_cli >/dev/null
+  cmake --build "$build" -j2 --target quarn_cli bench_parallel_convert bench_minimal_pipeline >/dev/null
   quarn="$build/apps/quarn/quarn"
 fi
 echo "load average at the start: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores"
@@ -205,3 +208,49 @@ if [ -n "${QUARN_BASELINE:-}" ]; then
     echo "hyperfine not installed: the comparison with $QUARN_BASELINE is skipped"
   fi
 fi
+
+# Against the least a conversion can do: the minimal pipeline (inflate, XML scan, shaping, deflate;
+# bench/support/minimal_pipeline.cpp) on the text document, run in turn with quarn (hyperfine).
+if command -v hyperfine >/dev/null; then
+  minimal="${QUARN_MINIMAL_PIPELINE:-$build/bench/minimal_pipeline}"
+  # The serif face the document's Cambria text is set in.
+  font="$(fc-match -f '%{file}' Caladea 2>/dev/null || true)"
+  if [ -n "$minimal" ] && [ -x "$minimal" ] && [ -f "$font" ]; then
+    echo
+    echo "against the minimal pipeline, load average now: $(cut -d' ' -f1-3 /proc/loadavg)"
+    hyperfine -N -r 20 -w 2 --export-json "$work/minimal.json" "$quarn convert $in $work/m1.pdf" \
+      "$minimal $in $font $work/m2.bin" >/dev/null 2>&1 || echo "the minimal pipeline comparison failed" >&2
+    [ -f "$work/minimal.json" ] && /usr/bin/python3 - "$work/minimal.json" <<'PY'
+import json, statistics, sys
+q, m = (statistics.median(x["times"]) for x in json.load(open(sys.argv[1]))["results"])
+print(f"quarn {q:.3f} s, minimal pipeline {m:.3f} s: {q / m:.2f}x (target <= 1.5x)")
+PY
+  fi
+
+  # Start-up: `quarn --version` against a program that does nothing, linked with the same
+  # libraries (what the dynamic loader alone costs), and a one-paragraph conversion.
+  if command -v cc >/dev/null; then
+    libs="$(readelf -d "$quarn" | sed -n 's/.*Shared library: \[\(.*\)\]/-l:\1/p' | tr '\n' ' ')"
+    echo 'int main(void) { return 0; }' >"$work/empty.c"
+    # shellcheck disable=SC2086 # one word per library
+    if cc -o "$work/empty" "$work/empty.c" -Wl,--no-as-needed $libs 2>/dev/null; then
+      generate 1 "$work/one.docx"
+      echo
+      echo "start-up ($(echo "$libs" | wc -w) libraries linked), load average now: $(cut -d' ' -f1-3 /proc/loadavg)"
+      hyperfine -N -r 30 -w 3 --export-json "$work/start.json" "$quarn --version" "$work/empty" \
+        "$quarn convert $work/one.docx $work/one.pdf" >/dev/null 2>&1 || echo "the start-up comparison failed" >&2
+      [ -f "$work/start.json" ] && /usr/bin/python3 - "$work/start.json" <<'PY'
+import json, statistics, sys
+v, e, one = (statistics.median(x["times"]) for x in json.load(open(sys.argv[1]))["results"])
+print(f"quarn --version {v * 1000:.1f} ms, the same libraries loading an empty program {e * 1000:.1f} ms "
+      f"({v / e:.2f}x); a one-paragraph conversion {one * 1000:.1f} ms")
+PY
+    fi
+  fi
+fi
+
+# Conversions at once (processes and threads): bench/throughput.sh with the host timed above.
+echo
+threads="${QUARN_BENCH_THREADS:-}"
+[ -z "$threads" ] && [ -z "${QUARN_HOST:-}" ] && threads="$build/bench/parallel_convert"
+QUARN_HOST="$quarn" QUARN_BENCH_THREADS="$threads" "$root/bench/throughput.sh" 2

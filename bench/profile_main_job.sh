@@ -54,6 +54,7 @@ phases=(
   "  font subsetting|hb_subset_or_fail"
   "  deflate|deflate"
   "teardown of the document|quarn::TPelmira::~TPelmira"
+  "kernel: fresh memory zeroed (page faults)|clear_page_erms"
 )
 
 for doc in "${docs[@]}"; do

@@ -33,6 +33,7 @@
 #include "ui/dialogs/find_replace_dialog.h"
 #include "ui/writer/editor_imp.h"
 #include "ui/writer/writer.h"
+#include "ui/writer/writer_file.h"
 
 namespace quarn {
 
@@ -66,21 +67,6 @@ bool ParseSize(const std::string& AText, int64_t& AWidth, int64_t& AHeight) {
 // The file types the editor reads, by the upper-cased extension.
 bool EditableType(const std::string& AFile) { return documentio::CanRead(documentio::TypeOfName(U(AFile))); }
 
-// The types the editor writes (Word 97-2003 documents and macro-enabled packages are read only).
-bool WritableType(const std::string& AFile) {
-  const std::string ext = S(UpperCase(U(std::filesystem::path(AFile).extension().string())));
-  for (const char* known : {".TXT", ".RTF", ".DOCX", ".HTM", ".HTML"})
-    if (ext == known) return true;
-  return false;
-}
-
-const char16_t* kSavableTypes = u"Quarn saves .docx, .rtf, .htm, .html and .txt files, and exports .pdf.";
-const char16_t* kSaveAsFilter =
-    u"Word document (*.docx)|*.docx|Rich text (*.rtf)|*.rtf|Web page (*.htm;*.html)|*.htm;*.html|"
-    u"Plain text (*.txt)|*.txt|PDF (*.pdf)|*.pdf";
-// The extension of each pair of the filter, for a name typed without one.
-const char* const kSaveAsExtensions[] = {".DOCX", ".RTF", ".HTM", ".TXT", ".PDF"};
-
 // $XDG_CONFIG_HOME/quarn/quarn.ini, else ~/.config/quarn/quarn.ini; empty without either.
 std::string OptionsFile() {
   if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg)
@@ -103,7 +89,7 @@ int Fail(const std::string& AMessage, int ACode = 1) {
 
 int RunEdit(const EditOptions& AOptions) {
   namespace fs = std::filesystem;
-  std::string file = AOptions.File;
+  const std::string file = AOptions.File;
   std::error_code ec;
   const bool exists = fs::exists(file, ec);
   if (exists && fs::is_directory(file, ec)) return Fail(file + " is a folder");
@@ -151,86 +137,23 @@ int RunEdit(const EditOptions& AOptions) {
   }
   writer->SetFocus();
 
-  TQuarnLogDocEditor* doc = writer->Editor()->MainDoc();
-  uint64_t savedAt = doc->DirtyCount();
-  auto modified = [&] { return doc->DirtyCount() != savedAt; };
+  TQuarnWriterFile edited(*writer, file);
   // The title names the file, a leading '*' while it has unsaved changes.
   bool titleModified = false;
   auto showTitle = [&] {
-    titleModified = modified();
-    const std::string name = fs::path(file).filename().string();
-    form.SetCaption(U((titleModified ? "*" : "") + name));
-    sdl.SetTitle((titleModified ? "*" : "") + name + " - Quarn");
+    titleModified = edited.Modified();
+    form.SetCaption(U(edited.Title()));
+    sdl.SetTitle(edited.Title() + " - Quarn");
   };
-  std::function<bool()> saveAs;
-  auto save = [&]() -> bool {
-    if (!WritableType(file)) {
-      // Read-only formats (Word 97-2003, macro-enabled packages) are saved under another name.
-      MessageDlg(U(fs::path(file).filename().string() + " cannot be saved in its own format. ") +
-                     kSavableTypes + u" Choose a name to save it as.",
-                 mtInformation, {mbOK});
-      return saveAs();
-    }
-    try {
-      writer->SaveToFile(U(file));
-      savedAt = doc->DirtyCount();
-      showTitle();
-      return true;
-    } catch (const std::exception& e) {
-      MessageDlg(U("Cannot save " + file + ": " + e.what()), mtError, {mbOK});
-      return false;
-    }
-  };
-  saveAs = [&]() -> bool {
-    TOpenDialog dlg(nullptr);
-    dlg.SetTitle(u"Save As");
-    dlg.SetFileMustExist(false);
-    dlg.SetFilter(kSaveAsFilter);
-    fs::path suggested = fs::absolute(file, ec);
-    if (!WritableType(file)) suggested.replace_extension(".docx");
-    dlg.SetFileName(suggested.string());
-    const std::string ext = S(UpperCase(U(suggested.extension().string())));
-    for (size_t i = 0; i < std::size(kSaveAsExtensions); ++i)
-      if (ext == kSaveAsExtensions[i]) dlg.SetFilterIndex(int32_t(i) + 1);
-    if (!dlg.Execute()) return false;
-    fs::path target = dlg.FileName();
-    if (target.extension().empty()) {
-      const int32_t k = std::clamp<int32_t>(dlg.FilterIndex(), 1, int32_t(std::size(kSaveAsExtensions))) - 1;
-      target += S(LowerCase(U(kSaveAsExtensions[k])));
-    }
-    const bool pdf = S(UpperCase(U(target.extension().string()))) == ".PDF";
-    if (!pdf && !WritableType(target.string())) {
-      MessageDlg(U("Cannot save " + target.filename().string() + ". ") + kSavableTypes, mtError, {mbOK});
-      return false;
-    }
-    if (fs::exists(target, ec) && !fs::equivalent(target, fs::path(file), ec) &&
-        MessageDlg(U(target.filename().string() + " already exists. Replace it?"), mtConfirmation,
-                   {mbYes, mbNo}) != mrYes)
-      return false;
-    try {
-      if (pdf) {
-        // An export: the document goes on being edited as the file it is.
-        writer->Editor()->SaveToFile(U(target.string()), true);
-        return true;
-      }
-      writer->SaveToFile(U(target.string()));
-    } catch (const std::exception& e) {
-      MessageDlg(U("Cannot save " + target.string() + ": " + e.what()), mtError, {mbOK});
-      return false;
-    }
-    file = target.string();
-    savedAt = doc->DirtyCount();
-    if (ribbon) ribbon->Opened(file);
-    showTitle();
-    return true;
-  };
-  if (ribbon)
+  edited.OnChange = showTitle;
+  auto save = [&] { return edited.Save(); };
+  auto saveAs = [&] { return edited.SaveAs(); };
+  auto modified = [&] { return edited.Modified(); };
+  if (ribbon) {
     ribbon->Bind(*writer, exists ? file : std::string(), save, saveAs, modified,
-                 [&](const std::string& AFile) {
-                   file = AFile;
-                   savedAt = doc->DirtyCount();
-                   showTitle();
-                 });
+                 [&](const std::string& AFile) { edited.Loaded(AFile); });
+    edited.OnRenamed = [&](const std::string& AFile) { ribbon->Opened(AFile); };
+  }
   // A search continued with F3 past the end goes on from the start; found nowhere, it is told.
   writer->SetOnExternalCommand([&](void*, TQuarnCommand ACommand, bool& AHandled) {
     if (ACommand != oqcExternalFindNotFound) return;
@@ -286,9 +209,9 @@ int RunEdit(const EditOptions& AOptions) {
     if (!modified()) break;
     sdl.CancelQuit();
     const TModalResult answer =
-        MessageDlg(U("Save changes to " + file + "?"), mtConfirmation, {mbYes, mbNo, mbCancel});
+        MessageDlg(U("Save changes to " + edited.File() + "?"), mtConfirmation, {mbYes, mbNo, mbCancel});
     if (answer == mrNo) break;
-    if (answer == mrYes && save()) break;
+    if (answer == mrYes && edited.Save()) break;
     sdl.CancelQuit();
   }
   std::printf("closed\n");

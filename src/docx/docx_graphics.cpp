@@ -2,6 +2,7 @@
 #include "docx/docx_graphics.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -157,7 +158,7 @@ double SizeOf(const TOqCSSProperties& AProps, TOqCSSProp AId) {
 }
 
 void ApplyStyle(const TOqCSSProperties& AProps, TQuarnGraphicObj* AObj, TST_w10Wrap AWrap, bool AIsLine,
-                double APageWidth) {
+                const TQuarnFloatFrame& AFrame) {
   if (!AIsLine) {
     if (AProps.Find(oqcpWIDTH)) AObj->SetWidth(std::max(0.0, SizeOf(AProps, oqcpWIDTH)));
     if (AProps.Find(oqcpHEIGHT)) AObj->SetHeight(std::max(0.0, SizeOf(AProps, oqcpHEIGHT)));
@@ -170,9 +171,10 @@ void ApplyStyle(const TOqCSSProperties& AProps, TQuarnGraphicObj* AObj, TST_w10W
   const TOqCSSValue vertRel = AProps.GetMsoPositionVerticallRelative();
   if (AObj->Type_() == agtHorizLine) {
     AObj->SetWrap(agowInLine);
-  } else if (horiz == oqcvABSOLUTE && (horizRel == oqcvTEXT || horizRel == oqcvChar) &&
+  } else if (AWrap == stw10wNone && horiz == oqcvABSOLUTE && (horizRel == oqcvTEXT || horizRel == oqcvChar) &&
              vert == oqcvABSOLUTE && (vertRel == oqcvTEXT || vertRel == oqcvLine)) {
-    AObj->SetWrap(agowInLine);  // such a shape sits in the line
+    // Such a shape sits in the line; one the text wraps around (w10:wrap) floats beside it.
+    AObj->SetWrap(agowInLine);
   } else if (AWrap == stw10wNone) {
     if (AProps.GetZIndex() < 0)
       AObj->SetWrap(agowBehind);
@@ -346,13 +348,11 @@ void ApplyStyle(const TOqCSSProperties& AProps, TQuarnGraphicObj* AObj, TST_w10W
     double deg = std::fmod(AProps.GetMsoRotation(), 360.0);
     rot->SetAngle(-deg * std::numbers::pi / 180.0);
   }
-  if ((AObj->Wrap() == agow_ParaLeft || AObj->Wrap() == agow_ParaRight) &&
-      AProps.GetMsoWrapStyle() == oqcvSQUARE) {
-    if (AObj->HorizPos() != agohpAbsolute)
-      AObj->SetWrap(AObj->HorizPos() == agohpRight ? agow_ParaRight : agow_ParaLeft);
-    else
-      AObj->SetWrap(APageWidth - (AObj->PosLeft() + AObj->Width()) > AObj->PosLeft() ? agow_ParaLeft
-                                                                                     : agow_ParaRight);
+  // A shape the text wraps beside keeps the text on its wider side: one in the column's left half
+  // (or its middle) has the text at its right, as for DrawingML anchors.
+  if (AObj->Wrap() == agow_ParaLeft || AObj->Wrap() == agow_ParaRight) {
+    const double left = QuarnFloatLeftInColumn(*AObj, AFrame);
+    AObj->SetWrap(left + AObj->Width() / 2 <= AFrame.Column / 2 + 0.5 ? agow_ParaLeft : agow_ParaRight);
   }
 }
 
@@ -405,6 +405,44 @@ TQuarnShapeType* AddShapeType(TQuarnShapeTypes& ATypes, TCT_Shapetype* AType) {
     type->Adjust().SetMinSize(type->Handles().Count(), 0);
   }
   return type;
+}
+
+// wp14:sizeRelH and wp14:sizeRelV as the object's percentage size and its reference area; the
+// areas are named in the order of the model's width and height references.
+void ReadPercentSize(TQuarnGraphicObj* AObj, const TKivGraphicFrame& AFrame) {
+  auto area = [](const UString& AName, const std::array<const char16_t*, 6>& ANames) {
+    for (size_t i = 0; i < ANames.size(); ++i)
+      if (AName == ANames[i]) return int32_t(i);
+    return -1;
+  };
+  if (AFrame.FPctWidth > 0) {
+    static const std::array<const char16_t*, 6> names = {u"margin",      u"page",         u"leftMargin",
+                                                         u"rightMargin", u"insideMargin", u"outsideMargin"};
+    const int32_t rel = area(AFrame.FPctWidthFrom, names);
+    AObj->SetPercentWidth(AFrame.FPctWidth / 100000.0);
+    AObj->SetWidthRel(rel >= 0 ? TQuarnGrObjWidthRelative(rel) : agowrPage);
+  }
+  if (AFrame.FPctHeight > 0) {
+    static const std::array<const char16_t*, 6> names = {u"margin",       u"page",         u"topMargin",
+                                                         u"bottomMargin", u"insideMargin", u"outsideMargin"};
+    const int32_t rel = area(AFrame.FPctHeightFrom, names);
+    AObj->SetPercentHeight(AFrame.FPctHeight / 100000.0);
+    AObj->SetHeightRel(rel >= 0 ? TQuarnGrObjHeightRelative(rel) : agohrPage);
+  }
+}
+
+// A VML text box's style asks its shape to fit the text: "mso-fit-shape-to-text:t" (or "true").
+bool FitsShapeToText(UStringView AStyle) {
+  UString style;
+  for (char16_t c : AStyle)
+    if (c != u' ' && c != u'\t') style += c;
+  style = LowerCase(style);
+  const UStringView key = u"mso-fit-shape-to-text:";
+  for (size_t at = style.find(key); at != UString::npos; at = style.find(key, at + 1)) {
+    const size_t v = at + key.size();
+    if ((at == 0 || style[at - 1] == u';') && v < style.size() && style[v] == u't') return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -600,35 +638,8 @@ void TQuarnDocxGraphicsReader::PlaceDrawing(TQuarnGraphicRotate* obj, TCT_ShapeP
   obj->SetLockAnchor(anchor->Locked());
   TCT_PosH* posH = anchor->PositionH();
   TCT_PosV* posV = anchor->PositionV();
-  const bool hasH = posH && posH->PosOffset() != kKivNoPosOffset;
-  const bool hasV = posV && posV->PosOffset() != kKivNoPosOffset;
-  TEG_WrapType* wrap = anchor->EG_WrapType();
-  TQuarnGrObjWrap mode = agowInFront;
-  if (wrap->WrapNone()) {
-    mode = anchor->BehindDoc() ? agowBehind : agowInFront;
-  } else if (wrap->WrapSquare() || wrap->WrapTopAndBottom() || wrap->WrapTight() || wrap->WrapThrough()) {
-    // Every wrap that keeps text off the object floats it beside the text at one edge, as square
-    // wrapping does (the layout has no other kind of wrap): text runs beside it where there is room
-    // and below it where there is not, but never over it. Tight and through wrapping follow the
-    // object's outline; its bounding box is the nearest the layout comes.
-    const uint16_t align = posH ? posH->Align() : 0;
-    if (align == stahLeft) {
-      mode = agow_ParaLeft;
-    } else if (align == stahRight) {
-      mode = agow_ParaRight;
-    } else if (!hasH) {
-      mode = agow_ParaRight;
-    } else {
-      const double left = ClampedEmuToPts(posH->PosOffset(), false);
-      const double textWidth =
-          FContext.Doc && FContext.Doc->SEP() ? FContext.Doc->SEP()->GetClientWidth() : 0;
-      mode = textWidth - (left + width) > left ? agow_ParaLeft : agow_ParaRight;
-    }
-  }
-  obj->SetWrap(mode);
-  const bool side = mode == agow_ParaLeft || mode == agow_ParaRight;
   if (posH) {
-    if (hasH && !side) obj->SetPosLeft(ClampedEmuToPts(posH->PosOffset(), false));
+    if (posH->PosOffset() != kKivNoPosOffset) obj->SetPosLeft(ClampedEmuToPts(posH->PosOffset(), false));
     if (posH->RelativeFrom() <= agohprOutsideMargin)
       obj->SetHorizPosRel(TQuarnGrObjHorizPosRelative(posH->RelativeFrom()));
     static const TQuarnGrObjHorizPos aligns[] = {agohpAbsolute, agohpLeft,   agohpRight,
@@ -636,7 +647,7 @@ void TQuarnDocxGraphicsReader::PlaceDrawing(TQuarnGraphicRotate* obj, TCT_ShapeP
     obj->SetHorizPos(posH->Align() < 6 ? aligns[posH->Align()] : agohpAbsolute);
   }
   if (posV) {
-    if (hasV && !side) obj->SetPosTop(ClampedEmuToPts(posV->PosOffset(), false));
+    if (posV->PosOffset() != kKivNoPosOffset) obj->SetPosTop(ClampedEmuToPts(posV->PosOffset(), false));
     if (posV->RelativeFrom() <= agovprOutsideMargin)
       obj->SetVertPosRel(TQuarnGrObjVertPosRelative(posV->RelativeFrom()));
     static const TQuarnGrObjVertPos aligns[] = {agovpAbsolute, agovpTop,    agovpBottom,
@@ -645,6 +656,25 @@ void TQuarnDocxGraphicsReader::PlaceDrawing(TQuarnGraphicRotate* obj, TCT_ShapeP
   }
   obj->SetHorizPosType(obj->HorizPos() == agohpAbsolute ? agoptAbsolute : agoptAlignment);
   obj->SetVertPosType(obj->VertPos() == agovpAbsolute ? agoptAbsolute : agoptAlignment);
+  ReadPercentSize(obj, *anchor->GraphicFrame());
+
+  TEG_WrapType* wrap = anchor->EG_WrapType();
+  TQuarnGrObjWrap mode = agowInFront;
+  if (wrap->WrapNone()) {
+    mode = anchor->BehindDoc() ? agowBehind : agowInFront;
+  } else if (wrap->WrapSquare() || wrap->WrapTopAndBottom() || wrap->WrapTight() || wrap->WrapThrough()) {
+    // Every wrap that keeps text off the object floats it beside the text, as square wrapping
+    // does (the layout has no other kind of wrap): text runs beside it where there is room and
+    // below it where there is not, but never over it. Tight and through wrapping follow the
+    // object's outline; its bounding box is the nearest the layout comes. The text runs on the
+    // wider side: a float in the column's left half (or its middle) keeps the text to its right.
+    const TQuarnSEP* sep = FContext.Doc ? FContext.Doc->SEP() : nullptr;
+    TQuarnFloatFrame frame;
+    if (sep) frame = {sep->GetClientWidth(), sep->GetMargLeft(), sep->GetMargRight(), sep->GetPageWidth()};
+    const double left = QuarnFloatLeftInColumn(*obj, frame);
+    mode = left + obj->Width() / 2 <= frame.Column / 2 + 0.5 ? agow_ParaLeft : agow_ParaRight;
+  }
+  obj->SetWrap(mode);
   if (ABeforeAdd) ABeforeAdd();
   obj->Precalc();
   APara->AddGraphic(obj);
@@ -690,6 +720,7 @@ void TQuarnDocxGraphicsReader::FillWordShapeBox(TQuarnGraphicRotate* obj, TCT_Te
   const UStringView at = anchorAt == sttatB ? u"bottom" : anchorAt == sttatCtr1 ? u"middle" : u"top";
   TQuarnGrTextBox* box = FillTextBox(obj, textBox, APara, at);
   if (!box || !body) return;
+  if (body->EG_TextAutofit()->A_SpAutoFit()) box->SetFitToText(true);
   auto inset = [](int32_t AValue, double ADefault) {
     return AValue == KIV_NOTSET_INT ? ADefault : ClampedEmuToPts(AValue, true);
   };
@@ -817,8 +848,10 @@ TQuarnGraphicObj* TQuarnDocxGraphicsReader::DoShape(TVMLReader* AVML, TCT_TextBo
   UString anchorText;
   if (!shape->FStyle.empty()) {
     std::unique_ptr<TOqCSSSelector> sel = OqCSSParseInline(shape->FStyle);
-    const double pageWidth = FContext.Doc && FContext.Doc->SEP() ? FContext.Doc->SEP()->GetPageWidth() : 0;
-    ApplyStyle(sel->Props(), obj, shape->Fw10Wrap, isLine, pageWidth);
+    TQuarnFloatFrame frame;
+    if (const TQuarnSEP* sep = FContext.Doc ? FContext.Doc->SEP() : nullptr)
+      frame = {sep->GetClientWidth(), sep->GetMargLeft(), sep->GetMargRight(), sep->GetPageWidth()};
+    ApplyStyle(sel->Props(), obj, shape->Fw10Wrap, isLine, frame);
     if (const TOqCSSPropValue* v = sel->Props().Find(oqcpV_TEXT_ANCHOR)) {
       switch (v->ValUnit) {
         case oqcvTOP:
@@ -852,6 +885,8 @@ TQuarnGraphicObj* TQuarnDocxGraphicsReader::DoShape(TVMLReader* AVML, TCT_TextBo
       line->SetLineDashStyle(agldsDashDot);
     else if (SameText(dash, u"longDash"))
       line->SetLineDashStyle(agldsLongDash);
+    else if (SameText(dash, u"longDashDot"))
+      line->SetLineDashStyle(agldsLongDashDot);
     else if (SameText(dash, u"longDashDotDot"))
       line->SetLineDashStyle(agldsLongDashDotDot);
     const UString& ls = stroke->Linestyle();
@@ -921,6 +956,7 @@ TQuarnGrTextBox* TQuarnDocxGraphicsReader::FillTextBox(TQuarnGraphicObj* AObj, T
   }
   TQuarnGrTextBox* box = rot->AddTextBox();
   if (!ATextBox->Finset.empty()) box->SetMargsAsString(ATextBox->Finset);
+  box->SetFitToText(FitsShapeToText(ATextBox->FStyle));
   if (AAnchor == u"bottom")
     box->SetVertAlign(atbvaBottom);
   else if (AAnchor == u"middle")

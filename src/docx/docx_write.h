@@ -126,9 +126,9 @@ class TQuarnWriteDOCX {
   // --- graphics (docx_write_graphics.cpp) ----------------------------------------------------
   // Every graphic of a paragraph, inline (a graphic run) or floating (its graphic list), comes
   // here with the run it is written into. Pictures and barcodes become DrawingML, text boxes,
-  // rectangles, horizontal rules, lines, ellipses and round rectangles (with their text boxes)
-  // VML, a watermark its fixed VML; shapes of a free geometry without text box and pictures
-  // without bytes are recorded in the warnings and leave the run empty.
+  // rectangles, horizontal rules, lines, ellipses, round rectangles and shapes of a free geometry
+  // (with their text boxes) VML, a watermark its fixed VML; shapes without a shape type and
+  // pictures without bytes are recorded in the warnings and leave the run empty.
   void DoGraphic(TQuarnGraphicObj* AGraphic, TCT_R& AR, bool AInline);
   // Whether DoGraphic writes the graphic; a kind it leaves out is recorded in the warnings here,
   // and the caller adds no run for it (an empty w:r is dropped on reading, so the next save of
@@ -140,9 +140,9 @@ class TQuarnWriteDOCX {
   void DoPictInline(TQuarnGraphicRotate* AGraphic, TQuarnPicture* APicture, TCT_R& AR);
   // A graphic with a text box: w:pict with a VML text box holding the box's paragraphs.
   void DoShape(TQuarnGraphicRotate* AShape, bool AInline, TCT_R& AR);
-  void DoRectangle(TQuarnGraphicRectangle* ARect, TCT_R& AR);
   void DoHorizLine(TQuarnGraphicHorizLine* ALine, TCT_R& AR);
-  // A line, ellipse or rounded rectangle: w:pict holding the VML drawing.
+  // A line, rectangle, ellipse, rounded rectangle or shape of a free geometry (with its shape
+  // type): w:pict holding the VML drawing.
   void DoVmlDrawing(TQuarnGraphicObj* AGraphic, bool AInline, TCT_R& AR);
   // A watermark: the fixed VML template with the shape's text.
   void DoInjectShape(TQuarnGraphicShape* AShape, TCT_R& AR);

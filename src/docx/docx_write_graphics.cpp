@@ -1,6 +1,7 @@
 // Graphic objects of a paragraph into runs of the WordprocessingML model: pictures and barcodes
-// as DrawingML (w:drawing, inline or anchored), text boxes, rectangles and horizontal rules as
-// the VML that w:pict generates from its shape fields, a watermark as a fixed VML tree. The
+// as DrawingML (w:drawing, inline or anchored), text boxes as the VML that w:pict generates from
+// its shape fields, lines, rectangles, ellipses, rounded rectangles, shapes of a free geometry and
+// horizontal rules as kept VML trees, a watermark as a fixed VML tree. The
 // DOCX graphics reader applies the inverse conversions, so what is written here reads back.
 #include <algorithm>
 #include <charconv>
@@ -12,6 +13,7 @@
 #include "model/graphics/barcode.h"
 #include "model/graphics/graphics.h"
 #include "model/graphics/pictures.h"
+#include "model/graphics/shape_types.h"
 #include "model/props/sep.h"
 #include "model/text/log_para.h"
 #include "model/text/log_paras.h"
@@ -147,6 +149,275 @@ const char16_t* VertRelative(TQuarnGrObjVertPosRelative ARel) {
   return ARel < std::size(names) ? names[ARel] : u"margin";
 }
 
+// The alignment names of VML, nullptr where the position is an offset.
+const char16_t* VmlHorizAlign(TQuarnGrObjHorizPos APos) {
+  switch (APos) {
+    case agohpLeft:
+      return u"left";
+    case agohpCenter:
+      return u"center";
+    case agohpRight:
+      return u"right";
+    case agohpInside:
+      return u"inside";
+    case agohpOutside:
+      return u"outside";
+    default:
+      return nullptr;
+  }
+}
+const char16_t* VmlVertAlign(TQuarnGrObjVertPos APos) {
+  switch (APos) {
+    case agovpTop:
+      return u"top";
+    case agovpCenter:
+      return u"center";
+    case agovpBottom:
+      return u"bottom";
+    case agovpInside:
+      return u"inside";
+    case agovpOutside:
+      return u"outside";
+    default:
+      return nullptr;
+  }
+}
+
+// Sizes given as a share of a page area (a bar 40% of the margins wide), in tenths of a percent,
+// each as ";name:value".
+UString VmlSizeShares(const TQuarnGraphicObj& AGraphic) {
+  UString style;
+  auto share = [](double AValue) { return Int(std::lround(std::clamp(Finite(AValue), 0.0, 1000.0) * 1000)); };
+  static const char16_t* const widthFrames[] = {
+      u"margin",           u"page", u"left-margin-area", u"right-margin-area", u"inner-margin-area",
+      u"outer-margin-area"};
+  static const char16_t* const heightFrames[] = {
+      u"margin",           u"page", u"top-margin-area", u"bottom-margin-area", u"inner-margin-area",
+      u"outer-margin-area"};
+  if (Finite(AGraphic.PercentWidth()) > 0 && AGraphic.WidthRel() < std::size(widthFrames))
+    style += u";mso-width-percent:" + share(AGraphic.PercentWidth()) + u";mso-width-relative:" +
+             widthFrames[AGraphic.WidthRel()];
+  if (Finite(AGraphic.PercentHeight()) > 0 && AGraphic.HeightRel() < std::size(heightFrames))
+    style += u";mso-height-percent:" + share(AGraphic.PercentHeight()) + u";mso-height-relative:" +
+             heightFrames[AGraphic.HeightRel()];
+  return style;
+}
+
+// The alignments and shares of a floating drawing's place, each as ";name:value".
+UString VmlPlacement(const TQuarnGraphicObj& AGraphic) {
+  UString style;
+  // A drawing kept to the right of the text it wraps says so by its alignment; the reader takes a
+  // wrapped drawing without one for left.
+  const bool right = AGraphic.Wrap() == agow_ParaRight;
+  const bool left = AGraphic.Wrap() == agow_ParaLeft;
+  const char16_t* horiz = right ? u"right" : VmlHorizAlign(AGraphic.HorizPos());
+  if (left && AGraphic.HorizPos() == agohpRight) horiz = nullptr;
+  if (horiz) style += UString(u";mso-position-horizontal:") + horiz;
+  if (const char16_t* vert = VmlVertAlign(AGraphic.VertPos()))
+    style += UString(u";mso-position-vertical:") + vert;
+  // Places and sizes given as a share of the frame (a bar at 45% of the page's width) keep their
+  // shares, in tenths of a percent; the margins are the fallback of readers without them.
+  auto share = [](double AValue) { return Int(std::lround(std::clamp(Finite(AValue), 0.0, 1000.0) * 1000)); };
+  if (AGraphic.HorizPosType() == agoptPercent) style += u";mso-left-percent:" + share(AGraphic.PercentLeft());
+  if (AGraphic.VertPosType() == agoptPercent) style += u";mso-top-percent:" + share(AGraphic.PercentTop());
+  style += VmlSizeShares(AGraphic);
+  return style;
+}
+
+// The rotation (whole degrees, clockwise, as the reader takes it) and the text's vertical
+// alignment of a drawing, each as ";name:value".
+UString VmlTurnAndTextAnchor(const TQuarnGraphicObj& AGraphic) {
+  UString style;
+  auto* rotate = dynamic_cast<const TQuarnGraphicRotate*>(&AGraphic);
+  if (!rotate) return style;
+  if (std::isfinite(rotate->Angle())) {
+    const long degrees = std::lround(std::fmod(-rotate->Angle() * 180.0 / std::numbers::pi, 360.0));
+    if (degrees != 0) style += u";rotation:" + Int(degrees);
+  }
+  if (const TQuarnGrTextBox* box = rotate->TextBox()) {
+    if (box->VertAlign() == atbvaCenter) style += u";v-text-anchor:middle";
+    if (box->VertAlign() == atbvaBottom) style += u";v-text-anchor:bottom";
+  }
+  return style;
+}
+
+// --- shape types as VML text ------------------------------------------------------------------
+// The model keeps a shape type parsed; these give the text the reader parses into the same.
+
+// A value of a formula: a number, a formula or adjust value, or a named quantity; an unknown
+// value is an empty word, which reads back as unknown.
+UString VmlFormulaValue(const TQuarnShapeTypeVal& AVal) {
+  static const char16_t* const names[] = {u"width",          u"height",     u"xcenter",     u"ycenter",
+                                          u"xlimo",          u"ylimo",      u"hasStroke",   u"hasFill",
+                                          u"pixelLineWidth", u"pixelWidth", u"pixelHeight", u"emuWidth",
+                                          u"emuHeight",      u"emuWidth2",  u"emuHeight2"};
+  switch (AVal.Type_) {
+    case asfvConstant:
+      return Int(AVal.Val);
+    case asfvFormula:
+      return u"@" + Int(AVal.Val);
+    case asfvAdjustment:
+      return u"#" + Int(AVal.Val);
+    default:
+      if (AVal.Type_ >= asfvWidth && AVal.Type_ <= asfvEmuHeight2) return names[AVal.Type_ - asfvWidth];
+      return UString();
+  }
+}
+
+// "op v p1 p2", the words an absent value leaves out at the end dropped.
+UString VmlFormula(const TQuarnShapeTypeFormula& AFormula) {
+  static const char16_t* const ops[] = {
+      u"",      u"val", u"sum", u"prod",     u"mid",      u"abs",  u"min",      u"max",     u"if", u"mod",
+      u"atan2", u"sin", u"cos", u"cosatan2", u"sinatan2", u"sqrt", u"sumangle", u"ellipse", u"tan"};
+  UString eqn = AFormula.Op < std::size(ops) ? ops[AFormula.Op] : u"";
+  eqn += u" " + VmlFormulaValue(AFormula.V) + u" " + VmlFormulaValue(AFormula.P1) + u" " +
+         VmlFormulaValue(AFormula.P2);
+  while (!eqn.empty() && eqn.back() == u' ') eqn.pop_back();
+  return eqn;
+}
+
+// Values separated by ",", groups by ";".
+UString VmlValueList(const TQuarnShapeTypeValList& AList) {
+  UString text;
+  bool groupStart = true;
+  for (int32_t i = 0; i < AList.Count(); ++i) {
+    const TQuarnShapeTypeVal& v = AList.GetItems(i);
+    if (v.Type_ == asfvSeparator) {
+      text += u';';
+      groupStart = true;
+      continue;
+    }
+    if (!groupStart) text += u',';
+    text += EncodeShapeFmlaVal(v);
+    groupStart = false;
+  }
+  return text;
+}
+
+// The path commands with their coordinates, "@n" for a formula's result.
+UString VmlPath(const TQuarnGrShapePath& APath) {
+  static const char16_t* const commands[] = {u"",   u"m",  u"l",  u"c",  u"x",  u"e",  u"r",
+                                             u"t",  u"v",  u"nf", u"ns", u"ae", u"al", u"at",
+                                             u"ar", u"wa", u"wr", u"qx", u"qy", u"qb"};
+  UString text;
+  for (const TQuarnGrShapePathItem* item : APath) {
+    if (item->Command() >= std::size(commands) || item->Command() == agspcUnknown) continue;
+    text += commands[item->Command()];
+    bool first = true;
+    auto coordinate = [&](const TQuarnGrShapePathCoordItem& AItem) {
+      if (!first) text += u',';
+      first = false;
+      if (AItem.IsFmla) text += u'@';
+      text += Int(AItem.Val);
+    };
+    for (const TQuarnGrShapePathCoord* c : item->Coords()) {
+      coordinate(c->FX);
+      coordinate(c->FY);
+    }
+  }
+  return text;
+}
+
+// v:shapetype with the type's geometry: coordinate space, path, adjust defaults, formulas, the
+// text box and connection points, and its handles.
+void AddShapeType(TKivDOMNode& ARoot, TQuarnShapeType& AType, const UString& AId) {
+  TKivDOMNode* t = ARoot.AddChild(u"v:shapetype");
+  t->AddAttribute(u"id", AId);
+  t->AddAttribute(u"coordsize", AType.GetCoordSize());
+  if (AType.Adjust().Count() > 0) t->AddAttribute(u"adj", AType.Adjust().AsString());
+  if (const UString path = VmlPath(AType.Path()); !path.empty()) t->AddAttribute(u"path", path);
+  if (!AType.Filled()) t->AddAttribute(u"filled", u"f");
+  if (AType.FormulaCount() > 0) {
+    TKivDOMNode* formulas = t->AddChild(u"v:formulas");
+    for (int32_t i = 0; i < AType.FormulaCount(); ++i)
+      formulas->AddChild(u"v:f")->AddAttribute(u"eqn", VmlFormula(AType.GetFormula(i)));
+  }
+  if (AType.ConnectLocs().Count() > 0 || AType.TextBoxRect().Count() > 0 || AType.ArrowsOk()) {
+    TKivDOMNode* path = t->AddChild(u"v:path");
+    if (AType.ArrowsOk()) path->AddAttribute(u"arrowok", u"t");
+    if (AType.ConnectLocs().Count() > 0) {
+      path->AddAttribute(u"o:connecttype", u"custom");
+      path->AddAttribute(u"o:connectlocs", VmlValueList(AType.ConnectLocs()));
+    }
+    if (AType.TextBoxRect().Count() > 0)
+      path->AddAttribute(u"textboxrect", VmlValueList(AType.TextBoxRect()));
+  }
+  if (AType.Handles().Count() == 0) return;
+  TKivDOMNode* handles = t->AddChild(u"v:handles");
+  auto known = [](const TQuarnShapeTypeVal& A, const TQuarnShapeTypeVal& B) {
+    return A.Type_ != asfvUnknown || B.Type_ != asfvUnknown;
+  };
+  for (const TQuarnGraphicHandle* h : AType.Handles()) {
+    // What the reader sets, and nothing it would leave at its default.
+    TKivDOMNode* v = handles->AddChild(u"v:h");
+    if (known(h->FPosX, h->FPosY)) v->AddAttribute(u"position", h->StrPosition());
+    if (h->FPolar) v->AddAttribute(u"polar", h->StrPolar());
+    if (h->FMapX != 0 || h->FMapY != 1000) v->AddAttribute(u"map", h->StrMap());
+    if (h->FInvX) v->AddAttribute(u"invx", u"t");
+    if (h->FInvY) v->AddAttribute(u"invy", u"t");
+    if (h->FSwitchXY) v->AddAttribute(u"switch", u"t");
+    if (known(h->FXRangeMin, h->FXRangeMax)) v->AddAttribute(u"xrange", h->StrXRange());
+    if (known(h->FYRangeMin, h->FYRangeMax)) v->AddAttribute(u"yrange", h->StrYRange());
+    if (known(h->FRadRangeMin, h->FRadRangeMax)) v->AddAttribute(u"radiusrange", h->StrRadRange());
+  }
+}
+
+// A shape's alternative text as the reader splits it into title and description.
+UString ShapeAlt(const TQuarnGraphicShape& AShape) {
+  const UString& title = AShape.Title();
+  const UString& description = AShape.Description();
+  const bool plain =
+      description.find(u"Title: ") == UString::npos && description.find(u" - Description: ") == UString::npos;
+  if (title.empty() && plain) return description;
+  UString alt = u"Title: " + title;
+  if (!description.empty()) alt += u" - Description: " + description;
+  return alt;
+}
+
+// v:stroke with what the drawing's outline adds to its colour and weight: dashes, compound
+// lines and a shape's arrow heads; nothing when it adds nothing.
+void AddStroke(TKivDOMNode& AShape, const TQuarnGraphicLine& ALine) {
+  UString dash, compound;
+  // By TQuarnGrLineDashStyle: solid, round dot, square dot, dash, dash-dot, long dash,
+  // long dash-dot, long dash-dot-dot. Round dots are written as dots: the reader takes dots with
+  // round ends for dash-dot.
+  static const char16_t* const dashes[] = {nullptr,    u"1 1",      u"1 1",         u"dash",
+                                           u"dashDot", u"longDash", u"longDashDot", u"longDashDotDot"};
+  if (ALine.LineDashStyle() < std::size(dashes) && dashes[ALine.LineDashStyle()])
+    dash = dashes[ALine.LineDashStyle()];
+  // By TQuarnGrCompoundLineStyle: single, double, thick-thin, thin-thick, triple.
+  static const char16_t* const compounds[] = {nullptr, u"thinThin", u"thickThin", u"thinThick",
+                                              u"thickBetweenThin"};
+  if (ALine.LineStyle() < std::size(compounds) && compounds[ALine.LineStyle()])
+    compound = compounds[ALine.LineStyle()];
+  const auto* shape = dynamic_cast<const TQuarnGraphicShape*>(&ALine);
+  const TQuarnGraphicArrow* start = shape ? shape->StartArrow() : nullptr;
+  const TQuarnGraphicArrow* end = shape ? shape->EndArrow() : nullptr;
+  if (dash.empty() && compound.empty() && !start && !end) return;
+  TKivDOMNode* s = AShape.AddChild(u"v:stroke");
+  if (!dash.empty()) s->AddAttribute(u"dashstyle", dash);
+  if (!compound.empty()) s->AddAttribute(u"linestyle", compound);
+  static const char16_t* const heads[] = {u"none", u"block", u"classic", u"diamond", u"oval", u"open"};
+  static const char16_t* const lengths[] = {u"short", u"medium", u"long"};
+  static const char16_t* const widths[] = {u"narrow", u"medium", u"wide"};
+  auto arrow = [&](const TQuarnGraphicArrow* AArrow, const UString& AName) {
+    if (!AArrow) return;
+    s->AddAttribute(AName, AArrow->Head() < std::size(heads) ? heads[AArrow->Head()] : u"none");
+    s->AddAttribute(AName + u"length",
+                    AArrow->Length() < std::size(lengths) ? lengths[AArrow->Length()] : u"short");
+    s->AddAttribute(AName + u"width",
+                    AArrow->Width() < std::size(widths) ? widths[AArrow->Width()] : u"narrow");
+  };
+  arrow(start, u"startarrow");
+  arrow(end, u"endarrow");
+}
+
+// Whether a shape has an outline of its own rather than the plain box of a text box.
+bool OwnGeometry(const TQuarnGraphicShape& AShape) {
+  const TQuarnShapeType* type = AShape.ShapeType();
+  return type && type->Id() != QuarnTextBoxShapeId && type->Id() != u"_x0000_t202";
+}
+
 // The alternative text a graphic came with: its title, else a shape's own description or title;
 // never the picture's file name, which is no text a reader of the document was given.
 UString AltText(const TQuarnGraphicObj& AObj) {
@@ -229,8 +500,9 @@ bool TQuarnWriteDOCX::WritesGraphic(TQuarnGraphicObj* AGraphic) {
       return false;
     case agtShape: {
       auto* shape = static_cast<TQuarnGraphicShape*>(AGraphic);
-      if (shape->IsWatermark() || shape->TextBox() || hasBytes(shape->Picture())) return true;
-      Warn(u"A shape without text box was not written");
+      if (shape->IsWatermark() || shape->TextBox() || hasBytes(shape->Picture()) || shape->ShapeType())
+        return true;
+      Warn(u"A shape without geometry was not written");
       return false;
     }
     case agtRectangle:
@@ -266,8 +538,12 @@ void TQuarnWriteDOCX::DoGraphic(TQuarnGraphicObj* AGraphic, TCT_R& AR, bool AInl
       auto* shape = static_cast<TQuarnGraphicShape*>(AGraphic);
       if (shape->IsWatermark()) {
         DoInjectShape(shape, AR);
-      } else if (shape->TextBox()) {
+      } else if (shape->TextBox() && !OwnGeometry(*shape)) {
         DoShape(shape, AInline, AR);
+      } else if (shape->TextBox()) {
+        // A callout, a cloud, an arrow holding text: the text box goes into the shape, which
+        // keeps its outline.
+        DoVmlDrawing(shape, AInline, AR);
       } else if (shape->Picture() && shape->Picture()->OrigData().Size() > 0) {
         // A shape showing a picture (a VML picture frame) keeps its picture, size and anchor
         // as a DrawingML picture; its own geometry is not written.
@@ -275,8 +551,10 @@ void TQuarnWriteDOCX::DoGraphic(TQuarnGraphicObj* AGraphic, TCT_R& AR, bool AInl
           DoPictInline(shape, shape->Picture(), AR);
         else
           DoPict(shape, shape->Picture(), AR);
+      } else if (shape->ShapeType()) {
+        DoVmlDrawing(shape, AInline, AR);
       } else {
-        Warn(u"A shape without text box was not written");
+        Warn(u"A shape without geometry was not written");
       }
       return;
     }
@@ -284,7 +562,7 @@ void TQuarnWriteDOCX::DoGraphic(TQuarnGraphicObj* AGraphic, TCT_R& AR, bool AInl
       if (static_cast<TQuarnGraphicRectangle*>(AGraphic)->TextBox())
         DoShape(static_cast<TQuarnGraphicRotate*>(AGraphic), AInline, AR);
       else
-        DoRectangle(static_cast<TQuarnGraphicRectangle*>(AGraphic), AR);
+        DoVmlDrawing(AGraphic, AInline, AR);
       return;
     case agtHorizLine:
       DoHorizLine(static_cast<TQuarnGraphicHorizLine*>(AGraphic), AR);
@@ -302,17 +580,32 @@ void TQuarnWriteDOCX::DoGraphic(TQuarnGraphicObj* AGraphic, TCT_R& AR, bool AInl
 
 void TQuarnWriteDOCX::DoVmlDrawing(TQuarnGraphicObj* AGraphic, bool AInline, TCT_R& AR) {
   // A kept VML tree, the way the reader reads these drawings back: v:line from and to, v:oval
-  // and v:roundrect with their box in the style and their text box. Dropping the user's drawing
-  // on save would lose it.
+  // and v:roundrect with their box in the style and their text box, a shape of a free geometry
+  // as its shape type followed by the shape. Dropping the user's drawing on save would lose it.
   TCT_Picture* pict = AR.EG_RunInnerContent().Create_Pict();
   pict->SetGrType(AGraphic->Type_());
   pict->FRectId = FShapeId;
   pict->FSpId = FShapeId;
   const TQuarnGraphicType type = AGraphic->Type_();
-  TKivDOMNode* e = pict->CreateDOM()->Root()->AddChild(type == agtLine      ? u"v:line"
-                                                       : type == agtEllipse ? u"v:oval"
-                                                                            : u"v:roundrect");
+  TKivDOMNode* root = pict->CreateDOM()->Root();
+  UString typeRef;
+  if (type == agtShape) {
+    TQuarnShapeType* shapeType = static_cast<TQuarnGraphicShape*>(AGraphic)->ShapeType();
+    // A type without a name cannot be referred to; it is named after the shape instead.
+    const UString typeId = shapeType->Id().empty() ? u"_x0000_t" + Int(FShapeId) : shapeType->Id();
+    // The type is declared in every picture that uses it: the reader takes what a shape type
+    // allows (arrow heads) from the declaration beside the shape, and a part of its own (a header)
+    // needs the declaration too.
+    AddShapeType(*root, *shapeType, typeId);
+    typeRef = u"#" + typeId;
+  }
+  TKivDOMNode* e = root->AddChild(type == agtLine        ? u"v:line"
+                                  : type == agtEllipse   ? u"v:oval"
+                                  : type == agtRoundRect ? u"v:roundrect"
+                                  : type == agtRectangle ? u"v:rect"
+                                                         : u"v:shape");
   e->AddAttribute(u"id", u"_x0000_s" + Int(FShapeId++));
+  if (!typeRef.empty()) e->AddAttribute(u"type", typeRef);
   auto pt = [](double AValue) { return TwoDecimals(Finite(AValue)) + u"pt"; };
   UString style = u"position:absolute";
   if (type != agtLine) {
@@ -322,12 +615,11 @@ void TQuarnWriteDOCX::DoVmlDrawing(TQuarnGraphicObj* AGraphic, bool AInline, TCT
              pt(std::max(0.0, Finite(AGraphic->Height())));
   }
   const bool inLine = AInline || AGraphic->Wrap() == agowInLine;
-  // An ellipse or rounded rectangle may hold a text box (the preset shapes carry one): it is
-  // written inside the drawing, with its inset and its vertical alignment in the style.
-  TQuarnGrTextBox* textBox = nullptr;
-  if (type != agtLine) textBox = static_cast<TQuarnGraphicRotate*>(AGraphic)->TextBox();
-  if (textBox && textBox->VertAlign() == atbvaCenter) style += u";v-text-anchor:middle";
-  if (textBox && textBox->VertAlign() == atbvaBottom) style += u";v-text-anchor:bottom";
+  auto* rotate = dynamic_cast<TQuarnGraphicRotate*>(AGraphic);
+  // An ellipse, rounded rectangle or shape may hold a text box (the preset shapes carry one): it
+  // is written inside the drawing, with its inset and its vertical alignment in the style.
+  TQuarnGrTextBox* textBox = rotate ? rotate->TextBox() : nullptr;
+  style += VmlTurnAndTextAnchor(*AGraphic);
   style += u";z-index:" + Int(AGraphic->Wrap() == agowBehind ? kBehindTextZIndex : FShapeId);
   if (inLine) {
     style +=
@@ -336,6 +628,7 @@ void TQuarnWriteDOCX::DoVmlDrawing(TQuarnGraphicObj* AGraphic, bool AInline, TCT
   } else {
     style += UString(u";mso-position-horizontal-relative:") + HorizRelative(AGraphic->HorizPosRel());
     style += UString(u";mso-position-vertical-relative:") + VertRelative(AGraphic->VertPosRel());
+    style += VmlPlacement(*AGraphic);
   }
   e->AddAttribute(u"style", style);
   if (type == agtLine) {
@@ -346,6 +639,12 @@ void TQuarnWriteDOCX::DoVmlDrawing(TQuarnGraphicObj* AGraphic, bool AInline, TCT
     e->AddAttribute(u"to", pt(x1 + Finite(line->RawWidth())) + u"," + pt(y1 - Finite(line->RawHeight())));
   } else if (type == agtRoundRect) {
     e->AddAttribute(u"arcsize", static_cast<TQuarnGraphicRoundRect*>(AGraphic)->StrArcSize());
+  } else if (type == agtShape) {
+    // The shape's own adjust values, where they differ from its type's defaults.
+    auto* shape = static_cast<TQuarnGraphicShape*>(AGraphic);
+    if (const TQuarnIntegerList* adjust = shape->Adjust();
+        adjust && adjust->Count() > 0 && adjust->AsString() != shape->ShapeType()->Adjust().AsString())
+      e->AddAttribute(u"adj", adjust->AsString());
   }
   auto* stroke = static_cast<TQuarnGraphicLine*>(AGraphic);
   e->AddAttribute(u"stroked", stroke->Stroked() ? u"t" : u"f");
@@ -353,21 +652,19 @@ void TQuarnWriteDOCX::DoVmlDrawing(TQuarnGraphicObj* AGraphic, bool AInline, TCT
     e->AddAttribute(u"strokecolor", VmlHex(stroke->StrokeColor() & 0xFFFFFFu));
     e->AddAttribute(u"strokeweight", pt(std::max(0.0, Finite(stroke->StrokeWeight()))));
   }
-  if (auto* rot = dynamic_cast<TQuarnGraphicRotate*>(AGraphic)) {
-    if (rot->Filled())
-      e->AddAttribute(u"fillcolor", VmlHex(rot->FillColor() & 0xFFFFFFu));
+  if (rotate) {
+    if (rotate->Filled())
+      e->AddAttribute(u"fillcolor", VmlHex(rotate->FillColor() & 0xFFFFFFu));
     else
       e->AddAttribute(u"filled", u"f");
   }
-  // By TQuarnGrLineDashStyle: solid, round dot, square dot, dash, dash-dot, long dash,
-  // long dash-dot, long dash-dot-dot.
-  static const char16_t* const dashes[] = {nullptr,    u"1 1",      u"1 1",         u"dash",
-                                           u"dashDot", u"longDash", u"longDashDot", u"longDashDotDot"};
-  const size_t dash = stroke->LineDashStyle();
-  if (dash < std::size(dashes) && dashes[dash]) {
-    TKivDOMNode* s = e->AddChild(u"v:stroke");
-    s->AddAttribute(u"dashstyle", dashes[dash]);
-  }
+  if (!AGraphic->TQuarnGraphicObj::Title().empty())
+    e->AddAttribute(u"title", AGraphic->TQuarnGraphicObj::Title());
+  if (!AGraphic->URL().empty()) e->AddAttribute(u"href", AGraphic->URL());
+  if (type == agtShape)
+    if (const UString alt = ShapeAlt(*static_cast<TQuarnGraphicShape*>(AGraphic)); !alt.empty())
+      e->AddAttribute(u"alt", alt);
+  AddStroke(*e, *stroke);
   if (!inLine && (AGraphic->Wrap() == agow_ParaLeft || AGraphic->Wrap() == agow_ParaRight))
     e->AddChild(u"w10:wrap")->AddAttribute(u"type", u"square");
   if (textBox) {
@@ -411,12 +708,12 @@ void TQuarnWriteDOCX::DoPict(TQuarnGraphicRotate* AGraphic, TQuarnPicture* APict
       anchor->EG_WrapType()->Create_WrapSquare()->SetWrapText(0);  // bothSides
       TCT_PosH* h = anchor->Create_PositionH();
       h->SetRelativeFrom(strfhColumn);
-      int32_t left = 1000;
-      if (AGraphic->Wrap() == agow_ParaRight) {
-        const double text = FDoc.SEP() ? FDoc.SEP()->GetClientWidth() : 0;
-        left = Emu(Finite(text) - Finite(AGraphic->Width()));
-      }
-      h->SetPosOffset(left);
+      // The right side is said by alignment: an offset from the column's width put a picture wider
+      // than the column left of it, and it read back on the left.
+      if (AGraphic->Wrap() == agow_ParaRight)
+        h->SetAlign(stahRight);
+      else
+        h->SetPosOffset(1000);
       TCT_PosV* v = anchor->Create_PositionV();
       v->SetRelativeFrom(strfvParagraph);
       v->SetPosOffset(1000);
@@ -496,50 +793,45 @@ void TQuarnWriteDOCX::DoShape(TQuarnGraphicRotate* AShape, bool AInline, TCT_R& 
     pict->FShapeTop = Finite(AShape->PosTop());
     pict->FShapeMsoPositionHorizontalRelative = HorizRelative(AShape->HorizPosRel());
     pict->FShapeMsoPositionVerticalRelative = VertRelative(AShape->VertPosRel());
-    if (AShape->Wrap() == agow_ParaLeft) {
+    if (AShape->Wrap() == agow_ParaLeft || AShape->Wrap() == agow_ParaRight) {
+      // A box the text wraps beside is written where the layout puts it: its alignment when the
+      // layout keeps it, else its left edge in the column; its top below the paragraph's. The
+      // reader finds its side from that place again.
       pict->FShapew10Wrap = stw10wSquare;
-      pict->FShapeLeft = 0;
-    } else if (AShape->Wrap() == agow_ParaRight) {
-      // The alignment says which side the box keeps to; the offset alone reads back as left.
-      pict->FShapeMsoPositionHorizontalRelative += u";mso-position-horizontal:right";
-      pict->FShapew10Wrap = stw10wSquare;
-      TQuarnSEP* sep = FDoc.SEP();
-      if (sep)
-        pict->FShapeLeft =
-            Finite(sep->GetPageWidth() - AShape->Width() - sep->GetMargLeft() - sep->GetMargRight());
-    } else if (AShape->Wrap() == agowBehind) {
-      pict->FShapeZIndex = kBehindTextZIndex;
+      TQuarnFloatFrame frame;
+      if (const TQuarnSEP* sep = FDoc.SEP())
+        frame = {sep->GetClientWidth(), sep->GetMargLeft(), sep->GetMargRight(), sep->GetPageWidth()};
+      const double left = QuarnSideFloatLeft(*AShape, frame);
+      static const char16_t* const aligns[] = {u"absolute", u"left",   u"center",
+                                               u"right",    u"inside", u"outside"};
+      if (AShape->HorizPosType() == agoptAlignment && AShape->HorizPos() != agohpAbsolute &&
+          AShape->HorizPos() < std::size(aligns) && left == QuarnFloatLeftInColumn(*AShape, frame)) {
+        pict->FShapeMsoPositionHorizontalRelative +=
+            UString(u";mso-position-horizontal:") + aligns[AShape->HorizPos()];
+      } else {
+        pict->FShapeLeft = Finite(left);
+        pict->FShapeMsoPositionHorizontalRelative = u"text;mso-position-horizontal:absolute";
+      }
+      pict->FShapeTop = Finite(QuarnSideFloatTop(*AShape));
+      pict->FShapeMsoPositionVerticalRelative = u"text;mso-position-vertical:absolute";
+      pict->FShapeStyleExtra = VmlSizeShares(*AShape);
+    } else {
+      // A box in front of or behind the text keeps its alignments and shares in its frames.
+      pict->FShapeStyleExtra = VmlPlacement(*AShape);
+      if (AShape->Wrap() == agowBehind) pict->FShapeZIndex = kBehindTextZIndex;
     }
   }
+  pict->FShapeStyleExtra += VmlTurnAndTextAnchor(*AShape);
   pict->FShapeWidth = std::max(0.0, Finite(AShape->Width()));
   pict->FShapeHeight = std::max(0.0, Finite(AShape->Height()));
   pict->FShapeStroked = AShape->Stroked();
   pict->FShapeStrokeColor = AShape->StrokeColor();
   pict->FShapeStrokeWeight = std::max(0.0, Finite(AShape->StrokeWeight()));
   pict->FShapeFillColor = AShape->Filled() ? AShape->FillColor() & 0xFFFFFFu : 0xFF000000u;
+  pict->FShapeFilled = AShape->Filled();
+  pict->FShapeFitToText = AShape->TextBox()->FitToText();
   TCT_TextBox* box = pict->Create_TextBox();
   if (TQuarnLogDocument* owner = AShape->TextBox()->Owner()) DoParas(owner->Paras(), box->BlockContents());
-}
-
-void TQuarnWriteDOCX::DoRectangle(TQuarnGraphicRectangle* ARect, TCT_R& AR) {
-  TCT_Picture* pict = AR.EG_RunInnerContent().Create_Pict();
-  pict->SetGrType(agtRectangle);
-  pict->FShapeLeft = Finite(ARect->PosLeft());
-  pict->FShapeTop = Finite(ARect->PosTop());
-  pict->FShapeWidth = std::max(0.0, Finite(ARect->Width()));
-  pict->FShapeHeight = std::max(0.0, Finite(ARect->Height()));
-  if (ARect->Wrap() == agowBehind) pict->FShapeZIndex = kBehindTextZIndex;
-  pict->FRectId = FShapeId;
-  pict->FSpId = FShapeId++;
-  // An unstroked rectangle must not gain an outline: the flag is written as it is.
-  pict->FShapeStroked = ARect->Stroked();
-  if (ARect->Stroked()) {
-    pict->FShapeStrokeColor = ARect->StrokeColor();
-    pict->FShapeStrokeWeight = std::max(0.0, Finite(ARect->StrokeWeight()));
-  } else {
-    pict->FShapeStrokeColor = 0xFF000000u;
-  }
-  pict->FShapeFillColor = ARect->FillColor() & 0xFFFFFFu;
 }
 
 void TQuarnWriteDOCX::DoHorizLine(TQuarnGraphicHorizLine* ALine, TCT_R& AR) {

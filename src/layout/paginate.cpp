@@ -51,13 +51,15 @@ bool IsLowSurrogate(char16_t C) { return C >= 0xDC00 && C < 0xE000; }
 void TQuarnFloatSizes::Clear() {
   ObjectList::Clear();
   FIndentLeft = FIndentRight = FIndentFirstLine = FIndentHanging = 0;
+  FLastAdvance = 0;
 }
 
-void TQuarnFloatSizes::Add(int32_t AWidth, int32_t AHeight, bool AAlignRight) {
+void TQuarnFloatSizes::Add(int32_t AWidth, int32_t AHeight, bool AAlignRight, int32_t ASkip) {
   auto* f = new TQuarnFloatSize();
   f->FWidth = AWidth;
   f->FHeight = AHeight;
   f->FCurrHeight = AHeight;
+  f->FSkip = std::max(0, ASkip);
   f->FAlignRight = AAlignRight;
   ObjectList::Add(f);
 }
@@ -102,9 +104,11 @@ void TQuarnFloatSizes::AddApply() {
 
 void TQuarnFloatSizes::Dec(double AHeight) {
   if (!std::isfinite(AHeight)) return;
+  FLastAdvance = std::max(0.0, AHeight);
   for (int32_t i = Count() - 1; i >= 0; --i) {
     TQuarnFloatSize* f = Items(i);
     f->FCurrHeight -= AHeight;
+    f->FSkip -= AHeight;
     if (f->FCurrHeight <= 0) Delete(i);
   }
 }
@@ -113,6 +117,7 @@ double TQuarnFloatSizes::GetWidth() const {
   bool hasLeft = false, hasRight = false;
   double left = 0, right = 0;
   for (const TQuarnFloatSize* f : *this) {
+    if (!Started(f)) continue;
     double& side = f->FAlignRight ? right : left;
     bool& has = f->FAlignRight ? hasRight : hasLeft;
     side = has ? std::max(side, f->FWidth) : f->FWidth;
@@ -125,7 +130,7 @@ double TQuarnFloatSizes::GetXOffset() const {
   bool has = false;
   double left = 0;
   for (const TQuarnFloatSize* f : *this)
-    if (!f->FAlignRight) {
+    if (!f->FAlignRight && Started(f)) {
       left = has ? std::max(left, f->FWidth) : f->FWidth;
       has = true;
     }
@@ -361,11 +366,11 @@ void TQuarnRowPaginateStack::Clear(TQuarnLogPara* APara) {
   FFloatSize->FRTL = papx && papx->RTL();
   FGraphicFloats = 0;
   if (FPixGrHeightL > 0) {
-    FFloatSize->Add(FPixGrWidthL, FPixGrHeightL, false);
+    FFloatSize->Add(FPixGrWidthL, FPixGrHeightL, false, FPixGrSkipL);
     ++FGraphicFloats;
   }
   if (FPixGrHeightR > 0) {
-    FFloatSize->Add(FPixGrWidthR, FPixGrHeightR, true);
+    FFloatSize->Add(FPixGrWidthR, FPixGrHeightR, true, FPixGrSkipR);
     ++FGraphicFloats;
   }
   FFloatSize->ApplyResolved(APara->Rows()->ParaData(), papx);
@@ -662,6 +667,8 @@ void TQuarnPaginator::Paginate(TQuarnGDI* AGDI, TQuarnLogPara* APara, double APa
   APara->SetupParaData(rows->ParaData());
   rows->ClearFirstLast();
   rs.Clear(APara);
+  rs.FloatSize()->SetRowEstimate(FGDI->TM().LineHeight);
+  rs.FloatSize()->SetGraphicWidth();
   rs.FloatSize()->FPaperWidth = std::isfinite(APaperWidth) ? std::clamp(APaperWidth, 0.0, kMaxLength) : 0.0;
   // Floats that leave no useful room beside them (wider than a table cell, or nearly as wide as
   // the column) would squeeze the text into a sliver, a syllable a line: the text goes below them.

@@ -6,6 +6,8 @@
 //
 // Widths are pixels held as doubles; rows store them as floats.
 #pragma once
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 
@@ -39,12 +41,15 @@ double QuarnRowSpacingFactor(const TQuarnParaData* AData);
 // height beyond 1584 points (22 inches) is damage. 0 for the proportional kinds.
 double QuarnFixedLineHeightPt(const TQuarnParaData* AData);
 
-// A width taken from the line at the left or right edge, for a remaining height.
+// A width taken from the line at the left or right edge, for a remaining height. A float that
+// starts lower down (FSkip above 0: pixels from the current row's top to its top) takes nothing
+// from the rows above it.
 class TQuarnFloatSize {
  public:
   double FWidth = 0;
   double FHeight = 0;
   double FCurrHeight = 0;
+  double FSkip = 0;
   bool FAlignRight = false;
 };
 
@@ -54,7 +59,8 @@ class TQuarnFloatSizes : public ObjectList<TQuarnFloatSize> {
   TQuarnFloatSizes() : ObjectList(true) {}
   // Frees the floats and forgets the indents.
   void Clear();
-  void Add(int32_t AWidth, int32_t AHeight, bool AAlignRight);
+  // AHeight counts from the current row's top, ASkip pixels of it before the float starts.
+  void Add(int32_t AWidth, int32_t AHeight, bool AAlignRight, int32_t ASkip = 0);
   // Collects the indents of APAPX (its paragraph style's first, outside table cells); a zero value
   // never overrides one already collected.
   void Apply(const TQuarnPAPX* APAPX, bool AIsCell);
@@ -70,6 +76,10 @@ class TQuarnFloatSizes : public ObjectList<TQuarnFloatSize> {
   // The width a row may fill: the line less the floats, never under 20 pixels.
   double PaginateWidth() const;
   void SetGraphicWidth() { FGraphicWidth = GetWidth(); }
+  // The height, pixels, a first row is taken to have until one has been laid out.
+  void SetRowEstimate(double AHeight) {
+    FLastAdvance = std::isfinite(AHeight) ? std::max(0.0, AHeight) : 0.0;
+  }
   // When the floating graphics (the first AGraphics entries) leave the line less than AMinRoom
   // pixels beside them, the text goes below them instead: the graphics stop narrowing the rows
   // and the height the text must move down is answered (0 when the text fits beside them).
@@ -85,6 +95,10 @@ class TQuarnFloatSizes : public ObjectList<TQuarnFloatSize> {
   double FIndentHanging = 0;
 
  private:
+  // Whether a float narrows the current row: it has started, or starts within the upper half of
+  // a row as high as the last (a row that only grazes its top with its descent keeps its width).
+  bool Started(const TQuarnFloatSize* AFloat) const { return AFloat->FSkip <= FLastAdvance / 2; }
+  double FLastAdvance = 0;
   void ApplyLevel(const TQuarnPAPX* APAPX, bool AIsCell, int32_t ADepth);
 };
 
@@ -186,6 +200,8 @@ class TQuarnRowPaginateStack : public TQuarnWordData {
   void SetPixGrHeightL(int32_t v) { FPixGrHeightL = v; }
   void SetPixGrWidthR(int32_t v) { FPixGrWidthR = v; }
   void SetPixGrHeightR(int32_t v) { FPixGrHeightR = v; }
+  void SetPixGrSkipL(int32_t v) { FPixGrSkipL = v; }
+  void SetPixGrSkipR(int32_t v) { FPixGrSkipR = v; }
 
  protected:
   int32_t CurrentRowIndex() const override { return FRowIndex; }
@@ -206,6 +222,9 @@ class TQuarnRowPaginateStack : public TQuarnWordData {
   int32_t FPixGrHeightL = 0;
   int32_t FPixGrWidthR = 0;
   int32_t FPixGrHeightR = 0;
+  // Pixels from the paragraph's top to where its floats on each side start.
+  int32_t FPixGrSkipL = 0;
+  int32_t FPixGrSkipR = 0;
   // Floating graphics among the paragraph's float sizes (they come first).
   int32_t FGraphicFloats = 0;
 
@@ -240,6 +259,8 @@ class TQuarnPaginator {
   void SetPixGrHeightL(int32_t v) { FRowStack->SetPixGrHeightL(v); }
   void SetPixGrWidthR(int32_t v) { FRowStack->SetPixGrWidthR(v); }
   void SetPixGrHeightR(int32_t v) { FRowStack->SetPixGrHeightR(v); }
+  void SetPixGrSkipL(int32_t v) { FRowStack->SetPixGrSkipL(v); }
+  void SetPixGrSkipR(int32_t v) { FRowStack->SetPixGrSkipR(v); }
   // Hidden text takes room and shows only when asked for (off by default, as printed).
   bool ShowHiddenText() const { return FShowHidden; }
   void SetShowHiddenText(bool v) { FShowHidden = v; }

@@ -7,6 +7,7 @@
 
 #include "layout/gdi.h"
 #include "layout/paginate.h"
+#include "layout/phy_pages.h"
 #include "model/document/log_document.h"
 #include "model/graphics/graphic_list.h"
 #include "model/graphics/graphics.h"
@@ -241,12 +242,11 @@ void TQuarnPaginatorDoc::Paginate(TQuarnLayoutDocument* ADoc, double AWidth, dou
     FSections.clear();
     FCurrSEP = nullptr;
   }
+  // Text boxes first: a box that fits its text, or takes a share of the page, has its size only
+  // once its text is laid out, and the body's text wraps around that size.
+  if (main && !web) DoTextBoxes(ADoc);
   DoPaginate(paras, AWidth, 0);
-
-  if (main && !web) {
-    DoTextBoxes(ADoc);
-    DoHeadersFooters(ADoc, AWidth, AX, AY);
-  }
+  if (main && !web) DoHeadersFooters(ADoc, AWidth, AX, AY);
 
   // Sub-documents laid out above used this object; the body's stacking starts afresh.
   TQuarnLayoutDocument* outer = FDoc;
@@ -285,6 +285,8 @@ void TQuarnPaginatorDoc::DoPaginate(TQuarnLogParas* AParas, double AWidth, int32
   FPaginator->SetPixGrHeightL(0);
   FPaginator->SetPixGrWidthR(0);
   FPaginator->SetPixGrHeightR(0);
+  FPaginator->SetPixGrSkipL(0);
+  FPaginator->SetPixGrSkipR(0);
   AParas->SetPPIX(ppix);
   AParas->SetPPIY(ppiy);
   // A paragraph's line breaking refills its rows in place (and drops the ones left over); only
@@ -294,13 +296,26 @@ void TQuarnPaginatorDoc::DoPaginate(TQuarnLogParas* AParas, double AWidth, int32
 
   // A float taller than the paragraph anchoring it goes on narrowing the paragraphs below, as far
   // down as it reaches (pixels from the top of the next paragraph's first row), so their text runs
-  // beside it rather than over it. A table ends it: tables are not narrowed by floats.
+  // beside it rather than over it; one that starts below the paragraph's end starts as far down
+  // the next ones (skip). A table ends it: tables are not narrowed by floats.
   struct Carry {
     int32_t width = 0;
-    double height = 0;
+    double height = 0, skip = 0;
   } carryL, carryR;
+  // The page a float beside a paragraph is placed on: the section's, margins and all; in a cell
+  // only the column (AWidth) is known.
+  TQuarnSEP* bodySEP =
+      ADepth == 0 && FMainDoc && FMainDoc->LayoutModel() ? FMainDoc->LayoutModel()->SEP() : nullptr;
   for (TQuarnLogParaItem* item : *AParas) {
     if (TQuarnLogPara* para = ParaOf(item)) {
+      // A body of several sections breaks each paragraph at its own section's width.
+      double width = AWidth;
+      TQuarnSEP* sep = bodySEP;
+      if (ADepth == 0 && !FSections.empty() && FMainDoc && AParas == FMainDoc->LayoutModel()->Paras() &&
+          size_t(para->Index()) < FSections.size()) {
+        sep = FSections[size_t(para->Index())];
+        width = std::max(0.0, Finite(sep->GetClientWidth()));
+      }
       // Floats beside the paragraph narrow the rows of the paragraph that anchors them, and those
       // of the paragraphs after it that they reach.
       double before = 0;
@@ -309,38 +324,51 @@ void TQuarnPaginatorDoc::DoPaginate(TQuarnLogParas* AParas, double AWidth, int32
         para->SetupParaData(para->Rows()->ParaData());
         before = SpaceBefore(para);
       }
-      int32_t wl = 0, hl = 0, wr = 0, hr = 0;
-      auto carried = [&](const Carry& c, int32_t& w, int32_t& h) {
+      int32_t wl = 0, hl = 0, wr = 0, hr = 0, sl = 0, sr = 0;
+      auto px = [](double AValue, double APPI) {
+        return int32_t(std::lround(std::clamp(Finite(AValue) * APPI / 72.0, 0.0, 1e8)));
+      };
+      // Several floats on one side take the widest width, from the highest start to the lowest end.
+      auto add = [](int32_t w, int32_t h, int32_t skip, int32_t& W, int32_t& H, int32_t& S) {
+        S = H > 0 ? std::min(S, skip) : skip;
+        W = std::max(W, w);
+        H = std::max(H, h);
+      };
+      auto carried = [&](const Carry& c, int32_t& w, int32_t& h, int32_t& skip) {
         const double left = c.height - before;
         if (c.width <= 0 || !(left > 0)) return;
-        w = std::max(w, c.width);
-        h = std::max(h, int32_t(std::lround(std::min(left, 1e8))));
+        add(c.width, int32_t(std::lround(std::min(left, 1e8))),
+            int32_t(std::lround(std::clamp(c.skip - before, 0.0, 1e8))), w, h, skip);
       };
       if (TQuarnGraphicObjList* grs = para->Graphics()) {
         for (TQuarnGraphicObj* g : *grs) {
           if (g->Wrap() != agow_ParaLeft && g->Wrap() != agow_ParaRight) continue;
-          const int32_t w = int32_t(std::lround(std::clamp(Finite(g->TotWidth()) * ppix / 72.0, 0.0, 1e8)));
-          const int32_t h = int32_t(std::lround(std::clamp(Finite(g->TotHeight()) * ppiy / 72.0, 0.0, 1e8)));
-          if (g->Wrap() == agow_ParaLeft) {
-            wl = std::max(wl, w);
-            hl = std::max(hl, h);
-          } else {
-            wr = std::max(wr, w);
-            hr = std::max(hr, h);
-          }
+          QuarnApplyPercentSize(g, sep);
+          // Where the float stands across the column and below the paragraph's top: the text
+          // gives way from the column's edge to the float's far side, and from its top to its
+          // bottom, each with its wrap distance.
+          TQuarnFloatFrame frame{width};
+          if (sep) frame = {width, sep->GetMargLeft(), sep->GetMargRight(), sep->GetPageWidth()};
+          const double x = QuarnSideFloatLeft(*g, frame), top = QuarnSideFloatTop(*g);
+          const double taken =
+              g->Wrap() == agow_ParaLeft ? x + g->Width() + g->OMargRight() : width - x + g->OMargLeft();
+          const double bottom = top + g->Height() + g->OMargBottom();
+          if (!(bottom > 0)) continue;
+          const int32_t w = px(taken, ppix), h = px(bottom, ppiy), skip = px(top - g->OMargTop(), ppiy);
+          if (g->Wrap() == agow_ParaLeft)
+            add(w, h, skip, wl, hl, sl);
+          else
+            add(w, h, skip, wr, hr, sr);
         }
       }
-      carried(carryL, wl, hl);
-      carried(carryR, wr, hr);
+      carried(carryL, wl, hl, sl);
+      carried(carryR, wr, hr, sr);
       FPaginator->SetPixGrWidthL(wl);
       FPaginator->SetPixGrHeightL(hl);
+      FPaginator->SetPixGrSkipL(sl);
       FPaginator->SetPixGrWidthR(wr);
       FPaginator->SetPixGrHeightR(hr);
-      // A body of several sections breaks each paragraph at its own section's width.
-      double width = AWidth;
-      if (ADepth == 0 && !FSections.empty() && FMainDoc && AParas == FMainDoc->LayoutModel()->Paras() &&
-          size_t(para->Index()) < FSections.size())
-        width = std::max(0.0, Finite(FSections[size_t(para->Index())]->GetClientWidth()));
+      FPaginator->SetPixGrSkipR(sr);
       // Cells are broken at trial widths while their table is fitted: only the paragraphs of a
       // body, note, header or text box keep rows that may be reused.
       if (ADepth == 0 && FKeepRows)
@@ -353,12 +381,17 @@ void TQuarnPaginatorDoc::DoPaginate(TQuarnLogParas* AParas, double AWidth, int32
         double used = ParaSpacing(para, 0);
         const double lineSpacing = LineSpacingOf(para);
         for (TQuarnPhyRow* row : *para->Rows()) used += RowAdvance(row, lineSpacing);
-        carryL = {wl, hl - used};
-        carryR = {wr, hr - used};
+        carryL = {wl, hl - used, sl - used};
+        carryR = {wr, hr - used, sr - used};
       } else {
-        carryL = {wl, 0};
-        carryR = {wr, 0};
+        carryL = {wl, 0, 0};
+        carryR = {wr, 0, 0};
       }
+      // A float stays on its page: the text after a page break or a section's end is not beside it.
+      bool breaks = para->SEP() != nullptr;
+      for (int32_t r = 0; !breaks && r < para->Runs()->Count(); ++r)
+        breaks = QuarnBreaksPage(para->Runs()->Items(r));
+      if (breaks) carryL = carryR = {};
     } else if (TQuarnTable* table = TableOf(item)) {
       carryL = carryR = {};
       double width = AWidth;
@@ -368,10 +401,21 @@ void TQuarnPaginatorDoc::DoPaginate(TQuarnLogParas* AParas, double AWidth, int32
       FitTable(table, Finite(width), ADepth);
     }
   }
+  // A cell holds the floats of its paragraphs: one reaching below the cell's text makes its last
+  // row deeper, so the table row grows to hold it instead of the float covering the next row.
+  const double reach = std::max(carryL.height, carryR.height);
+  TQuarnLogPara* last = ADepth > 0 && !AParas->Empty() ? ParaOf(AParas->_Last()) : nullptr;
+  if (last && reach > 0 && !last->Rows()->Empty()) {
+    TQuarnPhyRow* row = last->Rows()->Last();
+    // Below the text, in the room the row takes whichever of its heights it advances by.
+    row->SetDescent(static_cast<float>(std::min(double(row->Descent()) + reach, 1e8)));
+    row->SetLineHeight(static_cast<float>(std::min(double(row->LineHeight()) + reach, 1e8)));
+  }
 }
 
 void TQuarnPaginatorDoc::DoTextBoxes(TQuarnLayoutDocument* AMain) {
   const double ppiy = PPIOf(FGDI->PixelsPerInchY());
+  const TQuarnSEP* sep = AMain->LayoutModel() ? AMain->LayoutModel()->SEP() : nullptr;
   for (int32_t i = 0; i < AMain->LayoutTextBoxCount(); ++i) {
     TQuarnLayoutDocument* box = AMain->LayoutTextBox(i);
     TQuarnGrTextBox* tb = box ? box->LayoutTextBoxGraphic() : nullptr;
@@ -383,9 +427,26 @@ void TQuarnPaginatorDoc::DoTextBoxes(TQuarnLayoutDocument* AMain) {
       if (shape->ShapeType() && shape->ShapeType()->CalcTextBox(shape->Adjust(), x1, y1, x2, y2))
         tb->SetAdjDimension(x1, y1, x2, y2);
     }
+    if (gr) QuarnApplyPercentSize(gr, sep);
     Paginate(box, tb->TextWidth(), false);
     // A table box is as tall as its content; the model keeps points, whatever surface laid it out.
-    if (tb->Type_() == atbtTable && gr) gr->SetHeight(box->LayoutModel()->Paras()->PixHeight() * 72.0 / ppiy);
+    const double content = box->LayoutModel()->Paras()->PixHeight() * 72.0 / ppiy;
+    if (tb->Type_() == atbtTable && gr) {
+      gr->SetHeight(content);
+    } else if (tb->FitToText() && gr && std::isfinite(content)) {
+      // A box that fits its text is as tall as the text and the margins around it; where the
+      // shape's text area is a share of its height, the shape grows by the inverse share. Its
+      // percentages stay (the size setter would clear them).
+      const double h = gr->Height();
+      const double margins =
+          (tb->RealMargTop() - h * tb->AdjY1()) + (tb->RealMargBottom() - h * (1 - tb->AdjY2()));
+      const double share = tb->AdjY2() - tb->AdjY1();
+      const double fitted = (content + margins) / (share > 0.05 ? share : 1.0);
+      if (std::isfinite(fitted) && fitted > 0) {
+        gr->SetRawHeight(std::min(fitted, 1e6));
+        gr->Precalc();
+      }
+    }
   }
 }
 

@@ -181,193 +181,69 @@ struct TGrFrame {
 // anchor on this page. o is the top of the body for paragraph-relative positions.
 struct TGrAnchor {
   TQuarnLogPara* para = nullptr;
-  double xOffs = 0, colX = 0, rowTop = 0, paraTop = 0, o = 0;
+  double colX = 0, paraTop = 0, o = 0;
 };
 
 void SetFinite(double v, auto setter) {
   if (std::isfinite(v)) setter(v);
 }
 
+// From the column's left edge, which the page's left margin places; a column-relative position
+// also moves with the column the anchor stands in.
 double GraphicLeft(const TQuarnGraphicObj* AGr, const TGrFrame& f, const TGrAnchor& a) {
-  double left = AGr->CalcPosLeft();
-  const TQuarnGrObjHorizPosRelative hr = AGr->HorizPosRel();
-  switch (AGr->HorizPosType()) {
-    case agoptAlignment: {
-      const double start = f.ML + AGr->PosLeft();
-      const TQuarnGrObjHorizPos hp = AGr->HorizPos();
-      left = start;
-      auto pick = [&](double l, double c, double r, double abs) {
-        switch (hp) {
-          case agohpLeft:
-            return l;
-          case agohpCenter:
-            return c;
-          case agohpRight:
-            return r;
-          case agohpAbsolute:
-            return abs;
-          default:
-            return start;
-        }
-      };
-      switch (hr) {
-        case agohprMargin:
-        case agohprColumn:
-          left = pick(f.ML, f.PW / 2 - f.W / 2, f.PW - f.MR - f.W, start + a.colX);
-          break;
-        case agohprPage:
-          left = pick(0, f.ML + f.CW / 2 - f.W / 2, f.PW - f.MR, start);
-          break;
-        case agohprCharacter:
-          left = pick(f.ML, f.ML - f.W / 2, f.ML - f.W, start);
-          break;
-        case agohprLeftMargin:
-        case agohprOutsideMargin:
-          left = pick(0, f.ML / 2 - f.W / 2, f.ML - f.W, start);
-          break;
-        case agohprRightMargin:
-        case agohprInsideMargin:
-          left = pick(f.PW - f.MR, f.PW - f.MR / 2 - f.W / 2, f.PW - f.W, start);
-          break;
-      }
-      break;
-    }
-    case agoptAbsolute:
-      switch (hr) {
-        case agohprMargin:
-        case agohprCharacter:
-          left = f.ML + AGr->PosLeft();
-          break;
-        case agohprColumn:
-          left = f.ML + AGr->PosLeft() + a.xOffs;
-          break;
-        case agohprPage:
-        case agohprLeftMargin:
-        case agohprOutsideMargin:
-          left = AGr->PosLeft();
-          break;
-        case agohprRightMargin:
-        case agohprInsideMargin:
-          left = f.PW - f.MR + AGr->PosLeft();
-          break;
-      }
-      break;
-    case agoptPercent: {
-      const double p = AGr->PercentLeft();
-      switch (hr) {
-        case agohprMargin:
-          left = f.CW * p + f.ML;
-          break;
-        case agohprPage:
-          left = f.PW * p;
-          break;
-        case agohprLeftMargin:
-        case agohprOutsideMargin:
-          left = f.ML * p;
-          break;
-        case agohprRightMargin:
-        case agohprInsideMargin:
-          left = f.PW - f.MR + f.MR * p;
-          break;
-        case agohprColumn:
-        case agohprCharacter:
-          break;
-      }
-      break;
-    }
-  }
+  const TQuarnFloatFrame frame{f.CW, f.ML, f.MR, f.PW};
+  double left = f.ML + QuarnFloatLeftInColumn(*AGr, frame);
+  if (AGr->HorizPosRel() == agohprColumn || AGr->HorizPosRel() == agohprCharacter) left += a.colX;
   return left;
 }
 
+// Each reference is an area of the page (its top and height); an object aligned in it stands at
+// its top, its middle or its bottom, an offset counts from its top. The paragraph and its line
+// are the anchoring paragraph's first row (the top of the body without one), where only the top
+// has a meaning.
 double GraphicTop(const TQuarnGraphicObj* AGr, const TGrFrame& f, const TGrAnchor& a) {
-  double top = AGr->CalcPosTop();
-  const TQuarnGrObjVertPosRelative vr = AGr->VertPosRel();
-  switch (AGr->VertPosType()) {
-    case agoptAlignment: {
-      const double start = f.MT + AGr->PosTop();
-      const TQuarnGrObjVertPos vp = AGr->VertPos();
-      auto pick = [&](double t, double c, double b, double abs) {
-        switch (vp) {
-          case agovpTop:
-            return t;
-          case agovpCenter:
-            return c;
-          case agovpBottom:
-            return b;
-          case agovpAbsolute:
-            return abs;
-          default:
-            return start;
-        }
-      };
-      switch (vr) {
-        case agovprMargin:
-        case agovprParagraph:
-          top = pick(f.MT, f.PH / 2 - f.H / 2, f.PH - f.MB - f.H,
-                     a.para ? a.o + AGr->PosTop() + a.paraTop : start);
-          break;
-        case agovprPage:
-          top = pick(f.MT - f.H, f.MT + f.CH / 2 - f.H / 2, f.PH - f.MB, start + a.rowTop);
-          break;
-        case agovprLine:
-          top = pick(f.MT, f.MT - f.H / 2, f.MT - f.H, start);
-          break;
-        case agovprTopMargin:
-        case agovprOutsideMargin:
-          top = pick(0, f.MT / 2 - f.H / 2, f.MT - f.H, start);
-          break;
-        case agovprBottomMargin:
-        case agovprInsideMargin:
-          top = pick(f.PH - f.MB, f.PH - f.MB / 2 - f.H / 2, f.PH - f.H, start);
-          break;
-      }
+  double start = 0, len = f.PH;
+  switch (AGr->VertPosRel()) {
+    case agovprMargin:
+      start = f.MT, len = f.CH;
       break;
-    }
-    case agoptAbsolute:
-      switch (vr) {
-        case agovprMargin:
-        case agovprLine:
-          top = f.MT + AGr->PosTop();
-          break;
-        case agovprPage:
-        case agovprTopMargin:
-        case agovprOutsideMargin:
-          top = AGr->PosTop();
-          break;
-        case agovprParagraph:
-          top = AGr->PosTop() + a.o + a.paraTop;
-          break;
-        case agovprBottomMargin:
-        case agovprInsideMargin:
-          top = f.PH - f.MB + AGr->PosTop();
-          break;
-      }
+    case agovprPage:
       break;
-    case agoptPercent: {
-      const double p = AGr->PercentTop();
-      switch (vr) {
-        case agovprMargin:
-          top = f.CH * p + f.MT;
-          break;
-        case agovprPage:
-          top = f.PH * p;
-          break;
-        case agovprTopMargin:
-        case agovprOutsideMargin:
-          top = f.MT * p;
-          break;
-        case agovprBottomMargin:
-        case agovprInsideMargin:
-          top = f.PH - f.MB + f.MB * p;
-          break;
-        case agovprParagraph:
-        case agovprLine:
-          break;
-      }
+    case agovprParagraph:
+    case agovprLine:
+      start = a.o + a.paraTop, len = f.H;
       break;
-    }
+    case agovprTopMargin:
+    case agovprOutsideMargin:
+      len = f.MT;
+      break;
+    case agovprBottomMargin:
+    case agovprInsideMargin:
+      start = f.PH - f.MB, len = f.MB;
+      break;
   }
-  return top;
+  switch (AGr->VertPosType()) {
+    case agoptAlignment:
+      switch (AGr->VertPos()) {
+        case agovpTop:
+        case agovpInside:
+          return start;
+        case agovpCenter:
+          return start + (len - f.H) / 2;
+        case agovpBottom:
+        case agovpOutside:
+          return start + len - f.H;
+        case agovpAbsolute:
+          break;
+      }
+      return start + AGr->PosTop();
+    case agoptAbsolute:
+      return start + AGr->PosTop();
+    case agoptPercent:
+      if (AGr->VertPosRel() == agovprParagraph || AGr->VertPosRel() == agovprLine) break;
+      return start + len * AGr->PercentTop();
+  }
+  return AGr->CalcPosTop();
 }
 
 // Size last: the position steps measure with the size as it was.
@@ -397,7 +273,10 @@ void ApplyPercentSize(TQuarnGraphicObj* AGr, const TGrFrame& f) {
       AGr->Precalc();
     });
   }
-  if (AGr->PercentHeight() > 0) {
+  // A text box that fits its text takes the text's height, whatever share of the page it names.
+  const auto* rot = dynamic_cast<const TQuarnGraphicRotate*>(AGr);
+  const bool fits = rot && rot->TextBox() && rot->TextBox()->FitToText();
+  if (AGr->PercentHeight() > 0 && !fits) {
     double base = f.CH;
     switch (AGr->HeightRel()) {
       case agohrMargin:
@@ -423,6 +302,15 @@ void ApplyPercentSize(TQuarnGraphicObj* AGr, const TGrFrame& f) {
 }
 }  // namespace
 
+void QuarnApplyPercentSize(TQuarnGraphicObj* AGr, const TQuarnSEP* ASEP) {
+  if (!AGr || !ASEP) return;
+  const TGrFrame f{ASEP->GetMargLeft(),    ASEP->GetMargTop(),      ASEP->GetMargRight(),
+                   ASEP->GetMargBottom(),  ASEP->GetPageWidth(),    ASEP->GetPageHeight(),
+                   ASEP->GetClientWidth(), ASEP->GetClientHeight(), AGr->Width(),
+                   AGr->Height()};
+  ApplyPercentSize(AGr, f);
+}
+
 // Values a file can make overflow (huge percentages, positions) are kept out of the graphic: a
 // computed value that is not finite leaves the one it would replace.
 void TQuarnPhyPage::ApplyGraphicPosition(TQuarnGraphicObj* AGr, TQuarnGDI* AGDI, double AExHeight) {
@@ -438,10 +326,7 @@ void TQuarnPhyPage::ApplyGraphicPosition(TQuarnGraphicObj* AGr, TQuarnGDI* AGDI,
   a.para = AnchorOf(AGr);
   if (a.para && a.para->Rows() && !a.para->Rows()->Empty()) {
     const TQuarnPhyRow* r = a.para->Rows()->First();
-    a.xOffs = r->XOffset() * kx;
     a.colX = r->ColX() * kx;
-    a.rowTop = (double(r->Y()) - r->Ascent()) * ky;
-    if (a.para->PAPX()) a.rowTop -= a.para->PAPX()->GetStyledSpaceBefore();
     a.paraTop = a.para->Rows()->Y1() * ky;
   }
   const TQuarnLogDocType kind = FPages ? FPages->DocType() : aldtMain;

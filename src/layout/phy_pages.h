@@ -52,6 +52,10 @@ enum TQuarnHitAreaType : uint8_t {
   ahatFieldDropDown
 };
 
+// Sets a graphic's width and height from its percentages of ASEP's page areas, where it has
+// them; a text box that fits its text keeps the height its text gave it.
+void QuarnApplyPercentSize(TQuarnGraphicObj* AGr, const TQuarnSEP* ASEP);
+
 class TQuarnHitArea {
  public:
   TQuarnHitArea() = default;

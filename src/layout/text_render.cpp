@@ -305,13 +305,21 @@ void TQuarnTextRender::DrawParaGraphics(TQuarnLogPara* APara, double ATop) {
     textLeft = FPaintX + cell->PixX1() + (std::isfinite(ml) ? ml : 0.0) * ppx;
     textRight = FPaintX + cell->PixX2() - (std::isfinite(mr) ? mr : 0.0) * ppx;
   }
+  const double ppy = FGDI->PixelsPerInchY() / 72.0;
   for (TQuarnGraphicObj* g : *list) {
     if (g->Wrap() == agow_ParaLeft || g->Wrap() == agow_ParaRight) {
       g->SetCalcPosLeft(0);
       g->SetCalcPosTop(0);
-      const double x = g->Wrap() == agow_ParaLeft ? textLeft : textRight - g->Width() * ppx;
-      FGDI->DrawF(x, ATop, g);
-      if (WithTextBox(g)) RenderTextBox(x, ATop, g);
+      // Where line breaking left it room: across the column as placed, below the paragraph's top
+      // by its offset.
+      TQuarnFloatFrame frame{(textRight - textLeft) / ppx};
+      if (const TQuarnSEP* sep = FPage->SEP(); sep && !APara->Cell())
+        frame = {frame.Column, sep->GetMargLeft(), sep->GetMargRight(), sep->GetPageWidth()};
+      const double x = textLeft + QuarnSideFloatLeft(*g, frame) * ppx;
+      const double y = ATop + QuarnSideFloatTop(*g) * ppy;
+      if (!std::isfinite(x) || !std::isfinite(y)) continue;
+      FGDI->DrawF(x, y, g);
+      if (WithTextBox(g)) RenderTextBox(x, y, g);
       continue;
     }
     if (!WithTextBox(g)) continue;

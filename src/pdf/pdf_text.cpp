@@ -20,9 +20,13 @@ constexpr const char* kPdfA1FallbackMessage =
 
 }  // namespace
 
-std::u32string PdfCodePoints(std::u16string_view text) {
-  std::u32string out;
-  out.reserve(text.size());
+namespace {
+
+// Calls AEach with the code points of text up to its first NUL, surrogate pairs joined and lone
+// surrogates passed on as they are. Measuring goes through every word of the document several
+// times, so the characters are not copied into an array of their own first.
+template <class F>
+void ForEachCodePoint(std::u16string_view text, F&& AEach) {
   for (size_t i = 0; i < text.size(); ++i) {
     char32_t c = text[i];
     if (c == 0) break;
@@ -30,8 +34,16 @@ std::u32string PdfCodePoints(std::u16string_view text) {
       c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
       ++i;
     }
-    out += c;
+    AEach(c);
   }
+}
+
+}  // namespace
+
+std::u32string PdfCodePoints(std::u16string_view text) {
+  std::u32string out;
+  out.reserve(text.size());
+  ForEachCodePoint(text, [&out](char32_t c) { out += c; });
   return out;
 }
 
@@ -377,9 +389,9 @@ double PdfPlainTextWidth(std::u16string_view text, TPdfFontTrueType* ttf, TPdfCa
   TPdfDocument* doc = canvas.GetDoc();
   TPdfFontTrueType* w = ttf->WinAnsiFont();
   double sum = 0;
-  for (char32_t c : PdfCodePoints(text)) {
+  ForEachCodePoint(text, [&](char32_t c) {
     if (IsSurrogate(c)) c = 0xFFFD;
-    if (os::Shaper::IsDefaultIgnorable(c)) continue;
+    if (os::Shaper::IsDefaultIgnorable(c)) return;
     int32_t width = w->GetWideCharWidth(c);
     if (width == 0 && doc->UseFontFallBack()) {
       // As drawn: the covering catalog face, else the replacement character.
@@ -397,7 +409,7 @@ double PdfPlainTextWidth(std::u16string_view text, TPdfFontTrueType* ttf, TPdfCa
       if (fb) width = fb->GetWideCharWidth(c);
     }
     sum += width == 0 ? 600 : width;
-  }
+  });
   return sum;
 }
 

@@ -38,12 +38,13 @@ void QuarnInstallPlatform() {
   QuarnPrinterPaperSize = QuarnLinuxPrinterPaperSize;
   G_QuarnClassFactory.Install(CreatePlatformObject);
   G_QuarnPrinter = new TQuarnPrinterVcl();
+  G_QuarnProcessPrinter = G_QuarnPrinter;
   GInstalled = true;
 }
 
 void QuarnRemovePlatform() {
   if (!GInstalled) return;
-  delete G_QuarnPrinter;
+  delete G_QuarnProcessPrinter.exchange(nullptr);
   G_QuarnPrinter = nullptr;
   G_QuarnClassFactory.Reset();
   QuarnGetAvailableFonts = nullptr;

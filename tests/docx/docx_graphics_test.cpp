@@ -190,9 +190,9 @@ TEST(DocxPictures, AnchoredWrapAndPosition) {
       {"square, no alignment, at 0, narrow", "behindDoc=\"0\"", at0,
        "<wp:wrapSquare wrapText=\"bothSides\"/>", 1270000, agow_ParaLeft, 0, 0, agohpAbsolute, agohprColumn},
       {"square in the right half", "behindDoc=\"0\"", atRight, "<wp:wrapSquare wrapText=\"bothSides\"/>",
-       1270000, agow_ParaRight, 0, 0, agohpAbsolute, agohprColumn},
+       1270000, agow_ParaRight, 350, 10, agohpAbsolute, agohprColumn},
       {"top and bottom keeps text off it as square does", "behindDoc=\"0\"", atRight,
-       "<wp:wrapTopAndBottom/>", 1270000, agow_ParaRight, 0, 0, agohpAbsolute, agohprColumn},
+       "<wp:wrapTopAndBottom/>", 1270000, agow_ParaRight, 350, 10, agohpAbsolute, agohprColumn},
       {"tight at the left margin", "behindDoc=\"0\"", at0,
        "<wp:wrapTight wrapText=\"bothSides\"><wp:wrapPolygon edited=\"0\"><wp:start x=\"0\" y=\"0\"/>"
        "<wp:lineTo x=\"0\" y=\"21600\"/></wp:wrapPolygon></wp:wrapTight>",
@@ -200,7 +200,7 @@ TEST(DocxPictures, AnchoredWrapAndPosition) {
       {"through in the right half", "behindDoc=\"0\"", atRight,
        "<wp:wrapThrough wrapText=\"bothSides\"><wp:wrapPolygon edited=\"0\"><wp:start x=\"0\" y=\"0\"/>"
        "<wp:lineTo x=\"0\" y=\"21600\"/></wp:wrapPolygon></wp:wrapThrough>",
-       1270000, agow_ParaRight, 0, 0, agohpAbsolute, agohprColumn},
+       1270000, agow_ParaRight, 350, 10, agohpAbsolute, agohprColumn},
       {"no wrap in front of the text", "behindDoc=\"0\"", atRight, "<wp:wrapNone/>", 1270000, agowInFront,
        350, 10, agohpAbsolute, agohprColumn},
       {"no wrap behind the text", "behindDoc=\"1\"", centred, "<wp:wrapNone/>", 1270000, agowBehind, 0, 20,

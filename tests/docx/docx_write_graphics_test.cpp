@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <map>
 #include <numbers>
 #include <sstream>
 #include <string>
@@ -21,6 +23,7 @@
 #include "model/graphics/graphic_list.h"
 #include "model/graphics/graphics.h"
 #include "model/graphics/pictures.h"
+#include "model/graphics/shape_types.h"
 #include "model/props/numbering.h"
 #include "model/text/char_runs.h"
 #include "model/text/log_para.h"
@@ -107,15 +110,92 @@ std::string Num(double AValue) {
 // Every graphic of a story, the text boxes' stories within, as one comparable text.
 void DumpParas(TQuarnLogParas* AParas, std::ostringstream& AOut, int ADepth = 0);
 
+std::string Val(const TQuarnShapeTypeVal& AVal) {
+  return std::to_string(int(AVal.Type_)) + ":" + std::to_string(AVal.Val);
+}
+
+// A shape type as the model holds it, parsed: the coordinate space, the path's commands and
+// coordinates, the formulas' operators and values, the adjust defaults, the value lists and the
+// handles. Not the id, which a save may give a type that had none.
+void DumpShapeType(TQuarnShapeType& AType, std::ostringstream& AOut) {
+  AOut << "\n  type " << AType.CoordsWidth() << "x" << AType.CoordsHeight() << " filled " << AType.Filled()
+       << " arrows " << AType.ArrowsOk() << " adj " << S(AType.Adjust().AsString()) << "\n  path";
+  for (const TQuarnGrShapePathItem* item : AType.Path()) {
+    AOut << " " << int(item->Command());
+    for (const TQuarnGrShapePathCoord* c : item->Coords())
+      AOut << (c->FX.IsFmla ? "@" : "") << c->FX.Val << "," << (c->FY.IsFmla ? "@" : "") << c->FY.Val << ";";
+  }
+  AOut << "\n  formulas";
+  for (int32_t i = 0; i < AType.FormulaCount(); ++i) {
+    const TQuarnShapeTypeFormula f = AType.GetFormula(i);
+    AOut << " " << int(f.Op) << "(" << Val(f.V) << " " << Val(f.P1) << " " << Val(f.P2) << ")";
+  }
+  for (auto* list : {&AType.TextBoxRect(), &AType.ConnectLocs()}) {
+    AOut << "\n  values";
+    for (int32_t i = 0; i < list->Count(); ++i) AOut << " " << Val(list->GetItems(i));
+  }
+  for (const TQuarnGraphicHandle* h : AType.Handles())
+    AOut << "\n  handle " << Val(h->FPosX) << "," << Val(h->FPosY) << " polar " << h->FPolar << " "
+         << h->FPolarX << "," << h->FPolarY << " map " << h->FMapX << "," << h->FMapY << " inv " << h->FInvX
+         << h->FInvY << " switch " << h->FSwitchXY << " x " << Val(h->FXRangeMin) << "," << Val(h->FXRangeMax)
+         << " y " << Val(h->FYRangeMin) << "," << Val(h->FYRangeMax) << " r " << Val(h->FRadRangeMin) << ","
+         << Val(h->FRadRangeMax);
+}
+
+// What a drawing (no picture) shows: its outline, fill, corner rounding, the run of a line, a
+// shape's type, adjust values, arrow heads, alternative text and link.
+void DumpDrawing(TQuarnGraphicObj* AObj, std::ostringstream& AOut) {
+  auto* line = dynamic_cast<TQuarnGraphicLine*>(AObj);
+  if (!line || dynamic_cast<TQuarnGraphicPicture*>(AObj)) return;
+  auto* shape = dynamic_cast<TQuarnGraphicShape*>(AObj);
+  if (shape && (shape->Picture() || shape->IsWatermark())) return;
+  char colour[16];
+  std::snprintf(colour, sizeof colour, "%06X", unsigned(line->StrokeColor() & 0xFFFFFFu));
+  AOut << " stroke " << line->Stroked();
+  if (line->Stroked())
+    AOut << " " << colour << " " << Num(line->StrokeWeight()) << " dash " << int(line->LineDashStyle())
+         << " compound " << int(line->LineStyle());
+  if (AObj->Type_() == agtLine) AOut << " run " << Num(line->RawWidth()) << "," << Num(line->RawHeight());
+  if (auto* rot = dynamic_cast<TQuarnGraphicRotate*>(AObj)) {
+    std::snprintf(colour, sizeof colour, "%06X", unsigned(rot->FillColor() & 0xFFFFFFu));
+    AOut << " fill " << rot->Filled();
+    if (rot->Filled()) AOut << " " << colour;
+  }
+  if (auto* round = dynamic_cast<TQuarnGraphicRoundRect*>(AObj)) AOut << " arc " << Num(round->ArcSize());
+  // The frame of a share matters only with a share.
+  AOut << " share " << int(AObj->HorizPosType()) << int(AObj->VertPosType()) << " "
+       << Num(AObj->PercentLeft()) << "," << Num(AObj->PercentTop()) << " " << Num(AObj->PercentWidth())
+       << "/" << (AObj->PercentWidth() > 0 ? int(AObj->WidthRel()) : -1) << "," << Num(AObj->PercentHeight())
+       << "/" << (AObj->PercentHeight() > 0 ? int(AObj->HeightRel()) : -1);
+  if (!AObj->TQuarnGraphicObj::Title().empty() || !AObj->URL().empty())
+    AOut << " title '" << S(AObj->TQuarnGraphicObj::Title()) << "' url '" << S(AObj->URL()) << "'";
+  if (!shape) return;
+  // No adjust values of its own means the type's.
+  const TQuarnIntegerList* adjust = shape->Adjust() && shape->Adjust()->Count() > 0 ? shape->Adjust()
+                                    : shape->ShapeType() ? &shape->ShapeType()->Adjust()
+                                                         : nullptr;
+  AOut << " adjust " << (adjust ? S(adjust->AsString()) : std::string()) << " alt '" << S(shape->Title())
+       << "'/'" << S(shape->Description()) << "'";
+  for (const TQuarnGraphicArrow* a : {shape->StartArrow(), shape->EndArrow()})
+    if (a) AOut << " arrow " << int(a->Head()) << int(a->Length()) << int(a->Width());
+  // A plain text box is written with the standard box's type: its outline is the same rectangle
+  // whatever path its source spelt it with.
+  TQuarnShapeType* type = shape->ShapeType();
+  if (type && type->Id() != QuarnTextBoxShapeId && type->Id() != u"_x0000_t202") DumpShapeType(*type, AOut);
+}
+
 void DumpGraphic(TQuarnGraphicObj* AObj, bool AInline, std::ostringstream& AOut, int ADepth) {
   // A documented loss: a shape showing a picture (no text box) is written as a DrawingML
   // picture, so it comes back as a picture graphic with the same picture, size and anchor.
   auto* shape = dynamic_cast<TQuarnGraphicShape*>(AObj);
   const bool pictureFrame = shape && shape->Picture() && !shape->TextBox() && !shape->IsWatermark();
   AOut << (AInline ? "inline " : "floating ") << (pictureFrame ? int(agtPicture) : int(AObj->Type_()))
-       << " wrap " << int(AObj->Wrap()) << " size " << Num(AObj->Width()) << "x" << Num(AObj->Height())
-       << " dist " << Num(AObj->OMargLeft()) << "," << Num(AObj->OMargTop()) << "," << Num(AObj->OMargRight())
-       << "," << Num(AObj->OMargBottom());
+       << " wrap " << int(AObj->Wrap()) << " size " << Num(AObj->Width()) << "x" << Num(AObj->Height());
+  // A documented loss: VML drawings carry no wrap distances, so a drawing read from DrawingML
+  // takes the default ones once saved. Pictures (DrawingML both ways) keep theirs.
+  if (pictureFrame || dynamic_cast<TQuarnGraphicPicture*>(AObj))
+    AOut << " dist " << Num(AObj->OMargLeft()) << "," << Num(AObj->OMargTop()) << ","
+         << Num(AObj->OMargRight()) << "," << Num(AObj->OMargBottom());
   if (!AInline && (AObj->Wrap() == agowBehind || AObj->Wrap() == agowInFront))
     AOut << " at " << Num(AObj->PosLeft()) << "," << Num(AObj->PosTop()) << " rel "
          << int(AObj->HorizPosRel()) << "," << int(AObj->VertPosRel()) << " pos " << int(AObj->HorizPos())
@@ -129,10 +209,11 @@ void DumpGraphic(TQuarnGraphicObj* AObj, bool AInline, std::ostringstream& AOut,
     AOut << " crop " << Num(pict->CropLeft()) << "," << Num(pict->CropTop()) << "," << Num(pict->CropRight())
          << "," << Num(pict->CropBottom()) << " flip " << pict->FlipX() << pict->FlipY() << " bytes "
          << Bytes(pict->Picture()).size() << ":" << std::hash<std::string>()(Bytes(pict->Picture()));
+  DumpDrawing(AObj, AOut);
   AOut << "\n";
   auto* rot = dynamic_cast<TQuarnGraphicRotate*>(AObj);
   if (rot && rot->TextBox() && rot->TextBox()->Owner() && ADepth < 4) {
-    AOut << "  box {\n";
+    AOut << "  box valign " << int(rot->TextBox()->VertAlign()) << " {\n";
     DumpParas(rot->TextBox()->Owner()->Paras(), AOut, ADepth + 1);
     AOut << "  }\n";
   }
@@ -213,13 +294,16 @@ TEST(DocxWriteGraphics, EveryWrittenKindReadsBack) {
     TQuarnGrObjWrap Wrap;
     TQuarnGrObjHorizPos H;
     TQuarnGrObjVertPos V;
+    double Width = 40;
   };
-  for (const Floating& f : {Floating{agow_ParaLeft, agohpAbsolute, agovpAbsolute},
-                            Floating{agow_ParaRight, agohpAbsolute, agovpAbsolute},
-                            Floating{agowBehind, agohpAbsolute, agovpAbsolute},
-                            Floating{agowInFront, agohpCenter, agovpBottom}}) {
+  // The last is wider than the column and kept to the right of the text.
+  for (const Floating& f :
+       {Floating{agow_ParaLeft, agohpAbsolute, agovpAbsolute},
+        Floating{agow_ParaRight, agohpAbsolute, agovpAbsolute},
+        Floating{agowBehind, agohpAbsolute, agovpAbsolute}, Floating{agowInFront, agohpCenter, agovpBottom},
+        Floating{agow_ParaRight, agohpAbsolute, agovpAbsolute, 700}}) {
     auto* g = new TQuarnGraphicPicture(png);
-    g->SetWidth(40);
+    g->SetWidth(f.Width);
     g->SetHeight(30);
     g->SetWrap(f.Wrap);
     g->SetPosLeft(f.H == agohpAbsolute ? 72 : 0);
@@ -457,6 +541,190 @@ TEST(DocxWriteGraphics, TextBoxesWriteTheirTypeOnceAndKeepTheirText) {
   Doc b;
   b.Load(out);
   EXPECT_EQ(before, Graphics(b.Editor));
+}
+
+// Drawings without a text box of every kind the reader keeps (make_xml_drawn_shapes.py says what
+// the fixture holds): VML lines, ovals, rounded rectangles, paths of their own and shapes of a
+// declared type, DrawingML ellipses and rounded rectangles; floating, wrapped, behind the text, in
+// the line and in a header. A save writes every one, the file read again holds the same drawings,
+// and a second save writes the same parts.
+TEST(DocxWriteGraphics, DrawingsWithoutTextBoxesComeBackFromASave) {
+  Doc a;
+  a.Load(ReadFile(fs::path(TestDataPath("docx")) / "xml_roundtrip_drawn_shapes.docx"));
+  const std::string before = Graphics(a.Editor);
+  // The fixture's drawings, by kind: the header's diamond, the body's line, two ellipses, three
+  // rounded rectangles and four shapes (a pentagon, an arrow, a zig-zag and a triangle).
+  std::map<int, int> kinds;
+  for (const auto& [kind, count] : std::map<int, int>{{agtLine, 1}, {agtEllipse, 2}, {agtRoundRect, 3}})
+    kinds[kind] = count;
+  kinds[agtShape] = 5;
+  std::map<int, int> seen;
+  std::istringstream lines(before);
+  for (std::string line; std::getline(lines, line);)
+    if (line.rfind("inline ", 0) == 0 || line.rfind("floating ", 0) == 0)
+      ++seen[std::stoi(line.substr(line.find(' ') + 1))];
+  ASSERT_EQ(seen, kinds) << before;
+
+  const std::string saved = a.Save();
+  for (int32_t i = 0; i < a.Warnings.Count(); ++i) ADD_FAILURE() << S(a.Warnings[i]);
+  Doc b;
+  b.Load(saved);
+  EXPECT_EQ(before, Graphics(b.Editor)) << Main(saved);
+  const std::string again = b.Save();
+  // The header's part, whatever number the save gave it.
+  auto header = [](const std::string& AZip) {
+    std::string text;
+    for (const char16_t* part : {u"word/header1.xml", u"word/header2.xml", u"word/header3.xml"})
+      text += Entry(AZip, part);
+    return text;
+  };
+  EXPECT_EQ(Entry(saved, u"word/document.xml"), Entry(again, u"word/document.xml"));
+  EXPECT_EQ(header(saved), header(again));
+  // Each shape of a type carries the type's declaration beside it, in the header's part too.
+  const std::string xml = Main(saved);
+  EXPECT_EQ(Count(xml, "<v:shapetype "), 4u) << xml;
+  EXPECT_EQ(Count(xml, "<v:shape "), 4u) << xml;
+  EXPECT_TRUE(Has(xml, "<v:f eqn=\"sum height 0 #1\"")) << xml;
+  EXPECT_TRUE(Has(xml, "<v:stroke dashstyle=\"longDashDot\"")) << xml;
+  EXPECT_TRUE(Has(header(saved), "<v:shapetype ")) << header(saved);
+}
+
+// Shapes built in code whose types hold what the VML text of a type must carry exactly: named
+// quantities in either case, unknown values and operators, formulas short of values, negative and
+// formula coordinates, every path command, groups of connection points, handles of every kind; a
+// type without an id; text boxes in a shape of its own outline and in an unfilled plain box (turned,
+// its text at the bottom, placed by a share and an alignment); a
+// rectangle in the line, one turned on the page, one placed by shares of the page, a shape kept to
+// the right of the text it wraps.
+// Each comes back as it was.
+TEST(DocxWriteGraphics, ShapesOfEveryGeometryReadBack) {
+  Doc a;
+  TQuarnShapeTypes* types = a.Editor.ShapeTypes();
+  ASSERT_NE(types, nullptr);
+  TStringList formulas;
+  for (const char16_t* f : {u"val #0", u"sum pixelLineWidth emuWidth 0", u"prod width 1 2", u"mid @1  @2",
+                            u"atan2 hasStroke xcenter", u"frobnicate 1 2 3", u"if #1 ylimo 5", u"sqrt -7"})
+    formulas.Add(f);
+  TQuarnShapeType* full = types->Add(formulas);
+  full->SetId(u"FullType");
+  full->SetCoordSize(u"1000,800");
+  full->Path().SetAsString(
+      u"m@0,-10l1000,800r-5,5t10,-10c1,2,3,4,5,6v1,1,2,2,3,3x"
+      u"nfnsae1,2,3,4,5,6al1,2,3,4,5,6at1,2,3,4,5,6,7,8ar1,2,3,4,5,6,7,8"
+      u"wa1,2,3,4,5,6,7,8wr1,2,3,4,5,6,7,8qx1,1qy2,2qb1,2,3,4e");
+  full->Adjust().SetAsString(u"5400,-3");
+  full->SetFilled(false);
+  full->SetArrowsOk(true);
+  full->TextBoxRect().SetAsString(u"@1,0,@2,800");
+  full->ConnectLocs().SetAsString(u"0,0;center,#1;topLeft,bottomRight");
+  TQuarnGraphicHandle* h = full->Handles().Add();
+  h->SetStrPosition(u"#0,topLeft");
+  h->SetStrXRange(u"0,10800");
+  h->FInvX = true;
+  h->FSwitchXY = true;
+  TQuarnGraphicHandle* polar = full->Handles().Add();
+  polar->SetStrPosition(u"#1,center");
+  polar->SetStrPolar(u"500,400");
+  polar->SetStrMap(u"0,2000");
+  polar->SetStrRadRange(u"0,@3");
+  polar->FInvY = true;
+  TQuarnShapeType* nameless = types->Add(TStringList());
+  nameless->Path().SetAsString(u"m,l10,10,,10xe");
+  nameless->SetCoordSize(u"10,10");
+  TQuarnShapeType* box = types->AddIfNotHasTextBox();
+
+  TQuarnLogPara* p = a.Para();
+  p->AppendPlainText(nullptr, u"text");
+  auto place = [&](TQuarnGraphicRotate* AObj, TQuarnGrObjWrap AWrap, double AX, double AY) {
+    AObj->SetWidth(60);
+    AObj->SetHeight(40);
+    AObj->SetWrap(AWrap);
+    AObj->SetPosLeft(AX);
+    AObj->SetPosTop(AY);
+    AObj->SetHorizPosRel(agohprPage);
+    AObj->SetVertPosRel(agovprPage);
+    if (AWrap == agowInLine)
+      p->Runs()->AddGraphic(AObj);
+    else
+      p->AddGraphic(AObj);
+    return AObj;
+  };
+  auto* first = new TQuarnGraphicShape(full);
+  first->AddAdjust(full->Adjust());
+  first->UpdateAdjust(u"7000");
+  first->SetFillColor(0x112233);
+  first->SetStrokeColor(0x445566);
+  first->SetStrokeWeight(2.5);
+  first->SetLineDashStyle(agldsLongDashDotDot);
+  first->SetLineStyle(agclsThickThin);
+  first->SetAngle(-std::numbers::pi / 6);
+  first->AddStartArrow()->SetHead(agahNone);
+  TQuarnGraphicArrow* end = first->AddEndArrow();
+  end->SetHead(agahDiamond);
+  end->SetLength(agalMedium);
+  end->SetWidth(agawWide);
+  first->SetDescription(u"Title: not a title - Description: nor this");
+  first->SetURL(u"https://example.test/a?b=1&c=2");
+  first->TQuarnGraphicObj::SetTitle(u"Tip \"quoted\"");
+  place(first, agowInFront, 72, 100);
+  auto* second = new TQuarnGraphicShape(nameless);
+  second->SetTitle(u"Only a title");
+  second->SetFilled(false);
+  second->SetStroked(false);
+  place(second, agowBehind, 200, 100);
+  auto* third = new TQuarnGraphicShape(full);
+  third->SetHorizPos(agohpRight);
+  third->SetHorizPosType(agoptAlignment);
+  place(third, agow_ParaRight, 0, 0);
+  auto* inLine = new TQuarnGraphicShape(nameless);
+  place(inLine, agowInLine, 0, 0);
+  auto* rect = new TQuarnGraphicRectangle();
+  rect->SetFillColor(0x00FF00);
+  place(rect, agowInLine, 0, 0);
+  auto* turned = new TQuarnGraphicRectangle();
+  turned->SetAngle(std::numbers::pi / 4);
+  turned->SetFilled(false);
+  turned->SetVertPos(agovpBottom);
+  turned->SetVertPosType(agoptAlignment);
+  place(turned, agowInFront, 300, 0);
+  // A bar placed and sized by shares of the page and the margins.
+  auto* bar = new TQuarnGraphicRectangle();
+  place(bar, agowInFront, 0, 0);
+  bar->SetHorizPosType(agoptPercent);
+  bar->SetPercentLeft(0.455);
+  bar->SetVertPosType(agoptPercent);
+  bar->SetPercentTop(0.69);
+  bar->SetPercentWidth(0.37);
+  bar->SetWidthRel(agowrPage);
+  bar->SetPercentHeight(0.1);
+  bar->SetHeightRel(agohrMargin);
+  // Text in a shape of its own outline and in an unfilled plain box.
+  auto* boxed = new TQuarnGraphicShape(full);
+  place(boxed, agowInFront, 72, 300);
+  auto* plain = new TQuarnGraphicShape(box);
+  plain->SetFilled(false);
+  plain->SetAngle(std::numbers::pi / 2);
+  place(plain, agowInFront, 200, 300);
+  plain->SetHorizPosType(agoptPercent);
+  plain->SetPercentLeft(0.25);
+  plain->SetPercentHeight(0.3);
+  plain->SetHeightRel(agohrTopMargin);
+  plain->SetVertPos(agovpCenter);
+  plain->SetVertPosType(agoptAlignment);
+  for (TQuarnGraphicShape* s : {boxed, plain}) {
+    TQuarnLogDocEditor* sub = a.Editor.AddTextBox(p, s->AddTextBox());
+    sub->Paras()->Clear();
+    sub->Paras()->_Add()->AppendPlainText(nullptr, s == boxed ? u"in the outline" : u"in a clear box");
+  }
+  plain->TextBox()->SetVertAlign(atbvaBottom);
+
+  const std::string before = Graphics(a.Editor);
+  const std::string saved = a.Save();
+  for (int32_t i = 0; i < a.Warnings.Count(); ++i) ADD_FAILURE() << S(a.Warnings[i]);
+  Doc b;
+  b.Load(saved);
+  EXPECT_EQ(before, Graphics(b.Editor)) << Main(saved);
+  EXPECT_EQ(Main(saved), Main(b.Save()));
 }
 
 // A watermark is the fixed template whatever the shape's size and colour, its text a value of

@@ -116,10 +116,12 @@ TEST(DocxWriteRoundTrip, EveryFixtureReadsBackAsTheSameModel) {
     EXPECT_EQ(ModelDump().Of(a.Editor), ModelDump().Of(b.Editor));
     // Body text that names the theme's fonts keeps its face: the theme written carries the source's
     // (a source without a theme gets the template's).
-    if (!a.Editor.Styles()->MinorFont().empty())
+    if (!a.Editor.Styles()->MinorFont().empty()) {
       EXPECT_EQ(a.Editor.Styles()->MinorFont(), b.Editor.Styles()->MinorFont());
-    if (!a.Editor.Styles()->MajorFont().empty())
+    }
+    if (!a.Editor.Styles()->MajorFont().empty()) {
       EXPECT_EQ(a.Editor.Styles()->MajorFont(), b.Editor.Styles()->MajorFont());
+    }
     // A second save of the read-back model writes the same main part: nothing drifts.
     EXPECT_EQ(DocumentPart(saved), DocumentPart(b.Save()));
   }
@@ -832,20 +834,18 @@ TEST(DocxWriteBadInput, ManyRunsInOneParagraph) {
 namespace quarn {
 namespace {
 
-// A drawing of a kind the save leaves out (a free-form VML shape without text box) is recorded in
-// the warnings and leaves no empty run behind: a reader drops an empty w:r, so the second save of
-// the document differed from the first.
+// A drawing the save leaves out (a shape without a shape type: it has no geometry to write) is
+// recorded in the warnings and leaves no empty run behind: a reader drops an empty w:r, so the
+// second save of the document differed from the first.
 TEST(DocxWriteDocument, AGraphicNotWrittenLeavesNoEmptyRun) {
-  const std::string shape =
-      "<w:r><w:pict><v:shape id=\"Tri1\" coordsize=\"21600,21600\" path=\"m10800,l,21600r21600,xe\" "
-      "fillcolor=\"#FF0000\" style=\"position:absolute;margin-left:10pt;margin-top:10pt;width:40pt;"
-      "height:40pt;z-index:1\"/></w:pict></w:r>";
-  const std::string inlineShape =
-      "<w:r><w:pict><v:shape id=\"Tri2\" coordsize=\"21600,21600\" path=\"m10800,l,21600r21600,xe\" "
-      "fillcolor=\"#00FF00\" style=\"width:20pt;height:20pt\"/></w:pict></w:r>";
   Doc a;
-  a.Load(Package("<w:p>" + shape + "<w:r><w:t>Beside a floating triangle</w:t></w:r></w:p><w:p>" +
-                 inlineShape + "<w:r><w:t>after one in the line</w:t></w:r></w:p>"));
+  a.Load(
+      Package("<w:p><w:r><w:t>Beside a floating shape</w:t></w:r></w:p>"
+              "<w:p><w:r><w:t>after one in the line</w:t></w:r></w:p>"));
+  a.Editor.Paras()->Items(0)->AsPara()->AddGraphic(new TQuarnGraphicShape(nullptr));
+  auto* inLine = new TQuarnGraphicShape(nullptr);
+  inLine->SetWrap(agowInLine);
+  a.Editor.Paras()->Items(1)->AsPara()->Runs()->AddGraphic(inLine);
   TMemoryStream out;
   TQuarnWriteDOCX writer(a.Editor);
   writer.SaveToStream(out);

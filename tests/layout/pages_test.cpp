@@ -77,36 +77,36 @@ struct GraphicPlacement : ::testing::Test {
 TEST_F(GraphicPlacement, HorizontalByTypeRelationAndAlignment) {
   const Placement cases[] = {
       {agoptAlignment, agohprMargin, agohpLeft, 70},
-      {agoptAlignment, agohprMargin, agohpCenter, 247.5},
+      {agoptAlignment, agohprMargin, agohpCenter, 245},  // the margins' middle, not the page's
       {agoptAlignment, agohprMargin, agohpRight, 420},
       {agoptAlignment, agohprMargin, agohpAbsolute, 80},
-      {agoptAlignment, agohprColumn, agohpInside, 80},
+      {agoptAlignment, agohprColumn, agohpInside, 70},  // inside is left, as on a first page
       {agoptAlignment, agohprPage, agohpLeft, 0},
-      {agoptAlignment, agohprPage, agohpCenter, 245},  // centred by the client width
-      {agoptAlignment, agohprPage, agohpRight, 520},   // the right margin's edge
-      {agoptAlignment, agohprPage, agohpAbsolute, 80},
-      {agoptAlignment, agohprCharacter, agohpLeft, 70},
+      {agoptAlignment, agohprPage, agohpCenter, 247.5},  // the page's middle
+      {agoptAlignment, agohprPage, agohpRight, 495},     // the page's right edge
+      {agoptAlignment, agohprPage, agohpAbsolute, 10},
+      {agoptAlignment, agohprCharacter, agohpLeft, 70},  // on the character, taken at the margin
       {agoptAlignment, agohprCharacter, agohpCenter, 20},
       {agoptAlignment, agohprCharacter, agohpRight, -30},
       {agoptAlignment, agohprLeftMargin, agohpCenter, -15},
-      {agoptAlignment, agohprOutsideMargin, agohpRight, -30},
+      {agoptAlignment, agohprOutsideMargin, agohpRight, 495},  // outside is the right margin
       {agoptAlignment, agohprRightMargin, agohpLeft, 520},
-      {agoptAlignment, agohprInsideMargin, agohpCenter, 507.5},
+      {agoptAlignment, agohprInsideMargin, agohpCenter, -15},  // inside is the left margin
       {agoptAlignment, agohprRightMargin, agohpRight, 495},
-      {agoptAlignment, agohprRightMargin, agohpOutside, 80},
+      {agoptAlignment, agohprRightMargin, agohpOutside, 495},
       {agoptAbsolute, agohprMargin, 0, 80},
       {agoptAbsolute, agohprCharacter, 0, 80},
       {agoptAbsolute, agohprColumn, 0, 80},
       {agoptAbsolute, agohprPage, 0, 10},
       {agoptAbsolute, agohprLeftMargin, 0, 10},
       {agoptAbsolute, agohprRightMargin, 0, 530},
-      {agoptAbsolute, agohprInsideMargin, 0, 530},
+      {agoptAbsolute, agohprInsideMargin, 0, 10},
       {agoptPercent, agohprMargin, 0, 295},
       {agoptPercent, agohprPage, 0, 297.5},
-      {agoptPercent, agohprOutsideMargin, 0, 35},
+      {agoptPercent, agohprOutsideMargin, 0, 557.5},
       {agoptPercent, agohprRightMargin, 0, 557.5},
-      {agoptPercent, agohprColumn, 0, -1},  // left as it was
-      {agoptPercent, agohprCharacter, 0, -1},
+      {agoptPercent, agohprColumn, 0, 295},
+      {agoptPercent, agohprCharacter, 0, 70},
   };
   for (const Placement& c : cases) {
     g.SetCalcPosLeft(-1);
@@ -128,16 +128,16 @@ TEST_F(GraphicPlacement, VerticalByTypeRelationAndAlignment) {
   const Placement cases[] = {
       {agoptAlignment, agovprMargin, agovpTop, 72},
       {agoptAlignment, agovprMargin, agovpCenter, 396},
-      {agoptAlignment, agovprParagraph, agovpBottom, 720},
-      {agoptAlignment, agovprParagraph, agovpAbsolute, 92},  // no paragraph: the start
-      {agoptAlignment, agovprMargin, agovpInside, 92},
-      {agoptAlignment, agovprPage, agovpTop, 22},  // above the top margin
+      {agoptAlignment, agovprParagraph, agovpBottom, 72},    // no paragraph: the body's top
+      {agoptAlignment, agovprParagraph, agovpAbsolute, 92},  // below it by the offset
+      {agoptAlignment, agovprMargin, agovpInside, 72},
+      {agoptAlignment, agovprPage, agovpTop, 0},  // the page's own edges
       {agoptAlignment, agovprPage, agovpCenter, 396},
-      {agoptAlignment, agovprPage, agovpBottom, 770},
-      {agoptAlignment, agovprPage, agovpAbsolute, 92},
+      {agoptAlignment, agovprPage, agovpBottom, 792},
+      {agoptAlignment, agovprPage, agovpAbsolute, 20},
       {agoptAlignment, agovprLine, agovpTop, 72},
-      {agoptAlignment, agovprLine, agovpCenter, 47},
-      {agoptAlignment, agovprLine, agovpBottom, 22},
+      {agoptAlignment, agovprLine, agovpCenter, 72},
+      {agoptAlignment, agovprLine, agovpBottom, 72},
       {agoptAlignment, agovprTopMargin, agovpTop, 0},
       {agoptAlignment, agovprOutsideMargin, agovpCenter, 11},
       {agoptAlignment, agovprBottomMargin, agovpTop, 770},
@@ -215,7 +215,8 @@ TEST(GraphicAnchors, ParagraphFloatsBelowTheHeaderRoomInPoints) {
   page->PrepareGraphics(&d.G);
   const double paraTop = p->Rows()->Y1() * 72 / 96;
   EXPECT_DOUBLE_EQ(g->CalcPosTop(), 20 + 72 + 30 + paraTop);
-  EXPECT_DOUBLE_EQ(g->CalcPosLeft(), 70 + 5 + 16 * 72.0 / 96);
+  // From the column's edge: the row's indent (its x offset) is the paragraph's, not the column's.
+  EXPECT_DOUBLE_EQ(g->CalcPosLeft(), 70 + 5);
   PageInvariants(*d.Pages);
 }
 

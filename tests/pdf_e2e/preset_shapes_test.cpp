@@ -11,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "os/image/codecs.h"
 #include "pdf/pdf_test_util.h"
@@ -113,6 +114,64 @@ TEST(PresetShapes, PdfCurvesAgreeWithTheRenderedPage) {
       differing += Distance(screen.Pixel(x, y), page.Pixel(x, y)) > 96;
   EXPECT_LT(double(differing) / (double(page.Width()) * page.Height()), 0.005)
       << differing << " pixels differ";
+}
+
+// The same shapes, and the drawings of the round-trip fixture (tests/data/docx/
+// make_xml_drawn_shapes.py), saved as DOCX by quarn and converted from the saved file: every
+// shape is still there, drawn where and as it was. The probes are in points from the page's top
+// left, with the colour the PDF page must show there.
+TEST(PresetShapes, ShapesSavedAsDocxAreStillDrawn) {
+  QUARN_REQUIRE_TOOL("pdftoppm");
+  const char* data = std::getenv("QUARN_TEST_DATA");
+  ASSERT_NE(data, nullptr);
+  struct Probe {
+    const char* What;
+    double X, Y;
+    uint32_t Rgb;
+  };
+  const struct {
+    const char* Fixture;
+    std::vector<Probe> Probes;
+  } cases[] = {
+      {"docx_pdf/xml_preset_shapes.docx",
+       {{"ellipse centre", 144, 120, 0xFF0000},
+        {"ellipse box corner outside the ellipse", 208, 160, 0xFFFFFF},
+        {"rounded rectangle centre", 360, 120, 0x0000FF},
+        {"arc wedge", 100, 320, 0x00A000},
+        {"arc box outside the arc", 210, 258, 0xFFFFFF},
+        {"triangle", 360, 330, 0xFFA000},
+        {"triangle box beside the apex", 296, 262, 0xFFFFFF},
+        {"circle path centre", 144, 480, 0x800080},
+        {"circle path box corner", 78, 438, 0xFFFFFF}}},
+      {"docx/xml_roundtrip_drawn_shapes.docx",
+       {{"pentagon centre", 147, 270, 0x7030A0},
+        {"pentagon box corner outside it", 76, 326, 0xFFFFFF},
+        {"arrow shaft", 380, 230, 0xFFC000},
+        {"arrow box above the shaft", 340, 190, 0xFFFFFF},
+        {"arrow head", 450, 230, 0xFFC000},
+        {"unfilled oval centre", 384, 112, 0xFFFFFF},
+        {"rounded rectangle behind the text", 399, 410, 0x00B050},
+        {"DrawingML ellipse centre", 384, 540, 0x00B0F0},
+        {"DrawingML ellipse box corner", 328, 504, 0xFFFFFF}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Fixture);
+    Folder f;
+    TRun r = Quarn("convert '" + std::string(data) + "/" + c.Fixture + "' '" + (f / "saved.docx") + "'");
+    ASSERT_EQ(r.Status, 0) << r.Output;
+    r = Quarn("convert '" + (f / "saved.docx") + "' '" + (f / "saved.pdf") + "'");
+    ASSERT_EQ(r.Status, 0) << r.Output;
+    ASSERT_EQ(RunTool("pdftoppm -r 96 -png -f 1 -l 1 -singlefile '" + (f / "saved.pdf") + "' '" +
+                      (f / "page") + "'")
+                  .Status,
+              0);
+    const quarn::os::TPixelBuffer page = ReadPng(f / "page.png");
+    ASSERT_GT(page.Width(), 0);
+    for (const Probe& p : c.Probes) {
+      const uint32_t rgb = page.Pixel(int(p.X * 96 / 72), int(p.Y * 96 / 72)) & 0xFFFFFF;
+      EXPECT_LE(Distance(rgb, p.Rgb), 24) << p.What << ": " << std::hex << rgb;
+    }
+  }
 }
 
 }  // namespace

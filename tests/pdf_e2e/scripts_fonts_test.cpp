@@ -236,8 +236,12 @@ TEST(QuarnConvertScripts, ListLabelsStandAtTheParagraphsStartSide) {
   for (const Case& k : cases) {
     SCOPED_TRACE(quarn::Utf16ToUtf8(k.Word));
     ASSERT_TRUE(x.count(k.Word)) << c.Boxes;
-    if (k.Right >= 0) EXPECT_NEAR(x[k.Word].Right, k.Right, 1.5) << c.Boxes;
-    if (k.Left >= 0) EXPECT_NEAR(x[k.Word].Left, k.Left, 1.5) << c.Boxes;
+    if (k.Right >= 0) {
+      EXPECT_NEAR(x[k.Word].Right, k.Right, 1.5) << c.Boxes;
+    }
+    if (k.Left >= 0) {
+      EXPECT_NEAR(x[k.Word].Left, k.Left, 1.5) << c.Boxes;
+    }
   }
 }
 

@@ -12,6 +12,8 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <string_view>
+#include <thread>
 #include <vector>
 
 #include "editor/log_editor.h"
@@ -152,9 +154,66 @@ TEST(WritePDF, EachPageIsWrittenOnceItIsPaintedNotAllAtTheEnd) {
     EXPECT_NE(text.find("Paragraph 0 lorem"), std::string::npos);
     EXPECT_NE(text.find("Paragraph 119 lorem"), std::string::npos);
   }
-  if (HaveTool("pdfinfo"))
+  if (HaveTool("pdfinfo")) {
     EXPECT_NE(Info(path).find("Pages:           " + std::to_string(pages)), std::string::npos);
+  }
   std::filesystem::remove(path);
+}
+
+// The bytes of an export with the dates and the file identifier, which differ from run to run,
+// blanked out.
+std::string WithoutDates(std::string APdf) {
+  for (const std::string_view key : {"(D:", "/ID ["}) {
+    const char close = key[0] == '(' ? ')' : ']';
+    for (size_t at = APdf.find(key); at != std::string::npos; at = APdf.find(key, at + 1))
+      for (size_t i = at + key.size(); i < APdf.size() && APdf[i] != close; ++i) APdf[i] = '0';
+  }
+  return APdf;
+}
+
+TEST(WritePDF, DocumentsExportedOnSeveralThreadsAtOnceEachGetTheirOwnPages) {
+  // A server converts documents on threads of one process: an export may not paint into, or
+  // write out, the pages of an export running beside it. Each thread's file must be the one its
+  // document gives exported alone.
+  constexpr int kThreads = 4;
+  std::vector<std::unique_ptr<Doc>> docs;
+  std::vector<std::string> alone;
+  for (int t = 0; t < kThreads; ++t) {
+    docs.push_back(std::make_unique<Doc>(40 + 25 * t));
+    docs.back()->D.AppendPara(u"The end of document " + Utf8ToUtf16(std::to_string(t)));
+    TQuarnWritePDF w;
+    w.SetDocument(&docs.back()->D);
+    TMemoryStream out;
+    w.SaveToStream(out);
+    ASSERT_GE(w.PageCount(), 2);
+    alone.push_back(
+        WithoutDates(std::string(reinterpret_cast<const char*>(out.Memory()), size_t(out.Size()))));
+  }
+  std::vector<std::string> together(kThreads);
+  std::vector<std::string> errors(kThreads);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t)
+    threads.emplace_back([&, t] {
+      try {
+        for (int round = 0; round < 3; ++round) {
+          TQuarnWritePDF w;
+          w.SetDocument(&docs[t]->D);
+          TMemoryStream out;
+          w.SaveToStream(out);
+          together[t] =
+              WithoutDates(std::string(reinterpret_cast<const char*>(out.Memory()), size_t(out.Size())));
+          if (together[t] != alone[t]) return;
+        }
+      } catch (const std::exception& e) {
+        errors[t] = e.what();
+      }
+    });
+  for (std::thread& t : threads) t.join();
+  for (int t = 0; t < kThreads; ++t) {
+    EXPECT_EQ(errors[t], "") << "thread " << t;
+    EXPECT_TRUE(together[t] == alone[t])
+        << "thread " << t << ": " << together[t].size() << " bytes, alone " << alone[t].size();
+  }
 }
 
 TEST(WritePDF, PageSidesAreClampedToWhatPdfAllows) {

@@ -22,6 +22,21 @@ TEST(Hooks, AreAllSetByTheBinding) {
   ASSERT_NE(G_QuarnPrinter, nullptr);
 }
 
+TEST(Hooks, EachThreadHasItsOwnPrinterStartingFromTheBindings) {
+  // An export puts its own printer in place on its thread; another thread still finds the
+  // binding's, and a thread started afterwards starts from the binding's too.
+  TQuarnPrinter* binding = G_QuarnPrinter;
+  ASSERT_NE(binding, nullptr);
+  TQuarnPrinter* seen = nullptr;
+  std::thread([&seen] { seen = G_QuarnPrinter; }).join();
+  EXPECT_EQ(seen, binding);
+  TQuarnPrinterVcl own;
+  G_QuarnPrinter = &own;
+  std::thread([&seen] { seen = G_QuarnPrinter; }).join();
+  G_QuarnPrinter = binding;
+  EXPECT_EQ(seen, binding);
+}
+
 TEST(Hooks, FontListAppendsFamilies) {
   TStringList list;
   list.Add(u"Existing");

@@ -6,6 +6,10 @@
 #   same_picture A B DIFF MAX                 A and B differ in at most MAX pixels (fuzz 3.2 %)
 #   window_of NAME                            the id of the window titled "NAME - Quarn", or nothing
 #   title_becomes WID TITLE                   waits (30 s at most) until window WID is titled TITLE
+#   then_changes WID COMMAND...               runs COMMAND, then waits (30 s at most) until window
+#                                             WID's picture differs from before in more than 400
+#                                             pixels (a box or dialog opened or closed); needs import
+#                                             and compare
 py=/usr/bin/python3
 
 edit_smoke_start() {
@@ -56,6 +60,23 @@ title_becomes() {
   for _ in $(seq 300); do
     [ "$(xdotool getwindowname "$1" 2>/dev/null)" = "$2" ] && return 0
     sleep 0.1
+  done
+  return 1
+}
+
+# A loaded machine (a sanitizer build among parallel tests) may take seconds to open a box: keys
+# sent after a fixed pause could reach the window below it. The caret's blink changes fewer pixels.
+then_changes() {
+  local wid=$1
+  shift
+  import -window "$wid" "$tmp/then_before.png" 2>/dev/null
+  "$@"
+  local differing
+  for _ in $(seq 120); do
+    sleep 0.25
+    import -window "$wid" "$tmp/then_after.png" 2>/dev/null || continue
+    differing=$(compare -metric AE "$tmp/then_before.png" "$tmp/then_after.png" null: 2>&1)
+    [ "$differing" -gt 400 ] 2>/dev/null && return 0
   done
   return 1
 }

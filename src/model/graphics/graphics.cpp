@@ -98,6 +98,7 @@ void TQuarnGrTextBox::Assign(const TQuarnGrTextBox* ATextBox) {
   FMargRight = ATextBox->FMargRight;
   FMargBottom = ATextBox->FMargBottom;
   FVertAlign = ATextBox->FVertAlign;
+  FFitToText = ATextBox->FFitToText;
   FAdjX1 = ATextBox->FAdjX1;
   FAdjY1 = ATextBox->FAdjY1;
   FAdjX2 = ATextBox->FAdjX2;
@@ -617,6 +618,82 @@ void TQuarnGraphicBarcode::BeforeSave() {
   canvas->OrigData().Clear();
   canvas->Bitmap()->SaveToStream(canvas->OrigData(), aptUnknown);
   canvas->OrigData().SetPosition(0);
+}
+
+// --- floats beside the text ----------------------------------------------------------------------
+
+namespace {
+// Positions from a file are kept finite and within some kilometres; anything else is damage.
+double FloatLength(double AValue) { return std::isfinite(AValue) ? std::clamp(AValue, -1e6, 1e6) : 0.0; }
+}  // namespace
+
+double QuarnFloatLeftInColumn(const TQuarnGraphicObj& AGr, const TQuarnFloatFrame& AFrame) {
+  const double col = std::max(0.0, FloatLength(AFrame.Column));
+  const double ml = std::max(0.0, FloatLength(AFrame.MargLeft)),
+               mr = std::max(0.0, FloatLength(AFrame.MargRight));
+  const double pw = AFrame.PageWidth > 0 ? FloatLength(AFrame.PageWidth) : ml + col + mr;
+  const double w = FloatLength(AGr.Width());
+  // The reference area: where it starts, from the column's left edge, and how wide it is.
+  double start = 0, len = col;
+  switch (AGr.HorizPosRel()) {
+    case agohprMargin:
+    case agohprColumn:
+      break;
+    case agohprCharacter:
+      // The anchoring character, taken at the column's start: aligned on it, not in an area.
+      len = 0;
+      break;
+    case agohprPage:
+      start = -ml, len = pw;
+      break;
+    case agohprLeftMargin:
+    case agohprInsideMargin:
+      start = -ml, len = ml;
+      break;
+    case agohprRightMargin:
+    case agohprOutsideMargin:
+      start = pw - mr - ml, len = mr;
+      break;
+  }
+  switch (AGr.HorizPosType()) {
+    case agoptAlignment:
+      switch (AGr.HorizPos()) {
+        case agohpLeft:
+        case agohpInside:
+          return start;
+        case agohpCenter:
+          return start + (len - w) / 2;
+        case agohpRight:
+        case agohpOutside:
+          return start + len - w;
+        case agohpAbsolute:
+          break;
+      }
+      return start + FloatLength(AGr.PosLeft());
+    case agoptAbsolute:
+      return start + FloatLength(AGr.PosLeft());
+    case agoptPercent:
+      return start + len * FloatLength(AGr.PercentLeft());
+  }
+  return 0;
+}
+
+double QuarnSideFloatLeft(const TQuarnGraphicObj& AGr, const TQuarnFloatFrame& AFrame) {
+  const double col = std::max(0.0, FloatLength(AFrame.Column));
+  const double w = FloatLength(AGr.Width());
+  const double x = QuarnFloatLeftInColumn(AGr, AFrame);
+  // Half a point either way is the middle: a centred float stays centred whichever side it names.
+  const double middle = x + w / 2;
+  if (AGr.Wrap() == agow_ParaLeft && middle > col / 2 + 0.5) return 0;
+  if (AGr.Wrap() == agow_ParaRight && middle < col / 2 - 0.5) return col - w;
+  return x;
+}
+
+double QuarnSideFloatTop(const TQuarnGraphicObj& AGr) {
+  if (AGr.VertPosRel() != agovprParagraph && AGr.VertPosRel() != agovprLine) return 0;
+  const bool offset = AGr.VertPosType() == agoptAbsolute ||
+                      (AGr.VertPosType() == agoptAlignment && AGr.VertPos() == agovpAbsolute);
+  return offset ? FloatLength(AGr.PosTop()) : 0;
 }
 
 }  // namespace quarn

@@ -85,6 +85,10 @@ class TQuarnGrTextBox {
   void SetMargBottom(double AValue) { FMargBottom = AValue; }
   TQuarnTextBoxVertAlign VertAlign() const { return FVertAlign; }
   void SetVertAlign(TQuarnTextBoxVertAlign AValue) { FVertAlign = AValue; }
+  // The object takes the height of the box's text and margins at each layout, growing or
+  // shrinking, instead of keeping its own height (and any percentage of a page height).
+  bool FitToText() const { return FFitToText; }
+  void SetFitToText(bool AValue) { FFitToText = AValue; }
   double AdjX1() const { return FAdjX1; }
   double AdjY1() const { return FAdjY1; }
   double AdjX2() const { return FAdjX2; }
@@ -125,6 +129,7 @@ class TQuarnGrTextBox {
   TQuarnGrTextBoxType FType = atbtNormal;
   double FMargLeft = 7.2, FMargTop = 3.6, FMargRight = 7.2, FMargBottom = 3.6;
   TQuarnTextBoxVertAlign FVertAlign = atbvaTop;
+  bool FFitToText = false;
   double FAdjX1 = 0, FAdjY1 = 0, FAdjX2 = 1, FAdjY2 = 1;
   double FPixX1 = 0, FPixY1 = 0, FPixX2 = 0, FPixY2 = 0;
   double FHitMarg = 0;
@@ -308,6 +313,28 @@ class TQuarnGraphicObj {
   double FPixAbsX = 0, FPixAbsY = 0, FPixRotWidth = 0, FPixRotHeight = 0;
   bool FDoNotCopy = false;
 };
+
+// --- floats beside the text ----------------------------------------------------------------------
+
+// The frame a float's horizontal position refers to, in points: the column its anchor stands in
+// (its width), the page's side margins and width. Without a page (a surface that knows only the
+// column) the margins are 0 and the page is the column.
+struct TQuarnFloatFrame {
+  double Column = 0, MargLeft = 0, MargRight = 0, PageWidth = 0;
+};
+
+// The left edge of a floating object, in points from its column's left edge, as its position
+// gives it: aligned in its reference area or offset from that area's left edge (inside means
+// left and outside right, as on a first page).
+double QuarnFloatLeftInColumn(const TQuarnGraphicObj& AGr, const TQuarnFloatFrame& AFrame);
+// The same for a float that text wraps beside: its position holds where it keeps the object on
+// the side of the column its wrap names (the text runs on the other); a position on the other
+// side gives way to that side's edge.
+double QuarnSideFloatLeft(const TQuarnGraphicObj& AGr, const TQuarnFloatFrame& AFrame);
+// The top of a float that text wraps beside, in points from the top of its anchoring paragraph:
+// its offset when it is placed from that paragraph or its line, else 0 (the paragraph's place on
+// its page is not known while its lines are broken).
+double QuarnSideFloatTop(const TQuarnGraphicObj& AGr);
 
 class TQuarnGraphicLine : public TQuarnGraphicObj {
  public:

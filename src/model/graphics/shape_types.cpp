@@ -301,7 +301,9 @@ TQuarnShapeTypeVal TQuarnShapeTypes::GetValue(UStringView AText) const {
   if (TryStrToInt(AText, n)) return {asfvConstant, n};
   if (AText[0] == u'@') return {asfvFormula, StrToIntDef(AText.substr(1), 0)};
   if (AText[0] == u'#') return {asfvAdjustment, StrToIntDef(AText.substr(1), 0)};
-  switch (QuarnHash(AText)) {
+  // Files name the quantities in mixed case ("pixelLineWidth", "emuWidth"); the keys are of
+  // the lower-case names.
+  switch (QuarnHash(LowerCase(AText))) {
     case 544:
       return {asfvWidth, FCurrShape ? FCurrShape->CoordsWidth() : 0};
     case 633:

@@ -11,7 +11,8 @@ TQuarnScreenPPIX QuarnScreenPPIX = nullptr;
 TQuarnScreenPPIY QuarnScreenPPIY = nullptr;
 TQuarnPrinterPaperSize QuarnPrinterPaperSize = nullptr;
 
-TQuarnPrinter* G_QuarnPrinter = nullptr;
+std::atomic<TQuarnPrinter*> G_QuarnProcessPrinter{nullptr};
+thread_local TQuarnPrinter* G_QuarnPrinter = G_QuarnProcessPrinter.load();
 TQuarnClipboard* G_QuarnClipboard = nullptr;
 
 void TQuarnBitmap::LoadFromFile(const UString& AFilename) {

@@ -7,6 +7,7 @@
 // creates and frees itself.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string_view>
@@ -240,7 +241,14 @@ extern TQuarnPrinterPaperSize QuarnPrinterPaperSize;
 
 // The printer page painting addresses while printing, and the program's one clipboard; both are
 // created and freed by the binding (not owned through these pointers).
-extern TQuarnPrinter* G_QuarnPrinter;
+//
+// The printer is the calling thread's: a PDF export or a page rendering puts a printer of its own
+// here for the length of its run, and documents exported on several threads at once must not
+// paint into each other's pages. A thread's first look finds the process's printer, the one the
+// binding set (G_QuarnProcessPrinter), so a thread started after the binding prints as the
+// starting thread does.
+extern thread_local TQuarnPrinter* G_QuarnPrinter;
+extern std::atomic<TQuarnPrinter*> G_QuarnProcessPrinter;
 extern TQuarnClipboard* G_QuarnClipboard;
 
 }  // namespace quarn

@@ -157,10 +157,37 @@ class TKivGraphicFrame::TPassThrough : public TKIVBase {
   TKivGraphicFrame* FFrame;
 };
 
+// wp14:sizeRelH and wp14:sizeRelV: the area named by relativeFrom and the share in wp14:pctWidth or
+// wp14:pctHeight, read into the frame. A share that is not a number, or is negative, counts as none.
+class TKivGraphicFrame::TSizeRel : public TKIVBase {
+ public:
+  TSizeRel(TKIVDocBase* owner, int32_t& pct, UString& from) : TKIVBase(owner), FPct(pct), FFrom(from) {}
+  void AssignAttributes(TKivXMLAttributeList& attributes) override {
+    for (int32_t i = 0; i < attributes.Count(); ++i)
+      if (LocalOf(Utf16ToUtf8(attributes.GetAttributes(i))) == "relativeFrom")
+        FFrom = attributes.GetValues(i);
+  }
+  TKIVBase* HandleElement(TKivReadXML& reader) override {
+    std::string_view name = reader.TagView();
+    if (name == "pctWidth" || name == "pctHeight") {
+      const int64_t v = reader.HasText() ? XmlStrToIntDef(reader.Text(), 0) : 0;
+      FPct = v > 0 && v <= INT32_MAX ? static_cast<int32_t>(v) : 0;
+      return KivSkipSink();
+    }
+    return SkipUnknownElement(reader);
+  }
+
+ private:
+  int32_t& FPct;
+  UString& FFrom;
+};
+
 TKivGraphicFrame::TKivGraphicFrame(TKIVDocBase* owner)
     : FOwner(owner),
       FDocPr(std::make_unique<TDocPr>(owner, this)),
-      FPassThrough(std::make_unique<TPassThrough>(owner, this)) {}
+      FPassThrough(std::make_unique<TPassThrough>(owner, this)),
+      FSizeRelH(std::make_unique<TSizeRel>(owner, FPctWidth, FPctWidthFrom)),
+      FSizeRelV(std::make_unique<TSizeRel>(owner, FPctHeight, FPctHeightFrom)) {}
 
 TKivGraphicFrame::~TKivGraphicFrame() = default;
 
@@ -183,6 +210,16 @@ TKIVBase* TKivGraphicFrame::HandleElement(TKivReadXML& reader) {
     FDocPr_Descr.clear();
     FDocPr_Title.clear();
     return FDocPr.get();
+  }
+  if (name == "sizeRelH") {
+    FPctWidth = 0;
+    FPctWidthFrom.clear();
+    return FSizeRelH.get();
+  }
+  if (name == "sizeRelV") {
+    FPctHeight = 0;
+    FPctHeightFrom.clear();
+    return FSizeRelV.get();
   }
   if (name == "graphic" || name == "graphicData") {
     // Reported as before: the wrapper is not kept, only the picture inside it.
@@ -233,6 +270,9 @@ void TKivGraphicFrame::Clear() {
   FDocPr_Name.clear();
   FDocPr_Descr.clear();
   FDocPr_Title.clear();
+  FPctWidth = FPctHeight = 0;
+  FPctWidthFrom.clear();
+  FPctHeightFrom.clear();
   Foreign.Clear();
 }
 

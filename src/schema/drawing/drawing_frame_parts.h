@@ -94,6 +94,11 @@ class TKivGraphicFrame {
 
   // The attributes of other namespaces on the inline's or anchor's start tag.
   TKivForeignAttributes Foreign;
+  // A width and a height as shares of a page area (wp14:sizeRelH, wp14:sizeRelV): thousandths of
+  // a percent (100000 is the whole area), 0 when the file gives none, and the area's name as read.
+  // They are read only: a save writes the size they gave.
+  int32_t FPctWidth = 0, FPctHeight = 0;
+  UString FPctWidthFrom, FPctHeightFrom;
 
   TKIVBase* HandleElement(TKivReadXML& reader);
   int32_t CheckAssigned();
@@ -104,11 +109,13 @@ class TKivGraphicFrame {
  private:
   class TDocPr;
   class TPassThrough;
+  class TSizeRel;
   TKIVDocBase* FOwner;
   std::unique_ptr<TCT_DrwPicture> FPict;
   std::unique_ptr<TKivWordShape> FShape;
   std::unique_ptr<TDocPr> FDocPr;
   std::unique_ptr<TPassThrough> FPassThrough;
+  std::unique_ptr<TSizeRel> FSizeRelH, FSizeRelV;
 };
 
 }  // namespace quarn

@@ -136,14 +136,16 @@ void TCT_Picture::WriteDOM(TKivWriteXML& writer) {
   const UString outer = writer.Namespace();
   writer.PushNS(UString());
   TKivDOMNode* root = FDOM->Root();
+  bool boxWritten = !FTextBox;
   for (int32_t i = 0; root && i < root->Count(); ++i) {
     TKivDOMNode* node = root->GetItems(i);
-    if (i > 0 || !FTextBox) {
+    if (boxWritten || node->QName() == u"v:shapetype") {
       WriteDOMNode(writer, node);
       continue;
     }
-    // A text box belongs to the drawing, the tree's first element: it follows the drawing's own
-    // children.
+    boxWritten = true;
+    // A text box belongs to the drawing, the tree's first element after the shape type it uses:
+    // it follows the drawing's own children.
     const TKivDOMAttributes& attributes = node->Attributes();
     for (int32_t a = 0; a < attributes.Count(); ++a)
       writer.AddAttribute(attributes.GetItems(a)->Name(), attributes.GetItems(a)->Value());
@@ -170,6 +172,9 @@ void TCT_Picture::WriteGenerated(TKivWriteXML& writer) {
   writer.PushNS(UString());
   auto colours = [&] {
     if (FShapeFillColor < 0xFF000000u) writer.AddAttribute(u"fillcolor", HexColour(FShapeFillColor));
+    // VML fills a shape that does not say otherwise: a transparent box over text or a picture
+    // must say so, or it hides them.
+    if (!FShapeFilled) writer.AddAttribute(u"filled", u"f");
     writer.AddAttribute(u"stroked", XmlBoolToStr(FShapeStroked));
     if (FShapeStrokeColor < 0xFF000000u) writer.AddAttribute(u"strokecolor", HexColour(FShapeStrokeColor));
     if (FShapeStrokeWeight > 0) writer.AddAttribute(u"strokeweight", Fixed("%.2fpt", FShapeStrokeWeight));
@@ -195,6 +200,8 @@ void TCT_Picture::WriteGenerated(TKivWriteXML& writer) {
       style += u"mso-position-horizontal-relative:" + FShapeMsoPositionHorizontalRelative + u";";
     if (!FShapeMsoPositionVerticalRelative.empty())
       style += u"mso-position-vertical-relative:" + FShapeMsoPositionVerticalRelative + u";";
+    // The extra items start with their separator; the style keeps its trailing one.
+    if (!FShapeStyleExtra.empty()) style += FShapeStyleExtra.substr(1) + u";";
     if (FShapeZIndex < 0) style += u"z-index:" + XmlIntToStr(FShapeZIndex);
     writer.AddAttribute(u"id", ShapeId(FSpId));
     if (FTextBox) {
@@ -203,7 +210,8 @@ void TCT_Picture::WriteGenerated(TKivWriteXML& writer) {
       writer.AddAttribute(u"style", style);
       colours();
       writer.BeginTag(u"v:shape");
-      writer.AddAttribute(u"style", u"mso-fit-shape-to-text:f");
+      writer.AddAttribute(u"style",
+                          FShapeFitToText ? u"mso-fit-shape-to-text:t" : u"mso-fit-shape-to-text:f");
       writer.BeginTag(u"v:textbox");
       writer.PushNS(outer);
       FTextBox->Write(writer);

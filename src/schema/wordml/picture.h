@@ -2,8 +2,8 @@
 //
 // A picture read from a part keeps its VML in the holder and its text box content, and writes
 // them back. A picture built for writing either carries a kept copy of VML markup (written as it
-// is, with the text box inside its first element when it has one) or generates the VML of a rectangle, a text
-// box or a horizontal rule from its shape fields.
+// is, with the text box inside its first element besides a shape type when it has one) or generates the VML
+// of a rectangle, a text box or a horizontal rule from its shape fields.
 #pragma once
 
 #include <cstdint>
@@ -66,12 +66,16 @@ class TCT_Picture : public TKIVBase {
   UString FShapeTypeId;
   double FShapeLeft = 0, FShapeTop = 0, FShapeWidth = 0, FShapeHeight = 0;
   uint32_t FShapeFillColor = 0xFF000000u;  // 0xFF000000 and above: no fill colour
+  bool FShapeFilled = true;                // false: filled="f", no fill at all
   bool FShapeStroked = true;
   uint32_t FShapeStrokeColor = 0;
   double FShapeStrokeWeight = 0;
   int32_t FShapeZIndex = 0;  // written when negative (behind the text)
   UString FShapeMsoPositionHorizontalRelative, FShapeMsoPositionVerticalRelative;
+  UString FShapeStyleExtra;  // ";name:value" items added to the generated shape's style
   TST_w10Wrap FShapew10Wrap = stw10wNone;
+  // The text box's shape fits its text (mso-fit-shape-to-text:t in the text box's style).
+  bool FShapeFitToText = false;
   int32_t FRectId = 0;  // above 0: the picture has a generated shape to write
   int32_t FSpId = 0;
 

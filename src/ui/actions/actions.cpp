@@ -142,14 +142,20 @@ void TQuarnActionList::DoQuarnCommand(void*, TQuarnCommand, bool&) {
   if (!FQuarnWriter || !FQuarnWriter->Editor() || FComponents.empty()) return;
   TQuarnLogDocEditor* doc = FQuarnWriter->Editor()->FocusDoc();
   if (!doc || !doc->CaretPos()) return;
-  const TQuarnCHPX* chpx = doc->CaretPos()->GetCHPX();
-  const TQuarnPAPX* papx = doc->CaretPos()->GetPAPX();
+  // With text selected the captions and toggles show its first character: the caret stands after
+  // the selection, on a character the choice just made did not reach (a word selected with its
+  // space and set to 18 pt would show the next word's 11).
+  const TQuarnLogPos* at = doc->CaretPos();
+  if (const TQuarnSelections* sels = doc->Selections(); sels && sels->HasSelection() && !sels->IsEmpty())
+    if (const TQuarnLogPos* first = sels->GetFirstPos(); first && first->Para()) at = first;
+  const TQuarnCHPX* chpx = at->GetCHPX();
+  const TQuarnPAPX* papx = at->GetPAPX();
   TQuarnLogDocEditor* main = FQuarnWriter->Editor()->MainDoc();
   // One walk over the registered actions; a copy, as a caption change may reach a host's handler.
   const std::vector<TComponent*> components = FComponents;
   for (TComponent* c : components) {
     if (auto* name = dynamic_cast<TQuarnActionFontName*>(c)) {
-      if (const UString face = CaretFaceName(*doc->CaretPos(), chpx); !face.empty()) name->SetCaption(face);
+      if (const UString face = CaretFaceName(*at, chpx); !face.empty()) name->SetCaption(face);
     } else if (auto* size = dynamic_cast<TQuarnActionFontSize*>(c)) {
       if (chpx) size->SetCaption(TQuarnActionFontSize::SizeCaption(chpx->GetSize()));
     } else if (auto* toggle = dynamic_cast<TQuarnActionCmdToggle*>(c)) {

@@ -81,13 +81,27 @@ TfrmQuarnRevisionPane::TfrmQuarnRevisionPane()
   SetOnClose([this](TForm*, TCloseAction& AAction) {
     Unbind();
     SaveBounds();
+    GiveFocusBack();
     AAction = caFree;
   });
 }
 
 TfrmQuarnRevisionPane::~TfrmQuarnRevisionPane() {
   Unbind();
+  GiveFocusBack();
   if (G_FrmRevisionPane == this) G_FrmRevisionPane = nullptr;
+}
+
+void TfrmQuarnRevisionPane::GiveFocusBack() {
+  TControl* owner = FFocusOwner;
+  FFocusOwner = nullptr;
+  if (!owner || FFocusOwnerAlive.expired()) return;
+  THost* host = owner->Host();
+  if (!host) return;
+  // Only the keys the pane holds go back: a click into the document meanwhile stays where it is.
+  TControl* focus = host->Focus();
+  if (focus && focus != this && focus->TopParent() != this) return;
+  if (owner->Showing() && owner->IsEnabled()) owner->SetFocus();
 }
 
 void TfrmQuarnRevisionPane::Unbind() {
@@ -131,6 +145,12 @@ void TfrmQuarnRevisionPane::Execute(TCustomIniFile* AIni, TQuarnLogDocEditor* AD
     FRevision->Collect();
   }
   FillList();
+  // The pane is not modal: once it closes, the keys go back to where they were (the document),
+  // not nowhere.
+  if (host && host->Focus() && host->Focus()->TopParent() != this) {
+    FFocusOwner = host->Focus();
+    FFocusOwnerAlive = FFocusOwner->AliveToken();
+  }
   if (host && !Host()) host->Add(this);
   Show();
 }

@@ -4,6 +4,8 @@
 // the ini section "RevWindow".
 #pragma once
 
+#include <memory>
+
 #include "ui/dialogs/dialog_form.h"
 
 namespace quarn {
@@ -48,6 +50,11 @@ class TfrmQuarnRevisionPane : public TQuarnDialogForm {
                 uint8_t AState);
   void Unbind();
   void SaveBounds();
+  // Gives the keys back to the control that had them when the pane was shown, when they are in
+  // the pane (or nowhere).
+  void GiveFocusBack();
+  os::toolkit::TControl* FFocusOwner = nullptr;
+  std::weak_ptr<void> FFocusOwnerAlive;
   TCustomIniFile* FIni = nullptr;
   TQuarnLogDocEditor* FDoc = nullptr;
   TQuarnRevision* FRevision = nullptr;

@@ -519,6 +519,10 @@ void TQuarnRibbonButton::MouseUp(int32_t AX, int32_t AY) {
   if (FGroupIndex > 0 && Buttons()) Buttons()->DoGroup(this);
   if (FAutoCheck) SetChecked(!FChecked);
   if (FStyle == arbsComboBox || FStyle == arbsFontComboBox) return;
+  if (FStyle == arbsSplitThemeColors && !FColorValue.empty()) {
+    FRibbon->ExecuteColor(this, FColorValue);
+    return;
+  }
   if (TAction* a = Action()) FRibbon->Guard([a] { a->Execute(); });
 }
 
@@ -1054,6 +1058,9 @@ void TQuarnRibbon::HandleMessage(const TMessage& AMessage) {
     if (AMessage.WParam == 1 && FAppMenu && Host() &&
         (Host()->Focus() == FAppMenu->LbMenu() || Host()->Focus() == FAppMenu->LbPage()))
       return;
+    // The pointer left the tab over the menu, which the ribbon never saw: the tab is drawn normal
+    // again, not left highlighted.
+    if (FCurrItem) FCurrItem->SetState(amsNormal);
     FCurrItem = nullptr;
     HideAppMenu();
     return;

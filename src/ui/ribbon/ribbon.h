@@ -211,6 +211,9 @@ class TQuarnRibbonButton : public TQuarnRCollectionItem {
   bool DoDropDown();
   // The split part's press: the menu, else the combo list, or the colour picker.
   void SplitDown();
+  // A theme-colour button's last colour chosen in its picker, as the decimal text its action reads
+  // (empty before any): the face applies it again.
+  const UString& ColorValue() const { return FColorValue; }
 
  private:
   friend class TQuarnRibbon;
@@ -235,6 +238,7 @@ class TQuarnRibbonButton : public TQuarnRCollectionItem {
   os::toolkit::TPopupMenu* FDropDownMenu = nullptr;
   int32_t FMenuNotify = 0;
   TQuarnRActionBinding FBinding{[this] { ActionChanged(); }};
+  UString FColorValue;
 };
 
 class TQuarnRibbonButtons : public TQuarnRCollectionOf<TQuarnRibbonButton> {
@@ -393,6 +397,8 @@ class TQuarnRHooverListBox : public os::toolkit::TListBox {
                  int32_t AY) override;
   void Timer(int32_t AId) override;
   void FocusChanged(bool AFocused) override;
+  bool WantsKey(int32_t AKey) const override;
+  void KeyDown(int32_t AKey, os::toolkit::TShiftState AShift) override;
 
  protected:
   friend class TQuarnRibbon;
@@ -440,11 +446,15 @@ class TQuarnRibbonAppMenu : public os::toolkit::TPanel {
 
  private:
   friend class TQuarnRibbon;
+  void RunEntry(const std::function<void()>& AWork);
   TQuarnRibbon* FRibbon;
   TQuarnRHooverListBox* FLbMenu;
   TQuarnRHooverListBox* FLbPage;
   int32_t FMRUIndex = -1;
   TQuarnRibbonTab* FCurrTab = nullptr;
+  // Set while an entry's action runs: a dialog it opens takes the focus from the lists without
+  // ending the menu, which ends after the action (and gives the keys back then).
+  bool FRunning = false;
 };
 
 // --- the control ---------------------------------------------------------------------------------------
@@ -549,6 +559,8 @@ class TQuarnRibbon : public os::toolkit::TControl {
   friend class TQuarnRibbonPage;
   TQuarnRCollectionItem* HitTest(int32_t AX, int32_t AY);
   void ColorSelected();
+  // Executes a theme-colour button's action with the colour AValue (decimal text).
+  void ExecuteColor(TQuarnRibbonButton* AButton, const UString& AValue);
   int32_t FTextHeight = 0, FTextMargin = 0, FCharWidth = 0, FRowHeight = 0, FTabHeight = 0, FTabMargin = 0,
           FPageHeight = 0, FContentSize = 0, FGrpCapSize = 0, FLargeWidth = 44, FLineWidth = 1,
           FSmallSplitSz = 0, FSmallImgSz = 16, FLargeImgSz = 32, FCheckBoxSz = 0;

@@ -89,6 +89,20 @@ void TQuarnRHooverListBox::FocusChanged(bool AFocused) {
   if (OnFocusLost) OnFocusLost();
 }
 
+bool TQuarnRHooverListBox::WantsKey(int32_t AKey) const {
+  return (AKey == vkEscape && (FQuarnStyle == ahlbsMenu || FQuarnStyle == ahlbsMenuPage)) ||
+         TListBox::WantsKey(AKey);
+}
+
+void TQuarnRHooverListBox::KeyDown(int32_t AKey, TShiftState AShift) {
+  // Escape ends the application menu, as it ends every other drop-down.
+  if (AKey == vkEscape && (FQuarnStyle == ahlbsMenu || FQuarnStyle == ahlbsMenuPage)) {
+    FRibbon->PostMessage(TQuarnRibbon::kCloseMenuMessage);
+    return;
+  }
+  TListBox::KeyDown(AKey, AShift);
+}
+
 void TQuarnRHooverListBox::DrawRow(int32_t AIndex, const TRect& ARect, uint8_t AState) {
   THost* host = Host();
   if (!host) return;
@@ -402,9 +416,22 @@ void TQuarnRibbon::ColorSelected() {
   if (!button || !button->Action()) return;
   // The automatic choice reads as colour 0.
   const uint32_t rgb = Xc12ColorToRGB(FColorPicker->SelectedColor(), 0);
-  TAction* a = button->Action();
-  a->SetCaption(IntToStr(int64_t(rgb)));
+  button->FColorValue = IntToStr(int64_t(rgb));
+  // A choice ends the picker, as it ends a menu: the keys go back to where they were.
+  FColorPicker->Close();
+  ExecuteColor(button, button->FColorValue);
+}
+
+void TQuarnRibbon::ExecuteColor(TQuarnRibbonButton* AButton, const UString& AValue) {
+  TAction* a = AButton->Action();
+  if (!a) return;
+  // The action reads its colour from its caption; the button shows that caption, so the name is
+  // put back once the colour was sent (a number on the face, and a narrower button, otherwise).
+  const UString caption = a->Caption();
+  std::weak_ptr<void> alive = a->AliveToken();
+  a->SetCaption(AValue);
   Guard([a] { a->Execute(); });
+  if (!alive.expired()) a->SetCaption(caption);
 }
 
 void TQuarnRibbon::ShowListBox(TQuarnRibbonButton* AButton, int32_t AX, int32_t AY, bool AFonts) {
@@ -462,7 +489,9 @@ TQuarnRibbonAppMenu::TQuarnRibbonAppMenu(TComponent* AOwner, TQuarnRibbon* ARibb
   FLbPage->SetAlign(alClient);
   FLbPage->SetItemHeight(std::max(1, ARibbon->RowHeight()));
   FLbPage->OnClick = [this] { HandlePageClick(); };
-  auto lost = [this] { FRibbon->PostMessage(TQuarnRibbon::kCloseMenuMessage, 1); };
+  auto lost = [this] {
+    if (!FRunning) FRibbon->PostMessage(TQuarnRibbon::kCloseMenuMessage, 1);
+  };
   FLbMenu->OnFocusLost = lost;
   FLbPage->OnFocusLost = lost;
 }
@@ -497,9 +526,21 @@ void TQuarnRibbonAppMenu::HandleMenuClick() {
   std::weak_ptr<void> alive = ribbon->AliveToken();
   if (entry && entry->Action()) {
     TAction* a = entry->Action();
-    ribbon->Guard([a] { a->Execute(); });
+    RunEntry([ribbon, a] { ribbon->Guard([a] { a->Execute(); }); });
   }
   if (!alive.expired()) ribbon->PostMessage(TQuarnRibbon::kCloseMenuMessage);
+}
+
+void TQuarnRibbonAppMenu::RunEntry(const std::function<void()>& AWork) {
+  std::weak_ptr<void> self = AliveToken();
+  FRunning = true;
+  try {
+    AWork();
+  } catch (...) {
+    if (!self.expired()) FRunning = false;
+    throw;
+  }
+  if (!self.expired()) FRunning = false;
 }
 
 void TQuarnRibbonAppMenu::HandlePageClick() {
@@ -509,12 +550,12 @@ void TQuarnRibbonAppMenu::HandlePageClick() {
   std::weak_ptr<void> alive = ribbon->AliveToken();
   if (row >= 0 && row < FLbPage->Items().Count()) {
     if (auto* sub = static_cast<TQuarnRibbonAppSubMenuItem*>(FLbPage->Items().Objects(row))) {
-      if (TAction* a = sub->Action()) ribbon->Guard([a] { a->Execute(); });
+      if (TAction* a = sub->Action()) RunEntry([ribbon, a] { ribbon->Guard([a] { a->Execute(); }); });
     } else {
       TStringList& mru = ribbon->ApplicationMenu()->MRU();
       if (mru.Count() > 0 && row < mru.Count()) {
         FMRUIndex = row;
-        if (TAction* a = ribbon->MRUAction()) ribbon->Guard([a] { a->Execute(); });
+        if (TAction* a = ribbon->MRUAction()) RunEntry([ribbon, a] { ribbon->Guard([a] { a->Execute(); }); });
         if (!alive.expired() && row < mru.Count()) mru.Exchange(row, 0);
       }
     }
@@ -545,6 +586,7 @@ void TQuarnRibbon::ShowAppMenu(TQuarnRibbonTab* ATab) {
   FAppMenu->SetBounds(at.X, at.Y, 500, int32_t(std::min<int64_t>(height, kMaxCoord)));
   FAppMenu->SetParent(form);
   FAppMenu->SetVisible(true);
+  RememberFocus();
   FAppMenu->FLbMenu->SetFocus();
   Invalidate();
 }
@@ -557,7 +599,15 @@ void TQuarnRibbon::HideAppMenu() {
   FPages->Tabs()->FSelected = menu->FCurrTab;
   menu->FLbMenu->OnFocusLost = nullptr;
   menu->FLbPage->OnFocusLost = nullptr;
+  // Closed by Escape or after an entry ran, the menu holds the keys: they go back to where they
+  // were (the document). Closed because a click took the focus elsewhere, they stay there.
+  TControl* focus = Host() ? Host()->Focus() : nullptr;
+  const bool menuHadKeys = !focus || focus == menu || focus == menu->FLbMenu || focus == menu->FLbPage;
+  TControl* owner = FFocusOwner;
+  const bool ownerAlive = owner && !FFocusOwnerAlive.expired();
+  FFocusOwner = nullptr;
   menu->SetVisible(false);
+  if (menuHadKeys && ownerAlive && owner->Showing() && owner->IsEnabled()) owner->SetFocus();
   // Freed once the event being handled is done: one of its lists may be the one handling it.
   menu->Release();
   Invalidate();

@@ -18,6 +18,10 @@
 #     style links, sections with headers of their own, page numbering, VML drawings, alt text,
 #     explicit "off" overrides, East Asian faces alone, a bold field, a list style's non-item,
 #     bookmarks side by side; what a second save wrote otherwise than the first).
+#   Hand-written XML (make_xml_drawn_shapes.py): drawings without text boxes of every kind a save
+#     writes back (VML lines, ovals, rounded rectangles, paths of their own, shape types with
+#     formulas; DrawingML ellipses and rounded rectangles), floating, wrapped, behind the text, in
+#     the line and in a header.
 #   python-docx with raw XML (make_writer_roundtrip_fixtures.py): more of what a save used to lose
 #     (automatic spacing, the page background, list restarts, text boxes of ovals and rounded
 #     rectangles, picture names, a diagram's fallback picture).
@@ -35,6 +39,8 @@ made="$made pydocx_styles_runs_hyperlink pydocx_sections_headers_table pydocx_in
 "$py" "$here/make_xml_roundtrip_fixtures.py" "$work"
 made="$made xml_roundtrip_styles_sections xml_roundtrip_shapes_pictures xml_roundtrip_overrides_markers"
 made="$made xml_roundtrip_second_save"
+"$py" "$here/make_xml_drawn_shapes.py" "$work"
+made="$made xml_roundtrip_drawn_shapes"
 "$py" "$here/make_writer_roundtrip_fixtures.py" "$work"
 made="$made pydocx_xml_writer_roundtrip"
 "$py" "$here/make_pydocx_shape_fixtures.py" "$work"

@@ -23,7 +23,9 @@
 #     the make_xml_*.py generators share the package writer docx_package.py.
 #   python-docx (make_pydocx_keep_chain.py): a chain of paragraphs kept with the next one, longer
 #     than a page; (make_pydocx_list_indent_fixtures.py) list paragraphs whose indents come from
-#     their style, their level and their own w:ind.
+#     their style, their level and their own w:ind; (make_pydocx_textbox_place.py, with
+#     hand-written anchors) text boxes aligned in the column, the margins and the page, offset
+#     from their paragraph, a share of the margins wide, fitted to their text.
 #   pandoc, from the Markdown here: an article with notes, nested lists, an aligned table, a quote
 #     and code.
 #
@@ -55,6 +57,8 @@ made="$made xml_widows_top_bottom_wrap"
 made="$made pydocx_keep_with_next_chain"
 /usr/bin/python3 "$here/make_pydocx_list_indent_fixtures.py" "$work"
 made="$made pydocx_style_linked_list_indents"
+/usr/bin/python3 "$here/make_pydocx_textbox_place.py" "$work"
+made="$made pydocx_textbox_place"
 
 if command -v soffice >/dev/null 2>&1; then
   soffice --headless --norestore "-env:UserInstallation=file://$work/profile" \

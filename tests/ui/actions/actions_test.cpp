@@ -237,6 +237,34 @@ TEST_F(ActionTest, SizeCaptionsFollowTheCaretAndBoldRefreshesOnTheNextUpdate) {
   EXPECT_EQ(TQuarnActionFontSize::SizeCaption(8.04), u"8");
 }
 
+// A word selected with the space after it, as a double click or Ctrl+Shift+Right selects it, and
+// set to 18 pt: the caret stands on the next word, but the size box and the toggles show the
+// selection, in either direction it was made; without a selection they follow the caret again.
+TEST_F(ActionTest, CaptionsShowTheSelectionNotTheCharacterAfterIt) {
+  writer->SetFocus();
+  auto* size = Get<TQuarnActionFontSize>(u"TQuarnActionFontSize");
+  auto* bold = Get<TQuarnActionCmdToggle>(u"TQuarnActionFontBold");
+  host.Text("first second third");
+  host.ProcessEvents();
+  for (const TQuarnCommand select : {oqcSelectWordRight, oqcSelectWordLeft}) {
+    SCOPED_TRACE(int(select));
+    if (select == oqcSelectWordRight) {
+      writer->Editor()->CommandUI(oqcMoveBeginningOfLine);
+      for (int i = 0; i < 6; ++i) writer->Editor()->CommandUI(oqcMoveCharRight);
+    } else {
+      writer->Editor()->CommandUI(oqcMoveEndOfLine);
+    }
+    writer->Editor()->CommandUI(select);  // "second " or "third"
+    writer->Editor()->CommandUI(oqcFormatFontSize, TQuarnCommandValue::Double(18));
+    writer->Editor()->CommandUI(oqcFormatBold);
+    EXPECT_EQ(size->Caption(), u"18");
+    EXPECT_TRUE(bold->Checked());
+    writer->Editor()->CommandUI(oqcMoveBeginningOfLine);
+    EXPECT_EQ(size->Caption(), u"10");
+    EXPECT_FALSE(bold->Checked());
+  }
+}
+
 TEST_F(ActionTest, FontSizeCaptionsOutOfRangeKeepThePreviousSize) {
   auto* size = Get<TQuarnActionFontSize>(u"TQuarnActionFontSize");
   static const std::u16string kLong(10000, u'9');
@@ -447,8 +475,9 @@ TEST_F(ActionTest, PrintWritesAPdfThatQpdfAccepts) {
   EXPECT_TRUE(Get(u"TQuarnActionPrint")->Execute());
   printer->SetFileName("");
   ASSERT_TRUE(std::filesystem::exists(pdf));
-  if (std::system("command -v qpdf >/dev/null 2>&1") == 0)
+  if (std::system("command -v qpdf >/dev/null 2>&1") == 0) {
     EXPECT_EQ(std::system(("qpdf --check " + pdf + " >/dev/null").c_str()), 0);
+  }
   // The printer sends pages as pictures: the typed line shows as dark pixels on the page.
   if (std::system("command -v pdftoppm >/dev/null 2>&1") == 0) {
     const std::string stem = pdf + ".page";

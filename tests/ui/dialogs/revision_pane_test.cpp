@@ -91,6 +91,27 @@ TEST_F(RevisionPaneTest, PlacementComesFromTheIniFileAndIsKeptOnTheWindow) {
   }
 }
 
+// The pane is not modal: closed from its own button (the keys in it), it gives them back to the
+// control that had them before it opened, as a document window expects.
+TEST_F(RevisionPaneTest, ClosingGivesTheKeysBackToWhereTheyWere) {
+  MakeChanges({{u"added", u"Ann", artInsert}});
+  TControl window(nullptr);
+  window.SetBounds(0, 0, 1000, 800);
+  Host.Add(&window);
+  auto* document = new TEdit(&window);
+  document->SetParent(&window);
+  document->SetBounds(500, 10, 200, 24);
+  document->SetFocus();
+  TfrmQuarnRevisionPane* pane = Open(nullptr);
+  ClickRow(pane, 0);
+  ASSERT_EQ(Host.Focus()->TopParent(), pane);
+  CloseByButton(pane);
+  ASSERT_EQ(G_FrmRevisionPane, nullptr);
+  EXPECT_EQ(Host.Focus(), document);
+  Host.Text("x");
+  EXPECT_EQ(document->Text(), u"x");
+}
+
 TEST_F(RevisionPaneTest, TwoRowsPerChangeAndEitherRowSelectsIt) {
   MakeChanges({{u"added", u"Ann", artInsert}, {u"gone", u"Bob", artDelete}});
   TfrmQuarnRevisionPane* pane = Open(nullptr);

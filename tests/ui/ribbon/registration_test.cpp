@@ -50,7 +50,9 @@ TEST(Registration, PagesCategoryAndClassesInOrderEachMadeWithAnOwner) {
       TComponent* c = reg.Create(name, &owner);
       ASSERT_NE(c, nullptr);
       EXPECT_EQ(c->Owner(), &owner);
-      if (auto* a = dynamic_cast<TQuarnAction*>(c)) EXPECT_FALSE(a->Execute());
+      if (auto* a = dynamic_cast<TQuarnAction*>(c)) {
+        EXPECT_FALSE(a->Execute());
+      }
       delete c;
     }
 }

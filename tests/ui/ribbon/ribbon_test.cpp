@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <tuple>
 
 #include "../actions/action_fixture.h"
 #include "os/draw/image32.h"
@@ -15,6 +16,7 @@
 #include "model/text/log_pos.h"
 #include "ui/ribbon/ribbon_dropdowns.h"
 #include "ui/ribbon/writer_ribbon.h"
+#include "ui/color/xc12_color.h"
 
 namespace quarn::testing {
 namespace {
@@ -195,6 +197,50 @@ TEST_F(RibbonTest, TheFirstTabOpensTheApplicationMenuAndAnotherClosesIt) {
   host.ProcessEvents();
   EXPECT_EQ(ribbon->AppMenu(), nullptr);
   EXPECT_EQ(tabs->FSelected, tabs->Items(3));
+}
+
+// The application menu takes the keys while open; Escape ends it, and so does an entry once its
+// action ran (a dialog it opened included): either way the keys go back to the document, so
+// typing and its shortcuts work.
+TEST_F(RibbonTest, TheApplicationMenuEndsOnEscapeAndGivesTheKeysBack) {
+  auto* save = new TAction(&form);
+  save->SetCaption(u"Save");
+  int saves = 0;
+  save->SetOnExecute([&saves](TBasicAction*) { ++saves; });
+  BuildWriterRibbon(*ribbon, *list, save);
+  PaintNow();
+  writer->SetFocus();
+  TQuarnRibbonTab* file = ribbon->Pages()->Tabs()->Items(0);
+  ClickAt(At(file->Rect()));
+  ASSERT_NE(ribbon->AppMenu(), nullptr);
+  host.Press(vkEscape);
+  host.ProcessEvents();
+  EXPECT_EQ(ribbon->AppMenu(), nullptr);
+  EXPECT_TRUE(writer->Focused());
+  EXPECT_EQ(file->State(), amsNormal);  // not left highlighted
+
+  // Entries: one that runs at once, two that open a dialog (which takes the keys while open; the
+  // test's modal driver cancels it).
+  for (const char16_t* entry : {u"Save", u"Print Preview", u"Options"}) {
+    SCOPED_TRACE(S(entry));
+    ClickAt(At(file->Rect()));
+    ASSERT_NE(ribbon->AppMenu(), nullptr);
+    TQuarnRHooverListBox* menu = ribbon->AppMenu()->LbMenu();
+    const int32_t row = menu->Items().IndexOf(entry);
+    ASSERT_GE(row, 0);
+    int64_t x = 0, y = 0;
+    menu->WindowOrigin(x, y);
+    const TRect r = menu->ItemRect(row);
+    ClickAt({int32_t(x) + r.Left + 10, int32_t(y) + (r.Top + r.Bottom) / 2});
+    host.ProcessEvents();
+    EXPECT_EQ(ribbon->AppMenu(), nullptr);
+    EXPECT_TRUE(writer->Focused());
+  }
+  EXPECT_EQ(saves, 1);
+  EXPECT_EQ(Opened(), "dlg:Preview; dlg:Options");
+  host.Text("typed");
+  host.ProcessEvents();
+  EXPECT_EQ(writer->Editor()->MainDoc()->Paras()->GetItems(0)->GetPlainText(), u"typed");
 }
 
 TEST_F(RibbonTest, HoverRestOfThreeHundredMillisecondsShowsSubEntries) {
@@ -505,7 +551,9 @@ TEST_F(RibbonTest, NarrowRibbonsFoldGroupsFromTheRight) {
   bool folded = false;
   for (int32_t g = 0; g < groups->Count(); ++g) {
     // Folded groups are the last ones.
-    if (folded) EXPECT_TRUE(groups->Items(g)->Collapsed()) << g;
+    if (folded) {
+      EXPECT_TRUE(groups->Items(g)->Collapsed()) << g;
+    }
     folded = groups->Items(g)->Collapsed();
     EXPECT_LE(groups->Items(g)->Rect().Right, 700) << g;
   }
@@ -553,6 +601,48 @@ TEST_F(RibbonTest, AutomaticInTheColourPickerAppliesColourZero) {
   host.ProcessEvents();
   EXPECT_EQ(Sent(), "92 u0");
   EXPECT_FALSE(picker->Visible());
+}
+
+// A swatch chosen in a theme-colour button's picker sends its colour and ends the picker, which
+// gives the keys back to the document; the button keeps its name, and its face applies that colour
+// again.
+TEST_F(RibbonTest, AColourChosenInThePickerClosesItAndTheFaceReappliesIt) {
+  BuildWriterRibbon(*ribbon, *list, nullptr);
+  PaintNow();
+  writer->SetFocus();
+  TQuarnRibbonGroup* font = ribbon->SelectedPage()->Groups()->Items(1);
+  TQuarnRibbonGroup* para = ribbon->SelectedPage()->Groups()->Items(2);
+  for (auto [group, caption, command] : {std::tuple{font, u"Font Color", oqcFormatColor},
+                                         std::tuple{para, u"Fill Color", oqcFormatParaColor}}) {
+    SCOPED_TRACE(S(caption));
+    TQuarnRibbonButton* color = nullptr;
+    for (int32_t i = 0; i < group->SmallButtons()->Count(); ++i)
+      if (group->SmallButtons()->Items(i)->Style() == arbsSplitThemeColors)
+        color = group->SmallButtons()->Items(i);
+    ASSERT_NE(color, nullptr);
+    ClickAt(At(color->SplitButton()->Rect()));
+    TQuarnRMultiColorPicker* picker = ribbon->ColorPicker();
+    ASSERT_TRUE(picker && picker->Visible());
+    int64_t x = 0, y = 0;
+    picker->WindowOrigin(x, y);
+    Sent();
+    host.Click(int32_t(x) + 82, int32_t(y) + 47);  // a swatch of the theme colours' first row
+    host.ProcessEvents();
+    const uint32_t rgb = Xc12ColorToRGB(picker->SelectedColor(), 0);
+    ASSERT_NE(rgb, 0u);
+    const std::string sent = std::to_string(int(command)) + " u" + std::to_string(rgb);
+    EXPECT_EQ(Sent(), sent);
+    EXPECT_FALSE(picker->Visible());
+    EXPECT_TRUE(writer->Focused());
+    EXPECT_EQ(color->Caption(), caption);
+    // The face sends the colour again; typing reaches the document.
+    ClickAt(At(color->Rect(), -(color->Rect().Width() / 4)));
+    EXPECT_EQ(Sent(), sent);
+    const int32_t before = writer->Editor()->MainDoc()->Paras()->Count();
+    host.Press(vkReturn);
+    host.ProcessEvents();
+    EXPECT_EQ(writer->Editor()->MainDoc()->Paras()->Count(), before + 1);
+  }
 }
 
 // Two popup-action buttons share the list's menu: each drop-down shows its own entries, and a

@@ -225,7 +225,9 @@ TEST_F(WriterRulerTest, AThousandTabStopsAndAWideTableStayWithinTheRuler) {
   writer->Editor()->CommandUI(oqcMoveCharRight);
   host.Paint();
   TRulerTableEditor& h = writer->HRuler()->TableEditor();
-  if (h.Active()) EXPECT_EQ(h.CellCount() * writer->VRuler()->TableEditor().RowCount(), 63 * 300);
+  if (h.Active()) {
+    EXPECT_EQ(h.CellCount() * writer->VRuler()->TableEditor().RowCount(), 63 * 300);
+  }
 }
 
 TEST_F(WriterRulerTest, EveryPresetShapeReadsAndDraws) {

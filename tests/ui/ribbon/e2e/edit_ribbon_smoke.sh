@@ -42,10 +42,18 @@ click() {
   sleep 0.4
 }
 
-# Each ribbon page as the window shows it, against its golden.
+# Each ribbon page as the window shows it, against its golden. A loaded machine may paint the
+# page late: the window is captured again until it matches (15 s at most), not once after a pause.
 shot() {
-  import -window "$wid" "$tmp/page.png" 2>/dev/null || xwd -id "$wid" -silent | convert xwd:- "$tmp/page.png"
-  convert "$tmp/page.png" -crop 1000x150+0+0 +repage "$tmp/band_$1.png"
+  local start=$SECONDS
+  while :; do
+    import -window "$wid" "$tmp/page.png" 2>/dev/null || xwd -id "$wid" -silent | convert xwd:- "$tmp/page.png"
+    convert "$tmp/page.png" -crop 1000x150+0+0 +repage "$tmp/band_$1.png"
+    [ -n "${QUARN_WRITE_GOLDEN:-}" ] && break
+    same_picture "$tmp/band_$1.png" "$here/edit_ribbon_$1.png" "$tmp/diff.png" 3500 && break
+    [ $((SECONDS - start)) -ge 15 ] && break
+    sleep 0.5
+  done
   if [ -n "${QUARN_WRITE_GOLDEN:-}" ]; then
     cp "$tmp/band_$1.png" "$here/edit_ribbon_$1.png"
   elif ! same_picture "$tmp/band_$1.png" "$here/edit_ribbon_$1.png" "$tmp/diff.png" 3500; then

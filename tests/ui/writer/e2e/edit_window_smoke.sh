@@ -67,6 +67,8 @@ run_case() {
   xdotool mouseup 1
   sleep 0.3
   xdotool key ctrl+s
+  # Saved once the title loses its mark: the typing and the drag before it are done too.
+  title_becomes "$wid" "$name - Quarn" || fail "$name: Ctrl+S did not save ($(xdotool getwindowname "$wid"))"
   sleep 0.5
 
   # The screen shows what the program last presented (the caret may blink meanwhile).
@@ -122,9 +124,8 @@ PY
   xdotool mousemove --window "$wid" $text_x $text_y click 1
   sleep 0.3
   xdotool type --delay 30 "Z"
-  sleep 0.3
-  kill -TERM "$pid"
-  sleep 0.8
+  title_becomes "$wid" "*$name - Quarn" || fail "$name: typing shows no modified mark"
+  then_changes "$wid" kill -TERM "$pid" || fail "$name: closing shows no question"
   kill -0 "$pid" 2>/dev/null || fail "$name: closed without asking to save"
   xdotool key Return
   wait "$pid"
