@@ -449,7 +449,8 @@ void TQuarnRowPaginateStack::EndRow() {
   if (!FKeepTrailingSpaces)
     FRow->SetWidth(static_cast<float>(std::max(0.0, double(FRow->Width()) - FLastTrailingWidth)));
   TQuarnPhyRows* rows = FPara->Rows();
-  rows->UpdateArea();
+  // The row just ended, which need not be the list's last: rows are refilled in place.
+  rows->UpdateArea(FRow);
   double x = FFloatSize->GetXOffset();
   TQuarnPAPX* papx = FPara->PAPX();
   if (FRowIndex == 0 && !(papx && papx->GetNumbering()))
@@ -655,11 +656,17 @@ void TQuarnPaginator::Paginate(TQuarnGDI* AGDI, TQuarnLogPara* APara, double APa
   rs.FFontData = FFontData.get();
   rs.FloatSize()->FGDI = AGDI;
   FPara = APara;
+  FMarkMeasured = false;
   Clear();
   FFontData->Apply(FMasterCHP);
   FGDI->SetFont(FFontData.get());
   FGDI->GetTextMetric();
   TQuarnPhyRows* rows = APara->Rows();
+  // Whatever a reusing caller recorded about the rows no longer holds once they are refilled.
+  rows->BreakKey().clear();
+  // The widest row is that of this layout: one of an earlier, longer text must not stay (a table
+  // fitted to its cells' widths would keep a column as wide as text no longer there).
+  rows->ClearWidth();
   APara->SetupParaData(rows->ParaData());
   rows->ClearFirstLast();
   rs.Clear(APara);
@@ -710,7 +717,7 @@ void TQuarnPaginator::Paginate(TQuarnGDI* AGDI, TQuarnLogPara* APara, double APa
   // Rows left over from a longer layout go before the last row is flagged, so the flag never lands
   // on a row about to be deleted.
   rs.Cleanup();
-  SizeEmptyRows();
+  FMarkMeasured = SizeEmptyRows();
   // The room above the first row's text, as at-least spacing gives it: the floats stand there.
   if (below > 0 && !rows->Empty()) {
     TQuarnPhyRow* first = rows->First();
@@ -772,16 +779,16 @@ double TQuarnPaginator::ListTextStart() {
   return std::clamp((std::floor(std::max(0.0, end) / step) + 1) * step, 0.0, kMaxLength);
 }
 
-void TQuarnPaginator::SizeEmptyRows() {
+bool TQuarnPaginator::SizeEmptyRows() {
   TQuarnPhyRows* rows = FPara->Rows();
   bool any = false;
   for (TQuarnPhyRow* r : *rows) any = any || (r->Height() <= 0 && r->LineHeight() <= 0);
-  if (!any) return;
+  if (!any) return false;
   FFontData->Apply(FMasterCHP);
   const TQuarnPAPX* papx = FPara->PAPX();
   if (TQuarnParaStyle* s = papx->GetStyle()) FFontData->Apply(static_cast<const TQuarnStyle*>(s));
   if (papx->CHPX()) FFontData->Apply(papx->CHPX());
-  if (FFontData->Hidden() && !FShowHidden) return;
+  if (FFontData->Hidden() && !FShowHidden) return true;
   FGDI->SetFont(FFontData.get());
   FGDI->GetTextMetric();
   const TQuarnTextmetrics& tm = FGDI->TM();
@@ -791,6 +798,7 @@ void TQuarnPaginator::SizeEmptyRows() {
     r->SetDescent(static_cast<float>(SaneLength(tm.Descent)));
     r->SetLineHeight(static_cast<float>(SaneLength(tm.LineHeight)));
   }
+  return true;
 }
 
 }  // namespace quarn

@@ -276,9 +276,13 @@ class TQuarnPaginator {
   // the level's suffix says. Negative for a paragraph without a label whose text it moves.
   double ListTextStart();
   // Rows that hold nothing but hidden text take the paragraph mark's height, unless the mark is
-  // hidden too: then the paragraph takes no room at all.
-  void SizeEmptyRows();
+  // hidden too: then the paragraph takes no room at all. Answers whether there was such a row.
+  bool SizeEmptyRows();
+  // Floating graphics were handed in for the next paragraph (SetPixGr...).
+  bool FloatsGiven() const { return FRowStack->FPixGrHeightL > 0 || FRowStack->FPixGrHeightR > 0; }
   bool FShowHidden = false;
+  // The last paragraph broken had rows of nothing but hidden text, measured by its mark.
+  bool FMarkMeasured = false;
 
   TQuarnLogPara* FPara = nullptr;
   TQuarnGDI* FGDI = nullptr;

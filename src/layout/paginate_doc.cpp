@@ -177,19 +177,17 @@ void TQuarnPaginatorDoc::FindSections(TQuarnLayoutDocument* ADoc) {
   FCurrSEP = nullptr;
   TQuarnLogDocument* model = ADoc->LayoutModel();
   TQuarnLogParas* paras = model->Paras();
-  // One pass from the end: an item belongs to the section whose break follows it.
+  // From the end: an item belongs to the section whose break follows it. A body without section
+  // breaks, the common case, keeps nothing and allocates nothing.
   TQuarnSEP* sep = model->SEP();
-  bool any = false;
-  std::vector<TQuarnSEP*> sections(size_t(paras->Count()), nullptr);
-  for (int32_t i = paras->Count() - 1; i >= 0; --i) {
-    if (TQuarnLogPara* p = ParaOf(paras->GetItems(i)); p && p->SEP()) {
-      sep = p->SEP();
-      any = true;
-    }
-    sections[size_t(i)] = sep;
+  int32_t last = paras->Count() - 1;
+  while (last >= 0 && !(ParaOf(paras->GetItems(last)) && ParaOf(paras->GetItems(last))->SEP())) --last;
+  if (last < 0) return;
+  FSections.assign(size_t(paras->Count()), sep);
+  for (int32_t i = last; i >= 0; --i) {
+    if (TQuarnLogPara* p = ParaOf(paras->GetItems(i)); p && p->SEP()) sep = p->SEP();
+    FSections[size_t(i)] = sep;
   }
-  if (!any) return;
-  FSections = std::move(sections);
   FCurrSEP = FSections.front();
 }
 
@@ -220,6 +218,7 @@ void TQuarnPaginatorDoc::Paginate(TQuarnLayoutDocument* ADoc, double AWidth, dou
   } measuring{FGDI};
   FGDI->BeginMeasure();
   AWidth = Finite(AWidth);
+  FSpaceAfterPara = nullptr;
   const bool main = IsMainDoc(ADoc);
   if (main) ++FPaginateCount;
   model->NoteLayout();
@@ -281,6 +280,8 @@ void TQuarnPaginatorDoc::Paginate(TQuarnLayoutDocument* ADoc, double AWidth, dou
 
 void TQuarnPaginatorDoc::DoPaginate(TQuarnLogParas* AParas, double AWidth, int32_t ADepth) {
   if (!AParas || ADepth > kMaxTableDepth) return;
+  // Paragraph data is set up again here.
+  FSpaceAfterPara = nullptr;
   const int32_t ppix = PPIOf(FGDI->PixelsPerInchX()), ppiy = PPIOf(FGDI->PixelsPerInchY());
   FPaginator->SetPixGrWidthL(0);
   FPaginator->SetPixGrHeightL(0);
@@ -370,7 +371,12 @@ void TQuarnPaginatorDoc::DoPaginate(TQuarnLogParas* AParas, double AWidth, int32
       FPaginator->SetPixGrWidthR(wr);
       FPaginator->SetPixGrHeightR(hr);
       FPaginator->SetPixGrSkipR(sr);
-      FPaginator->Paginate(FGDI, para, ppix / 72.0 * width);
+      // Cells are broken at trial widths while their table is fitted: only the paragraphs of a
+      // body, note, header or text box keep rows that may be reused.
+      if (ADepth == 0 && FKeepRows)
+        FPaginator->PaginateReusing(FGDI, para, ppix / 72.0 * width);
+      else
+        FPaginator->Paginate(FGDI, para, ppix / 72.0 * width);
       // What the floats leave below this paragraph: its rows and its space after go by them.
       // Without floats nothing is carried, and nothing is measured for it.
       if (hl > 0 || hr > 0) {
@@ -739,6 +745,15 @@ double TQuarnPaginatorDoc::TopBorderRoom(TQuarnLogPara* APara) {
 // A paragraph's own space after in points as it meets the next paragraph: none where contextual
 // spacing joins the two, and no automatic spacing between list items or at the end of a cell.
 double TQuarnPaginatorDoc::OwnSpaceAfter(TQuarnLogPara* APara) {
+  // Asked twice of each paragraph (for its own space after, then by the next one's space before)
+  // while nothing it reads changes: the last answer is kept.
+  if (APara == FSpaceAfterPara) return FSpaceAfterPt;
+  FSpaceAfterPara = APara;
+  FSpaceAfterPt = OwnSpaceAfterOf(APara);
+  return FSpaceAfterPt;
+}
+
+double TQuarnPaginatorDoc::OwnSpaceAfterOf(TQuarnLogPara* APara) {
   TQuarnLogParas* list = APara->Paras();
   const TQuarnParaData* data = APara->Rows()->ParaData();
   if (!list || !data) return 0;
