@@ -1,7 +1,8 @@
 // The writer control on the headless window (1280 x 1024, rulers shown) with the main job's kind of
 // document: N paragraphs of 20 to 80 lorem words (600, 6,000 = about 430 pages, 60,000). Measured:
 // - a keystroke at the caret, from the typed character to the window's picture (median and 95th
-//   percentile counters, with paginations and page paints per keystroke);
+//   percentile counters, with paginations, page paints and paragraphs whose rows were kept rather
+//   than broken again, per keystroke);
 // - scrolling the 6,000-paragraph document by a line (the bar's arrow), a page and a wheel notch,
 //   with the paginations and pages painted per step;
 // - the time from loading the file to the first window picture;
@@ -95,6 +96,7 @@ struct Window {
     host.Paint();
   }
   int32_t Paginations() const { return writer->Editor()->Paginator()->PaginateCount(); }
+  int64_t RowsReused() const { return writer->Editor()->Paginator()->Paginator()->RowsReused(); }
   int64_t PagesPainted() const { return writer->Editor()->PaintDoc()->PaintedPages(); }
 
   std::string File;
@@ -115,6 +117,7 @@ void BM_Keystroke(benchmark::State& state) {
   std::vector<double> ms;
   const int32_t paginations = w.Paginations();
   const int64_t paints = w.writer->PaintCount();
+  const int64_t reused = w.RowsReused();
   for (auto _ : state) {
     const auto t0 = Clock::now();
     w.host.Char(u'x');
@@ -126,6 +129,7 @@ void BM_Keystroke(benchmark::State& state) {
   state.counters["p95_ms"] = Percentile(ms, 0.95);
   state.counters["paginations/key"] = double(w.Paginations() - paginations) / n;
   state.counters["paints/key"] = double(w.writer->PaintCount() - paints) / n;
+  state.counters["kept/key"] = double(w.RowsReused() - reused) / n;
 }
 BENCHMARK(BM_Keystroke)->Arg(600)->Arg(6000)->Arg(60000)->Unit(benchmark::kMillisecond)->Iterations(40);
 

@@ -55,6 +55,16 @@ double ClampedEmuToPts(int64_t AEmu, bool APositive) {
   return EmuToPts(std::clamp<int64_t>(AEmu, APositive ? 0 : -kMaxEmu, kMaxEmu));
 }
 
+// The side a float the text wraps beside keeps to. Aligned left or right, it keeps to that side
+// even when it is wider than the column; otherwise the text runs on the wider side: a float in the
+// column's left half (or its middle) keeps the text to its right.
+TQuarnGrObjWrap SideOfFloat(const TQuarnGraphicObj& AObj, const TQuarnFloatFrame& AFrame) {
+  if (AObj.HorizPosType() == agoptAlignment && AObj.HorizPos() == agohpRight) return agow_ParaRight;
+  if (AObj.HorizPosType() == agoptAlignment && AObj.HorizPos() == agohpLeft) return agow_ParaLeft;
+  const double left = QuarnFloatLeftInColumn(AObj, AFrame);
+  return left + AObj.Width() / 2 <= AFrame.Column / 2 + 0.5 ? agow_ParaLeft : agow_ParaRight;
+}
+
 // DrawingML angles are 60000ths of a degree, clockwise; the model's are radians, counter-
 // clockwise. A value of many turns is taken modulo a full turn.
 double DrawingAngle(int32_t ARot) {
@@ -350,10 +360,8 @@ void ApplyStyle(const TOqCSSProperties& AProps, TQuarnGraphicObj* AObj, TST_w10W
   }
   // A shape the text wraps beside keeps the text on its wider side: one in the column's left half
   // (or its middle) has the text at its right, as for DrawingML anchors.
-  if (AObj->Wrap() == agow_ParaLeft || AObj->Wrap() == agow_ParaRight) {
-    const double left = QuarnFloatLeftInColumn(*AObj, AFrame);
-    AObj->SetWrap(left + AObj->Width() / 2 <= AFrame.Column / 2 + 0.5 ? agow_ParaLeft : agow_ParaRight);
-  }
+  if (AObj->Wrap() == agow_ParaLeft || AObj->Wrap() == agow_ParaRight)
+    AObj->SetWrap(SideOfFloat(*AObj, AFrame));
 }
 
 TQuarnGraphicArrowHead ArrowHead(UStringView AText) {
@@ -671,8 +679,7 @@ void TQuarnDocxGraphicsReader::PlaceDrawing(TQuarnGraphicRotate* obj, TCT_ShapeP
     const TQuarnSEP* sep = FContext.Doc ? FContext.Doc->SEP() : nullptr;
     TQuarnFloatFrame frame;
     if (sep) frame = {sep->GetClientWidth(), sep->GetMargLeft(), sep->GetMargRight(), sep->GetPageWidth()};
-    const double left = QuarnFloatLeftInColumn(*obj, frame);
-    mode = left + obj->Width() / 2 <= frame.Column / 2 + 0.5 ? agow_ParaLeft : agow_ParaRight;
+    mode = SideOfFloat(*obj, frame);
   }
   obj->SetWrap(mode);
   if (ABeforeAdd) ABeforeAdd();

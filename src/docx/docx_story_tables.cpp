@@ -110,9 +110,11 @@ void TQuarnDocxStoryReader::DoTable(TCT_Tbl* ATbl, TQuarnLogParas& AParas) {
   for (int32_t r = 0; r < table->Rows()->Count(); ++r) {
     TQuarnTableRow* row = table->Rows()->Items(r);
     TQuarnTableRow* down = r + 1 < table->Rows()->Count() ? table->Rows()->Items(r + 1) : nullptr;
+    int32_t column = row->GridBefore();
     for (TQuarnTableCell* c : *row) {
-      TQuarnTableCell* below = down && c->Index() < down->Count() ? down->Items(c->Index()) : nullptr;
+      TQuarnTableCell* below = down && c->GetMergedRoot() ? down->CellAtColumn(column) : nullptr;
       if (c->GetMergedRoot() && !(below && below->GetMerged())) c->SetMergedRoot(false);
+      column += std::max(1, c->GridSpan());
     }
   }
 }
@@ -171,6 +173,7 @@ void TQuarnDocxStoryReader::DoRow(TCT_Row* ATr, TQuarnTable* ATable, int32_t AGr
         w = std::clamp(AW->W() / 20.0, 0.0, kMaxLength);
       return w;
     };
+    row->SetGridBefore(usedCols);
     row->SetWidthBefore(skipped(0, usedCols, trPr->WBefore()));
     row->SetWidthAfter(skipped(AGridCols - colsAfter, colsAfter, trPr->WAfter()));
   }
@@ -204,7 +207,7 @@ void TQuarnDocxStoryReader::DoCellContents(TCT_CellContents& ACells, TQuarnTable
   }
 }
 
-void TQuarnDocxStoryReader::DoCell(TCT_Tc* ATc, TQuarnTable* /*ATable*/, TQuarnTableRow* ARow,
+void TQuarnDocxStoryReader::DoCell(TCT_Tc* ATc, TQuarnTable* ATable, TQuarnTableRow* ARow,
                                    TQuarnTableCell* ACell, int32_t AGridCols, int32_t& AUsedCols) {
   DoBlocks(ATc->BlockContents(), *ACell->Paras(), nullptr);
   // Every cell keeps a paragraph to hold the caret.
@@ -219,10 +222,12 @@ void TQuarnDocxStoryReader::DoCell(TCT_Tc* ATc, TQuarnTable* /*ATable*/, TQuarnT
       if (vm->Val() == stmRestart) {
         ACell->SetMergedRoot(true);
       } else {
-        // A continuation covers the cell above at the same index; with nothing there to
-        // continue (first row, shorter row, a cell outside any merge) it is a plain cell.
-        TQuarnTableRow* up = ARow->PrevRow();
-        TQuarnTableCell* above = up && ACell->Index() < up->Count() ? up->Items(ACell->Index()) : nullptr;
+        // A continuation covers the cell above that starts at the same grid column (rows whose
+        // cells span differently hold it at another index); with nothing there to continue
+        // (first row, shorter row, a column inside a wider cell, a cell outside any merge) it is
+        // a plain cell.
+        TQuarnTableRow* up = ARow->Index() > 0 ? ATable->GetRows(ARow->Index() - 1) : nullptr;
+        TQuarnTableCell* above = up ? up->CellAtColumn(AUsedCols) : nullptr;
         if (above && (above->GetMergedRoot() || above->GetMerged())) {
           above->SetMergedLast(false);
           ACell->SetMerged(true);

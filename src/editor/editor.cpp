@@ -108,6 +108,8 @@ TQuarnEditor::TQuarnEditor(TQuarnErrorManager* AErrors, TQuarnGDI* AGDI, TQuarnS
   FMouseResponder = FDefMouseResponder.get();
 
   FPaginator = std::make_unique<TQuarnPaginatorDoc>(FMainDoc, FGDI, FPaintDoc->Area());
+  // The document is laid out after every command: unchanged paragraphs keep their rows.
+  FPaginator->SetKeepRows(true);
   FCaretRow = std::make_unique<TQuarnCaretRowEditor>(FGDI, FMainDoc->MasterCHP(), FPaintDoc->Area());
   FLastCaretPos = std::make_unique<TQuarnLogPos>();
 

@@ -11,6 +11,7 @@
 #include "model/platform/platform_classes.h"
 #include "model/props/numbering.h"
 #include "model/props/pap.h"
+#include "model/props/sep.h"
 #include "model/props/styles.h"
 #include "model/text/char_runs.h"
 #include "model/text/log_para.h"
@@ -376,6 +377,7 @@ void TQuarnRowPaginateStack::Clear(TQuarnLogPara* APara) {
   FFloatSize->ApplyResolved(APara->Rows()->ParaData(), papx);
   FFloatSize->AddApply();
   FFloatSize->SetGraphicWidth();
+  FFirstRowBack = 0;
   FLastTrailingWidth = 0;
   FRow = nullptr;
   FLogPos = 1;
@@ -447,11 +449,13 @@ void TQuarnRowPaginateStack::EndRow() {
   if (!FKeepTrailingSpaces)
     FRow->SetWidth(static_cast<float>(std::max(0.0, double(FRow->Width()) - FLastTrailingWidth)));
   TQuarnPhyRows* rows = FPara->Rows();
-  rows->UpdateArea();
+  // The row just ended, which need not be the list's last: rows are refilled in place.
+  rows->UpdateArea(FRow);
   double x = FFloatSize->GetXOffset();
   TQuarnPAPX* papx = FPara->PAPX();
   if (FRowIndex == 0 && !(papx && papx->GetNumbering()))
     x -= FGDI->PixelsPerInchX() / 72.0 * FFloatSize->FIndentHanging;
+  if (FRowIndex == 0) x -= FFirstRowBack;
   FRow->SetXOffset(static_cast<float>(x));
   AddFootnoteFlag();
   if (FCollectBreakChars) FRow->CollectBreakChars(static_cast<float>(FFloatSize->PaginateWidth()));
@@ -652,11 +656,17 @@ void TQuarnPaginator::Paginate(TQuarnGDI* AGDI, TQuarnLogPara* APara, double APa
   rs.FFontData = FFontData.get();
   rs.FloatSize()->FGDI = AGDI;
   FPara = APara;
+  FMarkMeasured = false;
   Clear();
   FFontData->Apply(FMasterCHP);
   FGDI->SetFont(FFontData.get());
   FGDI->GetTextMetric();
   TQuarnPhyRows* rows = APara->Rows();
+  // Whatever a reusing caller recorded about the rows no longer holds once they are refilled.
+  rows->BreakKey().clear();
+  // The widest row is that of this layout: one of an earlier, longer text must not stay (a table
+  // fitted to its cells' widths would keep a column as wide as text no longer there).
+  rows->ClearWidth();
   APara->SetupParaData(rows->ParaData());
   rows->ClearFirstLast();
   rs.Clear(APara);
@@ -667,6 +677,17 @@ void TQuarnPaginator::Paginate(TQuarnGDI* AGDI, TQuarnLogPara* APara, double APa
   // the column) would squeeze the text into a sliver, a syllable a line: the text goes below them.
   const double below = rs.FloatSize()->MoveBelowGraphics(
       rs.FGraphicFloats, kMinRoomBesideFloats * AGDI->PixelsPerInchX() / 72.0);
+  if (const double start = ListTextStart(); start >= 0) {
+    // The first row starts after the list label: past the indent as a float of one line, or back
+    // from it when nothing floats at the left.
+    const double at = rs.FloatSize()->GetXOffset();
+    if (start > at + 0.5) {
+      rs.FloatSize()->Add(QuarnRound(start), 1, false);
+      rs.FloatSize()->SetGraphicWidth();
+    } else if (start < at - 0.5 && rs.FGraphicFloats == 0) {
+      rs.FFirstRowBack = at - start;
+    }
+  }
   TQuarnCharRuns* runs = APara->Runs();
   if (runs->Empty()) {
     rows->Clear();
@@ -696,7 +717,7 @@ void TQuarnPaginator::Paginate(TQuarnGDI* AGDI, TQuarnLogPara* APara, double APa
   // Rows left over from a longer layout go before the last row is flagged, so the flag never lands
   // on a row about to be deleted.
   rs.Cleanup();
-  SizeEmptyRows();
+  FMarkMeasured = SizeEmptyRows();
   // The room above the first row's text, as at-least spacing gives it: the floats stand there.
   if (below > 0 && !rows->Empty()) {
     TQuarnPhyRow* first = rows->First();
@@ -706,16 +727,68 @@ void TQuarnPaginator::Paginate(TQuarnGDI* AGDI, TQuarnLogPara* APara, double APa
   Cleanup();
 }
 
-void TQuarnPaginator::SizeEmptyRows() {
+double TQuarnPaginator::ListTextStart() {
+  TQuarnPAPX* papx = FPara->PAPX();
+  TQuarnNumbering* level = papx ? papx->GetNumbering() : nullptr;
+  // A right-to-left paragraph's label stands at the right, mirrored: its text keeps the indent.
+  if (!level || papx->RTL()) return -1;
+  const bool bullet = level->Style() == anstBullet;
+  if (bullet && level->Picture()) return -1;
+  const UString& text = bullet ? level->Text() : FPara->NumbText();
+  if (text.empty()) return -1;
+  // The label's font, as it is printed: the level's formatting over the paragraph style's, in the
+  // size of the text it stands before (a bullet three quarters of it) unless the level gives one.
+  FFontData->Apply(FMasterCHP);
+  if (TQuarnParaStyle* style = papx->GetStyle()) FFontData->Apply(static_cast<const TQuarnStyle*>(style));
+  if (level->CHPX()) FFontData->Apply(level->CHPX());
+  const bool ownSize = level->CHPX() && level->CHPX()->Find(oqciSize) >= 0;
+  if (!ownSize && !FPara->Runs()->Empty())
+    if (const TQuarnCHPX* own = FPara->Runs()->Items(0)->CHPX())
+      FFontData->SetSize(own->GetSize() * (bullet ? 0.75 : 1.0));
+  FGDI->SetFont(FFontData.get());
+  const double k = FGDI->PixelsPerInchX() / 72.0;
+  const double width = SaneLength(FGDI->TextWidthF(text));
+  const double at =
+      bullet ? k * papx->NumberingNumIndent() : QuarnRound(FGDI->PtToPixXF(papx->NumberingNumIndent()));
+  if (!std::isfinite(at)) return -1;
+  double end = at + width;
+  if (!bullet && level->Align() == oqptaCenter) end = at + width / 2;
+  if (!bullet && level->Align() == oqptaRight) end = at;
+  if (level->Suffix() == QuarnListSuffixNothing) return std::max(0.0, end);
+  if (level->Suffix() == QuarnListSuffixSpace) return std::max(0.0, end + SaneLength(FGDI->TextWidthF(u" ")));
+  // A tab: the nearest stop past the label's end, of the paragraph's own stops and its indent
+  // (the indent of a hanging paragraph is a stop).
+  double stop = HUGE_VAL;
+  if (const double left = k * FRowStack->FloatSize()->FIndentLeft; left > end) stop = left;
+  TQuarnTabStops* stops = papx->GetTabStops();
+  if ((!stops || stops->Count() == 0) && papx->GetStyle() && papx->GetStyle()->PAPX())
+    stops = papx->GetStyle()->PAPX()->GetTabStops();
+  for (int32_t i = 0; stops && i < stops->Count(); ++i) {
+    const TQuarnTabStop* t = stops->GetItems(i);
+    if (t->Alignment() == atsaClear || t->Alignment() == atsaNum) continue;
+    if (const double x = k * t->Position(); std::isfinite(x) && x > end) stop = std::min(stop, x);
+  }
+  if (std::isfinite(stop)) return std::clamp(stop, 0.0, kMaxLength);
+  // Past them all, the document's default stops, evenly spaced from the text area's edge (half
+  // an inch when the document gives none); the default stops left of a stop of the paragraph's
+  // own are not there.
+  const TQuarnDOP* dop = FPara->RootData() ? FPara->RootData()->DOP() : nullptr;
+  const double step =
+      k * (dop && dop->TabWidth() > 0 && std::isfinite(dop->TabWidth()) ? dop->TabWidth() : 36.0);
+  if (!(step > 0) || !std::isfinite(step)) return std::max(0.0, end);
+  return std::clamp((std::floor(std::max(0.0, end) / step) + 1) * step, 0.0, kMaxLength);
+}
+
+bool TQuarnPaginator::SizeEmptyRows() {
   TQuarnPhyRows* rows = FPara->Rows();
   bool any = false;
   for (TQuarnPhyRow* r : *rows) any = any || (r->Height() <= 0 && r->LineHeight() <= 0);
-  if (!any) return;
+  if (!any) return false;
   FFontData->Apply(FMasterCHP);
   const TQuarnPAPX* papx = FPara->PAPX();
   if (TQuarnParaStyle* s = papx->GetStyle()) FFontData->Apply(static_cast<const TQuarnStyle*>(s));
   if (papx->CHPX()) FFontData->Apply(papx->CHPX());
-  if (FFontData->Hidden() && !FShowHidden) return;
+  if (FFontData->Hidden() && !FShowHidden) return true;
   FGDI->SetFont(FFontData.get());
   FGDI->GetTextMetric();
   const TQuarnTextmetrics& tm = FGDI->TM();
@@ -725,6 +798,7 @@ void TQuarnPaginator::SizeEmptyRows() {
     r->SetDescent(static_cast<float>(SaneLength(tm.Descent)));
     r->SetLineHeight(static_cast<float>(SaneLength(tm.LineHeight)));
   }
+  return true;
 }
 
 }  // namespace quarn

@@ -227,6 +227,9 @@ class TQuarnRowPaginateStack : public TQuarnWordData {
   int32_t FPixGrSkipR = 0;
   // Floating graphics among the paragraph's float sizes (they come first).
   int32_t FGraphicFloats = 0;
+  // Pixels the first row starts left of the indent: a list label followed by a space or by
+  // nothing puts the text right after a label shorter than its hanging indent.
+  double FFirstRowBack = 0;
 
  private:
   void AddFootnoteFlag();
@@ -267,10 +270,19 @@ class TQuarnPaginator {
 
  protected:
   void BeginCharRun(int32_t AIndex);
+  // Where a list paragraph's first line of text starts, in pixels from the text area's left edge,
+  // after its label: at the next tab stop past the label's end (a tab stop of the paragraph, its
+  // indent, else the document's default tab stops), a space after it, or right at its end, as
+  // the level's suffix says. Negative for a paragraph without a label whose text it moves.
+  double ListTextStart();
   // Rows that hold nothing but hidden text take the paragraph mark's height, unless the mark is
-  // hidden too: then the paragraph takes no room at all.
-  void SizeEmptyRows();
+  // hidden too: then the paragraph takes no room at all. Answers whether there was such a row.
+  bool SizeEmptyRows();
+  // Floating graphics were handed in for the next paragraph (SetPixGr...).
+  bool FloatsGiven() const { return FRowStack->FPixGrHeightL > 0 || FRowStack->FPixGrHeightR > 0; }
   bool FShowHidden = false;
+  // The last paragraph broken had rows of nothing but hidden text, measured by its mark.
+  bool FMarkMeasured = false;
 
   TQuarnLogPara* FPara = nullptr;
   TQuarnGDI* FGDI = nullptr;

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <unordered_map>
 #include <vector>
 
 #include "layout/gdi.h"
 #include "layout/paginate.h"
 #include "layout/phy_pages.h"
+#include "model/core/border_styles.h"
 #include "model/document/log_document.h"
 #include "model/graphics/graphic_list.h"
 #include "model/graphics/graphics.h"
@@ -175,19 +177,17 @@ void TQuarnPaginatorDoc::FindSections(TQuarnLayoutDocument* ADoc) {
   FCurrSEP = nullptr;
   TQuarnLogDocument* model = ADoc->LayoutModel();
   TQuarnLogParas* paras = model->Paras();
-  // One pass from the end: an item belongs to the section whose break follows it.
+  // From the end: an item belongs to the section whose break follows it. A body without section
+  // breaks, the common case, keeps nothing and allocates nothing.
   TQuarnSEP* sep = model->SEP();
-  bool any = false;
-  std::vector<TQuarnSEP*> sections(size_t(paras->Count()), nullptr);
-  for (int32_t i = paras->Count() - 1; i >= 0; --i) {
-    if (TQuarnLogPara* p = ParaOf(paras->GetItems(i)); p && p->SEP()) {
-      sep = p->SEP();
-      any = true;
-    }
-    sections[size_t(i)] = sep;
+  int32_t last = paras->Count() - 1;
+  while (last >= 0 && !(ParaOf(paras->GetItems(last)) && ParaOf(paras->GetItems(last))->SEP())) --last;
+  if (last < 0) return;
+  FSections.assign(size_t(paras->Count()), sep);
+  for (int32_t i = last; i >= 0; --i) {
+    if (TQuarnLogPara* p = ParaOf(paras->GetItems(i)); p && p->SEP()) sep = p->SEP();
+    FSections[size_t(i)] = sep;
   }
-  if (!any) return;
-  FSections = std::move(sections);
   FCurrSEP = FSections.front();
 }
 
@@ -218,6 +218,7 @@ void TQuarnPaginatorDoc::Paginate(TQuarnLayoutDocument* ADoc, double AWidth, dou
   } measuring{FGDI};
   FGDI->BeginMeasure();
   AWidth = Finite(AWidth);
+  FSpaceAfterPara = nullptr;
   const bool main = IsMainDoc(ADoc);
   if (main) ++FPaginateCount;
   model->NoteLayout();
@@ -279,6 +280,8 @@ void TQuarnPaginatorDoc::Paginate(TQuarnLayoutDocument* ADoc, double AWidth, dou
 
 void TQuarnPaginatorDoc::DoPaginate(TQuarnLogParas* AParas, double AWidth, int32_t ADepth) {
   if (!AParas || ADepth > kMaxTableDepth) return;
+  // Paragraph data is set up again here.
+  FSpaceAfterPara = nullptr;
   const int32_t ppix = PPIOf(FGDI->PixelsPerInchX()), ppiy = PPIOf(FGDI->PixelsPerInchY());
   FPaginator->SetPixGrWidthL(0);
   FPaginator->SetPixGrHeightL(0);
@@ -368,7 +371,12 @@ void TQuarnPaginatorDoc::DoPaginate(TQuarnLogParas* AParas, double AWidth, int32
       FPaginator->SetPixGrWidthR(wr);
       FPaginator->SetPixGrHeightR(hr);
       FPaginator->SetPixGrSkipR(sr);
-      FPaginator->Paginate(FGDI, para, ppix / 72.0 * width);
+      // Cells are broken at trial widths while their table is fitted: only the paragraphs of a
+      // body, note, header or text box keep rows that may be reused.
+      if (ADepth == 0 && FKeepRows)
+        FPaginator->PaginateReusing(FGDI, para, ppix / 72.0 * width);
+      else
+        FPaginator->Paginate(FGDI, para, ppix / 72.0 * width);
       // What the floats leave below this paragraph: its rows and its space after go by them.
       // Without floats nothing is carried, and nothing is measured for it.
       if (hl > 0 || hr > 0) {
@@ -715,19 +723,37 @@ double TQuarnPaginatorDoc::SpaceBefore(TQuarnLogPara* APara) {
   const TQuarnParaData* data = APara->Rows()->ParaData();
   TQuarnLogParas* list = APara->Paras();
   TQuarnLogPara* prev = list && APara->Index() > 0 ? ParaOf(list->GetItems(APara->Index() - 1)) : nullptr;
-  if (!data || SpacingCollapses(APara, prev)) return 0;
+  if (!data) return 0;
+  if (SpacingCollapses(APara, prev)) return TopBorderRoom(APara);
   double spacing = std::max(0.0, Finite(data->SpaceBefore()));
   const bool autoBefore = AutoBefore(APara);
   if (autoBefore && ((IsListItem(prev) && IsListItem(APara)) || (APara->Cell() && APara->Index() == 0)))
     spacing = 0;
   if (prev && !prev->Rows()->Empty() && !Collapsed(prev))
     spacing = std::max(0.0, spacing - OwnSpaceAfter(prev));
-  return Finite(FGDI->PtToPixYF(spacing));
+  return Finite(FGDI->PtToPixYF(spacing)) + TopBorderRoom(APara);
+}
+
+// The room a paragraph's top border takes above its text, in pixels: its distance from the text
+// and its drawn lines, which stand there and not over the paragraph above.
+double TQuarnPaginatorDoc::TopBorderRoom(TQuarnLogPara* APara) {
+  const TQuarnParaData* data = APara->Rows()->ParaData();
+  const TQuarnDocPropBorder* top = data && data->Borders() ? data->Borders()->Top() : nullptr;
+  return top && top->Style() > stbNone ? Finite(FGDI->PtToPixYF(Finite(top->Margin()))) : 0.0;
 }
 
 // A paragraph's own space after in points as it meets the next paragraph: none where contextual
 // spacing joins the two, and no automatic spacing between list items or at the end of a cell.
 double TQuarnPaginatorDoc::OwnSpaceAfter(TQuarnLogPara* APara) {
+  // Asked twice of each paragraph (for its own space after, then by the next one's space before)
+  // while nothing it reads changes: the last answer is kept.
+  if (APara == FSpaceAfterPara) return FSpaceAfterPt;
+  FSpaceAfterPara = APara;
+  FSpaceAfterPt = OwnSpaceAfterOf(APara);
+  return FSpaceAfterPt;
+}
+
+double TQuarnPaginatorDoc::OwnSpaceAfterOf(TQuarnLogPara* APara) {
   TQuarnLogParas* list = APara->Paras();
   const TQuarnParaData* data = APara->Rows()->ParaData();
   if (!list || !data) return 0;
@@ -753,6 +779,21 @@ double TQuarnPaginatorDoc::ParaSpacing(TQuarnLogPara* APara, double /*AY*/) {
     spacing += FGDI->PtToPixYF(data->Borders()->Bottom()->Margin());
   return Finite(spacing);
 }
+
+namespace {
+
+// How far, in points, the lines and gaps of a row's doubled or tripled top (bottom) borders reach
+// from the row's edge beyond where a plain line of the border's width reaches.
+double CompoundExcess(const TQuarnTableRow* ARow, bool ATop) {
+  double extra = 0;
+  for (const TQuarnTableCell* cell : *ARow)
+    if (const TQuarnDocPropBorder* b = ATop ? cell->BorderTop() : cell->BorderBottom();
+        b && b->Style() > stbNone)
+      extra = std::max(extra, (b->DrawnWidth() - Finite(b->Width())) / 2);
+  return extra;
+}
+
+}  // namespace
 
 bool TQuarnPaginatorDoc::DoTableHeight(TQuarnPhyPage*& APage, TQuarnTable* ATable, double& AX, double& AY) {
   if (ATable->Level() > kMaxTableDepth) return false;
@@ -784,9 +825,13 @@ bool TQuarnPaginatorDoc::DoTableHeight(TQuarnPhyPage*& APage, TQuarnTable* ATabl
   TQuarnPhyPage* segPage = APage;
   std::unique_ptr<TQuarnHitArea> area = segPage->HitAreas()->Start(ahatTable, ATable, areaLeft, AY, 0);
   double sumWidths = 0, maxRight = AX;
+  // What the top cell of each vertical merge needs below its row's top, in points: the merge's
+  // last row grows to give it that.
+  std::unordered_map<const TQuarnTableCell*, double> rootNeed;
   for (int32_t i = 0; i < ATable->Count(); ++i) {
     TQuarnTableRow* row = ATable->GetRows(i);
     row->SetHeight(0);
+    row->SetMHeight(0);
     const double b = Finite(row->TopBorderMaxSize(i > 0));
     // A row none of whose cells can show a first line below goes to the next page whole, so no
     // page ends with a row of empty cells and the next one starts with text outside its borders.
@@ -819,6 +864,9 @@ bool TQuarnPaginatorDoc::DoTableHeight(TQuarnPhyPage*& APage, TQuarnTable* ATabl
         broke = true;
       }
     }
+    // The further lines and gaps of a doubled top border of the table stand above its first row,
+    // over the paragraph before, beyond a plain line of the border's width: room is kept for them.
+    if (i == 0) AY += k * CompoundExcess(row, true);
     row->SetPixY1(float(AY));
     AY += k * b;
     double x = AX, rowBottom = 0, yAfterBreak = 0, lastTop = 0, lastBottom = 0;
@@ -872,26 +920,29 @@ bool TQuarnPaginatorDoc::DoTableHeight(TQuarnPhyPage*& APage, TQuarnTable* ATabl
       cell->SetPixX2(x);
       maxRight = std::max(maxRight, x);
       if (cell->GetMergedRoot()) {
-        row->SetMHeight(std::max(row->MHeight(), (cy - AY) * 72.0 / ppiy));
+        const double need = (cy - AY) * 72.0 / ppiy;
+        row->SetMHeight(std::max(row->MHeight(), need));
+        rootNeed[cell] = need;
       } else if (!cell->GetMerged()) {
         if (!cellBroke) rowBottom = std::max(rowBottom, cy - top);
       }
       if (cell->GetMergedLast()) {
-        // The rows this merge spans so far, up to and including the one holding its root.
+        // The rows this merge spans so far, up to and including the one holding its root: the
+        // cells above at the same grid column, whatever their index in their rows.
         double sum = 0;
         int32_t count = 0;
-        const TQuarnTableRow* rootRow = nullptr;
-        for (int32_t r = i - 1; r >= 0; --r) {
-          const TQuarnTableRow* above = ATable->GetRows(r);
-          const int32_t idx = std::max(0, above->Count() + j - row->Count());
-          sum += Finite(above->GetHeight());
+        const TQuarnTableCell* root = nullptr;
+        for (const TQuarnTableCell* c = cell->CellAbove(); c && count < i; c = c->CellAbove()) {
+          sum += Finite(c->Row()->GetHeight());
           ++count;
-          if (idx < above->Count() && above->GetCells(idx)->GetMergedRoot()) {
-            rootRow = above;
+          if (c->GetMergedRoot()) {
+            root = c;
             break;
           }
+          if (!c->GetMerged()) break;
         }
-        if (rootRow) rowBottom = std::max(rowBottom, AY + k * ((rootRow->MHeight() - sum) - count * b));
+        if (auto it = root ? rootNeed.find(root) : rootNeed.end(); it != rootNeed.end())
+          rowBottom = std::max(rowBottom, AY + k * ((it->second - sum) - count * b));
       }
     }
     if (latest != rowPage) {
@@ -914,9 +965,13 @@ bool TQuarnPaginatorDoc::DoTableHeight(TQuarnPhyPage*& APage, TQuarnTable* ATabl
     // A row's height is at least its stored height, or exactly that height when the file says so;
     // the measured height goes to Height and never replaces the stored one.
     const double stored = FGDI->PtToPixYF(Finite(row->AHeight()));
+    // A doubled or tripled bottom border is drawn about the row's edge like a plain line of its
+    // width, its further lines and gaps reaching into the row: the row keeps that room below its
+    // text.
+    const double extra = CompoundExcess(row, false);
     const double rowPix = row->HeightExact() && stored > 0
                               ? std::max(0.0, stored - lastTop - lastBottom)
-                              : std::max(stored - lastTop - lastBottom, rowBottom - AY);
+                              : std::max(stored - lastTop - lastBottom, rowBottom - AY + k * extra);
     AY += rowPix + lastTop + lastBottom;
     row->SetPixY2(float(AY));
     row->SetHeight((double(row->PixY2()) - double(row->PixY1())) * 72.0 / ppiy - b);
@@ -937,6 +992,8 @@ bool TQuarnPaginatorDoc::DoTableHeight(TQuarnPhyPage*& APage, TQuarnTable* ATabl
         if (TQuarnLogPara* p = ParaOf(item)) p->Rows()->OffsetRows(float(d));
     }
   }
+  // Likewise below the last row.
+  if (ATable->Count() > 0) AY += k * CompoundExcess(ATable->LastRow(), false);
   ATable->SetMaxWidth(sumWidths);
   segments.push_back({segPage, std::move(area), AY, std::max(0, ATable->Count() - 1)});
   for (Segment& seg : segments)

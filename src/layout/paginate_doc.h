@@ -52,6 +52,12 @@ class TQuarnPaginatorDoc {
   TQuarnPaginatorImpl* Paginator() const { return FPaginator.get(); }
   // Main-document paginations since construction or the last Clear.
   int32_t PaginateCount() const { return FPaginateCount; }
+  // Whether paragraphs keep their rows from one layout to the next where nothing they were broken
+  // from changed (TQuarnPaginatorImpl::PaginateReusing): worth it where one document is laid out
+  // again and again, as an editor does after every command. Off by default, so a layout made once
+  // (a conversion, a print) records nothing.
+  bool KeepRows() const { return FKeepRows; }
+  void SetKeepRows(bool AValue) { FKeepRows = AValue; }
 
   // The room a page leaves for the gap and rule above its footnotes, in pixels.
   static constexpr double NotesGap = 20.0;
@@ -75,7 +81,9 @@ class TQuarnPaginatorDoc {
   int32_t WidowBreak(TQuarnPhyPage* APage, TQuarnLogPara* APara, int32_t AFrom, double AY);
   double ParaSpacing(TQuarnLogPara* APara, double AY);
   double SpaceBefore(TQuarnLogPara* APara);
+  double TopBorderRoom(TQuarnLogPara* APara);
   double OwnSpaceAfter(TQuarnLogPara* APara);
+  double OwnSpaceAfterOf(TQuarnLogPara* APara);
   // Starts a page before APara (at AY on APage) when it is kept with the next paragraph and the
   // two do not fit below.
   void KeepWithNext(TQuarnPhyPage* APage, TQuarnLogParas* AParas, TQuarnLogPara* APara, double AY);
@@ -99,6 +107,7 @@ class TQuarnPaginatorDoc {
   TQuarnClientArea* FArea;
   TQuarnLayoutDocument* FMainDoc;
   int32_t FPaginateCount = 0;
+  bool FKeepRows = false;
   // The document whose pages the running pagination fills.
   TQuarnLayoutDocument* FDoc = nullptr;
   // A page break (or section break) closed the last row placed: the next row or table of the
@@ -108,6 +117,10 @@ class TQuarnPaginatorDoc {
   // document of one section keeps the area's geometry. The section of the pages being added.
   std::vector<TQuarnSEP*> FSections;
   TQuarnSEP* FCurrSEP = nullptr;
+  // The paragraph OwnSpaceAfter answered last, and its answer; reset wherever paragraph data is
+  // set up.
+  TQuarnLogPara* FSpaceAfterPara = nullptr;
+  double FSpaceAfterPt = 0;
 };
 
 }  // namespace quarn

@@ -1,21 +1,28 @@
 #include "layout/paginator_impl.h"
 
 #include <algorithm>
+#include <atomic>
+#include <bit>
 #include <climits>
+#include <functional>
 #include <utility>
 
 #include "base/date_time.h"
 #include "base/format_settings.h"
 #include "base/number_utils.h"
 #include "base/text_utils.h"
+#include "layout/gdi.h"
 #include "layout/layout_document.h"
 #include "model/document/log_document.h"
 #include "model/fields/fields.h"
+#include "model/props/chp.h"
 #include "model/props/pap.h"
 #include "model/props/sep.h"
 #include "model/text/char_runs.h"
 #include "model/text/log_para.h"
 #include "model/text/log_paras.h"
+#include "model/text/phy_rows.h"
+#include "model/text/root_data.h"
 #include "model/text/tables.h"
 
 namespace quarn {
@@ -27,6 +34,42 @@ const TQuarnCHP* MasterCHPOf(TQuarnLayoutDocument* ADoc) {
 }
 const TQuarnPAP* MasterPAPOf(TQuarnLayoutDocument* ADoc) {
   return ADoc && ADoc->LayoutModel() ? ADoc->LayoutModel()->MasterPAP() : nullptr;
+}
+
+// Generations of recorded rows, unique across every paginator: a record made by another paginator
+// (another surface, the printer's) or by an older generation of this one never matches.
+std::atomic<uint64_t> GBreakGeneration{0};
+uint64_t NewBreakGeneration() { return GBreakGeneration.fetch_add(1, std::memory_order_relaxed) + 1; }
+
+// More distinct fonts than this in one generation is a document built to grow the table: a new
+// generation starts (every paragraph is broken once more) and the table starts empty.
+constexpr size_t kMaxFonts = 4096;
+
+uint64_t Bits(double AValue) { return std::bit_cast<uint64_t>(AValue); }
+uint64_t Mix(uint64_t AHash, uint64_t AValue) {
+  return AHash ^ (AValue + 0x9E3779B97F4A7C15ull + (AHash << 6) + (AHash >> 2));
+}
+
+// Runs whose measure depends on more than their text and font: tabs (the tab stops and what
+// follows), fields (their text is worked out while paginating), note marks (numbered by their
+// notes), inline graphics and pictures (their objects' sizes) and form fields (their entries).
+bool RunDependsOnMore(const TQuarnCharRun* ACR) {
+  switch (ACR->Type_()) {
+    case acrtText:
+    case acrtBreak:
+    case acrtHyperlink:
+    case acrtFldChar:
+    case acrtInstrText:
+      return false;
+    case acrtLinked: {
+      auto* linked = static_cast<const TQuarnCharRunLinked*>(ACR);
+      if (linked->LinkedType() != acrltComplexField) return false;
+      const TQuarnComplexField* f = linked->AsComplex();
+      return f && (f->Type_() == acftFormCheckBox || f->Type_() == acftFormList);
+    }
+    default:
+      return true;
+  }
 }
 
 // Roman numerals are written for the values they have a conventional form for.
@@ -158,7 +201,146 @@ bool QuarnListCounterTextEx(TQuarnNumberingStyleExType AStyle, int32_t ACounter,
 }
 
 TQuarnPaginatorImpl::TQuarnPaginatorImpl(TQuarnLayoutDocument* AMainDoc)
-    : TQuarnPaginator(MasterCHPOf(AMainDoc), MasterPAPOf(AMainDoc)), FMainDoc(AMainDoc) {}
+    : TQuarnPaginator(MasterCHPOf(AMainDoc), MasterPAPOf(AMainDoc)),
+      FMainDoc(AMainDoc),
+      FGeneration(NewBreakGeneration()),
+      FIndents(std::make_unique<TQuarnFloatSizes>()) {}
+
+bool TQuarnPaginatorImpl::TFont::operator==(const TFont& A) const {
+  return Name == A.Name && ComplexFallback == A.ComplexFallback && Bits(Size) == Bits(A.Size) &&
+         Bits(UnderlinePos) == Bits(A.UnderlinePos) && Bits(UnderlineSize) == Bits(A.UnderlineSize) &&
+         Bits(SubsSuperOffs) == Bits(A.SubsSuperOffs) && Rotation == A.Rotation && ULColor == A.ULColor &&
+         Color == A.Color && FillColor == A.FillColor && HighlightColor == A.HighlightColor &&
+         CharSet == A.CharSet && Underline == A.Underline && SubSuperscript == A.SubSuperscript &&
+         Bold == A.Bold && Italic == A.Italic && StrikeOut == A.StrikeOut && Hidden == A.Hidden &&
+         AllCaps == A.AllCaps && SmallCaps == A.SmallCaps && RunRTL == A.RunRTL && Border == A.Border &&
+         Revision == A.Revision;
+}
+
+void TQuarnPaginatorImpl::NoteSurface(TQuarnGDI* AGDI) {
+  const TSurface now{
+      AGDI,        AGDI->PixelsPerInchX(), AGDI->PixelsPerInchY(), AGDI->Zoom(), AGDI->Printing(),
+      FShowHidden, KeepTrailingSpaces()};
+  if (now == FSurface && FFonts.size() < kMaxFonts) return;
+  FSurface = now;
+  FFonts.clear();
+  FFontsByHash.clear();
+  FLastFont = 0;
+  FGeneration = NewBreakGeneration();
+}
+
+uint64_t TQuarnPaginatorImpl::FontNumber() {
+  // Every property the surface may be handed, as the font record answers it.
+  const TQuarnFontDataDoc& d = *FFontData;
+  TFont& f = FFont;
+  f.Name = d.Name();
+  f.ComplexFallback = d.ComplexFallback();
+  f.Size = d.Size();
+  f.UnderlinePos = d.UnderlinePos();
+  f.UnderlineSize = d.UnderlineSize();
+  f.SubsSuperOffs = d.SubsSuperOffs();
+  f.Rotation = d.Rotation();
+  f.ULColor = d.ULColor();
+  f.Color = d.Color();
+  f.FillColor = d.FillColor();
+  f.HighlightColor = d.HighlightColor();
+  f.CharSet = d.CharSet();
+  f.Underline = int32_t(d.Underline());
+  f.SubSuperscript = int32_t(d.SubSuperscript());
+  f.Bold = d.Bold();
+  f.Italic = d.Italic();
+  f.StrikeOut = d.StrikeOut();
+  f.Hidden = d.Hidden();
+  f.AllCaps = d.AllCaps();
+  f.SmallCaps = d.SmallCaps();
+  f.RunRTL = d.RunRTL();
+  f.Border = d.Border();
+  f.Revision = d.Revision();
+  // Neighbouring runs mostly share their font.
+  if (FLastFont < FFonts.size() && FFonts[FLastFont] == f) return FLastFont;
+  uint64_t h = std::hash<UStringView>()(UStringView(f.Name));
+  h = Mix(h, std::hash<UStringView>()(UStringView(f.ComplexFallback)));
+  h = Mix(h, Bits(f.Size));
+  h = Mix(h, uint64_t(f.Bold) | uint64_t(f.Italic) << 1 | uint64_t(f.Hidden) << 2 | uint64_t(f.AllCaps) << 3 |
+                 uint64_t(f.SmallCaps) << 4 | uint64_t(f.RunRTL) << 5 |
+                 uint64_t(uint32_t(f.SubSuperscript)) << 8);
+  h = Mix(h, f.Color);
+  for (auto [at, end] = FFontsByHash.equal_range(h); at != end; ++at)
+    if (FFonts[at->second] == f) return FLastFont = at->second;
+  FLastFont = uint32_t(FFonts.size());
+  FFonts.push_back(f);
+  FFontsByHash.emplace(h, FLastFont);
+  return FLastFont;
+}
+
+bool TQuarnPaginatorImpl::MakeBreakKey(TQuarnGDI* AGDI, TQuarnLogPara* APara, double APaperWidth) {
+  FKey.clear();
+  TQuarnCharRuns* runs = APara->Runs();
+  if (APara->Cell() || FloatsGiven() || runs->Empty()) return false;
+  // A list item's first line starts past its label, whose width follows the label's text (which
+  // changes when an item is added above), the level's font and suffix, and the tab stops: too
+  // much to key on, so list items are broken afresh.
+  if (const TQuarnPAPX* own = APara->PAPX(); own && own->GetNumbering()) return false;
+  for (const TQuarnCharRun* CR : *runs)
+    if (RunDependsOnMore(CR)) return false;
+  NoteSurface(AGDI);
+  TQuarnPhyRows* rows = APara->Rows();
+  APara->SetupParaData(rows->ParaData());
+  const TQuarnParaData* data = rows->ParaData();
+  const TQuarnPAPX* papx = APara->PAPX();
+  // The indents as the line breaker takes them.
+  TQuarnFloatSizes& indents = *FIndents;
+  indents.Clear();
+  indents.FRTL = papx && papx->RTL();
+  indents.ApplyResolved(data, papx);
+  FKey.push_back(FGeneration);
+  FKey.push_back(Bits(APaperWidth));
+  FKey.push_back(uint64_t(indents.FRTL) | uint64_t(papx && papx->GetNumbering()) << 1 |
+                 uint64_t(data->Alignment() == oqptaJustify) << 2 | uint64_t(data->LineSpacingType()) << 8);
+  FKey.push_back(Bits(data->LineSpacing()));
+  FKey.push_back(Bits(indents.FIndentLeft));
+  FKey.push_back(Bits(indents.FIndentRight));
+  FKey.push_back(Bits(indents.FIndentFirstLine));
+  FKey.push_back(Bits(indents.FIndentHanging));
+  FKey.push_back(uint64_t(runs->Count()));
+  for (const TQuarnCharRun* CR : *runs) {
+    CR->SetupFontData(FFontData.get(), papx);
+    // A run's own capitals setting changes the text it is measured by.
+    const TQuarnCHPX* chpx = CR->CHPX();
+    const uint64_t caps = chpx && chpx->TextTransform()
+                              ? 1u | uint64_t(chpx->GetAllCaps()) << 1 | uint64_t(chpx->GetSmallCaps()) << 2
+                              : 0u;
+    FKey.push_back(CR->Change());
+    FKey.push_back(FontNumber() | caps << 32);
+  }
+  return true;
+}
+
+void TQuarnPaginatorImpl::PaginateReusing(TQuarnGDI* AGDI, TQuarnLogPara* APara, double APaperWidth) {
+  if (!AGDI || !APara) return;
+  TQuarnPhyRows* rows = APara->Rows();
+  // The record is the key, then the row count and the widest word the rows were broken with.
+  std::vector<uint64_t>& kept = rows->BreakKey();
+  const bool keyed = MakeBreakKey(AGDI, APara, APaperWidth);
+  const size_t n = FKey.size();
+  if (keyed && kept.size() == n + 2 && kept[n] == uint64_t(rows->Count()) && !rows->Empty() &&
+      std::equal(FKey.begin(), FKey.end(), kept.begin())) {
+    ResetMaxWordWidth(std::max(MaxWordWidth(), std::bit_cast<double>(kept[n + 1])));
+    ++FRowsReused;
+    return;
+  }
+  // Paginate forgets the record first: rows left half broken by an error are never taken for
+  // current.
+  const double outer = MaxWordWidth();
+  ResetMaxWordWidth();
+  Paginate(AGDI, APara, APaperWidth);
+  const double own = MaxWordWidth();
+  ResetMaxWordWidth(std::max(outer, own));
+  if (!keyed || FMarkMeasured) return;
+  kept.assign(FKey.begin(), FKey.end());
+  kept.push_back(uint64_t(rows->Count()));
+  kept.push_back(std::bit_cast<uint64_t>(own));
+}
 
 void TQuarnPaginatorImpl::ClearFieldData() {
   Clear();

@@ -6,7 +6,9 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
+#include <vector>
 
 #include "base/ustring.h"
 #include "layout/paginate.h"
@@ -57,6 +59,19 @@ class TQuarnPaginatorImpl : public TQuarnPaginator {
   // from their start.
   void ClearListCounters() { FListCounters.clear(); }
 
+  // Breaks APara's rows as Paginate does, unless the rows it holds were broken by this object from
+  // what the paragraph still is: the same runs unchanged (their change numbers), each run's
+  // resolved font, the paragraph's resolved indents, alignment, line spacing, direction and
+  // numbering, the same width, surface (resolution, zoom, printing) and hidden-text setting. Then
+  // the rows are kept as they are, for what breaking them again would give. Paragraphs whose
+  // rows depend on more are always broken: those in table cells, beside floating graphics, with
+  // tabs (tab stops), fields, note marks, inline graphics or pictures or form fields, and those
+  // whose mark measured an empty row. The record lives with the rows (so it goes with its
+  // paragraph), one per paragraph: what is kept is bounded by the document.
+  void PaginateReusing(TQuarnGDI* AGDI, TQuarnLogPara* APara, double APaperWidth);
+  // Paragraphs whose rows PaginateReusing kept, since construction.
+  int64_t RowsReused() const { return FRowsReused; }
+
   // What the host's numbering handler receives as its sender.
   void* Sender() const { return FSender; }
   void SetSender(void* AValue) { FSender = AValue; }
@@ -70,7 +85,47 @@ class TQuarnPaginatorImpl : public TQuarnPaginator {
  private:
   UString AutonumLGL(TQuarnLogPara* APara);
 
+  // Builds FKey for APara; false when its rows are not to be reused.
+  bool MakeBreakKey(TQuarnGDI* AGDI, TQuarnLogPara* APara, double APaperWidth);
+  // A new generation when the surface or the hidden-text setting changed, or the fonts met fill
+  // their table: rows recorded by an older one are broken again.
+  void NoteSurface(TQuarnGDI* AGDI);
+  // The number standing for the font FFontData resolved to, in this generation.
+  uint64_t FontNumber();
+
   TQuarnLayoutDocument* FMainDoc;
+  // What the measured widths depend on besides the fonts.
+  struct TSurface {
+    TQuarnGDI* GDI = nullptr;
+    int32_t PPIX = 0;
+    int32_t PPIY = 0;
+    double Zoom = 0;
+    bool Printing = false;
+    bool ShowHidden = false;
+    bool KeepTrailingSpaces = false;
+    bool operator==(const TSurface&) const = default;
+  } FSurface;
+  uint64_t FGeneration = 0;
+  // The distinct fonts met in this generation, as the surface is handed them.
+  struct TFont {
+    UString Name, ComplexFallback;
+    double Size, UnderlinePos, UnderlineSize, SubsSuperOffs;
+    int32_t Rotation;
+    uint32_t ULColor, Color, FillColor, HighlightColor;
+    uint8_t CharSet;
+    int32_t Underline, SubSuperscript;
+    bool Bold, Italic, StrikeOut, Hidden, AllCaps, SmallCaps, RunRTL;
+    const void* Border;
+    const void* Revision;
+    bool operator==(const TFont&) const;
+  };
+  std::vector<TFont> FFonts;
+  std::unordered_multimap<uint64_t, uint32_t> FFontsByHash;
+  TFont FFont;
+  uint32_t FLastFont = 0;
+  std::vector<uint64_t> FKey;
+  std::unique_ptr<TQuarnFloatSizes> FIndents;
+  int64_t FRowsReused = 0;
   std::array<int32_t, 16> FOutlineLevels{};
   std::unordered_map<const void*, TQuarnListCounters> FListCounters;
   static constexpr int32_t kMaxNumberingDepth = 1000;

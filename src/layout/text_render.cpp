@@ -46,22 +46,6 @@ bool StyledBorder(TQuarnGDI* AGDI, const TQuarnDocPropBorder* ABorder, bool AHor
   std::array<int32_t, 6> dash{};
   size_t dashes = 0;
   switch (ABorder->Style()) {
-    case stbDouble:
-    case stbDoubleWave:
-    case stbThinThickSmallGap:
-    case stbThickThinSmallGap:
-    case stbThinThickMediumGap:
-    case stbThickThinMediumGap:
-    case stbThinThickLargeGap:
-    case stbThickThinLargeGap:
-      lines = 2;
-      break;
-    case stbTriple:
-    case stbThinThickThinSmallGap:
-    case stbThinThickThinMediumGap:
-    case stbThinThickThinLargeGap:
-      lines = 3;
-      break;
     case stbDotted:
       dash = {1, 1};
       dashes = 2;
@@ -84,7 +68,9 @@ bool StyledBorder(TQuarnGDI* AGDI, const TQuarnDocPropBorder* ABorder, bool AHor
       dashes = 6;
       break;
     default:
-      return false;
+      lines = ABorder->LineCount();
+      if (lines < 2) return false;
+      break;
   }
   const double lo = std::min(A1, A2), hi = std::max(A1, A2);
   if (!std::isfinite(lo) || !std::isfinite(hi) || !std::isfinite(AS) || !std::isfinite(AW)) return true;
@@ -105,9 +91,8 @@ bool StyledBorder(TQuarnGDI* AGDI, const TQuarnDocPropBorder* ABorder, bool AHor
   }
   // The lines of a doubled style keep the border's own width, thinner than a pixel if need be (a
   // half-point double border is two hairlines, not three points of ink); a quarter point at least.
-  const double own = std::isfinite(ABorder->Width()) ? ABorder->Width() : 0.0;
-  const double line = AGDI->PtToPixXF(std::max(0.25, own));
-  const double total = (2 * lines - 1) * line;
+  const double total = AGDI->PtToPixXF(ABorder->DrawnWidth());
+  const double line = total / (2 * lines - 1);
   const double from = AGrow < 0 ? AS + AW - total : AGrow > 0 ? AS : AS + AW / 2 - total / 2;
   // Each line is stroked along its middle with a pen of its width (a filled rectangle would
   // take the pen's width on top of its own).
@@ -475,31 +460,27 @@ void TQuarnTextRender::DoCellBorders2(double AX1, double AY1, double AX2, double
     // that starts the merge (its text may run down into those rows, so the rows below are not
     // shaded over it again); a continuation that starts a new page shades its own part, in the
     // starting cell's fill when it has none of its own.
+    // The cells of a merge are those above and below at the same grid column.
     constexpr int32_t kMaxWalk = 100000;
-    const int32_t idx = ACell->Index();
-    auto cellIn = [&](const TQuarnTableRow* ARow) -> const TQuarnTableCell* {
-      return ARow && idx < ARow->Count() ? ARow->Items(idx) : nullptr;
-    };
     const TQuarnTableCell* source = ACell;
     bool paint = !ACell->GetMerged();
     double fillBottom = Y2 - std::max(wb, 1);
     if (ACell->GetMergedRoot() && row) {
       const TQuarnTableRow* last = row;
       int32_t steps = 0;
-      for (TQuarnTableRow* down = row->NextRow(); down && steps < kMaxWalk; down = down->NextRow(), ++steps) {
-        const TQuarnTableCell* c = cellIn(down);
-        if (!c || !c->GetMerged() || down->PixY1() < last->PixY1()) break;
-        last = down;
+      for (const TQuarnTableCell* c = ACell->CellBelow(); c && steps < kMaxWalk;
+           c = c->CellBelow(), ++steps) {
+        if (!c->GetMerged() || c->Row()->PixY1() < last->PixY1()) break;
+        last = c->Row();
       }
       if (last != row) fillBottom = AY2 + (double(last->PixY2()) - double(row->PixY2())) - 1;
     } else if (ACell->GetMerged() && row) {
-      const TQuarnTableRow* prev = row->PrevRow();
+      const TQuarnTableRow* prev = row->Index() > 0 && table ? table->GetRows(row->Index() - 1) : nullptr;
       paint = prev && row->PixY1() < prev->PixY1();
       int32_t steps = 0;
-      for (TQuarnTableRow* up = row->PrevRow(); paint && up && steps < kMaxWalk;
-           up = up->PrevRow(), ++steps) {
-        const TQuarnTableCell* c = cellIn(up);
-        if (!c || !(c->GetMerged() || c->GetMergedRoot())) break;
+      for (const TQuarnTableCell* c = ACell->CellAbove(); paint && c && steps < kMaxWalk;
+           c = c->CellAbove(), ++steps) {
+        if (!(c->GetMerged() || c->GetMergedRoot())) break;
         if (c->GetMergedRoot()) {
           source = c;
           break;

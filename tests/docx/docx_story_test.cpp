@@ -673,6 +673,31 @@ TEST(DocxStory, TableStructure) {
   EXPECT_TRUE(s.Warned("Vertical merge"));
 }
 
+// A continuation joins the cell above that starts at its grid column, wherever the rows' spans
+// and skipped columns put that cell in its row.
+TEST(DocxStory, VerticalMergesJoinCellsByGridColumn) {
+  const std::string vm = "<w:vMerge/>", vmr = "<w:vMerge w:val=\"restart\"/>",
+                    span2 = "<w:gridSpan w:val=\"2\"/>";
+  Story s;
+  s.Load(Tbl(Tr(Tc(P(T("a")), span2) + Tc(P(T("b")), vmr) + Tc(P(T("c")))) +
+                 Tr(Tc(P(T("d"))) + Tc(P(T("e"))) + Tc(P(""), vm) + Tc(P(T("g")))) +
+                 "<w:tr><w:trPr><w:gridBefore w:val=\"2\"/></w:trPr>" + Tc(P(""), vm) + Tc(P(T("h"))) +
+                 "</w:tr>" + Tr(Tc(P(T("i")), span2) + Tc(P(""), vm) + Tc(P(T("j")))),
+             4));
+  TQuarnTable* t = s.Table(0);
+  auto cell = [&](int r, int c) { return t->Rows()->Items(r)->Items(c); };
+  EXPECT_TRUE(cell(0, 1)->GetMergedRoot());
+  EXPECT_TRUE(cell(1, 2)->GetMerged() && !cell(1, 2)->GetMergedLast()) << "three cells in, one column along";
+  EXPECT_EQ(t->Rows()->Items(2)->GridBefore(), 2);
+  EXPECT_TRUE(cell(2, 0)->GetMerged() && !cell(2, 0)->GetMergedLast()) << "after two skipped columns";
+  EXPECT_TRUE(cell(3, 1)->GetMerged() && cell(3, 1)->GetMergedLast());
+  EXPECT_FALSE(cell(1, 0)->GetMerged() || cell(3, 0)->GetMerged()) << "the first cells stay plain";
+  EXPECT_EQ(cell(0, 1)->CalcRowSpan(), 4);
+  EXPECT_EQ(cell(2, 0)->CellAbove(), cell(1, 2));
+  EXPECT_FALSE(s.Warned("Vertical merge"));
+  EXPECT_TRUE(testing_support::ModelInvariants(s.doc.Paras()));
+}
+
 TEST(DocxStory, GridSpanIsKeptWithinTheGrid) {
   struct SpanCase {
     const char* val;
@@ -976,8 +1001,7 @@ TEST(DocxStory, DocumentsOfIndependentProducers) {
             const TQuarnTableCell* cell = row->Items(c);
             // A covered cell shows the text of the merge above it, as python-docx's grid does.
             const TQuarnTableCell* shown = cell;
-            for (int32_t up = r - 1; shown->GetMerged() && up >= 0; --up)
-              shown = t->Rows()->Items(up)->Items(std::min(c, t->Rows()->Items(up)->Count() - 1));
+            while (shown->GetMerged() && shown->CellAbove()) shown = shown->CellAbove();
             for (int32_t k = 0; k < std::max(1, cell->GridSpan()); ++k, ++col) {
               const std::string key =
                   std::to_string(table) + "/" + std::to_string(r) + "/" + std::to_string(col);

@@ -1,6 +1,8 @@
 // Paragraph line breaking on the test surface (12 pt at 72 ppi: characters 6 px, spaces 3 px).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <chrono>
 #include <limits>
 
@@ -423,6 +425,27 @@ TEST(LineBreakingContent, BreakingAgainGivesTheSameRowsAndKeepsUnchangedRowsClea
   d.Break(p, 200);  // fewer rows: the rest is deleted
   EXPECT_EQ(p->Rows()->Count(), 1);
   EXPECT_TRUE(p->Rows()->First()->Flags().Contains(aprfLast));
+}
+
+// The paragraph's width is its widest row of this layout: rows refilled in place keep nothing of
+// a longer text or of rows about to be dropped (table columns are fitted to it).
+TEST(LineBreakingContent, TheWidestRowIsOneOfThisLayout) {
+  LayoutDoc d;
+  TQuarnLogPara* p = d.Runs({u"aaa bbb ccc ddd eee fff ggg"});
+  auto widest = [&] {
+    double w = 0;
+    for (TQuarnPhyRow* r : *p->Rows()) w = std::max(w, double(r->Width()));
+    return w;
+  };
+  d.Break(p, 300);
+  EXPECT_DOUBLE_EQ(p->Rows()->Width(), widest());
+  p->Runs()->Items(0)->SetRawText(u"aaa bbb");
+  d.Break(p, 300);
+  EXPECT_DOUBLE_EQ(p->Rows()->Width(), 6 * 6 + 3);
+  p->Runs()->Items(0)->SetRawText(u"aaaaaaa b c d e f g hhhhhhh");
+  d.Break(p, 50);
+  ASSERT_GT(p->Rows()->Count(), 2);
+  EXPECT_DOUBLE_EQ(p->Rows()->Width(), widest());
 }
 
 }  // namespace

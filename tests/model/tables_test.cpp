@@ -175,6 +175,42 @@ TEST(TablesTest, VerticalMergesStayWholeWhenRowsChange) {
   EXPECT_TRUE(ModelInvariants(e.Paras.get()));
 }
 
+// Merged cells are joined by grid column: a row whose first cell spans two columns holds the
+// cell of column 2 at index 1, the row below at index 2. Edits that repair merges keep them.
+TEST(TablesTest, VerticalMergesJoinCellsByGridColumnAcrossDifferentSpans) {
+  TableDoc d(4, 2, false, false);
+  d.T->GetRows(0)->MergeCells(0, 1);
+  TQuarnTableCell* root = d.Cell(1, 0);
+  TQuarnTableCell* covered = d.Cell(2, 1);
+  ASSERT_EQ(root->GridColumn(), 2);
+  ASSERT_EQ(covered->GridColumn(), 2);
+  root->SetMergedRoot(true);
+  covered->SetMerged(true);
+  covered->SetMergedLast(true);
+  EXPECT_EQ(covered->CellAbove(), root);
+  EXPECT_EQ(root->CellBelow(), covered);
+  EXPECT_EQ(d.Cell(3, 1)->CellAbove(), d.Cell(2, 0));
+  EXPECT_EQ(d.Cell(1, 1)->CellAbove(), nullptr) << "column 1 lies inside the spanning cell";
+  EXPECT_EQ(root->CalcRowSpan(), 2);
+  d.T->GetRows(0)->SetHeight(10);
+  d.T->GetRows(1)->SetHeight(15);
+  EXPECT_DOUBLE_EQ(root->GetHeight(), 25);
+  EXPECT_TRUE(ModelInvariants(d.Paras.get()));
+  // A row added below repairs merges: this one is whole, and stays so.
+  d.T->InsertRow(d.Cell(0, 1), false);
+  EXPECT_TRUE(root->GetMergedRoot());
+  EXPECT_TRUE(covered->GetMerged() && covered->GetMergedLast());
+  // Merging cells of a row keeps the grid columns of the cells after them.
+  d.T->GetRows(1)->MergeCells(0, 1);
+  EXPECT_EQ(d.Cell(0, 1)->GridSpan(), 2);
+  EXPECT_EQ(covered->GridColumn(), 2);
+  // Taking the top cell into its neighbour ends the merge: its column now lies inside a cell.
+  d.T->MergeCells(0, 0, 1, 0);
+  EXPECT_EQ(d.Cell(0, 0)->GridSpan(), 3) << "two columns and one";
+  EXPECT_FALSE(covered->GetMerged());
+  EXPECT_TRUE(ModelInvariants(d.Paras.get()));
+}
+
 TEST(TablesTest, InsertedColumnsKeepTheRowWidth) {
   for (bool left : {true, false}) {
     TableDoc d(2, 2);

@@ -80,7 +80,7 @@ inline void CheckList(const TQuarnLogParas* AParas, bool AValidated,
           if (cell->Table() != t || cell->Paras()->Level() != AParas->Level() + 1)
             AErr << "cell " << c << " has a foreign table or level; ";
           if (cell->GetMerged()) {
-            const TQuarnTableCell* above = r > 0 ? t->Rows()->Items(r - 1)->GetCells(c) : nullptr;
+            const TQuarnTableCell* above = cell->CellAbove();
             if (!above || !(above->GetMergedRoot() || above->GetMerged()) || above->GetMergedLast())
               AErr << "cell " << c << " of row " << r << " is covered by no merge; ";
           }

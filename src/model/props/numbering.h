@@ -102,6 +102,10 @@ extern const std::array<TQuarnNumberingStyleType, 3> QuarnNumLevelStyleOrder_1_a
 
 // The levels a list definition can hold.
 constexpr int32_t QuarnMaxNumberingLevels = 9;
+// What follows a level's label before the paragraph's text (a level's Suffix).
+constexpr int32_t QuarnListSuffixTab = 0;
+constexpr int32_t QuarnListSuffixSpace = 1;
+constexpr int32_t QuarnListSuffixNothing = 2;
 
 // One level of a list definition.
 class TQuarnNumbering : public TQuarnPropRefObj {

@@ -130,6 +130,33 @@ bool TQuarnDocPropBorder::Equal(const TQuarnDocPropOwnedObj* AOwnedObj) const {
   return b && b->FWidth == FWidth && b->FColor == FColor && b->FStyle == FStyle && b->_FSpace == _FSpace;
 }
 
+int32_t TQuarnDocPropBorder::LineCount() const {
+  switch (FStyle) {
+    case stbDouble:
+    case stbDoubleWave:
+    case stbThinThickSmallGap:
+    case stbThickThinSmallGap:
+    case stbThinThickMediumGap:
+    case stbThickThinMediumGap:
+    case stbThinThickLargeGap:
+    case stbThickThinLargeGap:
+      return 2;
+    case stbTriple:
+    case stbThinThickThinSmallGap:
+    case stbThinThickThinMediumGap:
+    case stbThinThickThinLargeGap:
+      return 3;
+    default:
+      return 1;
+  }
+}
+
+double TQuarnDocPropBorder::DrawnWidth() const {
+  const double own = std::isfinite(FWidth) ? std::max(0.0, FWidth) : 0.0;
+  const int32_t lines = LineCount();
+  return lines > 1 ? (2 * lines - 1) * std::max(0.25, own) : own;
+}
+
 void TQuarnDocPropBorder::Clear() {
   FWidth = 0;
   FColor = 0xFF000000u;

@@ -146,7 +146,15 @@ class TQuarnDocPropBorder : public TQuarnDocPropOwnedObj {
   bool Assigned() const { return FStyle > stbNone; }
   void Clear();
   void ColorRGB(uint8_t AR, uint8_t AG, uint8_t AB);
-  double Margin() const { return FWidth + _FSpace; }
+  // The room the border takes beside its paragraph: its distance and its drawn width.
+  double Margin() const { return DrawnWidth() + _FSpace; }
+  // How many lines the style draws side by side: 2 for the doubled styles, 3 for the tripled
+  // ones, else 1.
+  int32_t LineCount() const;
+  // The width the border's ink takes across its line, in points: a doubled or tripled style
+  // draws its lines in the border's width (a quarter point at least) with gaps as wide between
+  // them, so it takes three or five times that width.
+  double DrawnWidth() const;
   void SetVals(double AWidth, uint32_t AColor, TST_Border AStyle, double ASpace);
   void GetDebugList(UStringView ACaption, TStringList& AList, UStringView AIndent) const;
 

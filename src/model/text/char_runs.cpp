@@ -2,6 +2,7 @@
 #include "model/text/char_runs.h"
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -39,6 +40,10 @@ bool SameKindAndTarget(const TQuarnCharRun* A, const TQuarnCharRun* B) {
 }
 
 int32_t GTOCCounter = 0;
+
+// Every run of every document draws its change numbers from here, so a number is never seen twice
+// (not even on a run allocated where a freed one stood).
+std::atomic<uint64_t> GRunChange{0};
 
 TQuarnStyles* StylesOf(const TQuarnCharRuns* ARuns) {
   return ARuns && ARuns->RootData() ? ARuns->RootData()->Styles() : nullptr;
@@ -133,6 +138,7 @@ UString TQuarnCharRun::CopyText(int32_t ACP1, int32_t ACP2) const {
 
 void TQuarnCharRun::CopyBaseTo(TQuarnCharRun* ADest) const {
   ADest->FText = FText;
+  ADest->Changed();
   ADest->FFlags = FFlags;
   ADest->FCHPX = CopyCHPX(FCHPX.get(), ADest->MasterCHP(), StylesOf(ADest->FParent));
 }
@@ -165,7 +171,10 @@ TQuarnCharRun* TQuarnCharRun::Clone() const {
 
 TQuarnCharRun* TQuarnCharRun::Clone(int32_t ACP1, int32_t ACP2) const {
   TQuarnCharRun* r = Clone();
-  if (RunTypeHoldsText(Type_())) r->FText = CopyText(ACP1, ACP2);
+  if (RunTypeHoldsText(Type_())) {
+    r->FText = CopyText(ACP1, ACP2);
+    r->Changed();
+  }
   return r;
 }
 
@@ -365,8 +374,11 @@ void TQuarnCharRun::SetupFontData(TQuarnFontDataDoc* AFontData, const TQuarnPAPX
 }
 
 void TQuarnCharRun::MakeDirty() {
+  Changed();
   if (FParent) FParent->FireDirty();
 }
+
+void TQuarnCharRun::Changed() { FChange = GRunChange.fetch_add(1, std::memory_order_relaxed) + 1; }
 
 // =============================================================================================
 // Kinds
@@ -403,11 +415,13 @@ void TQuarnCharRunGraphic::SetGraphic(TQuarnGraphicObj* AGraphic) {
   if (FGraphic != AGraphic) delete FGraphic;
   FGraphic = AGraphic;
   if (FGraphic) FGraphic->SetOwner(this);
+  Changed();
 }
 
 TQuarnGraphicObj* TQuarnCharRunGraphic::ReleaseGraphic() {
   TQuarnGraphicObj* g = FGraphic;
   FGraphic = nullptr;
+  Changed();
   return g;
 }
 
@@ -1094,6 +1108,7 @@ TQuarnCharRunHyperlink* TQuarnCharRuns::MakeHyperlink(TQuarnHyperlink* AHyperlin
   TQuarnCharRun* old = Items(AIndex);
   auto* h = new TQuarnCharRunHyperlink(this, old->CHPX(), AHyperlink);
   h->FText = old->RawText();
+  h->Changed();
   SetItem(AIndex, h);
   Reindex();
   return h;
@@ -1116,6 +1131,8 @@ TQuarnCharRun* TQuarnCharRuns::Split(TQuarnCharRun* ACR, int32_t ACP) {
   int32_t cut = ACP - ACR->StartPos();
   c->FText = ACR->FText.substr(size_t(cut));
   ACR->FText.resize(size_t(cut));
+  c->Changed();
+  ACR->Changed();
   c->FStartPos = ACP;
   Sync(ACR->Index());
   FireDirty();
@@ -1129,6 +1146,7 @@ TQuarnCharRun* TQuarnCharRuns::SplitAndInsert(TQuarnCharRun* ACR, int32_t ACP) {
   } else {
     c = ACR->Clone();
     c->FText.clear();
+    c->Changed();
   }
   Insert(ACR->Index() + 1, c);
   return c;
@@ -1178,6 +1196,7 @@ void TQuarnCharRuns::CombineWhere(int32_t AI1, int32_t AI2, CombinePredicate AMe
     TQuarnCharRun* d = Items(a + 1);
     if (AMerge(c, d)) {
       c->FText += d->FText;
+      c->Changed();
       ObjectList::Delete(a + 1);
       --AI2;
     } else if (c->Type_() == acrtText && c->FText.empty()) {

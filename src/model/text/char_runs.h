@@ -199,13 +199,21 @@ class TQuarnCharRun : public TQuarnIndexObject {
   // Resolves the run's font: the master CHP, the paragraph style, the paragraph mark's
   // properties and the run's own properties, in that order.
   void SetupFontData(TQuarnFontDataDoc* AFontData, const TQuarnPAPX* APAPX) const;
+  // Tells the run's list (and its paragraph) that the run changed, and gives it a new Change().
   void MakeDirty();
+  // A number no run has had before, given anew with every change of the run's text or kind
+  // (the break it stands for, its graphic): what was worked out from a run, such as the rows its
+  // paragraph was broken into, is current while the number is the same. Its formatting is not
+  // counted here; whoever depends on it compares the resolved formatting itself.
+  uint64_t Change() const { return FChange; }
 
  protected:
   friend class TQuarnCharRuns;
   // The master character record of the run's document.
   TQuarnCHP* MasterCHP() const;
   void CopyBaseTo(TQuarnCharRun* ADest) const;
+  // A new Change() without telling anyone: for changes whose caller reports them itself.
+  void Changed();
 
   UString FText;
   TQuarnCharRuns* FParent;
@@ -213,6 +221,7 @@ class TQuarnCharRun : public TQuarnIndexObject {
   TQuarnCharRunFlags FFlags;
   std::unique_ptr<TQuarnCHPX> FCHPX;
   std::unique_ptr<TQuarnRevisionData> FRevision;
+  uint64_t FChange = 0;
 };
 
 class TQuarnCharRunTab : public TQuarnCharRun {
@@ -233,7 +242,10 @@ class TQuarnCharRunBreak : public TQuarnCharRun {
   TQuarnCharRunType Type_() const override { return acrtBreak; }
   void Assign(const TQuarnCharRun* CR) override;
   TQuarnCharRunBreakType BreakType() const { return FBreakType; }
-  void SetBreakType(TQuarnCharRunBreakType v) { FBreakType = v; }
+  void SetBreakType(TQuarnCharRunBreakType v) {
+    FBreakType = v;
+    Changed();
+  }
   int32_t Id() const { return FId; }
   void SetId(int32_t v) { FId = v; }
 
@@ -255,7 +267,10 @@ class TQuarnCharRunGraphic : public TQuarnCharRun {
   // Gives the object up: the run no longer frees it.
   TQuarnGraphicObj* ReleaseGraphic();
   bool FullWidth() const { return FFullWidth; }
-  void SetFullWidth(bool v) { FFullWidth = v; }
+  void SetFullWidth(bool v) {
+    FFullWidth = v;
+    Changed();
+  }
 
  private:
   void SetGraphic(TQuarnGraphicObj* AGraphic);
@@ -391,7 +406,10 @@ class TQuarnCharRunFootnote : public TQuarnCharRun {
   ~TQuarnCharRunFootnote() override;
   TQuarnCharRunType Type_() const override { return FIsRef ? acrtFootnoteRef : acrtFootnote; }
   UString GetText() const override;
-  void MakeEndnote(bool AEndnote) { FIsEndnote = AEndnote; }
+  void MakeEndnote(bool AEndnote) {
+    FIsEndnote = AEndnote;
+    Changed();
+  }
   TQuarnFootnoteBaseItem* Footnote() const { return FFootnote; }
   void SetFootnote(TQuarnFootnoteBaseItem* v) { FFootnote = v; }
   bool IsRef() const { return FIsRef; }

@@ -80,6 +80,7 @@ void TQuarnPhyRows::Clear() {
   ObjectList::Clear();
   FWidth = 0;
   FHeight = 0;
+  FBreakKey.clear();
 }
 
 TQuarnPhyRow* TQuarnPhyRows::Add() {
@@ -88,7 +89,10 @@ TQuarnPhyRow* TQuarnPhyRows::Add() {
   return row;
 }
 
-void TQuarnPhyRows::Replace(int32_t AIndex, TQuarnPhyRow* ARow) { SetItem(AIndex, ARow); }
+void TQuarnPhyRows::Replace(int32_t AIndex, TQuarnPhyRow* ARow) {
+  SetItem(AIndex, ARow);
+  FBreakKey.clear();
+}
 
 void TQuarnPhyRows::OffsetRows(float ADelta) {
   for (TQuarnPhyRow* r : *this) r->SetY(r->Y() + ADelta);
@@ -122,7 +126,11 @@ void TQuarnPhyRows::SetFirstLast() {
 }
 
 void TQuarnPhyRows::UpdateArea() {
-  if (!Empty()) FWidth = std::max(FWidth, double(Last()->Width()));
+  if (!Empty()) UpdateArea(Last());
+}
+
+void TQuarnPhyRows::UpdateArea(const TQuarnPhyRow* ARow) {
+  if (ARow) FWidth = std::max(FWidth, double(ARow->Width()));
 }
 
 int32_t TQuarnPhyRows::FindRow(int32_t Pos) const {

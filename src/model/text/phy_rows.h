@@ -7,6 +7,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "base/enum_set.h"
 #include "base/object_list.h"
@@ -128,6 +129,10 @@ class TQuarnPhyRows : public ObjectList<TQuarnPhyRow> {
   void SetFirstLast();
   // Keeps the widest row's width, the last row included.
   void UpdateArea();
+  // The same for ARow, a row of the list that may not be the last (one refilled in place).
+  void UpdateArea(const TQuarnPhyRow* ARow);
+  // Forgets the widest row's width: rows refilled in place measure it anew.
+  void ClearWidth() { FWidth = 0; }
   // The row holding paragraph position Pos (the position after the last character finds the last
   // row); -1 when none does or there are no rows.
   int32_t FindRow(int32_t Pos) const;
@@ -141,11 +146,16 @@ class TQuarnPhyRows : public ObjectList<TQuarnPhyRow> {
   double Height() const { return FHeight; }
   void SetHeight(double v) { FHeight = v; }
   TQuarnParaData* ParaData() const { return FParaData.get(); }
+  // What the line breaker that filled the rows recorded about their making, so that a later
+  // layout can tell whether they still stand for the paragraph; its contents are the breaker's
+  // own. Emptied with the rows: rows cleared by anyone else are never taken as current.
+  std::vector<uint64_t>& BreakKey() { return FBreakKey; }
 
  private:
   double FWidth = 0;
   double FHeight = 0;
   std::unique_ptr<TQuarnParaData> FParaData;
+  std::vector<uint64_t> FBreakKey;
 };
 
 // The rows one page shows, in page order; the paragraphs own them.

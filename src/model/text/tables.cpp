@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 #include "base/exception.h"
 #include "base/number_utils.h"
@@ -293,14 +295,31 @@ int32_t TQuarnTableCell::CalcGridSpan() const {
 
 int32_t TQuarnTableCell::CalcRowSpan() const {
   if (!GetMergedRoot() || !Table()) return 1;
-  TQuarnTableRows* rows = Table()->Rows();
   int32_t n = 1;
-  for (int32_t r = FRow->Index() + 1; r < rows->Count(); ++r) {
-    TQuarnTableRow* row = rows->Items(r);
-    if (FIndex >= row->Count() || !row->Items(FIndex)->GetMerged()) break;
+  for (const TQuarnTableCell* c = CellBelow(); c && c->GetMerged(); c = c->CellBelow()) {
     ++n;
+    if (c->GetMergedLast()) break;
   }
   return n;
+}
+
+int32_t TQuarnTableCell::GridColumn() const {
+  if (!FRow) return 0;
+  int64_t at = FRow->GridBefore();
+  for (int32_t i = 0; i < FIndex && i < FRow->Count(); ++i) at += std::max(1, FRow->Items(i)->GridSpan());
+  return int32_t(std::min<int64_t>(at, std::numeric_limits<int32_t>::max()));
+}
+
+TQuarnTableCell* TQuarnTableCell::CellAbove() const {
+  TQuarnTableRow* up =
+      FRow && Table() && FRow->Index() > 0 ? Table()->Rows()->Items(FRow->Index() - 1) : nullptr;
+  return up ? up->CellAtColumn(GridColumn()) : nullptr;
+}
+
+TQuarnTableCell* TQuarnTableCell::CellBelow() const {
+  TQuarnTableRows* rows = FRow && Table() ? Table()->Rows() : nullptr;
+  TQuarnTableRow* down = rows && FRow->Index() + 1 < rows->Count() ? rows->Items(FRow->Index() + 1) : nullptr;
+  return down ? down->CellAtColumn(GridColumn()) : nullptr;
 }
 
 uint32_t TQuarnTableCell::GetFillColor() const { return FProps ? FProps->FillColor() : 0xFF000000u; }
@@ -421,11 +440,9 @@ double TQuarnTableCell::GetHeight() const {
   if (!FRow) return 0;
   double h = FRow->GetHeight();
   if (!GetMergedRoot() || !Table()) return h;
-  TQuarnTableRows* rows = Table()->Rows();
-  for (int32_t r = FRow->Index() + 1; r < rows->Count(); ++r) {
-    TQuarnTableCell* c = rows->Items(r)->GetCells(FIndex);
-    if (!c || !c->GetMerged()) break;
-    h += rows->Items(r)->GetHeight();
+  for (const TQuarnTableCell* c = CellBelow(); c && c->GetMerged(); c = c->CellBelow()) {
+    h += c->Row()->GetHeight();
+    if (c->GetMergedLast()) break;
   }
   return h;
 }
@@ -487,12 +504,12 @@ TQuarnDocPropBorder* TQuarnTableCell::BorderBottom() const { return EffectiveBor
 
 double TQuarnTableCell::TopHalfBorderHeight() const {
   TQuarnDocPropBorder* b = BorderTop();
-  return b && b->Style() > stbNone ? b->Width() / 2 : 0.0;
+  return b && b->Style() > stbNone ? b->DrawnWidth() / 2 : 0.0;
 }
 
 double TQuarnTableCell::BottomHalfBorderHeight() const {
   TQuarnDocPropBorder* b = BorderBottom();
-  return b && b->Style() > stbNone ? b->Width() / 2 : 0.0;
+  return b && b->Style() > stbNone ? b->DrawnWidth() / 2 : 0.0;
 }
 
 // --- TQuarnTableRow ------------------------------------------------------------------------------
@@ -539,6 +556,16 @@ TQuarnTableCell* TQuarnTableRow::GetCells(int32_t ACol) const {
 
 int32_t TQuarnTableRow::CellN(int32_t ACol) const { return std::clamp(ACol, 0, std::max(Count() - 1, 0)); }
 
+TQuarnTableCell* TQuarnTableRow::CellAtColumn(int32_t AColumn) const {
+  int64_t at = FGridBefore;
+  for (TQuarnTableCell* c : *this) {
+    if (at == AColumn) return c;
+    if (at > AColumn) break;
+    at += std::max(1, c->GridSpan());
+  }
+  return nullptr;
+}
+
 TQuarnLogPara* TQuarnTableRow::FirstPara() const { return Empty() ? nullptr : Items(0)->FirstPara(); }
 TQuarnLogPara* TQuarnTableRow::LastPara() const { return Empty() ? nullptr : Last()->Paras()->Last(); }
 
@@ -569,6 +596,7 @@ void TQuarnTableRow::Assign(const TQuarnTableRow* ARow, bool AAssignText) {
   FHeightExact = ARow->FHeightExact;
   FWidthBefore = ARow->FWidthBefore;
   FWidthAfter = ARow->FWidthAfter;
+  FGridBefore = ARow->FGridBefore;
   FCnfStyle = ARow->FCnfStyle;
   // Row borders are document state; a copied row keeps them.
   if (ARow->FProps)
@@ -593,6 +621,7 @@ TQuarnTableRow* TQuarnTableRow::Clone() const {
   row->FHeightExact = FHeightExact;
   row->FWidthBefore = FWidthBefore;
   row->FWidthAfter = FWidthAfter;
+  row->FGridBefore = FGridBefore;
   for (TQuarnTableCell* c : *this) row->Add(c->Clone(row.get()));
   return row.release();
 }
@@ -612,14 +641,18 @@ void TQuarnTableRow::MergeCells(int32_t ACol1, int32_t ACol2) {
   int32_t n = CellN(ACol2) - c1;
   if (n <= 0) return;
   TQuarnTableCell* target = Items(c1);
-  target->SetGridSpan(n + 1);
+  // The merged cell covers the grid columns of all the cells it takes in, so the cells after it
+  // keep their grid columns (and the vertical merges that join them by column).
+  int32_t span = std::max(1, target->GridSpan());
   double sum = 0;
   for (int32_t k = 1; k <= n; ++k) {
     TQuarnTableCell* c = Items(c1 + 1);
+    span += std::max(1, c->GridSpan());
     target->Paras()->SnatchParas(c->Paras());
     sum += c->GetWidth();
     Delete(c1 + 1);
   }
+  target->SetGridSpan(span);
   target->SetWidth(target->GetWidth() + sum);
 }
 
@@ -677,7 +710,8 @@ TQuarnTableCell* TQuarnTableRow::HitWidth(double AWidth) const {
 double TQuarnTableRow::BorderMaxSize(bool AIsInside, bool ATop) const {
   double best = 0;
   TQuarnTAPX* tapx = FTable ? FTable->TAPX() : nullptr;
-  auto count = [](const TQuarnDocPropBorder* b) { return b->Style() > stbNone ? b->Width() : 0.0; };
+  // A doubled or tripled border takes the room of all its lines and gaps, as it is drawn.
+  auto count = [](const TQuarnDocPropBorder* b) { return b->Style() > stbNone ? b->DrawnWidth() : 0.0; };
   for (TQuarnTableCell* c : *this) {
     double v;
     TQuarnDocPropBorder* own = ATop ? c->Props()->Borders()->Top() : c->Props()->Borders()->Bottom();
@@ -809,11 +843,15 @@ void TQuarnTable::RepairMerges() {
     TQuarnTableRow* row = FRows->Items(r);
     TQuarnTableRow* up = r > 0 ? FRows->Items(r - 1) : nullptr;
     TQuarnTableRow* down = r + 1 < FRows->Count() ? FRows->Items(r + 1) : nullptr;
+    int32_t column = row->GridBefore();
     for (TQuarnTableCell* c : *row) {
-      TQuarnTableCell* below = down ? down->GetCells(c->Index()) : nullptr;
+      const int32_t at = column;
+      column += std::max(1, c->GridSpan());
+      if (!c->GetMerged() && !c->GetMergedRoot()) continue;
+      TQuarnTableCell* below = down ? down->CellAtColumn(at) : nullptr;
       const bool continues = below && below->GetMerged();
       if (c->GetMerged()) {
-        TQuarnTableCell* above = up ? up->GetCells(c->Index()) : nullptr;
+        TQuarnTableCell* above = up ? up->CellAtColumn(at) : nullptr;
         const bool covered =
             above && (above->GetMergedRoot() || above->GetMerged()) && !above->GetMergedLast();
         if (!covered) {

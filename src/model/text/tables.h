@@ -112,6 +112,14 @@ class TQuarnTableCell : public TQuarnLogParaIterator {
   void SetGridSpan(int32_t v) { FGridSpan = v <= 1 ? 0 : v; }
   int32_t CalcGridSpan() const;
   int32_t CalcRowSpan() const;
+  // The first grid column the cell stands in: the columns its row skips before its first cell,
+  // then the spans of the cells before it.
+  int32_t GridColumn() const;
+  // The cell of the row above (below) that starts at this cell's grid column, or nil. A vertical
+  // merge joins cells by grid column, not by their place in the row: rows whose cells span
+  // differently hold the merged cells at different indexes.
+  TQuarnTableCell* CellAbove() const;
+  TQuarnTableCell* CellBelow() const;
   uint16_t CnfStyle() const { return FCnfStyle; }
   void SetCnfStyle(uint16_t v) { FCnfStyle = v; }
   bool ReadOnly() const { return FReadOnly; }
@@ -205,6 +213,9 @@ class TQuarnTableRow : public ObjectList<TQuarnTableCell> {
   // The cell at a column clamped to the row (nil for an empty row), and the clamped column.
   TQuarnTableCell* GetCells(int32_t ACol) const;
   int32_t CellN(int32_t ACol) const;
+  // The cell that starts at grid column AColumn, or nil (the column is skipped, lies inside a
+  // spanning cell or past the row).
+  TQuarnTableCell* CellAtColumn(int32_t AColumn) const;
   TQuarnTableCell* Last() const { return Empty() ? nullptr : ObjectList::Last(); }
   TQuarnLogPara* FirstPara() const;
   TQuarnLogPara* LastPara() const;
@@ -259,6 +270,9 @@ class TQuarnTableRow : public ObjectList<TQuarnTableCell> {
   void SetWidthBefore(double v) { FWidthBefore = v; }
   double WidthAfter() const { return FWidthAfter; }
   void SetWidthAfter(double v) { FWidthAfter = v; }
+  // How many grid columns the row skips before its first cell (WidthBefore is their width).
+  int32_t GridBefore() const { return FGridBefore; }
+  void SetGridBefore(int32_t v) { FGridBefore = v > 0 ? v : 0; }
 
  protected:
   void Notify(TQuarnTableCell* AItem, TListNotification AAction) override;
@@ -280,6 +294,7 @@ class TQuarnTableRow : public ObjectList<TQuarnTableCell> {
   bool FHeightExact = false;
   double FWidthBefore = 0;
   double FWidthAfter = 0;
+  int32_t FGridBefore = 0;
 };
 
 class TQuarnTableRows : public ObjectList<TQuarnTableRow> {
