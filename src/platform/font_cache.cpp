@@ -120,7 +120,7 @@ double TQuarnFontCacheData::MeasureText(UStringView text, double pixelsize) {
       sum += FCharWidths[c];
       continue;
     }
-    if (c <= 0xFFFF && !IsHighSurrogate(c) && !IsLowSurrogate(c)) {
+    if (!IsHighSurrogate(c) && !IsLowSurrogate(c)) {
       // The looked-up page straight away when there is one.
       if (const auto& page = FWidePages[c >> 8]) {
         float w = (*page)[c & 0xFF];

@@ -30,7 +30,7 @@ struct TQuarnFontHandle {
   uint8_t FaceFlags = 0;
   // The font complex-script characters the face lacks are printed in (the run's w:cs font while
   // its text shows in another); empty for none.
-  UString ComplexFallback;
+  UString ComplexFallback = {};
 };
 
 class TQuarnFontCacheData {

@@ -308,8 +308,11 @@ TEST_F(ConverterTest, HtmlPicturesGoBesideTheFileOrIntoTheStream) {
   const std::vector<std::string> files = Listing();
   ASSERT_GE(files.size(), 2u);
   EXPECT_TRUE(std::find(files.begin(), files.end(), "page.html") != files.end());
-  for (const std::string& f : files)
-    if (f != "page.html") EXPECT_NE(Read("page.html").find(f), std::string::npos) << f;
+  for (const std::string& f : files) {
+    if (f != "page.html") {
+      EXPECT_NE(Read("page.html").find(f), std::string::npos) << f;
+    }
+  }
   TMemoryStream s;
   conv.SaveToStream(s, aftHTML);
   EXPECT_NE(s.DataString().find("src=\"data:image/"), std::string::npos);

@@ -304,7 +304,9 @@ TEST_F(LayoutReuse, EveryKindOfEditLaysOutAsAFreshLayout) {
     ExpectFreshLayout(s.name);
     if (HasFatalFailure()) break;
     // Each edit leaves most paragraphs as they were: their rows were kept, not broken again.
-    if (std::string(s.name) == "typing") EXPECT_GT(Reused() - before, 15) << s.name;
+    if (std::string(s.name) == "typing") {
+      EXPECT_GT(Reused() - before, 15) << s.name;
+    }
   }
   std::remove(picture.c_str());
 }
