@@ -323,6 +323,15 @@ void TQuarnGDIPDF::DrawF(double AX, double AY, TQuarnGraphicObj* AGraphic) {
     case agtHorizLine:
       DrawHorizLine(x, y, static_cast<TQuarnGraphicHorizLine*>(AGraphic));
       break;
+    case agtLine: {
+      // The model keeps a line's start and its run, a positive height going up the page.
+      auto* line = static_cast<TQuarnGraphicLine*>(AGraphic);
+      if (!line->Stroked()) break;
+      SetPenColor(line->StrokeColor());
+      SetPenWidthF(std::max(0.0, QuarnFinite(line->StrokeWeight())));
+      LineF(x, y, x + w, y - h);
+      break;
+    }
     case agtRoundRect:
     case agtEllipse: {
       auto* fig = static_cast<TQuarnGraphicRotate*>(AGraphic);
