@@ -9,13 +9,12 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <regex>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "pdf/pdf_test_util.h"
+#include "pdf_e2e/raster_words.h"
 
 namespace {
 
@@ -24,9 +23,7 @@ using quarn::pdftest::TRun;
 
 namespace fs = std::filesystem;
 
-struct Box {
-  double x1, y1, x2, y2;
-};
+using Box = quarn::pdftest::TWordBox;
 
 // The fixture converted once: its page 1 in grey levels and its words in reading order.
 class MergesLabelsBorders : public ::testing::Test {
@@ -43,20 +40,11 @@ class MergesLabelsBorders : public ::testing::Test {
     if (r.Status == 0 &&
         RunTool("pdftoppm -r 144 -gray -f 1 -l 1 -singlefile '" + pdf + "' '" + (dir / "page").string() + "'")
                 .Status == 0) {
-      std::ifstream in(dir / "page.pgm", std::ios::binary);
-      std::string magic;
-      int maxv = 0;
-      in >> magic >> W >> H >> maxv;
-      in.get();
-      Grey.resize(size_t(W) * size_t(H));
-      in.read(reinterpret_cast<char*>(Grey.data()), std::streamsize(Grey.size()));
-      if (magic != "P5" || !in) Grey.clear();
-      const std::string html = RunTool("pdftotext -bbox -f 1 -l 1 '" + pdf + "' -").Output;
-      const std::regex word(
-          "<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">([^<]*)</word>");
-      for (auto it = std::sregex_iterator(html.begin(), html.end(), word); it != std::sregex_iterator(); ++it)
-        Words.emplace_back((*it)[5].str(), Box{std::stod((*it)[1].str()), std::stod((*it)[2].str()),
-                                               std::stod((*it)[3].str()), std::stod((*it)[4].str())});
+      quarn::pdftest::TGreyPage page = quarn::pdftest::ReadGreyPgm(dir / "page.pgm");
+      W = page.W;
+      H = page.H;
+      Grey = std::move(page.Grey);
+      Words = quarn::pdftest::BboxWords(RunTool("pdftotext -bbox -f 1 -l 1 '" + pdf + "' -").Output);
     }
     std::error_code ec;
     fs::remove_all(dir, ec);
@@ -77,11 +65,11 @@ class MergesLabelsBorders : public ::testing::Test {
     for (const auto& [text, box] : Words)
       if (text == AText) return box;
     ADD_FAILURE() << "no word " << AText;
-    return Box{0, 0, 0, 0};
+    return Box{0, 0, 0, 0, 0};
   }
   // The nearest word ending left of ABox on its line, or a zero box.
   static Box LeftNeighbour(const Box& ABox) {
-    Box best{0, 0, 0, 0};
+    Box best{0, 0, 0, 0, 0};
     for (const auto& [text, box] : Words)
       if (std::fabs(box.y1 - ABox.y1) < 2 && box.x2 <= ABox.x1 + 0.5 && box.x2 > best.x2) best = box;
     return best;

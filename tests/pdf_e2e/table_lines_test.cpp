@@ -8,14 +8,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
-#include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "pdf/pdf_test_util.h"
+#include "pdf_e2e/raster_words.h"
 
 namespace {
 
@@ -24,9 +22,7 @@ using quarn::pdftest::TRun;
 
 namespace fs = std::filesystem;
 
-struct Box {
-  double x1, y1, x2, y2;
-};
+using Box = quarn::pdftest::TWordBox;
 
 // The fixture converted once: its page 1 in grey levels and the boxes of its words.
 class TableLines : public ::testing::Test {
@@ -43,20 +39,13 @@ class TableLines : public ::testing::Test {
     if (r.Status == 0 &&
         RunTool("pdftoppm -r 144 -gray -f 1 -l 1 -singlefile '" + pdf + "' '" + (dir / "page").string() + "'")
                 .Status == 0) {
-      std::ifstream in(dir / "page.pgm", std::ios::binary);
-      std::string magic;
-      int maxv = 0;
-      in >> magic >> W >> H >> maxv;
-      in.get();
-      Grey.resize(size_t(W) * size_t(H));
-      in.read(reinterpret_cast<char*>(Grey.data()), std::streamsize(Grey.size()));
-      if (magic != "P5" || !in) Grey.clear();
-      const std::string html = RunTool("pdftotext -bbox -f 1 -l 1 '" + pdf + "' -").Output;
-      const std::regex word(
-          "<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">([^<]*)</word>");
-      for (auto it = std::sregex_iterator(html.begin(), html.end(), word); it != std::sregex_iterator(); ++it)
-        Words.emplace((*it)[5].str(), Box{std::stod((*it)[1].str()), std::stod((*it)[2].str()),
-                                          std::stod((*it)[3].str()), std::stod((*it)[4].str())});
+      quarn::pdftest::TGreyPage page = quarn::pdftest::ReadGreyPgm(dir / "page.pgm");
+      W = page.W;
+      H = page.H;
+      Grey = std::move(page.Grey);
+      for (auto& [text, box] :
+           quarn::pdftest::BboxWords(RunTool("pdftotext -bbox -f 1 -l 1 '" + pdf + "' -").Output))
+        Words.emplace(text, box);
     }
     std::error_code ec;
     fs::remove_all(dir, ec);
@@ -72,7 +61,7 @@ class TableLines : public ::testing::Test {
   static Box Word(const std::string& AText) {
     auto it = Words.find(AText);
     EXPECT_NE(it, Words.end()) << AText;
-    return it == Words.end() ? Box{0, 0, 0, 0} : it->second;
+    return it == Words.end() ? Box{0, 0, 0, 0, 0} : it->second;
   }
   // The dark stretches (darker than mid-grey) met going up from (AX, AY) over ASteps points, a
   // pixel at a time: each run of dark pixels counts once.

@@ -9,14 +9,12 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
-#include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "pdf/pdf_test_util.h"
+#include "pdf_e2e/raster_words.h"
 
 namespace {
 
@@ -25,10 +23,7 @@ using quarn::pdftest::TRun;
 
 namespace fs = std::filesystem;
 
-struct Word {
-  int page;
-  double x1, y1, x2, y2;
-};
+using Word = quarn::pdftest::TWordBox;
 
 struct Page {
   int w = 0, h = 0;
@@ -51,28 +46,12 @@ class TextBoxPlace : public ::testing::Test {
     if (r.Status == 0 &&
         RunTool("pdftoppm -r 144 -gray '" + pdf + "' '" + (dir / "page").string() + "'").Status == 0) {
       for (int n = 1; n <= 4; ++n) {
-        std::ifstream in(dir / ("page-" + std::to_string(n) + ".pgm"), std::ios::binary);
-        Page p;
-        std::string magic;
-        int maxv = 0;
-        in >> magic >> p.w >> p.h >> maxv;
-        in.get();
-        p.grey.resize(size_t(p.w) * size_t(p.h));
-        in.read(reinterpret_cast<char*>(p.grey.data()), std::streamsize(p.grey.size()));
-        if (magic != "P5" || !in) p.grey.clear();
-        Pages.push_back(std::move(p));
+        quarn::pdftest::TGreyPage g =
+            quarn::pdftest::ReadGreyPgm(dir / ("page-" + std::to_string(n) + ".pgm"));
+        Pages.push_back(Page{g.W, g.H, std::move(g.Grey)});
       }
-      std::istringstream html(RunTool("pdftotext -bbox '" + pdf + "' -").Output);
-      const std::regex word(
-          "<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">([^<]*)</word>");
-      int page = 0;
-      for (std::string line; std::getline(html, line);) {
-        if (line.find("<page ") != std::string::npos) ++page;
-        std::smatch m;
-        if (std::regex_search(line, m, word))
-          Words.emplace(m[5].str(), Word{page, std::stod(m[1].str()), std::stod(m[2].str()),
-                                         std::stod(m[3].str()), std::stod(m[4].str())});
-      }
+      for (auto& [text, box] : quarn::pdftest::BboxWords(RunTool("pdftotext -bbox '" + pdf + "' -").Output))
+        Words.emplace(text, box);
     }
     std::error_code ec;
     fs::remove_all(dir, ec);
