@@ -449,6 +449,23 @@ bool TQuarnPhyPage::XYToLogPos(double AX, double AY, TQuarnLogPhyPosition& APos)
   return true;
 }
 
+int32_t TQuarnPhyPage::ReleasePaintedRows() {
+  // Gathered first: a paragraph's rows are freed only after the list that points at them is
+  // walked, and each only once its last row is known to be here.
+  std::vector<TQuarnLogPara*> done;
+  for (int32_t i = 0; i < FRows.Count(); ++i) {
+    TQuarnPhyRow* row = FRows.GetItems(i);
+    TQuarnLogPara* para = row ? row->Para() : nullptr;
+    if (!para || (i + 1 < FRows.Count() && FRows.GetItems(i + 1)->Para() == para)) continue;
+    const TQuarnPhyRows* rows = para->Rows();
+    if (rows->Empty() || rows->Last() != row || para->Graphics()) continue;
+    done.push_back(para);
+  }
+  FRows.Clear();
+  for (TQuarnLogPara* para : done) para->ReleaseRows();
+  return int32_t(done.size());
+}
+
 bool TQuarnPhyPage::LogPosToXY(const TQuarnLogPos* APos, double& AX, double& AY) const {
   if (!APos || !APos->Para() || !FFirstPos.Para() || !FLastPos.Para()) return false;
   if (!FFirstPos.LessEqual(APos) || !APos->LessEqual(&FLastPos)) return false;

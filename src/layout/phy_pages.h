@@ -272,6 +272,14 @@ class TQuarnPhyPage {
   // The paragraph a graphic on this page is anchored in, nil when it has none.
   TQuarnLogPara* AnchorOf(const TQuarnGraphicObj* AGr) const;
 
+  // For a layout painted once, page after page (an export): called when this page is painted for
+  // good, it frees the rows of the paragraphs that end on it and forgets its own rows, so a long
+  // document does not keep every page's rows until the last one is written. Later pages show
+  // none of those rows (every row stands on one page); paragraphs anchoring floats keep theirs.
+  // Until it is laid out again the document answers no position on the released pages. Answers
+  // the paragraphs released.
+  int32_t ReleasePaintedRows();
+
  private:
   double RoomFor(double AFirst, double AEven, double ADefault) const;
 

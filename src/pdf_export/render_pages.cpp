@@ -97,7 +97,14 @@ int32_t QuarnRenderPages(TQuarnLogDocEditor* ADoc, const std::string& AOutDir,
     for (const std::filesystem::path& p : made) std::filesystem::remove(p, ignored);
   };
   TQuarnPrinterPDF printer;
-  printer.SetOnNewPage([&](TQuarnPrinter*) { flush(); });
+  // A page written is painted for good: its rows are let go, so a long document does not keep
+  // every page's rows until its last page.
+  printer.SetOnNewPage([&](TQuarnPrinter*) {
+    const int32_t painted = page - 1;
+    flush();
+    if (TQuarnPhyPages* pages = ADoc->LayoutPages(); pages && painted >= 0 && painted < pages->Count())
+      pages->GetItems(painted)->ReleasePaintedRows();
+  });
   TQuarnPrinter* previous = G_QuarnPrinter;
   G_QuarnPrinter = &printer;
   int32_t count = 0;

@@ -182,7 +182,15 @@ void TQuarnWritePDF::StartPage(TQuarnSEP* ASEP) {
 void TQuarnWritePDF::NewPage(TQuarnPrinter* /*ASender*/) {
   // The page just painted is complete: its content and pictures are written now and their
   // memory given back, so a long document does not keep every page's content until the end.
-  if (FStreaming) FPDF->SaveToStreamDirectPageFlush();
+  // Its rows go too, once the bookmarks on it are measured: no later page shows them.
+  if (FStreaming) {
+    FPDF->SaveToStreamDirectPageFlush();
+    TQuarnPhyPages* painted = FDoc ? FDoc->LayoutPages() : nullptr;
+    if (painted && FCurrPage >= 0 && FCurrPage < painted->Count()) {
+      PlaceBookmarks(FCurrPage);
+      painted->GetItems(FCurrPage)->ReleasePaintedRows();
+    }
+  }
   ++FCurrPage;
   // Each PDF page takes the size of its own section, so a landscape section keeps its content.
   TQuarnSEP* sep = nullptr;
@@ -322,17 +330,17 @@ void TQuarnWritePDF::SavePicturesInCharRuns() {
   }
 }
 
-void TQuarnWritePDF::SaveBookmarks() {
+void TQuarnWritePDF::PlaceBookmarks(int32_t ALastPainted) {
   TQuarnLogDocument* model = FDoc ? FDoc->LayoutModel() : nullptr;
   TQuarnBookmarks* marks = model ? model->Bookmarks() : nullptr;
   TQuarnPhyPages* pages = FDoc ? FDoc->LayoutPages() : nullptr;
   if (!marks || !pages) return;
-  TPdfPage* current = FCanvas->Page();
-  // The body paragraph each text box is anchored at, by the box's paragraph list: a bookmark in a
-  // text box (a title page's anchors) points at its shape's page. A box inside a box takes the
-  // outer box's anchor.
-  std::map<TQuarnLogParas*, TQuarnLogPara*> anchors;
-  {
+  if (!FBookmarksFound) {
+    FBookmarksFound = true;
+    // The body paragraph each text box is anchored at, by the box's paragraph list: a bookmark in
+    // a text box (a title page's anchors) points at its shape's page. A box inside a box takes the
+    // outer box's anchor.
+    std::map<TQuarnLogParas*, TQuarnLogPara*> anchors;
     // Each box's list is visited once, so a box that holds itself cannot loop.
     std::vector<std::pair<TQuarnLogDocument*, TQuarnLogPara*>> boxes{{model, nullptr}};
     for (size_t k = 0; k < boxes.size(); ++k) {
@@ -360,36 +368,63 @@ void TQuarnWritePDF::SaveBookmarks() {
       };
       walk.Iterate(story->Paras());
     }
-  }
-  // Makes the destination ADest for the bookmark at its page and row. A bookmark that is not on a
-  // laid-out page (a header, a deleted range) has no place to point at and gets none.
-  auto place = [&](TQuarnBookmark* ABookmark, const std::string& ADest) {
-    TQuarnLogSelection sel;
-    sel.Assign(ABookmark);
-    const TQuarnLogPos* pos = sel.First();
-    if (!pos || !pos->Para()) return;
-    TQuarnLogPos anchorPos;
-    if (TQuarnLogParas* list = pos->Para()->Paras()) {
-      auto found = anchors.find(list->RootParas());
-      if (found != anchors.end() && found->second) {
-        anchorPos.Assign(found->second, 1);
-        pos = &anchorPos;
+    // A bookmark that is not on a laid-out page (a header, a deleted range) has no place to
+    // point at and gets none.
+    for (int32_t i = 0; i < marks->Count(); ++i) {
+      TQuarnBookmark* bm = marks->Items(i);
+      if (!bm || FBookmarkPlaces.count(bm)) continue;
+      TBookmarkPlace& place = FBookmarkPlaces[bm];
+      TQuarnLogSelection sel;
+      sel.Assign(bm);
+      const TQuarnLogPos* pos = sel.First();
+      if (!pos || !pos->Para()) continue;
+      place.Pos = *pos;
+      if (TQuarnLogParas* list = pos->Para()->Paras()) {
+        auto found = anchors.find(list->RootParas());
+        if (found != anchors.end() && found->second) place.Pos.Assign(found->second, 1);
+      }
+      if (TQuarnPhyPage* page = pages->FindPage(&place.Pos)) {
+        place.Page = page->Index();
+        FPlacesByPage.push_back(&place);
       }
     }
-    TQuarnPhyPage* page = pages->FindPage(pos);
-    auto* pdfPage = page ? static_cast<TPdfPage*>(page->TempObject()) : nullptr;
-    if (!pdfPage) return;
+    std::stable_sort(FPlacesByPage.begin(), FPlacesByPage.end(),
+                     [](const TBookmarkPlace* A, const TBookmarkPlace* B) { return A->Page < B->Page; });
+  }
+  for (; FMeasuredPlaces < FPlacesByPage.size(); ++FMeasuredPlaces) {
+    TBookmarkPlace* place = FPlacesByPage[FMeasuredPlaces];
+    if (place->Page > ALastPainted || place->Page >= pages->Count()) break;
+    TQuarnPhyPage* page = pages->GetItems(place->Page);
+    place->Measured = true;
     double x = 0, y = 0;
+    if (!page->LogPosToXY(&place->Pos, x, y)) continue;
+    // The row's top edge: rows are placed from the top of the page's text area, their y at the
+    // baseline.
+    const TQuarnPhyRows* rows = place->Pos.Para()->Rows();
+    const int32_t r = rows ? rows->FindRow(place->Pos.CharPos()) : -1;
+    const double ascent = r >= 0 ? rows->Items(r)->Ascent() : 0;
+    place->HasRow = true;
+    place->Below = page->AbsCY1() - page->AbsY1() + y - ascent;
+  }
+}
+
+void TQuarnWritePDF::SaveBookmarks() {
+  TQuarnLogDocument* model = FDoc ? FDoc->LayoutModel() : nullptr;
+  TQuarnBookmarks* marks = model ? model->Bookmarks() : nullptr;
+  TQuarnPhyPages* pages = FDoc ? FDoc->LayoutPages() : nullptr;
+  if (!marks || !pages) return;
+  PlaceBookmarks(INT32_MAX);
+  TPdfPage* current = FCanvas->Page();
+  // Makes the destination ADest for the bookmark at its page and row.
+  auto place = [&](TQuarnBookmark* ABookmark, const std::string& ADest) {
+    auto found = FBookmarkPlaces.find(ABookmark);
+    if (found == FBookmarkPlaces.end() || found->second.Page < 0 || found->second.Page >= pages->Count())
+      return;
+    const TBookmarkPlace& at = found->second;
+    auto* pdfPage = static_cast<TPdfPage*>(pages->GetItems(at.Page)->TempObject());
+    if (!pdfPage) return;
     double top = -1;  // the page's top when the row is not found
-    if (page->LogPosToXY(pos, x, y)) {
-      // The row's top edge: rows are placed from the top of the page's text area, their y at
-      // the baseline.
-      const TQuarnPhyRows* rows = pos->Para()->Rows();
-      const int32_t r = rows ? rows->FindRow(pos->CharPos()) : -1;
-      const double ascent = r >= 0 ? rows->Items(r)->Ascent() : 0;
-      top = pdfPage->PageHeight() - (page->AbsCY1() - page->AbsY1() + y - ascent);
-      top = std::clamp(top, 0.0, double(pdfPage->PageHeight()));
-    }
+    if (at.HasRow) top = std::clamp(pdfPage->PageHeight() - at.Below, 0.0, double(pdfPage->PageHeight()));
     FCanvas->SetPage(pdfPage);
     FPDF->CreateBookMark(top, ADest);
   };
@@ -418,6 +453,10 @@ void TQuarnWritePDF::SaveToStream(TStream& AStream) {
   TPrinterSwap swap(FPrinter.get());
   G_QuarnPrinter->BeginDoc();
   FCurrPage = 0;
+  FBookmarkPlaces.clear();
+  FPlacesByPage.clear();
+  FMeasuredPlaces = 0;
+  FBookmarksFound = false;
   // The pages of an earlier layout lose their PDF pages: the document is paginated afresh below.
   if (TQuarnPhyPages* pages = FDoc->LayoutPages())
     for (TQuarnPhyPage* p : *pages) p->SetTempObject(nullptr);

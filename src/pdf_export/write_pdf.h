@@ -4,6 +4,7 @@
 // the page painter asks for one.
 #pragma once
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -12,6 +13,7 @@
 #include "base/streams.h"
 #include "base/ustring.h"
 #include "model/core/picture_types.h"
+#include "model/text/log_pos.h"
 #include "model/platform/platform_classes.h"
 #include "pdf/pdf_encryption.h"
 
@@ -104,6 +106,11 @@ class TQuarnWritePDF {
                               const TMetafileData* AMetafile);
   void StartPage(TQuarnSEP* ASEP);
   TQuarnSEP* MainSEP() const;
+  // Finds the page of every bookmark while every page still has its rows (once, after
+  // pagination), and measures the row of those on pages up to ALastPainted: a painted page's rows
+  // are released (TQuarnPhyPage::ReleasePaintedRows), so the bookmarks' destinations, made at the
+  // end, cannot read them then.
+  void PlaceBookmarks(int32_t ALastPainted);
 
   TQuarnLogDocEditor* FDoc = nullptr;
   std::unique_ptr<TPdfDocument> FPDF;
@@ -118,6 +125,21 @@ class TQuarnWritePDF {
   bool FStreaming = false;
   TPdfPage* FFirstPage = nullptr;
   int32_t FPictureCount = 0;
+  // Where a bookmark points: its position (a text box's bookmark, its anchor's), its page (-1:
+  // none), and once measured the top of its row below the page's top edge (none when its row was
+  // not found).
+  struct TBookmarkPlace {
+    TQuarnLogPos Pos;
+    int32_t Page = -1;
+    bool Measured = false;
+    bool HasRow = false;
+    double Below = 0;
+  };
+  std::map<const TQuarnBookmark*, TBookmarkPlace> FBookmarkPlaces;
+  // Bookmarks in page order, measured up to FMeasuredPlaces.
+  std::vector<TBookmarkPlace*> FPlacesByPage;
+  size_t FMeasuredPlaces = 0;
+  bool FBookmarksFound = false;
   // Unreadable picture runs sized as placeholders for the export; unsized again afterwards.
   std::vector<TQuarnBitmap*> FPlaceholders;
 };

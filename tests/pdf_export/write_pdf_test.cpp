@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -22,7 +23,10 @@
 #include "model/platform/platform_classes.h"
 #include "model/props/chp.h"
 #include "model/props/sep.h"
+#include "layout/phy_pages.h"
 #include "model/text/log_para.h"
+#include "model/text/log_paras.h"
+#include "model/text/phy_rows.h"
 #include "model/text/char_runs.h"
 #include "model/graphics/graphics.h"
 #include "model/text/tables.h"
@@ -30,6 +34,7 @@
 #include "os/metafile/emf_recorder.h"
 #include "pdf/pdf_document.h"
 #include "pdf/pdf_test_util.h"
+#include "pdf_export/render_pages.h"
 #include "pdf_export/write_pdf.h"
 
 namespace quarn {
@@ -158,6 +163,90 @@ TEST(WritePDF, EachPageIsWrittenOnceItIsPaintedNotAllAtTheEnd) {
     EXPECT_NE(Info(path).find("Pages:           " + std::to_string(pages)), std::string::npos);
   }
   std::filesystem::remove(path);
+}
+
+// Paragraphs of the body, table cells included, that hold rows.
+int32_t ParasWithRows(TQuarnLogDocEditor& ADoc) {
+  int32_t n = 0;
+  TQuarnLogParasIterator walk;
+  walk.FParaEvent = [&](TQuarnLogPara* APara) { n += APara->Rows()->Empty() ? 0 : 1; };
+  walk.Iterate(ADoc.Paras());
+  return n;
+}
+
+// The paragraphs with a row on the document's last page.
+int32_t ParasOnLastPage(TQuarnLogDocEditor& ADoc) {
+  std::set<const TQuarnLogPara*> paras;
+  TQuarnPhyPages* pages = ADoc.Pages();
+  for (TQuarnPhyRow* row : *pages->GetItems(pages->Count() - 1)->Rows()) paras.insert(row->Para());
+  return int32_t(paras.size());
+}
+
+// Body text, a table running over several pages, more body text.
+struct LongDoc : Doc {
+  LongDoc() : Doc(120) {
+    TQuarnTable* table = D.AppendTableUI(2, 90);
+    for (int r = 0; r < 90; ++r)
+      for (int c = 0; c < 2; ++c)
+        table->GetCells(c, r)->Paras()->First()->AppendPlainText(
+            u"Cell " + Utf8ToUtf16(std::to_string(r) + "/" + std::to_string(c)));
+    for (int i = 0; i < 120; ++i) D.AppendPara(u"Closing paragraph " + Utf8ToUtf16(std::to_string(i)));
+  }
+};
+
+TEST(WritePDF, RowsOfWrittenPagesAreLetGoWhileTheRestIsPainted) {
+  // A page once written is never read again: a long export must not hold every paragraph's rows
+  // until its last page. By the end only the last page's paragraphs hold any, and the pages
+  // painted after the release still show all their text.
+  LongDoc d;
+  int32_t all = 0;
+  {
+    TQuarnLogParasIterator walk;
+    walk.FParaEvent = [&](TQuarnLogPara*) { ++all; };
+    walk.Iterate(d.D.Paras());
+  }
+  TQuarnWritePDF w;
+  w.SetDocument(&d.D);
+  class TRowNotingStream : public TMemoryStream {
+   public:
+    explicit TRowNotingStream(TQuarnLogDocEditor& ADoc) : FDoc(ADoc) {}
+    int64_t Write(const void* buffer, int64_t count) override {
+      RowsAtWrite.push_back(ParasWithRows(FDoc));
+      return TMemoryStream::Write(buffer, count);
+    }
+    std::vector<int32_t> RowsAtWrite;
+
+   private:
+    TQuarnLogDocEditor& FDoc;
+  } out(d.D);
+  w.SaveToStream(out);
+  ASSERT_GE(w.PageCount(), 8);
+  ASSERT_FALSE(out.RowsAtWrite.empty());
+  EXPECT_EQ(out.RowsAtWrite.back(), ParasOnLastPage(d.D));
+  EXPECT_LT(out.RowsAtWrite.back() * 4, all);
+  const std::string path = TempPath("released.pdf");
+  out.SaveToFile(path);
+  if (HaveTool("qpdf")) pdftest::ExpectQpdfCheck(path);
+  if (HaveTool("pdftotext")) {
+    const std::string text = RunTool("pdftotext '" + path + "' -").Output;
+    for (const char* words :
+         {"Paragraph 119 lorem", "Cell 0/0", "Cell 45/1", "Cell 89/1", "Closing paragraph 119"})
+      EXPECT_NE(text.find(words), std::string::npos) << words;
+  }
+  std::filesystem::remove(path);
+}
+
+TEST(RenderPages, RowsOfWrittenPagesAreLetGo) {
+  LongDoc d;
+  const std::string dir = TempPath("rendered-pages");
+  std::filesystem::remove_all(dir);
+  TQuarnRenderOptions options;
+  options.Dpi = 12;
+  const int32_t written = QuarnRenderPages(&d.D, dir, options);
+  ASSERT_GE(written, 8);
+  EXPECT_EQ(written, d.D.Pages()->Count());
+  EXPECT_EQ(ParasWithRows(d.D), ParasOnLastPage(d.D));
+  std::filesystem::remove_all(dir);
 }
 
 // The bytes of an export with the dates and the file identifier, which differ from run to run,

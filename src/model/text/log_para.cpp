@@ -914,6 +914,8 @@ TQuarnPhyRows* TQuarnLogPara::Rows() const {
   return FRows.get();
 }
 
+void TQuarnLogPara::ReleaseRows() { FRows.reset(); }
+
 // --- numbering ---------------------------------------------------------------------------------------
 
 TQuarnParaStyle* TQuarnLogPara::ListParagraphStyle() const {

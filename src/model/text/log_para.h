@@ -378,6 +378,9 @@ class TQuarnLogPara : public TQuarnLogParaItem {
   TQuarnSEP* SEP() const { return FSEP.get(); }
   // Made when first asked for.
   TQuarnPhyRows* Rows() const;
+  // Frees the rows with the paragraph data they carry (ClearRows keeps both the list and the
+  // data): for a layout whose pages are written once and then not needed. Rows() makes them anew.
+  void ReleaseRows();
   TQuarnParaFrame* Frame() const { return FFrame.get(); }
   QuarnLogParaFindData* Find() const { return FFind.get(); }
   const UString& NumbText() const;
