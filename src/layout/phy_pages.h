@@ -55,6 +55,10 @@ enum TQuarnHitAreaType : uint8_t {
 // Sets a graphic's width and height from its percentages of ASEP's page areas, where it has
 // them; a text box that fits its text keeps the height its text gave it.
 void QuarnApplyPercentSize(TQuarnGraphicObj* AGr, const TQuarnSEP* ASEP);
+// The top of a float that text wraps beside, in points from its page's top edge, where its
+// position refers to the page, its margins or a margin area of ASEP's page; NaN where it refers
+// to its paragraph or line (its place then follows the paragraph) or there is no page.
+double QuarnSideFloatPageTop(const TQuarnGraphicObj& AGr, const TQuarnSEP* ASEP);
 
 class TQuarnHitArea {
  public:

@@ -145,6 +145,34 @@ class ClipScope {
   TQuarnClipRect FRect;
 };
 
+// Widens the clip of a scope to another rectangle while it lasts (nothing without one), and gives
+// the scope's own back however it is left. AClip is the render's current clip, which is pointed at
+// the wider rectangle meanwhile, so a text box drawn inside clips to that.
+class PageClip {
+ public:
+  PageClip(TQuarnGDI* AGDI, const TQuarnClipRect*& AClip, const TQuarnClipRect* AWide)
+      : FGDI(AGDI), FClip(AClip), FSaved(AClip), FWide(AWide) {
+    if (!FWide) return;
+    FGDI->EndClip();
+    FGDI->BeginClip(FWide->X1, FWide->Y1, FWide->X2, FWide->Y2);
+    FClip = FWide;
+  }
+  ~PageClip() {
+    if (!FWide) return;
+    FGDI->EndClip();
+    FGDI->BeginClip(FSaved->X1, FSaved->Y1, FSaved->X2, FSaved->Y2);
+    FClip = FSaved;
+  }
+  PageClip(const PageClip&) = delete;
+  PageClip& operator=(const PageClip&) = delete;
+
+ private:
+  TQuarnGDI* FGDI;
+  const TQuarnClipRect*& FClip;
+  const TQuarnClipRect* FSaved;
+  const TQuarnClipRect* FWide;
+};
+
 }  // namespace
 
 TQuarnTextRender::TQuarnTextRender(TQuarnGDI* AGDI, TQuarnDOP* ADOP, TQuarnSysOptions* ASysOptions)
@@ -301,8 +329,26 @@ void TQuarnTextRender::DrawParaGraphics(TQuarnLogPara* APara, double ATop) {
       if (const TQuarnSEP* sep = FPage->SEP(); sep && !APara->Cell())
         frame = {frame.Column, sep->GetMargLeft(), sep->GetMargRight(), sep->GetPageWidth()};
       const double x = textLeft + QuarnSideFloatLeft(*g, frame) * ppx;
-      const double y = ATop + QuarnSideFloatTop(*g) * ppy;
+      double y = ATop + QuarnSideFloatTop(*g) * ppy;
+      // One placed from the page or its margins stands there, wherever its paragraph landed; the
+      // page of a header or footer is the body page it is painted on, and such a float may stand
+      // anywhere on it, not only in the header's room the header's text is clipped to.
+      const TQuarnPhyPage* placedOn = nullptr;
+      if (!APara->Cell()) {
+        const TQuarnPhyPages* pages = FPage->Pages();
+        const TQuarnLogDocType kind = pages ? pages->DocType() : aldtMain;
+        const TQuarnPhyPage* page = pages && pages->OwnerPage() ? pages->OwnerPage() : FPage;
+        const double pageTop = QuarnSideFloatPageTop(*g, page->SEP() ? page->SEP() : FPage->SEP());
+        if ((kind == aldtMain || kind == aldtHeader || kind == aldtFooter) && std::isfinite(pageTop)) {
+          y = page->AbsY1() + pageTop * ppy;
+          if (kind != aldtMain) placedOn = page;
+        }
+      }
       if (!std::isfinite(x) || !std::isfinite(y)) continue;
+      const TQuarnClipRect pageRect = placedOn ? TQuarnClipRect{placedOn->AbsX1(), placedOn->AbsY1(),
+                                                                placedOn->AbsX2(), placedOn->AbsY2()}
+                                               : TQuarnClipRect{};
+      PageClip wide(FGDI, FClip, placedOn && FClip && !FOuterClip ? &pageRect : nullptr);
       FGDI->DrawF(x, y, g);
       if (WithTextBox(g)) RenderTextBox(x, y, g);
       continue;
