@@ -182,8 +182,11 @@ void ApplyStyle(const TOqCSSProperties& AProps, TQuarnGraphicObj* AObj, TST_w10W
   if (AObj->Type_() == agtHorizLine) {
     AObj->SetWrap(agowInLine);
   } else if (AWrap == stw10wNone && horiz == oqcvABSOLUTE && (horizRel == oqcvTEXT || horizRel == oqcvChar) &&
-             vert == oqcvABSOLUTE && (vertRel == oqcvTEXT || vertRel == oqcvLine)) {
-    // Such a shape sits in the line; one the text wraps around (w10:wrap) floats beside it.
+             vert == oqcvABSOLUTE && (vertRel == oqcvTEXT || vertRel == oqcvLine) &&
+             (horizRel == oqcvChar || vertRel == oqcvLine)) {
+    // Such a shape sits in the line; one the text wraps around (w10:wrap) floats beside it. One
+    // placed from the column and the paragraph alone (both "text") floats in front where its
+    // offsets put it, as every shape written as the fallback of an anchored drawing does.
     AObj->SetWrap(agowInLine);
   } else if (AWrap == stw10wNone) {
     if (AProps.GetZIndex() < 0)
