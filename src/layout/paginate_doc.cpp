@@ -1096,9 +1096,21 @@ void TQuarnPaginatorDoc::DoEndnotes(TQuarnLayoutDocument* AMain, TQuarnPhyPage*&
   // A page the endnotes open is anchored at the body's end, where the caret goes.
   TQuarnLogPara* anchor = AMain->LayoutModel()->Paras()->Last();
   const int32_t anchorRow = anchor ? std::max(0, anchor->Rows()->Count() - 1) : 0;
+  // The notes begin under a separator line, in a band of their own above the first note.
+  bool separated = false;
+  const double band = NotesGap;
   for (TQuarnLogParaItem* item : *paras) {
     TQuarnLogPara* p = ParaOf(item);
     if (!p || p->Rows()->Empty()) continue;
+    if (!separated) {
+      const double room = APage->PageHeight(ClientBottom(APage), ClientTop(APage));
+      const double first = Finite(p->Rows()->First()->Height());
+      if (AY + band + first > room && !(APage->Rows()->Empty() && APage->EndnoteRows()->Empty()))
+        APage = BreakPage(APage, anchor, anchorRow, AY);
+      APage->SetEndnoteSeparatorY(AY + band / 2);
+      AY += band;
+      separated = true;
+    }
     const bool top = AY == 0 && APage->Rows()->Empty() && APage->EndnoteRows()->Empty();
     if (!top) AY += SpaceBefore(p);
     const double lineSpacing = LineSpacingOf(p);

@@ -225,6 +225,10 @@ class TQuarnPhyPage {
   // Rows of the endnotes, which follow the body's last row; their y is measured like the body's.
   TQuarnPhyRowsList* EndnoteRows() { return &FEndnoteRows; }
   const TQuarnPhyRowsList* EndnoteRows() const { return &FEndnoteRows; }
+  // Where the separator line above the endnotes stands on this page, measured like the rows' y;
+  // negative on pages where the endnotes do not begin.
+  double EndnoteSeparatorY() const { return FEndnoteSeparatorY; }
+  void SetEndnoteSeparatorY(double v) { FEndnoteSeparatorY = v; }
   TQuarnSEP* SEP() const { return FSEP; }
   TQuarnLogPhyPosition* FirstPos() { return &FFirstPos; }
   TQuarnLogPhyPosition* LastPos() { return &FLastPos; }
@@ -283,6 +287,7 @@ class TQuarnPhyPage {
   TQuarnPhyPages* FPages;
   TQuarnPhyRowsList FRows;
   TQuarnPhyRowsList FEndnoteRows;
+  double FEndnoteSeparatorY = -1;
   TQuarnSEP* FSEP;
   TQuarnLogPhyPosition FFirstPos;
   TQuarnLogPhyPosition FLastPos;

@@ -89,21 +89,29 @@ bool StyledBorder(TQuarnGDI* AGDI, const TQuarnDocPropBorder* ABorder, bool AHor
       AGDI->LineVertStyled(QuarnRound(lo), QuarnRound(hi), QuarnRound(AS), t, style);
     return true;
   }
-  // The lines of a doubled style keep the border's own width, thinner than a pixel if need be (a
-  // half-point double border is two hairlines, not three points of ink); a quarter point at least.
+  // The lines keep their own widths, thinner than a pixel if need be (a half-point double border
+  // is two hairlines, not three points of ink).
+  const std::array<double, 5> parts = ABorder->LineParts();
   const double total = AGDI->PtToPixXF(ABorder->DrawnWidth());
-  const double line = total / (2 * lines - 1);
   const double from = AGrow < 0 ? AS + AW - total : AGrow > 0 ? AS : AS + AW / 2 - total / 2;
+  // The parts run from the text outwards: where the border grows towards higher coordinates the
+  // text is at the low end; elsewhere (and in a table, as at its top and left) at the high end.
+  const int32_t count = 2 * lines - 1;
   // Each line is stroked along its middle with a pen of its width (a filled rectangle would
   // take the pen's width on top of its own).
   const double pen = AGDI->GetPenWidthF();
-  AGDI->SetPenWidthF(line);
-  for (int32_t i = 0; i < lines; ++i) {
-    const double mid = from + (2.0 * i + 0.5) * line;
-    if (AHoriz)
-      AGDI->LineF(lo, mid, hi, mid);
-    else
-      AGDI->LineF(mid, lo, mid, hi);
+  double at = from;
+  for (int32_t i = 0; i < count; ++i) {
+    const double part = AGDI->PtToPixXF(parts[size_t(AGrow > 0 ? i : count - 1 - i)]);
+    if (i % 2 == 0) {
+      const double mid = at + part / 2;
+      AGDI->SetPenWidthF(part);
+      if (AHoriz)
+        AGDI->LineF(lo, mid, hi, mid);
+      else
+        AGDI->LineF(mid, lo, mid, hi);
+    }
+    at += part;
   }
   AGDI->SetPenWidthF(pen);
   return true;
