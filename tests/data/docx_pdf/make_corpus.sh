@@ -23,7 +23,8 @@
 #     cells span differently, list labels wider than their indent or followed by a space or
 #     nothing, doubled borders round a cell and above a paragraph (make_xml_merges_labels_borders.py);
 #     floats beside the text placed from the page and its margins, one from a header
-#     (make_xml_page_placed_floats.py).
+#     (make_xml_page_placed_floats.py); a watermark, a turned text-path shape in the header
+#     (make_xml_watermark.py).
 #     the make_xml_*.py generators share the package writer docx_package.py.
 #   python-docx (make_pydocx_keep_chain.py): a chain of paragraphs kept with the next one, longer
 #     than a page; (make_pydocx_list_indent_fixtures.py) list paragraphs whose indents come from
@@ -61,6 +62,8 @@ made="$made xml_widows_top_bottom_wrap"
 made="$made xml_merges_labels_borders"
 /usr/bin/python3 "$here/make_xml_page_placed_floats.py" "$work"
 made="$made xml_page_placed_floats"
+/usr/bin/python3 "$here/make_xml_watermark.py" "$work"
+made="$made xml_watermark"
 /usr/bin/python3 "$here/make_pydocx_keep_chain.py" "$work"
 made="$made pydocx_keep_with_next_chain"
 /usr/bin/python3 "$here/make_pydocx_list_indent_fixtures.py" "$work"
