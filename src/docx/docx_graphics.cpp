@@ -6,6 +6,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "base/format_settings.h"
 #include "base/colors.h"
 #include "base/format.h"
 #include "base/text_utils.h"
@@ -912,6 +913,15 @@ TQuarnGraphicObj* TQuarnDocxGraphicsReader::DoShape(TVMLReader* AVML, TCT_TextBo
   obj->SetURL(shape->FCommon.FHref);
   obj->SetTitle(shape->FCommon.FTitle);
   if (rot && !shape->FFillColor.empty()) rot->SetFillColor(QuarnDocxVmlColor(shape->FFillColor));
+  // <v:fill opacity>: a fraction, or sixty-five-thousandths with an "f" after them.
+  if (TKIVList<TCT_Fill>* fills = shape->V_EG_ShapeElements()->V_FillKivList(); rot && fills->Count() > 0) {
+    UString text = Trim(fills->Items(0)->Opacity());
+    const bool fixed = !text.empty() && (text.back() == u'f' || text.back() == u'F');
+    if (fixed) text.pop_back();
+    double value = 0;
+    if (!text.empty() && TryStrToFloat(text, value) && std::isfinite(value))
+      rot->SetFillAlpha(std::clamp(fixed ? value / 65536.0 : value, 0.0, 1.0));
+  }
   // filled="f": no fill at all (a text box over a picture or a coloured page must not hide it).
   if (rot && shape->FFilled != KIV_NOTSET_BOOL) rot->SetFilled(shape->FFilled != 0);
   if (auto* gs = dynamic_cast<TQuarnGraphicShape*>(obj)) {
