@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <numbers>
 #include <vector>
 
@@ -15,10 +16,36 @@
 #include "pdf/pdf_canvas.h"
 #include "pdf/pdf_document.h"
 #include "pdf/pdf_font.h"
+#include "platform/gdi_plus.h"
 
 namespace quarn {
 
 namespace {
+
+// Strokes a dashed line until it goes out of scope, then goes back to solid lines; a solid style
+// writes nothing. The pattern is in pen widths, the page's dash array in whole points, so no
+// length falls below one point.
+class TDashScope {
+ public:
+  TDashScope(TPdfCanvas* ACanvas, TQuarnGrLineDashStyle AStyle, double AWidth) {
+    const std::vector<double> pattern = QuarnDashPattern(AStyle);
+    if (!ACanvas || pattern.empty()) return;
+    const double unit = std::isfinite(AWidth) && AWidth > 0 ? AWidth : 1;
+    std::vector<int32_t> dash;
+    for (double v : pattern)
+      dash.push_back(static_cast<int32_t>(std::max(1.0, std::round(std::min(v * unit, 1000.0)))));
+    FCanvas = ACanvas;
+    FCanvas->SetDash(dash, 0);
+  }
+  ~TDashScope() {
+    if (FCanvas) FCanvas->SetDash({}, 0);
+  }
+  TDashScope(const TDashScope&) = delete;
+  TDashScope& operator=(const TDashScope&) = delete;
+
+ private:
+  TPdfCanvas* FCanvas = nullptr;
+};
 
 // The canvas takes colours in platform order, blue in the high byte; the top byte is dropped.
 int32_t PlatformColor(uint32_t AColor) {
@@ -295,6 +322,7 @@ void TQuarnGDIPDF::DrawF(double AX, double AY, TQuarnGraphicObj* AGraphic) {
         SetRotation(AGraphic, x, y);
         DrawShape(x, y, 1.0, 1.0, shape, false);
         FRotation = 0;
+        if (!shape->TextPath().empty()) DrawTextPath(x, y, shape);
       } else if (pict->TempName().empty()) {
         DrawMissingPicture(x, y, w, h);
       } else {
@@ -316,6 +344,7 @@ void TQuarnGDIPDF::DrawF(double AX, double AY, TQuarnGraphicObj* AGraphic) {
       if (r->Stroked()) {
         SetPaintColor(r->StrokeColor());
         SetPenWidthF(QuarnRound(r->StrokeWeight()));
+        TDashScope dash(FCanvas, r->LineDashStyle(), QuarnRound(r->StrokeWeight()));
         RectOutlineF(x, y, x + w, y + h);
       }
       break;
@@ -329,6 +358,7 @@ void TQuarnGDIPDF::DrawF(double AX, double AY, TQuarnGraphicObj* AGraphic) {
       if (!line->Stroked()) break;
       SetPenColor(line->StrokeColor());
       SetPenWidthF(std::max(0.0, QuarnFinite(line->StrokeWeight())));
+      TDashScope dash(FCanvas, line->LineDashStyle(), QuarnFinite(line->StrokeWeight()));
       LineF(x, y, x + w, y - h);
       break;
     }
@@ -341,6 +371,8 @@ void TQuarnGDIPDF::DrawF(double AX, double AY, TQuarnGraphicObj* AGraphic) {
       TQuarnPath outline;
       QuarnFigurePath(*AGraphic, x, y, w, h, outline);
       SetRotation(AGraphic, x, y);
+      TDashScope dash(FCanvas, fig->Stroked() ? fig->LineDashStyle() : agldsSolid,
+                      QuarnRound(fig->StrokeWeight()));
       PaintPath(outline, fig->Filled(), fig->Stroked());
       FRotation = 0;
       break;
@@ -348,6 +380,51 @@ void TQuarnGDIPDF::DrawF(double AX, double AY, TQuarnGraphicObj* AGraphic) {
     default:
       break;
   }
+}
+
+// The text is stretched over the whole box, as a text path that fits its shape is, turned with
+// the shape about the box's centre. It takes the shape's fill colour laid on white at the fill's
+// opacity, since the page has no transparency (PDF/A-1 forbids it); an unfilled shape's text is
+// light grey, as the screen draws a watermark's. The face is the screen's too.
+void TQuarnGDIPDF::DrawTextPath(double AX, double AY, TQuarnGraphicShape* AShape) {
+  const double w = QuarnFinite(AShape->Width()), h = QuarnFinite(AShape->Height());
+  const UString text = Trim(AShape->TextPath());
+  if (w <= 0 || h <= 0 || text.empty()) return;
+  uint32_t color = 0xC0C0C0;
+  if (AShape->Filled()) {
+    const double alpha = std::isfinite(AShape->FillAlpha()) ? std::clamp(AShape->FillAlpha(), 0.0, 1.0) : 1.0;
+    color = 0;
+    for (int shift = 0; shift < 24; shift += 8) {
+      const double c = (AShape->FillColor() >> shift) & 0xFF;
+      color |= uint32_t(std::lround(c * alpha + 255 * (1 - alpha))) << shift;
+    }
+  }
+  std::unique_ptr<TQuarnFontData> previous;
+  if (FFontData) {
+    previous = std::make_unique<TQuarnFontData>();
+    previous->Assign(FFontData.get());
+  }
+  TQuarnFontData font;
+  font.SetName(u"Calibri");
+  font.SetSize(std::clamp(h, 1.0, MaxMetricFontSize));
+  font.SetColor(color);
+  SetFont(&font);
+  const double width = TextWidthF(text);
+  if (width > 0) {
+    const double band = FTM.Ascent + FTM.Descent;
+    const double scaleX = w / width, scaleY = band > 0 ? h / band : 1;
+    auto* rotate = dynamic_cast<TQuarnGraphicRotate*>(AShape);
+    const double angle = rotate && std::isfinite(rotate->Angle()) ? rotate->Angle() : 0;
+    const double c = std::cos(angle), s = std::sin(angle);
+    FCanvas->GSave();
+    // Scaled, then turned, then moved to the box's centre on the page.
+    FCanvas->ConcatToCTM(c * scaleX, s * scaleX, -s * scaleY, c * scaleY, AX + w / 2, Y(AY + h / 2), 4);
+    FillColor(FFontColor);
+    // The glyphs' band from descent to ascent is centred on the box.
+    FCanvas->TextOutW(-width / 2, -(FTM.Ascent - FTM.Descent) / 2, text);
+    FCanvas->GRestore();
+  }
+  if (previous) SetFont(previous.get());
 }
 
 void TQuarnGDIPDF::PaintPath(TQuarnPath APath, bool AFill, bool AStroke) {
@@ -389,6 +466,8 @@ void TQuarnGDIPDF::DrawShape(double AX, double AY, double XScale, double YScale,
                     figures);
   const bool filled = !AOutline && AShape->Filled() && type->Filled();
   const bool stroked = AOutline || AShape->Stroked();
+  TDashScope dash(FCanvas, stroked ? (AOutline ? agldsDash : AShape->LineDashStyle()) : agldsSolid,
+                  AOutline ? 1 : AShape->StrokeWeight());
   for (const TQuarnShapeFigure& f : figures) PaintPath(f.Path, filled && f.Fill, stroked && f.Stroke);
   SetPenWidthF(1);
 }
