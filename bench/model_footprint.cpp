@@ -1,8 +1,10 @@
 // Memory held by the paragraph model: an empty paragraph (as a text file of empty lines loads
-// it) and a typical run (a word of text, every other one bold). The counters are bytes per
-// paragraph or per run: "heap" is what the allocator holds afterwards, headers and rounding
-// included; "peak" is the highest amount of live allocated memory while building, which also
-// counts what the import reads and splits on the way; "allocs" the number of allocations.
+// it), a typical run (a word of text, every other one bold) and a table cell as the DOCX reader
+// leaves it (a four-column table of short texts, each cell with its width, as word processors
+// write them). The counters are bytes per paragraph, run or cell: "heap" is what the allocator holds
+// afterwards, headers and rounding included; "peak" is the highest amount of live allocated memory while
+// building, which also counts what the import reads and splits on the way; "allocs" the number of
+// allocations.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
@@ -13,12 +15,15 @@
 #include <string>
 
 #include "base/streams.h"
+#include "docx/docx_read.h"
+#include "editor/log_editor.h"
 #include "model/core/quarn_errors.h"
 #include "model/document/import_text.h"
 #include "model/document/log_document.h"
 #include "model/props/chp.h"
 #include "model/text/log_para.h"
 #include "model/text/log_paras.h"
+#include "support/docx_package.h"
 
 namespace {
 
@@ -38,6 +43,35 @@ void Note(void* p) {
 
 void Forget(void* p) {
   if (p) gLive.fetch_sub(static_cast<int64_t>(malloc_usable_size(p)));
+}
+
+// A package whose body is one table of N rows of four cells in a grid table style.
+std::string TablePackage(int64_t ARows) {
+  std::string body =
+      "<w:tbl><w:tblPr><w:tblStyle w:val=\"TableGrid\"/><w:tblW w:type=\"auto\" w:w=\"0\"/>"
+      "<w:tblLook w:val=\"04A0\" w:firstRow=\"1\" w:lastRow=\"0\" w:firstColumn=\"1\" w:lastColumn=\"0\" "
+      "w:noHBand=\"0\" w:noVBand=\"1\"/></w:tblPr><w:tblGrid>";
+  for (int i = 0; i < 4; ++i) body += "<w:gridCol w:w=\"2160\"/>";
+  body += "</w:tblGrid>";
+  static const char* const kTexts[] = {"12.7", "sit amet", "381", "4,915.20"};
+  for (int64_t r = 0; r < ARows; ++r) {
+    body += "<w:tr>";
+    for (const char* text : kTexts)
+      body += std::string("<w:tc><w:tcPr><w:tcW w:type=\"dxa\" w:w=\"2160\"/></w:tcPr>") +
+              quarn::docxtest::Para(text) + "</w:tc>";
+    body += "</w:tr>";
+  }
+  body += "</w:tbl>" + quarn::docxtest::Para("end");
+  std::string styles = quarn::docxtest::WordXml(
+      "w:styles",
+      "<w:style w:type=\"table\" w:styleId=\"TableGrid\"><w:name w:val=\"Table Grid\"/><w:tblPr>"
+      "<w:tblBorders><w:top w:val=\"single\" w:sz=\"4\"/><w:left w:val=\"single\" w:sz=\"4\"/>"
+      "<w:bottom w:val=\"single\" w:sz=\"4\"/><w:right w:val=\"single\" w:sz=\"4\"/>"
+      "<w:insideH w:val=\"single\" w:sz=\"4\"/><w:insideV w:val=\"single\" w:sz=\"4\"/></w:tblBorders>"
+      "</w:tblPr></w:style>");
+  return quarn::docxtest::DocxPackage(quarn::docxtest::DocumentXml(body))
+      .Word("styles", "rId2", "styles.xml", styles)
+      .Build();
 }
 
 }  // namespace
@@ -121,5 +155,28 @@ void BM_TypicalRuns(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_TypicalRuns)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// A table of N rows of four cells read from a DOCX package; the package is made before measuring
+// and the reader is gone when the heap is counted, so what stays is the model alone.
+void BM_DocxTableCells(benchmark::State& state) {
+  const std::string bytes = TablePackage(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    TQuarnErrorManager errors;
+    auto doc = std::make_unique<TQuarnLogDocEditor>(aldtMain, &errors, nullptr);
+    state.ResumeTiming();
+    Measure m;
+    {
+      TBytesStream in(bytes);
+      TQuarnReadDOCX reader(*doc);
+      reader.LoadFromStream(in);
+    }
+    state.PauseTiming();
+    m.Report(state, 4 * state.range(0));
+    doc.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_DocxTableCells)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

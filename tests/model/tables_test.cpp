@@ -2,6 +2,7 @@
 // reading order across merged and nested cells, and nesting counts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "base/exception.h"
@@ -525,6 +526,26 @@ TEST(TablesTest, NestedCountsFollowCreationAndDestruction) {
   midCell->Paras()->Delete(midCell->Paras()->Count() - 1);
   EXPECT_EQ(d.T->NestedCount(), 1);
   EXPECT_EQ(mid->NestedCount(), 0);
+  EXPECT_TRUE(ModelInvariants(d.Paras.get()));
+}
+
+// A changed paragraph of a cell, at any depth, reaches the event of the outermost list (where the
+// document learns what to lay out again); a table being freed reports none of its paragraphs.
+TEST(TablesTest, ChangedCellParagraphsReachTheOuterList) {
+  TableDoc d(2, 1);
+  TQuarnTable* mid = TableDoc::Nest(d.Cell(1, 0), 1, 1);
+  TQuarnLogPara* inner = mid->FirstCell()->FirstPara();
+  TQuarnLogPara* outer = d.Cell(0, 0)->FirstPara();
+  std::vector<TQuarnLogPara*> dirty;
+  d.Paras->SetOnDirtyPara([&](TQuarnLogPara* APara) { dirty.push_back(APara); });
+  inner->InsertText(u"x", 1);
+  outer->InsertText(u"y", 1);
+  ASSERT_FALSE(dirty.empty());
+  EXPECT_NE(std::find(dirty.begin(), dirty.end(), inner), dirty.end());
+  EXPECT_NE(std::find(dirty.begin(), dirty.end(), outer), dirty.end());
+  dirty.clear();
+  d.Paras->Delete(d.T->Index());
+  EXPECT_TRUE(dirty.empty());
   EXPECT_TRUE(ModelInvariants(d.Paras.get()));
 }
 

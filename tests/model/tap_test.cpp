@@ -136,9 +136,11 @@ TEST(PropTap, FloatingPositionAndCaptionTravelWithTheList) {
 TEST(PropTap, RowAndCellBorderRecords) {
   TQuarnTableCellProps cell;
   std::vector<std::array<bool, 4>> seen;
-  cell.Set_OnBorderChanged([&](TQuarnDocPropBorder*, bool l, bool t, bool r, bool b) {
-    seen.push_back({l, t, r, b});
-  });
+  cell.SetBorderSideHook(
+      [](void* AOwner, TQuarnDocPropBorder*, bool l, bool t, bool r, bool b) {
+        static_cast<std::vector<std::array<bool, 4>>*>(AOwner)->push_back({l, t, r, b});
+      },
+      &seen);
   cell.AddBorderBottom(1, 0, stbSingle, 0);
   ASSERT_EQ(seen.size(), 1u);
   EXPECT_EQ(seen[0], (std::array<bool, 4>{false, false, false, true}));

@@ -226,10 +226,10 @@ class TQuarnDocPropBorders {
 
  private:
   TQuarnDocPropBorder* AddSide(int32_t AIndex);
-  bool FOwnsBr;
-  bool FDestroyBr;
   TQuarnDocPropBorder* FSides[4] = {nullptr, nullptr, nullptr, nullptr};
   bool FOwned[4] = {false, false, false, false};
+  bool FOwnsBr;
+  bool FDestroyBr;
 };
 
 // Saved copies of border sets.

@@ -273,22 +273,31 @@ void TQuarnTAPX::CopyTo(TQuarnDocPropBorders* ABorders) const {
 
 // --- TQuarnTableBorderProps -----------------------------------------------------------------------
 
-TQuarnTableBorderProps::TQuarnTableBorderProps()
-    : FBorders(std::make_unique<TQuarnDocPropBorders>(false, false)) {}
+TQuarnTableBorderProps::TQuarnTableBorderProps() = default;
 
 TQuarnTableBorderProps::~TQuarnTableBorderProps() { Clear(); }
 
 void TQuarnTableBorderProps::Clear() {
-  FBorders->Clear();
-  FBorderInsideH.reset();
-  FBorderInsideV.reset();
+  FBorders.Clear();
+  if (FExtra) {
+    FExtra->InsideH.reset();
+    FExtra->InsideV.reset();
+  }
+}
+
+TQuarnDocPropBorder* TQuarnTableBorderProps::AddExtra(
+    std::unique_ptr<TQuarnDocPropBorder> ExtraSides::*AWhich) {
+  if (!FExtra) FExtra = std::make_unique<ExtraSides>();
+  auto& side = (*FExtra).*AWhich;
+  if (!side) side = std::make_unique<TQuarnDocPropBorder>();
+  return side.get();
 }
 
 TQuarnDocPropBorder* TQuarnTableBorderProps::AddBorderLeft(double AWidth, uint32_t AColor, TST_Border AStyle,
                                                            double ASpace) {
   TQuarnDocPropBorder* b = AddBorderLeft();
   b->SetVals(AWidth, AColor, AStyle, ASpace);
-  if (FBorderChanged) FBorderChanged(b, true, false, false, false);
+  SideSet(b, true, false, false, false);
   return b;
 }
 
@@ -296,7 +305,7 @@ TQuarnDocPropBorder* TQuarnTableBorderProps::AddBorderTop(double AWidth, uint32_
                                                           double ASpace) {
   TQuarnDocPropBorder* b = AddBorderTop();
   b->SetVals(AWidth, AColor, AStyle, ASpace);
-  if (FBorderChanged) FBorderChanged(b, false, true, false, false);
+  SideSet(b, false, true, false, false);
   return b;
 }
 
@@ -304,7 +313,7 @@ TQuarnDocPropBorder* TQuarnTableBorderProps::AddBorderRight(double AWidth, uint3
                                                             double ASpace) {
   TQuarnDocPropBorder* b = AddBorderRight();
   b->SetVals(AWidth, AColor, AStyle, ASpace);
-  if (FBorderChanged) FBorderChanged(b, false, false, true, false);
+  SideSet(b, false, false, true, false);
   return b;
 }
 
@@ -312,7 +321,7 @@ TQuarnDocPropBorder* TQuarnTableBorderProps::AddBorderBottom(double AWidth, uint
                                                              TST_Border AStyle, double ASpace) {
   TQuarnDocPropBorder* b = AddBorderBottom();
   b->SetVals(AWidth, AColor, AStyle, ASpace);
-  if (FBorderChanged) FBorderChanged(b, false, false, false, true);
+  SideSet(b, false, false, false, true);
   return b;
 }
 
@@ -323,44 +332,32 @@ void TQuarnTableBorderProps::AddBorders(double AWidth, uint32_t AColor, TST_Bord
   AddBorderBottom(AWidth, AColor, AStyle, ASpace);
 }
 
-TQuarnDocPropBorder* TQuarnTableBorderProps::AddBorderInsideH() {
-  if (!FBorderInsideH) FBorderInsideH = std::make_unique<TQuarnDocPropBorder>();
-  return FBorderInsideH.get();
-}
+TQuarnDocPropBorder* TQuarnTableBorderProps::AddBorderInsideH() { return AddExtra(&ExtraSides::InsideH); }
 
-TQuarnDocPropBorder* TQuarnTableBorderProps::AddBorderInsideV() {
-  if (!FBorderInsideV) FBorderInsideV = std::make_unique<TQuarnDocPropBorder>();
-  return FBorderInsideV.get();
-}
+TQuarnDocPropBorder* TQuarnTableBorderProps::AddBorderInsideV() { return AddExtra(&ExtraSides::InsideV); }
 
 void TQuarnTableBorderProps::Assign(const TQuarnTableBorderProps* AProps) {
   if (!AProps || AProps == this) return;
-  const TQuarnDocPropBorders* b = AProps->FBorders.get();
+  const TQuarnDocPropBorders* b = &AProps->FBorders;
   if (b->Top()) AddBorderTop()->Assign(b->Top());
   if (b->Left()) AddBorderLeft()->Assign(b->Left());
   if (b->Bottom()) AddBorderBottom()->Assign(b->Bottom());
   if (b->Right()) AddBorderRight()->Assign(b->Right());
-  if (AProps->FBorderInsideH) AddBorderInsideH()->Assign(AProps->FBorderInsideH.get());
-  if (AProps->FBorderInsideV) AddBorderInsideV()->Assign(AProps->FBorderInsideV.get());
+  if (AProps->BorderInsideHoriz()) AddBorderInsideH()->Assign(AProps->BorderInsideHoriz());
+  if (AProps->BorderInsideVert()) AddBorderInsideV()->Assign(AProps->BorderInsideVert());
 }
 
 // --- TQuarnTableCellProps -------------------------------------------------------------------------
 
-TQuarnDocPropBorder* TQuarnTableCellProps::AddBorderTl2br() {
-  if (!FBorderTl2br) FBorderTl2br = std::make_unique<TQuarnDocPropBorder>();
-  return FBorderTl2br.get();
-}
+TQuarnDocPropBorder* TQuarnTableCellProps::AddBorderTl2br() { return AddExtra(&ExtraSides::Tl2br); }
 
-TQuarnDocPropBorder* TQuarnTableCellProps::AddBorderTr2bl() {
-  if (!FBorderTr2bl) FBorderTr2bl = std::make_unique<TQuarnDocPropBorder>();
-  return FBorderTr2bl.get();
-}
+TQuarnDocPropBorder* TQuarnTableCellProps::AddBorderTr2bl() { return AddExtra(&ExtraSides::Tr2bl); }
 
 void TQuarnTableCellProps::Assign(const TQuarnTableCellProps* AProps) {
   if (!AProps || AProps == this) return;
   TQuarnTableBorderProps::Assign(AProps);
-  if (AProps->FBorderTl2br) AddBorderTl2br()->Assign(AProps->FBorderTl2br.get());
-  if (AProps->FBorderTr2bl) AddBorderTr2bl()->Assign(AProps->FBorderTr2bl.get());
+  if (AProps->BorderTl2br()) AddBorderTl2br()->Assign(AProps->BorderTl2br());
+  if (AProps->BorderTr2bl()) AddBorderTr2bl()->Assign(AProps->BorderTr2bl());
   FWidth = AProps->FWidth;
   FWidthType = AProps->FWidthType;
   FFillColor = AProps->FFillColor;

@@ -181,8 +181,11 @@ class TQuarnTAPX : public TQuarnPropList {
   UString FCaption;
 };
 
-using TQuarnBorderSideEvent =
-    Event<void(TQuarnDocPropBorder* ABorder, bool ALeft, bool ATop, bool ARight, bool ABottom)>;
+// Told when a side is set through the adders that take its values, with the hook's owner: a
+// table cell keeps the shared edge of its neighbour in step. A plain function and its owner
+// rather than an event object, since every table cell carries one.
+using TQuarnBorderSideHook = void (*)(void* AOwner, TQuarnDocPropBorder* ABorder, bool ALeft, bool ATop,
+                                      bool ARight, bool ABottom);
 
 // The borders of a table row or cell.
 class TQuarnTableBorderProps {
@@ -193,10 +196,10 @@ class TQuarnTableBorderProps {
   virtual ~TQuarnTableBorderProps();
 
   void Clear();
-  TQuarnDocPropBorder* AddBorderLeft() { return FBorders->AddLeft(); }
-  TQuarnDocPropBorder* AddBorderTop() { return FBorders->AddTop(); }
-  TQuarnDocPropBorder* AddBorderRight() { return FBorders->AddRight(); }
-  TQuarnDocPropBorder* AddBorderBottom() { return FBorders->AddBottom(); }
+  TQuarnDocPropBorder* AddBorderLeft() { return FBorders.AddLeft(); }
+  TQuarnDocPropBorder* AddBorderTop() { return FBorders.AddTop(); }
+  TQuarnDocPropBorder* AddBorderRight() { return FBorders.AddRight(); }
+  TQuarnDocPropBorder* AddBorderBottom() { return FBorders.AddBottom(); }
   TQuarnDocPropBorder* AddBorderLeft(double AWidth, uint32_t AColor, TST_Border AStyle, double ASpace);
   TQuarnDocPropBorder* AddBorderTop(double AWidth, uint32_t AColor, TST_Border AStyle, double ASpace);
   TQuarnDocPropBorder* AddBorderRight(double AWidth, uint32_t AColor, TST_Border AStyle, double ASpace);
@@ -206,17 +209,35 @@ class TQuarnTableBorderProps {
   TQuarnDocPropBorder* AddBorderInsideV();
   void Assign(const TQuarnTableBorderProps* AProps);
 
-  TQuarnDocPropBorders* Borders() const { return FBorders.get(); }
-  TQuarnDocPropBorder* BorderInsideHoriz() const { return FBorderInsideH.get(); }
-  TQuarnDocPropBorder* BorderInsideVert() const { return FBorderInsideV.get(); }
-  const TQuarnBorderSideEvent& _OnBorderChanged() const { return FBorderChanged; }
-  void Set_OnBorderChanged(TQuarnBorderSideEvent v) { FBorderChanged = std::move(v); }
+  TQuarnDocPropBorders* Borders() const { return &FBorders; }
+  TQuarnDocPropBorder* BorderInsideHoriz() const { return FExtra ? FExtra->InsideH.get() : nullptr; }
+  TQuarnDocPropBorder* BorderInsideVert() const { return FExtra ? FExtra->InsideV.get() : nullptr; }
+  void SetBorderSideHook(TQuarnBorderSideHook AHook, void* AOwner) {
+    FHook = AHook;
+    FHookOwner = AOwner;
+  }
+
+ protected:
+  // The sides few rows and cells have: the inside lines and a cell's diagonals, made when first
+  // set, so that a cell without them carries one pointer.
+  struct ExtraSides {
+    std::unique_ptr<TQuarnDocPropBorder> InsideH;
+    std::unique_ptr<TQuarnDocPropBorder> InsideV;
+    std::unique_ptr<TQuarnDocPropBorder> Tl2br;
+    std::unique_ptr<TQuarnDocPropBorder> Tr2bl;
+  };
+  const ExtraSides* Extra() const { return FExtra.get(); }
+  // The side AWhich of the extra sides, made if missing.
+  TQuarnDocPropBorder* AddExtra(std::unique_ptr<TQuarnDocPropBorder> ExtraSides::*AWhich);
 
  private:
-  std::unique_ptr<TQuarnDocPropBorders> FBorders;
-  std::unique_ptr<TQuarnDocPropBorder> FBorderInsideH;
-  std::unique_ptr<TQuarnDocPropBorder> FBorderInsideV;
-  TQuarnBorderSideEvent FBorderChanged;
+  void SideSet(TQuarnDocPropBorder* ABorder, bool ALeft, bool ATop, bool ARight, bool ABottom) {
+    if (FHook) FHook(FHookOwner, ABorder, ALeft, ATop, ARight, ABottom);
+  }
+  mutable TQuarnDocPropBorders FBorders{false, false};
+  std::unique_ptr<ExtraSides> FExtra;
+  TQuarnBorderSideHook FHook = nullptr;
+  void* FHookOwner = nullptr;
 };
 
 class TQuarnTableRowProps : public TQuarnTableBorderProps {};
@@ -246,8 +267,8 @@ class TQuarnTableCellProps : public TQuarnTableBorderProps {
   bool HasMargs() const { return FMargLeftSet || FMargTopSet || FMargRightSet || FMargBottomSet; }
   bool HasBorders() const { return Borders()->Assigned(); }
 
-  TQuarnDocPropBorder* BorderTl2br() const { return FBorderTl2br.get(); }
-  TQuarnDocPropBorder* BorderTr2bl() const { return FBorderTr2bl.get(); }
+  TQuarnDocPropBorder* BorderTl2br() const { return Extra() ? Extra()->Tl2br.get() : nullptr; }
+  TQuarnDocPropBorder* BorderTr2bl() const { return Extra() ? Extra()->Tr2bl.get() : nullptr; }
   uint32_t FillColor() const { return FFillColor; }
   void SetFillColor(uint32_t v) { FFillColor = v; }
   uint32_t GetFillTColor() const { return RevRGB(FFillColor); }
@@ -271,13 +292,11 @@ class TQuarnTableCellProps : public TQuarnTableBorderProps {
   void SetWidthType(TQuarnTAPWidthType v) { FWidthType = v; }
 
  private:
-  std::unique_ptr<TQuarnDocPropBorder> FBorderTl2br;
-  std::unique_ptr<TQuarnDocPropBorder> FBorderTr2bl;
-  uint32_t FFillColor = 0xFF000000u;
   double FMargLeft = 0;
   double FMargTop = 0;
   double FMargRight = 0;
   double FMargBottom = 0;
+  uint32_t FFillColor = 0xFF000000u;
   bool FMargLeftSet = false;
   bool FMargTopSet = false;
   bool FMargRightSet = false;

@@ -130,12 +130,12 @@ TQuarnLogPara::TQuarnLogPara(TQuarnLogParas* AOwner, TQuarnLogParaIterator* AIte
 TQuarnLogPara::~TQuarnLogPara() {
   // A section ending here moves to the paragraph that now stands at this one's place, when
   // that one can take it; otherwise it goes with this paragraph.
-  if (FSEP && FParas && FIndex >= 0 && FIndex < FParas->Count() - 1) {
+  if (SEP() && FParas && FIndex >= 0 && FIndex < FParas->Count() - 1) {
     // Removal brought the numbers up to date, so FIndex is where this paragraph stood.
     TQuarnLogParaItem* next = FParas->Items(FIndex);
     if (next != this && next->Type_() == alptPara) {
       auto* p = next->AsPara();
-      if (!p->FSEP) p->AddSEP(nullptr, FSEP.release(), astUndefined);
+      if (!p->SEP()) p->AddSEP(nullptr, FRare->SEP.release(), astUndefined);
     }
   }
   // The list this paragraph belonged to must not hear about runs of a paragraph that is gone.
@@ -143,7 +143,12 @@ TQuarnLogPara::~TQuarnLogPara() {
   FCharRuns.reset();
   FPAPX.reset();
   FRows.reset();
-  FGraphics.reset();
+  if (FRare) FRare->Graphics.reset();
+}
+
+TQuarnLogPara::Rare& TQuarnLogPara::OwnRare() {
+  if (!FRare) FRare = std::make_unique<Rare>();
+  return *FRare;
 }
 
 void TQuarnLogPara::MakeDirty() {
@@ -153,25 +158,22 @@ void TQuarnLogPara::MakeDirty() {
 void TQuarnLogPara::Clear() {
   FCharRuns->Clear();
   if (FPAPX) FPAPX->Clear();
-  FSEP.reset();
-  FGraphics.reset();
-  FFind.reset();
-  if (FTexts) {
-    // The paragraph lives on: its life token stays valid.
-    std::shared_ptr<const void> life = std::move(FTexts->Life);
-    FTexts.reset();
-    if (life) {
-      FTexts = std::make_unique<Texts>();
-      FTexts->Life = std::move(life);
-    }
+  if (FRare) {
+    FRare->SEP.reset();
+    FRare->Graphics.reset();
+    FRare->Find.reset();
+    FRare->NumbText.clear();
+    FRare->Name.clear();
+    // The paragraph lives on: its life token stays valid, and it keeps its frame.
+    if (!FRare->Life && !FRare->Frame) FRare.reset();
   }
   ClearRows();
 }
 
 std::weak_ptr<const void> TQuarnLogPara::LifeToken() {
-  if (!FTexts) FTexts = std::make_unique<Texts>();
-  if (!FTexts->Life) FTexts->Life = std::make_shared<char>(0);
-  return FTexts->Life;
+  Rare& r = OwnRare();
+  if (!r.Life) r.Life = std::make_shared<char>(0);
+  return r.Life;
 }
 
 void TQuarnLogPara::ClearText() {
@@ -212,24 +214,25 @@ void TQuarnLogPara::Assign(const TQuarnLogPara* APara, bool AAssignText) {
       FPAPX->Assign(APara->FPAPX.get(), dst);
     if (TQuarnTabStops* t = APara->FPAPX->GetTabStops(); t && !FPAPX->GetTabStops()) AddTabStops()->Assign(t);
   }
-  if (APara->FSEP) {
-    if (!FSEP)
-      FSEP = std::make_unique<TQuarnSEP>(APara->FSEP->MasterSEP(), RootData() ? RootData()->DOP() : nullptr);
-    FSEP->Assign(APara->FSEP.get());
+  if (const TQuarnSEP* from = APara->SEP()) {
+    auto& sep = OwnRare().SEP;
+    if (!sep) sep = std::make_unique<TQuarnSEP>(from->MasterSEP(), RootData() ? RootData()->DOP() : nullptr);
+    sep->Assign(from);
   }
-  if (FIterator && APara->FGraphics && !APara->FGraphics->Empty()) {
+  if (const TQuarnGraphicObjList* from = APara->Graphics(); FIterator && from && !from->Empty()) {
     TQuarnRootData* rd = RootData();
-    FGraphics = std::make_unique<TQuarnGraphicObjList>(rd ? rd->Pictures() : nullptr,
-                                                       rd ? rd->ShapeTypes() : nullptr);
-    FGraphics->SetOwnsObjects(true);
-    FGraphics->Assign(*APara->FGraphics);
+    auto& graphics = OwnRare().Graphics;
+    graphics = std::make_unique<TQuarnGraphicObjList>(rd ? rd->Pictures() : nullptr,
+                                                      rd ? rd->ShapeTypes() : nullptr);
+    graphics->SetOwnsObjects(true);
+    graphics->Assign(*from);
     // The copies keep the source's order, less the objects not to be copied.
     int32_t j = 0;
-    for (int32_t i = 0; i < FGraphics->Count(); ++i) {
-      TQuarnGraphicObj* g = FGraphics->Items(i);
+    for (int32_t i = 0; i < graphics->Count(); ++i) {
+      TQuarnGraphicObj* g = graphics->Items(i);
       g->SetOwner(this);
-      while (j < APara->FGraphics->Count() && APara->FGraphics->Items(j)->DoNotCopy()) ++j;
-      const TQuarnGraphicObj* src = j < APara->FGraphics->Count() ? APara->FGraphics->Items(j++) : nullptr;
+      while (j < from->Count() && from->Items(j)->DoNotCopy()) ++j;
+      const TQuarnGraphicObj* src = j < from->Count() ? from->Items(j++) : nullptr;
       if (g->Type_() == agtUnknown || g->Type_() == agtLine) continue;
       auto* rot = dynamic_cast<TQuarnGraphicRotate*>(g);
       if (!rot || !rot->TextBox()) continue;
@@ -894,19 +897,17 @@ namespace {
 const UString kNoText;
 }  // namespace
 
-const UString& TQuarnLogPara::NumbText() const { return FTexts ? FTexts->NumbText : kNoText; }
-const UString& TQuarnLogPara::Name() const { return FTexts ? FTexts->Name : kNoText; }
+const UString& TQuarnLogPara::NumbText() const { return FRare ? FRare->NumbText : kNoText; }
+const UString& TQuarnLogPara::Name() const { return FRare ? FRare->Name : kNoText; }
 
 void TQuarnLogPara::SetNumbText(const UString& v) {
-  if (!FTexts && v.empty()) return;
-  if (!FTexts) FTexts = std::make_unique<Texts>();
-  FTexts->NumbText = v;
+  if (!FRare && v.empty()) return;
+  OwnRare().NumbText = v;
 }
 
 void TQuarnLogPara::SetName(const UString& v) {
-  if (!FTexts && v.empty()) return;
-  if (!FTexts) FTexts = std::make_unique<Texts>();
-  FTexts->Name = v;
+  if (!FRare && v.empty()) return;
+  OwnRare().Name = v;
 }
 
 TQuarnPhyRows* TQuarnLogPara::Rows() const {
@@ -1012,43 +1013,48 @@ void TQuarnLogPara::CheckNumbering() {
 // --- sections and frame -----------------------------------------------------------------------------
 
 TQuarnSEP* TQuarnLogPara::AddSEP(TQuarnSEP* AMasterSEP, TQuarnSEP* ASEP, TQuarnSEPType AType) {
+  auto& sep = OwnRare().SEP;
   if (ASEP) {
-    FSEP.reset(ASEP);
+    sep.reset(ASEP);
   } else {
-    FSEP = std::make_unique<TQuarnSEP>(AMasterSEP, RootData() ? RootData()->DOP() : nullptr);
-    FSEP->SetType_(AType);
+    sep = std::make_unique<TQuarnSEP>(AMasterSEP, RootData() ? RootData()->DOP() : nullptr);
+    sep->SetType_(AType);
   }
-  return FSEP.get();
+  return sep.get();
 }
 
-void TQuarnLogPara::ClearSEP() { FSEP.reset(); }
+void TQuarnLogPara::ClearSEP() {
+  if (FRare) FRare->SEP.reset();
+}
 
 TQuarnSEP* TQuarnLogPara::FindNextSEP() const {
-  if (FSEP) return FSEP.get();
+  if (TQuarnSEP* s = SEP()) return s;
   if (!FParas) return nullptr;
   for (int32_t i = Index() + 1; i < FParas->Count(); ++i) {
     TQuarnLogParaItem* it = FParas->Items(i);
-    if (it->Type_() == alptPara && it->AsPara()->FSEP) return it->AsPara()->FSEP.get();
+    if (it->Type_() == alptPara)
+      if (TQuarnSEP* s = it->AsPara()->SEP()) return s;
   }
   return nullptr;
 }
 
 TQuarnSEP* TQuarnLogPara::FindPrevSEP() const {
-  if (FSEP) return FSEP.get();
+  if (TQuarnSEP* s = SEP()) return s;
   for (const TQuarnLogPara* p = Prevpara(); p; p = p->Prevpara())
-    if (p->FSEP) return p->FSEP.get();
+    if (TQuarnSEP* s = p->SEP()) return s;
   return nullptr;
 }
 
 TQuarnGraphicObj* TQuarnLogPara::AddGraphic(TQuarnGraphicObj* AGraphic) {
   if (!AGraphic) return nullptr;
-  if (!FGraphics) {
+  auto& graphics = OwnRare().Graphics;
+  if (!graphics) {
     TQuarnRootData* rd = RootData();
-    FGraphics = std::make_unique<TQuarnGraphicObjList>(rd ? rd->Pictures() : nullptr,
-                                                       rd ? rd->ShapeTypes() : nullptr);
-    FGraphics->SetOwnsObjects(true);
+    graphics = std::make_unique<TQuarnGraphicObjList>(rd ? rd->Pictures() : nullptr,
+                                                      rd ? rd->ShapeTypes() : nullptr);
+    graphics->SetOwnsObjects(true);
   }
-  FGraphics->Add(AGraphic);
+  graphics->Add(AGraphic);
   AGraphic->SetOwner(this);
   MakeDirty();
   return AGraphic;
@@ -1086,50 +1092,56 @@ TQuarnGraphicShape* TQuarnLogPara::AddTextBox() {
 }
 
 void TQuarnLogPara::SnatchGraphic(TQuarnGraphicObj* AGraphic) {
-  if (!FGraphics) return;
-  FGraphics->Snatch(AGraphic);
-  if (FGraphics->Empty()) FGraphics.reset();
+  if (!FRare || !FRare->Graphics) return;
+  FRare->Graphics->Snatch(AGraphic);
+  if (FRare->Graphics->Empty()) FRare->Graphics.reset();
 }
 
 TQuarnParaFrame* TQuarnLogPara::AddFrame() {
-  if (!FFrame) FFrame = std::make_unique<TQuarnParaFrame>();
-  return FFrame.get();
+  auto& frame = OwnRare().Frame;
+  if (!frame) frame = std::make_unique<TQuarnParaFrame>();
+  return frame.get();
 }
 
 // --- find ------------------------------------------------------------------------------------------
 
 void TQuarnLogPara::BeginFindText(const UString& AText, int32_t ACharPos, TQuarnFindTextOptions AOptions) {
-  FFind = std::make_unique<QuarnLogParaFindData>(this);
-  FFind->SetFindCharPos(ACharPos);
-  FFind->SetFindOptions(AOptions);
+  auto& find = OwnRare().Find;
+  find = std::make_unique<QuarnLogParaFindData>(this);
+  find->SetFindCharPos(ACharPos);
+  find->SetFindOptions(AOptions);
   bool mc = AOptions.Contains(aftoMatchCase);
-  FFind->SetFindText(mc ? AText : UpperCase(AText));
-  FFind->SetFindSrcText(mc ? GetText() : UpperCase(GetText()));
+  find->SetFindText(mc ? AText : UpperCase(AText));
+  find->SetFindSrcText(mc ? GetText() : UpperCase(GetText()));
 }
 
 bool TQuarnLogPara::FindTextNext(int32_t& ACharPos) {
-  if (!FFind) return false;
-  const UString& src = FFind->FindSrcText();
-  const UString& what = FFind->FindText();
-  int32_t start = FFind->FindCharPos();
+  QuarnLogParaFindData* find = Find();
+  if (!find) return false;
+  const UString& src = find->FindSrcText();
+  const UString& what = find->FindText();
+  int32_t start = find->FindCharPos();
   int32_t p = 0;
   if (!what.empty() && start >= 1 && start <= static_cast<int32_t>(src.size())) p = PosEx(what, src, start);
   if (p <= 0) {
     ACharPos = 0;
-    FFind->SetFindCharPos(static_cast<int32_t>(src.size()));
+    find->SetFindCharPos(static_cast<int32_t>(src.size()));
     return false;
   }
   ACharPos = p;
-  FFind->SetFindCharPos(p + static_cast<int32_t>(what.size()));
+  find->SetFindCharPos(p + static_cast<int32_t>(what.size()));
   return true;
 }
 
-void TQuarnLogPara::EndFindText() { FFind.reset(); }
+void TQuarnLogPara::EndFindText() {
+  if (FRare) FRare->Find.reset();
+}
 
 void TQuarnLogPara::InvalidateFind() {
-  if (!FFind) return;
-  bool mc = FFind->FindOptions().Contains(aftoMatchCase);
-  FFind->SetFindSrcText(mc ? GetText() : UpperCase(GetText()));
+  QuarnLogParaFindData* find = Find();
+  if (!find) return;
+  bool mc = find->FindOptions().Contains(aftoMatchCase);
+  find->SetFindSrcText(mc ? GetText() : UpperCase(GetText()));
 }
 
 // --- plain appends -----------------------------------------------------------------------------------

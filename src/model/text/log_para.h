@@ -271,7 +271,7 @@ class TQuarnLogPara : public TQuarnLogParaItem {
   TQuarnGraphicShape* AddTextBox();
   // Takes the object out without freeing it; the list goes when it becomes empty.
   void SnatchGraphic(TQuarnGraphicObj* AGraphic);
-  TQuarnGraphicObjList* Graphics() const { return FGraphics.get(); }
+  TQuarnGraphicObjList* Graphics() const { return FRare ? FRare->Graphics.get() : nullptr; }
 
   // --- find ----------------------------------------------------------------------------------
   void BeginFindText(const UString& AText, int32_t ACharPos, TQuarnFindTextOptions AOptions);
@@ -375,14 +375,14 @@ class TQuarnLogPara : public TQuarnLogParaItem {
   // The paragraph's own properties without making them: nil while it has none.
   TQuarnPAPX* OwnPAPX() const { return FPAPX.get(); }
   void SetPAPX(const TQuarnPAPX* APAPX);
-  TQuarnSEP* SEP() const { return FSEP.get(); }
+  TQuarnSEP* SEP() const { return FRare ? FRare->SEP.get() : nullptr; }
   // Made when first asked for.
   TQuarnPhyRows* Rows() const;
   // Frees the rows with the paragraph data they carry (ClearRows keeps both the list and the
   // data): for a layout whose pages are written once and then not needed. Rows() makes them anew.
   void ReleaseRows();
-  TQuarnParaFrame* Frame() const { return FFrame.get(); }
-  QuarnLogParaFindData* Find() const { return FFind.get(); }
+  TQuarnParaFrame* Frame() const { return FRare ? FRare->Frame.get() : nullptr; }
+  QuarnLogParaFindData* Find() const { return FRare ? FRare->Find.get() : nullptr; }
   const UString& NumbText() const;
   void SetNumbText(const UString& v);
   const UString& Name() const;
@@ -409,23 +409,26 @@ class TQuarnLogPara : public TQuarnLogParaItem {
   bool BookmarkNameTaken(const UString& AName) const;
   TQuarnParaStyle* ListParagraphStyle() const;
 
+  // First, so that it takes the room the item's fields leave at their end.
+  bool FPilcrow = true;
   TQuarnLogParaIterator* FIterator;
   std::unique_ptr<TQuarnCharRuns> FCharRuns;
   mutable std::unique_ptr<TQuarnPAPX> FPAPX;
-  std::unique_ptr<TQuarnSEP> FSEP;
-  std::unique_ptr<QuarnLogParaFindData> FFind;
   mutable std::unique_ptr<TQuarnPhyRows> FRows;
-  std::unique_ptr<TQuarnParaFrame> FFrame;
-  std::unique_ptr<TQuarnGraphicObjList> FGraphics;
-  // Texts few paragraphs have, held apart so that a paragraph without them carries a pointer
-  // instead of two strings.
-  struct Texts {
+  // What few paragraphs have, held apart so that a paragraph without any of it (a table cell's
+  // paragraph, most body text) carries one pointer: the section that ends at it, its search
+  // state, frame, floating graphics and texts.
+  struct Rare {
+    std::unique_ptr<QuarnLogParaFindData> Find;
+    std::unique_ptr<TQuarnGraphicObjList> Graphics;
+    std::unique_ptr<TQuarnSEP> SEP;
+    std::unique_ptr<TQuarnParaFrame> Frame;
     UString NumbText;
     UString Name;
     std::shared_ptr<const void> Life;  // made when LifeToken is first asked for
   };
-  std::unique_ptr<Texts> FTexts;
-  bool FPilcrow = true;
+  Rare& OwnRare();
+  std::unique_ptr<Rare> FRare;
 };
 
 }  // namespace quarn

@@ -40,16 +40,55 @@ TQuarnLogParas::TQuarnLogParas(TQuarnLogParaIterator* AIterator, TQuarnRootData*
 TQuarnLogParas::~TQuarnLogParas() {
   // The items report to this list while they go; its events must not reach the owner, which
   // may already be gone.
-  FDirtyParaEvent = nullptr;
-  FParaChangeEvent = nullptr;
+  FClosing = true;
+  FRare.reset();
   DestroyItems();
 }
 
-void TQuarnLogParas::FireDirtyPara(TQuarnLogPara* APara) { Fire(FDirtyParaEvent, APara); }
+TQuarnLogParas::Rare& TQuarnLogParas::OwnRare() const {
+  if (!FRare) FRare = std::make_unique<Rare>();
+  return *FRare;
+}
+
+namespace {
+// What an unset event reads as.
+template <class E>
+const E& NoEvent() {
+  static const E none;
+  return none;
+}
+}  // namespace
+
+const TQuarnLogParaEvent& TQuarnLogParas::OnDirtyPara() const {
+  return FRare ? FRare->DirtyPara : NoEvent<TQuarnLogParaEvent>();
+}
+void TQuarnLogParas::SetOnDirtyPara(TQuarnLogParaEvent v) {
+  if (v || FRare) OwnRare().DirtyPara = std::move(v);
+}
+const TQuarnFloatResEvent& TQuarnLogParas::OnWidth() const {
+  return FRare ? FRare->Width : NoEvent<TQuarnFloatResEvent>();
+}
+void TQuarnLogParas::SetOnWidth(TQuarnFloatResEvent v) {
+  if (v || FRare) OwnRare().Width = std::move(v);
+}
+const TQuarnLogParaChangeEvent& TQuarnLogParas::OnParaChange() const {
+  return FRare ? FRare->ParaChange : NoEvent<TQuarnLogParaChangeEvent>();
+}
+void TQuarnLogParas::SetOnParaChange(TQuarnLogParaChangeEvent v) {
+  if (v || FRare) OwnRare().ParaChange = std::move(v);
+}
+
+void TQuarnLogParas::FireDirtyPara(TQuarnLogPara* APara) {
+  if (FClosing) return;
+  if (FRare && FRare->DirtyPara)
+    FRare->DirtyPara(APara);
+  else if (FCell)
+    FCell->DirtyPara(APara);
+}
 
 void TQuarnLogParas::FireParaChange(TQuarnLogPara* APara, TQuarnCharRun* ACharRun,
                                     TQuarnCharRunChange AChange) {
-  Fire(FParaChangeEvent, APara, ACharRun, AChange);
+  if (!FClosing && FRare) Fire(FRare->ParaChange, APara, ACharRun, AChange);
 }
 
 TQuarnLogPara* TQuarnLogParas::GetParas(int32_t AIndex) const {
@@ -131,22 +170,25 @@ int32_t TQuarnLogParas::Level() const {
 // The positions and the tab stop below are made on first use: every table cell has a list of
 // its own, and most lists never need them.
 TQuarnLogPos* TQuarnLogParas::GetFirstPos() {
-  if (!FFirstPos) FFirstPos = std::make_unique<TQuarnLogPos>();
-  FFirstPos->Clear();
-  if (TQuarnLogPara* p = First()) FFirstPos->Assign(p, 1);
-  return FFirstPos.get();
+  auto& pos = OwnRare().FirstPos;
+  if (!pos) pos = std::make_unique<TQuarnLogPos>();
+  pos->Clear();
+  if (TQuarnLogPara* p = First()) pos->Assign(p, 1);
+  return pos.get();
 }
 
 TQuarnTabStop* TQuarnLogParas::TempTab() const {
-  if (!FTempTab) FTempTab = std::make_unique<TQuarnTabStop>();
-  return FTempTab.get();
+  auto& tab = OwnRare().TempTab;
+  if (!tab) tab = std::make_unique<TQuarnTabStop>();
+  return tab.get();
 }
 
 TQuarnLogPos* TQuarnLogParas::GetLastPos() {
-  if (!FLastPos) FLastPos = std::make_unique<TQuarnLogPos>();
-  FLastPos->Clear();
-  if (TQuarnLogPara* p = Last()) FLastPos->AssignEnd(p);
-  return FLastPos.get();
+  auto& pos = OwnRare().LastPos;
+  if (!pos) pos = std::make_unique<TQuarnLogPos>();
+  pos->Clear();
+  if (TQuarnLogPara* p = Last()) pos->AssignEnd(p);
+  return pos.get();
 }
 
 TQuarnPAP* TQuarnLogParas::GetMasterPAP() const { return FRootManager ? FRootManager->MasterPAP() : nullptr; }
@@ -448,7 +490,7 @@ TQuarnLogPara* TQuarnLogParas::AddBullet(TQuarnNumberings* ANumberings, const TQ
 
 TQuarnTable* TQuarnLogParas::AddTable() {
   auto* t = new TQuarnTable(this);
-  t->SetParentWidth(FWidthEvent);
+  t->SetParentWidth(OnWidth());
   IndexObjectList::Add(t);
   return t;
 }
@@ -465,7 +507,7 @@ TQuarnTable* TQuarnLogParas::AddTable(int32_t ACols, int32_t ARows) {
 
 TQuarnTable* TQuarnLogParas::InsertTable(int32_t Index) {
   auto* t = new TQuarnTable(this);
-  t->SetParentWidth(FWidthEvent);
+  t->SetParentWidth(OnWidth());
   Index = std::clamp(Index, 0, Count());
   if (Index >= Count())
     IndexObjectList::Add(t);

@@ -69,12 +69,13 @@ class TQuarnLogParas : public IndexObjectList<TQuarnLogParaItem> {
   void SetNumberingLevel(int32_t v) { FNumberingLevel = v; }
   TQuarnBulletListStyle BulletStyle() const { return FBulletStyle; }
   void SetBulletStyle(TQuarnBulletListStyle v) { FBulletStyle = v; }
-  const TQuarnLogParaEvent& OnDirtyPara() const { return FDirtyParaEvent; }
-  void SetOnDirtyPara(TQuarnLogParaEvent v) { FDirtyParaEvent = std::move(v); }
-  const TQuarnFloatResEvent& OnWidth() const { return FWidthEvent; }
-  void SetOnWidth(TQuarnFloatResEvent v) { FWidthEvent = std::move(v); }
-  const TQuarnLogParaChangeEvent& OnParaChange() const { return FParaChangeEvent; }
-  void SetOnParaChange(TQuarnLogParaChangeEvent v) { FParaChangeEvent = std::move(v); }
+  // A cell's list reports a changed paragraph to its cell without an event of its own.
+  const TQuarnLogParaEvent& OnDirtyPara() const;
+  void SetOnDirtyPara(TQuarnLogParaEvent v);
+  const TQuarnFloatResEvent& OnWidth() const;
+  void SetOnWidth(TQuarnFloatResEvent v);
+  const TQuarnLogParaChangeEvent& OnParaChange() const;
+  void SetOnParaChange(TQuarnLogParaChangeEvent v);
   TQuarnTabStop* TempTab() const;
 
   // --- building ----------------------------------------------------------------------------
@@ -206,14 +207,22 @@ class TQuarnLogParas : public IndexObjectList<TQuarnLogParaItem> {
   TQuarnTableCell* FCell = nullptr;
   TQuarnRootData* FRootManager;
   TQuarnNumberingStyleType FAutoNumbering;
-  int32_t FNumberingLevel = 0;
   TQuarnBulletListStyle FBulletStyle;
-  TQuarnLogParaEvent FDirtyParaEvent;
-  TQuarnFloatResEvent FWidthEvent;
-  std::unique_ptr<TQuarnLogPos> FFirstPos;
-  std::unique_ptr<TQuarnLogPos> FLastPos;
-  mutable std::unique_ptr<TQuarnTabStop> FTempTab;  // made on first use
-  TQuarnLogParaChangeEvent FParaChangeEvent;
+  // Set while the list is being freed: its paragraphs no longer report to the owner.
+  bool FClosing = false;
+  int32_t FNumberingLevel = 0;
+  // What only a document's own list or an editing session sets, and what is made on first use:
+  // every table cell has a list of its own, so a list carries one pointer instead of them.
+  struct Rare {
+    TQuarnLogParaEvent DirtyPara;
+    TQuarnFloatResEvent Width;
+    TQuarnLogParaChangeEvent ParaChange;
+    std::unique_ptr<TQuarnLogPos> FirstPos;
+    std::unique_ptr<TQuarnLogPos> LastPos;
+    std::unique_ptr<TQuarnTabStop> TempTab;
+  };
+  Rare& OwnRare() const;
+  mutable std::unique_ptr<Rare> FRare;
 };
 
 // A plain list of items that other code fills and walks; it owns none of them.

@@ -65,9 +65,9 @@ void TQuarnPhyRow::CollectBreakChars(float AWidth) {
 
 void TQuarnPhyRow::SetIsPageBreak(bool Value) {
   if (Value)
-    FFlags.Include(aprfPageBreak);
+    SetFlags(Flags().Include(aprfPageBreak));
   else
-    FFlags.Exclude(aprfPageBreak);
+    SetFlags(Flags().Exclude(aprfPageBreak));
 }
 
 // --- TQuarnPhyRows ---------------------------------------------------------------------------------

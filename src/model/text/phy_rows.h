@@ -20,12 +20,13 @@ class TQuarnCharRun;
 class TQuarnLogPara;
 class TQuarnParaData;
 
+// Held by a row in one byte: no more than eight.
 enum TQuarnPhyRowFlag : uint8_t { aprfDirty, aprfFirst, aprfLast, aprfPageBreak, aprfHasFootnote };
 using TQuarnPhyRowFlags = EnumSet<TQuarnPhyRowFlag>;
 
 class TQuarnPhyRow {
  public:
-  TQuarnPhyRow() { FFlags.Include(aprfDirty); }
+  TQuarnPhyRow() = default;
   TQuarnPhyRow(const TQuarnPhyRow&) = delete;
   TQuarnPhyRow& operator=(const TQuarnPhyRow&) = delete;
   // Back to the state of a new row, in place: line breaking refills the rows a paragraph already
@@ -46,8 +47,8 @@ class TQuarnPhyRow {
   // the row fills less than 85 % of the line (or overflows it).
   void CollectBreakChars(float AWidth);
   UString PlainText() const;
-  bool GetIsFirst() const { return FFlags.Contains(aprfFirst); }
-  bool GetIsPageBreak() const { return FFlags.Contains(aprfPageBreak); }
+  bool GetIsFirst() const { return Flags().Contains(aprfFirst); }
+  bool GetIsPageBreak() const { return Flags().Contains(aprfPageBreak); }
   void SetIsPageBreak(bool Value);
 
   float Height() const { return FAscent + FDescent; }
@@ -85,13 +86,18 @@ class TQuarnPhyRow {
   void SetLogPos1(int32_t v) { FLogPos1 = v; }
   bool IsPageBreak() const { return GetIsPageBreak(); }
   bool IsFirst() const { return GetIsFirst(); }
-  TQuarnPhyRowFlags Flags() const { return FFlags; }
-  void SetFlags(TQuarnPhyRowFlags v) { FFlags = v; }
+  TQuarnPhyRowFlags Flags() const { return TQuarnPhyRowFlags::FromMask(FFlags); }
+  void SetFlags(TQuarnPhyRowFlags v) { FFlags = static_cast<uint8_t>(v.Mask()); }
   TQuarnLogPara* Para() const { return FPara; }
   void SetPara(TQuarnLogPara* v) { FPara = v; }
 
  private:
   TQuarnPhyRow& operator=(TQuarnPhyRow&&) = default;
+  // Pointers first and the flags in a byte (they all fit in one): every line of the document
+  // has a row.
+  TQuarnCharRun* FCR1 = nullptr;
+  TQuarnCharRun* FCR2 = nullptr;
+  TQuarnLogPara* FPara = nullptr;
   float FWidth = 0;
   float FPagWidth = 0;
   float FXOffset = 0;
@@ -101,14 +107,11 @@ class TQuarnPhyRow {
   float FAscent = 0;
   float FDescent = 0;
   float FLineHeight = 0;
-  TQuarnCharRun* FCR1 = nullptr;
-  TQuarnCharRun* FCR2 = nullptr;
   int32_t FCRPos1 = 0;
   int32_t FCRPos2 = 0;
   int32_t FLogPos1 = 0;
-  TQuarnPhyRowFlags FFlags;
   float FBreakCharExtra = 0;
-  TQuarnLogPara* FPara = nullptr;
+  uint8_t FFlags = uint8_t{1} << aprfDirty;
 };
 
 // The rows of one paragraph, owned, with the paragraph's resolved layout data.

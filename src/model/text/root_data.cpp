@@ -259,12 +259,12 @@ void TQuarnFontDataDoc::ScaleSubSuper() {
 
 // --- TQuarnParaData ---------------------------------------------------------------------------
 
-TQuarnParaData::TQuarnParaData() : FBorders(std::make_unique<TQuarnDocPropBorders>(false, false)) {}
+TQuarnParaData::TQuarnParaData() = default;
 TQuarnParaData::~TQuarnParaData() = default;
 
 void TQuarnParaData::Reset(const TQuarnPAP* APAP) {
   if (APAP) TQuarnParaMetrics::operator=(*APAP);
-  for (int32_t s = 0; s < 4; ++s) FBorders->SetSide(s, nullptr);
+  for (int32_t s = 0; s < 4; ++s) FBorders.SetSide(s, nullptr);
 }
 
 void TQuarnParaData::Apply(const TQuarnStyle* AStyle) {
@@ -285,16 +285,16 @@ void TQuarnParaData::ApplyItems(const TQuarnPAPX* APAPX) {
     if (MergeMetric(*it)) continue;
     switch (it->Id) {
       case oqpiBorderLeft:
-        FBorders->SetLeft(dynamic_cast<TQuarnDocPropBorder*>(it->ValOwnedObj));
+        FBorders.SetLeft(dynamic_cast<TQuarnDocPropBorder*>(it->ValOwnedObj));
         break;
       case oqpiBorderTop:
-        FBorders->SetTop(dynamic_cast<TQuarnDocPropBorder*>(it->ValOwnedObj));
+        FBorders.SetTop(dynamic_cast<TQuarnDocPropBorder*>(it->ValOwnedObj));
         break;
       case oqpiBorderRight:
-        FBorders->SetRight(dynamic_cast<TQuarnDocPropBorder*>(it->ValOwnedObj));
+        FBorders.SetRight(dynamic_cast<TQuarnDocPropBorder*>(it->ValOwnedObj));
         break;
       case oqpiBorderBottom:
-        FBorders->SetBottom(dynamic_cast<TQuarnDocPropBorder*>(it->ValOwnedObj));
+        FBorders.SetBottom(dynamic_cast<TQuarnDocPropBorder*>(it->ValOwnedObj));
         break;
       default:
         break;
@@ -302,8 +302,8 @@ void TQuarnParaData::ApplyItems(const TQuarnPAPX* APAPX) {
   }
 }
 
-double TQuarnParaData::MargLeft() const { return FBorders->Left() ? FBorders->Left()->Margin() : 0.0; }
-double TQuarnParaData::MargRight() const { return FBorders->Right() ? FBorders->Right()->Margin() : 0.0; }
+double TQuarnParaData::MargLeft() const { return FBorders.Left() ? FBorders.Left()->Margin() : 0.0; }
+double TQuarnParaData::MargRight() const { return FBorders.Right() ? FBorders.Right()->Margin() : 0.0; }
 
 // --- TQuarnRootData ---------------------------------------------------------------------------
 

@@ -151,15 +151,17 @@ class TQuarnParaData : public TQuarnParaMetrics {
   double MargLeft() const;
   double MargRight() const;
   double MargHoriz() const { return MargLeft() + MargRight(); }
-  bool HasBorders() const { return FBorders->Assigned(); }
+  bool HasBorders() const { return FBorders.Assigned(); }
   uint32_t GetVisibleColor() const { return FColor == 0xFF000000u ? 0xFFFFFFu : FColor; }
 
-  TQuarnDocPropBorders* Borders() const { return FBorders.get(); }
+  TQuarnDocPropBorders* Borders() const { return &FBorders; }
   uint32_t VisibleColor() const { return GetVisibleColor(); }
 
  private:
   void ApplyItems(const TQuarnPAPX* APAPX);
-  std::unique_ptr<TQuarnDocPropBorders> FBorders;
+  // Borrowed sides of the paragraph's properties, held in place: every laid-out paragraph has
+  // one.
+  mutable TQuarnDocPropBorders FBorders{false, false};
 };
 
 class TQuarnRootData {

@@ -43,14 +43,15 @@ TQuarnLogParaItem* ItemBefore(const TQuarnLogParaItem* AItem) {
 TQuarnTableCell::TQuarnTableCell(TQuarnTableRow* ARow) : FRow(ARow) {
   TQuarnLogParas* outer = ARow && ARow->Table() ? ARow->Table()->Paras() : nullptr;
   FParas = std::make_unique<TQuarnLogParas>(this, outer ? outer->RootManager() : nullptr, this);
-  FParas->SetOnDirtyPara([this](TQuarnLogPara* APara) { DirtyPara(APara); });
   FProps = std::make_unique<TQuarnTableCellProps>();
-  FProps->Set_OnBorderChanged([this](TQuarnDocPropBorder* ABorder, bool ALeft, bool ATop, bool ARight,
-                                     bool ABottom) { BorderChanged(ABorder, ALeft, ATop, ARight, ABottom); });
+  FProps->SetBorderSideHook(
+      [](void* AOwner, TQuarnDocPropBorder* ABorder, bool ALeft, bool ATop, bool ARight, bool ABottom) {
+        static_cast<TQuarnTableCell*>(AOwner)->BorderChanged(ABorder, ALeft, ATop, ARight, ABottom);
+      },
+      this);
 }
 
 TQuarnTableCell::~TQuarnTableCell() {
-  FParas->SetOnDirtyPara(nullptr);
   FParas.reset();
   FProps.reset();
 }

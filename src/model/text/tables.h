@@ -183,18 +183,20 @@ class TQuarnTableCell : public TQuarnLogParaIterator {
   }
   TQuarnDocPropBorder* EffectiveBorder(int32_t ASide) const;
 
+  // The small fields first: they take the room the index object leaves at its end (a document
+  // holds a cell object for every cell of every table).
+  uint16_t FCnfStyle = 0;
+  TQuarnTableCellAlignVert FAlignVert = atcavTop;
+  bool FReadOnly = true;
+  TQuarnTableCellFlags FFlags;
   std::unique_ptr<TQuarnLogParas> FParas;
   TQuarnTableRow* FRow;
-  TQuarnTableCellFlags FFlags;
-  TQuarnTableCellAlignVert FAlignVert = atcavTop;
   std::unique_ptr<TQuarnTableCellProps> FProps;
-  uint16_t FCnfStyle = 0;
   int32_t FGridSpan = 0;
+  int32_t FPermId = 0;
   double FPixX1 = 0;
   double FPixX2 = 0;
   double FLayoutWidth = -1;
-  bool FReadOnly = true;
-  int32_t FPermId = 0;
 };
 
 class TQuarnTableRow : public ObjectList<TQuarnTableCell> {
@@ -280,21 +282,22 @@ class TQuarnTableRow : public ObjectList<TQuarnTableCell> {
  private:
   double BorderMaxSize(bool AIsInside, bool ATop) const;
 
+  // The small fields first, packed behind the list's own.
+  bool FRptData = false;
+  bool FPermission = false;
+  bool FHeightExact = false;
+  uint16_t FCnfStyle = 0;
   int32_t FIndex = -1;
+  int32_t FGridBefore = 0;
+  float FPixY1 = 0;
+  float FPixY2 = 0;
   TQuarnTable* FTable;
   double FHeight = 0;
   double FAHeight = 0;
   double FMHeight = 0;
-  float FPixY1 = 0;
-  float FPixY2 = 0;
-  bool FRptData = false;
   std::unique_ptr<TQuarnTableRowProps> FProps;
-  uint16_t FCnfStyle = 0;
-  bool FPermission = false;
-  bool FHeightExact = false;
   double FWidthBefore = 0;
   double FWidthAfter = 0;
-  int32_t FGridBefore = 0;
 };
 
 class TQuarnTableRows : public ObjectList<TQuarnTableRow> {
