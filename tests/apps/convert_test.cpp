@@ -308,4 +308,29 @@ TEST_F(HostTest, ARenderThatCannotWriteLeavesNoFolderItMade) {
   EXPECT_TRUE(std::filesystem::exists(out + "/page-0001.png"));
 }
 
+// Pages go in place together once all are written: a run that fails on its second page leaves the
+// pages of an earlier run as they were (the first one included) and none of its temporaries.
+TEST_F(HostTest, ARenderThatFailsHalfwayKeepsTheEarlierPages) {
+  const std::string in = (Dir / "in.rtf").string();
+  std::string text;
+  for (int i = 0; i < 200; ++i) text += "a line of words to fill the second page ";
+  // A near-empty first page makes a small picture, the full second page one past the limit.
+  quarn::WriteFileBytes(in, "{\\rtf1 x\\par\\page " + text + "\\par}");
+  const std::string out = (Dir / "pages").string();
+  std::filesystem::create_directories(out);
+  quarn::WriteFileBytes(out + "/page-0001.png", "earlier 1");
+  quarn::WriteFileBytes(out + "/page-0002.png", "earlier 2");
+  Result r = RunHost("render '" + in + "' '" + out + "'", "ulimit -f 32; ");
+  EXPECT_EQ(r.Status, 1) << r.Out;
+  EXPECT_EQ(r.Out, "quarn: render: Cannot write file \"" + out + "/page-0002.png\": File too large\n");
+  EXPECT_EQ(quarn::ReadFileBytes(out + "/page-0001.png"), "earlier 1");
+  EXPECT_EQ(quarn::ReadFileBytes(out + "/page-0002.png"), "earlier 2");
+  EXPECT_EQ(Listing(out), (std::vector<std::string>{"page-0001.png", "page-0002.png"}));
+
+  r = RunHost("render '" + in + "' '" + out + "'");
+  EXPECT_EQ(r.Status, 0) << r.Out;
+  EXPECT_EQ(quarn::ReadFileBytes(out + "/page-0001.png").substr(1, 3), "PNG");
+  EXPECT_EQ(quarn::ReadFileBytes(out + "/page-0002.png").substr(1, 3), "PNG");
+}
+
 }  // namespace
