@@ -1,7 +1,6 @@
 #include "os/draw/page_file.h"
 
-#include <cairo-pdf.h>
-#include <cairo.h>
+#include "os/draw/cairo_library.h"
 #include <png.h>
 #include <unistd.h>
 
