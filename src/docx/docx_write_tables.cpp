@@ -44,6 +44,12 @@ void SetWidth(TCT_TblWidth& AWidth, TQuarnTAPWidthType AType, double AValue) {
 
 int32_t Span(const TQuarnTableCell* ACell) { return std::max(ACell->GridSpan(), 1); }
 
+// Where a row's cells stand on the grid: the columns it skips before its first cell, where its
+// cells end, and the room it leaves empty on either side, in twips.
+struct RowGrid {
+  int32_t Before = 0, End = 0, WidthBefore = 0, WidthAfter = 0;
+};
+
 }  // namespace
 
 void TQuarnWriteDOCX::DoTblWidth(TCT_TblWidth& AWidth, double APoints) {
@@ -136,23 +142,47 @@ void TQuarnWriteDOCX::DoTable(TQuarnTable* ATable, TCT_Tbl& ATbl) {
   // what the spanning cell has beyond its columns already sized. Consumers that size rows by
   // the grid need every column, and a reader sizes a spanning cell by the sum of its columns,
   // so that sum must be the cell's width to the twip (shares of the whole width each rounded
-  // made the cell a twip narrower with every save).
+  // made the cell a twip narrower with every save). The room a row leaves empty before its
+  // first cell and after its last takes grid columns of its own, sized the same way, so a
+  // reader that places cells by the grid finds them where they stood.
+  struct TSpan {
+    int32_t First, Count, Width;
+  };
+  std::vector<RowGrid> rows(static_cast<size_t>(ATable->Count()));
   int32_t columns = 0;
   for (int32_t r = 0; r < ATable->Count(); ++r) {
-    int32_t n = 0;
     TQuarnTableRow* row = ATable->GetRows(r);
+    RowGrid& g = rows[static_cast<size_t>(r)];
+    const int32_t before = Twips(row->WidthBefore()), after = Twips(row->WidthAfter());
+    g.Before = before > 0 ? std::max(row->GridBefore(), 1) : 0;
+    g.WidthBefore = std::max(before, 0);
+    int32_t n = g.Before;
     for (int32_t c = 0; c < row->Count(); ++c) n += Span(row->Items(c));
-    columns = std::max(columns, n);
+    g.End = n;
+    g.WidthAfter = std::max(after, 0);
+    columns = std::max(columns, n + (after > 0 ? 1 : 0));
   }
+  // Empty room after the last cell runs to the grid's end, as readers take it from there.
+  auto spans = [&](int32_t ARow, std::vector<TSpan>& AOut) {
+    AOut.clear();
+    const RowGrid& g = rows[static_cast<size_t>(ARow)];
+    TQuarnTableRow* row = ATable->GetRows(ARow);
+    if (g.Before > 0) AOut.push_back({0, g.Before, g.WidthBefore});
+    int32_t col = g.Before;
+    for (int32_t c = 0; c < row->Count(); ++c) {
+      TQuarnTableCell* cell = row->Items(c);
+      AOut.push_back({col, Span(cell), std::max(Twips(cell->LayoutWidth()), 0)});
+      col += Span(cell);
+    }
+    if (g.WidthAfter > 0 && columns > col) AOut.push_back({col, columns - col, g.WidthAfter});
+  };
   std::vector<int32_t> widths(static_cast<size_t>(columns), -1);
+  std::vector<TSpan> row_spans;
   for (int pass = 0; pass < 2; ++pass) {
     for (int32_t r = 0; r < ATable->Count(); ++r) {
-      TQuarnTableRow* row = ATable->GetRows(r);
-      int32_t col = 0;
-      for (int32_t c = 0; c < row->Count(); ++c) {
-        TQuarnTableCell* cell = row->Items(c);
-        const int32_t span = Span(cell);
-        const int32_t width = std::max(Twips(cell->LayoutWidth()), 0);
+      spans(r, row_spans);
+      for (const TSpan& sp : row_spans) {
+        const int32_t col = sp.First, span = sp.Count, width = sp.Width;
         if (pass == 0 && span == 1 && widths[col] < 0) widths[col] = width;
         if (pass == 1 && span > 1) {
           int64_t known = 0;
@@ -176,7 +206,6 @@ void TQuarnWriteDOCX::DoTable(TQuarnTable* ATable, TCT_Tbl& ATbl) {
               given += share;
             }
         }
-        col += span;
       }
     }
   }
@@ -208,6 +237,18 @@ void TQuarnWriteDOCX::DoTable(TQuarnTable* ATable, TCT_Tbl& ATbl) {
       if (row->HeightExact()) h->SetHRule(sthrExact);
     }
     if (row->CnfStyle() != 0) tr->Create_TrPr()->Create_CnfStyle()->SetVal(CnfText(row->CnfStyle()));
+    if (const RowGrid& g = rows[static_cast<size_t>(r)];
+        g.Before > 0 || (g.WidthAfter > 0 && columns > g.End)) {
+      TCT_TrPr* trPr = tr->Create_TrPr();
+      if (g.Before > 0) {
+        trPr->Create_GridBefore()->SetVal(g.Before);
+        DoTblWidth(*trPr->Create_WBefore(), row->WidthBefore());
+      }
+      if (g.WidthAfter > 0 && columns > g.End) {
+        trPr->Create_GridAfter()->SetVal(columns - g.End);
+        DoTblWidth(*trPr->Create_WAfter(), row->WidthAfter());
+      }
+    }
 
     std::vector<TCT_Tc*> cells;
     for (int32_t c = 0; c < row->Count(); ++c) {

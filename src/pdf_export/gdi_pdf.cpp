@@ -15,10 +15,36 @@
 #include "pdf/pdf_canvas.h"
 #include "pdf/pdf_document.h"
 #include "pdf/pdf_font.h"
+#include "platform/gdi_plus.h"
 
 namespace quarn {
 
 namespace {
+
+// Strokes a dashed line until it goes out of scope, then goes back to solid lines; a solid style
+// writes nothing. The pattern is in pen widths, the page's dash array in whole points, so no
+// length falls below one point.
+class TDashScope {
+ public:
+  TDashScope(TPdfCanvas* ACanvas, TQuarnGrLineDashStyle AStyle, double AWidth) {
+    const std::vector<double> pattern = QuarnDashPattern(AStyle);
+    if (!ACanvas || pattern.empty()) return;
+    const double unit = std::isfinite(AWidth) && AWidth > 0 ? AWidth : 1;
+    std::vector<int32_t> dash;
+    for (double v : pattern)
+      dash.push_back(static_cast<int32_t>(std::max(1.0, std::round(std::min(v * unit, 1000.0)))));
+    FCanvas = ACanvas;
+    FCanvas->SetDash(dash, 0);
+  }
+  ~TDashScope() {
+    if (FCanvas) FCanvas->SetDash({}, 0);
+  }
+  TDashScope(const TDashScope&) = delete;
+  TDashScope& operator=(const TDashScope&) = delete;
+
+ private:
+  TPdfCanvas* FCanvas = nullptr;
+};
 
 // The canvas takes colours in platform order, blue in the high byte; the top byte is dropped.
 int32_t PlatformColor(uint32_t AColor) {
@@ -316,6 +342,7 @@ void TQuarnGDIPDF::DrawF(double AX, double AY, TQuarnGraphicObj* AGraphic) {
       if (r->Stroked()) {
         SetPaintColor(r->StrokeColor());
         SetPenWidthF(QuarnRound(r->StrokeWeight()));
+        TDashScope dash(FCanvas, r->LineDashStyle(), QuarnRound(r->StrokeWeight()));
         RectOutlineF(x, y, x + w, y + h);
       }
       break;
@@ -329,6 +356,7 @@ void TQuarnGDIPDF::DrawF(double AX, double AY, TQuarnGraphicObj* AGraphic) {
       if (!line->Stroked()) break;
       SetPenColor(line->StrokeColor());
       SetPenWidthF(std::max(0.0, QuarnFinite(line->StrokeWeight())));
+      TDashScope dash(FCanvas, line->LineDashStyle(), QuarnFinite(line->StrokeWeight()));
       LineF(x, y, x + w, y - h);
       break;
     }
@@ -341,6 +369,8 @@ void TQuarnGDIPDF::DrawF(double AX, double AY, TQuarnGraphicObj* AGraphic) {
       TQuarnPath outline;
       QuarnFigurePath(*AGraphic, x, y, w, h, outline);
       SetRotation(AGraphic, x, y);
+      TDashScope dash(FCanvas, fig->Stroked() ? fig->LineDashStyle() : agldsSolid,
+                      QuarnRound(fig->StrokeWeight()));
       PaintPath(outline, fig->Filled(), fig->Stroked());
       FRotation = 0;
       break;
@@ -389,6 +419,8 @@ void TQuarnGDIPDF::DrawShape(double AX, double AY, double XScale, double YScale,
                     figures);
   const bool filled = !AOutline && AShape->Filled() && type->Filled();
   const bool stroked = AOutline || AShape->Stroked();
+  TDashScope dash(FCanvas, stroked ? (AOutline ? agldsDash : AShape->LineDashStyle()) : agldsSolid,
+                  AOutline ? 1 : AShape->StrokeWeight());
   for (const TQuarnShapeFigure& f : figures) PaintPath(f.Path, filled && f.Fill, stroked && f.Stroke);
   SetPenWidthF(1);
 }

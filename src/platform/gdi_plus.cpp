@@ -22,28 +22,6 @@ constexpr uint32_t kGrey = 0xFF7F7F7F;
 // Pen widths beyond this are taken for damaged values, not for drawing intent.
 constexpr double kMaxPenWidth = 1000;
 
-// Dash patterns in pen widths.
-std::vector<double> DashPattern(TQuarnGrLineDashStyle ADash) {
-  switch (ADash) {
-    case agldsRoundDot:
-      return {1, 1};
-    case agldsSquareDot:
-      return {3, 1};
-    case agldsDash:
-      return {4, 3};
-    case agldsDashDot:
-      return {4, 3, 1, 3};
-    case agldsLongDash:
-      return {8, 3};
-    case agldsLongDashDot:
-      return {8, 3, 1, 3};
-    case agldsLongDashDotDot:
-      return {8, 3, 1, 3, 1, 3};
-    default:
-      return {};
-  }
-}
-
 std::vector<double> CompoundArray(TQuarnGrCompoundLineStyle ACompound) {
   switch (ACompound) {
     case agclsDouble:
@@ -65,6 +43,27 @@ double PenWidth(double AWidth) {
 }
 
 }  // namespace
+
+std::vector<double> QuarnDashPattern(TQuarnGrLineDashStyle ADash) {
+  switch (ADash) {
+    case agldsRoundDot:
+      return {1, 1};
+    case agldsSquareDot:
+      return {3, 1};
+    case agldsDash:
+      return {4, 3};
+    case agldsDashDot:
+      return {4, 3, 1, 3};
+    case agldsLongDash:
+      return {8, 3};
+    case agldsLongDashDot:
+      return {8, 3, 1, 3};
+    case agldsLongDashDotDot:
+      return {8, 3, 1, 3, 1, 3};
+    default:
+      return {};
+  }
+}
 
 TQuarnGDIPlusWin::TQuarnGDIPlusWin(TQuarnGDIWin* AGDI) : FGDI(AGDI) {
   FPen.Argb = kGrey;
@@ -100,7 +99,7 @@ void TQuarnGDIPlusWin::SetPen(uint32_t AColor, TQuarnGrLineDashStyle ADash,
                               TQuarnGrCompoundLineStyle ACompound, double AWidth) {
   SetPen(AColor, AWidth);
   FPen.RoundJoin = true;
-  FPen.Dashes = DashPattern(ADash);
+  FPen.Dashes = QuarnDashPattern(ADash);
   FPen.Compound = CompoundArray(ACompound);
 }
 

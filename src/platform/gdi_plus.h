@@ -7,9 +7,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "base/ustring.h"
 #include "layout/gdi.h"
+#include "model/graphics/graphic_types.h"
 #include "os/draw/aa_canvas.h"
 
 namespace quarn {
@@ -23,6 +25,10 @@ class TQuarnGDIWin;
 class TQuarnGraphicShape;
 class TQuarnGraphicHandle;
 class TQuarnFontData;
+
+// A line's dash pattern in pen widths, drawn and gap lengths in turn starting with a drawn one;
+// empty for a solid line. Every surface draws a dashed outline with the same pattern.
+std::vector<double> QuarnDashPattern(TQuarnGrLineDashStyle ADash);
 
 class TQuarnGDIPlusWin {
  public:

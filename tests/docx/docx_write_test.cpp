@@ -690,6 +690,40 @@ TEST(DocxWriteTables, GridHasOneColumnPerGridColumnSizedFromTheCells) {
   EXPECT_EQ(ModelDump().Of(a.Editor), ModelDump().Of(b.Editor));
 }
 
+// Rows that leave grid columns empty before their first cell or after their last keep that room
+// through a save: the grid gets columns for it and the row says how many it skips.
+TEST(DocxWriteTables, RoomBeforeAndAfterTheCellsIsKept) {
+  const std::string tbl =
+      R"(<w:tbl><w:tblPr><w:tblW w:w="0" w:type="auto"/></w:tblPr>)"
+      R"(<w:tblGrid><w:gridCol w:w="1000"/><w:gridCol w:w="2000"/><w:gridCol w:w="3000"/><w:gridCol w:w="500"/></w:tblGrid>)"
+      R"(<w:tr><w:tc><w:tcPr><w:tcW w:w="1000" w:type="dxa"/></w:tcPr>)" +
+      Para("a") + R"(</w:tc><w:tc><w:tcPr><w:tcW w:w="2000" w:type="dxa"/></w:tcPr>)" + Para("b") +
+      R"(</w:tc><w:tc><w:tcPr><w:tcW w:w="3500" w:type="dxa"/><w:gridSpan w:val="2"/></w:tcPr>)" + Para("c") +
+      R"(</w:tc></w:tr><w:tr><w:trPr><w:gridBefore w:val="2"/><w:wBefore w:w="3000" w:type="dxa"/>)"
+      R"(<w:gridAfter w:val="1"/><w:wAfter w:w="500" w:type="dxa"/></w:trPr>)"
+      R"(<w:tc><w:tcPr><w:tcW w:w="3000" w:type="dxa"/></w:tcPr>)" +
+      Para("d") + R"(</w:tc></w:tr></w:tbl>)";
+  Doc a;
+  a.Load(Package(tbl + Para("after")));
+  TQuarnTableRow* skipping = a.Editor.Paras()->Items(0)->AsTable()->GetRows(1);
+  ASSERT_EQ(skipping->GridBefore(), 2);
+  ASSERT_DOUBLE_EQ(skipping->WidthBefore(), 150);
+  ASSERT_DOUBLE_EQ(skipping->WidthAfter(), 25);
+  const std::string saved = a.Save();
+  const std::string xml = DocumentPart(saved);
+  EXPECT_NE(xml.find(R"(<w:gridBefore w:val="2" />)"), std::string::npos) << xml;
+  EXPECT_NE(xml.find(R"(<w:gridAfter w:val="1" />)"), std::string::npos) << xml;
+  EXPECT_EQ(Count(xml, "<w:gridCol "), 4u) << xml;
+  Doc b;
+  b.Load(saved);
+  EXPECT_EQ(ModelDump().Of(a.Editor), ModelDump().Of(b.Editor));
+  TQuarnTableRow* back = b.Editor.Paras()->Items(0)->AsTable()->GetRows(1);
+  EXPECT_EQ(back->GridBefore(), 2);
+  EXPECT_DOUBLE_EQ(back->WidthBefore(), 150);
+  EXPECT_DOUBLE_EQ(back->WidthAfter(), 25);
+  EXPECT_DOUBLE_EQ(back->Items(0)->Props()->Width(), 150);
+}
+
 // A right-to-left table (its cells ordered from the right) is read as such and written back so.
 TEST(DocxWriteTables, RightToLeftTablesKeepTheirDirection) {
   const std::string cell =

@@ -92,7 +92,9 @@ TEST(FontCatalog, EveryScriptCharacterFindsTheFaceOfItsClass) {
     ASSERT_NE(face, nullptr) << label;
     EXPECT_EQ(face->Family, c.Family) << label;
     EXPECT_TRUE(face->Covers(c.Char)) << label;
-    if (c.Bold) EXPECT_TRUE(face->Bold) << label;
+    if (c.Bold) {
+      EXPECT_TRUE(face->Bold) << label;
+    }
   }
 }
 

@@ -152,6 +152,44 @@ TEST(GDIPDF, RectangleGraphicsFillOnlyWhenFilled) {
   }
 }
 
+// A dashed outline strokes with the style's pattern scaled by the pen width and leaves the
+// next stroke solid; a solid one writes no dash at all.
+TEST(GDIPDF, LinesAndFiguresStrokeWithTheirDashStyle) {
+  struct Case {
+    const char* name;
+    TQuarnGrLineDashStyle style;
+    const char* dash;
+  };
+  const Case cases[] = {
+      {"solid", agldsSolid, nullptr},
+      {"dash", agldsDash, "[8 6 ] 0 d\n"},
+      {"long dash dot", agldsLongDashDot, "[16 6 2 6 ] 0 d\n"},
+  };
+  for (const Case& c : cases) {
+    TQuarnGraphicLine line;
+    line.SetWidth(100), line.SetHeight(0), line.SetStrokeWeight(2), line.SetLineDashStyle(c.style);
+    TQuarnGraphicEllipse oval;
+    oval.SetWidth(50), oval.SetHeight(50), oval.SetStrokeWeight(2), oval.SetFilled(false);
+    oval.SetLineDashStyle(c.style);
+    for (TQuarnGraphicObj* g :
+         {static_cast<TQuarnGraphicObj*>(&line), static_cast<TQuarnGraphicObj*>(&oval)}) {
+      Surface s;
+      const size_t before = s.Ops().size();
+      s.G.DrawF(10, 10, g);
+      const std::string ops = s.Ops().substr(before);
+      const size_t stroke = ops.rfind("S\n");
+      ASSERT_NE(stroke, std::string::npos) << c.name << ops;
+      if (!c.dash) {
+        EXPECT_EQ(ops.find(" d\n"), std::string::npos) << c.name << ops;
+        continue;
+      }
+      const size_t at = ops.find(c.dash);
+      EXPECT_LT(at, stroke) << c.name << ops;
+      EXPECT_NE(ops.find("[] 0 d\n", stroke), std::string::npos) << c.name << " goes back to solid: " << ops;
+    }
+  }
+}
+
 TEST(GDIPDF, ShapePathsGoOnAfterRelativeMovesAndQuadraticCurves) {
   TQuarnShapeType type(nullptr);
   type.SetCoordsWidth(100), type.SetCoordsHeight(100);

@@ -183,7 +183,12 @@ class ModelDump {
     Line("table" + Props(ATable->TAPX()), ADepth);
     for (int32_t r = 0; r < ATable->Count(); ++r) {
       TQuarnTableRow* row = ATable->GetRows(r);
-      Line("row height " + std::to_string(row->AHeight()), ADepth + 1);
+      std::string line = "row height " + std::to_string(row->AHeight());
+      // Room left empty beside the cells, shown only where there is some.
+      if (row->GridBefore() > 0 || row->WidthBefore() > 0)
+        line += " before " + std::to_string(row->GridBefore()) + " " + std::to_string(row->WidthBefore());
+      if (row->WidthAfter() > 0) line += " after " + std::to_string(row->WidthAfter());
+      Line(line, ADepth + 1);
       for (int32_t c = 0; c < row->Count(); ++c) {
         TQuarnTableCell* cell = row->Items(c);
         Line("cell span " + std::to_string(cell->GridSpan()) + " merged " +

@@ -121,6 +121,9 @@ constexpr TRtfKeyword kTable[] = {
     P("pnlcltr", ipropPnFormat, 4, true), P("pnstart", ipropPnStart, 1), P("pnindent", ipropPnIndent),
     P("pnf", ipropPnFont), P("pntxta", ipropPnTxtA), P("pntxtb", ipropPnTxtB), P("ftnalt", ipropFtnAlt),
     P("chftn", ipropChFtn),
+    // Room a table row leaves empty before its first cell and after its last.
+    P("trwwidthb", ipropRowWidthBefore), P("trftswidthb", ipropRowWidthBeforeUnit),
+    P("trwwidtha", ipropRowWidthAfter), P("trftswidtha", ipropRowWidthAfterUnit),
     // Tracked changes.
     D("revtbl", idestRevTbl), P("revised", ipropRevised, 1, true), P("deleted", ipropDeleted, 1, true),
     P("revauth", ipropRevAuth), P("revauthdel", ipropRevAuthDel), P("revdttm", ipropRevDttm),
@@ -133,7 +136,7 @@ constexpr TRtfKeyword kTable[] = {
     P("_", ipropSymbolChar, 0x2011, true)};
 
 constexpr size_t kCount = std::size(kTable);
-static_assert(kCount == 259 + 60, "the keyword table holds the 259 classic records and 60 more");
+static_assert(kCount == 259 + 64, "the keyword table holds the 259 classic records and 64 more");
 
 // Table indexes sorted by name, built once.
 const std::array<uint16_t, kCount>& SortedIndex() {

@@ -166,6 +166,9 @@ struct TRtfRowDef {
   TRtfCellDef Pending;
   double RowHeight = 0;
   std::array<double, 4> Padding{-1, -1, -1, -1};
+  // Room left empty before the first cell and after the last, and the units they are given in
+  // ("\trftsWidthB"/"A": 3 is twips; auto, none and percentages give no width here).
+  int32_t WidthBefore = 0, WidthAfter = 0, UnitBefore = 3, UnitAfter = 3;
   void Clear() { *this = TRtfRowDef(); }
 };
 
@@ -2112,6 +2115,18 @@ bool TRtfReader::ApplyTableKeyword(TRtfIPROP AProp, int32_t AValue) {
     case ipropRowHeight:
       FRowDef.RowHeight = AValue / 20.0;
       return true;
+    case ipropRowWidthBefore:
+      FRowDef.WidthBefore = AValue;
+      return true;
+    case ipropRowWidthBeforeUnit:
+      FRowDef.UnitBefore = AValue;
+      return true;
+    case ipropRowWidthAfter:
+      FRowDef.WidthAfter = AValue;
+      return true;
+    case ipropRowWidthAfterUnit:
+      FRowDef.UnitAfter = AValue;
+      return true;
     case ipropTblCellMargL:
     case ipropTblCellMargT:
     case ipropTblCellMargR:
@@ -2354,7 +2369,16 @@ void TRtfReader::CheckTable() {
 
 void TRtfReader::ApplyOnRow(TQuarnTableRow* ARow) {
   int32_t n = std::min<int32_t>(static_cast<int32_t>(FRowDef.Cells.size()), ARow->Count());
-  int32_t prev = 0;
+  // The room before the first cell is counted in the first cell's right edge, so the first cell
+  // is only what lies past it.
+  const int32_t before = FRowDef.UnitBefore == 3 ? std::clamp(FRowDef.WidthBefore, 0, 31680) : 0;
+  const int32_t after = FRowDef.UnitAfter == 3 ? std::clamp(FRowDef.WidthAfter, 0, 31680) : 0;
+  if (before > 0) {
+    ARow->SetGridBefore(1);
+    ARow->SetWidthBefore(before / 20.0);
+  }
+  if (after > 0) ARow->SetWidthAfter(after / 20.0);
+  int32_t prev = before;
   for (int32_t i = 0; i < n; ++i) {
     const TRtfCellDef& d = FRowDef.Cells[i];
     TQuarnTableCell* cell = ARow->Items(i);

@@ -870,8 +870,20 @@ void TRtfWriter::DoRowDefinition(TQuarnTable* ATable, TQuarnTableRow* ARow) {
   for (double w : CellWidths(ATable, ARow)) rowWidth += w;
   KwN("trwWidth", Twips(rowWidth));
   if (ARow->AHeight() > 0) KwN("trrh", Twips(ARow->AHeight()));
+  // Room the row leaves empty beside its cells; the first cell's right edge counts the room
+  // before it, so readers that do not know these words still place the cells where they stand.
+  const double before = std::isfinite(ARow->WidthBefore()) ? std::max(ARow->WidthBefore(), 0.0) : 0;
+  const double after = std::isfinite(ARow->WidthAfter()) ? std::max(ARow->WidthAfter(), 0.0) : 0;
+  if (before > 0) {
+    Raw("\\trftsWidthB3");
+    KwN("trwWidthB", Twips(before));
+  }
+  if (after > 0) {
+    Raw("\\trftsWidthA3");
+    KwN("trwWidthA", Twips(after));
+  }
   bool first = ARow->Index() == 0, last = ARow->Index() == ATable->Count() - 1;
-  double edge = 0;
+  double edge = before;
   const std::vector<double> widths = CellWidths(ATable, ARow);
   for (int32_t j = 0; j < ARow->Count(); ++j) {
     TQuarnTableCell* cell = ARow->Items(j);

@@ -127,6 +127,20 @@ void TfrmQuarnRevisionPane::Execute(TCustomIniFile* AIni, TQuarnLogDocEditor* AD
   if (AIni) {
     w = AIni->ReadInteger(u"RevWindow", u"Width", kIniWidth);
     h = AIni->ReadInteger(u"RevWindow", u"Height", kIniHeight);
+  }
+  // Without a stored place the pane opens at the top right of the control that has the keys (the
+  // document), beside the text rather than over the window's toolbars, and no higher than fits
+  // below that top.
+  TControl* owner = host ? host->Focus() : nullptr;
+  const bool placed = AIni && AIni->ValueExists(u"RevWindow", u"Top");
+  if (owner && owner->TopParent() != this && !placed) {
+    int64_t x = 0, y = 0;
+    owner->WindowOrigin(x, y);
+    top = int32_t(std::clamp<int64_t>(y, 0, host->Height()));
+    left = int32_t(std::clamp<int64_t>(x + owner->Width() - w, 0, host->Width()));
+    h = std::min(h, std::max(150, host->Height() - top));
+  }
+  if (AIni) {
     top = AIni->ReadInteger(u"RevWindow", u"Top", top);
     left = AIni->ReadInteger(u"RevWindow", u"Left", left);
   }

@@ -150,6 +150,11 @@ bool TfrmQuarnPageSetup::Exceute(TQuarnSysOptions* AOptions, TQuarnSEP* ASEP) {
   Get<TEdit>(u"edMarginRight")->SetText(PtToUnitStr(ASEP->GetMargRight(), Unit(), true));
   Get<TEdit>(u"edMarginTop")->SetText(PtToUnitStr(ASEP->GetMargTop(), Unit(), true));
   Get<TEdit>(u"edMarginBottom")->SetText(PtToUnitStr(ASEP->GetMargBottom(), Unit(), true));
+  // The list names the page's size when it is one of the usual ones, either way round.
+  TQuarnPaperSize size = MatchPaperSize(ASEP->_GetPageWidth(), ASEP->_GetPageHeight());
+  if (size == apsCustom) size = MatchPaperSize(ASEP->_GetPageHeight(), ASEP->_GetPageWidth());
+  for (size_t i = 1; size != apsCustom && i < QuarnDefPaperSizes.size(); ++i)
+    if (QuarnDefPaperSizes[i].Size == size) Get<TComboBox>(u"cbPaperSize")->SetItemIndex(int32_t(i));
   SetActiveControl(Get<TRadioButton>(landscape ? u"rbLandscape" : u"rbPortrait"));
   if (Run() != mrOk) return false;
   // A field left as shown keeps the section's exact value: the shown text is rounded to the

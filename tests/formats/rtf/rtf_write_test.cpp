@@ -446,6 +446,37 @@ TEST_F(RtfWrite, AutomaticAndPercentCellsGetTheirResolvedWidths) {
   EXPECT_NE(rtf.find(edge(text * 3 / 4)), std::string::npos) << rtf;
 }
 
+// Room a row leaves empty before its first cell and after its last goes out as the row's
+// invisible widths, counted in the first cell's edge, and comes back as such.
+TEST_F(RtfWrite, RoomBesideTheCellsIsKept) {
+  TQuarnTable* t = doc->Paras()->AddTable(2, 2);
+  for (int32_t r = 0; r < 2; ++r)
+    for (int32_t c = 0; c < 2; ++c) {
+      t->GetRows(r)->Items(c)->Props()->SetWidthType(atwtPoints);
+      t->GetRows(r)->Items(c)->Props()->SetWidth(100);
+    }
+  TQuarnTableRow* row = t->GetRows(1);
+  row->SetGridBefore(1);
+  row->SetWidthBefore(72);
+  row->SetWidthAfter(36);
+  const std::string rtf = Save();
+  EXPECT_NE(rtf.find("\\trftsWidthB3\\trwWidthB1440"), std::string::npos) << rtf;
+  EXPECT_NE(rtf.find("\\trftsWidthA3\\trwWidthA720"), std::string::npos) << rtf;
+  EXPECT_NE(rtf.find("\\cellx3440"), std::string::npos) << rtf;
+  Editor back = Reload(rtf);
+  TQuarnTable* bt = back->Paras()->Items(0)->AsTable();
+  ASSERT_NE(bt, nullptr);
+  ASSERT_EQ(bt->Count(), 2);
+  EXPECT_DOUBLE_EQ(bt->GetRows(0)->WidthBefore(), 0);
+  EXPECT_DOUBLE_EQ(bt->GetRows(0)->Items(0)->Props()->Width(), 100);
+  TQuarnTableRow* br = bt->GetRows(1);
+  EXPECT_EQ(br->GridBefore(), 1);
+  EXPECT_DOUBLE_EQ(br->WidthBefore(), 72);
+  EXPECT_DOUBLE_EQ(br->WidthAfter(), 36);
+  EXPECT_DOUBLE_EQ(br->Items(0)->Props()->Width(), 100);
+  EXPECT_DOUBLE_EQ(br->Items(1)->Props()->Width(), 100);
+}
+
 TEST_F(RtfWrite, TrackedChangesHeadingStylesCommentsAndFieldsAreKept) {
   TQuarnParaStyle* heading = doc->Styles()->AddPara(u"heading 1");
   TQuarnLogPara* h = Add(u"Title");

@@ -112,6 +112,32 @@ TEST_F(RevisionPaneTest, ClosingGivesTheKeysBackToWhereTheyWere) {
   EXPECT_EQ(document->Text(), u"x");
 }
 
+// Opened the first time, the pane stands at the top right of the document it reviews, below
+// whatever the window shows above the document, and fits there; a stored place still wins.
+TEST_F(RevisionPaneTest, AFirstOpeningStandsBesideTheDocumentNotOverTheToolbars) {
+  MakeChanges({{u"added", u"Ann", artInsert}});
+  TControl window(nullptr);
+  window.SetBounds(0, 0, Host.Width(), Host.Height());
+  Host.Add(&window);
+  auto* document = new TEdit(&window);
+  document->SetParent(&window);
+  document->SetBounds(0, 120, Host.Width(), Host.Height() - 120);
+  document->SetFocus();
+  TMemIniFile ini;
+  TfrmQuarnRevisionPane* pane = Open(&ini);
+  EXPECT_EQ(pane->Top(), 120);
+  EXPECT_EQ(pane->Left() + pane->Width(), Host.Width());
+  EXPECT_LE(pane->Top() + pane->Height(), Host.Height());
+  EXPECT_EQ(pane->Width(), 446);
+  CloseByButton(pane);
+  ini.WriteInteger(u"RevWindow", u"Top", 10);
+  ini.WriteInteger(u"RevWindow", u"Left", 20);
+  pane = Open(&ini);
+  EXPECT_EQ(pane->Top(), 10);
+  EXPECT_EQ(pane->Left(), 20);
+  CloseByButton(pane);
+}
+
 TEST_F(RevisionPaneTest, TwoRowsPerChangeAndEitherRowSelectsIt) {
   MakeChanges({{u"added", u"Ann", artInsert}, {u"gone", u"Bob", artDelete}});
   TfrmQuarnRevisionPane* pane = Open(nullptr);

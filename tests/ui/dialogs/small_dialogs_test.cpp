@@ -62,6 +62,30 @@ TEST_F(PageSetupTest, LoadsTheSectionAndWritesSizesAfterTheOrientation) {
   EXPECT_EQ(Sep()->GetMargRight(), 60);
 }
 
+// The size list shows the page's size when it is a usual one, in either orientation, and
+// showing it changes nothing on OK.
+TEST_F(PageSetupTest, TheListNamesAUsualPageSize) {
+  const struct {
+    double Width, Height;
+    int32_t Index;
+  } cases[] = {{612, 792, 3}, {792, 612, 3}, {595.3, 841.9, 1}, {600, 800, -1}};
+  for (const auto& c : cases) {
+    Sep()->SetPageWidth(c.Width);
+    Sep()->SetPageHeight(c.Height);
+    Sep()->SetLandscape(c.Width > c.Height);
+    int32_t shown = -2;
+    Then([&](TControl& w) {
+      shown = Form(w).Get<TComboBox>(u"cbPaperSize")->ItemIndex();
+      Host.PostClick(Find(w, u"btnOk"));
+    });
+    TfrmQuarnPageSetup dlg;
+    ASSERT_TRUE(dlg.Exceute(&Opts, Sep()));
+    EXPECT_EQ(shown, c.Index) << c.Width << " x " << c.Height;
+    EXPECT_EQ(Sep()->_GetPageWidth(), c.Width);
+    EXPECT_EQ(Sep()->_GetPageHeight(), c.Height);
+  }
+}
+
 TEST_F(PageSetupTest, OkWithoutAChangeKeepsExactSizes) {
   Sep()->SetPageWidth(595.35);
   Sep()->SetPageHeight(841.95);
