@@ -31,7 +31,7 @@
 #include "model/document/seams.h"
 #include "convert/converter.h"
 #include "report/data/sqlite_catalog.h"
-#include "report/data/sqlite_library.h"
+#include "report/data/sqlite_internal.h"
 #include "report/report_formula.h"
 #include "report/report_types.h"
 #include "report/report_vcl.h"

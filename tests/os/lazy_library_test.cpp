@@ -7,10 +7,10 @@
 
 #include <string>
 
-#include "os/clipboard/x11_library.h"
-#include "os/compound/gsf_library.h"
-#include "os/draw/cairo_library.h"
-#include "os/image/tiff_library.h"
+#include "os/clipboard/x11_internal.h"
+#include "os/compound/gsf_internal.h"
+#include "os/draw/cairo_internal.h"
+#include "os/image/tiff_internal.h"
 
 namespace quarn::os {
 namespace {

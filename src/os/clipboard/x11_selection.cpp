@@ -1,6 +1,6 @@
 #include "os/clipboard/x11_selection.h"
 
-#include "os/clipboard/x11_library.h"
+#include "os/clipboard/x11_internal.h"
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>

@@ -11,7 +11,7 @@
 #include <map>
 #include <mutex>
 
-#include "os/compound/gsf_library.h"
+#include "os/compound/gsf_internal.h"
 
 namespace quarn::os {
 

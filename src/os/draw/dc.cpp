@@ -1,6 +1,6 @@
 #include "os/draw/dc.h"
 
-#include "os/draw/cairo_library.h"
+#include "os/draw/cairo_internal.h"
 
 #include <algorithm>
 #include <cmath>

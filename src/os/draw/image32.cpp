@@ -1,6 +1,6 @@
 #include "os/draw/image32.h"
 
-#include "os/draw/cairo_library.h"
+#include "os/draw/cairo_internal.h"
 
 #include "base/exception.h"
 #include "base/format.h"

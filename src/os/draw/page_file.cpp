@@ -1,6 +1,6 @@
 #include "os/draw/page_file.h"
 
-#include "os/draw/cairo_library.h"
+#include "os/draw/cairo_internal.h"
 #include <png.h>
 #include <unistd.h>
 

@@ -3,7 +3,7 @@
 #include <unordered_set>
 
 #include "base/format.h"
-#include "report/data/sqlite_library.h"
+#include "report/data/sqlite_internal.h"
 
 namespace quarn {
 

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "base/format_settings.h"
-#include "report/data/sqlite_library.h"
+#include "report/data/sqlite_internal.h"
 
 namespace quarn {
 

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "report/data/data_set.h"
-#include "report/data/sqlite_library.h"
+#include "report/data/sqlite_internal.h"
 
 namespace quarn {
 

@@ -16,8 +16,9 @@ inline const TLazyLibrary kGsfLibrary{"libgsf-1.so.114", "compound-file"};
   X(gsf_init)                                                                                                \
   X(gsf_input_memory_new)                                                                                    \
   X(gsf_input_size)                                                                                          \
-  X(gsf_input_tell) X(gsf_input_seek) X(gsf_input_read) X(gsf_input_remaining) X(gsf_input_name)             \
-      X(gsf_input_get_type) X(gsf_infile_msole_new) X(gsf_infile_num_children) X(gsf_infile_child_by_index)  \
+  X(gsf_input_tell)                                                                                          \
+  X(gsf_input_seek) X(gsf_input_read) X(gsf_input_remaining) X(gsf_input_name) X(gsf_input_get_type)         \
+      X(gsf_infile_msole_new) X(gsf_infile_num_children) X(gsf_infile_child_by_index)                        \
           X(gsf_infile_child_by_name) X(gsf_infile_name_by_index) X(gsf_infile_get_type) X(gsf_output_write) \
               X(gsf_output_seek) X(gsf_output_tell) X(gsf_output_size) X(gsf_output_close)                   \
                   X(gsf_output_get_type) X(gsf_outfile_new_child) X(gsf_outfile_msole_new)                   \
