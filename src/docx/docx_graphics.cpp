@@ -6,6 +6,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "base/format_settings.h"
 #include "base/colors.h"
 #include "base/format.h"
 #include "base/text_utils.h"
@@ -182,8 +183,11 @@ void ApplyStyle(const TOqCSSProperties& AProps, TQuarnGraphicObj* AObj, TST_w10W
   if (AObj->Type_() == agtHorizLine) {
     AObj->SetWrap(agowInLine);
   } else if (AWrap == stw10wNone && horiz == oqcvABSOLUTE && (horizRel == oqcvTEXT || horizRel == oqcvChar) &&
-             vert == oqcvABSOLUTE && (vertRel == oqcvTEXT || vertRel == oqcvLine)) {
-    // Such a shape sits in the line; one the text wraps around (w10:wrap) floats beside it.
+             vert == oqcvABSOLUTE && (vertRel == oqcvTEXT || vertRel == oqcvLine) &&
+             (horizRel == oqcvChar || vertRel == oqcvLine)) {
+    // Such a shape sits in the line; one the text wraps around (w10:wrap) floats beside it. One
+    // placed from the column and the paragraph alone (both "text") floats in front where its
+    // offsets put it, as every shape written as the fallback of an anchored drawing does.
     AObj->SetWrap(agowInLine);
   } else if (AWrap == stw10wNone) {
     if (AProps.GetZIndex() < 0)
@@ -909,6 +913,15 @@ TQuarnGraphicObj* TQuarnDocxGraphicsReader::DoShape(TVMLReader* AVML, TCT_TextBo
   obj->SetURL(shape->FCommon.FHref);
   obj->SetTitle(shape->FCommon.FTitle);
   if (rot && !shape->FFillColor.empty()) rot->SetFillColor(QuarnDocxVmlColor(shape->FFillColor));
+  // <v:fill opacity>: a fraction, or sixty-five-thousandths with an "f" after them.
+  if (TKIVList<TCT_Fill>* fills = shape->V_EG_ShapeElements()->V_FillKivList(); rot && fills->Count() > 0) {
+    UString text = Trim(fills->Items(0)->Opacity());
+    const bool fixed = !text.empty() && (text.back() == u'f' || text.back() == u'F');
+    if (fixed) text.pop_back();
+    double value = 0;
+    if (!text.empty() && TryStrToFloat(text, value) && std::isfinite(value))
+      rot->SetFillAlpha(std::clamp(fixed ? value / 65536.0 : value, 0.0, 1.0));
+  }
   // filled="f": no fill at all (a text box over a picture or a coloured page must not hide it).
   if (rot && shape->FFilled != KIV_NOTSET_BOOL) rot->SetFilled(shape->FFilled != 0);
   if (auto* gs = dynamic_cast<TQuarnGraphicShape*>(obj)) {

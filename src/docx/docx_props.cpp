@@ -695,15 +695,28 @@ void TQuarnDocxPropReader::DoStyles(TQuarnStyles& AStyles, TCT_Styles* AStylesEl
     const UString& name = src->Name() && !src->Name()->Val().empty() ? src->Name()->Val() : id;
     TQuarnStyle* existing = AStyles.Find(id);
     TQuarnStyle* style = nullptr;
+    // A w:style states its properties whole: a style of the same id loaded before (the built-in
+    // sheet's "heading 1" with its own spacing, fonts and keeps) is updated in place, its lists
+    // emptied first, so nothing of it shows through a file's own definition.
+    auto fresh = [](TQuarnPropList* AList) {
+      if (AList) AList->Clear();
+    };
     switch (src->Type()) {
       case ststcharacter: {
         auto* cs = existing ? dynamic_cast<TQuarnCharStyle*>(existing) : AStyles.AddChar(id, name);
+        if (cs && existing) fresh(cs->CHPX());
         if (cs && src->RPr()) DoCHPX(src->RPr(), *cs->CHPX());
         style = cs;
         break;
       }
       case ststtable: {
         auto* ts = existing ? dynamic_cast<TQuarnTableStyle*>(existing) : AStyles.AddTable(id, name);
+        if (ts && existing) {
+          fresh(ts->CHPX());
+          fresh(ts->PAPX());
+          fresh(ts->TAPX());
+          if (ts->Props()) ts->Props()->Clear();
+        }
         if (ts) {
           if (src->RPr()) DoCHPX(src->RPr(), *ts->CHPX());
           if (src->PPr()) DoPAPX(src->PPr(), *ts->PAPX());
@@ -716,6 +729,10 @@ void TQuarnDocxPropReader::DoStyles(TQuarnStyles& AStyles, TCT_Styles* AStylesEl
       }
       default: {  // paragraph, and a style without w:type
         auto* ps = existing ? dynamic_cast<TQuarnParaStyle*>(existing) : AStyles.AddPara(id, name);
+        if (ps && existing) {
+          fresh(ps->PAPX());
+          fresh(ps->CHPX());
+        }
         if (ps) {
           if (src->PPr()) DoPAPX(src->PPr(), *ps->PAPX());
           if (src->RPr()) DoCHPX(src->RPr(), *ps->CHPX());
@@ -744,23 +761,20 @@ void TQuarnDocxPropReader::DoStyles(TQuarnStyles& AStyles, TCT_Styles* AStylesEl
     TCT_Style* src = list->Items(i);
     // Based-on chains that loop are left to the model, whose every walk stops after
     // QuarnMaxStyleChain steps; only a style based on itself is refused here.
-    if (src->BasedOn()) {
-      TQuarnStyle* base = AStyles.Find(src->BasedOn()->Val());
-      style->SetBasedOn(base != style ? base : nullptr);
-    }
+    // Likewise its chain: a style the file bases on nothing stands alone.
+    TQuarnStyle* base = src->BasedOn() ? AStyles.Find(src->BasedOn()->Val()) : nullptr;
+    style->SetBasedOn(base != style ? base : nullptr);
     // The link pairs a paragraph style with a character style (and back); a link to a style of
     // the same kind or of a table is no pair and is dropped.
-    if (!StringVal(src->Link()).empty()) {
-      TQuarnStyle* link = AStyles.Find(src->Link()->Val());
-      const bool pair = link && link != style &&
-                        ((style->Type_() == astPara && link->Type_() == astCharRun) ||
-                         (style->Type_() == astCharRun && link->Type_() == astPara));
-      style->SetLink(pair ? link : nullptr);
-    }
+    TQuarnStyle* link = !StringVal(src->Link()).empty() ? AStyles.Find(src->Link()->Val()) : nullptr;
+    const bool pair = link && link != style &&
+                      ((style->Type_() == astPara && link->Type_() == astCharRun) ||
+                       (style->Type_() == astCharRun && link->Type_() == astPara));
+    style->SetLink(pair ? link : nullptr);
     if (src->Type() != ststparagraph) continue;
     auto* ps = dynamic_cast<TQuarnParaStyle*>(style);
     if (!ps) continue;
-    if (!StringVal(src->Next()).empty()) ps->SetNext(AStyles.Find(src->Next()->Val()));
+    ps->SetNext(!StringVal(src->Next()).empty() ? AStyles.Find(src->Next()->Val()) : nullptr);
   }
 }
 

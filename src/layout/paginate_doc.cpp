@@ -197,7 +197,12 @@ void TQuarnPaginatorDoc::Paginate(TQuarnLayoutDocument* ADoc, double AWidth, boo
 }
 
 void TQuarnPaginatorDoc::Paginate(TQuarnLayoutDocument* ADoc, double AWidth, double& AX, double& AY,
-                                  bool /*ACanHaveColumns*/) {
+                                  bool ACanHaveColumns) {
+  Paginate(ADoc, AWidth, AX, AY, ACanHaveColumns, 0);
+}
+
+void TQuarnPaginatorDoc::Paginate(TQuarnLayoutDocument* ADoc, double AWidth, double& AX, double& AY,
+                                  bool ACanHaveColumns, int32_t APass) {
   if (!ADoc || !FGDI || !ADoc->LayoutModel()) return;
   TQuarnLogDocument* model = ADoc->LayoutModel();
   TQuarnLogParas* paras = model->Paras();
@@ -220,7 +225,7 @@ void TQuarnPaginatorDoc::Paginate(TQuarnLayoutDocument* ADoc, double AWidth, dou
   AWidth = Finite(AWidth);
   FSpaceAfterPara = nullptr;
   const bool main = IsMainDoc(ADoc);
-  if (main) ++FPaginateCount;
+  if (main && APass == 0) ++FPaginateCount;
   model->NoteLayout();
   FPaginator->ClearFieldData();
   FPaginator->NumberParas(paras);
@@ -235,6 +240,14 @@ void TQuarnPaginatorDoc::Paginate(TQuarnLayoutDocument* ADoc, double AWidth, dou
       FArea->SetCY2(kUnbounded);
     }
   }
+
+  // A float beside the text placed from the page stands at a distance from its paragraph that
+  // only the stacked pages tell: a first layout breaks the rows beside it as if it stood at its
+  // paragraph's top (or where the last layout found it), and the document is laid out again once
+  // or twice with the distances its pages give (the floats move the text, the text the
+  // paragraphs). Each first layout forgets what earlier ones found for the document's floats.
+  if (APass == 0) ForgetSideTops(paras);
+  const double startY = AY;
 
   pages->Clear();
   pages->BeginPages(false, AWidth);
@@ -267,6 +280,12 @@ void TQuarnPaginatorDoc::Paginate(TQuarnLayoutDocument* ADoc, double AWidth, dou
   DoFootnotesHeight(page);
   FDoc = outer;
   FBreakPending = outerPending;
+  constexpr int32_t kSideFloatPasses = 2;
+  if (!web && APass < kSideFloatPasses && ResolveSideTops(ADoc)) {
+    AY = startY;
+    Paginate(ADoc, AWidth, AX, AY, ACanHaveColumns, APass + 1);
+    return;
+  }
 
   if (web) {
     if (FArea) FArea->SetCY2(savedCY2);
@@ -351,7 +370,8 @@ void TQuarnPaginatorDoc::DoPaginate(TQuarnLogParas* AParas, double AWidth, int32
           // bottom, each with its wrap distance.
           TQuarnFloatFrame frame{width};
           if (sep) frame = {width, sep->GetMargLeft(), sep->GetMargRight(), sep->GetPageWidth()};
-          const double x = QuarnSideFloatLeft(*g, frame), top = QuarnSideFloatTop(*g);
+          const double x = QuarnSideFloatLeft(*g, frame),
+                       top = ADepth == 0 ? SideTop(g) : QuarnSideFloatTop(*g);
           const double taken =
               g->Wrap() == agow_ParaLeft ? x + g->Width() + g->OMargRight() : width - x + g->OMargLeft();
           const double bottom = top + g->Height() + g->OMargBottom();
@@ -413,6 +433,65 @@ void TQuarnPaginatorDoc::DoPaginate(TQuarnLogParas* AParas, double AWidth, int32
     row->SetDescent(static_cast<float>(std::min(double(row->Descent()) + reach, 1e8)));
     row->SetLineHeight(static_cast<float>(std::min(double(row->LineHeight()) + reach, 1e8)));
   }
+}
+
+double TQuarnPaginatorDoc::SideTop(const TQuarnGraphicObj* AGr) const {
+  if (auto it = FSideTops.find(AGr); it != FSideTops.end()) return it->second;
+  return QuarnSideFloatTop(*AGr);
+}
+
+void TQuarnPaginatorDoc::ForgetSideTops(TQuarnLogParas* AParas) {
+  if (FSideTops.empty() || !AParas) return;
+  for (TQuarnLogParaItem* item : *AParas)
+    if (TQuarnLogPara* para = ParaOf(item); para && para->Graphics())
+      for (TQuarnGraphicObj* g : *para->Graphics()) FSideTops.erase(g);
+}
+
+bool TQuarnPaginatorDoc::ResolveSideTops(TQuarnLayoutDocument* ADoc) {
+  if (!ADoc || !ADoc->LayoutModel()) return false;
+  TQuarnPhyPages* pages = ADoc->LayoutPages();
+  const TQuarnLogDocType kind = pages ? pages->DocType() : aldtTextBox;
+  const bool body = IsMainDoc(ADoc);
+  if (!pages || (!body && kind != aldtHeader && kind != aldtFooter)) return false;
+  // A header or footer is painted on each body page below the top or above the bottom margin
+  // distance of the body's section.
+  TQuarnSEP* mainSEP = FMainDoc && FMainDoc->LayoutModel() ? FMainDoc->LayoutModel()->SEP() : nullptr;
+  const double ky = 72.0 / PPIOf(FGDI->PixelsPerInchY());
+  TQuarnLogParas* paras = ADoc->LayoutModel()->Paras();
+  bool moved = false;
+  for (TQuarnLogParaItem* item : *paras) {
+    TQuarnLogPara* para = ParaOf(item);
+    TQuarnGraphicObjList* grs = para ? para->Graphics() : nullptr;
+    if (!grs || para->Rows()->Empty()) continue;
+    const TQuarnPhyRow* row = para->Rows()->First();
+    const double rowTop = (Finite(row->Y()) - Finite(row->Ascent())) * ky;
+    // The paragraph's top and the page's geometry, in points from the page's top edge.
+    TQuarnSEP* sep = mainSEP;
+    double paraTop = 0;
+    if (body) {
+      TQuarnPhyPage* page = pages->FindPage(para);
+      if (!page) continue;
+      sep = page->SEP() ? page->SEP() : sep;
+      if (!sep) continue;
+      paraTop = Finite(sep->GetMargTop()) + page->HeaderExHeight() * ky + rowTop;
+    } else if (!sep) {
+      continue;
+    } else if (kind == aldtHeader) {
+      paraTop = Finite(sep->GetMargHeader()) + rowTop;
+    } else {
+      const double height = std::max(0.0, Finite(paras->PixHeight())) * ky;
+      paraTop = Finite(sep->GetPageHeight()) - Finite(sep->GetMargFooter()) - height + rowTop;
+    }
+    for (TQuarnGraphicObj* g : *grs) {
+      if (g->Wrap() != agow_ParaLeft && g->Wrap() != agow_ParaRight) continue;
+      const double pageTop = QuarnSideFloatPageTop(*g, sep);
+      if (!std::isfinite(pageTop)) continue;
+      const double top = std::clamp(pageTop - paraTop, -1e6, 1e6);
+      if (std::abs(top - SideTop(g)) > 0.5) moved = true;
+      FSideTops[g] = top;
+    }
+  }
+  return moved;
 }
 
 void TQuarnPaginatorDoc::DoTextBoxes(TQuarnLayoutDocument* AMain) {
@@ -1017,9 +1096,21 @@ void TQuarnPaginatorDoc::DoEndnotes(TQuarnLayoutDocument* AMain, TQuarnPhyPage*&
   // A page the endnotes open is anchored at the body's end, where the caret goes.
   TQuarnLogPara* anchor = AMain->LayoutModel()->Paras()->Last();
   const int32_t anchorRow = anchor ? std::max(0, anchor->Rows()->Count() - 1) : 0;
+  // The notes begin under a separator line, in a band of their own above the first note.
+  bool separated = false;
+  const double band = NotesGap;
   for (TQuarnLogParaItem* item : *paras) {
     TQuarnLogPara* p = ParaOf(item);
     if (!p || p->Rows()->Empty()) continue;
+    if (!separated) {
+      const double room = APage->PageHeight(ClientBottom(APage), ClientTop(APage));
+      const double first = Finite(p->Rows()->First()->Height());
+      if (AY + band + first > room && !(APage->Rows()->Empty() && APage->EndnoteRows()->Empty()))
+        APage = BreakPage(APage, anchor, anchorRow, AY);
+      APage->SetEndnoteSeparatorY(AY + band / 2);
+      AY += band;
+      separated = true;
+    }
     const bool top = AY == 0 && APage->Rows()->Empty() && APage->EndnoteRows()->Empty();
     if (!top) AY += SpaceBefore(p);
     const double lineSpacing = LineSpacingOf(p);

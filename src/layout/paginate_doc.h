@@ -8,6 +8,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "layout/layout_document.h"
@@ -63,6 +64,9 @@ class TQuarnPaginatorDoc {
   static constexpr double NotesGap = 20.0;
 
  private:
+  // Paginate's layout; APass counts the layouts again that floats placed from the page asked for.
+  void Paginate(TQuarnLayoutDocument* ADoc, double AWidth, double& AX, double& AY, bool ACanHaveColumns,
+                int32_t APass);
   void DoPaginate(TQuarnLogParas* AParas, double AWidth, int32_t ADepth);
   // Gives ATable's cells their layout widths for a text width of AWidth points, its left edge for
   // its alignment, and breaks their paragraphs at those widths (paginate_table.cpp).
@@ -121,6 +125,18 @@ class TQuarnPaginatorDoc {
   // set up.
   TQuarnLogPara* FSpaceAfterPara = nullptr;
   double FSpaceAfterPt = 0;
+  // Floats beside the text placed from the page or its margins: their top in points from their
+  // paragraph's top, as the last stacking of their document put that paragraph. A float not in
+  // the map stands at its paragraph's top for line breaking.
+  std::unordered_map<const TQuarnGraphicObj*, double> FSideTops;
+  // The top of a float beside the text, in points from its paragraph's top, for line breaking.
+  double SideTop(const TQuarnGraphicObj* AGr) const;
+  // Forgets what was found for the floats of AParas (a fresh layout of their document).
+  void ForgetSideTops(TQuarnLogParas* AParas);
+  // Records where ADoc's page-placed floats beside the text stand from their paragraphs, as the
+  // pages just stacked put the paragraphs; answers whether one moved by more than half a point
+  // (the rows beside it must be broken again).
+  bool ResolveSideTops(TQuarnLayoutDocument* ADoc);
 };
 
 }  // namespace quarn

@@ -334,7 +334,9 @@ double TTableFit::Left() const {
     rowWidth = std::max(rowWidth, s);
   }
   const double m = Sane(FTapx->GetCellMargLeft());
-  const double free = std::max(0.0, FText - rowWidth);
+  // A table wider than the text keeps its alignment: a right-aligned one ends at the right edge
+  // and stands out into the left margin, a centred one into both.
+  const double free = FText - rowWidth;
   return (align == oqptaCenter ? free / 2 : free) + m;
 }
 

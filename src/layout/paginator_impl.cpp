@@ -518,7 +518,8 @@ void TQuarnPaginatorImpl::CalcField(TQuarnLogPara* APara, TQuarnCharRunSimpleFie
     case asftMergeField:
       break;
     default:
-      ACharRun->SetText(field->InstrText());
+      // A field this engine does not compute (a sequence number, a table of contents entry) shows
+      // the result its file gave; a run made without one was given its instruction when created.
       break;
   }
 }

@@ -280,6 +280,11 @@ void TQuarnPaintDoc::PaintEndnotes(TQuarnTextRender& ARender, TQuarnPhyPage* APa
   tmp.FirstPos()->AssignRow(first->Para(), first->Para()->Rows()->IndexOf(first));
   tmp.LastPos()->AssignRow(last->Para(), last->Para()->Rows()->IndexOf(last));
   tmp.AssignCoords(APage);
+  if (APage->EndnoteSeparatorY() >= 0) {
+    FGDI->SetPaintColor(0);
+    FGDI->LineHorizF(APage->AbsCX1(), APage->AbsCX1() + FGDI->PixelsPerInchX() / 72.0 * kSeparatorLength,
+                     APage->AbsCY1() + APage->EndnoteSeparatorY(), QuarnRound(FGDI->PtToPixYF(1)), true);
+  }
   ARender.Render(notesDoc, tmp.AbsCX1(), tmp.AbsCY1(), APage->AbsY2(), &tmp);
 }
 

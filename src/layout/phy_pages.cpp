@@ -311,6 +311,17 @@ void QuarnApplyPercentSize(TQuarnGraphicObj* AGr, const TQuarnSEP* ASEP) {
   ApplyPercentSize(AGr, f);
 }
 
+double QuarnSideFloatPageTop(const TQuarnGraphicObj& AGr, const TQuarnSEP* ASEP) {
+  if (!ASEP || AGr.VertPosRel() == agovprParagraph || AGr.VertPosRel() == agovprLine)
+    return std::numeric_limits<double>::quiet_NaN();
+  const TGrFrame f{
+      ASEP->GetMargLeft(),  ASEP->GetMargTop(),    ASEP->GetMargRight(),   ASEP->GetMargBottom(),
+      ASEP->GetPageWidth(), ASEP->GetPageHeight(), ASEP->GetClientWidth(), ASEP->GetClientHeight(),
+      AGr.Width(),          AGr.Height()};
+  const double top = GraphicTop(&AGr, f, TGrAnchor{});
+  return std::isfinite(top) ? top : std::numeric_limits<double>::quiet_NaN();
+}
+
 // Values a file can make overflow (huge percentages, positions) are kept out of the graphic: a
 // computed value that is not finite leaves the one it would replace.
 void TQuarnPhyPage::ApplyGraphicPosition(TQuarnGraphicObj* AGr, TQuarnGDI* AGDI, double AExHeight) {

@@ -55,6 +55,10 @@ enum TQuarnHitAreaType : uint8_t {
 // Sets a graphic's width and height from its percentages of ASEP's page areas, where it has
 // them; a text box that fits its text keeps the height its text gave it.
 void QuarnApplyPercentSize(TQuarnGraphicObj* AGr, const TQuarnSEP* ASEP);
+// The top of a float that text wraps beside, in points from its page's top edge, where its
+// position refers to the page, its margins or a margin area of ASEP's page; NaN where it refers
+// to its paragraph or line (its place then follows the paragraph) or there is no page.
+double QuarnSideFloatPageTop(const TQuarnGraphicObj& AGr, const TQuarnSEP* ASEP);
 
 class TQuarnHitArea {
  public:
@@ -221,6 +225,10 @@ class TQuarnPhyPage {
   // Rows of the endnotes, which follow the body's last row; their y is measured like the body's.
   TQuarnPhyRowsList* EndnoteRows() { return &FEndnoteRows; }
   const TQuarnPhyRowsList* EndnoteRows() const { return &FEndnoteRows; }
+  // Where the separator line above the endnotes stands on this page, measured like the rows' y;
+  // negative on pages where the endnotes do not begin.
+  double EndnoteSeparatorY() const { return FEndnoteSeparatorY; }
+  void SetEndnoteSeparatorY(double v) { FEndnoteSeparatorY = v; }
   TQuarnSEP* SEP() const { return FSEP; }
   TQuarnLogPhyPosition* FirstPos() { return &FFirstPos; }
   TQuarnLogPhyPosition* LastPos() { return &FLastPos; }
@@ -279,6 +287,7 @@ class TQuarnPhyPage {
   TQuarnPhyPages* FPages;
   TQuarnPhyRowsList FRows;
   TQuarnPhyRowsList FEndnoteRows;
+  double FEndnoteSeparatorY = -1;
   TQuarnSEP* FSEP;
   TQuarnLogPhyPosition FFirstPos;
   TQuarnLogPhyPosition FLastPos;

@@ -89,21 +89,29 @@ bool StyledBorder(TQuarnGDI* AGDI, const TQuarnDocPropBorder* ABorder, bool AHor
       AGDI->LineVertStyled(QuarnRound(lo), QuarnRound(hi), QuarnRound(AS), t, style);
     return true;
   }
-  // The lines of a doubled style keep the border's own width, thinner than a pixel if need be (a
-  // half-point double border is two hairlines, not three points of ink); a quarter point at least.
+  // The lines keep their own widths, thinner than a pixel if need be (a half-point double border
+  // is two hairlines, not three points of ink).
+  const std::array<double, 5> parts = ABorder->LineParts();
   const double total = AGDI->PtToPixXF(ABorder->DrawnWidth());
-  const double line = total / (2 * lines - 1);
   const double from = AGrow < 0 ? AS + AW - total : AGrow > 0 ? AS : AS + AW / 2 - total / 2;
+  // The parts run from the text outwards: where the border grows towards higher coordinates the
+  // text is at the low end; elsewhere (and in a table, as at its top and left) at the high end.
+  const int32_t count = 2 * lines - 1;
   // Each line is stroked along its middle with a pen of its width (a filled rectangle would
   // take the pen's width on top of its own).
   const double pen = AGDI->GetPenWidthF();
-  AGDI->SetPenWidthF(line);
-  for (int32_t i = 0; i < lines; ++i) {
-    const double mid = from + (2.0 * i + 0.5) * line;
-    if (AHoriz)
-      AGDI->LineF(lo, mid, hi, mid);
-    else
-      AGDI->LineF(mid, lo, mid, hi);
+  double at = from;
+  for (int32_t i = 0; i < count; ++i) {
+    const double part = AGDI->PtToPixXF(parts[size_t(AGrow > 0 ? i : count - 1 - i)]);
+    if (i % 2 == 0) {
+      const double mid = at + part / 2;
+      AGDI->SetPenWidthF(part);
+      if (AHoriz)
+        AGDI->LineF(lo, mid, hi, mid);
+      else
+        AGDI->LineF(mid, lo, mid, hi);
+    }
+    at += part;
   }
   AGDI->SetPenWidthF(pen);
   return true;
@@ -143,6 +151,34 @@ class ClipScope {
   TQuarnGDI* FGDI;
   const TQuarnClipRect* FOuter;
   TQuarnClipRect FRect;
+};
+
+// Widens the clip of a scope to another rectangle while it lasts (nothing without one), and gives
+// the scope's own back however it is left. AClip is the render's current clip, which is pointed at
+// the wider rectangle meanwhile, so a text box drawn inside clips to that.
+class PageClip {
+ public:
+  PageClip(TQuarnGDI* AGDI, const TQuarnClipRect*& AClip, const TQuarnClipRect* AWide)
+      : FGDI(AGDI), FClip(AClip), FSaved(AClip), FWide(AWide) {
+    if (!FWide) return;
+    FGDI->EndClip();
+    FGDI->BeginClip(FWide->X1, FWide->Y1, FWide->X2, FWide->Y2);
+    FClip = FWide;
+  }
+  ~PageClip() {
+    if (!FWide) return;
+    FGDI->EndClip();
+    FGDI->BeginClip(FSaved->X1, FSaved->Y1, FSaved->X2, FSaved->Y2);
+    FClip = FSaved;
+  }
+  PageClip(const PageClip&) = delete;
+  PageClip& operator=(const PageClip&) = delete;
+
+ private:
+  TQuarnGDI* FGDI;
+  const TQuarnClipRect*& FClip;
+  const TQuarnClipRect* FSaved;
+  const TQuarnClipRect* FWide;
 };
 
 }  // namespace
@@ -301,8 +337,26 @@ void TQuarnTextRender::DrawParaGraphics(TQuarnLogPara* APara, double ATop) {
       if (const TQuarnSEP* sep = FPage->SEP(); sep && !APara->Cell())
         frame = {frame.Column, sep->GetMargLeft(), sep->GetMargRight(), sep->GetPageWidth()};
       const double x = textLeft + QuarnSideFloatLeft(*g, frame) * ppx;
-      const double y = ATop + QuarnSideFloatTop(*g) * ppy;
+      double y = ATop + QuarnSideFloatTop(*g) * ppy;
+      // One placed from the page or its margins stands there, wherever its paragraph landed; the
+      // page of a header or footer is the body page it is painted on, and such a float may stand
+      // anywhere on it, not only in the header's room the header's text is clipped to.
+      const TQuarnPhyPage* placedOn = nullptr;
+      if (!APara->Cell()) {
+        const TQuarnPhyPages* pages = FPage->Pages();
+        const TQuarnLogDocType kind = pages ? pages->DocType() : aldtMain;
+        const TQuarnPhyPage* page = pages && pages->OwnerPage() ? pages->OwnerPage() : FPage;
+        const double pageTop = QuarnSideFloatPageTop(*g, page->SEP() ? page->SEP() : FPage->SEP());
+        if ((kind == aldtMain || kind == aldtHeader || kind == aldtFooter) && std::isfinite(pageTop)) {
+          y = page->AbsY1() + pageTop * ppy;
+          if (kind != aldtMain) placedOn = page;
+        }
+      }
       if (!std::isfinite(x) || !std::isfinite(y)) continue;
+      const TQuarnClipRect pageRect = placedOn ? TQuarnClipRect{placedOn->AbsX1(), placedOn->AbsY1(),
+                                                                placedOn->AbsX2(), placedOn->AbsY2()}
+                                               : TQuarnClipRect{};
+      PageClip wide(FGDI, FClip, placedOn && FClip && !FOuterClip ? &pageRect : nullptr);
       FGDI->DrawF(x, y, g);
       if (WithTextBox(g)) RenderTextBox(x, y, g);
       continue;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <numbers>
 #include <vector>
 
@@ -321,6 +322,7 @@ void TQuarnGDIPDF::DrawF(double AX, double AY, TQuarnGraphicObj* AGraphic) {
         SetRotation(AGraphic, x, y);
         DrawShape(x, y, 1.0, 1.0, shape, false);
         FRotation = 0;
+        if (!shape->TextPath().empty()) DrawTextPath(x, y, shape);
       } else if (pict->TempName().empty()) {
         DrawMissingPicture(x, y, w, h);
       } else {
@@ -378,6 +380,51 @@ void TQuarnGDIPDF::DrawF(double AX, double AY, TQuarnGraphicObj* AGraphic) {
     default:
       break;
   }
+}
+
+// The text is stretched over the whole box, as a text path that fits its shape is, turned with
+// the shape about the box's centre. It takes the shape's fill colour laid on white at the fill's
+// opacity, since the page has no transparency (PDF/A-1 forbids it); an unfilled shape's text is
+// light grey, as the screen draws a watermark's. The face is the screen's too.
+void TQuarnGDIPDF::DrawTextPath(double AX, double AY, TQuarnGraphicShape* AShape) {
+  const double w = QuarnFinite(AShape->Width()), h = QuarnFinite(AShape->Height());
+  const UString text = Trim(AShape->TextPath());
+  if (w <= 0 || h <= 0 || text.empty()) return;
+  uint32_t color = 0xC0C0C0;
+  if (AShape->Filled()) {
+    const double alpha = std::isfinite(AShape->FillAlpha()) ? std::clamp(AShape->FillAlpha(), 0.0, 1.0) : 1.0;
+    color = 0;
+    for (int shift = 0; shift < 24; shift += 8) {
+      const double c = (AShape->FillColor() >> shift) & 0xFF;
+      color |= uint32_t(std::lround(c * alpha + 255 * (1 - alpha))) << shift;
+    }
+  }
+  std::unique_ptr<TQuarnFontData> previous;
+  if (FFontData) {
+    previous = std::make_unique<TQuarnFontData>();
+    previous->Assign(FFontData.get());
+  }
+  TQuarnFontData font;
+  font.SetName(u"Calibri");
+  font.SetSize(std::clamp(h, 1.0, MaxMetricFontSize));
+  font.SetColor(color);
+  SetFont(&font);
+  const double width = TextWidthF(text);
+  if (width > 0) {
+    const double band = FTM.Ascent + FTM.Descent;
+    const double scaleX = w / width, scaleY = band > 0 ? h / band : 1;
+    auto* rotate = dynamic_cast<TQuarnGraphicRotate*>(AShape);
+    const double angle = rotate && std::isfinite(rotate->Angle()) ? rotate->Angle() : 0;
+    const double c = std::cos(angle), s = std::sin(angle);
+    FCanvas->GSave();
+    // Scaled, then turned, then moved to the box's centre on the page.
+    FCanvas->ConcatToCTM(c * scaleX, s * scaleX, -s * scaleY, c * scaleY, AX + w / 2, Y(AY + h / 2), 4);
+    FillColor(FFontColor);
+    // The glyphs' band from descent to ascent is centred on the box.
+    FCanvas->TextOutW(-width / 2, -(FTM.Ascent - FTM.Descent) / 2, text);
+    FCanvas->GRestore();
+  }
+  if (previous) SetFont(previous.get());
 }
 
 void TQuarnGDIPDF::PaintPath(TQuarnPath APath, bool AFill, bool AStroke) {

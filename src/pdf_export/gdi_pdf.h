@@ -102,6 +102,8 @@ class TQuarnGDIPDF : public TQuarnGDI {
   // graphic that does not turn.
   void SetRotation(TQuarnGraphicObj* AGraphic, double AX, double AY);
   void DrawPicture(TQuarnGraphicObj* AGraphic, double AX, double AY);
+  // The words of a shape's text path (WordArt, a watermark) over the shape's box at (AX, AY).
+  void DrawTextPath(double AX, double AY, TQuarnGraphicShape* AShape);
   // Draws the named XObject so that its whole picture fills AWidth x AHeight at (AX, ABottom) in
   // page units, clipped to AClip (left, bottom, width, height).
   void PlaceXObject(const UString& AName, double AX, double ABottom, double AWidth, double AHeight,

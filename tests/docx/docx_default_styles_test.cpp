@@ -108,7 +108,8 @@ TEST_F(DefaultStyles, LoadingAgainUpdatesInPlace) {
   QuarnReadXmlDefaultStyles(doc, QuarnBuiltinStylesXml());
   EXPECT_EQ(Styles().Count(), count);
   EXPECT_EQ(Styles().Find(u"ListParagraph"), list);
-  EXPECT_DOUBLE_EQ(list->PAPX()->GetIndentRight(), 12.0);
+  // The sheet states each style whole: the style is its definition again.
+  EXPECT_DOUBLE_EQ(list->PAPX()->GetIndentRight(), 0.0);
   EXPECT_DOUBLE_EQ(list->PAPX()->GetIndentLeft(), 36.0);
   list->PAPX()->CheckInvariants();
 }

@@ -539,6 +539,12 @@ TEST(DocxVml, KindsAndPlacement) {
        "<v:rect style=\"position:absolute;mso-position-horizontal:absolute;mso-position-horizontal-relative:"
        "text;mso-position-vertical:absolute;mso-position-vertical-relative:line\"/>",
        agtRectangle, agowInLine},
+      {"absolute to the column and the paragraph floats in front",
+       "<v:rect "
+       "style=\"position:absolute;margin-left:155.8pt;margin-top:30.1pt;mso-position-horizontal:absolute;"
+       "mso-position-horizontal-relative:text;mso-position-vertical:absolute;mso-position-vertical-relative:"
+       "text\"/>",
+       agtRectangle, agowInFront},
       {"a position floats in front", "<v:oval style=\"position:absolute;width:20pt\"/>", agtEllipse,
        agowInFront},
       {"a negative z-index goes behind", "<v:roundrect arcsize=\"25%\" style=\"z-index:-3\"/>", agtRoundRect,
@@ -559,6 +565,12 @@ TEST(DocxVml, KindsAndPlacement) {
     EXPECT_EQ(g->Type_(), c.type);
     EXPECT_EQ(g->Wrap(), c.wrap);
     EXPECT_EQ(InlineGraphic(s.Para(0)) != nullptr, c.wrap == agowInLine);
+    if (c.wrap == agowInFront && c.type == agtRectangle) {
+      EXPECT_NEAR(g->PosLeft(), 155.8, 1e-3);
+      EXPECT_NEAR(g->PosTop(), 30.1, 1e-3);
+      EXPECT_EQ(g->HorizPosRel(), agohprColumn);
+      EXPECT_EQ(g->VertPosRel(), agovprParagraph);
+    }
     if (c.type == agtRoundRect) {
       EXPECT_DOUBLE_EQ(static_cast<TQuarnGraphicRoundRect*>(g)->ArcSize(), 0.25);
       EXPECT_EQ(g->ZIndex(), -3);

@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "base/streams.h"
+#include "docx/docx_default_styles.h"
+#include "editor/builtin_styles.h"
 #include "editor/log_editor.h"
 #include "model/core/quarn_errors.h"
 #include "model/props/sep.h"
@@ -560,7 +562,8 @@ TEST_F(Props, StylesAreFoundOrAddedThenLinked) {
   EXPECT_EQ(Styles().Count(), before + 4);
   EXPECT_EQ(Styles().Find(u"Normal"), existing);  // updated in place
   EXPECT_EQ(existing->PAPX()->GetAlignment(), oqptaJustify);
-  EXPECT_DOUBLE_EQ(existing->PAPX()->GetAsFloat(oqpiIndentRight), 9.0);
+  // The file states the style whole: what the style held before does not show through.
+  EXPECT_EQ(existing->PAPX()->Find(oqpiIndentRight), -1);
   EXPECT_EQ(Styles().DefaultPara(), existing);
 
   auto* title = dynamic_cast<TQuarnParaStyle*>(Styles().Find(u"Title"));
@@ -579,6 +582,41 @@ TEST_F(Props, StylesAreFoundOrAddedThenLinked) {
   EXPECT_EQ(body->Next(), nullptr);  // w:next is read for w:type="paragraph" only
   EXPECT_EQ(titleChar->BasedOn(), nullptr);
   EXPECT_EQ(Styles().Find(u"NoList"), nullptr);
+}
+
+TEST_F(Props, AFilesStyleReplacesTheBuiltInStyleOfItsIdWhole) {
+  QuarnReadXmlDefaultStyles(doc, QuarnBuiltinStylesXml());
+  auto* heading = dynamic_cast<TQuarnParaStyle*>(Styles().Find(u"Heading1"));
+  auto* link = dynamic_cast<TQuarnCharStyle*>(Styles().Find(u"Hyperlink"));
+  auto* grid = dynamic_cast<TQuarnTableStyle*>(Styles().Find(u"TableGrid"));
+  ASSERT_TRUE(heading && link && grid);
+  // The sheet's own definitions, which the file's below must not keep.
+  ASSERT_GT(heading->PAPX()->GetStyledSpaceBefore(), 0.0);
+  ASSERT_TRUE(heading->PAPX()->GetKeepNext());
+  ASSERT_NE(link->CHPX()->GetUnderline(), oqcuNone);
+  ASSERT_NE(grid->TAPX()->GetBorderTop(), nullptr);
+
+  reader.DoStyles(
+      Styles(),
+      LoadStyles(R"(<w:style w:type="paragraph" w:styleId="Heading1"><w:name w:val="heading 1"/>)"
+                 R"(<w:pPr><w:shd w:val="clear" w:color="auto" w:fill="5B9BD5"/></w:pPr>)"
+                 R"(<w:rPr><w:caps/></w:rPr></w:style>)"
+                 R"(<w:style w:type="character" w:styleId="Hyperlink"><w:name w:val="Hyperlink"/>)"
+                 R"(<w:rPr><w:color w:val="00FF00"/></w:rPr></w:style>)"
+                 R"(<w:style w:type="table" w:styleId="TableGrid"><w:name w:val="Table Grid"/></w:style>)"));
+  EXPECT_EQ(Styles().Find(u"Heading1"), heading);  // still updated in place
+  EXPECT_DOUBLE_EQ(heading->PAPX()->GetStyledSpaceBefore(), 0.0);
+  EXPECT_FALSE(heading->PAPX()->GetKeepNext());
+  EXPECT_EQ(heading->PAPX()->Find(oqpiOutlineLevel), -1);
+  EXPECT_FALSE(heading->CHPX()->GetBold());
+  EXPECT_TRUE(heading->CHPX()->GetAllCaps());
+  EXPECT_EQ(heading->BasedOn(), nullptr);
+  EXPECT_EQ(heading->Next(), nullptr);
+  EXPECT_EQ(heading->Link(), nullptr);
+  EXPECT_EQ(link->CHPX()->GetUnderline(), oqcuNone);
+  EXPECT_EQ(link->CHPX()->GetColor(), 0x00FF00u);
+  EXPECT_EQ(grid->TAPX()->GetBorderTop(), nullptr);
+  EXPECT_EQ(grid->BasedOn(), nullptr);
 }
 
 TEST_F(Props, BasedOnLoopsEndInTheModelsGuard) {

@@ -295,11 +295,16 @@ TEST_F(FieldTexts, DocumentFieldsTakeTheirCurrentValues) {
   TQuarnLogPara* unknown = doc->AppendPara(u"");
   auto* raw =
       unknown->Runs()->AddSimpleField(nullptr, new TQuarnSimpleField(u"WHATEVER x", asftUnknown), true);
+  // A field computed elsewhere keeps the result its file gave, not its instruction.
+  auto* cached =
+      unknown->Runs()->AddSimpleField(nullptr, new TQuarnSimpleField(u"SEQ Figure", asftUnknown), true);
+  cached->SetRawText(u"7");
   Layout();
   for (size_t i = 0; i < runs.size(); ++i)
     EXPECT_EQ(runs[i]->GetText(), cases[i].text) << Utf16ToUtf8(cases[i].instr);
   EXPECT_EQ(today->GetText(), DateToStr(EncodeDate(2026, 12, 24), DefaultFormatSettings()));
   EXPECT_EQ(raw->GetText(), u"WHATEVER x");
+  EXPECT_EQ(cached->GetText(), u"7");
 }
 
 TEST_F(FieldTexts, LegalNumbersFollowTheOutlineLevels) {

@@ -151,10 +151,58 @@ int32_t TQuarnDocPropBorder::LineCount() const {
   }
 }
 
-double TQuarnDocPropBorder::DrawnWidth() const {
+std::array<double, 5> TQuarnDocPropBorder::LineParts() const {
   const double own = std::isfinite(FWidth) ? std::max(0.0, FWidth) : 0.0;
+  std::array<double, 5> parts{};
   const int32_t lines = LineCount();
-  return lines > 1 ? (2 * lines - 1) * std::max(0.25, own) : own;
+  if (lines < 2) {
+    parts[0] = own;
+    return parts;
+  }
+  const double w = std::max(0.25, own);
+  const double thin = std::max(0.25, w / 4);
+  double gap = w;
+  switch (FStyle) {
+    case stbThinThickSmallGap:
+    case stbThickThinSmallGap:
+    case stbThinThickThinSmallGap:
+      gap = thin;
+      break;
+    case stbThinThickMediumGap:
+    case stbThickThinMediumGap:
+    case stbThinThickThinMediumGap:
+      gap = std::max(thin, w / 2);
+      break;
+    default:
+      break;
+  }
+  switch (FStyle) {
+    case stbThinThickSmallGap:
+    case stbThinThickMediumGap:
+    case stbThinThickLargeGap:
+      parts = {thin, gap, w, 0, 0};  // the thin line within the thick one
+      break;
+    case stbThickThinSmallGap:
+    case stbThickThinMediumGap:
+    case stbThickThinLargeGap:
+      parts = {w, gap, thin, 0, 0};
+      break;
+    case stbThinThickThinSmallGap:
+    case stbThinThickThinMediumGap:
+    case stbThinThickThinLargeGap:
+      parts = {thin, gap, w, gap, thin};
+      break;
+    default:  // doubled and tripled lines: every line and gap as wide as the border
+      for (int32_t i = 0; i < 2 * lines - 1; ++i) parts[size_t(i)] = w;
+      break;
+  }
+  return parts;
+}
+
+double TQuarnDocPropBorder::DrawnWidth() const {
+  double sum = 0;
+  for (double part : LineParts()) sum += part;
+  return sum;
 }
 
 void TQuarnDocPropBorder::Clear() {

@@ -151,9 +151,14 @@ class TQuarnDocPropBorder : public TQuarnDocPropOwnedObj {
   // How many lines the style draws side by side: 2 for the doubled styles, 3 for the tripled
   // ones, else 1.
   int32_t LineCount() const;
-  // The width the border's ink takes across its line, in points: a doubled or tripled style
-  // draws its lines in the border's width (a quarter point at least) with gaps as wide between
-  // them, so it takes three or five times that width.
+  // The widths across the border of its lines and the gaps between them, in points, from the
+  // side nearest the text outwards (line, gap, line...; 2 * LineCount() - 1 of them). The
+  // border's width is that of its widest line (a quarter point at least where there are
+  // several): doubled and tripled styles draw every line and gap in it; the thin-thick styles
+  // draw the thick line in it, the thin one a quarter as wide, and their gap as wide as the thin
+  // line (small), half the width (medium) or the whole width (large).
+  std::array<double, 5> LineParts() const;
+  // The width the border's ink takes across its line, in points: its parts together.
   double DrawnWidth() const;
   void SetVals(double AWidth, uint32_t AColor, TST_Border AStyle, double ASpace);
   void GetDebugList(UStringView ACaption, TStringList& AList, UStringView AIndent) const;

@@ -21,7 +21,12 @@
 #     (make_xml_table_lines.py); a paragraph whose last line would stand alone on a page and a
 #     picture wrapped top and bottom (make_xml_widows_wrap.py); a cell merged down rows whose
 #     cells span differently, list labels wider than their indent or followed by a space or
-#     nothing, doubled borders round a cell and above a paragraph (make_xml_merges_labels_borders.py).
+#     nothing, doubled borders round a cell and above a paragraph (make_xml_merges_labels_borders.py);
+#     floats beside the text placed from the page and its margins, one from a header
+#     (make_xml_page_placed_floats.py); a file's own heading style, a cached sequence field, a
+#     thick-thin border, a right-aligned table wider than the text and an endnote
+#     (make_xml_styles_fields_borders.py); a watermark, a turned text-path shape in the header
+#     (make_xml_watermark.py).
 #     the make_xml_*.py generators share the package writer docx_package.py.
 #   python-docx (make_pydocx_keep_chain.py): a chain of paragraphs kept with the next one, longer
 #     than a page; (make_pydocx_list_indent_fixtures.py) list paragraphs whose indents come from
@@ -57,6 +62,12 @@ made="$made xml_table_lines_shading_rtl_notes"
 made="$made xml_widows_top_bottom_wrap"
 /usr/bin/python3 "$here/make_xml_merges_labels_borders.py" "$work"
 made="$made xml_merges_labels_borders"
+/usr/bin/python3 "$here/make_xml_page_placed_floats.py" "$work"
+made="$made xml_page_placed_floats"
+/usr/bin/python3 "$here/make_xml_styles_fields_borders.py" "$work"
+made="$made xml_styles_fields_borders"
+/usr/bin/python3 "$here/make_xml_watermark.py" "$work"
+made="$made xml_watermark"
 /usr/bin/python3 "$here/make_pydocx_keep_chain.py" "$work"
 made="$made pydocx_keep_with_next_chain"
 /usr/bin/python3 "$here/make_pydocx_list_indent_fixtures.py" "$work"
