@@ -132,5 +132,8 @@ function(quarn_test folder)
   endif()
   target_link_libraries(${name} PRIVATE ${lib} quarn_test_support ${ARG_DEPS} ${main} GTest::gtest GTest::gmock)
   add_test(NAME ${name} COMMAND ${name} --gtest_brief=1 WORKING_DIRECTORY "${PROJECT_SOURCE_DIR}/tests")
-  set_tests_properties(${name} PROPERTIES ENVIRONMENT "QUARN_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data;FONTCONFIG_FILE=${PROJECT_SOURCE_DIR}/fonts/fonts.conf")
+  # The leak checker ignores the process-lifetime caches of system libraries (tests/lsan.supp):
+  # cairo's font caches are reachable from its own data while it is linked, but once it is loaded
+  # on first use the checker no longer sees them so.
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "QUARN_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data;FONTCONFIG_FILE=${PROJECT_SOURCE_DIR}/fonts/fonts.conf;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp")
 endfunction()

@@ -158,6 +158,17 @@ void AsCommand(F&& ACommand) {
   }
 }
 
+// Ends a command whose output is complete and on disk: the process ends without taking the
+// document, its layout and the PDF objects apart one by one (a twentieth of a long conversion's
+// time); the system takes the memory back whole. Builds that check for leaks take the long way,
+// so every conversion of the test suites is still checked.
+void EndAfterOutput() {
+#if !defined(__SANITIZE_ADDRESS__)
+  std::fflush(nullptr);
+  std::_Exit(0);
+#endif
+}
+
 // Decrypts a password-protected package into AOutput; raises CommandError with the result's
 // message.
 void Decrypt(TStream& AInput, const UString& APassword, TStream& AOutput) {
@@ -457,6 +468,7 @@ int RunDocument(int argc, char** argv, const UString& APassword, const DocumentO
       Load(conv, argv[2], APassword);
       if (AOptions.ShowHidden) conv.Editor()->DOP()->SetShowHiddenText(true);
       Save(conv, argv[3], AOptions.Pdf);
+      EndAfterOutput();
     });
     return 0;
   }

@@ -8,8 +8,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <sqlite3.h>
-
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -33,6 +31,7 @@
 #include "model/document/seams.h"
 #include "convert/converter.h"
 #include "report/data/sqlite_catalog.h"
+#include "report/data/sqlite_internal.h"
 #include "report/report_formula.h"
 #include "report/report_types.h"
 #include "report/report_vcl.h"

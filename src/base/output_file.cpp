@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -126,23 +127,63 @@ TQuarnOutputFile::~TQuarnOutputFile() {
   if (!FTempName.empty()) ::unlink(FTempName.c_str());
 }
 
-void TQuarnOutputFile::Commit() {
+void TQuarnOutputFile::Commit() { CommitAll({this}); }
+
+void TQuarnOutputFile::Close() {
   if (FTempName.empty()) Fail(FFileName, EBADF);
+  if (!FStream) return;
   // A write that failed (the disk full, a file-size limit) makes the output incomplete even when
   // its writer went on.
-  if (const int error = FStream->LastError()) Fail(FFileName, error);
-  // On disk before the rename, so a crash leaves the old file or the new one, never an empty one;
-  // a full disk some file systems report only here.
-  if (::fsync(FStream->Handle()) != 0) Fail(FFileName, errno);
-  if (!FStream->Close()) Fail(FFileName, errno);
-  if (::rename(FTempName.c_str(), FTarget.c_str()) != 0) Fail(FFileName, errno);
-  FTempName.clear();
-  // The rename itself on disk; a folder that cannot be synced (some network file systems) costs
-  // only that guarantee.
-  const int folder = ::open(FolderOf(FTarget).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (folder >= 0) {
-    ::fsync(folder);
-    ::close(folder);
+  int error = FStream->LastError();
+  if (error == 0) {
+    // The disk starts writing now, while the job makes its next files, so that the sync before
+    // the rename finds little left to do.
+    ::sync_file_range(FStream->Handle(), 0, 0, SYNC_FILE_RANGE_WRITE);
+    if (!FStream->Close()) error = errno;
+  }
+  FStream.reset();
+  if (error != 0) {
+    ::unlink(FTempName.c_str());
+    FTempName.clear();
+    Fail(FFileName, error);
+  }
+}
+
+void TQuarnOutputFile::CommitAll(const std::vector<TQuarnOutputFile*>& AOutputs) {
+  for (TQuarnOutputFile* out : AOutputs) {
+    if (out->FTempName.empty()) Fail(out->FFileName, EBADF);
+    // On disk before the rename, so a crash leaves the old file or the new one, never an empty
+    // one; a full disk some file systems report only here.
+    if (out->FStream) {
+      if (const int error = out->FStream->LastError()) Fail(out->FFileName, error);
+      if (::fsync(out->FStream->Handle()) != 0) Fail(out->FFileName, errno);
+      if (!out->FStream->Close()) Fail(out->FFileName, errno);
+      out->FStream.reset();
+    } else {
+      const int handle = ::open(out->FTempName.c_str(), O_RDONLY | O_CLOEXEC);
+      if (handle < 0) Fail(out->FFileName, errno);
+      const int error = ::fsync(handle) != 0 ? errno : 0;
+      ::close(handle);
+      if (error != 0) Fail(out->FFileName, error);
+    }
+  }
+  std::vector<std::string> folders;
+  for (TQuarnOutputFile* out : AOutputs) {
+    if (::rename(out->FTempName.c_str(), out->FTarget.c_str()) != 0) Fail(out->FFileName, errno);
+    out->FTempName.clear();
+    out->FCommitted = true;
+    std::string folder = FolderOf(out->FTarget);
+    if (std::find(folders.begin(), folders.end(), folder) == folders.end())
+      folders.push_back(std::move(folder));
+  }
+  // The renames themselves on disk, one sync a folder; a folder that cannot be synced (some
+  // network file systems) costs only that guarantee.
+  for (const std::string& folder : folders) {
+    const int handle = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (handle >= 0) {
+      ::fsync(handle);
+      ::close(handle);
+    }
   }
 }
 

@@ -16,6 +16,7 @@
 #include <exception>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "base/streams.h"
 
@@ -44,6 +45,19 @@ class TQuarnOutputFile {
   // (a write that failed earlier included, even one its writer did not report); the target is
   // then untouched and the temporary gone.
   void Commit();
+  // Ends the writing but not the output: checks the writes as Commit does (raising as it does, the
+  // temporary then removed), starts putting the content on disk and closes the file. The temporary
+  // waits for CommitAll or is removed when the output is abandoned, so a job holding many outputs
+  // at once (the pages of a picture run) needs no open file for each.
+  void Close();
+  // Commits outputs as one job: each one's content is put on disk (the writes Close started have
+  // mostly landed by then, so the syncs are short), then they are renamed in order and each folder
+  // is synced once, instead of two syncs per file. A failure before the renames leaves every
+  // target as it was; a rename that fails raises for its output, and the outputs renamed before it
+  // are in place (Committed tells which). Raises as Commit does.
+  static void CommitAll(const std::vector<TQuarnOutputFile*>& AOutputs);
+  // Whether the target has been replaced.
+  bool Committed() const { return FCommitted; }
   // The message for a failure while writing: the target and the system's reason for the failed
   // write, or AOther's text when no write failed.
   std::string FailureMessage(const std::exception& AOther) const;
@@ -59,7 +73,8 @@ class TQuarnOutputFile {
   std::string FFileName;  // as the caller named it, for messages
   std::string FTarget;    // the file replaced (a symbolic link's target is replaced, not the link)
   std::string FTempName;
-  std::unique_ptr<TFileStream> FStream;
+  std::unique_ptr<TFileStream> FStream;  // null once closed
+  bool FCommitted = false;
 };
 
 }  // namespace quarn

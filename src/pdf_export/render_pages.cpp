@@ -10,6 +10,7 @@
 
 #include "base/exception.h"
 #include "base/format.h"
+#include "base/output_file.h"
 #include "components/preview_vcl.h"
 #include "editor/log_editor.h"
 #include "layout/paginate_doc.h"
@@ -79,11 +80,13 @@ int32_t QuarnRenderPages(TQuarnLogDocEditor* ADoc, const std::string& AOutDir,
 
   // Pages are painted as printed: the printer's new-page request writes the page just painted.
   int32_t page = AOptions.FirstPage, written = 0;
-  std::vector<std::string> files;
+  // Each page is written beside its name; all are renamed together once every page is written,
+  // so the run puts its pages there whole or not at all, and pages from an earlier run stay as
+  // they were when this one fails.
+  std::vector<std::unique_ptr<TQuarnOutputFile>> outputs;
   auto flush = [&] {
-    // Written beside its name and renamed, so a page is there whole or not at all.
-    os::WritePngFile(*g.Image(), PageFile(AOutDir, page));
-    files.push_back(PageFile(AOutDir, page));
+    outputs.push_back(std::make_unique<TQuarnOutputFile>(PageFile(AOutDir, page)));
+    os::WritePngOutput(*g.Image(), *outputs.back());
     ++written;
     ++page;
     TQuarnPhyPages* pages = ADoc->LayoutPages();
@@ -93,7 +96,10 @@ int32_t QuarnRenderPages(TQuarnLogDocEditor* ADoc, const std::string& AOutDir,
   // A failed run (a full disk) leaves neither its pages nor the folders it made.
   auto undo = [&] {
     std::error_code ignored;
-    for (const std::string& f : files) std::filesystem::remove(f, ignored);
+    for (const std::unique_ptr<TQuarnOutputFile>& out : outputs)
+      if (out->Committed()) std::filesystem::remove(out->FileName(), ignored);
+    // The pages not renamed yet take their temporaries with them.
+    outputs.clear();
     for (const std::filesystem::path& p : made) std::filesystem::remove(p, ignored);
   };
   TQuarnPrinterPDF printer;
@@ -132,6 +138,14 @@ int32_t QuarnRenderPages(TQuarnLogDocEditor* ADoc, const std::string& AOutDir,
     const int32_t last = AOptions.LastPage == INT32_MAX ? count : AOptions.LastPage;
     throw Exception(
         Format(u"page range %d-%d is empty (the document has %d pages)", AOptions.FirstPage, last, count));
+  }
+  std::vector<TQuarnOutputFile*> commit;
+  for (const std::unique_ptr<TQuarnOutputFile>& out : outputs) commit.push_back(out.get());
+  try {
+    TQuarnOutputFile::CommitAll(commit);
+  } catch (...) {
+    undo();
+    throw;
   }
   return written;
 }

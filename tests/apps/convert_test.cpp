@@ -308,4 +308,47 @@ TEST_F(HostTest, ARenderThatCannotWriteLeavesNoFolderItMade) {
   EXPECT_TRUE(std::filesystem::exists(out + "/page-0001.png"));
 }
 
+// Pages go in place together once all are written: a run that fails on its second page leaves the
+// pages of an earlier run as they were (the first one included) and none of its temporaries.
+TEST_F(HostTest, ARenderThatFailsHalfwayKeepsTheEarlierPages) {
+  const std::string in = (Dir / "in.rtf").string();
+  std::string text;
+  for (int i = 0; i < 200; ++i) text += "a line of words to fill the second page ";
+  // A near-empty first page makes a small picture, the full second page one past the limit.
+  quarn::WriteFileBytes(in, "{\\rtf1 x\\par\\page " + text + "\\par}");
+  const std::string out = (Dir / "pages").string();
+  std::filesystem::create_directories(out);
+  quarn::WriteFileBytes(out + "/page-0001.png", "earlier 1");
+  quarn::WriteFileBytes(out + "/page-0002.png", "earlier 2");
+  Result r = RunHost("render '" + in + "' '" + out + "'", "ulimit -f 32; ");
+  EXPECT_EQ(r.Status, 1) << r.Out;
+  EXPECT_EQ(r.Out, "quarn: render: Cannot write file \"" + out + "/page-0002.png\": File too large\n");
+  EXPECT_EQ(quarn::ReadFileBytes(out + "/page-0001.png"), "earlier 1");
+  EXPECT_EQ(quarn::ReadFileBytes(out + "/page-0002.png"), "earlier 2");
+  EXPECT_EQ(Listing(out), (std::vector<std::string>{"page-0001.png", "page-0002.png"}));
+
+  r = RunHost("render '" + in + "' '" + out + "'");
+  EXPECT_EQ(r.Status, 0) << r.Out;
+  EXPECT_EQ(quarn::ReadFileBytes(out + "/page-0001.png").substr(1, 3), "PNG");
+  EXPECT_EQ(quarn::ReadFileBytes(out + "/page-0002.png").substr(1, 3), "PNG");
+}
+
+// A conversion loads no library it does not use: those of compound files (with GLib's object and
+// I/O libraries), of TIFF pictures and of drawing (cairo and the X client libraries) come when a
+// file or a command needs them. The loader names every library it maps (LD_DEBUG=files); the
+// password-protected package, a compound file, shows the check sees a library loaded later.
+TEST_F(HostTest, AConversionLoadsOnlyTheLibrariesItUses) {
+  const std::string pdf = (Dir / "out.pdf").string();
+  const std::string plain = TestDataPath("docx/crypto/plain.docx");
+  Result r = RunHost("convert '" + plain + "' '" + pdf + "'", "LD_DEBUG=files ");
+  ASSERT_NE(r.Out.find("file=libc.so.6"), std::string::npos) << r.Out.substr(0, 2000);
+  for (const char* lib :
+       {"file=libgsf-1.so", "file=libgobject-2.0.so", "file=libgio-2.0.so", "file=libtiff.so"}) {
+    EXPECT_EQ(r.Out.find(lib), std::string::npos) << lib;
+  }
+  const std::string sealed = TestDataPath("docx/crypto/standard_aes256.docx");
+  r = RunHost("convert '" + sealed + "' '" + pdf + "' --password Quarn-secret", "LD_DEBUG=files ");
+  EXPECT_NE(r.Out.find("file=libgsf-1.so"), std::string::npos) << r.Out.substr(0, 2000);
+}
+
 }  // namespace

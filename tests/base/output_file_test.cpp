@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -172,6 +173,53 @@ TEST_F(OutputFileTest, ALibraryMayWriteTheTemporaryByName) {
   out.Commit();
   EXPECT_EQ(ReadFileBytes(Path("pic.png")), "by name");
   EXPECT_EQ(Listing(), std::vector<std::string>{"pic.png"});
+}
+
+// A run of files committed as one: each closed after its writing (no open file per output while
+// the run goes on), all renamed together; a failure before the renames leaves every earlier file.
+TEST_F(OutputFileTest, OutputsCommittedTogetherReplaceAllOrNone) {
+  const auto openFiles = [] {
+    return std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator());
+  };
+  WriteFileBytes(Path("p1.png"), "old 1");
+  WriteFileBytes(Path("p2.png"), "old 2");
+  const auto before = openFiles();
+  std::vector<std::unique_ptr<TQuarnOutputFile>> outs;
+  for (const char* name : {"p1.png", "p2.png", "p3.png"}) {
+    outs.push_back(std::make_unique<TQuarnOutputFile>(Path(name)));
+    outs.back()->Stream().WriteBuffer(std::string_view(std::string("new ") + name));
+    outs.back()->Close();
+  }
+  EXPECT_EQ(openFiles(), before);
+  // Closed outputs still wait: the targets are as they were.
+  EXPECT_EQ(ReadFileBytes(Path("p1.png")), "old 1");
+  TQuarnOutputFile::CommitAll({outs[0].get(), outs[1].get(), outs[2].get()});
+  for (const char* name : {"p1.png", "p2.png", "p3.png"}) {
+    EXPECT_EQ(ReadFileBytes(Path(name)), std::string("new ") + name);
+  }
+  EXPECT_TRUE(outs[2]->Committed());
+  EXPECT_EQ(Listing(), (std::vector<std::string>{"p1.png", "p2.png", "p3.png"}));
+
+  // The second output's write failed (a file-size limit) and its writer went on: nothing is
+  // renamed, and the error names that output.
+  {
+    test::TFileSizeLimit limit(1 << 15);
+    const std::string block(1 << 16, 'x');
+    TQuarnOutputFile first(Path("p1.png")), second(Path("p2.png"));
+    first.Stream().WriteBuffer(std::string_view("newer 1"));
+    first.Close();
+    second.Stream().Write(block.data(), static_cast<int64_t>(block.size()));
+    try {
+      TQuarnOutputFile::CommitAll({&first, &second});
+      ADD_FAILURE() << "a truncated file was committed";
+    } catch (const EFCreateError& e) {
+      EXPECT_EQ(std::string(e.what()), "Cannot write file \"" + Path("p2.png") + "\": File too large");
+    }
+    EXPECT_FALSE(first.Committed());
+  }
+  EXPECT_EQ(ReadFileBytes(Path("p1.png")), "new p1.png");
+  EXPECT_EQ(ReadFileBytes(Path("p2.png")), "new p2.png");
+  EXPECT_EQ(Listing(), (std::vector<std::string>{"p1.png", "p2.png", "p3.png"}));
 }
 
 }  // namespace

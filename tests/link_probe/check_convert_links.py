@@ -7,7 +7,9 @@ PROBE is a program linked against the converter component alone; CLOSURES is the
 configure step writes, one line "TARGET: DEPENDENCY..." per library, with every library the target
 links directly or through others. The check fails when
 - the converter's closure names the report library or SQLite (the link line would carry them),
-  while the report library's closure does name SQLite (so the walk itself is not blind);
+  while the report library's closure does name libpng, which it reaches only through the os
+  library (so the walk itself is not blind; SQLite itself is loaded by the report engine when a
+  report opens a database, so no closure names it);
 - the probe needs libsqlite3 at run time (ldd) or refers to any sqlite3_ symbol (nm);
 - the probe does not convert a small text file back to the same text.
 """
@@ -38,8 +40,8 @@ def main():
     for dep in convert:
         if "sqlite" in dep.lower() or dep == "quarn_report":
             problems.append(f"quarn_convert links {dep}")
-    if not any("sqlite" in dep.lower() for dep in report):
-        problems.append("the closure of quarn_report names no SQLite: the walk misses dependencies")
+    if "PNG::PNG" not in report:
+        problems.append("the closure of quarn_report names no libpng: the walk misses dependencies")
 
     ldd = subprocess.run(["ldd", probe], capture_output=True, text=True, check=True).stdout
     if "libsqlite3" in ldd:

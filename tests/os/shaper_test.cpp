@@ -243,3 +243,28 @@ TEST(Shaper, LineLevelsDirectionAndScriptKind) {
   for (const char16_t* other : {u"Latin 中文", u"Ελληνικά", u"Кириллица"})
     EXPECT_EQ(Shaper::FirstLetterScriptKind(other), 1);
 }
+
+// The quick answer for text below U+0590 and the exact ranges above it agree at their edges, in
+// short text and at the end of long text.
+TEST(Shaper, TellsWhichTextMayNeedShapingOrBidi) {
+  const std::u16string latin(40, u'a');
+  struct Case {
+    std::u16string Text;
+    bool Shaping, Bidi;
+  } cases[] = {
+      {u"plain \u03b5\u03bb \u043a\u0438", false, false},  // Latin, Greek, Cyrillic
+      {u"\u058f", false, false},                           // the last code point before Hebrew
+      {u"\u0590", true, true},
+      {latin + u"\u05d0", true, true},
+      {latin + u"\u0e01", true, false},  // Thai: shaped, left to right
+      {u"\u200e", true, false},
+      {u"\u200f", true, true},
+      {latin + u"\U0001F600", true, false},               // a pair outside the right-to-left blocks
+      {std::u16string(1, char16_t(0xD83A)), true, true},  // a lone high surrogate of plane 1's Adlam
+      {latin + u"\ufffd", false, false},                  // above U+0590 but in no range
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Shaper::MayNeedShaping(c.Text), c.Shaping) << c.Text.size();
+    EXPECT_EQ(Shaper::MayNeedBidi(c.Text), c.Bidi) << c.Text.size();
+  }
+}

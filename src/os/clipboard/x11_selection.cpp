@@ -1,7 +1,6 @@
 #include "os/clipboard/x11_selection.h"
 
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
+#include "os/clipboard/x11_internal.h"
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>

@@ -1,7 +1,6 @@
 #include "os/compound/compound_file.h"
 
 #include <fcntl.h>
-#include <gsf/gsf.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,6 +10,8 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+
+#include "os/compound/gsf_internal.h"
 
 namespace quarn::os {
 
@@ -520,8 +521,9 @@ std::vector<TCompoundEntry> TCompoundFile::Entries() const {
 // libgsf writes into a GsfOutput; this one passes everything on to a TStream, so the file goes
 // straight to its destination without a second copy in memory. Errors of the TStream are kept
 // and raised again once control is back in our code: exceptions never cross libgsf's C frames.
+// In the os namespace, so that its calls reach the library through its loader.
 
-extern "C" {
+namespace quarn::os {
 
 struct QuarnGsfSink {
   GsfOutput Base;
@@ -594,7 +596,7 @@ static GType quarn_gsf_sink_get_type() {
   return type;
 }
 
-}  // extern "C"
+}  // namespace quarn::os
 
 namespace quarn::os {
 

@@ -1,6 +1,6 @@
 #include "os/draw/aa_canvas.h"
 
-#include <cairo.h>
+#include "os/draw/cairo_internal.h"
 
 #include <algorithm>
 #include <cmath>
@@ -64,12 +64,21 @@ TAaMatrix TAaMatrix::RotatedAbout(double cx, double cy, double degrees) const {
   return m;
 }
 
-AaCanvas::AaCanvas(Image32& target) : FTarget(target), FCr(cairo_create(target.Surface())) {
-  cairo_set_antialias(FCr, CAIRO_ANTIALIAS_GOOD);
-  cairo_set_fill_rule(FCr, CAIRO_FILL_RULE_EVEN_ODD);
+AaCanvas::AaCanvas(Image32& target) : FTarget(target) {}
+
+AaCanvas::~AaCanvas() {
+  if (FCr) cairo_destroy(FCr);
 }
 
-AaCanvas::~AaCanvas() { cairo_destroy(FCr); }
+cairo_t* AaCanvas::Cr() {
+  if (FCr) return FCr;
+  FCr = cairo_create(FTarget.Surface());
+  cairo_set_antialias(FCr, CAIRO_ANTIALIAS_GOOD);
+  cairo_set_fill_rule(FCr, CAIRO_FILL_RULE_EVEN_ODD);
+  if (FClip) SetClipRect(FClip);
+  SetTransform(FMatrix);
+  return FCr;
+}
 
 void AaCanvas::SetTransform(const TAaMatrix& matrix) {
   TAaMatrix m = matrix;
@@ -78,63 +87,67 @@ void AaCanvas::SetTransform(const TAaMatrix& matrix) {
   if (!std::isfinite(det) || std::fabs(det) < 1e-12 || !std::isfinite(m.E) || !std::isfinite(m.F))
     m = TAaMatrix();
   FMatrix = m;
+  if (!FCr) return;
   cairo_matrix_t cm;
   cairo_matrix_init(&cm, m.A, m.B, m.C, m.D, C(m.E), C(m.F));
   // The path under construction is in device space inside cairo, so changing the transform keeps it.
-  cairo_set_matrix(FCr, &cm);
+  cairo_set_matrix(Cr(), &cm);
 }
 
 void AaCanvas::SetClipRect(const std::optional<TDcRect>& rect) {
   FClip = rect;
-  cairo_path_t* path = cairo_copy_path(FCr);
-  cairo_identity_matrix(FCr);
-  cairo_reset_clip(FCr);
+  if (!FCr) return;
+  cairo_path_t* path = cairo_copy_path(Cr());
+  cairo_identity_matrix(Cr());
+  cairo_reset_clip(Cr());
   if (rect) {
-    cairo_new_path(FCr);
-    cairo_rectangle(FCr, C(rect->Left), C(rect->Top), C(rect->Right) - C(rect->Left),
+    cairo_new_path(Cr());
+    cairo_rectangle(Cr(), C(rect->Left), C(rect->Top), C(rect->Right) - C(rect->Left),
                     C(rect->Bottom) - C(rect->Top));
-    cairo_clip(FCr);
+    cairo_clip(Cr());
   }
-  cairo_new_path(FCr);
-  if (path->status == CAIRO_STATUS_SUCCESS) cairo_append_path(FCr, path);
+  cairo_new_path(Cr());
+  if (path->status == CAIRO_STATUS_SUCCESS) cairo_append_path(Cr(), path);
   cairo_path_destroy(path);
   SetTransform(FMatrix);
 }
 
-void AaCanvas::NewPath() { cairo_new_path(FCr); }
+void AaCanvas::NewPath() { cairo_new_path(Cr()); }
 
-void AaCanvas::StartFigure() { cairo_new_sub_path(FCr); }
+void AaCanvas::StartFigure() { cairo_new_sub_path(Cr()); }
 
-void AaCanvas::MoveTo(double x, double y) { cairo_move_to(FCr, C(x), C(y)); }
+void AaCanvas::MoveTo(double x, double y) { cairo_move_to(Cr(), C(x), C(y)); }
 
-void AaCanvas::LineTo(double x, double y) { cairo_line_to(FCr, C(x), C(y)); }
+void AaCanvas::LineTo(double x, double y) { cairo_line_to(Cr(), C(x), C(y)); }
 
 void AaCanvas::CurveTo(double x1, double y1, double x2, double y2, double x3, double y3) {
-  if (!cairo_has_current_point(FCr)) cairo_move_to(FCr, C(x1), C(y1));
-  cairo_curve_to(FCr, C(x1), C(y1), C(x2), C(y2), C(x3), C(y3));
+  if (!cairo_has_current_point(Cr())) cairo_move_to(Cr(), C(x1), C(y1));
+  cairo_curve_to(Cr(), C(x1), C(y1), C(x2), C(y2), C(x3), C(y3));
 }
 
 void AaCanvas::AppendPath(const TQuarnPath& path) {
-  path.Play([&](double x, double y) { cairo_move_to(FCr, C(x), C(y)); },
-            [&](double x, double y) { cairo_line_to(FCr, C(x), C(y)); },
+  path.Play([&](double x, double y) { cairo_move_to(Cr(), C(x), C(y)); },
+            [&](double x, double y) { cairo_line_to(Cr(), C(x), C(y)); },
             [&](double x1, double y1, double x2, double y2, double x3, double y3) {
-              cairo_curve_to(FCr, C(x1), C(y1), C(x2), C(y2), C(x3), C(y3));
+              cairo_curve_to(Cr(), C(x1), C(y1), C(x2), C(y2), C(x3), C(y3));
             },
-            [&] { cairo_close_path(FCr); });
+            [&] { cairo_close_path(Cr()); });
 }
 
 void AaCanvas::CloseFigure() {
-  if (cairo_has_current_point(FCr)) cairo_close_path(FCr);
+  if (cairo_has_current_point(Cr())) cairo_close_path(Cr());
 }
 
-bool AaCanvas::HasCurrentPoint() const { return cairo_has_current_point(FCr); }
+bool AaCanvas::HasCurrentPoint() const { return FCr && cairo_has_current_point(FCr); }
 
 void AaCanvas::CurrentPoint(double& x, double& y) const {
   x = y = 0;
-  if (cairo_has_current_point(FCr)) cairo_get_current_point(FCr, &x, &y);
+  // Without a context nothing was drawn: no path, no current point.
+  if (FCr && cairo_has_current_point(FCr)) cairo_get_current_point(FCr, &x, &y);
 }
 
 size_t AaCanvas::PathSize() const {
+  if (!FCr) return 0;
   cairo_path_t* p = cairo_copy_path(FCr);
   size_t n = p->status == CAIRO_STATUS_SUCCESS ? size_t(p->num_data) : 0;
   cairo_path_destroy(p);
@@ -142,9 +155,9 @@ size_t AaCanvas::PathSize() const {
 }
 
 void AaCanvas::FillPath(uint32_t argb) {
-  SetArgb(FCr, argb);
-  cairo_set_fill_rule(FCr, CAIRO_FILL_RULE_EVEN_ODD);
-  cairo_fill_preserve(FCr);
+  SetArgb(Cr(), argb);
+  cairo_set_fill_rule(Cr(), CAIRO_FILL_RULE_EVEN_ODD);
+  cairo_fill_preserve(Cr());
 }
 
 void AaCanvas::StrokePath(const TAaPen& pen) {
@@ -154,16 +167,16 @@ void AaCanvas::StrokePath(const TAaPen& pen) {
     StrokeCompound(pen);
     return;
   }
-  cairo_save(FCr);
-  SetArgb(FCr, pen.Argb);
-  cairo_set_line_width(FCr, width);
-  cairo_set_line_cap(FCr, CAIRO_LINE_CAP_BUTT);
-  cairo_set_line_join(FCr, pen.RoundJoin ? CAIRO_LINE_JOIN_ROUND : CAIRO_LINE_JOIN_MITER);
+  cairo_save(Cr());
+  SetArgb(Cr(), pen.Argb);
+  cairo_set_line_width(Cr(), width);
+  cairo_set_line_cap(Cr(), CAIRO_LINE_CAP_BUTT);
+  cairo_set_line_join(Cr(), pen.RoundJoin ? CAIRO_LINE_JOIN_ROUND : CAIRO_LINE_JOIN_MITER);
   std::vector<double> dashes;
   for (double d : pen.Dashes) dashes.push_back(std::max(d, 0.01) * width);
-  cairo_set_dash(FCr, dashes.data(), int(dashes.size()), 0);
-  cairo_stroke_preserve(FCr);
-  cairo_restore(FCr);
+  cairo_set_dash(Cr(), dashes.data(), int(dashes.size()), 0);
+  cairo_stroke_preserve(Cr());
+  cairo_restore(Cr());
 }
 
 // The bands of a compound pen are offset copies of the path: every flattened segment becomes a
@@ -173,8 +186,8 @@ void AaCanvas::StrokePath(const TAaPen& pen) {
 void AaCanvas::StrokeCompound(const TAaPen& pen) {
   double width = std::isfinite(pen.Width) ? std::clamp(pen.Width, 0.0, 10000.0) : 1.0;
   if (width <= 0) width = 1;
-  cairo_path_t* original = cairo_copy_path(FCr);
-  cairo_path_t* flat = cairo_copy_path_flat(FCr);
+  cairo_path_t* original = cairo_copy_path(Cr());
+  cairo_path_t* flat = cairo_copy_path_flat(Cr());
   if (original->status != CAIRO_STATUS_SUCCESS || flat->status != CAIRO_STATUS_SUCCESS) {
     cairo_path_destroy(original);
     cairo_path_destroy(flat);
@@ -205,7 +218,7 @@ void AaCanvas::StrokeCompound(const TAaPen& pen) {
     }
   }
   cairo_path_destroy(flat);
-  cairo_new_path(FCr);
+  cairo_new_path(Cr());
   for (size_t b = 0; b + 1 < pen.Compound.size(); b += 2) {
     double d1 = (std::clamp(pen.Compound[b], 0.0, 1.0) - 0.5) * width;
     double d2 = (std::clamp(pen.Compound[b + 1], 0.0, 1.0) - 0.5) * width;
@@ -221,11 +234,11 @@ void AaCanvas::StrokeCompound(const TAaPen& pen) {
         double nx = dy / len, ny = -dx / len;
         auto quad = [&](double ax, double ay, double bx, double by, double n1x, double n1y, double n2x,
                         double n2y) {
-          cairo_move_to(FCr, ax - n1x * d1, ay - n1y * d1);
-          cairo_line_to(FCr, bx - n2x * d1, by - n2y * d1);
-          cairo_line_to(FCr, bx - n2x * d2, by - n2y * d2);
-          cairo_line_to(FCr, ax - n1x * d2, ay - n1y * d2);
-          cairo_close_path(FCr);
+          cairo_move_to(Cr(), ax - n1x * d1, ay - n1y * d1);
+          cairo_line_to(Cr(), bx - n2x * d1, by - n2y * d1);
+          cairo_line_to(Cr(), bx - n2x * d2, by - n2y * d2);
+          cairo_line_to(Cr(), ax - n1x * d2, ay - n1y * d2);
+          cairo_close_path(Cr());
         };
         if (havePrev) {
           const auto& v = f[i - 1];
@@ -237,71 +250,71 @@ void AaCanvas::StrokeCompound(const TAaPen& pen) {
       }
     }
   }
-  cairo_save(FCr);
-  cairo_set_fill_rule(FCr, CAIRO_FILL_RULE_WINDING);
+  cairo_save(Cr());
+  cairo_set_fill_rule(Cr(), CAIRO_FILL_RULE_WINDING);
   if (pen.Dashes.empty()) {
-    SetArgb(FCr, pen.Argb);
-    cairo_fill(FCr);
+    SetArgb(Cr(), pen.Argb);
+    cairo_fill(Cr());
   } else {
-    cairo_push_group(FCr);
-    SetArgb(FCr, pen.Argb);
-    cairo_fill(FCr);
-    cairo_pop_group_to_source(FCr);
-    cairo_new_path(FCr);
-    cairo_append_path(FCr, original);
+    cairo_push_group(Cr());
+    SetArgb(Cr(), pen.Argb);
+    cairo_fill(Cr());
+    cairo_pop_group_to_source(Cr());
+    cairo_new_path(Cr());
+    cairo_append_path(Cr(), original);
     std::vector<double> dashes;
     for (double d : pen.Dashes) dashes.push_back(std::max(d, 0.01) * width);
-    cairo_set_dash(FCr, dashes.data(), int(dashes.size()), 0);
-    cairo_set_line_width(FCr, width);
-    cairo_set_line_cap(FCr, CAIRO_LINE_CAP_BUTT);
-    cairo_set_line_join(FCr, CAIRO_LINE_JOIN_ROUND);
-    cairo_stroke(FCr);
+    cairo_set_dash(Cr(), dashes.data(), int(dashes.size()), 0);
+    cairo_set_line_width(Cr(), width);
+    cairo_set_line_cap(Cr(), CAIRO_LINE_CAP_BUTT);
+    cairo_set_line_join(Cr(), CAIRO_LINE_JOIN_ROUND);
+    cairo_stroke(Cr());
   }
-  cairo_restore(FCr);
-  cairo_new_path(FCr);
-  cairo_append_path(FCr, original);
+  cairo_restore(Cr());
+  cairo_new_path(Cr());
+  cairo_append_path(Cr(), original);
   cairo_path_destroy(original);
 }
 
 void AaCanvas::Line(double x1, double y1, double x2, double y2, const TAaPen& pen) {
-  cairo_new_path(FCr);
+  cairo_new_path(Cr());
   MoveTo(x1, y1);
   LineTo(x2, y2);
   StrokePath(pen);
-  cairo_new_path(FCr);
+  cairo_new_path(Cr());
 }
 
 void AaCanvas::FillRect(double x, double y, double w, double h, uint32_t argb) {
-  cairo_new_path(FCr);
-  cairo_rectangle(FCr, C(x), C(y), C(w), C(h));
+  cairo_new_path(Cr());
+  cairo_rectangle(Cr(), C(x), C(y), C(w), C(h));
   FillPath(argb);
-  cairo_new_path(FCr);
+  cairo_new_path(Cr());
 }
 
 void AaCanvas::StrokeRect(double x, double y, double w, double h, const TAaPen& pen) {
-  cairo_new_path(FCr);
+  cairo_new_path(Cr());
   // Clockwise on the screen, so a compound pen's left edge is the outside.
-  cairo_rectangle(FCr, C(x), C(y), C(w), C(h));
+  cairo_rectangle(Cr(), C(x), C(y), C(w), C(h));
   StrokePath(pen);
-  cairo_new_path(FCr);
+  cairo_new_path(Cr());
 }
 
 void AaCanvas::FillEllipse(double x, double y, double w, double h, uint32_t argb) {
-  cairo_new_path(FCr);
+  cairo_new_path(Cr());
   TQuarnPath ellipse;
   ellipse.AddEllipse(x, y, w, h);
   AppendPath(ellipse);
   FillPath(argb);
-  cairo_new_path(FCr);
+  cairo_new_path(Cr());
 }
 
 void AaCanvas::StrokeEllipse(double x, double y, double w, double h, const TAaPen& pen) {
-  cairo_new_path(FCr);
+  cairo_new_path(Cr());
   TQuarnPath ellipse;
   ellipse.AddEllipse(x, y, w, h);
   AppendPath(ellipse);
   StrokePath(pen);
-  cairo_new_path(FCr);
+  cairo_new_path(Cr());
 }
 
 void AaCanvas::DrawImage(const TPixelBuffer& image, double dx, double dy, double dw, double dh, double sx,
@@ -324,22 +337,22 @@ void AaCanvas::DrawImage(const TPixelBuffer& image, double dx, double dy, double
   const int32_t cx0 = flipX ? int32_t(W) - x1 : x0;
   cairo_surface_t* src = MakeSurface(image, cx0, y0, x1 - x0, y1 - y0);
   if (!src) return;
-  cairo_save(FCr);
-  cairo_new_path(FCr);
-  cairo_rectangle(FCr, ox, oy, ow, oh);
-  cairo_clip(FCr);
-  cairo_translate(FCr, ox, oy);
-  cairo_scale(FCr, kx, ky);
-  cairo_translate(FCr, x0 - l, y0 - t);
+  cairo_save(Cr());
+  cairo_new_path(Cr());
+  cairo_rectangle(Cr(), ox, oy, ow, oh);
+  cairo_clip(Cr());
+  cairo_translate(Cr(), ox, oy);
+  cairo_scale(Cr(), kx, ky);
+  cairo_translate(Cr(), x0 - l, y0 - t);
   if (flipX) {
-    cairo_translate(FCr, x1 - x0, 0);
-    cairo_scale(FCr, -1, 1);
+    cairo_translate(Cr(), x1 - x0, 0);
+    cairo_scale(Cr(), -1, 1);
   }
-  cairo_set_source_surface(FCr, src, 0, 0);
-  cairo_pattern_set_filter(cairo_get_source(FCr), CAIRO_FILTER_GOOD);
-  cairo_pattern_set_extend(cairo_get_source(FCr), CAIRO_EXTEND_PAD);
-  cairo_paint(FCr);
-  cairo_restore(FCr);
+  cairo_set_source_surface(Cr(), src, 0, 0);
+  cairo_pattern_set_filter(cairo_get_source(Cr()), CAIRO_FILTER_GOOD);
+  cairo_pattern_set_extend(cairo_get_source(Cr()), CAIRO_EXTEND_PAD);
+  cairo_paint(Cr());
+  cairo_restore(Cr());
   cairo_surface_destroy(src);
 }
 
@@ -367,18 +380,18 @@ void AaCanvas::DrawText(const FontFace& face, double pixelSize, std::u16string_v
     glyphs.push_back({g, pos, baseline});
     pos += face.GlyphAdvance(g) * scale;
   }
-  cairo_save(FCr);
-  cairo_set_font_face(FCr, face.CairoFace());
-  cairo_set_font_size(FCr, size);
+  cairo_save(Cr());
+  cairo_set_font_face(Cr(), face.CairoFace());
+  cairo_set_font_size(Cr(), size);
   cairo_font_options_t* fo = cairo_font_options_create();
   cairo_font_options_set_antialias(fo, CAIRO_ANTIALIAS_GRAY);
   cairo_font_options_set_hint_style(fo, CAIRO_HINT_STYLE_NONE);
   cairo_font_options_set_hint_metrics(fo, CAIRO_HINT_METRICS_OFF);
-  cairo_set_font_options(FCr, fo);
+  cairo_set_font_options(Cr(), fo);
   cairo_font_options_destroy(fo);
-  SetArgb(FCr, argb);
-  cairo_show_glyphs(FCr, glyphs.data(), int(glyphs.size()));
-  cairo_restore(FCr);
+  SetArgb(Cr(), argb);
+  cairo_show_glyphs(Cr(), glyphs.data(), int(glyphs.size()));
+  cairo_restore(Cr());
 }
 
 }  // namespace quarn::os

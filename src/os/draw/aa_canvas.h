@@ -101,8 +101,12 @@ class AaCanvas {
  private:
   void StrokeCompound(const TAaPen& pen);
 
+  // The cairo context, made when the first drawing needs it (with the clip and transform set
+  // before), so a surface nothing draws on needs no cairo.
+  _cairo* Cr();
+
   Image32& FTarget;
-  _cairo* FCr;
+  _cairo* FCr = nullptr;
   TAaMatrix FMatrix;
   std::optional<TDcRect> FClip;
 };

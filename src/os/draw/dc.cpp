@@ -1,6 +1,6 @@
 #include "os/draw/dc.h"
 
-#include <cairo.h>
+#include "os/draw/cairo_internal.h"
 
 #include <algorithm>
 #include <cmath>
@@ -82,20 +82,29 @@ struct Dc::TGlyphRun {
   int32_t Width = 0;
 };
 
-Dc::Dc(Image32& target) : FTarget(target), FCr(cairo_create(target.Surface())) {
-  // Figures are aliased; text sets its own antialiasing through its font options.
-  cairo_set_antialias(FCr, CAIRO_ANTIALIAS_NONE);
+Dc::Dc(Image32& target) : FTarget(target) {}
+
+Dc::~Dc() {
+  if (FCr) cairo_destroy(FCr);
 }
 
-Dc::~Dc() { cairo_destroy(FCr); }
+cairo_t* Dc::Cr() {
+  if (FCr) return FCr;
+  FCr = cairo_create(FTarget.Surface());
+  // Figures are aliased; text sets its own antialiasing through its font options.
+  cairo_set_antialias(FCr, CAIRO_ANTIALIAS_NONE);
+  if (FClip) SetClipRect(FClip);
+  return FCr;
+}
 
 void Dc::SetClipRect(const std::optional<TDcRect>& rect) {
   FClip = rect;
-  cairo_reset_clip(FCr);
+  if (!FCr) return;
+  cairo_reset_clip(Cr());
   if (rect) {
-    cairo_rectangle(FCr, C(rect->Left), C(rect->Top), C(rect->Right) - C(rect->Left),
+    cairo_rectangle(Cr(), C(rect->Left), C(rect->Top), C(rect->Right) - C(rect->Left),
                     C(rect->Bottom) - C(rect->Top));
-    cairo_clip(FCr);
+    cairo_clip(Cr());
   }
 }
 
@@ -118,35 +127,35 @@ void Dc::ApplyNotXor(cairo_t* maskContext, uint32_t color) {
 void Dc::Figure(bool fill, bool stroke, bool evenOdd) {
   bool doFill = fill && !FNullBrush;
   bool doStroke = stroke && FPen.Style != dpsNull;
-  cairo_set_fill_rule(FCr, evenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
+  cairo_set_fill_rule(Cr(), evenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
   double width = std::clamp(FPen.Width, 1, 10000);
-  cairo_set_line_width(FCr, width);
-  cairo_set_line_cap(FCr, CAIRO_LINE_CAP_BUTT);
-  cairo_set_line_join(FCr, CAIRO_LINE_JOIN_MITER);
+  cairo_set_line_width(Cr(), width);
+  cairo_set_line_cap(Cr(), CAIRO_LINE_CAP_BUTT);
+  cairo_set_line_join(Cr(), CAIRO_LINE_JOIN_MITER);
   static const double kDash[] = {18, 6};
   static const double kDot[] = {3, 3};
   if (FPen.Style == dpsDash)
-    cairo_set_dash(FCr, kDash, 2, 0);
+    cairo_set_dash(Cr(), kDash, 2, 0);
   else if (FPen.Style == dpsDot)
-    cairo_set_dash(FCr, kDot, 2, 0);
+    cairo_set_dash(Cr(), kDot, 2, 0);
   else
-    cairo_set_dash(FCr, nullptr, 0, 0);
+    cairo_set_dash(Cr(), nullptr, 0, 0);
   if (FRop2 == dr2CopyPen) {
     if (doFill) {
-      SetRgb(FCr, FBrushColor);
-      cairo_fill_preserve(FCr);
+      SetRgb(Cr(), FBrushColor);
+      cairo_fill_preserve(Cr());
     }
     if (doStroke) {
-      SetRgb(FCr, FPen.Color);
-      cairo_stroke_preserve(FCr);
+      SetRgb(Cr(), FPen.Color);
+      cairo_stroke_preserve(Cr());
     }
-    cairo_new_path(FCr);
+    cairo_new_path(Cr());
     return;
   }
   // Not-xor: the figure becomes a mask of the pixels it covers, which are then combined with the
   // pen or brush colour one by one; cairo has no such operator.
-  cairo_path_t* path = cairo_copy_path(FCr);
-  cairo_new_path(FCr);
+  cairo_path_t* path = cairo_copy_path(Cr());
+  cairo_new_path(Cr());
   cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, FTarget.Width(), FTarget.Height());
   cairo_t* mc = cairo_create(mask);
   cairo_set_antialias(mc, CAIRO_ANTIALIAS_NONE);
@@ -155,15 +164,15 @@ void Dc::Figure(bool fill, bool stroke, bool evenOdd) {
                     C(FClip->Bottom) - C(FClip->Top));
     cairo_clip(mc);
   }
-  cairo_set_fill_rule(mc, cairo_get_fill_rule(FCr));
+  cairo_set_fill_rule(mc, cairo_get_fill_rule(Cr()));
   cairo_set_line_width(mc, width);
   cairo_set_line_cap(mc, CAIRO_LINE_CAP_BUTT);
   cairo_set_line_join(mc, CAIRO_LINE_JOIN_MITER);
   {
-    int dashes = cairo_get_dash_count(FCr);
+    int dashes = cairo_get_dash_count(Cr());
     std::vector<double> d(size_t(std::max(dashes, 0)));
     double offset = 0;
-    if (dashes > 0) cairo_get_dash(FCr, d.data(), &offset);
+    if (dashes > 0) cairo_get_dash(Cr(), d.data(), &offset);
     cairo_set_dash(mc, d.data(), dashes, offset);
   }
   auto pass = [&](bool strokePass, uint32_t color) {
@@ -234,8 +243,8 @@ void Dc::LineTo(int32_t x, int32_t y) {
     FCurrent = {x, y};
     return;
   }
-  cairo_move_to(FCr, P(FCurrent.X), P(FCurrent.Y));
-  cairo_line_to(FCr, P(x), P(y));
+  cairo_move_to(Cr(), P(FCurrent.X), P(FCurrent.Y));
+  cairo_line_to(Cr(), P(x), P(y));
   Figure(false, true);
   FCurrent = {x, y};
 }
@@ -247,24 +256,24 @@ void Dc::Polyline(const std::vector<TDcPoint>& points) {
       PlotLine(points[i - 1].X, points[i - 1].Y, points[i].X, points[i].Y);
     return;
   }
-  cairo_move_to(FCr, P(points[0].X), P(points[0].Y));
-  for (size_t i = 1; i < points.size(); ++i) cairo_line_to(FCr, P(points[i].X), P(points[i].Y));
+  cairo_move_to(Cr(), P(points[0].X), P(points[0].Y));
+  for (size_t i = 1; i < points.size(); ++i) cairo_line_to(Cr(), P(points[i].X), P(points[i].Y));
   Figure(false, true);
 }
 
 void Dc::Polygon(const std::vector<TDcPoint>& points) {
   if (points.size() < 2) return;
-  cairo_move_to(FCr, P(points[0].X), P(points[0].Y));
-  for (size_t i = 1; i < points.size(); ++i) cairo_line_to(FCr, P(points[i].X), P(points[i].Y));
-  cairo_close_path(FCr);
+  cairo_move_to(Cr(), P(points[0].X), P(points[0].Y));
+  for (size_t i = 1; i < points.size(); ++i) cairo_line_to(Cr(), P(points[i].X), P(points[i].Y));
+  cairo_close_path(Cr());
   Figure(true, true);
 }
 
 void Dc::PolyBezier(const std::vector<TDcPoint>& points) {
   if (points.size() < 4 || (points.size() - 1) % 3 != 0) return;
-  cairo_move_to(FCr, P(points[0].X), P(points[0].Y));
+  cairo_move_to(Cr(), P(points[0].X), P(points[0].Y));
   for (size_t i = 1; i + 2 < points.size(); i += 3)
-    cairo_curve_to(FCr, P(points[i].X), P(points[i].Y), P(points[i + 1].X), P(points[i + 1].Y),
+    cairo_curve_to(Cr(), P(points[i].X), P(points[i].Y), P(points[i + 1].X), P(points[i + 1].Y),
                    P(points[i + 2].X), P(points[i + 2].Y));
   Figure(false, true);
 }
@@ -276,10 +285,10 @@ void Dc::Rectangle(int32_t left, int32_t top, int32_t right, int32_t bottom) {
   // The brush covers the whole rectangle; the pen's outline runs through the pixel centres of its
   // outer row and column of pixels.
   if (!FNullBrush) {
-    cairo_rectangle(FCr, C(left), C(top), C(right) - C(left), C(bottom) - C(top));
+    cairo_rectangle(Cr(), C(left), C(top), C(right) - C(left), C(bottom) - C(top));
     Figure(true, false);
   }
-  cairo_rectangle(FCr, P(left), P(top), C(right) - C(left) - 1, C(bottom) - C(top) - 1);
+  cairo_rectangle(Cr(), P(left), P(top), C(right) - C(left) - 1, C(bottom) - C(top) - 1);
   Figure(false, true);
 }
 
@@ -291,21 +300,21 @@ void Dc::RoundRect(int32_t left, int32_t top, int32_t right, int32_t bottom, int
   double rx = std::min(std::abs(double(width)) / 2, (r - l) / 2),
          ry = std::min(std::abs(double(height)) / 2, (b - t) / 2);
   if (rx <= 0 || ry <= 0) {
-    cairo_rectangle(FCr, l, t, r - l, b - t);
+    cairo_rectangle(Cr(), l, t, r - l, b - t);
   } else {
     auto corner = [&](double cx, double cy, double a1, double a2) {
-      cairo_save(FCr);
-      cairo_translate(FCr, cx, cy);
-      cairo_scale(FCr, rx, ry);
-      cairo_arc(FCr, 0, 0, 1, a1, a2);
-      cairo_restore(FCr);
+      cairo_save(Cr());
+      cairo_translate(Cr(), cx, cy);
+      cairo_scale(Cr(), rx, ry);
+      cairo_arc(Cr(), 0, 0, 1, a1, a2);
+      cairo_restore(Cr());
     };
-    cairo_new_sub_path(FCr);
+    cairo_new_sub_path(Cr());
     corner(r - rx, t + ry, -M_PI / 2, 0);
     corner(r - rx, b - ry, 0, M_PI / 2);
     corner(l + rx, b - ry, M_PI / 2, M_PI);
     corner(l + rx, t + ry, M_PI, 3 * M_PI / 2);
-    cairo_close_path(FCr);
+    cairo_close_path(Cr());
   }
   Figure(true, true);
 }
@@ -314,7 +323,7 @@ void Dc::Ellipse(int32_t left, int32_t top, int32_t right, int32_t bottom) {
   if (left > right) std::swap(left, right);
   if (top > bottom) std::swap(top, bottom);
   if (int64_t(right) - left < 1 || int64_t(bottom) - top < 1) return;
-  EllipsePath(FCr, P(left), P(top), P(right) - 1, P(bottom) - 1);
+  EllipsePath(Cr(), P(left), P(top), P(right) - 1, P(bottom) - 1);
   Figure(true, true);
 }
 
@@ -329,12 +338,12 @@ void Dc::Arc(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t x
   double a1 = std::atan2((P(ys) - cy) / ry, (P(xs) - cx) / rx);
   double a2 = std::atan2((P(ye) - cy) / ry, (P(xe) - cx) / rx);
   if (a2 >= a1) a2 -= 2 * M_PI;
-  cairo_save(FCr);
-  cairo_translate(FCr, cx, cy);
-  cairo_scale(FCr, rx, ry);
-  cairo_new_sub_path(FCr);
-  cairo_arc_negative(FCr, 0, 0, 1, a1, a2);
-  cairo_restore(FCr);
+  cairo_save(Cr());
+  cairo_translate(Cr(), cx, cy);
+  cairo_scale(Cr(), rx, ry);
+  cairo_new_sub_path(Cr());
+  cairo_arc_negative(Cr(), 0, 0, 1, a1, a2);
+  cairo_restore(Cr());
   Figure(false, true);
 }
 
@@ -351,8 +360,8 @@ void Dc::ArcTo(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t
   if (ThinSolidPen()) {
     PlotLine(FCurrent.X, FCurrent.Y, sx, sy);
   } else {
-    cairo_move_to(FCr, P(FCurrent.X), P(FCurrent.Y));
-    cairo_line_to(FCr, P(sx), P(sy));
+    cairo_move_to(Cr(), P(FCurrent.X), P(FCurrent.Y));
+    cairo_line_to(Cr(), P(sx), P(sy));
     Figure(false, true);
   }
   Arc(left, top, right, bottom, xs, ys, xe, ye);
@@ -364,9 +373,9 @@ void Dc::FillRect(const TDcRect& rect, uint32_t color) {
   double l = C(std::min(rect.Left, rect.Right)), r = C(std::max(rect.Left, rect.Right));
   double t = C(std::min(rect.Top, rect.Bottom)), b = C(std::max(rect.Top, rect.Bottom));
   if (r <= l || b <= t) return;
-  cairo_rectangle(FCr, l, t, r - l, b - t);
-  SetRgb(FCr, color);
-  cairo_fill(FCr);
+  cairo_rectangle(Cr(), l, t, r - l, b - t);
+  SetRgb(Cr(), color);
+  cairo_fill(Cr());
 }
 
 const TDcFont& Dc::CurrentFont() {
@@ -542,7 +551,7 @@ void Dc::DrawGlyphs(int32_t x, int32_t y, uint32_t options, const TDcRect* rect,
   if (FTextAlign & dtaUpdateCP)
     FCurrent.X = int32_t(std::clamp<int64_t>(int64_t(x) + run.Width, -kCoordLimit, kCoordLimit));
 
-  cairo_save(FCr);
+  cairo_save(Cr());
   if (options & dtoOpaque && rect) {
     FillRect(*rect, FBkColor);
   } else if (FBkMode == dbkOpaque && run.Width > 0) {
@@ -553,24 +562,24 @@ void Dc::DrawGlyphs(int32_t x, int32_t y, uint32_t options, const TDcRect* rect,
              FBkColor);
   }
   if (options & dtoClipped && rect) {
-    cairo_rectangle(FCr, C(rect->Left), C(rect->Top), C(rect->Right) - C(rect->Left),
+    cairo_rectangle(Cr(), C(rect->Left), C(rect->Top), C(rect->Right) - C(rect->Left),
                     C(rect->Bottom) - C(rect->Top));
-    cairo_clip(FCr);
+    cairo_clip(Cr());
   }
   if (size > 0) {
-    cairo_set_font_face(FCr, face.CairoFace());
-    cairo_set_font_size(FCr, size);
+    cairo_set_font_face(Cr(), face.CairoFace());
+    cairo_set_font_size(Cr(), size);
     cairo_font_options_t* fo = cairo_font_options_create();
     cairo_font_options_set_antialias(fo, CAIRO_ANTIALIAS_GRAY);
     cairo_font_options_set_hint_style(fo, CAIRO_HINT_STYLE_NONE);
     cairo_font_options_set_hint_metrics(fo, CAIRO_HINT_METRICS_OFF);
-    cairo_set_font_options(FCr, fo);
+    cairo_set_font_options(Cr(), fo);
     cairo_font_options_destroy(fo);
-    SetRgb(FCr, FTextColor);
+    SetRgb(Cr(), FTextColor);
     // Only the glyphs that can reach the visible area go to cairo: a megabyte of text on one line
     // is mostly outside it.
     double x1, y1, x2, y2;
-    cairo_clip_extents(FCr, &x1, &y1, &x2, &y2);
+    cairo_clip_extents(Cr(), &x1, &y1, &x2, &y2);
     double margin = 4 * size + 2;
     double by = C(int32_t(std::clamp<int64_t>(baseline, -kCoordLimit, kCoordLimit)));
     if (by + margin >= y1 && by - margin <= y2) {
@@ -588,9 +597,9 @@ void Dc::DrawGlyphs(int32_t x, int32_t y, uint32_t options, const TDcRect* rect,
           glyphs.push_back({run.Glyphs[i], gx, run.Rises.empty() ? by : by + run.Rises[i]});
         }
         if (glyphs.empty()) continue;
-        if (f != &face) cairo_set_font_face(FCr, f->CairoFace());
-        cairo_show_glyphs(FCr, glyphs.data(), int(glyphs.size()));
-        if (f != &face) cairo_set_font_face(FCr, face.CairoFace());
+        if (f != &face) cairo_set_font_face(Cr(), f->CairoFace());
+        cairo_show_glyphs(Cr(), glyphs.data(), int(glyphs.size()));
+        if (f != &face) cairo_set_font_face(Cr(), face.CairoFace());
       }
     }
     auto line = [&](int32_t position, int32_t thickness) {
@@ -606,7 +615,7 @@ void Dc::DrawGlyphs(int32_t x, int32_t y, uint32_t options, const TDcRect* rect,
       line(m.StrikeoutPosition ? m.StrikeoutPosition : m.WinAscent / 3,
            m.StrikeoutSize ? m.StrikeoutSize : m.UnderlineThickness);
   }
-  cairo_restore(FCr);
+  cairo_restore(Cr());
 }
 
 void Dc::StretchBlt(const TDcRect& dest, const Image32& source, const TDcRect& sourceRect, bool halftone) {
@@ -625,16 +634,16 @@ void Dc::StretchBlt(const TDcRect& dest, const Image32& source, const TDcRect& s
     src = copy;
   }
   cairo_surface_flush(src);
-  cairo_save(FCr);
-  cairo_translate(FCr, C(dest.Left), C(dest.Top));
-  cairo_scale(FCr, dw / sw, dh / sh);
-  cairo_translate(FCr, -C(sourceRect.Left), -C(sourceRect.Top));
-  cairo_set_source_surface(FCr, src, 0, 0);
-  cairo_pattern_set_filter(cairo_get_source(FCr), halftone ? CAIRO_FILTER_GOOD : CAIRO_FILTER_NEAREST);
-  cairo_pattern_set_extend(cairo_get_source(FCr), CAIRO_EXTEND_PAD);
-  cairo_rectangle(FCr, C(sourceRect.Left), C(sourceRect.Top), sw, sh);
-  cairo_fill(FCr);
-  cairo_restore(FCr);
+  cairo_save(Cr());
+  cairo_translate(Cr(), C(dest.Left), C(dest.Top));
+  cairo_scale(Cr(), dw / sw, dh / sh);
+  cairo_translate(Cr(), -C(sourceRect.Left), -C(sourceRect.Top));
+  cairo_set_source_surface(Cr(), src, 0, 0);
+  cairo_pattern_set_filter(cairo_get_source(Cr()), halftone ? CAIRO_FILTER_GOOD : CAIRO_FILTER_NEAREST);
+  cairo_pattern_set_extend(cairo_get_source(Cr()), CAIRO_EXTEND_PAD);
+  cairo_rectangle(Cr(), C(sourceRect.Left), C(sourceRect.Top), sw, sh);
+  cairo_fill(Cr());
+  cairo_restore(Cr());
   if (copy) cairo_surface_destroy(copy);
 }
 
@@ -663,16 +672,16 @@ void Dc::AlphaBlend(const TDcRect& dest, const TPixelBuffer& source, const TDcRe
     }
   }
   cairo_surface_mark_dirty(src);
-  cairo_save(FCr);
-  cairo_rectangle(FCr, C(dest.Left), C(dest.Top), dw, dh);
-  cairo_clip(FCr);
-  cairo_translate(FCr, C(dest.Left), C(dest.Top));
-  cairo_scale(FCr, dw / (sr - sl), dh / (sb - st));
-  cairo_set_source_surface(FCr, src, 0, 0);
-  cairo_pattern_set_filter(cairo_get_source(FCr), CAIRO_FILTER_GOOD);
-  cairo_pattern_set_extend(cairo_get_source(FCr), CAIRO_EXTEND_PAD);
-  cairo_paint_with_alpha(FCr, alpha / 255.0);
-  cairo_restore(FCr);
+  cairo_save(Cr());
+  cairo_rectangle(Cr(), C(dest.Left), C(dest.Top), dw, dh);
+  cairo_clip(Cr());
+  cairo_translate(Cr(), C(dest.Left), C(dest.Top));
+  cairo_scale(Cr(), dw / (sr - sl), dh / (sb - st));
+  cairo_set_source_surface(Cr(), src, 0, 0);
+  cairo_pattern_set_filter(cairo_get_source(Cr()), CAIRO_FILTER_GOOD);
+  cairo_pattern_set_extend(cairo_get_source(Cr()), CAIRO_EXTEND_PAD);
+  cairo_paint_with_alpha(Cr(), alpha / 255.0);
+  cairo_restore(Cr());
   cairo_surface_destroy(src);
 }
 

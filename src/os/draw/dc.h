@@ -155,8 +155,12 @@ class Dc {
   bool ShapedRun(const FontFace& face, double pixels, std::u16string_view text,
                  std::span<const int32_t> advances, TGlyphRun& run, bool rtl);
 
+  // The cairo context, made when the first drawing needs it (with the clip and transform set
+  // before), so a surface nothing draws on needs no cairo.
+  _cairo* Cr();
+
   Image32& FTarget;
-  _cairo* FCr;
+  _cairo* FCr = nullptr;
   TDcPen FPen;
   uint32_t FBrushColor = 0xFFFFFF;
   bool FNullBrush = false;

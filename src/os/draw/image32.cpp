@@ -1,6 +1,6 @@
 #include "os/draw/image32.h"
 
-#include <cairo.h>
+#include "os/draw/cairo_internal.h"
 
 #include "base/exception.h"
 #include "base/format.h"
@@ -8,6 +8,9 @@
 namespace quarn::os {
 
 namespace {
+
+// The longest side cairo's image surfaces take.
+constexpr int32_t kMaxSurfaceSide = 32767;
 
 void CheckSize(int32_t width, int32_t height) {
   if (width <= 0 || height <= 0) throw EArgumentError(Format("Invalid picture size %d x %d", width, height));
@@ -19,12 +22,22 @@ void CheckSize(int32_t width, int32_t height) {
 
 Image32::Image32(int32_t width, int32_t height, uint32_t fill) : FWidth(width), FHeight(height) {
   CheckSize(width, height);
-  FPixels.assign(size_t(width) * size_t(height), 0xFF000000u | (fill & 0xFFFFFF));
-  FSurface = cairo_image_surface_create_for_data(Bytes(), CAIRO_FORMAT_ARGB32, width, height, Stride());
-  if (cairo_surface_status(FSurface) != CAIRO_STATUS_SUCCESS) {
-    cairo_surface_destroy(FSurface);
+  // The drawing surface is made later; a size it cannot take is refused here all the same.
+  if (width > kMaxSurfaceSide || height > kMaxSurfaceSide)
     throw EOutOfResources(Format("Picture size %d x %d is too large", width, height));
+  FPixels.assign(size_t(width) * size_t(height), 0xFF000000u | (fill & 0xFFFFFF));
+}
+
+_cairo_surface* Image32::MakeSurface() const {
+  auto* bytes = reinterpret_cast<unsigned char*>(const_cast<uint32_t*>(FPixels.data()));
+  cairo_surface_t* surface =
+      cairo_image_surface_create_for_data(bytes, CAIRO_FORMAT_ARGB32, FWidth, FHeight, Stride());
+  if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(surface);
+    throw EOutOfResources(Format("Picture size %d x %d is too large", FWidth, FHeight));
   }
+  FSurface = surface;
+  return FSurface;
 }
 
 Image32::Image32(const TPixelBuffer& pixels) : Image32(pixels.Width(), pixels.Height()) {
@@ -40,22 +53,24 @@ Image32::Image32(const TPixelBuffer& pixels) : Image32(pixels.Width(), pixels.He
   }
 }
 
-Image32::~Image32() { cairo_surface_destroy(FSurface); }
+Image32::~Image32() {
+  if (FSurface) cairo_surface_destroy(FSurface);
+}
 
 uint32_t Image32::Pixel(int32_t x, int32_t y) const {
   if (x < 0 || y < 0 || x >= FWidth || y >= FHeight) ThrowListIndexError(x < 0 || x >= FWidth ? x : y);
-  cairo_surface_flush(FSurface);
+  if (FSurface) cairo_surface_flush(FSurface);
   return FPixels[size_t(y) * size_t(FWidth) + size_t(x)];
 }
 
 void Image32::Clear(uint32_t rgb) {
-  cairo_surface_flush(FSurface);
+  if (FSurface) cairo_surface_flush(FSurface);
   std::fill(FPixels.begin(), FPixels.end(), 0xFF000000u | (rgb & 0xFFFFFF));
-  cairo_surface_mark_dirty(FSurface);
+  if (FSurface) cairo_surface_mark_dirty(FSurface);
 }
 
 TPixelBuffer Image32::ToPixelBuffer() const {
-  cairo_surface_flush(FSurface);
+  if (FSurface) cairo_surface_flush(FSurface);
   TPixelBuffer out(FWidth, FHeight);
   for (int32_t y = 0; y < FHeight; ++y) {
     const uint32_t* src = FPixels.data() + size_t(y) * size_t(FWidth);

@@ -38,14 +38,17 @@ class Image32 {
   // The picture as straight (not premultiplied) alpha.
   TPixelBuffer ToPixelBuffer() const;
 
-  // The cairo surface over the pixels; flushed and marked dirty by the drawing context.
-  _cairo_surface* Surface() const { return FSurface; }
+  // The cairo surface over the pixels; flushed and marked dirty by the drawing context. Made on
+  // first use, so a picture nothing draws into (the page surface of a PDF export) needs no cairo.
+  _cairo_surface* Surface() const { return FSurface ? FSurface : MakeSurface(); }
 
  private:
   int32_t FWidth;
   int32_t FHeight;
   std::vector<uint32_t> FPixels;
-  _cairo_surface* FSurface = nullptr;
+  _cairo_surface* MakeSurface() const;
+
+  mutable _cairo_surface* FSurface = nullptr;
 };
 
 }  // namespace quarn::os

@@ -1,7 +1,6 @@
 #include "os/draw/page_file.h"
 
-#include <cairo-pdf.h>
-#include <cairo.h>
+#include "os/draw/cairo_internal.h"
 #include <png.h>
 #include <unistd.h>
 
@@ -121,9 +120,14 @@ std::string PngPageName(const std::string& target, int32_t page) {
   return stem + num;
 }
 
+void WritePngOutput(const Image32& image, TQuarnOutputFile& out) {
+  if (const char* why = WritePng(image, out.TempName())) WriteFailed(out.FileName(), why);
+  out.Close();
+}
+
 void WritePngFile(const Image32& image, const std::string& path) {
   TQuarnOutputFile out(path);
-  if (const char* why = WritePng(image, out.TempName())) WriteFailed(path, why);
+  WritePngOutput(image, out);
   out.Commit();
 }
 
@@ -159,7 +163,7 @@ void PageFileWriter::AddPage(const Image32& page) {
     } else {
       std::string name = PngPageName(FTarget, FPages + 1);
       FOutputs.push_back(std::make_unique<TQuarnOutputFile>(name));
-      if (const char* why = WritePng(page, FOutputs.back()->TempName())) WriteFailed(name, why);
+      WritePngOutput(page, *FOutputs.back());
     }
   } catch (...) {
     Abort();
@@ -180,18 +184,18 @@ void PageFileWriter::Finish() {
       WriteFailed(FTarget, cairo_status_to_string(st));
     }
   }
-  for (std::unique_ptr<TQuarnOutputFile>& out : FOutputs) {
-    try {
-      out->Commit();
-    } catch (...) {
-      // Pages already in place belong to this failed job too.
-      for (const std::string& f : FFinal) std::remove(f.c_str());
-      FFinal.clear();
-      Abort();
-      throw;
-    }
-    FFinal.push_back(out->FileName());
+  std::vector<TQuarnOutputFile*> outputs;
+  for (std::unique_ptr<TQuarnOutputFile>& out : FOutputs) outputs.push_back(out.get());
+  try {
+    TQuarnOutputFile::CommitAll(outputs);
+  } catch (...) {
+    // Pages already in place belong to this failed job too.
+    for (TQuarnOutputFile* out : outputs)
+      if (out->Committed()) std::remove(out->FileName().c_str());
+    Abort();
+    throw;
   }
+  for (TQuarnOutputFile* out : outputs) FFinal.push_back(out->FileName());
   FOutputs.clear();
   FDone = true;
 }

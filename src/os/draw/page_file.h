@@ -26,6 +26,10 @@ std::string PngPageName(const std::string& target, int32_t page);
 // Writes a picture as PNG under a temporary name beside path and renames it over path. Raises
 // EFCreateError naming path when the file cannot be written (the temporary is removed).
 void WritePngFile(const Image32& image, const std::string& path);
+// Writes a picture as PNG into an output's temporary and closes the output, which then waits for
+// its commit (TQuarnOutputFile::CommitAll for a run of pages). Raises EFCreateError naming the
+// output's target when it cannot be written.
+void WritePngOutput(const Image32& image, TQuarnOutputFile& out);
 
 class PageFileWriter {
  public:

@@ -1,6 +1,6 @@
 #include "os/fonts/font_face.h"
 
-#include <cairo-ft.h>
+#include "os/draw/cairo_internal.h"
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_ADVANCES_H

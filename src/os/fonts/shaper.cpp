@@ -42,6 +42,16 @@ bool IsNeutralScript(hb_script_t script) {
   return script == HB_SCRIPT_COMMON || script == HB_SCRIPT_INHERITED || script == HB_SCRIPT_UNKNOWN;
 }
 
+// Every character that needs shaping or bidirectional analysis is at U+0590 or above. Most text
+// (Latin, Greek, Cyrillic) has none: one pass for the highest code unit, which the compiler
+// vectorises because it has no early exit, settles it before the exact ranges are looked at. The
+// text-width measurements ask this of every piece of text, several times.
+bool AllBelowHebrew(std::u16string_view text) {
+  char16_t high = 0;
+  for (char16_t c : text) high = std::max(high, c);
+  return high < 0x0590;
+}
+
 // Code units of right-to-left characters and of the explicit direction controls: text without any
 // of them in a left-to-right paragraph is all level 0.
 bool MayNeedBidi(char16_t c) {
@@ -54,7 +64,8 @@ bool MayNeedBidi(char16_t c) {
 // levels, when the text needs no bidirectional analysis.
 bool CodePointLevels(std::u16string_view text, TBaseDirection base, std::vector<FriBidiLevel>& levels) {
   levels.clear();
-  if (text.empty() || (base == bdLeftToRight && !std::any_of(text.begin(), text.end(), MayNeedBidi)))
+  if (text.empty() || (base == bdLeftToRight &&
+                       (AllBelowHebrew(text) || !std::any_of(text.begin(), text.end(), MayNeedBidi))))
     return false;
   std::vector<FriBidiChar> cps;
   cps.reserve(text.size());
@@ -144,7 +155,7 @@ std::vector<TScriptItem> Shaper::Itemize(std::u16string_view text, TBaseDirectio
 }
 
 bool Shaper::MayNeedBidi(std::u16string_view text) {
-  return std::any_of(text.begin(), text.end(), quarn::os::MayNeedBidi);
+  return !AllBelowHebrew(text) && std::any_of(text.begin(), text.end(), quarn::os::MayNeedBidi);
 }
 
 int Shaper::FirstLetterScriptKind(std::u16string_view text) {
@@ -322,6 +333,7 @@ void Shaper::Shape(const FontFace& face, std::u16string_view text, const TScript
 }
 
 bool Shaper::MayNeedShaping(std::u16string_view text) {
+  if (AllBelowHebrew(text)) return false;
   for (char16_t c : text)
     if ((c >= 0x0590 && c <= 0x1CFF) || (c >= 0xA800 && c <= 0xABFF) || (c >= 0xFB1D && c <= 0xFEFE) ||
         (c >= 0x200E && c <= 0x200F) || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069) ||

@@ -1,6 +1,6 @@
 // TIFF through libtiff over an in-memory client stream. libtiff reports errors through handlers that
 // return; ours are per file (no process-wide handler is touched) and keep the first message.
-#include <tiffio.h>
+#include "os/image/tiff_internal.h"
 
 #include <algorithm>
 #include <cstdarg>

@@ -1,6 +1,6 @@
 #include "os/toolkit/canvas_raster.h"
 
-#include <cairo.h>
+#include "os/draw/cairo_internal.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,10 +1,9 @@
 #include "report/data/sqlite_catalog.h"
 
-#include <sqlite3.h>
-
 #include <unordered_set>
 
 #include "base/format.h"
+#include "report/data/sqlite_internal.h"
 
 namespace quarn {
 

@@ -1,12 +1,11 @@
 #include "report/data/sqlite_data_set.h"
 
-#include <sqlite3.h>
-
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 
 #include "base/format_settings.h"
+#include "report/data/sqlite_internal.h"
 
 namespace quarn {
 

@@ -1,6 +1,5 @@
 #include "report/data/sqlite_database.h"
 
-#include <sqlite3.h>
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -8,6 +7,7 @@
 #include <cstring>
 
 #include "report/data/data_set.h"
+#include "report/data/sqlite_internal.h"
 
 namespace quarn {
 
