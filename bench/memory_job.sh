@@ -57,7 +57,8 @@ if [ "${1:-}" = "--where" ]; then
   command -v valgrind >/dev/null || { echo "valgrind is not installed" >&2; exit 1; }
   heap="$root/build/release-heap"
   cmake -S "$root" -B "$heap" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUARN_TESTS=OFF \
-    -DQUARN_MIMALLOC_LIBRARY="$(gcc -print-file-name=libc.so.6)" >/dev/null
+    -DQUARN_MIMALLOC_LIBRARY="$(gcc -print-file-name=libc.so.6)" \
+    -DQUARN_MIMALLOC_INCLUDE_DIR=QUARN_MIMALLOC_INCLUDE_DIR-NOTFOUND >/dev/null
   cmake --build "$heap" -j2 --target quarn_cli >/dev/null
   valgrind --tool=massif --pages-as-heap=yes --depth=30 --threshold=1 --massif-out-file="$work/massif" \
     "$heap/apps/quarn/quarn" convert "$work/biz.docx" "$work/heap.pdf" >/dev/null 2>&1
