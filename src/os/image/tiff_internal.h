@@ -10,14 +10,26 @@ namespace quarn::os {
 
 inline const TLazyLibrary kTiffLibrary{"libtiff.so.6", "TIFF picture"};
 
-#define QUARN_TIFF_FUNCTIONS(X)                                                                          \
-  X(TIFFClientOpenExt)                                                                                   \
-  X(TIFFClose)                                                                                           \
-  X(TIFFDefaultStripSize)                                                                                \
-  X(TIFFGetField) X(TIFFGetFieldDefaulted) X(TIFFIsTiled) X(TIFFOpenOptionsAlloc) X(TIFFOpenOptionsFree) \
-      X(TIFFOpenOptionsSetErrorHandlerExtR) X(TIFFOpenOptionsSetMaxSingleMemAlloc)                       \
-          X(TIFFOpenOptionsSetWarningHandlerExtR) X(TIFFRGBAImageOK) X(TIFFReadRGBAImageOriented)        \
-              X(TIFFReadScanline) X(TIFFScanlineSize) X(TIFFSetField) X(TIFFWriteScanline)
+// clang-format off
+#define QUARN_TIFF_FUNCTIONS(X) \
+  X(TIFFClientOpenExt) \
+  X(TIFFClose) \
+  X(TIFFDefaultStripSize) \
+  X(TIFFGetField) \
+  X(TIFFGetFieldDefaulted) \
+  X(TIFFIsTiled) \
+  X(TIFFOpenOptionsAlloc) \
+  X(TIFFOpenOptionsFree) \
+  X(TIFFOpenOptionsSetErrorHandlerExtR) \
+  X(TIFFOpenOptionsSetMaxSingleMemAlloc) \
+  X(TIFFOpenOptionsSetWarningHandlerExtR) \
+  X(TIFFRGBAImageOK) \
+  X(TIFFReadRGBAImageOriented) \
+  X(TIFFReadScanline) \
+  X(TIFFScanlineSize) \
+  X(TIFFSetField) \
+  X(TIFFWriteScanline)
+// clang-format on
 
 #define QUARN_TIFF_DECLARE(NAME) QUARN_LAZY_FUNCTION(kTiffLibrary, NAME)
 QUARN_TIFF_FUNCTIONS(QUARN_TIFF_DECLARE)
