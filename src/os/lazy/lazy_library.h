@@ -44,21 +44,15 @@ class TLazyLibrary {
   mutable std::atomic<void*> FHandle{nullptr};
 };
 
-template <const TLazyLibrary& Library, typename Function>
-class TLazyFunction;
-
-template <const TLazyLibrary& Library, typename Result, typename... Args>
-class TLazyFunction<Library, Result(Args...)> {
+// The address of one function of Library, looked up on first use and kept.
+template <const TLazyLibrary& Library, typename FunctionPointer>
+class TLazySymbol {
  public:
-  using TPointer = Result (*)(Args...);
-  constexpr explicit TLazyFunction(const char* AName) : FName(AName) {}
-  TLazyFunction(const TLazyFunction&) = delete;
-  TLazyFunction& operator=(const TLazyFunction&) = delete;
+  using TPointer = FunctionPointer;
+  constexpr explicit TLazySymbol(const char* AName) : FName(AName) {}
+  TLazySymbol(const TLazySymbol&) = delete;
+  TLazySymbol& operator=(const TLazySymbol&) = delete;
 
-  Result operator()(Args... AArgs) const { return Pointer()(static_cast<Args>(AArgs)...); }
-  // Passed on where the function's address is wanted (a deleter, a callback), as the library's own
-  // function would be.
-  operator TPointer() const { return Pointer(); }
   // The function's address (loading the library), for callers that pass it on.
   TPointer Pointer() const {
     TPointer f = FPointer.load(std::memory_order_acquire);
@@ -75,33 +69,32 @@ class TLazyFunction<Library, Result(Args...)> {
   mutable std::atomic<TPointer> FPointer{nullptr};
 };
 
+template <const TLazyLibrary& Library, typename Function>
+class TLazyFunction;
+
+template <const TLazyLibrary& Library, typename Result, typename... Args>
+class TLazyFunction<Library, Result(Args...)> : public TLazySymbol<Library, Result (*)(Args...)> {
+ public:
+  using TLazySymbol<Library, Result (*)(Args...)>::TLazySymbol;
+  using typename TLazySymbol<Library, Result (*)(Args...)>::TPointer;
+
+  Result operator()(Args... AArgs) const { return this->Pointer()(static_cast<Args>(AArgs)...); }
+  // Passed on where the function's address is wanted (a deleter, a callback), as the library's own
+  // function would be.
+  operator TPointer() const { return this->Pointer(); }
+};
+
 // A function of a variable argument list (printf-like): the fixed arguments as declared, the rest
 // passed on as the caller gave them.
 template <const TLazyLibrary& Library, typename Result, typename... Args>
-class TLazyFunction<Library, Result(Args..., ...)> {
+class TLazyFunction<Library, Result(Args..., ...)> : public TLazySymbol<Library, Result (*)(Args..., ...)> {
  public:
-  using TPointer = Result (*)(Args..., ...);
-  constexpr explicit TLazyFunction(const char* AName) : FName(AName) {}
-  TLazyFunction(const TLazyFunction&) = delete;
-  TLazyFunction& operator=(const TLazyFunction&) = delete;
+  using TLazySymbol<Library, Result (*)(Args..., ...)>::TLazySymbol;
 
   template <typename... Rest>
   Result operator()(Args... AArgs, Rest... ARest) const {
-    return Pointer()(static_cast<Args>(AArgs)..., ARest...);
+    return this->Pointer()(static_cast<Args>(AArgs)..., ARest...);
   }
-  TPointer Pointer() const {
-    TPointer f = FPointer.load(std::memory_order_acquire);
-    if (!f) {
-      f = reinterpret_cast<TPointer>(Library.Symbol(FName));
-      FPointer.store(f, std::memory_order_release);
-    }
-    return f;
-  }
-  const char* Name() const { return FName; }
-
- private:
-  const char* FName;
-  mutable std::atomic<TPointer> FPointer{nullptr};
 };
 
 }  // namespace quarn::os
