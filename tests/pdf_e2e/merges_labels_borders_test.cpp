@@ -4,8 +4,6 @@
 // words of each case.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -18,36 +16,18 @@
 
 namespace {
 
-using quarn::pdftest::RunTool;
-using quarn::pdftest::TRun;
-
-namespace fs = std::filesystem;
-
 using Box = quarn::pdftest::TWordBox;
 
 // The fixture converted once: its page 1 in grey levels and its words in reading order.
 class MergesLabelsBorders : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    const char* data = std::getenv("QUARN_TEST_DATA");
-    if (!data || std::system("command -v pdftoppm >/dev/null 2>&1 && command -v pdftotext >/dev/null 2>&1"))
-      return;
-    const fs::path dir = fs::temp_directory_path() / ("quarn_merges_labels_" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-    const std::string pdf = (dir / "out.pdf").string();
-    const TRun r = RunTool(std::string("'") + QUARN_CLI + "' convert '" + data +
-                           "/docx_pdf/xml_merges_labels_borders.docx' '" + pdf + "'");
-    if (r.Status == 0 &&
-        RunTool("pdftoppm -r 144 -gray -f 1 -l 1 -singlefile '" + pdf + "' '" + (dir / "page").string() + "'")
-                .Status == 0) {
-      quarn::pdftest::TGreyPage page = quarn::pdftest::ReadGreyPgm(dir / "page.pgm");
-      W = page.W;
-      H = page.H;
-      Grey = std::move(page.Grey);
-      Words = quarn::pdftest::BboxWords(RunTool("pdftotext -bbox -f 1 -l 1 '" + pdf + "' -").Output);
-    }
-    std::error_code ec;
-    fs::remove_all(dir, ec);
+    quarn::pdftest::TConvertedPage page =
+        quarn::pdftest::ConvertFixture("xml_merges_labels_borders.docx", "-f 1 -l 1");
+    W = page.Page.W;
+    H = page.Page.H;
+    Grey = std::move(page.Page.Grey);
+    Words = std::move(page.Words);
   }
   void SetUp() override {
     if (Grey.empty()) GTEST_SKIP() << "pdftoppm or pdftotext missing, or the conversion failed";

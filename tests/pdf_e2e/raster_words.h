@@ -2,6 +2,9 @@
 // and the word boxes pdftotext -bbox writes, for tests that probe the page where a word stands.
 #pragma once
 
+#include <unistd.h>
+
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -9,6 +12,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "pdf/pdf_test_util.h"
 
 namespace quarn::pdftest {
 
@@ -52,6 +57,38 @@ inline std::vector<std::pair<std::string, TWordBox>> BboxWords(const std::string
                                               std::stod(m[3].str()), std::stod(m[4].str())});
   }
   return words;
+}
+
+// What the tests see of a fixture converted by the host under test.
+struct TConvertedPage {
+  TGreyPage Page;  // page 1 at 144 dpi (two pixels a point)
+  std::vector<std::pair<std::string, TWordBox>> Words;
+};
+
+// Converts tests/data/docx_pdf/AFixture with the host (QUARN_CLI) in a scratch folder of its own
+// and reads page 1 in grey levels and the words of the pages AWordPages picks (pdftotext's "-f 1
+// -l 1", or "" for every page). Empty when a tool is missing or the conversion failed.
+inline TConvertedPage ConvertFixture(const std::string& AFixture, const std::string& AWordPages) {
+  TConvertedPage out;
+  const char* data = std::getenv("QUARN_TEST_DATA");
+  if (!data || std::system("command -v pdftoppm >/dev/null 2>&1 && command -v pdftotext >/dev/null 2>&1"))
+    return out;
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("quarn_fixture_" + fs::path(AFixture).stem().string() +
+                                                    "_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const std::string pdf = (dir / "out.pdf").string();
+  const TRun r = RunTool(std::string("'") + QUARN_CLI + "' convert '" + data + "/docx_pdf/" + AFixture +
+                         "' '" + pdf + "'");
+  if (r.Status == 0 &&
+      RunTool("pdftoppm -r 144 -gray -f 1 -l 1 -singlefile '" + pdf + "' '" + (dir / "page").string() + "'")
+              .Status == 0) {
+    out.Page = ReadGreyPgm(dir / "page.pgm");
+    out.Words = BboxWords(RunTool("pdftotext -bbox " + AWordPages + " '" + pdf + "' -").Output);
+  }
+  std::error_code ec;
+  fs::remove_all(dir, ec);
+  return out;
 }
 
 }  // namespace quarn::pdftest

@@ -3,8 +3,6 @@
 // pixels a point, is read where pdftotext finds the words of each case.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -17,38 +15,18 @@
 
 namespace {
 
-using quarn::pdftest::RunTool;
-using quarn::pdftest::TRun;
-
-namespace fs = std::filesystem;
-
 using Box = quarn::pdftest::TWordBox;
 
 // The fixture converted once: its page 1 in grey levels and the boxes of its words.
 class TableLines : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    const char* data = std::getenv("QUARN_TEST_DATA");
-    if (!data || std::system("command -v pdftoppm >/dev/null 2>&1 && command -v pdftotext >/dev/null 2>&1"))
-      return;
-    const fs::path dir = fs::temp_directory_path() / ("quarn_table_lines_" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-    const std::string pdf = (dir / "lines.pdf").string();
-    const TRun r = RunTool(std::string("'") + QUARN_CLI + "' convert '" + data +
-                           "/docx_pdf/xml_table_lines_shading_rtl_notes.docx' '" + pdf + "'");
-    if (r.Status == 0 &&
-        RunTool("pdftoppm -r 144 -gray -f 1 -l 1 -singlefile '" + pdf + "' '" + (dir / "page").string() + "'")
-                .Status == 0) {
-      quarn::pdftest::TGreyPage page = quarn::pdftest::ReadGreyPgm(dir / "page.pgm");
-      W = page.W;
-      H = page.H;
-      Grey = std::move(page.Grey);
-      for (auto& [text, box] :
-           quarn::pdftest::BboxWords(RunTool("pdftotext -bbox -f 1 -l 1 '" + pdf + "' -").Output))
-        Words.emplace(text, box);
-    }
-    std::error_code ec;
-    fs::remove_all(dir, ec);
+    quarn::pdftest::TConvertedPage page =
+        quarn::pdftest::ConvertFixture("xml_table_lines_shading_rtl_notes.docx", "-f 1 -l 1");
+    W = page.Page.W;
+    H = page.Page.H;
+    Grey = std::move(page.Page.Grey);
+    for (auto& [text, box] : page.Words) Words.emplace(text, box);
   }
   void SetUp() override {
     if (Grey.empty()) GTEST_SKIP() << "pdftoppm or pdftotext missing, or the conversion failed";
