@@ -779,6 +779,21 @@ TEST(DocxReadFixtures, WholeLoadAgreesWithIndependentReaders) {
 
 // --- registration --------------------------------------------------------------------------------
 
+// --- what other producers write (tests/data/docx_read, made by make_xml_reading_fixtures.py) ----
+
+struct FixtureDoc : Doc {
+  explicit FixtureDoc(const char* AName) {
+    TQuarnReadDOCX reader(Editor);
+    reader.LoadFromFile(Utf8ToUtf16(::TestDataPath(std::string("docx_read/") + AName + ".docx")));
+    EXPECT_TRUE(ModelInvariants(Editor.Paras()));
+  }
+};
+
+TEST(DocxReadOtherProducers, MacroButtonsWithoutResultShowTheirText) {
+  FixtureDoc d("xml_macro_button");
+  EXPECT_EQ(Text(&d.Editor), u"Dear CUSTOMER|[Text]|[Sign here]|");
+}
+
 TEST(DocxReadSeam, RegisteredReaderLoadsEditableDocuments) {
   // The suite runs under the start-up, which installs the reader.
   std::string sect = "<w:sectPr>" + HdrRef("default", "rMissing") + "</w:sectPr>";

@@ -1,0 +1,56 @@
+#!/usr/bin/python3
+"""Writes the hand-written WordprocessingML fixtures of the DOCX reader's tests of what other
+producers write. Each file holds one thing the reader once read wrongly; each paragraph's text
+names what it shows.
+
+  xml_macro_button.docx: three macro button fields that cache no result, as letter templates
+  write them. "Dear CUSTOMER" has the button in the middle of its text ("MACROBUTTON NoMacro
+  CUSTOMER"); the second paragraph's instruction is split over runs with a bookmark inside it
+  ("MACROBUTTON NN [" + "Text" + "]"); the third is an empty w:fldSimple ("MACROBUTTON Go
+  [Sign here]"). Shown: "Dear CUSTOMER", "[Text]" and "[Sign here]".
+
+Usage: make_xml_reading_fixtures.py OUTPUT_DIR
+"""
+import os
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "docx_pdf"))
+from docx_package import write_docx  # noqa: E402
+
+NS = ('xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main" '
+      'xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"')
+
+
+def run(text):
+    return f'<w:r><w:t xml:space="preserve">{text}</w:t></w:r>'
+
+
+def fld(kind):
+    return f'<w:r><w:fldChar w:fldCharType="{kind}"/></w:r>'
+
+
+def instr(text):
+    return f'<w:r><w:instrText xml:space="preserve">{text}</w:instrText></w:r>'
+
+
+def p(content, ppr=""):
+    return f'<w:p>{"<w:pPr>" + ppr + "</w:pPr>" if ppr else ""}{content}</w:p>'
+
+
+def document(body):
+    return (f'<?xml version="1.0" encoding="UTF-8" standalone="yes"?><w:document {NS}><w:body>{body}'
+            '<w:sectPr><w:pgSz w:w="12240" w:h="15840"/><w:pgMar w:top="1440" w:right="1440" w:bottom="1440"'
+            ' w:left="1440" w:header="720" w:footer="720" w:gutter="0"/></w:sectPr></w:body></w:document>')
+
+
+def macro_button(out):
+    body = (p(run("Dear ") + fld("begin") + instr(" MACROBUTTON NoMacro CUSTOMER ") + fld("end"))
+            + p(fld("begin") + instr(" MACROBUTTON NN [") + '<w:bookmarkStart w:id="1" w:name="Body"/>'
+                + instr("Text") + '<w:bookmarkEnd w:id="1"/>' + instr("]") + fld("end"))
+            + p('<w:fldSimple w:instr=" MACROBUTTON Go [Sign here] "/>'))
+    write_docx(os.path.join(out, "xml_macro_button.docx"), document(body))
+
+
+if __name__ == "__main__":
+    out_dir = sys.argv[1] if len(sys.argv) > 1 else os.path.dirname(os.path.abspath(__file__))
+    macro_button(out_dir)
