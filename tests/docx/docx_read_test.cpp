@@ -794,6 +794,23 @@ TEST(DocxReadOtherProducers, MacroButtonsWithoutResultShowTheirText) {
   EXPECT_EQ(Text(&d.Editor), u"Dear CUSTOMER|[Text]|[Sign here]|");
 }
 
+TEST(DocxReadOtherProducers, PatternShadingShowsItsMixedColour) {
+  FixtureDoc d("xml_pattern_shading");
+  TQuarnLogParas* paras = d.Editor.Paras();
+  ASSERT_EQ(paras->Count(), 4);
+  auto para = [&](int32_t i) { return paras->Items(i)->AsPara(); };
+  ASSERT_NE(para(0)->PAPX(), nullptr);
+  EXPECT_EQ(para(0)->PAPX()->GetColor(), 0xF2F2F2u);
+  const TQuarnStyle* boxed = para(1)->PAPX() ? para(1)->PAPX()->GetStyle() : nullptr;
+  ASSERT_NE(boxed, nullptr);
+  ASSERT_NE(boxed->StylePAPX(), nullptr);
+  EXPECT_EQ(boxed->StylePAPX()->GetColor(), 0xBFBFBFu);
+  const TQuarnCharRun* navy = para(2)->GetItems(0);
+  ASSERT_NE(navy->CHPX(), nullptr);
+  EXPECT_EQ(navy->CHPX()->GetFillColor(), 0x000080u);
+  EXPECT_EQ(para(3)->PAPX()->GetColor(), 0xFFFF00u);
+}
+
 TEST(DocxReadSeam, RegisteredReaderLoadsEditableDocuments) {
   // The suite runs under the start-up, which installs the reader.
   std::string sect = "<w:sectPr>" + HdrRef("default", "rMissing") + "</w:sectPr>";

@@ -9,6 +9,11 @@ names what it shows.
   ("MACROBUTTON NN [" + "Text" + "]"); the third is an empty w:fldSimple ("MACROBUTTON Go
   [Sign here]"). Shown: "Dear CUSTOMER", "[Text]" and "[Sign here]".
 
+  xml_pattern_shading.docx: shading given as a pattern rather than a clear fill. "FivePercent"
+  has a 5 % pattern of automatic colours (a light grey, F2F2F2); "StyledQuarter" takes from its
+  style "Boxed" a 25 % black pattern on white (BFBFBF); the run "NavyRun" has a solid navy
+  pattern over a white fill (000080); "ClearFill" has a clear yellow fill (FFFF00).
+
 Usage: make_xml_reading_fixtures.py OUTPUT_DIR
 """
 import os
@@ -51,6 +56,21 @@ def macro_button(out):
     write_docx(os.path.join(out, "xml_macro_button.docx"), document(body))
 
 
+def pattern_shading(out):
+    styles = ('<?xml version="1.0" encoding="UTF-8" standalone="yes"?>'
+              f'<w:styles {NS}><w:style w:type="paragraph" w:default="1" w:styleId="Normal">'
+              '<w:name w:val="Normal"/></w:style>'
+              '<w:style w:type="paragraph" w:styleId="Boxed"><w:name w:val="Boxed"/><w:basedOn w:val="Normal"/>'
+              '<w:pPr><w:shd w:val="pct25" w:color="000000" w:fill="FFFFFF"/></w:pPr></w:style></w:styles>')
+    body = (p(run("FivePercent"), '<w:shd w:val="pct5" w:color="auto" w:fill="auto"/>')
+            + p(run("StyledQuarter"), '<w:pStyle w:val="Boxed"/>')
+            + p('<w:r><w:rPr><w:shd w:val="solid" w:color="000080" w:fill="FFFFFF"/></w:rPr>'
+                '<w:t>NavyRun</w:t></w:r>')
+            + p(run("ClearFill"), '<w:shd w:val="clear" w:color="auto" w:fill="FFFF00"/>'))
+    write_docx(os.path.join(out, "xml_pattern_shading.docx"), document(body), parts=[("styles", styles)])
+
+
 if __name__ == "__main__":
     out_dir = sys.argv[1] if len(sys.argv) > 1 else os.path.dirname(os.path.abspath(__file__))
     macro_button(out_dir)
+    pattern_shading(out_dir)
