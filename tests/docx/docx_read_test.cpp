@@ -794,6 +794,19 @@ TEST(DocxReadOtherProducers, MacroButtonsWithoutResultShowTheirText) {
   EXPECT_EQ(Text(&d.Editor), u"Dear CUSTOMER|[Text]|[Sign here]|");
 }
 
+TEST(DocxReadOtherProducers, DrawingsTakeTheThemesSchemeColours) {
+  FixtureDoc d("pydocx_theme_scheme_colours");
+  const TQuarnGraphicObj* shape = nullptr;
+  for (int32_t i = 0; i < d.Editor.Paras()->Count() && !shape; ++i)
+    if (TQuarnLogParaItem* it = d.Editor.Paras()->Items(i);
+        it->Type_() == alptPara && it->AsPara()->Graphics())
+      shape = it->AsPara()->Graphics()->GetItems(0);
+  auto* box = dynamic_cast<const TQuarnGraphicRotate*>(shape);
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->FillColor(), 0x5B9BD5u);
+  EXPECT_EQ(box->StrokeColor(), 0x44546Au);
+}
+
 TEST(DocxReadOtherProducers, PatternShadingShowsItsMixedColour) {
   FixtureDoc d("xml_pattern_shading");
   TQuarnLogParas* paras = d.Editor.Paras();
