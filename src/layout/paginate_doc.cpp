@@ -8,6 +8,7 @@
 
 #include "layout/gdi.h"
 #include "layout/paginate.h"
+#include "layout/para_borders.h"
 #include "layout/phy_pages.h"
 #include "model/core/border_styles.h"
 #include "model/document/log_document.h"
@@ -814,8 +815,10 @@ double TQuarnPaginatorDoc::SpaceBefore(TQuarnLogPara* APara) {
 }
 
 // The room a paragraph's top border takes above its text, in pixels: its distance from the text
-// and its drawn lines, which stand there and not over the paragraph above.
+// and its drawn lines, which stand there and not over the paragraph above. A paragraph inside
+// the box of the one above draws no top border and keeps no room for it.
 double TQuarnPaginatorDoc::TopBorderRoom(TQuarnLogPara* APara) {
+  if (QuarnBordersJoin(QuarnParaBefore(APara), APara)) return 0;
   const TQuarnParaData* data = APara->Rows()->ParaData();
   const TQuarnDocPropBorder* top = data && data->Borders() ? data->Borders()->Top() : nullptr;
   return top && top->Style() > stbNone ? Finite(FGDI->PtToPixYF(Finite(top->Margin()))) : 0.0;
@@ -846,7 +849,7 @@ double TQuarnPaginatorDoc::OwnSpaceAfterOf(TQuarnLogPara* APara) {
 // The space after a paragraph in pixels, as word processors place it: the paragraph's resolved
 // space after, which the next paragraph's space before overlaps (see SpaceBefore); none after the last item
 // of a list (a cell's or a note's end) and none where contextual spacing joins the paragraph to the next of
-// the same style. A bottom border adds its distance.
+// the same style. A bottom border adds its distance, unless the paragraph below shares the box.
 double TQuarnPaginatorDoc::ParaSpacing(TQuarnLogPara* APara, double /*AY*/) {
   TQuarnLogParas* list = APara->Paras();
   // The last paragraph of a table cell keeps its space after: the cell grows by it.
@@ -854,7 +857,7 @@ double TQuarnPaginatorDoc::ParaSpacing(TQuarnLogPara* APara, double /*AY*/) {
   if (!list || (last && !APara->Cell())) return 0;
   const TQuarnParaData* data = APara->Rows()->ParaData();
   double spacing = FGDI->PtToPixYF(OwnSpaceAfter(APara));
-  if (data && data->Borders() && data->Borders()->Bottom())
+  if (data && data->Borders() && data->Borders()->Bottom() && !QuarnBordersJoin(APara, QuarnParaAfter(APara)))
     spacing += FGDI->PtToPixYF(data->Borders()->Bottom()->Margin());
   return Finite(spacing);
 }
