@@ -864,6 +864,27 @@ double TQuarnPaginatorDoc::ParaSpacing(TQuarnLogPara* APara, double /*AY*/) {
 
 namespace {
 
+// The room a row keeps above its text for the border over it, in points: the widest border drawn
+// there, a doubled or tripled one with all its lines and gaps, whether it is a top border of the
+// row's cells or a bottom border of the cells of the row above (a header row's rule). Each cell's
+// border is the one painted: its own, its table style part's, its row's, else the table's outer
+// border on the first (last) row and the inside border elsewhere, so a row inside a table whose
+// only borders are its outer ones keeps no room for them. A row with no border over it at all
+// keeps half a point.
+double RowTopBorderRoom(const TQuarnTableRow* ARow, const TQuarnTableRow* AAbove) {
+  double best = 0;
+  bool any = false;
+  auto take = [&](const TQuarnDocPropBorder* ABorder) {
+    if (!ABorder) return;
+    any = true;
+    if (ABorder->Style() > stbNone) best = std::max(best, Finite(ABorder->DrawnWidth()));
+  };
+  for (const TQuarnTableCell* cell : *ARow) take(cell->BorderTop());
+  if (AAbove)
+    for (const TQuarnTableCell* cell : *AAbove) take(cell->BorderBottom());
+  return any ? best : 0.5;
+}
+
 // How far, in points, the lines and gaps of a row's doubled or tripled top (bottom) borders reach
 // from the row's edge beyond where a plain line of the border's width reaches.
 double CompoundExcess(const TQuarnTableRow* ARow, bool ATop) {
@@ -914,7 +935,7 @@ bool TQuarnPaginatorDoc::DoTableHeight(TQuarnPhyPage*& APage, TQuarnTable* ATabl
     TQuarnTableRow* row = ATable->GetRows(i);
     row->SetHeight(0);
     row->SetMHeight(0);
-    const double b = Finite(row->TopBorderMaxSize(i > 0));
+    const double b = RowTopBorderRoom(row, i > 0 ? ATable->GetRows(i - 1) : nullptr);
     // A row none of whose cells can show a first line below goes to the next page whole, so no
     // page ends with a row of empty cells and the next one starts with text outside its borders.
     if (!APage->Rows()->Empty()) {
