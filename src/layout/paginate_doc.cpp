@@ -418,10 +418,13 @@ void TQuarnPaginatorDoc::DoPaginate(TQuarnLogParas* AParas, double AWidth, int32
     } else if (TQuarnTable* table = TableOf(item)) {
       carryL = carryR = {};
       double width = AWidth;
+      TQuarnSEP* sep = bodySEP;
       if (ADepth == 0 && !FSections.empty() && FMainDoc && AParas == FMainDoc->LayoutModel()->Paras() &&
-          size_t(table->Index()) < FSections.size())
-        width = std::max(0.0, Finite(FSections[size_t(table->Index())]->GetClientWidth()));
-      FitTable(table, Finite(width), ADepth);
+          size_t(table->Index()) < FSections.size()) {
+        sep = FSections[size_t(table->Index())];
+        width = std::max(0.0, Finite(sep->GetClientWidth()));
+      }
+      FitTable(table, Finite(width), ADepth, sep);
     }
   }
   // A cell holds the floats of its paragraphs: one reaching below the cell's text makes its last
