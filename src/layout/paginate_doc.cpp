@@ -124,6 +124,42 @@ bool Collapsed(TQuarnLogPara* APara) {
   return !APara->Rows()->Empty();
 }
 
+// Where a framed paragraph stands across its column, as the file's frame ordinals say: wrapped
+// around by text and aligned centred or right.
+constexpr int32_t kFrameWrapAround = 2, kFrameWrapTight = 3, kFrameWrapThrough = 4;
+constexpr int32_t kFrameCentred = 1, kFrameRight = 2;
+
+// A paragraph in a frame that text runs around, aligned to the right (or centre) of the column
+// and followed by another paragraph of its list (a page number beside a header's text): it
+// stands out of the flow, at the top of the paragraph after it, and takes no room of its own.
+// Frames placed otherwise, inline or without wrapping stay in the flow.
+bool OutOfFlowFrame(const TQuarnLogPara* APara) {
+  const TQuarnParaFrame* f = APara ? APara->Frame() : nullptr;
+  if (!f || f->DropCap != 0 || !APara->Rows()->ParaData()) return false;
+  if (f->Wrap != kFrameWrapAround && f->Wrap != kFrameWrapTight && f->Wrap != kFrameWrapThrough) return false;
+  if (f->XAlign != kFrameCentred && f->XAlign != kFrameRight) return false;
+  return QuarnParaAfter(APara) != nullptr;
+}
+
+// How far a row of an out-of-flow frame moves right to stand where its frame is aligned, beyond
+// where the paragraph's own alignment puts it, in pixels.
+double FrameRowShift(const TQuarnLogPara* APara, const TQuarnPhyRow* ARow) {
+  const double free = std::max(0.0, Finite(double(ARow->PagWidth()) - double(ARow->Width())));
+  const double wanted = APara->Frame()->XAlign == kFrameRight ? free : free / 2;
+  double own = 0;
+  switch (APara->Rows()->ParaData()->Alignment()) {
+    case oqptaCenter:
+      own = free / 2;
+      break;
+    case oqptaRight:
+      own = free;
+      break;
+    default:
+      break;
+  }
+  return wanted - own;
+}
+
 // Whether a row holds a page (or column) break after the paragraph's start; a break that opens
 // the paragraph starts the page before it instead.
 bool RowBreaksPageAfter(TQuarnPhyRow* ARow, TQuarnCharRuns* ARuns) {
@@ -409,6 +445,20 @@ void TQuarnPaginatorDoc::DoPaginate(TQuarnLogParas* AParas, double AWidth, int32
       } else {
         carryL = {wl, 0, 0};
         carryR = {wr, 0, 0};
+      }
+      // Text runs around a frame standing at the right out of the flow: the paragraphs after it
+      // give way to its widest row (and its distance from text) as far down as its rows reach.
+      if (OutOfFlowFrame(para) && para->Frame()->XAlign == kFrameRight) {
+        double w = 0, h = 0;
+        const double lineSpacing = LineSpacingOf(para);
+        for (TQuarnPhyRow* row : *para->Rows()) {
+          w = std::max(w, Finite(double(row->Width())));
+          h += RowAdvance(row, lineSpacing);
+        }
+        const int32_t gap = para->Frame()->HSpace == TQuarnParaFrame::NotSet ? 0 : para->Frame()->HSpace;
+        w += px(std::clamp(gap / 20.0, 0.0, 1e4), ppix);
+        carryR = {std::max(carryR.width, int32_t(std::lround(std::min(w, 1e8)))), std::max(carryR.height, h),
+                  0};
       }
       // A float stays on its page: the text after a page break or a section's end is not beside it.
       bool breaks = para->SEP() != nullptr;
@@ -708,6 +758,8 @@ bool TQuarnPaginatorDoc::DoParaHeight(TQuarnPhyPage*& APage, TQuarnLogPara* APar
   // page's top margin is the room above it.
   double spaceBefore = 0;
   const bool shown = !rows->Empty() && !Collapsed(APara);
+  const bool outOfFlow = OutOfFlowFrame(APara);
+  const double flowY = AY;
   if (shown && !(AY == 0 && APage->Rows()->Empty() && APage->Index() > 0)) spaceBefore = SpaceBefore(APara);
   AY += spaceBefore;
   const double lineSpacing = LineSpacingOf(APara);
@@ -768,6 +820,14 @@ bool TQuarnPaginatorDoc::DoParaHeight(TQuarnPhyPage*& APage, TQuarnLogPara* APar
     height += spacing;
   }
   rows->SetHeight(height);
+  // An out-of-flow frame on the page it started on: the paragraph after it starts where it did,
+  // its rows move across to where the frame stands, and it adds nothing to its story's height
+  // (a header or footer is as tall as its flow).
+  if (outOfFlow && !broke) {
+    for (TQuarnPhyRow* row : *rows) row->SetXOffset(float(row->XOffset() + FrameRowShift(APara, row)));
+    AY = flowY;
+    rows->SetHeight(0);
+  }
   return broke;
 }
 
