@@ -585,6 +585,16 @@ void TQuarnPaginatorDoc::DoTextBoxes(TQuarnLayoutDocument* AMain) {
   }
 }
 
+// How far a laid-out header or footer reaches past the room between its distance from the page's
+// edge and the section's margin, in pixels: the body gives up that much of its height.
+double TQuarnPaginatorDoc::HeaderFooterOver(TQuarnLayoutDocument* AHF, bool AFooter,
+                                            const TQuarnSEP* ASEP) const {
+  const double room = ASEP ? (AFooter ? ASEP->GetHeightFooter() : ASEP->GetHeightHeader()) : 0.0;
+  // The rows' height holds the first paragraph's space before.
+  const double over = AHF->LayoutModel()->Paras()->PixHeight() - FGDI->PtToPixYF(Finite(room));
+  return std::max(0.0, Finite(over));
+}
+
 void TQuarnPaginatorDoc::DoHeadersFooters(TQuarnLayoutDocument* AMain, double AWidth, double AX, double AY) {
   TQuarnSEP* sep = AMain->LayoutModel()->SEP();
   for (bool footer : {false, true}) {
@@ -593,11 +603,7 @@ void TQuarnPaginatorDoc::DoHeadersFooters(TQuarnLayoutDocument* AMain, double AW
       if (!hf) continue;
       double x = AX, y = AY;
       Paginate(hf, AWidth, x, y, false);
-      TQuarnLogParas* paras = hf->LayoutModel()->Paras();
-      const double room = sep ? (footer ? sep->GetHeightFooter() : sep->GetHeightHeader()) : 0.0;
-      // The rows' height holds the first paragraph's space before.
-      const double over = paras->PixHeight() - FGDI->PtToPixYF(Finite(room));
-      AMain->SetLayoutHeaderFooterPixHeight(footer, kind, std::max(0.0, Finite(over)));
+      AMain->SetLayoutHeaderFooterPixHeight(footer, kind, HeaderFooterOver(hf, footer, sep));
     }
   }
   // The notes are laid out with every pagination, so their rows always match this surface.
@@ -616,9 +622,12 @@ TQuarnPhyPage* TQuarnPaginatorDoc::AddPage(TQuarnLayoutDocument* ADoc, TQuarnLog
   TQuarnSEP* sep = IsMainDoc(ADoc) && FCurrSEP && !FSections.empty() ? FCurrSEP : ADoc->LayoutModel()->SEP();
   TQuarnPhyPage* page = ADoc->LayoutPages()->BeginPage(sep, APara, ARowIndex);
   if (IsMainDoc(ADoc)) {
+    // The sections share one set of headers and footers, but each keeps its own margins: what a
+    // header or footer takes beyond them is measured against the page's section.
+    TQuarnSEP* pageSEP = page->SEP() ? page->SEP() : ADoc->LayoutModel()->SEP();
     auto room = [&](bool AFooter, TQuarnHeaderFooterKind AKind) {
-      return ADoc->LayoutHeaderFooter(AFooter, AKind) ? ADoc->LayoutHeaderFooterPixHeight(AFooter, AKind) + 1
-                                                      : -1.0;
+      TQuarnLayoutDocument* hf = ADoc->LayoutHeaderFooter(AFooter, AKind);
+      return hf ? HeaderFooterOver(hf, AFooter, pageSEP) + 1 : -1.0;
     };
     // Only the kind this page shows takes room: a first-page header without a title page, or an
     // even one without even-and-odd headers, is not drawn and must not push the body down.

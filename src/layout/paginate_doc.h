@@ -75,6 +75,7 @@ class TQuarnPaginatorDoc {
   void FitTable(TQuarnTable* ATable, double AWidth, int32_t ADepth, const TQuarnSEP* ASEP = nullptr);
   void DoTextBoxes(TQuarnLayoutDocument* AMain);
   void DoHeadersFooters(TQuarnLayoutDocument* AMain, double AWidth, double AX, double AY);
+  double HeaderFooterOver(TQuarnLayoutDocument* AHF, bool AFooter, const TQuarnSEP* ASEP) const;
   TQuarnPhyPage* AddPage(TQuarnLayoutDocument* ADoc, TQuarnLogPara* APara, int32_t ARowIndex);
   bool DoParasHeight(TQuarnPhyPage*& APage, TQuarnLogParas* AParas, double& AX, double& AY);
   bool DoParaHeight(TQuarnPhyPage*& APage, TQuarnLogPara* APara, double& AX, double& AY);
