@@ -760,9 +760,7 @@ double TQuarnPaginator::ListTextStart() {
   // (the indent of a hanging paragraph is a stop).
   double stop = HUGE_VAL;
   if (const double left = k * FRowStack->FloatSize()->FIndentLeft; left > end) stop = left;
-  TQuarnTabStops* stops = papx->GetTabStops();
-  if ((!stops || stops->Count() == 0) && papx->GetStyle() && papx->GetStyle()->PAPX())
-    stops = papx->GetStyle()->PAPX()->GetTabStops();
+  TQuarnTabStops* stops = papx->GetStyledTabStops();
   for (int32_t i = 0; stops && i < stops->Count(); ++i) {
     const TQuarnTabStop* t = stops->GetItems(i);
     if (t->Alignment() == atsaClear || t->Alignment() == atsaNum) continue;

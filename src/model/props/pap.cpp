@@ -636,6 +636,16 @@ TQuarnPAPXShade* TQuarnPAPX::GetShade() const {
 TQuarnTabStops* TQuarnPAPX::GetTabStops() const {
   return dynamic_cast<TQuarnTabStops*>(GetAsOwnedObject(oqpiTabStops));
 }
+TQuarnTabStops* TQuarnPAPX::GetStyledTabStops() const {
+  if (TQuarnTabStops* own = GetTabStops(); own && own->Count() > 0) return own;
+  TQuarnTabStops* stops = nullptr;
+  WalkBasedOn(GetStyle(), [&](const TQuarnStyle* s) {
+    TQuarnPAPX* papx = s->StylePAPX();
+    stops = papx ? papx->GetTabStops() : nullptr;
+    return stops != nullptr;
+  });
+  return stops;
+}
 TQuarnRevisionDataPAPX* TQuarnPAPX::GetRevision() const {
   return dynamic_cast<TQuarnRevisionDataPAPX*>(GetAsOwnedObject(oqpiRevision));
 }

@@ -395,6 +395,9 @@ class TQuarnPAPX : public TQuarnPropList {
   TQuarnDocPropBorder* GetBorderBottom() const;
   TQuarnPAPXShade* GetShade() const;
   TQuarnTabStops* GetTabStops() const;
+  // The stops the paragraph's tabs go to: its own, else those of the nearest style along the
+  // based-on chain that states a list; nullptr when none does.
+  TQuarnTabStops* GetStyledTabStops() const;
   TQuarnRevisionDataPAPX* GetRevision() const;
   TQuarnPapTextAlign GetStyleAlignment() const;
   uint32_t GetStyleColor() const;

@@ -821,11 +821,7 @@ TQuarnTabStop* TQuarnLogPara::MapTab(double AWidth, double& APixelPos, bool AIsF
     return FParas->TempTab();
   }
   APixelPos = 0;
-  TQuarnTabStops* stops = papx->GetTabStops();
-  if (!stops || stops->Count() == 0) {
-    TQuarnParaStyle* st = papx->GetStyle();
-    if (st && st->PAPX() && st->PAPX()->GetTabStops()) stops = st->PAPX()->GetTabStops();
-  }
+  TQuarnTabStops* stops = papx->GetStyledTabStops();
   const int32_t stopCount = stops ? stops->Count() : 0;
   const double tol = 0.0001;
   const double step = dop ? dop->TabWidth() * scale : 0.0;

@@ -27,7 +27,8 @@
 #     thick-thin border, a right-aligned table wider than the text and an endnote
 #     (make_xml_styles_fields_borders.py); a watermark, a turned text-path shape in the header
 #     (make_xml_watermark.py); a header and footer taller than some sections' margins
-#     (make_xml_header_footer_room.py).
+#     (make_xml_header_footer_room.py); tab stops from styles a paragraph's style is based on
+#     (make_xml_inherited_tabs.py).
 #     the make_xml_*.py generators share the package writer docx_package.py.
 #   python-docx (make_pydocx_keep_chain.py): a chain of paragraphs kept with the next one, longer
 #     than a page; (make_pydocx_list_indent_fixtures.py) list paragraphs whose indents come from
@@ -71,6 +72,8 @@ made="$made xml_styles_fields_borders"
 made="$made xml_watermark"
 /usr/bin/python3 "$here/make_xml_header_footer_room.py" "$work"
 made="$made xml_header_footer_room"
+/usr/bin/python3 "$here/make_xml_inherited_tabs.py" "$work"
+made="$made xml_inherited_tabs"
 /usr/bin/python3 "$here/make_pydocx_keep_chain.py" "$work"
 made="$made pydocx_keep_with_next_chain"
 /usr/bin/python3 "$here/make_pydocx_list_indent_fixtures.py" "$work"
