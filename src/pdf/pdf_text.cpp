@@ -355,7 +355,14 @@ void PdfAddUnicodeHexTextNoUniScribe(TPdfWrite& w, std::u16string_view text, TPd
       // The codes go to the writer a buffer at a time, not one call per character.
       char bytes[128];
       size_t count = 0;
-      for (int32_t k; i < n && (k = code(c = CodePointAt(text, i, units))) > 0; i += units) {
+      for (int32_t k; i < n; i += units) {
+        // Letters, digits and punctuation are their own code; the others are looked up.
+        if (const char16_t unit = text[i]; (unit >= 0x20 && unit < 0x80) || (unit >= 0xA0 && unit <= 0xFF)) {
+          units = 1;
+          k = unit;
+        } else if ((k = code(c = CodePointAt(text, i, units))) <= 0) {
+          break;
+        }
         bytes[count++] = char(uint8_t(k));
         if (count == sizeof bytes) {
           w.AddEscapeText(std::string_view(bytes, count), font);
@@ -452,14 +459,16 @@ double PdfPlainTextWidth(std::u16string_view text, TPdfFontTrueType* ttf, TPdfCa
 bool PdfSimpleTextWidth(std::u16string_view text, const TPdfFontTrueType* ttf, double& width) {
   const uint16_t* table = ttf->WinAnsiFont()->WinAnsiWidths();
   if (!table) return false;
-  double sum = 0;
+  // Summed as an integer (exact, as the widths are whole thousandths), so no floating-point
+  // addition waits for the one before it.
+  int64_t sum = 0;
   for (char16_t c : text) {
     if (c < 0x20 || c > 0xFF || (c >= 0x80 && c < 0xA0)) return false;
     const int32_t w = table[c - 0x20];
     if (w == 0) return false;
     sum += w;
   }
-  width = sum;
+  width = double(sum);
   return true;
 }
 

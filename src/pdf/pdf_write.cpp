@@ -301,13 +301,31 @@ TPdfWrite& TPdfWrite::AddEscapeName(std::string_view text) {
 }
 
 TPdfWrite& TPdfWrite::AddEscapeText(std::string_view text, TPdfFont* font) {
-  // Room for the longest form at once where the buffer has it, not a check per character.
-  const bool roomy = FB + 2 * text.size() <= BufferSize;
+  // Text that fits the buffer in its longest form is written there through a local pointer,
+  // without a check of room for every character.
+  if (FB + 2 * text.size() > BufferSize) Save();
+  if (2 * text.size() <= BufferSize) {
+    std::bitset<256>* used = font ? &font->WinAnsiUsed() : nullptr;
+    uint8_t* out = FTmp.data() + FB;
+    for (char ch : text) {
+      const uint8_t c = static_cast<uint8_t>(ch);
+      if (c == 0) break;
+      if (used) used->set(c);
+      if (c == '(' || c == ')' || c == '\\') {
+        *out++ = '\\';
+        *out++ = c;
+      } else {
+        *out++ = c == 160 ? uint8_t(' ') : c;
+      }
+    }
+    FB = static_cast<size_t>(out - FTmp.data());
+    return *this;
+  }
   for (char ch : text) {
     uint8_t c = static_cast<uint8_t>(ch);
     if (c == 0) break;
     if (font) font->WinAnsiUsed().set(c);
-    if (!roomy) Room(2);
+    Room(2);
     if (c == '(' || c == ')' || c == '\\') {
       Put('\\');
       Put(ch);
