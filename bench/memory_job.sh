@@ -10,6 +10,8 @@
 # with the C library's allocator (build/release-heap), since the host's usual allocator and the
 # XML reader's arena take memory straight from the system, where heap profilers do not look.
 # Pages-as-heap mode counts the arena's mapped chunks too; the table lists the largest holders.
+# (The allocator's header is set to OFF, not to a NOTFOUND value, which would make the build look
+# for it again and find it.)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
@@ -58,7 +60,7 @@ if [ "${1:-}" = "--where" ]; then
   heap="$root/build/release-heap"
   cmake -S "$root" -B "$heap" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUARN_TESTS=OFF \
     -DQUARN_MIMALLOC_LIBRARY="$(gcc -print-file-name=libc.so.6)" \
-    -DQUARN_MIMALLOC_INCLUDE_DIR=QUARN_MIMALLOC_INCLUDE_DIR-NOTFOUND >/dev/null
+    -DQUARN_MIMALLOC_INCLUDE_DIR=OFF >/dev/null
   cmake --build "$heap" -j2 --target quarn_cli >/dev/null
   valgrind --tool=massif --pages-as-heap=yes --depth=30 --threshold=1 --massif-out-file="$work/massif" \
     "$heap/apps/quarn/quarn" convert "$work/biz.docx" "$work/heap.pdf" >/dev/null 2>&1
