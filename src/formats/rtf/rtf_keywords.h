@@ -41,7 +41,13 @@ enum TRtfIDEST : uint8_t {
   idestListTable,
   idestListOverrideTable,
   idestFootnote,
-  idestRevTbl
+  idestRevTbl,
+  idestHeader,
+  idestHeaderFirst,
+  idestHeaderEven,
+  idestFooter,
+  idestFooterFirst,
+  idestFooterEven
 };
 
 enum TRtfIPROP : uint8_t {

@@ -676,3 +676,62 @@ TEST_F(RtfRead, ANoteWhoseGroupNamesAnotherDestinationEndsWithIt) {
 
 }  // namespace
 }  // namespace quarn
+
+namespace quarn {
+namespace {
+
+// A header's text without the line end of its last paragraph.
+UString PartText(TQuarnLogDocEditor* APart) {
+  if (!APart) return u"(none)";
+  UString t = APart->GetPlainText();
+  while (!t.empty() && (t.back() == u'\r' || t.back() == u'\n')) t.pop_back();
+  return t;
+}
+
+TEST_F(RtfRead, HeadersAndFootersGoToTheirKind) {
+  // LibreOffice's RTF of a page style with a title page: a first-page header, the running header
+  // and a footer with the page number, each group written once per section.
+  TQuarnReadRTF(doc.get()).LoadFromFile(Utf8ToUtf16(TestDataPath("rtf/headers_footers.libreoffice.rtf")));
+  EXPECT_NE(PartText(doc->Headers()->Default_()).find(u"Running head words"), UString::npos);
+  EXPECT_NE(PartText(doc->Headers()->First()).find(u"Title page head"), UString::npos);
+  EXPECT_NE(PartText(doc->Footers()->Default_()).find(u"Footer line"), UString::npos);
+  EXPECT_EQ(doc->Headers()->Even(), nullptr);
+  EXPECT_EQ(doc->GetPlainText().find(u"head"), UString::npos);  // none of it in the body
+  EXPECT_NE(doc->GetPlainText().find(u"Body text of the first page."), UString::npos);
+
+  // Every kind we write reads back to its own kind; a later section's header of a kind already
+  // read leaves the first one, and a table left open in a header ends with it.
+  Load(
+      "{\\rtf1{\\headerf\\pard first head\\par}{\\header\\pard\\intbl cell\\cell\\row\\pard plain head}"
+      "{\\headerl\\pard even head\\par}{\\footerf\\pard first foot}{\\footer\\pard foot}"
+      "{\\footerl\\pard even foot}body\\sect{\\header\\pard second section head}more\\par}");
+  EXPECT_EQ(PartText(doc->Headers()->First()), u"first head");
+  EXPECT_NE(PartText(doc->Headers()->Default_()).find(u"plain head"), UString::npos);
+  EXPECT_EQ(PartText(doc->Headers()->Even()), u"even head");
+  EXPECT_EQ(PartText(doc->Footers()->First()), u"first foot");
+  EXPECT_EQ(PartText(doc->Footers()->Default_()), u"foot");
+  EXPECT_EQ(PartText(doc->Footers()->Even()), u"even foot");
+  EXPECT_EQ(Text(), u"bodymore");
+  TMemoryStream out;
+  TQuarnWriteRTF(doc.get()).SaveToStream(out);
+  out.SetPosition(0);
+  TQuarnLogDocEditor again(aldtMain, &errors, nullptr);
+  TQuarnReadRTF(&again).LoadFromStream(out, false);
+  for (bool footer : {false, true}) {
+    TQuarnHeadersFooters* a = footer ? doc->Footers() : doc->Headers();
+    TQuarnHeadersFooters* b = footer ? again.Footers() : again.Headers();
+    EXPECT_EQ(PartText(b->First()), PartText(a->First()));
+    EXPECT_EQ(PartText(b->Default_()), PartText(a->Default_()));
+    EXPECT_EQ(PartText(b->Even()), PartText(a->Even()));
+  }
+
+  // Pasted RTF keeps the document's own headers, and its header text goes nowhere.
+  TQuarnLogParas pasted(nullptr, doc->ParaManager());
+  TBytesStream s(std::string("{\\rtf1{\\header\\pard pasted head}pasted body\\par}"));
+  TQuarnReadRTF(doc.get()).LoadFromStream(s, &pasted, false);
+  EXPECT_NE(PartText(doc->Headers()->Default_()).find(u"plain head"), UString::npos);
+  EXPECT_EQ(pasted.GetPlainText().find(u"pasted head"), UString::npos);
+}
+
+}  // namespace
+}  // namespace quarn
