@@ -84,6 +84,10 @@ def measure(path):
     doc = xml(doc_name) if doc_name else None
     if doc is None:
         return None
+    # A drawing's older form beside it (a text box's text in both) is one content, counted once.
+    for part in [doc]:
+        for fb in list(part.iter("{http://schemas.openxmlformats.org/markup-compatibility/2006}Fallback")):
+            fb.getparent().remove(fb)
     m = {}
     body = doc.find(q("body"))
     if body is None:

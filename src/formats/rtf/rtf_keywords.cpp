@@ -134,10 +134,13 @@ constexpr TRtfKeyword kTable[] = {
     P("endash", ipropSymbolChar, 0x2013, true), P("lquote", ipropSymbolChar, 0x2018, true),
     P("rquote", ipropSymbolChar, 0x2019, true), P("emspace", ipropSymbolChar, 0x2003, true),
     P("enspace", ipropSymbolChar, 0x2002, true), P("~", ipropSymbolChar, 0xA0, true),
-    P("_", ipropSymbolChar, 0x2011, true)};
+    P("_", ipropSymbolChar, 0x2011, true),
+    // Shapes: a picture shape's picture and a text box's text.
+    D("shpinst", idestShpInst), D("sn", idestShpName), D("sv", idestShpValue), D("shptxt", idestShpText),
+    D("shprslt", idestShpResult)};
 
 constexpr size_t kCount = std::size(kTable);
-static_assert(kCount == 259 + 64, "the keyword table holds the 259 classic records and 64 more");
+static_assert(kCount == 259 + 69, "the keyword table holds the 259 classic records and 69 more");
 
 // Table indexes sorted by name, built once.
 const std::array<uint16_t, kCount>& SortedIndex() {

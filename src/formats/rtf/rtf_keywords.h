@@ -47,7 +47,12 @@ enum TRtfIDEST : uint8_t {
   idestHeaderEven,
   idestFooter,
   idestFooterFirst,
-  idestFooterEven
+  idestFooterEven,
+  idestShpInst,
+  idestShpName,
+  idestShpValue,
+  idestShpText,
+  idestShpResult
 };
 
 enum TRtfIPROP : uint8_t {

@@ -401,6 +401,10 @@ class TRtfReader {
   void LeaveHdrFtr(class TRtfDestHdrFtr* ADest);
   class TRtfDestHdrFtr* FHdrFtr = nullptr;
   bool FReplace = false;
+  // Shapes: the name of the shape property being read ("\\sn"), and whether a shape's
+  // instructions were read, so its result for readers without shapes ("\\shprslt") is passed over.
+  UString FShapePropName;
+  bool FShapeRead = false;
   TQuarnLogParas* Paras() const { return FParas; }
   TQuarnLogPara* GetPara();
   void AddText();
@@ -770,6 +774,9 @@ void TRtfDestField::Interpret() {
   std::vector<UString> words = InstrWords(instr);
   UString name = UpperCase(words[0]);
   auto& f = FReader->FField;
+  // A shape field only wraps the shape written as its result: that result is the content, and no
+  // field computes it again.
+  if (name == u"SHAPE") return;
   if (name == u"HYPERLINK") {
     // The target is the first argument that belongs to no switch; "\l" names a bookmark, "\o"
     // (tip), "\t" (frame) and "\m" take an argument that is not the target.
@@ -1138,6 +1145,31 @@ class TRtfDestHdrFtr : public TRtfDestination {
   TRtfNoteState FSaved;
   TQuarnLogDocEditor* FPart = nullptr;
   bool FActive = false;
+};
+
+// A shape ("\\shpinst"): its properties are no text. The picture of a picture shape (property
+// "pib") is read as a picture in the line, and a text box's text ("\\shptxt") as paragraphs where
+// the shape is anchored, so neither is lost though the shape's place on the page is.
+class TRtfDestShape : public TRtfDestination {
+ public:
+  using TRtfDestination::TRtfDestination;
+  void EndDest() override {
+    TRtfDestination::EndDest();
+    if (FType == idestShpName) {
+      FReader->FShapePropName = Trimmed(FText.Take());
+    } else if (FType == idestShpInst) {
+      FReader->FShapeRead = true;
+      FReader->FShapePropName.clear();
+    }
+    FText.Take();
+  }
+};
+
+// A text box's text: document text, in the paragraphs where the shape stands.
+class TRtfDestShapeText : public TRtfDestination {
+ public:
+  using TRtfDestination::TRtfDestination;
+  bool HasDocText() const override { return true; }
 };
 
 // One entry of the stylesheet being read.
@@ -1611,6 +1643,32 @@ int32_t TRtfReader::ChangeDest(TRtfIDEST ADest) {
       if (!EnterHdrFtr(ADest, part)) FRDS = rdsSkip;
       break;
     }
+    case idestShpInst:
+      FShapePropName.clear();
+      SetDest(new TRtfDestShape(this, ADest), true);
+      break;
+    case idestShpName:
+      SetDest(new TRtfDestShape(this, ADest), true);
+      break;
+    case idestShpValue:
+      // Only the picture property's value is read; the others (numbers, fill pictures) are not
+      // content of the document.
+      if (FindDest() && FindDest()->Type() == idestShpInst && FShapePropName == u"pib")
+        SetDest(new TRtfDestShape(this, ADest), true);
+      else
+        FRDS = rdsSkip;
+      break;
+    case idestShpText:
+      if (FindDest() && FindDest()->Type() == idestShpInst)
+        SetDest(new TRtfDestShapeText(this, ADest), true);
+      else
+        FRDS = rdsSkip;
+      break;
+    case idestShpResult:
+      // The result stands for the shape read just before it; without one it is the content.
+      if (FShapeRead) FRDS = rdsSkip;
+      FShapeRead = false;
+      break;
     case idestNil:
     case idestShpPict:
     case idestNestTableProps:

@@ -735,3 +735,34 @@ TEST_F(RtfRead, HeadersAndFootersGoToTheirKind) {
 
 }  // namespace
 }  // namespace quarn
+
+namespace quarn {
+namespace {
+
+int32_t GraphicRuns(TQuarnLogParas* AParas) {
+  int32_t n = 0;
+  for (int32_t i = 0; i < AParas->Count(); ++i)
+    if (AParas->Items(i)->Type_() == alptPara)
+      for (int32_t k = 0; k < AParas->Items(i)->AsPara()->Count(); ++k)
+        if (AParas->Items(i)->AsPara()->GetItems(k)->Type_() == acrtGraphic) ++n;
+  return n;
+}
+
+TEST_F(RtfRead, ShapesKeepTheirPictureAndTextBoxText) {
+  // LibreOffice writes a floating picture and a text box as shapes, the box inside a SHAPE field.
+  TQuarnReadRTF(doc.get()).LoadFromFile(Utf8ToUtf16(TestDataPath("rtf/floating_shapes.libreoffice.rtf")));
+  EXPECT_EQ(GraphicRuns(doc->Paras()), 1);
+  EXPECT_NE(doc->GetPlainText().find(u"Words inside the text box."), UString::npos)
+      << Utf16ToUtf8(doc->GetPlainText());
+
+  // Only the picture property is a picture, the result after a shape read stands for it, and a
+  // result without a shape before it is the content.
+  const std::string pict = std::string("{\\pict\\pngblip\\picwgoal200\\pichgoal100 ") + kPngHex + "}";
+  Load("{\\rtf1 a{\\shp{\\*\\shpinst{\\sp{\\sn fillBlip}{\\sv " + pict + "}}{\\sp{\\sn pib}{\\sv " + pict +
+       "}}{\\sp{\\sn wzName}{\\sv Pic}}}{\\shprslt " + pict + "result}}b{\\shprslt " + pict + " c}\\par}");
+  EXPECT_EQ(Text(), u"ab c");
+  EXPECT_EQ(GraphicRuns(doc->Paras()), 2);
+}
+
+}  // namespace
+}  // namespace quarn
