@@ -2355,7 +2355,9 @@ void TRtfReader::AddText() {
     // The first result run owns the field; the following runs of the same result share it.
     bool owns = FField.OwnedField != nullptr;
     TQuarnSimpleField* f = owns ? FField.OwnedField.release() : FField.SimpField;
-    runs->AddSimpleField(chp, f, owns)->Append(text);
+    // The result shown is the one saved: a new field run starts with the field's own value
+    // (today's date for DATE), which the saved result replaces rather than follows.
+    runs->AddSimpleField(chp, f, owns)->SetText(text);
     return;
   }
   if (FRev.Inserted || FRev.Deleted) {

@@ -354,6 +354,14 @@ TEST_F(RtfRead, HyperlinkTargetsAndSimpleFields) {
   auto* date = dynamic_cast<TQuarnCharRunSimpleField*>(RunOf(u"today"));
   ASSERT_TRUE(date);
   EXPECT_EQ(date->SimpField()->Type_(), asftDate);  // the switch does not hide the name
+  // The saved result is the text shown, not what the field would compute today.
+  EXPECT_EQ(date->Text(), u"today");
+  EXPECT_EQ(one->Text(), u"1");
+  EXPECT_EQ(two->Text(), u"2");
+
+  // LibreOffice's fixed date and author fields.
+  TQuarnReadRTF(doc.get()).LoadFromFile(Utf8ToUtf16(TestDataPath("rtf/saved_field_results.libreoffice.rtf")));
+  EXPECT_EQ(Texts(), (std::vector<UString>{u"Written on 4/24/16 by hand.", u"Author field: Ada Writer."}));
 }
 
 TEST_F(RtfRead, BookmarksAndAnnotations) {
