@@ -57,7 +57,7 @@ def words_of(root):
     """The words of root's text, the runs of a paragraph joined first (a word may span runs)."""
     parts = []
     for ev, el in etree.iterwalk(root, events=("start", "end")):
-        if ev == "start" and el.tag == q("t") and el.text:
+        if ev == "start" and el.tag in (q("t"), q("delText")) and el.text:
             parts.append(el.text)
         elif ev == "start" and el.tag in (q("tab"), q("br"), q("cr")):
             parts.append(" ")
