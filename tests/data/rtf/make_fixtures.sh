@@ -45,3 +45,8 @@ for src in sources/*.fodt; do
   cp "$tmp/$name.txt" "$name.libreoffice.txt"
   rm -rf "$tmp"
 done
+# A GIF picture of two pixels (red, green), by ImageMagick: RTF names no GIF, so the writer
+# tests write it as PNG.
+if command -v convert >/dev/null 2>&1; then
+  convert -size 1x1 xc:red -size 1x1 xc:lime +append two_pixels.gif
+fi

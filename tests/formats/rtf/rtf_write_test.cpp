@@ -34,6 +34,7 @@
 #include "model/text/tables.h"
 #include "support/ustring_printer.h"
 #include "support/run_command.h"
+#include "support/test_data.h"
 
 namespace quarn {
 namespace {
@@ -264,6 +265,26 @@ TEST_F(RtfWrite, PicturesRoundTripWithTheirSizeAndData) {
     EXPECT_TRUE(bp->Picture()->Equal(pic));  // a bitmap gets its file header back
     EXPECT_EQ(bp->Picture()->Width(), 2);
   }
+}
+
+// RTF names no GIF picture: one is written as PNG, so readers (ours too) keep it.
+TEST_F(RtfWrite, AGifPictureIsWrittenAsPng) {
+  TQuarnLogPara* p = Add(u"pic:");
+  TBytesStream data(ReadFileBytes(TestDataPath("rtf/two_pixels.gif")));
+  TQuarnPicture* pic = doc->Pictures()->AddPicture(data, u"gif");
+  ASSERT_TRUE(pic);
+  p->Runs()->AddGraphic(pic);
+  std::string rtf = Save();
+  EXPECT_NE(rtf.find("\\pngblip"), std::string::npos);
+  Editor back = Reload(rtf);
+  TQuarnLogPara* q = back->Paras()->Items(0)->AsPara();
+  ASSERT_EQ(q->Count(), 2);
+  auto* bg = dynamic_cast<TQuarnCharRunGraphic*>(q->GetItems(1));
+  ASSERT_TRUE(bg);
+  auto* bp = dynamic_cast<TQuarnGraphicPicture*>(bg->Graphic());
+  ASSERT_TRUE(bp && bp->Picture());
+  EXPECT_EQ(bp->Picture()->Width(), 2);
+  EXPECT_EQ(bp->Picture()->Height(), 1);
 }
 
 TEST_F(RtfWrite, ASelectionWritesOnlyItsPartWithTheWholeTables) {
