@@ -405,6 +405,8 @@ class TRtfReader {
   // instructions were read, so its result for readers without shapes ("\\shprslt") is passed over.
   UString FShapePropName;
   bool FShapeRead = false;
+  // Ends the paragraph being read when it holds anything, as "\\par" would.
+  void EndParaWithText();
   TQuarnLogParas* Paras() const { return FParas; }
   TQuarnLogPara* GetPara();
   void AddText();
@@ -1165,11 +1167,20 @@ class TRtfDestShape : public TRtfDestination {
   }
 };
 
-// A text box's text: document text, in the paragraphs where the shape stands.
+// A text box's text: document text, in paragraphs of its own where the shape stands, so its
+// words do not run into those of the paragraph that holds the shape.
 class TRtfDestShapeText : public TRtfDestination {
  public:
   using TRtfDestination::TRtfDestination;
   bool HasDocText() const override { return true; }
+  void BeginDest() override {
+    TRtfDestination::BeginDest();
+    FReader->EndParaWithText();
+  }
+  void EndDest() override {
+    TRtfDestination::EndDest();
+    FReader->EndParaWithText();
+  }
 };
 
 // One entry of the stylesheet being read.
@@ -2851,6 +2862,13 @@ void TRtfDestFootnote::EndDest() {
   TRtfDestination::EndDest();
   if (FActive) FReader->LeaveNote(FSaved, FNotes, FFirst, FEndnote);
   FActive = false;
+}
+
+void TRtfReader::EndParaWithText() {
+  AddText();
+  if (!FHavePara || GetPara()->Count() == 0) return;
+  GetPara()->SetPilcrow(true);
+  FHavePara = false;
 }
 
 // --- headers and footers ---------------------------------------------------------------------------

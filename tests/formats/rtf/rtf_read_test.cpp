@@ -770,6 +770,10 @@ TEST_F(RtfRead, ShapesKeepTheirPictureAndTextBoxText) {
        "}}{\\sp{\\sn wzName}{\\sv Pic}}}{\\shprslt " + pict + "result}}b{\\shprslt " + pict + " c}\\par}");
   EXPECT_EQ(Text(), u"ab c");
   EXPECT_EQ(GraphicRuns(doc->Paras()), 2);
+
+  // A text box's paragraphs stand apart from the text around the shape.
+  Load("{\\rtf1 Out{\\shp{\\*\\shpinst{\\shptxt In1}}}more\\par}");
+  EXPECT_EQ(Texts(), (std::vector<UString>{u"Out", u"In1", u"more"}));
 }
 
 }  // namespace
