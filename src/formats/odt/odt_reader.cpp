@@ -397,8 +397,11 @@ void TQuarnODT::BeginTag() {
       f.Kind = fkSkip;
       FSkipDepth = 1;
     }
-  } else if (FInMaster && !InBody() && (q == "style:header" || q == "style:footer")) {
-    BeginPart(q == "style:footer", f);
+  } else if (FInMaster && !InBody() &&
+             (q == "style:header" || q == "style:footer" || q == "style:header-left" ||
+              q == "style:footer-left" || q == "style:header-first" || q == "style:footer-first")) {
+    // The left-page part is the even pages' one; the first page's part is the title page's.
+    BeginPart(q.starts_with("style:footer"), q.ends_with("-left") ? 2 : q.ends_with("-first") ? 1 : 0, f);
   } else if (q == "office:text") {
     f.Kind = fkBody;
     ++FBodyDepth;
@@ -814,9 +817,18 @@ void TQuarnODT::BeginMaster() {
   marg(u"fo:margin-bottom", &TQuarnSEP::SetMargBottom);
 }
 
-void TQuarnODT::BeginPart(bool AFooter, TFrame& AFrame) {
+void TQuarnODT::BeginPart(bool AFooter, int32_t AKind, TFrame& AFrame) {
   TQuarnHeadersFooters* set = AFooter ? FEditor->Footers() : FEditor->Headers();
-  TQuarnLogDocEditor* part = set ? (set->Default_() ? set->Default_() : set->AddDefault()) : nullptr;
+  TQuarnLogDocEditor* part = nullptr;
+  // A part the page style switches off ("style:display" false) is not shown.
+  if (set && Attributes().AsString(u"style:display") != u"false") {
+    if (AKind == 2)
+      part = set->Even() ? set->Even() : set->AddEven();
+    else if (AKind == 1)
+      part = set->First() ? set->First() : set->AddFirst();
+    else
+      part = set->Default_() ? set->Default_() : set->AddDefault();
+  }
   if (!part) {
     AFrame.Kind = fkSkip;
     FSkipDepth = 1;

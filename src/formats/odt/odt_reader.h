@@ -211,7 +211,8 @@ class TQuarnODT : public TKivReadXML {
   void BeginNote(TFrame& AFrame);
   void EndNote(const TFrame& AFrame);
   void BeginMaster();
-  void BeginPart(bool AFooter, TFrame& AFrame);
+  // AKind: 0 the default part, 1 the first page's, 2 the even (left) pages'.
+  void BeginPart(bool AFooter, int32_t AKind, TFrame& AFrame);
   TQuarnCHPX* Format() const;
   void AddText(UStringView AText);
   void AddSpaces(int32_t ACount);
