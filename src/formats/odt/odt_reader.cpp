@@ -231,6 +231,7 @@ void TQuarnODT::Reset(TQuarnLogParas* ATarget) {
   FNotes.clear();
   FAnnotation.reset();
   FOpenComments.clear();
+  FOpenBookmarks.clear();
   FDeletions.clear();
   FChangeId.clear();
   FTrackedDepth = FDeletionDepth = 0;
@@ -573,6 +574,36 @@ void TQuarnODT::EndTag() {
   }
 }
 
+// A bookmark: a marker where it starts and, for a range, one where it ends; a name already
+// taken keeps its first bookmark.
+void TQuarnODT::BeginBookmark(bool APoint) {
+  UString name = Attributes().AsString(u"text:name");
+  TQuarnBookmarks* marks = FEditor->Bookmarks();
+  if (name.empty() || !marks || marks->Find(name)) return;
+  Flush();
+  auto sel = std::make_unique<TQuarnFieldSelectionImpl>();
+  TQuarnFieldSelectionImpl* s = sel.get();
+  TQuarnBookmark* bm = marks->Add(name, std::move(sel));
+  TQuarnCharRunLinked* run = FPara->Runs()->AddLinked(nullptr, bm, acrltBookmark);
+  s->SetFirstPara(FPara);
+  s->SetLastPara(FPara);
+  s->SetFirstRun(run);
+  s->SetLastRun(run);
+  if (!APoint) FOpenBookmarks[name] = bm;
+}
+
+void TQuarnODT::EndBookmark() {
+  auto it = FOpenBookmarks.find(Attributes().AsString(u"text:name"));
+  if (it == FOpenBookmarks.end()) return;
+  TQuarnBookmark* bm = it->second;
+  FOpenBookmarks.erase(it);
+  Flush();
+  auto* s = dynamic_cast<TQuarnFieldSelectionImpl*>(bm->Selection());
+  // An empty range stays a single marker, as a point bookmark is.
+  if (s && s->FirstRun() && !(s->FirstPara() == FPara && FPara->CRLast() == s->FirstRun()))
+    FPara->EndBookmark(bm);
+}
+
 void TQuarnODT::BeginStyle() {
   UString family = Attributes().AsString(u"style:family");
   FStyle = nullptr;
@@ -653,6 +684,10 @@ void TQuarnODT::BeginInPara(std::string_view AName, TFrame& AFrame) {
   } else if (AName == "office:annotation" && FEditor && FEditor->Comments() && !FStylesPass &&
              FNotes.empty()) {
     BeginAnnotation(AFrame);
+  } else if ((AName == "text:bookmark" || AName == "text:bookmark-start") && FEditor && !FStylesPass) {
+    BeginBookmark(AName == "text:bookmark");
+  } else if (AName == "text:bookmark-end") {
+    EndBookmark();
   } else if (AName == "office:annotation-end") {
     auto it = FOpenComments.find(Attributes().AsString(u"office:name"));
     if (it != FOpenComments.end()) {

@@ -36,6 +36,7 @@
 namespace quarn {
 
 class TXLSZipArchiveIntf;
+class TQuarnBookmark;
 class TQuarnCHPX;
 class TQuarnComment;
 class TQuarnNumbering;
@@ -279,6 +280,10 @@ class TQuarnODT : public TKivReadXML {
   };
   std::unique_ptr<TAnnotation> FAnnotation;
   std::unordered_map<UString, TQuarnComment*> FOpenComments;
+  // Bookmarks whose start was read and whose end is still to come, by name.
+  std::unordered_map<UString, TQuarnBookmark*> FOpenBookmarks;
+  void BeginBookmark(bool APoint);
+  void EndBookmark();
   // The text each tracked deletion removed, by change id; shown at its text:change mark as
   // deleted text.
   std::unordered_map<UString, UString> FDeletions;

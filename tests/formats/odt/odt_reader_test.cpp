@@ -10,12 +10,14 @@
 #include "editor/log_editor.h"
 #include "formats/odt/odt_reader.h"
 #include "model/core/quarn_errors.h"
+#include "model/fields/fields.h"
 #include "model/graphics/graphic_list.h"
 #include "model/graphics/graphics.h"
 #include "model/props/chp.h"
 #include "model/props/numbering.h"
 #include "model/props/pap.h"
 #include "model/text/log_para.h"
+#include "model/text/log_paras.h"
 #include "model/text/tables.h"
 #include "package/zip_test_util.h"
 #include "support/alloc_budget.h"
@@ -440,6 +442,30 @@ TEST_F(OdtTest, LeftPageHeadersAreTheEvenPagesOnes) {
   TQuarnReadODT(&doc).LoadFromStream(odt, false);
   EXPECT_EQ(PartText(doc.Headers()->Default_()), u"Head");
   EXPECT_EQ(doc.Headers()->Even(), nullptr);
+}
+
+}  // namespace
+}  // namespace quarn
+
+namespace quarn {
+namespace {
+
+// Bookmarks as LibreOffice saves them: a point, a range over two paragraphs that a link goes
+// to, and a range over one word.
+TEST_F(OdtTest, BookmarksKeepTheirNamesAndRanges) {
+  TQuarnReadODT(&Doc).LoadFromFile(Utf8ToUtf16(TestDataPath("odt/bookmarks.odt")));
+  auto range = [&](const UString& AName) -> std::pair<UString, UString> {
+    TQuarnBookmark* bm = Doc.Bookmarks()->Find(AName);
+    auto* s = bm ? dynamic_cast<TQuarnFieldSelectionImpl*>(bm->Selection()) : nullptr;
+    if (!s || !s->FirstPara() || !s->LastPara()) return {u"(none)", u"(none)"};
+    return {s->FirstPara()->GetPlainText(), s->LastPara()->GetPlainText()};
+  };
+  EXPECT_EQ(range(u"Spot"), std::make_pair(UString(u"Here is a point."), UString(u"Here is a point.")));
+  EXPECT_EQ(range(u"Chapter"), std::make_pair(UString(u"The chapter starts"), UString(u"and ends here.")));
+  EXPECT_EQ(range(u"Word"), std::make_pair(UString(u"A word marked."), UString(u"A word marked.")));
+  // The markers are no text.
+  EXPECT_EQ(Texts()[1], u"Here is a point.");
+  EXPECT_TRUE(ModelInvariants(Doc.Paras()));
 }
 
 }  // namespace
