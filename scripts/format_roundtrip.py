@@ -12,14 +12,15 @@ and, with --producers, files other programs made of FILE.docx, read by quarn and
 whose reference is what that program itself keeps (LibreOffice's own DOCX save of FILE.docx, pandoc's
 DOCX writer of FILE.docx), so its own losses are not counted against quarn.
 
-Every package is measured the same way, straight from its XML: the words of the body (deleted text left
-out), of the notes and of the headers and footers; the counts of tables, cells, numbered paragraphs,
-note references, pictures, hyperlinks, bookmarks, insertions and deletions and comments. The docx path
+Every package is measured the same way, straight from its XML: the words of the body (deleted text
+counted too, and a drawing's fallback copy once), of the notes and of the headers and footers; the
+counts of tables, cells, numbered paragraphs, note references, pictures, hyperlinks, bookmarks,
+insertions and deletions and comments. The docx path
 is measured against FILE.docx itself; the others against their reference. A measure that falls short
 is a loss ("words" when fewer than 98% of the reference's words remain, a count when it drops), a
 failed or timed-out command is a failure, and a command that exits 0 without writing is "silent".
 The .doc reader is expected to drop tables (a design choice), so tables and cells are not counted on
-lo-doc, nor grid rows the HTML writer has no way to say.
+lo-doc.
 
 Prints one line per file and path that lost something, then a table: for each path, how many files lost
 each measure. Intermediate files stay in OUT (default /tmp/format-roundtrip).
@@ -247,8 +248,10 @@ class Job:
             run(["soffice", "--headless", "--norestore", "-env:UserInstallation=" + profile, "--convert-to",
                  filt, "--outdir", tmp, src_copy], max(self.a.timeout, 120))
             made = os.path.join(tmp, "in." + ext)
-            if os.path.exists(made):
+            # A page stays beside the pictures LibreOffice wrote for it.
+            if os.path.exists(made) and ext != "html":
                 os.replace(made, self.p(leaf))
+        lo["html"] = os.path.join("lo-out", "in.html")
         lo_ref = measure(lo_ref_path)
         if lo_ref is not None:
             for ext in ("rtf", "odt", "doc", "html"):
@@ -261,7 +264,8 @@ class Job:
             if pd_ref is not None:
                 for ext in ("rtf", "html"):
                     made = self.p("pd." + ext)
-                    run(["pandoc", "-s", self.src, "-o", made], self.a.timeout)
+                    # Pictures inside the page (data: addresses), so the page is whole by itself.
+                    run(["pandoc", "-s", "--self-contained", self.src, "-o", made], self.a.timeout)
                     res.append(self.path("pd-" + ext, [(made, self.p("pd-%s.docx" % ext))], pd_ref))
         return res
 
