@@ -357,7 +357,7 @@ bool QuarnBreaksPage(const TQuarnCharRun* ACR) {
 
 void TQuarnRowPaginateStack::Clear(TQuarnLogPara* APara) {
   FPara = APara;
-  TQuarnPAPX* papx = APara->PAPX();
+  const TQuarnPAPX* papx = APara->ReadPAPX();
   FRowIndex = -1;
   FMaxAscent = FMaxDescent = FMaxLineSpacing = 0;
   FRowWidth = 0;
@@ -452,7 +452,7 @@ void TQuarnRowPaginateStack::EndRow() {
   // The row just ended, which need not be the list's last: rows are refilled in place.
   rows->UpdateArea(FRow);
   double x = FFloatSize->GetXOffset();
-  TQuarnPAPX* papx = FPara->PAPX();
+  const TQuarnPAPX* papx = FPara->ReadPAPX();
   if (FRowIndex == 0 && !(papx && papx->GetNumbering()))
     x -= FGDI->PixelsPerInchX() / 72.0 * FFloatSize->FIndentHanging;
   if (FRowIndex == 0) x -= FFirstRowBack;
@@ -593,7 +593,7 @@ void TQuarnPaginator::CalcField(TQuarnLogPara*, TQuarnCharRunSimpleField*) {}
 void TQuarnPaginator::BeginCharRun(int32_t AIndex) {
   TQuarnCharRun* CR = FPara->Runs()->Items(AIndex);
   TQuarnRowPaginateStack& rs = *FRowStack;
-  CR->SetupFontData(FFontData.get(), FPara->PAPX());
+  CR->SetupFontData(FFontData.get(), FPara->ReadPAPX());
   FGDI->SetFont(FFontData.get());
   FGDI->GetTextMetric();
   const TQuarnTextmetrics& tm = FGDI->TM();
@@ -728,7 +728,7 @@ void TQuarnPaginator::Paginate(TQuarnGDI* AGDI, TQuarnLogPara* APara, double APa
 }
 
 double TQuarnPaginator::ListTextStart() {
-  TQuarnPAPX* papx = FPara->PAPX();
+  const TQuarnPAPX* papx = FPara->ReadPAPX();
   TQuarnNumbering* level = papx ? papx->GetNumbering() : nullptr;
   // A right-to-left paragraph's label stands at the right, mirrored: its text keeps the indent.
   if (!level || papx->RTL()) return -1;
@@ -785,7 +785,7 @@ bool TQuarnPaginator::SizeEmptyRows() {
   for (TQuarnPhyRow* r : *rows) any = any || (r->Height() <= 0 && r->LineHeight() <= 0);
   if (!any) return false;
   FFontData->Apply(FMasterCHP);
-  const TQuarnPAPX* papx = FPara->PAPX();
+  const TQuarnPAPX* papx = FPara->ReadPAPX();
   if (TQuarnParaStyle* s = papx->GetStyle()) FFontData->Apply(static_cast<const TQuarnStyle*>(s));
   if (papx->CHPX()) FFontData->Apply(papx->CHPX());
   if (FFontData->Hidden() && !FShowHidden) return true;

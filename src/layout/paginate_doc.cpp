@@ -88,7 +88,7 @@ bool ContextualSpacingOf(const TQuarnPAPX* APAPX) {
   return StyledBoolean(APAPX, oqpiContextualSpacing, APAPX->GetContextualSpacing());
 }
 
-bool KeepNextOf(TQuarnLogPara* APara) { return StyledBoolean(APara->PAPX(), oqpiKeepNext, false); }
+bool KeepNextOf(TQuarnLogPara* APara) { return StyledBoolean(APara->ReadPAPX(), oqpiKeepNext, false); }
 
 // The room a row takes in the stack: its line height times the paragraph's line spacing, or its
 // own height when its ascent is taller than the line (an inline picture); never nothing.
@@ -106,14 +106,14 @@ double LineSpacingOf(TQuarnLogPara* APara) { return QuarnRowSpacingFactor(APara-
 // neighbour's own space stays unless the neighbour asks as well.
 bool SpacingCollapses(TQuarnLogPara* APara, TQuarnLogPara* ANeighbour) {
   if (!APara || !ANeighbour) return false;
-  TQuarnPAPX* a = APara->PAPX();
-  return a->GetStyle() == ANeighbour->PAPX()->GetStyle() && ContextualSpacingOf(a);
+  const TQuarnPAPX* a = APara->ReadPAPX();
+  return a->GetStyle() == ANeighbour->ReadPAPX()->GetStyle() && ContextualSpacingOf(a);
 }
 
 // Automatic spacing (web pages' paragraph margins) of a paragraph, its own or its style's.
-bool AutoBefore(TQuarnLogPara* APara) { return StyledBoolean(APara->PAPX(), oqpiAutoSpaceBefore, false); }
-bool AutoAfter(TQuarnLogPara* APara) { return StyledBoolean(APara->PAPX(), oqpiAutoSpaceAfter, false); }
-bool IsListItem(TQuarnLogPara* APara) { return APara && APara->PAPX()->GetNumbering(); }
+bool AutoBefore(TQuarnLogPara* APara) { return StyledBoolean(APara->ReadPAPX(), oqpiAutoSpaceBefore, false); }
+bool AutoAfter(TQuarnLogPara* APara) { return StyledBoolean(APara->ReadPAPX(), oqpiAutoSpaceAfter, false); }
+bool IsListItem(TQuarnLogPara* APara) { return APara && APara->ReadPAPX()->GetNumbering(); }
 
 // A paragraph of hidden text whose mark is hidden too: its rows take no room, and neither does
 // its spacing.

@@ -280,14 +280,14 @@ bool TQuarnPaginatorImpl::MakeBreakKey(TQuarnGDI* AGDI, TQuarnLogPara* APara, do
   // A list item's first line starts past its label, whose width follows the label's text (which
   // changes when an item is added above), the level's font and suffix, and the tab stops: too
   // much to key on, so list items are broken afresh.
-  if (const TQuarnPAPX* own = APara->PAPX(); own && own->GetNumbering()) return false;
+  if (const TQuarnPAPX* own = APara->ReadPAPX(); own && own->GetNumbering()) return false;
   for (const TQuarnCharRun* CR : *runs)
     if (RunDependsOnMore(CR)) return false;
   NoteSurface(AGDI);
   TQuarnPhyRows* rows = APara->Rows();
   APara->SetupParaData(rows->ParaData());
   const TQuarnParaData* data = rows->ParaData();
-  const TQuarnPAPX* papx = APara->PAPX();
+  const TQuarnPAPX* papx = APara->ReadPAPX();
   // The indents as the line breaker takes them.
   TQuarnFloatSizes& indents = *FIndents;
   indents.Clear();
@@ -399,7 +399,7 @@ void TQuarnPaginatorImpl::NumberParas(TQuarnLogParas* AParas, int32_t ADepth) {
 }
 
 void TQuarnPaginatorImpl::DoParaNumbering(TQuarnLogPara* APara) {
-  TQuarnPAPX* papx = APara ? APara->PAPX() : nullptr;
+  const TQuarnPAPX* papx = APara ? APara->ReadPAPX() : nullptr;
   TQuarnNumbering* num = papx ? papx->GetNumbering() : nullptr;
   if (!num) return;
   // Every list counts on its own and goes on across the paragraphs between its items; its

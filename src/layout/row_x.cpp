@@ -73,7 +73,7 @@ void TQuarnRowX::BeginRow(const TQuarnPhyRow* ARow, double ALeft, double AWidth)
     // As resolved at layout: the paragraph's own, else its style's along the based-on chain.
     TQuarnPapTextAlign align = para->Rows()->ParaData()->Alignment();
     // A right-to-left paragraph mirrors its alignment.
-    if (para->PAPX()->RTL()) {
+    if (para->ReadPAPX()->RTL()) {
       if (align == oqptaLeft)
         align = oqptaRight;
       else if (align == oqptaRight)

@@ -109,7 +109,7 @@ void TQuarnTextPrint::SetupFormat(const TQuarnPAPX* APAPX, const TQuarnCHPX* ACH
 }
 
 void TQuarnTextPrint::SetupRunFormat(const TQuarnCharRun* CR) {
-  const TQuarnPAPX* papx = FPara ? FPara->PAPX() : nullptr;
+  const TQuarnPAPX* papx = FPara ? FPara->ReadPAPX() : nullptr;
   if (FMasterCHP) FFontData->Apply(FMasterCHP);
   CR->SetupFontData(FFontData.get(), papx);
   FMisspelled = CR->CHPX() && CR->CHPX()->Misspelled();
@@ -205,7 +205,7 @@ bool TQuarnTextPrint::PrintRowBidi(const std::vector<TQuarnRowRun>& ARuns, doubl
   TQuarnRowBidi bidi;
   auto setFont = [&](const TQuarnCharRun* CR) {
     if (CR->Type_() == acrtLinked) {
-      SetupFormat(FPara->PAPX(), CR->CHPX());
+      SetupFormat(FPara->ReadPAPX(), CR->CHPX());
       return TQuarnRowBidi::TRunFont{};
     }
     SetupRunFormat(CR);
@@ -213,7 +213,7 @@ bool TQuarnTextPrint::PrintRowBidi(const std::vector<TQuarnRowRun>& ARuns, doubl
                                    FFontData->AllCaps() || FFontData->SmallCaps()};
   };
   if (!bidi.Layout(
-          FGDI, *FRowX, ARuns, FPara->PAPX()->RTL(), [&] { return ParaTextRTL(); }, setFont))
+          FGDI, *FRowX, ARuns, FPara->ReadPAPX()->RTL(), [&] { return ParaTextRTL(); }, setFont))
     return false;
 
   // Drawn left to right in visual order; the surface adds the justification of the spaces drawn
@@ -342,7 +342,7 @@ void TQuarnTextPrint::PrintTextMarker(TQuarnCharRun* CR, const UString& AText, d
 
   // One underline runs across the runs that share its kind.
   if (FFontData->Underline() != oqcuNone && FFontData->Underline() != FULData->FStyle) {
-    CalcUnderline(FPara ? FPara->PAPX() : nullptr, CR);
+    CalcUnderline(FPara ? FPara->ReadPAPX() : nullptr, CR);
     SetupRunFormat(CR);
   } else if ((!CR->CHPX() || FFontData->Underline() == oqcuNone) && FULData->FStyle != oqcuNone) {
     FULData->Clear();
@@ -529,7 +529,7 @@ void TQuarnTextPrint::DoTab(TQuarnLogPara* APara, TQuarnCharRun* ATab, double AY
     const UString leader = LeaderOf(stop);
     if (!leader.empty()) {
       const double unit = FGDI->TextWidthF(leader);
-      const double indent = QuarnRound(FGDI->PtToPixXF(APara->PAPX()->GetStyledIndentLeft()));
+      const double indent = QuarnRound(FGDI->PtToPixXF(APara->ReadPAPX()->GetStyledIndentLeft()));
       // A leader never grows beyond the line it fills, whatever a damaged stop claims.
       const int32_t n = unit > 0 ? std::clamp(QuarnRound((p - indent - b) / unit), 0, 4096) : 0;
       if (n > 0) {
@@ -558,7 +558,7 @@ void TQuarnTextPrint::PrintLeader(const TQuarnCharRun* ATab, const TQuarnTabStop
   for (int32_t i = 0; i < n; ++i) dots += leader;
   // The characters hug the end where the tab begins in reading order, as a left-to-right leader
   // starts at the text before its tab; in a mixed row that is the side of the paragraph's start.
-  const bool rtl = FPara && (FPara->PAPX()->RTL() || ParaTextRTL());
+  const bool rtl = FPara && (FPara->ReadPAPX()->RTL() || ParaTextRTL());
   FGDI->SetTextRightToLeft(false);
   FGDI->TextOutF(rtl ? AX2 - n * unit : AX1, AY, dots);
 }
@@ -577,7 +577,7 @@ void TQuarnTextPrint::DoPicture(TQuarnBitmap* ABitmap, double AY, double AX) {
 }
 
 UString TQuarnTextPrint::DoCRLinked(TQuarnCharRunLinked* ALinked, double AY, double AX) {
-  SetupFormat(FPara ? FPara->PAPX() : nullptr, ALinked->CHPX());
+  SetupFormat(FPara ? FPara->ReadPAPX() : nullptr, ALinked->CHPX());
   const TQuarnCharRunLinked* first = ALinked->GetFirst();
   TQuarnComplexField* field = first ? ComplexOf(first) : nullptr;
   FInFormtext = field && field->Type_() == acftFormText && ALinked->Position() == acrlpMiddle;
@@ -735,7 +735,7 @@ void TQuarnTextPrint::PaintMisspelled(double AX1, double AX2, double AY) {
 
 void TQuarnTextPrint::PrintNumbering(TQuarnLogPara* APara, double AX, double AY) {
   if (!APara) return;
-  TQuarnPAPX* papx = APara->PAPX();
+  const TQuarnPAPX* papx = APara->ReadPAPX();
   TQuarnNumbering* level = papx->GetNumbering();
   if (!level) return;
   FPara = APara;

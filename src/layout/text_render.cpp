@@ -257,9 +257,9 @@ void TQuarnTextRender::PaintPage() {
       SetupPAPX(top, bottom, para);
       if (row->IsFirst()) {
         DrawParaGraphics(para, top);
-        if (para->PAPX()->GetNumbering()) {
+        if (para->ReadPAPX()->GetNumbering()) {
           double x = FPaintX;
-          if (para->PAPX()->RTL())
+          if (para->ReadPAPX()->RTL())
             x = cell ? cell->PixX2() + FPaintX : FPaintX + FPage->ClientWidth();
           else if (cell)
             x = cell->PixX1() + FPaintX;
@@ -380,7 +380,7 @@ void TQuarnTextRender::SetupPAPX(double ATop, double ABottom, TQuarnLogPara* APa
   const TQuarnDocPropBorders* borders = pd ? pd->Borders() : nullptr;
   // The paragraph's own or style colour: the resolved paragraph data turns "none" into white,
   // which would shade every paragraph.
-  const bool coloured = APara->PAPX()->GetStyleColor() != 0xFF000000u;
+  const bool coloured = APara->ReadPAPX()->GetStyleColor() != 0xFF000000u;
   const bool bordered = borders && (Drawn(borders->Left()) || Drawn(borders->Top()) ||
                                     Drawn(borders->Right()) || Drawn(borders->Bottom()));
   const double ppx = FGDI->PixelsPerInchX() / 72.0;
@@ -447,7 +447,7 @@ void TQuarnTextRender::PaintParaBorders(TQuarnLogPara* APara, double AX1, double
   const double gr = AX2 + space(br) + width(br) - R;
   double ty = AY1 - space(bt) - width(bt);
   const double by = AY2 + space(bb) + width(bb);
-  if (const uint32_t colour = APara->PAPX()->GetStyleColor(); colour != 0xFF000000u) {
+  if (const uint32_t colour = APara->ReadPAPX()->GetStyleColor(); colour != 0xFF000000u) {
     FGDI->SetPaintColor(colour);
     // A shaded paragraph right below another continues its block.
     ty = FLastParaY2 > 0 ? FLastParaY2 + 1 : AY1 - space(bt);

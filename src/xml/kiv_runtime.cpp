@@ -892,6 +892,10 @@ void TKIVReader::BeginTag() {
   if (FFlavour == krfWordprocessing) {
     if (cur) cur->BeforeTag(*this);
     if (!IncludeNamespace()) ClearNamespace();
+  } else if (FFlavour == krfPackage) {
+    // A package part has one namespace, and a producer may bind it to any prefix
+    // ("<r:Relationships xmlns:r=...>"): its elements are known by their local names.
+    ClearNamespace();
   }
   FStack.push_back(cur);
   if (!cur) return;  // inside content that no object takes

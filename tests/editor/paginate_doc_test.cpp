@@ -507,6 +507,37 @@ TEST_F(PaginatedDoc, ATableRowThatCannotStartOnThePageMovesWhole) {
   ExpectLayoutInvariants(doc.get(), area);
 }
 
+// Laying out reads each paragraph's properties and must not make them: a property list made while
+// changes are tracked records itself as a formatting change, so a tracked document would come
+// out of its first layout with every plain paragraph marked as reformatted.
+TEST_F(PaginatedDoc, LayingOutATrackedDocumentMarksNoParagraphAsChanged) {
+  for (int i = 0; i < 8; ++i) {
+    TQuarnLogPara* p = doc->AppendPara(u"plain text");
+    p->AppendTab();
+    p->AppendPlainText(u"that wraps onto more rows");
+  }
+  TQuarnTable* t = doc->Paras()->AddTable(2, 2);
+  for (int32_t r = 0; r < t->Count(); ++r)
+    for (int32_t c = 0; c < 2; ++c) t->GetRows(r)->GetCells(c)->Paras()->First()->AppendPlainText(u"cell");
+  doc->AppendPara(u"after");
+  std::vector<TQuarnLogPara*> plain;
+  for (TQuarnLogParaItem* item : *doc->Paras())
+    if (item->Type_() == alptPara && !item->AsPara()->OwnPAPX()) plain.push_back(item->AsPara());
+  for (int32_t r = 0; r < t->Count(); ++r)
+    for (int32_t c = 0; c < 2; ++c)
+      if (TQuarnLogPara* p = t->GetRows(r)->GetCells(c)->Paras()->First(); !p->OwnPAPX()) plain.push_back(p);
+  ASSERT_GE(plain.size(), 9u);
+  doc->Revision()->SetTrackChanges(true);
+  Layout();
+  ASSERT_GE(Pages()->Count(), 2);
+  for (TQuarnLogPara* p : plain) {
+    EXPECT_EQ(p->OwnPAPX(), nullptr);
+    if (p->OwnPAPX()) {
+      EXPECT_EQ(p->OwnPAPX()->Revision(), nullptr);
+    }
+  }
+}
+
 // A heading kept with the next paragraph does not end a page: when the two do not fit below,
 // they start the next page together; kept paragraphs taller than a page are left to the flow.
 TEST_F(PaginatedDoc, KeepWithNextMovesAHeadingToThePageOfItsText) {

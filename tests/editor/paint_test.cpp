@@ -253,6 +253,21 @@ TEST_F(Painting, SurfaceOptionsReachTheRowDrawer) {
   EXPECT_EQ(AllText(), u"ab\u00B6");
 }
 
+// Painting only reads the paragraphs' properties: with changes tracked, a property list made on
+// the way would record itself as a formatting change of the paragraph.
+TEST_F(Painting, PaintingATrackedDocumentMarksNoParagraphAsChanged) {
+  TQuarnLogPara* a = Doc->AppendPara(u"first paragraph");
+  TQuarnLogPara* b = Doc->AppendPara(u"second");
+  ASSERT_EQ(a->OwnPAPX(), nullptr);
+  ASSERT_EQ(b->OwnPAPX(), nullptr);
+  Page(Doc.get(), {a, b});
+  Doc->Revision()->SetTrackChanges(true);
+  Paint();
+  EXPECT_EQ(AllText(), u"first paragraphsecond");
+  EXPECT_EQ(a->OwnPAPX(), nullptr);
+  EXPECT_EQ(b->OwnPAPX(), nullptr);
+}
+
 // --- paragraph shading and borders --------------------------------------------------------------------
 
 TEST_F(Painting, ShadedParagraphsJoinUntilABorderBreaksTheChain) {

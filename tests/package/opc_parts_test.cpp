@@ -104,6 +104,28 @@ TEST(RelationshipsPart, UnknownContentIsReportedAndSkipped) {
   EXPECT_EQ(S(doc.ErrorSink().LastErrorText()), "Row 0: Unknown Attribute \"Bogus\"");
 }
 
+// The parts' namespace may be bound to any prefix the producer chose.
+TEST(PackageParts, ElementsAreKnownByTheirLocalNamesUnderAnyPrefix) {
+  std::vector<TOPCRelationship> rels = ReadRelationshipsPart(*std::make_unique<TBytesStream>(
+      std::string(kDecl) +
+      "<r:Relationships xmlns:r=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+      "<r:Relationship Id=\"rId4\" Type=\"t\" Target=\"word/document.xml\"/></r:Relationships>"));
+  ASSERT_EQ(rels.size(), 1u);
+  EXPECT_EQ(rels[0].Id, u"rId4");
+  EXPECT_EQ(rels[0].Target, u"word/document.xml");
+
+  std::vector<TOPCContentTypeEntry> types = ReadContentTypesPart(*std::make_unique<TBytesStream>(
+      std::string(kDecl) +
+      "<ct:Types xmlns:ct=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+      "<ct:Default Extension=\"rels\" ContentType=\"r\"/>"
+      "<ct:Override PartName=\"/word/document.xml\" ContentType=\"main\"/></ct:Types>"));
+  ASSERT_EQ(types.size(), 2u);
+  EXPECT_TRUE(types[0].IsDefault);
+  EXPECT_EQ(types[0].Key, u"rels");
+  EXPECT_EQ(types[1].Key, u"/word/document.xml");
+  EXPECT_EQ(types[1].ContentType, u"main");
+}
+
 TEST(ContentTypesPart, DefaultsAreWrittenBeforeOverrides) {
   std::string in = std::string(kDecl) +
                    "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"

@@ -504,6 +504,16 @@ const TQuarnPAP& NullPAP() {
 }
 }  // namespace
 
+TQuarnPAP::~TQuarnPAP() = default;
+
+const TQuarnPAPX* TQuarnPAP::EmptyPAPX() const {
+  // Paint passes of one document may read it from several threads.
+  std::call_once(FEmptyMade, [this] {
+    FEmptyPAPX = std::make_unique<TQuarnPAPX>(const_cast<TQuarnPAP*>(this), TQuarnPAPX::TSilent{});
+  });
+  return FEmptyPAPX.get();
+}
+
 TQuarnPAPX::TQuarnPAPX(TQuarnPAP* APAP) : FPAP(APAP) {
   if (APAP && APAP->OnCreatePAPX()) APAP->OnCreatePAPX()(this);
 }

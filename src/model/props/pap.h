@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "base/colors.h"
@@ -105,6 +106,7 @@ class TQuarnParaMetrics {
 class TQuarnPAP : public TQuarnParaMetrics {
  public:
   TQuarnPAP();
+  ~TQuarnPAP();
   TQuarnPAP(const TQuarnPAP&) = delete;
   TQuarnPAP& operator=(const TQuarnPAP&) = delete;
 
@@ -124,6 +126,10 @@ class TQuarnPAP : public TQuarnParaMetrics {
   void SetInheritPAPX(bool v) { FInheritPAPX = v; }
   const TQuarnPAPXEvent& OnCreatePAPX() const { return FCreatePAPXEvent; }
   void SetOnCreatePAPX(TQuarnPAPXEvent v) { FCreatePAPXEvent = std::move(v); }
+  // A list holding nothing over this record, for whoever reads a paragraph that has no list of
+  // its own. Made once, on first use, and without the creation event: it belongs to no paragraph,
+  // so an editor must not record it as a paragraph's new formatting.
+  const TQuarnPAPX* EmptyPAPX() const;
 
  private:
   bool FContextualSpacing = false;
@@ -131,6 +137,8 @@ class TQuarnPAP : public TQuarnParaMetrics {
   int32_t FOutlineLevel = 0;
   bool FInheritPAPX = true;
   TQuarnPAPXEvent FCreatePAPXEvent;
+  mutable std::once_flag FEmptyMade;
+  mutable std::unique_ptr<TQuarnPAPX> FEmptyPAPX;
 };
 
 // One border line.
@@ -338,6 +346,9 @@ class TQuarnPAPX : public TQuarnPropList {
  public:
   explicit TQuarnPAPX(TQuarnPAP* APAP);
   ~TQuarnPAPX() override;
+  // Over APAP without telling APAP's creation handler: for lists that belong to no paragraph.
+  struct TSilent {};
+  TQuarnPAPX(TQuarnPAP* APAP, TSilent) : FPAP(APAP) {}
 
   bool IsBoolean(int32_t AId) const override;
   bool IsString(int32_t) const override { return false; }

@@ -811,24 +811,27 @@ TQuarnTabStop* TQuarnLogPara::MapTab(double AWidth, double& APixelPos, bool AIsF
   TQuarnDOP* dop = rd ? rd->DOP() : nullptr;
   double scale = (rd ? rd->PPIX() : 0) / 72.0;
   TQuarnTabStop* stop = dop ? dop->DefTab() : (FParas ? FParas->TempTab() : nullptr);
-  double left = PAPX()->GetStyledIndentLeft();
-  if (AIsFirstTabAndFirstRow && !PAPX()->GetTabStops() && PAPX()->GetStyledIndentHanging() != 0 &&
-      left != 0 && FParas) {
+  // Only read: laying out must not give the paragraph properties or tab stops it lacks.
+  const TQuarnPAPX* papx = ReadPAPX();
+  double left = papx->GetStyledIndentLeft();
+  if (AIsFirstTabAndFirstRow && !papx->GetTabStops() && papx->GetStyledIndentHanging() != 0 && left != 0 &&
+      FParas) {
     FParas->TempTab()->SetPosition(left);
     APixelPos += left * scale;
     return FParas->TempTab();
   }
   APixelPos = 0;
-  TQuarnTabStops* stops = AddTabStops();
-  if (stops->Count() == 0) {
-    TQuarnParaStyle* st = PAPX()->GetStyle();
+  TQuarnTabStops* stops = papx->GetTabStops();
+  if (!stops || stops->Count() == 0) {
+    TQuarnParaStyle* st = papx->GetStyle();
     if (st && st->PAPX() && st->PAPX()->GetTabStops()) stops = st->PAPX()->GetTabStops();
   }
+  const int32_t stopCount = stops ? stops->Count() : 0;
   const double tol = 0.0001;
   const double step = dop ? dop->TabWidth() * scale : 0.0;
   int32_t next = 0;
   while (APixelPos <= AWidth + tol) {
-    if (next < stops->Count()) {
+    if (next < stopCount) {
       stop = stops->GetItems(next++);
       APixelPos = (stop->Position() - left) * scale;
     } else {
@@ -848,7 +851,7 @@ void TQuarnLogPara::GetTabs(double APaperWidth, TDynDoubleArray& ATabs) {
   constexpr size_t kMaxTabs = 4096;
   ATabs.clear();
   ATabs.reserve(64);
-  if (TQuarnTabStops* t = PAPX()->GetTabStops()) {
+  if (TQuarnTabStops* t = ReadPAPX()->GetTabStops()) {
     for (int32_t i = 0; i < t->Count() && ATabs.size() < kMaxTabs; ++i) {
       double p = t->GetItems(i)->Position();
       if (p > APaperWidth) break;
@@ -892,6 +895,13 @@ TQuarnPAPX* TQuarnLogPara::PAPX() const {
 }
 
 TQuarnPAPX* TQuarnLogPara::AddPAPX() { return PAPX(); }
+
+const TQuarnPAPX* TQuarnLogPara::ReadPAPX() const {
+  if (FPAPX) return FPAPX.get();
+  if (RootData() && RootData()->MasterPAP()) return RootData()->MasterPAP()->EmptyPAPX();
+  static const TQuarnPAPX kNoMaster(nullptr, TQuarnPAPX::TSilent{});
+  return &kNoMaster;
+}
 
 namespace {
 const UString kNoText;

@@ -374,6 +374,10 @@ class TQuarnLogPara : public TQuarnLogParaItem {
   TQuarnPAPX* PAPX() const;
   // The paragraph's own properties without making them: nil while it has none.
   TQuarnPAPX* OwnPAPX() const { return FPAPX.get(); }
+  // The properties to read: its own, or an empty list over the master PAP while it has none.
+  // Never nil and never made here, unlike PAPX(): a list made while changes are tracked records
+  // itself as a formatting change, so whoever only reads (layout, painting, writers) uses this.
+  const TQuarnPAPX* ReadPAPX() const;
   void SetPAPX(const TQuarnPAPX* APAPX);
   TQuarnSEP* SEP() const { return FRare ? FRare->SEP.get() : nullptr; }
   // Made when first asked for.
