@@ -441,7 +441,7 @@ void TRtfWriter::DoGraphic(TQuarnGraphicObj* AGraphic, bool AHasFrame, bool AAnc
     KwN("shpright", Twips(AGraphic->PosLeft() + AGraphic->Width()));
     KwN("shpbottom", Twips(AGraphic->PosTop() + AGraphic->Height()));
     bool isShape = AGraphic->Type_() == agtShape;
-    if (isShape && rot->TextBox()) DoShapeProp("shapeType", "202");
+    if (rot->TextBox() && !pic) DoShapeProp("shapeType", "202");
     if (pic) DoShapeProp("shapeType", "75");
     TQuarnGrObjHorizPosRelative h = AGraphic->HorizPosRel();
     Kw(h == agohprMargin ? "shpbxmargin" : h == agohprPage ? "shpbxpage" : "shpbxcolumn");
@@ -460,13 +460,15 @@ void TRtfWriter::DoGraphic(TQuarnGraphicObj* AGraphic, bool AHasFrame, bool AAnc
         DoShapeProp("lineColor", std::to_string(bgr(rot->StrokeColor() & 0xFFFFFF)));
       if (rot->StrokeWeight() != 0)
         DoShapeProp("lineWidth", std::to_string(std::llround(rot->StrokeWeight() * 12700)));
-      if (rot->TextBox())
-        if (TQuarnLogDocument* box = GetTextboxEditor(AGraphic)) {
-          Raw("{\\shptxt ");
-          DoParas(box->Paras(), 0);
-          FOut += '}';
-        }
     }
+    // Any graphic with a text box writes its text, also one that is not drawn as a shape (an
+    // older markup's text box frame).
+    if (rot->TextBox() && !pic)
+      if (TQuarnLogDocument* box = rot->TextBox()->Owner()) {
+        Raw("{\\shptxt ");
+        DoParas(box->Paras(), 0);
+        FOut += '}';
+      }
     if (pic) Raw("{\\sp{\\sn pib}{\\sv ");
   }
   if (pic && pic->Picture()) {

@@ -13,6 +13,7 @@
 
 #include "base/date_time.h"
 #include "base/streams.h"
+#include "docx/docx_read.h"
 #include "editor/log_editor.h"
 #include "formats/rtf/rtf_read.h"
 #include "formats/rtf/rtf_write.h"
@@ -285,6 +286,16 @@ TEST_F(RtfWrite, AGifPictureIsWrittenAsPng) {
   ASSERT_TRUE(bp && bp->Picture());
   EXPECT_EQ(bp->Picture()->Width(), 2);
   EXPECT_EQ(bp->Picture()->Height(), 1);
+}
+
+// Text boxes of the older drawing markup, as python-docx fixtures hold them without a newer
+// drawing beside them: their text is written with the shape and read back.
+TEST_F(RtfWrite, TextBoxesOfEveryKindOfShapeKeepTheirText) {
+  TQuarnReadDOCX(*doc).LoadFromFile(Utf8ToUtf16(TestDataPath("docx/pydocx_shapes_without_fallback.docx")));
+  Editor back = Reload(Save());
+  UString text = back->GetPlainText();
+  EXPECT_NE(text.find(u"Boxed words"), UString::npos) << Utf16ToUtf8(text);
+  EXPECT_NE(text.find(u"Floating ellipse"), UString::npos);
 }
 
 TEST_F(RtfWrite, ASelectionWritesOnlyItsPartWithTheWholeTables) {
