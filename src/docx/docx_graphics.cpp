@@ -118,8 +118,9 @@ TEG_ColorTransform* TransformsOf(TEG_ColorChoice* AColor) {
   return nullptr;
 }
 
-// Line and fill of a picture's shape properties.
-void DoShapeProperties(TCT_ShapeProperties* ASpPr, TQuarnGraphicRotate* AObj) {
+// Line and fill of a picture's shape properties; scheme colours from AScheme.
+void DoShapeProperties(TCT_ShapeProperties* ASpPr, TQuarnGraphicRotate* AObj,
+                       const TQuarnDocxSchemeColors* AScheme) {
   if (TCT_LineProperties* ln = ASpPr->Ln()) {
     TEG_LineFillProperties* fill = ln->A_EG_LineFillProperties();
     AObj->SetStroked(!fill->A_NoFill());
@@ -144,7 +145,7 @@ void DoShapeProperties(TCT_ShapeProperties* ASpPr, TQuarnGraphicRotate* AObj) {
         break;
     }
     if (TCT_SolidColorFillProperties* solid = fill->A_SolidFill())
-      AObj->SetStrokeColor(QuarnDocxDrawingColor(solid->A_EG_ColorChoice()));
+      AObj->SetStrokeColor(QuarnDocxDrawingColor(solid->A_EG_ColorChoice(), AScheme));
     if (TCT_PresetLineDashProperties* dash = ln->A_EG_LineDashProperties()->A_PrstDash())
       AObj->SetLineDashStyle(DrawingDash(dash->Val()));
   } else {
@@ -153,7 +154,7 @@ void DoShapeProperties(TCT_ShapeProperties* ASpPr, TQuarnGraphicRotate* AObj) {
   TCT_SolidColorFillProperties* solid = ASpPr->FillProperties()->A_SolidFill();
   AObj->SetFilled(solid != nullptr);
   if (solid) {
-    AObj->SetFillColor(QuarnDocxDrawingColor(solid->A_EG_ColorChoice()));
+    AObj->SetFillColor(QuarnDocxDrawingColor(solid->A_EG_ColorChoice(), AScheme));
     if (TEG_ColorTransform* t = TransformsOf(solid->A_EG_ColorChoice()); t && t->Find(u"alpha") >= 0)
       AObj->SetFillAlpha(std::clamp(t->GetAsDouble(u"alpha") / 100000.0, 0.0, 1.0));
   }
@@ -461,7 +462,7 @@ bool FitsShapeToText(UStringView AStyle) {
 
 // --- colours and lengths ---------------------------------------------------------------------
 
-uint32_t QuarnDocxDrawingColor(TEG_ColorChoice* AColor) {
+uint32_t QuarnDocxDrawingColor(TEG_ColorChoice* AColor, const TQuarnDocxSchemeColors* AScheme) {
   if (!AColor) return 0xFFFFFF;
   if (TCT_SRgbColor* rgb = AColor->A_SrgbClr()) return rgb->Val() & 0xFFFFFF;
   TCT_SchemeColor* scheme = AColor->A_SchemeClr();
@@ -502,10 +503,11 @@ uint32_t QuarnDocxDrawingColor(TEG_ColorChoice* AColor) {
       index = 12;  // phClr and anything else
       break;
   }
-  // The fixed scheme's thirteenth entry is grey; the theme part is not consulted.
+  // The default scheme stands in for a document without a theme; its thirteenth entry, grey,
+  // for the placeholder colour, which no theme defines.
   static const uint32_t scheme13[13] = {0xFFFFFF, 0x000000, 0xEEECE1, 0x1F497D, 0x4F81BD, 0xC0504D, 0x9BBB59,
                                         0x8064A2, 0x4BACC6, 0xF79646, 0x0000FF, 0x800080, 0x7F7F7F};
-  const uint32_t base = scheme13[index];
+  const uint32_t base = AScheme && index < 12 ? (*AScheme)[size_t(index)] & 0xFFFFFF : scheme13[index];
   TEG_ColorTransform* t = scheme->A_EG_ColorTransform();
   const bool lumMod = t->Find(u"lumMod") >= 0, lumOff = t->Find(u"lumOff") >= 0;
   if (!lumMod && !lumOff) return base;
@@ -636,7 +638,7 @@ void TQuarnDocxGraphicsReader::PlaceDrawing(TQuarnGraphicRotate* obj, TCT_ShapeP
     picture->SetFlipX(xfrm->FlipH());
     picture->SetFlipY(xfrm->FlipV());
   }
-  if (spPr) DoShapeProperties(spPr, obj);
+  if (spPr) DoShapeProperties(spPr, obj, FContext.SchemeColors);
 
   if (inl) {
     obj->SetWrap(agowInLine);

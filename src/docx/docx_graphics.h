@@ -5,6 +5,7 @@
 // VML fallback, which the alternate-content rule of the story converter chooses.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 
@@ -31,9 +32,14 @@ class TQuarnGrTextBox;
 class TVMLReader;
 class TEG_ColorChoice;
 
-// A DrawingML colour as 0x00RRGGBB: sRGB as stored; scheme colours from the fixed default scheme
-// with lumMod and lumOff applied to their lightness; any other kind white.
-uint32_t QuarnDocxDrawingColor(TEG_ColorChoice* AColor);
+// The colours of a document's theme in scheme order: lt1, dk1, lt2, dk2, accent1 to accent6,
+// hlink, folHlink.
+using TQuarnDocxSchemeColors = std::array<uint32_t, 12>;
+
+// A DrawingML colour as 0x00RRGGBB: sRGB as stored; scheme colours from AScheme (the document's
+// theme), or the default scheme without one, with lumMod and lumOff applied to their lightness;
+// any other kind white.
+uint32_t QuarnDocxDrawingColor(TEG_ColorChoice* AColor, const TQuarnDocxSchemeColors* AScheme = nullptr);
 // A VML length (strokeweight): a number with "." as its decimal point and a unit (cm, mm, in,
 // pc, pt); no unit or another one counts as EMU. ADefault when there is no number.
 double QuarnDocxVmlLength(UStringView AText, double ADefault);

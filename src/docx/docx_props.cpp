@@ -292,7 +292,8 @@ void TQuarnDocxPropReader::DoCHPX(TEG_RPrBase* AGroup, TQuarnCHPX& ACHPX) {
     ACHPX.SetColor(GetColor(c->PVal()));
     if (c->ThemeColor() < atctNotUsed) ACHPX.AddThemeRefs()->SetColor(DoThemeColor(c));
   }
-  if (TCT_Shd* shd = AGroup->Shd()) ACHPX.SetFillColor(GetColor(shd->Fill()->PVal()));
+  // A patterned shading shows as its colour mixed into the fill, as in a table cell.
+  if (TCT_Shd* shd = AGroup->Shd()) ACHPX.SetFillColor(ShadingColor(shd));
   if (TCT_Highlight* h = AGroup->Highlight(); h && HasEnum(h->Val(), ahcNone + 1))
     ACHPX.SetHighlightColor(static_cast<TQuarnHighlighColor>(h->Val()));
   if (TCT_Border* bdr = AGroup->Bdr()) DoBorder(bdr, *ACHPX.AddBorder());
@@ -404,6 +405,11 @@ void TQuarnDocxPropReader::DoPAPX(TCT_PPrBase* APPrBase, TQuarnPAPX& APAPX) {
       shade->SetPattern(HasEnum(shd->Val(), stsPct95 + 1) ? static_cast<int32_t>(shd->Val()) : 0);
       shade->SetColor(DoThemeColor(shd->Color()));
       shade->SetFill(DoThemeColor(shd->Fill()));
+      // The pattern is kept for saving; the page shows the paragraph's background colour, which
+      // is the pattern's colour mixed into the fill (a 5 % pattern of automatic colours is a
+      // light grey, not nothing).
+      if (PatternShare(shd->Val()) >= 0)
+        APAPX.SetAsInteger(oqpiColor, static_cast<int32_t>(ShadingColor(shd)));
     }
   }
 

@@ -30,6 +30,22 @@ namespace {
 bool IsSet(int32_t AValue) { return AValue != KIV_NOTSET_INT; }
 bool IsSet(uint16_t AValue) { return AValue != KIV_NOTSET_ENUM; }
 
+// Six hexadecimal digits and nothing else, as a theme writes its colours.
+bool ParseRgbHex(UStringView AText, uint32_t& ARgb) {
+  if (AText.size() != 6) return false;
+  uint32_t v = 0;
+  for (UChar c : AText) {
+    const int d = c >= u'0' && c <= u'9'   ? c - u'0'
+                  : c >= u'a' && c <= u'f' ? c - u'a' + 10
+                  : c >= u'A' && c <= u'F' ? c - u'A' + 10
+                                           : -1;
+    if (d < 0) return false;
+    v = (v << 4) | uint32_t(d);
+  }
+  ARgb = v;
+  return true;
+}
+
 // A paragraph's content item of nothing but runs without text or any other child (or of an
 // element the reader skips): reading it makes no run and a save writes none, so a header of such
 // items holds no text either.
@@ -379,6 +395,28 @@ void TQuarnReadDOCX::DoTheme() {
     FDoc.Styles()->SetMajorFont(n->Attributes().FindValue(u"typeface"));
   if (TKivDOMNode* n = root->Find(u"a:theme/a:themeElements/a:fontScheme/a:minorFont/a:latin", false))
     FDoc.Styles()->SetMinorFont(n->Attributes().FindValue(u"typeface"));
+  // The colour scheme: each entry an sRGB value or a system colour with the value it last had.
+  // Only a whole scheme is taken; one lacking a colour leaves drawings to the default scheme.
+  static constexpr const char16_t* kSlots[] = {u"a:lt1",     u"a:dk1",     u"a:lt2",     u"a:dk2",
+                                               u"a:accent1", u"a:accent2", u"a:accent3", u"a:accent4",
+                                               u"a:accent5", u"a:accent6", u"a:hlink",   u"a:folHlink"};
+  TKivDOMNode* scheme = root->Find(u"a:theme/a:themeElements/a:clrScheme", false);
+  if (!scheme) return;
+  std::array<uint32_t, 12> colours{};
+  for (size_t i = 0; i < colours.size(); ++i) {
+    TKivDOMNode* slot = scheme->Find(kSlots[i], false);
+    TKivDOMNode* value = nullptr;
+    for (int32_t k = 0; slot && k < slot->Count() && !value; ++k)
+      if (TKivDOMNode* c = slot->GetItems(k); c->QName() == u"a:srgbClr" || c->QName() == u"a:sysClr")
+        value = c;
+    uint32_t rgb = 0;
+    if (!value ||
+        !ParseRgbHex(value->Attributes().FindValue(value->QName() == u"a:sysClr" ? u"lastClr" : u"val"), rgb))
+      return;
+    colours[i] = rgb;
+  }
+  FSchemeColors = colours;
+  FStoryContext.SchemeColors = &FSchemeColors;
 }
 
 void TQuarnReadDOCX::DoNumbering() {

@@ -5,6 +5,7 @@
 // bracket of the target document; the story content of every part goes through DoParas.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -122,6 +123,9 @@ class TQuarnReadDOCX {
   SectionRefs FFinalRefs;
   TQuarnDocxStoryContext FStoryContext;
   std::unique_ptr<TQuarnDocxStoryReader> FStory;
+  // The theme's scheme colours, which drawings' scheme colours name; the story context points at
+  // them once a theme with a whole colour scheme was read.
+  std::array<uint32_t, 12> FSchemeColors{};
 };
 
 }  // namespace quarn

@@ -70,6 +70,31 @@ void HyperlinkTarget(const UString& AInstr, UString& AUrl, UString& AAnchor) {
   }
 }
 
+// The text a MACROBUTTON instruction shows in place of a result: what follows the keyword and
+// the macro's name, without the blanks around it. Word processors show it whether or not the file caches a
+// result, and many write none; false for any other instruction.
+bool MacroButtonText(const UString& AInstr, UString& AText) {
+  auto blank = [](UChar c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n' || c == 0xA0; };
+  size_t i = 0;
+  auto skipBlanks = [&] {
+    while (i < AInstr.size() && blank(AInstr[i])) ++i;
+  };
+  auto word = [&] {
+    const size_t from = i;
+    while (i < AInstr.size() && !blank(AInstr[i])) ++i;
+    return UStringView(AInstr).substr(from, i - from);
+  };
+  skipBlanks();
+  if (!SameText(word(), u"MACROBUTTON")) return false;
+  skipBlanks();
+  word();  // the macro
+  skipBlanks();
+  size_t end = AInstr.size();
+  while (end > i && blank(AInstr[end - 1])) --end;
+  AText = AInstr.substr(i, end - i);
+  return true;
+}
+
 }  // namespace
 
 // --- alternate content --------------------------------------------------------------------
@@ -327,6 +352,11 @@ void TQuarnDocxStoryReader::DoPContent(TEG_PContent* AItem, TQuarnLogPara* APara
     // A field whose content made no run still shows as one field run.
     if (fieldFree) DoFieldRun(APara, field, fieldFree);
     if (fieldFree) delete field;
+  } else if (UString shown; fs && MacroButtonText(fs->FInstr, shown) && !shown.empty()) {
+    // An empty simple field shows nothing, but a macro button still shows its display text.
+    bool fieldFree = true;
+    if (TQuarnCharRun* run = DoFieldRun(APara, CreateSimpleField(fs->FInstr).release(), fieldFree))
+      run->SetText(shown);
   }
 
   if (TCT_Hyperlink* h = AItem->Hyperlink()) {
@@ -642,6 +672,17 @@ void TQuarnDocxStoryReader::EndComplexField(TQuarnCharRunLinked* ABegin, TQuarnL
   TQuarnComplexField* field = ABegin->AsComplex();
   auto* s = dynamic_cast<TQuarnFieldSelectionImpl*>(field->Selction());
   TQuarnCharRun* prev = runs->Last();
+  // A macro button without a cached result shows its display text: it is given the result it
+  // shows, so the text prints and a save writes it as the field's result.
+  if (UString shown; s && !s->FirstRun() && MacroButtonText(field->InstrText(), shown) && !shown.empty()) {
+    const TQuarnCHPX* chpx = prev ? prev->CHPX() : nullptr;
+    s->SetFirstRun(ABegin->AddNext(chpx, runs));
+    s->SetFirstPara(APara);
+    prev = runs->Add(chpx);
+    prev->SetRawText(shown);
+    CheckRevision(prev);
+    prev->SetReadOnly(true);
+  }
   TQuarnCharRunLinked* end = ABegin->AddNext(prev ? prev->CHPX() : nullptr, runs);
   if (!s) return;
   const bool hasSeparator = s->FirstRun() != nullptr;

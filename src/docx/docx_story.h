@@ -7,6 +7,7 @@
 // also holds cell content controls, all arrive where they stood.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -81,6 +82,8 @@ struct TQuarnDocxStoryContext {
   std::function<void(TCT_SectPr*, TQuarnSEP*)> DoSEP;
   // Collects what was skipped or repaired; nullptr drops the messages.
   TStringList* Warnings = nullptr;
+  // The theme's colours for the scheme colours of drawings; nullptr: the default scheme's.
+  const std::array<uint32_t, 12>* SchemeColors = nullptr;
 };
 
 // The namespace prefixes whose alternate-content choices the DOCX reader converts: the main

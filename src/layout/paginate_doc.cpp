@@ -8,6 +8,7 @@
 
 #include "layout/gdi.h"
 #include "layout/paginate.h"
+#include "layout/para_borders.h"
 #include "layout/phy_pages.h"
 #include "model/core/border_styles.h"
 #include "model/document/log_document.h"
@@ -121,6 +122,42 @@ bool Collapsed(TQuarnLogPara* APara) {
   for (TQuarnPhyRow* r : *APara->Rows())
     if (r->Height() > 0 || r->LineHeight() > 0) return false;
   return !APara->Rows()->Empty();
+}
+
+// Where a framed paragraph stands across its column, as the file's frame ordinals say: wrapped
+// around by text and aligned centred or right.
+constexpr int32_t kFrameWrapAround = 2, kFrameWrapTight = 3, kFrameWrapThrough = 4;
+constexpr int32_t kFrameCentred = 1, kFrameRight = 2;
+
+// A paragraph in a frame that text runs around, aligned to the right (or centre) of the column
+// and followed by another paragraph of its list (a page number beside a header's text): it
+// stands out of the flow, at the top of the paragraph after it, and takes no room of its own.
+// Frames placed otherwise, inline or without wrapping stay in the flow.
+bool OutOfFlowFrame(const TQuarnLogPara* APara) {
+  const TQuarnParaFrame* f = APara ? APara->Frame() : nullptr;
+  if (!f || f->DropCap != 0 || !APara->Rows()->ParaData()) return false;
+  if (f->Wrap != kFrameWrapAround && f->Wrap != kFrameWrapTight && f->Wrap != kFrameWrapThrough) return false;
+  if (f->XAlign != kFrameCentred && f->XAlign != kFrameRight) return false;
+  return QuarnParaAfter(APara) != nullptr;
+}
+
+// How far a row of an out-of-flow frame moves right to stand where its frame is aligned, beyond
+// where the paragraph's own alignment puts it, in pixels.
+double FrameRowShift(const TQuarnLogPara* APara, const TQuarnPhyRow* ARow) {
+  const double free = std::max(0.0, Finite(double(ARow->PagWidth()) - double(ARow->Width())));
+  const double wanted = APara->Frame()->XAlign == kFrameRight ? free : free / 2;
+  double own = 0;
+  switch (APara->Rows()->ParaData()->Alignment()) {
+    case oqptaCenter:
+      own = free / 2;
+      break;
+    case oqptaRight:
+      own = free;
+      break;
+    default:
+      break;
+  }
+  return wanted - own;
 }
 
 // Whether a row holds a page (or column) break after the paragraph's start; a break that opens
@@ -409,6 +446,20 @@ void TQuarnPaginatorDoc::DoPaginate(TQuarnLogParas* AParas, double AWidth, int32
         carryL = {wl, 0, 0};
         carryR = {wr, 0, 0};
       }
+      // Text runs around a frame standing at the right out of the flow: the paragraphs after it
+      // give way to its widest row (and its distance from text) as far down as its rows reach.
+      if (OutOfFlowFrame(para) && para->Frame()->XAlign == kFrameRight) {
+        double w = 0, h = 0;
+        const double lineSpacing = LineSpacingOf(para);
+        for (TQuarnPhyRow* row : *para->Rows()) {
+          w = std::max(w, Finite(double(row->Width())));
+          h += RowAdvance(row, lineSpacing);
+        }
+        const int32_t gap = para->Frame()->HSpace == TQuarnParaFrame::NotSet ? 0 : para->Frame()->HSpace;
+        w += px(std::clamp(gap / 20.0, 0.0, 1e4), ppix);
+        carryR = {std::max(carryR.width, int32_t(std::lround(std::min(w, 1e8)))), std::max(carryR.height, h),
+                  0};
+      }
       // A float stays on its page: the text after a page break or a section's end is not beside it.
       bool breaks = para->SEP() != nullptr;
       for (int32_t r = 0; !breaks && r < para->Runs()->Count(); ++r)
@@ -417,10 +468,13 @@ void TQuarnPaginatorDoc::DoPaginate(TQuarnLogParas* AParas, double AWidth, int32
     } else if (TQuarnTable* table = TableOf(item)) {
       carryL = carryR = {};
       double width = AWidth;
+      TQuarnSEP* sep = bodySEP;
       if (ADepth == 0 && !FSections.empty() && FMainDoc && AParas == FMainDoc->LayoutModel()->Paras() &&
-          size_t(table->Index()) < FSections.size())
-        width = std::max(0.0, Finite(FSections[size_t(table->Index())]->GetClientWidth()));
-      FitTable(table, Finite(width), ADepth);
+          size_t(table->Index()) < FSections.size()) {
+        sep = FSections[size_t(table->Index())];
+        width = std::max(0.0, Finite(sep->GetClientWidth()));
+      }
+      FitTable(table, Finite(width), ADepth, sep);
     }
   }
   // A cell holds the floats of its paragraphs: one reaching below the cell's text makes its last
@@ -704,6 +758,8 @@ bool TQuarnPaginatorDoc::DoParaHeight(TQuarnPhyPage*& APage, TQuarnLogPara* APar
   // page's top margin is the room above it.
   double spaceBefore = 0;
   const bool shown = !rows->Empty() && !Collapsed(APara);
+  const bool outOfFlow = OutOfFlowFrame(APara);
+  const double flowY = AY;
   if (shown && !(AY == 0 && APage->Rows()->Empty() && APage->Index() > 0)) spaceBefore = SpaceBefore(APara);
   AY += spaceBefore;
   const double lineSpacing = LineSpacingOf(APara);
@@ -764,6 +820,14 @@ bool TQuarnPaginatorDoc::DoParaHeight(TQuarnPhyPage*& APage, TQuarnLogPara* APar
     height += spacing;
   }
   rows->SetHeight(height);
+  // An out-of-flow frame on the page it started on: the paragraph after it starts where it did,
+  // its rows move across to where the frame stands, and it adds nothing to its story's height
+  // (a header or footer is as tall as its flow).
+  if (outOfFlow && !broke) {
+    for (TQuarnPhyRow* row : *rows) row->SetXOffset(float(row->XOffset() + FrameRowShift(APara, row)));
+    AY = flowY;
+    rows->SetHeight(0);
+  }
   return broke;
 }
 
@@ -814,8 +878,10 @@ double TQuarnPaginatorDoc::SpaceBefore(TQuarnLogPara* APara) {
 }
 
 // The room a paragraph's top border takes above its text, in pixels: its distance from the text
-// and its drawn lines, which stand there and not over the paragraph above.
+// and its drawn lines, which stand there and not over the paragraph above. A paragraph inside
+// the box of the one above draws no top border and keeps no room for it.
 double TQuarnPaginatorDoc::TopBorderRoom(TQuarnLogPara* APara) {
+  if (QuarnBordersJoin(QuarnParaBefore(APara), APara)) return 0;
   const TQuarnParaData* data = APara->Rows()->ParaData();
   const TQuarnDocPropBorder* top = data && data->Borders() ? data->Borders()->Top() : nullptr;
   return top && top->Style() > stbNone ? Finite(FGDI->PtToPixYF(Finite(top->Margin()))) : 0.0;
@@ -846,7 +912,7 @@ double TQuarnPaginatorDoc::OwnSpaceAfterOf(TQuarnLogPara* APara) {
 // The space after a paragraph in pixels, as word processors place it: the paragraph's resolved
 // space after, which the next paragraph's space before overlaps (see SpaceBefore); none after the last item
 // of a list (a cell's or a note's end) and none where contextual spacing joins the paragraph to the next of
-// the same style. A bottom border adds its distance.
+// the same style. A bottom border adds its distance, unless the paragraph below shares the box.
 double TQuarnPaginatorDoc::ParaSpacing(TQuarnLogPara* APara, double /*AY*/) {
   TQuarnLogParas* list = APara->Paras();
   // The last paragraph of a table cell keeps its space after: the cell grows by it.
@@ -854,12 +920,33 @@ double TQuarnPaginatorDoc::ParaSpacing(TQuarnLogPara* APara, double /*AY*/) {
   if (!list || (last && !APara->Cell())) return 0;
   const TQuarnParaData* data = APara->Rows()->ParaData();
   double spacing = FGDI->PtToPixYF(OwnSpaceAfter(APara));
-  if (data && data->Borders() && data->Borders()->Bottom())
+  if (data && data->Borders() && data->Borders()->Bottom() && !QuarnBordersJoin(APara, QuarnParaAfter(APara)))
     spacing += FGDI->PtToPixYF(data->Borders()->Bottom()->Margin());
   return Finite(spacing);
 }
 
 namespace {
+
+// The room a row keeps above its text for the border over it, in points: the widest border drawn
+// there, a doubled or tripled one with all its lines and gaps, whether it is a top border of the
+// row's cells or a bottom border of the cells of the row above (a header row's rule). Each cell's
+// border is the one painted: its own, its table style part's, its row's, else the table's outer
+// border on the first (last) row and the inside border elsewhere, so a row inside a table whose
+// only borders are its outer ones keeps no room for them. A row with no border over it at all
+// keeps half a point.
+double RowTopBorderRoom(const TQuarnTableRow* ARow, const TQuarnTableRow* AAbove) {
+  double best = 0;
+  bool any = false;
+  auto take = [&](const TQuarnDocPropBorder* ABorder) {
+    if (!ABorder) return;
+    any = true;
+    if (ABorder->Style() > stbNone) best = std::max(best, Finite(ABorder->DrawnWidth()));
+  };
+  for (const TQuarnTableCell* cell : *ARow) take(cell->BorderTop());
+  if (AAbove)
+    for (const TQuarnTableCell* cell : *AAbove) take(cell->BorderBottom());
+  return any ? best : 0.5;
+}
 
 // How far, in points, the lines and gaps of a row's doubled or tripled top (bottom) borders reach
 // from the row's edge beyond where a plain line of the border's width reaches.
@@ -911,7 +998,7 @@ bool TQuarnPaginatorDoc::DoTableHeight(TQuarnPhyPage*& APage, TQuarnTable* ATabl
     TQuarnTableRow* row = ATable->GetRows(i);
     row->SetHeight(0);
     row->SetMHeight(0);
-    const double b = Finite(row->TopBorderMaxSize(i > 0));
+    const double b = RowTopBorderRoom(row, i > 0 ? ATable->GetRows(i - 1) : nullptr);
     // A row none of whose cells can show a first line below goes to the next page whole, so no
     // page ends with a row of empty cells and the next one starts with text outside its borders.
     if (!APage->Rows()->Empty()) {

@@ -70,7 +70,9 @@ class TQuarnPaginatorDoc {
   void DoPaginate(TQuarnLogParas* AParas, double AWidth, int32_t ADepth);
   // Gives ATable's cells their layout widths for a text width of AWidth points, its left edge for
   // its alignment, and breaks their paragraphs at those widths (paginate_table.cpp).
-  void FitTable(TQuarnTable* ATable, double AWidth, int32_t ADepth);
+  // ASEP, when known, is the section of the page the table stands on: a floating table placed
+  // from the page's edge needs its margins.
+  void FitTable(TQuarnTable* ATable, double AWidth, int32_t ADepth, const TQuarnSEP* ASEP = nullptr);
   void DoTextBoxes(TQuarnLayoutDocument* AMain);
   void DoHeadersFooters(TQuarnLayoutDocument* AMain, double AWidth, double AX, double AY);
   TQuarnPhyPage* AddPage(TQuarnLayoutDocument* ADoc, TQuarnLogPara* APara, int32_t ARowIndex);

@@ -13,6 +13,7 @@
 #include "layout/gdi.h"
 #include "layout/paginate_doc.h"
 #include "model/props/pap.h"
+#include "model/props/sep.h"
 #include "model/props/tap.h"
 #include "model/text/log_paras.h"
 #include "model/text/tables.h"
@@ -85,7 +86,7 @@ class TTableFit {
   void WidenForWords();
   // Where the table's left edge goes: its indent, or centred or right-aligned in the text width
   // (the first cell's left margin stands out of the text edge, as at the left).
-  double Left() const;
+  double Left(const TQuarnSEP* ASEP) const;
 
  private:
   struct Span {
@@ -324,9 +325,17 @@ void TTableFit::WidenForWords() {
   }
 }
 
-double TTableFit::Left() const {
+// A floating table's anchor and alignment across the page, as the file's ordinals: the anchor is
+// the text, the margin or the page; the alignment left, centred, right, inside or outside.
+constexpr int32_t kFloatFromPage = 2;
+constexpr int32_t kFloatCentred = 1, kFloatRight = 2, kFloatOutside = 4;
+
+double TTableFit::Left(const TQuarnSEP* ASEP) const {
   const TQuarnPapTextAlign align = FTapx->GetAlignment();
-  if (align != oqptaCenter && align != oqptaRight) return FIndent;
+  // A right-to-left table keeps its placement by alignment: its cells are laid out from the
+  // right, which the file's distances from the left do not describe.
+  const TTAPXFloating* floating = FTable->RightToLeft() ? nullptr : FTapx->Floating();
+  if (!floating && align != oqptaCenter && align != oqptaRight) return FIndent;
   double rowWidth = 0;
   for (int32_t r = 0; r < FRows; ++r) {
     double s = Sane(FTable->GetRows(r)->WidthBefore()) + Sane(FTable->GetRows(r)->WidthAfter());
@@ -334,6 +343,27 @@ double TTableFit::Left() const {
     rowWidth = std::max(rowWidth, s);
   }
   const double m = Sane(FTapx->GetCellMargLeft());
+  if (floating) {
+    // A floating table stands where the file places it across the page, from the text column or
+    // the margin (one and the same in a section of one column) or from the page's edge: at a
+    // distance, or left, centred or right (inside and outside as on a right-hand page). The
+    // distance is measured to its first cell's text, as an indent is; aligned, its edges meet the
+    // column's (the page's) as an aligned table's do.
+    double origin = 0, span = FText;
+    if (floating->FHorzAnchor == kFloatFromPage && ASEP) {
+      origin = -Sane(ASEP->GetMargLeft());
+      span = Sane(ASEP->GetPageWidth());
+    }
+    switch (floating->FTblpXSpec) {
+      case kFloatCentred:
+        return origin + (span - rowWidth) / 2 + m;
+      case kFloatRight:
+      case kFloatOutside:
+        return origin + span - rowWidth + m;
+      default:
+        return origin + std::clamp(floating->FTblpX / 20.0, -kMaxWidth, kMaxWidth);
+    }
+  }
   // A table wider than the text keeps its alignment: a right-aligned one ends at the right edge
   // and stands out into the left margin, a centred one into both.
   const double free = FText - rowWidth;
@@ -342,7 +372,7 @@ double TTableFit::Left() const {
 
 }  // namespace
 
-void TQuarnPaginatorDoc::FitTable(TQuarnTable* ATable, double AWidth, int32_t ADepth) {
+void TQuarnPaginatorDoc::FitTable(TQuarnTable* ATable, double AWidth, int32_t ADepth, const TQuarnSEP* ASEP) {
   const double ppx = (FGDI->PixelsPerInchX() > 0 ? FGDI->PixelsPerInchX() : 72) / 72.0;
   const double outerWords = FPaginator->MaxWordWidth();
   TTableFit fit(ATable, AWidth, ppx, FPaginator.get(), [this, ADepth](TQuarnTableCell* ACell, double AW) {
@@ -352,7 +382,7 @@ void TQuarnPaginatorDoc::FitTable(TQuarnTable* ATable, double AWidth, int32_t AD
   fit.BringWithinRoom(fit.ShareOpenRoom());
   fit.LayOutCells();
   fit.WidenForWords();
-  ATable->SetLayoutLeft(fit.Left());
+  ATable->SetLayoutLeft(fit.Left(ASEP));
   FPaginator->ResetMaxWordWidth(std::max(outerWords, FPaginator->MaxWordWidth()));
 }
 

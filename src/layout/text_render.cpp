@@ -7,6 +7,7 @@
 #include "layout/gdi.h"
 #include "layout/gdi_round.h"
 #include "layout/layout_document.h"
+#include "layout/para_borders.h"
 #include "layout/phy_pages.h"
 #include "layout/row_x.h"
 #include "layout/text_print.h"
@@ -232,6 +233,7 @@ void TQuarnTextRender::DrawPageGraphics(bool ABehind) {
 
 void TQuarnTextRender::PaintPage() {
   FLastParaY2 = 0;
+  FBoxPara = nullptr;
   FDrawnCells.clear();
   TQuarnTableRow* topRow = nullptr;
   TQuarnTableRow* bottomRow = nullptr;
@@ -436,6 +438,18 @@ void TQuarnTextRender::PaintParaBorders(TQuarnLogPara* APara, double AX1, double
   const TQuarnDocPropBorder* bt = b ? Drawn(b->Top()) : nullptr;
   const TQuarnDocPropBorder* br = b ? Drawn(b->Right()) : nullptr;
   const TQuarnDocPropBorder* bb = b ? Drawn(b->Bottom()) : nullptr;
+  // Neighbours sharing the box are framed as one on a page: the upper one draws no bottom border
+  // and the lower one no top border, and the side borders run on through the gap between them.
+  // Where the page (or a column) parts them, each part is closed.
+  const bool joinUp = FBoxPara && FBoxY2 <= AY1 + 0.5 && QuarnBordersJoin(FBoxPara, APara);
+  bool joinDown = false;
+  if (TQuarnLogPara* next = QuarnParaAfter(APara); next && !next->Rows()->Empty()) {
+    const TQuarnPhyRow* first = next->Rows()->First();
+    joinDown = FPage->Rows()->IndexOf(first) >= 0 && FPaintY1 + first->Y() - first->Ascent() >= AY2 - 0.5 &&
+               QuarnBordersJoin(APara, next);
+  }
+  if (joinUp) bt = nullptr;
+  if (joinDown) bb = nullptr;
   auto space = [&](const TQuarnDocPropBorder* ABorder) {
     return ABorder ? QuarnFinite(ABorder->Space()) * ppx : 0;
   };
@@ -456,6 +470,9 @@ void TQuarnTextRender::PaintParaBorders(TQuarnLogPara* APara, double AX1, double
   } else {
     FLastParaY2 = 0;
   }
+  if (joinUp) ty = FBoxY2;
+  FBoxPara = bl || bt || br || bb || joinUp ? APara : nullptr;
+  FBoxY2 = by;
   if (bl) {
     FGDI->SetPaintColor(bl->Color());
     if (!StyledBorder(FGDI, bl, false, ty, by, gl, width(bl), -1))

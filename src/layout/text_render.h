@@ -80,6 +80,10 @@ class TQuarnTextRender {
   TQuarnPhyPage* FPage = nullptr;
   double FPaintX = 0, FPaintY1 = 0, FPaintY2 = 0;
   double FLastParaY2 = 0;
+  // The bordered paragraph painted last on this page and where its side borders end: the
+  // paragraph after it, when it shares the box, carries them on from there.
+  const TQuarnLogPara* FBoxPara = nullptr;
+  double FBoxY2 = 0;
   TQuarnSEP* FSEP = nullptr;
   std::unique_ptr<TQuarnTextPrint> FTextPrint;
   std::unordered_set<const TQuarnTableCell*> FDrawnCells;

@@ -421,6 +421,15 @@ TEST(DocxDrawingColor, SchemeColoursWithLightness) {
     if (c.lumOff) expected = std::min(255, int(std::round(expected + c.lumOff / 100000.0 * 255)));
     EXPECT_NEAR(lightness(got), expected, 2);
   }
+  // A document's theme gives the scheme colours; the placeholder colour stays grey.
+  TQuarnDocxSchemeColors theme = {0xFFFFFF, 0x000000, 0xE7E6E6, 0x44546A, 0x5B9BD5, 0xED7D31,
+                                  0xA5A5A5, 0xFFC000, 0x4472C4, 0x70AD47, 0x0563C1, 0x954F72};
+  for (auto [scheme, expected] : {std::pair{stscvAccent1, 0x5B9BD5u}, std::pair{stscvTx2, 0x44546Au},
+                                  std::pair{stscvFolHlink, 0x954F72u}, std::pair{stscvPhClr, 0x7F7F7Fu}}) {
+    TEG_ColorChoice choice(nullptr);
+    choice.Create_SchemeClr()->SetVal(scheme);
+    EXPECT_EQ(QuarnDocxDrawingColor(&choice, &theme), expected) << S(StrTST_SchemeColorVal[scheme]);
+  }
   TEG_ColorChoice rgb(nullptr);
   rgb.Create_SrgbClr()->SetVal(0x123456);
   EXPECT_EQ(QuarnDocxDrawingColor(&rgb), 0x123456u);

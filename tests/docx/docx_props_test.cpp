@@ -126,6 +126,11 @@ TEST_F(Props, RunPropertiesConvertWithTheirUnits) {
        [](const TQuarnCHPX& c) { EXPECT_EQ(c.GetColor(), 0x1F497Du); }},
       {R"(<w:shd w:val="clear" w:color="auto" w:fill="FFFF00"/>)",
        [](const TQuarnCHPX& c) { EXPECT_EQ(c.GetFillColor(), 0xFFFF00u); }},
+      // A pattern shows its colour over the fill: solid navy is navy, a half of red on white pink.
+      {R"(<w:shd w:val="solid" w:color="000080" w:fill="FFFFFF"/>)",
+       [](const TQuarnCHPX& c) { EXPECT_EQ(c.GetFillColor(), 0x000080u); }},
+      {R"(<w:shd w:val="pct50" w:color="FF0000" w:fill="auto"/>)",
+       [](const TQuarnCHPX& c) { EXPECT_EQ(c.GetFillColor(), 0xFF8080u); }},
       {R"(<w:highlight w:val="darkYellow"/>)",
        [](const TQuarnCHPX& c) { EXPECT_EQ(c.GetHighlightColor(), ahcDarkYellow); }},
       {R"(<w:vertAlign w:val="superscript"/>)",
@@ -272,6 +277,13 @@ TEST_F(Props, ParagraphValuesConvertWithTheirUnits) {
          EXPECT_EQ(p.GetShade()->Fill().Shade, 0x7FFFFFFF);
          EXPECT_EQ(p.GetShade()->Color().Color, 0xFF000000u);
          EXPECT_EQ(p.GetShade()->Color().ThemeColor, atctNotUsed);
+         // Shown: a quarter of black over red.
+         EXPECT_EQ(p.GetColor(), 0xBF0000u);
+       }},
+      {R"(<w:shd w:val="pct5" w:color="auto" w:fill="auto"/>)",
+       [](const TQuarnPAPX& p) {
+         ASSERT_NE(p.GetShade(), nullptr);
+         EXPECT_EQ(p.GetColor(), 0xF2F2F2u);
        }},
       {R"(<w:pBdr><w:top w:val="single" w:sz="4" w:space="1" w:color="auto"/><w:between w:val="single"/></w:pBdr>)",
        [](const TQuarnPAPX& p) {

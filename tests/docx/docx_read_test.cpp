@@ -779,6 +779,51 @@ TEST(DocxReadFixtures, WholeLoadAgreesWithIndependentReaders) {
 
 // --- registration --------------------------------------------------------------------------------
 
+// --- what other producers write (tests/data/docx_read, made by make_xml_reading_fixtures.py) ----
+
+struct FixtureDoc : Doc {
+  explicit FixtureDoc(const char* AName) {
+    TQuarnReadDOCX reader(Editor);
+    reader.LoadFromFile(Utf8ToUtf16(::TestDataPath(std::string("docx_read/") + AName + ".docx")));
+    EXPECT_TRUE(ModelInvariants(Editor.Paras()));
+  }
+};
+
+TEST(DocxReadOtherProducers, MacroButtonsWithoutResultShowTheirText) {
+  FixtureDoc d("xml_macro_button");
+  EXPECT_EQ(Text(&d.Editor), u"Dear CUSTOMER|[Text]|[Sign here]|");
+}
+
+TEST(DocxReadOtherProducers, DrawingsTakeTheThemesSchemeColours) {
+  FixtureDoc d("pydocx_theme_scheme_colours");
+  const TQuarnGraphicObj* shape = nullptr;
+  for (int32_t i = 0; i < d.Editor.Paras()->Count() && !shape; ++i)
+    if (TQuarnLogParaItem* it = d.Editor.Paras()->Items(i);
+        it->Type_() == alptPara && it->AsPara()->Graphics())
+      shape = it->AsPara()->Graphics()->GetItems(0);
+  auto* box = dynamic_cast<const TQuarnGraphicRotate*>(shape);
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->FillColor(), 0x5B9BD5u);
+  EXPECT_EQ(box->StrokeColor(), 0x44546Au);
+}
+
+TEST(DocxReadOtherProducers, PatternShadingShowsItsMixedColour) {
+  FixtureDoc d("xml_pattern_shading");
+  TQuarnLogParas* paras = d.Editor.Paras();
+  ASSERT_EQ(paras->Count(), 4);
+  auto para = [&](int32_t i) { return paras->Items(i)->AsPara(); };
+  ASSERT_NE(para(0)->PAPX(), nullptr);
+  EXPECT_EQ(para(0)->PAPX()->GetColor(), 0xF2F2F2u);
+  const TQuarnStyle* boxed = para(1)->PAPX() ? para(1)->PAPX()->GetStyle() : nullptr;
+  ASSERT_NE(boxed, nullptr);
+  ASSERT_NE(boxed->StylePAPX(), nullptr);
+  EXPECT_EQ(boxed->StylePAPX()->GetColor(), 0xBFBFBFu);
+  const TQuarnCharRun* navy = para(2)->GetItems(0);
+  ASSERT_NE(navy->CHPX(), nullptr);
+  EXPECT_EQ(navy->CHPX()->GetFillColor(), 0x000080u);
+  EXPECT_EQ(para(3)->PAPX()->GetColor(), 0xFFFF00u);
+}
+
 TEST(DocxReadSeam, RegisteredReaderLoadsEditableDocuments) {
   // The suite runs under the start-up, which installs the reader.
   std::string sect = "<w:sectPr>" + HdrRef("default", "rMissing") + "</w:sectPr>";

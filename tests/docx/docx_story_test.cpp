@@ -315,6 +315,28 @@ TEST(DocxStory, ComplexFields) {
   });
 }
 
+// A macro button shows the text after its macro's name; files often cache no result for it.
+TEST(DocxStory, MacroButtonsShowTheirDisplayText) {
+  CheckCases({
+      {"without a result", P(Fld("begin") + Instr("MACROBUTTON NoMacro [Click here]") + Fld("end")),
+       "{f:[Click here]}"},
+      {"any case, blanks around", P(Fld("begin") + Instr(" macrobutton  Go   Type the name  ") + Fld("end")),
+       "[F F| Type the name F]"},
+      {"a bookmark inside the instruction keeps the field complex",
+       P(Fld("begin") + Instr(" MACROBUTTON NN [") + BmS(1, "t") + Instr("Text") + BmE(1) + Instr("]") +
+         Fld("end")),
+       "[F [b] F| [Text] F]"},
+      {"a cached result wins",
+       P(Fld("begin") + Instr("MACROBUTTON Go Shown") + Fld("separate") + T("Cached") + Fld("end")),
+       "{f:Cached}"},
+      {"no display text shows nothing", P(Fld("begin") + Instr("MACROBUTTON Go") + Fld("end")), "{f:}"},
+      {"an empty simple field", P(T("a") + "<w:fldSimple w:instr=\" MACROBUTTON Go [Name] \"/>" + T("b")),
+       "a {f:[Name]} b"},
+      {"another empty simple field shows nothing", P(T("a") + "<w:fldSimple w:instr=\" PAGE \"/>" + T("b")),
+       "ab"},
+  });
+}
+
 TEST(DocxStory, ComplexFieldKeepsInstructionAndSelection) {
   Story s;
   s.Load(P(Fld("begin") + Instr(" REF ") + Instr("x ") + Fld("separate") + T("r") + Fld("end")) +

@@ -1,0 +1,67 @@
+#!/usr/bin/python3
+"""Writes xml_border_groups.docx: hand-written WordprocessingML for the end-to-end tests of
+paragraph borders shared by neighbouring paragraphs. Each paragraph's text names what it shows;
+every paragraph has 12 pt after it and none before.
+
+  1. "PlainA", "PlainB": two paragraphs without borders, the gap they leave is the yardstick.
+  2. "BoxOne", "BoxTwo", "BoxThree": three paragraphs with the same box (single 1 pt lines, 4 pt
+     from the text on every side, directly on each paragraph): one box around the three, no
+     lines between them and no border room between them.
+  3. "StyleOne", "StyleTwo": two paragraphs whose box comes from their style "Boxed" (double
+     lines): one box as well.
+  4. "RedBox", "BlueBox": neighbours whose boxes differ in colour: two boxes, each closed.
+  5. "IndentedBox" follows "BlueBox" with BlueBox's borders but a 1-inch left indent: a box of its
+     own.
+
+Usage: make_xml_border_groups.py OUTPUT_DIR
+"""
+import os
+import sys
+
+from docx_package import W, write_docx
+
+
+def run(text):
+    return f'<w:r><w:t xml:space="preserve">{text}</w:t></w:r>'
+
+
+def p(text, ppr=""):
+    return f'<w:p><w:pPr>{ppr}<w:spacing w:before="0" w:after="240"/></w:pPr>{run(text)}</w:p>'
+
+
+def box(style="single", size=8, colour="000000"):
+    side = f'w:val="{style}" w:sz="{size}" w:space="4" w:color="{colour}"'
+    return (f'<w:pBdr><w:top {side}/><w:left {side}/><w:bottom {side}/><w:right {side}/></w:pBdr>')
+
+
+body = [
+    p("PlainA"),
+    p("PlainB"),
+    p("BoxOne", box()),
+    p("BoxTwo", box()),
+    p("BoxThree", box()),
+    p("PlainC"),
+    p("StyleOne", '<w:pStyle w:val="Boxed"/>'),
+    p("StyleTwo", '<w:pStyle w:val="Boxed"/>'),
+    p("PlainD"),
+    p("RedBox", box(colour="FF0000")),
+    p("BlueBox", box(colour="0000FF")),
+    p("IndentedBox", box(colour="0000FF") + '<w:ind w:left="1440"/>'),
+]
+
+document = (f'<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\n<w:document {W}><w:body>'
+            + "".join(body)
+            + '<w:sectPr><w:pgSz w:w="12240" w:h="15840"/><w:pgMar w:top="1440" w:right="1440" '
+              'w:bottom="1440" w:left="1440" w:header="720" w:footer="720" w:gutter="0"/></w:sectPr>'
+            + "</w:body></w:document>")
+
+styles = (f'<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\n<w:styles {W}>'
+          '<w:docDefaults><w:rPrDefault><w:rPr><w:rFonts w:ascii="Liberation Sans" w:hAnsi="Liberation Sans"/>'
+          '<w:sz w:val="22"/></w:rPr></w:rPrDefault></w:docDefaults>'
+          '<w:style w:type="paragraph" w:default="1" w:styleId="Normal"><w:name w:val="Normal"/></w:style>'
+          '<w:style w:type="paragraph" w:styleId="Boxed"><w:name w:val="Boxed"/><w:basedOn w:val="Normal"/>'
+          f'<w:pPr>{box(style="double", size=4)}</w:pPr></w:style>'
+          '</w:styles>')
+
+out = sys.argv[1] if len(sys.argv) > 1 else os.path.dirname(os.path.abspath(__file__))
+write_docx(os.path.join(out, "xml_border_groups.docx"), document, parts=[("styles", styles)])

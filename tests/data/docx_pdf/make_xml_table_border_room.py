@@ -1,0 +1,58 @@
+#!/usr/bin/python3
+"""Writes xml_table_border_room.docx: hand-written WordprocessingML for the end-to-end tests of
+the room table rows keep for the borders between them. Three tables of four one-line rows, each
+cell's text naming its table and row:
+
+  1. "Bare0".."Bare3": a table without borders, the yardstick of a row's pitch.
+  2. "Outer0".."Outer3": a table whose style "OuterRules" draws only a 1.5 pt top and bottom
+     border around the table (no inside borders): the rows inside keep no room for those.
+  3. "Ruled0".."Ruled3": a table without borders whose first row's cell has a 3 pt bottom
+     border of its own (a header rule): the row below keeps room for it.
+
+Usage: make_xml_table_border_room.py OUTPUT_DIR
+"""
+import os
+import sys
+
+from docx_package import W, write_docx
+
+
+def p(text):
+    return f'<w:p><w:r><w:t>{text}</w:t></w:r></w:p>'
+
+
+def table(name, tblpr="", header_tcpr=""):
+    rows = "".join(
+        f'<w:tr><w:tc><w:tcPr><w:tcW w:w="4000" w:type="dxa"/>{header_tcpr if i == 0 else ""}</w:tcPr>'
+        f'{p(name + str(i))}</w:tc></w:tr>' for i in range(4))
+    return (f'<w:tbl><w:tblPr>{tblpr}<w:tblW w:w="4000" w:type="dxa"/></w:tblPr>'
+            f'<w:tblGrid><w:gridCol w:w="4000"/></w:tblGrid>{rows}</w:tbl>')
+
+
+body = [
+    table("Bare"), p(""),
+    table("Outer", '<w:tblStyle w:val="OuterRules"/>'), p(""),
+    table("Ruled", "", '<w:tcBorders><w:bottom w:val="single" w:sz="24" w:space="0" w:color="000000"/>'
+                       '</w:tcBorders>'),
+]
+
+document = (f'<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\n<w:document {W}><w:body>'
+            + "".join(body)
+            + '<w:sectPr><w:pgSz w:w="12240" w:h="15840"/><w:pgMar w:top="1440" w:right="1440" '
+              'w:bottom="1440" w:left="1440" w:header="720" w:footer="720" w:gutter="0"/></w:sectPr>'
+            + "</w:body></w:document>")
+
+rule = 'w:val="single" w:sz="12" w:space="0" w:color="000000"'
+styles = (f'<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\n<w:styles {W}>'
+          '<w:docDefaults><w:rPrDefault><w:rPr><w:rFonts w:ascii="Liberation Sans" w:hAnsi="Liberation Sans"/>'
+          '<w:sz w:val="22"/></w:rPr></w:rPrDefault><w:pPrDefault><w:pPr>'
+          '<w:spacing w:before="0" w:after="0" w:line="240" w:lineRule="auto"/></w:pPr></w:pPrDefault>'
+          '</w:docDefaults>'
+          '<w:style w:type="paragraph" w:default="1" w:styleId="Normal"><w:name w:val="Normal"/></w:style>'
+          '<w:style w:type="table" w:styleId="OuterRules"><w:name w:val="Outer Rules"/>'
+          '<w:pPr><w:spacing w:before="0" w:after="0" w:line="240" w:lineRule="auto"/></w:pPr>'
+          f'<w:tblPr><w:tblBorders><w:top {rule}/><w:bottom {rule}/></w:tblBorders></w:tblPr></w:style>'
+          '</w:styles>')
+
+out = sys.argv[1] if len(sys.argv) > 1 else os.path.dirname(os.path.abspath(__file__))
+write_docx(os.path.join(out, "xml_table_border_room.docx"), document, parts=[("styles", styles)])

@@ -1,0 +1,116 @@
+#!/usr/bin/python3
+"""Writes the hand-written WordprocessingML fixtures of the DOCX reader's tests of what other
+producers write. Each file holds one thing the reader once read wrongly; each paragraph's text
+names what it shows.
+
+  xml_macro_button.docx: three macro button fields that cache no result, as letter templates
+  write them. "Dear CUSTOMER" has the button in the middle of its text ("MACROBUTTON NoMacro
+  CUSTOMER"); the second paragraph's instruction is split over runs with a bookmark inside it
+  ("MACROBUTTON NN [" + "Text" + "]"); the third is an empty w:fldSimple ("MACROBUTTON Go
+  [Sign here]"). Shown: "Dear CUSTOMER", "[Text]" and "[Sign here]".
+
+  xml_pattern_shading.docx: shading given as a pattern rather than a clear fill. "FivePercent"
+  has a 5 % pattern of automatic colours (a light grey, F2F2F2); "StyledQuarter" takes from its
+  style "Boxed" a 25 % black pattern on white (BFBFBF); the run "NavyRun" has a solid navy
+  pattern over a white fill (000080); "ClearFill" has a clear yellow fill (FFFF00).
+
+  pydocx_theme_scheme_colours.docx: python-docx's document whose theme's colour scheme is
+  changed to a later office scheme (dk2 44546A, accent1 5B9BD5, accent2 ED7D31) and which holds,
+  in the paragraph "Anchor", a floating word-processing rectangle with no fallback, filled with
+  the scheme colour accent1 and outlined in tx2. Shown: a 5B9BD5 rectangle outlined in 44546A
+  (not the default scheme's 4F81BD and 1F497D).
+
+Needs python3-docx for the last file.
+
+Usage: make_xml_reading_fixtures.py OUTPUT_DIR
+"""
+import os
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "docx_pdf"))
+from docx_package import write_docx  # noqa: E402
+
+NS = ('xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main" '
+      'xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"')
+
+
+def run(text):
+    return f'<w:r><w:t xml:space="preserve">{text}</w:t></w:r>'
+
+
+def fld(kind):
+    return f'<w:r><w:fldChar w:fldCharType="{kind}"/></w:r>'
+
+
+def instr(text):
+    return f'<w:r><w:instrText xml:space="preserve">{text}</w:instrText></w:r>'
+
+
+def p(content, ppr=""):
+    return f'<w:p>{"<w:pPr>" + ppr + "</w:pPr>" if ppr else ""}{content}</w:p>'
+
+
+def document(body):
+    return (f'<?xml version="1.0" encoding="UTF-8" standalone="yes"?><w:document {NS}><w:body>{body}'
+            '<w:sectPr><w:pgSz w:w="12240" w:h="15840"/><w:pgMar w:top="1440" w:right="1440" w:bottom="1440"'
+            ' w:left="1440" w:header="720" w:footer="720" w:gutter="0"/></w:sectPr></w:body></w:document>')
+
+
+def macro_button(out):
+    body = (p(run("Dear ") + fld("begin") + instr(" MACROBUTTON NoMacro CUSTOMER ") + fld("end"))
+            + p(fld("begin") + instr(" MACROBUTTON NN [") + '<w:bookmarkStart w:id="1" w:name="Body"/>'
+                + instr("Text") + '<w:bookmarkEnd w:id="1"/>' + instr("]") + fld("end"))
+            + p('<w:fldSimple w:instr=" MACROBUTTON Go [Sign here] "/>'))
+    write_docx(os.path.join(out, "xml_macro_button.docx"), document(body))
+
+
+def pattern_shading(out):
+    styles = ('<?xml version="1.0" encoding="UTF-8" standalone="yes"?>'
+              f'<w:styles {NS}><w:style w:type="paragraph" w:default="1" w:styleId="Normal">'
+              '<w:name w:val="Normal"/></w:style>'
+              '<w:style w:type="paragraph" w:styleId="Boxed"><w:name w:val="Boxed"/><w:basedOn w:val="Normal"/>'
+              '<w:pPr><w:shd w:val="pct25" w:color="000000" w:fill="FFFFFF"/></w:pPr></w:style></w:styles>')
+    body = (p(run("FivePercent"), '<w:shd w:val="pct5" w:color="auto" w:fill="auto"/>')
+            + p(run("StyledQuarter"), '<w:pStyle w:val="Boxed"/>')
+            + p('<w:r><w:rPr><w:shd w:val="solid" w:color="000080" w:fill="FFFFFF"/></w:rPr>'
+                '<w:t>NavyRun</w:t></w:r>')
+            + p(run("ClearFill"), '<w:shd w:val="clear" w:color="auto" w:fill="FFFF00"/>'))
+    write_docx(os.path.join(out, "xml_pattern_shading.docx"), document(body), parts=[("styles", styles)])
+
+
+def theme_scheme_colours(out):
+    import re
+    import docx
+    from docx.oxml import parse_xml
+    d = docx.Document()
+    theme = next(r.target_part for r in d.part.rels.values() if r.reltype.endswith("/theme"))
+    xml = theme.blob.decode("utf-8")
+    for slot, rgb in (("dk2", "44546A"), ("accent1", "5B9BD5"), ("accent2", "ED7D31")):
+        xml = re.sub(rf"(<a:{slot}>\s*<a:srgbClr val=\")[0-9A-F]{{6}}", rf"\g<1>{rgb}", xml)
+    theme._blob = xml.encode("utf-8")
+    wps = ('xmlns:wp="http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing" '
+           'xmlns:a="http://schemas.openxmlformats.org/drawingml/2006/main" '
+           'xmlns:wps="http://schemas.microsoft.com/office/word/2010/wordprocessingShape"')
+    cx, cy = 1828800, 914400
+    shape = (f'<w:r {NS} {wps}><w:drawing><wp:anchor distT="0" distB="0" distL="0" distR="0" simplePos="0" '
+             'relativeHeight="1" behindDoc="0" locked="0" layoutInCell="1" allowOverlap="1">'
+             '<wp:simplePos x="0" y="0"/><wp:positionH relativeFrom="page"><wp:posOffset>914400</wp:posOffset>'
+             '</wp:positionH><wp:positionV relativeFrom="page"><wp:posOffset>1828800</wp:posOffset></wp:positionV>'
+             f'<wp:extent cx="{cx}" cy="{cy}"/><wp:wrapNone/><wp:docPr id="1" name="Rectangle 1"/>'
+             '<a:graphic><a:graphicData uri="http://schemas.microsoft.com/office/word/2010/wordprocessingShape">'
+             f'<wps:wsp><wps:cNvSpPr/><wps:spPr><a:xfrm><a:off x="0" y="0"/><a:ext cx="{cx}" cy="{cy}"/></a:xfrm>'
+             '<a:prstGeom prst="rect"><a:avLst/></a:prstGeom><a:solidFill><a:schemeClr val="accent1"/></a:solidFill>'
+             '<a:ln w="12700"><a:solidFill><a:schemeClr val="tx2"/></a:solidFill></a:ln></wps:spPr>'
+             '<wps:bodyPr/></wps:wsp></a:graphicData></a:graphic></wp:anchor></w:drawing></w:r>')
+    para = d.add_paragraph("Anchor")
+    para._p.append(parse_xml(shape))
+    import datetime
+    d.core_properties.created = d.core_properties.modified = datetime.datetime(2024, 1, 1)
+    d.save(os.path.join(out, "pydocx_theme_scheme_colours.docx"))
+
+
+if __name__ == "__main__":
+    out_dir = sys.argv[1] if len(sys.argv) > 1 else os.path.dirname(os.path.abspath(__file__))
+    macro_button(out_dir)
+    pattern_shading(out_dir)
+    theme_scheme_colours(out_dir)

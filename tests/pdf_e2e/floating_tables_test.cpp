@@ -1,0 +1,45 @@
+// Where floating tables stand across the page, from a hand-written DOCX
+// (tests/data/docx_pdf/make_xml_floating_tables.py): where pdftotext finds each table's text on a
+// Letter page with 1-inch margins (the text column from 72 to 540 pt).
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "pdf_e2e/raster_words.h"
+
+namespace {
+
+using Box = quarn::pdftest::TWordBox;
+
+class FloatingTables : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    Words = quarn::pdftest::ConvertFixture("xml_floating_tables.docx", "-f 1 -l 1").Words;
+  }
+  void SetUp() override {
+    if (Words.empty()) GTEST_SKIP() << "pdftoppm or pdftotext missing, or the conversion failed";
+  }
+  static Box Word(const std::string& AText) {
+    for (const auto& [text, box] : Words)
+      if (text == AText) return box;
+    ADD_FAILURE() << "no word " << AText;
+    return Box{0, 0, 0, 0, 0};
+  }
+  static inline std::vector<std::pair<std::string, Box>> Words;
+};
+
+// The distance from the margin or from the page's edge places the table's text as an indent
+// would; a table aligned right ends at the right margin, a 2-inch table with 5.4 pt cell margins.
+TEST_F(FloatingTables, StandWhereTheFilePlacesThemAcrossThePage) {
+  struct Case {
+    const char* text;
+    double x;
+  };
+  for (const Case& c : {Case{"InFlowCell", 72}, Case{"MarginCell", 72 + 72}, Case{"PageCell", 180},
+                        Case{"RightCell", 540 - 144 + 5.4}})
+    EXPECT_NEAR(Word(c.text).x1, c.x, 1.5) << c.text;
+}
+
+}  // namespace

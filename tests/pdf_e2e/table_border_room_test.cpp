@@ -1,0 +1,48 @@
+// The room table rows keep for the borders between them, from a hand-written DOCX
+// (tests/data/docx_pdf/make_xml_table_border_room.py): where pdftotext finds each row's text.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "pdf_e2e/raster_words.h"
+
+namespace {
+
+using Box = quarn::pdftest::TWordBox;
+
+class TableBorderRoom : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    Words = quarn::pdftest::ConvertFixture("xml_table_border_room.docx", "-f 1 -l 1").Words;
+  }
+  void SetUp() override {
+    if (Words.empty()) GTEST_SKIP() << "pdftoppm or pdftotext missing, or the conversion failed";
+  }
+  static double Top(const std::string& AText) {
+    for (const auto& [text, box] : Words)
+      if (text == AText) return box.y1;
+    ADD_FAILURE() << "no word " << AText;
+    return 0;
+  }
+  static inline std::vector<std::pair<std::string, Box>> Words;
+};
+
+// A table whose only borders are its outer top and bottom ones draws nothing between its rows,
+// and its rows follow each other as those of a table without borders do.
+TEST_F(TableBorderRoom, InsideRowsKeepNoRoomForTheTablesOuterBorders) {
+  const double bare = Top("Bare2") - Top("Bare1");
+  EXPECT_NEAR(Top("Outer2") - Top("Outer1"), bare, 0.3);
+  EXPECT_NEAR(Top("Outer3") - Top("Outer2"), bare, 0.3);
+}
+
+// A 3 pt rule under a header row's cell stands between that row and the next: the next row keeps
+// room for it, and the rows after it (with nothing between them) do not.
+TEST_F(TableBorderRoom, TheRowBelowAHeaderRuleKeepsRoomForIt) {
+  const double bare = Top("Bare2") - Top("Bare1");
+  EXPECT_GT(Top("Ruled1") - Top("Ruled0"), bare + 2);
+  EXPECT_NEAR(Top("Ruled2") - Top("Ruled1"), bare, 0.3);
+}
+
+}  // namespace
