@@ -10,6 +10,8 @@
 # with the C library's allocator (build/release-heap), since the host's usual allocator and the
 # XML reader's arena take memory straight from the system, where heap profilers do not look.
 # Pages-as-heap mode counts the arena's mapped chunks too; the table lists the largest holders.
+# (The allocator's header is set to OFF, not to a NOTFOUND value, which would make the build look
+# for it again and find it.)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
@@ -58,7 +60,7 @@ if [ "${1:-}" = "--where" ]; then
   heap="$root/build/release-heap"
   cmake -S "$root" -B "$heap" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUARN_TESTS=OFF \
     -DQUARN_MIMALLOC_LIBRARY="$(gcc -print-file-name=libc.so.6)" \
-    -DQUARN_MIMALLOC_INCLUDE_DIR=QUARN_MIMALLOC_INCLUDE_DIR-NOTFOUND >/dev/null
+    -DQUARN_MIMALLOC_INCLUDE_DIR=OFF >/dev/null
   cmake --build "$heap" -j2 --target quarn_cli >/dev/null
   valgrind --tool=massif --pages-as-heap=yes --depth=30 --threshold=1 --massif-out-file="$work/massif" \
     "$heap/apps/quarn/quarn" convert "$work/biz.docx" "$work/heap.pdf" >/dev/null 2>&1
@@ -69,4 +71,18 @@ if [ "${1:-}" = "--where" ]; then
   n="$(grep -o '[0-9]* (peak)' "$work/massif.txt" | cut -d' ' -f1)"
   awk -v n="$n" 'NF == 6 && $1 ~ /^[0-9]+$/ {p = ($1 == n)} p' "$work/massif.txt" | grep -E '^[ |]*->' |
     grep -E 'quarn::|_dl_map|sysmalloc|brk' | sed -E 's/\(in [^)]*\)//' | cut -c1-160 | head -25
+  # The tree above charges the heap's mapped chunks to whichever allocation asked for the next one;
+  # the holders themselves come from the heap's own accounting: each line is the live bytes at
+  # the peak of one allocating function (the allocator's own entry points skipped), largest first.
+  valgrind --tool=massif --depth=6 --threshold=0.5 --alloc-fn='operator new(unsigned long)' \
+    --alloc-fn=malloc --alloc-fn=realloc --alloc-fn=calloc --massif-out-file="$work/massif-heap" \
+    "$heap/apps/quarn/quarn" convert "$work/biz.docx" "$work/heap.pdf" >/dev/null 2>&1
+  ms_print --threshold=0.5 "$work/massif-heap" >"$work/massif-heap.txt"
+  n="$(grep -o '[0-9]* (peak)' "$work/massif-heap.txt" | cut -d' ' -f1)"
+  echo
+  echo "at the heap's peak (live allocations, business document):"
+  awk -v n="$n" '$1 == n && NF == 6 {printf "total %s bytes, %s of them the allocator'"'"'s own\n", $3, $5}' \
+    "$work/massif-heap.txt"
+  awk -v n="$n" 'NF == 6 && $1 ~ /^[0-9]+$/ {p = ($1 == n)} p' "$work/massif-heap.txt" | grep -E '^->' |
+    sed -E 's/\(in [^)]*\)//; s/quarn:://g; s/0x[0-9A-F]+: //' | cut -c1-140 | head -25
 fi

@@ -52,7 +52,7 @@ phases=(
   "writing: pages as painted|quarn::TPdfDocument::SaveToStreamDirectPageFlush"
   "writing: fonts and the rest at the end|quarn::TPdfDocument::SaveToStreamDirectEnd"
   "  font subsetting|hb_subset_or_fail"
-  "  deflate|deflate"
+  "  deflate|libdeflate_zlib_compress"
   "teardown of the document|quarn::TPelmira::~TPelmira"
   "kernel: fresh memory zeroed (page faults)|clear_page_erms"
 )

@@ -3,11 +3,13 @@
 // zip directory and inflated (zlib), its paragraphs' text scanned out of the XML, each word shaped
 // once (HarfBuzz) and the paragraphs broken into lines by the advances, the lines put on pages as
 // text-showing operators of one-byte strings (a simple font's, as for Latin text) and each page's content
-// deflated at level 6 into the output file. No styles, no fonts embedded, no document model: what is left is
-// the cost of the bytes themselves.
+// deflated into the output file with the compressor and level the host's PDF writer uses (libdeflate, 4),
+// so that the ratio compares the work around the bytes, not two compressors. No styles, no fonts embedded, no
+// document model: what is left is the cost of the bytes themselves.
 //   minimal_pipeline IN.docx FONT.ttf OUT.bin [points]
 // Prints the paragraphs, lines and pages it made. Standalone: it uses none of the engine's code.
 #include <hb.h>
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <cstdint>
@@ -126,18 +128,15 @@ int main(int argc, char** argv) {
     int64_t lines = 0, pages = 0;
     double y = kHeight;
     char number[64];
-    // One deflate state for every page, reset between them.
-    z_stream z{};
-    if (deflateInit(&z, 6) != Z_OK) throw std::runtime_error("deflate");
+    // One compressor for every page.
+    libdeflate_compressor* z = libdeflate_alloc_compressor(4);
+    if (!z) throw std::runtime_error("deflate");
     auto flush = [&] {
-      deflateReset(&z);
-      packed.resize(deflateBound(&z, page.size()));
-      z.next_in = reinterpret_cast<Bytef*>(page.data());
-      z.avail_in = uInt(page.size());
-      z.next_out = reinterpret_cast<Bytef*>(packed.data());
-      z.avail_out = uInt(packed.size());
-      if (deflate(&z, Z_FINISH) != Z_STREAM_END) throw std::runtime_error("deflate failed");
-      std::fwrite(packed.data(), 1, z.total_out, out);
+      packed.resize(libdeflate_zlib_compress_bound(z, page.size()));
+      const size_t packedSize =
+          libdeflate_zlib_compress(z, page.data(), page.size(), packed.data(), packed.size());
+      if (packedSize == 0) throw std::runtime_error("deflate failed");
+      std::fwrite(packed.data(), 1, packedSize, out);
       page.clear();
       ++pages;
       y = kHeight;
@@ -199,7 +198,7 @@ int main(int argc, char** argv) {
       page += ") Tj ET\n";
     }
     if (!page.empty()) flush();
-    deflateEnd(&z);
+    libdeflate_free_compressor(z);
     std::fclose(out);
     hb_buffer_destroy(buffer);
     hb_font_destroy(font);

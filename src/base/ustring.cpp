@@ -21,8 +21,13 @@ UString Utf8ToUtf16(std::string_view s) {
   while (i < n) {
     unsigned c = p[i];
     if (c < 0x80) {
-      out.push_back(static_cast<UChar>(c));
-      ++i;
+      // A run of ASCII, most of any document's text, is widened in one loop.
+      size_t end = i + 1;
+      while (end < n && p[end] < 0x80) ++end;
+      const size_t at = out.size();
+      out.resize(at + (end - i));
+      for (size_t k = i; k < end; ++k) out[at + (k - i)] = static_cast<UChar>(p[k]);
+      i = end;
       continue;
     }
     int len;

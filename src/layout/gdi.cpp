@@ -2,12 +2,14 @@
 
 #include <ZXing/BitMatrix.h>
 #include <ZXing/MultiFormatWriter.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <exception>
 #include <numbers>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -34,6 +36,25 @@ constexpr std::array<double, 25> kBarcodeTextWidthAdjust = {1.0, 0.9, 0.5, 0.75,
 int64_t SkipPeriods(int64_t APos, int64_t ALimit, int64_t APeriod) {
   if (APeriod <= 0 || ALimit - APos <= APeriod) return APos;
   return APos + (ALimit - APos) / APeriod * APeriod - APeriod;
+}
+
+// The QR encoder, from its library loaded on the first QR code: a linked library is mapped and
+// its symbols bound when any command starts, and only documents with QR codes need this one.
+// The encoder's one out-of-line function is a const member; called through a pointer of this
+// type, it receives its arguments as the member would (the result's address, then the writer).
+using TQrEncode = ZXing::BitMatrix (*)(const ZXing::MultiFormatWriter*, const std::wstring&, int, int);
+
+constexpr const char* kQrLibrary = "libZXing.so.2";
+constexpr const char* kQrEncodeSymbol =
+    "_ZNK5ZXing17MultiFormatWriter6encodeERKNSt7__cxx1112basic_stringIwSt11char_traitsIwESaIwEEEii";
+
+// Null when the library or its function cannot be found: the symbol then draws as invalid.
+TQrEncode QrEncoder() {
+  static const TQrEncode encode = []() -> TQrEncode {
+    void* library = dlopen(kQrLibrary, RTLD_NOW | RTLD_LOCAL);
+    return library ? reinterpret_cast<TQrEncode>(dlsym(library, kQrEncodeSymbol)) : nullptr;
+  }();
+  return encode;
 }
 
 }  // namespace
@@ -372,7 +393,9 @@ void TQuarnGDI::DrawQRCode(int32_t AX, int32_t AY, int32_t AWidth, int32_t AHeig
     ZXing::MultiFormatWriter writer(ZXing::BarcodeFormat::QRCode);
     writer.setEccLevel(1);  // level L
     writer.setMargin(4);
-    matrix = writer.encode(wide, 0, 0);
+    const TQrEncode encode = QrEncoder();
+    if (!encode) throw std::runtime_error("no QR encoder");
+    matrix = encode(&writer, wide, 0, 0);
   } catch (const std::exception&) {
     ok = false;
   }

@@ -663,11 +663,11 @@ void TQuarnPaginator::Paginate(TQuarnGDI* AGDI, TQuarnLogPara* APara, double APa
   FGDI->GetTextMetric();
   TQuarnPhyRows* rows = APara->Rows();
   // Whatever a reusing caller recorded about the rows no longer holds once they are refilled.
-  rows->BreakKey().clear();
+  rows->ClearBreakKey();
   // The widest row is that of this layout: one of an earlier, longer text must not stay (a table
   // fitted to its cells' widths would keep a column as wide as text no longer there).
   rows->ClearWidth();
-  APara->SetupParaData(rows->ParaData());
+  APara->SetupRowsParaData();
   rows->ClearFirstLast();
   rs.Clear(APara);
   rs.FloatSize()->SetRowEstimate(FGDI->TM().LineHeight);

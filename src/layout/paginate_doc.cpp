@@ -379,7 +379,7 @@ void TQuarnPaginatorDoc::DoPaginate(TQuarnLogParas* AParas, double AWidth, int32
       double before = 0;
       if (carryL.height > 0 || carryR.height > 0) {
         // The paragraph's resolved spacing, which its own breaking sets up only later.
-        para->SetupParaData(para->Rows()->ParaData());
+        para->SetupRowsParaData();
         before = SpaceBefore(para);
       }
       int32_t wl = 0, hl = 0, wr = 0, hr = 0, sl = 0, sr = 0;

@@ -285,7 +285,7 @@ bool TQuarnPaginatorImpl::MakeBreakKey(TQuarnGDI* AGDI, TQuarnLogPara* APara, do
     if (RunDependsOnMore(CR)) return false;
   NoteSurface(AGDI);
   TQuarnPhyRows* rows = APara->Rows();
-  APara->SetupParaData(rows->ParaData());
+  APara->SetupRowsParaData();
   const TQuarnParaData* data = rows->ParaData();
   const TQuarnPAPX* papx = APara->ReadPAPX();
   // The indents as the line breaker takes them.

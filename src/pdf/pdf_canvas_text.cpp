@@ -15,7 +15,7 @@ bool StartsNoCase(std::string_view s, std::string_view prefix) {
 }
 
 TPdfFontTrueType* AsTrueType(TPdfFont* f) {
-  return f && f->TrueTypeFontsIndex() != 0 ? dynamic_cast<TPdfFontTrueType*>(f) : nullptr;
+  return f && f->TrueTypeFontsIndex() != 0 ? f->AsTrueType() : nullptr;
 }
 
 }  // namespace
@@ -187,7 +187,9 @@ double TPdfCanvas::UnicodeTextWidth(std::u16string_view text) {
   double sum = 0;
   if (TPdfFontTrueType* t = AsTrueType(font)) {
     // Measured the way the text is drawn: shaped when it needs it, else character by character.
-    if (!(FDoc->UseUniscribe() && PdfShapedTextWidth(text, t, *this, sum)))
+    // Left-to-right Latin text, nearly all text measured, needs neither and is summed in one pass.
+    if (!(!FRightToLeftText && PdfSimpleTextWidth(text, t, sum)) &&
+        !(FDoc->UseUniscribe() && PdfShapedTextWidth(text, t, *this, sum)))
       sum = PdfPlainTextWidth(text, t, *this);
   } else if (font) {
     std::string bytes = Utf16ToCodePage(text, FDoc->CodePage());

@@ -1,13 +1,12 @@
 #include "pdf/pdf_encryption.h"
 
-#include <openssl/evp.h>
-
 #include <algorithm>
 #include <cstring>
 #include <iterator>
 
 #include "base/code_page.h"
 #include "base/format.h"
+#include "os/lazy/crypto_library.h"
 #include "pdf/pdf_document.h"
 
 namespace quarn {
@@ -106,13 +105,13 @@ void TRC4::Encrypt(const uint8_t* in, uint8_t* out, size_t count) {
 
 TMD5Digest PdfMD5(std::initializer_list<std::string_view> parts) {
   TMD5Digest out{};
-  EVP_MD_CTX* ctx = EVP_MD_CTX_new();
+  EVP_MD_CTX* ctx = os::EVP_MD_CTX_new();
   if (!ctx) throw Exception("MD5 digest is not available");
-  bool ok = EVP_DigestInit_ex(ctx, EVP_md5(), nullptr) == 1;
-  for (std::string_view p : parts) ok = ok && EVP_DigestUpdate(ctx, p.data(), p.size()) == 1;
+  bool ok = os::EVP_DigestInit_ex(ctx, os::EVP_md5(), nullptr) == 1;
+  for (std::string_view p : parts) ok = ok && os::EVP_DigestUpdate(ctx, p.data(), p.size()) == 1;
   unsigned int len = 0;
-  ok = ok && EVP_DigestFinal_ex(ctx, out.data(), &len) == 1 && len == 16;
-  EVP_MD_CTX_free(ctx);
+  ok = ok && os::EVP_DigestFinal_ex(ctx, out.data(), &len) == 1 && len == 16;
+  os::EVP_MD_CTX_free(ctx);
   if (!ok) throw Exception("MD5 digest is not available");
   return out;
 }

@@ -50,6 +50,8 @@ int32_t Cp1252Code(char32_t c);
 // The character of a code of code page 1252 (undefined codes give U+FFFD).
 char16_t Cp1252Char(uint8_t code);
 
+class TPdfFontTrueType;
+
 class TPdfFont : public TPdfDictionaryWrapper {
  public:
   // Without a document no dictionary is made (the tests' measuring fonts).
@@ -59,6 +61,9 @@ class TPdfFont : public TPdfDictionaryWrapper {
   virtual int32_t GetAnsiCharWidth(std::string_view /*text*/, int32_t /*pos*/) const { return 0; }
   // Completes the dictionaries when saving begins; only TrueType fonts have anything to do.
   virtual void PrepareForSaving() {}
+  // This font as a TrueType font, else null: the text path asks it of the current font for every
+  // piece of text it measures or writes, more cheaply than a dynamic_cast can answer.
+  virtual TPdfFontTrueType* AsTrueType() { return nullptr; }
 
   TPdfDocument* Doc() const { return FDoc; }
   const std::string& Name() const { return FName; }
@@ -93,6 +98,8 @@ class TPdfFontWinAnsi : public TPdfFont {
   int32_t GetAnsiCharWidth(std::string_view text, int32_t pos) const override;
   // The width of a code of 32 or more, the default width below.
   uint16_t WinAnsiWidth(uint8_t code) const;
+  // The widths of codes 32 to 255 (null for a font without a table), for loops over many characters.
+  const uint16_t* WinAnsiWidths() const { return FWinAnsiWidth ? FWinAnsiWidth->data() : nullptr; }
 
  protected:
   std::unique_ptr<std::array<uint16_t, 224>> FWinAnsiWidth;
@@ -120,6 +127,7 @@ class TPdfFontTrueType : public TPdfFontWinAnsi {
   static TPdfFontTrueType* Create(TPdfDocument* doc, int32_t fontIndex, TPdfFontStyles style,
                                   const TPdfLogFont& logFont, TPdfFontTrueType* winAnsi = nullptr);
 
+  TPdfFontTrueType* AsTrueType() override { return this; }
   TPdfFontStyles Style() const { return FStyle; }
   const TPdfLogFont& LogFont() const { return FLogFont; }
   bool FixedWidth() const { return FFixedWidth; }

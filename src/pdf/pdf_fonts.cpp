@@ -523,7 +523,7 @@ TPdfFontTrueType* TPdfDocument::GetRegisteredTrueTypeFont(int32_t fontIndex, TPd
                                                           uint8_t charSet) const {
   if (fontIndex < 0) return nullptr;
   for (const auto& f : FFontList) {
-    auto* t = dynamic_cast<TPdfFontTrueType*>(f.get());
+    TPdfFontTrueType* t = f->AsTrueType();
     if (t && !t->Unicode() && t->TrueTypeFontsIndex() == fontIndex && t->Style() == style &&
         t->LogFont().CharSet == charSet)
       return t;
@@ -532,11 +532,22 @@ TPdfFontTrueType* TPdfDocument::GetRegisteredTrueTypeFont(int32_t fontIndex, TPd
 }
 
 TPdfFontTrueType* TPdfDocument::GetRegisteredTrueTypeFont(const TPdfLogFont& logFont) const {
-  std::string face = Utf16ToUtf8(logFont.FaceName);
+  // Every font change of the text asks this, so the names are compared as they are stored, ASCII
+  // letters folded as the canvas's name comparisons fold them.
+  auto same = [](std::u16string_view a, std::u16string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+      char16_t x = a[i], y = b[i];
+      if (x >= u'A' && x <= u'Z') x = char16_t(x - u'A' + u'a');
+      if (y >= u'A' && y <= u'Z') y = char16_t(y - u'A' + u'a');
+      if (x != y) return false;
+    }
+    return true;
+  };
   for (const auto& f : FFontList) {
-    auto* t = dynamic_cast<TPdfFontTrueType*>(f.get());
+    TPdfFontTrueType* t = f->AsTrueType();
     if (t && !t->Unicode() && t->LogFont().Weight == logFont.Weight &&
-        t->LogFont().Italic == logFont.Italic && PdfSameNoCase(Utf16ToUtf8(t->LogFont().FaceName), face))
+        t->LogFont().Italic == logFont.Italic && same(t->LogFont().FaceName, logFont.FaceName))
       return t;
   }
   return nullptr;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <libdeflate.h>
+
 #include "package/deflate_streams.h"
 #include "pdf/pdf_document.h"
 #include "pdf/pdf_encryption.h"
@@ -288,50 +290,34 @@ namespace {
 
 thread_local int64_t GDeflateStatesCreated = 0;
 
-// One level-6 deflate state per thread, reset for each stream. Setting up a fresh state costs
-// about 268 KB of allocation and zero-filling, more than compressing a typical page's content.
-// Level 9 makes page content under 1% smaller for nearly twice the time.
+// One compressor per thread, used for every stream. The streams are whole buffers, so a
+// whole-buffer compressor does the work: it makes a standard zlib stream. Its level 4 makes page
+// content within 1% of the size the incremental compressor's level 6 makes, in half its time;
+// higher levels buy under 1.5% for up to 1.6 times the time. Setting a compressor up costs more
+// than compressing a typical page's content, hence the reuse.
 class TPdfDeflater {
  public:
-  TPdfDeflater() {
-    if (deflateInit(&FZ, 6) != Z_OK) throw ECompressionError("ZLib compress error");
+  TPdfDeflater() : FCompressor(libdeflate_alloc_compressor(kLevel)) {
+    if (!FCompressor) throw ECompressionError("ZLib compress error");
     ++GDeflateStatesCreated;
   }
-  ~TPdfDeflater() { deflateEnd(&FZ); }
+  ~TPdfDeflater() { libdeflate_free_compressor(FCompressor); }
   TPdfDeflater(const TPdfDeflater&) = delete;
   TPdfDeflater& operator=(const TPdfDeflater&) = delete;
 
   // The zlib-format compression of data into out (replaced).
   void Compress(const uint8_t* data, int64_t len, TMemoryStream& out) {
-    if (deflateReset(&FZ) != Z_OK) throw ECompressionError("ZLib compress error");
-    const uLong bound = deflateBound(&FZ, static_cast<uLong>(len));
+    const size_t bound = libdeflate_zlib_compress_bound(FCompressor, static_cast<size_t>(len));
     out.SetSize(static_cast<int64_t>(bound));
-    auto* dst = static_cast<uint8_t*>(out.Memory());
-    FZ.next_in = const_cast<Bytef*>(data);
-    FZ.next_out = dst;
-    int64_t inLeft = len, outLeft = static_cast<int64_t>(bound);
-    constexpr int64_t kChunk = int64_t{1} << 30;  // avail_in and avail_out are 32-bit
-    int rc = Z_OK;
-    while (rc != Z_STREAM_END) {
-      if (FZ.avail_in == 0 && inLeft > 0) {
-        FZ.avail_in = static_cast<uInt>(std::min(inLeft, kChunk));
-        inLeft -= FZ.avail_in;
-      }
-      if (FZ.avail_out == 0 && outLeft > 0) {
-        FZ.avail_out = static_cast<uInt>(std::min(outLeft, kChunk));
-        outLeft -= FZ.avail_out;
-      }
-      rc = deflate(&FZ, inLeft == 0 ? Z_FINISH : Z_NO_FLUSH);
-      if (rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR)
-        throw ECompressionError("ZLib compress error");
-      if (rc == Z_BUF_ERROR && FZ.avail_out == 0 && outLeft == 0)
-        throw ECompressionError("ZLib compress error");  // cannot happen within deflateBound
-    }
-    out.SetSize(static_cast<int64_t>(FZ.next_out - dst));
+    const size_t n =
+        libdeflate_zlib_compress(FCompressor, data, static_cast<size_t>(len), out.Memory(), bound);
+    if (n == 0) throw ECompressionError("ZLib compress error");  // cannot happen within the bound
+    out.SetSize(static_cast<int64_t>(n));
   }
 
  private:
-  z_stream FZ{};
+  static constexpr int kLevel = 4;
+  libdeflate_compressor* FCompressor;
 };
 
 TPdfDeflater& ThreadDeflater() {

@@ -38,6 +38,21 @@ void ForEachCodePoint(std::u16string_view text, F&& AEach) {
   }
 }
 
+// The code page 1252 code of c (as Cp1252Code), answered inline for the characters that are their
+// own code, nearly all of Latin text.
+int32_t CodeOf(char32_t c) { return c < 0x80 || (c >= 0xA0 && c <= 0xFF) ? int32_t(c) : Cp1252Code(c); }
+
+// The code point at text[i] and the code units it takes (a lone surrogate is one of its own).
+char32_t CodePointAt(std::u16string_view text, size_t i, size_t& units) {
+  char32_t c = text[i];
+  units = 1;
+  if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+    c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+    units = 2;
+  }
+  return c;
+}
+
 }  // namespace
 
 std::u32string PdfCodePoints(std::u16string_view text) {
@@ -314,7 +329,9 @@ bool ShapeText(std::u16string_view text, TPdfFontTrueType* winAnsi, TPdfCanvas& 
 
 void PdfAddUnicodeHexTextNoUniScribe(TPdfWrite& w, std::u16string_view text, TPdfFontTrueType* ttf,
                                      bool& nextLine, TPdfCanvas& canvas) {
-  std::u32string cps = PdfCodePoints(text);
+  // The text ends at its first NUL. Every piece of text the pages show comes through here, so
+  // the characters are read where they stand.
+  if (size_t zero = text.find(u'\0'); zero != std::u16string_view::npos) text = text.substr(0, zero);
   TPdfFontTrueType* winAnsi = ttf ? ttf->WinAnsiFont() : nullptr;
   bool symbolic = false;
   if (winAnsi) {
@@ -322,28 +339,45 @@ void PdfAddUnicodeHexTextNoUniScribe(TPdfWrite& w, std::u16string_view text, TPd
     symbolic = u ? u->IsSymbolFont() : winAnsi->IsSymbolFont();
   }
   auto code = [&](char32_t c) {
-    int32_t k = Cp1252Code(c);
+    int32_t k = CodeOf(c);
     return !winAnsi && k < 0 ? int32_t('?') : k;
   };
-  size_t i = 0, n = cps.size();
+  size_t i = 0, units = 0;
+  const size_t n = text.size();
   while (i < n) {
-    if (code(cps[i]) > 0 && !symbolic) {
+    char32_t c = CodePointAt(text, i, units);
+    if (code(c) > 0 && !symbolic) {
       TPdfFont* font = winAnsi;
       if (winAnsi && canvas.GetPage()->Font() != winAnsi)
         canvas.SetPDFFont(winAnsi, canvas.GetPage()->FontSize());
       if (!font) font = canvas.GetPage()->Font();
       w.Add('(');
-      for (; i < n && code(cps[i]) > 0; ++i) {
-        char ch = char(uint8_t(code(cps[i])));
-        w.AddEscapeText(std::string_view(&ch, 1), font);
+      // The codes go to the writer a buffer at a time, not one call per character.
+      char bytes[128];
+      size_t count = 0;
+      for (int32_t k; i < n; i += units) {
+        // Letters, digits and punctuation are their own code; the others are looked up.
+        if (const char16_t unit = text[i]; (unit >= 0x20 && unit < 0x80) || (unit >= 0xA0 && unit <= 0xFF)) {
+          units = 1;
+          k = unit;
+        } else if ((k = code(c = CodePointAt(text, i, units))) <= 0) {
+          break;
+        }
+        bytes[count++] = char(uint8_t(k));
+        if (count == sizeof bytes) {
+          w.AddEscapeText(std::string_view(bytes, count), font);
+          count = 0;
+        }
       }
+      w.AddEscapeText(std::string_view(bytes, count), font);
       w.Add(')');
       ShowOperator(w, nextLine);
       continue;
     }
     // Direction controls, joiners and their like show nothing (and were measured as nothing).
-    for (bool first = true; i < n && (first || Cp1252Code(cps[i]) <= 0); first = false, ++i)
-      if (!os::Shaper::IsDefaultIgnorable(cps[i])) AddGlyphFromChar(w, cps[i], canvas, winAnsi, nextLine);
+    for (bool first = true; i < n && (first || CodeOf(c = CodePointAt(text, i, units)) <= 0);
+         first = false, i += units)
+      if (!os::Shaper::IsDefaultIgnorable(c)) AddGlyphFromChar(w, c, canvas, winAnsi, nextLine);
     AddGlyphFlush(w, nextLine);
   }
 }
@@ -388,8 +422,17 @@ bool PdfAddUnicodeHexTextUniScribe(TPdfWrite& w, std::u16string_view text, TPdfF
 double PdfPlainTextWidth(std::u16string_view text, TPdfFontTrueType* ttf, TPdfCanvas& canvas) {
   TPdfDocument* doc = canvas.GetDoc();
   TPdfFontTrueType* w = ttf->WinAnsiFont();
+  // Characters that are their own code page 1252 code take their width from the font's table
+  // straight away; the rest, and a character the font lacks, go the whole way.
+  const uint16_t* table = w->WinAnsiWidths();
   double sum = 0;
   ForEachCodePoint(text, [&](char32_t c) {
+    if (table && c >= 0x20 && c <= 0xFF && (c < 0x80 || c >= 0xA0)) {
+      if (const int32_t width = table[c - 0x20]; width != 0) {
+        sum += width;
+        return;
+      }
+    }
     if (IsSurrogate(c)) c = 0xFFFD;
     if (os::Shaper::IsDefaultIgnorable(c)) return;
     int32_t width = w->GetWideCharWidth(c);
@@ -411,6 +454,22 @@ double PdfPlainTextWidth(std::u16string_view text, TPdfFontTrueType* ttf, TPdfCa
     sum += width == 0 ? 600 : width;
   });
   return sum;
+}
+
+bool PdfSimpleTextWidth(std::u16string_view text, const TPdfFontTrueType* ttf, double& width) {
+  const uint16_t* table = ttf->WinAnsiFont()->WinAnsiWidths();
+  if (!table) return false;
+  // Summed as an integer (exact, as the widths are whole thousandths), so no floating-point
+  // addition waits for the one before it.
+  int64_t sum = 0;
+  for (char16_t c : text) {
+    if (c < 0x20 || c > 0xFF || (c >= 0x80 && c < 0xA0)) return false;
+    const int32_t w = table[c - 0x20];
+    if (w == 0) return false;
+    sum += w;
+  }
+  width = double(sum);
+  return true;
 }
 
 bool PdfShapedTextWidth(std::u16string_view text, TPdfFontTrueType* ttf, TPdfCanvas& canvas, double& width) {
@@ -464,8 +523,7 @@ void PdfAddUnicodeHexText(TPdfWrite& w, std::u16string_view text, bool nextLine,
   if (text.empty()) return;
   TPdfDocument* doc = canvas.GetDoc();
   TPdfFont* pageFont = canvas.GetPage()->Font();
-  auto* ttf =
-      pageFont && pageFont->TrueTypeFontsIndex() != 0 ? dynamic_cast<TPdfFontTrueType*>(pageFont) : nullptr;
+  auto* ttf = pageFont && pageFont->TrueTypeFontsIndex() != 0 ? pageFont->AsTrueType() : nullptr;
   if (!(doc->UseUniscribe() && ttf &&
         PdfAddUnicodeHexTextUniScribe(w, text, ttf->WinAnsiFont(), nextLine, canvas)))
     PdfAddUnicodeHexTextNoUniScribe(w, text, ttf, nextLine, canvas);

@@ -35,6 +35,10 @@ TPdfFontTrueType* PdfFallbackFont(TPdfCanvas& canvas, char32_t c, TPdfFontTrueTy
 // Width in thousandths of the font size as the plain path draws the text (fallback faces and the
 // replacement character included).
 double PdfPlainTextWidth(std::u16string_view text, TPdfFontTrueType* ttf, TPdfCanvas& canvas);
+// The same for text of characters that are their own code page 1252 code (letters, digits and
+// punctuation of Latin text) and that the font has, in one pass: false for any other text, which
+// goes the whole way.
+bool PdfSimpleTextWidth(std::u16string_view text, const TPdfFontTrueType* ttf, double& width);
 // Width in thousandths of the font size as the shaping path draws the text; false (width not
 // set) when the text needs no shaping.
 bool PdfShapedTextWidth(std::u16string_view text, TPdfFontTrueType* ttf, TPdfCanvas& canvas, double& width);

@@ -27,6 +27,34 @@ constexpr int32_t SystemColors[] = {0xC8C8C8, 0x000000, 0xD1B499, 0xDBCDBF, 0xF0
 // Formats v with exactly `decimals` decimals into buf; non-finite values count as 0.
 size_t FormatFixed(double v, int decimals, char* buf, size_t size) {
   if (!std::isfinite(v)) v = 0;
+  // Every coordinate and size of a page goes through here. The usual ones, of up to four
+  // decimals and well inside 2^53, are rounded as integers of the last decimal: the result is
+  // the exactly rounded one whenever v lies clearly off the midpoint between two candidates,
+  // which the fused multiply-add tells exactly; the few near a midpoint take the general way.
+  static constexpr double kScale[] = {1, 10, 100, 1000, 10000};
+  if (decimals >= 0 && decimals <= 4 && size >= 32) {
+    const double a = std::fabs(v), scale = kScale[decimals];
+    if (a < 1e12) {
+      const double n = std::nearbyint(a * scale);
+      if (std::fabs(std::fma(a, scale, -n)) < 0.499) {
+        auto units = static_cast<uint64_t>(n);
+        char digits[24];
+        size_t count = 0;
+        do {
+          digits[count++] = char('0' + units % 10);
+          units /= 10;
+        } while (units > 0 || count <= size_t(decimals));
+        size_t at = 0;
+        if (std::signbit(v)) buf[at++] = '-';
+        while (count > size_t(decimals)) buf[at++] = digits[--count];
+        if (decimals > 0) {
+          buf[at++] = '.';
+          while (count > 0) buf[at++] = digits[--count];
+        }
+        return at;
+      }
+    }
+  }
   auto r = std::to_chars(buf, buf + size, v, std::chars_format::fixed, decimals);
   if (r.ec != std::errc()) {
     buf[0] = '0';
@@ -273,6 +301,26 @@ TPdfWrite& TPdfWrite::AddEscapeName(std::string_view text) {
 }
 
 TPdfWrite& TPdfWrite::AddEscapeText(std::string_view text, TPdfFont* font) {
+  // Text that fits the buffer in its longest form is written there through a local pointer,
+  // without a check of room for every character.
+  if (FB + 2 * text.size() > BufferSize) Save();
+  if (2 * text.size() <= BufferSize) {
+    std::bitset<256>* used = font ? &font->WinAnsiUsed() : nullptr;
+    uint8_t* out = FTmp.data() + FB;
+    for (char ch : text) {
+      const uint8_t c = static_cast<uint8_t>(ch);
+      if (c == 0) break;
+      if (used) used->set(c);
+      if (c == '(' || c == ')' || c == '\\') {
+        *out++ = '\\';
+        *out++ = c;
+      } else {
+        *out++ = c == 160 ? uint8_t(' ') : c;
+      }
+    }
+    FB = static_cast<size_t>(out - FTmp.data());
+    return *this;
+  }
   for (char ch : text) {
     uint8_t c = static_cast<uint8_t>(ch);
     if (c == 0) break;

@@ -135,7 +135,7 @@ void TQuarnGDIPDF::SetFont(const TQuarnFontData* AData) {
 }
 
 void TQuarnGDIPDF::GetTextMetric() {
-  auto* ttf = dynamic_cast<TPdfFontTrueType*>(FFont);
+  auto* ttf = FFont ? FFont->AsTrueType() : nullptr;
   const os::FontFace* face = ttf ? ttf->Face().get() : nullptr;
   if (face && face->UnitsPerEm() > 0) {
     const os::TFaceMetrics& m = face->Metrics();
@@ -164,7 +164,8 @@ void TQuarnGDIPDF::GetTextMetric() {
 }
 
 double TQuarnGDIPDF::TextWidthF(const UString& AText) {
-  return FCanvas->UnicodeTextWidth(os::MapSymbolText(FSymbolFamily, AText));
+  UString mapped;
+  return FCanvas->UnicodeTextWidth(os::MapSymbolText(FSymbolFamily, AText, mapped));
 }
 
 double TQuarnGDIPDF::SetTextJustificationF(double ABreakExtra, int32_t /*ABreakCount*/) {
@@ -188,14 +189,16 @@ void TQuarnGDIPDF::TextOutF(double AX, double AY, const UString& AText) {
   const double x = JustifyTextX(AX, AText);
   // A style the family lacks is made up here, as the raster output does: slanted for italic,
   // outlined in the text's colour for bold.
-  auto* ttf = dynamic_cast<TPdfFontTrueType*>(FFont);
+  auto* ttf = FFont ? FFont->AsTrueType() : nullptr;
   const uint8_t flags = ttf && ttf->Face() ? ttf->Face()->Flags() : 0;
+  UString storage;
+  const UStringView text = os::MapSymbolText(FSymbolFamily, AText, storage);
   if (flags & (os::ffSyntheticBold | os::ffSyntheticItalic))
-    FCanvas->TextOutSynthetic(
-        x, Y(AY) - FSubSuperOffs, os::MapSymbolText(FSymbolFamily, AText), flags & os::ffSyntheticItalic,
-        flags & os::ffSyntheticBold ? FFontSize / 33.0 : 0, int32_t(PlatformColor(FFontColor)));
+    FCanvas->TextOutSynthetic(x, Y(AY) - FSubSuperOffs, text, flags & os::ffSyntheticItalic,
+                              flags & os::ffSyntheticBold ? FFontSize / 33.0 : 0,
+                              int32_t(PlatformColor(FFontColor)));
   else
-    FCanvas->TextOutW(x, Y(AY) - FSubSuperOffs, os::MapSymbolText(FSymbolFamily, AText));
+    FCanvas->TextOutW(x, Y(AY) - FSubSuperOffs, text);
 }
 
 // --- lines and figures ----------------------------------------------------------------------------

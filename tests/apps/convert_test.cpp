@@ -334,21 +334,23 @@ TEST_F(HostTest, ARenderThatFailsHalfwayKeepsTheEarlierPages) {
 }
 
 // A conversion loads no library it does not use: those of compound files (with GLib's object and
-// I/O libraries), of TIFF pictures and of drawing (cairo and the X client libraries) come when a
-// file or a command needs them. The loader names every library it maps (LD_DEBUG=files); the
-// password-protected package, a compound file, shows the check sees a library loaded later.
+// I/O libraries), of cryptography, of TIFF pictures, of QR codes and of drawing (cairo and the X
+// client libraries) come when a file or a command needs them. The loader names every library it maps
+// (LD_DEBUG=files); the password-protected package, a compound file, shows the check sees a library loaded
+// later.
 TEST_F(HostTest, AConversionLoadsOnlyTheLibrariesItUses) {
   const std::string pdf = (Dir / "out.pdf").string();
   const std::string plain = TestDataPath("docx/crypto/plain.docx");
   Result r = RunHost("convert '" + plain + "' '" + pdf + "'", "LD_DEBUG=files ");
   ASSERT_NE(r.Out.find("file=libc.so.6"), std::string::npos) << r.Out.substr(0, 2000);
-  for (const char* lib :
-       {"file=libgsf-1.so", "file=libgobject-2.0.so", "file=libgio-2.0.so", "file=libtiff.so"}) {
+  for (const char* lib : {"file=libgsf-1.so", "file=libgobject-2.0.so", "file=libgio-2.0.so",
+                          "file=libtiff.so", "file=libZXing.so", "file=libcrypto.so"}) {
     EXPECT_EQ(r.Out.find(lib), std::string::npos) << lib;
   }
   const std::string sealed = TestDataPath("docx/crypto/standard_aes256.docx");
   r = RunHost("convert '" + sealed + "' '" + pdf + "' --password Quarn-secret", "LD_DEBUG=files ");
   EXPECT_NE(r.Out.find("file=libgsf-1.so"), std::string::npos) << r.Out.substr(0, 2000);
+  EXPECT_NE(r.Out.find("file=libcrypto.so"), std::string::npos) << r.Out.substr(0, 2000);
 }
 
 }  // namespace

@@ -282,6 +282,22 @@ TEST(ParaEditTest, CopyingARangeOfAParagraph) {
   EXPECT_TRUE(ModelInvariants(other.Paras.get()));
 }
 
+// A paragraph mark left out (a copied range that ends inside the paragraph) stays left out when
+// the paragraph is emptied and goes along with a copy; the mark is there by default.
+TEST(ParaEditTest, AMarkLeftOutStaysOutThroughClearAndCopy) {
+  TestDoc doc;
+  TQuarnLogPara* p = doc.Para(u"text");
+  EXPECT_TRUE(p->Pilcrow());
+  p->SetPilcrow(false);
+  p->Clear();
+  EXPECT_FALSE(p->Pilcrow());
+  TQuarnLogPos a(p, 1), b(p, 1);
+  p->Clone(doc.Paras.get(), &a, &b);
+  EXPECT_FALSE(doc.Paras->GetParas(1)->Pilcrow());
+  p->SetPilcrow(true);
+  EXPECT_TRUE(p->Pilcrow());
+}
+
 }  // namespace
 }  // namespace quarn
 

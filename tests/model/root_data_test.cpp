@@ -2,6 +2,7 @@
 // superscript, borders and damaged style chains.
 #include <gtest/gtest.h>
 
+#include "model/text/phy_rows.h"
 #include "runs_fixture.h"
 
 namespace quarn {
@@ -182,6 +183,42 @@ TEST(RunsResolveTest, ParagraphSetupInACellAndWithNumbering) {
   q->SetupParaData(&d);
   EXPECT_EQ(d.SpaceAfter(), 8.0);
   EXPECT_EQ(d.IndentLeft(), 36.0);
+}
+
+// Paragraphs that resolve to equal layout data share one record; a paragraph set up anew with other
+// values gets its own and leaves the others' as they were; records no rows use are forgotten, so
+// laying one paragraph out again and again does not grow the document's pool.
+TEST(RunsResolveTest, EqualParagraphDataIsSharedAndNeverWrittenThrough) {
+  TestDoc doc;
+  TQuarnLogPara* a = doc.Para(u"a");
+  TQuarnLogPara* b = doc.Para(u"b");
+  TQuarnLogPara* indented = doc.Para(u"c");
+  indented->PAPX()->SetIndentLeft(10);
+  TQuarnLogPara* bordered = doc.Para(u"d");
+  bordered->PAPX()->AddBorderTop()->SetWidth(1);
+  ASSERT_NE(a->Rows()->ParaData(), nullptr);
+  EXPECT_EQ(a->Rows()->ParaData()->IndentLeft(), 0.0);
+  for (TQuarnLogPara* p : {a, b, indented, bordered}) p->SetupRowsParaData();
+  EXPECT_EQ(a->Rows()->ParaData(), b->Rows()->ParaData());
+  EXPECT_NE(a->Rows()->ParaData(), indented->Rows()->ParaData());
+  EXPECT_EQ(indented->Rows()->ParaData()->IndentLeft(), 10.0);
+  EXPECT_NE(a->Rows()->ParaData(), bordered->Rows()->ParaData());
+  EXPECT_TRUE(bordered->Rows()->ParaData()->HasBorders());
+  EXPECT_FALSE(a->Rows()->ParaData()->HasBorders());
+
+  b->PAPX()->SetIndentLeft(4);
+  b->SetupRowsParaData();
+  EXPECT_EQ(b->Rows()->ParaData()->IndentLeft(), 4.0);
+  EXPECT_EQ(a->Rows()->ParaData()->IndentLeft(), 0.0);
+
+  for (int i = 1; i <= 1000; ++i) {
+    b->PAPX()->SetIndentLeft(100 + i);
+    b->SetupRowsParaData();
+    ASSERT_EQ(b->Rows()->ParaData()->IndentLeft(), double(100 + i));
+  }
+  EXPECT_LT(doc.Root->ParaDataPool().Size(), 200u);
+  EXPECT_EQ(a->Rows()->ParaData()->IndentLeft(), 0.0);
+  EXPECT_EQ(indented->Rows()->ParaData()->IndentLeft(), 10.0);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "os/compound/gsf_internal.h"
 #include "os/draw/cairo_internal.h"
 #include "os/image/tiff_internal.h"
+#include "os/lazy/crypto_library.h"
 
 namespace quarn::os {
 namespace {
@@ -29,6 +30,9 @@ TEST(LazyLibraryTest, EveryDeclaredFunctionIsInItsLibrary) {
   }
   for (const char* name : {QUARN_X11_FUNCTIONS(QUARN_NAME_OF)}) {
     EXPECT_NE(kX11Library.Symbol(name), nullptr) << name;
+  }
+  for (const char* name : {QUARN_CRYPTO_FUNCTIONS(QUARN_NAME_OF)}) {
+    EXPECT_NE(kCryptoLibrary.Symbol(name), nullptr) << name;
   }
   EXPECT_TRUE(kGsfLibrary.Loaded());
 }

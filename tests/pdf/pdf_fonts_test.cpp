@@ -274,6 +274,47 @@ TEST(PdfText, MeasuringMarksOnlyCharactersBeyondWinAnsi) {
   EXPECT_TRUE(f->WideCharUsed());
 }
 
+// Latin text is measured in one pass over the font's table; whatever the characters, a text
+// measures as its characters do one by one (up to a NUL, ignorable characters taking no room,
+// characters beyond the table and ones the font lacks through the whole way).
+TEST(PdfText, TextMeasuresAsItsCharactersDo) {
+  TDoc d;
+  d.Doc.SetFontFallBackName("WenQuanYi Zen Hei");
+  const std::u16string texts[] = {u"Lorem ipsum, dolor (sit) amet.",
+                                  u"na\u00EFve caf\u00E9 \u00A0\u00AD\u00FF~",
+                                  u"\u20AC5 \u2014 \u201Cquoted\u201D",
+                                  u"ab\u200Dcd\uFEFF",
+                                  u"x\u03B1\u4E2Dy\uE000",
+                                  std::u16string(u"before\0after", 12)};
+  for (const std::u16string& text : texts) {
+    double sum = 0;
+    for (size_t i = 0; i < text.size() && text[i] != 0; ++i) {
+      const size_t n = text[i] >= 0xD800 && text[i] <= 0xDBFF && i + 1 < text.size() ? 2 : 1;
+      sum += d.Canvas().UnicodeTextWidth(std::u16string_view(text).substr(i, n));
+      i += n - 1;
+    }
+    EXPECT_NEAR(d.Canvas().UnicodeTextWidth(text), sum, 1e-9) << Utf16ToUtf8(text);
+  }
+}
+
+// The plain path hands the writer its string a block at a time: a long text keeps every
+// character, escaped where it must be, in one string.
+TEST(PdfText, LongLatinTextIsOneEscapedString) {
+  TDoc d;
+  std::u16string text;
+  std::string expect;
+  for (int i = 0; i < 700; ++i) {
+    const char16_t c = u"ab(c)d\\e\u00A0f\u00E9"[i % 11];
+    text += c;
+    expect += c == u'(' || c == u')' || c == u'\\' ? std::string("\\") + char(c)
+              : c == 0xA0                          ? std::string(" ")
+                                                   : std::string(1, char(uint8_t(c)));
+  }
+  d.Canvas().ShowText(text);
+  const std::string out = Content(d.Doc);
+  EXPECT_NE(out.find("(" + expect + ") Tj\n"), std::string::npos) << out.substr(0, 300);
+}
+
 TEST(PdfText, PdfA1WithoutFallbackRaises) {
   TDoc d("Arial", true);
   d.Doc.SetFontFallBackName("");

@@ -1,10 +1,12 @@
 // The writer's text forms: numbers, escapes, names, hex, binary fields, colours, dates.
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
 #include <limits>
+#include <vector>
 
 #include "pdf/pdf_write.h"
 #include "pdf_test_util.h"
@@ -57,6 +59,35 @@ TEST(PdfWrite, IntegersAndFixedDigits) {
   EXPECT_EQ(Written([](TPdfWrite& w) { w.Add(int64_t{65535}, 5); }), "65535 ");
   EXPECT_EQ(Written([](TPdfWrite& w) { w.AddWithSpace(1.23456, 4); }), "1.2346 ");
   EXPECT_EQ(Written([](TPdfWrite& w) { w.AddWithSpace(2.0, 6); }), "2.000000 ");
+}
+
+// The writer rounds common numbers its own quick way; every result must still be the exactly
+// rounded one the standard formatter gives, midpoints (0.125, 2.5), values a hair off them, signs
+// of zero and magnitudes past the quick way's range included.
+TEST(PdfWrite, FixedDecimalsAreExactlyRounded) {
+  std::vector<double> values = {
+      0.0,          -0.0,    0.5,   1.5,    2.5,    0.125, -0.125, 0.375, 1e-9, -1e-9,
+      0.0049,       -0.0049, 0.005, -0.005, 99.995, 1e11,  1e12,   -3e13, 1e15, 4503599627370495.5,
+      123456.78901, 0.045,   1.005};
+  for (double base : {0.5, 0.125, 2.675, 1.005}) {
+    values.push_back(std::nextafter(base, 0.0));
+    values.push_back(std::nextafter(base, 10.0));
+  }
+  uint64_t state = 12345;
+  for (int i = 0; i < 20000; ++i) {
+    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+    const double unit = double(state >> 11) / double(1ULL << 53);
+    // Page coordinates, font sizes, colour components and a few large values.
+    values.push_back((unit - 0.3) * (i % 3 == 0 ? 1000.0 : i % 3 == 1 ? 1.0 : 1e9));
+    values.push_back(std::round(unit * 8000) / 8);  // exact eighths: midpoints at two decimals
+  }
+  for (double v : values)
+    for (int decimals : {0, 1, 2, 3, 4, 6}) {
+      char expect[400];
+      auto r = std::to_chars(expect, expect + sizeof expect, v, std::chars_format::fixed, decimals);
+      ASSERT_EQ(Written([&](TPdfWrite& w) { w.AddWithSpace(v, decimals); }), std::string(expect, r.ptr) + " ")
+          << v << " with " << decimals;
+    }
 }
 
 TEST(PdfWrite, BinaryFieldsMostSignificantByteFirst) {

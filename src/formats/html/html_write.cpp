@@ -213,6 +213,10 @@ class THtmlWriter {
   void Floating(const TQuarnLogPara* APara, bool ABoxes);
   void TextBox(const TQuarnGraphicRotate* AShape, TQuarnLogDocument* ABox);
   void NoteMark(const TQuarnCharRunFootnote* ARun);
+  bool IsLinkTarget(const UString& AName) const {
+    const TQuarnHyperlink* h = FDoc->Hyperlinks() ? FDoc->Hyperlinks()->FindByAddress(AName) : nullptr;
+    return h && h->Type_() == ahtBookmark;
+  }
   void Notes(TQuarnLogDocEditor* ANotes, bool AEndnotes);
   bool Has(uint32_t AOption) const { return (FOptions & AOption) != 0; }
 
@@ -483,7 +487,9 @@ void THtmlWriter::Para(const TQuarnLogPara* APara, bool AInCell, const std::stri
     }
     switch (t) {
       case acrtText:
-      case acrtHyperlink: {
+      case acrtHyperlink:
+      case acrtSimpleField: {
+        // A field's result (a date, a page number, a merged value) is text the reader sees.
         UString text = r->Text();
         if (text.empty()) break;
         std::string c = ClassOf("cx", CharDecls(APara, r));
@@ -521,7 +527,9 @@ void THtmlWriter::Para(const TQuarnLogPara* APara, bool AInCell, const std::stri
         const auto* l = static_cast<const TQuarnCharRunLinked*>(r);
         if (l->LinkedType() == acrltBookmark && !l->LinkedPrev()) {
           const auto* bm = static_cast<const TQuarnBookmark*>(l->Field());
-          if (bm && !bm->Name().empty() && bm->Name()[0] != u'_')
+          // Hidden bookmarks ("_" names) are left out, except those a link in the document goes
+          // to (a table of contents' entries), so that the link still finds its place.
+          if (bm && !bm->Name().empty() && (bm->Name()[0] != u'_' || IsLinkTarget(bm->Name())))
             FBody += "<a id=\"" + Escape(bm->Name()) + "\" name=\"" + Escape(bm->Name()) + "\"></a>";
         }
         break;

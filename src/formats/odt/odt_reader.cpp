@@ -231,6 +231,7 @@ void TQuarnODT::Reset(TQuarnLogParas* ATarget) {
   FNotes.clear();
   FAnnotation.reset();
   FOpenComments.clear();
+  FOpenBookmarks.clear();
   FDeletions.clear();
   FChangeId.clear();
   FTrackedDepth = FDeletionDepth = 0;
@@ -397,8 +398,11 @@ void TQuarnODT::BeginTag() {
       f.Kind = fkSkip;
       FSkipDepth = 1;
     }
-  } else if (FInMaster && !InBody() && (q == "style:header" || q == "style:footer")) {
-    BeginPart(q == "style:footer", f);
+  } else if (FInMaster && !InBody() &&
+             (q == "style:header" || q == "style:footer" || q == "style:header-left" ||
+              q == "style:footer-left" || q == "style:header-first" || q == "style:footer-first")) {
+    // The left-page part is the even pages' one; the first page's part is the title page's.
+    BeginPart(q.starts_with("style:footer"), q.ends_with("-left") ? 2 : q.ends_with("-first") ? 1 : 0, f);
   } else if (q == "office:text") {
     f.Kind = fkBody;
     ++FBodyDepth;
@@ -570,6 +574,36 @@ void TQuarnODT::EndTag() {
   }
 }
 
+// A bookmark: a marker where it starts and, for a range, one where it ends; a name already
+// taken keeps its first bookmark.
+void TQuarnODT::BeginBookmark(bool APoint) {
+  UString name = Attributes().AsString(u"text:name");
+  TQuarnBookmarks* marks = FEditor->Bookmarks();
+  if (name.empty() || !marks || marks->Find(name)) return;
+  Flush();
+  auto sel = std::make_unique<TQuarnFieldSelectionImpl>();
+  TQuarnFieldSelectionImpl* s = sel.get();
+  TQuarnBookmark* bm = marks->Add(name, std::move(sel));
+  TQuarnCharRunLinked* run = FPara->Runs()->AddLinked(nullptr, bm, acrltBookmark);
+  s->SetFirstPara(FPara);
+  s->SetLastPara(FPara);
+  s->SetFirstRun(run);
+  s->SetLastRun(run);
+  if (!APoint) FOpenBookmarks[name] = bm;
+}
+
+void TQuarnODT::EndBookmark() {
+  auto it = FOpenBookmarks.find(Attributes().AsString(u"text:name"));
+  if (it == FOpenBookmarks.end()) return;
+  TQuarnBookmark* bm = it->second;
+  FOpenBookmarks.erase(it);
+  Flush();
+  auto* s = dynamic_cast<TQuarnFieldSelectionImpl*>(bm->Selection());
+  // An empty range stays a single marker, as a point bookmark is.
+  if (s && s->FirstRun() && !(s->FirstPara() == FPara && FPara->CRLast() == s->FirstRun()))
+    FPara->EndBookmark(bm);
+}
+
 void TQuarnODT::BeginStyle() {
   UString family = Attributes().AsString(u"style:family");
   FStyle = nullptr;
@@ -650,6 +684,10 @@ void TQuarnODT::BeginInPara(std::string_view AName, TFrame& AFrame) {
   } else if (AName == "office:annotation" && FEditor && FEditor->Comments() && !FStylesPass &&
              FNotes.empty()) {
     BeginAnnotation(AFrame);
+  } else if ((AName == "text:bookmark" || AName == "text:bookmark-start") && FEditor && !FStylesPass) {
+    BeginBookmark(AName == "text:bookmark");
+  } else if (AName == "text:bookmark-end") {
+    EndBookmark();
   } else if (AName == "office:annotation-end") {
     auto it = FOpenComments.find(Attributes().AsString(u"office:name"));
     if (it != FOpenComments.end()) {
@@ -814,9 +852,18 @@ void TQuarnODT::BeginMaster() {
   marg(u"fo:margin-bottom", &TQuarnSEP::SetMargBottom);
 }
 
-void TQuarnODT::BeginPart(bool AFooter, TFrame& AFrame) {
+void TQuarnODT::BeginPart(bool AFooter, int32_t AKind, TFrame& AFrame) {
   TQuarnHeadersFooters* set = AFooter ? FEditor->Footers() : FEditor->Headers();
-  TQuarnLogDocEditor* part = set ? (set->Default_() ? set->Default_() : set->AddDefault()) : nullptr;
+  TQuarnLogDocEditor* part = nullptr;
+  // A part the page style switches off ("style:display" false) is not shown.
+  if (set && Attributes().AsString(u"style:display") != u"false") {
+    if (AKind == 2)
+      part = set->Even() ? set->Even() : set->AddEven();
+    else if (AKind == 1)
+      part = set->First() ? set->First() : set->AddFirst();
+    else
+      part = set->Default_() ? set->Default_() : set->AddDefault();
+  }
   if (!part) {
     AFrame.Kind = fkSkip;
     FSkipDepth = 1;

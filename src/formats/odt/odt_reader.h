@@ -36,6 +36,7 @@
 namespace quarn {
 
 class TXLSZipArchiveIntf;
+class TQuarnBookmark;
 class TQuarnCHPX;
 class TQuarnComment;
 class TQuarnNumbering;
@@ -211,7 +212,8 @@ class TQuarnODT : public TKivReadXML {
   void BeginNote(TFrame& AFrame);
   void EndNote(const TFrame& AFrame);
   void BeginMaster();
-  void BeginPart(bool AFooter, TFrame& AFrame);
+  // AKind: 0 the default part, 1 the first page's, 2 the even (left) pages'.
+  void BeginPart(bool AFooter, int32_t AKind, TFrame& AFrame);
   TQuarnCHPX* Format() const;
   void AddText(UStringView AText);
   void AddSpaces(int32_t ACount);
@@ -278,6 +280,10 @@ class TQuarnODT : public TKivReadXML {
   };
   std::unique_ptr<TAnnotation> FAnnotation;
   std::unordered_map<UString, TQuarnComment*> FOpenComments;
+  // Bookmarks whose start was read and whose end is still to come, by name.
+  std::unordered_map<UString, TQuarnBookmark*> FOpenBookmarks;
+  void BeginBookmark(bool APoint);
+  void EndBookmark();
   // The text each tracked deletion removed, by change id; shown at its text:change mark as
   // deleted text.
   std::unordered_map<UString, UString> FDeletions;

@@ -41,7 +41,18 @@ enum TRtfIDEST : uint8_t {
   idestListTable,
   idestListOverrideTable,
   idestFootnote,
-  idestRevTbl
+  idestRevTbl,
+  idestHeader,
+  idestHeaderFirst,
+  idestHeaderEven,
+  idestFooter,
+  idestFooterFirst,
+  idestFooterEven,
+  idestShpInst,
+  idestShpName,
+  idestShpValue,
+  idestShpText,
+  idestShpResult
 };
 
 enum TRtfIPROP : uint8_t {

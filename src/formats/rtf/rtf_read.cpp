@@ -343,7 +343,7 @@ struct TRtfTableLevel {
   TRtfRowDef Row;
 };
 
-// The reader's place in the body, put aside while a note's text is read.
+// The reader's place in the body, put aside while a note's or a header's text is read.
 struct TRtfNoteState {
   TQuarnLogParas* Paras = nullptr;
   bool HavePara = false;
@@ -389,10 +389,24 @@ class TRtfReader {
   void SetParaNumbering(TQuarnNumberingsList* AList, int32_t AIlvl);
   // Notes: the note being read takes the paragraphs until its group ends.
   bool EnterNote(TRtfNoteState& ASaved, TQuarnLogDocEditor*& ANotes);
+  void EnterStory(TRtfNoteState& ASaved, TQuarnLogParas* AParas);
+  void LeaveStory(TRtfNoteState& ASaved);
   void LeaveNote(TRtfNoteState& ASaved, TQuarnLogDocEditor* ANotes, int32_t AFirst, bool AEndnote);
   class TRtfDestFootnote* FNote = nullptr;
   void AddNoteMark();
   void NoteIsEndnote();
+  // Headers and footers: the one being read takes the paragraphs until its group ends. Only a
+  // load that replaces the document reads them; a paste keeps the document's own.
+  bool EnterHdrFtr(TRtfIDEST AKind, class TRtfDestHdrFtr* ADest);
+  void LeaveHdrFtr(class TRtfDestHdrFtr* ADest);
+  class TRtfDestHdrFtr* FHdrFtr = nullptr;
+  bool FReplace = false;
+  // Shapes: the name of the shape property being read ("\\sn"), and whether a shape's
+  // instructions were read, so its result for readers without shapes ("\\shprslt") is passed over.
+  UString FShapePropName;
+  bool FShapeRead = false;
+  // Ends the paragraph being read when it holds anything, as "\\par" would.
+  void EndParaWithText();
   TQuarnLogParas* Paras() const { return FParas; }
   TQuarnLogPara* GetPara();
   void AddText();
@@ -762,6 +776,9 @@ void TRtfDestField::Interpret() {
   std::vector<UString> words = InstrWords(instr);
   UString name = UpperCase(words[0]);
   auto& f = FReader->FField;
+  // A shape field only wraps the shape written as its result: that result is the content, and no
+  // field computes it again.
+  if (name == u"SHAPE") return;
   if (name == u"HYPERLINK") {
     // The target is the first argument that belongs to no switch; "\l" names a bookmark, "\o"
     // (tip), "\t" (frame) and "\m" take an argument that is not the target.
@@ -1120,6 +1137,52 @@ class TRtfDestFootnote : public TRtfDestination {
   bool FActive = false;
 };
 
+// A header or footer: its paragraphs go to the document's header or footer of that kind while the
+// group lasts.
+class TRtfDestHdrFtr : public TRtfDestination {
+ public:
+  using TRtfDestination::TRtfDestination;
+  bool HasDocText() const override { return true; }
+  void EndDest() override;
+  TRtfNoteState FSaved;
+  TQuarnLogDocEditor* FPart = nullptr;
+  bool FActive = false;
+};
+
+// A shape ("\\shpinst"): its properties are no text. The picture of a picture shape (property
+// "pib") is read as a picture in the line, and a text box's text ("\\shptxt") as paragraphs where
+// the shape is anchored, so neither is lost though the shape's place on the page is.
+class TRtfDestShape : public TRtfDestination {
+ public:
+  using TRtfDestination::TRtfDestination;
+  void EndDest() override {
+    TRtfDestination::EndDest();
+    if (FType == idestShpName) {
+      FReader->FShapePropName = Trimmed(FText.Take());
+    } else if (FType == idestShpInst) {
+      FReader->FShapeRead = true;
+      FReader->FShapePropName.clear();
+    }
+    FText.Take();
+  }
+};
+
+// A text box's text: document text, in paragraphs of its own where the shape stands, so its
+// words do not run into those of the paragraph that holds the shape.
+class TRtfDestShapeText : public TRtfDestination {
+ public:
+  using TRtfDestination::TRtfDestination;
+  bool HasDocText() const override { return true; }
+  void BeginDest() override {
+    TRtfDestination::BeginDest();
+    FReader->EndParaWithText();
+  }
+  void EndDest() override {
+    TRtfDestination::EndDest();
+    FReader->EndParaWithText();
+  }
+};
+
 // One entry of the stylesheet being read.
 class TRtfStyle {
  public:
@@ -1250,7 +1313,7 @@ void TRtfReader::SetDest(TRtfDestination* ADest, bool AOwned) {
   if (g.OwnsDest) {
     // A note whose group names another destination ends there: the reader leaves the notes
     // document before the note's saved state goes away with it.
-    if (FNote && g.Dest == FNote) g.Dest->EndDest();
+    if ((FNote && g.Dest == FNote) || (FHdrFtr && g.Dest == FHdrFtr)) g.Dest->EndDest();
     delete g.Dest;
   }
   g.Dest = ADest;
@@ -1580,6 +1643,43 @@ int32_t TRtfReader::ChangeDest(TRtfIDEST ADest) {
       }
       break;
     }
+    case idestHeader:
+    case idestHeaderFirst:
+    case idestHeaderEven:
+    case idestFooter:
+    case idestFooterFirst:
+    case idestFooterEven: {
+      auto* part = new TRtfDestHdrFtr(this, ADest);
+      SetDest(part, true);
+      if (!EnterHdrFtr(ADest, part)) FRDS = rdsSkip;
+      break;
+    }
+    case idestShpInst:
+      FShapePropName.clear();
+      SetDest(new TRtfDestShape(this, ADest), true);
+      break;
+    case idestShpName:
+      SetDest(new TRtfDestShape(this, ADest), true);
+      break;
+    case idestShpValue:
+      // Only the picture property's value is read; the others (numbers, fill pictures) are not
+      // content of the document.
+      if (FindDest() && FindDest()->Type() == idestShpInst && FShapePropName == u"pib")
+        SetDest(new TRtfDestShape(this, ADest), true);
+      else
+        FRDS = rdsSkip;
+      break;
+    case idestShpText:
+      if (FindDest() && FindDest()->Type() == idestShpInst)
+        SetDest(new TRtfDestShapeText(this, ADest), true);
+      else
+        FRDS = rdsSkip;
+      break;
+    case idestShpResult:
+      // The result stands for the shape read just before it; without one it is the content.
+      if (FShapeRead) FRDS = rdsSkip;
+      FShapeRead = false;
+      break;
     case idestNil:
     case idestShpPict:
     case idestNestTableProps:
@@ -2266,7 +2366,9 @@ void TRtfReader::AddText() {
     // The first result run owns the field; the following runs of the same result share it.
     bool owns = FField.OwnedField != nullptr;
     TQuarnSimpleField* f = owns ? FField.OwnedField.release() : FField.SimpField;
-    runs->AddSimpleField(chp, f, owns)->Append(text);
+    // The result shown is the one saved: a new field run starts with the field's own value
+    // (today's date for DATE), which the saved result replaces rather than follows.
+    runs->AddSimpleField(chp, f, owns)->SetText(text);
     return;
   }
   if (FRev.Inserted || FRev.Deleted) {
@@ -2550,6 +2652,7 @@ void TRtfReader::ApplyListKeyword() {
 // --- sections --------------------------------------------------------------------------------------
 
 void TRtfReader::StartSections(bool AReplace) {
+  FReplace = AReplace;
   FDocSect = TRtfSection();
   if (!AReplace)
     if (TQuarnSEP* sep = FDoc->SEP()) {
@@ -2646,7 +2749,7 @@ void TRtfReader::SectionKeyword(TRtfIPROP AProp, int32_t AValue) {
       break;
     case ipropSect: {
       // A section break ends its paragraph, which carries the set-up of the section it ends.
-      if (!FModifyLayout || FNote || FParas != FDoc->Paras() || FInTable) break;
+      if (!FModifyLayout || FNote || FHdrFtr || FParas != FDoc->Paras() || FInTable) break;
       TQuarnLogPara* p = GetPara();
       p->SetPilcrow(true);
       FHavePara = false;
@@ -2667,6 +2770,11 @@ bool TRtfReader::EnterNote(TRtfNoteState& ASaved, TQuarnLogDocEditor*& ANotes) {
     return false;
   AddText();
   ANotes = editor->Footnotes();
+  EnterStory(ASaved, ANotes->Paras());
+  return true;
+}
+
+void TRtfReader::EnterStory(TRtfNoteState& ASaved, TQuarnLogParas* AParas) {
   ASaved.Paras = FParas;
   ASaved.HavePara = FHavePara;
   ASaved.InheritPara = FInheritPara;
@@ -2682,12 +2790,24 @@ bool TRtfReader::EnterNote(TRtfNoteState& ASaved, TQuarnLogDocEditor*& ANotes) {
   FCurrTable = nullptr;
   FCurrRow = nullptr;
   FCurrCell = nullptr;
-  FParas = ANotes->Paras();
+  FParas = AParas;
   FHavePara = false;
   FInheritPara = false;
   FInTable = false;
   FTblNesting = 1;
-  return true;
+}
+
+void TRtfReader::LeaveStory(TRtfNoteState& ASaved) {
+  FParas = ASaved.Paras;
+  FHavePara = ASaved.HavePara;
+  FInheritPara = ASaved.InheritPara;
+  FInTable = ASaved.InTable;
+  FTblNesting = ASaved.TblNesting;
+  FTableStack = std::move(ASaved.TableStack);
+  FRowDef = std::move(ASaved.RowDef);
+  FCurrTable = ASaved.Table;
+  FCurrRow = ASaved.Row;
+  FCurrCell = ASaved.Cell;
 }
 
 void TRtfReader::NoteIsEndnote() {
@@ -2729,16 +2849,7 @@ void TRtfReader::LeaveNote(TRtfNoteState& ASaved, TQuarnLogDocEditor* ANotes, in
   item->SetFNotePara(first);
   item->CalcLimits();
 
-  FParas = ASaved.Paras;
-  FHavePara = ASaved.HavePara;
-  FInheritPara = ASaved.InheritPara;
-  FInTable = ASaved.InTable;
-  FTblNesting = ASaved.TblNesting;
-  FTableStack = std::move(ASaved.TableStack);
-  FRowDef = std::move(ASaved.RowDef);
-  FCurrTable = ASaved.Table;
-  FCurrRow = ASaved.Row;
-  FCurrCell = ASaved.Cell;
+  LeaveStory(ASaved);
   FNote = nullptr;
   TQuarnCharRuns* runs = GetPara()->Runs();
   TQuarnCharRunFootnote* ref = AEndnote ? runs->AddEndnoteRef() : runs->AddFootnoteRef();
@@ -2750,6 +2861,60 @@ void TRtfReader::LeaveNote(TRtfNoteState& ASaved, TQuarnLogDocEditor* ANotes, in
 void TRtfDestFootnote::EndDest() {
   TRtfDestination::EndDest();
   if (FActive) FReader->LeaveNote(FSaved, FNotes, FFirst, FEndnote);
+  FActive = false;
+}
+
+void TRtfReader::EndParaWithText() {
+  AddText();
+  if (!FHavePara || GetPara()->Count() == 0) return;
+  GetPara()->SetPilcrow(true);
+  FHavePara = false;
+}
+
+// --- headers and footers ---------------------------------------------------------------------------
+
+bool TRtfReader::EnterHdrFtr(TRtfIDEST AKind, TRtfDestHdrFtr* ADest) {
+  auto* editor = dynamic_cast<TQuarnLogDocEditor*>(FDoc);
+  if (!FReplace || FNote || FHdrFtr || !editor || editor->IsSubDocument() || FParas != editor->Paras())
+    return false;
+  const bool footer = AKind == idestFooter || AKind == idestFooterFirst || AKind == idestFooterEven;
+  TQuarnHeadersFooters* set = footer ? editor->Footers() : editor->Headers();
+  if (!set) return false;
+  // The document holds one header of each kind; a later section's header of a kind already read
+  // is passed over, so the first section's stays.
+  TQuarnLogDocEditor* part = nullptr;
+  if (AKind == idestHeaderFirst || AKind == idestFooterFirst) {
+    if (!set->First()) part = set->AddFirst();
+  } else if (AKind == idestHeaderEven || AKind == idestFooterEven) {
+    if (!set->Even()) part = set->AddEven();
+  } else if (!set->Default_()) {
+    part = set->AddDefault();
+  }
+  if (!part) return false;
+  AddText();
+  part->Paras()->Clear();
+  EnterStory(ADest->FSaved, part->Paras());
+  ADest->FPart = part;
+  ADest->FActive = true;
+  FHdrFtr = ADest;
+  return true;
+}
+
+void TRtfReader::LeaveHdrFtr(TRtfDestHdrFtr* ADest) {
+  AddText();
+  TQuarnLogParas* paras = ADest->FPart->Paras();
+  FInTable = false;  // a table left open in the header ends with it
+  // A story always holds a paragraph, also when its group held none.
+  if (paras->Count() == 0) paras->_Add()->Runs()->Add();
+  paras->CombineCharRuns();
+  paras->Validate();
+  LeaveStory(ADest->FSaved);
+  FHdrFtr = nullptr;
+}
+
+void TRtfDestHdrFtr::EndDest() {
+  TRtfDestination::EndDest();
+  if (FActive) FReader->LeaveHdrFtr(this);
   FActive = false;
 }
 

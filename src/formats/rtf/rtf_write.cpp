@@ -16,6 +16,7 @@
 #include "base/string_list.h"
 #include "base/text_utils.h"
 #include "editor/log_editor.h"
+#include "os/image/codecs.h"
 #include "model/document/log_document.h"
 #include "model/fields/fields.h"
 #include "model/graphics/graphic_list.h"
@@ -359,6 +360,21 @@ void TRtfWriter::DoPicture(const TQuarnPicture* /*APicture*/, const TMemoryStrea
                            int32_t APixHeight, const TQuarnGraphicPicture* ACrop) {
   const uint8_t* bytes = AData.Memory();
   size_t size = static_cast<size_t>(const_cast<TMemoryStream&>(AData).Size());
+  // RTF names no GIF or TIFF picture: such a picture is written as PNG, which every reader takes,
+  // rather than as data of no type that readers drop.
+  std::string converted;
+  if (AType != aptBMP && AType != aptJPG && AType != aptPNG && AType != aptEMF && AType != aptWMF &&
+      size > 0) {
+    std::string_view view(reinterpret_cast<const char*>(bytes), size);
+    os::TPixelBuffer pixels;
+    std::string error;
+    if (os::SniffImageFormat(view) != os::ifUnknown && os::DecodeImage(os::ifUnknown, view, pixels, error) &&
+        os::EncodeImage(os::ifPNG, pixels, converted, error)) {
+      bytes = reinterpret_cast<const uint8_t*>(converted.data());
+      size = converted.size();
+      AType = aptPNG;
+    }
+  }
   Raw("{\\pict");
   KwN("picwgoal", Twips(AWidth));
   KwN("pichgoal", Twips(AHeight));
@@ -425,7 +441,7 @@ void TRtfWriter::DoGraphic(TQuarnGraphicObj* AGraphic, bool AHasFrame, bool AAnc
     KwN("shpright", Twips(AGraphic->PosLeft() + AGraphic->Width()));
     KwN("shpbottom", Twips(AGraphic->PosTop() + AGraphic->Height()));
     bool isShape = AGraphic->Type_() == agtShape;
-    if (isShape && rot->TextBox()) DoShapeProp("shapeType", "202");
+    if (rot->TextBox() && !pic) DoShapeProp("shapeType", "202");
     if (pic) DoShapeProp("shapeType", "75");
     TQuarnGrObjHorizPosRelative h = AGraphic->HorizPosRel();
     Kw(h == agohprMargin ? "shpbxmargin" : h == agohprPage ? "shpbxpage" : "shpbxcolumn");
@@ -444,13 +460,15 @@ void TRtfWriter::DoGraphic(TQuarnGraphicObj* AGraphic, bool AHasFrame, bool AAnc
         DoShapeProp("lineColor", std::to_string(bgr(rot->StrokeColor() & 0xFFFFFF)));
       if (rot->StrokeWeight() != 0)
         DoShapeProp("lineWidth", std::to_string(std::llround(rot->StrokeWeight() * 12700)));
-      if (rot->TextBox())
-        if (TQuarnLogDocument* box = GetTextboxEditor(AGraphic)) {
-          Raw("{\\shptxt ");
-          DoParas(box->Paras(), 0);
-          FOut += '}';
-        }
     }
+    // Any graphic with a text box writes its text, also one that is not drawn as a shape (an
+    // older markup's text box frame).
+    if (rot->TextBox() && !pic)
+      if (TQuarnLogDocument* box = rot->TextBox()->Owner()) {
+        Raw("{\\shptxt ");
+        DoParas(box->Paras(), 0);
+        FOut += '}';
+      }
     if (pic) Raw("{\\sp{\\sn pib}{\\sv ");
   }
   if (pic && pic->Picture()) {

@@ -98,6 +98,10 @@ class IndexObjectList : public ObjectList<T> {
     Reindex();
   }
 
+  // One flag for the derived list's own use, in the room beside the list's own flag that would
+  // otherwise pad it: a document holds a list of runs for every paragraph.
+  bool FSubclassFlag = false;
+
  private:
   void Changed() {
     if (!FUpdating) Reindex();

@@ -799,7 +799,7 @@ void TQuarnCharRuns::SetOnChange(TQuarnCharRunChangeEvent v) { OwnEvents().Chang
 
 void TQuarnCharRuns::ClearEvents() {
   FEvents.reset();
-  FReportToOwner = false;
+  FSubclassFlag = false;
 }
 
 bool TQuarnCharRuns::ProtectionEnforced() const { return FRootData && FRootData->ProtectionEnforced(); }
@@ -807,14 +807,14 @@ bool TQuarnCharRuns::ProtectionEnforced() const { return FRootData && FRootData-
 void TQuarnCharRuns::FireDirty() {
   if (FEvents && FEvents->DirtyCR)
     FEvents->DirtyCR(static_cast<void*>(this));
-  else if (FReportToOwner)
+  else if (ReportsToOwner())
     FOwnerPara->MakeDirty();
 }
 
 void TQuarnCharRuns::FireChange(TQuarnCharRun* ACR, TQuarnCharRunChange AChange) {
   if (FEvents && FEvents->Change)
     FEvents->Change(ACR, AChange);
-  else if (FReportToOwner && FOwnerPara->Paras())
+  else if (ReportsToOwner() && FOwnerPara->Paras())
     FOwnerPara->Paras()->FireParaChange(FOwnerPara, ACR, AChange);
 }
 
@@ -1041,7 +1041,7 @@ void TQuarnCharRuns::Delete(int32_t AIndex) {
   if (r->Type_() == acrtLinked) {
     if (FEvents && FEvents->DeleteCR)
       FEvents->DeleteCR(static_cast<void*>(r));
-    else if (FReportToOwner && FRootData)
+    else if (ReportsToOwner() && FRootData)
       Fire(FRootData->DeleteCREvent(), static_cast<void*>(r));
   }
   ObjectList::Delete(AIndex);

@@ -580,7 +580,7 @@ class TQuarnCharRuns : public IndexObjectList<TQuarnCharRun> {
   // deleted marker to the root data's run-deletion event as it stands at that moment.
   void SetOwnerPara(TQuarnLogPara* APara, bool AReport = false) {
     FOwnerPara = APara;
-    FReportToOwner = APara && AReport;
+    FSubclassFlag = APara && AReport;
   }
 
  protected:
@@ -600,7 +600,8 @@ class TQuarnCharRuns : public IndexObjectList<TQuarnCharRun> {
   };
   Events& OwnEvents();
   std::unique_ptr<Events> FEvents;
-  bool FReportToOwner = false;
+  // Whether the list reports to its paragraph (SetOwnerPara): kept in the base list's spare flag.
+  bool ReportsToOwner() const { return FSubclassFlag; }
 };
 
 // The process-wide counter behind the ids of table-of-contents entries; tests reset it.

@@ -146,6 +146,11 @@ TQuarnLogPara::~TQuarnLogPara() {
   if (FRare) FRare->Graphics.reset();
 }
 
+void TQuarnLogPara::SetPilcrow(bool v) {
+  if (v && !FRare) return;
+  OwnRare().Pilcrow = v;
+}
+
 TQuarnLogPara::Rare& TQuarnLogPara::OwnRare() {
   if (!FRare) FRare = std::make_unique<Rare>();
   return *FRare;
@@ -164,8 +169,8 @@ void TQuarnLogPara::Clear() {
     FRare->Find.reset();
     FRare->NumbText.clear();
     FRare->Name.clear();
-    // The paragraph lives on: its life token stays valid, and it keeps its frame.
-    if (!FRare->Life && !FRare->Frame) FRare.reset();
+    // The paragraph lives on: its life token stays valid, and it keeps its frame and its mark.
+    if (!FRare->Life && !FRare->Frame && FRare->Pilcrow) FRare.reset();
   }
   ClearRows();
 }
@@ -202,7 +207,7 @@ void TQuarnLogPara::Assign(const TQuarnLogPara* APara, bool AAssignText) {
   if (!APara || APara == this) return;
   if (AAssignText) {
     FCharRuns->Assign(APara->FCharRuns.get());
-    FPilcrow = APara->FPilcrow;
+    SetPilcrow(APara->Pilcrow());
   }
   TQuarnStyles* dst = RootData() ? RootData()->Styles() : nullptr;
   TQuarnStyles* src = APara->RootData() ? APara->RootData()->Styles() : nullptr;
@@ -249,7 +254,7 @@ void TQuarnLogPara::Clone(TQuarnLogParas* AParas, const TQuarnLogPos* ALogPos1,
                           const TQuarnLogPos* ALogPos2) const {
   TQuarnLogPara* p = AParas->_Add();
   p->Assign(this, false);
-  p->FPilcrow = FPilcrow;
+  p->SetPilcrow(Pilcrow());
   int32_t cp1 = ALogPos1->CharPos(), cp2 = ALogPos2->CharPos();
   if (cp2 <= cp1 || FCharRuns->Empty()) {
     if (p->FCharRuns->Empty()) p->FCharRuns->Add();
@@ -883,6 +888,17 @@ void TQuarnLogPara::SetupParaData(TQuarnParaData* AParaData) const {
   if (!FPAPX) return;  // nothing of its own: the master's values stand
   AParaData->Apply(FPAPX.get());
   if (TQuarnNumbering* n = FPAPX->GetNumbering(); n && n->PAPX()) AParaData->Apply(n->PAPX());
+}
+
+void TQuarnLogPara::SetupRowsParaData() const {
+  TQuarnParaData data;
+  SetupParaData(&data);
+  TQuarnRootData* rd = RootData();
+  if (rd) {
+    Rows()->SetParaData(rd->ParaDataPool().Share(data));
+    return;
+  }
+  Rows()->SetParaData(TQuarnParaDataRef::Alone(data));
 }
 
 TQuarnPAPX* TQuarnLogPara::PAPX() const {

@@ -78,14 +78,15 @@ class TQuarnLogParaItem : public TQuarnIndexObject {
   TQuarnCHPX* GetTempCHPX() const;
   TQuarnPAPX* GetTempPAPX() const;
 
- protected:
-  TQuarnLogParas* FParas;
-
  private:
   friend class TQuarnLogParas;
   // The change of its list after which this item was given its number; while no other change
-  // follows, the number stands even where the list's numbers are stale.
+  // follows, the number stands even where the list's numbers are stale. First, so that it takes
+  // the room the index leaves before the pointers.
   uint32_t FIndexChange = 0;
+
+ protected:
+  TQuarnLogParas* FParas;
 };
 
 // The owner of a paragraph list (a document or a table cell), which answers the reading-order
@@ -248,6 +249,9 @@ class TQuarnLogPara : public TQuarnLogParaItem {
   TQuarnTabStop* MapTab(double AWidth, double& APixelPos, bool AIsFirstTabAndFirstRow);
   void GetTabs(double APaperWidth, TDynDoubleArray& ATabs);
   void SetupParaData(TQuarnParaData* AParaData) const;
+  // Sets the rows' paragraph data up anew, shared with the paragraphs of the document whose data
+  // is equal.
+  void SetupRowsParaData() const;
   TQuarnPAPX* AddPAPX();
   void BeginBullet();
   void BeginNumbering(TQuarnNumberingStyleType AListStyle);
@@ -391,8 +395,8 @@ class TQuarnLogPara : public TQuarnLogParaItem {
   void SetNumbText(const UString& v);
   const UString& Name() const;
   void SetName(const UString& v);
-  bool Pilcrow() const { return FPilcrow; }
-  void SetPilcrow(bool v) { FPilcrow = v; }
+  bool Pilcrow() const { return FRare ? FRare->Pilcrow : true; }
+  void SetPilcrow(bool v);
 
   // Fires the list's dirty-paragraph event with this paragraph.
   void MakeDirty();
@@ -413,15 +417,13 @@ class TQuarnLogPara : public TQuarnLogParaItem {
   bool BookmarkNameTaken(const UString& AName) const;
   TQuarnParaStyle* ListParagraphStyle() const;
 
-  // First, so that it takes the room the item's fields leave at their end.
-  bool FPilcrow = true;
   TQuarnLogParaIterator* FIterator;
   std::unique_ptr<TQuarnCharRuns> FCharRuns;
   mutable std::unique_ptr<TQuarnPAPX> FPAPX;
   mutable std::unique_ptr<TQuarnPhyRows> FRows;
   // What few paragraphs have, held apart so that a paragraph without any of it (a table cell's
   // paragraph, most body text) carries one pointer: the section that ends at it, its search
-  // state, frame, floating graphics and texts.
+  // state, frame, floating graphics and texts, and a paragraph mark left out of a copied range.
   struct Rare {
     std::unique_ptr<QuarnLogParaFindData> Find;
     std::unique_ptr<TQuarnGraphicObjList> Graphics;
@@ -430,6 +432,7 @@ class TQuarnLogPara : public TQuarnLogParaItem {
     UString NumbText;
     UString Name;
     std::shared_ptr<const void> Life;  // made when LifeToken is first asked for
+    bool Pilcrow = true;
   };
   Rare& OwnRare();
   std::unique_ptr<Rare> FRare;

@@ -33,8 +33,18 @@ TQuarnLogParas::TQuarnLogParas(TQuarnLogParaIterator* AIterator, TQuarnRootData*
 
 TQuarnLogParas::TQuarnLogParas(TQuarnLogParaIterator* AIterator, TQuarnRootData* AParaManager,
                                TQuarnTableCell* ACell)
-    : TQuarnLogParas(AIterator, AParaManager) {
-  FCell = ACell;
+    : TQuarnLogParas(ACell ? ACell : AIterator, AParaManager) {
+  FIsCell = ACell != nullptr;
+}
+
+TQuarnTableCell* TQuarnLogParas::Cell() const {
+  return FIsCell ? static_cast<TQuarnTableCell*>(FIterator) : nullptr;
+}
+
+int32_t TQuarnLogParas::NumberingLevel() const { return FRare ? FRare->NumberingLevel : 0; }
+
+void TQuarnLogParas::SetNumberingLevel(int32_t v) {
+  if (v != 0 || FRare) OwnRare().NumberingLevel = v;
 }
 
 TQuarnLogParas::~TQuarnLogParas() {
@@ -82,8 +92,8 @@ void TQuarnLogParas::FireDirtyPara(TQuarnLogPara* APara) {
   if (FClosing) return;
   if (FRare && FRare->DirtyPara)
     FRare->DirtyPara(APara);
-  else if (FCell)
-    FCell->DirtyPara(APara);
+  else if (TQuarnTableCell* cell = Cell())
+    cell->DirtyPara(APara);
 }
 
 void TQuarnLogParas::FireParaChange(TQuarnLogPara* APara, TQuarnCharRun* ACharRun,
@@ -152,8 +162,8 @@ TQuarnLogPara* TQuarnLogParas::ParaAtIndex(int32_t AIndex) const {
 
 TQuarnLogParas* TQuarnLogParas::RootParas() {
   TQuarnLogParas* l = this;
-  for (int32_t d = 0; l->FCell && d < kMaxNesting; ++d) {
-    TQuarnLogParas* up = l->FCell->Table()->Paras();
+  for (int32_t d = 0; l->Cell() && d < kMaxNesting; ++d) {
+    TQuarnLogParas* up = l->Cell()->Table()->Paras();
     if (!up) break;
     l = up;
   }
@@ -162,7 +172,7 @@ TQuarnLogParas* TQuarnLogParas::RootParas() {
 
 int32_t TQuarnLogParas::Level() const {
   int32_t level = 0;
-  for (const TQuarnLogParas* l = this; l && l->FCell && level < kMaxNesting; l = l->FCell->Table()->Paras())
+  for (const TQuarnLogParas* l = this; l && l->Cell() && level < kMaxNesting; l = l->Cell()->Table()->Paras())
     ++level;
   return level;
 }
@@ -302,7 +312,7 @@ void TQuarnLogParas::DoNumbering(TQuarnLogPara* ANew, TQuarnLogPara* APrev) {
       TQuarnNumberingsList* l = prevLevel->NumList();
       TQuarnNumbering* lvl = nullptr;
       for (int32_t i = 0; i < l->Count() && !lvl; ++i)
-        if (l->GetItems(i)->Level() == FNumberingLevel) lvl = l->GetItems(i);
+        if (l->GetItems(i)->Level() == NumberingLevel()) lvl = l->GetItems(i);
       ANew->PAPX()->SetNumbering(lvl ? lvl : prevLevel);
     } else {
       // The new paragraph is not in the list yet: it answers for its own list through FParas.

@@ -26,6 +26,7 @@ enum TQuarnBulletListStyle : uint8_t;
 class TQuarnLogParas : public IndexObjectList<TQuarnLogParaItem> {
  public:
   TQuarnLogParas(TQuarnLogParaIterator* AIterator, TQuarnRootData* AParaManager);
+  // A cell's list: the cell is also its iterator.
   TQuarnLogParas(TQuarnLogParaIterator* AIterator, TQuarnRootData* AParaManager, TQuarnTableCell* ACell);
   ~TQuarnLogParas() override;
 
@@ -61,12 +62,12 @@ class TQuarnLogParas : public IndexObjectList<TQuarnLogParaItem> {
   void SetDeleteCREvent(TQuarnNotifyEvent v);
 
   TQuarnLogParaIterator* Iterator() const { return FIterator; }
-  TQuarnTableCell* Cell() const { return FCell; }
+  TQuarnTableCell* Cell() const;
   TQuarnRootData* RootManager() const { return FRootManager; }
   TQuarnNumberingStyleType AutoNumbering() const { return FAutoNumbering; }
   void SetAutoNumbering(TQuarnNumberingStyleType v) { FAutoNumbering = v; }
-  int32_t NumberingLevel() const { return FNumberingLevel; }
-  void SetNumberingLevel(int32_t v) { FNumberingLevel = v; }
+  int32_t NumberingLevel() const;
+  void SetNumberingLevel(int32_t v);
   TQuarnBulletListStyle BulletStyle() const { return FBulletStyle; }
   void SetBulletStyle(TQuarnBulletListStyle v) { FBulletStyle = v; }
   // A cell's list reports a changed paragraph to its cell without an event of its own.
@@ -197,6 +198,14 @@ class TQuarnLogParas : public IndexObjectList<TQuarnLogParaItem> {
   // How many items are tables; -1 when a table came or went since the last count. Clearing the
   // selected tables after every caret selection would otherwise walk the whole list.
   int32_t FTableCount = -1;
+  // The one-byte fields here, where they fill the room before the pointers: every table cell
+  // has a list of its own.
+  TQuarnNumberingStyleType FAutoNumbering;
+  TQuarnBulletListStyle FBulletStyle;
+  // Set while the list is being freed: its paragraphs no longer report to the owner.
+  bool FClosing = false;
+  // A cell's list, whose iterator is its cell.
+  bool FIsCell = false;
   friend class TQuarnLogParaItem;
 
   void DoNumbering(TQuarnLogPara* ANew, TQuarnLogPara* APrev);
@@ -204,13 +213,7 @@ class TQuarnLogParas : public IndexObjectList<TQuarnLogParaItem> {
   void PlainTextOf(const TQuarnLogParaItem* AItem, UString& AOut, bool& AFirst) const;
 
   TQuarnLogParaIterator* FIterator;
-  TQuarnTableCell* FCell = nullptr;
   TQuarnRootData* FRootManager;
-  TQuarnNumberingStyleType FAutoNumbering;
-  TQuarnBulletListStyle FBulletStyle;
-  // Set while the list is being freed: its paragraphs no longer report to the owner.
-  bool FClosing = false;
-  int32_t FNumberingLevel = 0;
   // What only a document's own list or an editing session sets, and what is made on first use:
   // every table cell has a list of its own, so a list carries one pointer instead of them.
   struct Rare {
@@ -220,6 +223,7 @@ class TQuarnLogParas : public IndexObjectList<TQuarnLogParaItem> {
     std::unique_ptr<TQuarnLogPos> FirstPos;
     std::unique_ptr<TQuarnLogPos> LastPos;
     std::unique_ptr<TQuarnTabStop> TempTab;
+    int32_t NumberingLevel = 0;
   };
   Rare& OwnRare() const;
   mutable std::unique_ptr<Rare> FRare;

@@ -72,7 +72,7 @@ void TQuarnPhyRow::SetIsPageBreak(bool Value) {
 
 // --- TQuarnPhyRows ---------------------------------------------------------------------------------
 
-TQuarnPhyRows::TQuarnPhyRows() : ObjectList(true), FParaData(std::make_unique<TQuarnParaData>()) {}
+TQuarnPhyRows::TQuarnPhyRows() : ObjectList(true) {}
 
 TQuarnPhyRows::~TQuarnPhyRows() { ObjectList::Clear(); }
 
@@ -80,7 +80,17 @@ void TQuarnPhyRows::Clear() {
   ObjectList::Clear();
   FWidth = 0;
   FHeight = 0;
-  FBreakKey.clear();
+  ClearBreakKey();
+}
+
+const TQuarnParaData* TQuarnPhyRows::ParaData() const {
+  static const TQuarnParaData kDefault;
+  return FParaData.Get() ? FParaData.Get() : &kDefault;
+}
+
+std::vector<uint64_t>& TQuarnPhyRows::BreakKey() {
+  if (!FBreakKey) FBreakKey = std::make_unique<std::vector<uint64_t>>();
+  return *FBreakKey;
 }
 
 TQuarnPhyRow* TQuarnPhyRows::Add() {
@@ -91,7 +101,7 @@ TQuarnPhyRow* TQuarnPhyRows::Add() {
 
 void TQuarnPhyRows::Replace(int32_t AIndex, TQuarnPhyRow* ARow) {
   SetItem(AIndex, ARow);
-  FBreakKey.clear();
+  ClearBreakKey();
 }
 
 void TQuarnPhyRows::OffsetRows(float ADelta) {
@@ -130,7 +140,7 @@ void TQuarnPhyRows::UpdateArea() {
 }
 
 void TQuarnPhyRows::UpdateArea(const TQuarnPhyRow* ARow) {
-  if (ARow) FWidth = std::max(FWidth, double(ARow->Width()));
+  if (ARow) FWidth = std::max(FWidth, ARow->Width());
 }
 
 int32_t TQuarnPhyRows::FindRow(int32_t Pos) const {

@@ -13,6 +13,7 @@
 #include "base/object_list.h"
 #include "base/ustring.h"
 #include "model/core/model_fwd.h"
+#include "model/text/root_data.h"
 
 namespace quarn {
 
@@ -145,20 +146,29 @@ class TQuarnPhyRows : public ObjectList<TQuarnPhyRow> {
 
   // Top of the first row, 0 without rows.
   double Y1() const;
-  double Width() const { return FWidth; }
+  double Width() const { return double(FWidth); }
   double Height() const { return FHeight; }
   void SetHeight(double v) { FHeight = v; }
-  TQuarnParaData* ParaData() const { return FParaData.get(); }
+  // The paragraph's resolved layout data, as line breaking last set it up (shared with the
+  // paragraphs whose data is equal: never written through); default values before that.
+  const TQuarnParaData* ParaData() const;
+  void SetParaData(TQuarnParaDataRef AData) { FParaData = std::move(AData); }
   // What the line breaker that filled the rows recorded about their making, so that a later
   // layout can tell whether they still stand for the paragraph; its contents are the breaker's
-  // own. Emptied with the rows: rows cleared by anyone else are never taken as current.
-  std::vector<uint64_t>& BreakKey() { return FBreakKey; }
+  // own. Emptied with the rows: rows cleared by anyone else are never taken as current. Made on
+  // first use: only paragraphs a layout may reuse keep one.
+  std::vector<uint64_t>& BreakKey();
+  void ClearBreakKey() {
+    if (FBreakKey) FBreakKey->clear();
+  }
 
  private:
-  double FWidth = 0;
+  // Every paragraph has a row list: the widest row's width is a row's, so a float holds it
+  // exactly, and it takes the room the base list leaves at its end; the data is one pointer.
+  float FWidth = 0;
   double FHeight = 0;
-  std::unique_ptr<TQuarnParaData> FParaData;
-  std::vector<uint64_t> FBreakKey;
+  TQuarnParaDataRef FParaData;
+  std::unique_ptr<std::vector<uint64_t>> FBreakKey;
 };
 
 // The rows one page shows, in page order; the paragraphs own them.

@@ -2,6 +2,8 @@
 #include "model/text/root_data.h"
 
 #include <algorithm>
+#include <bit>
+#include <utility>
 #include <vector>
 
 #include "model/core/bidi.h"
@@ -300,6 +302,85 @@ void TQuarnParaData::ApplyItems(const TQuarnPAPX* APAPX) {
         break;
     }
   }
+}
+
+namespace {
+template <class T>
+uint64_t BitsOf(T AValue) {
+  if constexpr (sizeof(T) == 8)
+    return std::bit_cast<uint64_t>(AValue);
+  else
+    return uint64_t(std::bit_cast<uint32_t>(AValue));
+}
+}  // namespace
+
+bool TQuarnParaData::SameAs(const TQuarnParaData& AOther) const {
+  // Bit for bit: a NaN equals itself and -0 stays apart from 0, so sharing never changes a value.
+  return FAlignment == AOther.FAlignment && FLineSpacingType == AOther.FLineSpacingType &&
+         FColor == AOther.FColor && BitsOf(FIndentLeft) == BitsOf(AOther.FIndentLeft) &&
+         BitsOf(FIndentRight) == BitsOf(AOther.FIndentRight) &&
+         BitsOf(FIndentFirstLine) == BitsOf(AOther.FIndentFirstLine) &&
+         BitsOf(FIndentHanging) == BitsOf(AOther.FIndentHanging) &&
+         BitsOf(FLineSpacing) == BitsOf(AOther.FLineSpacing) &&
+         BitsOf(FSpaceBefore) == BitsOf(AOther.FSpaceBefore) &&
+         BitsOf(FSpaceAfter) == BitsOf(AOther.FSpaceAfter) && FBorders.Left() == AOther.FBorders.Left() &&
+         FBorders.Top() == AOther.FBorders.Top() && FBorders.Right() == AOther.FBorders.Right() &&
+         FBorders.Bottom() == AOther.FBorders.Bottom();
+}
+
+size_t TQuarnParaData::Hash() const {
+  uint64_t h = 0xcbf29ce484222325ull;
+  auto mix = [&h](uint64_t v) { h = (h ^ v) * 0x100000001b3ull ^ (v >> 29); };
+  mix(uint64_t(FAlignment) | uint64_t(FLineSpacingType) << 8 | uint64_t(FColor) << 16);
+  for (double d :
+       {FIndentLeft, FIndentRight, FIndentFirstLine, FIndentHanging, FLineSpacing, FSpaceBefore, FSpaceAfter})
+    mix(BitsOf(d));
+  for (int32_t s = 0; s < 4; ++s) mix(uint64_t(reinterpret_cast<std::uintptr_t>(FBorders.Side(s))));
+  return size_t(h);
+}
+
+void TQuarnParaData::AssignFrom(const TQuarnParaData& AData) {
+  TQuarnParaMetrics::operator=(AData);
+  for (int32_t s = 0; s < 4; ++s) FBorders.SetSide(s, AData.FBorders.Side(s));
+}
+
+// --- TQuarnParaDataPool -----------------------------------------------------------------------
+
+TQuarnParaDataRef TQuarnParaDataRef::Alone(const TQuarnParaData& AData) {
+  auto* made = new TQuarnSharedParaData();
+  made->AssignFrom(AData);
+  return TQuarnParaDataRef(made);
+}
+
+void TQuarnParaDataRef::Release() {
+  TQuarnSharedParaData* data = std::exchange(FData, nullptr);
+  if (!data || --data->FUses > 0) return;
+  if (data->FPool) data->FPool->Forget(data);
+  delete data;
+}
+
+TQuarnParaDataPool::~TQuarnParaDataPool() {
+  for (auto& [hash, data] : FItems) data->FPool = nullptr;
+}
+
+TQuarnParaDataRef TQuarnParaDataPool::Share(const TQuarnParaData& AData) {
+  const size_t h = AData.Hash();
+  for (auto [at, end] = FItems.equal_range(h); at != end; ++at)
+    if (at->second->SameAs(AData)) return TQuarnParaDataRef(at->second);
+  auto* made = new TQuarnSharedParaData();
+  made->AssignFrom(AData);
+  made->FHash = h;
+  made->FPool = this;
+  FItems.emplace(h, made);
+  return TQuarnParaDataRef(made);
+}
+
+void TQuarnParaDataPool::Forget(TQuarnSharedParaData* AData) {
+  for (auto [at, end] = FItems.equal_range(AData->FHash); at != end; ++at)
+    if (at->second == AData) {
+      FItems.erase(at);
+      return;
+    }
 }
 
 double TQuarnParaData::MargLeft() const { return FBorders.Left() ? FBorders.Left()->Margin() : 0.0; }

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include "base/ustring.h"
 #include "model/props/chp.h"
 #include "model/core/model_fwd.h"
@@ -157,11 +158,76 @@ class TQuarnParaData : public TQuarnParaMetrics {
   TQuarnDocPropBorders* Borders() const { return &FBorders; }
   uint32_t VisibleColor() const { return GetVisibleColor(); }
 
+  // Equal values (the metrics bit for bit, the border sides by identity) and a hash that agrees
+  // with it: paragraphs whose data is equal share one record.
+  bool SameAs(const TQuarnParaData& AOther) const;
+  size_t Hash() const;
+  // Takes AData's values, borrowing the same border sides.
+  void AssignFrom(const TQuarnParaData& AData);
+
  private:
   void ApplyItems(const TQuarnPAPX* APAPX);
   // Borrowed sides of the paragraph's properties, held in place: every laid-out paragraph has
   // one.
   mutable TQuarnDocPropBorders FBorders{false, false};
+};
+
+class TQuarnParaDataPool;
+
+// A paragraph's layout data as a pool shares it, counted by the rows that use it.
+class TQuarnSharedParaData : public TQuarnParaData {
+ private:
+  friend class TQuarnParaDataRef;
+  friend class TQuarnParaDataPool;
+  uint32_t FUses = 0;
+  size_t FHash = 0;
+  TQuarnParaDataPool* FPool = nullptr;
+};
+
+// A counted reference to shared paragraph layout data, one pointer wide: every laid-out paragraph
+// holds one. The data goes when its last reference does.
+class TQuarnParaDataRef {
+ public:
+  TQuarnParaDataRef() = default;
+  explicit TQuarnParaDataRef(TQuarnSharedParaData* AData) : FData(AData) {
+    if (FData) ++FData->FUses;
+  }
+  TQuarnParaDataRef(const TQuarnParaDataRef& AOther) : TQuarnParaDataRef(AOther.FData) {}
+  TQuarnParaDataRef(TQuarnParaDataRef&& AOther) noexcept : FData(AOther.FData) { AOther.FData = nullptr; }
+  TQuarnParaDataRef& operator=(TQuarnParaDataRef AOther) noexcept {
+    std::swap(FData, AOther.FData);
+    return *this;
+  }
+  ~TQuarnParaDataRef() { Release(); }
+  const TQuarnParaData* Get() const { return FData; }
+  // A record of its own, outside any pool.
+  static TQuarnParaDataRef Alone(const TQuarnParaData& AData);
+
+ private:
+  void Release();
+  TQuarnSharedParaData* FData = nullptr;
+};
+
+// One record for each distinct paragraph layout data of a document. Every laid-out paragraph
+// needs one, and most paragraphs of a document resolve to a few values (every cell of a table,
+// every item of a list), so the rows of equal paragraphs share theirs rather than hold a copy
+// each. A record lives while rows use it; the pool forgets it when the last use goes. A pool that
+// goes first lets its records in use live on without it.
+class TQuarnParaDataPool {
+ public:
+  TQuarnParaDataPool() = default;
+  TQuarnParaDataPool(const TQuarnParaDataPool&) = delete;
+  TQuarnParaDataPool& operator=(const TQuarnParaDataPool&) = delete;
+  ~TQuarnParaDataPool();
+  TQuarnParaDataRef Share(const TQuarnParaData& AData);
+  // Records in use.
+  size_t Size() const { return FItems.size(); }
+
+ private:
+  friend class TQuarnParaDataRef;
+  void Forget(TQuarnSharedParaData* AData);
+
+  std::unordered_multimap<size_t, TQuarnSharedParaData*> FItems;
 };
 
 class TQuarnRootData {
@@ -195,6 +261,7 @@ class TQuarnRootData {
   TQuarnShapeTypes* ShapeTypes() const { return FShapeTypes; }
   bool InheritCHPX() const { return FInheritCHPX; }
   void SetInheritCHPX(bool v) { FInheritCHPX = v; }
+  TQuarnParaDataPool& ParaDataPool() { return FParaDataPool; }
   const TQuarnNotifyEvent& DeleteCREvent() const { return FDeleteCREvent; }
   void SetDeleteCREvent(TQuarnNotifyEvent v) { FDeleteCREvent = std::move(v); }
 
@@ -220,6 +287,7 @@ class TQuarnRootData {
   TQuarnShapeTypes* FShapeTypes;
   bool FInheritCHPX = true;
   TQuarnNotifyEvent FDeleteCREvent;
+  TQuarnParaDataPool FParaDataPool;
 };
 
 // The font of line numbers: Helvetica 8 pt over the cleared defaults. Created on first use;

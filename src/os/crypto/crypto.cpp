@@ -1,8 +1,6 @@
 #include "os/crypto/crypto.h"
 
-#include <openssl/err.h>
-#include <openssl/evp.h>
-#include <openssl/rand.h>
+#include "os/lazy/crypto_library.h"
 
 namespace quarn::os {
 

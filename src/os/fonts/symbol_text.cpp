@@ -83,9 +83,13 @@ TSymbolFamily SymbolFamilyOf(UStringView AFamily) {
 }
 
 UString MapSymbolText(TSymbolFamily AFamily, const UString& AText) {
-  if (AFamily == TSymbolFamily::None) return AText;
-  UString out = AText;
-  for (char16_t& c : out) {
+  UString out;
+  return UString(MapSymbolText(AFamily, UStringView(AText), out));
+}
+
+UStringView MapSymbolCharacters(TSymbolFamily AFamily, UStringView AText, UString& AStorage) {
+  AStorage.assign(AText);
+  for (char16_t& c : AStorage) {
     // Plain bytes of the encoding and their private-use form map alike; ASCII digits, letters and
     // punctuation of the symbol family map too (a Symbol "a" is an alpha).
     char16_t byte = c >= 0xF020 && c <= 0xF0FF ? char16_t(c - 0xF000) : c;
@@ -94,7 +98,7 @@ UString MapSymbolText(TSymbolFamily AFamily, const UString& AText) {
         AFamily == TSymbolFamily::Symbol ? SymbolChar(uint8_t(byte)) : WingdingsChar(uint8_t(byte));
     if (mapped) c = mapped;
   }
-  return out;
+  return AStorage;
 }
 
 }  // namespace quarn::os

@@ -19,5 +19,12 @@ TSymbolFamily SymbolFamilyOf(UStringView AFamily);
 // AText with every character the family encodes replaced by its Unicode equivalent. Characters the
 // table does not know, and all text of TSymbolFamily::None, are kept as they are.
 UString MapSymbolText(TSymbolFamily AFamily, const UString& AText);
+// AText mapped into AStorage (which it returns).
+UStringView MapSymbolCharacters(TSymbolFamily AFamily, UStringView AText, UString& AStorage);
+// The same without a copy for text families, which is nearly all text measured and drawn: AText
+// itself for TSymbolFamily::None, else the mapped text, kept in AStorage.
+inline UStringView MapSymbolText(TSymbolFamily AFamily, UStringView AText, UString& AStorage) {
+  return AFamily == TSymbolFamily::None ? AText : MapSymbolCharacters(AFamily, AText, AStorage);
+}
 
 }  // namespace quarn::os

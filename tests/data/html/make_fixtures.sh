@@ -24,3 +24,12 @@ fi
 if command -v pandoc >/dev/null; then
   (cd "$here" && pandoc -f markdown -t docx pandoc_picture_alt.md -o pandoc_picture_alt.docx)
 fi
+# A table of contents whose entries link to hidden ("_") heading bookmarks, and a fixed date
+# field, as LibreOffice saves them in DOCX (toc_and_fields.fodt); the writer tests write it.
+if command -v soffice >/dev/null; then
+  tmp=$(mktemp -d)
+  soffice -env:UserInstallation="file://$tmp/profile" --headless --convert-to docx --outdir "$tmp" \
+    "$here/toc_and_fields.fodt" >/dev/null 2>&1
+  cp "$tmp/toc_and_fields.docx" "$here/toc_and_fields.libreoffice.docx"
+  rm -rf "$tmp"
+fi

@@ -9,7 +9,7 @@ table whose cells have borders; a tracked insertion. And shapes_comments.fodt to
 comments over a range and at a point, drawing shapes (a custom shape, a rectangle, an ellipse, one
 anchored to the page) holding text, a letter page with a page-number footer, named heading, paragraph
 and text styles, hidden text, a tracked deletion and a bordered cell. Needs soffice; the outputs are
-committed.
+committed. even_page_headers.fodt and bookmarks.fodt (by hand, not rewritten here) become their .odt.
 Run from anywhere: python3 tests/data/odt/make_lo_fixtures.py"""
 import base64
 import os
@@ -231,7 +231,9 @@ def main():
     if not shutil.which("soffice"):
         sys.exit("soffice not found: the .odt packages are kept as they are")
     with tempfile.TemporaryDirectory() as work:
-        for name in names:
+        # even_page_headers.fodt is kept as written by hand: a mirrored page style whose left
+        # (even) pages have a header and a footer of their own.
+        for name in list(names) + ["even_page_headers", "bookmarks"]:
             subprocess.run(["soffice", "--headless", "--norestore", "-env:UserInstallation=file://" + work +
                             "/profile", "--convert-to", "odt", "--outdir", work, os.path.join(HERE, name + ".fodt")],
                            check=True, capture_output=True)

@@ -1,6 +1,7 @@
 #!/bin/sh
 # Makes the RTF fixtures of independent producers from the small hand-written sources in
-# sources/: pandoc always, LibreOffice (soffice) and AbiWord when they are installed. Each
+# sources/: pandoc always, LibreOffice (soffice) and AbiWord when they are installed (flat ODT
+# sources, which hold what Markdown and HTML cannot say such as headers, by LibreOffice only). Each
 # producer's own plain-text export goes beside its RTF as <name>.<producer>.txt, so the tests
 # compare our reading with the producer's own idea of the text.
 set -eu
@@ -32,3 +33,20 @@ for src in sources/*.html; do
     abiword --to=txt -o "$name.abiword.txt" "$src"
   fi
 done
+for src in sources/*.fodt; do
+  command -v soffice >/dev/null 2>&1 || break
+  name=$(basename "$src" .fodt)
+  tmp=$(mktemp -d)
+  soffice -env:UserInstallation="file://$tmp/profile" --headless --convert-to "rtf:Rich Text Format" \
+    --outdir "$tmp" "$src" >/dev/null 2>&1
+  soffice -env:UserInstallation="file://$tmp/profile" --headless --convert-to "txt:Text (encoded):UTF8" \
+    --outdir "$tmp" "$src" >/dev/null 2>&1
+  cp "$tmp/$name.rtf" "$name.libreoffice.rtf"
+  cp "$tmp/$name.txt" "$name.libreoffice.txt"
+  rm -rf "$tmp"
+done
+# A GIF picture of two pixels (red, green), by ImageMagick: RTF names no GIF, so the writer
+# tests write it as PNG.
+if command -v convert >/dev/null 2>&1; then
+  convert -size 1x1 xc:red -size 1x1 xc:lime +append two_pixels.gif
+fi

@@ -18,6 +18,7 @@
 #include "editor/log_editor.h"
 #include "formats/html/html_read.h"
 #include "formats/html/html_write.h"
+#include "formats/rtf/rtf_read.h"
 #include "model/core/file_types.h"
 #include "model/core/quarn_errors.h"
 #include "model/document/seams.h"
@@ -107,6 +108,26 @@ TEST_F(HtmlWrite, PictureOfADocxFileKeepsItsDescriptionAsAltText) {
 
 // Pictures of the older drawing markup are shapes filled with a picture: in the line they are
 // pictures of the page like any other (the file, tests/data/docx, holds four pictures).
+// Every link of a table of contents finds its place on the page, though the headings' bookmarks
+// are hidden ones ("_" names); field results are text of the page.
+TEST_F(HtmlWrite, LinksFindTheirHiddenBookmarksAndFieldResultsAreWritten) {
+  TQuarnReadDOCX(*doc).LoadFromFile(Utf8ToUtf16(TestDataPath("html/toc_and_fields.libreoffice.docx")));
+  std::string html = Save();
+  int links = 0;
+  for (size_t at = html.find("href=\"#"); at != std::string::npos; at = html.find("href=\"#", at + 1)) {
+    std::string name = html.substr(at + 7, html.find('"', at + 7) - at - 7);
+    EXPECT_NE(html.find("id=\"" + name + "\""), std::string::npos) << name;
+    ++links;
+  }
+  EXPECT_EQ(links, 2) << html;
+  // LibreOffice's RTF of fixed date and author fields, read as fields.
+  doc = std::make_unique<TQuarnLogDocEditor>(aldtMain, &errors, nullptr);
+  TQuarnReadRTF(doc.get()).LoadFromFile(Utf8ToUtf16(TestDataPath("rtf/saved_field_results.libreoffice.rtf")));
+  html = Save();
+  EXPECT_NE(html.find("4/24/16"), std::string::npos) << html;
+  EXPECT_NE(html.find("Ada Writer"), std::string::npos);
+}
+
 TEST_F(HtmlWrite, InlinePictureShapesAreWritten) {
   TQuarnReadDOCX(*doc).LoadFromFile(Utf8ToUtf16(TestDataPath("docx/xml_roundtrip_shapes_pictures.docx")));
   std::string html = Save();

@@ -10,16 +10,19 @@
 #include "editor/log_editor.h"
 #include "formats/odt/odt_reader.h"
 #include "model/core/quarn_errors.h"
+#include "model/fields/fields.h"
 #include "model/graphics/graphic_list.h"
 #include "model/graphics/graphics.h"
 #include "model/props/chp.h"
 #include "model/props/numbering.h"
 #include "model/props/pap.h"
 #include "model/text/log_para.h"
+#include "model/text/log_paras.h"
 #include "model/text/tables.h"
 #include "package/zip_test_util.h"
 #include "support/alloc_budget.h"
 #include "support/model_invariants.h"
+#include "support/test_data.h"
 #include "support/ustring_printer.h"
 
 namespace quarn {
@@ -399,6 +402,69 @@ TEST_F(OdtTest, PageFramesBetweenParagraphsKeepTheOrder) {
   EXPECT_EQ(Doc.Paras()->Items(1)->AsTable()->GetCells(0, 0)->Paras()->Items(0)->AsPara()->GetPlainText(),
             u"cell");
   EXPECT_EQ(Para(2)->GetPlainText(), u"after");
+  EXPECT_TRUE(ModelInvariants(Doc.Paras()));
+}
+
+}  // namespace
+}  // namespace quarn
+
+namespace quarn {
+namespace {
+
+UString PartText(TQuarnLogDocEditor* APart) {
+  if (!APart) return u"(none)";
+  UString t = APart->GetPlainText();
+  while (!t.empty() && (t.back() == u'\r' || t.back() == u'\n')) t.pop_back();
+  return t;
+}
+
+// The left pages' header and footer are the even pages' ones, beside the default ones; a left
+// part the page style does not display is not read.
+TEST_F(OdtTest, LeftPageHeadersAreTheEvenPagesOnes) {
+  TQuarnReadODT(&Doc).LoadFromFile(Utf8ToUtf16(TestDataPath("odt/even_page_headers.odt")));
+  EXPECT_EQ(PartText(Doc.Headers()->Default_()), u"Odd page head");
+  EXPECT_EQ(PartText(Doc.Headers()->Even()), u"Even page head");
+  EXPECT_EQ(PartText(Doc.Footers()->Default_()), u"Shared foot");
+  EXPECT_EQ(PartText(Doc.Footers()->Even()), u"Even page foot");
+
+  const std::string styles =
+      "<?xml version='1.0' encoding='UTF-8'?><office:document-styles "
+      "xmlns:office='urn:oasis:names:tc:opendocument:xmlns:office:1.0' "
+      "xmlns:style='urn:oasis:names:tc:opendocument:xmlns:style:1.0' "
+      "xmlns:text='urn:oasis:names:tc:opendocument:xmlns:text:1.0'><office:master-styles>"
+      "<style:master-page style:name='Standard'><style:header><text:p>Head</text:p></style:header>"
+      "<style:header-left style:display='false'><text:p>Not shown</text:p></style:header-left>"
+      "</style:master-page></office:master-styles></office:document-styles>";
+  TQuarnLogDocEditor doc(aldtMain, &Errors, nullptr);
+  TBytesStream odt(MakeZip({{u"mimetype", "application/vnd.oasis.opendocument.text"},
+                            {u"styles.xml", styles},
+                            {u"content.xml", Content("<text:p>body</text:p>")}}));
+  TQuarnReadODT(&doc).LoadFromStream(odt, false);
+  EXPECT_EQ(PartText(doc.Headers()->Default_()), u"Head");
+  EXPECT_EQ(doc.Headers()->Even(), nullptr);
+}
+
+}  // namespace
+}  // namespace quarn
+
+namespace quarn {
+namespace {
+
+// Bookmarks as LibreOffice saves them: a point, a range over two paragraphs that a link goes
+// to, and a range over one word.
+TEST_F(OdtTest, BookmarksKeepTheirNamesAndRanges) {
+  TQuarnReadODT(&Doc).LoadFromFile(Utf8ToUtf16(TestDataPath("odt/bookmarks.odt")));
+  auto range = [&](const UString& AName) -> std::pair<UString, UString> {
+    TQuarnBookmark* bm = Doc.Bookmarks()->Find(AName);
+    auto* s = bm ? dynamic_cast<TQuarnFieldSelectionImpl*>(bm->Selection()) : nullptr;
+    if (!s || !s->FirstPara() || !s->LastPara()) return {u"(none)", u"(none)"};
+    return {s->FirstPara()->GetPlainText(), s->LastPara()->GetPlainText()};
+  };
+  EXPECT_EQ(range(u"Spot"), std::make_pair(UString(u"Here is a point."), UString(u"Here is a point.")));
+  EXPECT_EQ(range(u"Chapter"), std::make_pair(UString(u"The chapter starts"), UString(u"and ends here.")));
+  EXPECT_EQ(range(u"Word"), std::make_pair(UString(u"A word marked."), UString(u"A word marked.")));
+  // The markers are no text.
+  EXPECT_EQ(Texts()[1], u"Here is a point.");
   EXPECT_TRUE(ModelInvariants(Doc.Paras()));
 }
 

@@ -354,6 +354,14 @@ TEST_F(RtfRead, HyperlinkTargetsAndSimpleFields) {
   auto* date = dynamic_cast<TQuarnCharRunSimpleField*>(RunOf(u"today"));
   ASSERT_TRUE(date);
   EXPECT_EQ(date->SimpField()->Type_(), asftDate);  // the switch does not hide the name
+  // The saved result is the text shown, not what the field would compute today.
+  EXPECT_EQ(date->Text(), u"today");
+  EXPECT_EQ(one->Text(), u"1");
+  EXPECT_EQ(two->Text(), u"2");
+
+  // LibreOffice's fixed date and author fields.
+  TQuarnReadRTF(doc.get()).LoadFromFile(Utf8ToUtf16(TestDataPath("rtf/saved_field_results.libreoffice.rtf")));
+  EXPECT_EQ(Texts(), (std::vector<UString>{u"Written on 4/24/16 by hand.", u"Author field: Ada Writer."}));
 }
 
 TEST_F(RtfRead, BookmarksAndAnnotations) {
@@ -672,6 +680,100 @@ TEST_F(RtfRead, ANoteWhoseGroupNamesAnotherDestinationEndsWithIt) {
   Load("{\\rtf1 body{\\footnote\\pn}\\chftn after\\par}");
   EXPECT_EQ(Texts(), (std::vector<UString>{u"bodyafter"}));
   EXPECT_EQ(doc->FootnotesList()->Count(), 1);
+}
+
+}  // namespace
+}  // namespace quarn
+
+namespace quarn {
+namespace {
+
+// A header's text without the line end of its last paragraph.
+UString PartText(TQuarnLogDocEditor* APart) {
+  if (!APart) return u"(none)";
+  UString t = APart->GetPlainText();
+  while (!t.empty() && (t.back() == u'\r' || t.back() == u'\n')) t.pop_back();
+  return t;
+}
+
+TEST_F(RtfRead, HeadersAndFootersGoToTheirKind) {
+  // LibreOffice's RTF of a page style with a title page: a first-page header, the running header
+  // and a footer with the page number, each group written once per section.
+  TQuarnReadRTF(doc.get()).LoadFromFile(Utf8ToUtf16(TestDataPath("rtf/headers_footers.libreoffice.rtf")));
+  EXPECT_NE(PartText(doc->Headers()->Default_()).find(u"Running head words"), UString::npos);
+  EXPECT_NE(PartText(doc->Headers()->First()).find(u"Title page head"), UString::npos);
+  EXPECT_NE(PartText(doc->Footers()->Default_()).find(u"Footer line"), UString::npos);
+  EXPECT_EQ(doc->Headers()->Even(), nullptr);
+  EXPECT_EQ(doc->GetPlainText().find(u"head"), UString::npos);  // none of it in the body
+  EXPECT_NE(doc->GetPlainText().find(u"Body text of the first page."), UString::npos);
+
+  // Every kind we write reads back to its own kind; a later section's header of a kind already
+  // read leaves the first one, and a table left open in a header ends with it.
+  Load(
+      "{\\rtf1{\\headerf\\pard first head\\par}{\\header\\pard\\intbl cell\\cell\\row\\pard plain head}"
+      "{\\headerl\\pard even head\\par}{\\footerf\\pard first foot}{\\footer\\pard foot}"
+      "{\\footerl\\pard even foot}body\\sect{\\header\\pard second section head}more\\par}");
+  EXPECT_EQ(PartText(doc->Headers()->First()), u"first head");
+  EXPECT_NE(PartText(doc->Headers()->Default_()).find(u"plain head"), UString::npos);
+  EXPECT_EQ(PartText(doc->Headers()->Even()), u"even head");
+  EXPECT_EQ(PartText(doc->Footers()->First()), u"first foot");
+  EXPECT_EQ(PartText(doc->Footers()->Default_()), u"foot");
+  EXPECT_EQ(PartText(doc->Footers()->Even()), u"even foot");
+  EXPECT_EQ(Text(), u"bodymore");
+  TMemoryStream out;
+  TQuarnWriteRTF(doc.get()).SaveToStream(out);
+  out.SetPosition(0);
+  TQuarnLogDocEditor again(aldtMain, &errors, nullptr);
+  TQuarnReadRTF(&again).LoadFromStream(out, false);
+  for (bool footer : {false, true}) {
+    TQuarnHeadersFooters* a = footer ? doc->Footers() : doc->Headers();
+    TQuarnHeadersFooters* b = footer ? again.Footers() : again.Headers();
+    EXPECT_EQ(PartText(b->First()), PartText(a->First()));
+    EXPECT_EQ(PartText(b->Default_()), PartText(a->Default_()));
+    EXPECT_EQ(PartText(b->Even()), PartText(a->Even()));
+  }
+
+  // Pasted RTF keeps the document's own headers, and its header text goes nowhere.
+  TQuarnLogParas pasted(nullptr, doc->ParaManager());
+  TBytesStream s(std::string("{\\rtf1{\\header\\pard pasted head}pasted body\\par}"));
+  TQuarnReadRTF(doc.get()).LoadFromStream(s, &pasted, false);
+  EXPECT_NE(PartText(doc->Headers()->Default_()).find(u"plain head"), UString::npos);
+  EXPECT_EQ(pasted.GetPlainText().find(u"pasted head"), UString::npos);
+}
+
+}  // namespace
+}  // namespace quarn
+
+namespace quarn {
+namespace {
+
+int32_t GraphicRuns(TQuarnLogParas* AParas) {
+  int32_t n = 0;
+  for (int32_t i = 0; i < AParas->Count(); ++i)
+    if (AParas->Items(i)->Type_() == alptPara)
+      for (int32_t k = 0; k < AParas->Items(i)->AsPara()->Count(); ++k)
+        if (AParas->Items(i)->AsPara()->GetItems(k)->Type_() == acrtGraphic) ++n;
+  return n;
+}
+
+TEST_F(RtfRead, ShapesKeepTheirPictureAndTextBoxText) {
+  // LibreOffice writes a floating picture and a text box as shapes, the box inside a SHAPE field.
+  TQuarnReadRTF(doc.get()).LoadFromFile(Utf8ToUtf16(TestDataPath("rtf/floating_shapes.libreoffice.rtf")));
+  EXPECT_EQ(GraphicRuns(doc->Paras()), 1);
+  EXPECT_NE(doc->GetPlainText().find(u"Words inside the text box."), UString::npos)
+      << Utf16ToUtf8(doc->GetPlainText());
+
+  // Only the picture property is a picture, the result after a shape read stands for it, and a
+  // result without a shape before it is the content.
+  const std::string pict = std::string("{\\pict\\pngblip\\picwgoal200\\pichgoal100 ") + kPngHex + "}";
+  Load("{\\rtf1 a{\\shp{\\*\\shpinst{\\sp{\\sn fillBlip}{\\sv " + pict + "}}{\\sp{\\sn pib}{\\sv " + pict +
+       "}}{\\sp{\\sn wzName}{\\sv Pic}}}{\\shprslt " + pict + "result}}b{\\shprslt " + pict + " c}\\par}");
+  EXPECT_EQ(Text(), u"ab c");
+  EXPECT_EQ(GraphicRuns(doc->Paras()), 2);
+
+  // A text box's paragraphs stand apart from the text around the shape.
+  Load("{\\rtf1 Out{\\shp{\\*\\shpinst{\\shptxt In1}}}more\\par}");
+  EXPECT_EQ(Texts(), (std::vector<UString>{u"Out", u"In1", u"more"}));
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 
 #include "base/date_time.h"
 #include "base/streams.h"
+#include "docx/docx_read.h"
 #include "editor/log_editor.h"
 #include "formats/rtf/rtf_read.h"
 #include "formats/rtf/rtf_write.h"
@@ -34,6 +35,7 @@
 #include "model/text/tables.h"
 #include "support/ustring_printer.h"
 #include "support/run_command.h"
+#include "support/test_data.h"
 
 namespace quarn {
 namespace {
@@ -264,6 +266,36 @@ TEST_F(RtfWrite, PicturesRoundTripWithTheirSizeAndData) {
     EXPECT_TRUE(bp->Picture()->Equal(pic));  // a bitmap gets its file header back
     EXPECT_EQ(bp->Picture()->Width(), 2);
   }
+}
+
+// RTF names no GIF picture: one is written as PNG, so readers (ours too) keep it.
+TEST_F(RtfWrite, AGifPictureIsWrittenAsPng) {
+  TQuarnLogPara* p = Add(u"pic:");
+  TBytesStream data(ReadFileBytes(TestDataPath("rtf/two_pixels.gif")));
+  TQuarnPicture* pic = doc->Pictures()->AddPicture(data, u"gif");
+  ASSERT_TRUE(pic);
+  p->Runs()->AddGraphic(pic);
+  std::string rtf = Save();
+  EXPECT_NE(rtf.find("\\pngblip"), std::string::npos);
+  Editor back = Reload(rtf);
+  TQuarnLogPara* q = back->Paras()->Items(0)->AsPara();
+  ASSERT_EQ(q->Count(), 2);
+  auto* bg = dynamic_cast<TQuarnCharRunGraphic*>(q->GetItems(1));
+  ASSERT_TRUE(bg);
+  auto* bp = dynamic_cast<TQuarnGraphicPicture*>(bg->Graphic());
+  ASSERT_TRUE(bp && bp->Picture());
+  EXPECT_EQ(bp->Picture()->Width(), 2);
+  EXPECT_EQ(bp->Picture()->Height(), 1);
+}
+
+// Text boxes of the older drawing markup, as python-docx fixtures hold them without a newer
+// drawing beside them: their text is written with the shape and read back.
+TEST_F(RtfWrite, TextBoxesOfEveryKindOfShapeKeepTheirText) {
+  TQuarnReadDOCX(*doc).LoadFromFile(Utf8ToUtf16(TestDataPath("docx/pydocx_shapes_without_fallback.docx")));
+  Editor back = Reload(Save());
+  UString text = back->GetPlainText();
+  EXPECT_NE(text.find(u"Boxed words"), UString::npos) << Utf16ToUtf8(text);
+  EXPECT_NE(text.find(u"Floating ellipse"), UString::npos);
 }
 
 TEST_F(RtfWrite, ASelectionWritesOnlyItsPartWithTheWholeTables) {
