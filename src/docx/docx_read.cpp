@@ -600,8 +600,9 @@ void TQuarnReadDOCX::DoNotes(TCT_Footnotes* ANotes, TQuarnLogDocEditor& ANotesDo
       const int32_t first = paras.Count();
       if (note->Body()) DoParas(paras, note->Body()->BlockContents());
       // A note begins at the paragraph holding its mark; producers also write notes without
-      // one, which begin at their first paragraph. A note with no paragraph of its own has
-      // nothing to show and would leave its item pointing nowhere.
+      // one, which begin at their first paragraph. A note written with no paragraph at all
+      // (<w:footnote w:id="1"/>) still has its reference in the text, so it keeps its number
+      // over one empty paragraph rather than leaving the reference without a note.
       TQuarnLogPara* start = nullptr;
       for (int32_t p = first; p < paras.Count(); ++p) {
         TQuarnLogParaItem* it = paras.Items(p);
@@ -612,13 +613,7 @@ void TQuarnReadDOCX::DoNotes(TCT_Footnotes* ANotes, TQuarnLogDocEditor& ANotesDo
           break;
         }
       }
-      if (!start) {
-        Warn(Format(AEndnote ? u"Endnote %d has no paragraph; it is left out"
-                             : u"Footnote %d has no paragraph; it is left out",
-                    note->FId));
-        AList.Delete(AList.Count() - 1);
-        continue;
-      }
+      if (!start) start = paras.AppendPara();
       item->SetFNotePara(start);
       item->CalcLimits();
     }

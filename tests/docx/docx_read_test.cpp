@@ -338,7 +338,8 @@ TEST(DocxReadNotes, NormalNotesOnlyAndCommentLines) {
 }
 
 // Producers write notes without a mark: such a note starts at its first paragraph, and a note
-// without any paragraph is left out, so every item of a list points into its note document.
+// without any paragraph keeps its place and number over an empty one, so the reference in the
+// text still has its note and every item of a list points into its note document.
 TEST(DocxReadNotes, NotesWithoutMarkOrParagraph) {
   const std::string mark = "<w:p><w:r><w:footnoteRef/></w:r><w:r><w:t>marked</w:t></w:r></w:p>";
   DocxPackage pkg(DocumentXml(Para("x")));
@@ -354,19 +355,19 @@ TEST(DocxReadNotes, NotesWithoutMarkOrParagraph) {
   reader.LoadFromStream(s);
   EXPECT_TRUE(testing_support::SubDocInvariants(&d.Editor));
   TQuarnFootnotesList& notes = *d.Editor.FootnotesList();
-  ASSERT_EQ(notes.Count(), 2);
+  ASSERT_EQ(notes.Count(), 3);
   EXPECT_EQ(notes[0]->FileId(), 1);
   ASSERT_NE(notes[0]->FNotePara(), nullptr);
   EXPECT_EQ(notes[0]->FNotePara()->GetPlainText(), u"plain");
-  EXPECT_EQ(notes[1]->FileId(), 3);
+  EXPECT_EQ(notes[1]->FileId(), 2);
   ASSERT_NE(notes[1]->FNotePara(), nullptr);
-  EXPECT_NE(notes[1]->FNotePara()->GetPlainText().find(u"marked"), UString::npos);
+  EXPECT_EQ(notes[1]->FNotePara()->GetPlainText(), u"");
+  EXPECT_EQ(notes[2]->FileId(), 3);
+  ASSERT_NE(notes[2]->FNotePara(), nullptr);
+  EXPECT_NE(notes[2]->FNotePara()->GetPlainText().find(u"marked"), UString::npos);
   ASSERT_EQ(d.Editor.EndnotesList()->Count(), 1);
   ASSERT_NE((*d.Editor.EndnotesList())[0]->FNotePara(), nullptr);
   EXPECT_EQ((*d.Editor.EndnotesList())[0]->FNotePara()->GetPlainText(), u"end");
-  bool warned = false;
-  for (const UString& w : reader.Warnings()) warned = warned || w.find(u"Footnote 2") != UString::npos;
-  EXPECT_TRUE(warned);
 }
 
 // --- document-wide values ------------------------------------------------------------------------
