@@ -21,12 +21,7 @@ class FloatingTables : public ::testing::Test {
   void SetUp() override {
     if (Words.empty()) GTEST_SKIP() << "pdftoppm or pdftotext missing, or the conversion failed";
   }
-  static Box Word(const std::string& AText) {
-    for (const auto& [text, box] : Words)
-      if (text == AText) return box;
-    ADD_FAILURE() << "no word " << AText;
-    return Box{0, 0, 0, 0, 0};
-  }
+  static Box Word(const std::string& AText) { return quarn::pdftest::FindWord(Words, AText); }
   static inline std::vector<std::pair<std::string, Box>> Words;
 };
 

@@ -32,21 +32,13 @@ class MergesLabelsBorders : public ::testing::Test {
   void SetUp() override {
     if (Grey.empty()) GTEST_SKIP() << "pdftoppm or pdftotext missing, or the conversion failed";
   }
-  static int At(double AX, double AY) {
-    const int x = int(AX * 2), y = int(AY * 2);
-    return x < 0 || y < 0 || x >= W || y >= H ? 255 : Grey[size_t(y) * size_t(W) + size_t(x)];
-  }
+  static int At(double AX, double AY) { return quarn::pdftest::GreyAt(W, H, Grey, AX, AY); }
   static bool Has(const std::string& AText) {
     for (const auto& [text, box] : Words)
       if (text == AText) return true;
     return false;
   }
-  static Box Word(const std::string& AText) {
-    for (const auto& [text, box] : Words)
-      if (text == AText) return box;
-    ADD_FAILURE() << "no word " << AText;
-    return Box{0, 0, 0, 0, 0};
-  }
+  static Box Word(const std::string& AText) { return quarn::pdftest::FindWord(Words, AText); }
   // The nearest word ending left of ABox on its line, or a zero box.
   static Box LeftNeighbour(const Box& ABox) {
     Box best{0, 0, 0, 0, 0};

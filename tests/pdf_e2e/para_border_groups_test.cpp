@@ -26,16 +26,8 @@ class ParaBorderGroups : public ::testing::Test {
   void SetUp() override {
     if (Grey.empty()) GTEST_SKIP() << "pdftoppm or pdftotext missing, or the conversion failed";
   }
-  static int At(double AX, double AY) {
-    const int x = int(AX * 2), y = int(AY * 2);
-    return x < 0 || y < 0 || x >= W || y >= H ? 255 : Grey[size_t(y) * size_t(W) + size_t(x)];
-  }
-  static Box Word(const std::string& AText) {
-    for (const auto& [text, box] : Words)
-      if (text == AText) return box;
-    ADD_FAILURE() << "no word " << AText;
-    return Box{0, 0, 0, 0, 0};
-  }
+  static int At(double AX, double AY) { return quarn::pdftest::GreyAt(W, H, Grey, AX, AY); }
+  static Box Word(const std::string& AText) { return quarn::pdftest::FindWord(Words, AText); }
   // The dark runs met going down from (AX, AY1) to AY2, each as its first y and its height.
   static std::vector<std::pair<double, double>> DarkRunsDown(double AX, double AY1, double AY2) {
     std::vector<std::pair<double, double>> runs;

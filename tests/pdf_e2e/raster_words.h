@@ -2,6 +2,7 @@
 // and the word boxes pdftotext -bbox writes, for tests that probe the page where a word stands.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -89,6 +90,22 @@ inline TConvertedPage ConvertFixture(const std::string& AFixture, const std::str
   std::error_code ec;
   fs::remove_all(dir, ec);
   return out;
+}
+
+// The box of the word AText, failing the test (and giving an empty box) when the page lacks it.
+inline TWordBox FindWord(const std::vector<std::pair<std::string, TWordBox>>& AWords,
+                         const std::string& AText) {
+  for (const auto& [text, box] : AWords)
+    if (text == AText) return box;
+  ADD_FAILURE() << "no word " << AText;
+  return TWordBox{0, 0, 0, 0, 0};
+}
+
+// The grey level at (AX, AY) in points on a page rasterised at 144 dpi (two pixels a point);
+// white outside the page.
+inline int GreyAt(int AW, int AH, const std::vector<unsigned char>& AGrey, double AX, double AY) {
+  const int x = int(AX * 2), y = int(AY * 2);
+  return x < 0 || y < 0 || x >= AW || y >= AH ? 255 : AGrey[size_t(y) * size_t(AW) + size_t(x)];
 }
 
 }  // namespace quarn::pdftest

@@ -32,21 +32,13 @@ class StylesFieldsBorders : public ::testing::Test {
     if (Grey.empty()) GTEST_SKIP() << "pdftoppm or pdftotext missing, or the conversion failed";
   }
   // The grey level at a point of page 1 (72 to the inch).
-  static int At(double AX, double AY) {
-    const int x = int(AX * 2), y = int(AY * 2);
-    return x < 0 || y < 0 || x >= W || y >= H ? 255 : Grey[size_t(y) * size_t(W) + size_t(x)];
-  }
+  static int At(double AX, double AY) { return quarn::pdftest::GreyAt(W, H, Grey, AX, AY); }
   static bool Has(const std::string& AText) {
     for (const auto& [text, box] : Words)
       if (text == AText) return true;
     return false;
   }
-  static Box Word(const std::string& AText) {
-    for (const auto& [text, box] : Words)
-      if (text == AText) return box;
-    ADD_FAILURE() << "no word " << AText;
-    return Box{0, 0, 0, 0, 0};
-  }
+  static Box Word(const std::string& AText) { return quarn::pdftest::FindWord(Words, AText); }
   // The dark runs (darker than mid-grey) met going down from (AX, AY1) to AY2 a pixel at a time,
   // each as its first y and its height in points.
   static std::vector<std::pair<double, double>> DarkRunsDown(double AX, double AY1, double AY2) {
