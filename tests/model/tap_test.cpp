@@ -169,6 +169,17 @@ TEST(PropTap, RowAndCellBorderRecords) {
   EXPECT_EQ(x.CalcCellMargRight(&copy), 9);
   copy.Clear();
   EXPECT_FALSE(copy.HasBorders());
+  // Margins travel as a whole: a copy of a cell without its own margins loses those it had, and
+  // clearing a flag never set leaves the cell without margins.
+  TQuarnTableCellProps plain;
+  plain.SetMargTopSet(false);
+  EXPECT_FALSE(plain.HasMargs());
+  copy.Assign(&plain);
+  EXPECT_FALSE(copy.HasMargs());
+  EXPECT_EQ(copy.MargRight(), 0);
+  cell.SetMargRightSet(false);
+  EXPECT_FALSE(cell.HasMargs());
+  EXPECT_EQ(cell.MargRight(), 9);
 
   TQuarnTableRowProps row;
   row.AddBorderLeft();

@@ -361,14 +361,7 @@ void TQuarnTableCellProps::Assign(const TQuarnTableCellProps* AProps) {
   FWidth = AProps->FWidth;
   FWidthType = AProps->FWidthType;
   FFillColor = AProps->FFillColor;
-  FMargLeft = AProps->FMargLeft;
-  FMargTop = AProps->FMargTop;
-  FMargRight = AProps->FMargRight;
-  FMargBottom = AProps->FMargBottom;
-  FMargLeftSet = AProps->FMargLeftSet;
-  FMargTopSet = AProps->FMargTopSet;
-  FMargRightSet = AProps->FMargRightSet;
-  FMargBottomSet = AProps->FMargBottomSet;
+  FMargs = AProps->FMargs ? std::make_unique<Margins>(*AProps->FMargs) : nullptr;
 }
 
 }  // namespace quarn

@@ -248,23 +248,13 @@ class TQuarnTableCellProps : public TQuarnTableBorderProps {
   TQuarnDocPropBorder* AddBorderTr2bl();
   void Assign(const TQuarnTableCellProps* AProps);
 
-  void SetMargLeft(double v) {
-    FMargLeft = v;
-    FMargLeftSet = true;
+  void SetMargLeft(double v) { OwnMargs().Left = v, FMargs->LeftSet = true; }
+  void SetMargTop(double v) { OwnMargs().Top = v, FMargs->TopSet = true; }
+  void SetMargRight(double v) { OwnMargs().Right = v, FMargs->RightSet = true; }
+  void SetMargBottom(double v) { OwnMargs().Bottom = v, FMargs->BottomSet = true; }
+  bool HasMargs() const {
+    return FMargs && (FMargs->LeftSet || FMargs->TopSet || FMargs->RightSet || FMargs->BottomSet);
   }
-  void SetMargTop(double v) {
-    FMargTop = v;
-    FMargTopSet = true;
-  }
-  void SetMargRight(double v) {
-    FMargRight = v;
-    FMargRightSet = true;
-  }
-  void SetMargBottom(double v) {
-    FMargBottom = v;
-    FMargBottomSet = true;
-  }
-  bool HasMargs() const { return FMargLeftSet || FMargTopSet || FMargRightSet || FMargBottomSet; }
   bool HasBorders() const { return Borders()->Assigned(); }
 
   TQuarnDocPropBorder* BorderTl2br() const { return Extra() ? Extra()->Tl2br.get() : nullptr; }
@@ -274,35 +264,46 @@ class TQuarnTableCellProps : public TQuarnTableBorderProps {
   uint32_t GetFillTColor() const { return RevRGB(FFillColor); }
   void SetFillTColor(uint32_t v) { FFillColor = RevRGB(v); }
   uint32_t FillTColor() const { return GetFillTColor(); }
-  double MargLeft() const { return FMargLeft; }
-  double MargTop() const { return FMargTop; }
-  double MargRight() const { return FMargRight; }
-  double MargBottom() const { return FMargBottom; }
-  bool MargLeftSet() const { return FMargLeftSet; }
-  bool MargTopSet() const { return FMargTopSet; }
-  bool MargRightSet() const { return FMargRightSet; }
-  bool MargBottomSet() const { return FMargBottomSet; }
-  void SetMargLeftSet(bool v) { FMargLeftSet = v; }
-  void SetMargTopSet(bool v) { FMargTopSet = v; }
-  void SetMargRightSet(bool v) { FMargRightSet = v; }
-  void SetMargBottomSet(bool v) { FMargBottomSet = v; }
+  double MargLeft() const { return FMargs ? FMargs->Left : 0.0; }
+  double MargTop() const { return FMargs ? FMargs->Top : 0.0; }
+  double MargRight() const { return FMargs ? FMargs->Right : 0.0; }
+  double MargBottom() const { return FMargs ? FMargs->Bottom : 0.0; }
+  bool MargLeftSet() const { return FMargs && FMargs->LeftSet; }
+  bool MargTopSet() const { return FMargs && FMargs->TopSet; }
+  bool MargRightSet() const { return FMargs && FMargs->RightSet; }
+  bool MargBottomSet() const { return FMargs && FMargs->BottomSet; }
+  void SetMargLeftSet(bool v) {
+    if (v || FMargs) OwnMargs().LeftSet = v;
+  }
+  void SetMargTopSet(bool v) {
+    if (v || FMargs) OwnMargs().TopSet = v;
+  }
+  void SetMargRightSet(bool v) {
+    if (v || FMargs) OwnMargs().RightSet = v;
+  }
+  void SetMargBottomSet(bool v) {
+    if (v || FMargs) OwnMargs().BottomSet = v;
+  }
   double Width() const { return FWidth; }
   void SetWidth(double v) { FWidth = v; }
   TQuarnTAPWidthType WidthType() const { return FWidthType; }
   void SetWidthType(TQuarnTAPWidthType v) { FWidthType = v; }
 
  private:
-  double FMargLeft = 0;
-  double FMargTop = 0;
-  double FMargRight = 0;
-  double FMargBottom = 0;
+  // A cell's own margins, which few cells set: made when first set, so that every other cell of
+  // every table carries one pointer for them.
+  struct Margins {
+    double Left = 0, Top = 0, Right = 0, Bottom = 0;
+    bool LeftSet = false, TopSet = false, RightSet = false, BottomSet = false;
+  };
+  Margins& OwnMargs() {
+    if (!FMargs) FMargs = std::make_unique<Margins>();
+    return *FMargs;
+  }
+  std::unique_ptr<Margins> FMargs;
   uint32_t FFillColor = 0xFF000000u;
-  bool FMargLeftSet = false;
-  bool FMargTopSet = false;
-  bool FMargRightSet = false;
-  bool FMargBottomSet = false;
-  double FWidth = 100.0;
   TQuarnTAPWidthType FWidthType = atwtNone;
+  double FWidth = 100.0;
 };
 
 }  // namespace quarn
