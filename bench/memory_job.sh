@@ -10,6 +10,11 @@
 # with the C library's allocator (build/release-heap), since the host's usual allocator and the
 # XML reader's arena take memory straight from the system, where heap profilers do not look.
 # Pages-as-heap mode counts the arena's mapped chunks too; the table lists the largest holders.
+# It then profiles the longer document the same way and lists, for each holder, its live bytes at
+# both peaks and what it grows by per table cell added (the documents differ mostly in cells),
+# with the heap's highest point while no layout row exists (the model and the reader's part text)
+# beside the peak: what the longer document's peak is made of, and how far releasing layout alone
+# would go.
 # (The allocator's header is set to OFF, not to a NOTFOUND value, which would make the build look
 # for it again and find it.)
 set -euo pipefail
@@ -74,7 +79,8 @@ if [ "${1:-}" = "--where" ]; then
   # The tree above charges the heap's mapped chunks to whichever allocation asked for the next one;
   # the holders themselves come from the heap's own accounting: each line is the live bytes at
   # the peak of one allocating function (the allocator's own entry points skipped), largest first.
-  valgrind --tool=massif --depth=6 --threshold=0.5 --alloc-fn='operator new(unsigned long)' \
+  valgrind --tool=massif --depth=6 --threshold=0.5 --detailed-freq=1 \
+    --alloc-fn='operator new(unsigned long)' \
     --alloc-fn=malloc --alloc-fn=realloc --alloc-fn=calloc --massif-out-file="$work/massif-heap" \
     "$heap/apps/quarn/quarn" convert "$work/biz.docx" "$work/heap.pdf" >/dev/null 2>&1
   ms_print --threshold=0.5 "$work/massif-heap" >"$work/massif-heap.txt"
@@ -85,4 +91,47 @@ if [ "${1:-}" = "--where" ]; then
     "$work/massif-heap.txt"
   awk -v n="$n" 'NF == 6 && $1 ~ /^[0-9]+$/ {p = ($1 == n)} p' "$work/massif-heap.txt" | grep -E '^->' |
     sed -E 's/\(in [^)]*\)//; s/quarn:://g; s/0x[0-9A-F]+: //' | cut -c1-140 | head -25
+
+  # The same for the longer document, and what each holder adds per table cell.
+  valgrind --tool=massif --depth=6 --threshold=0.5 --detailed-freq=1 \
+    --alloc-fn='operator new(unsigned long)' \
+    --alloc-fn=malloc --alloc-fn=realloc --alloc-fn=calloc --massif-out-file="$work/massif-heap10" \
+    "$heap/apps/quarn/quarn" convert "$work/biz10.docx" "$work/heap10.pdf" >/dev/null 2>&1
+  ms_print --threshold=0.5 "$work/massif-heap10" >"$work/massif-heap10.txt"
+  cells() { unzip -p "$1" word/document.xml | grep -o '<w:tc>' | wc -l; }
+  c1="$(cells "$work/biz.docx")"
+  c10="$(cells "$work/biz10.docx")"
+  holders() {  # massif text -> "bytes<TAB>holder" at its peak, one line per allocating function
+    local k
+    k="$(grep -o '[0-9]* (peak)' "$1" | cut -d' ' -f1)"
+    awk -v n="$k" 'NF == 6 && $1 ~ /^[0-9]+$/ {p = ($1 == n)} p' "$1" | grep -E '^->' |
+      sed -E 's/\(in [^)]*\)//; s/quarn:://g; s/0x[0-9A-F]+: //; s/^->[0-9.]+% \(([0-9,]+)B\) /\1\t/' |
+      grep -v -P '\t(in [0-9]+ places|\?\?\?)' | tr -d ',' |
+      awk -F'\t' '{b[$2] += $1} END {for (h in b) printf "%d\t%s\n", b[h], h}'
+  }
+  holders "$work/massif-heap.txt" | sort -t$'\t' -k2 >"$work/h1"
+  holders "$work/massif-heap10.txt" | sort -t$'\t' -k2 >"$work/h10"
+  echo
+  echo "growth per table cell ($c1 cells -> $c10), live bytes at each document's heap peak:"
+  printf '%12s %12s %9s  %s\n' "1x" "10x" "per cell" "holder"
+  join -t$'\t' -1 2 -2 2 -a 2 -e 0 -o 1.1,2.1,0 "$work/h1" "$work/h10" |
+    awk -F'\t' -v c="$((c10 - c1))" '{printf "%12d %12d %9.1f  %s\n", $1, $2, ($2 - $1) / c, substr($3, 1, 100)}' |
+    sort -k3 -g -r | head -20
+  # The heap's peak, and its highest point while no layout row exists (every snapshot of these
+  # runs is detailed): the model being read with the reader's part text, the floor of the peak
+  # were layout to hold nothing. Massif snapshots now and then, so the true highest point may lie
+  # a little above the one shown.
+  for f in massif-heap massif-heap10; do
+    awk -v name="$f" '
+      NF == 6 && $1 ~ /^[0-9]+$/ && $3 ~ /,/ {cur = $1; t = $3; gsub(",", "", t); tot[cur] = t + 0; last = cur}
+      /^->/ {tree[cur] = 1}
+      /TQuarnPhyRows::Add/ {rows[cur] = 1}
+      END {
+        for (i = 0; i <= last; i++) {
+          if (tot[i] > peak) peak = tot[i]
+          if ((i in tree) && !(i in rows) && tot[i] > pre) pre = tot[i]
+        }
+        printf "%-14s heap peak %7.1f MB, highest without layout rows %7.1f MB\n", name, peak / 1048576, pre / 1048576
+      }' "$work/$f.txt"
+  done
 fi
