@@ -686,8 +686,21 @@ void TQuarnDocxGraphicsReader::PlaceDrawing(TQuarnGraphicRotate* obj, TCT_ShapeP
     TQuarnFloatFrame frame;
     if (sep) frame = {sep->GetClientWidth(), sep->GetMargLeft(), sep->GetMargRight(), sep->GetPageWidth()};
     mode = SideOfFloat(*obj, frame);
+    // The file may name the side the text keeps to: text on the left leaves the object at its
+    // right, and the reverse.
+    const uint16_t sides = wrap->WrapSquare()    ? wrap->WrapSquare()->WrapText()
+                           : wrap->WrapTight()   ? wrap->WrapTight()->WrapText()
+                           : wrap->WrapThrough() ? wrap->WrapThrough()->WrapText()
+                                                 : uint16_t(stwtBothSides);
+    if (sides == stwtLeft) mode = agow_ParaRight;
+    if (sides == stwtRight) mode = agow_ParaLeft;
+    static constexpr TQuarnGrObjWrapText kSides[] = {agowtBothSides, agowtLeft, agowtRight, agowtLargest};
+    obj->SetWrap(mode);
+    obj->SetWrapText(sides < 4 ? kSides[sides] : agowtBothSides);
   }
   obj->SetWrap(mode);
+  // The stacking order among floats: the larger relative height stands in front.
+  obj->SetZIndex(anchor->RelativeHeight() == KIV_NOTSET_INT ? 0 : anchor->RelativeHeight());
   if (ABeforeAdd) ABeforeAdd();
   obj->Precalc();
   APara->AddGraphic(obj);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <vector>
 
 #include "layout/gdi.h"
 #include "layout/gdi_round.h"
@@ -216,14 +217,34 @@ void TQuarnTextRender::Render(TQuarnLayoutDocument* ADoc, double APaintX, double
   FClip = &clip.Rect();
   PaintPage();
   DrawPageGraphics(false);
+  FSideFloats.clear();
   PaintHitAreas();
   FClip = nullptr;
 }
 
 void TQuarnTextRender::DrawPageGraphics(bool ABehind) {
   TQuarnGraphicObjList* list = ABehind ? FPage->GrBehind() : FPage->GrInFront();
-  if (!list) return;
-  for (TQuarnGraphicObj* g : *list) {
+  // Each layer in its stacking order, the lower first; floats of one height keep the order of
+  // their anchors. In front of the text the floats the text runs beside stand among the others.
+  struct Item {
+    TQuarnGraphicObj* Gr;
+    const TSideFloat* Side;
+  };
+  std::vector<Item> items;
+  if (!ABehind)
+    for (const TSideFloat& f : FSideFloats) items.push_back({f.Gr, &f});
+  if (list)
+    for (TQuarnGraphicObj* g : *list) items.push_back({g, nullptr});
+  std::stable_sort(items.begin(), items.end(),
+                   [](const Item& A, const Item& B) { return A.Gr->ZIndex() < B.Gr->ZIndex(); });
+  for (const Item& item : items) {
+    TQuarnGraphicObj* g = item.Gr;
+    if (const TSideFloat* f = item.Side) {
+      PageClip wide(FGDI, FClip, f->Wide && FClip && !FOuterClip ? &f->WideRect : nullptr);
+      FGDI->DrawF(f->X, f->Y, g);
+      if (WithTextBox(g)) RenderTextBox(f->X, f->Y, g);
+      continue;
+    }
     FGDI->DrawF(FPage->AbsX1(), FPage->AbsY1(), g);
     if (WithTextBox(g)) RenderTextBox(FPage->AbsX1(), FPage->AbsY1(), g);
   }
@@ -232,6 +253,7 @@ void TQuarnTextRender::DrawPageGraphics(bool ABehind) {
 // --- the body -------------------------------------------------------------------------------------
 
 void TQuarnTextRender::PaintPage() {
+  FSideFloats.clear();
   FLastParaY2 = 0;
   FBoxPara = nullptr;
   FDrawnCells.clear();
@@ -355,12 +377,10 @@ void TQuarnTextRender::DrawParaGraphics(TQuarnLogPara* APara, double ATop) {
         }
       }
       if (!std::isfinite(x) || !std::isfinite(y)) continue;
-      const TQuarnClipRect pageRect = placedOn ? TQuarnClipRect{placedOn->AbsX1(), placedOn->AbsY1(),
-                                                                placedOn->AbsX2(), placedOn->AbsY2()}
-                                               : TQuarnClipRect{};
-      PageClip wide(FGDI, FClip, placedOn && FClip && !FOuterClip ? &pageRect : nullptr);
-      FGDI->DrawF(x, y, g);
-      if (WithTextBox(g)) RenderTextBox(x, y, g);
+      // Drawn with the floats in front of the text, in its stacking order among them.
+      TSideFloat f{g, x, y, placedOn != nullptr, {}};
+      if (placedOn) f.WideRect = {placedOn->AbsX1(), placedOn->AbsY1(), placedOn->AbsX2(), placedOn->AbsY2()};
+      FSideFloats.push_back(f);
       continue;
     }
     if (!WithTextBox(g)) continue;

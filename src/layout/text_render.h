@@ -1,12 +1,13 @@
 // The page renderer: the rows of one page of one document or sub-document onto a drawing surface.
 // It draws, in this order, the graphics behind the text, then (clipped to the page) paragraph
-// shading and borders, table cell fills and borders, graphics beside paragraphs, list numbers,
-// the rows themselves through the row drawer, inline text boxes, the graphics in front of the text
-// and the table handles that pagination recorded.
+// shading and borders, table cell fills and borders, list numbers, the rows themselves through the
+// row drawer, inline text boxes, the graphics beside paragraphs and in front of the text (each
+// layer in its stacking order) and the table handles that pagination recorded.
 #pragma once
 #include <cstdint>
 #include <memory>
 #include <unordered_set>
+#include <vector>
 
 namespace quarn {
 
@@ -62,8 +63,19 @@ class TQuarnTextRender {
   double LastParaY2() const { return FLastParaY2; }
 
  private:
-  // Draws the graphics of a page list (behind or in front of the text) at the page's corner.
+  // Draws the graphics of a page list (behind or in front of the text) at the page's corner, in
+  // their stacking order; in front of the text, with the floats the text ran beside.
   void DrawPageGraphics(bool ABehind);
+  // A float the text runs beside, placed while its paragraph was painted and drawn with the
+  // floats in front of the text; one placed from the page may reach out of the text's clip into
+  // WideRect.
+  struct TSideFloat {
+    TQuarnGraphicObj* Gr;
+    double X, Y;
+    bool Wide;
+    TQuarnClipRect WideRect;
+  };
+  std::vector<TSideFloat> FSideFloats;
   // The floats a paragraph carries, drawn at its first row.
   void DrawParaGraphics(TQuarnLogPara* APara, double ATop);
   // The cell and the cells it is nested in, outermost first, each drawn once per page.

@@ -230,6 +230,52 @@ TEST(DocxPictures, AnchoredWrapAndPosition) {
   }
 }
 
+// The side a file names for the text decides the side the object keeps to, whatever half of the
+// column it stands in, and the object stays where it is placed; the relative height is its place
+// in the stacking order.
+TEST(DocxPictures, WrapSidesAndStackingOrder) {
+  struct Case {
+    const char* name;
+    int offsetPt;
+    std::string wrap;
+    TQuarnGrObjWrap wrapMode;
+    TQuarnGrObjWrapText sides;
+  };
+  const Case cases[] = {
+      {"text at its left, in the left half", 150, "<wp:wrapSquare wrapText=\"left\"/>", agow_ParaRight,
+       agowtLeft},
+      {"text at its right, in the right half", 300, "<wp:wrapSquare wrapText=\"right\"/>", agow_ParaLeft,
+       agowtRight},
+      {"tight, text at its left", 0,
+       "<wp:wrapTight wrapText=\"left\"><wp:wrapPolygon edited=\"0\"><wp:start x=\"0\" y=\"0\"/>"
+       "<wp:lineTo x=\"0\" y=\"21600\"/></wp:wrapPolygon></wp:wrapTight>",
+       agow_ParaRight, agowtLeft},
+      {"largest side, in the right half", 300, "<wp:wrapSquare wrapText=\"largest\"/>", agow_ParaRight,
+       agowtLargest},
+      {"both sides, in the left half", 150, "<wp:wrapSquare wrapText=\"bothSides\"/>", agow_ParaLeft,
+       agowtBothSides},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string pos = "<wp:positionH relativeFrom=\"column\"><wp:posOffset>" +
+                            std::to_string(c.offsetPt * 12700) +
+                            "</wp:posOffset></wp:positionH><wp:positionV relativeFrom=\"paragraph\">"
+                            "<wp:posOffset>0</wp:posOffset></wp:positionV>";
+    Loaded d(WithImage(P(T("x") + Anchor("behindDoc=\"0\" relativeHeight=\"251659264\"", pos, c.wrap,
+                                         "cx=\"1270000\" cy=\"635000\"", Pic("rImg")))));
+    TQuarnGraphicObj* g = Floating(d.Para(0));
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g->Wrap(), c.wrapMode);
+    EXPECT_EQ(g->WrapText(), c.sides);
+    EXPECT_EQ(g->ZIndex(), 251659264);
+    // Placed where the file puts it, on whichever side the text runs.
+    EXPECT_DOUBLE_EQ(QuarnSideFloatLeft(*g, TQuarnFloatFrame{468, 72, 72, 612}), c.offsetPt);
+    // A new wrap, chosen in the editor, forgets the file's sides.
+    g->SetWrap(g->Wrap() == agow_ParaLeft ? agow_ParaRight : agow_ParaLeft);
+    EXPECT_EQ(g->WrapText(), agowtAuto);
+  }
+}
+
 TEST(DocxPictures, MissingImagesAndHostileNumbers) {
   // No r:embed, an unknown relationship: no graphic, a warning, the text stays.
   Loaded missing(WithImage(P(T("a") + Inline("cx=\"12700\" cy=\"12700\"", Pic("")) +

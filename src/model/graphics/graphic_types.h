@@ -25,6 +25,10 @@ enum TQuarnGraphicType : uint8_t {
 };
 enum TQuarnGrObjState : uint8_t { agosNormal, agosSelected, agosGripHit, agosDrag };
 enum TQuarnGrObjWrap : uint8_t { agowInLine, agow_ParaLeft, agow_ParaRight, agowBehind, agowInFront };
+// The sides of a float beside the text that a file names for the text: agowtAuto when it names
+// none (the float then stands on the side its wrap keeps it to); otherwise the float stays where
+// its position puts it, and the wrap names the side the text runs on.
+enum TQuarnGrObjWrapText : uint8_t { agowtAuto, agowtBothSides, agowtLeft, agowtRight, agowtLargest };
 enum TQuarnGrObjPositionType : uint8_t { agoptAlignment, agoptAbsolute, agoptPercent };
 enum TQuarnGrObjHorizPos : uint8_t {
   agohpAbsolute,

@@ -220,6 +220,7 @@ void TQuarnGraphicObj::Assign(const TQuarnGraphicObj* AGraphicObj) {
   FHeightRel = s.FHeightRel;
   FLockAnchor = s.FLockAnchor;
   FZIndex = s.FZIndex;
+  FWrapText = s.FWrapText;
   FAlign = s.FAlign;
   if (s.FAdjust) AddAdjust(*s.FAdjust);
   FEditPoints = s.FEditPoints;
@@ -684,6 +685,7 @@ double QuarnSideFloatLeft(const TQuarnGraphicObj& AGr, const TQuarnFloatFrame& A
   const double x = QuarnFloatLeftInColumn(AGr, AFrame);
   // Half a point either way is the middle: a centred float stays centred whichever side it names.
   const double middle = x + w / 2;
+  if (AGr.WrapText() != agowtAuto) return x;
   if (AGr.Wrap() == agow_ParaLeft && middle > col / 2 + 0.5) return 0;
   if (AGr.Wrap() == agow_ParaRight && middle < col / 2 - 0.5) return col - w;
   return x;

@@ -237,7 +237,11 @@ class TQuarnGraphicObj {
   double OMargBottom() const { return FOMargBottom; }
   void SetOMargBottom(double AValue) { FOMargBottom = AValue; }
   TQuarnGrObjWrap Wrap() const { return FWrap; }
-  void SetWrap(TQuarnGrObjWrap AValue) { FWrap = AValue; }
+  // A new wrap forgets the sides a file named for the text: they belonged to the old one.
+  void SetWrap(TQuarnGrObjWrap AValue) {
+    if (AValue != FWrap) FWrapText = agowtAuto;
+    FWrap = AValue;
+  }
   TQuarnGrObjPositionType HorizPosType() const { return FHorizPosType; }
   void SetHorizPosType(TQuarnGrObjPositionType AValue) { FHorizPosType = AValue; }
   TQuarnGrObjPositionType VertPosType() const { return FVertPosType; }
@@ -258,6 +262,8 @@ class TQuarnGraphicObj {
   void SetLockAnchor(bool AValue) { FLockAnchor = AValue; }
   int32_t ZIndex() const { return FZIndex; }
   void SetZIndex(int32_t AValue) { FZIndex = AValue; }
+  TQuarnGrObjWrapText WrapText() const { return FWrapText; }
+  void SetWrapText(TQuarnGrObjWrapText AValue) { FWrapText = AValue; }
   TQuarnGrObjectAlign Align() const { return FAlign; }
   void SetAlign(TQuarnGrObjectAlign AValue) { FAlign = AValue; }
   // nullptr until AddAdjust or UpdateAdjust creates it.
@@ -303,6 +309,7 @@ class TQuarnGraphicObj {
   TQuarnGrObjHeightRelative FHeightRel = agohrPage;
   bool FLockAnchor = false;
   int32_t FZIndex = 0;
+  TQuarnGrObjWrapText FWrapText = agowtAuto;
   TQuarnGrObjectAlign FAlign = agoaLeft;
   std::unique_ptr<TQuarnIntegerList> FAdjust;
   TQuarnGrEditPoints FEditPoints;
@@ -329,7 +336,8 @@ struct TQuarnFloatFrame {
 double QuarnFloatLeftInColumn(const TQuarnGraphicObj& AGr, const TQuarnFloatFrame& AFrame);
 // The same for a float that text wraps beside: its position holds where it keeps the object on
 // the side of the column its wrap names (the text runs on the other); a position on the other
-// side gives way to that side's edge.
+// side gives way to that side's edge, unless the file named the text's sides (WrapText): then the
+// position holds wherever it is.
 double QuarnSideFloatLeft(const TQuarnGraphicObj& AGr, const TQuarnFloatFrame& AFrame);
 // The top of a float that text wraps beside, in points from the top of its anchoring paragraph:
 // its offset when it is placed from that paragraph or its line, else 0 (the paragraph's place on
