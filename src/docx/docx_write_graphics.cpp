@@ -36,6 +36,21 @@ namespace {
 // The z-index VML gives a shape behind the text.
 constexpr int32_t kBehindTextZIndex = -251657216;
 
+// The file's value of the sides a float leaves to the text; a float whose sides were
+// never named is written as text on both sides.
+uint16_t WrapTextValue(TQuarnGrObjWrapText ASides) {
+  switch (ASides) {
+    case agowtLeft:
+      return stwtLeft;
+    case agowtRight:
+      return stwtRight;
+    case agowtLargest:
+      return stwtLargest;
+    default:
+      return stwtBothSides;
+  }
+}
+
 // Points to EMU: the nearest integer, NaN and infinities 0, beyond 32 bits clamped.
 int32_t Emu(double APoints) {
   if (!std::isfinite(APoints)) return 0;
@@ -702,10 +717,31 @@ void TQuarnWriteDOCX::DoPict(TQuarnGraphicRotate* AGraphic, TQuarnPicture* APict
   effect->SetR(PositiveEmu(AGraphic->GetRotXOffs()));
   effect->SetT(PositiveEmu(AGraphic->GetRotYOffs()));
   effect->SetB(PositiveEmu(AGraphic->GetRotYOffs()));
+  // The place the object holds, from the frames it names.
+  const auto writeHeldPosition = [&] {
+    TCT_PosH* h = anchor->Create_PositionH();
+    h->SetRelativeFrom(std::min<uint16_t>(AGraphic->HorizPosRel(), strfhOutsideMargin));
+    if (const uint16_t align = HorizAlign(AGraphic->HorizPos()))
+      h->SetAlign(align);
+    else
+      h->SetPosOffset(Emu(AGraphic->PosLeft()));
+    TCT_PosV* v = anchor->Create_PositionV();
+    v->SetRelativeFrom(std::min<uint16_t>(AGraphic->VertPosRel(), strfvOutsideMargin));
+    if (const uint16_t align = VertAlign(AGraphic->VertPos()))
+      v->SetAlign(align);
+    else
+      v->SetPosOffset(Emu(AGraphic->PosTop()));
+  };
   switch (AGraphic->Wrap()) {
     case agow_ParaLeft:
     case agow_ParaRight: {
-      anchor->EG_WrapType()->Create_WrapSquare()->SetWrapText(0);  // bothSides
+      anchor->EG_WrapType()->Create_WrapSquare()->SetWrapText(WrapTextValue(AGraphic->WrapText()));
+      if (AGraphic->WrapText() != agowtAuto) {
+        // The file named the text's side, so the object stands where its position puts it, and
+        // that position is written as it is held: the side alone would not bring it back.
+        writeHeldPosition();
+        break;
+      }
       TCT_PosH* h = anchor->Create_PositionH();
       h->SetRelativeFrom(strfhColumn);
       // The right side is said by alignment: an offset from the column's width put a picture wider
@@ -720,26 +756,17 @@ void TQuarnWriteDOCX::DoPict(TQuarnGraphicRotate* AGraphic, TQuarnPicture* APict
       break;
     }
     case agowBehind:
-    case agowInFront: {
+    case agowInFront:
       anchor->EG_WrapType()->Create_WrapNone();
       anchor->SetBehindDoc(AGraphic->Wrap() == agowBehind);
-      TCT_PosH* h = anchor->Create_PositionH();
-      h->SetRelativeFrom(std::min<uint16_t>(AGraphic->HorizPosRel(), strfhOutsideMargin));
-      if (const uint16_t align = HorizAlign(AGraphic->HorizPos()))
-        h->SetAlign(align);
-      else
-        h->SetPosOffset(Emu(AGraphic->PosLeft()));
-      TCT_PosV* v = anchor->Create_PositionV();
-      v->SetRelativeFrom(std::min<uint16_t>(AGraphic->VertPosRel(), strfvOutsideMargin));
-      if (const uint16_t align = VertAlign(AGraphic->VertPos()))
-        v->SetAlign(align);
-      else
-        v->SetPosOffset(Emu(AGraphic->PosTop()));
+      writeHeldPosition();
       break;
-    }
     default:
       break;
   }
+  // The stacking order among floats; objects read from older shape markup may hold a negative
+  // one, which this attribute cannot say, and they keep their place behind or in front anyway.
+  anchor->SetRelativeHeight(std::max<int32_t>(0, AGraphic->ZIndex()));
   // The picture's own name is the drawing's: the store's invented file name changes with the
   // order pictures are read in, so a second save would name them differently.
   FillPicture(*anchor->Create_Pict(), *AGraphic, id, APicture, name, 0);

@@ -196,7 +196,13 @@ void DumpGraphic(TQuarnGraphicObj* AObj, bool AInline, std::ostringstream& AOut,
   if (pictureFrame || dynamic_cast<TQuarnGraphicPicture*>(AObj))
     AOut << " dist " << Num(AObj->OMargLeft()) << "," << Num(AObj->OMargTop()) << ","
          << Num(AObj->OMargRight()) << "," << Num(AObj->OMargBottom());
-  if (!AInline && (AObj->Wrap() == agowBehind || AObj->Wrap() == agowInFront))
+  // Pictures are drawings both ways, so a float's stacking order and the sides its file names
+  // for the text come back from a save; with those sides named, so does its place.
+  // A float beside the text whose sides were never named is written as text on both sides.
+  const bool namedSides = AObj->WrapText() > agowtBothSides;
+  if (!AInline && (pictureFrame || dynamic_cast<TQuarnGraphicPicture*>(AObj)))
+    AOut << " z " << AObj->ZIndex() << " sides " << int(std::max(AObj->WrapText(), agowtBothSides));
+  if (!AInline && (AObj->Wrap() == agowBehind || AObj->Wrap() == agowInFront || namedSides))
     AOut << " at " << Num(AObj->PosLeft()) << "," << Num(AObj->PosTop()) << " rel "
          << int(AObj->HorizPosRel()) << "," << int(AObj->VertPosRel()) << " pos " << int(AObj->HorizPos())
          << "," << int(AObj->VertPos());
@@ -295,17 +301,24 @@ TEST(DocxWriteGraphics, EveryWrittenKindReadsBack) {
     TQuarnGrObjHorizPos H;
     TQuarnGrObjVertPos V;
     double Width = 40;
+    TQuarnGrObjWrapText Sides = agowtAuto;
+    int32_t Z = 0;
   };
   // The last is wider than the column and kept to the right of the text.
   for (const Floating& f :
        {Floating{agow_ParaLeft, agohpAbsolute, agovpAbsolute},
         Floating{agow_ParaRight, agohpAbsolute, agovpAbsolute},
         Floating{agowBehind, agohpAbsolute, agovpAbsolute}, Floating{agowInFront, agohpCenter, agovpBottom},
-        Floating{agow_ParaRight, agohpAbsolute, agovpAbsolute, 700}}) {
+        Floating{agow_ParaRight, agohpAbsolute, agovpAbsolute, 700},
+        // Text named to the float's left, then right, in a file's stacking order.
+        Floating{agow_ParaRight, agohpAbsolute, agovpAbsolute, 40, agowtLeft, 251659264},
+        Floating{agow_ParaLeft, agohpAbsolute, agovpAbsolute, 40, agowtRight, 251659270}}) {
     auto* g = new TQuarnGraphicPicture(png);
     g->SetWidth(f.Width);
     g->SetHeight(30);
     g->SetWrap(f.Wrap);
+    g->SetWrapText(f.Sides);
+    g->SetZIndex(f.Z);
     g->SetPosLeft(f.H == agohpAbsolute ? 72 : 0);
     g->SetPosTop(f.V == agovpAbsolute ? 36 : 0);
     g->SetHorizPos(f.H);
