@@ -68,7 +68,7 @@ void TQuarnRowX::BeginRow(const TQuarnPhyRow* ARow, double ALeft, double AWidth)
   double x = rx;
   const TQuarnLogPara* para = ARow ? ARow->Para() : nullptr;
   if (para) {
-    const double rowWidth = QuarnFinite(ARow->Width());
+    double rowWidth = QuarnFinite(ARow->Width());
     const double width = std::isfinite(AWidth) ? AWidth : rowWidth;
     // As resolved at layout: the paragraph's own, else its style's along the based-on chain.
     TQuarnPapTextAlign align = para->Rows()->ParaData()->Alignment();
@@ -78,6 +78,14 @@ void TQuarnRowX::BeginRow(const TQuarnPhyRow* ARow, double ALeft, double AWidth)
         align = oqptaRight;
       else if (align == oqptaRight)
         align = oqptaLeft;
+    }
+    if (align == oqptaCenter || align == oqptaRight) {
+      const TQuarnCharRun* cr1 = ARow->CR1();
+      const TQuarnCharRun* cr2 = ARow->CR2();
+      for (const auto& [run, change] : FChanges)
+        if (cr1 && cr2 && run->Parent() == cr1->Parent() && run->Index() >= cr1->Index() &&
+            run->Index() <= cr2->Index())
+          rowWidth += QuarnFinite(change);
     }
     if (align == oqptaCenter) x = rx + width / 2 - rowWidth / 2;
     if (align == oqptaRight) x = rx + width - rowWidth;
@@ -104,8 +112,18 @@ TQuarnTabStop* TQuarnRowX::Tab(const TQuarnCharRun* ATab, double& AFrom, double&
   double p = 0;
   TQuarnTabStop* stop = para->MapTab(std::max(0.0, b), p, first);
   p = QuarnFinite(p);
-  const double tabWidth =
+  double tabWidth =
       ATab->Type_() == acrtTab ? QuarnFinite(static_cast<const TQuarnCharRunTab*>(ATab)->PixelWidth()) : 0;
+  // The text after the stop runs up to the next tab; its runs that draw wider or narrower than
+  // they were laid out move it.
+  for (const auto& [run, change] : FChanges) {
+    if (run->Parent() != ATab->Parent() || run->Index() <= ATab->Index()) continue;
+    const TQuarnCharRuns* runs = ATab->Parent();
+    bool sameSegment = runs != nullptr;
+    for (int32_t i = ATab->Index() + 1; sameSegment && i < run->Index() && i < runs->Count(); ++i)
+      sameSegment = runs->Items(i)->Type_() != acrtTab;
+    if (sameSegment) tabWidth += QuarnFinite(change);
+  }
   if (stop && stop->Alignment() == atsaCenter) p -= tabWidth / 2;
   if (stop && (stop->Alignment() == atsaRight || stop->Alignment() == atsaDecimal)) p -= tabWidth;
   // Text wider than the room before its stop starts where the tab starts; it never moves back

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "base/ustring.h"
@@ -92,6 +93,15 @@ class TQuarnRowX {
   // start; the answer is the stop found (nil when the run has no paragraph).
   TQuarnTabStop* Tab(const TQuarnCharRun* ATab, double& AFrom, double& ATo);
 
+  // Runs of the row that show another width than the line breaker measured them at (a page number
+  // drawn for its page, laid out with room for two digits): each run with its drawn width less
+  // its laid-out width. A centred or right-aligned row and the text after a centre, right or
+  // decimal stop then stand where their drawn text ends, not where the room for it would have.
+  // Set before BeginRow; entries for runs of other rows are ignored.
+  void SetWidthChanges(std::vector<std::pair<const TQuarnCharRun*, double>> AChanges) {
+    FChanges = std::move(AChanges);
+  }
+
   // Puts the pen at AX: the row drawer places the pieces of a mixed-direction row in visual order.
   void SetPen(double AX) { FPen = AX; }
   double StartX() const { return FStart; }
@@ -110,6 +120,7 @@ class TQuarnRowX {
   double FExtra = 0;
   double FSpaceExtra = 0;
   int32_t FTabCount = 0;
+  std::vector<std::pair<const TQuarnCharRun*, double>> FChanges;
 };
 
 // A row holding right-to-left text (or of a right-to-left paragraph) in visual order: its runs cut

@@ -178,12 +178,24 @@ void TQuarnTextPrint::PrintRow(TQuarnHitAreas* AHitAreas, TQuarnPhyPage* APage, 
     }
   }
 
+  std::vector<TQuarnRowRun> runs;
+  QuarnForEachRowRun(ARow, [&](const TQuarnRowRun& ARun) { runs.push_back(ARun); });
+  // Page numbers were laid out with room for two digits and are drawn as the page's own number:
+  // what is aligned to their right edge or centred over them goes by the number drawn.
+  std::vector<std::pair<const TQuarnCharRun*, double>> changes;
+  for (const TQuarnRowRun& run : runs) {
+    const UString pageText = RunTypeIsTextLike(run.Run->Type_()) ? PageFieldText(run.Run) : UString();
+    if (pageText.empty()) continue;
+    SetupRunFormat(run.Run);
+    if (FFontData->Hidden() && !FShowHidden) continue;
+    const double change = FGDI->TextWidthF(pageText) - FGDI->TextWidthF(QuarnRowRunText(run));
+    if (std::isfinite(change) && change != 0) changes.emplace_back(run.Run, change);
+  }
+  FRowX->SetWidthChanges(std::move(changes));
   // Where the row and each of its pieces start: the one computation the caret's row editor uses.
   FRowX->BeginRow(ARow, AX, AWidth);
   if (!ARow->Empty()) {
     FGDI->BeginRow();
-    std::vector<TQuarnRowRun> runs;
-    QuarnForEachRowRun(ARow, [&](const TQuarnRowRun& ARun) { runs.push_back(ARun); });
     if (!PrintRowBidi(runs, AY)) {
       FRowX->BeginRow(ARow, AX, AWidth);
       for (const TQuarnRowRun& run : runs) PrintRun(run, AY);
@@ -321,19 +333,20 @@ TQuarnSimpleFieldType PageFieldOf(TQuarnCharRun* ARun) {
 
 }  // namespace
 
+UString TQuarnTextPrint::PageFieldText(TQuarnCharRun* CR) const {
+  // Page numbers follow the page being drawn; a header or footer counts its body page.
+  if (!FPage) return UString();
+  const TQuarnSimpleFieldType kind = PageFieldOf(CR);
+  if (kind != asftPage && kind != asftNumpages) return UString();
+  TQuarnPhyPage* page = FPage;
+  if (page->Pages() && page->Pages()->OwnerPage()) page = page->Pages()->OwnerPage();
+  return kind == asftPage ? IntToStr(page->Index() + 1)
+                          : IntToStr(page->Pages() ? page->Pages()->Count() : 1);
+}
+
 void TQuarnTextPrint::PrintTextMarker(TQuarnCharRun* CR, const UString& AText, double& AX, double AY) {
   const TQuarnPhyRow* row = FRow;
-  UString pageText;
-  // Page numbers follow the page being drawn; a header or footer counts its body page.
-  if (FPage) {
-    const TQuarnSimpleFieldType kind = PageFieldOf(CR);
-    if (kind == asftPage || kind == asftNumpages) {
-      TQuarnPhyPage* page = FPage;
-      if (page->Pages() && page->Pages()->OwnerPage()) page = page->Pages()->OwnerPage();
-      pageText = kind == asftPage ? IntToStr(page->Index() + 1)
-                                  : IntToStr(page->Pages() ? page->Pages()->Count() : 1);
-    }
-  }
+  const UString pageText = PageFieldText(CR);
   const UString& T = pageText.empty() ? AText : pageText;
   const double x0 = AX;
   double x = AX;

@@ -113,6 +113,8 @@ class TQuarnTextPrint {
   // Draws AText from AX in visual order for a paragraph of the given direction (each piece of
   // one level shaped in its own direction); answers the width drawn.
   double PrintTextVisual(const UString& AText, double AX, double AY, bool ARTL);
+  // The number a PAGE or NUMPAGES field run shows on the page being drawn; empty for other runs.
+  UString PageFieldText(TQuarnCharRun* CR) const;
   void PrintTextMarker(TQuarnCharRun* CR, const UString& AText, double& AX, double AY);
   void Print(const UString& T, double AX, double AY);
   void PrintSelection(const UString& T, double& AX, double AY, uint32_t AColor, bool ABrackets,

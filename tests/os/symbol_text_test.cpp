@@ -3,6 +3,8 @@
 
 #include "os/fonts/symbol_text.h"
 
+#include "os/fonts/font_catalog.h"
+
 namespace quarn::os {
 namespace {
 
@@ -22,10 +24,30 @@ TEST(SymbolText, FamiliesAndTheirCharacters) {
       {TSymbolFamily::Symbol, u"a+b\uF0B3", u"\u03B1+\u03B2\u2265"},
       {TSymbolFamily::Symbol, u"\uF0F0\uF080\u4E2D", u"\uF0F0\uF080\u4E2D"},  // holes and others kept
       {TSymbolFamily::Wingdings, u"\uF0A7\uF0D8\uF0FC", u"\u25AA\u27A2\u2713"},
-      {TSymbolFamily::Wingdings, u"\uF041", u"\uF041"},  // no settled counterpart: kept
+      {TSymbolFamily::Wingdings, u"\uF0B2\uF076\uF0E0", u"\u2727\u2756\u2192"},  // list bullets
+      {TSymbolFamily::Wingdings, u"\uF041\u00AB", u"\u270C\u2605"},
+      {TSymbolFamily::Wingdings, u"\uF024\uF0B7", u"\uF024\uF0B7"},  // nothing near in the catalog: kept
       {TSymbolFamily::None, u"\uF0B7a", u"\uF0B7a"},
   };
   for (const Case& c : cases) EXPECT_EQ(MapSymbolText(c.Family, c.In), c.Out);
+}
+
+// A byte is only worth mapping to a character some face of the catalog draws: any other prints as
+// an empty box, no better than the byte kept.
+TEST(SymbolText, EveryMappedCharacterIsDrawnByTheCatalog) {
+  const FontCatalog& catalog = FontCatalog::Default();
+  for (TSymbolFamily family : {TSymbolFamily::Symbol, TSymbolFamily::Wingdings}) {
+    int mapped = 0;
+    for (char16_t byte = 0x20; byte < 0xFF; ++byte) {
+      const UString out = MapSymbolText(family, UString(1, char16_t(0xF000 + byte)));
+      ASSERT_EQ(out.size(), 1u);
+      if (out[0] == char16_t(0xF000 + byte)) continue;
+      ++mapped;
+      EXPECT_NE(catalog.FallbackFace(out[0], false, false, fcSans), nullptr)
+          << "family " << int(family) << " byte 0x" << std::hex << int(byte) << " -> U+" << int(out[0]);
+    }
+    EXPECT_GT(mapped, 120) << "family " << int(family);
+  }
 }
 
 }  // namespace

@@ -1,13 +1,14 @@
 #include "os/fonts/symbol_text.h"
 
 #include <array>
-#include <utility>
 
 namespace quarn::os {
 
 namespace {
 
-// The symbol encoding's printable bytes 0x20..0xFE as Unicode; 0 where the encoding has nothing.
+// The symbol encoding's printable bytes 0x20..0xFE as Unicode; 0 where the encoding has nothing. The
+// bracket pieces and angle brackets the catalog lacks take the box-drawing line and the
+// mathematical angle brackets it has, which look the same.
 constexpr std::array<char16_t, 0xFF - 0x20> kSymbol = {
     // 0x20
     u' ', u'!', u'\u2200', u'#', u'\u2203', u'%', u'&', u'\u220B', u'(', u')', u'\u2217', u'+', u',',
@@ -33,7 +34,7 @@ constexpr std::array<char16_t, 0xFF - 0x20> kSymbol = {
     u'\u2665', u'\u2660', u'\u2194', u'\u2190', u'\u2191', u'\u2192', u'\u2193',
     // 0xB0
     u'\u00B0', u'\u00B1', u'\u2033', u'\u2265', u'\u00D7', u'\u221D', u'\u2202', u'\u2022', u'\u00F7',
-    u'\u2260', u'\u2261', u'\u2248', u'\u2026', u'\u23D0', u'\u23AF', u'\u21B5',
+    u'\u2260', u'\u2261', u'\u2248', u'\u2026', u'\u2502', u'\u2500', u'\u21B5',
     // 0xC0
     u'\u2135', u'\u2111', u'\u211C', u'\u2118', u'\u2297', u'\u2295', u'\u2205', u'\u2229', u'\u222A',
     u'\u2283', u'\u2287', u'\u2284', u'\u2282', u'\u2286', u'\u2208', u'\u2209',
@@ -41,27 +42,58 @@ constexpr std::array<char16_t, 0xFF - 0x20> kSymbol = {
     u'\u2220', u'\u2207', u'\u00AE', u'\u00A9', u'\u2122', u'\u220F', u'\u221A', u'\u22C5', u'\u00AC',
     u'\u2227', u'\u2228', u'\u21D4', u'\u21D0', u'\u21D1', u'\u21D2', u'\u21D3',
     // 0xE0
-    u'\u25CA', u'\u2329', u'\u00AE', u'\u00A9', u'\u2122', u'\u2211', u'\u239B', u'\u239C', u'\u239D',
+    u'\u25CA', u'\u27E8', u'\u00AE', u'\u00A9', u'\u2122', u'\u2211', u'\u239B', u'\u239C', u'\u239D',
     u'\u23A1', u'\u23A2', u'\u23A3', u'\u23A7', u'\u23A8', u'\u23A9', u'\u23AA',
     // 0xF0
-    0, u'\u232A', u'\u222B', u'\u2320', u'\u23AE', u'\u2321', u'\u239E', u'\u239F', u'\u23A0', u'\u23A4',
+    0, u'\u27E9', u'\u222B', u'\u2320', u'\u23AE', u'\u2321', u'\u239E', u'\u239F', u'\u23A0', u'\u23A4',
     u'\u23A5', u'\u23A6', u'\u23AB', u'\u23AC', u'\u23AD'};
 
-// The dingbat family's characters that documents use as bullets and marks; the rest of that
-// family has no settled Unicode counterpart and is kept.
-constexpr std::pair<uint8_t, char16_t> kWingdings[] = {
-    {0x6C, u'\u25CF'}, {0x6E, u'\u25A0'}, {0x6F, u'\u25A1'}, {0x71, u'\u2751'}, {0x75, u'\u25C6'},
-    {0x76, u'\u2756'}, {0x77, u'\u2B25'}, {0x9F, u'\u2022'}, {0xA1, u'\u25CB'}, {0xA7, u'\u25AA'},
-    {0xA8, u'\u25FB'}, {0xD8, u'\u27A2'}, {0xE8, u'\u2794'}, {0xF0, u'\u21E8'}, {0xFB, u'\u2717'},
-    {0xFC, u'\u2713'}, {0xFD, u'\u2612'}, {0xFE, u'\u2611'}};
+// The dingbat family's printable bytes 0x20..0xFE as the Unicode character each shows, or the
+// nearest one a catalog face draws (a heavy arrow for a three-dimensional one, a plain circle for a
+// shadowed one), since a character no face covers would print as an empty box; 0 where nothing
+// near enough is drawn by the catalog (hands, clocks, office objects), which keeps the byte.
+constexpr std::array<char16_t, 0xFF - 0x20> kWingdings = {
+    // 0x20
+    u' ', u'\u270F', u'\u2702', u'\u2701', 0, 0, 0, 0, u'\u260E', u'\u2706', u'\u2709', u'\u2709', 0, 0, 0, 0,
+    // 0x30
+    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, u'\u2707', u'\u270D',
+    // 0x40
+    0, u'\u270C', 0, 0, 0, u'\u261C', u'\u261E', u'\u261D', u'\u261F', 0, u'\u263A', 0, u'\u2639', 0,
+    u'\u2620', u'\u2690',
+    // 0x50
+    u'\u2691', u'\u2708', u'\u263C', 0, u'\u2744', u'\u271D', u'\u271E', 0, u'\u2720', u'\u2721', u'\u262A',
+    u'\u262F', u'\u0950', u'\u2638', u'\u2648', u'\u2649',
+    // 0x60
+    u'\u264A', u'\u264B', u'\u264C', u'\u264D', u'\u264E', u'\u264F', u'\u2650', u'\u2651', u'\u2652',
+    u'\u2653', 0, 0, u'\u25CF', u'\u274D', u'\u25A0', u'\u25A1',
+    // 0x70
+    u'\u25A1', u'\u2751', u'\u2752', u'\u29EB', u'\u29EB', u'\u25C6', u'\u2756', u'\u25C6', u'\u2327', 0,
+    u'\u2318', 0, 0, 0, 0, 0,
+    // 0x80
+    u'\u24EA', u'\u2460', u'\u2461', u'\u2462', u'\u2463', u'\u2464', u'\u2465', u'\u2466', u'\u2467',
+    u'\u2468', u'\u2469', u'\u24FF', u'\u2776', u'\u2777', u'\u2778', u'\u2779',
+    // 0x90
+    u'\u277A', u'\u277B', u'\u277C', u'\u277D', u'\u277E', u'\u277F', 0, 0, 0, 0, 0, 0, 0, 0, u'\u00B7',
+    u'\u2022',
+    // 0xA0
+    u'\u25AA', u'\u25CB', u'\u25EF', 0, u'\u25C9', u'\u25CE', u'\u274D', u'\u25AA', u'\u25FB', 0, u'\u2726',
+    u'\u2605', u'\u2736', u'\u2734', u'\u2739', u'\u2735',
+    // 0xB0
+    0, 0, u'\u2727', u'\u2311', 0, u'\u272A', u'\u2730', 0, 0, 0, 0, 0, 0, 0, 0, 0,
+    // 0xC0
+    0, 0, 0, u'\u21B2', u'\u21B3', u'\u21B0', u'\u21B1', 0, 0, 0, 0, 0, 0, 0, 0, 0,
+    // 0xD0
+    0, 0, 0, 0, 0, u'\u232B', u'\u2326', u'\u25C4', u'\u27A2', u'\u25B2', u'\u25BC', 0, 0, 0, 0, u'\u2190',
+    // 0xE0
+    u'\u2192', u'\u2191', u'\u2193', u'\u2196', u'\u2197', u'\u2199', u'\u2198', u'\u2B05', u'\u2794',
+    u'\u2B06', u'\u2B07', u'\u2B09', u'\u2B08', u'\u2B0B', u'\u2B0A', u'\u21E6',
+    // 0xF0
+    u'\u21E8', u'\u21E7', u'\u21E9', u'\u2B04', u'\u21F3', u'\u2B00', u'\u2B01', u'\u2B03', u'\u2B02', 0, 0,
+    u'\u2717', u'\u2713', u'\u2612', u'\u2611'};
 
 char16_t SymbolChar(uint8_t AByte) { return AByte >= 0x20 && AByte < 0xFF ? kSymbol[AByte - 0x20] : 0; }
 
-char16_t WingdingsChar(uint8_t AByte) {
-  for (const auto& [byte, ch] : kWingdings)
-    if (byte == AByte) return ch;
-  return 0;
-}
+char16_t WingdingsChar(uint8_t AByte) { return AByte >= 0x20 && AByte < 0xFF ? kWingdings[AByte - 0x20] : 0; }
 
 bool SameNoCase(UStringView A, std::u16string_view B) {
   if (A.size() != B.size()) return false;
