@@ -28,7 +28,8 @@
 #     (make_xml_styles_fields_borders.py); a watermark, a turned text-path shape in the header
 #     (make_xml_watermark.py); a header and footer taller than some sections' margins
 #     (make_xml_header_footer_room.py); tab stops from styles a paragraph's style is based on
-#     (make_xml_inherited_tabs.py).
+#     (make_xml_inherited_tabs.py); a section's line grid and a paragraph with widow control off
+#     (make_xml_line_grid_widows.py).
 #     the make_xml_*.py generators share the package writer docx_package.py.
 #   python-docx (make_pydocx_keep_chain.py): a chain of paragraphs kept with the next one, longer
 #     than a page; (make_pydocx_list_indent_fixtures.py) list paragraphs whose indents come from
@@ -74,6 +75,8 @@ made="$made xml_watermark"
 made="$made xml_header_footer_room"
 /usr/bin/python3 "$here/make_xml_inherited_tabs.py" "$work"
 made="$made xml_inherited_tabs"
+/usr/bin/python3 "$here/make_xml_line_grid_widows.py" "$work"
+made="$made xml_line_grid_widows"
 /usr/bin/python3 "$here/make_pydocx_keep_chain.py" "$work"
 made="$made pydocx_keep_with_next_chain"
 /usr/bin/python3 "$here/make_pydocx_list_indent_fixtures.py" "$work"
