@@ -467,6 +467,8 @@ void TQuarnDocxPropReader::DoPAPX(TCT_PPrBase* APPrBase, TQuarnPAPX& APAPX) {
     APAPX.SetAsInteger(oqpiOutlineLevel, std::clamp(ol->Val(), 0, 9));
 
   if (TCT_OnOff* kn = APPrBase->KeepNext()) APAPX.SetAsBoolean(oqpiKeepNext, kn->GetIsOn());
+  if (TCT_OnOff* wc = APPrBase->WidowControl()) APAPX.SetWidowControl(wc->GetIsOn());
+  if (TCT_OnOff* sg = APPrBase->SnapToGrid()) APAPX.SetSnapToGrid(sg->GetIsOn());
 
   if (TCT_NumPr* np = APPrBase->NumPr(); np && np->NumId() && Has(np->NumId()->Val())) {
     const int32_t ilvl = np->Ilvl() && Has(np->Ilvl()->Val()) ? np->Ilvl()->Val() : 0;
@@ -648,6 +650,36 @@ TQuarnNumbering* TQuarnDocxPropReader::FindNumbering(int32_t ANumId, int32_t AIl
 
 // --- styles ------------------------------------------------------------------------------------------
 
+namespace {
+int32_t FrameInt(int32_t AValue) { return AValue == KIV_NOTSET_INT ? TQuarnParaFrame::NotSet : AValue; }
+int32_t FrameEnum(uint16_t AValue) { return AValue == KIV_NOTSET_ENUM ? 0 : AValue; }
+}  // namespace
+
+void TQuarnDocxPropReader::DoFrame(TCT_FramePr* f, TQuarnParaFrame& AFrame) {
+  AFrame.DropCap = FrameEnum(f->DropCap());
+  AFrame.Lines = FrameInt(f->Lines());
+  AFrame.W = FrameInt(f->W());
+  AFrame.H = FrameInt(f->H());
+  AFrame.VSpace = FrameInt(f->VSpace());
+  AFrame.HSpace = FrameInt(f->HSpace());
+  AFrame.Wrap = FrameEnum(f->Wrap());
+  AFrame.HAnchor = FrameEnum(f->HAnchor());
+  AFrame.VAnchor = FrameEnum(f->VAnchor());
+  AFrame.X = FrameInt(f->X());
+  AFrame.XAlign = FrameEnum(f->XAlign());
+  AFrame.Y = FrameInt(f->Y());
+  AFrame.YAlign = FrameEnum(f->YAlign());
+  AFrame.HRule = FrameEnum(f->HRule());
+  AFrame.AnchorLock = FrameEnum(f->AnchorLock());
+}
+
+const TQuarnParaFrame* TQuarnDocxPropReader::StyleFrame(const TQuarnStyle* AStyle) const {
+  if (FStyleFrames.empty()) return nullptr;
+  for (int32_t depth = 0; AStyle && depth < QuarnMaxStyleChain; ++depth, AStyle = AStyle->BasedOn())
+    if (auto it = FStyleFrames.find(AStyle); it != FStyleFrames.end()) return &it->second;
+  return nullptr;
+}
+
 void TQuarnDocxPropReader::DoTblStylePr(TKIVList<TCT_TblStylePr>* AList, TQuarnTableStyle& AStyle) {
   if (!AList || AList->Count() == 0) return;
   TQuarnStyles* store = AStyle.Styles();
@@ -742,6 +774,9 @@ void TQuarnDocxPropReader::DoStyles(TQuarnStyles& AStyles, TCT_Styles* AStylesEl
         if (ps) {
           if (src->PPr()) DoPAPX(src->PPr(), *ps->PAPX());
           if (src->RPr()) DoCHPX(src->RPr(), *ps->CHPX());
+          FStyleFrames.erase(ps);
+          if (TCT_FramePr* f = src->PPr() ? src->PPr()->PPrBase()->FramePr() : nullptr)
+            DoFrame(f, FStyleFrames[ps]);
         }
         style = ps;
         break;

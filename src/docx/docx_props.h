@@ -20,6 +20,7 @@
 #include "model/props/prop_list.h"
 #include "model/props/styles.h"
 #include "model/props/tap.h"
+#include "model/text/log_para.h"
 #include "schema/wordml/frame.h"
 #include "xml/kiv_runtime.h"
 
@@ -32,6 +33,7 @@ class TCT_RPr;
 class TCT_ParaRPr;
 class TCT_PPr;
 class TCT_PPrBase;
+class TCT_FramePr;
 class TCT_TblPrBase;
 class TCT_TcPr;
 class TCT_TcPrInner;
@@ -113,6 +115,11 @@ class TQuarnDocxPropReader {
   void DoStyles(TQuarnStyles& AStyles, TCT_Styles* AStylesElement);
   // The conditional formats of a table style.
   void DoTblStylePr(TKIVList<TCT_TblStylePr>* AList, TQuarnTableStyle& AStyle);
+  // Copies a w:framePr as written (twentieths of a point, schema ordinals).
+  static void DoFrame(TCT_FramePr* AFramePr, TQuarnParaFrame& AFrame);
+  // The frame a paragraph of AStyle stands in: the style's own w:framePr, else the nearest one
+  // up its based-on chain; nullptr where none of them has one.
+  const TQuarnParaFrame* StyleFrame(const TQuarnStyle* AStyle) const;
 
  private:
   // Makes the paragraph style chain's indents the paragraph's own (where it has none) for a list
@@ -128,6 +135,8 @@ class TQuarnDocxPropReader {
   // w:numId to w:abstractNumId, the first w:num of an id winning; built once per part.
   std::unordered_map<int32_t, int32_t> FNumIndex;
   bool FNumIndexBuilt = false;
+  // The frames paragraph styles define, read with the styles; the model's styles hold none.
+  std::unordered_map<const TQuarnStyle*, TQuarnParaFrame> FStyleFrames;
 };
 
 }  // namespace quarn

@@ -385,7 +385,9 @@ void TQuarnReadDOCX::LoadFromStream(TStream& AStream) {
   FDoc.Revision()->SetTrackChanges(FManager->TrackRevisions());
 }
 
-void TQuarnReadDOCX::DoPAP() { FDoc.GetMasterPAP()->Clear(); }
+// A file that states no paragraph defaults means single spacing with no space after: the
+// larger defaults of a new document belong to the template it starts from, not to the format.
+void TQuarnReadDOCX::DoPAP() { FDoc.GetMasterPAP()->SetDefault(true); }
 void TQuarnReadDOCX::DoCHP() { FDoc.GetMasterCHP()->Clear(); }
 
 void TQuarnReadDOCX::DoTheme() {
@@ -746,6 +748,12 @@ void TQuarnReadDOCX::DoSEP(TCT_SectPr* ASectPr, TQuarnSEP& ASEP) {
     if (IsSet(pn->Start())) ASEP.SetPageNumberStart(std::clamp(pn->Start(), 0, 0x7FFFFFEF));
     if (IsSet(pn->Fmt()) && pn->Fmt() < std::size(StrTST_NumberFormat)) ASEP.SetPageNumberFormat(pn->Fmt());
   }
+  // A line grid (lines, or lines and characters) with its pitch; a grid of characters alone
+  // leaves the lines as they are. A pitch beyond a page's height comes only from damaged files.
+  if (TCT_DocGrid* grid = c.DocGrid(); grid &&
+                                       (grid->Type() == stdgLines || grid->Type() == stdgLinesAndChars) &&
+                                       IsSet(grid->LinePitch()) && grid->LinePitch() > 0)
+    ASEP.SetLinePitch(std::min(grid->LinePitch() / 20.0, QuarnDocxMaxLength));
   if (TCT_Columns* cols = c.Cols()) {
     int32_t num = IsSet(cols->Num()) ? cols->Num() : 1;
     double space = IsSet(cols->Space()) ? Twips(cols->Space()) : 0.0;

@@ -25,6 +25,7 @@ class TQuarnLogDocEditor;
 class TQuarnLogDocument;
 class TQuarnLogParas;
 class TQuarnLogPara;
+class TQuarnStyle;
 class TQuarnTable;
 class TQuarnTableRow;
 class TQuarnTableCell;
@@ -160,6 +161,7 @@ class TQuarnDocxStoryReader {
   // Whether the default paragraph style (or a style it is based on) sets right-to-left: a
   // paragraph without a style and without a direction of its own takes that direction.
   bool DefaultParaRTL() const;
+  void ApplyStyleFrame(const TQuarnStyle* AStyle, TQuarnLogPara* APara);
   void MovePageBreak(TQuarnLogPara* APara);
   void Warn(const UString& AText);
   TQuarnLogDocument* CurrDoc() const;

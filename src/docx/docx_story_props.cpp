@@ -13,9 +13,6 @@ namespace quarn {
 
 namespace {
 
-int32_t FrameInt(int32_t AValue) { return AValue == KIV_NOTSET_INT ? TQuarnParaFrame::NotSet : AValue; }
-int32_t FrameEnum(uint16_t AValue) { return AValue == KIV_NOTSET_ENUM ? 0 : AValue; }
-
 template <class TRev>
 void FillRevision(TRev* ARev, int32_t AId, const UString& AAuthor, TDateTime ADate,
                   TQuarnRevisionType AType) {
@@ -58,6 +55,7 @@ void TQuarnDocxStoryReader::ApplyParaProps(TCT_PPr* APPr, TQuarnLogPara* APara) 
   if (!APara) return;
   if (!APPr) {
     if (DefaultParaRTL()) APara->AddPAPX()->SetRTL(true);
+    ApplyStyleFrame(nullptr, APara);
     return;
   }
   if (FContext.Props) {
@@ -72,26 +70,20 @@ void TQuarnDocxStoryReader::ApplyParaProps(TCT_PPr* APPr, TQuarnLogPara* APara) 
       papx->AddRevision(rev);
     }
   }
-  if (TCT_FramePr* f = APPr->PPrBase()->FramePr()) {
-    // Copied as written (twentieths of a point, schema ordinals): the frame is kept for
-    // writing back, not laid out.
-    TQuarnParaFrame* frame = APara->AddFrame();
-    frame->DropCap = FrameEnum(f->DropCap());
-    frame->Lines = FrameInt(f->Lines());
-    frame->W = FrameInt(f->W());
-    frame->H = FrameInt(f->H());
-    frame->VSpace = FrameInt(f->VSpace());
-    frame->HSpace = FrameInt(f->HSpace());
-    frame->Wrap = FrameEnum(f->Wrap());
-    frame->HAnchor = FrameEnum(f->HAnchor());
-    frame->VAnchor = FrameEnum(f->VAnchor());
-    frame->X = FrameInt(f->X());
-    frame->XAlign = FrameEnum(f->XAlign());
-    frame->Y = FrameInt(f->Y());
-    frame->YAlign = FrameEnum(f->YAlign());
-    frame->HRule = FrameEnum(f->HRule());
-    frame->AnchorLock = FrameEnum(f->AnchorLock());
-  }
+  // The frame is kept for writing back and for the layout of frames that text runs around.
+  if (TCT_FramePr* f = APPr->PPrBase()->FramePr())
+    TQuarnDocxPropReader::DoFrame(f, *APara->AddFrame());
+  else
+    ApplyStyleFrame(APara->ReadPAPX()->GetStyle(), APara);
+}
+
+// A paragraph without a frame of its own stands in its style's (the default paragraph style's
+// when it names none); its own w:framePr replaces the style's whole.
+void TQuarnDocxStoryReader::ApplyStyleFrame(const TQuarnStyle* AStyle, TQuarnLogPara* APara) {
+  if (!FContext.Props) return;
+  TQuarnLogDocument* doc = FContext.Doc;
+  if (!AStyle && doc && doc->Styles()) AStyle = doc->Styles()->DefaultPara();
+  if (const TQuarnParaFrame* frame = FContext.Props->StyleFrame(AStyle)) APara->AddFrame()->Assign(frame);
 }
 
 void TQuarnDocxStoryReader::ApplyTableProps(TCT_Tbl* ATbl, TQuarnTable* ATable) {

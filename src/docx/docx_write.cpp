@@ -163,7 +163,11 @@ void TQuarnWriteDOCX::DoStyles() {
   if (chp->SizeCs() > 0) rpr->Create_SzCs()->SetVal(QuarnDocxRoundHalfEven(chp->SizeCs() * 2));
 
   TQuarnPAP* pap = FDoc.MasterPAP();
-  TCT_Spacing* sp = defaults->Create_PPrDefault()->Create_PPr()->PPrBase()->Create_Spacing();
+  TCT_PPrBase* defaultPPr = defaults->Create_PPrDefault()->Create_PPr()->PPrBase();
+  // Widow control and the line grid are on unless the defaults turn them off.
+  if (!pap->WidowControl()) defaultPPr->Create_WidowControl()->SetVal(stooOff);
+  if (!pap->SnapToGrid()) defaultPPr->Create_SnapToGrid()->SetVal(stooOff);
+  TCT_Spacing* sp = defaultPPr->Create_Spacing();
   sp->SetBefore(Twips(pap->SpaceBefore()));
   sp->SetAfter(Twips(pap->SpaceAfter()));
   sp->SetLine(QuarnDocxLineValue(pap->LineSpacing(), pap->LineSpacingType()));
@@ -528,6 +532,12 @@ void TQuarnWriteDOCX::DoSEP(TQuarnSEP* ASEP, TCT_SectPr& ASectPr) {
     TCT_Columns* e = c.Create_Cols();
     e->SetNum(cols->Count());
     e->SetSpace(Twips(cols->GetItems(0)->Space()));
+  }
+  // The line grid the section's text was laid on goes with it.
+  if (ASEP->LinePitch() > 0) {
+    TCT_DocGrid* grid = c.Create_DocGrid();
+    grid->SetType(stdgLines);
+    grid->SetLinePitch(Twips(ASEP->LinePitch()));
   }
 }
 

@@ -309,6 +309,12 @@ bool TQuarnWriteDOCX::DoPAPX(const TQuarnPAPX* APAPX, TCT_PPr& APPr) {
       case oqpiKeepNext:
         Toggle(APAPX->GetKeepNext(), base.Create_KeepNext());
         break;
+      case oqpiWidowControl:
+        Toggle(APAPX->GetWidowControl(), base.Create_WidowControl());
+        break;
+      case oqpiSnapToGrid:
+        Toggle(APAPX->GetSnapToGrid(), base.Create_SnapToGrid());
+        break;
       case oqpiAlignment: {
         static constexpr uint16_t kJc[] = {stjLeft, stjCenter, stjRight, stjBoth};
         base.Create_Jc()->SetVal(kJc[std::min<int>(APAPX->GetAlignment(), 3)]);

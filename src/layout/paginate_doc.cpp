@@ -91,6 +91,16 @@ bool ContextualSpacingOf(const TQuarnPAPX* APAPX) {
 
 bool KeepNextOf(TQuarnLogPara* APara) { return StyledBoolean(APara->ReadPAPX(), oqpiKeepNext, false); }
 
+// Flags that are on unless turned off, down to the document's defaults.
+bool WidowControlOf(TQuarnLogPara* APara) {
+  const TQuarnPAPX* papx = APara->ReadPAPX();
+  return StyledBoolean(papx, oqpiWidowControl, !papx->PAP() || papx->PAP()->WidowControl());
+}
+bool SnapsToGrid(TQuarnLogPara* APara) {
+  const TQuarnPAPX* papx = APara->ReadPAPX();
+  return StyledBoolean(papx, oqpiSnapToGrid, !papx->PAP() || papx->PAP()->SnapToGrid());
+}
+
 // The room a row takes in the stack: its line height times the paragraph's line spacing, or its
 // own height when its ascent is taller than the line (an inline picture); never nothing.
 double RowAdvance(TQuarnPhyRow* ARow, double ALineSpacing) {
@@ -101,6 +111,25 @@ double RowAdvance(TQuarnPhyRow* ARow, double ALineSpacing) {
 }
 
 double LineSpacingOf(TQuarnLogPara* APara) { return QuarnRowSpacingFactor(APara->Rows()->ParaData()); }
+
+// A section with a line grid lays its body text on it: each line of a paragraph with automatic
+// spacing that keeps to the grid is as tall as a whole number of pitches (one, unless its text is
+// taller), and its spacing multiplies that height as it would the text's own. Exact and at-least
+// heights stand as given, and a line taller than its text (an inline picture) keeps its own
+// height. Rows refilled in place come back already snapped, which snapping leaves as they are.
+void SnapRowsToGrid(TQuarnLogPara* APara, const TQuarnSEP* ASEP, double APixPerPt) {
+  const double pitch = ASEP ? Finite(ASEP->LinePitch()) * APixPerPt : 0;
+  const TQuarnParaData* data = APara->Rows()->ParaData();
+  if (!(pitch >= 1) || !data || QuarnFixedLineHeightPt(data) > 0) return;
+  if (!SnapsToGrid(APara)) return;
+  for (TQuarnPhyRow* row : *APara->Rows()) {
+    const double natural = Finite(row->LineHeight());
+    if (row->Ascent() > row->LineHeight() || !(natural > 0)) continue;
+    // A hair over a whole pitch (rounding of the font's metrics) does not take another one.
+    const double pitches = std::max(1.0, std::ceil(natural / pitch - 1e-3));
+    row->SetLineHeight(float(std::min(pitches, 1e4) * pitch));
+  }
+}
 
 // Contextual spacing drops a paragraph's own space next to a paragraph of the same style: APara's
 // space after (or before) goes when APara asks for it and its neighbour has its style; the
@@ -434,6 +463,8 @@ void TQuarnPaginatorDoc::DoPaginate(TQuarnLogParas* AParas, double AWidth, int32
         FPaginator->PaginateReusing(FGDI, para, ppix / 72.0 * width);
       else
         FPaginator->Paginate(FGDI, para, ppix / 72.0 * width);
+      if (ADepth == 0 && FMainDoc && AParas == FMainDoc->LayoutModel()->Paras())
+        SnapRowsToGrid(para, sep, ppiy / 72.0);
       // What the floats leave below this paragraph: its rows and its space after go by them.
       // Without floats nothing is carried, and nothing is measured for it.
       if (hl > 0 || hr > 0) {
@@ -722,8 +753,9 @@ void TQuarnPaginatorDoc::KeepWithNext(TQuarnPhyPage* APage, TQuarnLogParas* APar
     need += SpaceBefore(p);
     if (k > APara->Index() && !KeepNextOf(p)) {
       // The lines that paragraph cannot leave alone at a page's foot: its first two, or all of
-      // it up to three (two and one would leave its last line alone).
-      const int32_t lines = p->Rows()->Count() <= 3 ? p->Rows()->Count() : 2;
+      // it up to three (two and one would leave its last line alone); only its first where it
+      // turns widow and orphan control off.
+      const int32_t lines = !WidowControlOf(p) ? 1 : p->Rows()->Count() <= 3 ? p->Rows()->Count() : 2;
       const double lineSpacing = LineSpacingOf(p);
       for (int32_t r = 0; r < lines - 1; ++r) need += RowAdvance(p->Rows()->GetItems(r), lineSpacing);
       need += Finite(p->Rows()->GetItems(lines - 1)->Height());
@@ -775,8 +807,10 @@ bool TQuarnPaginatorDoc::DoParaHeight(TQuarnPhyPage*& APage, TQuarnLogPara* APar
   // Widow and orphan control, as word processors apply it unless told otherwise: a body
   // paragraph never leaves its first line alone at the foot of a page nor its last line alone at
   // the top of the next. The row the page breaks before is planned whenever a page starts taking
-  // the paragraph's rows; -1 where the ordinary fill rule decides.
-  const bool controlled = IsMainDoc(FDoc) && !APara->Cell() && FDoc->LayoutModel()->Paras() == APara->Paras();
+  // the paragraph's rows; -1 where the ordinary fill rule decides, or where the paragraph or its
+  // style turns the control off.
+  const bool controlled = IsMainDoc(FDoc) && !APara->Cell() &&
+                          FDoc->LayoutModel()->Paras() == APara->Paras() && WidowControlOf(APara);
   int32_t planned = controlled ? WidowBreak(APage, APara, 0, AY) : -1;
   double height = 0;
   for (int32_t i = 0; i < rows->Count(); ++i) {

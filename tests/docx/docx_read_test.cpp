@@ -117,6 +117,30 @@ TEST(DocxReadSections, PageLayoutHeadersAndFooters) {
   EXPECT_TRUE(ModelInvariants(doc.Headers()->Default_()->Paras()));
 }
 
+// A line grid's pitch belongs to its section; a grid of characters alone, a grid without a pitch
+// and a section without a grid have none.
+TEST(DocxReadSections, LineGridPitch) {
+  struct Case {
+    const char* Grid;
+    double Pitch;
+  } cases[] = {{"<w:docGrid w:type=\"lines\" w:linePitch=\"360\"/>", 18},
+               {"<w:docGrid w:type=\"linesAndChars\" w:linePitch=\"312\" w:charSpace=\"0\"/>", 15.6},
+               {"<w:docGrid w:type=\"snapToChars\" w:linePitch=\"360\"/>", 0},
+               {"<w:docGrid w:linePitch=\"360\"/>", 0},
+               {"<w:docGrid w:type=\"lines\"/>", 0},
+               {"<w:docGrid w:type=\"lines\" w:linePitch=\"-20\"/>", 0},
+               {"", 0}};
+  for (const Case& c : cases) {
+    const std::string brk = std::string("<w:p><w:pPr><w:sectPr>") + c.Grid + "</w:sectPr></w:pPr></w:p>";
+    Doc d;
+    d.Load(DocxPackage(DocumentXml(brk + Para("Last"), std::string("<w:sectPr>") + c.Grid + "</w:sectPr>"))
+               .Build());
+    ASSERT_NE(d.Editor.Paras()->Items(0)->AsPara()->SEP(), nullptr) << c.Grid;
+    EXPECT_DOUBLE_EQ(d.Editor.Paras()->Items(0)->AsPara()->SEP()->LinePitch(), c.Pitch) << c.Grid;
+    EXPECT_DOUBLE_EQ(d.Editor.SEP()->LinePitch(), c.Pitch) << c.Grid;
+  }
+}
+
 TEST(DocxReadSections, AlwaysDefaultHeadersTakeEveryKind) {
   std::string sect = "<w:sectPr>" + HdrRef("first", "rH1") + "</w:sectPr>";
   DocxPackage pkg(DocumentXml(Para("x"), sect));
@@ -413,6 +437,84 @@ TEST(DocxReadDocument, ThemePropertiesTrackingAndMasters) {
 }
 
 // The page background colours the pages only where the settings display it.
+// A file that states no paragraph defaults (no w:pPrDefault, or no styles part at all) means
+// single spacing and no space after; stated defaults stand.
+TEST(DocxReadDocument, ParagraphDefaultsOnlyFromTheFile) {
+  const std::string stated =
+      "<w:docDefaults><w:pPrDefault><w:pPr><w:spacing w:after=\"160\" w:line=\"259\" "
+      "w:lineRule=\"auto\"/></w:pPr></w:pPrDefault></w:docDefaults>";
+  const std::string runsOnly =
+      "<w:docDefaults><w:rPrDefault><w:rPr><w:sz w:val=\"24\"/></w:rPr></w:rPrDefault></w:docDefaults>";
+  struct Case {
+    const char* Name;
+    std::string Styles;  // empty: no styles part
+    double After, Spacing;
+    TQuarnPAPLineSpacingType Type;
+  } cases[] = {{"no styles part", "", 0, 1, aplstSingle},
+               {"run defaults only", runsOnly, 0, 1, aplstSingle},
+               {"stated", stated, 8, 259 / 240.0, aplstMultiple}};
+  for (const Case& c : cases) {
+    DocxPackage pkg(DocumentXml(Para("Text")));
+    if (!c.Styles.empty()) pkg.Word("styles", "rS", "styles.xml", WordXml("w:styles", c.Styles));
+    Doc d;
+    d.Load(pkg.Build());
+    const TQuarnPAP* pap = d.Editor.GetMasterPAP();
+    EXPECT_DOUBLE_EQ(pap->SpaceAfter(), c.After) << c.Name;
+    EXPECT_NEAR(pap->LineSpacing(), c.Spacing, 1e-9) << c.Name;
+    EXPECT_EQ(pap->LineSpacingType(), c.Type) << c.Name;
+  }
+}
+
+// Widow control and the line grid turned off by a paragraph, its style or the document's
+// defaults; a frame a paragraph takes from its style (or the one its style is based on), its
+// own frame replacing the style's.
+TEST(DocxReadDocument, FlagsAndFramesFromStyles) {
+  const std::string frame =
+      "<w:framePr w:wrap=\"around\" w:hAnchor=\"margin\" w:xAlign=\"right\" w:y=\"1\" w:w=\"2000\"/>";
+  const std::string styles =
+      "<w:docDefaults><w:pPrDefault><w:pPr><w:snapToGrid w:val=\"0\"/></w:pPr></w:pPrDefault></w:docDefaults>"
+      "<w:style w:type=\"paragraph\" w:default=\"1\" w:styleId=\"Normal\"><w:name "
+      "w:val=\"Normal\"/></w:style>"
+      "<w:style w:type=\"paragraph\" w:styleId=\"Boxed\"><w:name w:val=\"Boxed\"/><w:pPr>" +
+      frame +
+      "<w:widowControl w:val=\"0\"/></w:pPr></w:style>"
+      "<w:style w:type=\"paragraph\" w:styleId=\"BoxedToo\"><w:name w:val=\"BoxedToo\"/>"
+      "<w:basedOn w:val=\"Boxed\"/></w:style>";
+  const std::string body =
+      "<w:p><w:pPr><w:pStyle w:val=\"Boxed\"/></w:pPr><w:r><w:t>A</w:t></w:r></w:p>"
+      "<w:p><w:pPr><w:pStyle w:val=\"BoxedToo\"/></w:pPr><w:r><w:t>B</w:t></w:r></w:p>"
+      "<w:p><w:pPr><w:pStyle w:val=\"Boxed\"/><w:framePr w:wrap=\"around\" w:xAlign=\"center\"/></w:pPr>"
+      "<w:r><w:t>C</w:t></w:r></w:p>"
+      "<w:p><w:pPr><w:widowControl/><w:snapToGrid/></w:pPr><w:r><w:t>D</w:t></w:r></w:p>" +
+      Para("E");
+  DocxPackage pkg(DocumentXml(body));
+  pkg.Word("styles", "rS", "styles.xml", WordXml("w:styles", styles));
+  Doc d;
+  d.Load(pkg.Build());
+  TQuarnLogParas* paras = d.Editor.Paras();
+  ASSERT_EQ(paras->Count(), 5);
+  auto para = [&](int32_t i) { return paras->Items(i)->AsPara(); };
+  EXPECT_FALSE(d.Editor.GetMasterPAP()->SnapToGrid()) << "from the defaults";
+  EXPECT_TRUE(d.Editor.GetMasterPAP()->WidowControl());
+  const TQuarnStyle* boxed = para(0)->ReadPAPX()->GetStyle();
+  ASSERT_NE(boxed, nullptr);
+  ASSERT_NE(boxed->StylePAPX(), nullptr);
+  EXPECT_FALSE(boxed->StylePAPX()->GetWidowControl());
+  EXPECT_TRUE(para(3)->ReadPAPX()->GetWidowControl());
+  EXPECT_TRUE(para(3)->ReadPAPX()->GetSnapToGrid());
+  for (int32_t i : {0, 1}) {
+    ASSERT_NE(para(i)->Frame(), nullptr) << i;
+    EXPECT_EQ(para(i)->Frame()->XAlign, stxaRight) << i;
+    EXPECT_EQ(para(i)->Frame()->W, 2000) << i;
+  }
+  ASSERT_NE(para(2)->Frame(), nullptr);
+  EXPECT_EQ(para(2)->Frame()->XAlign, stxaCenter);
+  EXPECT_EQ(para(2)->Frame()->W, TQuarnParaFrame::NotSet) << "its own frame, whole";
+  EXPECT_EQ(para(3)->Frame(), nullptr);
+  EXPECT_EQ(para(4)->Frame(), nullptr);
+  EXPECT_TRUE(ModelInvariants(paras));
+}
+
 TEST(DocxReadDocument, PageBackgroundWhereTheSettingsShowIt) {
   const struct {
     const char* name;

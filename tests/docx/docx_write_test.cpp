@@ -23,6 +23,7 @@
 #include "model/graphics/graphics.h"
 #include "model/props/numbering.h"
 #include "model/props/pap.h"
+#include "model/props/sep.h"
 #include "model/props/styles.h"
 #include "model/text/char_runs.h"
 #include "model/text/log_para.h"
@@ -39,6 +40,7 @@ namespace {
 using docxtest::DocumentXml;
 using docxtest::DocxPackage;
 using docxtest::Para;
+using docxtest::WordXml;
 using testing_support::ModelDump;
 
 namespace fs = std::filesystem;
@@ -566,6 +568,30 @@ assert (200.0, 100.0) in sizes, sizes
   EXPECT_EQ(std::system(("/usr/bin/python3 '" + py.string() + "' '" + out.string() + "'").c_str()), 0);
   fs::remove(out);
   fs::remove(py);
+}
+
+// Widow control and the line grid turned off, by a paragraph or by the document's defaults, and
+// a section's line grid are read back from a saved file.
+TEST(DocxWriteRoundTrip, WidowControlAndLineGridAreWrittenBack) {
+  const std::string styles =
+      WordXml("w:styles",
+              "<w:docDefaults><w:pPrDefault><w:pPr><w:widowControl w:val=\"0\"/><w:snapToGrid w:val=\"0\"/>"
+              "</w:pPr></w:pPrDefault></w:docDefaults>");
+  DocxPackage pkg(
+      DocumentXml("<w:p><w:pPr><w:widowControl/><w:snapToGrid w:val=\"0\"/></w:pPr>"
+                  "<w:r><w:t>Kept</w:t></w:r></w:p>",
+                  "<w:sectPr><w:docGrid w:type=\"lines\" w:linePitch=\"360\"/></w:sectPr>"));
+  pkg.Word("styles", "rS", "styles.xml", styles);
+  Doc a;
+  a.Load(pkg.Build());
+  Doc b;
+  b.Load(a.Save());
+  EXPECT_DOUBLE_EQ(b.Editor.SEP()->LinePitch(), 18);
+  EXPECT_FALSE(b.Editor.GetMasterPAP()->WidowControl());
+  EXPECT_FALSE(b.Editor.GetMasterPAP()->SnapToGrid());
+  const TQuarnPAPX* papx = b.Editor.Paras()->Items(0)->AsPara()->ReadPAPX();
+  EXPECT_TRUE(papx->Has(oqpiWidowControl) && papx->GetWidowControl());
+  EXPECT_TRUE(papx->Has(oqpiSnapToGrid) && !papx->GetSnapToGrid());
 }
 
 TEST(DocxWriteRuns, AutomaticColourIsWrittenAsAuto) {

@@ -36,6 +36,8 @@ void TQuarnPAP::Clear() {
   FColor = 0xFF000000u;
   FNoWrap = false;
   FOutlineLevel = 0;
+  FWidowControl = true;
+  FSnapToGrid = true;
   FLineSpacingType = aplstMultiple;
   FCreatePAPXEvent = nullptr;
 }
@@ -59,6 +61,8 @@ void TQuarnPAP::Assign(const TQuarnPAP* APAP) {
   FContextualSpacing = APAP->FContextualSpacing;
   FNoWrap = APAP->FNoWrap;
   FOutlineLevel = APAP->FOutlineLevel;
+  FWidowControl = APAP->FWidowControl;
+  FSnapToGrid = APAP->FSnapToGrid;
 }
 
 bool TQuarnParaMetrics::MergeMetric(const TQuarnPropItem& AItem) {
@@ -108,6 +112,10 @@ void TQuarnPAP::Merge(const TQuarnPAPX* APAPX) {
       FNoWrap = it.ValBool;
     else if (it.Id == oqpiOutlineLevel)
       FOutlineLevel = it.ValInt;
+    else if (it.Id == oqpiWidowControl)
+      FWidowControl = it.ValBool;
+    else if (it.Id == oqpiSnapToGrid)
+      FSnapToGrid = it.ValBool;
   }
 }
 
@@ -488,8 +496,10 @@ constexpr TQuarnPropRow kPapRows[] = {
     {oqpiRevision, oqcitOwnedObject, u"Revision"},
     {oqpiAutoSpaceBefore, oqcitBoolean, u"AutoSpaceBefore", PapRead<&TQuarnPAPX::GetAutoSpaceBefore>},
     {oqpiAutoSpaceAfter, oqcitBoolean, u"AutoSpaceAfter", PapRead<&TQuarnPAPX::GetAutoSpaceAfter>},
+    {oqpiWidowControl, oqcitBoolean, u"WidowControl", PapRead<&TQuarnPAPX::GetWidowControl>},
+    {oqpiSnapToGrid, oqcitBoolean, u"SnapToGrid", PapRead<&TQuarnPAPX::GetSnapToGrid>},
 };
-static_assert(std::size(kPapRows) == oqpiAutoSpaceAfter + 1 && QuarnRowsIndexedById(kPapRows));
+static_assert(std::size(kPapRows) == oqpiSnapToGrid + 1 && QuarnRowsIndexedById(kPapRows));
 
 }  // namespace
 
@@ -783,6 +793,14 @@ bool TQuarnPAPX::GetAutoSpaceAfter() const {
   bool v = false;
   return GetValue(oqpiAutoSpaceAfter, v) && v;
 }
+bool TQuarnPAPX::GetWidowControl() const {
+  bool v = true;
+  return !GetValue(oqpiWidowControl, v) || v;
+}
+bool TQuarnPAPX::GetSnapToGrid() const {
+  bool v = true;
+  return !GetValue(oqpiSnapToGrid, v) || v;
+}
 
 void TQuarnPAPX::ColorRGB(uint8_t AR, uint8_t AG, uint8_t AB) {
   SetColor(static_cast<uint32_t>(AR) * 65536u + static_cast<uint32_t>(AG) * 256u + AB);
@@ -932,6 +950,11 @@ void TQuarnPAPX::GetDebugList(TStringList& AList, UStringView AIndent) const {
       case oqpiAutoSpaceBefore:
       case oqpiAutoSpaceAfter:
         AList.Add(indent + (it.Id == oqpiAutoSpaceBefore ? u"Auto space before: " : u"Auto space after: ") +
+                  (it.ValBool ? u"True" : u"False"));
+        break;
+      case oqpiWidowControl:
+      case oqpiSnapToGrid:
+        AList.Add(indent + (it.Id == oqpiWidowControl ? u"Widow control: " : u"Snap to grid: ") +
                   (it.ValBool ? u"True" : u"False"));
         break;
       default:

@@ -122,6 +122,12 @@ class TQuarnPAP : public TQuarnParaMetrics {
   void SetNoWrap(bool v) { FNoWrap = v; }
   int32_t OutlineLevel() const { return FOutlineLevel; }
   void SetOutlineLevel(int32_t v) { FOutlineLevel = v; }
+  // Widow and orphan control, and keeping to a section's line grid: on unless the document's
+  // defaults turn them off.
+  bool WidowControl() const { return FWidowControl; }
+  void SetWidowControl(bool v) { FWidowControl = v; }
+  bool SnapToGrid() const { return FSnapToGrid; }
+  void SetSnapToGrid(bool v) { FSnapToGrid = v; }
   bool InheritPAPX() const { return FInheritPAPX; }
   void SetInheritPAPX(bool v) { FInheritPAPX = v; }
   const TQuarnPAPXEvent& OnCreatePAPX() const { return FCreatePAPXEvent; }
@@ -135,6 +141,8 @@ class TQuarnPAP : public TQuarnParaMetrics {
   bool FContextualSpacing = false;
   bool FNoWrap = false;
   int32_t FOutlineLevel = 0;
+  bool FWidowControl = true;
+  bool FSnapToGrid = true;
   bool FInheritPAPX = true;
   TQuarnPAPXEvent FCreatePAPXEvent;
   mutable std::once_flag FEmptyMade;
@@ -471,6 +479,11 @@ class TQuarnPAPX : public TQuarnPropList {
   bool GetAutoSpaceAfter() const;
   void SetAutoSpaceBefore(bool v) { SetAsBoolean(oqpiAutoSpaceBefore, v); }
   void SetAutoSpaceAfter(bool v) { SetAsBoolean(oqpiAutoSpaceAfter, v); }
+  // This list's own flags; true where it says nothing (the style chain is the reader's to follow).
+  bool GetWidowControl() const;
+  bool GetSnapToGrid() const;
+  void SetWidowControl(bool v) { SetAsBoolean(oqpiWidowControl, v); }
+  void SetSnapToGrid(bool v) { SetAsBoolean(oqpiSnapToGrid, v); }
   void SetTColor(uint32_t v) { SetColor(RevRGB(v)); }
   void ColorRGB(uint8_t AR, uint8_t AG, uint8_t AB);
   void SetStyle(TQuarnParaStyle* AStyle);

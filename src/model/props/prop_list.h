@@ -104,7 +104,11 @@ enum TQuarnPapId : uint8_t {
   // is what such a paragraph takes alone, collapsed with its neighbour's and dropped between
   // list items by the layout.
   oqpiAutoSpaceBefore,
-  oqpiAutoSpaceAfter
+  oqpiAutoSpaceAfter,
+  // Widow and orphan control (on unless a paragraph or its style turns it off) and whether the
+  // paragraph's lines keep to its section's line grid (on unless turned off).
+  oqpiWidowControl,
+  oqpiSnapToGrid
 };
 
 // Table property ids.

@@ -78,6 +78,7 @@ void TQuarnSEP::Assign(const TQuarnSEP* ASEP) {
   FPageNumberStart = ASEP->FPageNumberStart;
   FPageNumberFormat = ASEP->FPageNumberFormat;
   FOtherHdrFtr = ASEP->FOtherHdrFtr;
+  FLinePitch = ASEP->FLinePitch;
 }
 
 std::unique_ptr<TQuarnSEP> TQuarnSEP::Clone() const {
@@ -91,7 +92,8 @@ bool TQuarnSEP::Equal(const TQuarnSEP* ASEP) const {
          FPageWidth == ASEP->FPageWidth && FPageHeight == ASEP->FPageHeight && FMargLeft == ASEP->FMargLeft &&
          FMargTop == ASEP->FMargTop && FMargRight == ASEP->FMargRight && FMargBottom == ASEP->FMargBottom &&
          FMargHeader == ASEP->FMargHeader && FMargFooter == ASEP->FMargFooter && FGutter == ASEP->FGutter &&
-         FPageNumberStart == ASEP->FPageNumberStart && FPageNumberFormat == ASEP->FPageNumberFormat;
+         FPageNumberStart == ASEP->FPageNumberStart && FPageNumberFormat == ASEP->FPageNumberFormat &&
+         FLinePitch == ASEP->FLinePitch;
 }
 
 bool TQuarnSEP::Web() const { return FDOP && FDOP->WebLayout(); }

@@ -149,6 +149,10 @@ class TQuarnSEP {
   // here (QuarnHdrFtrBit), so a save never puts the set's header where the author had another.
   uint8_t OtherHdrFtr() const { return FOtherHdrFtr; }
   void SetOtherHdrFtr(uint8_t v) { FOtherHdrFtr = v; }
+  // The pitch of the section's line grid in points, 0 for none: a body line of a paragraph that
+  // keeps to the grid takes a whole number of pitches.
+  double LinePitch() const { return FLinePitch; }
+  void SetLinePitch(double v) { FLinePitch = v; }
 
  private:
   bool Web() const;
@@ -173,6 +177,7 @@ class TQuarnSEP {
   int32_t FPageNumberStart = -1;
   int32_t FPageNumberFormat = -1;
   uint8_t FOtherHdrFtr = 0;
+  double FLinePitch = 0;
 };
 
 // The bit of TQuarnSEP::OtherHdrFtr for a header (else footer) of a kind: 0 even pages, 1 default,
