@@ -107,7 +107,7 @@ fi
 echo
 if [ -n "$lt" ]; then
   printf 'speed vs LibreOffice: %.1fx (target >= 20x)\n' "$(echo "$lt/$qt" | bc -l)"
-  printf 'peak memory vs LibreOffice: %.3f (target <= 0.333)\n' "$(echo "$qm/$lm" | bc -l)"
+  printf 'peak memory vs LibreOffice: %.3f (target <= 0.2)\n' "$(echo "$qm/$lm" | bc -l)"
   printf 'page count vs LibreOffice: %s vs %s, %.1f %% apart (target <= 2 %%)\n' "$qp" "$lp" \
     "$(echo "($qp-$lp)/$lp*100" | bc -l | tr -d -)"
 fi
