@@ -218,6 +218,9 @@ class THtmlWriter {
     return h && h->Type_() == ahtBookmark;
   }
   void Notes(TQuarnLogDocEditor* ANotes, bool AEndnotes);
+  void NoteBackLink(const TQuarnFootnoteBaseItem* ANote, bool AEndnote);
+  // A note whose paragraphs hold no mark: its back-link opens the next paragraph written.
+  std::pair<const TQuarnFootnoteBaseItem*, bool> FPendingMark{};
   bool Has(uint32_t AOption) const { return (FOptions & AOption) != 0; }
 
   TQuarnLogDocument* FDoc;
@@ -423,8 +426,14 @@ void THtmlWriter::NoteMark(const TQuarnCharRunFootnote* ARun) {
              n + "\"><sup>" + n + "</sup></a>";
     return;
   }
-  auto it = FNoteNumbers.find(note);
+  NoteBackLink(note, end);
+}
+
+// The note's own mark: the place its reference links to, linking back.
+void THtmlWriter::NoteBackLink(const TQuarnFootnoteBaseItem* ANote, bool AEndnote) {
+  auto it = FNoteNumbers.find(ANote);
   if (it == FNoteNumbers.end()) return;
+  const char* kind = AEndnote ? "enote" : "fnote";
   std::string n = std::to_string(it->second);
   FBody +=
       std::string("<a id=\"") + kind + n + "\" href=\"#" + kind + "Ref" + n + "\"><sup>" + n + "</sup></a> ";
@@ -440,10 +449,23 @@ void THtmlWriter::Notes(TQuarnLogDocEditor* ANotes, bool AEndnotes) {
     const TQuarnFootnoteBaseItem* base = FNotes[AEndnotes][k];
     const auto* note = dynamic_cast<const TQuarnFootnoteItem*>(base);
     if (!note || !note->StartPara()) continue;
+    // A note without a mark of its own (a file may give none) still gets the place its reference
+    // links to, at the start of its first paragraph.
+    bool marked = false;
+    for (TQuarnLogPara* p = note->StartPara(); p && !marked; p = p->Next()) {
+      for (int32_t i = 0; i < p->Runs()->Count() && !marked; ++i) {
+        const TQuarnCharRun* r = p->Runs()->Items(i);
+        marked =
+            r->Type_() == acrtFootnote && static_cast<const TQuarnCharRunFootnote*>(r)->Footnote() == base;
+      }
+      if (p == note->EndPara()) break;
+    }
+    if (!marked) FPendingMark = {base, AEndnotes};
     for (TQuarnLogPara* p = note->StartPara(); p; p = p->Next()) {
       Para(p, false);
       if (p == note->EndPara()) break;
     }
+    FPendingMark = {};
   }
   FBody += "</section>\r\n";
 }
@@ -459,6 +481,11 @@ void THtmlWriter::Para(const TQuarnLogPara* APara, bool AInCell, const std::stri
   FBody += ">";
   Floating(APara, false);
   bool written = false;
+  if (FPendingMark.first) {
+    NoteBackLink(FPendingMark.first, FPendingMark.second);
+    FPendingMark = {};
+    written = true;
+  }
   const TQuarnHyperlink* open = nullptr;
   // The tracked change the open <ins> or <del> stands for (artInsert, artDelete), none else.
   TQuarnRevisionType change = artUnknown;

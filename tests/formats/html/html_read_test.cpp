@@ -102,6 +102,38 @@ struct HtmlRead : ::testing::Test {
     EXPECT_NE(r, nullptr) << Utf16ToUtf8(AText);
     return r ? r->GetValidCHPX() : nullptr;
   }
+  // Each note of the list: its paragraphs' texts joined by "|".
+  std::vector<UString> Notes(const TQuarnFootnotesList* AList) {
+    std::vector<UString> out;
+    for (int32_t i = 0; i < AList->Count(); ++i) {
+      const TQuarnFootnoteItem* n = AList->GetItems(i);
+      UString t;
+      for (TQuarnLogPara* p = n->StartPara(); p; p = p->Next()) {
+        t += (t.empty() ? u"" : u"|") + p->GetPlainText();
+        if (p == n->EndPara()) break;
+      }
+      out.push_back(t);
+    }
+    return out;
+  }
+  // The note references of a paragraph list, tables included, in order ("f" or "e" each).
+  std::string Refs(const TQuarnLogParas* AParas) {
+    std::string out;
+    for (int32_t i = 0; i < AParas->Count(); ++i) {
+      const TQuarnLogParaItem* item = AParas->Items(i);
+      if (item->Type_() == alptTable) {
+        const TQuarnTable* t = item->AsTable();
+        for (int32_t r = 0; r < t->Count(); ++r)
+          for (int32_t c = 0; c < t->GetRows(r)->Count(); ++c) out += Refs(t->GetRows(r)->Items(c)->Paras());
+        continue;
+      }
+      const TQuarnLogPara* p = item->AsPara();
+      for (int32_t k = 0; k < p->Count(); ++k)
+        if (p->GetItems(k)->Type_() == acrtFootnoteRef)
+          out += static_cast<const TQuarnCharRunFootnote*>(p->GetItems(k))->IsEndnoteMark() ? "e" : "f";
+    }
+    return out;
+  }
   TQuarnTable* Table(int32_t i = 0) {
     for (int32_t k = 0; k < doc->Paras()->Count(); ++k)
       if (doc->Paras()->Items(k)->Type_() == alptTable && i-- == 0) return doc->Paras()->Items(k)->AsTable();
@@ -517,10 +549,67 @@ TEST_F(HtmlRead, PandocPageKeepsItsStructure) {
   EXPECT_EQ(para(u"Second part")->PAPX()->Style()->Name(), u"heading 2");
   ASSERT_NE(para(u"third item")->PAPX()->Numbering(), nullptr);
   EXPECT_EQ(para(u"third item")->PAPX()->Numbering()->StartVal(), 3);
-  EXPECT_NE(para(u"own text."), nullptr);
+  EXPECT_EQ(Notes(doc->FootnotesList()), std::vector<UString>{u"The note\u2019s own text."});
   EXPECT_NE(para(u"A chart of the year"), nullptr);  // the picture's file is absent
   ASSERT_NE(doc->Headers()->Default_(), nullptr);    // the title block is the page's header
   EXPECT_NE(doc->Headers()->Default_()->Paras()->GetPlainText().find(u"Structure report"), UString::npos);
+}
+
+// Notes as LibreOffice and pandoc write them into a page (tests/data/html/make_fixtures.sh): a
+// link to the note, whose place further on links back. They are notes again, in their order, each
+// paragraph of a note kept, their text and back-links out of the body.
+TEST_F(HtmlRead, PageNotesAreReadAsNotes) {
+  struct TCase {
+    const char* File;
+    std::vector<UString> Body, Foot, End;
+    std::string Refs;
+  };
+  const TCase cases[] = {
+      {"html/notes.libreoffice.html",
+       {u"Alpha sentence continues here.", u"Beta sentence and gamma.", u"Last line of the body."},
+       {u"First footnote opening.|First footnote second paragraph.", u"Second footnote text.",
+        u"Note from a cell."},
+       {u"Closing endnote words."},
+       "feff"},
+      {"html/notes.pandoc.html",
+       {u"Alpha sentence continues here.", u"Beta sentence and gamma.", u"Item with a note", u"Plain item"},
+       {u"First footnote opening.|First footnote second paragraph.", u"Second footnote text.",
+        u"Note from a list item."},
+       {},
+       "fff"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.File);
+    doc = std::make_unique<TQuarnLogDocEditor>(aldtMain, &errors, nullptr);
+    TQuarnReadHTML(doc.get()).LoadFromFile(Utf8ToUtf16(TestDataPath(c.File)));
+    EXPECT_EQ(Texts(), c.Body);
+    EXPECT_EQ(Notes(doc->FootnotesList()), c.Foot);
+    EXPECT_EQ(Notes(doc->EndnotesList()), c.End);
+    EXPECT_EQ(Refs(doc->Paras()), c.Refs);
+    EXPECT_EQ(doc->Bookmarks()->Count(), 0);  // the notes' anchors are no bookmarks
+    EXPECT_EQ(doc->Hyperlinks()->Count(), 0);
+  }
+  // The list around a reference keeps its items numbered.
+  ASSERT_NE(Para(2)->PAPX()->Numbering(), nullptr);
+  EXPECT_EQ(Para(2)->PAPX()->Numbering(), Para(3)->PAPX()->Numbering());
+}
+
+// Links that only look like notes stay links: a contents entry (no link back), a link to a place
+// before it, a pair inside one paragraph. A note whose reference stands where no note can (in the
+// page's header) keeps its text at the end of the body.
+TEST_F(HtmlRead, LinksThatAreNoNotesStayLinks) {
+  Load(
+      "<body><p><a href=\"#h\" id=\"toc\">Contents entry</a></p><h1 id=\"h\">Head</h1>"
+      "<p><a href=\"#toc\" id=\"up\">Back up</a></p>"
+      "<p>Pair <a href=\"#q\" id=\"p\">one</a> and <a href=\"#p\" id=\"q\">two</a></p></body>");
+  EXPECT_EQ(Text(), u"Contents entry|Head|Back up|Pair one and two");
+  EXPECT_EQ(doc->FootnotesList()->Count(), 0);
+  EXPECT_EQ(doc->Hyperlinks()->Count(), 4);
+  Load(
+      "<body><header>Title<a href=\"#n1\" id=\"r1\">*</a></header><p>Body</p>"
+      "<div><p><a href=\"#r1\" id=\"n1\">*</a> Header note</p></div></body>");
+  EXPECT_EQ(doc->FootnotesList()->Count(), 0);
+  EXPECT_EQ(Text(), u"Body|* Header note");
 }
 
 TEST_F(HtmlRead, LinksAndBookmarks) {

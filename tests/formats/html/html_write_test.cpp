@@ -301,6 +301,24 @@ TEST_F(HtmlWriteParts, OurReaderAndPandocReadThePageBack) {
   EXPECT_EQ(back->Paras()->First()->GetPlainText(), u"Intro");
   ASSERT_NE(back->Paras()->First()->PAPX()->Style(), nullptr);
   EXPECT_EQ(back->Paras()->First()->PAPX()->Style()->Name(), u"heading 2");
+  // The notes are notes again, their reference where the text had it.
+  ASSERT_EQ(back->FootnotesList()->Count(), 1);
+  ASSERT_EQ(back->EndnotesList()->Count(), 1);
+  EXPECT_EQ(back->FootnotesList()->GetItems(0)->GetPlainText(), u" Foot text");
+  EXPECT_EQ(back->EndnotesList()->GetItems(0)->GetPlainText(), u" End text");
+  const TQuarnLogPara* noted = nullptr;
+  for (int32_t i = 0; i < back->Paras()->Count(); ++i)
+    if (back->Paras()->Items(i)->Type_() == alptPara &&
+        back->Paras()->Items(i)->AsPara()->GetPlainText().find(u"Noted here") != UString::npos)
+      noted = back->Paras()->Items(i)->AsPara();
+  ASSERT_NE(noted, nullptr);
+  std::vector<UString> marks;  // the text before each reference
+  for (int32_t k = 0; k < noted->Count(); ++k)
+    if (noted->GetItems(k)->Type_() == acrtFootnoteRef && k > 0)
+      marks.push_back(noted->GetItems(k - 1)->Text());
+  ASSERT_EQ(marks.size(), 2u);
+  EXPECT_TRUE(marks[0].ends_with(u"Noted"));
+  EXPECT_EQ(marks[1], u" her");
   if (std::system("pandoc --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "pandoc is not installed";
   std::string md = test::CommandOutput(
       "pandoc -f html -t "
@@ -310,6 +328,21 @@ TEST_F(HtmlWriteParts, OurReaderAndPandocReadThePageBack) {
   for (const char* part : {"## Intro", "Foot text", "End text", "![Chart of sales](parts-2.png)",
                            "Boxed words", "~~gone~~", "Head line", "Page foot"})
     EXPECT_NE(md.find(part), std::string::npos) << part << "\n" << md;
+}
+
+// A note whose paragraph holds no mark of its own (a file may give none) still gets the place its
+// reference links to, so the page keeps it a note.
+TEST_F(HtmlWrite, NoteWithoutItsOwnMarkStaysANote) {
+  TQuarnLogPara* p = doc->AppendPara(u"Body words");
+  TQuarnLogPara* note = doc->InsertFootnote(p, 4);
+  note->Runs()->Delete(note->Runs()->FindFootnoteEndnote(false)->Index());
+  note->AppendPlainText(u"Unmarked note");
+  std::string html = Save();
+  EXPECT_EQ(Count(html, "id=\"fnote1\" href=\"#fnoteRef1\""), 1) << html;
+  auto back = ReadBack(html);
+  EXPECT_EQ(Texts(back.get()), std::vector<UString>{u"Body words"});
+  ASSERT_EQ(back->FootnotesList()->Count(), 1);
+  EXPECT_EQ(back->FootnotesList()->GetItems(0)->GetPlainText(), u" Unmarked note");
 }
 
 TEST_F(HtmlWrite, FailedSaveLeavesNoFiles) {
