@@ -1631,9 +1631,9 @@ TQuarnParaStyle* THtmlWalker::HeadingStyle(int32_t ALevel) {
   return s;
 }
 
-// A page's <header> and <footer> are the document's default header and footer; the body goes on
-// in the main list after them. Inside a table, or when reading into another list, they are
-// plain content.
+// A page's <header> and <footer> are the document's default header and footer, or the first
+// page's or the even pages' when their class says so; the body goes on in the main list after them. Inside a
+// table, or when reading into another list, they are plain content.
 void THtmlWalker::HeaderFooter(TKivHtmlDOMNode* ANode, bool AFooter) {
   auto* editor = dynamic_cast<TQuarnLogDocEditor*>(FDoc);
   if (!editor || !FMainList || !FTables.empty() || FParas != FDoc->Paras() || !FListNums.empty()) {
@@ -1641,7 +1641,16 @@ void THtmlWalker::HeaderFooter(TKivHtmlDOMNode* ANode, bool AFooter) {
     return;
   }
   TQuarnHeadersFooters* set = AFooter ? editor->Footers() : editor->Headers();
-  TQuarnLogDocEditor* part = set ? (set->Default_() ? set->Default_() : set->AddDefault()) : nullptr;
+  // Our pages name the first page's and the even pages' parts by class; any other is the default.
+  int kind = 0;
+  for (const UString& cls : SplitBlanks(LowerCase(Attr(ANode, u"class")))) {
+    if (cls == u"first-page") kind = 1;
+    if (cls == u"even-page") kind = 2;
+  }
+  TQuarnLogDocEditor* part = nullptr;
+  if (set && kind == 0) part = set->Default_() ? set->Default_() : set->AddDefault();
+  if (set && kind == 1) part = set->First() ? set->First() : set->AddFirst();
+  if (set && kind == 2) part = set->Even() ? set->Even() : set->AddEven();
   if (!part) {
     Plain(ANode, true);
     return;

@@ -219,6 +219,7 @@ class THtmlWriter {
   }
   void Notes(TQuarnLogDocEditor* ANotes, bool AEndnotes);
   void NoteBackLink(const TQuarnFootnoteBaseItem* ANote, bool AEndnote);
+  void HeadersFooters(TQuarnHeadersFooters* AParts, bool AFooter);
   // A note whose paragraphs hold no mark: its back-link opens the next paragraph written.
   std::pair<const TQuarnFootnoteBaseItem*, bool> FPendingMark{};
   bool Has(uint32_t AOption) const { return (FOptions & AOption) != 0; }
@@ -470,6 +471,29 @@ void THtmlWriter::Notes(TQuarnLogDocEditor* ANotes, bool AEndnotes) {
   FBody += "</section>\r\n";
 }
 
+// A page has one header and one footer: the browser shows the one the document starts with (the
+// first page's header, the default footer). The other kinds follow it hidden, named by their
+// class, so that reading the page back keeps them.
+void THtmlWriter::HeadersFooters(TQuarnHeadersFooters* AParts, bool AFooter) {
+  if (!AParts) return;
+  const char* tag = AFooter ? "footer" : "header";
+  std::pair<TQuarnLogDocEditor*, const char*> kinds[3] = {
+      {AParts->First(), "first-page"}, {AParts->Default_(), nullptr}, {AParts->Even(), "even-page"}};
+  // The footer a browser shows is the default one, the header the first page's.
+  if (AFooter && kinds[1].first) std::swap(kinds[0], kinds[1]);
+  bool shown = false;
+  for (const auto& [part, cls] : kinds) {
+    if (!part || part->Paras()->TextLength() == 0) continue;
+    FBody += std::string("<") + tag;
+    if (cls) FBody += std::string(" class=\"") + cls + "\"";
+    if (shown) FBody += " hidden";
+    FBody += ">\r\n";
+    Paras(part->Paras(), false);
+    FBody += std::string("</") + tag + ">\r\n";
+    shown = true;
+  }
+}
+
 void THtmlWriter::Para(const TQuarnLogPara* APara, bool AInCell, const std::string& AExtraStyle) {
   std::string cls = ClassOf("px", ParaDecls(APara));
   Floating(APara, true);
@@ -691,26 +715,13 @@ void THtmlWriter::Paras(const TQuarnLogParas* AParas, bool AInCell) {
 
 void THtmlWriter::Write(TStream& AStream) {
   auto* editor = dynamic_cast<TQuarnLogDocEditor*>(FDoc);
-  if (editor && Has(aweoSaveHeader) && editor->Headers()) {
-    TQuarnLogDocEditor* h =
-        editor->Headers()->First() ? editor->Headers()->First() : editor->Headers()->Default_();
-    if (h && h->Paras()->TextLength() > 0) {
-      FBody += "<header>\r\n";
-      Paras(h->Paras(), false);
-      FBody += "</header>\r\n";
-    }
-  }
+  if (editor && Has(aweoSaveHeader)) HeadersFooters(editor->Headers(), false);
   Paras(FDoc->Paras(), false);
   if (editor && Has(aweoSaveFootnotes)) {
     Notes(editor->Footnotes(), false);
     Notes(editor->Endnotes(), true);
   }
-  if (editor && Has(aweoSaveFooter) && editor->Footers() && editor->Footers()->Default_() &&
-      editor->Footers()->Default_()->Paras()->TextLength() > 0) {
-    FBody += "<footer>\r\n";
-    Paras(editor->Footers()->Default_()->Paras(), false);
-    FBody += "</footer>\r\n";
-  }
+  if (editor && Has(aweoSaveFooter)) HeadersFooters(editor->Footers(), true);
   TQuarnFontDataDoc fd;
   fd.Apply(FDoc->MasterCHP());
   std::string out = "<!DOCTYPE html>\r\n<html>\r\n<head>\r\n<meta charset=\"utf-8\">\r\n";

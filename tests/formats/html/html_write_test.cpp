@@ -330,6 +330,35 @@ TEST_F(HtmlWriteParts, OurReaderAndPandocReadThePageBack) {
     EXPECT_NE(md.find(part), std::string::npos) << part << "\n" << md;
 }
 
+// Every kind of header and footer travels: the one a browser shows first, the others hidden after
+// it, each named by its class, and all of them read back into their own kind.
+TEST_F(HtmlWrite, HeadersAndFootersOfEveryKindReadBack) {
+  doc->AppendPara(u"Body");
+  doc->Headers()->AddDefault()->AppendPara(u"Default head");
+  doc->Headers()->AddFirst()->AppendPara(u"First head");
+  doc->Headers()->AddEven()->AppendPara(u"Even head");
+  doc->Footers()->AddDefault()->AppendPara(u"Default foot");
+  doc->Footers()->AddFirst()->AppendPara(u"First foot");
+  std::string html = Save();
+  EXPECT_NE(html.find("<header class=\"first-page\">"), std::string::npos) << html;
+  EXPECT_NE(html.find("<header hidden>"), std::string::npos);
+  EXPECT_NE(html.find("<header class=\"even-page\" hidden>"), std::string::npos);
+  EXPECT_NE(html.find("<footer>"), std::string::npos);
+  EXPECT_NE(html.find("<footer class=\"first-page\" hidden>"), std::string::npos);
+  auto back = ReadBack(html);
+  // The part's last paragraph (an empty one before it comes back holding a no-break space).
+  auto text = [&](TQuarnLogDocEditor* APart) { return APart ? Texts(APart).back() : UString(u"-"); };
+  EXPECT_EQ(Texts(back.get()), std::vector<UString>{u"Body"});
+  for (bool footer : {false, true}) {
+    TQuarnHeadersFooters* was = footer ? doc->Footers() : doc->Headers();
+    TQuarnHeadersFooters* is = footer ? back->Footers() : back->Headers();
+    EXPECT_EQ(text(is->Default_()), text(was->Default_()));
+    EXPECT_EQ(text(is->First()), text(was->First()));
+    EXPECT_EQ(text(is->Even()), text(was->Even()));
+  }
+  EXPECT_EQ(back->Footers()->Even(), nullptr);
+}
+
 // A note whose paragraph holds no mark of its own (a file may give none) still gets the place its
 // reference links to, so the page keeps it a note.
 TEST_F(HtmlWrite, NoteWithoutItsOwnMarkStaysANote) {
