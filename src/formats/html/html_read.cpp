@@ -19,12 +19,14 @@
 #include "formats/html/html_dom.h"
 #include "model/core/border_styles.h"
 #include "model/document/log_document.h"
+#include "model/document/revisions.h"
 #include "model/fields/fields.h"
 #include "model/graphics/graphics.h"
 #include "model/graphics/pictures.h"
 #include "model/props/chp.h"
 #include "model/props/numbering.h"
 #include "model/props/pap.h"
+#include "model/props/revision_data.h"
 #include "model/props/sep.h"
 #include "model/props/styles.h"
 #include "model/props/tap.h"
@@ -333,6 +335,10 @@ class THtmlWalker {
   void StartItemPara();
   void Image(TKivHtmlDOMNode* ANode);
   void Anchor(TKivHtmlDOMNode* ANode);
+  // <ins> and <del>: the text inside is a tracked insertion or deletion.
+  void Change(TKivHtmlDOMNode* ANode, bool ADeleted);
+  // The run carries the change in hand, if any.
+  TQuarnCharRun* Revised(TQuarnCharRun* ARun);
   TQuarnPicture* LoadPicture(const UString& ASrc);
   TQuarnPicture* ReadPicture(const UString& ASrc);
 
@@ -366,6 +372,11 @@ class THtmlWalker {
   bool FAbs = false;
   UString FBaseURL;
   UString FCurrURL;
+  // The tracked change the text in hand belongs to (artUnknown for none), its author and time.
+  TQuarnRevisionType FRevType = artUnknown;
+  UString FRevAuthor;
+  TDateTime FRevDate = 0;
+  int32_t FRevIds = 0;
   std::vector<TOpenTable> FTables;
   // The numbering of each open list, set by its first item; nil before it.
   std::vector<TQuarnNumbering*> FListNums;
@@ -675,7 +686,7 @@ void THtmlWalker::AddCharRun() {
           UStringView(text).substr(b, (e == UString::npos ? text.size() : e) - b));
       if (!line.empty() && line.back() == u'\r') line.pop_back();
       TQuarnLogPara* p = CurPara();
-      if (!line.empty()) p->Runs()->Add(FCHP->Count() ? FCHP.get() : nullptr)->Append(line);
+      if (!line.empty()) Revised(p->Runs()->Add(FCHP->Count() ? FCHP.get() : nullptr))->Append(line);
       if (e == UString::npos) break;
       p->Runs()->AddBreak(acrbtLineBreak);
       b = e + 1;
@@ -725,18 +736,18 @@ void THtmlWalker::AddCharRun() {
       h = links->Add(url, ahtURL);
     }
     h->Use();
-    runs->AddHyperlink(chp, h)->Append(text);
+    Revised(runs->AddHyperlink(chp, h))->Append(text);
     return;
   }
   TQuarnCharRun* last = runs->Last();
-  if (last && last->Type_() == acrtText) {
+  if (last && last->Type_() == acrtText && FRevType == artUnknown && !last->Revision()) {
     const TQuarnCHPX* lc = last->CHPX();
     if ((!lc && !chp) || (lc && chp && lc->Equal(chp))) {
       last->Append(text);
       return;
     }
   }
-  runs->Add(chp)->Append(text);
+  Revised(runs->Add(chp))->Append(text);
 }
 
 // --- walking --------------------------------------------------------------------------------------
@@ -788,6 +799,10 @@ void THtmlWalker::Element(TKivHtmlDOMNode* ANode) {
       return;
     case oqtA:
       Anchor(ANode);
+      return;
+    case oqtINS:
+    case oqtDEL:
+      Change(ANode, tag == oqtDEL);
       return;
     case oqtBLOCKQUOTE:
       Push();
@@ -897,10 +912,8 @@ bool THtmlWalker::StyledElement(TKivHtmlDOMNode* ANode) {
       return styled([&] { FCHP->SetFontName(u"Courier New"); });
     case oqtS:
     case oqtSTRIKE:
-    case oqtDEL:
       return styled([&] { FCHP->SetStrikeThrough(true); });
     case oqtU:
-    case oqtINS:
       return styled([&] { FCHP->SetUnderline(oqcuSingle); });
     case oqtMARK:
       return styled([&] { FCHP->SetFillColor(0xFFFF00); });
@@ -2249,6 +2262,37 @@ void THtmlWalker::Anchor(TKivHtmlDOMNode* ANode) {
   FCurrURL = saved;
   Pop();
   FRaw = raw;
+}
+
+void THtmlWalker::Change(TKivHtmlDOMNode* ANode, bool ADeleted) {
+  FlushText();
+  TQuarnRevisionType savedType = FRevType;
+  UString savedAuthor = FRevAuthor;
+  TDateTime savedDate = FRevDate;
+  FRevType = ADeleted ? artDelete : artInsert;
+  // Our pages give the change's author (data-author) and time (datetime, as ISO text).
+  FRevAuthor = Trim(Attr(ANode, u"data-author"));
+  TDateTime date = 0;
+  FRevDate = XmlTryStrToDateTime(Trim(Attr(ANode, u"datetime")), date) ? date : 0;
+  Plain(ANode);
+  FRevType = savedType;
+  FRevAuthor = savedAuthor;
+  FRevDate = savedDate;
+}
+
+TQuarnCharRun* THtmlWalker::Revised(TQuarnCharRun* ARun) {
+  if (FRevType == artUnknown || !ARun) return ARun;
+  auto* editor = dynamic_cast<TQuarnLogDocEditor*>(FDoc);
+  if (editor && editor->Revision()) {
+    ARun->AddRevision(editor->Revision()->FileAdd(++FRevIds, FRevDate, FRevAuthor, FRevType));
+  } else {
+    auto* rev = new TQuarnRevisionData();
+    rev->SetRevType(FRevType);
+    rev->SetAuthor(FRevAuthor);
+    rev->SetDate(FRevDate);
+    ARun->AddRevision(rev);
+  }
+  return ARun;
 }
 
 // --- TQuarnReadHTML ---------------------------------------------------------------------------------

@@ -35,6 +35,7 @@
 #include "model/text/log_paras.h"
 #include "model/text/root_data.h"
 #include "model/text/tables.h"
+#include "xml/xml_utils.h"
 
 namespace quarn {
 
@@ -513,6 +514,7 @@ void THtmlWriter::Para(const TQuarnLogPara* APara, bool AInCell, const std::stri
   const TQuarnHyperlink* open = nullptr;
   // The tracked change the open <ins> or <del> stands for (artInsert, artDelete), none else.
   TQuarnRevisionType change = artUnknown;
+  std::string changeTag;
   TQuarnCharRuns* runs = APara->Runs();
   for (int32_t i = 0; i < runs->Count(); ++i) {
     const TQuarnCharRun* r = runs->Items(i);
@@ -522,14 +524,25 @@ void THtmlWriter::Para(const TQuarnLogPara* APara, bool AInCell, const std::stri
     TQuarnRevisionType rev = r->HasAnyRevision(artDelete)   ? artDelete
                              : r->HasAnyRevision(artInsert) ? artInsert
                                                             : artUnknown;
-    if (open && (link != open || rev != change)) {
+    // The change's author and time go with it; a run of another author or time starts its own.
+    std::string tag;
+    if (rev != artUnknown) {
+      const TQuarnRevisionData* data = r->Revision() ? r->Revision() : r->GetRevisionCHPX();
+      tag = rev == artDelete ? "<del" : "<ins";
+      if (data && data->Date() != 0)
+        tag += " datetime=\"" + Utf16ToUtf8(XmlDateTimeToStr(data->Date())) + "\"";
+      if (data && !data->Author().empty()) tag += " data-author=\"" + Escape(data->Author()) + "\"";
+      tag += ">";
+    }
+    if (open && (link != open || tag != changeTag)) {
       FBody += "</a>";
       open = nullptr;
     }
-    if (rev != change) {
+    if (tag != changeTag) {
       if (change != artUnknown) FBody += change == artDelete ? "</del>" : "</ins>";
-      if (rev != artUnknown) FBody += rev == artDelete ? "<del>" : "<ins>";
+      FBody += tag;
       change = rev;
+      changeTag = tag;
     }
     if (link && !open) {
       UString href = link->Type_() == ahtBookmark ? u"#" + link->Address() : link->Address();

@@ -24,6 +24,7 @@
 #include "model/props/chp.h"
 #include "model/props/numbering.h"
 #include "model/props/pap.h"
+#include "model/props/revision_data.h"
 #include "model/props/sep.h"
 #include "model/props/styles.h"
 #include "model/props/tap.h"
@@ -35,6 +36,7 @@
 #include "support/run_command.h"
 #include "support/test_data.h"
 #include "support/ustring_printer.h"
+#include "xml/xml_utils.h"
 
 namespace quarn {
 namespace {
@@ -215,8 +217,11 @@ TEST_F(HtmlRead, InlineElementsFormatRuns) {
   EXPECT_FALSE(Chp(u"plain")->Bold());
   EXPECT_TRUE(Chp(u"em")->Italic());
   EXPECT_EQ(Chp(u"kbd")->FontName(), u"Courier New");
-  EXPECT_TRUE(Chp(u"del")->GetStrikeThrough());
-  EXPECT_EQ(Chp(u"ins")->Underline(), oqcuSingle);
+  // <del> and <ins> are tracked changes (shown struck through and underlined), not formatting.
+  EXPECT_TRUE(RunOf(u"del")->HasAnyRevision(artDelete));
+  EXPECT_FALSE(Chp(u"del")->GetStrikeThrough());
+  EXPECT_TRUE(RunOf(u"ins")->HasAnyRevision(artInsert));
+  EXPECT_EQ(Chp(u"ins")->Underline(), oqcuNone);
   // samp is sample output: monospace, not a subscript
   EXPECT_EQ(Chp(u"samp")->FontName(), u"Courier New");
   EXPECT_EQ(Chp(u"samp")->GetSubSuperscript(), oqcssNone);
@@ -225,6 +230,26 @@ TEST_F(HtmlRead, InlineElementsFormatRuns) {
   EXPECT_EQ(Chp(u"uline")->Underline(), oqcuSingle);
   EXPECT_DOUBLE_EQ(Chp(u"big")->Size(), Chp(u"plain")->Size() * 1.25);
   EXPECT_EQ(Chp(u"plain")->FontName(), u"Times New Roman");
+}
+
+// A change keeps its author and time (as our pages write them), also inside a link, and text
+// beside it never joins it.
+TEST_F(HtmlRead, InsertionsAndDeletionsAreTrackedChanges) {
+  Load(
+      "<body><p>keep <del datetime=\"2021-03-04T05:06:07Z\" data-author=\"Ann Lee\">gone</del>"
+      "<ins><a href=\"http://x.org/\">linked</a> added</ins> tail</p><pre><del>raw</del></pre></body>");
+  EXPECT_EQ(Text(), u"keep gonelinked added tail|raw");
+  EXPECT_FALSE(RunOf(u"keep")->HasAnyRevision(artUnknown));
+  EXPECT_FALSE(RunOf(u"tail")->HasAnyRevision(artUnknown));
+  const TQuarnRevisionData* gone = RunOf(u"gone")->Revision();
+  ASSERT_NE(gone, nullptr);
+  EXPECT_EQ(gone->RevType(), artDelete);
+  EXPECT_EQ(gone->Author(), u"Ann Lee");
+  EXPECT_EQ(Utf16ToUtf8(XmlDateTimeToStr(gone->Date())), "2021-03-04T05:06:07Z");
+  ASSERT_NE(dynamic_cast<TQuarnCharRunHyperlink*>(RunOf(u"linked")), nullptr);
+  EXPECT_TRUE(RunOf(u"linked")->HasAnyRevision(artInsert));
+  EXPECT_TRUE(RunOf(u" added")->HasAnyRevision(artInsert));
+  EXPECT_TRUE(RunOf(u"raw")->HasAnyRevision(artDelete));
 }
 
 TEST_F(HtmlRead, FontElementAndHeadings) {

@@ -243,6 +243,7 @@ struct HtmlWriteParts : HtmlWrite {
     g->SetWrap(agow_ParaRight);
     g->SetTitle(u"Chart of sales");
     TQuarnLogPara* q = doc->AppendPara(u"keep ");
+    doc->SetAuthor(u"Ann Lee");
     TQuarnRevisionData* del = doc->MakeRevision(artDelete);
     q->Runs()->Add()->Append(u"gone");
     q->Runs()->Last()->AddRevision(del->Clone());
@@ -267,8 +268,9 @@ TEST_F(HtmlWriteParts, WritesWhatTheAuthorWrote) {
   EXPECT_EQ(Count(html, "href=\"#fnoteRef1\""), 1);
   EXPECT_EQ(Count(html, "href=\"#enote1\""), 1);
   EXPECT_LT(html.find("Noted"), html.find("Foot text"));  // notes after the body text
-  EXPECT_EQ(Count(html, "<del><span"), 1);
-  EXPECT_EQ(Count(html, "<ins><span"), 1);
+  EXPECT_EQ(Count(html, "<del datetime="), 1);            // the change with its time and author
+  EXPECT_EQ(Count(html, "<ins datetime="), 1);
+  EXPECT_EQ(Count(html, "data-author="), 2);
   EXPECT_EQ(Count(html, "alt=\"Chart of sales\""), 1);
   EXPECT_EQ(Count(html, "float: right"), 1);
   EXPECT_EQ(Count(html, "Boxed words"), 1);
@@ -301,6 +303,17 @@ TEST_F(HtmlWriteParts, OurReaderAndPandocReadThePageBack) {
   EXPECT_EQ(back->Paras()->First()->GetPlainText(), u"Intro");
   ASSERT_NE(back->Paras()->First()->PAPX()->Style(), nullptr);
   EXPECT_EQ(back->Paras()->First()->PAPX()->Style()->Name(), u"heading 2");
+  // The tracked changes are changes again, by the same author.
+  for (int32_t i = 0; i < back->Paras()->Count(); ++i) {
+    const TQuarnLogParaItem* item = back->Paras()->Items(i);
+    if (item->Type_() != alptPara || item->AsPara()->GetPlainText() != u"keep gone new") continue;
+    const TQuarnLogPara* q = item->AsPara();
+    ASSERT_EQ(q->Count(), 3);
+    EXPECT_FALSE(q->GetItems(0)->HasAnyRevision(artUnknown));
+    ASSERT_TRUE(q->GetItems(1)->HasAnyRevision(artDelete));
+    EXPECT_TRUE(q->GetItems(2)->HasAnyRevision(artInsert));
+    EXPECT_EQ(q->GetItems(1)->Revision()->Author(), u"Ann Lee");
+  }
   // The notes are notes again, their reference where the text had it.
   ASSERT_EQ(back->FootnotesList()->Count(), 1);
   ASSERT_EQ(back->EndnotesList()->Count(), 1);
