@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "base/exception.h"
@@ -18,12 +19,14 @@
 #include "formats/html/html_dom.h"
 #include "model/core/border_styles.h"
 #include "model/document/log_document.h"
+#include "model/document/revisions.h"
 #include "model/fields/fields.h"
 #include "model/graphics/graphics.h"
 #include "model/graphics/pictures.h"
 #include "model/props/chp.h"
 #include "model/props/numbering.h"
 #include "model/props/pap.h"
+#include "model/props/revision_data.h"
 #include "model/props/sep.h"
 #include "model/props/styles.h"
 #include "model/props/tap.h"
@@ -332,6 +335,10 @@ class THtmlWalker {
   void StartItemPara();
   void Image(TKivHtmlDOMNode* ANode);
   void Anchor(TKivHtmlDOMNode* ANode);
+  // <ins> and <del>: the text inside is a tracked insertion or deletion.
+  void Change(TKivHtmlDOMNode* ANode, bool ADeleted);
+  // The run carries the change in hand, if any.
+  TQuarnCharRun* Revised(TQuarnCharRun* ARun);
   TQuarnPicture* LoadPicture(const UString& ASrc);
   TQuarnPicture* ReadPicture(const UString& ASrc);
 
@@ -365,6 +372,11 @@ class THtmlWalker {
   bool FAbs = false;
   UString FBaseURL;
   UString FCurrURL;
+  // The tracked change the text in hand belongs to (artUnknown for none), its author and time.
+  TQuarnRevisionType FRevType = artUnknown;
+  UString FRevAuthor;
+  TDateTime FRevDate = 0;
+  int32_t FRevIds = 0;
   std::vector<TOpenTable> FTables;
   // The numbering of each open list, set by its first item; nil before it.
   std::vector<TQuarnNumbering*> FListNums;
@@ -379,6 +391,34 @@ class THtmlWalker {
   int32_t FFloor = 0;
   TQuarnParaStyle* HeadingStyle(int32_t ALevel);
   void HeaderFooter(TKivHtmlDOMNode* ANode, bool AFooter);
+
+  // --- notes ------------------------------------------------------------------------------------
+  // A note of the page: a link in the text to a place further on that links back to it (the form
+  // our writer, LibreOffice, pandoc and word processors' filtered pages share), read as a real
+  // note where its reference stands.
+  struct TPageNote {
+    std::vector<TKivHtmlDOMNode*> Blocks;  // what holds the note's text, in order
+    bool Inside = false;                   // the children of Blocks[0] are the note (a list item)
+    UString Back[2];                       // "#" + the reference's id and name: the back-links
+    bool Endnote = false;
+    bool Done = false;
+  };
+  void FindNotes(TKivHtmlDOMNode* ATop);
+  void ReadNote(TPageNote& ANote);
+  bool IsBackLink(const TKivHtmlDOMNode* AAnchor) const;
+  // The note's blocks as they stand in the page: the list item, the division or the paragraphs.
+  void WalkNote(const TPageNote& ANote);
+  std::unordered_map<const TKivHtmlDOMNode*, TPageNote> FNotes;  // by reference anchor
+  std::vector<const TKivHtmlDOMNode*> FNoteRefs;                 // the references in page order
+  // The notes' blocks and the elements that held nothing else: the body's walk passes them by.
+  std::unordered_set<const TKivHtmlDOMNode*> FSkip;
+  bool FNoSkip = false;
+  const TPageNote* FInNote = nullptr;
+  // The note's first paragraph (holding its mark): the note's first block fills it.
+  TQuarnLogPara* FNoteFirst = nullptr;
+  // The look of the body element, which a note starts from wherever its reference stands.
+  std::unique_ptr<TQuarnCHPX> FBodyCHP;
+  std::unique_ptr<TQuarnPAPX> FBodyPAP;
 };
 
 // --- loading ------------------------------------------------------------------------------------
@@ -408,9 +448,14 @@ void THtmlWalker::Load(TStream& AStream, bool AAppend) {
 
   if (!AAppend && FMainList) FDoc->Clear();
   FFloor = AAppend || !FMainList ? FParas->Count() : 0;
+  FindNotes(body ? body : top);
   Push();
   if (body) {
     BeforeElement(body, false);
+    FBodyCHP = std::make_unique<TQuarnCHPX>(FDoc->MasterCHP());
+    FBodyCHP->Assign(FCHP.get(), FDoc->Styles());
+    FBodyPAP = std::make_unique<TQuarnPAPX>(FDoc->MasterPAP());
+    FBodyPAP->Assign(FPAP.get(), FDoc->Styles());
     WalkChildren(body);
   } else {
     // A fragment without <html>/<body> (as pasted or appended text often is) still has text:
@@ -427,6 +472,20 @@ void THtmlWalker::Load(TStream& AStream, bool AAppend) {
     }
   }
   Pop();
+  FlushText();
+  // A note whose reference was not read as one (it stood in a header, say) keeps its text, as
+  // paragraphs at the end.
+  FNoSkip = true;
+  for (const TKivHtmlDOMNode* r : FNoteRefs) {
+    TPageNote& note = FNotes[r];
+    if (note.Done) continue;
+    note.Done = true;
+    Push();
+    FAddParaOnCR = true;
+    WalkNote(note);
+    Pop();
+  }
+  FNoSkip = false;
   FlushText();
 }
 
@@ -571,6 +630,12 @@ void THtmlWalker::NewPara() {
   TQuarnLogParas* d = Dest();
   // An empty paragraph at the end takes the new properties instead of staying behind blank.
   if (TQuarnLogPara* last = LastPara(d)) {
+    if (last == FNoteFirst) {
+      FNoteFirst = nullptr;
+      TakeProps(last);
+      FAddParaOnCR = false;
+      return;
+    }
     if (last == FItemPara && last->Runs()->Count() == 0) {
       TakeProps(last);
       FItemPara = nullptr;
@@ -621,7 +686,7 @@ void THtmlWalker::AddCharRun() {
           UStringView(text).substr(b, (e == UString::npos ? text.size() : e) - b));
       if (!line.empty() && line.back() == u'\r') line.pop_back();
       TQuarnLogPara* p = CurPara();
-      if (!line.empty()) p->Runs()->Add(FCHP->Count() ? FCHP.get() : nullptr)->Append(line);
+      if (!line.empty()) Revised(p->Runs()->Add(FCHP->Count() ? FCHP.get() : nullptr))->Append(line);
       if (e == UString::npos) break;
       p->Runs()->AddBreak(acrbtLineBreak);
       b = e + 1;
@@ -640,11 +705,14 @@ void THtmlWalker::AddCharRun() {
   TQuarnLogPara* p = CurPara();
   TQuarnCharRuns* runs = p->Runs();
   if (!text.empty() && text[0] == u' ') {
-    // Bookmark and other markers take no room: the blank is judged by the text before them.
+    // Bookmark and other markers take no room, nor does the empty run a note's reference leaves
+    // behind it: the blank is judged by the text before them.
+    auto empty = [](const TQuarnCharRun* r) {
+      return r->Type_() == acrtLinked || (r->Type_() == acrtText && r->RawText().empty());
+    };
     TQuarnCharRun* last = runs->Last();
-    for (int32_t k = runs->Count() - 1; k > 0 && last && last->Type_() == acrtLinked; --k)
-      last = runs->Items(k - 1);
-    if (last && last->Type_() == acrtLinked) last = nullptr;
+    for (int32_t k = runs->Count() - 1; k > 0 && last && empty(last); --k) last = runs->Items(k - 1);
+    if (last && empty(last)) last = nullptr;
     UString lt = last ? last->Text() : UString();
     if (!last || lt.empty() || lt.back() == u' ' || lt.back() == u'\u00A0' || last->Type_() == acrtBreak)
       text.erase(0, 1);
@@ -668,18 +736,18 @@ void THtmlWalker::AddCharRun() {
       h = links->Add(url, ahtURL);
     }
     h->Use();
-    runs->AddHyperlink(chp, h)->Append(text);
+    Revised(runs->AddHyperlink(chp, h))->Append(text);
     return;
   }
   TQuarnCharRun* last = runs->Last();
-  if (last && last->Type_() == acrtText) {
+  if (last && last->Type_() == acrtText && FRevType == artUnknown && !last->Revision()) {
     const TQuarnCHPX* lc = last->CHPX();
     if ((!lc && !chp) || (lc && chp && lc->Equal(chp))) {
       last->Append(text);
       return;
     }
   }
-  runs->Add(chp)->Append(text);
+  Revised(runs->Add(chp))->Append(text);
 }
 
 // --- walking --------------------------------------------------------------------------------------
@@ -718,6 +786,7 @@ void THtmlWalker::BeforeElement(TKivHtmlDOMNode* ANode, bool ANewPara) {
 }
 
 void THtmlWalker::Element(TKivHtmlDOMNode* ANode) {
+  if (!FNoSkip && !FInNote && FSkip.count(ANode)) return;
   if (StyledElement(ANode)) return;
   const uint8_t tag = ANode->HtmlTag();
   switch (tag) {
@@ -730,6 +799,10 @@ void THtmlWalker::Element(TKivHtmlDOMNode* ANode) {
       return;
     case oqtA:
       Anchor(ANode);
+      return;
+    case oqtINS:
+    case oqtDEL:
+      Change(ANode, tag == oqtDEL);
       return;
     case oqtBLOCKQUOTE:
       Push();
@@ -839,10 +912,8 @@ bool THtmlWalker::StyledElement(TKivHtmlDOMNode* ANode) {
       return styled([&] { FCHP->SetFontName(u"Courier New"); });
     case oqtS:
     case oqtSTRIKE:
-    case oqtDEL:
       return styled([&] { FCHP->SetStrikeThrough(true); });
     case oqtU:
-    case oqtINS:
       return styled([&] { FCHP->SetUnderline(oqcuSingle); });
     case oqtMARK:
       return styled([&] { FCHP->SetFillColor(0xFFFF00); });
@@ -1573,9 +1644,9 @@ TQuarnParaStyle* THtmlWalker::HeadingStyle(int32_t ALevel) {
   return s;
 }
 
-// A page's <header> and <footer> are the document's default header and footer; the body goes on
-// in the main list after them. Inside a table, or when reading into another list, they are
-// plain content.
+// A page's <header> and <footer> are the document's default header and footer, or the first
+// page's or the even pages' when their class says so; the body goes on in the main list after them. Inside a
+// table, or when reading into another list, they are plain content.
 void THtmlWalker::HeaderFooter(TKivHtmlDOMNode* ANode, bool AFooter) {
   auto* editor = dynamic_cast<TQuarnLogDocEditor*>(FDoc);
   if (!editor || !FMainList || !FTables.empty() || FParas != FDoc->Paras() || !FListNums.empty()) {
@@ -1583,7 +1654,16 @@ void THtmlWalker::HeaderFooter(TKivHtmlDOMNode* ANode, bool AFooter) {
     return;
   }
   TQuarnHeadersFooters* set = AFooter ? editor->Footers() : editor->Headers();
-  TQuarnLogDocEditor* part = set ? (set->Default_() ? set->Default_() : set->AddDefault()) : nullptr;
+  // Our pages name the first page's and the even pages' parts by class; any other is the default.
+  int kind = 0;
+  for (const UString& cls : SplitBlanks(LowerCase(Attr(ANode, u"class")))) {
+    if (cls == u"first-page") kind = 1;
+    if (cls == u"even-page") kind = 2;
+  }
+  TQuarnLogDocEditor* part = nullptr;
+  if (set && kind == 0) part = set->Default_() ? set->Default_() : set->AddDefault();
+  if (set && kind == 1) part = set->First() ? set->First() : set->AddFirst();
+  if (set && kind == 2) part = set->Even() ? set->Even() : set->AddEven();
   if (!part) {
     Plain(ANode, true);
     return;
@@ -1605,6 +1685,273 @@ void THtmlWalker::HeaderFooter(TKivHtmlDOMNode* ANode, bool AFooter) {
   FFloor = savedFloor;
   FAddParaOnCR = savedCR;
   FItemPara = savedItem;
+}
+
+// --- notes --------------------------------------------------------------------------------------------
+
+namespace {
+// Elements that make blocks of text; a note's target inside one (an anchor, a mark) makes the block
+// the note's.
+bool IsBlock(const TKivHtmlDOMNode* ANode) {
+  switch (ANode->HtmlTag()) {
+    case oqtP:
+    case oqtDIV:
+    case oqtLI:
+    case oqtDD:
+    case oqtDT:
+    case oqtDL:
+    case oqtH1:
+    case oqtH2:
+    case oqtH3:
+    case oqtH4:
+    case oqtH5:
+    case oqtH6:
+    case oqtTD:
+    case oqtTH:
+    case oqtBLOCKQUOTE:
+    case oqtPRE:
+    case oqtOL:
+    case oqtUL:
+    case oqtTABLE:
+    case oqtHEADER:
+    case oqtFOOTER:
+    case oqtADDRESS:
+    case oqtCENTER:
+    case oqtBODY:
+    case oqtHTML:
+    case oqtDOCUMENT:
+      return true;
+    default: {
+      if (ANode->IsText()) return false;
+      UString name = LowerCase(ANode->QName());
+      return name == u"section" || name == u"aside" || name == u"article" || name == u"nav" ||
+             name == u"main" || name == u"figure";
+    }
+  }
+}
+
+bool IsTopLevel(const TKivHtmlDOMNode* ANode) {
+  return !ANode || !ANode->HtmlParent() || ANode->HtmlTag() == oqtBODY || ANode->HtmlTag() == oqtHTML ||
+         ANode->HtmlTag() == oqtDOCUMENT;
+}
+
+bool IsWithin(const TKivHtmlDOMNode* ANode, const TKivHtmlDOMNode* AAncestor) {
+  for (const TKivHtmlDOMNode* n = ANode; n; n = n->HtmlParent())
+    if (n == AAncestor) return true;
+  return false;
+}
+
+// Names that mark a note as an endnote: ours ("enote"), LibreOffice's ("sdendnote") and word
+// processors' filtered pages ("_edn").
+bool NamesEndnote(UStringView AName) {
+  UString n = LowerCase(AName);
+  return n.find(u"endnote") != UString::npos || n.rfind(u"enote", 0) == 0 || n.rfind(u"_edn", 0) == 0 ||
+         n.rfind(u"#enote", 0) == 0 || n.rfind(u"#_edn", 0) == 0;
+}
+}  // namespace
+
+void THtmlWalker::FindNotes(TKivHtmlDOMNode* ATop) {
+  auto* editor = dynamic_cast<TQuarnLogDocEditor*>(FDoc);
+  if (!ATop || !editor || !FMainList || FParas != FDoc->Paras() || editor->IsSubDocument() ||
+      !editor->Footnotes() || !editor->Endnotes() || !editor->FootnotesList() || !editor->EndnotesList())
+    return;
+  // Every element in page order, the elements by id (anchors also by name), and the links inside
+  // the page with the anchors that make them, by address.
+  std::unordered_map<const TKivHtmlDOMNode*, size_t> order;
+  std::unordered_map<UString, TKivHtmlDOMNode*> named;
+  std::unordered_map<UString, std::vector<TKivHtmlDOMNode*>> linksTo;
+  std::vector<TKivHtmlDOMNode*> links;
+  std::vector<TKivHtmlDOMNode*> stack{ATop};
+  while (!stack.empty()) {
+    TKivHtmlDOMNode* n = stack.back();
+    stack.pop_back();
+    if (n->IsText()) continue;
+    order.emplace(n, order.size());
+    UString id = Trim(Attr(n, u"id"));
+    if (!id.empty()) named.emplace(id, n);
+    if (n->HtmlTag() == oqtA) {
+      UString name = Trim(Attr(n, u"name"));
+      if (!name.empty()) named.emplace(name, n);
+      UString href = Trim(Attr(n, u"href"));
+      if (href.size() > 1 && href[0] == u'#') {
+        links.push_back(n);
+        linksTo[href].push_back(n);
+      }
+    }
+    for (int32_t i = n->Count() - 1; i >= 0; --i) stack.push_back(n->Items(i));
+  }
+  // A link is a note's reference when its target comes later in the page and the target's block
+  // links back to the reference.
+  struct TFound {
+    TKivHtmlDOMNode* Ref;
+    TKivHtmlDOMNode* Target;
+    TKivHtmlDOMNode* Block;
+    TPageNote Note;
+  };
+  std::vector<TFound> found;
+  std::unordered_set<const TKivHtmlDOMNode*> targets;
+  for (TKivHtmlDOMNode* r : links) {
+    UString href = Trim(Attr(r, u"href"));
+    auto it = named.find(href.substr(1));
+    if (it == named.end()) continue;
+    TKivHtmlDOMNode* t = it->second;
+    if (order[t] <= order[r] || targets.count(t)) continue;
+    TKivHtmlDOMNode* block = t;
+    while (block && !IsBlock(block)) block = block->HtmlParent();
+    if (!block || IsTopLevel(block) || IsWithin(r, block)) continue;
+    TPageNote note;
+    UString id = Trim(Attr(r, u"id")), name = Trim(Attr(r, u"name"));
+    if (!id.empty()) note.Back[0] = u"#" + id;
+    if (!name.empty()) note.Back[1] = u"#" + name;
+    bool back = false;
+    for (const UString& b : note.Back) {
+      if (b.empty()) continue;
+      auto l = linksTo.find(b);
+      if (l == linksTo.end()) continue;
+      for (const TKivHtmlDOMNode* a : l->second) back = back || IsWithin(a, block);
+    }
+    if (!back) continue;
+    note.Endnote = NamesEndnote(href) || NamesEndnote(Attr(r, u"class")) || NamesEndnote(Attr(t, u"id"));
+    targets.insert(t);
+    found.push_back({r, t, block, std::move(note)});
+  }
+  if (found.empty()) return;
+  // What holds a target, up to the page's top: the end of a note that runs over several blocks.
+  std::unordered_set<const TKivHtmlDOMNode*> holds;
+  for (const TKivHtmlDOMNode* t : targets)
+    for (const TKivHtmlDOMNode* n = t; n && holds.insert(n).second; n = n->HtmlParent()) {}
+  std::unordered_set<const TKivHtmlDOMNode*> blocks;
+  for (TFound& f : found) {
+    TPageNote& note = f.Note;
+    note.Blocks.push_back(f.Block);
+    if (f.Block == f.Target) {
+      // A list item or division that is the note: its content is the note's text.
+      note.Inside =
+          f.Block->HtmlTag() != oqtP && !(f.Block->HtmlTag() >= oqtH1 && f.Block->HtmlTag() <= oqtH6);
+    } else if (TKivHtmlDOMNode* parent = f.Block->HtmlParent();
+               !IsTopLevel(parent) && !IsWithin(f.Ref, parent)) {
+      // A mark at the start of a paragraph: the note's further paragraphs follow it up to the
+      // next note, inside the notes' own container (never the body's text).
+      int32_t i = 0;
+      while (i < parent->Count() && parent->Items(i) != f.Block) ++i;
+      for (++i; i < parent->Count(); ++i) {
+        TKivHtmlDOMNode* s = parent->Items(i);
+        if (!s->IsText() && holds.count(s)) break;
+        note.Blocks.push_back(s);
+      }
+    }
+    for (TKivHtmlDOMNode* b : note.Blocks) blocks.insert(b);
+  }
+  // A reference inside another note is no note of its own: notes do not nest.
+  for (TFound& f : found) {
+    bool nested = false;
+    for (const TKivHtmlDOMNode* n = f.Ref; n && !nested; n = n->HtmlParent()) nested = blocks.count(n) > 0;
+    if (nested) continue;
+    for (TKivHtmlDOMNode* b : f.Note.Blocks) FSkip.insert(b);
+    FNoteRefs.push_back(f.Ref);
+    FNotes.emplace(f.Ref, std::move(f.Note));
+  }
+  // The containers left holding only notes, rules and blank text (the notes' section with its
+  // line) go with them.
+  std::unordered_set<const TKivHtmlDOMNode*> checked;
+  for (const TKivHtmlDOMNode* r : FNoteRefs) {
+    for (const TKivHtmlDOMNode* n = FNotes[r].Blocks.front()->HtmlParent(); !IsTopLevel(n);
+         n = n->HtmlParent()) {
+      if (!checked.insert(n).second) break;
+      bool only = OnlyWhite(n->Content());
+      for (int32_t i = 0; i < n->Count() && only; ++i) {
+        const TKivHtmlDOMNode* c = n->Items(i);
+        only = c->IsText() ? OnlyWhite(c->Content())
+                           : FSkip.count(c) > 0 || c->HtmlTag() == oqtHR || c->HtmlTag() == oqtBR;
+      }
+      if (!only) break;
+      FSkip.insert(n);
+    }
+  }
+}
+
+bool THtmlWalker::IsBackLink(const TKivHtmlDOMNode* AAnchor) const {
+  if (!FInNote || !HasAttr(AAnchor, u"href")) return false;
+  UString href = Trim(Attr(AAnchor, u"href"));
+  return !href.empty() && (href == FInNote->Back[0] || href == FInNote->Back[1]);
+}
+
+void THtmlWalker::WalkNote(const TPageNote& ANote) {
+  for (TKivHtmlDOMNode* b : ANote.Blocks) {
+    if (ANote.Inside) {
+      if (!b->Content().empty()) AddText(b->Content());
+      WalkChildren(b);
+    } else if (b->IsText()) {
+      if (FAddParaOnCR && !OnlyWhite(b->Content())) NewPara();
+      AddText(b->Content());
+    } else {
+      Element(b);
+    }
+  }
+}
+
+void THtmlWalker::ReadNote(TPageNote& ANote) {
+  auto* editor = static_cast<TQuarnLogDocEditor*>(FDoc);  // FindNotes made sure
+  FlushText();
+  TQuarnLogPara* para = CurPara();
+  TQuarnLogPara* first = ANote.Endnote ? editor->InsertEndnote(para, para->TextLength())
+                                       : editor->InsertFootnote(para, para->TextLength());
+  TQuarnLogDocEditor* notes = ANote.Endnote ? editor->Endnotes() : editor->Footnotes();
+  ANote.Done = true;
+  if (!first || !notes) return;
+  // The note is read like the body, into the notes' document, from the body's look: nothing of
+  // the place of its reference (a superscript, a link, a table cell, a list) carries into it.
+  TQuarnLogParas* savedParas = FParas;
+  int32_t savedFloor = FFloor;
+  bool savedCR = FAddParaOnCR;
+  TQuarnLogPara* savedItem = FItemPara;
+  UString savedURL = FCurrURL;
+  // A blank waiting before the reference stays the body's; one left over at the note's end is
+  // the note's.
+  UString savedText;
+  savedText.swap(FCurrText);
+  std::vector<TOpenTable> savedTables;
+  savedTables.swap(FTables);
+  std::vector<TQuarnNumbering*> savedNums;
+  savedNums.swap(FListNums);
+  std::vector<int32_t> savedStarts;
+  savedStarts.swap(FListStarts);
+  Push();
+  TQuarnParaStyle* style = first->OwnPAPX() ? first->OwnPAPX()->GetStyle() : nullptr;
+  if (FBodyCHP) {
+    FCHP->Clear();
+    FCHP->Assign(FBodyCHP.get(), FDoc->Styles());
+    FPAP->Clear();
+    FPAP->Assign(FBodyPAP.get(), FDoc->Styles());
+  }
+  if (style) FPAP->SetStyle(style);
+  FBorders = {};
+  FRaw = false;
+  FCurrURL.clear();
+  FParas = notes->Paras();
+  bool last = FParas->Count() > 0 && FParas->Items(FParas->Count() - 1) == first;
+  FFloor = last ? FParas->Count() - 1 : FParas->Count();
+  FNoteFirst = last ? first : nullptr;
+  FAddParaOnCR = false;
+  FItemPara = nullptr;
+  FInNote = &ANote;
+  WalkNote(ANote);
+  FlushText();
+  Pop();
+  // The note runs from its mark to the paragraph before the next note's.
+  if (TQuarnCharRunFootnote* mark = first->Runs()->FindFootnoteEndnote(ANote.Endnote))
+    if (auto* item = dynamic_cast<TQuarnFootnoteItem*>(mark->Footnote())) item->CalcLimits();
+  FInNote = nullptr;
+  FNoteFirst = nullptr;
+  FParas = savedParas;
+  FFloor = savedFloor;
+  FAddParaOnCR = savedCR;
+  FItemPara = savedItem;
+  FCurrURL = savedURL;
+  FCurrText = std::move(savedText);
+  FTables.swap(savedTables);
+  FListNums.swap(savedNums);
+  FListStarts.swap(savedStarts);
 }
 
 // --- lists --------------------------------------------------------------------------------------------
@@ -1871,6 +2218,13 @@ void THtmlWalker::Image(TKivHtmlDOMNode* ANode) {
 }
 
 void THtmlWalker::Anchor(TKivHtmlDOMNode* ANode) {
+  // A note's link back to its reference is no text of the note: the note's mark stands for it.
+  if (FInNote && IsBackLink(ANode)) return;
+  if (auto it = FNotes.find(ANode);
+      it != FNotes.end() && !it->second.Done && !FInNote && !FNoSkip && FParas == FDoc->Paras()) {
+    ReadNote(it->second);
+    return;
+  }
   Push();
   bool raw = FRaw;
   FRaw = false;
@@ -1908,6 +2262,37 @@ void THtmlWalker::Anchor(TKivHtmlDOMNode* ANode) {
   FCurrURL = saved;
   Pop();
   FRaw = raw;
+}
+
+void THtmlWalker::Change(TKivHtmlDOMNode* ANode, bool ADeleted) {
+  FlushText();
+  TQuarnRevisionType savedType = FRevType;
+  UString savedAuthor = FRevAuthor;
+  TDateTime savedDate = FRevDate;
+  FRevType = ADeleted ? artDelete : artInsert;
+  // Our pages give the change's author (data-author) and time (datetime, as ISO text).
+  FRevAuthor = Trim(Attr(ANode, u"data-author"));
+  TDateTime date = 0;
+  FRevDate = XmlTryStrToDateTime(Trim(Attr(ANode, u"datetime")), date) ? date : 0;
+  Plain(ANode);
+  FRevType = savedType;
+  FRevAuthor = savedAuthor;
+  FRevDate = savedDate;
+}
+
+TQuarnCharRun* THtmlWalker::Revised(TQuarnCharRun* ARun) {
+  if (FRevType == artUnknown || !ARun) return ARun;
+  auto* editor = dynamic_cast<TQuarnLogDocEditor*>(FDoc);
+  if (editor && editor->Revision()) {
+    ARun->AddRevision(editor->Revision()->FileAdd(++FRevIds, FRevDate, FRevAuthor, FRevType));
+  } else {
+    auto* rev = new TQuarnRevisionData();
+    rev->SetRevType(FRevType);
+    rev->SetAuthor(FRevAuthor);
+    rev->SetDate(FRevDate);
+    ARun->AddRevision(rev);
+  }
+  return ARun;
 }
 
 // --- TQuarnReadHTML ---------------------------------------------------------------------------------

@@ -35,6 +35,7 @@
 #include "model/text/log_paras.h"
 #include "model/text/root_data.h"
 #include "model/text/tables.h"
+#include "xml/xml_utils.h"
 
 namespace quarn {
 
@@ -218,6 +219,10 @@ class THtmlWriter {
     return h && h->Type_() == ahtBookmark;
   }
   void Notes(TQuarnLogDocEditor* ANotes, bool AEndnotes);
+  void NoteBackLink(const TQuarnFootnoteBaseItem* ANote, bool AEndnote);
+  void HeadersFooters(TQuarnHeadersFooters* AParts, bool AFooter);
+  // A note whose paragraphs hold no mark: its back-link opens the next paragraph written.
+  std::pair<const TQuarnFootnoteBaseItem*, bool> FPendingMark{};
   bool Has(uint32_t AOption) const { return (FOptions & AOption) != 0; }
 
   TQuarnLogDocument* FDoc;
@@ -423,8 +428,14 @@ void THtmlWriter::NoteMark(const TQuarnCharRunFootnote* ARun) {
              n + "\"><sup>" + n + "</sup></a>";
     return;
   }
-  auto it = FNoteNumbers.find(note);
+  NoteBackLink(note, end);
+}
+
+// The note's own mark: the place its reference links to, linking back.
+void THtmlWriter::NoteBackLink(const TQuarnFootnoteBaseItem* ANote, bool AEndnote) {
+  auto it = FNoteNumbers.find(ANote);
   if (it == FNoteNumbers.end()) return;
+  const char* kind = AEndnote ? "enote" : "fnote";
   std::string n = std::to_string(it->second);
   FBody +=
       std::string("<a id=\"") + kind + n + "\" href=\"#" + kind + "Ref" + n + "\"><sup>" + n + "</sup></a> ";
@@ -440,12 +451,48 @@ void THtmlWriter::Notes(TQuarnLogDocEditor* ANotes, bool AEndnotes) {
     const TQuarnFootnoteBaseItem* base = FNotes[AEndnotes][k];
     const auto* note = dynamic_cast<const TQuarnFootnoteItem*>(base);
     if (!note || !note->StartPara()) continue;
+    // A note without a mark of its own (a file may give none) still gets the place its reference
+    // links to, at the start of its first paragraph.
+    bool marked = false;
+    for (TQuarnLogPara* p = note->StartPara(); p && !marked; p = p->Next()) {
+      for (int32_t i = 0; i < p->Runs()->Count() && !marked; ++i) {
+        const TQuarnCharRun* r = p->Runs()->Items(i);
+        marked =
+            r->Type_() == acrtFootnote && static_cast<const TQuarnCharRunFootnote*>(r)->Footnote() == base;
+      }
+      if (p == note->EndPara()) break;
+    }
+    if (!marked) FPendingMark = {base, AEndnotes};
     for (TQuarnLogPara* p = note->StartPara(); p; p = p->Next()) {
       Para(p, false);
       if (p == note->EndPara()) break;
     }
+    FPendingMark = {};
   }
   FBody += "</section>\r\n";
+}
+
+// A page has one header and one footer: the browser shows the one the document starts with (the
+// first page's header, the default footer). The other kinds follow it hidden, named by their
+// class, so that reading the page back keeps them.
+void THtmlWriter::HeadersFooters(TQuarnHeadersFooters* AParts, bool AFooter) {
+  if (!AParts) return;
+  const char* tag = AFooter ? "footer" : "header";
+  std::pair<TQuarnLogDocEditor*, const char*> kinds[3] = {
+      {AParts->First(), "first-page"}, {AParts->Default_(), nullptr}, {AParts->Even(), "even-page"}};
+  // The footer a browser shows is the default one, the header the first page's.
+  if (AFooter && kinds[1].first) std::swap(kinds[0], kinds[1]);
+  bool shown = false;
+  for (const auto& [part, cls] : kinds) {
+    if (!part || part->Paras()->TextLength() == 0) continue;
+    FBody += std::string("<") + tag;
+    if (cls) FBody += std::string(" class=\"") + cls + "\"";
+    if (shown) FBody += " hidden";
+    FBody += ">\r\n";
+    Paras(part->Paras(), false);
+    FBody += std::string("</") + tag + ">\r\n";
+    shown = true;
+  }
 }
 
 void THtmlWriter::Para(const TQuarnLogPara* APara, bool AInCell, const std::string& AExtraStyle) {
@@ -459,9 +506,15 @@ void THtmlWriter::Para(const TQuarnLogPara* APara, bool AInCell, const std::stri
   FBody += ">";
   Floating(APara, false);
   bool written = false;
+  if (FPendingMark.first) {
+    NoteBackLink(FPendingMark.first, FPendingMark.second);
+    FPendingMark = {};
+    written = true;
+  }
   const TQuarnHyperlink* open = nullptr;
   // The tracked change the open <ins> or <del> stands for (artInsert, artDelete), none else.
   TQuarnRevisionType change = artUnknown;
+  std::string changeTag;
   TQuarnCharRuns* runs = APara->Runs();
   for (int32_t i = 0; i < runs->Count(); ++i) {
     const TQuarnCharRun* r = runs->Items(i);
@@ -471,14 +524,25 @@ void THtmlWriter::Para(const TQuarnLogPara* APara, bool AInCell, const std::stri
     TQuarnRevisionType rev = r->HasAnyRevision(artDelete)   ? artDelete
                              : r->HasAnyRevision(artInsert) ? artInsert
                                                             : artUnknown;
-    if (open && (link != open || rev != change)) {
+    // The change's author and time go with it; a run of another author or time starts its own.
+    std::string tag;
+    if (rev != artUnknown) {
+      const TQuarnRevisionData* data = r->Revision() ? r->Revision() : r->GetRevisionCHPX();
+      tag = rev == artDelete ? "<del" : "<ins";
+      if (data && data->Date() != 0)
+        tag += " datetime=\"" + Utf16ToUtf8(XmlDateTimeToStr(data->Date())) + "\"";
+      if (data && !data->Author().empty()) tag += " data-author=\"" + Escape(data->Author()) + "\"";
+      tag += ">";
+    }
+    if (open && (link != open || tag != changeTag)) {
       FBody += "</a>";
       open = nullptr;
     }
-    if (rev != change) {
+    if (tag != changeTag) {
       if (change != artUnknown) FBody += change == artDelete ? "</del>" : "</ins>";
-      if (rev != artUnknown) FBody += rev == artDelete ? "<del>" : "<ins>";
+      FBody += tag;
       change = rev;
+      changeTag = tag;
     }
     if (link && !open) {
       UString href = link->Type_() == ahtBookmark ? u"#" + link->Address() : link->Address();
@@ -664,26 +728,13 @@ void THtmlWriter::Paras(const TQuarnLogParas* AParas, bool AInCell) {
 
 void THtmlWriter::Write(TStream& AStream) {
   auto* editor = dynamic_cast<TQuarnLogDocEditor*>(FDoc);
-  if (editor && Has(aweoSaveHeader) && editor->Headers()) {
-    TQuarnLogDocEditor* h =
-        editor->Headers()->First() ? editor->Headers()->First() : editor->Headers()->Default_();
-    if (h && h->Paras()->TextLength() > 0) {
-      FBody += "<header>\r\n";
-      Paras(h->Paras(), false);
-      FBody += "</header>\r\n";
-    }
-  }
+  if (editor && Has(aweoSaveHeader)) HeadersFooters(editor->Headers(), false);
   Paras(FDoc->Paras(), false);
   if (editor && Has(aweoSaveFootnotes)) {
     Notes(editor->Footnotes(), false);
     Notes(editor->Endnotes(), true);
   }
-  if (editor && Has(aweoSaveFooter) && editor->Footers() && editor->Footers()->Default_() &&
-      editor->Footers()->Default_()->Paras()->TextLength() > 0) {
-    FBody += "<footer>\r\n";
-    Paras(editor->Footers()->Default_()->Paras(), false);
-    FBody += "</footer>\r\n";
-  }
+  if (editor && Has(aweoSaveFooter)) HeadersFooters(editor->Footers(), true);
   TQuarnFontDataDoc fd;
   fd.Apply(FDoc->MasterCHP());
   std::string out = "<!DOCTYPE html>\r\n<html>\r\n<head>\r\n<meta charset=\"utf-8\">\r\n";

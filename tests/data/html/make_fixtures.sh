@@ -33,3 +33,15 @@ if command -v soffice >/dev/null; then
   cp "$tmp/toc_and_fields.docx" "$here/toc_and_fields.libreoffice.docx"
   rm -rf "$tmp"
 fi
+# Footnotes and an endnote (two paragraphs in one note, a note from a table cell or a list item) as
+# LibreOffice and pandoc write them in a page; the reader tests read them back as notes.
+if command -v soffice >/dev/null; then
+  tmp=$(mktemp -d)
+  soffice -env:UserInstallation="file://$tmp/profile" --headless --convert-to "html:HTML (StarWriter)" \
+    --outdir "$tmp" "$here/notes_source.fodt" >/dev/null 2>&1
+  cp "$tmp/notes_source.html" "$here/notes.libreoffice.html"
+  rm -rf "$tmp"
+fi
+if command -v pandoc >/dev/null; then
+  pandoc -s -f markdown -t html5 --metadata title=Notes "$here/notes_source.md" -o "$here/notes.pandoc.html"
+fi

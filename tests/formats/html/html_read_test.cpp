@@ -24,6 +24,7 @@
 #include "model/props/chp.h"
 #include "model/props/numbering.h"
 #include "model/props/pap.h"
+#include "model/props/revision_data.h"
 #include "model/props/sep.h"
 #include "model/props/styles.h"
 #include "model/props/tap.h"
@@ -35,6 +36,7 @@
 #include "support/run_command.h"
 #include "support/test_data.h"
 #include "support/ustring_printer.h"
+#include "xml/xml_utils.h"
 
 namespace quarn {
 namespace {
@@ -101,6 +103,38 @@ struct HtmlRead : ::testing::Test {
     TQuarnCharRun* r = RunOf(AText);
     EXPECT_NE(r, nullptr) << Utf16ToUtf8(AText);
     return r ? r->GetValidCHPX() : nullptr;
+  }
+  // Each note of the list: its paragraphs' texts joined by "|".
+  std::vector<UString> Notes(const TQuarnFootnotesList* AList) {
+    std::vector<UString> out;
+    for (int32_t i = 0; i < AList->Count(); ++i) {
+      const TQuarnFootnoteItem* n = AList->GetItems(i);
+      UString t;
+      for (TQuarnLogPara* p = n->StartPara(); p; p = p->Next()) {
+        t += (t.empty() ? u"" : u"|") + p->GetPlainText();
+        if (p == n->EndPara()) break;
+      }
+      out.push_back(t);
+    }
+    return out;
+  }
+  // The note references of a paragraph list, tables included, in order ("f" or "e" each).
+  std::string Refs(const TQuarnLogParas* AParas) {
+    std::string out;
+    for (int32_t i = 0; i < AParas->Count(); ++i) {
+      const TQuarnLogParaItem* item = AParas->Items(i);
+      if (item->Type_() == alptTable) {
+        const TQuarnTable* t = item->AsTable();
+        for (int32_t r = 0; r < t->Count(); ++r)
+          for (int32_t c = 0; c < t->GetRows(r)->Count(); ++c) out += Refs(t->GetRows(r)->Items(c)->Paras());
+        continue;
+      }
+      const TQuarnLogPara* p = item->AsPara();
+      for (int32_t k = 0; k < p->Count(); ++k)
+        if (p->GetItems(k)->Type_() == acrtFootnoteRef)
+          out += static_cast<const TQuarnCharRunFootnote*>(p->GetItems(k))->IsEndnoteMark() ? "e" : "f";
+    }
+    return out;
   }
   TQuarnTable* Table(int32_t i = 0) {
     for (int32_t k = 0; k < doc->Paras()->Count(); ++k)
@@ -183,8 +217,11 @@ TEST_F(HtmlRead, InlineElementsFormatRuns) {
   EXPECT_FALSE(Chp(u"plain")->Bold());
   EXPECT_TRUE(Chp(u"em")->Italic());
   EXPECT_EQ(Chp(u"kbd")->FontName(), u"Courier New");
-  EXPECT_TRUE(Chp(u"del")->GetStrikeThrough());
-  EXPECT_EQ(Chp(u"ins")->Underline(), oqcuSingle);
+  // <del> and <ins> are tracked changes (shown struck through and underlined), not formatting.
+  EXPECT_TRUE(RunOf(u"del")->HasAnyRevision(artDelete));
+  EXPECT_FALSE(Chp(u"del")->GetStrikeThrough());
+  EXPECT_TRUE(RunOf(u"ins")->HasAnyRevision(artInsert));
+  EXPECT_EQ(Chp(u"ins")->Underline(), oqcuNone);
   // samp is sample output: monospace, not a subscript
   EXPECT_EQ(Chp(u"samp")->FontName(), u"Courier New");
   EXPECT_EQ(Chp(u"samp")->GetSubSuperscript(), oqcssNone);
@@ -193,6 +230,26 @@ TEST_F(HtmlRead, InlineElementsFormatRuns) {
   EXPECT_EQ(Chp(u"uline")->Underline(), oqcuSingle);
   EXPECT_DOUBLE_EQ(Chp(u"big")->Size(), Chp(u"plain")->Size() * 1.25);
   EXPECT_EQ(Chp(u"plain")->FontName(), u"Times New Roman");
+}
+
+// A change keeps its author and time (as our pages write them), also inside a link, and text
+// beside it never joins it.
+TEST_F(HtmlRead, InsertionsAndDeletionsAreTrackedChanges) {
+  Load(
+      "<body><p>keep <del datetime=\"2021-03-04T05:06:07Z\" data-author=\"Ann Lee\">gone</del>"
+      "<ins><a href=\"http://x.org/\">linked</a> added</ins> tail</p><pre><del>raw</del></pre></body>");
+  EXPECT_EQ(Text(), u"keep gonelinked added tail|raw");
+  EXPECT_FALSE(RunOf(u"keep")->HasAnyRevision(artUnknown));
+  EXPECT_FALSE(RunOf(u"tail")->HasAnyRevision(artUnknown));
+  const TQuarnRevisionData* gone = RunOf(u"gone")->Revision();
+  ASSERT_NE(gone, nullptr);
+  EXPECT_EQ(gone->RevType(), artDelete);
+  EXPECT_EQ(gone->Author(), u"Ann Lee");
+  EXPECT_EQ(Utf16ToUtf8(XmlDateTimeToStr(gone->Date())), "2021-03-04T05:06:07Z");
+  ASSERT_NE(dynamic_cast<TQuarnCharRunHyperlink*>(RunOf(u"linked")), nullptr);
+  EXPECT_TRUE(RunOf(u"linked")->HasAnyRevision(artInsert));
+  EXPECT_TRUE(RunOf(u" added")->HasAnyRevision(artInsert));
+  EXPECT_TRUE(RunOf(u"raw")->HasAnyRevision(artDelete));
 }
 
 TEST_F(HtmlRead, FontElementAndHeadings) {
@@ -517,10 +574,67 @@ TEST_F(HtmlRead, PandocPageKeepsItsStructure) {
   EXPECT_EQ(para(u"Second part")->PAPX()->Style()->Name(), u"heading 2");
   ASSERT_NE(para(u"third item")->PAPX()->Numbering(), nullptr);
   EXPECT_EQ(para(u"third item")->PAPX()->Numbering()->StartVal(), 3);
-  EXPECT_NE(para(u"own text."), nullptr);
+  EXPECT_EQ(Notes(doc->FootnotesList()), std::vector<UString>{u"The note\u2019s own text."});
   EXPECT_NE(para(u"A chart of the year"), nullptr);  // the picture's file is absent
   ASSERT_NE(doc->Headers()->Default_(), nullptr);    // the title block is the page's header
   EXPECT_NE(doc->Headers()->Default_()->Paras()->GetPlainText().find(u"Structure report"), UString::npos);
+}
+
+// Notes as LibreOffice and pandoc write them into a page (tests/data/html/make_fixtures.sh): a
+// link to the note, whose place further on links back. They are notes again, in their order, each
+// paragraph of a note kept, their text and back-links out of the body.
+TEST_F(HtmlRead, PageNotesAreReadAsNotes) {
+  struct TCase {
+    const char* File;
+    std::vector<UString> Body, Foot, End;
+    std::string Refs;
+  };
+  const TCase cases[] = {
+      {"html/notes.libreoffice.html",
+       {u"Alpha sentence continues here.", u"Beta sentence and gamma.", u"Last line of the body."},
+       {u"First footnote opening.|First footnote second paragraph.", u"Second footnote text.",
+        u"Note from a cell."},
+       {u"Closing endnote words."},
+       "feff"},
+      {"html/notes.pandoc.html",
+       {u"Alpha sentence continues here.", u"Beta sentence and gamma.", u"Item with a note", u"Plain item"},
+       {u"First footnote opening.|First footnote second paragraph.", u"Second footnote text.",
+        u"Note from a list item."},
+       {},
+       "fff"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.File);
+    doc = std::make_unique<TQuarnLogDocEditor>(aldtMain, &errors, nullptr);
+    TQuarnReadHTML(doc.get()).LoadFromFile(Utf8ToUtf16(TestDataPath(c.File)));
+    EXPECT_EQ(Texts(), c.Body);
+    EXPECT_EQ(Notes(doc->FootnotesList()), c.Foot);
+    EXPECT_EQ(Notes(doc->EndnotesList()), c.End);
+    EXPECT_EQ(Refs(doc->Paras()), c.Refs);
+    EXPECT_EQ(doc->Bookmarks()->Count(), 0);  // the notes' anchors are no bookmarks
+    EXPECT_EQ(doc->Hyperlinks()->Count(), 0);
+  }
+  // The list around a reference keeps its items numbered.
+  ASSERT_NE(Para(2)->PAPX()->Numbering(), nullptr);
+  EXPECT_EQ(Para(2)->PAPX()->Numbering(), Para(3)->PAPX()->Numbering());
+}
+
+// Links that only look like notes stay links: a contents entry (no link back), a link to a place
+// before it, a pair inside one paragraph. A note whose reference stands where no note can (in the
+// page's header) keeps its text at the end of the body.
+TEST_F(HtmlRead, LinksThatAreNoNotesStayLinks) {
+  Load(
+      "<body><p><a href=\"#h\" id=\"toc\">Contents entry</a></p><h1 id=\"h\">Head</h1>"
+      "<p><a href=\"#toc\" id=\"up\">Back up</a></p>"
+      "<p>Pair <a href=\"#q\" id=\"p\">one</a> and <a href=\"#p\" id=\"q\">two</a></p></body>");
+  EXPECT_EQ(Text(), u"Contents entry|Head|Back up|Pair one and two");
+  EXPECT_EQ(doc->FootnotesList()->Count(), 0);
+  EXPECT_EQ(doc->Hyperlinks()->Count(), 4);
+  Load(
+      "<body><header>Title<a href=\"#n1\" id=\"r1\">*</a></header><p>Body</p>"
+      "<div><p><a href=\"#r1\" id=\"n1\">*</a> Header note</p></div></body>");
+  EXPECT_EQ(doc->FootnotesList()->Count(), 0);
+  EXPECT_EQ(Text(), u"Body|* Header note");
 }
 
 TEST_F(HtmlRead, LinksAndBookmarks) {

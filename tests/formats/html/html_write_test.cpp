@@ -243,6 +243,7 @@ struct HtmlWriteParts : HtmlWrite {
     g->SetWrap(agow_ParaRight);
     g->SetTitle(u"Chart of sales");
     TQuarnLogPara* q = doc->AppendPara(u"keep ");
+    doc->SetAuthor(u"Ann Lee");
     TQuarnRevisionData* del = doc->MakeRevision(artDelete);
     q->Runs()->Add()->Append(u"gone");
     q->Runs()->Last()->AddRevision(del->Clone());
@@ -267,8 +268,9 @@ TEST_F(HtmlWriteParts, WritesWhatTheAuthorWrote) {
   EXPECT_EQ(Count(html, "href=\"#fnoteRef1\""), 1);
   EXPECT_EQ(Count(html, "href=\"#enote1\""), 1);
   EXPECT_LT(html.find("Noted"), html.find("Foot text"));  // notes after the body text
-  EXPECT_EQ(Count(html, "<del><span"), 1);
-  EXPECT_EQ(Count(html, "<ins><span"), 1);
+  EXPECT_EQ(Count(html, "<del datetime="), 1);            // the change with its time and author
+  EXPECT_EQ(Count(html, "<ins datetime="), 1);
+  EXPECT_EQ(Count(html, "data-author="), 2);
   EXPECT_EQ(Count(html, "alt=\"Chart of sales\""), 1);
   EXPECT_EQ(Count(html, "float: right"), 1);
   EXPECT_EQ(Count(html, "Boxed words"), 1);
@@ -301,6 +303,35 @@ TEST_F(HtmlWriteParts, OurReaderAndPandocReadThePageBack) {
   EXPECT_EQ(back->Paras()->First()->GetPlainText(), u"Intro");
   ASSERT_NE(back->Paras()->First()->PAPX()->Style(), nullptr);
   EXPECT_EQ(back->Paras()->First()->PAPX()->Style()->Name(), u"heading 2");
+  // The tracked changes are changes again, by the same author.
+  for (int32_t i = 0; i < back->Paras()->Count(); ++i) {
+    const TQuarnLogParaItem* item = back->Paras()->Items(i);
+    if (item->Type_() != alptPara || item->AsPara()->GetPlainText() != u"keep gone new") continue;
+    const TQuarnLogPara* q = item->AsPara();
+    ASSERT_EQ(q->Count(), 3);
+    EXPECT_FALSE(q->GetItems(0)->HasAnyRevision(artUnknown));
+    ASSERT_TRUE(q->GetItems(1)->HasAnyRevision(artDelete));
+    EXPECT_TRUE(q->GetItems(2)->HasAnyRevision(artInsert));
+    EXPECT_EQ(q->GetItems(1)->Revision()->Author(), u"Ann Lee");
+  }
+  // The notes are notes again, their reference where the text had it.
+  ASSERT_EQ(back->FootnotesList()->Count(), 1);
+  ASSERT_EQ(back->EndnotesList()->Count(), 1);
+  EXPECT_EQ(back->FootnotesList()->GetItems(0)->GetPlainText(), u" Foot text");
+  EXPECT_EQ(back->EndnotesList()->GetItems(0)->GetPlainText(), u" End text");
+  const TQuarnLogPara* noted = nullptr;
+  for (int32_t i = 0; i < back->Paras()->Count(); ++i)
+    if (back->Paras()->Items(i)->Type_() == alptPara &&
+        back->Paras()->Items(i)->AsPara()->GetPlainText().find(u"Noted here") != UString::npos)
+      noted = back->Paras()->Items(i)->AsPara();
+  ASSERT_NE(noted, nullptr);
+  std::vector<UString> marks;  // the text before each reference
+  for (int32_t k = 0; k < noted->Count(); ++k)
+    if (noted->GetItems(k)->Type_() == acrtFootnoteRef && k > 0)
+      marks.push_back(noted->GetItems(k - 1)->Text());
+  ASSERT_EQ(marks.size(), 2u);
+  EXPECT_TRUE(marks[0].ends_with(u"Noted"));
+  EXPECT_EQ(marks[1], u" her");
   if (std::system("pandoc --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "pandoc is not installed";
   std::string md = test::CommandOutput(
       "pandoc -f html -t "
@@ -310,6 +341,50 @@ TEST_F(HtmlWriteParts, OurReaderAndPandocReadThePageBack) {
   for (const char* part : {"## Intro", "Foot text", "End text", "![Chart of sales](parts-2.png)",
                            "Boxed words", "~~gone~~", "Head line", "Page foot"})
     EXPECT_NE(md.find(part), std::string::npos) << part << "\n" << md;
+}
+
+// Every kind of header and footer travels: the one a browser shows first, the others hidden after
+// it, each named by its class, and all of them read back into their own kind.
+TEST_F(HtmlWrite, HeadersAndFootersOfEveryKindReadBack) {
+  doc->AppendPara(u"Body");
+  doc->Headers()->AddDefault()->AppendPara(u"Default head");
+  doc->Headers()->AddFirst()->AppendPara(u"First head");
+  doc->Headers()->AddEven()->AppendPara(u"Even head");
+  doc->Footers()->AddDefault()->AppendPara(u"Default foot");
+  doc->Footers()->AddFirst()->AppendPara(u"First foot");
+  std::string html = Save();
+  EXPECT_NE(html.find("<header class=\"first-page\">"), std::string::npos) << html;
+  EXPECT_NE(html.find("<header hidden>"), std::string::npos);
+  EXPECT_NE(html.find("<header class=\"even-page\" hidden>"), std::string::npos);
+  EXPECT_NE(html.find("<footer>"), std::string::npos);
+  EXPECT_NE(html.find("<footer class=\"first-page\" hidden>"), std::string::npos);
+  auto back = ReadBack(html);
+  // The part's last paragraph (an empty one before it comes back holding a no-break space).
+  auto text = [&](TQuarnLogDocEditor* APart) { return APart ? Texts(APart).back() : UString(u"-"); };
+  EXPECT_EQ(Texts(back.get()), std::vector<UString>{u"Body"});
+  for (bool footer : {false, true}) {
+    TQuarnHeadersFooters* was = footer ? doc->Footers() : doc->Headers();
+    TQuarnHeadersFooters* is = footer ? back->Footers() : back->Headers();
+    EXPECT_EQ(text(is->Default_()), text(was->Default_()));
+    EXPECT_EQ(text(is->First()), text(was->First()));
+    EXPECT_EQ(text(is->Even()), text(was->Even()));
+  }
+  EXPECT_EQ(back->Footers()->Even(), nullptr);
+}
+
+// A note whose paragraph holds no mark of its own (a file may give none) still gets the place its
+// reference links to, so the page keeps it a note.
+TEST_F(HtmlWrite, NoteWithoutItsOwnMarkStaysANote) {
+  TQuarnLogPara* p = doc->AppendPara(u"Body words");
+  TQuarnLogPara* note = doc->InsertFootnote(p, 4);
+  note->Runs()->Delete(note->Runs()->FindFootnoteEndnote(false)->Index());
+  note->AppendPlainText(u"Unmarked note");
+  std::string html = Save();
+  EXPECT_EQ(Count(html, "id=\"fnote1\" href=\"#fnoteRef1\""), 1) << html;
+  auto back = ReadBack(html);
+  EXPECT_EQ(Texts(back.get()), std::vector<UString>{u"Body words"});
+  ASSERT_EQ(back->FootnotesList()->Count(), 1);
+  EXPECT_EQ(back->FootnotesList()->GetItems(0)->GetPlainText(), u" Unmarked note");
 }
 
 TEST_F(HtmlWrite, FailedSaveLeavesNoFiles) {
