@@ -391,6 +391,9 @@ class THtmlWalker {
   int32_t FFloor = 0;
   TQuarnParaStyle* HeadingStyle(int32_t ALevel);
   void HeaderFooter(TKivHtmlDOMNode* ANode, bool AFooter);
+  // Whether a header or footer met here is the page's: not inside a table or list, nor when
+  // reading into another list than the document's.
+  bool PagePartsHere() const;
 
   // --- notes ------------------------------------------------------------------------------------
   // A note of the page: a link in the text to a place further on that links back to it (the form
@@ -847,6 +850,12 @@ void THtmlWalker::Element(TKivHtmlDOMNode* ANode) {
       Rule(ANode);
       return;
     case oqtDIV:
+      // LibreOffice writes the page's header and footer as divisions titled so.
+      if (const UString title = LowerCase(Trim(Attr(ANode, u"title")));
+          (title == u"header" || title == u"footer") && PagePartsHere()) {
+        HeaderFooter(ANode, title == u"footer");
+        return;
+      }
       Push();
       BeforeElement(ANode, false);
       if (!FNotDisp && !FAbs) WalkChildren(ANode);
@@ -1644,12 +1653,17 @@ TQuarnParaStyle* THtmlWalker::HeadingStyle(int32_t ALevel) {
   return s;
 }
 
+bool THtmlWalker::PagePartsHere() const {
+  return dynamic_cast<TQuarnLogDocEditor*>(FDoc) && FMainList && FTables.empty() && FParas == FDoc->Paras() &&
+         FListNums.empty();
+}
+
 // A page's <header> and <footer> are the document's default header and footer, or the first
 // page's or the even pages' when their class says so; the body goes on in the main list after them. Inside a
 // table, or when reading into another list, they are plain content.
 void THtmlWalker::HeaderFooter(TKivHtmlDOMNode* ANode, bool AFooter) {
   auto* editor = dynamic_cast<TQuarnLogDocEditor*>(FDoc);
-  if (!editor || !FMainList || !FTables.empty() || FParas != FDoc->Paras() || !FListNums.empty()) {
+  if (!PagePartsHere()) {
     Plain(ANode, true);
     return;
   }

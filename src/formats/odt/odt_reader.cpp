@@ -146,6 +146,8 @@ TQuarnODT::~TQuarnODT() = default;
 
 void TQuarnODT::OpenRead(TStream& AStream, bool AUseAlternateZip) {
   FZIP.reset();
+  FMasterPages.clear();
+  FStartMaster.clear();
   if (AUseAlternateZip) throw Exception("No alternate Zip defined.");
   auto zip = std::make_unique<TXLSZipArchiveIntfXLS>();
   zip->LoadFromStream(AStream);
@@ -179,7 +181,9 @@ void TQuarnODT::ReadStyles(TStream& AStyles, TQuarnLogParas* ATarget, bool APage
   FPageLayouts.Clear();
   FStylesPass = true;
   FPageAndParts = APageAndParts && FEditor;
-  FMasterSeen = false;
+  ChooseMasters();
+  FMasterPages.clear();
+  FPagesMasterRead = FFirstMasterRead = false;
   try {
     LoadFromStream(AStyles);
   } catch (...) {
@@ -188,12 +192,20 @@ void TQuarnODT::ReadStyles(TStream& AStyles, TQuarnLogParas* ATarget, bool APage
     throw;
   }
   Flush();
+  if (FPageAndParts && FFirstMasterRead) {
+    // The first page shows its own parts only: a part the following pages have and it lacks is
+    // an empty one there (a first-page part is what makes the first page a title page).
+    for (TQuarnHeadersFooters* set : {FEditor->Headers(), FEditor->Footers()})
+      if (set && !set->First() && (set->Default_() || set->Even())) set->AddFirst();
+  }
   FStylesPass = false;
   Reset(nullptr);
 }
 
 void TQuarnODT::ReadContent(TStream& AContent, TQuarnLogParas* ATarget) {
   Reset(ATarget);
+  FStartMaster.clear();
+  FStartSeen = false;
   try {
     LoadFromStream(AContent);
   } catch (...) {
@@ -214,6 +226,7 @@ void TQuarnODT::Reset(TQuarnLogParas* ATarget) {
     FTextStyles.Clear();
     FCellStyles.Clear();
     FListStylesAuto.clear();
+    FTableMasters.clear();
     FTargets.push_back(ATarget);
   }
   FListStyle = nullptr;
@@ -237,7 +250,7 @@ void TQuarnODT::Reset(TQuarnLogParas* ATarget) {
   FTrackedDepth = FDeletionDepth = 0;
   FFillPara = nullptr;
   FFillTarget = nullptr;
-  FInMaster = false;
+  FMasterRole = 0;
   FCommon = false;
   FPara = nullptr;
   FRunText.clear();
@@ -390,19 +403,41 @@ void TQuarnODT::BeginTag() {
       FStyle->Props().Assign(Attributes());
     }
   } else if (FStylesPass && q == "style:master-page") {
-    if (!FMasterSeen && FPageAndParts) {
-      FMasterSeen = true;
-      BeginMaster();
-      f.Kind = fkMaster;
-    } else {
+    UString name = Attributes().AsString(u"style:name");
+    // A real document has a handful; a part made of empty master pages does not fill memory.
+    if (FMasterPages.size() < 4096)
+      FMasterPages.emplace_back(name, Attributes().AsString(u"style:next-style-name"));
+    int32_t role = 0;
+    if (FPageAndParts && !FPagesMasterRead && (FPagesMaster.empty() || name == FPagesMaster))
+      role = 2;
+    else if (FPageAndParts && !FFirstMasterRead && !FFirstPageMaster.empty() && name == FFirstPageMaster)
+      role = 1;
+    if (role == 0) {
       f.Kind = fkSkip;
       FSkipDepth = 1;
+    } else {
+      (role == 2 ? FPagesMasterRead : FFirstMasterRead) = true;
+      FMasterRole = role;
+      if (role == 2) BeginMaster();
+      f.Kind = fkMaster;
     }
-  } else if (FInMaster && !InBody() &&
+  } else if (FMasterRole != 0 && !InBody() &&
              (q == "style:header" || q == "style:footer" || q == "style:header-left" ||
               q == "style:footer-left" || q == "style:header-first" || q == "style:footer-first")) {
     // The left-page part is the even pages' one; the first page's part is the title page's.
-    BeginPart(q.starts_with("style:footer"), q.ends_with("-left") ? 2 : q.ends_with("-first") ? 1 : 0, f);
+    int32_t kind = q.ends_with("-left") ? 2 : q.ends_with("-first") ? 1 : 0;
+    // The master page of a title page stands for the first page alone: its parts are the first
+    // page's. The following pages' own first-page part would show on no page of the document.
+    if (FMasterRole == 1)
+      kind = kind == 0 ? 1 : -1;
+    else if (kind == 1 && !FFirstPageMaster.empty())
+      kind = -1;
+    if (kind < 0) {
+      f.Kind = fkSkip;
+      FSkipDepth = 1;
+    } else {
+      BeginPart(q.starts_with("style:footer"), kind, f);
+    }
   } else if (q == "office:text") {
     f.Kind = fkBody;
     ++FBodyDepth;
@@ -443,6 +478,10 @@ void TQuarnODT::BeginTag() {
         FFrames.back().Shape = true;
       }
     } else if (q == "table:table") {
+      if (!FStartSeen && !FStylesPass && FTargets.size() == 1) {
+        UString tableStyle = Attributes().AsString(u"table:style-name");
+        NoteStartMaster(nullptr, &tableStyle);
+      }
       if (FFillPara && FFillTarget == Target()) {
         FFillPara = nullptr;
         FFillTarget = nullptr;
@@ -484,7 +523,7 @@ void TQuarnODT::EndTag() {
       EndPara(f);
       break;
     case fkMaster:
-      FInMaster = false;
+      FMasterRole = 0;
       break;
     case fkPart:
       Flush();
@@ -613,6 +652,10 @@ void TQuarnODT::BeginStyle() {
   } else if (family == u"text") {
     FStyle = (FCommon ? FCommonText : FTextStyles).Add(std::make_unique<TQuarnAutoTextStyle>(), Attributes());
     FStyleIsText = true;
+  } else if (family == u"table" && !FCommon) {
+    // Only the master page it may start: the table's own width and alignment are not read.
+    UString master = Attributes().AsString(u"style:master-page-name");
+    if (!master.empty()) FTableMasters[Attributes().AsString(u"style:name")] = master;
   } else if (family == u"table-cell") {
     FStyle = FCellStyles.Add(std::make_unique<TQuarnAutoCellStyle>(), Attributes());
     FStyleIsText = true;  // no paragraph properties
@@ -765,6 +808,7 @@ void TQuarnODT::BeginPara(TFrame& AFrame, bool AHeading) {
   FPrevSpace = true;  // white space at the start of a paragraph is dropped
   TQuarnAutoParaStyle* style = FindParaStyle(Attributes().AsString(u"text:style-name"));
   if (style) ApplyParaStyle(FPara, style);
+  if (!FStartSeen && !FStylesPass && FTargets.size() == 1) NoteStartMaster(style, nullptr);
   if (!AHeading && !FLists.empty()) {
     UString listStyle;
     for (TQuarnAttributes* st : Chain(style, true))
@@ -808,10 +852,13 @@ void TQuarnODT::BeginNote(TFrame& AFrame) {
     FSkipDepth = 1;
     return;
   }
-  FNotes.push_back({FPara, FRunText, FPrevSpace, FFormats.size(), FFillPara, FFillTarget});
+  FNotes.push_back({FPara, FRunText, FPrevSpace, FFormats.size(), FFillPara, FFillTarget, nullptr});
+  if (TQuarnCharRunFootnote* mark = notePara->Runs()->FindFootnoteEndnote(endnote))
+    FNotes.back().Note = dynamic_cast<TQuarnFootnoteItem*>(mark->Footnote());
   FRunText.clear();
   FPara = nullptr;
   FFillPara = notePara;
+  FFillTarget = nullptr;  // the note's first paragraph fills its paragraph, wherever the text stood
   // Its body is read like the body text, into the note document.
   FTargets.push_back(notes->Paras());
   ++FBodyDepth;
@@ -823,6 +870,9 @@ void TQuarnODT::EndNote(const TFrame&) {
   --FBodyDepth;
   TNoteState st = FNotes.back();
   FNotes.pop_back();
+  // The note's range ends with its last paragraph only now that they are all read; before, it
+  // holds the first alone and what reads the note by its range (the writers) loses the others.
+  if (st.Note) st.Note->CalcLimits();
   FFillPara = st.FillPara;
   FFillTarget = st.FillTarget;
   FPara = st.Para;
@@ -831,8 +881,38 @@ void TQuarnODT::EndNote(const TFrame&) {
   FFormats.resize(std::min(FFormats.size(), st.Formats));
 }
 
+void TQuarnODT::ChooseMasters() {
+  FPagesMaster.clear();
+  FFirstPageMaster.clear();
+  auto find = [&](const UString& AName) -> const std::pair<UString, UString>* {
+    if (AName.empty()) return nullptr;
+    for (const auto& m : FMasterPages)
+      if (m.first == AName) return &m;
+    return nullptr;
+  };
+  const std::pair<UString, UString>* start = find(FStartMaster);
+  if (!start && !FMasterPages.empty()) start = &FMasterPages.front();
+  if (!start) return;
+  const std::pair<UString, UString>* next = find(start->second);
+  FPagesMaster = next ? next->first : start->first;
+  if (next && next->first != start->first) FFirstPageMaster = start->first;
+}
+
+void TQuarnODT::NoteStartMaster(TQuarnAttributes* AParaStyle, const UString* ATableStyle) {
+  FStartSeen = true;
+  if (ATableStyle) {
+    auto it = FTableMasters.find(*ATableStyle);
+    if (it != FTableMasters.end()) FStartMaster = it->second;
+    return;
+  }
+  for (TQuarnAttributes* s : Chain(AParaStyle, true))
+    if (s->Props().IsAssigned(u"style:master-page-name")) {
+      FStartMaster = s->Props().GetString(u"style:master-page-name");
+      return;
+    }
+}
+
 void TQuarnODT::BeginMaster() {
-  FInMaster = true;
   TQuarnAttributes* layout = FPageLayouts.Find(Attributes().AsString(u"style:page-layout-name"));
   if (!layout || !FEditor) return;
   const TQuarnXmlProps& p = layout->Props();
@@ -1251,7 +1331,7 @@ bool TQuarnODT::OpenTextBox(double AMinHeight) {
   }
   if (!fr.Description.empty() || !fr.Title.empty())
     box->SetDescription(!fr.Description.empty() ? fr.Description : fr.Title);
-  FNotes.push_back({FPara, FRunText, FPrevSpace, FFormats.size(), FFillPara, FFillTarget});
+  FNotes.push_back({FPara, FRunText, FPrevSpace, FFormats.size(), FFillPara, FFillTarget, nullptr});
   fr.TextBoxOpen = true;
   FRunText.clear();
   FPara = nullptr;
@@ -1419,9 +1499,11 @@ void TQuarnReadODT::LoadFromStream(TStream& AStream, bool AAppend) {
       }
     }
   } end{editor, target};
-  // The page and its parts belong to a whole document read, not to an append.
-  FODT.ReadStyles(target, !AAppend && editor && target == editor->Paras());
+  FODT.ReadStyles(target, false);
   FODT.ReadContent(*content, target);
+  // The page and its parts belong to a whole document read, not to an append. They come from the
+  // master page the body starts on, which only the body names: the styles are read again for them.
+  if (!AAppend && editor && target == editor->Paras()) FODT.ReadStyles(target, true);
   if (!editor) FDoc->CaretToBeginning();
 }
 

@@ -4,8 +4,10 @@
 // collected; paragraph styles give paragraphs their indents, spacing and alignment and their runs
 // a starting format, text styles (through their parent styles) give runs their font, size,
 // colour, weight, slant, underline, strike-through, raised or lowered position and hidden text.
-// Headings take the heading style of their outline level. The first master page gives the page
-// size and margins and the default header and footer (page numbers as PAGE fields). Footnotes and
+// Headings take the heading style of their outline level. The master page the body starts on (the
+// first one when the body names none) gives the page size and margins and the default header and
+// footer (page numbers as PAGE fields); when it hands the following pages to another master page
+// (a title page style), its parts are the first page's and the other's the rest. Footnotes and
 // endnotes become the document's notes at their marks. Paragraphs and headings are read wherever
 // they stand in the body (sections, lists, list items, index bodies), tables with their header
 // rows, row groups, covered cells (with the borders, padding and shading of their cell styles)
@@ -25,6 +27,7 @@
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "base/streams.h"
@@ -39,6 +42,7 @@ class TXLSZipArchiveIntf;
 class TQuarnBookmark;
 class TQuarnCHPX;
 class TQuarnComment;
+class TQuarnFootnoteItem;
 class TQuarnNumbering;
 class TQuarnNumberingsList;
 class TQuarnPicture;
@@ -67,8 +71,9 @@ class TQuarnODT : public TKivReadXML {
   // Reads content given as XML (the part itself, or a flat document holding the same elements).
   void ReadContent(TStream& AContent, TQuarnLogParas* ATarget);
   // Reads "styles.xml" of the open package, when there is one: the named styles the content
-  // refers to and, with APageAndParts, the page set-up, header and footer of the first master
-  // page into the editor (SetEditor).
+  // refers to and, with APageAndParts, the page set-up, headers and footers into the editor
+  // (SetEditor), from the master page the last content read starts on (the first master page
+  // when none is known).
   void ReadStyles(TQuarnLogParas* ATarget, bool APageAndParts);
   void ReadStyles(TStream& AStyles, TQuarnLogParas* ATarget, bool APageAndParts);
   // The document notes and page parts go into; nil: notes are passed over.
@@ -111,7 +116,7 @@ class TQuarnODT : public TKivReadXML {
     fkTable,
     fkRow,
     fkCell,
-    fkMaster,  // the master page whose header and footer are read
+    fkMaster,  // a master page whose headers and footers are read
     fkPart,    // a header or footer of it
     fkNote,    // a note inside a paragraph
     fkNoteBody,
@@ -212,6 +217,11 @@ class TQuarnODT : public TKivReadXML {
   void BeginNote(TFrame& AFrame);
   void EndNote(const TFrame& AFrame);
   void BeginMaster();
+  // Which master pages the page parts come from (FPagesMaster, FFirstPageMaster), from those
+  // the last styles read listed and the one the last content read starts on.
+  void ChooseMasters();
+  // The master page the first paragraph or table of the body names, from its style.
+  void NoteStartMaster(TQuarnAttributes* AParaStyle, const UString* ATableStyle);
   // AKind: 0 the default part, 1 the first page's, 2 the even (left) pages'.
   void BeginPart(bool AFooter, int32_t AKind, TFrame& AFrame);
   TQuarnCHPX* Format() const;
@@ -250,8 +260,21 @@ class TQuarnODT : public TKivReadXML {
   bool FStylesPass = false;
   bool FPageAndParts = false;
   bool FCommon = false;  // inside office:styles
-  bool FMasterSeen = false;
-  bool FInMaster = false;
+  // The master pages of the last styles read, in order, each with the master page its following
+  // pages take (style:next-style-name).
+  std::vector<std::pair<UString, UString>> FMasterPages;
+  // The master page the body's first paragraph or table names; empty: none named.
+  UString FStartMaster;
+  bool FStartSeen = false;
+  // Table styles that name a master page, by name.
+  std::unordered_map<UString, UString> FTableMasters;
+  // The master page whose parts are the pages' (empty: the first one), and the one whose parts
+  // are the first page's when the body starts on a page style of its own.
+  UString FPagesMaster, FFirstPageMaster;
+  bool FPagesMasterRead = false;
+  bool FFirstMasterRead = false;
+  // The master page being read: 0 none, 1 the first page's, 2 the pages'.
+  int32_t FMasterRole = 0;
   // A paragraph the next paragraph start fills instead of adding one (a note's first paragraph,
   // the empty paragraph a new header starts with).
   TQuarnLogPara* FFillPara = nullptr;
@@ -267,6 +290,8 @@ class TQuarnODT : public TKivReadXML {
     // The paragraph waiting to be filled outside (one a page-anchored frame stands in).
     TQuarnLogPara* FillPara = nullptr;
     TQuarnLogParas* FillTarget = nullptr;
+    // The note being read (nil for a text box): its paragraph range is known at its end.
+    TQuarnFootnoteItem* Note = nullptr;
   };
   std::vector<TNoteState> FNotes;
   // The annotation being read: what it says, collected until its end, when it becomes a comment

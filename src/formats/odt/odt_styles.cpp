@@ -148,6 +148,7 @@ TQuarnAutoParaStyle::TQuarnAutoParaStyle() {
   FProps.Add(u"style:default-outline-level", axpkInteger);
   FProps.Add(u"style:page-layout-name", axpkString);
   FProps.Add(u"style:list-style-name", axpkString);
+  FProps.Add(u"style:master-page-name", axpkString);
   QuarnOdfAddTextProps(FProps);
 }
 

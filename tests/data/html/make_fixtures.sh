@@ -45,3 +45,12 @@ fi
 if command -v pandoc >/dev/null; then
   pandoc -s -f markdown -t html5 --metadata title=Notes "$here/notes_source.md" -o "$here/notes.pandoc.html"
 fi
+# A page header and footer as LibreOffice writes them in a page (titled divisions); the reader tests
+# read them back as the document's header and footer.
+if command -v soffice >/dev/null; then
+  tmp=$(mktemp -d)
+  soffice -env:UserInstallation="file://$tmp/profile" --headless --convert-to "html:HTML (StarWriter)" \
+    --outdir "$tmp" "$here/page_parts_source.fodt" >/dev/null 2>&1
+  cp "$tmp/page_parts_source.html" "$here/page_parts.libreoffice.html"
+  rm -rf "$tmp"
+fi

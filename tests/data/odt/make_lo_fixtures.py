@@ -8,9 +8,11 @@ with its caption in a frame; a
 table whose cells have borders; a tracked insertion. And shapes_comments.fodt to shapes_comments.odt:
 comments over a range and at a point, drawing shapes (a custom shape, a rectangle, an ellipse, one
 anchored to the page) holding text, a letter page with a page-number footer, named heading, paragraph
-and text styles, hidden text, a tracked deletion and a bordered cell. Needs soffice; the outputs are
+and text styles, hidden text, a tracked deletion and a bordered cell. first_page_master.fodt: a body
+that starts on a title page style of its own; note_paragraphs.fodt: notes of several paragraphs.
+Needs soffice; the outputs are
 committed. even_page_headers.fodt and bookmarks.fodt (by hand, not rewritten here) become their .odt.
-Run from anywhere: python3 tests/data/odt/make_lo_fixtures.py"""
+Run from anywhere: python3 tests/data/odt/make_lo_fixtures.py [NAME...] (names: only those .odt)"""
 import base64
 import os
 import shutil
@@ -223,17 +225,90 @@ SHAPES_FODT = """<?xml version="1.0" encoding="UTF-8"?>
 """
 
 
+# The body starts on a title page style of its own ("First Page", which hands the following pages to
+# "Standard"): its first paragraph's style names that master page. The title page has a footer and
+# no header, the following pages a header and a footer with the page number; the title page's
+# layout has a deeper top margin.
+FIRST_PAGE_FODT = """<?xml version="1.0" encoding="UTF-8"?>
+<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
+ xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0"
+ xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"
+ xmlns:fo="urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0"
+ office:version="1.3" office:mimetype="application/vnd.oasis.opendocument.text">
+ <office:styles>
+  <style:style style:name="Standard" style:family="paragraph"/>
+ </office:styles>
+ <office:automatic-styles>
+  <style:style style:name="P1" style:family="paragraph" style:parent-style-name="Standard" style:master-page-name="First_20_Page"/>
+  <style:style style:name="P2" style:family="paragraph" style:parent-style-name="Standard">
+   <style:paragraph-properties fo:break-before="page"/>
+  </style:style>
+  <style:page-layout style:name="pm1">
+   <style:page-layout-properties fo:page-width="8.5in" fo:page-height="11in" fo:margin-top="0.5in" fo:margin-bottom="0.5in" fo:margin-left="1in" fo:margin-right="1in"/>
+   <style:header-style><style:header-footer-properties fo:min-height="0in" fo:margin-bottom="0.1in"/></style:header-style>
+   <style:footer-style><style:header-footer-properties fo:min-height="0in" fo:margin-top="0.1in"/></style:footer-style>
+  </style:page-layout>
+  <style:page-layout style:name="pm2">
+   <style:page-layout-properties fo:page-width="8.5in" fo:page-height="11in" fo:margin-top="2in" fo:margin-bottom="0.5in" fo:margin-left="1in" fo:margin-right="1in"/>
+   <style:header-style/>
+   <style:footer-style><style:header-footer-properties fo:min-height="0in" fo:margin-top="0.1in"/></style:footer-style>
+  </style:page-layout>
+ </office:automatic-styles>
+ <office:master-styles>
+  <style:master-page style:name="Standard" style:page-layout-name="pm1">
+   <style:header><text:p>Running head</text:p></style:header>
+   <style:footer><text:p>Page <text:page-number text:select-page="current">2</text:page-number></text:p></style:footer>
+  </style:master-page>
+  <style:master-page style:name="First_20_Page" style:display-name="First Page" style:page-layout-name="pm2" style:next-style-name="Standard">
+   <style:footer><text:p>Title page foot</text:p></style:footer>
+  </style:master-page>
+ </office:master-styles>
+ <office:body>
+  <office:text>
+   <text:p text:style-name="P1">The title page</text:p>
+   <text:p text:style-name="P2">The second page</text:p>
+  </office:text>
+ </office:body>
+</office:document>
+"""
+
+
+# Footnotes and an endnote of several paragraphs, and a one-paragraph footnote after them.
+NOTES_FODT = """<?xml version="1.0" encoding="UTF-8"?>
+<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
+ xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0"
+ xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"
+ xmlns:fo="urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0"
+ office:version="1.3" office:mimetype="application/vnd.oasis.opendocument.text">
+ <office:styles>
+  <style:style style:name="Standard" style:family="paragraph"/>
+ </office:styles>
+ <office:body>
+  <office:text>
+   <text:p text:style-name="Standard">Claim<text:note text:id="ftn1" text:note-class="footnote"><text:note-citation>1</text:note-citation><text:note-body><text:p>Note first paragraph.</text:p><text:p>Note second paragraph.</text:p><text:p>Note third paragraph.</text:p></text:note-body></text:note> made.</text:p>
+   <text:p text:style-name="Standard">Another<text:note text:id="ftn2" text:note-class="footnote"><text:note-citation>2</text:note-citation><text:note-body><text:p>Lone note.</text:p></text:note-body></text:note> and more<text:note text:id="edn1" text:note-class="endnote"><text:note-citation>i</text:note-citation><text:note-body><text:p>Endnote one.</text:p><text:p>Endnote two.</text:p></text:note-body></text:note>.</text:p>
+  </office:text>
+ </office:body>
+</office:document>
+"""
+
+
 def main():
-    names = {"lists_frames": FODT, "shapes_comments": SHAPES_FODT}
+    names = {"lists_frames": FODT, "shapes_comments": SHAPES_FODT, "first_page_master": FIRST_PAGE_FODT,
+             "note_paragraphs": NOTES_FODT}
     for name, text in names.items():
         with open(os.path.join(HERE, name + ".fodt"), "w", encoding="utf-8") as f:
             f.write(text)
     if not shutil.which("soffice"):
         sys.exit("soffice not found: the .odt packages are kept as they are")
+    # Names given on the command line remake those packages alone; the others stay as they are.
+    wanted = sys.argv[1:]
     with tempfile.TemporaryDirectory() as work:
         # even_page_headers.fodt is kept as written by hand: a mirrored page style whose left
         # (even) pages have a header and a footer of their own.
         for name in list(names) + ["even_page_headers", "bookmarks"]:
+            if wanted and name not in wanted:
+                continue
             subprocess.run(["soffice", "--headless", "--norestore", "-env:UserInstallation=file://" + work +
                             "/profile", "--convert-to", "odt", "--outdir", work, os.path.join(HERE, name + ".fodt")],
                            check=True, capture_output=True)

@@ -619,6 +619,29 @@ TEST_F(HtmlRead, PageNotesAreReadAsNotes) {
   EXPECT_EQ(Para(2)->PAPX()->Numbering(), Para(3)->PAPX()->Numbering());
 }
 
+// A page's header and footer as LibreOffice writes them (tests/data/html/make_fixtures.sh): divisions
+// titled "header" and "footer". They are the document's default parts, out of the body; a division
+// of another title, or one in a table, stays body text.
+TEST_F(HtmlRead, TitledDivisionsAreThePagesHeaderAndFooter) {
+  TQuarnReadHTML(doc.get()).LoadFromFile(Utf8ToUtf16(TestDataPath("html/page_parts.libreoffice.html")));
+  EXPECT_EQ(Texts(), (std::vector<UString>{u"First body paragraph.", u"Second body paragraph."}));
+  ASSERT_NE(doc->Headers()->Default_(), nullptr);
+  ASSERT_NE(doc->Footers()->Default_(), nullptr);
+  EXPECT_EQ(Texts(doc->Headers()->Default_()->Paras()), std::vector<UString>{u"Report head line"});
+  EXPECT_EQ(Texts(doc->Footers()->Default_()->Paras()), std::vector<UString>{u"Report foot line"});
+
+  doc = std::make_unique<TQuarnLogDocEditor>(aldtMain, &errors, nullptr);
+  Load(
+      "<body><div title=' Footer '>Foot</div><div title='note'>titled</div>"
+      "<table><tr><td><div title='header'>in cell</div></td></tr></table></body>");
+  ASSERT_NE(doc->Footers()->Default_(), nullptr);
+  EXPECT_EQ(Texts(doc->Footers()->Default_()->Paras()), std::vector<UString>{u"Foot"});
+  EXPECT_EQ(doc->Headers()->Default_(), nullptr);
+  EXPECT_EQ(Text(), u"titled");
+  ASSERT_NE(Table(), nullptr);
+  EXPECT_EQ(Table()->GetCells(0, 0)->Paras()->GetPlainText().find(u"in cell"), 0u);
+}
+
 // Links that only look like notes stay links: a contents entry (no link back), a link to a place
 // before it, a pair inside one paragraph. A note whose reference stands where no note can (in the
 // page's header) keeps its text at the end of the body.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "editor/log_editor.h"
 #include "formats/odt/odt_reader.h"
@@ -393,6 +394,58 @@ TEST_F(OdtShapesComments, PageStylesDeletionAndBordersAsTheProducerSavesThem) {
   ASSERT_TRUE(b->Left() && b->Bottom());
   EXPECT_NEAR(b->Left()->Width(), 0.75, 0.01);
   EXPECT_EQ(b->Bottom()->Color(), 0x0000FFu);
+}
+
+// tests/data/odt/make_lo_fixtures.py: the body starts on a title page style of its own, which
+// hands the following pages to the default one, as LibreOffice saves it. The title page's footer
+// is the first page's and it shows no header; the following pages' parts are the default ones,
+// and their layout is the document's page.
+TEST(OdtFixtures, TitlePageStyleGivesTheFirstPagesParts) {
+  TQuarnErrorManager errors;
+  TQuarnLogDocEditor doc(aldtMain, &errors, nullptr);
+  TQuarnReadODT(&doc).LoadFromFile(Utf8ToUtf16(TestDataPath("odt/first_page_master.odt")));
+  auto text = [](TQuarnLogDocEditor* APart) {
+    if (!APart) return UString(u"(none)");
+    UString all;
+    for (int32_t i = 0; i < APart->Paras()->Count(); ++i)
+      if (APart->Paras()->Items(i)->Type_() == alptPara)
+        all += (i ? u"|" : u"") + APart->Paras()->Items(i)->AsPara()->GetPlainText();
+    return all;
+  };
+  EXPECT_EQ(text(doc.Headers()->First()), u"");
+  EXPECT_EQ(text(doc.Headers()->Default_()), u"Running head");
+  EXPECT_EQ(text(doc.Footers()->First()), u"Title page foot");
+  EXPECT_EQ(text(doc.Footers()->Default_()).find(u"Page "), 0u);
+  EXPECT_EQ(doc.Headers()->Even(), nullptr);
+  EXPECT_EQ(doc.Footers()->Even(), nullptr);
+  EXPECT_NEAR(doc.SEP()->MargTop(), 36, 0.5);
+  EXPECT_EQ(testing_support::NormalizeSpace(testing_support::ListText(doc.Paras())),
+            testing_support::NormalizeSpace("The title page\nThe second page"));
+}
+
+// tests/data/odt/make_lo_fixtures.py: each note runs over all its paragraphs, up to the next note's.
+TEST(OdtFixtures, NotesKeepAllTheirParagraphs) {
+  TQuarnErrorManager errors;
+  TQuarnLogDocEditor doc(aldtMain, &errors, nullptr);
+  TQuarnReadODT(&doc).LoadFromFile(Utf8ToUtf16(TestDataPath("odt/note_paragraphs.odt")));
+  auto notes = [](const TQuarnFootnotesList* AList) {
+    std::vector<UString> out;
+    for (int32_t i = 0; i < AList->Count(); ++i) {
+      const TQuarnFootnoteItem* n = AList->GetItems(i);
+      UString t;
+      for (TQuarnLogPara* p = n->StartPara(); p; p = p->Next()) {
+        t += (t.empty() ? u"" : u"|") + p->GetPlainText();
+        if (p == n->EndPara()) break;
+      }
+      out.push_back(t);
+    }
+    return out;
+  };
+  EXPECT_EQ(notes(doc.FootnotesList()),
+            (std::vector<UString>{u"Note first paragraph.|Note second paragraph.|Note third paragraph.",
+                                  u"Lone note."}));
+  EXPECT_EQ(notes(doc.EndnotesList()), std::vector<UString>{u"Endnote one.|Endnote two."});
+  EXPECT_EQ(doc.Paras()->GetPlainText().find(u"Note"), UString::npos);
 }
 
 }  // namespace

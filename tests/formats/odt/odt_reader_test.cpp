@@ -16,6 +16,7 @@
 #include "model/props/chp.h"
 #include "model/props/numbering.h"
 #include "model/props/pap.h"
+#include "model/props/sep.h"
 #include "model/text/log_para.h"
 #include "model/text/log_paras.h"
 #include "model/text/tables.h"
@@ -442,6 +443,97 @@ TEST_F(OdtTest, LeftPageHeadersAreTheEvenPagesOnes) {
   TQuarnReadODT(&doc).LoadFromStream(odt, false);
   EXPECT_EQ(PartText(doc.Headers()->Default_()), u"Head");
   EXPECT_EQ(doc.Headers()->Even(), nullptr);
+}
+
+// A page-anchored frame that ended a cell leaves its paragraph waiting in that cell; a note read
+// meanwhile in the next cell still starts its text in the paragraph that holds its mark.
+TEST_F(OdtTest, NoteBesideAWaitingFrameFillsItsOwnFirstParagraph) {
+  Odt.SetEditor(&Doc);
+  Read(
+      "<table:table><table:table-row><table:table-cell><text:p>a</text:p><draw:frame text:anchor-type='page' "
+      "svg:width='1in' svg:height='1in'><draw:text-box><text:p>box</text:p></draw:text-box></draw:frame>"
+      "</table:table-cell><table:table-cell><text:p>b<text:note><text:note-citation>1</text:note-citation>"
+      "<text:note-body><text:p>note text</text:p></text:note-body></text:note></text:p></table:table-cell>"
+      "</table:table-row></table:table>");
+  ASSERT_EQ(Doc.FootnotesList()->Count(), 1);
+  TQuarnFootnoteItem* note = Doc.FootnotesList()->GetItems(0);
+  EXPECT_EQ(note->FNotePara()->GetPlainText(), u"note text");
+  EXPECT_EQ(note->EndPara(), note->FNotePara());
+  EXPECT_TRUE(ModelInvariants(Doc.Paras()));
+}
+
+// The page parts come from the master page the body starts on, named by its first paragraph's or
+// table's style (the first master page when none is named). When that one hands its following
+// pages to another, its parts are the first page's and the other's the rest; a part only the
+// following pages have is an empty one on the first page.
+TEST_F(OdtTest, TheMasterPageTheBodyStartsOnGivesThePageParts) {
+  const std::string styles =
+      "<?xml version='1.0' encoding='UTF-8'?><office:document-styles "
+      "xmlns:office='urn:oasis:names:tc:opendocument:xmlns:office:1.0' "
+      "xmlns:style='urn:oasis:names:tc:opendocument:xmlns:style:1.0' "
+      "xmlns:fo='urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0' "
+      "xmlns:text='urn:oasis:names:tc:opendocument:xmlns:text:1.0'><office:styles>"
+      "<style:style style:name='Lone' style:family='paragraph' style:master-page-name='Alone'/>"
+      "</office:styles><office:automatic-styles><style:page-layout "
+      "style:name='wide'><style:page-layout-properties fo:margin-left='2in'/>"
+      "</style:page-layout></office:automatic-styles><office:master-styles>"
+      "<style:master-page style:name='Title' style:next-style-name='Body'>"
+      "<style:header><text:p>Title head</text:p></style:header></style:master-page>"
+      "<style:master-page style:name='Body' style:page-layout-name='wide'>"
+      "<style:header><text:p>Body head</text:p></style:header>"
+      "<style:header-first><text:p>Body first head</text:p></style:header-first>"
+      "<style:footer><text:p>Body foot</text:p></style:footer></style:master-page>"
+      "<style:master-page style:name='Alone' style:next-style-name='Missing'>"
+      "<style:header><text:p>Alone head</text:p></style:header></style:master-page>"
+      "</office:master-styles></office:document-styles>";
+  const std::string autoStyles =
+      "<office:automatic-styles><style:style style:name='P2' style:family='paragraph' "
+      "style:parent-style-name='Lone'/><style:style style:name='Tb' style:family='table' "
+      "style:master-page-name='Title'/><style:style style:name='P3' style:family='paragraph' "
+      "style:master-page-name='Body'/></office:automatic-styles>";
+  struct Case {
+    const char* Body;
+    const char16_t *FirstHead, *Head, *FirstFoot, *Foot;
+    double MargLeft;  // 0: the page set-up is left as it was
+  } cases[] = {
+      // A table first: its style names the title page.
+      {"<table:table table:style-name='Tb'><table:table-row><table:table-cell><text:p text:style-name='P3'>"
+       "cell</text:p></table:table-cell></table:table-row></table:table><text:p>after</text:p>",
+       u"Title head", u"Body head", u"", u"Body foot", 144},
+      // Named through the paragraph style's parent; its following pages are one that is not there.
+      {"<text:p text:style-name='P2'>one</text:p>", u"(none)", u"Alone head", u"(none)", u"(none)", 0},
+      // A master page that keeps its following pages: its own first-page part stays.
+      {"<text:p text:style-name='P3'>one</text:p>", u"Body first head", u"Body head", u"(none)", u"Body foot",
+       144},
+      // None named: the first master page.
+      {"<text:p>one</text:p><text:p text:style-name='P3'>two</text:p>", u"Title head", u"Body head", u"",
+       u"Body foot", 144},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Body);
+    TQuarnLogDocEditor doc(aldtMain, &Errors, nullptr);
+    const std::string content =
+        "<?xml version='1.0' encoding='UTF-8'?><office:document-content "
+        "xmlns:office='urn:oasis:names:tc:opendocument:xmlns:office:1.0' "
+        "xmlns:style='urn:oasis:names:tc:opendocument:xmlns:style:1.0' "
+        "xmlns:table='urn:oasis:names:tc:opendocument:xmlns:table:1.0' "
+        "xmlns:text='urn:oasis:names:tc:opendocument:xmlns:text:1.0'>" +
+        autoStyles + "<office:body><office:text>" + c.Body +
+        "</office:text></office:body></office:document-content>";
+    TBytesStream odt(MakeZip({{u"mimetype", "application/vnd.oasis.opendocument.text"},
+                              {u"styles.xml", styles},
+                              {u"content.xml", content}}));
+    TQuarnReadODT(&doc).LoadFromStream(odt, false);
+    EXPECT_EQ(PartText(doc.Headers()->First()), c.FirstHead);
+    EXPECT_EQ(PartText(doc.Headers()->Default_()), c.Head);
+    EXPECT_EQ(PartText(doc.Footers()->First()), c.FirstFoot);
+    EXPECT_EQ(PartText(doc.Footers()->Default_()), c.Foot);
+    EXPECT_EQ(doc.Headers()->Even(), nullptr);
+    if (c.MargLeft > 0) {
+      EXPECT_DOUBLE_EQ(doc.SEP()->MargLeft(), c.MargLeft);
+    }
+    EXPECT_TRUE(ModelInvariants(doc.Paras()));
+  }
 }
 
 }  // namespace
