@@ -634,6 +634,13 @@ void TQuarnDocxGraphicsReader::PlaceDrawing(TQuarnGraphicRotate* obj, TCT_ShapeP
   obj->SetOMargTop(dist(dt));
   obj->SetOMargRight(dist(dr));
   obj->SetOMargBottom(dist(db));
+  // The room the drawing's effects and turned corners take around it: the line makes room for it
+  // beside and above an object in line, and text keeps clear of it around a float. It is not a
+  // distance from the text, which the dist values are.
+  if (TCT_EffectExtent* effect = anchor ? anchor->EffectExtent() : inl->EffectExtent()) {
+    auto side = [](int32_t AValue) { return ClampedEmuToPts(AValue, false); };
+    obj->SetEffectExtent(side(effect->L()), side(effect->T()), side(effect->R()), side(effect->B()));
+  }
   if (auto* picture = dynamic_cast<TQuarnGraphicPicture*>(obj); picture && xfrm) {
     picture->SetFlipX(xfrm->FlipH());
     picture->SetFlipY(xfrm->FlipV());

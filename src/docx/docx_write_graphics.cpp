@@ -712,11 +712,12 @@ void TQuarnWriteDOCX::DoPict(TQuarnGraphicRotate* AGraphic, TQuarnPicture* APict
   anchor->SetLocked(AGraphic->LockAnchor());
   anchor->Create_Extent()->SetCx(PositiveEmu(AGraphic->Width()));
   anchor->Extent()->SetCy(PositiveEmu(AGraphic->Height()));
+  // The room around the object: its rotated box, and the effects' room a file gave beyond it.
   TCT_EffectExtent* effect = anchor->Create_EffectExtent();
-  effect->SetL(PositiveEmu(AGraphic->GetRotXOffs()));
-  effect->SetR(PositiveEmu(AGraphic->GetRotXOffs()));
-  effect->SetT(PositiveEmu(AGraphic->GetRotYOffs()));
-  effect->SetB(PositiveEmu(AGraphic->GetRotYOffs()));
+  effect->SetL(PositiveEmu(Finite(AGraphic->ReachLeft())));
+  effect->SetR(PositiveEmu(Finite(AGraphic->ReachRight())));
+  effect->SetT(PositiveEmu(Finite(AGraphic->ReachTop())));
+  effect->SetB(PositiveEmu(Finite(AGraphic->ReachBottom())));
   // The place the object holds, from the frames it names.
   const auto writeHeldPosition = [&] {
     TCT_PosH* h = anchor->Create_PositionH();
@@ -786,11 +787,14 @@ void TQuarnWriteDOCX::DoPictInline(TQuarnGraphicRotate* AGraphic, TQuarnPicture*
   inl->Create_Extent()->SetCx(PositiveEmu(AGraphic->Width()));
   inl->Extent()->SetCy(PositiveEmu(AGraphic->Height()));
   const double w = AGraphic->Stroked() && Finite(AGraphic->StrokeWeight()) > 0 ? AGraphic->StrokeWeight() : 0;
+  // The rotated box widened by the line, or the room a file gave the effects where that is more
+  // (a file's room already holds the line it drew, so a second save writes the same room).
+  const double rx = Finite(AGraphic->GetRotXOffs()) + w, ry = Finite(AGraphic->GetRotYOffs()) + w;
   TCT_EffectExtent* effect = inl->Create_EffectExtent();
-  effect->SetL(PositiveEmu(Finite(AGraphic->GetRotXOffs()) + w));
-  effect->SetR(PositiveEmu(Finite(AGraphic->GetRotXOffs()) + w));
-  effect->SetT(PositiveEmu(Finite(AGraphic->GetRotYOffs()) + w));
-  effect->SetB(PositiveEmu(Finite(AGraphic->GetRotYOffs()) + w));
+  effect->SetL(PositiveEmu(std::max(rx, Finite(AGraphic->ReachLeft()))));
+  effect->SetR(PositiveEmu(std::max(rx, Finite(AGraphic->ReachRight()))));
+  effect->SetT(PositiveEmu(std::max(ry, Finite(AGraphic->ReachTop()))));
+  effect->SetB(PositiveEmu(std::max(ry, Finite(AGraphic->ReachBottom()))));
   // A barcode's picture name carries what rebuilds it; any other picture is named as its drawing.
   const UString name = AGraphic->Type_() == agtBarcode
                            ? BarcodeName(*static_cast<TQuarnGraphicBarcode*>(AGraphic))

@@ -292,7 +292,7 @@ bool TQuarnWordData::NextWord(TQuarnCharRun* CR, const UString& AText, int32_t& 
         if (static_cast<TQuarnCharRunGraphic*>(CR)->FullWidth())
           w = limit;
         else
-          w = g && FGDI ? SaneLength(g->RotWidth() * FGDI->PixelsPerInchX() / 72.0) : 0;
+          w = g && FGDI ? SaneLength(g->RoomWidth() * FGDI->PixelsPerInchX() / 72.0) : 0;
         w = std::min(w, limit);
         FWidthAfterTab += w;
         break;
@@ -399,7 +399,7 @@ void TQuarnRowPaginateStack::BeginRow(TQuarnCharRun* CR, int32_t CRPos, bool ANe
     FMaxAscent = SaneLength(tm.Ascent);
     if (CR && CR->Type_() == acrtGraphic) {
       if (TQuarnGraphicObj* g = static_cast<TQuarnCharRunGraphic*>(CR)->Graphic())
-        FMaxAscent = SaneLength(FGDI->PtToPixYF(g->RotHeight()));
+        FMaxAscent = SaneLength(FGDI->PtToPixYF(g->RoomHeight()));
     } else if (CR && CR->Type_() == acrtPicture) {
       if (TQuarnBitmap* bmp = static_cast<TQuarnCharRunPicture*>(CR)->Bitmap())
         FMaxAscent = SaneLength(FGDI->PtToPixYF(bmp->Height()));
@@ -632,7 +632,7 @@ void TQuarnPaginator::BeginCharRun(int32_t AIndex) {
       FText = u"\b";
       if (TQuarnGraphicObj* g = static_cast<TQuarnCharRunGraphic*>(CR)->Graphic()) {
         g->Precalc();
-        rs.FMaxAscent = std::max(rs.FMaxAscent, SaneLength(FGDI->PtToPixYF(g->RotHeight())));
+        rs.FMaxAscent = std::max(rs.FMaxAscent, SaneLength(FGDI->PtToPixYF(g->RoomHeight())));
       }
       break;
     case acrtPicture:

@@ -433,16 +433,17 @@ void TQuarnPaginatorDoc::DoPaginate(TQuarnLogParas* AParas, double AWidth, int32
           QuarnApplyPercentSize(g, sep);
           // Where the float stands across the column and below the paragraph's top: the text
           // gives way from the column's edge to the float's far side, and from its top to its
-          // bottom, each with its wrap distance.
+          // bottom, each with the room of its turned corners and effects and its wrap distance.
           TQuarnFloatFrame frame{width};
           if (sep) frame = {width, sep->GetMargLeft(), sep->GetMargRight(), sep->GetPageWidth()};
           const double x = QuarnSideFloatLeft(*g, frame),
                        top = ADepth == 0 ? SideTop(g) : QuarnSideFloatTop(*g);
-          const double taken =
-              g->Wrap() == agow_ParaLeft ? x + g->Width() + g->OMargRight() : width - x + g->OMargLeft();
-          const double bottom = top + g->Height() + g->OMargBottom();
+          const double taken = g->Wrap() == agow_ParaLeft ? x + g->Width() + g->ReachRight() + g->OMargRight()
+                                                          : width - x + g->ReachLeft() + g->OMargLeft();
+          const double bottom = top + g->Height() + g->ReachBottom() + g->OMargBottom();
           if (!(bottom > 0)) continue;
-          const int32_t w = px(taken, ppix), h = px(bottom, ppiy), skip = px(top - g->OMargTop(), ppiy);
+          const int32_t w = px(taken, ppix), h = px(bottom, ppiy),
+                        skip = px(top - g->ReachTop() - g->OMargTop(), ppiy);
           if (g->Wrap() == agow_ParaLeft)
             add(w, h, skip, wl, hl, sl);
           else

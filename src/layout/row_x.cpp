@@ -40,9 +40,10 @@ UString QuarnRowRunText(const TQuarnRowRun& ARun) {
 double QuarnInlineObjectWidth(TQuarnGDI* AGDI, const TQuarnCharRun* ARun) {
   if (!AGDI || !ARun) return 0;
   if (ARun->Type_() == acrtGraphic) {
-    // The line breaker measured the rotated extent; the same keeps what follows where it was laid.
+    // The line breaker measured the rotated extent with its effects' room; the same keeps what
+    // follows where it was laid.
     const TQuarnGraphicObj* g = static_cast<const TQuarnCharRunGraphic*>(ARun)->Graphic();
-    return g ? QuarnFinite(g->RotWidth() * AGDI->PixelsPerInchX() / 72.0) : 0;
+    return g ? QuarnFinite(g->RoomWidth() * AGDI->PixelsPerInchX() / 72.0) : 0;
   }
   if (ARun->Type_() == acrtPicture) {
     const TQuarnBitmap* bmp = static_cast<const TQuarnCharRunPicture*>(ARun)->Bitmap();

@@ -577,7 +577,10 @@ void TQuarnTextPrint::PrintLeader(const TQuarnCharRun* ATab, const TQuarnTabStop
 }
 
 void TQuarnTextPrint::DoGraphic(TQuarnGraphicObj* AGraphic, double AY, double AX) {
-  FGDI->DrawF(AX, AY - QuarnRound(FGDI->PtToPixYF(AGraphic->Height())), AGraphic);
+  // The room the line gave the object's effects beyond its rotated box lies left of it and below it.
+  const double x = AX + FGDI->PtToPixXF(AGraphic->EffectBeyondLeft());
+  FGDI->DrawF(x, AY - QuarnRound(FGDI->PtToPixYF(AGraphic->Height() + AGraphic->EffectBeyondBottom())),
+              AGraphic);
   if (AGraphic->Type_() == agtShape && FPage) {
     auto* shape = static_cast<TQuarnGraphicShape*>(AGraphic);
     if (shape->TextBox()) FPage->TxtBoxInline()->Add(AGraphic);

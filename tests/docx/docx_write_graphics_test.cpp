@@ -423,6 +423,41 @@ TEST(DocxWriteGraphics, DrawingMarkupFollowsTheConversions) {
   EXPECT_TRUE(Has(xml, "<wp:wrapSquare wrapText=\"bothSides\"")) << xml;
 }
 
+// The room a file names for a drawing's effects (tests/data/docx_pdf/make_xml_effect_extent.py)
+// is read apart from the distances to the text, and a save writes it back as it came, again on a
+// second save; the distances stay 0.
+TEST(DocxWriteGraphics, EffectRoomReadsAndWritesBack) {
+  Doc a;
+  a.Load(ReadFile(fs::path(TestDataPath("docx_pdf")) / "xml_effect_extent.docx"));
+  TQuarnLogPara* line = a.Para(1);
+  TQuarnGraphicObj* g = nullptr;
+  for (int32_t r = 0; r < line->Count() && !g; ++r)
+    if (line->GetItems(r)->Type_() == acrtGraphic)
+      g = static_cast<TQuarnCharRunGraphic*>(line->GetItems(r))->Graphic();
+  ASSERT_NE(g, nullptr) << "the picture in line";
+  EXPECT_DOUBLE_EQ(g->EffectLeft(), 12);
+  EXPECT_DOUBLE_EQ(g->EffectTop(), 18);
+  EXPECT_DOUBLE_EQ(g->EffectRight(), 24);
+  EXPECT_DOUBLE_EQ(g->EffectBottom(), 9);
+  EXPECT_DOUBLE_EQ(g->RoomWidth(), 72 + 36);
+  EXPECT_DOUBLE_EQ(g->RoomHeight(), 36 + 27);
+  EXPECT_DOUBLE_EQ(g->OMargLeft() + g->OMargTop() + g->OMargRight() + g->OMargBottom(), 0);
+  const std::string saved = a.Save(), xml = Main(saved);
+  // In line: 12, 18, 24 and 9 points; the float: 30 at its right and 20 below.
+  const std::string inlineRoom = "<wp:effectExtent l=\"152400\" t=\"228600\" r=\"304800\" b=\"114300\"";
+  const std::string floatRoom = "<wp:effectExtent l=\"0\" t=\"0\" r=\"381000\" b=\"254000\"";
+  EXPECT_TRUE(Has(xml, inlineRoom)) << xml;
+  EXPECT_TRUE(Has(xml, floatRoom)) << xml;
+  EXPECT_TRUE(Has(xml, "<wp:effectExtent l=\"0\" t=\"0\" r=\"0\" b=\"0\"")) << "the plain picture";
+  for (const char* dist : {"distT=\"0\"", "distB=\"0\"", "distL=\"0\"", "distR=\"0\""})
+    EXPECT_EQ(Count(xml, dist), 3u) << dist << " in " << xml;
+  Doc b;
+  b.Load(saved);
+  const std::string again = Main(b.Save());
+  EXPECT_TRUE(Has(again, inlineRoom)) << again;
+  EXPECT_TRUE(Has(again, floatRoom)) << again;
+}
+
 // --- barcodes --------------------------------------------------------------------------------------
 
 // The barcode's name carries its symbology, its size with "." whatever the format settings use,

@@ -163,6 +163,39 @@ TEST(GraphicObjects, RotatedBounds) {
   EXPECT_NEAR(r.RotWidth(), 100, 1e-9);
 }
 
+// The room a file names for an object's effects widens the box it takes beyond its rotated box; a
+// file that counts the turned corners in that room, or names none for a side, leaves the rotated
+// box as it is, so a turned object is neither counted twice nor widened where its box is narrower.
+TEST(GraphicObjects, EffectRoomBeyondTheRotatedBox) {
+  const double pi = std::numbers::pi, nan = std::nan("");
+  struct Case {
+    const char* what;
+    double angle, l, t, r, b, roomW, roomH, reachL, reachT;
+  } cases[] = {
+      {"no room", 0, 0, 0, 0, 0, 150, 100, 0, 0},
+      {"a shadow's room", 0, 12, 18, 24, 9, 186, 127, 12, 18},
+      {"turned, no room", pi / 2, 0, 0, 0, 0, 100, 150, -25, 25},
+      {"turned corners counted", pi / 2, -25, 25, -25, 25, 100, 150, -25, 25},
+      {"turned, no narrower room named", pi / 2, 0, 25, 0, 25, 100, 150, -25, 25},
+      {"turned with more room", pi / 2, 10, 30, 0, 25, 135, 155, 10, 30},
+      {"room that is not a number", 0, nan, nan, 5, 5, 155, 105, 0, 0},
+  };
+  for (const Case& c : cases) {
+    TQuarnGraphicRectangle r;
+    r.SetWidth(150);
+    r.SetHeight(100);
+    r.SetAngle(c.angle);
+    r.SetEffectExtent(c.l, c.t, c.r, c.b);
+    EXPECT_NEAR(r.RoomWidth(), c.roomW, 1e-9) << c.what;
+    EXPECT_NEAR(r.RoomHeight(), c.roomH, 1e-9) << c.what;
+    EXPECT_NEAR(r.ReachLeft(), c.reachL, 1e-9) << c.what;
+    EXPECT_NEAR(r.ReachTop(), c.reachT, 1e-9) << c.what;
+    TQuarnGraphicRectangle copy;
+    copy.Assign(&r);
+    EXPECT_NEAR(copy.RoomWidth(), c.roomW, 1e-9) << c.what << ": a copy keeps the room";
+  }
+}
+
 TEST(GraphicObjects, Colours) {
   TQuarnGraphicRectangle r;
   r.SetStrokeColor(0x00112233);

@@ -197,6 +197,10 @@ void TQuarnGraphicObj::Assign(const TQuarnGraphicObj* AGraphicObj) {
   FRotYOffs = s.FRotYOffs;
   FRotWidth = s.FRotWidth;
   FRotHeight = s.FRotHeight;
+  FEffectLeft = s.FEffectLeft;
+  FEffectTop = s.FEffectTop;
+  FEffectRight = s.FEffectRight;
+  FEffectBottom = s.FEffectBottom;
   FPosLeft = s.FPosLeft;
   FPosTop = s.FPosTop;
   FWidth = s.FWidth;
@@ -251,6 +255,33 @@ void TQuarnGraphicObj::SetHeight(double AValue) {
   FPercentHeight = 0;
   Precalc();
 }
+
+void TQuarnGraphicObj::SetEffectExtent(double ALeft, double ATop, double ARight, double ABottom) {
+  // A side that is not a number has no room of its own.
+  auto sane = [](double AValue) { return std::isfinite(AValue) ? AValue : 0.0; };
+  FEffectLeft = sane(ALeft);
+  FEffectTop = sane(ATop);
+  FEffectRight = sane(ARight);
+  FEffectBottom = sane(ABottom);
+}
+
+namespace {
+
+// The room on one side beyond the rotated box, which reaches ARotOffs beyond the object. A file
+// that turned the object usually counts the turned corners in the room it names; one that names
+// none (0) for a side leaves that side to the rotated box, even where the box is narrower.
+double EffectBeyond(double AEffect, double ARotOffs) {
+  if (AEffect == 0) return 0;
+  const double beyond = AEffect - (std::isfinite(ARotOffs) ? ARotOffs : 0.0);
+  return beyond > 0 ? beyond : 0.0;
+}
+
+}  // namespace
+
+double TQuarnGraphicObj::EffectBeyondLeft() const { return EffectBeyond(FEffectLeft, FRotXOffs); }
+double TQuarnGraphicObj::EffectBeyondTop() const { return EffectBeyond(FEffectTop, FRotYOffs); }
+double TQuarnGraphicObj::EffectBeyondRight() const { return EffectBeyond(FEffectRight, FRotXOffs); }
+double TQuarnGraphicObj::EffectBeyondBottom() const { return EffectBeyond(FEffectBottom, FRotYOffs); }
 
 void TQuarnGraphicObj::AddAdjust(const TQuarnIntegerList& AAdj) {
   if (!FAdjust) FAdjust = std::make_unique<TQuarnIntegerList>();

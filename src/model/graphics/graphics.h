@@ -206,6 +206,29 @@ class TQuarnGraphicObj {
   double GetRotYOffs() const { return FRotYOffs; }
   double RotWidth() const { return FRotWidth; }
   double RotHeight() const { return FRotHeight; }
+  // The room a file keeps beyond the object's size on each side for what is drawn outside it (a
+  // shadow, a glow, an outline, the corners of a turned object), in points as read: 0 for a side
+  // it names no room for, negative where a turned object's box is narrower than the object.
+  double EffectLeft() const { return FEffectLeft; }
+  double EffectTop() const { return FEffectTop; }
+  double EffectRight() const { return FEffectRight; }
+  double EffectBottom() const { return FEffectBottom; }
+  void SetEffectExtent(double ALeft, double ATop, double ARight, double ABottom);
+  // How much further than the rotated box that room reaches on each side (never below 0): a side
+  // with room of its own reaches at least as far as the rotated box, a side without keeps to it.
+  double EffectBeyondLeft() const;
+  double EffectBeyondTop() const;
+  double EffectBeyondRight() const;
+  double EffectBeyondBottom() const;
+  // The box the object takes in its line: the rotated box and the effects' room beyond it.
+  double RoomWidth() const { return FRotWidth + EffectBeyondLeft() + EffectBeyondRight(); }
+  double RoomHeight() const { return FRotHeight + EffectBeyondTop() + EffectBeyondBottom(); }
+  // How far that box reaches beyond the object's own size on each side (negative where a turned
+  // box is narrower): what a float keeps the text from besides its distances.
+  double ReachLeft() const { return FRotXOffs + EffectBeyondLeft(); }
+  double ReachTop() const { return FRotYOffs + EffectBeyondTop(); }
+  double ReachRight() const { return FRotXOffs + EffectBeyondRight(); }
+  double ReachBottom() const { return FRotYOffs + EffectBeyondBottom(); }
   double PosLeft() const { return FPosLeft; }
   void SetPosLeft(double AValue) { FPosLeft = AValue; }
   double PosTop() const { return FPosTop; }
@@ -293,6 +316,7 @@ class TQuarnGraphicObj {
   int32_t FId;
   TQuarnGrObjState FState = agosNormal;
   double FRotXOffs = 0, FRotYOffs = 0, FRotWidth = 0, FRotHeight = 0;
+  double FEffectLeft = 0, FEffectTop = 0, FEffectRight = 0, FEffectBottom = 0;
   double FPosLeft = 0, FPosTop = 0;
   double FWidth = 150, FHeight = 100;
   double FPercentLeft = 0, FPercentTop = 0, FPercentWidth = 0, FPercentHeight = 0;

@@ -31,7 +31,8 @@
 #     (make_xml_inherited_tabs.py); floats that overlap in their stacking order and floats that keep
 #     the text to the side the file names (make_xml_float_stacking.py).
 #     (make_xml_inherited_tabs.py); a section's line grid and a paragraph with widow control off
-#     (make_xml_line_grid_widows.py).
+#     (make_xml_line_grid_widows.py); pictures whose drawings name room for their effects, in
+#     line and floating (make_xml_effect_extent.py).
 #     the make_xml_*.py generators share the package writer docx_package.py.
 #   python-docx (make_pydocx_keep_chain.py): a chain of paragraphs kept with the next one, longer
 #     than a page; (make_pydocx_list_indent_fixtures.py) list paragraphs whose indents come from
@@ -83,6 +84,8 @@ made="$made xml_float_stacking"
 made="$made xml_page_field_tabs"
 /usr/bin/python3 "$here/make_xml_line_grid_widows.py" "$work"
 made="$made xml_line_grid_widows"
+/usr/bin/python3 "$here/make_xml_effect_extent.py" "$work"
+made="$made xml_effect_extent"
 /usr/bin/python3 "$here/make_pydocx_keep_chain.py" "$work"
 made="$made pydocx_keep_with_next_chain"
 /usr/bin/python3 "$here/make_pydocx_list_indent_fixtures.py" "$work"
