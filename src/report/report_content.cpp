@@ -59,6 +59,17 @@ void TQuarnReport::CreateReportParas(TQuarnReportBand* ABand, TQuarnLogParas* AS
   FCurrBandDS = ABand->DataSet();
   const bool inCell = ASrc->Cell() != nullptr;
   for (int32_t i = std::max(0, AFirst); i <= ALast && i < ASrc->Count(); ++i) {
+    // A detail band inside the range runs its loop here, for the band's current record.
+    int32_t innerLast = 0;
+    if (TQuarnReportBand* inner = ABand->InlineChildAt(ASrc, i, innerLast)) {
+      if (!FStaticCopy && inner->Enabled()) {
+        inner->CreateReportLoop();
+        FCurrBand = ABand;
+        FCurrBandDS = ABand->DataSet();
+      }
+      i = innerLast;
+      continue;
+    }
     TQuarnLogParaItem* item = ASrc->Items(i);
     if (item->Type_() == alptTable) {
       // A table inside the range: a copy whose cells are filled for the record.

@@ -372,7 +372,9 @@ TEST(ReportAnalysis, ARangeWithoutItsEndIsRefused) {
   // The reader found the start marker only: the selection has no end.
   static_cast<TQuarnFieldSelectionImpl*>(c->Selection())->SetLastRun(nullptr);
   b.Report.CreateTemplate();
-  EXPECT_EQ(b.Messages(), std::vector<std::string>{"4504: Invalid range of band \"Open\""});
+  EXPECT_EQ(b.Messages(), std::vector<std::string>{
+                              "4507: Band \"Open\" has no end: its comment's range is never closed, so it "
+                              "covers no text; select the band's whole text and comment on the selection"});
   EXPECT_EQ(b.BandAt(0)->Count(), 0);
 }
 
