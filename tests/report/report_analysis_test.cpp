@@ -353,6 +353,9 @@ TEST(ReportAnalysis, EveryAnalysisMessageWordForWord) {
          b.Band(p2, p1, u"-band\nname: Back");
        },
        "4504: Invalid range of band \"Back\""},
+      // A program reading the list learns what the number means, the formula and the band.
+      {"4007", [](Builder& b, TQuarnMemDataSet&) { b.BandPara(u"-band\nname: B", {u"{=SUM(Amount}"}); },
+       "4007: Error 4007: a closing parenthesis \")\" is missing in formula \"SUM(Amount\" (band \"B\")"},
   };
   for (const MessageCase& c : cases) {
     Builder b;

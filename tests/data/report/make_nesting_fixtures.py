@@ -111,15 +111,15 @@ def query_detail_at_top():
 
 def silent_mistakes():
     """Text times number, a mask switch without its colon, an unknown function and an unknown field
-    in totals: each used to print a wrong value with no word."""
+    in a total: each used to print a wrong value with no word."""
     t = Template()
     table = add_table(t, 1, 4)
     first, last = cell_para(table, 0, 0), cell_para(table, 0, 3)
-    b = t.comment_start(first, ["-band", "name: Orders", "dataset: orders"])
-    t.complex_field(first, "=placed*total", "", kind="formula")
-    t.simple_field(cell_para(table, 0, 1), "total", "\\* mask #,##0.00")
-    t.complex_field(cell_para(table, 0, 2), "=SUMM(total)", "\\* mask: 0.00", kind="formula")
-    t.complex_field(last, "=Orders.totl|sum", "\\* mask: 0.00", kind="formula")
+    b = t.comment_start(first, ["-band", "name: Customers", "dataset: customers"])
+    t.complex_field(first, "=name*id", "", kind="formula")
+    t.simple_field(cell_para(table, 0, 1), "id", "\\* mask #,##0.00")
+    t.complex_field(cell_para(table, 0, 2), "=SUMM(id)", "\\* mask: 0.00", kind="formula")
+    t.complex_field(last, "=Customers.idd|sum", "\\* mask: 0.00", kind="formula")
     t.comment_end(last, b)
     save(t, "mistake_silent")
 
