@@ -312,9 +312,12 @@ int32_t PrintWarnings(TQuarnReport& AReport, TQuarnSqliteCatalog& ACatalog, int3
   const TStringList& texts = AReport.Errors()->Text();
   for (int32_t i = AFrom; i < texts.Count(); ++i) {
     const intptr_t number = texts.Tag(i);
-    if (number >= 3000 && number <= 3999)
-      std::fprintf(stderr, "quarn: report: warning %lld: %s%s\n", static_cast<long long>(number),
-                   Utf16ToUtf8(texts[i]).c_str(), NearestHint(AReport, ACatalog, number, texts[i]).c_str());
+    if (number >= 3000 && number <= 3999) {
+      const UString place = AReport.MessagePlace(i);
+      std::fprintf(stderr, "quarn: report: warning %lld: %s%s%s\n", static_cast<long long>(number),
+                   Utf16ToUtf8(texts[i]).c_str(), place.empty() ? "" : (" in " + Utf16ToUtf8(place)).c_str(),
+                   NearestHint(AReport, ACatalog, number, texts[i]).c_str());
+    }
   }
   return texts.Count();
 }

@@ -177,6 +177,7 @@ void TQuarnReport::Clear() {
   FUsedAggs.clear();
   FUnknownSymbols.clear();
   FNoValueWarned.clear();
+  FMessagePlaces.clear();
   FUserDataSets.Clear();
   FGarbage.clear();
   FDOCX->Clear();
@@ -213,8 +214,19 @@ TQuarnReportBand* TQuarnReport::FindBand(UStringView AName) const {
 }
 
 void TQuarnReport::UnknownName(const UString& AName) {
-  if (FUnknownSymbols.insert(LowerCase(AName)).second)
-    Errors()->Warning(AName, FFmlaManager->CurrFormula(), 3516);
+  if (!FUnknownSymbols.insert(LowerCase(AName)).second) return;
+  const int32_t index = Errors()->Text().Count();
+  Errors()->Warning(AName, FFmlaManager->CurrFormula(), 3516);
+  if (Errors()->Text().Count() == index) return;  // not recorded
+  if (FCurrField)
+    FMessagePlaces[index] = FieldPlace(FCurrField);
+  else if (FCurrBand)
+    FMessagePlaces[index] = u"band \"" + FCurrBand->Name() + u"\"";
+}
+
+UString TQuarnReport::MessagePlace(int32_t AIndex) const {
+  auto it = FMessagePlaces.find(AIndex);
+  return it == FMessagePlaces.end() ? UString() : it->second;
 }
 
 // --- analysis ------------------------------------------------------------------------------------
@@ -234,7 +246,10 @@ void TQuarnReport::CreateTemplate() {
       // "-bnad" or "-bands": meant as a band, read as a plain comment.
       const UString head = Trim(lines[0]);
       const UString word = head.substr(0, head.find_first_of(u" \t:"));
-      if (word.size() > 1 && word.front() == u'-' && !QuarnNearestName(word, {u"-band"}).empty())
+      UString letters = LowerCase(word.size() > 1 ? word.substr(1) : UString());
+      std::sort(letters.begin(), letters.end());
+      if (word.size() > 1 && word.front() == u'-' &&
+          (letters == u"abdn" || !QuarnNearestName(word, {u"-band"}).empty()))
         Errors()->Warning(
             u"Comment \"" + head + u"\" is no band: the first line of a band's comment is \"-band\"", 3524);
       continue;

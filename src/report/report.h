@@ -192,6 +192,9 @@ class TQuarnReport : public os::toolkit::TComponent {
   TQuarnErrorManager* Errors() const { return FDOCX->Errors(); }
   // Warning 3516 for a name, once per name until Clear.
   void UnknownName(const UString& AName);
+  // Where the recorded message AIndex arose when the text itself does not say (a name unknown to
+  // a formula: the field's band and table cell, or the band); empty otherwise.
+  UString MessagePlace(int32_t AIndex) const;
   // Where a field stands, for messages: "band "Orders"", with ", table cell (row 2, column 3)" when
   // the field lies in a table.
   UString FieldPlace(const TQuarnReportField* AField) const;
@@ -338,6 +341,8 @@ class TQuarnReport : public os::toolkit::TComponent {
   std::vector<TQuarnReportAggregate*> FUsedAggs;
   std::unordered_set<UString> FUnknownSymbols;
   std::unordered_set<const TQuarnReportField*> FNoValueWarned;  // fields warned of with 3525
+  const TQuarnReportField* FCurrField = nullptr;                // the field whose value is being worked out
+  std::unordered_map<int32_t, UString> FMessagePlaces;          // text index -> where it arose
   bool FOptPageBreaks = false;
   std::unique_ptr<TQuarnReportFmlaManager> FFmlaManager;
   TUserFunctionEvent FFuncEvent;

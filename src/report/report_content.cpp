@@ -200,7 +200,16 @@ TQuarnCharRun* TQuarnReport::OutputField(TQuarnReportBand* ABand, TQuarnReportFi
     chpx->Calculate(out->AddCHPX());
     out->DeleteCHPXIfEmpty();
   }
-  const UString text = AField->AsString();
+  // Messages raised while the value is worked out name this field's place.
+  FCurrField = AField;
+  UString text;
+  try {
+    text = AField->AsString();
+  } catch (...) {
+    FCurrField = nullptr;
+    throw;
+  }
+  FCurrField = nullptr;
   TXLSFormulaEvaluator* eval = FFmlaManager->Evaluator();
   if (AField->Type_() == arftFormula && eval->PostProcess()) {
     FFmlaManager->PostProcess().push_back(out);

@@ -314,9 +314,15 @@ class TemplateMistakes(unittest.TestCase):
     def test_misspelt_switches_name_the_nearest_known_one(self):
         out = os.path.join(self.tmp, "parent.txt")
         r = report("mistake_misspelt_parentband.docx", out, data=MASTER_DETAIL)
-        self.assertEqual(r.returncode, 0, r.stderr)
+        # Without its parent the band's query has no customer to read: refused, not run on
+        # whichever customer happened to be current.
+        self.assertEqual(r.returncode, 1, r.stderr)
         self.assertEqual(r.stderr.splitlines(), [
-            'quarn: report: warning 3508: Unknown parameter "parentbnd" in band "Orders" (did you mean "parentband"?)'])
+            'quarn: report: warning 3508: Unknown parameter "parentbnd" in band "Orders" (did you mean "parentband"?)',
+            "quarn: report: Can not create report, there are errors",
+            'error 4506: Band "Orders" reads the data set "CustomerOrders", whose records follow the current '
+            'record of "customers", but no band around it loops over "customers": put the band\'s range inside a '
+            'band with "dataset: customers", or name such a band with "parentband:"'])
         out = os.path.join(self.tmp, "mask.txt")
         r = report("mistake_bad_mask_and_switch.docx", out)
         self.assertEqual(r.returncode, 0, r.stderr)
@@ -348,8 +354,10 @@ class TemplateMistakes(unittest.TestCase):
                       'table cell (row 1, column 1): it prints [???]', lines)
         self.assertIn('quarn: report: warning 3526: Switch "\\* mask #,##0.00" of field "id" has no colon and '
                       'is ignored: write "\\* mask: #,##0.00"', lines)
-        self.assertIn('quarn: report: warning 3516: Unknown name "SUMM" in Formula "SUMM(id)"', lines)
-        self.assertIn('quarn: report: warning 3516: Unknown name "Customers" in Formula "Customers.idd|sum"', lines)
+        self.assertIn('quarn: report: warning 3516: Unknown name "SUMM" in Formula "SUMM(id)" in band "Customers", '
+                      'table cell (row 1, column 3)', lines)
+        self.assertIn('quarn: report: warning 3516: Unknown name "idd" in Formula "Customers.idd|sum" in band '
+                      '"Customers", table cell (row 1, column 4)', lines)
         # Each is said once, however many records print the field.
         self.assertEqual(len(lines), len(set(lines)), lines)
         os.remove(out)
