@@ -114,7 +114,7 @@ const char* kUsage =
     "                  of PDF, .txt and pictures of pages)\n"
     "  info FILE       load FILE and print its paragraph, table and run counts; for .docx\n"
     "                  also sections, styles, lists, headers, footers, notes, comments,\n"
-    "                  pictures and the warnings of the load\n"
+    "                  pictures and the warnings of the load, each on a line of its own\n"
     "  encrypt IN OUT --password P\n"
     "                  write the package IN password-protected (standard AES-128) as OUT\n"
     "  decrypt IN OUT --password P\n"
@@ -125,13 +125,42 @@ const char* kUsage =
     "                  fill the DOCX template with the records of the SQLite database (opened\n"
     "                  read-only) and save the report as OUT by its extension (.docx, .pdf,\n"
     "                  .rtf, .html/.htm, .txt); quarn report --help tells more\n"
-    "  edit FILE [--size WxH] [--screenshot OUT.png] [--keep-open]\n"
-    "                  open FILE in a window to edit it (Ctrl+S saves it)\n"
+    "  edit FILE [--size WxH] [--screenshot OUT.png] [--keep-open] [--no-ribbon]\n"
+    "                  open FILE in a window to edit it (Ctrl+S saves it); --no-ribbon shows\n"
+    "                  the window without its ribbon\n"
     "  print FILE [--printer NAME] [--copies N] [--pages LIST] [--sides one|long|short]\n"
     "                  print FILE on a print queue (the default one without --printer);\n"
     "                  quarn print --list shows the queues, their paper and trays\n"
+    "  COMMAND --help  show the lines of this text that concern COMMAND\n"
     "  --help          show this text\n"
     "  --version       print the library version\n";
+
+// "quarn COMMAND --help": the blocks of the usage that name the command, either as the block's
+// command or among the commands an option line is for ("convert and info take ...").
+bool PrintCommandHelp(const std::string& ACommand) {
+  std::string text(kUsage);
+  std::vector<std::string> lines;
+  for (size_t start = 0; start < text.size();) {
+    const size_t end = text.find('\n', start);
+    lines.push_back(text.substr(start, end - start));
+    start = end == std::string::npos ? text.size() : end + 1;
+  }
+  std::string out;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const std::string& line = lines[i];
+    if (line.size() < 3 || line[0] != ' ' || line[2] == ' ' || line.rfind("  --", 0) == 0) continue;
+    const std::string first = line.substr(2, line.find(' ', 2) - 2);
+    const bool names =
+        first == ACommand || (line.find(" take ") != std::string::npos &&
+                              (" " + line + " ").find(" " + ACommand + " ") != std::string::npos);
+    if (!names) continue;
+    out += line + "\n";
+    for (size_t j = i + 1; j < lines.size() && lines[j].rfind("    ", 0) == 0; ++j) out += lines[j] + "\n";
+  }
+  if (out.empty()) return false;
+  std::printf("usage: quarn %s ...\n\n%s", ACommand.c_str(), out.c_str());
+  return true;
+}
 
 UString ExtensionOf(const UString& AName) {
   size_t dot = AName.find_last_of(u'.');
@@ -311,7 +340,7 @@ void Count(const TQuarnLogParas* AParas, Counts& AOut) {
 // What a word-processing load brought besides the text: its sections (the body's section
 // breaks and the final section), styles, list definitions, header and footer stories, notes,
 // comments, pictures and the warnings of the load.
-void PrintDocumentCounts(TQuarnLogDocEditor& ADoc, int32_t AWarnings) {
+void PrintDocumentCounts(TQuarnLogDocEditor& ADoc, const TStringList& AWarnings) {
   int64_t sections = 1;
   for (int32_t i = 0; i < ADoc.Paras()->Count(); ++i)
     if (TQuarnLogParaItem* it = ADoc.Paras()->Items(i); it->Type_() == alptPara && it->AsPara()->SEP())
@@ -326,7 +355,9 @@ void PrintDocumentCounts(TQuarnLogDocEditor& ADoc, int32_t AWarnings) {
       static_cast<long long>(sections), ADoc.Styles()->Count(), ADoc.Numberings()->Count(),
       static_cast<long long>(stories(ADoc.Headers())), static_cast<long long>(stories(ADoc.Footers())),
       ADoc.FootnotesList()->Count() + ADoc.EndnotesList()->Count(), ADoc.Comments()->Count(),
-      ADoc.Pictures()->Count(), static_cast<long long>(AWarnings));
+      ADoc.Pictures()->Count(), static_cast<long long>(AWarnings.Count()));
+  // The count alone does not say what was skipped.
+  for (int32_t i = 0; i < AWarnings.Count(); ++i) std::printf("  %s\n", Utf16ToUtf8(AWarnings[i]).c_str());
 }
 
 int Run(int argc, char** argv) {
@@ -499,7 +530,7 @@ int RunDocument(int argc, char** argv, const UString& APassword, const DocumentO
       std::printf("paragraphs: %lld\ntables: %lld\nruns: %lld\n", static_cast<long long>(c.Paras),
                   static_cast<long long>(c.Tables), static_cast<long long>(c.Runs));
       if (QuarnFileTypeOfName(Utf8ToUtf16(argv[2])) == aftDOCX)
-        PrintDocumentCounts(*conv.Editor(), conv.Warnings().Count());
+        PrintDocumentCounts(*conv.Editor(), conv.Warnings());
     });
     return 0;
   }
@@ -527,6 +558,14 @@ int main(int argc, char** argv) {
   // A limit on file sizes makes writes fail (reported, the output left alone) instead of killing
   // the process halfway through a file.
   std::signal(SIGXFSZ, SIG_IGN);
+  // "quarn COMMAND --help" (report has a longer text of its own).
+  if (std::strcmp(argv[1], "report") != 0)
+    for (int i = 2; i < argc && std::strcmp(argv[i], "--") != 0; ++i)
+      if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+        if (PrintCommandHelp(argv[1])) return 0;
+        std::fprintf(stderr, "quarn: unknown command \"%s\"\n\n%s", argv[1], kUsage);
+        return 2;
+      }
   try {
     Started started;
     if (std::strcmp(argv[1], "edit") == 0) return quarn::QuarnEditCommand(argc, argv);

@@ -39,7 +39,7 @@
 namespace quarn {
 
 const char* const kQuarnReportUsage =
-    "usage: quarn report TEMPLATE.docx DATA.sqlite OUT [--param NAME=VALUE]...\n"
+    "usage: quarn report TEMPLATE.docx DATA.sqlite OUT [--param NAME=VALUE]... [--strict]\n"
     "\n"
     "Fills the DOCX template with the records of the SQLite database and saves the report as\n"
     "OUT by its extension: .docx, .pdf, .rtf, .html/.htm or .txt. The database is opened\n"
@@ -49,6 +49,7 @@ const char* const kQuarnReportUsage =
     "\n"
     "Warnings of the template go to standard error as \"quarn: report: warning N: TEXT\"; a\n"
     "template with errors is refused with one \"error N: TEXT\" line each, and OUT is not written.\n"
+    "With --strict a warning fails the report as well: OUT is not written and the exit code is 1.\n"
     "A report running longer than a second prints \"quarn: report: N/M records\" once a second.\n"
     "\n"
     "Exit codes: 0 written, 1 the report failed (OUT not written), 2 bad arguments.\n"
@@ -71,6 +72,7 @@ struct Arguments {
   std::string Data;
   std::string Out;
   TQuarnSqliteCatalog::TParams Params;
+  bool Strict = false;
 };
 
 // A parameter name binds as :NAME in SQLite, which takes letters, digits and '_' after the ':'.
@@ -105,6 +107,10 @@ Arguments ParseArguments(int argc, char** argv) {
         throw UsageError{"--param needs NAME=VALUE with a NAME of letters, digits and '_', not \"" + pair +
                          "\""};
       a.Params.emplace_back(Utf8ToUtf16(name), Utf8ToUtf16(pair.substr(eq + 1)));
+      continue;
+    }
+    if (arg == "--strict") {
+      a.Strict = true;
       continue;
     }
     if (arg.size() > 1 && arg[0] == '-') throw UsageError{"unknown option \"" + arg + "\""};
@@ -279,46 +285,41 @@ UString QuotedName(const UString& AText, UStringView ATail) {
   return AText.substr(open + 1, close - open - 1);
 }
 
-// A misspelt parameter is worth a hint: the warning names what was written, the hint what was
-// probably meant.
-std::string NearestHint(intptr_t ANumber, const UString& AText) {
+// A misspelt name is worth a hint: the warning names what was written, the hint what was
+// probably meant (a parameter, a data set of the database, a band of the template, a band type).
+std::string NearestHint(TQuarnReport& AReport, TQuarnSqliteCatalog& ACatalog, intptr_t ANumber,
+                        const UString& AText) {
   UString nearest;
   if (ANumber == 3508) nearest = QuarnNearestBandSymbol(QuotedName(AText, u"\" in band \""));
   if (ANumber == 3513) nearest = QuarnNearestFieldSymbol(QuotedName(AText, UStringView()));
+  if (ANumber == 3511) nearest = QuarnNearestBandType(QuotedName(AText, u"\" in Band \""));
+  if (ANumber == 3500) {
+    std::vector<UString> names;
+    for (int32_t i = 0; i < ACatalog.Count(); ++i) names.push_back(ACatalog.Items(i)->Name());
+    nearest = QuarnNearestName(QuotedName(AText, UStringView()), names);
+  }
+  if (ANumber == 3509) {
+    std::vector<UString> names;
+    for (int32_t i = 0; i < AReport.Bands().Count(); ++i) names.push_back(AReport.Bands().Items(i)->Name());
+    nearest = QuarnNearestName(QuotedName(AText, UStringView()), names);
+  }
   return nearest.empty() ? std::string() : " (did you mean \"" + Utf16ToUtf8(nearest) + "\"?)";
 }
 
 // The recorded texts from AFrom on, warnings as "quarn: report: warning N: TEXT"; answers the
 // count of texts seen.
-int32_t PrintWarnings(const TQuarnErrorManager& AErrors, int32_t AFrom) {
-  const TStringList& texts = AErrors.Text();
+int32_t PrintWarnings(TQuarnReport& AReport, TQuarnSqliteCatalog& ACatalog, int32_t AFrom) {
+  const TStringList& texts = AReport.Errors()->Text();
   for (int32_t i = AFrom; i < texts.Count(); ++i) {
     const intptr_t number = texts.Tag(i);
-    if (number >= 3000 && number <= 3999)
-      std::fprintf(stderr, "quarn: report: warning %lld: %s%s\n", static_cast<long long>(number),
-                   Utf16ToUtf8(texts[i]).c_str(), NearestHint(number, texts[i]).c_str());
+    if (number >= 3000 && number <= 3999) {
+      const UString place = AReport.MessagePlace(i);
+      std::fprintf(stderr, "quarn: report: warning %lld: %s%s%s\n", static_cast<long long>(number),
+                   Utf16ToUtf8(texts[i]).c_str(), place.empty() ? "" : (" in " + Utf16ToUtf8(place)).c_str(),
+                   NearestHint(AReport, ACatalog, number, texts[i]).c_str());
+    }
   }
   return texts.Count();
-}
-
-// An error line: the recorded text, what a formula error number means when the text is only
-// the number ("Error 4007"), and the formula and band it came from.
-std::string ErrorLine(TQuarnReport& AReport, int32_t AIndex) {
-  const TStringList& texts = AReport.Errors()->Text();
-  const intptr_t number = texts.Tag(AIndex);
-  std::string line = Utf16ToUtf8(texts[AIndex]);
-  const UString description = XLSFormulaErrorDescription(static_cast<int32_t>(number));
-  if (!description.empty() && texts[AIndex] == u"Error " + IntToStr(static_cast<int32_t>(number)))
-    line += ": " + Utf16ToUtf8(description);
-  for (const TQuarnReportFmlaManager::TProblem& p : AReport.FmlaManager().Problems()) {
-    if (p.TextIndex != AIndex || p.Text != texts[AIndex]) continue;
-    // 4004 and 4006 are recorded with the formula already.
-    if (texts[AIndex].find(p.Formula) == UString::npos)
-      line += " in formula \"" + Utf16ToUtf8(p.Formula) + "\"";
-    if (!p.Band.empty()) line += " (band \"" + Utf16ToUtf8(p.Band) + "\")";
-    break;
-  }
-  return line;
 }
 
 [[noreturn]] void RefuseWithErrors(TQuarnReport& AReport) {
@@ -326,8 +327,10 @@ std::string ErrorLine(TQuarnReport& AReport, int32_t AIndex) {
   const TStringList& texts = AReport.Errors()->Text();
   for (int32_t i = 0; i < texts.Count(); ++i) {
     const intptr_t number = texts.Tag(i);
+    // The report words its errors with what and where (a formula's error by number also with what
+    // the number means).
     if (number >= 4000 && number <= 4999)
-      std::fprintf(stderr, "error %lld: %s\n", static_cast<long long>(number), ErrorLine(AReport, i).c_str());
+      std::fprintf(stderr, "error %lld: %s\n", static_cast<long long>(number), Utf16ToUtf8(texts[i]).c_str());
   }
   throw ReportFailure{};
 }
@@ -360,11 +363,11 @@ void Generate(const Arguments& AArgs) {
   int32_t shown = 0;
   try {
     report.LoadFromFile(Utf8ToUtf16(AArgs.Template));
-    shown = PrintWarnings(errors, 0);
+    shown = PrintWarnings(report, *catalog, 0);
     if (errors.ErrorCount() > 0) RefuseWithErrors(report);
     GenerateLoaded(AArgs, *catalog, report, errors, shown);
   } catch (...) {
-    PrintWarnings(errors, shown);
+    PrintWarnings(report, *catalog, shown);
     throw;
   }
 }
@@ -389,8 +392,12 @@ void GenerateLoaded(const Arguments& AArgs, TQuarnSqliteCatalog& ACatalog, TQuar
   });
 
   report.CreateReport();
-  shown = PrintWarnings(errors, shown);
+  shown = PrintWarnings(report, ACatalog, shown);
   if (errors.ErrorCount() > 0) RefuseWithErrors(report);
+  if (AArgs.Strict && errors.WarningCount() > 0)
+    throw ReportFailure{"--strict: " + std::to_string(errors.WarningCount()) +
+                        (errors.WarningCount() == 1 ? " warning" : " warnings") +
+                        ", the report is not written"};
 
   TPelmira& result = *report.DOCX();
   const UString out = Utf8ToUtf16(AArgs.Out);

@@ -108,7 +108,11 @@ TQuarnDataSet* TQuarnFieldNameSplitter::FindDataSet(UStringView AName) const {
   if (!FDataSet) return nullptr;
   if (SameText(FDataSet->Name(), AName)) return FDataSet;
   TQuarnDataSet* found = FindInDetails(FDataSet, AName, 0);
-  if (found) found->Open();
+  if (!found) return nullptr;
+  // A detail reads its master's current record when it opens: the masters open first, top down.
+  std::vector<TQuarnDataSet*> chain;
+  for (TQuarnDataSet* d = found; d && chain.size() <= 256; d = d->Master()) chain.push_back(d);
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) (*it)->Open();
   return found;
 }
 
@@ -172,6 +176,8 @@ void TQuarnReport::Clear() {
   FRptTables.clear();
   FUsedAggs.clear();
   FUnknownSymbols.clear();
+  FNoValueWarned.clear();
+  FMessagePlaces.clear();
   FUserDataSets.Clear();
   FGarbage.clear();
   FDOCX->Clear();
@@ -208,8 +214,19 @@ TQuarnReportBand* TQuarnReport::FindBand(UStringView AName) const {
 }
 
 void TQuarnReport::UnknownName(const UString& AName) {
-  if (FUnknownSymbols.insert(LowerCase(AName)).second)
-    Errors()->Warning(AName, FFmlaManager->CurrFormula(), 3516);
+  if (!FUnknownSymbols.insert(LowerCase(AName)).second) return;
+  const int32_t index = Errors()->Text().Count();
+  Errors()->Warning(AName, FFmlaManager->CurrFormula(), 3516);
+  if (Errors()->Text().Count() == index) return;  // not recorded
+  if (FCurrField)
+    FMessagePlaces[index] = FieldPlace(FCurrField);
+  else if (FCurrBand)
+    FMessagePlaces[index] = u"band \"" + FCurrBand->Name() + u"\"";
+}
+
+UString TQuarnReport::MessagePlace(int32_t AIndex) const {
+  auto it = FMessagePlaces.find(AIndex);
+  return it == FMessagePlaces.end() ? UString() : it->second;
 }
 
 // --- analysis ------------------------------------------------------------------------------------
@@ -218,18 +235,40 @@ void TQuarnReport::CreateTemplate() {
   FMainBands.Clear();
   if (!Doc()) throw Exception(u"No document assigned");
   TQuarnComments* comments = Template()->Comments();
+  // The parameters of every band first: a band's range may hold another band's, and the inner
+  // band's items are not the outer band's.
+  std::vector<TQuarnReportBand*> commentBands;
   for (int32_t i = 0; comments && i < comments->Count(); ++i) {
     TQuarnComment* comment = comments->Items(i);
     const TStringList& lines = comment->Text();
-    if (lines.Count() < 1 || !StartsText(u"-band", lines[0])) continue;
+    if (lines.Count() < 1) continue;
+    if (!StartsText(u"-band", lines[0])) {
+      // "-bnad" or "-bands": meant as a band, read as a plain comment.
+      const UString head = Trim(lines[0]);
+      const UString word = head.substr(0, head.find_first_of(u" \t:"));
+      UString letters = LowerCase(word.size() > 1 ? word.substr(1) : UString());
+      std::sort(letters.begin(), letters.end());
+      if (word.size() > 1 && word.front() == u'-' &&
+          (letters == u"abdn" || !QuarnNearestName(word, {u"-band"}).empty()))
+        Errors()->Warning(
+            u"Comment \"" + head + u"\" is no band: the first line of a band's comment is \"-band\"", 3524);
+      continue;
+    }
     auto* sel = dynamic_cast<TQuarnFieldSelectionImpl*>(comment->Selection());
     auto* band = new TQuarnReportBand(this, sel, Doc()->Paras());
     FBands.Add(band);
     FCurrBand = band;
-    DoTemplateBand(sel, lines, band);
+    if (!DoTemplateBandParams(lines, band) || Errors()->ErrorCount() > 0) return;
+    commentBands.push_back(band);
+  }
+  DoRangeNesting();
+  for (TQuarnReportBand* band : commentBands) {
+    FCurrBand = band;
+    DoTemplateBandRange(band->CommentSel(), band);
     if (Errors()->ErrorCount() > 0) return;
   }
   DoBandHierarchy();
+  DoDataSetLinks();
   // Generation recurses once per level of child bands: a deeper chain is refused, not run.
   for (int32_t i = 0; i < FBands.Count(); ++i) {
     int32_t depth = 0;
@@ -282,10 +321,12 @@ bool TQuarnReport::ApplyBandParam(TQuarnReportBand* ABand, const UString& AName,
     }
     case arpiDataSet: {
       TQuarnDataSet* ds = FFldSplitter.FindDataSet(AValue);
-      if (ds)
+      if (ds) {
         ABand->SetDataSet(ds);
-      else
+      } else {
         Errors()->Warning(AValue, 3500);
+        ABand->SetDataSetMissing(true);
+      }
       break;
     }
     case arpiUserDataset:
@@ -330,6 +371,8 @@ bool TQuarnReport::ApplyBandParam(TQuarnReportBand* ABand, const UString& AName,
       break;
     default:  // unknown names and the parameters only text boxes take
       Errors()->Warning(AName, ABand->Name(), 3508);
+      // A misspelt "dataset" leaves the band without its data set, which the warning says.
+      if (QuarnNearestBandSymbol(AName) == u"dataset") ABand->SetDataSetMissing(true);
       break;
   }
   return true;
@@ -340,6 +383,13 @@ bool TQuarnReport::CheckRange(TQuarnFieldSelectionImpl* ASelection, TQuarnReport
     Errors()->Error(ABand->Name(), 4504);
     return false;
   };
+  auto noEnd = [&] {
+    Errors()->Error(u"Band \"" + ABand->Name() +
+                        u"\" has no end: its comment's range is never closed, so it covers no text; select "
+                        u"the band's whole text and comment on the selection",
+                    4507);
+    return false;
+  };
   if (!ASelection) return invalid();
   TQuarnLogPara* p1 = ASelection->FirstPara();
   TQuarnLogPara* p2 = ASelection->LastPara();
@@ -347,10 +397,11 @@ bool TQuarnReport::CheckRange(TQuarnFieldSelectionImpl* ASelection, TQuarnReport
   TQuarnCharRun* r2 = ASelection->LastRun();
   // A text-box band's range has no marker runs: it covers its paragraphs whole.
   const bool markers = ABand->Mode() != arbmTextBox;
+  if (markers && p1 && r1 && (!p2 || !r2)) return noEnd();
   if (!p1 || !p2 || (markers && (!r1 || !r2))) return invalid();
   if (markers && (r1->Parent() != p1->Runs() || r2->Parent() != p2->Runs())) return invalid();
   // One marker for both ends: the range never ended (a reader keeps such a comment as a point).
-  if (markers && r1 == r2) return invalid();
+  if (markers && r1 == r2) return noEnd();
   TQuarnTableCell* c1 = p1->Cell();
   TQuarnTableCell* c2 = p2->Cell();
   if (c1 && c2 && c1->Table() == c2->Table() && c1->Row() == c2->Row() && c1 != c2)
@@ -365,15 +416,23 @@ bool TQuarnReport::CheckRange(TQuarnFieldSelectionImpl* ASelection, TQuarnReport
 
 void TQuarnReport::DoTemplateBand(TQuarnFieldSelectionImpl* ASelection, const TStringList& ALines,
                                   TQuarnReportBand* ABand) {
+  if (DoTemplateBandParams(ALines, ABand)) DoTemplateBandRange(ASelection, ABand);
+}
+
+bool TQuarnReport::DoTemplateBandParams(const TStringList& ALines, TQuarnReportBand* ABand) {
   for (int32_t i = 0; i < ALines.Count(); ++i) {
     UString name, value;
     if (QuarnReportGetParam(Errors(), ALines[i], ABand->Name(), name, value))
-      if (!ApplyBandParam(ABand, name, value)) return;
+      if (!ApplyBandParam(ABand, name, value)) return false;
     if (!ABand->ParentName().empty() && SameText(ABand->ParentName(), ABand->Name())) {
       Errors()->Error(ABand->ParentName(), ABand->Name(), 4500);
-      return;
+      return false;
     }
   }
+  return true;
+}
+
+void TQuarnReport::DoTemplateBandRange(TQuarnFieldSelectionImpl* ASelection, TQuarnReportBand* ABand) {
   if (!CheckRange(ASelection, ABand)) return;
   TQuarnLogPara* p1 = ASelection->FirstPara();
   TQuarnLogPara* p2 = ASelection->LastPara();
@@ -383,6 +442,8 @@ void TQuarnReport::DoTemplateBand(TQuarnFieldSelectionImpl* ASelection, const TS
     // A row mode without a table has no row to fill: the band prints as text.
     if (ABand->Mode() == arbmTableRow) ABand->SetMode(arbmNormal);
     DoTemplateParas(p1->Paras(), p1->Index(), p2->Index() - 1, nullptr, ABand);
+    int32_t innerLast = 0;
+    if (ABand->InlineChildAt(p2->Paras(), p2->Index(), innerLast)) return;  // the detail band's
     // The last paragraph is copied whole, its anchored boxes with it: they are analysed as well,
     // or a picture box anchored there would be copied as its bare text.
     DoTemplateGraphics(p2, ABand);
@@ -419,6 +480,12 @@ TQuarnReportTable* TQuarnReport::TableRecord(TQuarnTable* ATable) {
 void TQuarnReport::DoTemplateParas(TQuarnLogParas* AParas, int32_t AFirst, int32_t ALast,
                                    TQuarnTableCell* ACell, TQuarnReportBand* ABand) {
   for (int32_t i = std::max(0, AFirst); i <= ALast && i < AParas->Count(); ++i) {
+    // A detail band inside the range analyses its own items.
+    int32_t innerLast = 0;
+    if (ABand->InlineChildAt(AParas, i, innerLast)) {
+      i = innerLast;
+      continue;
+    }
     TQuarnLogParaItem* item = AParas->Items(i);
     if (item->Type_() == alptTable) {
       DoTemplateTable(item->AsTable(), ABand);
@@ -546,6 +613,7 @@ void TQuarnReport::DoTemplateField(TQuarnLogPara* APara, TQuarnCharRun* ARun, co
   UString fieldType, fieldSize;
   params.Find(u"fieldtype", fieldType);
   params.Find(u"fieldsize", fieldSize);
+  CheckSwitchColons(AInstr, name);
 
   TQuarnReportField* field = nullptr;
   if (name.front() == u'=') {
@@ -562,6 +630,9 @@ void TQuarnReport::DoTemplateField(TQuarnLogPara* APara, TQuarnCharRun* ARun, co
       Errors()->Warning(name, ABand->Name(), 3521);
   } else {
     const int32_t parts = FFldSplitter.Split(name, ABand->DataSet());
+    // The band's data set was not found (warned already): its one-part names are not looked up
+    // in the master data set, where they would only draw warnings about the wrong data set.
+    if (parts == 1 && !ABand->DataSet() && ABand->DataSetMissing()) return;
     TQuarnDataSet* ds = FFldSplitter.ResDS();
     if (parts == 0) {
       Errors()->Warning(name, 3510);
@@ -727,7 +798,11 @@ void TQuarnReport::DoBandHierarchy() {
     TQuarnReportBand* band = FBands.Items(i);
     switch (band->Type_()) {
       case arbtDataSet:
-        if (!band->ParentName().empty())
+        if (TQuarnReportBand* outer = band->RangeParent()) {
+          band->SetLevel(outer->Level() + 1);
+          outer->Childs().SetParent(outer);
+          outer->Childs().Add(band);
+        } else if (!band->ParentName().empty())
           DoBandParent(band);
         else
           FMainBands.AddMain(band);
@@ -803,6 +878,146 @@ void TQuarnReport::DoBandParent(TQuarnReportBand* ABand) {
   ABand->SetLevel(parent->Level() + 1);
   parent->Childs().SetParent(parent);
   parent->Childs().Add(ABand);
+}
+
+}  // namespace quarn
+
+namespace quarn {
+
+TQuarnReportBand* TQuarnReportBand::InlineChildAt(const TQuarnLogParas* AList, int32_t AIndex,
+                                                  int32_t& ALast) const {
+  for (const TInlineChild& c : FInlineChilds) {
+    TQuarnLogParas* list = nullptr;
+    int32_t first = 0, last = 0;
+    if (!c.Band->RangeItems(list, first, last) || list != AList) continue;
+    if (AIndex >= c.First && AIndex <= c.Last) {
+      ALast = c.Last;
+      return c.Band;
+    }
+  }
+  return nullptr;
+}
+
+bool TQuarnReportBand::RangeItems(TQuarnLogParas*& AList, int32_t& AFirst, int32_t& ALast) const {
+  TQuarnFieldSelectionImpl* sel = CommentSel();
+  if (!sel || !sel->FirstPara() || !sel->LastPara()) return false;
+  TQuarnLogPara* p1 = sel->FirstPara();
+  TQuarnLogPara* p2 = sel->LastPara();
+  TQuarnTableCell* c1 = p1->Cell();
+  TQuarnTableCell* c2 = p2->Cell();
+  if (!c1 && !c2) {
+    if (p1->Paras() != p2->Paras() || p1->Index() > p2->Index()) return false;
+    AList = p1->Paras();
+    AFirst = p1->Index();
+    ALast = p2->Index();
+    return true;
+  }
+  // A table band: the table is its item.
+  if (!c1 || !c2 || c1->Table() != c2->Table() || c1->Row() != c2->Row()) return false;
+  TQuarnTable* table = c1->Table();
+  AList = table->Paras();
+  AFirst = ALast = table->Index();
+  return AList != nullptr;
+}
+
+void TQuarnReport::DoRangeNesting() {
+  struct TRange {
+    TQuarnReportBand* Band;
+    TQuarnLogParas* List;
+    int32_t First, Last;
+  };
+  std::vector<TRange> ranges;
+  for (int32_t i = 0; i < FBands.Count(); ++i) {
+    TQuarnReportBand* band = FBands.Items(i);
+    TRange r{band, nullptr, 0, 0};
+    if (band->Mode() != arbmTextBox && band->RangeItems(r.List, r.First, r.Last)) ranges.push_back(r);
+  }
+  for (const TRange& inner : ranges) {
+    if (inner.Band->Type_() != arbtDataSet) continue;
+    const TRange* best = nullptr;
+    for (const TRange& outer : ranges) {
+      if (outer.Band == inner.Band || outer.List != inner.List) continue;
+      // Only a band of paragraphs holds others; one that covers the same items holds nothing.
+      TQuarnLogPara* first = outer.Band->CommentSel()->FirstPara();
+      if (first->Cell() || outer.Band->Type_() == arbtGroupFooter) continue;
+      if (outer.First > inner.First || inner.Last > outer.Last) continue;
+      if (outer.First == inner.First && outer.Last == inner.Last) continue;
+      if (!best || outer.Last - outer.First < best->Last - best->First) best = &outer;
+    }
+    if (!best) continue;
+    // A parent band named elsewhere keeps its say; the range then only hides nothing.
+    if (!inner.Band->ParentName().empty() && !SameText(inner.Band->ParentName(), best->Band->Name()))
+      continue;
+    inner.Band->SetRangeParent(best->Band);
+    best->Band->AddInlineChild(inner.Band, inner.First, inner.Last);
+  }
+}
+
+void TQuarnReport::DoDataSetLinks() {
+  for (int32_t i = 0; i < FBands.Count(); ++i) {
+    TQuarnReportBand* band = FBands.Items(i);
+    TQuarnDataSet* ds = band->DataSet();
+    TQuarnDataSet* master = ds ? ds->Master() : nullptr;
+    if (!master || master == FDataSet) continue;
+    // Bands printed from the report's passes only: sub pages, sub reports and text boxes print
+    // where their callers are, whose records their data sets may follow.
+    TQuarnReportBand* root = band;
+    while (root->Parent()) root = root->Parent();
+    if (!root->IsMainBand() || band->Mode() == arbmTextBox) continue;
+    bool inside = false;
+    for (TQuarnReportBand* p = band->Parent(); p && !inside; p = p->Parent()) inside = p->DataSet() == master;
+    if (inside) continue;
+    if (ds->CanUnlink()) {
+      band->SetUnlinked(true);
+    } else if (ds->FollowsMaster()) {
+      Errors()->Error(u"Band \"" + band->Name() + u"\" reads the data set \"" + ds->Name() +
+                          u"\", whose records follow the current record of \"" + master->Name() +
+                          u"\", but no band around it loops over \"" + master->Name() +
+                          u"\": put the band's range inside a band with \"dataset: " + master->Name() +
+                          u"\", or name such a band with \"parentband:\"",
+                      4506);
+    }
+  }
+}
+
+void TQuarnReport::CheckSwitchColons(const UString& AInstr, const UString& AField) {
+  // The switches follow "\\*" when the text has it anywhere, else "\*" (as the parameter list
+  // reads them).
+  const UString marker = AInstr.find(u"\\\\*") != UString::npos ? u"\\\\*" : u"\\*";
+  size_t at = AInstr.find(marker);
+  while (at != UString::npos) {
+    const size_t start = at + marker.size();
+    const size_t next = AInstr.find(marker, start);
+    const UString stretch = Trim(AInstr.substr(start, next == UString::npos ? UString::npos : next - start));
+    at = next;
+    if (stretch.find(u':') != UString::npos) continue;
+    const UString word = stretch.substr(0, stretch.find_first_of(u" \t"));
+    if (word.size() == stretch.size() || QuarnFieldSymbol(word) == arpiUnknown) continue;
+    const UString rest = Trim(stretch.substr(word.size()));
+    Errors()->Warning(u"Switch \"" + marker + u" " + stretch + u"\" of field \"" + AField +
+                          u"\" has no colon and is ignored: write \"" + marker + u" " + word + u": " + rest +
+                          u"\"",
+                      3526);
+  }
+}
+
+UString TQuarnReport::FieldPlace(const TQuarnReportField* AField) const {
+  UString place = u"band \"" + (AField->Band() ? AField->Band()->Name() : UString()) + u"\"";
+  TQuarnTableCell* cell = AField->Cell();
+  if (!cell && AField->CharRun() && AField->CharRun()->Parent() && AField->CharRun()->Parent()->OwnerPara())
+    cell = AField->CharRun()->Parent()->OwnerPara()->Cell();
+  if (cell && cell->Row())
+    place += u", table cell (row " + IntToStr(cell->Row()->Index() + 1) + u", column " +
+             IntToStr(cell->Index() + 1) + u")";
+  return place;
+}
+
+void TQuarnReport::FormulaGaveNoValue(const TQuarnReportField* AField, const UString& AFormula,
+                                      const UString& AValue) {
+  if (!FNoValueWarned.insert(AField).second) return;
+  Errors()->Warning(
+      u"Formula \"" + AFormula + u"\" gives " + AValue + u" in " + FieldPlace(AField) + u": it prints [???]",
+      3525);
 }
 
 }  // namespace quarn

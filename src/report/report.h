@@ -192,6 +192,15 @@ class TQuarnReport : public os::toolkit::TComponent {
   TQuarnErrorManager* Errors() const { return FDOCX->Errors(); }
   // Warning 3516 for a name, once per name until Clear.
   void UnknownName(const UString& AName);
+  // Where the recorded message AIndex arose when the text itself does not say (a name unknown to
+  // a formula: the field's band and table cell, or the band); empty otherwise.
+  UString MessagePlace(int32_t AIndex) const;
+  // Where a field stands, for messages: "band "Orders"", with ", table cell (row 2, column 3)" when
+  // the field lies in a table.
+  UString FieldPlace(const TQuarnReportField* AField) const;
+  // Warning 3525, once per field: its formula gave no value that prints (an error), so it prints
+  // "[???]".
+  void FormulaGaveNoValue(const TQuarnReportField* AField, const UString& AFormula, const UString& AValue);
 
   // --- properties ------------------------------------------------------------------------------
   TQuarnLogDocEditor* Template() const { return FTemplateConv->Editor(); }
@@ -250,6 +259,10 @@ class TQuarnReport : public os::toolkit::TComponent {
   // --- analysis ---
   void DoTemplateBand(TQuarnFieldSelectionImpl* ASelection, const TStringList& ALines,
                       TQuarnReportBand* ABand);
+  // The parameter lines of a band; false when an error ended them.
+  bool DoTemplateBandParams(const TStringList& ALines, TQuarnReportBand* ABand);
+  // The fields and table records of a band's range.
+  void DoTemplateBandRange(TQuarnFieldSelectionImpl* ASelection, TQuarnReportBand* ABand);
   bool ApplyBandParam(TQuarnReportBand* ABand, const UString& AName, const UString& AValue);
   bool CheckRange(TQuarnFieldSelectionImpl* ASelection, TQuarnReportBand* ABand);
   void DoTemplateParas(TQuarnLogParas* AParas, int32_t AFirst, int32_t ALast, TQuarnTableCell* ACell,
@@ -266,6 +279,13 @@ class TQuarnReport : public os::toolkit::TComponent {
   void DoRowBandCells();
   void DoBandHierarchy();
   void DoBandParent(TQuarnReportBand* ABand);
+  // Bands whose range lies inside another band's range become its detail bands.
+  void DoRangeNesting();
+  // Links or unlinks each band's data set from its master by the bands around it; error 4506 for
+  // a band whose data set needs a master no band around it loops over.
+  void DoDataSetLinks();
+  // Warning 3526 for switches written without their colon ("\* mask #,##0.00").
+  void CheckSwitchColons(const UString& AInstr, const UString& AField);
   void PointSubPageDescendants();
   TQuarnReportTable* TableRecord(TQuarnTable* ATable);
   // Adds a field definition to a user data set that lacks one of that name.
@@ -320,6 +340,9 @@ class TQuarnReport : public os::toolkit::TComponent {
   bool FRestart = false;
   std::vector<TQuarnReportAggregate*> FUsedAggs;
   std::unordered_set<UString> FUnknownSymbols;
+  std::unordered_set<const TQuarnReportField*> FNoValueWarned;  // fields warned of with 3525
+  const TQuarnReportField* FCurrField = nullptr;                // the field whose value is being worked out
+  std::unordered_map<int32_t, UString> FMessagePlaces;          // text index -> where it arose
   bool FOptPageBreaks = false;
   std::unique_ptr<TQuarnReportFmlaManager> FFmlaManager;
   TUserFunctionEvent FFuncEvent;

@@ -271,6 +271,32 @@ class TQuarnReportBand : public TQuarnReportBandContainer {
   // Index in the output list of the first item the current record put out.
   int32_t RecordFirstItem() const { return FRecordFirstItem; }
 
+  // A band whose range lies inside this band's range is its detail band and prints where its
+  // range stands, once per record of this band: items AFirst..ALast of the range's list are the
+  // detail's, not this band's.
+  struct TInlineChild {
+    TQuarnReportBand* Band;
+    int32_t First, Last;
+  };
+  const std::vector<TInlineChild>& InlineChilds() const { return FInlineChilds; }
+  void AddInlineChild(TQuarnReportBand* ABand, int32_t AFirst, int32_t ALast) {
+    FInlineChilds.push_back({ABand, AFirst, ALast});
+  }
+  // The inline child whose items start at AIndex of AList, or nullptr; ALast gets its last item.
+  TQuarnReportBand* InlineChildAt(const TQuarnLogParas* AList, int32_t AIndex, int32_t& ALast) const;
+  // The band whose range holds this one's (set by the analysis), or nullptr.
+  TQuarnReportBand* RangeParent() const { return FRangeParent; }
+  void SetRangeParent(TQuarnReportBand* AValue) { FRangeParent = AValue; }
+  // The items of the range: its list (the list holding its table, for a table band) and the
+  // first and last index there; false when the range has none.
+  bool RangeItems(TQuarnLogParas*& AList, int32_t& AFirst, int32_t& ALast) const;
+  // Reads its data set unlinked from the master (a child table with no band over its parent).
+  bool Unlinked() const { return FUnlinked; }
+  void SetUnlinked(bool AValue) { FUnlinked = AValue; }
+  // The band's "dataset" line named nothing found: its fields are not looked up elsewhere.
+  bool DataSetMissing() const { return FDataSetMissing; }
+  void SetDataSetMissing(bool AValue) { FDataSetMissing = AValue; }
+
  private:
   // Copies the band's paragraphs for one record into its output list.
   void PrintContent();
@@ -317,6 +343,10 @@ class TQuarnReportBand : public TQuarnReportBandContainer {
   int32_t FDestRowIndex = -1;  // table-row band: index of the output row last filled
   int32_t FRecordFirstItem = 0;
   bool FHeaderDone = false;  // the header paragraphs of the current loop are out
+  std::vector<TInlineChild> FInlineChilds;
+  TQuarnReportBand* FRangeParent = nullptr;
+  bool FUnlinked = false;
+  bool FDataSetMissing = false;
 };
 
 // What the report keeps per template table that holds table bands; generation fills the output

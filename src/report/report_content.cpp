@@ -59,6 +59,17 @@ void TQuarnReport::CreateReportParas(TQuarnReportBand* ABand, TQuarnLogParas* AS
   FCurrBandDS = ABand->DataSet();
   const bool inCell = ASrc->Cell() != nullptr;
   for (int32_t i = std::max(0, AFirst); i <= ALast && i < ASrc->Count(); ++i) {
+    // A detail band inside the range runs its loop here, for the band's current record.
+    int32_t innerLast = 0;
+    if (TQuarnReportBand* inner = ABand->InlineChildAt(ASrc, i, innerLast)) {
+      if (!FStaticCopy && inner->Enabled()) {
+        inner->CreateReportLoop();
+        FCurrBand = ABand;
+        FCurrBandDS = ABand->DataSet();
+      }
+      i = innerLast;
+      continue;
+    }
     TQuarnLogParaItem* item = ASrc->Items(i);
     if (item->Type_() == alptTable) {
       // A table inside the range: a copy whose cells are filled for the record.
@@ -189,7 +200,16 @@ TQuarnCharRun* TQuarnReport::OutputField(TQuarnReportBand* ABand, TQuarnReportFi
     chpx->Calculate(out->AddCHPX());
     out->DeleteCHPXIfEmpty();
   }
-  const UString text = AField->AsString();
+  // Messages raised while the value is worked out name this field's place.
+  FCurrField = AField;
+  UString text;
+  try {
+    text = AField->AsString();
+  } catch (...) {
+    FCurrField = nullptr;
+    throw;
+  }
+  FCurrField = nullptr;
   TXLSFormulaEvaluator* eval = FFmlaManager->Evaluator();
   if (AField->Type_() == arftFormula && eval->PostProcess()) {
     FFmlaManager->PostProcess().push_back(out);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "base/format_settings.h"
+#include "formula/formula_types.h"
 #include "formula/number_format.h"
 #include "model/core/quarn_errors.h"
 #include "model/document/log_document.h"
@@ -281,6 +282,12 @@ UString TQuarnReportFieldFormula::AsString() {
     case xfvtString:
       return v.vStr;
     default:
+      if (TQuarnReport* r = Report()) {
+        const UString value = v.ValType == xfvtError && v.vBoolErr < Xc12CellErrorNames.size()
+                                  ? UString(Xc12CellErrorNames[v.vBoolErr])
+                                  : UString(u"no value");
+        r->FormulaGaveNoValue(this, FFormula->Formula(), value);
+      }
       return u"[???]";
   }
 }

@@ -6,6 +6,7 @@
 #include "formats/css/css_types.h"
 #include "formula/criteria.h"
 #include "formula/encoder.h"
+#include "formula/tokenizer.h"
 #include "model/core/quarn_errors.h"
 #include "model/props/chp.h"
 
@@ -26,7 +27,20 @@ TQuarnReportFmlaManager::TQuarnReportFmlaManager(TQuarnErrorManager* AErrors)
 void TQuarnReportFmlaManager::NoteProblems(int32_t AFromIndex, const UString& AFormula) {
   const TStringList& texts = FErrors->Text();
   const UString band = FBandName ? FBandName() : UString();
-  for (int32_t i = AFromIndex; i < texts.Count(); ++i) FProblems.push_back({i, texts[i], AFormula, band});
+  for (int32_t i = AFromIndex; i < texts.Count(); ++i) {
+    // The recorded text says what is wrong, often only by number ("Error 4007"): a reader of the
+    // list learns also what that number means, in which formula and in which band.
+    const int32_t number = static_cast<int32_t>(texts.Tag(i));
+    UString text = texts[i];
+    if (number >= 4000 && number <= 4999) {
+      const UString description = XLSFormulaErrorDescription(number);
+      if (!description.empty() && text == u"Error " + IntToStr(number)) text += u": " + description;
+      if (text.find(AFormula) == UString::npos) text += u" in formula \"" + AFormula + u"\"";
+      if (!band.empty()) text += u" (band \"" + band + u"\")";
+      FErrors->Amend(i, text);
+    }
+    FProblems.push_back({i, text, AFormula, band});
+  }
 }
 
 // --- formula -------------------------------------------------------------------------------------

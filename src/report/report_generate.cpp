@@ -345,6 +345,8 @@ void TQuarnReportBand::BeginBand() {
   } else if (FMode == arbmTableCell && FRptTable && !FRptTable->DestTable() && FHomeParas) {
     FRptTable->InitTable(FReport, this, FHomeParas);
   }
+  // A child table read with no band over its parent lists all its records.
+  if (FDataSet && FDataSet->Master()) FDataSet->SetLinked(!FUnlinked);
   if (FDataSet && !FRestart) FDataSet->First();
   FDone = false;
   FHeaderDone = false;
@@ -427,7 +429,12 @@ void TQuarnReportBand::CreateReport() {
       // A filled table ran out of rows: this record did not print.
       if (FDone) return;
       if (FDataSet) ++r->FPassRecords;
-      r->PrintBandList(FChilds);
+      // Detail bands inside the range printed where they stand.
+      for (int32_t i = 0; i < FChilds.Count(); ++i) {
+        TQuarnReportBand* child = FChilds.Items(i);
+        if (child->RangeParent() == this || !child->Enabled() || child->Mode() == arbmTextBox) continue;
+        child->CreateReportLoop();
+      }
     }
   }
   if (!FDataSet) FDone = true;

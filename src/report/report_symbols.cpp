@@ -124,28 +124,41 @@ size_t EditDistance(UStringView A, UStringView B) {
 
 template <size_t N>
 UString Nearest(const std::array<TQuarnReportSymbol, N>& ATable, UStringView AName) {
-  if (AName.empty() || AName.size() > 32) return UString();
+  std::vector<UString> names;
+  for (const TQuarnReportSymbol& s : ATable) names.emplace_back(s.Name);
+  return QuarnNearestName(AName, names);
+}
+
+}  // namespace
+
+UString QuarnNearestName(UStringView AName, const std::vector<UString>& ACandidates) {
+  if (AName.empty() || AName.size() > 64) return UString();
   const UString key = LowerCase(AName);
   // A third of the name, at least one and at most three edits: "datset" finds "dataset", "x"
-  // finds nothing.
+  // finds nothing. A name that only differs in case is the same name and no hint.
   const size_t limit = std::clamp<size_t>(key.size() / 3, 1, 3);
   UString best;
   size_t bestDistance = limit + 1;
-  for (const TQuarnReportSymbol& s : ATable) {
-    const size_t d = EditDistance(key, s.Name);
+  for (const UString& c : ACandidates) {
+    if (c.size() > 64) continue;
+    const size_t d = EditDistance(key, LowerCase(c));
+    if (d == 0) return UString();
     if (d < bestDistance) {
       bestDistance = d;
-      best = UString(s.Name);
+      best = c;
     }
   }
   return best;
 }
 
-}  // namespace
-
 UString QuarnNearestBandSymbol(UStringView AName) { return Nearest(kBandSymbols, AName); }
 
 UString QuarnNearestFieldSymbol(UStringView AName) { return Nearest(kFieldSymbols, AName); }
+
+UString QuarnNearestBandType(UStringView AName) {
+  return QuarnNearestName(AName, {u"reportheader", u"reportfooter", u"pageheader", u"pagefooter",
+                                  u"groupheader", u"groupfooter", u"subreport", u"subpages"});
+}
 
 TQuarnReportBandType QuarnBandTypeByName(UStringView AName) {
   static constexpr std::array<std::u16string_view, 8> kNames{u"reportheader", u"reportfooter", u"pageheader",

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "base/ustring.h"
 
@@ -90,6 +91,10 @@ TQuarnReportParameterId QuarnFunctionSymbol(UStringView AName);
 // names it; empty when none is near enough to be meant.
 UString QuarnNearestBandSymbol(UStringView AName);
 UString QuarnNearestFieldSymbol(UStringView AName);
+UString QuarnNearestBandType(UStringView AName);
+// The candidate nearest to a misspelt name (ignoring case), as the candidate is written; empty
+// when none is near enough to be meant, or when one is the name itself.
+UString QuarnNearestName(UStringView AName, const std::vector<UString>& ACandidates);
 
 // The band type named by a "type" value (any case); arbtUnknown for another text.
 TQuarnReportBandType QuarnBandTypeByName(UStringView AName);

@@ -120,6 +120,30 @@ TEST_F(HostTest, ErrorsAreReportedWithAFailingStatus) {
   EXPECT_FALSE(std::filesystem::exists(Dir / "out.docm"));
 }
 
+// "COMMAND --help" shows that command's lines of the usage, whatever else stands beside it;
+// --help lists every option of every command.
+TEST_F(HostTest, EachCommandHasItsHelp) {
+  const struct {
+    const char* Args;
+    std::vector<std::string> Shown;
+  } cases[] = {
+      {"info --help", {"usage: quarn info", "  info FILE", "warnings of the load", "--password P"}},
+      {"info x.docx -h", {"usage: quarn info", "  info FILE"}},
+      {"render --help", {"usage: quarn render", "  render IN OUTDIR", "--show-hidden"}},
+      {"edit --help", {"usage: quarn edit", "--no-ribbon"}},
+      {"--help", {"edit FILE", "--no-ribbon", "COMMAND --help"}},
+  };
+  for (const auto& c : cases) {
+    Result r = RunHost(c.Args);
+    EXPECT_EQ(r.Status, 0) << c.Args << ": " << r.Out;
+    for (const std::string& s : c.Shown)
+      EXPECT_NE(r.Out.find(s), std::string::npos) << c.Args << ": " << r.Out;
+    EXPECT_EQ(r.Out.find("unknown option"), std::string::npos) << c.Args;
+  }
+  // Only the command's own lines.
+  EXPECT_EQ(RunHost("info --help").Out.find("render IN OUTDIR"), std::string::npos);
+}
+
 // Backslashes in a text file are characters like any other: the file converts unchanged.
 TEST_F(HostTest, ConvertKeepsBackslashesOfATextFile) {
   std::string in = (Dir / "paths.txt").string();

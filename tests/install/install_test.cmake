@@ -3,7 +3,8 @@
 #   example  builds the examples against it (examples/convert also through pkg-config) from a
 #            folder outside the tree, runs them on fixtures and checks their PDFs with poppler's
 #            tools;
-#   headers  compiles every installed header on its own.
+#   headers  compiles every installed header on its own;
+#   guide    compiles the C++ snippets of docs/api.md as printed.
 cmake_minimum_required(VERSION 3.25)
 
 set(prefix "${WORK_DIR}/installed prefix")
@@ -81,6 +82,20 @@ endif()
 
 if(STEP STREQUAL "headers")
   build_against("${SOURCE_DIR}/tests/install/headers" "${WORK_DIR}/header check")
+  return()
+endif()
+
+# The C++ snippets of the library's guide, exactly as printed, compiled against the install.
+if(STEP STREQUAL "guide")
+  set(launcher "")
+  if(LAUNCHER)
+    set(launcher "-DCMAKE_CXX_COMPILER_LAUNCHER=${LAUNCHER}")
+  endif()
+  run("configuring the guide's snippets" "${CMAKE_COMMAND}" -S "${SOURCE_DIR}/tests/install/guide"
+      -B "${WORK_DIR}/guide check" -G "${GENERATOR}" "-DCMAKE_MAKE_PROGRAM=${MAKE_PROGRAM}"
+      "-DCMAKE_CXX_COMPILER=${CXX}" ${launcher} "-DCMAKE_PREFIX_PATH=${prefix}"
+      -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF "-DGUIDE=${SOURCE_DIR}/docs/api.md")
+  run("building the guide's snippets" "${CMAKE_COMMAND}" --build "${WORK_DIR}/guide check" -j2)
   return()
 endif()
 

@@ -353,6 +353,9 @@ TEST(ReportAnalysis, EveryAnalysisMessageWordForWord) {
          b.Band(p2, p1, u"-band\nname: Back");
        },
        "4504: Invalid range of band \"Back\""},
+      // A program reading the list learns what the number means, the formula and the band.
+      {"4007", [](Builder& b, TQuarnMemDataSet&) { b.BandPara(u"-band\nname: B", {u"{=SUM(Amount}"}); },
+       "4007: Error 4007: a closing parenthesis \")\" is missing in formula \"SUM(Amount\" (band \"B\")"},
   };
   for (const MessageCase& c : cases) {
     Builder b;
@@ -372,7 +375,9 @@ TEST(ReportAnalysis, ARangeWithoutItsEndIsRefused) {
   // The reader found the start marker only: the selection has no end.
   static_cast<TQuarnFieldSelectionImpl*>(c->Selection())->SetLastRun(nullptr);
   b.Report.CreateTemplate();
-  EXPECT_EQ(b.Messages(), std::vector<std::string>{"4504: Invalid range of band \"Open\""});
+  EXPECT_EQ(b.Messages(), std::vector<std::string>{
+                              "4507: Band \"Open\" has no end: its comment's range is never closed, so it "
+                              "covers no text; select the band's whole text and comment on the selection"});
   EXPECT_EQ(b.BandAt(0)->Count(), 0);
 }
 

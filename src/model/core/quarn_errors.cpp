@@ -99,6 +99,9 @@ void TQuarnErrorManager::Warning(const UString& AText, int32_t AErrorNo) {
     case 3521:
     case 3522:
     case 3523:
+    case 3524:
+    case 3525:
+    case 3526:
       text = AText;
       break;
     default:
@@ -179,6 +182,10 @@ void TQuarnErrorManager::Error(const UString& AText, int32_t AErrorNo) {
     case 4505:
       text = u"Band \"" + AText + u"\" is nested too deeply";
       break;
+    case 4506:
+    case 4507:
+      text = AText;
+      break;
     default:
       text = u"Error " + IntToStr(AErrorNo);
       break;
@@ -189,6 +196,11 @@ void TQuarnErrorManager::Error(const UString& AText, int32_t AErrorNo) {
 void TQuarnErrorManager::Error(const UString& AArg1, const UString& AArg2, int32_t AErrorNo) {
   if (AErrorNo != 4500) return;
   Error(Utf8ToUtf16(Format("Parent band \"%s\" can not have child band \"%s\"", AArg1, AArg2)), 4500);
+}
+
+void TQuarnErrorManager::Amend(int32_t AIndex, const UString& AText) {
+  if (AIndex < 0 || AIndex >= FText.Count()) return;
+  FText.SetStrings(AIndex, AText);
 }
 
 void TQuarnErrorManager::GetTexts(TStringList& AList, int32_t AMin, int32_t AMax) const {

@@ -60,6 +60,9 @@ class TQuarnErrorManager : public TQuarnErrorSink {
 
   // Every recorded text with its number as the line's object (Tag).
   const TStringList& Text() const { return FText; }
+  // Replaces the recorded text at AIndex (its number and level stay): an engine that learns where
+  // a problem stood after the reporter recorded it adds that to the text. Nothing outside the list.
+  void Amend(int32_t AIndex, const UString& AText);
   TQuarnErrorLevels Levels() const { return FLevels; }
   void SetLevels(TQuarnErrorLevels AValue) { FLevels = AValue; }
   TQuarnErrorLevels ExceptionLevels() const { return FException; }

@@ -379,28 +379,50 @@ UString TQuarnField::AsString() const {
   return ValueText(v);
 }
 
-int64_t TQuarnField::AsLargeInt() const {
-  const TQuarnValue& v = Value();
-  switch (v.Kind()) {
-    case qvkNull:
-      return 0;
-    case qvkInteger:
-      return v.AsInt();
-    case qvkFloat:
-      return RoundToInt64(v.AsFloat());
-    case qvkBoolean:
-      return v.AsBool() ? 1 : 0;
-    case qvkText:
-      if (IsDateFieldType(FDataType)) return RoundToInt64(TextToDate(v.AsText()));
-      return TextToInt(v.AsText());
-    case qvkUtf8:
-    case qvkBytes: {
-      UString t = Utf8ToUtf16(v.AsBytes());
-      if (IsDateFieldType(FDataType)) return RoundToInt64(TextToDate(t));
-      return TextToInt(t);
-    }
+namespace {
+
+// A value that does not convert names where it stands: the data set (a table), the field (its
+// column) and the record (its row, from 1).
+template <class TFn>
+auto Guarded(const TQuarnField& AField, TFn&& AFn) -> decltype(AFn()) {
+  try {
+    return AFn();
+  } catch (const EConvertError& e) {
+    TQuarnDataSet* ds = AField.DataSet();
+    const int64_t rec = ds && ds->Active() ? ds->RecNo() : 0;
+    UString where = ds && !ds->Name().empty() ? ds->Name() + u": " : UString();
+    where += u"column \"" + AField.FieldName() + u"\"";
+    if (rec > 0) where += u", row " + IntToStr(rec);
+    throw EConvertError(where + u": " + e.Message());
   }
-  return 0;
+}
+
+}  // namespace
+
+int64_t TQuarnField::AsLargeInt() const {
+  return Guarded(*this, [&]() -> int64_t {
+    const TQuarnValue& v = Value();
+    switch (v.Kind()) {
+      case qvkNull:
+        return 0;
+      case qvkInteger:
+        return v.AsInt();
+      case qvkFloat:
+        return RoundToInt64(v.AsFloat());
+      case qvkBoolean:
+        return v.AsBool() ? 1 : 0;
+      case qvkText:
+        if (IsDateFieldType(FDataType)) return RoundToInt64(TextToDate(v.AsText()));
+        return TextToInt(v.AsText());
+      case qvkUtf8:
+      case qvkBytes: {
+        UString t = Utf8ToUtf16(v.AsBytes());
+        if (IsDateFieldType(FDataType)) return RoundToInt64(TextToDate(t));
+        return TextToInt(t);
+      }
+    }
+    return 0;
+  });
 }
 
 int32_t TQuarnField::AsInteger() const {
@@ -411,65 +433,71 @@ int32_t TQuarnField::AsInteger() const {
 }
 
 double TQuarnField::AsFloat() const {
-  const TQuarnValue& v = Value();
-  switch (v.Kind()) {
-    case qvkNull:
-      return 0;
-    case qvkInteger:
-      return static_cast<double>(v.AsInt());
-    case qvkFloat:
-      return v.AsFloat();
-    case qvkBoolean:
-      return v.AsBool() ? 1 : 0;
-    case qvkText:
-      return IsDateFieldType(FDataType) ? TextToDate(v.AsText()) : TextToFloat(v.AsText());
-    case qvkUtf8:
-    case qvkBytes: {
-      UString t = Utf8ToUtf16(v.AsBytes());
-      return IsDateFieldType(FDataType) ? TextToDate(t) : TextToFloat(t);
+  return Guarded(*this, [&]() -> double {
+    const TQuarnValue& v = Value();
+    switch (v.Kind()) {
+      case qvkNull:
+        return 0;
+      case qvkInteger:
+        return static_cast<double>(v.AsInt());
+      case qvkFloat:
+        return v.AsFloat();
+      case qvkBoolean:
+        return v.AsBool() ? 1 : 0;
+      case qvkText:
+        return IsDateFieldType(FDataType) ? TextToDate(v.AsText()) : TextToFloat(v.AsText());
+      case qvkUtf8:
+      case qvkBytes: {
+        UString t = Utf8ToUtf16(v.AsBytes());
+        return IsDateFieldType(FDataType) ? TextToDate(t) : TextToFloat(t);
+      }
     }
-  }
-  return 0;
+    return 0;
+  });
 }
 
 bool TQuarnField::AsBoolean() const {
-  const TQuarnValue& v = Value();
-  switch (v.Kind()) {
-    case qvkNull:
-      return false;
-    case qvkInteger:
-      return v.AsInt() != 0;
-    case qvkFloat:
-      return v.AsFloat() != 0;
-    case qvkBoolean:
-      return v.AsBool();
-    case qvkText:
-      return TextToBool(v.AsText());
-    case qvkUtf8:
-    case qvkBytes:
-      return TextToBool(Utf8ToUtf16(v.AsBytes()));
-  }
-  return false;
+  return Guarded(*this, [&]() -> bool {
+    const TQuarnValue& v = Value();
+    switch (v.Kind()) {
+      case qvkNull:
+        return false;
+      case qvkInteger:
+        return v.AsInt() != 0;
+      case qvkFloat:
+        return v.AsFloat() != 0;
+      case qvkBoolean:
+        return v.AsBool();
+      case qvkText:
+        return TextToBool(v.AsText());
+      case qvkUtf8:
+      case qvkBytes:
+        return TextToBool(Utf8ToUtf16(v.AsBytes()));
+    }
+    return false;
+  });
 }
 
 TDateTime TQuarnField::AsDateTime() const {
-  const TQuarnValue& v = Value();
-  switch (v.Kind()) {
-    case qvkNull:
-      return 0;
-    case qvkInteger:
-      return static_cast<double>(v.AsInt());
-    case qvkFloat:
-      return v.AsFloat();
-    case qvkBoolean:
-      return v.AsBool() ? 1 : 0;
-    case qvkText:
-      return TextToDate(v.AsText());
-    case qvkUtf8:
-    case qvkBytes:
-      return TextToDate(Utf8ToUtf16(v.AsBytes()));
-  }
-  return 0;
+  return Guarded(*this, [&]() -> TDateTime {
+    const TQuarnValue& v = Value();
+    switch (v.Kind()) {
+      case qvkNull:
+        return 0;
+      case qvkInteger:
+        return static_cast<double>(v.AsInt());
+      case qvkFloat:
+        return v.AsFloat();
+      case qvkBoolean:
+        return v.AsBool() ? 1 : 0;
+      case qvkText:
+        return TextToDate(v.AsText());
+      case qvkUtf8:
+      case qvkBytes:
+        return TextToDate(Utf8ToUtf16(v.AsBytes()));
+    }
+    return 0;
+  });
 }
 
 std::string TQuarnField::AsBytes() const {
@@ -654,9 +682,16 @@ void TQuarnDataSet::SetActive(bool AValue) {
     Close();
 }
 
+void TQuarnDataSet::SetLinked(bool AValue) {
+  if (FLinked == AValue) return;
+  FLinked = AValue;
+  // The records change with the link: the next use starts from the first again.
+  if (FState != dsInactive) FStale = true;
+}
+
 void TQuarnDataSet::Open() {
   if (FState != dsInactive) return;
-  if (FMaster) FMaster->CheckCurrent();
+  if (FMaster && FLinked) FMaster->CheckCurrent();
   InternalOpen();
   CreateFields();
   FState = dsBrowse;
@@ -699,14 +734,15 @@ void TQuarnDataSet::AfterMove(bool AHasRecord) {
 
 void TQuarnDataSet::NotifyDetails() {
   for (TQuarnDataSet* d : FDetails) {
-    if (d->FState == dsInactive || d->FStale) continue;
+    // An unlinked detail does not follow its master.
+    if (d->FState == dsInactive || d->FStale || !d->FLinked) continue;
     d->FStale = true;
     d->NotifyDetails();
   }
 }
 
 void TQuarnDataSet::CheckCurrent() {
-  if (FMaster) FMaster->CheckCurrent();
+  if (FMaster && FLinked) FMaster->CheckCurrent();
   if (!FStale || FState == dsInactive) return;
   FStale = false;
   if (FState == dsEdit || FState == dsInsert) {
@@ -732,7 +768,7 @@ void TQuarnDataSet::CheckBrowseMode() {
 
 void TQuarnDataSet::First() {
   CheckBrowseMode();
-  if (FMaster) FMaster->CheckCurrent();
+  if (FMaster && FLinked) FMaster->CheckCurrent();
   if (FStale) MasterChanged();
   FStale = false;
   AfterMove(InternalFirst());

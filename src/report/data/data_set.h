@@ -295,6 +295,16 @@ class TQuarnDataSet {
   // nested elsewhere leaves its former master; one that would become its own ancestor raises.
   void AddDetail(TQuarnDataSet* ADetail);
   void RemoveDetail(TQuarnDataSet* ADetail);
+  // A detail is linked to its master by default: its records are those of the master's current
+  // record. A detail that CanUnlink can also be read on its own, all its records whatever the
+  // master's position (a report band over a child table with no band over its parent table).
+  // Changing the link takes effect at the next First.
+  virtual bool CanUnlink() const { return false; }
+  // Whether the records depend on the master's current record (a statement reading @NAME from
+  // it); false for a data set that merely sits in a master's detail list.
+  virtual bool FollowsMaster() const { return false; }
+  bool Linked() const { return FLinked; }
+  void SetLinked(bool AValue);
 
   // The value of field AIndex in the current record (the edit buffer while editing); a null value
   // without a current record. Used by TQuarnField.
@@ -349,6 +359,7 @@ class TQuarnDataSet {
   bool FBof = true;
   bool FModified = false;
   bool FStale = false;
+  bool FLinked = true;
   int64_t FRecNo = 0;
   std::vector<TQuarnValue> FBuffer;  // the record being edited or inserted
   TQuarnFieldDefs FFieldDefs;

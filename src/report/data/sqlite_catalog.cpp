@@ -295,13 +295,16 @@ void TQuarnSqliteCatalog::Build(const TParams& AParams) {
     viewDs.push_back(
         make(claim(U(v.Name)), "SELECT * FROM " + TQuarnSqliteDatabase::QuoteIdentifier(v.Name), qckView));
   for (size_t t = 0; t < tables.size(); ++t) {
-    std::string sql = "SELECT * FROM " + TQuarnSqliteDatabase::QuoteIdentifier(tables[t].Name);
+    const std::string all = "SELECT * FROM " + TQuarnSqliteDatabase::QuoteIdentifier(tables[t].Name);
+    std::string sql = all;
     if (const TForeignKey* k = parentKey[t]) {
       for (size_t c = 0; c < k->From.size(); ++c)
         sql += (c ? " AND " : " WHERE ") + TQuarnSqliteDatabase::QuoteIdentifier(k->From[c]) + " = @p" +
                std::to_string(c + 1);
     }
     tableDs.push_back(make(claim(U(tables[t].Name)), std::move(sql), qckTable));
+    // A child table read without a band over its parent lists all its rows.
+    if (parentKey[t]) tableDs.back()->SetUnlinkedSql(all);
   }
   for (size_t t = 0; t < tables.size(); ++t)
     if (const TForeignKey* k = parentKey[t])

@@ -3,7 +3,8 @@
 //   Params                      one record: the host's parameters, each a text field
 //   ├─ every view               SELECT * FROM "view"
 //   ├─ every table without a foreign key to another table
-//   │   └─ the tables whose foreign key refers to it, bound to its current record (nested again)
+//   │   └─ the tables whose foreign key refers to it, bound to its current record (nested again;
+//   │      unlinked from it, such a table reads all its rows)
 //   └─ every query of the table quarn_datasets(name, sql, master) without a master
 //       (a query with a master nests under the data set of that name)
 //

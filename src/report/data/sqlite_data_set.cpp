@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 #include "base/format_settings.h"
 #include "report/data/sqlite_internal.h"
@@ -120,7 +121,36 @@ TQuarnSqliteDataSet::TQuarnSqliteDataSet(TQuarnSqliteDatabase* ADatabase, const 
 
 TQuarnSqliteDataSet::~TQuarnSqliteDataSet() {
   Close();
-  if (FStmt) sqlite3_finalize(FStmt);
+  if (FLinkedStmt) sqlite3_finalize(FLinkedStmt);
+  if (FUnlinkedStmt) sqlite3_finalize(FUnlinkedStmt);
+}
+
+void TQuarnSqliteDataSet::PickStatement() {
+  const bool all = !Linked() && CanUnlink();
+  sqlite3_stmt*& stmt = all ? FUnlinkedStmt : FLinkedStmt;
+  if (!stmt) stmt = FDb->PrepareSelect(all ? FUnlinkedSql : FSql, Name());
+  if (FStmt && FStmt != stmt) sqlite3_reset(FStmt);
+  FStmt = stmt;
+}
+
+bool TQuarnSqliteDataSet::FollowsMaster() const {
+  if (!FBindings.empty()) return true;
+  // Parameters read from the master are named with '@'.
+  sqlite3_stmt* stmt = FLinkedStmt;
+  std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> own(nullptr, sqlite3_finalize);
+  if (!stmt) {
+    try {
+      own.reset(FDb->PrepareSelect(FSql, Name()));
+    } catch (const Exception&) {
+      return false;  // a statement SQLite refuses fails when the data set opens, with its reason
+    }
+    stmt = own.get();
+  }
+  for (int i = 1; i <= sqlite3_bind_parameter_count(stmt); ++i) {
+    const char* p = sqlite3_bind_parameter_name(stmt, i);
+    if (p && p[0] == '@') return true;
+  }
+  return false;
 }
 
 void TQuarnSqliteDataSet::BindParam(const std::string& AParam, TQuarnDataSet* ASource,
@@ -257,6 +287,7 @@ void TQuarnSqliteDataSet::ReadRow() {
 }
 
 void TQuarnSqliteDataSet::Execute() {
+  PickStatement();
   sqlite3_reset(FStmt);
   BindAll();
   FHasRow = StepRow();
@@ -265,7 +296,7 @@ void TQuarnSqliteDataSet::Execute() {
 }
 
 void TQuarnSqliteDataSet::InternalOpen() {
-  if (!FStmt) FStmt = FDb->PrepareSelect(FSql, Name());
+  PickStatement();
   int columns = sqlite3_column_count(FStmt);
   sqlite3_reset(FStmt);
   BindAll();

@@ -45,6 +45,11 @@ class TQuarnSqliteDataSet : public TQuarnDataSet {
   // Binds the parameter AParam (as written, e.g. "@p1") to the field AField of ASource's current
   // record, in place of the rule above.
   void BindParam(const std::string& AParam, TQuarnDataSet* ASource, const UString& AField);
+  // The statement that reads every record when the data set is unlinked from its master (a child
+  // table: the same SELECT without its WHERE on the foreign key). Without one it cannot unlink.
+  void SetUnlinkedSql(std::string ASql) { FUnlinkedSql = std::move(ASql); }
+  bool CanUnlink() const override { return !FUnlinkedSql.empty(); }
+  bool FollowsMaster() const override;
   // The value of column AIndex in the current row as SQLite gave it (a date column's text or
   // number before it became a day serial); null without a current row.
   const TQuarnValue& RawValue(int32_t AIndex) const;
@@ -67,11 +72,16 @@ class TQuarnSqliteDataSet : public TQuarnDataSet {
   bool StepRow();
   void ReadRow();
   void BindAll();
+  // The statement of the current link, prepared on first use.
+  void PickStatement();
   [[noreturn]] void Fail(int ACode);
 
   TQuarnSqliteDatabase* FDb;
   std::string FSql;
-  sqlite3_stmt* FStmt = nullptr;
+  std::string FUnlinkedSql;
+  sqlite3_stmt* FStmt = nullptr;  // the statement in use: FLinkedStmt or FUnlinkedStmt
+  sqlite3_stmt* FLinkedStmt = nullptr;
+  sqlite3_stmt* FUnlinkedStmt = nullptr;
   TQuarnDataSet* FParams = nullptr;
   std::vector<TParamBinding> FBindings;
   std::vector<TQuarnValue> FRow;  // the current row, dates as day serials

@@ -272,13 +272,21 @@ TEST(MemDataSet, TextsThatAreNotTheValueAskedForRaise) {
     EXPECT_EQ(MessageOf([&] { ds.FieldByName(u"F").SetAsString(c.written); }), c.message);
     ds.Cancel();
   }
-  // A text field read as a number raises the same way.
+  // A stored text read as a number raises the same way, and says where the text stands: the
+  // data set, the column and the row.
   TQuarnMemDataSet ds(u"T");
   ds.FieldDefs().Add(u"F", ftString);
   ds.CreateDataSet();
+  ds.AppendRecord({TQuarnValue::Text(u"1")});
   ds.AppendRecord({TQuarnValue::Text(u"n/a")});
-  EXPECT_EQ(MessageOf([&] { ds.FieldByName(u"F").AsInteger(); }), "'n/a' is not a valid integer value");
-  EXPECT_EQ(MessageOf([&] { ds.FieldByName(u"F").AsDateTime(); }), "'n/a' is not a valid date and time");
+  ds.First();
+  ds.Next();
+  EXPECT_EQ(MessageOf([&] { ds.FieldByName(u"F").AsInteger(); }),
+            "T: column \"F\", row 2: 'n/a' is not a valid integer value");
+  EXPECT_EQ(MessageOf([&] { ds.FieldByName(u"F").AsFloat(); }),
+            "T: column \"F\", row 2: 'n/a' is not a valid floating point value");
+  EXPECT_EQ(MessageOf([&] { ds.FieldByName(u"F").AsDateTime(); }),
+            "T: column \"F\", row 2: 'n/a' is not a valid date and time");
 }
 
 TEST(MemDataSet, DatesAreDaySerials) {

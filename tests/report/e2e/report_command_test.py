@@ -301,16 +301,28 @@ class TemplateMistakes(unittest.TestCase):
         lines = r.stderr.splitlines()
         hint = 'quarn: report: warning 3508: Unknown parameter "datset" in band "Orders" (did you mean "dataset"?)'
         self.assertIn(hint, lines)
-        self.assertEqual(lines[-1], "quarn: report: ItemsOfOrder: no value for the parameter @ID")
+        # The band without its data set draws no warnings about the data set Params in its stead,
+        # and the detail band left without a master says so (never an SQL parameter's name).
+        self.assertFalse([l for l in lines if "Params" in l], lines)
+        self.assertEqual(lines[-1], 'error 4506: Band "Items" reads the data set "ItemsOfOrder", whose records '
+                         'follow the current record of "CustomerOrders", but no band around it loops over '
+                         '"CustomerOrders": put the band\'s range inside a band with "dataset: CustomerOrders", '
+                         'or name such a band with "parentband:"')
         self.assertLess(lines.index(hint), len(lines) - 1)
         self.assertFalse(os.path.exists(out))
 
     def test_misspelt_switches_name_the_nearest_known_one(self):
         out = os.path.join(self.tmp, "parent.txt")
         r = report("mistake_misspelt_parentband.docx", out, data=MASTER_DETAIL)
-        self.assertEqual(r.returncode, 0, r.stderr)
+        # Without its parent the band's query has no customer to read: refused, not run on
+        # whichever customer happened to be current.
+        self.assertEqual(r.returncode, 1, r.stderr)
         self.assertEqual(r.stderr.splitlines(), [
-            'quarn: report: warning 3508: Unknown parameter "parentbnd" in band "Orders" (did you mean "parentband"?)'])
+            'quarn: report: warning 3508: Unknown parameter "parentbnd" in band "Orders" (did you mean "parentband"?)',
+            "quarn: report: Can not create report, there are errors",
+            'error 4506: Band "Orders" reads the data set "CustomerOrders", whose records follow the current '
+            'record of "customers", but no band around it loops over "customers": put the band\'s range inside a '
+            'band with "dataset: customers", or name such a band with "parentband:"'])
         out = os.path.join(self.tmp, "mask.txt")
         r = report("mistake_bad_mask_and_switch.docx", out)
         self.assertEqual(r.returncode, 0, r.stderr)
@@ -331,6 +343,55 @@ class TemplateMistakes(unittest.TestCase):
         self.assertEqual(r.stderr.splitlines()[1:], [
             'error 4006: Error in formula: amount* (band "Rows")',
             'error 4007: Error 4007: a closing parenthesis ")" is missing in formula "SUM(amount" (band "Rows")'])
+        self.assertFalse(os.path.exists(out))
+
+    def test_silent_mistakes_are_warned_of_and_strict_fails(self):
+        out = os.path.join(self.tmp, "silent.txt")
+        r = report("mistake_silent.docx", out, data=MASTER_DETAIL)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        lines = r.stderr.splitlines()
+        self.assertIn('quarn: report: warning 3525: Formula "name*id" gives #VALUE! in band "Customers", '
+                      'table cell (row 1, column 1): it prints [???]', lines)
+        self.assertIn('quarn: report: warning 3526: Switch "\\* mask #,##0.00" of field "id" has no colon and '
+                      'is ignored: write "\\* mask: #,##0.00"', lines)
+        self.assertIn('quarn: report: warning 3516: Unknown name "SUMM" in Formula "SUMM(id)" in band "Customers", '
+                      'table cell (row 1, column 3)', lines)
+        self.assertIn('quarn: report: warning 3516: Unknown name "idd" in Formula "Customers.idd|sum" in band '
+                      '"Customers", table cell (row 1, column 4)', lines)
+        # Each is said once, however many records print the field.
+        self.assertEqual(len(lines), len(set(lines)), lines)
+        os.remove(out)
+        r = report("mistake_silent.docx", out, "--strict", data=MASTER_DETAIL)
+        self.assertEqual(r.returncode, 1)
+        self.assertEqual(r.stderr.splitlines()[-1],
+                         "quarn: report: --strict: %d warnings, the report is not written" % len(lines))
+        self.assertFalse(os.path.exists(out))
+
+    def test_misspelt_names_and_markers(self):
+        out = os.path.join(self.tmp, "names.txt")
+        r = report("mistake_misspelt_names.docx", out, data=MASTER_DETAIL)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertEqual(r.stderr.splitlines(), [
+            'quarn: report: warning 3500: Can not find Data Set "order" (did you mean "orders"?)',
+            'quarn: report: warning 3511: Unknown band type "reportfooterr" in Band "Closing" '
+            '(did you mean "reportfooter"?)',
+            'quarn: report: warning 3509: Can not find parent band "Customer" (did you mean "Customers"?)'])
+        r = report("mistake_misspelt_marker.docx", out, data=MASTER_DETAIL)
+        self.assertEqual(r.stderr.splitlines(), [
+            'quarn: report: warning 3524: Comment "-bnad" is no band: the first line of a band\'s comment is '
+            '"-band"'])
+        r = report("mistake_band_without_end.docx", out, data=MASTER_DETAIL)
+        self.assertEqual(r.returncode, 1)
+        self.assertIn('error 4507: Band "Open" has no end: its comment\'s range is never closed, so it covers no '
+                      'text; select the band\'s whole text and comment on the selection', r.stderr.splitlines())
+
+    def test_bad_data_names_its_table_column_and_row(self):
+        out = os.path.join(self.tmp, "bad.txt")
+        r = report("bad_number.docx", out, data=os.path.join(DATA, "bad_number.sqlite"))
+        self.assertEqual(r.returncode, 1)
+        self.assertEqual(r.stderr.splitlines()[-1],
+                         'quarn: report: payments: column "amount", row 2: \'two\' is not a valid floating point '
+                         'value')
         self.assertFalse(os.path.exists(out))
 
     def test_the_guides_template_script(self):
@@ -529,6 +590,64 @@ class Command(unittest.TestCase):
         # The default interval: a report this small prints no progress at all.
         r = report("orders_grouped_by_country.docx", self.path("small.docx"))
         self.assertEqual((r.returncode, r.stderr), (0, ""))
+
+
+class MasterAndDetail(unittest.TestCase):
+    """customers <- orders by a foreign key (master_detail.sqlite), as a newcomer writes it."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.tmp = tempfile.mkdtemp(prefix="quarn-report-nesting-")
+        con = sqlite3.connect("file:%s?mode=ro" % MASTER_DETAIL, uri=True)
+        cls.customers = con.execute("SELECT id, name FROM customers ORDER BY rowid").fetchall()
+        cls.orders = {cid: con.execute("SELECT id, total FROM orders WHERE customer_id = ? ORDER BY rowid",
+                                       (cid,)).fetchall() for cid, _ in cls.customers}
+        cls.all_orders = [r[0] for r in con.execute("SELECT id FROM orders ORDER BY rowid")]
+        con.close()
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.tmp, ignore_errors=True)
+
+    def run_docx(self, template):
+        out = os.path.join(self.tmp, template.replace(".docx", ".out.docx"))
+        r = report(template, out, data=MASTER_DETAIL)
+        self.assertEqual((r.returncode, r.stderr), (0, ""), template)
+        return docx_items(out)
+
+    def test_a_child_table_alone_lists_all_its_records(self):
+        items, _, _ = self.run_docx("nest_top_level_detail.docx")
+        self.assertEqual(items, ["Order %d" % i for i in self.all_orders])
+
+    def test_a_band_inside_another_is_its_detail(self):
+        expected = []
+        for cid, name in self.customers:
+            expected += ["Customer " + name] + ["Order %d" % oid for oid, _ in self.orders[cid]] + ["End of " + name]
+        self.assertEqual(self.run_docx("nest_order_paragraphs_in_customer.docx")[0], expected)
+
+    def test_a_row_band_inside_another_band_fills_a_table_per_record(self):
+        expected, rows = [], []
+        for cid, name in self.customers:
+            expected += ["Customer " + name, "Order", "Total"]
+            for oid, total in self.orders[cid]:
+                expected += [str(oid), "%.2f" % total]
+            expected += ["Sum", "%.2f" % sum(t for _, t in self.orders[cid]), "End of " + name]
+            rows.append(len(self.orders[cid]) + 2)
+        for template in ("nest_order_table_in_customer.docx", "nest_order_table_in_customer_parentband.docx"):
+            items, tables, _ = self.run_docx(template)
+            self.assertEqual(items, expected, template)
+            self.assertEqual(tables, rows, template)
+
+    def test_a_query_needing_its_master_is_refused_with_what_to_write(self):
+        out = os.path.join(self.tmp, "lonely.txt")
+        r = report("nest_query_detail_at_top.docx", out, data=MASTER_DETAIL)
+        self.assertEqual(r.returncode, 1)
+        self.assertEqual(r.stderr.splitlines(), [
+            "quarn: report: Can not create report, there are errors",
+            'error 4506: Band "Lonely" reads the data set "CustomerOrders", whose records follow the current '
+            'record of "customers", but no band around it loops over "customers": put the band\'s range inside a '
+            'band with "dataset: customers", or name such a band with "parentband:"'])
+        self.assertFalse(os.path.exists(out))
 
 
 def main():
