@@ -12,6 +12,10 @@ jobs="$(nproc)"
 # cmake/layering.txt, and every tracked source is formatted as .clang-format says.
 python3 tools/check_layering_test.py -q
 python3 tools/check_layering.py
+# Docs, comments and tests explain the code in the project's own terms, never by citing design
+# sections by number.
+python3 tools/check_wording_test.py -q
+python3 tools/check_wording.py
 # The scanner that keeps files with clashing file-local names out of one unity batch.
 python3 cmake/check_unity_test.py -q
 sources() {

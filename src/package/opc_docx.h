@@ -9,7 +9,8 @@
 
 namespace quarn {
 
-// Relationship types (ECMA-376 Part 1 for the document relationships, Part 2 for the package's).
+// Relationship types (ECMA-376 markup reference for the document relationships, its packaging
+// conventions for the package's).
 namespace opcrel {
 #define QUARN_OPC_REL(name, uri) inline constexpr const char16_t* name = uri;
 QUARN_OPC_REL(OfficeDocument,

@@ -200,7 +200,7 @@ class Model:
                     fail(where, "a value is listed twice")
                 if e["prefix"] != "st" + enum_initials(e["type"]) and not e.get("prefix_as_stated"):
                     fail(where, f"prefix {e['prefix']!r} does not follow the name rule "
-                         f"(st{enum_initials(e['type'])}); set prefix_as_stated = true if the Part says so")
+                         f"(st{enum_initials(e['type'])}); set prefix_as_stated = true if the registered prefix differs on purpose")
                 # declared_in: the C++ enumeration is another module's (its identifiers follow the
                 # name rule and are checked); defined_in: the value array and look-up too.
                 if "declared_in" in e and "defined_in" in e:

@@ -812,7 +812,8 @@ void TQuarnRibbonPages::Delete(int32_t AIndex) {
   TQuarnRibbonPage* gone = Items(AIndex);
   if (gone == FSelected) {
     int32_t pick = Count() >= 3 ? 1 : Count() == 2 ? 0 : -1;
-    // The rule may pick the page that goes: the nearest remaining one serves instead, the next
+    // The second page (the first of two) is what programs built on the ribbon rely on. It may be
+    // the page that goes: the nearest remaining one serves instead, the next
     // page before the previous.
     if (pick == AIndex) pick = AIndex + 1 < Count() ? AIndex + 1 : AIndex - 1;
     Select(pick >= 0 ? Items(pick) : nullptr);

@@ -12,8 +12,8 @@ hanging indent, and doubled borders. Each paragraph's text names what it shows.
      indent, so the text goes to the next default tab stop, 100 pt;
      "CustomTab": the same label, the paragraph having its own tab stop at 130 pt;
      "ShortLabel": a label "1." that fits: the text stands at the 36 pt indent;
-     "SpaceSuffix": a level with w:suff space: the text follows the label "Part 1" after a space;
-     "NothingSuffix": a level with w:suff nothing: the text follows the label "Part 1" at once.
+     "SpaceSuffix": a level with w:suff space: the text follows the label "Step 1" after a space;
+     "NothingSuffix": a level with w:suff nothing: the text follows the label "Step 1" at once.
   3. A one-cell table whose borders are double, 1.5 pt lines (w:sz 12), the cell's top margin 0;
      a paragraph with a double 1.5 pt top border (w:space 0) under a plain paragraph.
 
@@ -76,8 +76,8 @@ numbering = f"""<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
 <w:numbering {W}>
 <w:abstractNum w:abstractNumId="20">{lvl("decimal", "Article %1 -", 720, 360)}</w:abstractNum>
 <w:abstractNum w:abstractNumId="21">{lvl("decimal", "%1.", 720, 360)}</w:abstractNum>
-<w:abstractNum w:abstractNumId="22">{lvl("decimal", "Part %1", 0, 0, "space")}</w:abstractNum>
-<w:abstractNum w:abstractNumId="23">{lvl("decimal", "Part %1", 0, 0, "nothing")}</w:abstractNum>
+<w:abstractNum w:abstractNumId="22">{lvl("decimal", "Step %1", 0, 0, "space")}</w:abstractNum>
+<w:abstractNum w:abstractNumId="23">{lvl("decimal", "Step %1", 0, 0, "nothing")}</w:abstractNum>
 <w:num w:numId="1"><w:abstractNumId w:val="20"/></w:num>
 <w:num w:numId="2"><w:abstractNumId w:val="20"/><w:lvlOverride w:ilvl="0"><w:startOverride w:val="1"/></w:lvlOverride></w:num>
 <w:num w:numId="3"><w:abstractNumId w:val="21"/></w:num>
