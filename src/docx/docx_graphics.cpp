@@ -1104,16 +1104,26 @@ TQuarnGraphicObj* TQuarnDocxGraphicsReader::DoShapeElement(TCT_ShapeStd* shape, 
       auto* vline = static_cast<TCT_Line*>(shape);
       const double x1 = vline->X1 * 12700, y1 = vline->Y1 * 12700, x2 = vline->X2 * 12700,
                    y2 = vline->Y2 * 12700;
-      obj->SetPosLeft(AGroup->X(x1));
-      obj->SetPosTop(AGroup->Y(y1));
-      static_cast<TQuarnGraphicLine*>(obj)->SetRawWidth((x2 - x1) * AGroup->ScaleX);
-      static_cast<TQuarnGraphicLine*>(obj)->SetRawHeight((y1 - y2) * AGroup->ScaleY);
+      const double limit = EmuToPts(kMaxEmu);
+      auto kept = [limit](double AValue) {
+        return std::isfinite(AValue) ? std::clamp(AValue, -limit, limit) : 0.0;
+      };
+      obj->SetPosLeft(kept(AGroup->X(x1)));
+      obj->SetPosTop(kept(AGroup->Y(y1)));
+      static_cast<TQuarnGraphicLine*>(obj)->SetRawWidth(kept((x2 - x1) * AGroup->ScaleX));
+      static_cast<TQuarnGraphicLine*>(obj)->SetRawHeight(kept((y1 - y2) * AGroup->ScaleY));
     } else {
+      // Coordinates of a hostile file can map anywhere: the box stays within the page sizes
+      // every other shape is held to.
+      const double limit = EmuToPts(kMaxEmu);
+      auto kept = [limit](double AValue, double ALow) {
+        return std::isfinite(AValue) ? std::clamp(AValue, ALow, limit) : 0.0;
+      };
       const TVmlBox box = GroupChildBox(shape->FStyle);
-      obj->SetPosLeft(AGroup->X(box.Left));
-      obj->SetPosTop(AGroup->Y(box.Top));
-      obj->SetWidth(box.Width * AGroup->ScaleX);
-      obj->SetHeight(box.Height * AGroup->ScaleY);
+      obj->SetPosLeft(kept(AGroup->X(box.Left), -limit));
+      obj->SetPosTop(kept(AGroup->Y(box.Top), -limit));
+      obj->SetWidth(kept(box.Width * AGroup->ScaleX, 0));
+      obj->SetHeight(kept(box.Height * AGroup->ScaleY, 0));
     }
     obj->SetWrap(g.Wrap());
     obj->SetHorizPosType(g.HorizPosType());
