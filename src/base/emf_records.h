@@ -77,6 +77,7 @@ enum TEmfRecordType : uint32_t {
   emrPolyPolygon16 = 91,
   emrPolyDraw16 = 92,
   emrExtCreatePen = 95,
+  emrAlphaBlend = 114,
   emrTransparentBlt = 116,
   emrGradientFill = 118,
 };

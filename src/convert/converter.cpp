@@ -100,20 +100,28 @@ void TPelmira::LoadFromFile(const UString& AFilename) {
     // is the file's.
     if (type == aftTXT || documentio::TypeOfSignature(*file) == aftDOC) {
       LoadPlain(file.get(), type, AFilename);
-      FFilename = AFilename;
+      KeepFilename(AFilename);
       return;
     }
     documentio::CheckContent(*file, type);
   }
   LoadPlain(nullptr, type, AFilename);
+  KeepFilename(AFilename);
+}
+
+// The document knows the file it came from, as a document opened in the editor does: its
+// file-name fields print that name.
+void TPelmira::KeepFilename(const UString& AFilename) {
   FFilename = AFilename;
+  if (TQuarnDocumentProperties* props = FEditor ? FEditor->DocumentProps() : nullptr)
+    props->SetFilename(AFilename);
 }
 
 void TPelmira::LoadFromStream(TStream& AStream, TQuarnFileType AFiletype) {
   Document();
   if (!CanRead(AFiletype)) throw Exception(kCannotRead);
   LoadPlain(&AStream, AFiletype, UString());
-  FFilename.clear();
+  KeepFilename(UString());
 }
 
 // Without a stream the reader opens the named file itself.

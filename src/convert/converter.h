@@ -107,6 +107,7 @@ class TPelmira : public os::toolkit::TComponent {
   // Loads AStream (from its position), or without one the named file, opening a password-
   // protected package first.
   void LoadPlain(TStream* AStream, TQuarnFileType AType, const UString& AFilename);
+  void KeepFilename(const UString& AFilename);
 
   std::unique_ptr<TQuarnErrorManager> FErrors;
   std::unique_ptr<TQuarnLogDocEditor> FEditor;

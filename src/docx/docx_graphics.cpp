@@ -382,6 +382,18 @@ TQuarnGraphicArrowWidth ArrowWidth(UStringView AText) {
   return SameText(AText, u"medium") ? agawMedium : SameText(AText, u"wide") ? agawWide : agawNarrow;
 }
 
+// The plain frame (the outline of the box) of shapes that show a picture or a text box and
+// name no outline of their own; one per document.
+TQuarnShapeType* PlainFrameType(TQuarnShapeTypes& ATypes) {
+  static constexpr char16_t kId[] = u"QuarnPlainFrame";
+  if (TQuarnShapeType* known = ATypes.Find(kId)) return known;
+  TQuarnShapeType* type = ATypes.Add(TStringList());
+  type->SetId(kId);
+  type->SetCoordSize(u"21600,21600");
+  type->Path().SetAsString(u"m,l,21600r21600,l21600,xe");
+  return type;
+}
+
 // The shape type of a v:shapetype, added to the document's store; an id already in the store
 // keeps the type it names (producers repeat the same definition in every picture).
 TQuarnShapeType* AddShapeType(TQuarnShapeTypes& ATypes, TCT_Shapetype* AType) {
@@ -763,15 +775,187 @@ void TQuarnDocxGraphicsReader::FillWordShapeBox(TQuarnGraphicRotate* obj, TCT_Te
   box->SetMargBottom(inset(body->BIns(), box->MargBottom()));
 }
 
+struct TQuarnDocxGraphicsReader::TGroupPlace {
+  // The group's wrap, reference areas and stacking; its position resolved to offsets.
+  const TQuarnGraphicObj* Proto = nullptr;
+  // The group's box in points, from its reference areas; the points of one coordinate unit and
+  // the coordinates of its top left corner.
+  double Left = 0, Top = 0, ScaleX = 1, ScaleY = 1, OriginX = 0, OriginY = 0;
+  double X(double AValue) const { return Left + (AValue - OriginX) * ScaleX; }
+  double Y(double AValue) const { return Top + (AValue - OriginY) * ScaleY; }
+};
+
+namespace {
+
+// The value of one property of an inline style ("key:value;..."), trimmed; empty when absent.
+UString StyleValue(UStringView AStyle, UStringView AKey) {
+  size_t at = 0;
+  while (at <= AStyle.size()) {
+    size_t end = AStyle.find(u';', at);
+    if (end == UStringView::npos) end = AStyle.size();
+    const UStringView item = AStyle.substr(at, end - at);
+    at = end + 1;
+    const size_t colon = item.find(u':');
+    if (colon != UStringView::npos && SameText(Trim(UString(item.substr(0, colon))), AKey))
+      return Trim(UString(item.substr(colon + 1)));
+  }
+  return UString();
+}
+
+// The box a shape or group inside a group names in its style ("left", "top", "width", "height",
+// or the margins for left and top), in the group's coordinates: numbers without units.
+struct TVmlBox {
+  double Left = 0, Top = 0, Width = 0, Height = 0;
+};
+
+TVmlBox GroupChildBox(UStringView AStyle) {
+  TVmlBox box;
+  size_t at = 0;
+  while (at <= AStyle.size()) {
+    size_t end = AStyle.find(u';', at);
+    if (end == UStringView::npos) end = AStyle.size();
+    const UStringView item = AStyle.substr(at, end - at);
+    at = end + 1;
+    const size_t colon = item.find(u':');
+    if (colon == UStringView::npos) continue;
+    const UString key = LowerCase(Trim(UString(item.substr(0, colon))));
+    UString value = Trim(UString(item.substr(colon + 1)));
+    size_t n = 0;
+    while (n < value.size() && (value[n] == u'-' || value[n] == u'+' || value[n] == u'.' ||
+                                (value[n] >= u'0' && value[n] <= u'9')))
+      ++n;
+    double v = 0;
+    if (n == 0 || !TryStrToFloat(value.substr(0, n), v) || !std::isfinite(v)) continue;
+    v = std::clamp(v, -1e9, 1e9);
+    if (key == u"left" || key == u"margin-left")
+      box.Left = v;
+    else if (key == u"top" || key == u"margin-top")
+      box.Top = v;
+    else if (key == u"width")
+      box.Width = std::max(0.0, v);
+    else if (key == u"height")
+      box.Height = std::max(0.0, v);
+  }
+  return box;
+}
+
+// "x,y" of coordsize or coordorigin; ADefault for what is missing or not a number.
+std::pair<double, double> CoordPair(const UString& AText, double ADefault) {
+  std::pair<double, double> result{ADefault, ADefault};
+  const size_t comma = AText.find(u',');
+  double v = 0;
+  const UString first = Trim(AText.substr(0, comma));
+  if (!first.empty() && TryStrToFloat(first, v) && std::isfinite(v)) result.first = v;
+  if (comma != UString::npos) {
+    const UString second = Trim(AText.substr(comma + 1));
+    if (!second.empty() && TryStrToFloat(second, v) && std::isfinite(v)) result.second = v;
+  }
+  return result;
+}
+
+}  // namespace
+
 TQuarnGraphicObj* TQuarnDocxGraphicsReader::DoShape(TVMLReader* AVML, TCT_TextBox* ATextBox,
                                                     TQuarnLogPara* APara) {
   if (!AVML || !APara) return nullptr;
   TQuarnShapeTypes* types = FContext.Doc ? FContext.Doc->ShapeTypes() : nullptr;
   TCT_Shapetype* vtype = AVML->V_Shapetype();
   if (vtype && types) AddShapeType(*types, vtype);
+  if (TCT_Group* group = AVML->V_Group()) DoGroup(group, APara, nullptr);
   TCT_ShapeStd* shape = AVML->V_ShapeStd();
   if (!shape) return nullptr;
+  return DoShapeElement(shape, vtype, AVML, ATextBox, APara, nullptr);
+}
 
+void TQuarnDocxGraphicsReader::DoGroup(TCT_Group* AGroup, TQuarnLogPara* APara, const TGroupPlace* AParent) {
+  TQuarnShapeTypes* types = FContext.Doc ? FContext.Doc->ShapeTypes() : nullptr;
+  TGroupPlace place;
+  TQuarnGraphicRectangle proto;
+  if (AParent) {
+    // A group inside a group names its box in the outer group's coordinates.
+    const TVmlBox box = GroupChildBox(AGroup->FStyle);
+    place.Proto = AParent->Proto;
+    place.Left = AParent->X(box.Left), place.Top = AParent->Y(box.Top);
+    place.ScaleX = box.Width * AParent->ScaleX, place.ScaleY = box.Height * AParent->ScaleY;
+  } else {
+    TQuarnFloatFrame frame;
+    double pageHeight = 0, margTop = 0, margBottom = 0;
+    if (const TQuarnSEP* sep = FContext.Doc ? FContext.Doc->SEP() : nullptr) {
+      frame = {sep->GetClientWidth(), sep->GetMargLeft(), sep->GetMargRight(), sep->GetPageWidth()};
+      pageHeight = sep->GetPageHeight(), margTop = sep->GetMargTop(), margBottom = sep->GetMargBottom();
+    }
+    if (!AGroup->FStyle.empty()) {
+      std::unique_ptr<TOqCSSSelector> sel = OqCSSParseInline(AGroup->FStyle);
+      ApplyStyle(sel->Props(), &proto, AGroup->Fw10Wrap, false, frame);
+    }
+    // Each shape is placed on its own at its offset in the group, so an aligned group is first
+    // put where its alignment takes it: from the column's left edge, and from the page's top
+    // when it is aligned on the page or its margins.
+    const double left = QuarnFloatLeftInColumn(proto, frame);
+    proto.SetHorizPosType(agoptAbsolute);
+    proto.SetHorizPos(agohpAbsolute);
+    proto.SetHorizPosRel(agohprColumn);
+    proto.SetPosLeft(std::isfinite(left) ? left : 0);
+    const TQuarnGrObjVertPosRelative vrel = proto.VertPosRel();
+    if (proto.VertPosType() != agoptAbsolute && vrel != agovprParagraph && vrel != agovprLine) {
+      double start = 0, len = pageHeight;
+      if (vrel == agovprMargin)
+        start = margTop, len = pageHeight - margTop - margBottom;
+      else if (vrel == agovprTopMargin || vrel == agovprOutsideMargin)
+        len = margTop;
+      else if (vrel == agovprBottomMargin || vrel == agovprInsideMargin)
+        start = pageHeight - margBottom, len = margBottom;
+      double top = start + proto.PosTop();
+      if (proto.VertPosType() == agoptPercent)
+        top = start + len * proto.PercentTop();
+      else if (proto.VertPos() == agovpCenter)
+        top = start + (len - proto.Height()) / 2;
+      else if (proto.VertPos() == agovpBottom || proto.VertPos() == agovpOutside)
+        top = start + len - proto.Height();
+      else if (proto.VertPos() == agovpTop || proto.VertPos() == agovpInside)
+        top = start;
+      proto.SetVertPosType(agoptAbsolute);
+      proto.SetVertPos(agovpAbsolute);
+      proto.SetVertPosRel(agovprPage);
+      proto.SetPosTop(std::isfinite(top) ? top : 0);
+    }
+    // Shapes of a group in the line stand in front of it where the group's box begins; they keep
+    // no room of their own.
+    if (proto.Wrap() == agowInLine) {
+      proto.SetWrap(agowInFront);
+      proto.SetVertPosType(agoptAbsolute);
+      proto.SetVertPos(agovpAbsolute);
+      proto.SetVertPosRel(agovprLine);
+    }
+    place.Proto = &proto;
+    place.Left = proto.PosLeft(), place.Top = proto.PosTop();
+    place.ScaleX = proto.Width(), place.ScaleY = proto.Height();
+  }
+  const auto [cw, ch] = CoordPair(AGroup->FCommon.FCoordsize, 1000);
+  const auto [ox, oy] = CoordPair(AGroup->FCommon.FCoordorigin, 0);
+  // ScaleX and ScaleY hold the group's size in points until here.
+  place.ScaleX = cw > 0 ? place.ScaleX / cw : 0;
+  place.ScaleY = ch > 0 ? place.ScaleY / ch : 0;
+  place.OriginX = ox, place.OriginY = oy;
+  TCT_Shapetype* lastType = nullptr;
+  for (int32_t i = 0; i < AGroup->ChildCount(); ++i) {
+    TKIVBase* child = AGroup->Child(i);
+    if (auto* type = dynamic_cast<TCT_Shapetype*>(child)) {
+      if (types) AddShapeType(*types, type);
+      lastType = type;
+    } else if (auto* group = dynamic_cast<TCT_Group*>(child)) {
+      DoGroup(group, APara, &place);
+    } else if (auto* shape = dynamic_cast<TCT_ShapeStd*>(child)) {
+      DoShapeElement(shape, lastType, nullptr, dynamic_cast<TCT_TextBox*>(shape->OwnTextBox()), APara,
+                     &place);
+    }
+  }
+}
+
+TQuarnGraphicObj* TQuarnDocxGraphicsReader::DoShapeElement(TCT_ShapeStd* shape, TCT_Shapetype* vtype,
+                                                           TVMLReader* AVML, TCT_TextBox* ATextBox,
+                                                           TQuarnLogPara* APara, const TGroupPlace* AGroup) {
+  TQuarnShapeTypes* types = FContext.Doc ? FContext.Doc->ShapeTypes() : nullptr;
   std::unique_ptr<TQuarnGraphicObj> made;
   const bool isLine = shape->StdShapeType() == xsstLine;
   switch (shape->StdShapeType()) {
@@ -798,6 +982,10 @@ TQuarnGraphicObj* TQuarnDocxGraphicsReader::DoShape(TVMLReader* AVML, TCT_TextBo
                                                     : agohatLeft);
         hr->SetIsFullWidth(IsTrue(shape->FCommon.FO_Hrstd));
         made = std::move(hr);
+      } else if (types && shape->V_EG_ShapeElements()->V_ImagedataKivList()->Count() > 0) {
+        // A rectangle filled with a picture: a plain frame showing it (a rectangle of the
+        // model has no picture).
+        made = std::make_unique<TQuarnGraphicShape>(PlainFrameType(*types));
       } else {
         made = std::make_unique<TQuarnGraphicRectangle>();
       }
@@ -826,7 +1014,8 @@ TQuarnGraphicObj* TQuarnDocxGraphicsReader::DoShape(TVMLReader* AVML, TCT_TextBo
       }
       // A picture frame whose type the file never declared (producers leave out the picture type
       // and expect it known): a plain frame shows the picture, which was lost otherwise.
-      if (!type && (shape->V_EG_ShapeElements()->V_ImagedataKivList()->Count() > 0 || AVML->V_Imagedata())) {
+      if (!type &&
+          (shape->V_EG_ShapeElements()->V_ImagedataKivList()->Count() > 0 || (AVML && AVML->V_Imagedata()))) {
         const UString id =
             !shape->FType.empty() && shape->FType[0] == u'#' ? shape->FType.substr(1) : shape->FType;
         type = types->Add(TStringList());
@@ -844,6 +1033,11 @@ TQuarnGraphicObj* TQuarnDocxGraphicsReader::DoShape(TVMLReader* AVML, TCT_TextBo
         type->SetCoordSize(u"21600,21600");
         type->Path().SetAsString(u"m,l,21600r21600,l21600,xe");
         Warn(Format(u"Shape type \"%s\" is not declared; the shape is drawn as a rectangle", shape->FType));
+      }
+      if (!type && shape->FType.empty() && shape->FPath.empty() && ATextBox) {
+        // A shape with neither type nor outline that holds a text box (o:spt="100"): its box
+        // is what it shows, so the text box and what it holds keep their room.
+        type = PlainFrameType(*types);
       }
       if (!type) {
         Warn(Format(u"Shape skipped: unknown shape type \"%s\"", shape->FType));
@@ -879,11 +1073,11 @@ TQuarnGraphicObj* TQuarnDocxGraphicsReader::DoShape(TVMLReader* AVML, TCT_TextBo
   auto* rot = dynamic_cast<TQuarnGraphicRotate*>(obj);
 
   UString anchorText;
+  TQuarnFloatFrame frame;
+  if (const TQuarnSEP* sep = FContext.Doc ? FContext.Doc->SEP() : nullptr)
+    frame = {sep->GetClientWidth(), sep->GetMargLeft(), sep->GetMargRight(), sep->GetPageWidth()};
   if (!shape->FStyle.empty()) {
     std::unique_ptr<TOqCSSSelector> sel = OqCSSParseInline(shape->FStyle);
-    TQuarnFloatFrame frame;
-    if (const TQuarnSEP* sep = FContext.Doc ? FContext.Doc->SEP() : nullptr)
-      frame = {sep->GetClientWidth(), sep->GetMargLeft(), sep->GetMargRight(), sep->GetPageWidth()};
     ApplyStyle(sel->Props(), obj, shape->Fw10Wrap, isLine, frame);
     if (const TOqCSSPropValue* v = sel->Props().Find(oqcpV_TEXT_ANCHOR)) {
       switch (v->ValUnit) {
@@ -900,6 +1094,46 @@ TQuarnGraphicObj* TQuarnDocxGraphicsReader::DoShape(TVMLReader* AVML, TCT_TextBo
           break;
       }
     }
+  }
+  if (AGroup) {
+    // The group's coordinates give the box; the group gives the wrap and the reference areas.
+    const TQuarnGraphicObj& g = *AGroup->Proto;
+    if (isLine) {
+      // The end points are the group's coordinates, which the VML model read as lengths
+      // without a unit (EMU).
+      auto* vline = static_cast<TCT_Line*>(shape);
+      const double x1 = vline->X1 * 12700, y1 = vline->Y1 * 12700, x2 = vline->X2 * 12700,
+                   y2 = vline->Y2 * 12700;
+      const double limit = EmuToPts(kMaxEmu);
+      auto kept = [limit](double AValue) {
+        return std::isfinite(AValue) ? std::clamp(AValue, -limit, limit) : 0.0;
+      };
+      obj->SetPosLeft(kept(AGroup->X(x1)));
+      obj->SetPosTop(kept(AGroup->Y(y1)));
+      static_cast<TQuarnGraphicLine*>(obj)->SetRawWidth(kept((x2 - x1) * AGroup->ScaleX));
+      static_cast<TQuarnGraphicLine*>(obj)->SetRawHeight(kept((y1 - y2) * AGroup->ScaleY));
+    } else {
+      // Coordinates of a hostile file can map anywhere: the box stays within the page sizes
+      // every other shape is held to.
+      const double limit = EmuToPts(kMaxEmu);
+      auto kept = [limit](double AValue, double ALow) {
+        return std::isfinite(AValue) ? std::clamp(AValue, ALow, limit) : 0.0;
+      };
+      const TVmlBox box = GroupChildBox(shape->FStyle);
+      obj->SetPosLeft(kept(AGroup->X(box.Left), -limit));
+      obj->SetPosTop(kept(AGroup->Y(box.Top), -limit));
+      obj->SetWidth(kept(box.Width * AGroup->ScaleX, 0));
+      obj->SetHeight(kept(box.Height * AGroup->ScaleY, 0));
+    }
+    obj->SetWrap(g.Wrap());
+    obj->SetHorizPosType(g.HorizPosType());
+    obj->SetHorizPos(g.HorizPos());
+    obj->SetHorizPosRel(g.HorizPosRel());
+    obj->SetVertPosType(g.VertPosType());
+    obj->SetVertPos(g.VertPos());
+    obj->SetVertPosRel(g.VertPosRel());
+    obj->SetZIndex(g.ZIndex());
+    if (obj->Wrap() == agow_ParaLeft || obj->Wrap() == agow_ParaRight) obj->SetWrap(SideOfFloat(*obj, frame));
   }
   if (!shape->FAdj.empty()) obj->UpdateAdjust(shape->FAdj);
 
@@ -948,7 +1182,7 @@ TQuarnGraphicObj* TQuarnDocxGraphicsReader::DoShape(TVMLReader* AVML, TCT_TextBo
   if (rot && shape->FFilled != KIV_NOTSET_BOOL) rot->SetFilled(shape->FFilled != 0);
   if (auto* gs = dynamic_cast<TQuarnGraphicShape*>(obj)) {
     TKIVList<TCT_ImageData>* images = shape->V_EG_ShapeElements()->V_ImagedataKivList();
-    TCT_ImageData* image = images->Count() > 0 ? images->Items(0) : AVML->V_Imagedata();
+    TCT_ImageData* image = images->Count() > 0 ? images->Items(0) : AVML ? AVML->V_Imagedata() : nullptr;
     if (image && !image->R_Id().empty()) {
       TQuarnPicture* picture = FContext.Manager ? FContext.Manager->FindPictureByRId(image->R_Id()) : nullptr;
       if (picture)
@@ -971,10 +1205,22 @@ TQuarnGraphicObj* TQuarnDocxGraphicsReader::DoShape(TVMLReader* AVML, TCT_TextBo
   }
   if (auto* gs = dynamic_cast<TQuarnGraphicShape*>(obj)) {
     TKIVList<TCT_TextPath>* paths = shape->V_EG_ShapeElements()->V_TextpathKivList();
-    if (paths->Count() > 0)
-      gs->SetTextPath(paths->Items(0)->String());
-    else if (AVML->V_Textpath())
-      gs->SetTextPath(AVML->V_Textpath()->String());
+    TCT_TextPath* path = paths->Count() > 0 ? paths->Items(0) : AVML ? AVML->V_Textpath() : nullptr;
+    if (path) {
+      gs->SetTextPath(path->String());
+      // The text's face, weight and slant from the text path's own style.
+      UString family = StyleValue(path->Style(), u"font-family");
+      if (const size_t comma = family.find(u','); comma != UString::npos) family.resize(comma);
+      family = Trim(family);
+      if (family.size() >= 2 && (family[0] == u'"' || family[0] == u'\'') && family.back() == family[0])
+        family = Trim(family.substr(1, family.size() - 2));
+      const UString weight = LowerCase(StyleValue(path->Style(), u"font-weight"));
+      double numeric = 0;
+      const bool bold =
+          weight == u"bold" || weight == u"bolder" || (TryStrToFloat(weight, numeric) && numeric >= 600);
+      const UString slant = LowerCase(StyleValue(path->Style(), u"font-style"));
+      gs->SetTextPathFont(family, bold, slant == u"italic" || slant == u"oblique");
+    }
   }
   obj->Precalc();
   return obj;

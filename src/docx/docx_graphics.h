@@ -30,6 +30,9 @@ class TCT_TextBodyProperties;
 class TQuarnGraphicRotate;
 class TQuarnGrTextBox;
 class TVMLReader;
+class TCT_ShapeStd;
+class TCT_Shapetype;
+class TCT_Group;
 class TEG_ColorChoice;
 
 // The colours of a document's theme in scheme order: lt1, dk1, lt2, dk2, accent1 to accent6,
@@ -61,7 +64,17 @@ class TQuarnDocxGraphicsReader {
   TQuarnGraphicObj* DoShape(TVMLReader* AVML, TCT_TextBox* ATextBox, TQuarnLogPara* APara);
 
  private:
+  // Where the shapes of a VML group go: the group's place (a float of the paragraph) and how its
+  // coordinates map to points in that place.
+  struct TGroupPlace;
   void Warn(const UString& AText);
+  // One VML shape; AVML (may be nullptr) is the holder whose loose v:imagedata and v:textpath
+  // count for it; AGroup, when given, places the shape inside its group.
+  TQuarnGraphicObj* DoShapeElement(TCT_ShapeStd* AShape, TCT_Shapetype* AType, TVMLReader* AVML,
+                                   TCT_TextBox* ATextBox, TQuarnLogPara* APara, const TGroupPlace* AGroup);
+  // The shapes of a group (and of the groups inside it), each a float of APara where the group
+  // puts it, with its own text box.
+  void DoGroup(TCT_Group* AGroup, TQuarnLogPara* APara, const TGroupPlace* AParent);
   // The text box of AObj filled from ATextBox; nullptr when the text is dropped.
   TQuarnGrTextBox* FillTextBox(TQuarnGraphicObj* AObj, TCT_TextBox* ATextBox, TQuarnLogPara* APara,
                                UStringView AAnchor);

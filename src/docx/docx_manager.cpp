@@ -15,6 +15,7 @@
 #include "model/graphics/pictures.h"
 #include "model/props/numbering.h"
 #include "model/props/sep.h"
+#include "os/fonts/font_catalog.h"
 
 namespace quarn {
 
@@ -33,6 +34,54 @@ UString ExtOf(const UString& ATarget) {
   size_t slash = ATarget.find_last_of(u'/');
   if (dot == UString::npos || (slash != UString::npos && dot < slash)) return UString();
   return ATarget.substr(dot);
+}
+
+// The local part of a qualified name ("w:font" -> "font").
+UStringView LocalOf(const UString& AQName) {
+  const size_t colon = AQName.find(u':');
+  return colon == UString::npos ? UStringView(AQName) : UStringView(AQName).substr(colon + 1);
+}
+
+// The design class a font-table entry declares: its PANOSE classification when that describes a
+// text face (the serif style, and the proportion for monospaced faces), else its family and pitch.
+os::TFontClass DeclaredClass(TKivDOMNode* AFont) {
+  UString family, pitch, panose;
+  for (int32_t i = 0; i < AFont->Count(); ++i) {
+    TKivDOMNode* n = AFont->GetItems(i);
+    const UStringView local = LocalOf(n->QName());
+    const UString value = n->Attributes().FindValue(u"w:val");
+    if (local == u"family")
+      family = LowerCase(value);
+    else if (local == u"pitch")
+      pitch = LowerCase(value);
+    else if (local == u"panose1")
+      panose = value;
+  }
+  if (panose.size() == 20) {
+    auto digit = [&](size_t i) -> int {
+      const char16_t c = panose[i];
+      if (c >= u'0' && c <= u'9') return c - u'0';
+      if (c >= u'a' && c <= u'f') return c - u'a' + 10;
+      if (c >= u'A' && c <= u'F') return c - u'A' + 10;
+      return -1;
+    };
+    auto byte = [&](size_t i) {
+      const int hi = digit(2 * i), lo = digit(2 * i + 1);
+      return hi < 0 || lo < 0 ? -1 : hi * 16 + lo;
+    };
+    // Latin text faces: the fourth number 9 is monospaced; the second gives the serifs (2..10
+    // serif kinds, 11..13 sans, 14 flared and 15 rounded read as sans).
+    if (byte(0) == 2) {
+      if (byte(3) == 9) return os::fcMono;
+      const int serif = byte(1);
+      if (serif >= 2 && serif <= 10) return os::fcSerif;
+      if (serif >= 11 && serif <= 15) return os::fcSans;
+    }
+  }
+  if (pitch == u"fixed" || family == u"modern") return os::fcMono;
+  if (family == u"roman") return os::fcSerif;
+  if (family == u"swiss") return os::fcSans;
+  return os::fcUnknown;
 }
 
 UString FileNameOf(const UString& ATarget) {
@@ -271,6 +320,22 @@ void TDocxManager::LoadFromStream(TStream& AStream) {
       auto dom = std::make_unique<TKivSimpleDOM>();
       LoadDom(*dom, *FOPC->ItemOpenStream(item));
       FDocxTheme = std::move(dom);
+    });
+  // 6b. Font table: the design class of each family, by which a family the font catalog lacks
+  //     finds its stand-in.
+  if (TOPCItem* item = FindReadable(*FOPC, main, opcrel::FontTable))
+    optional(u"font table", [&] {
+      TKivSimpleDOM dom;
+      LoadDom(dom, *FOPC->ItemOpenStream(item));
+      TKivDOMNode* fonts = nullptr;
+      for (int32_t i = 0; i < dom.Root()->Count() && !fonts; ++i)
+        if (LocalOf(dom.Root()->GetItems(i)->QName()) == u"fonts") fonts = dom.Root()->GetItems(i);
+      for (int32_t i = 0; fonts && i < fonts->Count(); ++i) {
+        TKivDOMNode* font = fonts->GetItems(i);
+        if (LocalOf(font->QName()) != u"font") continue;
+        if (const os::TFontClass cls = DeclaredClass(font); cls != os::fcUnknown)
+          os::DeclareFontClass(font->Attributes().FindValue(u"w:name"), cls);
+      }
     });
   // 7. Styles.
   if (TOPCItem* item = FindReadable(*FOPC, main, opcrel::Styles))

@@ -23,6 +23,7 @@ QUARN_OPC_REL(Styles, u"http://schemas.openxmlformats.org/officeDocument/2006/re
 QUARN_OPC_REL(Numbering, u"http://schemas.openxmlformats.org/officeDocument/2006/relationships/numbering")
 QUARN_OPC_REL(Settings, u"http://schemas.openxmlformats.org/officeDocument/2006/relationships/settings")
 QUARN_OPC_REL(Theme, u"http://schemas.openxmlformats.org/officeDocument/2006/relationships/theme")
+QUARN_OPC_REL(FontTable, u"http://schemas.openxmlformats.org/officeDocument/2006/relationships/fontTable")
 QUARN_OPC_REL(Header, u"http://schemas.openxmlformats.org/officeDocument/2006/relationships/header")
 QUARN_OPC_REL(Footer, u"http://schemas.openxmlformats.org/officeDocument/2006/relationships/footer")
 QUARN_OPC_REL(Footnotes, u"http://schemas.openxmlformats.org/officeDocument/2006/relationships/footnotes")

@@ -207,9 +207,12 @@ class TPdfEnum {
   bool Figures(const TEmfRecord& r, bool small, bool polygon);
   bool PolyDraw(const TEmfRecord& r, bool small);
   void Bitmap(const TEmfRecord& r, bool& skipped);
+  // How an image's pixels show: all opaque, with their own alpha, or with the pixels a raster
+  // operation leaves unchanged (white under AND, black under OR and XOR) left out.
+  enum TImageMode : uint8_t { kOpaque, kAlphaPixels, kSkipWhite, kSkipBlack };
   void DrawImage(const os::Image32& img, int32_t xSrc, int32_t ySrc, int32_t cxSrc, int32_t cySrc,
                  double xDest, double yDest, double cxDest, double cyDest, bool transparent,
-                 uint32_t transparentColor);
+                 uint32_t transparentColor, TImageMode mode);
   void ClipToBox(const os::TDcRect& box);
   void Poly(const TEmfRecord& r, bool small, bool& skipped);
   void PolyTo(const TEmfRecord& r, bool small, bool& skipped);
@@ -544,7 +547,7 @@ void TPdfEnum::ClipToBox(const os::TDcRect& box) {
 
 void TPdfEnum::DrawImage(const os::Image32& img, int32_t xSrc, int32_t ySrc, int32_t cxSrc, int32_t cySrc,
                          double xDest, double yDest, double cxDest, double cyDest, bool transparent,
-                         uint32_t transparentColor) {
+                         uint32_t transparentColor, TImageMode mode) {
   // The source rectangle counts from the picture's top left corner, as the player takes it.
   const int64_t l = std::clamp<int64_t>(xSrc, 0, img.Width()), t = std::clamp<int64_t>(ySrc, 0, img.Height());
   const int64_t r = std::clamp<int64_t>(int64_t(xSrc) + cxSrc, 0, img.Width());
@@ -552,16 +555,23 @@ void TPdfEnum::DrawImage(const os::Image32& img, int32_t xSrc, int32_t ySrc, int
   if (r <= l || b <= t || cxDest == 0 || cyDest == 0 || Full()) return;
   TPdfBitmap bmp;
   bmp.Pixels = os::TPixelBuffer(int32_t(r - l), int32_t(b - t));
-  bmp.BitsPerPixel = transparent ? 32 : 24;
+  bmp.BitsPerPixel = transparent || mode != kOpaque ? 32 : 24;
   const auto* px = reinterpret_cast<const uint32_t*>(img.Bytes());
+  bool any = false;
   for (int64_t y = t; y < b; ++y) {
     uint32_t* row = bmp.Pixels.Row(int32_t(y - t));
     for (int64_t x = l; x < r; ++x) {
-      uint32_t c = px[y * img.Width() + x] | 0xFF000000u;
+      const uint32_t source = px[y * img.Width() + x];
+      uint32_t c = mode == kAlphaPixels ? source : source | 0xFF000000u;
       if (transparent && (c & 0xFFFFFF) == transparentColor) c &= 0xFFFFFF;
+      if ((mode == kSkipWhite && (c & 0xFFFFFF) == 0xFFFFFF) || (mode == kSkipBlack && (c & 0xFFFFFF) == 0))
+        c &= 0xFFFFFF;
+      any = any || (c >> 24) != 0;
       row[x - l] = c;
     }
   }
+  // Nothing left to show: a mask of white or an image of black alone.
+  if (!any) return;
   TPdfDocument* doc = C.GetDoc();
   const std::string name = doc->CreateOrGetImage(bmp);
   if (name.empty()) return;
@@ -589,6 +599,26 @@ void TPdfEnum::Bitmap(const TEmfRecord& r, bool& skipped) {
   const int32_t xDest = t.XDest, yDest = t.YDest, cxDest = t.CxDest, cyDest = t.CyDest;
   const uint32_t rop = t.Rop;
   const bool transparent = r.Type() == os::emrTransparentBlt;
+  if (r.Type() == os::emrAlphaBlend) {
+    // The raster operation's place holds the blend: the constant alpha in its third byte, and
+    // in its fourth whether each pixel carries its own (premultiplied) alpha.
+    const uint32_t constant = (rop >> 16) & 0xFF;
+    const bool perPixel = (rop >> 24) & 1;
+    if (t.CbBmi == 0 || constant == 0) return;
+    std::unique_ptr<os::Image32> img = os::DecodeEmfDib(r, t.OffBmi, t.CbBmi, t.OffBits, t.CbBits, perPixel);
+    if (!img) {
+      skipped = true;
+      return;
+    }
+    auto* px = reinterpret_cast<uint32_t*>(img->Bytes());
+    const size_t count = size_t(img->Width()) * size_t(img->Height());
+    for (size_t i = 0; i < count; ++i) {
+      const uint32_t a = ((px[i] >> 24) * constant + 127) / 255;
+      px[i] = a << 24 | (px[i] & 0xFFFFFF);
+    }
+    DrawImage(*img, t.XSrc, t.YSrc, t.CxSrc, t.CySrc, xDest, yDest, cxDest, cyDest, false, 0, kAlphaPixels);
+    return;
+  }
   if (t.CbBmi == 0) {
     if (transparent) return;
     // No bitmap: a pattern fill with the brush, or black or white.
@@ -605,8 +635,16 @@ void TPdfEnum::Bitmap(const TEmfRecord& r, bool& skipped) {
     skipped = true;
     return;
   }
+  // Masks and their images, as icons are drawn: a page of vectors has no raster operations, but
+  // an AND with white and an OR or XOR with black change nothing, so those pixels are left out;
+  // the rest is drawn. Drawn whole, an icon's image would show its black surround as a square.
+  TImageMode mode = kOpaque;
+  if (!transparent && rop == 0x008800C6)
+    mode = kSkipWhite;
+  else if (!transparent && (rop == 0x00660046 || rop == 0x00EE0086))
+    mode = kSkipBlack;
   DrawImage(*img, t.XSrc, t.YSrc, t.CxSrc, t.CySrc, xDest, yDest, cxDest, cyDest, transparent,
-            os::EmfColor(rop));
+            os::EmfColor(rop), mode);
 }
 
 void TPdfEnum::Text(const TEmfRecord& r, bool wide, bool& skipped) {
@@ -1023,6 +1061,7 @@ bool TPdfEnum::Play(const TEmfRecord& r, bool& skipped) {
     case emrStretchBlt:
     case emrStretchDIBits:
     case emrTransparentBlt:
+    case emrAlphaBlend:
       Bitmap(r, skipped);
       break;
     case emrExtTextOutW:

@@ -321,11 +321,13 @@ void TQuarnGDIPDF::DrawF(double AX, double AY, TQuarnGraphicObj* AGraphic) {
     case agtShape: {
       auto* shape = static_cast<TQuarnGraphicShape*>(AGraphic);
       TQuarnPicture* pict = shape->Picture();
-      if (!pict) {
+      if (!pict && !shape->TextPath().empty()) {
+        // A text-path shape shows its text only: its outline is the line the text follows.
+        DrawTextPath(x, y, shape);
+      } else if (!pict) {
         SetRotation(AGraphic, x, y);
         DrawShape(x, y, 1.0, 1.0, shape, false);
         FRotation = 0;
-        if (!shape->TextPath().empty()) DrawTextPath(x, y, shape);
       } else if (pict->TempName().empty()) {
         DrawMissingPicture(x, y, w, h);
       } else {
@@ -388,7 +390,8 @@ void TQuarnGDIPDF::DrawF(double AX, double AY, TQuarnGraphicObj* AGraphic) {
 // The text is stretched over the whole box, as a text path that fits its shape is, turned with
 // the shape about the box's centre. It takes the shape's fill colour laid on white at the fill's
 // opacity, since the page has no transparency (PDF/A-1 forbids it); an unfilled shape's text is
-// light grey, as the screen draws a watermark's. The face is the screen's too.
+// light grey, as the screen draws a watermark's. The face is the one the text path names, else
+// the screen's.
 void TQuarnGDIPDF::DrawTextPath(double AX, double AY, TQuarnGraphicShape* AShape) {
   const double w = QuarnFinite(AShape->Width()), h = QuarnFinite(AShape->Height());
   const UString text = Trim(AShape->TextPath());
@@ -408,7 +411,9 @@ void TQuarnGDIPDF::DrawTextPath(double AX, double AY, TQuarnGraphicShape* AShape
     previous->Assign(FFontData.get());
   }
   TQuarnFontData font;
-  font.SetName(u"Calibri");
+  font.SetName(AShape->TextPathFont().empty() ? UString(u"Calibri") : AShape->TextPathFont());
+  font.SetBold(AShape->TextPathBold());
+  font.SetItalic(AShape->TextPathItalic());
   font.SetSize(std::clamp(h, 1.0, MaxMetricFontSize));
   font.SetColor(color);
   SetFont(&font);

@@ -866,5 +866,91 @@ TEST(PdfMetaFile, RasterOfThePdfAgreesWithThePlayer) {
   }
 }
 
+// A stretch-block transfer (or an alpha blend, which shares its layout) of a 2 x 2 bitmap onto the
+// box: 24-bit pixels top left, top right, bottom left, bottom right as 0xRRGGBB, or 32-bit ones as
+// 0xAARRGGBB, premultiplied. ARop is the raster operation, or the blend function.
+Emf& Blt(Emf& e, uint32_t AType, int32_t x, int32_t y, int32_t w, int32_t h, uint32_t ARop,
+         const std::vector<uint32_t>& APixels, bool A32 = false) {
+  std::string body;
+  for (uint32_t v : {0u, 0u, 0u, 0u, Neg(x), Neg(y), Neg(w), Neg(h), ARop, 0u, 0u}) Emf::Put(body, v);
+  for (float f : {1.f, 0.f, 0.f, 1.f, 0.f, 0.f}) Emf::PutF(body, f);
+  constexpr uint32_t stride = 8;  // a row: two pixels of 3 bytes padded to 8, or of 4 bytes
+  for (uint32_t v : {0u, 0u, 108u, 40u, 148u, 2 * stride, 2u, 2u}) Emf::Put(body, v);
+  for (uint32_t v : {40u, 2u, 2u, 1u | ((A32 ? 32u : 24u) << 16), 0u, 2 * stride, 0u, 0u, 0u, 0u})
+    Emf::Put(body, v);
+  // Bottom-up rows, BGR(A).
+  for (int row : {1, 0}) {
+    std::string bytes;
+    for (int col : {0, 1}) {
+      const uint32_t p = APixels[size_t(row * 2 + col)];
+      bytes += std::string{char(p & 0xFF), char((p >> 8) & 0xFF), char((p >> 16) & 0xFF)};
+      if (A32) bytes += char(p >> 24);
+    }
+    bytes.resize(stride, '\0');
+    body += bytes;
+  }
+  std::string rec;
+  Emf::Put(rec, AType);
+  Emf::Put(rec, uint32_t(8 + body.size()));
+  return e.Raw(rec + body);
+}
+
+// The colour pdftoppm gives the PDF of one metafile at (x, y) of its 100-pixel picture.
+struct TRaster {
+  int W = 0, H = 0;
+  std::string Rgb;
+  uint32_t At(int x, int y) const {
+    const auto* q = reinterpret_cast<const uint8_t*>(Rgb.data()) + 3 * (size_t(y) * size_t(W) + size_t(x));
+    return uint32_t(q[0]) << 16 | uint32_t(q[1]) << 8 | q[2];
+  }
+};
+TRaster RasterOf(const std::string& emf) {
+  TPdfDocument doc;
+  doc.SetDefaultPageWidth(75);
+  doc.SetDefaultPageHeight(75);
+  doc.AddPage();
+  EXPECT_EQ(doc.Canvas()->RenderMetaFile(emf, {}).Skipped, 0u);
+  const std::string pdf = pdftest::WriteTemp("blend.pdf", pdftest::SaveToBytes(doc));
+  const pdftest::TRun ppm = pdftest::RunTool("pdftoppm -r 96 '" + pdf + "'");
+  std::remove(pdf.c_str());
+  TRaster r;
+  EXPECT_TRUE(ReadPpm(ppm.Output, r.W, r.H, r.Rgb));
+  return r;
+}
+
+// Icons as metafiles draw them: an AND mask and an XOR (or OR) image, or an alpha-blended bitmap.
+// The page draws no raster operations, so what they leave unchanged must not be painted: the
+// image's black surround would hide what lies under it as a black square.
+TEST(PdfMetaFile, IconMasksAndAlphaBlendsShowTheirPicture) {
+  QUARN_REQUIRE_TOOL("pdftoppm");
+  constexpr uint32_t kAnd = 0x008800C6, kXor = 0x00660046, kOr = 0x00EE0086;
+  for (uint32_t imageRop : {kXor, kOr}) {
+    Emf e;
+    // A green background, then the icon over its left half: a red pixel top left, the rest clear.
+    Brush(e, 0x0000FF00);
+    e.Rec(emrRectangle, {0, 0, 100, 100});
+    Blt(e, emrStretchBlt, 0, 0, 50, 50, kAnd, {0x000000, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF});
+    Blt(e, emrStretchBlt, 0, 0, 50, 50, imageRop, {0xFF0000, 0x000000, 0x000000, 0x000000});
+    const TRaster r = RasterOf(e.Bytes());
+    ASSERT_EQ(r.W, 100);
+    EXPECT_EQ(r.At(12, 12), 0xFF0000u) << std::hex << imageRop;
+    for (auto [x, y] : {std::pair{37, 12}, {12, 37}, {37, 37}, {75, 75}})
+      EXPECT_EQ(r.At(x, y), 0x00FF00u) << std::hex << imageRop << " at " << std::dec << x << "," << y;
+  }
+  // Per-pixel alpha (premultiplied): an opaque blue pixel, a half-transparent red one, two clear
+  // ones; and a constant alpha of one half on an opaque bitmap.
+  Emf e;
+  Blt(e, emrAlphaBlend, 0, 0, 50, 50, 0x01FF0000, {0xFF0000FF, 0x80800000, 0, 0}, true);
+  Blt(e, emrAlphaBlend, 50, 50, 50, 50, 0x00800000, {0x000000, 0x000000, 0x000000, 0x000000});
+  const TRaster r = RasterOf(e.Bytes());
+  ASSERT_EQ(r.W, 100);
+  EXPECT_EQ(r.At(12, 12), 0x0000FFu);
+  const uint32_t half = r.At(37, 12);
+  EXPECT_NEAR(int(half >> 16), 255, 3);
+  EXPECT_NEAR(int((half >> 8) & 0xFF), 127, 12) << std::hex << half;
+  EXPECT_EQ(r.At(12, 37), 0xFFFFFFu);
+  EXPECT_NEAR(int(r.At(75, 75) & 0xFF), 127, 12) << std::hex << r.At(75, 75);
+}
+
 }  // namespace
 }  // namespace quarn

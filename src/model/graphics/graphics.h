@@ -532,6 +532,15 @@ class TQuarnGraphicShape : public TQuarnGraphicRotate {
   void SetIsWatermark(bool AValue) { FIsWatermark = AValue; }
   const UString& TextPath() const { return FTextPath; }
   void SetTextPath(const UString& AValue) { FTextPath = AValue; }
+  // The face of the text path (empty: the default face), and its weight and slant.
+  const UString& TextPathFont() const { return FTextPathFont; }
+  bool TextPathBold() const { return FTextPathBold; }
+  bool TextPathItalic() const { return FTextPathItalic; }
+  void SetTextPathFont(const UString& AFamily, bool ABold, bool AItalic) {
+    FTextPathFont = AFamily;
+    FTextPathBold = ABold;
+    FTextPathItalic = AItalic;
+  }
 
  private:
   TQuarnShapeType* FShapeType;
@@ -542,6 +551,8 @@ class TQuarnGraphicShape : public TQuarnGraphicRotate {
   TQuarnPicture* FPicture = nullptr;
   bool FIsWatermark = false;
   UString FTextPath;
+  UString FTextPathFont;
+  bool FTextPathBold = false, FTextPathItalic = false;
 };
 
 class TQuarnGraphicPicture : public TQuarnGraphicRotate {

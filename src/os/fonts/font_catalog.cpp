@@ -402,6 +402,32 @@ TFontClass FontNameClass(UStringView name, bool* bold) {
   return fcUnknown;
 }
 
+namespace {
+std::mutex GDeclaredLock;
+std::unordered_map<UString, TFontClass>& Declared() {
+  static std::unordered_map<UString, TFontClass> map;
+  return map;
+}
+}  // namespace
+
+void DeclareFontClass(UStringView name, TFontClass cls) {
+  const UString key = Key(Trim(name));
+  if (key.empty()) return;
+  std::lock_guard<std::mutex> lock(GDeclaredLock);
+  // A bound, as for every table a file fills: far more families than any document uses.
+  if (cls == fcUnknown)
+    Declared().erase(key);
+  else if (Declared().size() < 10000 || Declared().count(key))
+    Declared()[key] = cls;
+}
+
+TFontClass DeclaredFontClass(UStringView name) {
+  const UString key = Key(Trim(name));
+  std::lock_guard<std::mutex> lock(GDeclaredLock);
+  auto it = Declared().find(key);
+  return it == Declared().end() ? fcUnknown : it->second;
+}
+
 std::string FontAliasTarget(UStringView name) {
   auto it = AliasMap().find(Key(name));
   return it == AliasMap().end() ? std::string() : it->second;
@@ -442,7 +468,10 @@ TResolvedFont ResolveFont(const FontCatalog& catalog, const TFontRequest& reques
   bool bold = request.Bold;
   if (family.empty()) {
     bool classBold = false;
-    TFontClass cls = FontNameClass(name, &classBold);
+    // The engine's own table of names first, then what the document declared, then the words of
+    // the name.
+    TFontClass cls = FindClassName(name) ? FontNameClass(name, &classBold) : DeclaredFontClass(name);
+    if (cls == fcUnknown) cls = FontNameClass(name, &classBold);
     if (cls != fcUnknown) {
       const TClassName* known = FindClassName(name);
       family = catalog.FindFamily(U(known && known->Target ? known->Target : ClassFamily(cls)));

@@ -117,6 +117,14 @@ std::vector<std::string> FontAliasNames();
 // sans, bold), fcUnknown when the name tells nothing.
 TFontClass FontNameClass(UStringView name, bool* bold = nullptr);
 
+// What a document declares of a family it uses (its font table's family and classification
+// numbers): a name the catalog lacks is resolved by this class unless the engine knows the name
+// itself. Kept for the process, as a family's design does not change between documents; a
+// later declaration of a name replaces an earlier one, fcUnknown removes it.
+void DeclareFontClass(UStringView name, TFontClass cls);
+// The class declared for a name (case ignored), fcUnknown when none is.
+TFontClass DeclaredFontClass(UStringView name);
+
 // Resolves through the default catalog; never fails for any name (empty, huge, control characters).
 TResolvedFont ResolveFont(const TFontRequest& request);
 TResolvedFont ResolveFont(const FontCatalog& catalog, const TFontRequest& request);

@@ -515,7 +515,7 @@ bool ReadEmfText(const TEmfRecord& r, bool wide, int codePage, TEmfText& out) {
 // A device-independent bitmap inside a record, decoded to a picture; null when anything is out
 // of range or not understood.
 std::unique_ptr<Image32> DecodeEmfDib(const TEmfRecord& r, uint32_t offBmi, uint32_t cbBmi, uint32_t offBits,
-                                      uint32_t cbBits) {
+                                      uint32_t cbBits, bool keepAlpha) {
   uint32_t hdrSize = 0, compression = 0, clrUsed = 0;
   int32_t width = 0, height = 0;
   uint16_t bits = 0;
@@ -575,10 +575,16 @@ std::unique_ptr<Image32> DecodeEmfDib(const TEmfRecord& r, uint32_t offBmi, uint
           break;
         case 32:
           c = row[4 * x] | row[4 * x + 1] << 8 | row[4 * x + 2] << 16;
+          if (keepAlpha) {
+            const uint32_t a = row[4 * x + 3];
+            // Premultiplied: a colour channel is at most its alpha; undone for the plain colour.
+            auto plain = [a](uint32_t v) { return a == 0 ? 0u : std::min(255u, (v * 255 + a / 2) / a); };
+            c = a << 24 | plain(row[4 * x + 2]) << 16 | plain(row[4 * x + 1]) << 8 | plain(row[4 * x]);
+          }
           break;
       }
       if (bits <= 8) c = c < palette.size() ? palette[c] : 0;
-      out[x] = 0xFF000000u | c;
+      out[x] = keepAlpha && bits == 32 ? c : 0xFF000000u | c;
     }
   }
   return img;

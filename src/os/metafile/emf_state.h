@@ -147,8 +147,9 @@ bool ReadEmfTransfer(const TEmfRecord& r, TEmfTransfer& t);
 
 // A device-independent bitmap held in a record (header and colours at offBmi, pixels at offBits),
 // decoded; null when anything lies outside the record or is not understood (1, 4, 8, 16, 24 and
-// 32 bits, uncompressed).
+// 32 bits, uncompressed). The pixels are opaque unless keepAlpha: then a 32-bit bitmap keeps the
+// alpha of its fourth byte, its colours taken as premultiplied by it (as alpha blending stores them).
 std::unique_ptr<Image32> DecodeEmfDib(const TEmfRecord& r, uint32_t offBmi, uint32_t cbBmi, uint32_t offBits,
-                                      uint32_t cbBits);
+                                      uint32_t cbBits, bool keepAlpha = false);
 
 }  // namespace quarn::os

@@ -283,6 +283,7 @@ TKivWordShapeTextBoxFactory GTextBoxFactory = nullptr;
 }  // namespace
 
 void KivSetWordShapeTextBoxFactory(TKivWordShapeTextBoxFactory factory) { GTextBoxFactory = factory; }
+TKivWordShapeTextBoxFactory KivWordShapeTextBoxFactory() { return GTextBoxFactory; }
 
 TKivWordShape::TKivWordShape(TKIVDocBase* owner) : TKIVBase(owner) {}
 TKivWordShape::~TKivWordShape() = default;
@@ -301,7 +302,7 @@ TKIVBase* TKivWordShape::HandleElement(TKivReadXML& reader) {
   }
   // wps:txbx holds w:txbxContent, which the registered reader takes (a shape has one).
   if (name == "txbx" && GTextBoxFactory) {
-    if (!FTextBox) FTextBox = GTextBoxFactory(FOwner);
+    if (!FTextBox) FTextBox = GTextBoxFactory(FOwner, false);
     if (FTextBox) return FTextBox.get();
   }
   // Non-visual properties, the theme style, a linked text box: not read.

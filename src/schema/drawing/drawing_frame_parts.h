@@ -68,9 +68,12 @@ class TKivWordShape : public TKIVBase {
   std::unique_ptr<TKIVBase> FTextBox;
 };
 
-// Makes the object that reads a shape's w:txbxContent (it takes that element and its blocks).
-using TKivWordShapeTextBoxFactory = std::unique_ptr<TKIVBase> (*)(TKIVDocBase* owner);
+// Makes the object that reads a shape's w:txbxContent (it takes that element and its blocks);
+// inVml: the box is a VML shape's v:textbox, whose surroundings keep their prefixes.
+using TKivWordShapeTextBoxFactory = std::unique_ptr<TKIVBase> (*)(TKIVDocBase* owner, bool inVml);
 void KivSetWordShapeTextBoxFactory(TKivWordShapeTextBoxFactory factory);
+// The registered factory, or nullptr.
+TKivWordShapeTextBoxFactory KivWordShapeTextBoxFactory();
 
 // The picture of an inline or anchor, held by value as a group: it takes wp:docPr (its id and
 // description), passes through a:graphic and a:graphicData, and takes pic:pic; it writes them

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "schema/drawing/drawing_frame_parts.h"
 #include "schema/drawing/vml_length.h"
 
 namespace quarn {
@@ -221,6 +222,12 @@ TKIVBase* TCT_ShapeStd::HandleElement(TKivReadXML& reader) {
   if (TKIVBase* child = FV_EG_ShapeElements.HandleElement(reader)) return child;
   std::string_view name = reader.QNameView();
   if (name == "v:textbox") {
+    if (FKeepsTextBox) {
+      TKivWordShapeTextBoxFactory factory = KivWordShapeTextBoxFactory();
+      if (!factory || FOwnTextBox) return KivSkipSink();
+      FOwnTextBox = factory(FOwner, true);
+      return FOwnTextBox ? FOwnTextBox.get() : KivSkipSink();
+    }
     if (FTextBoxReader) {
       TKIVBase* box = FTextBoxReader->HandleElement(reader);
       return box ? box : KivSkipSink();
@@ -240,6 +247,7 @@ int32_t TCT_ShapeStd::CheckAssigned() {
   // The id is read but never written, so it counts for nothing.
   UString id = std::exchange(FId, UString());
   int32_t children = FV_EG_ShapeElements.CheckAssigned();
+  if (FOwnTextBox) children += FOwnTextBox->CheckAssigned();
   int32_t wrap = Fw10Wrap != stw10wNone ? 1 : 0;
   int32_t sum = FinishCheckAssigned(children + wrap);
   FId = std::move(id);
@@ -254,6 +262,15 @@ void TCT_ShapeStd::WriteAttributes(TKivWriteXML& writer) {
 
 void TCT_ShapeStd::Write(TKivWriteXML& writer) {
   FV_EG_ShapeElements.Write(writer);
+  if (FOwnTextBox) {
+    // Inside w:pict, whose WordprocessingML this writer prefixes "w".
+    FOwnTextBox->WriteAttributes(writer);
+    writer.BeginTag(u"v:textbox");
+    writer.PushNS(u"w");
+    FOwnTextBox->Write(writer);
+    writer.PopNS();
+    writer.EndTag();
+  }
   if (Fw10Wrap != stw10wNone && Fw10Wrap < 5) {
     writer.AddAttribute(u"type", StrTST_w10Wrap[Fw10Wrap]);
     writer.SimpleTag(u"w10:wrap");
@@ -272,6 +289,7 @@ void TCT_ShapeStd::Clear() {
   FCommon.FPrint = print;
   FStroked = true;
   FV_EG_ShapeElements.Clear();
+  FOwnTextBox.reset();
 }
 
 // --- the kinds ---------------------------------------------------------------------------------
@@ -486,6 +504,7 @@ void* TCT_Group::AttrField(int32_t index) {
 TCT_ShapeStd* TCT_Group::AddShape(std::string_view name) {
   std::unique_ptr<TCT_ShapeStd> shape = VmlCreateShape(name, FOwner, FTextBoxReader);
   if (!shape) return nullptr;
+  shape->FKeepsTextBox = true;
   FV_ShapeStd = shape.get();
   FChildren.Add(shape.release());
   return FV_ShapeStd;
@@ -509,6 +528,12 @@ TKIVBase* TCT_Group::HandleElement(TKivReadXML& reader) {
   if (name == "v:group") return Took(AddGroup());
   if (name == "v:shapetype") return Took(AddShapetype());
   if (TKIVBase* child = FV_EG_ShapeElements.HandleElement(reader)) return child;
+  if (name == "w10:wrap") {
+    // The whole group is wrapped as one, as a shape is.
+    UString type = Trim(reader.FindAttribute(u"type"));
+    if (!type.empty() || !reader.FindAttribute(u"type").empty()) Fw10Wrap = VmlWrapOf(type);
+    return KivSkipSink();
+  }
   return SkipUnknownElement(reader);
 }
 
@@ -519,6 +544,7 @@ int32_t TCT_Group::CheckAssigned() {
     int32_t n = FChildren.Items(i)->CheckAssigned();
     children += n > 0 ? n : 1;
   }
+  if (Fw10Wrap != stw10wNone) ++children;
   return FinishCheckAssigned(children);
 }
 
@@ -534,6 +560,10 @@ void TCT_Group::Write(TKivWriteXML& writer) {
       WriteHeld(writer, child, u"v:shapetype");
     }
   }
+  if (Fw10Wrap != stw10wNone && Fw10Wrap < 5) {
+    writer.AddAttribute(u"type", StrTST_w10Wrap[Fw10Wrap]);
+    writer.SimpleTag(u"w10:wrap");
+  }
 }
 
 void TCT_Group::Clear() {
@@ -543,6 +573,7 @@ void TCT_Group::Clear() {
   FV_EG_ShapeElements.Clear();
   FChildren.Clear();
   FV_ShapeStd = nullptr;
+  Fw10Wrap = stw10wNone;
 }
 
 }  // namespace quarn

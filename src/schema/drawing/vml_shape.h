@@ -69,6 +69,10 @@ class TCT_ShapeStd : public TKIVBase {
   TVmlCommonAttrs& Common() { return FCommon; }
 
   TKIVBase* FTextBoxReader;  // not owned: takes v:textbox
+  // A shape of a group keeps its own v:textbox (the group's shapes each may have one), read by
+  // the registered word-processing text-box reader; other shapes hand theirs to FTextBoxReader.
+  bool FKeepsTextBox = false;
+  TKIVBase* OwnTextBox() const { return FOwnTextBox.get(); }
   UString FId, FType, FStyle, FPath, FAdj, FFillColor;
   bool FStroked = true;
   uint8_t FFilled = KIV_NOTSET_BOOL;
@@ -87,6 +91,9 @@ class TCT_ShapeStd : public TKIVBase {
   // S (40), o:spt, filled (a shape without a fill: text boxes over other content) and id, which
   // is read, not written.
   static constexpr int32_t kStdCount = 43;
+
+ private:
+  std::unique_ptr<TKIVBase> FOwnTextBox;
 };
 
 // v:shape
@@ -271,6 +278,7 @@ class TCT_Group : public TKIVBase {
   uint16_t FEditas = KIV_NOTSET_ENUM;
   UString FO_Tableproperties, FO_Tablelimits, FId, FStyle;
   TEG_ShapeElements FV_EG_ShapeElements;
+  TST_w10Wrap Fw10Wrap = stw10wNone;
 
  private:
   ObjectList<TKIVBase> FChildren;

@@ -27,8 +27,8 @@ void TCT_TextBox::AfterTag() {
 }
 
 void KivRegisterWordShapeTextBoxes() {
-  KivSetWordShapeTextBoxFactory([](TKIVDocBase* owner) -> std::unique_ptr<TKIVBase> {
-    return std::unique_ptr<TKIVBase>(new (owner) TCT_TextBox(owner, false));
+  KivSetWordShapeTextBoxFactory([](TKIVDocBase* owner, bool inVml) -> std::unique_ptr<TKIVBase> {
+    return std::unique_ptr<TKIVBase>(new (owner) TCT_TextBox(owner, inVml));
   });
 }
 
@@ -52,6 +52,11 @@ int32_t TCT_TextBox::CheckAssigned() {
   FBlockContents.CheckAssigned();
   FAssigneds = TKivAssigneds{xaElements};
   return 1;
+}
+
+void TCT_TextBox::WriteAttributes(TKivWriteXML& writer) {
+  if (!FStyle.empty()) writer.AddAttribute(u"style", FStyle);
+  if (!Finset.empty()) writer.AddAttribute(u"inset", Finset);
 }
 
 void TCT_TextBox::Write(TKivWriteXML& writer) {

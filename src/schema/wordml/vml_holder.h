@@ -34,6 +34,8 @@ class TCT_TextBox : public TKIVBase {
   TKIVBase* HandleElement(TKivReadXML& reader) override;
   void AssignAttributes(TKivXMLAttributeList& attributes) override;
   int32_t CheckAssigned() override;
+  // The style and inset, as the attributes of the v:textbox around it.
+  void WriteAttributes(TKivWriteXML& writer) override;
   // w:txbxContent with every block item, under the writer's current prefix.
   void Write(TKivWriteXML& writer) override;
   void Clear() override;

@@ -32,7 +32,11 @@
 #     the text to the side the file names (make_xml_float_stacking.py).
 #     (make_xml_inherited_tabs.py); a section's line grid and a paragraph with widow control off
 #     (make_xml_line_grid_widows.py); pictures whose drawings name room for their effects, in
-#     line and floating (make_xml_effect_extent.py).
+#     line and floating (make_xml_effect_extent.py); VML drawings: a text box in an untyped shape,
+#     a rectangle showing a picture, text boxes in nested groups, WordArt (make_xml_vml_drawings.py);
+#     a file-name field, symbol and mathematical characters, font classes declared by the font
+#     table, a macro-enabled package with a lower-case content-types part
+#     (make_xml_filename_symbols.py).
 #     the make_xml_*.py generators share the package writer docx_package.py.
 #   python-docx (make_pydocx_keep_chain.py): a chain of paragraphs kept with the next one, longer
 #     than a page; (make_pydocx_list_indent_fixtures.py) list paragraphs whose indents come from
@@ -86,6 +90,11 @@ made="$made xml_page_field_tabs"
 made="$made xml_line_grid_widows"
 /usr/bin/python3 "$here/make_xml_effect_extent.py" "$work"
 made="$made xml_effect_extent"
+/usr/bin/python3 "$here/make_xml_vml_drawings.py" "$work"
+made="$made xml_vml_drawings"
+/usr/bin/python3 "$here/make_xml_filename_symbols.py" "$work"
+made="$made xml_filename_symbols xml_font_table_classes"
+cp "$work/xml_lower_case_types.docm" "$here/xml_lower_case_types.docm"
 /usr/bin/python3 "$here/make_pydocx_keep_chain.py" "$work"
 made="$made pydocx_keep_with_next_chain"
 /usr/bin/python3 "$here/make_pydocx_list_indent_fixtures.py" "$work"

@@ -1,0 +1,79 @@
+// Converted by the quarn command from hand-written packages (tests/data/docx_pdf/
+// make_xml_filename_symbols.py) and read back by poppler's pdftotext and pdffonts: a simple
+// file-name field, symbol-font characters, a character only a mathematical face has, families
+// known only by what the font table declares of them, and a macro-enabled package whose
+// content-types part is named in another case.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "pdf/pdf_test_util.h"
+
+namespace {
+
+using quarn::pdftest::RunTool;
+using quarn::pdftest::TRun;
+
+namespace fs = std::filesystem;
+
+struct Converted {
+  TRun Run;
+  std::string Text, Fonts;
+};
+
+Converted Convert(const std::string& AName) {
+  Converted c;
+  const char* data = std::getenv("QUARN_TEST_DATA");
+  EXPECT_NE(data, nullptr);
+  if (!data) return c;
+  const fs::path pdf =
+      fs::temp_directory_path() / ("quarn_fsf_" + std::to_string(::getpid()) + "_" + AName + ".pdf");
+  c.Run = RunTool(std::string("'") + QUARN_CLI + "' convert '" + data + "/docx_pdf/" + AName + "' '" +
+                  pdf.string() + "'");
+  c.Text = RunTool("pdftotext '" + pdf.string() + "' -").Output;
+  c.Fonts = RunTool("pdffonts '" + pdf.string() + "'").Output;
+  std::error_code ec;
+  fs::remove(pdf, ec);
+  return c;
+}
+
+bool Has(const std::string& AText, const std::string& APart) {
+  return AText.find(APart) != std::string::npos;
+}
+
+TEST(FieldsSymbolsFonts, FileNameSymbolAndMathCharactersPrint) {
+  QUARN_REQUIRE_TOOL("pdftotext");
+  QUARN_REQUIRE_TOOL("pdffonts");
+  const Converted c = Convert("xml_filename_symbols.docx");
+  ASSERT_EQ(c.Run.Status, 0) << c.Run.Output;
+  // The field prints the name of the file converted, not what it held when last saved.
+  EXPECT_TRUE(Has(c.Text, "Name: xml_filename_symbols.docx")) << c.Text;
+  EXPECT_TRUE(Has(c.Text, "Sym: \u03B1\u2265")) << c.Text;
+  EXPECT_TRUE(Has(c.Text, "Math: \U0001D6FC")) << c.Text;
+  EXPECT_FALSE(Has(c.Text, "\uFFFD")) << c.Text;
+  EXPECT_TRUE(Has(c.Fonts, "+NotoSansMath")) << c.Fonts;
+}
+
+// Families no catalog has, whose names say nothing of their design, take the stand-in of the class
+// the font table declares: the PANOSE number before the family, a fixed pitch as monospaced.
+TEST(FieldsSymbolsFonts, DeclaredFontClassesChooseTheStandIns) {
+  QUARN_REQUIRE_TOOL("pdffonts");
+  const Converted c = Convert("xml_font_table_classes.docx");
+  ASSERT_EQ(c.Run.Status, 0) << c.Run.Output;
+  for (const char* face : {"+LiberationSerif ", "+LiberationMono ", "+LiberationSans "})
+    EXPECT_TRUE(Has(c.Fonts, face)) << face << "\n" << c.Fonts;
+  EXPECT_FALSE(Has(c.Fonts, "+DejaVuSans ")) << c.Fonts;
+}
+
+TEST(FieldsSymbolsFonts, PartNamesAreComparedWithoutCase) {
+  QUARN_REQUIRE_TOOL("pdftotext");
+  const Converted c = Convert("xml_lower_case_types.docm");
+  ASSERT_EQ(c.Run.Status, 0) << c.Run.Output;
+  EXPECT_TRUE(Has(c.Text, "Macro document")) << c.Text;
+}
+
+}  // namespace
