@@ -29,7 +29,7 @@ fi
 # Seeds: a target's own seed writer when it has one, else the fixtures of the format it reads.
 seed_dir_for() {
   case "$1" in
-    rtf_*) echo rtf ;; html_* | css_*) echo html css ;; doc_* | compound_*) echo doc ;;
+    rtf_* | layout_*) echo rtf ;; html_* | css_*) echo html css ;; doc_* | compound_*) echo doc ;;
     odt_*) echo odt ;; emf_* | metafile_* | shape_*) echo emf ;; wmf_*) echo wmf ;;
     image_* | pdf_image*) echo platform ;;
     pdf_font*) echo fonts ;; formula_*) echo formula ;; number_* | fmt_*) echo number_format ;;
@@ -46,7 +46,10 @@ run_one() {
   for d in $(seed_dir_for "$t"); do
     find "$root/tests/data/$d" -type f -size -200k -exec cp -n {} "$dir/corpus/" \; 2>/dev/null || true
   done
-  nice -n 19 "$root/build/fuzz/fuzz/$t" "$dir/corpus" -max_total_time="$secs" -timeout=120 \
+  # Layout's own target holds each input to seconds: a slow layout is what it looks for.
+  local timeout=120
+  case "$t" in layout_*) timeout=30 ;; esac
+  nice -n 19 "$root/build/fuzz/fuzz/$t" "$dir/corpus" -max_total_time="$secs" -timeout="$timeout" \
     -rss_limit_mb=2560 -print_final_stats=1 -artifact_prefix="$dir/found/" >"$dir/log" 2>&1 || true
   local runs found
   runs="$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$dir/log" | grep -o '[0-9]*$' || echo '?')"

@@ -41,6 +41,38 @@
 #include <sys/mman.h>
 
 #include <cstdint>
+#include <new>
+
+// The allocator's own operator new ends the process when memory runs out (it cannot raise from
+// its C code, and its own copy of the new-handler query answers none), so a document too large for
+// the memory left would end without a word. These, defined in the program, take the place of the
+// library's: the same allocator, but running out raises std::bad_alloc after any new-handler, as
+// the standard says, and the host reports it ("quarn: out of memory loading FILE") and leaves no
+// output. Deleting goes to the library's operators, which free what these allocate.
+namespace {
+template <class F>
+void* AllocateOrRaise(F&& AAllocate) {
+  for (;;) {
+    if (void* p = AAllocate()) return p;
+    std::new_handler handler = std::get_new_handler();
+    if (!handler) throw std::bad_alloc();
+    handler();
+  }
+}
+}  // namespace
+
+void* operator new(std::size_t ASize) {
+  return AllocateOrRaise([&] { return mi_malloc(ASize); });
+}
+void* operator new[](std::size_t ASize) {
+  return AllocateOrRaise([&] { return mi_malloc(ASize); });
+}
+void* operator new(std::size_t ASize, std::align_val_t AAlign) {
+  return AllocateOrRaise([&] { return mi_malloc_aligned(ASize, static_cast<std::size_t>(AAlign)); });
+}
+void* operator new[](std::size_t ASize, std::align_val_t AAlign) {
+  return AllocateOrRaise([&] { return mi_malloc_aligned(ASize, static_cast<std::size_t>(AAlign)); });
+}
 #endif
 
 namespace {
@@ -480,6 +512,10 @@ int Run(int argc, char** argv) {
   } catch (const OutOfMemoryLoading& e) {
     std::fprintf(stderr, "quarn: out of memory loading %s\n", e.File);
     return 1;
+  } catch (const std::bad_alloc&) {
+    // Laying out or writing ran out: the document is gone by now, and the output with it.
+    std::fprintf(stderr, "quarn: %s: out of memory\n", cmd.c_str());
+    return 1;
   }
 }
 
@@ -572,6 +608,9 @@ int main(int argc, char** argv) {
     if (std::strcmp(argv[1], "report") == 0) return quarn::QuarnReportCommand(argc, argv);
     if (std::strcmp(argv[1], "print") == 0) return quarn::QuarnPrintCommand(argc, argv);
     return Run(argc, argv);
+  } catch (const std::bad_alloc&) {
+    std::fputs("quarn: out of memory\n", stderr);
+    return 1;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "quarn: %s\n", e.what());
     return 1;

@@ -23,10 +23,40 @@ constexpr size_t kMaxTempStem = 200;
 // Names tried before giving up when each one is taken (by chance, or by a hostile neighbour).
 constexpr int kTempAttempts = 100;
 
+// The folder holding a file, as a name open() takes.
+std::string FolderOf(const std::string& AFile);
+
+// Refuses to follow a symbolic link that stands in a sticky folder everyone may write (/tmp) and
+// belongs neither to this user nor to the folder's owner: another user planted it there to have
+// this user's output replace a file of this user's. The system refuses to follow such a link
+// when a file is opened through it; the write here renames over the file the link names, which
+// that rule does not cover, so the rule is applied here. Every link of a chain is checked.
+void CheckPlantedLinks(const std::string& AFileName) {
+  std::string name = AFileName;
+  for (int hop = 0; hop < 40; ++hop) {
+    struct stat link;
+    if (::lstat(name.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return;
+    struct stat folder;
+    const std::string dir = FolderOf(name);
+    if (::stat(dir.c_str(), &folder) == 0 && (folder.st_mode & S_ISVTX) && (folder.st_mode & S_IWOTH) &&
+        link.st_uid != ::geteuid() && link.st_uid != folder.st_uid)
+      throw EFCreateError(
+          Format("Cannot write file \"%s\": \"%s\" is a symbolic link another user made in a "
+                 "folder everyone may write; it is not followed",
+                 AFileName, name));
+    std::string to(4096, '\0');
+    const ssize_t n = ::readlink(name.c_str(), to.data(), to.size());
+    if (n <= 0) return;
+    to.resize(size_t(n));
+    name = to[0] == '/' ? to : dir + "/" + to;
+  }
+}
+
 // The file a write replaces: the target of a symbolic link that resolves, else the name itself.
 std::string ResolveTarget(const std::string& AFileName) {
   struct stat st;
   if (::lstat(AFileName.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+    CheckPlantedLinks(AFileName);
     if (char* real = ::realpath(AFileName.c_str(), nullptr)) {
       std::string r = real;
       std::free(real);

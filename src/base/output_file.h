@@ -10,7 +10,9 @@
 // Permissions: a file that is replaced keeps its mode (and, where the system allows, its owner and
 // group); a new file gets what any new file gets under the user's umask. A file the user protected
 // against writing is refused, as an in-place write would be. A symbolic link as the target has the
-// file it points to replaced.
+// file it points to replaced, unless the link stands in a sticky folder everyone may write and
+// belongs to another user than this one and the folder's owner (as the system refuses to follow
+// such a link): that is refused, naming the link.
 #pragma once
 
 #include <exception>

@@ -177,12 +177,18 @@ void TDocxManager::CountElement(TKivReadXML& AReader) {
   };
   check(FElements, FLimits.MaxElements, "XML elements");
   std::string_view tag = AReader.TagView();
+  // A paragraph's tab stops (the w:tab children of w:tabs, all of them in a row) are properties, not
+  // inline items.
+  FInTabStops = tag == "tabs" || (FInTabStops && tag == "tab");
   if (tag == "p")
     check(FParagraphs, FLimits.MaxParagraphs, "paragraphs");
   else if (tag == "r")
     check(FRuns, FLimits.MaxRuns, "runs");
   else if (tag == "tc")
     check(FCells, FLimits.MaxCells, "table cells");
+  else if ((tag == "tab" && !FInTabStops) || tag == "br" || tag == "cr" || tag == "ptab" || tag == "sym" ||
+           tag == "noBreakHyphen" || tag == "softHyphen")
+    check(FInlineItems, FLimits.MaxInlineItems, "tabs and breaks");
 }
 
 template <class TDoc>
@@ -255,7 +261,8 @@ void TDocxManager::LoadFromStream(TStream& AStream) {
   FOPC->SetLimits(FLimits.OPC);
   FPictByTarget.clear();
   FCurrOPCItem = FLastRead = nullptr;
-  FElements = FParagraphs = FRuns = FCells = 0;
+  FElements = FParagraphs = FRuns = FCells = FInlineItems = 0;
+  FInTabStops = false;
   FEvenHeaders = false;
   FDisplayBackground = false;
   // 1. The container raises for no ZIP package and for no or several main documents.
@@ -482,27 +489,32 @@ std::unique_ptr<TDocxDocument> TDocxManager::ReadPart(std::unique_ptr<TStream> A
 namespace {
 
 // The main part's relationship ARId when it is of type AType and readable; nullptr for a
-// reference to no part (a dangling id, an external target, a missing entry). A relationship of
-// another type raises as the container does.
-TOPCItem* FindReference(TOPC_DOCX& AOPC, UStringView ARId, UStringView AType) {
+// reference to no part (a dangling id, an external target, a missing entry) and for a relationship
+// of another type, which AWarnings (when given) is told of: the section goes without that part.
+TOPCItem* FindReference(TOPC_DOCX& AOPC, UStringView ARId, UStringView AType, const char16_t* AWhat,
+                        TStringList* AWarnings) {
   TOPCItem* main = AOPC.Document();
   TOPCItem* item = main ? main->Find(ARId) : nullptr;
   if (!item) return nullptr;
-  if (item->Type_() != AType)
-    throw Exception(Format(u"OPC Item is not of excpected type \"%s\"", UString(AType)));
+  if (item->Type_() != AType) {
+    if (AWarnings)
+      AWarnings->Add(Format(u"The %s \"%s\" was left out: its relationship is of type \"%s\", not \"%s\"",
+                            AWhat, UString(ARId), item->Type_(), UString(AType)));
+    return nullptr;
+  }
   return Readable(AOPC, item) ? item : nullptr;
 }
 
 }  // namespace
 
 std::unique_ptr<TDocxDocument> TDocxManager::ReadHeader(UStringView ARId) {
-  TOPCItem* item = FindReference(*FOPC, ARId, opcrel::Header);
+  TOPCItem* item = FindReference(*FOPC, ARId, opcrel::Header, u"header", FErrorList);
   FLastRead = item;
   return item ? ReadPart(FOPC->ItemOpenStream(item)) : nullptr;
 }
 
 std::unique_ptr<TDocxDocument> TDocxManager::ReadFooter(UStringView ARId) {
-  TOPCItem* item = FindReference(*FOPC, ARId, opcrel::Footer);
+  TOPCItem* item = FindReference(*FOPC, ARId, opcrel::Footer, u"footer", FErrorList);
   FLastRead = item;
   return item ? ReadPart(FOPC->ItemOpenStream(item)) : nullptr;
 }

@@ -45,6 +45,9 @@ struct TDocxReadLimits {
   int64_t MaxParagraphs = 4'000'000;  // paragraphs (w:p, and DrawingML's a:p in shapes)
   int64_t MaxRuns = 8'000'000;        // runs (w:r, a:r, m:r)
   int64_t MaxCells = 2'000'000;       // table cells (w:tc)
+  // Tabs, breaks, symbols and hyphens inside runs: each becomes an item of the paragraph (and of
+  // its layout) as a run does, and a run holds any number of them.
+  int64_t MaxInlineItems = 1'500'000;
 
   static TKivReadLimits DefaultXml() {
     TKivReadLimits l;
@@ -222,7 +225,8 @@ class TDocxManager {
   TStringList* FErrorList = nullptr;
   TDocxReadLimits FLimits;
   // Elements, paragraphs, runs and cells read from the parts of the document so far.
-  int64_t FElements = 0, FParagraphs = 0, FRuns = 0, FCells = 0;
+  int64_t FElements = 0, FParagraphs = 0, FRuns = 0, FCells = 0, FInlineItems = 0;
+  bool FInTabStops = false;
   std::unordered_map<UString, TQuarnPicture*> FPictByTarget;
 };
 

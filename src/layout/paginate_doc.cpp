@@ -825,10 +825,12 @@ bool TQuarnPaginatorDoc::DoParaHeight(TQuarnPhyPage*& APage, TQuarnLogPara* APar
         TQuarnCharRun* run = runs->Items(r);
         if (!run->IsFootnoteRef()) continue;
         auto* note = dynamic_cast<TQuarnFootnoteItem*>(static_cast<TQuarnCharRunFootnote*>(run)->Footnote());
-        if (!note) continue;
+        // A note referred to again (on this row, or on this page already) is shown once: it takes
+        // no further room, or one note referred to thousands of times would fill every page.
+        if (!note || std::find(notes.begin(), notes.end(), note) != notes.end()) continue;
         note->CalcLimits();
         notes.push_back(note);
-        notesHeight += std::round(Finite(note->Height()));
+        if (APage->Footnotes()->IndexOf(note) < 0) notesHeight += std::round(Finite(note->Height()));
       }
     }
     // The first note of a page brings the gap above the notes with it.
@@ -843,6 +845,7 @@ bool TQuarnPaginatorDoc::DoParaHeight(TQuarnPhyPage*& APage, TQuarnLogPara* APar
     }
     if (forced) FBreakPending = false;
     for (TQuarnFootnoteItem* note : notes) {
+      if (APage->Footnotes()->IndexOf(note) >= 0) continue;
       APage->Footnotes()->Add(note);
       APage->SetFNotesHeight(std::round(Finite(note->Height())) + APage->GetFNotesHeight());
     }

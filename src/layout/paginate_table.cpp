@@ -28,6 +28,12 @@ constexpr double kMaxWidth = 1e5;
 constexpr double kSnap = 0.05;
 // Room added to measured content, so that breaking the lines again at that width keeps them.
 constexpr double kSlack = 0.5;
+// Tables nested this deep or deeper are not measured: their cells left to their content share
+// their row's room, and their columns are not widened for words. Measuring lays a cell out at a
+// trial width before its final one, and a nested table inside it does the same again, so the
+// work doubles with every level measured; below this depth each level is laid out once, and a
+// file nesting tables a thousand deep is laid out in time linear in its depth.
+constexpr int32_t kMeasuredDepth = 5;
 
 double Sane(double AValue) { return std::isfinite(AValue) ? std::clamp(AValue, 0.0, kMaxWidth) : 0.0; }
 
@@ -43,8 +49,14 @@ double CellMargins(const TQuarnTableCell* ACell, const TQuarnTAPX* ATAPX) {
 class TTableFit {
  public:
   using Lay = std::function<void(TQuarnTableCell*, double)>;
-  TTableFit(TQuarnTable* ATable, double AWidth, double APpx, TQuarnPaginatorImpl* APag, Lay ALay)
-      : FTable(ATable), FTapx(ATable->TAPX()), FPpx(APpx), FPag(APag), FLay(std::move(ALay)) {
+  TTableFit(TQuarnTable* ATable, double AWidth, double APpx, TQuarnPaginatorImpl* APag, Lay ALay,
+            bool AMeasure)
+      : FTable(ATable),
+        FTapx(ATable->TAPX()),
+        FPpx(APpx),
+        FPag(APag),
+        FLay(std::move(ALay)),
+        FMeasure(AMeasure) {
     FIndent = std::isfinite(FTapx->GetIndent()) ? std::clamp(FTapx->GetIndent(), -kMaxWidth, kMaxWidth) : 0;
     FText = Sane(AWidth);
     // The room the table may take: the text width past its indent (a negative indent gives more).
@@ -110,6 +122,8 @@ class TTableFit {
   double FPpx;
   TQuarnPaginatorImpl* FPag;
   Lay FLay;
+  // Whether cells left to their content are laid out to measure it, and words may widen columns.
+  bool FMeasure;
   double FIndent = 0, FText = 0, FAvail = 1, FTableWidth = 0;
   int32_t FRows = 0;
   std::vector<std::vector<double>> FWidths, FContent, FNeed;
@@ -145,7 +159,7 @@ void TTableFit::SizeByKind() {
     for (int32_t c = 0; c < row->Count(); ++c) {
       TQuarnTableCell* cell = row->GetCells(c);
       const int32_t span = std::max(1, cell->GridSpan());
-      if (w[size_t(c)] < 0) {
+      if (w[size_t(c)] < 0 && FMeasure) {
         const double margins = CellMargins(cell, FTapx);
         // Laid out as wide as the row allows, the widest line is what the content asks for.
         FLay(cell, std::max(0.0, room - margins));
@@ -300,7 +314,7 @@ std::vector<double> TTableFit::FitColumns(const std::vector<double>& AColW,
 }
 
 void TTableFit::WidenForWords() {
-  if (FTable->FixedLayout() || !WordsOverflow()) return;
+  if (FTable->FixedLayout() || !FMeasure || !WordsOverflow()) return;
   FindEdges();
   const size_t cols = FEdges.size() > 0 ? FEdges.size() - 1 : 0;
   std::vector<double> colW(cols);
@@ -375,9 +389,10 @@ double TTableFit::Left(const TQuarnSEP* ASEP) const {
 void TQuarnPaginatorDoc::FitTable(TQuarnTable* ATable, double AWidth, int32_t ADepth, const TQuarnSEP* ASEP) {
   const double ppx = (FGDI->PixelsPerInchX() > 0 ? FGDI->PixelsPerInchX() : 72) / 72.0;
   const double outerWords = FPaginator->MaxWordWidth();
-  TTableFit fit(ATable, AWidth, ppx, FPaginator.get(), [this, ADepth](TQuarnTableCell* ACell, double AW) {
-    DoPaginate(ACell->Paras(), AW, ADepth + 1);
-  });
+  TTableFit fit(
+      ATable, AWidth, ppx, FPaginator.get(),
+      [this, ADepth](TQuarnTableCell* ACell, double AW) { DoPaginate(ACell->Paras(), AW, ADepth + 1); },
+      ADepth < kMeasuredDepth);
   fit.SizeByKind();
   fit.BringWithinRoom(fit.ShareOpenRoom());
   fit.LayOutCells();

@@ -39,6 +39,7 @@
 #include "pdf/pdf_image.h"
 #include "pdf/pdf_metafile.h"
 #include "pdf_export/gdi_pdf.h"
+#include "os/image/codecs.h"
 
 namespace quarn {
 
@@ -232,6 +233,14 @@ std::string TQuarnWritePDF::RegisterPicture(TQuarnPictureType AType, std::string
       // Unreadable: the bitmap below, if any, else the placeholder.
     }
   }
+  // A picture whose pixels are not decoded is decoded from its bytes straight into the file's
+  // image: its pixels pass through memory once, not as a bitmap and again as a copy.
+  if (!ABitmap && !AData.empty() && os::SniffImageFormat(AData) != os::ifUnknown) {
+    TPdfBitmap pb;
+    std::string error;
+    if (!os::DecodeImage(os::ifUnknown, AData, pb.Pixels, error)) return std::string();
+    return FPDF->CreateOrGetImage(pb);
+  }
   const int32_t w = ABitmap ? ABitmap->PixWidth() : 0, h = ABitmap ? ABitmap->PixHeight() : 0;
   if (w <= 0 || h <= 0 || !ABitmap->BeginScanlines()) return std::string();
   TPdfBitmap pb;
@@ -254,8 +263,11 @@ void TQuarnWritePDF::SavePictures() {
                                    size_t(pict->OrigData().Size()));
       auto* bmp = dynamic_cast<TQuarnPictureBMP*>(pict);
       auto* meta = dynamic_cast<TQuarnGraphicMetafile*>(pict);
-      pict->SetTempName(Utf8ToUtf16(RegisterPicture(pict->OrigType(), bytes, bmp ? bmp->Bitmap() : nullptr,
-                                                    meta ? &meta->Metafile() : nullptr)));
+      // A picture read from bytes and not drawn yet is decoded from its bytes (a JPEG is not
+      // decoded at all); one decoded already gives its bitmap.
+      const bool decoded = bmp && bmp->DecodedPixels() > 0;
+      pict->SetTempName(Utf8ToUtf16(RegisterPicture(
+          pict->OrigType(), bytes, decoded ? bmp->Bitmap() : nullptr, meta ? &meta->Metafile() : nullptr)));
     }
   }
   SavePicturesInCharRuns();

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <exception>
+#include <new>
 
 #include "docx/docx_crypto.h"
 #include "docx/docx_install.h"
@@ -49,9 +50,23 @@ void RemovePdfPrinterQuery() { SetPdfPrinterQuery(nullptr); }
 // The spell checker's library is loaded on first use; finalising releases it with the rest.
 void InstallSpellCheck() {}
 
+// An allocator linked in place of the C library's (the host links one) may end the process when
+// memory runs out and no new-handler is installed, where the standard one raises std::bad_alloc.
+// The library's readers, layout and writers recover from std::bad_alloc (nothing half built is
+// kept, no output is left), so the start-up installs a handler that raises it, unless the caller
+// has installed one of its own.
+[[noreturn]] void RaiseOutOfMemory() { throw std::bad_alloc(); }
+void InstallOutOfMemoryHandler() {
+  if (std::get_new_handler() == nullptr) std::set_new_handler(RaiseOutOfMemory);
+}
+void RemoveOutOfMemoryHandler() {
+  if (std::get_new_handler() == RaiseOutOfMemory) std::set_new_handler(nullptr);
+}
+
 // Every service of the library, in the order of the rows of cmake/layering.txt; a step that
 // uses another comes after it. A new subsystem adds its row here.
 constexpr TQuarnStartupStep kSteps[] = {
+    {"out-of-memory exception", InstallOutOfMemoryHandler, RemoveOutOfMemoryHandler},
     {"formula service", XLSInstallFormulaService, XLSUninstallFormulaService},
     {"Word 97-2003 reader", QuarnInstallDocReader, QuarnRemoveDocReader},
     {"ODT reader", QuarnInstallOdtReader, QuarnRemoveOdtReader},

@@ -42,10 +42,13 @@ TEST_F(RtfHost, ConvertsRtfToTextAndBackThroughRtf) {
   EXPECT_EQ(quarn::ReadFileBytes(P("again.txt")), quarn::ReadFileBytes(P("out.txt")));
 }
 
-TEST_F(RtfHost, ReportsAReadErrorWithItsCodeAndWritesNothing) {
+TEST_F(RtfHost, ReportsAReadErrorWithWhatAndWhereAndWritesNothing) {
   quarn::WriteFileBytes(P("bad.rtf"), "{\\rtf1 open");
   EXPECT_EQ(Run("convert '" + P("bad.rtf") + "' '" + P("out.txt") + "'"), 1);
-  EXPECT_NE(quarn::ReadFileBytes(P("log")).find("Error while reading RTF document (3)"), std::string::npos);
+  EXPECT_NE(quarn::ReadFileBytes(P("log")).find("Error while reading RTF document: the file ends inside a "
+                                                "group: it is cut short, or a group is never "
+                                                "closed (at byte 11)"),
+            std::string::npos);
   EXPECT_FALSE(fs::exists(P("out.txt")));
 }
 

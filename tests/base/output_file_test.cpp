@@ -107,6 +107,40 @@ TEST_F(OutputFileTest, ASymbolicLinkHasTheFileItPointsToReplaced) {
   EXPECT_EQ(Listing(), (std::vector<std::string>{"link.txt", "real"}));
 }
 
+// A link another user planted in a sticky folder everyone may write (as /tmp is) is not followed:
+// the output would replace the file of this user's that it names. The same link belonging to this
+// user, or in a folder that is not shared, is followed.
+TEST_F(OutputFileTest, ALinkAnotherUserPlantedInASharedFolderIsNotFollowed) {
+  fs::create_directories(Dir / "shared");
+  ASSERT_EQ(::chmod((Dir / "shared").c_str(), 01777), 0);
+  WriteFileBytes(Path("precious.txt"), "mine");
+  fs::create_symlink(Dir / "precious.txt", Dir / "shared" / "report.pdf");
+  const std::string link = Path("shared/report.pdf");
+  constexpr uid_t kOther = 65534;
+  if (::lchown(link.c_str(), kOther, kOther) != 0 || ::geteuid() == kOther)
+    GTEST_SKIP() << "giving a link to another user needs the superuser";
+  try {
+    Write(link, "overwritten");
+    ADD_FAILURE() << "the planted link was followed";
+  } catch (const EFCreateError& e) {
+    EXPECT_NE(std::string(e.what()).find("is a symbolic link another user made"), std::string::npos)
+        << e.what();
+    EXPECT_NE(std::string(e.what()).find(link), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(ReadFileBytes(Path("precious.txt")), "mine");
+  EXPECT_EQ(Scratch.Listing(), (std::vector<std::string>{"precious.txt", "shared"}));
+  EXPECT_EQ(fs::directory_iterator(Dir / "shared")->path().filename(), "report.pdf");
+
+  // Not shared (no sticky bit), or the link is the user's own: followed as before.
+  ASSERT_EQ(::chmod((Dir / "shared").c_str(), 0777), 0);
+  Write(link, "two");
+  EXPECT_EQ(ReadFileBytes(Path("precious.txt")), "two");
+  ASSERT_EQ(::chmod((Dir / "shared").c_str(), 01777), 0);
+  ASSERT_EQ(::lchown(link.c_str(), ::geteuid(), ::getegid()), 0);
+  Write(link, "three");
+  EXPECT_EQ(ReadFileBytes(Path("precious.txt")), "three");
+}
+
 TEST_F(OutputFileTest, ManyWritersInOneFolderNeverMeet) {
   constexpr int kThreads = 12, kRounds = 25;
   std::vector<std::thread> threads;

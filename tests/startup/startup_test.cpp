@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -94,11 +95,11 @@ struct LibraryStartup : ::testing::Test {
 TEST_F(LibraryStartup, StepsComeInDependencyOrder) {
   std::vector<std::string> names;
   for (const TQuarnStartupStep& step : QuarnStartupSteps()) names.push_back(step.Name);
-  EXPECT_EQ(names,
-            (std::vector<std::string>{"formula service", "Word 97-2003 reader", "ODT reader",
-                                      "RTF reader and writer", "HTML reader and writer", "package encryption",
-                                      "DOCX reader, writer and default styles", "spell checker library",
-                                      "platform binding", "PDF printer query", "PDF export"}));
+  EXPECT_EQ(names, (std::vector<std::string>{
+                       "out-of-memory exception", "formula service", "Word 97-2003 reader", "ODT reader",
+                       "RTF reader and writer", "HTML reader and writer", "package encryption",
+                       "DOCX reader, writer and default styles", "spell checker library", "platform binding",
+                       "PDF printer query", "PDF export"}));
 }
 
 TEST_F(LibraryStartup, InstallsAndRemovesEveryService) {
@@ -107,10 +108,14 @@ TEST_F(LibraryStartup, InstallsAndRemovesEveryService) {
   EXPECT_EQ(QuarnFormulaService(), nullptr);
   EXPECT_FALSE(QuarnPlatformInstalled());
   EXPECT_EQ(CurrentPrinterPaperSize(), psUserDefined);
+  EXPECT_EQ(std::get_new_handler(), nullptr);
 
   QuarnInitialize();
   QuarnInitialize();
   EXPECT_TRUE(QuarnInitialized());
+  // Running out of memory raises std::bad_alloc whichever allocator is linked.
+  ASSERT_NE(std::get_new_handler(), nullptr);
+  EXPECT_THROW(std::get_new_handler()(), std::bad_alloc);
   EXPECT_NE(QuarnFormulaService(), nullptr);
   EXPECT_NE(QuarnPackageCrypto(), nullptr);
   EXPECT_TRUE(QuarnPlatformInstalled());
@@ -129,6 +134,18 @@ TEST_F(LibraryStartup, InstallsAndRemovesEveryService) {
   EXPECT_FALSE(QuarnPlatformInstalled());
   EXPECT_FALSE(G_QuarnClassFactory.Installed());
   EXPECT_EQ(CurrentPrinterPaperSize(), psUserDefined);
+  EXPECT_EQ(std::get_new_handler(), nullptr);
+}
+
+// A new-handler the caller installed is its own: the start-up neither replaces nor removes it.
+TEST_F(LibraryStartup, KeepsTheCallersNewHandler) {
+  const std::new_handler own = [] { std::abort(); };
+  std::set_new_handler(own);
+  QuarnInitialize();
+  EXPECT_EQ(std::get_new_handler(), own);
+  QuarnFinalize();
+  EXPECT_EQ(std::get_new_handler(), own);
+  std::set_new_handler(nullptr);
 }
 
 TEST_F(LibraryStartup, WithoutAConfiguredPrinterThePdfWriterKeepsItsDefaults) {

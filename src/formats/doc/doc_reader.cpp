@@ -27,7 +27,8 @@ namespace quarn {
 
 namespace {
 
-[[noreturn]] void Invalid() { throw Exception("Invalid DOC file"); }
+// A damaged file: the message says which of its structures is.
+[[noreturn]] void Invalid(const char* AWhy) { throw Exception(Format("Invalid DOC file: %s", AWhy)); }
 
 // True when [AOffset, AOffset + ALength) lies inside ASize bytes.
 bool Fits(uint64_t AOffset, uint64_t ALength, size_t ASize) {
@@ -54,7 +55,8 @@ bool WalkGrpprl(std::string_view AGrpprl, F AVisit) {
 }
 
 void CheckGrpprl(std::string_view AGrpprl) {
-  if (!WalkGrpprl(AGrpprl, [](uint16_t, const uint8_t*, size_t) {})) Invalid();
+  if (!WalkGrpprl(AGrpprl, [](uint16_t, const uint8_t*, size_t) {}))
+    Invalid("a formatting property list runs past its end");
 }
 
 constexpr UChar kParaMark = 13;
@@ -128,7 +130,7 @@ void TQuarnReadDOC::ReadFIB(const std::string& AStream) {
       throw Exception("Word 6.0/95 documents are not supported");
   }
   if (AStream.size() < 2 || GetLE16(d) != 0xA5EC) throw Exception("File is not a MS Word file");
-  if (AStream.size() < kFibRgFcLcb) Invalid();
+  if (AStream.size() < kFibRgFcLcb) Invalid("the file information block is cut short");
   FFIB = TQuarnDocFIB();
   FFIB.wIdent = GetLE16(d);
   FFIB.nFib = GetLE16(d + 2);
@@ -139,11 +141,13 @@ void TQuarnReadDOC::ReadFIB(const std::string& AStream) {
   // table, as every file does; the runs below are built from the pieces, so it reads as any other.
   FFIB.csw = GetLE16(d + 32);
   FFIB.cslw = GetLE16(d + 62);
-  if (FFIB.csw != 14 || FFIB.cslw != 22) Invalid();
+  if (FFIB.csw != 14 || FFIB.cslw != 22)
+    Invalid("the file information block has counts of another Word version");
   FFIB.ccpText = GetLE32(d + kFibRgLw + 12);
   FFIB.cbRgFcLcb = GetLE16(d + kCbRgFcLcb);
   // The reader needs the 93 pairs of the Word 97 block, and the block must lie in the stream.
-  if (FFIB.cbRgFcLcb < 93 || !Fits(kFibRgFcLcb, FFIB.cbRgFcLcb * 8u, AStream.size())) Invalid();
+  if (FFIB.cbRgFcLcb < 93 || !Fits(kFibRgFcLcb, FFIB.cbRgFcLcb * 8u, AStream.size()))
+    Invalid("the file information block's table of parts lies outside the stream");
   auto pair = [&](size_t AIndex, uint32_t& AFc, uint32_t& ALcb) {
     AFc = GetLE32(d + kFibRgFcLcb + 8 * AIndex);
     ALcb = GetLE32(d + kFibRgFcLcb + 8 * AIndex + 4);
@@ -205,16 +209,17 @@ void TQuarnReadDOC::ReadSection(const std::string& ATable, const std::string& AS
 }
 
 void TQuarnReadDOC::ReadFonts(const std::string& ATable) {
-  if (!Fits(FFIB.fcSttbfffn, FFIB.lcbSttbfffn, ATable.size())) Invalid();
+  if (!Fits(FFIB.fcSttbfffn, FFIB.lcbSttbfffn, ATable.size()))
+    Invalid("the font table lies outside the table stream");
   TLEReader r(ATable.data() + FFIB.fcSttbfffn, FFIB.lcbSttbfffn);
   uint16_t count = r.U16();
   uint16_t extra = r.U16();
-  if (!r.Ok()) Invalid();
+  if (!r.Ok()) Invalid("the font table is cut short");
   const auto* base = Bytes(ATable) + FFIB.fcSttbfffn;
   for (uint16_t i = 0; i < count; ++i) {
     uint8_t cb = r.U8();
     // The fixed part of a font record is 39 bytes; its name follows.
-    if (!r.Ok() || cb < 39 || r.Remaining() < cb) Invalid();
+    if (!r.Ok() || cb < 39 || r.Remaining() < cb) Invalid("a font record is cut short");
     const uint8_t* p = base + r.Position();
     TQuarnDocFont f;
     f.Fffid = p[0];
@@ -238,31 +243,34 @@ void TQuarnReadDOC::ReadFonts(const std::string& ATable) {
     FFonts.push_back(std::move(f));
     r.Skip(cb);
     r.Skip(extra);
-    if (!r.Ok()) Invalid();
+    if (!r.Ok()) Invalid("a font record is cut short");
   }
 }
 
 void TQuarnReadDOC::ReadClx(const std::string& ATable) {
-  if (FFIB.lcbClx == 0 || !Fits(FFIB.fcClx, FFIB.lcbClx, ATable.size())) Invalid();
+  if (FFIB.lcbClx == 0 || !Fits(FFIB.fcClx, FFIB.lcbClx, ATable.size()))
+    Invalid("the text's piece table is missing or lies outside the table stream");
   TLEReader r(ATable.data() + FFIB.fcClx, FFIB.lcbClx);
   uint8_t clxt = r.U8();
   // Property runs (Prc) before the piece table hold modifiers of pieces; none is applied here.
   while (r.Ok() && clxt == 1) {
     auto cb = static_cast<int16_t>(r.U16());
-    if (cb < 0) Invalid();
+    if (cb < 0) Invalid("a formatting block before the piece table has a negative size");
     r.Skip(static_cast<size_t>(cb));
     clxt = r.U8();
   }
-  if (!r.Ok()) Invalid();
+  if (!r.Ok()) Invalid("the piece table is cut short");
   if (clxt != 2) throw Exception("Invalid Pcdt");
   uint32_t lcb = r.U32();
-  if (!r.Ok() || lcb < 16 || lcb > r.Remaining() || (lcb - 4) % 12 != 0) Invalid();
+  if (!r.Ok() || lcb < 16 || lcb > r.Remaining() || (lcb - 4) % 12 != 0)
+    Invalid("the piece table has a size that holds no whole pieces");
   const uint8_t* plc = Bytes(ATable) + FFIB.fcClx + r.Position();
   uint32_t n = (lcb - 4) / 12;
   FTextChunks.resize(n + 1);
   for (uint32_t i = 0; i <= n; ++i) {
     FTextChunks[i].CP = GetLE32(plc + 4 * i);
-    if (i > 0 && FTextChunks[i].CP < FTextChunks[i - 1].CP) Invalid();
+    if (i > 0 && FTextChunks[i].CP < FTextChunks[i - 1].CP)
+      Invalid("the piece table's text positions go backwards");
   }
   const uint8_t* pcd = plc + 4 * (n + 1);
   for (uint32_t i = 0; i < n; ++i, pcd += 8) {
@@ -283,7 +291,8 @@ void TQuarnReadDOC::ReadText(const std::string& AStream) {
     TQuarnTextChunk& c = FTextChunks[i];
     uint64_t bytes = uint64_t(FTextChunks[i + 1].CP - c.CP) * (c.Compressed ? 1 : 2);
     total += bytes;
-    if (!Fits(c.Offs, bytes, AStream.size()) || total > AStream.size()) Invalid();
+    if (!Fits(c.Offs, bytes, AStream.size()) || total > AStream.size())
+      Invalid("a piece of the text lies outside the document stream");
     c.Text = QuarnDocDecodeText(std::string_view(AStream).substr(c.Offs, bytes), c.Compressed);
     FText += c.Text;
   }
@@ -346,7 +355,8 @@ void TQuarnReadDOC::ReadPlcBte(const std::string& ATable, const std::string& ASt
     if (!APapx) BuildCharRuns({});  // all the text takes default properties
     return;
   }
-  if (!Fits(fc, lcb, ATable.size()) || lcb < 12 || (lcb - 4) % 8 != 0) Invalid();
+  if (!Fits(fc, lcb, ATable.size()) || lcb < 12 || (lcb - 4) % 8 != 0)
+    Invalid("a formatting table lies outside the table stream or has a size that holds no whole entries");
   const uint8_t* plc = Bytes(ATable) + fc;
   uint32_t n = (lcb - 4) / 8;
   const size_t maxRuns = APapx ? 29 : 101;
@@ -358,7 +368,7 @@ void TQuarnReadDOC::ReadPlcBte(const std::string& ATable, const std::string& ASt
   for (uint32_t k = 0; k < n; ++k) {
     uint32_t pn = GetLE32(plc + 4 * (n + 1) + 4 * k) & 0x3FFFFF;
     uint64_t start = uint64_t(pn) * 512;
-    if (!Fits(start, 512, AStream.size())) Invalid();
+    if (!Fits(start, 512, AStream.size())) Invalid("a formatting page lies outside the document stream");
     if (auto at = std::lower_bound(seen.begin(), seen.end(), pn); at != seen.end() && *at == pn)
       continue;
     else
@@ -366,7 +376,8 @@ void TQuarnReadDOC::ReadPlcBte(const std::string& ATable, const std::string& ASt
     const uint8_t* page = Bytes(AStream) + start;
     size_t crun = page[511];
     size_t entry = APapx ? 13 : 1;
-    if (crun == 0 || crun > maxRuns || 4 * (crun + 1) + entry * crun > 511) Invalid();
+    if (crun == 0 || crun > maxRuns || 4 * (crun + 1) + entry * crun > 511)
+      Invalid("a formatting page counts more runs than it holds");
     for (size_t i = 0; i < crun; ++i) {
       uint32_t a = GetLE32(page + 4 * i), b = GetLE32(page + 4 * (i + 1));
       if (b <= a) continue;  // an empty or reversed run describes nothing
@@ -381,14 +392,14 @@ void TQuarnReadDOC::ReadPlcBte(const std::string& ATable, const std::string& ASt
             size = 2 * size - 1;
             pos += 1;
           } else {
-            if (pos + 1 >= 511) Invalid();
+            if (pos + 1 >= 511) Invalid("a paragraph's formatting runs past the end of its page");
             size = 2u * page[pos + 1];
             pos += 2;
           }
-          if (size < 2 || pos + size > 511) Invalid();
+          if (size < 2 || pos + size > 511) Invalid("a paragraph's formatting runs past the end of its page");
           grpprl.assign(reinterpret_cast<const char*>(page + pos + 2), size - 2);
         } else {
-          if (pos + 1 + size > 511) Invalid();
+          if (pos + 1 + size > 511) Invalid("a character's formatting runs past the end of its page");
           grpprl.assign(reinterpret_cast<const char*>(page + pos + 1), size);
         }
         CheckGrpprl(grpprl);

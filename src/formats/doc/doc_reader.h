@@ -5,8 +5,8 @@
 //
 // The whole file is read and checked before the document is touched: every size, offset and count
 // of the file information block, font table, piece table and property pages is tested against the
-// stream it points into ("Invalid DOC file"), and the runs must give back the pieces' text exactly
-// ("Text error"). A file that fails leaves the document as it was.
+// stream it points into ("Invalid DOC file: " and which structure is damaged), and the runs must
+// give back the pieces' text exactly ("Text error"). A file that fails leaves the document as it was.
 //
 // The main text (the first ccpText characters) becomes the document: paragraphs end at paragraph
 // marks (13) and at cell and row marks (7, so each cell is a paragraph), 11 and 12 become line and

@@ -1773,7 +1773,9 @@ void THtmlWalker::FindNotes(TKivHtmlDOMNode* ATop) {
   // the page with the anchors that make them, by address.
   std::unordered_map<const TKivHtmlDOMNode*, size_t> order;
   std::unordered_map<UString, TKivHtmlDOMNode*> named;
-  std::unordered_map<UString, std::vector<TKivHtmlDOMNode*>> linksTo;
+  // By address: every element holding a link to it (the links themselves included), so that
+  // whether a block links back to a reference is one look-up, however many links share an address.
+  std::unordered_map<UString, std::unordered_set<const TKivHtmlDOMNode*>> linkHolders;
   std::vector<TKivHtmlDOMNode*> links;
   std::vector<TKivHtmlDOMNode*> stack{ATop};
   while (!stack.empty()) {
@@ -1789,7 +1791,9 @@ void THtmlWalker::FindNotes(TKivHtmlDOMNode* ATop) {
       UString href = Trim(Attr(n, u"href"));
       if (href.size() > 1 && href[0] == u'#') {
         links.push_back(n);
-        linksTo[href].push_back(n);
+        std::unordered_set<const TKivHtmlDOMNode*>& holders = linkHolders[href];
+        // Walking up stops at the first element already known: all above it are known too.
+        for (const TKivHtmlDOMNode* a = n; a && holders.insert(a).second; a = a->HtmlParent()) {}
       }
     }
     for (int32_t i = n->Count() - 1; i >= 0; --i) stack.push_back(n->Items(i));
@@ -1820,9 +1824,8 @@ void THtmlWalker::FindNotes(TKivHtmlDOMNode* ATop) {
     bool back = false;
     for (const UString& b : note.Back) {
       if (b.empty()) continue;
-      auto l = linksTo.find(b);
-      if (l == linksTo.end()) continue;
-      for (const TKivHtmlDOMNode* a : l->second) back = back || IsWithin(a, block);
+      auto l = linkHolders.find(b);
+      back = back || (l != linkHolders.end() && l->second.count(block) > 0);
     }
     if (!back) continue;
     note.Endnote = NamesEndnote(href) || NamesEndnote(Attr(r, u"class")) || NamesEndnote(Attr(t, u"id"));
@@ -1835,6 +1838,9 @@ void THtmlWalker::FindNotes(TKivHtmlDOMNode* ATop) {
   for (const TKivHtmlDOMNode* t : targets)
     for (const TKivHtmlDOMNode* n = t; n && holds.insert(n).second; n = n->HtmlParent()) {}
   std::unordered_set<const TKivHtmlDOMNode*> blocks;
+  // Each child's place among its parent's children, for the parents that hold notes.
+  std::unordered_map<const TKivHtmlDOMNode*, int32_t> position;
+  std::unordered_set<const TKivHtmlDOMNode*> numbered;
   for (TFound& f : found) {
     TPageNote& note = f.Note;
     note.Blocks.push_back(f.Block);
@@ -1846,8 +1852,9 @@ void THtmlWalker::FindNotes(TKivHtmlDOMNode* ATop) {
                !IsTopLevel(parent) && !IsWithin(f.Ref, parent)) {
       // A mark at the start of a paragraph: the note's further paragraphs follow it up to the
       // next note, inside the notes' own container (never the body's text).
-      int32_t i = 0;
-      while (i < parent->Count() && parent->Items(i) != f.Block) ++i;
+      if (numbered.insert(parent).second)
+        for (int32_t k = 0; k < parent->Count(); ++k) position[parent->Items(k)] = k;
+      int32_t i = position[f.Block];
       for (++i; i < parent->Count(); ++i) {
         TKivHtmlDOMNode* s = parent->Items(i);
         if (!s->IsText() && holds.count(s)) break;
@@ -1908,8 +1915,9 @@ void THtmlWalker::ReadNote(TPageNote& ANote) {
   auto* editor = static_cast<TQuarnLogDocEditor*>(FDoc);  // FindNotes made sure
   FlushText();
   TQuarnLogPara* para = CurPara();
-  TQuarnLogPara* first = ANote.Endnote ? editor->InsertEndnote(para, para->TextLength())
-                                       : editor->InsertFootnote(para, para->TextLength());
+  // The reference goes at the paragraph's end (position 0), found without counting its text: a
+  // paragraph of many references would be counted again for each.
+  TQuarnLogPara* first = ANote.Endnote ? editor->InsertEndnote(para, 0) : editor->InsertFootnote(para, 0);
   TQuarnLogDocEditor* notes = ANote.Endnote ? editor->Endnotes() : editor->Footnotes();
   ANote.Done = true;
   if (!first || !notes) return;

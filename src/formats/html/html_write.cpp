@@ -214,10 +214,19 @@ class THtmlWriter {
   void Floating(const TQuarnLogPara* APara, bool ABoxes);
   void TextBox(const TQuarnGraphicRotate* AShape, TQuarnLogDocument* ABox);
   void NoteMark(const TQuarnCharRunFootnote* ARun);
-  bool IsLinkTarget(const UString& AName) const {
-    const TQuarnHyperlink* h = FDoc->Hyperlinks() ? FDoc->Hyperlinks()->FindByAddress(AName) : nullptr;
-    return h && h->Type_() == ahtBookmark;
+  // Whether the first link target of that address is a bookmark's. The targets are indexed on the
+  // first question, so a page of many bookmarks and links costs one pass over the targets.
+  bool IsLinkTarget(const UString& AName) {
+    if (!FTargetsIndexed && FDoc->Hyperlinks()) {
+      FTargetsIndexed = true;
+      for (const TQuarnHyperlink* h : *FDoc->Hyperlinks())
+        if (h) FTargetKinds.emplace(h->Address(), h->Type_());
+    }
+    auto it = FTargetKinds.find(AName);
+    return it != FTargetKinds.end() && it->second == ahtBookmark;
   }
+  bool FTargetsIndexed = false;
+  std::unordered_map<UString, TQuarnHyperlinkType> FTargetKinds;
   void Notes(TQuarnLogDocEditor* ANotes, bool AEndnotes);
   void NoteBackLink(const TQuarnFootnoteBaseItem* ANote, bool AEndnote);
   void HeadersFooters(TQuarnHeadersFooters* AParts, bool AFooter);

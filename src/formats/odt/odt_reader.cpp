@@ -256,7 +256,7 @@ void TQuarnODT::Reset(TQuarnLogParas* ATarget) {
   FRunText.clear();
   FPrevSpace = true;
   FCharCount = 0;
-  FParaCount = FCellCount = 0;
+  FParaCount = FCellCount = FInlineCount = 0;
 }
 
 // Automatic styles first: a part's own style of a name hides a named one.
@@ -670,6 +670,9 @@ void TQuarnODT::BeginInPara(std::string_view AName, TFrame& AFrame) {
   } else if (AName == "text:s") {
     AddSpaces(std::max(1, Attributes().AsIntegerDef(u"text:c", 1)));
   } else if (AName == "text:tab" || AName == "text:line-break") {
+    if (++FInlineCount > MaxInlineItems)
+      throw EOutOfResources(quarn::Format("content.xml has too many tabs and breaks (limit %lld)",
+                                          static_cast<long long>(MaxInlineItems)));
     Flush();
     TQuarnCharRun* r = AName == "text:tab" ? static_cast<TQuarnCharRun*>(FPara->Runs()->AddTab())
                                            : FPara->Runs()->AddBreak(acrbtLineBreak);

@@ -94,6 +94,9 @@ class TQuarnODT : public TKivReadXML {
   static constexpr int64_t MaxParagraphs = 4'000'000;
   static constexpr int64_t MaxCells = 2'000'000;
   static constexpr int64_t MaxElements = 40'000'000;
+  // Tabs and line breaks: each is an item of its paragraph (and of its layout), and a paragraph
+  // holds any number of them.
+  static constexpr int64_t MaxInlineItems = 4'000'000;
   // Lowers (or raises) the paragraph and cell limits of this reader's next reads.
   void SetCountLimits(int64_t AParagraphs, int64_t ACells) {
     FMaxParagraphs = AParagraphs;
@@ -333,6 +336,7 @@ class TQuarnODT : public TKivReadXML {
   int64_t FCharCount = 0;  // characters made so far, spaces and repeated cells included
   int64_t FParaCount = 0;  // paragraphs made so far, repeated cells included
   int64_t FCellCount = 0;
+  int64_t FInlineCount = 0;
   int64_t FMaxParagraphs = MaxParagraphs;
   int64_t FMaxCells = MaxCells;
 };

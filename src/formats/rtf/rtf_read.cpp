@@ -362,6 +362,8 @@ class TRtfReader {
   TRtfReader(TQuarnLogDocument* ADoc, TQuarnLogParas* AParas, bool AModifyLayout);
   ~TRtfReader();
   int32_t Parse(TStream& AStream);
+  // The byte offset where the last parse stopped (at its failure, when it failed).
+  int64_t StoppedAt() const { return FStoppedAt; }
   const UString& Generator() const { return FGenerator; }
   // Whether the text ended inside a top-level paragraph that no \par closed.
   bool EndsInOpenPara() const {
@@ -420,11 +422,35 @@ class TRtfReader {
   void AddStyle(TQuarnStyle* AStyle, int32_t ANumber) {
     AStyle->SetTag(ANumber);
     FStyles.push_back(AStyle);
+    FStyleByNumber[ANumber] = AStyle;
+    FStyleByName.emplace(StyleKey(AStyle->Name(), AStyle->Type_()), AStyle);
   }
+  // The style last entered under the number. Both look-ups are indexed: a stylesheet of many
+  // styles, each based on another, is read in time linear in its size.
   TQuarnStyle* FindStyle(int32_t ANumber) const {
-    for (auto it = FStyles.rbegin(); it != FStyles.rend(); ++it)
-      if ((*it)->Tag() == ANumber) return *it;
+    auto it = FStyleByNumber.find(ANumber);
+    if (it == FStyleByNumber.end()) return nullptr;
+    if (it->second->Tag() == ANumber) return it->second;
+    // The style was entered again under another number: an earlier one under this number serves.
+    for (auto s = FStyles.rbegin(); s != FStyles.rend(); ++s)
+      if ((*s)->Tag() == ANumber) return *s;
     return nullptr;
+  }
+  // The document's first style of that kind and name (ASCII letters in any case).
+  TQuarnStyle* FindStyleByName(const UString& AName, TQuarnStyleType AType) {
+    TQuarnStyles* styles = FDoc->Styles();
+    if (!styles) return nullptr;
+    for (; FStylesIndexed < styles->Count(); ++FStylesIndexed)
+      if (TQuarnStyle* st = styles->GetStyle(FStylesIndexed))
+        FStyleByName.emplace(StyleKey(st->Name(), st->Type_()), st);
+    auto it = FStyleByName.find(StyleKey(AName, AType));
+    return it == FStyleByName.end() ? nullptr : it->second;
+  }
+  static UString StyleKey(const UString& AName, TQuarnStyleType AType) {
+    UString key(1, char16_t(u'0' + int(AType)));
+    key.reserve(AName.size() + 1);
+    for (char16_t c : AName) key += c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
+    return key;
   }
 
   // The field a field result's text goes into.
@@ -512,7 +538,11 @@ class TRtfReader {
   TRtfDestFontTable FFontTable;
   TQuarnTabStopLeader FTabLeader = atslNone;
   TQuarnTabStopAlignment FTabAlignment = atsaLeft;
+  int64_t FStoppedAt = 0;
   std::vector<TQuarnStyle*> FStyles;
+  std::unordered_map<int32_t, TQuarnStyle*> FStyleByNumber;
+  std::unordered_map<UString, TQuarnStyle*> FStyleByName;
+  int32_t FStylesIndexed = 0;  // the document's styles entered in FStyleByName
   bool FHavePara = false;
   // "\pard" keywords read, and their number when the last row ended.
   int64_t FPardCount = 0;
@@ -1208,7 +1238,7 @@ class TRtfParaStyle : public TRtfStyle {
     if (AName.empty()) return;
     TQuarnStyles* styles = FReader->Doc()->Styles();
     if (!styles) return;
-    auto* st = dynamic_cast<TQuarnParaStyle*>(styles->FindByName(AName, astPara));
+    auto* st = dynamic_cast<TQuarnParaStyle*>(FReader->FindStyleByName(AName, astPara));
     if (!st) st = styles->AddPara(AName);
     st->PAPX()->Clear();
     st->PAPX()->Assign(&FPAP, styles);
@@ -1230,7 +1260,7 @@ class TRtfCharStyle : public TRtfStyle {
     if (AName.empty()) return;
     TQuarnStyles* styles = FReader->Doc()->Styles();
     if (!styles) return;
-    auto* st = dynamic_cast<TQuarnCharStyle*>(styles->FindByName(AName, astCharRun));
+    auto* st = dynamic_cast<TQuarnCharStyle*>(FReader->FindStyleByName(AName, astCharRun));
     if (!st) st = styles->AddChar(AName);
     st->CHPX()->Clear();
     st->CHPX()->Assign(&FCHP, styles);
@@ -1412,10 +1442,15 @@ int32_t TRtfReader::Parse(TStream& AStream) {
 int32_t TRtfReader::DoParse(TStream& AStream) {
   TRtfInput in(AStream);
   FIn = &in;
+  // Where the reading stopped, for a failure's message.
   struct Forget {
     const TRtfInput*& In;
-    ~Forget() { In = nullptr; }
-  } forget{FIn};
+    int64_t& StoppedAt;
+    ~Forget() {
+      StoppedAt = In ? In->Consumed() : 0;
+      In = nullptr;
+    }
+  } forget{FIn, FStoppedAt};
   int hexDigits = 0, hexValue = 0;
   for (;;) {
     int ch = in.Get();
@@ -1472,6 +1507,7 @@ int32_t TRtfReader::DoParse(TStream& AStream) {
     }
     if (ec != 0) return ec;
   }
+  if (FRIS == risBin && cbBin > 0) return 8;
   if (cGroup < 0) return 1;
   if (cGroup > 0) return 3;
   return 0;
@@ -2952,6 +2988,7 @@ void TQuarnReadRTF::LoadFromStream(TStream& AStream, TQuarnLogParas* AParas, boo
   }
   // What was read before a failure stays, in a list made well formed like a complete one.
   int32_t ec;
+  int64_t stoppedAt = 0;
   // Content read into a list of the caller's own (a paste) keeps a last paragraph that no \par
   // ended without a mark, so a copied part of a paragraph is pasted into the paragraph at the
   // caret instead of breaking it.
@@ -2960,6 +2997,7 @@ void TQuarnReadRTF::LoadFromStream(TStream& AStream, TQuarnLogParas* AParas, boo
     TRtfReader reader(FDoc, AParas, FModifyLayout);
     reader.StartSections(replace);
     ec = reader.Parse(AStream);
+    stoppedAt = reader.StoppedAt();
     FGenerator = reader.Generator();
     openEnd = AParas != FDoc->Paras() && reader.EndsInOpenPara();
   } catch (...) {
@@ -2974,7 +3012,17 @@ void TQuarnReadRTF::LoadFromStream(TStream& AStream, TQuarnLogParas* AParas, boo
   if (ec == 2)
     throw Exception(Format(u"Error while reading RTF document: nesting too deep (more than %d nested groups)",
                            MaxGroupDepth));
-  if (ec != 0) throw Exception(Format(u"Error while reading RTF document (%d)", ec));
+  if (ec != 0) {
+    const char16_t* what = ec == 1 ? u"a closing brace has no group to close"
+                           : ec == 3
+                               ? u"the file ends inside a group: it is cut short, or a group is never closed"
+                           : ec == 4 ? u"\\' is not followed by two hexadecimal digits"
+                           : ec == 7 ? u"the file ends inside a control word: it is cut short"
+                           : ec == 8 ? u"the binary data of a \\bin runs past the end of the file"
+                                     : u"the reader met a state it cannot continue from";
+    throw Exception(Format(u"Error while reading RTF document: %s (at byte %lld)", what,
+                           static_cast<long long>(stoppedAt)));
+  }
 }
 
 }  // namespace quarn

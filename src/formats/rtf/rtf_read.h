@@ -38,8 +38,9 @@ class TQuarnReadRTF : public TQuarnImportDoc {
   // Replaces the document's content; AAppend is not used.
   void LoadFromStream(TStream& AStream, bool AAppend) override;
   // Reads into AParas after its items, or with AParas nil clears the document and reads into its
-  // own list. A parse failure raises "Error while reading RTF document (%d)" with its code; what
-  // was read before it stays in the document. AAppend is not used.
+  // own list. A parse failure raises "Error while reading RTF document: WHAT (at byte N)", saying
+  // what is wrong and where the reading stopped; what was read before it stays in the document.
+  // AAppend is not used.
   void LoadFromStream(TStream& AStream, TQuarnLogParas* AParas, bool AAppend) override;
 
   // The text of the file's "generator" group, once loaded.

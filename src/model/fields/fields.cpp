@@ -301,17 +301,14 @@ TQuarnBookmark* TQuarnBookmarks::Add(const UString& AName, std::unique_ptr<TQuar
   UString key = LowerCase(AName);
   b->FSlot = FItems.size();
   FItems.push_back({key, b});
-  FIndex.emplace(std::move(key), b);
+  FIndex[std::move(key)].insert(b);
   return b;
 }
 
 TQuarnBookmark* TQuarnBookmarks::Find(UStringView AName) const {
   // The first entry under the name, in list order: the earliest slot among its duplicates.
-  auto range = FIndex.equal_range(LowerCase(AName));
-  TQuarnBookmark* first = nullptr;
-  for (auto it = range.first; it != range.second; ++it)
-    if (!first || it->second->FSlot < first->FSlot) first = it->second;
-  return first;
+  auto it = FIndex.find(LowerCase(AName));
+  return it == FIndex.end() || it->second.empty() ? nullptr : *it->second.begin();
 }
 
 bool TQuarnBookmarks::Delete(UStringView AName) {
@@ -325,12 +322,10 @@ void TQuarnBookmarks::RemoveEntry(TQuarnBookmark* ABookmark) {
   // Removal is by identity: a duplicate name entered earlier keeps its own entry.
   const size_t slot = ABookmark->FSlot;
   if (slot >= FItems.size() || FItems[slot].Bookmark != ABookmark) return;
-  auto range = FIndex.equal_range(FItems[slot].Key);
-  for (auto h = range.first; h != range.second; ++h)
-    if (h->second == ABookmark) {
-      FIndex.erase(h);
-      break;
-    }
+  if (auto h = FIndex.find(FItems[slot].Key); h != FIndex.end()) {
+    h->second.erase(ABookmark);
+    if (h->second.empty()) FIndex.erase(h);
+  }
   FItems[slot].Bookmark = nullptr;
   FItems[slot].Key.clear();
   ++FHoles;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <unordered_map>
 #include <vector>
 
@@ -407,7 +408,13 @@ class TQuarnBookmarks {
   };
   mutable std::vector<Entry> FItems;
   mutable size_t FHoles = 0;
-  std::unordered_multimap<UString, TQuarnBookmark*> FIndex;
+  // The bookmarks of one name in list order. Closing up the list renumbers the slots but keeps
+  // their order, so the sets stay sorted; the first is found and any removed in O(log n), however
+  // many bookmarks share the name.
+  struct BySlot {
+    bool operator()(const TQuarnBookmark* A, const TQuarnBookmark* B) const { return A->FSlot < B->FSlot; }
+  };
+  std::unordered_map<UString, std::set<TQuarnBookmark*, BySlot>> FIndex;
 };
 
 class TQuarnPermissions;

@@ -18,6 +18,57 @@ UString NumberedName(int64_t n) { return u"Picture" + IntToStr(n); }
 int32_t ScreenPPIX() { return QuarnScreenPPIX ? QuarnScreenPPIX() : 96; }
 int32_t ScreenPPIY() { return QuarnScreenPPIY ? QuarnScreenPPIY() : 96; }
 
+// The largest picture the decoders accept, in pixels; a larger one is decoded (and refused) at once.
+constexpr int64_t kMaxDecodedPixels = int64_t(1) << 26;
+
+uint32_t BigEndian(const uint8_t* p, int n) {
+  uint32_t v = 0;
+  for (int i = 0; i < n; ++i) v = v << 8 | p[i];
+  return v;
+}
+
+// The pixel size a PNG, JPEG or GIF header gives, without decoding; false for other bytes or a
+// header that does not give one.
+bool HeaderSize(std::string_view ABytes, int32_t& AWidth, int32_t& AHeight) {
+  const auto* b = reinterpret_cast<const uint8_t*>(ABytes.data());
+  const size_t n = ABytes.size();
+  int64_t w = 0, h = 0;
+  if (n >= 24 && std::memcmp(b, "\x89PNG\r\n\x1a\n", 8) == 0 && std::memcmp(b + 12, "IHDR", 4) == 0) {
+    w = BigEndian(b + 16, 4);
+    h = BigEndian(b + 20, 4);
+  } else if (n >= 10 && (std::memcmp(b, "GIF87a", 6) == 0 || std::memcmp(b, "GIF89a", 6) == 0)) {
+    w = b[6] | b[7] << 8;
+    h = b[8] | b[9] << 8;
+  } else if (n >= 4 && b[0] == 0xFF && b[1] == 0xD8) {
+    // The first start-of-frame marker (C0-CF but for C4, C8 and CC) gives the frame's size.
+    size_t i = 2;
+    while (i + 9 < n) {
+      if (b[i] != 0xFF) return false;
+      const uint8_t m = b[i + 1];
+      if (m == 0xFF) {
+        ++i;
+        continue;
+      }
+      if (m == 0xD8 || m == 0x01 || (m >= 0xD0 && m <= 0xD7)) {
+        i += 2;
+        continue;
+      }
+      const size_t len = BigEndian(b + i + 2, 2);
+      if (m >= 0xC0 && m <= 0xCF && m != 0xC4 && m != 0xC8 && m != 0xCC) {
+        h = BigEndian(b + i + 5, 2);
+        w = BigEndian(b + i + 7, 2);
+        break;
+      }
+      if (len < 2 || m == 0xDA || m == 0xD9) return false;
+      i += 2 + len;
+    }
+  }
+  if (w <= 0 || h <= 0 || w * h > kMaxDecodedPixels) return false;
+  AWidth = int32_t(w);
+  AHeight = int32_t(h);
+  return true;
+}
+
 }  // namespace
 
 // --- TQuarnPicture ---------------------------------------------------------------------------
@@ -140,7 +191,16 @@ TQuarnPictureBMP::TQuarnPictureBMP(TQuarnPictures* AOwner)
 void TQuarnPictureBMP::Assign(TQuarnPicture* APicture) {
   if (!APicture || APicture == this) return;
   TQuarnPicture::Assign(APicture);
-  if (auto* source = dynamic_cast<TQuarnPictureBMP*>(APicture)) {
+  if (auto* source = dynamic_cast<TQuarnPictureBMP*>(APicture); source && !source->FDecoded) {
+    // The copy's bytes are the source's: decoded when drawn, as the source's are.
+    FFromBytes = true;
+    FDecoded = false;
+    FPixWidth = source->FPixWidth;
+    FPixHeight = source->FPixHeight;
+    FBitmap->SetPixSize(0, 0);
+  } else if (source) {
+    FFromBytes = false;
+    FDecoded = true;
     FBitmap->Assign(source->Bitmap());
   } else {
     // A picture without a bitmap of its own: decode the copied bytes as their type.
@@ -151,8 +211,38 @@ void TQuarnPictureBMP::Assign(TQuarnPicture* APicture) {
 
 void TQuarnPictureBMP::LoadFromStream(TStream& AStream) {
   TQuarnPicture::LoadFromStream(AStream);
+  if (FBitmap && HeaderSize(std::string_view(reinterpret_cast<const char*>(FOrigData.Memory()),
+                                             size_t(FOrigData.Size())),
+                            FPixWidth, FPixHeight)) {
+    // Decoded when drawn: until then the header's size serves.
+    FBitmap->SetPixSize(0, 0);
+    FFromBytes = true;
+    FDecoded = false;
+    return;
+  }
+  FFromBytes = false;
+  FDecoded = true;
   FBitmap->LoadFromStream(FOrigData, FOrigType);
   FOrigData.SetPosition(0);
+}
+
+int64_t TQuarnPictureBMP::DecodedPixels() const {
+  return FDecoded && FBitmap ? int64_t(FBitmap->PixWidth()) * FBitmap->PixHeight() : 0;
+}
+
+void TQuarnPictureBMP::DropPixels() {
+  if (!FFromBytes || !FDecoded || !FBitmap) return;
+  FBitmap->SetPixSize(0, 0);
+  FDecoded = false;
+}
+
+void TQuarnPictureBMP::Decode() const {
+  FDecoded = true;
+  if (!FBitmap) return;
+  if (FOwner) FOwner->MakeRoomForPixels(int64_t(FPixWidth) * FPixHeight, this);
+  auto* self = const_cast<TQuarnPictureBMP*>(this);
+  FBitmap->LoadFromStream(self->FOrigData, FOrigType);
+  self->FOrigData.SetPosition(0);
 }
 
 TQuarnGraphicBMPCanvas::TQuarnGraphicBMPCanvas(TQuarnPictures* AOwner, int32_t AWidth, int32_t AHeight)
@@ -196,6 +286,20 @@ TQuarnPictures::~TQuarnPictures() {
   // dropping it first spares each picture its removal from it.
   for (TNameIndex& index : FNames) index.clear();
   for (TQuarnPicture* p : *this) p->FIndexed = false;
+}
+
+void TQuarnPictures::MakeRoomForPixels(int64_t APixels, const TQuarnPictureBMP* AFor) {
+  int64_t held = 0;
+  for (TQuarnPicture* p : *this)
+    if (auto* b = dynamic_cast<TQuarnPictureBMP*>(p); b && b != AFor) held += b->DecodedPixels();
+  for (TQuarnPicture* p : *this) {
+    if (held + APixels <= DecodedPixelBudget) return;
+    if (auto* b = dynamic_cast<TQuarnPictureBMP*>(p); b && b != AFor) {
+      const int64_t had = b->DecodedPixels();
+      b->DropPixels();
+      held -= had - b->DecodedPixels();
+    }
+  }
 }
 
 void TQuarnPictures::Notify(TQuarnPicture* AItem, TListNotification AAction) {

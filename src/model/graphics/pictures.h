@@ -101,17 +101,38 @@ class TQuarnPicture {
 };
 
 // A picture shown through a platform bitmap made by the class factory.
+//
+// A picture read from bytes whose header gives its size (PNG, JPEG, GIF) is decoded when its pixels
+// are first asked for, not when it is read, and its store keeps at most
+// TQuarnPictures::DecodedPixelBudget pixels decoded at once: decoding one more drops the pixels of
+// the others first (decoded again when next asked for). A few kilobytes of compressed pixels can
+// stand for a quarter of a gigabyte each, and a document may hold any number of them.
 class TQuarnPictureBMP : public TQuarnPicture {
  public:
   explicit TQuarnPictureBMP(TQuarnPictures* AOwner);
-  TQuarnBitmap* Bitmap() const { return FBitmap.get(); }
-  int32_t GetHeight() override { return FBitmap->PixHeight(); }
-  int32_t GetWidth() override { return FBitmap->PixWidth(); }
+  // The bitmap with its pixels (decoded now if they are not).
+  TQuarnBitmap* Bitmap() const {
+    if (!FDecoded) Decode();
+    return FBitmap.get();
+  }
+  int32_t GetHeight() override { return FDecoded ? FBitmap->PixHeight() : FPixHeight; }
+  int32_t GetWidth() override { return FDecoded ? FBitmap->PixWidth() : FPixWidth; }
   void Assign(TQuarnPicture* APicture) override;
   void LoadFromStream(TStream& AStream) override;
+  // Pixels held decoded now (0 for a picture whose pixels were dropped or not yet decoded).
+  int64_t DecodedPixels() const;
+  // Drops the decoded pixels of a picture read from bytes; they are decoded again when asked for.
+  void DropPixels();
 
  protected:
   std::unique_ptr<TQuarnBitmap> FBitmap;
+
+ private:
+  void Decode() const;
+  // Read from bytes whose header gave the size: the pixels may be dropped and decoded again.
+  bool FFromBytes = false;
+  mutable bool FDecoded = true;
+  int32_t FPixWidth = 0, FPixHeight = 0;
 };
 
 // A bitmap picture the program makes at a given pixel size (barcodes draw into one).
@@ -182,6 +203,13 @@ class TQuarnPictures : public TQuarnPicturesList {
   TQuarnPicture* FindEqData(TQuarnPicture* APicture) const;
   // Removes and frees APicture when it is in the store and has no uses.
   void Remove(TQuarnPicture* APicture);
+
+  // Pixels the store's pictures read from bytes keep decoded at once: 384 MB of pixels, room for
+  // the largest picture a decoder accepts, or for eight photographs of 12 million pixels.
+  static constexpr int64_t DecodedPixelBudget = int64_t(96) << 20;
+  // Drops the decoded pixels of the store's pictures other than AFor until APixels more fit within
+  // the budget.
+  void MakeRoomForPixels(int64_t APixels, const TQuarnPictureBMP* AFor);
 
  protected:
   void Notify(TQuarnPicture* AItem, TListNotification AAction) override;

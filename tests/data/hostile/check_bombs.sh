@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Converts each input make_bombs.py wrote to text under a 4 GB address-space limit (a build
-# without the address sanitizer): each must fail with its clear message, exit 1, and leave no
-# output. Usage: check_bombs.sh QUARN DIR
+# Converts each input make_bombs.py wrote under a 4 GB address-space limit (a build without the
+# address sanitizer). The count bombs must fail with their clear message, exit 1, and leave no
+# output; the others must end, with their message or a correct result, within 10 s of CPU time
+# and 1 GB of resident memory (CPU time, not the clock: the machine may be busy). A run out of
+# memory on purpose must say so in one line. Usage: check_bombs.sh QUARN DIR
 set -uo pipefail
 quarn="$1"
 dir="$2"
@@ -19,9 +21,80 @@ expect() {
   fi
   rm -f "$dir/out.txt"
 }
+# within FILE OUT [MESSAGE] [CHECK...]: converts FILE to OUT within 10 s of CPU time and 1 GB.
+# With MESSAGE (not empty) it must fail with it, exit 1 and leave no OUT; without, it must succeed
+# and the command CHECK, when given, must succeed on OUT.
+within() {
+  local file="$1" out="$dir/$2" message="${3:-}"
+  shift 3 2>/dev/null || shift $#
+  local err rc figures
+  err="$( (ulimit -v 4000000; /usr/bin/time -f '%U %S %M' -o "$dir/time.txt" timeout 120 \
+    "$quarn" convert "$dir/$file" "$out") 2>&1 >/dev/null)"
+  rc=$?
+  figures="$(tail -1 "$dir/time.txt")"
+  local cpu kb
+  cpu="$(echo "$figures" | awk '{print $1 + $2}')"
+  kb="$(echo "$figures" | awk '{print $3}')"
+  local ok=1
+  if [ -n "$message" ]; then
+    if [ $rc -ne 1 ] || [[ "$err" != *"$message"* ]] || [ -e "$out" ]; then ok=0; fi
+  elif [ $rc -ne 0 ] || [ ! -s "$out" ]; then
+    ok=0
+  elif [ $# -gt 0 ] && ! "$@" "$out" >/dev/null 2>&1; then
+    ok=0
+    err="$err (check \"$*\" failed)"
+  fi
+  if ! awk -v c="$cpu" -v k="$kb" 'BEGIN { exit !(c < 10 && k < 1000000) }'; then ok=0; fi
+  if [ $ok -eq 1 ]; then
+    echo "ok   $file: ${cpu} s CPU, $((kb / 1024)) MB${err:+: $err}"
+  else
+    echo "FAIL $file: exit $rc, ${cpu} s CPU, $((kb / 1024)) MB: $err"
+    fail=1
+  fi
+  rm -f "$out"
+}
+# out_of_memory FILE KB MESSAGE: under an address-space limit of KB the conversion ends with the
+# one line MESSAGE (FILE standing for the input's name), exit 1 and no output, instead of the
+# allocator ending the process.
+out_of_memory() {
+  local file="$1" limit="$2" message="${3//FILE/$dir/$1}" err rc
+  err="$( (ulimit -v "$limit"; "$quarn" convert "$dir/$file" "$dir/out.pdf") 2>&1 >/dev/null)"
+  rc=$?
+  if [ $rc -ne 1 ] || [ "$err" != "$message" ] || [ -e "$dir/out.pdf" ]; then
+    echo "FAIL $file under $limit KB: exit $rc: $err"
+    fail=1
+  else
+    echo "ok   $file under $limit KB: $err"
+  fi
+  rm -f "$dir/out.pdf"
+}
+# pages N: a check that a PDF has at most N pages.
+pages() { [ "$(pdfinfo "$2" | awk '/^Pages:/ {print $2}')" -le "$1" ]; }
+# holds TEXT: a check that the text of a PDF holds TEXT.
+holds() { pdftotext "$2" - | grep -q "$1"; }
+
 expect paragraphs.odt "content.xml has too many paragraphs"
 expect paragraphs.docx "The document has too many paragraphs"
 expect runs.docx "The document has too many runs"
 expect cells.docx "The document has too many table cells"
 expect lines.txt "Text file has too many lines"
+
+out_of_memory letters.docx 300000 "quarn: out of memory loading FILE"
+out_of_memory letters.odt 300000 "quarn: out of memory loading FILE"
+out_of_memory letters.odt 600000 "quarn: convert: out of memory"
+within nested.html out.pdf "" holds x
+within nested.docx out.pdf "" holds x
+within nested.rtf out.pdf "" holds x
+within unclosed.html out.pdf "" holds x
+within tabs.docx out.txt "The document has too many tabs and breaks"
+within breaks.docx out.txt "The document has too many tabs and breaks"
+within tabs.odt out.txt "content.xml has too many tabs and breaks"
+within breaks.odt out.txt "content.xml has too many tabs and breaks"
+within pictures.docx out.pdf "" pages 3
+within notes.html out.pdf "" holds note
+within bookmarks.docx out.pdf ""
+within samename.docx out.pdf ""
+within links.docx out.html ""
+within styles.rtf out.pdf "" holds x
+within footnote.docx out.pdf "" pages 10
 exit $fail

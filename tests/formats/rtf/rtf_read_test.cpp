@@ -46,18 +46,14 @@ struct RtfRead : ::testing::Test {
     TBytesStream s(ARtf);
     TQuarnReadRTF(doc.get()).LoadFromStream(s, false);
   }
-  // The error code of a failing load, with the exact message checked.
-  int LoadError(const std::string& ARtf) {
+  // The message of a failing load, empty when it does not fail.
+  std::string LoadError(const std::string& ARtf) {
     try {
       Load(ARtf);
     } catch (const Exception& e) {
-      std::string m = Utf16ToUtf8(e.Message());
-      const std::string prefix = "Error while reading RTF document (";
-      int code = std::stoi(m.substr(prefix.size()));
-      EXPECT_EQ(m, prefix + std::to_string(code) + ")");
-      return code;
+      return Utf16ToUtf8(e.Message());
     }
-    return 0;
+    return {};
   }
   std::vector<UString> Texts(TQuarnLogParas* AParas = nullptr) {
     if (!AParas) AParas = doc->Paras();
@@ -135,22 +131,24 @@ TEST_F(RtfRead, ParagraphsEndAtPar) {
   EXPECT_EQ(Texts(), (std::vector<UString>{u"one", u"two", u"three"}));
 }
 
-TEST_F(RtfRead, ErrorsGiveTheirCodeAndKeepWhatWasRead) {
+TEST_F(RtfRead, ErrorsSayWhatAndWhereAndKeepWhatWasRead) {
+  const std::string prefix = "Error while reading RTF document: ";
   struct Case {
-    const char* Name;
     std::string Rtf;
-    int Code;
+    std::string Message;
   } cases[] = {
-      {"stream ends inside a group", "{\\rtf1 kept", 3},
-      {"closing brace without opening", "{\\rtf1 kept}}", 1},
-      {"second hex digit not hexadecimal", "{\\rtf1 kept\\'4g}", 4},
-      {"stream ends after a backslash", "{\\rtf1 kept\\", 7},
-      {"stream ends after a minus", "{\\rtf1 kept\\li-", 7},
-      {"bin count past the end", "{\\rtf1 kept{\\pict\\pngblip\\bin999999999 ab", 3},
+      {"{\\rtf1 kept",
+       "the file ends inside a group: it is cut short, or a group is never closed (at byte 11)"},
+      {"{\\rtf1 kept}} more", "a closing brace has no group to close (at byte 14)"},
+      {"{\\rtf1 kept\\'4g}", "\\' is not followed by two hexadecimal digits (at byte 15)"},
+      {"{\\rtf1 kept\\", "the file ends inside a control word: it is cut short (at byte 12)"},
+      {"{\\rtf1 kept\\li-", "the file ends inside a control word: it is cut short (at byte 15)"},
+      {"{\\rtf1 kept{\\pict\\pngblip\\bin999999999 ab",
+       "the binary data of a \\bin runs past the end of the file (at byte 41)"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.Name);
-    EXPECT_EQ(LoadError(c.Rtf), c.Code);
+    SCOPED_TRACE(c.Rtf);
+    EXPECT_EQ(LoadError(c.Rtf), prefix + c.Message);
     EXPECT_EQ(Text(), u"kept");
   }
 }
