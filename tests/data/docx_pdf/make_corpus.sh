@@ -32,7 +32,10 @@
 #     the text to the side the file names (make_xml_float_stacking.py).
 #     (make_xml_inherited_tabs.py); a section's line grid and a paragraph with widow control off
 #     (make_xml_line_grid_widows.py); pictures whose drawings name room for their effects, in
-#     line and floating (make_xml_effect_extent.py).
+#     line and floating (make_xml_effect_extent.py); spacing from the defaults in a table without a
+#     style and after a header's and a footer's last line, a wide page without an orientation,
+#     a paragraph's stops added to its style's, a style that takes a list away, an empty label
+#     with nothing after it, a section without a page size (make_xml_inherited_layout.py).
 #     the make_xml_*.py generators share the package writer docx_package.py.
 #   python-docx (make_pydocx_keep_chain.py): a chain of paragraphs kept with the next one, longer
 #     than a page; (make_pydocx_list_indent_fixtures.py) list paragraphs whose indents come from
@@ -58,6 +61,8 @@ made="$made xml_paragraphs_spacing_background_ruby"
 made="$made xml_lists_counters_indents_labels"
 /usr/bin/python3 "$here/make_xml_wmf_picture.py" "$work"
 made="$made xml_wmf_picture"
+/usr/bin/python3 "$here/make_xml_inherited_layout.py" "$work"
+made="$made xml_cell_header_spacing xml_orient_tabs xml_list_no_number xml_no_page_size"
 /usr/bin/python3 "$here/make_xml_floats.py" "$work"
 made="$made xml_floats_in_cells"
 /usr/bin/python3 "$here/make_xml_page_fill.py" "$work"
