@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <unordered_map>
+#include <vector>
 
 #include "editor/log_editor.h"
 #include "model/props/sep.h"
@@ -322,6 +325,9 @@ void TQuarnDocxPropReader::DoPAPX(TCT_PPr* APPr, TQuarnPAPX& APAPX) {
     for (int32_t depth = 0; style && depth < QuarnMaxStyleChain; ++depth, style = style->BasedOn()) {
       const TQuarnPAPX* list = style->Type_() == astPara ? style->StylePAPX() : nullptr;
       if (!list) continue;
+      // A style whose own w:numPr names no list (w:numId 0) ends the walk: its paragraphs are
+      // no items of its base style's list.
+      if (FStylesWithoutList.count(style)) break;
       if (list->Has(oqpiNumbering)) {
         if (TQuarnNumbering* n = list->GetNumbering()) {
           APAPX.SetNumbering(n);
@@ -479,36 +485,64 @@ void TQuarnDocxPropReader::DoPAPX(TCT_PPrBase* APPrBase, TQuarnPAPX& APAPX) {
   }
 
   if (TCT_Tabs* tabs = APPrBase->Tabs(); tabs && tabs->TabKivList()->Count() > 0) {
-    // The element states the whole list, so a list read again (styles loaded twice) replaces
-    // the stops rather than doubling them.
-    APAPX.RemoveTabStops();
-    TQuarnTabStops* stops = APAPX.AddTabStops();
-    TKIVList<TCT_TabStop>* list = tabs->TabKivList();
-    for (int32_t i = 0; i < list->Count(); ++i) {
-      TCT_TabStop* tab = list->Items(i);
-      if (tab->Val() == sttjClear || !Has(tab->Pos())) continue;
-      TQuarnTabStopAlignment align = atsaLeft;
-      switch (tab->Val()) {
-        case sttjCenter:
-          align = atsaCenter;
-          break;
-        case sttjRight:
-          align = atsaRight;
-          break;
-        case sttjDecimal:
-          align = atsaDecimal;
-          break;
-        case sttjNum:
-          align = atsaNum;
-          break;
-        default:
-          break;
-      }
-      TQuarnTabStopLeader leader = atslNone;
-      if (HasEnum(tab->Leader(), stttMiddleDot + 1)) leader = static_cast<TQuarnTabStopLeader>(tab->Leader());
-      stops->Add(TwipsToPts(tab->Pos()), align, leader);
-    }
+    // A paragraph's stops add to its style's (a style's own list is merged with its based-on
+    // style's once every style is read, in DoStyles).
+    const TQuarnStyle* style = APAPX.GetStyle();
+    DoTabs(tabs, style ? StyleTabStops(style) : nullptr, APAPX);
   }
+}
+
+// The stops a style's paragraphs have: the first list along its based-on chain.
+const TQuarnTabStops* TQuarnDocxPropReader::StyleTabStops(const TQuarnStyle* AStyle) {
+  const TQuarnTabStops* stops = nullptr;
+  WalkBasedOn(AStyle, [&](const TQuarnStyle* s) {
+    const TQuarnPAPX* papx = s->Type_() == astPara ? s->StylePAPX() : nullptr;
+    stops = papx ? papx->GetTabStops() : nullptr;
+    return stops && stops->Count() > 0;
+  });
+  return stops && stops->Count() > 0 ? stops : nullptr;
+}
+
+// A w:tabs element adds its stops to the inherited ones (ABase), one at the same position
+// replacing the inherited stop, and its w:val="clear" stops remove inherited ones: a table of
+// contents line whose paragraph adds a stop keeps its style's dotted right stop. The element
+// states the whole change, so a list read again (styles loaded twice) replaces the stops rather
+// than doubling them.
+void TQuarnDocxPropReader::DoTabs(TCT_Tabs* ATabs, const TQuarnTabStops* ABase, TQuarnPAPX& APAPX) {
+  TQuarnTabStops merged;
+  if (ABase && ABase != APAPX.GetTabStops())
+    for (int32_t i = 0; i < ABase->Count(); ++i) merged.Add(ABase->GetItems(i));
+  TKIVList<TCT_TabStop>* list = ATabs->TabKivList();
+  for (int32_t i = 0; i < list->Count(); ++i) {
+    TCT_TabStop* tab = list->Items(i);
+    if (!Has(tab->Pos())) continue;
+    const double pos = TwipsToPts(tab->Pos());
+    if (int32_t at = merged.Find(pos); at >= 0) merged.Delete(at);
+    if (tab->Val() == sttjClear) continue;
+    TQuarnTabStopAlignment align = atsaLeft;
+    switch (tab->Val()) {
+      case sttjCenter:
+        align = atsaCenter;
+        break;
+      case sttjRight:
+        align = atsaRight;
+        break;
+      case sttjDecimal:
+        align = atsaDecimal;
+        break;
+      case sttjNum:
+        align = atsaNum;
+        break;
+      default:
+        break;
+    }
+    TQuarnTabStopLeader leader = atslNone;
+    if (HasEnum(tab->Leader(), stttMiddleDot + 1)) leader = static_cast<TQuarnTabStopLeader>(tab->Leader());
+    merged.Add(pos, align, leader);
+  }
+  APAPX.RemoveTabStops();
+  TQuarnTabStops* stops = APAPX.AddTabStops();
+  for (int32_t i = 0; i < merged.Count(); ++i) stops->Add(merged.GetItems(i));
 }
 
 // --- table properties --------------------------------------------------------------------------------
@@ -773,6 +807,10 @@ void TQuarnDocxPropReader::DoStyles(TQuarnStyles& AStyles, TCT_Styles* AStylesEl
         }
         if (ps) {
           if (src->PPr()) DoPAPX(src->PPr(), *ps->PAPX());
+          FStylesWithoutList.erase(ps);
+          if (TCT_NumPr* np = src->PPr() && src->PPr()->PPrBase() ? src->PPr()->PPrBase()->NumPr() : nullptr;
+              np && np->NumId() && Has(np->NumId()->Val()) && !ps->PAPX()->Has(oqpiNumbering))
+            FStylesWithoutList.insert(ps);
           if (src->RPr()) DoCHPX(src->RPr(), *ps->CHPX());
           FStyleFrames.erase(ps);
           if (TCT_FramePr* f = src->PPr() ? src->PPr()->PPrBase()->FramePr() : nullptr)
@@ -817,6 +855,26 @@ void TQuarnDocxPropReader::DoStyles(TQuarnStyles& AStyles, TCT_Styles* AStylesEl
     if (!ps) continue;
     ps->SetNext(!StringVal(src->Next()).empty() ? AStyles.Find(src->Next()->Val()) : nullptr);
   }
+
+  // With the chains known, a style's own stops join its based-on style's, bases first.
+  std::vector<char> merged(static_cast<size_t>(list->Count()), 0);
+  std::unordered_map<const TQuarnStyle*, int32_t> indexOf;
+  for (int32_t i = 0; i < list->Count(); ++i)
+    if (made[static_cast<size_t>(i)]) indexOf.emplace(made[static_cast<size_t>(i)], i);
+  std::function<void(int32_t, int32_t)> mergeTabs = [&](int32_t AIndex, int32_t ADepth) {
+    if (merged[static_cast<size_t>(AIndex)] || ADepth > QuarnMaxStyleChain) return;
+    merged[static_cast<size_t>(AIndex)] = 1;
+    TQuarnStyle* style = made[static_cast<size_t>(AIndex)];
+    TCT_Style* src = list->Items(AIndex);
+    TCT_Tabs* tabs = src->PPr() && src->PPr()->PPrBase() ? src->PPr()->PPrBase()->Tabs() : nullptr;
+    if (!style || style->Type_() != astPara || !style->BasedOn() || !tabs || tabs->TabKivList()->Count() == 0)
+      return;
+    if (auto base = indexOf.find(style->BasedOn()); base != indexOf.end())
+      mergeTabs(base->second, ADepth + 1);
+    if (const TQuarnTabStops* base = StyleTabStops(style->BasedOn()))
+      DoTabs(tabs, base, *static_cast<TQuarnParaStyle*>(style)->PAPX());
+  };
+  for (int32_t i = 0; i < list->Count(); ++i) mergeTabs(i, 0);
 }
 
 }  // namespace quarn

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "model/props/chp.h"
 #include "model/props/numbering.h"
@@ -33,6 +34,7 @@ class TCT_RPr;
 class TCT_ParaRPr;
 class TCT_PPr;
 class TCT_PPrBase;
+class TCT_Tabs;
 class TCT_FramePr;
 class TCT_TblPrBase;
 class TCT_TcPr;
@@ -94,6 +96,8 @@ class TQuarnDocxPropReader {
   void DoPAPX(TCT_PPr* APPr, TQuarnPAPX& APAPX);
   // Only the base properties (a former w:pPr of a tracked change): no mark list, no flag.
   void DoPAPX(TCT_PPrBase* APPrBase, TQuarnPAPX& APAPX);
+  void DoTabs(TCT_Tabs* ATabs, const TQuarnTabStops* ABase, TQuarnPAPX& APAPX);
+  static const TQuarnTabStops* StyleTabStops(const TQuarnStyle* AStyle);
   void DoTAPX(TCT_TblPrBase* ATblPr, TQuarnTAPX& ATAPX);
   void DoCellProps(TCT_TcPr* ATcPr, TQuarnTableCellProps& AProps);
   // The former cell properties of a tracked change.
@@ -137,6 +141,8 @@ class TQuarnDocxPropReader {
   bool FNumIndexBuilt = false;
   // The frames paragraph styles define, read with the styles; the model's styles hold none.
   std::unordered_map<const TQuarnStyle*, TQuarnParaFrame> FStyleFrames;
+  // Paragraph styles whose own numbering reference names no list (w:numId 0).
+  std::unordered_set<const TQuarnStyle*> FStylesWithoutList;
 };
 
 }  // namespace quarn

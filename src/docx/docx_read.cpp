@@ -387,7 +387,12 @@ void TQuarnReadDOCX::LoadFromStream(TStream& AStream) {
 
 // A file that states no paragraph defaults means single spacing with no space after: the
 // larger defaults of a new document belong to the template it starts from, not to the format.
-void TQuarnReadDOCX::DoPAP() { FDoc.GetMasterPAP()->SetDefault(true); }
+// The file's defaults (and its default paragraph style's, merged in after reading) hold in table
+// cells too: a table without a style of paragraph properties keeps their spacing.
+void TQuarnReadDOCX::DoPAP() {
+  FDoc.GetMasterPAP()->SetDefault(true);
+  FDoc.GetMasterPAP()->SetDefaultsInCells(true);
+}
 void TQuarnReadDOCX::DoCHP() { FDoc.GetMasterCHP()->Clear(); }
 
 void TQuarnReadDOCX::DoTheme() {
@@ -701,7 +706,10 @@ void TQuarnReadDOCX::DoSEP(TCT_SectPr* ASectPr, TQuarnSEP& ASEP) {
     if (IsSet(sz->Code())) ASEP.SetPageCode(sz->Code());
     if (IsSet(sz->W())) ASEP.SetPageWidth(std::clamp(sz->W() / 20.0, kMinPage, QuarnDocxMaxLength));
     if (IsSet(sz->H())) ASEP.SetPageHeight(std::clamp(sz->H() / 20.0, kMinPage, QuarnDocxMaxLength));
-    if (IsSet(sz->W()) && IsSet(sz->H())) ASEP.SetLandscape(sz->Orient() == stpoLandscape);
+    // The width and height make the page; a stated orientation turns a page given the other way
+    // round, and without one a page wider than tall stays landscape.
+    if (IsSet(sz->W()) && IsSet(sz->H()) && IsSet(sz->Orient()))
+      ASEP.SetLandscape(sz->Orient() == stpoLandscape);
   }
   if (TCT_PageMar* m = c.PgMar()) {
     // Negative top and bottom margins keep the text off the header or footer; the distance is

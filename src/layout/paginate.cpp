@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include <unicode/uchar.h>
+#include <unicode/utf16.h>
+
 #include "base/format_settings.h"
 #include "layout/gdi.h"
 #include "layout/gdi_round.h"
@@ -44,6 +47,57 @@ TQuarnComplexField* FormField(const TQuarnCharRun* CR, TQuarnComplexFieldType AT
 
 bool IsHighSurrogate(char16_t C) { return C >= 0xD800 && C < 0xDC00; }
 bool IsLowSurrogate(char16_t C) { return C >= 0xDC00 && C < 0xE000; }
+
+// The code point ending at AWord[AEnd - 1] and its length in code units (a surrogate pair is one).
+UChar32 CodePointBefore(const char16_t* AWord, int32_t AEnd, int32_t& ALen) {
+  ALen = AEnd >= 2 && IsLowSurrogate(AWord[AEnd - 1]) && IsHighSurrogate(AWord[AEnd - 2]) ? 2 : 1;
+  return ALen == 2 ? U16_GET_SUPPLEMENTARY(AWord[AEnd - 2], AWord[AEnd - 1]) : UChar32(AWord[AEnd - 1]);
+}
+
+// Characters a line may not start with: closing punctuation and brackets, "!" and "?", the
+// separators inside numbers and the characters that never start a line in East Asian text
+// (their line breaking classes CL, CP, EX, IS and NS).
+bool NoLineStart(UChar32 C) {
+  switch (u_getIntPropertyValue(C, UCHAR_LINE_BREAK)) {
+    case U_LB_CLOSE_PUNCTUATION:
+    case U_LB_CLOSE_PARENTHESIS:
+    case U_LB_EXCLAMATION:
+    case U_LB_INFIX_NUMERIC:
+    case U_LB_NONSTARTER:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Characters a line may not end with: opening punctuation and brackets (class OP).
+bool NoLineEnd(UChar32 C) { return u_getIntPropertyValue(C, UCHAR_LINE_BREAK) == U_LB_OPEN_PUNCTUATION; }
+
+// Where a word too wide for its line is cut (after AKept of its ALength code units), moved back so
+// that the next line starts with no closing punctuation and this one ends with no opening
+// bracket; the cut stays where it was when no earlier one keeps both rules.
+int32_t KeepLineBreakRules(const char16_t* AWord, int32_t AKept, int32_t ALength) {
+  auto allowed = [&](int32_t ACut) {
+    int32_t n;
+    const UChar32 before = CodePointBefore(AWord, ACut, n);
+    UChar32 after = AWord[ACut];
+    if (IsHighSurrogate(AWord[ACut]) && ACut + 1 < ALength && IsLowSurrogate(AWord[ACut + 1]))
+      after = U16_GET_SUPPLEMENTARY(AWord[ACut], AWord[ACut + 1]);
+    return !NoLineStart(after) && !NoLineEnd(before);
+  };
+  if (AKept <= 0 || AKept >= ALength || allowed(AKept)) return AKept;
+  // A few characters back at most: a line of nothing but punctuation is cut where it fills.
+  constexpr int32_t kMaxBack = 8;
+  int32_t cut = AKept;
+  for (int32_t step = 0; step < kMaxBack; ++step) {
+    int32_t n;
+    CodePointBefore(AWord, cut, n);
+    cut -= n;
+    if (cut <= 0) break;
+    if (allowed(cut)) return cut;
+  }
+  return AKept;
+}
 
 }  // namespace
 
@@ -248,6 +302,14 @@ bool TQuarnWordData::NextWord(TQuarnCharRun* CR, const UString& AText, int32_t& 
   const double limit = FFloatSize->PaginateWidth();
   if (RunTypeIsTextLike(type)) {
     kept = FitWord(s + wordStart, kept, limit, w);
+    if (wordStart + kept < wordEnd) {
+      // Text without spaces (East Asian text) is cut between characters: keep the punctuation
+      // rules of line breaking at the cut.
+      if (const int32_t moved = KeepLineBreakRules(s + wordStart, kept, wordEnd - wordStart); moved != kept) {
+        kept = moved;
+        w = TextWidth(s + wordStart, kept);
+      }
+    }
     if (wordStart + kept < wordEnd && CR != FCutRun) {
       // The whole word's width, once, when a line first cuts it (an endless one is not measured).
       constexpr int32_t kMaxMeasured = 256;
@@ -735,7 +797,14 @@ double TQuarnPaginator::ListTextStart() {
   const bool bullet = level->Style() == anstBullet;
   if (bullet && level->Picture()) return -1;
   const UString& text = bullet ? level->Text() : FPara->NumbText();
-  if (text.empty()) return -1;
+  if (text.empty()) {
+    // No label and nothing after it: the text starts where the label would (a hanging paragraph's
+    // text at its indent less the hanging). After an empty label and a tab or a space the text
+    // keeps to the indent.
+    if (level->Suffix() != QuarnListSuffixNothing) return -1;
+    const double at = QuarnRound(FGDI->PtToPixXF(papx->NumberingNumIndent()));
+    return std::isfinite(at) ? std::clamp(at, 0.0, kMaxLength) : -1;
+  }
   // The label's font, as it is printed: the level's formatting over the paragraph style's, in the
   // size of the text it stands before (a bullet three quarters of it) unless the level gives one.
   FFontData->Apply(FMasterCHP);

@@ -737,6 +737,10 @@ void TQuarnPaginatorDoc::KeepWithNext(TQuarnPhyPage* APage, TQuarnLogParas* APar
   int32_t k = APara->Index();
   for (int32_t steps = 0; k < AParas->Count() && steps < kMaxChain && need <= room; ++k, ++steps) {
     TQuarnLogParaItem* item = AParas->GetItems(k);
+    // A chain that reaches a section starting a new page, or a paragraph opening with a page
+    // break, keeps nothing together: what follows starts a page whatever this page holds, and
+    // moving the chain would leave its last page as good as empty.
+    if (k > APara->Index() && StartsPage(AParas, k)) return;
     if (TQuarnTable* table = TableOf(item)) {
       double first = 0;
       if (table->Count() > 0)
@@ -770,6 +774,15 @@ void TQuarnPaginatorDoc::KeepWithNext(TQuarnPhyPage* APage, TQuarnLogParas* APar
   // The document's last paragraph ends its chain too.
   ended = ended || k >= AParas->Count();
   if (ended && AY + need > room && need <= room) FBreakPending = true;
+}
+
+bool TQuarnPaginatorDoc::StartsPage(TQuarnLogParas* AParas, int32_t AIndex) const {
+  const size_t at = size_t(AIndex);
+  if (AIndex > 0 && at < FSections.size() && FSections[at] != FSections[at - 1] &&
+      FSections[at]->Type_() != astContinous)
+    return true;
+  TQuarnLogPara* p = ParaOf(AParas->GetItems(AIndex));
+  return p && !p->Runs()->Empty() && p->Runs()->Items(0)->IsPageBreak();
 }
 
 bool TQuarnPaginatorDoc::DoParaHeight(TQuarnPhyPage*& APage, TQuarnLogPara* APara, double& AX, double& AY) {
@@ -956,15 +969,24 @@ double TQuarnPaginatorDoc::OwnSpaceAfterOf(TQuarnLogPara* APara) {
   return std::max(0.0, Finite(data->SpaceAfter()));
 }
 
+// Whether AList is the top-level paragraph list of a header or footer being laid out.
+bool TQuarnPaginatorDoc::InHeaderFooter(const TQuarnLogParas* AList) const {
+  TQuarnPhyPages* pages = FDoc ? FDoc->LayoutPages() : nullptr;
+  if (!pages || (pages->DocType() != aldtHeader && pages->DocType() != aldtFooter)) return false;
+  return FDoc->LayoutModel() && FDoc->LayoutModel()->Paras() == AList;
+}
+
 // The space after a paragraph in pixels, as word processors place it: the paragraph's resolved
 // space after, which the next paragraph's space before overlaps (see SpaceBefore); none after the last item
 // of a list (a cell's or a note's end) and none where contextual spacing joins the paragraph to the next of
 // the same style. A bottom border adds its distance, unless the paragraph below shares the box.
 double TQuarnPaginatorDoc::ParaSpacing(TQuarnLogPara* APara, double /*AY*/) {
   TQuarnLogParas* list = APara->Paras();
-  // The last paragraph of a table cell keeps its space after: the cell grows by it.
+  // The last paragraph of a table cell keeps its space after: the cell grows by it. So does the
+  // last paragraph of a header or footer: a footer's space after lifts it off the footer distance,
+  // and a header's counts in how far the header pushes the body down.
   const bool last = list && APara->Index() >= list->Count() - 1;
-  if (!list || (last && !APara->Cell())) return 0;
+  if (!list || (last && !APara->Cell() && !InHeaderFooter(list))) return 0;
   const TQuarnParaData* data = APara->Rows()->ParaData();
   double spacing = FGDI->PtToPixYF(OwnSpaceAfter(APara));
   if (data && data->Borders() && data->Borders()->Bottom() && !QuarnBordersJoin(APara, QuarnParaAfter(APara)))

@@ -87,6 +87,10 @@ class TQuarnPaginatorDoc {
   // control make start the next page, or -1 when the page's own fill decides.
   int32_t WidowBreak(TQuarnPhyPage* APage, TQuarnLogPara* APara, int32_t AFrom, double AY);
   double ParaSpacing(TQuarnLogPara* APara, double AY);
+  bool InHeaderFooter(const TQuarnLogParas* AList) const;
+  // Whether the body's item AIndex starts a page of its own: a section that is not continuous
+  // begins there, or the paragraph opens with a page break.
+  bool StartsPage(TQuarnLogParas* AParas, int32_t AIndex) const;
   double SpaceBefore(TQuarnLogPara* APara);
   double TopBorderRoom(TQuarnLogPara* APara);
   double OwnSpaceAfter(TQuarnLogPara* APara);

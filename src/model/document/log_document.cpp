@@ -1,5 +1,7 @@
 #include "model/document/log_document.h"
 
+#include <cmath>
+
 #include "base/code_page.h"
 #include "base/exception.h"
 #include "model/fields/fields.h"
@@ -14,6 +16,7 @@
 #include "model/graphics/shape_types.h"
 #include "model/props/styles.h"
 #include "model/text/tables.h"
+#include "os/print/locale_paper.h"
 
 namespace quarn {
 
@@ -65,9 +68,12 @@ TQuarnLogDocument::TQuarnLogDocument(TQuarnErrorManager* AErrors, TQuarnLogDocum
     sep->SetMargBottom(QuarnDefaultMargin);
     sep->SetMargHeader(QuarnDefaultHeaderFooter);
     sep->SetMargFooter(QuarnDefaultHeaderFooter);
+    // A document that names no paper is laid out on the configured printer's, else on the one
+    // the user's locale names (LC_PAPER), else on A4.
     double w = 0, h = 0;
     if (QuarnPrinterPaperSize) QuarnPrinterPaperSize(w, h);
-    if (!(w > 0) || !(h > 0)) {
+    if (!(w > 0) || !(h > 0)) os::LocalePaperSize(w, h);
+    if (!(w > 0) || !(h > 0) || !std::isfinite(w) || !std::isfinite(h)) {
       w = 210;
       h = 297;
     }

@@ -63,6 +63,7 @@ void TQuarnPAP::Assign(const TQuarnPAP* APAP) {
   FOutlineLevel = APAP->FOutlineLevel;
   FWidowControl = APAP->FWidowControl;
   FSnapToGrid = APAP->FSnapToGrid;
+  FDefaultsInCells = APAP->FDefaultsInCells;
 }
 
 bool TQuarnParaMetrics::MergeMetric(const TQuarnPropItem& AItem) {

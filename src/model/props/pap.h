@@ -128,6 +128,11 @@ class TQuarnPAP : public TQuarnParaMetrics {
   void SetWidowControl(bool v) { FWidowControl = v; }
   bool SnapToGrid() const { return FSnapToGrid; }
   void SetSnapToGrid(bool v) { FSnapToGrid = v; }
+  // Whether these values stand in table cells as everywhere else. A new document's defaults
+  // (space after and wider lines, meant for body text) give way to none in a cell of a table
+  // whose style says nothing of paragraphs; a file's own defaults hold there too.
+  bool DefaultsInCells() const { return FDefaultsInCells; }
+  void SetDefaultsInCells(bool v) { FDefaultsInCells = v; }
   bool InheritPAPX() const { return FInheritPAPX; }
   void SetInheritPAPX(bool v) { FInheritPAPX = v; }
   const TQuarnPAPXEvent& OnCreatePAPX() const { return FCreatePAPXEvent; }
@@ -144,6 +149,7 @@ class TQuarnPAP : public TQuarnParaMetrics {
   bool FWidowControl = true;
   bool FSnapToGrid = true;
   bool FInheritPAPX = true;
+  bool FDefaultsInCells = false;
   TQuarnPAPXEvent FCreatePAPXEvent;
   mutable std::once_flag FEmptyMade;
   mutable std::unique_ptr<TQuarnPAPX> FEmptyPAPX;

@@ -875,7 +875,7 @@ void TQuarnLogPara::SetupParaData(TQuarnParaData* AParaData) const {
     TQuarnTableStyle* ts = cell->Table()->TAPX() ? cell->Table()->TAPX()->GetStyle() : nullptr;
     if (ts && ts->PAPX()) {
       AParaData->Apply(ts->PAPX());
-    } else {
+    } else if (!rd || !rd->MasterPAP() || !rd->MasterPAP()->DefaultsInCells()) {
       AParaData->SetSpaceBefore(0);
       AParaData->SetSpaceAfter(0);
     }

@@ -36,7 +36,11 @@
 #     a rectangle showing a picture, text boxes in nested groups, WordArt (make_xml_vml_drawings.py);
 #     a file-name field, symbol and mathematical characters, font classes declared by the font
 #     table, a macro-enabled package with a lower-case content-types part
-#     (make_xml_filename_symbols.py).
+#     (make_xml_filename_symbols.py);
+#     spacing from the defaults in a table without a
+#     style and after a header's and a footer's last line, a wide page without an orientation,
+#     a paragraph's stops added to its style's, a style that takes a list away, an empty label
+#     with nothing after it, a section without a page size (make_xml_inherited_layout.py).
 #     the make_xml_*.py generators share the package writer docx_package.py.
 #   python-docx (make_pydocx_keep_chain.py): a chain of paragraphs kept with the next one, longer
 #     than a page; (make_pydocx_list_indent_fixtures.py) list paragraphs whose indents come from
@@ -62,6 +66,8 @@ made="$made xml_paragraphs_spacing_background_ruby"
 made="$made xml_lists_counters_indents_labels"
 /usr/bin/python3 "$here/make_xml_wmf_picture.py" "$work"
 made="$made xml_wmf_picture"
+/usr/bin/python3 "$here/make_xml_inherited_layout.py" "$work"
+made="$made xml_cell_header_spacing xml_orient_tabs xml_list_no_number xml_no_page_size"
 /usr/bin/python3 "$here/make_xml_floats.py" "$work"
 made="$made xml_floats_in_cells"
 /usr/bin/python3 "$here/make_xml_page_fill.py" "$work"

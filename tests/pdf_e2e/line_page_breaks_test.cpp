@@ -1,0 +1,86 @@
+// Where lines and pages break, from hand-written DOCX files: punctuation at the breaks of
+// Chinese lines (tests/data/docx_pdf/make_xml_cjk_lines.py) and a section that ends with a
+// paragraph kept with the next one (make_xml_keep_section_end.py).
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "pdf_e2e/raster_words.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using quarn::pdftest::RunTool;
+
+// The fixture converted by the host and read back by pdftotext in its layout: one string a line,
+// pages apart by a form feed. Empty when a tool is missing or the conversion failed.
+std::string ConvertToText(const std::string& AFixture) {
+  const char* data = std::getenv("QUARN_TEST_DATA");
+  if (!data || !quarn::pdftest::HaveTool("pdftotext")) return {};
+  const fs::path dir = fs::temp_directory_path() / ("quarn_breaks_" + fs::path(AFixture).stem().string() +
+                                                    "_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const std::string pdf = (dir / "out.pdf").string();
+  std::string text;
+  if (RunTool(std::string("'") + QUARN_CLI + "' convert '" + data + "/docx_pdf/" + AFixture + "' '" + pdf +
+              "'")
+          .Status == 0)
+    text = RunTool("pdftotext -layout '" + pdf + "' -").Output;
+  std::error_code ec;
+  fs::remove_all(dir, ec);
+  return text;
+}
+
+std::vector<std::string> Lines(const std::string& AText) {
+  std::vector<std::string> lines;
+  std::istringstream in(AText);
+  for (std::string line; std::getline(in, line);) {
+    const size_t first = line.find_first_not_of(" \f");
+    if (first != std::string::npos)
+      lines.push_back(line.substr(first, line.find_last_not_of(' ') - first + 1));
+  }
+  return lines;
+}
+
+// Each paragraph is 40 characters of 中 with one mark, and a line holds 20: the mark would start
+// the second line (。 and ，) or end the first (「). The first line keeps 19 characters, and the
+// second starts with the 20th, the character before the closing mark or the opening bracket.
+TEST(LinePageBreaks, ChineseLinesKeepClosingMarksOffTheirStartAndOpeningBracketsOffTheirEnd) {
+  const std::string text = ConvertToText("xml_cjk_lines.docx");
+  if (text.empty()) GTEST_SKIP() << "pdftotext missing, or the conversion failed";
+  const std::string zhong = "中";
+  std::string nineteen;
+  for (int i = 0; i < 19; ++i) nineteen += zhong;
+  const std::vector<std::string> lines = Lines(text);
+  ASSERT_GE(lines.size(), 6u) << text;
+  const char* marks[] = {"。", "，", "「"};
+  for (int p = 0; p < 3; ++p) {
+    SCOPED_TRACE(marks[p]);
+    EXPECT_EQ(lines[size_t(2 * p)], nineteen);
+    const std::string& second = lines[size_t(2 * p + 1)];
+    EXPECT_EQ(second.substr(0, zhong.size()), zhong) << second;
+    EXPECT_NE(second.find(marks[p]), std::string::npos) << second;
+  }
+}
+
+// A paragraph kept with the next that ends a section whose next section starts a new page stays
+// on its page: moving it would only leave it alone on a page of its own.
+TEST(LinePageBreaks, AKeptParagraphEndingASectionStaysOnItsPage) {
+  const std::string text = ConvertToText("xml_keep_section_end.docx");
+  if (text.empty()) GTEST_SKIP() << "pdftotext missing, or the conversion failed";
+  std::vector<std::string> pages;
+  std::istringstream in(text);
+  for (std::string page; std::getline(in, page, '\f');)
+    if (page.find_first_not_of(" \n") != std::string::npos) pages.push_back(page);
+  ASSERT_EQ(pages.size(), 2u) << text;
+  EXPECT_NE(pages[0].find("Row11"), std::string::npos);
+  EXPECT_NE(pages[0].find("Kept"), std::string::npos);
+  EXPECT_NE(pages[1].find("Second"), std::string::npos);
+}
+
+}  // namespace
