@@ -6,6 +6,9 @@ For each FILE.docx of a folder (the shared corpus by default):
   rtf    quarn convert FILE.docx X.rtf, then X.rtf  -> B.docx
   html   quarn convert FILE.docx X.html, then X.html -> B.docx
   dd     quarn convert A.docx A2.docx                       (a second DOCX save of our own file)
+and readers of our RTF (the figure is the body's words against A.docx, nothing else):
+  rtf-pd   pandoc -f rtf X.rtf -o B.docx
+  rtf-lo   LibreOffice headless --convert-to docx of X.rtf
 and, with --producers, files other programs made of FILE.docx, read by quarn and saved as DOCX:
   lo-rtf, lo-odt, lo-doc, lo-html   LibreOffice headless --convert-to of FILE.docx
   pd-rtf, pd-html                   pandoc of FILE.docx
@@ -27,7 +30,7 @@ each measure. Intermediate files stay in OUT (default /tmp/format-roundtrip).
 
 Usage (from the project root, after building the release host):
   /usr/bin/python3 scripts/format_roundtrip.py [CORPUS_DIR] [--only SUBSTR] [--limit N] [--jobs 2]
-        [--paths docx,rtf,html,dd] [--producers] [--quarn PATH] [--out OUT] [--timeout 60]
+        [--paths docx,rtf,html,dd,rtf-pd,rtf-lo] [--producers] [--quarn PATH] [--out OUT] [--timeout 60]
 """
 import argparse
 import collections
@@ -212,6 +215,20 @@ class Job:
             return label, [("failure", "unreadable " + os.path.basename(steps[-1][1]))]
         return label, losses(ref, got, skip)
 
+    def external(self, label, src, cmd, made, ref, skip=()):
+        """Another program's conversion of src, a file of ours, measured against ref."""
+        if not os.path.exists(src):
+            return label, [("missing", "no input")]
+        if os.path.exists(made):
+            os.remove(made)
+        rc, err = run(cmd, max(self.a.timeout, 120))
+        if rc == "timeout" or rc != 0 or not os.path.exists(made):
+            return label, [("failure", "%s %s" % (rc, err[0][:80]))]
+        got = measure(made)
+        if got is None:
+            return label, [("failure", "unreadable " + os.path.basename(made))]
+        return label, losses(ref, got, skip)
+
     def go(self):
         res = []
         src_m = measure(self.src)
@@ -227,6 +244,21 @@ class Job:
             res.append(self.path("dd", [(A, self.p("a2.docx"))], a_m))
         if "rtf" in paths:
             res.append(self.path("rtf", [(self.src, self.p("x.rtf")), (self.p("x.rtf"), self.p("rtf.docx"))], ref))
+        rtf = self.p("x.rtf")
+        if ("rtf-pd" in paths or "rtf-lo" in paths) and "rtf" not in paths:
+            self.quarn(self.src, rtf)
+        words_only = tuple(k for k in MEASURES if k != "words")
+        if "rtf-pd" in paths and shutil.which("pandoc"):
+            res.append(self.external("rtf-pd", rtf, ["pandoc", "-f", "rtf", rtf, "-o", self.p("rtf-pd.docx")],
+                                     self.p("rtf-pd.docx"), ref, words_only))
+        if "rtf-lo" in paths and shutil.which("soffice"):
+            tmp = self.p("rtf-lo")
+            os.makedirs(tmp, exist_ok=True)
+            profile = "file://" + os.path.abspath(self.p("lo-profile"))
+            res.append(self.external("rtf-lo", rtf, ["soffice", "--headless", "--norestore",
+                                                "-env:UserInstallation=" + profile, "--convert-to", "docx",
+                                                "--outdir", tmp, rtf], os.path.join(tmp, "x.docx"), ref,
+                                     words_only))
         if "html" in paths:
             res.append(self.path("html", [(self.src, self.p("x.html")), (self.p("x.html"), self.p("html.docx"))],
                                  ref))

@@ -2,11 +2,15 @@
 #include "docx/docx_story.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cstdlib>
+#include <cstring>
 #include <array>
 #include <filesystem>
 #include <functional>
 #include <new>
 
+#include "base/date_time.h"
 #include "base/exception.h"
 #include "base/format.h"
 #include "base/format_settings.h"
@@ -16,6 +20,7 @@
 #include "model/props/numbering.h"
 #include "model/props/sep.h"
 #include "os/fonts/font_catalog.h"
+#include "schema/wordml/frame.h"
 
 namespace quarn {
 
@@ -556,24 +561,33 @@ UString TDocxManager::CoreTemplate() {
          u"xmlns:dc=\"http://purl.org/dc/elements/1.1/\" xmlns:dcterms=\"http://purl.org/dc/terms/\" "
          u"xmlns:dcmitype=\"http://purl.org/dc/dcmitype/\" "
          u"xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">"
-         u"<dc:creator></dc:creator><cp:lastModifiedBy></cp:lastModifiedBy><cp:revision>1</cp:revision>"
-         u"<dcterms:created xsi:type=\"dcterms:W3CDTF\">2014-11-26T14:20:00Z</dcterms:created>"
-         u"<dcterms:modified xsi:type=\"dcterms:W3CDTF\">2014-11-26T14:20:00Z</dcterms:modified>"
          u"</cp:coreProperties>";
 }
 
+// No statistics (pages, words, lines ...): a save does not count them, and a count that is not
+// true misleads every program that shows it.
 UString TDocxManager::AppTemplate() {
   return u"<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
          u"<Properties "
          u"xmlns=\"http://schemas.openxmlformats.org/officeDocument/2006/extended-properties\" "
          u"xmlns:vt=\"http://schemas.openxmlformats.org/officeDocument/2006/docPropsVTypes\">"
-         u"<Template>Normal.dotm</Template><TotalTime>0</TotalTime><Pages>1</Pages><Words>5</Words>"
-         u"<Characters>29</Characters><Application>Microsoft Office Word</Application>"
-         u"<DocSecurity>0</DocSecurity><Lines>1</Lines><Paragraphs>1</Paragraphs>"
-         u"<ScaleCrop>false</ScaleCrop><Company></Company><LinksUpToDate>false</LinksUpToDate>"
-         u"<CharactersWithSpaces>33</CharactersWithSpaces><SharedDoc>false</SharedDoc>"
+         u"<Template>Normal.dotm</Template><Application>Microsoft Office Word</Application>"
+         u"<DocSecurity>0</DocSecurity><ScaleCrop>false</ScaleCrop><Company></Company>"
+         u"<LinksUpToDate>false</LinksUpToDate><SharedDoc>false</SharedDoc>"
          u"<HyperlinksChanged>false</HyperlinksChanged><AppVersion>12.0000</AppVersion>"
          u"</Properties>";
+}
+
+TDateTime TDocxManager::SaveTimeUtc() {
+  if (const char* epoch = std::getenv("SOURCE_DATE_EPOCH"); epoch && *epoch) {
+    int64_t seconds = 0;
+    const char* end = epoch + std::strlen(epoch);
+    auto [at, ec] = std::from_chars(epoch, end, seconds);
+    // Up to the year 9999: every date written keeps four digits.
+    if (ec == std::errc() && at == end && seconds >= 0 && seconds < 253402300800LL)
+      return UnixToDateTime(seconds);
+  }
+  return LocalToUtc(Now());
 }
 
 UString TDocxManager::SettingsTemplate() {
@@ -748,8 +762,55 @@ void TDocxManager::CommitSaveToStream() {
   FOPCDoc = nullptr;
 }
 
-void TDocxManager::WriteDocPropsCore() { FOPC->AddDocPropsCore(*CreateDefaultStream(CoreTemplate())); }
-void TDocxManager::WriteDocPropsApp() { FOPC->AddDocPropsApp(*CreateDefaultStream(AppTemplate())); }
+void TDocxManager::WriteDocPropsCore() {
+  TKivSimpleDOM dom;
+  dom.LoadFromString(CoreTemplate());
+  TKivDOMNode* root = dom.Root()->Find(u"cp:coreProperties", true);
+  const TQuarnDocumentProperties* p = FDocumentProps;
+  auto text = [&](const char16_t* AName, const UString& AValue) {
+    if (!AValue.empty()) root->AddChild(AName, AValue);
+  };
+  auto date = [&](const char16_t* AName, TDateTime AValue) {
+    root->AddChild(AName, WriteWordDateTime(AValue))->AddAttribute(u"xsi:type", u"dcterms:W3CDTF");
+  };
+  const TDateTime now = SaveTimeUtc();
+  if (p) {
+    text(u"dc:title", p->Title());
+    text(u"dc:subject", p->Subject());
+    text(u"cp:keywords", p->Tags());
+    text(u"dc:description", p->Comment());
+    text(u"cp:category", p->Categories());
+    text(u"cp:contentStatus", p->Status());
+  }
+  root->AddChild(u"dc:creator", p ? p->Author() : UString());
+  root->AddChild(u"cp:lastModifiedBy", p ? p->LastModifiedBy() : UString());
+  root->AddChild(u"cp:revision", p && !p->Revision().empty() ? p->Revision() : UString(u"1"));
+  if (p && p->LastPrinted() > 0) root->AddChild(u"cp:lastPrinted", WriteWordDateTime(p->LastPrinted()));
+  // Created stays what the document says; a document that never had the date is created now.
+  date(u"dcterms:created", p && p->Created() > 0 ? p->Created() : now);
+  date(u"dcterms:modified", now);
+  FOPC->AddDocPropsCore(*DomStream(dom));
+}
+
+void TDocxManager::WriteDocPropsApp() {
+  TKivSimpleDOM dom;
+  dom.LoadFromString(AppTemplate());
+  if (const TQuarnDocumentProperties* p = FDocumentProps) {
+    TKivDOMNode* root = dom.Root()->Find(u"Properties", true);
+    auto set = [&](const char16_t* AName, const UString& AValue) {
+      if (AValue.empty()) return;
+      if (TKivDOMNode* n = root->Find(AName, false))
+        n->SetContent(AValue);
+      else
+        root->AddChild(AName, AValue);
+    };
+    set(u"Template", p->Template());
+    set(u"Company", p->Company());
+    set(u"HyperlinkBase", p->HyperlinkBase());
+  }
+  FOPC->AddDocPropsApp(*DomStream(dom));
+}
+
 void TDocxManager::WriteTheme() {
   TKivSimpleDOM dom;
   // The document's own theme where it has one it can read (its colours and fonts are what the

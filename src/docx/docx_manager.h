@@ -14,6 +14,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "base/date_time.h"
 #include "base/streams.h"
 #include "base/string_list.h"
 #include "base/ustring.h"
@@ -30,6 +31,7 @@ class TQuarnNumberings;
 class TQuarnHyperlinks;
 class TQuarnPictures;
 class TQuarnPicture;
+class TQuarnDocumentProperties;
 
 // Bounds for reading a package from outside: the archive, the relationship tree and every XML
 // part (part documents and DOMs alike). The byte limits do not bound memory on their own: a
@@ -160,6 +162,12 @@ class TDocxManager {
   void SetDisplayBackground(bool AValue) { FDisplayBackground = AValue; }
   bool TrackRevisions() const { return FTrackRevisions; }
   void SetTrackRevisions(bool AValue) { FTrackRevisions = AValue; }
+  // The summary properties a save writes into the core and extended properties parts (title,
+  // author, dates ...); none: a new document without them. Not owned.
+  void SetDocumentProps(const TQuarnDocumentProperties* AProps) { FDocumentProps = AProps; }
+  // The instant a save is stamped with, in UTC: SOURCE_DATE_EPOCH (seconds since 1970) when the
+  // environment sets it to a number, so that builds can be reproduced; otherwise the clock.
+  static TDateTime SaveTimeUtc();
   // Receives the texts of unknown elements and attributes of the part documents when set.
   TStringList* ErrorList() const { return FErrorList; }
   void SetErrorList(TStringList* AList) { FErrorList = AList; }
@@ -220,6 +228,7 @@ class TDocxManager {
   UString FThemeMajorFont, FThemeMinorFont;
   UString FTheme;
   bool FTrackRevisions = false;
+  const TQuarnDocumentProperties* FDocumentProps = nullptr;
   bool FDisplayBackground = false;
   bool FExternalPictures = false;
   TStringList* FErrorList = nullptr;

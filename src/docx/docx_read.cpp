@@ -360,6 +360,7 @@ void TQuarnReadDOCX::LoadFromStream(TStream& AStream) {
   DoFootnotesEndnotes();
   DoComments();
   ReadBody();
+  ApplyListRestarts();
   DoHeadersFooters();
   // The page background, where the settings show it; its colour attribute holds the resolved
   // value even when a theme colour names it.
@@ -572,16 +573,66 @@ void TQuarnReadDOCX::DoNumbering() {
     static_cast<ObjectList<TQuarnNumberingsList>&>(store).Add(list);
     for (TQuarnNumbering* source : *base)
       if (TQuarnNumbering* copy = list->Add(source->Level())) copy->Assign(source);
+    bool startsOnly = true;
     for (int32_t i = 0; i < overrides.Count(); ++i) {
       TCT_NumLvl* o = overrides.Items(i);
       if (!IsSet(o->Ilvl()) || o->Ilvl() < 0 || o->Ilvl() > QuarnDocxMaxListLevel) continue;
       if (list->Count() <= o->Ilvl()) list->Add(o->Ilvl());
       TQuarnNumbering* level = list->Items(o->Ilvl());
-      if (o->Lvl()) readLevel(o->Lvl(), level);
+      if (o->Lvl()) {
+        readLevel(o->Lvl(), level);
+        startsOnly = false;
+      }
       if (o->StartOverride() && IsSet(o->StartOverride()->Val()))
         level->SetStartVal(o->StartOverride()->Val());
     }
+    // Levels of their own make a list apart; start values alone restart the definition's list.
+    if (startsOnly) FRestartOf[list] = base;
     FProps->SetNumList(num->NumId(), list->Id());
+  }
+}
+
+// One counter set per list definition: the w:num of a definition continue each other, and one
+// that restarts a level does so where it is first used, the items after it (of any w:num of the
+// definition) counting on from there. The restarting w:num was read as a copy of the
+// definition's list with the new start values; from its first item on, the items of the
+// definition go to that copy, whose counters then carry the whole definition.
+void TQuarnReadDOCX::ApplyListRestarts() {
+  if (FRestartOf.empty()) return;
+  auto baseOf = [&](TQuarnNumberingsList* AList) {
+    auto it = FRestartOf.find(AList);
+    return it == FRestartOf.end() ? AList : it->second;
+  };
+  std::unordered_map<const TQuarnNumberingsList*, TQuarnNumberingsList*> current;
+  std::unordered_set<const TQuarnNumberingsList*> started;
+  std::vector<std::pair<TQuarnLogParas*, int32_t>> stack{{FDoc.Paras(), 0}};
+  while (!stack.empty()) {
+    auto& [paras, index] = stack.back();
+    if (!paras || index >= paras->Count()) {
+      stack.pop_back();
+      continue;
+    }
+    TQuarnLogParaItem* item = paras->Items(index++);
+    if (item->Type_() == alptTable) {
+      // Cells in reading order: pushed last first.
+      TQuarnTable* table = item->AsTable();
+      std::vector<TQuarnLogParas*> cells;
+      for (int32_t r = 0; r < table->Count(); ++r)
+        for (int32_t c = 0; c < table->GetRows(r)->Count(); ++c)
+          cells.push_back(table->GetRows(r)->Items(c)->Paras());
+      for (auto it = cells.rbegin(); it != cells.rend(); ++it) stack.emplace_back(*it, 0);
+      continue;
+    }
+    TQuarnPAPX* papx = item->AsPara()->OwnPAPX();
+    if (!papx || !papx->Has(oqpiNumbering)) continue;
+    TQuarnNumbering* level = papx->GetNumbering();
+    TQuarnNumberingsList* list = level ? level->NumList() : nullptr;
+    if (!list) continue;
+    TQuarnNumberingsList* base = baseOf(list);
+    if (list != base && started.insert(list).second) current[base] = list;
+    auto now = current.find(base);
+    TQuarnNumberingsList* target = now == current.end() ? base : now->second;
+    if (target != list && level->Level() < target->Count()) papx->SetNumbering(target->Items(level->Level()));
   }
 }
 
@@ -795,13 +846,18 @@ void TQuarnReadDOCX::DoHeadersFooters() {
   static constexpr uint16_t kKinds[] = {sthfEven, sthfDefault, sthfFirst};
   for (int32_t footer = 0; footer < 2; ++footer)
     for (int32_t kind = 0; kind < 3; ++kind) {
-      UString kept, shown, tried;
+      UString kept, shown, tried, first;
       for (SectionRefs* r : order) {
         if (!r->Ids[footer][kind].empty()) shown = r->Ids[footer][kind];
+        if (first.empty()) first = shown;
         if (!kept.empty() || shown.empty() || shown == tried) continue;
         tried = shown;
-        if (DoHeaderFooter(footer == 0, shown, kKinds[kind])) kept = shown;
+        if (DoHeaderFooter(footer == 0, shown, kKinds[kind], false)) kept = shown;
       }
+      // Where every header of the kind is empty, the first is kept as it is: an empty first-page
+      // footer is how a title page goes without one, and a save must keep saying so.
+      if (kept.empty() && !first.empty() && DoHeaderFooter(footer == 0, first, kKinds[kind], true))
+        kept = first;
       if (kept.empty()) continue;
       shown.clear();
       for (SectionRefs* r : order) {
@@ -813,7 +869,7 @@ void TQuarnReadDOCX::DoHeadersFooters() {
   FFinalRefs = SectionRefs();
 }
 
-bool TQuarnReadDOCX::DoHeaderFooter(bool AIsHeader, const UString& ARId, uint16_t AKind) {
+bool TQuarnReadDOCX::DoHeaderFooter(bool AIsHeader, const UString& ARId, uint16_t AKind, bool AEmpty) {
   std::unique_ptr<TDocxDocument> part = AIsHeader ? FManager->ReadHeader(ARId) : FManager->ReadFooter(ARId);
   if (!part) {
     Warn(Format(u"Missing %s part \"%s\"", AIsHeader ? u"header" : u"footer", ARId));
@@ -821,7 +877,7 @@ bool TQuarnReadDOCX::DoHeaderFooter(bool AIsHeader, const UString& ARId, uint16_
   }
   TCT_Document* document = part->GetDocument();
   TCT_Body* body = document ? document->Body() : nullptr;
-  if (!BodyHasText(body)) return false;
+  if (!AEmpty && !BodyHasText(body)) return false;
   TQuarnHeadersFooters* set = AIsHeader ? FDoc.Headers() : FDoc.Footers();
   TQuarnLogDocEditor* sub = nullptr;
   if (FDoc.DOP()->DefaultHdrsFtrs()) {

@@ -77,9 +77,9 @@ class TQuarnReadDOCX {
   // The document's one set of headers and footers once every section is read (see the
   // definition); marks the sections that showed other ones.
   void DoHeadersFooters();
-  // Loads a header or footer part as the document's of AKind; false when the part is missing or
-  // holds no text (nothing is loaded then).
-  bool DoHeaderFooter(bool AIsHeader, const UString& ARId, uint16_t AKind);
+  // Loads a header or footer part as the document's of AKind; false when the part is missing or,
+  // unless AEmpty, holds no text (nothing is loaded then).
+  bool DoHeaderFooter(bool AIsHeader, const UString& ARId, uint16_t AKind, bool AEmpty);
   static bool BodyHasText(TCT_Body* ABody);
   void DoAppAndCore();
   void AfterRead();
@@ -89,6 +89,10 @@ class TQuarnReadDOCX {
   // The main part read and its body converted block by block as the blocks arrive, each block's
   // tree dropped once it is converted, so a long document's body tree is never whole in memory.
   void ReadBody();
+  // Lists restarted by a w:num that overrides only start values count on from the other w:num of
+  // their definition: the override applies where that w:num is first used, and from there every
+  // item of the definition takes the restarted list's counters (see the definition).
+  void ApplyListRestarts();
 
   // --- property conversion (the property reader's) ----------------------------------------------
   void DoCHPX(TCT_RPr* ARPr, TQuarnCHPX& ACHPX) { FProps->DoCHPX(ARPr, ACHPX); }
@@ -113,6 +117,8 @@ class TQuarnReadDOCX {
   TStringList FWarnings;
   // A section of the file switched its title page on.
   bool FTitlePgRead = false;
+  // The list a restarting w:num was given, to the list of its definition.
+  std::unordered_map<const TQuarnNumberingsList*, TQuarnNumberingsList*> FRestartOf;
   // The header and footer relationship ids each section names, by [footer][kind: even, default,
   // first]; the body's sections in document order, then its final one.
   struct SectionRefs {

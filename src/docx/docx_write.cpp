@@ -96,6 +96,7 @@ void TQuarnWriteDOCX::SaveToStream(TStream& AStream) {
   FManager->SetEvenHeaders(dop && dop->HeadersBySettings() ? dop->EvenAndOddHeaders()
                                                            : headers && headers->Even());
   FManager->SetTrackRevisions(FDoc.Revision() && FDoc.Revision()->TrackChanges());
+  FManager->SetDocumentProps(FDoc.DocumentProps());
   // A page colour other than white is the document's background, shown by its settings (readers
   // take the colour only where the settings show it).
   FManager->SetDisplayBackground(dop && (dop->Color() & 0xFFFFFFu) != 0xFFFFFFu);

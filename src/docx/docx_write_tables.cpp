@@ -134,7 +134,20 @@ void TQuarnWriteDOCX::DoCellProps(const TQuarnTableCellProps* AProps, TCT_TcPr& 
 void TQuarnWriteDOCX::DoTable(TQuarnTable* ATable, TCT_Tbl& ATbl) {
   DoTAPX(ATable->TAPX(), *ATbl.Create_TblPr());
   if (ATable->FixedLayout()) ATbl.TblPr()->Create_TblLayout()->SetType_(sttltFixed);
-  if (ATable->Look() != 0) ATbl.TblPr()->Create_TblLook()->SetVal(ATable->Look());
+  // Under a table style the look is always stated, all-off included: a file without one leaves
+  // readers to their own default, which turns the header row and banding of the style on.
+  const uint16_t look = ATable->Look();
+  if (look != 0 || (ATable->TAPX() && ATable->TAPX()->GetStyle())) {
+    TCT_TblLook* l = ATbl.TblPr()->Create_TblLook();
+    l->SetVal(look);
+    auto flag = [look](uint16_t ABit) { return (look & ABit) ? stoo1 : stoo0; };
+    l->SetFirstRow(flag(QuarnLookFirstRow));
+    l->SetLastRow(flag(QuarnLookLastRow));
+    l->SetFirstColumn(flag(QuarnLookFirstCol));
+    l->SetLastColumn(flag(QuarnLookLastCol));
+    l->SetNoHBand(flag(QuarnLookNoHBand));
+    l->SetNoVBand(flag(QuarnLookNoVBand));
+  }
   if (ATable->RightToLeft()) ATbl.TblPr()->Create_BidiVisual()->SetVal(stooOn);
 
   // One grid column per column of the widest row, sized in twips from the laid-out cell widths:

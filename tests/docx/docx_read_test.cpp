@@ -10,6 +10,7 @@
 #include "base/exception.h"
 #include "docx/docx_install.h"
 #include "docx/docx_manager.h"
+#include "editor/paginate_doc_fixture.h"
 #include "editor/log_editor.h"
 #include "model/core/quarn_errors.h"
 #include "model/fields/fields.h"
@@ -111,7 +112,10 @@ TEST(DocxReadSections, PageLayoutHeadersAndFooters) {
   // The final section's headers are read first, then the break's: the later default wins.
   EXPECT_EQ(Text(doc.Headers()->Default_()), u"Break header|");
   EXPECT_EQ(Text(doc.Headers()->Even()), u"Even header|");
-  EXPECT_EQ(doc.Headers()->First(), nullptr);  // only an empty paragraph
+  // Only an empty paragraph, and the only first-page header there is: kept, so the title page
+  // goes on showing none.
+  ASSERT_NE(doc.Headers()->First(), nullptr);
+  EXPECT_EQ(Text(doc.Headers()->First()), u"|");
   EXPECT_EQ(Text(doc.Footers()->Default_()), u"Footer|");
   EXPECT_TRUE(ModelInvariants(doc.Paras()));
   EXPECT_TRUE(ModelInvariants(doc.Headers()->Default_()->Paras()));
@@ -251,14 +255,55 @@ TEST(DocxReadNumbering, OverridesStyleLinksAndRestarts) {
   ASSERT_NE(a, nullptr);
   ASSERT_NE(b, nullptr);
   ASSERT_NE(c, nullptr);
-  EXPECT_NE(a->NumList(), b->NumList()) << "the overriding w:num counts apart";
+  EXPECT_NE(a->NumList(), b->NumList()) << "the overriding w:num restarts the count";
   EXPECT_EQ(b->StartVal(), 10);
   EXPECT_EQ(a->StartVal(), 3);
   EXPECT_EQ(b->Text(), a->Text());
-  EXPECT_EQ(c->NumList(), a->NumList()) << "the style link leads to the style's list";
+  // The style link leads to the style's definition, whose items count on from the restart.
+  EXPECT_EQ(c->NumList(), b->NumList());
   EXPECT_EQ(a->NumList()->Items(1)->RestartAfter(), 0);
   EXPECT_EQ(a->NumList()->Items(0)->RestartAfter(), -1);
   EXPECT_EQ(a->NumList()->Items(2)->Style(), anstNone);
+}
+
+// The w:num of one definition share its counters: one that overrides start values restarts
+// those levels where it is first used, and every item of the definition after that counts on from
+// there; used again, it restarts nothing. A w:num with levels of its own counts apart.
+struct DocxListLabels : testing_support::PaginatedDoc {};
+
+TEST_F(DocxListLabels, StartOverridesRestartTheSharedCountOnce) {
+  const std::string numbering =
+      "<w:abstractNum w:abstractNumId=\"0\">" + Lvl(0, "decimal", "%1)") + Lvl(1, "upperLetter", "%2.") +
+      "</w:abstractNum>"
+      "<w:abstractNum w:abstractNumId=\"1\">" +
+      Lvl(0, "decimal", "%1]") +
+      "</w:abstractNum>"
+      "<w:num w:numId=\"1\"><w:abstractNumId w:val=\"0\"/></w:num>"
+      "<w:num w:numId=\"2\"><w:abstractNumId w:val=\"0\"/><w:lvlOverride w:ilvl=\"0\">"
+      "<w:startOverride w:val=\"10\"/></w:lvlOverride></w:num>"
+      "<w:num w:numId=\"3\"><w:abstractNumId w:val=\"0\"/>"
+      "<w:lvlOverride w:ilvl=\"0\"><w:startOverride w:val=\"1\"/></w:lvlOverride>"
+      "<w:lvlOverride w:ilvl=\"1\"><w:startOverride w:val=\"2\"/></w:lvlOverride></w:num>"
+      "<w:num w:numId=\"4\"><w:abstractNumId w:val=\"1\"/></w:num>"
+      "<w:num w:numId=\"5\"><w:abstractNumId w:val=\"1\"/><w:lvlOverride w:ilvl=\"0\">"
+      "<w:startOverride w:val=\"7\"/>" +
+      Lvl(0, "lowerRoman", "%1.") + "</w:lvlOverride></w:num>";
+  const std::pair<int, int> items[] = {{1, 0}, {1, 1}, {1, 1}, {2, 0}, {1, 0}, {2, 0}, {3, 0},
+                                       {3, 1}, {3, 1}, {1, 0}, {4, 0}, {5, 0}, {4, 0}};
+  std::string body;
+  for (auto [num, ilvl] : items)
+    body += "<w:p><w:pPr><w:numPr><w:ilvl w:val=\"" + std::to_string(ilvl) + "\"/><w:numId w:val=\"" +
+            std::to_string(num) + "\"/></w:numPr></w:pPr><w:r><w:t>x</w:t></w:r></w:p>";
+  DocxPackage pkg(DocumentXml(body));
+  pkg.Word("numbering", "rN", "numbering.xml", WordXml("w:numbering", numbering));
+  TBytesStream s(pkg.Build());
+  TQuarnReadDOCX(*doc).LoadFromStream(s);
+  Layout();
+  UString labels;
+  for (int32_t i = 0; i < doc->Paras()->Count(); ++i)
+    labels += doc->Paras()->Items(i)->AsPara()->NumbText() + u" ";
+  // Levels start at 3 unless overridden.
+  EXPECT_EQ(labels, u"3) C. D. 10) 11) 12) 1) B. C. 2) 3] vii. 4] ");
 }
 
 // Definitions that only link styles which lead back to them, a w:num of a missing definition,

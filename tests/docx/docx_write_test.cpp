@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 
+#include "base/date_time.h"
 #include "base/exception.h"
 #include "docx/docx_default_styles.h"
 #include "docx/docx_read.h"
@@ -986,6 +987,179 @@ TEST(DocxWriteBadInput, DeeplyNestedTables) {
   const std::string xml = DocumentPart(a.Save());
   EXPECT_NE(xml.find("deep"), std::string::npos);
   EXPECT_EQ(Count(xml, "<w:tbl>"), Count(xml, "</w:tbl>"));
+}
+
+// The summary properties a file was read with are written back; modified is the time of the save
+// (SOURCE_DATE_EPOCH when set), created stays, a new document is created by its first save. The
+// statistics are left out rather than written as numbers nobody counted. python-docx reads them.
+TEST(DocxWriteProperties, SummaryAndDatesFollowTheDocumentAndTheSave) {
+  struct Env {
+    const char* Saved = std::getenv("SOURCE_DATE_EPOCH");
+    std::string Value = Saved ? Saved : "";
+    ~Env() { Saved ? setenv("SOURCE_DATE_EPOCH", Value.c_str(), 1) : unsetenv("SOURCE_DATE_EPOCH"); }
+  } env;
+  setenv("SOURCE_DATE_EPOCH", "1700000000", 1);  // 2023-11-14T22:13:20Z
+  Doc a;
+  a.Load(
+      DocxPackage(DocumentXml(Para("x")))
+          .Add(
+              "docProps/core.xml",
+              R"(<cp:coreProperties xmlns:cp="http://schemas.openxmlformats.org/package/2006/metadata/core-properties" )"
+              R"(xmlns:dc="http://purl.org/dc/elements/1.1/" xmlns:dcterms="http://purl.org/dc/terms/" )"
+              R"(xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance">)"
+              R"(<dc:title>Q &amp; A</dc:title><dc:subject>Sub</dc:subject><dc:creator>Ann</dc:creator>)"
+              R"(<cp:keywords>k1 k2</cp:keywords><dc:description>About</dc:description>)"
+              R"(<cp:lastModifiedBy>Bob</cp:lastModifiedBy><cp:revision>7</cp:revision>)"
+              R"(<dcterms:created xsi:type="dcterms:W3CDTF">2019-05-06T07:08:09Z</dcterms:created>)"
+              R"(<dcterms:modified xsi:type="dcterms:W3CDTF">2020-01-02T03:04:05Z</dcterms:modified>)"
+              R"(</cp:coreProperties>)",
+              "application/vnd.openxmlformats-package.core-properties+xml")
+          .Rel("", "rCore", "core-properties", "docProps/core.xml")
+          .Build());
+  const std::string saved = a.Save();
+  const std::string app = Entry(saved, u"docProps/app.xml");
+  for (const char* counted : {"<Pages>", "<Words>", "<Characters>", "<Lines>", "<Paragraphs>", "<TotalTime>"})
+    EXPECT_EQ(app.find(counted), std::string::npos) << counted << app;
+
+  Doc b;
+  b.Load(saved);
+  const TQuarnDocumentProperties& p = *b.Editor.DocumentProps();
+  EXPECT_EQ(p.Title(), u"Q & A");
+  EXPECT_EQ(p.Author(), u"Ann");
+  EXPECT_EQ(p.LastModifiedBy(), u"Bob");
+  EXPECT_EQ(p.Revision(), u"7");
+  EXPECT_DOUBLE_EQ(p.Created(), EncodeDateTime(2019, 5, 6, 7, 8, 9, 0));
+  // What a SAVEDATE field prints.
+  EXPECT_DOUBLE_EQ(p.LastModified(), EncodeDateTime(2023, 11, 14, 22, 13, 20, 0));
+
+  // A new document: created and modified are both the save.
+  Doc fresh;
+  const std::string core = Entry(fresh.Save(), u"docProps/core.xml");
+  EXPECT_EQ(Count(core, "2023-11-14T22:13:20Z"), 2u) << core;
+  EXPECT_EQ(core.find("2014"), std::string::npos) << core;
+
+  if (std::system("/usr/bin/python3 -c 'import docx' > /dev/null 2>&1") != 0)
+    GTEST_SKIP() << "python-docx missing";
+  const std::string script = R"(
+import sys, docx, datetime as dt
+c = docx.Document(sys.argv[1]).core_properties
+got = (c.title, c.subject, c.author, c.keywords, c.comments, c.last_modified_by, c.revision,
+       c.created, c.modified)
+want = ('Q & A', 'Sub', 'Ann', 'k1 k2', 'About', 'Bob', 7,
+        dt.datetime(2019, 5, 6, 7, 8, 9), dt.datetime(2023, 11, 14, 22, 13, 20))
+assert tuple(x.replace(tzinfo=None) if isinstance(x, dt.datetime) else x for x in got) == want, got
+)";
+  const fs::path py = TempFile("core.py");
+  std::ofstream(py) << script;
+  const fs::path out = TempFile("core.docx");
+  std::ofstream(out, std::ios::binary) << saved;
+  EXPECT_EQ(std::system(("/usr/bin/python3 '" + py.string() + "' '" + out.string() + "'").c_str()), 0);
+  fs::remove(out);
+  fs::remove(py);
+}
+
+// A table under a style keeps its look, all-off included: without one, readers turn the style's
+// header row and banding on.
+TEST(DocxWriteTables, TheLookOfAStyledTableIsAlwaysStated) {
+  const std::string styles =
+      WordXml("w:styles",
+              R"(<w:style w:type="table" w:styleId="Grid"><w:name w:val="Grid"/><w:tblPr><w:tblBorders>)"
+              R"(<w:top w:val="single" w:sz="4"/></w:tblBorders></w:tblPr><w:tblStylePr w:type="firstRow">)"
+              R"(<w:rPr><w:b/></w:rPr></w:tblStylePr></w:style>)");
+  auto table = [](const std::string& APr) {
+    return "<w:tbl><w:tblPr>" + APr + R"(</w:tblPr><w:tblGrid><w:gridCol w:w="2000"/></w:tblGrid>)" +
+           "<w:tr><w:tc>" + Para("a") + "</w:tc></w:tr></w:tbl>";
+  };
+  const std::string off = R"(<w:tblLook w:val="0000" w:firstRow="0" w:lastRow="0" w:firstColumn="0" )"
+                          R"(w:lastColumn="0" w:noHBand="0" w:noVBand="0"/>)";
+  Doc a;
+  a.Load(DocxPackage(DocumentXml(table(R"(<w:tblStyle w:val="Grid"/>)" + off)))
+             .Word("styles", "rS", "styles.xml", styles)
+             .Build());
+  const std::string xml = DocumentPart(a.Save());
+  const size_t look = xml.find("<w:tblLook");
+  ASSERT_NE(look, std::string::npos) << xml;
+  const std::string element = xml.substr(look, xml.find("/>", look) - look);
+  for (const char* attr : {"w:firstRow=\"0\"", "w:lastRow=\"0\"", "w:firstColumn=\"0\"", "w:noHBand=\"0\""})
+    EXPECT_NE(element.find(attr), std::string::npos) << attr << element;
+}
+
+// Headers and footers that hold nothing are kept where the file has no other of their kind: an
+// empty first-page footer is how a title page shows none, an empty default header keeps its place.
+TEST(DocxWriteDocument, EmptyHeadersAndFootersAreWrittenBack) {
+  auto ref = [](const char* AElement, const char* AKind, const char* AId) {
+    return std::string("<w:") + AElement + " w:type=\"" + AKind + "\" r:id=\"" + AId + "\"/>";
+  };
+  const std::string sect = "<w:sectPr>" + ref("headerReference", "default", "rH") +
+                           ref("footerReference", "default", "rF") + ref("footerReference", "first", "rF1") +
+                           "<w:titlePg/></w:sectPr>";
+  Doc a;
+  a.Load(DocxPackage(DocumentXml(Para("body"), sect))
+             .Word("header", "rH", "header1.xml", WordXml("w:hdr", "<w:p/>"))
+             .Word("footer", "rF", "footer1.xml", WordXml("w:ftr", Para("page footer")))
+             .Word("footer", "rF1", "footer2.xml", WordXml("w:ftr", "<w:p/>"))
+             .Build());
+  const std::string out = a.Save();
+  const std::string xml = DocumentPart(out);
+  EXPECT_NE(xml.find(R"(<w:headerReference w:type="default")"), std::string::npos) << xml;
+  EXPECT_NE(xml.find(R"(<w:footerReference w:type="first")"), std::string::npos) << xml;
+  EXPECT_NE(xml.find(R"(<w:footerReference w:type="default")"), std::string::npos) << xml;
+  EXPECT_NE(xml.find("<w:titlePg"), std::string::npos) << xml;
+  Doc b;
+  b.Load(out);
+  ASSERT_NE(b.Editor.Footers()->First(), nullptr);
+  ASSERT_NE(b.Editor.Footers()->Default_(), nullptr);
+  EXPECT_EQ(b.Editor.Footers()->First()->Paras()->Items(0)->AsPara()->GetText(), u"");
+}
+
+// Pictures inside a text box, in the line and anchored to a paragraph of the box, are written with
+// the box and read back from it.
+TEST(DocxWriteDocument, PicturesInsideTextBoxesAreKept) {
+  auto pic = [](int AId, bool AAnchored) {
+    const std::string id = std::to_string(AId);
+    const std::string graphic =
+        R"(<wp:extent cx="457200" cy="457200"/>)" +
+        std::string(AAnchored ? R"(<wp:wrapSquare wrapText="bothSides"/>)" : "") + R"(<wp:docPr id=")" + id +
+        R"(" name="Pic )" + id +
+        R"("/><a:graphic xmlns:a="http://schemas.openxmlformats.org/drawingml/2006/main">)"
+        R"(<a:graphicData uri="http://schemas.openxmlformats.org/drawingml/2006/picture">)"
+        R"(<pic:pic xmlns:pic="http://schemas.openxmlformats.org/drawingml/2006/picture"><pic:nvPicPr>)"
+        R"(<pic:cNvPr id=")" +
+        id +
+        R"(" name="Pic"/><pic:cNvPicPr/></pic:nvPicPr><pic:blipFill>)"
+        R"(<a:blip r:embed="rImg"/><a:stretch><a:fillRect/></a:stretch></pic:blipFill><pic:spPr><a:xfrm>)"
+        R"(<a:off x="0" y="0"/><a:ext cx="457200" cy="457200"/></a:xfrm><a:prstGeom prst="rect"/></pic:spPr>)"
+        R"(</pic:pic></a:graphicData></a:graphic>)";
+    const std::string wp =
+        R"(xmlns:wp="http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing")";
+    return "<w:r><w:drawing>" +
+           (AAnchored
+                ? R"(<wp:anchor )" + wp +
+                      R"( distT="0" distB="0" distL="0" distR="0" simplePos="0" relativeHeight="1" )"
+                      R"(behindDoc="0" locked="0" layoutInCell="1" allowOverlap="1"><wp:simplePos x="0" y="0"/>)"
+                      R"(<wp:positionH relativeFrom="column"><wp:posOffset>0</wp:posOffset></wp:positionH>)"
+                      R"(<wp:positionV relativeFrom="paragraph"><wp:posOffset>0</wp:posOffset></wp:positionV>)" +
+                      graphic + "</wp:anchor>"
+                : "<wp:inline " + wp + ">" + graphic + "</wp:inline>") +
+           "</w:drawing></w:r>";
+  };
+  const std::string box =
+      R"(<w:p><w:r><w:pict><v:shape xmlns:v="urn:schemas-microsoft-com:vml" id="tb" type="#_x0000_t202" )"
+      R"(style="position:absolute;margin-left:0;margin-top:0;width:200pt;height:200pt"><v:textbox>)"
+      "<w:txbxContent><w:p>" +
+      pic(1, false) + "<w:r><w:t>in the line</w:t></w:r></w:p><w:p>" + pic(2, true) +
+      "<w:r><w:t>anchored</w:t></w:r></w:p></w:txbxContent></v:textbox></v:shape></w:pict></w:r></w:p>";
+  Doc a;
+  a.Load(DocxPackage(DocumentXml(box))
+             .Add("word/media/image1.png", docxtest::TinyPng())
+             .Rel("word/document.xml", "rImg", "image", "media/image1.png")
+             .Build());
+  const std::string saved = a.Save();
+  const std::string xml = DocumentPart(saved);
+  EXPECT_EQ(Count(xml, "<a:blip "), 2u) << xml;
+  Doc b;
+  b.Load(saved);
+  EXPECT_EQ(Count(DocumentPart(b.Save()), "<a:blip "), 2u);
 }
 
 }  // namespace

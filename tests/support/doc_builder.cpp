@@ -26,7 +26,7 @@ struct FcRun {
 // Packs runs into 512-byte property pages: FCs first, then one offset byte (character pages) or
 // 13-byte entry (paragraph pages) per run, the property records from the page's end down.
 std::vector<size_t> WritePages(std::string& ADoc, const std::vector<FcRun>& ARuns, bool APapx,
-                               std::string& APlc) {
+                               std::string& APlc, bool APadOdd = false) {
   std::vector<size_t> pages;
   std::vector<uint32_t> firstFcs;
   if (ARuns.empty()) return pages;
@@ -40,7 +40,9 @@ std::vector<size_t> WritePages(std::string& ADoc, const std::vector<FcRun>& ARun
       const std::string& g = ARuns[i + n].Grpprl;
       // A paragraph record holds the style index (2 bytes) before its modifiers.
       size_t body = APapx ? 2 + g.size() : g.size();
-      size_t rec = g.empty() && !APapx ? 0 : (APapx ? (body % 2 ? 1 + body : 2 + body) : 1 + body);
+      const bool inWords = APapx && (body % 2 == 0 || APadOdd);
+      size_t rec =
+          g.empty() && !APapx ? 0 : (APapx ? (inWords ? 2 + (body + 1) / 2 * 2 : 1 + body) : 1 + body);
       if (rec > top) break;
       size_t newTop = rec ? (top - rec) & ~size_t(1) : top;
       if (4 * (n + 2) + entry * (n + 1) > newTop) break;
@@ -49,13 +51,13 @@ std::vector<size_t> WritePages(std::string& ADoc, const std::vector<FcRun>& ARun
         top = newTop;
         off = static_cast<uint8_t>(top / 2);
         if (APapx) {
-          if (body % 2) {
+          if (!inWords) {
             page[top] = static_cast<char>((body + 1) / 2);
             page[top + 1] = page[top + 2] = 0;
             std::copy(g.begin(), g.end(), page.begin() + static_cast<long>(top + 3));
           } else {
             page[top] = 0;
-            page[top + 1] = static_cast<char>(body / 2);
+            page[top + 1] = static_cast<char>((body + 1) / 2);
             page[top + 2] = page[top + 3] = 0;
             std::copy(g.begin(), g.end(), page.begin() + static_cast<long>(top + 4));
           }
@@ -148,7 +150,7 @@ void TTestDocBuilder::BuildStreams(std::string& ADoc, std::string& ATable, TDocL
   }
   std::string plcChpx, plcPapx;
   ALayout.ChpxPages = WritePages(ADoc, chpx, false, plcChpx);
-  ALayout.PapxPages = WritePages(ADoc, papx, true, plcPapx);
+  ALayout.PapxPages = WritePages(ADoc, papx, true, plcPapx, PadOddParaRecords);
   if (WithSection) {
     ALayout.Sepx = ADoc.size();
     AppendLE16(ADoc, static_cast<uint16_t>(SectionGrpprl.size()));

@@ -49,6 +49,9 @@ class TTestDocBuilder {
   std::vector<Run> Runs;
   // Paragraph modifiers (style index excluded) by paragraph number; paragraphs end at 13 and 7.
   std::map<int, std::string> ParaGrpprl;
+  // Paragraph records of an odd size stored as writers may: counted in words after a size byte of
+  // 0, their last byte padding.
+  bool PadOddParaRecords = false;
   std::vector<Font> Fonts;
   // Property runs (Prc) written before the piece table: each a list of modifiers.
   std::vector<std::string> Prcs;

@@ -398,6 +398,12 @@ void TQuarnReadDOC::ReadPlcBte(const std::string& ATable, const std::string& ASt
           }
           if (size < 2 || pos + size > 511) Invalid("a paragraph's formatting runs past the end of its page");
           grpprl.assign(reinterpret_cast<const char*>(page + pos + 2), size - 2);
+          // A record counted in words whose modifiers take an odd number of bytes ends with a
+          // padding byte.
+          if (!WalkGrpprl(grpprl, [](uint16_t, const uint8_t*, size_t) {}) &&
+              WalkGrpprl(std::string_view(grpprl).substr(0, grpprl.size() - 1),
+                         [](uint16_t, const uint8_t*, size_t) {}))
+            grpprl.pop_back();
         } else {
           if (pos + 1 + size > 511) Invalid("a character's formatting runs past the end of its page");
           grpprl.assign(reinterpret_cast<const char*>(page + pos + 1), size);

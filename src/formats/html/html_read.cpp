@@ -355,6 +355,9 @@ class THtmlWalker {
   TQuarnLogDocument* FDoc;
   TQuarnLogParas* FParas;
   bool FMainList;
+  // The page's margins before the body's own were added (from @page or the default page); NaN
+  // until the body states a margin.
+  std::array<double, 4> FPageMargins{std::nan(""), std::nan(""), std::nan(""), std::nan("")};
   TOqCSS FCSS;
   std::unique_ptr<TQuarnCHPX> FCHP;
   std::unique_ptr<TQuarnPAPX> FPAP;
@@ -1331,12 +1334,25 @@ void THtmlWalker::ApplyCSSProp(uint8_t tag, TOqCSSProp id, const TOqCSSPropValue
       double pt = ToPt(v);
       if (!std::isfinite(pt) || std::fabs(pt) > 10000) break;
       if (tag == oqtBODY) {
+        // The body's margins indent its text inside the page, as a printed page shows it: they
+        // come on top of the page's margins (from @page or the default page), never in their
+        // place. "auto" (centring a column on a screen) is no length and adds nothing.
         if (!FOwner.ModifyLayout() || !FMainList || pt < 0) break;
         TQuarnSEP* sep = FDoc->SEP();
-        if (id == oqcpMARGIN_LEFT) sep->SetMargLeft(pt);
-        if (id == oqcpMARGIN_TOP) sep->SetMargTop(pt);
-        if (id == oqcpMARGIN_RIGHT) sep->SetMargRight(pt);
-        if (id == oqcpMARGIN_BOTTOM) sep->SetMargBottom(pt);
+        const int side = id == oqcpMARGIN_LEFT    ? 0
+                         : id == oqcpMARGIN_TOP   ? 1
+                         : id == oqcpMARGIN_RIGHT ? 2
+                                                  : 3;
+        double& page = FPageMargins[static_cast<size_t>(side)];
+        if (std::isnan(page))
+          page = side == 0   ? sep->GetMargLeft()
+                 : side == 1 ? sep->GetMargTop()
+                 : side == 2 ? sep->GetMargRight()
+                             : sep->GetMargBottom();
+        if (side == 0) sep->SetMargLeft(page + pt);
+        if (side == 1) sep->SetMargTop(page + pt);
+        if (side == 2) sep->SetMargRight(page + pt);
+        if (side == 3) sep->SetMargBottom(page + pt);
       } else {
         if (id == oqcpMARGIN_LEFT) FPAP->SetIndentLeft(pt);
         if (id == oqcpMARGIN_RIGHT) FPAP->SetIndentRight(pt);

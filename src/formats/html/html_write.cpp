@@ -201,6 +201,8 @@ class THtmlWriter {
   // A class for the declarations, found by hash: equal formatting shares one class.
   std::string ClassOf(const std::string& APrefix, const std::string& ADecls);
   std::string CharDecls(const TQuarnLogPara* APara, const TQuarnCharRun* ARun);
+  // "sup" or "sub" for a raised or lowered run, else nullptr.
+  const char* ShiftTag(const TQuarnLogPara* APara, const TQuarnCharRun* ARun);
   std::string ParaDecls(const TQuarnLogPara* APara);
   void Paras(const TQuarnLogParas* AParas, bool AInCell);
   void Para(const TQuarnLogPara* APara, bool AInCell, const std::string& AExtraStyle = {});
@@ -275,11 +277,21 @@ std::string THtmlWriter::CharDecls(const TQuarnLogPara* APara, const TQuarnCharR
     d += "text-decoration: line-through;";
   else if (fd.Underline() != oqcuNone)
     d += "text-decoration: underline;";
-  if (fd.SubSuperscript() == oqcssSubscript) d += "vertical-align: sub;";
-  if (fd.SubSuperscript() == oqcssSuperscript) d += "vertical-align: super;";
+  // Raised and lowered text is written as <sup>/<sub> around the run (see the body), which
+  // readers that take no style sheet keep too.
   if (fd.FillColor() != kAuto && fd.FillColor() != 0xFFFFFF && fd.FillColor() != 0)
     d += "background-color: " + Hex(fd.FillColor()) + ";";
   return d;
+}
+
+const char* THtmlWriter::ShiftTag(const TQuarnLogPara* APara, const TQuarnCharRun* ARun) {
+  TQuarnFontDataDoc fd;
+  fd.Apply(FDoc->MasterCHP());
+  if (APara->OwnPAPX() && APara->OwnPAPX()->GetStyle()) fd.Apply(APara->OwnPAPX()->GetStyle());
+  if (ARun->CHPX()) fd.Apply(ARun->CHPX());
+  if (fd.SubSuperscript() == oqcssSubscript) return "sub";
+  if (fd.SubSuperscript() == oqcssSuperscript) return "sup";
+  return nullptr;
 }
 
 std::string THtmlWriter::ParaDecls(const TQuarnLogPara* APara) {
@@ -566,7 +578,10 @@ void THtmlWriter::Para(const TQuarnLogPara* APara, bool AInCell, const std::stri
         UString text = r->Text();
         if (text.empty()) break;
         std::string c = ClassOf("cx", CharDecls(APara, r));
+        const char* shift = ShiftTag(APara, r);
+        if (shift) FBody += std::string("<") + shift + ">";
         FBody += "<span class=\"" + c + "\">" + Escape(text) + "</span>";
+        if (shift) FBody += std::string("</") + shift + ">";
         written = true;
         break;
       }

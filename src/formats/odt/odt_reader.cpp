@@ -386,6 +386,12 @@ void TQuarnODT::BeginTag() {
     if (q == "style:style") {
       BeginStyle();
       f.Kind = fkStyle;
+    } else if (q == "style:default-style" && FCommon && FStylesPass && FEditor &&
+               Attributes().AsString(u"style:family") == u"paragraph") {
+      FDefaultStyle = std::make_unique<TQuarnAutoTextStyle>();
+      FStyle = FDefaultStyle.get();
+      FStyleIsText = false;
+      f.Kind = fkStyle;
     } else if (q == "text:list-style") {
       BeginListStyle();
       f.Kind = fkListStyle;
@@ -397,6 +403,16 @@ void TQuarnODT::BeginTag() {
     } else if (q == "style:page-layout" && FStylesPass) {
       FStyle = FPageLayouts.Add(std::make_unique<TQuarnAutoParaStyle>(), Attributes());
       f.Kind = fkStyle;
+    } else if (!FGraphicStyle.empty() && q == "style:graphic-properties" && !FStack.empty() &&
+               FStack.back().Kind == fkStyle) {
+      if (FGraphicAlign.size() < 65536)
+        FGraphicAlign[FGraphicStyle] = {Attributes().AsString(u"style:horizontal-pos"),
+                                        Attributes().AsString(u"style:horizontal-rel")};
+    } else if (!FColumnStyle.empty() && q == "style:table-column-properties" && !FStack.empty() &&
+               FStack.back().Kind == fkStyle) {
+      // A handful per table; a part of nothing but column styles does not fill memory.
+      if (FColumnWidths.size() < 65536)
+        FColumnWidths[FColumnStyle] = OdfSize(Attributes().AsString(u"style:column-width"));
     } else if (FStyle && !FStack.empty() && FStack.back().Kind == fkStyle &&
                (q == "style:text-properties" || (!FStyleIsText && q == "style:paragraph-properties") ||
                 q == "style:page-layout-properties" || q == "style:table-cell-properties")) {
@@ -486,8 +502,17 @@ void TQuarnODT::BeginTag() {
         FFillPara = nullptr;
         FFillTarget = nullptr;
       }
-      FTables.push_back({Target()});
+      FTables.emplace_back().Owner = Target();
       f.Kind = fkTable;
+    } else if (q == "table:table-column" && !FTables.empty() && !FTables.back().InRow) {
+      // The widths the file gives its columns, so the table keeps its size rather than shrinking
+      // to its content.
+      std::vector<double>& cols = FTables.back().Columns;
+      auto it = FColumnWidths.find(Attributes().AsString(u"table:style-name"));
+      const double width = it == FColumnWidths.end() ? 0 : it->second;
+      const int32_t repeat =
+          std::clamp(Attributes().AsIntegerDef(u"table:number-columns-repeated", 1), 1, MaxRepeatedCells);
+      for (int32_t i = 0; i < repeat && cols.size() < size_t(MaxRepeatedCells); ++i) cols.push_back(width);
     } else if (q == "table:table-row" && !FTables.empty() && !FTables.back().InRow) {
       FTables.back().InRow = true;
       f.Kind = fkRow;
@@ -514,6 +539,15 @@ void TQuarnODT::EndTag() {
       --FAutoStylesDepth;
       break;
     case fkStyle:
+      FColumnStyle.clear();
+      FGraphicStyle.clear();
+      // The default paragraph style's font and size are the document's: text that names no
+      // other prints in them.
+      if (FStyle && FStyle == FDefaultStyle.get() && FEditor) {
+        TQuarnCHP* master = FEditor->MasterCHP();
+        if (const UString font = FDefaultStyle->GetFontName(); !font.empty()) master->SetFontName(font);
+        if (const double size = FDefaultStyle->GetFontSize(); size > 0 && size < 1638) master->SetSize(size);
+      }
       FStyle = nullptr;
       break;
     case fkBody:
@@ -646,6 +680,8 @@ void TQuarnODT::EndBookmark() {
 void TQuarnODT::BeginStyle() {
   UString family = Attributes().AsString(u"style:family");
   FStyle = nullptr;
+  FColumnStyle.clear();
+  FGraphicStyle.clear();
   if (family == u"paragraph") {
     FStyle = (FCommon ? FCommonPara : FParaStyles).Add(std::make_unique<TQuarnAutoParaStyle>(), Attributes());
     FStyleIsText = false;
@@ -656,6 +692,10 @@ void TQuarnODT::BeginStyle() {
     // Only the master page it may start: the table's own width and alignment are not read.
     UString master = Attributes().AsString(u"style:master-page-name");
     if (!master.empty()) FTableMasters[Attributes().AsString(u"style:name")] = master;
+  } else if (family == u"graphic") {
+    FGraphicStyle = Attributes().AsString(u"style:name");
+  } else if (family == u"table-column" && !FCommon) {
+    FColumnStyle = Attributes().AsString(u"style:name");
   } else if (family == u"table-cell") {
     FStyle = FCellStyles.Add(std::make_unique<TQuarnAutoCellStyle>(), Attributes());
     FStyleIsText = true;  // no paragraph properties
@@ -966,7 +1006,11 @@ void TQuarnODT::BeginCell(TFrame& AFrame) {
   TTableContext& t = FTables.back();
   if (!t.Table) t.Table = t.Owner->AddTable();
   if (!t.Row) t.Row = t.Table->Add();
+  const size_t column = static_cast<size_t>(t.Row->Count());
   TQuarnTableCell* cell = t.Row->Add();
+  const int32_t span =
+      std::clamp(Attributes().AsIntegerDef(u"table:number-columns-spanned", 1), 1, MaxRepeatedCells);
+  if (const double width = ColumnsWidth(t, column, span); width > 0) cell->SetWidth(width);
   FCells.push_back(cell);
   FTargets.push_back(cell->Paras());
   AFrame.Kind = fkCell;
@@ -986,8 +1030,20 @@ void TQuarnODT::EndCell(const TFrame& AFrame) {
     if (FCharCount > MaxContentSize) throw EOutOfResources("content.xml is too large");
     CountCells(1);
     CountParagraphs(cell->Paras()->Count());
-    row->Add()->Assign(cell, true);
+    const size_t column = static_cast<size_t>(row->Count());
+    TQuarnTableCell* copy = row->Add();
+    copy->Assign(cell, true);
+    if (const double width = ColumnsWidth(FTables.back(), column, 1); width > 0) copy->SetWidth(width);
   }
+}
+
+double TQuarnODT::ColumnsWidth(const TTableContext& ATable, size_t AColumn, int32_t ASpan) {
+  double width = 0;
+  for (size_t c = AColumn; c < AColumn + size_t(ASpan); ++c) {
+    if (c >= ATable.Columns.size() || ATable.Columns[c] <= 0) return 0;
+    width += ATable.Columns[c];
+  }
+  return width;
 }
 
 void TQuarnODT::PushFormat(UStringView AStyleName) {
@@ -1236,6 +1292,10 @@ void TQuarnODT::BeginFrame(TFrame& AFrame) {
   fr.Y = OdfSize(Attributes().AsString(u"svg:y"));
   fr.HasX = !Attributes().AsString(u"svg:x").empty();
   fr.HasY = !Attributes().AsString(u"svg:y").empty();
+  if (auto it = FGraphicAlign.find(Attributes().AsString(u"draw:style-name")); it != FGraphicAlign.end()) {
+    fr.HorizPos = it->second.first;
+    fr.HorizRel = it->second.second;
+  }
   FFrames.push_back(fr);
   AFrame.Kind = fkFrame;
 }
@@ -1270,6 +1330,16 @@ void TQuarnODT::EndFrame() {
       g->SetHorizPosRel(agohprPage);
       g->SetVertPosType(agoptAbsolute);
       g->SetVertPosRel(agovprPage);
+    } else if (fr.HorizPos == u"center" || fr.HorizPos == u"left" || fr.HorizPos == u"right") {
+      // Aligned by its style rather than placed by an offset: centred (or to a side) in the
+      // area its style names, the paragraph's by default.
+      g->SetHorizPosType(agoptAlignment);
+      g->SetHorizPos(fr.HorizPos == u"center" ? agohpCenter
+                     : fr.HorizPos == u"left" ? agohpLeft
+                                              : agohpRight);
+      g->SetHorizPosRel(fr.HorizRel == u"page"           ? agohprPage
+                        : fr.HorizRel == u"page-content" ? agohprMargin
+                                                         : agohprColumn);
     }
   }
   if (!g) return;

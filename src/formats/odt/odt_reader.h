@@ -145,6 +145,8 @@ class TQuarnODT : public TKivReadXML {
     TQuarnTable* Table = nullptr;  // made by the first row with a cell
     TQuarnTableRow* Row = nullptr;
     bool InRow = false;
+    // The widths of the table's columns in points (table:table-column), 0 where none is given.
+    std::vector<double> Columns;
   };
 
   // One level of a list style: its label and the indents of its paragraphs.
@@ -185,6 +187,7 @@ class TQuarnODT : public TKivReadXML {
     bool AtBody = false;              // anchored to the page, between paragraphs
     bool HasX = false, HasY = false;  // placed by offsets rather than by alignment
     bool Shape = false;               // a drawing shape rather than a text frame
+    UString HorizPos, HorizRel;       // its style's style:horizontal-pos and -rel
   };
 
   void Reset(TQuarnLogParas* ATarget);
@@ -244,6 +247,16 @@ class TQuarnODT : public TKivReadXML {
   TQuarnValues FCommonText;
   TQuarnValues FPageLayouts;
   TQuarnValues FCellStyles;
+  // The text properties of the paragraphs' default style (style:default-style), which are the
+  // document's master character properties.
+  std::unique_ptr<TQuarnAutoTextStyle> FDefaultStyle;
+  // Column widths in points by automatic column style name, and the column style being read.
+  std::unordered_map<UString, double> FColumnWidths;
+  UString FColumnStyle;
+  // The horizontal alignment (style:horizontal-pos, style:horizontal-rel) of frames by graphic
+  // style name, and the graphic style being read.
+  std::unordered_map<UString, std::pair<UString, UString>> FGraphicAlign;
+  UString FGraphicStyle;
   std::unordered_map<UString, TListStyle> FListStylesCommon;
   std::unordered_map<UString, TListStyle> FListStylesAuto;
   TListStyle* FListStyle = nullptr;  // the list style being read
@@ -328,6 +341,8 @@ class TQuarnODT : public TKivReadXML {
   bool FStyleIsText = false;
   std::vector<TQuarnLogParas*> FTargets;
   std::vector<TTableContext> FTables;
+  // The width of AColumn and the ASpan - 1 columns after it; 0 when one of them has none given.
+  static double ColumnsWidth(const TTableContext& ATable, size_t AColumn, int32_t ASpan);
   std::vector<TQuarnTableCell*> FCells;
   std::vector<std::unique_ptr<TQuarnCHPX>> FFormats;
   TQuarnLogPara* FPara = nullptr;

@@ -137,10 +137,12 @@ constexpr TRtfKeyword kTable[] = {
     P("_", ipropSymbolChar, 0x2011, true),
     // Shapes: a picture shape's picture and a text box's text.
     D("shpinst", idestShpInst), D("sn", idestShpName), D("sv", idestShpValue), D("shptxt", idestShpText),
-    D("shprslt", idestShpResult)};
+    D("shprslt", idestShpResult),
+    // "No border", read as "\brdrnil" is.
+    P("brdrnone", ipropBrdrnil)};
 
 constexpr size_t kCount = std::size(kTable);
-static_assert(kCount == 259 + 69, "the keyword table holds the 259 classic records and 69 more");
+static_assert(kCount == 259 + 70, "the keyword table holds the 259 classic records and 70 more");
 
 // Table indexes sorted by name, built once.
 const std::array<uint16_t, kCount>& SortedIndex() {

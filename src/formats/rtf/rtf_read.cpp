@@ -2198,6 +2198,11 @@ bool TRtfReader::ApplyBorderKeyword(TRtfIPROP AProp, int32_t AValue) {
     case ipropBorderStyle:
       SetBorderStyle();
       return true;
+    // "No border" on a cell side takes back what its side keyword opened.
+    case ipropBrdrnil:
+    case ipropBrdrtbl:
+      if (FBorderTarget == abtCell) FRowDef.Pending.Borders[FBorderSide].Set = false;
+      return true;
     case ipropBrdrw:
       SetBorderWidth(AValue / 20.0);
       return true;
@@ -2478,7 +2483,7 @@ void TRtfReader::AddTable() {
   TQuarnLogParas* list = FCurrCell ? FCurrCell->Paras() : FParas;
   TQuarnTable* t = list->AddTable();
   ++FTablesOpened;
-  t->TAPX()->SetDefaultBorders();
+  // No borders of its own: a table shows the sides its cells state ("\clbrdr*") and no others.
   FCurrTable = t;
   FCurrRow = t->Add();
   FCurrCell = FCurrRow->Add();

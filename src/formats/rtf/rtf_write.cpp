@@ -507,7 +507,7 @@ int32_t TRtfWriter::DoSimpleField(TQuarnLogPara* APara, int32_t AIndex) {
 }
 
 void TRtfWriter::DoFootnote(TQuarnCharRunFootnote* ARun) {
-  Raw("\\plain\\super\\chftn");
+  Raw("{\\plain\\super\\chftn");
   // Endnotes are footnotes marked "\ftnalt": readers that know no endnotes keep them as notes.
   Raw(ARun->IsEndnoteMark() ? "{\\footnote\\ftnalt" : "{\\footnote");
   Raw("{}\\super\\chftn");
@@ -519,7 +519,7 @@ void TRtfWriter::DoFootnote(TQuarnCharRunFootnote* ARun) {
       if (p == item->EndPara()) break;
     }
   }
-  FOut += '}';
+  Raw("}}");
 }
 
 int32_t TRtfWriter::DoCharRun(TQuarnLogPara* APara, int32_t AIndex) {
@@ -527,20 +527,24 @@ int32_t TRtfWriter::DoCharRun(TQuarnLogPara* APara, int32_t AIndex) {
   switch (run->Type_()) {
     case acrtText:
     case acrtHyperlink:
-      Kw("plain");
+      // Each run in a group of its own: the paragraph's state set after "\pard" (in a table, in
+      // a list) is never reset by the run's "\plain" for readers that reset more than the
+      // character formatting there.
+      Raw("{\\plain");
       DoCHPX(APara->OwnPAPX(), run);
       DoTextEffects(run);
       DoRevision(run);
       FOut += ' ';
       Text(run->RawText());  // as typed: capitals shown by "\caps" stay a property
+      FOut += '}';
       break;
     case acrtSimpleField:
       return DoSimpleField(APara, AIndex);
     case acrtTab:
-      Kw("plain");
+      Raw("{\\plain");
       DoCHPX(APara->OwnPAPX(), run);
       DoRevision(run);
-      Kw("tab");
+      Raw("\\tab}");
       break;
     case acrtBreak: {
       TQuarnCharRunBreakType t = static_cast<TQuarnCharRunBreak*>(run)->BreakType();
@@ -593,8 +597,34 @@ int32_t TRtfWriter::DoCharRun(TQuarnLogPara* APara, int32_t AIndex) {
   return AIndex;
 }
 
+namespace {
+
+// The outline level (0-8) of a heading: the paragraph's own, else the nearest along its style's
+// based-on chain, a "heading n" style counting as level n - 1; -1 for body text.
+int32_t OutlineLevel(const TQuarnLogPara* APara) {
+  const TQuarnPAPX* x = APara->OwnPAPX();
+  if (!x) return -1;
+  int32_t level = -1;
+  if (!x->GetValue(oqpiOutlineLevel, level)) {
+    WalkBasedOn(x->GetStyle(), [&](const TQuarnStyle* st) {
+      if (st->Name().size() == 9 && SameText(UStringView(st->Name()).substr(0, 8), u"heading ") &&
+          st->Name()[8] >= u'1' && st->Name()[8] <= u'9') {
+        level = st->Name()[8] - u'1';
+        return true;
+      }
+      TQuarnPAPX* sp = st->StylePAPX();
+      return sp && sp->GetValue(oqpiOutlineLevel, level);
+    });
+  }
+  return level >= 0 && level <= 8 ? level : -1;
+}
+
+}  // namespace
+
 void TRtfWriter::DoPara(TQuarnLogPara* APara, int32_t ALevel) {
-  Kw("pard");
+  // "\plain" right after "\pard", before the table and list words, as other writers do: some
+  // readers reset the paragraph's state with it too.
+  Raw("\\pard\\plain");
   if (ALevel > 0) {
     Kw("intbl");
     if (ALevel > 1) KwN("itap", ALevel);
@@ -628,6 +658,7 @@ void TRtfWriter::DoPara(TQuarnLogPara* APara, int32_t ALevel) {
       KwN("tx", Twips(t->Position()));
     }
   }
+  if (const int32_t level = OutlineLevel(APara); level >= 0) KwN("outlinelevel", level);
   if (APara->Frame()) DoFrame(APara->Frame());
   DoPAPX(APara);
   TQuarnHyperlink* link = nullptr;
@@ -872,12 +903,10 @@ void TRtfWriter::DoLinked(TQuarnLogPara* APara, TQuarnCharRunLinked* ALinked) {
 }
 
 void TRtfWriter::DoCellBorder(const char* AKeyword, const TQuarnDocPropBorder* ABorder) {
+  // A side without a border says nothing: a side keyword alone, or with a style but no width,
+  // is drawn as a line by readers.
+  if (!ABorder || ABorder->Style() == stbNone || ABorder->Style() == stbNil) return;
   Kw(AKeyword);
-  if (!ABorder) {
-    Kw("brdrs");
-    return;
-  }
-  if (ABorder->Style() == stbNone) return;
   DoBorder("brdrs", ABorder);
 }
 
@@ -899,6 +928,15 @@ void TRtfWriter::DoRowDefinition(TQuarnTable* ATable, TQuarnTableRow* ARow) {
   if (after > 0) {
     Raw("\\trftsWidthA3");
     KwN("trwWidthA", Twips(after));
+  }
+  // The room between a cell's edges and its text, in twips ("\trpaddf*3").
+  const double pads[] = {tapx->GetCellMargLeft(), tapx->GetCellMargTop(), tapx->GetCellMargRight(),
+                         tapx->GetCellMargBottom()};
+  static constexpr const char* kPad[] = {"l", "t", "r", "b"};
+  for (int32_t k = 0; k < 4; ++k) {
+    const double pad = std::isfinite(pads[k]) ? std::max(pads[k], 0.0) : 0;
+    KwN((std::string("trpadd") + kPad[k]).c_str(), Twips(pad));
+    KwN((std::string("trpaddf") + kPad[k]).c_str(), 3);
   }
   bool first = ARow->Index() == 0, last = ARow->Index() == ATable->Count() - 1;
   double edge = before;
@@ -942,7 +980,7 @@ void TRtfWriter::DoTable(TQuarnTable* ATable, int32_t ALevel) {
     TQuarnTableRow* row = ATable->GetRows(r);
     FOut += '{';
     if (!nested) {
-      Raw("\\pard\\intbl");
+      Raw("\\pard\\plain\\intbl");
       DoRowDefinition(ATable, row);
       FOut += ' ';
     }
@@ -957,7 +995,7 @@ void TRtfWriter::DoTable(TQuarnTable* ATable, int32_t ALevel) {
       if (paras->Count() == 0 || paras->Items(paras->Count() - 1)->Type_() == alptTable) {
         // Back at this table's level for the cell mark, without beginning a paragraph: a cell
         // that ends with a nested table gains no empty paragraph when it is read.
-        Raw(paras->Count() == 0 ? "\\pard\\intbl" : "\\intbl");
+        Raw(paras->Count() == 0 ? "\\pard\\plain\\intbl" : "\\intbl");
         KwN("itap", ALevel);
         FOut += ' ';
       }

@@ -242,6 +242,25 @@ TEST_F(DocTest, ParagraphModifiersSetParagraphProperties) {
   EXPECT_EQ(unknown, (std::vector<UString>{u"sprmPChgTabs", u"sprmPFPageBreakBefore", u"2470"}));
 }
 
+// A paragraph record counted in words whose modifiers (with the style index) take an odd number
+// of bytes carries a padding byte after them: the file is valid and its paragraphs keep their
+// properties. A modifier that runs past its record is still refused.
+TEST_F(DocTest, ParagraphRecordsPaddedToWholeWordsLoad) {
+  TTestDocBuilder b = OnePiece(u"one\rtwo\r");
+  b.PadOddParaRecords = true;
+  b.ParaGrpprl[0] = Sprm(0x2403, {1});
+  b.ParaGrpprl[1] = Sprm(0x2403, {2}) + Sprm16(0x840F, 720);
+  Load(b);
+  EXPECT_EQ(Para(0)->PAPX()->GetAlignment(), oqptaCenter);
+  EXPECT_EQ(Para(1)->PAPX()->GetAlignment(), oqptaRight);
+  EXPECT_DOUBLE_EQ(Para(1)->PAPX()->GetIndentLeft(), 36.0);
+
+  TTestDocBuilder bad = OnePiece(u"one\r");
+  bad.PadOddParaRecords = true;
+  bad.ParaGrpprl[0] = Sprm(0x2403, {1}).substr(0, 2);  // a code without its operand, then padding
+  EXPECT_EQ(LoadError(bad), "Invalid DOC file");
+}
+
 TEST(DocBorders, WordBorderTypesMapToModelStyles) {
   struct Case {
     uint8_t Type;

@@ -326,6 +326,7 @@ TEST_F(HtmlRead, CssValues) {
 }
 
 TEST_F(HtmlRead, ParagraphCssBordersAndPageMargins) {
+  const double pageLeft = doc->SEP()->MargLeft();
   Load(
       "<body style=\"margin-left:1in\">"
       "<p style=\"border: 1px solid red\">all</p>"
@@ -334,7 +335,7 @@ TEST_F(HtmlRead, ParagraphCssBordersAndPageMargins) {
       "<p style=\"border: thick solid blue\">thick</p>"
       "<p style=\"text-align:center; margin-left:36pt; text-indent:-18pt; margin-top:6pt\">fmt</p>"
       "</body>");
-  EXPECT_DOUBLE_EQ(doc->SEP()->MargLeft(), 72);
+  EXPECT_DOUBLE_EQ(doc->SEP()->MargLeft(), pageLeft + 72);
   TQuarnPAPX* all = Para(0)->PAPX();
   ASSERT_NE(all->BorderLeft(), nullptr);
   ASSERT_NE(all->BorderBottom(), nullptr);
@@ -531,6 +532,25 @@ TEST_F(HtmlRead, PageSetUpComesFromPageRulesOnly) {
   EXPECT_NEAR(doc->SEP()->PageWidth(), 595.28, 0.01);
   EXPECT_NEAR(doc->SEP()->PageHeight(), 841.89, 0.01);
   EXPECT_DOUBLE_EQ(doc->SEP()->MargLeft(), 36);
+}
+
+// The body's margins indent the text inside the page: they add to the page's margins (from @page
+// or the page the document had) and never replace them; "auto" adds nothing.
+TEST_F(HtmlRead, BodyMarginsIndentTheTextInsideThePage) {
+  const double top = doc->SEP()->MargTop(), left = doc->SEP()->MargLeft(), right = doc->SEP()->MargRight();
+  Load(
+      "<html><head><style>body { margin: 0 auto; max-width: 36em; padding: 50px }</style></head>"
+      "<body><p>x</p></body></html>");
+  EXPECT_DOUBLE_EQ(doc->SEP()->MargTop(), top);
+  EXPECT_DOUBLE_EQ(doc->SEP()->MargLeft(), left);
+  EXPECT_DOUBLE_EQ(doc->SEP()->MargRight(), right);
+  Load(
+      "<html><head><style>@page { margin: 1in } body { margin: 0.5in 0 0 }</style></head>"
+      "<body style=\"margin-left: 18pt\"><p>x</p></body></html>");
+  EXPECT_DOUBLE_EQ(doc->SEP()->MargTop(), 108);
+  EXPECT_DOUBLE_EQ(doc->SEP()->MargLeft(), 90);
+  EXPECT_DOUBLE_EQ(doc->SEP()->MargRight(), 72);
+  EXPECT_DOUBLE_EQ(doc->SEP()->MargBottom(), 72);
 }
 
 TEST_F(HtmlRead, HeaderAndFooterElementsFillTheDocumentsParts) {

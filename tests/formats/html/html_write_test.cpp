@@ -143,6 +143,27 @@ TEST_F(HtmlWrite, AttributesAreQuotedAndEscaped) {
   EXPECT_NE(html.find("name=\"my mark\""), std::string::npos);
 }
 
+// Raised and lowered text is marked up as such, so readers that take no style sheet keep it; our
+// reader reads it back.
+TEST_F(HtmlWrite, SuperscriptAndSubscriptAreElements) {
+  Load("<body><p>E = mc<sup>2</sup> and H<sub>2</sub>O</p></body>");
+  const std::string html = Save();
+  EXPECT_NE(html.find("<sup><span"), std::string::npos) << html;
+  EXPECT_NE(html.find(">2</span></sup>"), std::string::npos) << html;
+  EXPECT_NE(html.find("<sub><span"), std::string::npos) << html;
+  EXPECT_EQ(html.find("vertical-align"), std::string::npos) << html;
+  auto back = ReadBack(html);
+  TQuarnCharRuns* runs = back->Paras()->Items(0)->AsPara()->Runs();
+  std::string shifts;
+  for (int32_t i = 0; i < runs->Count(); ++i) {
+    const TQuarnCHPX* x = runs->Items(i)->GetValidCHPX();
+    shifts += x && x->SubSuperscript() == oqcssSuperscript ? "^"
+              : x && x->SubSuperscript() == oqcssSubscript ? "_"
+                                                           : ".";
+  }
+  EXPECT_EQ(shifts, ".^._.") << shifts;
+}
+
 TEST_F(HtmlWrite, RoundTripKeepsTextFormattingListsAndTables) {
   Load(
       "<body><p style=\"text-align:center\"><b>Title</b></p><p>Plain <i>it</i> <u>ul</u></p>"

@@ -22,6 +22,7 @@
 #include "model/text/tables.h"
 #include "package/zip_test_util.h"
 #include "support/alloc_budget.h"
+#include "support/docx_package.h"
 #include "support/model_invariants.h"
 #include "support/test_data.h"
 #include "support/ustring_printer.h"
@@ -557,6 +558,73 @@ TEST_F(OdtTest, BookmarksKeepTheirNamesAndRanges) {
   EXPECT_EQ(range(u"Word"), std::make_pair(UString(u"A word marked."), UString(u"A word marked.")));
   // The markers are no text.
   EXPECT_EQ(Texts()[1], u"Here is a point.");
+  EXPECT_TRUE(ModelInvariants(Doc.Paras()));
+}
+
+// What the file says about the whole document and its objects: the default paragraph style's
+// font and size are the document's, a table's columns keep the widths the file gives them (a
+// spanning cell the sum of its columns), a picture whose style centres it stands centred.
+TEST_F(OdtTest, DefaultFontTableWidthsAndCentredPictures) {
+  const std::string ns =
+      "xmlns:office='urn:oasis:names:tc:opendocument:xmlns:office:1.0' "
+      "xmlns:style='urn:oasis:names:tc:opendocument:xmlns:style:1.0' "
+      "xmlns:fo='urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0' "
+      "xmlns:table='urn:oasis:names:tc:opendocument:xmlns:table:1.0' "
+      "xmlns:draw='urn:oasis:names:tc:opendocument:xmlns:drawing:1.0' "
+      "xmlns:xlink='http://www.w3.org/1999/xlink' "
+      "xmlns:svg='urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0' "
+      "xmlns:text='urn:oasis:names:tc:opendocument:xmlns:text:1.0'";
+  const std::string styles =
+      "<?xml version='1.0' encoding='UTF-8'?><office:document-styles " + ns +
+      "><office:styles><style:default-style style:family='graphic'><style:text-properties "
+      "style:font-name='Wrong Face' fo:font-size='30pt'/></style:default-style>"
+      "<style:default-style style:family='paragraph'><style:text-properties style:font-name='Liberation "
+      "Serif' "
+      "fo:font-size='12pt'/></style:default-style></office:styles></office:document-styles>";
+  const std::string content =
+      "<?xml version='1.0' encoding='UTF-8'?><office:document-content " + ns +
+      "><office:automatic-styles>"
+      "<style:style style:name='co.A' style:family='table-column'><style:table-column-properties "
+      "style:column-width='2in'/></style:style>"
+      "<style:style style:name='co.B' style:family='table-column'><style:table-column-properties "
+      "style:column-width='1in'/></style:style>"
+      "<style:style style:name='fr1' style:family='graphic'><style:graphic-properties "
+      "style:horizontal-pos='center' style:horizontal-rel='paragraph'/></style:style>"
+      "</office:automatic-styles><office:body><office:text>"
+      "<table:table><table:table-column table:style-name='co.A'/>"
+      "<table:table-column table:style-name='co.B' table:number-columns-repeated='2'/>"
+      "<table:table-row><table:table-cell><text:p>a</text:p></table:table-cell>"
+      "<table:table-cell table:number-columns-repeated='2'><text:p>b</text:p></table:table-cell>"
+      "</table:table-row><table:table-row><table:table-cell table:number-columns-spanned='2'>"
+      "<text:p>wide</text:p></table:table-cell><table:covered-table-cell/>"
+      "<table:table-cell><text:p>c</text:p></table:table-cell></table:table-row></table:table>"
+      "<text:p>x<draw:frame draw:style-name='fr1' text:anchor-type='paragraph' svg:width='1in' "
+      "svg:height='1in'><draw:image xlink:href='Pictures/p.png'/></draw:frame></text:p>"
+      "</office:text></office:body></office:document-content>";
+  TBytesStream odt(MakeZip({{u"mimetype", "application/vnd.oasis.opendocument.text"},
+                            {u"styles.xml", styles},
+                            {u"content.xml", content},
+                            {u"Pictures/p.png", docxtest::TinyPng()}}));
+  TQuarnReadODT(&Doc).LoadFromStream(odt, false);
+  EXPECT_EQ(Doc.MasterCHP()->FontName(), u"Liberation Serif");
+  EXPECT_DOUBLE_EQ(Doc.MasterCHP()->Size(), 12);
+
+  ASSERT_EQ(Doc.Paras()->Items(0)->Type_(), alptTable);
+  TQuarnTable* t = Doc.Paras()->Items(0)->AsTable();
+  ASSERT_EQ(t->Count(), 2);
+  ASSERT_EQ(t->GetRows(0)->Count(), 3);
+  EXPECT_DOUBLE_EQ(t->GetRows(0)->Items(0)->Props()->Width(), 144);
+  EXPECT_DOUBLE_EQ(t->GetRows(0)->Items(1)->Props()->Width(), 72);
+  EXPECT_DOUBLE_EQ(t->GetRows(0)->Items(2)->Props()->Width(), 72);
+  EXPECT_DOUBLE_EQ(t->GetRows(1)->Items(0)->Props()->Width(), 216);
+
+  TQuarnLogPara* p = Doc.Paras()->Items(1)->AsPara();
+  ASSERT_TRUE(p->Graphics());
+  ASSERT_EQ(p->Graphics()->Count(), 1);
+  TQuarnGraphicObj* g = p->Graphics()->Items(0);
+  EXPECT_EQ(g->HorizPosType(), agoptAlignment);
+  EXPECT_EQ(g->HorizPos(), agohpCenter);
+  EXPECT_EQ(g->HorizPosRel(), agohprColumn);
   EXPECT_TRUE(ModelInvariants(Doc.Paras()));
 }
 

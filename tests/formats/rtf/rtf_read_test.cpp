@@ -286,6 +286,25 @@ TEST_F(RtfRead, CellWidthsShadingBordersAndAlignmentBindToTheirCellx) {
   EXPECT_EQ(Texts().back(), u"after");
 }
 
+// A table shows the borders its cells state and no others: none stated is none drawn, and a side
+// taken back with "\\brdrnone" (or "\\brdrnil") has none.
+TEST_F(RtfRead, TablesStatingNoBordersHaveNone) {
+  Load(
+      "{\\rtf1\\trowd\\cellx1440\\clbrdrl\\brdrnone\\clbrdrb\\brdrs\\brdrw10\\clbrdrr\\brdrnil\\cellx2880"
+      "\\pard\\intbl a\\cell b\\cell\\row\\pard after\\par}");
+  TQuarnTable* t = Table();
+  ASSERT_TRUE(t);
+  EXPECT_FALSE(t->TAPX()->HasBorders());
+  TQuarnTableRow* row = t->GetRows(0);
+  ASSERT_EQ(row->Count(), 2);
+  EXPECT_FALSE(row->Items(0)->Props()->HasBorders());
+  TQuarnDocPropBorders* b = row->Items(1)->Props()->Borders();
+  EXPECT_FALSE(b->Left());
+  EXPECT_FALSE(b->Right());
+  ASSERT_TRUE(b->Bottom());
+  EXPECT_DOUBLE_EQ(b->Bottom()->Width(), 0.5);
+}
+
 TEST_F(RtfRead, NestedTablesAndTheNestingCap) {
   Load(
       "{\\rtf1 \\trowd\\cellx2000\\cellx4000\\pard\\intbl outer\\par"

@@ -213,7 +213,7 @@ TEST_F(RtfWrite, NestedTablesAreWrittenAsNestedTables) {
   t->GetRows(0)->Items(1)->Paras()->Items(0)->AsPara()->AppendPlainText(u"right");
   Add(u"end");
   std::string rtf = Save();
-  EXPECT_NE(rtf.find("\\pard\\intbl"), std::string::npos);
+  EXPECT_NE(rtf.find("\\pard\\plain\\intbl"), std::string::npos);
   EXPECT_NE(rtf.find("\\itap2"), std::string::npos);
   EXPECT_NE(rtf.find("\\nestcell"), std::string::npos);
   EXPECT_NE(rtf.find("{\\*\\nesttableprops\\trowd"), std::string::npos);
@@ -563,6 +563,47 @@ TEST_F(RtfIndependent, PandocReadsAnEndnoteAsANote) {
   WriteFileBytes(File, Save());
   std::string md = test::CommandOutput("pandoc -f rtf -t markdown '" + File + "' 2>&1");
   EXPECT_NE(md.find("[^1]: noted apart"), std::string::npos) << md;
+}
+
+// "\plain" stands right after "\pard", each run in a group of its own: readers that reset the
+// paragraph's table and list state with "\plain" keep rows apart and lists whole. Cells say
+// nothing of sides without a border and give the width of those with one; the cells' padding
+// and the headings' outline levels are written.
+TEST_F(RtfWrite, TablesListsAndHeadingsReadBackInOtherReaders) {
+  Editor src = Reload(
+      "{\\rtf1\\trowd\\trpaddl100\\trpaddfl3\\cellx1440\\clbrdrb\\brdrs\\brdrw10\\cellx2880"
+      "\\pard\\intbl one\\cell two\\cell\\row"
+      "\\trowd\\trpaddl100\\trpaddfl3\\cellx1440\\cellx2880\\pard\\intbl three\\cell four\\cell\\row"
+      "\\pard after\\par}");
+  doc = std::move(src);
+  TQuarnLogPara* head = Add(u"Heading");
+  head->PAPX()->SetOutlineLevel(1);
+  TQuarnLogPara* one = Add(u"first item");
+  one->BeginNumbering(anstDecimal);
+  Add(u"second item")->PAPX()->SetNumbering(one->PAPX()->GetNumbering());
+  const std::string rtf = Save();
+  EXPECT_EQ(rtf.find("\\intbl\\plain"), std::string::npos);
+  EXPECT_EQ(Count(rtf, "\\clbrdr"), 1u) << rtf;
+  EXPECT_NE(rtf.find("\\clbrdrb\\brdrs\\brdrw10"), std::string::npos) << rtf;
+  EXPECT_NE(rtf.find("\\trpaddl100\\trpaddfl3"), std::string::npos) << rtf;
+  EXPECT_NE(rtf.find("\\outlinelevel1"), std::string::npos) << rtf;
+  Editor back = Reload(rtf);
+  ASSERT_EQ(back->Paras()->Items(0)->Type_(), alptTable);
+  EXPECT_EQ(back->Paras()->Items(0)->AsTable()->Count(), 2);
+
+  if (!HaveTool("pandoc")) GTEST_SKIP() << "pandoc is not installed";
+  const std::string file =
+      (std::filesystem::temp_directory_path() / ("quarn_rtf_read_" + std::to_string(getpid()) + ".rtf"))
+          .string();
+  WriteFileBytes(file, rtf);
+  const std::string html = test::CommandOutput("pandoc -f rtf -t html '" + file + "' 2>&1");
+  std::filesystem::remove(file);
+  // One table of two rows (not each row inside the cell before it), the heading, the list.
+  EXPECT_EQ(Count(html, "<table"), 1u) << html;
+  EXPECT_EQ(Count(html, "<tr"), 2u) << html;
+  EXPECT_NE(html.find("Heading</h2>"), std::string::npos) << html;
+  EXPECT_NE(html.find("<ol"), std::string::npos) << html;
+  EXPECT_EQ(Count(html, "<li"), 2u) << html;
 }
 
 }  // namespace
