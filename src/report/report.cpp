@@ -258,15 +258,20 @@ void TQuarnReport::CreateTemplate() {
     auto* band = new TQuarnReportBand(this, sel, Doc()->Paras());
     FBands.Add(band);
     FCurrBand = band;
-    if (!DoTemplateBandParams(lines, band) || Errors()->ErrorCount() > 0) return;
-    commentBands.push_back(band);
+    const bool whole = DoTemplateBandParams(lines, band);
+    if (whole) commentBands.push_back(band);
+    // The analysis stops at the first band that leaves an error; the ranges of the bands read
+    // so far are still analysed (a band's range tells more of what is wrong with it).
+    if (!whole || Errors()->ErrorCount() > 0) break;
   }
+  const int32_t paramErrors = Errors()->ErrorCount();
   DoRangeNesting();
   for (TQuarnReportBand* band : commentBands) {
     FCurrBand = band;
     DoTemplateBandRange(band->CommentSel(), band);
-    if (Errors()->ErrorCount() > 0) return;
+    if (Errors()->ErrorCount() > paramErrors) return;
   }
+  if (paramErrors > 0) return;
   DoBandHierarchy();
   DoDataSetLinks();
   // Generation recurses once per level of child bands: a deeper chain is refused, not run.
@@ -385,8 +390,8 @@ bool TQuarnReport::CheckRange(TQuarnFieldSelectionImpl* ASelection, TQuarnReport
   };
   auto noEnd = [&] {
     Errors()->Error(u"Band \"" + ABand->Name() +
-                        u"\" has no end: its comment's range is never closed, so it covers no text; select "
-                        u"the band's whole text and comment on the selection",
+                        u"\" has no end: no end of its comment's range follows its start, so it covers no "
+                        u"text; select the band's whole text and comment on the selection",
                     4507);
     return false;
   };

@@ -376,8 +376,9 @@ TEST(ReportAnalysis, ARangeWithoutItsEndIsRefused) {
   static_cast<TQuarnFieldSelectionImpl*>(c->Selection())->SetLastRun(nullptr);
   b.Report.CreateTemplate();
   EXPECT_EQ(b.Messages(), std::vector<std::string>{
-                              "4507: Band \"Open\" has no end: its comment's range is never closed, so it "
-                              "covers no text; select the band's whole text and comment on the selection"});
+                              "4507: Band \"Open\" has no end: no end of its comment's range follows its "
+                              "start, so it covers no text; select the band's whole text and comment on the "
+                              "selection"});
   EXPECT_EQ(b.BandAt(0)->Count(), 0);
 }
 

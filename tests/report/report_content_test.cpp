@@ -102,9 +102,13 @@ TEST(ReportContent, FormulasThatDoNotCompileRefuseTheTemplate) {
   // Each is the engine's own error, recorded in the result's error manager.
   for (const std::string& m : t.B.Messages()) EXPECT_EQ(m.substr(0, 2), "40") << m;
 
-  // A name and a number with a space between them are no intersection of references.
+  // A name and a number with a space between them are no intersection of references. The text
+  // says what the number means, in which formula and in which band.
   OneBand h({u"{Name \\* bold: Heading 1}"});
-  EXPECT_EQ(h.B.Messages(), std::vector<std::string>{"4018: Error 4018"});
+  EXPECT_EQ(h.B.Messages(),
+            std::vector<std::string>{
+                "4018: Error 4018: a list separator stands where no function takes a list (operands "
+                "that are no references) in formula \"Heading 1\" (band \"B\")"});
 }
 
 TEST(ReportContent, LineBreaksInAValueSplitTheParagraph) {

@@ -240,7 +240,7 @@ def reversed_band_range():
     p2.insert(0, parse_xml('<w:commentRangeStart %s w:id="0"/>' % nsdecls("w")))
     p2.append(parse_xml('<w:r %s><w:commentReference w:id="0"/></w:r>' % nsdecls("w")))
     t.bands.append({"lines": ["-band", "name: Backwards"], "name": "Backwards", "fields": []})
-    t.save("reversed_band_range", ["4504: Invalid range of band \"Backwards\""])
+    t.save("reversed_band_range", ["4507: Band \"Backwards\" has no end: no end of its comment's range follows its start, so it covers no text; select the band's whole text and comment on the selection"])
 
 
 def band_leaving_its_table():

@@ -250,7 +250,7 @@ class Reports(unittest.TestCase):
         out = self.out("refused.pdf")
         for template, errors in [
             ("duplicate_band_names", EXPECTED["duplicate_band_names"]["errors"]),
-            ("reversed_band_range", ["error 4504: Invalid range of band \"Backwards\""]),
+            ("reversed_band_range", ['error 4507: Band "Backwards" has no end: no end of its comment\'s range follows its start, so it covers no text; select the band\'s whole text and comment on the selection']),
             ("band_leaving_its_table",
              ["error 4501: Invalid report band comment. Start and end must be on the same table row."]),
             ("formulas_that_do_not_compile", [re.compile(r"error 40\d\d: .+")] * 2),
@@ -382,8 +382,7 @@ class TemplateMistakes(unittest.TestCase):
             '"-band"'])
         r = report("mistake_band_without_end.docx", out, data=MASTER_DETAIL)
         self.assertEqual(r.returncode, 1)
-        self.assertIn('error 4507: Band "Open" has no end: its comment\'s range is never closed, so it covers no '
-                      'text; select the band\'s whole text and comment on the selection', r.stderr.splitlines())
+        self.assertIn('error 4507: Band "Open" has no end: no end of its comment\'s range follows its start, so it covers no text; select the band\'s whole text and comment on the selection', r.stderr.splitlines())
 
     def test_bad_data_names_its_table_column_and_row(self):
         out = os.path.join(self.tmp, "bad.txt")
