@@ -79,6 +79,14 @@ TEST(WordPicture, PicturesReadIntoTheHolderAndComeBack) {
        Pict("<v:group style=\"width:9pt\"><v:rect/><v:oval/></v:group>"),
        "=",
        {}},
+      {"each shape of a group keeps its own text box, and the group its wrap",
+       Pict("<v:group style=\"width:9pt\" coordsize=\"10,10\"><v:rect style=\"width:5;height:5\">"
+            "<v:textbox style=\"mso-fit-shape-to-text:t\" inset=\"1pt,1pt,1pt,1pt\"><w:txbxContent><w:p><w:r>"
+            "<w:t>a</w:t></w:r></w:p></w:txbxContent></v:textbox></v:rect><v:rect style=\"left:5;width:5\">"
+            "<v:textbox><w:txbxContent><w:p><w:r><w:t>b</w:t></w:r></w:p></w:txbxContent></v:textbox>"
+            "</v:rect><w10:wrap type=\"square\"/></v:group>"),
+       "=",
+       {}},
   });
 }
 
