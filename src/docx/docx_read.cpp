@@ -846,18 +846,21 @@ void TQuarnReadDOCX::DoHeadersFooters() {
   static constexpr uint16_t kKinds[] = {sthfEven, sthfDefault, sthfFirst};
   for (int32_t footer = 0; footer < 2; ++footer)
     for (int32_t kind = 0; kind < 3; ++kind) {
-      UString kept, shown, tried, first;
+      UString kept, shown, tried, firstEmpty;
       for (SectionRefs* r : order) {
         if (!r->Ids[footer][kind].empty()) shown = r->Ids[footer][kind];
-        if (first.empty()) first = shown;
         if (!kept.empty() || shown.empty() || shown == tried) continue;
         tried = shown;
-        if (DoHeaderFooter(footer == 0, shown, kKinds[kind], false)) kept = shown;
+        bool found = false;
+        if (DoHeaderFooter(footer == 0, shown, kKinds[kind], false, &found))
+          kept = shown;
+        else if (found && firstEmpty.empty())
+          firstEmpty = shown;
       }
       // Where every header of the kind is empty, the first is kept as it is: an empty first-page
       // footer is how a title page goes without one, and a save must keep saying so.
-      if (kept.empty() && !first.empty() && DoHeaderFooter(footer == 0, first, kKinds[kind], true))
-        kept = first;
+      if (kept.empty() && !firstEmpty.empty() && DoHeaderFooter(footer == 0, firstEmpty, kKinds[kind], true))
+        kept = firstEmpty;
       if (kept.empty()) continue;
       shown.clear();
       for (SectionRefs* r : order) {
@@ -869,12 +872,14 @@ void TQuarnReadDOCX::DoHeadersFooters() {
   FFinalRefs = SectionRefs();
 }
 
-bool TQuarnReadDOCX::DoHeaderFooter(bool AIsHeader, const UString& ARId, uint16_t AKind, bool AEmpty) {
+bool TQuarnReadDOCX::DoHeaderFooter(bool AIsHeader, const UString& ARId, uint16_t AKind, bool AEmpty,
+                                    bool* AFound) {
   std::unique_ptr<TDocxDocument> part = AIsHeader ? FManager->ReadHeader(ARId) : FManager->ReadFooter(ARId);
   if (!part) {
     Warn(Format(u"Missing %s part \"%s\"", AIsHeader ? u"header" : u"footer", ARId));
     return false;
   }
+  if (AFound) *AFound = true;
   TCT_Document* document = part->GetDocument();
   TCT_Body* body = document ? document->Body() : nullptr;
   if (!AEmpty && !BodyHasText(body)) return false;

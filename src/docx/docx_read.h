@@ -78,8 +78,10 @@ class TQuarnReadDOCX {
   // definition); marks the sections that showed other ones.
   void DoHeadersFooters();
   // Loads a header or footer part as the document's of AKind; false when the part is missing or,
-  // unless AEmpty, holds no text (nothing is loaded then).
-  bool DoHeaderFooter(bool AIsHeader, const UString& ARId, uint16_t AKind, bool AEmpty);
+  // unless AEmpty, holds no text (nothing is loaded then). AFound, when given, is set when the
+  // part is there.
+  bool DoHeaderFooter(bool AIsHeader, const UString& ARId, uint16_t AKind, bool AEmpty,
+                      bool* AFound = nullptr);
   static bool BodyHasText(TCT_Body* ABody);
   void DoAppAndCore();
   void AfterRead();

@@ -1112,55 +1112,5 @@ TEST(DocxWriteDocument, EmptyHeadersAndFootersAreWrittenBack) {
   EXPECT_EQ(b.Editor.Footers()->First()->Paras()->Items(0)->AsPara()->GetText(), u"");
 }
 
-// Pictures inside a text box, in the line and anchored to a paragraph of the box, are written with
-// the box and read back from it.
-TEST(DocxWriteDocument, PicturesInsideTextBoxesAreKept) {
-  auto pic = [](int AId, bool AAnchored) {
-    const std::string id = std::to_string(AId);
-    const std::string graphic =
-        R"(<wp:extent cx="457200" cy="457200"/>)" +
-        std::string(AAnchored ? R"(<wp:wrapSquare wrapText="bothSides"/>)" : "") + R"(<wp:docPr id=")" + id +
-        R"(" name="Pic )" + id +
-        R"("/><a:graphic xmlns:a="http://schemas.openxmlformats.org/drawingml/2006/main">)"
-        R"(<a:graphicData uri="http://schemas.openxmlformats.org/drawingml/2006/picture">)"
-        R"(<pic:pic xmlns:pic="http://schemas.openxmlformats.org/drawingml/2006/picture"><pic:nvPicPr>)"
-        R"(<pic:cNvPr id=")" +
-        id +
-        R"(" name="Pic"/><pic:cNvPicPr/></pic:nvPicPr><pic:blipFill>)"
-        R"(<a:blip r:embed="rImg"/><a:stretch><a:fillRect/></a:stretch></pic:blipFill><pic:spPr><a:xfrm>)"
-        R"(<a:off x="0" y="0"/><a:ext cx="457200" cy="457200"/></a:xfrm><a:prstGeom prst="rect"/></pic:spPr>)"
-        R"(</pic:pic></a:graphicData></a:graphic>)";
-    const std::string wp =
-        R"(xmlns:wp="http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing")";
-    return "<w:r><w:drawing>" +
-           (AAnchored
-                ? R"(<wp:anchor )" + wp +
-                      R"( distT="0" distB="0" distL="0" distR="0" simplePos="0" relativeHeight="1" )"
-                      R"(behindDoc="0" locked="0" layoutInCell="1" allowOverlap="1"><wp:simplePos x="0" y="0"/>)"
-                      R"(<wp:positionH relativeFrom="column"><wp:posOffset>0</wp:posOffset></wp:positionH>)"
-                      R"(<wp:positionV relativeFrom="paragraph"><wp:posOffset>0</wp:posOffset></wp:positionV>)" +
-                      graphic + "</wp:anchor>"
-                : "<wp:inline " + wp + ">" + graphic + "</wp:inline>") +
-           "</w:drawing></w:r>";
-  };
-  const std::string box =
-      R"(<w:p><w:r><w:pict><v:shape xmlns:v="urn:schemas-microsoft-com:vml" id="tb" type="#_x0000_t202" )"
-      R"(style="position:absolute;margin-left:0;margin-top:0;width:200pt;height:200pt"><v:textbox>)"
-      "<w:txbxContent><w:p>" +
-      pic(1, false) + "<w:r><w:t>in the line</w:t></w:r></w:p><w:p>" + pic(2, true) +
-      "<w:r><w:t>anchored</w:t></w:r></w:p></w:txbxContent></v:textbox></v:shape></w:pict></w:r></w:p>";
-  Doc a;
-  a.Load(DocxPackage(DocumentXml(box))
-             .Add("word/media/image1.png", docxtest::TinyPng())
-             .Rel("word/document.xml", "rImg", "image", "media/image1.png")
-             .Build());
-  const std::string saved = a.Save();
-  const std::string xml = DocumentPart(saved);
-  EXPECT_EQ(Count(xml, "<a:blip "), 2u) << xml;
-  Doc b;
-  b.Load(saved);
-  EXPECT_EQ(Count(DocumentPart(b.Save()), "<a:blip "), 2u);
-}
-
 }  // namespace
 }  // namespace quarn

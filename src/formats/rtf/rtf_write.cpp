@@ -495,7 +495,7 @@ int32_t TRtfWriter::DoSimpleField(TQuarnLogPara* APara, int32_t AIndex) {
     auto* r = dynamic_cast<TQuarnCharRunSimpleField*>(APara->GetItems(i));
     // A following run of another field starts a field of its own.
     if (!r || r->SimpField() != first->SimpField()) break;
-    Raw("{\\plain");
+    FOut += '{';
     DoCHPX(APara->OwnPAPX(), r);
     DoRevision(r);
     FOut += ' ';
@@ -507,7 +507,7 @@ int32_t TRtfWriter::DoSimpleField(TQuarnLogPara* APara, int32_t AIndex) {
 }
 
 void TRtfWriter::DoFootnote(TQuarnCharRunFootnote* ARun) {
-  Raw("{\\plain\\super\\chftn");
+  Raw("{\\super\\chftn");
   // Endnotes are footnotes marked "\ftnalt": readers that know no endnotes keep them as notes.
   Raw(ARun->IsEndnoteMark() ? "{\\footnote\\ftnalt" : "{\\footnote");
   Raw("{}\\super\\chftn");
@@ -527,10 +527,9 @@ int32_t TRtfWriter::DoCharRun(TQuarnLogPara* APara, int32_t AIndex) {
   switch (run->Type_()) {
     case acrtText:
     case acrtHyperlink:
-      // Each run in a group of its own: the paragraph's state set after "\pard" (in a table, in
-      // a list) is never reset by the run's "\plain" for readers that reset more than the
-      // character formatting there.
-      Raw("{\\plain");
+      // Each run in a group of its own, starting from the paragraph's "\pard\plain": a "\plain"
+      // inside the paragraph makes some readers forget that it stands in a table or a list.
+      FOut += '{';
       DoCHPX(APara->OwnPAPX(), run);
       DoTextEffects(run);
       DoRevision(run);
@@ -541,7 +540,7 @@ int32_t TRtfWriter::DoCharRun(TQuarnLogPara* APara, int32_t AIndex) {
     case acrtSimpleField:
       return DoSimpleField(APara, AIndex);
     case acrtTab:
-      Raw("{\\plain");
+      FOut += '{';
       DoCHPX(APara->OwnPAPX(), run);
       DoRevision(run);
       Raw("\\tab}");
@@ -906,8 +905,7 @@ void TRtfWriter::DoCellBorder(const char* AKeyword, const TQuarnDocPropBorder* A
   // A side without a border says nothing: a side keyword alone, or with a style but no width,
   // is drawn as a line by readers.
   if (!ABorder || ABorder->Style() == stbNone || ABorder->Style() == stbNil) return;
-  Kw(AKeyword);
-  DoBorder("brdrs", ABorder);
+  DoBorder(AKeyword, ABorder);
 }
 
 void TRtfWriter::DoRowDefinition(TQuarnTable* ATable, TQuarnTableRow* ARow) {

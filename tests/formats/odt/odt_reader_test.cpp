@@ -13,6 +13,7 @@
 #include "model/fields/fields.h"
 #include "model/graphics/graphic_list.h"
 #include "model/graphics/graphics.h"
+#include "model/graphics/pictures.h"
 #include "model/props/chp.h"
 #include "model/props/numbering.h"
 #include "model/props/pap.h"
@@ -22,7 +23,6 @@
 #include "model/text/tables.h"
 #include "package/zip_test_util.h"
 #include "support/alloc_budget.h"
-#include "support/docx_package.h"
 #include "support/model_invariants.h"
 #include "support/test_data.h"
 #include "support/ustring_printer.h"
@@ -561,6 +561,17 @@ TEST_F(OdtTest, BookmarksKeepTheirNamesAndRanges) {
   EXPECT_TRUE(ModelInvariants(Doc.Paras()));
 }
 
+// A 2 x 1 PNG.
+std::string TwoPixelPng() {
+  const std::string hex =
+      "89504e470d0a1a0a0000000d49484452000000020000000108020000007b40e8dd0000000d49444154789c63f8cf0004ff0107"
+      "0001ffe2239e590000000049454e44ae426082";
+  std::string out;
+  for (size_t i = 0; i + 1 < hex.size(); i += 2)
+    out.push_back(static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+  return out;
+}
+
 // What the file says about the whole document and its objects: the default paragraph style's
 // font and size are the document's, a table's columns keep the widths the file gives them (a
 // spanning cell the sum of its columns), a picture whose style centres it stands centred.
@@ -604,7 +615,7 @@ TEST_F(OdtTest, DefaultFontTableWidthsAndCentredPictures) {
   TBytesStream odt(MakeZip({{u"mimetype", "application/vnd.oasis.opendocument.text"},
                             {u"styles.xml", styles},
                             {u"content.xml", content},
-                            {u"Pictures/p.png", docxtest::TinyPng()}}));
+                            {u"Pictures/p.png", TwoPixelPng()}}));
   TQuarnReadODT(&Doc).LoadFromStream(odt, false);
   EXPECT_EQ(Doc.MasterCHP()->FontName(), u"Liberation Serif");
   EXPECT_DOUBLE_EQ(Doc.MasterCHP()->Size(), 12);

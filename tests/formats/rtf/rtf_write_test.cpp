@@ -321,7 +321,7 @@ TEST_F(RtfWrite, NoteParagraphsAndListLevelText) {
   size_t fn = rtf.find("{\\footnote");
   ASSERT_NE(fn, std::string::npos) << rtf;
   std::string noteText = rtf.substr(fn, rtf.find('}', rtf.find("second", fn)) - fn);
-  EXPECT_NE(noteText.find("first\\par"), std::string::npos) << noteText;
+  EXPECT_NE(noteText.find("first}\\par"), std::string::npos) << noteText;
   // The level text states two characters and gives two: the number and its period.
   EXPECT_NE(rtf.find("{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'01;}"), std::string::npos) << rtf;
 }
@@ -534,7 +534,7 @@ TEST_F(RtfWrite, TrackedChangesHeadingStylesCommentsAndFieldsAreKept) {
   EXPECT_NE(rtf.find("\\deleted\\revauthdel1\\revdttmdel"), std::string::npos) << rtf;
   EXPECT_NE(rtf.find("{\\*\\revtbl {Unknown;}{Ann Author;}}"), std::string::npos) << rtf;
   EXPECT_NE(rtf.find(" heading 1;}"), std::string::npos) << rtf;
-  EXPECT_NE(rtf.find("\\pard\\s"), std::string::npos) << rtf;
+  EXPECT_NE(rtf.find("\\pard\\plain\\s"), std::string::npos) << rtf;
   EXPECT_NE(rtf.find("{\\*\\atnid BB}{\\*\\atnauthor Bea}\\chatn{\\*\\annotation"), std::string::npos) << rtf;
   EXPECT_NE(rtf.find("{\\field{\\*\\fldinst{ PAGE}}{\\fldrslt "), std::string::npos) << rtf;
   Editor back = Reload(rtf);
@@ -565,8 +565,8 @@ TEST_F(RtfIndependent, PandocReadsAnEndnoteAsANote) {
   EXPECT_NE(md.find("[^1]: noted apart"), std::string::npos) << md;
 }
 
-// "\plain" stands right after "\pard", each run in a group of its own: readers that reset the
-// paragraph's table and list state with "\plain" keep rows apart and lists whole. Cells say
+// "\plain" stands right after "\pard" and nowhere else, each run in a group of its own: readers
+// that reset the paragraph's table and list state with "\plain" keep rows apart and lists whole. Cells say
 // nothing of sides without a border and give the width of those with one; the cells' padding
 // and the headings' outline levels are written.
 TEST_F(RtfWrite, TablesListsAndHeadingsReadBackInOtherReaders) {
@@ -576,13 +576,15 @@ TEST_F(RtfWrite, TablesListsAndHeadingsReadBackInOtherReaders) {
       "\\trowd\\trpaddl100\\trpaddfl3\\cellx1440\\cellx2880\\pard\\intbl three\\cell four\\cell\\row"
       "\\pard after\\par}");
   doc = std::move(src);
-  TQuarnLogPara* head = Add(u"Heading");
-  head->PAPX()->SetOutlineLevel(1);
   TQuarnLogPara* one = Add(u"first item");
   one->BeginNumbering(anstDecimal);
   Add(u"second item")->PAPX()->SetNumbering(one->PAPX()->GetNumbering());
+  TQuarnLogPara* head = Add(u"Heading");
+  head->PAPX()->SetNumbering(nullptr);
+  head->PAPX()->SetOutlineLevel(1);
   const std::string rtf = Save();
   EXPECT_EQ(rtf.find("\\intbl\\plain"), std::string::npos);
+  EXPECT_EQ(Count(rtf, "\\plain"), Count(rtf, "\\pard\\plain")) << rtf;
   EXPECT_EQ(Count(rtf, "\\clbrdr"), 1u) << rtf;
   EXPECT_NE(rtf.find("\\clbrdrb\\brdrs\\brdrw10"), std::string::npos) << rtf;
   EXPECT_NE(rtf.find("\\trpaddl100\\trpaddfl3"), std::string::npos) << rtf;
