@@ -71,6 +71,8 @@ then_changes "$wid" click_part "button:PageOrientation" || fail "Orientation ope
 read -r x y w h < <(part "button:PageOrientation")
 # The menu's second row.
 then_changes "$wid" click_at $((x + 30)) $((y + h + 1 + 2 + 20 + 10)) || fail "Landscape: the menu stays"
+# The keys reach the document again once a tab of the ribbon was clicked.
+click_part "tab:Home"
 away
 xdotool type --delay 40 "Turned "
 title_becomes "$wid" "*$name - Quarn" || fail "$name: no modified mark in the title"
@@ -92,6 +94,7 @@ open_copy web.docx
 click_part "tab:View"
 away
 then_changes "$wid" click_part "button:LayoutWeb" || fail "Web Layout changes nothing on the screen"
+click_part "tab:Home"
 away
 xdotool type --delay 40 "Web "
 title_becomes "$wid" "*$name - Quarn" || fail "$name: no modified mark in the title"
