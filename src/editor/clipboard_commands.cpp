@@ -14,6 +14,7 @@
 #include "model/graphics/graphics.h"
 #include "model/graphics/pictures.h"
 #include "model/platform/platform_classes.h"
+#include "model/props/page_view.h"
 #include "model/props/revision_data.h"
 #include "model/text/char_runs.h"
 #include "model/text/log_para.h"
@@ -167,6 +168,8 @@ void TQuarnLogDocEditor::CmdClipboard(TQuarnCommand ACmd, TQuarnClipboardFormat 
       TMemoryStream rtf;
       bool haveRtf = false;
       const TQuarnPilcrowScope marks(*first);
+      // Another program gets the document's pages, not the view the screen shows.
+      const TQuarnPageViewScope pages(DOP());
       if (std::unique_ptr<TQuarnDocumentWriter> writer = QuarnCreateWriter(aftRTF, this))
         haveRtf = writer->SaveSelectionToStream(rtf, *first);
       rtf.SetPosition(0);

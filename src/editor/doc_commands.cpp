@@ -14,6 +14,7 @@
 #include "model/fields/fields.h"
 #include "model/graphics/graphics.h"
 #include "model/graphics/pictures.h"
+#include "model/props/chp.h"
 #include "model/props/numbering.h"
 #include "model/props/pap.h"
 #include "model/props/revision_data.h"
@@ -779,8 +780,45 @@ void TQuarnLogDocEditor::CmdFindReplace(TQuarnCommand ACmd, const UString& AText
 
 // --- typing ----------------------------------------------------------------------------------
 
+bool TQuarnLogDocEditor::SelectionStartFormat(std::unique_ptr<TQuarnCHPX>& AFormat) const {
+  AFormat.reset();
+  const TQuarnLogSelection* sel = FSelections->Count() > 0 ? FSelections->GetItems(0) : nullptr;
+  if (!sel || sel->IsEmpty() || !sel->First()->Para() || !sel->Last()->Para()) return false;
+  const TQuarnLogPos* start = sel->Last()->Less(sel->First()) ? sel->Last() : sel->First();
+  TQuarnLogPara* p = start->Para();
+  // The first character the selection holds; one that starts with a paragraph mark holds none
+  // of the paragraph's runs there.
+  TQuarnCharRun* r = p->Runs()->FindAbsolute(start->CharPos(), true);
+  if (!r || start->CharPos() >= p->EndOfParaPos() || !r->IsTextKind()) return false;
+  if (const TQuarnCHPX* x = r->CHPX()) {
+    AFormat = std::make_unique<TQuarnCHPX>(x->CHP());
+    AFormat->Assign(x, Styles());
+  }
+  return true;
+}
+
+void TQuarnLogDocEditor::SetRangeFormat(TQuarnLogPara* APara, int32_t ACP1, int32_t ACP2,
+                                        const TQuarnCHPX* ACHPX) {
+  TQuarnCharRuns* runs = APara->Runs();
+  for (int32_t cp : {ACP1, ACP2})
+    if (TQuarnCharRun* r = runs->FindAbsolute(cp, true); r && cp > r->StartPos() && cp < r->EndPos())
+      runs->SplitAndInsert(r, cp);
+  for (int32_t i = 0; i < runs->Count(); ++i) {
+    TQuarnCharRun* r = runs->Items(i);
+    if (r->Len() > 0 && r->IsTextKind() && r->StartPos() >= ACP1 && r->EndPos() <= ACP2) r->SetCHPX(ACHPX);
+  }
+  APara->MakeDirty();
+}
+
 void TQuarnLogDocEditor::InsertTextUI(const UString& S, bool InCRLeft) {
-  if (FSelections->HasSelection()) CmdDelete(oqcDelSelection);
+  // Text typed over a selection takes the formatting of the selection's first character, which
+  // the deletion takes away with the runs that carried it.
+  bool overSelection = false;
+  std::unique_ptr<TQuarnCHPX> typedFormat;
+  if (FSelections->HasSelection()) {
+    overSelection = SelectionStartFormat(typedFormat);
+    CmdDelete(oqcDelSelection);
+  }
   TQuarnCaretLogPhyPosition* c = FCaretPos.get();
   if (!IsEmpty() && c->Para()) {
     c->Para()->InsertText(S, c->CharPos(), InCRLeft);
@@ -790,6 +828,8 @@ void TQuarnLogDocEditor::InsertTextUI(const UString& S, bool InCRLeft) {
     c->Reset(Paras()->Last());
   }
   TQuarnLogPara* p = c->Para();
+  if (overSelection && p && !S.empty())
+    SetRangeFormat(p, c->CharPos(), c->CharPos() + int32_t(S.size()), typedFormat.get());
   if (FRevision->TrackChanges()) {
     std::unique_ptr<TQuarnRevisionData> rev(MakeRevision(artInsert));
     p->ApplyRevision(rev.get(), c->CharPos(), c->CharPos() + static_cast<int32_t>(S.size()));

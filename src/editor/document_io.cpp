@@ -13,6 +13,7 @@
 #include "editor/log_editor.h"
 #include "editor/text_file.h"
 #include "model/document/import_text.h"
+#include "model/props/page_view.h"
 #include "model/text/log_paras.h"
 
 namespace quarn::documentio {
@@ -215,6 +216,8 @@ std::unique_ptr<TQuarnDocumentWriter> CreateWriter(TQuarnLogDocEditor& ADoc, TQu
 
 void Write(TQuarnLogDocEditor& ADoc, TStream& AStream, TQuarnFileType AType, TQuarnDocumentWriter* AWriter,
            const UString& APassword) {
+  // The file gets the document's pages, not the view the screen shows.
+  const TQuarnPageViewScope pages(ADoc.DOP());
   if (AType == aftTXT) {
     QuarnWriteTextFile(ADoc, AStream);
     return;
@@ -239,6 +242,7 @@ void SaveToFile(TQuarnLogDocEditor& ADoc, const UString& AFilename, TQuarnFileTy
     // file, so that pictures and page appear together or not at all.
     TQuarnOutputFile::CheckTarget(S(AFilename));
     if (!AWriter) throw Exception(kCannotWrite);
+    const TQuarnPageViewScope pages(ADoc.DOP());
     AWriter->SaveToFile(AFilename);
     return;
   }

@@ -134,6 +134,7 @@ TQuarnEditor::~TQuarnEditor() {
     FFocusDoc->CaretPos()->SetAfterMoveEvent(nullptr);
     FFocusDoc->SetOnDeleteText(nullptr);
     FFocusDoc->SetOnInsertText(nullptr);
+    FFocusDoc->SetOnReplaceText(nullptr);
   }
   if (!FOwnedMainDoc) {
     FMainDoc->SetOnPhyPos(nullptr);
@@ -179,6 +180,7 @@ void TQuarnEditor::SetFocusDoc(TQuarnLogDocEditor* ADoc) {
     FFocusDoc->CaretPos()->SetAfterMoveEvent(nullptr);
     FFocusDoc->SetOnDeleteText(nullptr);
     FFocusDoc->SetOnInsertText(nullptr);
+    FFocusDoc->SetOnReplaceText(nullptr);
   }
   FFocusDoc = ADoc;
   FUndo->Add(ADoc);
@@ -188,6 +190,9 @@ void TQuarnEditor::SetFocusDoc(TQuarnLogDocEditor* ADoc) {
   ADoc->CaretPos()->SetAfterMoveEvent([this](void*) { AfterCaretMove(); });
   ADoc->SetOnDeleteText([this](void*) { BeforeDeleteText(); });
   ADoc->SetOnInsertText([this](void* AStart) { AfterInsertText(AStart); });
+  ADoc->SetOnReplaceText([this](const TQuarnLogSelection& AMatch, const UString& AText) {
+    if (FUndo->Enabled()) FUndo->RecordReplace(FFocusDoc, AMatch, AText);
+  });
   if (ADoc == FMainDoc->Footnotes()) PlaceFootnotePage();
 }
 
@@ -244,7 +249,31 @@ void TQuarnEditor::PlaceFootnotePage() {
 
 // --- commands ---------------------------------------------------------------------------------
 
+void TQuarnEditor::RunGuarded(const std::function<void()>& AWork) {
+  if (!FCommandErrorEvent || FActiveCommandCount > 0) {
+    AWork();
+    return;
+  }
+  UString message;
+  try {
+    AWork();
+    return;
+  } catch (const std::exception& e) {
+    message = Utf8ToUtf16(e.what());
+  }
+  // The bracket closed while the error passed; the update it left pending shows the document
+  // as the command left it. A cycle that fails as well must not hide the first message.
+  try {
+    UpdateUI();
+  } catch (const std::exception&) {}
+  FCommandErrorEvent(this, message);
+}
+
 void TQuarnEditor::CommandUI(TQuarnCommand ACmd, const TQuarnCommandValue& AValue) {
+  RunGuarded([&] { CommandUIWork(ACmd, AValue); });
+}
+
+void TQuarnEditor::CommandUIWork(TQuarnCommand ACmd, const TQuarnCommandValue& AValue) {
   const bool isObject = AValue.Holds<TStream*>() || AValue.Holds<TQuarnGraphicBMPCanvas*>();
   if (FIsUpdating && !isObject) return;
   TQuarnEditorCommandScope scope(*this);
@@ -275,25 +304,7 @@ void TQuarnEditor::CommandUI(TQuarnCommand ACmd, const TQuarnCommandValue& AValu
   scope.Close();
 }
 
-void TQuarnEditor::RecordFormatUndo(TQuarnCommand ACmd) {
-  TQuarnSelections* sels = FFocusDoc->Selections();
-  if (sels->HasSelection())
-    FUndo->Add(oqcSelectSelection, *sels->GetItems(sels->Count() - 1));
-  else
-    FUndo->Add(oqcSelectSelection, static_cast<const TQuarnLogPos&>(*FFocusDoc->CaretPos()));
-  switch (ACmd) {
-    case oqcFormatParaBullet:
-    case oqcFormatParaNumbering:
-    case oqcFormatParaMultilevel:
-      FUndo->Add(oqcFormatRemoveBulletNumbering);
-      break;
-    case oqcFormatRemoveBulletNumbering:
-      FUndo->Add(oqcFormatParaBulletNumbering);
-      break;
-    default:
-      FUndo->Add(ACmd);
-  }
-}
+void TQuarnEditor::RecordFormatUndo(TQuarnCommand ACmd) { FUndo->RecordFormat(FFocusDoc, ACmd); }
 
 void TQuarnEditor::DispatchNoValue(TQuarnCommand ACmd) {
   const TQuarnCommandClass cls = CommandClass(ACmd);
@@ -606,6 +617,7 @@ void TQuarnEditor::DispatchValue(TQuarnCommand ACmd, const TQuarnCommandValue& A
         FFocusDoc->CmdMove(ACmd, s);
         break;
       case oqcFormatFontName:
+        RecordFormatUndo(ACmd);
         FFocusDoc->CmdFormat(ACmd, s);
         break;
       case oqcSelectBookmark:
@@ -760,6 +772,10 @@ void TQuarnEditor::CommandUILive(TQuarnCommand ACmd, double AValue) {
 }
 
 void TQuarnEditor::KeyPress(char16_t AKey) {
+  RunGuarded([&] { KeyPressWork(AKey); });
+}
+
+void TQuarnEditor::KeyPressWork(char16_t AKey) {
   TQuarnEditorCommandScope scope(*this);
   DropGraphicEditor();
   FMacro->Add(oqcInsertCharAtCaret, AKey);
@@ -787,6 +803,41 @@ void TQuarnEditor::PlayMacro() {
     else
       CommandUI(item.second.first);
   }
+}
+
+bool TQuarnEditor::Replace() {
+  if (FIsUpdating) return false;
+  bool replaced = false;
+  RunGuarded([&] {
+    TQuarnEditorCommandScope scope(*this);
+    DropGraphicEditor();
+    TQuarnFindReplaceText* find = FFocusDoc->FindReplace();
+    if (find->CurrSelection()->Valid()) {
+      // Undo puts the caret back where the command found it.
+      FUndo->RecordCaretMove(FFocusDoc);
+      find->Replace();
+      replaced = true;
+      FMainDoc->SetRepaint(true);
+      UpdateUI();
+    }
+    scope.Close();
+  });
+  return replaced;
+}
+
+int32_t TQuarnEditor::ReplaceAll() {
+  if (FIsUpdating) return 0;
+  int32_t count = 0;
+  RunGuarded([&] {
+    TQuarnEditorCommandScope scope(*this);
+    DropGraphicEditor();
+    FUndo->RecordCaretMove(FFocusDoc);
+    count = FFocusDoc->FindReplace()->ReplaceAll();
+    FMainDoc->SetRepaint(true);
+    UpdateUI();
+    scope.Close();
+  });
+  return count;
 }
 
 // --- update cycle -----------------------------------------------------------------------------

@@ -45,6 +45,8 @@ using TQuarnPasswordEvent = Event<void(void* ASender, UString& APassword)>;
 using TQuarnPositionEvent = Event<void(void* ASender, int32_t AX, int32_t AY)>;
 // Names one registered command listener; ids are never reused by an editor.
 using TQuarnCmdListenerId = int64_t;
+// Told the message of an error that ended a user command.
+using TQuarnCommandErrorEvent = Event<void(void* ASender, const UString& AMessage)>;
 
 class TQuarnEditor {
  public:
@@ -74,6 +76,17 @@ class TQuarnEditor {
   void KeyPress(char16_t AKey);
   void MouseCommand(TQuarnCommand ACmd, uint16_t AShift, int32_t AX, int32_t AY);
   void PlayMacro();
+  // Find and replace on the focus document as user commands: the match found last, or every
+  // match, replaced as one undo step (the search text and the replacement as the focus
+  // document's find state holds them). Replace answers whether there was a match to replace.
+  bool Replace();
+  int32_t ReplaceAll();
+  // With a handler, an error raised inside a user command (CommandUI, KeyPress, MouseCommand,
+  // Replace, ReplaceAll) ends that command only: the undo group and the nesting close, the
+  // screen is brought up to date with the document as the command left it, and the handler is
+  // told the message; the editor and its document stay. Without one the error passes on to the
+  // caller, as before. Nested commands leave it to the outermost.
+  void SetOnCommandError(TQuarnCommandErrorEvent AValue) { FCommandErrorEvent = std::move(AValue); }
 
   // --- update cycle -----------------------------------------------------------------------------
   // Between BeginUpdate and EndUpdate the host changes the documents directly: the graphic
@@ -200,6 +213,11 @@ class TQuarnEditor {
   void BeforeCommand();
   void AfterCommand(bool ARunPending);
 
+  // Runs a user command's work; see SetOnCommandError.
+  void RunGuarded(const std::function<void()>& AWork);
+  void CommandUIWork(TQuarnCommand ACmd, const TQuarnCommandValue& AValue);
+  void KeyPressWork(char16_t AKey);
+  void MouseCommandWork(TQuarnCommand ACmd, uint16_t AShift, int32_t AX, int32_t AY);
   void DispatchNoValue(TQuarnCommand ACmd);
   void DispatchValue(TQuarnCommand ACmd, const TQuarnCommandValue& AValue);
   void DispatchBool(TQuarnCommand ACmd, TQuarnCommandClass AClass, bool AValue);
@@ -307,6 +325,7 @@ class TQuarnEditor {
   TQuarnNotifyEvent FAfterFileReadEvent;
   TQuarnPasswordEvent FPasswordEvent;
   TQuarnPositionEvent FStringsEvent;
+  TQuarnCommandErrorEvent FCommandErrorEvent;
   UString FPassword;
   bool FUpdateGr = false;
   struct TCmdListener {

@@ -228,7 +228,7 @@ void TQuarnEditor::SaveToStream(TStream& AStream) {
 void TQuarnEditor::SaveToStreamRTF(TStream& AStream) {
   std::unique_ptr<TQuarnDocumentWriter> writer = QuarnCreateWriter(aftRTF, FMainDoc);
   if (!writer) RaiseFileType("write", u".RTF");
-  writer->SaveToStream(AStream);
+  documentio::Write(*FMainDoc, AStream, aftRTF, writer.get(), UString());
 }
 
 void TQuarnEditor::SaveToFilePDF(const UString& AFilename, bool APDFA, const UString& AOpenPassword,

@@ -301,6 +301,10 @@ bool TQuarnEditor::GetSelGrHorizVertPosList(std::vector<double>&, std::vector<do
 // --- mouse commands ---------------------------------------------------------------------------
 
 void TQuarnEditor::MouseCommand(TQuarnCommand ACmd, uint16_t AShift, int32_t AX, int32_t AY) {
+  RunGuarded([&] { MouseCommandWork(ACmd, AShift, AX, AY); });
+}
+
+void TQuarnEditor::MouseCommandWork(TQuarnCommand ACmd, uint16_t AShift, int32_t AX, int32_t AY) {
   if (FIsUpdating) return;
   TQuarnEditorCommandScope scope(*this);
   switch (ACmd) {

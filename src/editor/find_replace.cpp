@@ -233,6 +233,7 @@ void TQuarnFindReplaceText::Replace() {
   if (!FCurrSel->Valid()) return;
   TQuarnLogPara* p = FCurrSel->First()->Para();
   const int32_t m = FCurrSel->First()->CharPos();
+  Fire(FEditor->OnReplaceText(), *FCurrSel, FCurrReplace);
   FCurrSel->SetPlainText(FCurrReplace);
   const int32_t after = m + static_cast<int32_t>(FCurrReplace.size());
   if (TQuarnCaretLogPhyPosition* caret = FEditor->CaretPos()) {
@@ -260,6 +261,7 @@ int32_t TQuarnFindReplaceText::ReplaceAll() {
   TQuarnLogSelection one;
   for (int32_t i = sels->Count() - 1; i >= 0; --i) {
     one.Assign(sels->GetItems(i));
+    Fire(FEditor->OnReplaceText(), one, FCurrReplace);
     one.SetPlainText(FCurrReplace);
   }
   FLastReplace = sels->Count();

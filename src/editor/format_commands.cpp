@@ -2,7 +2,10 @@
 // value queries the user interface asks for the current character formatting.
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
+#include <span>
+#include <vector>
 
 #include "editor/format_table.h"
 #include "editor/log_editor.h"
@@ -14,6 +17,7 @@
 #include "model/props/chp.h"
 #include "model/props/numbering.h"
 #include "model/props/pap.h"
+#include "model/props/page_view.h"
 #include "model/props/sep.h"
 #include "model/text/char_runs.h"
 #include "model/text/log_para.h"
@@ -898,23 +902,111 @@ const TSettingCommand kSettingCommands[] = {
 
 }  // namespace
 
+namespace {
+
+// The index in ABody of the item that holds APos (the table around a cell's paragraph, however
+// deep); -1 for a position outside ABody.
+int32_t BodyIndexOf(const TQuarnLogParas* ABody, const TQuarnLogPos* APos) {
+  const TQuarnLogParaItem* item = APos ? APos->Para() : nullptr;
+  while (item && item->Paras() != ABody) {
+    const TQuarnTableCell* cell = item->Paras() ? item->Paras()->Cell() : nullptr;
+    item = cell ? cell->Table() : nullptr;
+  }
+  return item ? item->Index() : -1;
+}
+
+constexpr TQuarnLogDocEditor::TPageSettingRef kPageSize[] = {
+    {&TQuarnSEP::SetPageWidth, &TQuarnSEP::GetPageWidth},
+    {&TQuarnSEP::SetPageHeight, &TQuarnSEP::GetPageHeight}};
+
+}  // namespace
+
+std::vector<TQuarnSEP*> TQuarnLogDocEditor::SelectedSections() const {
+  // Sections belong to the body: a header, a note or a text box has the focus, the body's caret
+  // and selection still say where the user is.
+  const TQuarnLogDocEditor* main = Parent() ? Parent() : this;
+  const TQuarnLogParas* body = main->Paras();
+  std::vector<TQuarnSEP*> sections;
+  int32_t first = -1, last = -1;
+  const TQuarnSelections* sels = main->Selections();
+  if (sels && sels->Count() > 0 && sels->GetItems(0)->Valid()) {
+    first = BodyIndexOf(body, sels->GetItems(0)->First());
+    last = BodyIndexOf(body, sels->GetItems(0)->Last());
+  } else if (main->CaretPos() && main->CaretPos()->Para()) {
+    first = last = BodyIndexOf(body, main->CaretPos());
+  }
+  if (first > last) std::swap(first, last);
+  if (first < 0) first = last = body->Count() > 0 ? body->Count() - 1 : 0;
+  // An item belongs to the section whose break follows it; the items after the last break to the
+  // document's own section.
+  for (int32_t i = first; i < body->Count(); ++i) {
+    const TQuarnLogParaItem* item = body->GetItems(i);
+    TQuarnSEP* sep = item->Type_() == alptPara ? item->AsPara()->SEP() : nullptr;
+    if (!sep) continue;
+    sections.push_back(sep);
+    if (i >= last) return sections;
+  }
+  if (main->SEP()) sections.push_back(main->SEP());
+  return sections;
+}
+
+void TQuarnLogDocEditor::ChangeSelectedSections(std::span<const TPageSettingRef> ASettings,
+                                                const std::function<void(TQuarnSEP&)>& AChange) {
+  TQuarnSEP* master = SEP();
+  const std::vector<TQuarnSEP*> targets = SelectedSections();
+  if (targets.empty()) return;
+  const bool masterChanges = std::find(targets.begin(), targets.end(), master) != targets.end();
+  {
+    // The values are the document's, whatever the screen shows.
+    const TQuarnPageViewScope pages(DOP());
+    auto pin = [&](TQuarnSEP& ASEP) {
+      for (const TPageSettingRef& r : ASettings) (ASEP.*r.Set)((ASEP.*r.Get)());
+    };
+    // A section that takes a setting from the document's own section keeps the value it shows
+    // now: the change is meant for the sections of the caret or selection only.
+    if (masterChanges) {
+      const TQuarnLogParas* body = (Parent() ? Parent() : this)->Paras();
+      for (int32_t i = 0; i < body->Count(); ++i) {
+        const TQuarnLogParaItem* item = body->GetItems(i);
+        TQuarnSEP* sep = item->Type_() == alptPara ? item->AsPara()->SEP() : nullptr;
+        if (sep && sep->MasterSEP() == master &&
+            std::find(targets.begin(), targets.end(), sep) == targets.end())
+          pin(*sep);
+      }
+    }
+    for (TQuarnSEP* sep : targets)
+      if (sep != master) pin(*sep);
+  }
+  for (TQuarnSEP* sep : targets) AChange(*sep);
+}
+
 void TQuarnLogDocEditor::CmdSetting(TQuarnCommand ACmd, double AValue) {
-  TQuarnSEP* sep = SEP();
-  if (const TSettingCommand* row = CommandRow(kSettingCommands, ACmd); row && sep && std::isfinite(AValue))
-    (sep->*row->Set)(AValue);
+  if (const TSettingCommand* row = CommandRow(kSettingCommands, ACmd);
+      row && SEP() && std::isfinite(AValue)) {
+    const TPageSettingRef setting{row->Set, row->Get};
+    ChangeSelectedSections({&setting, 1}, [&](TQuarnSEP& ASEP) { (ASEP.*row->Set)(AValue); });
+  }
   SetDirty(true);
   SetRepaint(true);
 }
 
 void TQuarnLogDocEditor::CmdSetting(TQuarnCommand ACmd, bool AValue) {
-  if (ACmd == oqcSettingPageLandscape && SEP()) SEP()->SetLandscape(AValue);
+  if (ACmd == oqcSettingPageLandscape && SEP()) {
+    ChangeSelectedSections(kPageSize, [&](TQuarnSEP& ASEP) { ASEP.SetLandscape(AValue); });
+    // The pages change shape: they are laid out again.
+    SetDirty(true);
+    SetRepaint(true);
+  }
   if (ACmd == oqcSettingTblShowOutline && DOP()) DOP()->SetShowTableOutline(AValue);
 }
 
 double TQuarnLogDocEditor::CmdSettingValFloat(TQuarnCommand ACmd) const {
-  const TQuarnSEP* sep = SEP();
+  const std::vector<TQuarnSEP*> sections = SelectedSections();
+  const TQuarnSEP* sep = sections.empty() ? SEP() : sections.front();
   const TSettingCommand* row = CommandRow(kSettingCommands, ACmd);
-  return sep && row ? (sep->*row->Get)() : 0;
+  if (!sep || !row) return 0;
+  const TQuarnPageViewScope pages(DOP());
+  return (sep->*row->Get)();
 }
 
 bool TQuarnLogDocEditor::CmdSettingValBool(TQuarnCommand ACmd) const {

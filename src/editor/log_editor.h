@@ -5,7 +5,9 @@
 #pragma once
 #include <exception>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <span>
 #include <type_traits>
 #include <vector>
 
@@ -84,6 +86,8 @@ class TQuarnFindReplaceText {
   // document's selections; true when the target list holds any selection.
   bool FindAll(TQuarnLogSelections* ASelections);
   bool FindAll(const UString& AFindText, TQuarnLogSelections* ASelections);
+  // Both tell the document's replace-text event before each replacement, so an undo list
+  // bound to it can give the replaced text back.
   void Replace();
   int32_t ReplaceAll();
   void EndFind();
@@ -242,6 +246,9 @@ concept QuarnLooseCommandArg = std::is_arithmetic_v<T> || std::is_pointer_v<T> |
 // Asks the host to move a physical position by a view-dependent amount.
 using TQuarnPhyPosEvent =
     Event<void(TQuarnPhyPages* APages, TQuarnPhyPosType AType, TQuarnLogPhyPosition* APos)>;
+// Told before find and replace puts AText in place of the match AMatch (both ends in one
+// paragraph).
+using TQuarnReplaceTextEvent = Event<void(const TQuarnLogSelection& AMatch, const UString& AText)>;
 class TQuarnLogDocEditor : public TQuarnLogDocument, public TQuarnLayoutDocument {
  public:
   // A main document without AParentDoc; otherwise a sub-document of AParentDoc's family.
@@ -377,6 +384,21 @@ class TQuarnLogDocEditor : public TQuarnLogDocument, public TQuarnLayoutDocument
   // or with acfNone the first offered of RTF, HTML, text, 8-bit text, bitmap and metafile.
   void CmdClipboard(TQuarnCommand ACmd, TQuarnClipboardFormat AFormat = acfNone);
   void DoClipboardPaste(TQuarnClipboardFormat AFormat);
+  // A page setting of a section: its setter and its getter.
+  struct TPageSettingRef {
+    void (TQuarnSEP::*Set)(double);
+    double (TQuarnSEP::*Get)() const;
+  };
+  // The sections of the body's caret or first selection, in document order (also while a
+  // header, note or text box has the focus): each body item belongs to the section whose break
+  // follows it, the items after the last break to the document's own section.
+  std::vector<TQuarnSEP*> SelectedSections() const;
+  // Applies AChange to the selected sections only. The settings ASettings are made their own
+  // first where a section takes them from the document's own section (a target, or another
+  // section when the document's own is a target), so the change reaches no other section.
+  void ChangeSelectedSections(std::span<const TPageSettingRef> ASettings,
+                              const std::function<void(TQuarnSEP&)>& AChange);
+  // The value of the caret's (first selected) section, as the document holds it in any view.
   double CmdSettingValFloat(TQuarnCommand ACmd) const;
   bool CmdSettingValBool(TQuarnCommand ACmd) const;
   void DoCmdRevision(TQuarnCommand ACmd);
@@ -394,6 +416,12 @@ class TQuarnLogDocEditor : public TQuarnLogDocument, public TQuarnLayoutDocument
 
   // Typing at the caret; each first deletes the selections.
   void InsertTextUI(const UString& S, bool InCRLeft);
+  // The own properties of the first selection's first character (nil for none); false when the
+  // selection holds no text character there (it starts at a paragraph mark or an object).
+  bool SelectionStartFormat(std::unique_ptr<TQuarnCHPX>& AFormat) const;
+  // Gives the text runs holding characters ACP1 up to ACP2 (exclusive) of APara exactly ACHPX
+  // (no own properties for nil), splitting runs at both ends.
+  void SetRangeFormat(TQuarnLogPara* APara, int32_t ACP1, int32_t ACP2, const TQuarnCHPX* ACHPX);
   void InsertTabUI();
   void InsertLineBreakUI();
   void InsertPageBreakUI();
@@ -479,6 +507,8 @@ class TQuarnLogDocEditor : public TQuarnLogDocument, public TQuarnLayoutDocument
   void SetOnDeleteText(TQuarnNotifyEvent v) { FDelTextEvent = std::move(v); }
   const TQuarnNotifyEvent& OnInsertText() const { return FInsTextEvent; }
   void SetOnInsertText(TQuarnNotifyEvent v) { FInsTextEvent = std::move(v); }
+  const TQuarnReplaceTextEvent& OnReplaceText() const { return FReplaceTextEvent; }
+  void SetOnReplaceText(TQuarnReplaceTextEvent v) { FReplaceTextEvent = std::move(v); }
   const TQuarnPhyPosEvent& OnPhyPos() const { return FPhyPosEvent; }
   void SetOnPhyPos(TQuarnPhyPosEvent v) { FPhyPosEvent = std::move(v); }
   const TQuarnNotifyEvent& OnUpdateUI() const { return FUpdateUIEvent; }
@@ -576,6 +606,7 @@ class TQuarnLogDocEditor : public TQuarnLogDocument, public TQuarnLayoutDocument
   bool F_FixNumbering = false;
   TQuarnNotifyEvent FDelTextEvent;
   TQuarnNotifyEvent FInsTextEvent;
+  TQuarnReplaceTextEvent FReplaceTextEvent;
   std::unique_ptr<TQuarnMoveSource> FPastedMove;
   TQuarnPhyPosEvent FPhyPosEvent;
   TQuarnNotifyEvent FUpdateUIEvent;

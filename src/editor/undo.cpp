@@ -91,6 +91,33 @@ bool PathTo(const TQuarnLogParas* ATop, const TQuarnLogParas* AList, std::vector
   return true;
 }
 
+// The list APath leads to from ADoc's top-level list; the lists raise their own errors for a
+// step that names nothing there.
+TQuarnLogParas* ListAt(TQuarnLogDocEditor& ADoc, const std::vector<TQuarnUndoCellStep>& APath) {
+  TQuarnLogParas* list = ADoc.Paras();
+  for (const TQuarnUndoCellStep& s : APath)
+    list = list->GetTables(s.Table)->Rows()->Items(s.Row)->Items(s.Cell)->Paras();
+  return list;
+}
+
+// Makes ACP a run boundary: a position inside a run splits it; the ends of a paragraph and the
+// edges of runs stay as they are.
+void SplitRunAt(TQuarnCharRuns& ARuns, int32_t ACP) {
+  TQuarnCharRun* r = ARuns.FindAbsolute(ACP, true);
+  if (r && ACP > r->StartPos() && ACP < r->EndPos()) ARuns.SplitAndInsert(r, ACP);
+}
+
+// A copy of ACHPX that stands on its own; nil for nil.
+std::unique_ptr<TQuarnCHPX> CopyCHPX(const TQuarnCHPX* ACHPX, TQuarnStyles* AStyles) {
+  if (!ACHPX) return nullptr;
+  auto c = std::make_unique<TQuarnCHPX>(ACHPX->CHP());
+  c->Assign(ACHPX, AStyles);
+  return c;
+}
+
+// Raised when a record no longer fits the paragraph it names.
+[[noreturn]] void RaiseUndoPos() { throw Exception("Invalid char pos"); }
+
 }  // namespace
 
 UString TQuarnUndoDataFocusDoc::AsString() const { return u"[Focus doc] Grp: " + IntToStr(FGroup); }
@@ -102,6 +129,10 @@ TQuarnUndoDataCharRun::TQuarnUndoDataCharRun() = default;
 TQuarnUndoDataCharRun::~TQuarnUndoDataCharRun() = default;
 TQuarnUndoDataTrackedDelete::TQuarnUndoDataTrackedDelete() = default;
 TQuarnUndoDataTrackedDelete::~TQuarnUndoDataTrackedDelete() = default;
+TQuarnUndoDataReplace::TQuarnUndoDataReplace() = default;
+TQuarnUndoDataReplace::~TQuarnUndoDataReplace() = default;
+TQuarnUndoDataRunFormats::TQuarnUndoDataRunFormats() = default;
+TQuarnUndoDataRunFormats::~TQuarnUndoDataRunFormats() = default;
 
 TQuarnUndoData* TQuarnUndoDataList::Items(int32_t AIndex) const {
   if (AIndex < 0 || AIndex >= Count()) ThrowListIndexError(AIndex);
@@ -382,7 +413,12 @@ void TQuarnUndo::SaveParaProps(TQuarnCommand ACmd) {
 
 void TQuarnUndo::RecordCaretMove(TQuarnLogDocEditor* ADoc) {
   if (!FEnabled || !ADoc || !ADoc->CaretPos() || !ADoc->CaretPos()->Para()) return;
-  Add(oqcMovePos, static_cast<const TQuarnLogPos&>(*ADoc->CaretPos()));
+  // A caret that an edit left behind its paragraph's end (text before it replaced by a shorter
+  // one) is put back at that end: replay moves it only to places that exist.
+  TQuarnLogPos at(*ADoc->CaretPos());
+  if (const int32_t end = std::max(1, at.Para()->EndOfParaPos()); at.CharPos() > end)
+    at.Assign(at.Para(), end);
+  Add(oqcMovePos, at);
 }
 
 void TQuarnUndo::RecordDeleteText(TQuarnLogDocEditor* ADoc) {
@@ -461,9 +497,7 @@ void TQuarnUndo::RecordTrackedDelete(TQuarnLogDocEditor* ADoc) {
 
 void TQuarnUndo::ReplayTrackedDelete(TQuarnLogDocEditor& ADoc, TQuarnUndoDataTrackedDelete& AData) {
   if (!AData.FParas) return;
-  TQuarnLogParas* list = ADoc.Paras();
-  for (const TQuarnUndoCellStep& s : AData.FPath)
-    list = list->GetTables(s.Table)->Rows()->Items(s.Row)->Items(s.Cell)->Paras();
+  TQuarnLogParas* list = ListAt(ADoc, AData.FPath);
   ADoc.Revision()->BeginUpdate();
   // A paragraph the deletion took out for real (the author's own pending insertion, all of it)
   // can only have been the range's first: it comes back as an empty one, filled below.
@@ -515,9 +549,133 @@ void TQuarnUndo::RecordFormat(TQuarnLogDocEditor* ADoc, TQuarnCommand ACmd) {
       Add(oqcFormatParaBulletNumbering);
       break;
     default:
-      Add(ACmd);
+      // A character command whose property has no saved form (a font name sets three; the
+      // font dialog a whole list) keeps the characters' properties whole instead.
+      if (ACmd == oqcFormatCHPX || (CommandIsCHPX(ACmd) && !QuarnFormatUndoRow(ACmd, affChar)))
+        SaveRunFormats(ADoc, ACmd);
+      else
+        Add(ACmd);
       break;
   }
+}
+
+void TQuarnUndo::SaveRunFormats(TQuarnLogDocEditor* ADoc, TQuarnCommand ACmd) {
+  if (!Recording() || !ADoc) return;
+  // The range the format commands work on: the first selection, or the word around a caret
+  // (or an empty selection), else nothing a character shows.
+  TQuarnLogPos a, b;
+  TQuarnSelections* sels = ADoc->Selections();
+  if (sels->Count() > 0) {
+    a.Assign(sels->GetItems(0)->First());
+    b.Assign(sels->GetItems(0)->Last());
+  } else if (ADoc->CaretPos() && ADoc->CaretPos()->Para()) {
+    a.Assign(ADoc->CaretPos());
+    b.Assign(ADoc->CaretPos());
+  }
+  if (!a.Para() || !b.Para()) return;
+  if (b.Less(&a)) {
+    const TQuarnLogPos t(a);
+    a.Assign(&b);
+    b.Assign(&t);
+  }
+  if (a.Para() == b.Para() && a.CharPos() == b.CharPos()) {
+    int32_t w1 = 0, w2 = 0;
+    if (!a.Para()->WordAtPos(a.CharPos(), w1, w2) || w1 >= w2) return;
+    a.Assign(a.Para(), w1);
+    b.Assign(a.Para(), w2);
+  }
+  TQuarnStyles* styles = ADoc->Styles();
+  for (TQuarnLogPara* p = a.Para(); p; p = p == b.Para() ? nullptr : p->Next()) {
+    const int32_t s = p == a.Para() ? a.CharPos() : 1;
+    const int32_t e = p == b.Para() ? b.CharPos() : p->EndOfParaPos();
+    std::vector<TQuarnUndoCellStep> path;
+    if (e <= s || !PathTo(ADoc->Paras(), p->Paras(), path)) continue;
+    std::vector<TQuarnUndoDataRunFormats::TPiece> pieces;
+    TQuarnCharRuns* runs = p->Runs();
+    for (int32_t i = 0; i < runs->Count(); ++i) {
+      const TQuarnCharRun* r = runs->Items(i);
+      const int32_t from = std::max(s, r->StartPos()), to = std::min(e, r->EndPos());
+      if (to <= from) continue;
+      pieces.push_back({to - from, CopyCHPX(r->CHPX(), styles)});
+    }
+    if (pieces.empty()) continue;
+    auto* rec = NewRecord<TQuarnUndoDataRunFormats>(ACmd);
+    rec->FPath = std::move(path);
+    rec->FIndex = p->Index();
+    rec->FCharPos1 = s;
+    rec->FCharPos2 = e;
+    rec->FPieces = std::move(pieces);
+  }
+}
+
+void TQuarnUndo::ReplayRunFormats(TQuarnLogDocEditor& ADoc, TQuarnUndoDataRunFormats& AData) {
+  TQuarnLogPara* p = ListAt(ADoc, AData.FPath)->GetParas(AData.FIndex);
+  if (AData.FCharPos1 < 1 || AData.FCharPos2 > p->EndOfParaPos()) RaiseUndoPos();
+  TQuarnCharRuns* runs = p->Runs();
+  int32_t at = AData.FCharPos1;
+  for (const TQuarnUndoDataRunFormats::TPiece& piece : AData.FPieces) {
+    const int32_t end = at + piece.Len;
+    SplitRunAt(*runs, at);
+    SplitRunAt(*runs, end);
+    for (int32_t i = 0; i < runs->Count(); ++i) {
+      TQuarnCharRun* r = runs->Items(i);
+      if (r->Len() > 0 && r->StartPos() >= at && r->EndPos() <= end) r->SetCHPX(piece.CHPX.get());
+    }
+    at = end;
+  }
+  p->CombineCharRuns();
+  p->MakeDirty();
+  ADoc.SetDirty(true);
+  ADoc.SetRepaint(true);
+}
+
+void TQuarnUndo::RecordReplace(TQuarnLogDocEditor* ADoc, const TQuarnLogSelection& AMatch,
+                               const UString& AText) {
+  if (!Recording() || !ADoc) return;
+  TQuarnLogPara* p = AMatch.First()->Para();
+  if (!p || p != AMatch.Last()->Para()) return;
+  std::vector<TQuarnUndoCellStep> path;
+  if (!PathTo(ADoc->Paras(), p->Paras(), path)) return;
+  auto rec = std::make_unique<TQuarnUndoDataReplace>();
+  rec->FPath = std::move(path);
+  rec->FIndex = p->Index();
+  rec->FCharPos = std::min(AMatch.First()->CharPos(), AMatch.Last()->CharPos());
+  rec->FLength = static_cast<int32_t>(AText.size());
+  TQuarnLogSelection match;
+  match.Assign(&AMatch);
+  if (!match.IsEmpty()) {
+    auto list = std::make_unique<TQuarnLogParas>(nullptr, ADoc->ParaManager());
+    {
+      const TQuarnPilcrowScope marks(match);
+      match.CopyContent(list.get());
+    }
+    if (list->Count() > 0 && list->GetItems(0)->Type_() == alptPara) {
+      TQuarnCharRuns* runs = list->GetItems(0)->AsPara()->Runs();
+      while (runs->Count() > 0) {
+        std::unique_ptr<TQuarnCharRun> r(runs->Detach(0));
+        r->ClearParent();
+        rec->FRuns.push_back(std::move(r));
+      }
+    }
+  }
+  rec->FCmd = oqcReplaceSelection;
+  rec->FGroup = FGroupCount;
+  FUndoData.Add(std::move(rec));
+}
+
+void TQuarnUndo::ReplayReplace(TQuarnLogDocEditor& ADoc, TQuarnUndoDataReplace& AData) {
+  TQuarnLogPara* p = ListAt(ADoc, AData.FPath)->GetParas(AData.FIndex);
+  const int32_t at = AData.FCharPos;
+  if (at < 1 || AData.FLength < 0 || at + AData.FLength > p->EndOfParaPos()) RaiseUndoPos();
+  if (AData.FLength > 0) p->DeleteText(at, at + AData.FLength);
+  // Newest first at one place: the first run ends up in front.
+  for (auto it = AData.FRuns.rbegin(); it != AData.FRuns.rend(); ++it) p->InsertCharRun(at, it->release());
+  AData.FRuns.clear();
+  p->CombineCharRuns();
+  p->MakeDirty();
+  if (ADoc.CaretPos()) ADoc.CaretPos()->InvalidateRow();
+  ADoc.SetDirty(true);
+  ADoc.SetRepaint(true);
 }
 
 void TQuarnUndo::HookDocument(TQuarnLogDocEditor* ADoc) {
@@ -528,6 +686,9 @@ void TQuarnUndo::HookDocument(TQuarnLogDocEditor* ADoc) {
   ADoc->SetOnInsertText([this, ADoc](void* AStart) {
     if (AStart) RecordInsertText(ADoc, *static_cast<TQuarnLogPos*>(AStart));
   });
+  ADoc->SetOnReplaceText([this, ADoc](const TQuarnLogSelection& AMatch, const UString& AText) {
+    RecordReplace(ADoc, AMatch, AText);
+  });
 }
 
 void TQuarnUndo::UnhookDocument(TQuarnLogDocEditor* ADoc) {
@@ -535,6 +696,7 @@ void TQuarnUndo::UnhookDocument(TQuarnLogDocEditor* ADoc) {
   ADoc->CaretPos()->SetBeforeMoveEvent(nullptr);
   ADoc->SetOnDeleteText(nullptr);
   ADoc->SetOnInsertText(nullptr);
+  ADoc->SetOnReplaceText(nullptr);
 }
 
 // --- state --------------------------------------------------------------------------------------
@@ -729,6 +891,12 @@ bool TQuarnUndo::Replay(TQuarnUndoData& AData) {
     }
     case audtTrackedDelete:
       ReplayTrackedDelete(*doc, static_cast<TQuarnUndoDataTrackedDelete&>(AData));
+      break;
+    case audtReplace:
+      ReplayReplace(*doc, static_cast<TQuarnUndoDataReplace&>(AData));
+      break;
+    case audtRunFormats:
+      ReplayRunFormats(*doc, static_cast<TQuarnUndoDataRunFormats&>(AData));
       break;
     case audtCell: {
       auto& d = static_cast<TQuarnUndoDataCell&>(AData);

@@ -45,7 +45,9 @@ enum TQuarnUndoDataType : uint8_t {
   audtDelete,
   audtCell,
   audtMove,
-  audtTrackedDelete
+  audtTrackedDelete,
+  audtReplace,
+  audtRunFormats
 };
 
 // A bare command to invert; the base of every record.
@@ -199,6 +201,43 @@ class TQuarnUndoDataTrackedDelete : public TQuarnUndoData {
   std::unique_ptr<TQuarnLogParas> FParas;
 };
 
+// A match that find and replace gave a new text: the paragraph (FPath from the focus document's
+// top-level list to its list, FIndex in that list), where the new text begins and its length,
+// and the runs the match held, as they were. Replay takes the new text out and puts the runs
+// back; replaying a Replace All newest first undoes the matches front to back, so each record
+// finds its paragraph as it was when the record was made.
+class TQuarnUndoDataReplace : public TQuarnUndoData {
+ public:
+  TQuarnUndoDataReplace();
+  ~TQuarnUndoDataReplace() override;
+  TQuarnUndoDataType Type_() const override { return audtReplace; }
+  std::vector<TQuarnUndoCellStep> FPath;
+  int32_t FIndex = 0;
+  int32_t FCharPos = 0;
+  int32_t FLength = 0;
+  std::vector<std::unique_ptr<TQuarnCharRun>> FRuns;
+};
+
+// The character properties of a paragraph's characters FCharPos1 up to FCharPos2 (exclusive) as
+// they were, run by run: each piece its length and its own properties (nil for none). Saved
+// before a format command whose one property the per-property records cannot carry (a font
+// name sets three); replay gives every piece its properties back whole.
+class TQuarnUndoDataRunFormats : public TQuarnUndoData {
+ public:
+  struct TPiece {
+    int32_t Len = 0;
+    std::unique_ptr<TQuarnCHPX> CHPX;
+  };
+  TQuarnUndoDataRunFormats();
+  ~TQuarnUndoDataRunFormats() override;
+  TQuarnUndoDataType Type_() const override { return audtRunFormats; }
+  std::vector<TQuarnUndoCellStep> FPath;
+  int32_t FIndex = 0;
+  int32_t FCharPos1 = 0;
+  int32_t FCharPos2 = 0;
+  std::vector<TPiece> FPieces;
+};
+
 // The owning list of records, oldest first.
 class TQuarnUndoDataList {
  public:
@@ -264,6 +303,8 @@ class TQuarnUndo {
   void RecordInsertText(TQuarnLogDocEditor* ADoc, const TQuarnLogPos& AStart);
   // Before a format command: the selection (or caret) it applies to, then the inverse command.
   void RecordFormat(TQuarnLogDocEditor* ADoc, TQuarnCommand ACmd);
+  // Before find and replace puts AText in place of AMatch: the match's runs and the place.
+  void RecordReplace(TQuarnLogDocEditor* ADoc, const TQuarnLogSelection& AMatch, const UString& AText);
   // Binds the caret and text hooks of ADoc to the three recorders above (a host without an
   // editor controller); UnhookDocument drops them.
   void HookDocument(TQuarnLogDocEditor* ADoc);
@@ -302,6 +343,8 @@ class TQuarnUndo {
   TQuarnUndoDataCell* AsCell() const { return As<TQuarnUndoDataCell>(); }
   TQuarnUndoDataMove* AsMove() const { return As<TQuarnUndoDataMove>(); }
   TQuarnUndoDataTrackedDelete* AsTrackedDelete() const { return As<TQuarnUndoDataTrackedDelete>(); }
+  TQuarnUndoDataReplace* AsReplace() const { return As<TQuarnUndoDataReplace>(); }
+  TQuarnUndoDataRunFormats* AsRunFormats() const { return As<TQuarnUndoDataRunFormats>(); }
 
   const TQuarnUndoDataList& UndoData() const { return FUndoData; }
   int32_t GroupCount() const { return FGroupCount; }
@@ -340,6 +383,10 @@ class TQuarnUndo {
   void RecordTrackedDelete(TQuarnLogDocEditor* ADoc);
   // Puts the content of a tracked deletion's paragraphs back.
   static void ReplayTrackedDelete(TQuarnLogDocEditor& ADoc, TQuarnUndoDataTrackedDelete& AData);
+  static void ReplayReplace(TQuarnLogDocEditor& ADoc, TQuarnUndoDataReplace& AData);
+  // Records the run formats of the characters a character format command is about to format.
+  void SaveRunFormats(TQuarnLogDocEditor* ADoc, TQuarnCommand ACmd);
+  static void ReplayRunFormats(TQuarnLogDocEditor& ADoc, TQuarnUndoDataRunFormats& AData);
   // Replays one record on the focus document; false ends the replay after it.
   bool Replay(TQuarnUndoData& AData);
 

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "base/streams.h"
+#include "docx/docx_install.h"
 #include "editor/editor.h"
 #include "editor/graphic_editor.h"
 #include "editor/keys.h"
@@ -1459,9 +1460,10 @@ TEST_F(EditorTest, EncryptedPackagesReportEachCryptoResult) {
     void SaveToStream(TStream& AStream) override { AStream.Write("PK\x03\x04", 4); }
   };
   QuarnRegisterWriter(aftDOCX, [](TQuarnLogDocument*) { return std::make_unique<PlainWriter>(); });
-  struct Unregister {
-    ~Unregister() { QuarnRegisterWriter(aftDOCX, nullptr); }
-  } unregister;
+  // The suite's later tests save DOCX with the real writer again.
+  struct Reinstall {
+    ~Reinstall() { QuarnInstallDocx(); }
+  } reinstall;
   const std::string out = TempPath("locked_out.docx");
   E->SaveToFile(U(out));
   EXPECT_EQ(fake.LastPassword, u"stored");

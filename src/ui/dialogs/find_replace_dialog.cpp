@@ -173,7 +173,8 @@ void TfrmFindReplace::Apply() {
     case cbReplaceAll: {
       doc->Selections()->Clear();
       find->BeginReplaceUI(replaceFind, replaceText);
-      const int32_t count = find->ReplaceAll();
+      // Through the editor: one undo step, and an error is the editor's to report.
+      const int32_t count = FEditor->ReplaceAll();
       find->EndFind();
       FEditor->CommandUI(oqcExternalReplaceAllDone);
       if (count == 0)
@@ -188,10 +189,7 @@ void TfrmFindReplace::Apply() {
       return;
   }
   if (FindNextWrapping(FEditor)) {
-    if (FClickedButton == cbReplace) {
-      find->Replace();
-      FEditor->Invalidate();
-    }
+    if (FClickedButton == cbReplace) FEditor->Replace();
   } else {
     MessageDlg(NotFoundMessage(FClickedButton == cbReplace ? replaceFind : findText), mtInformation, {mbOK});
   }
