@@ -6,7 +6,12 @@
 // - scrolling the 6,000-paragraph document by a line (the bar's arrow), a page and a wheel notch,
 //   with the paginations and pages painted per step;
 // - the time from loading the file to the first window picture;
-// - the parts on their own: one pagination, one painting of the screen's pages, one blit.
+// - the parts on their own: one pagination, one painting of the screen's pages, one blit;
+// - the keystroke as a person waits for it in `quarn edit` (BM_KeyToFrame): the window as that
+//   command builds it (a form, the ribbon with the ready-made actions, the writer filling the rest,
+//   1024 x 768), the key posted to the window's queue as the desktop posts it, until the frame is
+//   shown: through the SDL window when a display is there (run under xvfb-run; SDL_VIDEODRIVER
+//   =offscreen works too), else the window image the host paints.
 // QUARN_UI_LATENCY_DOCX names a DOCX to use instead of the generated text (the main job's file).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -27,7 +32,12 @@
 #include "model/props/sep.h"
 #include "model/text/log_para.h"
 #include "model/text/log_paras.h"
+#include "os/toolkit/forms.h"
 #include "os/toolkit/headless_host.h"
+#include "os/toolkit/sdl_host.h"
+#include "ui/actions/actions.h"
+#include "ui/ribbon/ribbon.h"
+#include "ui/ribbon/writer_ribbon.h"
 #include "ui/writer/editor_imp.h"
 #include "ui/writer/writer.h"
 
@@ -132,6 +142,85 @@ void BM_Keystroke(benchmark::State& state) {
   state.counters["kept/key"] = double(w.RowsReused() - reused) / n;
 }
 BENCHMARK(BM_Keystroke)->Arg(600)->Arg(6000)->Arg(60000)->Unit(benchmark::kMillisecond)->Iterations(40);
+
+// `quarn edit`'s window: a form, the ribbon bound to the ready-made actions, the writer filling the
+// rest; shown through SDL when a display can be opened.
+struct EditWindow {
+  explicit EditWindow(int64_t AParas) : File(DocumentFile(AParas)) {
+    try {
+      sdl = std::make_unique<os::toolkit::TSdlHost>("latency - Quarn", 1024, 768);
+    } catch (const std::exception&) {
+      own = std::make_unique<os::toolkit::THost>(1024, 768);
+    }
+    os::toolkit::THost& h = Host();
+    h.MakeCurrent();
+    form.SetBounds(0, 0, 1024, 768);
+    form.Show();
+    ribbon = new TQuarnRibbon(&form);
+    ribbon->SetParent(&form);
+    writer = new TQuarnWriter(&form);
+    writer->SetParent(&form);
+    writer->SetAlign(os::toolkit::alClient);
+    list = new TQuarnActionList(&form);
+    writer->SetQuarnActionList(list);
+    CreateQuarnActions(*list, &form);
+    BuildWriterRibbon(*ribbon, *list, nullptr);
+    writer->LoadFromFile(U(File));
+    writer->SetFocus();
+    Frame();
+  }
+  ~EditWindow() {
+    delete writer;
+    if (!std::getenv("QUARN_UI_LATENCY_DOCX")) std::remove(File.c_str());
+  }
+  os::toolkit::THost& Host() { return sdl ? sdl->Host() : *own; }
+  // What the window does for one turn of its loop: the queued input, then the frame shown.
+  void Frame() {
+    if (sdl) {
+      sdl->PumpEvents();
+      sdl->Present();
+    } else {
+      own->ProcessEvents();
+      own->Paint();
+    }
+  }
+  void CaretTo(double AFraction) {
+    TQuarnLogDocEditor* doc = writer->Editor()->MainDoc();
+    const int32_t n = doc->Paras()->Count();
+    TQuarnLogPara* p = doc->Paras()->GetParas(std::clamp(int32_t(AFraction * n), 0, n - 1));
+    writer->Editor()->CommandUI(oqcMovePos, TQuarnCommandValue::Position(TQuarnLogPos(p, 1)));
+    Frame();
+  }
+
+  std::string File;
+  std::unique_ptr<os::toolkit::TSdlHost> sdl;
+  std::unique_ptr<os::toolkit::THost> own;
+  os::toolkit::TForm form{nullptr};
+  TQuarnRibbon* ribbon = nullptr;
+  TQuarnWriter* writer = nullptr;
+  TQuarnActionList* list = nullptr;
+};
+
+// A typed character from its arrival in the window's queue to the frame on screen: at the start
+// (0), the middle (1) and the end (2) of the document.
+void BM_KeyToFrame(benchmark::State& state) {
+  EditWindow w(state.range(0));
+  w.CaretTo(state.range(1) == 0 ? 0.0 : state.range(1) == 1 ? 0.5 : 1.0);
+  std::vector<double> ms;
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    w.Host().Post({os::toolkit::TInputEvent::TKind::Char, int32_t(u'x')});
+    w.Frame();
+    ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+  }
+  state.counters["median_ms"] = Percentile(ms, 0.5);
+  state.counters["p95_ms"] = Percentile(ms, 0.95);
+  state.counters["window"] = w.sdl ? 1 : 0;
+}
+BENCHMARK(BM_KeyToFrame)
+    ->ArgsProduct({{600, 6000, 60000}, {0, 1, 2}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(30);
 
 // The caret moved by the arrow keys: the document is unchanged, yet the editor's update cycle
 // paginates while the document is dirty (it stays so until saved): the paginations counter shows it.

@@ -142,7 +142,11 @@ TQuarnLayoutDocument* TQuarnPaintDoc::GetAndUpdateHeader(TQuarnPhyPage* APage) {
   TQuarnSEP* sep = APage->SEP() ? APage->SEP() : DocSEP();
   // The header's first row already stands below its paragraph's space before.
   const double top = APage->AbsY1() + FGDI->PtToPixYF(sep ? sep->GetMargHeader() : 0);
-  hp->SetAbsClient(APage->AbsCX1(), top, APage->AbsCX2(), APage->AbsCY2());
+  // The header ends where the body begins: what does not fit is clipped away, and a point below
+  // that line is the body's, for painting and clicks alike.
+  const double bottom = std::max(APage->AbsY1(), APage->AbsCY1() + 1);
+  hp->SetAbs(APage->AbsX1(), APage->AbsY1(), APage->AbsX2(), bottom);
+  hp->SetAbsClient(APage->AbsCX1(), top, APage->AbsCX2(), bottom);
   return doc;
 }
 
@@ -154,7 +158,14 @@ TQuarnLayoutDocument* TQuarnPaintDoc::GetAndUpdateFooter(TQuarnPhyPage* APage) {
   fp->AssignCoords(APage);
   TQuarnSEP* sep = APage->SEP() ? APage->SEP() : DocSEP();
   const double bottom = APage->AbsY2() - FGDI->PtToPixYF(sep ? sep->GetMargFooter() : 0);
-  fp->SetAbsClient(APage->AbsCX1(), APage->AbsCY1(), APage->AbsCX2(), bottom);
+  // The footer's last row ends at the footer distance above the page edge: it stands on that
+  // line, growing upwards, never above the body's top. Its page starts where its text does, so a
+  // point above it is the body's, for painting and clicks alike.
+  TQuarnLogDocument* fm = doc->LayoutModel();
+  const double height = fm && fm->Paras() ? std::max(0.0, fm->Paras()->PixHeight()) : 0.0;
+  const double top = std::clamp(bottom - height, APage->AbsCY1(), std::max(APage->AbsCY1(), bottom));
+  fp->SetAbs(APage->AbsX1(), top, APage->AbsX2(), APage->AbsY2());
+  fp->SetAbsClient(APage->AbsCX1(), top, APage->AbsCX2(), bottom);
   return doc;
 }
 
@@ -232,26 +243,13 @@ void TQuarnPaintDoc::PaintPage(TQuarnTextRender& ARender, TQuarnPhyPage* APage) 
   if (!web) {
     if (TQuarnLayoutDocument* header = GetAndUpdateHeader(APage)) {
       if (TQuarnPhyPages* hp = header->LayoutPages(); hp && hp->Count() > 0) {
-        TQuarnPhyPage* p = hp->GetItems(0);
         hp->SetOwnerPage(APage);
-        // The header ends where the body begins; what does not fit is clipped away.
-        p->SetAbs(p->AbsX1(), p->AbsY1(), p->AbsX2(), APage->AbsCY1() + 1);
-        p->SetAbsClient(p->AbsCX1(), p->AbsCY1(), p->AbsCX2(), APage->AbsCY1() + 1);
         PaintHeaderFooter(ARender, header);
       }
     }
     if (TQuarnLayoutDocument* footer = GetAndUpdateFooter(APage)) {
       if (TQuarnPhyPages* fp = footer->LayoutPages(); fp && fp->Count() > 0) {
-        TQuarnPhyPage* p = fp->GetItems(0);
         fp->SetOwnerPage(APage);
-        // The footer's last row ends at the footer distance above the page edge: it stands on
-        // that line, growing upwards, never above the body's top.
-        TQuarnLogDocument* fm = footer->LayoutModel();
-        const double height = fm && fm->Paras() ? std::max(0.0, fm->Paras()->PixHeight()) : 0.0;
-        const double top =
-            std::clamp(p->AbsCY2() - height, APage->AbsCY1(), std::max(APage->AbsCY1(), p->AbsCY2()));
-        p->SetAbs(p->AbsX1(), top, p->AbsX2(), p->AbsY2());
-        p->SetAbsClient(p->AbsCX1(), top, p->AbsCX2(), p->AbsCY2());
         PaintHeaderFooter(ARender, footer);
       }
     }

@@ -40,6 +40,7 @@
 #include "model/text/log_paras.h"
 #include "model/text/phy_rows.h"
 #include "model/text/tables.h"
+#include "support/test_data.h"
 #include "support/ustring_printer.h"
 
 namespace quarn {
@@ -596,6 +597,47 @@ TEST_F(EditorTest, HeaderHitsFollowTheHeaderKindAndWebLayout) {
   EXPECT_NE(E->XYToDoc(x0, y0), def);
   E->CommandUI(oqcControlLayoutPrint);
   EXPECT_FALSE(doc->DOP()->WebLayout());
+}
+
+// A page with a header: the header answers only in its own band, so clicks, double clicks and
+// typing in the body go to the body (the header's page once spanned the whole page).
+TEST_F(EditorTest, AClickInTheBodyOfAPageWithAHeaderStaysInTheBody) {
+  E->LoadFromFile(U(TestDataPath("ui/header_click.docx")));
+  TQuarnLogDocEditor* doc = E->MainDoc();
+  TQuarnLogDocEditor* header = doc->Headers()->Default_();
+  ASSERT_NE(header, nullptr);
+  ASSERT_EQ(doc->Paras()->Count(), 12);
+  double x = 0, y = 0;
+  PointOf(Para(7), 16, x, y);  // before "eight"
+  E->CommandUI(oqcMovePos, TQuarnCommandValue::Position(TQuarnLogPos(Para(0), 1)));
+  EXPECT_EQ(E->XYToDoc(x, y), doc);
+  E->MouseCommand(oqcMouseDown, QuarnSsLeft, int32_t(x), int32_t(y));
+  E->MouseCommand(oqcMouseUp, QuarnSsLeft, int32_t(x), int32_t(y));
+  ASSERT_EQ(E->FocusDoc(), doc);
+  EXPECT_EQ(E->FocusDoc()->CaretPos()->Para(), Para(7));
+  E->KeyPress(u'A');
+  EXPECT_EQ(Para(7)->GetPlainText(), u"body paragraph Aeight");
+  EXPECT_EQ(header->GetFileText(), u"Header line\r\n");
+  // A double click selects the body's word.
+  E->MouseCommand(oqcMouseDown, QuarnSsLeft | QuarnSsDouble, int32_t(x), int32_t(y));
+  E->MouseCommand(oqcMouseUp, QuarnSsLeft, int32_t(x), int32_t(y));
+  ASSERT_EQ(E->FocusDoc(), doc);
+  ASSERT_TRUE(E->Selections()->HasSelection());
+  EXPECT_EQ(E->Selections()->GetItems(0)->GetPlainText(), u"Aeight");
+  // The header still answers in its band above the body, and the body again below it (the pages
+  // are laid out anew after each edit).
+  TQuarnPhyPage* page = doc->Pages()->GetItems(0);
+  const double bodyTop = page->AbsCY1();
+  const double band = (page->AbsY1() + bodyTop) / 2;
+  ASSERT_LT(band, bodyTop);
+  EXPECT_EQ(E->XYToDoc(x, band), header);
+  E->MouseCommand(oqcMouseDown, QuarnSsLeft, int32_t(x), int32_t(band));
+  E->MouseCommand(oqcMouseUp, QuarnSsLeft, int32_t(x), int32_t(band));
+  EXPECT_EQ(E->FocusDoc(), header);
+  E->MouseCommand(oqcMouseDown, QuarnSsLeft, int32_t(x), int32_t(y));
+  E->MouseCommand(oqcMouseUp, QuarnSsLeft, int32_t(x), int32_t(y));
+  EXPECT_EQ(E->FocusDoc(), doc);
+  EXPECT_EQ(E->XYToDoc(x, bodyTop + 2), doc);
 }
 
 TEST_F(EditorTest, ClicksPlaceTheCaretOnlyForTheLeftButtonOnARow) {

@@ -212,8 +212,18 @@ cupsaccept plain
 CUPS_SERVER=$tmp/nowhere.sock expect_error 'cannot reach the print server' "$tmp/doc.rtf"
 
 if [ -n "$test_ui" ]; then
+  # "Print" with nothing set up: the default queue, the job named after the document.
   rm -f "$tmp/out/office.pdf" "$tmp/out/office.pdf.args"
-  (cd "$(dirname "$0")/.." && QUARN_TEST_PRINT_QUEUES=1 "$test_ui" --gtest_brief=1 --gtest_filter='PrintQueueDialogs.*') \
+  first=PrintQueueDialogs.PrintGoesToTheDefaultQueueUnderTheDocumentsName
+  (cd "$(dirname "$0")/.." && QUARN_TEST_PRINT_QUEUES=1 "$test_ui" --gtest_brief=1 --gtest_filter="$first") \
+    >"$tmp/log" 2>&1 || fail "the default queue's print test"
+  grep -q 'PASSED.* 1 test' "$tmp/log" || fail "the default queue's print test did not run"
+  wait_for "$tmp/out/office.pdf.args" || fail "the window's job never reached the default queue"
+  [ "$(sed -n 3p "$tmp/out/office.pdf.args")" = quarterly.docx ] ||
+    fail "the window's job is named $(sed -n 3p "$tmp/out/office.pdf.args")"
+  [ "$(sed -n 4p "$tmp/out/office.pdf.args")" = 2 ] || fail "the window's job: copies $(sed -n 4p "$tmp/out/office.pdf.args")"
+  rm -f "$tmp/out/office.pdf" "$tmp/out/office.pdf.args"
+  (cd "$(dirname "$0")/.." && QUARN_TEST_PRINT_QUEUES=1 "$test_ui" --gtest_brief=1 --gtest_filter="PrintQueueDialogs.*-$first") \
     >"$tmp/log" 2>&1 || fail "the print dialogs' tests"
   grep -q 'PASSED.* 2 tests' "$tmp/log" || fail "the print dialogs' tests did not run"
   # The dialog's choices reached the device.

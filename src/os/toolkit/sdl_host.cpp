@@ -4,6 +4,7 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <cstring>
 #include <cstdlib>
 #include <map>
 
@@ -101,6 +102,7 @@ struct TSdlApi {
   decltype(&::SDL_UpperBlit) UpperBlit = nullptr;
   decltype(&::SDL_FreeSurface) FreeSurface = nullptr;
   decltype(&::SDL_UpdateWindowSurface) UpdateWindowSurface = nullptr;
+  decltype(&::SDL_UpdateWindowSurfaceRects) UpdateWindowSurfaceRects = nullptr;
   decltype(&::SDL_WaitEventTimeout) WaitEventTimeout = nullptr;
   decltype(&::SDL_ShowCursor) ShowCursor = nullptr;
   decltype(&::SDL_SetCursor) SetCursor = nullptr;
@@ -141,6 +143,7 @@ const TSdlApi& Sdl() {
     ResolveSdl(lib, "SDL_UpperBlit", a.UpperBlit);
     ResolveSdl(lib, "SDL_FreeSurface", a.FreeSurface);
     ResolveSdl(lib, "SDL_UpdateWindowSurface", a.UpdateWindowSurface);
+    ResolveSdl(lib, "SDL_UpdateWindowSurfaceRects", a.UpdateWindowSurfaceRects);
     ResolveSdl(lib, "SDL_WaitEventTimeout", a.WaitEventTimeout);
     ResolveSdl(lib, "SDL_ShowCursor", a.ShowCursor);
     ResolveSdl(lib, "SDL_SetCursor", a.SetCursor);
@@ -236,6 +239,7 @@ void TSdlHost::ResizeImage() {
   if (FWidth > 0 && FHeight > 0 && (FHost->Width() != FWidth || FHost->Height() != FHeight))
     FHost->SetSize(FWidth, FHeight);
   FDirty = true;
+  FWholeFrame = true;
 }
 
 bool TSdlHost::Translate(const SDL_Event& AEvent) {
@@ -256,6 +260,7 @@ bool TSdlHost::Translate(const SDL_Event& AEvent) {
         FQuit = true;
       } else if (AEvent.window.event == SDL_WINDOWEVENT_EXPOSED) {
         FDirty = true;
+        FWholeFrame = true;
       }
       return true;
     case SDL_KEYDOWN:
@@ -317,13 +322,42 @@ void TSdlHost::Present() {
   Image32& image = FHost->Paint();
   SDL_Surface* target = Sdl().GetWindowSurface(FWindow);
   if (!target) return;
-  SDL_Surface* source = Sdl().CreateRGBSurfaceWithFormatFrom(image.Bytes(), image.Width(), image.Height(), 32,
-                                                             image.Stride(), SDL_PIXELFORMAT_ARGB8888);
-  if (source) {
-    Sdl().SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE);
-    Sdl().UpperBlit(source, nullptr, target, nullptr);
-    Sdl().FreeSurface(source);
-    Sdl().UpdateWindowSurface(FWindow);
+  // Only the band of rows that differ from the frame on screen travels to the display: a
+  // keystroke changes a line or two, and the whole window is megabytes. After a resize, an expose
+  // or on another surface the whole frame goes.
+  const int32_t w = image.Width(), h = image.Height();
+  const size_t rowBytes = size_t(image.Stride());
+  const bool whole = FWholeFrame || target != FShownSurface || FShownWidth != w || FShownHeight != h ||
+                     FShown.size() != rowBytes * size_t(h);
+  int32_t first = 0, last = h - 1;
+  if (!whole) {
+    const uint8_t* now = image.Bytes();
+    const uint8_t* shown = FShown.data();
+    while (first < h && std::memcmp(now + first * rowBytes, shown + first * rowBytes, rowBytes) == 0) ++first;
+    while (last >= first && std::memcmp(now + last * rowBytes, shown + last * rowBytes, rowBytes) == 0)
+      --last;
+  }
+  if (first <= last) {
+    SDL_Surface* source = Sdl().CreateRGBSurfaceWithFormatFrom(image.Bytes(), w, h, 32, image.Stride(),
+                                                               SDL_PIXELFORMAT_ARGB8888);
+    if (source) {
+      Sdl().SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE);
+      SDL_Rect band{0, first, w, last - first + 1};
+      SDL_Rect to = band;
+      Sdl().UpperBlit(source, &band, target, &to);
+      Sdl().FreeSurface(source);
+      if (whole)
+        Sdl().UpdateWindowSurface(FWindow);
+      else
+        Sdl().UpdateWindowSurfaceRects(FWindow, &band, 1);
+      FShown.resize(rowBytes * size_t(h));
+      std::memcpy(FShown.data() + first * rowBytes, image.Bytes() + first * rowBytes,
+                  size_t(last - first + 1) * rowBytes);
+      FShownSurface = target;
+      FShownWidth = w;
+      FShownHeight = h;
+      FWholeFrame = false;
+    }
   }
   FDirty = false;
   if (FOnPresent) FOnPresent();

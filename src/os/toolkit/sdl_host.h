@@ -7,11 +7,13 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "os/toolkit/headless_host.h"
 #include "os/toolkit/window_image.h"
 
 struct SDL_Window;
+struct SDL_Surface;
 union SDL_Event;
 
 namespace quarn::os::toolkit {
@@ -70,6 +72,12 @@ class TSdlHost {
   int32_t FWidth = 0, FHeight = 0;
   bool FQuit = false;
   bool FDirty = true;
+  // The frame on the display, to send only the rows that changed; the whole frame goes first,
+  // after a resize or an expose.
+  std::vector<uint8_t> FShown;
+  int32_t FShownWidth = 0, FShownHeight = 0;
+  SDL_Surface* FShownSurface = nullptr;
+  bool FWholeFrame = true;
   int32_t FCursor = 0;
   struct TCursors;
   std::unique_ptr<TCursors> FCursors;

@@ -17,7 +17,9 @@
 #include "model/graphics/pictures.h"
 #include "model/props/chp.h"
 #include "model/props/pap.h"
+#include "model/props/styles.h"
 #include "model/text/char_runs.h"
+#include "model/text/log_para.h"
 #include "model/text/log_pos.h"
 #include "model/text/root_data.h"
 #include "model/text/log_selection.h"
@@ -123,17 +125,22 @@ void TQuarnActionList::SendCommand(TQuarnCommand ACommand, const TQuarnCommandVa
 
 namespace {
 
-// The face the text at the caret is shown in, resolved as the layout resolves it (the master
-// record, the table and paragraph styles, the run's own formatting) and then chosen for the run's
-// script: Latin text shows its Latin face even where the document's defaults name an East Asian
-// one, and East Asian text its East Asian face. The run's own name alone misses both.
-UString CaretFaceName(const TQuarnLogPos& APos, const TQuarnCHPX* AFallback) {
+// The format the text at the caret is drawn with, resolved as the layout resolves it (the master
+// record, the table and paragraph styles, the run's own formatting) with the face chosen for the
+// run's script: a Heading 1 paragraph shows its style's bold 14 pt although its runs say nothing,
+// Latin text its Latin face where the defaults name an East Asian one. A paragraph without runs
+// shows what its mark would be typed in.
+void CaretFont(const TQuarnLogPos& APos, TQuarnFontDataDoc& AFont) {
   if (const TQuarnCharRun* run = APos.GetCharRun()) {
-    TQuarnFontDataDoc font;
-    run->SetupFontData(&font, APos.GetPAPX());
-    if (!font.Name().empty()) return font.Name();
+    run->SetupFontData(&AFont, APos.GetPAPX());
+    return;
   }
-  return AFallback ? AFallback->GetFontName() : UString();
+  TQuarnRootData* rd = APos.Para() ? APos.Para()->RootData() : nullptr;
+  if (rd && rd->MasterCHP()) AFont.Apply(rd->MasterCHP());
+  if (const TQuarnPAPX* papx = APos.GetPAPX()) {
+    if (const TQuarnParaStyle* style = papx->GetStyle()) AFont.Apply(static_cast<const TQuarnStyle*>(style));
+    if (papx->CHPX()) AFont.Apply(papx->CHPX());
+  }
 }
 
 }  // namespace
@@ -148,32 +155,38 @@ void TQuarnActionList::DoQuarnCommand(void*, TQuarnCommand, bool&) {
   const TQuarnLogPos* at = doc->CaretPos();
   if (const TQuarnSelections* sels = doc->Selections(); sels && sels->HasSelection() && !sels->IsEmpty())
     if (const TQuarnLogPos* first = sels->GetFirstPos(); first && first->Para()) at = first;
-  const TQuarnCHPX* chpx = at->GetCHPX();
+  TQuarnFontDataDoc font;
+  CaretFont(*at, font);
   const TQuarnPAPX* papx = at->GetPAPX();
   TQuarnLogDocEditor* main = FQuarnWriter->Editor()->MainDoc();
   // One walk over the registered actions; a copy, as a caption change may reach a host's handler.
   const std::vector<TComponent*> components = FComponents;
   for (TComponent* c : components) {
     if (auto* name = dynamic_cast<TQuarnActionFontName*>(c)) {
-      if (const UString face = CaretFaceName(*at, chpx); !face.empty()) name->SetCaption(face);
+      if (!font.Name().empty()) name->SetCaption(font.Name());
     } else if (auto* size = dynamic_cast<TQuarnActionFontSize*>(c)) {
-      if (chpx) size->SetCaption(TQuarnActionFontSize::SizeCaption(chpx->GetSize()));
+      // Sub- and superscript text is drawn at four fifths of the size it was given (the font
+      // data's rule); the box shows the size given.
+      const double given = font.SubSuperscript() == oqcssNone ? font.Size() : font.Size() / 0.8;
+      size->SetCaption(TQuarnActionFontSize::SizeCaption(given));
+    } else if (auto* underline = dynamic_cast<TQuarnActionFontUnderline*>(c)) {
+      underline->SetChecked(font.Underline() != oqcuNone);
     } else if (auto* toggle = dynamic_cast<TQuarnActionCmdToggle*>(c)) {
       switch (toggle->Command()) {
         case oqcFormatBold:
-          if (chpx) toggle->SetChecked(chpx->GetBold());
+          toggle->SetChecked(font.Bold());
           break;
         case oqcFormatItalic:
-          if (chpx) toggle->SetChecked(chpx->GetItalic());
+          toggle->SetChecked(font.Italic());
           break;
         case oqcFormatSubscript:
-          if (chpx) toggle->SetChecked(chpx->GetSubSuperscript() == oqcssSubscript);
+          toggle->SetChecked(font.SubSuperscript() == oqcssSubscript);
           break;
         case oqcFormatSuperscript:
-          if (chpx) toggle->SetChecked(chpx->GetSubSuperscript() == oqcssSuperscript);
+          toggle->SetChecked(font.SubSuperscript() == oqcssSuperscript);
           break;
         case oqcFormatStrikeThrough:
-          if (chpx) toggle->SetChecked(chpx->GetStrikeThrough());
+          toggle->SetChecked(font.StrikeOut());
           break;
         case oqcFormatParaLeft:
         case oqcFormatParaCenter:
@@ -742,8 +755,8 @@ bool TQuarnActionShowDocStructure::DoExecute() {
 
 TQuarnActionPrint::TQuarnActionPrint(TComponent* AOwner) : TQuarnAction(AOwner) { SetCaption(u"Print"); }
 
-// Prints where the print set-up points: a queue, or the printer's file target.
-bool TQuarnActionPrint::DoExecute() { return ui::QuarnPrintDocument(Editor()->MainDoc()) > 0; }
+// Asks where and how in the print dialog, then prints there.
+bool TQuarnActionPrint::DoExecute() { return ui::QuarnPrintWithDialog(Editor()->MainDoc()) > 0; }
 
 TQuarnActionPrintPreview::TQuarnActionPrintPreview(TComponent* AOwner) : TQuarnAction(AOwner) {
   SetCaption(u"Print Preview");

@@ -286,6 +286,10 @@ class TQuarnActionIndexPopup : public TQuarnActionCmdPopup {
 class TQuarnActionFontUnderline : public TQuarnActionIndexPopup {
  public:
   explicit TQuarnActionFontUnderline(os::toolkit::TComponent* AOwner);
+
+ protected:
+  // Pressed while the text at the caret is underlined, of any kind.
+  bool Refreshed() const override { return true; }
 };
 class TQuarnActionParaBullet : public TQuarnActionIndexPopup {
  public:

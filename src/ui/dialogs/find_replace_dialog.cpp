@@ -34,7 +34,7 @@ constexpr TDlgControl kControls[] = {
     {u"cbWildcards", TDlgKind::CheckBox, u"Use wildcards", 12, 256, 250, 20, 2},
     {u"cbMatchCase", TDlgKind::CheckBox, u"Match case", 12, 280, 250, 20, 3},
     {u"lblSearch", TDlgKind::Label, u"Search", 330, 234, 60, 16, -1},
-    {u"cbDirection", TDlgKind::ComboList, nullptr, 400, 230, 160, 22, 4},
+    {u"cbDirection", TDlgKind::ComboList, u"All\nDown", 400, 230, 160, 22, 4},
 };
 
 }  // namespace
@@ -120,7 +120,7 @@ bool TfrmFindReplace::Execute(TQuarnEditor* AEditor, bool AReplace) {
 
 UString NotFoundMessage(const UString& AText) { return u"\"" + AText + u"\" was not found in the document."; }
 
-bool FindNextWrapping(TQuarnEditor* AEditor) {
+bool FindNextWrapping(TQuarnEditor* AEditor, bool AWrap) {
   TQuarnLogDocEditor* doc = AEditor->FocusDoc();
   TQuarnFindReplaceText* find = doc->FindReplace();
   if (find->FindNext()) {
@@ -128,7 +128,7 @@ bool FindNextWrapping(TQuarnEditor* AEditor) {
     return true;
   }
   // Past the end (or the search range's end) the search goes on from the start once.
-  if (const TQuarnLogPos* first = doc->Paras()->GetFirstPos()) {
+  if (const TQuarnLogPos* first = AWrap ? doc->Paras()->GetFirstPos() : nullptr) {
     const TQuarnLogPos start(*first);
     find->Restart(&start);
     if (find->FindNext()) {
@@ -188,7 +188,8 @@ void TfrmFindReplace::Apply() {
     case cbNone:
       return;
   }
-  if (FindNextWrapping(FEditor)) {
+  // "All" searches the whole document, going on from its start; "Down" stops at its end.
+  if (FindNextWrapping(FEditor, Get<TComboBox>(u"cbDirection")->ItemIndex() != 1)) {
     if (FClickedButton == cbReplace) FEditor->Replace();
   } else {
     MessageDlg(NotFoundMessage(FClickedButton == cbReplace ? replaceFind : findText), mtInformation, {mbOK});

@@ -1,7 +1,7 @@
 // The "Find and Replace" dialog: every command button performs one step of search or replacement
 // on the focus document's find and replace state and the dialog stays open for the next one (Cancel
-// closes it). A search reaching the end goes on from the document's start; a text found nowhere and
-// the count of "Replace all" are told in a message box.
+// closes it). Searching "All" goes on from the document's start past its end, "Down" stops there;
+// a text found nowhere and the count of "Replace all" are told in a message box.
 #pragma once
 
 #include "ui/dialogs/dialog_form.h"
@@ -33,9 +33,9 @@ class TfrmFindReplace : public TQuarnDialogForm {
 };
 
 // The next match of the focus document's search text after its last one, going on from the
-// document's start past the end; the match is selected. False when the document holds none (the
-// caller tells the user).
-bool FindNextWrapping(TQuarnEditor* AEditor);
+// document's start past the end unless AWrap is false; the match is selected. False when none is
+// found (the caller tells the user).
+bool FindNextWrapping(TQuarnEditor* AEditor, bool AWrap = true);
 // The message of a search text found nowhere.
 UString NotFoundMessage(const UString& AText);
 

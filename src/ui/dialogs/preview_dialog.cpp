@@ -141,7 +141,9 @@ bool TfrmQuarnPrintSetup::Execute(TQuarnPrinter* APrinter) {
   auto* printers = Get<TComboBox>(u"cbPrinter");
   printers->Items().Clear();
   printers->Items().Add(kFileTarget);
+  // The chosen queue, else the file target when it names a file, else the default queue.
   int32_t chosen = 0;
+  const bool fileTarget = QuarnPrintToFileTarget();
   // Without a print server the list holds the file target alone.
   std::vector<os::TPrintQueue> queues;
   try {
@@ -149,7 +151,8 @@ bool TfrmQuarnPrintSetup::Execute(TQuarnPrinter* APrinter) {
   } catch (const os::EPrintError&) {}
   for (const os::TPrintQueue& q : queues) {
     printers->Items().Add(Utf8ToUtf16(q.Name) + (q.IsDefault ? u" (default)" : u""));
-    if (q.Name == destination.Queue) chosen = printers->Items().Count() - 1;
+    if (destination.Queue.empty() ? q.IsDefault && !fileTarget : q.Name == destination.Queue)
+      chosen = printers->Items().Count() - 1;
   }
   printers->SetItemIndex(chosen);
   Get<TEdit>(u"edFile")->SetText(Utf8ToUtf16(printer->FileName()));

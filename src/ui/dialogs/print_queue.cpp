@@ -7,7 +7,11 @@
 #include "base/exception.h"
 #include "components/preview_vcl.h"
 #include "editor/log_editor.h"
+#include "model/props/sep.h"
+#include "model/platform/platform_classes.h"
 #include "pdf_export/write_pdf.h"
+#include "platform/printer.h"
+#include "ui/dialogs/preview_dialog.h"
 
 namespace quarn::ui {
 
@@ -56,16 +60,38 @@ int32_t QuarnPrintOnQueue(TQuarnLogDocEditor* ADoc, const std::string& AQueue,
     pages = writer.PageCount();
   }
   os::TPrintJobOptions options = AOptions;
+  // The queue lists the job under the document's name, not the temporary file's.
+  if (options.Title.empty()) options.Title = DocumentTitle(ADoc);
   options.PageRanges = os::CheckPageRanges(AOptions.PageRanges, pages);
   return os::PrintPdfFile(AQueue, pdf, options);
 }
 
+std::string DocumentTitle(TQuarnLogDocEditor* ADoc) {
+  const UString name = ADoc && ADoc->DocumentProps() ? ADoc->DocumentProps()->Filename() : UString();
+  const std::string leaf = std::filesystem::path(Utf16ToUtf8(name)).filename().string();
+  return leaf.empty() ? std::string("Untitled") : leaf;
+}
+
+bool QuarnPrintToFileTarget() {
+  auto* printer = dynamic_cast<TQuarnPrinterVcl*>(G_QuarnPrinter);
+  return QuarnPrintDestination().Queue.empty() && printer && !printer->FileName().empty();
+}
+
 int32_t QuarnPrintDocument(TQuarnLogDocEditor* ADoc) {
   const TQuarnPrintDestination& d = QuarnPrintDestination();
-  if (!d.Queue.empty()) return QuarnPrintOnQueue(ADoc, d.Queue, d.Options);
+  // Until a queue or a file is chosen, a print goes to the print server's default queue (which
+  // says so when there is none): the printer alone has no device to draw on.
+  if (!QuarnPrintToFileTarget()) return QuarnPrintOnQueue(ADoc, d.Queue, d.Options);
   TQuarnPrintVcl print(nullptr);
   print.SetDocument(ADoc);
   return print.Print();
+}
+
+int32_t QuarnPrintWithDialog(TQuarnLogDocEditor* ADoc) {
+  if (!ADoc) return 0;
+  TfrmQuarnPrintSetup dialog;
+  if (!dialog.Execute(G_QuarnPrinter)) return 0;
+  return QuarnPrintDocument(ADoc);
 }
 
 }  // namespace quarn::ui

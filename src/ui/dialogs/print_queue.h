@@ -29,8 +29,19 @@ TQuarnPrintDestination& QuarnPrintDestination();
 int32_t QuarnPrintOnQueue(TQuarnLogDocEditor* ADoc, const std::string& AQueue,
                           const os::TPrintJobOptions& AOptions);
 
-// Prints ADoc where QuarnPrintDestination points: on the queue, or through the print component on
-// the current printer. Returns the job number for a queue, the pages printed otherwise.
+// The name a job of ADoc is listed under: its file's name, "Untitled" for a document never saved.
+std::string DocumentTitle(TQuarnLogDocEditor* ADoc);
+// Whether "Print" writes the printer's file target: no queue is chosen and the printer names a
+// file (TQuarnPrinterVcl::FileName).
+bool QuarnPrintToFileTarget();
+
+// Prints ADoc where QuarnPrintDestination points: on the chosen queue; on the printer's file
+// target through the print component; else on the default queue. Returns the job number for a
+// queue, the pages printed otherwise.
 int32_t QuarnPrintDocument(TQuarnLogDocEditor* ADoc);
+
+// "Print" in the window: the print dialog (queue, copies, pages...), opened on the current
+// destination or else the default queue, then the print. 0 when it was cancelled.
+int32_t QuarnPrintWithDialog(TQuarnLogDocEditor* ADoc);
 
 }  // namespace quarn::ui

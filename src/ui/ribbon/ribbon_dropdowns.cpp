@@ -138,9 +138,12 @@ void TQuarnRHooverListBox::DrawRow(int32_t AIndex, const TRect& ARect, uint8_t A
         c.MoveTo(textLeft, ARect.Bottom - 1);
         c.LineTo(ARect.Right, ARect.Bottom - 1);
       }
+      // The arrow promises sub-entries: an entry without them has none, and its text the room.
+      const bool arrow = entry && !entry->ShowMRU && entry->SubMenu().Count() > 0;
       c.Brush().Style = bsClear;
-      c.DrawText({textLeft, ARect.Top, ARect.Right - rh, ARect.Bottom}, text, tfSingleLine | tfVCenter);
-      if (entry && !entry->ShowMRU) {
+      c.DrawText({textLeft, ARect.Top, ARect.Right - (arrow ? rh : 2), ARect.Bottom}, text,
+                 tfSingleLine | tfVCenter);
+      if (arrow) {
         const TRect zone{ARect.Right - rh, ARect.Top, ARect.Right, ARect.Bottom};
         if (entry->IsSplit && hovered && FHooverSplit) {
           c.Brush().Color = kSplitZone;
@@ -404,6 +407,12 @@ void TQuarnRibbon::ShowColorPicker(TQuarnRibbonButton* AButton, int32_t AX, int3
     FColorPicker->SetOnSelect([this](TControl*) { ColorSelected(); });
   }
   FColorPicker->SetButton(AButton);
+  // One picker serves every colour button: it opens on this button's own last colour (none yet:
+  // nothing selected), never on the one another button chose.
+  int64_t last = 0;
+  FColorPicker->SetColor(AButton->FColorValue.empty() || !TryStrToInt64(AButton->FColorValue, last)
+                             ? ui::TXc12Color()
+                             : ui::RGBColorToXc12(uint32_t(last)));
   FColorPicker->SetBounds(AX, AY, FColorPicker->Width(), FColorPicker->Height());
   BringToFront(FColorPicker, OwnerForm());
   RememberFocus();
@@ -576,6 +585,19 @@ void TQuarnRibbon::ShowAppMenu(TQuarnRibbonTab* ATab) {
     TQuarnRibbonAppMenuItem* entry = FAppMenuItems->Items(i);
     FAppMenu->FLbMenu->Items().AddObject(entry->Caption, entry);
   }
+  // The entries' column is as wide as its longest caption with the image before it and the
+  // sub-entries' arrow after it, so no caption is cut.
+  int32_t menuWidth = 150;
+  if (THost* host = Host()) {
+    Canvas& c = host->WindowCanvas();
+    c.Font() = FAppMenu->FLbMenu->Font();
+    for (int32_t i = 0; i < FAppMenuItems->Count(); ++i)
+      menuWidth = std::max(menuWidth, FAppMenu->FLbMenu->ItemHeight() +
+                                          c.TextWidth(FAppMenuItems->Items(i)->Caption) + FRowHeight + 8);
+  }
+  menuWidth = std::min(menuWidth, 1000);
+  TQuarnRHooverListBox* entries = FAppMenu->FLbMenu;
+  entries->SetBounds(entries->Left(), entries->Top(), menuWidth, entries->Height());
   FAppMenu->FLbMenu->FHooverItem = FAppMenuItems->Count() > 0 ? 0 : -1;
   FAppMenu->HandleSelectPage();
   FAppMenu->FLbMenu->FHooverItem = -1;
@@ -583,7 +605,7 @@ void TQuarnRibbon::ShowAppMenu(TQuarnRibbonTab* ATab) {
       std::max<int64_t>(8 * int64_t(FRowHeight) + 8, int64_t(FAppMenuItems->Count()) * (2 * FRowHeight + 1));
   FPages->Tabs()->FSelected = FPages->Tabs()->Count() > 0 ? FPages->Tabs()->Items(0) : nullptr;
   const TPoint at = ToForm(0, ATab ? ATab->FRect.Bottom : FTabHeight);
-  FAppMenu->SetBounds(at.X, at.Y, 500, int32_t(std::min<int64_t>(height, kMaxCoord)));
+  FAppMenu->SetBounds(at.X, at.Y, menuWidth + 350, int32_t(std::min<int64_t>(height, kMaxCoord)));
   FAppMenu->SetParent(form);
   FAppMenu->SetVisible(true);
   RememberFocus();

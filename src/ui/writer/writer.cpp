@@ -320,7 +320,17 @@ void TQuarnWriter::EditorCaret(double AX, double AY, double AHeight) {
   }
   SetCaretPos(AX + FLeftGutterSz, AY + FTopGutterSz, AHeight);
   CalcScrollMax();
+  // A new zoom lays the pages out anew, so the same scroll position shows another part of the
+  // document: the view follows the caret to where it stood on the screen.
+  const double zoom = FGDI->Zoom();
+  if (FCaretZoom > 0 && zoom != FCaretZoom && FCaretKnown && !HasScrollTimer()) {
+    const double to = FVScroll->GetPosition() + AY - FScrArea->Y1() - FCaretScreenY;
+    FVScroll->SetPosition(RoundToInt(to));
+  }
   MakeCaretVisible();
+  FCaretZoom = zoom;
+  if (TQuarnPhyPage* page = CaretPage(); page && FCaretKnown)
+    FCaretScreenY = page->AbsCY1() + FCaretRelY - FScrArea->Y1();
   ShowCaretUnlessSelection();
 }
 
@@ -396,6 +406,18 @@ void TQuarnWriter::DoTheMouseWheel(int32_t ALines) {
   if (FVScroll->GetMax() < pos) return;
   const int64_t to = pos + int64_t(ALines) * kWheelStep;
   FVScroll->SetPosition(int32_t(std::clamp<int64_t>(to, INT32_MIN, INT32_MAX)));
+}
+
+void TQuarnWriter::MouseWheel(int32_t ADelta, TShiftState AShift) {
+  if (!(AShift & os::toolkit::ssCtrl) || DesignMode() || !FEditor) {
+    TQuarnControlEditVCL::MouseWheel(ADelta, AShift);
+    return;
+  }
+  const int64_t notches = ADelta / 120;
+  if (notches == 0) return;
+  const int64_t percent = std::lround(TQuarnGDIWin::ClampZoom(FGDI->Zoom()) * 100);
+  const int64_t to = std::clamp<int64_t>(percent + std::clamp<int64_t>(notches, -1000, 1000) * 10, 10, 800);
+  if (to != percent) FEditor->CommandUI(oqcControlZoom, TQuarnCommandValue::Double(double(to) / 100));
 }
 
 void TQuarnWriter::BoundsChanged(int32_t, int32_t, int32_t, int32_t) {

@@ -145,6 +145,8 @@ class TQuarnWriter : public TQuarnControlEditVCL {
   void DoKeyPress(char16_t AChar) override;
   void BoundsChanged(int32_t AX, int32_t AY, int32_t AW, int32_t AH) override;
   void DoTheMouseWheel(int32_t ALines) override;
+  // With Ctrl the wheel zooms, 10 % a notch; without, it scrolls.
+  void MouseWheel(int32_t ADelta, TShiftState AShift) override;
   void Timer(int32_t AId) override;
   void FocusChanged(bool AFocused) override;
   void HandleMessage(const os::toolkit::TMessage& AMessage) override;
@@ -207,6 +209,9 @@ class TQuarnWriter : public TQuarnControlEditVCL {
   // The caret as the editor last placed it, relative to its page's client area.
   double FCaretRelX = 0, FCaretRelY = 0, FCaretH = 0;
   bool FCaretKnown = false;
+  // Where the caret stood in the visible area, and the zoom it was measured at: after a zoom the
+  // view is scrolled so the caret stays there.
+  double FCaretScreenY = 0, FCaretZoom = 0;
   // While a ruler reports a release it still holds the released items (a tab dragged off is freed
   // only afterwards): the rulers are set up again later, from a posted message.
   bool FInRulerRelease = false;

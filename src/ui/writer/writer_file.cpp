@@ -28,6 +28,20 @@ TQuarnFileType TypeOfPath(const std::string& AFile) { return documentio::TypeOfN
 
 std::string NameOf(const std::string& AFile) { return fs::path(AFile).filename().string(); }
 
+// The name Save As writes for the name typed and the type box's entry AType (an index into
+// kWriterFileExtensions). A type the person chose in the box decides the format and the name's
+// extension follows it: "solar.docx" saved as rich text is "solar.rtf", "notes.v2" is
+// "notes.v2.rtf". A box left at the type offered lets the typed name decide ("kept.rtf"); a name
+// without an extension gets the type's.
+fs::path NameForType(fs::path AName, size_t AType, bool ATypeChosen) {
+  const char* own = kWriterFileExtensions[AType];
+  if (!AName.has_extension()) return AName += own;
+  if (!ATypeChosen) return AName;
+  const TQuarnFileType typed = TypeOfPath(AName.string());
+  if (typed == TypeOfPath(std::string("x") + own)) return AName;
+  return typed == aftUnknown ? AName += own : AName.replace_extension(own);
+}
+
 }  // namespace
 
 const char16_t* const TQuarnWriterFile::kSaveAsFilter =
@@ -71,23 +85,22 @@ bool TQuarnWriterFile::SaveAs() {
   dlg.SetFileName(suggested.string());
   UString ext = documentio::UpperExtension(U(suggested.string()));
   if (ext == u".HTML") ext = u".HTM";
+  int32_t offered = 1;
   for (size_t i = 0; i < std::size(kWriterFileExtensions); ++i)
-    if (ext == UpperCase(U(kWriterFileExtensions[i]))) dlg.SetFilterIndex(int32_t(i) + 1);
+    if (ext == UpperCase(U(kWriterFileExtensions[i]))) offered = int32_t(i) + 1;
+  dlg.SetFilterIndex(offered);
   if (!dlg.Execute()) return false;
-  fs::path target = dlg.FileName();
-  if (target.extension().empty()) {
-    const int32_t k =
-        std::clamp<int32_t>(dlg.FilterIndex(), 1, int32_t(std::size(kWriterFileExtensions))) - 1;
-    target += kWriterFileExtensions[k];
-  }
+  const int32_t chosen = std::clamp<int32_t>(dlg.FilterIndex(), 1, int32_t(std::size(kWriterFileExtensions)));
+  const fs::path target = NameForType(dlg.FileName(), chosen - 1, chosen != offered);
   const bool pdf = TypeOfPath(target.string()) == aftPDF;
   if (!pdf && !SavesAs(target.string())) {
     MessageDlg(U("Cannot save " + target.filename().string() + ".\n") + kSavableTypes, mtError, {mbOK});
     return false;
   }
-  if (fs::exists(target, ec) && !fs::equivalent(target, fs::path(FFile), ec) &&
-      MessageDlg(U(target.filename().string() + " already exists. Replace it?"), mtConfirmation,
-                 {mbYes, mbNo}) != mrYes)
+  // Any file already there is asked about, the edited one too: Save As never writes over a file
+  // without a yes.
+  if (fs::exists(target, ec) && MessageDlg(U(target.filename().string() + " already exists. Replace it?"),
+                                           mtConfirmation, {mbYes, mbNo}) != mrYes)
     return false;
   if (pdf) {
     const bool changed = Modified();

@@ -472,7 +472,11 @@ TEST_F(ActionTest, PrintWritesAPdfThatQpdfAccepts) {
   writer->SetFocus();
   host.Text("Printed by the print action");
   host.ProcessEvents();
+  // Print asks first, in the print dialog, which shows the file target the printer names.
+  scripts.push_back(PressOk());
+  Opened();
   EXPECT_TRUE(Get(u"TQuarnActionPrint")->Execute());
+  EXPECT_EQ(Opened(), "dlg:Print");
   printer->SetFileName("");
   ASSERT_TRUE(std::filesystem::exists(pdf));
   if (std::system("command -v qpdf >/dev/null 2>&1") == 0) {
@@ -535,6 +539,39 @@ TEST_F(ActionTest, FontNameCaptionIsTheFaceOfTheCaretsScript) {
     writer->Editor()->CommandUI(oqcMovePos, TQuarnCommandValue::Position(TQuarnLogPos(p, 3)));
     EXPECT_EQ(name->Caption(), face) << para;
   }
+}
+
+// The boxes and toggles show the format the text is drawn with: a Heading 1 paragraph's bold 14 pt
+// comes from its style, its runs saying nothing; a double underline presses Underline; a
+// subscript shows the size it was given, not the smaller one it is drawn at.
+TEST_F(ActionTest, CaptionsAndTogglesShowTheStyleAndTheDirectFormatTogether) {
+  writer->LoadFromFile(U(TestDataPath("ui/resolved_format.docx")));
+  auto* name = Get<TQuarnActionFontName>(u"TQuarnActionFontName");
+  auto* size = Get<TQuarnActionFontSize>(u"TQuarnActionFontSize");
+  auto* bold = Get<TQuarnActionCmdToggle>(u"TQuarnActionFontBold");
+  auto* underline = Get<TQuarnActionFontUnderline>(u"TQuarnActionFontUnderline");
+  TQuarnLogDocEditor* doc = writer->Editor()->MainDoc();
+  ASSERT_EQ(doc->Paras()->Count(), 2);
+  auto at = [&](int32_t APara, int32_t AChar) {
+    writer->Editor()->CommandUI(
+        oqcMovePos, TQuarnCommandValue::Position(TQuarnLogPos(doc->Paras()->GetParas(APara), AChar)));
+  };
+  at(0, 3);
+  EXPECT_EQ(size->Caption(), u"14");
+  EXPECT_TRUE(bold->Checked());
+  EXPECT_FALSE(underline->Checked());
+  const UString heading = name->Caption();
+  at(1, 9);  // in "doubled"
+  EXPECT_EQ(size->Caption(), u"11");
+  EXPECT_FALSE(bold->Checked());
+  EXPECT_TRUE(underline->Checked());
+  EXPECT_NE(name->Caption(), heading);  // the heading's face is the theme's heading face
+  at(1, 3);                             // in "plain"
+  EXPECT_FALSE(underline->Checked());
+  at(1, 1);
+  writer->Editor()->CommandUI(oqcSelectWordRight);
+  writer->Editor()->CommandUI(oqcFormatSubscript);
+  EXPECT_EQ(size->Caption(), u"11");
 }
 
 }  // namespace

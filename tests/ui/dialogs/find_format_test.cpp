@@ -59,6 +59,35 @@ TEST_F(FindReplaceTest, TheSearchBoxesMirrorEachOtherAndEnableTheirButtons) {
   EXPECT_EQ(Kinds.size(), 1u);
 }
 
+// The direction box offers "All" (on from the start past the end), chosen at opening, and "Down"
+// (stopping at the end).
+TEST_F(FindReplaceTest, TheDirectionBoxSaysWhetherTheSearchGoesOnFromTheStart) {
+  SetText({u"cat dog", u"cat"});
+  std::vector<std::string> seen;
+  std::vector<UString> items;
+  int32_t opened = -1;
+  UString message;
+  Then([&](TControl& w) {
+    auto* direction = Form(w).Get<TComboBox>(u"cbDirection");
+    opened = direction->ItemIndex();
+    for (int32_t i = 0; i < direction->Items().Count(); ++i) items.push_back(direction->Items()[i]);
+    Choose(w, u"cbDirection", 1);
+    Type(w, u"edFindText", "cat");
+    for (int i = 0; i < 3; ++i) {
+      Click(w, u"btnFindNext");
+      seen.push_back(Selected());
+    }
+    Host.PostClick(Find(w, u"btnCancel"));
+  });
+  Then(Message(message));
+  TfrmFindReplace dlg;
+  EXPECT_TRUE(dlg.Execute(E.get(), false));
+  EXPECT_EQ(items, (std::vector<UString>{u"All", u"Down"}));
+  EXPECT_EQ(opened, 0);
+  EXPECT_EQ(seen, (std::vector<std::string>{"0:1-4", "1:1-4", "1:1-4"}));
+  EXPECT_EQ(message, u"\"cat\" was not found in the document.");
+}
+
 // The dialog stays open between presses: each selects the very next match, past the last one the
 // search goes on from the document's start; a text found nowhere is told.
 TEST_F(FindReplaceTest, EachFindNextPressSelectsTheVeryNextMatchAndWraps) {

@@ -6,6 +6,7 @@
 
 #include "dialog_fixture.h"
 #include "model/platform/platform_classes.h"
+#include "model/props/sep.h"
 #include "platform/printer.h"
 #include "ui/dialogs/preview_dialog.h"
 #include "ui/dialogs/print_queue.h"
@@ -28,6 +29,35 @@ class PrintQueueDialogs : public DialogTest {
     return r;
   }
 };
+
+// "Print" before any set-up: the job goes to the default queue, whether asked through the window's
+// print dialog (opened on that queue) or from the preview; it is listed under the document's name.
+// The script checks the last job's name and copies at the device.
+TEST_F(PrintQueueDialogs, PrintGoesToTheDefaultQueueUnderTheDocumentsName) {
+  auto* printer = dynamic_cast<TQuarnPrinterVcl*>(G_QuarnPrinter);
+  ASSERT_NE(printer, nullptr);
+  printer->SetFileName("");
+  SetText({u"printed on the default queue"});
+  EXPECT_EQ(DocumentTitle(Doc()), "Untitled");
+  Doc()->DocumentProps()->SetFilename(u"/somewhere/quarterly.docx");
+  EXPECT_EQ(DocumentTitle(Doc()), "quarterly.docx");
+  EXPECT_GT(QuarnPrintDocument(Doc()), 0);
+  // Cancel prints nothing.
+  Then([&](TControl& w) { Host.PostClick(Find(w, u"btnCancel")); });
+  EXPECT_EQ(QuarnPrintWithDialog(Doc()), 0);
+  UString shown;
+  bool copies = false;
+  Then([&](TControl& w) {
+    shown = Form(w).Get<TComboBox>(u"cbPrinter")->Text();
+    copies = Find(w, u"edCopies")->Enabled() && Find(w, u"edPages")->Enabled();
+    Type(w, u"edCopies", "2");
+    Host.PostClick(Find(w, u"btnOk"));
+  });
+  EXPECT_GT(QuarnPrintWithDialog(Doc()), 0);
+  EXPECT_EQ(shown, u"office (default)");
+  EXPECT_TRUE(copies);
+  EXPECT_EQ(QuarnPrintDestination().Queue, "office");
+}
 
 TEST_F(PrintQueueDialogs, PrintSetupListsTheQueuesAndPrintGoesToTheChosenOne) {
   auto* printer = dynamic_cast<TQuarnPrinterVcl*>(G_QuarnPrinter);

@@ -243,6 +243,25 @@ TEST_F(RibbonTest, TheApplicationMenuEndsOnEscapeAndGivesTheKeysBack) {
   EXPECT_EQ(writer->Editor()->MainDoc()->Paras()->GetItems(0)->GetPlainText(), u"typed");
 }
 
+// The writer's menu entries fit their column whole ("Print Preview", not "Print Previe").
+TEST_F(RibbonTest, TheApplicationMenuShowsEveryCaptionWhole) {
+  BuildWriterRibbon(*ribbon, *list, nullptr);
+  ribbon->ApplicationMenu()->Add()->Caption = u"A caption much longer than the column was once";
+  PaintNow();
+  ribbon->ShowAppMenu(ribbon->Pages()->Tabs()->Items(0));
+  ASSERT_NE(ribbon->AppMenu(), nullptr);
+  TQuarnRHooverListBox* menu = ribbon->AppMenu()->LbMenu();
+  Canvas& c = host.WindowCanvas();
+  c.Font() = menu->Font();
+  ASSERT_GE(menu->Items().Count(), 5);
+  for (int32_t i = 0; i < menu->Items().Count(); ++i) {
+    SCOPED_TRACE(S(menu->Items()[i]));
+    // The text starts one row height in (the image) and ends before the edge.
+    EXPECT_LE(menu->ItemHeight() + c.TextWidth(menu->Items()[i]), menu->ItemRect(i).Width() - 2);
+  }
+  EXPECT_GT(ribbon->AppMenu()->LbPage()->Width(), 0);
+}
+
 TEST_F(RibbonTest, HoverRestOfThreeHundredMillisecondsShowsSubEntries) {
   PaintNow();
   for (int32_t i = 0; i < 2; ++i) {
@@ -623,6 +642,10 @@ TEST_F(RibbonTest, AColourChosenInThePickerClosesItAndTheFaceReappliesIt) {
     ClickAt(At(color->SplitButton()->Rect()));
     TQuarnRMultiColorPicker* picker = ribbon->ColorPicker();
     ASSERT_TRUE(picker && picker->Visible());
+    // The shared picker opens on nothing for a button that chose nothing yet: Fill Color does not
+    // show the font colour chosen before it.
+    EXPECT_EQ(picker->ThemePicker().ExcelColor().ColorType, ui::exctUnassigned);
+    EXPECT_EQ(picker->StandardPicker().ExcelColor().ColorType, ui::exctUnassigned);
     int64_t x = 0, y = 0;
     picker->WindowOrigin(x, y);
     Sent();

@@ -34,6 +34,11 @@ class WriterFileTest : public WriterTest {
         if (!names.empty()) {
           dynamic_cast<TEdit*>(form->FindComponent(u"FileName"))->SetText(U(names.front()));
           names.pop_front();
+          if (!types.empty()) {
+            offeredTypes.push_back(dynamic_cast<TComboBox*>(form->FindComponent(u"Filter"))->ItemIndex());
+            dynamic_cast<TComboBox*>(form->FindComponent(u"Filter"))->SetItemIndex(types.front());
+            types.pop_front();
+          }
           button = u"OK";
         }
         host.PostClick(dynamic_cast<TControl*>(form->FindComponent(button)));
@@ -43,6 +48,11 @@ class WriterFileTest : public WriterTest {
       ASSERT_NE(label, nullptr);
       messages.push_back(S(label->Caption()));
       widths.push_back(form->Width());
+      if (!answers.empty()) {
+        host.PostClick(dynamic_cast<TControl*>(form->FindComponent(answers.front())));
+        answers.pop_front();
+        return;
+      }
       for (const char16_t* name : {u"OK", u"Yes"})
         if (auto* b = dynamic_cast<TControl*>(form->FindComponent(name))) {
           host.PostClick(b);
@@ -56,6 +66,9 @@ class WriterFileTest : public WriterTest {
   ~WriterFileTest() override { host.SetModalDriver(nullptr); }
 
   std::deque<std::string> names;
+  std::deque<int32_t> types;            // the type box's entry chosen with the next name
+  std::deque<const char16_t*> answers;  // the buttons the next message boxes are closed with
+  std::vector<int32_t> offeredTypes;    // the type box's entry as each dialog with a type opened
   std::vector<std::string> messages;
   std::vector<int32_t> widths;
   std::string original;
@@ -153,6 +166,63 @@ TEST_F(WriterFileTest, RefusalsAndCancelWriteNothing) {
   EXPECT_FALSE(file.Modified());
   EXPECT_TRUE(fs::exists(Temp("plain.docx")));
   EXPECT_EQ(ReadTestFile(Temp("old.doc")), original);
+}
+
+// The type box decides the format and the name follows it; a file already there, the edited one
+// included, is only replaced after a yes.
+TEST_F(WriterFileTest, TheChosenTypeDecidesTheFormatAndReplacingAFileAsksFirst) {
+  const std::string docx = Temp("solar.docx");
+  fs::copy_file(TestDataPath("ui/header_click.docx"), docx);
+  const std::string before = ReadTestFile(docx);
+  writer->LoadFromFile(U(docx));
+  TQuarnWriterFile file(*writer, docx);
+  host.Text("Edited ");
+  struct Case {
+    const char* Typed;
+    int32_t Type;  // the type box's entry, 0-based
+    const char* Written;
+    const char* Starts;
+  };
+  const Case cases[] = {
+      {"solar.docx", 1, "solar.rtf", "{\\rtf"},
+      {"notes.v2", 3, "notes.v2.txt", "\xEF\xBB\xBF"},
+      {"page.html", 2, "page.html", "<!DOCTYPE html>"},
+      {"back.rtf", 0, "back.docx", "PK\x03\x04"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Typed);
+    messages.clear();
+    names.push_back(c.Typed);
+    types.push_back(c.Type);
+    EXPECT_TRUE(file.SaveAs());
+    EXPECT_TRUE(messages.empty()) << messages.front();
+    EXPECT_EQ(ReadTestFile(Temp(c.Written)).rfind(c.Starts, 0), 0u);
+    EXPECT_EQ(file.File(), Temp(c.Written));
+  }
+  // Each dialog offers the type of the file edited then: the docx's, then each one written.
+  EXPECT_EQ(offeredTypes, (std::vector<int32_t>{0, 1, 3, 2}));
+  EXPECT_EQ(ReadTestFile(docx), before);
+  EXPECT_FALSE(fs::exists(Temp("solar.docx.rtf")));
+
+  // The rich text file is there now: No keeps it, Yes replaces it.
+  host.Text("again ");
+  const std::string rtf = ReadTestFile(Temp("solar.rtf"));
+  for (const char16_t* answer : {u"No", u"Yes"}) {
+    messages.clear();
+    names.push_back("solar.docx");
+    types.push_back(1);
+    answers.push_back(answer);
+    EXPECT_EQ(file.SaveAs(), answer == std::u16string_view(u"Yes"));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], "solar.rtf already exists. Replace it?");
+    EXPECT_EQ(ReadTestFile(Temp("solar.rtf")) == rtf, answer == std::u16string_view(u"No"));
+  }
+  // Saving over the edited file itself asks too.
+  answers.push_back(u"No");
+  names.push_back("solar.rtf");
+  EXPECT_FALSE(file.SaveAs());
+  EXPECT_TRUE(answers.empty());
+  EXPECT_EQ(ReadTestFile(docx), before);
 }
 
 }  // namespace

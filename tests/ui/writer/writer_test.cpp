@@ -363,6 +363,45 @@ TEST_F(WriterTest, ZoomFollowsTheRulersWithinTheirRange) {
   }
 }
 
+// Ctrl with the wheel zooms in steps of 10 % (and never scrolls); a zoom keeps the caret where it
+// stood on the screen, as the view would otherwise show another part of the document.
+TEST_F(WriterTest, CtrlWheelZoomsAndAZoomKeepsTheCaretInPlace) {
+  FillPages(8);
+  TQuarnLogDocEditor* doc = writer->Editor()->MainDoc();
+  TQuarnLogPara* target = doc->Paras()->GetParas(doc->Paras()->Count() * 5 / 8);
+  writer->Editor()->CommandUI(oqcMovePos, TQuarnCommandValue::Position(TQuarnLogPos(target, 1)));
+  host.ProcessEvents();
+  auto caretY = [&] {
+    TQuarnPhyPage* page = doc->GetCaretPage();
+    return page ? page->AbsCY1() + writer->Editor()->CaretRow()->CaretY() : -1e9;
+  };
+  const double before = caretY();
+  const int32_t scrolled = writer->VScroll()->GetPosition();
+  ASSERT_GT(scrolled, 0);
+  host.Wheel(-120, 300, 300, os::toolkit::ssCtrl);  // towards the user: smaller
+  host.ProcessEvents();
+  writer->SetupRuler();
+  EXPECT_EQ(writer->HRuler()->Zoom(), 90);
+  EXPECT_NEAR(caretY(), before, 2);
+  host.Wheel(240, 300, 300, os::toolkit::ssCtrl);
+  host.ProcessEvents();
+  writer->SetupRuler();
+  EXPECT_EQ(writer->HRuler()->Zoom(), 110);
+  EXPECT_NEAR(caretY(), before, 2);
+  for (const double zoom : {0.5, 0.25, 2.0, 1.0}) {
+    SCOPED_TRACE(zoom);
+    writer->Editor()->CommandUI(oqcControlZoom, TQuarnCommandValue::Double(zoom));
+    host.ProcessEvents();
+    EXPECT_NEAR(caretY(), before, 2);
+  }
+  // Without Ctrl the wheel scrolls at the same zoom.
+  const int32_t at = writer->VScroll()->GetPosition();
+  host.Wheel(-120, 300, 300);
+  EXPECT_EQ(writer->VScroll()->GetPosition(), at + 25);
+  writer->SetupRuler();
+  EXPECT_EQ(writer->HRuler()->Zoom(), 100);
+}
+
 class ProbeList : public TQuarnActionListBase {
  public:
   using TQuarnActionListBase::TQuarnActionListBase;

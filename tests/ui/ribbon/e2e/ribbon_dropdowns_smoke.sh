@@ -65,7 +65,7 @@ menu_matches() {
   # The application menu's page beside its entries lists this run's files, whose temporary folder
   # changes: only the entries are compared.
   local width=360
-  [ "$short" = File ] && width=150
+  [ "$short" = File ] && width=180
   convert "$1" -crop "${width}x330+$left+50" +repage "$tmp/menu.png"
   [ -n "${QUARN_WRITE_GOLDEN:-}" ] || same_picture "$tmp/menu.png" "$here/dropdown_$short.png" "$tmp/diff.png" 300
 }
