@@ -38,12 +38,26 @@ TEST(FontCatalog, HoldsExactlyTheFilesOfTheSixPackages) {
   // Math
   EXPECT_EQ(catalog.Faces().size(), 102u);
   std::vector<std::string> families = catalog.Families();
-  for (const char* name :
-       {"Caladea", "Carlito", "DejaVu Sans", "DejaVu Sans Mono", "DejaVu Serif", "Liberation Mono",
-        "Liberation Sans", "Liberation Serif", "WenQuanYi Zen Hei", "WenQuanYi Zen Hei Mono",
-        "WenQuanYi Zen Hei Sharp", "Noto Sans Arabic", "Noto Naskh Arabic", "Noto Sans Hebrew",
-        "Noto Serif Hebrew", "Noto Sans Devanagari", "Noto Serif Devanagari", "Noto Sans Thai",
-        "Noto Serif Thai", "Noto Sans Math"})
+  for (const char* name : {"Caladea",
+                           "Carlito",
+                           "DejaVu Sans",
+                           "DejaVu Sans Mono",
+                           "DejaVu Serif",
+                           "Liberation Mono",
+                           "Liberation Sans",
+                           "Liberation Serif",
+                           "WenQuanYi Zen Hei",
+                           "WenQuanYi Zen Hei Mono",
+                           "WenQuanYi Zen Hei Sharp",
+                           "Noto Sans Arabic",
+                           "Noto Naskh Arabic",
+                           "Noto Sans Hebrew",
+                           "Noto Serif Hebrew",
+                           "Noto Sans Devanagari",
+                           "Noto Serif Devanagari",
+                           "Noto Sans Thai",
+                           "Noto Serif Thai",
+                           "Noto Sans Math"})
     EXPECT_NE(std::find(families.begin(), families.end(), name), families.end()) << name;
   for (const TCatalogFace& face : catalog.Faces()) {
     // fonts-dejavu-extra installs into the same folder; none of its files may come in.
