@@ -272,6 +272,33 @@ struct OutOfMemoryLoading {
   const char* File;
 };
 
+// A file the reader of its extension failed on whose first bytes say it is of another type (a
+// Word 97-2003 file named .docx, a package named .doc): says what the file is, instead of what the
+// wrong reader met.
+void RefuseMisnamed(const char* AFile, const UString& AName) {
+  TQuarnFileType is = aftUnknown;
+  try {
+    TFileStream in(AFile, fmOpenRead | fmShareDenyNone);
+    is = documentio::TypeOfSignature(in);
+  } catch (const std::exception&) {
+    return;
+  }
+  const TQuarnFileType named = QuarnFileTypeOfName(AName);
+  if (is == aftUnknown || is == named || (is == aftDOCX && named == aftODT)) return;
+  const char* what = is == aftDOC    ? "a Word 97-2003 document (.doc)"
+                     : is == aftDOCX ? "a ZIP package (such as a .docx document)"
+                     : is == aftODT  ? "an OpenDocument text (.odt)"
+                     : is == aftRTF  ? "an RTF document (.rtf)"
+                     : is == aftPDF  ? "a PDF file (which is not read)"
+                                     : nullptr;
+  if (!what) return;
+  const std::string file = AFile;
+  const size_t dot = file.find_last_of('.');
+  const std::string ext = dot == std::string::npos ? std::string() : file.substr(dot);
+  throw CommandError{"\"" + file + "\" is " + what + ", not what its extension \"" + ext +
+                     "\" says; give it the extension of its type"};
+}
+
 // Loads AFile into the converter; a name whose extension names no type the converter reads is
 // refused before the file is opened.
 void Load(TPelmira& AConv, const char* AFile, const UString& APassword) {
@@ -283,6 +310,9 @@ void Load(TPelmira& AConv, const char* AFile, const UString& APassword) {
     AConv.LoadFromFile(name);
   } catch (const std::bad_alloc&) {
     throw OutOfMemoryLoading{AFile};
+  } catch (const std::exception&) {
+    RefuseMisnamed(AFile, name);
+    throw;
   }
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <map>
 #include <random>
@@ -12,6 +13,7 @@
 #include "layout/paint_doc.h"
 #include "model/graphics/graphics.h"
 #include "paginate_doc_fixture.h"
+#include "support/cpu_clock.h"
 
 namespace quarn {
 namespace {
@@ -181,6 +183,28 @@ TEST_F(PaintedGenerated, EveryStoryIsDrawnOnceInReadingOrder) {
     EXPECT_EQ(drawn[sBoxes], boxes);
     if (testing::Test::HasFailure()) break;
   }
+}
+
+// Tables nested deep, each cell left to its content: measuring a cell lays it out before its
+// final layout, so measuring every level would double the work per level. Thirty levels lay out
+// and paint in a fraction of a second (measured they would take hours).
+TEST_F(PaintedGenerated, DeepTablesSizedByTheirContentLayOutInLinearTime) {
+  TQuarnLogParas* paras = doc->Paras();
+  for (int depth = 0; depth < 30; ++depth) {
+    TQuarnTable* t = paras->AddTable(1, 2);
+    t->GetCells(0, 0)->Props()->SetWidthType(atwtAuto);
+    t->GetCells(0, 0)->Props()->SetWidth(0);
+    t->GetCells(0, 1)->Props()->SetWidthType(atwtAuto);
+    t->GetCells(0, 1)->Props()->SetWidth(0);
+    t->GetCells(0, 1)->Paras()->GetParas(0)->AppendPlainText(u"side");
+    paras = t->GetCells(0, 0)->Paras();
+  }
+  paras->GetParas(0)->AppendPlainText(u"deep");
+  const auto start = test::CpuClock::now();
+  Layout();
+  std::map<int, UString> drawn = PaintAll();
+  EXPECT_LT(test::CpuClock::now() - start, std::chrono::seconds(5));
+  EXPECT_NE(drawn[sBody].find(u"deep"), UString::npos);
 }
 
 TEST_F(PaintedGenerated, DeepTablesAndDisagreeingMergesPaint) {

@@ -97,4 +97,9 @@ within samename.docx out.pdf ""
 within links.docx out.html ""
 within styles.rtf out.pdf "" holds x
 within footnote.docx out.pdf "" pages 10
+within header.docx out.pdf "" holds body
+within misnamed.doc out.txt "is a ZIP package (such as a .docx document), not what its extension \".doc\" says"
+# A Word 97-2003 document named .docx (the committed fixture, copied).
+cp "$(dirname "$0")/../doc/formats.doc" "$dir/misnamed.docx"
+within misnamed.docx out.txt "is a Word 97-2003 document (.doc), not what its extension \".docx\" says"
 exit $fail

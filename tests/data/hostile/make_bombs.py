@@ -27,6 +27,8 @@ and inputs that a sound reader, layout and writer handle in seconds and well und
   links.docx       20,000 bookmarks each with an internal link to it
   styles.rtf       a stylesheet of 100,000 styles
   footnote.docx    one footnote referenced 20,000 times
+  header.docx      a header reference whose relationship is a footer's
+  misnamed.doc     a DOCX package named .doc
 
 Usage: make_bombs.py OUTDIR, then check_bombs.sh QUARN OUTDIR (which runs each under a memory
 limit). Nothing here is committed but the scripts."""
@@ -184,6 +186,14 @@ def main():
         f.write(b"{\\rtf1\\ansi{\\stylesheet" +
                 b"".join(b"{\\s%d\\sbasedon%d style %d;}" % (i, max(0, i - 1), i) for i in range(1, 100_001)) +
                 b"}\\pard\\s5 x\\par}")
+    footer = (b'<?xml version="1.0" encoding="UTF-8"?><w:ftr ' + W + b'><w:p><w:r><w:t>foot</w:t></w:r></w:p></w:ftr>')
+    docx(os.path.join(out, "header.docx"),
+         [head.replace(W, W + NS), b'<w:p><w:r><w:t>body</w:t></w:r></w:p><w:sectPr><w:headerReference w:type="default"'
+          b' r:id="rId1"/></w:sectPr>', tail],
+         [("word/footer1.xml", [footer])], b'<Relationship Id="rId1" Type="%sfooter" Target="footer1.xml"/>' % REL,
+         b'<Override PartName="/word/footer1.xml" ContentType="application/vnd.openxmlformats-officedocument.'
+         b'wordprocessingml.footer+xml"/>')
+    docx(os.path.join(out, "misnamed.doc"), [head, b"<w:p><w:r><w:t>package</w:t></w:r></w:p>", tail])
     notes = (b'<?xml version="1.0" encoding="UTF-8"?><w:footnotes ' + W + b'><w:footnote w:id="1"><w:p><w:r>'
              b'<w:t>the note</w:t></w:r></w:p></w:footnote></w:footnotes>')
     docx(os.path.join(out, "footnote.docx"),
