@@ -19,11 +19,11 @@ namespace fs = std::filesystem;
 using quarn::pdftest::FindWord;
 using quarn::pdftest::RunTool;
 using Box = quarn::pdftest::TWordBox;
-using Words = std::vector<std::pair<std::string, Box>>;
+using TWords = std::vector<std::pair<std::string, Box>>;
 
 struct TConverted {
   bool Ok = false;
-  Words Words;
+  TWords Words;
   double PageW = 0, PageH = 0;  // the first page, in points
 };
 
@@ -115,7 +115,9 @@ TEST(InheritedLayout, NumberingTakenAwayByAStyleAndAnEmptyLabelWithNothingAfterI
   // Beta stands at the margin, with no label on its line; 2. stands on Gamma's.
   EXPECT_NEAR(beta.x1, 50, 1);
   for (const auto& [text, box] : c.Words)
-    if (text == "2.") EXPECT_NEAR(box.y1, gamma.y1, 1);
+    if (text == "2.") {
+      EXPECT_NEAR(box.y1, gamma.y1, 1);
+    }
   EXPECT_NEAR(alpha.x1, gamma.x1, 0.5);
   EXPECT_NEAR(FindWord(c.Words, "Delta").x1, 86, 1);
 }

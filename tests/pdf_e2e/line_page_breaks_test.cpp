@@ -49,7 +49,7 @@ std::vector<std::string> Lines(const std::string& AText) {
 
 // Each paragraph is 40 characters of 中 with one mark, and a line holds 20: the mark would start
 // the second line (。 and ，) or end the first (「). The first line keeps 19 characters, and the
-// second starts with the 20th, the character before the closing mark or the opening bracket.
+// second starts with the 20th: the character before the closing mark, or the opening bracket.
 TEST(LinePageBreaks, ChineseLinesKeepClosingMarksOffTheirStartAndOpeningBracketsOffTheirEnd) {
   const std::string text = ConvertToText("xml_cjk_lines.docx");
   if (text.empty()) GTEST_SKIP() << "pdftotext missing, or the conversion failed";
@@ -57,14 +57,16 @@ TEST(LinePageBreaks, ChineseLinesKeepClosingMarksOffTheirStartAndOpeningBrackets
   std::string nineteen;
   for (int i = 0; i < 19; ++i) nineteen += zhong;
   const std::vector<std::string> lines = Lines(text);
-  ASSERT_GE(lines.size(), 6u) << text;
-  const char* marks[] = {"。", "，", "「"};
+  // Three lines a paragraph: 19 characters, 20, and the last one.
+  ASSERT_GE(lines.size(), 9u) << text;
+  // The second line of each starts with the 20th character and the mark after it, or with the
+  // opening bracket that was the 20th.
+  const char* starts[] = {"中。", "中，", "「中"};
   for (int p = 0; p < 3; ++p) {
-    SCOPED_TRACE(marks[p]);
-    EXPECT_EQ(lines[size_t(2 * p)], nineteen);
-    const std::string& second = lines[size_t(2 * p + 1)];
-    EXPECT_EQ(second.substr(0, zhong.size()), zhong) << second;
-    EXPECT_NE(second.find(marks[p]), std::string::npos) << second;
+    SCOPED_TRACE(starts[p]);
+    EXPECT_EQ(lines[size_t(3 * p)], nineteen);
+    const std::string start = starts[p];
+    EXPECT_EQ(lines[size_t(3 * p + 1)].substr(0, start.size()), start);
   }
 }
 

@@ -71,7 +71,7 @@ out_of_memory() {
 # pages N: a check that a PDF has at most N pages.
 pages() { [ "$(pdfinfo "$2" | awk '/^Pages:/ {print $2}')" -le "$1" ]; }
 # holds TEXT: a check that the text of a PDF holds TEXT.
-holds() { pdftotext "$2" - | grep -q "$1"; }
+holds() { pdftotext "$2" - | grep "$1" >/dev/null; }
 
 expect paragraphs.odt "content.xml has too many paragraphs"
 expect paragraphs.docx "The document has too many paragraphs"

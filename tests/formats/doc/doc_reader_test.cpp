@@ -368,7 +368,7 @@ TEST_F(DocTest, EveryCheckedSizeRefusesTheFileAndLeavesTheDocument) {
          uint8_t off = static_cast<uint8_t>(d[page + 4 * 3 + 1]);
          d[page + 2 * off] = 2;
        },
-       "Invalid DOC file: a character's formatting runs past the end of its page"},
+       "Invalid DOC file: a formatting property list runs past its end"},
       {"Word 95's nFib", [&](std::string& d, std::string&, const TDocLayout&) { put16(d, 2, 104); },
        "Word 6.0/95 documents are not supported"},
   };

@@ -139,7 +139,7 @@ TEST_F(RtfRead, ErrorsSayWhatAndWhereAndKeepWhatWasRead) {
   } cases[] = {
       {"{\\rtf1 kept",
        "the file ends inside a group: it is cut short, or a group is never closed (at byte 11)"},
-      {"{\\rtf1 kept}} more", "a closing brace has no group to close (at byte 14)"},
+      {"{\\rtf1 kept}} more", "a closing brace has no group to close (at byte 13)"},
       {"{\\rtf1 kept\\'4g}", "\\' is not followed by two hexadecimal digits (at byte 15)"},
       {"{\\rtf1 kept\\", "the file ends inside a control word: it is cut short (at byte 12)"},
       {"{\\rtf1 kept\\li-", "the file ends inside a control word: it is cut short (at byte 15)"},
