@@ -119,6 +119,10 @@ int RunEdit(const EditOptions& AOptions) {
   auto* writer = new TQuarnWriter(&form);
   writer->SetParent(&form);
   writer->SetAlign(alClient);
+  // An error inside a command (a key, a click, a replace) ends that command only: the window says
+  // so and the document, with the person's unsaved work, stays open.
+  writer->Editor()->SetOnCommandError(
+      [](void*, const UString& AMessage) { MessageDlg(AMessage, mtError, {mbOK}); });
 
   std::unique_ptr<TIniFile> ini;
   const std::string iniPath = OptionsFile();
