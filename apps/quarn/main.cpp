@@ -133,13 +133,6 @@ const char* kUsage =
     "  --help          show this text\n"
     "  --version       print the library version\n";
 
-UString ExtensionOf(const UString& AName) {
-  size_t dot = AName.find_last_of(u'.');
-  size_t slash = AName.find_last_of(u'/');
-  if (dot == UString::npos || (slash != UString::npos && dot < slash)) return UString();
-  return UpperCase(UStringView(AName).substr(dot));
-}
-
 // A failure of a command, reported as "quarn: COMMAND: MESSAGE".
 struct CommandError {
   std::string Message;
@@ -215,8 +208,7 @@ struct OutOfMemoryLoading {
 // refused before the file is opened.
 void Load(TPelmira& AConv, const char* AFile, const UString& APassword) {
   const UString name = Utf8ToUtf16(AFile);
-  if (!TPelmira::CanRead(QuarnFileTypeOfName(name)))
-    throw Exception(Format(u"Do not know how to read file type \"%s\"", ExtensionOf(name)));
+  if (!TPelmira::CanRead(QuarnFileTypeOfName(name))) throw Exception(documentio::CannotReadMessage(name));
   AConv.SetPassword(APassword);
   try {
     AConv.LoadFromFile(name);
@@ -229,7 +221,7 @@ void Load(TPelmira& AConv, const char* AFile, const UString& APassword) {
 void CheckOutput(const char* AFile) {
   const UString name = Utf8ToUtf16(AFile);
   if (QuarnFileTypeOfName(name) != aftPDF && !TPelmira::CanSaveFile(name))
-    throw Exception(Format(u"Do not know how to write file type \"%s\"", ExtensionOf(name)));
+    throw Exception(documentio::CannotWriteMessage(name));
 }
 
 // PDF with the command's options; a package with "--open-password" encrypted. The converter
@@ -279,7 +271,7 @@ int ConvertMany(int argc, char** argv, const DocumentOptions& AOptions) {
     return 2;
   }
   try {
-    CheckOutput(("out." + to).c_str());
+    CheckOutput(("*." + to).c_str());
   } catch (const std::exception& e) {
     std::fprintf(stderr, "quarn: convert: %s\n", e.what());
     return 2;

@@ -15,6 +15,7 @@
 #include "base/exception.h"
 #include "base/streams.h"
 #include "editor/log_editor.h"
+#include "editor/format_registry.h"
 #include "model/document/seams.h"
 #include "convert/converter.h"
 #include "support/scratch_dir.h"
@@ -40,7 +41,7 @@ struct OutputWritersTest : ::testing::Test {
       const TQuarnFileType type = QuarnFileTypeOfName(Utf8ToUtf16(ext));
       if (type != aftTXT)
         savers.emplace_back(std::string("writer") + ext, [this, type](const std::string& AFile) {
-          QuarnCreateWriter(type, Conv.Editor())->SaveToFile(Utf8ToUtf16(AFile));
+          QuarnCreateWriter(type, *Conv.Editor())->SaveToFile(Utf8ToUtf16(AFile));
         });
       savers.emplace_back(std::string("converter") + ext,
                           [this](const std::string& AFile) { Conv.SaveToFile(Utf8ToUtf16(AFile)); });

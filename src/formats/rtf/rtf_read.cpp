@@ -359,7 +359,7 @@ struct TRtfNoteState {
 
 class TRtfReader {
  public:
-  TRtfReader(TQuarnLogDocument* ADoc, TQuarnLogParas* AParas, bool AModifyLayout);
+  TRtfReader(TQuarnLogDocEditor* ADoc, TQuarnLogParas* AParas, bool AModifyLayout);
   ~TRtfReader();
   int32_t Parse(TStream& AStream);
   const UString& Generator() const { return FGenerator; }
@@ -483,7 +483,7 @@ class TRtfReader {
   void EndCell();
   void DoFrame(TRtfIPROP AProp, int32_t AValue);
 
-  TQuarnLogDocument* FDoc;
+  TQuarnLogDocEditor* FDoc;
   TQuarnLogParas* FParas;
   bool FModifyLayout;
   TQuarnStyles* FDocStyles;
@@ -1279,7 +1279,7 @@ class TRtfDestStylesheet : public TRtfDestination {
 
 // --- the reader ------------------------------------------------------------------------------------
 
-TRtfReader::TRtfReader(TQuarnLogDocument* ADoc, TQuarnLogParas* AParas, bool AModifyLayout)
+TRtfReader::TRtfReader(TQuarnLogDocEditor* ADoc, TQuarnLogParas* AParas, bool AModifyLayout)
     : FDoc(ADoc),
       FParas(AParas),
       FModifyLayout(AModifyLayout),
@@ -2409,7 +2409,7 @@ void TRtfReader::AddRevision(TQuarnCharRun* ARun) {
       author > 0 && author < static_cast<int32_t>(FRevAuthors.size()) ? FRevAuthors[author] : UString();
   TDateTime date = RevisionDate(del ? FRev.DateDel : FRev.Date);
   TQuarnRevisionType type = del ? artDelete : artInsert;
-  auto* editor = dynamic_cast<TQuarnLogDocEditor*>(FDoc);
+  TQuarnLogDocEditor* editor = FDoc;
   if (editor && editor->Revision()) {
     ARun->AddRevision(editor->Revision()->FileAdd(++FRevisionIds, date, name, type));
     return;
@@ -2764,7 +2764,7 @@ void TRtfReader::SectionKeyword(TRtfIPROP AProp, int32_t AValue) {
 // --- notes -----------------------------------------------------------------------------------------
 
 bool TRtfReader::EnterNote(TRtfNoteState& ASaved, TQuarnLogDocEditor*& ANotes) {
-  auto* editor = dynamic_cast<TQuarnLogDocEditor*>(FDoc);
+  TQuarnLogDocEditor* editor = FDoc;
   if (!editor || editor->IsSubDocument() || FParas != editor->Paras() || !editor->Footnotes() ||
       !editor->FootnotesList())
     return false;
@@ -2811,7 +2811,7 @@ void TRtfReader::LeaveStory(TRtfNoteState& ASaved) {
 }
 
 void TRtfReader::NoteIsEndnote() {
-  auto* editor = dynamic_cast<TQuarnLogDocEditor*>(FDoc);
+  TQuarnLogDocEditor* editor = FDoc;
   // The kind is known before the note's first paragraph, where writers put "\ftnalt".
   if (FNote->FEndnote || FParas->Count() > FNote->FFirst || !editor || !editor->Endnotes() ||
       !editor->EndnotesList())
@@ -2874,7 +2874,7 @@ void TRtfReader::EndParaWithText() {
 // --- headers and footers ---------------------------------------------------------------------------
 
 bool TRtfReader::EnterHdrFtr(TRtfIDEST AKind, TRtfDestHdrFtr* ADest) {
-  auto* editor = dynamic_cast<TQuarnLogDocEditor*>(FDoc);
+  TQuarnLogDocEditor* editor = FDoc;
   if (!FReplace || FNote || FHdrFtr || !editor || editor->IsSubDocument() || FParas != editor->Paras())
     return false;
   const bool footer = AKind == idestFooter || AKind == idestFooterFirst || AKind == idestFooterEven;
@@ -2922,7 +2922,7 @@ void TRtfDestHdrFtr::EndDest() {
 
 // --- TQuarnReadRTF -----------------------------------------------------------------------------------
 
-TQuarnReadRTF::TQuarnReadRTF(TQuarnLogDocument* ADoc) : TQuarnImportDoc(ADoc) {}
+TQuarnReadRTF::TQuarnReadRTF(TQuarnLogDocEditor* ADoc) : TQuarnImportDoc(ADoc), FEditor(ADoc) {}
 TQuarnReadRTF::~TQuarnReadRTF() = default;
 
 void TQuarnReadRTF::LoadFromFile(const UString& AFilename) {
@@ -2940,7 +2940,7 @@ void TQuarnReadRTF::LoadFromStream(TStream& AStream, bool /*AAppend*/) {
 }
 
 void TQuarnReadRTF::LoadFromStream(TStream& AStream, TQuarnLogParas* AParas, bool /*AAppend*/) {
-  TQuarnEditorUpdateScope update(FDoc);
+  TQuarnEditorUpdateScope update(FEditor);
   const bool replace = !AParas;
   if (replace) {
     FDoc->Clear();
@@ -2957,7 +2957,7 @@ void TQuarnReadRTF::LoadFromStream(TStream& AStream, TQuarnLogParas* AParas, boo
   // caret instead of breaking it.
   bool openEnd = false;
   try {
-    TRtfReader reader(FDoc, AParas, FModifyLayout);
+    TRtfReader reader(FEditor, AParas, FModifyLayout);
     reader.StartSections(replace);
     ec = reader.Parse(AStream);
     FGenerator = reader.Generator();

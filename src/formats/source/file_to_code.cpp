@@ -185,7 +185,7 @@ const TExportFamily kTapxFamily{TapRow, kTapxExport};
 
 class TCodeWriter {
  public:
-  TCodeWriter(TQuarnFileToCode& AOwner, TQuarnLogDocument* ADoc, TStringList& ALines)
+  TCodeWriter(TQuarnFileToCode& AOwner, TQuarnLogDocEditor* ADoc, TStringList& ALines)
       : FOwner(AOwner), FDoc(ADoc), FLines(ALines), FCurr(std::make_unique<TQuarnCHPX>(ADoc->MasterCHP())) {}
 
   void Run();
@@ -211,7 +211,7 @@ class TCodeWriter {
   UString FileOf(TQuarnPicture* APicture);
 
   TQuarnFileToCode& FOwner;
-  TQuarnLogDocument* FDoc;
+  TQuarnLogDocEditor* FDoc;
   TStringList& FLines;
   std::vector<UString> FBody;
   std::unique_ptr<TQuarnCHPX> FCurr;
@@ -582,7 +582,7 @@ void TCodeWriter::TextBoxes(const TQuarnLogPara* APara, const UString& APrefix) 
 
 // The main document's footers, then its headers, each that exists.
 void TCodeWriter::HeadersFooters() {
-  auto* editor = dynamic_cast<TQuarnLogDocEditor*>(FDoc);
+  TQuarnLogDocEditor* editor = FDoc;
   if (!editor) return;
   struct Part {
     TQuarnHeadersFooters* Set;
