@@ -212,14 +212,14 @@ void TQuarnEditor::SaveToFilePDF(const UString& AFilename, bool APDFA, const USt
 // --- surfaces and scrolling -------------------------------------------------------------------
 
 void TQuarnEditor::SaveGDI(TQuarnGDI* ANewGDI) {
-  if (FTempGDI) throw std::runtime_error("Temp GDI is not Nil");
+  if (FTempGDI) throw Exception("Temp GDI is not Nil");
   FTempGDI = FGDI;
   FGDI = ANewGDI;
   FPaginator->SetGDI(ANewGDI);
 }
 
 void TQuarnEditor::RestoreGDI() {
-  if (!FTempGDI) throw std::runtime_error("Temp GDI is Nil");
+  if (!FTempGDI) throw Exception("Temp GDI is Nil");
   FGDI = FTempGDI;
   FPaginator->SetGDI(FGDI);
   FTempGDI = nullptr;

@@ -1474,7 +1474,7 @@ TEST_F(EditorTest, EncryptedPackagesReportEachCryptoResult) {
 
 TEST_F(EditorTest, SurfaceSwappingIsBalanced) {
   TQuarnGDITest other(96);
-  EXPECT_THROW(E->RestoreGDI(), std::runtime_error);
+  EXPECT_THROW(E->RestoreGDI(), Exception);
   E->SaveGDI(&other);
   EXPECT_EQ(E->GDI(), &other);
   try {

@@ -261,8 +261,7 @@ void TCodeWriter::Pictures() {
     data.SetPosition(0);
     if (!bytes.empty()) data.ReadBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
     if (!FOwner.PicturesInCode) {
-      TFileStream f(Utf16ToUtf8(FileOf(p)), fmCreate);
-      if (!bytes.empty()) f.WriteBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
+      WriteFileBytes(Utf16ToUtf8(FileOf(p)), bytes);
       continue;
     }
     if (bytes.empty()) continue;
