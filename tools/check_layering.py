@@ -1,12 +1,14 @@
 #!/usr/bin/env python3
 """Checks the dependency rule of the tree: every #include "..." under src/ points only to the
 folders its own folder's row of cmake/layering.txt names, and every quoted include anywhere
-(src/, apps/, tests/, bench/, fuzz/) names a file that exists.
+(src/, apps/, tests/, bench/, fuzz/) names a file that exists; and that the map of the tree
+(docs/ARCHITECTURE.md, docs/architecture/*.md) names every folder of src/ and only paths that exist.
 
 Prints one line per breach, "file:line: message", and exits 1 when there is any.
 Usage: tools/check_layering.py [repository root]
 """
 
+import glob
 import os
 import re
 import sys
@@ -169,6 +171,8 @@ def check(root):
             if f"`src/{folder}/`" not in tree_map:
                 problems.append(f"docs/ARCHITECTURE.md:1: folder 'src/{folder}/' is missing from the map")
 
+    problems += map_paths(root)
+
     for folder in HOST_FOLDERS:
         for path in source_files(root, folder):
             here = os.path.dirname(path)
@@ -176,6 +180,56 @@ def check(root):
                 if not any(file_below(base, target) for base in (here, src, tests)):
                     problems.append(f'{os.path.relpath(path, root)}:{number}: includes "{target}", '
                                     f"which exists neither beside it nor under src/ or tests/")
+    return problems
+
+
+# A path in backticks: no spaces, at least one folder separator, nothing but path characters (a
+# `*` stands for any file names, `{a,b}` is not used).
+MAP_PATH = re.compile(r"`(\.?/?[A-Za-z0-9_.*+-]+(?:/[A-Za-z0-9_.*+-]*)+)`")
+
+
+def map_documents(root):
+    yield os.path.join(root, "docs", "ARCHITECTURE.md")
+    folder = os.path.join(root, "docs", "architecture")
+    if os.path.isdir(folder):
+        for name in sorted(os.listdir(folder)):
+            if name.endswith(".md"):
+                yield os.path.join(folder, name)
+
+
+def path_exists(base, path):
+    """True when the path, or a program built from it (bench/docx_read from bench/docx_read.cpp),
+    is there."""
+    pattern = os.path.join(base, path.rstrip("/"))
+    if "*" in path:
+        return bool(glob.glob(pattern))
+    return any(os.path.exists(pattern + suffix) for suffix in ("", ".cpp", ".py", ".sh"))
+
+
+def map_paths(root):
+    """Every path the map writes in backticks names something that exists. A path is read from the
+    repository root, from src/ (as includes name files), or, in a folder's own decisions file
+    (docs/architecture/editor.md), from that folder; one whose first folder is found under none of
+    them is taken for no path of this tree (an XML name, a MIME type)."""
+    problems = []
+    src = os.path.join(root, "src")
+    for document in map_documents(root):
+        if not os.path.isfile(document):
+            continue
+        own = os.path.join(src, os.path.splitext(os.path.basename(document))[0])
+        bases = [root, src] + ([own] if os.path.isdir(own) else [])
+        with open(document, encoding="utf-8") as f:
+            for number, text in enumerate(f, 1):
+                for match in MAP_PATH.finditer(text):
+                    path = match.group(1)
+                    path = path[2:] if path.startswith("./") else path
+                    first = path.split("/", 1)[0]
+                    if "*" in first or first in (".", "..", "build"):
+                        continue  # build/ is made by the build, not kept in the tree
+                    candidates = [b for b in bases if os.path.isdir(os.path.join(b, first))]
+                    if candidates and not any(path_exists(b, path) for b in candidates):
+                        problems.append(f"{os.path.relpath(document, root)}:{number}: `{path}` names "
+                                        f"nothing in the tree")
     return problems
 
 

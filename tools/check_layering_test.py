@@ -28,7 +28,7 @@ class CheckLayering(unittest.TestCase):
         files = dict(files)
         files["cmake/layering.txt"] = table
         files.setdefault("docs/ARCHITECTURE.md", "".join(
-            "`src/%s/`\n" % f for f in ("base", "model", "formula", "pdf", "startup", "lost")))
+            "`src/%s/`\n" % f for f in sorted({p.split("/")[1] for p in files if p.startswith("src/")})))
         for path, text in files.items():
             os.makedirs(os.path.join(root, os.path.dirname(path)), exist_ok=True)
             with open(os.path.join(root, path), "w", encoding="utf-8") as f:
@@ -53,6 +53,22 @@ class CheckLayering(unittest.TestCase):
         self.assertEqual(self.tree(files), ["docs/ARCHITECTURE.md:1: folder 'src/pdf/' is missing from the map"])
         files["docs/ARCHITECTURE.md"] = "`src/base/` `src/model/` `src/pdf/`"
         self.assertEqual(self.tree(files), [])
+
+    def test_the_map_names_only_paths_that_exist(self):
+        files = {"src/base/a.h": "", "src/model/text/seams.h": "", "src/pdf/p.cpp": '#include "base/a.h"\n',
+                 "bench/docx_read.cpp": "", "tools/check.py": "",
+                 "docs/architecture/model.md": "`text/seams.*` `w:styles/x` `application/zip`\n"}
+        kept = ("`src/base/` `src/model/` `src/pdf/`\n"
+                "`src/base/a.h`, `model/text/seams.h` (as includes name it), `src/pdf/*.cpp`, "
+                "`./tools/check.py`, `bench/docx_read` (the program), `build/release` (made by the build)\n")
+        files["docs/ARCHITECTURE.md"] = kept
+        self.assertEqual(self.tree(files), [])
+        files["docs/ARCHITECTURE.md"] = kept + "`src/base/gone.h` and `src/pdf/*.py`\n"
+        files["docs/architecture/model.md"] += "`text/lost.h`\n"
+        self.assertEqual(self.tree(files), [
+            "docs/ARCHITECTURE.md:3: `src/base/gone.h` names nothing in the tree",
+            "docs/ARCHITECTURE.md:3: `src/pdf/*.py` names nothing in the tree",
+            "docs/architecture/model.md:2: `text/lost.h` names nothing in the tree"])
 
     def test_each_breach_names_file_line_and_rule(self):
         problems = self.tree({

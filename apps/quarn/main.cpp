@@ -194,13 +194,6 @@ bool PrintCommandHelp(const std::string& ACommand) {
   return true;
 }
 
-UString ExtensionOf(const UString& AName) {
-  size_t dot = AName.find_last_of(u'.');
-  size_t slash = AName.find_last_of(u'/');
-  if (dot == UString::npos || (slash != UString::npos && dot < slash)) return UString();
-  return UpperCase(UStringView(AName).substr(dot));
-}
-
 // A failure of a command, reported as "quarn: COMMAND: MESSAGE".
 struct CommandError {
   std::string Message;
@@ -303,8 +296,7 @@ void RefuseMisnamed(const char* AFile, const UString& AName) {
 // refused before the file is opened.
 void Load(TPelmira& AConv, const char* AFile, const UString& APassword) {
   const UString name = Utf8ToUtf16(AFile);
-  if (!TPelmira::CanRead(QuarnFileTypeOfName(name)))
-    throw Exception(Format(u"Do not know how to read file type \"%s\"", ExtensionOf(name)));
+  if (!TPelmira::CanRead(QuarnFileTypeOfName(name))) throw Exception(documentio::CannotReadMessage(name));
   AConv.SetPassword(APassword);
   try {
     AConv.LoadFromFile(name);
@@ -320,7 +312,7 @@ void Load(TPelmira& AConv, const char* AFile, const UString& APassword) {
 void CheckOutput(const char* AFile) {
   const UString name = Utf8ToUtf16(AFile);
   if (QuarnFileTypeOfName(name) != aftPDF && !TPelmira::CanSaveFile(name))
-    throw Exception(Format(u"Do not know how to write file type \"%s\"", ExtensionOf(name)));
+    throw Exception(documentio::CannotWriteMessage(name));
 }
 
 // PDF with the command's options; a package with "--open-password" encrypted. The converter
@@ -370,7 +362,7 @@ int ConvertMany(int argc, char** argv, const DocumentOptions& AOptions) {
     return 2;
   }
   try {
-    CheckOutput(("out." + to).c_str());
+    CheckOutput(("*." + to).c_str());
   } catch (const std::exception& e) {
     std::fprintf(stderr, "quarn: convert: %s\n", e.what());
     return 2;

@@ -30,6 +30,7 @@
 #include "model/core/quarn_errors.h"
 #include "model/document/seams.h"
 #include "convert/converter.h"
+#include "editor/document_io.h"
 #include "report/data/sqlite_catalog.h"
 #include "report/data/sqlite_internal.h"
 #include "report/report_formula.h"
@@ -182,13 +183,6 @@ bool SameFile(const std::string& A, const std::string& B) {
   return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
-UString ExtensionOf(const UString& AName) {
-  const size_t dot = AName.find_last_of(u'.');
-  const size_t slash = AName.find_last_of(u'/');
-  if (dot == UString::npos || (slash != UString::npos && dot < slash)) return UString();
-  return UpperCase(UStringView(AName).substr(dot));
-}
-
 // OUT must be a type the converter writes, must not replace an input, and its folder must take a
 // new file: all known before the template is filled.
 void CheckOutput(const Arguments& AArgs) {
@@ -198,7 +192,7 @@ void CheckOutput(const Arguments& AArgs) {
     throw ReportFailure{"OUT \"" + AArgs.Out + "\" is the database; the report is written to another file"};
   const UString name = Utf8ToUtf16(AArgs.Out);
   if (QuarnFileTypeOfName(name) != aftPDF && !TPelmira::CanSaveFile(name))
-    throw ReportFailure{Utf16ToUtf8(Format(u"Do not know how to write file type \"%s\"", ExtensionOf(name)))};
+    throw ReportFailure{Utf16ToUtf8(documentio::CannotWriteMessage(name))};
   // Making (and dropping) the temporary the save will use proves the folder takes it; the target
   // itself is not touched.
   try {

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "base/char_pos.h"
+#include "base/hsl.h"
 #include "base/number_utils.h"
 #include "base/text_utils.h"
 
@@ -81,17 +82,19 @@ double HueToChannel(double m1, double m2, double h) {
 
 uint32_t HSLToRGB(int32_t H, int32_t S, int32_t L) {
   // Bytes read as fractions: a hue of 256 is a full turn, saturation and lightness 255 are 1.
-  double h = std::clamp(H, 0, 255) / 256.0;
-  double s = std::clamp(S, 0, 255) / 255.0;
-  double l = std::clamp(L, 0, 255) / 255.0;
-  if (s == 0) {
-    uint8_t grey = ClampByte(std::nearbyint(l * 255));
+  return HSLFractionsToRGB(std::clamp(H, 0, 255) / 256.0, std::clamp(S, 0, 255) / 255.0,
+                           std::clamp(L, 0, 255) / 255.0);
+}
+
+uint32_t HSLFractionsToRGB(double AHue, double ASat, double ALum) {
+  if (ASat == 0) {
+    uint8_t grey = ClampByte(std::nearbyint(ALum * 255));
     return MakeRGB(grey, grey, grey);
   }
-  double m2 = l <= 0.5 ? l * (1 + s) : l + s - l * s;
-  double m1 = 2 * l - m2;
+  double m2 = ALum <= 0.5 ? ALum * (1 + ASat) : ALum + ASat - ALum * ASat;
+  double m1 = 2 * ALum - m2;
   auto channel = [&](double hue) { return ClampByte(std::nearbyint(HueToChannel(m1, m2, hue) * 255)); };
-  return MakeRGB(channel(h + 1.0 / 3), channel(h), channel(h - 1.0 / 3));
+  return MakeRGB(channel(AHue + 1.0 / 3), channel(AHue), channel(AHue - 1.0 / 3));
 }
 
 uint32_t HSLToRGB(uint32_t AHSL) {

@@ -11,6 +11,7 @@
 
 #include "base/exception.h"
 #include "base/format.h"
+#include "base/output_file.h"
 
 namespace quarn {
 
@@ -141,8 +142,9 @@ void TMemoryStream::SaveToStream(TStream& s) {
 }
 
 void TMemoryStream::SaveToFile(const std::string& fileName) {
-  TFileStream f(fileName, fmCreate);
-  SaveToStream(f);
+  TQuarnOutputFile out(fileName);
+  SaveToStream(out.Stream());
+  out.Commit();
 }
 
 TBytesStream::TBytesStream(std::string_view bytes) { FData.assign(bytes.begin(), bytes.end()); }
@@ -238,8 +240,9 @@ std::string ReadFileBytes(const std::string& fileName) {
 }
 
 void WriteFileBytes(const std::string& fileName, std::string_view bytes) {
-  TFileStream f(fileName, fmCreate);
-  f.WriteBuffer(bytes);
+  TQuarnOutputFile out(fileName);
+  out.Stream().WriteBuffer(bytes);
+  out.Commit();
 }
 
 bool FileExists(const std::string& fileName) {

@@ -25,9 +25,6 @@ namespace quarn {
 
 // --- converter -----------------------------------------------------------------------------------
 
-using documentio::kCannotRead;
-using documentio::kCannotWrite;
-
 TPelmira::TPelmira(os::toolkit::TComponent* AOwner) : TComponent(AOwner) {
   // In the designer the component holds no document.
   if (DesignMode()) return;
@@ -68,7 +65,7 @@ bool TPelmira::CanRead(TQuarnFileType AType) { return documentio::CanRead(AType)
 bool TPelmira::CanWrite(TQuarnFileType AType) { return documentio::CanWrite(AType); }
 
 bool TPelmira::CanSaveFile(const UString& AFilename) {
-  return CanWrite(GetFiletype(AFilename)) && documentio::UpperExtension(AFilename) != u".DOCM";
+  return CanWrite(GetFiletype(AFilename)) && documentio::CanSaveName(AFilename);
 }
 
 // --- loading -------------------------------------------------------------------------------------
@@ -89,23 +86,7 @@ void TPelmira::PrepareLoad() {
 }
 
 void TPelmira::LoadFromFile(const UString& AFilename) {
-  Document();
-  if (AFilename.empty()) throw Exception("Filename is missing");
-  const TQuarnFileType type = GetFiletype(AFilename);
-  if (!CanRead(type)) throw Exception(kCannotRead);
-  {
-    std::unique_ptr<TFileStream> file = documentio::OpenFile(AFilename);
-    // Text and password-protected packages are read from this stream; the other readers open the
-    // file themselves, so what they report and what they find beside it (an HTML page's pictures)
-    // is the file's.
-    if (type == aftTXT || documentio::TypeOfSignature(*file) == aftDOC) {
-      LoadPlain(file.get(), type, AFilename);
-      KeepFilename(AFilename);
-      return;
-    }
-    documentio::CheckContent(*file, type);
-  }
-  LoadPlain(nullptr, type, AFilename);
+  LoadPlain(nullptr, aftUnknown, AFilename);
   KeepFilename(AFilename);
 }
 
@@ -118,37 +99,38 @@ void TPelmira::KeepFilename(const UString& AFilename) {
 }
 
 void TPelmira::LoadFromStream(TStream& AStream, TQuarnFileType AFiletype) {
-  Document();
-  if (!CanRead(AFiletype)) throw Exception(kCannotRead);
   LoadPlain(&AStream, AFiletype, UString());
   KeepFilename(UString());
 }
 
-// Without a stream the reader opens the named file itself.
 void TPelmira::LoadPlain(TStream* AStream, TQuarnFileType AType, const UString& AFilename) {
-  // A password-protected package is opened before anything is cleared, so a wrong or missing
-  // password leaves the document as it was.
-  TMemoryStream plain;
-  TStream* source = AStream ? &documentio::Decrypt(
-                                  *AStream, [this] { return FPassword; }, plain)
-                            : nullptr;
-  documentio::TReadOptions options;
-  options.MaxTextSize = FMaxTextSize;
-  // A type without a reader, or text over the limit, is refused before the document is touched.
+  TQuarnLogDocEditor& doc = Document();
+  // A password-protected package is opened, and a type without a reader or a text over the limit
+  // refused, before anything is cleared: the document then stays as it was.
   bool prepared = false;
+  documentio::TLoadOptions options;
+  options.Password = [this] { return FPassword; };
+  options.MaxTextSize = FMaxTextSize;
+  options.Warnings = &FWarnings;
+  // A name of no known type goes to the Word 97-2003 reader, which tells by the content.
+  options.UnknownType = aftDOC;
+  options.Prepare = [&] {
+    PrepareLoad();
+    prepared = true;
+  };
   try {
-    documentio::Read(*FEditor, AType, source, AFilename, options, &FWarnings, [&] {
-      PrepareLoad();
-      prepared = true;
-    });
+    if (AStream)
+      documentio::Load(doc, *AStream, AType, options);
+    else
+      documentio::Load(doc, AFilename, options);
     // Readers that clear the whole document and bring no styles of their own (Word 97-2003, ODT)
     // leave it the built-in sheet, so every load saves with the same default styles.
-    if (FEditor->Styles()->Count() == 0) QuarnLoadBuiltinStyles(*FEditor);
+    if (doc.Styles()->Count() == 0) QuarnLoadBuiltinStyles(doc);
   } catch (...) {
     if (!prepared) throw;
     // An empty document as a new one is, with its one empty paragraph.
     ResetDocument();
-    FEditor->Paras()->SetPlainText(UString());
+    doc.Paras()->SetPlainText(UString());
     throw;
   }
 }
@@ -156,37 +138,30 @@ void TPelmira::LoadPlain(TStream* AStream, TQuarnFileType AType, const UString& 
 // --- saving --------------------------------------------------------------------------------------
 
 void TPelmira::SaveToStream(TStream& AStream, TQuarnFileType AFiletype) {
-  TQuarnLogDocEditor& doc = Document();
-  if (!CanWrite(AFiletype)) throw Exception(kCannotWrite);
-  std::unique_ptr<TQuarnDocumentWriter> writer =
-      documentio::CreateWriter(doc, AFiletype, nullptr, !FPassword.empty());
-  documentio::Write(doc, AStream, AFiletype, writer.get(), FPassword);
+  documentio::TSaveOptions options;
+  options.Password = FPassword;
+  documentio::Save(Document(), AStream, AFiletype, options);
 }
 
 void TPelmira::SaveToFile(const UString& AFilename) {
-  TQuarnLogDocEditor& doc = Document();
-  if (AFilename.empty()) throw Exception("Filename is missing");
-  if (!CanSaveFile(AFilename)) throw Exception(kCannotWrite);
-  const TQuarnFileType type = GetFiletype(AFilename);
-  std::unique_ptr<TQuarnDocumentWriter> writer =
-      documentio::CreateWriter(doc, type, nullptr, !FPassword.empty());
-  documentio::SaveToFile(doc, AFilename, type, writer.get(), FPassword);
+  documentio::TSaveOptions options;
+  options.Password = FPassword;
+  documentio::Save(Document(), AFilename, options);
   FFilename = AFilename;
 }
 
 void TPelmira::SaveToFilePDF(const UString& AFilename, bool APDFA, const UString& AOpenPassword,
                              const UString& APermissionsPassword, TPdfEncryptionPermissions APermissions) {
-  TQuarnLogDocEditor& doc = Document();
-  if (AFilename.empty()) throw Exception("Filename is missing");
-  TQuarnPdfExportOptions options;
-  options.PDFA = APDFA;
-  options.OpenPassword = AOpenPassword;
-  options.PermissionsPassword = APermissionsPassword;
+  TQuarnPdfExportOptions pdf;
+  pdf.PDFA = APDFA;
+  pdf.OpenPassword = AOpenPassword;
+  pdf.PermissionsPassword = APermissionsPassword;
   for (uint8_t p = epPrinting; p <= epPrintingHighResolution; ++p)
     if (APermissions.Contains(static_cast<TPdfEncryptionPermission>(p)))
-      options.Permissions |= PdfPermissionBit(static_cast<TPdfEncryptionPermission>(p));
-  std::unique_ptr<TQuarnDocumentWriter> writer = documentio::CreateWriter(doc, aftPDF, &options, false);
-  documentio::SaveToFile(doc, AFilename, aftPDF, writer.get(), UString());
+      pdf.Permissions |= PdfPermissionBit(static_cast<TPdfEncryptionPermission>(p));
+  documentio::TSaveOptions options;
+  options.Pdf = &pdf;
+  documentio::Save(Document(), AFilename, options);
 }
 
 }  // namespace quarn

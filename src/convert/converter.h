@@ -83,15 +83,15 @@ class TPelmira : public os::toolkit::TComponent {
   // package (".docm"), which loads as DOCX but would be saved without its macros.
   static bool CanSaveFile(const UString& AFilename);
 
-  // Raises "Filename is missing" for an empty name and "Do not know how to read this file." for
-  // PDF; Filename becomes AFilename only after a successful load.
+  // Raises "Filename is missing" for an empty name and "Do not know how to read file type ..."
+  // for PDF; Filename becomes AFilename only after a successful load.
   void LoadFromFile(const UString& AFilename);
   // Reads from the stream's position; Filename is emptied.
   void LoadFromStream(TStream& AStream, TQuarnFileType AFiletype);
-  // Raises "Filename is missing" and, before anything is created, "Do not know how to write this
-  // file." for a name CanSaveFile refuses; Filename becomes AFilename after a successful save.
+  // Raises "Filename is missing" and, before anything is created, "Do not know how to write file
+  // type ..." for a name CanSaveFile refuses; Filename becomes AFilename after a successful save.
   void SaveToFile(const UString& AFilename);
-  // Raises "Do not know how to write this file." for DOC, ODT and aftUnknown.
+  // Raises "Do not know how to write file type ..." for DOC, ODT and aftUnknown.
   void SaveToStream(TStream& AStream, TQuarnFileType AFiletype);
   // PDF with these options whatever the name's extension; Filename is not changed. An open
   // password needs a permissions password.
@@ -104,8 +104,8 @@ class TPelmira : public os::toolkit::TComponent {
   void ResetDocument();
   // Clears everything and loads the built-in styles: the start of every load.
   void PrepareLoad();
-  // Loads AStream (from its position), or without one the named file, opening a password-
-  // protected package first.
+  // Loads AStream (from its position), or without one the named file, through the front door in
+  // one call.
   void LoadPlain(TStream* AStream, TQuarnFileType AType, const UString& AFilename);
   void KeepFilename(const UString& AFilename);
 

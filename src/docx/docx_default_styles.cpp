@@ -3,7 +3,7 @@
 #include "base/streams.h"
 #include "docx/docx_props.h"
 #include "editor/log_editor.h"
-#include "model/document/seams.h"
+#include "editor/format_registry.h"
 #include "schema/wordml/part_documents.h"
 
 namespace quarn {
@@ -20,9 +20,8 @@ void QuarnReadXmlDefaultStyles(TQuarnLogDocEditor& ADoc, const UString& AXml) {
 }
 
 void QuarnInstallDocxDefaultStyles() {
-  QuarnSetDefaultStylesReader([](TQuarnLogDocument* ADoc, const UString& AXml) {
-    if (auto* editor = dynamic_cast<TQuarnLogDocEditor*>(ADoc)) QuarnReadXmlDefaultStyles(*editor, AXml);
-  });
+  QuarnSetDefaultStylesReader(
+      [](TQuarnLogDocEditor& ADoc, const UString& AXml) { QuarnReadXmlDefaultStyles(ADoc, AXml); });
 }
 
 void QuarnRemoveDocxDefaultStyles() { QuarnSetDefaultStylesReader(nullptr); }

@@ -12,9 +12,7 @@
 namespace quarn {
 
 void TQuarnDocxReaderSeam::LoadFromStream(TStream& AStream, bool /*AAppend*/) {
-  auto* editor = dynamic_cast<TQuarnLogDocEditor*>(FDoc);
-  if (!editor) throw Exception("DOCX needs an editable document");
-  TQuarnReadDOCX reader(*editor);
+  TQuarnReadDOCX reader(FDoc);
   reader.Manager().SetExternalPictures(FExternalPictures);
   try {
     reader.LoadFromStream(AStream);
@@ -31,26 +29,21 @@ namespace {
 // temporary file beside the target, so a failed save leaves the old file as it was.
 class TQuarnDocxWriterSeam : public TQuarnDocumentWriter {
  public:
-  explicit TQuarnDocxWriterSeam(TQuarnLogDocument* ADoc) : FDoc(ADoc) {}
-  void SaveToFile(const UString& AFilename) override { TQuarnWriteDOCX(Editor()).SaveToFile(AFilename); }
-  void SaveToStream(TStream& AStream) override { TQuarnWriteDOCX(Editor()).SaveToStream(AStream); }
+  explicit TQuarnDocxWriterSeam(TQuarnLogDocEditor& ADoc) : FDoc(ADoc) {}
+  void SaveToFile(const UString& AFilename) override { TQuarnWriteDOCX(FDoc).SaveToFile(AFilename); }
+  void SaveToStream(TStream& AStream) override { TQuarnWriteDOCX(FDoc).SaveToStream(AStream); }
 
  private:
-  TQuarnLogDocEditor& Editor() const {
-    auto* editor = dynamic_cast<TQuarnLogDocEditor*>(FDoc);
-    if (!editor) throw Exception("DOCX needs an editable document");
-    return *editor;
-  }
-  TQuarnLogDocument* FDoc;
+  TQuarnLogDocEditor& FDoc;
 };
 
 }  // namespace
 
 void QuarnInstallDocx() {
   QuarnRegisterReader(aftDOCX,
-                      [](TQuarnLogDocument* ADoc) { return std::make_unique<TQuarnDocxReaderSeam>(ADoc); });
+                      [](TQuarnLogDocEditor& ADoc) { return std::make_unique<TQuarnDocxReaderSeam>(ADoc); });
   QuarnRegisterWriter(aftDOCX,
-                      [](TQuarnLogDocument* ADoc) { return std::make_unique<TQuarnDocxWriterSeam>(ADoc); });
+                      [](TQuarnLogDocEditor& ADoc) { return std::make_unique<TQuarnDocxWriterSeam>(ADoc); });
   QuarnInstallDocxDefaultStyles();
 }
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "base/string_list.h"
-#include "model/document/seams.h"
+#include "editor/format_registry.h"
 
 namespace quarn {
 
@@ -12,13 +12,12 @@ namespace quarn {
 // skipped (Warnings) and whether pictures linked outside the package may be read (off).
 class TQuarnDocxReaderSeam : public TQuarnDocumentReader {
  public:
-  explicit TQuarnDocxReaderSeam(TQuarnLogDocument* ADoc) : FDoc(ADoc) {}
-  // Raises "DOCX needs an editable document" for a document that cannot take a DOCX load.
+  explicit TQuarnDocxReaderSeam(TQuarnLogDocEditor& ADoc) : FDoc(ADoc) {}
   void LoadFromStream(TStream& AStream, bool AAppend) override;
   void SetExternalPictures(bool AValue) { FExternalPictures = AValue; }
 
  private:
-  TQuarnLogDocument* FDoc;
+  TQuarnLogDocEditor& FDoc;
   bool FExternalPictures = false;
 };
 

@@ -1,6 +1,6 @@
 #include "editor/builtin_styles.h"
 
-#include "model/document/seams.h"
+#include "editor/format_registry.h"
 
 namespace quarn {
 
@@ -45,8 +45,8 @@ const UString& QuarnBuiltinStylesXml() {
   return text;
 }
 
-bool QuarnLoadBuiltinStyles(TQuarnLogDocument& ADoc) {
-  return QuarnReadXmlDefaultStyles(&ADoc, QuarnBuiltinStylesXml());
+bool QuarnLoadBuiltinStyles(TQuarnLogDocEditor& ADoc) {
+  return QuarnApplyDefaultStyles(ADoc, QuarnBuiltinStylesXml());
 }
 
 }  // namespace quarn

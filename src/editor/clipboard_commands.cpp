@@ -10,7 +10,7 @@
 #include "layout/log_phy_position.h"
 #include "model/document/import_text.h"
 #include "model/document/revisions.h"
-#include "model/document/seams.h"
+#include "editor/format_registry.h"
 #include "model/graphics/graphics.h"
 #include "model/graphics/pictures.h"
 #include "model/platform/platform_classes.h"
@@ -80,8 +80,8 @@ void CopyGraphic(TQuarnGraphicObj& AGraphic, TQuarnClipboard& AClip) {
 UString HtmlOfRtf(TMemoryStream& ARtf, TQuarnErrorManager* AErrors) {
   try {
     TQuarnLogDocEditor doc(aldtMain, AErrors, nullptr);
-    std::unique_ptr<TQuarnDocumentReader> reader = QuarnCreateReader(aftRTF, &doc);
-    std::unique_ptr<TQuarnDocumentWriter> writer = QuarnCreateWriter(aftHTML, &doc);
+    std::unique_ptr<TQuarnDocumentReader> reader = QuarnCreateReader(aftRTF, doc);
+    std::unique_ptr<TQuarnDocumentWriter> writer = QuarnCreateWriter(aftHTML, doc);
     if (!reader || !writer) return UString();
     ARtf.SetPosition(0);
     reader->LoadFromStream(ARtf, false);
@@ -170,7 +170,7 @@ void TQuarnLogDocEditor::CmdClipboard(TQuarnCommand ACmd, TQuarnClipboardFormat 
       const TQuarnPilcrowScope marks(*first);
       // Another program gets the document's pages, not the view the screen shows.
       const TQuarnPageViewScope pages(DOP());
-      if (std::unique_ptr<TQuarnDocumentWriter> writer = QuarnCreateWriter(aftRTF, this))
+      if (std::unique_ptr<TQuarnDocumentWriter> writer = QuarnCreateWriter(aftRTF, *this))
         haveRtf = writer->SaveSelectionToStream(rtf, *first);
       rtf.SetPosition(0);
       const UString text = first->GetPlainText();
@@ -231,7 +231,7 @@ void TQuarnLogDocEditor::DoClipboardPaste(TQuarnClipboardFormat AFormat) {
     case acfHTML: {
       std::unique_ptr<TStream> s = format == acfRTF ? clip->GetAsStreamRTF() : clip->GetAsStreamHTML();
       std::unique_ptr<TQuarnDocumentReader> reader =
-          QuarnCreateReader(format == acfRTF ? aftRTF : aftHTML, this);
+          QuarnCreateReader(format == acfRTF ? aftRTF : aftHTML, *this);
       if (!s || !reader) return;
       reader->SetTargetParas(&pasted);
       reader->SetModifyLayout(false);

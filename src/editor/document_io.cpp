@@ -77,7 +77,45 @@ void LoadText(TQuarnLogDocEditor& ADoc, UString AText) {
   ADoc.EndUpdate();
 }
 
+// The extension a type is saved under, for a stream's refusal.
+UString ExtensionOfType(TQuarnFileType AType) {
+  switch (AType) {
+    case aftDOCX:
+      return u".DOCX";
+    case aftDOC:
+      return u".DOC";
+    case aftRTF:
+      return u".RTF";
+    case aftHTML:
+      return u".HTML";
+    case aftPDF:
+      return u".PDF";
+    case aftODT:
+      return u".ODT";
+    case aftTXT:
+      return u".TXT";
+    case aftUnknown:
+      break;
+  }
+  return UString();
+}
+
+UString CannotMessage(const char16_t* AVerb, const UString& AFilename, TQuarnFileType AType) {
+  const UString ext = AFilename.empty() ? ExtensionOfType(AType) : QuarnUpperExtension(AFilename);
+  UString message = Format(u"Do not know how to %s file type \"%s\"", UString(AVerb), ext);
+  if (!AFilename.empty()) message += Format(u" (\"%s\")", AFilename);
+  return message;
+}
+
 }  // namespace
+
+UString CannotReadMessage(const UString& AFilename, TQuarnFileType AType) {
+  return CannotMessage(u"read", AFilename, AType);
+}
+
+UString CannotWriteMessage(const UString& AFilename, TQuarnFileType AType) {
+  return CannotMessage(u"write", AFilename, AType);
+}
 
 // --- types -----------------------------------------------------------------------------------------
 
@@ -160,60 +198,84 @@ TStream& Decrypt(TStream& AStream, const TPasswordSource& APassword, TMemoryStre
   return APlain;
 }
 
-// --- reading ---------------------------------------------------------------------------------------
+// --- loading ---------------------------------------------------------------------------------------
 
+namespace {
+
+// Refuses before any work what a type's reader could not take: a DOCX name whose content is no
+// package (an empty file, text); a compound file here is a protected package, opened next.
 void CheckContent(TStream& AStream, TQuarnFileType AType) {
   if (AType != aftDOCX) return;
-  // A package is a ZIP archive; a compound file here was a protected package, opened before.
   const std::string head = Head(AStream, 8);
   if (!HasMagic(head, XLS_MAGIC_ZIP) && !HasMagic(head, XLS_MAGIC_COMPOUND))
     throw EReadError("not a DOCX package");
 }
 
-void Read(TQuarnLogDocEditor& ADoc, TQuarnFileType AType, TStream* AStream, const UString& AFilename,
-          const TReadOptions& AOptions, TStringList* AWarnings, const std::function<void()>& APrepare) {
-  if (AWarnings) AWarnings->Clear();
+// Decrypts a protected package, then reads the stream with the type's reader into the document.
+void Read(TQuarnLogDocEditor& ADoc, TStream& AStream, TQuarnFileType AType, const UString& AFilename,
+          const TLoadOptions& AOptions) {
+  if (AOptions.Warnings) AOptions.Warnings->Clear();
+  TMemoryStream plain;
+  TStream& source = Decrypt(AStream, AOptions.Password, plain);
   if (AType == aftTXT) {
-    std::unique_ptr<TFileStream> file;
-    if (!AStream) {
-      file = OpenFile(AFilename);
-      AStream = file.get();
-    }
-    if (AStream->Size() - AStream->Position() > AOptions.MaxTextSize)
+    if (source.Size() - source.Position() > AOptions.MaxTextSize)
       throw EOutOfResources("Text file is too large");
-    UString text = ReadText(*AStream);
-    if (APrepare) APrepare();
+    UString text = ReadText(source);
+    if (AOptions.Prepare) AOptions.Prepare();
     LoadText(ADoc, std::move(text));
     return;
   }
-  std::unique_ptr<TQuarnDocumentReader> reader = CanRead(AType) ? QuarnCreateReader(AType, &ADoc) : nullptr;
-  if (!reader) throw Exception(QuarnFormatsRegistered() ? kCannotRead : kNotInitializedRead);
-  if (APrepare) APrepare();
+  std::unique_ptr<TQuarnDocumentReader> reader = CanRead(AType) ? QuarnCreateReader(AType, ADoc) : nullptr;
+  if (!reader)
+    throw Exception(QuarnFormatsRegistered() ? CannotReadMessage(AFilename, AType)
+                                             : Utf8ToUtf16(kNotInitializedRead));
+  if (AOptions.Prepare) AOptions.Prepare();
   try {
-    if (AStream)
-      reader->LoadFromStream(*AStream, false);
-    else
-      reader->LoadFromFile(AFilename);
+    reader->LoadFromFileStream(source, AFilename);
   } catch (...) {
-    if (AWarnings) AWarnings->Assign(reader->Warnings());
+    if (AOptions.Warnings) AOptions.Warnings->Assign(reader->Warnings());
     throw;
   }
-  if (AWarnings) AWarnings->Assign(reader->Warnings());
+  if (AOptions.Warnings) AOptions.Warnings->Assign(reader->Warnings());
 }
 
-// --- writing ---------------------------------------------------------------------------------------
+}  // namespace
 
+void Load(TQuarnLogDocEditor& ADoc, const UString& AFilename, const TLoadOptions& AOptions) {
+  if (AFilename.empty()) throw Exception("Filename is missing");
+  TQuarnFileType type = TypeOfName(AFilename);
+  if (type == aftUnknown) type = AOptions.UnknownType;
+  if (!CanRead(type)) throw Exception(CannotReadMessage(AFilename, type));
+  std::unique_ptr<TFileStream> file = OpenFile(AFilename);
+  CheckContent(*file, type);
+  Read(ADoc, *file, type, AFilename, AOptions);
+}
+
+void Load(TQuarnLogDocEditor& ADoc, TStream& AStream, TQuarnFileType AType, const TLoadOptions& AOptions) {
+  if (!CanRead(AType)) throw Exception(CannotReadMessage(UString(), AType));
+  Read(ADoc, AStream, AType, UString(), AOptions);
+}
+
+// --- saving ----------------------------------------------------------------------------------------
+
+namespace {
+
+// The writer of a type, made before any file is touched; nil for text, which needs none.
 std::unique_ptr<TQuarnDocumentWriter> CreateWriter(TQuarnLogDocEditor& ADoc, TQuarnFileType AType,
-                                                   const TQuarnPdfExportOptions* APdf, bool AEncrypt) {
-  if (!CanWrite(AType)) throw Exception(kCannotWrite);
+                                                   const UString& AFilename, const TSaveOptions& AOptions) {
+  if (!CanWrite(AType)) throw Exception(CannotWriteMessage(AFilename, AType));
   if (AType == aftTXT) return nullptr;
-  std::unique_ptr<TQuarnDocumentWriter> writer =
-      AType == aftPDF && APdf ? QuarnCreatePdfWriter(&ADoc, *APdf) : QuarnCreateWriter(AType, &ADoc);
+  std::unique_ptr<TQuarnDocumentWriter> writer = AType == aftPDF && AOptions.Pdf
+                                                     ? QuarnCreatePdfWriter(ADoc, *AOptions.Pdf)
+                                                     : QuarnCreateWriter(AType, ADoc);
   if (!writer && !QuarnFormatsRegistered()) throw Exception(kNotInitializedWrite);
-  if (!writer || (AType == aftDOCX && AEncrypt && !QuarnPackageCrypto())) throw Exception(kCannotWrite);
+  if (!writer) throw Exception(CannotWriteMessage(AFilename, AType));
+  if (AType == aftDOCX && !AOptions.Password.empty() && !QuarnPackageCrypto())
+    throw Exception(DecryptMessage(adrUnsupported));
   return writer;
 }
 
+// Writes the document as AType through its writer; a DOCX with a password as a protected package.
 void Write(TQuarnLogDocEditor& ADoc, TStream& AStream, TQuarnFileType AType, TQuarnDocumentWriter* AWriter,
            const UString& APassword) {
   // The file gets the document's pages, not the view the screen shows.
@@ -222,33 +284,34 @@ void Write(TQuarnLogDocEditor& ADoc, TStream& AStream, TQuarnFileType AType, TQu
     QuarnWriteTextFile(ADoc, AStream);
     return;
   }
-  if (!AWriter) throw Exception(kCannotWrite);
   if (AType == aftDOCX && !APassword.empty()) {
-    TQuarnPackageCrypto* crypto = QuarnPackageCrypto();
-    if (!crypto) throw Exception(kCannotWrite);
     TMemoryStream plain;
     AWriter->SaveToStream(plain);
     plain.SetPosition(0);
-    crypto->Encrypt(plain, APassword, AStream);
+    QuarnPackageCrypto()->Encrypt(plain, APassword, AStream);
     return;
   }
   AWriter->SaveToStream(AStream);
 }
 
-void SaveToFile(TQuarnLogDocEditor& ADoc, const UString& AFilename, TQuarnFileType AType,
-                TQuarnDocumentWriter* AWriter, const UString& APassword) {
-  if (AType == aftHTML) {
+}  // namespace
+
+void Save(TQuarnLogDocEditor& ADoc, const UString& AFilename, const TSaveOptions& AOptions) {
+  if (AFilename.empty()) throw Exception("Filename is missing");
+  if (!AOptions.Pdf && !CanSaveName(AFilename)) throw Exception(CannotWriteMessage(AFilename));
+  const TQuarnFileType type = AOptions.Pdf ? aftPDF : TypeOfName(AFilename);
+  std::unique_ptr<TQuarnDocumentWriter> writer = CreateWriter(ADoc, type, AFilename, AOptions);
+  if (type == aftHTML) {
     // The HTML writer writes the page's pictures beside it and the page through its own output
     // file, so that pictures and page appear together or not at all.
     TQuarnOutputFile::CheckTarget(S(AFilename));
-    if (!AWriter) throw Exception(kCannotWrite);
     const TQuarnPageViewScope pages(ADoc.DOP());
-    AWriter->SaveToFile(AFilename);
+    writer->SaveToFile(AFilename);
     return;
   }
   TQuarnOutputFile out(S(AFilename));
   try {
-    Write(ADoc, out.Stream(), AType, AWriter, APassword);
+    Write(ADoc, out.Stream(), type, writer.get(), AOptions.Password);
   } catch (const std::bad_alloc&) {
     throw;
   } catch (const std::exception& e) {
@@ -257,6 +320,11 @@ void SaveToFile(TQuarnLogDocEditor& ADoc, const UString& AFilename, TQuarnFileTy
     throw;
   }
   out.Commit();
+}
+
+void Save(TQuarnLogDocEditor& ADoc, TStream& AStream, TQuarnFileType AType, const TSaveOptions& AOptions) {
+  std::unique_ptr<TQuarnDocumentWriter> writer = CreateWriter(ADoc, AType, UString(), AOptions);
+  Write(ADoc, AStream, AType, writer.get(), AOptions.Password);
 }
 
 }  // namespace quarn::documentio

@@ -21,6 +21,7 @@
 #include "model/core/file_types.h"
 #include "model/document/import_text.h"
 #include "model/document/seams.h"
+#include "editor/format_registry.h"
 
 namespace quarn {
 
@@ -28,9 +29,11 @@ class TQuarnLogDocEditor;
 
 namespace documentio {
 
-// The refusals of a type without a reader or a writer.
-inline constexpr const char* kCannotRead = "Do not know how to read this file.";
-inline constexpr const char* kCannotWrite = "Do not know how to write this file.";
+// The refusal of a type without a reader or a writer, one wording for every host: the extension,
+// and the file when there is one: "Do not know how to read file type ".XYZ" ("in/a.xyz")"; a
+// stream's type is named by its extension ("Do not know how to write file type ".ODT"").
+UString CannotReadMessage(const UString& AFilename, TQuarnFileType AType = aftUnknown);
+UString CannotWriteMessage(const UString& AFilename, TQuarnFileType AType = aftUnknown);
 // The refusals when no reader or writer is installed at all: the host forgot the start-up.
 inline constexpr const char* kNotInitializedRead = "call QuarnInitialize() before loading documents";
 inline constexpr const char* kNotInitializedWrite = "call QuarnInitialize() before saving documents";
@@ -70,43 +73,51 @@ using TPasswordSource = std::function<UString()>;
 // message (the input is then untouched), "Compound file too large" over 1 GB.
 TStream& Decrypt(TStream& AStream, const TPasswordSource& APassword, TMemoryStream& APlain);
 
-// --- reading ---------------------------------------------------------------------------------------
+// --- loading ---------------------------------------------------------------------------------------
 
-struct TReadOptions {
+struct TLoadOptions {
+  // Asked for only when a password-protected package is met.
+  TPasswordSource Password;
   // Bytes a plain-text load accepts ("Text file is too large" beyond); a text of more lines than
   // the importer's limit is refused with "Text file has too many lines".
   int64_t MaxTextSize = TQuarnImportText::MaxSize;
+  // When given, receives what the reader skipped (a failed load's included).
+  TStringList* Warnings = nullptr;
+  // Runs once the file is open and decrypted, its reader made and a text's size checked, just
+  // before the document is touched: the caller empties the document there, so a refused load
+  // leaves it as it was.
+  std::function<void()> Prepare;
+  // The type of a name whose extension names none: aftUnknown refuses it; the converter reads
+  // such a file as aftDOC, whose reader decides by the content.
+  TQuarnFileType UnknownType = aftUnknown;
 };
-// Reads into ADoc: from AStream at its
-// position, or without one the named file, which the reader opens itself (so what it finds beside
-// the file, an HTML page's pictures, is the file's). Text is read as Unicode when it starts with a
-// byte-order mark or is valid UTF-8 (else in the 8-bit page), one paragraph per line and a tab run
-// per tab. AWarnings, when given, receives what the reader skipped. Raises "Do not know how to read
-// this file." for a type without a reader.
-// APrepare runs once the reader is made and the text's size checked, just before the document is
-// touched: the caller empties the document there, so a refused load leaves it as it was.
-void Read(TQuarnLogDocEditor& ADoc, TQuarnFileType AType, TStream* AStream, const UString& AFilename,
-          const TReadOptions& AOptions, TStringList* AWarnings, const std::function<void()>& APrepare);
-// Refuses before any work what a type's reader could not take: a DOCX name whose content is no
-// package raises "not a DOCX package" (an empty file, text); AStream's position is kept.
-void CheckContent(TStream& AStream, TQuarnFileType AType);
+// The whole load of a named file: the type by the name, the file opened once (a DOCX name whose
+// content is no package is refused with "not a DOCX package" before any work), a password-
+// protected package decrypted, then that open file read by the type's reader (the name tells it
+// what lies beside the file, an HTML page's pictures). Raises "Filename is missing" for an empty
+// name and CannotReadMessage for a type without a reader, both before the file is opened. Text is
+// read as Unicode when it starts with a byte-order mark or is valid UTF-8 (else in the 8-bit
+// page), one paragraph per line and a tab run per tab.
+void Load(TQuarnLogDocEditor& ADoc, const UString& AFilename, const TLoadOptions& AOptions);
+// The same from a stream at its position, of the type the caller names.
+void Load(TQuarnLogDocEditor& ADoc, TStream& AStream, TQuarnFileType AType, const TLoadOptions& AOptions);
 
-// --- writing ---------------------------------------------------------------------------------------
+// --- saving ----------------------------------------------------------------------------------------
 
-// The writer of a type, made before any file is touched; nil for text, which needs none. Raises
-// "Do not know how to write this file." for a type without one; APdf gives PDF's options, and a
-// DOCX with a password needs the package encryption.
-std::unique_ptr<TQuarnDocumentWriter> CreateWriter(TQuarnLogDocEditor& ADoc, TQuarnFileType AType,
-                                                   const TQuarnPdfExportOptions* APdf, bool AEncrypt);
-// Writes the document as AType through the writer CreateWriter made; a DOCX with APassword is
-// written as a password-protected package.
-void Write(TQuarnLogDocEditor& ADoc, TStream& AStream, TQuarnFileType AType, TQuarnDocumentWriter* AWriter,
-           const UString& APassword);
-// Writes the named file through a temporary beside it that replaces it only when complete; a
-// failed write names the file and the system's reason. An HTML page goes through its writer, which
-// writes its pictures beside it and keeps page and pictures together.
-void SaveToFile(TQuarnLogDocEditor& ADoc, const UString& AFilename, TQuarnFileType AType,
-                TQuarnDocumentWriter* AWriter, const UString& APassword);
+struct TSaveOptions {
+  // When set, a DOCX is written as a password-protected package.
+  UString Password;
+  // When given, the file is written as PDF with these options whatever its name says.
+  const TQuarnPdfExportOptions* Pdf = nullptr;
+};
+// The whole save of a named file: the type by the name (or PDF), its writer made before any file
+// is touched, then the file written through a temporary beside it that replaces it only when
+// complete; a failed write names the file and the system's reason. An HTML page goes through its
+// writer, which writes its pictures beside it and keeps page and pictures together. Raises
+// "Filename is missing" and CannotWriteMessage for a name CanSaveName refuses.
+void Save(TQuarnLogDocEditor& ADoc, const UString& AFilename, const TSaveOptions& AOptions);
+// The same into a stream, as the type the caller names.
+void Save(TQuarnLogDocEditor& ADoc, TStream& AStream, TQuarnFileType AType, const TSaveOptions& AOptions);
 
 }  // namespace documentio
 }  // namespace quarn

@@ -5,6 +5,7 @@
 #include <exception>
 #include <stdexcept>
 
+#include "base/exception.h"
 #include "editor/format_table.h"
 #include "editor/graphic_editor.h"
 #include "editor/macro.h"
@@ -76,7 +77,7 @@ void TQuarnEditor::AfterCommand(bool ARunPending) {
 TQuarnEditor::TQuarnEditor(TQuarnErrorManager* AErrors, TQuarnGDI* AGDI, TQuarnSysOptions* ASysOptions,
                            TQuarnArea* AScrArea, TQuarnLogDocEditor* AMainDoc)
     : FSysOptions(ASysOptions), FGDI(AGDI), FScrArea(AScrArea) {
-  if (!AGDI) throw std::invalid_argument("The editor needs a drawing surface");
+  if (!AGDI) throw EArgumentError("The editor needs a drawing surface");
   if (AMainDoc) {
     FMainDoc = AMainDoc;
   } else {
@@ -439,7 +440,7 @@ void TQuarnEditor::ControlCommand(TQuarnCommand ACmd) {
       if (FSpellChecker->Dictionaries().Empty() && FSysOptions)
         FSpellChecker->Dictionaries().AddAll(FSysOptions->SpellCheckerDictPath());
       if (!FSpellChecker->BeginCheck(FSysOptions ? FSysOptions->SpellSelectedLanguage() : UString()))
-        throw std::runtime_error("Spell checker not ready. Please check dictionaies");
+        throw Exception("Spell checker not ready. Please check dictionaies");
       FSpellChecker->Check(FMainDoc->Paras());
       FSpellChecker->EndCheck();
       FMainDoc->SetRepaint(true);

@@ -1,5 +1,5 @@
-// The editor controller's files: load and save by extension through the format seams, password-
-// protected packages, surface and area swapping, scrolling, value queries and dumps.
+// The editor controller's files: load and save through the front door for document files
+// (editor/document_io.h), surface and area swapping, scrolling, value queries and dumps.
 #include <unistd.h>
 
 #include <cstdio>
@@ -8,6 +8,7 @@
 #include <string>
 
 #include "base/file_signatures.h"
+#include "base/exception.h"
 #include "base/output_file.h"
 #include "base/streams.h"
 #include "editor/builtin_styles.h"
@@ -32,14 +33,6 @@
 #include "model/text/tables.h"
 
 namespace quarn {
-
-namespace {
-
-[[noreturn]] void RaiseFileType(const char* AWhat, const UString& AExt) {
-  throw std::runtime_error(std::string("Do not know how to ") + AWhat + " file type \"" + S(AExt) + "\"");
-}
-
-}  // namespace
 
 // --- loading ----------------------------------------------------------------------------------
 
@@ -85,49 +78,38 @@ void TQuarnEditor::AfterFileLoad() {
   CaretPosChanged();
 }
 
-void TQuarnEditor::LoadDocxStream(TStream& AStream) {
-  AStream.Seek(0, soBeginning);
-  bool touched = false;
-  LoadThroughFrontDoor(aftDOCX, &AStream, UString(), touched);
-}
-
 void TQuarnEditor::LoadThroughFrontDoor(TQuarnFileType AType, TStream* AStream, const UString& AFilename,
                                         bool& ATouched) {
   ATouched = false;
-  // A password-protected package is opened before anything is cleared, so a wrong or missing
-  // password leaves the document as it was; the host is asked for a password only then.
-  TMemoryStream plain;
-  TStream* source = AStream;
-  if (AStream) {
-    try {
-      source = &documentio::Decrypt(
-          *AStream,
-          [this] {
-            UString password = FPassword;
-            if (password.empty() && FPasswordEvent) FPasswordEvent(this, password);
-            return password;
-          },
-          plain);
-    } catch (const Exception& e) {
-      throw std::runtime_error(e.what());
-    }
-  }
+  documentio::TLoadOptions options;
+  // The host is asked for a password only when a protected package is met.
+  options.Password = [this] {
+    UString password = FPassword;
+    if (password.empty() && FPasswordEvent) FPasswordEvent(this, password);
+    return password;
+  };
+  options.Prepare = [&] {
+    ATouched = true;
+    PrepareLoad();
+  };
   try {
-    documentio::Read(*FMainDoc, AType, source, AFilename, documentio::TReadOptions{}, nullptr, [&] {
-      ATouched = true;
-      PrepareLoad();
-    });
+    if (AStream)
+      documentio::Load(*FMainDoc, *AStream, AType, options);
+    else
+      documentio::Load(*FMainDoc, AFilename, options);
   } catch (...) {
     if (ATouched) CleanAfterFailedRead();
     throw;
   }
 }
 
+void TQuarnEditor::LoadDocxStream(TStream& AStream) {
+  AStream.Seek(0, soBeginning);
+  bool touched = false;
+  LoadThroughFrontDoor(aftDOCX, &AStream, UString(), touched);
+}
+
 void TQuarnEditor::LoadFromFile(const UString& AFilename) {
-  if (AFilename.empty()) throw std::runtime_error("Filename is missing");
-  const UString ext = documentio::UpperExtension(AFilename);
-  const TQuarnFileType type = documentio::TypeOfName(AFilename);
-  if (!documentio::CanRead(type)) RaiseFileType("read", ext);
   // A file that cannot be opened, or is refused before it is read, leaves the document and its
   // name as they were: the user's unsaved work is not lost to a mistyped name or a damaged file,
   // nor saved over that file under its name.
@@ -135,21 +117,12 @@ void TQuarnEditor::LoadFromFile(const UString& AFilename) {
   FMainDoc->DocumentProps()->SetFilename(AFilename);
   bool touched = false;
   try {
-    std::unique_ptr<TFileStream> file = documentio::OpenFile(AFilename);
-    // Text and password-protected packages are read from this stream; the other readers open the
-    // file themselves, so what they find beside it (an HTML page's pictures) is the file's.
-    if (type == aftTXT || documentio::TypeOfSignature(*file) == aftDOC) {
-      LoadThroughFrontDoor(type, file.get(), AFilename, touched);
-    } else {
-      documentio::CheckContent(*file, type);
-      file.reset();
-      LoadThroughFrontDoor(type, nullptr, AFilename, touched);
-    }
+    LoadThroughFrontDoor(aftUnknown, nullptr, AFilename, touched);
   } catch (...) {
     if (!touched) FMainDoc->DocumentProps()->SetFilename(previous);
     throw;
   }
-  if (type == aftTXT) {
+  if (documentio::TypeOfName(AFilename) == aftTXT) {
     FMainDoc->Paras()->Validate();
     if (FMainDoc->Paras()->Count() == 0) FMainDoc->AppendPara(UString());
     FMainDoc->CaretToBeginning();
@@ -166,8 +139,8 @@ void TQuarnEditor::LoadFromStream(TStream& AStream) {
 }
 
 void TQuarnEditor::LoadFromStreamRTF(TStream& AStream) {
-  std::unique_ptr<TQuarnDocumentReader> reader = QuarnCreateReader(aftRTF, FMainDoc);
-  if (!reader) RaiseFileType("read", u".RTF");
+  std::unique_ptr<TQuarnDocumentReader> reader = QuarnCreateReader(aftRTF, *FMainDoc);
+  if (!reader) throw Exception(documentio::CannotReadMessage(UString(), aftRTF));
   ResetForLoad();
   reader->LoadFromStream(AStream, false);
   FUndo->Clear();
@@ -177,8 +150,8 @@ void TQuarnEditor::LoadFromStreamRTF(TStream& AStream) {
 }
 
 void TQuarnEditor::LoadFromStreamHTML(TStream& AStream) {
-  std::unique_ptr<TQuarnDocumentReader> reader = QuarnCreateReader(aftHTML, FFocusDoc);
-  if (!reader) RaiseFileType("read", u".HTML");
+  std::unique_ptr<TQuarnDocumentReader> reader = QuarnCreateReader(aftHTML, *FFocusDoc);
+  if (!reader) throw Exception(documentio::CannotReadMessage(UString(), aftHTML));
   // The focus document's content is replaced: only what points into it lets go.
   DropGraphicEditor();
   Clear();
@@ -204,57 +177,49 @@ void TQuarnEditor::LoadFromStrings(const TStringList& AStrings) {
 void TQuarnEditor::SaveToFile(const UString& AFilename, bool AExport) {
   // The name is stored before it is checked, as hosts read it back after a failed save.
   if (!AExport) FMainDoc->DocumentProps()->SetFilename(AFilename);
-  if (AFilename.empty()) throw std::runtime_error("Filename is missing");
-  const UString ext = documentio::UpperExtension(AFilename);
-  const TQuarnFileType type = documentio::TypeOfName(AFilename);
-  if (!documentio::CanSaveName(AFilename)) RaiseFileType("write", ext);
   // A save goes to a file beside the target that replaces it only when complete, so a failed save
   // never leaves a partial file nor destroys the previous one. A page names itself and its
   // picture files after the file it is saved as; its writer keeps a failed page and its pictures
   // from staying behind.
-  std::unique_ptr<TQuarnDocumentWriter> writer =
-      documentio::CreateWriter(*FMainDoc, type, nullptr, !FPassword.empty());
-  documentio::SaveToFile(*FMainDoc, AFilename, type, writer.get(), FPassword);
-  if (type == aftPDF) UpdateUI();
+  documentio::TSaveOptions options;
+  options.Password = FPassword;
+  documentio::Save(*FMainDoc, AFilename, options);
+  if (documentio::TypeOfName(AFilename) == aftPDF) UpdateUI();
 }
 
 void TQuarnEditor::SaveToStream(TStream& AStream) {
-  std::unique_ptr<TQuarnDocumentWriter> writer = QuarnCreateWriter(aftDOCX, FMainDoc);
-  if (!writer) RaiseFileType("write", u".DOCX");
-  if (!FPassword.empty() && !QuarnPackageCrypto()) throw std::runtime_error("Unsupported encryption");
-  documentio::Write(*FMainDoc, AStream, aftDOCX, writer.get(), FPassword);
+  documentio::TSaveOptions options;
+  options.Password = FPassword;
+  documentio::Save(*FMainDoc, AStream, aftDOCX, options);
 }
 
 void TQuarnEditor::SaveToStreamRTF(TStream& AStream) {
-  std::unique_ptr<TQuarnDocumentWriter> writer = QuarnCreateWriter(aftRTF, FMainDoc);
-  if (!writer) RaiseFileType("write", u".RTF");
-  documentio::Write(*FMainDoc, AStream, aftRTF, writer.get(), UString());
+  documentio::Save(*FMainDoc, AStream, aftRTF, documentio::TSaveOptions());
 }
 
 void TQuarnEditor::SaveToFilePDF(const UString& AFilename, bool APDFA, const UString& AOpenPassword,
                                  const UString& APermissionsPassword, uint32_t APermissions) {
-  if (AFilename.empty()) throw std::runtime_error("Filename is missing");
-  TQuarnPdfExportOptions options;
-  options.PDFA = APDFA;
-  options.OpenPassword = AOpenPassword;
-  options.PermissionsPassword = APermissionsPassword;
-  options.Permissions = APermissions;
-  std::unique_ptr<TQuarnDocumentWriter> writer = QuarnCreatePdfWriter(FMainDoc, options);
-  if (!writer) RaiseFileType("write", u".PDF");
-  documentio::SaveToFile(*FMainDoc, AFilename, aftPDF, writer.get(), UString());
+  TQuarnPdfExportOptions pdf;
+  pdf.PDFA = APDFA;
+  pdf.OpenPassword = AOpenPassword;
+  pdf.PermissionsPassword = APermissionsPassword;
+  pdf.Permissions = APermissions;
+  documentio::TSaveOptions options;
+  options.Pdf = &pdf;
+  documentio::Save(*FMainDoc, AFilename, options);
 }
 
 // --- surfaces and scrolling -------------------------------------------------------------------
 
 void TQuarnEditor::SaveGDI(TQuarnGDI* ANewGDI) {
-  if (FTempGDI) throw std::runtime_error("Temp GDI is not Nil");
+  if (FTempGDI) throw Exception("Temp GDI is not Nil");
   FTempGDI = FGDI;
   FGDI = ANewGDI;
   FPaginator->SetGDI(ANewGDI);
 }
 
 void TQuarnEditor::RestoreGDI() {
-  if (!FTempGDI) throw std::runtime_error("Temp GDI is Nil");
+  if (!FTempGDI) throw Exception("Temp GDI is Nil");
   FGDI = FTempGDI;
   FPaginator->SetGDI(FGDI);
   FTempGDI = nullptr;

@@ -4,7 +4,7 @@
 
 #include "base/exception.h"
 #include "layout/log_phy_position.h"
-#include "model/document/seams.h"
+#include "editor/document_io.h"
 #include "model/fields/fields.h"
 #include "model/graphics/graphics.h"
 #include "model/graphics/pictures.h"
@@ -335,9 +335,9 @@ TQuarnTable* TQuarnLogDocEditor::AppendTableUI(int32_t ACols, int32_t ARows) {
   return t;
 }
 
-void TQuarnLogDocEditor::ReadInto(TQuarnFileType AType, const char* AExt, TStream& AStream) {
-  std::unique_ptr<TQuarnDocumentReader> reader = QuarnCreateReader(AType, this);
-  if (!reader) throw Exception(u"Do not know how to read file type \"" + Utf8ToUtf16(AExt) + u"\"");
+void TQuarnLogDocEditor::ReadInto(TQuarnFileType AType, const char* /*AExt*/, TStream& AStream) {
+  std::unique_ptr<TQuarnDocumentReader> reader = QuarnCreateReader(AType, *this);
+  if (!reader) throw Exception(documentio::CannotReadMessage(UString(), AType));
   reader->SetTargetParas(Paras());
   reader->SetModifyLayout(false);
   reader->LoadFromStream(AStream, true);

@@ -394,7 +394,7 @@ void TQuarnGDI::DrawQRCode(int32_t AX, int32_t AY, int32_t AWidth, int32_t AHeig
     writer.setEccLevel(1);  // level L
     writer.setMargin(4);
     const TQrEncode encode = QrEncoder();
-    if (!encode) throw std::runtime_error("no QR encoder");
+    if (!encode) throw Exception("no QR encoder");
     matrix = encode(&writer, wide, 0, 0);
   } catch (const std::exception&) {
     ok = false;

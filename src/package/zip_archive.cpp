@@ -431,15 +431,6 @@ void TXLSZipArchive::OpenRead(TStream& stream) {
   ReadFile();
 }
 
-void TXLSZipArchive::OpenWrite(const std::string& fileName) {
-  Close();
-  FStream = new TFileStream(fileName, fmCreate);
-  FOwnsStream = true;
-  FOpenMode = xzomWrite;
-  ResetEndOfCentralDir();
-  FTotalInflated = 0;
-}
-
 void TXLSZipArchive::OpenWrite(TStream& stream) {
   Close();
   FStream = &stream;

@@ -194,7 +194,6 @@ class TXLSZipArchive {
 
   void OpenRead(const std::string& fileName);
   void OpenRead(TStream& stream);
-  void OpenWrite(const std::string& fileName);
   void OpenWrite(TStream& stream);
   // Writes the central directory in write mode, releases an owned stream, frees all entries.
   void Close();

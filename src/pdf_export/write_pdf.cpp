@@ -22,7 +22,7 @@
 #include "layout/paginate_doc.h"
 #include "layout/phy_pages.h"
 #include "model/document/log_document.h"
-#include "model/document/seams.h"
+#include "editor/format_registry.h"
 #include "model/fields/fields.h"
 #include "model/text/log_selection.h"
 #include "model/text/char_runs.h"
@@ -44,9 +44,6 @@
 namespace quarn {
 
 namespace {
-
-// The editable document behind a model document handed to the model's writer seam.
-TQuarnLogDocEditor* EditorOf(TQuarnLogDocument* ADoc) { return dynamic_cast<TQuarnLogDocEditor*>(ADoc); }
 
 // Points a side of the box that stands for a picture run that cannot be read.
 constexpr double kPlaceholderSize = 24;
@@ -78,22 +75,20 @@ class TPrinterSwap {
 
 class TPdfWriterSeam : public TQuarnDocumentWriter {
  public:
-  TPdfWriterSeam(TQuarnLogDocument* ADoc, const TQuarnPdfExportOptions& AOptions)
+  TPdfWriterSeam(TQuarnLogDocEditor& ADoc, const TQuarnPdfExportOptions& AOptions)
       : FDoc(ADoc), FOptions(AOptions) {}
   void SaveToFile(const UString& AFilename) override { Make()->SaveToFile(AFilename); }
   void SaveToStream(TStream& AStream) override { Make()->SaveToStream(AStream); }
 
  private:
   std::unique_ptr<TQuarnWritePDF> Make() {
-    TQuarnLogDocEditor* layout = EditorOf(FDoc);
-    if (!layout) throw Exception(u"PDF export needs an editable document");
     auto w =
         std::make_unique<TQuarnWritePDF>(FOptions.PDFA, FOptions.OpenPassword, FOptions.PermissionsPassword,
                                          PermissionsOfBits(FOptions.Permissions));
-    w->SetDocument(layout);
+    w->SetDocument(&FDoc);
     return w;
   }
-  TQuarnLogDocument* FDoc;
+  TQuarnLogDocEditor& FDoc;
   TQuarnPdfExportOptions FOptions;
 };
 
@@ -502,7 +497,7 @@ void TQuarnWritePDF::SaveToStream(TStream& AStream) {
 }
 
 void QuarnInstallPdfExport() {
-  QuarnSetPdfWriterFactory([](TQuarnLogDocument* ADoc, const TQuarnPdfExportOptions& AOptions) {
+  QuarnSetPdfWriterFactory([](TQuarnLogDocEditor& ADoc, const TQuarnPdfExportOptions& AOptions) {
     return std::unique_ptr<TQuarnDocumentWriter>(std::make_unique<TPdfWriterSeam>(ADoc, AOptions));
   });
 }

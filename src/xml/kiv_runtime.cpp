@@ -4,6 +4,7 @@
 #include <type_traits>
 
 #include "base/char_pos.h"
+#include "base/output_file.h"
 #include "base/exception.h"
 #include "base/format.h"
 #include "base/number_utils.h"
@@ -967,8 +968,9 @@ void TKIVPartDocument::SaveToStream(TStream& stream) {
 }
 
 void TKIVPartDocument::SaveToFile(const std::string& fileName) {
-  TFileStream f(fileName, fmCreate);
-  SaveToStream(f);
+  TQuarnOutputFile out(fileName);
+  SaveToStream(out.Stream());
+  out.Commit();
 }
 
 }  // namespace quarn

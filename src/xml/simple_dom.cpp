@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "base/char_pos.h"
+#include "base/output_file.h"
 #include "base/exception.h"
 #include "base/format.h"
 #include "base/number_utils.h"
@@ -459,8 +460,9 @@ void TKivSimpleDOM::SaveToStream(TStream& stream) {
 }
 
 void TKivSimpleDOM::SaveToFile(const std::string& fileName) {
-  TFileStream f(fileName, fmCreate);
-  SaveToStream(f);
+  TQuarnOutputFile out(fileName);
+  SaveToStream(out.Stream());
+  out.Commit();
 }
 
 UString TKivSimpleDOM::SaveToString() {

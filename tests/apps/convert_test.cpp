@@ -95,7 +95,7 @@ TEST_F(HostTest, ErrorsAreReportedWithAFailingStatus) {
     std::string Message;
   } cases[] = {
       {"convert '" + (Dir / "missing.txt").string() + "' x.txt", 1, "Cannot open file"},
-      {"convert a.xyz b.txt", 1, "Do not know how to read file type \".XYZ\""},
+      {"convert a.xyz b.txt", 1, "Do not know how to read file type \".XYZ\" (\"a.xyz\")"},
       {"convert '" + In("roundtrip_utf8.txt") + "' '" + (Dir / "out.xyz").string() + "'", 1,
        "Do not know how to write file type \".XYZ\""},
       {"convert '" + In("roundtrip_utf8.txt") + "' '" + (Dir / "no" / "out.txt").string() + "'", 1,
@@ -104,7 +104,8 @@ TEST_F(HostTest, ErrorsAreReportedWithAFailingStatus) {
        "Do not know how to write file type \".DOCM\""},
       {"convert '" + In("roundtrip_utf8.txt") + "' '" + (Dir / "out.doc").string() + "'", 1,
        "Do not know how to write file type \".DOC\""},
-      {"convert in.pdf out.txt", 1, "quarn: convert: Do not know how to read file type \".PDF\""},
+      {"convert in.pdf out.txt", 1,
+       "quarn: convert: Do not know how to read file type \".PDF\" (\"in.pdf\")"},
       {"info '" + (Dir / "missing.docx").string() + "'", 1, "quarn: info: Cannot open file"},
       {"convert '" + Dir.string() + "/' x.txt", 1, "Do not know how to read file type \"\""},
       {"convert only-one.txt", 2, "convert needs IN and OUT"},

@@ -18,7 +18,7 @@
 #include "docx/docx_crypto.h"
 #include "editor/log_editor.h"
 #include "formats/rtf/rtf_format.h"
-#include "model/document/seams.h"
+#include "editor/format_registry.h"
 #include "model/graphics/pictures.h"
 #include "model/props/sep.h"
 #include "model/props/styles.h"
@@ -261,16 +261,27 @@ TEST_F(ConverterTest, TypesWithoutAWriterAreRefusedBeforeAnythingIsTouched) {
   TPelmira conv(nullptr);
   TBytesStream in(std::string_view("some text"));
   conv.LoadFromStream(in, aftTXT);
-  for (TQuarnFileType type : {aftDOC, aftODT, aftUnknown}) {
+  // A stream's refusal names its type's extension; a file's names the file too.
+  const struct {
+    TQuarnFileType Type;
+    std::string Ext;
+  } streams[] = {{aftDOC, ".DOC"}, {aftODT, ".ODT"}, {aftUnknown, ""}};
+  for (const auto& c : streams) {
     TMemoryStream out;
-    EXPECT_EQ(Raised([&] { conv.SaveToStream(out, type); }), "Do not know how to write this file.")
-        << int(type);
+    EXPECT_EQ(Raised([&] { conv.SaveToStream(out, c.Type); }),
+              "Do not know how to write file type \"" + c.Ext + "\"")
+        << c.Ext;
     EXPECT_EQ(out.Size(), 0);
   }
-  for (const char* name : {"old.doc", "old.odt", "old.xyz", "old", "old.docm"}) {
-    Write(name, "previous contents");
-    EXPECT_EQ(Raised([&] { conv.SaveToFile(P(name)); }), "Do not know how to write this file.") << name;
-    EXPECT_EQ(Read(name), "previous contents") << name;
+  const struct {
+    std::string Name, Ext;
+  } files[] = {
+      {"old.doc", ".DOC"}, {"old.odt", ".ODT"}, {"old.xyz", ".XYZ"}, {"old", ""}, {"old.docm", ".DOCM"}};
+  for (const auto& c : files) {
+    Write(c.Name, "previous contents");
+    EXPECT_EQ(Raised([&] { conv.SaveToFile(P(c.Name)); }),
+              "Do not know how to write file type \"" + c.Ext + "\" (\"" + Utf16ToUtf8(P(c.Name)) + "\")");
+    EXPECT_EQ(Read(c.Name), "previous contents") << c.Name;
   }
   EXPECT_EQ(Raised([&] { conv.SaveToFile(u""); }), "Filename is missing");
   EXPECT_EQ(Listing(), (std::vector<std::string>{"old", "old.doc", "old.docm", "old.odt", "old.xyz"}));
@@ -285,7 +296,7 @@ TEST_F(ConverterTest, AFailingWriterLeavesThePreviousFileAndNoTemporary) {
       throw Exception("writer failed");
     }
   };
-  QuarnRegisterWriter(aftRTF, [](TQuarnLogDocument*) { return std::make_unique<Failing>(); });
+  QuarnRegisterWriter(aftRTF, [](TQuarnLogDocEditor&) { return std::make_unique<Failing>(); });
   struct Restore {
     ~Restore() { QuarnInstallRtf(); }
   } restore;
@@ -369,9 +380,10 @@ TEST_F(ConverterTest, PdfIsNeverReadAndTheDocumentStaysAsItWas) {
   conv.LoadFromStream(kept, aftTXT);
   const std::string pdf = Write("in.pdf", "%PDF-1.4\n%%EOF\n");
   TBytesStream s(std::string_view("%PDF-1.4"));
-  EXPECT_EQ(Raised([&] { conv.LoadFromFile(Utf8ToUtf16(pdf)); }), "Do not know how to read this file.");
-  EXPECT_EQ(Raised([&] { conv.LoadFromStream(s, aftPDF); }), "Do not know how to read this file.");
-  EXPECT_EQ(Raised([&] { conv.LoadFromStream(s, aftUnknown); }), "Do not know how to read this file.");
+  EXPECT_EQ(Raised([&] { conv.LoadFromFile(Utf8ToUtf16(pdf)); }),
+            "Do not know how to read file type \".PDF\" (\"" + pdf + "\")");
+  EXPECT_EQ(Raised([&] { conv.LoadFromStream(s, aftPDF); }), "Do not know how to read file type \".PDF\"");
+  EXPECT_EQ(Raised([&] { conv.LoadFromStream(s, aftUnknown); }), "Do not know how to read file type \"\"");
   EXPECT_EQ(Text(conv), "kept\n");
   EXPECT_TRUE(conv.Filename().empty());
 }

@@ -1,7 +1,8 @@
 // Every writer puts its file on disk the same way: a read-only target is refused with one message
 // and kept, a full disk is an error that leaves the target as it was and no temporary, and a
-// replaced file keeps its permissions. Checked through each writer's own file save and through the
-// converter component.
+// replaced file keeps its permissions. Checked through each writer's own file save, through the
+// converter component and through the library's other file saves (bytes, memory streams, string
+// lists, XML documents).
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,10 +15,13 @@
 
 #include "base/exception.h"
 #include "base/streams.h"
+#include "base/string_list.h"
 #include "editor/log_editor.h"
+#include "editor/format_registry.h"
 #include "model/document/seams.h"
 #include "convert/converter.h"
 #include "support/scratch_dir.h"
+#include "xml/simple_dom.h"
 
 namespace quarn {
 namespace {
@@ -40,11 +44,28 @@ struct OutputWritersTest : ::testing::Test {
       const TQuarnFileType type = QuarnFileTypeOfName(Utf8ToUtf16(ext));
       if (type != aftTXT)
         savers.emplace_back(std::string("writer") + ext, [this, type](const std::string& AFile) {
-          QuarnCreateWriter(type, Conv.Editor())->SaveToFile(Utf8ToUtf16(AFile));
+          QuarnCreateWriter(type, *Conv.Editor())->SaveToFile(Utf8ToUtf16(AFile));
         });
       savers.emplace_back(std::string("converter") + ext,
                           [this](const std::string& AFile) { Conv.SaveToFile(Utf8ToUtf16(AFile)); });
     }
+    const std::string text = S(Conv.Editor()->GetFileText());
+    savers.emplace_back("bytes", [text](const std::string& AFile) { WriteFileBytes(AFile, text); });
+    savers.emplace_back("memory stream", [text](const std::string& AFile) {
+      TMemoryStream m;
+      m.WriteBuffer(std::string_view(text));
+      m.SaveToFile(AFile);
+    });
+    savers.emplace_back("string list", [text](const std::string& AFile) {
+      TStringList lines;
+      lines.SetText(Utf8ToUtf16(text));
+      lines.SaveToFile(AFile);
+    });
+    savers.emplace_back("XML document", [text](const std::string& AFile) {
+      TKivSimpleDOM dom;
+      dom.Root()->AddChild(u"doc")->SetContent(Utf8ToUtf16(text));
+      dom.SaveToFile(AFile);
+    });
     return savers;
   }
   test::TScratchDir Scratch{"quarn_writers"};

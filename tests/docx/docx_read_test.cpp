@@ -977,7 +977,7 @@ TEST(DocxReadSeam, RegisteredReaderLoadsEditableDocuments) {
   std::string sect = "<w:sectPr>" + HdrRef("default", "rMissing") + "</w:sectPr>";
   std::string bytes = DocxPackage(DocumentXml(Para("Seam"), sect)).Build();
   Doc d;
-  std::unique_ptr<TQuarnDocumentReader> r = QuarnCreateReader(aftDOCX, &d.Editor);
+  std::unique_ptr<TQuarnDocumentReader> r = QuarnCreateReader(aftDOCX, d.Editor);
   ASSERT_NE(r, nullptr);
   TBytesStream s(bytes);
   r->LoadFromStream(s, false);
@@ -985,12 +985,6 @@ TEST(DocxReadSeam, RegisteredReaderLoadsEditableDocuments) {
   auto* seam = dynamic_cast<TQuarnDocxReaderSeam*>(r.get());
   ASSERT_NE(seam, nullptr);
   EXPECT_EQ(seam->Warnings().Count(), 1);
-
-  TQuarnErrorManager errors;
-  TQuarnLogDocument plain(&errors, nullptr);
-  std::unique_ptr<TQuarnDocumentReader> r2 = QuarnCreateReader(aftDOCX, &plain);
-  TBytesStream s2(bytes);
-  EXPECT_THROW(r2->LoadFromStream(s2, false), Exception);
 }
 
 }  // namespace

@@ -19,7 +19,7 @@
 #include "model/core/class_factory.h"
 #include "model/core/quarn_errors.h"
 #include "model/document/revisions.h"
-#include "model/document/seams.h"
+#include "editor/format_registry.h"
 #include "model/platform/platform_classes.h"
 #include "model/props/revision_data.h"
 #include "model/text/char_runs.h"
@@ -238,7 +238,7 @@ TEST_F(Clipboard, AMoveThatLosesAMarkerRaisesAndLeavesNoMarker) {
   doc.Revision()->SetTrackChanges(true);
   Select(0, 5, 1, 6);
   doc.CmdClipboard(oqcClipboardCut);
-  QuarnRegisterReader(aftRTF, [](TQuarnLogDocument*) { return std::make_unique<TMarkLosingReader>(); });
+  QuarnRegisterReader(aftRTF, [](TQuarnLogDocEditor&) { return std::make_unique<TMarkLosingReader>(); });
   PutOwn("{\\rtf1 x}", u"x");
   CaretAt(1, Para(1)->EndOfParaPos());
   try {

@@ -27,6 +27,7 @@
 #include "layout/test_gdi.h"
 #include "model/core/quarn_errors.h"
 #include "model/core/sys_options.h"
+#include "editor/format_registry.h"
 #include "model/document/seams.h"
 #include "model/graphics/graphic_list.h"
 #include "model/graphics/graphics.h"
@@ -1277,27 +1278,27 @@ TEST_F(EditorTest, FilesAreReadAndWrittenByTheirUpperCasedExtension) {
   struct Case {
     const char* Name;
     std::function<void(TQuarnEditor&)> Run;
-    const char* Message;
+    std::string Message;
   };
   const std::string missing = TempPath("absent.xyz");
   const Case cases[] = {
       {"empty load", [](TQuarnEditor& e) { e.LoadFromFile(UString()); }, "Filename is missing"},
       {"empty save", [](TQuarnEditor& e) { e.SaveToFile(UString()); }, "Filename is missing"},
       {"unknown load", [&](TQuarnEditor& e) { e.LoadFromFile(U(missing)); },
-       "Do not know how to read file type \".XYZ\""},
+       "Do not know how to read file type \".XYZ\" (\"" + missing + "\")"},
       {"no extension", [](TQuarnEditor& e) { e.LoadFromFile(u"/tmp/noext"); },
-       "Do not know how to read file type \"\""},
+       "Do not know how to read file type \"\" (\"/tmp/noext\")"},
       {"macro package save", [](TQuarnEditor& e) { e.SaveToFile(u"/tmp/x.docm"); },
-       "Do not know how to write file type \".DOCM\""},
+       "Do not know how to write file type \".DOCM\" (\"/tmp/x.docm\")"},
       {"binary document save", [](TQuarnEditor& e) { e.SaveToFile(u"/tmp/x.Doc"); },
-       "Do not know how to write file type \".DOC\""},
+       "Do not know how to write file type \".DOC\" (\"/tmp/x.Doc\")"},
   };
   for (const Case& c : cases) {
     try {
       c.Run(*E);
       ADD_FAILURE() << c.Name << ": no error";
     } catch (const std::exception& ex) {
-      EXPECT_STREQ(ex.what(), c.Message) << c.Name;
+      EXPECT_EQ(ex.what(), c.Message) << c.Name;
     }
   }
   // The file name is stored before it is checked; an export keeps it.
@@ -1491,17 +1492,17 @@ TEST_F(EditorTest, EncryptedPackagesReportEachCryptoResult) {
   // Without a stored password the host is asked for one.
   E->SetOnPassword([](void*, UString& APassword) { APassword = u"asked"; });
   fake.Result = adrWrongPassword;
-  EXPECT_THROW(E->LoadFromFile(U(path)), std::runtime_error);
+  EXPECT_THROW(E->LoadFromFile(U(path)), Exception);
   EXPECT_EQ(fake.LastPassword, u"asked");
   E->SetPassword(u"stored");
-  EXPECT_THROW(E->LoadFromFile(U(path)), std::runtime_error);
+  EXPECT_THROW(E->LoadFromFile(U(path)), Exception);
   EXPECT_EQ(fake.LastPassword, u"stored");
 
   // A save with a password writes the package through the service.
   struct PlainWriter : TQuarnDocumentWriter {
     void SaveToStream(TStream& AStream) override { AStream.Write("PK\x03\x04", 4); }
   };
-  QuarnRegisterWriter(aftDOCX, [](TQuarnLogDocument*) { return std::make_unique<PlainWriter>(); });
+  QuarnRegisterWriter(aftDOCX, [](TQuarnLogDocEditor&) { return std::make_unique<PlainWriter>(); });
   // The suite's later tests save DOCX with the real writer again.
   struct Reinstall {
     ~Reinstall() { QuarnInstallDocx(); }
@@ -1517,7 +1518,7 @@ TEST_F(EditorTest, EncryptedPackagesReportEachCryptoResult) {
 
 TEST_F(EditorTest, SurfaceSwappingIsBalanced) {
   TQuarnGDITest other(96);
-  EXPECT_THROW(E->RestoreGDI(), std::runtime_error);
+  EXPECT_THROW(E->RestoreGDI(), Exception);
   E->SaveGDI(&other);
   EXPECT_EQ(E->GDI(), &other);
   try {

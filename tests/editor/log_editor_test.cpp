@@ -15,7 +15,7 @@
 #include "formats/rtf/rtf_format.h"
 #include "layout/log_phy_position.h"
 #include "model/core/quarn_errors.h"
-#include "model/document/seams.h"
+#include "editor/format_registry.h"
 #include "model/fields/fields.h"
 #include "model/graphics/graphics.h"
 #include "model/graphics/graphic_list.h"
@@ -355,7 +355,8 @@ TEST_F(EditorDoc, AppendRichTextGoesThroughTheReaderSeam) {
     EXPECT_EQ(e.Message(), u"Do not know how to read file type \".RTF\"");
   }
   EXPECT_EQ(doc->GetPlainText(), u"start\r\n");
-  QuarnRegisterReader(aftRTF, [](TQuarnLogDocument* ADoc) { return std::make_unique<FakeRtfReader>(ADoc); });
+  QuarnRegisterReader(aftRTF,
+                      [](TQuarnLogDocEditor& ADoc) { return std::make_unique<FakeRtfReader>(&ADoc); });
   doc->SetRepaint(false);
   doc->AppendRichText(s);
   EXPECT_EQ(doc->Paras()->Count(), 2);

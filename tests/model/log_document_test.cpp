@@ -339,11 +339,6 @@ TEST_F(DocRootTest, FileTypesByExtension) {
                {u"dir.txt/file", aftUnknown},
                {u"x.xls", aftUnknown}};
   for (const Case& c : cases) EXPECT_EQ(QuarnFileTypeOfName(c.Name), c.Type) << Utf16ToUtf8(c.Name);
-  TQuarnLogDocument doc(&Errors, nullptr);
-  EXPECT_NE(QuarnCreateReader(aftTXT, &doc), nullptr);
-  EXPECT_EQ(QuarnCreateReader(aftDOCX, &doc), nullptr);
-  EXPECT_EQ(QuarnCreateWriter(aftPDF, &doc), nullptr);
-  EXPECT_FALSE(QuarnReadXmlDefaultStyles(&doc, u"<w:styles/>"));
 }
 
 }  // namespace

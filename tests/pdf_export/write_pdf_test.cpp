@@ -19,7 +19,7 @@
 
 #include "editor/log_editor.h"
 #include "model/core/quarn_errors.h"
-#include "model/document/seams.h"
+#include "editor/format_registry.h"
 #include "model/platform/platform_classes.h"
 #include "model/props/chp.h"
 #include "model/props/sep.h"
@@ -602,7 +602,7 @@ TEST(WritePDF, RegisteredAsTheModelsPdfWriter) {
   Doc d(2);
   TQuarnPdfExportOptions o;
   o.PDFA = true;
-  std::unique_ptr<TQuarnDocumentWriter> w = QuarnCreatePdfWriter(&d.D, o);
+  std::unique_ptr<TQuarnDocumentWriter> w = QuarnCreatePdfWriter(d.D, o);
   ASSERT_NE(w, nullptr);
   const std::string path = TempPath("seam.pdf");
   w->SaveToFile(Utf8ToUtf16(path));
@@ -610,13 +610,6 @@ TEST(WritePDF, RegisteredAsTheModelsPdfWriter) {
     EXPECT_NE(Info(path, "-meta").find("pdfaid:part"), std::string::npos);
   }
   std::filesystem::remove(path);
-  // A model document that is not editable cannot be laid out: refused, nothing written.
-  TQuarnErrorManager errors;
-  TQuarnLogDocument plain(&errors, nullptr);
-  std::unique_ptr<TQuarnDocumentWriter> w2 = QuarnCreatePdfWriter(&plain, o);
-  ASSERT_NE(w2, nullptr);
-  EXPECT_THROW(w2->SaveToFile(Utf8ToUtf16(path)), Exception);
-  EXPECT_FALSE(std::filesystem::exists(path));
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "model/document/seams.h"
+#include "editor/format_registry.h"
 #include "os/image/codecs.h"
 #include "report/data/mem_data_set.h"
 #include "report_test_support.h"
@@ -46,7 +46,7 @@ TEST(ReportOutputCheck, PythonDocxReadsTheFilledRecord) {
 
   const std::filesystem::path file =
       std::filesystem::temp_directory_path() / ("quarn_report_" + std::to_string(::getpid()) + ".docx");
-  std::unique_ptr<TQuarnDocumentWriter> writer = QuarnCreateWriter(aftDOCX, b.Report.Doc());
+  std::unique_ptr<TQuarnDocumentWriter> writer = QuarnCreateWriter(aftDOCX, *b.Report.Doc());
   ASSERT_NE(writer, nullptr);
   writer->SaveToFile(U(file.string()));
   const std::string script =

@@ -13,6 +13,7 @@
 #include "base/ustring.h"
 #include "model/core/quarn_errors.h"
 #include "model/document/log_document.h"
+#include "editor/format_registry.h"
 #include "model/document/seams.h"
 #include "model/fields/fields.h"
 #include "model/platform/platform_classes.h"

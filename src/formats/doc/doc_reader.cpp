@@ -81,9 +81,9 @@ void TQuarnReadDOC::LoadFromFile(const UString& AFilename) {
   Load();
 }
 
-void TQuarnReadDOC::LoadFromStream(TStream& AStream) {
+void TQuarnReadDOC::LoadFromStream(TStream& AStream, const UString& AName) {
   if (AStream.Size() - AStream.Position() > MaxStreamSize) throw EOutOfResources("Compound file too large");
-  LoadFromBytes(AStream.ReadAll(), u"stream");
+  LoadFromBytes(AStream.ReadAll(), AName);
 }
 
 void TQuarnReadDOC::LoadFromBytes(std::string ABytes, const UString& AName) {
@@ -604,7 +604,7 @@ bool IsRowEnd(std::string_view AGrpprl) {
 }  // namespace
 
 void TQuarnReadDOC::BuildDoc() {
-  auto* editor = dynamic_cast<TQuarnLogDocEditor*>(FDoc);
+  TQuarnLogDocEditor* editor = FDoc;
   if (!FDoc) return;
   FDoc->Clear();
   TQuarnLogParas* paras = FDoc->Paras();
@@ -806,8 +806,8 @@ bool QuarnIsEncryptedDoc(std::string ABytes) {
 }
 
 void QuarnInstallDocReader() {
-  QuarnRegisterReader(aftDOC,
-                      [](TQuarnLogDocument* ADoc) { return std::make_unique<TQuarnDocReaderAdapter>(ADoc); });
+  QuarnRegisterReader(
+      aftDOC, [](TQuarnLogDocEditor& ADoc) { return std::make_unique<TQuarnDocReaderAdapter>(ADoc); });
 }
 
 void QuarnRemoveDocReader() { QuarnRegisterReader(aftDOC, nullptr); }

@@ -24,11 +24,11 @@
 #include "base/string_list.h"
 #include "base/ustring.h"
 #include "formats/doc/doc_streams.h"
-#include "model/document/seams.h"
+#include "editor/format_registry.h"
 
 namespace quarn {
 
-class TQuarnLogDocument;
+class TQuarnLogDocEditor;
 class TQuarnLogParas;
 class TQuarnLogPara;
 class TQuarnCHPX;
@@ -101,11 +101,11 @@ struct TQuarnDocFont {
 
 class TQuarnReadDOC {
  public:
-  explicit TQuarnReadDOC(TQuarnLogDocument* ADoc) : FDoc(ADoc) {}
+  explicit TQuarnReadDOC(TQuarnLogDocEditor* ADoc) : FDoc(ADoc) {}
 
   void LoadFromFile(const UString& AFilename);
-  // Reads the whole stream as the file's bytes.
-  void LoadFromStream(TStream& AStream);
+  // Reads the rest of the stream as the file's bytes; AName names them in messages.
+  void LoadFromStream(TStream& AStream, const UString& AName = u"stream");
   // Reads the document from bytes in memory; AName names them in messages.
   void LoadFromBytes(std::string ABytes, const UString& AName);
 
@@ -157,7 +157,7 @@ class TQuarnReadDOC {
     std::string Grpprl;
   };
 
-  TQuarnLogDocument* FDoc;
+  TQuarnLogDocEditor* FDoc;
   TOqMSWordStreams FStreams;
   std::vector<TPapxRun> FPapxRuns;
   // The modifiers of each character property record by its offset; runs share records.
@@ -184,8 +184,10 @@ bool QuarnIsEncryptedDoc(std::string ABytes);
 // The reader behind aftDOC.
 class TQuarnDocReaderAdapter : public TQuarnDocumentReader {
  public:
-  explicit TQuarnDocReaderAdapter(TQuarnLogDocument* ADoc) : FReader(ADoc) {}
-  void LoadFromFile(const UString& AFilename) override { FReader.LoadFromFile(AFilename); }
+  explicit TQuarnDocReaderAdapter(TQuarnLogDocEditor& ADoc) : FReader(&ADoc) {}
+  void LoadFromFileStream(TStream& AStream, const UString& AFilename) override {
+    FReader.LoadFromStream(AStream, AFilename);
+  }
   void LoadFromStream(TStream& AStream, bool /*AAppend*/) override { FReader.LoadFromStream(AStream); }
 
  private:

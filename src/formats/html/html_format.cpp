@@ -5,7 +5,7 @@
 #include "formats/html/html_read.h"
 #include "formats/html/html_write.h"
 #include "model/core/file_types.h"
-#include "model/document/seams.h"
+#include "editor/format_registry.h"
 
 namespace quarn {
 
@@ -15,13 +15,10 @@ namespace {
 // leaves the page layout alone when the caller says so.
 class THtmlReaderSeam : public TQuarnDocumentReader {
  public:
-  explicit THtmlReaderSeam(TQuarnLogDocument* ADoc) : FReader(ADoc) {}
-  void LoadFromFile(const UString& AFilename) override {
+  explicit THtmlReaderSeam(TQuarnLogDocEditor& ADoc) : FReader(&ADoc) {}
+  void LoadFromFileStream(TStream& AStream, const UString& AFilename) override {
     FReader.SetModifyLayout(ModifyLayout());
-    if (TargetParas())
-      FReader.LoadFromFile(AFilename, TargetParas());
-    else
-      FReader.LoadFromFile(AFilename);
+    FReader.LoadFromFileStream(AStream, AFilename, TargetParas());
   }
   void LoadFromStream(TStream& AStream, bool AAppend) override {
     FReader.SetModifyLayout(ModifyLayout());
@@ -36,7 +33,7 @@ class THtmlReaderSeam : public TQuarnDocumentReader {
 // writes them beside the page and removes what it wrote when it fails.
 class THtmlWriterSeam : public TQuarnDocumentWriter {
  public:
-  explicit THtmlWriterSeam(TQuarnLogDocument* ADoc) : FWriter(ADoc) {}
+  explicit THtmlWriterSeam(TQuarnLogDocEditor& ADoc) : FWriter(&ADoc) {}
   void SaveToFile(const UString& AFilename) override { FWriter.SaveToFile(AFilename); }
   void SaveToStream(TStream& AStream) override { FWriter.SaveToStream(AStream); }
 
@@ -48,9 +45,9 @@ class THtmlWriterSeam : public TQuarnDocumentWriter {
 
 void QuarnInstallHtml() {
   QuarnRegisterReader(aftHTML,
-                      [](TQuarnLogDocument* ADoc) { return std::make_unique<THtmlReaderSeam>(ADoc); });
+                      [](TQuarnLogDocEditor& ADoc) { return std::make_unique<THtmlReaderSeam>(ADoc); });
   QuarnRegisterWriter(aftHTML,
-                      [](TQuarnLogDocument* ADoc) { return std::make_unique<THtmlWriterSeam>(ADoc); });
+                      [](TQuarnLogDocEditor& ADoc) { return std::make_unique<THtmlWriterSeam>(ADoc); });
 }
 
 void QuarnRemoveHtml() {

@@ -263,7 +263,7 @@ struct TOpenTable {
 class THtmlWalker {
  public:
   THtmlWalker(TQuarnReadHTML& AOwner, TQuarnLogParas* AParas, bool AMainList)
-      : FOwner(AOwner), FDoc(AOwner.Doc()), FParas(AParas), FMainList(AMainList) {
+      : FOwner(AOwner), FDoc(AOwner.Editor()), FParas(AParas), FMainList(AMainList) {
     FCHP = std::make_unique<TQuarnCHPX>(FDoc->MasterCHP());
     FPAP = std::make_unique<TQuarnPAPX>(FDoc->MasterPAP());
   }
@@ -352,7 +352,7 @@ class THtmlWalker {
   }
 
   TQuarnReadHTML& FOwner;
-  TQuarnLogDocument* FDoc;
+  TQuarnLogDocEditor* FDoc;
   TQuarnLogParas* FParas;
   bool FMainList;
   // The page's margins before the body's own were added (from @page or the default page); NaN
@@ -1670,15 +1670,14 @@ TQuarnParaStyle* THtmlWalker::HeadingStyle(int32_t ALevel) {
 }
 
 bool THtmlWalker::PagePartsHere() const {
-  return dynamic_cast<TQuarnLogDocEditor*>(FDoc) && FMainList && FTables.empty() && FParas == FDoc->Paras() &&
-         FListNums.empty();
+  return FMainList && FTables.empty() && FParas == FDoc->Paras() && FListNums.empty();
 }
 
 // A page's <header> and <footer> are the document's default header and footer, or the first
 // page's or the even pages' when their class says so; the body goes on in the main list after them. Inside a
 // table, or when reading into another list, they are plain content.
 void THtmlWalker::HeaderFooter(TKivHtmlDOMNode* ANode, bool AFooter) {
-  auto* editor = dynamic_cast<TQuarnLogDocEditor*>(FDoc);
+  TQuarnLogDocEditor* editor = FDoc;
   if (!PagePartsHere()) {
     Plain(ANode, true);
     return;
@@ -1781,7 +1780,7 @@ bool NamesEndnote(UStringView AName) {
 }  // namespace
 
 void THtmlWalker::FindNotes(TKivHtmlDOMNode* ATop) {
-  auto* editor = dynamic_cast<TQuarnLogDocEditor*>(FDoc);
+  TQuarnLogDocEditor* editor = FDoc;
   if (!ATop || !editor || !FMainList || FParas != FDoc->Paras() || editor->IsSubDocument() ||
       !editor->Footnotes() || !editor->Endnotes() || !editor->FootnotesList() || !editor->EndnotesList())
     return;
@@ -2320,7 +2319,7 @@ void THtmlWalker::Change(TKivHtmlDOMNode* ANode, bool ADeleted) {
 
 TQuarnCharRun* THtmlWalker::Revised(TQuarnCharRun* ARun) {
   if (FRevType == artUnknown || !ARun) return ARun;
-  auto* editor = dynamic_cast<TQuarnLogDocEditor*>(FDoc);
+  TQuarnLogDocEditor* editor = FDoc;
   if (editor && editor->Revision()) {
     ARun->AddRevision(editor->Revision()->FileAdd(++FRevIds, FRevDate, FRevAuthor, FRevType));
   } else {
@@ -2335,7 +2334,7 @@ TQuarnCharRun* THtmlWalker::Revised(TQuarnCharRun* ARun) {
 
 // --- TQuarnReadHTML ---------------------------------------------------------------------------------
 
-TQuarnReadHTML::TQuarnReadHTML(TQuarnLogDocument* ADoc) : TQuarnImportDoc(ADoc) {}
+TQuarnReadHTML::TQuarnReadHTML(TQuarnLogDocEditor* ADoc) : TQuarnImportDoc(ADoc), FEditor(ADoc) {}
 TQuarnReadHTML::~TQuarnReadHTML() = default;
 
 std::string TQuarnReadHTML::RemoveScripts(std::string_view AText) {
@@ -2429,12 +2428,12 @@ UString TQuarnReadHTML::DecodeEntities(UStringView AText) {
 void TQuarnReadHTML::LoadFromFile(const UString& AFilename) { LoadFromFile(AFilename, nullptr); }
 
 void TQuarnReadHTML::LoadFromFile(const UString& AFilename, TQuarnLogParas* AParas) {
-  std::string bytes;
-  {
-    TFileStream f(Utf16ToUtf8(AFilename), fmOpenRead | fmShareDenyNone);
-    bytes.resize(static_cast<size_t>(f.Size()));
-    if (!bytes.empty()) f.ReadBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
-  }
+  TFileStream f(Utf16ToUtf8(AFilename), fmOpenRead | fmShareDenyNone);
+  LoadFromFileStream(f, AFilename, AParas);
+}
+
+void TQuarnReadHTML::LoadFromFileStream(TStream& AStream, const UString& AFilename, TQuarnLogParas* AParas) {
+  const std::string bytes = AStream.ReadAll();
   FFilename = AFilename;
   TBytesStream s(RemoveScripts(bytes));
   LoadFromStream(s, AParas, AParas != nullptr);
@@ -2445,7 +2444,7 @@ void TQuarnReadHTML::LoadFromStream(TStream& AStream, bool AAppend) {
 }
 
 void TQuarnReadHTML::LoadFromStream(TStream& AStream, TQuarnLogParas* AParas, bool AAppend) {
-  TQuarnEditorUpdateScope update(FDoc);
+  TQuarnEditorUpdateScope update(FEditor);
   bool main = !AParas || AParas == FDoc->Paras();
   if (!AParas) AParas = FDoc->Paras();
   try {

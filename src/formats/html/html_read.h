@@ -19,7 +19,7 @@
 
 namespace quarn {
 
-class TQuarnLogDocument;
+class TQuarnLogDocEditor;
 class TQuarnLogParas;
 
 enum TQuarnReadHtmlOption : uint8_t {
@@ -35,7 +35,8 @@ class TQuarnReadHTML : public TQuarnImportDoc {
   static constexpr int32_t MaxColSpan = 1000;
   static constexpr int32_t MaxRowSpan = 65534;
 
-  explicit TQuarnReadHTML(TQuarnLogDocument* ADoc);
+  explicit TQuarnReadHTML(TQuarnLogDocEditor* ADoc);
+  TQuarnLogDocEditor* Editor() const { return FEditor; }
   ~TQuarnReadHTML() override;
 
   // Reads the file (script blocks removed) and replaces the document's content; a missing or
@@ -43,6 +44,9 @@ class TQuarnReadHTML : public TQuarnImportDoc {
   void LoadFromFile(const UString& AFilename) override;
   // Reads the file into AParas after its items.
   void LoadFromFile(const UString& AFilename, TQuarnLogParas* AParas) override;
+  // Reads an open file as LoadFromFile does, from the stream's position; the name places what
+  // the page links beside it (pictures, style sheets).
+  void LoadFromFileStream(TStream& AStream, const UString& AFilename, TQuarnLogParas* AParas);
   // Unless AAppend the document is cleared first.
   void LoadFromStream(TStream& AStream, bool AAppend) override;
   // Reads into AParas (nil: the document's own list).
@@ -73,6 +77,7 @@ class TQuarnReadHTML : public TQuarnImportDoc {
 
  private:
   friend class THtmlWalker;
+  TQuarnLogDocEditor* FEditor;
   bool FStrictHtml5 = false;
   uint8_t FOptions = arhoIgnoreAlignOnLI;
   UString FFilename;

@@ -185,7 +185,7 @@ UString AltOf(const TQuarnGraphicObj* AGraphic) {
 
 class THtmlWriter {
  public:
-  THtmlWriter(TQuarnLogDocument* ADoc, const UString& ATitle, const UString& ATempPath,
+  THtmlWriter(TQuarnLogDocEditor* ADoc, const UString& ATitle, const UString& ATempPath,
               const UString& AImgPath, const UString& ABaseName, uint32_t AOptions)
       : FDoc(ADoc),
         FTitle(ATitle),
@@ -236,7 +236,7 @@ class THtmlWriter {
   std::pair<const TQuarnFootnoteBaseItem*, bool> FPendingMark{};
   bool Has(uint32_t AOption) const { return (FOptions & AOption) != 0; }
 
-  TQuarnLogDocument* FDoc;
+  TQuarnLogDocEditor* FDoc;
   UString FTitle, FTempPath, FImgPath, FBaseName;
   uint32_t FOptions;
   // Note number by note, in the order of their marks; footnotes and endnotes count apart.
@@ -751,7 +751,7 @@ void THtmlWriter::Paras(const TQuarnLogParas* AParas, bool AInCell) {
 }
 
 void THtmlWriter::Write(TStream& AStream) {
-  auto* editor = dynamic_cast<TQuarnLogDocEditor*>(FDoc);
+  TQuarnLogDocEditor* editor = FDoc;
   if (editor && Has(aweoSaveHeader)) HeadersFooters(editor->Headers(), false);
   Paras(FDoc->Paras(), false);
   if (editor && Has(aweoSaveFootnotes)) {

@@ -19,7 +19,7 @@
 
 namespace quarn {
 
-class TQuarnLogDocument;
+class TQuarnLogDocEditor;
 
 // What a save writes besides the body text (bits of Options()).
 enum TQuarnHTMLWriteOption : uint32_t {
@@ -38,7 +38,7 @@ inline constexpr uint32_t QuarnHTMLWriteDefaultOptions = 508;
 
 class TQuarnWriteHTML {
  public:
-  explicit TQuarnWriteHTML(TQuarnLogDocument* ADoc) : FDoc(ADoc) {}
+  explicit TQuarnWriteHTML(TQuarnLogDocEditor* ADoc) : FDoc(ADoc) {}
   TQuarnWriteHTML(const TQuarnWriteHTML&) = delete;
   TQuarnWriteHTML& operator=(const TQuarnWriteHTML&) = delete;
 
@@ -62,7 +62,7 @@ class TQuarnWriteHTML {
   void SetOptions(uint32_t v) { FOptions = v; }
 
  private:
-  TQuarnLogDocument* FDoc;
+  TQuarnLogDocEditor* FDoc;
   UString FTitle;
   UString FTempPath;
   UString FImgPath;

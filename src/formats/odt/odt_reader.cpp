@@ -1541,7 +1541,7 @@ void TQuarnODT::ApplyCellStyle(TQuarnTableCell* ACell, TQuarnAttributes* AStyle)
 void TQuarnReadODT::LoadFromStream(TStream& AStream, bool AAppend) {
   if (!FDoc) return;
   TQuarnLogParas* target = TargetParas() ? TargetParas() : FDoc->Paras();
-  auto* editor = dynamic_cast<TQuarnLogDocEditor*>(FDoc);
+  TQuarnLogDocEditor* editor = FDoc;
   // The package and its content part are opened before the document is touched: a file that is
   // no package, or a package without content, leaves the document as it was.
   FODT.OpenRead(AStream, false);
@@ -1581,7 +1581,8 @@ void TQuarnReadODT::LoadFromStream(TStream& AStream, bool AAppend) {
 }
 
 void QuarnInstallOdtReader() {
-  QuarnRegisterReader(aftODT, [](TQuarnLogDocument* ADoc) { return std::make_unique<TQuarnReadODT>(ADoc); });
+  QuarnRegisterReader(aftODT,
+                      [](TQuarnLogDocEditor& ADoc) { return std::make_unique<TQuarnReadODT>(&ADoc); });
 }
 
 void QuarnRemoveOdtReader() { QuarnRegisterReader(aftODT, nullptr); }

@@ -33,7 +33,7 @@
 #include "base/streams.h"
 #include "base/ustring.h"
 #include "formats/odt/odt_styles.h"
-#include "model/document/seams.h"
+#include "editor/format_registry.h"
 #include "xml/xml_reader.h"
 
 namespace quarn {
@@ -360,11 +360,11 @@ class TQuarnODT : public TKivReadXML {
 // list) with the package's body.
 class TQuarnReadODT : public TQuarnDocumentReader {
  public:
-  explicit TQuarnReadODT(TQuarnLogDocument* ADoc) : FDoc(ADoc) {}
+  explicit TQuarnReadODT(TQuarnLogDocEditor* ADoc) : FDoc(ADoc) {}
   void LoadFromStream(TStream& AStream, bool AAppend) override;
 
  private:
-  TQuarnLogDocument* FDoc;
+  TQuarnLogDocEditor* FDoc;
   TQuarnODT FODT;
 };
 

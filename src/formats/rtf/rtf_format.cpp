@@ -5,7 +5,7 @@
 #include "formats/rtf/rtf_read.h"
 #include "formats/rtf/rtf_write.h"
 #include "model/core/file_types.h"
-#include "model/document/seams.h"
+#include "editor/format_registry.h"
 
 namespace quarn {
 
@@ -15,14 +15,7 @@ namespace {
 // leaves the page layout alone when the caller says so.
 class TRtfReaderSeam : public TQuarnDocumentReader {
  public:
-  explicit TRtfReaderSeam(TQuarnLogDocument* ADoc) : FReader(ADoc) {}
-  void LoadFromFile(const UString& AFilename) override {
-    FReader.SetModifyLayout(ModifyLayout());
-    if (TargetParas())
-      FReader.LoadFromFile(AFilename, TargetParas());
-    else
-      FReader.LoadFromFile(AFilename);
-  }
+  explicit TRtfReaderSeam(TQuarnLogDocEditor& ADoc) : FReader(&ADoc) {}
   void LoadFromStream(TStream& AStream, bool /*AAppend*/) override {
     FReader.SetModifyLayout(ModifyLayout());
     FReader.LoadFromStream(AStream, TargetParas(), false);
@@ -34,7 +27,7 @@ class TRtfReaderSeam : public TQuarnDocumentReader {
 
 class TRtfWriterSeam : public TQuarnDocumentWriter {
  public:
-  explicit TRtfWriterSeam(TQuarnLogDocument* ADoc) : FWriter(ADoc) {}
+  explicit TRtfWriterSeam(TQuarnLogDocEditor& ADoc) : FWriter(&ADoc) {}
   void SaveToStream(TStream& AStream) override { FWriter.SaveToStream(AStream); }
   bool SaveSelectionToStream(TStream& AStream, TQuarnLogSelection& ASelection) override {
     FWriter.SaveToStream(AStream, &ASelection);
@@ -48,8 +41,10 @@ class TRtfWriterSeam : public TQuarnDocumentWriter {
 }  // namespace
 
 void QuarnInstallRtf() {
-  QuarnRegisterReader(aftRTF, [](TQuarnLogDocument* ADoc) { return std::make_unique<TRtfReaderSeam>(ADoc); });
-  QuarnRegisterWriter(aftRTF, [](TQuarnLogDocument* ADoc) { return std::make_unique<TRtfWriterSeam>(ADoc); });
+  QuarnRegisterReader(aftRTF,
+                      [](TQuarnLogDocEditor& ADoc) { return std::make_unique<TRtfReaderSeam>(ADoc); });
+  QuarnRegisterWriter(aftRTF,
+                      [](TQuarnLogDocEditor& ADoc) { return std::make_unique<TRtfWriterSeam>(ADoc); });
 }
 
 void QuarnRemoveRtf() {

@@ -359,7 +359,7 @@ struct TRtfNoteState {
 
 class TRtfReader {
  public:
-  TRtfReader(TQuarnLogDocument* ADoc, TQuarnLogParas* AParas, bool AModifyLayout);
+  TRtfReader(TQuarnLogDocEditor* ADoc, TQuarnLogParas* AParas, bool AModifyLayout);
   ~TRtfReader();
   int32_t Parse(TStream& AStream);
   // The byte offset where the last parse stopped (at its failure, when it failed).
@@ -509,7 +509,7 @@ class TRtfReader {
   void EndCell();
   void DoFrame(TRtfIPROP AProp, int32_t AValue);
 
-  TQuarnLogDocument* FDoc;
+  TQuarnLogDocEditor* FDoc;
   TQuarnLogParas* FParas;
   bool FModifyLayout;
   TQuarnStyles* FDocStyles;
@@ -1309,7 +1309,7 @@ class TRtfDestStylesheet : public TRtfDestination {
 
 // --- the reader ------------------------------------------------------------------------------------
 
-TRtfReader::TRtfReader(TQuarnLogDocument* ADoc, TQuarnLogParas* AParas, bool AModifyLayout)
+TRtfReader::TRtfReader(TQuarnLogDocEditor* ADoc, TQuarnLogParas* AParas, bool AModifyLayout)
     : FDoc(ADoc),
       FParas(AParas),
       FModifyLayout(AModifyLayout),
@@ -2450,7 +2450,7 @@ void TRtfReader::AddRevision(TQuarnCharRun* ARun) {
       author > 0 && author < static_cast<int32_t>(FRevAuthors.size()) ? FRevAuthors[author] : UString();
   TDateTime date = RevisionDate(del ? FRev.DateDel : FRev.Date);
   TQuarnRevisionType type = del ? artDelete : artInsert;
-  auto* editor = dynamic_cast<TQuarnLogDocEditor*>(FDoc);
+  TQuarnLogDocEditor* editor = FDoc;
   if (editor && editor->Revision()) {
     ARun->AddRevision(editor->Revision()->FileAdd(++FRevisionIds, date, name, type));
     return;
@@ -2805,7 +2805,7 @@ void TRtfReader::SectionKeyword(TRtfIPROP AProp, int32_t AValue) {
 // --- notes -----------------------------------------------------------------------------------------
 
 bool TRtfReader::EnterNote(TRtfNoteState& ASaved, TQuarnLogDocEditor*& ANotes) {
-  auto* editor = dynamic_cast<TQuarnLogDocEditor*>(FDoc);
+  TQuarnLogDocEditor* editor = FDoc;
   if (!editor || editor->IsSubDocument() || FParas != editor->Paras() || !editor->Footnotes() ||
       !editor->FootnotesList())
     return false;
@@ -2852,7 +2852,7 @@ void TRtfReader::LeaveStory(TRtfNoteState& ASaved) {
 }
 
 void TRtfReader::NoteIsEndnote() {
-  auto* editor = dynamic_cast<TQuarnLogDocEditor*>(FDoc);
+  TQuarnLogDocEditor* editor = FDoc;
   // The kind is known before the note's first paragraph, where writers put "\ftnalt".
   if (FNote->FEndnote || FParas->Count() > FNote->FFirst || !editor || !editor->Endnotes() ||
       !editor->EndnotesList())
@@ -2915,7 +2915,7 @@ void TRtfReader::EndParaWithText() {
 // --- headers and footers ---------------------------------------------------------------------------
 
 bool TRtfReader::EnterHdrFtr(TRtfIDEST AKind, TRtfDestHdrFtr* ADest) {
-  auto* editor = dynamic_cast<TQuarnLogDocEditor*>(FDoc);
+  TQuarnLogDocEditor* editor = FDoc;
   if (!FReplace || FNote || FHdrFtr || !editor || editor->IsSubDocument() || FParas != editor->Paras())
     return false;
   const bool footer = AKind == idestFooter || AKind == idestFooterFirst || AKind == idestFooterEven;
@@ -2963,7 +2963,7 @@ void TRtfDestHdrFtr::EndDest() {
 
 // --- TQuarnReadRTF -----------------------------------------------------------------------------------
 
-TQuarnReadRTF::TQuarnReadRTF(TQuarnLogDocument* ADoc) : TQuarnImportDoc(ADoc) {}
+TQuarnReadRTF::TQuarnReadRTF(TQuarnLogDocEditor* ADoc) : TQuarnImportDoc(ADoc), FEditor(ADoc) {}
 TQuarnReadRTF::~TQuarnReadRTF() = default;
 
 void TQuarnReadRTF::LoadFromFile(const UString& AFilename) {
@@ -2981,7 +2981,7 @@ void TQuarnReadRTF::LoadFromStream(TStream& AStream, bool /*AAppend*/) {
 }
 
 void TQuarnReadRTF::LoadFromStream(TStream& AStream, TQuarnLogParas* AParas, bool /*AAppend*/) {
-  TQuarnEditorUpdateScope update(FDoc);
+  TQuarnEditorUpdateScope update(FEditor);
   const bool replace = !AParas;
   if (replace) {
     FDoc->Clear();
@@ -2999,7 +2999,7 @@ void TQuarnReadRTF::LoadFromStream(TStream& AStream, TQuarnLogParas* AParas, boo
   // caret instead of breaking it.
   bool openEnd = false;
   try {
-    TRtfReader reader(FDoc, AParas, FModifyLayout);
+    TRtfReader reader(FEditor, AParas, FModifyLayout);
     reader.StartSections(replace);
     ec = reader.Parse(AStream);
     stoppedAt = reader.StoppedAt();

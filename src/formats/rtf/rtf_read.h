@@ -15,7 +15,7 @@
 
 namespace quarn {
 
-class TQuarnLogDocument;
+class TQuarnLogDocEditor;
 class TQuarnLogParas;
 
 class TQuarnReadRTF : public TQuarnImportDoc {
@@ -28,7 +28,7 @@ class TQuarnReadRTF : public TQuarnImportDoc {
   // Pictures whose data grows beyond this are dropped; the load goes on.
   static constexpr int64_t MaxPictureSize = int64_t(64) << 20;
 
-  explicit TQuarnReadRTF(TQuarnLogDocument* ADoc);
+  explicit TQuarnReadRTF(TQuarnLogDocEditor* ADoc);
   ~TQuarnReadRTF() override;
 
   // Opens the file (shared with other readers and writers) and replaces the document's content.
@@ -47,6 +47,7 @@ class TQuarnReadRTF : public TQuarnImportDoc {
   const UString& Generator() const { return FGenerator; }
 
  private:
+  TQuarnLogDocEditor* FEditor;
   UString FGenerator;
 };
 

@@ -110,8 +110,7 @@ const char* BorderStyleKeyword(TST_Border AStyle) {
 
 class TRtfWriter {
  public:
-  explicit TRtfWriter(TQuarnLogDocument* ADoc)
-      : FDoc(ADoc), FEditor(dynamic_cast<TQuarnLogDocEditor*>(ADoc)) {}
+  explicit TRtfWriter(TQuarnLogDocEditor* ADoc) : FDoc(ADoc), FEditor(ADoc) {}
   // Writes the document with ABody as its body; the parts go to the stream as they are, so
   // the body is never copied.
   void Write(TQuarnLogParas* ABody, TStream& AStream);

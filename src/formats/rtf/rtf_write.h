@@ -10,12 +10,12 @@
 
 namespace quarn {
 
-class TQuarnLogDocument;
+class TQuarnLogDocEditor;
 class TQuarnLogSelection;
 
 class TQuarnWriteRTF {
  public:
-  explicit TQuarnWriteRTF(TQuarnLogDocument* ADoc) : FDoc(ADoc) {}
+  explicit TQuarnWriteRTF(TQuarnLogDocEditor* ADoc) : FDoc(ADoc) {}
   TQuarnWriteRTF(const TQuarnWriteRTF&) = delete;
   TQuarnWriteRTF& operator=(const TQuarnWriteRTF&) = delete;
 
@@ -27,7 +27,7 @@ class TQuarnWriteRTF {
   void SaveToStream(TStream& AStream, TQuarnLogSelection* ASelection = nullptr);
 
  private:
-  TQuarnLogDocument* FDoc;
+  TQuarnLogDocEditor* FDoc;
 };
 
 }  // namespace quarn

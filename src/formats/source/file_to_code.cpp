@@ -185,7 +185,7 @@ const TExportFamily kTapxFamily{TapRow, kTapxExport};
 
 class TCodeWriter {
  public:
-  TCodeWriter(TQuarnFileToCode& AOwner, TQuarnLogDocument* ADoc, TStringList& ALines)
+  TCodeWriter(TQuarnFileToCode& AOwner, TQuarnLogDocEditor* ADoc, TStringList& ALines)
       : FOwner(AOwner), FDoc(ADoc), FLines(ALines), FCurr(std::make_unique<TQuarnCHPX>(ADoc->MasterCHP())) {}
 
   void Run();
@@ -211,7 +211,7 @@ class TCodeWriter {
   UString FileOf(TQuarnPicture* APicture);
 
   TQuarnFileToCode& FOwner;
-  TQuarnLogDocument* FDoc;
+  TQuarnLogDocEditor* FDoc;
   TStringList& FLines;
   std::vector<UString> FBody;
   std::unique_ptr<TQuarnCHPX> FCurr;
@@ -261,8 +261,7 @@ void TCodeWriter::Pictures() {
     data.SetPosition(0);
     if (!bytes.empty()) data.ReadBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
     if (!FOwner.PicturesInCode) {
-      TFileStream f(Utf16ToUtf8(FileOf(p)), fmCreate);
-      if (!bytes.empty()) f.WriteBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
+      WriteFileBytes(Utf16ToUtf8(FileOf(p)), bytes);
       continue;
     }
     if (bytes.empty()) continue;
@@ -582,7 +581,7 @@ void TCodeWriter::TextBoxes(const TQuarnLogPara* APara, const UString& APrefix) 
 
 // The main document's footers, then its headers, each that exists.
 void TCodeWriter::HeadersFooters() {
-  auto* editor = dynamic_cast<TQuarnLogDocEditor*>(FDoc);
+  TQuarnLogDocEditor* editor = FDoc;
   if (!editor) return;
   struct Part {
     TQuarnHeadersFooters* Set;

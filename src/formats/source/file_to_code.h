@@ -20,11 +20,11 @@
 
 namespace quarn {
 
-class TQuarnLogDocument;
+class TQuarnLogDocEditor;
 
 class TQuarnFileToCode {
  public:
-  explicit TQuarnFileToCode(TQuarnLogDocument* ADoc) : FDoc(ADoc) {}
+  explicit TQuarnFileToCode(TQuarnLogDocEditor* ADoc) : FDoc(ADoc) {}
   TQuarnFileToCode(const TQuarnFileToCode&) = delete;
   TQuarnFileToCode& operator=(const TQuarnFileToCode&) = delete;
 
@@ -44,7 +44,7 @@ class TQuarnFileToCode {
   static UString MakeSymbolName(UStringView AName);
 
  private:
-  TQuarnLogDocument* FDoc;
+  TQuarnLogDocEditor* FDoc;
 };
 
 }  // namespace quarn

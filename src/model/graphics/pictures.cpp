@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "base/bytes.h"
+#include "base/output_file.h"
 #include "base/exception.h"
 #include "base/file_signatures.h"
 #include "base/format.h"
@@ -174,8 +175,9 @@ void TQuarnPicture::SaveToFile(const UString& AFilename, bool AUseOriginalExt) {
     if (dot != UString::npos && (slash == UString::npos || dot > slash)) name.erase(dot);
     name += u"." + Ext();
   }
-  TFileStream stream(Utf16ToUtf8(name), fmCreate);
-  SaveToStream(stream);
+  TQuarnOutputFile out(Utf16ToUtf8(name));
+  SaveToStream(out.Stream());
+  out.Commit();
 }
 
 void TQuarnPicture::SaveToStream(TStream& AStream) {

@@ -1,5 +1,6 @@
 #include "model/core/picture_types.h"
 #include "model/platform/platform_classes.h"
+#include "base/output_file.h"
 
 namespace quarn {
 
@@ -22,8 +23,9 @@ void TQuarnBitmap::LoadFromFile(const UString& AFilename) {
 }
 
 void TQuarnBitmap::SaveToFile(const UString& AFilename) {
-  TFileStream stream(Utf16ToUtf8(AFilename), fmCreate);
-  SaveToStream(stream, aptUnknown);
+  TQuarnOutputFile out(Utf16ToUtf8(AFilename));
+  SaveToStream(out.Stream(), aptUnknown);
+  out.Commit();
 }
 
 void TQuarnBitmap::Scale(double AScale) {

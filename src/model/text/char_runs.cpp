@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/exception.h"
+#include "base/output_file.h"
 #include "base/format.h"
 #include "model/core/class_factory.h"
 #include "model/core/picture_types.h"
@@ -501,8 +502,9 @@ TQuarnCharRun* TQuarnCharRunPicture::Clone() const {
 }
 
 void TQuarnCharRunPicture::SavePictToFile(const UString& AFilename) const {
-  TFileStream f(S(AFilename), fmCreate);
-  if (FOrigdata && FOrigdata->Size() > 0) f.WriteBuffer(FOrigdata->Memory(), FOrigdata->Size());
+  TQuarnOutputFile out(S(AFilename));
+  if (FOrigdata && FOrigdata->Size() > 0) out.Stream().WriteBuffer(FOrigdata->Memory(), FOrigdata->Size());
+  out.Commit();
 }
 
 TQuarnCharRunHyperlink::TQuarnCharRunHyperlink(TQuarnCharRuns* AParent, const TQuarnCHPX* AList,

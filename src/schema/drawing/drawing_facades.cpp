@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "base/exception.h"
+#include "base/hsl.h"
 #include "schema/drawing/blips.h"
 #include "schema/drawing/text_runs.h"
 
@@ -49,17 +50,6 @@ double Clamp(double value, double low, double high) {
 
 [[noreturn]] void Fail(const char* text) { throw Exception(text); }
 
-double HueToChannel(double m1, double m2, double h) {
-  if (h < 0) h += 1;
-  if (h > 1) h -= 1;
-  if (h < 1.0 / 6) return m1 + (m2 - m1) * 6 * h;
-  if (h < 1.0 / 2) return m2;
-  if (h < 2.0 / 3) return m1 + (m2 - m1) * (2.0 / 3 - h) * 6;
-  return m1;
-}
-
-uint8_t Channel(double v) { return static_cast<uint8_t>(std::clamp(std::nearbyint(v * 255), 0.0, 255.0)); }
-
 }  // namespace
 
 uint32_t DrawingHSLToRGB(int32_t AHue, int32_t ASat, int32_t ALum) {
@@ -67,12 +57,7 @@ uint32_t DrawingHSLToRGB(int32_t AHue, int32_t ASat, int32_t ALum) {
   double h = static_cast<double>(((int64_t(AHue) % kTurn) + kTurn) % kTurn) / kTurn;
   double s = std::clamp(ASat, 0, 100000) / kPercent;
   double l = std::clamp(ALum, 0, 100000) / kPercent;
-  double m2 = l <= 0.5 ? l * (1 + s) : l + s - l * s;
-  double m1 = 2 * l - m2;
-  uint32_t r = Channel(HueToChannel(m1, m2, h + 1.0 / 3));
-  uint32_t g = Channel(HueToChannel(m1, m2, h));
-  uint32_t b = Channel(HueToChannel(m1, m2, h - 1.0 / 3));
-  return (r << 16) | (g << 8) | b;
+  return HSLFractionsToRGB(h, s, l);
 }
 
 // --- colours ---------------------------------------------------------------------------------

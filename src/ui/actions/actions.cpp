@@ -5,6 +5,7 @@
 #include <limits>
 #include <stdexcept>
 
+#include "base/exception.h"
 #include "base/format_settings.h"
 #include "components/preview_vcl.h"
 #include "editor/log_editor.h"
@@ -93,8 +94,7 @@ void TQuarnActionList::SetQuarnWriter(void* AWriter) {
 }
 
 void TQuarnActionList::SetQuarnWriterObject(TComponent* AObject) {
-  if (AObject && !dynamic_cast<TQuarnWriter*>(AObject))
-    throw std::runtime_error("Object is not TQuarnWriter");
+  if (AObject && !dynamic_cast<TQuarnWriter*>(AObject)) throw Exception("Object is not TQuarnWriter");
   SetQuarnWriter(static_cast<TQuarnWriter*>(AObject));
 }
 
@@ -805,7 +805,7 @@ bool TQuarnActionSpellCheck::DoExecute() {
   TQuarnEditorImp* ed = Editor();
   TQuarnSpellChecker* checker = ed->SpellChecker();
   if (!checker || !checker->BeginCheck(QuarnWriter()->SysOptions()->SpellSelectedLanguage()))
-    throw std::runtime_error("Spell checker not ready. Please check dictionaies");
+    throw Exception("Spell checker not ready. Please check dictionaies");
   TQuarnLogDocEditor* doc = ed->FocusDoc();
   TQuarnSelections* sels = doc->Selections();
   if (!sels->HasSelection() || !sels->GetItems(sels->Count() - 1)->First() ||

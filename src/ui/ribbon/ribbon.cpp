@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <unordered_set>
 
+#include "base/exception.h"
 #include "ui/actions/actions.h"
 #include "os/toolkit/headless_host.h"
 #include "ui/ribbon/ribbon_dropdowns.h"
@@ -64,7 +65,7 @@ void Text(Canvas& ACanvas, const TRect& ARect, const UString& AText, TColor ACol
 
 void QuarnRibbonPaintButtonFace(Canvas* ACanvas, const TRect& ARect, TQuarnRMouseState AState,
                                 bool AChecked) {
-  if (!ACanvas) throw std::runtime_error("Canvas is Nil");
+  if (!ACanvas) throw Exception("Canvas is Nil");
   const bool hover = AState == amsHoover || AState == amsSplitHoover;
   if (AChecked && hover) {
     ACanvas->Pen() = TPen(kFrame);

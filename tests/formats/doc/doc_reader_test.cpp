@@ -589,14 +589,14 @@ TEST_F(DocTest, ManyPagesOfPropertiesAndStreamLoads) {
 
 TEST_F(DocTest, RegisteredForDocAndReadOnly) {
   QuarnInstallDocReader();
-  std::unique_ptr<TQuarnDocumentReader> reader = QuarnCreateReader(aftDOC, &Doc);
+  std::unique_ptr<TQuarnDocumentReader> reader = QuarnCreateReader(aftDOC, Doc);
   ASSERT_NE(reader, nullptr);
-  EXPECT_EQ(QuarnCreateWriter(aftDOC, &Doc), nullptr);
+  EXPECT_EQ(QuarnCreateWriter(aftDOC, Doc), nullptr);
   TBytesStream s(OnePiece(u"via the seam\r").Build());
   reader->LoadFromStream(s, false);
   EXPECT_EQ(Doc.GetFileText(), u"via the seam\r\n");
   QuarnRemoveDocReader();
-  EXPECT_EQ(QuarnCreateReader(aftDOC, &Doc), nullptr);
+  EXPECT_EQ(QuarnCreateReader(aftDOC, Doc), nullptr);
 }
 
 // --- the stream layer ---

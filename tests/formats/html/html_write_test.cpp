@@ -21,6 +21,7 @@
 #include "formats/rtf/rtf_read.h"
 #include "model/core/file_types.h"
 #include "model/core/quarn_errors.h"
+#include "editor/format_registry.h"
 #include "model/document/seams.h"
 #include "model/graphics/graphic_list.h"
 #include "model/graphics/graphics.h"
@@ -435,9 +436,9 @@ TEST_F(HtmlWrite, TidyFindsNoErrors) {
 
 TEST_F(HtmlWrite, StartUpInstallsReaderAndWriterForHtmlFiles) {
   ASSERT_EQ(QuarnFileTypeOfName(u"x.htm"), aftHTML);
-  auto writer = QuarnCreateWriter(aftHTML, doc.get());
+  auto writer = QuarnCreateWriter(aftHTML, *doc);
   auto back = std::make_unique<TQuarnLogDocEditor>(aldtMain, &errors, nullptr);
-  auto reader = QuarnCreateReader(aftHTML, back.get());
+  auto reader = QuarnCreateReader(aftHTML, *back);
   ASSERT_NE(writer, nullptr);
   ASSERT_NE(reader, nullptr);
   Load("<body><p>one</p><p>two &amp; three</p></body>");

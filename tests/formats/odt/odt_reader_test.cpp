@@ -205,16 +205,16 @@ TEST_F(OdtTest, TablesKeepHeaderRowsCoveredCellsAndNesting) {
 
 TEST_F(OdtTest, PackageLoadsThroughTheRegisteredReader) {
   QuarnInstallOdtReader();
-  std::unique_ptr<TQuarnDocumentReader> reader = QuarnCreateReader(aftODT, &Doc);
+  std::unique_ptr<TQuarnDocumentReader> reader = QuarnCreateReader(aftODT, Doc);
   ASSERT_NE(reader, nullptr);
-  EXPECT_EQ(QuarnCreateWriter(aftODT, &Doc), nullptr);  // read only
+  EXPECT_EQ(QuarnCreateWriter(aftODT, Doc), nullptr);  // read only
   TBytesStream odt(MakeZip({{u"mimetype", "application/vnd.oasis.opendocument.text"},
                             {u"content.xml", Content("<text:p>one</text:p><text:p>two</text:p>")}}));
   reader->LoadFromStream(odt, false);
   EXPECT_EQ(Doc.GetFileText(), u"one\r\ntwo\r\n");
   EXPECT_TRUE(ModelInvariants(Doc.Paras()));
   QuarnRemoveOdtReader();
-  EXPECT_EQ(QuarnCreateReader(aftODT, &Doc), nullptr);
+  EXPECT_EQ(QuarnCreateReader(aftODT, Doc), nullptr);
 }
 
 TEST_F(OdtTest, BadPackagesFailClearlyAndLeaveTheDocument) {
