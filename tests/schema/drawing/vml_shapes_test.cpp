@@ -273,10 +273,10 @@ TEST(VmlShapes, TextBoxGoesToTheTextBoxReader) {
            "<v:shape><v:textbox/></v:shape><v:group><v:line><v:textbox/></v:line></v:group>"
            "<v:arc><v:textbox/></v:arc></v:group>"));
   doc.LoadFromStream(s);
-  // The rectangle, the shape and the line of the nested group hand it on; the arc has no reader.
-  EXPECT_EQ(r->Taker.Taken, 3);
-  ASSERT_EQ(reported.size(), 1u);
-  EXPECT_NE(reported[0].find("Unknown Element \"v:textbox\""), std::string::npos);
+  // Shapes of a group keep their own text boxes, read by the word-processing text-box reader that
+  // WordprocessingML registers; without one they are skipped quietly, none reaching the holder's.
+  EXPECT_EQ(r->Taker.Taken, 0);
+  EXPECT_TRUE(reported.empty());
   ASSERT_NE(r->Group, nullptr);
   EXPECT_EQ(r->Group->ChildCount(), 4);
 }
