@@ -273,6 +273,14 @@ void RefuseMisnamed(const char* AFile, const UString& AName) {
   try {
     TFileStream in(AFile, fmOpenRead | fmShareDenyNone);
     is = documentio::TypeOfSignature(in);
+    // A password-protected package is a compound file too: its own message (a missing or wrong
+    // password) is the one to give.
+    if (is == aftDOC) {
+      in.Seek(0, soBeginning);
+      const std::string bytes = in.ReadAll();
+      if (TQuarnPackageCrypto* crypto = QuarnPackageCrypto(); crypto && crypto->IsEncryptedPackage(bytes))
+        return;
+    }
   } catch (const std::exception&) {
     return;
   }

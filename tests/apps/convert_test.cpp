@@ -252,7 +252,8 @@ TEST_F(HostTest, AnUnknownOptionIsNamed) {
   }
 }
 
-// A file named as a package that holds no package says so, whatever it holds instead.
+// A file named as a package that holds no package says so, whatever it holds instead; one whose
+// first bytes name another type says which.
 TEST_F(HostTest, ADocxThatIsNoPackageSaysSo) {
   for (const char* content : {"", "plain text, no archive\n", "{\\rtf1 hello}"}) {
     const std::string in = (Dir / "doc.docx").string();
@@ -261,7 +262,10 @@ TEST_F(HostTest, ADocxThatIsNoPackageSaysSo) {
          {"info '" + in + "'", "convert '" + in + "' '" + (Dir / "out.txt").string() + "'"}) {
       Result r = RunHost(cmd);
       EXPECT_EQ(r.Status, 1) << cmd;
-      EXPECT_NE(r.Out.find(": not a DOCX package"), std::string::npos) << cmd << ": " << r.Out;
+      const bool rtf = content[0] == '{';
+      EXPECT_NE(r.Out.find(rtf ? "doc.docx\" is an RTF document (.rtf)" : ": not a DOCX package"),
+                std::string::npos)
+          << cmd << ": " << r.Out;
     }
   }
   EXPECT_EQ(Listing(Dir), std::vector<std::string>{"doc.docx"});

@@ -71,7 +71,9 @@ TEST_F(DocOdtCliTest, FilesOfTheWrongKindFailWithTheirMessages) {
   EXPECT_EQ(Run("convert " + Q(text) + " " + Q(out)), 1);
   EXPECT_EQ(Err, "quarn: convert: Can not open file: " + text.string() + "\n");
   EXPECT_EQ(Run("convert " + Q(zip) + " " + Q(out)), 1);
-  EXPECT_EQ(Err, "quarn: convert: Can not open file: " + zip.string() + "\n");
+  EXPECT_EQ(Err, "quarn: convert: \"" + zip.string() +
+                     "\" is an OpenDocument text (.odt), not what its extension \".doc\" says; give it the "
+                     "extension of its type\n");
   EXPECT_EQ(Run("convert " + Q(odt) + " " + Q(out)), 1);
   EXPECT_FALSE(Err.empty());
   EXPECT_FALSE(fs::exists(out));

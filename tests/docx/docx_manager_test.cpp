@@ -194,8 +194,8 @@ TEST(DocxManagerLoad, HeaderReferences) {
   EXPECT_EQ(h->GetDocument()->Body()->BlockContents().Count(), 1);
   for (const char16_t* id : {u"rId3", u"rId4", u"rId5", u"rId99"})
     EXPECT_EQ(st.Manager.ReadHeader(id), nullptr) << Utf16ToUtf8(id);
-  // A footer relationship named as a header is the container's type error.
-  EXPECT_THROW(st.Manager.ReadHeader(u"rId6"), Exception);
+  // A footer relationship named as a header is left out: the section goes without a header.
+  EXPECT_EQ(st.Manager.ReadHeader(u"rId6"), nullptr);
 }
 
 // --- external pictures ---------------------------------------------------------------------------

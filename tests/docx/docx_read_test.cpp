@@ -713,8 +713,8 @@ TEST(DocxReadBody, TheBodysOwnPropertiesStandBeforeItsFirstBlock) {
 // --- failures ------------------------------------------------------------------------------------
 
 TEST(DocxReadFailures, UpdateEndsAndModelHoldsOnEveryPath) {
-  // A header reference naming a footer part fails inside the conversion; a broken package
-  // fails before it.
+  // A header reference naming a footer part is left out and the rest is read; a broken package
+  // fails before the conversion and leaves the document as it was.
   std::string sect = "<w:sectPr>" + HdrRef("default", "rF") + "</w:sectPr>";
   DocxPackage wrongRef(DocumentXml(Para("x"), sect));
   wrongRef.Word("footer", "rF", "footer1.xml", WordXml("w:ftr", Para("f")));
@@ -724,9 +724,15 @@ TEST(DocxReadFailures, UpdateEndsAndModelHoldsOnEveryPath) {
     Doc d;
     d.Editor.Paras()->_Add()->Runs()->Add();  // the editor's one empty paragraph
     d.Editor.SetDirty(false);
-    EXPECT_THROW(d.Load(bytes), Exception);
+    if (&bytes == &wrongRefBytes) {
+      EXPECT_NO_THROW(d.Load(bytes));
+      const TQuarnLogParas* paras = d.Editor.Paras();
+      EXPECT_EQ(paras->GetItems(paras->Count() - 1)->AsPara()->GetPlainText(), u"x");
+    } else {
+      EXPECT_THROW(d.Load(bytes), Exception);
+      EXPECT_FALSE(d.Editor.Dirty());
+    }
     EXPECT_FALSE(d.Editor.Paras()->Updating());
-    EXPECT_EQ(d.Editor.Dirty(), &bytes == &wrongRefBytes);
     EXPECT_TRUE(ModelInvariants(d.Editor.Paras()));
   }
 }

@@ -293,7 +293,7 @@ TEST(QuarnConvertPdf, ListsCountPerListWithTheirOverridesAndIndents) {
   EXPECT_EQ(label("RestartedOne"), "1.") << "a start override counts apart";
   EXPECT_EQ(label("HeadingThird"), "1.1.1") << "unused outer levels show their start";
   EXPECT_EQ(label("CountsOnTwo"), "(2)") << "a level that never restarts";
-  EXPECT_EQ(label("OwnIndent"), "4.");
+  EXPECT_EQ(label("OwnIndent"), "2.") << "lists of one definition share its count, restarted by the override";
   EXPECT_EQ(label("TopLevel"), "1|");
   EXPECT_EQ(label("OrdinalFirst"), "1st|") << "an ordinal level";
   EXPECT_EQ(label("OrdinalSecond"), "2nd|");

@@ -258,7 +258,7 @@ TEST_F(DocTest, ParagraphRecordsPaddedToWholeWordsLoad) {
   TTestDocBuilder bad = OnePiece(u"one\r");
   bad.PadOddParaRecords = true;
   bad.ParaGrpprl[0] = Sprm(0x2403, {1}).substr(0, 2);  // a code without its operand, then padding
-  EXPECT_EQ(LoadError(bad), "Invalid DOC file");
+  EXPECT_EQ(LoadError(bad), "Invalid DOC file: a formatting property list runs past its end");
 }
 
 TEST(DocBorders, WordBorderTypesMapToModelStyles) {
