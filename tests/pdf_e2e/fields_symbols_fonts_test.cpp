@@ -59,14 +59,15 @@ TEST(FieldsSymbolsFonts, FileNameSymbolAndMathCharactersPrint) {
 }
 
 // Families no catalog has, whose names say nothing of their design, take the stand-in of the class
-// the font table declares: the PANOSE number before the family, a fixed pitch as monospaced.
+// the font table declares: the PANOSE number before the family, a fixed pitch as monospaced. A
+// declared sans-serif keeps the general stand-in, a sans-serif too.
 TEST(FieldsSymbolsFonts, DeclaredFontClassesChooseTheStandIns) {
   QUARN_REQUIRE_TOOL("pdffonts");
   const Converted c = Convert("xml_font_table_classes.docx");
   ASSERT_EQ(c.Run.Status, 0) << c.Run.Output;
-  for (const char* face : {"+LiberationSerif ", "+LiberationMono ", "+LiberationSans "})
+  for (const char* face : {"+LiberationSerif ", "+LiberationMono ", "+DejaVuSans "})
     EXPECT_TRUE(Has(c.Fonts, face)) << face << "\n" << c.Fonts;
-  EXPECT_FALSE(Has(c.Fonts, "+DejaVuSans ")) << c.Fonts;
+  EXPECT_FALSE(Has(c.Fonts, "+LiberationSans ")) << c.Fonts;
 }
 
 TEST(FieldsSymbolsFonts, PartNamesAreComparedWithoutCase) {

@@ -470,7 +470,11 @@ TResolvedFont ResolveFont(const FontCatalog& catalog, const TFontRequest& reques
     bool classBold = false;
     // The engine's own table of names first, then what the document declared, then the words of
     // the name.
+    // A declared sans-serif keeps the general stand-in, itself a sans-serif: the class's narrower
+    // face set the lines of wider designs (the Calibri family, Hebrew and Arabic faces) tighter than
+    // their authors saw them.
     TFontClass cls = FindClassName(name) ? FontNameClass(name, &classBold) : DeclaredFontClass(name);
+    if (cls == fcSans && !FindClassName(name)) cls = fcUnknown;
     if (cls == fcUnknown) cls = FontNameClass(name, &classBold);
     if (cls != fcUnknown) {
       const TClassName* known = FindClassName(name);
