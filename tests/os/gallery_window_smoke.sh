@@ -13,8 +13,19 @@ if [ -z "${QUARN_SMOKE_INNER:-}" ]; then
 fi
 
 tmp=$(mktemp -d)
-trap 'kill "$pid" 2>/dev/null; rm -rf "$tmp"' EXIT
+pid=
+trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$tmp"' EXIT
 fail() { echo "FAIL: $*"; echo "--- gallery output"; cat "$tmp/log"; exit 1; }
+
+# A display that cannot be reached is an error, never a window drawn where nobody sees it.
+DISPLAY=:65000 "$gallery" --window --seconds 1 >"$tmp/log" 2>&1 && fail "a window opened on an unreachable display"
+grep -q '^quarn: cannot open the display :65000$' "$tmp/log" || fail "no clear message for an unreachable display"
+
+# The virtual server answers before the window opens: on a loaded machine it may still be starting.
+for _ in $(seq 300); do
+  xdotool getdisplaygeometry >/dev/null 2>&1 && break
+  sleep 0.1
+done
 
 "$gallery" --window --png "$tmp/window.png" --seconds 120 >"$tmp/log" 2>&1 &
 pid=$!

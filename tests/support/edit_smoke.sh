@@ -28,6 +28,11 @@ edit_smoke_start() {
     fi
     QUARN_SMOKE_INNER=1 exec timeout "$seconds" xvfb-run -a -s "-screen 0 $screen" "$0" "${EDIT_SMOKE_ARGS[@]}"
   fi
+  # The virtual server answers before the window opens: on a loaded machine it may still be starting.
+  for _ in $(seq 300); do
+    xdotool getdisplaygeometry >/dev/null 2>&1 && break
+    sleep 0.1
+  done
   tmp=$(mktemp -d)
   pid=
   trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$tmp"' EXIT

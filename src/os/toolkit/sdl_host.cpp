@@ -7,6 +7,7 @@
 #include <cstring>
 #include <cstdlib>
 #include <map>
+#include <string>
 
 #include "base/exception.h"
 #include "base/format.h"
@@ -37,14 +38,35 @@ enum : int32_t {
 
 constexpr const char* kNoDisplay = "quarn: no display (set DISPLAY or run under xvfb-run)";
 
+bool DriverChosenByHand() {
+  const char* driver = std::getenv("SDL_VIDEODRIVER");
+  return driver && *driver;
+}
+
+bool ShowsOnScreen(const char* ADriver) {
+  if (!ADriver) return false;
+  const std::string driver = ADriver;
+  return driver != "offscreen" && driver != "dummy" && driver != "evdev";
+}
+
+// The message when a display is named but cannot be reached: which one, so that a stale DISPLAY
+// is told apart from no display at all.
+std::string CannotOpenDisplay() {
+  std::string named;
+  for (const char* name : {"WAYLAND_DISPLAY", "DISPLAY"}) {
+    const char* v = std::getenv(name);
+    if (v && *v) named = v;
+  }
+  return "quarn: cannot open the display " + named;
+}
+
 bool DisplayNamed() {
   for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
     const char* v = std::getenv(name);
     if (v && *v) return true;
   }
   // A driver chosen by hand (offscreen, dummy) needs no display.
-  const char* driver = std::getenv("SDL_VIDEODRIVER");
-  return driver && *driver;
+  return DriverChosenByHand();
 }
 
 TShiftState ShiftOf(uint16_t AMod) {
@@ -85,6 +107,8 @@ bool ButtonOf(uint8_t AButton, TMouseButton& AOut) {
 struct TSdlApi {
   decltype(&::SDL_SetHint) SetHint = nullptr;
   decltype(&::SDL_InitSubSystem) InitSubSystem = nullptr;
+  decltype(&::SDL_QuitSubSystem) QuitSubSystem = nullptr;
+  decltype(&::SDL_GetCurrentVideoDriver) GetCurrentVideoDriver = nullptr;
   decltype(&::SDL_FreeCursor) FreeCursor = nullptr;
   decltype(&::SDL_CreateSystemCursor) CreateSystemCursor = nullptr;
   decltype(&::SDL_CreateWindow) CreateWindow = nullptr;
@@ -126,6 +150,8 @@ const TSdlApi& Sdl() {
     TSdlApi a;
     ResolveSdl(lib, "SDL_SetHint", a.SetHint);
     ResolveSdl(lib, "SDL_InitSubSystem", a.InitSubSystem);
+    ResolveSdl(lib, "SDL_QuitSubSystem", a.QuitSubSystem);
+    ResolveSdl(lib, "SDL_GetCurrentVideoDriver", a.GetCurrentVideoDriver);
     ResolveSdl(lib, "SDL_FreeCursor", a.FreeCursor);
     ResolveSdl(lib, "SDL_CreateSystemCursor", a.CreateSystemCursor);
     ResolveSdl(lib, "SDL_CreateWindow", a.CreateWindow);
@@ -161,8 +187,16 @@ bool StartVideo() {
   // The window image goes to the screen as it is, through the driver's own framebuffer: no GPU
   // renderer (whose libraries would be probed, loaded and unloaded again) and no scaling.
   Sdl().SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  started = Sdl().InitSubSystem(SDL_INIT_VIDEO) == 0;
-  return started;
+  if (Sdl().InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  // When the named display cannot be reached, SDL falls through its list of drivers to one that
+  // draws into memory: the window would "open" where nobody can see it, and the program would wait
+  // for input that never comes. Only a driver the user chose by hand may be one of those.
+  if (!DriverChosenByHand() && !ShowsOnScreen(Sdl().GetCurrentVideoDriver())) {
+    Sdl().QuitSubSystem(SDL_INIT_VIDEO);
+    return false;
+  }
+  started = true;
+  return true;
 }
 }  // namespace
 
@@ -202,7 +236,7 @@ struct TSdlHost::TCursors {
 TSdlHost::TSdlHost(const std::string& ATitle, int64_t AWidth, int64_t AHeight) {
   const TSize size = CheckWindowSize(AWidth, AHeight);
   if (!DisplayNamed()) throw Exception(kNoDisplay);
-  if (!StartVideo()) throw Exception(kNoDisplay);
+  if (!StartVideo()) throw Exception(CannotOpenDisplay());
   FWidth = size.Cx;
   FHeight = size.Cy;
   // The window takes no area of its own below one pixel; the image is kept at least that big.
