@@ -6,7 +6,8 @@ cd "$(dirname "$0")"
 ./scripts/install-deps.sh
 export CCACHE_BASEDIR="$PWD"
 export CCACHE_NOHASHDIR=1
-jobs="$(nproc)"
+# QUARN_JOBS caps the build and test jobs on a machine shared with other work.
+jobs="${QUARN_JOBS:-$(nproc)}"
 
 # The tree's own rules, checked in seconds before anything is built: includes follow
 # cmake/layering.txt, and every tracked source is formatted as .clang-format says.
