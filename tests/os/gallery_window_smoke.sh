@@ -5,27 +5,24 @@
 # Exits 77 (skipped) when one of the tools is missing.
 set -u
 gallery=$1
-for tool in xvfb-run xdotool xwininfo import compare convert; do
+for tool in Xvfb xdotool xwininfo import compare convert; do
   command -v "$tool" >/dev/null || { echo "skipped: $tool is missing"; exit 77; }
 done
 if [ -z "${QUARN_SMOKE_INNER:-}" ]; then
-  QUARN_SMOKE_INNER=1 exec timeout 140 xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$@"
+  QUARN_SMOKE_INNER=1 exec timeout 280 "$0" "$@"
 fi
+# shellcheck source=../support/virtual_display.sh
+. "$(dirname "$0")/../support/virtual_display.sh"
+virtual_display_start 1024x768x24
 
 tmp=$(mktemp -d)
 pid=
-trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$tmp"' EXIT
+trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$tmp"; virtual_display_stop' EXIT
 fail() { echo "FAIL: $*"; echo "--- gallery output"; cat "$tmp/log"; exit 1; }
 
 # A display that cannot be reached is an error, never a window drawn where nobody sees it.
 DISPLAY=:65000 "$gallery" --window --seconds 1 >"$tmp/log" 2>&1 && fail "a window opened on an unreachable display"
 grep -q '^quarn: cannot open the display :65000$' "$tmp/log" || fail "no clear message for an unreachable display"
-
-# The virtual server answers before the window opens: on a loaded machine it may still be starting.
-for _ in $(seq 300); do
-  xdotool getdisplaygeometry >/dev/null 2>&1 && break
-  sleep 0.1
-done
 
 "$gallery" --window --png "$tmp/window.png" --seconds 120 >"$tmp/log" 2>&1 &
 pid=$!

@@ -2,24 +2,23 @@
 # The desktop clipboard under Xvfb, with xclip as the other program: the os suite's selection tests
 # (our offer read by xclip, xclip's read by us, owners that misbehave on purpose) and the platform
 # suite's clipboard tests (copies in every format, a picture as PNG, pastes in the richest format).
-# Exits 77 (skipped) when xvfb-run or xclip is missing or no X server can start.
+# Exits 77 (skipped) when Xvfb or xclip is missing or no X server can start.
 set -u
 test_os=$1
 test_platform=$2
-for tool in xvfb-run xclip; do
+for tool in Xvfb xclip; do
   command -v "$tool" >/dev/null || { echo "skipped: $tool is missing"; exit 77; }
 done
 if [ -z "${QUARN_SMOKE_INNER:-}" ]; then
-  if ! timeout 30 xvfb-run -a -s "-screen 0 64x64x24" true >/dev/null 2>&1; then
-    echo "skipped: no X server can be started (xvfb-run failed)"
-    exit 77
-  fi
-  QUARN_SMOKE_INNER=1 exec timeout 170 xvfb-run -a -s "-screen 0 640x480x24" "$0" "$@"
+  QUARN_SMOKE_INNER=1 exec timeout 170 "$0" "$@"
 fi
+# shellcheck source=../support/virtual_display.sh
+. "$(dirname "$0")/../support/virtual_display.sh"
+virtual_display_start 640x480x24
 cd "$(dirname "$0")/.." || exit 1
 export QUARN_TEST_X11=1
 log=$(mktemp)
-trap 'rm -f "$log"' EXIT
+trap 'rm -f "$log"; virtual_display_stop' EXIT
 status=0
 for run in "$test_os X11Selection*" "$test_platform SystemClipboard.*"; do
   set -- $run

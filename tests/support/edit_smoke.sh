@@ -1,6 +1,7 @@
 # The common part of the scripts that drive `quarn edit` under Xvfb; sourced, not run.
 #   edit_smoke_start SECONDS SCREEN TOOL...   skips (77) without a tool or python3-docx or when no X
-#                                             server starts, re-runs the script inside xvfb-run, then
+#                                             server starts, re-runs the script under a time limit
+#                                             on a private virtual display, then
 #                                             makes $tmp (removed, and $pid killed, on exit)
 #   fail TEXT                                 prints TEXT and quarn's output, exits 1
 #   same_picture A B DIFF MAX                 A and B differ in at most MAX pixels (fuzz 3.2 %)
@@ -11,6 +12,8 @@
 #                                             pixels (a box or dialog opened or closed); needs import
 #                                             and compare
 py=/usr/bin/python3
+# shellcheck source=virtual_display.sh
+. "$(dirname "${BASH_SOURCE[0]}")/virtual_display.sh"
 
 edit_smoke_start() {
   local seconds=$1 screen=$2
@@ -21,21 +24,12 @@ edit_smoke_start() {
   done
   "$py" -c "import docx" 2>/dev/null || { echo "skipped: python3-docx is missing"; exit 77; }
   if [ -z "${QUARN_SMOKE_INNER:-}" ]; then
-    # A machine where the virtual X server cannot start (no permission, no sockets) skips.
-    if ! timeout 30 xvfb-run -a -s "-screen 0 64x64x24" true >/dev/null 2>&1; then
-      echo "skipped: no X server can be started (xvfb-run failed)"
-      exit 77
-    fi
-    QUARN_SMOKE_INNER=1 exec timeout "$seconds" xvfb-run -a -s "-screen 0 $screen" "$0" "${EDIT_SMOKE_ARGS[@]}"
+    QUARN_SMOKE_INNER=1 exec timeout "$seconds" "$0" "${EDIT_SMOKE_ARGS[@]}"
   fi
-  # The virtual server answers before the window opens: on a loaded machine it may still be starting.
-  for _ in $(seq 300); do
-    xdotool getdisplaygeometry >/dev/null 2>&1 && break
-    sleep 0.1
-  done
+  virtual_display_start "$screen"
   tmp=$(mktemp -d)
   pid=
-  trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$tmp"' EXIT
+  trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$tmp"; virtual_display_stop' EXIT
   export XDG_CONFIG_HOME="$tmp/config"
 }
 

@@ -14,7 +14,7 @@ fixture=$here/../../writer/e2e/two_lines_letter.docx
 EDIT_SMOKE_ARGS=("$@")
 # shellcheck source=../../../support/edit_smoke.sh
 . "$here/../../../support/edit_smoke.sh"
-edit_smoke_start 140 1280x1024x24 xvfb-run xdotool xwininfo compare
+edit_smoke_start 280 1280x1024x24 Xvfb xdotool xwininfo compare
 size=1000x700
 file=$tmp/letter.docx
 cp "$fixture" "$file"

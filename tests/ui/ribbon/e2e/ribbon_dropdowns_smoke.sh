@@ -14,7 +14,7 @@ fixture=$here/../../writer/e2e/two_lines_letter.docx
 EDIT_SMOKE_ARGS=("$@")
 # shellcheck source=../../../support/edit_smoke.sh
 . "$here/../../../support/edit_smoke.sh"
-edit_smoke_start 600 1280x1024x24 xvfb-run xdotool import compare convert
+edit_smoke_start 600 1280x1024x24 Xvfb xdotool import compare convert
 size=1000x700
 file=$tmp/letter.docx
 cp "$fixture" "$file"

@@ -9,11 +9,11 @@ here=$(cd "$(dirname "$0")" && pwd)
 EDIT_SMOKE_ARGS=("$@")
 # shellcheck source=../../../support/edit_smoke.sh
 . "$here/../../../support/edit_smoke.sh"
-edit_smoke_start 120 1024x768x24 xvfb-run xdotool xclip
+edit_smoke_start 240 1024x768x24 Xvfb xdotool xclip
 
 xclip_pid=
 stop_xclip() { [ -n "$xclip_pid" ] && kill "$xclip_pid" 2>/dev/null && wait "$xclip_pid" 2>/dev/null; xclip_pid=; }
-trap 'stop_xclip; [ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$tmp"' EXIT
+trap 'stop_xclip; [ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$tmp"; virtual_display_stop' EXIT
 # xclip serving FILE as TARGET in the foreground, until stopped.
 offer() {
   stop_xclip

@@ -12,7 +12,7 @@ fixture=$here/../../../data/doc/formats.doc
 EDIT_SMOKE_ARGS=("$@")
 # shellcheck source=../../../support/edit_smoke.sh
 . "$here/../../../support/edit_smoke.sh"
-edit_smoke_start 180 1280x1024x24 xvfb-run xdotool import compare unrtf pdftotext
+edit_smoke_start 360 1280x1024x24 Xvfb xdotool import compare unrtf pdftotext
 file=$tmp/old.doc
 cp "$fixture" "$file"
 

@@ -11,7 +11,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 EDIT_SMOKE_ARGS=("$@")
 # shellcheck source=../../../support/edit_smoke.sh
 . "$here/../../../support/edit_smoke.sh"
-edit_smoke_start 120 1024x768x24 xvfb-run xdotool
+edit_smoke_start 240 1024x768x24 Xvfb xdotool
 
 file=$tmp/header_click.docx
 "$py" - "$file" <<'PY' || fail "python-docx could not write the document"

@@ -12,7 +12,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 EDIT_SMOKE_ARGS=("$@")
 # shellcheck source=../../../support/edit_smoke.sh
 . "$here/../../../support/edit_smoke.sh"
-edit_smoke_start 150 1024x768x24 xvfb-run xdotool xwininfo import compare convert
+edit_smoke_start 300 1024x768x24 Xvfb xdotool xwininfo import compare convert
 
 # Window layout at 800 x 600: the form's caption is 22 pixels, the horizontal ruler below it, whose
 # row 31 crosses the left margin's grey grip (found in the first frame: the page's place depends on

@@ -14,7 +14,7 @@ fixture=$here/sections_letter.docx
 EDIT_SMOKE_ARGS=("$@")
 # shellcheck source=../../../support/edit_smoke.sh
 . "$here/../../../support/edit_smoke.sh"
-edit_smoke_start 300 1280x1024x24 xvfb-run xdotool import compare
+edit_smoke_start 300 1280x1024x24 Xvfb xdotool import compare
 size=1000x700
 export QUARN_RIBBON_LAYOUT=$tmp/layout.txt
 
