@@ -73,8 +73,8 @@ class TPngEncoders {
   void Add(std::unique_ptr<os::Image32> APage, TQuarnOutputFile* AOut) {
     std::unique_lock lock(FMutex);
     FRoom.wait(lock, [this] { return FJobs.size() + size_t(FBusy) < FWorkers.size() || FError; });
-    RaiseLocked();
-    FJobs.push_back({std::move(APage), AOut});
+    RaiseLocked(lock);
+    FJobs.push_back({std::move(APage), AOut, FAdded++});
     FReady.notify_one();
   }
 
@@ -82,14 +82,16 @@ class TPngEncoders {
   void Finish() {
     std::unique_lock lock(FMutex);
     FRoom.wait(lock, [this] { return (FJobs.empty() && FBusy == 0) || FError; });
-    RaiseLocked();
+    RaiseLocked(lock);
   }
 
-  // Ends the workers once the pages they hold are done (or dropped after a failure).
-  void Stop() {
+  // Ends the workers once the pages they are writing are done; with ADrop the pages still waiting
+  // are not written (the run failed and takes its files away).
+  void Stop(bool ADrop = false) {
     {
       std::lock_guard lock(FMutex);
       FStop = true;
+      if (ADrop) FJobs.clear();
     }
     FReady.notify_all();
     for (std::thread& t : FWorkers)
@@ -100,10 +102,16 @@ class TPngEncoders {
   struct TJob {
     std::unique_ptr<os::Image32> Page;
     TQuarnOutputFile* Out;
+    int64_t Order;
   };
 
-  void RaiseLocked() {
-    if (FError) std::rethrow_exception(FError);
+  // Raises the failure of the earliest page once no page is being written: pages are taken in
+  // order, so every earlier page is then done, and the run names the same page however the
+  // workers were scheduled.
+  void RaiseLocked(std::unique_lock<std::mutex>& ALock) {
+    if (!FError) return;
+    FRoom.wait(ALock, [this] { return FBusy == 0; });
+    std::rethrow_exception(FError);
   }
 
   void Work() {
@@ -115,13 +123,12 @@ class TPngEncoders {
         if (FJobs.empty()) return;
         job = std::move(FJobs.front());
         FJobs.pop_front();
-        ++FBusy;
+        // After a failure the run is abandoned: the pages left are not written.
         if (FError) {
-          // After a failure the run is abandoned: the pages left are not written.
-          --FBusy;
           FRoom.notify_all();
           continue;
         }
+        ++FBusy;
       }
       std::exception_ptr error;
       try {
@@ -132,7 +139,10 @@ class TPngEncoders {
       std::lock_guard lock(FMutex);
       FFree.push_back(std::move(job.Page));
       --FBusy;
-      if (error && !FError) FError = error;
+      if (error && (!FError || job.Order < FErrorOrder)) {
+        FError = error;
+        FErrorOrder = job.Order;
+      }
       FRoom.notify_all();
     }
   }
@@ -145,6 +155,8 @@ class TPngEncoders {
   int32_t FBusy = 0;
   bool FStop = false;
   std::exception_ptr FError;
+  int64_t FErrorOrder = 0;
+  int64_t FAdded = 0;
 };
 
 // The pictures as the page loop's sink: each page is painted on the raster at its own section's
@@ -170,7 +182,7 @@ class TPngPageSink : public TQuarnPageSink {
     return &FSurface;
   }
 
-  void EndPage(TQuarnPhyPage* APage, bool) override {
+  void EndPage(TQuarnPhyPage* APage, bool ALast) override {
     const os::Image32& painted = *FSurface.Raster()->Image();
     // Reading a pixel brings the picture's memory up to date with what was drawn on it.
     painted.Pixel(0, 0);
@@ -178,7 +190,8 @@ class TPngPageSink : public TQuarnPageSink {
     std::memcpy(copy->Bytes(), painted.Bytes(), size_t(painted.Stride()) * size_t(painted.Height()));
     FOutputs.push_back(std::make_unique<TQuarnOutputFile>(PageFile(FDir, APage->Index() + 1)));
     FEncoders.Add(std::move(copy), FOutputs.back().get());
-    APage->ReleasePaintedRows();
+    // The last page keeps its rows: the document's pages stay whole for the caller.
+    if (!ALast) APage->ReleasePaintedRows();
   }
 
   void Close() override { FEncoders.Finish(); }
@@ -263,7 +276,7 @@ int32_t QuarnRenderPages(TQuarnLogDocEditor* ADoc, const std::string& AOutDir,
       written = loop.Paint(sink);
     } catch (...) {
       // The workers finish or drop what they hold before the files they write to go.
-      encoders.Stop();
+      encoders.Stop(true);
       undo();
       throw;
     }
