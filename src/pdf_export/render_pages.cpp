@@ -42,11 +42,15 @@ std::string PageFile(const std::string& ADir, int32_t APage) {
 }
 
 // Encodes the pages as PNG on worker threads while the next pages are painted: encoding is most
-// of a page's time. At most one page per worker is held besides the one being painted, so memory
-// stays a few pages whatever the document's length (the machine's other cores stay free). The first failure
+// of a page's time. At most one page per worker is held besides the one being painted, and no more
+// than 64 MB of them (one page always), so memory stays a few pages whatever the document's
+// length; half the cores at most encode, so the machine's others stay free. The first failure
 // is raised on the painting thread, at the next page handed over or at Finish.
 class TPngEncoders {
  public:
+  // The most the pages waiting for an encoder may hold.
+  static constexpr size_t kHeldBytes = size_t(64) << 20;
+
   TPngEncoders() {
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
     const unsigned n = std::clamp(cores / 2, 1u, 3u);
@@ -56,25 +60,30 @@ class TPngEncoders {
   TPngEncoders(const TPngEncoders&) = delete;
   TPngEncoders& operator=(const TPngEncoders&) = delete;
 
-  // A picture of the size to copy a page into: one a written page left, else a new one (so the
-  // pages' memory is taken from the system a few times, not once per page).
-  std::unique_ptr<os::Image32> Picture(int32_t AWidth, int32_t AHeight) {
+  // Hands a copy of the painted page to the encoders, to be written into AOut. Waits first for
+  // room: fewer pages than workers held, and their pictures within the memory allowed (one page
+  // always may wait, however large), so high resolutions keep a page or two, not one per worker.
+  // The copy goes into a picture a written page left when one has the size.
+  void Add(const os::Image32& APainted, TQuarnOutputFile* AOut) {
+    const size_t bytes = size_t(APainted.Stride()) * size_t(APainted.Height());
+    std::unique_ptr<os::Image32> copy;
     {
-      std::lock_guard lock(FMutex);
-      while (!FFree.empty()) {
-        std::unique_ptr<os::Image32> p = std::move(FFree.back());
+      std::unique_lock lock(FMutex);
+      FRoom.wait(lock, [&] {
+        const size_t held = FJobs.size() + size_t(FBusy);
+        return FError || held == 0 || (held < FWorkers.size() && (held + 1) * bytes <= kHeldBytes);
+      });
+      RaiseLocked(lock);
+      while (!FFree.empty() && !copy) {
+        if (FFree.back()->Width() == APainted.Width() && FFree.back()->Height() == APainted.Height())
+          copy = std::move(FFree.back());
         FFree.pop_back();
-        if (p->Width() == AWidth && p->Height() == AHeight) return p;
       }
     }
-    return std::make_unique<os::Image32>(AWidth, AHeight);
-  }
-
-  void Add(std::unique_ptr<os::Image32> APage, TQuarnOutputFile* AOut) {
-    std::unique_lock lock(FMutex);
-    FRoom.wait(lock, [this] { return FJobs.size() + size_t(FBusy) < FWorkers.size() || FError; });
-    RaiseLocked(lock);
-    FJobs.push_back({std::move(APage), AOut, FAdded++});
+    if (!copy) copy = std::make_unique<os::Image32>(APainted.Width(), APainted.Height());
+    std::memcpy(copy->Bytes(), APainted.Bytes(), bytes);
+    std::lock_guard lock(FMutex);
+    FJobs.push_back({std::move(copy), AOut, FAdded++});
     FReady.notify_one();
   }
 
@@ -186,10 +195,8 @@ class TPngPageSink : public TQuarnPageSink {
     const os::Image32& painted = *FSurface.Raster()->Image();
     // Reading a pixel brings the picture's memory up to date with what was drawn on it.
     painted.Pixel(0, 0);
-    std::unique_ptr<os::Image32> copy = FEncoders.Picture(painted.Width(), painted.Height());
-    std::memcpy(copy->Bytes(), painted.Bytes(), size_t(painted.Stride()) * size_t(painted.Height()));
     FOutputs.push_back(std::make_unique<TQuarnOutputFile>(PageFile(FDir, APage->Index() + 1)));
-    FEncoders.Add(std::move(copy), FOutputs.back().get());
+    FEncoders.Add(painted, FOutputs.back().get());
     // The last page keeps its rows: the document's pages stay whole for the caller.
     if (!ALast) APage->ReleasePaintedRows();
   }
