@@ -9,6 +9,7 @@
 #include "editor/log_editor.h"
 #include "layout/paginate_doc.h"
 #include "layout/paint_doc.h"
+#include "layout/phy_pages.h"
 #include "model/platform/platform_classes.h"
 #include "model/props/sep.h"
 #include "os/draw/dc.h"
@@ -204,7 +205,25 @@ void TQuarnPrintVcl::SetLastPage(int32_t AValue) {
   FPaintDoc->SetLastPage(AValue <= 0 || AValue == kAllPages ? kAllPages : AValue - 1);
 }
 
-int32_t TQuarnPrintVcl::PaginateAndPaint(TQuarnGDI* ASurface, bool ARequirePages) {
+namespace {
+
+// The installed printer as a page sink: a device page is started between two painted pages; every
+// page is painted on the component's own surface.
+class TPrinterPageSink : public TQuarnPageSink {
+ public:
+  explicit TPrinterPageSink(TQuarnPrinter* APrinter) : FPrinter(APrinter) {}
+  TQuarnGDI* BeginPage(TQuarnPhyPage*) override { return nullptr; }
+  void EndPage(TQuarnPhyPage* APage, bool ALast) override {
+    if (!ALast) FPrinter->NewPage(APage->SEP());
+  }
+
+ private:
+  TQuarnPrinter* FPrinter;
+};
+
+}  // namespace
+
+int32_t TQuarnPrintVcl::PaginateAndPaint(TQuarnGDI* ASurface, bool ARequirePages, TQuarnPageSink* ASink) {
   FDocument->SetDirty(true);
   FDocument->SetRepaint(true);
   {
@@ -229,7 +248,14 @@ int32_t TQuarnPrintVcl::PaginateAndPaint(TQuarnGDI* ASurface, bool ARequirePages
     pages->GetItems(first)->AssignCoords(pages->GetItems(0));
   }
   const int64_t before = FPaintDoc->PaintedPages();
-  FPaintDoc->PaintDoc();
+  FPaintDoc->SetPageSink(ASink);
+  try {
+    FPaintDoc->PaintDoc();
+  } catch (...) {
+    FPaintDoc->SetPageSink(nullptr);
+    throw;
+  }
+  FPaintDoc->SetPageSink(nullptr);
   return int32_t(FPaintDoc->PaintedPages() - before);
 }
 
@@ -258,7 +284,8 @@ int32_t TQuarnPrintVcl::Print() {
     FPaintDoc->SaveArea(printer->GetPageWidth(), printer->GetPageHeight());
     FPaintDoc->SetScrArea(FPaintDoc->Area());
     areaSaved = true;
-    const int32_t printed = PaginateAndPaint(FGDI.get(), true);
+    TPrinterPageSink sink(printer);
+    const int32_t printed = PaginateAndPaint(FGDI.get(), true, &sink);
     restore();
     printer->EndDoc();
     return printed;
@@ -269,14 +296,14 @@ int32_t TQuarnPrintVcl::Print() {
   }
 }
 
-int32_t TQuarnPrintVcl::Print(TQuarnGDI* ASurface) {
+int32_t TQuarnPrintVcl::Print(TQuarnGDI* ASurface, TQuarnPageSink* ASink) {
   if (!FDocument || !ASurface) return 0;
   FDocument->SetDirty(true);
   FPaintDoc->SetScrArea(FPaintDoc->Area());
   FPaintDoc->SetGDI(ASurface);
   int32_t painted = 0;
   try {
-    painted = PaginateAndPaint(ASurface, false);
+    painted = PaginateAndPaint(ASurface, false, ASink);
   } catch (...) {
     FDocument->SetDirty(true);
     throw;

@@ -15,6 +15,7 @@ namespace quarn {
 
 class TQuarnLogDocEditor;
 class TQuarnPaintDoc;
+class TQuarnPageSink;
 class TQuarnClientArea;
 
 class TQuarnPreviewVcl : public TQuarnControlEditVCL {
@@ -89,19 +90,20 @@ class TQuarnPrintVcl : public TQuarnComponentVCL {
   void SetLastPage(int32_t AValue);
   TQuarnPaintDoc* PaintDoc() const { return FPaintDoc.get(); }
 
-  // Prints the range on G_QuarnPrinter and answers the pages printed (0 without a document). A
-  // range that selects no page raises a clear error and leaves no output; so does a failure while
-  // painting, after which the printer's job is aborted (its partial output removed) and the
-  // surface is out of print mode.
+  // Prints the range on the installed printer (G_QuarnPrinter), a device page per painted page, and answers
+  // the pages printed (0 without a document). A range that selects no page raises a clear error and leaves no
+  // output; so does a failure while painting, after which the printer's job is aborted (its partial output
+  // removed) and the surface is out of print mode.
   int32_t Print();
-  // Paints the range on a surface the caller prepared; answers the pages painted (0 without a
-  // document or when the range selects none).
-  int32_t Print(TQuarnGDI* ASurface);
+  // Paints the range on a surface the caller prepared, each page through ASink when given (else
+  // one over the other); answers the pages painted (0 without a document or when the range selects
+  // none).
+  int32_t Print(TQuarnGDI* ASurface, TQuarnPageSink* ASink = nullptr);
   void _SaveArea(double AWidth, double AHeight, TQuarnGDI* ASurface);
   void _RestoreArea();
 
  private:
-  int32_t PaginateAndPaint(TQuarnGDI* ASurface, bool ARequirePages);
+  int32_t PaginateAndPaint(TQuarnGDI* ASurface, bool ARequirePages, TQuarnPageSink* ASink);
 
   TQuarnLogDocEditor* FDocument = nullptr;
   std::unique_ptr<TQuarnClientArea> FScrArea;

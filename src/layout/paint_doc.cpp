@@ -1,6 +1,7 @@
 #include "layout/paint_doc.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "layout/gdi.h"
 #include "layout/gdi_round.h"
@@ -9,7 +10,6 @@
 #include "layout/phy_pages.h"
 #include "layout/text_render.h"
 #include "model/document/log_document.h"
-#include "model/platform/platform_classes.h"
 #include "model/props/pap.h"
 #include "model/props/sep.h"
 #include "model/text/log_para.h"
@@ -176,10 +176,13 @@ void TQuarnPaintDoc::PaintDoc() {
   TQuarnLogDocument* model = FDocument->LayoutModel();
   TQuarnDOP* dop = model ? model->DOP() : nullptr;
   // The surface's options (the editor sets them on screen; none when printing) let paragraph
-  // marks and note highlights show.
-  TQuarnTextRender render(FGDI, dop, FGDI->SysOptions());
+  // marks and note highlights show. A sink may hand out another surface per page; the render
+  // follows it.
+  std::optional<TQuarnTextRender> render;
+  render.emplace(FGDI, dop, FGDI->SysOptions());
   TQuarnPhyPages* pages = FDocument->LayoutPages();
   const bool printing = FGDI->Printing();
+  TQuarnPageSink* sink = printing ? FPageSink : nullptr;
   if (pages && pages->Count() > 0) {
     int32_t first = 0, last = -1;
     if (printing) {
@@ -208,11 +211,18 @@ void TQuarnPaintDoc::PaintDoc() {
         const TQuarnPhyPage* at = pages->GetItems(first);
         PlacePage(page, at->AbsX1(), at->AbsY1());
       }
-      PaintPage(render, page);
+      if (sink) {
+        if (TQuarnGDI* surface = sink->BeginPage(page); surface && surface != FGDI) {
+          FGDI = surface;
+          render.emplace(FGDI, dop, FGDI->SysOptions());
+        }
+      }
+      PaintPage(*render, page);
       ++FPaintedPages;
-      if (printing && i < last && G_QuarnPrinter) G_QuarnPrinter->NewPage(page->SEP());
+      if (sink) sink->EndPage(page, i == last);
     }
   }
+  if (sink) sink->Close();
   FDocument->SetLayoutRepaint(false);
 }
 

@@ -2,7 +2,8 @@
 // stacked with the inter-page gap, less the scroll offsets) and paints the pages that overlap the
 // visible area, or the print range when printing. Each page is painted in layers: the page in its
 // colour, the margin guides, header and footer, the body with its graphics, and the footnotes
-// under their separator. When printing, the current printer starts a new page between pages.
+// under their separator. When printing, a page sink, when given, hands out the surface of each page
+// and takes each finished one.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -16,6 +17,18 @@ class TQuarnSEP;
 class TQuarnPhyPage;
 class TQuarnLayoutDocument;
 class TQuarnTextRender;
+
+// Where printed pages go: the PDF writer, the page pictures and the printer. The painter asks for
+// each page's surface before painting it (the page's section says its size), says when the page is
+// finished (ALast for the range's last one) and closes the sink after the range.
+class TQuarnPageSink {
+ public:
+  virtual ~TQuarnPageSink() = default;
+  // The surface to paint APage on; nil keeps the painter's own.
+  virtual TQuarnGDI* BeginPage(TQuarnPhyPage* APage) = 0;
+  virtual void EndPage(TQuarnPhyPage* APage, bool ALast) = 0;
+  virtual void Close() {}
+};
 
 // Colours of the view, 0x00RRGGBB.
 inline constexpr uint32_t QuarnViewBackgroundColor = 0xAFAFAF;
@@ -58,6 +71,10 @@ class TQuarnPaintDoc {
   void SetFirstPage(int32_t v) { FFirstPage = v; }
   int32_t LastPage() const { return FLastPage; }
   void SetLastPage(int32_t v) { FLastPage = v; }
+  // The sink printed pages go to (not owned); without one the pages are painted on the painter's
+  // surface one over the other.
+  TQuarnPageSink* PageSink() const { return FPageSink; }
+  void SetPageSink(TQuarnPageSink* v) { FPageSink = v; }
   // Pages painted since the painter was made (for tests and benchmarks).
   int64_t PaintedPages() const { return FPaintedPages; }
 
@@ -84,6 +101,7 @@ class TQuarnPaintDoc {
   int32_t FFirstPage = 0;
   int32_t FLastPage = 2147483647;
   int64_t FPaintedPages = 0;
+  TQuarnPageSink* FPageSink = nullptr;
 };
 
 }  // namespace quarn

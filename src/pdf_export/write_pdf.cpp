@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <climits>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <set>
 #include <string_view>
@@ -16,7 +17,6 @@
 #include "base/wmf_to_emf.h"
 #include "base/output_file.h"
 #include "layout/gdi_round.h"
-#include "components/preview_vcl.h"
 #include "editor/log_editor.h"
 #include "layout/layout_document.h"
 #include "layout/paginate_doc.h"
@@ -39,6 +39,8 @@
 #include "pdf/pdf_image.h"
 #include "pdf/pdf_metafile.h"
 #include "pdf_export/gdi_pdf.h"
+#include "pdf_export/page_loop.h"
+#include "layout/paint_doc.h"
 #include "os/image/codecs.h"
 
 namespace quarn {
@@ -54,24 +56,6 @@ TPdfEncryptionPermissions PermissionsOfBits(uint32_t ABits) {
     if (ABits & PdfPermissionBit(TPdfEncryptionPermission(p))) set.Include(TPdfEncryptionPermission(p));
   return set;
 }
-
-// Puts the previous global printer back, after ending the document on the current one, however the
-// export ends.
-class TPrinterSwap {
- public:
-  explicit TPrinterSwap(TQuarnPrinter* APrinter) : FPrevious(G_QuarnPrinter) { G_QuarnPrinter = APrinter; }
-  ~TPrinterSwap() {
-    try {
-      if (G_QuarnPrinter) G_QuarnPrinter->EndDoc();
-    } catch (...) {}
-    G_QuarnPrinter = FPrevious;
-  }
-  TPrinterSwap(const TPrinterSwap&) = delete;
-  TPrinterSwap& operator=(const TPrinterSwap&) = delete;
-
- private:
-  TQuarnPrinter* FPrevious;
-};
 
 class TPdfWriterSeam : public TQuarnDocumentWriter {
  public:
@@ -94,10 +78,21 @@ class TPdfWriterSeam : public TQuarnDocumentWriter {
 
 }  // namespace
 
-void TQuarnPrinterPDF::NewPage(TQuarnSEP* ASEP) {
-  FSEP = ASEP;
-  if (FNewPage) FNewPage(this);
-}
+// The writer as the page loop's sink: every page is painted on the PDF surface; the first PDF page
+// is started before the pictures are registered, each later one when the painter begins its page.
+class TQuarnWritePDF::TPageSink : public TQuarnPageSink {
+ public:
+  explicit TPageSink(TQuarnWritePDF& AWriter) : FWriter(AWriter) {}
+  TQuarnGDI* BeginPage(TQuarnPhyPage* APage) override {
+    if (FBegun++ > 0) FWriter.NewPage(APage->SEP() ? APage->SEP() : FWriter.MainSEP());
+    return FWriter.FGDI.get();
+  }
+  void EndPage(TQuarnPhyPage*, bool) override {}
+
+ private:
+  TQuarnWritePDF& FWriter;
+  int32_t FBegun = 0;
+};
 
 int32_t QuarnPdfPageExtent(double APoints) {
   if (!std::isfinite(APoints)) return 3;
@@ -121,14 +116,9 @@ TQuarnWritePDF::TQuarnWritePDF(bool APDFA, const UString& AOpenPassword, const U
   FPDF->SetUseUniscribe(true);
   FGDI = std::make_unique<TQuarnGDIPDF>(FCanvas);
   FGDI->SetPrinting(true);
-  FPrinter = std::make_unique<TQuarnPrinterPDF>();
-  FPrinter->SetOnNewPage([this](TQuarnPrinter* ASender) { NewPage(ASender); });
-  FQuarnPrint = std::make_unique<TQuarnPrintVcl>(nullptr);
 }
 
 TQuarnWritePDF::~TQuarnWritePDF() {
-  FQuarnPrint.reset();
-  FPrinter.reset();
   FGDI.reset();
   FPDF.reset();
 }
@@ -166,16 +156,12 @@ void TQuarnWritePDF::StartPage(TQuarnSEP* ASEP) {
   page->SetPageWidth(w);
   page->SetPageHeight(h);
   FCanvas->SetPage(page);
-  // The print component lays the page out on that size.
-  if (FAreaSaved) FQuarnPrint->_RestoreArea();
-  FQuarnPrint->_SaveArea(w, h, FGDI.get());
-  FAreaSaved = true;
   FGDI->SetSize(w, h);
   if (FDoc && FDoc->LayoutPages() && FCurrPage < FDoc->LayoutPages()->Count())
     FDoc->LayoutPages()->GetItems(FCurrPage)->SetTempObject(page);
 }
 
-void TQuarnWritePDF::NewPage(TQuarnPrinter* /*ASender*/) {
+void TQuarnWritePDF::NewPage(TQuarnSEP* ASEP) {
   // The page just painted is complete: its content and pictures are written now and their
   // memory given back, so a long document does not keep every page's content until the end.
   // Its rows go too, once the bookmarks on it are measured: no later page shows them.
@@ -189,11 +175,7 @@ void TQuarnWritePDF::NewPage(TQuarnPrinter* /*ASender*/) {
   }
   ++FCurrPage;
   // Each PDF page takes the size of its own section, so a landscape section keeps its content.
-  TQuarnSEP* sep = nullptr;
-  TQuarnPhyPages* pages = FDoc ? FDoc->LayoutPages() : nullptr;
-  if (pages && FCurrPage < pages->Count()) sep = pages->GetItems(FCurrPage)->SEP();
-  if (!sep) sep = MainSEP();
-  StartPage(sep);
+  StartPage(ASEP);
 }
 
 std::string TQuarnWritePDF::RegisterPicture(TQuarnPictureType AType, std::string_view AData,
@@ -268,17 +250,18 @@ void TQuarnWritePDF::SavePictures() {
   SavePicturesInCharRuns();
 }
 
-void TQuarnWritePDF::SavePicturesInCharRuns() {
-  if (!FDoc) return;
-  // Every story the pages show: the body (tables included), headers, footers, notes and the text
-  // boxes of shapes in any of them. A text box can hold a shape with a text box of its own, so the
-  // walk is bounded in depth.
-  std::vector<std::pair<TQuarnLogDocument*, int>> stories{{FDoc, 0}};
-  for (TQuarnHeadersFooters* set : {FDoc->Headers(), FDoc->Footers()})
+namespace {
+
+// Every picture run of every story the pages show: the body (tables included), headers, footers,
+// notes and the text boxes of shapes in any of them. A text box can hold a shape with a text box of
+// its own, so the walk is bounded in depth.
+void WalkPictureRuns(TQuarnLogDocEditor* ADoc, const std::function<void(TQuarnCharRunPicture*)>& AOnRun) {
+  std::vector<std::pair<TQuarnLogDocument*, int>> stories{{ADoc, 0}};
+  for (TQuarnHeadersFooters* set : {ADoc->Headers(), ADoc->Footers()})
     if (set)
       for (TQuarnLogDocEditor* d : {set->Default_(), set->First(), set->Even()})
         if (d) stories.emplace_back(d, 0);
-  for (TQuarnLogDocEditor* d : {FDoc->Footnotes(), FDoc->Endnotes()})
+  for (TQuarnLogDocEditor* d : {ADoc->Footnotes(), ADoc->Endnotes()})
     if (d) stories.emplace_back(d, 0);
   std::set<TQuarnLogDocument*> seen;
   constexpr int kMaxTextBoxDepth = 16;
@@ -307,34 +290,53 @@ void TQuarnWritePDF::SavePicturesInCharRuns() {
         addBox(static_cast<TQuarnCharRunGraphic*>(ARun)->Graphic());
         return;
       }
-      if (ARun->Type_() != acrtPicture) return;
-      auto* run = static_cast<TQuarnCharRunPicture*>(ARun);
-      TQuarnBitmap* bmp = run->Bitmap();
-      if (!bmp) return;
-      TMemoryStream* data = run->Origdata();
-      const std::string_view bytes =
-          data ? std::string_view(reinterpret_cast<const char*>(data->Memory()), size_t(data->Size()))
-               : std::string_view();
-      bmp->SetTempName(Utf8ToUtf16(RegisterPicture(run->OrigType(), bytes, bmp, nullptr)));
-      // A loaded bitmap has its size from the run; a metafile takes its frame's size at 96
-      // pixels per inch. One that cannot be read at all gets the placeholder's size for this
-      // export only, so its crossed box shows where the picture was lost.
-      if (bmp->Width() > 0 && bmp->Height() > 0) return;
-      double w = bmp->PixWidth(), h = bmp->PixHeight();
-      if ((w <= 0 || h <= 0) && run->OrigType() == aptEMF && !PdfMetaFileSize(bytes, 96, w, h)) w = h = 0;
-      std::string translated, error;
-      if ((w <= 0 || h <= 0) && run->OrigType() == aptWMF &&
-          (!WmfToEmf(bytes, translated, error) || !PdfMetaFileSize(translated, 96, w, h)))
-        w = h = 0;
-      if (w > 0 && h > 0) {
-        bmp->SetWidth(w * 0.75), bmp->SetHeight(h * 0.75);
-      } else {
-        bmp->SetWidth(kPlaceholderSize), bmp->SetHeight(kPlaceholderSize);
-        FPlaceholders.push_back(bmp);
-      }
+      if (ARun->Type_() == acrtPicture && static_cast<TQuarnCharRunPicture*>(ARun)->Bitmap())
+        AOnRun(static_cast<TQuarnCharRunPicture*>(ARun));
     };
     walk.Iterate(doc->Paras());
   }
+}
+
+std::string_view RunBytes(TQuarnCharRunPicture* ARun) {
+  TMemoryStream* data = ARun->Origdata();
+  return data ? std::string_view(reinterpret_cast<const char*>(data->Memory()), size_t(data->Size()))
+              : std::string_view();
+}
+
+// A loaded bitmap has its size from the run; a metafile takes its frame's size at 96 pixels per
+// inch. One that cannot be read at all gets the placeholder's size, listed in APlaceholders, so
+// its crossed box shows where the picture was lost.
+void SizePictureRun(TQuarnCharRunPicture* ARun, std::vector<TQuarnBitmap*>& APlaceholders) {
+  TQuarnBitmap* bmp = ARun->Bitmap();
+  if (bmp->Width() > 0 && bmp->Height() > 0) return;
+  const std::string_view bytes = RunBytes(ARun);
+  double w = bmp->PixWidth(), h = bmp->PixHeight();
+  if ((w <= 0 || h <= 0) && ARun->OrigType() == aptEMF && !PdfMetaFileSize(bytes, 96, w, h)) w = h = 0;
+  std::string translated, error;
+  if ((w <= 0 || h <= 0) && ARun->OrigType() == aptWMF &&
+      (!WmfToEmf(bytes, translated, error) || !PdfMetaFileSize(translated, 96, w, h)))
+    w = h = 0;
+  if (w > 0 && h > 0) {
+    bmp->SetWidth(w * 0.75), bmp->SetHeight(h * 0.75);
+  } else {
+    bmp->SetWidth(kPlaceholderSize), bmp->SetHeight(kPlaceholderSize);
+    APlaceholders.push_back(bmp);
+  }
+}
+
+}  // namespace
+
+void QuarnSizePictureRuns(TQuarnLogDocEditor* ADoc, std::vector<TQuarnBitmap*>& APlaceholders) {
+  if (ADoc) WalkPictureRuns(ADoc, [&](TQuarnCharRunPicture* ARun) { SizePictureRun(ARun, APlaceholders); });
+}
+
+void TQuarnWritePDF::SavePicturesInCharRuns() {
+  if (!FDoc) return;
+  WalkPictureRuns(FDoc, [&](TQuarnCharRunPicture* ARun) {
+    TQuarnBitmap* bmp = ARun->Bitmap();
+    bmp->SetTempName(Utf8ToUtf16(RegisterPicture(ARun->OrigType(), RunBytes(ARun), bmp, nullptr)));
+    SizePictureRun(ARun, FPlaceholders);
+  });
 }
 
 void TQuarnWritePDF::PlaceBookmarks(int32_t ALastPainted) {
@@ -457,8 +459,6 @@ void TQuarnWritePDF::SaveToStream(TStream& AStream) {
   SaveInfo();
   // The first page takes its own section's size; each later one its own (NewPage).
   TQuarnSEP* sep = QuarnFirstSection(FDoc->LayoutModel());
-  TPrinterSwap swap(FPrinter.get());
-  G_QuarnPrinter->BeginDoc();
   FCurrPage = 0;
   FBookmarkPlaces.clear();
   FPlacesByPage.clear();
@@ -467,17 +467,14 @@ void TQuarnWritePDF::SaveToStream(TStream& AStream) {
   // The pages of an earlier layout lose their PDF pages: the document is paginated afresh below.
   if (TQuarnPhyPages* pages = FDoc->LayoutPages())
     for (TQuarnPhyPage* p : *pages) p->SetTempObject(nullptr);
-  FQuarnPrint->SetDocument(FDoc);
-  struct AreaRestore {
+  struct Restore {
     TQuarnWritePDF* W;
-    ~AreaRestore() {
-      if (W->FAreaSaved) W->FQuarnPrint->_RestoreArea();
-      W->FAreaSaved = false;
+    ~Restore() {
       for (TQuarnBitmap* b : W->FPlaceholders) b->SetWidth(0), b->SetHeight(0);
       W->FPlaceholders.clear();
       W->FStreaming = false;
     }
-  } areaRestore{this};
+  } restore{this};
   StartPage(sep);
   SavePictures();
   // The file is written while the pages are painted. The writer holds back what later pages
@@ -485,7 +482,15 @@ void TQuarnWritePDF::SaveToStream(TStream& AStream) {
   // end; everything else goes out with the page it belongs to.
   FPDF->SaveToStreamDirectBegin(AStream);
   FStreaming = true;
-  FQuarnPrint->Print(FGDI.get());
+  {
+    // The document is laid out on the first page's size, on this surface, then painted page by
+    // page into this writer.
+    TQuarnPageLoop loop(FDoc, FGDI.get());
+    loop.Paginate(QuarnPdfPageExtent(sep ? sep->GetPageWidth() : 595),
+                  QuarnPdfPageExtent(sep ? sep->GetPageHeight() : 842));
+    TPageSink sink(*this);
+    loop.Paint(sink);
+  }
   FStreaming = false;
   if (TQuarnPhyPages* pages = FDoc->LayoutPages())
     if (pages->Count() > 0 && !pages->GetItems(0)->TempObject())

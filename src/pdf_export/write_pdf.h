@@ -1,7 +1,7 @@
-// PDF export of an editable document: the print component paginates the document afresh against
-// the PDF drawing surface (72 pixels per inch) and paints every page on it, exactly as printing
-// does; the PDF printer, made the current printer for the duration, starts a new PDF page each time
-// the page painter asks for one.
+// PDF export of an editable document: the export's page loop (page_loop.h) lays the document out
+// afresh on the PDF drawing surface (72 pixels per inch, so its pixels are PDF units) and paints
+// every page on it; the writer is the loop's page sink, starting a PDF page for each page the
+// painter begins and writing each finished one out.
 #pragma once
 #include <cstdint>
 #include <map>
@@ -25,36 +25,9 @@ class TPdfPage;
 class TQuarnGDI;
 class TQuarnGDIPDF;
 class TQuarnLogDocEditor;
-class TQuarnPrintVcl;
 class TQuarnLogDocument;
 class TQuarnSEP;
 class TMetafileData;
-
-// The printer the export installs: it has no device; NewPage only tells the export.
-class TQuarnPrinterPDF : public TQuarnPrinter {
- public:
-  int32_t GetPageHeight() override { return 0; }
-  int32_t GetPageNumber() override { return 0; }
-  int32_t GetPageWidth() override { return 0; }
-  bool GetPortrait() override { return true; }
-  UString GetTitle() override { return UString(); }
-  void SetPageHeight(int32_t) override {}
-  void SetPageNumber(int32_t) override {}
-  void SetPageWidth(int32_t) override {}
-  void SetPortrait(bool) override {}
-  void SetTitle(const UString&) override {}
-  void Abort() override {}
-  void BeginDoc() override {}
-  void EndDoc() override {}
-  void NewPage(TQuarnSEP* ASEP) override;
-  void Refresh() override {}
-  bool Aborted() override { return false; }
-  int32_t Copies() override { return 0; }
-  int32_t _Count() override { return 0; }
-  TStringList* Fonts() override { return nullptr; }
-  bool Printing() override { return true; }
-  void* Handle() override { return nullptr; }
-};
 
 // PDF pages are at least 3 and at most 14,400 units on a side.
 int32_t QuarnPdfPageExtent(double APoints);
@@ -94,12 +67,14 @@ class TQuarnWritePDF {
 
   TPdfDocument* PDF() const { return FPDF.get(); }
   TQuarnGDIPDF* GDI() const { return FGDI.get(); }
-  TQuarnPrinterPDF* Printer() const { return FPrinter.get(); }
   // Pages written by the last export.
   int32_t PageCount() const { return FCurrPage + 1; }
 
  private:
-  void NewPage(TQuarnPrinter* ASender);
+  class TPageSink;
+  // The page after the one just painted: the finished page is written out and its rows let go,
+  // then the next PDF page is started with ASEP's size.
+  void NewPage(TQuarnSEP* ASEP);
   // The resource name a picture is drawn by: a JPEG as stored, an enhanced metafile as a form,
   // else the bitmap as an image; empty when none of them can be made.
   std::string RegisterPicture(TQuarnPictureType AType, std::string_view AData, TQuarnBitmap* ABitmap,
@@ -117,9 +92,6 @@ class TQuarnWritePDF {
   TPdfCanvas* FCanvas = nullptr;
   std::unique_ptr<TQuarnGDIPDF> FGDI;
   int32_t FCurrPage = -1;
-  std::unique_ptr<TQuarnPrinterPDF> FPrinter;
-  std::unique_ptr<TQuarnPrintVcl> FQuarnPrint;
-  bool FAreaSaved = false;
   // Set while the file is being written page by page (SaveToStream): each finished page goes to
   // the stream when the next one starts.
   bool FStreaming = false;
@@ -143,6 +115,12 @@ class TQuarnWritePDF {
   // Unreadable picture runs sized as placeholders for the export; unsized again afterwards.
   std::vector<TQuarnBitmap*> FPlaceholders;
 };
+
+// Gives the picture runs of every story the pages show the size the export lays them out at (a
+// run read without a display size takes its picture's size at 96 pixels per inch, kept); those that
+// cannot be read at all get a placeholder's size, listed in APlaceholders for the caller to set
+// back to 0 afterwards. The pages as pictures lay out as the export does through it.
+void QuarnSizePictureRuns(TQuarnLogDocEditor* ADoc, std::vector<TQuarnBitmap*>& APlaceholders);
 
 // Registers the export as the model's PDF writer (start-up), and removes it.
 void QuarnInstallPdfExport();

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <string>
 
+#include "layout/paint_doc.h"
 #include "layout/text_render.h"
 #include "model/core/sys_options.h"
 #include "model/graphics/graphics.h"
@@ -18,45 +20,18 @@ namespace {
 
 using testing_support::PaintedDoc;
 
-// A printer that only counts the pages it is asked to start.
-class CountingPrinter : public TQuarnPrinter {
+// A page sink that writes down what the painter tells it, page by page.
+class RecordingSink : public TQuarnPageSink {
  public:
-  CountingPrinter() {
-    SetOnNewPage([this](TQuarnPrinter*) { ++NewPages; });
+  TQuarnGDI* BeginPage(TQuarnPhyPage* APage) override {
+    Log += u"begin " + Utf8ToUtf16(std::to_string(APage->Index())) + u"; ";
+    return nullptr;
   }
-  int32_t GetPageHeight() override { return 0; }
-  int32_t GetPageNumber() override { return 0; }
-  int32_t GetPageWidth() override { return 0; }
-  bool GetPortrait() override { return true; }
-  UString GetTitle() override { return {}; }
-  void SetPageHeight(int32_t) override {}
-  void SetPageNumber(int32_t) override {}
-  void SetPageWidth(int32_t) override {}
-  void SetPortrait(bool) override {}
-  void SetTitle(const UString&) override {}
-  void Abort() override {}
-  void BeginDoc() override {}
-  void EndDoc() override {}
-  void NewPage(TQuarnSEP* ASEP) override {
-    FSEP = ASEP;
-    if (OnNewPage()) OnNewPage()(this);
+  void EndPage(TQuarnPhyPage* APage, bool ALast) override {
+    Log += u"end " + Utf8ToUtf16(std::to_string(APage->Index())) + (ALast ? u" last; " : u"; ");
   }
-  void Refresh() override {}
-  bool Aborted() override { return false; }
-  int32_t Copies() override { return 1; }
-  int32_t _Count() override { return 1; }
-  TStringList* Fonts() override { return nullptr; }
-  bool Printing() override { return true; }
-  void* Handle() override { return nullptr; }
-  int NewPages = 0;
-};
-
-// Installs a printer for one test and puts the previous one back.
-struct PrinterScope {
-  TQuarnPrinter* saved = G_QuarnPrinter;
-  CountingPrinter printer;
-  PrinterScope() { G_QuarnPrinter = &printer; }
-  ~PrinterScope() { G_QuarnPrinter = saved; }
+  void Close() override { Log += u"close"; }
+  UString Log;
 };
 
 struct Painting : ::testing::Test, PaintedDoc {
@@ -117,9 +92,10 @@ TEST_F(Painting, OnScreenOnlyPagesInViewArePainted) {
   EXPECT_FALSE(Doc->Repaint());
 }
 
-TEST_F(Painting, PrintingPaintsTheRangeAndStartsAPageBetweenPages) {
+TEST_F(Painting, PrintingPaintsTheRangeIntoThePageSinkPageByPage) {
   for (const char16_t* t : {u"one", u"two", u"three", u"four"}) Page(Doc.get(), {Doc->AppendPara(t)});
-  PrinterScope scope;
+  RecordingSink sink;
+  Painter.SetPageSink(&sink);
   Painter.CalcPagesScroll();
   Painter.SetFirstPage(1);
   Painter.SetLastPage(2);
@@ -128,7 +104,8 @@ TEST_F(Painting, PrintingPaintsTheRangeAndStartsAPageBetweenPages) {
   Painter.PaintDoc();
   G.EndPrint();
   EXPECT_EQ(AllText(), u"twothree");
-  EXPECT_EQ(scope.printer.NewPages, 1) << "between the two pages, not after the last";
+  EXPECT_EQ(sink.Log, u"begin 1; end 1; begin 2; end 2 last; close")
+      << "each page begun and ended, the last one said";
   EXPECT_TRUE(RectsIn(QuarnViewBackgroundColor).empty()) << "no view background on paper";
   // Both printed pages are drawn at the first one's place.
   std::vector<const TQuarnGDITestOp*> t = Texts();

@@ -551,6 +551,29 @@ TEST(QuarnConvertPdf, PagesOfTheExportEqualTheRenderedPages) {
   EXPECT_FALSE(fs::exists(f.Dir / "range" / "page-0001.png"));
 }
 
+// Pictures of the pages break where the PDF's pages break at every resolution: the tables' rows
+// are not whole pixels high at most of them, and rounding them made more pages at some.
+TEST(QuarnConvertPdf, RenderedPagesAreThePdfsAtEveryResolution) {
+  QUARN_REQUIRE_TOOL("pdfinfo");
+  const char* data = std::getenv("QUARN_TEST_DATA");
+  ASSERT_NE(data, nullptr);
+  Folder f;
+  const std::string in = std::string(data) + "/docx_pdf/pydocx_render_breaks.docx", out = f / "breaks.pdf";
+  ASSERT_EQ(Quarn("convert '" + in + "' '" + out + "'").Status, 0);
+  const std::string info = RunTool("pdfinfo '" + out + "'").Output;
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(info, m, std::regex("Pages:\\s+(\\d+)"))) << info;
+  const int pages = std::stoi(m[1]);
+  for (const int dpi : {10, 15, 20, 30, 96}) {
+    const std::string dir = f / ("png" + std::to_string(dpi));
+    TRun r = Quarn("render '" + in + "' '" + dir + "' --dpi " + std::to_string(dpi));
+    ASSERT_EQ(r.Status, 0) << r.Output;
+    int pngs = 0;
+    for (const auto& e : fs::directory_iterator(dir)) pngs += e.path().extension() == ".png";
+    EXPECT_EQ(pngs, pages) << dpi << " dpi";
+  }
+}
+
 TEST(QuarnConvertPdf, EncryptedAndPdfaOutputs) {
   QUARN_REQUIRE_TOOL("qpdf");
   Folder f;
