@@ -18,8 +18,10 @@
 # compare runs made under the same load. At the end it times quarn against the minimal pipeline
 # (bench/support/minimal_pipeline.cpp: inflate, XML scan, shaping, deflate and nothing else),
 # `quarn --version` against an empty program linked with the same libraries, and runs
-# bench/throughput.sh (conversions at once). QUARN_HOST=/path/to/quarn times that build instead of
-# building one (then QUARN_MINIMAL_PIPELINE and QUARN_BENCH_THREADS name those programs).
+# bench/throughput.sh (conversions at once). It also prints the main job's table, each row timed run
+# by run in turn with its load (bench/support/paired.py), QUARN_BASELINE's build beside this one when
+# given. QUARN_HOST=/path/to/quarn times that build instead of building one (then
+# QUARN_MINIMAL_PIPELINE and QUARN_BENCH_THREADS name those programs).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$root/build/release-bench"
@@ -248,6 +250,99 @@ PY
     fi
   fi
 fi
+
+# The main job's table: every row timed run by run in turn (bench/support/paired.py: wall and CPU
+# seconds and the peak of the largest process, medians of five runs) with the load beside it; with
+# QUARN_BASELINE the earlier build runs in the same turns, so the two columns compare under one
+# load. Rows: the text document and the business document against LibreOffice; the business
+# document at 3x and 10x its chapters against 1x; 8 conversions at once against one, as a batch
+# (`convert --to pdf -j 8` against `-j 1` over 50 mixed documents: every 17th of the shared corpus
+# when it is there, else copies of the two generated documents) and as start-ups alone (8 `quarn
+# --version` at once against one, CPU per process).
+echo
+/usr/bin/python3 "$root/bench/business_doc.py" "$work/biz3.docx" 195
+mkdir -p "$work/fifty"
+if [ -d /work/shared/corpus/docx ]; then
+  find /work/shared/corpus/docx -maxdepth 1 -name '*.docx' | sort | awk 'NR % 17 == 1' | head -50 |
+    while read -r f; do ln -s "$f" "$work/fifty/"; done
+else
+  for i in $(seq 1 25); do cp "$work/doc.docx" "$work/fifty/text$i.docx"; cp "$work/biz.docx" "$work/fifty/biz$i.docx"; done
+fi
+builds=("$quarn")
+[ -n "${QUARN_BASELINE:-}" ] && builds+=("$QUARN_BASELINE")
+paired_json() {  # output.json command...
+  local out="$1"
+  shift
+  "$root/bench/support/paired.py" -n 5 --json "$@" >"$out" || echo '{}' >"$out"
+}
+cmds=() lo=""
+for b in "${builds[@]}"; do cmds+=("$b convert $in $work/s.pdf"); done
+command -v soffice >/dev/null && lo="soffice --headless -env:UserInstallation=$profile --convert-to pdf --outdir $work/lo"
+paired_json "$work/row1.json" "${cmds[@]}" ${lo:+"$lo $work/doc.docx"}
+cmds=()
+for b in "${builds[@]}"; do cmds+=("$b convert $work/biz.docx $work/s.pdf"); done
+paired_json "$work/row2.json" "${cmds[@]}" ${lo:+"$lo $work/biz.docx"}
+cmds=()
+for b in "${builds[@]}"; do
+  for d in biz biz3 biz10; do cmds+=("$b convert $work/$d.docx $work/s.pdf"); done
+done
+paired_json "$work/row3.json" "${cmds[@]}"
+cmds=()
+for b in "${builds[@]}"; do
+  for j in 1 8; do cmds+=("$b convert --to pdf -j $j --outdir $work/fifty-out-$j $work/fifty/*.docx"); done
+done
+# shellcheck disable=SC2086 # the glob is the shell's
+"$root/bench/support/paired.py" -n 5 --json --shell "${cmds[@]}" >"$work/row4.json" || echo '{}' >"$work/row4.json"
+cmds=()
+for b in "${builds[@]}"; do
+  cmds+=("$b --version" "for i in 1 2 3 4 5 6 7 8; do $b --version & done; wait")
+done
+"$root/bench/support/paired.py" -n 10 --json --shell "${cmds[@]}" >"$work/row5.json" || echo '{}' >"$work/row5.json"
+/usr/bin/python3 - "$work" "${#builds[@]}" "$([ -n "$lo" ] && echo 1 || echo 0)" <<'PY'
+import json, sys
+work, nb, have_lo = sys.argv[1], int(sys.argv[2]), sys.argv[3] == "1"
+def rows(n):
+    try:
+        return json.load(open(f"{work}/row{n}.json"))
+    except Exception:
+        return {}
+names = ["this build", "baseline"][:nb]
+print("| row | " + " | ".join(names) + (" | LibreOffice |" if have_lo else " |") + " load (start, end) |")
+def load(r):
+    return f"{r['load_start'][0]} -> {r['load_end'][0]} on {r['cores']} cores" if r else "failed"
+for n, label in ((1, "text document -> PDF"), (2, "business document -> PDF")):
+    r = rows(n)
+    if not r:
+        print(f"| {label} | failed |")
+        continue
+    cells = [f"{x['wall']:.3f} s, {x['peak_mb']:.1f} MB" for x in r["rows"]]
+    if have_lo:
+        peer = r["rows"][-1]
+        for i in range(nb):
+            q = r["rows"][i]
+            cells[i] += f" ({peer['wall'] / q['wall']:.1f}x faster, memory {q['peak_mb'] / peer['peak_mb']:.2f} of the peer's)"
+    print(f"| {label} | " + " | ".join(cells) + f" | {load(r)} |")
+r = rows(3)
+if r:
+    cells = []
+    for i in range(nb):
+        one, three, ten = r["rows"][3 * i: 3 * i + 3]
+        cells.append(f"{three['wall'] / one['wall']:.1f}x / {ten['wall'] / one['wall']:.1f}x the time; "
+                     f"{three['peak_mb'] / one['peak_mb']:.1f}x / {ten['peak_mb'] / one['peak_mb']:.1f}x the memory "
+                     f"({one['peak_mb']:.1f} / {three['peak_mb']:.1f} / {ten['peak_mb']:.1f} MB)")
+    print("| 3x / 10x the business document | " + " | ".join(cells) + (" | |" if have_lo else " |") + f" {load(r)} |")
+r, v = rows(4), rows(5)
+if r and v:
+    cells = []
+    for i in range(nb):
+        one, eight = r["rows"][2 * i: 2 * i + 2]
+        v1, v8 = v["rows"][2 * i: 2 * i + 2]
+        cells.append(f"-j 8: {one['wall'] / eight['wall']:.1f}x the throughput of -j 1 "
+                     f"({one['wall']:.2f} s / {eight['wall']:.2f} s for 50 files); CPU per document "
+                     f"{eight['cpu'] / one['cpu']:.1f}x; 8 x --version: {v8['cpu'] / 8 / v1['cpu']:.1f}x the CPU each")
+    print("| 8 conversions at once vs one | " + " | ".join(cells) + (" | |" if have_lo else " |") +
+          f" {load(r)}; {load(v)} |")
+PY
 
 # Conversions at once (processes and threads): bench/throughput.sh with the host timed above.
 echo

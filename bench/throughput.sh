@@ -9,7 +9,8 @@
 # document. Documents: 6,000 paragraphs of text (bench/text_doc.py) and the business document
 # (bench/business_doc.py). With the bench targets built it also runs the same conversions on 1-8
 # threads of one process (bench/parallel_convert.cpp), which a lock or shared state in the library
-# would hold back where separate processes are not.
+# would hold back where separate processes are not. Then the batch mode (`convert --to pdf -j N
+# FILE...`, long-lived workers) on copies of each document, from -j 1 to the default.
 # Builds the host in build/release-bench; QUARN_HOST=/path/to/quarn times that build instead (the
 # threads are then left out unless QUARN_BENCH_THREADS names a parallel_convert binary).
 # Needs python3-docx and pdfinfo; takes about two minutes on an idle 8-core machine.
@@ -75,6 +76,35 @@ for name in text business; do
   done
   unset seconds
   echo "load average at the end: $(loadavg) (the 8-worker figure wants >= 7x on an idle machine)"
+done
+
+# The batch mode: one `quarn convert --to pdf -j N` over 8 x ROUNDS copies of the document, its
+# long-lived workers converting one copy after another; N = 1, 2, 4, 8 and the default (no -j),
+# run in turn (bench/support/paired.py), with the CPU time each document cost.
+for name in text business; do
+  mkdir -p "$work/batch-$name"
+  for i in $(seq 1 $((8 * rounds))); do cp "$work/$name.docx" "$work/batch-$name/$name-$i.docx"; done
+  echo
+  echo "== batch mode, $((8 * rounds)) copies of the $name document"
+  cmds=()
+  for n in 1 2 4 8 default; do
+    j="-j $n"
+    [ "$n" = default ] && j=""
+    cmds+=("$quarn convert --to pdf $j --outdir $work/batch-out-$n $work/batch-$name/*.docx")
+  done
+  "$root/bench/support/paired.py" -n 3 --json --shell "${cmds[@]}" >"$work/batch.json"
+  /usr/bin/python3 - "$work/batch.json" $((8 * rounds)) <<'PY'
+import json, sys
+r = json.load(open(sys.argv[1]))
+files = int(sys.argv[2])
+print(f"load average {' '.join(r['load_start'])} at the start, {' '.join(r['load_end'])} at the end")
+print(f"{'workers':8s} {'seconds':>10s} {'files/s':>10s} {'vs -j 1':>9s} {'cpu s/file':>11s}")
+one = None
+for n, row in zip(["1", "2", "4", "8", "default"], r["rows"]):
+    fps = files / row["wall"]
+    one = one or fps
+    print(f"{n:8s} {row['wall']:10.3f} {fps:10.2f} {fps / one:8.2f}x {row['cpu'] / files:11.3f}")
+PY
 done
 
 if [ -n "$threads" ] && [ -x "$threads" ]; then

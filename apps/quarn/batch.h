@@ -1,6 +1,8 @@
-// Many documents in one convert command: each file converted by a worker process of its own.
+// Many documents in one convert command: each converted by one of a few long-lived worker
+// processes, in a child it forks for the file.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,12 +16,22 @@ struct TQuarnBatchOptions {
   std::vector<std::string> ConvertArgs;
 };
 
-// Converts each of AFiles to AOptions.OutDir/<stem>.<To> with `quarn convert IN OUT` run as a
-// worker process (AHost is this program), AOptions.Jobs of them at once. A failure is reported
-// with the input's name and the rest go on. Returns 0 when every file was converted, 1 when any
-// failed, 2 when the request itself is unusable (nothing is then converted).
+// Converts each of AFiles to AOptions.OutDir/<stem>.<To>. AOptions.Jobs worker processes
+// (`AHost convert --batch-worker OPTIONS`, AHost being this program) each convert one file after
+// another as the batch hands them out, so a program starts once for many files. A failure is
+// reported with the input's name and the rest go on. A worker that dies (a crash, a kill) costs
+// only the file it was converting: that file is reported and tried once more in a new worker.
+// Returns 0 when every file was converted, 1 when any failed, 2 when the request itself is
+// unusable (nothing is then converted).
 int QuarnBatchConvert(const char* AHost, const std::vector<std::string>& AFiles,
                       const TQuarnBatchOptions& AOptions);
+
+// The worker's side: takes jobs (an input and an output name) from the socket on descriptor 3
+// until the batch closes it, converts each in a forked child with AConvert, which prints its
+// messages on standard error as the single convert does and returns its exit status, and answers
+// each job with that status on the same socket; a child killed by a signal kills the worker with it. Returns
+// 0 when the batch has no more jobs, 2 when descriptor 3 is not a batch's socket.
+int QuarnBatchWorker(const std::function<int(const char* AIn, const char* AOut)>& AConvert);
 
 // Parses the value of -j: a whole number from 1 to 1024; raises std::invalid_argument otherwise.
 int QuarnParseJobs(const std::string& AText);

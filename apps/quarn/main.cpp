@@ -17,6 +17,7 @@
 #include "formats/doc/doc_reader.h"
 #include "package/zip_archive.h"
 #include "os/compound/compound_file.h"
+#include "os/fonts/font_catalog.h"
 #include "model/document/seams.h"
 #include "model/text/log_para.h"
 #include "model/text/log_paras.h"
@@ -136,9 +137,10 @@ const char* kUsage =
     "  convert --to EXT [--outdir DIR] [-j N] FILE...\n"
     "                  convert each FILE to DIR/<name>.EXT (EXT: pdf, docx, rtf, html, txt;\n"
     "                  DIR made when missing, the current folder by default), N at once in\n"
-    "                  processes of their own (default: one per processor); a file that fails\n"
-    "                  is named and the others go on; the exit status is 1 when any failed\n"
-    "                  and inputs whose outputs would share a name are refused\n"
+    "                  worker processes (default: one per processor); a file that fails is\n"
+    "                  named and the others go on (one whose worker crashes is tried once\n"
+    "                  more in a new worker); the exit status is 1 when any failed and\n"
+    "                  inputs whose outputs would share a name are refused\n"
     "  render IN OUTDIR [--dpi N] [--pages A-B]\n"
     "                  write the pages of IN as OUTDIR/page-0001.png ..., paginated as for\n"
     "                  PDF; N from 10 to 768 (default 96), pages counted from 1\n"
@@ -354,9 +356,22 @@ struct DocumentOptions {
   // Many files at once: set by --to, --outdir and -j.
   bool Batch = false;
   TQuarnBatchOptions BatchOptions;
+  // A worker of a batch (--batch-worker): converts the files the batch hands it.
+  bool Worker = false;
 };
 
 int RunDocument(int argc, char** argv, const UString& APassword, const DocumentOptions& AOptions);
+
+// convert IN OUT: the output appears only when complete.
+void ConvertFile(const char* AIn, const char* AOut, const UString& APassword,
+                 const DocumentOptions& AOptions) {
+  RefuseInputAsOutput(AIn, AOut);
+  TPelmira conv(nullptr);
+  CheckOutput(AOut);
+  Load(conv, AIn, APassword);
+  if (AOptions.ShowHidden) conv.Editor()->DOP()->SetShowHiddenText(true);
+  Save(conv, AOut, AOptions.Pdf);
+}
 
 // convert --to EXT [--outdir DIR] [-j N] FILE...: every output type is checked before any work.
 int ConvertMany(int argc, char** argv, const DocumentOptions& AOptions) {
@@ -422,6 +437,24 @@ void PrintDocumentCounts(TQuarnLogDocEditor& ADoc, const TStringList& AWarnings)
   for (int32_t i = 0; i < AWarnings.Count(); ++i) std::printf("  %s\n", Utf16ToUtf8(AWarnings[i]).c_str());
 }
 
+// Runs a command, reporting its failure as "quarn: COMMAND: MESSAGE"; returns the exit status.
+template <class F>
+int Reported(const std::string& ACmd, F&& ACommand) {
+  try {
+    return ACommand();
+  } catch (const CommandError& e) {
+    std::fprintf(stderr, "quarn: %s: %s\n", ACmd.c_str(), e.Message.c_str());
+    return 1;
+  } catch (const OutOfMemoryLoading& e) {
+    std::fprintf(stderr, "quarn: out of memory loading %s\n", e.File);
+    return 1;
+  } catch (const std::bad_alloc&) {
+    // Laying out or writing ran out: the document is gone by now, and the output with it.
+    std::fprintf(stderr, "quarn: %s: out of memory\n", ACmd.c_str());
+    return 1;
+  }
+}
+
 int Run(int argc, char** argv) {
   // "--password P" may stand anywhere after the command.
   UString password;
@@ -454,6 +487,11 @@ int Run(int argc, char** argv) {
     const bool batch = a == "--to" || a == "--outdir" || a == "-j";
     const bool valued =
         batch || a == "--open-password" || a == "--owner-password" || a == "--dpi" || a == "--pages";
+    if (a == "--batch-worker" && cmd == "convert") {
+      options.Worker = true;
+      args.erase(args.begin() + static_cast<std::ptrdiff_t>(i));
+      continue;
+    }
     if (a == "--show-hidden") {
       options.ShowHidden = true;
       options.BatchOptions.ConvertArgs.push_back(a);
@@ -507,7 +545,7 @@ int Run(int argc, char** argv) {
     }
   argc = static_cast<int>(args.size());
   argv = args.data();
-  try {
+  return Reported(cmd, [&] {
     if (cmd == "encrypt" || cmd == "decrypt") {
       if (argc != 4) {
         std::fprintf(stderr, "quarn: %s needs IN and OUT\n\n%s", cmd.c_str(), kUsage);
@@ -536,35 +574,38 @@ int Run(int argc, char** argv) {
       return 0;
     }
     return RunDocument(argc, argv, password, options);
-  } catch (const CommandError& e) {
-    std::fprintf(stderr, "quarn: %s: %s\n", cmd.c_str(), e.Message.c_str());
-    return 1;
-  } catch (const OutOfMemoryLoading& e) {
-    std::fprintf(stderr, "quarn: out of memory loading %s\n", e.File);
-    return 1;
-  } catch (const std::bad_alloc&) {
-    // Laying out or writing ran out: the document is gone by now, and the output with it.
-    std::fprintf(stderr, "quarn: %s: out of memory\n", cmd.c_str());
-    return 1;
-  }
+  });
 }
 
 int RunDocument(int argc, char** argv, const UString& APassword, const DocumentOptions& AOptions) {
   std::string cmd = argv[1];
   if (cmd == "convert" && AOptions.Batch) return ConvertMany(argc, argv, AOptions);
+  if (cmd == "convert" && AOptions.Worker) {
+    if (argc != 2) {
+      std::fprintf(stderr, "quarn: convert: --batch-worker takes its files from the batch\n");
+      return 2;
+    }
+    // The font catalog is read once, before the first file's conversion is forked: every child
+    // then starts with it. A catalog that cannot be read is reported by each conversion.
+    try {
+      os::FontCatalog::Default();
+    } catch (const std::exception&) {}
+    // Each file as the single convert below converts it, and reports its failure the same way;
+    // the worker goes on with the next file.
+    return QuarnBatchWorker([&](const char* AIn, const char* AOut) {
+      return Reported(cmd, [&] {
+        AsCommand([&] { ConvertFile(AIn, AOut, APassword, AOptions); });
+        return 0;
+      });
+    });
+  }
   if (cmd == "convert") {
     if (argc != 4) {
       std::fprintf(stderr, "quarn: convert needs IN and OUT\n\n%s", kUsage);
       return 2;
     }
-    // The output appears only when complete.
     AsCommand([&] {
-      RefuseInputAsOutput(argv[2], argv[3]);
-      TPelmira conv(nullptr);
-      CheckOutput(argv[3]);
-      Load(conv, argv[2], APassword);
-      if (AOptions.ShowHidden) conv.Editor()->DOP()->SetShowHiddenText(true);
-      Save(conv, argv[3], AOptions.Pdf);
+      ConvertFile(argv[2], argv[3], APassword, AOptions);
       EndAfterOutput();
     });
     return 0;

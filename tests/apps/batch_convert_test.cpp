@@ -1,4 +1,5 @@
-// convert --to EXT --outdir DIR FILE...: many documents in one command, each in a worker of its own.
+// convert --to EXT --outdir DIR FILE...: many documents in one command, converted by long-lived
+// worker processes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -107,6 +108,56 @@ TEST_F(BatchConvertTest, UnusableRequestsConvertNothing) {
     EXPECT_NE(r.Output.find(c.Message), std::string::npos) << c.Args << "\n" << r.Output;
     EXPECT_FALSE(std::filesystem::exists(Scratch.Path() / "out")) << c.Args;
   }
+}
+
+// A worker that dies while it converts a file costs that file alone: it is named, tried once more
+// in a new worker, and converted when that one succeeds; a file that kills its second worker too
+// fails as any other, and leaves nothing behind. Workers here die when handed their N-th file.
+TEST_F(BatchConvertTest, AWorkerThatDiesCostsOnlyItsFileWhichIsTriedOnceMore) {
+  quarn::WriteFileBytes(Scratch.File("gamma.txt"), "gamma words\n");
+  const char* kFiles = " alpha.txt beta.rtf gamma.txt";
+  // One worker dying at its second file: alpha, then beta kills it; a new worker converts beta,
+  // then gamma kills it; a third converts gamma.
+  auto dyingAt = [&](int AFile, const char* AArgs) {
+    return RunCommand("cd '" + Scratch.Path().string() +
+                      "' && QUARN_BATCH_WORKER_DIES_AT=" + std::to_string(AFile) + " '" + Host() +
+                      "' convert --to pdf --outdir out " + AArgs + kFiles + " 2>&1");
+  };
+  TCommandResult r = dyingAt(2, "-j 1");
+  EXPECT_EQ(r.Status, 0) << r.Output;
+  for (const char* file : {"beta.rtf", "gamma.txt"})
+    EXPECT_NE(r.Output.find(std::string("quarn: convert: ") + file +
+                            ": the conversion was stopped by signal 9; trying it again in a new worker\n"),
+              std::string::npos)
+        << r.Output;
+  EXPECT_EQ(r.Output.find("alpha.txt"), std::string::npos) << r.Output;
+  EXPECT_EQ(Names(Scratch.Path() / "out"), (std::vector<std::string>{"alpha.pdf", "beta.pdf", "gamma.pdf"}));
+  EXPECT_NE(RunCommand("pdftotext '" + Scratch.File("out/gamma.pdf") + "' -").Output.find("gamma words"),
+            std::string::npos);
+
+  // Every worker dying at its first file: each file is tried twice and fails; the batch ends.
+  std::filesystem::remove_all(Scratch.Path() / "out");
+  r = dyingAt(1, "-j 2");
+  EXPECT_EQ(r.Status, 1) << r.Output;
+  EXPECT_NE(r.Output.find("quarn: convert: beta.rtf: the conversion was stopped by signal 9\n"),
+            std::string::npos)
+      << r.Output;
+  EXPECT_NE(r.Output.find("3 of 3 files failed"), std::string::npos) << r.Output;
+  EXPECT_TRUE(Names(Scratch.Path() / "out").empty());
+}
+
+// A worker converts many files one after another: what one file sets (hidden text shown, a
+// password) holds for every file of the batch, and a failure does not end the worker's run.
+TEST_F(BatchConvertTest, OneWorkerConvertsEveryFileWithTheBatchOptions) {
+  quarn::WriteFileBytes(Scratch.File("gamma.rtf"), "{\\rtf1\\ansi shown {\\v hidden} words\\par}");
+  const TCommandResult r =
+      RunIn(Scratch.Path(),
+            "convert --to txt --outdir out -j 1 --show-hidden gamma.rtf broken.docx beta.rtf alpha.txt");
+  EXPECT_EQ(r.Status, 1) << r.Output;
+  EXPECT_NE(r.Output.find("quarn: convert: broken.docx: "), std::string::npos) << r.Output;
+  EXPECT_EQ(Names(Scratch.Path() / "out"), (std::vector<std::string>{"alpha.txt", "beta.txt", "gamma.txt"}));
+  EXPECT_NE(quarn::ReadFileBytes(Scratch.File("out/gamma.txt")).find("hidden"), std::string::npos);
+  EXPECT_NE(quarn::ReadFileBytes(Scratch.File("out/alpha.txt")).find("alpha words"), std::string::npos);
 }
 
 }  // namespace batch_test
