@@ -159,6 +159,12 @@ struct TRtfCellDef {
   int32_t ColorIndex = -2;  // -2 none given, -1 "\clshdrawnil", else a colour table index
   int32_t VAlign = -1;
   std::array<TRtfCellBorder, 4> Borders;
+  // The cell's own room between its edges and its text ("\clpadl", "\clpadt", "\clpadr",
+  // "\clpadb" in twips, -1 when not given) and the units each is given in ("\clpadf*": 3 is
+  // twips, 0 says to ignore the value and keep the row's padding). A writer may give the unit
+  // before or after the value, so both are kept until the cell's "\cellx".
+  std::array<int32_t, 4> Padding{-1, -1, -1, -1};
+  std::array<int32_t, 4> PaddingUnit{3, 3, 3, 3};
 };
 
 struct TRtfRowDef {
@@ -2274,6 +2280,18 @@ bool TRtfReader::ApplyTableKeyword(TRtfIPROP AProp, int32_t AValue) {
     case ipropTblCellMargB:
       FRowDef.Padding[AProp - ipropTblCellMargL] = AValue / 20.0;
       return true;
+    case ipropCellPadL:
+    case ipropCellPadT:
+    case ipropCellPadR:
+    case ipropCellPadB:
+      FRowDef.Pending.Padding[AProp - ipropCellPadL] = std::clamp(AValue, 0, 31680);
+      return true;
+    case ipropCellPadUnitL:
+    case ipropCellPadUnitT:
+    case ipropCellPadUnitR:
+    case ipropCellPadUnitB:
+      FRowDef.Pending.PaddingUnit[AProp - ipropCellPadUnitL] = AValue;
+      return true;
     case ipropCell:
     case ipropNestCell:
       EndCell();
@@ -2538,6 +2556,18 @@ void TRtfReader::ApplyOnRow(TQuarnTableRow* ARow) {
                                 : side == 2 ? props->AddBorderRight()
                                             : props->AddBorderBottom();
       mb->SetVals(b.Width, b.Color, stbSingle, b.Space);
+    }
+    for (int side = 0; side < 4; ++side) {
+      if (d.Padding[side] < 0 || d.PaddingUnit[side] != 3) continue;
+      const double points = d.Padding[side] / 20.0;
+      if (side == 0)
+        props->SetMargLeft(points);
+      else if (side == 1)
+        props->SetMargTop(points);
+      else if (side == 2)
+        props->SetMargRight(points);
+      else
+        props->SetMargBottom(points);
     }
   }
   if (FRowDef.RowHeight > 0) ARow->SetAHeight(FRowDef.RowHeight);
