@@ -346,6 +346,7 @@ void TQuarnODT::ApplyParaStyle(TQuarnLogPara* APara, TQuarnAttributes* AStyle) c
 
 // --- events ---------------------------------------------------------------------------------------
 
+// An element's start: what it opens depends on where the reader stands, each place a step of its own.
 void TQuarnODT::BeginTag() {
   if (FTargets.empty()) return;
   std::string_view q = QNameView();
@@ -354,23 +355,7 @@ void TQuarnODT::BeginTag() {
     f.Kind = fkSkip;
     ++FSkipDepth;
   } else if (FTrackedDepth > 0) {
-    // Inside the records: only the text of deletions is kept, never the author or date.
-    if (q == "text:changed-region") {
-      FChangeId = Attributes().AsString(u"text:id");
-      if (FChangeId.empty()) FChangeId = Attributes().AsString(u"xml:id");
-    } else if (q == "office:change-info") {
-      f.Kind = fkSkip;
-      FSkipDepth = 1;
-    } else if (q == "text:insertion") {
-      FInsertions[FChangeId] = true;
-    } else if (q == "text:deletion") {
-      f.Kind = fkDeletion;
-      ++FDeletionDepth;
-    } else if (FDeletionDepth > 0 && IsParagraph(q)) {
-      UString& text = FDeletions[FChangeId];
-      if (!text.empty() && text.back() != u' ') text += u' ';
-    }
-    if (f.Kind != fkSkip && FDeletionDepth > 0 && HasText()) FDeletions[FChangeId] += Text();
+    BeginInTrackedChanges(q, f);
   } else if (FAnnotation) {
     BeginInAnnotation(q, f);
   } else if (InBody() && !FPara && q == "text:tracked-changes") {
@@ -383,148 +368,200 @@ void TQuarnODT::BeginTag() {
     ++FAutoStylesDepth;
     FCommon = q == "office:styles";
   } else if (FAutoStylesDepth > 0 && !InBody()) {
-    if (q == "style:style") {
-      BeginStyle();
-      f.Kind = fkStyle;
-    } else if (q == "style:default-style" && FCommon && FStylesPass && FEditor &&
-               Attributes().AsString(u"style:family") == u"paragraph") {
-      FDefaultStyle = std::make_unique<TQuarnAutoTextStyle>();
-      FStyle = FDefaultStyle.get();
-      FStyleIsText = false;
-      f.Kind = fkStyle;
-    } else if (q == "text:list-style") {
-      BeginListStyle();
-      f.Kind = fkListStyle;
-    } else if (FListStyle && StartsWith(q, "text:list-level-style-")) {
-      BeginListLevel(q, f);
-    } else if (FListLevel &&
-               (q == "style:list-level-properties" || q == "style:list-level-label-alignment")) {
-      ReadListLevelProps();
-    } else if (q == "style:page-layout" && FStylesPass) {
-      FStyle = FPageLayouts.Add(std::make_unique<TQuarnAutoParaStyle>(), Attributes());
-      f.Kind = fkStyle;
-    } else if (!FGraphicStyle.empty() && q == "style:graphic-properties" && !FStack.empty() &&
-               FStack.back().Kind == fkStyle) {
-      if (FGraphicAlign.size() < 65536)
-        FGraphicAlign[FGraphicStyle] = {Attributes().AsString(u"style:horizontal-pos"),
-                                        Attributes().AsString(u"style:horizontal-rel")};
-    } else if (!FColumnStyle.empty() && q == "style:table-column-properties" && !FStack.empty() &&
-               FStack.back().Kind == fkStyle) {
-      // A handful per table; a part of nothing but column styles does not fill memory.
-      if (FColumnWidths.size() < 65536)
-        FColumnWidths[FColumnStyle] = OdfSize(Attributes().AsString(u"style:column-width"));
-    } else if (FStyle && !FStack.empty() && FStack.back().Kind == fkStyle &&
-               (q == "style:text-properties" || (!FStyleIsText && q == "style:paragraph-properties") ||
-                q == "style:page-layout-properties" || q == "style:table-cell-properties")) {
-      FStyle->Props().Assign(Attributes());
-    }
+    BeginInStyles(q, f);
   } else if (FStylesPass && q == "style:master-page") {
-    UString name = Attributes().AsString(u"style:name");
-    // A real document has a handful; a part made of empty master pages does not fill memory.
-    if (FMasterPages.size() < 4096)
-      FMasterPages.emplace_back(name, Attributes().AsString(u"style:next-style-name"));
-    int32_t role = 0;
-    if (FPageAndParts && !FPagesMasterRead && (FPagesMaster.empty() || name == FPagesMaster))
-      role = 2;
-    else if (FPageAndParts && !FFirstMasterRead && !FFirstPageMaster.empty() && name == FFirstPageMaster)
-      role = 1;
-    if (role == 0) {
-      f.Kind = fkSkip;
-      FSkipDepth = 1;
-    } else {
-      (role == 2 ? FPagesMasterRead : FFirstMasterRead) = true;
-      FMasterRole = role;
-      if (role == 2) BeginMaster();
-      f.Kind = fkMaster;
-    }
+    BeginMasterPage(f);
   } else if (FMasterRole != 0 && !InBody() &&
              (q == "style:header" || q == "style:footer" || q == "style:header-left" ||
               q == "style:footer-left" || q == "style:header-first" || q == "style:footer-first")) {
-    // The left-page part is the even pages' one; the first page's part is the title page's.
-    int32_t kind = q.ends_with("-left") ? 2 : q.ends_with("-first") ? 1 : 0;
-    // The master page of a title page stands for the first page alone: its parts are the first
-    // page's. The following pages' own first-page part would show on no page of the document.
-    if (FMasterRole == 1)
-      kind = kind == 0 ? 1 : -1;
-    else if (kind == 1 && !FFirstPageMaster.empty())
-      kind = -1;
-    if (kind < 0) {
-      f.Kind = fkSkip;
-      FSkipDepth = 1;
-    } else {
-      BeginPart(q.starts_with("style:footer"), kind, f);
-    }
+    BeginMasterPart(q, f);
   } else if (q == "office:text") {
     f.Kind = fkBody;
     ++FBodyDepth;
   } else if (InBody()) {
-    if (IsParagraph(q)) {
-      f.Kind = fkPara;
-      BeginPara(f, q == "text:h");
-    } else if (q == "text:list") {
-      BeginList();
-      f.Kind = fkList;
-    } else if ((q == "text:list-item" || q == "text:list-header") && FItems.size() < FLists.size()) {
-      FItems.push_back({q == "text:list-header", false,
-                        std::clamp(Attributes().AsIntegerDef(u"text:start-value", 0), 0, 1000000)});
-      f.Kind = fkListItem;
-    } else if (q == "text:change-start" || q == "text:change-end") {
-      // An insertion that spans paragraphs starts or ends between them.
-      UString id = Attributes().AsString(u"text:change-id");
-      if (q == "text:change-start" && FInsertions.count(id)) FInsertionId = id;
-      if (q == "text:change-end" && id == FInsertionId) FInsertionId.clear();
-    } else if (IsOutsideTextFlow(q) && !((q == "draw:frame" || IsDrawingShape(q)) && FEditor)) {
-      f.Kind = fkSkip;
-      FSkipDepth = 1;
-    } else if (q == "draw:frame" || IsDrawingShape(q)) {
-      // A frame anchored to the page stands between paragraphs: a paragraph made for it holds it,
-      // and the next paragraph of the text fills that one.
-      if (!FFillPara) {
-        CountParagraphs(1);
-        FFillPara = Target()->_Add();
-        FFillTarget = Target();
-      }
-      FPara = FFillPara;
-      FRunText.clear();
-      FPrevSpace = true;
-      BeginFrame(f);
-      FFrames.back().AtBody = true;
-      if (q != "draw:frame") {
-        f.Kind = fkShape;
-        FFrames.back().Shape = true;
-      }
-    } else if (q == "table:table") {
-      if (!FStartSeen && !FStylesPass && FTargets.size() == 1) {
-        UString tableStyle = Attributes().AsString(u"table:style-name");
-        NoteStartMaster(nullptr, &tableStyle);
-      }
-      if (FFillPara && FFillTarget == Target()) {
-        FFillPara = nullptr;
-        FFillTarget = nullptr;
-      }
-      FTables.emplace_back().Owner = Target();
-      f.Kind = fkTable;
-    } else if (q == "table:table-column" && !FTables.empty() && !FTables.back().InRow) {
-      // The widths the file gives its columns, so the table keeps its size rather than shrinking
-      // to its content.
-      std::vector<double>& cols = FTables.back().Columns;
-      auto it = FColumnWidths.find(Attributes().AsString(u"table:style-name"));
-      const double width = it == FColumnWidths.end() ? 0 : it->second;
-      const int32_t repeat =
-          std::clamp(Attributes().AsIntegerDef(u"table:number-columns-repeated", 1), 1, MaxRepeatedCells);
-      for (int32_t i = 0; i < repeat && cols.size() < size_t(MaxRepeatedCells); ++i) cols.push_back(width);
-    } else if (q == "table:table-row" && !FTables.empty() && !FTables.back().InRow) {
-      FTables.back().InRow = true;
-      f.Kind = fkRow;
-    } else if ((q == "table:table-cell" || q == "table:covered-table-cell") && !FTables.empty() &&
-               FTables.back().InRow) {
-      BeginCell(f);
-    }
+    BeginInBody(q, f);
   }
   FStack.push_back(f);
   if (FPara && FSkipDepth == 0 && !FAnnotation && f.Kind != fkAnnotation && f.Kind != fkFrame &&
       f.Kind != fkShape && HasText())
     AddText(Text());
+}
+
+// Inside the records of tracked changes: only the text of deletions is kept, never the author or date.
+void TQuarnODT::BeginInTrackedChanges(std::string_view AName, TFrame& AFrame) {
+  if (AName == "text:changed-region") {
+    FChangeId = Attributes().AsString(u"text:id");
+    if (FChangeId.empty()) FChangeId = Attributes().AsString(u"xml:id");
+  } else if (AName == "office:change-info") {
+    AFrame.Kind = fkSkip;
+    FSkipDepth = 1;
+  } else if (AName == "text:insertion") {
+    FInsertions[FChangeId] = true;
+  } else if (AName == "text:deletion") {
+    AFrame.Kind = fkDeletion;
+    ++FDeletionDepth;
+  } else if (FDeletionDepth > 0 && IsParagraph(AName)) {
+    UString& text = FDeletions[FChangeId];
+    if (!text.empty() && text.back() != u' ') text += u' ';
+  }
+  if (AFrame.Kind != fkSkip && FDeletionDepth > 0 && HasText()) FDeletions[FChangeId] += Text();
+}
+
+// Inside automatic or common styles (content or styles.xml), outside the body.
+void TQuarnODT::BeginInStyles(std::string_view AName, TFrame& AFrame) {
+  if (AName == "style:style") {
+    BeginStyle();
+    AFrame.Kind = fkStyle;
+  } else if (AName == "style:default-style" && FCommon && FStylesPass && FEditor &&
+             Attributes().AsString(u"style:family") == u"paragraph") {
+    FDefaultStyle = std::make_unique<TQuarnAutoTextStyle>();
+    FStyle = FDefaultStyle.get();
+    FStyleIsText = false;
+    AFrame.Kind = fkStyle;
+  } else if (AName == "text:list-style") {
+    BeginListStyle();
+    AFrame.Kind = fkListStyle;
+  } else if (FListStyle && StartsWith(AName, "text:list-level-style-")) {
+    BeginListLevel(AName, AFrame);
+  } else if (FListLevel &&
+             (AName == "style:list-level-properties" || AName == "style:list-level-label-alignment")) {
+    ReadListLevelProps();
+  } else if (AName == "style:page-layout" && FStylesPass) {
+    FStyle = FPageLayouts.Add(std::make_unique<TQuarnAutoParaStyle>(), Attributes());
+    AFrame.Kind = fkStyle;
+  } else if (!FGraphicStyle.empty() && AName == "style:graphic-properties" && !FStack.empty() &&
+             FStack.back().Kind == fkStyle) {
+    if (FGraphicAlign.size() < 65536)
+      FGraphicAlign[FGraphicStyle] = {Attributes().AsString(u"style:horizontal-pos"),
+                                      Attributes().AsString(u"style:horizontal-rel")};
+  } else if (!FColumnStyle.empty() && AName == "style:table-column-properties" && !FStack.empty() &&
+             FStack.back().Kind == fkStyle) {
+    // A handful per table; a part of nothing but column styles does not fill memory.
+    if (FColumnWidths.size() < 65536)
+      FColumnWidths[FColumnStyle] = OdfSize(Attributes().AsString(u"style:column-width"));
+  } else if (FStyle && !FStack.empty() && FStack.back().Kind == fkStyle &&
+             (AName == "style:text-properties" || (!FStyleIsText && AName == "style:paragraph-properties") ||
+              AName == "style:page-layout-properties" || AName == "style:table-cell-properties")) {
+    FStyle->Props().Assign(Attributes());
+  }
+}
+
+// A master page of styles.xml: the pages' master and the first page's are read, others skipped.
+void TQuarnODT::BeginMasterPage(TFrame& AFrame) {
+  UString name = Attributes().AsString(u"style:name");
+  // A real document has a handful; a part made of empty master pages does not fill memory.
+  if (FMasterPages.size() < 4096)
+    FMasterPages.emplace_back(name, Attributes().AsString(u"style:next-style-name"));
+  int32_t role = 0;
+  if (FPageAndParts && !FPagesMasterRead && (FPagesMaster.empty() || name == FPagesMaster))
+    role = 2;
+  else if (FPageAndParts && !FFirstMasterRead && !FFirstPageMaster.empty() && name == FFirstPageMaster)
+    role = 1;
+  if (role == 0) {
+    AFrame.Kind = fkSkip;
+    FSkipDepth = 1;
+  } else {
+    (role == 2 ? FPagesMasterRead : FFirstMasterRead) = true;
+    FMasterRole = role;
+    if (role == 2) BeginMaster();
+    AFrame.Kind = fkMaster;
+  }
+}
+
+// A header or footer of a master page being read.
+void TQuarnODT::BeginMasterPart(std::string_view AName, TFrame& AFrame) {
+  // The left-page part is the even pages' one; the first page's part is the title page's.
+  int32_t kind = AName.ends_with("-left") ? 2 : AName.ends_with("-first") ? 1 : 0;
+  // The master page of a title page stands for the first page alone: its parts are the first
+  // page's. The following pages' own first-page part would show on no page of the document.
+  if (FMasterRole == 1)
+    kind = kind == 0 ? 1 : -1;
+  else if (kind == 1 && !FFirstPageMaster.empty())
+    kind = -1;
+  if (kind < 0) {
+    AFrame.Kind = fkSkip;
+    FSkipDepth = 1;
+  } else {
+    BeginPart(AName.starts_with("style:footer"), kind, AFrame);
+  }
+}
+
+// An element of the body outside a paragraph.
+void TQuarnODT::BeginInBody(std::string_view AName, TFrame& AFrame) {
+  if (IsParagraph(AName)) {
+    AFrame.Kind = fkPara;
+    BeginPara(AFrame, AName == "text:h");
+  } else if (AName == "text:list") {
+    BeginList();
+    AFrame.Kind = fkList;
+  } else if ((AName == "text:list-item" || AName == "text:list-header") && FItems.size() < FLists.size()) {
+    FItems.push_back({AName == "text:list-header", false,
+                      std::clamp(Attributes().AsIntegerDef(u"text:start-value", 0), 0, 1000000)});
+    AFrame.Kind = fkListItem;
+  } else if (AName == "text:change-start" || AName == "text:change-end") {
+    // An insertion that spans paragraphs starts or ends between them.
+    UString id = Attributes().AsString(u"text:change-id");
+    if (AName == "text:change-start" && FInsertions.count(id)) FInsertionId = id;
+    if (AName == "text:change-end" && id == FInsertionId) FInsertionId.clear();
+  } else if (IsOutsideTextFlow(AName) && !((AName == "draw:frame" || IsDrawingShape(AName)) && FEditor)) {
+    AFrame.Kind = fkSkip;
+    FSkipDepth = 1;
+  } else if (AName == "draw:frame" || IsDrawingShape(AName)) {
+    BeginBodyFrame(AName, AFrame);
+  } else if (AName == "table:table") {
+    BeginTable(AFrame);
+  } else if (AName == "table:table-column" && !FTables.empty() && !FTables.back().InRow) {
+    AddTableColumns();
+  } else if (AName == "table:table-row" && !FTables.empty() && !FTables.back().InRow) {
+    FTables.back().InRow = true;
+    AFrame.Kind = fkRow;
+  } else if ((AName == "table:table-cell" || AName == "table:covered-table-cell") && !FTables.empty() &&
+             FTables.back().InRow) {
+    BeginCell(AFrame);
+  }
+}
+
+void TQuarnODT::BeginBodyFrame(std::string_view AName, TFrame& AFrame) {
+  // A frame anchored to the page stands between paragraphs: a paragraph made for it holds it,
+  // and the next paragraph of the text fills that one.
+  if (!FFillPara) {
+    CountParagraphs(1);
+    FFillPara = Target()->_Add();
+    FFillTarget = Target();
+  }
+  FPara = FFillPara;
+  FRunText.clear();
+  FPrevSpace = true;
+  BeginFrame(AFrame);
+  FFrames.back().AtBody = true;
+  if (AName != "draw:frame") {
+    AFrame.Kind = fkShape;
+    FFrames.back().Shape = true;
+  }
+}
+
+void TQuarnODT::BeginTable(TFrame& AFrame) {
+  if (!FStartSeen && !FStylesPass && FTargets.size() == 1) {
+    UString tableStyle = Attributes().AsString(u"table:style-name");
+    NoteStartMaster(nullptr, &tableStyle);
+  }
+  if (FFillPara && FFillTarget == Target()) {
+    FFillPara = nullptr;
+    FFillTarget = nullptr;
+  }
+  FTables.emplace_back().Owner = Target();
+  AFrame.Kind = fkTable;
+}
+
+// The widths the file gives its columns, so the table keeps its size rather than shrinking to its
+// content.
+void TQuarnODT::AddTableColumns() {
+  std::vector<double>& cols = FTables.back().Columns;
+  auto it = FColumnWidths.find(Attributes().AsString(u"table:style-name"));
+  const double width = it == FColumnWidths.end() ? 0 : it->second;
+  const int32_t repeat =
+      std::clamp(Attributes().AsIntegerDef(u"table:number-columns-repeated", 1), 1, MaxRepeatedCells);
+  for (int32_t i = 0; i < repeat && cols.size() < size_t(MaxRepeatedCells); ++i) cols.push_back(width);
 }
 
 void TQuarnODT::EndTag() {
