@@ -24,6 +24,7 @@ class TQuarnLogParas;
 class TQuarnLogPara;
 class TQuarnTable;
 class TQuarnTableRow;
+class TQuarnTableCell;
 class TQuarnCharRun;
 class TQuarnCharRunLinked;
 class TQuarnCharRunHyperlink;
@@ -151,6 +152,8 @@ class TQuarnWriteDOCX {
 
   // --- tables (docx_write_tables.cpp) --------------------------------------------------------
   void DoTable(TQuarnTable* ATable, TCT_Tbl& ATbl);
+  void DoTableRow(TQuarnTableRow* ARow, int32_t AGridBefore, int32_t AGridAfter, TCT_Tbl& ATbl);
+  TCT_Tc* DoTableCell(TQuarnTableCell* ACell, TCT_Row& ATr);
   void DoTAPX(const TQuarnTAPX* ATAPX, TCT_TblPrBase& ATblPr);
   void DoCellProps(const TQuarnTableCellProps* AProps, TCT_TcPr& ATcPr);
   static void DoTblWidth(TCT_TblWidth& AWidth, double APoints);

@@ -50,6 +50,104 @@ struct RowGrid {
   int32_t Before = 0, End = 0, WidthBefore = 0, WidthAfter = 0;
 };
 
+// The table's look, stated under a table style even when all off.
+void DoTableLook(const TQuarnTable* ATable, TCT_TblPrBase& ATblPr) {
+  // Under a table style the look is always stated, all-off included: a file without one leaves
+  // readers to their own default, which turns the header row and banding of the style on.
+  const uint16_t look = ATable->Look();
+  if (look != 0 || (ATable->TAPX() && ATable->TAPX()->GetStyle())) {
+    TCT_TblLook* l = ATblPr.Create_TblLook();
+    l->SetVal(look);
+    auto flag = [look](uint16_t ABit) { return (look & ABit) ? stoo1 : stoo0; };
+    l->SetFirstRow(flag(QuarnLookFirstRow));
+    l->SetLastRow(flag(QuarnLookLastRow));
+    l->SetFirstColumn(flag(QuarnLookFirstCol));
+    l->SetLastColumn(flag(QuarnLookLastCol));
+    l->SetNoHBand(flag(QuarnLookNoHBand));
+    l->SetNoVBand(flag(QuarnLookNoVBand));
+  }
+}
+
+// The table's grid (written into ATbl) and where each row's cells stand on it; AColumns is the
+// grid's width in columns.
+std::vector<RowGrid> DoTableGrid(TQuarnTable* ATable, TCT_Tbl& ATbl, int32_t& AColumns) {
+  // One grid column per column of the widest row, sized in twips from the laid-out cell widths:
+  // a cell spanning one column gives that column its width, columns only ever spanned share
+  // what the spanning cell has beyond its columns already sized. Consumers that size rows by
+  // the grid need every column, and a reader sizes a spanning cell by the sum of its columns,
+  // so that sum must be the cell's width to the twip (shares of the whole width each rounded
+  // made the cell a twip narrower with every save). The room a row leaves empty before its
+  // first cell and after its last takes grid columns of its own, sized the same way, so a
+  // reader that places cells by the grid finds them where they stood.
+  struct TSpan {
+    int32_t First, Count, Width;
+  };
+  std::vector<RowGrid> rows(static_cast<size_t>(ATable->Count()));
+  for (int32_t r = 0; r < ATable->Count(); ++r) {
+    TQuarnTableRow* row = ATable->GetRows(r);
+    RowGrid& g = rows[static_cast<size_t>(r)];
+    const int32_t before = Twips(row->WidthBefore()), after = Twips(row->WidthAfter());
+    g.Before = before > 0 ? std::max(row->GridBefore(), 1) : 0;
+    g.WidthBefore = std::max(before, 0);
+    int32_t n = g.Before;
+    for (int32_t c = 0; c < row->Count(); ++c) n += Span(row->Items(c));
+    g.End = n;
+    g.WidthAfter = std::max(after, 0);
+    AColumns = std::max(AColumns, n + (after > 0 ? 1 : 0));
+  }
+  // Empty room after the last cell runs to the grid's end, as readers take it from there.
+  auto spans = [&](int32_t ARow, std::vector<TSpan>& AOut) {
+    AOut.clear();
+    const RowGrid& g = rows[static_cast<size_t>(ARow)];
+    TQuarnTableRow* row = ATable->GetRows(ARow);
+    if (g.Before > 0) AOut.push_back({0, g.Before, g.WidthBefore});
+    int32_t col = g.Before;
+    for (int32_t c = 0; c < row->Count(); ++c) {
+      TQuarnTableCell* cell = row->Items(c);
+      AOut.push_back({col, Span(cell), std::max(Twips(cell->LayoutWidth()), 0)});
+      col += Span(cell);
+    }
+    if (g.WidthAfter > 0 && AColumns > col) AOut.push_back({col, AColumns - col, g.WidthAfter});
+  };
+  std::vector<int32_t> widths(static_cast<size_t>(AColumns), -1);
+  std::vector<TSpan> row_spans;
+  for (int pass = 0; pass < 2; ++pass) {
+    for (int32_t r = 0; r < ATable->Count(); ++r) {
+      spans(r, row_spans);
+      for (const TSpan& sp : row_spans) {
+        const int32_t col = sp.First, span = sp.Count, width = sp.Width;
+        if (pass == 0 && span == 1 && widths[col] < 0) widths[col] = width;
+        if (pass == 1 && span > 1) {
+          int64_t known = 0;
+          int32_t open = 0;
+          for (int32_t k = col; k < col + span; ++k) {
+            if (widths[k] < 0)
+              ++open;
+            else
+              known += widths[k];
+          }
+          // The last open column takes what the even shares leave, so the sum is exact. Columns
+          // already as wide as the cell leave nothing to share: each open one then takes an even
+          // share of the whole cell.
+          const bool room = width > known;
+          const int64_t rest = room ? width - known : width;
+          const int64_t share = rest / (room ? std::max(open, 1) : span);
+          int64_t given = 0;
+          for (int32_t k = col; k < col + span && open > 0; ++k)
+            if (widths[k] < 0) {
+              widths[k] = static_cast<int32_t>(--open > 0 || !room ? share : rest - given);
+              given += share;
+            }
+        }
+      }
+    }
+  }
+  TKIVList<TCT_TblGridCol>* grid = ATbl.Create_TblGrid()->Create_GridColKivList();
+  for (int32_t w : widths) grid->Add()->SetW(std::max(w, 0));
+
+  return rows;
+}
+
 }  // namespace
 
 void TQuarnWriteDOCX::DoTblWidth(TCT_TblWidth& AWidth, double APoints) {
@@ -131,172 +229,92 @@ void TQuarnWriteDOCX::DoCellProps(const TQuarnTableCellProps* AProps, TCT_TcPr& 
   if (AProps->WidthType() != atwtNone) SetWidth(*ATcPr.Create_TcW(), AProps->WidthType(), AProps->Width());
 }
 
+// A row: its borders, height and room on either side (AGridBefore, AGridAfter: grid columns),
+// then its cells.
+void TQuarnWriteDOCX::DoTableRow(TQuarnTableRow* ARow, int32_t AGridBefore, int32_t AGridAfter,
+                                 TCT_Tbl& ATbl) {
+  if (ARow->Count() == 0) {
+    Warn(u"A table ARow without cells was not written");
+    return;
+  }
+  TCT_Row* tr = ATbl.AddTr();
+  if (TQuarnTableRowProps* props = ARow->Props();
+      props && (props->Borders()->Assigned() || props->BorderInsideHoriz() || props->BorderInsideVert())) {
+    TCT_TblBorders* b = tr->Create_TblPrEx()->Create_TblBorders();
+    TQuarnDocPropBorders* s = props->Borders();
+    if (s->Left()) DoBorder(s->Left(), *b->Create_Left());
+    if (s->Top()) DoBorder(s->Top(), *b->Create_Top());
+    if (s->Right()) DoBorder(s->Right(), *b->Create_Right());
+    if (s->Bottom()) DoBorder(s->Bottom(), *b->Create_Bottom());
+    if (props->BorderInsideHoriz()) DoBorder(props->BorderInsideHoriz(), *b->Create_InsideH());
+    if (props->BorderInsideVert()) DoBorder(props->BorderInsideVert(), *b->Create_InsideV());
+  }
+  if (ARow->AHeight() > 0) {
+    TCT_Height* h = tr->Create_TrPr()->Create_TrHeight();
+    h->SetVal(Twips(ARow->AHeight()));
+    if (ARow->HeightExact()) h->SetHRule(sthrExact);
+  }
+  if (ARow->CnfStyle() != 0) tr->Create_TrPr()->Create_CnfStyle()->SetVal(CnfText(ARow->CnfStyle()));
+  if (AGridBefore > 0 || AGridAfter > 0) {
+    TCT_TrPr* trPr = tr->Create_TrPr();
+    if (AGridBefore > 0) {
+      trPr->Create_GridBefore()->SetVal(AGridBefore);
+      DoTblWidth(*trPr->Create_WBefore(), ARow->WidthBefore());
+    }
+    if (AGridAfter > 0) {
+      trPr->Create_GridAfter()->SetVal(AGridAfter);
+      DoTblWidth(*trPr->Create_WAfter(), ARow->WidthAfter());
+    }
+  }
+
+  std::vector<TCT_Tc*> cells;
+  for (int32_t c = 0; c < ARow->Count(); ++c) cells.push_back(DoTableCell(ARow->Items(c), *tr));
+  if (ARow->Permission()) DoRowPermissions(ARow, cells);
+}
+
+TCT_Tc* TQuarnWriteDOCX::DoTableCell(TQuarnTableCell* ACell, TCT_Row& ATr) {
+  TCT_Tc* tc = ATr.AddTc();
+  TCT_TcPr* pr = tc->Create_TcPr();
+  switch (ACell->AlignVert()) {
+    case atcavCenter:
+      pr->Create_VAlign()->SetVal(stvjCenter);
+      break;
+    case atcavBottom:
+      pr->Create_VAlign()->SetVal(stvjBottom);
+      break;
+    case atcavBoth:
+      pr->Create_VAlign()->SetVal(stvjBoth);
+      break;
+    default:
+      break;
+  }
+  if (ACell->GridSpan() > 1) pr->Create_GridSpan()->SetVal(ACell->GridSpan());
+  DoCellProps(ACell->Props(), *pr);
+  if (ACell->GetMergedRoot())
+    pr->Create_VMerge()->SetVal(stmRestart);
+  else if (ACell->GetMerged() || ACell->GetMergedLast())
+    pr->Create_VMerge()->SetVal(stmContinue);
+  if (ACell->CnfStyle() != 0) pr->Create_CnfStyle()->SetVal(CnfText(ACell->CnfStyle()));
+  TQuarnLogParas* paras = ACell->Paras();
+  DoParas(paras, tc->BlockContents());
+  // A cell ends with a paragraph: consumers reject a cell without one, or whose last block is
+  // a table.
+  if (!paras || paras->Count() == 0 || paras->Items(paras->Count() - 1)->Type_() == alptTable)
+    tc->BlockContents().Add()->Create_P();
+  return tc;
+}
+
 void TQuarnWriteDOCX::DoTable(TQuarnTable* ATable, TCT_Tbl& ATbl) {
   DoTAPX(ATable->TAPX(), *ATbl.Create_TblPr());
   if (ATable->FixedLayout()) ATbl.TblPr()->Create_TblLayout()->SetType_(sttltFixed);
-  // Under a table style the look is always stated, all-off included: a file without one leaves
-  // readers to their own default, which turns the header row and banding of the style on.
-  const uint16_t look = ATable->Look();
-  if (look != 0 || (ATable->TAPX() && ATable->TAPX()->GetStyle())) {
-    TCT_TblLook* l = ATbl.TblPr()->Create_TblLook();
-    l->SetVal(look);
-    auto flag = [look](uint16_t ABit) { return (look & ABit) ? stoo1 : stoo0; };
-    l->SetFirstRow(flag(QuarnLookFirstRow));
-    l->SetLastRow(flag(QuarnLookLastRow));
-    l->SetFirstColumn(flag(QuarnLookFirstCol));
-    l->SetLastColumn(flag(QuarnLookLastCol));
-    l->SetNoHBand(flag(QuarnLookNoHBand));
-    l->SetNoVBand(flag(QuarnLookNoVBand));
-  }
+  DoTableLook(ATable, *ATbl.TblPr());
   if (ATable->RightToLeft()) ATbl.TblPr()->Create_BidiVisual()->SetVal(stooOn);
-
-  // One grid column per column of the widest row, sized in twips from the laid-out cell widths:
-  // a cell spanning one column gives that column its width, columns only ever spanned share
-  // what the spanning cell has beyond its columns already sized. Consumers that size rows by
-  // the grid need every column, and a reader sizes a spanning cell by the sum of its columns,
-  // so that sum must be the cell's width to the twip (shares of the whole width each rounded
-  // made the cell a twip narrower with every save). The room a row leaves empty before its
-  // first cell and after its last takes grid columns of its own, sized the same way, so a
-  // reader that places cells by the grid finds them where they stood.
-  struct TSpan {
-    int32_t First, Count, Width;
-  };
-  std::vector<RowGrid> rows(static_cast<size_t>(ATable->Count()));
   int32_t columns = 0;
-  for (int32_t r = 0; r < ATable->Count(); ++r) {
-    TQuarnTableRow* row = ATable->GetRows(r);
-    RowGrid& g = rows[static_cast<size_t>(r)];
-    const int32_t before = Twips(row->WidthBefore()), after = Twips(row->WidthAfter());
-    g.Before = before > 0 ? std::max(row->GridBefore(), 1) : 0;
-    g.WidthBefore = std::max(before, 0);
-    int32_t n = g.Before;
-    for (int32_t c = 0; c < row->Count(); ++c) n += Span(row->Items(c));
-    g.End = n;
-    g.WidthAfter = std::max(after, 0);
-    columns = std::max(columns, n + (after > 0 ? 1 : 0));
-  }
-  // Empty room after the last cell runs to the grid's end, as readers take it from there.
-  auto spans = [&](int32_t ARow, std::vector<TSpan>& AOut) {
-    AOut.clear();
-    const RowGrid& g = rows[static_cast<size_t>(ARow)];
-    TQuarnTableRow* row = ATable->GetRows(ARow);
-    if (g.Before > 0) AOut.push_back({0, g.Before, g.WidthBefore});
-    int32_t col = g.Before;
-    for (int32_t c = 0; c < row->Count(); ++c) {
-      TQuarnTableCell* cell = row->Items(c);
-      AOut.push_back({col, Span(cell), std::max(Twips(cell->LayoutWidth()), 0)});
-      col += Span(cell);
-    }
-    if (g.WidthAfter > 0 && columns > col) AOut.push_back({col, columns - col, g.WidthAfter});
-  };
-  std::vector<int32_t> widths(static_cast<size_t>(columns), -1);
-  std::vector<TSpan> row_spans;
-  for (int pass = 0; pass < 2; ++pass) {
-    for (int32_t r = 0; r < ATable->Count(); ++r) {
-      spans(r, row_spans);
-      for (const TSpan& sp : row_spans) {
-        const int32_t col = sp.First, span = sp.Count, width = sp.Width;
-        if (pass == 0 && span == 1 && widths[col] < 0) widths[col] = width;
-        if (pass == 1 && span > 1) {
-          int64_t known = 0;
-          int32_t open = 0;
-          for (int32_t k = col; k < col + span; ++k) {
-            if (widths[k] < 0)
-              ++open;
-            else
-              known += widths[k];
-          }
-          // The last open column takes what the even shares leave, so the sum is exact. Columns
-          // already as wide as the cell leave nothing to share: each open one then takes an even
-          // share of the whole cell.
-          const bool room = width > known;
-          const int64_t rest = room ? width - known : width;
-          const int64_t share = rest / (room ? std::max(open, 1) : span);
-          int64_t given = 0;
-          for (int32_t k = col; k < col + span && open > 0; ++k)
-            if (widths[k] < 0) {
-              widths[k] = static_cast<int32_t>(--open > 0 || !room ? share : rest - given);
-              given += share;
-            }
-        }
-      }
-    }
-  }
-  TKIVList<TCT_TblGridCol>* grid = ATbl.Create_TblGrid()->Create_GridColKivList();
-  for (int32_t w : widths) grid->Add()->SetW(std::max(w, 0));
-
+  const std::vector<RowGrid> rows = DoTableGrid(ATable, ATbl, columns);
   ++FTableDepth;
   for (int32_t r = 0; r < ATable->Count(); ++r) {
-    TQuarnTableRow* row = ATable->GetRows(r);
-    if (row->Count() == 0) {
-      Warn(u"A table row without cells was not written");
-      continue;
-    }
-    TCT_Row* tr = ATbl.AddTr();
-    if (TQuarnTableRowProps* props = row->Props();
-        props && (props->Borders()->Assigned() || props->BorderInsideHoriz() || props->BorderInsideVert())) {
-      TCT_TblBorders* b = tr->Create_TblPrEx()->Create_TblBorders();
-      TQuarnDocPropBorders* s = props->Borders();
-      if (s->Left()) DoBorder(s->Left(), *b->Create_Left());
-      if (s->Top()) DoBorder(s->Top(), *b->Create_Top());
-      if (s->Right()) DoBorder(s->Right(), *b->Create_Right());
-      if (s->Bottom()) DoBorder(s->Bottom(), *b->Create_Bottom());
-      if (props->BorderInsideHoriz()) DoBorder(props->BorderInsideHoriz(), *b->Create_InsideH());
-      if (props->BorderInsideVert()) DoBorder(props->BorderInsideVert(), *b->Create_InsideV());
-    }
-    if (row->AHeight() > 0) {
-      TCT_Height* h = tr->Create_TrPr()->Create_TrHeight();
-      h->SetVal(Twips(row->AHeight()));
-      if (row->HeightExact()) h->SetHRule(sthrExact);
-    }
-    if (row->CnfStyle() != 0) tr->Create_TrPr()->Create_CnfStyle()->SetVal(CnfText(row->CnfStyle()));
-    if (const RowGrid& g = rows[static_cast<size_t>(r)];
-        g.Before > 0 || (g.WidthAfter > 0 && columns > g.End)) {
-      TCT_TrPr* trPr = tr->Create_TrPr();
-      if (g.Before > 0) {
-        trPr->Create_GridBefore()->SetVal(g.Before);
-        DoTblWidth(*trPr->Create_WBefore(), row->WidthBefore());
-      }
-      if (g.WidthAfter > 0 && columns > g.End) {
-        trPr->Create_GridAfter()->SetVal(columns - g.End);
-        DoTblWidth(*trPr->Create_WAfter(), row->WidthAfter());
-      }
-    }
-
-    std::vector<TCT_Tc*> cells;
-    for (int32_t c = 0; c < row->Count(); ++c) {
-      TQuarnTableCell* cell = row->Items(c);
-      TCT_Tc* tc = tr->AddTc();
-      cells.push_back(tc);
-      TCT_TcPr* pr = tc->Create_TcPr();
-      switch (cell->AlignVert()) {
-        case atcavCenter:
-          pr->Create_VAlign()->SetVal(stvjCenter);
-          break;
-        case atcavBottom:
-          pr->Create_VAlign()->SetVal(stvjBottom);
-          break;
-        case atcavBoth:
-          pr->Create_VAlign()->SetVal(stvjBoth);
-          break;
-        default:
-          break;
-      }
-      if (cell->GridSpan() > 1) pr->Create_GridSpan()->SetVal(cell->GridSpan());
-      DoCellProps(cell->Props(), *pr);
-      if (cell->GetMergedRoot())
-        pr->Create_VMerge()->SetVal(stmRestart);
-      else if (cell->GetMerged() || cell->GetMergedLast())
-        pr->Create_VMerge()->SetVal(stmContinue);
-      if (cell->CnfStyle() != 0) pr->Create_CnfStyle()->SetVal(CnfText(cell->CnfStyle()));
-      TQuarnLogParas* paras = cell->Paras();
-      DoParas(paras, tc->BlockContents());
-      // A cell ends with a paragraph: consumers reject a cell without one, or whose last block is
-      // a table.
-      if (!paras || paras->Count() == 0 || paras->Items(paras->Count() - 1)->Type_() == alptTable)
-        tc->BlockContents().Add()->Create_P();
-    }
-    if (row->Permission()) DoRowPermissions(row, cells);
+    const RowGrid& g = rows[static_cast<size_t>(r)];
+    DoTableRow(ATable->GetRows(r), g.Before, g.WidthAfter > 0 && columns > g.End ? columns - g.End : 0, ATbl);
   }
   --FTableDepth;
 }

@@ -1,6 +1,9 @@
 #include "package/deflate_streams.h"
 
+#include <libdeflate.h>
+
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
 
@@ -292,32 +295,63 @@ int64_t TDecompressionStream::Seek(int64_t offset, TSeekOrigin origin) {
 
 // --- Buffer routines ---------------------------------------------------------------------------
 
-std::vector<uint8_t> CompressBuf(const void* in, int64_t inSize) {
-  if (inSize < 0 || inSize > kMaxZlibChunk) throw ECompressionError(kInvalidOp);
-  z_stream z;
-  InitZRec(z);
-  std::vector<uint8_t> out(static_cast<size_t>(((inSize + inSize / 10 + 12) + 255) / 256 * 256));
-  if (deflateInit(&z, 9) != Z_OK)
-    throw ECompressionError(ZlibMessage("ZLib compress error", Z_STREAM_ERROR, z));
-  z.next_in = const_cast<Bytef*>(static_cast<const Bytef*>(in));
-  z.avail_in = static_cast<uInt>(inSize);
-  try {
-    while (true) {
-      z.next_out = out.data() + z.total_out;
-      z.avail_out = static_cast<uInt>(out.size() - z.total_out);
-      int rc = deflate(&z, Z_FINISH);
-      if (rc == Z_STREAM_END) break;
-      if (rc < 0 && rc != Z_BUF_ERROR) throw ECompressionError(ZlibMessage("ZLib compress error", rc, z));
-      out.resize(out.size() + 256);
-    }
-  } catch (...) {
-    deflateEnd(&z);
-    throw;
+namespace {
+
+thread_local int64_t GCompressorsCreated = 0;
+
+// The calling thread's compressor for a level, set up on first use and kept until the thread ends.
+libdeflate_compressor* ThreadCompressor(int level) {
+  struct TFree {
+    void operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
+  };
+  thread_local std::array<std::unique_ptr<libdeflate_compressor, TFree>, 13> compressors;
+  if (level < 0 || level >= static_cast<int>(compressors.size())) throw ECompressionError(kInvalidOp);
+  auto& c = compressors[static_cast<size_t>(level)];
+  if (!c) {
+    c.reset(libdeflate_alloc_compressor(level));
+    if (!c) throw ECompressionError("ZLib compress error");
+    ++GCompressorsCreated;
   }
-  out.resize(z.total_out);
-  deflateEnd(&z);
+  return c.get();
+}
+
+// Compresses into out, which resize(n) and data() give room to; out ends at the compressed size.
+template <class TOut>
+void CompressInto(const void* in, int64_t inSize, int level, TOut& out, void (*resize)(TOut&, size_t),
+                  uint8_t* (*data)(TOut&)) {
+  if (inSize < 0) throw ECompressionError(kInvalidOp);
+  libdeflate_compressor* c = ThreadCompressor(level);
+  const size_t size = static_cast<size_t>(inSize);
+  const size_t bound = libdeflate_zlib_compress_bound(c, size);
+  resize(out, bound);
+  const size_t n = libdeflate_zlib_compress(c, in, size, data(out), bound);
+  if (n == 0) throw ECompressionError("ZLib compress error");  // cannot happen within the bound
+  resize(out, n);
+}
+
+}  // namespace
+
+std::vector<uint8_t> CompressBuf(const void* in, int64_t inSize, int level) {
+  std::vector<uint8_t> out;
+  CompressInto<std::vector<uint8_t>>(
+      in, inSize, level, out, [](std::vector<uint8_t>& o, size_t n) { o.resize(n); },
+      [](std::vector<uint8_t>& o) { return o.data(); });
   return out;
 }
+
+void CompressBuf(const void* in, int64_t inSize, int level, std::string& out) {
+  CompressInto<std::string>(
+      in, inSize, level, out, [](std::string& o, size_t n) { o.resize(n); },
+      [](std::string& o) { return reinterpret_cast<uint8_t*>(o.data()); });
+}
+
+void CompressBuf(const void* in, int64_t inSize, int level, TMemoryStream& out) {
+  CompressInto<TMemoryStream>(
+      in, inSize, level, out, [](TMemoryStream& o, size_t n) { o.SetSize(static_cast<int64_t>(n)); },
+      [](TMemoryStream& o) { return static_cast<uint8_t*>(o.Memory()); });
+}
+
+int64_t CompressorsCreated() { return GCompressorsCreated; }
 
 std::vector<uint8_t> DecompressBuf(const void* in, int64_t inSize, int64_t outEstimate, int64_t maxOutSize) {
   if (inSize < 0 || inSize > kMaxZlibChunk) throw EDecompressionError(kInvalidOp);

@@ -138,8 +138,15 @@ class TDecompressionStream : public TCustomZlibStream {
   bool FEndOfStream = false;
 };
 
-// Compresses a whole buffer in the zlib format at level 9.
-std::vector<uint8_t> CompressBuf(const void* in, int64_t inSize);
+// Whole-buffer compression in the zlib format, the one deflater for data held whole in memory
+// (PDF streams, recorded pages, small parts). Each thread keeps one compressor for each level
+// (0 to 12) it asked for: setting one up costs more than compressing a typical page's content.
+// The result replaces the content of out.
+std::vector<uint8_t> CompressBuf(const void* in, int64_t inSize, int level = 9);
+void CompressBuf(const void* in, int64_t inSize, int level, std::string& out);
+void CompressBuf(const void* in, int64_t inSize, int level, TMemoryStream& out);
+// The whole-buffer compressors the calling thread has set up so far.
+int64_t CompressorsCreated();
 // Inflates a whole zlib-format buffer. outEstimate sizes the first allocation (0: guess);
 // an output that would pass maxOutSize raises EOutOfResources instead of growing further.
 std::vector<uint8_t> DecompressBuf(const void* in, int64_t inSize, int64_t outEstimate,

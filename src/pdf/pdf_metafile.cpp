@@ -6,7 +6,6 @@
 #include <functional>
 #include <optional>
 #include <vector>
-#include <zlib.h>
 
 #include "base/code_page.h"
 #include "base/exception.h"
@@ -1298,12 +1297,8 @@ namespace {
 
 std::string Compress(const std::string& bytes) {
   // Level 1: recordings are kept only until the document is saved, so speed matters more.
-  uLongf size = compressBound(uLong(bytes.size()));
-  std::string out(size, '\0');
-  if (compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(bytes.data()),
-                uLong(bytes.size()), 1) != Z_OK)
-    throw ECompressionError("the page's recording could not be compressed");
-  out.resize(size);
+  std::string out;
+  CompressBuf(bytes.data(), int64_t(bytes.size()), 1, out);
   return out;
 }
 

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include <libdeflate.h>
-
 #include "package/deflate_streams.h"
 #include "pdf/pdf_document.h"
 #include "pdf/pdf_encryption.h"
@@ -288,46 +286,11 @@ void TPdfDictionary::InternalWriteTo(TPdfWrite& w) {
 
 namespace {
 
-thread_local int64_t GDeflateStatesCreated = 0;
-
-// One compressor per thread, used for every stream. The streams are whole buffers, so a
-// whole-buffer compressor does the work: it makes a standard zlib stream. Its level 4 makes page
-// content within 1% of the size the incremental compressor's level 6 makes, in half its time;
-// higher levels buy under 1.5% for up to 1.6 times the time. Setting a compressor up costs more
-// than compressing a typical page's content, hence the reuse.
-class TPdfDeflater {
- public:
-  TPdfDeflater() : FCompressor(libdeflate_alloc_compressor(kLevel)) {
-    if (!FCompressor) throw ECompressionError("ZLib compress error");
-    ++GDeflateStatesCreated;
-  }
-  ~TPdfDeflater() { libdeflate_free_compressor(FCompressor); }
-  TPdfDeflater(const TPdfDeflater&) = delete;
-  TPdfDeflater& operator=(const TPdfDeflater&) = delete;
-
-  // The zlib-format compression of data into out (replaced).
-  void Compress(const uint8_t* data, int64_t len, TMemoryStream& out) {
-    const size_t bound = libdeflate_zlib_compress_bound(FCompressor, static_cast<size_t>(len));
-    out.SetSize(static_cast<int64_t>(bound));
-    const size_t n =
-        libdeflate_zlib_compress(FCompressor, data, static_cast<size_t>(len), out.Memory(), bound);
-    if (n == 0) throw ECompressionError("ZLib compress error");  // cannot happen within the bound
-    out.SetSize(static_cast<int64_t>(n));
-  }
-
- private:
-  static constexpr int kLevel = 4;
-  libdeflate_compressor* FCompressor;
-};
-
-TPdfDeflater& ThreadDeflater() {
-  thread_local TPdfDeflater d;
-  return d;
-}
+// Level 4 makes page content within 1% of the size the incremental compressor's level 6 makes, in
+// half its time; higher levels buy under 1.5% for up to 1.6 times the time.
+constexpr int kStreamLevel = 4;
 
 }  // namespace
-
-int64_t PdfDeflateStatesCreated() { return GDeflateStatesCreated; }
 
 TPdfStream::TPdfStream(TPdfDocument* doc, bool dontAddToXref) : FDoc(doc) {
   TPdfObjectMgr* mgr = nullptr;
@@ -352,7 +315,7 @@ void TPdfStream::InternalWriteTo(TPdfWrite& w) {
   TMemoryStream packed;
   if (FFilter == "FlateDecode") {
     if (len >= PdfMinCompressSize) {
-      ThreadDeflater().Compress(data, len, packed);
+      CompressBuf(data, len, kStreamLevel, packed);
       data = static_cast<uint8_t*>(packed.Memory());
       len = packed.Size();
     } else {

@@ -265,10 +265,6 @@ enum TPdfCompressionMethod : uint8_t { cmNone, cmFlateDecode };
 // Below this many bytes a FlateDecode stream is stored as it is.
 constexpr int64_t PdfMinCompressSize = 100;
 
-// The number of deflate states this thread has set up for FlateDecode streams. Streams
-// reuse one state per thread (reset per stream), so this stays at one however many are written.
-int64_t PdfDeflateStatesCreated();
-
 class TPdfStream : public TPdfObject {
  public:
   // Added to the document's table (numbered now) unless dontAddToXref; doc may be null for a

@@ -72,8 +72,12 @@ void TKivWriteXML::SaveToStream(TStream& stream) {
 
 void TKivWriteXML::SaveToFile(const std::string& fileName) {
   if (FStream) return;
-  FOwnedStream = std::make_unique<TFileStream>(fileName, fmCreate);
-  SaveToStream(*FOwnedStream);
+  FOutput = std::make_unique<TQuarnOutputFile>(fileName);
+  SaveToStream(FOutput->Stream());
+}
+
+void TKivWriteXML::Commit() {
+  if (FOutput) FOutput->Commit();
 }
 
 void TKivWriteXML::Declaration() { Put("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r"); }

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "base/output_file.h"
 #include "base/streams.h"
 #include "base/string_list.h"
 #include "base/ustring.h"
@@ -40,8 +41,13 @@ class TKivWriteXML {
 
   // Attaches the stream (not owned) and writes the declaration.
   void SaveToStream(TStream& stream);
-  // Creates the file and owns it; does nothing when a stream is attached.
+  // Writes into a new file that takes fileName's place at Commit (TQuarnOutputFile): a writer
+  // dropped before Commit, or a write that fails, leaves the target as it was. Does nothing when a
+  // stream is attached.
   void SaveToFile(const std::string& fileName);
+  // Puts the file SaveToFile began in place of its target; raises as TQuarnOutputFile::Commit
+  // does. Nothing to do for a stream the caller attached.
+  void Commit();
   void Declaration();
 
   void AddAttribute(UStringView name, UStringView value);
@@ -80,7 +86,7 @@ class TKivWriteXML {
   void Put(const std::string& bytes);
 
   TStream* FStream = nullptr;
-  std::unique_ptr<TStream> FOwnedStream;
+  std::unique_ptr<TQuarnOutputFile> FOutput;  // the file of SaveToFile
   UString FText;
   std::string FAttributes;  // pending attribute bytes; grows as needed
   TKivStrStack FStack;

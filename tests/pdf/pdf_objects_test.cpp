@@ -7,6 +7,7 @@
 
 #include "support/cpu_clock.h"
 #include "base/format_settings.h"
+#include "package/deflate_streams.h"
 #include "pdf/pdf_document.h"
 #include "pdf/pdf_objects.h"
 #include "pdf_test_util.h"
@@ -255,10 +256,10 @@ TEST_F(PdfStreams, CompressionThresholdAndFilterAfterLength) {
   EXPECT_EQ(again, std::to_string(big->ObjectNumber()) + " 0 R");
 }
 
-// Many streams share one deflate state per thread: each stream's data still inflates on its own
+// Many streams share one compressor per thread: each stream's data still inflates on its own
 // to exactly what was written, whatever came before it.
 TEST_F(PdfStreams, EveryStreamReusesOneDeflateState) {
-  const int64_t before = PdfDeflateStatesCreated();
+  const int64_t before = CompressorsCreated();
   for (int i = 0; i < 300; ++i) {
     auto* st = new TPdfStream(&FDoc);
     std::string text;
@@ -270,7 +271,7 @@ TEST_F(PdfStreams, EveryStreamReusesOneDeflateState) {
     ASSERT_NE(data, std::string::npos);
     ASSERT_EQ(Inflate(s.substr(data + 8, end - data - 8)), text) << i;
   }
-  EXPECT_LE(PdfDeflateStatesCreated() - before, 1);
+  EXPECT_LE(CompressorsCreated() - before, 1);
 }
 
 TEST_F(PdfStreams, EmptyAndUncompressedStreams) {

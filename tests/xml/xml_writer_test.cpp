@@ -111,16 +111,24 @@ TEST(XmlWriter, Errors) {
   EXPECT_THROW(w.SimpleTag(u"x"), Exception);  // no stream attached
 }
 
-TEST(XmlWriter, SaveToFileOwnsTheFile) {
+// A file is written beside its target and takes its place only at Commit: a writer dropped
+// before it leaves the target as it was.
+TEST(XmlWriter, SaveToFileReplacesTheTargetOnlyAtCommit) {
   std::string path = ::testing::TempDir() + "quarn_xml_writer_test.xml";
   {
     TKivWriteXML w;
     w.SaveToFile(path);
     w.SimpleTag(u"a");
-    TMemoryStream other;
     w.SaveToFile(path + ".unused");  // attached already: nothing happens
+    w.Commit();
   }
   EXPECT_EQ(ReadFileBytes(path), kDecl + "<a/>\r");
   EXPECT_FALSE(FileExists(path + ".unused"));
+  {
+    TKivWriteXML w;
+    w.SaveToFile(path);
+    w.SimpleTag(u"b");
+  }
+  EXPECT_EQ(ReadFileBytes(path), kDecl + "<a/>\r");
   std::remove(path.c_str());
 }

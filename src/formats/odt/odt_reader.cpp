@@ -9,6 +9,7 @@
 #include "base/format.h"
 #include "base/number_utils.h"
 #include "editor/log_editor.h"
+#include "formats/odt/odt_reader_helpers.h"
 #include "model/document/log_document.h"
 #include "model/fields/fields.h"
 #include "model/graphics/graphics.h"
@@ -30,32 +31,9 @@
 
 namespace quarn {
 
+using namespace odt;
+
 namespace {
-
-bool StartsWith(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
-bool EndsWith(std::string_view s, std::string_view p) {
-  return s.size() >= p.size() && s.substr(s.size() - p.size()) == p;
-}
-
-// Elements whose content is not part of the text flow around them: notes and annotations
-// (their own documents), drawings and frames (text boxes), tracked-change records (deleted text)
-// and the templates of generated indexes ("...-source").
-bool IsOutsideTextFlow(std::string_view AName) {
-  return AName == "text:note" || AName == "text:note-citation" || AName == "office:annotation" ||
-         AName == "text:tracked-changes" || AName == "office:forms" || StartsWith(AName, "draw:") ||
-         StartsWith(AName, "dr3d:") || EndsWith(AName, "-source");
-}
-
-bool IsParagraph(std::string_view AName) { return AName == "text:p" || AName == "text:h"; }
-
-// Drawing shapes that may hold paragraphs of their own.
-bool IsDrawingShape(std::string_view AName) {
-  return AName == "draw:custom-shape" || AName == "draw:rect" || AName == "draw:ellipse" ||
-         AName == "draw:circle" || AName == "draw:polygon" || AName == "draw:polyline" ||
-         AName == "draw:path" || AName == "draw:regular-polygon" || AName == "draw:caption";
-}
-
-bool IsOdfSpace(UChar c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; }
 
 // The heading style of a level (1-9), made when the document has none of that name.
 TQuarnParaStyle* HeadingStyle(TQuarnStyles* AStyles, int32_t ALevel) {
@@ -67,68 +45,6 @@ TQuarnParaStyle* HeadingStyle(TQuarnStyles* AStyles, int32_t ALevel) {
   s->PAPX()->SetKeepNext(true);
   s->CHPX()->SetBold(true);
   return s;
-}
-
-// The label style of an ODF number format ("1", "a", "A", "i", "I"; empty: no number).
-TQuarnNumberingStyleType StyleOfNumFormat(UStringView AFormat) {
-  if (AFormat.empty()) return anstNone;
-  switch (AFormat[0]) {
-    case u'a':
-      return anstLowerLetter;
-    case u'A':
-      return anstUpperLetter;
-    case u'i':
-      return anstLowerRoman;
-    case u'I':
-      return anstUpperRoman;
-    default:
-      return anstDecimal;
-  }
-}
-
-// A length of a list or frame attribute in points; 0 when absent or no length.
-double OdfSize(UStringView AText) {
-  double v = 0;
-  if (!QuarnOdfSizeToPoints(AText, v) || !(v > -20000 && v < 20000)) return 0;
-  return v;
-}
-
-// An ODF border: width, style and colour in any order ("0.5pt solid #000000"); false for "none"
-// and for what names no line.
-bool ParseOdfBorder(UStringView AText, double& AWidth, TST_Border& AStyle, uint32_t& AColor) {
-  AWidth = 0.75;
-  AStyle = stbNil;
-  AColor = 0;
-  UString t = Trim(AText);
-  size_t at = 0;
-  while (at < t.size()) {
-    size_t end = t.find(u' ', at);
-    if (end == UString::npos) end = t.size();
-    UString w = t.substr(at, end - at);
-    at = end + 1;
-    if (w.empty()) continue;
-    double v = 0;
-    if (w == u"none" || w == u"hidden") return false;
-    if (w == u"solid" || w == u"groove" || w == u"ridge" || w == u"inset" || w == u"outset")
-      AStyle = stbSingle;
-    else if (w == u"double")
-      AStyle = stbDouble;
-    else if (w == u"dotted")
-      AStyle = stbDotted;
-    else if (w == u"dashed")
-      AStyle = stbDashed;
-    else if (w == u"thin")
-      AWidth = 0.5;
-    else if (w == u"medium")
-      AWidth = 1.5;
-    else if (w == u"thick")
-      AWidth = 3;
-    else if (w[0] == u'#' && w.size() == 7 && XmlStrHexToIntDef(w, -1) >= 0)
-      AColor = static_cast<uint32_t>(XmlStrHexToIntDef(w, 0));
-    else if (QuarnOdfSizeToPoints(w, v) && v >= 0 && v < 100)
-      AWidth = v;
-  }
-  return AStyle != stbNil && AWidth > 0;
 }
 
 }  // namespace
@@ -346,6 +262,7 @@ void TQuarnODT::ApplyParaStyle(TQuarnLogPara* APara, TQuarnAttributes* AStyle) c
 
 // --- events ---------------------------------------------------------------------------------------
 
+// An element's start: what it opens depends on where the reader stands, each place a step of its own.
 void TQuarnODT::BeginTag() {
   if (FTargets.empty()) return;
   std::string_view q = QNameView();
@@ -354,23 +271,7 @@ void TQuarnODT::BeginTag() {
     f.Kind = fkSkip;
     ++FSkipDepth;
   } else if (FTrackedDepth > 0) {
-    // Inside the records: only the text of deletions is kept, never the author or date.
-    if (q == "text:changed-region") {
-      FChangeId = Attributes().AsString(u"text:id");
-      if (FChangeId.empty()) FChangeId = Attributes().AsString(u"xml:id");
-    } else if (q == "office:change-info") {
-      f.Kind = fkSkip;
-      FSkipDepth = 1;
-    } else if (q == "text:insertion") {
-      FInsertions[FChangeId] = true;
-    } else if (q == "text:deletion") {
-      f.Kind = fkDeletion;
-      ++FDeletionDepth;
-    } else if (FDeletionDepth > 0 && IsParagraph(q)) {
-      UString& text = FDeletions[FChangeId];
-      if (!text.empty() && text.back() != u' ') text += u' ';
-    }
-    if (f.Kind != fkSkip && FDeletionDepth > 0 && HasText()) FDeletions[FChangeId] += Text();
+    BeginInTrackedChanges(q, f);
   } else if (FAnnotation) {
     BeginInAnnotation(q, f);
   } else if (InBody() && !FPara && q == "text:tracked-changes") {
@@ -383,148 +284,200 @@ void TQuarnODT::BeginTag() {
     ++FAutoStylesDepth;
     FCommon = q == "office:styles";
   } else if (FAutoStylesDepth > 0 && !InBody()) {
-    if (q == "style:style") {
-      BeginStyle();
-      f.Kind = fkStyle;
-    } else if (q == "style:default-style" && FCommon && FStylesPass && FEditor &&
-               Attributes().AsString(u"style:family") == u"paragraph") {
-      FDefaultStyle = std::make_unique<TQuarnAutoTextStyle>();
-      FStyle = FDefaultStyle.get();
-      FStyleIsText = false;
-      f.Kind = fkStyle;
-    } else if (q == "text:list-style") {
-      BeginListStyle();
-      f.Kind = fkListStyle;
-    } else if (FListStyle && StartsWith(q, "text:list-level-style-")) {
-      BeginListLevel(q, f);
-    } else if (FListLevel &&
-               (q == "style:list-level-properties" || q == "style:list-level-label-alignment")) {
-      ReadListLevelProps();
-    } else if (q == "style:page-layout" && FStylesPass) {
-      FStyle = FPageLayouts.Add(std::make_unique<TQuarnAutoParaStyle>(), Attributes());
-      f.Kind = fkStyle;
-    } else if (!FGraphicStyle.empty() && q == "style:graphic-properties" && !FStack.empty() &&
-               FStack.back().Kind == fkStyle) {
-      if (FGraphicAlign.size() < 65536)
-        FGraphicAlign[FGraphicStyle] = {Attributes().AsString(u"style:horizontal-pos"),
-                                        Attributes().AsString(u"style:horizontal-rel")};
-    } else if (!FColumnStyle.empty() && q == "style:table-column-properties" && !FStack.empty() &&
-               FStack.back().Kind == fkStyle) {
-      // A handful per table; a part of nothing but column styles does not fill memory.
-      if (FColumnWidths.size() < 65536)
-        FColumnWidths[FColumnStyle] = OdfSize(Attributes().AsString(u"style:column-width"));
-    } else if (FStyle && !FStack.empty() && FStack.back().Kind == fkStyle &&
-               (q == "style:text-properties" || (!FStyleIsText && q == "style:paragraph-properties") ||
-                q == "style:page-layout-properties" || q == "style:table-cell-properties")) {
-      FStyle->Props().Assign(Attributes());
-    }
+    BeginInStyles(q, f);
   } else if (FStylesPass && q == "style:master-page") {
-    UString name = Attributes().AsString(u"style:name");
-    // A real document has a handful; a part made of empty master pages does not fill memory.
-    if (FMasterPages.size() < 4096)
-      FMasterPages.emplace_back(name, Attributes().AsString(u"style:next-style-name"));
-    int32_t role = 0;
-    if (FPageAndParts && !FPagesMasterRead && (FPagesMaster.empty() || name == FPagesMaster))
-      role = 2;
-    else if (FPageAndParts && !FFirstMasterRead && !FFirstPageMaster.empty() && name == FFirstPageMaster)
-      role = 1;
-    if (role == 0) {
-      f.Kind = fkSkip;
-      FSkipDepth = 1;
-    } else {
-      (role == 2 ? FPagesMasterRead : FFirstMasterRead) = true;
-      FMasterRole = role;
-      if (role == 2) BeginMaster();
-      f.Kind = fkMaster;
-    }
+    BeginMasterPage(f);
   } else if (FMasterRole != 0 && !InBody() &&
              (q == "style:header" || q == "style:footer" || q == "style:header-left" ||
               q == "style:footer-left" || q == "style:header-first" || q == "style:footer-first")) {
-    // The left-page part is the even pages' one; the first page's part is the title page's.
-    int32_t kind = q.ends_with("-left") ? 2 : q.ends_with("-first") ? 1 : 0;
-    // The master page of a title page stands for the first page alone: its parts are the first
-    // page's. The following pages' own first-page part would show on no page of the document.
-    if (FMasterRole == 1)
-      kind = kind == 0 ? 1 : -1;
-    else if (kind == 1 && !FFirstPageMaster.empty())
-      kind = -1;
-    if (kind < 0) {
-      f.Kind = fkSkip;
-      FSkipDepth = 1;
-    } else {
-      BeginPart(q.starts_with("style:footer"), kind, f);
-    }
+    BeginMasterPart(q, f);
   } else if (q == "office:text") {
     f.Kind = fkBody;
     ++FBodyDepth;
   } else if (InBody()) {
-    if (IsParagraph(q)) {
-      f.Kind = fkPara;
-      BeginPara(f, q == "text:h");
-    } else if (q == "text:list") {
-      BeginList();
-      f.Kind = fkList;
-    } else if ((q == "text:list-item" || q == "text:list-header") && FItems.size() < FLists.size()) {
-      FItems.push_back({q == "text:list-header", false,
-                        std::clamp(Attributes().AsIntegerDef(u"text:start-value", 0), 0, 1000000)});
-      f.Kind = fkListItem;
-    } else if (q == "text:change-start" || q == "text:change-end") {
-      // An insertion that spans paragraphs starts or ends between them.
-      UString id = Attributes().AsString(u"text:change-id");
-      if (q == "text:change-start" && FInsertions.count(id)) FInsertionId = id;
-      if (q == "text:change-end" && id == FInsertionId) FInsertionId.clear();
-    } else if (IsOutsideTextFlow(q) && !((q == "draw:frame" || IsDrawingShape(q)) && FEditor)) {
-      f.Kind = fkSkip;
-      FSkipDepth = 1;
-    } else if (q == "draw:frame" || IsDrawingShape(q)) {
-      // A frame anchored to the page stands between paragraphs: a paragraph made for it holds it,
-      // and the next paragraph of the text fills that one.
-      if (!FFillPara) {
-        CountParagraphs(1);
-        FFillPara = Target()->_Add();
-        FFillTarget = Target();
-      }
-      FPara = FFillPara;
-      FRunText.clear();
-      FPrevSpace = true;
-      BeginFrame(f);
-      FFrames.back().AtBody = true;
-      if (q != "draw:frame") {
-        f.Kind = fkShape;
-        FFrames.back().Shape = true;
-      }
-    } else if (q == "table:table") {
-      if (!FStartSeen && !FStylesPass && FTargets.size() == 1) {
-        UString tableStyle = Attributes().AsString(u"table:style-name");
-        NoteStartMaster(nullptr, &tableStyle);
-      }
-      if (FFillPara && FFillTarget == Target()) {
-        FFillPara = nullptr;
-        FFillTarget = nullptr;
-      }
-      FTables.emplace_back().Owner = Target();
-      f.Kind = fkTable;
-    } else if (q == "table:table-column" && !FTables.empty() && !FTables.back().InRow) {
-      // The widths the file gives its columns, so the table keeps its size rather than shrinking
-      // to its content.
-      std::vector<double>& cols = FTables.back().Columns;
-      auto it = FColumnWidths.find(Attributes().AsString(u"table:style-name"));
-      const double width = it == FColumnWidths.end() ? 0 : it->second;
-      const int32_t repeat =
-          std::clamp(Attributes().AsIntegerDef(u"table:number-columns-repeated", 1), 1, MaxRepeatedCells);
-      for (int32_t i = 0; i < repeat && cols.size() < size_t(MaxRepeatedCells); ++i) cols.push_back(width);
-    } else if (q == "table:table-row" && !FTables.empty() && !FTables.back().InRow) {
-      FTables.back().InRow = true;
-      f.Kind = fkRow;
-    } else if ((q == "table:table-cell" || q == "table:covered-table-cell") && !FTables.empty() &&
-               FTables.back().InRow) {
-      BeginCell(f);
-    }
+    BeginInBody(q, f);
   }
   FStack.push_back(f);
   if (FPara && FSkipDepth == 0 && !FAnnotation && f.Kind != fkAnnotation && f.Kind != fkFrame &&
       f.Kind != fkShape && HasText())
     AddText(Text());
+}
+
+// Inside the records of tracked changes: only the text of deletions is kept, never the author or date.
+void TQuarnODT::BeginInTrackedChanges(std::string_view AName, TFrame& AFrame) {
+  if (AName == "text:changed-region") {
+    FChangeId = Attributes().AsString(u"text:id");
+    if (FChangeId.empty()) FChangeId = Attributes().AsString(u"xml:id");
+  } else if (AName == "office:change-info") {
+    AFrame.Kind = fkSkip;
+    FSkipDepth = 1;
+  } else if (AName == "text:insertion") {
+    FInsertions[FChangeId] = true;
+  } else if (AName == "text:deletion") {
+    AFrame.Kind = fkDeletion;
+    ++FDeletionDepth;
+  } else if (FDeletionDepth > 0 && IsParagraph(AName)) {
+    UString& text = FDeletions[FChangeId];
+    if (!text.empty() && text.back() != u' ') text += u' ';
+  }
+  if (AFrame.Kind != fkSkip && FDeletionDepth > 0 && HasText()) FDeletions[FChangeId] += Text();
+}
+
+// Inside automatic or common styles (content or styles.xml), outside the body.
+void TQuarnODT::BeginInStyles(std::string_view AName, TFrame& AFrame) {
+  if (AName == "style:style") {
+    BeginStyle();
+    AFrame.Kind = fkStyle;
+  } else if (AName == "style:default-style" && FCommon && FStylesPass && FEditor &&
+             Attributes().AsString(u"style:family") == u"paragraph") {
+    FDefaultStyle = std::make_unique<TQuarnAutoTextStyle>();
+    FStyle = FDefaultStyle.get();
+    FStyleIsText = false;
+    AFrame.Kind = fkStyle;
+  } else if (AName == "text:list-style") {
+    BeginListStyle();
+    AFrame.Kind = fkListStyle;
+  } else if (FListStyle && StartsWith(AName, "text:list-level-style-")) {
+    BeginListLevel(AName, AFrame);
+  } else if (FListLevel &&
+             (AName == "style:list-level-properties" || AName == "style:list-level-label-alignment")) {
+    ReadListLevelProps();
+  } else if (AName == "style:page-layout" && FStylesPass) {
+    FStyle = FPageLayouts.Add(std::make_unique<TQuarnAutoParaStyle>(), Attributes());
+    AFrame.Kind = fkStyle;
+  } else if (!FGraphicStyle.empty() && AName == "style:graphic-properties" && !FStack.empty() &&
+             FStack.back().Kind == fkStyle) {
+    if (FGraphicAlign.size() < 65536)
+      FGraphicAlign[FGraphicStyle] = {Attributes().AsString(u"style:horizontal-pos"),
+                                      Attributes().AsString(u"style:horizontal-rel")};
+  } else if (!FColumnStyle.empty() && AName == "style:table-column-properties" && !FStack.empty() &&
+             FStack.back().Kind == fkStyle) {
+    // A handful per table; a part of nothing but column styles does not fill memory.
+    if (FColumnWidths.size() < 65536)
+      FColumnWidths[FColumnStyle] = OdfSize(Attributes().AsString(u"style:column-width"));
+  } else if (FStyle && !FStack.empty() && FStack.back().Kind == fkStyle &&
+             (AName == "style:text-properties" || (!FStyleIsText && AName == "style:paragraph-properties") ||
+              AName == "style:page-layout-properties" || AName == "style:table-cell-properties")) {
+    FStyle->Props().Assign(Attributes());
+  }
+}
+
+// A master page of styles.xml: the pages' master and the first page's are read, others skipped.
+void TQuarnODT::BeginMasterPage(TFrame& AFrame) {
+  UString name = Attributes().AsString(u"style:name");
+  // A real document has a handful; a part made of empty master pages does not fill memory.
+  if (FMasterPages.size() < 4096)
+    FMasterPages.emplace_back(name, Attributes().AsString(u"style:next-style-name"));
+  int32_t role = 0;
+  if (FPageAndParts && !FPagesMasterRead && (FPagesMaster.empty() || name == FPagesMaster))
+    role = 2;
+  else if (FPageAndParts && !FFirstMasterRead && !FFirstPageMaster.empty() && name == FFirstPageMaster)
+    role = 1;
+  if (role == 0) {
+    AFrame.Kind = fkSkip;
+    FSkipDepth = 1;
+  } else {
+    (role == 2 ? FPagesMasterRead : FFirstMasterRead) = true;
+    FMasterRole = role;
+    if (role == 2) BeginMaster();
+    AFrame.Kind = fkMaster;
+  }
+}
+
+// A header or footer of a master page being read.
+void TQuarnODT::BeginMasterPart(std::string_view AName, TFrame& AFrame) {
+  // The left-page part is the even pages' one; the first page's part is the title page's.
+  int32_t kind = AName.ends_with("-left") ? 2 : AName.ends_with("-first") ? 1 : 0;
+  // The master page of a title page stands for the first page alone: its parts are the first
+  // page's. The following pages' own first-page part would show on no page of the document.
+  if (FMasterRole == 1)
+    kind = kind == 0 ? 1 : -1;
+  else if (kind == 1 && !FFirstPageMaster.empty())
+    kind = -1;
+  if (kind < 0) {
+    AFrame.Kind = fkSkip;
+    FSkipDepth = 1;
+  } else {
+    BeginPart(AName.starts_with("style:footer"), kind, AFrame);
+  }
+}
+
+// An element of the body outside a paragraph.
+void TQuarnODT::BeginInBody(std::string_view AName, TFrame& AFrame) {
+  if (IsParagraph(AName)) {
+    AFrame.Kind = fkPara;
+    BeginPara(AFrame, AName == "text:h");
+  } else if (AName == "text:list") {
+    BeginList();
+    AFrame.Kind = fkList;
+  } else if ((AName == "text:list-item" || AName == "text:list-header") && FItems.size() < FLists.size()) {
+    FItems.push_back({AName == "text:list-header", false,
+                      std::clamp(Attributes().AsIntegerDef(u"text:start-value", 0), 0, 1000000)});
+    AFrame.Kind = fkListItem;
+  } else if (AName == "text:change-start" || AName == "text:change-end") {
+    // An insertion that spans paragraphs starts or ends between them.
+    UString id = Attributes().AsString(u"text:change-id");
+    if (AName == "text:change-start" && FInsertions.count(id)) FInsertionId = id;
+    if (AName == "text:change-end" && id == FInsertionId) FInsertionId.clear();
+  } else if (IsOutsideTextFlow(AName) && !((AName == "draw:frame" || IsDrawingShape(AName)) && FEditor)) {
+    AFrame.Kind = fkSkip;
+    FSkipDepth = 1;
+  } else if (AName == "draw:frame" || IsDrawingShape(AName)) {
+    BeginBodyFrame(AName, AFrame);
+  } else if (AName == "table:table") {
+    BeginTable(AFrame);
+  } else if (AName == "table:table-column" && !FTables.empty() && !FTables.back().InRow) {
+    AddTableColumns();
+  } else if (AName == "table:table-row" && !FTables.empty() && !FTables.back().InRow) {
+    FTables.back().InRow = true;
+    AFrame.Kind = fkRow;
+  } else if ((AName == "table:table-cell" || AName == "table:covered-table-cell") && !FTables.empty() &&
+             FTables.back().InRow) {
+    BeginCell(AFrame);
+  }
+}
+
+void TQuarnODT::BeginBodyFrame(std::string_view AName, TFrame& AFrame) {
+  // A frame anchored to the page stands between paragraphs: a paragraph made for it holds it,
+  // and the next paragraph of the text fills that one.
+  if (!FFillPara) {
+    CountParagraphs(1);
+    FFillPara = Target()->_Add();
+    FFillTarget = Target();
+  }
+  FPara = FFillPara;
+  FRunText.clear();
+  FPrevSpace = true;
+  BeginFrame(AFrame);
+  FFrames.back().AtBody = true;
+  if (AName != "draw:frame") {
+    AFrame.Kind = fkShape;
+    FFrames.back().Shape = true;
+  }
+}
+
+void TQuarnODT::BeginTable(TFrame& AFrame) {
+  if (!FStartSeen && !FStylesPass && FTargets.size() == 1) {
+    UString tableStyle = Attributes().AsString(u"table:style-name");
+    NoteStartMaster(nullptr, &tableStyle);
+  }
+  if (FFillPara && FFillTarget == Target()) {
+    FFillPara = nullptr;
+    FFillTarget = nullptr;
+  }
+  FTables.emplace_back().Owner = Target();
+  AFrame.Kind = fkTable;
+}
+
+// The widths the file gives its columns, so the table keeps its size rather than shrinking to its
+// content.
+void TQuarnODT::AddTableColumns() {
+  std::vector<double>& cols = FTables.back().Columns;
+  auto it = FColumnWidths.find(Attributes().AsString(u"table:style-name"));
+  const double width = it == FColumnWidths.end() ? 0 : it->second;
+  const int32_t repeat =
+      std::clamp(Attributes().AsIntegerDef(u"table:number-columns-repeated", 1), 1, MaxRepeatedCells);
+  for (int32_t i = 0; i < repeat && cols.size() < size_t(MaxRepeatedCells); ++i) cols.push_back(width);
 }
 
 void TQuarnODT::EndTag() {
@@ -1093,447 +1046,6 @@ void TQuarnODT::Flush() {
     FPara->AppendTextUncond(Format(), FRunText);
   }
   FRunText.clear();
-}
-
-// --- lists ----------------------------------------------------------------------------------------
-
-void TQuarnODT::BeginListStyle() {
-  TListStyle& st = (FCommon ? FListStylesCommon : FListStylesAuto)[Attributes().AsString(u"style:name")];
-  st = TListStyle();
-  FListStyle = &st;
-  FListLevel = nullptr;
-}
-
-void TQuarnODT::BeginListLevel(std::string_view AName, TFrame& AFrame) {
-  AFrame.Kind = fkListLevel;
-  int32_t level = Attributes().AsIntegerDef(u"text:level", 0);
-  FListLevel = nullptr;
-  if (level < 1 || level > static_cast<int32_t>(FListStyle->Levels.size())) return;
-  TListLevel& l = FListStyle->Levels[static_cast<size_t>(level - 1)];
-  l = TListLevel();
-  l.Defined = true;
-  if (AName == "text:list-level-style-number") {
-    l.NumFormat = Attributes().AsString(u"style:num-format");
-    l.Prefix = Attributes().AsString(u"style:num-prefix");
-    l.Suffix = Attributes().AsString(u"style:num-suffix");
-    l.Start = std::clamp(Attributes().AsIntegerDef(u"text:start-value", 1), 0, 1000000);
-    l.DisplayLevels = std::clamp(Attributes().AsIntegerDef(u"text:display-levels", 1), 1, level);
-  } else {
-    // A bullet, or a picture bullet shown as one.
-    l.Bullet = true;
-    l.BulletChar = Attributes().AsString(u"text:bullet-char");
-  }
-  FListLevel = &l;
-}
-
-void TQuarnODT::ReadListLevelProps() {
-  TListLevel& l = *FListLevel;
-  if (QNameView() == "style:list-level-label-alignment") {
-    l.Left = OdfSize(Attributes().AsString(u"fo:margin-left"));
-    l.FirstLine = OdfSize(Attributes().AsString(u"fo:text-indent"));
-    l.HasIndents = true;
-  } else if (Attributes().AsString(u"text:list-level-position-and-space-mode") != u"label-alignment") {
-    // The older form: the label starts space-before from the indent, the text min-label-width
-    // after it.
-    double before = OdfSize(Attributes().AsString(u"text:space-before"));
-    double label = std::max(0.0, OdfSize(Attributes().AsString(u"text:min-label-width")));
-    l.Left = before + label;
-    l.FirstLine = -label;
-    l.HasIndents = true;
-  }
-}
-
-const TQuarnODT::TListStyle* TQuarnODT::FindListStyle(UStringView AName) const {
-  if (AName.empty()) return nullptr;
-  auto it = FListStylesAuto.find(UString(AName));
-  if (it != FListStylesAuto.end()) return &it->second;
-  it = FListStylesCommon.find(UString(AName));
-  return it != FListStylesCommon.end() ? &it->second : nullptr;
-}
-
-// A new list definition of nine levels from the list style; levels the style leaves out number
-// "1." with the usual indents.
-TQuarnNumberingsList* TQuarnODT::MakeList(const TListStyle* AStyle) {
-  TQuarnNumberings* nums = FEditor->Numberings();
-  auto* list = new TQuarnNumberingsList(nums, nums->NextListId());
-  static_cast<ObjectList<TQuarnNumberingsList>&>(*nums).Add(list);
-  for (int32_t i = 0; i < QuarnMaxNumberingLevels; ++i) {
-    TQuarnNumbering* lvl = list->Add();
-    const TListLevel* d = AStyle && AStyle->Levels[static_cast<size_t>(i)].Defined
-                              ? &AStyle->Levels[static_cast<size_t>(i)]
-                              : nullptr;
-    lvl->SetStyleEx(anstxNone);
-    lvl->SetAlign(oqptaLeft);
-    lvl->SetStartVal(d ? d->Start : 1);
-    if (d && d->Bullet) {
-      lvl->SetStyle(anstBullet);
-      lvl->SetText(d->BulletChar.empty() ? UString(u"\u2022") : d->BulletChar);
-    } else {
-      TQuarnNumberingStyleType st = d ? StyleOfNumFormat(d->NumFormat) : anstDecimal;
-      lvl->SetStyle(st);
-      UString text = d ? d->Prefix : UString();
-      if (st != anstNone) {
-        // The numbers of the levels above that the label shows, then its own.
-        int32_t shown = d ? std::clamp(d->DisplayLevels, 1, i + 1) : 1;
-        for (int32_t k = i - shown + 1; k <= i; ++k) {
-          text += u"%" + UString(1, static_cast<char16_t>(u'1' + k));
-          if (k < i) text += u'.';
-        }
-      }
-      text += d ? d->Suffix : UString(u".");
-      lvl->SetText(text);
-    }
-    double left = d && d->HasIndents ? d->Left : 18.0 * (i + 2);
-    double first = d && d->HasIndents ? d->FirstLine : -18.0;
-    lvl->PAPX()->SetIndentLeft(left);
-    lvl->PAPX()->SetIndentHanging(first < 0 ? -first : 0);
-    lvl->PAPX()->SetIndentFirstLine(first > 0 ? first : 0);
-  }
-  return list;
-}
-
-// A list nested in an item counts on in the list around it; a list of its own starts anew
-// unless it continues the previous list of its style or the list it names.
-void TQuarnODT::BeginList() {
-  TOpenList l;
-  l.Target = Target();
-  l.Style = Attributes().AsString(u"text:style-name");
-  l.Id = Attributes().AsString(u"xml:id");
-  const bool nested = !FLists.empty() && FLists.back().Target == l.Target;
-  if (nested) {
-    if (l.Style.empty()) l.Style = FLists.back().Style;
-    l.Instance = FLists.back().Instance;
-  } else {
-    UString other = Attributes().AsString(u"text:continue-list");
-    if (!other.empty()) {
-      auto it = FListsById.find(other);
-      if (it != FListsById.end()) l.Instance = it->second;
-    } else if (Attributes().AsString(u"text:continue-numbering") == u"true") {
-      auto it = FLastListOfStyle.find(l.Style);
-      if (it != FLastListOfStyle.end()) l.Instance = it->second;
-    }
-    if (l.Instance && !l.Id.empty()) FListsById[l.Id] = l.Instance;
-  }
-  FLists.push_back(l);
-}
-
-// The paragraph that opens a list item takes the label of its level; the item's later
-// paragraphs, and those of a list header, stand at the text's indent without one.
-void TQuarnODT::NumberPara(const UString& AParaListStyle) {
-  if (!FEditor || FItems.size() != FLists.size() || FLists.back().Target != Target()) return;
-  TOpenList& list = FLists.back();
-  TOpenItem& item = FItems.back();
-  const UString& styleName = list.Style.empty() ? AParaListStyle : list.Style;
-  const TListStyle* style = FindListStyle(styleName);
-  const int32_t level = std::min(static_cast<int32_t>(FLists.size()) - 1, QuarnMaxNumberingLevels - 1);
-  if (item.Header || item.Labelled) {
-    const TListLevel* d = style ? &style->Levels[static_cast<size_t>(level)] : nullptr;
-    if (d && d->Defined && d->HasIndents) {
-      FPara->PAPX()->SetIndentLeft(d->Left);
-      FPara->PAPX()->SetIndentHanging(0);
-      FPara->PAPX()->SetIndentFirstLine(0);
-    }
-    return;
-  }
-  item.Labelled = true;
-  if (!list.Instance || item.Restart > 0) {
-    TQuarnNumberingsList* old = list.Instance;
-    TQuarnNumberingsList* inst = MakeList(style);
-    if (item.Restart > 0) inst->GetItems(level)->SetStartVal(item.Restart);
-    // Every list of this nesting that counted in the old list counts in the new one.
-    for (TOpenList& l : FLists)
-      if (l.Target == list.Target && l.Instance == old) l.Instance = inst;
-    const TOpenList* outer = &list;
-    for (const TOpenList& l : FLists)
-      if (l.Target == list.Target) {
-        outer = &l;
-        break;
-      }
-    FLastListOfStyle[outer->Style.empty() ? styleName : outer->Style] = inst;
-    if (!outer->Id.empty()) FListsById[outer->Id] = inst;
-  }
-  FPara->PAPX()->SetNumbering(list.Instance->GetItems(level));
-}
-
-// --- frames ---------------------------------------------------------------------------------------
-
-TQuarnPicture* TQuarnODT::LoadPicture(const UString& AHref) {
-  UString name = AHref;
-  if (name.rfind(u"./", 0) == 0) name.erase(0, 2);
-  TQuarnPictures* pics = FEditor ? FEditor->Pictures() : nullptr;
-  // Pictures of the package only: an address outside it is never fetched.
-  if (!FZIP || !pics || name.empty() || name.find(u':') != UString::npos || FZIP->Find(name) < 0)
-    return nullptr;
-  if (TQuarnPicture* p = pics->Find(name)) return p;
-  try {
-    std::unique_ptr<TStream> s = FZIP->OpenStream(name);
-    if (s->Size() > MaxContentSize) return nullptr;
-    size_t dot = name.rfind(u'.');
-    UString ext = dot == UString::npos ? UString() : LowerCase(UStringView(name).substr(dot + 1));
-    TQuarnPicture* p = pics->AddPicture(*s, ext, name);
-    // Bytes that decode to no picture are not kept.
-    if (p && (p->Unsupported() || p->Width() <= 0 || p->Height() <= 0)) {
-      pics->Remove(p);
-      return nullptr;
-    }
-    return p;
-  } catch (const Exception&) {
-    return nullptr;
-  }
-}
-
-void TQuarnODT::BeginFrame(TFrame& AFrame) {
-  Flush();
-  TOpenFrame fr;
-  fr.Anchor = Attributes().AsString(u"text:anchor-type");
-  fr.Width = std::max(0.0, OdfSize(Attributes().AsString(u"svg:width")));
-  fr.Height = std::max(0.0, OdfSize(Attributes().AsString(u"svg:height")));
-  fr.X = OdfSize(Attributes().AsString(u"svg:x"));
-  fr.Y = OdfSize(Attributes().AsString(u"svg:y"));
-  fr.HasX = !Attributes().AsString(u"svg:x").empty();
-  fr.HasY = !Attributes().AsString(u"svg:y").empty();
-  if (auto it = FGraphicAlign.find(Attributes().AsString(u"draw:style-name")); it != FGraphicAlign.end()) {
-    fr.HorizPos = it->second.first;
-    fr.HorizRel = it->second.second;
-  }
-  FFrames.push_back(fr);
-  AFrame.Kind = fkFrame;
-}
-
-// A picture anchored as a character stands in the text; any other floats beside the paragraph.
-void TQuarnODT::EndFrame() {
-  TOpenFrame fr = FFrames.back();
-  FFrames.pop_back();
-  // A frame between paragraphs leaves no paragraph open behind it.
-  struct Close {
-    TQuarnODT* Self;
-    bool AtBody;
-    ~Close() {
-      if (AtBody) Self->FPara = nullptr;
-    }
-  } close{this, fr.AtBody};
-  if (fr.AtBody) fr.Anchor = u"page";
-  if (!fr.Picture || fr.HadTextBox || !FPara) return;
-  TQuarnGraphicObj* g = nullptr;
-  if (fr.Anchor == u"as-char") {
-    TQuarnCharRunGraphic* run = FPara->Runs()->AddGraphic(fr.Picture);
-    g = run->Graphic();
-    if (g) g->SetWrap(agowInLine);
-  } else {
-    g = FPara->AddPicture(fr.Picture, true);
-    g->SetPosLeft(fr.X);
-    g->SetPosTop(fr.Y);
-    if (fr.AtBody) {
-      // Placed on the page where the frame says, in front of the text as the producer shows it.
-      g->SetWrap(agowInFront);
-      g->SetHorizPosType(agoptAbsolute);
-      g->SetHorizPosRel(agohprPage);
-      g->SetVertPosType(agoptAbsolute);
-      g->SetVertPosRel(agovprPage);
-    } else if (fr.HorizPos == u"center" || fr.HorizPos == u"left" || fr.HorizPos == u"right") {
-      // Aligned by its style rather than placed by an offset: centred (or to a side) in the
-      // area its style names, the paragraph's by default.
-      g->SetHorizPosType(agoptAlignment);
-      g->SetHorizPos(fr.HorizPos == u"center" ? agohpCenter
-                     : fr.HorizPos == u"left" ? agohpLeft
-                                              : agohpRight);
-      g->SetHorizPosRel(fr.HorizRel == u"page"           ? agohprPage
-                        : fr.HorizRel == u"page-content" ? agohprMargin
-                                                         : agohprColumn);
-    }
-  }
-  if (!g) return;
-  if (fr.Width > 0) g->SetWidth(fr.Width);
-  if (fr.Height > 0) g->SetHeight(fr.Height);
-  g->SetTitle(!fr.Description.empty() ? fr.Description : fr.Title);
-  FPrevSpace = false;
-  ++FCharCount;
-}
-
-// A text frame's paragraphs go into a text box shape anchored to the paragraph, read like the body
-// text. A document that holds no text boxes (a header, a note) passes them over.
-void TQuarnODT::BeginTextBox(TFrame& AFrame) {
-  if (OpenTextBox(std::max(0.0, OdfSize(Attributes().AsString(u"fo:min-height"))))) {
-    AFrame.Kind = fkTextBox;
-  } else {
-    AFrame.Kind = fkSkip;
-    FSkipDepth = 1;
-  }
-}
-
-// Makes the text box of the innermost frame or shape and reads on into it; false when the
-// document holds no text boxes.
-bool TQuarnODT::OpenTextBox(double AMinHeight) {
-  TOpenFrame& fr = FFrames.back();
-  fr.HadTextBox = true;
-  // A text box is a document of its own: it counts like a paragraph against the read's bounds.
-  CountParagraphs(1);
-  TQuarnGraphicShape* box = nullptr;
-  try {
-    box = FPara->AddTextBox();
-  } catch (const Exception&) {
-    box = nullptr;
-  }
-  TQuarnLogDocument* doc = box && box->TextBox() ? box->TextBox()->Owner() : nullptr;
-  if (!doc) return false;
-  box->SetWidth(fr.Width > 0 ? fr.Width : 144);
-  box->SetHeight(fr.Height > 0 ? fr.Height : AMinHeight > 0 ? AMinHeight : 72);
-  box->SetWrap(agow_ParaLeft);
-  box->SetPosLeft(fr.X);
-  box->SetPosTop(fr.Y);
-  if (fr.AtBody) {
-    // Anchored to the page: placed on the page where the frame says, in front of the text.
-    box->SetWrap(agowInFront);
-    box->SetHorizPosType(agoptAbsolute);
-    box->SetHorizPosRel(agohprPage);
-    box->SetVertPosType(agoptAbsolute);
-    box->SetVertPosRel(agovprPage);
-  } else {
-    // Anchored to the paragraph: offsets from the column's left edge and the paragraph's top.
-    // A drawing shape is drawn over the text at its place (the producer's default wrap for shapes);
-    // a text frame keeps text beside it.
-    if (fr.Shape && (fr.HasX || fr.HasY)) box->SetWrap(agowInFront);
-    if (fr.HasX) {
-      box->SetHorizPosType(agoptAbsolute);
-      box->SetHorizPosRel(agohprColumn);
-    }
-    if (fr.HasY) {
-      box->SetVertPosType(agoptAbsolute);
-      box->SetVertPosRel(agovprParagraph);
-    }
-  }
-  if (!fr.Description.empty() || !fr.Title.empty())
-    box->SetDescription(!fr.Description.empty() ? fr.Description : fr.Title);
-  FNotes.push_back({FPara, FRunText, FPrevSpace, FFormats.size(), FFillPara, FFillTarget, nullptr});
-  fr.TextBoxOpen = true;
-  FRunText.clear();
-  FPara = nullptr;
-  TQuarnLogParas* paras = doc->Paras();
-  FTargets.push_back(paras);
-  ++FBodyDepth;
-  if (paras->Count() == 1 && paras->Items(0)->Type_() == alptPara && paras->TextLength() == 0)
-    FFillPara = paras->Items(0)->AsPara();
-  return true;
-}
-
-// The end of a drawing shape: its text box (when its text opened one) is closed like a frame's.
-void TQuarnODT::EndShape() {
-  TOpenFrame fr = FFrames.back();
-  // Only a box that was made saved the reading state: a shape whose box could not be made (one
-  // inside another box) has nothing to give back, and ending one would end its outer box.
-  if (fr.TextBoxOpen) EndNote(TFrame());
-  FFrames.pop_back();
-  if (fr.AtBody) FPara = nullptr;
-}
-
-// --- annotations ----------------------------------------------------------------------------------
-
-void TQuarnODT::BeginAnnotation(TFrame& AFrame) {
-  Flush();
-  FAnnotation = std::make_unique<TAnnotation>();
-  FAnnotation->Name = Attributes().AsString(u"office:name");
-  AFrame.Kind = fkAnnotation;
-}
-
-// The author, the date and the paragraphs of an annotation; anything else in it (a note, a
-// frame) is passed over.
-void TQuarnODT::BeginInAnnotation(std::string_view AName, TFrame& AFrame) {
-  TAnnotation& a = *FAnnotation;
-  AFrame.Kind = fkAnnotationPart;
-  if (AName == "dc:creator" && a.ParaDepth == 0) {
-    a.Field = 1;
-  } else if (AName == "dc:date" && a.ParaDepth == 0) {
-    a.Field = 2;
-  } else if (IsParagraph(AName)) {
-    if (a.ParaDepth == 0) {
-      if (a.Paras++ > 0) a.Body += u'\r';
-      a.PrevSpace = true;
-    }
-    ++a.ParaDepth;
-  } else if (a.ParaDepth > 0 && AName == "text:s") {
-    int32_t n = std::clamp(Attributes().AsIntegerDef(u"text:c", 1), 1, 1000);
-    a.Body.append(static_cast<size_t>(n), u' ');
-    a.PrevSpace = true;
-  } else if (a.ParaDepth > 0 && AName == "text:tab") {
-    a.Body += u'\t';
-    a.PrevSpace = false;
-  } else if (a.ParaDepth > 0 && AName == "text:line-break") {
-    a.Body += u'\r';
-    a.PrevSpace = true;
-  } else if (AName == "office:annotation" || IsOutsideTextFlow(AName)) {
-    AFrame.Kind = fkSkip;
-    FSkipDepth = 1;
-    return;
-  }
-  if (HasText()) AddAnnotationText(Text());
-}
-
-void TQuarnODT::AddAnnotationText(UStringView AText) {
-  TAnnotation& a = *FAnnotation;
-  FCharCount += static_cast<int64_t>(AText.size());
-  if (FCharCount > MaxContentSize) throw EOutOfResources("content.xml is too large");
-  if (a.Field != 0) {
-    (a.Field == 1 ? a.Author : a.Date) += AText;
-    return;
-  }
-  if (a.ParaDepth == 0) return;  // layout between the annotation's parts
-  for (UChar c : AText) {
-    if (IsOdfSpace(c)) {
-      if (a.PrevSpace) continue;
-      a.Body += u' ';
-      a.PrevSpace = true;
-    } else {
-      a.Body += c;
-      a.PrevSpace = false;
-    }
-  }
-}
-
-// The annotation becomes a comment at the place it stands, one line for each of its paragraphs.
-void TQuarnODT::EndAnnotation() {
-  std::unique_ptr<TAnnotation> a = std::move(FAnnotation);
-  if (!a || !FPara || !FEditor || !FEditor->Comments()) return;
-  TQuarnComment* c = FPara->AppendComment(Format(), Trim(a->Author), UString());
-  FEditor->Comments()->Add(c);
-  size_t start = 0;
-  while (start <= a->Body.size()) {
-    size_t cr = a->Body.find(u'\r', start);
-    if (cr == UString::npos) cr = a->Body.size();
-    c->Text().Add(Trim(UStringView(a->Body).substr(start, cr - start)));
-    start = cr + 1;
-  }
-  TDateTime when = 0;
-  bool zone = false;
-  std::string date = Utf16ToUtf8(Trim(a->Date));
-  // Producers write a zero date for "no date"; that is no date to keep.
-  if (TryISO8601ToDate(date, when, zone) && when > 0) c->SetDateTime(when);
-  if (!a->Name.empty()) FOpenComments[a->Name] = c;
-  FPrevSpace = false;
-}
-
-void TQuarnODT::ApplyCellStyle(TQuarnTableCell* ACell, TQuarnAttributes* AStyle) const {
-  const TQuarnXmlProps& p = AStyle->Props();
-  TQuarnTableCellProps* props = ACell->Props();
-  auto side = [&](UStringView AName, TQuarnDocPropBorder* (TQuarnTableBorderProps::*AAdd)()) {
-    UString v = p.IsAssigned(AName) ? p.GetString(AName) : p.GetString(u"fo:border");
-    double w = 0;
-    TST_Border st = stbNil;
-    uint32_t c = 0;
-    if (ParseOdfBorder(v, w, st, c)) (props->*AAdd)()->SetVals(w, c, st, 0);
-  };
-  side(u"fo:border-left", &TQuarnTableBorderProps::AddBorderLeft);
-  side(u"fo:border-top", &TQuarnTableBorderProps::AddBorderTop);
-  side(u"fo:border-right", &TQuarnTableBorderProps::AddBorderRight);
-  side(u"fo:border-bottom", &TQuarnTableBorderProps::AddBorderBottom);
-  auto pad = [&](UStringView AName) {
-    if (p.IsAssigned(AName)) return std::clamp(p.GetSize(AName), 0.0, 1000.0);
-    return p.IsAssigned(u"fo:padding") ? std::clamp(p.GetSize(u"fo:padding"), 0.0, 1000.0) : -1.0;
-  };
-  if (double v = pad(u"fo:padding-left"); v >= 0) props->SetMargLeft(v);
-  if (double v = pad(u"fo:padding-top"); v >= 0) props->SetMargTop(v);
-  if (double v = pad(u"fo:padding-right"); v >= 0) props->SetMargRight(v);
-  if (double v = pad(u"fo:padding-bottom"); v >= 0) props->SetMargBottom(v);
-  if (p.IsAssigned(u"fo:background-color")) ACell->SetFillColor(p.GetColor(u"fo:background-color"));
 }
 
 // --- the document reader -----------------------------------------------------------------------------

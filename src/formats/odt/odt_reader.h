@@ -211,6 +211,15 @@ class TQuarnODT : public TKivReadXML {
   void ApplyCellStyle(TQuarnTableCell* ACell, TQuarnAttributes* AStyle) const;
   void BeginStyle();
   void BeginInPara(std::string_view AName, TFrame& AFrame);
+  // The steps of BeginTag, one for each place an element may start in.
+  void BeginInTrackedChanges(std::string_view AName, TFrame& AFrame);
+  void BeginInStyles(std::string_view AName, TFrame& AFrame);
+  void BeginMasterPage(TFrame& AFrame);
+  void BeginMasterPart(std::string_view AName, TFrame& AFrame);
+  void BeginInBody(std::string_view AName, TFrame& AFrame);
+  void BeginBodyFrame(std::string_view AName, TFrame& AFrame);
+  void BeginTable(TFrame& AFrame);
+  void AddTableColumns();
   void BeginPara(TFrame& AFrame, bool AHeading);
   void EndPara(const TFrame& AFrame);
   void BeginCell(TFrame& AFrame);

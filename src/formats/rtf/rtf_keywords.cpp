@@ -139,10 +139,14 @@ constexpr TRtfKeyword kTable[] = {
     D("shpinst", idestShpInst), D("sn", idestShpName), D("sv", idestShpValue), D("shptxt", idestShpText),
     D("shprslt", idestShpResult),
     // "No border", read as "\brdrnil" is.
-    P("brdrnone", ipropBrdrnil)};
+    P("brdrnone", ipropBrdrnil),
+    // A cell's own padding and the units it is given in.
+    P("clpadl", ipropCellPadL), P("clpadt", ipropCellPadT), P("clpadr", ipropCellPadR),
+    P("clpadb", ipropCellPadB), P("clpadfl", ipropCellPadUnitL), P("clpadft", ipropCellPadUnitT),
+    P("clpadfr", ipropCellPadUnitR), P("clpadfb", ipropCellPadUnitB)};
 
 constexpr size_t kCount = std::size(kTable);
-static_assert(kCount == 259 + 70, "the keyword table holds the 259 classic records and 70 more");
+static_assert(kCount == 259 + 78, "the keyword table holds the 259 classic records and 78 more");
 
 // Table indexes sorted by name, built once.
 const std::array<uint16_t, kCount>& SortedIndex() {

@@ -286,6 +286,41 @@ TEST_F(RtfRead, CellWidthsShadingBordersAndAlignmentBindToTheirCellx) {
   EXPECT_EQ(Texts().back(), u"after");
 }
 
+// A cell's own padding ("\\clpad*" in the units "\\clpadf*" give, either order) becomes that cell's
+// margins over the row's "\\trpadd*"; unit 0 gives the value up, a side not given keeps the row's.
+TEST_F(RtfRead, CellPaddingBecomesTheCellsOwnMargins) {
+  Load(
+      "{\\rtf1\\trowd\\trpaddl100\\trpaddfl3"
+      "\\clpadfl3\\clpadl200\\clpadt40\\clpadft3\\clpadr60\\clpadfr3\\clpadb80\\clpadfb3\\cellx1440"
+      "\\clpadl300\\clpadfl0\\clpadr20\\cellx2880\\cellx4320"
+      "\\pard\\intbl a\\cell b\\cell c\\cell\\row\\pard after\\par}");
+  TQuarnTable* t = Table();
+  ASSERT_TRUE(t);
+  TQuarnTableRow* row = t->GetRows(0);
+  ASSERT_EQ(row->Count(), 3);
+  TQuarnTableCellProps* first = row->Items(0)->Props();
+  EXPECT_DOUBLE_EQ(first->MargLeft(), 10.0);
+  EXPECT_DOUBLE_EQ(first->MargTop(), 2.0);
+  EXPECT_DOUBLE_EQ(first->MargRight(), 3.0);
+  EXPECT_DOUBLE_EQ(first->MargBottom(), 4.0);
+  TQuarnTableCellProps* second = row->Items(1)->Props();
+  EXPECT_FALSE(second->MargLeftSet());  // unit 0: the row's padding holds
+  EXPECT_FALSE(second->MargTopSet());
+  ASSERT_TRUE(second->MargRightSet());  // no unit given: twips
+  EXPECT_DOUBLE_EQ(second->MargRight(), 1.0);
+  EXPECT_FALSE(row->Items(2)->Props()->HasMargs());  // nothing of its own, nothing of its neighbour's
+  EXPECT_DOUBLE_EQ(t->TAPX()->GetCellMargLeft(), 5.0);
+
+  // As another producer writes a table: every cell padded 28 twips on each side.
+  doc = std::make_unique<TQuarnLogDocEditor>(aldtMain, &errors, nullptr);
+  TQuarnReadRTF(doc.get()).LoadFromFile(Utf8ToUtf16(TestDataPath("rtf/simple_table.libreoffice.rtf")));
+  ASSERT_TRUE(Table());
+  TQuarnTableCellProps* cell = Table()->GetRows(0)->Items(1)->Props();
+  for (bool set : {cell->MargLeftSet(), cell->MargTopSet(), cell->MargRightSet(), cell->MargBottomSet()})
+    EXPECT_TRUE(set);
+  EXPECT_DOUBLE_EQ(cell->MargTop(), 1.4);
+}
+
 // A table shows the borders its cells state and no others: none stated is none drawn, and a side
 // taken back with "\\brdrnone" (or "\\brdrnil") has none.
 TEST_F(RtfRead, TablesStatingNoBordersHaveNone) {

@@ -1,0 +1,434 @@
+#include "formats/html/html_read_internal.h"
+
+namespace quarn {
+
+// --- CSS ------------------------------------------------------------------------------------------
+
+void THtmlWalker::DoCSS(TKivHtmlDOMNode* ANode) {
+  FlushText();
+  FCSSProps.fill(nullptr);
+  FElemCSSProps.fill(nullptr);
+  FPseudo.clear();
+  FInline.reset();
+  if (FOwner.FOptions & arhoIgnoreCSS) return;
+  UString tag(Utf8ToUtf16(QuarnHTagName(ANode->HtmlTag())));
+  if (ANode->HtmlTag() == QuarnHTagNotFound) tag = ANode->QName();
+  std::vector<const TOqCSSSelector*> kept;
+  Lookup(ANode, FCSS.GetSelector(tag), kept);
+  for (const UString& cls : SplitBlanks(Attr(ANode, u"class"))) {
+    const TOqCSSSelector* s = FCSS.GetSelector(tag + u"." + cls);
+    Lookup(ANode, s ? s : FCSS.GetSelector(u"." + cls), kept);
+  }
+  for (const UString& id : SplitBlanks(Attr(ANode, u"id"))) {
+    const TOqCSSSelector* s = FCSS.GetSelector(tag + u"#" + id);
+    Lookup(ANode, s ? s : FCSS.GetSelector(u"#" + id), kept);
+  }
+  for (const TOqCSSSelector* s : kept) {
+    if (s->FPseudo != acptNone)
+      FPseudo.push_back(s);
+    else
+      ApplySelector(s);
+  }
+  ApplyPseudo(ANode);
+  if (HasAttr(ANode, u"style")) {
+    FInline = OqCSSParseInline(Attr(ANode, u"style"));
+    ApplySelector(FInline.get());
+  }
+  CollectCSSProps(ANode);
+}
+
+void THtmlWalker::Lookup(TKivHtmlDOMNode* ANode, const TOqCSSSelector* AFirst,
+                         std::vector<const TOqCSSSelector*>& AKept) {
+  for (const TOqCSSSelector* s = AFirst; s; s = s->FLinked.get()) {
+    if (!s->FCombinator) {
+      if (s->FPseudo == acptNone)
+        ApplySelector(s);
+      else
+        FPseudo.push_back(s);
+    } else if (MatchCombinators(ANode, s->FCombinator.get())) {
+      AKept.push_back(s);
+    }
+  }
+}
+
+bool THtmlWalker::MatchCombinators(TKivHtmlDOMNode* ANode, const TOqCSSCombinator* AComb) const {
+  TKivHtmlDOMNode* cur = ANode;
+  for (const TOqCSSCombinator* c = AComb; c; c = c->FParent.get()) {
+    TKivHtmlDOMNode* next = nullptr;
+    switch (c->FType) {
+      case acctDescendant:
+        switch (c->FSelType) {
+          case acstElement:
+            next = cur->FindParent(c->FTag);
+            break;
+          case acstClass:
+            next = cur->FindParentWithClass(LowerCase(c->FName));
+            break;
+          case acstId:
+            next = cur->FindParentWithId(c->FName);
+            break;
+          case acstElementClass:
+          case acstElementId: {
+            char16_t sep = c->FSelType == acstElementClass ? u'.' : u'#';
+            UStringView attr = c->FSelType == acstElementClass ? u"class" : u"id";
+            UString tagName(Utf8ToUtf16(QuarnHTagName(c->FTag)));
+            for (TKivHtmlDOMNode* p = cur->FindParent(c->FTag); p && !next; p = p->FindParent(c->FTag))
+              for (const UString& n : SplitBlanks(p->Attributes().FindValue(attr)))
+                if (tagName + sep + n == c->FName) {
+                  next = p;
+                  break;
+                }
+            break;
+          }
+        }
+        break;
+      case acctChild:
+        next = cur->HtmlParent();
+        if (next && next->HtmlTag() != c->FTag) next = nullptr;
+        break;
+      case acctAdjSibling:
+        next = cur->PrevSiblingNotText();
+        if (next && next->HtmlTag() != c->FTag) next = nullptr;
+        break;
+      case acctSibling: {
+        TKivHtmlDOMNode* parent = cur->HtmlParent();
+        if (!parent) break;
+        for (int32_t i = 0; i < parent->Count() && parent->Items(i) != cur; ++i)
+          if (parent->Items(i)->HtmlTag() == c->FTag && !parent->Items(i)->IsText()) {
+            next = parent->Items(i);
+            break;
+          }
+        break;
+      }
+    }
+    if (!next) return false;
+    cur = next;
+  }
+  return true;
+}
+
+void THtmlWalker::ApplySelector(const TOqCSSSelector* ASel) {
+  const TOqCSSProperties& props = ASel->Props();
+  for (int32_t i = 0; i < props.Count(); ++i) {
+    const TOqCSSPropValue* v = props.Items(i);
+    if (v->PropId < FCSSProps.size()) FCSSProps[v->PropId] = v;
+  }
+}
+
+void THtmlWalker::ApplyPseudo(TKivHtmlDOMNode* ANode) {
+  for (const TOqCSSSelector* s : FPseudo) {
+    bool isLink = ANode->HtmlTag() == oqtA && HasAttr(ANode, u"href");
+    const TOqCSSPropValue* color = s->Props().Find(oqcpCOLOR);
+    switch (s->FPseudo) {
+      case acptHover:
+        if (isLink && color) FCHP->SetColorHLinkHoover(static_cast<uint32_t>(color->ValInt));
+        break;
+      case acptVisited:
+        if (color) FCHP->SetColorHLinkVisited(static_cast<uint32_t>(color->ValInt));
+        break;
+      case acptLink:
+        if (isLink) ApplySelector(s);
+        break;
+      case acptNthChild: {
+        // Counted from 1 as in CSS, while the DOM numbers element children from 0.
+        int64_t n;
+        if (ParseInt(s->FArgument, n) && n == ANode->Index() + 1) ApplySelector(s);
+        break;
+      }
+      default:
+        break;
+    }
+  }
+}
+
+double THtmlWalker::ToPt(const TOqCSSPropValue* AValue) const {
+  if (!AValue) return 0;
+  double v = AValue->ValFloat;
+  if (AValue->ValUnit == oqcvLENGTH) {
+    if (AValue->SubUnit == oqcuEM) return v * FParentFontSize;
+    return CSSGetPtSizeByUnit(v, AValue->SubUnit, FParentFontSize, 96);
+  }
+  if (AValue->ValUnit == oqcvDEFAULTVAL || AValue->ValUnit == oqcvPERCENT)
+    return AValue->ValType == acvtFloat ? v : AValue->ValInt;
+  return 0;
+}
+
+// Keyword sizes follow the browsers' scale (medium = 12 points); smaller and larger step by
+// the factor 1.2 between neighbouring keywords.
+double THtmlWalker::FontSizeOf(const TOqCSSPropValue* AValue) const {
+  switch (AValue->ValUnit) {
+    case oqcvXX_SMALL:
+      return 7.5;
+    case oqcvX_SMALL:
+      return 7.5 * 1.2;
+    case oqcvSMALL:
+      return 10;
+    case oqcvMEDIUM:
+      return 12;
+    case oqcvLARGE:
+      return 13.5;
+    case oqcvX_LARGE:
+      return 18;
+    case oqcvXX_LARGE:
+      return 24;
+    case oqcvSMALLER:
+      return FParentFontSize * 5 / 6;
+    case oqcvLARGER:
+      return FParentFontSize * 1.2;
+    default:
+      return ToPt(AValue);
+  }
+}
+
+double THtmlWalker::BorderWidthOf(const TOqCSSPropValue* AValue) const {
+  switch (AValue->ValUnit) {
+    case oqcvTHIN:
+      return 0.75;
+    case oqcvMEDIUM:
+      return 2.25;
+    case oqcvTHICK:
+      return 3.75;
+    default:
+      return ToPt(AValue);
+  }
+}
+
+TST_Border BorderStyleOf(TOqCSSValue v) {
+  switch (v) {
+    case oqcvSOLID:
+      return stbSingle;
+    case oqcvDOTTED:
+      return stbDotted;
+    case oqcvDASHED:
+      return stbDashed;
+    case oqcvDOUBLE:
+      return stbDouble;
+    case oqcvGROOVE:
+    case oqcvRIDGE:
+    case oqcvINSET:
+    case oqcvOUTSET:
+      return stbThick;
+    default:
+      return stbNone;
+  }
+}
+
+// AKind: 0 width, 1 colour, 2 style.
+void THtmlWalker::ApplyBorderSide(int ASide, const TOqCSSPropValue* AValue, int AKind) {
+  TSide& s = FBorders[ASide];
+  s.Added = true;
+  if (AKind == 0) {
+    s.Width = BorderWidthOf(AValue);
+  } else if (AKind == 1) {
+    if (AValue->ValUnit == oqcvCOLOR && AValue->ValInt >= 0) s.Color = static_cast<uint32_t>(AValue->ValInt);
+  } else {
+    s.Style = BorderStyleOf(AValue->ValUnit);
+    s.HasStyle = true;
+  }
+}
+
+void THtmlWalker::CollectCSSProps(TKivHtmlDOMNode* ANode) {
+  uint8_t tag = ANode->HtmlTag();
+  FParentFontSize = FCHP->Size() > 0 ? FCHP->Size() : 12;
+  static constexpr TOqCSSProp kept[] = {oqcpFLOAT,        oqcpHEIGHT,         oqcpLIST_STYLE_TYPE,
+                                        oqcpPADDING_LEFT, oqcpVERTICAL_ALIGN, oqcpWIDTH};
+  for (TOqCSSProp p : kept) FElemCSSProps[p] = FCSSProps[p];
+  for (size_t id = 0; id < FCSSProps.size(); ++id) {
+    const TOqCSSPropValue* v = FCSSProps[id];
+    if (!v) continue;
+    ApplyCSSProp(tag, static_cast<TOqCSSProp>(id), v);
+  }
+  // Borders of a table or cell belong to it, not to the paragraphs inside.
+  if (CollectBorders() && tag != oqtTD && tag != oqtTH && tag != oqtTABLE) ApplyBordersToPara();
+}
+
+void THtmlWalker::ApplyCSSProp(uint8_t tag, TOqCSSProp id, const TOqCSSPropValue* v) {
+  switch (id) {
+    case oqcpBACKGROUND_COLOR:
+      if (v->ValUnit != oqcvCOLOR || v->ValInt < 0) break;
+      if (tag == oqtSPAN)
+        FCHP->SetFillColor(static_cast<uint32_t>(v->ValInt));
+      else if (tag == oqtTD || tag == oqtTH)
+        FElemCSSProps[id] = v;
+      else
+        FPAP->AddShade()->SetFill(TQuarnThemeColor{static_cast<uint32_t>(v->ValInt)});
+      break;
+    case oqcpFONT_WEIGHT:
+      // Numeric weights from 600 up are bold, as are "bold" and "bolder".
+      FCHP->SetBold(v->ValUnit == oqcvBOLD || v->ValUnit == oqcvBOLDER || v->ValUnit == oqcv600 ||
+                    v->ValUnit == oqcv700 || v->ValUnit == oqcv800 || v->ValUnit == oqcv900 ||
+                    (v->ValType == acvtFloat && v->ValFloat >= 600));
+      break;
+    case oqcpFONT_STYLE:
+      FCHP->SetItalic(v->ValUnit == oqcvITALIC || v->ValUnit == oqcvOBLIQUE);
+      break;
+    case oqcpTEXT_DECORATION:
+      if (v->ValUnit == oqcvLINE_THROUGH) FCHP->SetStrikeThrough(true);
+      if (v->ValUnit == oqcvUNDERLINE) FCHP->SetUnderline(oqcuSingle);
+      if (v->ValUnit == oqcvNONE) {
+        FCHP->SetUnderline(oqcuNone);
+        FCHP->SetStrikeThrough(false);
+      }
+      break;
+    case oqcpFONT_SIZE: {
+      if (v->ValUnit == oqcvPERCENT) {
+        if (v->ValFloat > 0) FCHP->SetSize(FParentFontSize * v->ValFloat / 100);
+        break;
+      }
+      double pt = FontSizeOf(v);
+      if (pt > 0 && pt < 1638) FCHP->SetSize(pt);
+      break;
+    }
+    case oqcpFONT_FAMILY: {
+      // The first family of the list: the one the page prefers.
+      UString f = v->ValStr;
+      f = Trim(UStringView(f).substr(0, f.find(u',')));
+      if (f.size() >= 2 && (f[0] == u'"' || f[0] == u'\'') && f.back() == f[0]) f = f.substr(1, f.size() - 2);
+      if (!f.empty()) FCHP->SetFontName(f);
+      break;
+    }
+    case oqcpCOLOR:
+      if (v->ValUnit == oqcvCOLOR && v->ValInt >= 0) FCHP->SetColor(static_cast<uint32_t>(v->ValInt));
+      break;
+    case oqcpTEXT_TRANSFORM:
+      if (v->ValUnit == oqcvLOWERCASE) FCHP->SetSmallCaps(true);
+      if (v->ValUnit == oqcvUPPERCASE) FCHP->SetAllCaps(true);
+      break;
+    case oqcpTEXT_ALIGN:
+      FPAP->SetAlignment(v->ValUnit == oqcvCENTER    ? oqptaCenter
+                         : v->ValUnit == oqcvJUSTIFY ? oqptaJustify
+                         : v->ValUnit == oqcvRIGHT   ? oqptaRight
+                                                     : oqptaLeft);
+      break;
+    case oqcpMARGIN_LEFT:
+    case oqcpMARGIN_TOP:
+    case oqcpMARGIN_RIGHT:
+    case oqcpMARGIN_BOTTOM: {
+      double pt = ToPt(v);
+      if (!std::isfinite(pt) || std::fabs(pt) > 10000) break;
+      if (tag == oqtBODY) {
+        // The body's margins indent its text inside the page, as a printed page shows it: they
+        // come on top of the page's margins (from @page or the default page), never in their
+        // place. "auto" (centring a column on a screen) is no length and adds nothing.
+        if (!FOwner.ModifyLayout() || !FMainList || pt < 0) break;
+        TQuarnSEP* sep = FDoc->SEP();
+        const int side = id == oqcpMARGIN_LEFT    ? 0
+                         : id == oqcpMARGIN_TOP   ? 1
+                         : id == oqcpMARGIN_RIGHT ? 2
+                                                  : 3;
+        double& page = FPageMargins[static_cast<size_t>(side)];
+        if (std::isnan(page))
+          page = side == 0   ? sep->GetMargLeft()
+                 : side == 1 ? sep->GetMargTop()
+                 : side == 2 ? sep->GetMargRight()
+                             : sep->GetMargBottom();
+        if (side == 0) sep->SetMargLeft(page + pt);
+        if (side == 1) sep->SetMargTop(page + pt);
+        if (side == 2) sep->SetMargRight(page + pt);
+        if (side == 3) sep->SetMargBottom(page + pt);
+      } else {
+        if (id == oqcpMARGIN_LEFT) FPAP->SetIndentLeft(pt);
+        if (id == oqcpMARGIN_RIGHT) FPAP->SetIndentRight(pt);
+        if (id == oqcpMARGIN_TOP) FPAP->SetSpaceBefore(std::max(0.0, pt));
+        if (id == oqcpMARGIN_BOTTOM) FPAP->SetSpaceAfter(std::max(0.0, pt));
+      }
+      break;
+    }
+    case oqcpTEXT_INDENT: {
+      double pt = ToPt(v);
+      if (!std::isfinite(pt) || std::fabs(pt) > 10000) break;
+      if (pt >= 0)
+        FPAP->SetIndentFirstLine(pt);
+      else
+        FPAP->SetIndentHanging(-pt);
+      break;
+    }
+    case oqcpLINE_HEIGHT:
+      if (v->ValUnit == oqcvPERCENT && v->ValFloat > 0 && v->ValFloat < 10000) {
+        FPAP->SetLineSpacingType(aplstMultiple);
+        FPAP->SetLineSpacing(v->ValFloat / 100);
+      }
+      break;
+    case oqcpPOSITION:
+      if ((FOwner.FOptions & arhoIgnoreAbsoluteElements) &&
+          (v->ValUnit == oqcvABSOLUTE || v->ValUnit == oqcvFIXED))
+        FAbs = true;
+      break;
+    case oqcpDISPLAY:
+      if (v->ValUnit == oqcvNONE) FNotDisp = true;
+      break;
+    default:
+      break;
+  }
+}
+
+// Borders: shorthand groups (items 1-4 as in CSS), then single sides, then paddings; true when the
+// element has any.
+bool THtmlWalker::CollectBorders() {
+  bool anyBorder = false;
+  static constexpr TOqCSSProp groups[3][4] = {
+      {oqcpBORDER_ALL_WIDTH_1, oqcpBORDER_ALL_WIDTH_2, oqcpBORDER_ALL_WIDTH_3, oqcpBORDER_ALL_WIDTH_4},
+      {oqcpBORDER_ALL_COLOR_1, oqcpBORDER_ALL_COLOR_2, oqcpBORDER_ALL_COLOR_3, oqcpBORDER_ALL_COLOR_4},
+      {oqcpBORDER_ALL_STYLE_1, oqcpBORDER_ALL_STYLE_2, oqcpBORDER_ALL_STYLE_3, oqcpBORDER_ALL_STYLE_4}};
+  for (int kind = 0; kind < 3; ++kind) {
+    const TOqCSSPropValue* items[4];
+    int n = 0;
+    for (int k = 0; k < 4; ++k) {
+      items[k] = FCSSProps[groups[kind][k]];
+      if (items[k]) n = k + 1;
+    }
+    if (n == 0) continue;
+    for (int k = 0; k < n; ++k)
+      if (!items[k]) items[k] = items[0];
+    // top, right, bottom, left of CSS onto our left, top, right, bottom
+    const TOqCSSPropValue *top = items[0], *right = n > 1 ? items[1] : items[0],
+                          *bottom = n > 2 ? items[2] : items[0], *left = n > 3 ? items[3] : right;
+    ApplyBorderSide(0, left, kind);
+    ApplyBorderSide(1, top, kind);
+    ApplyBorderSide(2, right, kind);
+    ApplyBorderSide(3, bottom, kind);
+    anyBorder = true;
+  }
+  static constexpr TOqCSSProp sides[3][4] = {
+      {oqcpBORDER_LEFT_WIDTH, oqcpBORDER_TOP_WIDTH, oqcpBORDER_RIGHT_WIDTH, oqcpBORDER_BOTTOM_WIDTH},
+      {oqcpBORDER_LEFT_COLOR, oqcpBORDER_TOP_COLOR, oqcpBORDER_RIGHT_COLOR, oqcpBORDER_BOTTOM_COLOR},
+      {oqcpBORDER_LEFT_STYLE, oqcpBORDER_TOP_STYLE, oqcpBORDER_RIGHT_STYLE, oqcpBORDER_BOTTOM_STYLE}};
+  for (int kind = 0; kind < 3; ++kind)
+    for (int side = 0; side < 4; ++side)
+      if (const TOqCSSPropValue* v = FCSSProps[sides[kind][side]]) {
+        ApplyBorderSide(side, v, kind);
+        anyBorder = true;
+      }
+  static constexpr TOqCSSProp pads[4] = {oqcpPADDING_LEFT, oqcpPADDING_TOP, oqcpPADDING_RIGHT,
+                                         oqcpPADDING_BOTTOM};
+  for (int side = 0; side < 4; ++side) {
+    const TOqCSSPropValue* v = FCSSProps[pads[side]];
+    if (!v) continue;
+    double pt = ToPt(v);
+    if (!std::isfinite(pt) || pt < 0 || pt > 10000) continue;
+    for (TSide& s : FBorders) s.Added = true;
+    FBorders[side].Space = pt;
+    if (side == 0) FPAP->SetIndentLeft(FPAP->IndentLeft() + pt);
+    if (side == 2) FPAP->SetIndentRight(FPAP->IndentRight() + pt);
+    anyBorder = true;
+  }
+  return anyBorder;
+}
+
+void THtmlWalker::ApplyBordersToPara() {
+  for (int side = 0; side < 4; ++side) {
+    TSide& s = FBorders[side];
+    if (s.Added && (!s.HasStyle || s.Style == stbNone)) s = TSide();
+  }
+  for (int side = 0; side < 4; ++side) {
+    const TSide& s = FBorders[side];
+    if (!s.Added) continue;
+    TQuarnDocPropBorder* b = side == 0   ? FPAP->AddBorderLeft()
+                             : side == 1 ? FPAP->AddBorderTop()
+                             : side == 2 ? FPAP->AddBorderRight()
+                                         : FPAP->AddBorderBottom();
+    b->SetVals(s.Width, s.Color, s.Style, s.Space);
+  }
+}
+
+}  // namespace quarn

@@ -1,0 +1,263 @@
+#include "formats/html/html_read_internal.h"
+
+namespace quarn {
+
+// --- tables -----------------------------------------------------------------------------------------
+
+void THtmlWalker::Table(TKivHtmlDOMNode* ANode) {
+  int32_t first = 0;
+  if (ANode->Count() > 0 && ANode->Items(0)->HtmlTag() == oqtCAPTION) {
+    Push();
+    FPAP->SetAlignment(oqptaCenter);
+    FPAP->SetSpaceAfter(0);
+    BeforeElement(ANode->Items(0), true);
+    WalkChildren(ANode->Items(0));
+    Pop();
+    first = 1;
+  }
+  FlushText();
+  TQuarnTable* t = Dest()->AddTable();
+  TQuarnTAPX* tapx = t->TAPX();
+  tapx->SetCellMargLeft(0);
+  tapx->SetCellMargRight(0);
+  tapx->SetWidthType(atwtPercent);
+  tapx->SetWidth(1);
+  if (!Strict() && HasAttr(ANode, u"width")) {
+    UString w = Trim(Attr(ANode, u"width"));
+    double v;
+    if (!w.empty() && w.back() == u'%') {
+      if (ParseDouble(UStringView(w).substr(0, w.size() - 1), v))
+        tapx->SetWidth(std::clamp(v / 100, 0.001, 1.0));
+    } else if (ParseDouble(w, v) && v > 0 && v < 100000) {
+      tapx->SetWidthType(atwtPoints);
+      tapx->SetWidth(v * 72 / 96);
+    }
+  }
+  tapx->SetDefaultBorders();
+  FTables.push_back({t, {}});
+  Push();
+  FBorders = {};
+  DoCSS(ANode);
+  FAddParaOnCR = false;
+  if (!ANode->Content().empty() && !OnlyWhite(ANode->Content())) AddText(ANode->Content());
+  for (int32_t i = first; i < ANode->Count(); ++i) {
+    TKivHtmlDOMNode* c = ANode->Items(i);
+    if (!c->IsText()) Element(c);
+  }
+  Pop();
+  TOpenTable open = std::move(FTables.back());
+  FTables.pop_back();
+  PostProcessTable(open);
+  FAddParaOnCR = true;
+}
+
+void THtmlWalker::Row(TKivHtmlDOMNode* ANode) {
+  if (FTables.empty()) {
+    WalkChildren(ANode);
+    return;
+  }
+  Push();
+  DoCSS(ANode);
+  TQuarnTableRow* row = FTables.back().Table->Add();
+  if (const TOqCSSPropValue* h = ElemProp(oqcpHEIGHT)) {
+    double pt = ToPt(h);
+    if (pt > 0 && pt < 20000) row->SetAHeight(pt);
+  }
+  for (int32_t i = 0; i < ANode->Count(); ++i) {
+    TKivHtmlDOMNode* c = ANode->Items(i);
+    if (!c->IsText()) Element(c);
+  }
+  Pop();
+}
+
+void THtmlWalker::Cell(TKivHtmlDOMNode* ANode) {
+  if (FTables.empty()) {
+    WalkChildren(ANode);
+    return;
+  }
+  Push();
+  FPAP->SetAlignment(oqptaLeft);
+  TOpenTable& open = FTables.back();
+  TQuarnTable* t = open.Table;
+  if (t->Count() == 0) t->Add();
+  TQuarnTableRow* row = t->GetRows(t->Count() - 1);
+  if (row->Count() >= TQuarnReadHTML::MaxColSpan) {
+    // Beyond the widest table we build, the cell's content joins the last cell.
+    WalkChildren(ANode);
+    Pop();
+    return;
+  }
+  TQuarnTableCell* cell = row->Add();
+  int64_t n;
+  if (ParseInt(Attr(ANode, u"rowspan"), n) && n > 1)
+    open.RowSpans.emplace_back(cell, static_cast<int32_t>(std::min<int64_t>(n, TQuarnReadHTML::MaxRowSpan)));
+  if (ParseInt(Attr(ANode, u"colspan"), n) && n > 1)
+    cell->SetGridSpan(static_cast<int32_t>(std::min<int64_t>(n, TQuarnReadHTML::MaxColSpan)));
+  FBorders = {};
+  FAddParaOnCR = false;
+  BeforeElement(ANode, false);
+  for (int side = 0; side < 4; ++side) {
+    const TSide& b = FBorders[side];
+    if (!b.Added || !b.HasStyle || b.Style == stbNone) continue;
+    TQuarnTableCellProps* props = cell->Props();
+    TQuarnDocPropBorder* mb = side == 0   ? props->AddBorderLeft()
+                              : side == 1 ? props->AddBorderTop()
+                              : side == 2 ? props->AddBorderRight()
+                                          : props->AddBorderBottom();
+    mb->SetVals(b.Width, b.Color, b.Style, b.Space);
+  }
+  FBorders = {};
+  bool cssWidth = false, cssHeight = false, cssVAlign = false;
+  if (const TOqCSSPropValue* h = ElemProp(oqcpHEIGHT)) {
+    double pt = ToPt(h);
+    cssHeight = true;
+    if (pt > 0 && pt < 20000 && pt > row->AHeight()) row->SetAHeight(pt);
+  }
+  if (const TOqCSSPropValue* w = ElemProp(oqcpWIDTH)) {
+    cssWidth = true;
+    if (w->ValUnit == oqcvPERCENT) {
+      if (w->ValFloat > 0) cell->SetPcWidth(std::min(1.0, w->ValFloat / 100.0));
+    } else {
+      double pt = ToPt(w);
+      if (pt > 0 && pt < 20000) cell->SetWidth(pt);
+    }
+  }
+  if (const TOqCSSPropValue* bg = ElemProp(oqcpBACKGROUND_COLOR))
+    cell->SetFillColor(static_cast<uint32_t>(bg->ValInt));
+  cell->SetAlignVert(atcavCenter);
+  if (const TOqCSSPropValue* va = ElemProp(oqcpVERTICAL_ALIGN)) {
+    cssVAlign = true;
+    if (va->ValUnit == oqcvBOTTOM || va->ValUnit == oqcvTEXT_BOTTOM) cell->SetAlignVert(atcavBottom);
+    if (va->ValUnit == oqcvTOP || va->ValUnit == oqcvTEXT_TOP) cell->SetAlignVert(atcavTop);
+  }
+  if (!Strict()) {
+    TKivDOMAttributes& attrs = ANode->Attributes();
+    for (int32_t i = 0; i < attrs.Count(); ++i) {
+      UString name = LowerCase(attrs.GetItems(i)->Name());
+      const UString& value = attrs.GetItems(i)->Value();
+      double v;
+      if (name == u"align") {
+        UString a = LowerCase(Trim(value));
+        FPAP->SetAlignment(a == u"right"     ? oqptaRight
+                           : a == u"center"  ? oqptaCenter
+                           : a == u"justify" ? oqptaJustify
+                                             : oqptaLeft);
+        if (cell->Paras()->Count() > 0 && cell->Paras()->Items(0)->Type_() == alptPara)
+          cell->Paras()->Items(0)->AsPara()->SetPAPX(FPAP.get());
+      } else if (name == u"bgcolor") {
+        uint32_t c;
+        if (AttrColor(value, c)) cell->SetFillColor(c);
+      } else if (name == u"height" && !cssHeight) {
+        if (value.find(u'%') == UString::npos && ParseDouble(value, v) && v > 0 && v < 20000 &&
+            v * 72 / 96 > row->AHeight())
+          row->SetAHeight(v * 72 / 96);
+      } else if (name == u"nowrap") {
+        FPAP->SetNoWrap(true);
+      } else if (name == u"valign" && !cssVAlign) {
+        UString a = LowerCase(Trim(value));
+        if (a == u"top") cell->SetAlignVert(atcavTop);
+        if (a == u"middle") cell->SetAlignVert(atcavCenter);
+        if (a == u"bottom" || a == u"baseline") cell->SetAlignVert(atcavBottom);
+      } else if (name == u"width" && !cssWidth) {
+        UString w = Trim(value);
+        if (!w.empty() && w.back() == u'%') {
+          if (ParseDouble(UStringView(w).substr(0, w.size() - 1), v) && v > 0)
+            cell->SetPcWidth(std::min(1.0, v / 100));
+        } else if (ParseDouble(w, v) && v > 0 && v < 100000) {
+          cell->SetWidth(v * 72 / 96);
+        }
+      }
+    }
+  }
+  WalkChildren(ANode);
+  Pop();
+  FAddParaOnCR = false;
+}
+
+void THtmlWalker::PostProcessTable(TOpenTable& AT) {
+  TQuarnTable* t = AT.Table;
+  if (t->Count() == 0) t->Add();
+  for (int32_t r = 0; r < t->Count(); ++r)
+    if (t->GetRows(r)->Count() == 0) t->GetRows(r)->Add();
+  // Row spans: copies of the spanning cell in the rows below, then a vertical merge. A span past
+  // the last row is cut there: no rows are invented for it.
+  for (auto& [cell, rows] : AT.RowSpans) {
+    TQuarnTableRow* row = cell->Row();
+    int32_t r0 = -1;
+    for (int32_t r = 0; r < t->Count(); ++r)
+      if (t->GetRows(r) == row) r0 = r;
+    int32_t col = row->IndexOf(cell);
+    if (r0 < 0 || col < 0) continue;
+    int32_t last = std::min<int32_t>(t->Count() - 1, r0 + rows - 1);
+    if (last <= r0) continue;
+    for (int32_t r = r0 + 1; r <= last; ++r) {
+      TQuarnTableRow* below = t->GetRows(r);
+      TQuarnTableCell* copy = below->Insert(std::min(col, below->Count()));
+      copy->SetGridSpan(cell->GridSpan());
+    }
+    t->MergeCells(col, r0, col, last);
+  }
+}
+
+// --- headings, headers and footers ----------------------------------------------------------------
+
+TQuarnParaStyle* THtmlWalker::HeadingStyle(int32_t ALevel) {
+  TQuarnStyles* st = FDoc->Styles();
+  UString digit(1, static_cast<char16_t>(u'0' + ALevel));
+  if (auto* s = dynamic_cast<TQuarnParaStyle*>(st->FindByName(u"heading " + digit, astPara))) return s;
+  TQuarnParaStyle* s = st->AddPara(u"Heading" + digit, u"heading " + digit);
+  s->SetBasedOn(st->FindDefault(astPara));
+  s->PAPX()->SetAsInteger(oqpiOutlineLevel, ALevel - 1);
+  s->PAPX()->SetKeepNext(true);
+  s->CHPX()->SetBold(true);
+  return s;
+}
+
+bool THtmlWalker::PagePartsHere() const {
+  return FMainList && FTables.empty() && FParas == FDoc->Paras() && FListNums.empty();
+}
+
+// A page's <header> and <footer> are the document's default header and footer, or the first
+// page's or the even pages' when their class says so; the body goes on in the main list after them. Inside a
+// table, or when reading into another list, they are plain content.
+void THtmlWalker::HeaderFooter(TKivHtmlDOMNode* ANode, bool AFooter) {
+  TQuarnLogDocEditor* editor = FDoc;
+  if (!PagePartsHere()) {
+    Plain(ANode, true);
+    return;
+  }
+  TQuarnHeadersFooters* set = AFooter ? editor->Footers() : editor->Headers();
+  // Our pages name the first page's and the even pages' parts by class; any other is the default.
+  int kind = 0;
+  for (const UString& cls : SplitBlanks(LowerCase(Attr(ANode, u"class")))) {
+    if (cls == u"first-page") kind = 1;
+    if (cls == u"even-page") kind = 2;
+  }
+  TQuarnLogDocEditor* part = nullptr;
+  if (set && kind == 0) part = set->Default_() ? set->Default_() : set->AddDefault();
+  if (set && kind == 1) part = set->First() ? set->First() : set->AddFirst();
+  if (set && kind == 2) part = set->Even() ? set->Even() : set->AddEven();
+  if (!part) {
+    Plain(ANode, true);
+    return;
+  }
+  FlushText();
+  TQuarnLogParas* saved = FParas;
+  int32_t savedFloor = FFloor;
+  bool savedCR = FAddParaOnCR;
+  TQuarnLogPara* savedItem = FItemPara;
+  FParas = part->Paras();
+  // A second header of the page follows the first; the empty paragraph a new part starts with
+  // takes the first text.
+  FFloor = 0;
+  FAddParaOnCR = part->Paras()->TextLength() > 0;
+  FItemPara = nullptr;
+  Plain(ANode, false);
+  FlushText();
+  FParas = saved;
+  FFloor = savedFloor;
+  FAddParaOnCR = savedCR;
+  FItemPara = savedItem;
+}
+
+}  // namespace quarn

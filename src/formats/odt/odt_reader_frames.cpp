@@ -1,0 +1,359 @@
+#include "formats/odt/odt_reader.h"
+
+#include <algorithm>
+#include <exception>
+#include <string>
+
+#include "base/date_time.h"
+#include "base/exception.h"
+#include "base/format.h"
+#include "base/number_utils.h"
+#include "editor/log_editor.h"
+#include "formats/odt/odt_reader_helpers.h"
+#include "model/document/log_document.h"
+#include "model/fields/fields.h"
+#include "model/graphics/graphics.h"
+#include "model/graphics/pictures.h"
+#include "model/props/chp.h"
+#include "model/props/numbering.h"
+#include "model/props/pap.h"
+#include "model/props/revision_data.h"
+#include "model/props/sep.h"
+#include "model/props/styles.h"
+#include "model/props/tap.h"
+#include "model/text/char_runs.h"
+#include "model/text/log_para.h"
+#include "model/text/log_paras.h"
+#include "model/text/root_data.h"
+#include "model/text/tables.h"
+#include "package/zip_archive_intf.h"
+#include "xml/xml_utils.h"
+
+namespace quarn {
+
+using namespace odt;
+
+namespace {
+
+// An ODF border: width, style and colour in any order ("0.5pt solid #000000"); false for "none"
+// and for what names no line.
+bool ParseOdfBorder(UStringView AText, double& AWidth, TST_Border& AStyle, uint32_t& AColor) {
+  AWidth = 0.75;
+  AStyle = stbNil;
+  AColor = 0;
+  UString t = Trim(AText);
+  size_t at = 0;
+  while (at < t.size()) {
+    size_t end = t.find(u' ', at);
+    if (end == UString::npos) end = t.size();
+    UString w = t.substr(at, end - at);
+    at = end + 1;
+    if (w.empty()) continue;
+    double v = 0;
+    if (w == u"none" || w == u"hidden") return false;
+    if (w == u"solid" || w == u"groove" || w == u"ridge" || w == u"inset" || w == u"outset")
+      AStyle = stbSingle;
+    else if (w == u"double")
+      AStyle = stbDouble;
+    else if (w == u"dotted")
+      AStyle = stbDotted;
+    else if (w == u"dashed")
+      AStyle = stbDashed;
+    else if (w == u"thin")
+      AWidth = 0.5;
+    else if (w == u"medium")
+      AWidth = 1.5;
+    else if (w == u"thick")
+      AWidth = 3;
+    else if (w[0] == u'#' && w.size() == 7 && XmlStrHexToIntDef(w, -1) >= 0)
+      AColor = static_cast<uint32_t>(XmlStrHexToIntDef(w, 0));
+    else if (QuarnOdfSizeToPoints(w, v) && v >= 0 && v < 100)
+      AWidth = v;
+  }
+  return AStyle != stbNil && AWidth > 0;
+}
+
+}  // namespace
+
+// --- frames ---------------------------------------------------------------------------------------
+
+TQuarnPicture* TQuarnODT::LoadPicture(const UString& AHref) {
+  UString name = AHref;
+  if (name.rfind(u"./", 0) == 0) name.erase(0, 2);
+  TQuarnPictures* pics = FEditor ? FEditor->Pictures() : nullptr;
+  // Pictures of the package only: an address outside it is never fetched.
+  if (!FZIP || !pics || name.empty() || name.find(u':') != UString::npos || FZIP->Find(name) < 0)
+    return nullptr;
+  if (TQuarnPicture* p = pics->Find(name)) return p;
+  try {
+    std::unique_ptr<TStream> s = FZIP->OpenStream(name);
+    if (s->Size() > MaxContentSize) return nullptr;
+    size_t dot = name.rfind(u'.');
+    UString ext = dot == UString::npos ? UString() : LowerCase(UStringView(name).substr(dot + 1));
+    TQuarnPicture* p = pics->AddPicture(*s, ext, name);
+    // Bytes that decode to no picture are not kept.
+    if (p && (p->Unsupported() || p->Width() <= 0 || p->Height() <= 0)) {
+      pics->Remove(p);
+      return nullptr;
+    }
+    return p;
+  } catch (const Exception&) {
+    return nullptr;
+  }
+}
+
+void TQuarnODT::BeginFrame(TFrame& AFrame) {
+  Flush();
+  TOpenFrame fr;
+  fr.Anchor = Attributes().AsString(u"text:anchor-type");
+  fr.Width = std::max(0.0, OdfSize(Attributes().AsString(u"svg:width")));
+  fr.Height = std::max(0.0, OdfSize(Attributes().AsString(u"svg:height")));
+  fr.X = OdfSize(Attributes().AsString(u"svg:x"));
+  fr.Y = OdfSize(Attributes().AsString(u"svg:y"));
+  fr.HasX = !Attributes().AsString(u"svg:x").empty();
+  fr.HasY = !Attributes().AsString(u"svg:y").empty();
+  if (auto it = FGraphicAlign.find(Attributes().AsString(u"draw:style-name")); it != FGraphicAlign.end()) {
+    fr.HorizPos = it->second.first;
+    fr.HorizRel = it->second.second;
+  }
+  FFrames.push_back(fr);
+  AFrame.Kind = fkFrame;
+}
+
+// A picture anchored as a character stands in the text; any other floats beside the paragraph.
+void TQuarnODT::EndFrame() {
+  TOpenFrame fr = FFrames.back();
+  FFrames.pop_back();
+  // A frame between paragraphs leaves no paragraph open behind it.
+  struct Close {
+    TQuarnODT* Self;
+    bool AtBody;
+    ~Close() {
+      if (AtBody) Self->FPara = nullptr;
+    }
+  } close{this, fr.AtBody};
+  if (fr.AtBody) fr.Anchor = u"page";
+  if (!fr.Picture || fr.HadTextBox || !FPara) return;
+  TQuarnGraphicObj* g = nullptr;
+  if (fr.Anchor == u"as-char") {
+    TQuarnCharRunGraphic* run = FPara->Runs()->AddGraphic(fr.Picture);
+    g = run->Graphic();
+    if (g) g->SetWrap(agowInLine);
+  } else {
+    g = FPara->AddPicture(fr.Picture, true);
+    g->SetPosLeft(fr.X);
+    g->SetPosTop(fr.Y);
+    if (fr.AtBody) {
+      // Placed on the page where the frame says, in front of the text as the producer shows it.
+      g->SetWrap(agowInFront);
+      g->SetHorizPosType(agoptAbsolute);
+      g->SetHorizPosRel(agohprPage);
+      g->SetVertPosType(agoptAbsolute);
+      g->SetVertPosRel(agovprPage);
+    } else if (fr.HorizPos == u"center" || fr.HorizPos == u"left" || fr.HorizPos == u"right") {
+      // Aligned by its style rather than placed by an offset: centred (or to a side) in the
+      // area its style names, the paragraph's by default.
+      g->SetHorizPosType(agoptAlignment);
+      g->SetHorizPos(fr.HorizPos == u"center" ? agohpCenter
+                     : fr.HorizPos == u"left" ? agohpLeft
+                                              : agohpRight);
+      g->SetHorizPosRel(fr.HorizRel == u"page"           ? agohprPage
+                        : fr.HorizRel == u"page-content" ? agohprMargin
+                                                         : agohprColumn);
+    }
+  }
+  if (!g) return;
+  if (fr.Width > 0) g->SetWidth(fr.Width);
+  if (fr.Height > 0) g->SetHeight(fr.Height);
+  g->SetTitle(!fr.Description.empty() ? fr.Description : fr.Title);
+  FPrevSpace = false;
+  ++FCharCount;
+}
+
+// A text frame's paragraphs go into a text box shape anchored to the paragraph, read like the body
+// text. A document that holds no text boxes (a header, a note) passes them over.
+void TQuarnODT::BeginTextBox(TFrame& AFrame) {
+  if (OpenTextBox(std::max(0.0, OdfSize(Attributes().AsString(u"fo:min-height"))))) {
+    AFrame.Kind = fkTextBox;
+  } else {
+    AFrame.Kind = fkSkip;
+    FSkipDepth = 1;
+  }
+}
+
+// Makes the text box of the innermost frame or shape and reads on into it; false when the
+// document holds no text boxes.
+bool TQuarnODT::OpenTextBox(double AMinHeight) {
+  TOpenFrame& fr = FFrames.back();
+  fr.HadTextBox = true;
+  // A text box is a document of its own: it counts like a paragraph against the read's bounds.
+  CountParagraphs(1);
+  TQuarnGraphicShape* box = nullptr;
+  try {
+    box = FPara->AddTextBox();
+  } catch (const Exception&) {
+    box = nullptr;
+  }
+  TQuarnLogDocument* doc = box && box->TextBox() ? box->TextBox()->Owner() : nullptr;
+  if (!doc) return false;
+  box->SetWidth(fr.Width > 0 ? fr.Width : 144);
+  box->SetHeight(fr.Height > 0 ? fr.Height : AMinHeight > 0 ? AMinHeight : 72);
+  box->SetWrap(agow_ParaLeft);
+  box->SetPosLeft(fr.X);
+  box->SetPosTop(fr.Y);
+  if (fr.AtBody) {
+    // Anchored to the page: placed on the page where the frame says, in front of the text.
+    box->SetWrap(agowInFront);
+    box->SetHorizPosType(agoptAbsolute);
+    box->SetHorizPosRel(agohprPage);
+    box->SetVertPosType(agoptAbsolute);
+    box->SetVertPosRel(agovprPage);
+  } else {
+    // Anchored to the paragraph: offsets from the column's left edge and the paragraph's top.
+    // A drawing shape is drawn over the text at its place (the producer's default wrap for shapes);
+    // a text frame keeps text beside it.
+    if (fr.Shape && (fr.HasX || fr.HasY)) box->SetWrap(agowInFront);
+    if (fr.HasX) {
+      box->SetHorizPosType(agoptAbsolute);
+      box->SetHorizPosRel(agohprColumn);
+    }
+    if (fr.HasY) {
+      box->SetVertPosType(agoptAbsolute);
+      box->SetVertPosRel(agovprParagraph);
+    }
+  }
+  if (!fr.Description.empty() || !fr.Title.empty())
+    box->SetDescription(!fr.Description.empty() ? fr.Description : fr.Title);
+  FNotes.push_back({FPara, FRunText, FPrevSpace, FFormats.size(), FFillPara, FFillTarget, nullptr});
+  fr.TextBoxOpen = true;
+  FRunText.clear();
+  FPara = nullptr;
+  TQuarnLogParas* paras = doc->Paras();
+  FTargets.push_back(paras);
+  ++FBodyDepth;
+  if (paras->Count() == 1 && paras->Items(0)->Type_() == alptPara && paras->TextLength() == 0)
+    FFillPara = paras->Items(0)->AsPara();
+  return true;
+}
+
+// The end of a drawing shape: its text box (when its text opened one) is closed like a frame's.
+void TQuarnODT::EndShape() {
+  TOpenFrame fr = FFrames.back();
+  // Only a box that was made saved the reading state: a shape whose box could not be made (one
+  // inside another box) has nothing to give back, and ending one would end its outer box.
+  if (fr.TextBoxOpen) EndNote(TFrame());
+  FFrames.pop_back();
+  if (fr.AtBody) FPara = nullptr;
+}
+
+// --- annotations ----------------------------------------------------------------------------------
+
+void TQuarnODT::BeginAnnotation(TFrame& AFrame) {
+  Flush();
+  FAnnotation = std::make_unique<TAnnotation>();
+  FAnnotation->Name = Attributes().AsString(u"office:name");
+  AFrame.Kind = fkAnnotation;
+}
+
+// The author, the date and the paragraphs of an annotation; anything else in it (a note, a
+// frame) is passed over.
+void TQuarnODT::BeginInAnnotation(std::string_view AName, TFrame& AFrame) {
+  TAnnotation& a = *FAnnotation;
+  AFrame.Kind = fkAnnotationPart;
+  if (AName == "dc:creator" && a.ParaDepth == 0) {
+    a.Field = 1;
+  } else if (AName == "dc:date" && a.ParaDepth == 0) {
+    a.Field = 2;
+  } else if (IsParagraph(AName)) {
+    if (a.ParaDepth == 0) {
+      if (a.Paras++ > 0) a.Body += u'\r';
+      a.PrevSpace = true;
+    }
+    ++a.ParaDepth;
+  } else if (a.ParaDepth > 0 && AName == "text:s") {
+    int32_t n = std::clamp(Attributes().AsIntegerDef(u"text:c", 1), 1, 1000);
+    a.Body.append(static_cast<size_t>(n), u' ');
+    a.PrevSpace = true;
+  } else if (a.ParaDepth > 0 && AName == "text:tab") {
+    a.Body += u'\t';
+    a.PrevSpace = false;
+  } else if (a.ParaDepth > 0 && AName == "text:line-break") {
+    a.Body += u'\r';
+    a.PrevSpace = true;
+  } else if (AName == "office:annotation" || IsOutsideTextFlow(AName)) {
+    AFrame.Kind = fkSkip;
+    FSkipDepth = 1;
+    return;
+  }
+  if (HasText()) AddAnnotationText(Text());
+}
+
+void TQuarnODT::AddAnnotationText(UStringView AText) {
+  TAnnotation& a = *FAnnotation;
+  FCharCount += static_cast<int64_t>(AText.size());
+  if (FCharCount > MaxContentSize) throw EOutOfResources("content.xml is too large");
+  if (a.Field != 0) {
+    (a.Field == 1 ? a.Author : a.Date) += AText;
+    return;
+  }
+  if (a.ParaDepth == 0) return;  // layout between the annotation's parts
+  for (UChar c : AText) {
+    if (IsOdfSpace(c)) {
+      if (a.PrevSpace) continue;
+      a.Body += u' ';
+      a.PrevSpace = true;
+    } else {
+      a.Body += c;
+      a.PrevSpace = false;
+    }
+  }
+}
+
+// The annotation becomes a comment at the place it stands, one line for each of its paragraphs.
+void TQuarnODT::EndAnnotation() {
+  std::unique_ptr<TAnnotation> a = std::move(FAnnotation);
+  if (!a || !FPara || !FEditor || !FEditor->Comments()) return;
+  TQuarnComment* c = FPara->AppendComment(Format(), Trim(a->Author), UString());
+  FEditor->Comments()->Add(c);
+  size_t start = 0;
+  while (start <= a->Body.size()) {
+    size_t cr = a->Body.find(u'\r', start);
+    if (cr == UString::npos) cr = a->Body.size();
+    c->Text().Add(Trim(UStringView(a->Body).substr(start, cr - start)));
+    start = cr + 1;
+  }
+  TDateTime when = 0;
+  bool zone = false;
+  std::string date = Utf16ToUtf8(Trim(a->Date));
+  // Producers write a zero date for "no date"; that is no date to keep.
+  if (TryISO8601ToDate(date, when, zone) && when > 0) c->SetDateTime(when);
+  if (!a->Name.empty()) FOpenComments[a->Name] = c;
+  FPrevSpace = false;
+}
+
+void TQuarnODT::ApplyCellStyle(TQuarnTableCell* ACell, TQuarnAttributes* AStyle) const {
+  const TQuarnXmlProps& p = AStyle->Props();
+  TQuarnTableCellProps* props = ACell->Props();
+  auto side = [&](UStringView AName, TQuarnDocPropBorder* (TQuarnTableBorderProps::*AAdd)()) {
+    UString v = p.IsAssigned(AName) ? p.GetString(AName) : p.GetString(u"fo:border");
+    double w = 0;
+    TST_Border st = stbNil;
+    uint32_t c = 0;
+    if (ParseOdfBorder(v, w, st, c)) (props->*AAdd)()->SetVals(w, c, st, 0);
+  };
+  side(u"fo:border-left", &TQuarnTableBorderProps::AddBorderLeft);
+  side(u"fo:border-top", &TQuarnTableBorderProps::AddBorderTop);
+  side(u"fo:border-right", &TQuarnTableBorderProps::AddBorderRight);
+  side(u"fo:border-bottom", &TQuarnTableBorderProps::AddBorderBottom);
+  auto pad = [&](UStringView AName) {
+    if (p.IsAssigned(AName)) return std::clamp(p.GetSize(AName), 0.0, 1000.0);
+    return p.IsAssigned(u"fo:padding") ? std::clamp(p.GetSize(u"fo:padding"), 0.0, 1000.0) : -1.0;
+  };
+  if (double v = pad(u"fo:padding-left"); v >= 0) props->SetMargLeft(v);
+  if (double v = pad(u"fo:padding-top"); v >= 0) props->SetMargTop(v);
+  if (double v = pad(u"fo:padding-right"); v >= 0) props->SetMargRight(v);
+  if (double v = pad(u"fo:padding-bottom"); v >= 0) props->SetMargBottom(v);
+  if (p.IsAssigned(u"fo:background-color")) ACell->SetFillColor(p.GetColor(u"fo:background-color"));
+}
+
+}  // namespace quarn

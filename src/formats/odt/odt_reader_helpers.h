@@ -1,0 +1,46 @@
+// Helpers of the ODT reader's files (odt_reader.cpp: set-up, styles and the events;
+// odt_reader_lists.cpp: lists; odt_reader_frames.cpp: frames, shapes, annotations and cell styles):
+// the kinds of elements and the lengths of ODF attributes.
+#pragma once
+
+#include <string_view>
+
+#include "base/number_utils.h"
+#include "base/ustring.h"
+
+namespace quarn::odt {
+
+inline bool StartsWith(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
+
+inline bool EndsWith(std::string_view s, std::string_view p) {
+  return s.size() >= p.size() && s.substr(s.size() - p.size()) == p;
+}
+
+// Elements whose content is not part of the text flow around them: notes and annotations
+// (their own documents), drawings and frames (text boxes), tracked-change records (deleted text)
+// and the templates of generated indexes ("...-source").
+inline bool IsOutsideTextFlow(std::string_view AName) {
+  return AName == "text:note" || AName == "text:note-citation" || AName == "office:annotation" ||
+         AName == "text:tracked-changes" || AName == "office:forms" || StartsWith(AName, "draw:") ||
+         StartsWith(AName, "dr3d:") || EndsWith(AName, "-source");
+}
+
+inline bool IsParagraph(std::string_view AName) { return AName == "text:p" || AName == "text:h"; }
+
+// Drawing shapes that may hold paragraphs of their own.
+inline bool IsDrawingShape(std::string_view AName) {
+  return AName == "draw:custom-shape" || AName == "draw:rect" || AName == "draw:ellipse" ||
+         AName == "draw:circle" || AName == "draw:polygon" || AName == "draw:polyline" ||
+         AName == "draw:path" || AName == "draw:regular-polygon" || AName == "draw:caption";
+}
+
+inline bool IsOdfSpace(UChar c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; }
+
+// A length of a list or frame attribute in points; 0 when absent or no length.
+inline double OdfSize(UStringView AText) {
+  double v = 0;
+  if (!QuarnOdfSizeToPoints(AText, v) || !(v > -20000 && v < 20000)) return 0;
+  return v;
+}
+
+}  // namespace quarn::odt

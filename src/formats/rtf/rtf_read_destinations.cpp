@@ -1,0 +1,961 @@
+#include "formats/rtf/rtf_read_internal.h"
+
+namespace quarn::rtf {
+
+void TRtfDestination::ParseByte(uint8_t AByte) { FText.AddByte(AByte, FReader->CodePage()); }
+
+int32_t TRtfDestFontTable::NameCodePage() const {
+  int32_t cp = FCurr >= 0 ? FFonts[FCurr].CodePage : 0;
+  return cp != 0 ? cp : FReader->CodePage();
+}
+
+// --- destinations ------------------------------------------------------------------------------
+
+class TRtfDestPict : public TRtfDestStream {
+ public:
+  using TRtfDestStream::TRtfDestStream;
+  void ApplyKeyword(TRtfIPROP AProp, int32_t AValue) override {
+    switch (AProp) {
+      case ipropPictureBMP:
+        SetType(aptBMP);
+        break;
+      case ipropPictureJPG:
+        SetType(aptJPG);
+        break;
+      case ipropPicturePNG:
+        SetType(aptPNG);
+        break;
+      case ipropPictureEMF:
+        SetType(aptEMF);
+        break;
+      case ipropPictureWMF:
+        SetType(aptWMF);
+        break;
+      case ipropPicturePIC:
+        SetType(aptPIC);
+        break;
+      case ipropPictureRAW:
+        SetType(aptRAW);
+        break;
+      case ipropPictWidth:
+        FWidth = AValue / 20;
+        break;
+      case ipropPictHeigth:
+        FHeight = AValue / 20;
+        break;
+      case ipropPictGoalWidth:
+        FGoalWidth = AValue / 20.0;
+        break;
+      case ipropPictGoalHeight:
+        FGoalHeight = AValue / 20.0;
+        break;
+      case ipropPictScaleX:
+        FScaleX = AValue / 100.0;
+        break;
+      case ipropPictScaleY:
+        FScaleY = AValue / 100.0;
+        break;
+      default:
+        break;
+    }
+  }
+  void EndDest() override;
+
+ private:
+  void SetType(TQuarnPictureType AType) {
+    FType_ = AType;
+    if (AType != aptWMF || FStream.Size() > 0) return;
+    // A placeable header in front of the metafile records, so the picture knows its frame.
+    const uint16_t words[10] = {0xCDD7, 0x9AC6, 0, 0, 0, 0, 0, 96, 0, 0};
+    uint16_t sum = 0;
+    for (uint16_t w : words) sum ^= w;
+    for (uint16_t w : words) {
+      Write(static_cast<uint8_t>(w & 0xFF));
+      Write(static_cast<uint8_t>(w >> 8));
+    }
+    Write(static_cast<uint8_t>(sum & 0xFF));
+    Write(static_cast<uint8_t>(sum >> 8));
+  }
+  void AddBitmapFileHeader();
+  TQuarnPictureType FType_ = aptUnknown;
+  int32_t FWidth = 0, FHeight = 0;
+  double FGoalWidth = 0, FGoalHeight = 0;
+  double FScaleX = 1.0, FScaleY = 1.0;
+};
+
+// "\dibitmap" data is a bitmap without its file header; the picture store reads bitmap files.
+void TRtfDestPict::AddBitmapFileHeader() {
+  const int64_t size = FStream.Size();
+  const uint8_t* d = FStream.Memory();
+  if (size < 40 || (d[0] == 'B' && d[1] == 'M')) return;
+  auto le32 = [&](int i) {
+    return uint32_t(d[i]) | uint32_t(d[i + 1]) << 8 | uint32_t(d[i + 2]) << 16 | uint32_t(d[i + 3]) << 24;
+  };
+  uint32_t headerSize = le32(0);
+  if (headerSize < 40 || headerSize > size) return;
+  uint32_t bitCount = uint32_t(d[14]) | uint32_t(d[15]) << 8;
+  uint32_t compression = le32(16), used = le32(32);
+  uint64_t colors = used != 0 ? used : (bitCount <= 8 ? (uint64_t(1) << bitCount) : 0);
+  uint64_t offset = 14 + uint64_t(headerSize) + colors * 4 + (headerSize == 40 && compression == 3 ? 12 : 0);
+  if (offset > uint64_t(size) + 14) return;
+  uint64_t total = uint64_t(size) + 14;
+  uint8_t h[14] = {'B', 'M'};
+  for (int i = 0; i < 4; ++i) {
+    h[2 + i] = static_cast<uint8_t>(total >> (8 * i));
+    h[10 + i] = static_cast<uint8_t>(offset >> (8 * i));
+  }
+  std::string data(reinterpret_cast<const char*>(h), 14);
+  data.append(reinterpret_cast<const char*>(d), static_cast<size_t>(size));
+  FStream.Clear();
+  FStream.WriteBuffer(data);
+}
+
+// A size in points that a page could hold; anything else falls back to the picture's own size.
+bool SaneSize(double APoints) { return std::isfinite(APoints) && APoints > 0 && APoints <= 20000; }
+
+void TRtfDestPict::EndDest() {
+  TRtfDestStream::EndDest();
+  if (FTooLarge || FStream.Size() == 0 || FType_ == aptUnknown) return;
+  if (FType_ == aptBMP) AddBitmapFileHeader();
+  UString ext(QuarnPictureTypeName[FType_]);
+  FStream.SetPosition(0);
+  TQuarnPicture* pic = nullptr;
+  try {
+    pic = FReader->Doc()->Pictures()->AddPicture(FStream, ext);
+  } catch (const Exception&) {
+    pic = nullptr;  // undecodable picture data: the picture is left out, the text goes on
+  }
+  FStream.Clear();
+  if (!pic) return;
+  TQuarnLogPara* para = FReader->GetPara();
+  TQuarnCharRunGraphic* run = para->Runs()->AddGraphic(pic);
+  TQuarnGraphicObj* g = run->Graphic();
+  g->SetWrap(agowInLine);
+  double w = FGoalWidth * FScaleX, h = FGoalHeight * FScaleY;
+  if (!SaneSize(w)) w = FWidth;
+  if (!SaneSize(h)) h = FHeight;
+  if (SaneSize(w)) g->SetWidth(w);
+  if (SaneSize(h)) g->SetHeight(h);
+}
+
+class TRtfDestField : public TRtfDestination {
+ public:
+  using TRtfDestination::TRtfDestination;
+  bool HasDocText() const override { return FType == idestFieldResult; }
+  void BeginDest() override {
+    TRtfDestination::BeginDest();
+    // A field inside another field's result: the outer field's state comes back at the end.
+    std::swap(FSaved.RunType, FReader->FField.RunType);
+    std::swap(FSaved.Hyperlink, FReader->FField.Hyperlink);
+    std::swap(FSaved.SimpField, FReader->FField.SimpField);
+    std::swap(FSaved.OwnedField, FReader->FField.OwnedField);
+  }
+  void ChangeType(TRtfIDEST AType) override {
+    if (FType == idestFieldInstr && AType == idestFieldResult) Interpret();
+    FType = AType;
+  }
+  void ParseByte(uint8_t AByte) override {
+    if (FType != idestFieldResult && !FInstrDone) TRtfDestination::ParseByte(AByte);
+  }
+  void ParseUnit(char16_t AUnit) override {
+    if (FType != idestFieldResult && !FInstrDone) TRtfDestination::ParseUnit(AUnit);
+  }
+  void ApplyKeyword(TRtfIPROP AProp, int32_t) override {
+    if (AProp == ipropDataField) FInstrDone = true;
+  }
+  void EndDest() override {
+    TRtfDestination::EndDest();
+    auto& f = FReader->FField;
+    f.RunType = FSaved.RunType;
+    f.Hyperlink = FSaved.Hyperlink;
+    f.SimpField = FSaved.SimpField;
+    f.OwnedField = std::move(FSaved.OwnedField);  // frees a field no result run took
+  }
+
+ private:
+  void Interpret();
+  bool FInstrDone = false;
+  TRtfReader::FieldState FSaved;
+};
+
+namespace {
+
+// Splits a field instruction into words: a quoted word loses its quotes, "\x" switches stay.
+std::vector<UString> InstrWords(const UString& AInstr) {
+  std::vector<UString> words;
+  size_t i = 0, n = AInstr.size();
+  while (i < n) {
+    while (i < n && AInstr[i] <= u' ') ++i;
+    if (i >= n) break;
+    UString w;
+    if (AInstr[i] == u'"') {
+      ++i;
+      while (i < n && AInstr[i] != u'"') w.push_back(AInstr[i++]);
+      ++i;
+    } else {
+      while (i < n && AInstr[i] > u' ') w.push_back(AInstr[i++]);
+    }
+    words.push_back(std::move(w));
+  }
+  return words;
+}
+
+}  // namespace
+
+void TRtfDestField::Interpret() {
+  UString instr = Trimmed(FText.Take());
+  if (instr.empty()) return;
+  std::vector<UString> words = InstrWords(instr);
+  UString name = UpperCase(words[0]);
+  auto& f = FReader->FField;
+  // A shape field only wraps the shape written as its result: that result is the content, and no
+  // field computes it again.
+  if (name == u"SHAPE") return;
+  if (name == u"HYPERLINK") {
+    // The target is the first argument that belongs to no switch; "\l" names a bookmark, "\o"
+    // (tip), "\t" (frame) and "\m" take an argument that is not the target.
+    UString address, anchor;
+    for (size_t i = 1; i < words.size(); ++i) {
+      const UString& w = words[i];
+      if (w.size() == 2 && w[0] == u'\\') {
+        char16_t sw = static_cast<char16_t>(w[1] | 0x20);
+        if ((sw == u'l' || sw == u'o' || sw == u't' || sw == u'm') && i + 1 < words.size()) {
+          if (sw == u'l') anchor = words[i + 1];
+          ++i;
+        }
+        continue;
+      }
+      if (address.empty()) address = w;
+    }
+    if (address.empty() && anchor.empty()) return;
+    TQuarnHyperlinks* links = FReader->Doc()->Hyperlinks();
+    if (!links) return;
+    TQuarnHyperlink* h = address.empty()
+                             ? links->Add(anchor, ahtBookmark)
+                             : links->Add(anchor.empty() ? address : address + u"#" + anchor, ahtURL);
+    f.Hyperlink = h;
+    f.RunType = acrtHyperlink;
+    return;
+  }
+  // The rest starts after the first word, or after its closing quote.
+  size_t restStart = instr[0] == u'"' ? instr.find(u'"', 1) : instr.find_first_of(u" \t");
+  restStart = restStart == UString::npos ? instr.size() : restStart + 1;
+  UString rest = Trimmed(instr.substr(restStart));
+  UString full = rest.empty() ? name : name + u" " + rest;
+  std::unique_ptr<TQuarnSimpleField> field = CreateSimpleField(full);
+  if (!field || field->Type_() == asftUnknown)
+    field = std::make_unique<TQuarnSimpleField>(full, asftMergeField);
+  f.SimpField = field.get();
+  f.OwnedField = std::move(field);
+  f.RunType = acrtSimpleField;
+}
+
+class TRtfDestBookmark : public TRtfDestination {
+ public:
+  using TRtfDestination::TRtfDestination;
+  void ApplyKeyword(TRtfIPROP AProp, int32_t AValue) override {
+    if (AProp == ipropBkmkColFirst)
+      FColFirst = AValue;
+    else if (AProp == ipropBkmkColLast)
+      FColLast = AValue;
+  }
+  void EndDest() override;
+
+ private:
+  int32_t FColFirst = -1, FColLast = -1;
+};
+
+void TRtfDestBookmark::EndDest() {
+  TRtfDestination::EndDest();
+  UString name = Trimmed(FText.Take());
+  if (name.empty()) return;
+  TQuarnBookmarks* marks = FReader->Doc()->Bookmarks();
+  if (!marks) return;
+  UString key = LowerCase(name);
+  if (FType == idestBkmkStart) {
+    // A name already in use keeps its first bookmark: names identify bookmarks.
+    if (marks->Find(name) || FReader->FOpenBookmarks.count(key)) return;
+    TQuarnLogPara* para = FReader->GetPara();
+    auto sel = std::make_unique<TQuarnFieldSelectionImpl>();
+    TQuarnFieldSelectionImpl* s = sel.get();
+    TQuarnBookmark* bm = marks->Add(name, std::move(sel));
+    bm->SetFirstCol(FColFirst);
+    bm->SetLastCol(FColLast);
+    // The marker run owns the bookmark, so one left open at the end goes with its paragraph.
+    TQuarnCharRunLinked* run = para->Runs()->AddLinked(nullptr, bm, acrltBookmark);
+    s->SetFirstPara(para);
+    s->SetLastPara(para);
+    s->SetFirstRun(run);
+    s->SetLastRun(run);
+    FReader->FOpenBookmarks[key] = bm;
+    return;
+  }
+  auto it = FReader->FOpenBookmarks.find(key);
+  if (it == FReader->FOpenBookmarks.end()) return;
+  TQuarnBookmark* bm = it->second;
+  FReader->FOpenBookmarks.erase(it);
+  auto* s = dynamic_cast<TQuarnFieldSelectionImpl*>(bm->Selection());
+  TQuarnLogPara* para = FReader->GetPara();
+  if (!s || !s->FirstRun() || (s->FirstPara() == para && para->CRLast() == s->FirstRun())) return;
+  para->EndBookmark(bm);
+}
+
+class TRtfDestComment : public TRtfDestination {
+ public:
+  using TRtfDestination::TRtfDestination;
+  void ApplyKeyword(TRtfIPROP AProp, int32_t) override {
+    if (AProp == ipropPar) FText.AddUnit(u'\r');
+  }
+  void ChildEndDest(TRtfDestination* AChild) override {
+    if (AChild->Type() == idestAnnRef) FRef = Trimmed(AChild->TakeText());
+  }
+  void EndDest() override;
+
+ private:
+  UString FRef;
+};
+
+void TRtfDestComment::EndDest() {
+  TRtfDestination::EndDest();
+  auto& open = FReader->FOpenComments;
+  if (FType == idestAnnStart) {
+    UString id = Trimmed(FText.Take());
+    TQuarnLogPara* para = FReader->GetPara();
+    const TQuarnCHPX* chp = FReader->CHP()->Count() > 0 ? FReader->CHP() : nullptr;
+    TQuarnComment* c = para->AppendComment(chp, UString(), UString());
+    if (TQuarnComments* list = FReader->Doc()->Comments()) list->Add(c);
+    open[id] = c;
+    FReader->FLastComment = c;
+    return;
+  }
+  if (FType == idestAnnEnd) {
+    auto it = open.find(Trimmed(FText.Take()));
+    if (it != open.end()) FReader->GetPara()->EndComment(it->second);
+    return;
+  }
+  auto it = open.find(FRef);
+  if (it == open.end()) return;
+  TStringList& lines = it->second->Text();
+  lines.Clear();
+  UString text = FText.Take();
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t cr = text.find(u'\r', start);
+    if (cr == UString::npos) cr = text.size();
+    UString line = text.substr(start, cr - start);
+    if (!(cr == text.size() && line.empty() && start > 0)) lines.Add(line);
+    start = cr + 1;
+  }
+}
+
+class TRtfDestStringParam : public TRtfDestination {
+ public:
+  using TRtfDestination::TRtfDestination;
+  void EndDest() override {
+    if (FType == idestAnnRef) {
+      TRtfDestination::EndDest();  // the annotation takes the text
+      return;
+    }
+    TRtfDestination::EndDest();
+    UString text = Trimmed(FText.Take());
+    if (FType == idestGenerator) {
+      if (!text.empty() && text.back() == u';') text.pop_back();
+      FReader->FGenerator = text;
+    } else if (FReader->FLastComment && FType == idestAnnAuthor) {
+      FReader->FLastComment->SetAuthor(text);
+    } else if (FReader->FLastComment && FType == idestAnnInitials) {
+      FReader->FLastComment->SetInitials(text);
+    }
+  }
+};
+
+namespace {
+
+// The model's numbering style of an RTF number format ("\levelnfc", "\pndec" and friends).
+TQuarnNumberingStyleType NumberStyleOf(int32_t ANfc) {
+  switch (ANfc) {
+    case 1:
+      return anstUpperRoman;
+    case 2:
+      return anstLowerRoman;
+    case 3:
+      return anstUpperLetter;
+    case 4:
+      return anstLowerLetter;
+    case 23:
+      return anstBullet;
+    case 255:
+      return anstNone;
+    default:
+      return anstDecimal;
+  }
+}
+
+// A bullet drawn from the Symbol font's private code points reads as the bullet character, so
+// it shows without that font.
+UString BulletText(const UString& AText) {
+  UString t;
+  for (char16_t c : AText)
+    if (c != u'\t' && c != u' ')
+      t.push_back(c == u'\u00b7' || c == u'\uf0b7' || c == u'\uf0a7' ? u'\u2022' : c);
+  return t.empty() ? UString(u"\u2022") : t;
+}
+
+// A level's label from its "\leveltext": the first character counts the characters that follow,
+// and characters 0 to 8 stand for the numbers of levels 1 to 9.
+UString LevelTextOf(const UString& ARaw) {
+  if (ARaw.empty()) return UString();
+  size_t n = std::min<size_t>(ARaw[0], ARaw.size() - 1);
+  UString out;
+  for (size_t i = 1; i <= n; ++i) {
+    char16_t c = ARaw[i];
+    if (c < 9) {
+      out += u'%';
+      out += static_cast<char16_t>(u'1' + c);
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+void SetLevelIndents(TQuarnNumbering* ALevel, int32_t ALi, int32_t AFi) {
+  TQuarnPAPX* pap = ALevel->PAPX();
+  if (!pap) return;
+  pap->SetIndentLeft(ALi / 20.0);
+  if (AFi < 0)
+    pap->SetIndentHanging(-AFi / 20.0);
+  else
+    pap->SetIndentFirstLine(AFi / 20.0);
+}
+
+}  // namespace
+
+// The list table: list definitions with their levels.
+class TRtfDestListTable : public TRtfDestination {
+ public:
+  using TRtfDestination::TRtfDestination;
+  void ParseByte(uint8_t AByte) override {
+    if (FTextGroup > 0 && FTextKind == ipropLevelText) TRtfDestination::ParseByte(AByte);
+  }
+  void ParseUnit(char16_t AUnit) override {
+    if (FTextGroup > 0 && FTextKind == ipropLevelText) TRtfDestination::ParseUnit(AUnit);
+  }
+  void EndGroup() override {
+    if (FTextGroup > 0 && FGroupLevel == FTextGroup) {
+      if (FTextKind == ipropLevelText) FRawText = FText.Take();
+      FText.Clear();
+      FTextGroup = 0;
+    } else if (FLevel && FGroupLevel == FLevelGroup) {
+      EndLevel();
+    } else if (FList && FGroupLevel == FListGroup) {
+      FList = nullptr;
+    }
+    TRtfDestination::EndGroup();
+  }
+  void ApplyKeyword(TRtfIPROP AProp, int32_t AValue) override;
+
+ private:
+  void EndLevel();
+  TQuarnNumberingsList* FList = nullptr;
+  TQuarnNumbering* FLevel = nullptr;
+  int32_t FListGroup = 0, FLevelGroup = 0, FTextGroup = 0;
+  TRtfIPROP FTextKind = ipropNil;
+  int32_t FNfc = 0, FStart = 1, FJc = 0, FLi = 0, FFi = 0;
+  bool FHasIndents = false;
+  UString FRawText;
+};
+
+// The revision table: the authors of tracked changes, one entry each, in order.
+class TRtfDestRevTable : public TRtfDestination {
+ public:
+  using TRtfDestination::TRtfDestination;
+  void EndComposedValue() override;
+};
+
+// The list override table: "\ls" numbers of the body by the lists they stand for.
+class TRtfDestListOverrideTable : public TRtfDestination {
+ public:
+  using TRtfDestination::TRtfDestination;
+  void ParseByte(uint8_t) override {}
+  void ParseUnit(char16_t) override {}
+  void ApplyKeyword(TRtfIPROP AProp, int32_t AValue) override {
+    if (AProp == ipropListOverride) {
+      FListId = FLs = -1;
+    } else if (AProp == ipropListId && FGroupLevel == 1) {
+      FListId = AValue;
+    } else if (AProp == ipropLS && FGroupLevel == 1) {
+      FLs = AValue;
+    }
+  }
+  void EndGroup() override;
+
+ private:
+  int32_t FListId = -1, FLs = -1;
+};
+
+// A legacy paragraph numbering ("\pn"): its level, number format, start and the texts before and
+// after the number. Each numbered paragraph repeats it; paragraphs with the same description share
+// one list, so their numbers run on.
+class TRtfDestPn : public TRtfDestination {
+ public:
+  using TRtfDestination::TRtfDestination;
+  void ParseByte(uint8_t AByte) override {
+    if (FTextGroup > 0) TRtfDestination::ParseByte(AByte);
+  }
+  void ParseUnit(char16_t AUnit) override {
+    if (FTextGroup > 0) TRtfDestination::ParseUnit(AUnit);
+  }
+  void EndGroup() override {
+    if (FTextGroup > 0 && FGroupLevel == FTextGroup) {
+      (FTextKind == ipropPnTxtA ? FAfter : FBefore) = FText.Take();
+      FTextGroup = 0;
+    }
+    TRtfDestination::EndGroup();
+  }
+  void ApplyKeyword(TRtfIPROP AProp, int32_t AValue) override {
+    switch (AProp) {
+      case ipropPnLvl:
+        FLevel = std::clamp(AValue - 1, 0, QuarnMaxNumberingLevels - 1);
+        break;
+      case ipropPnLvlBlt:
+        FBullet = true;
+        FLevel = 0;
+        break;
+      case ipropPnLvlBody:
+        FLevel = 0;
+        break;
+      case ipropPnLvlCont:
+        FCont = true;
+        break;
+      case ipropPnFormat:
+        FFormat = AValue;
+        break;
+      case ipropPnStart:
+        FStart = AValue;
+        break;
+      case ipropPnIndent:
+        FIndent = AValue;
+        break;
+      case ipropPnTxtA:
+      case ipropPnTxtB:
+        FText.Clear();
+        FTextKind = AProp;
+        FTextGroup = FGroupLevel;
+        break;
+      default:
+        break;
+    }
+  }
+  void EndDest() override;
+
+ private:
+  // Without "\pnindent" the label still gets the usual quarter inch before the text, so it is
+  // never drawn over the first letter.
+  int32_t FLevel = 0, FFormat = 0, FStart = 1, FIndent = 360;
+  bool FBullet = false, FCont = false;
+  int32_t FTextGroup = 0;
+  TRtfIPROP FTextKind = ipropNil;
+  UString FBefore, FAfter;
+};
+
+// A shape ("\\shpinst"): its properties are no text. The picture of a picture shape (property
+// "pib") is read as a picture in the line, and a text box's text ("\\shptxt") as paragraphs where
+// the shape is anchored, so neither is lost though the shape's place on the page is.
+class TRtfDestShape : public TRtfDestination {
+ public:
+  using TRtfDestination::TRtfDestination;
+  void EndDest() override {
+    TRtfDestination::EndDest();
+    if (FType == idestShpName) {
+      FReader->FShapePropName = Trimmed(FText.Take());
+    } else if (FType == idestShpInst) {
+      FReader->FShapeRead = true;
+      FReader->FShapePropName.clear();
+    }
+    FText.Take();
+  }
+};
+
+// A text box's text: document text, in paragraphs of its own where the shape stands, so its
+// words do not run into those of the paragraph that holds the shape.
+class TRtfDestShapeText : public TRtfDestination {
+ public:
+  using TRtfDestination::TRtfDestination;
+  bool HasDocText() const override { return true; }
+  void BeginDest() override {
+    TRtfDestination::BeginDest();
+    FReader->EndParaWithText();
+  }
+  void EndDest() override {
+    TRtfDestination::EndDest();
+    FReader->EndParaWithText();
+  }
+};
+
+// One entry of the stylesheet being read.
+class TRtfStyle {
+ public:
+  TRtfStyle(TRtfReader* AReader, int32_t AId) : FReader(AReader), FId(AId) {}
+  virtual ~TRtfStyle() = default;
+  virtual void ApplyKeyword(TRtfIPROP, int32_t) {}
+  virtual void Save(const UString&) {}
+
+ protected:
+  TRtfReader* FReader;
+  int32_t FId;
+};
+
+class TRtfParaStyle : public TRtfStyle {
+ public:
+  TRtfParaStyle(TRtfReader* AReader, int32_t AId)
+      : TRtfStyle(AReader, AId), FPAP(AReader->Doc()->MasterPAP()) {}
+  void ApplyKeyword(TRtfIPROP AProp, int32_t AValue) override {
+    if (AProp == ipropLeftInd || AProp == ipropRightInd || AProp == ipropFirstInd)
+      FReader->ApplyPapKeyword(&FPAP, AProp, AValue);
+  }
+  void Save(const UString& AName) override {
+    if (AName.empty()) return;
+    TQuarnStyles* styles = FReader->Doc()->Styles();
+    if (!styles) return;
+    auto* st = dynamic_cast<TQuarnParaStyle*>(FReader->FindStyleByName(AName, astPara));
+    if (!st) st = styles->AddPara(AName);
+    st->PAPX()->Clear();
+    st->PAPX()->Assign(&FPAP, styles);
+    FReader->AddStyle(st, FId);
+  }
+
+ private:
+  TQuarnPAPX FPAP;
+};
+
+class TRtfCharStyle : public TRtfStyle {
+ public:
+  TRtfCharStyle(TRtfReader* AReader, int32_t AId)
+      : TRtfStyle(AReader, AId), FCHP(AReader->Doc()->MasterCHP()) {}
+  void ApplyKeyword(TRtfIPROP AProp, int32_t AValue) override {
+    FReader->ApplyChpKeyword(&FCHP, AProp, AValue);
+  }
+  void Save(const UString& AName) override {
+    if (AName.empty()) return;
+    TQuarnStyles* styles = FReader->Doc()->Styles();
+    if (!styles) return;
+    auto* st = dynamic_cast<TQuarnCharStyle*>(FReader->FindStyleByName(AName, astCharRun));
+    if (!st) st = styles->AddChar(AName);
+    st->CHPX()->Clear();
+    st->CHPX()->Assign(&FCHP, styles);
+    FReader->AddStyle(st, FId);
+  }
+
+ private:
+  TQuarnCHPX FCHP;
+};
+
+class TRtfDestStylesheet : public TRtfDestination {
+ public:
+  using TRtfDestination::TRtfDestination;
+  void BeginGroup() override {
+    TRtfDestination::BeginGroup();
+    if (FGroupLevel == 1) FCurr.reset();
+  }
+  void EndGroup() override {
+    if (FGroupLevel == 1 && FCurr) {
+      FCurr->Save(Trimmed(FText.Text()));
+      FCurr.reset();
+    }
+    FText.Clear();
+    TRtfDestination::EndGroup();
+  }
+  void ApplyKeyword(TRtfIPROP AProp, int32_t AValue) override {
+    switch (AProp) {
+      case ipropParaStyle:
+        FCurr = std::make_unique<TRtfParaStyle>(FReader, AValue);
+        break;
+      case ipropCharRunStyle:
+        FCurr = std::make_unique<TRtfCharStyle>(FReader, AValue);
+        break;
+      case ipropTableStyle:
+      case ipropSectStyle:
+        FCurr = std::make_unique<TRtfStyle>(FReader, AValue);
+        break;
+      default:
+        if (FCurr) FCurr->ApplyKeyword(AProp, AValue);
+    }
+  }
+
+ private:
+  std::unique_ptr<TRtfStyle> FCurr;
+};
+
+int32_t TRtfReader::ChangeDest(TRtfIDEST ADest) {
+  if (FRDS == rdsSkip || FDepth == 0) {
+    if (FDepth == 0 && FRDS != rdsSkip && ADest == idestSkip) FRDS = rdsSkip;
+    return 0;
+  }
+  switch (ADest) {
+    case idestFontTbl:
+      SetDest(&FFontTable, false);
+      break;
+    case idestColorTbl:
+      SetDest(&FColorTable, false);
+      break;
+    case idestPict:
+      SetDest(new TRtfDestPict(this, ADest), true);
+      break;
+    case idestBkmkStart:
+    case idestBkmkEnd:
+      SetDest(new TRtfDestBookmark(this, ADest), true);
+      break;
+    case idestField:
+      SetDest(new TRtfDestField(this, ADest), true);
+      break;
+    case idestFieldInstr:
+      if (PeekDestTypeL2() == idestField)
+        FStack[FDepth - 2]->Dest->ChangeType(idestFieldInstr);
+      else
+        FRDS = rdsSkip;
+      break;
+    case idestFieldResult:
+      if (PeekDestTypeL2() == idestFieldInstr)
+        FStack[FDepth - 2]->Dest->ChangeType(idestFieldResult);
+      else
+        FRDS = rdsSkip;
+      break;
+    case idestStylesheet:
+      SetDest(new TRtfDestStylesheet(this, ADest), true);
+      break;
+    case idestAnnotation:
+    case idestAnnStart:
+    case idestAnnEnd:
+      SetDest(new TRtfDestComment(this, ADest), true);
+      break;
+    case idestAnnRef:
+      if (PeekDestTypeL2() == idestAnnotation) {
+        TRtfDestination* parent = FStack[FDepth - 2]->Dest;
+        auto* d = new TRtfDestStringParam(this, ADest);
+        d->SetParentDest(parent);
+        SetDest(d, true);
+      }
+      break;
+    case idestAnnTime:
+    case idestAnnDate:
+    case idestAnnAuthor:
+    case idestAnnInitials:
+    case idestGenerator:
+      SetDest(new TRtfDestStringParam(this, ADest), true);
+      break;
+    case idestBullet:
+      SetDest(new TRtfDestPn(this, ADest), true);
+      break;
+    case idestListTable:
+      SetDest(new TRtfDestListTable(this, ADest), true);
+      break;
+    case idestListOverrideTable:
+      SetDest(new TRtfDestListOverrideTable(this, ADest), true);
+      break;
+    case idestRevTbl:
+      FRevAuthors.clear();
+      SetDest(new TRtfDestRevTable(this, ADest), true);
+      break;
+    case idestFootnote: {
+      auto* note = new TRtfDestFootnote(this, ADest);
+      SetDest(note, true);
+      if (!FNote && EnterNote(note->FSaved, note->FNotes)) {
+        note->FActive = true;
+        note->FFirst = FParas->Count();
+        FNote = note;
+      } else {
+        FRDS = rdsSkip;  // no notes document to hold it, or a note inside a note
+      }
+      break;
+    }
+    case idestHeader:
+    case idestHeaderFirst:
+    case idestHeaderEven:
+    case idestFooter:
+    case idestFooterFirst:
+    case idestFooterEven: {
+      auto* part = new TRtfDestHdrFtr(this, ADest);
+      SetDest(part, true);
+      if (!EnterHdrFtr(ADest, part)) FRDS = rdsSkip;
+      break;
+    }
+    case idestShpInst:
+      FShapePropName.clear();
+      SetDest(new TRtfDestShape(this, ADest), true);
+      break;
+    case idestShpName:
+      SetDest(new TRtfDestShape(this, ADest), true);
+      break;
+    case idestShpValue:
+      // Only the picture property's value is read; the others (numbers, fill pictures) are not
+      // content of the document.
+      if (FindDest() && FindDest()->Type() == idestShpInst && FShapePropName == u"pib")
+        SetDest(new TRtfDestShape(this, ADest), true);
+      else
+        FRDS = rdsSkip;
+      break;
+    case idestShpText:
+      if (FindDest() && FindDest()->Type() == idestShpInst)
+        SetDest(new TRtfDestShapeText(this, ADest), true);
+      else
+        FRDS = rdsSkip;
+      break;
+    case idestShpResult:
+      // The result stands for the shape read just before it; without one it is the content.
+      if (FShapeRead) FRDS = rdsSkip;
+      FShapeRead = false;
+      break;
+    case idestNil:
+    case idestShpPict:
+    case idestNestTableProps:
+      break;
+    default:
+      FRDS = rdsSkip;
+      break;
+  }
+  return 0;
+}
+
+// --- list tables and legacy numbering ------------------------------------------------------------
+
+void TRtfDestListTable::ApplyKeyword(TRtfIPROP AProp, int32_t AValue) {
+  switch (AProp) {
+    case ipropListDef:
+      FList = FReader->NewList();
+      FListGroup = FGroupLevel;
+      FLevel = nullptr;
+      return;
+    case ipropListLevelDef:
+      FLevel = FList && FList->Count() < QuarnMaxNumberingLevels ? FList->Add() : nullptr;
+      FLevelGroup = FGroupLevel;
+      FNfc = 0;
+      FStart = 1;
+      FJc = 0;
+      FLi = FFi = 0;
+      FHasIndents = false;
+      FRawText.clear();
+      return;
+    case ipropLevelText:
+    case ipropLevelNumbers:
+    case ipropListName:
+      FText.Clear();
+      FTextKind = AProp;
+      FTextGroup = FGroupLevel;
+      return;
+    case ipropListId:
+      if (FList && FGroupLevel == FListGroup) FReader->FListsById[AValue] = FList;
+      return;
+    default:
+      break;
+  }
+  if (!FLevel) return;
+  switch (AProp) {
+    case ipropLevelNfc:
+      FNfc = AValue;
+      break;
+    case ipropLevelStartAt:
+      FStart = AValue;
+      break;
+    case ipropLevelJc:
+      FJc = AValue;
+      break;
+    case ipropLeftInd:
+      FLi = AValue;
+      FHasIndents = true;
+      break;
+    case ipropFirstInd:
+      FFi = AValue;
+      FHasIndents = true;
+      break;
+    default:
+      if (FLevel->CHPX()) FReader->ApplyChpKeyword(FLevel->CHPX(), AProp, AValue);
+      break;
+  }
+}
+
+void TRtfDestListTable::EndLevel() {
+  TQuarnNumberingStyleType style = NumberStyleOf(FNfc);
+  FLevel->SetStyle(style);
+  FLevel->SetStyleEx(anstxNone);
+  FLevel->SetStartVal(FStart);
+  FLevel->SetAlign(FJc == 1 ? oqptaCenter : FJc == 2 ? oqptaRight : oqptaLeft);
+  UString text = LevelTextOf(FRawText);
+  if (style == anstBullet) {
+    FLevel->SetText(BulletText(text));
+    if (FLevel->CHPX()) FLevel->CHPX()->Remove(oqciFontName);
+  } else if (style != anstNone && text.empty()) {
+    FLevel->SetText(u"%" + UString(1, static_cast<char16_t>(u'1' + FLevel->Level())) + u".");
+  } else {
+    FLevel->SetText(text);
+  }
+  if (FHasIndents) SetLevelIndents(FLevel, FLi, FFi);
+  FLevel = nullptr;
+}
+
+void TRtfDestRevTable::EndComposedValue() { FReader->FRevAuthors.push_back(Trimmed(FText.Take())); }
+
+void TRtfDestListOverrideTable::EndGroup() {
+  if (FGroupLevel == 1 && FLs > 0) {
+    auto it = FReader->FListsById.find(FListId);
+    if (it != FReader->FListsById.end()) FReader->FListsByLs[FLs] = it->second;
+  }
+  if (FGroupLevel == 1) FListId = FLs = -1;
+  TRtfDestination::EndGroup();
+}
+
+void TRtfDestPn::EndDest() {
+  TRtfDestination::EndDest();
+  if (FCont) return;  // a continued paragraph shows no number
+  UString key =
+      Format(u"%d|%d|%d|%d|%d|", int(FBullet), FFormat, FLevel, FStart, FIndent) + FBefore + u"|" + FAfter;
+  TQuarnNumberingsList*& list = FReader->FLegacyLists[key];
+  if (!list) {
+    list = FReader->NewList();
+    list->Add(FLevel);
+    TQuarnNumbering* lvl = list->Items(list->Count() - 1);
+    lvl->SetStyleEx(anstxNone);
+    lvl->SetStartVal(FStart);
+    if (FBullet) {
+      lvl->SetStyle(anstBullet);
+      lvl->SetText(BulletText(FBefore));
+    } else {
+      lvl->SetStyle(NumberStyleOf(FFormat));
+      lvl->SetText(FBefore + u"%" + UString(1, static_cast<char16_t>(u'1' + FLevel)) + FAfter);
+    }
+    if (FIndent > 0) SetLevelIndents(lvl, FIndent, -FIndent);
+  }
+  FReader->SetParaNumbering(list, FLevel);
+}
+
+TQuarnNumberingsList* TRtfReader::NewList() {
+  TQuarnNumberings* nums = Numberings();
+  auto* list = new TQuarnNumberingsList(nums, nums->NextListId());
+  static_cast<ObjectList<TQuarnNumberingsList>&>(*nums).Add(list);
+  return list;
+}
+
+void TRtfReader::SetParaNumbering(TQuarnNumberingsList* AList, int32_t AIlvl) {
+  if (AList->Count() == 0) {
+    TQuarnNumbering* lvl = AList->Add();
+    lvl->SetStyle(anstBullet);
+    lvl->SetText(u"\u2022");
+  }
+  TQuarnNumbering* found = nullptr;
+  for (int32_t i = 0; i < AList->Count(); ++i) {
+    TQuarnNumbering* lvl = AList->Items(i);
+    if (lvl->Level() <= AIlvl && (!found || lvl->Level() > found->Level())) found = lvl;
+  }
+  if (!found) found = AList->Items(0);
+  MutPAP()->SetNumbering(found);
+}
+
+void TRtfReader::ApplyListKeyword() {
+  if (FLs <= 0) return;
+  TQuarnNumberingsList*& list = FListsByLs[FLs];
+  // A list number the file does not define still marks a list: its paragraphs get bullets.
+  if (!list) list = NewList();
+  SetParaNumbering(list, FIlvl);
+}
+
+}  // namespace quarn::rtf

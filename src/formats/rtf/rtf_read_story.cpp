@@ -1,0 +1,488 @@
+#include "formats/rtf/rtf_read_internal.h"
+
+namespace quarn::rtf {
+
+// --- paragraphs, runs and tables ------------------------------------------------------------------
+
+void TRtfReader::LeaveTables() {
+  FTableStack.clear();
+  FCurrTable = nullptr;
+  FCurrRow = nullptr;
+  FCurrCell = nullptr;
+}
+
+TQuarnLogPara* TRtfReader::GetPara() {
+  TQuarnLogParas* target;
+  if (FInTable) {
+    CheckTable();
+    target = FCurrCell->Paras();
+  } else {
+    if (FCurrTable || !FTableStack.empty()) LeaveTables();
+    target = FParas;
+  }
+  if (FHavePara && target->Count() > 0 && target->Items(target->Count() - 1)->Type_() == alptPara)
+    return target->Items(target->Count() - 1)->AsPara();
+  TQuarnLogPara* p = FInheritPara ? target->AppendPara() : target->_Add();
+  FInheritPara = true;
+  FHavePara = true;
+  if (FPAP->Count() > 0) {
+    TQuarnNumbering* num = p->OwnPAPX() ? p->OwnPAPX()->GetNumbering() : nullptr;
+    p->SetPAPX(FPAP.get());
+    if (num && !p->PAPX()->GetNumbering()) p->PAPX()->SetNumbering(num);
+  }
+  return p;
+}
+
+void TRtfReader::AddText() {
+  if (FText.Empty()) return;
+  // The run takes the text straight from the buffer, which keeps its capacity.
+  struct Consume {
+    TRtfTextBuf& Buf;
+    ~Consume() { Buf.Clear(); }
+  } consume{FText};
+  const UString& text = FText.Text();
+  if (text.empty()) return;
+  TQuarnLogPara* para = GetPara();
+  if (FCharBorder) {
+    FCharBorder->SetStyle(stbSingle);
+    MutCHP()->AddBorder()->Assign(FCharBorder.get());
+  }
+  const TQuarnCHPX* chp = FCHP->Count() > 0 ? FCHP.get() : nullptr;
+  TQuarnCharRuns* runs = para->Runs();
+  if (FField.RunType == acrtHyperlink && FField.Hyperlink) {
+    FField.Hyperlink->Use();
+    runs->AddHyperlink(chp, FField.Hyperlink)->Append(text);
+    return;
+  }
+  if (FField.RunType == acrtSimpleField && FField.SimpField) {
+    // The first result run owns the field; the following runs of the same result share it.
+    bool owns = FField.OwnedField != nullptr;
+    TQuarnSimpleField* f = owns ? FField.OwnedField.release() : FField.SimpField;
+    // The result shown is the one saved: a new field run starts with the field's own value
+    // (today's date for DATE), which the saved result replaces rather than follows.
+    runs->AddSimpleField(chp, f, owns)->SetText(text);
+    return;
+  }
+  if (FRev.Inserted || FRev.Deleted) {
+    TQuarnCharRun* run = runs->Add(chp);
+    run->Append(text);
+    AddRevision(run);
+    return;
+  }
+  // Text of unchanged formatting goes on in the run before it, so groups without formatting
+  // of their own do not leave a run each behind.
+  TQuarnCharRun* last = runs->Last();
+  if (last && last->Type_() == acrtText && !last->Revision()) {
+    const TQuarnCHPX* lc = last->CHPX();
+    bool same = (!lc && !chp) || (lc && chp && lc->Equal(chp));
+    if (same) {
+      last->Append(text);
+      return;
+    }
+  }
+  runs->Add(chp)->Append(text);
+}
+
+namespace {
+
+// A revision date packed as RTF writes it: minutes, hours, day, month and years since 1900 from
+// the lowest bits up.
+TDateTime RevisionDate(int32_t APacked) {
+  uint32_t v = static_cast<uint32_t>(APacked);
+  TDateTime d = 0, t = 0;
+  if (v == 0 || !TryEncodeDate(int((v >> 20) & 511) + 1900, int((v >> 16) & 15), int((v >> 11) & 31), d))
+    return 0;
+  if (!TryEncodeTime(int((v >> 6) & 31), int(v & 63), 0, 0, t)) t = 0;
+  return d + t;
+}
+
+}  // namespace
+
+void TRtfReader::AddRevision(TQuarnCharRun* ARun) {
+  const bool del = FRev.Deleted;
+  int32_t author = del ? FRev.AuthorDel : FRev.Author;
+  UString name =
+      author > 0 && author < static_cast<int32_t>(FRevAuthors.size()) ? FRevAuthors[author] : UString();
+  TDateTime date = RevisionDate(del ? FRev.DateDel : FRev.Date);
+  TQuarnRevisionType type = del ? artDelete : artInsert;
+  TQuarnLogDocEditor* editor = FDoc;
+  if (editor && editor->Revision()) {
+    ARun->AddRevision(editor->Revision()->FileAdd(++FRevisionIds, date, name, type));
+    return;
+  }
+  auto* rev = new TQuarnRevisionData();
+  rev->SetRevType(type);
+  rev->SetAuthor(name);
+  rev->SetDate(date);
+  ARun->AddRevision(rev);
+}
+
+void TRtfReader::CheckCell() {
+  if (!FCurrTable) return;
+  if (!FCurrRow) {
+    FCurrRow = FCurrTable->Add();
+    FCurrCell = nullptr;
+  }
+  if (!FCurrCell) {
+    FCurrCell = FCurrRow->Add();
+    FHavePara = false;
+  }
+}
+
+void TRtfReader::AddTable() {
+  CheckCell();
+  // A nested table's row definition comes after its cells, so the outer row's definition is
+  // put aside until the nested table is left; a top-level table keeps the one read before it.
+  FTableStack.push_back({FCurrCell, TRtfRowDef()});
+  if (FCurrTable) std::swap(FTableStack.back().Row, FRowDef);
+  TQuarnLogParas* list = FCurrCell ? FCurrCell->Paras() : FParas;
+  TQuarnTable* t = list->AddTable();
+  ++FTablesOpened;
+  // No borders of its own: a table shows the sides its cells state ("\clbrdr*") and no others.
+  FCurrTable = t;
+  FCurrRow = t->Add();
+  FCurrCell = FCurrRow->Add();
+  FHavePara = false;
+}
+
+void TRtfReader::PopTable() {
+  TRtfTableLevel level = std::move(FTableStack.back());
+  FTableStack.pop_back();
+  FRowDef = std::move(level.Row);
+  FCurrCell = level.Cell;
+  FCurrRow = level.Cell ? level.Cell->Row() : nullptr;
+  FCurrTable = level.Cell ? level.Cell->Table() : nullptr;
+  FHavePara = false;
+}
+
+void TRtfReader::CheckTable() {
+  int32_t want = std::clamp(FTblNesting, 1, TQuarnReadRTF::MaxTableNesting);
+  // Going deeper opens a table a level; the levels a file opens are bounded by its size, so a
+  // few bytes that jump between nesting levels cannot open tables by the million.
+  while (static_cast<int32_t>(FTableStack.size()) < want && FTablesOpened < TableBudget()) AddTable();
+  while (static_cast<int32_t>(FTableStack.size()) > want) PopTable();
+  if (!FCurrTable) AddTable();
+  CheckCell();
+}
+
+void TRtfReader::ApplyOnRow(TQuarnTableRow* ARow) {
+  int32_t n = std::min<int32_t>(static_cast<int32_t>(FRowDef.Cells.size()), ARow->Count());
+  // The room before the first cell is counted in the first cell's right edge, so the first cell
+  // is only what lies past it.
+  const int32_t before = FRowDef.UnitBefore == 3 ? std::clamp(FRowDef.WidthBefore, 0, 31680) : 0;
+  const int32_t after = FRowDef.UnitAfter == 3 ? std::clamp(FRowDef.WidthAfter, 0, 31680) : 0;
+  if (before > 0) {
+    ARow->SetGridBefore(1);
+    ARow->SetWidthBefore(before / 20.0);
+  }
+  if (after > 0) ARow->SetWidthAfter(after / 20.0);
+  int32_t prev = before;
+  for (int32_t i = 0; i < n; ++i) {
+    const TRtfCellDef& d = FRowDef.Cells[i];
+    TQuarnTableCell* cell = ARow->Items(i);
+    if (d.Edge > prev) cell->SetWidth((d.Edge - prev) / 20.0);
+    prev = d.Edge;
+    if (d.ColorIndex >= 0) cell->SetFillColor(Color(d.ColorIndex, 0xFF000000u));
+    if (d.VAlign >= 0) cell->SetAlignVert(static_cast<TQuarnTableCellAlignVert>(d.VAlign));
+    TQuarnTableCellProps* props = cell->Props();
+    for (int side = 0; side < 4; ++side) {
+      const TRtfCellBorder& b = d.Borders[side];
+      if (!b.Set) continue;
+      TQuarnDocPropBorder* mb = side == 0   ? props->AddBorderLeft()
+                                : side == 1 ? props->AddBorderTop()
+                                : side == 2 ? props->AddBorderRight()
+                                            : props->AddBorderBottom();
+      mb->SetVals(b.Width, b.Color, stbSingle, b.Space);
+    }
+    for (int side = 0; side < 4; ++side) {
+      if (d.Padding[side] < 0 || d.PaddingUnit[side] != 3) continue;
+      const double points = d.Padding[side] / 20.0;
+      if (side == 0)
+        props->SetMargLeft(points);
+      else if (side == 1)
+        props->SetMargTop(points);
+      else if (side == 2)
+        props->SetMargRight(points);
+      else
+        props->SetMargBottom(points);
+    }
+  }
+  if (FRowDef.RowHeight > 0) ARow->SetAHeight(FRowDef.RowHeight);
+  TQuarnTAPX* tapx = ARow->Table()->TAPX();
+  const auto& pad = FRowDef.Padding;
+  if (pad[0] >= 0) tapx->SetCellMargLeft(pad[0]);
+  if (pad[1] >= 0) tapx->SetCellMargTop(pad[1]);
+  if (pad[2] >= 0) tapx->SetCellMargRight(pad[2]);
+  if (pad[3] >= 0) tapx->SetCellMargBottom(pad[3]);
+}
+
+// --- sections --------------------------------------------------------------------------------------
+
+void TRtfReader::StartSections(bool AReplace) {
+  FReplace = AReplace;
+  FDocSect = TRtfSection();
+  if (!AReplace)
+    if (TQuarnSEP* sep = FDoc->SEP()) {
+      auto tw = [](double APoints) { return static_cast<int32_t>(std::lround(APoints * 20)); };
+      FDocSect.PageW = tw(sep->GetPageWidth());
+      FDocSect.PageH = tw(sep->GetPageHeight());
+      FDocSect.MargL = tw(sep->GetMargLeft());
+      FDocSect.MargR = tw(sep->GetMargRight());
+      FDocSect.MargT = tw(sep->GetMargTop());
+      FDocSect.MargB = tw(sep->GetMargBottom());
+      FDocSect.TitlePg = sep->TitlePg();
+      FDocSect.Cols = sep->Cols() ? std::max(1, sep->Cols()->Count()) : 1;
+    }
+  FSect = FDocSect;
+}
+
+void TRtfReader::ApplySection(const TRtfSection& ASect, TQuarnSEP* ASEP) const {
+  double w = ASect.PageW / 20.0, h = ASect.PageH / 20.0;
+  if (ASect.Landscape && w < h) std::swap(w, h);
+  ASEP->SetPageWidth(w);
+  ASEP->SetPageHeight(h);
+  ASEP->SetMargLeft(ASect.MargL / 20.0);
+  ASEP->SetMargRight(ASect.MargR / 20.0);
+  ASEP->SetMargTop(ASect.MargT / 20.0);
+  ASEP->SetMargBottom(ASect.MargB / 20.0);
+  ASEP->SetTitlePg(ASect.TitlePg);
+  ASEP->ClearCols();
+  if (ASect.Cols > 1) ASEP->AddCols(std::min(ASect.Cols, 20), 36.0);
+  ASEP->CheckValues();
+}
+
+void TRtfReader::FinishSections() {
+  if (FModifyLayout && FDoc->SEP()) ApplySection(FSect, FDoc->SEP());
+}
+
+void TRtfReader::SectionKeyword(TRtfIPROP AProp, int32_t AValue) {
+  // Document-level set-up is every section's start; section keywords change the current one.
+  auto both = [&](int32_t TRtfSection::*AField) {
+    FDocSect.*AField = AValue;
+    FSect.*AField = AValue;
+  };
+  switch (AProp) {
+    case ipropXaPage:
+      both(&TRtfSection::PageW);
+      break;
+    case ipropYaPage:
+      both(&TRtfSection::PageH);
+      break;
+    case ipropXaLeft:
+      both(&TRtfSection::MargL);
+      break;
+    case ipropXaRight:
+      both(&TRtfSection::MargR);
+      break;
+    case ipropYaTop:
+      both(&TRtfSection::MargT);
+      break;
+    case ipropYaBottom:
+      both(&TRtfSection::MargB);
+      break;
+    case ipropLandscape:
+      FDocSect.Landscape = FSect.Landscape = AValue != 0;
+      break;
+    case ipropSectd:
+      FSect = FDocSect;
+      FSect.Landscape = FDocSect.Landscape;
+      break;
+    case ipropSectPageW:
+      FSect.PageW = AValue;
+      break;
+    case ipropSectPageH:
+      FSect.PageH = AValue;
+      break;
+    case ipropSectMargL:
+      FSect.MargL = AValue;
+      break;
+    case ipropSectMargR:
+      FSect.MargR = AValue;
+      break;
+    case ipropSectMargT:
+      FSect.MargT = AValue;
+      break;
+    case ipropSectMargB:
+      FSect.MargB = AValue;
+      break;
+    case ipropSectLandscape:
+      FSect.Landscape = AValue != 0;
+      break;
+    case ipropTitlePg:
+      FSect.TitlePg = AValue != 0;
+      break;
+    case ipropCols:
+      FSect.Cols = std::max(1, AValue);
+      break;
+    case ipropSect: {
+      // A section break ends its paragraph, which carries the set-up of the section it ends.
+      if (!FModifyLayout || FNote || FHdrFtr || FParas != FDoc->Paras() || FInTable) break;
+      TQuarnLogPara* p = GetPara();
+      p->SetPilcrow(true);
+      FHavePara = false;
+      ApplySection(FSect, p->SEP() ? p->SEP() : p->AddSEP(FDoc->SEP(), nullptr, astUndefined));
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+// --- notes -----------------------------------------------------------------------------------------
+
+bool TRtfReader::EnterNote(TRtfNoteState& ASaved, TQuarnLogDocEditor*& ANotes) {
+  TQuarnLogDocEditor* editor = FDoc;
+  if (!editor || editor->IsSubDocument() || FParas != editor->Paras() || !editor->Footnotes() ||
+      !editor->FootnotesList())
+    return false;
+  AddText();
+  ANotes = editor->Footnotes();
+  EnterStory(ASaved, ANotes->Paras());
+  return true;
+}
+
+void TRtfReader::EnterStory(TRtfNoteState& ASaved, TQuarnLogParas* AParas) {
+  ASaved.Paras = FParas;
+  ASaved.HavePara = FHavePara;
+  ASaved.InheritPara = FInheritPara;
+  ASaved.InTable = FInTable;
+  ASaved.TblNesting = FTblNesting;
+  ASaved.TableStack = std::move(FTableStack);
+  ASaved.RowDef = std::move(FRowDef);
+  ASaved.Table = FCurrTable;
+  ASaved.Row = FCurrRow;
+  ASaved.Cell = FCurrCell;
+  FTableStack.clear();
+  FRowDef.Clear();
+  FCurrTable = nullptr;
+  FCurrRow = nullptr;
+  FCurrCell = nullptr;
+  FParas = AParas;
+  FHavePara = false;
+  FInheritPara = false;
+  FInTable = false;
+  FTblNesting = 1;
+}
+
+void TRtfReader::LeaveStory(TRtfNoteState& ASaved) {
+  FParas = ASaved.Paras;
+  FHavePara = ASaved.HavePara;
+  FInheritPara = ASaved.InheritPara;
+  FInTable = ASaved.InTable;
+  FTblNesting = ASaved.TblNesting;
+  FTableStack = std::move(ASaved.TableStack);
+  FRowDef = std::move(ASaved.RowDef);
+  FCurrTable = ASaved.Table;
+  FCurrRow = ASaved.Row;
+  FCurrCell = ASaved.Cell;
+}
+
+void TRtfReader::NoteIsEndnote() {
+  TQuarnLogDocEditor* editor = FDoc;
+  // The kind is known before the note's first paragraph, where writers put "\ftnalt".
+  if (FNote->FEndnote || FParas->Count() > FNote->FFirst || !editor || !editor->Endnotes() ||
+      !editor->EndnotesList())
+    return;
+  FNote->FEndnote = true;
+  FNote->FNotes = editor->Endnotes();
+  FParas = FNote->FNotes->Paras();
+  FNote->FFirst = FParas->Count();
+  FHavePara = false;
+}
+
+void TRtfReader::AddNoteMark() {
+  AddText();
+  TQuarnCharRuns* runs = GetPara()->Runs();
+  TQuarnCharRunFootnote* mark = FNote->FEndnote ? runs->AddEndnote() : runs->AddFootnote();
+  if (FCHP->Count() > 0) mark->SetCHPX(FCHP.get());
+}
+
+void TRtfReader::LeaveNote(TRtfNoteState& ASaved, TQuarnLogDocEditor* ANotes, int32_t AFirst, bool AEndnote) {
+  AddText();
+  auto* editor = static_cast<TQuarnLogDocEditor*>(FDoc);
+  TQuarnFootnotesList* list = AEndnote ? editor->EndnotesList() : editor->FootnotesList();
+  TQuarnLogParas* paras = ANotes->Paras();
+  if (FInTable) FInTable = false;  // a table left open in the note ends with it
+  TQuarnLogPara* first = nullptr;
+  for (int32_t i = AFirst; i < paras->Count() && !first; ++i)
+    if (paras->Items(i)->Type_() == alptPara) first = paras->Items(i)->AsPara();
+  if (!first) first = GetPara();
+  if (paras->Count() > 0 && paras->Items(paras->Count() - 1)->Type_() == alptPara)
+    paras->Items(paras->Count() - 1)->AsPara()->SetPilcrow(true);
+  TQuarnCharRunFootnote* mark = first->Runs()->FindFootnoteEndnote(AEndnote);
+  if (!mark) mark = AEndnote ? first->Runs()->InsertEndnote(0) : first->Runs()->InsertFootnote(0);
+  TQuarnFootnoteItem* item = list->Add();
+  mark->SetFootnote(item);
+  item->SetFNotePara(first);
+  item->CalcLimits();
+
+  LeaveStory(ASaved);
+  FNote = nullptr;
+  TQuarnCharRuns* runs = GetPara()->Runs();
+  TQuarnCharRunFootnote* ref = AEndnote ? runs->AddEndnoteRef() : runs->AddFootnoteRef();
+  if (FCHP->Count() > 0) ref->SetCHPX(FCHP.get());
+  ref->SetFootnote(item);
+  item->SetCharRun(ref);
+}
+
+void TRtfDestFootnote::EndDest() {
+  TRtfDestination::EndDest();
+  if (FActive) FReader->LeaveNote(FSaved, FNotes, FFirst, FEndnote);
+  FActive = false;
+}
+
+void TRtfReader::EndParaWithText() {
+  AddText();
+  if (!FHavePara || GetPara()->Count() == 0) return;
+  GetPara()->SetPilcrow(true);
+  FHavePara = false;
+}
+
+// --- headers and footers ---------------------------------------------------------------------------
+
+bool TRtfReader::EnterHdrFtr(TRtfIDEST AKind, TRtfDestHdrFtr* ADest) {
+  TQuarnLogDocEditor* editor = FDoc;
+  if (!FReplace || FNote || FHdrFtr || !editor || editor->IsSubDocument() || FParas != editor->Paras())
+    return false;
+  const bool footer = AKind == idestFooter || AKind == idestFooterFirst || AKind == idestFooterEven;
+  TQuarnHeadersFooters* set = footer ? editor->Footers() : editor->Headers();
+  if (!set) return false;
+  // The document holds one header of each kind; a later section's header of a kind already read
+  // is passed over, so the first section's stays.
+  TQuarnLogDocEditor* part = nullptr;
+  if (AKind == idestHeaderFirst || AKind == idestFooterFirst) {
+    if (!set->First()) part = set->AddFirst();
+  } else if (AKind == idestHeaderEven || AKind == idestFooterEven) {
+    if (!set->Even()) part = set->AddEven();
+  } else if (!set->Default_()) {
+    part = set->AddDefault();
+  }
+  if (!part) return false;
+  AddText();
+  part->Paras()->Clear();
+  EnterStory(ADest->FSaved, part->Paras());
+  ADest->FPart = part;
+  ADest->FActive = true;
+  FHdrFtr = ADest;
+  return true;
+}
+
+void TRtfReader::LeaveHdrFtr(TRtfDestHdrFtr* ADest) {
+  AddText();
+  TQuarnLogParas* paras = ADest->FPart->Paras();
+  FInTable = false;  // a table left open in the header ends with it
+  // A story always holds a paragraph, also when its group held none.
+  if (paras->Count() == 0) paras->_Add()->Runs()->Add();
+  paras->CombineCharRuns();
+  paras->Validate();
+  LeaveStory(ADest->FSaved);
+  FHdrFtr = nullptr;
+}
+
+void TRtfDestHdrFtr::EndDest() {
+  TRtfDestination::EndDest();
+  if (FActive) FReader->LeaveHdrFtr(this);
+  FActive = false;
+}
+
+}  // namespace quarn::rtf
