@@ -285,7 +285,7 @@ TEST(FontResolver, StyledNamesAndNamedDesignsBeatTheDeclaredClass) {
       {"arial bold italic", liberation + "LiberationSans-BoldItalic.ttf", frAlias},
       {"Times New Roman italic", liberation + "LiberationSerif-Italic.ttf", frAlias},
       {"Kestrel Sans Arabic", liberation + "LiberationSans-Regular.ttf", frClass},
-      {"Noor UI", liberation + "LiberationSans-Regular.ttf", frClass},
+      {"Noor UI", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", frDefault},
       {"Quillmere Book", liberation + "LiberationSerif-Regular.ttf", frClass},
       {"Quillmere Book Bold", liberation + "LiberationSerif-Bold.ttf", frClass},
       // Style words alone are no family.

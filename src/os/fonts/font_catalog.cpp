@@ -399,8 +399,6 @@ TFontClass FontNameClass(UStringView name, bool* bold) {
       has(u"mincho") || has(u"ming"))
     return fcSerif;
   if (has(u"gothic") || has(u"grotesk") || has(u"helvetica") || has(u"arial")) return fcSans;
-  // Faces made for program interfaces ("... UI", "... UI Text") are sans-serif designs.
-  if (key.ends_with(u" ui") || has(u" ui ")) return fcSans;
   return fcUnknown;
 }
 
@@ -468,8 +466,9 @@ UString StripStyleWords(UStringView AName, bool& ABold, bool& AItalic) {
   return base;
 }
 
-// The class a family takes when the catalog lacks it: the engine's own table of names first, then
-// the words of the name when they tell one, then what the document declared. The words go before
+// The class a family takes when the catalog lacks it (fcUnknown: the general stand-in): the engine's
+// own table of names first, then the words of the name when they tell one, then what the document
+// declared. The words go before
 // the declaration because producers declare families they do not have as roman whatever their
 // design ("Arial Bold", Arabic interface faces); the declaration decides where the name says
 // nothing. A declared sans-serif keeps the general stand-in, itself a sans-serif: the class's
@@ -481,6 +480,10 @@ TFontClass ClassOfMissingFamily(UStringView AName, const TClassName* AKnown, boo
     return AKnown->Class;
   }
   if (const TFontClass byWords = FontNameClass(AName, &ABold); byWords != fcUnknown) return byWords;
+  // Faces made for program interfaces ("... UI", "... UI Text") are wide sans-serif designs: the
+  // general stand-in, whatever is declared.
+  const UString key = Key(Trim(AName));
+  if (key.ends_with(u" ui") || key.find(u" ui ") != UString::npos) return fcUnknown;
   const TFontClass declared = DeclaredFontClass(AName);
   return declared == fcSans ? fcUnknown : declared;
 }
