@@ -161,6 +161,11 @@ void TQuarnDocxStoryReader::DoRow(TCT_Row* ATr, TQuarnTable* ATable, int32_t AGr
       row->SetHeightExact(h->HRule() == sthrExact);
     }
     if (TCT_Cnf* cnf = trPr->CnfStyle()) row->SetCnfStyle(BinaryWord(cnf->Val()));
+    // Header rows are the table's first rows: a marked row after an unmarked one repeats nothing.
+    if (TCT_OnOff* header = trPr->TblHeader(); header && header->GetIsOn()) {
+      const int32_t index = row->Index();
+      row->SetRepeatHeader(index == 0 || ATable->GetRows(index - 1)->RepeatHeader());
+    }
     // Grid columns the row leaves empty before its first cell and after its last.
     if (TCT_DecimalNumber* gb = trPr->GridBefore(); gb && gb->Val() != KIV_NOTSET_INT)
       usedCols = std::clamp(gb->Val(), 0, std::max(0, AGridCols - 1));

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <limits>
 #include <unordered_map>
 #include <vector>
 
@@ -170,6 +171,25 @@ bool OutOfFlowFrame(const TQuarnLogPara* APara) {
   return QuarnParaAfter(APara) != nullptr;
 }
 
+// A drop cap: a paragraph of a large letter or two framed to stand beside the first lines of the
+// paragraph after it, at the text's left edge ("drop") or in the margin before it ("margin"). Its
+// lines are as tall as the lines it spans (the file sets their exact height), so it stands out of
+// the flow at the next paragraph's top and narrows that paragraph's lines it reaches down to.
+constexpr int32_t kDropCapDrop = 1, kDropCapMargin = 2;
+
+bool DropCapFrame(const TQuarnLogPara* APara) {
+  const TQuarnParaFrame* f = APara ? APara->Frame() : nullptr;
+  if (!f || (f->DropCap != kDropCapDrop && f->DropCap != kDropCapMargin)) return false;
+  const TQuarnLogPara* next = QuarnParaAfter(APara);
+  return APara->Rows()->ParaData() && next && next->Cell() == APara->Cell();
+}
+
+// The distance a drop cap keeps from the text beside it, in pixels.
+double DropCapGap(const TQuarnLogPara* APara, double APixPerPt) {
+  const int32_t gap = APara->Frame()->HSpace;
+  return gap == TQuarnParaFrame::NotSet ? 0.0 : std::clamp(gap / 20.0, 0.0, 1e4) * APixPerPt;
+}
+
 // How far a row of an out-of-flow frame moves right to stand where its frame is aligned, beyond
 // where the paragraph's own alignment puts it, in pixels.
 double FrameRowShift(const TQuarnLogPara* APara, const TQuarnPhyRow* ARow) {
@@ -332,8 +352,10 @@ void TQuarnPaginatorDoc::Paginate(TQuarnLayoutDocument* ADoc, double AWidth, dou
   // Sub-documents laid out above used this object; the body's stacking starts afresh.
   TQuarnLayoutDocument* outer = FDoc;
   const bool outerPending = FBreakPending;
+  const TRepeatHeader outerRepeat = FRepeat;
   FDoc = ADoc;
   FBreakPending = false;
+  FRepeat = {};
   TQuarnLogPara* first = paras->First();
   TQuarnPhyPage* page = AddPage(ADoc, first, 0);
   double x = 0;
@@ -346,6 +368,7 @@ void TQuarnPaginatorDoc::Paginate(TQuarnLayoutDocument* ADoc, double AWidth, dou
   DoFootnotesHeight(page);
   FDoc = outer;
   FBreakPending = outerPending;
+  FRepeat = outerRepeat;
   constexpr int32_t kSideFloatPasses = 2;
   if (!web && APass < kSideFloatPasses && ResolveSideTops(ADoc)) {
     AY = startY;
@@ -368,144 +391,23 @@ void TQuarnPaginatorDoc::DoPaginate(TQuarnLogParas* AParas, double AWidth, int32
   // Paragraph data is set up again here.
   FSpaceAfterPara = nullptr;
   const int32_t ppix = PPIOf(FGDI->PixelsPerInchX()), ppiy = PPIOf(FGDI->PixelsPerInchY());
-  FPaginator->SetPixGrWidthL(0);
-  FPaginator->SetPixGrHeightL(0);
-  FPaginator->SetPixGrWidthR(0);
-  FPaginator->SetPixGrHeightR(0);
-  FPaginator->SetPixGrSkipL(0);
-  FPaginator->SetPixGrSkipR(0);
+  SetSideRoom({}, {});
   AParas->SetPPIX(ppix);
   AParas->SetPPIY(ppiy);
   // A paragraph's line breaking refills its rows in place (and drops the ones left over); only
   // the other items' rows are cleared here, so tables too deep to lay out keep none.
   for (TQuarnLogParaItem* item : *AParas)
     if (!ParaOf(item)) item->ClearRows();
-
-  // A float taller than the paragraph anchoring it goes on narrowing the paragraphs below, as far
-  // down as it reaches (pixels from the top of the next paragraph's first row), so their text runs
-  // beside it rather than over it; one that starts below the paragraph's end starts as far down
-  // the next ones (skip). A table ends it: tables are not narrowed by floats.
-  struct Carry {
-    int32_t width = 0;
-    double height = 0, skip = 0;
-  } carryL, carryR;
-  // The page a float beside a paragraph is placed on: the section's, margins and all; in a cell
-  // only the column (AWidth) is known.
-  TQuarnSEP* bodySEP =
-      ADepth == 0 && FMainDoc && FMainDoc->LayoutModel() ? FMainDoc->LayoutModel()->SEP() : nullptr;
+  // What the floats beside the text leave to the items below, on each side; a table ends it:
+  // tables are not narrowed by floats.
+  TFloatCarry carryL, carryR;
   for (TQuarnLogParaItem* item : *AParas) {
+    TQuarnSEP* sep = nullptr;
+    const double width = ItemWidth(AParas, item, AWidth, ADepth, sep);
     if (TQuarnLogPara* para = ParaOf(item)) {
-      // A body of several sections breaks each paragraph at its own section's width.
-      double width = AWidth;
-      TQuarnSEP* sep = bodySEP;
-      if (ADepth == 0 && !FSections.empty() && FMainDoc && AParas == FMainDoc->LayoutModel()->Paras() &&
-          size_t(para->Index()) < FSections.size()) {
-        sep = FSections[size_t(para->Index())];
-        width = std::max(0.0, Finite(sep->GetClientWidth()));
-      }
-      // Floats beside the paragraph narrow the rows of the paragraph that anchors them, and those
-      // of the paragraphs after it that they reach.
-      double before = 0;
-      if (carryL.height > 0 || carryR.height > 0) {
-        // The paragraph's resolved spacing, which its own breaking sets up only later.
-        para->SetupRowsParaData();
-        before = SpaceBefore(para);
-      }
-      int32_t wl = 0, hl = 0, wr = 0, hr = 0, sl = 0, sr = 0;
-      auto px = [](double AValue, double APPI) {
-        return int32_t(std::lround(std::clamp(Finite(AValue) * APPI / 72.0, 0.0, 1e8)));
-      };
-      // Several floats on one side take the widest width, from the highest start to the lowest end.
-      auto add = [](int32_t w, int32_t h, int32_t skip, int32_t& W, int32_t& H, int32_t& S) {
-        S = H > 0 ? std::min(S, skip) : skip;
-        W = std::max(W, w);
-        H = std::max(H, h);
-      };
-      auto carried = [&](const Carry& c, int32_t& w, int32_t& h, int32_t& skip) {
-        const double left = c.height - before;
-        if (c.width <= 0 || !(left > 0)) return;
-        add(c.width, int32_t(std::lround(std::min(left, 1e8))),
-            int32_t(std::lround(std::clamp(c.skip - before, 0.0, 1e8))), w, h, skip);
-      };
-      if (TQuarnGraphicObjList* grs = para->Graphics()) {
-        for (TQuarnGraphicObj* g : *grs) {
-          if (g->Wrap() != agow_ParaLeft && g->Wrap() != agow_ParaRight) continue;
-          QuarnApplyPercentSize(g, sep);
-          // Where the float stands across the column and below the paragraph's top: the text
-          // gives way from the column's edge to the float's far side, and from its top to its
-          // bottom, each with the room of its turned corners and effects and its wrap distance.
-          TQuarnFloatFrame frame{width};
-          if (sep) frame = {width, sep->GetMargLeft(), sep->GetMargRight(), sep->GetPageWidth()};
-          const double x = QuarnSideFloatLeft(*g, frame),
-                       top = ADepth == 0 ? SideTop(g) : QuarnSideFloatTop(*g);
-          const double taken = g->Wrap() == agow_ParaLeft ? x + g->Width() + g->ReachRight() + g->OMargRight()
-                                                          : width - x + g->ReachLeft() + g->OMargLeft();
-          const double bottom = top + g->Height() + g->ReachBottom() + g->OMargBottom();
-          if (!(bottom > 0)) continue;
-          const int32_t w = px(taken, ppix), h = px(bottom, ppiy),
-                        skip = px(top - g->ReachTop() - g->OMargTop(), ppiy);
-          if (g->Wrap() == agow_ParaLeft)
-            add(w, h, skip, wl, hl, sl);
-          else
-            add(w, h, skip, wr, hr, sr);
-        }
-      }
-      carried(carryL, wl, hl, sl);
-      carried(carryR, wr, hr, sr);
-      FPaginator->SetPixGrWidthL(wl);
-      FPaginator->SetPixGrHeightL(hl);
-      FPaginator->SetPixGrSkipL(sl);
-      FPaginator->SetPixGrWidthR(wr);
-      FPaginator->SetPixGrHeightR(hr);
-      FPaginator->SetPixGrSkipR(sr);
-      // Cells are broken at trial widths while their table is fitted: only the paragraphs of a
-      // body, note, header or text box keep rows that may be reused.
-      if (ADepth == 0 && FKeepRows)
-        FPaginator->PaginateReusing(FGDI, para, ppix / 72.0 * width);
-      else
-        FPaginator->Paginate(FGDI, para, ppix / 72.0 * width);
-      if (ADepth == 0 && FMainDoc && AParas == FMainDoc->LayoutModel()->Paras())
-        SnapRowsToGrid(para, sep, ppiy / 72.0);
-      // What the floats leave below this paragraph: its rows and its space after go by them.
-      // Without floats nothing is carried, and nothing is measured for it.
-      if (hl > 0 || hr > 0) {
-        double used = ParaSpacing(para, 0);
-        const double lineSpacing = LineSpacingOf(para);
-        for (TQuarnPhyRow* row : *para->Rows()) used += RowAdvance(row, lineSpacing);
-        carryL = {wl, hl - used, sl - used};
-        carryR = {wr, hr - used, sr - used};
-      } else {
-        carryL = {wl, 0, 0};
-        carryR = {wr, 0, 0};
-      }
-      // Text runs around a frame standing at the right out of the flow: the paragraphs after it
-      // give way to its widest row (and its distance from text) as far down as its rows reach.
-      if (OutOfFlowFrame(para) && para->Frame()->XAlign == kFrameRight) {
-        double w = 0, h = 0;
-        const double lineSpacing = LineSpacingOf(para);
-        for (TQuarnPhyRow* row : *para->Rows()) {
-          w = std::max(w, Finite(double(row->Width())));
-          h += RowAdvance(row, lineSpacing);
-        }
-        const int32_t gap = para->Frame()->HSpace == TQuarnParaFrame::NotSet ? 0 : para->Frame()->HSpace;
-        w += px(std::clamp(gap / 20.0, 0.0, 1e4), ppix);
-        carryR = {std::max(carryR.width, int32_t(std::lround(std::min(w, 1e8)))), std::max(carryR.height, h),
-                  0};
-      }
-      // A float stays on its page: the text after a page break or a section's end is not beside it.
-      bool breaks = para->SEP() != nullptr;
-      for (int32_t r = 0; !breaks && r < para->Runs()->Count(); ++r)
-        breaks = QuarnBreaksPage(para->Runs()->Items(r));
-      if (breaks) carryL = carryR = {};
+      BreakBesideFloats(para, width, sep, ADepth, carryL, carryR);
     } else if (TQuarnTable* table = TableOf(item)) {
       carryL = carryR = {};
-      double width = AWidth;
-      TQuarnSEP* sep = bodySEP;
-      if (ADepth == 0 && !FSections.empty() && FMainDoc && AParas == FMainDoc->LayoutModel()->Paras() &&
-          size_t(table->Index()) < FSections.size()) {
-        sep = FSections[size_t(table->Index())];
-        width = std::max(0.0, Finite(sep->GetClientWidth()));
-      }
       FitTable(table, Finite(width), ADepth, sep);
     }
   }
@@ -519,6 +421,153 @@ void TQuarnPaginatorDoc::DoPaginate(TQuarnLogParas* AParas, double AWidth, int32
     row->SetDescent(static_cast<float>(std::min(double(row->Descent()) + reach, 1e8)));
     row->SetLineHeight(static_cast<float>(std::min(double(row->LineHeight()) + reach, 1e8)));
   }
+}
+
+double TQuarnPaginatorDoc::ItemWidth(TQuarnLogParas* AParas, TQuarnLogParaItem* AItem, double AWidth,
+                                     int32_t ADepth, TQuarnSEP*& ASEP) const {
+  // The page a float beside a paragraph is placed on: the section's, margins and all; in a cell
+  // only the column (AWidth) is known.
+  ASEP = ADepth == 0 && FMainDoc && FMainDoc->LayoutModel() ? FMainDoc->LayoutModel()->SEP() : nullptr;
+  // A body of several sections breaks each item at its own section's width.
+  if (ADepth == 0 && !FSections.empty() && FMainDoc && AParas == FMainDoc->LayoutModel()->Paras() &&
+      size_t(AItem->Index()) < FSections.size()) {
+    ASEP = FSections[size_t(AItem->Index())];
+    return std::max(0.0, Finite(ASEP->GetClientWidth()));
+  }
+  return AWidth;
+}
+
+void TQuarnPaginatorDoc::SetSideRoom(const TSideRoom& ALeft, const TSideRoom& ARight) {
+  FPaginator->SetPixGrWidthL(ALeft.Width);
+  FPaginator->SetPixGrHeightL(ALeft.Height);
+  FPaginator->SetPixGrSkipL(ALeft.Skip);
+  FPaginator->SetPixGrWidthR(ARight.Width);
+  FPaginator->SetPixGrHeightR(ARight.Height);
+  FPaginator->SetPixGrSkipR(ARight.Skip);
+}
+
+namespace {
+
+int32_t PixelsOf(double AValue, double APPI) {
+  return int32_t(std::lround(std::clamp(Finite(AValue) * APPI / 72.0, 0.0, 1e8)));
+}
+
+// Several floats on one side take the widest width, from the highest start to the lowest end.
+void AddSideRoom(int32_t AW, int32_t AH, int32_t ASkip, TQuarnPaginatorDoc::TSideRoom& ARoom) {
+  ARoom.Skip = ARoom.Height > 0 ? std::min(ARoom.Skip, ASkip) : ASkip;
+  ARoom.Width = std::max(ARoom.Width, AW);
+  ARoom.Height = std::max(ARoom.Height, AH);
+}
+
+}  // namespace
+
+void TQuarnPaginatorDoc::OwnSideRoom(TQuarnLogPara* APara, double AWidth, TQuarnSEP* ASEP, int32_t ADepth,
+                                     TSideRoom& ALeft, TSideRoom& ARight) {
+  TQuarnGraphicObjList* grs = APara->Graphics();
+  if (!grs) return;
+  const int32_t ppix = PPIOf(FGDI->PixelsPerInchX()), ppiy = PPIOf(FGDI->PixelsPerInchY());
+  for (TQuarnGraphicObj* g : *grs) {
+    if (g->Wrap() != agow_ParaLeft && g->Wrap() != agow_ParaRight) continue;
+    QuarnApplyPercentSize(g, ASEP);
+    // Where the float stands across the column and below the paragraph's top: the text gives way
+    // from the column's edge to the float's far side, and from its top to its bottom, each with
+    // the room of its turned corners and effects and its wrap distance.
+    TQuarnFloatFrame frame{AWidth};
+    if (ASEP) frame = {AWidth, ASEP->GetMargLeft(), ASEP->GetMargRight(), ASEP->GetPageWidth()};
+    const double x = QuarnSideFloatLeft(*g, frame), top = ADepth == 0 ? SideTop(g) : QuarnSideFloatTop(*g);
+    const double taken = g->Wrap() == agow_ParaLeft ? x + g->Width() + g->ReachRight() + g->OMargRight()
+                                                    : AWidth - x + g->ReachLeft() + g->OMargLeft();
+    const double bottom = top + g->Height() + g->ReachBottom() + g->OMargBottom();
+    if (!(bottom > 0)) continue;
+    AddSideRoom(PixelsOf(taken, ppix), PixelsOf(bottom, ppiy),
+                PixelsOf(top - g->ReachTop() - g->OMargTop(), ppiy),
+                g->Wrap() == agow_ParaLeft ? ALeft : ARight);
+  }
+}
+
+void TQuarnPaginatorDoc::BreakBesideFloats(TQuarnLogPara* APara, double AWidth, TQuarnSEP* ASEP,
+                                           int32_t ADepth, TFloatCarry& ACarryL, TFloatCarry& ACarryR) {
+  const int32_t ppix = PPIOf(FGDI->PixelsPerInchX()), ppiy = PPIOf(FGDI->PixelsPerInchY());
+  // Floats beside the paragraph narrow the rows of the paragraph that anchors them, and those of
+  // the paragraphs after it that they reach.
+  double before = 0;
+  if (ACarryL.height > 0 || ACarryR.height > 0) {
+    // The paragraph's resolved spacing, which its own breaking sets up only later.
+    APara->SetupRowsParaData();
+    before = SpaceBefore(APara);
+  }
+  TSideRoom left, right;
+  OwnSideRoom(APara, AWidth, ASEP, ADepth, left, right);
+  // A float taller than the paragraph anchoring it goes on narrowing the paragraphs below, as far
+  // down as it reaches (pixels from the top of the next paragraph's first row), so their text runs
+  // beside it rather than over it; one that starts below the paragraph's end starts as far down
+  // the next ones (skip).
+  auto carried = [&](const TFloatCarry& c, TSideRoom& ARoom) {
+    const double rest = c.height - before;
+    if (c.width <= 0 || !(rest > 0)) return;
+    AddSideRoom(c.width, int32_t(std::lround(std::min(rest, 1e8))),
+                int32_t(std::lround(std::clamp(c.skip - before, 0.0, 1e8))), ARoom);
+  };
+  carried(ACarryL, left);
+  carried(ACarryR, right);
+  SetSideRoom(left, right);
+  // Cells are broken at trial widths while their table is fitted: only the paragraphs of a body,
+  // note, header or text box keep rows that may be reused.
+  if (ADepth == 0 && FKeepRows)
+    FPaginator->PaginateReusing(FGDI, APara, ppix / 72.0 * AWidth);
+  else
+    FPaginator->Paginate(FGDI, APara, ppix / 72.0 * AWidth);
+  if (ADepth == 0 && FMainDoc && APara->Paras() == FMainDoc->LayoutModel()->Paras())
+    SnapRowsToGrid(APara, ASEP, ppiy / 72.0);
+  CarryPastPara(APara, left, right, ACarryL, ACarryR);
+}
+
+void TQuarnPaginatorDoc::CarryPastPara(TQuarnLogPara* APara, const TSideRoom& ALeft, const TSideRoom& ARight,
+                                       TFloatCarry& ACarryL, TFloatCarry& ACarryR) {
+  const int32_t ppix = PPIOf(FGDI->PixelsPerInchX());
+  const double lineSpacing = LineSpacingOf(APara);
+  // What the floats leave below this paragraph: its rows and its space after go by them. Without
+  // floats nothing is carried, and nothing is measured for it.
+  if (ALeft.Height > 0 || ARight.Height > 0) {
+    double used = ParaSpacing(APara, 0);
+    for (TQuarnPhyRow* row : *APara->Rows()) used += RowAdvance(row, lineSpacing);
+    ACarryL = {ALeft.Width, ALeft.Height - used, ALeft.Skip - used};
+    ACarryR = {ARight.Width, ARight.Height - used, ARight.Skip - used};
+  } else {
+    ACarryL = {ALeft.Width, 0, 0};
+    ACarryR = {ARight.Width, 0, 0};
+  }
+  // Text runs around a frame standing at the right out of the flow: the paragraphs after it give
+  // way to its widest row (and its distance from text) as far down as its rows reach.
+  if (OutOfFlowFrame(APara) && APara->Frame()->XAlign == kFrameRight) {
+    double w = 0, h = 0;
+    for (TQuarnPhyRow* row : *APara->Rows()) {
+      w = std::max(w, Finite(double(row->Width())));
+      h += RowAdvance(row, lineSpacing);
+    }
+    const int32_t gap = APara->Frame()->HSpace == TQuarnParaFrame::NotSet ? 0 : APara->Frame()->HSpace;
+    w += PixelsOf(std::clamp(gap / 20.0, 0.0, 1e4), ppix);
+    ACarryR = {std::max(ACarryR.width, int32_t(std::lround(std::min(w, 1e8)))), std::max(ACarryR.height, h),
+               0};
+  }
+  // The paragraph after a drop cap gives way to its letter (and its distance from text) on the
+  // lines it spans; one in the margin takes no room from them.
+  if (DropCapFrame(APara) && APara->Frame()->DropCap == kDropCapDrop) {
+    double w = 0, h = 0;
+    for (TQuarnPhyRow* row : *APara->Rows()) {
+      w = std::max(w, Finite(double(row->XOffset()) + double(row->Width())));
+      h += RowAdvance(row, lineSpacing);
+    }
+    w += DropCapGap(APara, ppix / 72.0);
+    // A pixel short of its lines' height, so that the line below them has the whole width.
+    ACarryL = {std::max(ACarryL.width, int32_t(std::lround(std::min(w, 1e8)))),
+               std::max(ACarryL.height, h - 1), 0};
+  }
+  // A float stays on its page: the text after a page break or a section's end is not beside it.
+  bool breaks = APara->SEP() != nullptr;
+  for (int32_t r = 0; !breaks && r < APara->Runs()->Count(); ++r)
+    breaks = QuarnBreaksPage(APara->Runs()->Items(r));
+  if (breaks) ACarryL = ACarryR = {};
 }
 
 double TQuarnPaginatorDoc::SideTop(const TQuarnGraphicObj* AGr) const {
@@ -684,15 +733,22 @@ TQuarnPhyPage* TQuarnPaginatorDoc::BreakPage(TQuarnPhyPage* APage, TQuarnLogPara
                                              double& AY) {
   AY = 0;
   TQuarnPhyPages* pages = APage->Pages();
-  if (APage->Index() + 1 < pages->Count() && pages->GetItems(APage->Index() + 1) != APage)
-    return pages->GetItems(APage->Index() + 1);
-  // The page ends at the last row it shows.
-  if (TQuarnPhyRow* last = APage->Rows()->Empty() ? nullptr : APage->Rows()->Last())
-    pages->EndPage(last->Para(), last);
-  else
-    pages->EndPage(APara, nullptr);
-  DoFootnotesHeight(APage);
-  return AddPage(FDoc, APara, ARowIndex);
+  TQuarnPhyPage* next = nullptr;
+  if (APage->Index() + 1 < pages->Count() && pages->GetItems(APage->Index() + 1) != APage) {
+    next = pages->GetItems(APage->Index() + 1);
+  } else {
+    // The page ends at the last row it shows.
+    if (TQuarnPhyRow* last = APage->Rows()->Empty() ? nullptr : APage->Rows()->Last())
+      pages->EndPage(last->Para(), last);
+    else
+      pages->EndPage(APara, nullptr);
+    DoFootnotesHeight(APage);
+    next = AddPage(FDoc, APara, ARowIndex);
+    // A table with header rows continues on the new page below them.
+    if (FRepeat.Table) next->SetRepeatHeader(FRepeat.Table, FRepeat.Rows, FRepeat.Height);
+  }
+  if (FRepeat.Table && next->RepeatTable() == FRepeat.Table) AY = FRepeat.Height;
+  return next;
 }
 
 bool TQuarnPaginatorDoc::DoParasHeight(TQuarnPhyPage*& APage, TQuarnLogParas* AParas, double& AX,
@@ -813,7 +869,8 @@ bool TQuarnPaginatorDoc::DoParaHeight(TQuarnPhyPage*& APage, TQuarnLogPara* APar
   // page's top margin is the room above it.
   double spaceBefore = 0;
   const bool shown = !rows->Empty() && !Collapsed(APara);
-  const bool outOfFlow = OutOfFlowFrame(APara);
+  const bool dropCap = DropCapFrame(APara);
+  const bool outOfFlow = OutOfFlowFrame(APara) || dropCap;
   const double flowY = AY;
   if (shown && !(AY == 0 && APage->Rows()->Empty() && APage->Index() > 0)) spaceBefore = SpaceBefore(APara);
   AY += spaceBefore;
@@ -884,7 +941,14 @@ bool TQuarnPaginatorDoc::DoParaHeight(TQuarnPhyPage*& APage, TQuarnLogPara* APar
   // its rows move across to where the frame stands, and it adds nothing to its story's height
   // (a header or footer is as tall as its flow).
   if (outOfFlow && !broke) {
-    for (TQuarnPhyRow* row : *rows) row->SetXOffset(float(row->XOffset() + FrameRowShift(APara, row)));
+    // A drop cap in the margin ends where the text begins, its distance from the text before it.
+    const double gap = DropCapGap(APara, PPIOf(FGDI->PixelsPerInchX()) / 72.0);
+    for (TQuarnPhyRow* row : *rows) {
+      const double shift = !dropCap                                  ? FrameRowShift(APara, row)
+                           : APara->Frame()->DropCap == kDropCapDrop ? 0.0
+                                                                     : -(Finite(double(row->Width())) + gap);
+      row->SetXOffset(float(row->XOffset() + shift));
+    }
     AY = flowY;
     rows->SetHeight(0);
   }
@@ -1030,211 +1094,299 @@ double CompoundExcess(const TQuarnTableRow* ARow, bool ATop) {
 
 }  // namespace
 
-bool TQuarnPaginatorDoc::DoTableHeight(TQuarnPhyPage*& APage, TQuarnTable* ATable, double& AX, double& AY) {
-  if (ATable->Level() > kMaxTableDepth) return false;
-  bool broke = false;
-  if (FBreakPending) {
-    // A page break before the table moves the whole table, not only its first cell.
-    FBreakPending = false;
-    TQuarnTableRow* first = ATable->Count() > 0 ? ATable->GetRows(0) : nullptr;
-    TQuarnLogPara* para = first && first->Count() > 0 ? first->GetCells(0)->Paras()->First() : nullptr;
-    if (para && !APage->Rows()->Empty()) {
-      APage = BreakPage(APage, para, 0, AY);
-      broke = true;
-    }
-  }
-  const double ppiy = PPIOf(FGDI->PixelsPerInchY());
-  const double k = PPIOf(FGDI->PixelsPerInchX()) / 72.0;
-  TQuarnTAPX* tapx = ATable->TAPX();
-  const double mL = k * Finite(tapx->GetCellMargLeft());
-  // One hit area per page the table covers, holding the rows shown there; a row that runs over
-  // a page bottom belongs to the areas of both pages.
+// A table being laid out row by row: the hit area of each page it covers (one per page, holding
+// the rows shown there; a row that runs over a page bottom belongs to the areas of both pages),
+// the widths met so far, and what the top cell of each vertical merge needs below its row's top,
+// in points (the merge's last row grows to give it that).
+struct TQuarnPaginatorDoc::TTableWalk {
   struct Segment {
     TQuarnPhyPage* page;
     std::unique_ptr<TQuarnHitArea> area;
     double bottom;
     int32_t lastRow;
   };
-  std::vector<Segment> segments;
-  const double areaLeft = AX - mL;
-  TQuarnPhyPage* segPage = APage;
-  std::unique_ptr<TQuarnHitArea> area = segPage->HitAreas()->Start(ahatTable, ATable, areaLeft, AY, 0);
-  double sumWidths = 0, maxRight = AX;
-  // What the top cell of each vertical merge needs below its row's top, in points: the merge's
-  // last row grows to give it that.
-  std::unordered_map<const TQuarnTableCell*, double> rootNeed;
+  TQuarnTable* Table;
+  TQuarnTAPX* TAPX;
+  double K;     // pixels per point across
+  double PPIY;  // pixels per inch down
+  double AreaLeft;
+  std::vector<Segment> Segments;
+  TQuarnPhyPage* SegPage = nullptr;
+  std::unique_ptr<TQuarnHitArea> Area;
+  double SumWidths = 0, MaxRight = 0;
+  std::unordered_map<const TQuarnTableCell*, double> RootNeed;
+  // The page the first row stands on, while the header rows are laid out.
+  TQuarnPhyPage* HeaderPage = nullptr;
+
+  // Closes the current page's area at ABottom and opens one on APage whose top row is ARow.
+  void NextArea(TQuarnPhyPage* APage, double ABottom, int32_t ALastRow, int32_t ARow) {
+    Segments.push_back({SegPage, std::move(Area), ABottom, ALastRow});
+    SegPage = APage;
+    Area = SegPage->HitAreas()->Start(ahatTable, Table, AreaLeft, 0, ARow);
+  }
+};
+
+// What one row's cells needed: the page the row started on and the last one a cell reached, where
+// the cells that ran on ended there, the bottom of the text of the cells that did not, and the
+// top and bottom margins of the last cell (the row's height is measured between those).
+struct TQuarnPaginatorDoc::TRowCells {
+  TQuarnPhyPage* RowPage = nullptr;
+  TQuarnPhyPage* Latest = nullptr;
+  double YAfterBreak = 0, RowBottom = 0, LastTop = 0, LastBottom = 0;
+};
+
+TQuarnPaginatorDoc::TCellMargins TQuarnPaginatorDoc::CellMargins(const TQuarnTableCell* ACell,
+                                                                 const TQuarnTAPX* ATAPX, double AK) const {
+  const TQuarnTableCellProps* props = ACell->Props();
+  TCellMargins m;
+  m.Left = props && props->MargLeftSet() ? FGDI->PtToPixYF(Finite(props->MargLeft()))
+                                         : AK * Finite(ATAPX->GetCellMargLeft());
+  m.Top = FGDI->PtToPixYF(Finite(props && props->MargTopSet() ? props->MargTop() : ATAPX->GetCellMargTop()));
+  m.Bottom = FGDI->PtToPixYF(
+      Finite(props && props->MargBottomSet() ? props->MargBottom() : ATAPX->GetCellMargBottom()));
+  return m;
+}
+
+bool TQuarnPaginatorDoc::DoTableHeight(TQuarnPhyPage*& APage, TQuarnTable* ATable, double& AX, double& AY) {
+  if (ATable->Level() > kMaxTableDepth) return false;
+  bool broke = BreakBeforeTable(APage, ATable, AY);
+  TTableWalk walk;
+  walk.Table = ATable;
+  walk.TAPX = ATable->TAPX();
+  walk.PPIY = PPIOf(FGDI->PixelsPerInchY());
+  walk.K = PPIOf(FGDI->PixelsPerInchX()) / 72.0;
+  const double mL = walk.K * Finite(walk.TAPX->GetCellMargLeft());
+  walk.AreaLeft = AX - mL;
+  walk.SegPage = APage;
+  walk.Area = walk.SegPage->HitAreas()->Start(ahatTable, ATable, walk.AreaLeft, AY, 0);
+  walk.MaxRight = AX;
+  // The header rows of a table nested in this one stand for it only while it is laid out.
+  const TRepeatHeader outer = FRepeat;
   for (int32_t i = 0; i < ATable->Count(); ++i) {
     TQuarnTableRow* row = ATable->GetRows(i);
     row->SetHeight(0);
     row->SetMHeight(0);
     const double b = RowTopBorderRoom(row, i > 0 ? ATable->GetRows(i - 1) : nullptr);
-    // A row none of whose cells can show a first line below goes to the next page whole, so no
-    // page ends with a row of empty cells and the next one starts with text outside its borders.
-    if (!APage->Rows()->Empty()) {
-      double need = 0;
-      TQuarnLogPara* firstPara = nullptr;
-      for (int32_t j = 0; j < row->Count(); ++j) {
-        TQuarnTableCell* cell = row->GetCells(j);
-        TQuarnLogPara* p = cell->Paras()->Count() > 0 ? ParaOf(cell->Paras()->GetItems(0)) : nullptr;
-        if (!p || p->Rows()->Empty()) continue;
-        if (!firstPara) firstPara = p;
-        const TQuarnTableCellProps* props = cell->Props();
-        const double top =
-            FGDI->PtToPixYF(Finite(props && props->MargTopSet() ? props->MargTop() : tapx->GetCellMargTop()));
-        need = std::max(need, top + Finite(p->Rows()->GetItems(0)->Height()));
-      }
-      const double room = APage->PageHeight(ClientBottom(APage), ClientTop(APage));
-      if (firstPara && AY + k * b + need > room) {
-        if (i > 0) {
-          segments.push_back({segPage, std::move(area), AY, i - 1});
-          APage = BreakPage(APage, firstPara, 0, AY);
-          segPage = APage;
-          area = segPage->HitAreas()->Start(ahatTable, ATable, areaLeft, 0, i);
-        } else {
-          // The table starts on the next page: its area does too.
-          APage = BreakPage(APage, firstPara, 0, AY);
-          segPage = APage;
-          area = segPage->HitAreas()->Start(ahatTable, ATable, areaLeft, 0, 0);
-        }
-        broke = true;
-      }
-    }
+    broke = BreakBeforeRow(walk, APage, row, i, b, AY) || broke;
     // The further lines and gaps of a doubled top border of the table stand above its first row,
     // over the paragraph before, beyond a plain line of the border's width: room is kept for them.
-    if (i == 0) AY += k * CompoundExcess(row, true);
+    if (i == 0) {
+      AY += walk.K * CompoundExcess(row, true);
+      walk.HeaderPage = APage;
+    }
     row->SetPixY1(float(AY));
-    AY += k * b;
-    double x = AX, rowBottom = 0, yAfterBreak = 0, lastTop = 0, lastBottom = 0;
-    TQuarnPhyPage* rowPage = APage;
-    // A right-to-left table lays its row out over the same room, its first cell at the right: each
-    // cell starts after the cells that follow it (and the columns skipped after the last one).
-    std::vector<double> rtlX;
-    if (ATable->RightToLeft() && row->Count() > 0) {
-      rtlX.assign(size_t(row->Count()), 0.0);
-      const TQuarnTableCellProps* p0 = row->GetCells(0)->Props();
-      double at = AX + k * Finite(row->WidthAfter()) -
-                  (p0 && p0->MargLeftSet() ? FGDI->PtToPixYF(Finite(p0->MargLeft())) : mL);
-      for (int32_t j = row->Count() - 1; j >= 0; --j) {
-        rtlX[size_t(j)] = at;
-        at += k * Finite(row->GetCells(j)->LayoutWidth());
-      }
-    }
-    TQuarnPhyPage* latest = APage;
-    for (int32_t j = 0; j < row->Count(); ++j) {
-      TQuarnTableCell* cell = row->GetCells(j);
-      const TQuarnTableCellProps* props = cell->Props();
-      const double left = props && props->MargLeftSet() ? FGDI->PtToPixYF(Finite(props->MargLeft()))
-                                                        : k * Finite(tapx->GetCellMargLeft());
-      const double top =
-          FGDI->PtToPixYF(Finite(props && props->MargTopSet() ? props->MargTop() : tapx->GetCellMargTop()));
-      const double bottom = FGDI->PtToPixYF(
-          Finite(props && props->MargBottomSet() ? props->MargBottom() : tapx->GetCellMargBottom()));
-      lastTop = top;
-      lastBottom = bottom;
-      if (!rtlX.empty())
-        x = rtlX[size_t(j)];
-      else if (j == 0)
-        x += k * Finite(row->WidthBefore()) - left;
-      cell->SetPixX1(x);
-      TQuarnPhyPage* cellPage = rowPage;
-      double cx = x + left, cy = AY + top;
-      const bool cellBroke = DoParasHeight(cellPage, cell->Paras(), cx, cy);
-      broke = broke || cellBroke;
-      if (cellBroke) {
-        if (cellPage->Index() > latest->Index()) {
-          latest = cellPage;
-          yAfterBreak = cy;
-        } else if (cellPage == latest) {
-          yAfterBreak = std::max(yAfterBreak, cy);
-        }
-        rowBottom = 0;
-      }
-      const double w = k * Finite(cell->LayoutWidth());
-      x += w;
-      sumWidths += w;
-      cell->SetPixX2(x);
-      maxRight = std::max(maxRight, x);
-      if (cell->GetMergedRoot()) {
-        const double need = (cy - AY) * 72.0 / ppiy;
-        row->SetMHeight(std::max(row->MHeight(), need));
-        rootNeed[cell] = need;
-      } else if (!cell->GetMerged()) {
-        if (!cellBroke) rowBottom = std::max(rowBottom, cy - top);
-      }
-      if (cell->GetMergedLast()) {
-        // The rows this merge spans so far, up to and including the one holding its root: the
-        // cells above at the same grid column, whatever their index in their rows.
-        double sum = 0;
-        int32_t count = 0;
-        const TQuarnTableCell* root = nullptr;
-        for (const TQuarnTableCell* c = cell->CellAbove(); c && count < i; c = c->CellAbove()) {
-          sum += Finite(c->Row()->GetHeight());
-          ++count;
-          if (c->GetMergedRoot()) {
-            root = c;
-            break;
-          }
-          if (!c->GetMerged()) break;
-        }
-        if (auto it = root ? rootNeed.find(root) : rootNeed.end(); it != rootNeed.end())
-          rowBottom = std::max(rowBottom, AY + k * ((it->second - sum) - count * b));
-      }
-    }
-    if (latest != rowPage) {
-      // The row ran on to later pages: close this page's area at its bottom, give the pages in
-      // between an area of this row, and open the next page's area at its top.
-      TQuarnPhyPages* pages = rowPage->Pages();
-      segments.push_back(
-          {segPage, std::move(area), rowPage->PageHeight(ClientBottom(rowPage), ClientTop(rowPage)), i});
-      for (int32_t k = rowPage->Index() + 1; k < latest->Index() && k < pages->Count(); ++k) {
-        TQuarnPhyPage* between = pages->GetItems(k);
-        segments.push_back({between, between->HitAreas()->Start(ahatTable, ATable, areaLeft, 0, i),
-                            between->PageHeight(ClientBottom(between), ClientTop(between)), i});
-      }
-      segPage = latest;
-      area = segPage->HitAreas()->Start(ahatTable, ATable, areaLeft, 0, i);
-      APage = latest;
-      AY = yAfterBreak;
-      rowBottom = yAfterBreak;
-    }
-    // A row's height is at least its stored height, or exactly that height when the file says so;
-    // the measured height goes to Height and never replaces the stored one.
-    const double stored = FGDI->PtToPixYF(Finite(row->AHeight()));
-    // A doubled or tripled bottom border is drawn about the row's edge like a plain line of its
-    // width, its further lines and gaps reaching into the row: the row keeps that room below its
-    // text.
-    const double extra = CompoundExcess(row, false);
-    const double rowPix = row->HeightExact() && stored > 0
-                              ? std::max(0.0, stored - lastTop - lastBottom)
-                              : std::max(stored - lastTop - lastBottom, rowBottom - AY + k * extra);
-    AY += rowPix + lastTop + lastBottom;
-    row->SetPixY2(float(AY));
-    row->SetHeight((double(row->PixY2()) - double(row->PixY1())) * 72.0 / ppiy - b);
-    // Vertical alignment moves a cell's paragraphs (not its nested tables) down in the free room.
-    for (int32_t j = 0; j < row->Count(); ++j) {
-      TQuarnTableCell* cell = row->GetCells(j);
-      if (cell->AlignVert() != atcavCenter && cell->AlignVert() != atcavBottom) continue;
-      const TQuarnTableCellProps* props = cell->Props();
-      const double top =
-          FGDI->PtToPixYF(Finite(props && props->MargTopSet() ? props->MargTop() : tapx->GetCellMargTop()));
-      const double bottom = FGDI->PtToPixYF(
-          Finite(props && props->MargBottomSet() ? props->MargBottom() : tapx->GetCellMargBottom()));
-      // The cell's own room between its margins (the row's height is that of its last cell's).
-      const double free = rowPix + lastTop + lastBottom - top - bottom - cell->Paras()->PixHeight();
-      const double d = cell->AlignVert() == atcavCenter ? free / 2 : free;
-      if (!(d > 0)) continue;
-      for (TQuarnLogParaItem* item : *cell->Paras())
-        if (TQuarnLogPara* p = ParaOf(item)) p->Rows()->OffsetRows(float(d));
-    }
+    AY += walk.K * b;
+    TRowCells cells;
+    broke = DoRowCells(walk, APage, row, i, b, AX, AY, cells) || broke;
+    if (cells.Latest != cells.RowPage) RowRanOn(walk, APage, cells, i, AY);
+    const double rowPix = RowHeight(row, b, cells, AY);
+    AlignCellsVertically(walk, row, rowPix + cells.LastTop + cells.LastBottom);
+    NoteHeaderRows(walk, APage, i, AY);
   }
+  FRepeat = outer;
   // Likewise below the last row.
-  if (ATable->Count() > 0) AY += k * CompoundExcess(ATable->LastRow(), false);
-  ATable->SetMaxWidth(sumWidths);
-  segments.push_back({segPage, std::move(area), AY, std::max(0, ATable->Count() - 1)});
-  for (Segment& seg : segments)
-    seg.page->HitAreas()->AddByPaginate(std::move(seg.area), maxRight - mL, seg.bottom, seg.lastRow);
+  if (ATable->Count() > 0) AY += walk.K * CompoundExcess(ATable->LastRow(), false);
+  ATable->SetMaxWidth(walk.SumWidths);
+  walk.Segments.push_back({walk.SegPage, std::move(walk.Area), AY, std::max(0, ATable->Count() - 1)});
+  for (TTableWalk::Segment& seg : walk.Segments)
+    seg.page->HitAreas()->AddByPaginate(std::move(seg.area), walk.MaxRight - mL, seg.bottom, seg.lastRow);
   AX = 0;
   return broke;
+}
+
+bool TQuarnPaginatorDoc::BreakBeforeTable(TQuarnPhyPage*& APage, TQuarnTable* ATable, double& AY) {
+  if (!FBreakPending) return false;
+  // A page break before the table moves the whole table, not only its first cell.
+  FBreakPending = false;
+  TQuarnTableRow* first = ATable->Count() > 0 ? ATable->GetRows(0) : nullptr;
+  TQuarnLogPara* para = first && first->Count() > 0 ? first->GetCells(0)->Paras()->First() : nullptr;
+  if (!para || APage->Rows()->Empty()) return false;
+  APage = BreakPage(APage, para, 0, AY);
+  return true;
+}
+
+bool TQuarnPaginatorDoc::BreakBeforeRow(TTableWalk& AWalk, TQuarnPhyPage*& APage, TQuarnTableRow* ARow,
+                                        int32_t AIndex, double ABorder, double& AY) {
+  // A row none of whose cells can show a first line below goes to the next page whole, so no
+  // page ends with a row of empty cells and the next one starts with text outside its borders.
+  if (APage->Rows()->Empty()) return false;
+  double need = 0;
+  TQuarnLogPara* firstPara = nullptr;
+  for (int32_t j = 0; j < ARow->Count(); ++j) {
+    TQuarnTableCell* cell = ARow->GetCells(j);
+    TQuarnLogPara* p = cell->Paras()->Count() > 0 ? ParaOf(cell->Paras()->GetItems(0)) : nullptr;
+    if (!p || p->Rows()->Empty()) continue;
+    if (!firstPara) firstPara = p;
+    need =
+        std::max(need, CellMargins(cell, AWalk.TAPX, AWalk.K).Top + Finite(p->Rows()->GetItems(0)->Height()));
+  }
+  const double room = APage->PageHeight(ClientBottom(APage), ClientTop(APage));
+  if (!firstPara || AY + AWalk.K * ABorder + need <= room) return false;
+  const double bottom = AY;
+  APage = BreakPage(APage, firstPara, 0, AY);
+  if (AIndex > 0) {
+    AWalk.NextArea(APage, bottom, AIndex - 1, AIndex);
+  } else {
+    // The table starts on the next page: its area does too.
+    AWalk.SegPage = APage;
+    AWalk.Area = AWalk.SegPage->HitAreas()->Start(ahatTable, AWalk.Table, AWalk.AreaLeft, 0, 0);
+  }
+  return true;
+}
+
+bool TQuarnPaginatorDoc::DoRowCells(TTableWalk& AWalk, TQuarnPhyPage* APage, TQuarnTableRow* ARow,
+                                    int32_t AIndex, double ABorder, double AX, double AY, TRowCells& ACells) {
+  bool broke = false;
+  double x = AX;
+  ACells.RowPage = ACells.Latest = APage;
+  // A right-to-left table lays its row out over the same room, its first cell at the right: each
+  // cell starts after the cells that follow it (and the columns skipped after the last one).
+  std::vector<double> rtlX;
+  if (AWalk.Table->RightToLeft() && ARow->Count() > 0) {
+    rtlX.assign(size_t(ARow->Count()), 0.0);
+    const TQuarnTableCellProps* p0 = ARow->GetCells(0)->Props();
+    const double mL = AWalk.K * Finite(AWalk.TAPX->GetCellMargLeft());
+    double at = AX + AWalk.K * Finite(ARow->WidthAfter()) -
+                (p0 && p0->MargLeftSet() ? FGDI->PtToPixYF(Finite(p0->MargLeft())) : mL);
+    for (int32_t j = ARow->Count() - 1; j >= 0; --j) {
+      rtlX[size_t(j)] = at;
+      at += AWalk.K * Finite(ARow->GetCells(j)->LayoutWidth());
+    }
+  }
+  for (int32_t j = 0; j < ARow->Count(); ++j) {
+    TQuarnTableCell* cell = ARow->GetCells(j);
+    const TCellMargins m = CellMargins(cell, AWalk.TAPX, AWalk.K);
+    ACells.LastTop = m.Top;
+    ACells.LastBottom = m.Bottom;
+    if (!rtlX.empty())
+      x = rtlX[size_t(j)];
+    else if (j == 0)
+      x += AWalk.K * Finite(ARow->WidthBefore()) - m.Left;
+    cell->SetPixX1(x);
+    TQuarnPhyPage* cellPage = ACells.RowPage;
+    double cx = x + m.Left, cy = AY + m.Top;
+    const bool cellBroke = DoParasHeight(cellPage, cell->Paras(), cx, cy);
+    broke = broke || cellBroke;
+    if (cellBroke) {
+      if (cellPage->Index() > ACells.Latest->Index()) {
+        ACells.Latest = cellPage;
+        ACells.YAfterBreak = cy;
+      } else if (cellPage == ACells.Latest) {
+        ACells.YAfterBreak = std::max(ACells.YAfterBreak, cy);
+      }
+      ACells.RowBottom = 0;
+    }
+    const double w = AWalk.K * Finite(cell->LayoutWidth());
+    x += w;
+    AWalk.SumWidths += w;
+    cell->SetPixX2(x);
+    AWalk.MaxRight = std::max(AWalk.MaxRight, x);
+    if (cell->GetMergedRoot()) {
+      const double need = (cy - AY) * 72.0 / AWalk.PPIY;
+      ARow->SetMHeight(std::max(ARow->MHeight(), need));
+      AWalk.RootNeed[cell] = need;
+    } else if (!cell->GetMerged()) {
+      if (!cellBroke) ACells.RowBottom = std::max(ACells.RowBottom, cy - m.Top);
+    }
+    if (cell->GetMergedLast())
+      ACells.RowBottom = std::max(ACells.RowBottom, MergeBottom(AWalk, cell, AIndex, ABorder, AY));
+  }
+  return broke;
+}
+
+double TQuarnPaginatorDoc::MergeBottom(const TTableWalk& AWalk, const TQuarnTableCell* ALast, int32_t AIndex,
+                                       double ABorder, double AY) const {
+  // The rows this merge spans so far, up to and including the one holding its root: the cells
+  // above at the same grid column, whatever their index in their rows.
+  double sum = 0;
+  int32_t count = 0;
+  const TQuarnTableCell* root = nullptr;
+  for (const TQuarnTableCell* c = ALast->CellAbove(); c && count < AIndex; c = c->CellAbove()) {
+    sum += Finite(c->Row()->GetHeight());
+    ++count;
+    if (c->GetMergedRoot()) {
+      root = c;
+      break;
+    }
+    if (!c->GetMerged()) break;
+  }
+  auto it = root ? AWalk.RootNeed.find(root) : AWalk.RootNeed.end();
+  if (it == AWalk.RootNeed.end()) return std::numeric_limits<double>::lowest();
+  return AY + AWalk.K * ((it->second - sum) - count * ABorder);
+}
+
+void TQuarnPaginatorDoc::RowRanOn(TTableWalk& AWalk, TQuarnPhyPage*& APage, TRowCells& ACells, int32_t AIndex,
+                                  double& AY) {
+  // The row ran on to later pages: close this page's area at its bottom, give the pages in
+  // between an area of this row, and open the next page's area at its top.
+  TQuarnPhyPage* rowPage = ACells.RowPage;
+  TQuarnPhyPages* pages = rowPage->Pages();
+  AWalk.Segments.push_back({AWalk.SegPage, std::move(AWalk.Area),
+                            rowPage->PageHeight(ClientBottom(rowPage), ClientTop(rowPage)), AIndex});
+  for (int32_t p = rowPage->Index() + 1; p < ACells.Latest->Index() && p < pages->Count(); ++p) {
+    TQuarnPhyPage* between = pages->GetItems(p);
+    AWalk.Segments.push_back({between,
+                              between->HitAreas()->Start(ahatTable, AWalk.Table, AWalk.AreaLeft, 0, AIndex),
+                              between->PageHeight(ClientBottom(between), ClientTop(between)), AIndex});
+  }
+  AWalk.SegPage = ACells.Latest;
+  AWalk.Area = AWalk.SegPage->HitAreas()->Start(ahatTable, AWalk.Table, AWalk.AreaLeft, 0, AIndex);
+  APage = ACells.Latest;
+  AY = ACells.YAfterBreak;
+  ACells.RowBottom = ACells.YAfterBreak;
+}
+
+double TQuarnPaginatorDoc::RowHeight(TQuarnTableRow* ARow, double ABorder, const TRowCells& ACells,
+                                     double& AY) {
+  // A row's height is at least its stored height, or exactly that height when the file says so;
+  // the measured height goes to Height and never replaces the stored one.
+  const double stored = FGDI->PtToPixYF(Finite(ARow->AHeight()));
+  // A doubled or tripled bottom border is drawn about the row's edge like a plain line of its
+  // width, its further lines and gaps reaching into the row: the row keeps that room below its
+  // text.
+  const double k = PPIOf(FGDI->PixelsPerInchX()) / 72.0;
+  const double extra = CompoundExcess(ARow, false);
+  const double margins = ACells.LastTop + ACells.LastBottom;
+  const double rowPix = ARow->HeightExact() && stored > 0
+                            ? std::max(0.0, stored - margins)
+                            : std::max(stored - margins, ACells.RowBottom - AY + k * extra);
+  AY += rowPix + margins;
+  ARow->SetPixY2(float(AY));
+  ARow->SetHeight((double(ARow->PixY2()) - double(ARow->PixY1())) * 72.0 / PPIOf(FGDI->PixelsPerInchY()) -
+                  ABorder);
+  return rowPix;
+}
+
+void TQuarnPaginatorDoc::AlignCellsVertically(const TTableWalk& AWalk, TQuarnTableRow* ARow, double ARowPix) {
+  // Vertical alignment moves a cell's paragraphs (not its nested tables) down in the free room.
+  for (int32_t j = 0; j < ARow->Count(); ++j) {
+    TQuarnTableCell* cell = ARow->GetCells(j);
+    if (cell->AlignVert() != atcavCenter && cell->AlignVert() != atcavBottom) continue;
+    const TCellMargins m = CellMargins(cell, AWalk.TAPX, AWalk.K);
+    // The cell's own room between its margins (the row's height is that of its last cell's).
+    const double free = ARowPix - m.Top - m.Bottom - cell->Paras()->PixHeight();
+    const double d = cell->AlignVert() == atcavCenter ? free / 2 : free;
+    if (!(d > 0)) continue;
+    for (TQuarnLogParaItem* item : *cell->Paras())
+      if (TQuarnLogPara* p = ParaOf(item)) p->Rows()->OffsetRows(float(d));
+  }
+}
+
+void TQuarnPaginatorDoc::NoteHeaderRows(TTableWalk& AWalk, TQuarnPhyPage* APage, int32_t AIndex, double AY) {
+  TQuarnTable* table = AWalk.Table;
+  const bool header = AWalk.HeaderPage && table->GetRows(AIndex)->RepeatHeader();
+  if (!header) {
+    AWalk.HeaderPage = nullptr;
+    return;
+  }
+  const bool last = AIndex + 1 >= table->Count() || !table->GetRows(AIndex + 1)->RepeatHeader();
+  if (!last) return;
+  // The header rows repeat on the pages the table continues on when they stand together on one
+  // page and take less than half of it: taller ones would leave the rows under them no room.
+  const double height = AY - double(table->GetRows(0)->PixY1());
+  const double room = APage->PageHeight(ClientBottom(APage), ClientTop(APage));
+  if (APage == AWalk.HeaderPage && height > 0 && height < room / 2) FRepeat = {table, AIndex + 1, height};
+  AWalk.HeaderPage = nullptr;
 }
 
 void TQuarnPaginatorDoc::DoEndnotes(TQuarnLayoutDocument* AMain, TQuarnPhyPage*& APage, double AWidth,

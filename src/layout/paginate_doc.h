@@ -68,6 +68,33 @@ class TQuarnPaginatorDoc {
   void Paginate(TQuarnLayoutDocument* ADoc, double AWidth, double& AX, double& AY, bool ACanHaveColumns,
                 int32_t APass);
   void DoPaginate(TQuarnLogParas* AParas, double AWidth, int32_t ADepth);
+
+ public:
+  // The room floats beside the text take from a paragraph's rows on one side, in pixels: the
+  // width from the column's edge, how far down from the paragraph's top, and from where.
+  struct TSideRoom {
+    int32_t Width = 0, Height = 0, Skip = 0;
+  };
+
+ private:
+  // What floats leave below a paragraph on one side: their width, and how far down (and from
+  // where) they go on narrowing the paragraphs after it, in pixels from the next one's top.
+  struct TFloatCarry {
+    int32_t width = 0;
+    double height = 0, skip = 0;
+  };
+  // The steps of DoPaginate: the width an item is broken at (its section's, in a body of several;
+  // ASEP the section its floats are placed on), the room set for the line breaker, the room a
+  // paragraph's own floats take, its breaking beside them and what it leaves to the next.
+  double ItemWidth(TQuarnLogParas* AParas, TQuarnLogParaItem* AItem, double AWidth, int32_t ADepth,
+                   TQuarnSEP*& ASEP) const;
+  void SetSideRoom(const TSideRoom& ALeft, const TSideRoom& ARight);
+  void OwnSideRoom(TQuarnLogPara* APara, double AWidth, TQuarnSEP* ASEP, int32_t ADepth, TSideRoom& ALeft,
+                   TSideRoom& ARight);
+  void BreakBesideFloats(TQuarnLogPara* APara, double AWidth, TQuarnSEP* ASEP, int32_t ADepth,
+                         TFloatCarry& ACarryL, TFloatCarry& ACarryR);
+  void CarryPastPara(TQuarnLogPara* APara, const TSideRoom& ALeft, const TSideRoom& ARight,
+                     TFloatCarry& ACarryL, TFloatCarry& ACarryR);
   // Gives ATable's cells their layout widths for a text width of AWidth points, its left edge for
   // its alignment, and breaks their paragraphs at those widths (paginate_table.cpp).
   // ASEP, when known, is the section of the page the table stands on: a floating table placed
@@ -80,6 +107,32 @@ class TQuarnPaginatorDoc {
   bool DoParasHeight(TQuarnPhyPage*& APage, TQuarnLogParas* AParas, double& AX, double& AY);
   bool DoParaHeight(TQuarnPhyPage*& APage, TQuarnLogPara* APara, double& AX, double& AY);
   bool DoTableHeight(TQuarnPhyPage*& APage, TQuarnTable* ATable, double& AX, double& AY);
+  // The steps of DoTableHeight (a table laid out row by row, onto further pages as needed).
+  struct TTableWalk;
+  struct TRowCells;
+  struct TCellMargins {
+    double Left = 0, Top = 0, Bottom = 0;  // pixels
+  };
+  TCellMargins CellMargins(const TQuarnTableCell* ACell, const TQuarnTAPX* ATAPX, double AK) const;
+  // A page break pending before the table moves it whole to the next page.
+  bool BreakBeforeTable(TQuarnPhyPage*& APage, TQuarnTable* ATable, double& AY);
+  // Starts a page before row AIndex when none of its cells can show its first line below AY.
+  bool BreakBeforeRow(TTableWalk& AWalk, TQuarnPhyPage*& APage, TQuarnTableRow* ARow, int32_t AIndex,
+                      double ABorder, double& AY);
+  // Lays the cells of a row out side by side from AY; answers whether a cell broke a page.
+  bool DoRowCells(TTableWalk& AWalk, TQuarnPhyPage* APage, TQuarnTableRow* ARow, int32_t AIndex,
+                  double ABorder, double AX, double AY, TRowCells& ACells);
+  // Where the last cell of a vertical merge must end for the merge to hold its top cell's text.
+  double MergeBottom(const TTableWalk& AWalk, const TQuarnTableCell* ALast, int32_t AIndex, double ABorder,
+                     double AY) const;
+  // A row whose cells ran on to later pages: the areas of the pages it covers, and the page and
+  // height where it ends.
+  void RowRanOn(TTableWalk& AWalk, TQuarnPhyPage*& APage, TRowCells& ACells, int32_t AIndex, double& AY);
+  // Ends the row at its height (answered without its cell margins), AY below it.
+  double RowHeight(TQuarnTableRow* ARow, double ABorder, const TRowCells& ACells, double& AY);
+  void AlignCellsVertically(const TTableWalk& AWalk, TQuarnTableRow* ARow, double ARowPix);
+  // After row AIndex: when it ends the table's header rows, they repeat on the pages it continues on.
+  void NoteHeaderRows(TTableWalk& AWalk, TQuarnPhyPage* APage, int32_t AIndex, double AY);
   // Closes APage (or moves on to the page after it, when a table cell already reached one) and
   // answers the page the next row goes to; AY becomes 0.
   TQuarnPhyPage* BreakPage(TQuarnPhyPage* APage, TQuarnLogPara* APara, int32_t ARowIndex, double& AY);
@@ -124,6 +177,14 @@ class TQuarnPaginatorDoc {
   // A page break (or section break) closed the last row placed: the next row or table of the
   // body starts a new page.
   bool FBreakPending = false;
+  // The header rows of the table being laid out, shown again at the top of each page it continues
+  // on: the table (nil when none), how many rows, and their height in pixels.
+  struct TRepeatHeader {
+    TQuarnTable* Table = nullptr;
+    int32_t Rows = 0;
+    double Height = 0;
+  };
+  TRepeatHeader FRepeat;
   // Per body item, the section it belongs to; empty when the body has no section break, so a
   // document of one section keeps the area's geometry. The section of the pages being added.
   std::vector<TQuarnSEP*> FSections;

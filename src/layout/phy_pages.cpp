@@ -460,6 +460,17 @@ bool TQuarnPhyPage::XYToLogPos(double AX, double AY, TQuarnLogPhyPosition& APos)
   return true;
 }
 
+namespace {
+
+// Header rows are drawn again on the later pages of their table: their paragraphs keep their rows.
+bool InRepeatedHeader(const TQuarnLogPara* APara) {
+  for (const TQuarnTableCell* c = APara->Cell(); c; c = c->ParentCell())
+    if (c->Row() && c->Row()->RepeatHeader()) return true;
+  return false;
+}
+
+}  // namespace
+
 int32_t TQuarnPhyPage::ReleasePaintedRows() {
   // Gathered first: a paragraph's rows are freed only after the list that points at them is
   // walked, and each only once its last row is known to be here.
@@ -469,7 +480,7 @@ int32_t TQuarnPhyPage::ReleasePaintedRows() {
     TQuarnLogPara* para = row ? row->Para() : nullptr;
     if (!para || (i + 1 < FRows.Count() && FRows.GetItems(i + 1)->Para() == para)) continue;
     const TQuarnPhyRows* rows = para->Rows();
-    if (rows->Empty() || rows->Last() != row || para->Graphics()) continue;
+    if (rows->Empty() || rows->Last() != row || para->Graphics() || InRepeatedHeader(para)) continue;
     done.push_back(para);
   }
   FRows.Clear();

@@ -277,6 +277,18 @@ class TQuarnPhyPage {
   double EvenFtrExHeight() const { return FEvenFtrExHeight; }
   void SetEvenFtrExHeight(double v) { FEvenFtrExHeight = v; }
 
+  // The header rows of a table that continues on this page, drawn again at its top above the rows
+  // the page holds: the table (nil when none), how many of its first rows, and the room they take
+  // in pixels.
+  TQuarnTable* RepeatTable() const { return FRepeatTable; }
+  int32_t RepeatRows() const { return FRepeatRows; }
+  double RepeatHeight() const { return FRepeatHeight; }
+  void SetRepeatHeader(TQuarnTable* ATable, int32_t ARows, double AHeight) {
+    FRepeatTable = ATable;
+    FRepeatRows = ARows;
+    FRepeatHeight = AHeight;
+  }
+
   // The paragraph a graphic on this page is anchored in, nil when it has none.
   TQuarnLogPara* AnchorOf(const TQuarnGraphicObj* AGr) const;
 
@@ -304,6 +316,9 @@ class TQuarnPhyPage {
   double FAbsCX1 = 0, FAbsCY1 = 0, FAbsCX2 = 0, FAbsCY2 = 0;
   double FDefHdrExHeight = -1, FFirstHdrExHeight = -1, FEvenHdrExHeight = -1;
   double FDefFtrExHeight = -1, FFirstFtrExHeight = -1, FEvenFtrExHeight = -1;
+  TQuarnTable* FRepeatTable = nullptr;
+  int32_t FRepeatRows = 0;
+  double FRepeatHeight = 0;
   std::unique_ptr<TQuarnGraphicObjList> FGrInFront;
   std::unique_ptr<TQuarnGraphicObjList> FGrBehind;
   std::unique_ptr<TQuarnGraphicObjList> FTxtBoxInline;

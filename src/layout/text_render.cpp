@@ -260,6 +260,7 @@ void TQuarnTextRender::PaintPage() {
   TQuarnTableRow* topRow = nullptr;
   TQuarnTableRow* bottomRow = nullptr;
   FPage->GetSplittedRows(topRow, bottomRow);
+  PaintRepeatedHeader();
   TQuarnPhyRowsList* rows = FPage->Rows();
   TQuarnLogPara* prev = nullptr;
   for (int32_t i = 0; i < rows->Count(); ++i) {
@@ -305,7 +306,9 @@ void TQuarnTextRender::PaintPage() {
     if (!ARow) return;
     for (int32_t c = 0; c < ARow->Count(); ++c) {
       TQuarnTableCell* cell = ARow->GetCells(c);
-      const double y1 = ATop ? FPage->AbsCY1() : FPaintY1 + ARow->PixY1();
+      // Below the header rows the page repeats, when it does.
+      const double y1 = ATop ? FPage->AbsCY1() + (FPage->RepeatTable() ? FPage->RepeatHeight() : 0.0)
+                             : FPaintY1 + ARow->PixY1();
       const double y2 = ABottom ? FPage->AbsDocCY2() : FPaintY1 + ARow->PixY2();
       DoCellBorders2(cell->PixX1() + FPage->AbsCX1(), y1, cell->PixX2() + FPage->AbsCX1(), y2, cell);
     }
@@ -315,6 +318,51 @@ void TQuarnTextRender::PaintPage() {
   } else {
     splitCells(topRow, true, false);
     splitCells(bottomRow, false, true);
+  }
+}
+
+void TQuarnTextRender::PaintRepeatedHeader() {
+  TQuarnTable* table = FPage->RepeatTable();
+  if (!table || table->Count() == 0) return;
+  // The rows keep the places they were laid out at on the table's first page: moved up by the
+  // first row's top, they stand at this page's top.
+  const double dy = -double(table->GetRows(0)->PixY1());
+  for (int32_t r = 0; r < FPage->RepeatRows() && r < table->Count(); ++r)
+    PaintRepeatedRow(table->GetRows(r), dy, 0);
+}
+
+void TQuarnTextRender::PaintRepeatedRow(TQuarnTableRow* ARow, double ADy, int32_t ADepth) {
+  if (ADepth > 64) return;
+  for (TQuarnTableCell* cell : *ARow) {
+    DoCellBorders2(cell->PixX1() + FPage->AbsCX1(), ARow->PixY1() + ADy + FPage->AbsCY1(),
+                   cell->PixX2() + FPage->AbsCX1(), ARow->PixY2() + ADy + FPage->AbsCY1(), cell);
+    for (TQuarnLogParaItem* item : *cell->Paras()) {
+      if (item->Type_() == alptTable) {
+        TQuarnTable* inner = item->AsTable();
+        for (int32_t r = 0; r < inner->Count(); ++r) PaintRepeatedRow(inner->GetRows(r), ADy, ADepth + 1);
+        continue;
+      }
+      TQuarnLogPara* para = item->Type_() == alptPara ? item->AsPara() : nullptr;
+      TQuarnPhyRows* rows = para ? para->Rows() : nullptr;
+      if (!rows || rows->Empty()) continue;
+      const TQuarnPhyRow* first = rows->First();
+      const TQuarnPhyRow* last = rows->Last();
+      SetupPAPX(FPaintY1 + first->Y() + ADy - first->Ascent(), FPaintY1 + last->Y() + ADy + last->Descent(),
+                para);
+      if (first->IsFirst() && para->ReadPAPX()->GetNumbering()) {
+        const double x = para->ReadPAPX()->RTL() ? cell->PixX2() + FPaintX : cell->PixX1() + FPaintX;
+        FTextPrint->PrintNumbering(para, x, FPaintY1 + first->Y() + ADy);
+      }
+      for (int32_t i = 0; i < rows->Count(); ++i) {
+        TQuarnPhyRow* row = rows->Items(i);
+        FPage->TxtBoxInline()->Clear();
+        FTextPrint->PrintRow(FPage->HitAreas(), FPage, row, FPaintX, FPaintY1 + row->Y() + ADy,
+                             TQuarnRowX::AlignWidth(FGDI, row));
+        const int32_t boxes = FPage->TxtBoxInline()->Count();
+        for (int32_t k = 0; k < boxes && k < FPage->TxtBoxInline()->Count(); ++k)
+          RenderTextBoxInline(FPage->TxtBoxInline()->Items(k));
+      }
+    }
   }
 }
 

@@ -78,6 +78,9 @@ class TQuarnTextRender {
   std::vector<TSideFloat> FSideFloats;
   // The floats a paragraph carries, drawn at its first row.
   void DrawParaGraphics(TQuarnLogPara* APara, double ATop);
+  // The header rows of the table this page continues, at the page's top (rows moved by ADy).
+  void PaintRepeatedHeader();
+  void PaintRepeatedRow(TQuarnTableRow* ARow, double ADy, int32_t ADepth);
   // The cell and the cells it is nested in, outermost first, each drawn once per page.
   void DrawCells(TQuarnTableCell* ACell);
   // The document that fills AGr's text box, nil when there is none.

@@ -265,3 +265,36 @@ TEST(FontResolver, ResolvesEveryNameToACatalogFace) {
             "/usr/share/fonts/truetype/liberation2/LiberationSans-BoldItalic.ttf");
   EXPECT_EQ(ResolveFont({u"WenQuanYi Zen Hei Mono"}).Index, 1);
 }
+
+// A face named with its style is its family in that style, and what a name tells of its design
+// goes before the class a document declares for it; the declaration decides where the name says
+// nothing.
+TEST(FontResolver, StyledNamesAndNamedDesignsBeatTheDeclaredClass) {
+  const char* const declaredRoman[] = {"Verdana Bold",        "Arial Bold", "Times New Roman italic",
+                                       "Kestrel Sans Arabic", "Noor UI",    "Quillmere Book"};
+  for (const char* name : declaredRoman) DeclareFontClass(U(name), fcSerif);
+  struct Case {
+    const char* Name;
+    std::string File;  // below the fonts folder
+    TFontRoute Route;
+  };
+  const std::string liberation = "/usr/share/fonts/truetype/liberation2/";
+  const Case cases[] = {
+      {"Verdana Bold", "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", frClass},
+      {"Arial Bold", liberation + "LiberationSans-Bold.ttf", frAlias},
+      {"arial bold italic", liberation + "LiberationSans-BoldItalic.ttf", frAlias},
+      {"Times New Roman italic", liberation + "LiberationSerif-Italic.ttf", frAlias},
+      {"Kestrel Sans Arabic", liberation + "LiberationSans-Regular.ttf", frClass},
+      {"Noor UI", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", frDefault},
+      {"Quillmere Book", liberation + "LiberationSerif-Regular.ttf", frClass},
+      {"Quillmere Book Bold", liberation + "LiberationSerif-Bold.ttf", frClass},
+      // Style words alone are no family.
+      {"Bold", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", frDefault},
+  };
+  for (const Case& c : cases) {
+    const TResolvedFont r = ResolveFont({U(c.Name)});
+    EXPECT_EQ(r.File, c.File) << c.Name;
+    EXPECT_EQ(r.Route, c.Route) << c.Name;
+  }
+  for (const char* name : declaredRoman) DeclareFontClass(U(name), fcUnknown);
+}

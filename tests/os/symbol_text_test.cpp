@@ -22,7 +22,9 @@ TEST(SymbolText, FamiliesAndTheirCharacters) {
       {TSymbolFamily::Symbol, u"\uF0B7", u"\u2022"},  // the usual list bullet
       {TSymbolFamily::Symbol, u"\u00B7", u"\u2022"},  // the same byte stored plainly
       {TSymbolFamily::Symbol, u"a+b\uF0B3", u"\u03B1+\u03B2\u2265"},
-      {TSymbolFamily::Symbol, u"\uF0F0\uF080\u4E2D", u"\uF0F0\uF080\u4E2D"},  // holes and others kept
+      {TSymbolFamily::Symbol, u"\uF0F0\uF081\u4E2D", u"\uF0F0\uF081\u4E2D"},  // holes and others kept
+      // Bytes the encoding leaves empty are 8-bit text: its quotation marks and dashes.
+      {TSymbolFamily::Symbol, u"\uF094\u0096\uF080", u"\u201D\u2013\u20AC"},
       {TSymbolFamily::Wingdings, u"\uF0A7\uF0D8\uF0FC", u"\u25AA\u27A2\u2713"},
       {TSymbolFamily::Wingdings, u"\uF0B2\uF076\uF0E0", u"\u2727\u2756\u2192"},  // list bullets
       {TSymbolFamily::Wingdings, u"\uF041\u00AB", u"\u270C\u2605"},

@@ -52,7 +52,8 @@ TEST(FieldsSymbolsFonts, FileNameSymbolAndMathCharactersPrint) {
   ASSERT_EQ(c.Run.Status, 0) << c.Run.Output;
   // The field prints the name of the file converted, not what it held when last saved.
   EXPECT_TRUE(Has(c.Text, "Name: xml_filename_symbols.docx")) << c.Text;
-  EXPECT_TRUE(Has(c.Text, "Sym: \u03B1\u2265")) << c.Text;
+  // A byte the symbol encoding leaves empty prints as 8-bit text reads it.
+  EXPECT_TRUE(Has(c.Text, "Sym: \u03B1\u2265\u201D")) << c.Text;
   EXPECT_TRUE(Has(c.Text, "Math: \U0001D6FC")) << c.Text;
   EXPECT_FALSE(Has(c.Text, "\uFFFD")) << c.Text;
   EXPECT_TRUE(Has(c.Fonts, "+NotoSansMath")) << c.Fonts;

@@ -595,6 +595,7 @@ void TQuarnTableRow::Assign(const TQuarnTableRow* ARow, bool AAssignText) {
   FHeight = ARow->GetHeight();
   FAHeight = ARow->FAHeight;
   FHeightExact = ARow->FHeightExact;
+  FRepeatHeader = ARow->FRepeatHeader;
   FWidthBefore = ARow->FWidthBefore;
   FWidthAfter = ARow->FWidthAfter;
   FGridBefore = ARow->FGridBefore;
@@ -620,6 +621,7 @@ TQuarnTableRow* TQuarnTableRow::Clone() const {
   row->FHeight = FHeight;
   row->FAHeight = FAHeight;
   row->FHeightExact = FHeightExact;
+  row->FRepeatHeader = FRepeatHeader;
   row->FWidthBefore = FWidthBefore;
   row->FWidthAfter = FWidthAfter;
   row->FGridBefore = FGridBefore;

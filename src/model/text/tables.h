@@ -266,6 +266,10 @@ class TQuarnTableRow : public ObjectList<TQuarnTableCell> {
   // AHeight is the row's exact height rather than its least one.
   bool HeightExact() const { return FHeightExact; }
   void SetHeightExact(bool v) { FHeightExact = v; }
+  // A header row: one of the table's first rows, shown again at the top of every page the table
+  // continues on.
+  bool RepeatHeader() const { return FRepeatHeader; }
+  void SetRepeatHeader(bool v) { FRepeatHeader = v; }
   // Room left empty before the first cell and after the last (grid columns the row skips), in
   // points.
   double WidthBefore() const { return FWidthBefore; }
@@ -286,6 +290,7 @@ class TQuarnTableRow : public ObjectList<TQuarnTableCell> {
   bool FRptData = false;
   bool FPermission = false;
   bool FHeightExact = false;
+  bool FRepeatHeader = false;
   uint16_t FCnfStyle = 0;
   int32_t FIndex = -1;
   int32_t FGridBefore = 0;

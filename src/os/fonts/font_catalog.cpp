@@ -443,14 +443,78 @@ TResolvedFont ResolveFont(const TFontRequest& request) {
   return ResolveFont(FontCatalog::Default(), request);
 }
 
+namespace {
+
+// A family name that ends in the words of a style ("Verdana Bold", "Arial Bold Italic", "Times New
+// Roman italic") names that face of the family: some producers write the face's full name where
+// the family belongs. The family's name without those words, and the style they tell; the name
+// itself when it holds nothing else.
+UString StripStyleWords(UStringView AName, bool& ABold, bool& AItalic) {
+  UString base(AName);
+  for (;;) {
+    const size_t space = base.find_last_of(u' ');
+    if (space == UString::npos || space == 0) break;
+    const UString word = Key(UStringView(base).substr(space + 1));
+    if (word == u"bold")
+      ABold = true;
+    else if (word == u"italic" || word == u"oblique")
+      AItalic = true;
+    else if (word != u"regular")
+      break;
+    base = Trim(UStringView(base).substr(0, space));
+  }
+  return base;
+}
+
+// The class a family takes when the catalog lacks it (fcUnknown: the general stand-in): the engine's
+// own table of names first, then the words of the name when they tell one, then what the document
+// declared. The words go before
+// the declaration because producers declare families they do not have as roman whatever their
+// design ("Arial Bold", Arabic interface faces); the declaration decides where the name says
+// nothing. A declared sans-serif keeps the general stand-in, itself a sans-serif: the class's
+// narrower face set the lines of wider designs (the Calibri family, Hebrew and Arabic faces)
+// tighter than their authors saw them.
+TFontClass ClassOfMissingFamily(UStringView AName, const TClassName* AKnown, bool& ABold) {
+  if (AKnown) {
+    ABold = AKnown->Bold;
+    return AKnown->Class;
+  }
+  if (const TFontClass byWords = FontNameClass(AName, &ABold); byWords != fcUnknown) return byWords;
+  // Faces made for program interfaces ("... UI", "... UI Text") are wide sans-serif designs: the
+  // general stand-in, whatever is declared.
+  const UString key = Key(Trim(AName));
+  if (key.ends_with(u" ui") || key.find(u" ui ") != UString::npos) return fcUnknown;
+  const TFontClass declared = DeclaredFontClass(AName);
+  return declared == fcSans ? fcUnknown : declared;
+}
+
+}  // namespace
+
 TResolvedFont ResolveFont(const FontCatalog& catalog, const TFontRequest& request) {
   TResolvedFont result;
   UString name = Trim(request.Family);
+  bool styleBold = false, styleItalic = false;
+  const UString base = StripStyleWords(name, styleBold, styleItalic);
+  const bool styled = base.size() != name.size();
+  bool bold = request.Bold, italic = request.Italic;
   std::string family = catalog.FindFamily(name);
   result.Route = frExact;
   if (family.empty()) {
     family = catalog.FindFamily(U(FontAliasTarget(name)));
     result.Route = frAlias;
+  }
+  // The family of a face named with its style, in that style.
+  if (family.empty() && styled) {
+    family = catalog.FindFamily(base);
+    result.Route = frExact;
+    if (family.empty()) {
+      family = catalog.FindFamily(U(FontAliasTarget(base)));
+      result.Route = frAlias;
+    }
+  }
+  if (styled) {
+    bold = bold || styleBold;
+    italic = italic || styleItalic;
   }
   if (family.empty() && request.FixedPitch) {
     family = catalog.FindFamily(U(FontAliasTarget(u"Courier New")));
@@ -465,19 +529,14 @@ TResolvedFont ResolveFont(const FontCatalog& catalog, const TFontRequest& reques
         break;
       }
   }
-  bool bold = request.Bold;
   if (family.empty()) {
+    const TClassName* known = FindClassName(name);
+    UString classed = name;
+    if (!known && styled && (known = FindClassName(base))) classed = base;
     bool classBold = false;
-    // The engine's own table of names first, then what the document declared, then the words of
-    // the name.
-    // A declared sans-serif keeps the general stand-in, itself a sans-serif: the class's narrower
-    // face set the lines of wider designs (the Calibri family, Hebrew and Arabic faces) tighter than
-    // their authors saw them.
-    TFontClass cls = FindClassName(name) ? FontNameClass(name, &classBold) : DeclaredFontClass(name);
-    if (cls == fcSans && !FindClassName(name)) cls = fcUnknown;
-    if (cls == fcUnknown) cls = FontNameClass(name, &classBold);
+    TFontClass cls = ClassOfMissingFamily(classed, known, classBold);
+    if (cls == fcUnknown && styled) cls = ClassOfMissingFamily(base, nullptr, classBold);
     if (cls != fcUnknown) {
-      const TClassName* known = FindClassName(name);
       family = catalog.FindFamily(U(known && known->Target ? known->Target : ClassFamily(cls)));
       result.Route = frClass;
       bold = bold || classBold;
@@ -487,7 +546,7 @@ TResolvedFont ResolveFont(const FontCatalog& catalog, const TFontRequest& reques
     family = catalog.FindFamily(U(kDefaultFontFamily));
     result.Route = frDefault;
   }
-  const TCatalogFace* face = family.empty() ? nullptr : catalog.FindFace(family, bold, request.Italic);
+  const TCatalogFace* face = family.empty() ? nullptr : catalog.FindFace(family, bold, italic);
   if (!face && !catalog.Faces().empty()) face = &catalog.Faces().front();  // a catalog without DejaVu Sans
   if (!face) throw EFOpenError(Format(u"No font is available through \"%s\"", FontConfigFile()));
   result.Family = face->Family;
@@ -496,7 +555,7 @@ TResolvedFont ResolveFont(const FontCatalog& catalog, const TFontRequest& reques
   result.Bold = face->Bold;
   result.Italic = face->Italic;
   result.SyntheticBold = bold && !face->Bold;
-  result.SyntheticItalic = request.Italic && !face->Italic;
+  result.SyntheticItalic = italic && !face->Italic;
   return result;
 }
 

@@ -27,8 +27,14 @@ constexpr std::array<char16_t, 0xFF - 0x20> kSymbol = {
     // 0x70
     u'\u03C0', u'\u03B8', u'\u03C1', u'\u03C3', u'\u03C4', u'\u03C5', u'\u03D6', u'\u03C9', u'\u03BE',
     u'\u03C8', u'\u03B6', u'{', u'|', u'}', u'\u223C', 0,
-    // 0x80 .. 0x9F: nothing
-    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+    // 0x80 .. 0x9F: the encoding has nothing here. Bytes found here are 8-bit text that a converter
+    // left in the symbol family (quotation marks, dashes, the ellipsis), so they print as the
+    // Western code page reads them, never as an empty box.
+    u'\u20AC', 0, u'\u201A', u'\u0192', u'\u201E', u'\u2026', u'\u2020', u'\u2021', u'\u02C6', u'\u2030',
+    u'\u0160', u'\u2039', u'\u0152', 0, u'\u017D', 0,
+    // 0x90
+    0, u'\u2018', u'\u2019', u'\u201C', u'\u201D', u'\u2022', u'\u2013', u'\u2014', u'\u02DC', u'\u2122',
+    u'\u0161', u'\u203A', u'\u0153', 0, u'\u017E', u'\u0178',
     // 0xA0
     u'\u20AC', u'\u03D2', u'\u2032', u'\u2264', u'\u2044', u'\u221E', u'\u0192', u'\u2663', u'\u2666',
     u'\u2665', u'\u2660', u'\u2194', u'\u2190', u'\u2191', u'\u2192', u'\u2193',

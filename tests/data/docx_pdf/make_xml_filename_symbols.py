@@ -4,7 +4,8 @@ hand-written WordprocessingML.
 
 xml_filename_symbols.docx, one paragraph each:
   - "Name:" and a simple FILENAME field whose cached result is "stale.docx";
-  - "Sym:" and w:sym characters of the Symbol font F061 (alpha) and F0B3 (greater-or-equal);
+  - "Sym:" and w:sym characters of the Symbol font F061 (alpha), F0B3 (greater-or-equal) and F094,
+    a byte the symbol encoding leaves empty (a right double quotation mark in 8-bit text);
   - "Math:" and U+1D6FC (mathematical italic small alpha), a character only a mathematical face
     has, in a run set in Times New Roman.
 
@@ -43,7 +44,8 @@ def run(text):
 out = sys.argv[1]
 document = body([
     run("Name: ") + '<w:fldSimple w:instr=" FILENAME "><w:r><w:t>stale.docx</w:t></w:r></w:fldSimple>',
-    run("Sym: ") + '<w:r><w:sym w:font="Symbol" w:char="F061"/><w:sym w:font="Symbol" w:char="F0B3"/></w:r>',
+    run("Sym: ") + '<w:r><w:sym w:font="Symbol" w:char="F061"/><w:sym w:font="Symbol" w:char="F0B3"/>'
+    '<w:sym w:font="Symbol" w:char="F094"/></w:r>',
     run("Math: ") + '<w:r><w:rPr><w:rFonts w:ascii="Times New Roman" w:hAnsi="Times New Roman"/></w:rPr>'
     '<w:t>\U0001D6FC</w:t></w:r>',
 ])
