@@ -12,8 +12,7 @@
 //   1024 x 768), the key posted to the window's queue as the desktop posts it, through one turn of
 //   the window's loop until the frame is shown: through the SDL window when a display is there
 //   (run under xvfb-run; SDL_VIDEODRIVER=offscreen works too), else the window image the host
-//   paints. At 60, 6,000 and 60,000 paragraphs, typing at the start, the middle and the end; the
-//   controls painted per frame are counted.
+//   paints. At 60, 6,000 and 60,000 paragraphs, typing at the start, the middle and the end.
 // QUARN_UI_LATENCY_DOCX names a DOCX to use instead of the generated text (the main job's file).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -212,7 +211,6 @@ void BM_KeyToFrame(benchmark::State& state) {
   EditWindow w(state.range(0));
   w.CaretTo(state.range(1) == 0 ? 0.0 : state.range(1) == 1 ? 0.5 : 1.0);
   std::vector<double> ms;
-  int64_t painted = 0;
   for (auto _ : state) {
     const auto t0 = Clock::now();
     // As the window gets a key from the desktop: the key down, the text it types, the key up.
@@ -222,11 +220,9 @@ void BM_KeyToFrame(benchmark::State& state) {
     w.Host().Post({K::KeyUp, int32_t('X')});
     w.Frame();
     ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
-    painted += w.Host().LastPaintedControls();
   }
   state.counters["median_ms"] = Percentile(ms, 0.5);
   state.counters["p95_ms"] = Percentile(ms, 0.95);
-  state.counters["controls/frame"] = double(painted) / double(state.iterations());
   state.counters["window"] = w.sdl ? 1 : 0;
 }
 BENCHMARK(BM_KeyToFrame)

@@ -171,38 +171,6 @@ TEST_F(ToolkitTest, CaretBlinksOnTheLoopAndTheHostDrawsIt) {
   EXPECT_NE(caretPixel(), THost::kCaretColor) << "only the focused control's caret is drawn";
 }
 
-// A frame paints again only the controls that asked to be (and what lies beneath them, clipped to
-// them) and the caret's old and new places; a control moved or hidden repaints the window.
-TEST_F(ToolkitTest, AFramePaintsOnlyWhatAskedToBePainted) {
-  left->SetFocus();
-  left->Caret().Create(2, 10);
-  left->Caret().SetPos(4, 6);
-  left->Caret().Show();
-  EXPECT_EQ(host.Paint().Rgb(14, 16), THost::kCaretColor);
-  EXPECT_EQ(host.LastPaintedControls(), 3);
-  host.Paint();
-  EXPECT_EQ(host.LastPaintedControls(), 0) << "nothing changed";
-  right->Color = 0x0000CC;
-  right->Invalidate();
-  left->Color = 0x00CCCC;  // changed without asking: shown once it is painted again
-  EXPECT_EQ(host.Paint().Rgb(120, 30), 0x0000CCu);
-  EXPECT_EQ(host.LastPaintedControls(), 2) << "the right probe over the form";
-  EXPECT_EQ(host.Image().Rgb(30, 30), 0xCC0000u);
-  EXPECT_EQ(host.Image().Rgb(14, 16), THost::kCaretColor);
-  // The caret moved: drawn at its new place, the control under its old one painted again.
-  left->Caret().SetPos(20, 6);
-  host.Paint();
-  EXPECT_EQ(host.Image().Rgb(30, 16), THost::kCaretColor);
-  EXPECT_EQ(host.Image().Rgb(14, 16), 0x00CCCCu);
-  // A move paints everything again: the old place shows the background.
-  right->SetBounds(110, 10, 50, 50);
-  host.Paint();
-  EXPECT_EQ(host.LastPaintedControls(), 3);
-  EXPECT_EQ(host.Image().Rgb(105, 30), THost::kBackground);
-  right->SetVisible(false);
-  EXPECT_EQ(host.Paint().Rgb(120, 30), THost::kBackground);
-}
-
 TEST(ScrollBar, RangeClampsAndChangeFiresOnlyOnAMove) {
   TScrollBar bar(nullptr, TScrollBarKind::Vertical);
   bar.SetBounds(0, 0, TScrollBar::kThickness, 200);

@@ -45,7 +45,6 @@ void THost::SetSize(int32_t AWidth, int32_t AHeight) {
   auto image = std::make_unique<Image32>(AWidth, AHeight, kBackground);
   FCanvas.reset();
   FImage = std::move(image);
-  FPaintedWhole = false;
   for (TControl* c : FTopLevel) c->Invalidate();
 }
 
@@ -561,115 +560,19 @@ bool THost::NeedsPaint() const {
   return false;
 }
 
-namespace {
-
-TRect UnionRect(const TRect& A, const TRect& B) {
-  return {std::min(A.Left, B.Left), std::min(A.Top, B.Top), std::max(A.Right, B.Right),
-          std::max(A.Bottom, B.Bottom)};
-}
-
-}  // namespace
-
-void THost::Place(std::vector<TPlaced>& APlaced, TRect& AInvalid) const {
-  struct TItem {
-    const TControl* Control;
-    int64_t X, Y;
-  };
-  std::vector<TItem> stack;
-  for (auto it = FTopLevel.rbegin(); it != FTopLevel.rend(); ++it)
-    stack.push_back({*it, (*it)->Left(), (*it)->Top()});
-  while (!stack.empty()) {
-    const TItem item = stack.back();
-    stack.pop_back();
-    const TControl* c = item.Control;
-    if (!c->FVisible) continue;
-    APlaced.push_back({c, item.X, item.Y, c->FWidth, c->FHeight});
-    if (c->FInvalid) {
-      const TRect r{ClampCoord(item.X), ClampCoord(item.Y), ClampCoord(item.X + c->FWidth),
-                    ClampCoord(item.Y + c->FHeight)};
-      AInvalid = AInvalid.Empty() ? r : UnionRect(AInvalid, r);
-    }
-    for (auto it = c->FChildren.rbegin(); it != c->FChildren.rend(); ++it)
-      stack.push_back({*it, item.X + (*it)->FLeft, item.Y + (*it)->FTop});
-  }
-}
-
-TRect THost::CaretRect() const {
-  if (!FFocus || !FFocus->Showing() || !FFocus->Caret().Visible()) return {};
-  int64_t ox = 0, oy = 0;
-  FFocus->WindowOrigin(ox, oy);
-  const TCaret& caret = FFocus->Caret();
-  return {ClampCoord(ox + caret.X()), ClampCoord(oy + caret.Y()), ClampCoord(ox + caret.X() + caret.Width()),
-          ClampCoord(oy + caret.Y() + caret.Height())};
-}
-
-void THost::PaintControls(const TRect& AClip) {
-  Canvas& canvas = WindowCanvas();
-  canvas.SetOrigin({});
-  canvas.PushClip(AClip);
-  FPaintClip = AClip;
-  FLastPainted = 0;
-  struct TItem {
-    TControl* Control;
-    int64_t X, Y;
-    std::weak_ptr<void> Alive;
-  };
-  // Children may go or be added while painting: each is checked before it paints.
-  std::vector<TItem> stack;
-  for (auto it = FTopLevel.rbegin(); it != FTopLevel.rend(); ++it)
-    stack.push_back({*it, (*it)->Left(), (*it)->Top(), (*it)->AliveToken()});
-  while (!stack.empty()) {
-    TItem item = std::move(stack.back());
-    stack.pop_back();
-    if (item.Alive.expired()) continue;
-    TControl* c = item.Control;
-    if (!c->FVisible) continue;
-    const TRect r{ClampCoord(item.X), ClampCoord(item.Y), ClampCoord(item.X + c->FWidth),
-                  ClampCoord(item.Y + c->FHeight)};
-    // A control outside the rectangle keeps its pixels; its children may reach into it.
-    if (!IntersectRect(r, AClip).Empty()) {
-      c->FInvalid = false;
-      c->Paint(*FImage, item.X, item.Y);
-      ++FLastPainted;
-      if (item.Alive.expired()) continue;
-    }
-    for (auto it = c->FChildren.rbegin(); it != c->FChildren.rend(); ++it) {
-      TControl* child = *it;
-      stack.push_back({child, item.X + child->FLeft, item.Y + child->FTop, child->AliveToken()});
-    }
-  }
-  canvas.PopClip();
-}
-
 Image32& THost::Paint() {
-  const TRect window{0, 0, FImage->Width(), FImage->Height()};
-  std::vector<TPlaced> placed;
-  TRect invalid{};
-  Place(placed, invalid);
-  const TRect caret = CaretRect();
-  // Controls change what they show through Invalidate; changes of place, visibility or of the
-  // window's state that may change how controls look without one repaint everything.
-  const bool whole = !FPaintedWhole || placed != FPlaced || FFocus != FPaintedFocus ||
-                     FHover != FPaintedHover || FCapture != FPaintedCapture ||
-                     FModal.size() != FPaintedModal || FHint.Visible || FPaintedHint;
-  TRect clip = window;
-  if (!whole) {
-    // The caret is drawn over the controls: its old place is painted again, its new one drawn.
-    if (!(caret == FPaintedCaret)) {
-      for (const TRect& r : {caret, FPaintedCaret})
-        if (!r.Empty()) invalid = invalid.Empty() ? r : UnionRect(invalid, r);
-    }
-    clip = IntersectRect(invalid, window);
-    if (clip.Empty()) {
-      FLastPainted = 0;
-      return *FImage;
-    }
+  FImage->Clear(kBackground);
+  std::vector<std::pair<TControl*, std::weak_ptr<void>>> top;
+  for (TControl* c : FTopLevel) top.push_back({c, c->AliveToken()});
+  for (auto& [c, alive] : top) {
+    if (!alive.expired()) c->PaintTo(*FImage, c->Left(), c->Top());
   }
-  FillPixels(*FImage, clip.Left, clip.Top, clip.Right, clip.Bottom, kBackground);
-  PaintControls(clip);
-  if (!caret.Empty()) {
-    const TRect c = IntersectRect(caret, clip);
-    if (!c.Empty()) FillPixels(*FImage, c.Left, c.Top, c.Right, c.Bottom, kCaretColor);
+  if (FFocus && FFocus->Showing() && FFocus->Caret().Visible()) {
+    int64_t ox = 0, oy = 0;
+    FFocus->WindowOrigin(ox, oy);
+    const TCaret& caret = FFocus->Caret();
+    FillPixels(*FImage, ox + caret.X(), oy + caret.Y(), ox + caret.X() + caret.Width(),
+               oy + caret.Y() + caret.Height(), kCaretColor);
   }
   if (FHint.Visible) {
     Canvas& canvas = WindowCanvas();
@@ -685,17 +588,6 @@ Image32& THost::Paint() {
     canvas.Brush().Style = bsClear;
     canvas.TextOut(r.Left + 4, r.Top + 2, FHint.Text);
   }
-  // What this frame was painted from; painting may have moved or hidden controls, which the next
-  // frame then paints whole.
-  FPlaced = std::move(placed);
-  FPaintedWhole = true;
-  FPaintedFocus = FFocus;
-  FPaintedHover = FHover;
-  FPaintedCapture = FCapture;
-  FPaintedModal = FModal.size();
-  FPaintedHint = FHint.Visible;
-  FPaintedCaret = caret;
-  FPaintClip = window;
   return *FImage;
 }
 

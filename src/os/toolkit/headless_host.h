@@ -174,18 +174,8 @@ class THost {
   // --- painting ---------------------------------------------------------------------------------
   // Whether a control of the window asked to be painted.
   bool NeedsPaint() const;
-  // Brings the window image up to date and answers it: the controls that asked to be painted
-  // (and the caret's old and new place) are painted again, clipped to the rectangle around them,
-  // over the last frame. The whole window (background, every control, the caret, the hint) is
-  // painted anew after a resize, when a control was added, removed, moved, resized, shown or
-  // hidden, when the focus, the hover, the capture or the modal level changed, and while a hint
-  // shows or just went.
+  // Paints the window anew (background, every control, the caret, the hint) and answers the image.
   Image32& Paint();
-  // The window rectangle the current Paint draws in (the whole window when painting all);
-  // controls that paint the image directly keep to it.
-  TRect PaintClip() const { return FPaintClip.Empty() ? TRect{0, 0, Width(), Height()} : FPaintClip; }
-  // How many controls the last Paint painted.
-  int32_t LastPaintedControls() const { return FLastPainted; }
   Image32& Image() { return *FImage; }
   // The canvas over the window image the controls paint through (origin and clip set per control).
   Canvas& WindowCanvas();
@@ -206,33 +196,8 @@ class THost {
   void KillHintTimers();
   void CancelModes(TControl* ASender);
 
-  // One showing control as the last frame painted it (window position and size).
-  struct TPlaced {
-    const TControl* Control;
-    int64_t X, Y;
-    int32_t Width, Height;
-    bool operator==(const TPlaced&) const = default;
-  };
-  // The showing controls in painting order with their window rectangles; AInvalid gathers the
-  // rectangle around those that asked to be painted.
-  void Place(std::vector<TPlaced>& APlaced, TRect& AInvalid) const;
-  // Paints the showing controls that meet AClip, in painting order, clipped to it.
-  void PaintControls(const TRect& AClip);
-  TRect CaretRect() const;
-
   std::unique_ptr<Image32> FImage;
   std::unique_ptr<Canvas> FCanvas;
-  // What the last frame was painted from: a frame that differs in any of these is painted whole.
-  std::vector<TPlaced> FPlaced;
-  bool FPaintedWhole = false;
-  const TControl* FPaintedFocus = nullptr;
-  const TControl* FPaintedHover = nullptr;
-  const TControl* FPaintedCapture = nullptr;
-  size_t FPaintedModal = 0;
-  bool FPaintedHint = false;
-  TRect FPaintedCaret{};
-  TRect FPaintClip{};
-  int32_t FLastPainted = 0;
   std::vector<TControl*> FTopLevel;
   std::vector<TControl*> FOverlays;
   std::vector<std::deque<TInputEvent>> FQueues;

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <climits>
 
-#include "os/toolkit/headless_host.h"
-
 namespace quarn::os::toolkit {
 
 namespace {
@@ -85,25 +83,17 @@ void TScrollBar::MouseWheel(int32_t ADelta, TShiftState) {
 
 void TScrollBar::Paint(Image32& AWindow, int64_t AX, int64_t AY) {
   const int64_t w = Width(), h = Height();
-  // Drawn into the image directly, so kept to the rectangle the host paints now: outside it the
-  // pixels may belong to a control above this one that is not painted again.
-  const THost* host = Host();
-  const TRect clip = host ? host->PaintClip() : TRect{0, 0, AWindow.Width(), AWindow.Height()};
-  auto fill = [&](int64_t AX1, int64_t AY1, int64_t AX2, int64_t AY2, uint32_t ARgb) {
-    FillPixels(AWindow, std::max<int64_t>(AX1, clip.Left), std::max<int64_t>(AY1, clip.Top),
-               std::min<int64_t>(AX2, clip.Right), std::min<int64_t>(AY2, clip.Bottom), ARgb);
-  };
-  fill(AX, AY, AX + w, AY + h, kTrackColor);
+  FillPixels(AWindow, AX, AY, AX + w, AY + h, kTrackColor);
   int64_t start = 0, length = 0;
   Thumb(start, length);
   if (FKind == TScrollBarKind::Vertical) {
-    fill(AX, AY, AX + w, AY + kThickness, kArrowColor);
-    fill(AX, AY + h - kThickness, AX + w, AY + h, kArrowColor);
-    fill(AX + 2, AY + start, AX + w - 2, AY + start + length, kThumbColor);
+    FillPixels(AWindow, AX, AY, AX + w, AY + kThickness, kArrowColor);
+    FillPixels(AWindow, AX, AY + h - kThickness, AX + w, AY + h, kArrowColor);
+    FillPixels(AWindow, AX + 2, AY + start, AX + w - 2, AY + start + length, kThumbColor);
   } else {
-    fill(AX, AY, AX + kThickness, AY + h, kArrowColor);
-    fill(AX + w - kThickness, AY, AX + w, AY + h, kArrowColor);
-    fill(AX + start, AY + 2, AX + start + length, AY + h - 2, kThumbColor);
+    FillPixels(AWindow, AX, AY, AX + kThickness, AY + h, kArrowColor);
+    FillPixels(AWindow, AX + w - kThickness, AY, AX + w, AY + h, kArrowColor);
+    FillPixels(AWindow, AX + start, AY + 2, AX + start + length, AY + h - 2, kThumbColor);
   }
 }
 
