@@ -9,9 +9,10 @@
 // - the parts on their own: one pagination, one painting of the screen's pages, one blit;
 // - the keystroke as a person waits for it in `quarn edit` (BM_KeyToFrame): the window as that
 //   command builds it (a form, the ribbon with the ready-made actions, the writer filling the rest,
-//   1024 x 768), the key posted to the window's queue as the desktop posts it, until the frame is
-//   shown: through the SDL window when a display is there (run under xvfb-run; SDL_VIDEODRIVER
-//   =offscreen works too), else the window image the host paints.
+//   1024 x 768), the key posted to the window's queue as the desktop posts it, through one turn of
+//   the window's loop until the frame is shown: through the SDL window when a display is there
+//   (run under xvfb-run; SDL_VIDEODRIVER=offscreen works too), else the window image the host
+//   paints. At 60, 6,000 and 60,000 paragraphs, typing at the start, the middle and the end.
 // QUARN_UI_LATENCY_DOCX names a DOCX to use instead of the generated text (the main job's file).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -32,6 +33,7 @@
 #include "model/props/sep.h"
 #include "model/text/log_para.h"
 #include "model/text/log_paras.h"
+#include "os/events/event_loop.h"
 #include "os/toolkit/forms.h"
 #include "os/toolkit/headless_host.h"
 #include "os/toolkit/sdl_host.h"
@@ -174,13 +176,15 @@ struct EditWindow {
     if (!std::getenv("QUARN_UI_LATENCY_DOCX")) std::remove(File.c_str());
   }
   os::toolkit::THost& Host() { return sdl ? sdl->Host() : *own; }
-  // What the window does for one turn of its loop: the queued input, then the frame shown.
+  // One turn of the window's loop as `quarn edit` runs it: the posted messages (the rulers' set-up
+  // after an edit among them), the queued input, then the frame shown where anything changed.
   void Frame() {
     if (sdl) {
-      sdl->PumpEvents();
-      sdl->Present();
+      sdl->RunOnce(0);
     } else {
+      os::DefaultEventLoop().ProcessPending();
       own->ProcessEvents();
+      os::DefaultEventLoop().ProcessPending();
       own->Paint();
     }
   }
@@ -209,7 +213,11 @@ void BM_KeyToFrame(benchmark::State& state) {
   std::vector<double> ms;
   for (auto _ : state) {
     const auto t0 = Clock::now();
-    w.Host().Post({os::toolkit::TInputEvent::TKind::Char, int32_t(u'x')});
+    // As the window gets a key from the desktop: the key down, the text it types, the key up.
+    using K = os::toolkit::TInputEvent::TKind;
+    w.Host().Post({K::KeyDown, int32_t('X')});
+    w.Host().Post({K::Char, int32_t(u'x')});
+    w.Host().Post({K::KeyUp, int32_t('X')});
     w.Frame();
     ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
   }
@@ -218,7 +226,7 @@ void BM_KeyToFrame(benchmark::State& state) {
   state.counters["window"] = w.sdl ? 1 : 0;
 }
 BENCHMARK(BM_KeyToFrame)
-    ->ArgsProduct({{600, 6000, 60000}, {0, 1, 2}})
+    ->ArgsProduct({{60, 6000, 60000}, {0, 1, 2}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(30);
 

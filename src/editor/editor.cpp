@@ -546,160 +546,161 @@ void TQuarnEditor::DispatchValue(TQuarnCommand ACmd, const TQuarnCommandValue& A
   const TQuarnCommandClass cls = CommandClass(ACmd);
   if (AValue.Holds<bool>()) {
     DispatchBool(ACmd, cls, AValue.Get<bool>());
-    return;
-  }
-  if (AValue.Holds<int32_t>() || AValue.Holds<uint32_t>()) {
-    const int32_t v =
-        AValue.Holds<int32_t>() ? AValue.Get<int32_t>() : static_cast<int32_t>(AValue.Get<uint32_t>());
-    if (cls == oqccFormat) {
-      QuarnRequireFormatValue(ACmd, afvNumber);
-      RecordFormatUndo(ACmd);
-      FFocusDoc->CmdFormat(ACmd, v);
-    } else if (ACmd == oqcControlZoom) {
-      FGDI->SetZoom(v);
-    } else if (ACmd == oqcClipboardPaste) {
-      FFocusDoc->CmdClipboard(ACmd, static_cast<TQuarnClipboardFormat>(v));
-    } else if (ACmd == oqcGraphicInsertShapeAtMouse || ACmd == oqcGraphicInsertTextBoxAtMouse) {
-      if (FMouseResponder == FDefMouseResponder.get()) {
-        FCurrShapeId = static_cast<uint32_t>(v);
-        FDefMouseResponder->InsertGraphic();
-      }
-    } else if (ACmd == oqcGraphicInsertShapeAtPosPara) {
-      if (FFocusDoc->CaretPos()->Para()) InsertShape(FFocusDoc->CaretPos()->Para(), v);
-    } else if (ACmd == oqcLayoutColumns) {
-      FFocusDoc->Selections()->SetColumns(v);
-    } else if (cls == oqccGraphic) {
-      FFocusDoc->CmdGraphic(ACmd, v);
-    }
-    FMainDoc->SetDirty(true);
-    FMainDoc->SetRepaint(true);
-    return;
-  }
-  if (AValue.Holds<double>()) {
-    const double v = AValue.Get<double>();
-    if (cls == oqccFormat) {
-      QuarnRequireFormatValue(ACmd, afvNumber);
-      RecordFormatUndo(ACmd);
-      FFocusDoc->CmdFormat(ACmd, v);
-    } else if (cls == oqccGraphic) {
-      FFocusDoc->CmdGraphic(ACmd, v);
-    } else if (cls == oqccSetting) {
-      FMainDoc->CmdSetting(ACmd, v);
-    } else if (ACmd == oqcControlZoom) {
-      FGDI->SetZoom(v);
-      FMainDoc->SetRepaint(true);
-      FMainDoc->SetDirty(true);
-    }
-    return;
-  }
-  if (AValue.Holds<TQuarnCommandValue::TwoInts>()) {
+  } else if (AValue.Holds<int32_t>() || AValue.Holds<uint32_t>()) {
+    DispatchInteger(
+        ACmd, cls,
+        AValue.Holds<int32_t>() ? AValue.Get<int32_t>() : static_cast<int32_t>(AValue.Get<uint32_t>()));
+  } else if (AValue.Holds<double>()) {
+    DispatchDouble(ACmd, cls, AValue.Get<double>());
+  } else if (AValue.Holds<TQuarnCommandValue::TwoInts>()) {
     if (ACmd == oqcInsertTableAtCaret) {
       const auto& t = AValue.Get<TQuarnCommandValue::TwoInts>();
       FFocusDoc->CmdInsert(ACmd, t.A, t.B);
       FUndo->Add(oqcInsertTableAtCaret);
     }
-    return;
-  }
-  if (AValue.Holds<UString>()) {
-    const UString& s = AValue.Get<UString>();
-    if (cls == oqccFormat) QuarnRequireFormatValue(ACmd, afvText);
-    switch (ACmd) {
-      case oqcControlSpellSheckAll:
-        if (FSpellChecker->BeginCheck(s)) {
-          FSpellChecker->Check(FFocusDoc->Paras());
-          FSpellChecker->EndCheck();
-          FMainDoc->SetRepaint(true);
-        }
-        break;
-      case oqcReplaceSelection:
-        FFocusDoc->CmdFindReplace(ACmd, s);
-        break;
-      case oqcMoveBookmark:
-        FFocusDoc->CmdMove(ACmd, s);
-        break;
-      case oqcFormatFontName:
-        RecordFormatUndo(ACmd);
-        FFocusDoc->CmdFormat(ACmd, s);
-        break;
-      case oqcSelectBookmark:
-        FFocusDoc->CmdSelect(ACmd, s);
-        break;
-      case oqcInsertAtCaret:
-        FFocusDoc->CmdInsert(ACmd, s);
-        FMainDoc->SetRepaint(true);
-        break;
-      case oqcInsertImageAtCaret:
-      case oqcInsertImageAtCaretPara: {
-        TQuarnGraphicObj* gr = FFocusDoc->CmdInsert(ACmd, s);
-        // A new picture shows at its pixel size on this surface (points = pixels / ppi x 72).
-        if (auto* pict = dynamic_cast<TQuarnGraphicPicture*>(gr)) {
-          const int32_t w = PicturePixelSize(pict->Picture(), false);
-          const int32_t h = PicturePixelSize(pict->Picture(), true);
-          if (w > 0 && h > 0 && FGDI->PixelsPerInchX() > 0 && FGDI->PixelsPerInchY() > 0) {
-            pict->SetWidth(double(w) / FGDI->PixelsPerInchX() * 72);
-            pict->SetHeight(double(h) / FGDI->PixelsPerInchY() * 72);
-          }
-        }
-        if (gr) {
-          OpenGraphicEditor(gr, false);
-          FUpdateGr = true;
-        }
-        FMainDoc->SetRepaint(true);
-        break;
-      }
-      case oqcInsertHyperlink: {
-        const size_t sep = s.find(u'\x08');
-        if (sep != UString::npos) {
-          const UString text = s.substr(0, sep);
-          const UString address = s.substr(sep + 1);
-          TQuarnLogPara* para = FFocusDoc->CaretPos()->Para();
-          if (!text.empty() && !address.empty() && para) {
-            TQuarnCHPX chpx(FFocusDoc->MasterCHP());
-            chpx.AddInteger(oqciColor, 0x0000FF);
-            chpx.AddInteger(oqciUnderline, oqcuSingle);
-            para->InsertHyperlink(&chpx, address, text, FFocusDoc->CaretPos()->CharPos());
-          }
-        }
-        FMainDoc->SetRepaint(true);
-        break;
-      }
-      default:
-        break;
-    }
-    return;
-  }
-  if (AValue.Holds<TQuarnCommandValue::TextAtPos>()) {
+  } else if (AValue.Holds<UString>()) {
+    DispatchText(ACmd, cls, AValue.Get<UString>());
+  } else if (AValue.Holds<TQuarnCommandValue::TextAtPos>()) {
     if (ACmd == oqcInsertImageAtPos) {
       const auto& t = AValue.Get<TQuarnCommandValue::TextAtPos>();
       FFocusDoc->CmdInsert(ACmd, t.Text, t.Pos);
     }
-    return;
-  }
-  if (AValue.Holds<TQuarnLogPos>()) {
-    const TQuarnLogPos& pos = AValue.Get<TQuarnLogPos>();
-    if (ACmd == oqcNone) return;
-    if (cls == oqccMove) {
-      FFocusDoc->CmdMove(ACmd, pos);
-      FCaretRow->RowChanged(FFocusDoc->CaretPos());
-      FCaretRow->SaveX();
-    } else if (cls == oqccSelect) {
-      FFocusDoc->CmdSelect(ACmd, pos);
-    }
-    return;
-  }
-  if (AValue.Holds<const TQuarnLogSelection*>()) {
+  } else if (AValue.Holds<TQuarnLogPos>()) {
+    DispatchPosition(ACmd, cls, AValue.Get<TQuarnLogPos>());
+  } else if (AValue.Holds<const TQuarnLogSelection*>()) {
     const TQuarnLogSelection* sel = AValue.Get<const TQuarnLogSelection*>();
     if (!sel) return;
     if (ACmd == oqcSelectSelection)
       FFocusDoc->CmdSelect(ACmd, *sel);
     else if (ACmd == oqcDelSelection)
       FFocusDoc->CmdDelete(ACmd, *sel);
-    return;
-  }
-  if (AValue.Holds<TStream*>() || AValue.Holds<TQuarnGraphicBMPCanvas*>()) {
+  } else if (AValue.Holds<TStream*>() || AValue.Holds<TQuarnGraphicBMPCanvas*>()) {
     FFocusDoc->Command(ACmd, AValue);
     FFocusDoc->SetDirty(true);
     FMainDoc->SetRepaint(true);
+  }
+}
+
+// Numbers: format values, zoom, paste formats, shapes at the mouse or caret, columns, graphics.
+void TQuarnEditor::DispatchInteger(TQuarnCommand ACmd, TQuarnCommandClass AClass, int32_t AValue) {
+  if (AClass == oqccFormat) {
+    QuarnRequireFormatValue(ACmd, afvNumber);
+    RecordFormatUndo(ACmd);
+    FFocusDoc->CmdFormat(ACmd, AValue);
+  } else if (ACmd == oqcControlZoom) {
+    FGDI->SetZoom(AValue);
+  } else if (ACmd == oqcClipboardPaste) {
+    FFocusDoc->CmdClipboard(ACmd, static_cast<TQuarnClipboardFormat>(AValue));
+  } else if (ACmd == oqcGraphicInsertShapeAtMouse || ACmd == oqcGraphicInsertTextBoxAtMouse) {
+    if (FMouseResponder == FDefMouseResponder.get()) {
+      FCurrShapeId = static_cast<uint32_t>(AValue);
+      FDefMouseResponder->InsertGraphic();
+    }
+  } else if (ACmd == oqcGraphicInsertShapeAtPosPara) {
+    if (FFocusDoc->CaretPos()->Para()) InsertShape(FFocusDoc->CaretPos()->Para(), AValue);
+  } else if (ACmd == oqcLayoutColumns) {
+    FFocusDoc->Selections()->SetColumns(AValue);
+  } else if (AClass == oqccGraphic) {
+    FFocusDoc->CmdGraphic(ACmd, AValue);
+  }
+  FMainDoc->SetDirty(true);
+  FMainDoc->SetRepaint(true);
+}
+
+// Fractional values: format sizes, graphics, page settings (the body's sections) and zoom.
+void TQuarnEditor::DispatchDouble(TQuarnCommand ACmd, TQuarnCommandClass AClass, double AValue) {
+  if (AClass == oqccFormat) {
+    QuarnRequireFormatValue(ACmd, afvNumber);
+    RecordFormatUndo(ACmd);
+    FFocusDoc->CmdFormat(ACmd, AValue);
+  } else if (AClass == oqccGraphic) {
+    FFocusDoc->CmdGraphic(ACmd, AValue);
+  } else if (AClass == oqccSetting) {
+    FMainDoc->CmdSetting(ACmd, AValue);
+  } else if (ACmd == oqcControlZoom) {
+    FGDI->SetZoom(AValue);
+    FMainDoc->SetRepaint(true);
+    FMainDoc->SetDirty(true);
+  }
+}
+
+// Moves and selections to a position of the focus document.
+void TQuarnEditor::DispatchPosition(TQuarnCommand ACmd, TQuarnCommandClass AClass, const TQuarnLogPos& APos) {
+  if (ACmd == oqcNone) return;
+  if (AClass == oqccMove) {
+    FFocusDoc->CmdMove(ACmd, APos);
+    FCaretRow->RowChanged(FFocusDoc->CaretPos());
+    FCaretRow->SaveX();
+  } else if (AClass == oqccSelect) {
+    FFocusDoc->CmdSelect(ACmd, APos);
+  }
+}
+
+// Texts: spell check, replacement, bookmarks, font names, typed text, pictures and links.
+void TQuarnEditor::DispatchText(TQuarnCommand ACmd, TQuarnCommandClass AClass, const UString& AText) {
+  if (AClass == oqccFormat) QuarnRequireFormatValue(ACmd, afvText);
+  switch (ACmd) {
+    case oqcControlSpellSheckAll:
+      if (FSpellChecker->BeginCheck(AText)) {
+        FSpellChecker->Check(FFocusDoc->Paras());
+        FSpellChecker->EndCheck();
+        FMainDoc->SetRepaint(true);
+      }
+      break;
+    case oqcReplaceSelection:
+      FFocusDoc->CmdFindReplace(ACmd, AText);
+      break;
+    case oqcMoveBookmark:
+      FFocusDoc->CmdMove(ACmd, AText);
+      break;
+    case oqcFormatFontName:
+      RecordFormatUndo(ACmd);
+      FFocusDoc->CmdFormat(ACmd, AText);
+      break;
+    case oqcSelectBookmark:
+      FFocusDoc->CmdSelect(ACmd, AText);
+      break;
+    case oqcInsertAtCaret:
+      FFocusDoc->CmdInsert(ACmd, AText);
+      FMainDoc->SetRepaint(true);
+      break;
+    case oqcInsertImageAtCaret:
+    case oqcInsertImageAtCaretPara: {
+      TQuarnGraphicObj* gr = FFocusDoc->CmdInsert(ACmd, AText);
+      // A new picture shows at its pixel size on this surface (points = pixels / ppi x 72).
+      if (auto* pict = dynamic_cast<TQuarnGraphicPicture*>(gr)) {
+        const int32_t w = PicturePixelSize(pict->Picture(), false);
+        const int32_t h = PicturePixelSize(pict->Picture(), true);
+        if (w > 0 && h > 0 && FGDI->PixelsPerInchX() > 0 && FGDI->PixelsPerInchY() > 0) {
+          pict->SetWidth(double(w) / FGDI->PixelsPerInchX() * 72);
+          pict->SetHeight(double(h) / FGDI->PixelsPerInchY() * 72);
+        }
+      }
+      if (gr) {
+        OpenGraphicEditor(gr, false);
+        FUpdateGr = true;
+      }
+      FMainDoc->SetRepaint(true);
+      break;
+    }
+    case oqcInsertHyperlink: {
+      const size_t sep = AText.find(u'\x08');
+      if (sep != UString::npos) {
+        const UString text = AText.substr(0, sep);
+        const UString address = AText.substr(sep + 1);
+        TQuarnLogPara* para = FFocusDoc->CaretPos()->Para();
+        if (!text.empty() && !address.empty() && para) {
+          TQuarnCHPX chpx(FFocusDoc->MasterCHP());
+          chpx.AddInteger(oqciColor, 0x0000FF);
+          chpx.AddInteger(oqciUnderline, oqcuSingle);
+          para->InsertHyperlink(&chpx, address, text, FFocusDoc->CaretPos()->CharPos());
+        }
+      }
+      FMainDoc->SetRepaint(true);
+      break;
+    }
+    default:
+      break;
   }
 }
 

@@ -221,6 +221,10 @@ class TQuarnEditor {
   void DispatchNoValue(TQuarnCommand ACmd);
   void DispatchValue(TQuarnCommand ACmd, const TQuarnCommandValue& AValue);
   void DispatchBool(TQuarnCommand ACmd, TQuarnCommandClass AClass, bool AValue);
+  void DispatchInteger(TQuarnCommand ACmd, TQuarnCommandClass AClass, int32_t AValue);
+  void DispatchDouble(TQuarnCommand ACmd, TQuarnCommandClass AClass, double AValue);
+  void DispatchText(TQuarnCommand ACmd, TQuarnCommandClass AClass, const UString& AText);
+  void DispatchPosition(TQuarnCommand ACmd, TQuarnCommandClass AClass, const TQuarnLogPos& APos);
   void ControlCommand(TQuarnCommand ACmd);
   void MoveCommand(TQuarnCommand ACmd);
   void ExternalCommand(TQuarnCommand ACmd, class TQuarnEditorCommandScope& AScope);

@@ -500,6 +500,9 @@ void TQuarnLogDocEditor::RevalidateCaret() {
 }
 
 void TQuarnLogDocEditor::Clear() {
+  // The pages point at the rows and sections of the paragraphs about to go: the next update
+  // cycle reads the first page's section before it lays the new content out.
+  if (FPages) FPages->Clear();
   FRevision->Clear();
   FSelections->Clear();
   if (FCaretPos) FCaretPos->Clear();

@@ -17,7 +17,9 @@
 #include "model/document/revisions.h"
 #include "model/graphics/pictures.h"
 #include "model/props/chp.h"
+#include "model/props/page_view.h"
 #include "model/props/pap.h"
+#include "model/props/sep.h"
 #include "model/props/styles.h"
 #include "model/text/char_runs.h"
 #include "model/text/log_para.h"
@@ -846,8 +848,47 @@ TQuarnActionPageSetup::TQuarnActionPageSetup(TComponent* AOwner) : TQuarnAction(
 }
 
 bool TQuarnActionPageSetup::DoExecute() {
+  TQuarnLogDocEditor* doc = Editor()->MainDoc();
+  const std::vector<TQuarnSEP*> sections = doc->SelectedSections();
+  if (sections.empty()) return false;
+  // The dialog works on a copy of the first section of the caret or selection, as the document
+  // holds it (never the web view's page); its result goes out as the same setting commands the
+  // page menus send, which change the section(s) of the caret or selection and no other.
+  TQuarnSEP shown(nullptr, nullptr);
+  {
+    const TQuarnPageViewScope pages(doc->DOP());
+    const TQuarnSEP* first = sections.front();
+    shown.SetPageWidth(first->GetPageWidth());
+    shown.SetPageHeight(first->GetPageHeight());
+    shown.SetMargLeft(first->GetMargLeft());
+    shown.SetMargTop(first->GetMargTop());
+    shown.SetMargRight(first->GetMargRight());
+    shown.SetMargBottom(first->GetMargBottom());
+  }
+  const double width = shown._GetPageWidth(), height = shown._GetPageHeight();
+  const double margins[] = {shown.GetMargLeft(), shown.GetMargTop(), shown.GetMargRight(),
+                            shown.GetMargBottom()};
+  const bool landscape = shown.GetLandscape();
   ui::TfrmQuarnPageSetup dlg;
-  return dlg.Execute(QuarnWriter()->SysOptions(), Editor()->MainDoc()->SEP());
+  if (!dlg.Execute(QuarnWriter()->SysOptions(), &shown)) return false;
+  // Only what the user changed is sent, so the sections of a selection keep their other values.
+  // A turned page turns each section (its own sizes swap); sizes typed besides come after.
+  const bool turned = shown.GetLandscape() != landscape;
+  if (turned) Send(oqcSettingPageLandscape, TQuarnCommandValue::Boolean(shown.GetLandscape()), false);
+  if (shown._GetPageWidth() != (turned ? height : width))
+    Send(oqcSettingPaperWidth, TQuarnCommandValue::Double(shown._GetPageWidth()), false);
+  if (shown._GetPageHeight() != (turned ? width : height))
+    Send(oqcSettingPaperHeight, TQuarnCommandValue::Double(shown._GetPageHeight()), false);
+  const TQuarnCommand marginCommands[] = {oqcSettingPageMargLeft, oqcSettingPageMargTop,
+                                          oqcSettingPageMargRight, oqcSettingPageMargBottom};
+  const double now[] = {shown.GetMargLeft(), shown.GetMargTop(), shown.GetMargRight(), shown.GetMargBottom()};
+  for (size_t i = 0; i < std::size(now); ++i)
+    if (now[i] != margins[i]) Send(marginCommands[i], TQuarnCommandValue::Double(now[i]), false);
+  if (TQuarnWriter* w = QuarnWriter()) {
+    w->SetupRuler();
+    w->Invalidate();
+  }
+  return true;
 }
 
 TQuarnActionZoom100::TQuarnActionZoom100(TComponent* AOwner) : TQuarnAction(AOwner) { SetCaption(u"100%"); }

@@ -616,7 +616,27 @@ class TCustomRuler : public TControl {
   TExtended TabPositionFromPixel(int32_t AHotSpot) const;
   void DragIndent(int32_t AX);
   void DragMarginGrip(int32_t AX, int32_t AY);
+  // A press: what it hit starts a drag (a tab may be added first); a double click reports the
+  // item its first click pressed.
+  bool ClickAddsTab(THitItems AHits) const;
+  void PressItem(const THitInfo& AHit, TShiftState AShift, int32_t AX, int32_t AY);
+  void PressNewTab(int32_t AX);
+  void PressIndent(const THitInfo& AHit, int32_t AX, int32_t AY);
+  void PressTab(int32_t AIndex, int32_t AX);
+  void PressColumn(int32_t AIndex, TShiftState AShift, int32_t AX);
+  void PressRow(int32_t AIndex, int32_t AY);
+  void PressBorder(int32_t AIndex, int32_t AX, int32_t AY);
+  void PressMarginGrip(int32_t AIndex, int32_t AX, int32_t AY);
+  void DoubleClickItem();
   void ReleaseItem(TMouseButton AButton, int32_t AX, int32_t AY);
+  std::function<void()> PlaceReleasedItem(TDragItem AItem, int32_t AIndex, int32_t AX, int32_t AY,
+                                          TTab*& ADeleting);
+  std::function<void()> ReleaseIndent(TIndentType AIndent, int32_t AX, int32_t AY);
+  std::function<void()> ReleaseTab(int32_t AIndex, int32_t AX, int32_t AY, TTab*& ADeleting);
+  std::function<void()> ReleaseColumn(int32_t AIndex, int32_t AX, int32_t AY);
+  std::function<void()> ReleaseRow(int32_t AIndex, int32_t AX, int32_t AY);
+  std::function<void()> ReleaseBorder(TBorderType ABorder, int32_t AX, int32_t AY);
+  std::function<void()> ReleaseMarginGrip(TMarginType AMargin, int32_t AX, int32_t AY);
   void PlaceTable();
   void PaintHorizontal(Canvas& ACanvas);
   void PaintVertical(Canvas& ACanvas);

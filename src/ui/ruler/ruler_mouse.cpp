@@ -126,162 +126,200 @@ TExtended TCustomRuler::TabPositionFromPixel(int32_t AHotSpot) const {
 void TCustomRuler::MouseDown(TMouseButton AButton, TShiftState AShift, int32_t AX, int32_t AY) {
   FOldShowHint = ShowHint();
   SetShowHint(false);
+  // The hit test refreshes the placements, whichever button is pressed.
   const THitInfo hit = GetHitTestInfoAt(AX, AY);
-  const THitItems hits = hit.HitItems;
   if (AButton == TMouseButton::Left && !(AShift & ssDouble)) {
-    FDragInfo.Item = diNone;
-    bool add = false;
-    switch (FTabSettings.AddTabOnLeftClick) {
-      case taDisabled:
-        break;
-      case taEnabled:
-        add = (hits & ~kMarginHits) == 0;
-        break;
-      case taOnlyBetweenMargins:
-        add = hits == 0;
-        break;
-    }
-    if (FRulerType != rtHorizontal) add = false;
-    if (add) {
-      if (FTabs.Count() < FMaxTabs) {
-        FTabs.BeginUpdate();
-        TTab* tab = FTabs.Add();
-        const int32_t offset = TabOffset(tab->GetRTLAlign());
-        // The hot spot is the point the position is read from, snapped or not.
-        const int32_t hot = FTabSettings.Options.Has(toSnapToRuler) ? GetClosestOnRuler(AX, true) : AX;
-        tab->SetPosition(TabPositionFromPixel(hot));
-        FTabs.FBlockDoTabChanged = true;
-        FTabs.EndUpdate();
-        FTabs.FBlockDoTabChanged = false;
-        FDragInfo.Item = diTab;
-        FDragInfo.Index = tab->Index();
-        FDragInfo.Offset = offset;
-        FDragInfo.Position = tab->Position();
-        ProcessParentBackground(true);
-        tab->FLeft = ClampPixel(int64_t(hot) - offset);
-        tab->FTop = Height() - 15;
-        FDragInfo.Added = true;
-        if (OnRulerItemSelect) OnRulerItemSelect(FDragInfo, hot);
-        FDragInfo.Added = false;
-      }
-    } else if (hits & kIndentHits) {
-      SetScreenCursor(FIndentSettings.DragCursor);
-      const auto d = TIndentType(HitItemsToIndex(hits));
-      FDragInfo.Item = diIndent;
-      FDragInfo.Index = d;
-      if (FOptions.Has(roItemsShowLastPos)) FIndentTraces = FIndents;
-      FDiff = hit.Has(hiOnBothIndent) ? FIndents[itFirst].Left - FIndents[itLeft].Left : 0;
-      const int32_t left = FIndents[d].Left;
-      const bool split = FIndentSettings.DragCursor == crHSplit;
-      FDragInfo.Offset = split ? 4 : AX - left;
-      const int32_t x = left + 4;
-      if (split)
-        if (THost* host = Host()) {
-          int64_t ox = 0, oy = 0;
-          WindowOrigin(ox, oy);
-          host->SetCursorPos(ClampPixel(ox + x), ClampPixel(oy + AY));
-        }
-      FDragInfo.FirstIndent = ZPixsToUnits(FIndents[itFirst].Left);
-      FDragInfo.LeftIndent = ZPixsToUnits(FIndents[itLeft].Left);
-      ProcessParentBackground(true);
-      if (OnRulerItemSelect) OnRulerItemSelect(FDragInfo, x);
-    } else if (hits & kLevelHits) {
-      if (hit.Has(hiOnLevelDec)) DoLevelButtonDown(-1);
-      if (hit.Has(hiOnLevelInc)) DoLevelButtonDown(1);
-    } else if (hit.Has(hiOnTab)) {
-      SetScreenCursor(FTabSettings.DragCursor);
-      TTab* tab = FTabs.Items(hit.Index);
-      FDragInfo.Item = diTab;
-      FDragInfo.Index = hit.Index;
-      FDragInfo.Offset = AX - tab->FLeft;
-      FDragInfo.Position = tab->Position();
-      if (FOptions.Has(roItemsShowLastPos)) {
-        FTabTrace = std::make_unique<TTab>(nullptr);
-        FTabTrace->Assign(*tab);
-        FTabTrace->FAlign = tab->GetRTLAlign();
-      }
-      ProcessParentBackground(true);
-      if (OnRulerItemSelect) OnRulerItemSelect(FDragInfo, tab->FLeft + TabOffset(tab->GetRTLAlign()));
-    } else if (hit.Has(hiOnColumn)) {
-      const int32_t left = FTableEditor.CellLeft(hit.Index);
-      FTableEditor.FDraggedWithShift = (AShift & ssShift) != 0;
-      // The drag is measured between hot spots, so a press off the glyph's centre moves nothing.
-      FTableEditor.FDragStart = FTableEditor.FDragLast = left + 4;
-      SetScreenCursor(FTableEditor.DragCursor);
-      FDragInfo.Item = diColumn;
-      FDragInfo.Index = hit.Index;
-      FDragInfo.Offset = FTableEditor.DragCursor == crHSplit ? 4 : AX - left;
-      ProcessParentBackground(true);
-      if (OnRulerItemSelect) OnRulerItemSelect(FDragInfo, left + 4);
-    } else if (hit.Has(hiOnRow)) {
-      const int32_t top = FTableEditor.RowTop(hit.Index);
-      FTableEditor.FDraggedWithShift = true;
-      FTableEditor.FDragStart = FTableEditor.FDragLast = top + 4;
-      SetScreenCursor(FTableEditor.DragCursor);
-      FDragInfo.Item = diRow;
-      FDragInfo.Index = hit.Index;
-      FDragInfo.Offset = FTableEditor.DragCursor == crVSplit ? 4 : AY - top;
-      ProcessParentBackground(true);
-      if (OnRulerItemSelect) OnRulerItemSelect(FDragInfo, top + 4);
-    } else if (hits & kBorderHits) {
-      FTableEditor.FDraggedWithShift = false;
-      SetScreenCursor(FTableEditor.DragCursor);
-      FDragInfo.Item = diBorder;
-      FDragInfo.Index = HitItemsToIndex(hits);
-      const TTableBorder& b = FTableEditor.Border(TBorderType(FDragInfo.Index));
-      int32_t at;
-      if (FRulerType == rtHorizontal) {
-        FDragInfo.Offset = FTableEditor.DragCursor == crHSplit ? 4 : AX - b.Left;
-        at = b.Left + 4;
-      } else {
-        FDragInfo.Offset = FTableEditor.DragCursor == crVSplit ? 4 : AY - b.Top;
-        at = b.Top + 4;
-      }
-      ProcessParentBackground(true);
-      if (OnRulerItemSelect) OnRulerItemSelect(FDragInfo, at);
-    } else if (hits & kGripHits) {
-      SetScreenCursor(FMarginSettings.DragCursor);
-      FDragInfo.Item = diMarginGrip;
-      FDragInfo.Index = HitItemsToIndex(hits);
-      const int32_t grip = FMargins[FDragInfo.Index].Grip;
-      FDragInfo.Offset = (FRulerType == rtVertical ? AY : AX) - grip;
-      FDragInfo.Position = FRulerType == rtVertical ? ZPixsToUnits(int64_t(grip) - FInset)
-                                                    : ZPixsToUnits(RTLAdjust(grip, FInset));
-      ProcessParentBackground(true);
-      if (OnRulerItemSelect) OnRulerItemSelect(FDragInfo, grip);
-    } else if (hits & kMarginHits) {
-      FDragInfo.Item = diMargin;
-      FDragInfo.Index = HitItemsToIndex(hits);
-    }
+    PressItem(hit, AShift, AX, AY);
     FDragInfo.DblItem = FDragInfo.Item;
   } else if (AButton == TMouseButton::Left) {
-    const int32_t index = FDragInfo.Index;
-    switch (FDragInfo.DblItem) {
-      case diIndent:
-        if (OnIndentDblClick) OnIndentDblClick(this, TIndentType(index));
-        break;
-      case diTab:
-        if (OnTabDblClick) OnTabDblClick(this, index);
-        break;
-      case diColumn:
-        if (OnTableColumnDblClick) OnTableColumnDblClick(this, index);
-        break;
-      case diRow:
-        if (OnTableRowDblClick) OnTableRowDblClick(this, index);
-        break;
-      case diBorder:
-        if (OnTableBorderDblClick) OnTableBorderDblClick(this, TBorderType(index));
-        break;
-      case diMargin:
-      case diMarginGrip:
-        if (OnMarginDblClick) OnMarginDblClick(this, TMarginType(index));
-        break;
-      default:
-        break;
-    }
-    FDragInfo.DblItem = diNone;
+    DoubleClickItem();
   }
   TControl::MouseDown(AButton, AShift, AX, AY);
+}
+
+// Whether a plain click on AHits adds a tab there, as the tab settings say (horizontal rulers only).
+bool TCustomRuler::ClickAddsTab(THitItems AHits) const {
+  if (FRulerType != rtHorizontal) return false;
+  switch (FTabSettings.AddTabOnLeftClick) {
+    case taEnabled:
+      return (AHits & ~kMarginHits) == 0;
+    case taOnlyBetweenMargins:
+      return AHits == 0;
+    default:
+      return false;
+  }
+}
+
+// A press starts dragging what it hit (or adds a tab and drags that).
+void TCustomRuler::PressItem(const THitInfo& AHit, TShiftState AShift, int32_t AX, int32_t AY) {
+  const THitItems hits = AHit.HitItems;
+  FDragInfo.Item = diNone;
+  if (ClickAddsTab(hits)) {
+    if (FTabs.Count() < FMaxTabs) PressNewTab(AX);
+  } else if (hits & kIndentHits) {
+    PressIndent(AHit, AX, AY);
+  } else if (hits & kLevelHits) {
+    if (AHit.Has(hiOnLevelDec)) DoLevelButtonDown(-1);
+    if (AHit.Has(hiOnLevelInc)) DoLevelButtonDown(1);
+  } else if (AHit.Has(hiOnTab)) {
+    PressTab(AHit.Index, AX);
+  } else if (AHit.Has(hiOnColumn)) {
+    PressColumn(AHit.Index, AShift, AX);
+  } else if (AHit.Has(hiOnRow)) {
+    PressRow(AHit.Index, AY);
+  } else if (hits & kBorderHits) {
+    PressBorder(HitItemsToIndex(hits), AX, AY);
+  } else if (hits & kGripHits) {
+    PressMarginGrip(HitItemsToIndex(hits), AX, AY);
+  } else if (hits & kMarginHits) {
+    FDragInfo.Item = diMargin;
+    FDragInfo.Index = HitItemsToIndex(hits);
+  }
+}
+
+void TCustomRuler::PressNewTab(int32_t AX) {
+  FTabs.BeginUpdate();
+  TTab* tab = FTabs.Add();
+  const int32_t offset = TabOffset(tab->GetRTLAlign());
+  // The hot spot is the point the position is read from, snapped or not.
+  const int32_t hot = FTabSettings.Options.Has(toSnapToRuler) ? GetClosestOnRuler(AX, true) : AX;
+  tab->SetPosition(TabPositionFromPixel(hot));
+  FTabs.FBlockDoTabChanged = true;
+  FTabs.EndUpdate();
+  FTabs.FBlockDoTabChanged = false;
+  FDragInfo.Item = diTab;
+  FDragInfo.Index = tab->Index();
+  FDragInfo.Offset = offset;
+  FDragInfo.Position = tab->Position();
+  ProcessParentBackground(true);
+  tab->FLeft = ClampPixel(int64_t(hot) - offset);
+  tab->FTop = Height() - 15;
+  FDragInfo.Added = true;
+  if (OnRulerItemSelect) OnRulerItemSelect(FDragInfo, hot);
+  FDragInfo.Added = false;
+}
+
+void TCustomRuler::PressIndent(const THitInfo& AHit, int32_t AX, int32_t AY) {
+  SetScreenCursor(FIndentSettings.DragCursor);
+  const auto d = TIndentType(HitItemsToIndex(AHit.HitItems));
+  FDragInfo.Item = diIndent;
+  FDragInfo.Index = d;
+  if (FOptions.Has(roItemsShowLastPos)) FIndentTraces = FIndents;
+  FDiff = AHit.Has(hiOnBothIndent) ? FIndents[itFirst].Left - FIndents[itLeft].Left : 0;
+  const int32_t left = FIndents[d].Left;
+  const bool split = FIndentSettings.DragCursor == crHSplit;
+  FDragInfo.Offset = split ? 4 : AX - left;
+  const int32_t x = left + 4;
+  if (split)
+    if (THost* host = Host()) {
+      int64_t ox = 0, oy = 0;
+      WindowOrigin(ox, oy);
+      host->SetCursorPos(ClampPixel(ox + x), ClampPixel(oy + AY));
+    }
+  FDragInfo.FirstIndent = ZPixsToUnits(FIndents[itFirst].Left);
+  FDragInfo.LeftIndent = ZPixsToUnits(FIndents[itLeft].Left);
+  ProcessParentBackground(true);
+  if (OnRulerItemSelect) OnRulerItemSelect(FDragInfo, x);
+}
+
+void TCustomRuler::PressTab(int32_t AIndex, int32_t AX) {
+  SetScreenCursor(FTabSettings.DragCursor);
+  TTab* tab = FTabs.Items(AIndex);
+  FDragInfo.Item = diTab;
+  FDragInfo.Index = AIndex;
+  FDragInfo.Offset = AX - tab->FLeft;
+  FDragInfo.Position = tab->Position();
+  if (FOptions.Has(roItemsShowLastPos)) {
+    FTabTrace = std::make_unique<TTab>(nullptr);
+    FTabTrace->Assign(*tab);
+    FTabTrace->FAlign = tab->GetRTLAlign();
+  }
+  ProcessParentBackground(true);
+  if (OnRulerItemSelect) OnRulerItemSelect(FDragInfo, tab->FLeft + TabOffset(tab->GetRTLAlign()));
+}
+
+void TCustomRuler::PressColumn(int32_t AIndex, TShiftState AShift, int32_t AX) {
+  const int32_t left = FTableEditor.CellLeft(AIndex);
+  FTableEditor.FDraggedWithShift = (AShift & ssShift) != 0;
+  // The drag is measured between hot spots, so a press off the glyph's centre moves nothing.
+  FTableEditor.FDragStart = FTableEditor.FDragLast = left + 4;
+  SetScreenCursor(FTableEditor.DragCursor);
+  FDragInfo.Item = diColumn;
+  FDragInfo.Index = AIndex;
+  FDragInfo.Offset = FTableEditor.DragCursor == crHSplit ? 4 : AX - left;
+  ProcessParentBackground(true);
+  if (OnRulerItemSelect) OnRulerItemSelect(FDragInfo, left + 4);
+}
+
+void TCustomRuler::PressRow(int32_t AIndex, int32_t AY) {
+  const int32_t top = FTableEditor.RowTop(AIndex);
+  FTableEditor.FDraggedWithShift = true;
+  FTableEditor.FDragStart = FTableEditor.FDragLast = top + 4;
+  SetScreenCursor(FTableEditor.DragCursor);
+  FDragInfo.Item = diRow;
+  FDragInfo.Index = AIndex;
+  FDragInfo.Offset = FTableEditor.DragCursor == crVSplit ? 4 : AY - top;
+  ProcessParentBackground(true);
+  if (OnRulerItemSelect) OnRulerItemSelect(FDragInfo, top + 4);
+}
+
+void TCustomRuler::PressBorder(int32_t AIndex, int32_t AX, int32_t AY) {
+  FTableEditor.FDraggedWithShift = false;
+  SetScreenCursor(FTableEditor.DragCursor);
+  FDragInfo.Item = diBorder;
+  FDragInfo.Index = AIndex;
+  const TTableBorder& b = FTableEditor.Border(TBorderType(AIndex));
+  int32_t at;
+  if (FRulerType == rtHorizontal) {
+    FDragInfo.Offset = FTableEditor.DragCursor == crHSplit ? 4 : AX - b.Left;
+    at = b.Left + 4;
+  } else {
+    FDragInfo.Offset = FTableEditor.DragCursor == crVSplit ? 4 : AY - b.Top;
+    at = b.Top + 4;
+  }
+  ProcessParentBackground(true);
+  if (OnRulerItemSelect) OnRulerItemSelect(FDragInfo, at);
+}
+
+void TCustomRuler::PressMarginGrip(int32_t AIndex, int32_t AX, int32_t AY) {
+  SetScreenCursor(FMarginSettings.DragCursor);
+  FDragInfo.Item = diMarginGrip;
+  FDragInfo.Index = AIndex;
+  const int32_t grip = FMargins[AIndex].Grip;
+  FDragInfo.Offset = (FRulerType == rtVertical ? AY : AX) - grip;
+  FDragInfo.Position =
+      FRulerType == rtVertical ? ZPixsToUnits(int64_t(grip) - FInset) : ZPixsToUnits(RTLAdjust(grip, FInset));
+  ProcessParentBackground(true);
+  if (OnRulerItemSelect) OnRulerItemSelect(FDragInfo, grip);
+}
+
+// A double click reports the item the first click of it pressed.
+void TCustomRuler::DoubleClickItem() {
+  const int32_t index = FDragInfo.Index;
+  switch (FDragInfo.DblItem) {
+    case diIndent:
+      if (OnIndentDblClick) OnIndentDblClick(this, TIndentType(index));
+      break;
+    case diTab:
+      if (OnTabDblClick) OnTabDblClick(this, index);
+      break;
+    case diColumn:
+      if (OnTableColumnDblClick) OnTableColumnDblClick(this, index);
+      break;
+    case diRow:
+      if (OnTableRowDblClick) OnTableRowDblClick(this, index);
+      break;
+    case diBorder:
+      if (OnTableBorderDblClick) OnTableBorderDblClick(this, TBorderType(index));
+      break;
+    case diMargin:
+    case diMarginGrip:
+      if (OnMarginDblClick) OnMarginDblClick(this, TMarginType(index));
+      break;
+    default:
+      break;
+  }
+  FDragInfo.DblItem = diNone;
 }
 
 // --- move -------------------------------------------------------------------------------------------
@@ -499,7 +537,6 @@ void TCustomRuler::ReleaseItem(TMouseButton /*AButton*/, int32_t AX, int32_t AY)
     return;
   }
   std::function<void()> click;
-  TTab* deleting = nullptr;
   {
     // The gesture ends even when a handler raises: nothing stays in drag mode.
     struct TEnd {
@@ -509,142 +546,162 @@ void TCustomRuler::ReleaseItem(TMouseButton /*AButton*/, int32_t AX, int32_t AY)
         R->SetScreenCursor(crDefault);
       }
     } end{this};
-    const int32_t index = FDragInfo.Index;
-    switch (item) {
-      case diIndent: {
-        for (auto& t : FIndentTraces) t.Graphic = igNone;
-        const auto d = TIndentType(index);
-        const int32_t left = FIndents[d].Left;
-        if (FTableEditor.Active()) {
-          FTableEditor.UpdateIndentPosition(d, FTableEditor.RTLAdjust(left + 4, 0));
-        } else {
-          const TExtended u = ZPixsToUnits(RTLAdjust(int64_t(left) + 4, FInset));
-          const TExtended start = GetStartMargin();
-          switch (d) {
-            case itFirst:
-              FIndents[itLeft].Position = start + FirstIndent() + LeftIndent() - u;
-              SetFirstIndent(u - start);
-              break;
-            case itLeft:
-              SetLeftIndent(u - FirstIndent() - start);
-              break;
-            case itBoth:
-              SetFirstIndent(u - LeftIndent() - start);
-              break;
-            case itRight:
-              SetRightIndent(FPageWidth - GetEndMargin() - u);
-              break;
-          }
-        }
-        if (GetIndentRect(d).Contains(AX, AY) && OnIndentClick) click = [this, d] { OnIndentClick(this, d); };
-        break;
-      }
-      case diTab: {
-        FTabTrace.reset();
-        if (index < 0 || index >= FTabs.Count()) break;
-        TTab* tab = FTabs.Items(index);
-        if (!tab->FDeleting) {
-          const int32_t offset = TabOffset(tab->GetRTLAlign());
-          const int32_t left = tab->FLeft;
-          tab->SetPosition(TabPositionFromPixel(left + offset));
-          tab->FLeft = left;
-          // The sort may have moved the tab; the events name it by its new index.
-          FDragInfo.Index = tab->Index();
-          FDragInfo.Position = tab->Position();
-          if (GetTabIndexAt(AX, AY) == tab->Index() && OnTabClick) {
-            const int32_t at = tab->Index();
-            click = [this, at] { OnTabClick(this, at); };
-          }
-        } else {
-          deleting = tab;
-        }
-        break;
-      }
-      case diColumn: {
-        FTableEditor.FDragLast = FTableEditor.FDragStart;
-        const int32_t offset = FTableEditor.GetOffset();
-        if (FTableEditor.FDraggedWithShift)
-          FTableEditor.SetTableWidth(
-              ZPixsToUnits(int64_t(FTableEditor.Border(btRight).Left) - FTableEditor.Border(btLeft).Left));
-        FTableEditor.SetCellPosition(index, ZPixsToUnits(int64_t(FTableEditor.CellLeft(index)) + 4 - offset) -
-                                                FTableEditor.TableLeft());
-        if (FTableEditor.GetColumnIndexAt(AX, AY) == index && OnTableColumnClick)
-          click = [this, index] { OnTableColumnClick(this, index); };
-        break;
-      }
-      case diRow: {
-        FTableEditor.FDragLast = FTableEditor.FDragStart;
-        const int32_t offset = FTableEditor.GetOffset();
-        FTableEditor.SetTableHeight(
-            ZPixsToUnits(int64_t(FTableEditor.Border(btBottom).Top) - FTableEditor.Border(btTop).Top));
-        FTableEditor.SetRowPosition(
-            index, ZPixsToUnits(int64_t(FTableEditor.RowTop(index)) + 4 - offset) - FTableEditor.TableTop());
-        if (FTableEditor.GetRowIndexAt(AX, AY) == index && OnTableRowClick)
-          click = [this, index] { OnTableRowClick(this, index); };
-        break;
-      }
-      case diBorder: {
-        const auto border = TBorderType(index);
-        const int32_t offset = FTableEditor.GetOffset();
-        const bool vertical = border == btTop || border == btBottom;
-        const int64_t pixel = vertical ? FTableEditor.Border(border).Top : FTableEditor.Border(border).Left;
-        const TExtended u = ZPixsToUnits(pixel + 4 - offset);
-        if (border == btLeft) {
-          FTableEditor.SetTableLeft(u);
-        } else if (border == btTop) {
-          FTableEditor.SetTableTop(u);
-        } else if (border == btRight) {
-          const TExtended oldWidth = FTableEditor.TableWidth();
-          const TExtended newWidth = u - FTableEditor.TableLeft();
-          const int32_t last = FTableEditor.LastValidCellIndex();
-          if (last >= 0) FTableEditor.SetCellWidth(last, FTableEditor.CellWidth(last) + newWidth - oldWidth);
-          FTableEditor.SetTableWidth(newWidth);
-        } else {
-          const TExtended oldHeight = FTableEditor.TableHeight();
-          const TExtended newHeight = u - FTableEditor.TableTop();
-          const int32_t last = FTableEditor.LastValidRowIndex();
-          if (last >= 0)
-            FTableEditor.SetRowHeight(last, FTableEditor.RowHeight(last) + newHeight - oldHeight);
-          FTableEditor.SetTableHeight(newHeight);
-        }
-        if (FTableEditor.GetBorderRect(border).Contains(AX, AY) && OnTableBorderClick)
-          click = [this, border] { OnTableBorderClick(this, border); };
-        break;
-      }
-      case diMarginGrip: {
-        const auto m = TMarginType(index);
-        if (FRulerType == rtVertical) {
-          const TExtended v = ZPixsToUnits(int64_t(FMargins[m].Grip) - FInset);
-          if (m == mtTop)
-            SetTopMargin(v);
-          else
-            SetBottomMargin(FPageHeight - v);
-        } else {
-          const TExtended u = ZPixsToUnits(RTLAdjust(FMargins[m].Grip, FInset));
-          const bool rtl = UseRTL();
-          if (m == mtLeft)
-            SetLeftMargin(rtl ? FPageWidth - u : u);
-          else
-            SetRightMargin(rtl ? u : FPageWidth - u);
-        }
-        if (GetMarginGripRect(m).Contains(AX, AY) && OnMarginClick)
-          click = [this, m] { OnMarginClick(this, m); };
-        break;
-      }
-      default:
-        break;
-    }
+    TTab* deleting = nullptr;
+    click = PlaceReleasedItem(item, FDragInfo.Index, AX, AY, deleting);
     if (item != diNone) {
       if (OnRulerItemRelease) OnRulerItemRelease(FDragInfo);
-      if (deleting) {
-        FTabs.Delete(deleting->Index());
-        deleting = nullptr;
-      }
+      if (deleting) FTabs.Delete(deleting->Index());
       ProcessParentBackground(false);
     }
   }
   if (item != diNone) Repaint();
   if (click) click();
+}
+
+// Takes the released item's new value from where it was dragged; answers its click event when
+// the pointer is still over it (called after the release is reported), else nothing. A tab
+// dragged off the ruler is handed back in ADeleting, to go once the release is reported.
+std::function<void()> TCustomRuler::PlaceReleasedItem(TDragItem AItem, int32_t AIndex, int32_t AX, int32_t AY,
+                                                      TTab*& ADeleting) {
+  switch (AItem) {
+    case diIndent:
+      return ReleaseIndent(TIndentType(AIndex), AX, AY);
+    case diTab:
+      return ReleaseTab(AIndex, AX, AY, ADeleting);
+    case diColumn:
+      return ReleaseColumn(AIndex, AX, AY);
+    case diRow:
+      return ReleaseRow(AIndex, AX, AY);
+    case diBorder:
+      return ReleaseBorder(TBorderType(AIndex), AX, AY);
+    case diMarginGrip:
+      return ReleaseMarginGrip(TMarginType(AIndex), AX, AY);
+    default:
+      return nullptr;
+  }
+}
+
+std::function<void()> TCustomRuler::ReleaseIndent(TIndentType AIndent, int32_t AX, int32_t AY) {
+  for (auto& t : FIndentTraces) t.Graphic = igNone;
+  const int32_t left = FIndents[AIndent].Left;
+  if (FTableEditor.Active()) {
+    FTableEditor.UpdateIndentPosition(AIndent, FTableEditor.RTLAdjust(left + 4, 0));
+  } else {
+    const TExtended u = ZPixsToUnits(RTLAdjust(int64_t(left) + 4, FInset));
+    const TExtended start = GetStartMargin();
+    switch (AIndent) {
+      case itFirst:
+        FIndents[itLeft].Position = start + FirstIndent() + LeftIndent() - u;
+        SetFirstIndent(u - start);
+        break;
+      case itLeft:
+        SetLeftIndent(u - FirstIndent() - start);
+        break;
+      case itBoth:
+        SetFirstIndent(u - LeftIndent() - start);
+        break;
+      case itRight:
+        SetRightIndent(FPageWidth - GetEndMargin() - u);
+        break;
+    }
+  }
+  if (GetIndentRect(AIndent).Contains(AX, AY) && OnIndentClick)
+    return [this, AIndent] { OnIndentClick(this, AIndent); };
+  return nullptr;
+}
+
+std::function<void()> TCustomRuler::ReleaseTab(int32_t AIndex, int32_t AX, int32_t AY, TTab*& ADeleting) {
+  FTabTrace.reset();
+  if (AIndex < 0 || AIndex >= FTabs.Count()) return nullptr;
+  TTab* tab = FTabs.Items(AIndex);
+  if (tab->FDeleting) {
+    ADeleting = tab;
+    return nullptr;
+  }
+  const int32_t offset = TabOffset(tab->GetRTLAlign());
+  const int32_t left = tab->FLeft;
+  tab->SetPosition(TabPositionFromPixel(left + offset));
+  tab->FLeft = left;
+  // The sort may have moved the tab; the events name it by its new index.
+  FDragInfo.Index = tab->Index();
+  FDragInfo.Position = tab->Position();
+  if (GetTabIndexAt(AX, AY) == tab->Index() && OnTabClick) {
+    const int32_t at = tab->Index();
+    return [this, at] { OnTabClick(this, at); };
+  }
+  return nullptr;
+}
+
+std::function<void()> TCustomRuler::ReleaseColumn(int32_t AIndex, int32_t AX, int32_t AY) {
+  FTableEditor.FDragLast = FTableEditor.FDragStart;
+  const int32_t offset = FTableEditor.GetOffset();
+  if (FTableEditor.FDraggedWithShift)
+    FTableEditor.SetTableWidth(
+        ZPixsToUnits(int64_t(FTableEditor.Border(btRight).Left) - FTableEditor.Border(btLeft).Left));
+  FTableEditor.SetCellPosition(
+      AIndex, ZPixsToUnits(int64_t(FTableEditor.CellLeft(AIndex)) + 4 - offset) - FTableEditor.TableLeft());
+  if (FTableEditor.GetColumnIndexAt(AX, AY) == AIndex && OnTableColumnClick)
+    return [this, AIndex] { OnTableColumnClick(this, AIndex); };
+  return nullptr;
+}
+
+std::function<void()> TCustomRuler::ReleaseRow(int32_t AIndex, int32_t AX, int32_t AY) {
+  FTableEditor.FDragLast = FTableEditor.FDragStart;
+  const int32_t offset = FTableEditor.GetOffset();
+  FTableEditor.SetTableHeight(
+      ZPixsToUnits(int64_t(FTableEditor.Border(btBottom).Top) - FTableEditor.Border(btTop).Top));
+  FTableEditor.SetRowPosition(
+      AIndex, ZPixsToUnits(int64_t(FTableEditor.RowTop(AIndex)) + 4 - offset) - FTableEditor.TableTop());
+  if (FTableEditor.GetRowIndexAt(AX, AY) == AIndex && OnTableRowClick)
+    return [this, AIndex] { OnTableRowClick(this, AIndex); };
+  return nullptr;
+}
+
+std::function<void()> TCustomRuler::ReleaseBorder(TBorderType ABorder, int32_t AX, int32_t AY) {
+  const int32_t offset = FTableEditor.GetOffset();
+  const bool vertical = ABorder == btTop || ABorder == btBottom;
+  const int64_t pixel = vertical ? FTableEditor.Border(ABorder).Top : FTableEditor.Border(ABorder).Left;
+  const TExtended u = ZPixsToUnits(pixel + 4 - offset);
+  if (ABorder == btLeft) {
+    FTableEditor.SetTableLeft(u);
+  } else if (ABorder == btTop) {
+    FTableEditor.SetTableTop(u);
+  } else if (ABorder == btRight) {
+    const TExtended oldWidth = FTableEditor.TableWidth();
+    const TExtended newWidth = u - FTableEditor.TableLeft();
+    const int32_t last = FTableEditor.LastValidCellIndex();
+    if (last >= 0) FTableEditor.SetCellWidth(last, FTableEditor.CellWidth(last) + newWidth - oldWidth);
+    FTableEditor.SetTableWidth(newWidth);
+  } else {
+    const TExtended oldHeight = FTableEditor.TableHeight();
+    const TExtended newHeight = u - FTableEditor.TableTop();
+    const int32_t last = FTableEditor.LastValidRowIndex();
+    if (last >= 0) FTableEditor.SetRowHeight(last, FTableEditor.RowHeight(last) + newHeight - oldHeight);
+    FTableEditor.SetTableHeight(newHeight);
+  }
+  if (FTableEditor.GetBorderRect(ABorder).Contains(AX, AY) && OnTableBorderClick)
+    return [this, ABorder] { OnTableBorderClick(this, ABorder); };
+  return nullptr;
+}
+
+std::function<void()> TCustomRuler::ReleaseMarginGrip(TMarginType AMargin, int32_t AX, int32_t AY) {
+  if (FRulerType == rtVertical) {
+    const TExtended v = ZPixsToUnits(int64_t(FMargins[AMargin].Grip) - FInset);
+    if (AMargin == mtTop)
+      SetTopMargin(v);
+    else
+      SetBottomMargin(FPageHeight - v);
+  } else {
+    const TExtended u = ZPixsToUnits(RTLAdjust(FMargins[AMargin].Grip, FInset));
+    const bool rtl = UseRTL();
+    if (AMargin == mtLeft)
+      SetLeftMargin(rtl ? FPageWidth - u : u);
+    else
+      SetRightMargin(rtl ? u : FPageWidth - u);
+  }
+  if (GetMarginGripRect(AMargin).Contains(AX, AY) && OnMarginClick)
+    return [this, AMargin] { OnMarginClick(this, AMargin); };
+  return nullptr;
 }
 
 void TCustomRuler::MouseUp(TMouseButton AButton, TShiftState AShift, int32_t AX, int32_t AY) {

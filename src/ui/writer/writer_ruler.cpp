@@ -152,8 +152,11 @@ void TQuarnWriter::SetupRuler() {
 
 void TQuarnWriter::SetupRuler(TQuarnPhyPage* APage) {
   if (!FHRuler || !FEditor || !APage) return;
+  // The rulers show the section the caret (or the selection's start) is in, the one their
+  // margin grips change.
   TQuarnLogDocEditor* doc = FEditor->MainDoc();
-  TQuarnSEP* sep = doc->SEP();
+  const std::vector<TQuarnSEP*> sections = doc->SelectedSections();
+  const TQuarnSEP* sep = sections.empty() ? doc->SEP() : sections.front();
   if (!sep) return;
   // Away from 100 % the markers must sit where the page is drawn: the rulers take the surface's
   // zoom and its unzoomed resolution.
@@ -311,7 +314,6 @@ void TQuarnWriter::DrawGuideLine(bool AHorizontal, int32_t APos) {
 void TQuarnWriter::HRulerItemRelease(TDragInfo& AInfo) {
   if (!FHRuler || !FEditor) return;
   TRulerTableEditor& table = FHRuler->TableEditor();
-  TQuarnLogDocEditor* doc = FEditor->MainDoc();
   switch (AInfo.Item) {
     case diBorder:
       if (table.CellCount() > 0)
@@ -343,10 +345,9 @@ void TQuarnWriter::HRulerItemRelease(TDragInfo& AInfo) {
       break;
     }
     case diMarginGrip:
-      if (TQuarnSEP* sep = doc->SEP()) {
-        sep->SetMargLeft(RulerPt(FHRuler->LeftMargin()));
-        sep->SetMargRight(RulerPt(FHRuler->RightMargin()));
-      }
+      // Through the setting commands: the section(s) of the caret or selection change, no other.
+      FEditor->Command(oqcSettingPageMargLeft, TQuarnCommandValue::Double(RulerPt(FHRuler->LeftMargin())));
+      FEditor->Command(oqcSettingPageMargRight, TQuarnCommandValue::Double(RulerPt(FHRuler->RightMargin())));
       break;
     case diTab: {
       // A tab dragged off the ruler is still in the collection while its release is reported:
@@ -383,10 +384,9 @@ void TQuarnWriter::VRulerItemRelease(TDragInfo& AInfo) {
                                                 AInfo.Index, RulerPt(table.RowHeight(AInfo.Index))));
       break;
     case diMarginGrip:
-      if (TQuarnSEP* sep = FEditor->MainDoc()->SEP()) {
-        sep->SetMargTop(RulerPt(FVRuler->TopMargin()));
-        sep->SetMargBottom(RulerPt(FVRuler->BottomMargin()));
-      }
+      FEditor->Command(oqcSettingPageMargTop, TQuarnCommandValue::Double(RulerPt(FVRuler->TopMargin())));
+      FEditor->Command(oqcSettingPageMargBottom,
+                       TQuarnCommandValue::Double(RulerPt(FVRuler->BottomMargin())));
       break;
     default:
       return;

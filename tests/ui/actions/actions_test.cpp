@@ -2,6 +2,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "../writer/sections_readback.h"
 #include "action_fixture.h"
 #include "editor/log_editor.h"
 #include "model/core/sys_options.h"
@@ -572,6 +573,49 @@ TEST_F(ActionTest, CaptionsAndTogglesShowTheStyleAndTheDirectFormatTogether) {
   writer->Editor()->CommandUI(oqcSelectWordRight);
   writer->Editor()->CommandUI(oqcFormatSubscript);
   EXPECT_EQ(size->Caption(), u"11");
+}
+
+// The page set-up dialog works on the section of the caret: the others, the document's own (last)
+// section among them, keep their pages and margins in the saved file.
+TEST_F(ActionTest, PageSetupChangesTheSectionOfTheCaretOnly) {
+  if (!test::HavePythonDocx()) GTEST_SKIP() << "python3-docx is not installed";
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("quarn_page_setup_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  struct Case {
+    const char16_t* Caret;
+    std::function<void(ui::TQuarnDialogForm&)> Work;
+    const char* Expected;
+  };
+  const Case cases[] = {
+      {u"Body of section 1",
+       [](ui::TQuarnDialogForm& ADlg) {
+         ADlg.Get<TEdit>(u"edPaperHeight")->SetText(u"800 pt");
+         ADlg.Get<TEdit>(u"edMarginLeft")->SetText(u"100 pt");
+       },
+       "612 800 100 72 72 72\n612 792 72 72 72 72\n612 792 72 72 72 72\n"},
+      {u"Section 2",
+       [](ui::TQuarnDialogForm& ADlg) {
+         THost::Current()->PostClick(ADlg.Get<TRadioButton>(u"rbLandscape"));
+         THost::Current()->ProcessEvents();
+         ADlg.Get<TEdit>(u"edMarginBottom")->SetText(u"36 pt");
+       },
+       "612 792 72 72 72 72\n792 612 72 72 72 36\n612 792 72 72 72 72\n"},
+      {u"Section 3", [](ui::TQuarnDialogForm& ADlg) { ADlg.Get<TEdit>(u"edMarginTop")->SetText(u"90 pt"); },
+       "612 792 72 72 72 72\n612 792 72 72 72 72\n612 792 72 90 72 72\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(S(c.Caret));
+    writer->LoadFromFile(Utf8ToUtf16(ThreeSectionsDocx()));
+    ASSERT_TRUE(CaretToParagraph(*writer, c.Caret));
+    scripts.push_back([&](TControl& AWindow) {
+      c.Work(dynamic_cast<ui::TQuarnDialogForm&>(AWindow));
+      PressOk()(AWindow);
+    });
+    ASSERT_TRUE(Get(u"TQuarnActionPageSetup")->Execute());
+    EXPECT_EQ(SectionsReadBack(*writer, dir), c.Expected);
+  }
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "model/text/tables.h"
 #include "platform/gdi_win.h"
 #include "ui/writer/preset_shapes.h"
+#include "sections_readback.h"
 #include "writer_fixture.h"
 
 namespace quarn {
@@ -126,6 +127,42 @@ TEST_F(WriterRulerTest, MarginGripDragSetsTheSectionAndRepaginates) {
   info.Item = diMarginGrip;
   ruler->OnRulerItemRelease(info);
   EXPECT_NEAR(sep->GetMargLeft(), 85.04, 0.005);
+}
+
+// The rulers show the section of the caret, and their margin grips change that section only:
+// the document's own (last) section and the others keep their margins in the saved file.
+TEST_F(WriterRulerTest, MarginGripsShowAndChangeTheSectionOfTheCaret) {
+  if (!test::HavePythonDocx()) GTEST_SKIP() << "python3-docx is not installed";
+  writer->LoadFromFile(U(testing::ThreeSectionsDocx()));
+  ASSERT_TRUE(testing::CaretToParagraph(*writer, u"Body of section 1"));
+  ui::TRuler* hruler = writer->HRuler();
+  ui::TVRuler* vruler = writer->VRuler();
+  // Dragged through the window: the left grip 1.5 cm to the right.
+  hruler->UpdatePlacements();
+  const TRect grip = hruler->GetMarginGripRect(mtLeft);
+  const int32_t dx = int32_t(std::lround(1.5 * 96 / 2.54)), x = (grip.Left + grip.Right) / 2,
+                y = (grip.Top + grip.Bottom) / 2;
+  Press(hruler, x, y);
+  MoveTo(hruler, x + dx, y);
+  Release(hruler, x + dx, y);
+  // The vertical ruler's top margin released at 4 cm.
+  vruler->SetTopMargin(4);
+  TDragInfo top;
+  top.Item = diMarginGrip;
+  vruler->OnRulerItemRelease(top);
+  host.ProcessEvents();
+  const double left = double(hruler->LeftMargin());
+  EXPECT_NEAR(left, 2.54 + 1.5, 0.03);
+  // Another section shows its own margins; back in the first, the ruler shows the changed ones.
+  ASSERT_TRUE(testing::CaretToParagraph(*writer, u"Section 3"));
+  EXPECT_NEAR(double(hruler->LeftMargin()), 2.54, 1e-9);
+  EXPECT_NEAR(double(vruler->TopMargin()), 2.54, 1e-9);
+  ASSERT_TRUE(testing::CaretToParagraph(*writer, u"Section 1"));
+  EXPECT_NEAR(double(hruler->LeftMargin()), left, 1e-9);
+  EXPECT_NEAR(double(vruler->TopMargin()), 4, 1e-9);
+  const std::string sections = testing::SectionsReadBack(*writer, dir);
+  EXPECT_EQ(sections, "612 792 " + std::to_string(std::lround(left / 2.54 * 72)) +
+                          " 113 72 72\n612 792 72 72 72 72\n612 792 72 72 72 72\n");
 }
 
 TEST_F(WriterRulerTest, ATabDraggedOffTheRulerLeavesTheDocument) {

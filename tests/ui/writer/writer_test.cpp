@@ -7,6 +7,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <string>
 
@@ -28,6 +29,7 @@
 #include "model/text/log_para.h"
 #include "model/text/log_paras.h"
 #include "os/events/event_loop.h"
+#include "support/test_data.h"
 #include "os/toolkit/headless_host.h"
 #include "platform/gdi_win.h"
 #include "support/docx_package.h"
@@ -244,6 +246,24 @@ TEST_F(WriterTest, FileNameRules) {
   writer->SaveToFile(U(other));
   EXPECT_EQ(writer->GetFilename(), U(path));
   EXPECT_TRUE(std::filesystem::exists(other));
+}
+
+// The pages of a document of several sections point at the sections its paragraphs hold: a new
+// document or another file replaces them without reading the freed ones.
+TEST_F(WriterTest, ADocumentOfSectionsGivesWayToANewOneOrAnotherFile) {
+  const std::string text = Temp("plain.txt");
+  std::ofstream(text) << "plain\n";
+  const UString sections = U(TestDataPath("ui/three_sections.docx"));
+  for (const std::function<void()>& next : std::initializer_list<std::function<void()>>{
+           [&] { writer->Clear(); }, [&] { writer->LoadFromFile(U(text)); },
+           [&] { writer->LoadFromFile(sections); }}) {
+    writer->LoadFromFile(sections);
+    host.Paint();
+    ASSERT_GE(writer->Editor()->MainDoc()->Pages()->Count(), 3);
+    next();
+    host.Paint();
+    EXPECT_GE(writer->Editor()->MainDoc()->Pages()->Count(), 1);
+  }
 }
 
 TEST_F(WriterTest, AFailedLoadForgetsTheFileNameSoNoSaveOverwritesIt) {
