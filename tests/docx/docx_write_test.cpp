@@ -1123,8 +1123,8 @@ TEST(DocxWriteDocument, SectionVerticalAlignmentIsWrittenBack) {
                  R"(<w:sectPr><w:vAlign w:val="both"/></w:sectPr>)"));
   const std::string out = a.Save();
   const std::string xml = DocumentPart(out);
-  EXPECT_EQ(Count(xml, R"(<w:vAlign w:val="center"/>)"), 1u) << xml;
-  EXPECT_EQ(Count(xml, R"(<w:vAlign w:val="both"/>)"), 1u) << xml;
+  EXPECT_EQ(Count(xml, R"(<w:vAlign w:val="center" />)"), 1u) << xml;
+  EXPECT_EQ(Count(xml, R"(<w:vAlign w:val="both" />)"), 1u) << xml;
   EXPECT_EQ(Count(xml, "<w:vAlign"), 2u) << xml;
   Doc b;
   b.Load(out);
