@@ -212,7 +212,7 @@ TEST(FontFace, DamagedFontFilesAreRefusedOrServeWithoutFault) {
 namespace {
 std::vector<std::string> GFontWarnings;
 void KeepFontWarning(const std::string& AText) { GFontWarnings.push_back(AText); }
-void Put32(std::string& s, size_t at, uint32_t v) {
+void PutFontU32BE(std::string& s, size_t at, uint32_t v) {
   for (int k = 0; k < 4; ++k) s[at + size_t(k)] = char(v >> (24 - 8 * k));
 }
 }  // namespace
@@ -246,7 +246,8 @@ TEST(FontFace, AFaceThatCannotPrintGivesWayToTheNextWithAWarning) {
       {"cmap", "maps no character",
        [](std::string& s, std::pair<size_t, size_t> t) {
          const size_t count = (uint8_t(s[t.first + 2]) << 8) | uint8_t(s[t.first + 3]);
-         for (size_t i = 0; i < count; ++i) Put32(s, t.first + 4 + 8 * i + 4, uint32_t(s.size() + 65536 + i));
+         for (size_t i = 0; i < count; ++i)
+           PutFontU32BE(s, t.first + 4 + 8 * i + 4, uint32_t(s.size() + 65536 + i));
        },
        "cmap"},
       // The outlines are random bytes, their locations kept.
