@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds every libFuzzer target (clang) and runs each for SECONDS on seeds taken from the test
 # fixtures, JOBS targets at a time, at the lowest CPU priority. Prints one line per target: the
-# inputs run and whether it found anything (crash/leak/timeout/oom files land in OUT/TARGET/).
+# inputs run, how many crashes, timeouts, out-of-memory runs, leaks and slow units it found, and
+# their files (they land in OUT/TARGET/found/).
 # The timeout is generous: at the lowest priority on a busy machine a slow input is not a hang.
 #
 # Usage: scripts/fuzz_all.sh [SECONDS=600] [JOBS=2] [OUT=build/fuzz-run] [TARGET...]
@@ -51,10 +52,13 @@ run_one() {
   case "$t" in layout_*) timeout=30 ;; esac
   nice -n 19 "$root/build/fuzz/fuzz/$t" "$dir/corpus" -max_total_time="$secs" -timeout="$timeout" \
     -rss_limit_mb=2560 -print_final_stats=1 -artifact_prefix="$dir/found/" >"$dir/log" 2>&1 || true
-  local runs found
+  local runs found kind counts=""
   runs="$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$dir/log" | grep -o '[0-9]*$' || echo '?')"
+  for kind in crash timeout oom leak slow-unit; do
+    counts+="$(printf ' %s %d' "$kind" "$(find "$dir/found" -name "$kind-*" | wc -l)")"
+  done
   found="$(ls "$dir/found" | tr '\n' ' ')"
-  printf '%-28s %12s runs  %s\n' "$t" "$runs" "${found:-no finding}"
+  printf '%-28s %12s runs %s  %s\n' "$t" "$runs" "$counts" "${found:-no finding}"
 }
 export -f run_one seed_dir_for
 export root secs out

@@ -774,6 +774,22 @@ void TQuarnReadDOCX::DoSEP(TCT_SectPr* ASectPr, TQuarnSEP& ASEP) {
     if (IsSet(m->Footer())) ASEP.SetMargFooter(margin(m->Footer()));
     if (IsSet(m->Gutter())) ASEP.SetGutter(margin(m->Gutter()));
   }
+  if (TCT_VerticalJc* va = c.VAlign(); va && IsSet(va->Val())) {
+    switch (va->Val()) {
+      case stvjCenter:
+        ASEP.SetVertAlign(asvaCenter);
+        break;
+      case stvjBottom:
+        ASEP.SetVertAlign(asvaBottom);
+        break;
+      case stvjBoth:
+        ASEP.SetVertAlign(asvaBoth);
+        break;
+      default:
+        ASEP.SetVertAlign(asvaTop);
+        break;
+    }
+  }
   // Headers and footers belong to the main document; a section break inside a header's own
   // content refers to nothing.
   if (!FCurrDoc->IsSubDocument()) {

@@ -527,6 +527,9 @@ void TQuarnWriteDOCX::DoSEP(TQuarnSEP* ASEP, TCT_SectPr& ASectPr) {
     if (ASEP->PageNumberStart() >= 0) pn->SetStart(ASEP->PageNumberStart());
     if (ASEP->PageNumberFormat() >= 0) pn->SetFmt(static_cast<uint16_t>(ASEP->PageNumberFormat()));
   }
+  static constexpr uint16_t kVertAligns[] = {stvjTop, stvjCenter, stvjBottom, stvjBoth};
+  if (ASEP->VertAlign() != asvaTop && ASEP->VertAlign() < std::size(kVertAligns))
+    c.Create_VAlign()->SetVal(kVertAligns[ASEP->VertAlign()]);
   if (titlePg) SetOn(c.Create_TitlePg());
   if (ASEP->BiDi()) SetOn(c.Create_Bidi());
   if (TQuarnSEPCols* cols = ASEP->Cols(); cols && cols->Count() >= 2) {

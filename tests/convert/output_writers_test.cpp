@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -96,7 +97,16 @@ TEST_F(OutputWritersTest, AFullDiskIsAnErrorThatKeepsTheTargetAndLeavesNoTempora
     WriteFileBytes(file, "previous");
     {
       test::TFileSizeLimit limit(2048);
-      EXPECT_ANY_THROW(save(file)) << name;
+      // A document saved by the converter (the command's way) or an HTML page (which writes
+      // itself) names the file and the system's reason.
+      try {
+        save(file);
+        ADD_FAILURE() << name << ": a write past the limit succeeded";
+      } catch (const std::exception& e) {
+        if (name.starts_with("converter") || name == "writer.html")
+          EXPECT_EQ(std::string(e.what()), "Cannot write file \"" + file + "\": " + std::strerror(EFBIG))
+              << name;
+      }
     }
     EXPECT_EQ(ReadFileBytes(file), "previous") << name;
     EXPECT_EQ(Listing(), std::vector<std::string>{name});

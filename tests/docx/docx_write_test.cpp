@@ -1112,5 +1112,50 @@ TEST(DocxWriteDocument, EmptyHeadersAndFootersAreWrittenBack) {
   EXPECT_EQ(b.Editor.Footers()->First()->Paras()->Items(0)->AsPara()->GetText(), u"");
 }
 
+// A section's vertical alignment is kept by a save, for a section ended by a break as for the last
+// one; a section that names none (top) writes none.
+TEST(DocxWriteDocument, SectionVerticalAlignmentIsWrittenBack) {
+  Doc a;
+  a.Load(Package(R"(<w:p><w:pPr><w:sectPr><w:vAlign w:val="center"/></w:sectPr></w:pPr>)"
+                 R"(<w:r><w:t>title</w:t></w:r></w:p>)"
+                 R"(<w:p><w:pPr><w:sectPr><w:vAlign w:val="top"/></w:sectPr></w:pPr></w:p>)" +
+                     Para("body"),
+                 R"(<w:sectPr><w:vAlign w:val="both"/></w:sectPr>)"));
+  const std::string out = a.Save();
+  const std::string xml = DocumentPart(out);
+  EXPECT_EQ(Count(xml, R"(<w:vAlign w:val="center" />)"), 1u) << xml;
+  EXPECT_EQ(Count(xml, R"(<w:vAlign w:val="both" />)"), 1u) << xml;
+  EXPECT_EQ(Count(xml, "<w:vAlign"), 2u) << xml;
+  Doc b;
+  b.Load(out);
+  EXPECT_EQ(b.Editor.SEP()->VertAlign(), asvaBoth);
+  EXPECT_EQ(DocumentPart(b.Save()), xml);
+}
+
+// A picture inside a floating text box (make_pydocx_textbox_picture.py) stays in the box with its
+// bytes when the document is saved.
+TEST(DocxWriteDocument, APictureInsideATextBoxIsKept) {
+  const std::string source = ReadFile(TestDataPath("docx/pydocx_textbox_picture.docx"));
+  Doc a;
+  a.Load(source);
+  const std::string out = a.Save();
+  const std::string xml = DocumentPart(out);
+  const size_t box = xml.find("<w:txbxContent>"), end = xml.find("</w:txbxContent>");
+  ASSERT_NE(end, std::string::npos) << xml;
+  const std::string inside = xml.substr(box, end - box);
+  EXPECT_NE(inside.find("Caption in the box"), std::string::npos) << inside;
+  const size_t embed = inside.find("r:embed=\"");
+  ASSERT_NE(embed, std::string::npos) << inside;
+  const std::string id = inside.substr(embed + 9, inside.find('"', embed + 9) - embed - 9);
+  const std::string rels = Entry(out, u"word/_rels/document.xml.rels");
+  const size_t rel = rels.find("Id=\"" + id + "\"");
+  ASSERT_NE(rel, std::string::npos) << rels;
+  const size_t relEnd = rels.find("/>", rel);
+  const size_t target = rels.find("Target=\"", rels.rfind("<", rel));
+  ASSERT_LT(target, relEnd) << rels;
+  const std::string name = rels.substr(target + 8, rels.find('"', target + 8) - target - 8);
+  EXPECT_EQ(Entry(out, Utf8ToUtf16("word/" + name).c_str()), Entry(source, u"word/media/image1.png"));
+}
+
 }  // namespace
 }  // namespace quarn

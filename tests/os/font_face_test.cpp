@@ -208,3 +208,85 @@ TEST(FontFace, DamagedFontFilesAreRefusedOrServeWithoutFault) {
   }
   EXPECT_GT(opened, 0);  // some damage leaves a face FreeType reads: those must serve too
 }
+
+namespace {
+std::vector<std::string> GFontWarnings;
+void KeepFontWarning(const std::string& AText) { GFontWarnings.push_back(AText); }
+void PutFontU32BE(std::string& s, size_t at, uint32_t v) {
+  for (int k = 0; k < 4; ++k) s[at + size_t(k)] = char(v >> (24 - 8 * k));
+}
+}  // namespace
+
+// A face that maps no character, draws none of its glyphs or gives them no width would print a
+// blank page or every glyph at one spot: the next face (the stand-in of its class) takes its
+// place, with one warning naming the file and why. Every face of the catalog is sound.
+TEST(FontFace, AFaceThatCannotPrintGivesWayToTheNextWithAWarning) {
+  const std::string source = "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf";
+  std::ifstream in(source, std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  const std::string font = bytes.str();
+  ASSERT_GT(font.size(), 100000u);
+  auto u16 = [](const std::string& s, size_t at) { return (uint8_t(s[at]) << 8) | uint8_t(s[at + 1]); };
+  auto u32 = [&](const std::string& s, size_t at) { return (uint32_t(u16(s, at)) << 16) | u16(s, at + 2); };
+  auto table = [&](const std::string& s, const char* tag) {
+    for (size_t i = 0, n = u16(s, 4); i < n; ++i)
+      if (s.compare(12 + 16 * i, 4, tag) == 0)
+        return std::make_pair(size_t(u32(s, 20 + 16 * i)), size_t(u32(s, 24 + 16 * i)));
+    return std::make_pair(size_t(0), size_t(0));
+  };
+  struct Case {
+    const char* Name;
+    const char* Reason;
+    void (*Damage)(std::string&, std::pair<size_t, size_t>);
+    const char* Table;
+  };
+  const Case cases[] = {
+      // Every character map subtable points past the end of the file.
+      {"cmap", "maps no character",
+       [](std::string& s, std::pair<size_t, size_t> t) {
+         const size_t count = (uint8_t(s[t.first + 2]) << 8) | uint8_t(s[t.first + 3]);
+         for (size_t i = 0; i < count; ++i)
+           PutFontU32BE(s, t.first + 4 + 8 * i + 4, uint32_t(s.size() + 65536 + i));
+       },
+       "cmap"},
+      // The outlines are random bytes, their locations kept.
+      {"glyf", "cannot draw its glyphs",
+       [](std::string& s, std::pair<size_t, size_t> t) {
+         std::mt19937 random(78);
+         for (size_t i = 0; i < t.second; ++i) s[t.first + i] = char(random());
+       },
+       "glyf"},
+      // hhea.numberOfHMetrics is 0: no glyph has an advance.
+      {"hmtx", "gives its glyphs no width",
+       [](std::string& s, std::pair<size_t, size_t> t) { s[t.first + 34] = s[t.first + 35] = 0; }, "hhea"},
+  };
+  const TFontWarningHandler previous = SetFontWarningHandler(&KeepFontWarning);
+  for (const Case& c : cases) {
+    std::string damaged = font;
+    const auto where = table(damaged, c.Table);
+    ASSERT_GT(where.second, 0u) << c.Name;
+    c.Damage(damaged, where);
+    const std::string file = (std::filesystem::temp_directory_path() /
+                              ("quarn_unprintable_" + std::to_string(::getpid()) + "_" + c.Name + ".ttf"))
+                                 .string();
+    std::ofstream(file, std::ios::binary) << damaged;
+    GFontWarnings.clear();
+    for (int again = 0; again < 2; ++again) {
+      auto face = FontFace::Open(file);
+      EXPECT_EQ(face->File(), source) << c.Name;
+      EXPECT_TRUE(face->Damage().empty()) << c.Name;
+      EXPECT_NE(face->GlyphIndex(U'a'), 0u) << c.Name;
+      EXPECT_GT(face->CharAdvance(U'a'), 0) << c.Name;
+    }
+    ASSERT_EQ(GFontWarnings.size(), 1u) << c.Name;
+    EXPECT_NE(GFontWarnings[0].find("\"" + file + "\" " + c.Reason), std::string::npos) << GFontWarnings[0];
+    EXPECT_NE(GFontWarnings[0].find(source), std::string::npos) << GFontWarnings[0];
+    std::filesystem::remove(file);
+  }
+  GFontWarnings.clear();
+  for (const TCatalogFace& face : FontCatalog::Default().Faces())
+    EXPECT_EQ(FontFace::Open(face.File, face.Index)->File(), face.File);
+  EXPECT_TRUE(GFontWarnings.empty()) << GFontWarnings.front();
+  SetFontWarningHandler(previous);
+}

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <new>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -17,6 +18,7 @@
 
 #include "base/exception.h"
 #include "base/output_file.h"
+#include "base/streams.h"
 #include "editor/log_editor.h"
 #include "model/core/border_styles.h"
 #include "model/document/log_document.h"
@@ -62,6 +64,9 @@ std::string Hex(uint32_t AColor) {
   std::snprintf(buf, sizeof buf, "#%06x", AColor & 0xFFFFFF);
   return buf;
 }
+
+// The page's generator line, by which a later save knows a page (and its pictures) as its own.
+constexpr const char* kGenerator = "<meta name=\"generator\" content=\"Quarn\">";
 
 // Text and attribute values: & < > and " escaped, the rest as UTF-8 (the page declares it).
 std::string Escape(UStringView AText) {
@@ -346,13 +351,13 @@ std::string THtmlWriter::PictureFile(const std::string& ABytes, const std::strin
         int err = errno;
         ::close(fd);
         throw EWriteError(
-            Format(u"Cannot write file \"%s\". %s", Utf8ToUtf16(path), Utf8ToUtf16(std::strerror(err))));
+            Format(u"Cannot write file \"%s\": %s", Utf8ToUtf16(path), Utf8ToUtf16(std::strerror(err))));
       }
       done += static_cast<size_t>(n);
     }
     if (::close(fd) != 0)
       throw EWriteError(
-          Format(u"Cannot write file \"%s\". %s", Utf8ToUtf16(path), Utf8ToUtf16(std::strerror(errno))));
+          Format(u"Cannot write file \"%s\": %s", Utf8ToUtf16(path), Utf8ToUtf16(std::strerror(errno))));
     return name;
   }
   throw EWriteError(u"No free picture file name beside the page");
@@ -762,7 +767,8 @@ void THtmlWriter::Write(TStream& AStream) {
   TQuarnFontDataDoc fd;
   fd.Apply(FDoc->MasterCHP());
   std::string out = "<!DOCTYPE html>\r\n<html>\r\n<head>\r\n<meta charset=\"utf-8\">\r\n";
-  out += "<meta name=\"generator\" content=\"Quarn\">\r\n";
+  out += kGenerator;
+  out += "\r\n";
   if (!FTitle.empty()) out += "<title>" + Escape(FTitle) + "</title>\r\n";
   out += "<style>\r\n";
   out += ".DefaultFont {font-family: \"" + Utf16ToUtf8(fd.Name()) +
@@ -792,6 +798,43 @@ void THtmlWriter::Write(TStream& AStream) {
   AStream.WriteBuffer(out.data(), static_cast<int64_t>(out.size()));
 }
 
+// The pictures an earlier save of the page wrote beside it, which the new page no longer shows:
+// the files of the picture folder named as the writer names them (BASE-N.EXT) that the page as it
+// stands links to (as the writer links them, through AImgPath when set). Other files of the folder,
+// pictures the page does not link to, and the pictures of a page this writer did not make (no
+// generator line of ours) are never listed; nor are those of a page too large to be ours or one
+// that cannot be read.
+std::vector<std::string> EarlierPictures(const std::string& APage, const std::string& ADir,
+                                         const std::string& ABase, const UString& AImgPath) {
+  std::vector<std::string> out;
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(APage, ec);
+  if (ec || size > (uintmax_t(256) << 20)) return out;
+  std::string page;
+  try {
+    page = ReadFileBytes(APage);
+  } catch (const std::exception&) {
+    return out;
+  }
+  if (page.find(kGenerator) == std::string::npos) return out;
+  for (std::filesystem::directory_iterator it(ADir, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.size() <= ABase.size() + 1 || name.compare(0, ABase.size(), ABase) != 0 ||
+        name[ABase.size()] != '-')
+      continue;
+    const size_t dot = name.rfind('.');
+    if (dot == std::string::npos || dot <= ABase.size() + 1) continue;
+    bool number = true;
+    for (size_t i = ABase.size() + 1; i < dot; ++i) number = number && name[i] >= '0' && name[i] <= '9';
+    if (!number) continue;
+    std::string src = name;
+    if (!AImgPath.empty()) src = Utf16ToUtf8(AImgPath) + (AImgPath.back() != u'/' ? "/" : "") + name;
+    if (page.find("<img src=\"" + Escape(Utf8ToUtf16(src)) + "\"") != std::string::npos)
+      out.push_back(it->path().string());
+  }
+  return out;
+}
+
 }  // namespace
 
 void TQuarnWriteHTML::SaveToStream(TStream& AStream) {
@@ -808,15 +851,29 @@ void TQuarnWriteHTML::SaveToFile(const UString& AFilename) {
   // Pictures are named after the page, so two pages in one folder keep their own pictures.
   UString base = FBaseName.empty() ? Utf8ToUtf16(target.stem().string()) : FBaseName;
   THtmlWriter w(FDoc, title, temp, img, base, FOptions);
+  // A page saved again replaces its pictures too: the earlier save's go once the new page is in
+  // place (the new pictures never take their names, so a failed save leaves both as they were).
+  const std::vector<std::string> earlier =
+      EarlierPictures(target.string(), Utf16ToUtf8(temp), Utf16ToUtf8(base), img);
   try {
     TQuarnOutputFile out(target.string());
-    w.Write(out.Stream());
+    try {
+      w.Write(out.Stream());
+    } catch (const std::bad_alloc&) {
+      throw;
+    } catch (const std::exception& e) {
+      // A failed write names the page and the system's reason (a full disk), as every writer's does.
+      if (out.Stream().LastError() != 0) throw EWriteError(out.FailureMessage(e));
+      throw;
+    }
     out.Commit();
   } catch (...) {
     std::error_code ec;
     for (const std::string& f : w.WrittenFiles()) std::filesystem::remove(f, ec);
     throw;
   }
+  std::error_code ec;
+  for (const std::string& f : earlier) std::filesystem::remove(f, ec);
 }
 
 }  // namespace quarn

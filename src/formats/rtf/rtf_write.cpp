@@ -961,6 +961,17 @@ void TRtfWriter::DoRowDefinition(TQuarnTable* ATable, TQuarnTableRow* ARow) {
       Kw("clvmgf");
     else if (cell->GetMerged() || cell->GetMergedLast())
       Kw("clvmrg");
+    // A cell's own room around its text, over the row's, in twips ("\clpadf*3").
+    const std::pair<bool, double> cellPads[] = {{props->MargLeftSet(), props->MargLeft()},
+                                                {props->MargTopSet(), props->MargTop()},
+                                                {props->MargRightSet(), props->MargRight()},
+                                                {props->MargBottomSet(), props->MargBottom()}};
+    for (int32_t k = 0; k < 4; ++k) {
+      if (!cellPads[k].first) continue;
+      const double pad = std::isfinite(cellPads[k].second) ? std::max(cellPads[k].second, 0.0) : 0;
+      KwN((std::string("clpad") + kPad[k]).c_str(), Twips(pad));
+      KwN((std::string("clpadf") + kPad[k]).c_str(), 3);
+    }
     Kw("clftsWidth3");
     double w = widths[static_cast<size_t>(j)];
     KwN("clwWidth", Twips(w));
@@ -986,7 +997,9 @@ void TRtfWriter::DoTable(TQuarnTable* ATable, int32_t ALevel) {
     for (int32_t c = 0; c < row->Count(); ++c) {
       TQuarnLogParas* paras = row->Items(c)->Paras();
       TQuarnTAPX* tapx = ATable->TAPX();
-      FAvail = widths[static_cast<size_t>(c)] - tapx->GetCellMargLeft() - tapx->GetCellMargRight();
+      TQuarnTableCellProps* props = row->Items(c)->Props();
+      FAvail =
+          widths[static_cast<size_t>(c)] - tapx->CalcCellMargLeft(props) - tapx->CalcCellMargRight(props);
       DoParas(paras, ALevel);
       FAvail = avail;
       if (paras->Count() == 0 || paras->Items(paras->Count() - 1)->Type_() == alptTable) {

@@ -79,6 +79,7 @@ void TQuarnSEP::Assign(const TQuarnSEP* ASEP) {
   FPageNumberFormat = ASEP->FPageNumberFormat;
   FOtherHdrFtr = ASEP->FOtherHdrFtr;
   FLinePitch = ASEP->FLinePitch;
+  FVertAlign = ASEP->FVertAlign;
 }
 
 std::unique_ptr<TQuarnSEP> TQuarnSEP::Clone() const {
@@ -93,7 +94,7 @@ bool TQuarnSEP::Equal(const TQuarnSEP* ASEP) const {
          FMargTop == ASEP->FMargTop && FMargRight == ASEP->FMargRight && FMargBottom == ASEP->FMargBottom &&
          FMargHeader == ASEP->FMargHeader && FMargFooter == ASEP->FMargFooter && FGutter == ASEP->FGutter &&
          FPageNumberStart == ASEP->FPageNumberStart && FPageNumberFormat == ASEP->FPageNumberFormat &&
-         FLinePitch == ASEP->FLinePitch;
+         FLinePitch == ASEP->FLinePitch && FVertAlign == ASEP->FVertAlign;
 }
 
 bool TQuarnSEP::Web() const { return FDOP && FDOP->WebLayout(); }

@@ -23,6 +23,9 @@ enum TQuarnSEPType : uint8_t {
   astNextPage
 };
 
+// Where a section's text stands between its top and bottom margins.
+enum TQuarnSEPVertAlign : uint8_t { asvaTop, asvaCenter, asvaBottom, asvaBoth };
+
 class TQuarnSEPCol {
  public:
   TQuarnSEPCol() = default;
@@ -153,6 +156,10 @@ class TQuarnSEP {
   // keeps to the grid takes a whole number of pitches.
   double LinePitch() const { return FLinePitch; }
   void SetLinePitch(double v) { FLinePitch = v; }
+  // The vertical alignment a loaded file gave the section's pages; kept so that a save writes it
+  // back. Pages are laid out from the top whatever it says.
+  TQuarnSEPVertAlign VertAlign() const { return FVertAlign; }
+  void SetVertAlign(TQuarnSEPVertAlign v) { FVertAlign = v; }
 
  private:
   bool Web() const;
@@ -178,6 +185,7 @@ class TQuarnSEP {
   int32_t FPageNumberFormat = -1;
   uint8_t FOtherHdrFtr = 0;
   double FLinePitch = 0;
+  TQuarnSEPVertAlign FVertAlign = asvaTop;
 };
 
 // The bit of TQuarnSEP::OtherHdrFtr for a header (else footer) of a kind: 0 even pages, 1 default,

@@ -10,10 +10,13 @@
 #include <hb.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <mutex>
 #include <tuple>
+#include <vector>
 
 #include "base/exception.h"
 #include "base/format.h"
@@ -76,23 +79,99 @@ std::shared_ptr<FontFace> OpenShared(const std::string& file, int32_t index, uin
   return face;
 }
 
+std::atomic<TFontWarningHandler> GFontWarningHandler{nullptr};
+
+void WarnFont(const std::string& text) {
+  if (TFontWarningHandler handler = GFontWarningHandler.load())
+    handler(text);
+  else
+    std::fprintf(stderr, "quarn: warning: %s\n", text.c_str());
+}
+
+// Characters that print nothing of their own, left out when a face is tried.
+bool Blank(hb_codepoint_t c) {
+  return c <= 0x20 || (c >= 0x7F && c <= 0xA0) || c == 0xAD || c == 0x1680 || (c >= 0x2000 && c <= 0x200F) ||
+         (c >= 0x2028 && c <= 0x202F) || (c >= 0x205F && c <= 0x206F) || c == 0x3000 || c == 0xFEFF ||
+         (c >= 0xFE00 && c <= 0xFE0F) || (c >= 0xFFF0 && c <= 0xFFFF);
+}
+
 }  // namespace
 
+TFontWarningHandler SetFontWarningHandler(TFontWarningHandler handler) {
+  return GFontWarningHandler.exchange(handler);
+}
+
 std::shared_ptr<FontFace> FontFace::Open(const std::string& file, int32_t index, uint8_t flags) {
-  return OpenShared(file, index, flags, nullptr, [&] { return new FontFace(file, index, flags); });
+  std::shared_ptr<FontFace> face =
+      OpenShared(file, index, flags, nullptr, [&] { return new FontFace(file, index, flags); });
+  if (face->FDamage.empty()) return face;
+  std::shared_ptr<FontFace> next = face->Replacement();
+  return next ? next : face;
+}
+
+std::shared_ptr<FontFace> FontFace::Replacement() {
+  std::call_once(FReplacementOnce, [this] {
+    const FontCatalog& catalog = FontCatalog::Default();
+    bool bold = FFlags & ffSyntheticBold, italic = FFlags & ffSyntheticItalic;
+    TFontClass cls = fcSans;
+    for (const TCatalogFace& face : catalog.Faces())
+      if (face.File == FFile && face.Index == FIndex) {
+        bold = bold || face.Bold;
+        italic = italic || face.Italic;
+        cls = FontCatalog::FamilyClass(face.Family);
+        break;
+      }
+    // The stand-in of the face's class and style, then the default family, then the catalog in
+    // its order: the first sound one. Candidates are opened as they are (never replaced in turn),
+    // so two damaged faces cannot send the search round in a circle.
+    static constexpr const char16_t* kClassNames[] = {u"Sans", u"Sans", u"Serif", u"Mono"};
+    std::vector<TResolvedFont> candidates{
+        ResolveFont(TFontRequest{kClassNames[cls], bold, italic, cls == fcMono}),
+        ResolveFont(TFontRequest{UString(), bold, italic, false})};
+    for (const TCatalogFace& face : catalog.Faces()) {
+      TResolvedFont r;
+      r.File = face.File;
+      r.Index = face.Index;
+      r.SyntheticBold = bold && !face.Bold;
+      r.SyntheticItalic = italic && !face.Italic;
+      candidates.push_back(std::move(r));
+    }
+    for (const TResolvedFont& r : candidates) {
+      if (r.File == FFile && r.Index == FIndex) continue;
+      uint8_t flags = FFlags & ffNoOutlineMetrics;
+      if (r.SyntheticBold) flags |= ffSyntheticBold;
+      if (r.SyntheticItalic) flags |= ffSyntheticItalic;
+      try {
+        std::shared_ptr<FontFace> face =
+            OpenShared(r.File, r.Index, flags, nullptr, [&] { return new FontFace(r.File, r.Index, flags); });
+        if (face->FDamage.empty()) {
+          FReplacement = std::move(face);
+          break;
+        }
+      } catch (const Exception&) {
+        // a catalog file that went away is passed over like a damaged one
+      }
+    }
+    WarnFont(FReplacement
+                 ? Format("Font file \"%s\" %s; \"%s\" prints its text", FFile, FDamage, FReplacement->File())
+                 : Format("Font file \"%s\" %s, and no other font can print its text", FFile, FDamage));
+  });
+  return FReplacement;
 }
 
 std::shared_ptr<FontFace> FontFace::Open(const TResolvedFont& font, uint8_t flags,
                                          std::shared_ptr<FontFace> complexFallback) {
   if (font.SyntheticBold) flags |= ffSyntheticBold;
   if (font.SyntheticItalic) flags |= ffSyntheticItalic;
+  // The plain face first: a damaged one gives way to its replacement here.
+  std::shared_ptr<FontFace> plain = Open(font.File, font.Index, flags);
   // A fallback that is this very face adds nothing.
-  if (complexFallback && complexFallback->File() == font.File && complexFallback->Index() == font.Index &&
-      complexFallback->Flags() == flags)
+  if (complexFallback && complexFallback->File() == plain->File() &&
+      complexFallback->Index() == plain->Index() && complexFallback->Flags() == plain->Flags())
     complexFallback.reset();
-  if (!complexFallback) return Open(font.File, font.Index, flags);
-  return OpenShared(font.File, font.Index, flags, complexFallback, [&] {
-    auto* face = new FontFace(font.File, font.Index, flags);
+  if (!complexFallback) return plain;
+  return OpenShared(plain->File(), plain->Index(), plain->Flags(), complexFallback, [&] {
+    auto* face = new FontFace(plain->File(), plain->Index(), plain->Flags());
     face->FComplexFallback = complexFallback;
     return face;
   });
@@ -174,6 +253,37 @@ FontFace::FontFace(std::string file, int32_t index, uint8_t flags)
       FT_Get_Advances(FFtFace, 0, FT_UInt(advances.size()), FT_LOAD_NO_SCALE, advances.data()) == 0)
     for (size_t i = 0; i < advances.size(); ++i) FAdvances[i] = int32_t(advances[i]);
   ReadMetrics();
+  CheckDamage();
+}
+
+void FontFace::CheckDamage() {
+  // The characters the face maps, blanks left out: a sound face draws nearly all of the first
+  // ones and gives some of them a width (the first may all be combining marks, which have none,
+  // so widths are looked for further on).
+  constexpr int kDrawProbes = 64, kWidthProbes = 4096;
+  hb_set_t* mapped = hb_set_create();
+  hb_face_collect_unicodes(FHbFace, mapped);
+  int probed = 0, drawn = 0;
+  bool wide = false;
+  for (hb_codepoint_t c = HB_SET_VALUE_INVALID; hb_set_next(mapped, &c) && probed < kWidthProbes;) {
+    if (Blank(c)) continue;
+    hb_codepoint_t glyph = 0;
+    if (!hb_font_get_nominal_glyph(FHbFont, c, &glyph) || glyph == 0) continue;
+    ++probed;
+    wide = wide || GlyphAdvance(glyph) > 0;
+    if (probed <= kDrawProbes &&
+        FT_Load_Glyph(FFtFace, glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) == 0 &&
+        FFtFace->glyph->format == FT_GLYPH_FORMAT_OUTLINE && FFtFace->glyph->outline.n_points > 0)
+      ++drawn;
+    if (wide && probed >= kDrawProbes) break;
+  }
+  hb_set_destroy(mapped);
+  if (probed == 0)
+    FDamage = "maps no character";
+  else if (drawn * 2 < std::min(probed, kDrawProbes))
+    FDamage = "cannot draw its glyphs";
+  else if (!wide)
+    FDamage = "gives its glyphs no width";
 }
 
 FontFace::~FontFace() {

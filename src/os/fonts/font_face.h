@@ -65,7 +65,9 @@ struct TFaceMetrics {
 class FontFace {
  public:
   // The shared face of file, index and style flags, opened on first use. Raises EFOpenError naming
-  // the file when it is missing or holds no such face.
+  // the file when it is missing or holds no such face. A damaged face (Damage()) is not used: the
+  // next face takes its place (the catalog's stand-in of its class and style, else any sound face
+  // of the catalog), and a warning naming the file goes to the font warning handler once.
   static std::shared_ptr<FontFace> Open(const std::string& file, int32_t index = 0, uint8_t flags = 0);
   // The face of a resolved font with its synthetic styles, plus the flags given.
   static std::shared_ptr<FontFace> Open(const TResolvedFont& font, uint8_t flags = 0);
@@ -111,6 +113,10 @@ class FontFace {
   // empty when absent.
   std::string NameString(uint16_t nameId) const;
 
+  // Why the face cannot print text, empty for a sound face: it maps no character, draws none of
+  // the glyphs it maps, or gives none of them a width (a cut or damaged file).
+  const std::string& Damage() const { return FDamage; }
+
   FT_FaceRec_* FtFace() const { return FFtFace; }
   hb_font_t* HbFont() const { return FHbFont; }
   // The face for cairo, with the synthetic styles applied; created on first use.
@@ -119,6 +125,9 @@ class FontFace {
  private:
   FontFace(std::string file, int32_t index, uint8_t flags);
   void ReadMetrics();
+  void CheckDamage();
+  // The face used in place of this damaged one, found (and the warning given) on first use.
+  std::shared_ptr<FontFace> Replacement();
 
   std::string FFile;
   int32_t FIndex;
@@ -134,7 +143,16 @@ class FontFace {
   std::shared_ptr<FontFace> FComplexFallback;
   std::vector<int32_t> FAdvances;
   TFaceMetrics FMetrics;
+  std::string FDamage;
+  std::once_flag FReplacementOnce;
+  std::shared_ptr<FontFace> FReplacement;
 };
+
+// Where the warnings about damaged faces go: one line each, naming the file. Without a handler
+// (the default) they are written to standard error as "quarn: warning: TEXT". Returns the
+// handler it replaces.
+using TFontWarningHandler = void (*)(const std::string& text);
+TFontWarningHandler SetFontWarningHandler(TFontWarningHandler handler);
 
 // Makes a 32-bit table tag from its four letters.
 constexpr uint32_t FontTableTag(const char (&t)[5]) {

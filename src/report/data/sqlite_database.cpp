@@ -1,10 +1,12 @@
 #include "report/data/sqlite_database.h"
 
 #include <sys/stat.h>
+#include <stdlib.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 #include "report/data/data_set.h"
 #include "report/data/sqlite_internal.h"
@@ -46,6 +48,8 @@ TQuarnSqliteDatabase::TQuarnSqliteDatabase(sqlite3* ADb, UString AName, const TQ
 
 TQuarnSqliteDatabase::~TQuarnSqliteDatabase() {
   if (FDb) sqlite3_close_v2(FDb);
+  std::error_code ec;
+  if (!FCopyDir.empty()) std::filesystem::remove_all(FCopyDir, ec);
 }
 
 std::unique_ptr<TQuarnSqliteDatabase> TQuarnSqliteDatabase::OpenFile(const std::string& AFileName,
@@ -57,9 +61,15 @@ std::unique_ptr<TQuarnSqliteDatabase> TQuarnSqliteDatabase::OpenFile(const std::
   if (!S_ISREG(st.st_mode)) Raise(name, u"not a regular file");
   // A database in write-ahead-log mode is opened as an immutable file when no other program is
   // writing it (no "-wal" with content): a plain read-only connection would make "-shm" and "-wal"
-  // files beside it, and fails in a read-only folder. Every other database is opened read-only
-  // as it is: a reader then makes no files, and its lock keeps writers from changing the file
-  // under the catalog's snapshot.
+  // files beside it, and fails in a read-only folder. A "-wal" with content but no "-shm" is a log
+  // no program has open (a copy, or a writer that ended without tidying up: a working writer keeps
+  // its "-shm"): its transactions are committed, but reading them needs the log's index, which
+  // SQLite keeps in a "-shm" beside the file (the in-memory index needs an exclusive lock that a
+  // read-only connection cannot take, and an immutable open would leave those transactions out
+  // silently). So the file and its log are copied into a private folder and the copy is read:
+  // nothing appears beside the database, and a read-only folder is no obstacle. Every other
+  // database is opened read-only as it is: a reader then makes no files, and its lock keeps
+  // writers from changing the file under the catalog's snapshot.
   auto hasContent = [&](const char* ASuffix) {
     struct stat side {};
     return stat((AFileName + ASuffix).c_str(), &side) == 0 && side.st_size > 0;
@@ -72,9 +82,23 @@ std::unique_ptr<TQuarnSqliteDatabase> TQuarnSqliteDatabase::OpenFile(const std::
     std::fclose(f);
   }
   const bool immutable = wal && !hasContent("-wal");
+  std::string open = AFileName, copyDir;
+  struct stat shm {};
+  if (wal && !immutable && stat((AFileName + "-shm").c_str(), &shm) != 0 && errno == ENOENT) {
+    std::string folder = (std::filesystem::temp_directory_path() / "quarn_database_XXXXXX").string();
+    if (!mkdtemp(folder.data())) Raise(name, U(std::strerror(errno)));
+    copyDir = folder;
+    open = folder + "/copy.sqlite";
+    std::error_code ec;
+    if (!std::filesystem::copy_file(AFileName, open, ec) ||
+        !std::filesystem::copy_file(AFileName + "-wal", open + "-wal", ec)) {
+      std::filesystem::remove_all(folder);
+      Raise(name, U(ec.message()));
+    }
+  }
   // An absolute path gets an empty authority, so "//x/y" is not read as host "x".
-  std::string uri = AFileName[0] == '/' ? "file://" : "file:";
-  for (unsigned char c : AFileName) {
+  std::string uri = open[0] == '/' ? "file://" : "file:";
+  for (unsigned char c : open) {
     if (c == '?' || c == '#' || c == '%' || c <= ' ' || c >= 0x7F) {
       static const char kHex[] = "0123456789ABCDEF";
       uri += '%';
@@ -91,9 +115,20 @@ std::unique_ptr<TQuarnSqliteDatabase> TQuarnSqliteDatabase::OpenFile(const std::
   if (rc != SQLITE_OK) {
     UString reason = db ? U(sqlite3_errmsg(db)) : U(sqlite3_errstr(rc));
     sqlite3_close_v2(db);
+    std::error_code ec;
+    if (!copyDir.empty()) std::filesystem::remove_all(copyDir, ec);
     Raise(name, reason);
   }
-  return Configure(db, std::move(name), ALimits);
+  std::unique_ptr<TQuarnSqliteDatabase> result;
+  try {
+    result = Configure(db, std::move(name), ALimits);
+  } catch (...) {
+    std::error_code ec;
+    if (!copyDir.empty()) std::filesystem::remove_all(copyDir, ec);
+    throw;
+  }
+  result->FCopyDir = std::move(copyDir);
+  return result;
 }
 
 std::unique_ptr<TQuarnSqliteDatabase> TQuarnSqliteDatabase::OpenBytes(std::string ABytes,

@@ -84,7 +84,8 @@ class TQuarnSqliteDatabase {
   sqlite3* FDb = nullptr;
   UString FName;
   TQuarnSqliteLimits FLimits;
-  std::string FImage;  // the bytes of an image opened by OpenBytes
+  std::string FImage;    // the bytes of an image opened by OpenBytes
+  std::string FCopyDir;  // the private folder of a copy OpenFile read, removed with the database
   int FReadDepth = 0;
   int64_t FTicks = 0;
   bool FCheckingUserSql = false;

@@ -9,7 +9,8 @@
 #     pictures in the body and the header.
 #   python-docx with raw XML put into its body (make_pydocx_shape_fixtures.py): text boxes as
 #     word-processing shapes, one without a VML fallback, one with, and an inline ellipse; a text
-#     box standing in the line beside an inline picture.
+#     box standing in the line beside an inline picture; (make_pydocx_textbox_picture.py) a
+#     python-docx picture moved into a floating word-processing text box.
 #   LibreOffice headless, from the hand-written flat ODT files here: lists, columns, a landscape
 #     page, protection, tab stops; notes, comments, bookmarks, fields and a tracked insertion;
 #     a text box and an anchored picture.
@@ -45,6 +46,8 @@ made="$made xml_roundtrip_drawn_shapes"
 made="$made pydocx_xml_writer_roundtrip"
 "$py" "$here/make_pydocx_shape_fixtures.py" "$work"
 made="$made pydocx_shapes_without_fallback pydocx_inline_shape_and_picture"
+"$py" "$here/make_pydocx_textbox_picture.py" "$work"
+made="$made pydocx_textbox_picture"
 
 if command -v soffice >/dev/null 2>&1; then
   for src in lo_lists_columns_landscape_tabs lo_notes_comments_bookmarks_fields_tracking lo_text_box_anchored_picture; do

@@ -102,4 +102,34 @@ within misnamed.doc out.txt "is a ZIP package (such as a .docx document), not wh
 # A Word 97-2003 document named .docx (the committed fixture, copied).
 cp "$(dirname "$0")/../doc/formats.doc" "$dir/misnamed.docx"
 within misnamed.docx out.txt "is a Word 97-2003 document (.doc), not what its extension \".docx\" says"
+# Damaged faces (make_damaged_fonts.py): one that maps no character, one whose outlines are
+# garbage and one without glyph widths each give way to the next face, which prints their words
+# apart; the conversion warns once for each, naming the file. (QUARN must be the program itself:
+# the ./quarn wrapper sets its own font configuration.)
+fonts="$dir/fonts"
+err="$( (ulimit -v 4000000; FONTCONFIG_FILE="$fonts/fonts.conf" /usr/bin/time -f '%U %S %M' -o "$dir/time.txt" \
+  timeout 120 "$quarn" convert "$fonts/damaged.rtf" "$dir/fonts.pdf") 2>&1 >/dev/null)"
+rc=$?
+cpu="$(tail -1 "$dir/time.txt" | awk '{print $1 + $2}')"
+text="$(pdftotext "$dir/fonts.pdf" - 2>/dev/null)"
+ok=1
+[ $rc -eq 0 ] || ok=0
+for words in "mapped words" "drawn words" "spaced words"; do [[ "$text" == *"$words"* ]] || ok=0; done
+# Ink: three short lines of 12 pt words leave some 500 dark pixels at 72 dpi; a blank page or
+# glyphs piled at one spot leave a few dozen.
+pdftoppm -r 72 -gray -f 1 -l 1 "$dir/fonts.pdf" "$dir/fonts" 2>/dev/null
+ink="$(python3 -c 'import re, sys
+d = open(sys.argv[1], "rb").read()
+m = re.match(rb"P5\s+\d+\s+\d+\s+\d+\s", d)
+print(sum(1 for b in d[m.end():] if b < 128))' "$dir"/fonts-1.pgm 2>/dev/null || echo 0)"
+[ "$ink" -gt 300 ] || ok=0
+for face in cmap glyf hmtx; do [ "$(grep -c "\"$fonts/$face.ttf\"" <<<"$err")" -eq 1 ] || ok=0; done
+awk -v c="$cpu" 'BEGIN { exit !(c < 10) }' || ok=0
+if [ $ok -eq 1 ]; then
+  echo "ok   fonts/damaged.rtf: ${cpu} s CPU, $ink dark pixels: $(tr '\n' ' ' <<<"$err")"
+else
+  echo "FAIL fonts/damaged.rtf: exit $rc, ${cpu} s CPU, $ink dark pixels: $err; text: $(tr '\n' ' ' <<<"$text")"
+  fail=1
+fi
+rm -f "$dir/fonts.pdf" "$dir"/fonts-1.pgm
 exit $fail

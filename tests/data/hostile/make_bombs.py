@@ -29,6 +29,7 @@ and inputs that a sound reader, layout and writer handle in seconds and well und
   footnote.docx    one footnote referenced 20,000 times
   header.docx      a header reference whose relationship is a footer's
   misnamed.doc     a DOCX package named .doc
+  fonts/           damaged copies of a real face and a document set in them (make_damaged_fonts.py)
 
 Usage: make_bombs.py OUTDIR, then check_bombs.sh QUARN OUTDIR (which runs each under a memory
 limit). Nothing here is committed but the scripts."""
@@ -201,6 +202,12 @@ def main():
          [("word/footnotes.xml", [notes])], b'<Relationship Id="rId1" Type="%sfootnotes" Target="footnotes.xml"/>' % REL,
          b'<Override PartName="/word/footnotes.xml" ContentType="application/vnd.openxmlformats-officedocument.'
          b'wordprocessingml.footnotes+xml"/>')
+
+
+    sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+    import make_damaged_fonts
+    sys.argv = [sys.argv[0], os.path.join(out, "fonts")]
+    make_damaged_fonts.main()
 
 
 if __name__ == "__main__":

@@ -4,6 +4,7 @@
 // checked by tidy.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -407,6 +408,37 @@ TEST_F(HtmlWrite, NoteWithoutItsOwnMarkStaysANote) {
   EXPECT_EQ(Texts(back.get()), std::vector<UString>{u"Body words"});
   ASSERT_EQ(back->FootnotesList()->Count(), 1);
   EXPECT_EQ(back->FootnotesList()->GetItems(0)->GetPlainText(), u" Unmarked note");
+}
+
+// A page saved again over itself keeps only its new pictures beside it: the earlier save's go once
+// the new page is in place. A page this writer did not make keeps the files it links to, and a
+// file of the user's under a picture's name stays.
+TEST_F(HtmlWrite, APageSavedAgainLeavesNoEarlierPictures) {
+  const char* b64 =
+      "iVBORw0KGgoAAAANSUhEUgAAAAIAAAABCAIAAAB7QOjdAAAADUlEQVR4nGP4zwAE/wEHAAH/4iOeWQAAAABJRU5ErkJggg==";
+  const std::string img = std::string("<img src=\"data:image/png;base64,") + b64 + "\" width=\"20\">";
+  Load("<body>" + img + "<p>text</p>" + img + "</body>");
+  auto listing = [&] {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+      names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  const std::filesystem::path page = dir / "again.html";
+  std::ofstream(dir / "again-9.png", std::ios::binary) << "mine";
+  for (int save = 0; save < 3; ++save) TQuarnWriteHTML(doc.get()).SaveToFile(Utf8ToUtf16(page.string()));
+  EXPECT_EQ(listing(), (std::vector<std::string>{"again-5.png", "again-6.png", "again-9.png", "again.html"}));
+  auto back = std::make_unique<TQuarnLogDocEditor>(aldtMain, &errors, nullptr);
+  TQuarnReadHTML(back.get()).LoadFromFile(Utf8ToUtf16(page.string()));
+  EXPECT_EQ(back->Pictures()->Count(), 2);
+  // Another program's page under the name, linking to a file named as ours would be.
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  std::ofstream(page, std::ios::binary) << "<html><body><img src=\"again-1.png\"></body></html>";
+  std::ofstream(dir / "again-1.png", std::ios::binary) << "theirs";
+  TQuarnWriteHTML(doc.get()).SaveToFile(Utf8ToUtf16(page.string()));
+  EXPECT_EQ(listing(), (std::vector<std::string>{"again-1.png", "again-2.png", "again-3.png", "again.html"}));
 }
 
 TEST_F(HtmlWrite, FailedSaveLeavesNoFiles) {

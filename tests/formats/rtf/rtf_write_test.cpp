@@ -33,6 +33,7 @@
 #include "model/text/log_paras.h"
 #include "model/text/log_selection.h"
 #include "model/text/tables.h"
+#include "support/docx_package.h"
 #include "support/ustring_printer.h"
 #include "support/run_command.h"
 #include "support/test_data.h"
@@ -507,6 +508,34 @@ TEST_F(RtfWrite, RoomBesideTheCellsIsKept) {
   EXPECT_DOUBLE_EQ(br->WidthAfter(), 36);
   EXPECT_DOUBLE_EQ(br->Items(0)->Props()->Width(), 100);
   EXPECT_DOUBLE_EQ(br->Items(1)->Props()->Width(), 100);
+}
+
+// A cell's own margins (a DOCX file's tcMar) go out after the row's as the cell's padding, in
+// twips; a cell that keeps the row's margins writes none of its own.
+TEST_F(RtfWrite, CellsKeepTheirOwnPadding) {
+  const std::string tc =
+      R"(<w:tc><w:tcPr><w:tcW w:w="2000" w:type="dxa"/><w:tcMar><w:left w:w="300" w:type="dxa"/>)"
+      R"(<w:top w:w="40" w:type="dxa"/><w:bottom w:w="0" w:type="dxa"/></w:tcMar></w:tcPr>)"
+      R"(<w:p><w:r><w:t>own</w:t></w:r></w:p></w:tc>)";
+  const std::string plain =
+      R"(<w:tc><w:tcPr><w:tcW w:w="2000" w:type="dxa"/></w:tcPr>)" + docxtest::Para("row's") + "</w:tc>";
+  TBytesStream in(
+      docxtest::DocxPackage(
+          docxtest::DocumentXml(R"(<w:tbl><w:tblPr><w:tblCellMar><w:left w:w="108" w:type="dxa"/>)"
+                                R"(</w:tblCellMar></w:tblPr><w:tr>)" +
+                                tc + plain + "</w:tr></w:tbl><w:p/>"))
+          .Build());
+  TQuarnReadDOCX(*doc).LoadFromStream(in);
+  const std::string rtf = Save();
+  EXPECT_NE(rtf.find("\\trpaddl108\\trpaddfl3"), std::string::npos) << rtf;
+  const size_t first = rtf.find("\\cellx"), second = rtf.find("\\cellx", first + 1);
+  ASSERT_NE(second, std::string::npos) << rtf;
+  const std::string own = rtf.substr(0, first), other = rtf.substr(first, second - first);
+  EXPECT_NE(own.find("\\clpadl300\\clpadfl3"), std::string::npos) << rtf;
+  EXPECT_NE(own.find("\\clpadt40\\clpadft3"), std::string::npos) << rtf;
+  EXPECT_NE(own.find("\\clpadb0\\clpadfb3"), std::string::npos) << rtf;
+  EXPECT_EQ(own.find("\\clpadr"), std::string::npos) << rtf;
+  EXPECT_EQ(other.find("\\clpad"), std::string::npos) << rtf;
 }
 
 TEST_F(RtfWrite, TrackedChangesHeadingStylesCommentsAndFieldsAreKept) {

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
@@ -507,7 +508,33 @@ TEST_F(SqliteDataSet, WriteAheadLogDatabasesAreReadWithoutWritingBesideThem) {
     for (ds->First(); !ds->Eof(); ds->Next()) ++rows;
     EXPECT_EQ(rows, 3);
   }
+  // A log no program has open any more (a copy of the file and its "-wal", no "-shm"): its
+  // committed row is read, and nothing appears beside the copy or changes in it.
+  TempDir copy;
+  const std::string copied = copy / "shop.sqlite";
+  fs::copy_file(file, copied);
+  fs::copy_file(file + "-wal", copied + "-wal");
   sqlite3_close(writer);
+  auto read = [](const std::string& AFile) {
+    std::ifstream in(AFile, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  const std::string log = read(copied + "-wal");
+  ASSERT_FALSE(log.empty());
+  {
+    auto catalog = TQuarnSqliteCatalog::OpenFile(copied);
+    TQuarnDataSet* ds = catalog->Find(u"customers");
+    ds->Open();
+    int rows = 0;
+    for (ds->First(); !ds->Eof(); ds->Next()) ++rows;
+    EXPECT_EQ(rows, 3);
+    EXPECT_FALSE(fs::exists(copied + "-shm"));
+  }
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(copy.path)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"shop.sqlite", "shop.sqlite-wal"}));
+  EXPECT_EQ(read(copied + "-wal"), log);
 }
 
 TEST_F(SqliteDataSet, QueryTablesMustBeComplete) {
