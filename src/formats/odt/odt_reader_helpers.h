@@ -7,6 +7,7 @@
 
 #include "base/number_utils.h"
 #include "base/ustring.h"
+#include "formats/odt/odt_styles.h"
 
 namespace quarn::odt {
 
