@@ -428,7 +428,8 @@ TEST_F(HtmlWrite, APageSavedAgainLeavesNoEarlierPictures) {
   const std::filesystem::path page = dir / "again.html";
   std::ofstream(dir / "again-9.png", std::ios::binary) << "mine";
   for (int save = 0; save < 3; ++save) TQuarnWriteHTML(doc.get()).SaveToFile(Utf8ToUtf16(page.string()));
-  EXPECT_EQ(listing(), (std::vector<std::string>{"again-5.png", "again-6.png", "again-9.png", "again.html"}));
+  // The second save took the next free names (3 and 4), the third the first save's again.
+  EXPECT_EQ(listing(), (std::vector<std::string>{"again-1.png", "again-2.png", "again-9.png", "again.html"}));
   auto back = std::make_unique<TQuarnLogDocEditor>(aldtMain, &errors, nullptr);
   TQuarnReadHTML(back.get()).LoadFromFile(Utf8ToUtf16(page.string()));
   EXPECT_EQ(back->Pictures()->Count(), 2);
