@@ -17,6 +17,7 @@ class TQuarnSEP;
 class TQuarnSysOptions;
 class TQuarnLogPara;
 class TQuarnTableCell;
+class TQuarnTableRow;
 class TQuarnGraphicObj;
 class TQuarnGraphicRotate;
 class TQuarnPhyPage;
