@@ -25,7 +25,9 @@ virtual_display_start() {
   local number="$VIRTUAL_DISPLAY_DIR/number"
   # The server writes its display number, and a newline, once it accepts connections. Its output
   # goes to a file: a server outliving the script must not hold the test runner's pipes open.
-  Xvfb -displayfd 3 -screen 0 "$1" -nolisten tcp 3>"$number" >"$VIRTUAL_DISPLAY_DIR/log" 2>&1 </dev/null &
+  # -noreset: by default the server resets when its last client leaves, and refuses connections
+  # while it does; a test runs one program after another, and the next one would find no display.
+  Xvfb -displayfd 3 -screen 0 "$1" -nolisten tcp -noreset 3>"$number" >"$VIRTUAL_DISPLAY_DIR/log" 2>&1 </dev/null &
   VIRTUAL_DISPLAY_PID=$!
   # A timeout ends the script with TERM: the EXIT trap, and so the server's end, must still run.
   trap 'exit 143' TERM
