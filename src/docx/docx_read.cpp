@@ -427,165 +427,207 @@ void TQuarnReadDOCX::DoTheme() {
   FStoryContext.SchemeColors = &FSchemeColors;
 }
 
-void TQuarnReadDOCX::DoNumbering() {
-  TCT_Numbering* numbering = FManager->DocxNumbering()->GetNumbering();
-  if (!numbering) return;
-  TQuarnNumberings& store = *FDoc.Numberings();
-  // 1. Picture bullets by their ids.
-  std::vector<TTmpPictBullet> bullets;
-  TKIVList<TCT_NumPicBullet>& picBullets = *numbering->NumPicBulletKivList();
-  bullets.resize(static_cast<size_t>(picBullets.Count()));
-  std::unordered_map<UString, TQuarnPicture*> bulletByRId;
-  if (picBullets.Count() > 0)
-    for (TQuarnPicture* p : *store.PictBullets()) bulletByRId.emplace(p->RId(), p);
+namespace {
+
+// The numbering part while it is read: its definitions and the model's lists by id, maps built
+// once, so a part of many lists is read in linear time.
+class TNumberingRead {
+ public:
+  TNumberingRead(TCT_Numbering& APart, TQuarnNumberings& AStore, TQuarnDocxPropReader& AProps)
+      : FPart(APart), FStore(AStore), FProps(AProps) {
+    TKIVList<TCT_AbstractNum>& abstracts = *APart.AbstractNumKivList();
+    for (int32_t i = 0; i < abstracts.Count(); ++i)
+      FAbstracts[abstracts.Items(i)->AbstractNumId()].push_back(abstracts.Items(i));
+    for (TQuarnNumberingsList* l : AStore) FLists.emplace(l->Id(), l);
+  }
+
+  void ReadPictureBullets();
+  void ReadDefinitions();
+  void IndexLinks(TCT_Styles* AStyles);
+  TQuarnNumberingsList* ListOf(int32_t AAbstractId);
+  // The definition a w:num id stands for; nullptr when none.
+  const int32_t* AbstractOf(int32_t ANumId) const {
+    auto found = FAbstractOfNum.find(ANumId);
+    return found == FAbstractOfNum.end() ? nullptr : &found->second;
+  }
+  TQuarnNumberingsList* OverrideList(TKIVList<TCT_NumLvl>& AOverrides, TQuarnNumberingsList& ABase,
+                                     bool& AStartsOnly);
+
+ private:
+  void ReadLevel(TCT_Lvl* ALvl, TQuarnNumbering* ALevel);
+  TQuarnNumberingsList* NewList(int32_t AId) {
+    auto* list = new TQuarnNumberingsList(&FStore, AId);
+    static_cast<ObjectList<TQuarnNumberingsList>&>(FStore).Add(list);
+    return list;
+  }
+
+  TCT_Numbering& FPart;
+  TQuarnNumberings& FStore;
+  TQuarnDocxPropReader& FProps;
+  std::unordered_map<int32_t, TQuarnPicture*> FBulletById;
+  std::unordered_map<int32_t, std::vector<TCT_AbstractNum*>> FAbstracts;
+  std::unordered_map<int32_t, TQuarnNumberingsList*> FLists;
+  std::unordered_map<int32_t, int32_t> FAbstractOfNum;
+  std::unordered_map<UString, int32_t> FNumOfStyle;
+};
+
+// Picture bullets by their ids, each the picture the package holds under its relationship.
+void TNumberingRead::ReadPictureBullets() {
+  TKIVList<TCT_NumPicBullet>& picBullets = *FPart.NumPicBulletKivList();
+  if (picBullets.Count() == 0) return;
+  std::unordered_map<UString, TQuarnPicture*> byRId;
+  for (TQuarnPicture* p : *FStore.PictBullets()) byRId.emplace(p->RId(), p);
   for (int32_t i = 0; i < picBullets.Count(); ++i) {
     TCT_NumPicBullet* b = picBullets.Items(i);
     UString rid = FindImageRId(b->AnyElements());
     if (rid.empty()) continue;
-    if (auto found = bulletByRId.find(rid); found != bulletByRId.end()) {
-      TQuarnPicture* p = found->second;
-      bullets[static_cast<size_t>(i)].Picture = p;
-      bullets[static_cast<size_t>(i)].Id = b->NumPicBulletId();
-    }
+    if (auto found = byRId.find(rid); found != byRId.end() && b->NumPicBulletId() >= 0 && found->second)
+      FBulletById.emplace(b->NumPicBulletId(), found->second);
   }
-  std::unordered_map<int32_t, TQuarnPicture*> bulletById;
-  for (const TTmpPictBullet& b : bullets)
-    if (b.Id >= 0 && b.Picture) bulletById.emplace(b.Id, b.Picture);
+}
 
-  // The abstract definitions by id, and the model's lists by id: maps built once, so a part of
-  // many lists is read in linear time.
-  std::unordered_map<int32_t, std::vector<TCT_AbstractNum*>> abstracts;
-  TKIVList<TCT_AbstractNum>& abstractList = *numbering->AbstractNumKivList();
-  for (int32_t i = 0; i < abstractList.Count(); ++i)
-    abstracts[abstractList.Items(i)->AbstractNumId()].push_back(abstractList.Items(i));
-  std::unordered_map<int32_t, TQuarnNumberingsList*> lists;
-  for (TQuarnNumberingsList* l : store) lists.emplace(l->Id(), l);
+// One level of a definition (or of an override) read into the model's level.
+void TNumberingRead::ReadLevel(TCT_Lvl* lvl, TQuarnNumbering* level) {
+  level->SetStyleEx(anstxNone);
+  TQuarnPapTextAlign align = oqptaLeft;
+  if (lvl->LvlJc() && lvl->LvlJc()->Val() == stjCenter) align = oqptaCenter;
+  if (lvl->LvlJc() && lvl->LvlJc()->Val() == stjRight) align = oqptaRight;
+  level->SetAlign(align);
+  uint16_t format = lvl->NumFmt() && IsSet(lvl->NumFmt()->Val()) ? lvl->NumFmt()->Val()
+                                                                 : static_cast<uint16_t>(stnfDecimal);
+  // An ordinal level ("1st") is a decimal level with its extended format, like every format the
+  // label styles do not name: left as it was, it kept the bullet a new level starts with and
+  // printed its level text ("%2|") as the bullet.
+  TQuarnNumberingStyleExType ex = anstxNone;
+  level->SetStyle(NumberStyle(format, ex));
+  level->SetStyleEx(ex);
+  if (format == stnfBullet && lvl->LvlText()) level->SetText(lvl->LvlText()->Val());
+  if (lvl->Suff() && IsSet(lvl->Suff()->Val())) level->SetSuffix(lvl->Suff()->Val());
+  if (lvl->LvlText()) level->SetText(lvl->LvlText()->Val());
+  if (lvl->Start() && IsSet(lvl->Start()->Val())) level->SetStartVal(lvl->Start()->Val());
+  // w:lvlRestart names the outer level (counted from 1) after which the level starts again; 0
+  // lets it count on through the whole list.
+  if (lvl->LvlRestart() && IsSet(lvl->LvlRestart()->Val()) && lvl->LvlRestart()->Val() >= 0)
+    level->SetRestartAfter(std::min(lvl->LvlRestart()->Val(), QuarnDocxMaxListLevel + 1));
+  if (lvl->LvlPicBulletId() && IsSet(lvl->LvlPicBulletId()->Val()) && lvl->LvlPicBulletId()->Val() >= 0) {
+    auto b = FBulletById.find(lvl->LvlPicBulletId()->Val());
+    if (b != FBulletById.end()) level->AddPicture(b->second);
+  }
+  if (lvl->RPr() && level->CHPX()) FProps.DoCHPX(lvl->RPr(), *level->CHPX());
+  if (lvl->PPr() && level->PAPX()) FProps.DoPAPX(lvl->PPr(), *level->PAPX());
+}
 
-  // One level of a definition (or of an override) read into the model's level.
-  auto readLevel = [&](TCT_Lvl* lvl, TQuarnNumbering* level) {
-    level->SetStyleEx(anstxNone);
-    TQuarnPapTextAlign align = oqptaLeft;
-    if (lvl->LvlJc() && lvl->LvlJc()->Val() == stjCenter) align = oqptaCenter;
-    if (lvl->LvlJc() && lvl->LvlJc()->Val() == stjRight) align = oqptaRight;
-    level->SetAlign(align);
-    uint16_t format = lvl->NumFmt() && IsSet(lvl->NumFmt()->Val()) ? lvl->NumFmt()->Val()
-                                                                   : static_cast<uint16_t>(stnfDecimal);
-    // An ordinal level ("1st") is a decimal level with its extended format, like every format
-    // the label styles do not name: left as it was, it kept the bullet a new level starts with
-    // and printed its level text ("%2|") as the bullet.
-    TQuarnNumberingStyleExType ex = anstxNone;
-    level->SetStyle(NumberStyle(format, ex));
-    level->SetStyleEx(ex);
-    if (format == stnfBullet && lvl->LvlText()) level->SetText(lvl->LvlText()->Val());
-    if (lvl->Suff() && IsSet(lvl->Suff()->Val())) level->SetSuffix(lvl->Suff()->Val());
-    if (lvl->LvlText()) level->SetText(lvl->LvlText()->Val());
-    if (lvl->Start() && IsSet(lvl->Start()->Val())) level->SetStartVal(lvl->Start()->Val());
-    // w:lvlRestart names the outer level (counted from 1) after which the level starts again;
-    // 0 lets it count on through the whole list.
-    if (lvl->LvlRestart() && IsSet(lvl->LvlRestart()->Val()) && lvl->LvlRestart()->Val() >= 0)
-      level->SetRestartAfter(std::min(lvl->LvlRestart()->Val(), QuarnDocxMaxListLevel + 1));
-    if (lvl->LvlPicBulletId() && IsSet(lvl->LvlPicBulletId()->Val()) && lvl->LvlPicBulletId()->Val() >= 0) {
-      auto b = bulletById.find(lvl->LvlPicBulletId()->Val());
-      if (b != bulletById.end()) level->AddPicture(b->second);
-    }
-    if (lvl->RPr() && level->CHPX()) FProps->DoCHPX(lvl->RPr(), *level->CHPX());
-    if (lvl->PPr() && level->PAPX()) FProps->DoPAPX(lvl->PPr(), *level->PAPX());
-  };
-
-  // 2. Every w:num's abstract definition; all w:num of one definition share one model list, so
-  //    they share its counters too.
-  TKIVList<TCT_Num>& nums = *numbering->NumKivList();
+// Every w:num's abstract definition; all w:num of one definition share one model list, so they
+// share its counters too.
+void TNumberingRead::ReadDefinitions() {
+  TKIVList<TCT_Num>& nums = *FPart.NumKivList();
   for (int32_t n = 0; n < nums.Count(); ++n) {
     TCT_Num* num = nums.Items(n);
     if (!num->AbstractNumId() || !IsSet(num->AbstractNumId()->Val())) continue;
     const int32_t abstractId = num->AbstractNumId()->Val();
-    auto found = abstracts.find(abstractId);
-    if (found == abstracts.end()) continue;
+    auto found = FAbstracts.find(abstractId);
+    if (found == FAbstracts.end()) continue;
     for (TCT_AbstractNum* abstract : found->second) {
       TKIVList<TCT_Lvl>& levels = *abstract->LvlKivList();
       for (int32_t i = 0; i < levels.Count(); ++i) {
         TCT_Lvl* lvl = levels.Items(i);
         // Levels outside the nine the schema allows come only from damaged files.
         if (!IsSet(lvl->Ilvl()) || lvl->Ilvl() < 0 || lvl->Ilvl() > QuarnDocxMaxListLevel) continue;
-        TQuarnNumberingsList*& list = lists[abstractId];
-        if (!list) {
-          list = new TQuarnNumberingsList(&store, abstractId);
-          static_cast<ObjectList<TQuarnNumberingsList>&>(store).Add(list);
-        }
-        TQuarnNumbering* level = list->Add(lvl->Ilvl());
-        if (!level) continue;  // defined already
-        readLevel(lvl, level);
+        TQuarnNumberingsList*& list = FLists[abstractId];
+        if (!list) list = NewList(abstractId);
+        if (TQuarnNumbering* level = list->Add(lvl->Ilvl())) ReadLevel(lvl, level);  // else defined already
       }
     }
   }
+}
 
-  // 3. The model list each w:num stands for. A definition that only links a numbering style
-  //    (w:numStyleLink) takes the levels of the definition behind that style's own list. A
-  //    w:num with level overrides is a list of its own: a copy of its definition with the
-  //    overrides applied, counting apart from the definition's other w:num (a list "restarted
-  //    at 1" in the middle of a document).
-  std::unordered_map<int32_t, int32_t> abstractOfNum;
+// The definition of each w:num id (the first w:num of an id wins), and the w:num each numbering
+// style names, for following w:numStyleLink.
+void TNumberingRead::IndexLinks(TCT_Styles* AStyles) {
+  TKIVList<TCT_Num>& nums = *FPart.NumKivList();
   for (int32_t n = 0; n < nums.Count(); ++n) {
     TCT_Num* num = nums.Items(n);
     if (IsSet(num->NumId()) && num->AbstractNumId() && IsSet(num->AbstractNumId()->Val()))
-      abstractOfNum.emplace(num->NumId(), num->AbstractNumId()->Val());  // the first w:num of an id wins
+      FAbstractOfNum.emplace(num->NumId(), num->AbstractNumId()->Val());
   }
-  std::unordered_map<UString, int32_t> numOfStyle;
-  if (TCT_Styles* styles = FManager->DocxStyles() ? FManager->DocxStyles()->GetStyles() : nullptr) {
-    TKIVList<TCT_Style>& all = *styles->StyleKivList();
-    for (int32_t i = 0; i < all.Count(); ++i) {
-      TCT_Style* style = all.Items(i);
-      TCT_NumPr* np = style->PPr() ? style->PPr()->PPrBase()->NumPr() : nullptr;
-      if (np && np->NumId() && IsSet(np->NumId()->Val()))
-        numOfStyle.emplace(style->StyleId(), np->NumId()->Val());
-    }
+  if (!AStyles) return;
+  TKIVList<TCT_Style>& all = *AStyles->StyleKivList();
+  for (int32_t i = 0; i < all.Count(); ++i) {
+    TCT_Style* style = all.Items(i);
+    TCT_NumPr* np = style->PPr() ? style->PPr()->PPrBase()->NumPr() : nullptr;
+    if (np && np->NumId() && IsSet(np->NumId()->Val()))
+      FNumOfStyle.emplace(style->StyleId(), np->NumId()->Val());
   }
-  // The list of an abstract definition, following style links a bounded number of times (a link
-  // may point back at its own definition).
-  auto listOf = [&](int32_t AAbstractId) -> TQuarnNumberingsList* {
-    for (int32_t hop = 0; hop < 4; ++hop) {
-      if (auto l = lists.find(AAbstractId); l != lists.end() && l->second) return l->second;
-      auto a = abstracts.find(AAbstractId);
-      if (a == abstracts.end() || a->second.empty()) return nullptr;
-      TCT_String* link = a->second.front()->NumStyleLink();
-      auto style = link ? numOfStyle.find(link->Val()) : numOfStyle.end();
-      if (style == numOfStyle.end()) return nullptr;
-      auto next = abstractOfNum.find(style->second);
-      if (next == abstractOfNum.end()) return nullptr;
-      AAbstractId = next->second;
+}
+
+// The list of an abstract definition, following style links a bounded number of times (a link
+// may point back at its own definition).
+TQuarnNumberingsList* TNumberingRead::ListOf(int32_t AAbstractId) {
+  for (int32_t hop = 0; hop < 4; ++hop) {
+    if (auto l = FLists.find(AAbstractId); l != FLists.end() && l->second) return l->second;
+    auto a = FAbstracts.find(AAbstractId);
+    if (a == FAbstracts.end() || a->second.empty()) return nullptr;
+    TCT_String* link = a->second.front()->NumStyleLink();
+    auto style = link ? FNumOfStyle.find(link->Val()) : FNumOfStyle.end();
+    if (style == FNumOfStyle.end()) return nullptr;
+    auto next = FAbstractOfNum.find(style->second);
+    if (next == FAbstractOfNum.end()) return nullptr;
+    AAbstractId = next->second;
+  }
+  return nullptr;
+}
+
+// A copy of ABase with the level overrides applied: a list of its own. AStartsOnly tells whether
+// the overrides only set start values.
+TQuarnNumberingsList* TNumberingRead::OverrideList(TKIVList<TCT_NumLvl>& AOverrides,
+                                                   TQuarnNumberingsList& ABase, bool& AStartsOnly) {
+  TQuarnNumberingsList* list = NewList(FStore.NextListId());
+  for (TQuarnNumbering* source : ABase)
+    if (TQuarnNumbering* copy = list->Add(source->Level())) copy->Assign(source);
+  AStartsOnly = true;
+  for (int32_t i = 0; i < AOverrides.Count(); ++i) {
+    TCT_NumLvl* o = AOverrides.Items(i);
+    if (!IsSet(o->Ilvl()) || o->Ilvl() < 0 || o->Ilvl() > QuarnDocxMaxListLevel) continue;
+    if (list->Count() <= o->Ilvl()) list->Add(o->Ilvl());
+    TQuarnNumbering* level = list->Items(o->Ilvl());
+    if (o->Lvl()) {
+      ReadLevel(o->Lvl(), level);
+      AStartsOnly = false;
     }
-    return nullptr;
-  };
+    if (o->StartOverride() && IsSet(o->StartOverride()->Val())) level->SetStartVal(o->StartOverride()->Val());
+  }
+  return list;
+}
+
+}  // namespace
+
+void TQuarnReadDOCX::DoNumbering() {
+  TCT_Numbering* numbering = FManager->DocxNumbering()->GetNumbering();
+  if (!numbering) return;
+  TNumberingRead read(*numbering, *FDoc.Numberings(), *FProps);
+  read.ReadPictureBullets();
+  read.ReadDefinitions();
+  read.IndexLinks(FManager->DocxStyles() ? FManager->DocxStyles()->GetStyles() : nullptr);
+  // The model list each w:num stands for. A definition that only links a numbering style
+  // (w:numStyleLink) takes the levels of the definition behind that style's own list. A w:num
+  // with level overrides is a list of its own, counting apart from the definition's other w:num
+  // (a list "restarted at 1" in the middle of a document).
+  TKIVList<TCT_Num>& nums = *numbering->NumKivList();
   std::unordered_set<int32_t> seen;
   for (int32_t n = 0; n < nums.Count(); ++n) {
     TCT_Num* num = nums.Items(n);
     if (!IsSet(num->NumId()) || !seen.insert(num->NumId()).second) continue;
-    auto abstractId = abstractOfNum.find(num->NumId());
-    if (abstractId == abstractOfNum.end()) continue;
-    TQuarnNumberingsList* base = listOf(abstractId->second);
+    const int32_t* abstractId = read.AbstractOf(num->NumId());
+    if (!abstractId) continue;
+    TQuarnNumberingsList* base = read.ListOf(*abstractId);
     if (!base) continue;
     TKIVList<TCT_NumLvl>& overrides = *num->LvlOverrideKivList();
     if (overrides.Count() == 0) {
-      if (base->Id() != abstractId->second) FProps->SetNumList(num->NumId(), base->Id());
+      if (base->Id() != *abstractId) FProps->SetNumList(num->NumId(), base->Id());
       continue;
     }
-    auto* list = new TQuarnNumberingsList(&store, store.NextListId());
-    static_cast<ObjectList<TQuarnNumberingsList>&>(store).Add(list);
-    for (TQuarnNumbering* source : *base)
-      if (TQuarnNumbering* copy = list->Add(source->Level())) copy->Assign(source);
     bool startsOnly = true;
-    for (int32_t i = 0; i < overrides.Count(); ++i) {
-      TCT_NumLvl* o = overrides.Items(i);
-      if (!IsSet(o->Ilvl()) || o->Ilvl() < 0 || o->Ilvl() > QuarnDocxMaxListLevel) continue;
-      if (list->Count() <= o->Ilvl()) list->Add(o->Ilvl());
-      TQuarnNumbering* level = list->Items(o->Ilvl());
-      if (o->Lvl()) {
-        readLevel(o->Lvl(), level);
-        startsOnly = false;
-      }
-      if (o->StartOverride() && IsSet(o->StartOverride()->Val()))
-        level->SetStartVal(o->StartOverride()->Val());
-    }
+    TQuarnNumberingsList* list = read.OverrideList(overrides, *base, startsOnly);
     // Levels of their own make a list apart; start values alone restart the definition's list.
     if (startsOnly) FRestartOf[list] = base;
     FProps->SetNumList(num->NumId(), list->Id());

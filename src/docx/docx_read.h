@@ -32,12 +32,6 @@ class TCT_Body;
 class TCT_SectPr;
 class TCT_Styles;
 
-// One w:numPicBullet while the list definitions are read: its id (-1 when unset) and picture.
-struct TTmpPictBullet {
-  int32_t Id = -1;
-  TQuarnPicture* Picture = nullptr;
-};
-
 class TQuarnReadDOCX {
  public:
   explicit TQuarnReadDOCX(TQuarnLogDocEditor& ADoc);

@@ -29,6 +29,7 @@ class TQuarnCharRun;
 class TQuarnCharRunLinked;
 class TQuarnCharRunHyperlink;
 class TQuarnCharRunSimpleField;
+class TQuarnCharRunFootnote;
 class TQuarnCHPX;
 class TQuarnPAPX;
 class TQuarnTAPX;
@@ -95,6 +96,12 @@ class TQuarnWriteDOCX {
   void DoParas(TQuarnLogParas* AParas, TCT_BlockContents& ABlocks, int32_t ALast = 0x7FFFFFFF,
                int32_t AFirst = 0);
   void DoPara(TQuarnLogPara* APara, TCT_P& AP);
+  // One run (or, for a hyperlink or simple field, the runs that share its target) into AContents;
+  // returns the last run written.
+  TQuarnCharRun* DoParaRun(TQuarnCharRun* ARun, TEG_PContentList& AContents);
+  void DoLinkedRun(TQuarnCharRunLinked* ARun, TEG_ContentRunContent& AGroup, TEG_PContentList& AContents);
+  void DoNoteReference(TQuarnCharRunFootnote* ARun, TEG_ContentRunContent& AGroup);
+  void DoParaMark(TQuarnPAPX* APAPX, TCT_P& AP);
   void DoCharRun(TQuarnCharRun* ARun, TCT_R& AR);
   // Each writes the list into the element and returns whether anything came out: a list whose
   // items all write nothing (values the file has no element for) must not leave an empty w:rPr

@@ -1,5 +1,6 @@
 // Paragraphs and runs of the DOCX writer: a paragraph list becomes block items; each paragraph
 // its properties, runs, fields, hyperlinks, range markers and tracked changes.
+#include <array>
 #include <cmath>
 
 #include "base/exception.h"
@@ -94,171 +95,323 @@ void TQuarnWriteDOCX::DoBorder(const TQuarnDocPropBorder* ABorder, TCT_Border& A
   ADest.SetSpace(QuarnDocxRoundHalfEven(ABorder->Space()));
 }
 
-// --- character properties --------------------------------------------------------------------------
+// --- character and paragraph properties, row by row -------------------------------------------------
+
+namespace {
+
+// Where one property item goes: the writer, the list, the item's value as the id's property row
+// reads it (the typed getter, which falls back as the model does, where the row has one; the
+// list's own item where it has none) and the element the item is written into.
+template <class TList, class TElem>
+struct TPropPlace {
+  TQuarnWriteDOCX& Writer;
+  const TList& List;
+  const TQuarnPropItem& Value;
+  TElem& Elem;
+};
+using TRunPlace = TPropPlace<TQuarnCHPX, TEG_RPrBase>;
+using TParaPlace = TPropPlace<TQuarnPAPX, TCT_PPrBase>;
+
+// One row per id the file has a place for; ids without a row are not written.
+template <class TPlace>
+struct TPlaceRow {
+  int32_t Id;
+  void (*Write)(const TPlace& APlace);
+};
+
+// The rows as a table indexed by id, so that each item finds its writer in one step.
+template <class TPlace, size_t NIds, size_t NRows>
+constexpr std::array<void (*)(const TPlace&), NIds> PlacesById(const TPlaceRow<TPlace> (&ARows)[NRows]) {
+  std::array<void (*)(const TPlace&), NIds> out{};
+  for (const TPlaceRow<TPlace>& r : ARows) out[static_cast<size_t>(r.Id)] = r.Write;
+  return out;
+}
+
+template <class TPlace, class TList, class TElem, size_t NIds>
+void WriteItems(TQuarnWriteDOCX& AWriter, const TList& AList, TElem& AElem,
+                const std::array<void (*)(const TPlace&), NIds>& APlaces,
+                const TQuarnPropRow* (*ARowOf)(int32_t)) {
+  for (int32_t i = 0; i < AList.Count(); ++i) {
+    const TQuarnPropItem* own = AList.GetItems(i);
+    if (own->Id < 0 || static_cast<size_t>(own->Id) >= NIds || !APlaces[static_cast<size_t>(own->Id)])
+      continue;
+    TQuarnPropItem value = *AList.GetItems(AList.Find(own->Id));
+    ReadPropRow(ARowOf(own->Id), AList, value);
+    APlaces[static_cast<size_t>(own->Id)](TPlace{AWriter, AList, value, AElem});
+  }
+}
+
+// Off is written too: it overrides the style's value (a run in an italic style set upright, a
+// paragraph that does not keep with the next one in a style that does).
+template <auto Create, class TPlace>
+void OnOffPlace(const TPlace& P) {
+  Toggle(P.Value.ValBool, (P.Elem.*Create)());
+}
+
+template <class TElem, class TGet, class TCreate>
+auto* Either(TElem& AElem, TGet AGet, TCreate ACreate) {
+  return Existing((AElem.*AGet)(), [&] { return (AElem.*ACreate)(); });
+}
+TCT_Fonts* Fonts(TEG_RPrBase& R) { return Either(R, &TEG_RPrBase::RFonts, &TEG_RPrBase::Create_RFonts); }
+TCT_Underline* Underline(TEG_RPrBase& R) { return Either(R, &TEG_RPrBase::U, &TEG_RPrBase::Create_U); }
+
+void RunColor(const TRunPlace& P) {
+  // The automatic colour is "auto": a hexadecimal value with the flag byte is invalid.
+  TQuarnWriteDOCX::SetColor(static_cast<uint32_t>(P.Value.ValInt), *P.Elem.Create_Color());
+}
+
+void RunFill(const TRunPlace& P) {
+  TCT_Shd* shd = P.Elem.Create_Shd();
+  shd->SetVal(stsClear);
+  TQuarnWriteDOCX::SetColor(0xFF000000u, *shd->Color());
+  TQuarnWriteDOCX::SetColor(static_cast<uint32_t>(P.Value.ValInt), *shd->Fill());
+}
+
+void RunHighlight(const TRunPlace& P) {
+  if (P.Value.ValInt != ahcNone) P.Elem.Create_Highlight()->SetVal(static_cast<uint16_t>(P.Value.ValInt));
+}
+
+void RunUnderline(const TRunPlace& P) { Underline(P.Elem)->SetVal(static_cast<uint16_t>(P.Value.ValInt)); }
+
+void RunUnderlineColor(const TRunPlace& P) {
+  Underline(P.Elem)->SetPColor(QuarnDocxHexColor(static_cast<uint32_t>(P.Value.ValInt)));
+}
+
+void RunVertAlign(const TRunPlace& P) {
+  if (P.Value.ValInt == oqcssSubscript)
+    P.Elem.Create_VertAlign()->SetVal(stvarSubscript);
+  else if (P.Value.ValInt == oqcssSuperscript)
+    P.Elem.Create_VertAlign()->SetVal(stvarSuperscript);
+}
+
+void RunSize(const TRunPlace& P) { P.Elem.Create_Sz()->SetVal(QuarnDocxRoundHalfEven(P.Value.ValFloat * 2)); }
+
+void RunSizeCs(const TRunPlace& P) {
+  P.Elem.Create_SzCs()->SetVal(QuarnDocxRoundHalfEven(P.Value.ValFloat * 2));
+}
+
+void RunStyle(const TRunPlace& P) {
+  if (TQuarnCharStyle* s = P.List.GetStyle()) P.Elem.Create_RStyle()->SetVal(s->Id());
+}
+
+void RunBorder(const TRunPlace& P) {
+  if (TQuarnDocPropBorder* b = P.List.GetBorder()) P.Writer.DoBorder(b, *P.Elem.Create_Bdr());
+}
+
+void RunFontName(const TRunPlace& P) {
+  // Only the list's own names: the getters fall back to the master's, and a fallback East Asian
+  // name written here would replace the run's font when read back.
+  TCT_Fonts* f = P.Elem.Create_RFonts();
+  UString name, own;
+  P.List.GetValue(oqciFontName, name);
+  f->SetAscii(P.List.GetValue(oqciAscii, own) && !own.empty() ? own : name);
+  f->SetHAnsi(P.List.GetValue(oqcihAnsi, own) && !own.empty() ? own : name);
+  if (P.List.GetValue(oqciEastAsia, own) && !own.empty()) f->SetEastAsia(own);
+}
+
+// Theme references only while the run shows what they gave: a font or colour chosen since is the
+// run's own.
+void RunThemeRefs(const TRunPlace& P) {
+  const TQuarnChpThemeRefs* refs = P.List.GetThemeRefs();
+  if (!refs) return;
+  UString name;
+  P.List.GetValue(oqciFontName, name);
+  // A theme the load did not have (no name came from it) is not named either: the theme written
+  // would then choose a face the document never showed.
+  using S = TQuarnChpThemeRefs;
+  if (refs->HasFont() && !refs->FontName().empty() && name == refs->FontName()) {
+    if (refs->Font(S::tsAscii) != S::kNoFont) Fonts(P.Elem)->SetAsciiTheme(refs->Font(S::tsAscii));
+    if (refs->Font(S::tsHAnsi) != S::kNoFont) Fonts(P.Elem)->SetHAnsiTheme(refs->Font(S::tsHAnsi));
+  }
+  // The East Asian and complex-script references give no name the model shows, so there is none
+  // to compare: they are written while the run has no face of its own in that slot (dropping them
+  // changed the run on the next load, a save later).
+  if (refs->Font(S::tsEastAsia) != S::kNoFont && !P.List.Assigned(oqciEastAsia))
+    Fonts(P.Elem)->SetEastAsiaTheme(refs->Font(S::tsEastAsia));
+  if (refs->Font(S::tsCs) != S::kNoFont && !P.List.Assigned(oqciCsFont))
+    Fonts(P.Elem)->SetCstheme(refs->Font(S::tsCs));
+  if (refs->HasColor() && P.List.Assigned(oqciColor) && P.List.GetColor() == refs->Color().Color)
+    TQuarnWriteDOCX::DoThemeColor(refs->Color(),
+                                  *Either(P.Elem, &TEG_RPrBase::Color, &TEG_RPrBase::Create_Color));
+}
+
+// An East Asian face without a Latin one of the list (w:rFonts w:eastAsia alone): with a Latin
+// name the font name's row writes it.
+void RunEastAsia(const TRunPlace& P) {
+  if (UString own; !P.List.Assigned(oqciFontName) && P.List.GetValue(oqciEastAsia, own) && !own.empty())
+    Fonts(P.Elem)->SetEastAsia(own);
+}
+
+// The complex-script font, size, styles and direction and the font hint are their own
+// properties: each is written only when the list holds it.
+void RunCsFont(const TRunPlace& P) {
+  UString cs;
+  P.List.GetValue(oqciCsFont, cs);
+  Fonts(P.Elem)->SetCs(cs);
+}
+
+void RunFontHint(const TRunPlace& P) {
+  const int32_t hint = P.Value.ValInt;
+  Fonts(P.Elem)->SetHint(hint == oqcfhEastAsia        ? sthEastAsia
+                         : hint == oqcfhComplexScript ? sthCs
+                                                      : sthDefault);
+}
+
+constexpr TPlaceRow<TRunPlace> kRunPlaces[] = {
+    {oqciBold, OnOffPlace<&TEG_RPrBase::Create_B, TRunPlace>},
+    {oqciItalic, OnOffPlace<&TEG_RPrBase::Create_I, TRunPlace>},
+    {oqciStrikeThrough, OnOffPlace<&TEG_RPrBase::Create_Strike, TRunPlace>},
+    {oqciHidden, OnOffPlace<&TEG_RPrBase::Create_Vanish, TRunPlace>},
+    {oqciShadow, OnOffPlace<&TEG_RPrBase::Create_Shadow, TRunPlace>},
+    {oqciOutline, OnOffPlace<&TEG_RPrBase::Create_Outline, TRunPlace>},
+    {oqciEmboss, OnOffPlace<&TEG_RPrBase::Create_Emboss, TRunPlace>},
+    {oqciEngrave, OnOffPlace<&TEG_RPrBase::Create_Imprint, TRunPlace>},
+    {oqciSmallCaps, OnOffPlace<&TEG_RPrBase::Create_SmallCaps, TRunPlace>},
+    {oqciAllCaps, OnOffPlace<&TEG_RPrBase::Create_Caps, TRunPlace>},
+    {oqciBoldCs, OnOffPlace<&TEG_RPrBase::Create_BCs, TRunPlace>},
+    {oqciItalicCs, OnOffPlace<&TEG_RPrBase::Create_ICs, TRunPlace>},
+    {oqciRTL, OnOffPlace<&TEG_RPrBase::Create_Rtl, TRunPlace>},
+    {oqciColor, RunColor},
+    {oqciFillColor, RunFill},
+    {oqciHighlightColor, RunHighlight},
+    {oqciUnderline, RunUnderline},
+    {oqciUnderlineColor, RunUnderlineColor},
+    {oqciSubSuperscript, RunVertAlign},
+    {oqciSize, RunSize},
+    {oqciSizeCs, RunSizeCs},
+    {oqciStyle, RunStyle},
+    {oqciBorder, RunBorder},
+    {oqciFontName, RunFontName},
+    {oqciThemeRefs, RunThemeRefs},
+    {oqciEastAsia, RunEastAsia},
+    {oqciCsFont, RunCsFont},
+    {oqciFontHint, RunFontHint},
+};
+constexpr auto kRunPlacesById = PlacesById<TRunPlace, oqciFontHint + 1>(kRunPlaces);
+
+TCT_Ind* Ind(TCT_PPrBase& B) { return Either(B, &TCT_PPrBase::Ind, &TCT_PPrBase::Create_Ind); }
+TCT_Spacing* Spacing(TCT_PPrBase& B) {
+  return Either(B, &TCT_PPrBase::Spacing, &TCT_PPrBase::Create_Spacing);
+}
+TCT_PBdr* ParaBorders(TCT_PPrBase& B) { return Either(B, &TCT_PPrBase::PBdr, &TCT_PPrBase::Create_PBdr); }
+
+void ParaAlignment(const TParaPlace& P) {
+  static constexpr uint16_t kJc[] = {stjLeft, stjCenter, stjRight, stjBoth};
+  P.Elem.Create_Jc()->SetVal(kJc[std::min<int>(P.Value.ValInt, 3)]);
+}
+
+void ParaColor(const TParaPlace& P) {
+  TCT_Shd* shd = P.Elem.Create_Shd();
+  shd->SetVal(stsClear);
+  TQuarnWriteDOCX::SetColor(static_cast<uint32_t>(P.Value.ValInt), *shd->Fill());
+}
+
+void ParaIndentLeft(const TParaPlace& P) { Ind(P.Elem)->SetLeft(Twips(P.Value.ValFloat)); }
+void ParaIndentRight(const TParaPlace& P) { Ind(P.Elem)->SetRight(Twips(P.Value.ValFloat)); }
+
+// The model keeps both (the one not read as 0); the file holds one, and a w:hanging beside a
+// w:firstLine wins over it, so a zero of the other kind is never written.
+void ParaFirstLine(const TParaPlace& P) {
+  const TQuarnPAPX& L = P.List;
+  if (!L.Has(oqpiIndentHanging) || L.GetIndentHanging() == 0 || L.GetIndentFirstLine() != 0)
+    Ind(P.Elem)->SetFirstLine(Twips(L.GetIndentFirstLine()));
+}
+
+void ParaHanging(const TParaPlace& P) {
+  const TQuarnPAPX& L = P.List;
+  if (!L.Has(oqpiIndentFirstLine) || L.GetIndentFirstLine() == 0 || L.GetIndentHanging() != 0)
+    Ind(P.Elem)->SetHanging(Twips(L.GetIndentHanging()));
+}
+
+// The rule is always written: a consumer that finds none may take the value as an exact height,
+// and lines of larger type then overlap.
+void ParaLineSpacing(const TParaPlace& P) {
+  TCT_Spacing* sp = Spacing(P.Elem);
+  const int32_t type = P.List.GetLineSpacingType();
+  sp->SetLineRule(type == aplstAtLeast ? stlsrAtLeast : type == aplstExactly ? stlsrExact : stlsrAuto);
+  sp->SetLine(QuarnDocxLineValue(P.Value.ValFloat, type));
+}
+
+void ParaSpaceBefore(const TParaPlace& P) { Spacing(P.Elem)->SetBefore(Twips(P.Value.ValFloat)); }
+void ParaSpaceAfter(const TParaPlace& P) { Spacing(P.Elem)->SetAfter(Twips(P.Value.ValFloat)); }
+
+// Automatic spacing (of text pasted from web pages) is a flag beside the value: on, the consumer
+// chooses the space and drops it between list items. An explicit "off" without a value of its own
+// is written too, since it stops a style's automatic spacing; beside a value it is what a reader
+// assumes anyway.
+template <bool Before>
+void ParaAutoSpace(const TParaPlace& P) {
+  const bool on = P.Value.ValBool;
+  if (!on && P.List.Has(Before ? oqpiSpaceBefore : oqpiSpaceAfter)) return;
+  const uint16_t v = on ? stooOn : stooOff;
+  if (Before)
+    Spacing(P.Elem)->SetBeforeAutospacing(v);
+  else
+    Spacing(P.Elem)->SetAfterAutospacing(v);
+}
+
+// Headings keep their level for outlines and tables of contents.
+void ParaOutlineLevel(const TParaPlace& P) { P.Elem.Create_OutlineLvl()->SetVal(P.Value.ValInt); }
+
+void ParaStyle(const TParaPlace& P) {
+  if (TQuarnParaStyle* s = P.List.GetStyle()) P.Elem.Create_PStyle()->SetVal(s->Id());
+}
+
+void ParaNumbering(const TParaPlace& P) {
+  if (TQuarnNumbering* n = P.List.GetNumbering(); n && n->NumList()) {
+    TCT_NumPr* np = P.Elem.Create_NumPr();
+    np->Create_NumId()->SetVal(n->NumList()->Id() + 1);
+    np->Create_Ilvl()->SetVal(n->Level());
+  }
+}
+
+template <TQuarnDocPropBorder* (TQuarnPAPX::*Get)() const, TCT_Border* (TCT_PBdr::*Create)()>
+void ParaBorder(const TParaPlace& P) {
+  if (TQuarnDocPropBorder* b = (P.List.*Get)()) P.Writer.DoBorder(b, *(ParaBorders(P.Elem)->*Create)());
+}
+
+void ParaShade(const TParaPlace& P) {
+  if (TQuarnPAPXShade* shade = P.List.GetShade()) {
+    TCT_Shd* shd = P.Elem.Create_Shd();
+    shd->SetVal(static_cast<uint16_t>(shade->Pattern()));
+    TQuarnWriteDOCX::DoThemeColor(shade->Color(), *shd->Color());
+    TQuarnWriteDOCX::DoThemeColor(shade->Fill(), *shd->Fill());
+  }
+}
+
+constexpr TPlaceRow<TParaPlace> kParaPlaces[] = {
+    {oqpiContextualSpacing, OnOffPlace<&TCT_PPrBase::Create_ContextualSpacing, TParaPlace>},
+    {oqpiKeepNext, OnOffPlace<&TCT_PPrBase::Create_KeepNext, TParaPlace>},
+    {oqpiWidowControl, OnOffPlace<&TCT_PPrBase::Create_WidowControl, TParaPlace>},
+    {oqpiSnapToGrid, OnOffPlace<&TCT_PPrBase::Create_SnapToGrid, TParaPlace>},
+    {oqpiAlignment, ParaAlignment},
+    {oqpiColor, ParaColor},
+    {oqpiIndentLeft, ParaIndentLeft},
+    {oqpiIndentRight, ParaIndentRight},
+    {oqpiIndentFirstLine, ParaFirstLine},
+    {oqpiIndentHanging, ParaHanging},
+    {oqpiLineSpacing, ParaLineSpacing},
+    {oqpiSpaceBefore, ParaSpaceBefore},
+    {oqpiSpaceAfter, ParaSpaceAfter},
+    {oqpiAutoSpaceBefore, ParaAutoSpace<true>},
+    {oqpiAutoSpaceAfter, ParaAutoSpace<false>},
+    {oqpiOutlineLevel, ParaOutlineLevel},
+    {oqpiStyle, ParaStyle},
+    {oqpiNumbering, ParaNumbering},
+    {oqpiBorderLeft, ParaBorder<&TQuarnPAPX::GetBorderLeft, &TCT_PBdr::Create_Left>},
+    {oqpiBorderTop, ParaBorder<&TQuarnPAPX::GetBorderTop, &TCT_PBdr::Create_Top>},
+    {oqpiBorderRight, ParaBorder<&TQuarnPAPX::GetBorderRight, &TCT_PBdr::Create_Right>},
+    {oqpiBorderBottom, ParaBorder<&TQuarnPAPX::GetBorderBottom, &TCT_PBdr::Create_Bottom>},
+    {oqpiShade, ParaShade},
+};
+constexpr auto kParaPlacesById = PlacesById<TParaPlace, oqpiSnapToGrid + 1>(kParaPlaces);
+
+}  // namespace
 
 bool TQuarnWriteDOCX::HasItems(const TQuarnCHPX* ACHPX) { return ACHPX && ACHPX->Count() > 0; }
 
 bool TQuarnWriteDOCX::DoCHPX(const TQuarnCHPX* ACHPX, TEG_RPrBase& ARPr) {
-  if (!ACHPX) return ARPr.CheckAssigned() > 0;
-  for (int32_t i = 0; i < ACHPX->Count(); ++i) {
-    const TQuarnPropItem* item = ACHPX->GetItems(i);
-    switch (item->Id) {
-      // Off is written too: it overrides the style's value (a run in an italic style set upright).
-      case oqciBold:
-        Toggle(ACHPX->GetBold(), ARPr.Create_B());
-        break;
-      case oqciItalic:
-        Toggle(ACHPX->GetItalic(), ARPr.Create_I());
-        break;
-      case oqciStrikeThrough:
-        Toggle(ACHPX->GetStrikeThrough(), ARPr.Create_Strike());
-        break;
-      case oqciHidden:
-        Toggle(ACHPX->GetHidden(), ARPr.Create_Vanish());
-        break;
-      case oqciShadow:
-        Toggle(ACHPX->GetShadow(), ARPr.Create_Shadow());
-        break;
-      case oqciOutline:
-        Toggle(ACHPX->GetOutline(), ARPr.Create_Outline());
-        break;
-      case oqciEmboss:
-        Toggle(ACHPX->GetEmboss(), ARPr.Create_Emboss());
-        break;
-      case oqciEngrave:
-        Toggle(ACHPX->GetEngrave(), ARPr.Create_Imprint());
-        break;
-      case oqciSmallCaps:
-        Toggle(ACHPX->GetSmallCaps(), ARPr.Create_SmallCaps());
-        break;
-      case oqciAllCaps:
-        Toggle(ACHPX->GetAllCaps(), ARPr.Create_Caps());
-        break;
-      case oqciColor:
-        // The automatic colour is "auto": a hexadecimal value with the flag byte is invalid.
-        SetColor(ACHPX->GetColor(), *ARPr.Create_Color());
-        break;
-      case oqciFillColor: {
-        TCT_Shd* shd = ARPr.Create_Shd();
-        shd->SetVal(stsClear);
-        SetColor(0xFF000000u, *shd->Color());
-        SetColor(ACHPX->GetFillColor(), *shd->Fill());
-        break;
-      }
-      case oqciHighlightColor:
-        if (ACHPX->GetHighlightColor() != ahcNone)
-          ARPr.Create_Highlight()->SetVal(static_cast<uint16_t>(ACHPX->GetHighlightColor()));
-        break;
-      case oqciUnderline:
-        Existing(ARPr.U(), [&] {
-          return ARPr.Create_U();
-        })->SetVal(static_cast<uint16_t>(ACHPX->GetUnderline()));
-        break;
-      case oqciUnderlineColor:
-        Existing(ARPr.U(), [&] {
-          return ARPr.Create_U();
-        })->SetPColor(QuarnDocxHexColor(ACHPX->GetUnderlineColor()));
-        break;
-      case oqciSubSuperscript:
-        if (ACHPX->GetSubSuperscript() == oqcssSubscript)
-          ARPr.Create_VertAlign()->SetVal(stvarSubscript);
-        else if (ACHPX->GetSubSuperscript() == oqcssSuperscript)
-          ARPr.Create_VertAlign()->SetVal(stvarSuperscript);
-        break;
-      case oqciSize:
-        ARPr.Create_Sz()->SetVal(QuarnDocxRoundHalfEven(ACHPX->GetSize() * 2));
-        break;
-      case oqciStyle:
-        if (TQuarnCharStyle* s = ACHPX->GetStyle()) ARPr.Create_RStyle()->SetVal(s->Id());
-        break;
-      case oqciBorder:
-        if (TQuarnDocPropBorder* b = ACHPX->GetBorder()) DoBorder(b, *ARPr.Create_Bdr());
-        break;
-      case oqciFontName: {
-        // Only the list's own names: the getters fall back to the master's, and a fallback East
-        // Asian name written here would replace the run's font when read back.
-        TCT_Fonts* f = ARPr.Create_RFonts();
-        UString name, own;
-        ACHPX->GetValue(oqciFontName, name);
-        f->SetAscii(ACHPX->GetValue(oqciAscii, own) && !own.empty() ? own : name);
-        f->SetHAnsi(ACHPX->GetValue(oqcihAnsi, own) && !own.empty() ? own : name);
-        if (ACHPX->GetValue(oqciEastAsia, own) && !own.empty()) f->SetEastAsia(own);
-        break;
-      }
-      case oqciThemeRefs:
-        // Theme references only while the run shows what they gave: a font or colour chosen
-        // since is the run's own.
-        if (const TQuarnChpThemeRefs* refs = ACHPX->GetThemeRefs()) {
-          UString name;
-          ACHPX->GetValue(oqciFontName, name);
-          // A theme the load did not have (no name came from it) is not named either: the
-          // theme written would then choose a face the document never showed.
-          using S = TQuarnChpThemeRefs;
-          auto fonts = [&] { return Existing(ARPr.RFonts(), [&] { return ARPr.Create_RFonts(); }); };
-          if (refs->HasFont() && !refs->FontName().empty() && name == refs->FontName()) {
-            if (refs->Font(S::tsAscii) != S::kNoFont) fonts()->SetAsciiTheme(refs->Font(S::tsAscii));
-            if (refs->Font(S::tsHAnsi) != S::kNoFont) fonts()->SetHAnsiTheme(refs->Font(S::tsHAnsi));
-          }
-          // The East Asian and complex-script references give no name the model shows, so
-          // there is none to compare: they are written while the run has no face of its own in
-          // that slot (dropping them changed the run on the next load, a save later).
-          if (refs->Font(S::tsEastAsia) != S::kNoFont && !ACHPX->Assigned(oqciEastAsia))
-            fonts()->SetEastAsiaTheme(refs->Font(S::tsEastAsia));
-          if (refs->Font(S::tsCs) != S::kNoFont && !ACHPX->Assigned(oqciCsFont))
-            fonts()->SetCstheme(refs->Font(S::tsCs));
-          if (refs->HasColor() && ACHPX->Assigned(oqciColor) && ACHPX->GetColor() == refs->Color().Color)
-            DoThemeColor(refs->Color(), *Existing(ARPr.Color(), [&] { return ARPr.Create_Color(); }));
-        }
-        break;
-      // An East Asian face without a Latin one of the list (w:rFonts w:eastAsia alone): with a
-      // Latin name the font name's case writes it.
-      case oqciEastAsia:
-        if (UString own; !ACHPX->Assigned(oqciFontName) && ACHPX->GetValue(oqciEastAsia, own) && !own.empty())
-          Existing(ARPr.RFonts(), [&] { return ARPr.Create_RFonts(); })->SetEastAsia(own);
-        break;
-      // The complex-script font, size, styles and direction and the font hint are their own
-      // properties: each is written only when the list holds it.
-      case oqciCsFont: {
-        UString cs;
-        ACHPX->GetValue(oqciCsFont, cs);
-        Existing(ARPr.RFonts(), [&] { return ARPr.Create_RFonts(); })->SetCs(cs);
-        break;
-      }
-      case oqciFontHint: {
-        int32_t hint = oqcfhDefault;
-        ACHPX->GetValue(oqciFontHint, hint);
-        Existing(ARPr.RFonts(), [&] { return ARPr.Create_RFonts(); })
-            ->SetHint(hint == oqcfhEastAsia        ? sthEastAsia
-                      : hint == oqcfhComplexScript ? sthCs
-                                                   : sthDefault);
-        break;
-      }
-      case oqciSizeCs: {
-        double size = 0;
-        ACHPX->GetValue(oqciSizeCs, size);
-        ARPr.Create_SzCs()->SetVal(QuarnDocxRoundHalfEven(size * 2));
-        break;
-      }
-      case oqciBoldCs:
-      case oqciItalicCs: {
-        bool on = false;
-        ACHPX->GetValue(item->Id, on);
-        TCT_OnOff* v = item->Id == oqciBoldCs ? ARPr.Create_BCs() : ARPr.Create_ICs();
-        v->SetVal(on ? stooOn : stooOff);
-        if (on) v->SetIsOn(true);
-        break;
-      }
-      case oqciRTL: {
-        bool on = false;
-        ACHPX->GetValue(oqciRTL, on);
-        ARPr.Create_Rtl()->SetVal(on ? stooOn : stooOff);
-        if (on) ARPr.Rtl()->SetIsOn(true);
-        break;
-      }
-      default:
-        break;
-    }
-  }
+  if (ACHPX) WriteItems(*this, *ACHPX, ARPr, kRunPlacesById, ChpRow);
   return ARPr.CheckAssigned() > 0;
 }
 
@@ -296,123 +449,7 @@ bool TQuarnWriteDOCX::DoPAPX(const TQuarnPAPX* APAPX, TCT_PPr& APPr) {
     return base.Assigneds().Contains(xaElements) || APPr.RPr() || APPr.SectPr() || APPr.PPrChange();
   };
   if (!APAPX) return wrote();
-  auto ind = [&] { return Existing(base.Ind(), [&] { return base.Create_Ind(); }); };
-  auto spacing = [&] { return Existing(base.Spacing(), [&] { return base.Create_Spacing(); }); };
-  auto pbdr = [&] { return Existing(base.PBdr(), [&] { return base.Create_PBdr(); }); };
-  for (int32_t i = 0; i < APAPX->Count(); ++i) {
-    const TQuarnPropItem* item = APAPX->GetItems(i);
-    switch (item->Id) {
-      // Off is written too: it overrides a style that keeps with the next paragraph.
-      case oqpiContextualSpacing:
-        Toggle(APAPX->GetContextualSpacing(), base.Create_ContextualSpacing());
-        break;
-      case oqpiKeepNext:
-        Toggle(APAPX->GetKeepNext(), base.Create_KeepNext());
-        break;
-      case oqpiWidowControl:
-        Toggle(APAPX->GetWidowControl(), base.Create_WidowControl());
-        break;
-      case oqpiSnapToGrid:
-        Toggle(APAPX->GetSnapToGrid(), base.Create_SnapToGrid());
-        break;
-      case oqpiAlignment: {
-        static constexpr uint16_t kJc[] = {stjLeft, stjCenter, stjRight, stjBoth};
-        base.Create_Jc()->SetVal(kJc[std::min<int>(APAPX->GetAlignment(), 3)]);
-        break;
-      }
-      case oqpiColor: {
-        TCT_Shd* shd = base.Create_Shd();
-        shd->SetVal(stsClear);
-        SetColor(APAPX->GetColor(), *shd->Fill());
-        break;
-      }
-      case oqpiIndentLeft:
-        ind()->SetLeft(Twips(APAPX->GetIndentLeft()));
-        break;
-      case oqpiIndentRight:
-        ind()->SetRight(Twips(APAPX->GetIndentRight()));
-        break;
-      // The model keeps both (the one not read as 0); the file holds one, and a w:hanging beside a
-      // w:firstLine wins over it, so a zero of the other kind is never written.
-      case oqpiIndentFirstLine:
-        if (!APAPX->Has(oqpiIndentHanging) || APAPX->GetIndentHanging() == 0 ||
-            APAPX->GetIndentFirstLine() != 0)
-          ind()->SetFirstLine(Twips(APAPX->GetIndentFirstLine()));
-        break;
-      case oqpiIndentHanging:
-        if (!APAPX->Has(oqpiIndentFirstLine) || APAPX->GetIndentFirstLine() == 0 ||
-            APAPX->GetIndentHanging() != 0)
-          ind()->SetHanging(Twips(APAPX->GetIndentHanging()));
-        break;
-      case oqpiLineSpacing: {
-        // The rule is always written: a consumer that finds none may take the value as an exact
-        // height, and lines of larger type then overlap.
-        TCT_Spacing* sp = spacing();
-        const int32_t type = APAPX->GetLineSpacingType();
-        sp->SetLineRule(type == aplstAtLeast ? stlsrAtLeast : type == aplstExactly ? stlsrExact : stlsrAuto);
-        sp->SetLine(QuarnDocxLineValue(APAPX->GetLineSpacing(), APAPX->GetLineSpacingType()));
-        break;
-      }
-      case oqpiSpaceBefore:
-        spacing()->SetBefore(Twips(APAPX->GetSpaceBefore()));
-        break;
-      case oqpiSpaceAfter:
-        spacing()->SetAfter(Twips(APAPX->GetSpaceAfter()));
-        break;
-      // Automatic spacing (of text pasted from web pages) is a flag beside the value: on, the
-      // consumer chooses the space and drops it between list items. An explicit "off" without a
-      // value of its own is written too, since it stops a style's automatic spacing; beside a
-      // value it is what a reader assumes anyway.
-      case oqpiAutoSpaceBefore:
-      case oqpiAutoSpaceAfter: {
-        const bool before = item->Id == oqpiAutoSpaceBefore;
-        const bool on = before ? APAPX->GetAutoSpaceBefore() : APAPX->GetAutoSpaceAfter();
-        if (!on && APAPX->Has(before ? oqpiSpaceBefore : oqpiSpaceAfter)) break;
-        const uint16_t v = on ? stooOn : stooOff;
-        if (before)
-          spacing()->SetBeforeAutospacing(v);
-        else
-          spacing()->SetAfterAutospacing(v);
-        break;
-      }
-      case oqpiOutlineLevel:
-        // Headings keep their level for outlines and tables of contents.
-        base.Create_OutlineLvl()->SetVal(APAPX->GetOutlineLevel());
-        break;
-      case oqpiStyle:
-        if (TQuarnParaStyle* s = APAPX->GetStyle()) base.Create_PStyle()->SetVal(s->Id());
-        break;
-      case oqpiNumbering:
-        if (TQuarnNumbering* n = APAPX->GetNumbering(); n && n->NumList()) {
-          TCT_NumPr* np = base.Create_NumPr();
-          np->Create_NumId()->SetVal(n->NumList()->Id() + 1);
-          np->Create_Ilvl()->SetVal(n->Level());
-        }
-        break;
-      case oqpiBorderLeft:
-        if (auto* b = APAPX->GetBorderLeft()) DoBorder(b, *pbdr()->Create_Left());
-        break;
-      case oqpiBorderTop:
-        if (auto* b = APAPX->GetBorderTop()) DoBorder(b, *pbdr()->Create_Top());
-        break;
-      case oqpiBorderRight:
-        if (auto* b = APAPX->GetBorderRight()) DoBorder(b, *pbdr()->Create_Right());
-        break;
-      case oqpiBorderBottom:
-        if (auto* b = APAPX->GetBorderBottom()) DoBorder(b, *pbdr()->Create_Bottom());
-        break;
-      case oqpiShade:
-        if (TQuarnPAPXShade* shade = APAPX->GetShade()) {
-          TCT_Shd* shd = base.Create_Shd();
-          shd->SetVal(static_cast<uint16_t>(shade->Pattern()));
-          DoThemeColor(shade->Color(), *shd->Color());
-          DoThemeColor(shade->Fill(), *shd->Fill());
-        }
-        break;
-      default:
-        break;
-    }
-  }
+  WriteItems(*this, *APAPX, base, kParaPlacesById, PapRow);
   PutCHPX(APAPX->CHPX(), APPr);
   if (TQuarnRevisionDataPAPX* rev = APAPX->GetRevision()) {
     TCT_PPrChange* change = APPr.Create_PPrChange();
@@ -448,6 +485,66 @@ void TQuarnWriteDOCX::DoParas(TQuarnLogParas* AParas, TCT_BlockContents& ABlocks
   }
 }
 
+namespace {
+
+// The content group a run goes into: inside a change wrapper of its own when the run carries an
+// inserted, deleted or moved revision.
+TEG_ContentRunContent* ChangeGroup(TEG_ContentRunContent* AGroup, const TQuarnCharRun* ARun,
+                                   int32_t& ARevisionId) {
+  const int change = ChangeKind(ARun->Revision());
+  if (change < 0) return AGroup;
+  TQuarnRevisionData* rev = ARun->Revision();
+  TCT_RunTrackChange* wrapper = AGroup->EG_RunLevelElts().AddChange(change);
+  wrapper->FId = ARevisionId++;
+  wrapper->FAuthor = rev->Author();
+  wrapper->FDate = rev->Date();
+  return &wrapper->EG_ContentRunContent();
+}
+
+void DoBreak(const TQuarnCharRunBreak* ABreak, TCT_R& AR) {
+  switch (ABreak->BreakType()) {
+    case acrbtLineBreak:
+      AR.EG_RunInnerContent().Create_Br()->SetType(stbtTextWrapping);
+      break;
+    case acrbtPageBreak:
+      AR.EG_RunInnerContent().Create_Br()->SetType(stbtPage);
+      break;
+    case acrbtColumn:
+      AR.EG_RunInnerContent().Create_Br()->SetType(stbtColumn);
+      break;
+    case acrbtSeparator:
+      AR.EG_RunInnerContent().Create_Marker(rmSeparator);
+      break;
+    case acrbtContinuationSeparator:
+      AR.EG_RunInnerContent().Create_Marker(rmContinuationSeparator);
+      break;
+    default:
+      break;
+  }
+}
+
+void DoFrame(const TQuarnParaFrame& F, TCT_FramePr& E) {
+  // Values the frame leaves unset are left out rather than written as the sentinel.
+  auto v = [](int32_t AValue) { return AValue == TQuarnParaFrame::NotSet ? KIV_NOTSET_INT : AValue; };
+  E.SetDropCap(static_cast<uint16_t>(F.DropCap));
+  E.SetLines(v(F.Lines));
+  E.SetW(v(F.W));
+  E.SetH(v(F.H));
+  E.SetVSpace(v(F.VSpace));
+  E.SetHSpace(v(F.HSpace));
+  E.SetWrap(static_cast<uint16_t>(F.Wrap));
+  E.SetHAnchor(static_cast<uint16_t>(F.HAnchor));
+  E.SetVAnchor(static_cast<uint16_t>(F.VAnchor));
+  E.SetX(v(F.X));
+  E.SetXAlign(static_cast<uint16_t>(F.XAlign));
+  E.SetY(v(F.Y));
+  E.SetYAlign(static_cast<uint16_t>(F.YAlign));
+  E.SetHRule(static_cast<uint16_t>(F.HRule));
+  E.SetAnchorLock(static_cast<uint16_t>(F.AnchorLock));
+}
+
+}  // namespace
+
 void TQuarnWriteDOCX::DoPara(TQuarnLogPara* APara, TCT_P& AP) {
   if (TQuarnSEP* sep = APara->SEP()) DoSEP(sep, *AP.Create_PPr()->Create_SectPr());
   TEG_PContentList& contents = AP.EG_PContents();
@@ -455,171 +552,131 @@ void TQuarnWriteDOCX::DoPara(TQuarnLogPara* APara, TCT_P& AP) {
     for (int32_t i = 0; i < graphics->Count(); ++i)
       if (WritesGraphic(graphics->GetItems(i)))
         DoGraphic(graphics->GetItems(i), *contents.Add()->EG_ContentRunContent().AddRun(), false);
+  for (TQuarnCharRun* run = APara->Count() > 0 ? APara->GetItems(0) : nullptr; run; run = run->Next())
+    run = DoParaRun(run, contents);
+  if (TQuarnPAPX* papx = APara->OwnPAPX()) DoParaMark(papx, AP);
+  if (TQuarnParaFrame* f = APara->Frame()) DoFrame(*f, *AP.Create_PPr()->PPrBase()->Create_FramePr());
+}
 
-  for (TQuarnCharRun* run = APara->Count() > 0 ? APara->GetItems(0) : nullptr; run; run = run->Next()) {
-    TEG_PContent* item = contents.Add();
-    const TQuarnCharRunType kind = run->Type_();
-    // Hyperlink and simple-field runs take their change wrappers inside the link or field, one
-    // per run, so a tracked link keeps both its target and its text.
-    TEG_ContentRunContent* group = &item->EG_ContentRunContent();
-    if (kind != acrtHyperlink && kind != acrtSimpleField && !IsMoveMarker(run)) {
-      const int change = ChangeKind(run->Revision());
-      if (change >= 0) {
-        TQuarnRevisionData* rev = run->Revision();
-        TCT_RunTrackChange* wrapper = group->EG_RunLevelElts().AddChange(change);
-        wrapper->FId = FRevisionId++;
-        wrapper->FAuthor = rev->Author();
-        wrapper->FDate = rev->Date();
-        group = &wrapper->EG_ContentRunContent();
-      }
+TQuarnCharRun* TQuarnWriteDOCX::DoParaRun(TQuarnCharRun* ARun, TEG_PContentList& AContents) {
+  TEG_PContent* item = AContents.Add();
+  const TQuarnCharRunType kind = ARun->Type_();
+  // Hyperlink and simple-field runs take their change wrappers inside the link or field, one per
+  // run, so a tracked link keeps both its target and its text.
+  TEG_ContentRunContent* group = &item->EG_ContentRunContent();
+  if (kind != acrtHyperlink && kind != acrtSimpleField && !IsMoveMarker(ARun))
+    group = ChangeGroup(group, ARun, FRevisionId);
+  auto withProps = [&](TCT_R* r) {
+    PutCHPX(ARun->CHPX(), r->EG_RPr());
+    return r;
+  };
+  switch (kind) {
+    case acrtText:
+      // A run without text carries nothing a reader keeps (an empty w:r is dropped on reading),
+      // so writing one only made the next save differ.
+      if (!ARun->GetText().empty()) DoCharRun(ARun, *group->AddRun());
+      break;
+    case acrtTab:
+      group->AddRun()->EG_RunInnerContent().Create_Marker(rmTab);
+      break;
+    case acrtBreak:
+      DoBreak(static_cast<TQuarnCharRunBreak*>(ARun), *group->AddRun());
+      break;
+    case acrtGraphic:
+      if (TQuarnGraphicObj* g = static_cast<TQuarnCharRunGraphic*>(ARun)->Graphic(); WritesGraphic(g))
+        DoGraphic(g, *group->AddRun(), true);
+      break;
+    case acrtHyperlink:
+      return DoHyperlink(static_cast<TQuarnCharRunHyperlink*>(ARun), *item->Create_Hyperlink());
+    case acrtSimpleField:
+      return DoSimpleField(static_cast<TQuarnCharRunSimpleField*>(ARun), *item->Create_FldSimple());
+    case acrtLinked:
+      DoLinkedRun(static_cast<TQuarnCharRunLinked*>(ARun), *group, AContents);
+      break;
+    case acrtFootnote: {
+      auto* note = static_cast<TQuarnCharRunFootnote*>(ARun);
+      withProps(group->AddRun())
+          ->EG_RunInnerContent()
+          .Create_Marker(note->IsEndnoteMark() ? rmEndnoteRef : rmFootnoteRef);
+      break;
     }
-    auto withProps = [&](TCT_R* r) {
-      PutCHPX(run->CHPX(), r->EG_RPr());
-      return r;
-    };
-    switch (kind) {
-      case acrtText:
-        // A run without text carries nothing a reader keeps (an empty w:r is dropped on reading),
-        // so writing one only made the next save differ.
-        if (!run->GetText().empty()) DoCharRun(run, *group->AddRun());
-        break;
-      case acrtTab:
-        group->AddRun()->EG_RunInnerContent().Create_Marker(rmTab);
-        break;
-      case acrtBreak: {
-        TCT_R* r = group->AddRun();
-        switch (static_cast<TQuarnCharRunBreak*>(run)->BreakType()) {
-          case acrbtLineBreak:
-            r->EG_RunInnerContent().Create_Br()->SetType(stbtTextWrapping);
-            break;
-          case acrbtPageBreak:
-            r->EG_RunInnerContent().Create_Br()->SetType(stbtPage);
-            break;
-          case acrbtColumn:
-            r->EG_RunInnerContent().Create_Br()->SetType(stbtColumn);
-            break;
-          case acrbtSeparator:
-            r->EG_RunInnerContent().Create_Marker(rmSeparator);
-            break;
-          case acrbtContinuationSeparator:
-            r->EG_RunInnerContent().Create_Marker(rmContinuationSeparator);
-            break;
-          default:
-            break;
-        }
-        break;
-      }
-      case acrtGraphic:
-        if (TQuarnGraphicObj* g = static_cast<TQuarnCharRunGraphic*>(run)->Graphic(); WritesGraphic(g))
-          DoGraphic(g, *group->AddRun(), true);
-        break;
-      case acrtHyperlink:
-        run = DoHyperlink(static_cast<TQuarnCharRunHyperlink*>(run), *item->Create_Hyperlink());
-        break;
-      case acrtSimpleField:
-        run = DoSimpleField(static_cast<TQuarnCharRunSimpleField*>(run), *item->Create_FldSimple());
-        break;
-      case acrtLinked: {
-        auto* linked = static_cast<TQuarnCharRunLinked*>(run);
-        switch (linked->LinkedType()) {
-          case acrltBookmark:
-            DoBookmark(linked, *group);
-            break;
-          case acrltPermission:
-            DoPermission(linked, *group);
-            break;
-          case acrltComment:
-            DoComment(linked, *group);
-            if (linked->Position() == acrlpSingle || linked->Position() == acrlpLast) {
-              // The reference follows the range's end, so it goes into a content item of its own.
-              TCT_R* r = contents.Add()->EG_ContentRunContent().AddRun();
-              r->EG_RunInnerContent().Create_CommentReference()->SetId(
-                  linked->GetFirst()->AsComment()->TempId());
-            }
-            break;
-          case acrltComplexField:
-            DoComplexField(linked, *group->AddRun(), contents);
-            break;
-          case acrltRevision:
-            DoRevisionMarker(linked, *group);
-            break;
-        }
-        break;
-      }
-      case acrtFootnote: {
-        auto* note = static_cast<TQuarnCharRunFootnote*>(run);
-        withProps(group->AddRun())
-            ->EG_RunInnerContent()
-            .Create_Marker(note->IsEndnoteMark() ? rmEndnoteRef : rmFootnoteRef);
-        break;
-      }
-      case acrtFootnoteRef: {
-        auto* note = static_cast<TQuarnCharRunFootnote*>(run);
-        TQuarnFootnotesList* list = note->IsEndnoteMark() ? FDoc.EndnotesList() : FDoc.FootnotesList();
-        auto* item2 = dynamic_cast<TQuarnFootnoteItem*>(note->Footnote());
-        const int32_t index = list && item2 ? list->IndexOf(item2) : -1;
-        if (index < 0) {
-          Warn(u"A note reference without its note was not written");
-          break;
-        }
-        TEG_RunInnerContent& inner = withProps(group->AddRun())->EG_RunInnerContent();
-        TCT_FtnEdnRef* ref =
-            note->IsEndnoteMark() ? inner.Create_EndnoteReference() : inner.Create_FootnoteReference();
-        ref->SetId(index + 1);
-        break;
-      }
-      case acrtFldChar: {
-        static constexpr uint16_t kTypes[] = {stfctBegin, stfctSeparate, stfctEnd};
-        withProps(group->AddRun())
-            ->EG_RunInnerContent()
-            .Create_FldChar()
-            ->SetFldCharType(
-                kTypes[std::min<int>(static_cast<TQuarnCharRunFldChar*>(run)->FldCharType(), 2)]);
-        break;
-      }
-      case acrtInstrText:
-        withProps(group->AddRun())
-            ->EG_RunInnerContent()
-            .Create_InstrText()
-            ->SetContent(static_cast<TQuarnCharRunInstrText*>(run)->InstrText());
-        break;
-      default:
-        break;
+    case acrtFootnoteRef:
+      DoNoteReference(static_cast<TQuarnCharRunFootnote*>(ARun), *group);
+      break;
+    case acrtFldChar: {
+      static constexpr uint16_t kTypes[] = {stfctBegin, stfctSeparate, stfctEnd};
+      withProps(group->AddRun())
+          ->EG_RunInnerContent()
+          .Create_FldChar()
+          ->SetFldCharType(kTypes[std::min<int>(static_cast<TQuarnCharRunFldChar*>(ARun)->FldCharType(), 2)]);
+      break;
     }
+    case acrtInstrText:
+      withProps(group->AddRun())
+          ->EG_RunInnerContent()
+          .Create_InstrText()
+          ->SetContent(static_cast<TQuarnCharRunInstrText*>(ARun)->InstrText());
+      break;
+    default:
+      break;
   }
+  return ARun;
+}
 
-  if (TQuarnPAPX* papx = APara->OwnPAPX()) {
-    // A paragraph of a list's style that is no item of the list (w:numId 0 in the source, or
-    // the list taken off since): a reader gives the style's list to a paragraph that names none,
-    // so "none" is written.
-    const bool noList = !papx->Has(oqpiNumbering) && StyleCarriesList(papx->GetStyle());
-    TCT_PPr* ppr = AP.Create_PPr();
-    const bool wrote = DoPAPX(papx, *ppr);
-    if (noList)
-      ppr->PPrBase()->Create_NumPr()->Create_NumId()->SetVal(0);
-    else if (!wrote)
-      AP.Free_PPr();
+void TQuarnWriteDOCX::DoLinkedRun(TQuarnCharRunLinked* ARun, TEG_ContentRunContent& AGroup,
+                                  TEG_PContentList& AContents) {
+  switch (ARun->LinkedType()) {
+    case acrltBookmark:
+      DoBookmark(ARun, AGroup);
+      break;
+    case acrltPermission:
+      DoPermission(ARun, AGroup);
+      break;
+    case acrltComment:
+      DoComment(ARun, AGroup);
+      if (ARun->Position() == acrlpSingle || ARun->Position() == acrlpLast) {
+        // The reference follows the range's end, so it goes into a content item of its own.
+        TCT_R* r = AContents.Add()->EG_ContentRunContent().AddRun();
+        r->EG_RunInnerContent().Create_CommentReference()->SetId(ARun->GetFirst()->AsComment()->TempId());
+      }
+      break;
+    case acrltComplexField:
+      DoComplexField(ARun, *AGroup.AddRun(), AContents);
+      break;
+    case acrltRevision:
+      DoRevisionMarker(ARun, AGroup);
+      break;
   }
-  if (TQuarnParaFrame* f = APara->Frame()) {
-    TCT_FramePr* e = AP.Create_PPr()->PPrBase()->Create_FramePr();
-    // Values the frame leaves unset are left out rather than written as the sentinel.
-    auto v = [](int32_t AValue) { return AValue == TQuarnParaFrame::NotSet ? KIV_NOTSET_INT : AValue; };
-    e->SetDropCap(static_cast<uint16_t>(f->DropCap));
-    e->SetLines(v(f->Lines));
-    e->SetW(v(f->W));
-    e->SetH(v(f->H));
-    e->SetVSpace(v(f->VSpace));
-    e->SetHSpace(v(f->HSpace));
-    e->SetWrap(static_cast<uint16_t>(f->Wrap));
-    e->SetHAnchor(static_cast<uint16_t>(f->HAnchor));
-    e->SetVAnchor(static_cast<uint16_t>(f->VAnchor));
-    e->SetX(v(f->X));
-    e->SetXAlign(static_cast<uint16_t>(f->XAlign));
-    e->SetY(v(f->Y));
-    e->SetYAlign(static_cast<uint16_t>(f->YAlign));
-    e->SetHRule(static_cast<uint16_t>(f->HRule));
-    e->SetAnchorLock(static_cast<uint16_t>(f->AnchorLock));
+}
+
+void TQuarnWriteDOCX::DoNoteReference(TQuarnCharRunFootnote* ARun, TEG_ContentRunContent& AGroup) {
+  TQuarnFootnotesList* list = ARun->IsEndnoteMark() ? FDoc.EndnotesList() : FDoc.FootnotesList();
+  auto* note = dynamic_cast<TQuarnFootnoteItem*>(ARun->Footnote());
+  const int32_t index = list && note ? list->IndexOf(note) : -1;
+  if (index < 0) {
+    Warn(u"A note reference without its note was not written");
+    return;
   }
+  TCT_R* r = AGroup.AddRun();
+  PutCHPX(ARun->CHPX(), r->EG_RPr());
+  TEG_RunInnerContent& inner = r->EG_RunInnerContent();
+  TCT_FtnEdnRef* ref =
+      ARun->IsEndnoteMark() ? inner.Create_EndnoteReference() : inner.Create_FootnoteReference();
+  ref->SetId(index + 1);
+}
+
+// The paragraph mark's own properties.
+void TQuarnWriteDOCX::DoParaMark(TQuarnPAPX* APAPX, TCT_P& AP) {
+  // A paragraph of a list's style that is no item of the list (w:numId 0 in the source, or the
+  // list taken off since): a reader gives the style's list to a paragraph that names none, so
+  // "none" is written.
+  const bool noList = !APAPX->Has(oqpiNumbering) && StyleCarriesList(APAPX->GetStyle());
+  TCT_PPr* ppr = AP.Create_PPr();
+  const bool wrote = DoPAPX(APAPX, *ppr);
+  if (noList)
+    ppr->PPrBase()->Create_NumPr()->Create_NumId()->SetVal(0);
+  else if (!wrote)
+    AP.Free_PPr();
 }
 
 void TQuarnWriteDOCX::DoCharRun(TQuarnCharRun* ARun, TCT_R& AR) {
@@ -638,16 +695,7 @@ namespace {
 // One run of a hyperlink or simple field: in a content item of its own, inside its change
 // wrapper when it carries a revision.
 TCT_R* AddLinkRun(TEG_PContentList& AContents, TQuarnCharRun* ARun, int32_t& ARevisionId) {
-  TEG_ContentRunContent* group = &AContents.Add()->EG_ContentRunContent();
-  const int change = ChangeKind(ARun->Revision());
-  if (change >= 0) {
-    TCT_RunTrackChange* wrapper = group->EG_RunLevelElts().AddChange(change);
-    wrapper->FId = ARevisionId++;
-    wrapper->FAuthor = ARun->Revision()->Author();
-    wrapper->FDate = ARun->Revision()->Date();
-    group = &wrapper->EG_ContentRunContent();
-  }
-  return group->AddRun();
+  return ChangeGroup(&AContents.Add()->EG_ContentRunContent(), ARun, ARevisionId)->AddRun();
 }
 
 }  // namespace
