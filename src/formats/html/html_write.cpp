@@ -331,8 +331,10 @@ std::string THtmlWriter::ParaDecls(const TQuarnLogPara* APara) {
 std::string THtmlWriter::PictureFile(const std::string& ABytes, const std::string& AExt) {
   std::filesystem::path dir(Utf16ToUtf8(FTempPath));
   std::string base = Utf16ToUtf8(FBaseName);
-  // Exclusive creation: a file already there (the user's, or an earlier page's picture) is never
-  // replaced; the number moves on to a free name.
+  // Exclusive creation reserves a free name: a file already there (the user's, or an earlier
+  // page's picture) is never replaced; the number moves on. The bytes then go through an output
+  // file that replaces the empty reservation in one step, so the name never holds part of a
+  // picture, and a failure takes the reservation away again.
   for (int32_t tries = 0; tries < 100000; ++tries) {
     std::string name = base + "-" + std::to_string(++FPictNumber) + "." + AExt;
     std::string path = (dir / name).string();
@@ -342,22 +344,24 @@ std::string THtmlWriter::PictureFile(const std::string& ABytes, const std::strin
       throw EWriteError(
           Format(u"Cannot create file \"%s\". %s", Utf8ToUtf16(path), Utf8ToUtf16(std::strerror(errno))));
     }
-    FFiles.push_back(path);
-    size_t done = 0;
-    while (done < ABytes.size()) {
-      ssize_t n = ::write(fd, ABytes.data() + done, ABytes.size() - done);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) {
-        int err = errno;
-        ::close(fd);
-        throw EWriteError(
-            Format(u"Cannot write file \"%s\": %s", Utf8ToUtf16(path), Utf8ToUtf16(std::strerror(err))));
+    ::close(fd);
+    try {
+      TQuarnOutputFile out(path);
+      try {
+        out.Stream().WriteBuffer(ABytes.data(), static_cast<int64_t>(ABytes.size()));
+      } catch (const std::bad_alloc&) {
+        throw;
+      } catch (const std::exception& e) {
+        if (out.Stream().LastError() != 0) throw EWriteError(out.FailureMessage(e));
+        throw;
       }
-      done += static_cast<size_t>(n);
+      out.Commit();
+    } catch (...) {
+      std::error_code ec;
+      std::filesystem::remove(path, ec);
+      throw;
     }
-    if (::close(fd) != 0)
-      throw EWriteError(
-          Format(u"Cannot write file \"%s\": %s", Utf8ToUtf16(path), Utf8ToUtf16(std::strerror(errno))));
+    FFiles.push_back(path);
     return name;
   }
   throw EWriteError(u"No free picture file name beside the page");

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -36,6 +38,7 @@
 #include "model/text/log_paras.h"
 #include "model/text/tables.h"
 #include "support/run_command.h"
+#include "support/scratch_dir.h"
 #include "support/test_data.h"
 #include "support/ustring_printer.h"
 
@@ -447,6 +450,40 @@ TEST_F(HtmlWrite, FailedSaveLeavesNoFiles) {
   std::filesystem::path page = dir / "missing_folder" / "out.html";
   EXPECT_THROW(TQuarnWriteHTML(doc.get()).SaveToFile(Utf8ToUtf16(page.string())), Exception);
   EXPECT_TRUE(std::filesystem::is_empty(dir));
+}
+
+// A picture whose write fails (a full disk) leaves nothing under its name, whether the page goes
+// to a file or to a stream with a picture folder; a file of the user's under the next name stays.
+TEST_F(HtmlWrite, AFailedPictureWriteLeavesNoPartOfIt) {
+  const char* b64 =
+      "iVBORw0KGgoAAAANSUhEUgAAAAIAAAABCAIAAAB7QOjdAAAADUlEQVR4nGP4zwAE/wEHAAH/4iOeWQAAAABJRU5ErkJggg==";
+  Load(std::string("<body><img src=\"data:image/png;base64,") + b64 + "\"></body>");
+  std::ofstream(dir / "page-1.png", std::ios::binary) << "mine";
+  for (bool toFile : {false, true}) {
+    TQuarnWriteHTML w(doc.get());
+    w.SetTempPath(Utf8ToUtf16(dir.string()));
+    w.SetBaseName(u"page");
+    {
+      test::TFileSizeLimit limit(32);  // less than the picture
+      TBytesStream page;
+      try {
+        if (toFile)
+          w.SaveToFile(Utf8ToUtf16((dir / "page.html").string()));
+        else
+          w.SaveToStream(page);
+        ADD_FAILURE() << "a picture write past the limit succeeded";
+      } catch (const Exception& e) {
+        EXPECT_NE(std::string(e.what()).find(std::strerror(EFBIG)), std::string::npos) << e.what();
+      }
+    }
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+      names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, std::vector<std::string>{"page-1.png"}) << (toFile ? "file save" : "stream save");
+    std::ifstream mine(dir / "page-1.png", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(mine), {}), "mine");
+  }
 }
 
 TEST_F(HtmlWrite, TidyFindsNoErrors) {
