@@ -1,14 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cerrno>
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 
 #include "support/cpu_clock.h"
+#include "support/scratch_dir.h"
 #include "base/exception.h"
 #include "os/draw/dc.h"
 #include "os/draw/page_file.h"
@@ -433,5 +437,38 @@ TEST(PagePng, PagesWithoutColourAreWrittenGreyAndReadBackTheSame) {
       for (int32_t x = 0; x < 40; ++x)
         ASSERT_EQ(back.Row(y)[x] & 0xFFFFFF, img.Rgb(x, y)) << c.name << " at " << x << "," << y;
     std::remove(path.c_str());
+  }
+}
+
+TEST(PageFiles, AFullDiskNamesTheReasonAndLeavesTheEarlierPagesAsTheyWere) {
+  // Pages of noise do not compress below the limit, in a PNG page or a PDF of pictures.
+  Image32 img(160, 160);
+  uint32_t seed = 12345;
+  for (int32_t i = 0; i < 160 * 160; ++i) {
+    seed = seed * 1103515245u + 12345u;
+    reinterpret_cast<uint32_t*>(img.Bytes())[i] = 0xFF000000u | (seed >> 8);
+  }
+  for (const char* target : {"job.pdf", "job.png"}) {
+    test::TScratchDir dir("quarn_page_files");
+    const std::string file = dir.File(target),
+                      kept = PageFileKindOf(file) == pfkPdf ? file : PngPageName(file, 1);
+    std::ofstream(kept, std::ios::binary) << "previous";
+    {
+      test::TFileSizeLimit limit(4096);
+      PageFileWriter writer(file, 96);
+      try {
+        writer.AddPage(img);
+        writer.AddPage(img);
+        writer.Finish();
+        ADD_FAILURE() << target << ": a write past the limit succeeded";
+      } catch (const Exception& e) {
+        EXPECT_EQ(std::string(e.what()), "Cannot write file \"" + kept + "\": " + std::strerror(EFBIG))
+            << target;
+      }
+    }
+    std::ifstream in(kept, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "previous") << target;
+    EXPECT_EQ(dir.Listing(), std::vector<std::string>{std::filesystem::path(kept).filename().string()})
+        << target;
   }
 }

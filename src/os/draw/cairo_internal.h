@@ -58,7 +58,7 @@ inline const TLazyLibrary kCairoLibrary{"libcairo.so.2", "drawing"};
   X(cairo_path_destroy)                    \
   X(cairo_pattern_set_extend)              \
   X(cairo_pattern_set_filter)              \
-  X(cairo_pdf_surface_create)              \
+  X(cairo_pdf_surface_create_for_stream)   \
   X(cairo_pdf_surface_set_size)            \
   X(cairo_pop_group_to_source)             \
   X(cairo_push_group)                      \

@@ -25,14 +25,43 @@ std::string Lower(std::string s) {
   throw EFCreateError("Cannot write file \"" + path + "\": " + why);
 }
 
-// libpng's failures end here instead of in its own handler, which prints a line of its own: the
-// system's reason (a full disk) is kept for the caller's message, and the encoder jumps back.
-void PngFailed(png_structp png, png_const_charp) {
-  if (int* error = static_cast<int*>(png_get_error_ptr(png)); error && *error == 0)
-    *error = errno ? errno : EIO;
-  png_longjmp(png, 1);
+// The system's reason a write to the output's stream failed (a full disk), else AOther.
+const char* WriteReason(TFileStream& AStream, const char* AOther) {
+  return AStream.LastError() ? std::strerror(AStream.LastError()) : AOther;
 }
+
+// libpng's failures end here instead of in its own handler, which prints a line of its own; the
+// encoder jumps back.
+void PngFailed(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 void PngWarning(png_structp, png_const_charp) {}
+
+// libpng's output, gathered into pieces of some size before they go to the output's stream (its
+// own writes come a chunk header or checksum at a time).
+struct PngSink {
+  TFileStream& Stream;
+  std::string Pending;
+  bool Put(const char* data, size_t size) {
+    Pending.append(data, size);
+    return Pending.size() < (size_t(1) << 16) || Drain();
+  }
+  bool Drain() {
+    const auto size = static_cast<int64_t>(Pending.size());
+    const bool ok = Stream.Write(Pending.data(), size) == size;
+    Pending.clear();
+    return ok;
+  }
+};
+void PngWrite(png_structp png, png_bytep data, png_size_t size) {
+  if (!static_cast<PngSink*>(png_get_io_ptr(png))->Put(reinterpret_cast<const char*>(data), size))
+    png_error(png, "write");
+}
+void PngFlush(png_structp) {}
+
+// cairo's PDF output goes to the output's stream.
+cairo_status_t CairoWrite(void* stream, const unsigned char* data, unsigned int size) {
+  return static_cast<TFileStream*>(stream)->Write(data, size) == int64_t(size) ? CAIRO_STATUS_SUCCESS
+                                                                               : CAIRO_STATUS_WRITE_ERROR;
+}
 
 // True when every pixel of the picture is a grey (red, green and blue alike): text pages without
 // colour, which are written as 8-bit grey, a third of the bytes to compress.
@@ -49,10 +78,8 @@ bool IsGrey(const Image32& image) {
 // compression (a page is mostly white, and the default level costs several times the time for a
 // few per cent of size). libpng reports errors by jumping back here, so this frame holds plain data
 // only. Returns null on success, else why.
-const char* EncodePngRows(FILE* f, const Image32& image, bool grey, uint8_t* row) {
-  int error = 0;
-  errno = 0;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &error, PngFailed, PngWarning);
+const char* EncodePngRows(PngSink& sink, const Image32& image, bool grey, uint8_t* row) {
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, PngFailed, PngWarning);
   if (!png) return "out of memory";
   png_infop info = png_create_info_struct(png);
   if (!info) {
@@ -61,9 +88,9 @@ const char* EncodePngRows(FILE* f, const Image32& image, bool grey, uint8_t* row
   }
   if (setjmp(png_jmpbuf(png))) {
     png_destroy_write_struct(&png, &info);
-    return error ? std::strerror(error) : "the PNG could not be written";
+    return WriteReason(sink.Stream, "the PNG could not be written");
   }
-  png_init_io(png, f);
+  png_set_write_fn(png, &sink, PngWrite, PngFlush);
   png_set_compression_level(png, 1);
   png_set_filter(png, 0, PNG_FILTER_SUB);
   png_set_IHDR(png, info, png_uint_32(image.Width()), png_uint_32(image.Height()), 8,
@@ -85,19 +112,7 @@ const char* EncodePngRows(FILE* f, const Image32& image, bool grey, uint8_t* row
   }
   png_write_end(png, info);
   png_destroy_write_struct(&png, &info);
-  return nullptr;
-}
-
-// Writes the picture to file; null on success, else why.
-const char* WritePng(const Image32& image, const std::string& file) {
-  cairo_surface_flush(image.Surface());
-  FILE* f = std::fopen(file.c_str(), "wb");
-  if (!f) return std::strerror(errno);
-  std::vector<uint8_t> row(size_t(image.Width()) * 3);
-  const char* why = EncodePngRows(f, image, IsGrey(image), row.data());
-  if (std::fflush(f) != 0 && !why) why = std::strerror(errno);
-  if (std::fclose(f) != 0 && !why) why = std::strerror(errno);
-  return why;
+  return sink.Drain() ? nullptr : WriteReason(sink.Stream, "the PNG could not be written");
 }
 
 }  // namespace
@@ -121,7 +136,11 @@ std::string PngPageName(const std::string& target, int32_t page) {
 }
 
 void WritePngOutput(const Image32& image, TQuarnOutputFile& out) {
-  if (const char* why = WritePng(image, out.TempName())) WriteFailed(out.FileName(), why);
+  cairo_surface_flush(image.Surface());
+  std::vector<uint8_t> row(size_t(image.Width()) * 3);
+  PngSink sink{out.Stream(), {}};
+  if (const char* why = EncodePngRows(sink, image, IsGrey(image), row.data()))
+    WriteFailed(out.FileName(), why);
   out.Close();
 }
 
@@ -145,8 +164,8 @@ void PageFileWriter::AddPage(const Image32& page) {
     if (FKind == pfkPdf) {
       if (!FPdf) {
         FOutputs.push_back(std::make_unique<TQuarnOutputFile>(FTarget));
-        FPdf = cairo_pdf_surface_create(FOutputs.back()->TempName().c_str(), page.Width() * k,
-                                        page.Height() * k);
+        FPdf = cairo_pdf_surface_create_for_stream(CairoWrite, &FOutputs.back()->Stream(), page.Width() * k,
+                                                   page.Height() * k);
       } else {
         cairo_pdf_surface_set_size(FPdf, page.Width() * k, page.Height() * k);
       }
@@ -159,7 +178,8 @@ void PageFileWriter::AddPage(const Image32& page) {
       cairo_status_t st = cairo_status(cr);
       cairo_destroy(cr);
       if (st == CAIRO_STATUS_SUCCESS) st = cairo_surface_status(FPdf);
-      if (st != CAIRO_STATUS_SUCCESS) WriteFailed(FTarget, cairo_status_to_string(st));
+      if (st != CAIRO_STATUS_SUCCESS)
+        WriteFailed(FTarget, WriteReason(FOutputs.front()->Stream(), cairo_status_to_string(st)));
     } else {
       std::string name = PngPageName(FTarget, FPages + 1);
       FOutputs.push_back(std::make_unique<TQuarnOutputFile>(name));
@@ -180,8 +200,9 @@ void PageFileWriter::Finish() {
     cairo_surface_destroy(FPdf);
     FPdf = nullptr;
     if (st != CAIRO_STATUS_SUCCESS) {
+      const std::string why = WriteReason(FOutputs.front()->Stream(), cairo_status_to_string(st));
       Abort();
-      WriteFailed(FTarget, cairo_status_to_string(st));
+      WriteFailed(FTarget, why.c_str());
     }
   }
   std::vector<TQuarnOutputFile*> outputs;
