@@ -18,15 +18,7 @@
 # (The allocator's header is set to OFF, not to a NOTFOUND value, which would make the build look
 # for it again and find it.)
 set -euo pipefail
-root="$(cd "$(dirname "$0")/.." && pwd)"
-export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
-export FONTCONFIG_FILE="$root/fonts/fonts.conf"
-build="$root/build/release"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUARN_TESTS=OFF >/dev/null
-cmake --build "$build" -j2 --target quarn_cli >/dev/null
-quarn="$build/apps/quarn/quarn"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
+. "$(dirname "$0")/support/release_host.sh"
 
 peak() {  # command... -> median peak kilobytes of three runs
   local m=()

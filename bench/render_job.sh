@@ -6,9 +6,6 @@
 # With --base the same runs are made with another build of the host first (a build of main, say),
 # so the two can be compared on one loaded machine.
 set -euo pipefail
-root="$(cd "$(dirname "$0")/.." && pwd)"
-export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
-export FONTCONFIG_FILE="$root/fonts/fonts.conf"
 base=""
 if [ "${1:-}" = "--base" ]; then
   base="$2"
@@ -16,12 +13,7 @@ if [ "${1:-}" = "--base" ]; then
 fi
 dpis=("$@")
 [ ${#dpis[@]} -gt 0 ] || dpis=(96 300)
-build="$root/build/release"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUARN_TESTS=OFF >/dev/null
-cmake --build "$build" -j2 --target quarn_cli >/dev/null
-quarn="$build/apps/quarn/quarn"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
+. "$(dirname "$0")/support/release_host.sh"
 /usr/bin/python3 "$root/bench/business_doc.py" "$work/biz.docx"
 "$quarn" convert "$work/biz.docx" "$work/biz.pdf" >/dev/null
 echo "PDF pages: $(pdfinfo "$work/biz.pdf" | awk '/^Pages:/{print $2}')"

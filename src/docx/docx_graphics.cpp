@@ -787,8 +787,10 @@ struct TQuarnDocxGraphicsReader::TGroupPlace {
 
 namespace {
 
-// The value of one property of an inline style ("key:value;..."), trimmed; empty when absent.
-UString StyleValue(UStringView AStyle, UStringView AKey) {
+// Calls AVisit(key, value) for each property of an inline style ("key:value;..."), both
+// trimmed, until it answers true; items without a colon are passed over.
+template <class TVisit>
+void ForEachStyleItem(UStringView AStyle, TVisit AVisit) {
   size_t at = 0;
   while (at <= AStyle.size()) {
     size_t end = AStyle.find(u';', at);
@@ -796,10 +798,21 @@ UString StyleValue(UStringView AStyle, UStringView AKey) {
     const UStringView item = AStyle.substr(at, end - at);
     at = end + 1;
     const size_t colon = item.find(u':');
-    if (colon != UStringView::npos && SameText(Trim(UString(item.substr(0, colon))), AKey))
-      return Trim(UString(item.substr(colon + 1)));
+    if (colon != UStringView::npos &&
+        AVisit(Trim(UString(item.substr(0, colon))), Trim(UString(item.substr(colon + 1)))))
+      return;
   }
-  return UString();
+}
+
+// The value of one property of an inline style, trimmed; empty when absent.
+UString StyleValue(UStringView AStyle, UStringView AKey) {
+  UString found;
+  ForEachStyleItem(AStyle, [&](const UString& AName, UString AValue) {
+    if (!SameText(AName, AKey)) return false;
+    found = std::move(AValue);
+    return true;
+  });
+  return found;
 }
 
 // The box a shape or group inside a group names in its style ("left", "top", "width", "height",
@@ -810,22 +823,14 @@ struct TVmlBox {
 
 TVmlBox GroupChildBox(UStringView AStyle) {
   TVmlBox box;
-  size_t at = 0;
-  while (at <= AStyle.size()) {
-    size_t end = AStyle.find(u';', at);
-    if (end == UStringView::npos) end = AStyle.size();
-    const UStringView item = AStyle.substr(at, end - at);
-    at = end + 1;
-    const size_t colon = item.find(u':');
-    if (colon == UStringView::npos) continue;
-    const UString key = LowerCase(Trim(UString(item.substr(0, colon))));
-    UString value = Trim(UString(item.substr(colon + 1)));
+  ForEachStyleItem(AStyle, [&](const UString& AName, const UString& value) {
+    const UString key = LowerCase(AName);
     size_t n = 0;
     while (n < value.size() && (value[n] == u'-' || value[n] == u'+' || value[n] == u'.' ||
                                 (value[n] >= u'0' && value[n] <= u'9')))
       ++n;
     double v = 0;
-    if (n == 0 || !TryStrToFloat(value.substr(0, n), v) || !std::isfinite(v)) continue;
+    if (n == 0 || !TryStrToFloat(value.substr(0, n), v) || !std::isfinite(v)) return false;
     v = std::clamp(v, -1e9, 1e9);
     if (key == u"left" || key == u"margin-left")
       box.Left = v;
@@ -835,7 +840,8 @@ TVmlBox GroupChildBox(UStringView AStyle) {
       box.Width = std::max(0.0, v);
     else if (key == u"height")
       box.Height = std::max(0.0, v);
-  }
+    return false;
+  });
   return box;
 }
 

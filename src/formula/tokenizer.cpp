@@ -49,6 +49,17 @@ const TXLSToken& TXLSTokenList::Items(int32_t AIndex) const {
   return FItems[static_cast<size_t>(AIndex)];
 }
 
+namespace {
+
+// A token that carries a whole number (a column, a row, a count of spaces).
+TXLSToken& WithInteger(TXLSToken& AToken, int32_t AValue) {
+  AToken.ValueType = xtvtInteger;
+  AToken.vInteger = AValue;
+  return AToken;
+}
+
+}  // namespace
+
 TXLSToken& TXLSTokenList::Add(TXLSTokenType AType, int32_t AP1, int32_t AP2) {
   TXLSToken& t = FItems.emplace_back();
   t.TokenType = AType;
@@ -57,17 +68,11 @@ TXLSToken& TXLSTokenList::Add(TXLSTokenType AType, int32_t AP1, int32_t AP2) {
 }
 
 TXLSToken& TXLSTokenList::AddCol(int32_t AIndex, bool AAbsolute, int32_t AP1, int32_t AP2) {
-  TXLSToken& t = Add(AAbsolute ? xttAbsCol : xttRelCol, AP1, AP2);
-  t.ValueType = xtvtInteger;
-  t.vInteger = AIndex;
-  return t;
+  return WithInteger(Add(AAbsolute ? xttAbsCol : xttRelCol, AP1, AP2), AIndex);
 }
 
 TXLSToken& TXLSTokenList::AddRow(int32_t AIndex, bool AAbsolute, int32_t AP1, int32_t AP2) {
-  TXLSToken& t = Add(AAbsolute ? xttAbsRow : xttRelRow, AP1, AP2);
-  t.ValueType = xtvtInteger;
-  t.vInteger = AIndex;
-  return t;
+  return WithInteger(Add(AAbsolute ? xttAbsRow : xttRelRow, AP1, AP2), AIndex);
 }
 
 TXLSToken& TXLSTokenList::AddConstLogical(bool AValue, int32_t AP1, int32_t AP2) {
@@ -117,24 +122,15 @@ TXLSToken& TXLSTokenList::AddUnknown(UChar AChar, int32_t AP) {
 }
 
 TXLSToken& TXLSTokenList::AddR1C1Col(int32_t AValue, bool AAbsolute, int32_t AP1, int32_t AP2) {
-  TXLSToken& t = Add(AAbsolute ? xttR1C1AbsCol : xttR1C1RelCol, AP1, AP2);
-  t.ValueType = xtvtInteger;
-  t.vInteger = AValue;
-  return t;
+  return WithInteger(Add(AAbsolute ? xttR1C1AbsCol : xttR1C1RelCol, AP1, AP2), AValue);
 }
 
 TXLSToken& TXLSTokenList::AddR1C1Row(int32_t AValue, bool AAbsolute, int32_t AP1, int32_t AP2) {
-  TXLSToken& t = Add(AAbsolute ? xttR1C1AbsRow : xttR1C1RelRow, AP1, AP2);
-  t.ValueType = xtvtInteger;
-  t.vInteger = AValue;
-  return t;
+  return WithInteger(Add(AAbsolute ? xttR1C1AbsRow : xttR1C1RelRow, AP1, AP2), AValue);
 }
 
 TXLSToken& TXLSTokenList::AddSpace(int32_t ACount, bool AAsWhitespace, int32_t AP1, int32_t AP2) {
-  TXLSToken& t = Add(AAsWhitespace ? xttWhitespace : xttSpace, AP1, AP2);
-  t.ValueType = xtvtInteger;
-  t.vInteger = ACount;
-  return t;
+  return WithInteger(Add(AAsWhitespace ? xttWhitespace : xttSpace, AP1, AP2), ACount);
 }
 
 void TXLSTokenList::Truncate(int32_t AIndex) {

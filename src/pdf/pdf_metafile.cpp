@@ -203,6 +203,13 @@ class TPdfEnum {
 
   // --- records --------------------------------------------------------------------------------
   bool ReadPoints(const TEmfRecord& r, bool small, std::vector<TPt>& logical);
+  // The points of a poly record; false when there is nothing to draw (skipped set when the record
+  // is damaged).
+  bool PolyPoints(const TEmfRecord& r, bool small, std::vector<TPt>& pts, bool& skipped) {
+    if (ReadPoints(r, small, pts)) return !pts.empty();
+    skipped = true;
+    return false;
+  }
   bool Figures(const TEmfRecord& r, bool small, bool polygon);
   bool PolyDraw(const TEmfRecord& r, bool small);
   void Bitmap(const TEmfRecord& r, bool& skipped);
@@ -1078,11 +1085,7 @@ void TPdfEnum::Poly(const TEmfRecord& r, bool small, bool& skipped) {
   using namespace os;
   const uint32_t type = r.Type();
   std::vector<TPt> pts;
-  if (!ReadPoints(r, small, pts)) {
-    skipped = true;
-    return;
-  }
-  if (pts.empty()) return;
+  if (!PolyPoints(r, small, pts, skipped)) return;
   const bool polygon = type == emrPolygon || type == emrPolygon16;
   if (!FInPath) Begin(polygon, true);
   MoveL(pts[0].X, pts[0].Y);
@@ -1097,11 +1100,7 @@ void TPdfEnum::PolyTo(const TEmfRecord& r, bool small, bool& skipped) {
   using namespace os;
   const uint32_t type = r.Type();
   std::vector<TPt> pts;
-  if (!ReadPoints(r, small, pts)) {
-    skipped = true;
-    return;
-  }
-  if (pts.empty()) return;
+  if (!PolyPoints(r, small, pts, skipped)) return;
   if (!FInPath) Begin(false, true);
   EnsureAtCurrent();
   const size_t used = AddPoints(pts, 0, type == emrPolyBezierTo || type == emrPolyBezierTo16);

@@ -147,14 +147,7 @@ TQuarnReport::TQuarnReport(os::toolkit::TComponent* AOwner)
 TQuarnReport::~TQuarnReport() {
   // Bands hold formulas compiled on the manager and fields pointing into the documents: they go
   // first.
-  FMainBands.Clear();
-  FSubPages.Clear();
-  FSubReports.Clear();
-  FRptHdrBands.Clear();
-  FPgHdrBands.Clear();
-  FPgFtrBands.Clear();
-  FRptFtrBands.Clear();
-  FBands.Clear();
+  ClearBands();
   FPaginate.reset();
 }
 
@@ -163,7 +156,7 @@ void TQuarnReport::SetDataSet(TQuarnDataSet* AValue) {
   FFldSplitter.SetDataSet(AValue);
 }
 
-void TQuarnReport::Clear() {
+void TQuarnReport::ClearBands() {
   FMainBands.Clear();
   FSubPages.Clear();
   FSubReports.Clear();
@@ -172,6 +165,10 @@ void TQuarnReport::Clear() {
   FPgFtrBands.Clear();
   FRptFtrBands.Clear();
   FBands.Clear();
+}
+
+void TQuarnReport::Clear() {
+  ClearBands();
   FBandNames.clear();
   FRptTables.clear();
   FUsedAggs.clear();

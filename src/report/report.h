@@ -256,6 +256,8 @@ class TQuarnReport : public os::toolkit::TComponent {
   static constexpr int32_t MaxBandDepth = 200;
 
  private:
+  // Every band list, emptied (the bands hold formulas compiled on the manager).
+  void ClearBands();
   // --- analysis ---
   void DoTemplateBand(TQuarnFieldSelectionImpl* ASelection, const TStringList& ALines,
                       TQuarnReportBand* ABand);

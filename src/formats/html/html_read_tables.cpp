@@ -1,4 +1,5 @@
 #include "formats/html/html_read_internal.h"
+#include "model/props/headings.h"
 
 namespace quarn {
 
@@ -202,15 +203,7 @@ void THtmlWalker::PostProcessTable(TOpenTable& AT) {
 // --- headings, headers and footers ----------------------------------------------------------------
 
 TQuarnParaStyle* THtmlWalker::HeadingStyle(int32_t ALevel) {
-  TQuarnStyles* st = FDoc->Styles();
-  UString digit(1, static_cast<char16_t>(u'0' + ALevel));
-  if (auto* s = dynamic_cast<TQuarnParaStyle*>(st->FindByName(u"heading " + digit, astPara))) return s;
-  TQuarnParaStyle* s = st->AddPara(u"Heading" + digit, u"heading " + digit);
-  s->SetBasedOn(st->FindDefault(astPara));
-  s->PAPX()->SetAsInteger(oqpiOutlineLevel, ALevel - 1);
-  s->PAPX()->SetKeepNext(true);
-  s->CHPX()->SetBold(true);
-  return s;
+  return QuarnHeadingStyle(FDoc->Styles(), ALevel);
 }
 
 bool THtmlWalker::PagePartsHere() const {

@@ -27,6 +27,7 @@
 #include "model/graphics/graphics.h"
 #include "model/graphics/pictures.h"
 #include "model/props/chp.h"
+#include "model/props/headings.h"
 #include "model/props/numbering.h"
 #include "model/props/pap.h"
 #include "model/props/revision_data.h"
@@ -158,23 +159,24 @@ std::string BorderDecls(TQuarnDocPropBorder* const ASides[4]) {
   return out;
 }
 
+// Runs AWrite on AOut's stream. A failed write names the file and the system's reason (a full
+// disk), as every writer's does.
+template <class TWrite>
+void WriteOutput(TQuarnOutputFile& AOut, TWrite AWrite) {
+  try {
+    AWrite(AOut.Stream());
+  } catch (const std::bad_alloc&) {
+    throw;
+  } catch (const std::exception& e) {
+    if (AOut.Stream().LastError() != 0) throw EWriteError(AOut.FailureMessage(e));
+    throw;
+  }
+}
+
 // The heading level (1-6) of a paragraph: its style is one of the heading styles, or it has an
 // outline level of its own or through its style; 0 for body text.
 int32_t HeadingLevel(const TQuarnLogPara* APara) {
-  const TQuarnPAPX* x = APara->OwnPAPX();
-  if (!x) return 0;
-  int32_t level = -1;
-  if (!x->GetValue(oqpiOutlineLevel, level)) {
-    WalkBasedOn(x->GetStyle(), [&](const TQuarnStyle* st) {
-      if (st->Name().size() == 9 && SameText(UStringView(st->Name()).substr(0, 8), u"heading ") &&
-          st->Name()[8] >= u'1' && st->Name()[8] <= u'9') {
-        level = st->Name()[8] - u'1';
-        return true;
-      }
-      TQuarnPAPX* sp = st->StylePAPX();
-      return sp && sp->GetValue(oqpiOutlineLevel, level);
-    });
-  }
+  const int32_t level = QuarnOutlineLevel(APara->OwnPAPX());
   return level >= 0 && level <= 5 ? level + 1 : 0;
 }
 
@@ -347,14 +349,9 @@ std::string THtmlWriter::PictureFile(const std::string& ABytes, const std::strin
     ::close(fd);
     try {
       TQuarnOutputFile out(path);
-      try {
-        out.Stream().WriteBuffer(ABytes.data(), static_cast<int64_t>(ABytes.size()));
-      } catch (const std::bad_alloc&) {
-        throw;
-      } catch (const std::exception& e) {
-        if (out.Stream().LastError() != 0) throw EWriteError(out.FailureMessage(e));
-        throw;
-      }
+      WriteOutput(out, [&](TStream& AStream) {
+        AStream.WriteBuffer(ABytes.data(), static_cast<int64_t>(ABytes.size()));
+      });
       out.Commit();
     } catch (...) {
       std::error_code ec;
@@ -861,15 +858,7 @@ void TQuarnWriteHTML::SaveToFile(const UString& AFilename) {
       EarlierPictures(target.string(), Utf16ToUtf8(temp), Utf16ToUtf8(base), img);
   try {
     TQuarnOutputFile out(target.string());
-    try {
-      w.Write(out.Stream());
-    } catch (const std::bad_alloc&) {
-      throw;
-    } catch (const std::exception& e) {
-      // A failed write names the page and the system's reason (a full disk), as every writer's does.
-      if (out.Stream().LastError() != 0) throw EWriteError(out.FailureMessage(e));
-      throw;
-    }
+    WriteOutput(out, [&](TStream& AStream) { w.Write(AStream); });
     out.Commit();
   } catch (...) {
     std::error_code ec;

@@ -15,6 +15,7 @@
 #include "model/graphics/graphics.h"
 #include "model/graphics/pictures.h"
 #include "model/props/chp.h"
+#include "model/props/headings.h"
 #include "model/props/numbering.h"
 #include "model/props/pap.h"
 #include "model/props/revision_data.h"
@@ -32,22 +33,6 @@
 namespace quarn {
 
 using namespace odt;
-
-namespace {
-
-// The heading style of a level (1-9), made when the document has none of that name.
-TQuarnParaStyle* HeadingStyle(TQuarnStyles* AStyles, int32_t ALevel) {
-  UString digit(1, static_cast<char16_t>(u'0' + ALevel));
-  if (auto* s = dynamic_cast<TQuarnParaStyle*>(AStyles->FindByName(u"heading " + digit, astPara))) return s;
-  TQuarnParaStyle* s = AStyles->AddPara(u"Heading" + digit, u"heading " + digit);
-  s->SetBasedOn(AStyles->FindDefault(astPara));
-  s->PAPX()->SetAsInteger(oqpiOutlineLevel, ALevel - 1);
-  s->PAPX()->SetKeepNext(true);
-  s->CHPX()->SetBold(true);
-  return s;
-}
-
-}  // namespace
 
 TQuarnODT::TQuarnODT() {
   TKivReadLimits limits = Limits();
@@ -817,7 +802,7 @@ void TQuarnODT::BeginPara(TFrame& AFrame, bool AHeading) {
     if (level <= 0 && style)
       for (TQuarnAttributes* s : Chain(style, true))
         if ((level = s->Props().GetInteger(u"style:default-outline-level")) > 0) break;
-    FPara->PAPX()->SetStyle(HeadingStyle(styles, std::clamp(level, 1, 9)));
+    FPara->PAPX()->SetStyle(QuarnHeadingStyle(styles, std::clamp(level, 1, 9)));
   }
   // The paragraph style's text properties are where its runs start.
   TQuarnCHP* master = Target()->RootManager() ? Target()->RootManager()->MasterCHP() : nullptr;

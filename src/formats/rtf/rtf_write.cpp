@@ -24,6 +24,7 @@
 #include "model/graphics/pictures.h"
 #include "model/platform/platform_classes.h"
 #include "model/props/chp.h"
+#include "model/props/headings.h"
 #include "model/props/numbering.h"
 #include "model/props/pap.h"
 #include "model/props/sep.h"
@@ -595,30 +596,6 @@ int32_t TRtfWriter::DoCharRun(TQuarnLogPara* APara, int32_t AIndex) {
   return AIndex;
 }
 
-namespace {
-
-// The outline level (0-8) of a heading: the paragraph's own, else the nearest along its style's
-// based-on chain, a "heading n" style counting as level n - 1; -1 for body text.
-int32_t OutlineLevel(const TQuarnLogPara* APara) {
-  const TQuarnPAPX* x = APara->OwnPAPX();
-  if (!x) return -1;
-  int32_t level = -1;
-  if (!x->GetValue(oqpiOutlineLevel, level)) {
-    WalkBasedOn(x->GetStyle(), [&](const TQuarnStyle* st) {
-      if (st->Name().size() == 9 && SameText(UStringView(st->Name()).substr(0, 8), u"heading ") &&
-          st->Name()[8] >= u'1' && st->Name()[8] <= u'9') {
-        level = st->Name()[8] - u'1';
-        return true;
-      }
-      TQuarnPAPX* sp = st->StylePAPX();
-      return sp && sp->GetValue(oqpiOutlineLevel, level);
-    });
-  }
-  return level >= 0 && level <= 8 ? level : -1;
-}
-
-}  // namespace
-
 void TRtfWriter::DoPara(TQuarnLogPara* APara, int32_t ALevel) {
   // "\plain" right after "\pard", before the table and list words, as other writers do: some
   // readers reset the paragraph's state with it too.
@@ -656,7 +633,7 @@ void TRtfWriter::DoPara(TQuarnLogPara* APara, int32_t ALevel) {
       KwN("tx", Twips(t->Position()));
     }
   }
-  if (const int32_t level = OutlineLevel(APara); level >= 0) KwN("outlinelevel", level);
+  if (const int32_t level = QuarnOutlineLevel(APara->OwnPAPX()); level >= 0) KwN("outlinelevel", level);
   if (APara->Frame()) DoFrame(APara->Frame());
   DoPAPX(APara);
   TQuarnHyperlink* link = nullptr;

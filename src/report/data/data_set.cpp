@@ -425,6 +425,32 @@ int64_t TQuarnField::AsLargeInt() const {
   });
 }
 
+namespace {
+
+// A value as a number: text read as a date (its serial number) when ADate, else as a number.
+double NumberOf(const TQuarnValue& v, bool ADate) {
+  switch (v.Kind()) {
+    case qvkNull:
+      return 0;
+    case qvkInteger:
+      return static_cast<double>(v.AsInt());
+    case qvkFloat:
+      return v.AsFloat();
+    case qvkBoolean:
+      return v.AsBool() ? 1 : 0;
+    case qvkText:
+      return ADate ? TextToDate(v.AsText()) : TextToFloat(v.AsText());
+    case qvkUtf8:
+    case qvkBytes: {
+      const UString t = Utf8ToUtf16(v.AsBytes());
+      return ADate ? TextToDate(t) : TextToFloat(t);
+    }
+  }
+  return 0;
+}
+
+}  // namespace
+
 int32_t TQuarnField::AsInteger() const {
   int64_t v = AsLargeInt();
   if (v > INT32_MAX) return INT32_MAX;
@@ -433,27 +459,7 @@ int32_t TQuarnField::AsInteger() const {
 }
 
 double TQuarnField::AsFloat() const {
-  return Guarded(*this, [&]() -> double {
-    const TQuarnValue& v = Value();
-    switch (v.Kind()) {
-      case qvkNull:
-        return 0;
-      case qvkInteger:
-        return static_cast<double>(v.AsInt());
-      case qvkFloat:
-        return v.AsFloat();
-      case qvkBoolean:
-        return v.AsBool() ? 1 : 0;
-      case qvkText:
-        return IsDateFieldType(FDataType) ? TextToDate(v.AsText()) : TextToFloat(v.AsText());
-      case qvkUtf8:
-      case qvkBytes: {
-        UString t = Utf8ToUtf16(v.AsBytes());
-        return IsDateFieldType(FDataType) ? TextToDate(t) : TextToFloat(t);
-      }
-    }
-    return 0;
-  });
+  return Guarded(*this, [&] { return NumberOf(Value(), IsDateFieldType(FDataType)); });
 }
 
 bool TQuarnField::AsBoolean() const {
@@ -479,25 +485,7 @@ bool TQuarnField::AsBoolean() const {
 }
 
 TDateTime TQuarnField::AsDateTime() const {
-  return Guarded(*this, [&]() -> TDateTime {
-    const TQuarnValue& v = Value();
-    switch (v.Kind()) {
-      case qvkNull:
-        return 0;
-      case qvkInteger:
-        return static_cast<double>(v.AsInt());
-      case qvkFloat:
-        return v.AsFloat();
-      case qvkBoolean:
-        return v.AsBool() ? 1 : 0;
-      case qvkText:
-        return TextToDate(v.AsText());
-      case qvkUtf8:
-      case qvkBytes:
-        return TextToDate(Utf8ToUtf16(v.AsBytes()));
-    }
-    return 0;
-  });
+  return Guarded(*this, [&] { return NumberOf(Value(), true); });
 }
 
 std::string TQuarnField::AsBytes() const {
