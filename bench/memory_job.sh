@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Peak memory of the main job, opt-in and outside ctest: `quarn convert` of the business document
-# (bench/business_doc.py, about 300 pages) and of ten times as many chapters, against
+# (bench/business_doc.py, about 300 pages) and of three and ten times as many chapters, against
 # LibreOffice's peak on the first when soffice is installed.
 #   bench/memory_job.sh [--where]
 # Prints the median peak resident set of three runs each (/usr/bin/time -v) and the two ratios
@@ -30,14 +30,19 @@ peak() {  # command... -> median peak kilobytes of three runs
 }
 
 /usr/bin/python3 "$root/bench/business_doc.py" "$work/biz.docx"
+/usr/bin/python3 "$root/bench/business_doc.py" "$work/biz3.docx" 195
 /usr/bin/python3 "$root/bench/business_doc.py" "$work/biz10.docx" 650
 printf '%-40s %10s %8s\n' "document" "peak MB" "pages"
 b="$(peak "$quarn" convert "$work/biz.docx" "$work/biz.pdf")"
 printf '%-40s %10.1f %8s\n' "quarn, business document" "$(echo "$b/1024" | bc -l)" \
   "$(pdfinfo "$work/biz.pdf" | awk '/^Pages:/{print $2}')"
+b3="$(peak "$quarn" convert "$work/biz3.docx" "$work/biz3.pdf")"
+printf '%-40s %10.1f %8s\n' "quarn, 3x the chapters" "$(echo "$b3/1024" | bc -l)" \
+  "$(pdfinfo "$work/biz3.pdf" | awk '/^Pages:/{print $2}')"
 b10="$(peak "$quarn" convert "$work/biz10.docx" "$work/biz10.pdf")"
 printf '%-40s %10.1f %8s\n' "quarn, 10x the chapters" "$(echo "$b10/1024" | bc -l)" \
   "$(pdfinfo "$work/biz10.pdf" | awk '/^Pages:/{print $2}')"
+printf '3x pages: x%.1f peak memory\n' "$(echo "$b3/$b" | bc -l)"
 printf '10x pages: x%.1f peak memory (target <= 3)\n' "$(echo "$b10/$b" | bc -l)"
 if command -v soffice >/dev/null; then
   profile="file://$work/profile"

@@ -2,6 +2,8 @@
 // chains.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "base/exception.h"
 #include "model/props/revision_data.h"
 #include "runs_fixture.h"
@@ -53,6 +55,32 @@ TEST(RunsTest, ProtectionRefusesEditsOfReadOnlyRunsSilently) {
   r->SetReadOnly(false);
   EXPECT_EQ(r->DeleteChars(2, 2), 3);
   EXPECT_EQ(r->RawText(), u"ad");
+}
+
+// The flags share a word with the change number: neither may leak into the other, and a copy
+// carries the flags but gets a number of its own.
+TEST(RunsTest, FlagsAndChangeNumbersStayApart) {
+  TestDoc doc;
+  TQuarnCharRun* r = doc.Para(u"abc")->CRFirst();
+  struct Case {
+    bool ReadOnly, DoNotCopy;
+  };
+  for (Case c : {Case{false, false}, Case{true, false}, Case{false, true}, Case{true, true}}) {
+    r->SetReadOnly(c.ReadOnly);
+    r->SetDoNotCopy(c.DoNotCopy);
+    const uint64_t before = r->Change();
+    r->SetText(u"abcd");
+    EXPECT_GT(r->Change(), before);
+    EXPECT_EQ(r->ReadOnly(), c.ReadOnly);
+    EXPECT_EQ(r->DoNotCopy(), c.DoNotCopy);
+    EXPECT_EQ(r->Flags().Contains(acrfReadOnly), c.ReadOnly);
+    std::unique_ptr<TQuarnCharRun> copy(r->Clone());
+    EXPECT_EQ(copy->Flags().Mask(), r->Flags().Mask());
+    EXPECT_NE(copy->Change(), r->Change());
+  }
+  r->SetFlags(TQuarnCharRunFlags{acrfDoNotCopy});
+  EXPECT_FALSE(r->ReadOnly());
+  EXPECT_TRUE(r->DoNotCopy());
 }
 
 TEST(RunsTest, ZeroLengthRunsShareTheFollowingStart) {

@@ -133,6 +133,29 @@ TEST(PropTap, FloatingPositionAndCaptionTravelWithTheList) {
   EXPECT_EQ(x.Count(), 0);
 }
 
+// Records name their hook by number in a table shared by the process: each record still calls
+// its own function with its own owner.
+TEST(PropTap, BorderHooksReachTheirOwnFunctionAndOwner) {
+  std::vector<int> first, second;
+  TQuarnTableCellProps a, b;
+  TQuarnTableRowProps r;
+  a.SetBorderSideHook([](void* AOwner, TQuarnDocPropBorder*, bool, bool, bool,
+                         bool) { static_cast<std::vector<int>*>(AOwner)->push_back(1); },
+                      &first);
+  b.SetBorderSideHook([](void* AOwner, TQuarnDocPropBorder*, bool, bool, bool,
+                         bool) { static_cast<std::vector<int>*>(AOwner)->push_back(2); },
+                      &second);
+  r.SetBorderSideHook(nullptr, &first);
+  a.AddBorderTop(1, 0, stbSingle, 0);
+  b.AddBorders(1, 0, stbSingle, 0);
+  r.AddBorderLeft(1, 0, stbSingle, 0);
+  EXPECT_EQ(first, (std::vector<int>{1}));
+  EXPECT_EQ(second, (std::vector<int>{2, 2, 2, 2}));
+  b.SetBorderSideHook(nullptr, nullptr);
+  b.AddBorderLeft(1, 0, stbSingle, 0);
+  EXPECT_EQ(second.size(), 4u);
+}
+
 TEST(PropTap, RowAndCellBorderRecords) {
   TQuarnTableCellProps cell;
   std::vector<std::array<bool, 4>> seen;

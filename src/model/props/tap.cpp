@@ -1,7 +1,10 @@
 #include "model/props/tap.h"
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <iterator>
+#include <mutex>
 
 #include "model/core/border_styles.h"
 #include "model/props/styles.h"
@@ -275,6 +278,44 @@ void TQuarnTAPX::CopyTo(TQuarnDocPropBorders* ABorders) const {
 
 TQuarnTableBorderProps::TQuarnTableBorderProps() = default;
 
+namespace {
+
+// The hook functions set on border records, by number (slot 0 stands for none). Numbers are
+// handed out once and never reused, so a record's number stays valid for the whole process.
+constexpr size_t kMaxBorderSideHooks = 32;
+std::array<std::atomic<TQuarnBorderSideHook>, kMaxBorderSideHooks> GBorderSideHooks{};
+std::mutex GBorderSideHooksLock;
+
+uint8_t BorderSideHookNumber(TQuarnBorderSideHook AHook) {
+  if (!AHook) return 0;
+  for (size_t i = 1; i < kMaxBorderSideHooks; ++i)
+    if (GBorderSideHooks[i].load(std::memory_order_acquire) == AHook) return static_cast<uint8_t>(i);
+  std::lock_guard<std::mutex> lock(GBorderSideHooksLock);
+  for (size_t i = 1; i < kMaxBorderSideHooks; ++i) {
+    TQuarnBorderSideHook h = GBorderSideHooks[i].load(std::memory_order_acquire);
+    if (h == AHook) return static_cast<uint8_t>(i);
+    if (!h) {
+      GBorderSideHooks[i].store(AHook, std::memory_order_release);
+      return static_cast<uint8_t>(i);
+    }
+  }
+  throw Exception(u"Too many border side hooks");
+}
+
+}  // namespace
+
+void TQuarnTableBorderProps::SetBorderSideHook(TQuarnBorderSideHook AHook, void* AOwner) {
+  FHook = BorderSideHookNumber(AHook);
+  FHookOwner = AOwner;
+}
+
+void TQuarnTableBorderProps::SideSet(TQuarnDocPropBorder* ABorder, bool ALeft, bool ATop, bool ARight,
+                                     bool ABottom) {
+  if (!FHook) return;
+  if (TQuarnBorderSideHook h = GBorderSideHooks[FHook].load(std::memory_order_acquire))
+    h(FHookOwner, ABorder, ALeft, ATop, ARight, ABottom);
+}
+
 TQuarnTableBorderProps::~TQuarnTableBorderProps() { Clear(); }
 
 void TQuarnTableBorderProps::Clear() {
@@ -287,8 +328,7 @@ void TQuarnTableBorderProps::Clear() {
 
 TQuarnDocPropBorder* TQuarnTableBorderProps::AddExtra(
     std::unique_ptr<TQuarnDocPropBorder> ExtraSides::*AWhich) {
-  if (!FExtra) FExtra = std::make_unique<ExtraSides>();
-  auto& side = (*FExtra).*AWhich;
+  auto& side = OwnExtra().*AWhich;
   if (!side) side = std::make_unique<TQuarnDocPropBorder>();
   return side.get();
 }
@@ -361,7 +401,12 @@ void TQuarnTableCellProps::Assign(const TQuarnTableCellProps* AProps) {
   FWidth = AProps->FWidth;
   FWidthType = AProps->FWidthType;
   FFillColor = AProps->FFillColor;
-  FMargs = AProps->FMargs ? std::make_unique<Margins>(*AProps->FMargs) : nullptr;
+  if (const Margins* m = AProps->Margs())
+    OwnMargs() = *m;
+  else if (Extra())
+    OwnMargs() = Margins();
 }
+
+static_assert(sizeof(void*) != 8 || sizeof(TQuarnTableCellProps) <= 80);
 
 }  // namespace quarn

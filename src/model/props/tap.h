@@ -212,32 +212,42 @@ class TQuarnTableBorderProps {
   TQuarnDocPropBorders* Borders() const { return &FBorders; }
   TQuarnDocPropBorder* BorderInsideHoriz() const { return FExtra ? FExtra->InsideH.get() : nullptr; }
   TQuarnDocPropBorder* BorderInsideVert() const { return FExtra ? FExtra->InsideV.get() : nullptr; }
-  void SetBorderSideHook(TQuarnBorderSideHook AHook, void* AOwner) {
-    FHook = AHook;
-    FHookOwner = AOwner;
-  }
+  // Raises Exception when more distinct hook functions are set in the process than the props can
+  // name (every table cell sets the same one).
+  void SetBorderSideHook(TQuarnBorderSideHook AHook, void* AOwner);
 
  protected:
-  // The sides few rows and cells have: the inside lines and a cell's diagonals, made when first
-  // set, so that a cell without them carries one pointer.
+  // A cell's own margins, which few cells set.
+  struct Margins {
+    double Left = 0, Top = 0, Right = 0, Bottom = 0;
+    bool LeftSet = false, TopSet = false, RightSet = false, BottomSet = false;
+  };
+  // What few rows and cells have: the inside lines, a cell's diagonals and its own margins, made
+  // when first set, so that a cell without them carries one pointer.
   struct ExtraSides {
     std::unique_ptr<TQuarnDocPropBorder> InsideH;
     std::unique_ptr<TQuarnDocPropBorder> InsideV;
     std::unique_ptr<TQuarnDocPropBorder> Tl2br;
     std::unique_ptr<TQuarnDocPropBorder> Tr2bl;
+    Margins Margs;
   };
   const ExtraSides* Extra() const { return FExtra.get(); }
+  ExtraSides& OwnExtra() {
+    if (!FExtra) FExtra = std::make_unique<ExtraSides>();
+    return *FExtra;
+  }
   // The side AWhich of the extra sides, made if missing.
   TQuarnDocPropBorder* AddExtra(std::unique_ptr<TQuarnDocPropBorder> ExtraSides::*AWhich);
 
  private:
-  void SideSet(TQuarnDocPropBorder* ABorder, bool ALeft, bool ATop, bool ARight, bool ABottom) {
-    if (FHook) FHook(FHookOwner, ABorder, ALeft, ATop, ARight, ABottom);
-  }
+  void SideSet(TQuarnDocPropBorder* ABorder, bool ALeft, bool ATop, bool ARight, bool ABottom);
   mutable TQuarnDocPropBorders FBorders{false, false};
   std::unique_ptr<ExtraSides> FExtra;
-  TQuarnBorderSideHook FHook = nullptr;
   void* FHookOwner = nullptr;
+  // The hook by its number in a process-wide table (0: none): a byte here instead of a pointer
+  // leaves the room at the end of the record to a cell's width type, so that a cell's record,
+  // made for every cell of every table, keeps to the allocator's 80-byte class.
+  uint8_t FHook = 0;
 };
 
 class TQuarnTableRowProps : public TQuarnTableBorderProps {};
@@ -248,12 +258,13 @@ class TQuarnTableCellProps : public TQuarnTableBorderProps {
   TQuarnDocPropBorder* AddBorderTr2bl();
   void Assign(const TQuarnTableCellProps* AProps);
 
-  void SetMargLeft(double v) { OwnMargs().Left = v, FMargs->LeftSet = true; }
-  void SetMargTop(double v) { OwnMargs().Top = v, FMargs->TopSet = true; }
-  void SetMargRight(double v) { OwnMargs().Right = v, FMargs->RightSet = true; }
-  void SetMargBottom(double v) { OwnMargs().Bottom = v, FMargs->BottomSet = true; }
+  void SetMargLeft(double v) { OwnMargs().Left = v, OwnMargs().LeftSet = true; }
+  void SetMargTop(double v) { OwnMargs().Top = v, OwnMargs().TopSet = true; }
+  void SetMargRight(double v) { OwnMargs().Right = v, OwnMargs().RightSet = true; }
+  void SetMargBottom(double v) { OwnMargs().Bottom = v, OwnMargs().BottomSet = true; }
   bool HasMargs() const {
-    return FMargs && (FMargs->LeftSet || FMargs->TopSet || FMargs->RightSet || FMargs->BottomSet);
+    const Margins* m = Margs();
+    return m && (m->LeftSet || m->TopSet || m->RightSet || m->BottomSet);
   }
   bool HasBorders() const { return Borders()->Assigned(); }
 
@@ -264,25 +275,25 @@ class TQuarnTableCellProps : public TQuarnTableBorderProps {
   uint32_t GetFillTColor() const { return RevRGB(FFillColor); }
   void SetFillTColor(uint32_t v) { FFillColor = RevRGB(v); }
   uint32_t FillTColor() const { return GetFillTColor(); }
-  double MargLeft() const { return FMargs ? FMargs->Left : 0.0; }
-  double MargTop() const { return FMargs ? FMargs->Top : 0.0; }
-  double MargRight() const { return FMargs ? FMargs->Right : 0.0; }
-  double MargBottom() const { return FMargs ? FMargs->Bottom : 0.0; }
-  bool MargLeftSet() const { return FMargs && FMargs->LeftSet; }
-  bool MargTopSet() const { return FMargs && FMargs->TopSet; }
-  bool MargRightSet() const { return FMargs && FMargs->RightSet; }
-  bool MargBottomSet() const { return FMargs && FMargs->BottomSet; }
+  double MargLeft() const { return Margs() ? Margs()->Left : 0.0; }
+  double MargTop() const { return Margs() ? Margs()->Top : 0.0; }
+  double MargRight() const { return Margs() ? Margs()->Right : 0.0; }
+  double MargBottom() const { return Margs() ? Margs()->Bottom : 0.0; }
+  bool MargLeftSet() const { return Margs() && Margs()->LeftSet; }
+  bool MargTopSet() const { return Margs() && Margs()->TopSet; }
+  bool MargRightSet() const { return Margs() && Margs()->RightSet; }
+  bool MargBottomSet() const { return Margs() && Margs()->BottomSet; }
   void SetMargLeftSet(bool v) {
-    if (v || FMargs) OwnMargs().LeftSet = v;
+    if (v || Margs()) OwnMargs().LeftSet = v;
   }
   void SetMargTopSet(bool v) {
-    if (v || FMargs) OwnMargs().TopSet = v;
+    if (v || Margs()) OwnMargs().TopSet = v;
   }
   void SetMargRightSet(bool v) {
-    if (v || FMargs) OwnMargs().RightSet = v;
+    if (v || Margs()) OwnMargs().RightSet = v;
   }
   void SetMargBottomSet(bool v) {
-    if (v || FMargs) OwnMargs().BottomSet = v;
+    if (v || Margs()) OwnMargs().BottomSet = v;
   }
   double Width() const { return FWidth; }
   void SetWidth(double v) { FWidth = v; }
@@ -290,19 +301,12 @@ class TQuarnTableCellProps : public TQuarnTableBorderProps {
   void SetWidthType(TQuarnTAPWidthType v) { FWidthType = v; }
 
  private:
-  // A cell's own margins, which few cells set: made when first set, so that every other cell of
-  // every table carries one pointer for them.
-  struct Margins {
-    double Left = 0, Top = 0, Right = 0, Bottom = 0;
-    bool LeftSet = false, TopSet = false, RightSet = false, BottomSet = false;
-  };
-  Margins& OwnMargs() {
-    if (!FMargs) FMargs = std::make_unique<Margins>();
-    return *FMargs;
-  }
-  std::unique_ptr<Margins> FMargs;
-  uint32_t FFillColor = 0xFF000000u;
+  // The margins live with the extra sides: made when first set.
+  const Margins* Margs() const { return Extra() ? &Extra()->Margs : nullptr; }
+  Margins& OwnMargs() { return OwnExtra().Margs; }
+  // The width type first: it takes the room the base record leaves behind its hook number.
   TQuarnTAPWidthType FWidthType = atwtNone;
+  uint32_t FFillColor = 0xFF000000u;
   double FWidth = 100.0;
 };
 

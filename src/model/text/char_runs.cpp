@@ -69,7 +69,7 @@ void QuarnResetTOCCounter() { GTOCCounter = 0; }
 // TQuarnCharRun
 
 TQuarnCharRun::TQuarnCharRun(TQuarnCharRuns* AParent, const TQuarnCHPX* AList) : FParent(AParent) {
-  FFlags.Include(acrfReadOnly);
+  SetReadOnly(true);
   FCHPX = CopyCHPX(AList, MasterCHP(), StylesOf(AParent));
   MakeDirty();
 }
@@ -180,17 +180,21 @@ TQuarnCharRun* TQuarnCharRun::Clone(int32_t ACP1, int32_t ACP2) const {
 }
 
 void TQuarnCharRun::SetReadOnly(bool v) {
+  TQuarnCharRunFlags f = Flags();
   if (v)
-    FFlags.Include(acrfReadOnly);
+    f.Include(acrfReadOnly);
   else
-    FFlags.Exclude(acrfReadOnly);
+    f.Exclude(acrfReadOnly);
+  SetFlags(f);
 }
 
 void TQuarnCharRun::SetDoNotCopy(bool v) {
+  TQuarnCharRunFlags f = Flags();
   if (v)
-    FFlags.Include(acrfDoNotCopy);
+    f.Include(acrfDoNotCopy);
   else
-    FFlags.Exclude(acrfDoNotCopy);
+    f.Exclude(acrfDoNotCopy);
+  SetFlags(f);
 }
 
 bool TQuarnCharRun::GetReadOnlyActive() const {
@@ -379,7 +383,13 @@ void TQuarnCharRun::MakeDirty() {
   if (FParent) FParent->FireDirty();
 }
 
-void TQuarnCharRun::Changed() { FChange = GRunChange.fetch_add(1, std::memory_order_relaxed) + 1; }
+// A document holds a run for every stretch of text, so a field more on the run is paid once per
+// word of a table or list: the run keeps to the allocator's 80-byte class.
+static_assert(sizeof(void*) != 8 || sizeof(TQuarnCharRun) <= 80);
+
+void TQuarnCharRun::Changed() {
+  FChange = (GRunChange.fetch_add(1, std::memory_order_relaxed) + 1) & ((uint64_t{1} << 56) - 1);
+}
 
 // =============================================================================================
 // Kinds

@@ -131,12 +131,12 @@ class TQuarnCharRun : public TQuarnIndexObject {
   void ClearParent() { FParent = nullptr; }
 
   // --- flags -----------------------------------------------------------------------------------
-  TQuarnCharRunFlags Flags() const { return FFlags; }
-  void SetFlags(TQuarnCharRunFlags v) { FFlags = v; }
-  bool GetReadOnly() const { return FFlags.Contains(acrfReadOnly); }
+  TQuarnCharRunFlags Flags() const { return TQuarnCharRunFlags::FromMask(FFlags); }
+  void SetFlags(TQuarnCharRunFlags v) { FFlags = static_cast<uint8_t>(v.Mask()); }
+  bool GetReadOnly() const { return Flags().Contains(acrfReadOnly); }
   void SetReadOnly(bool v);
   bool ReadOnly() const { return GetReadOnly(); }
-  bool GetDoNotCopy() const { return FFlags.Contains(acrfDoNotCopy); }
+  bool GetDoNotCopy() const { return Flags().Contains(acrfDoNotCopy); }
   void SetDoNotCopy(bool v);
   bool DoNotCopy() const { return GetDoNotCopy(); }
   bool GetReadOnlyActive() const;
@@ -215,13 +215,16 @@ class TQuarnCharRun : public TQuarnIndexObject {
   // A new Change() without telling anyone: for changes whose caller reports them itself.
   void Changed();
 
+  // Every character of a document is in a run, so the run is kept to 80 bytes: the position
+  // takes the room the index object leaves at its end, and the flags share a word with the
+  // change number (56 bits of changes do not run out).
+  int32_t FStartPos = 1;
   UString FText;
   TQuarnCharRuns* FParent;
-  int32_t FStartPos = 1;
-  TQuarnCharRunFlags FFlags;
   std::unique_ptr<TQuarnCHPX> FCHPX;
   std::unique_ptr<TQuarnRevisionData> FRevision;
-  uint64_t FChange = 0;
+  uint64_t FChange : 56 = 0;
+  uint64_t FFlags : 8 = 0;
 };
 
 class TQuarnCharRunTab : public TQuarnCharRun {
