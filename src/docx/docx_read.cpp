@@ -672,10 +672,12 @@ void TQuarnReadDOCX::DoNotes(TCT_Footnotes* ANotes, TQuarnLogDocEditor& ANotesDo
           marked = true;
         }
       }
-      if (!start) start = paras.AppendPara();
       // Notes are told apart by their marks: one written without a mark gets a hidden one, or it
-      // would run on into the notes after it and every page would show them all.
-      if (!marked) {
+      // would run on into the notes after it and every page would show them all. The empty
+      // paragraph of a note written without any ends where the next note's own mark stands.
+      const bool empty = !start;
+      if (empty) start = paras.AppendPara();
+      if (!marked && !empty) {
         TQuarnCharRuns* runs = start->Runs();
         TQuarnCharRunFootnote* mark = AEndnote ? runs->InsertEndnote(0) : runs->InsertFootnote(0);
         mark->AddCHPX()->SetHidden(true);
