@@ -475,6 +475,8 @@ void TQuarnDocxPropReader::DoPAPX(TCT_PPrBase* APPrBase, TQuarnPAPX& APAPX) {
   if (TCT_OnOff* kn = APPrBase->KeepNext()) APAPX.SetAsBoolean(oqpiKeepNext, kn->GetIsOn());
   if (TCT_OnOff* wc = APPrBase->WidowControl()) APAPX.SetWidowControl(wc->GetIsOn());
   if (TCT_OnOff* sg = APPrBase->SnapToGrid()) APAPX.SetSnapToGrid(sg->GetIsOn());
+  if (TCT_OnOff* pb = APPrBase->PageBreakBefore()) APAPX.SetPageBreakBefore(pb->GetIsOn());
+  if (TCT_OnOff* kl = APPrBase->KeepLines()) APAPX.SetKeepLines(kl->GetIsOn());
 
   if (TCT_NumPr* np = APPrBase->NumPr(); np && np->NumId() && Has(np->NumId()->Val())) {
     const int32_t ilvl = np->Ilvl() && Has(np->Ilvl()->Val()) ? np->Ilvl()->Val() : 0;

@@ -704,16 +704,27 @@ void TQuarnReadDOCX::DoNotes(TCT_Footnotes* ANotes, TQuarnLogDocEditor& ANotesDo
       // (<w:footnote w:id="1"/>) still has its reference in the text, so it keeps its number
       // over one empty paragraph rather than leaving the reference without a note.
       TQuarnLogPara* start = nullptr;
-      for (int32_t p = first; p < paras.Count(); ++p) {
+      bool marked = false;
+      for (int32_t p = first; p < paras.Count() && !marked; ++p) {
         TQuarnLogParaItem* it = paras.Items(p);
         if (it->Type_() != alptPara) continue;
         if (!start) start = it->AsPara();
         if (it->AsPara()->Runs()->FindFootnoteEndnote(AEndnote)) {
           start = it->AsPara();
-          break;
+          marked = true;
         }
       }
-      if (!start) start = paras.AppendPara();
+      // Notes are told apart by their marks: one written without a mark gets a hidden one, or it
+      // would run on into the notes after it and every page would show them all. The empty
+      // paragraph of a note written without any ends where the next note's own mark stands.
+      const bool empty = !start;
+      if (empty) start = paras.AppendPara();
+      if (!marked && !empty) {
+        TQuarnCharRuns* runs = start->Runs();
+        TQuarnCharRunFootnote* mark = AEndnote ? runs->InsertEndnote(0) : runs->InsertFootnote(0);
+        mark->AddCHPX()->SetHidden(true);
+        mark->SetFootnote(item);
+      }
       item->SetFNotePara(start);
       item->CalcLimits();
     }

@@ -91,6 +91,10 @@ bool ContextualSpacingOf(const TQuarnPAPX* APAPX) {
 }
 
 bool KeepNextOf(TQuarnLogPara* APara) { return StyledBoolean(APara->ReadPAPX(), oqpiKeepNext, false); }
+bool KeepLinesOf(TQuarnLogPara* APara) { return StyledBoolean(APara->ReadPAPX(), oqpiKeepLines, false); }
+bool PageBreakBeforeOf(TQuarnLogPara* APara) {
+  return StyledBoolean(APara->ReadPAPX(), oqpiPageBreakBefore, false);
+}
 
 // Flags that are on unless turned off, down to the document's defaults.
 bool WidowControlOf(TQuarnLogPara* APara) {
@@ -112,6 +116,19 @@ double RowAdvance(TQuarnPhyRow* ARow, double ALineSpacing) {
 }
 
 double LineSpacingOf(TQuarnLogPara* APara) { return QuarnRowSpacingFactor(APara->Rows()->ParaData()); }
+
+// Whether a paragraph that keeps its lines together starts the next page rather than the one
+// below AY: its lines do not all fit there but would on a page of their own (ARoom tall). One
+// taller than a page breaks where the page fills, as any other paragraph.
+bool KeptLinesMove(TQuarnLogPara* APara, double AY, double ARoom) {
+  TQuarnPhyRows* rows = APara->Rows();
+  if (rows->Empty()) return false;
+  const double lineSpacing = LineSpacingOf(APara);
+  double height = 0;
+  for (int32_t i = 0; i + 1 < rows->Count(); ++i) height += RowAdvance(rows->GetItems(i), lineSpacing);
+  height += Finite(rows->Last()->Height());
+  return AY + height > ARoom && height <= ARoom;
+}
 
 // A section with a line grid lays its body text on it: each line of a paragraph with automatic
 // spacing that keeps to the grid is as tall as a whole number of pitches (one, unless its text is
@@ -766,6 +783,8 @@ bool TQuarnPaginatorDoc::DoParasHeight(TQuarnPhyPage*& APage, TQuarnLogParas* AP
       }
     }
     if (TQuarnLogPara* para = ParaOf(item)) {
+      // A paragraph that asks for a new page gets one, unless it opens a page already.
+      if (inBody && PageBreakBeforeOf(para)) FBreakPending = true;
       if (inBody && !FBreakPending) KeepWithNext(APage, AParas, para, AY);
       double x = AX;
       broke = DoParaHeight(APage, para, x, AY) || broke;
@@ -815,8 +834,9 @@ void TQuarnPaginatorDoc::KeepWithNext(TQuarnPhyPage* APage, TQuarnLogParas* APar
     if (k > APara->Index() && !KeepNextOf(p)) {
       // The lines that paragraph cannot leave alone at a page's foot: its first two, or all of
       // it up to three (two and one would leave its last line alone); only its first where it
-      // turns widow and orphan control off.
-      const int32_t lines = !WidowControlOf(p) ? 1 : p->Rows()->Count() <= 3 ? p->Rows()->Count() : 2;
+      // turns widow and orphan control off; all of them where it keeps its lines together.
+      const int32_t count = p->Rows()->Count();
+      const int32_t lines = KeepLinesOf(p) ? count : !WidowControlOf(p) ? 1 : count <= 3 ? count : 2;
       const double lineSpacing = LineSpacingOf(p);
       for (int32_t r = 0; r < lines - 1; ++r) need += RowAdvance(p->Rows()->GetItems(r), lineSpacing);
       need += Finite(p->Rows()->GetItems(lines - 1)->Height());
@@ -838,7 +858,7 @@ bool TQuarnPaginatorDoc::StartsPage(TQuarnLogParas* AParas, int32_t AIndex) cons
       FSections[at]->Type_() != astContinous)
     return true;
   TQuarnLogPara* p = ParaOf(AParas->GetItems(AIndex));
-  return p && !p->Runs()->Empty() && p->Runs()->Items(0)->IsPageBreak();
+  return p && ((!p->Runs()->Empty() && p->Runs()->Items(0)->IsPageBreak()) || PageBreakBeforeOf(p));
 }
 
 bool TQuarnPaginatorDoc::DoParaHeight(TQuarnPhyPage*& APage, TQuarnLogPara* APara, double& AX, double& AY) {
@@ -880,9 +900,14 @@ bool TQuarnPaginatorDoc::DoParaHeight(TQuarnPhyPage*& APage, TQuarnLogPara* APar
   // the top of the next. The row the page breaks before is planned whenever a page starts taking
   // the paragraph's rows; -1 where the ordinary fill rule decides, or where the paragraph or its
   // style turns the control off.
-  const bool controlled = IsMainDoc(FDoc) && !APara->Cell() &&
-                          FDoc->LayoutModel()->Paras() == APara->Paras() && WidowControlOf(APara);
+  // A paragraph that keeps its lines together breaks before its first row when the rest of the
+  // page cannot take them all.
+  const bool inBody = IsMainDoc(FDoc) && !APara->Cell() && FDoc->LayoutModel()->Paras() == APara->Paras();
+  const bool controlled = inBody && WidowControlOf(APara);
   int32_t planned = controlled ? WidowBreak(APage, APara, 0, AY) : -1;
+  if (inBody && !APage->Rows()->Empty() && KeepLinesOf(APara) &&
+      KeptLinesMove(APara, AY, APage->PageHeight(ClientBottom(APage), ClientTop(APage))))
+    planned = 0;
   double height = 0;
   for (int32_t i = 0; i < rows->Count(); ++i) {
     TQuarnPhyRow* row = rows->GetItems(i);

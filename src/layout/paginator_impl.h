@@ -28,9 +28,10 @@ struct TQuarnListCounters {
 
 // The number text of a counter in a list style: decimal, roman or letters ("a" .. "z", then
 // "aa" .. "zz", "aaa" ...). Roman numerals above 3999 and letter runs longer than
-// QuarnMaxLetterNumberLength fall back to decimal, so a huge counter never builds a huge text.
+// QuarnMaxLetterNumberLength fall back to decimal, so a huge counter never builds a huge text;
+// the bound leaves letters to the lists of a few thousand items that long documents number.
 UString QuarnListCounterText(TQuarnNumberingStyleType AStyle, int32_t ACounter);
-inline constexpr int32_t QuarnMaxLetterNumberLength = 8;
+inline constexpr int32_t QuarnMaxLetterNumberLength = 256;
 
 // The number text of a counter in one of the extended formats the engine writes itself without
 // the host's numbering event: ordinals ("1st", "22nd"), English words ("Twelve", "Twelfth"),

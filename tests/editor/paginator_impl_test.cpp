@@ -167,16 +167,25 @@ TEST_F(ListNumbers, CountersPastTheAlphabetAndHugeCountersStayShort) {
     int32_t counter;
     const char16_t* text;
   } cases[] = {
-      {anstLowerLetter, 1, u"a"},      {anstLowerLetter, 26, u"z"},
-      {anstLowerLetter, 27, u"aa"},    {anstUpperLetter, 52, u"zz"},
-      {anstLowerLetter, 53, u"aaa"},   {anstLowerLetter, 208, u"zzzzzzzz"},
-      {anstLowerLetter, 209, u"209"},  {anstLowerLetter, INT32_MAX, u"2147483647"},
-      {anstLowerRoman, 4, u"IV"},      {anstUpperRoman, 3999, u"MMMCMXCIX"},
-      {anstUpperRoman, 4000, u"4000"}, {anstLowerLetter, 0, u"0"},
+      {anstLowerLetter, 1, u"a"},
+      {anstLowerLetter, 26, u"z"},
+      {anstLowerLetter, 27, u"aa"},
+      {anstUpperLetter, 52, u"zz"},
+      {anstLowerLetter, 53, u"aaa"},
+      {anstLowerLetter, 6657, u"6657"},
+      {anstLowerLetter, INT32_MAX, u"2147483647"},
+      {anstLowerRoman, 4, u"IV"},
+      {anstUpperRoman, 3999, u"MMMCMXCIX"},
+      {anstUpperRoman, 4000, u"4000"},
+      {anstLowerLetter, 0, u"0"},
       {anstDecimal, -3, u"-3"},
   };
   for (const Case& c : cases)
     EXPECT_EQ(QuarnListCounterText(c.style, c.counter), c.text) << int(c.style) << " " << c.counter;
+  // A list of thousands of items keeps its letters: item 3500 is the 16th letter 135 times, and
+  // the longest run the bound allows is 256 letters.
+  EXPECT_EQ(QuarnListCounterText(anstLowerLetter, 3500), UString(135, u'p'));
+  EXPECT_EQ(QuarnListCounterText(anstLowerLetter, 6656), UString(256, u'z'));
 }
 
 TEST_F(ListNumbers, ExtendedFormatsTheEngineWritesItself) {

@@ -1,6 +1,8 @@
 // Where lines and pages break, from hand-written DOCX files: punctuation at the breaks of
-// Chinese lines (tests/data/docx_pdf/make_xml_cjk_lines.py) and a section that ends with a
-// paragraph kept with the next one (make_xml_keep_section_end.py).
+// Chinese lines (tests/data/docx_pdf/make_xml_cjk_lines.py), a section that ends with a
+// paragraph kept with the next one (make_xml_keep_section_end.py), and paragraphs that ask for a
+// page break before them or keep their lines together (make_xml_page_break_before.py), and a form
+// whose footnotes are written without their number marks (make_xml_unmarked_notes.py).
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -83,6 +85,47 @@ TEST(LinePageBreaks, AKeptParagraphEndingASectionStaysOnItsPage) {
   EXPECT_NE(pages[0].find("Row11"), std::string::npos);
   EXPECT_NE(pages[0].find("Kept"), std::string::npos);
   EXPECT_NE(pages[1].find("Second"), std::string::npos);
+}
+
+// Paragraphs that ask for a new page get one, from their own request or their style's, unless
+// they open the document (no empty first page) or stand in a table; a paragraph that turns its
+// style's request off follows on. A paragraph that keeps its lines together moves whole to the
+// next page rather than leave part of itself behind, unless it is taller than a page.
+TEST(LinePageBreaks, BreaksBeforeParagraphsAndLinesKeptTogether) {
+  const std::string text = ConvertToText("xml_page_break_before.docx");
+  if (text.empty()) GTEST_SKIP() << "pdftotext missing, or the conversion failed";
+  // Every page, blank ones too: each ends with a form feed.
+  std::vector<std::string> pages;
+  for (size_t from = 0, ff; (ff = text.find('\f', from)) != std::string::npos; from = ff + 1)
+    pages.push_back(text.substr(from, ff - from));
+  ASSERT_EQ(pages.size(), 5u) << text;
+  const struct {
+    const char* Word;
+    size_t Page;
+  } expected[] = {{"Opening", 0},    {"Alpha", 0},  {"Broken", 1},   {"Celled", 1}, {"Styled", 2},
+                  {"Overridden", 2}, {"Fill10", 2}, {"Together", 3}, {"Two", 3},    {"Four", 3},
+                  {"Long", 3},       {"Line11", 3}, {"Line12", 4},   {"Line20", 4}};
+  for (const auto& e : expected) {
+    SCOPED_TRACE(e.Word);
+    EXPECT_NE(pages[e.Page].find(e.Word), std::string::npos) << pages[e.Page];
+  }
+}
+
+// Notes written without a number mark each hold their own text: a page shows the notes of its
+// rows, not every note of the document (which took a page per row of the form).
+TEST(LinePageBreaks, NotesWithoutMarksStayApart) {
+  const std::string text = ConvertToText("xml_unmarked_notes.docx");
+  if (text.empty()) GTEST_SKIP() << "pdftotext missing, or the conversion failed";
+  std::vector<std::string> pages;
+  for (size_t from = 0, ff; (ff = text.find('\f', from)) != std::string::npos; from = ff + 1)
+    pages.push_back(text.substr(from, ff - from));
+  ASSERT_EQ(pages.size(), 2u) << text;
+  for (int note = 1; note <= 20; ++note) {
+    const std::string line = "Note " + std::to_string(note) + " text";
+    const size_t own = note <= 11 ? 0 : 1;
+    EXPECT_NE(pages[own].find(line), std::string::npos) << line;
+    EXPECT_EQ(pages[1 - own].find(line), std::string::npos) << line;
+  }
 }
 
 }  // namespace

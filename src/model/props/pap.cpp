@@ -499,8 +499,10 @@ constexpr TQuarnPropRow kPapRows[] = {
     {oqpiAutoSpaceAfter, oqcitBoolean, u"AutoSpaceAfter", PapRead<&TQuarnPAPX::GetAutoSpaceAfter>},
     {oqpiWidowControl, oqcitBoolean, u"WidowControl", PapRead<&TQuarnPAPX::GetWidowControl>},
     {oqpiSnapToGrid, oqcitBoolean, u"SnapToGrid", PapRead<&TQuarnPAPX::GetSnapToGrid>},
+    {oqpiPageBreakBefore, oqcitBoolean, u"PageBreakBefore", PapRead<&TQuarnPAPX::GetPageBreakBefore>},
+    {oqpiKeepLines, oqcitBoolean, u"KeepLines", PapRead<&TQuarnPAPX::GetKeepLines>},
 };
-static_assert(std::size(kPapRows) == oqpiSnapToGrid + 1 && QuarnRowsIndexedById(kPapRows));
+static_assert(std::size(kPapRows) == oqpiKeepLines + 1 && QuarnRowsIndexedById(kPapRows));
 
 }  // namespace
 
@@ -802,6 +804,14 @@ bool TQuarnPAPX::GetSnapToGrid() const {
   bool v = true;
   return !GetValue(oqpiSnapToGrid, v) || v;
 }
+bool TQuarnPAPX::GetPageBreakBefore() const {
+  bool v = false;
+  return GetValue(oqpiPageBreakBefore, v) && v;
+}
+bool TQuarnPAPX::GetKeepLines() const {
+  bool v = false;
+  return GetValue(oqpiKeepLines, v) && v;
+}
 
 void TQuarnPAPX::ColorRGB(uint8_t AR, uint8_t AG, uint8_t AB) {
   SetColor(static_cast<uint32_t>(AR) * 65536u + static_cast<uint32_t>(AG) * 256u + AB);
@@ -956,6 +966,11 @@ void TQuarnPAPX::GetDebugList(TStringList& AList, UStringView AIndent) const {
       case oqpiWidowControl:
       case oqpiSnapToGrid:
         AList.Add(indent + (it.Id == oqpiWidowControl ? u"Widow control: " : u"Snap to grid: ") +
+                  (it.ValBool ? u"True" : u"False"));
+        break;
+      case oqpiPageBreakBefore:
+      case oqpiKeepLines:
+        AList.Add(indent + (it.Id == oqpiPageBreakBefore ? u"Page break before: " : u"Keep lines: ") +
                   (it.ValBool ? u"True" : u"False"));
         break;
       default:

@@ -490,6 +490,11 @@ class TQuarnPAPX : public TQuarnPropList {
   bool GetSnapToGrid() const;
   void SetWidowControl(bool v) { SetAsBoolean(oqpiWidowControl, v); }
   void SetSnapToGrid(bool v) { SetAsBoolean(oqpiSnapToGrid, v); }
+  // This list's own pagination requests; false where it says nothing.
+  bool GetPageBreakBefore() const;
+  void SetPageBreakBefore(bool v) { SetAsBoolean(oqpiPageBreakBefore, v); }
+  bool GetKeepLines() const;
+  void SetKeepLines(bool v) { SetAsBoolean(oqpiKeepLines, v); }
   void SetTColor(uint32_t v) { SetColor(RevRGB(v)); }
   void ColorRGB(uint8_t AR, uint8_t AG, uint8_t AB);
   void SetStyle(TQuarnParaStyle* AStyle);

@@ -108,7 +108,11 @@ enum TQuarnPapId : uint8_t {
   // Widow and orphan control (on unless a paragraph or its style turns it off) and whether the
   // paragraph's lines keep to its section's line grid (on unless turned off).
   oqpiWidowControl,
-  oqpiSnapToGrid
+  oqpiSnapToGrid,
+  // Pagination requests of a body paragraph: start it on a new page, and keep its lines on one
+  // page (both off unless the paragraph or its style turns them on).
+  oqpiPageBreakBefore,
+  oqpiKeepLines
 };
 
 // Table property ids.

@@ -40,7 +40,10 @@
 #     spacing from the defaults in a table without a
 #     style and after a header's and a footer's last line, a wide page without an orientation,
 #     a paragraph's stops added to its style's, a style that takes a list away, an empty label
-#     with nothing after it, a section without a page size (make_xml_inherited_layout.py).
+#     with nothing after it, a section without a page size (make_xml_inherited_layout.py);
+#     paragraphs that ask for a page break before them, from their style or themselves, and that
+#     keep their lines together (make_xml_page_break_before.py); a form whose footnotes have no
+#     number marks (make_xml_unmarked_notes.py).
 #     the make_xml_*.py generators share the package writer docx_package.py.
 #   python-docx (make_pydocx_keep_chain.py): a chain of paragraphs kept with the next one, longer
 #     than a page; (make_pydocx_list_indent_fixtures.py) list paragraphs whose indents come from
@@ -101,6 +104,10 @@ made="$made xml_vml_drawings"
 /usr/bin/python3 "$here/make_xml_filename_symbols.py" "$work"
 made="$made xml_filename_symbols xml_font_table_classes"
 cp "$work/xml_lower_case_types.docm" "$here/xml_lower_case_types.docm"
+/usr/bin/python3 "$here/make_xml_page_break_before.py" "$work"
+made="$made xml_page_break_before"
+/usr/bin/python3 "$here/make_xml_unmarked_notes.py" "$work"
+made="$made xml_unmarked_notes"
 /usr/bin/python3 "$here/make_pydocx_keep_chain.py" "$work"
 made="$made pydocx_keep_with_next_chain"
 /usr/bin/python3 "$here/make_pydocx_list_indent_fixtures.py" "$work"
