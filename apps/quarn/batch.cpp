@@ -142,8 +142,17 @@ std::string StartWorker(const char* AHost, const std::vector<std::string>& AArgs
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, err, STDERR_FILENO);
   posix_spawn_file_actions_adddup2(&actions, workerEnd, kWorkerSocket);
+  // The memory one file frees serves the next: returned to the system between files, each page
+  // would be faulted in again (a quarter of a worker's system time on 200 small documents). The
+  // allocator reads this when the worker starts; a value the user set is kept.
+  std::vector<std::string> env;
+  if (!std::getenv("MIMALLOC_ALLOW_DECOMMIT")) env.emplace_back("MIMALLOC_ALLOW_DECOMMIT=0");
+  for (char** e = environ; *e; ++e) env.emplace_back(*e);
+  std::vector<char*> envp;
+  for (std::string& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
   pid_t pid = -1;
-  const int rc = posix_spawn(&pid, AHost, &actions, nullptr, argv.data(), environ);
+  const int rc = posix_spawn(&pid, AHost, &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   close(workerEnd);
   if (rc != 0) {
