@@ -225,6 +225,7 @@ int ConvertHere(const std::function<int(const char*, const char*)>& AConvert, co
   try {
     status = AConvert(AIn.c_str(), AOut.c_str());
   } catch (const std::bad_alloc&) {
+    std::fputs("quarn: convert: out of memory\n", stderr);
     status = kQuarnBatchOutOfMemory;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "quarn: convert: %s\n", e.what());
